@@ -38,6 +38,8 @@ CMethodParams& CMethodParams::operator=(const CMethodParams& o)
     CommonSetting = o.CommonSetting;
     LastChange = o.LastChange;
     StandardsOnly = o.StandardsOnly;
+    ItemName = o.ItemName;
+    Committed = o.Committed;
     return *this;
 }
 

@@ -83,6 +83,10 @@ public:
     int CommonSetting = 0;
     CHistoryData LastChange;
     bool StandardsOnly = false;
+    // Not stored: the item's name (a calculated calibration column's default name) and whether the
+    // pages have pushed the record into the tables.
+    QString ItemName;
+    int Committed = 0;
 
 protected:
     // The header as read, applied once the whole record has been read.

@@ -1,6 +1,7 @@
 #include "Spectro/Photometric/Method/MethodSheetStrings.h"
 
 #include "Platform/Resources/Resources.h"
+#include "Spectro/Photometric/Method/CalibrationStrings.h"
 #include "Spectro/Photometric/Method/MethodStrings.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
 
@@ -69,6 +70,8 @@ QString sheetString(UINT id)
     QString text = photometricString(id);
     if (text.isEmpty())
         builtIn.findString(id, text);
+    if (text.isEmpty())
+        text = calibrationString(id);
     if (text.isEmpty())
         text = methodString(id);
     return text;

@@ -34,7 +34,7 @@ constexpr PageTables kPageTables[CPhotoMethodSht::MethodPageCount] = {
 // The captions of the pages that other parts of the module bring, by place (0: the page's own).
 constexpr UINT kPlaceCaptions[CPhotoMethodSht::MethodPageCount] = {
     0,
-    IDS_PAGE_CALIBRATION,
+    0,
     IDS_PAGE_STANDARDS_PARAMS,
     IDS_PAGE_SAMPLES_PARAMS,
     IDS_PAGE_FILE,
@@ -95,6 +95,8 @@ CPhotoMethodSht::~CPhotoMethodSht()
 void CPhotoMethodSht::AttachMethodToPages()
 {
     m_wlPage.AttachData(&m_pMethod->Wavelengths(), &m_pMethod->GetColumnNames());
+    m_calibrationPage.SetContext(&m_pMethod->Calibration(), &m_pMethod->Wavelengths(),
+                                 &m_pMethod->GetColumnNames());
 }
 
 // ---- Instrument pages --------------------------------------------------------------------------
@@ -178,6 +180,7 @@ void CPhotoMethodSht::SetModeFlags(int locked, int side)
 {
     m_nLocked = locked;
     m_wlPage.SetLockState(locked, side);
+    m_calibrationPage.UpdateLockState(FALSE);
 }
 
 void CPhotoMethodSht::SetCommonSetting(int value)

@@ -12,6 +12,7 @@
 
 #include "Spectro/ModuleFramework/BasePropSheet.h"
 #include "Spectro/ModuleFramework/Method.h"
+#include "Spectro/Photometric/Method/CurvePropPage.h"
 #include "Spectro/Photometric/Method/MethodPropPage.h"
 #include "Spectro/Photometric/Method/MethodsData.h"
 #include "Spectro/Photometric/Method/WLPropPage.h"
@@ -103,6 +104,7 @@ public:
     void NotifyItemAdded(const QString& name, int count);
 
     CWLPropPage& WavelengthPage() { return m_wlPage; }
+    CCurvePropPage& CalibrationPage() { return m_calibrationPage; }
     CMethodPropPage* MethodPage(PagePlace place) const { return m_pages[size_t(place)]; }
     QList<CPropertyPage*> driverPages(int group) const;
     // Whether the driver's pages are editable now: every table control is there and none holds
@@ -140,9 +142,10 @@ private:
     bool m_bShownBefore = false;
 
     CWLPropPage m_wlPage;
+    CCurvePropPage m_calibrationPage;
     // The places whose pages other parts of the module bring (their captions only so far).
-    CMethodPropPage m_calibrationPage, m_standardsParamsPage, m_samplesParamsPage, m_filePage,
-        m_equationsPage, m_passFailPage, m_summaryPage;
+    CMethodPropPage m_standardsParamsPage, m_samplesParamsPage, m_filePage, m_equationsPage, m_passFailPage,
+        m_summaryPage;
     std::array<CMethodPropPage*, MethodPageCount> m_pages{};
     std::array<std::vector<DriverPage>, PageGroupCount> m_driverPages;
 };

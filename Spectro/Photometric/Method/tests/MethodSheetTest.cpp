@@ -7,6 +7,7 @@
 #include "Spectro/Photometric/Method/MethodSheetStrings.h"
 #include "Testing/CutTexts.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 
@@ -183,9 +184,14 @@ TEST_F(MethodSheet, TheOrdinarySheetShowsCloseInCancelsPlaceNoFilePageAndThePlai
         << Testing::cutTexts(sheet.get()).join(u'\n').toStdString();
     saveShot(sheet.get(), "method-sheet");
 
-    // Ctrl+Tab steps through the pages, Enter closes with OK.
+    // Ctrl+Tab steps through the pages, Enter closes with OK (once the calibration page has its
+    // wavelength: Alt+1 and Home).
     QTest::keyClick(sheet->WavelengthPage().startEdit(), Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_TRUE(Testing::waitFor([&] { return sheet->GetActiveIndex() == 1; }));
+    QComboBox* wl1 = sheet->CalibrationPage().wavelengthBox(0);
+    QTest::keyClick(sheet->CalibrationPage().typeBox(), Qt::Key_1, Qt::AltModifier);
+    EXPECT_TRUE(Testing::waitFor([&] { return QApplication::focusWidget() == wl1; }));
+    QTest::keyClick(wl1, Qt::Key_Home);
     QTest::keyClick(sheet->GetActivePage(), Qt::Key_Return);
     EXPECT_EQ(sheet->result(), IDOK);
     EXPECT_TRUE(messages.messages().isEmpty());

@@ -1,0 +1,131 @@
+// The texts and control ids of the calibration page and its four child dialogs. English is the
+// module's own language; a language library registered for the module replaces the texts.
+#pragma once
+
+#include "Platform/Base/WinTypes.h"
+#include "Spectro/ModuleFramework/DialogTextId.h"
+
+#include <QString>
+
+namespace Photometric {
+
+// The calibration page's template and its controls.
+enum : int {
+    IDD_CALIBRATION_PAGE = 22512,
+    IDC_CAL_UNIT = 1264,
+    IDC_CAL_COLUMN_NAME = 1025,
+    IDC_CAL_TYPE = 1097,
+    IDC_CAL_WL1 = 5027,
+    IDC_CAL_WL2 = 5030,
+    IDC_CAL_WL3 = 5032,
+    IDC_CAL_FORMULA = 1277,
+    IDC_CAL_CHILD_FRAME = 1261,
+    // Labels of the page's controls.
+    IDC_CAL_TYPE_LABEL = 1421,
+    IDC_CAL_FORMULA_LABEL = 1422,
+    IDC_CAL_COLUMN_NAME_LABEL = 1423,
+    IDC_CAL_UNIT_LABEL = 1424,
+    IDC_CAL_WL1_LABEL = 1425,
+    IDC_CAL_WL2_LABEL = 1426,
+    IDC_CAL_WL3_LABEL = 1427,
+
+    // The child dialogs.
+    IDD_CAL_KFACTOR = 22531,
+    IDD_CAL_MULTI = 22532,
+    IDD_CAL_SINGLE = 22533,
+    IDD_CAL_RAW = 22534,
+    IDC_CAL_ORDER = 1051,
+    IDC_CAL_ZERO = 1050,
+    IDC_CAL_FORMULA_TEXT = 1122,
+    IDC_CAL_ABS_OF_CONC = 1132,
+    IDC_CAL_CONC_OF_ABS = 1133,
+    IDC_CAL_CONCENTRATION = 1262,
+    IDC_CAL_K0 = 1268,
+    IDC_CAL_K1 = 1267,
+    IDC_CAL_K2 = 1266,
+    IDC_CAL_K3 = 1265,
+    IDC_CAL_RAW_TEXT = 1274,
+    IDC_CAL_ORDER_LABEL = 1431,
+    IDC_CAL_CONCENTRATION_LABEL = 1432,
+    IDC_CAL_K0_LABEL = 1433,
+    IDC_CAL_K1_LABEL = 1434,
+    IDC_CAL_K2_LABEL = 1435,
+    IDC_CAL_K3_LABEL = 1436,
+};
+
+enum : UINT {
+    IDS_CAL_TITLE = 22763, // "Calibration Curve"
+    IDS_CAL_CAPTION = Spectrum::dialogTextId(IDD_CALIBRATION_PAGE, 0),
+    IDS_CAL_TYPE_LABEL = Spectrum::dialogTextId(IDD_CALIBRATION_PAGE, IDC_CAL_TYPE_LABEL),
+    IDS_CAL_FORMULA_LABEL = Spectrum::dialogTextId(IDD_CALIBRATION_PAGE, IDC_CAL_FORMULA_LABEL),
+    IDS_CAL_COLUMN_NAME_LABEL = Spectrum::dialogTextId(IDD_CALIBRATION_PAGE, IDC_CAL_COLUMN_NAME_LABEL),
+    IDS_CAL_UNIT_LABEL = Spectrum::dialogTextId(IDD_CALIBRATION_PAGE, IDC_CAL_UNIT_LABEL),
+    IDS_CAL_WL1_LABEL = Spectrum::dialogTextId(IDD_CALIBRATION_PAGE, IDC_CAL_WL1_LABEL),
+    IDS_CAL_WL2_LABEL = Spectrum::dialogTextId(IDD_CALIBRATION_PAGE, IDC_CAL_WL2_LABEL),
+    IDS_CAL_WL3_LABEL = Spectrum::dialogTextId(IDD_CALIBRATION_PAGE, IDC_CAL_WL3_LABEL),
+    IDS_CAL_ABS_OF_CONC = Spectrum::dialogTextId(IDD_CAL_MULTI, IDC_CAL_ABS_OF_CONC),
+    IDS_CAL_CONC_OF_ABS = Spectrum::dialogTextId(IDD_CAL_MULTI, IDC_CAL_CONC_OF_ABS),
+    IDS_CAL_ORDER_LABEL = Spectrum::dialogTextId(IDD_CAL_MULTI, IDC_CAL_ORDER_LABEL),
+    IDS_CAL_ZERO = Spectrum::dialogTextId(IDD_CAL_MULTI, IDC_CAL_ZERO),
+    IDS_CAL_CONCENTRATION_LABEL = Spectrum::dialogTextId(IDD_CAL_SINGLE, IDC_CAL_CONCENTRATION_LABEL),
+    IDS_CAL_K_ORDER_LABEL = Spectrum::dialogTextId(IDD_CAL_KFACTOR, IDC_CAL_ORDER_LABEL),
+    IDS_CAL_K0_LABEL = Spectrum::dialogTextId(IDD_CAL_KFACTOR, IDC_CAL_K0_LABEL),
+    IDS_CAL_K1_LABEL = Spectrum::dialogTextId(IDD_CAL_KFACTOR, IDC_CAL_K1_LABEL),
+    IDS_CAL_K2_LABEL = Spectrum::dialogTextId(IDD_CAL_KFACTOR, IDC_CAL_K2_LABEL),
+    IDS_CAL_K3_LABEL = Spectrum::dialogTextId(IDD_CAL_KFACTOR, IDC_CAL_K3_LABEL),
+
+    IDS_CAL_NOT_ENOUGH_FOR_FORMULA = 22548,
+    IDS_CAL_DISCARD_QUESTION = 22555,
+    IDS_CAL_K1_ZERO = 22656,
+    IDS_CAL_K1_K2_ZERO = 22657,
+    IDS_CAL_K1_K2_K3_ZERO = 22658,
+    IDS_CAL_FIXED_WAVELENGTH = 22691,
+    IDS_CAL_RATIO = 22692,
+    IDS_CAL_DIFFERENCE = 22693,
+    IDS_CAL_THREE_WAVELENGTH = 22696,
+    IDS_CAL_CONC_OF_ABS_3 = 22714,
+    IDS_CAL_CONC_OF_ABS_2 = 22715,
+    IDS_CAL_CONC_OF_ABS_1 = 22716,
+    IDS_CAL_ABS_OF_CONC_3 = 22717,
+    IDS_CAL_ABS_OF_CONC_2 = 22718,
+    IDS_CAL_ABS_OF_CONC_1 = 22719,
+    IDS_CAL_FIRST = 22721,
+    IDS_CAL_SECOND = 22722,
+    IDS_CAL_THIRD = 22723,
+    IDS_CAL_RAW_TEXT = 22729,
+    IDS_CAL_KFACTOR_3 = 22730,
+    IDS_CAL_KFACTOR_2 = 22731,
+    IDS_CAL_KFACTOR_1 = 22732,
+    IDS_CAL_DEFAULT_COLUMN = 22733,
+    IDS_CAL_ENTER_COLUMN = 22734,
+    IDS_CAL_HISTORY = 22761,
+    IDS_ENTRY_MODIFIED = 22892,
+    IDS_CAL_SELECTED = 22819,
+    IDS_CAL_NOT_SELECTED = 22820,
+    IDS_CAL_MULTI_POINT = 22835,
+    IDS_CAL_SINGLE_POINT = 22836,
+    IDS_CAL_KFACTOR = 22837,
+    IDS_CAL_RAW_DATA = 22838,
+    IDS_CAL_ESTIMATED_SOLUTION = 22809,
+    IDS_CAL_DUPLICATED = 22910,
+    IDS_CAL_SINGLE_ZERO = 22009,
+    IDS_CAL_MISSING_WAVELENGTH = 24061,
+    IDS_CAL_COLUMN_IN_USE = 24103,
+    // Method text labels without an id of their own.
+    IDS_CAL_ROW_COLUMN = 24985,
+    IDS_CAL_ROW_TYPE = 24986,
+    IDS_CAL_ROW_UNIT = 24987,
+    IDS_CAL_ROW_WAVELENGTH = 24988,
+    IDS_CAL_ROW_EQUATION = 24989,
+    IDS_CAL_ROW_ZERO = 24990,
+    IDS_CAL_ROW_CONCENTRATION = 24991,
+    IDS_CAL_ROW_K0 = 24992,
+    IDS_CAL_ROW_K1 = 24993,
+    IDS_CAL_ROW_K2 = 24994,
+    IDS_CAL_ROW_K3 = 24995,
+};
+
+// One of the calibration page's texts (empty for an id it does not know).
+QString calibrationString(UINT id);
+
+} // namespace Photometric
