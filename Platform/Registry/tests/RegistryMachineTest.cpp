@@ -414,8 +414,10 @@ TEST_F(RegistryMachineTest, EveryRunTimeKeyIsTheGroupsAndNoSecuritySettingIsAnyU
         {"Modules\\Spectrum\\Point Finder", "MarkStyle"},
         {"Modules\\Spectrum\\Peak Area", "Factor"},
         {"Modules\\Spectrum\\Import\\Ascii", "Delimiter"},
-        // The report generator's settings.
+        // The report generator's settings: presets, the last printer settings and the view settings.
         {"Report\\Presets", "Last"},
+        {"Report\\Default Printer", "Device Name"},
+        {"Report\\Settings", "Zoom"},
     };
     const Setting securityDeciding[] = {
         {"AmbientProps", "SecurityEnable"},

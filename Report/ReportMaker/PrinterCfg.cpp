@@ -1,0 +1,269 @@
+#include "Report/ReportMaker/PrinterCfg.h"
+
+#include "Container/Glue/TEVContainerUtl.h"
+#include "Platform/Archive/Archive.h"
+#include "Report/ReportMaker/RGModule.h"
+#include "Report/ReportMaker/ReportMakerLibrary.h"
+
+namespace ReportMaker {
+
+namespace {
+
+const QString kSubKey = QString::fromLatin1(kDefaultPrinterKey);
+
+// An integer value of "Default Printer" as it is read: its name, its default and its field.
+struct RegistryInt {
+    const char* name;
+    int readDefault;
+    std::function<void(int)> set;
+};
+
+// The 16-bit fields keep the low 16 bits of what is read.
+template <class T> RegistryInt field(const char* name, T& value, int readDefault = 0)
+{
+    return {name, readDefault, [&value](int v) { value = T(v); }};
+}
+
+} // namespace
+
+CPrinterCfg::CPrinterCfg(CPrinterCfgSite* doc) : m_pDoc(doc)
+{
+    const CPrinterList printers = InstalledPrinters();
+    if (const CInstalledPrinter* p = printers.Default()) {
+        m_hDevNames = p->names;
+        m_hDevMode = p->settings;
+        ReadDevMode(p->settings);
+    }
+}
+
+void CPrinterCfg::LoadFromRegistry()
+{
+    if (IsSilentModeOn())
+        return;
+    const CTEVModuleRegKey key(CLSID_RGModule);
+    QString driver, device, port;
+    key.GetRegistryString(kSubKey, QStringLiteral("Driver Name"), driver, QString());
+    key.GetRegistryString(kSubKey, QStringLiteral("Device Name"), device, QString());
+    key.GetRegistryString(kSubKey, QStringLiteral("Port Name"), port, QString());
+    if (driver.isEmpty() && device.isEmpty() && port.isEmpty()) {
+        SelectPrinter(driver, device, port, TRUE);
+        return;
+    }
+    int left = 0, top = 0, right = 0, bottom = 0, cx = 0, cy = 0;
+    CPrinterSettings& s = m_settings;
+    const RegistryInt values[] = {
+        field("Left Margin", left),
+        field("Right Margin", right),
+        field("Top Margin", top),
+        field("Bottom Margin", bottom),
+        field("Paper CX", cx),
+        field("Paper CY", cy),
+        field("Default", m_bDefault),
+        field("Orientation", s.orientation),
+        field("Paper Size", s.paperSize),
+        field("Paper Length", s.paperLength),
+        field("Paper Width", s.paperWidth),
+        field("Scale", s.scale),
+        field("Copies", s.copies, 1),
+        field("Print Quality", s.printQuality),
+        field("Color", s.color),
+        field("Duplex", s.duplex),
+        field("Collate", s.collate),
+        field("Media Type", s.mediaType),
+        field("ICM Intent", s.icmIntent),
+        field("Dither Type", s.ditherType),
+    };
+    for (const RegistryInt& v : values) {
+        int read = v.readDefault;
+        key.GetRegistryInt(kSubKey, QLatin1String(v.name), read, v.readDefault);
+        v.set(read);
+    }
+    m_rectMargins = QMargins(left, top, right, bottom);
+    m_sizePaper = QSize(cx, cy);
+    SelectPrinter(driver, device, port, FALSE);
+}
+
+void CPrinterCfg::SaveToRegistry() const
+{
+    if (IsSilentModeOn())
+        return;
+    const CTEVModuleRegKey key(CLSID_RGModule);
+    const auto write = [&key](const char* name, int value) {
+        key.SetRegistryInt(kSubKey, QLatin1String(name), value);
+    };
+    write("Left Margin", m_rectMargins.left());
+    write("Right Margin", m_rectMargins.right());
+    write("Top Margin", m_rectMargins.top());
+    write("Bottom Margin", m_rectMargins.bottom());
+    write("Paper CX", m_sizePaper.width());
+    write("Paper CY", m_sizePaper.height());
+    write("Default", m_bDefault);
+    key.SetRegistryString(kSubKey, QStringLiteral("Driver Name"), GetDriverName());
+    key.SetRegistryString(kSubKey, QStringLiteral("Device Name"), GetDeviceName());
+    key.SetRegistryString(kSubKey, QStringLiteral("Port Name"), GetPortName());
+    const CPrinterSettings& s = m_settings;
+    write("Orientation", s.orientation);
+    write("Paper Size", s.paperSize);
+    write("Paper Length", s.paperLength);
+    write("Paper Width", s.paperWidth);
+    write("Scale", s.scale);
+    write("Copies", s.copies);
+    write("Print Quality", s.printQuality);
+    write("Color", s.color);
+    write("Duplex", s.duplex);
+    write("Collate", s.collate);
+    write("Media Type", int(s.mediaType));
+    write("ICM Intent", int(s.icmIntent));
+    write("Dither Type", int(s.ditherType));
+}
+
+void CPrinterCfg::Serialize(CArchive& ar)
+{
+    CPrinterSettings s = m_settings;
+    if (ar.IsStoring()) {
+        ar << qint32(m_rectMargins.left()) << qint32(m_rectMargins.top()) << qint32(m_rectMargins.right())
+           << qint32(m_rectMargins.bottom()) << qint32(m_sizePaper.width()) << qint32(m_sizePaper.height())
+           << quint32(m_bDefault) << GetDeviceName() << GetDriverName() << GetPortName();
+        ar << s.orientation << s.paperSize << s.paperLength << s.paperWidth << s.scale << s.copies
+           << s.printQuality << s.color << s.duplex << s.collate << s.mediaType << s.icmIntent
+           << s.ditherType;
+        return;
+    }
+    // Everything is read before anything changes, so a stream that ends early changes nothing.
+    qint32 left = 0, top = 0, right = 0, bottom = 0, cx = 0, cy = 0;
+    quint32 isDefault = 0;
+    QString device, driver, port;
+    ar >> left >> top >> right >> bottom >> cx >> cy >> isDefault >> device >> driver >> port;
+    ar >> s.orientation >> s.paperSize >> s.paperLength >> s.paperWidth >> s.scale >> s.copies >>
+        s.printQuality >> s.color >> s.duplex >> s.collate >> s.mediaType >> s.icmIntent >> s.ditherType;
+    m_rectMargins = QMargins(left, top, right, bottom);
+    m_sizePaper = QSize(cx, cy);
+    m_bDefault = qint32(isDefault);
+    m_settings = s;
+    SelectPrinter(driver, device, port, FALSE);
+}
+
+void CPrinterCfg::SerializeToStorage(IStorage* root, BOOL save)
+{
+    if (!root)
+        return;
+    const QString name = QString::fromLatin1(kPrinterCfgStream);
+    ComPtr<IStream> stream;
+    const HRESULT hr =
+        save
+            ? root->CreateStream(olestr(name), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0,
+                                 stream.put())
+            : root->OpenStream(olestr(name), nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, stream.put());
+    if (FAILED(hr) || !stream)
+        throw CArchiveException(CArchiveException::genericException, name,
+                                save ? QStringLiteral("the stream cannot be made")
+                                     : QStringLiteral("the stream is missing"),
+                                FAILED(hr) ? hr : E_FAIL);
+    CArchive ar(stream.get(), save ? CArchive::store : CArchive::load, name, 4096);
+    Serialize(ar);
+    ar.Close();
+}
+
+BOOL CPrinterCfg::SelectPrinter(const QString& driver, const QString& device, const QString& port,
+                                BOOL nothingStored)
+{
+    const CPrinterList printers = InstalledPrinters();
+    const CInstalledPrinter* byDefault = printers.Default();
+    if (!byDefault)
+        return FALSE;
+    const CPrinterNames wanted = BuildDevNames(driver, device, port, 0);
+    if (nothingStored) {
+        if (!m_hDevNames || !wanted.SameNames(byDefault->names)) {
+            m_hDevNames = byDefault->names;
+            m_hDevMode = byDefault->settings;
+        } else if (m_hDevMode) {
+            ReadDevMode(*m_hDevMode);
+        }
+        return TRUE;
+    }
+    FreeHandles();
+    m_hDevNames = printers.Find(device) ? wanted : byDefault->names;
+    m_hDevMode = BuildDevMode();
+    if (!m_hDevMode) {
+        m_hDevNames = byDefault->names;
+        m_hDevMode = byDefault->settings;
+        ReadDevMode(byDefault->settings);
+    }
+    return TRUE;
+}
+
+std::optional<CPrinterSettings> CPrinterCfg::BuildDevMode() const
+{
+    if (!InstalledPrinters().Find(GetDeviceName()))
+        return std::nullopt;
+    return m_settings;
+}
+
+void CPrinterCfg::ReadDevMode(const CPrinterSettings& devMode)
+{
+    m_settings = devMode;
+}
+
+CPrinterNames CPrinterCfg::BuildDevNames(const QString& driver, const QString& device, const QString& port,
+                                         quint16 isDefault)
+{
+    return {driver, device, port, isDefault};
+}
+
+std::optional<CPrinterNames> CPrinterCfg::CopyDevNames() const
+{
+    if (!m_hDevNames)
+        return std::nullopt;
+    return BuildDevNames(GetDriverName(), GetDeviceName(), GetPortName(), quint16(m_bDefault));
+}
+
+QString CPrinterCfg::GetDriverName() const
+{
+    return m_hDevNames ? m_hDevNames->driver : QString();
+}
+
+QString CPrinterCfg::GetDeviceName() const
+{
+    return m_hDevNames ? m_hDevNames->device : QString();
+}
+
+QString CPrinterCfg::GetPortName() const
+{
+    return m_hDevNames ? m_hDevNames->port : QString();
+}
+
+void CPrinterCfg::FreeHandles()
+{
+    m_hDevNames.reset();
+    m_hDevMode.reset();
+}
+
+void CPrinterCfg::SetMargins(const QMargins& margins)
+{
+    m_rectMargins = margins;
+    UpdateAllViews();
+}
+
+CPageSetupState CPrinterCfg::GetPageSetupState() const
+{
+    return {m_rectMargins, m_sizePaper, m_hDevNames, m_hDevMode};
+}
+
+void CPrinterCfg::ApplyPageSetup(const CPageSetupState& state)
+{
+    m_rectMargins = state.margins;
+    m_sizePaper = state.paper;
+    m_hDevNames = state.names;
+    m_hDevMode = state.devMode;
+    if (m_hDevMode)
+        ReadDevMode(*m_hDevMode);
+    UpdateAllViews();
+}
+
+void CPrinterCfg::UpdateAllViews()
+{
+    if (m_pDoc)
+        m_pDoc->UpdateAllViews();
+}
+
+} // namespace ReportMaker
