@@ -2,8 +2,16 @@
 
 #include "Container/Glue/TEVContainerUtl.h"
 #include "Platform/Archive/Archive.h"
+#include "Report/ReportMaker/PageSetupDlg.h"
+#include "Report/ReportMaker/RGHelpers.h"
 #include "Report/ReportMaker/RGModule.h"
+#include "Report/ReportMaker/RGSaveAsDialog.h"
 #include "Report/ReportMaker/ReportMakerLibrary.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QPrintDialog>
 
 namespace ReportMaker {
 
@@ -258,6 +266,123 @@ void CPrinterCfg::ApplyPageSetup(const CPageSetupState& state)
     if (m_hDevMode)
         ReadDevMode(*m_hDevMode);
     UpdateAllViews();
+}
+
+BOOL CPrinterCfg::PageSetup(const int* units)
+{
+    const CPageSetupState before = GetPageSetupState();
+    CPageSetupDlg dialog(before, m_settings, units && *units != 0, InstalledPrinters(), dialogParent());
+    if (runDialog(dialog, nullptr) != QDialog::Accepted)
+        return FALSE;
+    const CPageSetupState after = dialog.State();
+    m_hDevNames = after.names;
+    m_hDevMode = after.devMode;
+    if (m_hDevMode)
+        ReadDevMode(*m_hDevMode);
+    m_rectMargins = after.margins;
+    m_sizePaper = after.paper;
+    if (m_pDoc)
+        m_pDoc->PageSetupDone(before, after);
+    return TRUE;
+}
+
+BOOL CPrinterCfg::PreparePrintInfo(CPrintJob& job)
+{
+    job.names = CopyDevNames();
+    job.settings = BuildDevMode();
+    job.printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    ApplyDevMode(*job.printer, job.names, job.settings);
+    return TRUE;
+}
+
+BOOL CPrinterCfg::PreparePrinting(CPrintJob& job)
+{
+    if (!job.preview && !job.direct) {
+        if (!job.printer)
+            PreparePrintInfo(job);
+        return RunPrintDialog(job) == 1 ? TRUE : FALSE;
+    }
+    if (m_hDevNames && m_hDevMode && !IsSilentModeOn()) {
+        job.names = m_hDevNames;
+        job.settings = m_hDevMode;
+    } else {
+        // The system's current choice: its default printer with that printer's own settings.
+        const CPrinterList printers = InstalledPrinters();
+        const CInstalledPrinter* byDefault = printers.Default();
+        if (!byDefault)
+            return FALSE;
+        job.names = byDefault->names;
+        job.settings = byDefault->settings;
+    }
+    job.printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    ApplyDevMode(*job.printer, job.names, job.settings);
+    job.printer->setFromTo(0, 0);
+    if (!job.preview && job.printer->outputFormat() == QPrinter::PdfFormat) {
+        const QString folder = QDir(GetReportsFolder()).filePath(QString::fromLatin1(kPrintedFolder));
+        QDir().mkpath(folder);
+        job.printer->setOutputFileName(QDir(folder).filePath(
+            reportBaseName() + QLatin1Char(' ') +
+            QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd-HHmmss")) + QStringLiteral(".pdf")));
+    }
+    return TRUE;
+}
+
+int CPrinterCfg::RunPrintDialog(CPrintJob& job)
+{
+    if (!job.printer)
+        PreparePrintInfo(job);
+    if (!job.names || IsPdfPrinter(*job.names)) {
+        const QString folder = GetReportsFolder();
+        QDir().mkpath(folder);
+        CRGSaveAsDialog dialog(QStringLiteral("pdf"),
+                               QDir(folder).filePath(reportBaseName() + QStringLiteral(".pdf")),
+                               QStringLiteral("PDF Files (*.pdf)|*.pdf||"), dialogParent());
+        dialog.setWindowTitle(QString::fromLatin1(kPrintToPdfTitle));
+        if (runDialog(dialog, &job) != QDialog::Accepted)
+            return 2;
+        job.printer->setOutputFormat(QPrinter::PdfFormat);
+        job.printer->setOutputFileName(dialog.GetPathName());
+        return 1;
+    }
+    QPrintDialog dialog(job.printer.get(), dialogParent());
+    dialog.setMinMax(job.minPage, job.maxPage);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    if (runDialog(dialog, &job) != QDialog::Accepted)
+        return 2;
+    if (job.printer->outputFormat() == QPrinter::NativeFormat)
+        job.names = BuildDevNames(QString(), job.printer->printerName(), QString(), 0);
+    job.settings = ReadPrinterSettings(*job.printer, job.settings.value_or(m_settings));
+    // The printer chosen becomes the configured one, with the fields as its settings.
+    if (job.names && (!m_hDevNames || !job.names->SameNames(*m_hDevNames))) {
+        m_hDevNames = job.names;
+        m_hDevMode = BuildDevMode();
+    }
+    return 1;
+}
+
+void CPrinterCfg::EndPrinting(CPrintJob& job)
+{
+    job.printer.reset();
+    job.names.reset();
+    job.settings.reset();
+}
+
+int CPrinterCfg::runDialog(QDialog& dialog, CPrintJob* job)
+{
+    return m_runDialog ? m_runDialog(dialog, job) : dialog.exec();
+}
+
+QWidget* CPrinterCfg::dialogParent() const
+{
+    return m_pDoc ? m_pDoc->DialogParent() : nullptr;
+}
+
+QString CPrinterCfg::reportBaseName() const
+{
+    const QString path = m_pDoc ? m_pDoc->ReportPathName() : QString();
+    const QString base = QFileInfo(path).completeBaseName();
+    return base.isEmpty() ? QStringLiteral("Report") : base;
 }
 
 void CPrinterCfg::UpdateAllViews()

@@ -13,9 +13,13 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 class CArchive;
+class QDialog;
+class QWidget;
 
 namespace ReportMaker {
 
@@ -44,7 +48,27 @@ public:
     virtual ~CPrinterCfgSite() = default;
     // Redraws every view of the document.
     virtual void UpdateAllViews() = 0;
+    // The report file's path; empty while it has none.
+    virtual QString ReportPathName() const = 0;
+    // Page setup ended with OK: the state before and after, for the undo task.
+    virtual void PageSetupDone(const CPageSetupState& before, const CPageSetupState& after) = 0;
+    virtual QWidget* DialogParent() const { return nullptr; }
 };
+
+// A print or preview job: its printer, built from the configuration, and what it prints.
+struct CPrintJob {
+    std::unique_ptr<QPrinter> printer;
+    std::optional<CPrinterNames> names;
+    std::optional<CPrinterSettings> settings;
+    bool preview = false; // a print preview
+    bool direct = false;  // printed without the print dialog
+    int minPage = 1, maxPage = 0xFFFF;
+};
+
+// The title of the dialog that asks where the pseudo-printer "PDF" writes.
+inline constexpr char kPrintToPdfTitle[] = "Print to PDF";
+// The folder below the reports folder where jobs on "PDF" without a dialog write.
+inline constexpr char kPrintedFolder[] = "Printed";
 
 class ORVEXA_EXPORT CPrinterCfg {
 public:
@@ -94,6 +118,30 @@ public:
     // Page setup's state, and its undo and redo.
     CPageSetupState GetPageSetupState() const;
     void ApplyPageSetup(const CPageSetupState& state);
+    // The page-setup dialog, its margins in millimetres when *units is nonzero, else in inches.
+    // OK takes the dialog's printer, paper, margins and settings and hands the states before and
+    // after to the document; TRUE then. Cancel changes nothing.
+    BOOL PageSetup(const int* units);
+
+    // A job's printer: the configured printer with the fields as its settings (every job starts
+    // from the stored settings, not from an earlier print dialog's choices). Always TRUE.
+    BOOL PreparePrintInfo(CPrintJob& job);
+    // Runs the print dialog for a job that is neither a preview nor direct (FALSE unless OK);
+    // else the job prints on the configured printer, or on the default printer while silent mode
+    // is on. A direct job on "PDF" writes "<reports folder>/Printed/<report> <yyMMdd-HHmmss>.pdf".
+    // FALSE when there is no printer.
+    BOOL PreparePrinting(CPrintJob& job);
+    // The print dialog: for "PDF" a save dialog whose file becomes the job's output, else the
+    // system's print dialog. 1 OK, 2 cancel. After OK the chosen printer is the configured one;
+    // the dialog's other choices hold for this job only.
+    int RunPrintDialog(CPrintJob& job);
+    // Releases the job's printer.
+    void EndPrinting(CPrintJob& job);
+
+    // Runs a modal dialog of the configuration (page setup, print, print to PDF) and answers its
+    // result; job is the print dialog's job, else null. By default QDialog::exec.
+    using DialogRunner = std::function<int(QDialog& dialog, CPrintJob* job)>;
+    void SetDialogRunner(DialogRunner runner) { m_runDialog = std::move(runner); }
 
     const CPrinterSettings& Settings() const { return m_settings; }
     const std::optional<CPrinterNames>& DevNames() const { return m_hDevNames; }
@@ -102,6 +150,10 @@ public:
 
 private:
     void UpdateAllViews();
+    int runDialog(QDialog& dialog, CPrintJob* job);
+    QWidget* dialogParent() const;
+    // The report's base name ("Report" while it has no file).
+    QString reportBaseName() const;
 
     std::optional<CPrinterNames> m_hDevNames;
     std::optional<CPrinterSettings> m_hDevMode;
@@ -110,6 +162,7 @@ private:
     qint32 m_bDefault = 1;
     CPrinterSettings m_settings;
     CPrinterCfgSite* m_pDoc = nullptr;
+    DialogRunner m_runDialog;
 };
 
 } // namespace ReportMaker

@@ -1,73 +1,24 @@
 // The printer configuration of a report: the default printer, the user's last settings in the
 // registry, a report's "PrinterCfg" stream and the mapping of its fields to a job's printer.
-#include "Report/ReportMaker/PrinterCfg.h"
-#include "ModuleFixture.h"
 #include "Platform/Archive/Archive.h"
-#include "Report/ReportMaker/ReportMakerLibrary.h"
+#include "Platform/Base/MachineData.h"
+#include "PrinterFixture.h"
+#include "Testing/IsolatedTestProcess.h"
 #include "Testing/Printers.h"
 
 #include <QDirIterator>
 #include <QFile>
 #include <QtEndian>
 
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace PrinterCfgTesting {
 
-using namespace ReportMaker;
-
-// The installed printers for a test's lifetime.
-class ScopedPrinters {
-public:
-    explicit ScopedPrinters(CPrinterList list) : m_before(SetPrinterProvider([list] { return list; })) {}
-    ~ScopedPrinters() { SetPrinterProvider(m_before); }
-    ScopedPrinters(const ScopedPrinters&) = delete;
-    ScopedPrinters& operator=(const ScopedPrinters&) = delete;
-
-private:
-    PrinterProvider m_before;
-};
-
-// A printer that starts jobs on A4 in colour, printed on both sides.
-CInstalledPrinter laser()
-{
-    CPrinterSettings s;
-    s.paperSize = 9;
-    s.paperLength = 2970;
-    s.paperWidth = 2100;
-    s.color = 2;
-    s.duplex = 2;
-    s.printQuality = 600;
-    return {{QString(), QStringLiteral("Laser"), QString(), 1}, s};
-}
-
-CInstalledPrinter inkjet()
-{
-    return {{QString(), QStringLiteral("Inkjet"), QString(), 0}, CPrinterSettings{}};
-}
-
-CPrinterList printersOf(std::vector<CInstalledPrinter> printers, int byDefault = 0)
-{
-    return {std::move(printers), byDefault};
-}
-
-// Settings that differ from the defaults in every field.
-CPrinterSettings unusual()
-{
-    CPrinterSettings s;
-    s.orientation = 2;
-    s.paperSize = 9;
-    s.paperLength = 2970;
-    s.paperWidth = 2100;
-    s.scale = 90;
-    s.copies = 3;
-    s.printQuality = -4;
-    s.color = 2;
-    s.duplex = 3;
-    s.collate = 0;
-    s.mediaType = 257;
-    s.icmIntent = 2;
-    s.ditherType = 4;
-    return s;
-}
+using namespace ReportTesting;
 
 // A "PrinterCfg" stream as the format lays it out.
 struct StreamImage {
@@ -124,42 +75,8 @@ Snapshot snapshotOf(const CPrinterCfg& cfg)
     return {cfg.GetPageSetupState(), cfg.Settings(), cfg.GetDefaultFlag()};
 }
 
-class PrinterCfgTest : public ReportTesting::ModuleTest {
+class PrinterCfgTest : public PrinterTest {
 protected:
-    void SetUp() override
-    {
-        ModuleTest::SetUp();
-        ASSERT_EQ(Platform::Registry::Key::currentUser().create(QStringLiteral("Software\\Test\\Report"),
-                                                                moduleKey),
-                  ERROR_SUCCESS);
-        container->addModule(CLSID_RGModule, ComPtr<IUnknown>(module->unknown()), moduleKey);
-    }
-    Platform::Registry::Key printerKey()
-    {
-        Platform::Registry::Key k;
-        EXPECT_EQ(moduleKey.create(QStringLiteral("Default Printer"), k), ERROR_SUCCESS);
-        return k;
-    }
-    // A report file holding stream as "PrinterCfg" (none when null).
-    ComPtr<IStorage> reportWith(const QByteArray* stream, const QString& name = QStringLiteral("in.rpt"))
-    {
-        ComPtr<IStorage> root;
-        EXPECT_EQ(StgCreateDocfile(QDir(env().root()).filePath(name),
-                                   STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, root.put()),
-                  S_OK);
-        if (stream) {
-            EXPECT_EQ(WriteWholeStream(root.get(), QStringLiteral("PrinterCfg"), *stream), S_OK);
-        }
-        return root;
-    }
-    QByteArray savedStream(CPrinterCfg& cfg)
-    {
-        const ComPtr<IStorage> out = reportWith(nullptr, QStringLiteral("out.rpt"));
-        cfg.SerializeToStorage(out.get(), TRUE);
-        QByteArray bytes;
-        EXPECT_EQ(ReadWholeStream(out.get(), QStringLiteral("PrinterCfg"), 1 << 20, &bytes), S_OK);
-        return bytes;
-    }
     // The bytes of every registry file.
     QMap<QString, QByteArray> registryFiles()
     {
@@ -174,9 +91,6 @@ protected:
         }
         return files;
     }
-
-    Platform::Registry::Key moduleKey;
-    ScopedPrinters printers{printersOf({inkjet(), laser()}, 1)};
 };
 
 TEST_F(PrinterCfgTest, AFirstStartReadsOnlyTheNamesAndTakesTheDefaultPrintersSettings)
@@ -382,6 +296,93 @@ TEST_F(PrinterCfgTest, TheSystemAlwaysOffersPdfAndMakesItTheDefaultWithoutAnothe
             EXPECT_TRUE(p.names.driver.isEmpty() && p.names.port.isEmpty()) << p.names.device.toStdString();
         }
     }
+}
+
+// The report generator's key as registration leaves it: in the administrator's machine hive,
+// with a value of its own.
+class OrdinaryUserTest : public ModuleTest {
+protected:
+    void SetUp() override
+    {
+        ModuleTest::SetUp();
+        ASSERT_EQ(Platform::Registry::Key::localMachine().create(
+                      QStringLiteral("Software\\Tessarin\\Orvexa\\Report"), reportKey),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(reportKey.setString(QString(), QStringLiteral("ReportMaker")), ERROR_SUCCESS);
+        container->addModule(CLSID_RGModule, ComPtr<IUnknown>(module->unknown()), reportKey);
+    }
+
+    Platform::Registry::Key reportKey;
+};
+
+// As an account of the group "orvexa" meets the machine registry (the administrator's hive not
+// theirs, the shared one the group's), the printer settings are written and read back, and the
+// report key's own value is still refused.
+TEST_F(OrdinaryUserTest, PrinterSettingsAreTheUsersToWriteAndTheReportKeysOwnValuesAreNot)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can run a part of the test as another account";
+    ScopedPrinters printers(printersOf({inkjet(), laser()}, 1));
+    const struct group* lab = ::getgrnam(Platform::kMachineGroup);
+    if (!lab)
+        GTEST_SKIP() << "the machine has no group " << Platform::kMachineGroup << " (scripts/run makes it)";
+    const gid_t labGid = lab->gr_gid;
+    uid_t id = 61000;
+    while (::getpwuid(id) || ::getgrgid(id))
+        ++id;
+    // The test's folders open to the account, the shared hive's folder the group's.
+    const QString isolation = Testing::IsolatedTestProcess::root();
+    for (QString dir = env().root();; dir = QFileInfo(dir).absolutePath()) {
+        ::chmod(QFile::encodeName(dir).constData(), 0755);
+        const QString parent = QFileInfo(dir).absolutePath();
+        if (isolation.isEmpty() || parent == dir || !parent.startsWith(isolation))
+            break;
+    }
+    const QString machine = qEnvironmentVariable("ORVEXA_MACHINE_REGISTRY");
+    const QByteArray shared = QFile::encodeName(machine + QStringLiteral("/shared"));
+    ASSERT_TRUE(QDir().mkpath(QFile::decodeName(shared)));
+    ASSERT_EQ(::chown(shared.constData(), 0, labGid), 0);
+    ::chmod(shared.constData(), 02775);
+    const QByteArray adminBefore = [&] {
+        QFile f(machine + QStringLiteral("/HKEY_LOCAL_MACHINE.reg"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(adminBefore.isEmpty());
+
+    const CPageSetupState chosen{QMargins(1, 2, 3, 4), QSize(11906, 16838), inkjet().names, unusual()};
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int code = 0;
+        if (::setgroups(1, &labGid) != 0 || ::setresgid(id, id, id) != 0 || ::setresuid(id, id, id) != 0)
+            ::_exit(10);
+        {
+            CPrinterCfg cfg(nullptr);
+            cfg.ApplyPageSetup(chosen);
+            cfg.SaveToRegistry();
+            CPrinterCfg back(nullptr);
+            back.LoadFromRegistry();
+            if (back.GetMargins() != chosen.margins || back.GetDeviceName() != QStringLiteral("Inkjet") ||
+                back.Settings().duplex != 3)
+                code |= 1;
+            if (reportKey.setString(QString(), QStringLiteral("mine")) == ERROR_SUCCESS)
+                code |= 2;
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "1: settings not read back, 2: the report key's value written, 10: no account";
+
+    Platform::Registry::Key printer;
+    ASSERT_EQ(reportKey.open(QStringLiteral("Default Printer"), printer), ERROR_SUCCESS);
+    EXPECT_EQ(printer.stringValue(QStringLiteral("Device Name"), QString()), QStringLiteral("Inkjet"));
+    EXPECT_EQ(reportKey.stringValue(QString(), QString()), QStringLiteral("ReportMaker"));
+    QFile admin(machine + QStringLiteral("/HKEY_LOCAL_MACHINE.reg"));
+    ASSERT_TRUE(admin.open(QIODevice::ReadOnly));
+    EXPECT_EQ(admin.readAll(), adminBefore);
 }
 
 // (Duplex is not in the table: Qt's PDF output has no sides and keeps no duplex mode.)
