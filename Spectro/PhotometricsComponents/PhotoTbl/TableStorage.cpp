@@ -4,8 +4,9 @@
 //
 // Writing fails as a whole: any sub-storage, stream or record that cannot be written makes the
 // answer STG_E_WRITEFAULT, so the host keeps its previous file. Reading checks everything first:
-// the record and every listed column are read into new objects, and only a complete read replaces
-// the table's columns and settings; damage is reported naming the file and the stream.
+// the record is read aside and every listed column into a new model, and only a complete read
+// swaps them in for the table's model and settings (which come back should the swap itself fail);
+// damage is reported naming the file and the stream.
 #include "Common/TevUtil/IntlNumber.h"
 #include "Common/TevUtil/MessageService.h"
 #include "Platform/Storage/Storage.h"
@@ -446,6 +447,16 @@ HRESULT CTableStorage::ReadFromStg(IStorage* storage)
 {
     if (!storage)
         return STG_E_INVALIDPOINTER;
+    // A refused load leaves even what the table knows of its storage as it was.
+    const CTableSaveState before = *this;
+    const HRESULT hr = readInto(storage);
+    if (hr != S_OK)
+        CTableSaveState::operator=(before);
+    return hr;
+}
+
+HRESULT CTableStorage::readInto(IStorage* storage)
+{
     const TevUtil::CIntlNumberSettingsScope numbers;
     ComPtr<IStorage> config, columns, data;
     if (const HRESULT hr = openStorage(storage, kTableConfiguration, config); hr != S_OK)
@@ -507,7 +518,9 @@ HRESULT CTableStorage::ReadFromStg(IStorage* storage)
             return STG_E_READFAULT;
         }
     }
-    std::vector<std::unique_ptr<CColumnNode>> loaded;
+    // The stored table is read into a model of its own; the table's model stays as it is.
+    CTableModel loaded;
+    loaded.Calibration() = record.hasCalibrationRecord ? record.calibration : m_table.Model().Calibration();
     QString previousWavelength;
     for (const ListEntry& e : entries) {
         // The second entry of a modified wavelength column names its modified data.
@@ -556,7 +569,7 @@ HRESULT CTableStorage::ReadFromStg(IStorage* storage)
         }
         previousWavelength = column->m_nColumnType == colWavelength ? column->m_strName : QString();
         object.release();
-        loaded.emplace_back(column);
+        loaded.AppendColumn(std::unique_ptr<CColumnNode>(column));
     }
 
     // A complete read: the stored table replaces this one. Every count in it was checked, so
@@ -577,8 +590,44 @@ HRESULT CTableStorage::ReadFromStg(IStorage* storage)
     }
 }
 
-HRESULT CTableStorage::applyLoaded(TableConfigRecord& record,
-                                   std::vector<std::unique_ptr<CColumnNode>>& loaded)
+HRESULT CTableStorage::applyLoaded(TableConfigRecord& record, CTableModel& loaded)
+{
+    // What the table holds now, put back should the stored table fail to take its place after all.
+    TableConfigRecord previousRecord = CaptureConfiguration();
+    QByteArray previousTail;
+    {
+        CArchive ar(&previousTail, CArchive::store);
+        m_table.WriteConfigTail(ar);
+        ar.Close();
+    }
+    CTableModel previous;
+    previous.Calibration() = m_table.Model().Calibration();
+    std::swap(previous.Columns(), m_table.m_model.Columns());
+    for (auto& column : m_table.m_pendingColumns)
+        previous.Columns().push_back(std::move(column));
+    m_table.m_pendingColumns.clear();
+    const BOOL previousSecurity = m_table.m_bHasSecurity;
+    const bool previousModified = m_table.IsModified();
+    try {
+        install(record, loaded);
+        return S_OK;
+    } catch (...) {
+        try {
+            CArchive ar(&previousTail, CArchive::load);
+            m_table.ReadConfigTail(ar);
+        } catch (const CArchiveException&) {
+            // The table's own fields as it wrote them: they read back.
+        }
+        install(previousRecord, previous);
+        m_table.m_bHasSecurity = previousSecurity;
+        m_table.SetModifiedFlag(previousModified);
+        if (previousModified)
+            emit m_table.ModifiedTable(true);
+        throw;
+    }
+}
+
+void CTableStorage::install(TableConfigRecord& record, CTableModel& model)
 {
     CPhotoTblCtrl::ChangeLock lock(m_table);
     m_table.DeleteAllColumns();
@@ -586,19 +635,22 @@ HRESULT CTableStorage::applyLoaded(TableConfigRecord& record,
     m_bModifiedDuringLoad = FALSE;
     ApplyConfiguration(record);
     m_table.ApplyConfigTail();
+    // The model takes the table's place; its calibration is the one the record gave the table.
+    std::swap(m_table.m_model, model);
     if (!m_table.m_pGrid) {
-        m_table.SetPendingColumns(std::move(loaded));
-        return S_OK;
+        // Placed when the window is made.
+        m_table.SetPendingColumns(std::move(m_table.m_model.Columns()));
+        m_table.m_model.Columns().clear();
+        return;
     }
     m_table.m_bColumnsPending = FALSE;
     m_table.CreateGrid(FALSE);
     m_table.m_pGrid->ApplyRecord(record.grid);
     int sampleCells = -1;
-    for (auto& column : loaded) {
-        CColumnNode& added = m_table.m_model.AppendColumn(std::move(column));
-        m_table.LoadColumnIntoGrid(added);
-        if (added.m_nColumnType == colSampleId)
-            sampleCells = added.GetUndeletedCellCount();
+    for (auto& column : m_table.m_model.Columns()) {
+        m_table.LoadColumnIntoGrid(*column);
+        if (column->m_nColumnType == colSampleId)
+            sampleCells = column->GetUndeletedCellCount();
     }
     for (TevGrid::ROWCOL col = 1; col <= m_table.m_pGrid->GetColCount(); ++col)
         if (m_table.m_pGrid->GetColumnTypeAt(int(col)) == -1)
@@ -613,7 +665,6 @@ HRESULT CTableStorage::applyLoaded(TableConfigRecord& record,
         m_bDirty = FALSE;
         emit m_table.ModifiedTable(false);
     }
-    return S_OK;
 }
 
 // ---- the save-state bracket ----

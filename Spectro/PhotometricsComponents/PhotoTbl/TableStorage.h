@@ -1,6 +1,6 @@
 // CTableStorage: a table in a storage: the write of its configuration, columns and file version
 // (as a template, with or without sample IDs, when asked), the read that checks the stored record
-// and columns aside and lets them replace the table's own only after a complete read, the record
+// aside, reads the columns into a new model and swaps both in only after a complete read, the record
 // of the table's settings and back, and, before a save, the questions about unmeasured samples and
 // the template's duplicate rows. Its state is CTableSaveState's; the control's persistence members
 // call it and the derived tables override its virtual steps.
@@ -22,6 +22,7 @@ namespace PhotoTbl {
 
 class CPhotoTblCtrl;
 class CColumnNode;
+class CTableModel;
 
 class ORVEXA_EXPORT CTableStorage : public CTableSaveState {
 public:
@@ -57,10 +58,15 @@ public:
 protected:
     ~CTableStorage() = default;
 
-    // The second half of ReadFromStg: the checked record and columns replace the table's own.
-    HRESULT applyLoaded(TableConfigRecord& record, std::vector<std::unique_ptr<CColumnNode>>& loaded);
+    // The second half of ReadFromStg: the checked record and model replace the table's own. Should
+    // that fail after all, the table's own are put back and the failure goes on to the caller.
+    HRESULT applyLoaded(TableConfigRecord& record, CTableModel& loaded);
 
 private:
+    HRESULT readInto(IStorage* storage);
+    // The record's settings and the model (swapped with the table's) into the table and its grid.
+    void install(TableConfigRecord& record, CTableModel& model);
+
     CPhotoTblCtrl& m_table;
 };
 

@@ -4,7 +4,7 @@
 // entries) and well-formed records carrying values no table holds (row counts, decimal places, a
 // column whose type code belongs to another class, a column without a name). None may crash or
 // allocate beyond what the bytes left can hold; a refused load names the stream and the reason and
-// leaves the table as it was.
+// leaves the table as it was, also when the stored table fails only once it takes the table's place.
 #include "Common/TevUtil/RecordingMessageService.h"
 #include "TableTestSupport.h"
 #include "TestTable.h"
@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
+#include <new>
 
 using namespace PhotoTbl;
 using namespace PhotoTblTest;
@@ -38,15 +39,48 @@ struct Held {
     TestTable* t;
 };
 
-// What a load must leave alone when it fails.
+// What a load must leave alone when it fails: the columns (deleted ones too) with their cells, the
+// grid's rows with every cell's text, the settings a load replaces and the modified flags.
 QStringList state(TestTable& t)
 {
     QStringList s;
     t.GetColNames(s, TRUE);
-    for (ROWCOL c = 1; c <= 8; ++c)
-        s.append(t.Grid()->GetValueRowCol(0, c) + QLatin1Char('/') + t.Grid()->GetValueRowCol(1, c));
-    s.append(QString::number(t.GetRepetitionCount()));
+    for (int i = 0; i < t.GetColumnListCount(); ++i) {
+        const CColumnNode& c = *t.GetColumnAt(i);
+        QStringList cells;
+        for (int n = 0; n < c.GetCellCount(); ++n)
+            cells.append(c.CellAt(n)->RowName() + QLatin1Char('@') + QString::number(c.CellAt(n)->m_nCurPos));
+        s.append(QStringLiteral("%1 type %2 at %3 shown %4 deleted %5: %6")
+                     .arg(c.m_strName)
+                     .arg(c.m_nColumnType)
+                     .arg(c.m_nTablePos)
+                     .arg(c.m_bShown)
+                     .arg(c.m_bDeleted)
+                     .arg(cells.join(QLatin1Char(','))));
+    }
+    s.append(QStringLiteral("rows %1 entry rows %2")
+                 .arg(t.Grid()->GetRowCount())
+                 .arg(t.Grid()->GetEntryRowCount()));
+    for (ROWCOL r = 0; r <= t.Grid()->GetRowCount(); ++r) {
+        QStringList row;
+        for (ROWCOL c = 1; c <= t.Grid()->GetColCount(); ++c)
+            row.append(t.Grid()->GetValueRowCol(r, c));
+        s.append(row.join(QLatin1Char('|')));
+    }
+    s.append(QStringLiteral("repeats %1 modified %2 dirty %3")
+                 .arg(t.GetRepetitionCount())
+                 .arg(t.IsModified())
+                 .arg(t.GetDirtyFlag()));
     return s;
+}
+
+// The table a load meets: other columns, rows and settings than the seed's.
+void fillHeld(TestTable& t)
+{
+    ASSERT_EQ(t.CreateColumn(colWavelength, TRUE, QStringLiteral("B340"), QString()), 1);
+    t.AddSample(QStringLiteral("Kept1"), sampleUnknown);
+    t.AddSample(QStringLiteral("Kept2"), sampleBlank);
+    t.SetRepetitionCount(3);
 }
 
 // The seed table; before it is written, change may set values of its live objects.
@@ -72,6 +106,8 @@ ComPtr<IStorage> openRw(IStorage* parent, const QString& name)
 
 class HostileTableStorage : public ::testing::Test {
 protected:
+    HostileTableStorage() { fillHeld(*table.t); }
+
     // Loads the storage into the held table; checks the table is unchanged when refused.
     void load(IStorage* storage, const QString& streamName, const std::string& what)
     {
@@ -101,6 +137,7 @@ protected:
         table.t = new TestTable;
         table.t->AddRef();
         ASSERT_EQ(table.t->OnCreate(), 0);
+        fillHeld(*table.t);
     }
     // A fresh seed with one stream replaced.
     ComPtr<IStorage> damaged(const QString& sub, const QString& stream, const QByteArray& bytes)
@@ -370,6 +407,51 @@ TEST_F(HostileTableStorage, ValuesNoTableHolds)
         for (const auto& m : messages.messages())
             told = told || m.text.contains(QLatin1String(c.reason));
         EXPECT_TRUE(told) << c.what << ": no message gives the reason";
+    }
+}
+
+} // namespace HostileTableStorageTesting
+
+namespace HostileTableStorageTesting {
+
+// A stored table that reads and checks well but fails once it takes the table's place (the table's
+// own step after the load raises): the table's own columns, rows and settings are back, the failure
+// is reported, and the same storage loads once nothing fails.
+TEST_F(HostileTableStorage, AFailureAfterTheReadPutsTheTableBack)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> raise;
+        const char* reason;
+    } cases[] = {
+        {"a table error", [] { throw CTableError(); }, "do not make a table of this kind"},
+        {"memory running out", [] { throw std::bad_alloc(); }, "Not enough memory for the table."},
+    };
+    for (const Case& c : cases) {
+        ComPtr<IStorage> storage = memoryStorage();
+        writeSeed(storage.get());
+        const QStringList before = state(*table.t);
+        ASSERT_TRUE(before.join(QLatin1Char('\n')).contains(QLatin1String("Kept2"))) << c.what;
+        int failures = 1;
+        table->onAfterLoad = [&] {
+            if (failures > 0) {
+                --failures;
+                c.raise();
+            }
+        };
+        messages.clear();
+        EXPECT_EQ(table->ReadFromStg(storage.get()), STG_E_READFAULT) << c.what;
+        EXPECT_EQ(state(*table.t), before) << c.what << ": the failed load changed the table";
+        bool told = false;
+        for (const auto& m : messages.messages())
+            told = told || m.text.contains(QLatin1String(c.reason));
+        EXPECT_TRUE(told) << c.what << ": no message gives the reason";
+
+        EXPECT_EQ(table->ReadFromStg(storage.get()), S_OK) << c.what;
+        EXPECT_TRUE(table->FindColumnByName(QStringLiteral("A260"), FALSE)) << c.what;
+        EXPECT_FALSE(table->FindColumnByName(QStringLiteral("B340"), TRUE)) << c.what;
+        EXPECT_EQ(table->GetRepetitionCount(), 2) << c.what;
+        reset();
     }
 }
 

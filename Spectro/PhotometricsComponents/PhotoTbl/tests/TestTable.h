@@ -11,6 +11,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 namespace PhotoTblTest {
 
 class TestTable : public PhotoTbl::CPhotoTblCtrl {
@@ -62,7 +64,13 @@ public:
     {
         return FALSE;
     }
-    void AfterLoad() override { calls.append(QStringLiteral("AfterLoad")); }
+    void AfterLoad() override
+    {
+        calls.append(QStringLiteral("AfterLoad"));
+        // A test's stand-in for a table's own step that fails after the stored table was read.
+        if (onAfterLoad)
+            onAfterLoad();
+    }
     void Recalculate() override { calls.append(QStringLiteral("Recalculate")); }
     void AddHistoryText(int code, const QString& text) override
     {
@@ -121,6 +129,7 @@ public:
     QStringList edits;
     std::vector<double> editValues;
     QStringList calls;
+    std::function<void()> onAfterLoad;
 };
 
 } // namespace PhotoTblTest
