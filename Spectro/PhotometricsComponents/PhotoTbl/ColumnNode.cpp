@@ -48,6 +48,22 @@ bool IsInvalidText(const QString& text)
     return text.compare(InvalidText(), Qt::CaseInsensitive) == 0;
 }
 
+void TakeNumberText(const QString& text, double& value, double& firstValue)
+{
+    if (text.isEmpty())
+        return;
+    if (IsInvalidText(text)) {
+        value = firstValue = kInvalidValue;
+        return;
+    }
+    double v;
+    if (ParseNumber(text, v)) {
+        value = v;
+        if (firstValue == kNoValue)
+            firstValue = v;
+    }
+}
+
 // ---- CellRow --------------------------------------------------------------------------------
 
 namespace {
@@ -411,12 +427,28 @@ int CColumnNode::GetUndeletedCellCount() const
 
 // ---- cells by sample ID --------------------------------------------------------------------------
 
+namespace {
+
+// A field of the sample's cell set unless the cell is deleted; the cell, if any.
+template <class Field, class Value>
+CCellData* setUndeletedCellField(CCellData* cell, Field CCellData::*field, Value value)
+{
+    if (cell && !cell->m_bDeleted)
+        cell->*field = value;
+    return cell;
+}
+
+// A flag of the sample's cell, deleted or not (FALSE: no cell).
+BOOL cellFlagOf(const CCellData* cell, BOOL CCellData::*flag)
+{
+    return cell ? cell->*flag : FALSE;
+}
+
+} // namespace
+
 CCellData* CColumnNode::SetCellType(const QString& id, short type)
 {
-    CCellData* c = FindCell(id);
-    if (c && !c->m_bDeleted)
-        c->m_nSampleType = type;
-    return c;
+    return setUndeletedCellField(FindCell(id), &CCellData::m_nSampleType, type);
 }
 
 short CColumnNode::GetCellType(const QString& id, BOOL includeDeleted)
@@ -429,18 +461,12 @@ short CColumnNode::GetCellType(const QString& id, BOOL includeDeleted)
 
 CCellData* CColumnNode::SetInitCellPos(const QString& id, short pos)
 {
-    CCellData* c = FindCell(id);
-    if (c && !c->m_bDeleted)
-        c->m_nInitPos = pos;
-    return c;
+    return setUndeletedCellField(FindCell(id), &CCellData::m_nInitPos, pos);
 }
 
 CCellData* CColumnNode::SetCurrentCellPos(const QString& id, short pos)
 {
-    CCellData* c = FindCell(id);
-    if (c && !c->m_bDeleted)
-        c->m_nCurPos = pos;
-    return c;
+    return setUndeletedCellField(FindCell(id), &CCellData::m_nCurPos, pos);
 }
 
 short CColumnNode::GetCurrentCellPos(const QString& id)
@@ -451,20 +477,17 @@ short CColumnNode::GetCurrentCellPos(const QString& id)
 
 CCellData* CColumnNode::SetCellShowAttribute(const QString& id, BOOL shown)
 {
-    CCellData* c = FindCell(id);
-    if (c && !c->m_bDeleted)
-        c->m_bShown = shown;
-    return c;
+    return setUndeletedCellField(FindCell(id), &CCellData::m_bShown, shown);
 }
 
 BOOL CColumnNode::GetCellShowAttribute(const QString& id)
 {
-    CCellData* c = FindCell(id);
-    return c ? c->m_bShown : FALSE;
+    return cellFlagOf(FindCell(id), &CCellData::m_bShown);
 }
 
 CCellData* CColumnNode::SetCellExcludeAttribute(const QString& id, BOOL excluded)
 {
+    // The mark is set on a deleted cell as well.
     CCellData* c = FindCell(id);
     if (c)
         c->m_bExcluded = excluded;
@@ -473,22 +496,17 @@ CCellData* CColumnNode::SetCellExcludeAttribute(const QString& id, BOOL excluded
 
 BOOL CColumnNode::GetCellExcludeAttribute(const QString& id)
 {
-    CCellData* c = FindCell(id);
-    return c ? c->m_bExcluded : FALSE;
+    return cellFlagOf(FindCell(id), &CCellData::m_bExcluded);
 }
 
 CCellData* CColumnNode::SetCellReadStatus(const QString& id, BOOL read)
 {
-    CCellData* c = FindCell(id);
-    if (c && !c->m_bDeleted)
-        c->m_bRead = read;
-    return c;
+    return setUndeletedCellField(FindCell(id), &CCellData::m_bRead, read);
 }
 
 BOOL CColumnNode::GetCellReadStatus(const QString& id)
 {
-    CCellData* c = FindCell(id);
-    return c ? c->m_bRead : FALSE;
+    return cellFlagOf(FindCell(id), &CCellData::m_bRead);
 }
 
 BOOL CColumnNode::GetCellDeleteStatus(const QString& savedId)

@@ -297,5 +297,9 @@ ORVEXA_EXPORT bool ParseNumber(const QString& text, double& value);
 ORVEXA_EXPORT QString InvalidText();
 // Whether a cell's text is the invalid-value text, in any case.
 ORVEXA_EXPORT bool IsInvalidText(const QString& text);
+// A number cell's new text as its value: none for an empty text, both values invalid for the
+// invalid-value text, else the number (if it is one), which also becomes the first value while
+// that is unset (kNoValue).
+ORVEXA_EXPORT void TakeNumberText(const QString& text, double& value, double& firstValue);
 
 } // namespace PhotoTbl

@@ -11,18 +11,7 @@ namespace PhotoTbl {
 void CConcData::SetText(const QString& text)
 {
     m_strText = text;
-    if (text.isEmpty())
-        return;
-    if (IsInvalidText(text)) {
-        m_dValue = m_dFirstValue = kInvalidValue;
-        return;
-    }
-    double v;
-    if (ParseNumber(text, v)) {
-        m_dValue = v;
-        if (m_dFirstValue == kNoValue)
-            m_dFirstValue = v;
-    }
+    TakeNumberText(text, m_dValue, m_dFirstValue);
 }
 
 void CConcData::SetValue(double value)

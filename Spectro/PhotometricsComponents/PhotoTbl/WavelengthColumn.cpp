@@ -44,18 +44,7 @@ void CWaveLengthData::SetValue(double x)
 void CWaveLengthData::SetValueText(const QString& text)
 {
     m_strValueText = text;
-    if (text.isEmpty())
-        return;
-    if (IsInvalidText(text)) {
-        m_dValue = m_dFirstValue = kInvalidValue;
-        return;
-    }
-    double v;
-    if (ParseNumber(text, v)) {
-        m_dValue = v;
-        if (m_dFirstValue == kNoValue)
-            m_dFirstValue = v;
-    }
+    TakeNumberText(text, m_dValue, m_dFirstValue);
 }
 
 QString CWaveLengthData::GetValueText() const
@@ -234,60 +223,51 @@ void CWavelengthColNode::SetCellAveraged(const QString& sampleId, int value, BOO
         c->m_nRepeatPos = short(m_nRepeatCount + 1);
 }
 
-QString CWavelengthColNode::GetCellTextAtPos(short pos, const QString* blankName) const
+QString CWavelengthColNode::shownText(const CWaveLengthData* c, const QString* blankName, double blankless) const
 {
-    auto* c = pos >= 0 ? firstActiveAt(unsigned(pos)) : nullptr;
     if (!c)
         return QString();
     if (!blankName || *blankName != c->m_strBlankName || !c->m_nMarker)
         return c->GetValueText();
-    double ref = GetBlankValue(*blankName);
-    if (!isValidValue(ref))
-        ref = 0.0;
-    return c->GetCorrectedText(ref, m_nMeasuringMode);
+    const double ref = GetBlankValue(*blankName);
+    return c->GetCorrectedText(isValidValue(ref) ? ref : blankless, m_nMeasuringMode);
+}
+
+QString CWavelengthColNode::GetCellTextAtPos(short pos, const QString* blankName) const
+{
+    return shownText(pos >= 0 ? firstActiveAt(unsigned(pos)) : nullptr, blankName, 0.0);
 }
 
 QString CWavelengthColNode::GetCellTextAt(short index, const QString* blankName) const
 {
-    auto* c = WaveCellAt(index);
+    // Uncorrected either way when the blank has no value.
+    return shownText(WaveCellAt(index), blankName, isRatioMode(m_nMeasuringMode) ? kNoReference : 0.0);
+}
+
+BOOL CWavelengthColNode::setCellValue(CWaveLengthData* c, const QString& text, double value,
+                                      const QString* blankName, double takeText)
+{
     if (!c)
-        return QString();
-    if (!blankName || *blankName != c->m_strBlankName || !c->m_nMarker)
-        return c->GetValueText();
-    double ref = GetBlankValue(*blankName);
-    if (!isValidValue(ref))
-        ref = isRatioMode(m_nMeasuringMode) ? kNoReference : 0.0; // uncorrected either way
-    return c->GetCorrectedText(ref, m_nMeasuringMode);
+        return FALSE;
+    if (value != takeText)
+        c->SetValue(value);
+    else
+        c->SetValueText(text);
+    if (blankName)
+        c->m_strBlankName = *blankName;
+    return TRUE;
 }
 
 BOOL CWavelengthColNode::SetCellValueAtPos(short pos, const QString& text, double value,
                                            const QString* blankName)
 {
-    auto* c = static_cast<CWaveLengthData*>(FindCellAtRow(pos));
-    if (!c)
-        return FALSE;
-    if (value != 0.0)
-        c->SetValue(value);
-    else
-        c->SetValueText(text);
-    if (blankName)
-        c->m_strBlankName = *blankName;
-    return TRUE;
+    return setCellValue(static_cast<CWaveLengthData*>(FindCellAtRow(pos)), text, value, blankName, 0.0);
 }
 
 BOOL CWavelengthColNode::SetCellValueAt(short index, const QString& text, double value,
                                         const QString* blankName)
 {
-    auto* c = WaveCellAt(index);
-    if (!c)
-        return FALSE;
-    if (value != kInvalidValue)
-        c->SetValue(value);
-    else
-        c->SetValueText(text);
-    if (blankName)
-        c->m_strBlankName = *blankName;
-    return TRUE;
+    return setCellValue(WaveCellAt(index), text, value, blankName, kInvalidValue);
 }
 
 BOOL CWavelengthColNode::SetBlankCellValue(short index, const QString& text, double value)

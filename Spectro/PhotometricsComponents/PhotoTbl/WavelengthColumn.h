@@ -150,6 +150,12 @@ private:
     double lookupValue(const CWaveLengthData& cell, const QString* blankName, bool keepBlankless) const;
     CWaveLengthData* firstActive(const QString& sampleId) const;
     CWaveLengthData* firstActiveAt(unsigned pos) const;
+    // A cell's text, corrected by the blank it names when that is the blank asked for and the cell
+    // is marked; blankless: the reference when the blank has no valid value.
+    QString shownText(const CWaveLengthData* cell, const QString* blankName, double blankless) const;
+    // The cell's value, or its text when the value is takeText; the blank it names when given.
+    BOOL setCellValue(CWaveLengthData* cell, const QString& text, double value, const QString* blankName,
+                      double takeText);
 
     std::vector<double> m_spectrumY, m_spectrumX;
     bool m_keepX = false; // read back with an empty spectrum: the wavelengths stay as they were
