@@ -2,7 +2,12 @@
 
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/EntriesListCtrl.h"
+#include "Common/TevUtil/DataExchange.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
+
+#include <QPushButton>
+#include <QVBoxLayout>
 
 #include <vector>
 
@@ -48,6 +53,33 @@ void ToggleColumnEntry(CEntriesListCtrl& list, CPhotoTblCtrl& table, const QStri
         list.SetEntryStatus(entry, status(true));
     }
     list.ClearSelection();
+}
+
+QVBoxLayout* MakeColumnButtons(QWidget& owner, const std::function<QString(UINT)>& text,
+                               const ColumnButtonActions& actions,
+                               const std::function<void(QPushButton&, int id)>& decorate)
+{
+    const struct {
+        int id;
+        UINT text;
+        const std::function<void()>& action;
+    } buttons[] = {
+        {1226, IDS_BUTTON_HIDE, actions.hide},
+        {1227, IDS_BUTTON_SHOW, actions.show},
+        {1228, IDS_BUTTON_SHOW_ALL, actions.showAll},
+    };
+    auto* column = new QVBoxLayout;
+    for (const auto& b : buttons) {
+        auto* button = new QPushButton(text(b.text), &owner);
+        TevUtil::SetControlId(button, b.id);
+        if (decorate)
+            decorate(*button, b.id);
+        button->setAutoDefault(false);
+        column->addWidget(button);
+        QObject::connect(button, &QPushButton::clicked, &owner, b.action);
+    }
+    column->addStretch();
+    return column;
 }
 
 } // namespace PhotoTbl

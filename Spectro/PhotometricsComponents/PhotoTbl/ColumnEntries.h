@@ -2,9 +2,15 @@
 // page list them, show them all and toggle one.
 #pragma once
 
+#include "Platform/Base/WinTypes.h"
+
 #include <QString>
 
 #include <functional>
+
+class QPushButton;
+class QVBoxLayout;
+class QWidget;
 
 namespace PhotoTbl {
 
@@ -23,5 +29,16 @@ void ShowAllColumnEntries(CEntriesListCtrl& list, CPhotoTblCtrl& table, const En
 // Hides the entry's column when it is shown, else shows it, and clears the selection.
 void ToggleColumnEntry(CEntriesListCtrl& list, CPhotoTblCtrl& table, const QString& column, int entry,
                        const EntryStatusText& status);
+
+// The Hide, Show and Show all buttons beside a column list (control ids 1226 to 1228), in a column
+// that ends in a stretch. text gives a button's text by its string id; a press calls the button's
+// action; decorate (optional) adds what one owner gives its buttons (help). The buttons never take
+// Enter from the list.
+struct ColumnButtonActions {
+    std::function<void()> hide, show, showAll;
+};
+QVBoxLayout* MakeColumnButtons(QWidget& owner, const std::function<QString(UINT)>& text,
+                               const ColumnButtonActions& actions,
+                               const std::function<void(QPushButton&, int id)>& decorate = {});
 
 } // namespace PhotoTbl

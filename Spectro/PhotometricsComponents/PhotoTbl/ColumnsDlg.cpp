@@ -14,17 +14,16 @@
 
 namespace PhotoTbl {
 
+// The ids of the buttons MakeColumnButtons makes.
+static_assert(CColumnsDlg::idHide == 1226 && CColumnsDlg::idShow == 1227 && CColumnsDlg::idShowAll == 1228);
+
 namespace {
 
-struct ColumnButton {
-    int id;
-    UINT text;
-    const char* help;
-};
-const ColumnButton kColumnButtons[] = {
-    {CColumnsDlg::idHide, IDS_BUTTON_HIDE, "Hides the columns selected in the list."},
-    {CColumnsDlg::idShow, IDS_BUTTON_SHOW, "Shows the columns selected in the list."},
-    {CColumnsDlg::idShowAll, IDS_BUTTON_SHOW_ALL, "Shows every column of the table."},
+// The what's-this texts of the Hide, Show and Show all buttons.
+const std::pair<int, const char*> kColumnButtonHelp[] = {
+    {CColumnsDlg::idHide, "Hides the columns selected in the list."},
+    {CColumnsDlg::idShow, "Shows the columns selected in the list."},
+    {CColumnsDlg::idShowAll, "Shows every column of the table."},
 };
 const char kListHelp[] = "The table's columns and whether each is shown. Double-click an entry, or press "
                          "Enter on it, to show or hide its column.";
@@ -39,24 +38,14 @@ CColumnsDlg::CColumnsDlg() : CCSHelpPPG(kTemplate)
     TevUtil::SetControlId(m_pPlaceHolder, idList);
     m_pPlaceHolder->setMinimumSize(265, 150);
     layout->addWidget(m_pPlaceHolder, 0, 0, 4, 1);
-    auto* buttons = new QVBoxLayout;
-    for (const ColumnButton& b : kColumnButtons) {
-        auto* button = new QPushButton(tableString(b.text), this);
-        TevUtil::SetControlId(button, b.id);
-        TevUI::SetWindowContextHelpId(button, HelpId(b.id));
-        button->setWhatsThis(QString::fromUtf8(b.help));
-        button->setAutoDefault(false);
-        buttons->addWidget(button);
-        connect(button, &QPushButton::clicked, this, [this, id = b.id] {
-            if (id == idHide)
-                OnHide();
-            else if (id == idShow)
-                OnShow();
-            else
-                OnShowAll();
+    auto* buttons = MakeColumnButtons(
+        *this, tableString, {[this] { OnHide(); }, [this] { OnShow(); }, [this] { OnShowAll(); }},
+        [this](QPushButton& button, int id) {
+            TevUI::SetWindowContextHelpId(&button, HelpId(id));
+            for (const auto& [helpId, help] : kColumnButtonHelp)
+                if (helpId == id)
+                    button.setWhatsThis(QString::fromUtf8(help));
         });
-    }
-    buttons->addStretch();
     auto* hidden = new QCheckBox(this);
     TevUtil::SetControlId(hidden, idHidden);
     hidden->hide();

@@ -21,19 +21,12 @@
 
 namespace PhotoTbl {
 
+// The ids of the buttons MakeColumnButtons makes.
+static_assert(CViewPropPage::idHide == 1226 && CViewPropPage::idShow == 1227 && CViewPropPage::idShowAll == 1228);
+
 using Platform::Com::Variant;
 
 namespace {
-
-struct ButtonRow {
-    int id;
-    UINT text;
-};
-const ButtonRow kButtons[] = {
-    {CViewPropPage::idHide, IDS_BUTTON_HIDE},
-    {CViewPropPage::idShow, IDS_BUTTON_SHOW},
-    {CViewPropPage::idShowAll, IDS_BUTTON_SHOW_ALL},
-};
 
 CSampleIDColNode* sampleIdColumn(const CPhotoTblCtrl& table)
 {
@@ -128,23 +121,9 @@ void CViewPropPage::OnSetPageSite()
     TevUtil::SetControlId(m_pPlaceHolder, idList);
     m_pPlaceHolder->setMinimumSize(265, 150);
     layout->addWidget(m_pPlaceHolder, 0, 0);
-    auto* buttons = new QVBoxLayout;
-    for (const ButtonRow& b : kButtons) {
-        auto* button = new QPushButton(text(b.text), this);
-        TevUtil::SetControlId(button, b.id);
-        // The buttons act on the table at once: they never make the page modified.
-        button->setAutoDefault(false);
-        buttons->addWidget(button);
-        connect(button, &QPushButton::clicked, this, [this, id = b.id] {
-            if (id == idHide)
-                OnHide();
-            else if (id == idShow)
-                OnShow();
-            else
-                OnShowAll();
-        });
-    }
-    buttons->addStretch();
+    // The buttons act on the table at once: they never make the page modified.
+    auto* buttons = MakeColumnButtons(*this, [this](UINT id) { return text(id); },
+                                      {[this] { OnHide(); }, [this] { OnShow(); }, [this] { OnShowAll(); }});
     layout->addLayout(buttons, 0, 1);
     m_pUpdate = new QCheckBox(this);
     TevUtil::SetControlId(m_pUpdate, idUpdateList);
