@@ -15,7 +15,7 @@ bool IsUsableFormula(const QString& formula)
     return !formula.isEmpty() && formula.compare(tableString(IDS_UNKNOWN_FORMULA), Qt::CaseInsensitive) != 0;
 }
 
-bool FormulaSkipsRowType(short type, bool blanksToo)
+bool IsRepeatOrStatisticsRowType(short type)
 {
     switch (type) {
     case sampleRepeat:
@@ -23,14 +23,16 @@ bool FormulaSkipsRowType(short type, bool blanksToo)
     case sampleStdErr:
     case sampleStatMean:
     case sampleStatStdDev:
-    case sampleBlankRepeat:
-    case sampleNone:
         return true;
-    case sampleBlank:
-        return blanksToo;
     default:
         return false;
     }
+}
+
+bool FormulaSkipsRowType(short type, bool blanksToo)
+{
+    return IsRepeatOrStatisticsRowType(type) || type == sampleBlankRepeat || type == sampleNone ||
+           (blanksToo && type == sampleBlank);
 }
 
 void CTableEquations::SortThreeDescending(const double v[3], int& largest, int& middle, int& smallest)

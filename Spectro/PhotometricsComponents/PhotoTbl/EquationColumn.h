@@ -13,6 +13,8 @@ namespace PhotoTbl {
 
 // A formula the evaluation can compute: not empty, not the "unknown formula" placeholder.
 ORVEXA_EXPORT bool IsUsableFormula(const QString& formula);
+// Whether the row type is a repeat or a statistics row, which no formula computes in any table.
+ORVEXA_EXPORT bool IsRepeatOrStatisticsRowType(short type);
 // Rows whose sample type an equation leaves alone: their values come from other rows or are none.
 ORVEXA_EXPORT bool FormulaSkipsRowType(short type, bool blanksToo);
 

@@ -412,6 +412,17 @@ void CTableSampleRows::SetRowCellModes(short row)
     }
 }
 
+void CTableSampleRows::LockRowCells(short row,
+                                    const std::function<std::optional<BOOL>(CColumnNode& column)>& locked)
+{
+    for (const auto& column : m_table.m_model.Columns()) {
+        if (column->m_bDeleted || column->m_nTablePos < 1)
+            continue;
+        if (const std::optional<BOOL> lock = locked(*column))
+            m_table.MakeCellEditable(*column, row, column->m_nTablePos, *lock);
+    }
+}
+
 void CTableSampleRows::SetSampleReadStatus(const QString& sampleId, const QString& columnName, short status,
                                            int* columnCount)
 {

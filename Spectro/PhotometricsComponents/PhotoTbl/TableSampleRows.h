@@ -11,7 +11,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace PhotoTbl {
@@ -38,6 +40,9 @@ public:
                                 BOOL perRowFactorCells);
     void LockOutColumnExistingRowData(short lastRow, short firstRow, CColumnNode* column, BOOL readOnly);
     void SetRowCellModes(short row);
+    // Each undeleted column placed in the grid: its cell of the row made editable or locked as the
+    // table's rule answers (no answer: the cell stays as it is).
+    void LockRowCells(short row, const std::function<std::optional<BOOL>(CColumnNode& column)>& locked);
     short GetRowType(short row) const { return GetSampleIDType(row); }
     // Pure: every concrete table supplies them. The others answer neutrally in the framework
     // (nothing, 0, FALSE or an empty text) until the table behaviour they belong to is built;

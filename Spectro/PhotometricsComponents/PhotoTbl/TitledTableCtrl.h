@@ -97,6 +97,8 @@ protected:
     // The shown column of that name and the shown grid row of the sample; false when either is
     // missing or hidden (a cell whose data no host sees).
     bool FindShownCell(const QString& sampleId, const QString& name, CColumnNode*& column, short& row) const;
+    // A wavelength column read for the host while the table does blanks learns the blanks' IDs.
+    void PassBlankIdsForRead(CColumnNode& column);
     // Removes every grid row and column (the columns' records stay).
     void EmptyGrid();
     // The grid rows a delete acts on: row (useRow), else the selected rows.

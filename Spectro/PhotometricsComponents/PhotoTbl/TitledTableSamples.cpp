@@ -152,14 +152,19 @@ Platform::Com::Variant CTitledTableCtrl::GetDataInAscii(const QString& sampleId,
     if (!FindShownCell(sampleId, name, c, row))
         return out;
     out.vt = VARTYPE(c->m_nValueType);
-    if (c->m_nColumnType == colWavelength && IsDoingBlanks()) {
-        QStringList blanks;
-        GetBlankSampleIds(blanks);
-        c->SetBlankSampleIDs(blanks);
-    }
+    PassBlankIdsForRead(*c);
     if (!c->GetData(sampleId, &out, 1))
         VariantClear(&out);
     return out;
+}
+
+void CTitledTableCtrl::PassBlankIdsForRead(CColumnNode& column)
+{
+    if (column.m_nColumnType != colWavelength || !IsDoingBlanks())
+        return;
+    QStringList blanks;
+    GetBlankSampleIds(blanks);
+    column.SetBlankSampleIDs(blanks);
 }
 
 short CTitledTableCtrl::RowOfSample(const QString& name) const

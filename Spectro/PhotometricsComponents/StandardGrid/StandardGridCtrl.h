@@ -12,6 +12,12 @@
 
 #include <set>
 
+namespace PhotoTbl {
+class CConcColNode;
+class CFactorColNode;
+class CWavelengthColNode;
+} // namespace PhotoTbl
+
 namespace StandardGrid {
 
 // Row kinds of the standards table beside the framework's.
@@ -253,11 +259,20 @@ private:
     bool keepsStoredText(CColumnNode& column, const QString& sample, short row);
     void storeTextEdit(CColumnNode& column, short row, const QString& text);
     void storeExcludeEdit(CColumnNode& column, short row, const QString& text);
-    void storeEquationEdit(CColumnNode& column, short row, const QString& text);
-    void storeConcEdit(CColumnNode& column, short row, const QString& text);
-    void storeFactorEdit(CColumnNode& column, short row, const QString& text);
+    // An edit of a sample's row in a column of the store's kind; none in a row without a sample.
+    template <class Column>
+    void storeTypedEdit(CColumnNode& column, short row, const QString& text,
+                        void (CStandardGridCtrl::*store)(Column&, const QString&, short, const QString&))
+    {
+        const QString sample = SampleIdAtRow(row);
+        if (auto* typed = dynamic_cast<Column*>(&column); typed && !sample.isEmpty())
+            (this->*store)(*typed, sample, row, text);
+    }
+    void storeEquationEdit(CEquationColNode& equation, const QString& sample, short row, const QString& text);
+    void storeConcEdit(PhotoTbl::CConcColNode& conc, const QString& sample, short row, const QString& text);
+    void storeFactorEdit(PhotoTbl::CFactorColNode& factor, const QString& sample, short row, const QString& text);
     // A reading typed in user entry.
-    void storeReadingEdit(CColumnNode& column, short row, const QString& text);
+    void storeReadingEdit(PhotoTbl::CWavelengthColNode& wavelength, const QString& sample, short row, const QString& text);
     // FALSE for a text that is no number; an empty text is no value.
     bool parseEdit(const QString& text, QString& shown, double& value) const;
     // With repeats a read standard's changed concentration or factor goes to its repeat and

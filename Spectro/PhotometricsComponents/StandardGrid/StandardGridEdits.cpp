@@ -87,21 +87,19 @@ void CStandardGridCtrl::MakeCellsEditable(const QString& sampleId, short row)
                          type == sampleStdErr || type == sampleStatMean || type == sampleBlankAverage;
     CColumnNode* ids = FindColumnByType(colSampleId);
     const bool dataLocked = ids && ids->GetCellReadStatus(sampleId);
-    for (const auto& column : Columns()) {
-        if (column->m_bDeleted || column->m_nTablePos < 1)
-            continue;
+    LockRowCells(row, [&](CColumnNode& column) -> std::optional<BOOL> {
         BOOL locked = TRUE;
-        switch (column->m_nColumnType) {
+        switch (column.m_nColumnType) {
         case colSampleId:
             // Open until the row is complete (the entry state locks it then).
-            continue;
+            return std::nullopt;
         case colComments:
             locked = FALSE;
             break;
         case colConcentration:
             locked = m_nDataAcquireMode == 0 && derived;
             if (double single = 0.0; GetSinglePointConc(single)) {
-                fillSinglePointConc(*column, sampleId, row, single);
+                fillSinglePointConc(column, sampleId, row, single);
                 locked = TRUE;
             }
             break;
@@ -110,18 +108,18 @@ void CStandardGridCtrl::MakeCellsEditable(const QString& sampleId, short row)
             break;
         case colEquation:
             // A row whose data are not locked yet shows its value as soon as its operands have one.
-            if (auto* equation = dynamic_cast<CEquationColNode*>(column.get());
+            if (auto* equation = dynamic_cast<CEquationColNode*>(&column);
                 equation && !dataLocked && Grid() &&
-                Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(column->m_nTablePos)).isEmpty()) {
+                Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(column.m_nTablePos)).isEmpty()) {
                 double value = kInvalidValue;
                 DoCustomEquation(*equation, row, value, TRUE);
             }
             break;
         case colFactor:
-            if (auto* factor = dynamic_cast<CFactorColNode*>(column.get());
+            if (auto* factor = dynamic_cast<CFactorColNode*>(&column);
                 factor && !dataLocked && isStatisticsRow(sampleId, row)) {
                 clearFactor(*factor, sampleId);
-                SetCellText(row, column->m_nTablePos, QString());
+                SetCellText(row, column.m_nTablePos, QString());
             }
             locked = dataLocked || isStatisticsRow(sampleId, row) || type == sampleRepeat ||
                      type == sampleAverage || type == sampleStatMean || type == sampleBlankAverage;
@@ -129,8 +127,8 @@ void CStandardGridCtrl::MakeCellsEditable(const QString& sampleId, short row)
         default:
             break;
         }
-        MakeCellEditable(*column, row, column->m_nTablePos, locked);
-    }
+        return locked;
+    });
 }
 
 BOOL CStandardGridCtrl::ValidateCellEntry(short row, short col, const QString& text)
@@ -216,20 +214,20 @@ void CStandardGridCtrl::GetUserEdit(short row, short col, const QString& text, d
             storeExcludeEdit(*column, row, text);
             break;
         case colConcentration:
-            storeConcEdit(*column, row, text);
+            storeTypedEdit(*column, row, text, &CStandardGridCtrl::storeConcEdit);
             break;
         case colFactor:
-            storeFactorEdit(*column, row, text);
+            storeTypedEdit(*column, row, text, &CStandardGridCtrl::storeFactorEdit);
             break;
         case colWavelength:
             if (m_nDataAcquireMode == 0) {
-                storeReadingEdit(*column, row, text);
+                storeTypedEdit(*column, row, text, &CStandardGridCtrl::storeReadingEdit);
                 break;
             }
             emit BoundPropertyChanged(DISPID_STD_DEFAULTSAMPLEIDNAME);
             break;
         case colEquation:
-            storeEquationEdit(*column, row, text);
+            storeTypedEdit(*column, row, text, &CStandardGridCtrl::storeEquationEdit);
             break;
         default:
             emit BoundPropertyChanged(DISPID_STD_DEFAULTSAMPLEIDNAME);
@@ -370,19 +368,15 @@ void CStandardGridCtrl::storeExcludeEdit(CColumnNode& column, short row, const Q
     tableModified();
 }
 
-void CStandardGridCtrl::storeEquationEdit(CColumnNode& column, short row, const QString& text)
+void CStandardGridCtrl::storeEquationEdit(CEquationColNode& equation, const QString& sample, short row, const QString& text)
 {
-    const QString sample = SampleIdAtRow(row);
-    auto* equation = dynamic_cast<CEquationColNode*>(&column);
-    if (sample.isEmpty() || !equation)
-        return;
     double value = kInvalidValue;
     ParseNumber(text, value);
-    CCellData* cell = equation->FindCell(sample);
+    CCellData* cell = equation.FindCell(sample);
     if (!cell)
-        AddColumnCell(*equation, sample, row, text, value);
+        AddColumnCell(equation, sample, row, text, value);
     else if (!cell->m_bDeleted)
-        equation->SetCellValue(cell->m_nArrayPos, text, value);
+        equation.SetCellValue(cell->m_nArrayPos, text, value);
     tableModified();
 }
 
@@ -407,17 +401,13 @@ void CStandardGridCtrl::copyToRepeatRows(short col, short row, const QString& sh
         PropagateFactorEdit(SampleIdAtRow(row), col, row, shown);
 }
 
-void CStandardGridCtrl::storeConcEdit(CColumnNode& column, short row, const QString& text)
+void CStandardGridCtrl::storeConcEdit(CConcColNode& conc, const QString& sample, short row, const QString& text)
 {
-    const QString sample = SampleIdAtRow(row);
-    auto* conc = dynamic_cast<CConcColNode*>(&column);
-    if (sample.isEmpty() || !conc)
-        return;
-    CCellData* cell = conc->FindCell(sample);
+    CCellData* cell = conc.FindCell(sample);
     if (cell && cell->m_bDeleted)
         return;
     // A concentration of a row whose reading is locked stays; the host still takes the point.
-    if (cell && keepsStoredText(column, sample, row)) {
+    if (cell && keepsStoredText(conc, sample, row)) {
         resendCurvePoint(sample, row);
         return;
     }
@@ -426,80 +416,72 @@ void CStandardGridCtrl::storeConcEdit(CColumnNode& column, short row, const QStr
     if (!parseEdit(text, shown, value))
         return;
     QString before;
-    column.GetCellText(row, before);
+    conc.GetCellText(row, before);
     double old = kInvalidValue;
-    conc->GetValue(row, old);
+    conc.GetValue(row, old);
     if (cell)
-        conc->SetCellAt(cell->m_nArrayPos, shown, value);
+        conc.SetCellAt(cell->m_nArrayPos, shown, value);
     else
-        AddColumnCell(*conc, sample, row, shown, value);
-    SetCellText(row, column.m_nTablePos, shown);
+        AddColumnCell(conc, sample, row, shown, value);
+    SetCellText(row, conc.m_nTablePos, shown);
     tableModified();
     const bool changed = before != shown;
     if (changed && !before.isEmpty())
-        AddCellChangeHistory(3, colConcentration, sample, column.m_strName, before, shown);
+        AddCellChangeHistory(3, colConcentration, sample, conc.m_strName, before, shown);
     if (cell && value != old && m_nRepetitionCount > 1 && !m_bCopyingToRepeats &&
         HasAllWavelengthReadings(row)) {
-        copyToRepeatRows(column.m_nTablePos, row, shown, TRUE);
+        copyToRepeatRows(conc.m_nTablePos, row, shown, TRUE);
         return;
     }
     resendCurvePoint(sample, row);
 }
 
-void CStandardGridCtrl::storeFactorEdit(CColumnNode& column, short row, const QString& text)
+void CStandardGridCtrl::storeFactorEdit(CFactorColNode& factor, const QString& sample, short row, const QString& text)
 {
-    const QString sample = SampleIdAtRow(row);
-    auto* factor = dynamic_cast<CFactorColNode*>(&column);
-    if (sample.isEmpty() || !factor)
-        return;
-    CCellData* cell = factor->FindCell(sample);
+    CCellData* cell = factor.FindCell(sample);
     // A locked factor keeps its value without a word.
-    if (cell && keepsStoredText(column, sample, row))
+    if (cell && keepsStoredText(factor, sample, row))
         return;
     QString shown;
     double value = kInvalidValue;
     if (!parseEdit(text, shown, value))
         return;
     QString before;
-    column.GetCellText(row, before);
-    const double old = factor->GetFactorValue(sample);
+    factor.GetCellText(row, before);
+    const double old = factor.GetFactorValue(sample);
     if (cell)
-        factor->SetCellAt(cell->m_nArrayPos, shown, value);
+        factor.SetCellAt(cell->m_nArrayPos, shown, value);
     else
-        AddColumnCell(*factor, sample, row, shown, value);
-    SetCellText(row, column.m_nTablePos, shown);
+        AddColumnCell(factor, sample, row, shown, value);
+    SetCellText(row, factor.m_nTablePos, shown);
     if (isStatisticsRow(sample, row)) {
-        clearFactor(*factor, sample);
-        SetCellText(row, column.m_nTablePos, QString());
+        clearFactor(factor, sample);
+        SetCellText(row, factor.m_nTablePos, QString());
         return;
     }
     if (before == shown)
         return;
     if (!before.isEmpty())
-        AddCellChangeHistory(3, colFactor, sample, column.m_strName, before, shown);
+        AddCellChangeHistory(3, colFactor, sample, factor.m_strName, before, shown);
     if (value != old)
-        copyToRepeatRows(column.m_nTablePos, row, shown, FALSE);
+        copyToRepeatRows(factor.m_nTablePos, row, shown, FALSE);
     if (!m_bCopyingToRepeats)
         emit ModifiedWgtFactor();
     tableModified();
 }
 
-void CStandardGridCtrl::storeReadingEdit(CColumnNode& column, short row, const QString& text)
+void CStandardGridCtrl::storeReadingEdit(CWavelengthColNode& wavelength, const QString& sample, short row, const QString& text)
 {
-    const QString sample = SampleIdAtRow(row);
-    auto* wavelength = dynamic_cast<CWavelengthColNode*>(&column);
-    if (sample.isEmpty() || !wavelength)
-        return;
     QString shown;
     double value = kInvalidValue;
     if (!parseEdit(text, shown, value))
         return;
-    const QString before = wavelength->GetCellTextAtPos(row, nullptr);
-    wavelength->SetCellValueAtPos(row, shown, value, nullptr);
-    SetCellText(row, column.m_nTablePos, shown);
+    const QString before = wavelength.GetCellTextAtPos(row, nullptr);
+    wavelength.SetCellValueAtPos(row, shown, value, nullptr);
+    SetCellText(row, wavelength.m_nTablePos, shown);
     tableModified();
     if (!before.isEmpty() && before != shown) {
-        AddCellChangeHistory(3, colWavelength, sample, column.m_strName, before, shown);
+        AddCellChangeHistory(3, colWavelength, sample, wavelength.m_strName, before, shown);
         if (m_nRepetitionCount <= 1)
             Recalculate();
     }
@@ -511,8 +493,8 @@ void CStandardGridCtrl::storeReadingEdit(CColumnNode& column, short row, const Q
         blank = average >= 1 && GetSampleIDType(average) == sampleBlankAverage;
     }
     if (blank && IsDoingBlanks())
-        if (const CCellData* cell = wavelength->FindCell(sample))
-            wavelength->SetBlankCellValue(cell->m_nArrayPos, shown, value);
+        if (const CCellData* cell = wavelength.FindCell(sample))
+            wavelength.SetBlankCellValue(cell->m_nArrayPos, shown, value);
 }
 
 } // namespace StandardGrid

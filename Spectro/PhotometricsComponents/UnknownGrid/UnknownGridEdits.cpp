@@ -237,11 +237,9 @@ void CUnknownGridCtrl::MakeCellsEditable(const QString& sampleId, short row)
     if (sampleId.isEmpty())
         return;
     const short type = GetSampleIDType(row);
-    for (const auto& column : Columns()) {
-        if (column->m_bDeleted || column->m_nTablePos < 1)
-            continue;
+    LockRowCells(row, [&](CColumnNode& column) -> std::optional<BOOL> {
         BOOL locked = TRUE;
-        switch (column->m_nColumnType) {
+        switch (column.m_nColumnType) {
         case colComments:
             locked = FALSE;
             break;
@@ -256,8 +254,8 @@ void CUnknownGridCtrl::MakeCellsEditable(const QString& sampleId, short row)
         default:
             break;
         }
-        MakeCellEditable(*column, row, column->m_nTablePos, locked);
-    }
+        return locked;
+    });
 }
 
 // ---- automatic sample IDs ----

@@ -24,20 +24,8 @@ constexpr short kThreeWavelengthKind = 5;
 // mode or wavelength columns), so blanks and rows not yet typed are left too.
 bool skippedByFormula(short type, bool readings)
 {
-    switch (type) {
-    case sampleRepeat:
-    case sampleStdDev:
-    case sampleStdErr:
-    case sampleStatMean:
-    case sampleStatStdDev:
-        return true;
-    case sampleBlank:
-    case sampleBlankRepeat:
-    case sampleNone:
-        return readings;
-    default:
-        return false;
-    }
+    return IsRepeatOrStatisticsRowType(type) ||
+           (readings && (type == sampleBlank || type == sampleBlankRepeat || type == sampleNone));
 }
 
 } // namespace

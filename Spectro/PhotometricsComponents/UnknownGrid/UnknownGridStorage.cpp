@@ -420,10 +420,8 @@ Platform::Com::Variant CUnknownGridCtrl::GetDataInAscii(const QString& sampleId,
     if (c->m_nColumnType == colFactor && resultRow)
         return out;
     out.vt = VARTYPE(c->m_nValueType);
+    PassBlankIdsForRead(*c);
     if (c->m_nColumnType == colWavelength && IsDoingBlanks()) {
-        QStringList blanks;
-        GetBlankSampleIds(blanks);
-        c->SetBlankSampleIDs(blanks);
         if (type == sampleStdDev || type == sampleStdErr) {
             double v = 0.0;
             out.vt = VT_R8;
