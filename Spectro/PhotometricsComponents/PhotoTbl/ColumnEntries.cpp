@@ -1,8 +1,8 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnEntries.h"
 
+#include "Common/TevUtil/DataExchange.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/EntriesListCtrl.h"
-#include "Common/TevUtil/DataExchange.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
 

@@ -38,14 +38,14 @@ CColumnsDlg::CColumnsDlg() : CCSHelpPPG(kTemplate)
     TevUtil::SetControlId(m_pPlaceHolder, idList);
     m_pPlaceHolder->setMinimumSize(265, 150);
     layout->addWidget(m_pPlaceHolder, 0, 0, 4, 1);
-    auto* buttons = MakeColumnButtons(
-        *this, tableString, {[this] { OnHide(); }, [this] { OnShow(); }, [this] { OnShowAll(); }},
-        [this](QPushButton& button, int id) {
-            TevUI::SetWindowContextHelpId(&button, HelpId(id));
-            for (const auto& [helpId, help] : kColumnButtonHelp)
-                if (helpId == id)
-                    button.setWhatsThis(QString::fromUtf8(help));
-        });
+    auto* buttons = MakeColumnButtons(*this, tableString,
+                                      {[this] { OnHide(); }, [this] { OnShow(); }, [this] { OnShowAll(); }},
+                                      [this](QPushButton& button, int id) {
+                                          TevUI::SetWindowContextHelpId(&button, HelpId(id));
+                                          for (const auto& [helpId, help] : kColumnButtonHelp)
+                                              if (helpId == id)
+                                                  button.setWhatsThis(QString::fromUtf8(help));
+                                      });
     auto* hidden = new QCheckBox(this);
     TevUtil::SetControlId(hidden, idHidden);
     hidden->hide();

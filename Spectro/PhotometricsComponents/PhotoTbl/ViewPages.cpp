@@ -22,7 +22,8 @@
 namespace PhotoTbl {
 
 // The ids of the buttons MakeColumnButtons makes.
-static_assert(CViewPropPage::idHide == 1226 && CViewPropPage::idShow == 1227 && CViewPropPage::idShowAll == 1228);
+static_assert(CViewPropPage::idHide == 1226 && CViewPropPage::idShow == 1227 &&
+              CViewPropPage::idShowAll == 1228);
 
 using Platform::Com::Variant;
 

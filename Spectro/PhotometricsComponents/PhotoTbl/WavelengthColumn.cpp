@@ -223,7 +223,8 @@ void CWavelengthColNode::SetCellAveraged(const QString& sampleId, int value, BOO
         c->m_nRepeatPos = short(m_nRepeatCount + 1);
 }
 
-QString CWavelengthColNode::shownText(const CWaveLengthData* c, const QString* blankName, double blankless) const
+QString CWavelengthColNode::shownText(const CWaveLengthData* c, const QString* blankName,
+                                      double blankless) const
 {
     if (!c)
         return QString();

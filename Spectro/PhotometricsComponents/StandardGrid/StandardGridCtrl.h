@@ -270,9 +270,11 @@ private:
     }
     void storeEquationEdit(CEquationColNode& equation, const QString& sample, short row, const QString& text);
     void storeConcEdit(PhotoTbl::CConcColNode& conc, const QString& sample, short row, const QString& text);
-    void storeFactorEdit(PhotoTbl::CFactorColNode& factor, const QString& sample, short row, const QString& text);
+    void storeFactorEdit(PhotoTbl::CFactorColNode& factor, const QString& sample, short row,
+                         const QString& text);
     // A reading typed in user entry.
-    void storeReadingEdit(PhotoTbl::CWavelengthColNode& wavelength, const QString& sample, short row, const QString& text);
+    void storeReadingEdit(PhotoTbl::CWavelengthColNode& wavelength, const QString& sample, short row,
+                          const QString& text);
     // FALSE for a text that is no number; an empty text is no value.
     bool parseEdit(const QString& text, QString& shown, double& value) const;
     // With repeats a read standard's changed concentration or factor goes to its repeat and

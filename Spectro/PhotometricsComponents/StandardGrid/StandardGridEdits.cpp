@@ -368,7 +368,8 @@ void CStandardGridCtrl::storeExcludeEdit(CColumnNode& column, short row, const Q
     tableModified();
 }
 
-void CStandardGridCtrl::storeEquationEdit(CEquationColNode& equation, const QString& sample, short row, const QString& text)
+void CStandardGridCtrl::storeEquationEdit(CEquationColNode& equation, const QString& sample, short row,
+                                          const QString& text)
 {
     double value = kInvalidValue;
     ParseNumber(text, value);
@@ -401,7 +402,8 @@ void CStandardGridCtrl::copyToRepeatRows(short col, short row, const QString& sh
         PropagateFactorEdit(SampleIdAtRow(row), col, row, shown);
 }
 
-void CStandardGridCtrl::storeConcEdit(CConcColNode& conc, const QString& sample, short row, const QString& text)
+void CStandardGridCtrl::storeConcEdit(CConcColNode& conc, const QString& sample, short row,
+                                      const QString& text)
 {
     CCellData* cell = conc.FindCell(sample);
     if (cell && cell->m_bDeleted)
@@ -436,7 +438,8 @@ void CStandardGridCtrl::storeConcEdit(CConcColNode& conc, const QString& sample,
     resendCurvePoint(sample, row);
 }
 
-void CStandardGridCtrl::storeFactorEdit(CFactorColNode& factor, const QString& sample, short row, const QString& text)
+void CStandardGridCtrl::storeFactorEdit(CFactorColNode& factor, const QString& sample, short row,
+                                        const QString& text)
 {
     CCellData* cell = factor.FindCell(sample);
     // A locked factor keeps its value without a word.
@@ -470,7 +473,8 @@ void CStandardGridCtrl::storeFactorEdit(CFactorColNode& factor, const QString& s
     tableModified();
 }
 
-void CStandardGridCtrl::storeReadingEdit(CWavelengthColNode& wavelength, const QString& sample, short row, const QString& text)
+void CStandardGridCtrl::storeReadingEdit(CWavelengthColNode& wavelength, const QString& sample, short row,
+                                         const QString& text)
 {
     QString shown;
     double value = kInvalidValue;
