@@ -277,6 +277,9 @@ private:
                           const QString& text);
     // FALSE for a text that is no number; an empty text is no value.
     bool parseEdit(const QString& text, QString& shown, double& value) const;
+    // parseEdit, and the text the row's cell of the column shows before the edit.
+    bool parseCellEdit(CColumnNode& column, short row, const QString& text, QString& shown, double& value,
+                       QString& before) const;
     // With repeats a read standard's changed concentration or factor goes to its repeat and
     // average rows.
     void copyToRepeatRows(short col, short row, const QString& shown, BOOL concentration);

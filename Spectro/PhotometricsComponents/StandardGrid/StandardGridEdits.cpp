@@ -390,6 +390,15 @@ bool CStandardGridCtrl::parseEdit(const QString& text, QString& shown, double& v
     return true;
 }
 
+bool CStandardGridCtrl::parseCellEdit(CColumnNode& column, short row, const QString& text, QString& shown,
+                                      double& value, QString& before) const
+{
+    if (!parseEdit(text, shown, value))
+        return false;
+    column.GetCellText(row, before);
+    return true;
+}
+
 void CStandardGridCtrl::copyToRepeatRows(short col, short row, const QString& shown, BOOL concentration)
 {
     // The repeat rows take the value through this same edit; they copy nothing further.
@@ -413,12 +422,10 @@ void CStandardGridCtrl::storeConcEdit(CConcColNode& conc, const QString& sample,
         resendCurvePoint(sample, row);
         return;
     }
-    QString shown;
+    QString shown, before;
     double value = kInvalidValue;
-    if (!parseEdit(text, shown, value))
+    if (!parseCellEdit(conc, row, text, shown, value, before))
         return;
-    QString before;
-    conc.GetCellText(row, before);
     double old = kInvalidValue;
     conc.GetValue(row, old);
     if (cell)
@@ -445,12 +452,10 @@ void CStandardGridCtrl::storeFactorEdit(CFactorColNode& factor, const QString& s
     // A locked factor keeps its value without a word.
     if (cell && keepsStoredText(factor, sample, row))
         return;
-    QString shown;
+    QString shown, before;
     double value = kInvalidValue;
-    if (!parseEdit(text, shown, value))
+    if (!parseCellEdit(factor, row, text, shown, value, before))
         return;
-    QString before;
-    factor.GetCellText(row, before);
     const double old = factor.GetFactorValue(sample);
     if (cell)
         factor.SetCellAt(cell->m_nArrayPos, shown, value);
