@@ -1,6 +1,7 @@
 #include "Spectro/Photometric/Method/MethodSheetStrings.h"
 
 #include "Platform/Resources/Resources.h"
+#include "Spectro/Photometric/Method/AcquisitionStrings.h"
 #include "Spectro/Photometric/Method/CalibrationStrings.h"
 #include "Spectro/Photometric/Method/MethodStrings.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
@@ -72,6 +73,8 @@ QString sheetString(UINT id)
         builtIn.findString(id, text);
     if (text.isEmpty())
         text = calibrationString(id);
+    if (text.isEmpty())
+        text = acquisitionString(id);
     if (text.isEmpty())
         text = methodString(id);
     return text;

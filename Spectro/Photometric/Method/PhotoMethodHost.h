@@ -3,6 +3,8 @@
 // implements it; the importer's sheet has none, and tests bring their own.
 #pragma once
 
+class QObject;
+
 namespace Photometric {
 
 class CPhotoMethodHost {
@@ -16,6 +18,11 @@ public:
     // Whether an existing file may be replaced: security mode is off or the user holds the
     // overwrite right.
     virtual bool CanOverwriteFiles() = 0;
+    // The table a measurement page is about becomes the active one (a Side); the others stay as
+    // they are.
+    virtual void SetActiveTable(int table) = 0;
+    // The window that takes the minimum-repeat-time search's requests (TimingEvents.h).
+    virtual QObject* TimingFrame() = 0;
 };
 
 } // namespace Photometric

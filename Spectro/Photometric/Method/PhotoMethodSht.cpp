@@ -33,14 +33,7 @@ constexpr PageTables kPageTables[CPhotoMethodSht::MethodPageCount] = {
 
 // The captions of the pages that other parts of the module bring, by place (0: the page's own).
 constexpr UINT kPlaceCaptions[CPhotoMethodSht::MethodPageCount] = {
-    0,
-    0,
-    IDS_PAGE_STANDARDS_PARAMS,
-    IDS_PAGE_SAMPLES_PARAMS,
-    IDS_PAGE_FILE,
-    IDS_PAGE_EQUATIONS,
-    IDS_PAGE_PASS_FAIL,
-    IDS_PAGE_SUMMARY,
+    0, 0, 0, 0, IDS_PAGE_FILE, IDS_PAGE_EQUATIONS, IDS_PAGE_PASS_FAIL, IDS_PAGE_SUMMARY,
 };
 
 // The plain titles SetPageTitles gives, by place; the wizard titles the first five, the ordinary
@@ -97,6 +90,13 @@ void CPhotoMethodSht::AttachMethodToPages()
     m_wlPage.AttachData(&m_pMethod->Wavelengths(), &m_pMethod->GetColumnNames());
     m_calibrationPage.SetContext(&m_pMethod->Calibration(), &m_pMethod->Wavelengths(),
                                  &m_pMethod->GetColumnNames());
+    m_standardsParamsPage.SetRecords(&m_pMethod->StandardsMeasurement(), &m_pMethod->Wavelengths(), nullptr);
+    m_samplesParamsPage.SetRecords(&m_pMethod->SamplesMeasurement(), &m_pMethod->Wavelengths(), nullptr);
+}
+
+BOOL CPhotoMethodSht::AttachMethodControl(QWidget* control)
+{
+    return control ? CBasePropSheet::AttachMethodControl(control) : FALSE;
 }
 
 // ---- Instrument pages --------------------------------------------------------------------------
@@ -127,6 +127,8 @@ void CPhotoMethodSht::SetInstrument(Spectrum::CInstrument* instrument)
 {
     RemoveDriverPages();
     m_pInstrument = instrument;
+    m_standardsParamsPage.SetInstrument(instrument);
+    m_samplesParamsPage.SetInstrument(instrument);
     if (!m_pInstrument)
         return;
     const bool editable = InstrumentPagesEditable();
@@ -181,6 +183,8 @@ void CPhotoMethodSht::SetModeFlags(int locked, int side)
     m_nLocked = locked;
     m_wlPage.SetLockState(locked, side);
     m_calibrationPage.UpdateLockState(FALSE);
+    m_standardsParamsPage.SetLocked(locked, side);
+    m_samplesParamsPage.SetLocked(locked, side);
 }
 
 void CPhotoMethodSht::SetCommonSetting(int value)

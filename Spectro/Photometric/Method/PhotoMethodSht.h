@@ -12,6 +12,7 @@
 
 #include "Spectro/ModuleFramework/BasePropSheet.h"
 #include "Spectro/ModuleFramework/Method.h"
+#include "Spectro/Photometric/Method/AcqParamsPage.h"
 #include "Spectro/Photometric/Method/CurvePropPage.h"
 #include "Spectro/Photometric/Method/MethodPropPage.h"
 #include "Spectro/Photometric/Method/MethodsData.h"
@@ -62,6 +63,10 @@ public:
     void SetWavelengthPageValues(double lower, double upper);
     // locked: the side's tables hold readings; side 0 standards, 1 samples.
     void SetModeFlags(int locked, int side);
+
+    // Only a method text control is taken (and given the sheet); anything else, null included,
+    // leaves the control attached before.
+    BOOL AttachMethodControl(QWidget* control);
 
     HRESULT SaveMethod(IStorage* storage);
     void SetUnlockOnLoad(int value);
@@ -143,9 +148,10 @@ private:
 
     CWLPropPage m_wlPage;
     CCurvePropPage m_calibrationPage;
+    CAcqParamsPPG m_standardsParamsPage;
+    CAcqParamsPpgUnk m_samplesParamsPage;
     // The places whose pages other parts of the module bring (their captions only so far).
-    CMethodPropPage m_standardsParamsPage, m_samplesParamsPage, m_filePage, m_equationsPage, m_passFailPage,
-        m_summaryPage;
+    CMethodPropPage m_filePage, m_equationsPage, m_passFailPage, m_summaryPage;
     std::array<CMethodPropPage*, MethodPageCount> m_pages{};
     std::array<std::vector<DriverPage>, PageGroupCount> m_driverPages;
 };

@@ -14,6 +14,7 @@
 #include "Spectro/Photometric/Method/MethodSheetStrings.h"
 #include "Spectro/Photometric/Method/PhotoMethodHost.h"
 #include "Spectro/Photometric/Method/PhotoMethodSht.h"
+#include "Spectro/Photometric/Method/TimingEvents.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
 #include "Testing/ContainerFakes/ContainerFakes.h"
 #include "Testing/ControlRegistration.h"
@@ -58,16 +59,35 @@ inline void showAndWait(QWidget* window)
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
 }
 
+// The document's frame as the repeat settings reach it: it records each timing request (the
+// requester, start or stop); the test answers.
+class FakeTimingFrame : public QObject {
+public:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != CTimingRequestEvent::kType)
+            return QObject::event(event);
+        auto* request = static_cast<CTimingRequestEvent*>(event);
+        requests.append({request->requester.data(), request->start});
+        return true;
+    }
+    QList<QPair<QWidget*, bool>> requests;
+};
+
 // The document as the sheet sees it.
 class FakeMethodHost : public CPhotoMethodHost {
 public:
     int GetActiveSide() override { return side; }
     void GoToWavelength(double nm) override { moves.append(nm); }
     bool CanOverwriteFiles() override { return overwrite; }
+    void SetActiveTable(int table) override { activeTables.append(table); }
+    QObject* TimingFrame() override { return &frame; }
 
     int side = StandardsSide;
     bool overwrite = true;
     QList<double> moves;
+    QList<int> activeTables;
+    FakeTimingFrame frame;
 };
 
 // A driver's page object: owns its page and keeps the editable state it is given.
