@@ -175,6 +175,41 @@ TEST_F(PrintJobTest, PrinterOrientationAndTwoSidedChosenInPageSetupLastThroughRe
     EXPECT_EQ(job.printer->copyCount(), 2);
 }
 
+TEST_F(PrintJobTest, UndoAndRedoOfPageSetupPutBackTheStatesHandedOverAndRedraw)
+{
+    CPrinterCfg cfg(&site);
+    cfg.SetDialogRunner(byKeys([&](QDialog& dialog, CPrintJob*) {
+        QTest::keyClick(afterKey(dialog, Qt::Key_P), Qt::Key_Up);   // Inkjet
+        QTest::keyClick(afterKey(dialog, Qt::Key_W), Qt::Key_Down); // "Short side"
+        type(afterKey(dialog, Qt::Key_F), QStringLiteral("20"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }));
+    const int millimetres = 1;
+    ASSERT_TRUE(cfg.PageSetup(&millimetres));
+    ASSERT_EQ(site.pageSetups.size(), 1u);
+    const auto [before, after] = site.pageSetups.front();
+    EXPECT_EQ(after.margins.left(), 1134); // 2000 hundredths of a millimetre
+    EXPECT_EQ(after.names, inkjet().names);
+    ASSERT_TRUE(after.devMode);
+    EXPECT_EQ(after.devMode->duplex, 3);
+
+    const struct {
+        const char* what;
+        const CPageSetupState& state;
+    } steps[] = {{"undo", before}, {"redo", after}, {"undo again", before}};
+    for (const auto& step : steps) {
+        const int redraws = site.redraws;
+        cfg.ApplyPageSetup(step.state);
+        EXPECT_EQ(cfg.GetPageSetupState(), step.state) << step.what;
+        EXPECT_EQ(cfg.Settings(), *step.state.devMode) << step.what;
+        EXPECT_EQ(site.redraws, redraws + 1) << step.what;
+    }
+    const int redraws = site.redraws;
+    cfg.SetMargins(QMargins(1, 2, 3, 4));
+    EXPECT_EQ(cfg.GetMargins(), QMargins(1, 2, 3, 4));
+    EXPECT_EQ(site.redraws, redraws + 1);
+}
+
 TEST_F(PrintJobTest, WithoutAnotherPrinterPdfIsTheDefaultAndItsDialogNamesTheFileWritten)
 {
     ScopedPrinters onlyPdf(printersOf({{PdfPrinterNames(), CPrinterSettings{}}}));
