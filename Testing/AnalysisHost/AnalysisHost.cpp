@@ -1,5 +1,6 @@
 #include "Testing/AnalysisHost/AnalysisHost.h"
 
+#include "Common/TevOcx/InvokeMember.h"
 #include "Common/TevOcx/TevOleControl.h"
 #include "Platform/Com/Activation.h"
 #include "Spectro/SpectrumGraph/SpectrumGraph.h"
@@ -18,7 +19,7 @@
 
 namespace Testing {
 
-AnalysisHost::AnalysisHost(REFCLSID control, QWidget* parent) : QMainWindow(parent)
+AnalysisHost::AnalysisHost(REFCLSID control, QWidget* parent) : QMainWindow(parent), m_clsid(control)
 {
     setWindowTitle(QStringLiteral("Analysis Control Host"));
     auto* splitter = new QSplitter(Qt::Vertical, this);
@@ -84,6 +85,9 @@ void AnalysisHost::buildMenus()
     QMenu* data = menuBar()->addMenu(QStringLiteral("&Data"));
     QAction* add = data->addAction(QStringLiteral("&Add Test Spectrum"), this, [this] { addTestSpectrum(); });
     add->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    QAction* course =
+        data->addAction(QStringLiteral("Test &Time Course"), this, [this] { addTestTimeCourse(); });
+    course->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     QAction* remove = data->addAction(QStringLiteral("&Remove All Data"), this, [this] { removeAllData(); });
     remove->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     data->addSeparator();
@@ -319,6 +323,57 @@ void AnalysisHost::recordEvent(const QString& text)
 {
     m_events->addItem(text);
     m_events->scrollToBottom();
+}
+
+QString AnalysisHost::addTestTimeCourse()
+{
+    // The kinetics controls that take a whole time course, and the dispatch id of their AddData.
+    static const struct {
+        CLSID clsid;
+        DISPID addData;
+    } kCourseControls[] = {
+        {makeGuid("{0AD40B05-CB82-11D0-9DCC-080009EC5D5D}"), 12}, // kinetics main table
+    };
+    const auto* kind = std::find_if(std::begin(kCourseControls), std::end(kCourseControls),
+                                    [this](const auto& k) { return k.clsid == m_clsid; });
+    ComPtr<IDispatch> dispatch;
+    if (kind == std::end(kCourseControls) || !m_object ||
+        FAILED(m_object->QueryInterface(IDispatch::iid, dispatch.putVoid()))) {
+        recordEvent(QStringLiteral("Time course: the control takes none"));
+        return {};
+    }
+    const DISPID id = kind->addData;
+    const int number = m_next++;
+    const QString name = QStringLiteral("TestCourse%1.kin?Courses|Course %1").arg(number);
+    // 0 to 60 s every second; the arrays are the host's only for the call (the control copies them).
+    std::vector<double> t, a;
+    for (int i = 0; i <= 60; ++i) {
+        t.push_back(i);
+        a.push_back(0.1 + 0.002 * number * i + 0.0005 * std::sin(1.7 * i));
+    }
+    using Platform::Com::Variant;
+    Variant setName = Variant::fromString(name),
+            sample = Variant::fromString(QStringLiteral("S%1").arg(number)),
+            remarks = Variant::fromString(QString());
+    VARIANT x{}, y{};
+    x.vt = VT_BYREF | VT_R8;
+    x.pdblVal = t.data();
+    y.vt = VT_BYREF | VT_R8;
+    y.pdblVal = a.data();
+    Variant points = Variant::fromLong(LONG(t.size())), yes = Variant::fromLong(TRUE),
+            unit = Variant::fromLong(1), wavelength = Variant::fromDouble(340),
+            start = Variant::fromDouble(10), end = Variant::fromDouble(50), factor = Variant::fromDouble(1),
+            correction = Variant::fromDouble(1);
+    Variant result;
+    const HRESULT hr = TevOcx::InvokeMember(dispatch.get(), id, DISPATCH_METHOD,
+                                            {&setName, &x, &y, &points, &yes, &yes, &unit, &sample,
+                                             &wavelength, &start, &end, &factor, &correction, &remarks},
+                                            &result);
+    const bool added = SUCCEEDED(hr) && result.vt == VT_I4 && result.lVal != 0;
+    recordEvent(added
+                    ? QStringLiteral("Time course %1").arg(name)
+                    : QStringLiteral("Time course refused: 0x%1").arg(quint32(hr), 8, 16, QLatin1Char('0')));
+    return added ? name : QString();
 }
 
 QString AnalysisHost::addTestSpectrum()

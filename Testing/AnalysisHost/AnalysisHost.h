@@ -2,7 +2,7 @@
 // spectrum module's analysis panes will: test spectra go to both, the control's events are
 // recorded in a list and wired to the graph where a control offers them. Used by the controls'
 // tests and, as orvexa-control-host, to try a control by hand (keyboard: Ctrl+D adds a test
-// spectrum, Ctrl+R removes all data, Ctrl+Q closes).
+// spectrum, Ctrl+T a test time course, Ctrl+R removes all data, Ctrl+Q closes).
 #pragma once
 
 #include "Common/TevOcx/OcxData.h"
@@ -48,6 +48,10 @@ public:
     // the graph; the name, or an empty text when the control refused it.
     QString addTestSpectrum();
     void removeAllData();
+    // A simulated time course (absorbance every second for a minute, rising with a little noise)
+    // under a new name, handed to a kinetics control through its automation member AddData; the
+    // name, or an empty text when the control has no such member or refused the course.
+    QString addTestTimeCourse();
 
 private slots:
     // A control's marks for the graph (peaks, valleys): labels keyed by the control's keys.
@@ -92,6 +96,7 @@ private:
     };
     void buildMenus();
 
+    CLSID m_clsid;
     ComPtr<IUnknown> m_object;
     ComPtr<IOcxData> m_data;
     TevOcx::CTevOleControl* m_widget = nullptr;

@@ -1,5 +1,6 @@
 // The kinetics main table library: its control, its pages, its row and row-set classes and its
 // type library.
+#include "Spectro/KineticsComponents/KineMainGrid/KineMainGridPages.h"
 #include "Spectro/KineticsComponents/KineMainGrid/KineMainGridStrings.h"
 #include "Spectro/KineticsComponents/KineMainGrid/KineticsTable.h"
 #include "Spectro/KineticsComponents/KineticsControlModule.h"
@@ -14,9 +15,9 @@ const Platform::Com::ServerClass kClasses[] = {
     Control(CLSID_KineticsTable, "Tessarin ｶｲﾈﾃｨｸｽ ﾒｲﾝ ﾃｰﾌﾞﾙ ｺﾝﾄﾛｰﾙ", kKineticsTableProgId,
             &Platform::Com::createFactoryFor<CKineticsTable>),
     Object(CLSID_ColumnsPpg, "Tessarin Kinetics MainTable Control Property Page - Columns",
-           "Tessarin.KineticsMainTable.PPG.Columns.1", nullptr),
+           "Tessarin.KineticsMainTable.PPG.Columns.1", &Platform::Com::createFactoryFor<CColumnsPpg>),
     Object(CLSID_TimeUnitPpg, "Tessarin Kinetics MainTable Control Property Page - Time Unit",
-           "Tessarin.KineticsMainTable.PPG.TimeUnit.1", nullptr),
+           "Tessarin.KineticsMainTable.PPG.TimeUnit.1", &Platform::Com::createFactoryFor<CTimeUnitPpg>),
     Object(CLSID_KineticsData, "Tessarin.KineticsMainTable.Data.1", "Tessarin.KineticsMainTable.Data.1",
            &KineticsControls::createGridFactoryFor<CKineticsData>),
     Object(CLSID_KineticsDataset, "Tessarin.KineticsMainTable.Dataset.1",

@@ -31,6 +31,7 @@ CKineticsTable::CKineticsTable()
     m_grid->setGeometry(rect());
     m_grid->show();
     setFocusProxy(m_grid);
+    m_grid->installEventFilter(this);
     InitRights();
 }
 
@@ -176,6 +177,7 @@ BOOL CKineticsTable::AddData(const QString& name, const double* x, const double*
                              double start, double end, double factor, double correction,
                              const QString& remarks)
 {
+    ensureRows();
     if (!m_rows || name.isEmpty() || points < 0 || (points > 0 && (!x || !y)))
         return FALSE;
     KineticsRowValues v;
@@ -201,6 +203,7 @@ BOOL CKineticsTable::AddData(const QString& name, const double* x, const double*
 BOOL CKineticsTable::StartScan(const QString& name, const double* x, const double* y, SHORT timeUnit,
                                double wavelength, double start, double end, double factor, double correction)
 {
+    ensureRows();
     if (!m_rows || name.isEmpty() || !x || !y)
         return FALSE;
     KineticsRowValues v;
@@ -470,6 +473,14 @@ HRESULT CKineticsTable::InitNew(IStorage* storage)
     return hr;
 }
 
+void CKineticsTable::ensureRows()
+{
+    // The window exists from construction on, before a host's InitNew or Load: a table used
+    // without either gets its row set at its first use, as a new window would.
+    if (!m_rows)
+        InitNew(nullptr);
+}
+
 HRESULT CKineticsTable::Load(IStorage* storage)
 {
     if (m_rows)
@@ -592,13 +603,27 @@ void CKineticsTable::RunCommand(UINT id)
     }
 }
 
-void CKineticsTable::keyPressEvent(QKeyEvent* event)
+bool CKineticsTable::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->key() == Qt::Key_Delete) {
-        RunCommand(ID_KINE_DELETE);
-        return;
+    // The grid's keys: copy through the rights, the menu, and Delete asking the host to delete.
+    if (watched == m_grid && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Copy)) {
+            RunCommand(ID_KINE_COPY);
+            return true;
+        }
+        if (key->key() == Qt::Key_Menu ||
+            (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier)) {
+            QPoint pt(-1, -1);
+            DoContextMenu(pt);
+            return true;
+        }
+        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
+            RunCommand(ID_KINE_DELETE);
+            return true;
+        }
     }
-    CTevOleControl::keyPressEvent(event);
+    return CTevOleControl::eventFilter(watched, event);
 }
 
 bool CKineticsTable::OnCfgSysColors()
@@ -637,8 +662,7 @@ void CKineticsTable::resizeEvent(QResizeEvent* event)
 void CKineticsTable::showEvent(QShowEvent* event)
 {
     CTevOleControl::showEvent(event);
-    if (!m_rows)
-        InitNew(nullptr);
+    ensureRows();
     if (m_activeDataset.isEmpty())
         return;
     if (const CKineticsData* r = row(m_activeDataset)) {

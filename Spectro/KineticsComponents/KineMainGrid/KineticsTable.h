@@ -203,11 +203,12 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setDecimals(SHORT& field, SHORT digits);
     void bindDataset(CKineticsDataset* rows);
+    void ensureRows();
     // The row of name with its history text as an event, when it has one.
     void fireHistory(const CKineticsData* row);
 
