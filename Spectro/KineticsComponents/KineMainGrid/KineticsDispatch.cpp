@@ -1,5 +1,5 @@
 // The kinetics main table's dispatch members: one row per dispatch id, in id order (the stock
-// hWnd, Font and Caption are the control base's).
+// Font is the control base's; hWnd is not offered).
 #include "Spectro/KineticsComponents/KineMainGrid/KineticsTable.h"
 
 namespace KineMainGrid {
@@ -50,6 +50,7 @@ const CKineticsTable::DispatchTable& CKineticsTable::dispatchTable()
         T::method<&K::SaveSettings>(DISPID_KINE_SAVESETTINGS, "SaveSettings"),
         T::method<&K::LoadSettings>(DISPID_KINE_LOADSETTINGS, "LoadSettings"),
         T::method<&K::SetComment>(DISPID_KINE_SETCOMMENT, "SetComment"),
+        T::property<&K::GetCaption, &K::SetCaption>(DISPID_KINE_CAPTION, "Caption"),
     };
     return table;
 }

@@ -579,6 +579,21 @@ bool CKineticsTable::FilterContextMenu(QMenu* menu)
     return !menu->actions().isEmpty();
 }
 
+void CKineticsTable::SetCaption(const QString& caption)
+{
+    setWindowTitle(caption);
+    SetModifiedFlag();
+}
+
+bool CKineticsTable::GetMessageString(UINT id, QString& out) const
+{
+    if (id == ID_KINE_DELETE) {
+        out = text(IDS_KINE_DELETE_STATUS);
+        return true;
+    }
+    return CTevOleControl::GetMessageString(id, out);
+}
+
 void CKineticsTable::RunCommand(UINT id)
 {
     switch (id) {

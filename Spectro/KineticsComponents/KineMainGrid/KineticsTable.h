@@ -66,6 +66,7 @@ enum KineticsDispid : DISPID {
     DISPID_KINE_SAVESETTINGS,
     DISPID_KINE_LOADSETTINGS,
     DISPID_KINE_SETCOMMENT, // 34
+    DISPID_KINE_CAPTION = -518,
 };
 
 class ORVEXA_EXPORT CKineticsTable : public TevOcx::CTevOleControl,
@@ -130,6 +131,9 @@ public:
     BOOL SaveSettings(IUnknown** out);
     BOOL LoadSettings(IUnknown* lockBytes);
     BOOL SetComment(const QString& name, const QString& comment);
+    // Stock Caption (-518): the caption drawn while there is no grid and the window's title.
+    QString GetCaption() { return windowTitle(); }
+    void SetCaption(const QString& caption);
 
     CKineticsGrid* grid() const { return m_grid; }
     // The row of that name (without regard to case); null when there is none.
@@ -151,6 +155,7 @@ public:
     BOOL LoadFromRegistry(const Platform::Registry::Key& key) override;
     const GUID* const* GetRawPropPageIDs() const override;
     BOOL IsEnabled(TevOcx::OcxClipOp op) const override;
+    bool GetMessageString(UINT id, QString& text) const override;
 
     // ---- Callbacks of the rows and the grid ----
     void OnActivityCalculated(const QString& name, BOOL valid, double activity) override;

@@ -233,6 +233,16 @@ TEST_F(KineticsTableTest, PropertiesAndTheActiveDataSet)
     EXPECT_TRUE(table->IsModified());
     EXPECT_EQ(table->GetDecimalPointsSD(), 40) << "the property keeps its value";
 
+    // The stock caption through automation, and the delete command's status text.
+    Platform::Com::Variant caption;
+    ASSERT_EQ(TevOcx::InvokeMember(host->ref.get(), DISPID_KINE_CAPTION, DISPATCH_PROPERTYGET, {}, &caption),
+              S_OK);
+    ASSERT_EQ(caption.vt, VT_BSTR);
+    EXPECT_EQ(QStringFromBSTR(caption.bstrVal), QString::fromUtf8("ﾒｲﾝ ﾃｰﾌﾞﾙ"));
+    QString status;
+    ASSERT_TRUE(table->GetMessageString(ID_KINE_DELETE, status));
+    EXPECT_EQ(status, QString::fromUtf8("ﾃｰﾌﾞﾙから選択されたﾃﾞｰﾀを削除します。"));
+
     table->SetActiveDataset("A");
     EXPECT_TRUE(table->Rename("b", "B2"));
     EXPECT_EQ(table->GetActiveDataset(), "A") << "another row renamed";
