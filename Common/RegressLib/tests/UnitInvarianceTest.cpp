@@ -70,7 +70,7 @@ struct Answers {
 };
 
 Answers Ask(const CNormalPolyTemplate& t, const std::vector<double>& concentrations,
-            const std::vector<double>& signals)
+            const std::vector<double>& responses)
 {
     Answers a;
     a.coefOk = t.GetCoefficients(a.coef[3], a.coef[2], a.coef[1], a.coef[0]);
@@ -87,7 +87,7 @@ Answers Ask(const CNormalPolyTemplate& t, const std::vector<double>& concentrati
         a.bandRc.push_back(t.GetErrorPrediction(v, &pu, &pl));
         a.band.insert(a.band.end(), {u, l, pu, pl});
     }
-    for (double y : signals) {
+    for (double y : responses) {
         double x = 0;
         a.inverseRc.push_back(t.YtoX(y, &x));
         a.inverse.push_back(x);
@@ -125,13 +125,13 @@ TEST_P(UnitInvarianceTest, AnswersScaleWithTheUnits)
         ASSERT_EQ(base->UpdateWorkingCurve(), RL_OK);
         const double lo = data.standards.front().x, hi = data.standards.back().x;
         const std::vector<double> concentrations = {lo, 0.37 * (lo + hi), hi};
-        std::vector<double> signals;
+        std::vector<double> responses;
         for (double f : {0.05, 0.45, 0.9}) {
             double y = 0;
             ASSERT_EQ(base->XtoY(lo + f * (hi - lo), &y), RL_OK);
-            signals.push_back(y);
+            responses.push_back(y);
         }
-        const Answers want = Ask(*base, concentrations, signals);
+        const Answers want = Ask(*base, concentrations, responses);
         // The largest term of the curve over the standards, for coefficients that are near zero.
         double curveScale = 0;
         for (int k = 0; k < 4; ++k)
@@ -144,7 +144,7 @@ TEST_P(UnitInvarianceTest, AnswersScaleWithTheUnits)
             std::vector<double> scaledConcentrations, scaledSignals;
             for (double v : concentrations)
                 scaledConcentrations.push_back(v * sc.sx);
-            for (double y : signals)
+            for (double y : responses)
                 scaledSignals.push_back(y * sc.sy);
             const Answers got = Ask(*scaled, scaledConcentrations, scaledSignals);
 

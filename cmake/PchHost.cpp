@@ -1,0 +1,5 @@
+// Compiles the shared precompiled headers (see cmake/Orvexa.cmake).
+int main()
+{
+    return 0;
+}
