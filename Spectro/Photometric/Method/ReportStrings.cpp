@@ -1,6 +1,7 @@
 #include "Spectro/Photometric/Method/ReportStrings.h"
 
 #include "Platform/Resources/Resources.h"
+#include "Spectro/Photometric/Method/LinksSheet.h"
 #include "Spectro/Photometric/Method/MethodSheetStrings.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
 
@@ -38,6 +39,11 @@ const OrvexaStringEntry kReportStrings[] = {
     {IDS_REPORT_NAME_SUMMARY, "Photometric Summary"},
     {IDS_REPORT_NAME_DATA_HISTORY, "Data History"},
     {IDS_REPORT_NAME_METHOD_HISTORY, "Method History"},
+    {IDS_VIEW_LINKS, "View Links"},
+    {IDS_LINKS_CAPTION, "Links"},
+    {IDS_LINK_DESCRIPTION, "Link Description"},
+    {IDS_LINK_DATA_SET, "Data Set"},
+    {IDS_LINK_ACTIVE, "Active"},
 };
 
 } // namespace
