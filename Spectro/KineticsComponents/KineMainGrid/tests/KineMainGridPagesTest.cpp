@@ -72,7 +72,7 @@ TEST_F(KineMainGridPagesTest, ColumnsPageByKeyboardResetsVisibilityAndKeepsTheCo
     ASSERT_EQ(list->GetItemCount(), 13) << "every column but the file column";
     EXPECT_EQ(list->GetItemText(0, 1), QString::fromUtf8("表示"));
 
-    // Space toggles the current row twice: the spec is the same, the page changed.
+    // Space toggles the current row twice: the column string is as before, the page is changed.
     list->setFocus();
     const QString before = page.page->PageColumnString();
     QTest::keyClick(list, Qt::Key_Space);

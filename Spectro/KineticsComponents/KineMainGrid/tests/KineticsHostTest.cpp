@@ -40,9 +40,7 @@ protected:
 
 bool waitFor(const std::function<bool()>& done)
 {
-    for (int i = 0; i < 200 && !done(); ++i)
-        QTest::qWait(10);
-    return done();
+    return QTest::qWaitFor(done, 5000);
 }
 
 TEST_F(KineticsHostTest, TimeCourseFromTheHostAndTheTableByKeyboard)
