@@ -24,7 +24,7 @@
 using namespace TextImport;
 using Platform::Registry::Key;
 
-namespace {
+namespace WizardTesting {
 
 class WizardTest : public Testing::TempEnvTest {
 protected:
@@ -143,8 +143,6 @@ void finish(ImportWizard& wizard)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !wizard.isVisible(); })) << "Finish did not close the wizard";
 }
-
-} // namespace
 
 TEST_F(WizardTest, CommaSeparatedWithHeaderLinesAndDecimalComma)
 {
@@ -346,3 +344,5 @@ TEST_F(WizardTest, ServerRegistersUnderItsProgId)
     EXPECT_EQ(import->GetStatus(&count), S_OK);
     EXPECT_EQ(count, 0);
 }
+
+} // namespace WizardTesting

@@ -16,7 +16,7 @@
 using namespace CurveView;
 using namespace CurveViewTest;
 
-namespace {
+namespace CurvePagesTesting {
 
 class CurvePagesTest : public Testing::TempEnvTest {
 protected:
@@ -60,8 +60,6 @@ QStringList offeredBoxes(const CStatsPropPage& page)
     texts.sort();
     return texts;
 }
-
-} // namespace
 
 TEST_F(CurvePagesTest, EquationPageShowsTheRowsOfTheCurveForm)
 {
@@ -223,3 +221,5 @@ TEST_F(CurvePagesTest, HelpGoesToTheHelpHandlerWithThePagesContext)
     EXPECT_EQ(equation.ref->GetPageInfo(&info), S_OK);
     EXPECT_EQ(info.title, QStringLiteral("Equation"));
 }
+
+} // namespace CurvePagesTesting

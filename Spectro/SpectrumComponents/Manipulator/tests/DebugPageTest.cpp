@@ -16,7 +16,7 @@
 
 using namespace Manipulator;
 
-namespace {
+namespace DebugPageTesting {
 
 class ManipulatorDebugPageTest : public Testing::TempEnvTest {
 protected:
@@ -51,8 +51,6 @@ protected:
     std::vector<double> x, y;
     TevUtil::ScopedRecordingMessages messages;
 };
-
-} // namespace
 
 TEST_F(ManipulatorDebugPageTest, RemoveDialogRemovesTheChosenDataSet)
 {
@@ -128,3 +126,5 @@ TEST_F(ManipulatorDebugPageTest, RenameDialogCopiesTheChosenNameAndRenames)
     press(page.page->button(CDebugPropertyPage::IDC_REMOVE_ALL));
     EXPECT_EQ(ctrl->GetNumDataSets(), 0);
 }
+
+} // namespace DebugPageTesting

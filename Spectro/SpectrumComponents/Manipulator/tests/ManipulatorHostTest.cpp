@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace ManipulatorHostTesting {
 
 using namespace Manipulator;
 
@@ -36,8 +36,6 @@ protected:
     }
     DWORD m_cookie = 0;
 };
-
-} // namespace
 
 TEST_F(ManipulatorHostTest, ResultsComeBackAsDataSetsOfTheHost)
 {
@@ -92,3 +90,5 @@ TEST_F(ManipulatorHostTest, ResultsComeBackAsDataSetsOfTheHost)
     if (!dir.isEmpty())
         host.grab().save(QDir(dir).filePath("manipulator-host.png"));
 }
+
+} // namespace ManipulatorHostTesting

@@ -30,7 +30,7 @@
 using namespace UVCom;
 using namespace VantorTest;
 
-namespace {
+namespace XYStageTesting {
 
 constexpr std::uint16_t Execute = 1, Cancel = 2;
 
@@ -155,8 +155,6 @@ protected:
     QTemporaryDir files;
     std::unique_ptr<CXYStageDlg> panel;
 };
-
-} // namespace
 
 TEST_F(XYStageTest, PanelFollowsCommunicationInitialisationAndStoredSequence)
 {
@@ -770,3 +768,5 @@ TEST(XYSafetyDialog, OkOnlyWhileTheBoxHoldsExactlyOK)
     EXPECT_FALSE(dialog.confirmBox()->isEnabled());
     EXPECT_TRUE(dialog.okButton()->isEnabled());
 }
+
+} // namespace XYStageTesting
