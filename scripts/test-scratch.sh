@@ -12,7 +12,8 @@ orvexa_test_scratch() {
   local free_kib
   free_kib="$(df -Pk "$shm" | awk 'NR == 2 { print $4 }')"
   [ "${free_kib:-0}" -ge $((4 * 1024 * 1024)) ] || return 0
-  ORVEXA_SCRATCH_DIR="$(mktemp -d "$shm/orvexa-test.XXXXXX")"
+  # A short name: local sockets inside the tests' folders must stay within 107 bytes of path.
+  ORVEXA_SCRATCH_DIR="$(mktemp -d "$shm/oxXXXXXX")"
   chmod 1777 "$ORVEXA_SCRATCH_DIR"
   trap 'rm -rf "$ORVEXA_SCRATCH_DIR"' EXIT
   export TMPDIR="$ORVEXA_SCRATCH_DIR"
