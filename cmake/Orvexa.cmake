@@ -420,7 +420,13 @@ function(orvexa_precompile_product_headers dir)
     set_target_properties(OrvexaPchHiddenLibrary PROPERTIES CXX_VISIBILITY_PRESET hidden
                                                             VISIBILITY_INLINES_HIDDEN ON)
     add_executable(OrvexaPchProgram "${PROJECT_SOURCE_DIR}/cmake/PchHost.cpp")
-    foreach(host OrvexaPchLibrary OrvexaPchHiddenLibrary OrvexaPchProgram)
+    # The component servers' own compile: hidden symbols, and no unique symbols, so that a server
+    # library can be unloaded.
+    add_library(OrvexaPchComServer STATIC "${PROJECT_SOURCE_DIR}/cmake/PchHost.cpp")
+    set_target_properties(OrvexaPchComServer PROPERTIES CXX_VISIBILITY_PRESET hidden
+                                                        VISIBILITY_INLINES_HIDDEN ON)
+    target_compile_options(OrvexaPchComServer PRIVATE -fno-gnu-unique)
+    foreach(host OrvexaPchLibrary OrvexaPchHiddenLibrary OrvexaPchProgram OrvexaPchComServer)
       # Static hosts: a shared library's build defines its own export macro, which every user of
       # the header would then have to define too.
       set_target_properties(${host} PROPERTIES AUTOMOC OFF POSITION_INDEPENDENT_CODE ON)
@@ -448,11 +454,18 @@ function(orvexa_precompile_product_headers dir)
     get_target_property(sources ${target} SOURCES)
     get_target_property(inlines ${target} VISIBILITY_INLINES_HIDDEN)
     get_target_property(unity ${target} UNITY_BUILD)
-    if(own OR reused OR unity OR "${options}" MATCHES "-O[0-9s]|-fno-gnu-unique"
-       OR "${sources}" MATCHES "\\.c(;|$)")
+    if(own OR reused OR unity OR "${options}" MATCHES "-O[0-9s]" OR "${sources}" MATCHES "\\.c(;|$)")
       continue()
     endif()
-    if(visibility STREQUAL "hidden")
+    if("${options}" MATCHES "-fno-gnu-unique")
+      set(code_options "${options}")
+      list(FILTER code_options EXCLUDE REGEX "^-W")
+      if(NOT code_options STREQUAL "-fno-gnu-unique" OR NOT visibility STREQUAL "hidden" OR NOT inlines
+         OR NOT host STREQUAL "OrvexaPchLibrary")
+        continue()
+      endif()
+      set(host OrvexaPchComServer)
+    elseif(visibility STREQUAL "hidden")
       if(NOT host STREQUAL "OrvexaPchLibrary" OR NOT inlines)
         continue()
       endif()
