@@ -15,6 +15,11 @@ BOOL CHistory::SetHistoryEvents(const CHistoryEventArray& events)
     return TRUE;
 }
 
+BOOL CHistory::Clear()
+{
+    return call(DISPID_CLEAR, {});
+}
+
 BOOL CSummary::AddParagraph(const QString& title, const QList<QPair<QString, QString>>& rows)
 {
     CPropPageSafeArray table;

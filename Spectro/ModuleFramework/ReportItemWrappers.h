@@ -16,8 +16,10 @@ inline constexpr CLSID CLSID_SummaryControl = makeGuid("{1379A7C5-7E96-437A-9E7F
 class ORVEXA_EXPORT CHistory : public CControlWrapper {
     Q_OBJECT
 public:
-    enum : DISPID { DISPID_SETHISTORYEVENT = 9 };
+    enum : DISPID { DISPID_CLEAR = 7, DISPID_SETHISTORYEVENT = 9 };
     explicit CHistory(QWidget* parent = nullptr) : CControlWrapper(CLSID_HistoryControl, parent) {}
+    // Removes every shown event; the control's answer (FALSE without one).
+    BOOL Clear();
     // Hands the control copies of the events (its typed face); FALSE without a control or face.
     BOOL SetHistoryEvents(const CHistoryEventArray& events);
 };

@@ -55,11 +55,11 @@ CAnalystCommentDlg::CAnalystCommentDlg(QWidget* parent) : CCSHelpDialog(21508, p
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
     connect(buttons, &QDialogButtonBox::rejected, this, [this] { OnCancel(); });
     layout->addWidget(buttons);
-    m_dateTimeBar = new CDateTimeToolBar(this);
+    m_dateTimeBar = new CDateTimeToolBar(SpectrumDateTimeButtons(), this);
     m_dateTimeBar->hide();
     connect(m_dateTimeBar, &CDateTimeToolBar::command, this, [this](UINT id) {
         Platform::Resources::ResourceScope state(moduleResources());
-        CDateTimeToolBar::InsertDateTime(id, m_comment);
+        m_dateTimeBar->OnInsertDateTime(id, m_comment);
     });
 }
 

@@ -84,7 +84,7 @@ void CRenameDlgBase::refuse(UINT messageId, int focusId, const QString& argument
 
 void CRenameDlgBase::createDateTimeBar(std::initializer_list<QWidget*> targets)
 {
-    m_dateTimeBar = new CDateTimeToolBar(this);
+    m_dateTimeBar = new CDateTimeToolBar(SpectrumDateTimeButtons(), this);
     if (!m_dateTimeBar->CreateInPlace(this, IDC_TOOLBAR_PLACE))
         m_dateTimeBar->hide();
     const QList<QWidget*> edits(targets);
@@ -109,7 +109,7 @@ void CRenameDlgBase::createDateTimeBar(std::initializer_list<QWidget*> targets)
                         : focus && typable(focus)                   ? focus
                                                                     : nullptr;
         if (into)
-            CDateTimeToolBar::InsertDateTime(id, into);
+            m_dateTimeBar->OnInsertDateTime(id, into);
     });
 }
 

@@ -130,7 +130,7 @@ BOOL CSampPrepPPG::OnInitDialog()
     CModuleBasePropPage::OnInitDialog();
     Platform::Resources::ResourceScope scope(moduleResources());
     if (!m_pDateTimeBar) {
-        m_pDateTimeBar = new CDateTimeToolBar(this);
+        m_pDateTimeBar = new CDateTimeToolBar(SpectrumDateTimeButtons(), this);
         if (!m_pDateTimeBar->CreateInPlace(this, IDC_TOOLBAR_PLACE))
             m_pDateTimeBar->hide();
         connect(m_pDateTimeBar, &CDateTimeToolBar::command, this, &CSampPrepPPG::OnCommand);
@@ -148,7 +148,7 @@ void CSampPrepPPG::OnCommand(UINT id)
         focus = m_lastFocus;
     if (m_pDateTimeBar && info && focus == info) {
         Platform::Resources::ResourceScope scope(moduleResources());
-        CDateTimeToolBar::InsertDateTime(id, info);
+        m_pDateTimeBar->OnInsertDateTime(id, info);
     }
 }
 

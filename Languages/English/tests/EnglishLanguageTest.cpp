@@ -8,6 +8,7 @@
 #include "Report/MethodView/IMethodView.h"
 #include "Security/SecurityStore/SecurityStoreIds.h"
 #include "Security/SecurityStore/SecurityStoreResources.h"
+#include "Spectro/KineticsComponents/KineDialogs/KineDialogsStrings.h"
 #include "Spectro/KineticsComponents/KineMainGrid/KineMainGridStrings.h"
 #include "Spectro/ModuleFramework/FrameworkStrings.h"
 #include "Spectro/PhotometricsComponents/GraphWin/GraphStrings.h"
@@ -44,6 +45,7 @@ const Component kComponents[] = {
     {"areameter", &AreaMeter::areaMeterBuiltInResources, "libareameter-en.so"},
     {"datanav", &DataNav::dataNavBuiltInResources, "libdatanav-en.so"},
     {"graphwin", &GraphWin::graphBuiltInResources, "libgraphwin-en.so"},
+    {"kinedialogs", &KineDialogs::kuiBuiltInResources, "libkinedialogs-en.so"},
     {"kinemaingrid", &KineMainGrid::kineBuiltInResources, "libkinemaingrid-en.so"},
     {"legendctl", &LegendCtl::legendBuiltInResources, "liblegendctl-en.so"},
     {"linklist", &LinkList::linkListBuiltInResources, "liblinklist-en.so"},

@@ -190,7 +190,7 @@ BOOL CPointFinder::SaveAsAscii(const QString& name, const QString& path, const Q
     return call(DISPID_SAVEASASCII, {&a, &b, &c, &d});
 }
 
-// ---- Manipulation panel, splicer, data tree -------------------------------------------------
+// ---- Manipulation panel, splicer ------------------------------------------------------------
 
 void CManipulator::SetUnits(const QString& units)
 {
@@ -201,48 +201,6 @@ BOOL CSplicer::SetRange(const QString& name, double start, double end)
 {
     const Variant n = Variant::fromString(name), a = Variant::fromDouble(start), b = Variant::fromDouble(end);
     return call(DISPID_SETRANGE, {&n, &a, &b});
-}
-
-void CDataNav::SetNotifyUsingCanonicalName(BOOL on)
-{
-    put(DISPID_NOTIFYUSINGCANONICALNAME, Variant::fromBool(on != FALSE));
-}
-
-void CDataNav::SetShortFilenames(BOOL on)
-{
-    put(DISPID_SHORTFILENAMES, Variant::fromBool(on != FALSE));
-}
-
-void CDataNav::SetShowSelAlways(BOOL on)
-{
-    put(DISPID_SHOWSELALWAYS, Variant::fromBool(on != FALSE));
-}
-
-short CDataNav::GetSelectionEx(QString* selection)
-{
-    BSTR text = nullptr;
-    Variant ref;
-    ref.vt = VT_BSTR | VT_BYREF;
-    ref.pbstrVal = &text;
-    Variant result, answer;
-    const HRESULT hr = invoke(DISPID_GETSELECTIONEX, DISPATCH_METHOD, {&ref}, &result);
-    ref.vt = VT_EMPTY;
-    if (selection)
-        *selection = QStringFromBSTR(text);
-    SysFreeString(text);
-    if (FAILED(hr) || FAILED(VariantChangeType(&answer, &result, 0, VT_I2)))
-        return 0;
-    return answer.iVal;
-}
-
-SCODE CDataNav::SetData(IUnknown* source)
-{
-    const Variant s = Variant::fromUnknown(source);
-    Variant result, answer;
-    const HRESULT hr = invoke(DISPID_SETDATA, DISPATCH_METHOD, {&s}, &result);
-    if (FAILED(hr))
-        return hr;
-    return SUCCEEDED(VariantChangeType(&answer, &result, 0, VT_I4)) ? SCODE(answer.lVal) : S_OK;
 }
 
 } // namespace Spectrum

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Spectro/ModuleFramework/ControlWrapper.h"
+#include "Spectro/ModuleFramework/DataNavWrapper.h"
 #include "Spectro/ModuleFramework/ReportItemWrappers.h"
 
 namespace Spectrum {
@@ -14,7 +15,6 @@ inline constexpr CLSID CLSID_PeakFinderControl = makeGuid("{D069DE03-FFBB-11CF-A
 inline constexpr CLSID CLSID_PointFinderControl = makeGuid("{2303D603-1C5B-11D0-9649-0800096BAA1D}");
 inline constexpr CLSID CLSID_ManipulatorControl = makeGuid("{34976AC3-F524-11CF-9649-0800096BAA1D}");
 inline constexpr CLSID CLSID_SplicerControl = makeGuid("{85CC8503-37F6-11D0-954C-0800096B7523}");
-inline constexpr CLSID CLSID_DataNavControl = makeGuid("{79559687-39AE-11D1-9DCE-080009EC5D5D}");
 inline constexpr CLSID CLSID_LinkListControl = makeGuid("{2524DB23-5D9F-11D0-BE5E-0800096BBA6E}");
 
 // The peak area table.
@@ -132,27 +132,6 @@ public:
     enum : DISPID { DISPID_SETRANGE = 17 };
     explicit CSplicer(QWidget* parent = nullptr) : CControlWrapper(CLSID_SplicerControl, parent) {}
     BOOL SetRange(const QString& name, double start, double end);
-};
-
-// The data tree.
-class ORVEXA_EXPORT CDataNav : public CControlWrapper {
-    Q_OBJECT
-public:
-    enum : DISPID {
-        DISPID_NOTIFYUSINGCANONICALNAME = 1,
-        DISPID_SHORTFILENAMES = 2,
-        DISPID_SHOWSELALWAYS = 3,
-        DISPID_GETSELECTIONEX = 17,
-        DISPID_SETDATA = 18,
-    };
-    explicit CDataNav(QWidget* parent = nullptr) : CControlWrapper(CLSID_DataNavControl, parent) {}
-    void SetNotifyUsingCanonicalName(BOOL on);
-    void SetShortFilenames(BOOL on);
-    void SetShowSelAlways(BOOL on);
-    // The selected item's packed name into selection; the control's answer.
-    short GetSelectionEx(QString* selection);
-    // Hands the control a source of ITevEnumDatasets; the control's answer.
-    SCODE SetData(IUnknown* source);
 };
 
 // Attachable forms, put over controls that report objects hold (AttachControl, DetachControl).

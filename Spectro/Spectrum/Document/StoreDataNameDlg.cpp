@@ -89,7 +89,7 @@ CStoreDataNameDlg::CStoreDataNameDlg(BOOL suggestStorage, QWidget* parent)
     connect(buttons, &QDialogButtonBox::rejected, this, [this] { OnCancel(); });
     layout->addWidget(buttons);
 
-    m_dateTimeBar = new CDateTimeToolBar(this);
+    m_dateTimeBar = new CDateTimeToolBar(SpectrumDateTimeButtons(), this);
     m_dateTimeBar->hide();
     connect(m_dateTimeBar, &CDateTimeToolBar::command, this, [this](UINT id) { onDateTime(id); });
     for (QWidget* edit : {static_cast<QWidget*>(m_fileEdit), static_cast<QWidget*>(m_storage),
@@ -186,7 +186,7 @@ void CStoreDataNameDlg::onDateTime(UINT command)
     if (m_nDateTimeTarget == 0 || m_nDateTimeTarget == IDC_STORE_FILE)
         return;
     Platform::Resources::ResourceScope scope(moduleResources());
-    CDateTimeToolBar::InsertDateTime(command, TevUtil::FindControl(this, m_nDateTimeTarget));
+    m_dateTimeBar->OnInsertDateTime(command, TevUtil::FindControl(this, m_nDateTimeTarget));
 }
 
 void CStoreDataNameDlg::refuse(const StoreNameVerdict& verdict)
