@@ -1,6 +1,5 @@
-// CDataSet: the names of the data sets in which a method item occurs. The node records of the
-// wavelength, equation and pass/fail items hold one as a second base; the file details dialog
-// fills it.
+// CDataSet: a list of text lines. The column nodes of the file browsers (wavelength, equation and
+// pass/fail entries, FileNodes.h) hold one as a second base: the column's value texts.
 #pragma once
 
 #include <QString>

@@ -5,7 +5,10 @@
 // storage and the data manipulation settings of a "Manipulation" storage beside it are read the
 // same way. With ORVEXA_FUZZ_WRITE_SEED set to a file name, the first
 // call writes a seed with all three there (a new method, a record with history and instrument items,
-// settings with two transforms) and ends the program.
+// settings with two transforms) and a sample table's column streams beside a "Method" storage
+// naming three of its columns, and ends the program. The file browsers' readers (the column streams
+// and the method entries of the node columns) read every input too.
+#include "Spectro/Photometric/Method/FileNodes.h"
 #include "Spectro/Photometric/Method/FileProperties.h"
 #include "Spectro/Photometric/Method/MethodsData.h"
 #include "Spectro/Photometric/Method/TransformData.h"
@@ -20,6 +23,51 @@
 namespace {
 
 constexpr DWORD kCreate = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
+
+// The column streams of a sample table ("Sample Table" / "Column Data") and a "Method" storage
+// with the entries of its wavelength, equation and pass/fail columns.
+bool writeSeedColumns(IStorage* root)
+{
+    ComPtr<IStorage> table, columns, methodStorage;
+    if (FAILED(root->CreateStorage(olestr(Photometric::kSampleTableStorage), kCreate, 0, 0, table.put())) ||
+        FAILED(table->CreateStorage(olestr(Photometric::kColumnDataStorage), kCreate, 0, 0, columns.put())))
+        return false;
+    const struct {
+        const char* name;
+        qint16 type, overriding;
+        QStringList texts;
+    } streams[] = {
+        {"Sample ID", 0, -1, {"S1", "S2"}},   {"WL500", 7, -1, {"0.500", "abc"}},
+        {"WL500 Modified", 7, -1, {"0.400"}}, {"EQ1", 9, -1, {"1.000", "*"}},
+        {"PF_1", 8, 10, {"Pass", "Fail"}},    {"Conc", 6, -1, {"1.5"}},
+    };
+    for (const auto& stream : streams) {
+        QByteArray bytes;
+        CArchive ar(&bytes, CArchive::store);
+        ar << stream.type << stream.overriding << quint16(stream.texts.size());
+        for (const QString& text : stream.texts)
+            ar << text;
+        ar.Close();
+        if (FAILED(WriteWholeStream(columns.get(), QLatin1String(stream.name), bytes)))
+            return false;
+    }
+    Photometric::CMethodsData method(1);
+    auto wavelength = std::make_unique<Photometric::CWLIndividualData>();
+    wavelength->Name = QStringLiteral("WL500");
+    method.Wavelengths().Entries.push_back(std::move(wavelength));
+    auto equation = std::make_unique<Photometric::CEquIndividualData>();
+    equation->Name = QStringLiteral("EQ1");
+    equation->Formula = QStringLiteral("(WL500*2)");
+    method.Equations().Entries.push_back(std::move(equation));
+    auto passFail = std::make_unique<Photometric::CPFIndividualData>();
+    passFail->Name = QStringLiteral("PF_1");
+    passFail->Formula = QStringLiteral("(WL500>0.3)");
+    method.PassFail().Entries.push_back(std::move(passFail));
+    return SUCCEEDED(columns->Commit(0)) && SUCCEEDED(table->Commit(0)) &&
+           SUCCEEDED(root->CreateStorage(olestr(Photometric::kMethodStorage), kCreate, 0, 0,
+                                         methodStorage.put())) &&
+           method.WriteToStorage(methodStorage.get()) == S_OK && SUCCEEDED(methodStorage->Commit(0));
+}
 
 void writeSeed(const QString& path)
 {
@@ -54,7 +102,8 @@ void writeSeed(const QString& path)
               SUCCEEDED(properties->Commit(0)) &&
               SUCCEEDED(root->CreateStorage(olestr(QStringLiteral("Manipulation")), kCreate, 0, 0,
                                             manipulation.put())) &&
-              settings.WriteToStorage(manipulation.get()) == S_OK && SUCCEEDED(root->Commit(0));
+              settings.WriteToStorage(manipulation.get()) == S_OK && writeSeedColumns(root.get()) &&
+              SUCCEEDED(root->Commit(0));
     std::exit(written ? 0 : 1);
 }
 
@@ -136,6 +185,28 @@ void readManipulation(IStorage* root, bool skipDataSetCalculation, size_t size)
                              again.LastProblem().element);
 }
 
+// The browsers' readers: the column streams read within the bound, every node a listed column's
+// with no more texts than its stream's bytes could hold, and each listed stream read alone the same.
+void readColumnNodes(IStorage* root, size_t size)
+{
+    Photometric::CFileColumnNodes nodes;
+    const HRESULT hr = Testing::boundedLoad("method fuzz: column nodes", size, 4, 8192,
+                                            [&] { return nodes.LoadNodeDataSets(root); });
+    if (hr != S_OK && hr != STG_E_READFAULT)
+        Testing::fuzzFinding("method fuzz", "column nodes: an unexpected result", QString::number(hr));
+    const auto check = [&](const auto& list) {
+        for (const auto& node : list) {
+            if (node->ValueCount != node->Entries().size() || size_t(node->ValueCount) > size ||
+                !nodes.ColumnNames.contains(node->Name) || !nodes.FindNode(node->Name))
+                Testing::fuzzFinding("method fuzz", "column nodes: a node that does not match its column",
+                                     node->Name);
+        }
+    };
+    check(nodes.WavelengthNodes);
+    check(nodes.EquationNodes);
+    check(nodes.PassFailNodes);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -162,6 +233,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t pick = size ? data[size - 1] : 0;
     readFileProperties(root.get(), pick & 2, size);
     readManipulation(root.get(), pick & 4, size);
+    readColumnNodes(root.get(), size);
     Photometric::CMethodsData method(1);
     if (pick & 1)
         method.SetStandardsOnly();
