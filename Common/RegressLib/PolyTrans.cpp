@@ -27,21 +27,40 @@ namespace {
 // matrix is singular to working precision.
 constexpr double kSingularPivot = 64.0 * DBL_EPSILON;
 
-// A value counts when no earlier value (counted or not) lies within FLT_MIN of it.
+// A value counts when no earlier value (counted or not) lies within FLT_MIN of it. Sorted by value
+// (then by position), the values within FLT_MIN of one are its neighbours on both sides, so each
+// value looks only there for an earlier one: linear after the sort for all but values packed
+// closer than FLT_MIN, where the scan ends at the first earlier one.
 template <typename Value> int CountDistinct(const CDataPairList& standards, Value value, bool skipZero)
 {
-    std::vector<double> earlier;
-    earlier.reserve(standards.size());
+    struct Entry {
+        double v;
+        size_t position;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(standards.size());
     int count = 0;
     for (const CDataPair& p : standards) {
         const double v = value(p);
         if (skipZero && !(std::fabs(v) > kFltMin))
             continue;
-        const bool repeated =
-            std::any_of(earlier.begin(), earlier.end(), [v](double e) { return std::fabs(v - e) < kFltMin; });
+        if (std::isnan(v))
+            ++count; // no value lies within FLT_MIN of a NaN, nor a NaN of any value
+        else
+            entries.push_back({v, entries.size() + size_t(count)});
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return a.v < b.v || (a.v == b.v && a.position < b.position);
+    });
+    const auto near = [](double a, double b) { return std::fabs(a - b) < kFltMin; };
+    for (size_t i = 0; i < entries.size(); ++i) {
+        bool repeated = false;
+        for (size_t j = i; j-- > 0 && near(entries[i].v, entries[j].v) && !repeated;)
+            repeated = entries[j].position < entries[i].position;
+        for (size_t j = i + 1; j < entries.size() && near(entries[i].v, entries[j].v) && !repeated; ++j)
+            repeated = entries[j].position < entries[i].position;
         if (!repeated)
             ++count;
-        earlier.push_back(v);
     }
     return count;
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <limits>
 
@@ -129,6 +131,49 @@ TEST(DistinctValues, ValuesCloserThanFltMinCountAsOne)
     EXPECT_EQ(CPolyTrans::GetNoOfDifXValues(Pairs({{1.0, 0.0}, {1.0 + 1e-15, 0.0}})), 2);
     // Each value is compared with every earlier one: a chain of near neighbours counts once.
     EXPECT_EQ(CPolyTrans::GetNoOfDifXValues(Pairs({{0.0, 0.0}, {1e-38, 0.0}, {2e-38, 0.0}})), 1);
+}
+
+// The count against the rule itself (each value against every earlier one) over sets built to
+// meet its corners: repeats, near neighbours in both orders, chains, zeros, NaN and infinities.
+TEST(DistinctValues, CountFollowsTheRuleOverRepeatsChainsAndSpecialValues)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = HUGE_VAL;
+    auto rule = [](const std::vector<double>& values, bool skipZero) {
+        std::vector<double> earlier;
+        int count = 0;
+        for (double v : values) {
+            if (skipZero && !(std::fabs(v) > FLT_MIN))
+                continue;
+            if (std::none_of(earlier.begin(), earlier.end(),
+                             [v](double e) { return std::fabs(v - e) < FLT_MIN; }))
+                ++count;
+            earlier.push_back(v);
+        }
+        return count;
+    };
+    std::vector<std::vector<double>> sets = {
+        {2e-38, 1e-38, 0.0},           // a chain, largest first: each is near a later one only
+        {1e-38, 0.0, 2e-38, 3e-38},    // a chain entered in the middle
+        {nan, nan, 1.0, nan, 1.0},     // NaN is never near anything
+        {inf, inf, -inf, 1.0, -inf},   // inf - inf is NaN: infinities never repeat
+        {0.0, -0.0, 5e-39, -5e-39, 1}, // zeros and values near them
+        {3, 1, 2, 3, 1, 2, 3},
+    };
+    std::vector<double> many;
+    for (int i = 0; i < 3000; ++i)
+        many.push_back(double((i * 7919) % 1000) * 0.5 + (i % 3 == 0 ? 1e-39 : 0.0));
+    sets.push_back(many);
+    for (const auto& values : sets) {
+        CDataPairList s;
+        for (double v : values)
+            s.emplace_back(v, -v, 1.0);
+        EXPECT_EQ(CPolyTrans::GetNoOfDifXValues(s), rule(values, false)) << values.size();
+        EXPECT_EQ(CPolyTrans::GetNoOfNonZeroDifXValues(s), rule(values, true)) << values.size();
+        std::vector<double> negated;
+        for (double v : values)
+            negated.push_back(-v);
+        EXPECT_EQ(CPolyTrans::GetNoOfDifYValues(s), rule(negated, false)) << values.size();
+    }
 }
 
 // ---- the fit ----
