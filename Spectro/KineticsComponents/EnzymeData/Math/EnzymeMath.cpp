@@ -85,6 +85,60 @@ ValueResult EnzymeMath::TransformY(int transform, double s, double v)
     return transformed(transform, s, v, false);
 }
 
+namespace {
+
+bool rowDivisor(double d)
+{
+    return std::fabs(d) >= kRowValueGuard; // false for NaN
+}
+
+} // namespace
+
+ValueResult EnzymeMath::RowValue(unsigned kind, double s, double i, double v, const double* vmax)
+{
+    switch (kind) {
+    case KindSubstrate:
+        return value(s);
+    case KindInhibitor:
+        return value(i);
+    case KindVelocity:
+        return value(v);
+    case KindInverseS:
+        return rowDivisor(s) ? value(1.0 / s) : refused("[S] is too close to zero");
+    case KindInverseV:
+        return rowDivisor(v) ? value(1.0 / v) : refused("v is too close to zero");
+    case KindSOverV:
+        return rowDivisor(v) ? value(s / v) : refused("v is too close to zero");
+    case KindVOverS:
+        return rowDivisor(s) ? value(v / s) : refused("[S] is too close to zero");
+    case KindLogS:
+        return s > kRowValueGuard ? value(std::log(s)) : refused("[S] is not above zero");
+    case KindHillRatio: {
+        if (!vmax)
+            return refused("no Vmax is given");
+        if (!rowDivisor(*vmax - v))
+            return refused("v equals Vmax");
+        const double q = v / (*vmax - v);
+        return q > kRowValueGuard ? value(std::log(q)) : refused("v is not between 0 and Vmax");
+    }
+    default:
+        return refused("the kind has no numeric value");
+    }
+}
+
+unsigned EnzymeMath::XKindOf(int transform)
+{
+    static constexpr unsigned kinds[kTransformCount] = {KindInverseS, KindSubstrate, KindVOverS,
+                                                        KindVelocity};
+    return validTransform(transform) ? kinds[transform] : 0;
+}
+
+unsigned EnzymeMath::YKindOf(int transform)
+{
+    static constexpr unsigned kinds[kTransformCount] = {KindInverseV, KindSOverV, KindVelocity, KindVOverS};
+    return validTransform(transform) ? kinds[transform] : 0;
+}
+
 ValueResult EnzymeMath::HillX(double s)
 {
     if (!(s >= kDivisorGuard))

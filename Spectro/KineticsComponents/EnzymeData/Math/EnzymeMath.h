@@ -30,6 +30,27 @@ enum Transform : int {
 };
 inline constexpr int kTransformCount = 4;
 
+// The value kinds of an activity row in the enzyme tables: each is one bit, so that the tables
+// use them as column ids and column-mask bits too.
+enum RowValueKind : unsigned {
+    KindFile = 0x1,        // the row's name, not a number
+    KindSubstrate = 0x2,   // [S]
+    KindInhibitor = 0x4,   // [I]
+    KindWeight = 0x8,      // a whole number, not a value
+    KindVelocity = 0x10,   // v
+    KindInverseS = 0x20,   // 1/[S]
+    KindInverseV = 0x40,   // 1/v
+    KindSOverV = 0x80,     // [S]/v
+    KindVOverS = 0x100,    // v/[S]
+    KindLogS = 0x200,      // ln [S]
+    KindHillRatio = 0x400, // ln(v/(Vmax − v))
+    KindX = 0x1000,        // the current transform's x kind
+    KindY = 0x2000,        // the current transform's y kind
+};
+// The smallest normal double: the tables' rows refuse a divisor or a logarithm's argument below
+// it (a finer guard than kDivisorGuard of the data sets' own analyses).
+inline constexpr double kRowValueGuard = 2.2250738585072014e-308;
+
 // One number, or why there is none.
 struct ValueResult {
     bool valid = false;
@@ -123,6 +144,14 @@ public:
     static ValueResult LineYtoX(double intercept, double slope, double y);    // x = (y − intercept)/slope
     static ValueResult DixonItoV(double intercept, double slope, double i);   // v = 1/(I·slope + intercept)
     static ValueResult DixonVtoI(double intercept, double slope, double v);   // I = (1/v − intercept)/slope
+
+    // The value of kind for a row ([S] s, [I] i, v v); vmax only for KindHillRatio (none: no value).
+    // 1/[S], 1/v, [S]/v, v/[S] need |divisor| ≥ kRowValueGuard; ln [S] needs [S] > kRowValueGuard;
+    // ln q, q = v/(Vmax − v), needs |Vmax − v| ≥ kRowValueGuard and q > kRowValueGuard.
+    static ValueResult RowValue(unsigned kind, double s, double i, double v, const double* vmax = nullptr);
+    // The x and y kinds of a transform; 0 outside 0 to 3.
+    static unsigned XKindOf(int transform);
+    static unsigned YKindOf(int transform);
 
     // The range of a series: a value at or below the minimum so far becomes it, one at or above
     // the maximum so far likewise, starting from ±kRangeStart. Empty series are refused.

@@ -363,3 +363,71 @@ TEST(EnzymeMath, RangesOfSeries)
     EXPECT_EQ(single.Result().min, kRangeStart);
     EXPECT_EQ(single.Result().max, kRangeStart);
 }
+
+// The tables' row values: every kind for one row, and the rows whose values are refused by the
+// tables' own (double-precision) guard, which is finer than the analyses' single-precision one.
+TEST(EnzymeRowValues, EachKindOfARowAndTheRowsThatGiveNone)
+{
+    const double vmax10 = 10.0;
+    struct Case {
+        unsigned kind;
+        double s, v;
+        const double* vmax;
+        double expected; // kRefused: no value
+    };
+    const Case cases[] = {
+        {KindSubstrate, 2, 4, nullptr, 2},
+        {KindVelocity, 2, 4, nullptr, 4},
+        {KindInverseS, 2, 4, nullptr, 0.5},
+        {KindInverseV, 2, 4, nullptr, 0.25},
+        {KindSOverV, 2, 4, nullptr, 0.5},
+        {KindVOverS, 2, 4, nullptr, 2},
+        {KindLogS, 2, 4, nullptr, std::log(2.0)},
+        {KindHillRatio, 2, 4, &vmax10, std::log(4.0 / 6.0)},
+        {KindHillRatio, 2, 4, nullptr, kRefused},
+        {KindHillRatio, 2, 10, &vmax10, kRefused}, // v = Vmax
+        {KindHillRatio, 2, 12, &vmax10, kRefused}, // v above Vmax: the ratio is negative
+        {KindInverseS, 0, 4, nullptr, kRefused},
+        {KindVOverS, 0, 4, nullptr, kRefused},
+        {KindLogS, 0, 4, nullptr, kRefused},
+        {KindInverseS, 1e-310, 4, nullptr, kRefused}, // subnormal: below the smallest normal double
+        {KindLogS, 1e-310, 4, nullptr, kRefused},
+        {KindLogS, -2, 4, nullptr, kRefused},
+        {KindInverseV, 2, 0, nullptr, kRefused},
+        {KindSOverV, 2, 0, nullptr, kRefused},
+        // 1e-30 fails the analyses' single-precision guard but passes the tables' one.
+        {KindInverseS, 1e-30, 4, nullptr, 1e30},
+        {KindInverseS, -2, 4, nullptr, -0.5},
+        {KindInverseV, 2, kNaN, nullptr, kRefused},
+        {KindWeight, 2, 4, nullptr, kRefused},
+        {KindFile, 2, 4, nullptr, kRefused},
+    };
+    for (const Case& c : cases) {
+        const ValueResult r = EnzymeMath::RowValue(c.kind, c.s, 7.0, c.v, c.vmax);
+        if (c.expected == kRefused) {
+            EXPECT_FALSE(r.valid) << "kind " << c.kind << " s " << c.s << " v " << c.v;
+            EXPECT_STRNE(r.reason, "");
+        } else {
+            ASSERT_TRUE(r.valid) << "kind " << c.kind << " s " << c.s << " v " << c.v << ": " << r.reason;
+            EXPECT_DOUBLE_EQ(r.value, c.expected) << "kind " << c.kind;
+        }
+    }
+    EXPECT_EQ(EnzymeMath::RowValue(KindInhibitor, 2, 7, 4).value, 7.0);
+}
+
+TEST(EnzymeRowValues, TransformAxesAreTheKindsOfTheirCoordinates)
+{
+    const unsigned x[] = {KindInverseS, KindSubstrate, KindVOverS, KindVelocity};
+    const unsigned y[] = {KindInverseV, KindSOverV, KindVelocity, KindVOverS};
+    for (int t = 0; t < kTransformCount; ++t) {
+        EXPECT_EQ(EnzymeMath::XKindOf(t), x[t]);
+        EXPECT_EQ(EnzymeMath::YKindOf(t), y[t]);
+        // The kinds give the same coordinates as the transform itself.
+        EXPECT_DOUBLE_EQ(EnzymeMath::RowValue(x[t], 2, 0, 4).value, EnzymeMath::TransformX(t, 2, 4).value);
+        EXPECT_DOUBLE_EQ(EnzymeMath::RowValue(y[t], 2, 0, 4).value, EnzymeMath::TransformY(t, 2, 4).value);
+    }
+    for (int t : {-1, 4}) {
+        EXPECT_EQ(EnzymeMath::XKindOf(t), 0u);
+        EXPECT_EQ(EnzymeMath::YKindOf(t), 0u);
+    }
+}
