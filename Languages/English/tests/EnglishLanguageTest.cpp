@@ -8,6 +8,7 @@
 #include "Report/MethodView/IMethodView.h"
 #include "Security/SecurityStore/SecurityStoreIds.h"
 #include "Security/SecurityStore/SecurityStoreResources.h"
+#include "Spectro/KineticsComponents/EnzymeFit/EnzymeFitStrings.h"
 #include "Spectro/KineticsComponents/KineDialogs/KineDialogsStrings.h"
 #include "Spectro/KineticsComponents/KineMainGrid/KineMainGridStrings.h"
 #include "Spectro/ModuleFramework/FrameworkStrings.h"
@@ -44,6 +45,7 @@ struct Component {
 const Component kComponents[] = {
     {"areameter", &AreaMeter::areaMeterBuiltInResources, "libareameter-en.so"},
     {"datanav", &DataNav::dataNavBuiltInResources, "libdatanav-en.so"},
+    {"enzymefit", &EnzymeFit::enzymeFitBuiltInResources, "libenzymefit-en.so"},
     {"graphwin", &GraphWin::graphBuiltInResources, "libgraphwin-en.so"},
     {"kinedialogs", &KineDialogs::kuiBuiltInResources, "libkinedialogs-en.so"},
     {"kinemaingrid", &KineMainGrid::kineBuiltInResources, "libkinemaingrid-en.so"},

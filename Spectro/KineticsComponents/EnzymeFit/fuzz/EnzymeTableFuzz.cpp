@@ -1,0 +1,120 @@
+// Fuzz entry point of the enzyme table's storage: the bytes are opened as the table's sub-storage
+// ("Contents" with the data-set count and transform, then "数据集.00001", ... with the data sets
+// and their activity rows). A load either fails or loads at most one data set per sub-storage
+// present; what loaded saves and loads again to the same data sets, rows and transform. No single
+// allocation outgrows what the bytes can describe, whatever count "Contents" claims.
+// The seed: ORVEXA_FUZZ_WRITE_SEED=<file> enzymetable_fuzz_replay <any folder> 0 writes a table of
+// two data sets.
+#include "Spectro/KineticsComponents/EnzymeFit/MmTable.h"
+#include "Testing/FuzzHost.h"
+
+using namespace EnzymeFit;
+
+namespace {
+
+const char* const kEntry = "enzyme table fuzz";
+
+void registerClasses()
+{
+    static const bool registered = [] {
+        DWORD cookie = 0;
+        return SUCCEEDED(TevGrid::RegisterGridClass<CMmData>(CLSID_MmData, &cookie)) &&
+               SUCCEEDED(TevGrid::RegisterGridClass<CMmGds>(CLSID_MmGds, &cookie));
+    }();
+    if (!registered)
+        Testing::fuzzFinding(kEntry, "the row and data-set classes cannot be registered", QString());
+}
+
+// The data sets of a table by name with their rows' values.
+QStringList describe(const CTableWndBase& table)
+{
+    QStringList out;
+    out << QString::number(table.GetMethod());
+    for (int i = 0; i < table.GetDatasetCount(); ++i) {
+        const CGdsBase* set = table.GetDatasetByKey(table.GetKeyAt(i));
+        out << set->Name();
+        for (DWORD r = 0; r < set->RowCount(); ++r) {
+            const auto* row = dynamic_cast<const CMmData*>(set->DataByIndex(r));
+            if (!row) {
+                out << QStringLiteral("(not an activity row)");
+                continue;
+            }
+            const ActivityValues& v = row->Values();
+            out << QStringLiteral("%1 %2 %3 %4 %5")
+                       .arg(v.name)
+                       .arg(v.substrate, 0, 'g', 17)
+                       .arg(v.inhibitor, 0, 'g', 17)
+                       .arg(v.velocity, 0, 'g', 17)
+                       .arg(v.weight);
+        }
+    }
+    return out;
+}
+
+int subStorages(IStorage* storage)
+{
+    int count = 0;
+    ComPtr<IEnumSTATSTG> elements;
+    if (FAILED(storage->EnumElements(0, nullptr, 0, elements.put())))
+        return 0;
+    STATSTG st;
+    while (elements->Next(1, &st, nullptr) == S_OK) {
+        FreeStatName(st);
+        count += st.type == STGTY_STORAGE ? 1 : 0;
+    }
+    return count;
+}
+
+void writeSeed(const QString& path)
+{
+    CMmTable table(nullptr, nullptr, nullptr);
+    const double s[] = {0.5, 1, 2, 4, 8}, v[] = {2.1, 3.2, 5.1, 6.5, 8.1};
+    table.CreateData(QStringLiteral("A"));
+    for (int i = 0; i < 5; ++i)
+        table.AddActivityData(QStringLiteral("A"),
+                              ActivityValues{QStringLiteral("r%1").arg(i + 1), s[i], 0, v[i], 1});
+    table.CreateData(QStringLiteral("file?stor|B"));
+    table.AddActivityData(QStringLiteral("file?stor|B"),
+                          ActivityValues{QStringLiteral("only"), 3, 0.5, 0, 7});
+    table.SetMethod(2);
+    Testing::writeStorageSeeds(kEntry, path, [&](IStorage* storage) { return table.SaveContents(storage); });
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Testing::fuzzApplication("enzymetable_fuzz");
+    Testing::quietQtMessages();
+    registerClasses();
+    Testing::writeSeedOnRequest(writeSeed);
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    ComPtr<IStorage> storage = Testing::fuzzCompoundFile(bytes);
+    if (!storage)
+        return 0;
+    CMmTable table(nullptr, nullptr, nullptr);
+    const HRESULT hr =
+        Testing::boundedLoad(kEntry, size, 4, 1 << 16, [&] { return table.LoadContents(storage.get()); });
+    if (table.GetDatasetCount() > subStorages(storage.get()))
+        Testing::fuzzFinding(kEntry, "more data sets than sub-storages",
+                             QString::number(table.GetDatasetCount()));
+    if (FAILED(hr))
+        return 0;
+
+    ComPtr<IStorage> copy = [] {
+        ComPtr<ILockBytes> lock;
+        ComPtr<IStorage> out;
+        if (SUCCEEDED(CreateILockBytesOnHGlobal(nullptr, TRUE, lock.put())))
+            StgCreateDocfileOnILockBytes(lock.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
+                                         out.put());
+        return out;
+    }();
+    if (!copy || FAILED(table.SaveContents(copy.get())))
+        Testing::fuzzFinding(kEntry, "a loaded table cannot be saved", QString());
+    CMmTable again(nullptr, nullptr, nullptr);
+    if (FAILED(again.LoadContents(copy.get())))
+        Testing::fuzzFinding(kEntry, "a saved table does not load", QString());
+    if (describe(again) != describe(table))
+        Testing::fuzzFinding(kEntry, "a table changed on its way back", describe(table).join(u'\n'));
+    return 0;
+}
