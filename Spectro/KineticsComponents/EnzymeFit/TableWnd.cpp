@@ -701,7 +701,7 @@ HRESULT CTableWndBase::SaveContents(IStorage* storage)
             return hr;
         {
             CArchive ar(stream.get(), CArchive::store);
-            ar << qint32(m_sets.size()) << qint32(m_nTransform);
+            SerializeTableHeader(ar);
             ar.Close();
         }
         // Every data set is saved; the first failure is the answer.
@@ -729,12 +729,11 @@ HRESULT CTableWndBase::LoadContents(IStorage* storage)
                                          STGM_READ | STGM_SHARE_EXCLUSIVE, 0, stream.put());
         if (FAILED(hr))
             return hr;
-        qint32 count = 0, transform = -1;
+        qint32 count = 0;
         {
             CArchive ar(stream.get(), CArchive::load);
-            ar >> count >> transform;
+            count = SerializeTableHeader(ar);
         }
-        m_nTransform = transform;
         // The count only drives the loop: nothing is allocated by it, and the first missing or
         // unreadable data set ends the load.
         for (qint32 i = 0; i < count; ++i) {
@@ -748,6 +747,28 @@ HRESULT CTableWndBase::LoadContents(IStorage* storage)
         return FAILED(result) ? result : E_FAIL;
     }
     return result;
+}
+
+qint32 CTableWndBase::SerializeTableHeader(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar << qint32(m_sets.size()) << qint32(m_nTransform);
+        return qint32(m_sets.size());
+    }
+    qint32 count = 0, transform = -1;
+    ar >> count >> transform;
+    m_nTransform = transform;
+    return count;
+}
+
+void CTableWndBase::ExchangeColumns(TevOcx::CPropExchange* px, const QString& property)
+{
+    if (!px)
+        return;
+    QString columns = m_grid->GetColumnString();
+    TevOcx::PX_String(px, property, columns, m_grid->GetColumnString());
+    if (px->IsLoading())
+        m_grid->SetColumnString(columns);
 }
 
 BOOL CTableWndBase::SaveTableToRegistry(const Platform::Registry::Key& key)

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "Common/Index/IndexCtrl.h"
+#include "Common/TevOcx/PropExchange.h"
 #include "Platform/Registry/Registry.h"
 #include "Spectro/KineticsComponents/EnzymeFit/MmGridBase.h"
 
@@ -150,6 +151,11 @@ public:
     HRESULT LoadContents(IStorage* storage);
     BOOL SaveTableToRegistry(const Platform::Registry::Key& key);
     void LoadTableFromRegistry(const Platform::Registry::Key& key);
+    // The grid's column string as the control's property of that name (applied when loading).
+    void ExchangeColumns(TevOcx::CPropExchange* px, const QString& property);
+    // The "Contents" record: data-set count and transform (loading sets the transform without
+    // SetMethod). Answers the count.
+    qint32 SerializeTableHeader(CArchive& ar);
 
 protected:
     virtual CLSID DatasetClassId() const = 0;

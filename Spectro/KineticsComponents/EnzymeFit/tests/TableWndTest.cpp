@@ -184,23 +184,27 @@ TEST_F(TableWndTest, TransformChosenByKeyboardChangesCaptionsValuesLineAndPictur
     host.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
     header->Combo()->setFocus();
-    QTest::keyClick(header->Combo(), Qt::Key_Down);
-    QTest::keyClick(header->Combo(), Qt::Key_Down);
+    // Typing the name's first letter goes straight to Woolf.
+    QTest::keyClick(header->Combo(), Qt::Key_W);
     EXPECT_EQ(table->GetMethod(), 2);
-    EXPECT_EQ(owner.transforms, std::vector<int>({1, 2}));
+    EXPECT_EQ(owner.transforms, std::vector<int>({2}));
     EXPECT_EQ(grid->GetTextRowCol(0, x), QStringLiteral("v/[S]"));
     EXPECT_EQ(grid->GetTextRowCol(0, y), QStringLiteral("v"));
     EXPECT_EQ(grid->GetTextRowCol(1, x), QStringLiteral("4.2000"));
     EXPECT_EQ(grid->GetTextRowCol(1, y), QStringLiteral("2.1000"));
     EXPECT_EQ(grid->ResultText(), QStringLiteral("Km=1.9041, Vmax=9.7936,斜率=-1.9041, r2=0.9803"));
     EXPECT_EQ(header->IconId(), 201u);
-    EXPECT_EQ(owner.recorded(UR_METHOD), 2); // one per step of the keyboard
-    EXPECT_EQ(owner.recordKinds.size(), 2u);
+    EXPECT_EQ(owner.recordKinds, std::vector<DWORD>{UR_METHOD});
+    // The arrow keys step through the transforms, one record each.
+    QTest::keyClick(header->Combo(), Qt::Key_Down);
+    EXPECT_EQ(table->GetMethod(), 3);
+    EXPECT_EQ(header->IconId(), 208u);
+    EXPECT_EQ(owner.recorded(UR_METHOD), 2);
 
     // From the table, only the combo's selection moves.
-    table->SetMethod(3);
-    EXPECT_EQ(header->Combo()->currentIndex(), 3);
-    EXPECT_EQ(header->IconId(), 201u);
+    table->SetMethod(1);
+    EXPECT_EQ(header->Combo()->currentIndex(), 1);
+    EXPECT_EQ(header->IconId(), 208u);
 }
 
 TEST_F(TableWndTest, TabsAndKeysSwitchTheCurrentDataSet)
@@ -354,6 +358,27 @@ TEST_F(TableWndTest, RegistryKeepsMethodAndColumns)
                                                           readOnly, Platform::Registry::Access::Read),
               ERROR_SUCCESS);
     EXPECT_FALSE(table->SaveTableToRegistry(readOnly));
+}
+
+TEST_F(TableWndTest, ColumnsTravelAsTheControlsProperty)
+{
+    table->SetColumnMask(EnzymeData::KindFile | EnzymeData::KindWeight | EnzymeData::KindY);
+    TevOcx::CPropExchange store(false);
+    table->ExchangeColumns(&store, QStringLiteral("MMColumns"));
+    TevOcx::CPropExchange load(true);
+    ASSERT_EQ(load.read(store.write()), S_OK);
+    CMmTable fresh(&owner, &owner, &owner);
+    ASSERT_TRUE(fresh.CreateTableWindow(&host));
+    fresh.ExchangeColumns(&load, QStringLiteral("MMColumns"));
+    EXPECT_EQ(fresh.GetColumnMask(), UINT(EnzymeData::KindFile | EnzymeData::KindWeight | EnzymeData::KindY));
+    // Without the record the table keeps its columns.
+    TevOcx::CPropExchange empty(true);
+    ASSERT_EQ(empty.read(TevOcx::CPropExchange(false).write()), S_OK);
+    CMmTable other(&owner, &owner, &owner);
+    ASSERT_TRUE(other.CreateTableWindow(&host));
+    const UINT before = other.GetColumnMask();
+    other.ExchangeColumns(&empty, QStringLiteral("MMColumns"));
+    EXPECT_EQ(other.GetColumnMask(), before);
 }
 
 TEST_F(TableWndTest, DrawnTableShowsTheCaptionAndTheGridWithoutTheLoadRow)
