@@ -212,9 +212,10 @@ endfunction()
 # CTest runs it over its seeds and <count> deterministic mutations of them (GUI: offscreen).
 # Every replay joins the target fuzz_replays and the test label fuzz-replay, which
 # scripts/fuzz-sanitized builds and runs under the sanitizers. QUICK replays also join
-# fuzz_replays_quick and the label fuzz-replay-quick: what CI's cold run can afford
-# (scripts/fuzz-sanitized --quick). They are the replays whose sanitized build costs least on top of
-# each other (measured cold: the sixteen QUICK ones about 480 CPU-seconds, all replays about 1,700),
+# fuzz_replays_quick and the label fuzz-replay-quick: what CI's run on a cold cache can afford
+# (scripts/fuzz-sanitized --quick; a run served by ccache replays them all). They are the replays
+# whose sanitized build costs least on top of each other (measured cold: the QUICK ones about 480
+# CPU-seconds, all replays about 1,700),
 # so a replay whose libraries the QUICK ones already build is the next to join.
 function(orvexa_fuzz_replay program)
   if(NOT ORVEXA_BUILD_TESTS)
