@@ -36,11 +36,12 @@ void PaintShape(QPainter& p, const QRect& rc, const ShapeLook& look, bool grey)
     pen.setCapStyle(Qt::SquareCap);
     pen.setJoinStyle(Qt::MiterJoin);
     p.setPen(pen);
-    // The stroke stays inside the object: its middle runs half a width in from the edge. A cosmetic
-    // pen runs along the outermost pixels.
+    // A line runs between the centres of the corner pixels (the object clips a wide one); the
+    // outline of a shape stays inside the object, its middle half a width in from the edge.
+    const QRectF pixels = QRectF(rc).adjusted(0, 0, -1, -1);
     const double half = width / 2.0;
     const QRectF box =
-        width > 0 ? QRectF(rc).adjusted(half, half, -half, -half) : QRectF(rc).adjusted(0, 0, -1, -1);
+        look.kind == ShapeKind::Line || width == 0 ? pixels : QRectF(rc).adjusted(half, half, -half, -half);
     if (look.kind == ShapeKind::Line) {
         p.setBrush(Qt::NoBrush);
         const double midY = std::floor(box.center().y()), midX = std::floor(box.center().x());
