@@ -44,13 +44,17 @@ const struct {
     {0x800000, "Navy"},   {0xFF0000, "Blue"}, {0x800080, "Purple"}, {0xFF00FF, "Fuchsia"},
 };
 
-void fillColourBox(QComboBox* box)
+QIcon swatch(OLE_COLOR color)
 {
-    for (const auto& c : kColours) {
-        QPixmap swatch(12, 12);
-        swatch.fill(TevOcx::TranslateColor(c.color));
-        box->addItem(QIcon(swatch), QLatin1String(c.name), QVariant::fromValue(quint32(c.color)));
-    }
+    QPixmap pixmap(12, 12);
+    pixmap.fill(TevOcx::TranslateColor(color));
+    return QIcon(pixmap);
+}
+
+void addColours(QComboBox* box)
+{
+    for (const auto& c : kColours)
+        box->addItem(swatch(c.color), QLatin1String(c.name), QVariant::fromValue(quint32(c.color)));
 }
 
 // Shows the colour, adding it as "Custom" when it is none of the offered ones.
@@ -58,7 +62,7 @@ void showColour(QComboBox* box, OLE_COLOR color)
 {
     int index = box->findData(QVariant::fromValue(quint32(color)));
     if (index < 0) {
-        box->addItem(QStringLiteral("Custom"), QVariant::fromValue(quint32(color)));
+        box->addItem(swatch(color), QStringLiteral("Custom"), QVariant::fromValue(quint32(color)));
         index = box->count() - 1;
     }
     box->setCurrentIndex(index);
@@ -163,7 +167,7 @@ void CLineFillPage::OnSetPageSite()
     form->addRow(labelFor(QStringLiteral("Line &style:"), m_style, this), m_style);
     m_lineColour = new QComboBox(this);
     m_lineColour->setObjectName(QStringLiteral("lineColour"));
-    fillColourBox(m_lineColour);
+    addColours(m_lineColour);
     form->addRow(labelFor(QStringLiteral("Line &colour:"), m_lineColour, this), m_lineColour);
     m_direction = new QComboBox(this);
     m_direction->setObjectName(QStringLiteral("direction"));
@@ -185,7 +189,7 @@ void CLineFillPage::OnSetPageSite()
     form->addRow(QString(), m_fill);
     m_fillColour = new QComboBox(this);
     m_fillColour->setObjectName(QStringLiteral("fillColour"));
-    fillColourBox(m_fillColour);
+    addColours(m_fillColour);
     QLabel* fillLabel = labelFor(QStringLiteral("Fill c&olour:"), m_fillColour, this);
     form->addRow(fillLabel, m_fillColour);
     m_fillRows = {m_fill, fillLabel, m_fillColour};
@@ -324,33 +328,36 @@ void CPositionPage::refuse(TevUtil::CDataExchange* pDX, UINT message, CIntlEdit*
     pDX->Fail();
 }
 
+void CPositionPage::showValues()
+{
+    auto* c = firstControl<CDefaultLinkPaneCtrl>(*this);
+    if (!c)
+        return;
+    m_exchanging = true;
+    m_printEvery->setChecked(c->GetPrintEvery());
+    const struct {
+        CIntlEdit* edit;
+        double value;
+    } values[] = {
+        {m_left, c->GetLeft()}, {m_top, c->GetTop()}, {m_width, c->GetWidth()}, {m_height, c->GetHeight()}};
+    for (const auto& v : values) {
+        v.edit->setText(format(v.edit, v.value));
+        v.edit->setModified(false);
+        v.edit->setEnabled(c->GetSizeMoveEnabled());
+    }
+    for (QLabel* unit : m_units)
+        unit->setText(c->unitName());
+    m_pageWidth = c->GetPageWidth();
+    m_pageHeight = c->GetPageHeight();
+    m_exchanging = false;
+}
+
 void CPositionPage::DoDataExchange(TevUtil::CDataExchange* pDX)
 {
     if (!m_width)
         OnSetPageSite();
-    auto* c = firstControl<CDefaultLinkPaneCtrl>(*this);
     if (!pDX->m_bSaveAndValidate) {
-        if (!c)
-            return;
-        m_exchanging = true;
-        m_printEvery->setChecked(c->GetPrintEvery());
-        const struct {
-            CIntlEdit* edit;
-            double value;
-        } values[] = {{m_left, c->GetLeft()},
-                      {m_top, c->GetTop()},
-                      {m_width, c->GetWidth()},
-                      {m_height, c->GetHeight()}};
-        for (const auto& v : values) {
-            v.edit->setText(format(v.edit, v.value));
-            v.edit->setModified(false);
-            v.edit->setEnabled(c->GetSizeMoveEnabled());
-        }
-        for (QLabel* unit : m_units)
-            unit->setText(c->unitName());
-        m_pageWidth = c->GetPageWidth();
-        m_pageHeight = c->GetPageHeight();
-        m_exchanging = false;
+        showValues();
         return;
     }
     // Checked first: a refusal leaves nothing queued for the object.
@@ -390,8 +397,7 @@ void CPositionPage::DoDataExchange(TevUtil::CDataExchange* pDX)
             DDP_Property(pDX, v.id, value);
         }
     DDP_PostProcessing(pDX);
-    for (CIntlEdit* e : {m_left, m_top, m_width, m_height})
-        e->setModified(false);
+    showValues(); // as the object took them, in three decimals
 }
 
 } // namespace DrawObjects

@@ -82,6 +82,7 @@ protected:
 
 private:
     QString format(const CIntlEdit* edit, double value) const;
+    void showValues();
     // Shows the message, puts the focus on the edit and fails the exchange.
     [[noreturn]] void refuse(TevUtil::CDataExchange* pDX, UINT message, CIntlEdit* edit);
 

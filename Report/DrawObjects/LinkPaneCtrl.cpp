@@ -14,7 +14,7 @@ using Platform::Com::Variant;
 
 namespace {
 
-const GUID* const kPages[] = {&CLSID_PositionPage, nullptr};
+const GUID* const kPanePages[] = {&CLSID_PositionPage, nullptr};
 
 // Takes what from holds (from is left empty, as the caller expects of a link pane).
 void takeVariant(Variant& to, VARIANT* from)
@@ -236,7 +236,7 @@ void CDefaultLinkPaneCtrl::OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect&
 
 const GUID* const* CDefaultLinkPaneCtrl::GetRawPropPageIDs() const
 {
-    return kPages;
+    return kPanePages;
 }
 
 } // namespace DrawObjects

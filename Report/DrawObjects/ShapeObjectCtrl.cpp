@@ -19,7 +19,7 @@ const ShapeClass kShapeClasses[] = {
     {ShapeKind::Circle, CLSID_CircleObject, "Tessarin.CircleObject.1", IDS_CIRCLE_OBJECT},
 };
 
-const GUID* const kPages[] = {&CLSID_LineFillPage, nullptr};
+const GUID* const kShapePages[] = {&CLSID_LineFillPage, nullptr};
 
 SHORT bounded(SHORT value, SHORT low, SHORT high)
 {
@@ -189,7 +189,7 @@ void CShapeObjectCtrl::OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect&)
 
 const GUID* const* CShapeObjectCtrl::GetRawPropPageIDs() const
 {
-    return kPages;
+    return kShapePages;
 }
 
 } // namespace DrawObjects

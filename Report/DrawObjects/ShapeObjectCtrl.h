@@ -9,6 +9,8 @@
 
 namespace DrawObjects {
 
+using OLE_COLOR = TevOcx::OLE_COLOR;
+
 // What tells the four kinds apart.
 struct ShapeClass {
     ShapeKind kind;

@@ -22,7 +22,7 @@ namespace DrawObjects {
 
 namespace {
 
-const GUID* const kPages[] = {&CLSID_TextPage, &CLSID_StockFontPage, &CLSID_StockColorPage, nullptr};
+const GUID* const kTextPages[] = {&CLSID_TextPage, &CLSID_StockFontPage, &CLSID_StockColorPage, nullptr};
 
 constexpr char16_t kTextStream[] = u"Text";
 // A "Text" stream larger than this is refused before it is read.
@@ -395,7 +395,7 @@ void CTextObjectCtrl::OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect&)
 
 const GUID* const* CTextObjectCtrl::GetRawPropPageIDs() const
 {
-    return kPages;
+    return kTextPages;
 }
 
 } // namespace DrawObjects

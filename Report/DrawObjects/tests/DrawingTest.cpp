@@ -1,5 +1,6 @@
 #include "DrawObjectsHost.h"
 
+#include <QPageSize>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -46,7 +47,7 @@ QImage rasterise(const QString& pdf, int dpi)
     return QImage(out + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
 }
 
-// A shape drawn on a 600-dpi PDF printer, full page, at (1, 1) inch, 2 by 1 inches.
+// A shape drawn on a 600-dpi PDF printer, full page of 4 by 3 inches, at (1, 1) inch, 2 by 1 inches.
 QImage printed(CShapeObjectCtrl* shape, QPrinter::ColorMode mode, const QTemporaryDir& dir, const char* name)
 {
     const QString path = dir.filePath(QLatin1String(name) + QStringLiteral(".pdf"));
@@ -55,6 +56,7 @@ QImage printed(CShapeObjectCtrl* shape, QPrinter::ColorMode mode, const QTempora
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(path);
         printer.setResolution(600);
+        printer.setPageSize(QPageSize(QSizeF(4, 3), QPageSize::Inch)); // a small page, a small image
         printer.setFullPage(true);
         printer.setColorMode(mode);
         QPainter p(&printer);

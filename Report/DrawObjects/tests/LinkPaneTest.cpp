@@ -74,6 +74,7 @@ TEST(LinkPane, ShowsUpdateLinkAndApplyingByKeysRaisesEachEventOnce)
     ASSERT_EQ(o.page->ref->Apply(), S_OK);
     ASSERT_EQ(o.host.sizes.size(), 1u);
     EXPECT_EQ(o.host.sizes[0], (PaneHost::Size{1, 1, 0.5, 3}));
+    EXPECT_EQ(o->widthEdit()->text(), QStringLiteral("3.000")) << "shown again as taken";
     EXPECT_TRUE(o.host.printEvery.empty());
 
     o->printEveryBox()->setFocus();

@@ -90,9 +90,10 @@ TEST(TextObject, PasteAndLoadFileAnswerAndKeepTheTextOnFailure)
 
 TEST(TextObject, EditsInPlaceByKeysAndTheEditIsOneUndoTask)
 {
+    // The container's manager outlives its controls.
+    ComPtr<Testing::FakeUndoManager> manager = Testing::FakeUndoManager::create();
     ObjectHost<CTextObjectCtrl> host;
     host->SetText(QStringLiteral("old"));
-    ComPtr<Testing::FakeUndoManager> manager = Testing::FakeUndoManager::create();
     ASSERT_EQ(Testing::queryAs<ITEVUndoManagerClient>(host.ref.get())->InitUndoRedo(manager->unknown(), 5),
               S_OK);
     host.window.show();
