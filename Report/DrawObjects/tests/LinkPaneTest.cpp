@@ -77,11 +77,17 @@ TEST(LinkPane, ShowsUpdateLinkAndApplyingByKeysRaisesEachEventOnce)
     EXPECT_EQ(o->widthEdit()->text(), QStringLiteral("3.000")) << "shown again as taken";
     EXPECT_TRUE(o.host.printEvery.empty());
 
+    type(o->leftEdit(), QStringLiteral("2"));
+    type(o->topEdit(), QStringLiteral("3.25"));
+    ASSERT_EQ(o.page->ref->Apply(), S_OK);
+    ASSERT_EQ(o.host.sizes.size(), 2u) << "two values of one page: one event";
+    EXPECT_EQ(o.host.sizes[1], (PaneHost::Size{3.25, 2, 0.5, 3}));
+
     o->printEveryBox()->setFocus();
     QTest::keyClick(o->printEveryBox(), Qt::Key_Space);
     ASSERT_EQ(o.page->ref->Apply(), S_OK);
     EXPECT_EQ(o.host.printEvery, std::vector<BOOL>{TRUE});
-    EXPECT_EQ(o.host.sizes.size(), 1u) << "unchanged values raise nothing";
+    EXPECT_EQ(o.host.sizes.size(), 2u) << "unchanged values raise nothing";
     saveShot(o.page->window.grab().toImage(), "position-page");
 }
 
