@@ -35,3 +35,13 @@ struct ITEVReportFieldClient : IUnknown {
     virtual HRESULT GetFieldText(const GUID* group, const QString* groupName, const QString* fieldName,
                                  QString* text, LONG* state) = 0;
 };
+
+// The text object of report pages as the report generator fills it: pasted text and dropped text
+// files. Each answers nonzero on success and leaves the text as it was otherwise.
+struct ITextObjectFile : IUnknown {
+    static constexpr IID iid = makeGuid("{74318430-3901-11D1-B0E8-080009EF9DFA}");
+    // The clipboard's plain text.
+    virtual BOOL PasteText() = 0;
+    // A text file (path in UTF-8): UTF-8, or else the legacy code page; line ends kept.
+    virtual BOOL LoadFile(const char* path) = 0;
+};
