@@ -552,6 +552,51 @@ HRESULT CInstrument::GetPumpSpeedList(VARIANT* texts)
     return call(m_pSipper, [&](ISpectroInstrumentSipper* s) { return s->GetPumpSpeedList(texts); });
 }
 
+HRESULT CInstrument::SetTimeInterval(double seconds)
+{
+    return call(m_pSettings, [&](ISpectroInstrumentSettings* s) { return s->SetTimeInterval(seconds); });
+}
+
+HRESULT CInstrument::SetMeasurementTime(double seconds)
+{
+    return call(m_pSettings, [&](ISpectroInstrumentSettings* s) { return s->SetMeasurementTime(seconds); });
+}
+
+HRESULT CInstrument::GetWavelengthMoveTime(double from, double to, double* ms)
+{
+    std::lock_guard lock(*m_cs);
+    return m_pScan ? m_pScan->GetWavelengthMoveTime(from, to, ms) : E_NOINTERFACE;
+}
+
+HRESULT CInstrument::GetLampChangeWavelength(double* nm)
+{
+    std::lock_guard lock(*m_cs);
+    return m_pScan ? m_pScan->GetLampChangeWavelength(nm) : E_NOINTERFACE;
+}
+
+HRESULT CInstrument::GetCellMoveTime(long* ms)
+{
+    return call(
+        m_pCellChanger, [&](ISpectroInstrumentCellChanger* c) { return c->GetCellMoveTime(ms); }, false);
+}
+
+HRESULT CInstrument::GetCellTravelTime(long cells, long* ms)
+{
+    return call(
+        m_pCellChanger, [&](ISpectroInstrumentCellChanger* c) { return c->GetCellTravelTime(cells, ms); },
+        false);
+}
+
+HRESULT CInstrument::IsCellChangerBusy(BOOL* busy)
+{
+    return call(m_pCellChanger, [&](ISpectroInstrumentCellChanger* c) { return c->IsBusy(busy); });
+}
+
+HRESULT CInstrument::IsSipperBusy(BOOL* busy)
+{
+    return call(m_pSipper, [&](ISpectroInstrumentSipper* s) { return s->IsBusy(busy); });
+}
+
 HRESULT CInstrument::GetStartKeyStatus(BOOL* pressed)
 {
     return call(m_pSipper, [&](ISpectroInstrumentSipper* s) { return s->GetStartKeyStatus(pressed); });

@@ -81,6 +81,9 @@ public:
     HRESULT GetScanRange(double* start, double* end);
     HRESULT SetScanRange(double wl1, double wl2);
     HRESULT SetSlitWidth(int index);
+    // Timing queries of the scan interface: their results are neither kept nor a time-out's.
+    HRESULT GetWavelengthMoveTime(double from, double to, double* ms);
+    HRESULT GetLampChangeWavelength(double* nm);
     // Checks the communication first: a result other than S_OK or busy ends the move.
     HRESULT GoToWavelength(double nm);
     HRESULT GetInstrumentStatus(long* status); // shows a failure itself
@@ -104,6 +107,9 @@ public:
     HRESULT ApplySettings();
     HRESULT SetSamplingInterval(int index); // -1: the driver's first
     HRESULT SetScanSpeed(int index);        // -1: the driver's first
+    // Time-course settings, in seconds.
+    HRESULT SetTimeInterval(double seconds);
+    HRESULT SetMeasurementTime(double seconds);
     HRESULT HasPropertyPage(long page, BOOL* has);
     HRESULT GetPropertyPageNames(VARIANT* names);
     HRESULT GetPropertyPage(long page, IUnknown** page_);
@@ -119,6 +125,10 @@ public:
     HRESULT MoveToCell(long cell);
     HRESULT IsCellChangerAttached(BOOL* attached);
     HRESULT InitializeCellChanger();
+    // The changer's timing (kept as the last result; a time-out does not disconnect).
+    HRESULT GetCellMoveTime(long* ms);
+    HRESULT GetCellTravelTime(long cells, long* ms);
+    HRESULT IsCellChangerBusy(BOOL* busy);
 
     // ISpectroInstrumentSipper
     HRESULT ExecuteSipperOperation(long operation, BOOL flag); // 1 sip, 2 sip and rinse, 3 rinse, 4 reset
@@ -129,6 +139,7 @@ public:
     HRESULT IsSipperAttached(BOOL* attached);
     HRESULT StopPump();
     HRESULT GetSipperType(long* type);
+    HRESULT IsSipperBusy(BOOL* busy);
 
     // ISpectroInstrumentAdvise
     HRESULT AdviseHistory(IUnknown* sink);
@@ -143,6 +154,8 @@ public:
     // Ask the user to prepare the cell changer or to confirm the sipper: IDOK or IDCANCEL.
     int PromptCellChangerInitialization();
     int PromptSipperInstallation();
+    // The same question before a run that uses the sipper.
+    int PromptSipperConfirmation() { return PromptSipperInstallation(); }
 
     // The driver's settings. SaveSettings creates the lock bytes when *lockBytes is null (they are
     // the caller's then) and rewrites the compound file in them otherwise.

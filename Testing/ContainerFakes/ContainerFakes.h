@@ -365,6 +365,10 @@ public:
     std::vector<std::pair<double, double>> points; // GetDataPoint answers these
     long status = 0, cellPosition = 0, cellCount = 6, usedCellCount = 6, sipperType = 0;
     bool cellChangerAttached = false, sipperAttached = false, startKeyPressed = false;
+    // The sipper sequence: the state GetSipperSequenceStatus reports and the one that
+    // AdvanceSipperSequence moves to (bits 0 sipping, 1 rinsing, 2 purging, 3 idle; 1 after an
+    // advance: the measurement may start).
+    long sipperState = 0, sipperNextState = 0;
     int applied = 0, autoZeros = 0, baselines = 0;
     QByteArray settings = QByteArrayLiteral("fake settings"); // what IPersistStream saves and loads
     bool dirty = false;

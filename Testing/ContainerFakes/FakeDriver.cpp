@@ -687,7 +687,8 @@ HRESULT FakeDriver::DrivePump(long, long, double)
 HRESULT FakeDriver::AdvanceSipperSequence(long* state, long)
 {
     FAKE_CALL("AdvanceSipperSequence");
-    put(state, 0);
+    sipperState = sipperNextState;
+    put(state, sipperNextState);
     return S_OK;
 }
 
@@ -700,7 +701,7 @@ HRESULT FakeDriver::ExecuteSipperOperation(long operation, BOOL)
 HRESULT FakeDriver::GetSipperSequenceStatus(long* state, long* remaining)
 {
     FAKE_CALL("GetSipperSequenceStatus");
-    put(state, 0);
+    put(state, sipperState);
     put(remaining, 0);
     return S_OK;
 }

@@ -5,6 +5,7 @@
 
 #include "Common/TevUtil/RecordingMessageService.h"
 #include "Testing/ContainerFakes/ContainerFakes.h"
+#include "Testing/ExhaustedDisk.h"
 #include "Testing/TestEnvironment.h"
 
 #include <QDir>
@@ -162,74 +163,29 @@ TEST_F(BaseDocTest, AFailingSaveLeavesTheOldFileByteForByte)
     EXPECT_TRUE(QFileInfo(file(QStringLiteral("b.spc"))).isDir());
 }
 
-// A save in a child process whose disk is full (a 64 KB tmpfs in its own mount namespace) or
-// whose file size is limited: what it reported, as "<saved|refused>\n<kept|changed>\n<messages>",
-// or "skip" when the child could not set that up.
+// A save in a child process whose disk is full or whose file size is limited: what it reported,
+// as "<saved|refused>\n<kept|changed>\n<messages>", or "skip" when the child could not set that up.
 QByteArray saveInChild(const QString& dir, bool fullDisk, TevUtil::ScopedRecordingMessages& messages)
 {
-    int fds[2];
-    if (::pipe(fds) != 0)
-        return "skip";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        auto report = [&](const QByteArray& text) {
-            (void)!::write(fds[1], text.constData(), size_t(text.size()));
-            ::_exit(0);
-        };
-        const QByteArray folder = QFile::encodeName(dir);
-        if (fullDisk) {
-            const uid_t uid = ::getuid();
-            const gid_t gid = ::getgid();
-            if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
-                report("skip");
-            auto put = [](const char* file, const QByteArray& text) {
-                QFile f(QString::fromLatin1(file));
-                return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
-            };
-            put("/proc/self/setgroups", "deny");
-            if (!put("/proc/self/uid_map", "0 " + QByteArray::number(uid) + " 1") ||
-                !put("/proc/self/gid_map", "0 " + QByteArray::number(gid) + " 1") ||
-                ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-                ::mount("tmpfs", folder.constData(), "tmpfs", 0, "size=64k") != 0)
-                report("skip");
-        } else {
-            ::signal(SIGXFSZ, SIG_IGN);
-        }
-        const QString path = dir + QStringLiteral("/a.spc");
-        TextDoc doc;
-        doc.contents = "kept";
-        if (!doc.OnSaveDocument(path))
-            report("first save failed");
-        const QByteArray before = readAll(path);
-        if (fullDisk) {
-            QFile filler(dir + QStringLiteral("/filler"));
-            filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-            const QByteArray block(4096, 'f');
-            while (filler.write(block) > 0) {
-            }
-        } else {
-            const rlimit limit{4096, 4096};
-            ::setrlimit(RLIMIT_FSIZE, &limit);
-        }
-        messages.clear();
-        doc.contents = QByteArray(200000, 'x');
-        const bool saved = doc.OnSaveDocument(path);
-        QStringList texts;
-        for (const auto& m : messages.messages())
-            texts << m.text;
-        report(QByteArray(saved ? "saved" : "refused") + '\n' +
-               (readAll(path) == before ? "kept" : "changed") + '\n' + texts.join(QLatin1Char('|')).toUtf8());
-    }
-    ::close(fds[1]);
-    QByteArray out;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
-        out.append(buffer, n);
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return out;
+    return Testing::runWithExhaustedDisk(dir, fullDisk,
+                                         [&](const std::function<void()>& exhaust) -> QByteArray {
+                                             const QString path = dir + QStringLiteral("/a.spc");
+                                             TextDoc doc;
+                                             doc.contents = "kept";
+                                             if (!doc.OnSaveDocument(path))
+                                                 return "first save failed";
+                                             const QByteArray before = readAll(path);
+                                             exhaust();
+                                             messages.clear();
+                                             doc.contents = QByteArray(200000, 'x');
+                                             const bool saved = doc.OnSaveDocument(path);
+                                             QStringList texts;
+                                             for (const auto& m : messages.messages())
+                                                 texts << m.text;
+                                             return QByteArray(saved ? "saved" : "refused") + '\n' +
+                                                    (readAll(path) == before ? "kept" : "changed") + '\n' +
+                                                    texts.join(QLatin1Char('|')).toUtf8();
+                                         });
 }
 
 // A disk that fills up during the save: the message says so in the system's words (not "Unknown

@@ -131,6 +131,17 @@ void CBaseFileManager::LoadFromStorage(IStorage* root, CKineVersionCB* version)
     }
 }
 
+void CBaseFileManager::CheckReadable(IStorage* root, CKineVersionCB* version) const
+{
+    std::unique_ptr<CObject> made(m_pFileClass ? m_pFileClass->CreateObject() : nullptr);
+    auto* file = dynamic_cast<CMMFileBase*>(made.get());
+    if (!file || !file->SetClasses(m_pStorageClass, m_pDataSetClass, FALSE))
+        throw CFileException(CFileException::genericException, -1, m_currentName.m_strFile);
+    file->SetName(m_currentName.m_strFile);
+    file->Load(root, version);
+    file->OnLoaded();
+}
+
 void CBaseFileManager::SaveToStorage(IStorage* root)
 {
     CMMFileBase* file = nullptr;

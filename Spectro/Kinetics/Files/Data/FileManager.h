@@ -53,6 +53,9 @@ public:
     // (a file made for the load is removed, a target file loses only the storages this load
     // added) and goes on to the caller.
     void LoadFromStorage(IStorage* root, CKineVersionCB* version);
+    // Reads the current file from the opened root into a scratch file object, leaving everything
+    // held as it is; throws what the reading throws. A held file is replaced only after this.
+    void CheckReadable(IStorage* root, CKineVersionCB* version) const;
     // Writes the current file's object into the root. The modified state is the caller's to clear
     // (MarkFileSaved) once the compound file was committed under its name.
     void SaveToStorage(IStorage* root);

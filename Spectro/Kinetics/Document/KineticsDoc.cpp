@@ -1,0 +1,514 @@
+// The document's structure and file lifecycle: the four file managers, opening a file into the
+// manager of its type, loading and storing the current file, the close check and the saves it
+// asks for, and what the managers tell the document.
+#include "Spectro/Kinetics/Document/KineticsDoc.h"
+
+#include "Common/TevUI/DontAskAgainDlg.h"
+#include "Common/TevUI/TevUI.h"
+#include "Common/TevUtil/MessageService.h"
+#include "Common/TevUtil/SecureObject.h"
+#include "Container/Glue/TEVContainerUtl.h"
+#include "Container/Interfaces/ILIMSConnection.h"
+#include "Platform/Com/Automation.h"
+#include "Spectro/Kinetics/Document/KineModuleRegKey.h"
+#include "Spectro/Kinetics/Document/KineticsDocStrings.h"
+#include "Spectro/Kinetics/Files/Data/KineFile.h"
+#include "Spectro/Kinetics/Files/Data/KineticsStrings.h"
+#include "Spectro/KineticsComponents/EnzymeData/DataSets.h"
+#include "Spectro/ModuleFramework/ManageState.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+namespace Kinetics {
+
+namespace {
+
+ComPtr<ITEVContainer> container()
+{
+    return ComPtr<ITEVContainer>::attach(TEVGetContainer());
+}
+
+} // namespace
+
+CKineFrameSite::~CKineFrameSite() = default;
+
+CKineticsDoc::CKineticsDoc()
+{
+    m_tmcManager.SetDataClasses(RUNTIME_CLASS(CTmcFileBase), RUNTIME_CLASS(CTmcStorageBase),
+                                RUNTIME_CLASS(CTmcElementData));
+    m_tmcManager.SetDocument(this);
+    m_tmcManager.SetTmcOwner(this);
+    const CRuntimeClass* enzymeSets[] = {RUNTIME_CLASS(CMMDataSet), RUNTIME_CLASS(CInhiDataSet),
+                                         RUNTIME_CLASS(CHillDataSet)};
+    for (int i = 0; i < 3; ++i) {
+        m_enzymeManagers[i].SetDataClasses(RUNTIME_CLASS(CEnzFileBase), RUNTIME_CLASS(CEnzStorageBase),
+                                           enzymeSets[i]);
+        m_enzymeManagers[i].SetDocument(this);
+        m_enzymeManagers[i].SetEnzymeOwner(this);
+    }
+    m_informer = {TimeCourseFiles, &m_tmcManager};
+    createParts();
+}
+
+CKineticsDoc::~CKineticsDoc()
+{
+    ClearUndoHistory();
+    dropParts();
+}
+
+CMMFileManager* CKineticsDoc::GetEnzymeManager(int type)
+{
+    return type >= 0 && type < 3 ? &m_enzymeManagers[type] : nullptr;
+}
+
+CBaseFileManager* CKineticsDoc::GetFileManager(int index)
+{
+    if (index == TimeCourseFiles)
+        return &m_tmcManager;
+    return GetEnzymeManager(index - 1);
+}
+
+BOOL CKineticsDoc::SetFileInformer(int index)
+{
+    CBaseFileManager* manager = GetFileManager(index);
+    if (!manager)
+        return FALSE;
+    m_informer = {index, manager};
+    return TRUE;
+}
+
+int CKineticsDoc::ShowDocMessage(UINT id, UINT style, const QString& extra)
+{
+    TevUtil::Message message;
+    message.text = KineticsDocText(id) + extra;
+    message.id = id;
+    message.style = style;
+    return TevUtil::messageService().show(message);
+}
+
+// ---- Creation ----------------------------------------------------------------------------------
+
+bool CKineticsDoc::OnNewDocument()
+{
+    if (!CBaseDoc::OnNewDocument())
+        return false;
+    Spectrum::CTEVManageState state(KineticsDocStrings());
+    if (const ComPtr<ITEVContainer> host = container()) {
+        ComPtr<IUnknown> module;
+        ComPtr<IKineModPtr> modPtr;
+        if (SUCCEEDED(host->GetModule(CLSID_KineticsModule, module.put())) && module &&
+            SUCCEEDED(module->QueryInterface(IKineModPtr::iid, modPtr.putVoid())) && modPtr)
+            modPtr->SetCurrentDocument(this);
+        if (FAILED(host->GetSecurityStore(m_pSecurityStore.put())))
+            m_pSecurityStore.reset();
+        if (FAILED(host->GetOutputTab(&m_pOutputTab)))
+            m_pOutputTab = nullptr;
+        LONG glp = 0;
+        host->GetAmbientProperty(TEV_AMBIENT_GLP_COMPLIANT, VT_BOOL, &glp);
+        m_bGLPMode = glp ? TRUE : FALSE;
+    }
+    TEVEnableUndoRedo(GetControllingUnknown());
+    return true;
+}
+
+// ---- Rights and undo ---------------------------------------------------------------------------
+
+BOOL CKineticsDoc::IsSecurityEnabled() const
+{
+    const ComPtr<ITEVContainer> host = container();
+    LONG enabled = 0;
+    return host && SUCCEEDED(host->GetAmbientProperty(TEV_AMBIENT_SECURITY_ENABLE, VT_BOOL, &enabled)) &&
+                   enabled
+               ? TRUE
+               : FALSE;
+}
+
+BOOL CKineticsDoc::IsRightEnabled(UINT token) const
+{
+    if (!IsSecurityEnabled())
+        return TRUE;
+    // With security on, a right nobody can vouch for is not granted.
+    ComPtr<ISecurity> security;
+    if (!m_pModule || FAILED(m_pModule->QueryInterface(ISecurity::iid, security.putVoid())) || !security)
+        return FALSE;
+    return security->IsTokenEnabled(token) ? TRUE : FALSE;
+}
+
+void CKineticsDoc::ClearUndoHistory()
+{
+    if (m_pUndoManager)
+        m_pUndoManager->ReleaseContext(0);
+}
+
+BOOL CKineticsDoc::AddUndoTask(IUnknown* task)
+{
+    ComPtr<ITEVUndoRedo> undo;
+    if (!m_pUndoManager || !task || FAILED(task->QueryInterface(ITEVUndoRedo::iid, undo.putVoid())) || !undo)
+        return FALSE;
+    return SUCCEEDED(m_pUndoManager->AddTask(m_nUndoContext, undo.get(), 0)) ? TRUE : FALSE;
+}
+
+// ---- Opening -----------------------------------------------------------------------------------
+
+bool CKineticsDoc::OnOpenDocument(const QString& path)
+{
+    Spectrum::CTEVManageState state(KineticsDocStrings());
+    const QString extension = QFileInfo(path).suffix().toUpper();
+    if (!IsRightEnabled(RightLoadFile))
+        return true;
+    if (!QFileInfo(path).isFile()) {
+        ShowDocMessage(IDS_FILE_DOES_NOT_EXIST, MB_OK | MB_ICONEXCLAMATION);
+        return true;
+    }
+    // Templates, method files and the earlier package's files come with their own readers.
+    if (extension != QLatin1String("TMC") && extension != QLatin1String("KIN") &&
+        extension != QLatin1String("ENZ")) {
+        ShowDocMessage(IDS_UNSUPPORTED_FILE_TYPE, MB_OK | MB_ICONEXCLAMATION);
+        return true;
+    }
+    CPreventSaveToSingle keep0(&m_tmcManager), keep1(&m_enzymeManagers[0]), keep2(&m_enzymeManagers[1]),
+        keep3(&m_enzymeManagers[2]);
+    qint32 type = 0;
+    if (extension == QLatin1String("ENZ")) {
+        try {
+            CEnzFileBase::ReadFileType(path, type);
+        } catch (const std::exception&) {
+            ShowDocMessage(IDS_INVALID_FILE, MB_OK | MB_ICONEXCLAMATION);
+            return false;
+        }
+    }
+    if (type == 0 && StgIsStorageFile(path) != S_OK) {
+        ShowDocMessage(IDS_UNSUPPORTED_FILE_TYPE, MB_OK | MB_ICONEXCLAMATION);
+        return true;
+    }
+    if (type < 0 || type > HillFiles)
+        return true;
+    return OpenTypedFile(path, type);
+}
+
+bool CKineticsDoc::OpenTypedFile(const QString& path, int type)
+{
+    SetFileInformer(type);
+    CBaseFileManager* manager = m_informer.manager;
+    manager->SetCurrentFileName(path);
+    manager->SetSecondFileName(path);
+    m_bReloading = false;
+    if (!manager->GetSingleFileMode() && manager->HasFileName(path)) {
+        const CKineModuleRegKey settings;
+        int notify = 1;
+        settings.GetInt(SectionSettings, ValueNotifyOverwriting, notify, 1);
+        if (notify) {
+            CDontAskAgainDlg box;
+            bool ticked = false;
+            TevUtil::Message message;
+            message.text = KineticsDocText(IDS_RELOAD_LOADED_FILE);
+            message.id = IDS_RELOAD_LOADED_FILE;
+            message.style = MB_YESNO | MB_DEFBUTTON2 | MB_ICONINFORMATION;
+            message.checkText = TevUI::TevUIString(TevUI::IDS_TEVUI_DONT_ASK_AGAIN);
+            message.checked = &ticked;
+            message.presenter = &box;
+            const int answer = TevUtil::messageService().show(message);
+            settings.SetInt(SectionSettings, ValueNotifyOverwriting, ticked ? 0 : 1);
+            if (answer == IDNO)
+                return false;
+        }
+        m_bReloading = true;
+    }
+    const bool loaded = CBaseDoc::OnOpenDocument(path);
+    m_bReloading = false;
+    if (!loaded) {
+        ReportLoadError(path);
+        return true;
+    }
+    // (The memory-load warning after a load belongs to an older operating-system line whose
+    // memory could run out under loaded data; no system this program runs on is one of them.)
+    if (QFileInfo(path).suffix().compare(QLatin1String("kin"), Qt::CaseInsensitive) == 0)
+        SetPathName(path, TRUE);
+    if (type > TimeCourseFiles) {
+        m_nEnzymeGraphType = type - 1;
+        emit viewsUpdated(0x1F000000);
+    }
+    CKineModuleRegKey().SetDefaultDataDir(path);
+    return true;
+}
+
+void CKineticsDoc::ReportLoadError(const QString& path)
+{
+    QString detail = QLatin1Char('\n') + path;
+    if (!m_strLoadError.isEmpty())
+        detail += QLatin1Char('\n') + m_strLoadError;
+    else if (FAILED(lastError()))
+        detail += QStringLiteral("\n0x%1").arg(quint32(lastError()), 8, 16, QLatin1Char('0'));
+    ShowDocMessage(IDS_OPEN_FILE_ERROR, MB_OK | MB_ICONEXCLAMATION, detail);
+}
+
+bool CKineticsDoc::LoadFromStorage(IStorage* root)
+{
+    CBaseFileManager* manager = m_informer.manager;
+    manager->SetDocument(this);
+    m_strLoadError.clear();
+    try {
+        CKineFileVersion version = ReadFileVersion(root);
+        if (m_bReloading) {
+            // The copy in memory (perhaps changed) goes only once the file on disk was read whole.
+            manager->CheckReadable(root, &version);
+            manager->RemoveFile(manager->GetCurrentFileName());
+        }
+        manager->LoadFromStorage(root, &version);
+        return true;
+    } catch (const CFileException& e) {
+        m_strLoadError = e.message();
+    } catch (const CArchiveException& e) {
+        m_strLoadError = e.message();
+    } catch (const std::bad_alloc&) {
+        m_strLoadError = QStringLiteral("Not enough memory to read the file.");
+    }
+    return false;
+}
+
+// ---- Saving ------------------------------------------------------------------------------------
+
+bool CKineticsDoc::SaveToStorage(IStorage* root)
+{
+    CBaseFileManager* manager = m_informer.manager;
+    manager->SetDocument(this);
+    // A file the manager does not hold would be written without its data.
+    if (!manager->HasFileName(manager->GetCurrentFileName()))
+        return false;
+    try {
+        WriteFileHeader(root, m_informer.index);
+        manager->SaveToStorage(root);
+        WriteContents(root);
+        return true;
+    } catch (const CFileException& e) {
+        ShowMessage(0, manager->GetSecondFileName() + QLatin1Char('\n') + e.message());
+    } catch (const CArchiveException& e) {
+        ShowMessage(0, manager->GetSecondFileName() + QLatin1Char('\n') + e.message());
+    }
+    return false;
+}
+
+bool CKineticsDoc::OnSaveDocument(const QString& path)
+{
+    CBaseFileManager* manager = m_informer.manager;
+    CPreventSaveToSingle keep(manager);
+    if (!CBaseDoc::OnSaveDocument(path))
+        return false;
+    manager->MarkFileSaved(manager->GetCurrentFileName());
+    return true;
+}
+
+// ---- Closing -----------------------------------------------------------------------------------
+
+BOOL CKineticsDoc::CanCloseDocument()
+{
+    Spectrum::CTEVManageState state(KineticsDocStrings());
+    IUnknown* driver = nullptr;
+    QString name;
+    const HRESULT hr = TEVGetCurrentInstrument(driver, name);
+    if (driver)
+        driver->Release();
+    if (m_bMeasuring || hr == TEV_E_INSTRUMENT_LOCKED) {
+        ShowDocMessage(IDS_STOP_ACQUISITION_FIRST, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    bool modified[4] = {};
+    bool any = false;
+    for (int i = 0; i < 4; ++i)
+        any = (modified[i] = GetFileManager(i)->IsAnyFileModified()) || any;
+    if (!any)
+        return TRUE;
+    if (m_bGLPMode) {
+        for (int i = 0; i < 4; ++i)
+            if (modified[i] && !SaveModifiedFiles(i))
+                return FALSE;
+        return TRUE;
+    }
+    return ShowDocMessage(IDS_UNSAVED_DATA, MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) == IDYES ? TRUE
+                                                                                                 : FALSE;
+}
+
+BOOL CKineticsDoc::SaveModifiedFiles(int index)
+{
+    CBaseFileManager* manager = GetFileManager(index);
+    if (!manager)
+        return FALSE;
+    QStringList names;
+    manager->GetFileNames(names);
+    for (const QString& name : names) {
+        if (!manager->IsFileModified(name))
+            continue;
+        SetFileInformer(index);
+        manager->SetCurrentFileName(name);
+        manager->SetSecondFileName(name);
+        if (!OnSaveDocument(name))
+            return FALSE;
+        NotifyLims(name);
+    }
+    return TRUE;
+}
+
+void CKineticsDoc::NotifyLims(const QString& path)
+{
+    const ComPtr<ITEVContainer> host = container();
+    ComPtr<ILIMSConnection> lims;
+    if (!host || FAILED(host->QueryInterface(ILIMSConnection::iid, lims.putVoid())) || !lims)
+        return;
+    QString user, fullName, group;
+    if (m_pSecurityStore)
+        m_pSecurityStore->GetCurrentUser(&user, &fullName, &group);
+    lims->Transfer(path, 0, fullName);
+}
+
+void CKineticsDoc::OnCloseDocument()
+{
+    ClearUndoHistory();
+    m_pReportMaker.reset();
+    unadviseInstrumentBar();
+    CBaseDoc::OnCloseDocument();
+}
+
+// ---- The managers' owner -----------------------------------------------------------------------
+
+int CKineticsDoc::AskYesNo(UINT id, const QString& text)
+{
+    TevUtil::Message message;
+    message.text = text;
+    message.id = id;
+    message.style = MB_YESNO | MB_ICONQUESTION;
+    return TevUtil::messageService().show(message);
+}
+
+void CKineticsDoc::ShowMessage(UINT id, const QString& text)
+{
+    TevUtil::Message message;
+    message.text = text;
+    message.id = id;
+    message.style = MB_OK | MB_ICONEXCLAMATION;
+    TevUtil::messageService().show(message);
+}
+
+bool CKineticsDoc::ShowConversionNotice(const QString& text)
+{
+    CDontAskAgainDlg box;
+    bool ticked = false;
+    TevUtil::Message message;
+    message.text = text;
+    message.id = IDS_CONVERTED_COPY;
+    message.style = MB_OK | MB_ICONINFORMATION;
+    message.checkText = TevUI::TevUIString(TevUI::IDS_TEVUI_DONT_ASK_AGAIN);
+    message.checked = &ticked;
+    message.presenter = &box;
+    TevUtil::messageService().show(message);
+    return ticked;
+}
+
+int CKineticsDoc::GetNotifyConverting()
+{
+    int value = 1;
+    CKineModuleRegKey().GetInt(SectionSettings, ValueNotifyConverting, value, 1);
+    return value;
+}
+
+void CKineticsDoc::SetNotifyConverting(int value)
+{
+    CKineModuleRegKey().SetInt(SectionSettings, ValueNotifyConverting, value);
+}
+
+void CKineticsDoc::SetAnalysisControl(AnalysisKind kind, IOcxData* control)
+{
+    const int at = int(kind);
+    if (at >= 0 && at < 3)
+        m_analysis[at] = ComPtr<IOcxData>(control);
+}
+
+ComPtr<IOcxData> CKineticsDoc::GetAnalysisControl(AnalysisKind kind) const
+{
+    const int at = int(kind);
+    return at >= 0 && at < 3 ? m_analysis[at] : ComPtr<IOcxData>();
+}
+
+bool CKineticsDoc::LoadTmcDataSet(const QString& packedName)
+{
+    return m_tmcManager.SetActiveDataSet(packedName) != FALSE;
+}
+
+void CKineticsDoc::RenameTmcDataSet(const QString& oldName, const QString& newName, const QString& history)
+{
+    for (const ComPtr<IOcxData>& control : m_analysis)
+        if (control)
+            control->RenameData(oldName.toUtf8().constData(), newName.toUtf8().constData());
+    m_tmcManager.RenameRecentName(newName, oldName);
+    if (!history.isEmpty())
+        AddHistoryEvent(&m_tmcManager, newName, history);
+}
+
+void CKineticsDoc::RemoveTmcDataSet(const QString& packedName)
+{
+    for (const ComPtr<IOcxData>& control : m_analysis)
+        if (control)
+            control->RemoveData(packedName.toUtf8().constData());
+    m_tmcManager.RemoveRecentName(packedName);
+}
+
+void CKineticsDoc::TmcRemoveFinished(const QString& activeName)
+{
+    if (!activeName.isEmpty())
+        m_tmcManager.SetActiveDataSet(activeName);
+}
+
+void CKineticsDoc::ApplyShowHide(const QString&, int) {}
+
+BOOL CKineticsDoc::AddTmcHistoryText(const QString& packedName, const QString& text)
+{
+    return AddHistoryEvent(&m_tmcManager, packedName, text);
+}
+
+bool CKineticsDoc::LoadEnzymeDataSet(int, const QString&)
+{
+    return true;
+}
+
+void CKineticsDoc::RenameEnzymeDataSet(int type, const QString& oldName, const QString& newName,
+                                       const QString& history)
+{
+    if (CMMFileManager* manager = GetEnzymeManager(type)) {
+        manager->RenameRecentName(newName, oldName);
+        if (!history.isEmpty())
+            AddHistoryEvent(manager, newName, history);
+    }
+    RefreshEnzymeViews();
+}
+
+void CKineticsDoc::RemoveEnzymeDataSet(int type, const QString& packedName)
+{
+    if (CMMFileManager* manager = GetEnzymeManager(type))
+        manager->RemoveRecentName(packedName);
+}
+
+void CKineticsDoc::RefreshEnzymeViews()
+{
+    emit viewsUpdated(0x0F000000);
+}
+
+BOOL CKineticsDoc::AddEnzymeHistoryText(int type, const QString& packedName, const QString& text)
+{
+    CMMFileManager* manager = GetEnzymeManager(type);
+    return manager ? AddHistoryEvent(manager, packedName, text) : FALSE;
+}
+
+BOOL CKineticsDoc::AddHistoryEvent(CBaseFileManager* manager, const QString& packedName, const QString& text)
+{
+    CKineDataBase* set = nullptr;
+    if (!m_pSecurityStore || !manager || !manager->FindDataSet(packedName, &set) || !set)
+        return FALSE;
+    QString user, fullName, group;
+    m_pSecurityStore->GetCurrentUser(&user, &fullName, &group);
+    DATE now = 0;
+    DateFromQDateTime(QDateTime::currentDateTime(), now);
+    set->AddHistoryEvent(Spectrum::CHistoryEvent(int(set->GetNextHistoryID()), now, 1, fullName, text));
+    return TRUE;
+}
+
+} // namespace Kinetics

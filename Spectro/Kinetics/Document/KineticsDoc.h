@@ -1,0 +1,244 @@
+// CKineticsDoc: the one document of the kinetics module. Every kinetics and enzyme file the user
+// opens is loaded into one of its four file managers (time courses, Michaelis-Menten, inhibitor
+// and Hill data), so one document holds many files; no file stays open between commands (the
+// framework's base document reads a file whole and saves beside the old file, then renames).
+//
+// The document is the target of the photometer status bar's notifications (start key, cell
+// moves), of the instrument bar's question whether the current instrument may change, of the
+// container's undo manager and of the hosted controls' context menus; these parts live in one
+// COM object of the document (GetControllingUnknown). Everything runs on the user-interface
+// thread: the status bar's notifications, which come on its polling thread, are posted there.
+#pragma once
+
+#include "Common/TevUtil/ContextMenu.h"
+#include "Container/Interfaces/IPhotometerStatus.h"
+#include "Container/Interfaces/ITEVInstrumentBar.h"
+#include "Container/Interfaces/ITEVReportMaker.h"
+#include "Container/Interfaces/ITEVSecurityStore.h"
+#include "Container/Interfaces/ITEVUndoManager.h"
+#include "Spectro/Kinetics/Document/DialogHelpers.h"
+#include "Spectro/Kinetics/Document/OrvexaInstrument.h"
+#include "Spectro/Kinetics/Files/Data/MMFileManager.h"
+#include "Spectro/Kinetics/Files/Data/TmcFileManager.h"
+#include "Spectro/ModuleFramework/BaseDoc.h"
+
+#include <atomic>
+#include <memory>
+
+namespace Kinetics {
+
+class CKineticsDoc;
+
+// The module object as its document and frame reach it (through ITEVContainer::GetModule). The
+// module answers ISecurity for its rights table.
+struct IKineModPtr : IUnknown {
+    static constexpr IID iid = makeGuid("{9B7B9340-C7CB-11D0-A3FD-0800099F5878}");
+    // Remembers the document as the current one and stores itself in it (SetModule).
+    virtual HRESULT SetCurrentDocument(CKineticsDoc* document) = 0;
+    virtual HRESULT SetChildFrame(QWidget* frame) = 0;
+};
+
+// Marks the kinetics module's child frame among the main window's children.
+class CKineFrameSite {
+public:
+    virtual ~CKineFrameSite();
+};
+
+// The rights of the module's table that the document checks.
+enum KineRight : UINT { RightLoadFile = 2, RightPrintReport = 3, RightProperties = 20 };
+
+// Context-menu commands the document adds to hosted controls.
+enum : UINT { ID_CONTEXT_PRINT = 42000, ID_CONTEXT_PROPERTIES = 42001, ID_CONTEXT_SPEED_PRINT = 42002 };
+// The command the Properties item sends to the child frame.
+inline constexpr UINT ID_KINETICS_PROPERTIES = 23032;
+// The data list control, which gets "Speed Print" first.
+inline constexpr CLSID CLSID_KineticsDataList = makeGuid("{243D0A43-F443-11CF-AFE6-0800096B7523}");
+
+// The file manager that the next load or save works on, and its index.
+struct CFileInformer {
+    int index = 0; // 0 time course, 1 Michaelis-Menten, 2 inhibitor, 3 Hill
+    CBaseFileManager* manager = nullptr;
+};
+
+class CKineticsDoc : public Spectrum::CBaseDoc,
+                     public CFileManagerOwner,
+                     public CTmcFileOwner,
+                     public CEnzymeFileOwner {
+    Q_OBJECT
+public:
+    enum ManagerIndex { TimeCourseFiles = 0, MichaelisMentenFiles = 1, InhibitorFiles = 2, HillFiles = 3 };
+
+    CKineticsDoc();
+    ~CKineticsDoc() override;
+
+    // Announces the document to the module, takes the security store, output tab and GLP mode
+    // from the container and lets the container's undo manager reach the document.
+    bool OnNewDocument() override;
+    // Loads a kinetics or enzyme file into the manager of its type. False only when an enzyme
+    // file's type cannot be read or the user declines to load a loaded file again; every other
+    // outcome, messages included, leaves the document open (true).
+    bool OnOpenDocument(const QString& path) override;
+    // Saves the informer's current file under path; the file counts as saved only once the new
+    // file is in place.
+    bool OnSaveDocument(const QString& path) override;
+    void OnCloseDocument() override;
+
+    // Whether the container may close: never while measuring; with modified files they are saved
+    // (GLP mode) or the user confirms their loss.
+    BOOL CanCloseDocument();
+    // Saves every modified file of a manager and hands each to the LIMS program; FALSE at the
+    // first failed save.
+    BOOL SaveModifiedFiles(int index);
+    // Hands a saved file to the LIMS program with the logged-on user's full name.
+    void NotifyLims(const QString& path);
+
+    // A right of the module's table; every right while security is off. With security on and no
+    // rights table to ask, none.
+    BOOL IsRightEnabled(UINT token) const;
+    BOOL IsSecurityEnabled() const;
+    void ClearUndoHistory();
+    // Adds the task (its ITEVUndoRedo) to the container's undo list; FALSE without an undo
+    // manager or when the task has no such interface.
+    BOOL AddUndoTask(IUnknown* task);
+    ITEVUndoManager* GetUndoManager() const { return m_pUndoManager.get(); }
+    LONG GetUndoContext() const { return m_nUndoContext; }
+
+    CTmcFileManager* GetTimeCourseManager() { return &m_tmcManager; }
+    // type 0 Michaelis-Menten, 1 inhibitor, 2 Hill; null otherwise.
+    CMMFileManager* GetEnzymeManager(int type);
+    // index 0..3 as the file informer counts; null otherwise.
+    CBaseFileManager* GetFileManager(int index);
+    const CFileInformer& GetFileInformer() const { return m_informer; }
+    // FALSE, nothing changed, for an index outside 0..3.
+    BOOL SetFileInformer(int index);
+    CIncrementNumber& GetIncrementNumber() { return m_incrementNumber; }
+    // The enzyme graph's data type (0..2) and transformation.
+    void GetEnzymeGraphState(int& type, int& transform) const
+    {
+        type = m_nEnzymeGraphType;
+        transform = m_nEnzymeGraphTransform;
+    }
+    void SetEnzymeGraphState(int type, int transform)
+    {
+        m_nEnzymeGraphType = type;
+        m_nEnzymeGraphTransform = transform;
+    }
+    int GetTimeUnit() const override { return m_nTimeUnit; }
+    void SetTimeUnit(int unit) { m_nTimeUnit = unit; }
+    BOOL IsGLPMode() const { return m_bGLPMode; }
+
+    IKineModPtr* GetModule() const { return m_pModule; }
+    void SetModule(IKineModPtr* module) { m_pModule = module; }
+    ITEVSecurityStore* GetSecurityStore() const { return m_pSecurityStore.get(); }
+    ITEVReportMaker* GetReportMaker() const { return m_pReportMaker.get(); }
+    QWidget* GetOutputTab() const { return m_pOutputTab; }
+    DWORD GetInstrumentBarCookie() const { return m_dwInstrumentBarCookie; }
+
+    // The instrument side, as the measurement control sets it.
+    void SetInstrument(std::unique_ptr<COrvexaInstrument> instrument);
+    COrvexaInstrument* GetInstrument() const { return m_pInstrument.get(); }
+    void SetPhotometerStatus(IPhotometerStatus* status);
+    IPhotometerStatus* GetPhotometerStatus() const { return m_pPhotometerStatus.get(); }
+    void SetMeasurementRunning(bool running) { m_bMeasuring = running; }
+    bool IsMeasuring() const { return m_bMeasuring; }
+    void SetReselectingInstrument(bool on) { m_bReselecting = on; }
+    BOOL GetStartKeyFlag() const { return m_bStartKey; }
+    void SetStartKeyFlag(BOOL on) { m_bStartKey = on; }
+    void SetInstrumentCell(int cell);
+    // The status bar shows the text of id.
+    void ShowPhotometerText(UINT id);
+
+    // The hosted analysis control of a kind (set as the panes create them; null removes it).
+    void SetAnalysisControl(AnalysisKind kind, IOcxData* control);
+    ComPtr<IOcxData> GetAnalysisControl(AnalysisKind kind) const override;
+
+    // The document's COM object and its parts.
+    IUnknown* GetControllingUnknown() const;
+    ISpectroInstrumentAdviseSink* GetAdviseSink() const;
+    ITEVInstrumentBarSink* GetInstrumentBarSink() const;
+    ITevContextMenu* GetContextMenu() const;
+
+    // CFileManagerOwner
+    int AskYesNo(UINT id, const QString& text) override;
+    void ShowMessage(UINT id, const QString& text) override;
+    bool ShowConversionNotice(const QString& text) override;
+    int GetNotifyConverting() override;
+    void SetNotifyConverting(int value) override;
+
+    // CTmcFileOwner: a loaded time course becomes the active one.
+    bool LoadTmcDataSet(const QString& packedName) override;
+    void RenameTmcDataSet(const QString& oldName, const QString& newName, const QString& history) override;
+    void RemoveTmcDataSet(const QString& packedName) override;
+    void TmcRemoveFinished(const QString& activeName) override;
+    void ApplyShowHide(const QString& packedName, int shown) override;
+    BOOL AddTmcHistoryText(const QString& packedName, const QString& text) override;
+
+    // CEnzymeFileOwner
+    bool LoadEnzymeDataSet(int type, const QString& packedName) override;
+    void RenameEnzymeDataSet(int type, const QString& oldName, const QString& newName,
+                             const QString& history) override;
+    void RemoveEnzymeDataSet(int type, const QString& packedName) override;
+    void RefreshEnzymeViews() override;
+    BOOL AddEnzymeHistoryText(int type, const QString& packedName, const QString& text) override;
+
+    // A history event of kind 1 by the logged-on user for a data set of a manager; FALSE without
+    // a security store or data set.
+    BOOL AddHistoryEvent(CBaseFileManager* manager, const QString& packedName, const QString& text);
+
+signals:
+    // A command for the kinetics child frame, posted: 23184 (start the acquisition) after the
+    // instrument's start key.
+    void frameCommand(UINT id);
+    // The views are to be updated with the hint (0x0F000000 enzyme data).
+    void viewsUpdated(quint32 hint);
+
+protected:
+    // Loading and storing the informer's current file (the document's Serialize).
+    bool LoadFromStorage(IStorage* root) override;
+    bool SaveToStorage(IStorage* root) override;
+
+private:
+    class Parts;
+    friend class Parts;
+
+    void createParts();
+    void dropParts();
+    void unadviseInstrumentBar();
+    // The start key, on the user-interface thread.
+    void OnStartKey();
+    bool KineticsFrameActive() const;
+    // The open steps once the file's type is known; see OnOpenDocument.
+    bool OpenTypedFile(const QString& path, int type);
+    void ReportLoadError(const QString& path);
+    int ShowDocMessage(UINT id, UINT style, const QString& extra = {});
+
+    CTmcFileManager m_tmcManager;
+    CMMFileManager m_enzymeManagers[3];
+    int m_nTimeUnit = 0;
+    int m_nEnzymeGraphType = 0;
+    int m_nEnzymeGraphTransform = 0;
+    CFileInformer m_informer;
+    CIncrementNumber m_incrementNumber;
+    BOOL m_bStartKey = FALSE;
+    bool m_bMeasuring = false;
+    bool m_bReselecting = false;
+    BOOL m_bGLPMode = FALSE;
+    // Set while a loaded file is read again: the held copy goes only once the read succeeded.
+    bool m_bReloading = false;
+    QString m_strLoadError;
+
+    Parts* m_pParts = nullptr;
+    ComPtr<IUnknown> m_parts;
+    ComPtr<ITEVUndoManager> m_pUndoManager;
+    LONG m_nUndoContext = 0;
+    IKineModPtr* m_pModule = nullptr;
+    ComPtr<ITEVReportMaker> m_pReportMaker;
+    ComPtr<ITEVSecurityStore> m_pSecurityStore;
+    QWidget* m_pOutputTab = nullptr;
+    DWORD m_dwInstrumentBarCookie = DWORD(-1);
+    std::unique_ptr<COrvexaInstrument> m_pInstrument;
+    ComPtr<IPhotometerStatus> m_pPhotometerStatus;
+    ComPtr<IOcxData> m_analysis[3];
+};
+
+} // namespace Kinetics
