@@ -33,7 +33,7 @@ constexpr PageTables kPageTables[CPhotoMethodSht::MethodPageCount] = {
 
 // The captions of the pages that other parts of the module bring, by place (0: the page's own).
 constexpr UINT kPlaceCaptions[CPhotoMethodSht::MethodPageCount] = {
-    0, 0, 0, 0, IDS_PAGE_FILE, IDS_PAGE_EQUATIONS, IDS_PAGE_PASS_FAIL, IDS_PAGE_SUMMARY,
+    0, 0, 0, 0, IDS_PAGE_FILE, IDS_PAGE_EQUATIONS, 0, IDS_PAGE_SUMMARY,
 };
 
 // The plain titles SetPageTitles gives, by place; the wizard titles the first five, the ordinary
@@ -92,6 +92,10 @@ void CPhotoMethodSht::AttachMethodToPages()
                                  &m_pMethod->GetColumnNames());
     m_standardsParamsPage.SetRecords(&m_pMethod->StandardsMeasurement(), &m_pMethod->Wavelengths(), nullptr);
     m_samplesParamsPage.SetRecords(&m_pMethod->SamplesMeasurement(), &m_pMethod->Wavelengths(), nullptr);
+    m_passFailPage.SetMethodData(&m_pMethod->PassFail(), &m_pMethod->Wavelengths(), &m_pMethod->Factors(),
+                                 &m_pMethod->Calibration(), &m_pMethod->Equations(),
+                                 &m_pMethod->GetColumnNames());
+    m_factorsDlg.SetMethodData(m_pMethod.get());
 }
 
 BOOL CPhotoMethodSht::AttachMethodControl(QWidget* control)
@@ -171,6 +175,7 @@ void CPhotoMethodSht::SetTableControls(CStandardGrid* standard, CUnknownGrid* sa
         page->SetSampleGrid(kPageTables[place].sample ? sample : nullptr);
         page->SetSepGrid(kPageTables[place].sep ? sep : nullptr);
     }
+    m_factorsDlg.SetTables(standard, sample);
 }
 
 void CPhotoMethodSht::SetWavelengthPageValues(double lower, double upper)
@@ -185,6 +190,8 @@ void CPhotoMethodSht::SetModeFlags(int locked, int side)
     m_calibrationPage.UpdateLockState(FALSE);
     m_standardsParamsPage.SetLocked(locked, side);
     m_samplesParamsPage.SetLocked(locked, side);
+    m_passFailPage.SetLocked(locked);
+    m_factorsDlg.SetLocked(locked);
 }
 
 void CPhotoMethodSht::SetCommonSetting(int value)

@@ -14,8 +14,10 @@
 #include "Spectro/ModuleFramework/Method.h"
 #include "Spectro/Photometric/Method/AcqParamsPage.h"
 #include "Spectro/Photometric/Method/CurvePropPage.h"
+#include "Spectro/Photometric/Method/FactorsDlg.h"
 #include "Spectro/Photometric/Method/MethodPropPage.h"
 #include "Spectro/Photometric/Method/MethodsData.h"
+#include "Spectro/Photometric/Method/PassFailPropPage.h"
 #include "Spectro/Photometric/Method/WLPropPage.h"
 
 #include <array>
@@ -110,6 +112,9 @@ public:
 
     CWLPropPage& WavelengthPage() { return m_wlPage; }
     CCurvePropPage& CalibrationPage() { return m_calibrationPage; }
+    CPassFailPropPage& PassFailPage() { return m_passFailPage; }
+    // The factors dialog the pages open.
+    CFactorsDlg& FactorsDialog() { return m_factorsDlg; }
     CMethodPropPage* MethodPage(PagePlace place) const { return m_pages[size_t(place)]; }
     QList<CPropertyPage*> driverPages(int group) const;
     // Whether the driver's pages are editable now: every table control is there and none holds
@@ -150,8 +155,10 @@ private:
     CCurvePropPage m_calibrationPage;
     CAcqParamsPPG m_standardsParamsPage;
     CAcqParamsPpgUnk m_samplesParamsPage;
+    CPassFailPropPage m_passFailPage;
     // The places whose pages other parts of the module bring (their captions only so far).
-    CMethodPropPage m_filePage, m_equationsPage, m_passFailPage, m_summaryPage;
+    CMethodPropPage m_filePage, m_equationsPage, m_summaryPage;
+    CFactorsDlg m_factorsDlg{this};
     std::array<CMethodPropPage*, MethodPageCount> m_pages{};
     std::array<std::vector<DriverPage>, PageGroupCount> m_driverPages;
 };

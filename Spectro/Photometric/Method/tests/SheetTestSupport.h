@@ -1,6 +1,7 @@
 // What the method sheet's tests share: the real standard, sample and SEP tables behind the
 // document's wrappers, a document that records what the sheet asks of it, a driver that offers an
-// instrument page and an accessory page, and a recording message service.
+// instrument page and an accessory page, a recording message service, and a sample table whose
+// calls are recorded on their way to the real one.
 #pragma once
 
 #include "Common/TevUI/IntlEdit.h"
@@ -133,6 +134,49 @@ public:
     }
 };
 
+// The sample table's dispatch as the page reaches it: every call is recorded with its arguments as
+// texts (by-reference ones as "&") and passed on, unless a result is scripted for its member.
+class RecordingTable : public Platform::Com::ComObject<IDispatch> {
+public:
+    explicit RecordingTable(IUnknown* control) { control->QueryInterface(IDispatch::iid, m_inner.putVoid()); }
+    HRESULT Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result) override
+    {
+        QStringList args;
+        for (UINT i = params ? params->cArgs : 0; i-- > 0;) {
+            const VARIANT& v = params->rgvarg[i];
+            Platform::Com::Variant text;
+            args << ((v.vt & VT_BYREF) || FAILED(VariantChangeType(&text, &v, 0, VT_BSTR))
+                         ? QStringLiteral("&")
+                         : QStringFromBSTR(text.bstrVal));
+        }
+        calls.append({member, args});
+        if (const auto scripted = answers.find(member); scripted != answers.end()) {
+            if (result) {
+                VariantClear(result);
+                result->vt = VT_I4;
+                result->lVal = scripted->second;
+            }
+            return S_OK;
+        }
+        return m_inner->Invoke(member, flags, params, result);
+    }
+    // The arguments of every call of the member, in call order.
+    QList<QStringList> callsOf(DISPID member) const
+    {
+        QList<QStringList> out;
+        for (const auto& [m, args] : calls)
+            if (m == member)
+                out << args;
+        return out;
+    }
+
+    QList<std::pair<DISPID, QStringList>> calls;
+    std::map<DISPID, LONG> answers;
+
+private:
+    ComPtr<IDispatch> m_inner;
+};
+
 // The three table libraries registered in the test's registry, the tables made on a shown window,
 // and a sheet with the document, the tables and the message recorder in place.
 class SheetTest : public Testing::TempEnvTest {
@@ -215,6 +259,36 @@ protected:
     ComPtr<PagedDriver> driver;
     std::unique_ptr<Spectrum::CInstrument> instrument;
     std::unique_ptr<CPhotoMethodSht> sheet;
+};
+
+// A sheet whose sample table is the real one reached through a RecordingTable.
+class RecordedSheetTest : public SheetTest {
+protected:
+    void SetUp() override
+    {
+        SheetTest::SetUp();
+        recording = ComPtr<RecordingTable>(new RecordingTable(sample->GetControlUnknown()));
+        recordedSample = new CUnknownGrid(host.get());
+        ASSERT_TRUE(recordedSample->AttachControl(static_cast<IDispatch*>(recording.get())));
+        sheet->SetTableControls(standard, recordedSample, sep);
+    }
+    // A wavelength entry of the method; with inTable, a column of the sample table too.
+    void addWavelength(const QString& name, bool inTable = true)
+    {
+        auto entry = std::make_unique<CWLIndividualData>();
+        entry->Name = name;
+        entry->Wavelength = entry->WavelengthEnd = 500.0;
+        sheet->Method().Wavelengths().Entries.push_back(std::move(entry));
+        sheet->Method().GetColumnNames().Add(name);
+        if (!inTable)
+            return;
+        ASSERT_EQ(sample->AddWavelengthColumn(name, TRUE, QString()), S_OK);
+        ASSERT_EQ(sample->AddWavelengthColParams(name, FALSE, 0, 500.0, 500.0), S_OK);
+    }
+    const TableDispIds& ids() const { return recordedSample->dispIds(); }
+
+    ComPtr<RecordingTable> recording;
+    CUnknownGrid* recordedSample = nullptr;
 };
 
 } // namespace SheetTests

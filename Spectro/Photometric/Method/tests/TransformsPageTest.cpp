@@ -20,49 +20,6 @@ namespace {
 
 using namespace SheetTests;
 
-// The sample table's dispatch as the page reaches it: every call is recorded with its arguments as
-// texts (by-reference ones as "&") and passed on, unless a result is scripted for its member.
-class RecordingTable : public Platform::Com::ComObject<IDispatch> {
-public:
-    explicit RecordingTable(IUnknown* control) { control->QueryInterface(IDispatch::iid, m_inner.putVoid()); }
-    HRESULT Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result) override
-    {
-        QStringList args;
-        for (UINT i = params ? params->cArgs : 0; i-- > 0;) {
-            const VARIANT& v = params->rgvarg[i];
-            Platform::Com::Variant text;
-            args << ((v.vt & VT_BYREF) || FAILED(VariantChangeType(&text, &v, 0, VT_BSTR))
-                         ? QStringLiteral("&")
-                         : QStringFromBSTR(text.bstrVal));
-        }
-        calls.append({member, args});
-        if (const auto scripted = answers.find(member); scripted != answers.end()) {
-            if (result) {
-                VariantClear(result);
-                result->vt = VT_I4;
-                result->lVal = scripted->second;
-            }
-            return S_OK;
-        }
-        return m_inner->Invoke(member, flags, params, result);
-    }
-    // The arguments of every call of the member, in call order.
-    QList<QStringList> callsOf(DISPID member) const
-    {
-        QList<QStringList> out;
-        for (const auto& [m, args] : calls)
-            if (m == member)
-                out << args;
-        return out;
-    }
-
-    QList<std::pair<DISPID, QStringList>> calls;
-    std::map<DISPID, LONG> answers;
-
-private:
-    ComPtr<IDispatch> m_inner;
-};
-
 class TransformsPage : public SheetTest {
 protected:
     void SetUp() override
