@@ -1,6 +1,7 @@
 #include "Report/ReportMaker/RGCntrItem.h"
 
 #include "Common/TevOcx/TevOcxInterfaces.h"
+#include "Common/TevUtil/ObjectStorage.h"
 #include "Common/TevUtil/VariantArchive.h"
 #include "Platform/Com/Activation.h"
 #include "Platform/Storage/StorageError.h"
@@ -103,7 +104,7 @@ void CRGCntrItem::LoadEmbedding(IStorage* root, const QString& fileName)
             QStringLiteral("the object \"%1\" is of the class %2, which a report cannot hold")
                 .arg(name, StringFromCLSID(clsid)));
     ComPtr<IUnknown> object;
-    hr = OleLoad(storage.get(), IID_IUnknown, nullptr, object.putVoid());
+    hr = TevUtil::COleControlSiteEx::CreateControlEx(storage.get(), object);
     if (FAILED(hr) || !object)
         throwFileError(fileName,
                        QStringLiteral("the object \"%1\" of the class %2 cannot be loaded: %3")

@@ -49,8 +49,8 @@ public:
     // The control, saved into root's "Embedding n" (its class id written first); nothing for a
     // blank item. A failure throws CArchiveException naming the element.
     void SaveEmbedding(IStorage* root, const QString& fileName) const;
-    // The control loaded from root's "Embedding n". The class must be loadable; a failure throws
-    // CArchiveException naming the class or the element.
+    // The control created and loaded from root's "Embedding n" (COleControlSiteEx::CreateControlEx).
+    // The class must be loadable; a failure throws CArchiveException naming the class or the element.
     void LoadEmbedding(IStorage* root, const QString& fileName);
 
     // The report file's record: the client-item header (type 1, item number, content aspect,
