@@ -1,6 +1,7 @@
 // Report files as the report document writes and reads them: what an independent reader finds in
 // them, the object records, the round trip, the report-file test, damaged files and failed saves.
 #include "DocumentFixture.h"
+#include "Testing/ControlHost/ControlHost.h"
 #include "Testing/FaultyStorage.h"
 #include "Testing/IsolatedTestProcess.h"
 #include "Testing/OleListing.h"
@@ -189,10 +190,8 @@ TEST_F(ReportFileTest, AReopenedReportSavesTheSameStreamsAndDrawsTheSamePixels)
     EXPECT_EQ(link.lVal, 7);
     const QImage after = drawn(*reopened);
     EXPECT_EQ(after, before);
-    if (after != before) {
-        before.save(QStringLiteral("/tmp/i152-before.png"));
-        after.save(QStringLiteral("/tmp/i152-after.png"));
-    }
+    Testing::saveShot(before, "report-saved");
+    Testing::saveShot(after, "report-reopened");
 
     const QString second = path(QStringLiteral("second.rpt"));
     ASSERT_TRUE(reopened->OnSaveDocument(second));
