@@ -405,3 +405,41 @@ TEST_F(ReportDocumentTest, ClosingAsks30932OnlyWhenTheReportIsModified)
 
 } // namespace
 } // namespace ReportTesting
+
+namespace ReportTesting {
+namespace {
+
+TEST_F(ReportDocumentTest, AControlsOwnChangeMarksTheReportAndClosingAsksToSaveIt)
+{
+    doc = makeDoc();
+    CRGCntrItem* item = place(*doc, Testing::CLSID_TestControl, 1);
+    const QString file = path(QStringLiteral("asked.rpt"));
+    ASSERT_TRUE(doc->DoSave(file, TRUE));
+    EXPECT_FALSE(doc->UpdateModifiedFromItems());
+    EXPECT_FALSE(doc->IsCommandEnabled(ID_FILE_SAVE)) << "nothing to save";
+    static_cast<Testing::TestControl*>(TevOcx::CTevOleControl::FromUnknown(item->GetObject()))->dirtyAnswer =
+        S_OK;
+    EXPECT_TRUE(doc->IsCommandEnabled(ID_FILE_SAVE));
+    EXPECT_TRUE(doc->IsModified());
+
+    const QByteArray before = fileBytes(file);
+    clock = clock.addSecs(60);
+    struct Case {
+        int answer;
+        bool result;
+        bool written;
+    };
+    for (const Case& c : {Case{IDCANCEL, false, false}, Case{IDNO, true, false}, Case{IDYES, true, true}}) {
+        SCOPED_TRACE(c.answer);
+        messages.clear();
+        messages.queueAnswer(c.answer);
+        EXPECT_EQ(doc->SaveModified(), c.result);
+        ASSERT_EQ(messages.ids(), QList<UINT>{0xF103});
+        EXPECT_EQ(messages.messages()[0].text, QStringLiteral("Save changes to asked.rpt?"));
+        EXPECT_EQ(fileBytes(file) != before, c.written);
+        EXPECT_EQ(doc->IsModified(), c.written ? FALSE : TRUE);
+    }
+}
+
+} // namespace
+} // namespace ReportTesting
