@@ -766,6 +766,7 @@ CObject* CArchive::ReadObject(const CRuntimeClass* expected)
                    QStringLiteral("class %1 cannot be created").arg(QLatin1String(cls->m_lpszClassName)));
     if (m_loadArray.size() >= kMaxMapCount)
         ThrowError(CArchiveException::badIndex, QStringLiteral("too many objects"));
+    const size_t loadIndex = m_loadArray.size();
     m_loadArray.push_back({nullptr, 0, object});
     const unsigned savedSchema = m_objectSchema;
     m_objectSchema = schema;
@@ -779,7 +780,14 @@ CObject* CArchive::ReadObject(const CRuntimeClass* expected)
             ar->m_objectSchema = schema;
         }
     } restore{this, savedSchema};
-    object->Serialize(*this);
+    try {
+        object->Serialize(*this);
+    } catch (...) {
+        // A record that cannot be read leaves nothing behind: the caller never received it.
+        m_loadArray[loadIndex].object = nullptr;
+        delete object;
+        throw;
+    }
     return object;
 }
 

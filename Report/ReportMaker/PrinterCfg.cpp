@@ -158,10 +158,9 @@ void CPrinterCfg::SerializeToStorage(IStorage* root, BOOL save)
     const QString name = QString::fromLatin1(kPrinterCfgStream);
     ComPtr<IStream> stream;
     const HRESULT hr =
-        save
-            ? root->CreateStream(olestr(name), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0,
-                                 stream.put())
-            : root->OpenStream(olestr(name), nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, stream.put());
+        save ? root->CreateStream(olestr(name), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0,
+                                  stream.put())
+             : root->OpenStream(olestr(name), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, stream.put());
     if (FAILED(hr) || !stream)
         throw CArchiveException(CArchiveException::genericException, name,
                                 save ? QStringLiteral("the stream cannot be made")

@@ -22,6 +22,19 @@ enum : UINT {
     IDS_FILE_FILTER = 30925,        // "Report Files (*.rpt)|*.rpt|All Files (*.*)|*.*||"
     IDS_UNTITLED = 30926,           // "Untitled"
     IDS_OVERWRITE_FILE = 30931,     // "File %s Already Exists on Disk.\nDo you wish to Overwrite?"
+    IDS_REVERT = 30520,             // "Do you want to revert to the saved '%s'?"
+    IDS_REPORT_EXTENSION = 30525,   // ".rpt"
+    IDS_DELETE_PAGE = 30542,        // "Delete current page and all objects on this page?"
+    IDS_NO_MODIFY_RIGHT = 30544,    // "You do not have rights to modify this report"
+    IDS_BAD_VERSION = 30796,        // "Invalid File Format or File Version!"
+    IDS_UNKNOWN_AUTHOR = 30902,     // "Unknown"
+    IDS_DEFAULT_COMPANY = 30903,    // "Tessarin Scientific Instruments"
+    IDS_LOAD_ERROR = 30927,         // "Error Loading Report File."
+    IDS_SAVE_ERROR = 30928,         // "Error Saving Report File."
+    IDS_AUTOSAVE_FAILED = 30929,    // "Failure to perform Auto Save operation."
+    IDS_SAVE_FILTER = 30930,        // "Report Files (*.rpt)|*.rpt||"
+    IDS_CLOSE_UNSAVED = 30932, // "Report template data has not been saved!\nDo you still want to exit ..."
+    IDS_ASK_TO_SAVE = 0xF103,  // "Save changes to %s?"
 };
 
 // The tool box's commands: 30800 plus the button's position; the report generator's own five

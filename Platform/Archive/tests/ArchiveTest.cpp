@@ -55,6 +55,24 @@ class CUnlisted : public CObject {
 };
 IMPLEMENT_DYNAMIC(CUnlisted, CObject)
 
+// Counts its living objects: a record that ends early must leave none.
+class CCounted : public CObject {
+    DECLARE_SERIAL(CCounted)
+public:
+    static inline int living = 0;
+    CCounted() { ++living; }
+    ~CCounted() override { --living; }
+    void Serialize(CArchive& ar) override
+    {
+        qint32 a = 0, b = 0;
+        if (ar.IsStoring())
+            ar << a << b;
+        else
+            ar >> a >> b;
+    }
+};
+IMPLEMENT_SERIAL(CCounted, CObject, 1)
+
 QByteArray hex(const char* text)
 {
     return QByteArray::fromHex(text);
@@ -492,6 +510,20 @@ TEST_F(ArchiveTest, OverASequentialDeviceLengthsAndCountsAreBoundedByTheBytesTha
     ar >> nine;
     EXPECT_EQ(last, 599.0);
     EXPECT_EQ(nine, 9u);
+}
+
+TEST_F(ArchiveTest, AnObjectWhoseRecordEndsEarlyIsNotLeftBehind)
+{
+    // The class record and the first of the object's two numbers.
+    QByteArray bytes = hex("ffff01000800") + "CCounted" + hex("01000000");
+    CArchive ar(&bytes, CArchive::load);
+    EXPECT_THROW(ar.ReadObject(nullptr), CArchiveException);
+    EXPECT_EQ(CCounted::living, 0);
+    // The whole record gives an object that the caller owns.
+    QByteArray whole = hex("ffff01000800") + "CCounted" + hex("0100000002000000");
+    CArchive again(&whole, CArchive::load);
+    std::unique_ptr<CObject> object(again.ReadObject(nullptr));
+    EXPECT_EQ(CCounted::living, 1);
 }
 
 TEST(FileException, NamesTheElementAndItsError)

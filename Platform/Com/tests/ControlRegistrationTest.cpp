@@ -62,6 +62,8 @@ TEST_F(ControlRegistrationTest, FlagsDecideInsertableAndThreadingModelOfAControl
             Platform::Com::registerControlLibrary(classes, {kLibId, "1.0", "Test module"}, kFirstLibrary),
             S_OK);
         EXPECT_EQ(hasKey(classKey(kControl, "Insertable")), c.insertable);
+        // Files may name an insertable control, and no other.
+        EXPECT_EQ(IsLoadableClass(kControl), c.insertable);
         EXPECT_EQ(value(classKey(kControl, "InprocServer32"), QStringLiteral("ThreadingModel")),
                   QLatin1String(c.threading));
         EXPECT_TRUE(hasKey(classKey(kControl, "Control")));
@@ -75,6 +77,7 @@ TEST_F(ControlRegistrationTest, FlagsDecideInsertableAndThreadingModelOfAControl
             S_OK);
         EXPECT_FALSE(hasKey(classKey(kControl)));
         EXPECT_FALSE(hasKey(QStringLiteral("Test.Control.1")));
+        EXPECT_FALSE(IsLoadableClass(kControl));
     }
 }
 
