@@ -4,6 +4,9 @@
 #include "Spectro/KineticsComponents/EnzymeFit/EnzymeCallbacks.h"
 #include "Spectro/KineticsComponents/EnzymeFit/EnzymeFitStrings.h"
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <vector>
 
 namespace EnzymeFit {
@@ -66,10 +69,19 @@ TevGrid::CGridDataset::AddResult CGdsBase::AddData(TevGrid::CGridData* row)
 
 void CGdsBase::SetMmResults(const MmResultArrays& results)
 {
-    for (int i = 0; i < EnzymeData::kTransformCount; ++i)
-        if (results.valid[size_t(i)])
-            m_results[size_t(i)].UpdateMOutputValues(i, results.intercept[size_t(i)],
-                                                     results.slope[size_t(i)], results.r2[size_t(i)]);
+    for (int i = 0; i < EnzymeData::kTransformCount; ++i) {
+        const size_t t = size_t(i);
+        if (!results.valid[t])
+            continue;
+        const double given[] = {results.vmax[t], results.km[t], results.intercept[t], results.slope[t],
+                                results.r2[t]};
+        if (!std::all_of(std::begin(given), std::end(given), [](double v) { return std::isfinite(v); })) {
+            m_results[t].DeleteContents();
+            continue;
+        }
+        // Vmax and Km follow from the line, whatever was handed over beside it.
+        m_results[t].UpdateMOutputValues(i, results.intercept[t], results.slope[t], results.r2[t]);
+    }
 }
 
 BOOL CGdsBase::GetOutputs(int kind, MmResultArrays& out) const
@@ -124,8 +136,24 @@ bool CGdsBase::EnsureResult(int transform)
 
 QString CGdsBase::formatNumber(double value, short digits)
 {
+    if (!std::isfinite(value))
+        return enzymeFitString(IDS_MM_NO_VALUE);
     TevUtil::CIntlNumber number(value, digits);
     return number.Format(value, digits);
+}
+
+QString CGdsBase::fillLine(UINT id, std::initializer_list<QString> values)
+{
+    QString line = enzymeFitString(id);
+    qsizetype at = 0;
+    for (const QString& value : values) {
+        at = line.indexOf(QLatin1String("%s"), at);
+        if (at < 0)
+            break;
+        line.replace(at, 2, value);
+        at += value.size();
+    }
+    return line;
 }
 
 short CGdsBase::decimals(short (CDecimal_callback::*getter)()) const
@@ -168,23 +196,10 @@ QString CMmGds::FormatResult(int transform) const
         return {};
     double vmax = 0, km = 0, intercept = 0, slope = 0, r2 = 0;
     m_results[size_t(transform)].GetMOutputValues(&vmax, &km, &intercept, &slope, &r2);
-    QString line = enzymeFitString(IDS_MM_RESULT_LINE);
-    const QString values[] = {
-        formatNumber(km, decimals(&CDecimal_callback::GetKmDecimals)),
-        formatNumber(vmax, decimals(&CDecimal_callback::GetVmaxDecimals)),
-        formatNumber(slope, decimals(&CDecimal_callback::GetSlopeDecimals)),
-        formatNumber(r2, decimals(&CDecimal_callback::GetR2Decimals)),
-    };
-    // The format's %s in order (the text comes from a language library: no other conversions).
-    qsizetype at = 0;
-    for (const QString& value : values) {
-        at = line.indexOf(QLatin1String("%s"), at);
-        if (at < 0)
-            break;
-        line.replace(at, 2, value);
-        at += value.size();
-    }
-    return line;
+    return fillLine(IDS_MM_RESULT_LINE, {formatNumber(km, decimals(&CDecimal_callback::GetKmDecimals)),
+                                         formatNumber(vmax, decimals(&CDecimal_callback::GetVmaxDecimals)),
+                                         formatNumber(slope, decimals(&CDecimal_callback::GetSlopeDecimals)),
+                                         formatNumber(r2, decimals(&CDecimal_callback::GetR2Decimals))});
 }
 
 HRESULT CMmGds::GetDatasetClassID(CLSID* clsid)

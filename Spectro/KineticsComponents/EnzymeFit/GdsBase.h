@@ -10,6 +10,7 @@
 #include <QSet>
 
 #include <array>
+#include <initializer_list>
 #include <optional>
 
 namespace EnzymeFit {
@@ -36,7 +37,9 @@ public:
     // The tables fit only data sets of at least this many rows.
     static constexpr DWORD kMinFitRows = 3;
 
-    // The seeded results of the inhibitor and Hill data sets (the Michaelis-Menten one ignores them).
+    // The seeded results of the inhibitor and Hill data sets (the Michaelis-Menten one ignores them):
+    // each valid transform takes Vmax and Km derived from its line; a transform with a value
+    // that is not finite stays without a result.
     virtual void SetMmResults(const MmResultArrays& results);
     virtual void ResetResults() = 0;
     // kind 0 only: the four Michaelis-Menten results as they stand (no fit starts).
@@ -61,9 +64,14 @@ public:
     CDecimal_callback* DecimalCallback() const { return m_decimals; }
     const CMOutput& MmResult(int transform) const { return m_results[size_t(transform)]; }
 
-protected:
-    // A number of a result line with the control's decimals (4 without a control).
+    // A number of a result line with the control's decimals (4 without a control); a value that
+    // is not finite shows as a value that cannot be computed, never as "nan" or "inf".
     static QString formatNumber(double value, short decimals);
+    // The text of id with its "%s" filled in order by values (a language library's text may hold
+    // fewer; no other conversions are read).
+    static QString fillLine(UINT id, std::initializer_list<QString> values);
+
+protected:
     short decimals(short (CDecimal_callback::*getter)()) const;
 
     std::array<CMOutput, 4> m_results;

@@ -10,21 +10,20 @@ namespace EnzymeFit {
 
 using Platform::Com::Variant;
 
-CMmColumnPpg::CMmColumnPpg(UINT idCaption, UINT idColumnList, UINT idPropertyName, DISPID property)
-    : CTevOlePpg(0, 0), m_idCaption(idCaption), m_idColumnList(idColumnList),
-      m_idPropertyName(idPropertyName), m_property(property)
+CMmColumnPpg::CMmColumnPpg(const ColumnPageKind& kind) : CTevOlePpg(0, 0), m_kind(kind)
 {
+    setWindowTitle(enzymeFitString(m_kind.caption));
 }
 
 QString CMmColumnPpg::PropertyName() const
 {
-    return enzymeFitString(m_idPropertyName);
+    return enzymeFitString(m_kind.propertyName);
 }
 
 void CMmColumnPpg::OnSetPageSite()
 {
     // The caption from the control's own texts (other components use the same small ids).
-    setWindowTitle(enzymeFitString(m_idCaption));
+    setWindowTitle(enzymeFitString(m_kind.caption));
     auto* column = new QVBoxLayout(this);
     auto* label = new QLabel(enzymeFitString(IDS_MM_COLUMNS_LABEL), this);
     m_list = new CCheckListBoxEx(this);
@@ -32,7 +31,7 @@ void CMmColumnPpg::OnSetPageSite()
     label->setBuddy(m_list);
     column->addWidget(label);
     column->addWidget(m_list, 1);
-    m_list->Init(enzymeFitString(m_idColumnList));
+    m_list->Init(enzymeFitString(m_kind.columnList));
     if (m_list->count() > 0)
         m_list->setCurrentRow(0);
 }
@@ -45,9 +44,9 @@ void CMmColumnPpg::DoDataExchange(TevUtil::CDataExchange* pDX)
     if (pDX->m_bSaveAndValidate) {
         DDX_CheckListBoxEx(pDX, IDC_COLUMNS, m_mask);
         value = Variant::fromLong(LONG(m_mask));
-        DDP_Property(pDX, m_property, value);
+        DDP_Property(pDX, m_kind.property, value);
     } else {
-        DDP_Property(pDX, m_property, value);
+        DDP_Property(pDX, m_kind.property, value);
         Variant mask;
         if (SUCCEEDED(VariantChangeType(&mask, &value, 0, VT_I4)))
             m_mask = DWORD(mask.lVal);
@@ -67,12 +66,6 @@ bool CMmColumnPpg::event(QEvent* event)
         }
     }
     return CTevOlePpg::event(event);
-}
-
-CMmPropPage::CMmPropPage()
-    : CMmColumnPpg(IDS_MM_PAGE_CAPTION, IDS_MM_COLUMN_LIST, IDS_MM_COLUMNS_PROPERTY, DISPID_MMCOLUMNS)
-{
-    setWindowTitle(enzymeFitString(IDS_MM_PAGE_CAPTION));
 }
 
 } // namespace EnzymeFit

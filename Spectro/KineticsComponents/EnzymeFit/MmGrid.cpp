@@ -3,7 +3,6 @@
 namespace EnzymeFit {
 
 using EnzymeData::EnzymeMath;
-using TevGrid::CGXStyle;
 
 CMmGrid::CMmGrid(CMmGridCallback* callback, TevGrid::ur_callback* undo, CDecimal_callback* decimals,
                  QWidget* parent)
@@ -21,18 +20,14 @@ unsigned CMmGrid::YKindOf(int transform) const
     return EnzymeMath::YKindOf(transform);
 }
 
-void CMmGrid::InitColStyles(int glp)
+std::span<const NumberColumn> CMmGrid::NumberColumns() const
 {
-    CMmGridBase::InitColStyles(glp);
-    auto number = [&](UINT kind, short digits, bool readOnly) {
-        SetColStyle(kind, CGXStyle()
-                              .SetControl(kFloatControl)
-                              .SetReadOnly(readOnly)
-                              .SetUserAttribute(kDecimalsAttribute, QString::number(digits)));
+    static constexpr NumberColumn columns[] = {
+        {EnzymeData::KindSubstrate, &CDecimal_callback::GetSubstrateDecimals, true},
+        {EnzymeData::KindX, &CDecimal_callback::GetXDecimals, false},
+        {EnzymeData::KindY, &CDecimal_callback::GetYDecimals, false},
     };
-    number(EnzymeData::KindSubstrate, decimals(&CDecimal_callback::GetSubstrateDecimals), glp != 0);
-    number(EnzymeData::KindX, decimals(&CDecimal_callback::GetXDecimals), true);
-    number(EnzymeData::KindY, decimals(&CDecimal_callback::GetYDecimals), true);
+    return columns;
 }
 
 void CMmGrid::InitCols()

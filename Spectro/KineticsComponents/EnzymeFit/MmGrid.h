@@ -16,12 +16,12 @@ public:
     void UpdateAxisCaptions();
 
     void SetMethod(int transform) override;
-    void InitColStyles(int glp) override;
     void InitCols() override;
 
 protected:
     unsigned XKindOf(int transform) const override;
     unsigned YKindOf(int transform) const override;
+    std::span<const NumberColumn> NumberColumns() const override;
 };
 
 } // namespace EnzymeFit

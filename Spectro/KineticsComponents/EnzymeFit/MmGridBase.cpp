@@ -98,6 +98,12 @@ void CMmGridBase::InitColStyles(int glp)
                     .SetReadOnly(true)
                     .SetUserAttribute(kDecimalsAttribute,
                                       QString::number(decimals(&CDecimal_callback::GetVelocityDecimals))));
+    for (const NumberColumn& column : NumberColumns())
+        SetColStyle(column.kind,
+                    CGXStyle()
+                        .SetControl(kFloatControl)
+                        .SetReadOnly(!column.editable || glp != 0)
+                        .SetUserAttribute(kDecimalsAttribute, QString::number(decimals(column.decimals))));
 }
 
 void CMmGridBase::SetupGrid()

@@ -11,6 +11,8 @@
 #include "Spectro/KineticsComponents/EnzymeFit/EnzymeFitStrings.h"
 #include "Spectro/KineticsComponents/EnzymeFit/GdsBase.h"
 
+#include <span>
+
 namespace EnzymeFit {
 
 using TevGrid::ROWCOL;
@@ -51,6 +53,14 @@ public:
     {
         return TevGrid::CGXStyle::right;
     }
+};
+
+// A number column of a table's grid: its kind, the control's decimals it shows, and whether the
+// user edits it (outside GLP mode).
+struct NumberColumn {
+    UINT kind;
+    short (CDecimal_callback::*decimals)();
+    bool editable;
 };
 
 class ORVEXA_EXPORT CMmGridBase : public TevGrid::CGridWnd {
@@ -125,6 +135,8 @@ protected:
     virtual unsigned YKindOf(int transform) const;
     // The Vmax a row's cells use (none in the base).
     virtual std::optional<double> CellVmax() const { return std::nullopt; }
+    // The table's own number columns after the weight and v columns of every table.
+    virtual std::span<const NumberColumn> NumberColumns() const { return {}; }
     short decimals(short (CDecimal_callback::*getter)(), short fallback = 4) const;
     bool isActivityRow(ROWCOL row) const;
 

@@ -1,5 +1,6 @@
 #include "Spectro/KineticsComponents/EnzymeFit/TableWnd.h"
 
+#include "Common/TevUtil/DataExchange.h"
 #include "Common/TevUtil/DatasetName.h"
 #include "Platform/Archive/Archive.h"
 
@@ -96,6 +97,8 @@ QPixmap CHeaderWnd::HeaderPicture(UINT id)
         {202, "[S]", "[S]/v", false},
         {201, "v/[S]", "v", true},
         {208, "v", "v/[S]", true},
+        {203, "log[S]", "log(v/(Vmax-v))", false}, // the Hill plot
+        {204, "[I]", "1/v", false},                // the Dixon plot
     };
     QPixmap pixmap(200, 50);
     pixmap.fill(Qt::white);
@@ -114,7 +117,12 @@ QPixmap CHeaderWnd::HeaderPicture(UINT id)
     painter.setPen(Qt::black);
     painter.drawLine(plot.bottomLeft(), plot.topLeft());
     painter.drawLine(plot.bottomLeft(), plot.bottomRight());
-    painter.drawText(QRect(0, 4, 38, 20), Qt::AlignRight | Qt::AlignTop, QString::fromUtf8(picture->y));
+    // A y label too long for the margin goes beside the axis's top instead.
+    const QString y = QString::fromUtf8(picture->y);
+    if (painter.fontMetrics().horizontalAdvance(y) <= 36)
+        painter.drawText(QRect(0, 4, 38, 20), Qt::AlignRight | Qt::AlignTop, y);
+    else
+        painter.drawText(QRect(plot.left() + 4, 0, plot.width() - 4, 12), Qt::AlignLeft | Qt::AlignTop, y);
     painter.drawText(QRect(plot.right() - 60, 38, 60, 12), Qt::AlignRight, QString::fromUtf8(picture->x));
     const QPointF a(plot.left() + 8, picture->falling ? plot.top() + 4 : plot.bottom() - 4);
     const QPointF b(plot.right() - 8, picture->falling ? plot.bottom() - 4 : plot.top() + 4);
@@ -125,6 +133,43 @@ QPixmap CHeaderWnd::HeaderPicture(UINT id)
     for (double f : {0.15, 0.4, 0.65, 0.9})
         painter.drawEllipse(a + (b - a) * f + QPointF(0, (f < 0.5 ? 3 : -3)), 2.5, 2.5);
     return pixmap;
+}
+
+// ---- CFieldHeader ------------------------------------------------------------------------------
+
+CFieldHeader::CFieldHeader(CTableWndBase* table, CDecimal_callback* decimals, UINT iconId, UINT fieldId,
+                           QWidget* parent)
+    : CHeaderWnd(table, decimals, parent), m_fixedIcon(iconId), m_fieldId(fieldId)
+{
+}
+
+QLabel* CFieldHeader::makeField()
+{
+    m_field = new QLabel(m_fieldText, this);
+    m_field->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_field->setAlignment(Qt::AlignCenter);
+    m_field->setMinimumWidth(180);
+    m_field->setMinimumHeight(m_field->fontMetrics().height() + 8);
+    m_field->setObjectName(QStringLiteral("field%1").arg(m_fieldId));
+    TevUtil::SetControlId(m_field, int(m_fieldId));
+    return m_field;
+}
+
+void CFieldHeader::addFields(QHBoxLayout* row)
+{
+    row->addWidget(makeField(), 1);
+}
+
+void CFieldHeader::SetFieldText(const QString& text)
+{
+    m_fieldText = text;
+    if (m_field)
+        m_field->setText(text);
+}
+
+QString CFieldHeader::FieldText() const
+{
+    return m_fieldText;
 }
 
 // ---- CTableWndBase -----------------------------------------------------------------------------
@@ -556,7 +601,7 @@ BOOL CTableWndBase::CreateChildren()
     }
     RecalcLayout();
     // The grid, the strip, then the header's combo box in the keyboard's order.
-    setTabOrder(m_header->Combo(), m_grid);
+    setTabOrder(m_header->LastInTabOrder(), m_grid);
     setTabOrder(m_grid, m_tabs);
     return TRUE;
 }

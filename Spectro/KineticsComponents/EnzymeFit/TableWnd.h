@@ -42,6 +42,8 @@ public:
     // Selects the combo item only (the picture stays).
     void SetTransform(int transform);
     QComboBox* Combo() const { return m_combo; }
+    // The header's last control in the keyboard's order (the grid follows it).
+    virtual QWidget* LastInTabOrder() const { return m_combo; }
     QLabel* Icon() const { return m_icon; }
     // The picture id shown (0: none).
     UINT IconId() const { return m_iconId; }
@@ -60,6 +62,28 @@ protected:
     QComboBox* m_combo = nullptr;
     QLabel* m_icon = nullptr;
     UINT m_iconId = 0;
+};
+
+// A header with a fixed picture and a centred, sunken text field for the table's own line.
+class ORVEXA_EXPORT CFieldHeader : public CHeaderWnd {
+    Q_OBJECT
+public:
+    CFieldHeader(CTableWndBase* table, CDecimal_callback* decimals, UINT iconId, UINT fieldId,
+                 QWidget* parent = nullptr);
+    void SetFieldText(const QString& text);
+    QString FieldText() const;
+    QLabel* Field() const { return m_field; }
+
+protected:
+    UINT IconIdOf(int) const override { return m_fixedIcon; }
+    void addFields(QHBoxLayout* row) override;
+    QLabel* makeField();
+
+private:
+    UINT m_fixedIcon;
+    UINT m_fieldId;
+    QLabel* m_field = nullptr;
+    QString m_fieldText;
 };
 
 struct TableLayout {
@@ -104,7 +128,7 @@ public:
     long CreateDataset(const QString& name, const MmResultArrays& results);
     HRESULT LoadDataset(IStorage* storage, const QString& name);
     BOOL GetDatasetOutputs(int kind, const QString& name, MmResultArrays& out) const;
-    BOOL GetActivityRow(const QString& name, int index, ActivityValues& out) const;
+    virtual BOOL GetActivityRow(const QString& name, int index, ActivityValues& out) const;
 
     // ---- What the control's members reach ----
     BOOL CreateData(const QString& name, const MmResultArrays& results = {});
@@ -125,7 +149,7 @@ public:
     void SetColumnMask(UINT mask) { m_grid->SetColumnMask(mask); }
     BOOL CacheTableData(QMimeData* source, int whole) const { return m_grid->CacheData(source, whole); }
     void HideLoadRow() { m_grid->ShowLoadRow(TRUE); }
-    void RefreshGrid() { m_grid->ReInitialize(); }
+    virtual void RefreshGrid() { m_grid->ReInitialize(); }
     void ResetGridState() { m_grid->OnResetState(); }
     void SetTableGLP(bool glp) { m_grid->SetGLP(glp); }
     void OnInternationalChange();
@@ -198,6 +222,38 @@ public:
     Grid* GetGrid() const { return static_cast<Grid*>(m_grid); }
     Header* GetHeader() const { return static_cast<Header*>(m_header); }
     Dataset* GetDataset(long key) const { return dynamic_cast<Dataset*>(GetDatasetByKey(key)); }
+};
+
+// A table whose data sets are seeded with Michaelis-Menten results (the Hill and inhibitor
+// tables): its header's field shows the seeded constants of the current data set and transform.
+template <class Header, class Grid, class Dataset>
+class seeded_table : public table_wnd<Header, Grid, Dataset> {
+    using Base = table_wnd<Header, Grid, Dataset>;
+
+public:
+    using Base::Base;
+    void SetMethod(int transform) override
+    {
+        Base::SetMethod(transform);
+        RefreshHeaderLine();
+    }
+    void RefreshGrid() override
+    {
+        Base::RefreshGrid();
+        RefreshHeaderLine();
+    }
+    void OnCurrentDatasetChanged(CGdsBase* dataset) override
+    {
+        Base::OnCurrentDatasetChanged(dataset);
+        RefreshHeaderLine();
+    }
+    // The field's line of the current transform; empty without a current data set.
+    void RefreshHeaderLine()
+    {
+        const auto* set = dynamic_cast<const Dataset*>(this->GetCurrentDataset());
+        this->GetHeader()->SetFieldText(set ? set->HeaderLine(this->GetMethod()) : QString());
+    }
+    Dataset* CurrentSet() const { return dynamic_cast<Dataset*>(this->GetCurrentDataset()); }
 };
 
 } // namespace EnzymeFit

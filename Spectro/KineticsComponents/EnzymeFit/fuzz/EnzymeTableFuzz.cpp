@@ -1,12 +1,19 @@
-// Fuzz entry point of the enzyme table's storage: the bytes are opened as the table's sub-storage
-// ("Contents" with the data-set count and transform, then "数据集.00001", ... with the data sets
-// and their activity rows). A load either fails or loads at most one data set per sub-storage
-// present; what loaded saves and loads again to the same data sets, rows and transform. No single
-// allocation outgrows what the bytes can describe, whatever count "Contents" claims.
-// The seed: ORVEXA_FUZZ_WRITE_SEED=<file> enzymetable_fuzz_replay <any folder> 0 writes a table of
-// two data sets.
+// Fuzz entry point of the enzyme tables' storage: the bytes are opened as a table's sub-storage
+// ("Contents" with the data-set count and transform, then "数据集.00001", ... with the data sets,
+// their activity rows and, for the inhibitor and Hill data sets, the common substrate and the
+// seeded Michaelis-Menten results) and loaded by each of the three tables. A load either fails or
+// loads at most one data set per sub-storage present; what loaded saves and loads again to the
+// same data sets, rows, stored fields and transform. No single allocation outgrows what the
+// bytes can describe, whatever count "Contents" claims.
+// The seeds: ORVEXA_FUZZ_WRITE_SEED=<file> enzymetable_fuzz_replay <any folder> 0 writes a
+// Michaelis-Menten table of two data sets there, and a Hill and an inhibitor table beside it.
+#include "Spectro/KineticsComponents/EnzymeFit/HillTable.h"
+#include "Spectro/KineticsComponents/EnzymeFit/InhTable.h"
 #include "Spectro/KineticsComponents/EnzymeFit/MmTable.h"
 #include "Testing/FuzzHost.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 using namespace EnzymeFit;
 
@@ -19,7 +26,9 @@ void registerClasses()
     static const bool registered = [] {
         DWORD cookie = 0;
         return SUCCEEDED(TevGrid::RegisterGridClass<CMmData>(CLSID_MmData, &cookie)) &&
-               SUCCEEDED(TevGrid::RegisterGridClass<CMmGds>(CLSID_MmGds, &cookie));
+               SUCCEEDED(TevGrid::RegisterGridClass<CMmGds>(CLSID_MmGds, &cookie)) &&
+               SUCCEEDED(TevGrid::RegisterGridClass<CHillGds>(CLSID_HillGds, &cookie)) &&
+               SUCCEEDED(TevGrid::RegisterGridClass<CInhGds>(CLSID_InhGds, &cookie));
     }();
     if (!registered)
         Testing::fuzzFinding(kEntry, "the row and data-set classes cannot be registered", QString());
@@ -33,6 +42,15 @@ QStringList describe(const CTableWndBase& table)
     for (int i = 0; i < table.GetDatasetCount(); ++i) {
         const CGdsBase* set = table.GetDatasetByKey(table.GetKeyAt(i));
         out << set->Name();
+        if (const auto* inhibitor = dynamic_cast<const CInhGds*>(set))
+            out << QString::number(inhibitor->CommonSubstrate(), 'g', 17);
+        if (const auto* seeded = dynamic_cast<const CSeededGds*>(set))
+            for (int t = 0; t < 4; ++t) {
+                double vmax = 0, km = 0;
+                out << (seeded->SeededValues(t, vmax, km)
+                            ? QStringLiteral("%1 %2").arg(vmax, 0, 'g', 17).arg(km, 0, 'g', 17)
+                            : QStringLiteral("none"));
+            }
         for (DWORD r = 0; r < set->RowCount(); ++r) {
             const auto* row = dynamic_cast<const CMmData*>(set->DataByIndex(r));
             if (!row) {
@@ -78,6 +96,66 @@ void writeSeed(const QString& path)
                           ActivityValues{QStringLiteral("only"), 3, 0.5, 0, 7});
     table.SetMethod(2);
     Testing::writeStorageSeeds(kEntry, path, [&](IStorage* storage) { return table.SaveContents(storage); });
+
+    // The seeded kinds: set A's results, one transform left without.
+    MmResultArrays seeded;
+    table.GetDatasetOutputs(0, QStringLiteral("A"), seeded);
+    seeded.valid[3] = FALSE;
+    const QDir folder = QFileInfo(path).dir();
+    CHillTable hill(nullptr, nullptr, nullptr);
+    hill.CreateData(QStringLiteral("H"), seeded);
+    for (int i = 0; i < 5; ++i)
+        hill.AddActivityData(QStringLiteral("H"),
+                             ActivityValues{QStringLiteral("h%1").arg(i), s[i], 0, v[i] + 1, 1});
+    Testing::writeStorageSeeds(kEntry, folder.filePath(QStringLiteral("hill.seed")),
+                               [&](IStorage* storage) { return hill.SaveContents(storage); });
+    CInhTable inhibitor(nullptr, nullptr, nullptr);
+    inhibitor.CreateData(QStringLiteral("I"), seeded);
+    inhibitor.SetCommonConcentration(QStringLiteral("I"), 2);
+    for (int i = 0; i < 4; ++i)
+        inhibitor.AddActivityData(QStringLiteral("I"),
+                                  ActivityValues{QStringLiteral("i%1").arg(i), 0, double(i), 5.0 - i, 1});
+    Testing::writeStorageSeeds(kEntry, folder.filePath(QStringLiteral("inhibitor.seed")),
+                               [&](IStorage* storage) { return inhibitor.SaveContents(storage); });
+}
+
+// Loads bytes into a new table of type Table and checks what loaded.
+template <class Table> void loadAs(IStorage* storage, size_t size)
+{
+    Table table(nullptr, nullptr, nullptr);
+    const HRESULT hr =
+        Testing::boundedLoad(kEntry, size, 4, 1 << 16, [&] { return table.LoadContents(storage); });
+    if (table.GetDatasetCount() > subStorages(storage))
+        Testing::fuzzFinding(kEntry, "more data sets than sub-storages",
+                             QString::number(table.GetDatasetCount()));
+    if (FAILED(hr))
+        return;
+    // Every result line is a line of text, whatever the stored values were.
+    for (int i = 0; i < table.GetDatasetCount(); ++i) {
+        CGdsBase* set = table.GetDatasetByKey(table.GetKeyAt(i));
+        for (int t = 0; t < 4; ++t) {
+            const QString shown = set->GetResultText(t) + set->GetPlotCaption(t);
+            if (shown.contains(QStringLiteral("nan"), Qt::CaseInsensitive) ||
+                shown.contains(QStringLiteral("inf"), Qt::CaseInsensitive))
+                Testing::fuzzFinding(kEntry, "a value that is not finite shows", shown);
+        }
+    }
+
+    ComPtr<IStorage> copy = [] {
+        ComPtr<ILockBytes> lock;
+        ComPtr<IStorage> out;
+        if (SUCCEEDED(CreateILockBytesOnHGlobal(nullptr, TRUE, lock.put())))
+            StgCreateDocfileOnILockBytes(lock.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
+                                         out.put());
+        return out;
+    }();
+    if (!copy || FAILED(table.SaveContents(copy.get())))
+        Testing::fuzzFinding(kEntry, "a loaded table cannot be saved", QString());
+    Table again(nullptr, nullptr, nullptr);
+    if (FAILED(again.LoadContents(copy.get())))
+        Testing::fuzzFinding(kEntry, "a saved table does not load", QString());
+    if (describe(again) != describe(table))
+        Testing::fuzzFinding(kEntry, "a table changed on its way back", describe(table).join(u'\n'));
 }
 
 } // namespace
@@ -92,29 +170,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ComPtr<IStorage> storage = Testing::fuzzCompoundFile(bytes);
     if (!storage)
         return 0;
-    CMmTable table(nullptr, nullptr, nullptr);
-    const HRESULT hr =
-        Testing::boundedLoad(kEntry, size, 4, 1 << 16, [&] { return table.LoadContents(storage.get()); });
-    if (table.GetDatasetCount() > subStorages(storage.get()))
-        Testing::fuzzFinding(kEntry, "more data sets than sub-storages",
-                             QString::number(table.GetDatasetCount()));
-    if (FAILED(hr))
-        return 0;
-
-    ComPtr<IStorage> copy = [] {
-        ComPtr<ILockBytes> lock;
-        ComPtr<IStorage> out;
-        if (SUCCEEDED(CreateILockBytesOnHGlobal(nullptr, TRUE, lock.put())))
-            StgCreateDocfileOnILockBytes(lock.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
-                                         out.put());
-        return out;
-    }();
-    if (!copy || FAILED(table.SaveContents(copy.get())))
-        Testing::fuzzFinding(kEntry, "a loaded table cannot be saved", QString());
-    CMmTable again(nullptr, nullptr, nullptr);
-    if (FAILED(again.LoadContents(copy.get())))
-        Testing::fuzzFinding(kEntry, "a saved table does not load", QString());
-    if (describe(again) != describe(table))
-        Testing::fuzzFinding(kEntry, "a table changed on its way back", describe(table).join(u'\n'));
+    loadAs<CMmTable>(storage.get(), size);
+    loadAs<CInhTable>(storage.get(), size);
+    loadAs<CHillTable>(storage.get(), size);
     return 0;
 }

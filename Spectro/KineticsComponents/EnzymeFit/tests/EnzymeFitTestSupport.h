@@ -5,6 +5,7 @@
 
 #include "Platform/Storage/StorageError.h"
 #include "Spectro/KineticsComponents/EnzymeFit/MmGrid.h"
+#include "Spectro/KineticsComponents/EnzymeFit/SeededGds.h"
 #include "Testing/Printers.h"
 #include "Testing/TestEnvironment.h"
 
@@ -31,6 +32,11 @@ public:
     std::vector<DWORD> recordKinds;
     std::vector<std::pair<CTableWndBase*, QString>> selected;
     std::vector<int> transforms;
+    struct Concentration {
+        QString name;
+        double before, after;
+    };
+    std::vector<Concentration> concentrations;
     // What the owner answers.
     std::map<UINT, BOOL> tokens; // missing: enabled
     BOOL canRecord = TRUE;
@@ -56,7 +62,11 @@ public:
         selected.emplace_back(table, name);
     }
     void OnHighlightChanged(const QString&, short, BOOL) override {}
-    void OnCommonConcentrationChanged(CTableWndBase*, const QString&, double, double) override {}
+    void OnCommonConcentrationChanged(CTableWndBase*, const QString& name, double before,
+                                      double after) override
+    {
+        concentrations.push_back({name, before, after});
+    }
     void OnTransformChanged(CTableWndBase*, int transform) override { transforms.push_back(transform); }
     void EraseBackground(QPainter* painter, const QRect& rect) override
     {
@@ -87,24 +97,26 @@ public:
     short GetR2Decimals() override { return decimals; }
 };
 
-// Rows and Michaelis-Menten data sets creatable by class id for the fixture's lifetime.
+// Rows and the three tables' data sets creatable by class id for the fixture's lifetime.
 class ClassTest : public Testing::TempEnvTest {
 protected:
     void SetUp() override
     {
         Testing::TempEnvTest::SetUp();
-        ASSERT_EQ(TevGrid::RegisterGridClass<CMmData>(CLSID_MmData, &m_rowCookie), S_OK);
-        ASSERT_EQ(TevGrid::RegisterGridClass<CMmGds>(CLSID_MmGds, &m_setCookie), S_OK);
+        ASSERT_EQ(TevGrid::RegisterGridClass<CMmData>(CLSID_MmData, &m_cookies[0]), S_OK);
+        ASSERT_EQ(TevGrid::RegisterGridClass<CMmGds>(CLSID_MmGds, &m_cookies[1]), S_OK);
+        ASSERT_EQ(TevGrid::RegisterGridClass<CHillGds>(CLSID_HillGds, &m_cookies[2]), S_OK);
+        ASSERT_EQ(TevGrid::RegisterGridClass<CInhGds>(CLSID_InhGds, &m_cookies[3]), S_OK);
     }
     void TearDown() override
     {
-        CoRevokeClassObject(m_rowCookie);
-        CoRevokeClassObject(m_setCookie);
+        for (DWORD cookie : m_cookies)
+            CoRevokeClassObject(cookie);
         Testing::TempEnvTest::TearDown();
     }
 
 private:
-    DWORD m_rowCookie = 0, m_setCookie = 0;
+    DWORD m_cookies[4] = {};
 };
 
 // Reference set A: [S] and v of five rows, weights 1.
@@ -115,6 +127,44 @@ inline ActivityValues activity(const QString& name, double s, double v, LONG wei
 {
     return ActivityValues{name, s, i, v, weight};
 }
+
+// Reference set A's four Michaelis-Menten results, as a Michaelis-Menten data set fits them.
+inline MmResultArrays setAResults()
+{
+    auto* mm = new CMmGds;
+    for (int i = 0; i < 5; ++i) {
+        CMmData* row =
+            CMmData::Create(ActivityValues{QStringLiteral("r%1").arg(i + 1), kSetAS[i], 0, kSetAV[i], 1});
+        EXPECT_EQ(mm->AddData(row), TevGrid::CGridDataset::added);
+    }
+    mm->ComputeResults();
+    MmResultArrays out;
+    EXPECT_TRUE(mm->GetOutputs(0, out));
+    mm->Release();
+    return out;
+}
+
+// The four transforms' lines through given constants (each transform's own line, r2 1).
+inline MmResultArrays linesThrough(double vmax, double km)
+{
+    MmResultArrays out;
+    for (int t = 0; t < 4; ++t) {
+        const EnzymeData::MichaelisMentenResult mm = EnzymeData::EnzymeMath::LineFromConstants(t, vmax, km);
+        out.valid[size_t(t)] = mm.valid ? TRUE : FALSE;
+        out.vmax[size_t(t)] = vmax;
+        out.km[size_t(t)] = km;
+        out.intercept[size_t(t)] = mm.line.intercept;
+        out.slope[size_t(t)] = mm.line.slope;
+        out.r2[size_t(t)] = 1.0;
+    }
+    return out;
+}
+
+// The rows of the Hill reference: set A's [S] with these velocities.
+inline const double kHillV[] = {0.6, 2.1, 4.9, 8.1, 9.4};
+// The rows of the inhibitor reference: [I] with v at a common [S] of 2.
+inline const double kInhI[] = {0, 1, 2, 4};
+inline const double kInhV[] = {5.0, 4.3, 3.7, 3.0};
 
 // A row made through its class object, holding the caller's reference.
 inline CMmData* newRow(const ActivityValues& values)

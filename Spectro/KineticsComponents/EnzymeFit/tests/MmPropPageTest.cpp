@@ -10,14 +10,15 @@ namespace MmPropPageTesting {
 using namespace EnzymeFitTestSupport;
 using Platform::Com::Variant;
 
-// The control's column-mask property as the page reaches it: DISPID 2, a long.
+// The control's column-mask property of one table as the page reaches it: a long.
 class MaskObject final : public Platform::Com::ComObject<IDispatch> {
 public:
+    DISPID property = DISPID_MMCOLUMNS;
     LONG mask = 0;
     int puts = 0;
     HRESULT Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result) override
     {
-        if (member != DISPID_MMCOLUMNS)
+        if (member != property)
             return DISP_E_MEMBERNOTFOUND;
         if (flags & DISPATCH_PROPERTYGET) {
             if (!result)
@@ -125,6 +126,74 @@ TEST_F(MmPropPageTest, EnglishPageNamesTheColumnsAndTakesAltCToTheList)
         EXPECT_EQ(page->Deactivate(), S_OK);
     }
     Platform::Resources::resetResourceChain();
+}
+
+// The inhibitor and Hill pages: their items from their column lists, their own property, by
+// keyboard as the Michaelis-Menten page.
+TEST_F(MmPropPageTest, InhibitorAndHillPagesListTheirColumnsAndExchangeTheirProperty)
+{
+    const struct {
+        CMmColumnPpg* (*make)();
+        CLSID clsid;
+        DISPID property;
+        const char* name;
+        const char* caption;
+        DWORD help;
+        QStringList items;
+        std::vector<DWORD> bits;
+    } cases[] = {
+        {[]() -> CMmColumnPpg* { return new CInhPropPage; },
+         CLSID_InhPropPage,
+         4,
+         "InhibitorColumns",
+         "Inhibitor",
+         22110,
+         QStringList{"文件名", "[I]", "权重", "v", "1/v"},
+         {0x1, 0x4, 0x8, 0x10, 0x40}},
+        {[]() -> CMmColumnPpg* { return new CHillPropPage; },
+         CLSID_HillPropPage,
+         3,
+         "HillColumns",
+         "Hill",
+         22120,
+         QStringList{"File Name", "[S]", "Weight", "v", "log[S]", "log(v/(Vmax-v))"},
+         {0x1, 0x2, 0x8, 0x10, 0x200, 0x400}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto control = Platform::Com::makeObject<MaskObject>();
+        control->property = c.property;
+        control->mask = LONG(c.bits[1]);
+        QWidget frame;
+        frame.resize(320, 260);
+        const ComPtr<CMmColumnPpg> page(c.make());
+        IUnknown* objects[] = {static_cast<IDispatch*>(control.get())};
+        ASSERT_EQ(page->SetObjects(1, objects), S_OK);
+        ASSERT_EQ(page->Activate(&frame), S_OK);
+        EXPECT_EQ(page->caption(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(page->PropertyName(), QString::fromUtf8(c.name));
+        EXPECT_EQ(page->GetPageClassID(), c.clsid);
+        EXPECT_EQ(page->HelpContext(), c.help);
+        CCheckListBoxEx* list = page->list();
+        ASSERT_EQ(list->count(), c.items.size());
+        for (int i = 0; i < list->count(); ++i) {
+            EXPECT_EQ(list->item(i)->text(), c.items[i]);
+            EXPECT_EQ(list->GetItemValue(i), c.bits[size_t(i)]);
+            EXPECT_EQ(list->GetCheck(i), i == 1 ? 1 : 0) << i;
+        }
+        // The last column checked by keyboard goes to the control's property on Apply.
+        frame.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+        list->setFocus();
+        list->setCurrentRow(0);
+        QTest::keyClick(list, Qt::Key_End);
+        QTest::keyClick(list, Qt::Key_Space);
+        EXPECT_TRUE(page->isModified());
+        EXPECT_EQ(page->Apply(), S_OK);
+        EXPECT_EQ(control->mask, LONG(c.bits[1] | c.bits.back()));
+        EXPECT_EQ(control->puts, 1);
+        EXPECT_EQ(page->Deactivate(), S_OK);
+    }
 }
 
 } // namespace MmPropPageTesting
