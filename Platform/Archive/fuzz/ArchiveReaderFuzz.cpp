@@ -19,6 +19,8 @@ class CFuzzNode : public CObject {
     DECLARE_SERIAL(CFuzzNode)
 public:
     CFuzzNode() { pool().push_back(this); }
+    // The reader deletes an object whose record it could not finish: it leaves the pool then.
+    ~CFuzzNode() override { std::erase(pool(), this); }
     DWORD value = 0;
     QString text;
     CObject* link = nullptr;
@@ -46,6 +48,7 @@ class CFuzzVersioned : public CObject {
     DECLARE_SERIAL(CFuzzVersioned)
 public:
     CFuzzVersioned() { pool().push_back(this); }
+    ~CFuzzVersioned() override { std::erase(pool(), static_cast<CObject*>(this)); }
     void Serialize(CArchive& ar) override
     {
         if (ar.IsLoading() && ar.GetObjectSchema() >= 2) {
@@ -102,9 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     } catch (const CArchiveException&) {
     }
-    for (CObject* o : pool())
-        delete o;
-    pool().clear();
+    while (!pool().empty())
+        delete pool().back();
     return 0;
 }
 
