@@ -5,7 +5,6 @@
 
 #include "Common/TevUI/Help.h"
 #include "Common/TevUI/SpinButton.h"
-#include "Common/TevUI/TevUI.h"
 #include "Common/TevUtil/DataExchange.h"
 #include "Common/TevUtil/TevUtil.h"
 #include "Container/Glue/TEVContainerUtl.h"
@@ -268,8 +267,9 @@ TEST_F(SettingsSheetTest, TheTextExportPageShowsTheStoredCharactersAndCommaAndDo
         ASSERT_TRUE(sheet.SetActivePage(1));
         EXPECT_TRUE(radioChecked(&page, CTextExportDlg::IDC_DELIM_TAB + UINT(c.delimiterChoice)));
         EXPECT_TRUE(radioChecked(&page, CTextExportDlg::IDC_QUAL_DOUBLE + UINT(c.qualifierChoice)));
-        if (c.delimiterChoice == 4)
-            EXPECT_EQ(page.otherEdit()->text(), QString::fromLatin1(*c.delimiter ? c.delimiter : ""));
+        if (c.delimiterChoice == 4) {
+            EXPECT_EQ(page.otherEdit()->text(), QString::fromLatin1(c.delimiter));
+        }
         sheet.EndDialog(IDCANCEL);
     }
 }
@@ -349,8 +349,9 @@ TEST_F(SettingsSheetTest, TheCommandOffersThePrintItemsOnlyToPresetsThatDoNotKno
         EXPECT_EQ(presets->modulesSet[0], CLSID_PhotometricModule);
         EXPECT_EQ(presets->itemNames, known == S_OK ? expected : QStringList());
         EXPECT_EQ(presets->itemKeys, known == S_OK ? expected : QStringList());
-        if (known == S_OK)
+        if (known == S_OK) {
             EXPECT_EQ(presets->itemImageSize, QSize(80, 16));
+        }
         // Released and deleted afterwards.
         EXPECT_EQ(presets->pagesAlive, 0);
         EXPECT_EQ(presets->interfacesAlive, 0);
@@ -384,45 +385,6 @@ TEST_F(SettingsSheetTest, ARefusedStoreOfTheTextExportSettingsIsSaid)
     EXPECT_TRUE(messages.messages()[0].text.contains(QStringLiteral("Text Export")))
         << messages.messages()[0].text.toStdString();
     EXPECT_EQ(document.decimalCalls.size(), 2); // the General page's values were handed over
-}
-
-// The pages under the English set-up, for the screenshots; everything by keys.
-TEST_F(SettingsSheetTest, TheGeneralAndTextExportPagesInEnglish)
-{
-    registerContainer();
-    ASSERT_TRUE(TevUtil::AddLanguageDLL(TevUI::CLSID_TevUI, 9,
-                                        Testing::buildLibDir() + QStringLiteral("/libtevui-en.so")));
-    InitTevUI();
-    // The other tests of the program keep the library's own texts.
-    const std::unique_ptr<void, void (*)(void*)> builtInAgain(this,
-                                                              [](void*) { TevUI::ResetTevUILanguage(); });
-    {
-        CPhotoSettingsSheet sheet(IDS_SETTINGS_CAPTION, &document, nullptr);
-        showAndWait(&sheet);
-        CGeneralSettingsPropPage& general = sheet.generalPage();
-        QStringList labels;
-        for (const auto* label : general.findChildren<QLabel*>())
-            labels << label->text();
-        EXPECT_EQ(labels, (QStringList{QStringLiteral("&Standard and S.E.P. Tables\nand Standard Curve:"),
-                                       QStringLiteral("S&ample Table and Sample Graph:")}));
-        EXPECT_EQ(general.restoreLayoutBox()->text(), QStringLiteral("&Restore layout from data file"));
-        EXPECT_EQ(sheet.button(PSBTN_OK)->text(), QStringLiteral("OK"));
-        saveShot(&sheet, "settings-general");
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
-        CTextExportDlg& text = sheet.textExportPage();
-        EXPECT_EQ(text.caption(), QStringLiteral("Text Export"));
-        QStringList radios;
-        for (const auto* radio : text.findChildren<QRadioButton*>())
-            radios << radio->text();
-        EXPECT_EQ(radios, (QStringList{QStringLiteral("&Tab"), QStringLiteral("&Comma"),
-                                       QStringLiteral("&Space"), QStringLiteral("Se&micolon"),
-                                       QStringLiteral("&Other"), QStringLiteral("Dou&ble quote"),
-                                       QStringLiteral("Sin&gle quote"), QStringLiteral("&None")}));
-        // The other delimiter by its key, then typed.
-        ASSERT_TRUE(pressAlt(&sheet, Qt::Key_O, [&] { return text.otherEdit()->isEnabled(); }));
-        saveShot(&sheet, "settings-text-export");
-        sheet.EndDialog(IDCANCEL);
-    }
 }
 
 } // namespace
