@@ -25,9 +25,16 @@ enum : UINT {
     IDS_TEVUI_YES = 14005,
     IDS_TEVUI_NO = 14006,
     IDS_TEVUI_DONT_ASK_AGAIN = 14007,
-    IDS_TEVUI_DELIMITERS = 14020, // tab, comma, space, semicolon
-    IDS_TEVUI_QUALIFIERS = 14021, // double quote, single quote
-    IDS_TEVUI_MAX_CHARS = 61715,  // the data exchange's "no more than %1 characters"
+    // The text-export page: its caption, the two group titles, the delimiter radios (tab, comma,
+    // space, semicolon, other) and the qualifier radios (double, single, none).
+    IDS_TEVUI_TEXT_EXPORT = 14008,
+    IDS_TEVUI_DELIMITER_GROUP = 14009,
+    IDS_TEVUI_DELIMITER_TAB = 14010, // ..14014
+    IDS_TEVUI_QUALIFIER_GROUP = 14015,
+    IDS_TEVUI_QUALIFIER_DOUBLE = 14016, // ..14018
+    IDS_TEVUI_DELIMITERS = 14020,       // tab, comma, space, semicolon
+    IDS_TEVUI_QUALIFIERS = 14021,       // double quote, single quote
+    IDS_TEVUI_MAX_CHARS = 61715,        // the data exchange's "no more than %1 characters"
 };
 
 // Help context ids of tevui: the radio buttons of the text-export page.

@@ -12,12 +12,6 @@
 QString CTextExportDlg::s_csDelimiters;
 QString CTextExportDlg::s_csQualifiers;
 
-namespace {
-// The built-in page's texts (those of the Chinese build).
-const char* const kDelimiterLabels[] = {"制表符(&T)", "逗号(&C)", "空格(&S)", "分号(&M)", "其它(&O)"};
-const char* const kQualifierLabels[] = {"双引号(&B)", "单引号(&G)", "无(&N)"};
-} // namespace
-
 CTextExportDlg::CTextExportDlg(char delimiter, char qualifier, QWidget*) : CCSHelpPPG(IDD, 0)
 {
     if (s_csDelimiters.isEmpty()) {
@@ -31,12 +25,13 @@ CTextExportDlg::CTextExportDlg(char delimiter, char qualifier, QWidget*) : CCSHe
 
 void CTextExportDlg::buildControls()
 {
-    setWindowTitle(QStringLiteral("另存为文本"));
+    setWindowTitle(TevUI::TevUIString(TevUI::IDS_TEVUI_TEXT_EXPORT));
     auto* layout = new QVBoxLayout(this);
-    auto* delimiters = new QGroupBox(QStringLiteral("分隔符(&D)"), this);
+    auto* delimiters = new QGroupBox(TevUI::TevUIString(TevUI::IDS_TEVUI_DELIMITER_GROUP), this);
     auto* grid = new QGridLayout(delimiters);
     for (int i = 0; i < 5; ++i) {
-        auto* radio = new QRadioButton(QString::fromUtf8(kDelimiterLabels[i]), delimiters);
+        auto* radio =
+            new QRadioButton(TevUI::TevUIString(TevUI::IDS_TEVUI_DELIMITER_TAB + UINT(i)), delimiters);
         TevUtil::SetControlId(radio, int(IDC_DELIM_TAB) + i);
         grid->addWidget(radio, i, 0);
         if (i == 4)
@@ -51,10 +46,11 @@ void CTextExportDlg::buildControls()
     grid->addWidget(m_editOther, 4, 1, Qt::AlignLeft);
     grid->setColumnStretch(2, 1);
 
-    auto* qualifiers = new QGroupBox(QStringLiteral("文本限定符(&Q)"), this);
+    auto* qualifiers = new QGroupBox(TevUI::TevUIString(TevUI::IDS_TEVUI_QUALIFIER_GROUP), this);
     auto* column = new QVBoxLayout(qualifiers);
     for (int i = 0; i < 3; ++i) {
-        auto* radio = new QRadioButton(QString::fromUtf8(kQualifierLabels[i]), qualifiers);
+        auto* radio =
+            new QRadioButton(TevUI::TevUIString(TevUI::IDS_TEVUI_QUALIFIER_DOUBLE + UINT(i)), qualifiers);
         TevUtil::SetControlId(radio, int(IDC_QUAL_DOUBLE) + i);
         column->addWidget(radio);
     }

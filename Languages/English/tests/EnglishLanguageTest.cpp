@@ -189,6 +189,7 @@ TEST(EnglishLanguageTest, ComponentsStartedUnderTheCLocaleUseTheRegisteredEnglis
     TevUtil::InitTevUtil();
     EXPECT_EQ(TevUI::TevUIString(TevUI::IDS_TEVUI_CANCEL), QStringLiteral("Cancel"));
     EXPECT_EQ(TevUI::TevUIString(TevUI::IDS_TEVUI_YES), QStringLiteral("&Yes"));
+    EXPECT_EQ(TevUI::TevUIString(TevUI::IDS_TEVUI_TEXT_EXPORT), QStringLiteral("Text Export"));
     EXPECT_EQ(TevUtil::TevUtilString(TevUtil::IDS_TEV_EMPTY_VALUE), QStringLiteral("The value must not be empty."));
     EXPECT_EQ(Security::securityStoreString(Security::dialogTextId(Security::IDD_LOGIN, Security::IDC_USER_LABEL)),
               QStringLiteral("&User ID:"));

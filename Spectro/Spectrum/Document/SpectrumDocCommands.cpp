@@ -8,6 +8,7 @@
 #include "Container/Interfaces/IPrintPresets.h"
 #include "Spectro/ModuleFramework/Legend.h"
 #include "Spectro/ModuleFramework/ManageState.h"
+#include "Spectro/ModuleFramework/PrintPresetsPage.h"
 #include "Spectro/Spectrum/Controls/PaneWrappers.h"
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
 #include "Spectro/Spectrum/Document/FilePropDlg.h"
@@ -15,8 +16,6 @@
 #include "Spectro/SpectrumGraph/ISpectrumGraph.h"
 
 #include <QApplication>
-#include <QPainter>
-#include <QPixmap>
 
 namespace Spectrum {
 
@@ -43,22 +42,6 @@ const char* const kPrintItemKeys[] = {
 };
 constexpr int kPrintItemCount = int(std::size(kPrintItemKeys));
 static_assert(kPrintItemCount == int(IDS_PRINT_ITEM_LAST - IDS_PRINT_ITEM_FIRST + 1));
-
-// The items' pictures for the presets' list: one 16 x 16 cell each, showing the key's initial.
-QPixmap printItemImages()
-{
-    constexpr int cell = 16;
-    QPixmap strip(cell * kPrintItemCount, cell);
-    strip.fill(Qt::transparent);
-    QPainter painter(&strip);
-    for (int i = 0; i < kPrintItemCount; ++i) {
-        const QRect box(i * cell, 0, cell, cell);
-        painter.setPen(Qt::darkBlue);
-        painter.drawRect(box.adjusted(1, 1, -2, -2));
-        painter.drawText(box, Qt::AlignCenter, QString(QLatin1Char(kPrintItemKeys[i][0])));
-    }
-    return strip;
-}
 
 // The controls whose report objects show several data sets: they link to the overlay.
 bool linksToGraph(const CLSID& control)
@@ -129,24 +112,15 @@ void CMethodAndPrintCommands::OnUpdateSettings(CCmdUI* ui)
 void CMethodAndPrintCommands::OnSettings()
 {
     CTEVManageState state(moduleResources());
-    QWidget* page = nullptr;
-    IPrintPresetsPPG* presets = nullptr;
-    if (!TEVGetPrintPresets(page, presets))
-        return;
-    const std::unique_ptr<QWidget> pageOwner(page);
-    const ComPtr<IPrintPresetsPPG> presetsOwner = ComPtr<IPrintPresetsPPG>::attach(presets);
-    // S_OK: the presets do not know the module's items yet.
-    if (presets->SetModule(&CLSID_SpectrumModule) == S_OK) {
-        QStringList names, keys;
-        for (int i = 0; i < kPrintItemCount; ++i) {
-            names << documentString(IDS_PRINT_ITEM_FIRST + UINT(i));
-            keys << QString::fromLatin1(kPrintItemKeys[i]);
-        }
-        const QPixmap images = printItemImages();
-        presets->AddItems(&images, names, keys);
+    QStringList names, keys;
+    for (int i = 0; i < kPrintItemCount; ++i) {
+        names << documentString(IDS_PRINT_ITEM_FIRST + UINT(i));
+        keys << QString::fromLatin1(kPrintItemKeys[i]);
     }
-    if (m_settingsSheetRunner)
-        m_settingsSheetRunner(m_doc, page);
+    RunWithPrintPresets(CLSID_SpectrumModule, names, keys, [this](QWidget* page) {
+        if (m_settingsSheetRunner)
+            m_settingsSheetRunner(m_doc, page);
+    });
 }
 
 void CMethodAndPrintCommands::OnUpdateProperties(CCmdUI* ui)

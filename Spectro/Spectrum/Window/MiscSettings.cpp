@@ -1,6 +1,7 @@
 #include "Spectro/Spectrum/Window/MiscSettings.h"
 
 #include "Common/TevUI/Help.h"
+#include "Common/TevUI/SpinButton.h"
 #include "Common/TevUtil/DataExchange.h"
 #include "Common/TevUtil/Validation.h"
 #include "Container/Glue/TEVContainerUtl.h"
@@ -17,67 +18,13 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace Spectrum {
 
 namespace {
-
-// A box that takes digits only, with an up-down beside it that steps within the page's range;
-// the box itself takes any number, which the page's exchange then checks.
-class UpDown : public QWidget {
-public:
-    UpDown(QLineEdit* buddy, int id, QWidget* parent) : QWidget(parent), m_buddy(buddy)
-    {
-        TevUtil::SetControlId(this, id);
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(0);
-        for (const auto& [arrow, step] : {std::pair{Qt::UpArrow, 1}, std::pair{Qt::DownArrow, -1}}) {
-            auto* button = new QToolButton(this);
-            button->setArrowType(arrow);
-            button->setFocusPolicy(Qt::NoFocus);
-            button->setAutoRepeat(true);
-            button->setFixedSize(16, 11);
-            connect(button, &QToolButton::clicked, this, [this, s = step] { stepBy(s); });
-            layout->addWidget(button);
-        }
-        buddy->setValidator(
-            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,3}")), buddy));
-        buddy->installEventFilter(this);
-    }
-
-    void stepBy(int step)
-    {
-        bool ok = false;
-        const int value = m_buddy->text().toInt(&ok);
-        const int next = std::clamp(ok ? value + step : CMiscSettings::kMinDecimals,
-                                    CMiscSettings::kMinDecimals, CMiscSettings::kMaxDecimals);
-        m_buddy->setText(QString::number(next));
-        m_buddy->selectAll();
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == m_buddy && event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Up || key == Qt::Key_Down) {
-                stepBy(key == Qt::Key_Up ? 1 : -1);
-                return true;
-            }
-        }
-        return QWidget::eventFilter(watched, event);
-    }
-
-private:
-    QLineEdit* m_buddy;
-};
 
 QCheckBox* checkBox(QWidget* page, UINT textId, int id)
 {
@@ -123,7 +70,9 @@ CMiscSettings::CMiscSettings() : CCSHelpPPG(IDD)
         edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12);
         grid->addWidget(label(decimals, textId, labelId, edit), row, 0);
         grid->addWidget(edit, row, 1);
-        grid->addWidget(new UpDown(edit, upDownId, decimals), row, 2);
+        auto* spin = new CSpinButtonCtrl(edit, upDownId, decimals);
+        spin->SetRange(kMinDecimals, kMaxDecimals);
+        grid->addWidget(spin, row, 2);
         ++row;
     }
     grid->setColumnStretch(3, 1);

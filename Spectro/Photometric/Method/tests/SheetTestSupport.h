@@ -83,8 +83,31 @@ public:
     bool CanOverwriteFiles() override { return overwrite; }
     void SetActiveTable(int table) override { activeTables.append(table); }
     QObject* TimingFrame() override { return &frame; }
+    int GetDecimalPoints(int table) override { return decimals[table == SamplesSide ? 1 : 0]; }
+    void SetDecimalPoints(int table, int value, int& initial) override
+    {
+        decimalCalls.append({table, value, initial});
+        decimals[table == SamplesSide ? 1 : 0] = value;
+        initial = value;
+    }
+    BOOL GetRestoreLayoutFromFile() override { return restoreLayout; }
+    void SetRestoreLayoutFromFile(BOOL restore) override
+    {
+        restoreLayout = restore;
+        restoreLayoutCalls.append(restore);
+    }
+
+    // One SetDecimalPoints call: the side, the value and the initial value it was handed.
+    struct DecimalCall {
+        int side, value, initial;
+        bool operator==(const DecimalCall&) const = default;
+    };
 
     int side = StandardsSide;
+    int decimals[2] = {3, 3};
+    BOOL restoreLayout = TRUE;
+    QList<DecimalCall> decimalCalls;
+    QList<BOOL> restoreLayoutCalls;
     bool overwrite = true;
     QList<double> moves;
     QList<int> activeTables;

@@ -1,0 +1,47 @@
+#include "Spectro/ModuleFramework/PrintPresetsPage.h"
+
+#include "Container/Glue/TEVContainerUtl.h"
+#include "Container/Interfaces/IPrintPresets.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <memory>
+
+namespace Spectrum {
+
+QPixmap PrintItemImages(const QStringList& keys)
+{
+    constexpr int cell = 16;
+    QPixmap strip(cell * int(std::max<qsizetype>(keys.size(), 1)), cell);
+    strip.fill(Qt::transparent);
+    QPainter painter(&strip);
+    for (int i = 0; i < int(keys.size()); ++i) {
+        const QRect box(i * cell, 0, cell, cell);
+        painter.setPen(Qt::darkBlue);
+        painter.drawRect(box.adjusted(1, 1, -2, -2));
+        painter.drawText(box, Qt::AlignCenter, keys[i].left(1));
+    }
+    return strip;
+}
+
+BOOL RunWithPrintPresets(REFCLSID module, const QStringList& names, const QStringList& keys,
+                         const std::function<void(QWidget* page)>& show)
+{
+    QWidget* page = nullptr;
+    IPrintPresetsPPG* presets = nullptr;
+    if (!TEVGetPrintPresets(page, presets))
+        return FALSE;
+    // Declared in this order, the interface is released before the page is deleted.
+    const std::unique_ptr<QWidget> pageOwner(page);
+    const ComPtr<IPrintPresetsPPG> presetsOwner = ComPtr<IPrintPresetsPPG>::attach(presets);
+    if (presets->SetModule(&module) == S_OK) {
+        const QPixmap images = PrintItemImages(keys);
+        presets->AddItems(&images, names, keys);
+    }
+    if (show)
+        show(page);
+    return TRUE;
+}
+
+} // namespace Spectrum

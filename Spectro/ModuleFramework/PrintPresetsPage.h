@@ -1,0 +1,27 @@
+// The print presets' quick-print page in a module's settings sheet: the module offers its printable
+// items to the presets the first time, then shows its sheet with the page.
+#pragma once
+
+#include "Platform/Base/Export.h"
+#include "Platform/Com/Guid.h"
+
+#include <QPixmap>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+namespace Spectrum {
+
+// One 16 x 16 picture per item, side by side, each showing the initial of the item's key.
+ORVEXA_EXPORT QPixmap PrintItemImages(const QStringList& keys);
+
+// Asks the glue for a new print-presets page. When the presets do not know the module's items yet
+// (SetModule answers S_OK) they get the display names, the language-independent keys and their
+// pictures. Then `show` runs with the page; afterwards the page's interface is released and the
+// page deleted. FALSE, with nothing shown, when the presets make no page.
+ORVEXA_EXPORT BOOL RunWithPrintPresets(REFCLSID module, const QStringList& names, const QStringList& keys,
+                                       const std::function<void(QWidget* page)>& show);
+
+} // namespace Spectrum
