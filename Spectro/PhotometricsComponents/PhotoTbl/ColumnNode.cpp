@@ -1,7 +1,6 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnNode.h"
 
 #include "Common/TevUtil/IntlNumber.h"
-#include "Common/TevUtil/MessageService.h"
 #include "Platform/Locale/Locale.h"
 #include "Platform/Storage/Storage.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
@@ -12,14 +11,6 @@
 namespace PhotoTbl {
 
 IColumnGrid::~IColumnGrid() = default;
-
-void ReportTableFailure(const QString& text, const QString& detail)
-{
-    TevUtil::Message m;
-    m.text = detail.isEmpty() ? text : text + QLatin1Char('\n') + detail;
-    m.style = MB_OK;
-    TevUtil::messageService().show(m);
-}
 
 QString FormatNumber(double value, int decimals)
 {

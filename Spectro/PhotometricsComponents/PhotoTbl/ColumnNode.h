@@ -20,6 +20,7 @@
 #include "Platform/Com/Automation.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnGrid.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableFailureReport.h"
 
 #include <QHash>
 #include <QString>
@@ -288,8 +289,6 @@ private:
     mutable RowIndex m_byRow;
 };
 
-// Reports a failure text through the message service (OK button); a detail goes on a second line.
-ORVEXA_EXPORT void ReportTableFailure(const QString& text, const QString& detail = {});
 // Numbers in the user's locale.
 ORVEXA_EXPORT QString FormatNumber(double value, int decimals);
 ORVEXA_EXPORT bool ParseNumber(const QString& text, double& value);

@@ -1,11 +1,12 @@
 // The table model without a window (no QApplication in this program): which columns the look-ups
 // find (names in any case, deleted columns only where asked, purged ones never) and how one
-// sample's cells move, change and disappear across all columns together.
+// sample's cells move, change and disappear across all columns together; where its failures go.
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableModel.h"
-#include "Common/TevUtil/RecordingMessageService.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/BlankManager.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/ExcludeColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/NumberColumns.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableFailureReport.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TextColumns.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,12 @@
 using namespace PhotoTbl;
 
 namespace TableModelTesting {
+
+// Keeps every failure the model reports, as the control library's report would show it.
+struct RecordedFailures : ITableFailureReport {
+    void ReportFailure(const QString& message) override { texts << message; }
+    QStringList texts;
+};
 
 template <class Node> Node& addColumn(CTableModel& model, const char* name, short type, short pos)
 {
@@ -67,7 +74,8 @@ struct Filled {
                 c->SetCellType(id, s.type);
         }
     }
-    TevUtil::ScopedRecordingMessages messages;
+    RecordedFailures failures;
+    ScopedTableFailureReport report{failures};
     CTableModel model;
 };
 
@@ -267,7 +275,7 @@ TEST(TableModelSamples, ASampleActsAcrossAllItsColumns)
         Filled f;
         c.act(f.model);
         EXPECT_EQ(c.look(f.model).toStdString(), c.expected) << c.what;
-        EXPECT_TRUE(f.messages.messages().isEmpty()) << c.what;
+        EXPECT_TRUE(f.failures.texts.isEmpty()) << c.what;
     }
 }
 
@@ -281,6 +289,81 @@ TEST(TableModelSamples, WithoutASampleIdColumnNoSampleIsFound)
     EXPECT_EQ(m.GetSampleIdNamesCnt(), 0);
     EXPECT_EQ(m.IsSampleIdExcludeBitOn(QStringLiteral("S1")), -1);
     EXPECT_FALSE(m.IsSampleIdSetExcluded(QStringLiteral("S1")));
+}
+
+// What the model reports, from a blank manager and from a cell record cut inside its own fields.
+TEST(TableModelFailures, TheModelsFailuresGoToTheInstalledReport)
+{
+    QByteArray whole;
+    {
+        CConcData cell;
+        cell.SetValue(1.25);
+        CArchive ar(&whole, CArchive::store);
+        ASSERT_EQ(cell.Write(ar), 0);
+    }
+    const struct {
+        const char* what;
+        std::function<void()> fail;
+        const char* text;
+        bool detail;
+    } cases[] = {
+        {"a blank without an ID",
+         [] {
+             CBlankManager blanks;
+             blanks.ExcludeBlank(QString(), TRUE);
+         },
+         "BlankManager: ExcludeBlank().", false},
+        {"a cell record cut after its base fields",
+         [&] {
+             QByteArray cut = whole.left(int(CCellData::kMinRecordSize));
+             CArchive ar(&cut, CArchive::load);
+             CConcData cell;
+             EXPECT_EQ(cell.Read(ar), 1);
+         },
+         "ConcData: Read().", true},
+    };
+    for (const auto& c : cases) {
+        RecordedFailures failures;
+        ScopedTableFailureReport report(failures);
+        c.fail();
+        ASSERT_EQ(failures.texts.size(), 1) << c.what;
+        const QStringList lines = failures.texts[0].split(u'\n');
+        EXPECT_EQ(lines[0].toStdString(), c.text) << c.what;
+        EXPECT_EQ(lines.size(), c.detail ? 2 : 1) << c.what;
+        if (c.detail) {
+            EXPECT_FALSE(lines[1].isEmpty()) << c.what;
+        }
+    }
+}
+
+QStringList g_logged;
+
+void keepWarning(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtWarningMsg)
+        g_logged << text;
+}
+
+TEST(TableModelFailures, ReportsNestAndWithoutOneTheFailureIsLogged)
+{
+    RecordedFailures outer, inner;
+    {
+        ScopedTableFailureReport o(outer);
+        {
+            ScopedTableFailureReport i(inner);
+            ReportTableFailure(QStringLiteral("first"), QStringLiteral("why"));
+        }
+        ReportTableFailure(QStringLiteral("second"));
+    }
+    EXPECT_EQ(inner.texts, QStringList{QStringLiteral("first\nwhy")});
+    EXPECT_EQ(outer.texts, QStringList{QStringLiteral("second")});
+
+    g_logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepWarning);
+    ReportTableFailure(QStringLiteral("third"), QStringLiteral("logged"));
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(g_logged, QStringList{QStringLiteral("third\nlogged")});
+    EXPECT_EQ(outer.texts.size(), 1);
 }
 
 } // namespace TableModelTesting
