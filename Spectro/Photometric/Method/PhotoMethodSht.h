@@ -14,6 +14,7 @@
 #include "Spectro/ModuleFramework/Method.h"
 #include "Spectro/Photometric/Method/AcqParamsPage.h"
 #include "Spectro/Photometric/Method/CurvePropPage.h"
+#include "Spectro/Photometric/Method/FileNameDialogs.h"
 #include "Spectro/Photometric/Method/MethodPropPage.h"
 #include "Spectro/Photometric/Method/MethodsData.h"
 #include "Spectro/Photometric/Method/WLPropPage.h"
@@ -103,6 +104,13 @@ public:
     bool HasFilePage() const { return m_bHasFilePage; }
     void RemoveFilePage();
     void SetPageTitles();
+    // What the wizard's data-file page took at Finish: the new file's name, title, analyst,
+    // comments and whether replacing an existing file was agreed; and its kind (0 photometric
+    // file, 2 sample file, -1 before a name was taken).
+    void GetFileWizardSettings(QString& fileName, QString& title, QString& analyst, QString& comments,
+                               int& overwriteConfirmed) const;
+    int GetFileWizardOption() const { return m_filePage.FileKind(); }
+    CWizFilePpg& FilePage() { return m_filePage; }
 
     // Older-file conversion.
     void AddWavelengthEntry(const QString& name, int kind, double wavelength, double end, int rangeType);
@@ -150,8 +158,9 @@ private:
     CCurvePropPage m_calibrationPage;
     CAcqParamsPPG m_standardsParamsPage;
     CAcqParamsPpgUnk m_samplesParamsPage;
+    CWizFilePpg m_filePage;
     // The places whose pages other parts of the module bring (their captions only so far).
-    CMethodPropPage m_filePage, m_equationsPage, m_passFailPage, m_summaryPage;
+    CMethodPropPage m_equationsPage, m_passFailPage, m_summaryPage;
     std::array<CMethodPropPage*, MethodPageCount> m_pages{};
     std::array<std::vector<DriverPage>, PageGroupCount> m_driverPages;
 };
