@@ -1,6 +1,7 @@
 #include "Spectro/Spectrum/LoadFromFileDlg.h"
 
 #include "Common/TevUtil/MessageService.h"
+#include "Spectro/ModuleFramework/FileFilter.h"
 #include "Spectro/Spectrum/FileDataSetTreeDlg.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
 #include "Spectro/Spectrum/Window/ReportClientStrings.h"
@@ -17,21 +18,6 @@ namespace Spectrum {
 namespace {
 
 const QString kSeparator = QStringLiteral(" - ");
-
-// "description|pattern|...||" as the dialog's name filters.
-QStringList filtersOf(const QString& filter)
-{
-    QStringList out;
-    const QStringList parts = filter.split(QLatin1Char('|'));
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        if (parts[i].isEmpty())
-            break;
-        const QString pattern = QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
-        out << (parts[i].contains(QLatin1Char('(')) ? parts[i]
-                                                    : QStringLiteral("%1 (%2)").arg(parts[i], pattern));
-    }
-    return out;
-}
 
 int message(UINT id, UINT style, QWidget* parent)
 {
@@ -54,7 +40,7 @@ CLoadFromFileDlg::CLoadFromFileDlg(const QString& defaultExtension, const QStrin
     setAcceptMode(QFileDialog::AcceptOpen);
     setFileMode(QFileDialog::ExistingFile);
     setDefaultSuffix(defaultExtension);
-    setNameFilters(filtersOf(filter));
+    setNameFilters(ParseFileDialogFilter(filter).nameFilters);
     setWindowTitle(spectrumString(IDS_LOAD_FROM_FILE_CAPTION));
     if (!fileName.isEmpty())
         selectFile(fileName);

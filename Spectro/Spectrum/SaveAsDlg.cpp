@@ -7,6 +7,7 @@
 #include "Common/TevUtil/TevUtil.h"
 #include "Platform/Resources/Resources.h"
 #include "Spectro/ModuleFramework/BaseDoc.h"
+#include "Spectro/ModuleFramework/FileFilter.h"
 #include "Spectro/Spectrum/Document/DataNavDlg.h"
 #include "Spectro/Spectrum/Document/SpectrumDoc.h"
 #include "Spectro/Spectrum/SpectrumLibrary.h"
@@ -63,23 +64,6 @@ bool chooseInDataTree(CSpectrumDoc* doc, int mode, CKineDataSetName& chosen, QWi
     return !chosen.m_strFile.isEmpty();
 }
 
-// "description|pattern|description|pattern||" as Qt's name filters and each pattern's extension.
-void parseFilter(const QString& filter, QStringList& nameFilters, QStringList& extensions)
-{
-    const QStringList parts = filter.split(QLatin1Char('|'));
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        const QString& description = parts[i];
-        const QString& pattern = parts[i + 1];
-        if (description.isEmpty() && pattern.isEmpty())
-            break;
-        nameFilters << (description.contains(pattern) ? description
-                                                      : description + QStringLiteral(" (") + pattern + u')');
-        const QString first = pattern.section(QLatin1Char(';'), 0, 0);
-        const qsizetype dot = first.lastIndexOf(QLatin1Char('.'));
-        extensions << (dot >= 0 ? first.mid(dot + 1) : QString());
-    }
-}
-
 QString extensionOf(const QString& path)
 {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
@@ -105,9 +89,9 @@ CSaveAsDlg::CSaveAsDlg(const QString& defaultExtension, const QString& fileName,
     setWindowTitle(QStringLiteral("Save As"));
     setDefaultSuffix(defaultExtension);
     m_nMethodOnly = defaultExtension.compare(QStringLiteral("smd"), Qt::CaseInsensitive) == 0 ? 9 : 0;
-    QStringList nameFilters;
-    parseFilter(filter, nameFilters, m_extensions);
-    setNameFilters(nameFilters);
+    const FileDialogFilters filters = ParseFileDialogFilter(filter);
+    m_extensions = filters.extensions;
+    setNameFilters(filters.nameFilters);
     if (!fileName.isEmpty())
         selectFile(fileName);
 

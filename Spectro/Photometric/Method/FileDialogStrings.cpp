@@ -66,6 +66,46 @@ const OrvexaStringEntry kFileDialogStrings[] = {
      "Invalid File Extention specified. In these condition, File Extention must be 'PHO'."},
     {IDS_OVERWRITE_QUESTION, "File '%s' Already Exists on Disk.\nDo you wish to Overwrite?"},
     {IDS_NO_OVERWRITE_RIGHT, "You can not overwrite an existing file under current rights."},
+    {IDS_OPEN_TITLE, "Open Photometric File"},
+    {IDS_PREVIEW, "&Preview"},
+    {IDS_SELECT_FILE_FIRST, "You must first select a file."},
+    {IDS_FILE_OPEN_ERROR, "An error occurred while trying to access the indicated file."},
+    {IDS_SELECT_TITLE, "File Select"},
+    {IDS_CONTENTS_BUTTON, "Contents..."},
+    {IDS_ALREADY_OPENED, "This file is already opened. Please select another file."},
+    {IDS_KIND_NOT_SUPPORTED, "This type of data file is not supported by this feature."},
+    {IDS_VERSION_NOT_SUPPORTED,
+     "This file is of a version not supported by the current version of this program."},
+    {IDS_FORMAT_NOT_RECOGNIZED, "This file is of a format not recognized by this program."},
+    {IDS_PREVIOUS_PACKAGE_FILE,
+     "This file was created by a previous Tessarin software program.\nPrevious data "
+     "files are not supported by this feature."},
+    {IDS_SAVE_AS_TITLE, "Save As"},
+    {IDS_SAVE_AS_TEMPLATE, "Save &As Template"},
+    {IDS_EXPLANATION, "Explanation"},
+    {IDS_SAVES_STANDARDS_AND_SAMPLES, "Saves the standard and sample tables."},
+    {IDS_SAVES_STANDARDS, "Saves the standard table."},
+    {IDS_SAVES_SAMPLES, "Saves the sample table."},
+    {IDS_SAVES_METHOD, "Saves the method."},
+    {IDS_SAVES_TABLE_AS_TEXT, "Saves the active table as text."},
+    {IDS_SAVE_OVERWRITE_QUESTION, "File %s Already Exists on Disk.\nDo you wish to Overwrite?"},
+    {IDS_NAME_TIME_FORMAT, "%y%m%d_%H%M%S"},
+    {IDS_NAME_PREFIX, "File_"},
+    {IDS_FILE_NAME_INPUT_CAPTION, "File Properties"},
+    {IDS_FILE_NAME_EXPLANATION,
+     "New file name must be specified because of automatic file saving system.\nBut if you are creating a "
+     "method "
+     "file (not a data file), click on OK button now. If you click on Cancel button, your operation will be "
+     "canceled."},
+    {IDS_WIZARD_FILE_EXPLANATION,
+     "When you create a Method file or a Standard file (not a Data file),\nplease click the Finish button "
+     "now!\nYou "
+     "can edit some properties of this page later in File > Properties > Summary Tab."},
+    {IDS_WIZARD_FILE_EXPLANATION2, "Method Property Sheet will be displayed when the Finish button is "
+                                   "clicked.\nIf you need to use advanced "
+                                   "parameters of Photometric such as Equations, Pass/Fail,  Instrument and "
+                                   "Attachments. Please set up these "
+                                   "pages."},
 };
 
 } // namespace

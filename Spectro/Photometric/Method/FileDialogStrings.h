@@ -18,6 +18,22 @@ enum : int {
     IDC_FILE_DATA = 1173,
 };
 
+// The file dialogs' own areas, the new-name dialog and the wizard's file page.
+enum : int {
+    IDD_OPEN_AREA = 22539,
+    IDD_SELECT_AREA = 22518,
+    IDD_SAVE_AREA = 22514,
+    IDD_FILE_NAME_INPUT = 24108,
+    IDD_WIZARD_FILE = 24104,
+    IDC_AREA_GROUP = 1119,
+    IDC_PREVIEW = 5007,
+    IDC_SAVE_AS_TEMPLATE = 1023,
+    IDC_EXPLANATION = 1028,
+    IDC_EXPLANATION_TEXT = 5115,
+    IDC_EXPLANATION_TEXT2 = 5116,
+    IDC_NAME_ICON = 1000,
+};
+
 // The file properties sheet's templates and controls (labels carry ids of their own).
 enum : int {
     IDD_FILE_SUMMARY = 22526,
@@ -103,6 +119,35 @@ enum : UINT {
     IDS_EXTENSION_MUST_BE_PHO = 24074,
     IDS_OVERWRITE_QUESTION = 24075, // "%s": the file's name
     IDS_NO_OVERWRITE_RIGHT = 22011,
+
+    // The file dialogs.
+    IDS_OPEN_TITLE = 22649,
+    IDS_PREVIEW = Spectrum::dialogTextId(IDD_OPEN_AREA, IDC_PREVIEW),
+    IDS_SELECT_FILE_FIRST = 22806,
+    IDS_FILE_OPEN_ERROR = 22603,
+    IDS_SELECT_TITLE = 22661,
+    IDS_CONTENTS_BUTTON = 22888,
+    IDS_ALREADY_OPENED = 22672,
+    IDS_KIND_NOT_SUPPORTED = 22810,
+    IDS_VERSION_NOT_SUPPORTED = 22845,
+    IDS_FORMAT_NOT_RECOGNIZED = 22861,
+    IDS_PREVIOUS_PACKAGE_FILE = 22862,
+    IDS_SAVE_AS_TITLE = 22600,
+    IDS_SAVE_AS_TEMPLATE = Spectrum::dialogTextId(IDD_SAVE_AREA, IDC_SAVE_AS_TEMPLATE),
+    IDS_EXPLANATION = Spectrum::dialogTextId(IDD_SAVE_AREA, IDC_EXPLANATION),
+    IDS_SAVES_STANDARDS_AND_SAMPLES = 22540,
+    IDS_SAVES_STANDARDS = 22541,
+    IDS_SAVES_SAMPLES = 22542,
+    IDS_SAVES_METHOD = 22543,
+    IDS_SAVES_TABLE_AS_TEXT = 22545,
+    IDS_SAVE_OVERWRITE_QUESTION = 24111, // "%s": the file's path
+    // The new-name dialog and the wizard's file page.
+    IDS_NAME_TIME_FORMAT = 24058, // strftime's form
+    IDS_NAME_PREFIX = 24059,
+    IDS_FILE_NAME_INPUT_CAPTION = Spectrum::dialogTextId(IDD_FILE_NAME_INPUT, 0),
+    IDS_FILE_NAME_EXPLANATION = 24077,
+    IDS_WIZARD_FILE_EXPLANATION = 24071,
+    IDS_WIZARD_FILE_EXPLANATION2 = 24072,
 };
 
 // One of these texts: the module's language library, else the built-in English text (the method

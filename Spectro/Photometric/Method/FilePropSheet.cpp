@@ -5,6 +5,7 @@
 #include "Common/TevUtil/MessageService.h"
 #include "Platform/Resources/Resources.h"
 #include "Spectro/ModuleFramework/BrowseEdit.h"
+#include "Spectro/ModuleFramework/FileFilter.h"
 #include "Spectro/ModuleFramework/Method.h"
 #include "Spectro/Photometric/Controls/ControlState.h"
 #include "Spectro/Photometric/FileNames.h"
@@ -55,17 +56,6 @@ constexpr UINT kMethodTextHelp = 13184;
 // Labels take the control's id plus this (the template's labels have ids of their own).
 constexpr int kLabelIdOffset = 10000;
 constexpr int kColumnPadding = 12;
-
-// The summary's filter entries ("text|pattern|" pairs, then "|") as the file dialog takes them.
-QString dialogFilter(const QString& entries)
-{
-    const QStringList parts = entries.split(u'|');
-    QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-        if (!parts[i].isEmpty())
-            filters << parts[i];
-    return filters.join(QLatin1String(";;"));
-}
 
 QString shownMultiLine(const QString& stored)
 {
@@ -212,7 +202,9 @@ BOOL CFileSummaryDlg::OnInitDialog()
     if (m_nFileKind == 0 || m_nFileKind == 2) {
         const bool photometric = m_nFileKind == 0;
         m_fileName->m_strFilter =
-            dialogFilter(photometricString(photometric ? IDS_FILTER_PHOTOMETRIC : IDS_FILTER_SAMPLE) + u'|');
+            Spectrum::ParseFileDialogFilter(
+                photometricString(photometric ? IDS_FILTER_PHOTOMETRIC : IDS_FILTER_SAMPLE))
+                .nameFilters.join(QLatin1String(";;"));
         m_fileName->m_strDefExt = photometric ? QStringLiteral("pho") : QStringLiteral("unk");
     } else {
         m_fileName->m_strFilter.clear();

@@ -349,6 +349,16 @@ void CPhotoMethodSht::SetPageTitles()
     }
 }
 
+void CPhotoMethodSht::GetFileWizardSettings(QString& fileName, QString& title, QString& analyst,
+                                            QString& comments, int& overwriteConfirmed) const
+{
+    fileName = m_filePage.FileName();
+    title = m_filePage.FileTitle();
+    analyst = m_filePage.Analyst();
+    comments = m_filePage.Comments();
+    overwriteConfirmed = m_filePage.OverwriteConfirmed();
+}
+
 void CPhotoMethodSht::setVisible(bool visible)
 {
     // Every later showing opens the sheet as the first did: its mode may have changed in between.

@@ -15,6 +15,7 @@
 #include "Spectro/Photometric/Method/AcqParamsPage.h"
 #include "Spectro/Photometric/Method/CurvePropPage.h"
 #include "Spectro/Photometric/Method/FactorsDlg.h"
+#include "Spectro/Photometric/Method/FileNameDialogs.h"
 #include "Spectro/Photometric/Method/MethodPropPage.h"
 #include "Spectro/Photometric/Method/MethodsData.h"
 #include "Spectro/Photometric/Method/PassFailPropPage.h"
@@ -105,6 +106,13 @@ public:
     bool HasFilePage() const { return m_bHasFilePage; }
     void RemoveFilePage();
     void SetPageTitles();
+    // What the wizard's data-file page took at Finish: the new file's name, title, analyst,
+    // comments and whether replacing an existing file was agreed; and its kind (0 photometric
+    // file, 2 sample file, -1 before a name was taken).
+    void GetFileWizardSettings(QString& fileName, QString& title, QString& analyst, QString& comments,
+                               int& overwriteConfirmed) const;
+    int GetFileWizardOption() const { return m_filePage.FileKind(); }
+    CWizFilePpg& FilePage() { return m_filePage; }
 
     // Older-file conversion.
     void AddWavelengthEntry(const QString& name, int kind, double wavelength, double end, int rangeType);
@@ -156,8 +164,9 @@ private:
     CAcqParamsPPG m_standardsParamsPage;
     CAcqParamsPpgUnk m_samplesParamsPage;
     CPassFailPropPage m_passFailPage;
+    CWizFilePpg m_filePage;
     // The places whose pages other parts of the module bring (their captions only so far).
-    CMethodPropPage m_filePage, m_equationsPage, m_summaryPage;
+    CMethodPropPage m_equationsPage, m_summaryPage;
     CFactorsDlg m_factorsDlg{this};
     std::array<CMethodPropPage*, MethodPageCount> m_pages{};
     std::array<std::vector<DriverPage>, PageGroupCount> m_driverPages;

@@ -25,11 +25,6 @@ using namespace SheetTests;
 
 constexpr DWORD kCreate = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
 
-const QString kWavelength = QStringLiteral("WL500");
-const QString kEquation = QStringLiteral("EQ1");
-const QString kPassFail = QStringLiteral("PF_1");
-const QString kFactor = QStringLiteral("F1");
-
 ComPtr<IStorage> createStorage(IStorage* parent, const QString& name)
 {
     ComPtr<IStorage> child;
@@ -81,94 +76,13 @@ QTreeWidgetItem* childNamed(const QTreeWidgetItem* item, const QString& name)
     return nullptr;
 }
 
-// Walks the tree by keys: Home, then Down until each name of the path is current, Right to open
-// each level on the way.
-bool selectByKeys(QTreeWidget* tree, const QStringList& path)
-{
-    tree->setFocus();
-    QTest::keyClick(tree, Qt::Key_Home);
-    for (qsizetype level = 0; level < path.size(); ++level) {
-        int guard = 0;
-        while (tree->currentItem() && tree->currentItem()->text(0) != path[level]) {
-            QTest::keyClick(tree, Qt::Key_Down);
-            if (++guard > 500)
-                return false;
-        }
-        if (!tree->currentItem())
-            return false;
-        if (level + 1 < path.size()) {
-            if (!tree->currentItem()->isExpanded())
-                QTest::keyClick(tree, Qt::Key_Right);
-            QTest::keyClick(tree, Qt::Key_Down);
-        }
-    }
-    return true;
-}
-
 class FileBrowsers : public SheetTest {
 protected:
-    // A file with the sample table (a wavelength, an equation, a pass/fail and a factor column,
-    // three samples read) and a method naming the three computed columns; extra changes the root
-    // before it is committed.
     QString writeFile(const QString& name, bool withMethod = true,
                       const std::function<void(IStorage*)>& extra = {})
     {
-        expectOk(sample->AddWavelengthColumn(kWavelength, TRUE, QString()));
-        expectOk(sample->AddWavelengthColParams(kWavelength, FALSE, 0, 500.0, 500.0));
-        expectOk(sample->AddEquationColumn(kEquation, TRUE, QStringLiteral("Twice"), QString(), QString()));
-        expectOk(sample->AddEquationsColParams(kEquation, 0, QStringLiteral("(WL500*2)"),
-                                               QStringLiteral("(WL500*2)"), kWavelength, QString(), QString(),
-                                               QString()));
-        expectOk(sample->AddPassFailColumn(kPassFail, TRUE, QString(), QString(), QString()));
-        expectOk(sample->AddPassFailColParams(kPassFail, 1, QStringLiteral("(WL500>0.3)"),
-                                              QStringLiteral("WL500>0.3"), QStringLiteral("Pass"),
-                                              QStringLiteral("Fail")));
-        expectOk(sample->AddFactorColumn(kFactor, TRUE));
-        for (const auto& [id, value] : {std::pair{"S1", 0.5}, std::pair{"S2", 0.25}, std::pair{"S3", 1.75}}) {
-            expectOk(sample->AddRow(QLatin1String(id)));
-            sample->AddInstrumentData(kWavelength, QLatin1String(id), QStringLiteral("U"),
-                                      Platform::Com::Variant::fromDouble(500.0),
-                                      Platform::Com::Variant::fromDouble(value), QStringLiteral("10:00:00"),
-                                      QStringLiteral("12/15/2026"));
-        }
-
-        const QString path = QDir(env().root()).filePath(name);
-        ComPtr<IStorage> root;
-        EXPECT_EQ(StgCreateDocfile(path, kCreate, root.put()), S_OK);
-        if (!root)
-            return {};
-        ComPtr<IPersistStorage> persist;
-        EXPECT_EQ(sample->GetControlUnknown()->QueryInterface(IPersistStorage::iid, persist.putVoid()), S_OK);
-        const ComPtr<IStorage> table = createStorage(root.get(), kSampleTableStorage);
-        EXPECT_EQ(persist->Save(table.get(), FALSE), S_OK);
-        persist->SaveCompleted(nullptr);
-        EXPECT_EQ(table->Commit(0), S_OK);
-        if (withMethod) {
-            CMethodsData method(1);
-            auto wavelength = std::make_unique<CWLIndividualData>();
-            wavelength->Name = kWavelength;
-            wavelength->Kind = 0;
-            wavelength->Wavelength = wavelength->WavelengthEnd = 500.0;
-            method.Wavelengths().Entries.push_back(std::move(wavelength));
-            auto equation = std::make_unique<CEquIndividualData>();
-            equation->Name = kEquation;
-            equation->Formula = QStringLiteral("(WL500*2)");
-            method.Equations().Entries.push_back(std::move(equation));
-            auto passFail = std::make_unique<CPFIndividualData>();
-            passFail->Name = kPassFail;
-            passFail->Formula = QStringLiteral("(WL500>0.3)");
-            method.PassFail().Entries.push_back(std::move(passFail));
-            const ComPtr<IStorage> storage = createStorage(root.get(), kMethodStorage);
-            EXPECT_EQ(method.WriteToStorage(storage.get()), S_OK) << qPrintable(method.LastProblem().element);
-            EXPECT_EQ(storage->Commit(0), S_OK);
-        }
-        if (extra)
-            extra(root.get());
-        EXPECT_EQ(root->Commit(0), S_OK);
-        return path;
+        return writeColumnsFile(name, withMethod, extra);
     }
-
-    static void expectOk(SCODE code) { EXPECT_EQ(code, S_OK); }
 
     // The column selection over path, shown and active.
     std::unique_ptr<CFileDetailDlg> columnSelect(const QString& path)

@@ -12,7 +12,9 @@
 #include "Spectro/ModuleFramework/Instrument.h"
 #include "Spectro/Photometric/ColumnName.h"
 #include "Spectro/Photometric/Controls/TableGrids.h"
+#include "Spectro/Photometric/Method/FileNodes.h"
 #include "Spectro/Photometric/Method/MethodSheetStrings.h"
+#include "Spectro/Photometric/Method/MethodsData.h"
 #include "Spectro/Photometric/Method/PhotoMethodHost.h"
 #include "Spectro/Photometric/Method/PhotoMethodSht.h"
 #include "Spectro/Photometric/Method/TimingEvents.h"
@@ -26,12 +28,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QTest>
+#include <QTreeWidget>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 
 namespace SheetTests {
 
@@ -43,6 +48,20 @@ inline void saveShot(QWidget* window, const char* name)
     if (const QString dir = qEnvironmentVariable("ORVEXA_SCREENSHOT_DIR"); !dir.isEmpty())
         window->grab().save(
             QDir(dir).filePath(QStringLiteral("photometric-%1.png").arg(QLatin1String(name))));
+}
+
+// The columns of the sample table that the file tests write.
+inline const QString kWavelength = QStringLiteral("WL500");
+inline const QString kEquation = QStringLiteral("EQ1");
+inline const QString kPassFail = QStringLiteral("PF_1");
+inline const QString kFactor = QStringLiteral("F1");
+inline constexpr DWORD kCreateFile = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
+
+inline ComPtr<IStorage> createChildStorage(IStorage* parent, const QString& name)
+{
+    ComPtr<IStorage> child;
+    EXPECT_EQ(parent->CreateStorage(olestr(name), kCreateFile, 0, 0, child.put()), S_OK) << qPrintable(name);
+    return child;
 }
 
 // Alt with the key, as a user presses it: the window handles the shortcut among its events, so the
@@ -134,6 +153,30 @@ public:
     BOOL editable = -1; // never told
     int sets = 0;
 };
+
+// Walks the tree by keys: Home, then Down until each name of the path is current, Right to open
+// each level on the way.
+inline bool selectByKeys(QTreeWidget* tree, const QStringList& path)
+{
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_Home);
+    for (qsizetype level = 0; level < path.size(); ++level) {
+        int guard = 0;
+        while (tree->currentItem() && tree->currentItem()->text(0) != path[level]) {
+            QTest::keyClick(tree, Qt::Key_Down);
+            if (++guard > 500)
+                return false;
+        }
+        if (!tree->currentItem())
+            return false;
+        if (level + 1 < path.size()) {
+            if (!tree->currentItem()->isExpanded())
+                QTest::keyClick(tree, Qt::Key_Right);
+            QTest::keyClick(tree, Qt::Key_Down);
+        }
+    }
+    return true;
+}
 
 // The fake driver offering a page for some of the groups (0 instrument, 1 accessory).
 class PagedDriver : public Testing::FakeDriver {
@@ -265,6 +308,74 @@ protected:
         ASSERT_TRUE(table->HaveMeasuredData());
     }
 
+    // A file with the sample table (a wavelength, an equation, a pass/fail and a factor column,
+    // three samples read) and a method naming the three computed columns; extra changes the root
+    // before it is committed. Written at name in the test's folder.
+    QString writeColumnsFile(const QString& name, bool withMethod = true,
+                             const std::function<void(IStorage*)>& extra = {})
+    {
+        // The table is filled once; later files write the same rows.
+        if (!std::exchange(m_columnsWritten, true)) {
+            expectOk(sample->AddWavelengthColumn(kWavelength, TRUE, QString()));
+            expectOk(sample->AddWavelengthColParams(kWavelength, FALSE, 0, 500.0, 500.0));
+            expectOk(
+                sample->AddEquationColumn(kEquation, TRUE, QStringLiteral("Twice"), QString(), QString()));
+            expectOk(sample->AddEquationsColParams(kEquation, 0, QStringLiteral("(WL500*2)"),
+                                                   QStringLiteral("(WL500*2)"), kWavelength, QString(),
+                                                   QString(), QString()));
+            expectOk(sample->AddPassFailColumn(kPassFail, TRUE, QString(), QString(), QString()));
+            expectOk(sample->AddPassFailColParams(kPassFail, 1, QStringLiteral("(WL500>0.3)"),
+                                                  QStringLiteral("WL500>0.3"), QStringLiteral("Pass"),
+                                                  QStringLiteral("Fail")));
+            expectOk(sample->AddFactorColumn(kFactor, TRUE));
+            for (const auto& [id, value] :
+                 {std::pair{"S1", 0.5}, std::pair{"S2", 0.25}, std::pair{"S3", 1.75}}) {
+                expectOk(sample->AddRow(QLatin1String(id)));
+                sample->AddInstrumentData(kWavelength, QLatin1String(id), QStringLiteral("U"),
+                                          Platform::Com::Variant::fromDouble(500.0),
+                                          Platform::Com::Variant::fromDouble(value),
+                                          QStringLiteral("10:00:00"), QStringLiteral("12/15/2026"));
+            }
+        }
+
+        const QString path = QDir(env().root()).filePath(name);
+        ComPtr<IStorage> root;
+        EXPECT_EQ(StgCreateDocfile(path, kCreateFile, root.put()), S_OK);
+        if (!root)
+            return {};
+        ComPtr<IPersistStorage> persist;
+        EXPECT_EQ(sample->GetControlUnknown()->QueryInterface(IPersistStorage::iid, persist.putVoid()), S_OK);
+        const ComPtr<IStorage> table = createChildStorage(root.get(), kSampleTableStorage);
+        EXPECT_EQ(persist->Save(table.get(), FALSE), S_OK);
+        persist->SaveCompleted(nullptr);
+        EXPECT_EQ(table->Commit(0), S_OK);
+        if (withMethod) {
+            CMethodsData method(1);
+            auto wavelength = std::make_unique<CWLIndividualData>();
+            wavelength->Name = kWavelength;
+            wavelength->Kind = 0;
+            wavelength->Wavelength = wavelength->WavelengthEnd = 500.0;
+            method.Wavelengths().Entries.push_back(std::move(wavelength));
+            auto equation = std::make_unique<CEquIndividualData>();
+            equation->Name = kEquation;
+            equation->Formula = QStringLiteral("(WL500*2)");
+            method.Equations().Entries.push_back(std::move(equation));
+            auto passFail = std::make_unique<CPFIndividualData>();
+            passFail->Name = kPassFail;
+            passFail->Formula = QStringLiteral("(WL500>0.3)");
+            method.PassFail().Entries.push_back(std::move(passFail));
+            const ComPtr<IStorage> storage = createChildStorage(root.get(), kMethodStorage);
+            EXPECT_EQ(method.WriteToStorage(storage.get()), S_OK) << qPrintable(method.LastProblem().element);
+            EXPECT_EQ(storage->Commit(0), S_OK);
+        }
+        if (extra)
+            extra(root.get());
+        EXPECT_EQ(root->Commit(0), S_OK);
+        return path;
+    }
+
+    static void expectOk(SCODE code) { EXPECT_EQ(code, S_OK); }
+
     static QStringList names(const Platform::Com::Variant& list)
     {
         QStringList out;
@@ -282,6 +393,9 @@ protected:
     ComPtr<PagedDriver> driver;
     std::unique_ptr<Spectrum::CInstrument> instrument;
     std::unique_ptr<CPhotoMethodSht> sheet;
+
+private:
+    bool m_columnsWritten = false;
 };
 
 // A sheet whose sample table is the real one reached through a RecordingTable.
