@@ -109,7 +109,7 @@ void CMmGridBase::InitColStyles(int glp)
 void CMmGridBase::SetupGrid()
 {
     CGridWnd::SetupGrid();
-    // The load row and the result block stay below the activity rows; columns keep the spec's order.
+    // The load row and the result block stay below the activity rows; the columns keep their order.
     verticalHeader()->setSectionsMovable(false);
     horizontalHeader()->setSectionsMovable(false);
 }
