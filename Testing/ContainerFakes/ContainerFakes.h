@@ -654,6 +654,7 @@ public:
     QString stamp = QStringLiteral("Linked");
     QStringList linkDescription;
     QStringList journal;
+    IUnknown* lastObject = nullptr; // what the last InitObject or ReleaseObject was given
 
     HRESULT LinkObject(IUnknown** object, VARIANT* links, VARIANT* copy) override;
     HRESULT LoadLinkFromFile(IUnknown** report) override;

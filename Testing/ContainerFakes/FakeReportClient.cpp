@@ -66,14 +66,16 @@ HRESULT FakeReportClient::ResolveLinks(void*)
     return resultOf("ResolveLinks");
 }
 
-HRESULT FakeReportClient::InitObject(IUnknown**)
+HRESULT FakeReportClient::InitObject(IUnknown** object)
 {
+    lastObject = object ? *object : nullptr;
     journal << QStringLiteral("InitObject");
     return resultOf("InitObject");
 }
 
-HRESULT FakeReportClient::ReleaseObject(IUnknown**)
+HRESULT FakeReportClient::ReleaseObject(IUnknown** object)
 {
+    lastObject = object ? *object : nullptr;
     journal << QStringLiteral("ReleaseObject");
     return resultOf("ReleaseObject");
 }

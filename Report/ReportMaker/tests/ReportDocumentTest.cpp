@@ -1,8 +1,12 @@
 // The report document: its pages and their commands, a page's stacking order, its own field
-// texts, automatic names, the working copy, its author and settings, and closing.
+// texts, automatic names, the working copy, its author and settings, closing, opening and saving
+// through the file dialogs, and the clients of its objects.
 #include "DocumentFixture.h"
 
 #include "Platform/Locale/Locale.h"
+#include "Report/ReportMaker/RGSaveAsDialog.h"
+
+#include <QLineEdit>
 
 namespace ReportTesting {
 namespace {
@@ -439,6 +443,141 @@ TEST_F(ReportDocumentTest, AControlsOwnChangeMarksTheReportAndClosingAsksToSaveI
         EXPECT_EQ(fileBytes(file) != before, c.written);
         EXPECT_EQ(doc->IsModified(), c.written ? FALSE : TRUE);
     }
+}
+
+} // namespace
+} // namespace ReportTesting
+
+namespace ReportTesting {
+namespace {
+
+TEST_F(ReportDocumentTest, AnObjectsClientIsToldOfItWhenItIsMadeAndReleased)
+{
+    const GUID kClient = {0x51a0c3e2, 0x7d41, 0x4c55, {0x9e, 0x21, 0x30, 0x44, 0x8b, 0x6f, 0x12, 0x01}};
+    const GUID kWithoutInterface = {0x51a0c3e2, 0x7d41, 0x4c55, {0x9e, 0x21, 0x30, 0x44, 0x8b, 0x6f, 0x12, 0x02}};
+    const GUID kUnknown = {0x51a0c3e2, 0x7d41, 0x4c55, {0x9e, 0x21, 0x30, 0x44, 0x8b, 0x6f, 0x12, 0x03}};
+    auto client = Testing::FakeReportClient::create();
+    auto noInterface = Testing::FakeReportObject::create();
+    container->addModule(kClient, ComPtr<IUnknown>(client->unknown()));
+    container->addModule(kWithoutInterface, ComPtr<IUnknown>(noInterface->unknown()));
+    doc = makeDoc();
+    auto linkedTo = [&](const GUID& owner) {
+        CRGCntrItem* item = place(*doc, Testing::CLSID_TestControl, 1);
+        item->SetLink(0, GUID_NULL, owner, nullptr);
+        return item;
+    };
+    CRGCntrItem* linked = linkedTo(kClient);
+    CRGCntrItem* other = linkedTo(kClient);
+
+    EXPECT_TRUE(doc->InitClientObject(linked));
+    EXPECT_EQ(client->lastObject, linked->GetObject());
+    EXPECT_TRUE(doc->ReleaseClientObject(other));
+    EXPECT_EQ(client->lastObject, other->GetObject());
+    EXPECT_EQ(client->journal, (QStringList{QStringLiteral("InitObject"), QStringLiteral("ReleaseObject")}));
+
+    // Nobody to tell: the item names no client, a client without the interface or an unknown one.
+    client->journal.clear();
+    const struct {
+        const char* what;
+        CRGCntrItem* item;
+    } silent[] = {{"no client", linkedTo(GUID_NULL)},
+                  {"a client without the interface", linkedTo(kWithoutInterface)},
+                  {"an unknown client", linkedTo(kUnknown)},
+                  {"no item", nullptr}};
+    for (const auto& c : silent) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(doc->InitClientObject(c.item));
+        EXPECT_FALSE(doc->ReleaseClientObject(c.item));
+    }
+    EXPECT_TRUE(client->journal.isEmpty());
+}
+
+TEST_F(ReportDocumentTest, OpeningTheReportsOwnFileAsksToRevertAndOnlyYesRereadsIt)
+{
+    const QString other = path(QStringLiteral("other.rpt"));
+    {
+        auto writer = makeDoc();
+        ASSERT_TRUE(writer->OnSaveDocument(other));
+    }
+    doc = makeDoc();
+    place(*doc, Picture::CLSID_PictureCtrl, 1);
+    const QString file = path(QStringLiteral("revert.rpt"));
+    ASSERT_TRUE(doc->DoSave(file, TRUE));
+    place(*doc, Testing::CLSID_TestControl, 1); // not saved
+    doc->SetModifiedFlag(TRUE);
+    dialogAnswer = file;
+
+    messages.clear();
+    messages.queueAnswer(IDNO);
+    doc->OnFileOpen();
+    ASSERT_EQ(messages.ids(), QList<UINT>{30520});
+    EXPECT_EQ(messages.messages()[0].text, QStringLiteral("Do you want to revert to the saved 'revert.rpt'?"));
+    EXPECT_EQ(messages.messages()[0].style & MB_DEFMASK, MB_DEFBUTTON2) << "No is the default";
+    EXPECT_EQ(doc->GetItemCount(1), 2) << "No keeps the changes";
+    EXPECT_TRUE(doc->IsModified());
+
+    messages.clear();
+    messages.queueAnswer(IDYES);
+    doc->OnFileOpen();
+    EXPECT_EQ(messages.ids(), QList<UINT>{30520});
+    EXPECT_EQ(doc->GetItemCount(1), 1) << "the file is read again";
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(doc->GetPathName(), file);
+
+    // Another file, or a cancelled dialog, asks nothing.
+    messages.clear();
+    dialogAnswer.clear();
+    doc->OnFileOpen();
+    EXPECT_EQ(doc->GetPathName(), file);
+    dialogAnswer = other;
+    doc->OnFileOpen();
+    EXPECT_TRUE(messages.ids().isEmpty());
+    EXPECT_EQ(doc->GetPathName(), other);
+    EXPECT_EQ(doc->GetItemCount(1), 0);
+}
+
+TEST_F(ReportDocumentTest, SavingWithoutAPathAsksForOneNamedAfterTheTitle)
+{
+    doc = makeDoc();
+    place(*doc, Picture::CLSID_PictureCtrl, 1);
+    doc->SetModifiedFlag(TRUE);
+    doc->SetTitle(QStringLiteral("Week 5 #2"));
+    QString proposed, startFolder;
+    QString chosen; // empty: the user cancels
+    doc->SetFileDialogRunner([&](QFileDialog& dialog) {
+        proposed = static_cast<CRGSaveAsDialog&>(dialog).fileNameBox()->text();
+        startFolder = dialog.directory().absolutePath();
+        if (chosen.isEmpty())
+            return int(QDialog::Rejected);
+        dialog.selectFile(chosen);
+        QMetaObject::invokeMethod(&dialog, "accept");
+        return dialog.result();
+    });
+
+    EXPECT_FALSE(doc->DoSave(QString(), TRUE));
+    EXPECT_EQ(proposed, QStringLiteral("Week.rpt")) << "the title up to its first blank";
+    EXPECT_EQ(startFolder, QDir(reportsFolder()).absolutePath());
+    EXPECT_TRUE(doc->GetPathName().isEmpty());
+    EXPECT_TRUE(doc->IsModified()) << "cancelled";
+    EXPECT_TRUE(QDir(reportsFolder()).entryList(QDir::Files).isEmpty());
+
+    // A copy leaves the report where it was; the save takes the new path.
+    chosen = path(QStringLiteral("copy.rpt"));
+    EXPECT_TRUE(doc->DoSave(QString(), FALSE));
+    EXPECT_TRUE(doc->IsReportFile(chosen));
+    EXPECT_TRUE(doc->GetPathName().isEmpty());
+    chosen = path(QStringLiteral("week five"));
+    ASSERT_TRUE(doc->DoSave(QString(), TRUE));
+    const QString saved = path(QStringLiteral("week five.rpt"));
+    EXPECT_EQ(doc->GetPathName(), saved) << "the report type's extension is added";
+    EXPECT_TRUE(doc->IsReportFile(saved));
+    EXPECT_FALSE(doc->IsModified());
+
+    // Once it has a path, the dialog proposes its file name.
+    chosen.clear();
+    EXPECT_FALSE(doc->DoSave(QString(), TRUE));
+    EXPECT_EQ(proposed, QStringLiteral("week five.rpt"));
+    EXPECT_EQ(doc->GetPathName(), saved);
 }
 
 } // namespace
