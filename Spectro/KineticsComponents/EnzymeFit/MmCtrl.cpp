@@ -497,7 +497,9 @@ void CMmCtrl::HideLoadRow()
 
 void CMmCtrl::OnDragStart(TevGrid::CTevGridWnd*, ROWCOL, ROWCOL)
 {
-    DoDragDrop(Qt::CopyAction, 0);
+    // A drag carries the rows out as a copy does.
+    if (IsTokenEnabled(kClipboardUseRight))
+        DoDragDrop(Qt::CopyAction, 0);
 }
 
 void CMmCtrl::OnCellChanged(TevGrid::CTevGridWnd* grid, ROWCOL row, ROWCOL col)

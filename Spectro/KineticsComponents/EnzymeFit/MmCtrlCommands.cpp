@@ -197,7 +197,9 @@ BOOL CMmCtrl::DeleteSelectedRows()
     const CGdsBase* set = table ? table->GetCurrentDataset() : nullptr;
     if (!set)
         return FALSE;
-    copySelection();
+    // The rows reach the clipboard only under the clipboard right; deleting needs its own.
+    if (IsTokenEnabled(kClipboardUseRight))
+        copySelection();
     CMmGridBase* grid = table->GetGridWnd();
     // The rows the grid deletes: the selected ones, else the current cell's.
     std::vector<ROWCOL> rows = grid->GetSelectedDataRows();

@@ -11,7 +11,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -431,6 +433,13 @@ TEST_F(MmCtrlTest, RightsGreyTheMenuAndTheContainerPrunesIt)
     EXPECT_TRUE(newFired.isEmpty());
     ctrl->disabled = {kClipboardUseRight};
     EXPECT_FALSE(ctrl->CopyToClipboard());
+    // Without the clipboard right a cut deletes without copying.
+    QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+    grid->ClearSelection();
+    grid->SelectRange(TevGrid::CGXRange().SetRows(3));
+    ctrl->RunCommand(ID_MM_CUT);
+    EXPECT_EQ(ctrl->MmTable()->GetActivityDataCount("A"), 2);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
 
     // The Delete key does nothing without the right to delete rows.
     host->window.show();
@@ -441,11 +450,11 @@ TEST_F(MmCtrlTest, RightsGreyTheMenuAndTheContainerPrunesIt)
     grid->setFocus();
     grid->setCurrentIndex(grid->IndexOf(1, 1));
     QTest::keyClick(grid, Qt::Key_Delete);
-    EXPECT_EQ(ctrl->MmTable()->GetActivityDataCount("A"), 3);
+    EXPECT_EQ(ctrl->MmTable()->GetActivityDataCount("A"), 2);
     EXPECT_TRUE(messages.messages().isEmpty());
     ctrl->disabled.clear();
     QTest::keyClick(grid, Qt::Key_Delete);
-    EXPECT_EQ(ctrl->MmTable()->GetActivityDataCount("A"), 2);
+    EXPECT_EQ(ctrl->MmTable()->GetActivityDataCount("A"), 1);
 
     // A container refusing New: the item goes, and no separator with it.
     ASSERT_EQ(ctrl->RevokeContextMenu(allows.get()), S_OK);
