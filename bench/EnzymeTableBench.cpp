@@ -1,8 +1,12 @@
 // The Michaelis-Menten table with many activity rows: an [S] edit with its refit and repaint over
-// 10,000 rows (goal: under 50 ms), and 5,000 rows added under one update guard (goal: under
-// 500 ms, refitted once).
+// 10,000 rows (goal: under 50 ms), 5,000 rows added under one update guard (goal: under 500 ms,
+// refitted once), and 5,000 activity records pasted into the enzyme analysis control (goal: under
+// 500 ms, one refit and one report).
+#include "Spectro/KineticsComponents/EnzymeFit/MmCtrl.h"
 #include "Spectro/KineticsComponents/EnzymeFit/MmTable.h"
+#include "Spectro/KineticsComponents/KineMainGrid/ActivityTransfer.h"
 
+#include <QMimeData>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
@@ -110,5 +114,38 @@ void BM_Add5000RowsUnderOneGuard(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Add5000RowsUnderOneGuard)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_Paste5000ActivityRecords(benchmark::State& state)
+{
+    Classes classes;
+    KineMainGrid::ActivityTransfer transfer;
+    for (int i = 0; i < 5000; ++i)
+        transfer.entries.push_back(
+            {QStringLiteral("course %1").arg(i).toStdU16String(), 0.001 * (i % 97 + 1)});
+    const auto block = KineMainGrid::WriteActivityTransfer(transfer);
+    QMimeData data;
+    data.setData(TevOcx::ClipboardMimeType(QString::fromLatin1(KineMainGrid::kActivityFormatName)),
+                 QByteArray(reinterpret_cast<const char*>(block->data()), qsizetype(block->size())));
+    for (auto _ : state) {
+        state.PauseTiming();
+        ComPtr<CMmCtrl> control(new CMmCtrl);
+        control->resize(700, 500);
+        control->show();
+        control->CreateData(MmTableIndex, QStringLiteral("A"), nullptr, nullptr, nullptr, nullptr, nullptr,
+                            nullptr);
+        int updated = 0;
+        QObject::connect(control.get(), &CMmCtrl::DataUpdated, [&updated] { ++updated; });
+        const int before = control->MmTable()->GetGridWnd()->RefitCount();
+        state.ResumeTiming();
+        const ActivityPaste pasted = control->PasteActivityData(&data);
+        state.PauseTiming();
+        if (pasted.added != 5000 || updated != 1 ||
+            control->MmTable()->GetGridWnd()->RefitCount() != before + 1)
+            state.SkipWithError("the records were not added with one refit and one report");
+        control = nullptr;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Paste5000ActivityRecords)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

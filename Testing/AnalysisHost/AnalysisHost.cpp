@@ -336,6 +336,8 @@ QString AnalysisHost::addTestTimeCourse()
     };
     const auto* kind = std::find_if(std::begin(kCourseControls), std::end(kCourseControls),
                                     [this](const auto& k) { return k.clsid == m_clsid; });
+    if (m_clsid == makeGuid("{937B4366-F6CA-11D0-9DCC-080009EC5D5D}"))
+        return addTestEnzymeSet();
     ComPtr<IDispatch> dispatch;
     if (kind == std::end(kCourseControls) || !m_object ||
         FAILED(m_object->QueryInterface(IDispatch::iid, dispatch.putVoid()))) {
@@ -374,6 +376,55 @@ QString AnalysisHost::addTestTimeCourse()
                     ? QStringLiteral("Time course %1").arg(name)
                     : QStringLiteral("Time course refused: 0x%1").arg(quint32(hr), 8, 16, QLatin1Char('0')));
     return added ? name : QString();
+}
+
+QString AnalysisHost::addTestEnzymeSet()
+{
+    // The enzyme analysis control's CreateData (20) and AddActivityData (21).
+    constexpr DISPID kCreateData = 20, kAddActivityData = 21;
+    ComPtr<IDispatch> dispatch;
+    if (!m_object || FAILED(m_object->QueryInterface(IDispatch::iid, dispatch.putVoid()))) {
+        recordEvent(QStringLiteral("Time course: the control takes none"));
+        return {};
+    }
+    const int number = m_next++;
+    const QString name = QStringLiteral("TestEnzyme%1.enz?Sets|Set %1").arg(number);
+    using Platform::Com::Variant;
+    // No seeded results: null arrays.
+    Variant table = Variant::fromLong(0), setName = Variant::fromString(name), noFlags, none, result;
+    noFlags.vt = VT_BYREF | VT_I4;
+    none.vt = VT_BYREF | VT_R8;
+    HRESULT hr =
+        TevOcx::InvokeMember(dispatch.get(), kCreateData, DISPATCH_METHOD,
+                             {&table, &setName, &noFlags, &none, &none, &none, &none, &none}, &result);
+    bool made = SUCCEEDED(hr) && result.vt == VT_I4 && result.lVal != 0;
+    // One simulated course per substrate concentration (Michaelis-Menten rates, Vmax 0.05 per s
+    // and Km 2, with a little noise); each row's v is its course's slope from 10 s to 50 s.
+    const double substrates[] = {0.5, 1, 2, 4, 8};
+    for (size_t k = 0; made && k < std::size(substrates); ++k) {
+        const double s = substrates[k], rate = 0.05 * s / (2 + s) * (1 + 0.01 * number);
+        double st = 0, sa = 0, stt = 0, sta = 0;
+        int n = 0;
+        for (int i = 10; i <= 50; ++i) {
+            const double a = 0.1 + rate * i + 0.0005 * std::sin(1.7 * i + double(k));
+            st += i;
+            sa += a;
+            stt += double(i) * i;
+            sta += i * a;
+            ++n;
+        }
+        const double slope = (n * sta - st * sa) / (n * stt - st * st);
+        Variant row = Variant::fromString(QStringLiteral("Course %1-%2").arg(number).arg(k + 1)),
+                sv = Variant::fromDouble(s), iv = Variant::fromDouble(0), vv = Variant::fromDouble(slope),
+                weight = Variant::fromLong(1), added;
+        hr = TevOcx::InvokeMember(dispatch.get(), kAddActivityData, DISPATCH_METHOD,
+                                  {&table, &setName, &row, &sv, &iv, &vv, &weight}, &added);
+        made = SUCCEEDED(hr) && added.vt == VT_I4 && added.lVal != 0;
+    }
+    recordEvent(
+        made ? QStringLiteral("Enzyme data set %1").arg(name)
+             : QStringLiteral("Enzyme data set refused: 0x%1").arg(quint32(hr), 8, 16, QLatin1Char('0')));
+    return made ? name : QString();
 }
 
 QString AnalysisHost::addTestSpectrum()

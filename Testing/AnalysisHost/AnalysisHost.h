@@ -2,7 +2,8 @@
 // spectrum module's analysis panes will: test spectra go to both, the control's events are
 // recorded in a list and wired to the graph where a control offers them. Used by the controls'
 // tests and, as orvexa-control-host, to try a control by hand (keyboard: Ctrl+D adds a test
-// spectrum, Ctrl+T a test time course, Ctrl+R removes all data, Ctrl+Q closes).
+// spectrum, Ctrl+T a test time course (for the enzyme analysis control a Michaelis-Menten data set of
+// simulated courses' activities), Ctrl+R removes all data, Ctrl+Q closes).
 #pragma once
 
 #include "Common/TevOcx/OcxData.h"
@@ -52,6 +53,9 @@ public:
     // under a new name, handed to a kinetics control through its automation member AddData; the
     // name, or an empty text when the control has no such member or refused the course.
     QString addTestTimeCourse();
+    // For the enzyme analysis control: a Michaelis-Menten data set of the activities of simulated
+    // courses at five substrate concentrations (through CreateData and AddActivityData).
+    QString addTestEnzymeSet();
 
 private slots:
     // A control's marks for the graph (peaks, valleys): labels keyed by the control's keys.

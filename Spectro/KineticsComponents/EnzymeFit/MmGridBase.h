@@ -86,6 +86,8 @@ public:
     void UpdateResultText();
     // The result line as shown (empty without one).
     QString ResultText() const;
+    // The value of the cell being edited as its editing began (after an edit: the old value).
+    const QString& ValueBeforeEdit() const { return m_strEditText; }
     // Selected whole activity rows, in order.
     std::vector<ROWCOL> GetSelectedDataRows() const;
     // Asks, then runs the control's cut of the selected rows (row when none is selected).

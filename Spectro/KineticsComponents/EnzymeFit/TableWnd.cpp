@@ -671,13 +671,13 @@ int CTableWndBase::captionHeight() const
     return m_grid->GetRowHeight(0) > 0 ? m_grid->GetRowHeight(0) : m_grid->GetDefaultRowHeight();
 }
 
-void CTableWndBase::DrawTable(QPainter* painter, const QRect& rect)
+void CTableWndBase::DrawTable(QPainter* painter, const QRect& rect, bool scaleToDevice)
 {
     // Grid units are the screen's pixels: a printer's painter is scaled to them, and the text
     // takes the grid font's pixel size so that it scales with the cells.
     const int gridDpi = m_grid->logicalDpiX() > 0 ? m_grid->logicalDpiX() : 96;
     const int deviceDpi = painter->device() ? painter->device()->logicalDpiX() : gridDpi;
-    const double scale = deviceDpi > 0 ? double(deviceDpi) / gridDpi : 1.0;
+    const double scale = scaleToDevice && deviceDpi > 0 ? double(deviceDpi) / gridDpi : 1.0;
     painter->save();
     painter->translate(rect.topLeft());
     painter->scale(scale, scale);

@@ -166,8 +166,9 @@ public:
     TableLayout GetLayoutRects() const;
     void RecalcLayout();
     void UpdateTabScrollRange();
-    // The caption strip and the grid (without its load row) into rect.
-    void DrawTable(QPainter* painter, const QRect& rect);
+    // The caption strip and the grid (without its load row) into rect. The painter's device sets
+    // the scale from the grid's pixels unless the caller's painter already draws in them.
+    void DrawTable(QPainter* painter, const QRect& rect, bool scaleToDevice = true);
     QRect GetTablePrintRect(const QRect& rect) const;
 
     // ---- Storage and registry ----

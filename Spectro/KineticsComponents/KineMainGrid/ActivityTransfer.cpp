@@ -94,23 +94,23 @@ std::optional<std::vector<std::uint8_t>> WriteActivityTransfer(const ActivityTra
     return out;
 }
 
-std::optional<ActivityTransfer> ReadActivityTransfer(std::span<const std::uint8_t> block)
+ActivityReadState ReadActivityRecords(std::span<const std::uint8_t> block,
+                                      const std::function<bool(const ActivityEntry&)>& take)
 {
+    ActivityReadState state;
     if (block.size() < kSizeField)
-        return std::nullopt;
-    const std::int32_t count = getInt32(block.data());
-    if (count < 0 || std::size_t(count) > (block.size() - kSizeField) / kLeastRecord)
-        return std::nullopt;
-    ActivityTransfer transfer;
-    transfer.entries.reserve(std::size_t(count));
+        return state;
+    state.count = getInt32(block.data());
+    if (state.count < 0 || std::size_t(state.count) > (block.size() - kSizeField) / kLeastRecord)
+        return state;
     std::size_t at = kSizeField;
-    for (std::int32_t r = 0; r < count; ++r) {
+    for (std::int32_t r = 0; r < state.count; ++r) {
         if (block.size() - at < kSizeField)
-            return std::nullopt;
+            return state;
         const std::int32_t recordSize = getInt32(block.data() + at);
         if (recordSize < std::int32_t(kLeastRecord) || (recordSize - kLeastRecord) % 2 != 0 ||
             std::size_t(recordSize) > block.size() - at)
-            return std::nullopt;
+            return state;
         ActivityEntry entry;
         entry.activity = getDouble(block.data() + at + kSizeField);
         const std::size_t units = (std::size_t(recordSize) - kLeastRecord) / 2;
@@ -121,10 +121,26 @@ std::optional<ActivityTransfer> ReadActivityTransfer(std::span<const std::uint8_
                 break;
             entry.name.push_back(c);
         }
-        transfer.entries.push_back(std::move(entry));
+        if (!take(entry))
+            return state;
+        ++state.taken;
         at += std::size_t(recordSize);
     }
-    transfer.skipped = at < block.size() && block[at] == 1;
+    state.complete = true;
+    state.skipped = at < block.size() && block[at] != 0;
+    return state;
+}
+
+std::optional<ActivityTransfer> ReadActivityTransfer(std::span<const std::uint8_t> block)
+{
+    ActivityTransfer transfer;
+    const ActivityReadState state = ReadActivityRecords(block, [&](const ActivityEntry& entry) {
+        transfer.entries.push_back(entry);
+        return true;
+    });
+    if (!state.complete)
+        return std::nullopt;
+    transfer.skipped = state.skipped;
     return transfer;
 }
 

@@ -9,11 +9,12 @@
 //                  is the name's length in bytes in the system's 8-bit encoding (UTF-8); the field
 //                  is longer than the text when the name holds characters of more than one byte,
 //                  and its unused bytes are zero
-//   byte   1 when rows without results were left out, else 0
+//   byte   nonzero (1) when rows without results were left out, else 0
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -39,6 +40,20 @@ std::size_t Utf8Length(std::u16string_view name);
 
 // The block; nothing when a record would not fit its 32-bit size.
 std::optional<std::vector<std::uint8_t>> WriteActivityTransfer(const ActivityTransfer& transfer);
+
+// How far a record-by-record read of a block came.
+struct ActivityReadState {
+    std::int32_t count = 0; // as the block announces it
+    std::int32_t taken = 0; // records read and accepted
+    bool complete = false;  // every announced record was read and accepted
+    bool skipped = false;   // the last byte, read only when complete
+};
+
+// Reads the block record by record, handing each entry to take, and stops at the first record
+// that cannot be read (the rules of ReadActivityTransfer) or that take refuses. A count the
+// block cannot hold reads no record. Nothing is allocated by the count.
+ActivityReadState ReadActivityRecords(std::span<const std::uint8_t> block,
+                                      const std::function<bool(const ActivityEntry&)>& take);
 
 // The entries of a block; nothing when the block is damaged: a count below zero or more records
 // than the block could hold, a record size below 12, a name field of an odd length or a record
