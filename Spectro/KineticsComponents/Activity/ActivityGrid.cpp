@@ -213,6 +213,13 @@ const CGridCol* CActivityGrid::kindColumn(UINT kind) const
     return nullptr;
 }
 
+bool CActivityGrid::shown(UINT kind) const
+{
+    // A kind the column spec leaves out follows the mask alone.
+    const CGridCol* c = kindColumn(kind);
+    return c ? c->m_visible : (UINT(m_props ? m_props->GetColumns() : kAllColumns) & kind) != 0;
+}
+
 int CActivityGrid::specWidth(UINT kind) const
 {
     const CGridCol* c = kindColumn(kind);
@@ -234,20 +241,18 @@ void CActivityGrid::addColumns(int set)
         SetValueRange(CGXRange(1, col), c ? c->m_title : QString());
         const int saved = data->SavedWidth(j);
         SetColWidth(col, col, saved == CActivityDataset::kUseSpecWidth ? specWidth(kind) : saved);
-        HideCols(col, col, c && c->m_visible ? FALSE : TRUE);
+        HideCols(col, col, shown(kind) ? FALSE : TRUE);
     }
 }
 
 void CActivityGrid::applyMask()
 {
     TevGrid::SetColumnMask(m_cols, UINT(m_props ? m_props->GetColumns() : kAllColumns));
-    const CGridCol* time = kindColumn(ColumnTime);
-    HideCols(0, 0, time && time->m_visible ? FALSE : TRUE);
+    HideCols(0, 0, shown(ColumnTime) ? FALSE : TRUE);
     for (std::size_t k = 0; k < m_sets.size(); ++k)
         for (int j = 0; j < 4; ++j) {
-            const CGridCol* c = kindColumn(kDatasetKinds[j]);
             const ROWCOL col = ColumnOf(int(k), j);
-            HideCols(col, col, c && c->m_visible ? FALSE : TRUE);
+            HideCols(col, col, shown(kDatasetKinds[j]) ? FALSE : TRUE);
         }
 }
 

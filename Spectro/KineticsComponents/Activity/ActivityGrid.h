@@ -121,6 +121,7 @@ protected:
 
 private:
     const TevGrid::CGridCol* kindColumn(UINT kind) const;
+    bool shown(UINT kind) const;
     int specWidth(UINT kind) const;
     void addColumns(int set);
     void fill(int set);

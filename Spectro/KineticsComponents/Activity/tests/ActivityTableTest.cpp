@@ -71,6 +71,13 @@ TEST_F(ActivityTableTest, TheWorkedTableWithItsDigitsAndUnderAGermanLocale)
     table->grid()->ReInitialize(); // as a change of the international settings does
     for (const auto& c : columns)
         EXPECT_EQ(columnTexts(table, c.col), c.german) << "column " << c.col;
+
+    // An empty column spec: no titles, the columns shown by the mask alone.
+    grid->SetColumnString(QString());
+    grid->RequestRefresh(CActivityGrid::RefreshRebuild);
+    EXPECT_EQ(grid->GetTextRowCol(1, 2), "");
+    for (ROWCOL c = 0; c <= 4; ++c)
+        EXPECT_FALSE(grid->IsColHidden(c)) << c;
 }
 
 // A property put through automation, as a host makes it: its result and the error's text.
@@ -161,6 +168,34 @@ TEST_F(ActivityTableTest, SetTimeDataRebuildsOnceAndKeepsTheWidths)
     EXPECT_EQ(put(table, DISPID_ACT_DISPLAYPITCH, Variant::fromDouble(1e-12)).hr, S_OK);
     EXPECT_EQ(grid->TimeRowCount(), kMaxTimeRows);
     EXPECT_EQ(grid->GetRowCount(), ROWCOL(kMaxTimeRows + 1));
+}
+
+TEST_F(ActivityTableTest, APageApplyRefreshesOnceAtItsEnd)
+{
+    auto host = newTable();
+    CActivityTable* table = host->control;
+    ASSERT_TRUE(addCourse(table, "A", kWorkedTimes, kWorkedAbs));
+    CActivityGrid* grid = table->grid();
+    const int rebuilds = grid->RebuildCount();
+    table->PropPageHook(TRUE, TRUE);
+    table->SetDisplayPitch(2);
+    table->SetFactor(4);
+    table->SetColumns(0x1D);
+    table->PropPageHook(TRUE, TRUE); // a second page of the same sheet
+    table->SetStartTime(2);
+    table->PropPageHook(FALSE, TRUE);
+    EXPECT_EQ(grid->RebuildCount(), rebuilds) << "still collecting";
+    EXPECT_EQ(grid->TimeRowCount(), 61u);
+    table->PropPageHook(FALSE, TRUE);
+    EXPECT_EQ(grid->RebuildCount(), rebuilds + 1);
+    EXPECT_EQ(grid->TimeRowCount(), 30u) << "2 to 60 by 2";
+    EXPECT_TRUE(grid->IsColHidden(1));
+    EXPECT_EQ(grid->GetTextRowCol(CActivityGrid::RowOfTime(1), 4), "0.0800") << "dAbs 0.02 times 4";
+
+    // Without a deferral each request is done at once: the factor refills the values only.
+    table->SetFactor(1);
+    EXPECT_EQ(grid->RebuildCount(), rebuilds + 1);
+    EXPECT_EQ(grid->GetTextRowCol(CActivityGrid::RowOfTime(1), 4), "0.0200");
 }
 
 TEST_F(ActivityTableTest, DataInterface)
