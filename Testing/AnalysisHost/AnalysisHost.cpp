@@ -357,8 +357,10 @@ QString AnalysisHost::addTestTimeCourse()
     if (id == 0) {
         const QByteArray utf8 = name.toUtf8();
         const HRESULT hr = m_data->AddData(utf8.constData(), t.data(), a.data(), LONG(t.size()), 0);
-        recordEvent(SUCCEEDED(hr) ? QStringLiteral("Time course %1").arg(name)
-                                  : QStringLiteral("Time course refused: 0x%1").arg(quint32(hr), 8, 16, QLatin1Char('0')));
+        recordEvent(
+            SUCCEEDED(hr)
+                ? QStringLiteral("Time course %1").arg(name)
+                : QStringLiteral("Time course refused: 0x%1").arg(quint32(hr), 8, 16, QLatin1Char('0')));
         return SUCCEEDED(hr) ? name : QString();
     }
     using Platform::Com::Variant;
