@@ -11,6 +11,8 @@ struct IOcxData : IUnknown {
     // Adds a data set by reference: the control keeps the two arrays, the count and the
     // measuring mode; the caller keeps them alive until RemoveData (unless FreeDataMemory hands
     // them over). S_OK when added; E_NOTIMPL when the control already holds the name.
+    // The activity table differs: it copies the points, so the arrays are the caller's again
+    // after the call, and a name it holds gets the new points (S_OK).
     virtual HRESULT AddData(const char* name, double* x, double* y, LONG count, LONG mode) = 0;
     virtual HRESULT RemoveAllData() = 0;
     virtual HRESULT RemoveData(const char* name) = 0;

@@ -327,12 +327,14 @@ void AnalysisHost::recordEvent(const QString& text)
 
 QString AnalysisHost::addTestTimeCourse()
 {
-    // The kinetics controls that take a whole time course, and the dispatch id of their AddData.
+    // The kinetics controls that take a whole time course, and the dispatch id of their AddData
+    // (0: the control takes it through IOcxData).
     static const struct {
         CLSID clsid;
         DISPID addData;
     } kCourseControls[] = {
         {makeGuid("{0AD40B05-CB82-11D0-9DCC-080009EC5D5D}"), 12}, // kinetics main table
+        {makeGuid("{22AC5566-2EB6-11D1-9DCE-080009EC5D5D}"), 0},  // activity table
     };
     const auto* kind = std::find_if(std::begin(kCourseControls), std::end(kCourseControls),
                                     [this](const auto& k) { return k.clsid == m_clsid; });
@@ -340,7 +342,8 @@ QString AnalysisHost::addTestTimeCourse()
         return addTestEnzymeSet();
     ComPtr<IDispatch> dispatch;
     if (kind == std::end(kCourseControls) || !m_object ||
-        FAILED(m_object->QueryInterface(IDispatch::iid, dispatch.putVoid()))) {
+        (kind->addData != 0 && FAILED(m_object->QueryInterface(IDispatch::iid, dispatch.putVoid()))) ||
+        (kind->addData == 0 && !m_data)) {
         recordEvent(QStringLiteral("Time course: the control takes none"));
         return {};
     }
@@ -352,6 +355,15 @@ QString AnalysisHost::addTestTimeCourse()
     for (int i = 0; i <= 60; ++i) {
         t.push_back(i);
         a.push_back(0.1 + 0.002 * number * i + 0.0005 * std::sin(1.7 * i));
+    }
+    if (id == 0) {
+        const QByteArray utf8 = name.toUtf8();
+        const HRESULT hr = m_data->AddData(utf8.constData(), t.data(), a.data(), LONG(t.size()), 0);
+        recordEvent(
+            SUCCEEDED(hr)
+                ? QStringLiteral("Time course %1").arg(name)
+                : QStringLiteral("Time course refused: 0x%1").arg(quint32(hr), 8, 16, QLatin1Char('0')));
+        return SUCCEEDED(hr) ? name : QString();
     }
     using Platform::Com::Variant;
     Variant setName = Variant::fromString(name),
