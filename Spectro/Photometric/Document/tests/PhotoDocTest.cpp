@@ -362,6 +362,31 @@ TEST_F(PhotoDocTest, EmptyingClearsTheTablesAndListsButKeepsTheSampleSideWhileIm
     }
 }
 
+TEST_F(PhotoDocTest, TheResetMakesAnUntitledDocumentWithAFreshStorage)
+{
+    TestDoc* doc = makeDocument();
+    doc->SetDocPath(QStringLiteral("/data/run.pho"), FALSE);
+    doc->SetAlternateSavePath(QStringLiteral("/data/run_120000.pho"));
+    EXPECT_TRUE(doc->HasName());
+    doc->SetModifiedFlag(true);
+    IStorage* before = doc->GetRootStorage();
+    ASSERT_EQ(doc->GetStandardGrid()->AddRow(QStringLiteral("S1")), S_OK);
+    // Only the document itself sets its path: the class library's call stores nothing.
+    doc->SetPathName(QStringLiteral("/elsewhere.pho"), FALSE);
+    EXPECT_EQ(doc->GetPathName(), QStringLiteral("/data/run.pho"));
+
+    doc->ResetToNewDocument();
+    EXPECT_EQ(doc->GetPathName(), QStringLiteral("Untitled"));
+    EXPECT_FALSE(doc->HasName());
+    EXPECT_TRUE(doc->GetAlternateSavePath().isEmpty());
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(doc->GetCurrentKind(), -1);
+    ASSERT_NE(doc->GetRootStorage(), nullptr);
+    EXPECT_NE(doc->GetRootStorage(), before);
+    EXPECT_FALSE(doc->GetStandardGrid()->IsTableWithRowData());
+    EXPECT_NE(doc->GetMethodSheet(), nullptr);
+}
+
 TEST_F(PhotoDocTest, TheActiveTableAndThePanesFollowTheirFlags)
 {
     TestDoc* doc = makeDocument();
