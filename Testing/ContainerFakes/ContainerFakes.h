@@ -524,9 +524,15 @@ public:
     QString login = QStringLiteral("analyst");
     QString group = QStringLiteral("Analysts");
     QStringList events;
+    // The objects given the user's rights, in order (no reference held: compare the pointers).
+    std::vector<const ISecurity*> rightsApplied;
 
     BOOL Open(BOOL, const QString&, BOOL, ILIMSConnection**) override { return TRUE; }
-    BOOL ApplyRights(ISecurity*) override { return TRUE; }
+    BOOL ApplyRights(ISecurity* object) override
+    {
+        rightsApplied.push_back(object);
+        return TRUE;
+    }
     int LoginDialog(QString*, const QString*, const QIcon*, const QPixmap*) override { return 0; }
     int Login(const QString&, const QString&) override { return 0; }
     BOOL Logout() override

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace Testing {
@@ -21,6 +22,8 @@ struct DataPoint {
 class RecordingPhotometerStatus : public Platform::Com::ComObject<IPhotometerStatus> {
 public:
     int starts = 0, stops = 0, updating = 0, shows = 0;
+    // The last EnableControls (unset before the first).
+    std::optional<bool> controlsEnabled;
     bool polling = false;
     ISpectroInstrumentAdviseSink* sink = nullptr;
 
@@ -53,7 +56,11 @@ public:
     }
     HRESULT Properties() override { return S_OK; }
     HRESULT ShowControls(BOOL) override { return S_OK; }
-    HRESULT EnableControls(BOOL) override { return S_OK; }
+    HRESULT EnableControls(BOOL enable) override
+    {
+        controlsEnabled = enable != FALSE;
+        return S_OK;
+    }
     HRESULT RefreshControls(int*, int*) override { return S_OK; }
     HRESULT SetDataFormat(const QString&) override { return S_OK; }
     HRESULT SaveConfiguration(const Platform::Registry::Key&) override { return S_OK; }

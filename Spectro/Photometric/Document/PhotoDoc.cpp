@@ -1,0 +1,627 @@
+// The photometric document's life: construction, the new document with its report registration,
+// the reset to a new document, emptying, the active table and the panes, the path, closing and
+// destruction, and the document's COM identity.
+#include "Spectro/Photometric/Document/PhotoDoc.h"
+
+#include "Common/TevUtil/ContextMenu.h"
+#include "Container/Glue/TEVContainerUtl.h"
+#include "Container/Interfaces/ITEVInstrumentBar.h"
+#include "Platform/Com/Unknown.h"
+#include "Spectro/ModuleFramework/Instrument.h"
+#include "Spectro/ModuleFramework/ManageState.h"
+#include "Spectro/ModuleFramework/Method.h"
+#include "Spectro/Photometric/Controls/CurveView.h"
+#include "Spectro/Photometric/Controls/TableGrids.h"
+#include "Spectro/Photometric/Document/DocumentStrings.h"
+#include "Spectro/Photometric/Measurement/BlankCellArray.h"
+#include "Spectro/Photometric/Method/FileProperties.h"
+#include "Spectro/Photometric/Method/PhotoManipSheet.h"
+#include "Spectro/Photometric/Method/PhotoMethodSht.h"
+#include "Spectro/Photometric/Method/ReportObjects.h"
+#include "Spectro/Photometric/Method/ScanController.h"
+#include "Spectro/Photometric/PhotometricLibrary.h"
+
+#include <QMenu>
+
+#include <algorithm>
+#include <cstring>
+
+namespace Photometric {
+
+using Spectrum::CTEVManageState;
+
+namespace {
+
+// The sample lines' colours, handed out in turn.
+const DWORD kLineColors[] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0x808080,
+                             0xC0C0C0, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
+
+const QString kSettings = QStringLiteral("Settings");
+
+// The context menu's commands: the document command each stands for and its prompt.
+struct ContextItem {
+    UINT id, documentCommand, prompt;
+};
+constexpr ContextItem kContextItems[] = {
+    {ID_CONTEXT_PRINT, 57607, IDS_CONTEXT_PRINT_PROMPT},
+    {ID_CONTEXT_PROPERTIES, 22905, IDS_CONTEXT_PROPERTIES_PROMPT},
+    {ID_CONTEXT_METHOD, 22921, IDS_PROMPT_METHOD},
+    {ID_CONTEXT_BLANKS, 22915, IDS_PROMPT_BLANKS},
+    {ID_CONTEXT_STATISTICS, 22914, IDS_PROMPT_STATISTICS},
+    {ID_CONTEXT_MANIPULATION, 22913, IDS_PROMPT_MANIPULATION},
+};
+
+const ContextItem* findContextItem(UINT id)
+{
+    for (const ContextItem& item : kContextItems)
+        if (item.id == id)
+            return &item;
+    return nullptr;
+}
+
+} // namespace
+
+// The document's COM identity: its undo client, context-menu provider, instrument-bar sink and
+// (empty) automation interface. It outlives the document only as a husk that answers nothing.
+class CPhotoDoc::Identity final : public Platform::Com::ComObject<ITEVUndoManagerClient, IPhotoDocument,
+                                                                  ITEVInstrumentBarSink, ITevContextMenu> {
+public:
+    explicit Identity(CPhotoDoc* doc) : m_doc(doc) {}
+    void forget() { m_doc = nullptr; }
+
+    // ITEVUndoManagerClient: the manager (null when it is none) and the document's context.
+    HRESULT InitUndoRedo(IUnknown* manager, UINT context) override
+    {
+        if (!m_doc)
+            return E_UNEXPECTED;
+        m_doc->m_pUndoManager = Spectrum::QueryUndoManager(manager);
+        m_doc->m_nUndoContext = context;
+        return S_OK;
+    }
+
+    // ITEVInstrumentBarSink: the instrument changes reach the document's instrument commands,
+    // which come with the module's window; until then every change is let through.
+    HRESULT CanChangeInstrument() override { return S_OK; }
+    HRESULT OnInstrumentChanged() override { return S_OK; }
+    HRESULT OnInstrumentAdded(const char*) override { return S_OK; }
+    HRESULT OnInstrumentRemoved(const char*) override { return S_OK; }
+    HRESULT OnInstrumentUpdated() override { return S_OK; }
+
+    // ITevContextMenu. The items depend on the frame's active view; without a frame none.
+    HRESULT AddMenuItems(QMenu*, UINT index, IUnknown*) override { return HRESULT(index); }
+    HRESULT InvokeCommand(UINT command, IUnknown*) override
+    {
+        const ContextItem* item = findContextItem(command);
+        if (!item)
+            return E_INVALIDARG;
+        if (m_doc && m_doc->m_commandHandler)
+            m_doc->m_commandHandler(item->documentCommand);
+        return S_OK;
+    }
+    HRESULT GetCommandString(UINT command, char* buffer, UINT size, IUnknown*) override
+    {
+        const ContextItem* item = findContextItem(command);
+        if (!item)
+            return E_INVALIDARG;
+        if (buffer && size > 0) {
+            CTEVManageState state(moduleResources());
+            const QByteArray text = documentString(item->prompt).toUtf8();
+            const size_t n = std::min(size_t(size) - 1, size_t(text.size()));
+            std::memcpy(buffer, text.constData(), n);
+            buffer[n] = '\0';
+        }
+        return S_OK;
+    }
+    HRESULT GetCommandState(UINT command, TevContextMenuUI* state, IUnknown*) override
+    {
+        if (!state)
+            return E_POINTER;
+        BOOL enabled = FALSE;
+        if (m_doc && command == ID_CONTEXT_PRINT)
+            enabled = m_doc->HasRight(QStringLiteral("Print Report"));
+        else if (m_doc && command == ID_CONTEXT_PROPERTIES)
+            enabled = m_doc->HasRight(QStringLiteral("Properties"));
+        state->bEnabled = enabled;
+        return S_OK;
+    }
+    HRESULT OnMenuEvent(UINT, quintptr, qintptr, IUnknown*) override { return 0; }
+    HRESULT IsStandardCommandAllowed(UINT, IUnknown*) override { return S_OK; }
+
+private:
+    CPhotoDoc* m_doc;
+};
+
+CPhotoDoc::CPhotoDoc()
+{
+    auto* identity = new Identity(this);
+    m_pIdentity = identity;
+    m_identity = ComPtr<IUnknown>(static_cast<ITEVUndoManagerClient*>(identity));
+    m_pScanController = std::make_unique<CScanController>();
+    m_lineColors.assign(std::begin(kLineColors), std::end(kLineColors));
+    m_sampleLineDefaults.colour = 0x0000FF;
+    m_sampleLineDefaults.lineType = 5;
+    m_sampleLineDefaults.lineWidth = 1;
+    m_sampleLineDefaults.annotationType = 3;
+    m_sampleLineDefaults.annotationColour = 0x0000FF;
+    m_sepLineDefaults.colour = 0xFF0000;
+    m_sepLineDefaults.lineType = 5;
+    m_sepLineDefaults.lineWidth = 1;
+    m_sepLineDefaults.annotationType = 6;
+    m_sepLineDefaults.annotationColour = 0xFF0000;
+
+    CTEVManageState state(moduleResources());
+    if (ITEVContainer* container = TEVGetContainer()) {
+        const auto hold = ComPtr<ITEVContainer>::attach(container);
+        if (FAILED(container->GetSecurityStore(m_pSecurityStore.put())))
+            m_pSecurityStore.reset();
+        if (FAILED(container->GetOutputTab(&m_pOutputTab)))
+            m_pOutputTab = nullptr;
+    }
+    m_strSampleLineName = documentString(IDS_SAMPLE_LINE_NAME);
+    m_strSepLineName = documentString(IDS_SEP_LINE_NAME);
+    m_pFileProperties = std::make_unique<CFilePropData>();
+    m_pRootStorage = NewRootStorage();
+    CTEVModuleRegKey(CLSID_PhotometricModule)
+        .GetRegistryInt(kSettings, QStringLiteral("Sample Graph Y-Axis Type"), m_nSampleGraphYAxisType, 0);
+}
+
+CPhotoDoc::~CPhotoDoc()
+{
+    // The scan worker uses the instrument wrapper until it has ended.
+    if (!m_pScanController->worker().IsIdle())
+        m_pScanController->StopScan();
+    m_pScanController.reset();
+    m_pCellBlanks.reset();
+    for (QWidget* control : std::initializer_list<QWidget*>{m_pStandardGrid, m_pCurve, m_pSampleGrid,
+                                                            m_pSampleGraph, m_pSepGrid, m_pMethodControl})
+        DestroyControl(control);
+    m_pMethodSheet.reset();
+    m_pInstrument.reset();
+    if (m_pPhotometerStatus)
+        m_pPhotometerStatus->Advise(nullptr);
+    m_pPhotometerStatus.reset();
+    if (m_pUndoManager)
+        m_pUndoManager->ReleaseContext(0);
+    m_pUndoManager.reset();
+    m_pReportMaker.reset();
+    m_pManipSheet.reset();
+    m_pSecurityStore.reset();
+    m_pFileProperties.reset();
+    m_pIdentity->forget();
+}
+
+IUnknown* CPhotoDoc::GetControllingUnknown() const
+{
+    return m_identity.get();
+}
+
+bool CPhotoDoc::OnNewDocument()
+{
+    if (!CBaseDoc::OnNewDocument())
+        return false;
+    CTEVManageState state(moduleResources());
+    m_strCurveCaption1.clear();
+    m_strCurveCaption2.clear();
+    ResetCalibrationCurve(TRUE);
+    ResetSampleGraph();
+
+    if (ITEVContainer* container = TEVGetContainer()) {
+        const auto hold = ComPtr<ITEVContainer>::attach(container);
+        if (FAILED(container->GetModuleRegKey(CLSID_PhotometricModule, &m_hModuleKey)))
+            m_hModuleKey = Platform::Registry::Key();
+        LONG value = 0;
+        container->GetAmbientProperty(TEV_AMBIENT_SECURITY_ENABLE, VT_BOOL, &value);
+        m_bSecurityEnabled = value ? TRUE : FALSE;
+        value = 0;
+        container->GetAmbientProperty(TEV_AMBIENT_GLP_COMPLIANT, VT_BOOL, &value);
+        m_bGLPCompliant = value ? TRUE : FALSE;
+    }
+    m_pReportMaker = ComPtr<ITEVReportMaker>::attach(TEVGetReportMaker());
+    if (m_pReportMaker) {
+        // The objects whose controls exist; the summary and the history always.
+        QList<int> offered;
+        if (m_pStandardGrid)
+            offered << StandardTableObject;
+        if (m_pSampleGrid)
+            offered << SampleTableObject;
+        if (m_pSepGrid)
+            offered << SepTableObject;
+        if (m_pMethodControl)
+            offered << MethodTextObject;
+        if (m_pCurve)
+            offered << GraphObject;
+        RegisterReportObjects(m_pReportMaker.get(), offered);
+    }
+    SetDocPath(documentString(IDS_UNTITLED), FALSE);
+
+    TEVEnableUndoRedo(GetControllingUnknown());
+    for (CTableGrid* table : {GetTable(StandardTable), GetTable(SampleTable), GetTable(SepTable)})
+        if (table)
+            TEVEnableUndoRedo(table->GetControlUnknown());
+
+    ReadDecimalsFromRegistry();
+
+    if (ITEVInstrumentBar* bar = TEVGetInstrumentBar()) {
+        const auto hold = ComPtr<ITEVInstrumentBar>::attach(bar);
+        ComPtr<ITEVInstrumentBarSink> sink;
+        if (!m_bInstrumentBarAdvised &&
+            SUCCEEDED(GetControllingUnknown()->QueryInterface(ITEVInstrumentBarSink::iid, sink.putVoid())))
+            m_bInstrumentBarAdvised =
+                SUCCEEDED(bar->Advise(sink.get(), &m_dwInstrumentBarCookie)) ? TRUE : FALSE;
+    }
+
+    SetModifiedFlag(false);
+    m_bChangeMarker = m_bReadingsTaken = FALSE;
+    m_bClosing = FALSE;
+    FillFileProperties(*m_pFileProperties);
+    return true;
+}
+
+void CPhotoDoc::ReadDecimalsFromRegistry()
+{
+    const CTEVModuleRegKey key(CLSID_PhotometricModule);
+    int standard = 3, sample = 3, restore = 1;
+    key.GetRegistryInt(kSettings, QStringLiteral("Standard Decimals"), standard, 3);
+    key.GetRegistryInt(kSettings, QStringLiteral("Unknown Decimals"), sample, 3);
+    key.GetRegistryInt(kSettings, QStringLiteral("Restore Layout From Data File"), restore, 1);
+    m_bRestoreLayout = restore ? TRUE : FALSE;
+    // What was read goes to the controls only; the registry already holds it.
+    applyDecimalsToControls(StandardTable, standard);
+    applyDecimalsToControls(SampleTable, sample);
+}
+
+void CPhotoDoc::ResetToNewDocument()
+{
+    CTEVManageState state(moduleResources());
+    SetDocPath(documentString(IDS_UNTITLED), FALSE);
+    m_nCurrentKind = -1;
+    m_pRootStorage = NewRootStorage();
+    DeleteContents();
+    if (m_pUndoManager)
+        m_pUndoManager->ReleaseContext(0);
+    if (!m_pMethodSheet)
+        CreateMethodSheet();
+    m_strCurveCaption1.clear();
+    m_strCurveCaption2.clear();
+    m_bOverlay = FALSE;
+    m_nReserved1 = m_nReserved2 = 0;
+    ResetCalibrationCurve(TRUE);
+    ResetSampleGraph();
+    SetModifiedFlag(false);
+    m_bChangeMarker = m_bReadingsTaken = FALSE;
+    m_bSaved = FALSE;
+    m_bRightsNotice = FALSE;
+}
+
+ComPtr<IStorage> CPhotoDoc::NewRootStorage()
+{
+    ComPtr<ILockBytes> bytes;
+    ComPtr<IStorage> storage;
+    if (FAILED(CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put())) ||
+        FAILED(StgCreateDocfileOnILockBytes(bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
+                                            0, storage.put())))
+        return {};
+    return storage;
+}
+
+void CPhotoDoc::CreateManipSheet()
+{
+    m_pManipSheet = std::make_unique<CPhotoManipSheet>(IDS_MANIP_SHEET_CAPTION, 1);
+    m_pManipSheet->SetTableControl(m_pSampleGrid);
+    if (m_pMethodSheet)
+        m_pManipSheet->SetWavelengthData(&m_pMethodSheet->GetWavelengthList());
+    m_pManipSheet->SetInstrument(m_pInstrument.get());
+    m_pManipSheet->Data().GlpMode = m_bGLPCompliant ? 1 : 0;
+}
+
+void CPhotoDoc::DeleteContents()
+{
+    ReleaseControlStorages();
+    m_strCurveCaption1.clear();
+    m_strCurveCaption2.clear();
+    if (m_pStandardGrid) {
+        m_pStandardGrid->ClearTable();
+        m_pStandardGrid->SetDigitFormat(SHORT(m_nStandardDecimals));
+    }
+    if (m_pSepGrid) {
+        m_pSepGrid->ClearTable();
+        m_pSepGrid->SetDigitFormat(SHORT(m_nStandardDecimals));
+    }
+    if (!m_bImportingStandards) {
+        if (m_pSampleGrid) {
+            m_pSampleGrid->ClearTable();
+            m_pSampleGrid->SetDigitFormat(SHORT(m_nSampleDecimals));
+        }
+        m_strCurveColumn.clear();
+        m_strSampleCurveColumn.clear();
+        m_rememberedStandards.clear();
+        RenewFileProperties();
+        CreateManipSheet();
+        InitCurveControl(m_pCurve);
+        InitCurveControl(m_pSampleGraph);
+        ResetLineColors();
+    }
+    m_blankLists[StandardTable].clear();
+    m_blankLists[SepTable].clear();
+    if (!m_bImportingStandards)
+        m_blankLists[SampleTable].clear();
+    m_nDefaultTableKind = -1;
+    m_bBlankCheck = m_bImportingStandards ? FALSE : TRUE;
+    m_bCompletedStandards = FALSE;
+    m_bOverlay = FALSE;
+    UpdateStatusBarControls();
+    if (!m_bImportingStandards) {
+        SetModifiedFlag(false);
+        m_bChangeMarker = m_bReadingsTaken = FALSE;
+        m_nKindToSave = -1;
+    }
+    m_nSaveCounter = 0;
+}
+
+// ---- Tables and panes -------------------------------------------------------------------------
+
+CTableGrid* CPhotoDoc::GetTable(int kind) const
+{
+    switch (kind) {
+    case StandardTable:
+        return m_pStandardGrid;
+    case SampleTable:
+        return m_pSampleGrid;
+    case SepTable:
+        return m_pSepGrid;
+    default:
+        return nullptr;
+    }
+}
+
+void CPhotoDoc::SetTableActiveFlag(CTableGrid* table, BOOL active)
+{
+    // Only the three wrappers make the call public; the base's is reached through them.
+    if (auto* standard = qobject_cast<CStandardGrid*>(table))
+        standard->SetTableActive(active);
+    else if (auto* sample = qobject_cast<CUnknownGrid*>(table))
+        sample->SetTableActive(active);
+    else if (auto* sep = qobject_cast<CSepGrid*>(table))
+        sep->SetTableActive(active);
+}
+
+void CPhotoDoc::SetActiveTable(int kind, BOOL alsoShow)
+{
+    if (kind == m_nActiveTable)
+        return;
+    switch (kind) {
+    case StandardTable:
+        break;
+    case SampleTable:
+        if (alsoShow)
+            SetSepMode(FALSE);
+        break;
+    case SepTable:
+        if (alsoShow)
+            SetSepMode(TRUE);
+        break;
+    default:
+        return;
+    }
+    SetTableActiveFlag(GetTable(kind), TRUE);
+    OnTableActivation(kind, TRUE);
+}
+
+void CPhotoDoc::OnTableActivation(int kind, BOOL active)
+{
+    if (!active || kind == m_nActiveTable || kind < StandardTable || kind > SepTable)
+        return;
+    if (m_nActiveTable != NoTable) {
+        const int previous = m_nActiveTable;
+        SetTableActiveFlag(GetTable(previous), FALSE);
+        OnTableDeactivated(previous);
+    }
+    m_nActiveTable = kind;
+    RedrawViews();
+}
+
+long CPhotoDoc::OnTableDeactivated(int)
+{
+    return 0;
+}
+
+void CPhotoDoc::ShowStandardTable(BOOL shown)
+{
+    m_bStandardShown = shown;
+    if (m_nActiveTable != SampleTable) {
+        SetTableActiveFlag(m_pStandardGrid, TRUE);
+        OnTableActivation(StandardTable, TRUE);
+    }
+}
+
+void CPhotoDoc::HideStandardTable(BOOL shown)
+{
+    OnTableActivation(StandardTable, FALSE);
+    SetTableActiveFlag(m_pStandardGrid, FALSE);
+    m_bStandardShown = shown;
+    if (m_nActiveTable != SampleTable && m_bSampleShown) {
+        SetTableActiveFlag(m_pSampleGrid, TRUE);
+        OnTableActivation(SampleTable, TRUE);
+    }
+}
+
+void CPhotoDoc::ShowSampleTable(BOOL shown)
+{
+    m_bSampleShown = shown;
+    if (m_nActiveTable != StandardTable) {
+        SetTableActiveFlag(m_pSampleGrid, TRUE);
+        OnTableActivation(SampleTable, TRUE);
+    }
+}
+
+void CPhotoDoc::HideSampleTable(BOOL shown)
+{
+    OnTableActivation(SampleTable, FALSE);
+    SetTableActiveFlag(m_pSampleGrid, FALSE);
+    m_bSampleShown = shown;
+    if (m_nActiveTable != StandardTable && m_bStandardShown) {
+        SetTableActiveFlag(m_pStandardGrid, TRUE);
+        OnTableActivation(StandardTable, TRUE);
+    }
+}
+
+void CPhotoDoc::ShowSepTable()
+{
+    m_bSepShown = TRUE;
+    if (m_nActiveTable != StandardTable) {
+        SetTableActiveFlag(m_pSepGrid, TRUE);
+        OnTableActivation(SepTable, TRUE);
+    }
+}
+
+void CPhotoDoc::HideSepTable()
+{
+    m_bSepShown = FALSE;
+    SetTableActiveFlag(m_pSepGrid, FALSE);
+    OnTableActivation(SepTable, FALSE);
+    if (m_nActiveTable != StandardTable && m_bStandardShown) {
+        SetTableActiveFlag(m_pStandardGrid, TRUE);
+        OnTableActivation(StandardTable, TRUE);
+    }
+}
+
+void CPhotoDoc::SetSepMode(BOOL on)
+{
+    m_bSepMode = on;
+    m_bSepShown = on;
+    m_bSampleShown = on ? FALSE : TRUE;
+}
+
+void CPhotoDoc::RedrawViews()
+{
+    for (QWidget* view : views())
+        if (view)
+            view->update();
+}
+
+// ---- Path and status line ---------------------------------------------------------------------
+
+void CPhotoDoc::SetPathName(const QString& path, BOOL addToRecentFiles)
+{
+    if (m_bStoringOwnPath) {
+        TevUI::CDocument::SetPathName(path);
+        if (m_pManipSheet)
+            m_pManipSheet->SetDataSetName(path);
+    }
+    CBaseDoc::SetPathName(path, addToRecentFiles);
+}
+
+void CPhotoDoc::SetDocPath(const QString& path, BOOL addToRecentFiles)
+{
+    m_bStoringOwnPath = TRUE;
+    SetPathName(path, addToRecentFiles);
+    m_bStoringOwnPath = FALSE;
+    m_strAlternateSavePath.clear();
+}
+
+BOOL CPhotoDoc::HasName() const
+{
+    return GetPathName().compare(documentString(IDS_UNTITLED), Qt::CaseInsensitive) != 0 ? TRUE : FALSE;
+}
+
+void CPhotoDoc::ShowStatusText(const QString& path, BOOL success)
+{
+    if (m_statusLine)
+        m_statusLine(documentString(success ? IDS_STATUS_SAVED : IDS_STATUS_SAVE_FAILED, path));
+}
+
+void CPhotoDoc::ShowLoadStatusText(const QString& path, BOOL success)
+{
+    if (m_statusLine)
+        m_statusLine(documentString(success ? IDS_STATUS_LOADED : IDS_STATUS_LOAD_FAILED, path));
+}
+
+BOOL CPhotoDoc::CanSave()
+{
+    if (!m_pStandardGrid || !m_pSampleGrid || !m_pSepGrid)
+        return FALSE;
+    if (m_pStandardGrid->HaveCalibrationData() || m_pSampleGrid->HaveCalibrationData() ||
+        m_pSepGrid->HaveCalibrationData())
+        return TRUE;
+    // A raw-data method has nothing to calibrate: its tables can be saved as they are.
+    return m_pMethodSheet && m_pMethodSheet->GetCalibrationType() == CCalibrationData::RawData ? TRUE : FALSE;
+}
+
+void CPhotoDoc::RenewFileProperties()
+{
+    if (!m_pFileProperties)
+        return;
+    m_pFileProperties = std::make_unique<CFilePropData>();
+    m_pFileProperties->NewFile = 1;
+    FillFileProperties(*m_pFileProperties);
+}
+
+// ---- Closing ----------------------------------------------------------------------------------
+
+void CPhotoDoc::DestroyControl(QWidget* wrapper)
+{
+    if (!wrapper)
+        return;
+    IUnknown* control = nullptr;
+    if (auto* hosted = qobject_cast<Spectrum::CControlWrapper*>(wrapper))
+        control = hosted->GetControlUnknown();
+    else if (auto* method = qobject_cast<Spectrum::CMethod*>(wrapper))
+        control = method->GetControlUnknown();
+    if (control)
+        TevUtil::TevRevokeContextMenu(GetControllingUnknown(), control);
+    delete wrapper;
+}
+
+void CPhotoDoc::OnCloseDocument()
+{
+    {
+        CTEVManageState state(moduleResources());
+        for (QWidget* control : std::initializer_list<QWidget*>{m_pStandardGrid, m_pCurve, m_pSampleGrid,
+                                                                m_pSampleGraph, m_pSepGrid, m_pMethodControl})
+            DestroyControl(control);
+        m_pReportMaker.reset();
+        if (m_bInstrumentBarAdvised) {
+            if (ITEVInstrumentBar* bar = TEVGetInstrumentBar())
+                ComPtr<ITEVInstrumentBar>::attach(bar)->Unadvise(m_dwInstrumentBarCookie);
+            m_dwInstrumentBarCookie = 0;
+            m_bInstrumentBarAdvised = FALSE;
+        }
+    }
+    CBaseDoc::OnCloseDocument();
+}
+
+// ---- Small services ---------------------------------------------------------------------------
+
+BOOL CPhotoDoc::HasRight(const QString& right) const
+{
+    if (!m_bSecurityEnabled)
+        return TRUE;
+    return m_rights && m_rights(right) ? TRUE : FALSE;
+}
+
+int CPhotoDoc::GetActiveSide()
+{
+    return m_nActiveTable == SampleTable ? SamplesSide : StandardsSide;
+}
+
+void CPhotoDoc::GoToWavelength(double nm)
+{
+    if (m_pInstrument && m_nAcquisitionState == 0)
+        m_pInstrument->GoToWavelength(nm);
+}
+
+bool CPhotoDoc::CanOverwriteFiles()
+{
+    return HasRight(QStringLiteral("Overwrite Data")) != FALSE;
+}
+
+void CPhotoDoc::SetInstrument(std::unique_ptr<Spectrum::CInstrument> instrument)
+{
+    m_pInstrument = std::move(instrument);
+    if (m_pMethodSheet)
+        m_pMethodSheet->SetInstrument(m_pInstrument.get());
+    if (m_pManipSheet)
+        m_pManipSheet->SetInstrument(m_pInstrument.get());
+}
+
+} // namespace Photometric

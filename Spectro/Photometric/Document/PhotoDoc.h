@@ -1,0 +1,379 @@
+// CPhotoDoc: the photometric document: one quantitation job with its standard, sample and SEP
+// (standard error of prediction) tables, its calibration curve and sample graph, its method and
+// manipulation sheets, its file properties, its blank lists, the instrument wrapper and the scan
+// controller. Its window (child frame and views) creates the hosted controls through the Create*
+// members and hands them to the document, which owns them from then on.
+//
+// What has a concern of its own stands in a file of its own: the life of the document and its
+// tables (PhotoDoc.cpp), the hosted controls (PhotoDocControls.cpp), the graphs' set-up, captions
+// and decimal places (PhotoDocGraphs.cpp), and the services for the tables, the method and the
+// status bar (PhotoDocServices.cpp).
+//
+// The root storage of a document is an in-memory tree: the file is read whole and closed again,
+// and a new document gets a fresh empty storage. Only the user-interface thread uses a document.
+#pragma once
+
+#include "Container/Interfaces/IPhotometerStatus.h"
+#include "Container/Interfaces/ITEVReportMaker.h"
+#include "Container/Interfaces/ITEVSecurityStore.h"
+#include "Container/Interfaces/ITEVUndoManager.h"
+#include "Platform/Registry/Registry.h"
+#include "Spectro/ModuleFramework/BaseDoc.h"
+#include "Spectro/ModuleFramework/Method.h"
+#include "Spectro/Photometric/Controls/CurveView.h"
+#include "Spectro/Photometric/Controls/TableGrids.h"
+#include "Spectro/Photometric/Document/DocumentRecords.h"
+#include "Spectro/Photometric/Method/PhotoMethodHost.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableCalibrationData.h"
+
+#include <QMap>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct ITEVInstrumentBarSink;
+
+namespace Spectrum {
+class CInstrument;
+}
+
+namespace Photometric {
+
+class CBlankCellArray;
+class CFilePropData;
+class CPhotoManipSheet;
+class CPhotoMethodSht;
+class CScanController;
+
+// The document's automation interface: no members of its own.
+struct IPhotoDocument : IDispatch {
+    static constexpr IID iid = makeGuid("{E75387A2-5412-11D0-ACA7-444553540000}");
+};
+
+// The hosted method text control's id.
+inline constexpr UINT IDC_METHOD_TEXT = 2023;
+
+// The document's context-menu commands (module-wide ids) and the document commands they stand for.
+enum ContextMenuCommand : UINT {
+    ID_CONTEXT_PRINT = 42000,
+    ID_CONTEXT_PROPERTIES = 42001,
+    ID_CONTEXT_METHOD = 42002,
+    ID_CONTEXT_BLANKS = 42003,
+    ID_CONTEXT_STATISTICS = 42004,
+    ID_CONTEXT_MANIPULATION = 42005,
+};
+
+class CPhotoDoc : public Spectrum::CBaseDoc, public CPhotoMethodHost {
+    Q_OBJECT
+public:
+    // Table kinds, as the active table and the blank lists count them.
+    enum TableKind : int { NoTable = -1, StandardTable = 0, SampleTable = 1, SepTable = 2 };
+    // Sample graph y values: concentrations or the readings of the curve column.
+    enum YAxisType : int { YConcentration = 0, YReading = 1 };
+
+    CPhotoDoc();
+    ~CPhotoDoc() override;
+
+    // The document's identity for the container and the controls (undo client, context-menu
+    // provider, instrument-bar sink, automation).
+    IUnknown* GetControllingUnknown() const;
+
+    // ---- Life ---------------------------------------------------------------------------------
+    bool OnNewDocument() override;
+    // The New command and the opening of older files: the document becomes a new, untitled one.
+    void ResetToNewDocument();
+    // Lets go of the tables' contents, the blank lists and the colour cycle; while standards are
+    // imported the sample side stays.
+    virtual void DeleteContents();
+    void OnCloseDocument() override;
+
+    // ---- Path ---------------------------------------------------------------------------------
+    // Stores the path only while the document sets it itself (SetDocPath); the recent-file list
+    // takes it when asked either way.
+    void SetPathName(const QString& path) override { SetPathName(path, TRUE); }
+    void SetPathName(const QString& path, BOOL addToRecentFiles) override;
+    // The document's own path (the alternate save path is emptied).
+    void SetDocPath(const QString& path, BOOL addToRecentFiles);
+    // Whether the path differs from "Untitled", ignoring case.
+    BOOL HasName() const;
+    const QString& GetAlternateSavePath() const { return m_strAlternateSavePath; }
+    void SetAlternateSavePath(const QString& path) { m_strAlternateSavePath = path; }
+    // "%s saved" / "Error saving %s", "%s loaded" / "Error loading %s" in the status line.
+    void ShowStatusText(const QString& path, BOOL success);
+    void ShowLoadStatusText(const QString& path, BOOL success);
+    // The status line the texts go to (the main window's, installed by the frame); none: nothing.
+    void SetStatusLine(std::function<void(const QString&)> line) { m_statusLine = std::move(line); }
+    // FALSE while a table is missing; TRUE when a table has calibration data; else whether the
+    // method sheet's state allows saving.
+    BOOL CanSave();
+    // The file-properties record starts again (only when there is one).
+    void RenewFileProperties();
+    CFilePropData* GetFileProperties() const { return m_pFileProperties.get(); }
+    IStorage* GetRootStorage() const { return m_pRootStorage.get(); }
+
+    // ---- Tables and panes ---------------------------------------------------------------------
+    // Makes the table of the kind the active one (and shows its pane when asked); other kinds and
+    // the active kind do nothing.
+    void SetActiveTable(int kind, BOOL alsoShow);
+    int GetActiveTable() const { return m_nActiveTable; }
+    // The table's activation handler: TRUE makes a table that is not yet active the active one
+    // (the previous one is told it is not); FALSE changes nothing here.
+    virtual void OnTableActivation(int kind, BOOL active);
+    long OnTableDeactivated(int kind);
+    void ShowStandardTable(BOOL shown);
+    void HideStandardTable(BOOL shown);
+    void ShowSampleTable(BOOL shown);
+    void HideSampleTable(BOOL shown);
+    void ShowSepTable();
+    void HideSepTable();
+    void SetSepMode(BOOL on);
+    BOOL IsSepMode() const { return m_bSepMode; }
+    BOOL IsStandardShown() const { return m_bStandardShown; }
+    BOOL IsSampleShown() const { return m_bSampleShown; }
+    BOOL IsSepShown() const { return m_bSepShown; }
+    // The table wrapper of a kind; null for other kinds or before it exists.
+    CTableGrid* GetTable(int kind) const;
+    void RedrawViews();
+
+    // ---- Hosted controls (PhotoDocControls.cpp) -----------------------------------------------
+    // Each makes its control in the view's client area and keeps it; null when it cannot be made.
+    CStandardGrid* CreateStandardTable(QWidget* view);
+    Spectrum::CMethod* CreateMethodControl(QWidget* view);
+    // The standard-table view's two controls: the standard table, then the hidden method text;
+    // null (nothing kept) when either cannot be made.
+    CStandardGrid* CreateStandardTableControls(QWidget* view);
+    CCurveView* CreateCurve(QWidget* view);
+    CUnknownGrid* CreateSampleTable(QWidget* view);
+    CSepGrid* CreateSepGrid(QWidget* view);
+    CCurveView* CreateSampleGraph(QWidget* view);
+    // A further hidden method text control for the caller (not kept).
+    std::unique_ptr<Spectrum::CMethod> CreateDetachedMethodControl(QWidget* view);
+    // "Standard Table", ..., "Method" for the document's controls (by pointer); else empty.
+    QString GetControlName(const QWidget* control) const;
+    Spectrum::CMethod* GetMethodControl() const { return m_pMethodControl; }
+    CStandardGrid* GetStandardGrid() const { return m_pStandardGrid; }
+    CUnknownGrid* GetSampleGrid() const { return m_pSampleGrid; }
+    CSepGrid* GetSepGrid() const { return m_pSepGrid; }
+    CCurveView* GetCurve() const { return m_pCurve; }
+    CCurveView* GetSampleGraph() const { return m_pSampleGraph; }
+    // The sample lines' colours (0x00BBGGRR) in turn, from the first again after the last.
+    DWORD NextLineColor();
+    void ResetLineColors() { m_nNextColor = 0; }
+    void SetLineColors(std::vector<DWORD> colours);
+    // The control's ISecurity gets the logged-in user's rights (with a security store only).
+    BOOL ApplyRights(IUnknown* control);
+
+    // ---- Graphs, captions, decimals (PhotoDocGraphs.cpp) --------------------------------------
+    void InitCurveControl(CCurveView* control);
+    // Empties and re-captions the curve; forgetStandards: the next hand-over sends them whatever
+    // they are.
+    void ResetCalibrationCurve(BOOL forgetStandards);
+    void ResetSampleGraph();
+    void SetCurveAxisLabels();
+    void SetSampleGraphAxisLabels();
+    // The captions those set: the curve's x axis ("Conc. (unit)"); the sample graph's y axis by
+    // its y-axis type (none for an unknown type, which draws nothing).
+    QString CurveXCaption() const;
+    std::optional<QString> SampleGraphYCaption();
+    // The instrument's photometric mode name, else "Abs."; "Ratio" for a ratio calibration.
+    QString GetModeLabel();
+    int GetDecimalPoints(int kind) override;
+    void ApplyDecimalPoints(int kind, int places);
+    void SetDecimalPoints(int kind, int places, int& current) override;
+    // A new method sheet in place of the old one, bound to the tables, instrument and method text.
+    void CreateMethodSheet();
+    CPhotoMethodSht* GetMethodSheet() const { return m_pMethodSheet.get(); }
+    CPhotoManipSheet* GetManipSheet() const { return m_pManipSheet.get(); }
+    int GetSampleGraphYAxisType() const { return m_nSampleGraphYAxisType; }
+    const CurveViewLineAttributes& GetSampleLineDefaults() const { return m_sampleLineDefaults; }
+    const CurveViewLineAttributes& GetSepLineDefaults() const { return m_sepLineDefaults; }
+    // The column of the standards table (or, for a K-factor calibration, of the sample table) that
+    // feeds the curve; set from the tables' calibration settings.
+    void SetCurveColumnName(const QString& name) { m_strCurveColumn = name; }
+    void SetSampleCurveColumnName(const QString& name) { m_strSampleCurveColumn = name; }
+    BOOL HasCurveColumn() const;
+    BOOL UsesStandardCurve() const;
+    // The samples drawn on the calibration curve hide the standards' own points.
+    void SetSamplesOnCurve(BOOL on);
+    BOOL IsSamplesOnCurve() const { return m_bSamplesOnCurve; }
+
+    // ---- Services (PhotoDocServices.cpp) ------------------------------------------------------
+    BOOL ApplyMethodToStandardTables();
+    BOOL ApplyMethodToSampleTable();
+    BOOL RebuildStatisticsMap();
+    void ClearStatisticsMap() { m_statisticsMap.clear(); }
+    const QMap<QString, QString>& GetStatisticsMap() const { return m_statisticsMap; }
+    void FillFileProperties(CFilePropData& record);
+    BOOL CellBlanksOutOfDate();
+    void SetCellBlanks(std::unique_ptr<CBlankCellArray> blanks);
+    CBlankCellArray* GetCellBlanks() const { return m_pCellBlanks.get(); }
+    void ReleaseControlStorages();
+    BOOL GetRestoreLayoutFromFile() override { return m_bRestoreLayout; }
+    void SetRestoreLayoutFromFile(BOOL restore) override;
+    int GetCalibrationType() const;
+    BOOL IsCalibrationAvailable() const { return m_bCalibrationAvailable; }
+    BOOL IsSampleTableWithRows();
+    // A text of the module on the photometer status bar; false without the bar.
+    bool SetStatusBarText(UINT id);
+    void EnableStatusBarControls();
+    // Locks the status bar's controls while any table holds measured data.
+    void UpdateStatusBarControls();
+    void SetPhotometerStatus(ComPtr<IPhotometerStatus> status) { m_pPhotometerStatus = std::move(status); }
+    IPhotometerStatus* GetPhotometerStatus() const { return m_pPhotometerStatus.get(); }
+
+    // ---- What the later parts of the module reach ---------------------------------------------
+    void SetInstrument(std::unique_ptr<Spectrum::CInstrument> instrument);
+    Spectrum::CInstrument* GetInstrument() const { return m_pInstrument.get(); }
+    CScanController& GetScanController() { return *m_pScanController; }
+    int GetAcquisitionState() const { return m_nAcquisitionState; }
+    void SetAcquisitionState(int state) { m_nAcquisitionState = state; }
+    BOOL IsSecurityEnabled() const { return m_bSecurityEnabled; }
+    BOOL IsGLPCompliant() const { return m_bGLPCompliant; }
+    ITEVSecurityStore* GetSecurityStore() const { return m_pSecurityStore.get(); }
+    ITEVUndoManager* GetUndoManager() const { return m_pUndoManager.get(); }
+    UINT GetUndoContext() const { return m_nUndoContext; }
+    ITEVReportMaker* GetReportMaker() const { return m_pReportMaker.get(); }
+    const Platform::Registry::Key& GetModuleKey() const { return m_hModuleKey; }
+    // The import of standards into the sample table is under way: emptying keeps the sample side.
+    void SetImportingStandards(BOOL importing) { m_bImportingStandards = importing; }
+    BOOL IsImportingStandards() const { return m_bImportingStandards; }
+    CBlankArray& GetBlankList(int kind) { return m_blankLists[size_t(kind)]; }
+    int GetKindToSave() const { return m_nKindToSave; }
+    void SetKindToSave(int kind) { m_nKindToSave = kind; }
+    int GetCurrentKind() const { return m_nCurrentKind; }
+    long GetSaveCounter() const { return m_nSaveCounter; }
+    void SetSaveCounter(long count) { m_nSaveCounter = count; }
+    DWORD GetInstrumentBarCookie() const { return m_dwInstrumentBarCookie; }
+    BOOL IsAdvisedToInstrumentBar() const { return m_bInstrumentBarAdvised; }
+    // The module's rights as the module object answers them (by right name); without an answer a
+    // right counts as withheld.
+    void SetRightsSource(std::function<BOOL(const QString&)> rights) { m_rights = std::move(rights); }
+    // The context menu's commands go to the document's command handler (installed by the frame).
+    void SetCommandHandler(std::function<void(UINT)> handler) { m_commandHandler = std::move(handler); }
+    void SetTimingFrame(QObject* frame) { m_pTimingFrame = frame; }
+
+    // ---- CPhotoMethodHost ---------------------------------------------------------------------
+    int GetActiveSide() override;
+    void GoToWavelength(double nm) override;
+    bool CanOverwriteFiles() override;
+    void SetActiveTable(int table) override { SetActiveTable(table, FALSE); }
+    QObject* TimingFrame() override { return m_pTimingFrame; }
+
+protected:
+    // The common set-up of a table, curve or graph: rights, help folder, context menu, undo and
+    // the font page hidden.
+    void SetUpControl(IUnknown* control);
+    // Revokes the context menu from the control, destroys its window and deletes the wrapper.
+    void DestroyControl(QWidget* wrapper);
+    // Whether the module's right is held: always with the security option off.
+    BOOL HasRight(const QString& right) const;
+    BOOL IsRatioCalibration() const;
+    // The table wrapper's activation call.
+    static void SetTableActiveFlag(CTableGrid* table, BOOL active);
+    // The standards table, the SEP table and (unless importing) the sample table hold measured data.
+    BOOL AnyTableHasMeasuredData();
+    void ReadDecimalsFromRegistry();
+    // The decimals of a kind into the document and its controls (not the registry).
+    void applyDecimalsToControls(int kind, int places);
+    void CreateManipSheet();
+    static ComPtr<IStorage> NewRootStorage();
+
+    // Links and controls.
+    IUnknown* m_pModule = nullptr;
+    ComPtr<IStorage> m_pRootStorage; // the document's file, read whole (a new document's is empty)
+    BOOL m_bImportingStandards = FALSE;
+    QPointer<CStandardGrid> m_pStandardGrid;
+    QPointer<CCurveView> m_pCurve;
+    QPointer<CUnknownGrid> m_pSampleGrid;
+    QPointer<CCurveView> m_pSampleGraph;
+    QPointer<CSepGrid> m_pSepGrid;
+    QPointer<Spectrum::CMethod> m_pMethodControl;
+    // Method.
+    std::unique_ptr<CPhotoMethodSht> m_pMethodSheet;
+    PhotoTbl::CTableCalibrationData m_standardCalibration, m_sampleCalibration;
+    std::unique_ptr<CPhotoManipSheet> m_pManipSheet;
+    std::unique_ptr<CFilePropData> m_pFileProperties;
+    // Measurement.
+    std::unique_ptr<CScanController> m_pScanController;
+    std::unique_ptr<Spectrum::CInstrument> m_pInstrument;
+    int m_nAcquisitionState = 0;
+    ComPtr<IPhotometerStatus> m_pPhotometerStatus;
+    int m_nSlitWidthIndex = -1;
+    int m_nPhotometricMode = -1;
+    BOOL m_bConnected = TRUE;
+    std::unique_ptr<CBlankCellArray> m_pCellBlanks;
+    BOOL m_bBlankCheck = TRUE;
+    BOOL m_bCompletedStandards = FALSE;
+    DWORD m_dwInstrumentBarCookie = 0;
+    BOOL m_bInstrumentBarAdvised = FALSE; // the bar's cookies start at 0
+    // Container.
+    ComPtr<ITEVSecurityStore> m_pSecurityStore;
+    ComPtr<ITEVUndoManager> m_pUndoManager;
+    UINT m_nUndoContext = 0;
+    QWidget* m_pOutputTab = nullptr;
+    ComPtr<ITEVReportMaker> m_pReportMaker;
+    Platform::Registry::Key m_hModuleKey; // the container's; never closed here
+    BOOL m_bSecurityEnabled = FALSE;
+    BOOL m_bGLPCompliant = TRUE;
+    // Tables.
+    int m_nActiveTable = NoTable;
+    BOOL m_bStandardShown = FALSE, m_bSampleShown = FALSE, m_bSepShown = FALSE, m_bSepMode = FALSE;
+    BOOL m_bCalibrationAvailable = FALSE;
+    BOOL m_bSepFlag = FALSE;
+    BOOL m_bStandardConcentrations = FALSE;
+    BOOL m_bStandardLayout = FALSE;
+    int m_nDefaultTableKind = -1;
+    int m_nStandardDecimals = 3;
+    int m_nSampleDecimals = 3;
+    std::array<CBlankArray, 3> m_blankLists;
+    QMap<QString, QString> m_statisticsMap;
+    // File.
+    int m_nCurrentKind = -1;
+    int m_nKindToSave = -1;
+    BOOL m_bTemplate = FALSE, m_bOverlay = FALSE;
+    int m_nReserved1 = 0, m_nReserved2 = 0;
+    int m_nSampleGraphYAxisType = YConcentration;
+    BOOL m_bRestoreLayout = TRUE;
+    int m_nFileFormatVersion = 0;
+    long m_nSaveCounter = 0;
+    QString m_strAlternateSavePath;
+    BOOL m_bSaved = FALSE, m_bClosing = FALSE, m_bRightsNotice = FALSE;
+    BOOL m_bChangeMarker = FALSE, m_bReadingsTaken = FALSE;
+    // Graphs.
+    QString m_strCurveCaption1, m_strCurveCaption2;
+    QString m_strSampleLineName, m_strSepLineName;
+    QString m_strCurveColumn, m_strSampleCurveColumn;
+    CLineAttributeMap m_curveLineAttributes, m_sampleLineAttributes;
+    CurveViewLineAttributes m_sampleLineDefaults, m_sepLineDefaults;
+    std::vector<graph_point> m_rememberedStandards;
+    BOOL m_bSamplesOnCurve = FALSE;
+    BOOL m_bSamplesDrawnOnCurve = FALSE, m_bSepDrawnOnCurve = FALSE;
+    std::vector<DWORD> m_lineColors;
+    size_t m_nNextColor = 0;
+
+private:
+    class Identity;
+    ComPtr<IUnknown> m_identity;
+    Identity* m_pIdentity = nullptr;
+    BOOL m_bStoringOwnPath = FALSE;
+    std::function<void(const QString&)> m_statusLine;
+    std::function<BOOL(const QString&)> m_rights;
+    std::function<void(UINT)> m_commandHandler;
+    QPointer<QObject> m_pTimingFrame;
+    friend class CPhotoContextMenu;
+};
+
+// The array results of the controls, read without trusting them: each answers FALSE (nothing
+// appended) for a VARIANT of another type and for an array whose bounds or elements cannot be
+// read; otherwise the elements are appended in index order (null texts skipped).
+BOOL VariantToStringArray(const VARIANT& value, QStringList& texts);
+BOOL VariantToDoubleArray(const VARIANT& value, std::vector<double>& values);
+BOOL VariantToShortArray(const VARIANT& value, std::vector<SHORT>& values);
+
+} // namespace Photometric

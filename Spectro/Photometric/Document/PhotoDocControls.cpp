@@ -1,0 +1,281 @@
+// The controls the photometric document hosts: their creation in a view, the set-up they share,
+// their names, the sample lines' colours, and the reading of the controls' array results.
+#include "Spectro/Photometric/Document/PhotoDoc.h"
+
+#include "Common/TevOcx/TevOcxInterfaces.h"
+#include "Common/TevUtil/ContextMenu.h"
+#include "Common/TevUtil/SecureObject.h"
+#include "Container/Glue/TEVContainerUtl.h"
+#include "Spectro/ModuleFramework/ManageState.h"
+#include "Spectro/ModuleFramework/Method.h"
+#include "Spectro/Photometric/Controls/CurveView.h"
+#include "Spectro/Photometric/Controls/TableGrids.h"
+#include "Spectro/Photometric/Document/DocumentStrings.h"
+#include "Spectro/Photometric/Document/LineAttributes.h"
+#include "Spectro/Photometric/Method/MethodSheetStrings.h"
+#include "Spectro/Photometric/Method/PhotoManipSheet.h"
+#include "Spectro/Photometric/Method/PhotoMethodSht.h"
+#include "Spectro/Photometric/PhotometricLibrary.h"
+
+namespace Photometric {
+
+using Platform::Registry::Access;
+using Platform::Registry::Key;
+using Spectrum::CTEVManageState;
+
+namespace {
+
+// The control's window in the whole client area of the view.
+template <class Wrapper> std::unique_ptr<Wrapper> makeControl(QWidget* view, UINT nameId, UINT id)
+{
+    if (!view)
+        return nullptr;
+    auto wrapper = std::make_unique<Wrapper>(view);
+    if (!wrapper->Create(documentString(nameId), Spectrum::kStyleVisible, view->rect(), view, id))
+        return nullptr;
+    return wrapper;
+}
+
+// A subkey of the module's key, opened for reading and writing; a closed key when it is not there.
+Key moduleSubKey(const QString& name)
+{
+    Key key;
+    const Key module = TEVModuleGetRegKey(CLSID_PhotometricModule);
+    if (!module.isOpen() || module.open(name, key, Access::ReadWrite) != ERROR_SUCCESS)
+        return {};
+    return key;
+}
+
+// The array's one dimension and element type checked, and its bounds read: false when it is not a
+// one-dimensional array of that type.
+bool arrayBounds(const VARIANT& value, VARTYPE type, LONG& low, LONG& high)
+{
+    if (value.vt != (VT_ARRAY | type) || !value.parray || SafeArrayGetDim(value.parray) != 1)
+        return false;
+    VARTYPE held = VT_EMPTY;
+    if (FAILED(SafeArrayGetVartype(value.parray, &held)) || held != type)
+        return false;
+    return SUCCEEDED(SafeArrayGetLBound(value.parray, 1, &low)) &&
+           SUCCEEDED(SafeArrayGetUBound(value.parray, 1, &high));
+}
+
+template <class T> BOOL readNumbers(const VARIANT& value, VARTYPE type, std::vector<T>& values)
+{
+    LONG low = 0, high = -1;
+    if (!arrayBounds(value, type, low, high))
+        return FALSE;
+    std::vector<T> read;
+    for (LONG i = low; i <= high; ++i) {
+        T element{};
+        if (FAILED(SafeArrayGetElement(value.parray, &i, &element)))
+            return FALSE;
+        read.push_back(element);
+    }
+    values.insert(values.end(), read.begin(), read.end());
+    return TRUE;
+}
+
+} // namespace
+
+BOOL VariantToStringArray(const VARIANT& value, QStringList& texts)
+{
+    LONG low = 0, high = -1;
+    if (!arrayBounds(value, VT_BSTR, low, high))
+        return FALSE;
+    QStringList read;
+    for (LONG i = low; i <= high; ++i) {
+        BSTR text = nullptr;
+        if (FAILED(SafeArrayGetElement(value.parray, &i, &text)))
+            return FALSE;
+        if (text)
+            read << QStringFromBSTR(text);
+        SysFreeString(text);
+    }
+    texts += read;
+    return TRUE;
+}
+
+BOOL VariantToDoubleArray(const VARIANT& value, std::vector<double>& values)
+{
+    return readNumbers(value, VT_R8, values);
+}
+
+BOOL VariantToShortArray(const VARIANT& value, std::vector<SHORT>& values)
+{
+    return readNumbers(value, VT_I2, values);
+}
+
+BOOL CPhotoDoc::ApplyRights(IUnknown* control)
+{
+    ComPtr<ISecurity> security;
+    if (!m_pSecurityStore || !control || FAILED(control->QueryInterface(ISecurity::iid, security.putVoid())))
+        return FALSE;
+    m_pSecurityStore->ApplyRights(security.get());
+    return TRUE;
+}
+
+void CPhotoDoc::SetUpControl(IUnknown* control)
+{
+    ApplyRights(control);
+    Spectrum::SetControlHelpFile(control);
+    TevUtil::TevRegisterContextMenu(GetControllingUnknown(), control);
+    TEVEnableUndoRedo(control);
+    Spectrum::ShowControlFontPage(control, FALSE);
+}
+
+CStandardGrid* CPhotoDoc::CreateStandardTable(QWidget* view)
+{
+    CTEVManageState state(moduleResources());
+    auto table = makeControl<CStandardGrid>(view, IDS_WINDOW_STANDARD_TABLE, IDC_STANDARD_TABLE);
+    if (!table)
+        return nullptr;
+    m_pStandardGrid = table.release();
+    if (!m_pMethodSheet)
+        CreateMethodSheet();
+    else
+        m_pMethodSheet->SetTableControls(m_pStandardGrid, m_pSampleGrid, m_pSepGrid);
+    SetUpControl(m_pStandardGrid->GetControlUnknown());
+    return m_pStandardGrid;
+}
+
+Spectrum::CMethod* CPhotoDoc::CreateMethodControl(QWidget* view)
+{
+    CTEVManageState state(moduleResources());
+    std::unique_ptr<Spectrum::CMethod> method = CreateDetachedMethodControl(view);
+    if (!method)
+        return nullptr;
+    delete m_pMethodControl;
+    m_pMethodControl = method.release();
+    if (m_pMethodSheet)
+        m_pMethodSheet->AttachMethodControl(m_pMethodControl);
+    return m_pMethodControl;
+}
+
+std::unique_ptr<Spectrum::CMethod> CPhotoDoc::CreateDetachedMethodControl(QWidget* view)
+{
+    CTEVManageState state(moduleResources());
+    if (!view)
+        return nullptr;
+    auto method = std::make_unique<Spectrum::CMethod>(view);
+    if (!method->Create(documentString(IDS_WINDOW_METHOD), 0, view->rect(), view, IDC_METHOD_TEXT))
+        return nullptr;
+    method->hide();
+    ApplyRights(method->GetControlUnknown());
+    Spectrum::SetControlHelpFile(method->GetControlUnknown());
+    return method;
+}
+
+CStandardGrid* CPhotoDoc::CreateStandardTableControls(QWidget* view)
+{
+    CStandardGrid* table = CreateStandardTable(view);
+    if (!table)
+        return nullptr;
+    if (!CreateMethodControl(view)) {
+        DestroyControl(table);
+        if (m_pMethodSheet)
+            m_pMethodSheet->SetTableControls(m_pStandardGrid, m_pSampleGrid, m_pSepGrid);
+        return nullptr;
+    }
+    return table;
+}
+
+CCurveView* CPhotoDoc::CreateCurve(QWidget* view)
+{
+    CTEVManageState state(moduleResources());
+    auto curve = makeControl<CCurveView>(view, IDS_WINDOW_CURVE, IDC_CALIBRATION_CURVE);
+    if (!curve)
+        return nullptr;
+    m_pCurve = curve.release();
+    SetUpControl(m_pCurve->GetControlUnknown());
+    // The set-up after creation is a best effort: a control refusing one step keeps its defaults.
+    m_pCurve->SetGraphTitle(documentString(IDS_GRAPH_TITLE_CURVE));
+    SetCurveAxisLabels();
+    m_pCurve->SetCurveType(3);
+    if (const Key key = moduleSubKey(QStringLiteral("Standard Curve Settings")); key.isOpen())
+        m_pCurve->LoadFromRegistry(key);
+    if (const Key key = moduleSubKey(QStringLiteral("SEP Data Settings")); key.isOpen())
+        LoadLineAttributes(m_sepLineDefaults, key);
+    LONG colour = 0, lineType = 0, lineWidth = 0, annotationType = 0, annotationColour = 0;
+    const QString standard = QStringLiteral("Standard");
+    m_pCurve->GetPlotDataAttributes(standard, &colour, &lineType, &lineWidth, &annotationType,
+                                    &annotationColour);
+    m_pCurve->SetPlotDataAttributes(standard, 0xFFFF, SHORT(lineType), SHORT(lineWidth), 1, 0xFFFF);
+    return m_pCurve;
+}
+
+CUnknownGrid* CPhotoDoc::CreateSampleTable(QWidget* view)
+{
+    CTEVManageState state(moduleResources());
+    auto table = makeControl<CUnknownGrid>(view, IDS_WINDOW_SAMPLE_TABLE, IDC_SAMPLE_TABLE);
+    if (!table)
+        return nullptr;
+    m_pSampleGrid = table.release();
+    CreateManipSheet();
+    if (m_pMethodSheet)
+        m_pMethodSheet->SetTableControls(m_pStandardGrid, m_pSampleGrid, m_pSepGrid);
+    SetUpControl(m_pSampleGrid->GetControlUnknown());
+    return m_pSampleGrid;
+}
+
+CSepGrid* CPhotoDoc::CreateSepGrid(QWidget* view)
+{
+    CTEVManageState state(moduleResources());
+    auto table = makeControl<CSepGrid>(view, IDS_WINDOW_SEP_TABLE, IDC_SEP_TABLE);
+    if (!table)
+        return nullptr;
+    m_pSepGrid = table.release();
+    if (m_pMethodSheet)
+        m_pMethodSheet->SetTableControls(m_pStandardGrid, m_pSampleGrid, m_pSepGrid);
+    SetUpControl(m_pSepGrid->GetControlUnknown());
+    return m_pSepGrid;
+}
+
+CCurveView* CPhotoDoc::CreateSampleGraph(QWidget* view)
+{
+    CTEVManageState state(moduleResources());
+    auto graph = makeControl<CCurveView>(view, IDS_WINDOW_SAMPLE_GRAPH, IDC_SAMPLE_GRAPH);
+    if (!graph)
+        return nullptr;
+    m_pSampleGraph = graph.release();
+    SetUpControl(m_pSampleGraph->GetControlUnknown());
+    m_pSampleGraph->SetGraphTitle(documentString(IDS_SAMPLE_LINE_NAME));
+    SetSampleGraphAxisLabels();
+    m_pSampleGraph->SetCurveType(0);
+    if (const Key key = moduleSubKey(QStringLiteral("Sample Graph Settings")); key.isOpen())
+        m_pSampleGraph->LoadFromRegistry(key);
+    if (const Key key = moduleSubKey(QStringLiteral("Sample Data Settings")); key.isOpen())
+        LoadLineAttributes(m_sampleLineDefaults, key);
+    return m_pSampleGraph;
+}
+
+QString CPhotoDoc::GetControlName(const QWidget* control) const
+{
+    if (!control)
+        return {};
+    const std::pair<const QWidget*, UINT> names[] = {
+        {m_pStandardGrid, IDS_WINDOW_STANDARD_TABLE}, {m_pSampleGrid, IDS_WINDOW_SAMPLE_TABLE},
+        {m_pSepGrid, IDS_WINDOW_SEP_TABLE},           {m_pCurve, IDS_WINDOW_CURVE},
+        {m_pSampleGraph, IDS_WINDOW_SAMPLE_GRAPH},    {m_pMethodControl, IDS_WINDOW_METHOD},
+    };
+    for (const auto& [wrapper, name] : names)
+        if (wrapper == control)
+            return documentString(name);
+    return {};
+}
+
+DWORD CPhotoDoc::NextLineColor()
+{
+    if (m_lineColors.empty())
+        return 0;
+    if (m_nNextColor >= m_lineColors.size())
+        m_nNextColor = 0;
+    return m_lineColors[m_nNextColor++];
+}
+
+void CPhotoDoc::SetLineColors(std::vector<DWORD> colours)
+{
+    m_lineColors = std::move(colours);
+    m_nNextColor = 0;
+}
+
+} // namespace Photometric

@@ -1,0 +1,273 @@
+// The photometric document's two graphs made ready and empty, their captions, the photometric mode
+// caption, the tables' decimal places with their undo step, and a new method sheet.
+#include "Spectro/Photometric/Document/PhotoDoc.h"
+
+#include "Container/Glue/TEVContainerUtl.h"
+#include "Spectro/ModuleFramework/Instrument.h"
+#include "Spectro/ModuleFramework/ManageState.h"
+#include "Spectro/ModuleFramework/Method.h"
+#include "Spectro/Photometric/Controls/CurveView.h"
+#include "Spectro/Photometric/Controls/TableGrids.h"
+#include "Spectro/Photometric/Document/DecPtsTask.h"
+#include "Spectro/Photometric/Document/DocumentStrings.h"
+#include "Spectro/Photometric/Document/LineAttributes.h"
+#include "Spectro/Photometric/Method/MethodSheetStrings.h"
+#include "Spectro/Photometric/Method/PhotoManipSheet.h"
+#include "Spectro/Photometric/Method/PhotoMethodSht.h"
+#include "Spectro/Photometric/PhotometricLibrary.h"
+
+namespace Photometric {
+
+using Platform::Registry::Access;
+using Platform::Registry::Key;
+
+namespace {
+
+const QString kSettings = QStringLiteral("Settings");
+
+// Every statistic the curve can show, all switched off on a new graph.
+constexpr DISPID kStatistics[] = {
+    CCurveView::DISPID_SHOWBASICSD, CCurveView::DISPID_SHOWCHISQUARE, CCurveView::DISPID_SHOWCORRCOEF,
+    CCurveView::DISPID_SHOWESTSD,   CCurveView::DISPID_SHOWMVCORR,    CCurveView::DISPID_SHOW95LVL,
+    CCurveView::DISPID_SHOWSEP,     CCurveView::DISPID_SHOWEQUATION,
+};
+
+} // namespace
+
+void CPhotoDoc::InitCurveControl(CCurveView* control)
+{
+    if (!control)
+        return;
+    const bool sampleGraph = control == m_pSampleGraph;
+    control->FreezeUpdate(TRUE);
+    control->ClearControl();
+    if (sampleGraph) {
+        control->SetXAxisLimits(1.0, 10.0);
+    } else {
+        control->SetXAxisLimits(0.0, 1.0);
+        SetSamplesOnCurve(FALSE);
+    }
+    control->SetYAxisLimits(0.0, 1.0, 0);
+    control->SetCalibrationType(0);
+    control->SetOrder(2);
+    control->SetThroughZero(FALSE);
+    control->SetEquation(0);
+    control->SetShowSDofReplicates(FALSE);
+    control->SetShowSSE(FALSE);
+    for (DISPID statistic : kStatistics)
+        control->SetShowSwitch(statistic, FALSE);
+    control->SetShowSwitch(CCurveView::DISPID_SHOWGRAPH, TRUE);
+    const Key module = TEVModuleGetRegKey(CLSID_PhotometricModule);
+    Key settings;
+    if (module.isOpen() && module.open(sampleGraph ? QStringLiteral("Sample Graph Settings")
+                                                   : QStringLiteral("Standard Curve Settings"),
+                                       settings, Access::ReadWrite) == ERROR_SUCCESS)
+        control->LoadFromRegistry(settings);
+    Key attributes;
+    if (m_hModuleKey.isOpen() && m_hModuleKey.create(sampleGraph ? QStringLiteral("Sample Data Settings")
+                                                                 : QStringLiteral("SEP Data Settings"),
+                                                     attributes) == ERROR_SUCCESS)
+        LoadLineAttributes(sampleGraph ? m_sampleLineDefaults : m_sepLineDefaults, attributes);
+    control->FreezeUpdate(FALSE);
+}
+
+void CPhotoDoc::ResetCalibrationCurve(BOOL forgetStandards)
+{
+    if (forgetStandards)
+        m_rememberedStandards.clear();
+    if (!m_pCurve)
+        return;
+    if (m_pStandardGrid && m_pStandardGrid->HaveMeasuredData()) {
+        m_pCurve->DeleteAllReferenceData();
+        m_pCurve->DeleteAllStandards();
+    }
+    m_pCurve->SetGraphTitle(documentString(IDS_GRAPH_TITLE_CURVE));
+    SetCurveAxisLabels();
+    m_pCurve->Replot();
+    m_bSamplesDrawnOnCurve = m_bSepDrawnOnCurve = FALSE;
+}
+
+void CPhotoDoc::ResetSampleGraph()
+{
+    if (!m_pSampleGraph)
+        return;
+    if (m_pSampleGrid && m_pSampleGrid->HaveMeasuredData()) {
+        m_pSampleGraph->DeleteAllReferenceData();
+        m_pSampleGraph->DeleteAllStandards();
+    }
+    m_pSampleGraph->SetGraphTitle(documentString(IDS_SAMPLE_LINE_NAME));
+    SetSampleGraphAxisLabels();
+    m_pSampleGraph->Replot();
+}
+
+QString CPhotoDoc::CurveXCaption() const
+{
+    const QString unit = m_pMethodSheet ? m_pMethodSheet->GetCalibrationData().Unit : QString();
+    return documentString(IDS_CURVE_X_CAPTION, unit);
+}
+
+std::optional<QString> CPhotoDoc::SampleGraphYCaption()
+{
+    if (!HasCurveColumn())
+        return GetModeLabel();
+    if (m_nSampleGraphYAxisType == YConcentration) {
+        const QString unit = m_pMethodSheet ? m_pMethodSheet->GetCalibrationData().Unit : QString();
+        return documentString(IDS_SAMPLE_Y_CAPTION, unit);
+    }
+    if (m_nSampleGraphYAxisType == YReading)
+        return GetModeLabel();
+    return std::nullopt;
+}
+
+void CPhotoDoc::SetCurveAxisLabels()
+{
+    if (!m_pCurve)
+        return;
+    m_pCurve->SetXAxisLabel(CurveXCaption());
+    m_pCurve->SetXDecimalPoints(m_nStandardDecimals);
+    m_pCurve->SetYDecimalPoints(m_nStandardDecimals);
+    m_pCurve->SetYAxisLabel(0, GetModeLabel());
+}
+
+void CPhotoDoc::SetSampleGraphAxisLabels()
+{
+    if (!m_pSampleGraph)
+        return;
+    m_pSampleGraph->SetXAxisLabel(documentString(IDS_SAMPLE_X_CAPTION));
+    m_pSampleGraph->SetXAxisNumFmt(QStringLiteral("%.f"));
+    const std::optional<QString> caption = SampleGraphYCaption();
+    if (!caption)
+        return;
+    m_pSampleGraph->SetYDecimalPoints(m_nSampleDecimals);
+    m_pSampleGraph->SetYAxisLabel(0, *caption);
+}
+
+void CPhotoDoc::SetSamplesOnCurve(BOOL on)
+{
+    m_bSamplesOnCurve = on;
+    if (m_pCurve)
+        m_pCurve->ShowStandardDataPoints(on ? FALSE : TRUE);
+}
+
+BOOL CPhotoDoc::UsesStandardCurve() const
+{
+    if (!m_pMethodSheet)
+        return FALSE;
+    const int type = m_pMethodSheet->GetCalibrationType();
+    return type == CCalibrationData::MultiPoint || type == CCalibrationData::SinglePoint ? TRUE : FALSE;
+}
+
+BOOL CPhotoDoc::HasCurveColumn() const
+{
+    if (UsesStandardCurve())
+        return !m_strCurveColumn.isEmpty();
+    if (m_sampleCalibration.m_nCalibrationType == CCalibrationData::KFactor)
+        return !m_strSampleCurveColumn.isEmpty();
+    return FALSE;
+}
+
+BOOL CPhotoDoc::IsRatioCalibration() const
+{
+    return m_pMethodSheet && m_pMethodSheet->GetCalibrationData().FormulaKind == 1 ? TRUE : FALSE;
+}
+
+QString CPhotoDoc::GetModeLabel()
+{
+    if (IsRatioCalibration())
+        return documentString(IDS_MODE_RATIO);
+    QString label;
+    int mode = 0;
+    Platform::Com::Variant names, units;
+    if (m_pInstrument && SUCCEEDED(m_pInstrument->GetPhotometricModeList(&names, &units)) &&
+        SUCCEEDED(m_pInstrument->GetPhotometricMode(&mode))) {
+        QStringList list;
+        VariantToStringArray(names, list);
+        if (mode >= 1 && mode <= list.size())
+            label = list.at(mode - 1);
+    }
+    return label.isEmpty() ? documentString(IDS_MODE_ABSORBANCE) : label;
+}
+
+int CPhotoDoc::GetDecimalPoints(int kind)
+{
+    switch (kind) {
+    case StandardTable:
+        return m_nStandardDecimals;
+    case SampleTable:
+        return m_nSampleDecimals;
+    default:
+        return 0;
+    }
+}
+
+void CPhotoDoc::applyDecimalsToControls(int kind, int places)
+{
+    if (kind == SampleTable) {
+        m_nSampleDecimals = places;
+        if (m_pSampleGrid)
+            m_pSampleGrid->SetDigitFormat(SHORT(places));
+        if (m_pSampleGraph) {
+            m_pSampleGraph->SetYDecimalPoints(places);
+            m_pSampleGraph->Replot();
+        }
+    } else if (kind == StandardTable) {
+        m_nStandardDecimals = places;
+        if (m_pStandardGrid)
+            m_pStandardGrid->SetDigitFormat(SHORT(places));
+        if (m_pSepGrid)
+            m_pSepGrid->SetDigitFormat(SHORT(places));
+        if (m_pCurve) {
+            m_pCurve->SetXDecimalPoints(places);
+            m_pCurve->SetYDecimalPoints(places);
+            m_pCurve->Replot();
+        }
+    }
+}
+
+void CPhotoDoc::ApplyDecimalPoints(int kind, int places)
+{
+    if (kind != StandardTable && kind != SampleTable)
+        return;
+    applyDecimalsToControls(kind, places);
+    CTEVModuleRegKey(CLSID_PhotometricModule)
+        .SetRegistryInt(kSettings,
+                        kind == SampleTable ? QStringLiteral("Unknown Decimals")
+                                            : QStringLiteral("Standard Decimals"),
+                        places);
+}
+
+void CPhotoDoc::SetDecimalPoints(int kind, int places, int& current)
+{
+    if (places == current)
+        return;
+    const int previous = current;
+    ApplyDecimalPoints(kind, places);
+    if (m_pUndoManager) {
+        Spectrum::CTEVManageState state(moduleResources());
+        auto* task = new CDecPtsTask(this, kind, places, previous, documentString(IDS_UNDO_DECIMAL_POINTS));
+        m_pUndoManager->AddTask(LONG(m_nUndoContext), *task, 0);
+        task->Release(); // the manager holds the only reference now
+    }
+    current = places;
+}
+
+void CPhotoDoc::CreateMethodSheet()
+{
+    Spectrum::CTEVManageState state(moduleResources());
+    m_pMethodSheet = std::make_unique<CPhotoMethodSht>(IDS_METHOD_SHEET_CAPTION, 1);
+    m_pMethodSheet->SetTableControls(m_pStandardGrid, m_pSampleGrid, m_pSepGrid);
+    m_pMethodSheet->SetInstrument(m_pInstrument.get());
+    m_pMethodSheet->SetDocument(this);
+    if (m_pMethodControl && m_pMethodSheet->AttachMethodControl(m_pMethodControl))
+        m_pMethodControl->UpdateText();
+    if (m_pManipSheet)
+        m_pManipSheet->SetWavelengthData(&m_pMethodSheet->GetWavelengthList());
+    m_bCalibrationAvailable = FALSE;
+    m_bStandardLayout = FALSE;
+    SetCurveAxisLabels();
+    SetSampleGraphAxisLabels();
+    m_standardCalibration = PhotoTbl::CTableCalibrationData();
+    m_sampleCalibration = PhotoTbl::CTableCalibrationData();
+}
+
+} // namespace Photometric

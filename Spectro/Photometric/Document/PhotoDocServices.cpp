@@ -1,0 +1,215 @@
+// The photometric document's services for the tables, the method, the file properties, the cell
+// blanks and the photometer status bar.
+#include "Spectro/Photometric/Document/PhotoDoc.h"
+
+#include "Container/Glue/TEVContainerUtl.h"
+#include "Spectro/ModuleFramework/Instrument.h"
+#include "Spectro/Photometric/Controls/CurveView.h"
+#include "Spectro/Photometric/Controls/TableGrids.h"
+#include "Spectro/Photometric/Document/DocumentStrings.h"
+#include "Spectro/Photometric/Measurement/BlankCellArray.h"
+#include "Spectro/Photometric/Method/FileProperties.h"
+#include "Spectro/Photometric/Method/HistoryData.h"
+#include "Spectro/Photometric/Method/PhotoMethodSht.h"
+#include "Spectro/Photometric/PhotometricLibrary.h"
+
+#include <cfloat>
+#include <cmath>
+
+namespace Photometric {
+
+namespace {
+
+template <class Table> void pushWavelengths(Table* table, const CWLData& wavelengths)
+{
+    for (const auto& entry : wavelengths.Entries) {
+        table->AddWavelengthColumn(entry->Name, TRUE, QString());
+        table->AddWavelengthColParams(entry->Name, entry->Kind != 0, SHORT(entry->RangeType),
+                                      entry->Wavelength, entry->WavelengthEnd);
+    }
+}
+
+// The sample table's pass/fail columns are of this kind.
+constexpr SHORT kPassFailColumnKind = 6;
+
+} // namespace
+
+BOOL CPhotoDoc::ApplyMethodToStandardTables()
+{
+    if (!m_pMethodSheet || !m_pStandardGrid || !m_pSepGrid)
+        return FALSE;
+    const CMethodsData& method = m_pMethodSheet->Method();
+    pushWavelengths(m_pStandardGrid.data(), method.Wavelengths());
+    pushWavelengths(m_pSepGrid.data(), method.Wavelengths());
+    m_pMethodSheet->CalibrationPage().ApplyToStandardTable();
+    m_pStandardGrid->SetSampleRepetitionsCnt(SHORT(method.StandardsMeasurement().Repetitions));
+    return TRUE;
+}
+
+BOOL CPhotoDoc::ApplyMethodToSampleTable()
+{
+    if (!m_pMethodSheet || !m_pSampleGrid)
+        return FALSE;
+    const CMethodsData& method = m_pMethodSheet->Method();
+    pushWavelengths(m_pSampleGrid.data(), method.Wavelengths());
+    m_pMethodSheet->CalibrationPage().ApplyToSampleTable();
+    for (const auto& factor : method.Factors().Entries) {
+        m_pSampleGrid->AddFactorColumn(factor->Name, factor->Shown);
+        m_pSampleGrid->AddFactorData(factor->Name, factor->Value);
+    }
+    for (const auto& equation : method.Equations().Entries) {
+        m_pSampleGrid->AddEquationColumn(equation->Name, equation->Shown, QString(), QString(), QString());
+        m_pSampleGrid->AddEquationsColParams(equation->Name, equation->Kind, equation->Formula,
+                                             equation->EquationText, equation->Wavelength1Name,
+                                             equation->Wavelength2Name, equation->Wavelength3Name,
+                                             equation->OperatorText);
+    }
+    for (const auto& criterion : method.PassFail().Entries) {
+        m_pSampleGrid->AddPassFailColumn(criterion->Name, criterion->Shown, QString(), QString(), QString());
+        m_pSampleGrid->AddPassFailColParams(criterion->Name, kPassFailColumnKind, criterion->Formula,
+                                            criterion->Equation, criterion->PassText, criterion->FailText);
+    }
+    m_pSampleGrid->SetSampleRepetitionsCnt(SHORT(method.SamplesMeasurement().Repetitions));
+    return TRUE;
+}
+
+BOOL CPhotoDoc::RebuildStatisticsMap()
+{
+    m_statisticsMap.clear();
+    if (!m_pSampleGrid)
+        return FALSE;
+    QStringList names;
+    if (!VariantToStringArray(m_pSampleGrid->GetStatisticsColNames(), names))
+        return FALSE;
+    for (const QString& name : names) {
+        SHORT mode = 0, kind = 0;
+        QString first, second, third;
+        Platform::Com::Variant sampleIds;
+        if (m_pSampleGrid->GetStatisticsColParams(name, &mode, &kind, &first, &second, &third, &sampleIds) ==
+            S_OK)
+            m_statisticsMap.insert(name, first);
+    }
+    return TRUE;
+}
+
+void CPhotoDoc::FillFileProperties(CFilePropData& record)
+{
+    GetCurrentUserAndCompany(record.Analyst, record.Company);
+    record.SoftwareName.clear();
+    record.SoftwareVersion.clear();
+    if (ITEVContainer* container = TEVGetContainer()) {
+        const auto hold = ComPtr<ITEVContainer>::attach(container);
+        if (FAILED(container->GetSoftwareName(&record.SoftwareName)))
+            record.SoftwareName.clear();
+        if (FAILED(container->GetSoftwareVersion(&record.SoftwareVersion)))
+            record.SoftwareVersion.clear();
+    }
+    record.SetDateTimeToNow();
+    record.GlpMode = m_bGLPCompliant ? 1 : 0;
+    record.SecurityMode = m_bSecurityEnabled ? 1 : 0;
+    if (m_pInstrument) {
+        Spectrum::CInstrumentUserInfo info;
+        m_pInstrument->GetUserInfo(&info);
+        record.InstrumentName = info.m_strName;
+        record.InstrumentType = info.m_strInfo;
+        record.SetInstrumentInfoNames(info.m_arrItemNames);
+        record.SetInstrumentInfoValues(info.m_arrItemValues);
+        record.InstrumentInfoCount = qint32(info.m_arrItemNames.size());
+    }
+}
+
+void CPhotoDoc::SetCellBlanks(std::unique_ptr<CBlankCellArray> blanks)
+{
+    m_pCellBlanks = std::move(blanks);
+}
+
+BOOL CPhotoDoc::CellBlanksOutOfDate()
+{
+    if (!m_pCellBlanks)
+        return FALSE;
+    int mode = 0;
+    if (!m_pMethodSheet || !m_pInstrument || FAILED(m_pInstrument->GetPhotometricMode(&mode)) ||
+        mode != m_pCellBlanks->GetMode())
+        return TRUE;
+    const int cells = m_pMethodSheet->GetUsedCellCount();
+    if ((cells > 0) != (m_pCellBlanks->GetCellChangerUse() != FALSE) ||
+        std::max(cells, 1) != m_pCellBlanks->GetCellCount())
+        return TRUE;
+    std::vector<double> fixed;
+    for (const auto& entry : m_pMethodSheet->GetWavelengthList().Entries)
+        if (entry->Kind == 0)
+            fixed.push_back(entry->Wavelength);
+    if (int(fixed.size()) != m_pCellBlanks->GetWavelengthCount())
+        return TRUE;
+    for (int i = 0; i < int(fixed.size()); ++i) {
+        double nm = 0.0;
+        if (!m_pCellBlanks->GetWavelength(i, &nm) || std::fabs(nm - fixed[size_t(i)]) >= DBL_EPSILON)
+            return TRUE;
+    }
+    return FALSE;
+}
+
+void CPhotoDoc::ReleaseControlStorages()
+{
+    std::vector<Spectrum::CControlWrapper*> controls{m_pStandardGrid, m_pSepGrid};
+    if (!m_bImportingStandards)
+        controls.insert(controls.end(), {m_pSampleGrid, m_pCurve, m_pSampleGraph});
+    for (Spectrum::CControlWrapper* control : controls) {
+        ComPtr<IPersistStorage> persist;
+        if (control && control->GetControlUnknown() &&
+            SUCCEEDED(control->GetControlUnknown()->QueryInterface(IPersistStorage::iid, persist.putVoid())))
+            persist->HandsOffStorage();
+    }
+}
+
+void CPhotoDoc::SetRestoreLayoutFromFile(BOOL restore)
+{
+    m_bRestoreLayout = restore;
+    CTEVModuleRegKey(CLSID_PhotometricModule)
+        .SetRegistryInt(QStringLiteral("Settings"), QStringLiteral("Restore Layout From Data File"),
+                        restore ? 1 : 0);
+}
+
+int CPhotoDoc::GetCalibrationType() const
+{
+    return m_pMethodSheet ? m_pMethodSheet->GetCalibrationType() : -1;
+}
+
+BOOL CPhotoDoc::IsSampleTableWithRows()
+{
+    return m_pSampleGrid ? m_pSampleGrid->IsTableWithRowData() : FALSE;
+}
+
+bool CPhotoDoc::SetStatusBarText(UINT id)
+{
+    if (!m_pPhotometerStatus)
+        return false;
+    QString text = documentString(id);
+    if (text.isEmpty())
+        text = photometricString(id);
+    return m_pPhotometerStatus->SetText(text) == S_OK;
+}
+
+void CPhotoDoc::EnableStatusBarControls()
+{
+    if (m_pPhotometerStatus)
+        m_pPhotometerStatus->EnableControls(TRUE);
+}
+
+BOOL CPhotoDoc::AnyTableHasMeasuredData()
+{
+    return (m_pStandardGrid && m_pStandardGrid->HaveMeasuredData()) ||
+                   (m_pSampleGrid && m_pSampleGrid->HaveMeasuredData()) ||
+                   (m_pSepGrid && m_pSepGrid->HaveMeasuredData())
+               ? TRUE
+               : FALSE;
+}
+
+void CPhotoDoc::UpdateStatusBarControls()
+{
+    if (!m_pPhotometerStatus || !m_pStandardGrid || !m_pSampleGrid || !m_pSepGrid)
+        return;
+    m_pPhotometerStatus->EnableControls(AnyTableHasMeasuredData() ? FALSE : TRUE);
+}
+
+} // namespace Photometric
