@@ -25,7 +25,7 @@ void WholeProgramTest::kineticsWindowByKeys(RemoteProgram& program)
         << program.state().describe().toStdString();
     for (const PaneToggle& pane : kPanes)
         EXPECT_FALSE(widget(program, QString::fromLatin1(pane.name)).isEmpty()) << pane.name;
-    for (const char* bar : {"KineticsToolBar", "InstrumentToolBar", "KineticsLegendBar"})
+    for (const char* bar : {"KineticsToolBar", "KineticsInstrumentToolBar", "KineticsLegendBar"})
         EXPECT_FALSE(widget(program, QString::fromLatin1(bar)).isEmpty()) << bar;
     // Not connected: the basic commands with Connect and Disconnect.
     EXPECT_TRUE(toolButton(program, QStringLiteral("Connect")));

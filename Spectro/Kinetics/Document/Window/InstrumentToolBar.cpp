@@ -162,7 +162,7 @@ QIcon CInstrumentToolBar::imageOf(UINT command)
 
 CInstrumentToolBar::CInstrumentToolBar(QWidget* parent) : QToolBar(parent)
 {
-    setObjectName(QStringLiteral("InstrumentToolBar"));
+    setObjectName(QStringLiteral("KineticsInstrumentToolBar"));
     setIconSize(QSize(16, 16));
     // Buttons of 85 by 22 pixels: the picture beside the command's name.
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
