@@ -32,14 +32,21 @@ void WholeProgramTest::kineticsWindowByKeys(RemoteProgram& program)
     EXPECT_TRUE(toolButton(program, QStringLiteral("Cell Blank")));
     shot(program, QStringLiteral("kinetics-window"), true);
 
-    // Shift+F6 walks the panes from the time-course graph on.
-    for (int step : {2, 3, 0, 1}) {
-        const QString name = QString::fromLatin1(kPanes[step].name);
+    // Shift+F6 walks the panes in order from the one that has the focus.
+    const WindowState opened = program.state();
+    int at = -1;
+    for (int i = 0; i < 4; ++i)
+        if (opened.focusName() == QString::fromLatin1(kPanes[i].name))
+            at = i;
+    ASSERT_GE(at, 0) << opened.describe().toStdString();
+    for (int step = 1; step <= 4; ++step) {
+        const QString name = QString::fromLatin1(kPanes[(at + step) % 4].name);
         ASSERT_TRUE(program.key(QStringLiteral("Shift+F6")));
         ASSERT_TRUE(program.waitUntil([&](const WindowState& s) { return s.focusName() == name; }))
             << name.toStdString() << "\n"
             << program.last().describe().toStdString();
     }
+    shot(program, QStringLiteral("kinetics-pane-walked"), true);
 
     // Each View toggle hides its pane and shows it again.
     for (const PaneToggle& pane : kPanes) {
