@@ -186,14 +186,28 @@ QStringList WholeProgramTest::dataList(RemoteProgram& program)
     return rows;
 }
 
-// Window > "1 Spectrum": the spectrum module's window, its status pane naming no spectrum yet.
-void WholeProgramTest::openSpectrumWindow(RemoteProgram& program)
+// Window > "&N <module>": the module's number is the one the menu gives it.
+void WholeProgramTest::openModuleWindow(RemoteProgram& program, const QString& module)
 {
     ASSERT_TRUE(program.key(QStringLiteral("Alt+W")));
     ASSERT_TRUE(program.waitUntil([](const WindowState& s) {
         return s.activeName() == QStringLiteral("WindowMenu");
     })) << program.last().describe().toStdString();
-    ASSERT_TRUE(program.key(QStringLiteral("1")));
+    QString number;
+    for (const QJsonValue& item :
+         widget(program, QStringLiteral("WindowMenu")).value(QStringLiteral("items")).toArray()) {
+        const QString text = item.toString();
+        if (text.size() > 3 && text[0] == u'&' && text[1].isDigit() && text.mid(3) == module)
+            number = text[1];
+    }
+    ASSERT_FALSE(number.isEmpty()) << module.toStdString() << " is not in the Window menu";
+    ASSERT_TRUE(program.key(number));
+}
+
+// Window > Spectrum: the spectrum module's window, its status pane naming no spectrum yet.
+void WholeProgramTest::openSpectrumWindow(RemoteProgram& program)
+{
+    ASSERT_NO_FATAL_FAILURE(openModuleWindow(program, QStringLiteral("Spectrum")));
     ASSERT_TRUE(Testing::waitFor(
         [&] { return text(program, QStringLiteral("21102")).startsWith(QStringLiteral("Active Spectrum")); },
         60s));

@@ -1,6 +1,7 @@
 // The harness of the whole-program tests: the machine the suite shares (registry, home,
 // accounts, simulator) and the fixture whose helpers start the programs and drive them by keys.
-// The spectrum window's steps are in SpectrumSteps.cpp, the tests in WholeProgramTest.cpp.
+// The spectrum window's steps are in SpectrumSteps.cpp, the kinetics window's in KineticsSteps.cpp,
+// the tests in WholeProgramTest.cpp.
 #pragma once
 
 #include "Testing/TestEnvironment.h"
@@ -122,8 +123,13 @@ protected:
     void recentFilesAndSaveAll(RemoteProgram& program, const QString& saved);
     // The rows of the spectrum window's data list, "wavelength<TAB>value".
     static QStringList dataList(RemoteProgram& program);
-    // Window > "1 Spectrum": the spectrum module's window, its status pane naming no spectrum yet.
+    // Window > Spectrum: the spectrum module's window, its status pane naming no spectrum yet.
     void openSpectrumWindow(RemoteProgram& program);
+    // Window > the module's item, by the number the menu gives it.
+    void openModuleWindow(RemoteProgram& program, const QString& module);
+    // Steps in the kinetics window (KineticsSteps.cpp): its four panes, both tool bars and the
+    // legend bar; Shift+F6 walks the panes and the View menu's toggles hide and show each.
+    void kineticsWindowByKeys(RemoteProgram& program);
     // One of the File menu's recent files ("&1 ...", "&2 ...") names that file.
     static bool hasRecentFile(const QJsonObject& menu, const QString& fileName);
     // The rows of the data list once it shows columns of that many data sets.

@@ -3,7 +3,8 @@
 // pseudo-terminal mapped to COM3. The first start logs in as Admin (changing the first password),
 // adds the instrument, opens the spectrum window, connects, scans, names the data set and saves
 // it as "first.spc"; the next start opens that file and finds the same spectrum and method,
-// exports it to the earlier package's format and opens that copy, and imports a CSV file.
+// exports it to the earlier package's format and opens that copy, and imports a CSV file; the
+// kinetics window opens beside the spectrum window.
 // Pictures of every step go to $ORVEXA_SCREENSHOTS when it is set.
 //
 // As on a laboratory's machine, root registers and an ordinary account uses the program: run as
@@ -214,6 +215,19 @@ TEST_F(WholeProgramTest, ASecondAccountLogsInToTheSameStore)
         for (const QString& folder : {other->containerHome, other->registry, other->home})
             EXPECT_NE(who->execute({QStringLiteral("ls"), folder}), 0)
                 << folder.toStdString() << " is open to another account";
+}
+
+// The kinetics module loads beside the spectrum module: its window opens from the Window menu with
+// its four panes, both tool bars and the legend bar, all by keys.
+TEST_F(WholeProgramTest, TheKineticsWindowOpensWithItsPanesAndBars)
+{
+    ASSERT_FALSE(machine->firstCurve.isEmpty()) << "the first start did not measure";
+    RemoteProgram* program = startProgram();
+    ASSERT_TRUE(program);
+    ASSERT_NO_FATAL_FAILURE(logIn(*program, kNewPassword));
+    ASSERT_TRUE(waitForMainFrame(*program));
+    ASSERT_NO_FATAL_FAILURE(kineticsWindowByKeys(*program));
+    ASSERT_NO_FATAL_FAILURE(quit(*program));
 }
 
 // A machine registry the user may change decides nothing about security: the program says why,

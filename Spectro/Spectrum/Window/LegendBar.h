@@ -1,5 +1,4 @@
-// CLegendBar: the dockable bar of the spectrum window that holds the graph legend control, with a
-// 5-pixel margin. A legend control that is not installed leaves the bar empty.
+// The legend bar of the spectrum window is the framework's CLegendBar.
 //
 // CLinksPPG: the property page that lists a document's report links as link description and
 // data set.
@@ -8,39 +7,13 @@
 #include "Common/TevUI/CSHelp.h"
 #include "Platform/Base/Export.h"
 #include "Platform/Base/WinTypes.h"
+#include "Spectro/ModuleFramework/LegendBar.h"
 
-#include <QDockWidget>
-#include <QPointer>
 #include <QStringList>
 
 class QTreeWidget;
 
 namespace Spectrum {
-
-class CDTEVLegend;
-
-class ORVEXA_EXPORT CLegendBar : public QDockWidget {
-    Q_OBJECT
-public:
-    static constexpr int kMargin = 5;
-
-    CLegendBar();
-    ~CLegendBar() override;
-
-    // Makes the bar with the legend control; the control's events go to the owner's routing. The
-    // bar exists also when the control does not.
-    BOOL Create(QWidget* owner, DWORD style, UINT id);
-    // The legend wrapper (its control may be missing).
-    CDTEVLegend* legend() const { return m_wndLegend; }
-    // The area that holds the legend.
-    QWidget* client() const;
-
-private:
-    class Client;
-    Client* m_client = nullptr;
-    CDTEVLegend* m_wndLegend = nullptr;
-    QPointer<QWidget> m_pOwner;
-};
 
 class ORVEXA_EXPORT CLinksPPG : public CCSHelpPPG {
     Q_OBJECT

@@ -100,8 +100,7 @@ void CManipView::SetActivePane(QWidget* pane, UINT titleId)
     if (CSpectrumDoc* doc = GetDocument())
         doc->ReleaseUndoContext();
     if (IsPinnedPropertySheetShown())
-        ShowInPinnedPropertySheet(controlOf(pane), windowString(IDS_PROPERTIES_CAPTION, m_strTitle), TRUE,
-                                  TRUE);
+        ShowPinnedProperties(controlOf(pane), windowString(IDS_PROPERTIES_CAPTION, m_strTitle), TRUE, TRUE);
     update();
 }
 
@@ -116,8 +115,8 @@ void CManipView::OnActivateView(BOOL activate, CSpcBaseView* activated, CSpcBase
 {
     CSpcBaseView::OnActivateView(activate, activated, deactivated);
     if (activate && activated != deactivated && IsPinnedPropertySheetShown())
-        ShowInPinnedPropertySheet(controlOf(rawEditControl()),
-                                  windowString(IDS_PROPERTIES_CAPTION, m_strTitle), TRUE, FALSE);
+        ShowPinnedProperties(controlOf(rawEditControl()), windowString(IDS_PROPERTIES_CAPTION, m_strTitle),
+                             TRUE, FALSE);
 }
 
 void CManipView::paintEvent(QPaintEvent*)

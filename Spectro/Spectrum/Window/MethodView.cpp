@@ -47,9 +47,9 @@ void CMethodView::OnActivateView(BOOL activate, CSpcBaseView* activated, CSpcBas
 {
     CSpcBaseView::OnActivateView(activate, activated, deactivated);
     if (activate && activated != deactivated && IsPinnedPropertySheetShown())
-        ShowInPinnedPropertySheet(m_pMethodCtrl ? m_pMethodCtrl->GetControlUnknown() : nullptr,
-                                  windowString(IDS_PROPERTIES_CAPTION, windowString(IDS_METHOD_TITLE)), TRUE,
-                                  FALSE);
+        ShowPinnedProperties(m_pMethodCtrl ? m_pMethodCtrl->GetControlUnknown() : nullptr,
+                             windowString(IDS_PROPERTIES_CAPTION, windowString(IDS_METHOD_TITLE)), TRUE,
+                             FALSE);
 }
 
 void CMethodView::GetActivePane(QWidget** pane, QString& title) const

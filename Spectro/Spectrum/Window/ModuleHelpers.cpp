@@ -1,38 +1,9 @@
 #include "Spectro/Spectrum/Window/ModuleHelpers.h"
 
 #include "Container/Glue/TEVContainerUtl.h"
-#include "Container/Interfaces/IPinnedOlePropertySheet.h"
-#include "Container/Interfaces/ITEVContainer.h"
 #include "Spectro/Spectrum/Document/SpectrumDoc.h"
 
-#include <QApplication>
-#include <QCursor>
-
 namespace Spectrum {
-
-namespace {
-
-ComPtr<IPinnedOlePropertySheet> pinnedSheet()
-{
-    const ComPtr<ITEVContainer> container = ComPtr<ITEVContainer>::attach(TEVGetContainer());
-    ComPtr<IPinnedOlePropertySheet> sheet;
-    if (container)
-        container->GetPinnedPropertySheet(sheet.put());
-    return sheet;
-}
-
-} // namespace
-
-BOOL ShowInPinnedPropertySheet(IUnknown* object, const QString& caption, BOOL replace, BOOL create)
-{
-    ComPtr<IPinnedOlePropertySheet> sheet = pinnedSheet();
-    if (!sheet)
-        return FALSE;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    sheet->SetObjects(object, caption, replace, create);
-    QApplication::restoreOverrideCursor();
-    return TRUE;
-}
 
 CDecPtsTask::CDecPtsTask(CSpectrumDoc* document, int newX, int oldX, int newY, int oldY,
                          const char* description)

@@ -1,6 +1,5 @@
-// Small services of the module's windows: the container's pinned property sheet (the glue's
-// IsPinnedPropertySheetShown, HidePinnedPropertySheet and ShowPinnedPropertySheet with it), and the
-// undo task of a change of the decimal places.
+// Small services of the module's windows: the undo task of a change of the decimal places. (The
+// container's pinned property sheet is the glue's: ShowPinnedProperties and its neighbours.)
 #pragma once
 
 #include "Common/TevUtil/UndoRedoTask.h"
@@ -15,10 +14,6 @@ struct IUnknown;
 namespace Spectrum {
 
 class CSpectrumDoc;
-
-// Hands the object (or none) to the pinned sheet under the caption; FALSE without a sheet.
-ORVEXA_EXPORT BOOL ShowInPinnedPropertySheet(IUnknown* object, const QString& caption, BOOL replace,
-                                             BOOL create);
 
 // Undo writes the old "XDecimals"/"YDecimals" under "Settings" and applies them to the document's
 // panes and graphs; redo the new ones.

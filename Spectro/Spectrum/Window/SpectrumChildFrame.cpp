@@ -256,7 +256,10 @@ void CSpectrumChildFrame::createBars(QWidget* owner)
             [this](UINT id) { OnCommand(id); });
 
     m_wndLegendBar = new CLegendBar;
-    m_wndLegendBar->Create(owner, 0x4100, ID_LEGEND_BAR);
+    {
+        CTEVManageState legendState(moduleResources());
+        m_wndLegendBar->Create(owner, 0x4100, ID_LEGEND_BAR, windowString(IDS_LEGEND_BAR), ID_LEGEND_CONTROL);
+    }
     if (main) {
         main->addToolBar(Qt::TopToolBarArea, m_wndToolBar);
         main->addToolBar(Qt::BottomToolBarArea, m_wndInstrumentBar);
@@ -368,7 +371,7 @@ void CSpectrumChildFrame::ShowProperties(ULONG, BOOL create)
     else if (auto* method = m_pMethodView ? m_pMethodView->methodControl() : nullptr;
              method && method == control)
         object = method->GetControlUnknown();
-    ShowInPinnedPropertySheet(object, windowString(IDS_PROPERTIES_CAPTION, title), TRUE, create);
+    ShowPinnedProperties(object, windowString(IDS_PROPERTIES_CAPTION, title), TRUE, create);
 }
 
 void CSpectrumChildFrame::SelectGraphMode(int mode)

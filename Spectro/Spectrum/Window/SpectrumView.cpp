@@ -153,8 +153,8 @@ void CSpectrumView::ShowTab(int tab, bool show)
         m_strCaption = windowString(kTabs[tab].caption);
     }
     if (graph)
-        ShowInPinnedPropertySheet(graph->GetControlUnknown(),
-                                  windowString(IDS_PROPERTIES_CAPTION, m_strCaption), TRUE, FALSE);
+        ShowPinnedProperties(graph->GetControlUnknown(), windowString(IDS_PROPERTIES_CAPTION, m_strCaption),
+                             TRUE, FALSE);
     m_pCurGraph = graph;
     if (CSpectrumDoc* doc = GetDocument())
         doc->ReleaseUndoContext();
@@ -231,8 +231,8 @@ void CSpectrumView::OnActivateView(BOOL activate, CSpcBaseView* activated, CSpcB
     if (!activate)
         return;
     if (activated != deactivated && m_pCurGraph)
-        ShowInPinnedPropertySheet(m_pCurGraph->GetControlUnknown(),
-                                  windowString(IDS_PROPERTIES_CAPTION, m_strCaption), TRUE, FALSE);
+        ShowPinnedProperties(m_pCurGraph->GetControlUnknown(),
+                             windowString(IDS_PROPERTIES_CAPTION, m_strCaption), TRUE, FALSE);
 }
 
 void CSpectrumView::GetActivePane(QWidget** pane, QString& title) const

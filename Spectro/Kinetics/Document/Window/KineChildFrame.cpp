@@ -1,0 +1,932 @@
+#include "Spectro/Kinetics/Document/Window/KineChildFrame.h"
+
+#include "Container/Glue/TEVContainerUtl.h"
+#include "Container/Interfaces/ActionCmdUI.h"
+#include "Container/Interfaces/CmdUI.h"
+#include "Container/Interfaces/IPhotometerStatus.h"
+#include "Container/Interfaces/ITEVContainer.h"
+#include "Container/Interfaces/ITEVModule.h"
+#include "Spectro/Kinetics/Document/Window/InstrumentToolBar.h"
+#include "Spectro/Kinetics/Document/Window/KineBaseView.h"
+#include "Spectro/Kinetics/Document/Window/KineWindowStrings.h"
+#include "Spectro/Kinetics/Document/Window/KineticsLibrary.h"
+#include "Spectro/Kinetics/Document/Window/KineticsModule.h"
+#include "Spectro/ModuleFramework/LegendBar.h"
+#include "Spectro/ModuleFramework/ManageState.h"
+#include "Spectro/ModuleFramework/ScanEndEvent.h"
+#include "Spectro/ModuleFramework/VariableSplitter.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+
+namespace Kinetics {
+
+namespace {
+
+using Spectrum::CTEVManageState;
+
+const QString kPaneLayout = QStringLiteral("Pane Layout");
+// The keys of one main window's kinetics frames.
+const char kKeysName[] = "kineticsAccelerators";
+
+struct PaneSlot {
+    int row, column;
+    UINT toggle;
+};
+const PaneSlot kPanes[CKineChildFrame::kPaneCount] = {
+    {0, 0, ID_VIEW_OPERATION},
+    {0, 1, ID_VIEW_MAIN_GRAPH},
+    {1, 0, ID_VIEW_INFORMATION},
+    {1, 1, ID_VIEW_ENZYME_GRAPH},
+};
+
+int paneOfToggle(UINT id)
+{
+    for (int i = 0; i < CKineChildFrame::kPaneCount; ++i)
+        if (kPanes[i].toggle == id)
+            return i;
+    return -1;
+}
+
+// The Operations menu's commands and the right each needs while security is on.
+struct Operation {
+    UINT id;
+    UINT right;
+};
+const Operation kOperations[] = {
+    {ID_OP_DATA_LIST, 6},    {ID_OP_MANIPULATE, 10},     {ID_OP_PEAK_FINDER, 7},
+    {ID_OP_POINT_FINDER, 8}, {ID_OP_PEAK_AREA, 9},       {ID_OP_SPLICER, 11},
+    {ID_OP_MAIN_TABLE, 16},  {ID_OP_ACTIVITY_TABLE, 18}, {ID_INFO_ENZYME_TABLE, 17},
+};
+
+const Operation* findOperation(UINT id)
+{
+    for (const Operation& op : kOperations)
+        if (op.id == id)
+            return &op;
+    return nullptr;
+}
+
+// The tab commands and the pane that shows each.
+struct TabCommand {
+    UINT first, last;
+    int pane;
+};
+const TabCommand kTabs[] = {
+    {ID_INFO_METHOD, ID_INFO_EVENT_TABLE, CKineChildFrame::PaneInformation},
+    {ID_TMC_GRAPH_ACTIVE, ID_TMC_GRAPH_STACKED, CKineChildFrame::PaneMainGraph},
+    {ID_ENZ_GRAPH_ACTIVE, ID_ENZ_GRAPH_CUSTOM, CKineChildFrame::PaneEnzymeGraph},
+};
+
+// The container's commands that the frame hands to its menu handler.
+using MenuCommand = HRESULT (ITEVContainerMenuHandler::*)();
+using MenuUpdate = HRESULT (ITEVContainerMenuHandler::*)(CCmdUI*);
+struct Forward {
+    UINT id;
+    MenuCommand run;
+    MenuUpdate update;
+};
+const Forward kForwards[] = {
+    {ID_INSTRUMENT_ADD, &ITEVContainerMenuHandler::OnInstrumentAdd,
+     &ITEVContainerMenuHandler::OnUpdateInstrumentAdd},
+    {ID_INSTRUMENT_REMOVE, &ITEVContainerMenuHandler::OnInstrumentRemove,
+     &ITEVContainerMenuHandler::OnUpdateInstrumentRemove},
+    {ID_INSTRUMENT_CONFIGURE, &ITEVContainerMenuHandler::OnInstrumentConfigure,
+     &ITEVContainerMenuHandler::OnUpdateInstrumentConfigure},
+    {ID_EDIT_OPTIONS, &ITEVContainerMenuHandler::OnEditOptions,
+     &ITEVContainerMenuHandler::OnUpdateEditOptions},
+    {ID_EDIT_SECURITY, &ITEVContainerMenuHandler::OnEditSecurity,
+     &ITEVContainerMenuHandler::OnUpdateEditSecurity},
+    {ID_EDIT_UNDO, &ITEVContainerMenuHandler::OnEditUndo, &ITEVContainerMenuHandler::OnUpdateEditUndo},
+    {ID_EDIT_REDO, &ITEVContainerMenuHandler::OnEditRedo, &ITEVContainerMenuHandler::OnUpdateEditRedo},
+    {ID_VIEW_TOOLBAR, &ITEVContainerMenuHandler::OnViewToolBar,
+     &ITEVContainerMenuHandler::OnUpdateViewToolBar},
+    {ID_VIEW_STATUS_BAR, &ITEVContainerMenuHandler::OnViewStatusBar,
+     &ITEVContainerMenuHandler::OnUpdateViewStatusBar},
+    {ID_VIEW_OUTPUT, &ITEVContainerMenuHandler::OnViewOutputWindow,
+     &ITEVContainerMenuHandler::OnUpdateViewOutputWindow},
+};
+
+const Forward* findForward(UINT id)
+{
+    for (const Forward& f : kForwards)
+        if (f.id == id)
+            return &f;
+    return nullptr;
+}
+
+// The kinetics tool bar: the file, edit and window commands, with the style's pictures.
+struct ToolButton {
+    UINT command;
+    QStyle::StandardPixmap picture;
+    const char* tip;
+};
+const ToolButton kToolButtons[] = {
+    {ID_FILE_OPEN, QStyle::SP_DialogOpenButton, "Open"},
+    {ID_FILE_SAVE, QStyle::SP_DialogSaveButton, "Save"},
+    {ID_FILE_PRINT, QStyle::SP_FileIcon, "Print"},
+    {0, QStyle::SP_CustomBase, nullptr},
+    {ID_EDIT_UNDO, QStyle::SP_ArrowBack, "Undo"},
+    {ID_EDIT_REDO, QStyle::SP_ArrowForward, "Redo"},
+    {0, QStyle::SP_CustomBase, nullptr},
+    {ID_EDIT_METHOD, QStyle::SP_FileDialogDetailedView, "Method"},
+    {ID_SETTINGS, QStyle::SP_FileDialogInfoView, "Settings"},
+    {ID_VIEW_PROPERTIES, QStyle::SP_FileDialogContentsView, "Properties"},
+};
+
+// The keys that the frame gives to the commands (the others are the menus').
+bool frameKey(const KineAccelerator& a)
+{
+    return (a.command >= ID_CELL_BLANK && a.command <= ID_RESET_SIPPER) || a.command == ID_NEXT_PANE;
+}
+
+QMainWindow* mainWindow()
+{
+    return qobject_cast<QMainWindow*>(TevUI::AfxGetApp() ? TevUI::AfxGetApp()->mainWindow() : nullptr);
+}
+
+} // namespace
+
+CKineChildFrame::CKineChildFrame()
+{
+    setObjectName(QStringLiteral("KineChildFrame"));
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { onFocusChanged(now); });
+}
+
+CKineChildFrame::~CKineChildFrame()
+{
+    if (m_bCreated)
+        writePaneLayout();
+    OnFrameActivation(FALSE);
+    // The bars live in the main window; they go with the frame.
+    delete m_wndToolBar.data();
+    delete m_wndInstrumentBar.data();
+    delete m_wndLegendBar.data();
+    for (QPointer<QLabel>& pane : m_statusPanes)
+        delete pane.data();
+}
+
+CKineticsDoc* CKineChildFrame::GetKineticsDoc() const
+{
+    return qobject_cast<CKineticsDoc*>(GetActiveDocument());
+}
+
+void CKineChildFrame::SetModule(IKineModPtr* module)
+{
+    m_pModule = ComPtr<IKineModPtr>(module);
+}
+
+CKineBaseView* CKineChildFrame::view(int index) const
+{
+    return index >= 0 && index < kPaneCount ? m_views[size_t(index)].data() : nullptr;
+}
+
+QWidget* CKineChildFrame::CreateClient(CKineticsDoc* document)
+{
+    CTEVManageState state(moduleResources());
+    m_client = document;
+    m_wndSplitter = new Spectrum::CVariableSplitterWnd;
+    m_wndSplitter->Create(this, ID_SPLITTER, Spectrum::CVariableSplitterWnd::ColumnsFirst);
+    m_views[PaneOperation] = new CManipView(document, m_wndSplitter);
+    m_views[PaneMainGraph] = new CMainTableGraphView(document, m_wndSplitter);
+    m_views[PaneInformation] = new CMMTableView(document, m_wndSplitter);
+    m_views[PaneEnzymeGraph] = new CKineticsGraphView(document, m_wndSplitter);
+    const QString names[kPaneCount] = {QStringLiteral("OperationPane"), QStringLiteral("TimeCourseGraphPane"),
+                                       QStringLiteral("InformationPane"), QStringLiteral("EnzymeGraphPane")};
+    for (int i = 0; i < kPaneCount; ++i) {
+        m_views[size_t(i)]->setObjectName(names[i]);
+        m_wndSplitter->AddPane(kPanes[i].row, kPanes[i].column, m_views[size_t(i)]);
+    }
+    if (document)
+        connect(document, &CKineticsDoc::frameCommand, this, [this](UINT id) { OnCommand(id); });
+    return m_wndSplitter;
+}
+
+BOOL CKineChildFrame::InitialUpdateFrame()
+{
+    if (m_bCreated)
+        return TRUE;
+    m_bCreated = true;
+    CTEVManageState state(moduleResources());
+    const ComPtr<ITEVContainer> container = ComPtr<ITEVContainer>::attach(TEVGetContainer());
+    if (container) {
+        ComPtr<IUnknown> module;
+        ComPtr<IKineModPtr> modPtr;
+        if (SUCCEEDED(container->GetModule(CLSID_KineticsModule, module.put())) && module &&
+            SUCCEEDED(module->QueryInterface(IKineModPtr::iid, modPtr.putVoid())) && modPtr)
+            modPtr->SetChildFrame(this);
+    }
+    m_regKey = std::make_unique<CKineModuleRegKey>();
+    for (int i = 0; i < kPaneCount; ++i) {
+        int shown = 1;
+        m_regKey->GetInt(SectionPaneLayout, 2 + i, shown, 1);
+        ShowPane(i, shown != 0);
+    }
+    if (m_regKey->isOpen())
+        m_wndSplitter->LoadLayout(&m_regKey->key(), kPaneLayout, true);
+
+    QWidget* owner = mainWindow();
+    createBars(owner);
+    if (container) {
+        container->AppendContainerMenus(sharedMenu());
+        if (SUCCEEDED(container->DockModuleBar(m_wndLegendBar)))
+            if (auto* main = qobject_cast<QMainWindow*>(owner)) {
+                main->addDockWidget(Qt::RightDockWidgetArea, m_wndLegendBar);
+                main->resizeDocks({m_wndLegendBar}, {160}, Qt::Horizontal);
+            }
+        for (UINT strip :
+             {UINT(IDR_KINETICS_TYPE), UINT(IDR_DATE_TIME_IMAGES), UINT(IDR_INSTRUMENT_MENU_IMAGES)})
+            container->AddMenuImages(strip);
+    }
+    m_pMenuHandler = ComPtr<ITEVContainerMenuHandler>::attach(TEVGetMenuHandler());
+
+    connectMenus();
+    installKeys();
+    SetInstrumentState(CInstrumentToolBar::NotConnected, 0, CInstrumentToolBar::NoAccessory);
+    if (QMdiArea* area = mdiArea()) {
+        connect(area, &QMdiArea::subWindowActivated, this, &CKineChildFrame::onSubWindowActivated);
+        // A first showing fills most of the work area (the views have no size of their own).
+        resize(area->size() * 9 / 10);
+    } else {
+        resize(800, 600);
+    }
+    for (const QPointer<CKineBaseView>& v : m_views)
+        v->OnInitialUpdate();
+    SetActiveView(m_views[PaneMainGraph]);
+    return TRUE;
+}
+
+void CKineChildFrame::createBars(QWidget* owner)
+{
+    auto* main = qobject_cast<QMainWindow*>(owner);
+    m_wndToolBar = new QToolBar(kineticsString(IDS_KINETICS_TOOLBAR), owner);
+    m_wndToolBar->setObjectName(QStringLiteral("KineticsToolBar"));
+    m_wndToolBar->setIconSize(QSize(16, 16));
+    for (const ToolButton& b : kToolButtons) {
+        if (b.command == 0) {
+            m_wndToolBar->addSeparator();
+            continue;
+        }
+        QAction* a = m_wndToolBar->addAction(m_wndToolBar->style()->standardIcon(b.picture),
+                                             QString::fromLatin1(b.tip));
+        a->setProperty(kCommandId, b.command);
+    }
+    connect(m_wndToolBar, &QToolBar::actionTriggered, this,
+            [this](QAction* a) { OnCommand(a->property(kCommandId).toUInt()); });
+
+    m_wndInstrumentBar = new CInstrumentToolBar(owner);
+    m_wndInstrumentBar->setWindowTitle(kineticsString(IDS_INSTRUMENT_TOOLBAR));
+    m_wndInstrumentBar->LoadCommandNames(sharedMenu());
+    connect(m_wndInstrumentBar, &CInstrumentToolBar::commandTriggered, this,
+            [this](UINT id) { OnCommand(id); });
+
+    m_wndLegendBar = new Spectrum::CLegendBar;
+    m_wndLegendBar->Create(owner, 0x4100, ID_LEGEND_BAR, kineticsString(IDS_LEGEND_CAPTION),
+                           ID_LEGEND_CONTROL);
+    m_wndLegendBar->setObjectName(QStringLiteral("KineticsLegendBar"));
+    if (main) {
+        main->addToolBar(Qt::TopToolBarArea, m_wndToolBar);
+        main->addToolBar(Qt::BottomToolBarArea, m_wndInstrumentBar);
+        m_wndToolBar->hide();
+        m_wndInstrumentBar->hide();
+        m_wndLegendBar->hide();
+    }
+}
+
+void CKineChildFrame::ActivateFrame(int showCommand)
+{
+    InitialUpdateFrame();
+    TevUI::CMDIChildWnd::ActivateFrame(showCommand);
+}
+
+// ---- Panes --------------------------------------------------------------------------------------
+
+void CKineChildFrame::ShowPane(int index, BOOL show)
+{
+    CKineBaseView* v = view(index);
+    if (!v || !m_wndSplitter)
+        return;
+    const PaneSlot& slot = kPanes[index];
+    if (show && !m_wndSplitter->GetPane(slot.row, slot.column)) {
+        v->show();
+        m_wndSplitter->AddPane(slot.row, slot.column, v);
+    } else if (!show && m_wndSplitter->GetPane(slot.row, slot.column)) {
+        v->hide();
+        m_wndSplitter->RemovePaneWindow(slot.row, slot.column);
+    }
+    m_wndSplitter->RecalcLayout();
+}
+
+BOOL CKineChildFrame::IsPaneVisible(int index) const
+{
+    if (index < 0 || index >= kPaneCount || !m_wndSplitter)
+        return FALSE;
+    return m_wndSplitter->GetPane(kPanes[index].row, kPanes[index].column) ? TRUE : FALSE;
+}
+
+int CKineChildFrame::CountOtherVisiblePanes(int index) const
+{
+    int count = 0;
+    for (int i = 0; i < kPaneCount; ++i)
+        if (i != index && IsPaneVisible(i))
+            ++count;
+    return count;
+}
+
+void CKineChildFrame::writePaneLayout()
+{
+    if (!m_regKey || !m_wndSplitter)
+        return;
+    if (m_regKey->isOpen())
+        m_wndSplitter->SaveLayout(m_regKey->key(), kPaneLayout);
+    for (int i = 0; i < kPaneCount; ++i)
+        m_regKey->SetInt(SectionPaneLayout, 2 + i, IsPaneVisible(i) ? 1 : 0);
+}
+
+void CKineChildFrame::ActivateNextPane()
+{
+    const int current =
+        std::max(0, int(std::find(m_views.begin(), m_views.end(), m_pActiveView) - m_views.begin()));
+    for (int step = 1; step <= kPaneCount; ++step) {
+        const int next = (current + step) % kPaneCount;
+        if (IsPaneVisible(next)) {
+            m_views[size_t(next)]->setFocus(Qt::ShortcutFocusReason);
+            SetActiveView(m_views[size_t(next)]);
+            return;
+        }
+    }
+}
+
+BOOL CKineChildFrame::ApplyDecimalsToViews()
+{
+    BOOL all = TRUE;
+    for (const QPointer<CKineBaseView>& v : m_views)
+        if (v && !v->ApplyDecimals())
+            all = FALSE;
+    return all;
+}
+
+BOOL CKineChildFrame::ApplyMiscSettingsToViews()
+{
+    BOOL all = TRUE;
+    for (const QPointer<CKineBaseView>& v : m_views)
+        if (v && !v->ApplyMiscSettings())
+            all = FALSE;
+    return all;
+}
+
+BOOL CKineChildFrame::ApplyMethodToViews()
+{
+    BOOL all = TRUE;
+    for (const QPointer<CKineBaseView>& v : m_views)
+        if (v && !v->ApplyMethod())
+            all = FALSE;
+    return all;
+}
+
+// ---- Bars and the instrument state --------------------------------------------------------------
+
+void CKineChildFrame::ShowModuleBars(BOOL show)
+{
+    if (!mainWindow())
+        return;
+    for (QWidget* bar :
+         {static_cast<QWidget*>(m_wndToolBar.data()), static_cast<QWidget*>(m_wndInstrumentBar.data()),
+          static_cast<QWidget*>(m_wndLegendBar.data())})
+        if (bar)
+            bar->setVisible(show);
+    if (CKineticsDoc* doc = GetKineticsDoc())
+        if (IPhotometerStatus* status = doc->GetPhotometerStatus())
+            status->Show(show, FALSE);
+}
+
+void CKineChildFrame::SetInstrumentState(int state, int subState, int mode)
+{
+    if (!m_wndInstrumentBar)
+        return;
+    m_wndInstrumentBar->SetState(state, subState, mode);
+    m_wndInstrumentBar->UpdateButtons();
+    m_wndInstrumentBar->UpdateMenu(sharedMenu());
+    QList<quint16> hidden;
+    m_wndInstrumentBar->GetHiddenCommands(hidden);
+    m_accelerators.LoadFiltered(IDR_KINETICS_TYPE, hidden);
+    updateToolBars();
+}
+
+void CKineChildFrame::GetInstrumentState(int& state, int& subState, int& mode) const
+{
+    state = subState = mode = 0;
+    if (m_wndInstrumentBar)
+        m_wndInstrumentBar->GetState(state, subState, mode);
+}
+
+UINT CKineChildFrame::CommandOfKey(QKeyCombination key) const
+{
+    const QList<UINT> commands = m_accelerators.commandsOf(key);
+    return commands.isEmpty() ? 0 : commands.front();
+}
+
+void CKineChildFrame::installKeys()
+{
+    QMdiArea* area = mdiArea();
+    QWidget* host = area ? area->window() : this;
+    if (!host->findChild<QShortcut*>(QLatin1String(kKeysName), Qt::FindDirectChildrenOnly)) {
+        QPointer<QMdiArea> keysArea(area);
+        QList<QKeyCombination> keys;
+        for (const KineAccelerator& a : CKineAcceleratorTable::moduleTable())
+            if (frameKey(a) && !keys.contains(a.key))
+                keys.append(a.key);
+        for (QKeyCombination key : keys) {
+            auto* shortcut = new QShortcut(QKeySequence(key), host);
+            shortcut->setObjectName(QLatin1String(kKeysName));
+            shortcut->setContext(Qt::WindowShortcut);
+            connect(shortcut, &QShortcut::activated, host, [host, keysArea, key] {
+                auto* frame = qobject_cast<CKineChildFrame*>(
+                    keysArea ? static_cast<QWidget*>(keysArea->activeSubWindow()) : host);
+                if (!frame || !frame->isVisible())
+                    return;
+                if (const UINT command = frame->CommandOfKey(key)) {
+                    CCmdUI ui(command);
+                    if (frame->OnUpdateCommand(command, &ui) && ui.enabled())
+                        frame->OnCommand(command);
+                }
+            });
+        }
+    }
+    updateKeys();
+}
+
+void CKineChildFrame::updateKeys()
+{
+    QMdiArea* area = mdiArea();
+    if (!area)
+        return;
+    // The keys are on while a shown kinetics window is the area's active one.
+    auto* frame = qobject_cast<CKineChildFrame*>(area->activeSubWindow());
+    const bool on = frame && !frame->isHidden();
+    for (QShortcut* key :
+         area->window()->findChildren<QShortcut*>(QLatin1String(kKeysName), Qt::FindDirectChildrenOnly))
+        key->setEnabled(on);
+}
+
+// ---- Commands -----------------------------------------------------------------------------------
+
+BOOL CKineChildFrame::rightEnabled(UINT right) const
+{
+    ComPtr<ISecurity> security = m_pModule ? m_pModule.as<ISecurity>() : ComPtr<ISecurity>();
+    return security ? (security->IsTokenEnabled(right) ? TRUE : FALSE) : TRUE;
+}
+
+BOOL CKineChildFrame::IsOperationAllowed(UINT id) const
+{
+    CKineticsDoc* doc = GetKineticsDoc();
+    if (!doc || !doc->IsSecurityEnabled())
+        return TRUE;
+    const Operation* op = findOperation(id);
+    return op ? rightEnabled(op->right) : FALSE;
+}
+
+void CKineChildFrame::toggleBar(QWidget* bar)
+{
+    if (bar)
+        bar->setVisible(!bar->isVisible());
+}
+
+bool CKineChildFrame::postToMainFrame(UINT id)
+{
+    QPointer<TevUI::CMDIFrameWnd> main(GetMDIFrame());
+    CCmdUI probe(id);
+    if (!main || !main->OnUpdateCommand(id, &probe))
+        return false;
+    QMetaObject::invokeMethod(
+        main,
+        [main, id] {
+            if (main)
+                main->OnCommand(id);
+        },
+        Qt::QueuedConnection);
+    return true;
+}
+
+void CKineChildFrame::OnOperation(UINT id)
+{
+    // The pane's controls come with the Operation pane; the command brings the pane forward.
+    if (id == ID_INFO_ENZYME_TABLE)
+        ShowPane(PaneInformation, TRUE);
+    else
+        ShowPane(PaneOperation, TRUE);
+}
+
+void CKineChildFrame::OnUpdateOperation(UINT id, CCmdUI* ui)
+{
+    CKineticsDoc* doc = GetKineticsDoc();
+    if (id == ID_INFO_ENZYME_TABLE) {
+        if (doc)
+            ui->Enable(IsOperationAllowed(id));
+        return;
+    }
+    if (!doc || !doc->GetTimeCourseManager()->HasFiles()) {
+        ui->Enable(FALSE);
+        return;
+    }
+    if (id == ID_OP_SPLICER && doc->IsGLPMode()) {
+        ui->Enable(FALSE);
+        return;
+    }
+    ui->Enable(IsOperationAllowed(id));
+}
+
+BOOL CKineChildFrame::OnCommand(UINT id)
+{
+    CTEVManageState state(moduleResources());
+    BOOL handled = TRUE;
+    if (CKineBaseView::isViewCommand(id)) {
+        if (m_pActiveView)
+            m_pActiveView->OnCommand(id);
+    } else if (const Forward* forward = findForward(id)) {
+        if (m_pMenuHandler)
+            (m_pMenuHandler.get()->*forward->run)();
+    } else if (findOperation(id)) {
+        CCmdUI ui(id);
+        OnUpdateOperation(id, &ui);
+        if (ui.enabled())
+            OnOperation(id);
+    } else if (const int pane = paneOfToggle(id); pane >= 0) {
+        // The last visible pane stays.
+        if (!IsPaneVisible(pane) || CountOtherVisiblePanes(pane) != 0)
+            ShowPane(pane, !IsPaneVisible(pane));
+    } else {
+        const TabCommand* tab = nullptr;
+        for (const TabCommand& t : kTabs)
+            if (id >= t.first && id <= t.last)
+                tab = &t;
+        if (tab) {
+            ShowPane(tab->pane, TRUE);
+        } else {
+            switch (id) {
+            case ID_VIEW_INSTRUMENT_BAR:
+                toggleBar(m_wndInstrumentBar);
+                break;
+            case ID_VIEW_KINETICS_BAR:
+                toggleBar(m_wndToolBar);
+                break;
+            case ID_TMC_GRAPH_LEGEND:
+                toggleBar(m_wndLegendBar);
+                break;
+            case ID_NEXT_PANE:
+                ActivateNextPane();
+                break;
+            default:
+                // What the window does not run is the main frame's (Exit, say), once this command
+                // has returned.
+                handled = postToMainFrame(id) ? TRUE : FALSE;
+                break;
+            }
+        }
+    }
+    updateToolBars();
+    return handled;
+}
+
+BOOL CKineChildFrame::OnUpdateCommand(UINT id, CCmdUI* ui)
+{
+    if (!ui)
+        return FALSE;
+    if (CKineBaseView::isViewCommand(id)) {
+        if (!m_pActiveView || !m_pActiveView->OnUpdateCommand(id, ui))
+            ui->Enable(FALSE);
+        return TRUE;
+    }
+    if (const Forward* forward = findForward(id)) {
+        if (m_pMenuHandler)
+            (m_pMenuHandler.get()->*forward->update)(ui);
+        else
+            ui->Enable(FALSE);
+        return TRUE;
+    }
+    if (findOperation(id)) {
+        OnUpdateOperation(id, ui);
+        return TRUE;
+    }
+    if (const int pane = paneOfToggle(id); pane >= 0) {
+        ui->SetCheck(IsPaneVisible(pane) ? 1 : 0);
+        ui->Enable(CountOtherVisiblePanes(pane) != 0 ? TRUE : FALSE);
+        return TRUE;
+    }
+    for (const TabCommand& t : kTabs)
+        if (id >= t.first && id <= t.last) {
+            ui->Enable(TRUE);
+            return TRUE;
+        }
+    switch (id) {
+    case ID_VIEW_INSTRUMENT_BAR:
+    case ID_VIEW_KINETICS_BAR:
+    case ID_TMC_GRAPH_LEGEND: {
+        QWidget* bar = id == ID_VIEW_INSTRUMENT_BAR ? static_cast<QWidget*>(m_wndInstrumentBar)
+                       : id == ID_VIEW_KINETICS_BAR ? static_cast<QWidget*>(m_wndToolBar)
+                                                    : static_cast<QWidget*>(m_wndLegendBar);
+        ui->SetCheck(bar && bar->isVisible() ? 1 : 0);
+        ui->Enable(TRUE);
+        return TRUE;
+    }
+    case ID_NEXT_PANE:
+        ui->Enable(TRUE);
+        return TRUE;
+    case ID_FILE_NEW:
+        // The module offers no new document.
+        ui->Enable(FALSE);
+        return TRUE;
+    default:
+        return GetMDIFrame() && GetMDIFrame()->OnUpdateCommand(id, ui) ? TRUE : FALSE;
+    }
+}
+
+void CKineChildFrame::UpdateActions(const QList<QAction*>& actions)
+{
+    for (QAction* a : actions) {
+        const UINT id = a->property(kCommandId).toUInt();
+        if (id == 0)
+            continue;
+        CActionCmdUI ui(a, id);
+        if (!OnUpdateCommand(id, &ui))
+            ui.Enable(FALSE); // the document's commands come with its later parts
+    }
+}
+
+void CKineChildFrame::updateToolBars()
+{
+    if (m_wndToolBar)
+        UpdateActions(m_wndToolBar->actions());
+    if (m_wndInstrumentBar)
+        UpdateActions(m_wndInstrumentBar->actions());
+}
+
+void CKineChildFrame::connectMenus()
+{
+    QMenuBar* menu = sharedMenu();
+    if (!menu)
+        return;
+    for (QMenu* popup : menu->findChildren<QMenu*>()) {
+        if (!popup->property("kineticsMenu").toBool())
+            continue;
+        connect(popup, &QMenu::aboutToShow, this, [this, popup] {
+            if (isActiveFrame() || !mdiArea())
+                UpdateActions(popup->actions());
+        });
+        connect(popup, &QMenu::triggered, this, [this, popup](QAction* a) {
+            if ((isActiveFrame() || !mdiArea()) && popup->actions().contains(a))
+                OnCommand(a->property(kCommandId).toUInt());
+        });
+    }
+}
+
+// ---- Activation and status panes ----------------------------------------------------------------
+
+bool CKineChildFrame::isActiveFrame() const
+{
+    QMdiArea* area = mdiArea();
+    return area && area->activeSubWindow() == this;
+}
+
+void CKineChildFrame::onSubWindowActivated(QMdiSubWindow* window)
+{
+    // A hidden frame may stay the area's active one; it is not the window the user works in.
+    if (window == this && !m_bActive && !isHidden())
+        OnFrameActivation(TRUE);
+    else if (window != this && m_bActive)
+        OnFrameActivation(FALSE);
+    updateKeys();
+}
+
+void CKineChildFrame::setVisible(bool visible)
+{
+    // Shown and hidden also while the main window is not on screen yet (no show or hide events).
+    TevUI::CMDIChildWnd::setVisible(visible);
+    if (!visible && m_bActive)
+        OnFrameActivation(FALSE);
+    else if (visible && !m_bActive && isActiveFrame())
+        OnFrameActivation(TRUE);
+    updateKeys();
+}
+
+void CKineChildFrame::OnFrameActivation(BOOL active)
+{
+    m_bActive = active != FALSE;
+    showStatusPanes(m_bActive);
+    if (m_bCreated)
+        ShowModuleBars(active);
+    CKineticsDoc* doc = GetKineticsDoc();
+    if (active) {
+        // Without the Properties right the sheet goes while this window is the active one.
+        if (doc && !doc->IsRightEnabled(RightProperties)) {
+            if (IsPinnedPropertySheetShown()) {
+                HidePinnedPropertySheet();
+                m_bSheetHidden = TRUE;
+            }
+        } else if (m_pActiveView) {
+            // Coming from another window: the pane takes the sheet and the undo context.
+            m_pActiveView->OnActivateView(TRUE, m_pActiveView, nullptr);
+        }
+        updateToolBars();
+    } else if (m_bSheetHidden) {
+        ShowPinnedPropertySheet();
+        m_bSheetHidden = FALSE;
+    }
+}
+
+int CKineChildFrame::ActiveDataSetPaneWidth(int textWidth, int barWidth, int cellPaneWidth,
+                                            int firstPaneTextWidth)
+{
+    int width = textWidth;
+    if (barWidth > firstPaneTextWidth)
+        width = std::min(width, barWidth - cellPaneWidth - firstPaneTextWidth - 30);
+    return std::max(0, width);
+}
+
+QString CKineChildFrame::activeDataSetText() const
+{
+    // The active data set comes with the time-course views; until then there is none.
+    return kineticsString(IDS_STATUS_ACTIVE_DATA_SET).replace(QLatin1String("%s"), kineticsString(IDS_NONE));
+}
+
+void CKineChildFrame::showStatusPanes(bool show)
+{
+    QMainWindow* main = mainWindow();
+    if (!main)
+        return;
+    const UINT ids[] = {ID_STATUS_ACTIVE_DATA_SET, ID_STATUS_CELL};
+    for (int i = 0; i < 2; ++i) {
+        QPointer<QLabel>& pane = m_statusPanes[i];
+        if (!show) {
+            if (pane) {
+                main->statusBar()->removeWidget(pane);
+                pane->hide();
+            }
+            continue;
+        }
+        if (!pane) {
+            pane = new QLabel;
+            pane->setObjectName(QString::number(ids[i]));
+        }
+        main->statusBar()->addPermanentWidget(pane);
+        pane->show();
+    }
+    if (show)
+        refreshStatusPanes();
+}
+
+void CKineChildFrame::refreshStatusPanes()
+{
+    QMainWindow* main = mainWindow();
+    QLabel* pane = m_statusPanes[0];
+    if (!main || !pane)
+        return;
+    const QString text = activeDataSetText();
+    const QFontMetrics metrics(pane->font());
+    const int cell = m_statusPanes[1] ? m_statusPanes[1]->width() : 0;
+    const int width =
+        ActiveDataSetPaneWidth(metrics.horizontalAdvance(text), main->statusBar()->width(), cell,
+                               metrics.horizontalAdvance(main->statusBar()->currentMessage()));
+    pane->setFixedWidth(width);
+    pane->setText(text);
+}
+
+QList<QLabel*> CKineChildFrame::statusPanes() const
+{
+    QList<QLabel*> panes;
+    for (const QPointer<QLabel>& pane : m_statusPanes)
+        if (pane)
+            panes.append(pane);
+    return panes;
+}
+
+void CKineChildFrame::onFocusChanged(QWidget* now)
+{
+    for (QWidget* w = now; w && w != this; w = w->parentWidget())
+        if (auto* v = qobject_cast<CKineBaseView*>(w)) {
+            if (std::find(m_views.begin(), m_views.end(), v) != m_views.end())
+                SetActiveView(v);
+            return;
+        }
+}
+
+void CKineChildFrame::SetActiveView(CKineBaseView* v)
+{
+    CKineBaseView* old = m_pActiveView;
+    if (v == old)
+        return;
+    m_pActiveView = v;
+    if (old)
+        old->OnActivateView(FALSE, v, old);
+    if (v)
+        v->OnActivateView(TRUE, v, old);
+    for (const QPointer<CKineBaseView>& each : m_views)
+        if (each)
+            each->update();
+}
+
+// ---- Messages -----------------------------------------------------------------------------------
+
+bool CKineChildFrame::event(QEvent* event)
+{
+    if (event->type() == TEV_CONTAINER_EVENT) {
+        OnContainerEvent(static_cast<TEVContainerEvent*>(event)->code());
+        return true;
+    }
+    if (event->type() == CKineWorkerEvent::kType) {
+        OnWorkerMessage(*static_cast<CKineWorkerEvent*>(event));
+        return true;
+    }
+    if (event->type() == Spectrum::CInstrumentNotifyEvent::kType) {
+        auto* e = static_cast<Spectrum::CInstrumentNotifyEvent*>(event);
+        OnWorkerMessage(CKineWorkerEvent(CKineWorkerEvent::MeasurementDone, e->wParam, e->lParam));
+        return true;
+    }
+    return TevUI::CMDIChildWnd::event(event);
+}
+
+void CKineChildFrame::OnWorkerMessage(const CKineWorkerEvent& message)
+{
+    CKineticsDoc* doc = GetKineticsDoc();
+    switch (message.message) {
+    case CKineWorkerEvent::MeasurementDone:
+        emit measurementDone(message.wParam, message.lParam);
+        break;
+    case CKineWorkerEvent::CellMoved:
+        if (doc)
+            doc->SetInstrumentCell(int(message.wParam));
+        break;
+    case CKineWorkerEvent::ShowText:
+        if (doc)
+            doc->ShowPhotometerText(UINT(message.wParam));
+        break;
+    case CKineWorkerEvent::AcquisitionPaused:
+        emit acquisitionPaused();
+        break;
+    case CKineWorkerEvent::NotConnected:
+        SetInstrumentState(CInstrumentToolBar::NotConnected, 0, CInstrumentToolBar::NoAccessory);
+        break;
+    default:
+        break;
+    }
+}
+
+void CKineChildFrame::restartStatusBar()
+{
+    if (CKineticsDoc* doc = GetKineticsDoc())
+        if (IPhotometerStatus* status = doc->GetPhotometerStatus()) {
+            status->StopUpdate();
+            status->StartUpdate();
+        }
+}
+
+void CKineChildFrame::OnContainerEvent(int code)
+{
+    // The automatic save and the instrument's wrapper join with the document's file commands and
+    // measuring; the status bar polls the current instrument again.
+    switch (code) {
+    case TEV_EVENT_INSTRUMENT_CHANGED:
+    case TEV_EVENT_INSTRUMENT_UPDATED:
+        restartStatusBar();
+        break;
+    default:
+        break;
+    }
+}
+
+void CKineChildFrame::closeEvent(QCloseEvent* event)
+{
+    // The document closes its frame for good; the user's close only hides the frame.
+    if (!GetActiveDocument()) {
+        TevUI::CMDIChildWnd::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    bool otherVisible = false;
+    if (QMdiArea* area = mdiArea())
+        for (QMdiSubWindow* w : area->subWindowList())
+            if (w != this && w->isVisible() && qobject_cast<TevUI::CMDIChildWnd*>(w))
+                otherVisible = true;
+    if (!otherVisible) {
+        m_bWasZoomed = isMaximized();
+        if (m_bWasZoomed)
+            showNormal();
+    }
+    ActivateFrame(TevUI::SW_HIDE);
+    if (m_bClosedOnce)
+        if (auto* main = qobject_cast<TevUI::CMDIFrameWnd*>(mainWindow()))
+            main->OnUpdateFrameTitle(true);
+    m_bClosedOnce = true;
+    hide();
+}
+
+} // namespace Kinetics

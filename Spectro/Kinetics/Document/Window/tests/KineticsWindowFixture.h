@@ -1,0 +1,126 @@
+// What the kinetics window's tests share: an application with its MDI main frame, a container
+// with the module's key, the pinned sheet and the real module object, and the module's template
+// making the document with its frame.
+#pragma once
+
+#include "Common/TevUI/DocView.h"
+#include "Common/TevUtil/RecordingMessageService.h"
+#include "Container/Interfaces/CmdUI.h"
+#include "Container/Interfaces/IPinnedOlePropertySheet.h"
+#include "Platform/Registry/Registry.h"
+#include "Spectro/Kinetics/Document/KineticsDoc.h"
+#include "Spectro/Kinetics/Document/Window/KineChildFrame.h"
+#include "Spectro/Kinetics/Document/Window/KineticsModule.h"
+#include "Testing/ContainerFakes/ContainerFakes.h"
+#include "Testing/TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QMdiArea>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace KineticsWindowTesting {
+
+using namespace Kinetics;
+
+// An undo manager that counts the releases of the current context.
+class CountingUndoManager : public Platform::Com::ComObject<ITEVUndoManager> {
+public:
+    int releases = 0;
+    HRESULT AddTask(LONG, ITEVUndoRedo*, LONG) override { return S_OK; }
+    HRESULT Reserved(LONG, LONG, LONG) override { return S_OK; }
+    HRESULT RemoveAll(LONG, LONG) override { return S_OK; }
+    HRESULT UndoTo(ITEVUndoRedo*, LONG) override { return S_OK; }
+    HRESULT RedoTo(ITEVUndoRedo*, LONG) override { return S_OK; }
+    HRESULT ReleaseContext(LONG) override
+    {
+        ++releases;
+        return S_OK;
+    }
+    HRESULT EnumUndo(IEnumTEVUndoRedo**, LONG) override { return E_NOTIMPL; }
+    HRESULT EnumRedo(IEnumTEVUndoRedo**, LONG) override { return E_NOTIMPL; }
+    HRESULT GetUndoDescription(BSTR*, LONG) override { return E_NOTIMPL; }
+    HRESULT GetRedoDescription(BSTR*, LONG) override { return E_NOTIMPL; }
+    HRESULT NewContext(LONG*) override { return E_NOTIMPL; }
+    HRESULT NewTaskId(LONG* id) override
+    {
+        *id = 1;
+        return S_OK;
+    }
+};
+
+class KineticsWindowTest : public Testing::TempEnvTest {
+protected:
+    void SetUp() override
+    {
+        TempEnvTest::SetUp();
+        ASSERT_EQ(Platform::Registry::Key::currentUser().create(QStringLiteral("Software\\Test\\Kinetics"),
+                                                                moduleKey),
+                  ERROR_SUCCESS);
+        container->securityEnable = 0;
+        container->glpCompliant = 0;
+        container->addModule(CLSID_KineticsModule, ComPtr<IUnknown>(module->unknown()), moduleKey);
+        container->answerInterface(IPinnedOlePropertySheet::iid, ComPtr<IUnknown>(sheet->unknown()));
+        services = std::make_unique<Testing::ScopedContainerServices>(
+            TEVContainerServices{container, {}, ComPtr<ITEVUndoManager>(undo.get()), {}});
+        app = std::make_unique<TevUI::CWinApp>();
+        main = std::make_unique<TevUI::CMDIFrameWnd>();
+        main->resize(900, 700);
+        app->setMainWindow(main.get());
+        module->Initialize(0);
+    }
+    void TearDown() override
+    {
+        if (app)
+            app->DeleteDocTemplates();
+        flushDeletes();
+        main.reset();
+        app.reset();
+        flushDeletes();
+        services.reset();
+        TempEnvTest::TearDown();
+    }
+    static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    TevUI::CDocTemplate* kineticsTemplate() const { return app->docTemplates().front().get(); }
+    // The document with its frame made and shown.
+    CKineticsDoc* openWindow()
+    {
+        auto* doc = qobject_cast<CKineticsDoc*>(kineticsTemplate()->OpenDocumentFile(QString(), true));
+        EXPECT_NE(doc, nullptr);
+        return doc;
+    }
+    static CKineChildFrame* frameOf(CKineticsDoc* doc)
+    {
+        for (QWidget* w = doc ? doc->GetFirstView() : nullptr; w; w = w->parentWidget())
+            if (auto* frame = qobject_cast<CKineChildFrame*>(w))
+                return frame;
+        return nullptr;
+    }
+    void closeDocument(CKineticsDoc* doc)
+    {
+        doc->OnCloseDocument();
+        flushDeletes();
+    }
+    // Runs the update handler of a command.
+    static CCmdUI update(CKineChildFrame* frame, UINT id)
+    {
+        CCmdUI ui(id);
+        frame->OnUpdateCommand(id, &ui);
+        return ui;
+    }
+
+    TevUtil::ScopedRecordingMessages messages;
+    Platform::Registry::Key moduleKey;
+    ComPtr<Testing::FakeContainer> container = Testing::FakeContainer::create();
+    ComPtr<CKineticsModule> module{new CKineticsModule};
+    ComPtr<Testing::RecordingPinnedSheet> sheet{new Testing::RecordingPinnedSheet};
+    ComPtr<CountingUndoManager> undo{new CountingUndoManager};
+    std::unique_ptr<Testing::ScopedContainerServices> services;
+    std::unique_ptr<TevUI::CWinApp> app;
+    std::unique_ptr<TevUI::CMDIFrameWnd> main;
+};
+
+} // namespace KineticsWindowTesting

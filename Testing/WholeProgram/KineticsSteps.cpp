@@ -1,0 +1,68 @@
+// The kinetics window's steps of the whole-program tests, by keys alone.
+#include "Testing/Wait.h"
+#include "Testing/WholeProgram/WholeProgramFixture.h"
+
+namespace WholeProgram {
+
+namespace {
+
+struct PaneToggle {
+    const char* key;  // the View menu's mnemonic
+    const char* name; // the pane's object name
+};
+// In the splitter's order: Operation, time-course graph, information, enzyme graph.
+const PaneToggle kPanes[] = {
+    {"E", "OperationPane"}, {"G", "TimeCourseGraphPane"}, {"F", "InformationPane"}, {"Z", "EnzymeGraphPane"}};
+
+} // namespace
+
+void WholeProgramTest::kineticsWindowByKeys(RemoteProgram& program)
+{
+    ASSERT_NO_FATAL_FAILURE(openModuleWindow(program, QStringLiteral("Kinetics")));
+    ASSERT_TRUE(Testing::waitFor(
+        [&] { return text(program, QStringLiteral("23090")) == QStringLiteral("Active Data Set: None"); },
+        60s))
+        << program.state().describe().toStdString();
+    for (const PaneToggle& pane : kPanes)
+        EXPECT_FALSE(widget(program, QString::fromLatin1(pane.name)).isEmpty()) << pane.name;
+    for (const char* bar : {"KineticsToolBar", "KineticsInstrumentToolBar", "KineticsLegendBar"})
+        EXPECT_FALSE(widget(program, QString::fromLatin1(bar)).isEmpty()) << bar;
+    // Not connected: the basic commands with Connect and Disconnect.
+    EXPECT_TRUE(toolButton(program, QStringLiteral("Connect")));
+    EXPECT_TRUE(toolButton(program, QStringLiteral("Cell Blank")));
+    shot(program, QStringLiteral("kinetics-window"), true);
+
+    // Shift+F6 walks the panes in order from the one that has the focus.
+    const WindowState opened = program.state();
+    int at = -1;
+    for (int i = 0; i < 4; ++i)
+        if (opened.focusName() == QString::fromLatin1(kPanes[i].name))
+            at = i;
+    ASSERT_GE(at, 0) << opened.describe().toStdString();
+    for (int step = 1; step <= 4; ++step) {
+        const QString name = QString::fromLatin1(kPanes[(at + step) % 4].name);
+        ASSERT_TRUE(program.key(QStringLiteral("Shift+F6")));
+        ASSERT_TRUE(program.waitUntil([&](const WindowState& s) { return s.focusName() == name; }))
+            << name.toStdString() << "\n"
+            << program.last().describe().toStdString();
+    }
+    shot(program, QStringLiteral("kinetics-pane-walked"), true);
+
+    // Each View toggle hides its pane and shows it again.
+    for (const PaneToggle& pane : kPanes) {
+        const QString name = QString::fromLatin1(pane.name);
+        for (const bool shown : {false, true}) {
+            ASSERT_TRUE(program.key(QStringLiteral("Alt+V")));
+            ASSERT_TRUE(program.waitUntil([](const WindowState& s) {
+                return s.activeClass() == QStringLiteral("QMenu");
+            })) << program.last().describe().toStdString();
+            ASSERT_TRUE(program.key(QString::fromLatin1(pane.key)));
+            ASSERT_TRUE(Testing::waitFor([&] { return widget(program, name).isEmpty() != shown; }, 30s))
+                << name.toStdString() << (shown ? " not shown again" : " not hidden");
+            if (!shown)
+                shot(program, QStringLiteral("kinetics-without-") + name, true);
+        }
+    }
+}
+
+} // namespace WholeProgram
