@@ -24,8 +24,8 @@
 #include <QStringList>
 
 #include <atomic>
-#include <deque>
 #include <cmath>
+#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
