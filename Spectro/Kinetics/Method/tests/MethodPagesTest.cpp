@@ -263,6 +263,16 @@ TEST_F(MethodPagesTest, FileOptions)
     auto* name = page.fileNameEdit();
     auto* analyst = qobject_cast<QLineEdit*>(control(&page, CFileOptionPPG::IDC_ANALYST));
 
+    // The time key inserts into the comments (and the analyst), never into the file name.
+    auto* comments = qobject_cast<QPlainTextEdit*>(control(&page, CFileOptionPPG::IDC_COMMENTS));
+    comments->setFocus();
+    QTest::keyClick(comments, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_FALSE(comments->toPlainText().isEmpty());
+    name->setFocus();
+    const QString typedName = name->text();
+    QTest::keyClick(name, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(name->text(), typedName);
+
     // An empty name at OK: the numbered base, the counter restarted.
     name->clear();
     page.OnOK();
