@@ -4,6 +4,7 @@
 #include "Common/TevUtil/IntlDateTime.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPainter>
@@ -110,6 +111,24 @@ BOOL CDateTimeToolBar::OnInsertDateTime(UINT command, QWidget* edit) const
     else
         return FALSE;
     return TRUE;
+}
+
+void CDateTimeToolBar::TrackFocus(QWidget* dialog)
+{
+    connect(qApp, &QApplication::focusChanged, this, [this, dialog](QWidget*, QWidget* now) {
+        if (now && dialog->isAncestorOf(now) && !isAncestorOf(now))
+            m_lastFocus = now;
+    });
+}
+
+BOOL CDateTimeToolBar::InsertIntoFocused(UINT command, const QList<QWidget*>& edits) const
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && isAncestorOf(focus))
+        focus = m_lastFocus;
+    if (!focus || !edits.contains(focus))
+        return FALSE;
+    return OnInsertDateTime(command, focus);
 }
 
 } // namespace Spectrum

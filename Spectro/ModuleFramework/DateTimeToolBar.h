@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QKeySequence>
 #include <QList>
+#include <QPointer>
 #include <QToolBar>
 
 #include <functional>
@@ -37,6 +38,12 @@ public:
     BOOL OnInsertDateTime(UINT command, QWidget* edit) const;
     // Where the current time comes from (the local time when none is set).
     void SetClock(Clock clock) { m_clock = std::move(clock); }
+    // The buttons take the focus when clicked: from now on the bar remembers which control of the
+    // dialog had it last, outside the bar.
+    void TrackFocus(QWidget* dialog);
+    // Inserts for the command into the control that has (or, before a button, had) the focus when
+    // it is one of edits; FALSE (nothing inserted) otherwise.
+    BOOL InsertIntoFocused(UINT command, const QList<QWidget*>& edits) const;
 
 signals:
     // A button was pressed: its command id.
@@ -45,6 +52,7 @@ signals:
 private:
     QList<DateTimeButton> m_buttons;
     Clock m_clock;
+    QPointer<QWidget> m_lastFocus;
 };
 
 } // namespace Spectrum

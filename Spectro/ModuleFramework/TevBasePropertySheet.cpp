@@ -360,7 +360,7 @@ int CTEVBasePropertySheet::DoModal()
     return answer;
 }
 
-void CTEVBasePropertySheet::showMessage(UINT id, const QString& detail)
+void CTEVBasePropertySheet::ShowSheetMessage(UINT id, const QString& detail)
 {
     Platform::Resources::ResourceScope scope(m_moduleResources);
     frameworkMessage(id, MB_OK | (id == IDS_OTHER_INSTRUMENT_TYPE ? 0 : MB_ICONEXCLAMATION), this, detail);

@@ -78,6 +78,10 @@ public:
     const QString& fileName() const { return m_strFileName; }
 
 protected:
+    // Shows one of the framework's messages (IDS_OTHER_INSTRUMENT_TYPE, IDS_SAVE_CONFIG_FAILED,
+    // IDS_LOAD_CONFIG_FAILED, IDS_INIT_CONFIG_FAILED) with the detail on a line of its own; a module
+    // shows its own texts instead.
+    virtual void ShowSheetMessage(UINT id, const QString& detail);
     void AddInstrumentPages();
     void RemoveInstrumentPages();
 
@@ -96,7 +100,7 @@ private:
     bool isConfigFile(const QString& path);
     HRESULT writeFile(IStorage* root);
     HRESULT readFile(IStorage* root, DWORD streamMode);
-    void showMessage(UINT id, const QString& detail = {});
+    void showMessage(UINT id, const QString& detail = {}) { ShowSheetMessage(id, detail); }
 
     std::vector<std::unique_ptr<CModuleBasePropPage>> m_pages;
     std::vector<std::vector<DriverPage>> m_pageGroups;

@@ -1,19 +1,12 @@
-// CSampPrepPPG "样品准备": free notes on how the sample was prepared (weight, volume, dilution,
-// optical path length, additional information). They travel with the method in
-// "SamplePrepStream" and appear in the method text. The date and time buttons insert into the
-// additional-information box while the focus is there.
+// CSampPrepPPG "样品准备": the spectrum module's sample preparation page (the framework's page with
+// the spectrum module's layout): the notes travel with the method in "SamplePrepStream".
 #pragma once
 
-#include "Spectro/ModuleFramework/ModuleBasePropPage.h"
-
-class QLineEdit;
-class QPlainTextEdit;
+#include "Spectro/ModuleFramework/SampPrepPage.h"
 
 namespace Spectrum {
 
-class CDateTimeToolBar;
-
-class CSampPrepPPG : public CModuleBasePropPage {
+class CSampPrepPPG : public CSampPrepPageBase {
     Q_OBJECT
 public:
     enum : int {
@@ -25,34 +18,6 @@ public:
         IDC_WEIGHT = 1028,
     };
     CSampPrepPPG();
-    ~CSampPrepPPG() override;
-
-    QString m_strDilution;
-    QString m_strAdditionalInfo;
-    QString m_strPathLength;
-    QString m_strVolume;
-    QString m_strWeight;
-
-    CDateTimeToolBar* dateTimeBar() const { return m_pDateTimeBar; }
-    // A command of the date and time bar: inserts only while the focus is in the
-    // additional-information box.
-    void OnCommand(UINT id);
-
-protected:
-    void GetStreamName(QString& name) override;
-    void GetTextTable(QStringList& labels, QStringList& values) override;
-    UINT GetTitleId() override;
-    HRESULT InitNewSettings() override;
-    void SaveRestoreSettings(BOOL save) override;
-    ULONG GetMaxStreamSize() override;
-    void Serialize(CArchive& ar) override;
-    BOOL OnInitDialog() override;
-    void DoDataExchange(TevUtil::CDataExchange* pDX) override;
-
-private:
-    CDateTimeToolBar* m_pDateTimeBar = nullptr;
-    QWidget* m_lastFocus = nullptr; // the control that had the focus before a bar button
-    QString m_saved[5];
 };
 
 } // namespace Spectrum

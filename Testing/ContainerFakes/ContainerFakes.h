@@ -24,6 +24,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <cmath>
 #include <deque>
 #include <functional>
 #include <map>
@@ -369,6 +370,13 @@ public:
     // AdvanceSipperSequence moves to (bits 0 sipping, 1 rinsing, 2 purging, 3 idle; 1 after an
     // advance: the measurement may start).
     long sipperState = 0, sipperNextState = 0;
+    // The timing answers: the wavelength move time (ms) between two wavelengths, the light source
+    // change wavelength (nm), the cell changer's move time and travel time per cell (ms).
+    std::function<double(double from, double to)> wavelengthMoveMs = [](double from, double to) {
+        return std::abs(to - from) * 10.0;
+    };
+    double lampChangeWavelength = 340.8;
+    long cellMoveMs = 500, cellTravelMsPerCell = 500;
     int applied = 0, autoZeros = 0, baselines = 0;
     QByteArray settings = QByteArrayLiteral("fake settings"); // what IPersistStream saves and loads
     bool dirty = false;

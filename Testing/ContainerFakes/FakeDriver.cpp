@@ -579,7 +579,7 @@ HRESULT FakeDriver::GoToWavelength(double nm)
 HRESULT FakeDriver::GetWavelengthMoveTime(double from, double to, double* ms)
 {
     FAKE_CALL("GetWavelengthMoveTime");
-    put(ms, std::abs(to - from) * 10.0);
+    put(ms, wavelengthMoveMs(from, to));
     return S_OK;
 }
 
@@ -593,7 +593,7 @@ HRESULT FakeDriver::GetInstrumentStatus(long* out)
 HRESULT FakeDriver::GetLampChangeWavelength(double* nm)
 {
     FAKE_CALL("GetLampChangeWavelength");
-    put(nm, 340.8);
+    put(nm, lampChangeWavelength);
     return S_OK;
 }
 
@@ -647,14 +647,14 @@ HRESULT FakeDriver::MoveToCell(long cell)
 HRESULT FakeDriver::GetCellMoveTime(long* ms)
 {
     FAKE_CALL("GetCellMoveTime");
-    put(ms, 500);
+    put(ms, cellMoveMs);
     return S_OK;
 }
 
 HRESULT FakeDriver::GetCellTravelTime(long cells, long* ms)
 {
     FAKE_CALL("GetCellTravelTime");
-    put(ms, 500 * cells);
+    put(ms, cellTravelMsPerCell * cells);
     return S_OK;
 }
 
