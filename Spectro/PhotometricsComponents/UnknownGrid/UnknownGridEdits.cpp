@@ -133,7 +133,7 @@ void CUnknownGridCtrl::storeSampleIdEdit(short row, const QString& text)
     CSampleIDColNode* ids = sampleIdColumn();
     if (!ids)
         throw std::bad_alloc();
-    const QString old = ids->GetRowNameAtRow(row);
+    const QString old = Model().SampleIdAtRow(row);
     // A statistics column names its result rows itself; they are no typed samples to number.
     const bool resultRow = m_bWritingMeanRows || m_bWritingSDRows;
     const QString name = IsAutoFillSelected() && !resultRow ? NormaliseTypedSampleId(text) : text;
