@@ -176,7 +176,11 @@ void CUnknownGridCtrl::storeValueEdit(short row, short col, const QString& text,
     if (!column || sample.isEmpty())
         return;
     QString oldText;
-    column->GetCellText(row, oldText);
+    // A wavelength column answers GetCellText by cell index: its row's cell is asked by position.
+    if (const auto* wavelength = dynamic_cast<const CWavelengthColNode*>(column))
+        oldText = wavelength->GetCellTextAtPos(row, nullptr);
+    else
+        column->GetCellText(row, oldText);
     switch (column->m_nColumnType) {
     case colExclude: {
         const BOOL excluded = !text.isEmpty();
