@@ -3,6 +3,8 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/ExcludeColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
 
+#include <algorithm>
+
 namespace PhotoTbl {
 
 namespace {
@@ -304,6 +306,24 @@ void CTableModel::GetSampleIdNames(QStringList& names) const
     for (int i = 0; i < ids->CellArraySize(); ++i)
         if (!ids->CellAt(i)->RowName().isEmpty())
             names.append(ids->CellAt(i)->RowName());
+}
+
+QString CTableModel::SampleIdAtRow(short row) const
+{
+    const auto* ids = dynamic_cast<const CSampleIDColNode*>(FindColumnByType(colSampleId));
+    return ids && row >= 1 ? ids->GetRowNameAtRow(row) : QString();
+}
+
+short CTableModel::SampleRowCount() const
+{
+    const CColumnNode* ids = FindColumnByType(colSampleId);
+    short last = 0;
+    for (int i = 0; ids && i < ids->CellArraySize(); ++i) {
+        const CCellData* cell = ids->CellAt(i);
+        if (!cell->m_bDeleted && !cell->RowName().isEmpty())
+            last = std::max<short>(last, cell->m_nCurPos);
+    }
+    return last;
 }
 
 void CTableModel::ForEachUndeletedSampleRow(const std::function<void(const QString&, short)>& visit) const

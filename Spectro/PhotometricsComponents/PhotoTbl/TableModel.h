@@ -87,6 +87,12 @@ public:
     // The cells of the sample-ID column, deleted ones included, and their row names.
     int GetSampleIdNamesCnt() const;
     void GetSampleIdNames(QStringList& names) const;
+    // ---- rows ----
+    // The sample a row shows: the row name of the first undeleted cell of the sample-ID column at
+    // the row; empty when none (no such column or cell).
+    QString SampleIdAtRow(short row) const;
+    // The last row a sample stands in (0: none). The grid may show empty entry rows below it.
+    short SampleRowCount() const;
     // Visits each sample of the sample-ID column that is not deleted and stands in a grid row, in
     // the column's order; the row is looked up as the visit comes, so a visitor may remove rows.
     void

@@ -156,7 +156,7 @@ void CSepGridCtrl::storeSampleIdEdit(short row, const QString& text)
     CSampleIDColNode* ids = sampleIdColumn();
     if (!ids || text.isEmpty())
         return;
-    const QString old = ids->GetRowNameAtRow(row);
+    const QString old = Model().SampleIdAtRow(row);
     if (old.isEmpty() || old == text) {
         if (old.isEmpty() && !ids->FindCellNoCase(text) && !IsIdShownElsewhere(text, row)) {
             AddSampleAtRow(text, row);

@@ -76,8 +76,7 @@ BOOL CSepGridCtrl::OnSampleIDEntered(short row, short col, const QString& typed)
 {
     // The row being typed into is not yet one of the set's; one that holds a sample already is,
     // and a new ID there adds no sample.
-    const CSampleIDColNode* ids = sampleIdColumn();
-    if ((ids && !ids->GetRowNameAtRow(row).isEmpty()) || canAddSampleRowBeside(row)) {
+    if (!Model().SampleIdAtRow(row).isEmpty() || canAddSampleRowBeside(row)) {
         if (IsAutoFillSelected() && col == 1)
             followTypedStem(row, typed);
         return FALSE;

@@ -149,7 +149,7 @@ BOOL CStandardGridCtrl::ValidateCellEntry(short row, short col, const QString& t
         const bool autoFill = IsAutoFillSelected();
         // A rename under auto-fill stores the automatic form: that one must be free. A new row's ID
         // is stored as typed.
-        const bool renaming = sampleIdColumn() && !sampleIdColumn()->GetRowNameAtRow(row).isEmpty();
+        const bool renaming = !Model().SampleIdAtRow(row).isEmpty();
         const QString id = autoFill && renaming ? AutoFillForm(text) : text;
         if (IsIdShownElsewhere(id, row)) {
             showMessage(IDS_STD_ID_IN_USE);
@@ -243,7 +243,7 @@ void CStandardGridCtrl::storeSampleIdEdit(short row, const QString& text)
     CSampleIDColNode* ids = sampleIdColumn();
     if (!ids || text.isEmpty() || !Grid())
         return;
-    const QString old = ids->GetRowNameAtRow(row);
+    const QString old = Model().SampleIdAtRow(row);
     if (old.isEmpty()) {
         // A new row's ID is taken as typed (and so are the repeat and average rows' IDs).
         const QString& name = text;

@@ -133,7 +133,7 @@ void CUnknownGridCtrl::storeSampleIdEdit(short row, const QString& text)
     CSampleIDColNode* ids = sampleIdColumn();
     if (!ids)
         throw std::bad_alloc();
-    const QString old = ids->GetRowNameAtRow(row);
+    const QString old = Model().SampleIdAtRow(row);
     // A statistics column names its result rows itself; they are no typed samples to number.
     const bool resultRow = m_bWritingMeanRows || m_bWritingSDRows;
     const QString name = IsAutoFillSelected() && !resultRow ? NormaliseTypedSampleId(text) : text;
@@ -176,7 +176,11 @@ void CUnknownGridCtrl::storeValueEdit(short row, short col, const QString& text,
     if (!column || sample.isEmpty())
         return;
     QString oldText;
-    column->GetCellText(row, oldText);
+    // A wavelength column answers GetCellText by cell index: its row's cell is asked by position.
+    if (const auto* wavelength = dynamic_cast<const CWavelengthColNode*>(column))
+        oldText = wavelength->GetCellTextAtPos(row, nullptr);
+    else
+        column->GetCellText(row, oldText);
     switch (column->m_nColumnType) {
     case colExclude: {
         const BOOL excluded = !text.isEmpty();

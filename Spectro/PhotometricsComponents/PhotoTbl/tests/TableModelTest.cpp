@@ -1,6 +1,7 @@
 // The table model without a window (no QApplication in this program): which columns the look-ups
 // find (names in any case, deleted columns only where asked, purged ones never) and how one
-// sample's cells move, change and disappear across all columns together; where its failures go.
+// sample's cells move, change and disappear across all columns together; which sample each row
+// shows; where its failures go.
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableModel.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/BlankManager.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/ExcludeColumn.h"
@@ -279,6 +280,55 @@ TEST(TableModelSamples, ASampleActsAcrossAllItsColumns)
     }
 }
 
+// The sample at each row from 0 to 4 ("-" for none) and the last sample row.
+QString rowsShown(const CTableModel& m)
+{
+    QStringList out;
+    for (short row = 0; row <= 4; ++row) {
+        const QString id = m.SampleIdAtRow(row);
+        out << (id.isEmpty() ? QStringLiteral("-") : id);
+    }
+    return out.join(u',') + QStringLiteral(" last %1").arg(m.SampleRowCount());
+}
+
+TEST(TableModelRows, EachRowShowsItsSampleUpToTheLastSampleRow)
+{
+    const QString s1 = QStringLiteral("S1"), s2 = QStringLiteral("S2"), blank = QStringLiteral("Blank1");
+    const struct {
+        const char* what;
+        std::function<void(CTableModel&)> act;
+        const char* expected;
+    } cases[] = {
+        {"every sample at its row", [](CTableModel&) {}, "-,S1,S2,Blank1,- last 3"},
+        {"a deleted sample leaves its row empty", [&](CTableModel& m) { m.DeleteSample(s2); },
+         "-,S1,-,Blank1,- last 3"},
+        {"the last sample deleted", [&](CTableModel& m) { m.DeleteSample(blank); }, "-,S1,S2,-,- last 2"},
+        {"and restored",
+         [&](CTableModel& m) {
+             m.DeleteSample(blank);
+             m.UnDeleteSample(blank);
+         },
+         "-,S1,S2,Blank1,- last 3"},
+        {"a moved sample at its new row", [&](CTableModel& m) { m.MoveSampleCells(blank, 4); },
+         "-,S1,S2,-,Blank1 last 4"},
+        {"a renamed sample", [&](CTableModel& m) { m.RenameSampleId(QStringLiteral("S1b"), s1); },
+         "-,S1b,S2,Blank1,- last 3"},
+        {"two samples at one row: the first in the column", [&](CTableModel& m) { m.MoveSampleCells(s1, 2); },
+         "-,-,S1,Blank1,- last 3"},
+        {"the first one deleted: the other shows",
+         [&](CTableModel& m) {
+             m.MoveSampleCells(s1, 2);
+             m.DeleteSample(s1);
+         },
+         "-,-,S2,Blank1,- last 3"},
+    };
+    for (const auto& c : cases) {
+        Filled f;
+        c.act(f.model);
+        EXPECT_EQ(rowsShown(f.model).toStdString(), c.expected) << c.what;
+    }
+}
+
 TEST(TableModelSamples, WithoutASampleIdColumnNoSampleIsFound)
 {
     CTableModel m;
@@ -287,6 +337,7 @@ TEST(TableModelSamples, WithoutASampleIdColumnNoSampleIsFound)
     EXPECT_EQ(m.GetRowPosBySampleIdName(QStringLiteral("S1")), -1);
     EXPECT_EQ(m.GetSampleIDCurrentTblPos(QStringLiteral("S1")), 0);
     EXPECT_EQ(m.GetSampleIdNamesCnt(), 0);
+    EXPECT_EQ(rowsShown(m).toStdString(), "-,-,-,-,- last 0");
     EXPECT_EQ(m.IsSampleIdExcludeBitOn(QStringLiteral("S1")), -1);
     EXPECT_FALSE(m.IsSampleIdSetExcluded(QStringLiteral("S1")));
 }

@@ -1,8 +1,10 @@
 // What the user types into the table: refused texts and their messages, sample IDs kept unique,
-// automatic IDs, and the history lines of changes.
+// automatic IDs, and the history lines of changes (a reading's among them).
 #include "UnknownGridTestSupport.h"
 
 #include <QSignalSpy>
+
+#include <utility>
 
 using namespace UnknownGrid;
 using PhotoTbl::CPhotoTblCtrl;
@@ -127,6 +129,30 @@ TEST(UnknownGridEdits, HistoryLinesOfChanges)
                            QStringLiteral("Sample - Modified Row [S1]->[S2]")}));
     EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("S2")), 1);
     EXPECT_EQ(t.cell(QStringLiteral("S2"), QStringLiteral("Conc")), QStringLiteral("2.000"));
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
+
+// A typed reading's history line names the edited row's earlier reading, not another row's.
+TEST(UnknownGridEdits, AReadingsHistoryLineNamesItsOwnRowsEarlierText)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    Table t;
+    t.addWavelength(QStringLiteral("A500"));
+    for (const char* id : {"S1", "S2", "S3"})
+        ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+    const int reading = t->GetColumnTblPos(QStringLiteral("A500"));
+    ASSERT_TRUE(type(t, 1, reading, QStringLiteral("0.1")));
+    ASSERT_TRUE(type(t, 2, reading, QStringLiteral("0.2")));
+    QSignalSpy history(t.control, &CPhotoTblCtrl::HistoryUpdate);
+    for (const auto& [row, text] : {std::pair{1, "0.3"}, {2, "0.4"}, {3, "0.5"}})
+        ASSERT_TRUE(type(t, row, reading, QString::fromLatin1(text)));
+    QStringList lines;
+    for (const auto& args : history)
+        lines << args[0].toString();
+    // The third row had no reading: its first one is no change.
+    EXPECT_EQ(lines.join(u'\n').toStdString(), "Sample - Modified Row(S1)/Col.(A500) data [0.100]->[0.300]\n"
+                                               "Sample - Modified Row(S2)/Col.(A500) data [0.200]->[0.400]");
+    EXPECT_EQ(t.cell(QStringLiteral("S1"), QStringLiteral("A500")), QStringLiteral("0.300"));
     EXPECT_TRUE(messages.messages().isEmpty());
 }
 
