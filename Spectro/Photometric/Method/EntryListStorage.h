@@ -37,11 +37,19 @@ public:
     static HRESULT Read(IStorage* storage, CEntriesArray<Entry>& entries, MethodStorageProblem& problem,
                         const Leading& leading = {})
     {
+        return ReadMade(
+            storage, entries, problem, [] { return std::make_unique<Entry>(); }, leading);
+    }
+    // make: a new entry of the list's kind (a class derived from Entry).
+    template <class Entry, class Make>
+    static HRESULT ReadMade(IStorage* storage, CEntriesArray<Entry>& entries, MethodStorageProblem& problem,
+                            const Make& make, const Leading& leading = {})
+    {
         std::unique_ptr<Entry> next;
         return read(
             storage, problem, leading,
             [&]() -> CMethodEntry& {
-                next = std::make_unique<Entry>();
+                next = make();
                 return *next;
             },
             [&] { entries.push_back(std::move(next)); });

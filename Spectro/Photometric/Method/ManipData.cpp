@@ -1,5 +1,8 @@
 #include "Spectro/Photometric/Method/ManipData.h"
 
+#include "Spectro/Photometric/Method/ArithData.h"
+#include "Spectro/Photometric/Method/DataCalcData.h"
+#include "Spectro/Photometric/Method/EntryListStorage.h"
 #include "Spectro/Photometric/Method/TransformData.h"
 #include "Spectro/Photometric/Method/WavelengthData.h"
 
@@ -42,18 +45,75 @@ int CManipParams::CollectHistory(std::vector<CHistoryData>&)
     return 0;
 }
 
+// ---- CManipKind --------------------------------------------------------------------------------
+
+HRESULT CManipKind::WriteToStorage(IStorage* storage)
+{
+    m_problem.clear();
+    return EntryListStorage::Write(storage, Entries, m_problem);
+}
+
+HRESULT CManipKind::ReadFromStorage(IStorage* storage)
+{
+    m_problem.clear();
+    const size_t before = Entries.size();
+    const HRESULT hr = EntryListStorage::ReadMade(storage, Entries, m_problem, [this] { return NewEntry(); });
+    for (size_t i = before; i < Entries.size(); ++i)
+        AddHistory(Entries[i]->LastChange.GetDateTime(), Entries[i]->LastChange.GetDescription());
+    return hr;
+}
+
+int CManipKind::CollectHistory(std::vector<CHistoryData>& history)
+{
+    history.insert(history.end(), History.begin(), History.end());
+    return 1;
+}
+
+void CManipKind::AddHistoryEntry(const QString& description)
+{
+    CHistoryData entry;
+    entry.SetDescription(description);
+    entry.SetDateTimeNow();
+    History.push_back(entry);
+    Pending = 1;
+}
+
+void CManipKind::AddHistory(const QString& dateTime, const QString& description)
+{
+    CHistoryData entry;
+    entry.SetDescription(description);
+    entry.SetDateTime(dateTime);
+    History.push_back(entry);
+    Pending = 1;
+}
+
 // ---- CManipData --------------------------------------------------------------------------------
 
 CManipData::CManipData(int creationValue)
     : ColumnNames(std::make_unique<CParameterChecking>()), CreationValue(creationValue)
 {
-    // The arithmetic and data-set calculation kinds come with their pages; their slots stay empty.
+    auto arithmetic = std::make_unique<CArithData>();
+    m_arithmetic = arithmetic.get();
+    Params[SlotArithmetic] = std::move(arithmetic);
     auto transforms = std::make_unique<CTransformData>();
     m_transforms = transforms.get();
     Params[SlotTransforms] = std::move(transforms);
+    auto dataCalculation = std::make_unique<CDataCalcData>();
+    m_dataCalculation = dataCalculation.get();
+    Params[SlotDataSetCalculation] = std::move(dataCalculation);
 }
 
 CManipData::~CManipData() = default;
+
+CArithData* CManipData::Arithmetic() const
+{
+    return Params[SlotArithmetic].get() == m_arithmetic ? m_arithmetic : nullptr;
+}
+
+CDataCalcData* CManipData::DataCalculation() const
+{
+    return Params[SlotDataSetCalculation].get() == m_dataCalculation ? m_dataCalculation : nullptr;
+}
 
 QString CManipData::SlotStorageName(int slot)
 {

@@ -8,10 +8,10 @@
 //                           SkipDataSetCalculation is set (the document's saves without it)
 //   "Column Names" / "Data" count and names
 //
-// A slot without a kind is neither written nor read. Writing answers the first failure, a kind's
-// own included, so that the document's save fails and the file keeps its previous content. Reading
-// stops only at a missing sub-storage (STG_E_READFAULT); a kind that cannot read itself whole keeps
-// what it read and the walk goes on (LastProblem names the first such place).
+// Every slot holds its kind from construction on; a slot emptied is neither written nor read. Writing answers
+// the first failure, a kind's own included, so that the document's save fails and the file keeps its previous
+// content. Reading stops only at a missing sub-storage (STG_E_READFAULT); a kind that cannot read itself
+// whole keeps what it read and the walk goes on (LastProblem names the first such place).
 #pragma once
 
 #include "Spectro/Photometric/Method/MethodParams.h"
@@ -23,6 +23,8 @@
 
 namespace Photometric {
 
+class CArithData;
+class CDataCalcData;
 class CTransformData;
 class CWLData;
 
@@ -62,7 +64,10 @@ public:
     // columns; the number of names. A null list changes nothing and answers 0.
     int SetSourceColumns(const CWLData* wavelengths);
 
+    // The arithmetic and data-set calculation kinds; null once their slot holds another kind or none.
+    CArithData* Arithmetic() const;
     CTransformData& Transforms() const { return *m_transforms; }
+    CDataCalcData* DataCalculation() const;
     // The sub-storage of a slot.
     static QString SlotStorageName(int slot);
 
@@ -74,7 +79,9 @@ public:
     unsigned char SkipDataSetCalculation = 0;
 
 private:
+    CArithData* m_arithmetic = nullptr;
     CTransformData* m_transforms = nullptr;
+    CDataCalcData* m_dataCalculation = nullptr;
     MethodStorageProblem m_problem;
 };
 

@@ -1,11 +1,13 @@
 #include "Spectro/Photometric/Method/MethodPropPage.h"
 
+#include "Common/TevUI/Help.h"
 #include "Common/TevUtil/DataExchange.h"
 #include "Common/TevUtil/IntlNumber.h"
 #include "Common/TevUtil/MessageService.h"
 #include "Common/TevUtil/VariantArchive.h"
 #include "Spectro/Photometric/ColumnName.h"
 #include "Spectro/Photometric/Controls/TableGrids.h"
+#include "Spectro/Photometric/Method/ManipSheetStrings.h"
 #include "Spectro/Photometric/Method/MethodSheetStrings.h"
 #include "Spectro/Photometric/Method/PhotoMethodSht.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
@@ -13,6 +15,31 @@
 #include <QTreeWidget>
 
 namespace Photometric {
+
+void SetControlsHelp(QWidget* page, const ControlHelp* help, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        SetDlgItemHelpID(page, UINT(help[i].control), help[i].help);
+        if (help[i].label)
+            SetDlgItemHelpID(page, UINT(help[i].label), help[i].help);
+    }
+}
+
+UINT EquationErrorText(HRESULT result)
+{
+    static constexpr struct {
+        HRESULT code;
+        UINT text;
+    } kErrors[] = {
+        {HRESULT(0x80040203), IDS_EQUATION_SYNTAX},
+        {HRESULT(0x80040204), IDS_EQUATION_PARENTHESIS},
+        {HRESULT(0x80040205), IDS_EQUATION_PARAMETER},
+    };
+    for (const auto& e : kErrors)
+        if (e.code == result)
+            return e.text;
+    return IDS_EQUATION_SYNTAX;
+}
 
 // ---- CPhotoBasePropPage ----------------------------------------------------------------------
 

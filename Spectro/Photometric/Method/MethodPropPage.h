@@ -27,6 +27,21 @@ class CSepGrid;
 // The controls every method page with an entries list shares.
 enum : int { IDC_ENTRIES_LIST = 1174, IDC_REMOVE_BUTTON = 1020 };
 
+// A control's context help id; its label (0: none) shares it.
+struct ControlHelp {
+    int control, label;
+    UINT help;
+};
+// Gives the page's controls (by id) their help ids.
+void SetControlsHelp(QWidget* page, const ControlHelp* help, size_t count);
+template <size_t N> void SetControlsHelp(QWidget* page, const ControlHelp (&help)[N])
+{
+    SetControlsHelp(page, help, N);
+}
+// The message id of the table's answer to an equation check that failed: syntax, parenthesis or
+// parameter; any other failure counts as a syntax error.
+UINT EquationErrorText(HRESULT result);
+
 class CPhotoBasePropPage : public CCSHelpPPG, public PhotoTbl::CListViewTasks {
     Q_OBJECT
 public:

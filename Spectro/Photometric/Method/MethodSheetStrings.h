@@ -29,6 +29,20 @@ enum : int {
     IDC_WL_ENTRIES_LABEL = 1413,
 };
 
+// The summary page's template and its controls.
+enum : int {
+    IDD_SUMMARY_PAGE = 22521,
+    IDC_SU_TITLE = 1136,
+    IDC_SU_COMPANY = 1137,
+    IDC_SU_CREATED_TIME = 1140,
+    IDC_SU_CREATED_DATE = 1141,
+    IDC_SU_ANALYST = 1142,
+    IDC_SU_TABS = 1158,
+    // Labels of the controls that have none of their own in the template.
+    IDC_SU_CREATED_LABEL = 5087,
+    IDC_SU_TITLE_LABEL = 5088,
+};
+
 enum : UINT {
     IDS_METHOD_SHEET_CAPTION = 22635, // "Photometric Method"
     IDS_SHEET_CLOSE = 22648,          // "Close"
@@ -40,6 +54,10 @@ enum : UINT {
     IDS_PAGE_EQUATIONS = 22770,
     IDS_PAGE_PASS_FAIL = 24975,
     IDS_PAGE_SUMMARY = 24976,
+    IDS_SU_CREATED_LABEL = Spectrum::dialogTextId(IDD_SUMMARY_PAGE, IDC_SU_CREATED_LABEL),
+    IDS_SU_TITLE_LABEL = Spectrum::dialogTextId(IDD_SUMMARY_PAGE, IDC_SU_TITLE_LABEL),
+    IDS_SU_SAMPLE_PREPARATIONS_ROW = 22767,
+    IDS_SU_TITLE_ROW = 24997,
     IDS_COLUMN_PURE_NUMBER = 22720,
     IDS_COLUMN_CHARACTERS = 24100,
 

@@ -49,23 +49,7 @@ constexpr unsigned kMaxPfNumber = 9999;
 
 const char* const kPfOperators[] = {"=", ">", "<", "!=", ">=", "<=", "&", "|", "(", ")"};
 
-// The table's messages for its equation results; any other failure is a syntax error.
-struct PfEquationError {
-    HRESULT code;
-    UINT text;
-};
-constexpr PfEquationError kPfEquationErrors[] = {
-    {HRESULT(0x80040203), IDS_EQUATION_SYNTAX},
-    {HRESULT(0x80040204), IDS_EQUATION_PARENTHESIS},
-    {HRESULT(0x80040205), IDS_EQUATION_PARAMETER},
-};
-
-// Help ids of the controls: each label shares its control's.
-struct PfControlHelp {
-    int control, label;
-    UINT help;
-};
-constexpr PfControlHelp kPassFailHelp[] = {
+constexpr ControlHelp kPassFailHelp[] = {
     {IDC_PF_COLUMN_NAME, IDC_PF_COLUMN_NAME_LABEL, 13081},
     {IDC_PF_PASSED_TEXT, IDC_PF_PASSED_LABEL, 13082},
     {IDC_PF_FAILED_TEXT, IDC_PF_FAILED_LABEL, 13083},
@@ -251,11 +235,7 @@ BOOL CPassFailPropPage::OnInitDialog()
     m_editEquation->setMaxLength(kPfEquationLength);
     FillList();
     ResetInputs();
-    for (const PfControlHelp& h : kPassFailHelp) {
-        SetDlgItemHelpID(this, UINT(h.control), h.help);
-        if (h.label)
-            SetDlgItemHelpID(this, UINT(h.label), h.help);
-    }
+    SetControlsHelp(this, kPassFailHelp);
     return TRUE;
 }
 
@@ -683,11 +663,7 @@ bool CPassFailPropPage::ValidateEquation()
     m_strFormula = TevUtil::FormatTextOf(QStringLiteral("(%s)"), m_strEquation);
     QString normalised;
     if (const SCODE result = m_pSampleGrid->ValidateEquation(m_strFormula, &normalised); result != S_OK) {
-        UINT text = IDS_EQUATION_SYNTAX;
-        for (const PfEquationError& e : kPfEquationErrors)
-            if (e.code == result)
-                text = e.text;
-        m_strError = formulaString(text);
+        m_strError = formulaString(EquationErrorText(result));
         ShowMessageAndFocus(m_strError, m_editEquation);
         m_strFormula.clear();
         return false;

@@ -25,8 +25,6 @@ CPhotoManipSheet::CPhotoManipSheet(UINT captionId, int creationValue, QWidget* p
     Platform::Resources::ResourceScope scope(moduleResources());
     m_psh.dwFlags |= PSH_NOAPPLYNOW;
     m_psh.dwFlags &= ~PSH_HASHELP;
-    m_arithmeticPage.setWindowTitle(manipString(IDS_ARITHMETIC_PAGE_CAPTION));
-    m_dataCalculationPage.setWindowTitle(manipString(IDS_DATA_CALCULATION_PAGE_CAPTION));
     m_pages = {&m_arithmeticPage, &m_transformsPage, &m_dataCalculationPage};
     for (CManipulationPropPage* page : m_pages) {
         AddPage(page);
@@ -42,6 +40,12 @@ void CPhotoManipSheet::SetTableControl(CUnknownGrid* table)
     m_pSampleGrid = table;
     for (CManipulationPropPage* page : m_pages)
         page->SetTable(table);
+}
+
+void CPhotoManipSheet::SetDataSetName(const QString& name)
+{
+    m_strDataSetName = name;
+    m_dataCalculationPage.SetDocumentPath(name);
 }
 
 void CPhotoManipSheet::SetWavelengthData(CWLData* wavelengths)
@@ -62,7 +66,9 @@ void CPhotoManipSheet::SetInstrument(Spectrum::CInstrument* instrument)
 
 void CPhotoManipSheet::RefreshPages()
 {
+    m_arithmeticPage.SetData(m_pData->Arithmetic(), m_pData->ColumnNames.get(), m_pWLData);
     m_transformsPage.SetData(&m_pData->Transforms(), m_pData->ColumnNames.get(), m_pWLData);
+    m_dataCalculationPage.SetData(m_pData->DataCalculation(), m_pData->ColumnNames.get(), m_pWLData);
 }
 
 HRESULT CPhotoManipSheet::SaveToStorage(IStorage* manipulation)

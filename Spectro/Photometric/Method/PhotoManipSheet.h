@@ -10,6 +10,8 @@
 #pragma once
 
 #include "Common/TevUI/CSHelp.h"
+#include "Spectro/Photometric/Method/ArithPropPage.h"
+#include "Spectro/Photometric/Method/DataCalcPropPage.h"
 #include "Spectro/Photometric/Method/ManipData.h"
 #include "Spectro/Photometric/Method/ManipSheetStrings.h"
 #include "Spectro/Photometric/Method/ManipulationPropPage.h"
@@ -37,8 +39,8 @@ public:
 
     // The sample table for the sheet and its pages.
     void SetTableControl(CUnknownGrid* table);
-    // The document's data-set name, for the data-set calculation page.
-    void SetDataSetName(const QString& name) { m_strDataSetName = name; }
+    // The document's data-set name (its file), for the data-set calculation page.
+    void SetDataSetName(const QString& name);
     const QString& dataSetName() const { return m_strDataSetName; }
     // The method's wavelength list (not owned); the pages are refreshed.
     void SetWavelengthData(CWLData* wavelengths);
@@ -54,7 +56,9 @@ public:
     HRESULT LoadFromStorage(IStorage* manipulation);
 
     CManipData& Data() const { return *m_pData; }
+    CArithPropPage& ArithmeticPage() { return m_arithmeticPage; }
     CTransfmPropPage& TransformsPage() { return m_transformsPage; }
+    CDataCalcPropPage& DataCalculationPage() { return m_dataCalculationPage; }
     CManipulationPropPage* Page(PagePlace place) const { return m_pages[size_t(place)]; }
 
     int m_bHasData = 0; // the sample table holds readings (set by the document before a showing)
@@ -69,10 +73,9 @@ private:
     CUnknownGrid* m_pSampleGrid = nullptr;
     QString m_strDataSetName;
 
-    // The arithmetic and data-set calculation pages come with their kinds; captions only so far.
-    CManipulationPropPage m_arithmeticPage{IDD_ARITHMETIC_PAGE};
+    CArithPropPage m_arithmeticPage;
     CTransfmPropPage m_transformsPage;
-    CManipulationPropPage m_dataCalculationPage{IDD_DATA_CALCULATION_PAGE};
+    CDataCalcPropPage m_dataCalculationPage;
     std::array<CManipulationPropPage*, PageCount> m_pages{};
 };
 

@@ -96,6 +96,8 @@ void CPhotoMethodSht::AttachMethodToPages()
                                  &m_pMethod->Calibration(), &m_pMethod->Equations(),
                                  &m_pMethod->GetColumnNames());
     m_factorsDlg.SetMethodData(m_pMethod.get());
+    m_summaryPage.SetContext(&m_pMethod->Summary(), &m_pMethod->GetHistory(),
+                             &m_pMethod->SamplePreparations());
 }
 
 BOOL CPhotoMethodSht::AttachMethodControl(QWidget* control)
@@ -192,6 +194,7 @@ void CPhotoMethodSht::SetModeFlags(int locked, int side)
     m_samplesParamsPage.SetLocked(locked, side);
     m_passFailPage.SetLocked(locked);
     m_factorsDlg.SetLocked(locked);
+    m_summaryPage.SetReadOnly(locked != 0);
 }
 
 void CPhotoMethodSht::SetCommonSetting(int value)

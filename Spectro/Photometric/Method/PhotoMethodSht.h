@@ -13,6 +13,7 @@
 #include "Spectro/ModuleFramework/BasePropSheet.h"
 #include "Spectro/ModuleFramework/Method.h"
 #include "Spectro/Photometric/Method/AcqParamsPage.h"
+#include "Spectro/Photometric/Method/CommentsPropPage.h"
 #include "Spectro/Photometric/Method/CurvePropPage.h"
 #include "Spectro/Photometric/Method/FactorsDlg.h"
 #include "Spectro/Photometric/Method/FileNameDialogs.h"
@@ -121,6 +122,7 @@ public:
     CWLPropPage& WavelengthPage() { return m_wlPage; }
     CCurvePropPage& CalibrationPage() { return m_calibrationPage; }
     CPassFailPropPage& PassFailPage() { return m_passFailPage; }
+    CCommentsPropPage& SummaryPage() { return m_summaryPage; }
     // The factors dialog the pages open.
     CFactorsDlg& FactorsDialog() { return m_factorsDlg; }
     CMethodPropPage* MethodPage(PagePlace place) const { return m_pages[size_t(place)]; }
@@ -166,7 +168,8 @@ private:
     CPassFailPropPage m_passFailPage;
     CWizFilePpg m_filePage;
     // The places whose pages other parts of the module bring (their captions only so far).
-    CMethodPropPage m_equationsPage, m_summaryPage;
+    CMethodPropPage m_equationsPage;
+    CCommentsPropPage m_summaryPage;
     CFactorsDlg m_factorsDlg{this};
     std::array<CMethodPropPage*, MethodPageCount> m_pages{};
     std::array<std::vector<DriverPage>, PageGroupCount> m_driverPages;

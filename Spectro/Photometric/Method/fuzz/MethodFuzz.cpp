@@ -5,9 +5,11 @@
 // storage and the data manipulation settings of a "Manipulation" storage beside it are read the
 // same way. With ORVEXA_FUZZ_WRITE_SEED set to a file name, the first
 // call writes a seed with all three there (a new method, a record with history and instrument items,
-// settings with two transforms) and a sample table's column streams beside a "Method" storage
-// naming three of its columns, and ends the program. The file browsers' readers (the column streams
-// and the method entries of the node columns) read every input too.
+// settings with two transforms, an arithmetic and a data-set calculation column) and a sample table's column
+// streams beside a "Method" storage naming three of its columns, and ends the program. The file browsers'
+// readers (the column streams and the method entries of the node columns) read every input too.
+#include "Spectro/Photometric/Method/ArithData.h"
+#include "Spectro/Photometric/Method/DataCalcData.h"
 #include "Spectro/Photometric/Method/FileNodes.h"
 #include "Spectro/Photometric/Method/FileProperties.h"
 #include "Spectro/Photometric/Method/MethodsData.h"
@@ -97,6 +99,26 @@ void writeSeed(const QString& path)
         settings.ColumnNames->Add(entry->Name);
         settings.Transforms().Entries.push_back(std::move(entry));
     }
+    auto arithmetic = std::make_unique<Photometric::CArithIndividualData>();
+    arithmetic->Name = QStringLiteral("ARITH_1");
+    arithmetic->SourceColumn = QStringLiteral("WL500.0");
+    arithmetic->Operator = QStringLiteral("/");
+    arithmetic->Constant = -0.5;
+    arithmetic->Formula = QStringLiteral("(WL500.0/(-0.5))");
+    arithmetic->Equation = QStringLiteral("WL500.0/(-0.5)");
+    arithmetic->SetLastChange(QStringLiteral("ARITH_1 created"));
+    settings.ColumnNames->Add(arithmetic->Name);
+    settings.Arithmetic()->Entries.push_back(std::move(arithmetic));
+    auto calculation = std::make_unique<Photometric::CDataCalcIndividualData>();
+    calculation->Name = QStringLiteral("DATACALC_1");
+    calculation->SourceColumn = QStringLiteral("WL500.0");
+    calculation->SourceB = QStringLiteral("Blank\u00ae1");
+    calculation->Operator = QStringLiteral("-");
+    calculation->Equation = calculation->SourceColumn + u'-' + calculation->SourceB;
+    calculation->Formula = u'(' + calculation->Equation + u')';
+    calculation->SetLastChange(QStringLiteral("DATACALC_1 created"));
+    settings.ColumnNames->Add(calculation->Name);
+    settings.DataCalculation()->Entries.push_back(std::move(calculation));
     ComPtr<IStorage> manipulation;
     written = written && record.WriteToStorage(properties.get()) == S_OK &&
               SUCCEEDED(properties->Commit(0)) &&
@@ -175,11 +197,16 @@ void readManipulation(IStorage* root, bool skipDataSetCalculation, size_t size)
     Photometric::CManipData again(1);
     again.SkipDataSetCalculation = skipDataSetCalculation;
     // Entries read with their deleted mark set are not written again.
-    const auto kept =
-        std::count_if(settings.Transforms().Entries.cbegin(), settings.Transforms().Entries.cend(),
-                      [](const auto& entry) { return entry->Deleted == 0; });
+    const auto kept = [](const auto& entries) {
+        return size_t(std::count_if(entries.cbegin(), entries.cend(),
+                                    [](const auto& entry) { return entry->Deleted == 0; }));
+    };
+    const bool calculations = !skipDataSetCalculation;
     if (written != S_OK || again.ReadFromStorage(copy.get()) != S_OK || again.LastProblem().failed() ||
-        qsizetype(again.Transforms().Entries.size()) != kept ||
+        again.Transforms().Entries.size() != kept(settings.Transforms().Entries) ||
+        again.Arithmetic()->Entries.size() != kept(settings.Arithmetic()->Entries) ||
+        (calculations &&
+         again.DataCalculation()->Entries.size() != kept(settings.DataCalculation()->Entries)) ||
         again.ColumnNames->Names() != settings.ColumnNames->Names())
         Testing::fuzzFinding("method fuzz", "manipulation settings read whole do not read back",
                              again.LastProblem().element);

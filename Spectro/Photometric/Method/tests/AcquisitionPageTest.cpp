@@ -61,30 +61,6 @@ protected:
         QTest::keyClick(edit, Qt::Key_Delete);
         QTest::keyClicks(edit, text);
     }
-    static QStringList textRows(CMethodPropPage& page)
-    {
-        ComPtr<ITEVMethodText> text;
-        EXPECT_EQ(ComPtr<IUnknown>(page.GetControllingUnknown()).queryInterface(text), S_OK);
-        Platform::Com::Variant table;
-        EXPECT_EQ(text->GetText(&table), S_OK);
-        QStringList rows;
-        LONG high = -1;
-        SafeArrayGetUBound(table.parray, 1, &high);
-        for (LONG row = 0; row <= high; ++row) {
-            QString cells[2];
-            for (LONG column = 0; column < 2; ++column) {
-                const LONG at[2] = {row, column};
-                BSTR cell = nullptr;
-                SafeArrayGetElement(table.parray, at, &cell);
-                cells[column] = QStringFromBSTR(cell);
-                SysFreeString(cell);
-            }
-            if (cells[0].isEmpty() && cells[1].isEmpty())
-                break;
-            rows << cells[0] + u'|' + cells[1];
-        }
-        return rows;
-    }
     void addEntry(const QString& name, int kind, double start, double end)
     {
         auto entry = std::make_unique<CWLIndividualData>();

@@ -1,6 +1,7 @@
 // The calibration page on the real tables: committing by type and formula, the formula list, the
 // refusals of a used calibration column, the calculated column and the settings in the tables,
 // the method text, and the page and its children used by keys.
+#include "Spectro/Photometric/Method/tests/MethodTestSupport.h"
 #include "Spectro/Photometric/Method/tests/SheetTestSupport.h"
 
 #include "Common/TevUI/IntlEdit.h"
@@ -26,15 +27,6 @@ protected:
     void TearDown() override
     {
         SheetTest::TearDown();
-        Platform::Locale::refreshUserLocale();
-    }
-    void useGermanLocale()
-    {
-        Platform::Registry::Key intl;
-        ASSERT_EQ(Platform::Registry::Key::currentUser().create(
-                      QStringLiteral("Control Panel\\International"), intl),
-                  ERROR_SUCCESS);
-        intl.setString(QStringLiteral("LocaleName"), QStringLiteral("de-DE"));
         Platform::Locale::refreshUserLocale();
     }
     // Wavelength entries in the method and their columns in the three tables.
@@ -96,30 +88,6 @@ protected:
         for (int i = 0; i < list->count(); ++i)
             out << list->itemText(i);
         return out;
-    }
-    static QStringList textRows(CMethodPropPage& page)
-    {
-        ComPtr<ITEVMethodText> text;
-        EXPECT_EQ(ComPtr<IUnknown>(page.GetControllingUnknown()).queryInterface(text), S_OK);
-        Platform::Com::Variant table;
-        EXPECT_EQ(text->GetText(&table), S_OK);
-        QStringList rows;
-        LONG high = -1;
-        SafeArrayGetUBound(table.parray, 1, &high);
-        for (LONG row = 0; row <= high; ++row) {
-            QString cells[2];
-            for (LONG column = 0; column < 2; ++column) {
-                const LONG at[2] = {row, column};
-                BSTR cell = nullptr;
-                SafeArrayGetElement(table.parray, at, &cell);
-                cells[column] = QStringFromBSTR(cell);
-                SysFreeString(cell);
-            }
-            if (cells[0].isEmpty() && cells[1].isEmpty())
-                break;
-            rows << cells[0] + u'|' + cells[1];
-        }
-        return rows;
     }
     template <class Table> static bool hasColumn(Table* table, const QString& name)
     {
@@ -609,7 +577,7 @@ TEST_F(CalibrationPage, TheMethodTextRowsFollowTheTypeInTheUsersNumbers)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.german)
-            useGermanLocale();
+            MethodTests::UseGermanLocale();
         else
             Platform::Locale::refreshUserLocale();
         CCalibrationData& r = record();

@@ -42,24 +42,6 @@ constexpr CLSID kOtherModuleClassId = makeGuid("{24EC9629-1CFE-11D0-BFE1-080009A
 const QString kPhotometricFilter =
     QStringLiteral("Photometric Files (*.pho)|*.pho|Sample Files (*.unk)|*.unk||");
 
-// Runs act on the first visible modal window of type W: the dialog under test runs it with its own
-// event loop, so the test answers it from inside that loop. Deleting the watcher ends the watch.
-template <class W> QTimer* whenModal(QObject* owner, std::function<void(W*)> act)
-{
-    auto* timer = new QTimer(owner);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
-        auto* window = qobject_cast<W*>(QApplication::activeModalWidget());
-        if (!window || !window->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        act(window);
-    });
-    timer->start();
-    return timer;
-}
-
 // The version block and "Contents" (kind first) of a photometric file; classId and a missing
 // "Contents" make the other statuses of the file check.
 std::function<void(IStorage*)> versionBlock(int kind, REFCLSID classId = kPhotometricFileClassId,

@@ -9,23 +9,7 @@
 namespace MethodTests {
 namespace {
 
-class HistoryData : public MethodTest {
-protected:
-    void TearDown() override
-    {
-        MethodTest::TearDown();
-        Platform::Locale::refreshUserLocale();
-    }
-    void useGermanLocale()
-    {
-        Platform::Registry::Key intl;
-        ASSERT_EQ(Platform::Registry::Key::currentUser().create(
-                      QStringLiteral("Control Panel\\International"), intl),
-                  ERROR_SUCCESS);
-        intl.setString(QStringLiteral("LocaleName"), QStringLiteral("de-DE"));
-        Platform::Locale::refreshUserLocale();
-    }
-};
+class HistoryData : public MethodTest {};
 
 TEST_F(HistoryData, TheUserIsTheStoresFullNameOnlyWhileSecurityIsOn)
 {
@@ -84,7 +68,7 @@ TEST_F(HistoryData, HistoryTimesReadTheirFixedFormOrAreInvalid)
     }
 
     // Now, written and read back, under a locale whose dates read otherwise.
-    useGermanLocale();
+    UseGermanLocale();
     CHistoryData now;
     now.SetDateTimeNow();
     EXPECT_EQ(now.GetDateTime().size(), 18) << now.GetDateTime().toStdString();
@@ -95,7 +79,7 @@ TEST_F(HistoryData, HistoryTimesReadTheirFixedFormOrAreInvalid)
 
 TEST_F(HistoryData, OlderDatesReadAsUsDatesWhateverTheUsersLocale)
 {
-    useGermanLocale();
+    UseGermanLocale();
     struct Case {
         const char* date;
         const char* time;

@@ -4,10 +4,17 @@
 #include "Spectro/Photometric/Method/tests/MethodTestSupport.h"
 
 #include "Common/TevUtil/RecordingMessageService.h"
+#include "Spectro/ModuleFramework/BaseDoc.h"
+#include "Spectro/Photometric/Method/ArithData.h"
+#include "Spectro/Photometric/Method/DataCalcData.h"
 #include "Spectro/Photometric/Method/TransformData.h"
 #include "Testing/AllocationWatch/AllocationWatch.h"
 #include "Testing/FaultyStorage.h"
 #include "Testing/Printers.h"
+
+#include <QFile>
+
+#include <functional>
 
 namespace ManipDataTesting {
 namespace {
@@ -125,13 +132,18 @@ TEST_F(ManipData, TheDataSetCalculationIsLeftOutWhileTheSkipFlagIsSet)
 TEST_F(ManipData, EmptySlotsAreNeitherWrittenNorRead)
 {
     CManipData data(1); // the transforms alone
+    data.Params[CManipData::SlotArithmetic].reset();
+    data.Params[CManipData::SlotDataSetCalculation].reset();
     data.Transforms().Entries.push_back(transform(QStringLiteral("T1"), QStringLiteral("WL1"), 1));
     const ComPtr<IStorage> storage = Testing::memoryStorage();
     ASSERT_EQ(data.WriteToStorage(storage.get()), S_OK);
     EXPECT_EQ(elementsOf(storage.get()), QStringList({"Column Names", "Transforms"}));
     CManipData read(1);
+    read.Params[CManipData::SlotArithmetic].reset();
+    read.Params[CManipData::SlotDataSetCalculation].reset();
     EXPECT_EQ(read.ReadFromStorage(storage.get()), S_OK);
     EXPECT_EQ(read.Transforms().Entries.size(), 1u);
+    EXPECT_EQ(read.Arithmetic(), nullptr);
     EXPECT_EQ(data.WriteToStorage(nullptr), STG_E_INVALIDPOINTER);
     EXPECT_EQ(data.ReadFromStorage(nullptr), STG_E_INVALIDPOINTER);
 }
@@ -302,6 +314,256 @@ TEST_F(ManipData, DamagedStreamsKeepWhatWasReadAndHugeCountsAllocateNothing)
         EXPECT_EQ(standIn(read, 2)->reads, 1);
         EXPECT_EQ(read.ColumnNames->Names().size(), c.columnNames);
     }
+}
+
+// ---- the arithmetic and data-set calculation kinds ----
+
+std::unique_ptr<CArithIndividualData> arithmetic(const QString& name, int fresh = 1)
+{
+    auto entry = std::make_unique<CArithIndividualData>();
+    entry->Name = name;
+    entry->SourceColumn = QStringLiteral("WL260.00");
+    entry->Operator = QStringLiteral("/");
+    entry->Constant = -0.5;
+    entry->Formula = QStringLiteral("(WL260.00/(-0.5))");
+    entry->Equation = QStringLiteral("WL260.00/(-0.5)");
+    entry->Fresh = fresh;
+    entry->SetLastChangeEntry(name + QStringLiteral(" created"), QStringLiteral("Ada"),
+                              QStringLiteral("05/06/26  07:08:09"));
+    return entry;
+}
+
+std::unique_ptr<CDataCalcIndividualData> dataCalculation(const QString& name, int fresh = 1)
+{
+    auto entry = std::make_unique<CDataCalcIndividualData>();
+    entry->Name = name;
+    entry->SourceColumn = QStringLiteral("WL260.00");
+    entry->SourceB = QStringLiteral("Blank®1");
+    entry->Operator = QStringLiteral("-");
+    entry->Formula = QStringLiteral("(WL260.00-Blank®1)");
+    entry->Equation = QStringLiteral("WL260.00-Blank®1");
+    entry->Fresh = fresh;
+    entry->SetLastChangeEntry(name + QStringLiteral(" created"), QStringLiteral("Ada"),
+                              QStringLiteral("05/06/26  07:08:09"));
+    return entry;
+}
+
+template <class List> QStringList namesOf(const List& list)
+{
+    QStringList names;
+    for (const auto& entry : list.Entries)
+        names << entry->Name;
+    return names;
+}
+
+// The two list kinds seen alike: where they are stored, how an entry is added and what was read.
+struct ListKind {
+    const char* storage;
+    std::function<void(CManipData&, const QString&, int deleted)> add;
+    std::function<CManipKind&(CManipData&)> kind;
+    std::function<QStringList(const CManipData&)> names;
+};
+const ListKind kListKinds[] = {
+    {"Arithmetic",
+     [](CManipData& d, const QString& name, int deleted) {
+         auto entry = arithmetic(name);
+         entry->Deleted = deleted;
+         d.Arithmetic()->Entries.push_back(std::move(entry));
+     },
+     [](CManipData& d) -> CManipKind& { return *d.Arithmetic(); },
+     [](const CManipData& d) { return namesOf(*d.Arithmetic()); }},
+    {"Data Set Calculation",
+     [](CManipData& d, const QString& name, int deleted) {
+         auto entry = dataCalculation(name);
+         entry->Deleted = deleted;
+         d.DataCalculation()->Entries.push_back(std::move(entry));
+     },
+     [](CManipData& d) -> CManipKind& { return *d.DataCalculation(); },
+     [](const CManipData& d) { return namesOf(*d.DataCalculation()); }},
+};
+
+TEST_F(ManipData, ArithmeticAndDataCalculationEntryStreamsRoundTripByteForByte)
+{
+    const auto change = [](const char* name) {
+        return Bytes()
+            .str(QLatin1String(name) + QStringLiteral(" created"))
+            .str("Ada")
+            .str("05/06/26  07:08:09")
+            .bytes();
+    };
+    auto arith = arithmetic(QStringLiteral("ARITH_1"), 0);
+    arith->ReferenceCount = 2;
+    auto calc = dataCalculation(QStringLiteral("DATACALC_1"), 1);
+    const struct {
+        CManipParams* entry;
+        std::function<std::unique_ptr<CManipParams>()> fresh;
+        QByteArray expected;
+    } cases[] = {
+        {arith.get(), [] { return std::make_unique<CArithIndividualData>(); },
+         Bytes().header(1, 0, 2, 0)
+                 .str("ARITH_1")
+                 .str("WL260.00")
+                 .str("/")
+                 .f64(-0.5)
+                 .i32(0)
+                 .str("(WL260.00/(-0.5))")
+                 .str("WL260.00/(-0.5)")
+                 .bytes() +
+             change("ARITH_1")},
+        // Source B is named, its values are not stored.
+        {calc.get(), [] { return std::make_unique<CDataCalcIndividualData>(); },
+         Bytes().header(1, 0, 0, 0)
+                 .str("DATACALC_1")
+                 .str("WL260.00")
+                 .str(QStringLiteral("Blank®1"))
+                 .str("-")
+                 .str(QStringLiteral("(WL260.00-Blank®1)"))
+                 .str(QStringLiteral("WL260.00-Blank®1"))
+                 .i32(1)
+                 .bytes() +
+             change("DATACALC_1")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(qPrintable(c.entry->Name));
+        EXPECT_EQ(stored(*c.entry), c.expected);
+        auto read = c.fresh();
+        ASSERT_TRUE(load(*read, c.expected));
+        EXPECT_EQ(stored(*read), c.expected);
+        EXPECT_EQ(read->LastChange.GetDescription(), c.entry->Name + QStringLiteral(" created"));
+        EXPECT_FALSE(load(*c.fresh(), c.expected.left(c.expected.size() - 3)));
+    }
+}
+
+TEST_F(ManipData, ListsWriteTheirLiveEntriesAndReadingAddsEachOnesHistory)
+{
+    for (const ListKind& k : kListKinds) {
+        SCOPED_TRACE(k.storage);
+        CManipData data(1);
+        k.add(data, QStringLiteral("A"), 0);
+        k.add(data, QStringLiteral("//##GONE"), 1);
+        k.add(data, QStringLiteral("B"), 0);
+        const ComPtr<IStorage> storage = Testing::memoryStorage();
+        ASSERT_EQ(data.WriteToStorage(storage.get()), S_OK);
+        const QString prefix = QLatin1String(k.storage) + u'/';
+        QStringList written;
+        const auto streams = streamsOf(storage.get());
+        for (auto it = streams.cbegin(); it != streams.cend(); ++it)
+            if (it.key().startsWith(prefix))
+                written << it.key().mid(prefix.size());
+        EXPECT_EQ(written, QStringList({"&Data Stream Names&", "A", "B"}));
+        EXPECT_EQ(streams.value(prefix + kNamesStream), Bytes().i32(2).str("A").str("B").bytes());
+
+        CManipData read(1);
+        ASSERT_EQ(read.ReadFromStorage(storage.get()), S_OK);
+        EXPECT_FALSE(read.LastProblem().failed());
+        EXPECT_EQ(k.names(read), QStringList({"A", "B"}));
+        ASSERT_EQ(k.kind(read).History.size(), 2u);
+        EXPECT_EQ(k.kind(read).History[1].GetDescription(), QStringLiteral("B created"));
+        EXPECT_EQ(read.CollectHistory().size(), 2u);
+    }
+}
+
+TEST_F(ManipData, DamagedListsFailWithReadFaultAndKeepTheEntriesBeforeIt)
+{
+    const struct {
+        const char* what;
+        QByteArray names;
+        QStringList kept;
+    } damages[] = {
+        {"a listed stream is missing", Bytes().i32(3).str("A").str("MISSING").str("B").bytes(), {"A"}},
+        {"a count beyond the bytes left", Bytes().i32(0x7fffffff).str("A").bytes(), {}},
+    };
+    for (const ListKind& k : kListKinds) {
+        for (const auto& d : damages) {
+            SCOPED_TRACE(std::string(k.storage) + ": " + d.what);
+            CManipData data(1);
+            k.add(data, QStringLiteral("A"), 0);
+            k.add(data, QStringLiteral("B"), 0);
+            const ComPtr<IStorage> storage = Testing::memoryStorage();
+            ASSERT_EQ(data.WriteToStorage(storage.get()), S_OK);
+            ComPtr<IStorage> sub;
+            ASSERT_EQ(storage->OpenStorage(olestr(QLatin1String(k.storage)), nullptr,
+                                           STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, sub.put()),
+                      S_OK);
+            putStream(sub.get(), kNamesStream, d.names);
+
+            CManipData read(1);
+            CManipKind& kind = k.kind(read);
+            Testing::startAllocationWatch();
+            EXPECT_EQ(kind.ReadFromStorage(sub.get()), STG_E_READFAULT);
+            EXPECT_LT(Testing::stopAllocationWatch(), 64u * 1024u);
+            EXPECT_EQ(k.names(read), d.kept);
+        }
+    }
+}
+
+// A document whose content is the manipulation settings, saved onto a disk that refuses one
+// element.
+class SettingsDoc : public Spectrum::CBaseDoc {
+public:
+    CManipData settings{1};
+    std::shared_ptr<Testing::FaultyStorage::Fault> fault = std::make_shared<Testing::FaultyStorage::Fault>();
+
+protected:
+    bool SaveToStorage(IStorage* root) override
+    {
+        const ComPtr<IStorage> disk = Testing::FaultyStorage::wrap(root, fault);
+        ComPtr<IStorage> manipulation;
+        return SUCCEEDED(disk->CreateStorage(olestr(QStringLiteral("Manipulation")), kCreateMode, 0, 0,
+                                             manipulation.put())) &&
+               settings.WriteToStorage(manipulation.get()) == S_OK;
+    }
+};
+
+TEST_F(ManipData, AnEntryStreamThatCannotBeCreatedFailsTheSaveAndKeepsTheOldFile)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    const QString path = env().root() + QStringLiteral("/settings.pho");
+    for (const ListKind& k : kListKinds) {
+        SCOPED_TRACE(k.storage);
+        SettingsDoc doc;
+        k.add(doc.settings, QStringLiteral("A"), 0);
+        k.add(doc.settings, QStringLiteral("B"), 0);
+        ASSERT_TRUE(doc.OnSaveDocument(path));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+
+        k.add(doc.settings, QStringLiteral("C"), 0);
+        doc.fault->name = QStringLiteral("B");
+        EXPECT_FALSE(doc.OnSaveDocument(path));
+        EXPECT_EQ(doc.settings.LastProblem().code, STG_E_WRITEFAULT);
+        EXPECT_EQ(doc.settings.LastProblem().element, QLatin1String(k.storage) + QStringLiteral("/B"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), before);
+        file.close();
+    }
+}
+
+TEST_F(ManipData, TheArithmeticConstantTakesTheDecimalsItNeedsInTheUsersFormat)
+{
+    const struct {
+        double constant;
+        int decimals;
+        const char* op;
+        const char* formula;
+        bool german;
+    } cases[] = {
+        {-0.5, 1, "/", "(WL260.00/(-0.5))", false},           {1.0, 0, "*", "(WL260.00*1)", false},
+        {1.0 / 3.0, 9, "+", "(WL260.00+0.333333333)", false}, {1.5, 1, "-", "(WL260.00-1.5)", false},
+        {-0.25, 2, "*", "(WL260.00*(-0,25))", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.formula);
+        if (c.german)
+            UseGermanLocale();
+        EXPECT_EQ(ConstantDecimals(c.constant), c.decimals);
+        EXPECT_EQ(ArithmeticFormula(QStringLiteral("WL260.00"), QLatin1String(c.op), c.constant),
+                  QLatin1String(c.formula));
+    }
+    EXPECT_TRUE(ArithmeticFormula(QString(), QStringLiteral("*"), 1.0).isEmpty());
+    EXPECT_TRUE(ArithmeticFormula(QStringLiteral("WL1"), QString(), 1.0).isEmpty());
 }
 
 } // namespace

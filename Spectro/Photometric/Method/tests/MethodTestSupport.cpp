@@ -1,5 +1,7 @@
 #include "Spectro/Photometric/Method/tests/MethodTestSupport.h"
 
+#include "Platform/Locale/Locale.h"
+
 namespace MethodTests {
 
 namespace {
@@ -152,6 +154,7 @@ void MethodTest::TearDown()
 {
     TEVRevokeContainerServices();
     TempEnvTest::TearDown();
+    Platform::Locale::refreshUserLocale();
 }
 
 } // namespace MethodTests

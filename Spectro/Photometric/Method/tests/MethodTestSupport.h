@@ -2,6 +2,8 @@
 // security option the test sets, a method with every kind filled, and storages listed as a map.
 #pragma once
 
+#include "Platform/Locale/Locale.h"
+#include "Platform/Registry/Registry.h"
 #include "Spectro/Photometric/Method/MethodsData.h"
 #include "Testing/ContainerFakes/ContainerFakes.h"
 #include "Testing/StorageHelpers.h"
@@ -81,6 +83,18 @@ QStringList elementsOf(IStorage* storage);
 ComPtr<IStorage> subStorage(IStorage* parent, const QString& name);
 // Overwrites (or creates) a stream of a storage.
 void putStream(IStorage* storage, const QString& name, const QByteArray& bytes);
+
+// The user's locale becomes German (decimal comma) in the test's registry; the test's TearDown
+// refreshes the locale once the registry is gone.
+inline void UseGermanLocale()
+{
+    Platform::Registry::Key intl;
+    ASSERT_EQ(
+        Platform::Registry::Key::currentUser().create(QStringLiteral("Control Panel\\International"), intl),
+        ERROR_SUCCESS);
+    intl.setString(QStringLiteral("LocaleName"), QStringLiteral("de-DE"));
+    Platform::Locale::refreshUserLocale();
+}
 
 // A method with every kind holding values of its own, two history entries and three column names.
 std::unique_ptr<CMethodsData> filledMethod();

@@ -113,31 +113,6 @@ protected:
             rows << page.entriesList()->topLevelItem(i)->text(0);
         return rows;
     }
-    // The page's method text, "label|value" a row.
-    static QStringList textRows(CPassFailPropPage& page)
-    {
-        ComPtr<ITEVMethodText> text;
-        EXPECT_EQ(ComPtr<IUnknown>(page.GetControllingUnknown()).queryInterface(text), S_OK);
-        Platform::Com::Variant table;
-        EXPECT_EQ(text->GetText(&table), S_OK);
-        QStringList rows;
-        LONG high = -1;
-        SafeArrayGetUBound(table.parray, 1, &high);
-        for (LONG row = 0; row <= high; ++row) {
-            QString cells[2];
-            for (LONG column = 0; column < 2; ++column) {
-                const LONG at[2] = {row, column};
-                BSTR cell = nullptr;
-                SafeArrayGetElement(table.parray, at, &cell);
-                cells[column] = QStringFromBSTR(cell);
-                SysFreeString(cell);
-            }
-            if (cells[0].isEmpty() && cells[1].isEmpty())
-                break;
-            rows << cells[0] + u'|' + cells[1];
-        }
-        return rows;
-    }
     const CEntriesArray<CPFIndividualData>& criteria() const { return sheet->Method().PassFail().Entries; }
     int referencesOf(const QString& name) const
     {

@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QWidget>
 
@@ -242,6 +243,50 @@ public:
 private:
     ComPtr<IDispatch> m_inner;
 };
+
+// Runs act on the first visible modal window of type W: the dialog under test runs it with its own
+// event loop, so the test answers it from inside that loop. Deleting the watcher ends the watch.
+template <class W> QTimer* whenModal(QObject* owner, std::function<void(W*)> act)
+{
+    auto* timer = new QTimer(owner);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
+        auto* window = qobject_cast<W*>(QApplication::activeModalWidget());
+        if (!window || !window->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act(window);
+    });
+    timer->start();
+    return timer;
+}
+
+// A page's method text, "label|value" a row.
+inline QStringList textRows(CMethodPropPage& page)
+{
+    ComPtr<ITEVMethodText> text;
+    EXPECT_EQ(ComPtr<IUnknown>(page.GetControllingUnknown()).queryInterface(text), S_OK);
+    Platform::Com::Variant table;
+    EXPECT_EQ(text->GetText(&table), S_OK);
+    QStringList rows;
+    LONG high = -1;
+    SafeArrayGetUBound(table.parray, 1, &high);
+    for (LONG row = 0; row <= high; ++row) {
+        QString cells[2];
+        for (LONG column = 0; column < 2; ++column) {
+            const LONG at[2] = {row, column};
+            BSTR cell = nullptr;
+            SafeArrayGetElement(table.parray, at, &cell);
+            cells[column] = QStringFromBSTR(cell);
+            SysFreeString(cell);
+        }
+        if (cells[0].isEmpty() && cells[1].isEmpty())
+            break;
+        rows << cells[0] + u'|' + cells[1];
+    }
+    return rows;
+}
 
 // The three table libraries registered in the test's registry, the tables made on a shown window,
 // and a sheet with the document, the tables and the message recorder in place.

@@ -1,14 +1,20 @@
-// The data manipulation sheet and its transforms page, used by keys over the real sample table:
-// the operators each photometric mode offers, adding, changing and removing transform columns with
-// their references to the wavelength columns, the refusals, and the sheet's own settings.
+// The data manipulation sheet and its arithmetic, transforms and data calculation pages, used by keys over
+// the real sample table: the operators each photometric mode offers, adding, changing and removing transform
+// and arithmetic columns with their references to the wavelength columns, the arithmetic constant in the
+// equation, the copied columns of the data calculation, the refusals, and the sheet's own settings.
 #include "Spectro/Photometric/Method/tests/SheetTestSupport.h"
 
+#include "Spectro/Photometric/FileNames.h"
+#include "Spectro/Photometric/Method/FileDialogStrings.h"
 #include "Spectro/Photometric/Method/ManipSheetStrings.h"
 #include "Spectro/Photometric/Method/MethodStrings.h"
+#include "Spectro/Photometric/Method/PhotoFileDialogs.h"
 #include "Spectro/Photometric/Method/PhotoManipSheet.h"
 #include "Testing/Printers.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -53,7 +59,26 @@ protected:
     static QString entry_name(const char* name) { return QString::fromLatin1(name); }
 
     // A new manipulation sheet over the sample table, the method's wavelengths and the instrument,
-    // shown on its transforms page.
+    // shown on its first page (arithmetic).
+    CArithPropPage& openArithmetic()
+    {
+        manip = std::make_unique<CPhotoManipSheet>(IDS_MANIP_SHEET_CAPTION, 1);
+        manip->SetTableControl(recordedSample);
+        manip->SetWavelengthData(&sheet->Method().Wavelengths());
+        manip->UpdateSourceColumns();
+        manip->resize(520, 460);
+        showAndWait(manip.get());
+        EXPECT_EQ(manip->GetActivePage(), static_cast<CPropertyPage*>(&manip->ArithmeticPage()));
+        return manip->ArithmeticPage();
+    }
+    // The same, shown on its data calculation page.
+    CDataCalcPropPage& openDataCalculation()
+    {
+        openArithmetic();
+        EXPECT_TRUE(manip->SetActivePage(CPhotoManipSheet::PageDataCalculation));
+        return manip->DataCalculationPage();
+    }
+    // The same, shown on its transforms page.
     CTransfmPropPage& open(bool withTable = true)
     {
         manip = std::make_unique<CPhotoManipSheet>(IDS_MANIP_SHEET_CAPTION, 1);
@@ -74,7 +99,7 @@ protected:
         QTest::keyClick(focus ? focus : manip.get(), Qt::Key_Tab, Qt::ControlModifier);
     }
     // The item of a box by arrow keys from where it stands.
-    void pick(CTransfmPropPage& page, Qt::Key mnemonic, QComboBox* box, int index)
+    void pick(CManipColumnPage& page, Qt::Key mnemonic, QComboBox* box, int index)
     {
         ASSERT_TRUE(pressAlt(QApplication::focusWidget(), mnemonic,
                              [&] { return QApplication::focusWidget() == box; }));
@@ -92,7 +117,7 @@ protected:
                         [&] { return messages.messages().size() > told || recording->calls.size() > calls; });
     }
     // Selects the list's row by keys: Alt+T to the list, then the arrows.
-    void selectRow(CTransfmPropPage& page, int row)
+    void selectRow(CManipColumnPage& page, int row)
     {
         ASSERT_TRUE(pressAlt(QApplication::focusWidget(), Qt::Key_T,
                              [&] { return QApplication::focusWidget() == page.entriesList(); }));
@@ -110,6 +135,15 @@ protected:
         pick(page, Qt::Key_S, page.sourceBox(), 0);
         pick(page, Qt::Key_O, page.operatorBox(), 2);
         ASSERT_TRUE(add());
+    }
+    // Types text into the edit reached by Alt+key, in place of what it held.
+    void typeInto(Qt::Key mnemonic, QLineEdit* edit, const QString& text)
+    {
+        ASSERT_TRUE(pressAlt(QApplication::focusWidget(), mnemonic,
+                             [&] { return QApplication::focusWidget() == edit; }));
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, text);
     }
     int referencesOf(const char* wavelength) const
     {
@@ -408,6 +442,157 @@ TEST_F(TransformsPage, TheSheetClosesWithOneCloseButtonAndReloadsKeepingTheSkipF
     QTest::keyClick(page.nameEdit(), Qt::Key_Return);
     EXPECT_TRUE(Testing::waitFor([&] { return !manip->isVisible(); }));
     EXPECT_EQ(manip->result(), int(IDOK));
+}
+
+TEST_F(TransformsPage, AnArithmeticColumnTakesTheConstantWithItsDecimalsAndItsNameIsFreeAgainAfterRemove)
+{
+    CArithPropPage& page = openArithmetic();
+    EXPECT_EQ(page.nameEdit()->text(), QStringLiteral("ARITH_1"));
+    EXPECT_EQ(page.operatorBox()->currentText(), QStringLiteral("*"));
+    EXPECT_EQ(page.constantEdit()->text(), QStringLiteral("1"));
+    recording->calls.clear();
+
+    // WL1, -0.5 and "/" by keys.
+    pick(page, Qt::Key_S, page.sourceBox(), 0);
+    typeInto(Qt::Key_C, page.constantEdit(), QStringLiteral("-0.5"));
+    pick(page, Qt::Key_O, page.operatorBox(), 3);
+    ASSERT_TRUE(add());
+    EXPECT_TRUE(messages.messages().isEmpty());
+    CArithData& list = *manip->Data().Arithmetic();
+    ASSERT_EQ(list.Entries.size(), 1u);
+    EXPECT_EQ(list.At(0).Equation, QStringLiteral("WL1/(-0.5)"));
+    EXPECT_EQ(list.At(0).Constant, -0.5);
+    EXPECT_EQ(recording->callsOf(ids().addArithmeticColumn),
+              QList<QStringList>({{"ARITH_1", "1", "", "", "[WL1/(-0.5)]"}}));
+    ASSERT_EQ(recording->callsOf(ids().addArithmeticColParams).size(), 1);
+    EXPECT_EQ(recording->callsOf(ids().addArithmeticColParams)[0].mid(3),
+              QStringList({"WL1/(-0.5)", "WL1", "-0.5"}));
+    EXPECT_EQ(referencesOf("WL1"), 1);
+    EXPECT_EQ(page.nameEdit()->text(), QStringLiteral("ARITH_2"));
+    saveShot(manip.get(), "manipulation-arithmetic");
+
+    // Removed by keys: the entry keeps its place under another name, and the name is offered again.
+    selectRow(page, 0);
+    EXPECT_EQ(page.constantEdit()->text(), QStringLiteral("-0.5"));
+    ASSERT_TRUE(pressAlt(page.entriesList(), Qt::Key_R,
+                         [&] { return page.entriesList()->topLevelItemCount() == 0; }));
+    EXPECT_EQ(list.Entries[0]->Name, QStringLiteral("//##ARITH_1"));
+    EXPECT_EQ(list.Find(QStringLiteral("ARITH_1")), nullptr);
+    EXPECT_EQ(referencesOf("WL1"), 0);
+    EXPECT_EQ(recording->callsOf(ids().deleteColumn), QList<QStringList>({{"ARITH_1"}}));
+    EXPECT_EQ(page.nameEdit()->text(), QStringLiteral("ARITH_1"));
+}
+
+TEST_F(TransformsPage, ArithmeticNamesThatReadAsNumbersAreRefusedAndGlpKeepsUsedColumns)
+{
+    const struct {
+        const char* name;
+        QList<UINT> messages;
+        size_t entries;
+    } cases[] = {
+        {"123", {IDS_COLUMN_PURE_NUMBER}, 0},
+        {"12A", {}, 1},
+    };
+    CArithPropPage& page = openArithmetic();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        typeInto(Qt::Key_N, page.nameEdit(), QString::fromLatin1(c.name));
+        pick(page, Qt::Key_S, page.sourceBox(), 0);
+        ASSERT_TRUE(add());
+        EXPECT_EQ(messages.ids(), c.messages);
+        EXPECT_EQ(manip->Data().Arithmetic()->Entries.size(), c.entries);
+    }
+
+    // Under GLP with readings the column stays as it is.
+    manip->Data().GlpMode = 1;
+    manip->m_bHasData = 1;
+    messages.clear();
+    recording->calls.clear();
+    selectRow(page, 0);
+    EXPECT_FALSE(page.removeButton()->isEnabled());
+    typeInto(Qt::Key_C, page.constantEdit(), QStringLiteral("2"));
+    ASSERT_TRUE(add());
+    EXPECT_EQ(messages.ids(), QList<UINT>({IDS_GLP_COLUMN_USED}));
+    EXPECT_EQ(manip->Data().Arithmetic()->At(0).Constant, 1.0);
+    EXPECT_TRUE(recording->callsOf(ids().addArithmeticColumn).isEmpty());
+}
+
+TEST_F(TransformsPage, DataCalculationWaitsForReadingsAndNamesEachCopiedColumnAnew)
+{
+    CDataCalcPropPage& page = openDataCalculation();
+    EXPECT_TRUE(page.nameEdit()->text().isEmpty());
+    EXPECT_TRUE(page.nameEdit()->isReadOnly());
+    EXPECT_FALSE(page.browseButton()->isEnabled());
+    EXPECT_FALSE(TevUtil::FindControl(&page, IDC_TR_ADD)->isEnabled());
+
+    measure(sample);
+    ASSERT_TRUE(manip->SetActivePage(0) && manip->SetActivePage(CPhotoManipSheet::PageDataCalculation));
+    EXPECT_EQ(page.nameEdit()->text(), QStringLiteral("DATACALC_1"));
+    EXPECT_TRUE(page.browseButton()->isEnabled());
+    recording->calls.clear();
+
+    // Without values the entry is listed and the table gets nothing.
+    pick(page, Qt::Key_S, page.sourceBox(), 0);
+    page.TakeSourceB(QStringLiteral("Blank"), {}, QStringLiteral("other.pho"));
+    EXPECT_EQ(page.sourceBEdit()->text(), QStringLiteral("Blank\u00ae1"));
+    ASSERT_TRUE(add());
+    EXPECT_EQ(page.entriesList()->topLevelItemCount(), 1);
+    EXPECT_TRUE(messages.messages().isEmpty());
+    EXPECT_TRUE(recording->callsOf(ids().addDataCalcColumn).isEmpty());
+    EXPECT_TRUE(recording->callsOf(ids().addDataCalcColParams).isEmpty());
+    EXPECT_EQ(manip->Data().DataCalculation()->At(0).Equation, QStringLiteral("WL1*Blank\u00ae1"));
+
+    // With values: the column and its copied source; the next copy of Blank takes the next number.
+    pick(page, Qt::Key_S, page.sourceBox(), 1);
+    page.TakeSourceB(QStringLiteral("Blank"), {0.1}, QStringLiteral("other.pho"));
+    pick(page, Qt::Key_O, page.operatorBox(), 1);
+    ASSERT_TRUE(add());
+    EXPECT_EQ(recording->callsOf(ids().addDataCalcColumn),
+              QList<QStringList>({{"DATACALC_2", "1", "", "", "[WL2-Blank\u00ae1]"}}));
+    ASSERT_EQ(recording->callsOf(ids().addDataCalcColParams).size(), 1);
+    EXPECT_EQ(recording->callsOf(ids().addDataCalcColParams)[0].mid(3, 3),
+              QStringList({"WL2-Blank\u00ae1", "Blank\u00ae1", "other.pho"}));
+    page.TakeSourceB(QStringLiteral("Blank"), {0.2}, QStringLiteral("other.pho"));
+    EXPECT_EQ(page.sourceB(), QStringLiteral("Blank\u00ae2"));
+    saveShot(manip.get(), "manipulation-data-calculation");
+
+    // Remove takes both columns of DATACALC_2 away.
+    recording->calls.clear();
+    selectRow(page, 1);
+    EXPECT_FALSE(page.browseButton()->isEnabled()); // a selected entry can only be removed
+    ASSERT_TRUE(pressAlt(page.entriesList(), Qt::Key_R,
+                         [&] { return page.entriesList()->topLevelItemCount() == 1; }));
+    EXPECT_EQ(recording->callsOf(ids().deleteColumn), QList<QStringList>({{"DATACALC_2"}, {"Blank\u00ae1"}}));
+}
+
+TEST_F(TransformsPage, TheDataCalculationRefusesTheDocumentsOwnFile)
+{
+    // The document lies in the module's data folder, where the file choice starts.
+    const QString folder = GetDataFolder(CLSID_PhotometricModule);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString own = folder + QStringLiteral("own.pho");
+    QFile file(own);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("x") == 1);
+    file.close();
+    measure(sample);
+    CDataCalcPropPage& page = openDataCalculation();
+    manip->SetDataSetName(own);
+    pick(page, Qt::Key_S, page.sourceBox(), 0);
+    QTest::keyClick(page.sourceBox(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), page.browseButton());
+    bool refused = false;
+    whenModal<CTemplateOpenDlg>(manip.get(), [&](CTemplateOpenDlg* dialog) {
+        dialog->fileNameBox()->setFocus();
+        QTest::keyClicks(dialog->fileNameBox(), QStringLiteral("own.pho"));
+        QTest::keyClick(dialog->fileNameBox(), Qt::Key_Return);
+        refused = messages.ids().contains(UINT(IDS_ALREADY_OPENED)) && dialog->isVisible();
+        QTest::keyClick(dialog->fileNameBox(), Qt::Key_Escape);
+    });
+    QTest::keyClick(page.browseButton(), Qt::Key_Space);
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(page.sourceB().isEmpty());
 }
 
 } // namespace

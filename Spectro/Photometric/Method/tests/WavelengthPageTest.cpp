@@ -1,5 +1,6 @@
 // The wavelength page, used by keys: naming, rounding and storing entries, refusing names, pushing
 // columns into the tables and removing entries.
+#include "Spectro/Photometric/Method/tests/MethodTestSupport.h"
 #include "Spectro/Photometric/Method/tests/SheetTestSupport.h"
 
 #include "Common/TevUI/IntlEdit.h"
@@ -20,15 +21,6 @@ protected:
     void TearDown() override
     {
         SheetTest::TearDown();
-        Platform::Locale::refreshUserLocale();
-    }
-    void useGermanLocale()
-    {
-        Platform::Registry::Key intl;
-        ASSERT_EQ(Platform::Registry::Key::currentUser().create(
-                      QStringLiteral("Control Panel\\International"), intl),
-                  ERROR_SUCCESS);
-        intl.setString(QStringLiteral("LocaleName"), QStringLiteral("de-DE"));
         Platform::Locale::refreshUserLocale();
     }
     // A new sheet (its edits take the user's locale as they are made), shown on its first page.
@@ -117,7 +109,7 @@ TEST_F(WavelengthPage, TypedWavelengthsNameTheEntryAndAreStoredRoundedWithARange
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.german)
-            useGermanLocale();
+            MethodTests::UseGermanLocale();
         CWLPropPage& page = open();
         typeEntry(page, c.range, QString::fromUtf8(c.start), QString::fromUtf8(c.end));
         EXPECT_EQ(page.nameEdit()->text(), QString::fromLatin1(c.name));

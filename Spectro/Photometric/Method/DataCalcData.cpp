@@ -1,0 +1,21 @@
+#include "Spectro/Photometric/Method/DataCalcData.h"
+
+namespace Photometric {
+
+void CDataCalcIndividualData::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        StoreHeader(ar);
+        ar << Name << SourceColumn << SourceB << Operator << Formula << Equation << qint32(Fresh);
+        StoreLastChange(ar);
+        return;
+    }
+    const Header header = LoadHeader(ar);
+    qint32 fresh = 1;
+    ar >> Name >> SourceColumn >> SourceB >> Operator >> Formula >> Equation >> fresh;
+    LastChange = LoadLastChange(ar);
+    ApplyHeader(header);
+    Fresh = fresh;
+}
+
+} // namespace Photometric
