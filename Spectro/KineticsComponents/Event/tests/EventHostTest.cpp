@@ -93,13 +93,22 @@ TEST_F(EventHostTest, DrawnIntoAnImageAndAPdfAsTheGridShowsIt)
     EXPECT_NEAR(inked.center().x(), 150, 8) << "centred";
     EXPECT_NEAR(inked.center().y(), 60, 8);
 
+    // The drawing covers the grid's columns and its header and two rows, no more.
     const QImage image = Testing::drawControl(control, QSize(600, 200));
     Testing::saveShot(image, "event-drawn");
-    int dark = 0;
+    QRect drawn;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            dark += image.pixelColor(x, y).lightness() < 128 ? 1 : 0;
-    EXPECT_GT(dark, 200) << "text and grid lines";
+            if (image.pixelColor(x, y) != QColor(Qt::white))
+                drawn |= QRect(x, y, 1, 1);
+    CEventGrid* grid = control->grid();
+    int width = 0;
+    for (ROWCOL c = 0; c <= grid->GetColCount(); ++c)
+        width += grid->GetColWidth(c);
+    const int height = grid->GetRowHeight(0) + grid->GetRowHeight(1) + grid->GetRowHeight(2);
+    EXPECT_NEAR(drawn.left(), 0, 1);
+    EXPECT_NEAR(drawn.width(), width, 2);
+    EXPECT_NEAR(drawn.height(), height, 2);
 
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("events.pdf"));
@@ -117,7 +126,6 @@ TEST_F(EventHostTest, DrawnIntoAnImageAndAPdfAsTheGridShowsIt)
     QString why;
     const std::optional<QString> text = Testing::pdfText(pdf, why);
     ASSERT_TRUE(text) << why.toStdString();
-    CEventGrid* grid = control->grid();
     for (ROWCOL row = 1; row <= grid->GetRowCount(); ++row)
         for (UINT field : {FieldDateTime, FieldLength, FieldDescription})
             EXPECT_TRUE(text->contains(grid->GetValueRowCol(row, grid->FindCol(field))))
