@@ -86,8 +86,14 @@ void AnalysisHost::buildMenus()
     QMenu* data = menuBar()->addMenu(QStringLiteral("&Data"));
     QAction* add = data->addAction(QStringLiteral("&Add Test Spectrum"), this, [this] { addTestSpectrum(); });
     add->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
-    QAction* course =
-        data->addAction(QStringLiteral("Test &Time Course"), this, [this] { addTestTimeCourse(); });
+    // The event table takes lists of events instead of time courses.
+    const bool events = m_clsid == makeGuid("{2670090A-1D2F-11D1-9DCC-080009EC5D5D}");
+    QAction* course = data->addAction(QStringLiteral("Test &Time Course"), this, [this, events] {
+        if (events)
+            addTestEventList();
+        else
+            addTestTimeCourse();
+    });
     course->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     QAction* remove = data->addAction(QStringLiteral("&Remove All Data"), this, [this] { removeAllData(); });
     remove->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
@@ -356,8 +362,6 @@ QString AnalysisHost::addTestEventList()
 
 QString AnalysisHost::addTestTimeCourse()
 {
-    if (m_clsid == makeGuid("{2670090A-1D2F-11D1-9DCC-080009EC5D5D}")) // the event table takes lists
-        return addTestEventList();
     // The kinetics controls that take a whole time course, and the dispatch id of their AddData.
     static const struct {
         CLSID clsid;

@@ -52,8 +52,9 @@ public:
     // under a new name, handed to a kinetics control through its automation member AddData; the
     // name, or an empty text when the control has no such member or refused the course.
     QString addTestTimeCourse();
-    // For the event table (Ctrl+T as well): a new list of three events of today, made through
-    // the automation members CreateEventData and AddEventItem; its name, or an empty text.
+    // For the event table (Ctrl+T instead of a time course): a new list of three events of
+    // today, made through the automation members CreateEventData and AddEventItem; its name, or
+    // an empty text.
     QString addTestEventList();
 
 private slots:
