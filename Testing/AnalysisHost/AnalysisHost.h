@@ -2,7 +2,7 @@
 // spectrum module's analysis panes will: test spectra go to both, the control's events are
 // recorded in a list and wired to the graph where a control offers them. Used by the controls'
 // tests and, as orvexa-control-host, to try a control by hand (keyboard: Ctrl+D adds a test
-// spectrum, Ctrl+T a test time course or event list, Ctrl+R removes all data, Ctrl+Q closes).
+// spectrum, Ctrl+T a test time course, Ctrl+R removes all data, Ctrl+Q closes).
 #pragma once
 
 #include "Common/TevOcx/OcxData.h"
@@ -47,15 +47,15 @@ public:
     // A test spectrum (a few bands on a sloping base) under a new name, given to the control and
     // the graph; the name, or an empty text when the control refused it.
     QString addTestSpectrum();
+    // For the event table, Ctrl+T instead of a time course: a new list of three events of today,
+    // made through the automation members CreateEventData and AddEventItem; its name, or an
+    // empty text.
+    QString addTestEventList();
     void removeAllData();
     // A simulated time course (absorbance every second for a minute, rising with a little noise)
     // under a new name, handed to a kinetics control through its automation member AddData; the
     // name, or an empty text when the control has no such member or refused the course.
     QString addTestTimeCourse();
-    // For the event table (Ctrl+T instead of a time course): a new list of three events of
-    // today, made through the automation members CreateEventData and AddEventItem; its name, or
-    // an empty text.
-    QString addTestEventList();
 
 private slots:
     // A control's marks for the graph (peaks, valleys): labels keyed by the control's keys.
