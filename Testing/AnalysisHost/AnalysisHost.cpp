@@ -2,6 +2,7 @@
 
 #include "Common/TevOcx/InvokeMember.h"
 #include "Common/TevOcx/TevOleControl.h"
+#include "Common/TevUtil/IntlDateTime.h"
 #include "Platform/Com/Activation.h"
 #include "Spectro/SpectrumGraph/SpectrumGraph.h"
 
@@ -85,8 +86,14 @@ void AnalysisHost::buildMenus()
     QMenu* data = menuBar()->addMenu(QStringLiteral("&Data"));
     QAction* add = data->addAction(QStringLiteral("&Add Test Spectrum"), this, [this] { addTestSpectrum(); });
     add->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
-    QAction* course =
-        data->addAction(QStringLiteral("Test &Time Course"), this, [this] { addTestTimeCourse(); });
+    // The event table takes lists of events instead of time courses.
+    const bool events = m_clsid == makeGuid("{2670090A-1D2F-11D1-9DCC-080009EC5D5D}");
+    QAction* course = data->addAction(QStringLiteral("Test &Time Course"), this, [this, events] {
+        if (events)
+            addTestEventList();
+        else
+            addTestTimeCourse();
+    });
     course->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     QAction* remove = data->addAction(QStringLiteral("&Remove All Data"), this, [this] { removeAllData(); });
     remove->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
@@ -323,6 +330,34 @@ void AnalysisHost::recordEvent(const QString& text)
 {
     m_events->addItem(text);
     m_events->scrollToBottom();
+}
+
+QString AnalysisHost::addTestEventList()
+{
+    // The event table: CreateEventData (4), then AddEventItem (5) of three events.
+    ComPtr<IDispatch> dispatch;
+    if (!m_object || FAILED(m_object->QueryInterface(IDispatch::iid, dispatch.putVoid())))
+        return {};
+    using Platform::Com::Variant;
+    const int number = m_next++;
+    const QString name = QStringLiteral("TestEvents%1.kin?Events|Run %1").arg(number);
+    Variant setName = Variant::fromString(name), result;
+    HRESULT hr = TevOcx::InvokeMember(dispatch.get(), 4, DISPATCH_METHOD, {&setName}, &result);
+    // Today from 09:00, every event 25 minutes longer than the one before.
+    const DATE day = DATE(TevUtil::CIntlDateTime(QDateTime(QDate::currentDate(), QTime(0, 0))));
+    const char* texts[] = {"Lamp warm-up", "Blank, cell 1", "Sample \"A\" measured"};
+    bool added = SUCCEEDED(hr);
+    for (int i = 0; i < 3 && added; ++i) {
+        const DATE start = day + (9.0 + i) / 24.0;
+        Variant text = Variant::fromString(QString::fromUtf8(texts[i])), from = Variant::fromDouble(start),
+                to = Variant::fromDouble(start + (20.0 + 25.0 * i) / 1440.0);
+        from.vt = to.vt = VT_DATE;
+        hr = TevOcx::InvokeMember(dispatch.get(), 5, DISPATCH_METHOD, {&setName, &from, &to, &text}, &result);
+        added = SUCCEEDED(hr) && result.vt == VT_I4 && result.lVal != 0;
+    }
+    recordEvent(added ? QStringLiteral("Event list %1").arg(name)
+                      : QStringLiteral("Event list refused: 0x%1").arg(quint32(hr), 8, 16, QLatin1Char('0')));
+    return added ? name : QString();
 }
 
 QString AnalysisHost::addTestTimeCourse()

@@ -48,6 +48,10 @@ public:
     // A test spectrum (a few bands on a sloping base) under a new name, given to the control and
     // the graph; the name, or an empty text when the control refused it.
     QString addTestSpectrum();
+    // For the event table, Ctrl+T instead of a time course: a new list of three events of today,
+    // made through the automation members CreateEventData and AddEventItem; its name, or an
+    // empty text.
+    QString addTestEventList();
     void removeAllData();
     // A simulated time course (absorbance every second for a minute, rising with a little noise)
     // under a new name, handed to a kinetics control through its automation member AddData; the

@@ -1,5 +1,6 @@
 #include "Spectro/KineticsComponents/KineMainGrid/KineticsTable.h"
 
+#include "Common/TevGrid/ColumnWidthsMemory.h"
 #include "Common/TevGrid/GridPrint.h"
 #include "Common/TevUtil/ContextMenu.h"
 #include "Platform/Registry/Registry.h"
@@ -373,31 +374,12 @@ BOOL CKineticsTable::SaveAsCSV(const QString& file, const QString& delimiter, co
 
 BOOL CKineticsTable::SaveSettings(IUnknown** out)
 {
-    if (!out)
-        return FALSE;
-    ComPtr<ILockBytes> bytes;
-    ComPtr<IStorage> storage;
-    if (FAILED(CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put())) ||
-        FAILED(StgCreateDocfileOnILockBytes(bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
-                                            0, storage.put())))
-        return FALSE;
-    m_grid->SaveColumnWidthSettings(storage.get());
-    storage->Commit(0);
-    *out = bytes.detach();
-    return TRUE;
+    return TevGrid::SaveColumnWidthsToMemory(*m_grid, out);
 }
 
 BOOL CKineticsTable::LoadSettings(IUnknown* lockBytes)
 {
-    ComPtr<ILockBytes> bytes;
-    if (!lockBytes ||
-        FAILED(lockBytes->QueryInterface(ILockBytes::iid, reinterpret_cast<void**>(bytes.put()))))
-        return FALSE;
-    ComPtr<IStorage> storage;
-    if (FAILED(StgOpenStorageOnILockBytes(bytes.get(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0,
-                                          storage.put())))
-        return FALSE;
-    return m_grid->LoadColumnWidthSettings(storage.get()) == S_OK;
+    return TevGrid::LoadColumnWidthsFromMemory(*m_grid, lockBytes);
 }
 
 BOOL CKineticsTable::SetComment(const QString& name, const QString& comment)
