@@ -71,4 +71,9 @@ BOOL CManipulationPropPage::OnKillActive()
     return TRUE;
 }
 
+QString CManipulationPropPage::PageString(UINT id) const
+{
+    return manipString(id);
+}
+
 } // namespace Photometric

@@ -37,6 +37,9 @@ public:
     bool hasPendingChanges() const { return m_bPending; }
 
 protected:
+    // The manipulation sheet's texts first.
+    QString PageString(UINT id) const override;
+
     CPhotoManipSheet* m_pSheet = nullptr;
     CUnknownGrid* m_pSampleGrid = nullptr; // the document's
     bool m_bPending = false;               // typed input not yet added

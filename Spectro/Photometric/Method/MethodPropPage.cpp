@@ -63,7 +63,12 @@ void CPhotoBasePropPage::WatchEntriesList(PhotoTbl::CEntriesListCtrl* list)
 void CPhotoBasePropPage::ShowMessageAndFocus(UINT stringId, int controlId)
 {
     Platform::Resources::ResourceScope scope(moduleResources());
-    showAndFocus(sheetString(stringId), stringId, TevUtil::FindControl(this, controlId));
+    showAndFocus(PageString(stringId), stringId, TevUtil::FindControl(this, controlId));
+}
+
+QString CPhotoBasePropPage::PageString(UINT id) const
+{
+    return sheetString(id);
 }
 
 void CPhotoBasePropPage::ShowMessageAndFocus(const QString& text, QWidget* control)

@@ -56,6 +56,9 @@ public:
     void ShowMessageAndFocus(const QString& text, QWidget* control);
 
 protected:
+    // The text of one of the page's string ids: the method sheet's texts. A page of another sheet
+    // looks in that sheet's texts first.
+    virtual QString PageString(UINT id) const;
     // Routes the list's selection changes to OnEntriesItemChanged.
     void WatchEntriesList(PhotoTbl::CEntriesListCtrl* list);
 

@@ -336,6 +336,8 @@ TEST_F(TransformsPage, ReadOnlyAndGlpLockedTransformsStayAsTheyAre)
     pick(page, Qt::Key_S, page.sourceBox(), 1);
     ASSERT_TRUE(add());
     EXPECT_EQ(messages.ids(), QList<UINT>({IDS_GLP_COLUMN_USED}));
+    EXPECT_EQ(messages.messages()[0].text, QStringLiteral("The selected column has already been used. "
+                                                          "Please enter a new name, when GLP mode is on."));
     EXPECT_EQ(manip->Data().Transforms().Entries[0]->SourceColumn, QStringLiteral("WL1"));
     EXPECT_TRUE(recording->callsOf(ids().addTransformsColumn).isEmpty());
     selectRow(page, 0);
