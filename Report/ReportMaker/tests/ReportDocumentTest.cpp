@@ -454,7 +454,8 @@ namespace {
 TEST_F(ReportDocumentTest, AnObjectsClientIsToldOfItWhenItIsMadeAndReleased)
 {
     const GUID kClient = {0x51a0c3e2, 0x7d41, 0x4c55, {0x9e, 0x21, 0x30, 0x44, 0x8b, 0x6f, 0x12, 0x01}};
-    const GUID kWithoutInterface = {0x51a0c3e2, 0x7d41, 0x4c55, {0x9e, 0x21, 0x30, 0x44, 0x8b, 0x6f, 0x12, 0x02}};
+    const GUID kWithoutInterface = {
+        0x51a0c3e2, 0x7d41, 0x4c55, {0x9e, 0x21, 0x30, 0x44, 0x8b, 0x6f, 0x12, 0x02}};
     const GUID kUnknown = {0x51a0c3e2, 0x7d41, 0x4c55, {0x9e, 0x21, 0x30, 0x44, 0x8b, 0x6f, 0x12, 0x03}};
     auto client = Testing::FakeReportClient::create();
     auto noInterface = Testing::FakeReportObject::create();
@@ -511,7 +512,8 @@ TEST_F(ReportDocumentTest, OpeningTheReportsOwnFileAsksToRevertAndOnlyYesRereads
     messages.queueAnswer(IDNO);
     doc->OnFileOpen();
     ASSERT_EQ(messages.ids(), QList<UINT>{30520});
-    EXPECT_EQ(messages.messages()[0].text, QStringLiteral("Do you want to revert to the saved 'revert.rpt'?"));
+    EXPECT_EQ(messages.messages()[0].text,
+              QStringLiteral("Do you want to revert to the saved 'revert.rpt'?"));
     EXPECT_EQ(messages.messages()[0].style & MB_DEFMASK, MB_DEFBUTTON2) << "No is the default";
     EXPECT_EQ(doc->GetItemCount(1), 2) << "No keeps the changes";
     EXPECT_TRUE(doc->IsModified());
