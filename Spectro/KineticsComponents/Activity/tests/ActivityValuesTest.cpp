@@ -1,6 +1,6 @@
 // The activity table's numbers: the worked table, the time rows at their edges, the row limit,
 // and the values of random courses against the nearest-point walk and interpolation written out
-// here as they are specified.
+// here step by step, without the search that rising times allow.
 #include "Spectro/KineticsComponents/Activity/ActivityValues.h"
 
 #include <gtest/gtest.h>
@@ -99,9 +99,9 @@ TEST(ActivityValues, RowCountsAreLimited)
         EXPECT_EQ(TimeRowCount(c.start, c.end, c.pitch), c.rows) << c.start << " " << c.end << " " << c.pitch;
 }
 
-// ---- The specification written out ------------------------------------------------------------
+// ---- The plain walk written out ----------------------------------------------------------------
 
-int specNearestIndex(const std::vector<double>& time, double t)
+int plainNearestIndex(const std::vector<double>& time, double t)
 {
     if (time.empty())
         return -1;
@@ -123,11 +123,12 @@ int specNearestIndex(const std::vector<double>& time, double t)
     return best;
 }
 
-std::optional<double> specInterpolate(const std::vector<double>& time, const std::vector<double>& a, double t)
+std::optional<double> plainInterpolate(const std::vector<double>& time, const std::vector<double>& a,
+                                       double t)
 {
     if (time.empty() || t < time.front() || t > time.back())
         return std::nullopt;
-    const int c = specNearestIndex(time, t);
+    const int c = plainNearestIndex(time, t);
     if (t == time[std::size_t(c)])
         return a[std::size_t(c)];
     int f;
@@ -143,7 +144,7 @@ std::optional<double> specInterpolate(const std::vector<double>& time, const std
                                    (a[std::size_t(f)] - a[std::size_t(c)]);
 }
 
-TEST(ActivityValues, RandomCoursesMatchTheSpecifiedWalk)
+TEST(ActivityValues, RandomCoursesMatchThePlainWalk)
 {
     std::mt19937 random(20260115);
     std::uniform_real_distribution<double> step(0.0, 2.0), value(-0.5, 2.5), unit(0.0, 1.0);
@@ -166,7 +167,7 @@ TEST(ActivityValues, RandomCoursesMatchTheSpecifiedWalk)
         ASSERT_EQ(got.abs.size(), TimeRowCount(r.start, r.end, r.pitch));
         std::optional<double> first, previous;
         for (std::size_t i = 0; i < got.abs.size(); ++i, ++checkedRows) {
-            const std::optional<double> want = specInterpolate(t, a, TimeOfRow(r.start, r.end, r.pitch, i));
+            const std::optional<double> want = plainInterpolate(t, a, TimeOfRow(r.start, r.end, r.pitch, i));
             ASSERT_EQ(want.has_value(), !std::isnan(got.abs[i])) << "course " << course << " row " << i;
             if (!want)
                 continue;
