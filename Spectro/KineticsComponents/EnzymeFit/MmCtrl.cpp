@@ -47,9 +47,16 @@ CMmCtrl::CMmCtrl()
 
 CMmCtrl::~CMmCtrl()
 {
-    // The tables go before the control's parts that their callbacks reach.
-    for (CTableWndBase* table : {static_cast<CTableWndBase*>(m_mm), static_cast<CTableWndBase*>(m_inh),
-                                 static_cast<CTableWndBase*>(m_hill)})
+    // The tables go before the control's parts that their callbacks reach. Their grids stop
+    // reporting keys first: a grid being destroyed still sends events, and its table is then half
+    // gone.
+    const std::initializer_list<CTableWndBase*> tables = {static_cast<CTableWndBase*>(m_mm),
+                                                          static_cast<CTableWndBase*>(m_inh),
+                                                          static_cast<CTableWndBase*>(m_hill)};
+    for (CTableWndBase* table : tables)
+        if (QWidget* grid = table ? table->GetGridWnd() : nullptr)
+            grid->removeEventFilter(this);
+    for (CTableWndBase* table : tables)
         delete table;
 }
 
