@@ -15,7 +15,7 @@ inline constexpr const char* kActivityDatasetProgId = "Tessarin.Activity.Dataset
 
 class ORVEXA_EXPORT CActivityDataset : public TevGrid::CGridData {
 public:
-    static constexpr int kUseSpecWidth = -1;
+    static constexpr int kUseStringWidth = -1;
 
     CActivityDataset() = default;
     explicit CActivityDataset(const QString& name) : m_name(name) {}
@@ -28,7 +28,7 @@ public:
     const std::vector<double>& Absorbances() const { return m_absorbances; }
     bool Rising() const { return m_rising; }
 
-    // Saved width of column 0..3 of the group; kUseSpecWidth for the column spec's.
+    // Saved width of column 0..3 of the group; kUseStringWidth for the column string's.
     int SavedWidth(int column) const { return m_widths[std::size_t(column)]; }
     void SetSavedWidth(int column, int width) { m_widths[std::size_t(column)] = width; }
 
@@ -42,7 +42,7 @@ private:
     std::vector<double> m_times;
     std::vector<double> m_absorbances;
     bool m_rising = true;
-    std::array<int, 4> m_widths{kUseSpecWidth, kUseSpecWidth, kUseSpecWidth, kUseSpecWidth};
+    std::array<int, 4> m_widths{kUseStringWidth, kUseStringWidth, kUseStringWidth, kUseStringWidth};
 };
 
 } // namespace Activity

@@ -88,7 +88,7 @@ bool finite(double v)
 
 CActivityGrid::CActivityGrid(CActivityProps* props, CActivityGridCallback* callback, QWidget* parent)
     : CTevGridWnd(1, InitOnCreate, callback, parent), m_props(props), m_owner(callback),
-      m_spec(activityString(IDS_ACT_DEFAULT_COLUMNS))
+      m_columnString(activityString(IDS_ACT_DEFAULT_COLUMNS))
 {
     setHorizontalHeader(new CActivityHeader(this));
     horizontalHeader()->setSectionsMovable(false);
@@ -194,9 +194,9 @@ BOOL CActivityGrid::Interface(const QString& name, IUnknown** out)
 
 // ---- Columns -------------------------------------------------------------------------------------
 
-void CActivityGrid::SetColumnString(const QString& spec)
+void CActivityGrid::SetColumnString(const QString& columns)
 {
-    m_spec = spec;
+    m_columnString = columns;
 }
 
 void CActivityGrid::SetNameFormat(int format)
@@ -215,12 +215,12 @@ const CGridCol* CActivityGrid::kindColumn(UINT kind) const
 
 bool CActivityGrid::shown(UINT kind) const
 {
-    // A kind the column spec leaves out follows the mask alone.
+    // A kind the column string leaves out follows the mask alone.
     const CGridCol* c = kindColumn(kind);
     return c ? c->m_visible : (UINT(m_props ? m_props->GetColumns() : kAllColumns) & kind) != 0;
 }
 
-int CActivityGrid::specWidth(UINT kind) const
+int CActivityGrid::stringWidth(UINT kind) const
 {
     const CGridCol* c = kindColumn(kind);
     return c && c->m_width > 0 ? c->m_width : GetDefaultColWidth();
@@ -240,7 +240,7 @@ void CActivityGrid::addColumns(int set)
         const ROWCOL col = first + ROWCOL(j);
         SetValueRange(CGXRange(1, col), c ? c->m_title : QString());
         const int saved = data->SavedWidth(j);
-        SetColWidth(col, col, saved == CActivityDataset::kUseSpecWidth ? specWidth(kind) : saved);
+        SetColWidth(col, col, saved == CActivityDataset::kUseStringWidth ? stringWidth(kind) : saved);
         HideCols(col, col, shown(kind) ? FALSE : TRUE);
     }
 }
@@ -271,11 +271,11 @@ void CActivityGrid::setTimeWidth(int width)
     for (CGridCol& c : m_cols)
         if (c.m_id == ColumnTime)
             c.m_width = width;
-    if (!m_spec.isEmpty() && !m_cols.empty()) {
-        // The spec keeps its own delimiters: outer first, inner second.
-        const char outer = m_spec.at(0).toLatin1();
-        const char inner = m_spec.size() > 1 ? m_spec.at(1).toLatin1() : ',';
-        TevGrid::BuildGridString(m_cols, m_spec, outer, inner);
+    if (!m_columnString.isEmpty() && !m_cols.empty()) {
+        // The column string keeps its own delimiters: outer first, inner second.
+        const char outer = m_columnString.at(0).toLatin1();
+        const char inner = m_columnString.size() > 1 ? m_columnString.at(1).toLatin1() : ',';
+        TevGrid::BuildGridString(m_cols, m_columnString, outer, inner);
     }
     updateGeometries();
 }
@@ -331,7 +331,7 @@ void CActivityGrid::InitGrid()
 {
     const Freeze freeze(*this);
     ++m_rebuilds;
-    TevGrid::BuildColumns(m_cols, m_spec);
+    TevGrid::BuildColumns(m_cols, m_columnString);
     CTevGridWnd::InitGrid();
     m_number = TevUtil::CIntlNumber(0.0, -1); // the user's locale as it is now
     if (m_props)
@@ -342,7 +342,7 @@ void CActivityGrid::InitGrid()
     StandardStyle().SetHorizontalAlignment(CGXStyle::right);
     const CGridCol* time = kindColumn(ColumnTime);
     SetValueRange(CGXRange(1, 0), time ? time->m_title : QString());
-    SetColWidth(0, 0, specWidth(ColumnTime));
+    SetColWidth(0, 0, stringWidth(ColumnTime));
     for (std::size_t k = 0; k < m_sets.size(); ++k)
         addColumns(int(k));
     applyMask();

@@ -88,8 +88,8 @@ public:
     BOOL Interface(const QString& name, IUnknown** out);
 
     // ---- Columns and refreshes ----
-    QString GetColumnString() const { return m_spec; }
-    void SetColumnString(const QString& spec);
+    QString GetColumnString() const { return m_columnString; }
+    void SetColumnString(const QString& columns);
     void SetNameFormat(int format);
     void RequestRefresh(DWORD flags);
     std::size_t TimeRowCount() const { return m_timeRows; }
@@ -122,7 +122,7 @@ protected:
 private:
     const TevGrid::CGridCol* kindColumn(UINT kind) const;
     bool shown(UINT kind) const;
-    int specWidth(UINT kind) const;
+    int stringWidth(UINT kind) const;
     void addColumns(int set);
     void fill(int set);
     void applyMask();
@@ -132,7 +132,7 @@ private:
 
     CActivityProps* m_props;
     CActivityGridCallback* m_owner;
-    QString m_spec;
+    QString m_columnString;
     std::vector<TevGrid::CGridCol> m_cols;
     std::vector<CActivityDataset*> m_sets; // one reference each
     std::vector<ActivityColumns> m_values; // per data set

@@ -140,7 +140,7 @@ HRESULT CActivityGrid::SaveSettings(IStorage* parent, const QStringList& names)
         FAILED(hr))
         return hr;
     if (const HRESULT hr = writeInts(settings.get(), QStringLiteral("TimeColumn"),
-                                     {qint32(GetColWidth(0) > 0 ? GetColWidth(0) : specWidth(ColumnTime))});
+                                     {qint32(GetColWidth(0) > 0 ? GetColWidth(0) : stringWidth(ColumnTime))});
         FAILED(hr))
         return hr;
     for (int n = 0; n < names.size(); ++n) {

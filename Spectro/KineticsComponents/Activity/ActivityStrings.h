@@ -13,7 +13,7 @@ enum StringId : unsigned {
     IDS_ACT_GENERAL_PAGE_NAME = 2,
     IDS_ACT_PROPERTIES_CAPTION = 3, // the Properties event's caption
     IDS_ACT_COLUMN_LIST = 4,        // the Columns page's check list: ",title,bit" fields
-    IDS_ACT_DEFAULT_COLUMNS = 5,    // the default column spec
+    IDS_ACT_DEFAULT_COLUMNS = 5,    // the default column string
     IDS_ACT_CAPTION = 8,
     IDS_ACT_COLUMNS_PAGE_NAME = 9,
     IDS_ACT_COLUMNS_PAGE = 10, // page captions

@@ -376,8 +376,8 @@ void CActivityTable::DoPropExchange(TevOcx::CPropExchange* px)
     CTevOleControl::DoPropExchange(px);
     DWORD version = 0x10000;
     px->ExchangeVersion(version, 0x10000);
-    QString spec = m_grid->GetColumnString();
-    TevOcx::PX_String(px, QStringLiteral("ColumnSetting"), spec, activityString(IDS_ACT_DEFAULT_COLUMNS));
+    QString columns = m_grid->GetColumnString();
+    TevOcx::PX_String(px, QStringLiteral("ColumnSetting"), columns, activityString(IDS_ACT_DEFAULT_COLUMNS));
     TevOcx::PX_Long(px, QStringLiteral("Columns"), m_columns, LONG(kAllColumns));
     TevOcx::PX_Double(px, QStringLiteral("StartTime"), m_start, kDefaultStart);
     TevOcx::PX_Double(px, QStringLiteral("EndTime"), m_end, kDefaultEnd);
@@ -390,7 +390,7 @@ void CActivityTable::DoPropExchange(TevOcx::CPropExchange* px)
     TevOcx::PX_Short(px, QStringLiteral("DatasetFormat"), m_datasetFormat, 0);
     if (px->IsLoading()) {
         checkLoadedValues();
-        m_grid->SetColumnString(spec);
+        m_grid->SetColumnString(columns);
         m_grid->SetNameFormat(m_datasetFormat);
         m_grid->RequestRefresh(CActivityGrid::RefreshRebuild);
     }

@@ -37,7 +37,8 @@ ComPtr<IStorage> subStorage(IStorage* parent, const QString& name, bool create)
     return out;
 }
 
-// The data-set class id, "Set1", two points, widths 50, spec, spec, 70; (0 s, 0.1), (10 s, 0.3).
+// The data-set class id, "Set1", two points, widths 50, the column string's twice, 70; (0 s, 0.1), (10 s,
+// 0.3).
 const QByteArray kSetRecord = hexBytes("421D75BD 3B2F D111 9DCE080009EC5D5D"
                                        "04 53657431 02000000 32000000 FFFFFFFF FFFFFFFF 46000000"
                                        "0000000000000000 9A9999999999B93F 0000000000002440 333333333333D33F");
@@ -140,7 +141,7 @@ TEST_F(ActivityStorageTest, ColumnWidthSettingsByTheNamesArray)
     settings = nullptr;
     root = nullptr;
 
-    // Other widths, then the settings back: every width as saved, the time column's in the spec.
+    // Other widths, then the settings back: every width as saved, the time column's in the column string.
     for (ROWCOL c = 0; c <= 8; ++c)
         grid->OnTrackColWidthEnd(c, 99);
     ASSERT_TRUE(table->LoadSettings(bytes.get(), {"B", "Nope", "A"}));
