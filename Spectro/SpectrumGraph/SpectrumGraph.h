@@ -148,6 +148,12 @@ public:
     QString selectedDataSet() const { return m_view.selected; }
     LONG selectionMode() const { return m_view.selectionMode; }
     std::optional<std::pair<double, double>> region() const { return m_view.region; }
+    // A data set's range marker (none also for a name not held).
+    std::optional<RangeMarker> rangeMarker(const QString& name) const
+    {
+        const DataSet* set = m_model.find(name);
+        return set ? set->marker : std::nullopt;
+    }
     // The cursor's point: index into the selected data set, -1 when there is none.
     LONG cursorIndex() const { return m_view.cursor; }
     // The cursor readout shown in the graph ("name: x = ..., y = ...").

@@ -13,6 +13,7 @@ enum KineSection : int {
     SectionSettings = 0,
     SectionPaneLayout = 1,
     SectionTmcSingleGraph = 2,
+    SectionTmcOverlayGraph = 3,
     SectionCustomGraph = 10,
     SectionFilePropLayout = 11,
     SectionMMTable = 22,
@@ -20,6 +21,7 @@ enum KineSection : int {
 
 // Values.
 enum KineValue : int {
+    ValueTmcGraphTabs = 0,
     ValueShowEnzCurve = 10,
     ValueTextDelimiter = 21,
     ValueTextQualifier = 22,

@@ -4,6 +4,7 @@
 #include "Spectro/Kinetics/Document/KineticsDoc.h"
 
 #include "Common/TevUI/DontAskAgainDlg.h"
+#include "Common/TevOcx/InvokeMember.h"
 #include "Common/TevUI/TevUI.h"
 #include "Common/TevUtil/MessageService.h"
 #include "Common/TevUtil/SecureObject.h"
@@ -15,6 +16,7 @@
 #include "Spectro/Kinetics/Files/Data/KineFile.h"
 #include "Spectro/Kinetics/Files/Data/KineticsStrings.h"
 #include "Spectro/KineticsComponents/EnzymeData/DataSets.h"
+#include "Spectro/KineticsComponents/KineMainGrid/KineticsTable.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 
 #include <QApplication>
@@ -431,38 +433,36 @@ ComPtr<IOcxData> CKineticsDoc::GetAnalysisControl(AnalysisKind kind) const
 
 bool CKineticsDoc::LoadTmcDataSet(const QString& packedName)
 {
-    return m_tmcManager.SetActiveDataSet(packedName) != FALSE;
-}
-
-void CKineticsDoc::RenameTmcDataSet(const QString& oldName, const QString& newName, const QString& history)
-{
-    for (const ComPtr<IOcxData>& control : m_analysis)
-        if (control)
-            control->RenameData(oldName.toUtf8().constData(), newName.toUtf8().constData());
-    m_tmcManager.RenameRecentName(newName, oldName);
-    if (!history.isEmpty())
-        AddHistoryEvent(&m_tmcManager, newName, history);
-}
-
-void CKineticsDoc::RemoveTmcDataSet(const QString& packedName)
-{
-    for (const ComPtr<IOcxData>& control : m_analysis)
-        if (control)
-            control->RemoveData(packedName.toUtf8().constData());
-    m_tmcManager.RemoveRecentName(packedName);
+    if (!m_tmcManager.HasDataSetName(packedName))
+        return false;
+    ShowTmcDataSet(packedName);
+    return true;
 }
 
 void CKineticsDoc::TmcRemoveFinished(const QString& activeName)
 {
+    emit viewsUpdated(1);
     if (!activeName.isEmpty())
-        m_tmcManager.SetActiveDataSet(activeName);
+        ActivateTmcDataSet(activeName);
 }
 
-void CKineticsDoc::ApplyShowHide(const QString&, int) {}
+void CKineticsDoc::ApplyShowHide(const QString& packedName, int)
+{
+    ApplyTmcShowHide(packedName);
+    if (m_pMainTable) {
+        CKineDataBase* dataSet = nullptr;
+        if (m_tmcManager.FindDataSet(packedName, &dataSet) && dataSet) {
+            const Platform::Com::Variant name = Platform::Com::Variant::fromString(packedName),
+                                         shown = Platform::Com::Variant::fromLong(dataSet->GetShowHideFlag());
+            TevOcx::InvokeMember(m_pMainTable.get(), KineMainGrid::DISPID_KINE_SETGRAPHCHECKBOX, DISPATCH_METHOD,
+                                 {&name, &shown}, nullptr);
+        }
+    }
+}
 
 BOOL CKineticsDoc::AddTmcHistoryText(const QString& packedName, const QString& text)
 {
-    return AddHistoryEvent(&m_tmcManager, packedName, text);
+    return AddTmcHistoryEvent(packedName, text, 1);
 }
 
 bool CKineticsDoc::LoadEnzymeDataSet(int, const QString&)

@@ -21,6 +21,9 @@
 #include "Spectro/Kinetics/Files/Data/MMFileManager.h"
 #include "Spectro/Kinetics/Files/Data/TmcFileManager.h"
 #include "Spectro/ModuleFramework/BaseDoc.h"
+#include "Spectro/ModuleFramework/Legend.h"
+
+#include <QPointer>
 
 #include <atomic>
 #include <memory>
@@ -28,6 +31,22 @@
 namespace Kinetics {
 
 class CKineticsDoc;
+class CTmcCustomGraph;
+class CTmcGraphFactory;
+
+// Window ids of the two time-course graphs.
+inline constexpr UINT ID_TMC_ACTIVE_GRAPH = 23241;
+inline constexpr UINT ID_TMC_OVERLAY_GRAPH = 23242;
+
+// How a data set is drawn when its shower says so: the five values of the graph's
+// SetDataAttributes.
+struct TmcDisplayAttributes {
+    long colour = 0;
+    long lineStyle = 0;
+    long lineWidth = 0;
+    long marker = 0;
+    long colour2 = 0;
+};
 
 // The module object as its document and frame reach it (through ITEVContainer::GetModule). The
 // module answers ISecurity for its rights table.
@@ -165,10 +184,15 @@ public:
     int GetNotifyConverting() override;
     void SetNotifyConverting(int value) override;
 
-    // CTmcFileOwner: a loaded time course becomes the active one.
+    // CTmcFileOwner: a loaded time course is shown everywhere and becomes the active one.
     bool LoadTmcDataSet(const QString& packedName) override;
-    void RenameTmcDataSet(const QString& oldName, const QString& newName, const QString& history) override;
-    void RemoveTmcDataSet(const QString& packedName) override;
+    // Renamed in both graphs, the panes and tables, the legend and the recent list; the history
+    // text (when not empty) joins the data set's history and the undo history is cleared. FALSE
+    // at the first place that refuses.
+    BOOL RenameTmcDataSet(const QString& oldName, const QString& newName, const QString& history) override;
+    // Out of the panes, tables, both graphs, the legend and the recent list; FALSE at the first
+    // pane or table that refuses.
+    BOOL RemoveTmcDataSet(const QString& packedName) override;
     void TmcRemoveFinished(const QString& activeName) override;
     void ApplyShowHide(const QString& packedName, int shown) override;
     BOOL AddTmcHistoryText(const QString& packedName, const QString& text) override;
@@ -184,6 +208,53 @@ public:
     // A history event of kind 1 by the logged-on user for a data set of a manager; FALSE without
     // a security store or data set.
     BOOL AddHistoryEvent(CBaseFileManager* manager, const QString& packedName, const QString& text);
+
+    // --- Time courses in every view (KineticsDocTmcViews.cpp) ---
+    // The graphs belong to the time-course manager; null until the graph view made them.
+    CTmcCustomGraph* GetTmcActiveGraph() const;
+    CTmcCustomGraph* GetTmcOverlayGraph() const;
+    // Made on parent with ids 23241 / 23242 (any earlier one goes first): the document is the
+    // graph's context-menu provider and its settings come from "TmcSingleGraph" /
+    // "TmcOverlayGraph". Null when the control cannot be made.
+    CTmcCustomGraph* CreateTmcActiveGraph(QWidget* parent);
+    CTmcCustomGraph* CreateTmcOverlayGraph(QWidget* parent);
+    // Each graph's highlight cleared, settings saved, context menu revoked, then destroyed.
+    void ReleaseTmcGraphs();
+    // The legend of the frame's legend bar (null: none).
+    void SetLegend(Spectrum::CTEVLegend* legend) { m_pLegend = legend; }
+    Spectrum::CTEVLegend* GetLegend() const { return m_pLegend.data(); }
+    // The information pane's tables, called by dispatch id (null: none).
+    void SetMainTable(IUnknown* control);
+    void SetEventTable(IUnknown* control);
+
+    // Shows a held data set in both graphs, the analysis panes and the tables and makes it
+    // active; the legend, the recent list and the active-file information follow in any case.
+    // Always TRUE.
+    BOOL ShowTmcDataSet(const QString& packedName, const TmcDisplayAttributes* attributes = nullptr);
+    void ClearTmcViews();
+    // Every held data set shown again (after a unit change); the last one ends up active.
+    void ReloadTmcDataSets();
+    void AddTimeUnitHistory();
+    // After the active data set may have changed: one is chosen when none is active.
+    void OnActiveFileChanged();
+    void ReleaseAnalysisControls();
+    // The data set's visibility and activity region in both graphs (the active graph always
+    // shows it).
+    void ApplyTmcShowHide(const QString& packedName);
+    void RebuildLegend();
+    // Active in the manager and in every graph, pane, table and the legend; FALSE without both
+    // graphs or for a name not held.
+    BOOL ActivateTmcDataSet(const QString& packedName);
+    void ToggleTmcDataSetShown(const QString& packedName);
+    // A history event of category by the logged-on user; FALSE without security store or data set.
+    BOOL AddTmcHistoryEvent(const QString& packedName, const QString& text, long category);
+    // TRUE whenever there is a security store (whatever it answered).
+    BOOL GetLoggedOnUser(QString& user, QString& fullName, QString& group) const;
+    // The graphs' events 6 (a data set's attributes) and 7 (the background colour).
+    BOOL OnActiveGraphAttributes();
+    BOOL OnOverlayGraphAttributes();
+    BOOL OnActiveGraphColour();
+    BOOL OnOverlayGraphColour();
 
 signals:
     // A command for the kinetics child frame, posted: 23184 (start the acquisition) after the
@@ -239,6 +310,15 @@ private:
     std::unique_ptr<COrvexaInstrument> m_pInstrument;
     ComPtr<IPhotometerStatus> m_pPhotometerStatus;
     ComPtr<IOcxData> m_analysis[3];
+
+    // Time courses in every view.
+    BOOL SendTmcDataSetToControl(const QString& packedName, CTmcElementData* dataSet, AnalysisKind kind);
+    void ConnectGraphEvents(CTmcCustomGraph* graph, bool active);
+    BOOL CopyGraphAttributes(CTmcCustomGraph* from, CTmcCustomGraph* to);
+    std::unique_ptr<CTmcGraphFactory> m_pTmcGraphFactory;
+    QPointer<Spectrum::CTEVLegend> m_pLegend;
+    ComPtr<IDispatch> m_pMainTable;
+    ComPtr<IDispatch> m_pEventTable;
 };
 
 } // namespace Kinetics

@@ -26,6 +26,7 @@ const OrvexaStringEntry kDocStrings[] = {
      "This data file has already been loaded.\nDo you want to overwrite version already "
      "in memory by loading it again?"},
     {IDS_UNSUPPORTED_FILE_TYPE, "This file type is not supported by Kinetics Module."},
+    {IDS_TIME_UNIT_CLEARED_PEAKS, "Chaning the time unit cleared all peak information."},
     {IDS_ANALYST_REQUIRED, "Analyst's name required in GLP Mode."},
     {IDS_FILE_DOES_NOT_EXIST, "The specified file does not exist on the disk."},
 };

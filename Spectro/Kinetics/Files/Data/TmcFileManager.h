@@ -22,9 +22,10 @@ public:
     virtual ComPtr<IOcxData> GetAnalysisControl(AnalysisKind kind) const = 0;
     // A data set a load brought in, for the document's controls and tables; false aborts the load.
     virtual bool LoadTmcDataSet(const QString& packedName) = 0;
-    virtual void RenameTmcDataSet(const QString& oldName, const QString& newName, const QString& history) = 0;
-    // Before the data set leaves memory.
-    virtual void RemoveTmcDataSet(const QString& packedName) = 0;
+    // FALSE when a place that shows the data set refused (the ones before keep the change).
+    virtual BOOL RenameTmcDataSet(const QString& oldName, const QString& newName, const QString& history) = 0;
+    // Before the data set leaves memory: every place that holds its arrays lets go of them.
+    virtual BOOL RemoveTmcDataSet(const QString& packedName) = 0;
     // Once after a removal, with the data set still active (empty: none).
     virtual void TmcRemoveFinished(const QString& activeName) = 0;
     virtual void ApplyShowHide(const QString& packedName, int shown) = 0;

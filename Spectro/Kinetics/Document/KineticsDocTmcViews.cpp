@@ -1,0 +1,546 @@
+// A time course lives once, in the time-course manager; the two graphs, the analysis panes, the
+// main and event tables and the legend show it under its packed name. These operations keep all
+// of them in step. The graphs and the panes hold the data set's arrays by reference, so a data
+// set leaves every one of them before it leaves memory.
+#include "Spectro/Kinetics/Document/KineticsDoc.h"
+
+#include "Common/TevOcx/InvokeMember.h"
+#include "Common/TevUtil/ContextMenu.h"
+#include "Container/Glue/TEVContainerUtl.h"
+#include "Spectro/Kinetics/Document/KineModuleRegKey.h"
+#include "Spectro/Kinetics/Document/KineticsDocStrings.h"
+#include "Spectro/Kinetics/Files/Graphs/TmcCustomGraph.h"
+#include "Spectro/KineticsComponents/Event/EventCtl.h"
+#include "Spectro/KineticsComponents/KineMainGrid/KineticsTable.h"
+#include "Spectro/ModuleFramework/DataSetNames.h"
+#include "Spectro/ModuleFramework/ManageState.h"
+
+#include <QDateTime>
+
+namespace Kinetics {
+
+using Platform::Com::Variant;
+
+namespace {
+
+QByteArray utf8(const QString& text)
+{
+    return text.toUtf8();
+}
+
+// A table's BOOL answer: FALSE when the call fails or answers FALSE; no answer counts as TRUE.
+BOOL callTable(IDispatch* table, DISPID member, std::initializer_list<const VARIANT*> args)
+{
+    Variant result;
+    if (FAILED(TevOcx::InvokeMember(table, member, DISPATCH_METHOD, args, &result)))
+        return FALSE;
+    Variant answer;
+    if (result.vt == VT_EMPTY)
+        return TRUE;
+    return SUCCEEDED(VariantChangeType(&answer, &result, 0, VT_BOOL)) && answer.boolVal != VARIANT_FALSE;
+}
+
+void putName(IDispatch* control, DISPID member, const QString& name)
+{
+    const Variant value = Variant::fromString(name);
+    TevOcx::InvokeMember(control, member, DISPATCH_PROPERTYPUT, {&value}, nullptr);
+}
+
+Variant shortValue(short value)
+{
+    Variant v;
+    v.vt = VT_I2;
+    v.iVal = value;
+    return v;
+}
+
+CTmcCustomGraph* asTmcGraph(IDataSetGraph* graph)
+{
+    return dynamic_cast<CTmcCustomGraph*>(graph);
+}
+
+} // namespace
+
+CTmcCustomGraph* CKineticsDoc::GetTmcActiveGraph() const
+{
+    return asTmcGraph(m_tmcManager.GetActiveGraph());
+}
+
+CTmcCustomGraph* CKineticsDoc::GetTmcOverlayGraph() const
+{
+    return asTmcGraph(m_tmcManager.GetOverlayGraph());
+}
+
+CTmcCustomGraph* CKineticsDoc::CreateTmcActiveGraph(QWidget* parent)
+{
+    if (!m_pTmcGraphFactory)
+        m_pTmcGraphFactory = std::make_unique<CTmcGraphFactory>();
+    m_tmcManager.SetClasses(m_pTmcGraphFactory.get());
+    CTmcCustomGraph* graph = asTmcGraph(m_tmcManager.CreateActiveGraph(parent, ID_TMC_ACTIVE_GRAPH));
+    if (!graph)
+        return nullptr;
+    TevUtil::TevRegisterContextMenu(GetControllingUnknown(), graph->GetControlUnknown());
+    Spectrum::SetControlHelpFile(graph->GetControlUnknown());
+    Platform::Registry::Key key;
+    if (CKineModuleRegKey().OpenSectionKey(SectionTmcSingleGraph, key))
+        graph->LoadSettings(key);
+    ConnectGraphEvents(graph, true);
+    return graph;
+}
+
+CTmcCustomGraph* CKineticsDoc::CreateTmcOverlayGraph(QWidget* parent)
+{
+    if (!m_pTmcGraphFactory)
+        m_pTmcGraphFactory = std::make_unique<CTmcGraphFactory>();
+    m_tmcManager.SetClasses(m_pTmcGraphFactory.get());
+    CTmcCustomGraph* graph = asTmcGraph(m_tmcManager.CreateOverlayGraph(parent, ID_TMC_OVERLAY_GRAPH));
+    if (!graph)
+        return nullptr;
+    TevUtil::TevRegisterContextMenu(GetControllingUnknown(), graph->GetControlUnknown());
+    Spectrum::SetControlHelpFile(graph->GetControlUnknown());
+    Platform::Registry::Key key;
+    if (CKineModuleRegKey().OpenSectionKey(SectionTmcOverlayGraph, key))
+        graph->LoadSettings(key);
+    ConnectGraphEvents(graph, false);
+    return graph;
+}
+
+void CKineticsDoc::ConnectGraphEvents(CTmcCustomGraph* graph, bool active)
+{
+    QWidget* window = graph->GetControlWindow();
+    if (!window)
+        return;
+    // The control's events by name: 6 a data set's attributes changed, 7 the background colour.
+    QObject::connect(window, SIGNAL(dataAttributesChanged(LONG, QString)), graph,
+                     SIGNAL(dataAttributesChanged()));
+    QObject::connect(window, SIGNAL(backgroundColourChanged(LONG)), graph, SIGNAL(backgroundColourChanged()));
+    if (active) {
+        connect(graph, &CTmcCustomGraph::dataAttributesChanged, this, [this] { OnActiveGraphAttributes(); });
+        connect(graph, &CTmcCustomGraph::backgroundColourChanged, this, [this] { OnActiveGraphColour(); });
+    } else {
+        connect(graph, &CTmcCustomGraph::dataAttributesChanged, this, [this] { OnOverlayGraphAttributes(); });
+        connect(graph, &CTmcCustomGraph::backgroundColourChanged, this, [this] { OnOverlayGraphColour(); });
+    }
+}
+
+void CKineticsDoc::ReleaseTmcGraphs()
+{
+    const struct {
+        CTmcCustomGraph* graph;
+        int section;
+        void (CMMGraphManagerBase::*destroy)();
+    } graphs[] = {{GetTmcActiveGraph(), SectionTmcSingleGraph, &CMMGraphManagerBase::DestroyActiveGraph},
+                  {GetTmcOverlayGraph(), SectionTmcOverlayGraph, &CMMGraphManagerBase::DestroyOverlayGraph}};
+    for (const auto& g : graphs) {
+        if (!g.graph)
+            continue;
+        g.graph->ClearHighlight();
+        Platform::Registry::Key key;
+        if (CKineModuleRegKey().CreateSectionKey(g.section, key))
+            g.graph->SaveSettings(key);
+        TevUtil::TevRevokeContextMenu(GetControllingUnknown(), g.graph->GetControlUnknown());
+        (m_tmcManager.*g.destroy)();
+    }
+}
+
+void CKineticsDoc::SetMainTable(IUnknown* control)
+{
+    m_pMainTable.reset();
+    if (control)
+        control->QueryInterface(IDispatch::iid, m_pMainTable.putVoid());
+}
+
+void CKineticsDoc::SetEventTable(IUnknown* control)
+{
+    m_pEventTable.reset();
+    if (control)
+        control->QueryInterface(IDispatch::iid, m_pEventTable.putVoid());
+}
+
+BOOL CKineticsDoc::SendTmcDataSetToControl(const QString& packedName, CTmcElementData* dataSet, AnalysisKind kind)
+{
+    const ComPtr<IOcxData> control = GetAnalysisControl(kind);
+    if (!control)
+        return FALSE;
+    const int unit = GetTimeUnit();
+    if (FAILED(control->AddData(utf8(packedName).constData(), const_cast<double*>(dataSet->GetTimeArray(unit)),
+                                const_cast<double*>(dataSet->GetDataArray()), dataSet->m_nPoints,
+                                dataSet->m_nMeasuringMode)))
+        return FALSE;
+    Spectrum::CMemoryStorage* stored = dataSet->GetAnalysisStorage(kind);
+    if (!stored)
+        return FALSE;
+    if (stored->IsEmpty())
+        return TRUE;
+    ComPtr<IUnknown> object;
+    if (FAILED(control->GetDataSetIUnk(utf8(packedName).constData(), object.put())) || !object)
+        return FALSE;
+    // Results kept under another time unit no longer fit the times: they are dropped.
+    if (dataSet->m_nManipTimeUnit == unit && !stored->Restore(object.get(), FALSE, FALSE))
+        return FALSE;
+    stored->Empty();
+    return TRUE;
+}
+
+BOOL CKineticsDoc::ShowTmcDataSet(const QString& packedName, const TmcDisplayAttributes* attributes)
+{
+    CKineDataBase* found = nullptr;
+    auto* dataSet = m_tmcManager.FindDataSet(packedName, &found) ? dynamic_cast<CTmcElementData*>(found) : nullptr;
+    if (dataSet) {
+        m_tmcManager.SetActiveDataSet(packedName);
+        const int unit = GetTimeUnit();
+        auto* times = const_cast<double*>(dataSet->GetTimeArray(unit));
+        auto* values = const_cast<double*>(dataSet->GetDataArray());
+        if (CTmcCustomGraph* overlay = GetTmcOverlayGraph()) {
+            if (overlay->Spectrum::CSpectrum::AddData(packedName, times, values, dataSet->m_nPoints,
+                                                      dataSet->m_nMeasuringMode, 0, 0, 0)) {
+                if (attributes)
+                    overlay->Spectrum::CSpectrum::SetDataAttributes(packedName, attributes->colour,
+                                                                    attributes->lineStyle, attributes->lineWidth,
+                                                                    attributes->marker, attributes->colour2);
+                overlay->ShowDataSet(packedName, dataSet->GetShowHideFlag());
+                double first = 0, last = 0;
+                if (dataSet->GetShowHideFlag() && dataSet->m_nRegionShown &&
+                    RegionMarkerIndexes(*dataSet, first, last))
+                    overlay->SetRangeMarker(packedName, first, last);
+            }
+            overlay->InvalidateGraph();
+        }
+        if (CTmcCustomGraph* active = GetTmcActiveGraph()) {
+            active->InitGraph(FALSE, unit);
+            m_tmcManager.RefreshActiveGraph();
+            active->EnableOption(FALSE);
+            active->InvalidateGraph();
+        }
+        for (AnalysisKind kind : {AnalysisKind::PointFinder, AnalysisKind::AreaMeter, AnalysisKind::PeakFinder})
+            SendTmcDataSetToControl(packedName, dataSet, kind);
+        if (m_pMainTable) {
+            TevUtil::CIntlDateTime stamp;
+            QString analyst, comments, text3;
+            int number = 0;
+            dataSet->GetUserInformation(stamp, analyst, comments, text3, number);
+            const Variant name = Variant::fromString(packedName);
+            Variant x, y;
+            x.vt = VT_R8 | VT_BYREF;
+            x.pdblVal = const_cast<double*>(dataSet->GetTimeArray(TimeUnitSeconds));
+            y.vt = VT_R8 | VT_BYREF;
+            y.pdblVal = values;
+            const Variant count = Variant::fromLong(dataSet->m_nPoints),
+                          shown = Variant::fromLong(dataSet->GetShowHideFlag()),
+                          region = Variant::fromLong(dataSet->m_nRegionShown),
+                          timeUnit = shortValue(short(dataSet->m_nTimeUnit + 1)),
+                          sample = Variant::fromString(dataSet->m_strSampleId),
+                          wavelength = Variant::fromDouble(dataSet->m_dWavelength),
+                          start = Variant::fromDouble(dataSet->m_dActivityStart),
+                          end = Variant::fromDouble(dataSet->m_dActivityEnd),
+                          factor = Variant::fromDouble(dataSet->m_dFactor),
+                          correction = Variant::fromDouble(dataSet->m_dCorrectionFactor),
+                          remark = Variant::fromString(comments);
+            TevOcx::InvokeMember(m_pMainTable.get(), KineMainGrid::DISPID_KINE_ADDDATA, DISPATCH_METHOD,
+                                 {&name, &x, &y, &count, &shown, &region, &timeUnit, &sample, &wavelength, &start,
+                                  &end, &factor, &correction, &remark},
+                                 nullptr);
+            // The variants point at the data set's arrays: nothing of theirs to free.
+            x.vt = VT_EMPTY;
+            y.vt = VT_EMPTY;
+        }
+        if (m_pEventTable) {
+            const Variant name = Variant::fromString(packedName);
+            callTable(m_pEventTable.get(), ::Event::DISPID_EVENT_REMOVEDATA, {&name});
+            if (callTable(m_pEventTable.get(), ::Event::DISPID_EVENT_CREATEEVENTDATA, {&name})) {
+                Spectrum::CKineDataSetName parts;
+                parts.ParsePackedName(packedName);
+                CMMStorageBase* storage = nullptr;
+                const CEventArray* events = nullptr;
+                if (m_tmcManager.FindStorage(parts.m_strFile, parts.m_strStorage, &storage))
+                    if (auto* tmcStorage = dynamic_cast<CTmcStorageBase*>(storage))
+                        events = tmcStorage->GetEventArray();
+                for (int i = 0; events && i < events->GetCount(); ++i) {
+                    TevUtil::CIntlDateTime from, to;
+                    QString description;
+                    if (!events->GetEvent(i, from, to, description))
+                        continue;
+                    const Variant start = Variant::fromDate(DATE(from)), end = Variant::fromDate(DATE(to)),
+                                  text = Variant::fromString(description);
+                    callTable(m_pEventTable.get(), ::Event::DISPID_EVENT_ADDEVENTITEM, {&name, &start, &end, &text});
+                }
+            }
+        }
+    }
+    RebuildLegend();
+    m_tmcManager.PushRecentName(packedName);
+    OnActiveFileChanged();
+    return TRUE;
+}
+
+BOOL CKineticsDoc::RenameTmcDataSet(const QString& oldName, const QString& newName, const QString& history)
+{
+    const QByteArray from = utf8(oldName), to = utf8(newName);
+    ComPtr<IOcxData> overlay, active;
+    if (CTmcCustomGraph* g = GetTmcOverlayGraph(); g && g->GetControlUnknown())
+        g->GetControlUnknown()->QueryInterface(IOcxData::iid, overlay.putVoid());
+    if (!overlay || FAILED(overlay->RenameData(from.constData(), to.constData())))
+        return FALSE;
+    if (CTmcCustomGraph* g = GetTmcActiveGraph(); g && g->GetControlUnknown())
+        g->GetControlUnknown()->QueryInterface(IOcxData::iid, active.putVoid());
+    if (!active)
+        return FALSE;
+    active->RenameData(from.constData(), to.constData());
+    for (const ComPtr<IOcxData>& control : m_analysis)
+        if (control && FAILED(control->RenameData(from.constData(), to.constData())))
+            return FALSE;
+    const Variant a = Variant::fromString(oldName), b = Variant::fromString(newName);
+    if (m_pMainTable && !callTable(m_pMainTable.get(), KineMainGrid::DISPID_KINE_RENAME, {&a, &b}))
+        return FALSE;
+    if (m_pEventTable && !callTable(m_pEventTable.get(), ::Event::DISPID_EVENT_RENAMEDATA, {&a, &b}))
+        return FALSE;
+    RebuildLegend();
+    m_tmcManager.RenameRecentName(newName, oldName);
+    if (!history.isEmpty())
+        AddTmcHistoryEvent(newName, history, 1);
+    ClearUndoHistory();
+    return TRUE;
+}
+
+BOOL CKineticsDoc::RemoveTmcDataSet(const QString& packedName)
+{
+    const QByteArray name = utf8(packedName);
+    for (const ComPtr<IOcxData>& control : m_analysis)
+        if (control && FAILED(control->RemoveData(name.constData())))
+            return FALSE;
+    const Variant n = Variant::fromString(packedName);
+    if (m_pMainTable && !callTable(m_pMainTable.get(), KineMainGrid::DISPID_KINE_REMOVEDATA, {&n}))
+        return FALSE;
+    if (m_pEventTable && !callTable(m_pEventTable.get(), ::Event::DISPID_EVENT_REMOVEDATA, {&n}))
+        return FALSE;
+    for (CTmcCustomGraph* graph : {GetTmcOverlayGraph(), GetTmcActiveGraph()})
+        if (graph) {
+            graph->RemoveData(packedName);
+            graph->InvalidateGraph();
+        }
+    RebuildLegend();
+    m_tmcManager.RemoveRecentName(packedName);
+    return TRUE;
+}
+
+void CKineticsDoc::ClearTmcViews()
+{
+    for (const ComPtr<IOcxData>& control : m_analysis)
+        if (control)
+            control->RemoveAllData();
+    if (m_pMainTable)
+        callTable(m_pMainTable.get(), KineMainGrid::DISPID_KINE_REMOVEALLDATA, {});
+    if (m_pEventTable)
+        callTable(m_pEventTable.get(), ::Event::DISPID_EVENT_REMOVEALLDATA, {});
+    for (CTmcCustomGraph* graph : {GetTmcOverlayGraph(), GetTmcActiveGraph()})
+        if (graph) {
+            graph->ClearHighlight();
+            graph->Spectrum::CSpectrum::RemoveAllData();
+        }
+    if (Spectrum::CTEVLegend* legend = GetLegend())
+        if (auto* attached = qobject_cast<Spectrum::CDTEVLegend*>(legend))
+            attached->RemoveAllItems();
+}
+
+void CKineticsDoc::ReloadTmcDataSets()
+{
+    QStringList names;
+    if (!m_tmcManager.HasFiles())
+        return;
+    m_tmcManager.GetAllDataSetNames(names);
+    for (const QString& name : names) {
+        ShowTmcDataSet(name);
+        ActivateTmcDataSet(name);
+    }
+}
+
+void CKineticsDoc::AddTimeUnitHistory()
+{
+    QStringList names;
+    if (!m_tmcManager.HasFiles())
+        return;
+    m_tmcManager.GetAllDataSetNames(names);
+    const QString text = KineticsDocText(IDS_TIME_UNIT_CLEARED_PEAKS);
+    for (const QString& name : names)
+        if (m_tmcManager.HasDataSetName(name))
+            AddTmcHistoryEvent(name, text, 0);
+}
+
+void CKineticsDoc::OnActiveFileChanged()
+{
+    QString active;
+    CKineDataBase* dataSet = nullptr;
+    if (!m_tmcManager.GetActiveDataSet(active, &dataSet)) {
+        QString last;
+        if (m_tmcManager.HasFiles() && m_tmcManager.GetLastDataSetName(last))
+            m_tmcManager.SetActiveDataSet(last);
+        if (!m_tmcManager.GetActiveDataSet(active, &dataSet))
+            m_tmcManager.ClearActiveDataSet();
+    }
+    // The information view's method text comes with that view; the others repaint.
+    emit viewsUpdated(1);
+}
+
+void CKineticsDoc::ReleaseAnalysisControls()
+{
+    for (ComPtr<IOcxData>& control : m_analysis)
+        control.reset();
+}
+
+void CKineticsDoc::ApplyTmcShowHide(const QString& packedName)
+{
+    CKineDataBase* found = nullptr;
+    auto* dataSet = m_tmcManager.FindDataSet(packedName, &found) ? dynamic_cast<CTmcElementData*>(found) : nullptr;
+    if (!dataSet)
+        return;
+    const int show = dataSet->GetShowHideFlag();
+    double first = 0, last = 0;
+    const bool marker = dataSet->m_nRegionShown && RegionMarkerIndexes(*dataSet, first, last);
+    const struct {
+        CTmcCustomGraph* graph;
+        BOOL show;
+    } graphs[] = {{GetTmcOverlayGraph(), show}, {GetTmcActiveGraph(), TRUE}};
+    for (const auto& g : graphs) {
+        if (!g.graph)
+            continue;
+        g.graph->RemoveRangeMarker(packedName);
+        g.graph->ShowDataSet(packedName, g.show);
+        if (marker)
+            g.graph->SetRangeMarker(packedName, first, last);
+        g.graph->Redraw(TRUE);
+    }
+}
+
+void CKineticsDoc::RebuildLegend()
+{
+    Spectrum::CTEVLegend* legend = GetLegend();
+    if (!legend)
+        return;
+    if (auto* attached = qobject_cast<Spectrum::CDTEVLegend*>(legend))
+        attached->RemoveAllItems();
+    CTmcCustomGraph* overlay = GetTmcOverlayGraph();
+    QStringList names;
+    m_tmcManager.GetAllDataSetNames(names);
+    const long legendValue = overlay ? overlay->GetBackColor() : 0;
+    for (const QString& name : names) {
+        long kind = 0, colour = 0, style = 0, width = 0, marker = 0, colour2 = 0;
+        if (!overlay || !overlay->Spectrum::CSpectrum::GetDataAttributes(name, &kind, &colour, &style, &width,
+                                                                         &marker, &colour2))
+            continue;
+        legend->AddItem(name, colour, style, width, marker, legendValue, 0);
+        Spectrum::CKineDataSetName parts;
+        parts.ParsePackedName(name);
+        int shown = 1;
+        m_tmcManager.GetShowHide(parts.m_strFile, parts.m_strStorage, parts.m_strDataSet, shown);
+        legend->CheckItem(name, shown);
+    }
+    const QString active = m_tmcManager.ActiveName();
+    if (!active.isEmpty())
+        legend->SelectItem(active);
+}
+
+BOOL CKineticsDoc::ActivateTmcDataSet(const QString& packedName)
+{
+    CTmcCustomGraph* active = GetTmcActiveGraph();
+    CTmcCustomGraph* overlay = GetTmcOverlayGraph();
+    if (!active || !overlay || !m_tmcManager.SetActiveDataSet(packedName))
+        return FALSE;
+    OnActiveFileChanged();
+    if (active->InitGraph(FALSE, GetTimeUnit())) {
+        m_tmcManager.RefreshActiveGraph();
+        active->ShowDataSet(packedName, TRUE);
+        active->EnableOption(FALSE);
+        active->InvalidateGraph();
+        ApplyTmcShowHide(packedName);
+    }
+    CKineDataBase* found = nullptr;
+    if (m_tmcManager.FindDataSet(packedName, &found))
+        if (auto* dataSet = dynamic_cast<CTmcElementData*>(found)) {
+            overlay->SetAxisMode(1, short(dataSet->m_nMeasuringMode));
+            for (const ComPtr<IOcxData>& control : m_analysis)
+                if (control)
+                    control->SelectData(utf8(packedName).constData());
+        }
+    if (m_pEventTable)
+        putName(m_pEventTable.get(), ::Event::DISPID_EVENT_ACTIVEDATASET, packedName);
+    if (m_pMainTable)
+        putName(m_pMainTable.get(), KineMainGrid::DISPID_KINE_ACTIVEDATASET, packedName);
+    // The pane on show's highlight comes with the hosted panes.
+    if (Spectrum::CTEVLegend* legend = GetLegend())
+        legend->SelectItem(packedName);
+    return TRUE;
+}
+
+void CKineticsDoc::ToggleTmcDataSetShown(const QString& packedName)
+{
+    if (!GetTmcOverlayGraph() || !m_tmcManager.HasDataSetName(packedName))
+        return;
+    Spectrum::CKineDataSetName parts;
+    parts.ParsePackedName(packedName);
+    int flag = 0;
+    m_tmcManager.GetShowHide(parts.m_strFile, parts.m_strStorage, parts.m_strDataSet, flag);
+    m_tmcManager.SetShowHide(parts.m_strFile, parts.m_strStorage, parts.m_strDataSet, flag == 1 ? 0 : 1);
+    m_tmcManager.OnShowHideChanged(packedName);
+}
+
+BOOL CKineticsDoc::GetLoggedOnUser(QString& user, QString& fullName, QString& group) const
+{
+    if (!m_pSecurityStore)
+        return FALSE;
+    m_pSecurityStore->GetCurrentUser(&user, &fullName, &group);
+    return TRUE;
+}
+
+BOOL CKineticsDoc::AddTmcHistoryEvent(const QString& packedName, const QString& text, long category)
+{
+    DATE now = 0;
+    DateFromQDateTime(QDateTime::currentDateTime(), now);
+    QString user, fullName, group;
+    CKineDataBase* dataSet = nullptr;
+    if (!GetLoggedOnUser(user, fullName, group) || !m_tmcManager.FindDataSet(packedName, &dataSet) || !dataSet)
+        return FALSE;
+    return m_tmcManager.AddHistoryEvent(
+        packedName, Spectrum::CHistoryEvent(int(dataSet->GetNextHistoryID()), now, int(category), fullName, text));
+}
+
+BOOL CKineticsDoc::CopyGraphAttributes(CTmcCustomGraph* from, CTmcCustomGraph* to)
+{
+    QString name;
+    CKineDataBase* dataSet = nullptr;
+    long kind = 0, colour = 0, style = 0, width = 0, marker = 0, colour2 = 0;
+    if (!from || !to || !m_tmcManager.GetActiveDataSet(name, &dataSet) ||
+        !from->Spectrum::CSpectrum::GetDataAttributes(name, &kind, &colour, &style, &width, &marker, &colour2))
+        return FALSE;
+    to->Spectrum::CSpectrum::SetDataAttributes(name, colour, style, width, marker, colour2);
+    RebuildLegend();
+    return TRUE;
+}
+
+BOOL CKineticsDoc::OnActiveGraphAttributes()
+{
+    return CopyGraphAttributes(GetTmcActiveGraph(), GetTmcOverlayGraph());
+}
+
+BOOL CKineticsDoc::OnOverlayGraphAttributes()
+{
+    return CopyGraphAttributes(GetTmcOverlayGraph(), GetTmcActiveGraph());
+}
+
+BOOL CKineticsDoc::OnActiveGraphColour()
+{
+    CTmcCustomGraph* active = GetTmcActiveGraph();
+    if (!active)
+        return FALSE;
+    // The area meter's hatch background follows with the hosted panes.
+    active->GetBackColor();
+    return TRUE;
+}
+
+BOOL CKineticsDoc::OnOverlayGraphColour()
+{
+    if (GetTmcActiveGraph() && GetTmcOverlayGraph())
+        RebuildLegend();
+    return TRUE;
+}
+
+} // namespace Kinetics
