@@ -220,8 +220,9 @@ public:
     CTmcCustomGraph* CreateTmcOverlayGraph(QWidget* parent);
     // Each graph's highlight cleared, settings saved, context menu revoked, then destroyed.
     void ReleaseTmcGraphs();
-    // The legend of the frame's legend bar (null: none).
-    void SetLegend(Spectrum::CTEVLegend* legend) { m_pLegend = legend; }
+    // The legend of the frame's legend bar (null: none); a double click on an item activates its
+    // data set, a tick toggles whether it is shown.
+    void SetLegend(Spectrum::CTEVLegend* legend);
     Spectrum::CTEVLegend* GetLegend() const { return m_pLegend.data(); }
     // The information pane's tables, called by dispatch id (null: none).
     void SetMainTable(IUnknown* control);

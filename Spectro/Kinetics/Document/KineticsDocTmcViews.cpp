@@ -16,6 +16,7 @@
 #include "Spectro/ModuleFramework/ManageState.h"
 
 #include <QDateTime>
+#include <QSignalBlocker>
 
 namespace Kinetics {
 
@@ -141,6 +142,19 @@ void CKineticsDoc::ReleaseTmcGraphs()
         TevUtil::TevRevokeContextMenu(GetControllingUnknown(), g.graph->GetControlUnknown());
         (m_tmcManager.*g.destroy)();
     }
+}
+
+void CKineticsDoc::SetLegend(Spectrum::CTEVLegend* legend)
+{
+    if (m_pLegend)
+        disconnect(m_pLegend, nullptr, this, nullptr);
+    m_pLegend = legend;
+    if (!legend)
+        return;
+    connect(legend, &Spectrum::CTEVLegend::ItemDblClick, this, [this](const QString& name) { ActivateTmcDataSet(name); });
+    // The state the legend reports is not used: the data set's own flag is inverted.
+    connect(legend, &Spectrum::CTEVLegend::ItemChecked, this,
+            [this](const QString& name, long) { ToggleTmcDataSetShown(name); });
 }
 
 void CKineticsDoc::SetMainTable(IUnknown* control)
@@ -511,7 +525,11 @@ BOOL CKineticsDoc::CopyGraphAttributes(CTmcCustomGraph* from, CTmcCustomGraph* t
     if (!from || !to || !m_tmcManager.GetActiveDataSet(name, &dataSet) ||
         !from->Spectrum::CSpectrum::GetDataAttributes(name, &kind, &colour, &style, &width, &marker, &colour2))
         return FALSE;
-    to->Spectrum::CSpectrum::SetDataAttributes(name, colour, style, width, marker, colour2);
+    {
+        // The control reports programmatic changes too: the copy must not come back.
+        const QSignalBlocker quiet(to->GetControlWindow());
+        to->Spectrum::CSpectrum::SetDataAttributes(name, colour, style, width, marker, colour2);
+    }
     RebuildLegend();
     return TRUE;
 }
