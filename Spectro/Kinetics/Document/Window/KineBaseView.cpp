@@ -165,11 +165,6 @@ void CManipView::GetDisplayName(QString& name) const
     name = paneName("Operation Pane");
 }
 
-void CMainTableGraphView::GetDisplayName(QString& name) const
-{
-    name = paneName("Time Course &Graph");
-}
-
 void CMMTableView::GetDisplayName(QString& name) const
 {
     name = paneName("In&formation");

@@ -4,9 +4,9 @@
 // leaves the sheet and the undo lists alone; coming from another window updates an open sheet
 // and lets the document's undo context go.
 //
-// The four panes: CManipView (Operation), CMainTableGraphView (time-course graph), CMMTableView
-// (information) and CKineticsGraphView (enzyme graph). Until their controls come they show their
-// caption.
+// The four panes: CManipView (Operation), CMainTableGraphView (time-course graph, in
+// MainTableGraphView.h), CMMTableView (information) and CKineticsGraphView (enzyme graph). Until
+// their controls come they show their caption.
 //
 // Helpers: RoundToDecimals, GetTimeUnitName, PumpPendingMessage.
 #pragma once
@@ -67,13 +67,6 @@ private:
 };
 
 class CManipView final : public CKineBaseView {
-    Q_OBJECT
-public:
-    using CKineBaseView::CKineBaseView;
-    void GetDisplayName(QString& name) const override;
-};
-
-class CMainTableGraphView final : public CKineBaseView {
     Q_OBJECT
 public:
     using CKineBaseView::CKineBaseView;

@@ -11,6 +11,7 @@
 #include "Spectro/Kinetics/Document/Window/KineWindowStrings.h"
 #include "Spectro/Kinetics/Document/Window/KineticsLibrary.h"
 #include "Spectro/Kinetics/Document/Window/KineticsModule.h"
+#include "Spectro/Kinetics/Document/Window/MainTableGraphView.h"
 #include "Spectro/ModuleFramework/LegendBar.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/ModuleFramework/ScanEndEvent.h"
@@ -293,6 +294,8 @@ void CKineChildFrame::createBars(QWidget* owner)
     m_wndLegendBar->Create(owner, 0x4100, ID_LEGEND_BAR, kineticsString(IDS_LEGEND_CAPTION),
                            ID_LEGEND_CONTROL);
     m_wndLegendBar->setObjectName(QStringLiteral("KineticsLegendBar"));
+    if (m_client)
+        m_client->SetLegend(m_wndLegendBar->legend());
     if (main) {
         main->addToolBar(Qt::TopToolBarArea, m_wndToolBar);
         main->addToolBar(Qt::BottomToolBarArea, m_wndInstrumentBar);
@@ -571,6 +574,12 @@ BOOL CKineChildFrame::OnCommand(UINT id)
                 tab = &t;
         if (tab) {
             ShowPane(tab->pane, TRUE);
+            if (auto* graphs = qobject_cast<CMainTableGraphView*>(view(PaneMainGraph));
+                graphs && tab->pane == PaneMainGraph)
+                graphs->SelectTab(int(id - tab->first));
+        } else if (id == ID_TMC_GRAPH_AUTOSCALE || id == ID_TMC_GRAPH_CUSTOMIZE) {
+            if (auto* graphs = qobject_cast<CMainTableGraphView*>(view(PaneMainGraph)))
+                graphs->OnGraphCommand(id);
         } else {
             switch (id) {
             case ID_VIEW_INSTRUMENT_BAR:
@@ -627,6 +636,12 @@ BOOL CKineChildFrame::OnUpdateCommand(UINT id, CCmdUI* ui)
             ui->Enable(TRUE);
             return TRUE;
         }
+    if (id == ID_TMC_GRAPH_AUTOSCALE || id == ID_TMC_GRAPH_CUSTOMIZE) {
+        auto* graphs = qobject_cast<CMainTableGraphView*>(view(PaneMainGraph));
+        if (!graphs || !graphs->OnUpdateGraphCommand(id, ui))
+            ui->Enable(FALSE);
+        return TRUE;
+    }
     switch (id) {
     case ID_VIEW_INSTRUMENT_BAR:
     case ID_VIEW_KINETICS_BAR:

@@ -197,7 +197,7 @@ TEST_F(KineFrameTest, FocusBetweenPanesLeavesSheetAndUndoAloneComingFromAnotherW
     main->mdiArea()->setActiveSubWindow(frame);
     EXPECT_EQ(undo->releases, beforeReturn + 1);
     ASSERT_EQ(sheet->calls.size(), callsBeforeReturn + 1);
-    EXPECT_EQ(sheet->calls.back().caption, QStringLiteral("Time Course Graph Properties"));
+    EXPECT_EQ(sheet->calls.back().caption, QStringLiteral("Active Time Course Graph Properties"));
     EXPECT_FALSE(sheet->calls.back().create);
 }
 

@@ -11,6 +11,8 @@
 #include "Spectro/Kinetics/Document/KineticsDoc.h"
 #include "Spectro/Kinetics/Document/Window/KineChildFrame.h"
 #include "Spectro/Kinetics/Document/Window/KineticsModule.h"
+#include "Spectro/SpectrumGraph/SpectrumGraph.h"
+#include "Testing/PresentationFakes/FakeLegend.h"
 #include "Testing/ContainerFakes/ContainerFakes.h"
 #include "Testing/TestEnvironment.h"
 
@@ -56,6 +58,7 @@ protected:
     void SetUp() override
     {
         TempEnvTest::SetUp();
+        SpectrumGraph::CSpectrumGraph::registerClass();
         ASSERT_EQ(Platform::Registry::Key::currentUser().create(QStringLiteral("Software\\Test\\Kinetics"),
                                                                 moduleKey),
                   ERROR_SUCCESS);
@@ -113,6 +116,7 @@ protected:
     }
 
     TevUtil::ScopedRecordingMessages messages;
+    Testing::FakeLegendRegistration legendClass;
     Platform::Registry::Key moduleKey;
     ComPtr<Testing::FakeContainer> container = Testing::FakeContainer::create();
     ComPtr<CKineticsModule> module{new CKineticsModule};
