@@ -1,11 +1,21 @@
+#include "Spectro/Kinetics/Files/Graphs/CustomGraphPage.h"
 #include "Spectro/Kinetics/Files/Graphs/TmcCustomGraph.h"
+
+#include "Common/TevUtil/DataExchange.h"
+#include "Common/TevUtil/RecordingMessageService.h"
 
 #include "Spectro/Kinetics/Files/Data/TmcElementData.h"
 #include "Spectro/Kinetics/Files/Data/tests/KineticsTestSupport.h"
 #include "Spectro/SpectrumGraph/SpectrumGraph.h"
 #include "Testing/TestEnvironment.h"
 
+#include <QComboBox>
+#include <QDir>
+#include <QPushButton>
+#include <QTreeWidget>
 #include <QWidget>
+
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -213,6 +223,79 @@ TEST_F(KineticsGraphsTest, PagesAreLentUnderRisingIndexes)
     EXPECT_EQ(graph->GetPropertyPageCount(), 0);
     graph->RemovePropertyPages();
     EXPECT_EQ(graph->GetPropertyPageCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+using namespace Kinetics;
+
+class CustomGraphPageTest : public Testing::TempEnvTest {
+protected:
+    void SetUp() override
+    {
+        TempEnvTest::SetUp();
+        page.OnSetActive();
+        page.resize(420, 300);
+    }
+    template <class T>
+    T* item(UINT id) const
+    {
+        return qobject_cast<T*>(TevUtil::FindControl(&page, int(id)));
+    }
+
+    TevUtil::ScopedRecordingMessages messages;
+    CCustomGraphPPG page;
+};
+
+TEST_F(CustomGraphPageTest, AnEmptyListIsRefusedAndSixPlotsFillIt)
+{
+    EXPECT_FALSE(page.OnKillActive());
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages()[0].text, QStringLiteral("Custom graph tab must have at least one graph."));
+    EXPECT_EQ(messages.messages()[0].caption, QStringLiteral("Enzyme Custom Graph"));
+    auto* add = item<QPushButton>(CCustomGraphPPG::IDC_ADD);
+    auto* remove = item<QPushButton>(CCustomGraphPPG::IDC_REMOVE);
+    ASSERT_TRUE(add && remove);
+    EXPECT_FALSE(remove->isEnabled());
+    auto* transformation = item<QComboBox>(CCustomGraphPPG::IDC_TRANSFORMATION);
+    ASSERT_NE(transformation, nullptr);
+    for (int i = 0; i < CCustomGraphPPG::kMaxElements; ++i) {
+        EXPECT_TRUE(add->isEnabled()) << i;
+        transformation->setCurrentIndex(i % 4);
+        add->click();
+    }
+    EXPECT_FALSE(add->isEnabled());
+    EXPECT_EQ(page.GetElementCount(), 6);
+    int data = -1, axis = -1, transform = -1;
+    ASSERT_TRUE(page.GetElement(5, &data, &axis, &transform));
+    EXPECT_EQ(transform, 1);
+    EXPECT_FALSE(page.GetElement(6, &data, &axis, &transform));
+    EXPECT_EQ(item<QTreeWidget>(CCustomGraphPPG::IDC_LIST)->topLevelItem(5)->text(2), QStringLiteral("Hanes"));
+    if (qEnvironmentVariableIsSet("ORVEXA_SCREENSHOTS"))
+        page.grab().save(QDir(qEnvironmentVariable("ORVEXA_SCREENSHOTS")).filePath(QStringLiteral("custom-graph-page.png")));
+    remove->click(); // the last row was selected by the add
+    EXPECT_TRUE(add->isEnabled());
+    EXPECT_EQ(page.GetElementCount(), 5);
+    EXPECT_TRUE(page.OnKillActive());
+    EXPECT_EQ(messages.messages().size(), 1);
+}
+
+TEST_F(CustomGraphPageTest, CancelRestoresTheListAndTheOrientation)
+{
+    page.AddElement(2, 1, 3);
+    page.SetOrientation(2);
+    page.OnSetActive();
+    item<QPushButton>(CCustomGraphPPG::IDC_ADD)->click();
+    item<QComboBox>(CCustomGraphPPG::IDC_ORIENTATION)->setCurrentIndex(0);
+    EXPECT_EQ(page.GetOrientation(), 0);
+    page.OnCancel();
+    EXPECT_EQ(page.GetElementCount(), 1);
+    EXPECT_EQ(page.GetOrientation(), 2);
+    int data = -1, axis = -1, transform = -1;
+    ASSERT_TRUE(page.GetElement(0, &data, &axis, &transform));
+    EXPECT_EQ(std::tuple(data, axis, transform), std::tuple(2, 1, 3));
 }
 
 } // namespace
