@@ -3,8 +3,8 @@
 // asks for, and what the managers tell the document.
 #include "Spectro/Kinetics/Document/KineticsDoc.h"
 
-#include "Common/TevUI/DontAskAgainDlg.h"
 #include "Common/TevOcx/InvokeMember.h"
+#include "Common/TevUI/DontAskAgainDlg.h"
 #include "Common/TevUI/TevUI.h"
 #include "Common/TevUtil/MessageService.h"
 #include "Common/TevUtil/SecureObject.h"
@@ -454,8 +454,8 @@ void CKineticsDoc::ApplyShowHide(const QString& packedName, int)
         if (m_tmcManager.FindDataSet(packedName, &dataSet) && dataSet) {
             const Platform::Com::Variant name = Platform::Com::Variant::fromString(packedName),
                                          shown = Platform::Com::Variant::fromLong(dataSet->GetShowHideFlag());
-            TevOcx::InvokeMember(m_pMainTable.get(), KineMainGrid::DISPID_KINE_SETGRAPHCHECKBOX, DISPATCH_METHOD,
-                                 {&name, &shown}, nullptr);
+            TevOcx::InvokeMember(m_pMainTable.get(), KineMainGrid::DISPID_KINE_SETGRAPHCHECKBOX,
+                                 DISPATCH_METHOD, {&name, &shown}, nullptr);
         }
     }
 }

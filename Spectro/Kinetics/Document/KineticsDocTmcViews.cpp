@@ -151,7 +151,8 @@ void CKineticsDoc::SetLegend(Spectrum::CTEVLegend* legend)
     m_pLegend = legend;
     if (!legend)
         return;
-    connect(legend, &Spectrum::CTEVLegend::ItemDblClick, this, [this](const QString& name) { ActivateTmcDataSet(name); });
+    connect(legend, &Spectrum::CTEVLegend::ItemDblClick, this,
+            [this](const QString& name) { ActivateTmcDataSet(name); });
     // The state the legend reports is not used: the data set's own flag is inverted.
     connect(legend, &Spectrum::CTEVLegend::ItemChecked, this,
             [this](const QString& name, long) { ToggleTmcDataSetShown(name); });
@@ -171,15 +172,16 @@ void CKineticsDoc::SetEventTable(IUnknown* control)
         control->QueryInterface(IDispatch::iid, m_pEventTable.putVoid());
 }
 
-BOOL CKineticsDoc::SendTmcDataSetToControl(const QString& packedName, CTmcElementData* dataSet, AnalysisKind kind)
+BOOL CKineticsDoc::SendTmcDataSetToControl(const QString& packedName, CTmcElementData* dataSet,
+                                           AnalysisKind kind)
 {
     const ComPtr<IOcxData> control = GetAnalysisControl(kind);
     if (!control)
         return FALSE;
     const int unit = GetTimeUnit();
-    if (FAILED(control->AddData(utf8(packedName).constData(), const_cast<double*>(dataSet->GetTimeArray(unit)),
-                                const_cast<double*>(dataSet->GetDataArray()), dataSet->m_nPoints,
-                                dataSet->m_nMeasuringMode)))
+    if (FAILED(control->AddData(
+            utf8(packedName).constData(), const_cast<double*>(dataSet->GetTimeArray(unit)),
+            const_cast<double*>(dataSet->GetDataArray()), dataSet->m_nPoints, dataSet->m_nMeasuringMode)))
         return FALSE;
     Spectrum::CMemoryStorage* stored = dataSet->GetAnalysisStorage(kind);
     if (!stored)
@@ -199,7 +201,8 @@ BOOL CKineticsDoc::SendTmcDataSetToControl(const QString& packedName, CTmcElemen
 BOOL CKineticsDoc::ShowTmcDataSet(const QString& packedName, const TmcDisplayAttributes* attributes)
 {
     CKineDataBase* found = nullptr;
-    auto* dataSet = m_tmcManager.FindDataSet(packedName, &found) ? dynamic_cast<CTmcElementData*>(found) : nullptr;
+    auto* dataSet =
+        m_tmcManager.FindDataSet(packedName, &found) ? dynamic_cast<CTmcElementData*>(found) : nullptr;
     if (dataSet) {
         m_tmcManager.SetActiveDataSet(packedName);
         const int unit = GetTimeUnit();
@@ -209,9 +212,9 @@ BOOL CKineticsDoc::ShowTmcDataSet(const QString& packedName, const TmcDisplayAtt
             if (overlay->Spectrum::CSpectrum::AddData(packedName, times, values, dataSet->m_nPoints,
                                                       dataSet->m_nMeasuringMode, 0, 0, 0)) {
                 if (attributes)
-                    overlay->Spectrum::CSpectrum::SetDataAttributes(packedName, attributes->colour,
-                                                                    attributes->lineStyle, attributes->lineWidth,
-                                                                    attributes->marker, attributes->colour2);
+                    overlay->Spectrum::CSpectrum::SetDataAttributes(
+                        packedName, attributes->colour, attributes->lineStyle, attributes->lineWidth,
+                        attributes->marker, attributes->colour2);
                 overlay->ShowDataSet(packedName, dataSet->GetShowHideFlag());
                 double first = 0, last = 0;
                 if (dataSet->GetShowHideFlag() && dataSet->m_nRegionShown &&
@@ -226,7 +229,8 @@ BOOL CKineticsDoc::ShowTmcDataSet(const QString& packedName, const TmcDisplayAtt
             active->EnableOption(FALSE);
             active->InvalidateGraph();
         }
-        for (AnalysisKind kind : {AnalysisKind::PointFinder, AnalysisKind::AreaMeter, AnalysisKind::PeakFinder})
+        for (AnalysisKind kind :
+             {AnalysisKind::PointFinder, AnalysisKind::AreaMeter, AnalysisKind::PeakFinder})
             SendTmcDataSetToControl(packedName, dataSet, kind);
         if (m_pMainTable) {
             TevUtil::CIntlDateTime stamp;
@@ -251,8 +255,8 @@ BOOL CKineticsDoc::ShowTmcDataSet(const QString& packedName, const TmcDisplayAtt
                           correction = Variant::fromDouble(dataSet->m_dCorrectionFactor),
                           remark = Variant::fromString(comments);
             TevOcx::InvokeMember(m_pMainTable.get(), KineMainGrid::DISPID_KINE_ADDDATA, DISPATCH_METHOD,
-                                 {&name, &x, &y, &count, &shown, &region, &timeUnit, &sample, &wavelength, &start,
-                                  &end, &factor, &correction, &remark},
+                                 {&name, &x, &y, &count, &shown, &region, &timeUnit, &sample, &wavelength,
+                                  &start, &end, &factor, &correction, &remark},
                                  nullptr);
             // The variants point at the data set's arrays: nothing of theirs to free.
             x.vt = VT_EMPTY;
@@ -276,7 +280,8 @@ BOOL CKineticsDoc::ShowTmcDataSet(const QString& packedName, const TmcDisplayAtt
                         continue;
                     const Variant start = Variant::fromDate(DATE(from)), end = Variant::fromDate(DATE(to)),
                                   text = Variant::fromString(description);
-                    callTable(m_pEventTable.get(), ::Event::DISPID_EVENT_ADDEVENTITEM, {&name, &start, &end, &text});
+                    callTable(m_pEventTable.get(), ::Event::DISPID_EVENT_ADDEVENTITEM,
+                              {&name, &start, &end, &text});
                 }
             }
         }
@@ -404,7 +409,8 @@ void CKineticsDoc::ReleaseAnalysisControls()
 void CKineticsDoc::ApplyTmcShowHide(const QString& packedName)
 {
     CKineDataBase* found = nullptr;
-    auto* dataSet = m_tmcManager.FindDataSet(packedName, &found) ? dynamic_cast<CTmcElementData*>(found) : nullptr;
+    auto* dataSet =
+        m_tmcManager.FindDataSet(packedName, &found) ? dynamic_cast<CTmcElementData*>(found) : nullptr;
     if (!dataSet)
         return;
     const int show = dataSet->GetShowHideFlag();
@@ -511,10 +517,12 @@ BOOL CKineticsDoc::AddTmcHistoryEvent(const QString& packedName, const QString& 
     DateFromQDateTime(QDateTime::currentDateTime(), now);
     QString user, fullName, group;
     CKineDataBase* dataSet = nullptr;
-    if (!GetLoggedOnUser(user, fullName, group) || !m_tmcManager.FindDataSet(packedName, &dataSet) || !dataSet)
+    if (!GetLoggedOnUser(user, fullName, group) || !m_tmcManager.FindDataSet(packedName, &dataSet) ||
+        !dataSet)
         return FALSE;
     return m_tmcManager.AddHistoryEvent(
-        packedName, Spectrum::CHistoryEvent(int(dataSet->GetNextHistoryID()), now, int(category), fullName, text));
+        packedName,
+        Spectrum::CHistoryEvent(int(dataSet->GetNextHistoryID()), now, int(category), fullName, text));
 }
 
 BOOL CKineticsDoc::CopyGraphAttributes(CTmcCustomGraph* from, CTmcCustomGraph* to)
@@ -523,7 +531,8 @@ BOOL CKineticsDoc::CopyGraphAttributes(CTmcCustomGraph* from, CTmcCustomGraph* t
     CKineDataBase* dataSet = nullptr;
     long kind = 0, colour = 0, style = 0, width = 0, marker = 0, colour2 = 0;
     if (!from || !to || !m_tmcManager.GetActiveDataSet(name, &dataSet) ||
-        !from->Spectrum::CSpectrum::GetDataAttributes(name, &kind, &colour, &style, &width, &marker, &colour2))
+        !from->Spectrum::CSpectrum::GetDataAttributes(name, &kind, &colour, &style, &width, &marker,
+                                                      &colour2))
         return FALSE;
     {
         // The control reports programmatic changes too: the copy must not come back.

@@ -26,10 +26,8 @@ QIcon tabIcon(int tab)
     p.setRenderHint(QPainter::Antialiasing);
     const auto curve = [&p](QColor colour, int top, int height) {
         p.setPen(QPen(colour, 1.4));
-        const QPointF points[] = {{1, double(top + height)},
-                                  {4, top + height * 0.4},
-                                  {8, top + height * 0.2},
-                                  {12, double(top)}};
+        const QPointF points[] = {
+            {1, double(top + height)}, {4, top + height * 0.4}, {8, top + height * 0.2}, {12, double(top)}};
         p.drawPolyline(points, 4);
     };
     switch (tab) {
@@ -51,7 +49,8 @@ QIcon tabIcon(int tab)
 
 } // namespace
 
-CMainTableGraphView::CMainTableGraphView(CKineticsDoc* document, QWidget* parent) : CKineBaseView(document, parent)
+CMainTableGraphView::CMainTableGraphView(CKineticsDoc* document, QWidget* parent)
+    : CKineBaseView(document, parent)
 {
     m_wndTabs = new QTabBar(this);
     m_wndTabs->setObjectName(QStringLiteral("TimeCourseGraphTabs"));

@@ -205,7 +205,7 @@ TEST_F(TmcViewsTest, RenamingStopsAtTheFirstRefusingPlace)
     point->RemoveData(a.toUtf8().constData()); // the point finder no longer knows it: it refuses
     const QString b = PackName(QStringLiteral("/r.kin"), QStringLiteral("S"), QStringLiteral("B"));
     EXPECT_FALSE(doc->RenameTmcDataSet(a, b, QStringLiteral("renamed")));
-    EXPECT_EQ(fakeOf(area)->DataSetNames(), QStringList{b}); // before the refusal: renamed
+    EXPECT_EQ(fakeOf(area)->DataSetNames(), QStringList{b});  // before the refusal: renamed
     EXPECT_EQ(fakeOf(peaks)->DataSetNames(), QStringList{a}); // after it: untouched
     EXPECT_EQ(namesIn(doc->GetTmcOverlayGraph()), QStringList{b});
 }
@@ -272,7 +272,8 @@ public:
         for (CTmcCustomGraph* graph : {m_doc->GetTmcOverlayGraph(), m_doc->GetTmcActiveGraph()}) {
             QStringList names;
             graph->GetDataNames(&names);
-            *m_journal << (names.contains(name) ? QStringLiteral("still in a graph") : QStringLiteral("gone"));
+            *m_journal << (names.contains(name) ? QStringLiteral("still in a graph")
+                                                : QStringLiteral("gone"));
         }
         *m_journal << QStringLiteral("destroyed");
     }
@@ -298,7 +299,8 @@ TEST_F(TmcViewsTest, ADataSetLeavesBothGraphsBeforeItLeavesMemory)
     doc->ShowTmcDataSet(kept);
     doc->ShowTmcDataSet(w); // active: in both graphs
     ASSERT_TRUE(doc->GetTimeCourseManager()->RemoveDataSet(w));
-    EXPECT_EQ(journal, (QStringList{QStringLiteral("gone"), QStringLiteral("gone"), QStringLiteral("destroyed")}));
+    EXPECT_EQ(journal,
+              (QStringList{QStringLiteral("gone"), QStringLiteral("gone"), QStringLiteral("destroyed")}));
     EXPECT_EQ(namesIn(doc->GetTmcOverlayGraph()), QStringList{kept});
     graphControl(doc->GetTmcOverlayGraph())->grab(); // draws only what is still held
 }
@@ -370,7 +372,8 @@ TEST_F(TmcViewsTest, ALoadedFileIsDrawnAndListedAndTheLegendDrivesTheDocument)
         if (call.id == Spectrum::DISPID_LEGEND_CHECKITEM)
             ticks << call.args.join(QLatin1Char(' '));
     ASSERT_GE(ticks.size(), 2);
-    EXPECT_EQ(ticks.mid(ticks.size() - 2), (QStringList{names[0] + QStringLiteral(" 1"), names[1] + QStringLiteral(" 1")}));
+    EXPECT_EQ(ticks.mid(ticks.size() - 2),
+              (QStringList{names[0] + QStringLiteral(" 1"), names[1] + QStringLiteral(" 1")}));
 
     shown->fireItemDblClick(names.first());
     EXPECT_EQ(doc->GetTimeCourseManager()->ActiveName(), names.first());

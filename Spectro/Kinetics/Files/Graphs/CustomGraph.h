@@ -66,8 +66,8 @@ public:
 
     virtual BOOL PlotAll(BOOL withGroups) = 0;
     // colourMode 1: the palette's colour (or the control's own), else colour.
-    virtual BOOL AddGraphData(const QString& name, const CRuntimeClass* infoClass, int colourMode, DWORD colour,
-                              CKineDataBase* dataSet) = 0;
+    virtual BOOL AddGraphData(const QString& name, const CRuntimeClass* infoClass, int colourMode,
+                              DWORD colour, CKineDataBase* dataSet) = 0;
     virtual BOOL GetDataSetAttributes(const QString& name, long* a1, long* a2, long* a3, long* a4, long* a5,
                                       long* a6) = 0;
     // Lends a page to the control's sheet under the next index; FALSE only for no page.

@@ -22,14 +22,12 @@ const char* const kAxisTypes[] = {"Original", "Converted"};
 const char* const kTransformations[] = {"Lineweaver-Burk", "Hanes", "Woolf", "Eadie-Hofstee"};
 const char* const kOrientations[] = {"Vertical", "Horizontal", "Tiled"};
 
-template <size_t N>
-QString textOf(const char* const (&texts)[N], int index)
+template <size_t N> QString textOf(const char* const (&texts)[N], int index)
 {
     return index >= 0 && size_t(index) < N ? QString::fromLatin1(texts[index]) : QString();
 }
 
-template <size_t N>
-void fill(QComboBox* combo, const char* const (&texts)[N])
+template <size_t N> void fill(QComboBox* combo, const char* const (&texts)[N])
 {
     combo->clear();
     for (const char* text : texts)
@@ -99,7 +97,8 @@ BOOL CCustomGraphPPG::OnInitDialog()
     TevUtil::SetControlId(m_list, IDC_LIST);
     m_list->setRootIsDecorated(false);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_list->setHeaderLabels({QStringLiteral("Data"), QStringLiteral("Axis"), QStringLiteral("Transformation")});
+    m_list->setHeaderLabels(
+        {QStringLiteral("Data"), QStringLiteral("Axis"), QStringLiteral("Transformation")});
     m_list->installEventFilter(this);
     grid->addWidget(m_list, 3, 0, 1, 2);
 
@@ -123,10 +122,9 @@ BOOL CCustomGraphPPG::OnInitDialog()
         m_preview->update();
     });
 
-    const std::pair<UINT, DWORD> help[] = {{IDC_DATA_TYPE, 14117}, {IDC_AXIS_TYPE, 14118},
-                                           {IDC_TRANSFORMATION, 14119}, {IDC_LIST, 14120},
-                                           {IDC_ADD, 14121}, {IDC_REMOVE, 14122},
-                                           {IDC_ORIENTATION, 14123}, {IDC_PREVIEW, 14123}};
+    const std::pair<UINT, DWORD> help[] = {
+        {IDC_DATA_TYPE, 14117}, {IDC_AXIS_TYPE, 14118}, {IDC_TRANSFORMATION, 14119}, {IDC_LIST, 14120},
+        {IDC_ADD, 14121},       {IDC_REMOVE, 14122},    {IDC_ORIENTATION, 14123},    {IDC_PREVIEW, 14123}};
     for (const auto& [id, helpId] : help)
         SetDlgItemHelpIDs(this, id, id, helpId);
     return TRUE;

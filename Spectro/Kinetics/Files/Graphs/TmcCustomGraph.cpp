@@ -97,8 +97,8 @@ BOOL CTmcCustomGraph::AddGraphData(const QString& name, const CRuntimeClass*, in
     return TRUE;
 }
 
-BOOL CTmcCustomGraph::GetDataSetAttributes(const QString& name, long* a1, long* a2, long* a3, long* a4, long* a5,
-                                           long* a6)
+BOOL CTmcCustomGraph::GetDataSetAttributes(const QString& name, long* a1, long* a2, long* a3, long* a4,
+                                           long* a5, long* a6)
 {
     long v[6] = {};
     if (!CSpectrum::GetDataAttributes(name, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]))

@@ -12,8 +12,8 @@
 #include "Spectro/Kinetics/Document/Window/KineChildFrame.h"
 #include "Spectro/Kinetics/Document/Window/KineticsModule.h"
 #include "Spectro/SpectrumGraph/SpectrumGraph.h"
-#include "Testing/PresentationFakes/FakeLegend.h"
 #include "Testing/ContainerFakes/ContainerFakes.h"
+#include "Testing/PresentationFakes/FakeLegend.h"
 #include "Testing/TestEnvironment.h"
 
 #include <QCoreApplication>

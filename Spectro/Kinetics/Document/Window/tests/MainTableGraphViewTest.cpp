@@ -18,7 +18,8 @@ protected:
     static CMainTableGraphView* graphView(CKineticsDoc* doc)
     {
         CKineChildFrame* frame = frameOf(doc);
-        return frame ? qobject_cast<CMainTableGraphView*>(frame->view(CKineChildFrame::PaneMainGraph)) : nullptr;
+        return frame ? qobject_cast<CMainTableGraphView*>(frame->view(CKineChildFrame::PaneMainGraph))
+                     : nullptr;
     }
     static SpectrumGraph::CSpectrumGraph* control(CTmcCustomGraph* graph)
     {
@@ -94,8 +95,8 @@ TEST_F(MainTableGraphViewTest, TheTabsShowOneGraphWindowAndAutoScaleIsOffWhenSta
         SCOPED_TRACE(c.tab);
         frame->OnCommand(ID_TMC_GRAPH_ACTIVE + UINT(c.tab));
         EXPECT_EQ(view->GetCurrentTab(), c.tab);
-        EXPECT_EQ(view->GetActiveControl(),
-                  c.overlayShown ? static_cast<QWidget*>(doc->GetTmcOverlayGraph()) : doc->GetTmcActiveGraph());
+        EXPECT_EQ(view->GetActiveControl(), c.overlayShown ? static_cast<QWidget*>(doc->GetTmcOverlayGraph())
+                                                           : doc->GetTmcActiveGraph());
         EXPECT_EQ(doc->GetTmcOverlayGraph()->isVisibleTo(view), c.overlayShown);
         EXPECT_EQ(doc->GetTmcActiveGraph()->isVisibleTo(view), !c.overlayShown);
         EXPECT_EQ(control(doc->GetTmcOverlayGraph())->displayMode(), c.mode);

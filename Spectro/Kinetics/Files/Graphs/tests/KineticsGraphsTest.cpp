@@ -35,7 +35,10 @@ public:
         AppendGraphData(std::move(info));
         return TRUE;
     }
-    BOOL GetDataSetAttributes(const QString&, long*, long*, long*, long*, long*, long*) override { return FALSE; }
+    BOOL GetDataSetAttributes(const QString&, long*, long*, long*, long*, long*, long*) override
+    {
+        return FALSE;
+    }
     BOOL CopyDataSet(const QString&, CCustomGraph*) override { return FALSE; }
     void SetTitle() override {}
     void SetXLabel() override {}
@@ -106,7 +109,8 @@ TEST_F(KineticsGraphsTest, ThePaletteHoldsTheSixteenStandardColours)
     const struct {
         int index;
         DWORD colour;
-    } cases[] = {{0, 0x000000}, {9, 0x0000FF}, {12, 0xFF0000}, {15, 0xFFFFFF}, {16, 0x000000}, {25, 0x0000FF}};
+    } cases[] = {{0, 0x000000},  {9, 0x0000FF},  {12, 0xFF0000},
+                 {15, 0xFFFFFF}, {16, 0x000000}, {25, 0x0000FF}};
     PlainGraph graph;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.index);
@@ -184,8 +188,8 @@ TEST_F(KineticsGraphsTest, DataArePlottedInTheGraphsUnitAndOnlyAfterInitialising
     ASSERT_TRUE(graph->GetDataArrays(QStringLiteral("n"), &x, &y, &count));
     EXPECT_EQ(x, (std::vector<double>{0.0, 0.5, 1.0, 1.5}));
     long attributes[6] = {};
-    ASSERT_TRUE(graph->GetDataSetAttributes(QStringLiteral("n"), &attributes[0], &attributes[1], &attributes[2],
-                                            &attributes[3], &attributes[4], &attributes[5]));
+    ASSERT_TRUE(graph->GetDataSetAttributes(QStringLiteral("n"), &attributes[0], &attributes[1],
+                                            &attributes[2], &attributes[3], &attributes[4], &attributes[5]));
     EXPECT_EQ(attributes[0], 2);        // the measuring mode
     EXPECT_EQ(attributes[1], 0x00FF00); // the colour given
     EXPECT_EQ(attributes[5], 0x00FF00); // the sixth is the colour again
@@ -239,8 +243,7 @@ protected:
         page.OnSetActive();
         page.resize(420, 300);
     }
-    template <class T>
-    T* item(UINT id) const
+    template <class T> T* item(UINT id) const
     {
         return qobject_cast<T*>(TevUtil::FindControl(&page, int(id)));
     }
@@ -272,9 +275,11 @@ TEST_F(CustomGraphPageTest, AnEmptyListIsRefusedAndSixPlotsFillIt)
     ASSERT_TRUE(page.GetElement(5, &data, &axis, &transform));
     EXPECT_EQ(transform, 1);
     EXPECT_FALSE(page.GetElement(6, &data, &axis, &transform));
-    EXPECT_EQ(item<QTreeWidget>(CCustomGraphPPG::IDC_LIST)->topLevelItem(5)->text(2), QStringLiteral("Hanes"));
+    EXPECT_EQ(item<QTreeWidget>(CCustomGraphPPG::IDC_LIST)->topLevelItem(5)->text(2),
+              QStringLiteral("Hanes"));
     if (qEnvironmentVariableIsSet("ORVEXA_SCREENSHOTS"))
-        page.grab().save(QDir(qEnvironmentVariable("ORVEXA_SCREENSHOTS")).filePath(QStringLiteral("custom-graph-page.png")));
+        page.grab().save(QDir(qEnvironmentVariable("ORVEXA_SCREENSHOTS"))
+                             .filePath(QStringLiteral("custom-graph-page.png")));
     remove->click(); // the last row was selected by the add
     EXPECT_TRUE(add->isEnabled());
     EXPECT_EQ(page.GetElementCount(), 5);
