@@ -1,5 +1,5 @@
-// The texts of the factors dialog and the pass/fail page, by the module's string ids. English is
-// the module's own language; a language library registered for the module replaces them.
+// The texts of the factors dialog, the pass/fail page and the equations page, by the module's string
+// ids. English is the module's own language; a language library registered for the module replaces them.
 #pragma once
 
 #include "Platform/Base/WinTypes.h"
@@ -47,6 +47,31 @@ enum : int {
     IDC_PF_ENTRIES_LABEL = 5056,
 };
 
+// The equations page's template and its controls.
+enum : int {
+    IDD_EQUATIONS_PAGE = 22509,
+    IDC_EQ_ADD = 1019,
+    IDC_EQ_REMOVE = 1020,
+    IDC_EQ_COLUMN_NAME = 1025,
+    IDC_EQ_EQUATION = 1030,
+    IDC_EQ_CLEAR = 1034,
+    IDC_EQ_UNITS = 1044,
+    IDC_EQ_ENTRIES = 1174,
+    IDC_EQ_TYPE = 1260,
+    IDC_EQ_FACTORS = 5023,
+    IDC_EQ_OPERATORS = 5033,
+    IDC_EQ_COLUMNS = 5034,
+    // The labels and the group have no ids of their own in the template.
+    IDC_EQ_UNITS_LABEL = 1254,
+    IDC_EQ_TYPE_LABEL = 1261,
+    IDC_EQ_COLUMNS_LABEL = 1270,
+    IDC_EQ_OPERATORS_LABEL = 1279,
+    IDC_EQ_EQUATION_LABEL = 1280,
+    IDC_EQ_BUILD_GROUP = 1290,
+    IDC_EQ_COLUMN_NAME_LABEL = 5055,
+    IDC_EQ_ENTRIES_LABEL = 5056,
+};
+
 enum : UINT {
     IDS_FA_CAPTION = Spectrum::dialogTextId(IDD_FACTORS_DIALOG, 0),
     IDS_FA_COLUMN_NAME_LABEL = Spectrum::dialogTextId(IDD_FACTORS_DIALOG, IDC_FA_COLUMN_NAME_LABEL),
@@ -85,6 +110,29 @@ enum : UINT {
     IDS_PF_MODIFIED = 24087, // "Modified %s [%s]->[%s]"
     IDS_PF_DELETED = 24088,  // "Deleted %s Column"
     IDS_PF_BLANK_COLUMN = 24119,
+
+    IDS_EQ_TYPE_LABEL = Spectrum::dialogTextId(IDD_EQUATIONS_PAGE, IDC_EQ_TYPE_LABEL),
+    IDS_EQ_COLUMN_NAME_LABEL = Spectrum::dialogTextId(IDD_EQUATIONS_PAGE, IDC_EQ_COLUMN_NAME_LABEL),
+    IDS_EQ_UNITS_LABEL = Spectrum::dialogTextId(IDD_EQUATIONS_PAGE, IDC_EQ_UNITS_LABEL),
+    IDS_EQ_FACTORS = Spectrum::dialogTextId(IDD_EQUATIONS_PAGE, IDC_EQ_FACTORS),
+    IDS_EQ_EQUATION_LABEL = Spectrum::dialogTextId(IDD_EQUATIONS_PAGE, IDC_EQ_EQUATION_LABEL),
+    IDS_EQ_CLEAR = Spectrum::dialogTextId(IDD_EQUATIONS_PAGE, IDC_EQ_CLEAR),
+    IDS_EQ_BUILD_GROUP = Spectrum::dialogTextId(IDD_EQUATIONS_PAGE, IDC_EQ_BUILD_GROUP),
+    IDS_EQ_COLUMNS_LABEL = Spectrum::dialogTextId(IDD_EQUATIONS_PAGE, IDC_EQ_COLUMNS_LABEL),
+    IDS_EQ_OPERATORS_LABEL = Spectrum::dialogTextId(IDD_EQUATIONS_PAGE, IDC_EQ_OPERATORS_LABEL),
+    IDS_EQ_ENTRIES_LABEL = Spectrum::dialogTextId(IDD_EQUATIONS_PAGE, IDC_EQ_ENTRIES_LABEL),
+    IDS_EQ_ADD = Spectrum::dialogTextId(IDD_EQUATIONS_PAGE, IDC_EQ_ADD),
+    IDS_EQ_REMOVE = Spectrum::dialogTextId(IDD_EQUATIONS_PAGE, IDC_EQ_REMOVE),
+    IDS_EQ_NOT_WAVELENGTH = 22004,
+    IDS_EQ_AREA = 22694,
+    IDS_EQ_NOT_RANGE = 22695,
+    IDS_EQ_CUSTOM = 22697,
+    IDS_EQ_TO_ABSORBANCE = 22710, // "T%->Abs"
+    IDS_EQ_TO_TRANSMITTANCE = 22711,
+    IDS_EQ_EQUATION_ROW = 22830,
+    IDS_EQ_UNITS_ROW = 22740,
+    IDS_EQ_PREFIX = 22912, // "EQU"
+    IDS_EQ_NAME_ROW = 24998,
 };
 
 // One of the texts: the module's language library, else the built-in English text (the method

@@ -31,7 +31,6 @@ namespace Photometric {
 namespace {
 
 constexpr int kColumnNameLength = 25;
-constexpr unsigned kMaxDefaultNumber = 9999;
 // The rows of the inputs' grid.
 enum : int { RowName, RowSource, RowKind, RowOperators, RowEquation };
 
@@ -271,12 +270,7 @@ QString CManipColumnPage::FreeColumnName(const QString& format, const QString& b
     QStringList names;
     if (!TevUtil::CVariant::CreateCStringArray(m_pSampleGrid->GetAllColNames(FALSE), names))
         return {};
-    for (unsigned n = 1; n <= kMaxDefaultNumber; ++n) {
-        const QString name = TevUtil::FormatTextOf(format, base, n);
-        if (!names.contains(name, Qt::CaseInsensitive) && !FindEntry(name))
-            return name;
-    }
-    return {};
+    return FirstFreeName(format, base, names, [this](const QString& name) { return !FindEntry(name); });
 }
 
 void CManipColumnPage::EnableEditing(bool editable)

@@ -4,6 +4,7 @@
 #include "Common/TevUtil/DataExchange.h"
 #include "Common/TevUtil/IntlNumber.h"
 #include "Common/TevUtil/MessageService.h"
+#include "Common/TevUtil/TextFormat.h"
 #include "Common/TevUtil/VariantArchive.h"
 #include "Spectro/Photometric/ColumnName.h"
 #include "Spectro/Photometric/Controls/TableGrids.h"
@@ -23,6 +24,18 @@ void SetControlsHelp(QWidget* page, const ControlHelp* help, size_t count)
         if (help[i].label)
             SetDlgItemHelpID(page, UINT(help[i].label), help[i].help);
     }
+}
+
+QString FirstFreeName(const QString& format, const QString& base, const QStringList& taken,
+                      const std::function<bool(const QString&)>& isFree)
+{
+    constexpr unsigned kMaxNumber = 9999;
+    for (unsigned n = 1; n <= kMaxNumber; ++n) {
+        const QString name = TevUtil::FormatTextOf(format, base, n);
+        if (!taken.contains(name, Qt::CaseInsensitive) && (!isFree || isFree(name)))
+            return name;
+    }
+    return {};
 }
 
 UINT EquationErrorText(HRESULT result)

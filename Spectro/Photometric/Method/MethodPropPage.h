@@ -17,6 +17,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 namespace Photometric {
 
 class CPhotoMethodSht;
@@ -38,6 +40,10 @@ template <size_t N> void SetControlsHelp(QWidget* page, const ControlHelp (&help
 {
     SetControlsHelp(page, help, N);
 }
+// The first name that format makes of base and n (1 to 9999) which taken lacks (case aside) and
+// isFree (when given) accepts; empty when all are taken.
+QString FirstFreeName(const QString& format, const QString& base, const QStringList& taken,
+                      const std::function<bool(const QString&)>& isFree = {});
 // The message id of the table's answer to an equation check that failed: syntax, parenthesis or
 // parameter; any other failure counts as a syntax error.
 UINT EquationErrorText(HRESULT result);

@@ -31,9 +31,9 @@ constexpr PageTables kPageTables[CPhotoMethodSht::MethodPageCount] = {
     {false, false, false}, // summary
 };
 
-// The captions of the pages that other parts of the module bring, by place (0: the page's own).
+// The captions the sheet gives, by place (0: the page's own).
 constexpr UINT kPlaceCaptions[CPhotoMethodSht::MethodPageCount] = {
-    0, 0, 0, 0, IDS_PAGE_FILE, IDS_PAGE_EQUATIONS, 0, IDS_PAGE_SUMMARY,
+    0, 0, 0, 0, IDS_PAGE_FILE, 0, 0, IDS_PAGE_SUMMARY,
 };
 
 // The plain titles SetPageTitles gives, by place; the wizard titles the first five, the ordinary
@@ -92,6 +92,8 @@ void CPhotoMethodSht::AttachMethodToPages()
                                  &m_pMethod->GetColumnNames());
     m_standardsParamsPage.SetRecords(&m_pMethod->StandardsMeasurement(), &m_pMethod->Wavelengths(), nullptr);
     m_samplesParamsPage.SetRecords(&m_pMethod->SamplesMeasurement(), &m_pMethod->Wavelengths(), nullptr);
+    m_equationsPage.SetContext(&m_pMethod->Equations(), &m_pMethod->Wavelengths(), &m_pMethod->Factors(),
+                               &m_pMethod->Calibration(), &m_pMethod->GetColumnNames());
     m_passFailPage.SetMethodData(&m_pMethod->PassFail(), &m_pMethod->Wavelengths(), &m_pMethod->Factors(),
                                  &m_pMethod->Calibration(), &m_pMethod->Equations(),
                                  &m_pMethod->GetColumnNames());
@@ -192,6 +194,7 @@ void CPhotoMethodSht::SetModeFlags(int locked, int side)
     m_calibrationPage.UpdateLockState(FALSE);
     m_standardsParamsPage.SetLocked(locked, side);
     m_samplesParamsPage.SetLocked(locked, side);
+    m_equationsPage.SetLocked(locked);
     m_passFailPage.SetLocked(locked);
     m_factorsDlg.SetLocked(locked);
     m_summaryPage.SetReadOnly(locked != 0);
@@ -313,10 +316,11 @@ void CPhotoMethodSht::AddWavelengthEntry(const QString& name, int kind, double w
     m_wlPage.ImportEntry(name, kind, wavelength, end, rangeType);
 }
 
-void CPhotoMethodSht::NotifyItemAdded(const QString&, int)
+void CPhotoMethodSht::NotifyItemAdded(const QString& name, int count)
 {
-    // The equations page takes the name once it is in place.
     m_wlPage.ApplyToTables();
+    if (count >= 1)
+        m_equationsPage.AddColumnItem(name);
 }
 
 // ---- Wizard and showing ------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "Spectro/Photometric/Method/AcqParamsPage.h"
 #include "Spectro/Photometric/Method/CommentsPropPage.h"
 #include "Spectro/Photometric/Method/CurvePropPage.h"
+#include "Spectro/Photometric/Method/EquPropPage.h"
 #include "Spectro/Photometric/Method/FactorsDlg.h"
 #include "Spectro/Photometric/Method/FileNameDialogs.h"
 #include "Spectro/Photometric/Method/MethodPropPage.h"
@@ -121,6 +122,7 @@ public:
 
     CWLPropPage& WavelengthPage() { return m_wlPage; }
     CCurvePropPage& CalibrationPage() { return m_calibrationPage; }
+    CEquPropPage& EquationsPage() { return m_equationsPage; }
     CPassFailPropPage& PassFailPage() { return m_passFailPage; }
     CCommentsPropPage& SummaryPage() { return m_summaryPage; }
     // The factors dialog the pages open.
@@ -167,8 +169,7 @@ private:
     CAcqParamsPpgUnk m_samplesParamsPage;
     CPassFailPropPage m_passFailPage;
     CWizFilePpg m_filePage;
-    // The places whose pages other parts of the module bring (their captions only so far).
-    CMethodPropPage m_equationsPage;
+    CEquPropPage m_equationsPage;
     CCommentsPropPage m_summaryPage;
     CFactorsDlg m_factorsDlg{this};
     std::array<CMethodPropPage*, MethodPageCount> m_pages{};

@@ -23,11 +23,11 @@ namespace {
 
 using namespace SheetTests;
 
-class PassFailPage : public RecordedSheetTest {
+class PassFailPage : public FormulaPageTest {
 protected:
     void SetUp() override
     {
-        RecordedSheetTest::SetUp();
+        FormulaPageTest::SetUp();
         sheet->SetDocument(&document);
         addWavelength(QStringLiteral("A"));
         addWavelength(QStringLiteral("B"), false); // the page brings it into the table
@@ -39,80 +39,13 @@ protected:
         EXPECT_TRUE(sheet->SetActivePage(&sheet->PassFailPage()));
         return sheet->PassFailPage();
     }
-
-    // Where keys go: the focused widget, else the control's window.
-    static QWidget* keyTarget(QWidget* control)
-    {
-        QWidget* focused = QApplication::focusWidget();
-        return focused ? focused : control->window();
-    }
-    // Alt and the label's key to the control.
-    static void focus(QWidget* control, Qt::Key mnemonic)
-    {
-        ASSERT_TRUE(
-            pressAlt(keyTarget(control), mnemonic, [&] { return QApplication::focusWidget() == control; }));
-    }
-    static void type(QLineEdit* edit, Qt::Key mnemonic, const QString& text)
-    {
-        focus(edit, mnemonic);
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Backspace);
-        QTest::keyClicks(edit, text);
-    }
-    // The list's item by arrow keys from the top, then Enter.
-    static void enterItem(QListWidget* list, Qt::Key mnemonic, const QString& text)
-    {
-        focus(list, mnemonic);
-        const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
-        ASSERT_EQ(found.size(), 1) << text.toStdString();
-        QTest::keyClick(list, Qt::Key_Home);
-        for (int row = list->row(found.first()); row > 0; --row)
-            QTest::keyClick(list, Qt::Key_Down);
-        ASSERT_EQ(list->currentItem(), found.first());
-        QTest::keyClick(list, Qt::Key_Return);
-    }
-    // Alt+A; true once the method, the table or the messages heard of it.
-    bool add()
-    {
-        const qsizetype told = messages.messages().size(), calls = recording->calls.size();
-        const size_t entries = criteria().size();
-        const qsizetype history = sheet->Method().GetHistory().size();
-        return pressAlt(keyTarget(sheet.get()), Qt::Key_A, [&] {
-            return messages.messages().size() > told || recording->calls.size() > calls ||
-                   criteria().size() > entries || qsizetype(sheet->Method().GetHistory().size()) > history;
-        });
-    }
     // A criterion of the proposed name with the equation typed whole.
     void addCriterion(CPassFailPropPage& page, const QString& equation)
     {
         type(page.equationEdit(), Qt::Key_E, equation);
         ASSERT_TRUE(add());
     }
-    // Alt+S to the entries, the row selected by Home, Down and Space.
-    static void selectRow(CPassFailPropPage& page, int row)
-    {
-        focus(page.entriesList(), Qt::Key_S);
-        QTest::keyClick(page.entriesList(), Qt::Key_Home);
-        for (int i = 0; i < row; ++i)
-            QTest::keyClick(page.entriesList(), Qt::Key_Down);
-        if (!page.entriesList()->topLevelItem(row)->isSelected())
-            QTest::keyClick(page.entriesList(), Qt::Key_Space);
-        ASSERT_TRUE(page.entriesList()->topLevelItem(row)->isSelected());
-    }
-    static QStringList items(const QListWidget* list)
-    {
-        QStringList texts;
-        for (int i = 0; i < list->count(); ++i)
-            texts << list->item(i)->text();
-        return texts;
-    }
-    static QStringList listed(const CPassFailPropPage& page)
-    {
-        QStringList rows;
-        for (int i = 0; i < page.entriesList()->topLevelItemCount(); ++i)
-            rows << page.entriesList()->topLevelItem(i)->text(0);
-        return rows;
-    }
+
     const CEntriesArray<CPFIndividualData>& criteria() const { return sheet->Method().PassFail().Entries; }
     int referencesOf(const QString& name) const
     {
@@ -122,7 +55,6 @@ protected:
             return f->ReferenceCount;
         return FindEntry(sheet->Method().PassFail().Entries, name)->ReferenceCount;
     }
-    QString lastHistory() const { return sheet->Method().GetHistory().back().GetDescription(); }
     // A stored criterion, as a loaded method brings it.
     void storeCriterion(const QString& name, const QString& equation, int readOnly = 0, int references = 0)
     {

@@ -13,6 +13,7 @@
 #include "Spectro/Photometric/ColumnName.h"
 #include "Spectro/Photometric/Controls/TableGrids.h"
 #include "Spectro/Photometric/Method/FileNodes.h"
+#include "Spectro/Photometric/Method/FormulaPropPage.h"
 #include "Spectro/Photometric/Method/MethodSheetStrings.h"
 #include "Spectro/Photometric/Method/MethodsData.h"
 #include "Spectro/Photometric/Method/PhotoMethodHost.h"
@@ -27,6 +28,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -471,6 +474,78 @@ protected:
 
     ComPtr<RecordingTable> recording;
     CUnknownGrid* recordedSample = nullptr;
+};
+
+// A page that builds calculated columns from formulas, used by keys over the recorded sample table.
+class FormulaPageTest : public RecordedSheetTest {
+protected:
+    // Where keys go: the focused widget, else the control's window.
+    static QWidget* keyTarget(QWidget* control)
+    {
+        QWidget* focused = QApplication::focusWidget();
+        return focused ? focused : control->window();
+    }
+    // Alt and the label's key to the control.
+    static void focus(QWidget* control, Qt::Key mnemonic)
+    {
+        ASSERT_TRUE(
+            pressAlt(keyTarget(control), mnemonic, [&] { return QApplication::focusWidget() == control; }));
+    }
+    static void type(QLineEdit* edit, Qt::Key mnemonic, const QString& text)
+    {
+        focus(edit, mnemonic);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, text);
+    }
+    // The list's item by arrow keys from the top, then Enter.
+    static void enterItem(QListWidget* list, Qt::Key mnemonic, const QString& text)
+    {
+        focus(list, mnemonic);
+        const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << text.toStdString();
+        QTest::keyClick(list, Qt::Key_Home);
+        for (int row = list->row(found.first()); row > 0; --row)
+            QTest::keyClick(list, Qt::Key_Down);
+        ASSERT_EQ(list->currentItem(), found.first());
+        QTest::keyClick(list, Qt::Key_Return);
+    }
+    // Alt+A; true once the table, the messages or the history heard of it.
+    bool add()
+    {
+        const qsizetype told = messages.messages().size(), calls = recording->calls.size();
+        const qsizetype history = sheet->Method().GetHistory().size();
+        return pressAlt(keyTarget(sheet.get()), Qt::Key_A, [&] {
+            return messages.messages().size() > told || recording->calls.size() > calls ||
+                   qsizetype(sheet->Method().GetHistory().size()) > history;
+        });
+    }
+    // Alt+S to the entries, the row selected by Home, Down and Space.
+    static void selectRow(CFormulaPropPage& page, int row)
+    {
+        focus(page.entriesList(), Qt::Key_S);
+        QTest::keyClick(page.entriesList(), Qt::Key_Home);
+        for (int i = 0; i < row; ++i)
+            QTest::keyClick(page.entriesList(), Qt::Key_Down);
+        if (!page.entriesList()->topLevelItem(row)->isSelected())
+            QTest::keyClick(page.entriesList(), Qt::Key_Space);
+        ASSERT_TRUE(page.entriesList()->topLevelItem(row)->isSelected());
+    }
+    static QStringList items(const QListWidget* list)
+    {
+        QStringList texts;
+        for (int i = 0; i < list->count(); ++i)
+            texts << list->item(i)->text();
+        return texts;
+    }
+    static QStringList listed(const CFormulaPropPage& page)
+    {
+        QStringList rows;
+        for (int i = 0; i < page.entriesList()->topLevelItemCount(); ++i)
+            rows << page.entriesList()->topLevelItem(i)->text(0);
+        return rows;
+    }
+    QString lastHistory() const { return sheet->Method().GetHistory().back().GetDescription(); }
 };
 
 } // namespace SheetTests
