@@ -16,14 +16,8 @@
 #include "Spectro/Photometric/PhotometricLibrary.h"
 
 #include <QComboBox>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 #include <iterator>
 
@@ -55,10 +49,18 @@ struct OperatorItem {
     const char* insertion; // null: the item's text
 };
 constexpr OperatorItem kOperators[] = {
-    {"+", 0, nullptr},     {"-", 0, nullptr},       {"*", 0, nullptr},
-    {"/", 0, nullptr},     {")", 0, nullptr},       {"(", 0, nullptr},
-    {"^", 0, nullptr},     {"log10", 0, "log10("}, {nullptr, IDS_EQ_TO_ABSORBANCE, "abs("},
-    {nullptr, IDS_EQ_TO_TRANSMITTANCE, "trans("}, {"sqrt", 0, "sqrt("}, {"ln", 0, "ln("},
+    {"+", 0, nullptr},
+    {"-", 0, nullptr},
+    {"*", 0, nullptr},
+    {"/", 0, nullptr},
+    {")", 0, nullptr},
+    {"(", 0, nullptr},
+    {"^", 0, nullptr},
+    {"log10", 0, "log10("},
+    {nullptr, IDS_EQ_TO_ABSORBANCE, "abs("},
+    {nullptr, IDS_EQ_TO_TRANSMITTANCE, "trans("},
+    {"sqrt", 0, "sqrt("},
+    {"ln", 0, "ln("},
 };
 
 QString operatorText(const OperatorItem& item)
@@ -85,7 +87,7 @@ constexpr ControlHelp kEquationsHelp[] = {
 qint16 CEquPropPage::KindOf(int position)
 {
     return position >= 0 && position < int(std::size(kTypes)) ? kTypes[position].kind
-                                                                : qint16(CEquIndividualData::NoKind);
+                                                              : qint16(CEquIndividualData::NoKind);
 }
 
 int CEquPropPage::PositionOf(qint16 kind)
@@ -96,88 +98,28 @@ int CEquPropPage::PositionOf(qint16 kind)
     return -1;
 }
 
-CEquPropPage::CEquPropPage()
-    : CFormulaPropPage({IDD_EQUATIONS_PAGE, IDC_EQ_EQUATION, IDS_EQ_FACTORS, IDS_EQ_CLEAR, IDS_EQ_ADD, IDS_EQ_REMOVE,
-                        IDS_WL_COLUMNS})
+CEquPropPage::CEquPropPage() : CFormulaPropPage(IDD_EQUATIONS_PAGE, IDC_EQ_EQUATION, IDS_WL_COLUMNS)
 {
     Platform::Resources::ResourceScope scope(moduleResources());
     setWindowTitle(sheetString(IDS_PAGE_EQUATIONS));
     m_bResetOnlyWhileEditing = true;
     m_strUnit = methodString(IDS_DEFAULT_UNIT);
 
-    auto label = [this](UINT text, int id, QWidget* buddy) {
-        auto* l = new QLabel(formulaString(text), this);
-        TevUtil::SetControlId(l, id);
-        l->setBuddy(buddy);
-        return l;
-    };
     m_cbType = new QComboBox(this);
     TevUtil::SetControlId(m_cbType, IDC_EQ_TYPE);
     for (const EquationType& type : kTypes)
-        m_cbType->addItem(type.text == IDS_EQ_AREA || type.text == IDS_EQ_CUSTOM ? formulaString(type.text)
-                                                                                 : calibrationString(type.text));
+        m_cbType->addItem(type.text == IDS_EQ_AREA || type.text == IDS_EQ_CUSTOM
+                              ? formulaString(type.text)
+                              : calibrationString(type.text));
     m_editUnits = new QLineEdit(this);
     TevUtil::SetControlId(m_editUnits, IDC_EQ_UNITS);
     for (const OperatorItem& item : kOperators)
         m_lbOperators->addItem(operatorText(item));
-    auto* group = new QGroupBox(formulaString(IDS_EQ_BUILD_GROUP), this);
-    TevUtil::SetControlId(group, IDC_EQ_BUILD_GROUP);
-
-    // Type, name and unit on top with Factors beside them; the equation with Clear; the lists that
-    // build it; Add below them; the entries at the bottom with Remove beside them.
-    auto* inputs = new QGridLayout;
-    inputs->addWidget(label(IDS_EQ_TYPE_LABEL, IDC_EQ_TYPE_LABEL, m_cbType), 0, 0);
-    inputs->addWidget(m_cbType, 0, 1);
-    inputs->addWidget(label(IDS_EQ_COLUMN_NAME_LABEL, IDC_EQ_COLUMN_NAME_LABEL, m_editName), 0, 2);
-    inputs->addWidget(m_editName, 0, 3);
-    inputs->addWidget(label(IDS_EQ_UNITS_LABEL, IDC_EQ_UNITS_LABEL, m_editUnits), 1, 2);
-    inputs->addWidget(m_editUnits, 1, 3);
-    inputs->addWidget(m_btnFactors, 1, 4);
-    inputs->addWidget(label(IDS_EQ_EQUATION_LABEL, IDC_EQ_EQUATION_LABEL, m_editEquation), 2, 0);
-    inputs->addWidget(m_editEquation, 2, 1, 1, 3);
-    inputs->addWidget(m_btnClear, 2, 4);
-    inputs->setColumnStretch(1, 1);
-    inputs->setColumnStretch(3, 1);
-
-    auto* build = new QGridLayout(group);
-    build->addWidget(label(IDS_EQ_COLUMNS_LABEL, IDC_EQ_COLUMNS_LABEL, m_lbColumns), 0, 0);
-    m_operatorsLabel = label(IDS_EQ_OPERATORS_LABEL, IDC_EQ_OPERATORS_LABEL, m_lbOperators);
-    build->addWidget(m_operatorsLabel, 0, 1);
-    build->addWidget(m_lbColumns, 1, 0);
-    build->addWidget(m_lbOperators, 1, 1);
-    build->setColumnStretch(0, 2);
-    build->setColumnStretch(1, 1);
-
-    auto* buildRow = new QHBoxLayout;
-    buildRow->addWidget(group, 1);
-    auto* addColumn = new QVBoxLayout;
-    addColumn->addStretch();
-    addColumn->addWidget(m_btnAdd);
-    buildRow->addLayout(addColumn);
-
-    auto* entries = new QHBoxLayout;
-    entries->addWidget(m_list, 1);
-    auto* removeColumn = new QVBoxLayout;
-    removeColumn->addWidget(m_btnRemove);
-    removeColumn->addStretch();
-    entries->addLayout(removeColumn);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(inputs);
-    layout->addLayout(buildRow, 3);
-    layout->addWidget(label(IDS_EQ_ENTRIES_LABEL, IDC_EQ_ENTRIES_LABEL, m_list));
-    layout->addLayout(entries, 2);
-
-    QWidget* const order[] = {m_cbType,    m_editName,  m_editUnits,   m_btnFactors, m_editEquation,
-                              m_btnClear,  m_lbColumns, m_lbOperators, m_btnAdd,     m_list,
-                              m_btnRemove};
-    for (size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    LayOutControls({IDC_EQ_TYPE_LABEL, m_cbType}, {IDC_EQ_COLUMN_NAME_LABEL, m_editName},
+                   {IDC_EQ_UNITS_LABEL, m_editUnits});
 
     // Chosen by the user (keys or mouse); the page's own settings of the box are no change.
     connect(m_cbType, &QComboBox::activated, this, [this](int position) { OnTypeChange(position); });
-    m_cbType->installEventFilter(this);
-    m_editUnits->installEventFilter(this);
 }
 
 CEquPropPage::~CEquPropPage() = default;
@@ -405,8 +347,9 @@ void CEquPropPage::OnColumnDoubleClick()
             m_strPick[2].clear();
             TakePick(1, name, TevUtil::FormatTextOf(QStringLiteral("3W of(%s,%s"), m_strPick[0], name));
         } else {
-            TakePick(2, name,
-                     TevUtil::FormatTextOf(QStringLiteral("3W of(%s,%s,%s)"), m_strPick[0], m_strPick[1], name));
+            TakePick(
+                2, name,
+                TevUtil::FormatTextOf(QStringLiteral("3W of(%s,%s,%s)"), m_strPick[0], m_strPick[1], name));
         }
         break;
     }
@@ -525,11 +468,12 @@ void CEquPropPage::SendToTable(const QString& name)
     const CEquIndividualData* entry = FindEntry(name);
     if (!m_pSampleGrid || !entry)
         return;
-    m_pSampleGrid->AddEquationColumn(entry->Name, entry->Shown, QString(), QString(),
-                                     TevUtil::FormatTextOf(formulaString(IDS_BRACKETED), entry->EquationText));
+    m_pSampleGrid->AddEquationColumn(
+        entry->Name, entry->Shown, QString(), QString(),
+        TevUtil::FormatTextOf(formulaString(IDS_BRACKETED), entry->EquationText));
     m_pSampleGrid->AddEquationsColParams(entry->Name, entry->Kind, entry->Formula, entry->EquationText,
-                                         entry->Wavelength1Name, entry->Wavelength2Name, entry->Wavelength3Name,
-                                         entry->OperatorText);
+                                         entry->Wavelength1Name, entry->Wavelength2Name,
+                                         entry->Wavelength3Name, entry->OperatorText);
 }
 
 void CEquPropPage::UpdateEntry()

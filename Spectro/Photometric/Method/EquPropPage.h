@@ -86,7 +86,6 @@ private:
 
     QComboBox* m_cbType;
     QLineEdit* m_editUnits;
-    QWidget* m_operatorsLabel;
 };
 
 } // namespace Photometric

@@ -23,12 +23,18 @@
 #include "Spectro/Photometric/PhotometricLibrary.h"
 
 #include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
+#include <iterator>
 
 namespace Photometric {
 
@@ -58,22 +64,22 @@ QString CurrentItemText(const QListWidget* list)
     return item ? item->text() : QString();
 }
 
-CFormulaPropPage::CFormulaPropPage(const Layout& layout)
-    : CMethodPropPage(layout.templateId), m_nEquationId(layout.equationId)
+CFormulaPropPage::CFormulaPropPage(UINT templateId, int equationId, UINT entriesCaption)
+    : CMethodPropPage(templateId), m_nTemplateId(templateId), m_nEquationId(equationId)
 {
     Platform::Resources::ResourceScope scope(moduleResources());
-    auto button = [this](UINT text, int id) {
-        auto* b = new QPushButton(formulaString(text), this);
+    auto button = [this](int id) {
+        auto* b = new QPushButton(ControlText(id), this);
         TevUtil::SetControlId(b, id);
         b->setAutoDefault(false);
         return b;
     };
     m_editName = new CColumnNameEdit(this);
     TevUtil::SetControlId(m_editName, IDC_FORMULA_COLUMN_NAME);
-    m_btnFactors = button(layout.factorsText, IDC_FORMULA_FACTORS);
+    m_btnFactors = button(IDC_FORMULA_FACTORS);
     m_editEquation = new QLineEdit(this);
-    TevUtil::SetControlId(m_editEquation, layout.equationId);
-    m_btnClear = button(layout.clearText, IDC_FORMULA_CLEAR);
+    TevUtil::SetControlId(m_editEquation, equationId);
+    m_btnClear = button(IDC_FORMULA_CLEAR);
     m_lbColumns = new QListWidget(this);
     TevUtil::SetControlId(m_lbColumns, IDC_FORMULA_COLUMNS);
     m_lbOperators = new QListWidget(this);
@@ -81,10 +87,10 @@ CFormulaPropPage::CFormulaPropPage(const Layout& layout)
     m_list = new PhotoTbl::CEntriesListCtrl(this, this);
     TevUtil::SetControlId(m_list, IDC_ENTRIES_LIST);
     m_list->SetEntryCount(1);
-    m_list->SetColumnCaption(0, formulaString(layout.entriesCaption));
+    m_list->SetColumnCaption(0, formulaString(entriesCaption));
     m_list->LayoutColumns();
-    m_btnAdd = button(layout.addText, IDC_FORMULA_ADD);
-    m_btnRemove = button(layout.removeText, IDC_REMOVE_BUTTON);
+    m_btnAdd = button(IDC_FORMULA_ADD);
+    m_btnRemove = button(IDC_REMOVE_BUTTON);
 
     connect(m_editName, &QLineEdit::textEdited, this, [this] { OnNameChange(); });
     connect(m_editEquation, &QLineEdit::textEdited, this, [this] { m_bEdited = true; });
@@ -95,11 +101,82 @@ CFormulaPropPage::CFormulaPropPage(const Layout& layout)
     connect(m_lbColumns, &QListWidget::itemDoubleClicked, this, [this] { OnColumnDoubleClick(); });
     connect(m_lbOperators, &QListWidget::itemDoubleClicked, this, [this] { OnOperatorDoubleClick(); });
     WatchEntriesList(m_list);
-    for (QWidget* w : std::initializer_list<QWidget*>{m_editName, m_editEquation, m_lbColumns, m_lbOperators, m_list})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_editName, m_editEquation, m_lbColumns, m_lbOperators, m_list})
         w->installEventFilter(this);
 }
 
 CFormulaPropPage::~CFormulaPropPage() = default;
+
+QString CFormulaPropPage::ControlText(int controlId) const
+{
+    return formulaString(Spectrum::dialogTextId(m_nTemplateId, controlId));
+}
+
+void CFormulaPropPage::LayOutControls(const LabelledInput& first, const LabelledInput& second,
+                                      const LabelledInput& third)
+{
+    Platform::Resources::ResourceScope scope(moduleResources());
+    auto label = [this](int id, QWidget* buddy) {
+        auto* l = new QLabel(ControlText(id), this);
+        TevUtil::SetControlId(l, id);
+        l->setBuddy(buddy);
+        return l;
+    };
+    auto* inputs = new QGridLayout;
+    inputs->addWidget(label(first.labelId, first.control), 0, 0);
+    inputs->addWidget(first.control, 0, 1);
+    inputs->addWidget(label(second.labelId, second.control), 0, 2);
+    inputs->addWidget(second.control, 0, 3);
+    inputs->addWidget(label(third.labelId, third.control), 1, 2);
+    inputs->addWidget(third.control, 1, 3);
+    inputs->addWidget(m_btnFactors, 1, 4);
+    inputs->addWidget(label(IDC_FORMULA_EQUATION_LABEL, m_editEquation), 2, 0);
+    inputs->addWidget(m_editEquation, 2, 1, 1, 3);
+    inputs->addWidget(m_btnClear, 2, 4);
+    inputs->setColumnStretch(1, 1);
+    inputs->setColumnStretch(3, 1);
+
+    auto* group = new QGroupBox(ControlText(IDC_FORMULA_BUILD_GROUP), this);
+    TevUtil::SetControlId(group, IDC_FORMULA_BUILD_GROUP);
+    auto* build = new QGridLayout(group);
+    build->addWidget(label(IDC_FORMULA_COLUMNS_LABEL, m_lbColumns), 0, 0);
+    m_operatorsLabel = label(IDC_FORMULA_OPERATORS_LABEL, m_lbOperators);
+    build->addWidget(m_operatorsLabel, 0, 1);
+    build->addWidget(m_lbColumns, 1, 0);
+    build->addWidget(m_lbOperators, 1, 1);
+    build->setColumnStretch(0, 2);
+    build->setColumnStretch(1, 1);
+
+    auto* buildRow = new QHBoxLayout;
+    buildRow->addWidget(group, 1);
+    auto* addColumn = new QVBoxLayout;
+    addColumn->addStretch();
+    addColumn->addWidget(m_btnAdd);
+    buildRow->addLayout(addColumn);
+
+    auto* entries = new QHBoxLayout;
+    entries->addWidget(m_list, 1);
+    auto* removeColumn = new QVBoxLayout;
+    removeColumn->addWidget(m_btnRemove);
+    removeColumn->addStretch();
+    entries->addLayout(removeColumn);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(inputs);
+    layout->addLayout(buildRow, 3);
+    layout->addWidget(label(IDC_FORMULA_ENTRIES_LABEL, m_list));
+    layout->addLayout(entries, 2);
+
+    QWidget* const order[] = {first.control,  second.control, third.control, m_btnFactors,
+                              m_editEquation, m_btnClear,     m_lbColumns,   m_lbOperators,
+                              m_btnAdd,       m_list,         m_btnRemove};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    // Focus on any input ends the entries' selection.
+    for (QWidget* w : {first.control, second.control, third.control})
+        w->installEventFilter(this);
+}
 
 // ---- Opening and leaving -----------------------------------------------------------------------
 
@@ -182,7 +259,8 @@ void CFormulaPropPage::TakeFormulaInputs(TevUtil::CDataExchange* pDX, int maxEqu
     m_strSelectedOperator = SelectedItemText(m_lbOperators);
 }
 
-void CFormulaPropPage::TakeLimited(TevUtil::CDataExchange* pDX, int controlId, const QString& text, int maxChars)
+void CFormulaPropPage::TakeLimited(TevUtil::CDataExchange* pDX, int controlId, const QString& text,
+                                   int maxChars)
 {
     pDX->PrepareEditCtrl(controlId);
     if (text.size() <= maxChars)
@@ -444,7 +522,8 @@ bool CFormulaPropPage::CheckFormula(bool askTable)
     QString normalised;
     if (!askTable || !m_pSampleGrid) {
         // Nothing to check the formula against: it stays as written.
-    } else if (const SCODE result = m_pSampleGrid->ValidateEquation(m_strFormula, &normalised); result != S_OK) {
+    } else if (const SCODE result = m_pSampleGrid->ValidateEquation(m_strFormula, &normalised);
+               result != S_OK) {
         m_strError = formulaString(EquationErrorText(result));
         ShowMessageAndFocus(m_strError, m_editEquation);
         m_strFormula.clear();

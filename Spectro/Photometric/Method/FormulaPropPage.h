@@ -24,7 +24,8 @@ class CPassFailData;
 class CWLData;
 class FormulaReferenceTracker;
 
-// The shared controls (their ids are the same on every such page but the equation's).
+// The shared controls (their ids are the same on every such page but the equation's) and their
+// labels; a control's text is its page template's text of the id.
 enum : int {
     IDC_FORMULA_ADD = 1019,
     IDC_FORMULA_COLUMN_NAME = 1025,
@@ -32,18 +33,20 @@ enum : int {
     IDC_FORMULA_FACTORS = 5023,
     IDC_FORMULA_OPERATORS = 5033,
     IDC_FORMULA_COLUMNS = 5034,
+    // The labels and the group have no ids of their own in the templates.
+    IDC_FORMULA_COLUMNS_LABEL = 1270,
+    IDC_FORMULA_OPERATORS_LABEL = 1279,
+    IDC_FORMULA_EQUATION_LABEL = 1280,
+    IDC_FORMULA_BUILD_GROUP = 1290,
+    IDC_FORMULA_COLUMN_NAME_LABEL = 5055,
+    IDC_FORMULA_ENTRIES_LABEL = 5056,
 };
 
 class CFormulaPropPage : public CMethodPropPage {
     Q_OBJECT
 public:
-    // The page's template, its equation edit's id and the texts of the shared buttons.
-    struct Layout {
-        UINT templateId;
-        int equationId;
-        UINT factorsText, clearText, addText, removeText, entriesCaption;
-    };
-    explicit CFormulaPropPage(const Layout& layout);
+    // The page's template, its equation edit's id and the caption of the entries list's column.
+    CFormulaPropPage(UINT templateId, int equationId, UINT entriesCaption);
     ~CFormulaPropPage() override;
 
     // Set while the method is locked because readings exist.
@@ -111,6 +114,18 @@ protected:
     virtual void UpdateControls() {}
 
     // ---- Shared help ----
+    // A page's own input and its label (by id).
+    struct LabelledInput {
+        int labelId;
+        QWidget* control;
+    };
+    // Lays the page out: the three inputs on top (the first and the second beside each other, the
+    // third under the second with Factors beside it); the equation with Clear; the Columns and
+    // Operators lists that build it, Add below them; the entries at the bottom with Remove beside
+    // them. The keys follow the same order.
+    void LayOutControls(const LabelledInput& first, const LabelledInput& second, const LabelledInput& third);
+    // The text of a control of the page's template.
+    QString ControlText(int controlId) const;
     // Takes the name, the equation (at most maxEquation characters) and the two lists' selections.
     void TakeFormulaInputs(TevUtil::CDataExchange* pDX, int maxEquation);
     // Saving: a text longer than maxChars shows the exchange's message and fails it.
@@ -166,6 +181,7 @@ protected:
     CParameterChecking* m_pColumnNames = nullptr;
     CPassFailData* m_pPassFail = nullptr;
 
+    const UINT m_nTemplateId;
     const int m_nEquationId;
     CColumnNameEdit* m_editName;
     QPushButton* m_btnFactors;
@@ -173,6 +189,7 @@ protected:
     QPushButton* m_btnClear;
     QListWidget* m_lbColumns;
     QListWidget* m_lbOperators;
+    QWidget* m_operatorsLabel = nullptr;
     PhotoTbl::CEntriesListCtrl* m_list;
     QPushButton* m_btnAdd;
     QPushButton* m_btnRemove;

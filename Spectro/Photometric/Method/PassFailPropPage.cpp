@@ -22,19 +22,10 @@
 #include "Spectro/Photometric/Method/WavelengthData.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
 
-#include <QEvent>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
-#include <iterator>
 
 namespace Photometric {
 
@@ -64,81 +55,18 @@ constexpr ControlHelp kPassFailHelp[] = {
 
 } // namespace
 
-
-CPassFailPropPage::CPassFailPropPage()
-    : CFormulaPropPage({IDD_PASS_FAIL_PAGE, IDC_PF_EQUATION, IDS_PF_FACTORS, IDS_PF_CLEAR, IDS_PF_ADD, IDS_PF_REMOVE,
-                        IDS_WL_COLUMNS})
+CPassFailPropPage::CPassFailPropPage() : CFormulaPropPage(IDD_PASS_FAIL_PAGE, IDC_PF_EQUATION, IDS_WL_COLUMNS)
 {
     Platform::Resources::ResourceScope scope(moduleResources());
     setWindowTitle(formulaString(IDS_PF_CAPTION));
-
-    auto label = [this](UINT text, int id, QWidget* buddy) {
-        auto* l = new QLabel(formulaString(text), this);
-        TevUtil::SetControlId(l, id);
-        l->setBuddy(buddy);
-        return l;
-    };
     m_editPassed = new QLineEdit(this);
     TevUtil::SetControlId(m_editPassed, IDC_PF_PASSED_TEXT);
     m_editFailed = new QLineEdit(this);
     TevUtil::SetControlId(m_editFailed, IDC_PF_FAILED_TEXT);
-    auto* group = new QGroupBox(formulaString(IDS_PF_BUILD_GROUP), this);
-    TevUtil::SetControlId(group, IDC_PF_BUILD_GROUP);
     for (const char* op : kPfOperators)
         m_lbOperators->addItem(QString::fromLatin1(op));
-
-    // Name and texts on top with Factors beside them; the equation with Clear; the lists that build
-    // it; Add below them; the entries at the bottom with Remove beside them.
-    auto* inputs = new QGridLayout;
-    inputs->addWidget(label(IDS_PF_COLUMN_NAME_LABEL, IDC_PF_COLUMN_NAME_LABEL, m_editName), 0, 0);
-    inputs->addWidget(m_editName, 0, 1);
-    inputs->addWidget(label(IDS_PF_PASSED_LABEL, IDC_PF_PASSED_LABEL, m_editPassed), 0, 2);
-    inputs->addWidget(m_editPassed, 0, 3);
-    inputs->addWidget(label(IDS_PF_FAILED_LABEL, IDC_PF_FAILED_LABEL, m_editFailed), 1, 2);
-    inputs->addWidget(m_editFailed, 1, 3);
-    inputs->addWidget(m_btnFactors, 1, 4);
-    inputs->addWidget(label(IDS_PF_EQUATION_LABEL, IDC_PF_EQUATION_LABEL, m_editEquation), 2, 0);
-    inputs->addWidget(m_editEquation, 2, 1, 1, 3);
-    inputs->addWidget(m_btnClear, 2, 4);
-    inputs->setColumnStretch(1, 1);
-    inputs->setColumnStretch(3, 1);
-
-    auto* build = new QGridLayout(group);
-    build->addWidget(label(IDS_PF_COLUMNS_LABEL, IDC_PF_COLUMNS_LABEL, m_lbColumns), 0, 0);
-    build->addWidget(label(IDS_PF_OPERATORS_LABEL, IDC_PF_OPERATORS_LABEL, m_lbOperators), 0, 1);
-    build->addWidget(m_lbColumns, 1, 0);
-    build->addWidget(m_lbOperators, 1, 1);
-    build->setColumnStretch(0, 2);
-    build->setColumnStretch(1, 1);
-
-    auto* buildRow = new QHBoxLayout;
-    buildRow->addWidget(group, 1);
-    auto* addColumn = new QVBoxLayout;
-    addColumn->addStretch();
-    addColumn->addWidget(m_btnAdd);
-    buildRow->addLayout(addColumn);
-
-    auto* entries = new QHBoxLayout;
-    entries->addWidget(m_list, 1);
-    auto* removeColumn = new QVBoxLayout;
-    removeColumn->addWidget(m_btnRemove);
-    removeColumn->addStretch();
-    entries->addLayout(removeColumn);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(inputs);
-    layout->addLayout(buildRow, 3);
-    layout->addWidget(label(IDS_PF_ENTRIES_LABEL, IDC_PF_ENTRIES_LABEL, m_list));
-    layout->addLayout(entries, 2);
-
-    QWidget* const order[] = {m_editName,     m_editPassed, m_editFailed, m_btnFactors,
-                              m_editEquation, m_btnClear,   m_lbColumns,  m_lbOperators,
-                              m_btnAdd,       m_list,       m_btnRemove};
-    for (size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
-
-    m_editPassed->installEventFilter(this);
-    m_editFailed->installEventFilter(this);
+    LayOutControls({IDC_PF_COLUMN_NAME_LABEL, m_editName}, {IDC_PF_PASSED_LABEL, m_editPassed},
+                   {IDC_PF_FAILED_LABEL, m_editFailed});
 }
 
 CPassFailPropPage::~CPassFailPropPage() = default;

@@ -111,6 +111,13 @@ TEST_F(EquationsPage, ARatioOfTwoPicksBecomesAColumnAndTheMethodTurnsToRawData)
     EXPECT_EQ(items(page.columnList()), QStringList({"A", "B", "C", "R", "FCT", "EQU_1"}));
     EXPECT_EQ(listed(page), QStringList({"EQU_1"}));
     EXPECT_EQ(textRows(page), QStringList({"Equation Name|EQU_1", "    Equation|A/B", "    Units|ratio"}));
+    // A column an older file's calibration brought is offered at once, when there is one.
+    sheet->NotifyItemAdded(QStringLiteral("WL1/WL2"), 0);
+    sheet->NotifyItemAdded(QStringLiteral("WL3-WL4"), 1);
+    EXPECT_FALSE(items(page.columnList()).contains(QStringLiteral("WL1/WL2")));
+    EXPECT_EQ(items(page.columnList()).last(), QStringLiteral("WL3-WL4"));
+    // Clear brings the unit back.
+    ASSERT_TRUE(pressAlt(keyTarget(&page), Qt::Key_L, [&] { return page.unitsEdit()->text() == "mg/l"; }));
 }
 
 TEST_F(EquationsPage, EachKindTakesOnlyTheColumnsItCanCompute)
@@ -129,7 +136,10 @@ TEST_F(EquationsPage, EachKindTakesOnlyTheColumnsItCanCompute)
         {"area of a factor", CEquPropPage::AreaType, {"FCT"}, "", 0},
         {"three wavelengths", CEquPropPage::ThreeWavelengthType, {"A", "B", "C"}, "3W of(A,B,C)", 0},
         {"two of three", CEquPropPage::ThreeWavelengthType, {"C", "A"}, "3W of(C,A", 0},
-        {"three wavelengths with a factor", CEquPropPage::ThreeWavelengthType, {"A", "FCT"}, "3W of(A,",
+        {"three wavelengths with a factor",
+         CEquPropPage::ThreeWavelengthType,
+         {"A", "FCT"},
+         "3W of(A,",
          IDS_EQ_NOT_WAVELENGTH},
         {"custom", CEquPropPage::CustomType, {"A", "FCT"}, "AFCT", 0},
     };
@@ -167,8 +177,8 @@ TEST_F(EquationsPage, OperatorsInsertTheirFunctionsAtTheCaret)
     const struct {
         const char* item;
         const char* inserted;
-    } cases[] = {{"*", "*"}, {"log10", "log10("}, {"T%->Abs", "abs("}, {"Abs->T%", "trans("}, {"sqrt", "sqrt("},
-                 {"ln", "ln("}};
+    } cases[] = {{"*", "*"},        {"log10", "log10("}, {"T%->Abs", "abs("}, {"Abs->T%", "trans("},
+                 {"sqrt", "sqrt("}, {"ln", "ln("}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);
         type(page.equationEdit(), Qt::Key_E, QStringLiteral("AB"));
@@ -180,8 +190,10 @@ TEST_F(EquationsPage, OperatorsInsertTheirFunctionsAtTheCaret)
 
 TEST_F(EquationsPage, RefusedEquationsAndNamesAddNothing)
 {
-    ASSERT_EQ(sample->AddEquationColumn(QStringLiteral("EQU_1"), TRUE, QString(), QString(), QString()), S_OK);
-    ASSERT_EQ(sample->AddEquationColumn(QStringLiteral("EQU_2"), TRUE, QString(), QString(), QString()), S_OK);
+    ASSERT_EQ(sample->AddEquationColumn(QStringLiteral("EQU_1"), TRUE, QString(), QString(), QString()),
+              S_OK);
+    ASSERT_EQ(sample->AddEquationColumn(QStringLiteral("EQU_2"), TRUE, QString(), QString(), QString()),
+              S_OK);
     CEquPropPage& page = open();
     EXPECT_EQ(page.nameEdit()->text(), QStringLiteral("EQU_3"));
 
@@ -225,6 +237,8 @@ TEST_F(EquationsPage, AChangeIsAskedRecordedAndMayNotReachItsOwnColumn)
     // EQU_1 through EQU_2 back to itself.
     selectRow(page, 0);
     EXPECT_EQ(page.equationEdit()->text(), QStringLiteral("A*2"));
+    EXPECT_TRUE(page.removeButton()->isEnabled());
+    saveShot(sheet.get(), "equations-selected");
     EXPECT_FALSE(items(page.columnList()).contains(QStringLiteral("EQU_1")));
     EXPECT_TRUE(items(page.columnList()).contains(QStringLiteral("EQU_2")));
     messages.clear();
