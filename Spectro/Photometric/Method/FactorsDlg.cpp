@@ -484,13 +484,7 @@ void CFactorsDlg::RemoveSelected()
         m_pFactors->Modified = 1;
         if (m_pSampleGrid)
             m_pSampleGrid->DeleteColumn(name);
-        m_bFilling = true;
-        delete m_list->takeTopLevelItem(row);
-        m_list->SetRowCount(m_list->topLevelItemCount());
-        m_bFilling = false;
-        if (m_pColumnNames)
-            m_pColumnNames->Remove(name);
-        entry->Name = kDeletedPrefix + name;
+        DropRemovedEntry(m_list, row, m_bFilling, *entry, m_pColumnNames);
     }
     clearSelection();
     ResetInputs();

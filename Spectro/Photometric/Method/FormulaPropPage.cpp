@@ -155,12 +155,7 @@ void CFormulaPropPage::LayOutControls(const LabelledInput& first, const Labelled
     addColumn->addWidget(m_btnAdd);
     buildRow->addLayout(addColumn);
 
-    auto* entries = new QHBoxLayout;
-    entries->addWidget(m_list, 1);
-    auto* removeColumn = new QVBoxLayout;
-    removeColumn->addWidget(m_btnRemove);
-    removeColumn->addStretch();
-    entries->addLayout(removeColumn);
+    QHBoxLayout* entries = EntriesRow(m_list, m_btnRemove);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(inputs);
@@ -592,13 +587,7 @@ void CFormulaPropPage::RemoveSelected()
         }
         if (m_pSampleGrid)
             m_pSampleGrid->DeleteColumn(name);
-        m_bClearing = true;
-        delete m_list->takeTopLevelItem(row);
-        m_list->SetRowCount(m_list->topLevelItemCount());
-        m_bClearing = false;
-        if (m_pColumnNames)
-            m_pColumnNames->Remove(name);
-        entry->Name = kDeletedPrefix + name;
+        DropRemovedEntry(m_list, row, m_bClearing, *entry, m_pColumnNames);
     }
     ClearSelection();
     ClearInputs();

@@ -98,12 +98,7 @@ CManipColumnPage::CManipColumnPage(ManipColumnKind kind)
     addColumn->addStretch();
     addRow->addLayout(addColumn);
 
-    auto* entries = new QHBoxLayout;
-    entries->addWidget(m_list, 1);
-    auto* removeColumn = new QVBoxLayout;
-    removeColumn->addWidget(m_btnRemove);
-    removeColumn->addStretch();
-    entries->addLayout(removeColumn);
+    QHBoxLayout* entries = EntriesRow(m_list, m_btnRemove);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(addRow);
@@ -581,13 +576,7 @@ void CManipColumnPage::RemoveSelected()
             m_pSampleGrid->DeleteColumn(name);
             DeleteKindColumns(*entry);
         }
-        m_bClearing = true;
-        delete m_list->takeTopLevelItem(row);
-        m_list->SetRowCount(m_list->topLevelItemCount());
-        m_bClearing = false;
-        if (m_pColumnNames)
-            m_pColumnNames->Remove(name);
-        entry->Name = kDeletedPrefix + name;
+        DropRemovedEntry(m_list, row, m_bClearing, *entry, m_pColumnNames);
     }
     ResetInputs();
 }

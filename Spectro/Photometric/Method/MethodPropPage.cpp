@@ -9,11 +9,15 @@
 #include "Spectro/Photometric/ColumnName.h"
 #include "Spectro/Photometric/Controls/TableGrids.h"
 #include "Spectro/Photometric/Method/ManipSheetStrings.h"
+#include "Spectro/Photometric/Method/MethodParams.h"
 #include "Spectro/Photometric/Method/MethodSheetStrings.h"
+#include "Spectro/Photometric/Method/ParameterChecking.h"
 #include "Spectro/Photometric/Method/PhotoMethodSht.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
 
+#include <QHBoxLayout>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 namespace Photometric {
 
@@ -36,6 +40,29 @@ QString FirstFreeName(const QString& format, const QString& base, const QStringL
             return name;
     }
     return {};
+}
+
+QHBoxLayout* EntriesRow(QWidget* list, QWidget* button)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(list, 1);
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(button);
+    buttons->addStretch();
+    row->addLayout(buttons);
+    return row;
+}
+
+void DropRemovedEntry(PhotoTbl::CEntriesListCtrl* list, int row, bool& quiet, CMethodEntry& entry,
+                      CParameterChecking* columnNames)
+{
+    quiet = true;
+    delete list->takeTopLevelItem(row);
+    list->SetRowCount(list->topLevelItemCount());
+    quiet = false;
+    if (columnNames)
+        columnNames->Remove(entry.Name);
+    entry.Name = kDeletedPrefix + entry.Name;
 }
 
 UINT EquationErrorText(HRESULT result)

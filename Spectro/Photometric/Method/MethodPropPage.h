@@ -19,8 +19,12 @@
 
 #include <functional>
 
+class QHBoxLayout;
+
 namespace Photometric {
 
+class CMethodEntry;
+class CParameterChecking;
 class CPhotoMethodSht;
 class CStandardGrid;
 class CUnknownGrid;
@@ -44,6 +48,12 @@ template <size_t N> void SetControlsHelp(QWidget* page, const ControlHelp (&help
 // isFree (when given) accepts; empty when all are taken.
 QString FirstFreeName(const QString& format, const QString& base, const QStringList& taken,
                       const std::function<bool(const QString&)>& isFree = {});
+// The entries list with its button (Remove) beside it, at the top.
+QHBoxLayout* EntriesRow(QWidget* list, QWidget* button);
+// A removed entry leaves the list (its row, with quiet set meanwhile so that the page ignores the
+// selection change) and the column names; in memory it keeps its name behind the deleted mark.
+void DropRemovedEntry(PhotoTbl::CEntriesListCtrl* list, int row, bool& quiet, CMethodEntry& entry,
+                      CParameterChecking* columnNames);
 // The message id of the table's answer to an equation check that failed: syntax, parenthesis or
 // parameter; any other failure counts as a syntax error.
 UINT EquationErrorText(HRESULT result);

@@ -138,12 +138,7 @@ CWLPropPage::CWLPropPage() : CMethodPropPage(IDD_WAVELENGTH_PAGE)
     addColumn->addStretch();
     addRow->addLayout(addColumn);
 
-    auto* entries = new QHBoxLayout;
-    entries->addWidget(m_list, 1);
-    auto* removeColumn = new QVBoxLayout;
-    removeColumn->addWidget(m_btnRemove);
-    removeColumn->addStretch();
-    entries->addLayout(removeColumn);
+    QHBoxLayout* entries = EntriesRow(m_list, m_btnRemove);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(addRow);
@@ -664,13 +659,7 @@ void CWLPropPage::OnRemove()
             if (m_pSepGrid && namesOf(m_pSepGrid->GetWLColNames()).contains(name))
                 m_pSepGrid->DeleteColumn(name);
         }
-        m_bFilling = true;
-        delete m_list->takeTopLevelItem(row);
-        m_list->SetRowCount(m_list->topLevelItemCount());
-        m_bFilling = false;
-        if (m_pColumnNames)
-            m_pColumnNames->Remove(name);
-        entry->Name = kDeletedPrefix + name;
+        DropRemovedEntry(m_list, row, m_bFilling, *entry, m_pColumnNames);
     }
     m_bFilling = true;
     m_list->clearSelection();
