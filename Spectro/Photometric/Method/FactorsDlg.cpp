@@ -290,10 +290,7 @@ CFAIndividualData* CFactorsDlg::FindEntry(const QString& name) const
 
 void CFactorsDlg::OnEntrySelected()
 {
-    QTreeWidgetItem* first = nullptr; // the first selected in list order
-    for (int row = 0; row < m_list->topLevelItemCount() && !first; ++row)
-        if (m_list->topLevelItem(row)->isSelected())
-            first = m_list->topLevelItem(row);
+    QTreeWidgetItem* first = FirstSelectedItem(m_list);
     CFAIndividualData* entry = first ? FindEntry(first->text(0)) : nullptr;
     if (!entry)
         return;

@@ -403,10 +403,7 @@ void CFormulaPropPage::OnEntrySelected()
 {
     if (m_bClearing)
         return;
-    QTreeWidgetItem* first = nullptr; // the first selected in list order
-    for (int row = 0; row < m_list->topLevelItemCount() && !first; ++row)
-        if (m_list->topLevelItem(row)->isSelected())
-            first = m_list->topLevelItem(row);
+    QTreeWidgetItem* first = FirstSelectedItem(m_list);
     CMethodEntry* entry = first ? FindFormulaEntry(first->text(0)) : nullptr;
     if (!entry) {
         if (!m_bResetOnlyWhileEditing || !m_strSelected.isEmpty())

@@ -587,10 +587,7 @@ void CManipColumnPage::OnEntrySelected()
 {
     if (m_bClearing)
         return;
-    QTreeWidgetItem* first = nullptr; // the first selected in list order
-    for (int row = 0; row < m_list->topLevelItemCount() && !first; ++row)
-        if (m_list->topLevelItem(row)->isSelected())
-            first = m_list->topLevelItem(row);
+    QTreeWidgetItem* first = FirstSelectedItem(m_list);
     CManipColumnEntry* entry = first ? FindEntry(first->text(0)) : nullptr;
     if (!entry) {
         if (!m_strSelected.isEmpty())

@@ -42,6 +42,14 @@ QString FirstFreeName(const QString& format, const QString& base, const QStringL
     return {};
 }
 
+QTreeWidgetItem* FirstSelectedItem(const QTreeWidget* list)
+{
+    for (int row = 0; row < list->topLevelItemCount(); ++row)
+        if (list->topLevelItem(row)->isSelected())
+            return list->topLevelItem(row);
+    return nullptr;
+}
+
 QHBoxLayout* EntriesRow(QWidget* list, QWidget* button)
 {
     auto* row = new QHBoxLayout;

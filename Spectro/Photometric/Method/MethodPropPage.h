@@ -20,6 +20,8 @@
 #include <functional>
 
 class QHBoxLayout;
+class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace Photometric {
 
@@ -48,6 +50,8 @@ template <size_t N> void SetControlsHelp(QWidget* page, const ControlHelp (&help
 // isFree (when given) accepts; empty when all are taken.
 QString FirstFreeName(const QString& format, const QString& base, const QStringList& taken,
                       const std::function<bool(const QString&)>& isFree = {});
+// The first selected item in the list's order (not the order of selecting), or null.
+QTreeWidgetItem* FirstSelectedItem(const QTreeWidget* list);
 // The entries list with its button (Remove) beside it, at the top.
 QHBoxLayout* EntriesRow(QWidget* list, QWidget* button);
 // A removed entry leaves the list (its row, with quiet set meanwhile so that the page ignores the
