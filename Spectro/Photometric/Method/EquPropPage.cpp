@@ -68,6 +68,18 @@ QString operatorText(const OperatorItem& item)
     return item.text ? QString::fromLatin1(item.text) : formulaString(item.textId);
 }
 
+// What an equation refers to: its parsed form, or the picks of a fixed kind (which has none).
+QString referencesOf(const QString& formula, const std::array<QString, 3>& picks)
+{
+    if (!formula.isEmpty())
+        return formula;
+    QStringList names;
+    for (const QString& pick : picks)
+        if (!pick.isEmpty())
+            names << pick;
+    return names.join(u'+');
+}
+
 constexpr ControlHelp kEquationsHelp[] = {
     {IDC_EQ_TYPE, IDC_EQ_TYPE_LABEL, 13069},
     {IDC_EQ_COLUMN_NAME, IDC_EQ_COLUMN_NAME_LABEL, 13070},
@@ -376,9 +388,15 @@ CEquIndividualData* CEquPropPage::FindEntry(const QString& name) const
     return m_pEquations && !name.isEmpty() ? Photometric::FindEntry(m_pEquations->Entries, name) : nullptr;
 }
 
-const QString& CEquPropPage::FormulaOf(const CMethodEntry& entry) const
+QString CEquPropPage::ReferencesOf(const CMethodEntry& item) const
 {
-    return static_cast<const CEquIndividualData&>(entry).Formula;
+    const auto& entry = static_cast<const CEquIndividualData&>(item);
+    return referencesOf(entry.Formula, {entry.Wavelength1Name, entry.Wavelength2Name, entry.Wavelength3Name});
+}
+
+QString CEquPropPage::InputReferences() const
+{
+    return referencesOf(m_strFormula, m_strPick);
 }
 
 int CEquPropPage::FreshOf(const CMethodEntry& entry) const
@@ -458,7 +476,7 @@ void CEquPropPage::CreateEntry(const QString& name)
     entry->AddedOnPage = 1;
     RecordChange(*entry, TevUtil::FormatTextOf(formulaString(IDS_PF_ADDED), name, m_strEquation));
     m_pEquations->Changed = 1;
-    Tracker().AddReferences(m_strFormula);
+    Tracker().AddReferences(InputReferences());
     m_pEquations->Entries.push_back(std::move(entry));
     m_pEquations->Modified = 1;
 }
@@ -483,7 +501,7 @@ void CEquPropPage::UpdateEntry()
         return;
     const QString oldEquation = entry->EquationText;
     const QString change = TevUtil::FormatTextOf(formulaString(IDS_CHANGED), oldEquation, m_strEquation);
-    Tracker().RemoveReferences(entry->Formula);
+    Tracker().RemoveReferences(ReferencesOf(*entry));
     entry->Kind = KindOf(m_nType);
     entry->Formula = m_strFormula;
     entry->EquationText = m_strEquation;
@@ -500,7 +518,7 @@ void CEquPropPage::UpdateEntry()
     RecordChange(*entry, TevUtil::FormatTextOf(formulaString(IDS_PF_MODIFIED), m_strSelected, oldEquation,
                                                m_strEquation));
     m_pEquations->Changed = 1;
-    Tracker().AddReferences(entry->Formula);
+    Tracker().AddReferences(ReferencesOf(*entry));
     m_pEquations->Modified = 1;
     if (m_pSampleGrid) {
         m_pSampleGrid->AddEquationColumn(entry->Name, entry->Shown, QString(), change, QString());

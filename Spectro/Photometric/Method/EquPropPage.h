@@ -50,7 +50,9 @@ protected:
     BOOL GetMethodText(CPropPageSafeArray& table) override;
 
     CMethodEntry* FindFormulaEntry(const QString& name) const override { return FindEntry(name); }
-    const QString& FormulaOf(const CMethodEntry& entry) const override;
+    // A fixed kind refers to its picks (its parsed form is empty).
+    QString ReferencesOf(const CMethodEntry& entry) const override;
+    QString InputReferences() const override;
     int FreshOf(const CMethodEntry& entry) const override;
     void ClearFresh(CMethodEntry& entry) override;
     CMethodParams* EntryList() const override { return m_pEquations; }

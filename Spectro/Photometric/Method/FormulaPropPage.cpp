@@ -523,7 +523,7 @@ bool CFormulaPropPage::CheckFormula(bool askTable)
     } else if (!normalised.isEmpty()) {
         m_strFormula = normalised;
     }
-    if (Tracker().RefersTo(m_strName, m_strFormula)) {
+    if (Tracker().RefersTo(m_strName, InputReferences())) {
         Refuse(IDS_PF_CIRCULAR, m_nEquationId);
         return false;
     }
@@ -575,7 +575,7 @@ void CFormulaPropPage::RemoveSelected()
         if (entry->Deleted)
             continue;
         const QString name = entry->Name;
-        Tracker().RemoveReferences(FormulaOf(*entry));
+        Tracker().RemoveReferences(ReferencesOf(*entry));
         entry->SetDeletedState(1);
         RecordChange(*entry, TevUtil::FormatTextOf(formulaString(DeletedText()), name));
         if (owner) {

@@ -82,9 +82,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // ---- What a page brings ----
-    // The page's live entry of the name (case aside), or null; its formula as the table checked it.
+    // The page's live entry of the name (case aside), or null.
     virtual CMethodEntry* FindFormulaEntry(const QString& name) const = 0;
-    virtual const QString& FormulaOf(const CMethodEntry& entry) const = 0;
+    // The text whose names an entry refers to (the reference tracker counts them), and the text of
+    // the inputs likewise. Default for the inputs: the formula.
+    virtual QString ReferencesOf(const CMethodEntry& entry) const = 0;
+    virtual QString InputReferences() const { return m_strFormula; }
     // The new-entry flag of an entry, and its clearing once the user selected it.
     virtual int FreshOf(const CMethodEntry& entry) const = 0;
     virtual void ClearFresh(CMethodEntry& entry) = 0;
@@ -148,7 +151,8 @@ protected:
     // A new entry's name: not empty, the naming rules, no table column, the sample table's rules.
     bool ValidateNewName();
     // The sample table's check of m_strFormula (when asked and there is a table; its parsed form
-    // replaces it) and the circle check; the focus on the equation when refused.
+    // replaces it) and the circle check of the inputs' references; the focus on the equation when
+    // refused.
     bool CheckFormula(bool askTable = true);
     FormulaReferenceTracker Tracker() const;
     // The history text recorded on the entry and in the method.

@@ -199,7 +199,7 @@ CPFIndividualData* CPassFailPropPage::FindEntry(const QString& name) const
     return m_pPassFail && !name.isEmpty() ? Photometric::FindEntry(m_pPassFail->Entries, name) : nullptr;
 }
 
-const QString& CPassFailPropPage::FormulaOf(const CMethodEntry& entry) const
+QString CPassFailPropPage::ReferencesOf(const CMethodEntry& entry) const
 {
     return static_cast<const CPFIndividualData&>(entry).Formula;
 }

@@ -38,7 +38,7 @@ protected:
     BOOL GetMethodText(CPropPageSafeArray& table) override;
 
     CMethodEntry* FindFormulaEntry(const QString& name) const override { return FindEntry(name); }
-    const QString& FormulaOf(const CMethodEntry& entry) const override;
+    QString ReferencesOf(const CMethodEntry& entry) const override;
     int FreshOf(const CMethodEntry& entry) const override;
     void ClearFresh(CMethodEntry& entry) override;
     CMethodParams* EntryList() const override { return m_pPassFail; }

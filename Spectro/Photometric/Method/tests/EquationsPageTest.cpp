@@ -58,6 +58,14 @@ protected:
         ASSERT_TRUE(messages.messages().isEmpty()) << messages.messages().value(0).text.toStdString();
     }
     const CEntriesArray<CEquIndividualData>& equations() const { return sheet->Method().Equations().Entries; }
+    // The reference counts of A, B, C and R.
+    std::vector<int> wavelengthReferences() const
+    {
+        std::vector<int> counts;
+        for (const auto& entry : sheet->Method().Wavelengths().Entries)
+            counts.push_back(entry->ReferenceCount);
+        return counts;
+    }
 };
 
 TEST_F(EquationsPage, ARatioOfTwoPicksBecomesAColumnAndTheMethodTurnsToRawData)
@@ -118,6 +126,12 @@ TEST_F(EquationsPage, ARatioOfTwoPicksBecomesAColumnAndTheMethodTurnsToRawData)
     EXPECT_EQ(items(page.columnList()).last(), QStringLiteral("WL3-WL4"));
     // Clear brings the unit back.
     ASSERT_TRUE(pressAlt(keyTarget(&page), Qt::Key_L, [&] { return page.unitsEdit()->text() == "mg/l"; }));
+
+    // The picks are in use while the ratio is there, so that their wavelengths stay.
+    EXPECT_EQ(wavelengthReferences(), (std::vector<int>{1, 1, 0, 0}));
+    selectRow(page, 0);
+    ASSERT_TRUE(pressAlt(page.entriesList(), Qt::Key_R, [&] { return listed(page).isEmpty(); }));
+    EXPECT_EQ(wavelengthReferences(), (std::vector<int>{0, 0, 0, 0}));
 }
 
 TEST_F(EquationsPage, EachKindTakesOnlyTheColumnsItCanCompute)
