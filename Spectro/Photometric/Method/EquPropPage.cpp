@@ -68,18 +68,6 @@ QString operatorText(const OperatorItem& item)
     return item.text ? QString::fromLatin1(item.text) : formulaString(item.textId);
 }
 
-// What an equation refers to: its parsed form, or the picks of a fixed kind (which has none).
-QString referencesOf(const QString& formula, const std::array<QString, 3>& picks)
-{
-    if (!formula.isEmpty())
-        return formula;
-    QStringList names;
-    for (const QString& pick : picks)
-        if (!pick.isEmpty())
-            names << pick;
-    return names.join(u'+');
-}
-
 constexpr ControlHelp kEquationsHelp[] = {
     {IDC_EQ_TYPE, IDC_EQ_TYPE_LABEL, 13069},
     {IDC_EQ_COLUMN_NAME, IDC_EQ_COLUMN_NAME_LABEL, 13070},
@@ -388,15 +376,14 @@ CEquIndividualData* CEquPropPage::FindEntry(const QString& name) const
     return m_pEquations && !name.isEmpty() ? Photometric::FindEntry(m_pEquations->Entries, name) : nullptr;
 }
 
-QString CEquPropPage::ReferencesOf(const CMethodEntry& item) const
+QString CEquPropPage::ReferencesOf(const CMethodEntry& entry) const
 {
-    const auto& entry = static_cast<const CEquIndividualData&>(item);
-    return referencesOf(entry.Formula, {entry.Wavelength1Name, entry.Wavelength2Name, entry.Wavelength3Name});
+    return static_cast<const CEquIndividualData&>(entry).References();
 }
 
 QString CEquPropPage::InputReferences() const
 {
-    return referencesOf(m_strFormula, m_strPick);
+    return CEquIndividualData::References(m_strFormula, m_strPick[0], m_strPick[1], m_strPick[2]);
 }
 
 int CEquPropPage::FreshOf(const CMethodEntry& entry) const

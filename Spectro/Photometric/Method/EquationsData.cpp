@@ -7,6 +7,18 @@ namespace Photometric {
 
 CEquIndividualData::CEquIndividualData() : Unit(methodString(IDS_DEFAULT_UNIT)) {}
 
+QString CEquIndividualData::References(const QString& formula, const QString& pick1, const QString& pick2,
+                                       const QString& pick3)
+{
+    if (!formula.isEmpty())
+        return formula;
+    QStringList names;
+    for (const QString& pick : {pick1, pick2, pick3})
+        if (!pick.isEmpty())
+            names << pick;
+    return names.join(u'+');
+}
+
 void CEquIndividualData::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {

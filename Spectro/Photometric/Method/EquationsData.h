@@ -16,6 +16,15 @@ public:
     // wavelength names; the last change.
     void Serialize(CArchive& ar) override;
 
+    // The text whose names an equation refers to: its formula, or for a fixed kind (whose formula
+    // is empty: the tables compute it from its picks) the picked columns.
+    static QString References(const QString& formula, const QString& pick1, const QString& pick2,
+                              const QString& pick3);
+    QString References() const
+    {
+        return References(Formula, Wavelength1Name, Wavelength2Name, Wavelength3Name);
+    }
+
     QString Formula;      // as the tables compute it and the reference tracker reads it
     QString EquationText; // as shown on the page
     QString OperatorText; // kept for the equation page, not interpreted here

@@ -94,15 +94,15 @@ void FormulaReferenceTracker::RemoveReferences(const QString& formula)
     count(formula, -1);
 }
 
-const QString* FormulaReferenceTracker::formulaOf(const QString& token) const
+std::optional<QString> FormulaReferenceTracker::formulaOf(const QString& token) const
 {
     if (Equations)
         if (const auto* e = FindEntry(Equations->Entries, token))
-            return &e->Formula;
+            return e->References();
     if (PassFail)
         if (const auto* c = FindEntry(PassFail->Entries, token))
-            return &c->Formula;
-    return nullptr;
+            return c->Formula;
+    return std::nullopt;
 }
 
 // A walk through the formulas with a stack of its own, so that a long chain of stored formulas
@@ -139,7 +139,7 @@ bool FormulaReferenceTracker::RefersTo(const QString& name, const QString& formu
         const QString token = top.tokens.at(top.next++);
         if (token.compare(name, Qt::CaseInsensitive) == 0)
             return true;
-        const QString* next = formulaOf(token);
+        const std::optional<QString> next = formulaOf(token);
         if (!next)
             continue;
         const QString key = token.toCaseFolded();

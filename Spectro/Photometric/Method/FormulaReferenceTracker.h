@@ -5,6 +5,8 @@
 
 #include "Spectro/Photometric/Method/MethodParams.h"
 
+#include <optional>
+
 namespace Photometric {
 
 class CCalibrationData;
@@ -47,8 +49,8 @@ public:
 private:
     CMethodParams* findItem(const QString& token) const;
     void count(const QString& formula, int step);
-    // The formula of the equation or criterion the token names; null for other tokens.
-    const QString* formulaOf(const QString& token) const;
+    // What the equation or criterion the token names refers to; nothing for other tokens.
+    std::optional<QString> formulaOf(const QString& token) const;
 };
 
 } // namespace Photometric

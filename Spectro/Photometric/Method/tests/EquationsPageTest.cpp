@@ -245,22 +245,29 @@ TEST_F(EquationsPage, AChangeIsAskedRecordedAndMayNotReachItsOwnColumn)
     CEquPropPage& page = open();
     addCustom(page, QStringLiteral("A*2"));
     addCustom(page, QStringLiteral("EQU_1/2"));
-    ASSERT_EQ(FindEntry(equations(), QStringLiteral("EQU_1"))->ReferenceCount, 1);
+    chooseType(page, CEquPropPage::RatioType);
+    enterItem(page.columnList(), Qt::Key_C, QStringLiteral("EQU_1"));
+    enterItem(page.columnList(), Qt::Key_C, QStringLiteral("B"));
+    ASSERT_TRUE(add());
+    ASSERT_EQ(listed(page), QStringList({"EQU_1", "EQU_2", "EQU_3"}));
+    ASSERT_EQ(FindEntry(equations(), QStringLiteral("EQU_1"))->ReferenceCount, 2);
     recording->calls.clear();
 
-    // EQU_1 through EQU_2 back to itself.
-    selectRow(page, 0);
-    EXPECT_EQ(page.equationEdit()->text(), QStringLiteral("A*2"));
-    EXPECT_TRUE(page.removeButton()->isEnabled());
+    // EQU_1 back to itself through the custom EQU_2 or through the ratio EQU_3.
+    for (const char* equation : {"EQU_2+1", "EQU_3+1"}) {
+        SCOPED_TRACE(equation);
+        selectRow(page, 0);
+        EXPECT_EQ(page.equationEdit()->text(), QStringLiteral("A*2"));
+        EXPECT_TRUE(page.removeButton()->isEnabled());
+        EXPECT_FALSE(items(page.columnList()).contains(QStringLiteral("EQU_1")));
+        messages.clear();
+        type(page.equationEdit(), Qt::Key_E, QString::fromLatin1(equation));
+        ASSERT_TRUE(add());
+        EXPECT_EQ(messages.ids(), QList<UINT>({IDS_PF_CIRCULAR}));
+        EXPECT_EQ(equations()[0]->EquationText, QStringLiteral("A*2"));
+        EXPECT_TRUE(recording->callsOf(ids().addEquationColumn).isEmpty());
+    }
     saveShot(sheet.get(), "equations-selected");
-    EXPECT_FALSE(items(page.columnList()).contains(QStringLiteral("EQU_1")));
-    EXPECT_TRUE(items(page.columnList()).contains(QStringLiteral("EQU_2")));
-    messages.clear();
-    type(page.equationEdit(), Qt::Key_E, QStringLiteral("EQU_2+1"));
-    ASSERT_TRUE(add());
-    EXPECT_EQ(messages.ids(), QList<UINT>({IDS_PF_CIRCULAR}));
-    EXPECT_EQ(equations()[0]->EquationText, QStringLiteral("A*2"));
-    EXPECT_TRUE(recording->callsOf(ids().addEquationColumn).isEmpty());
 
     // A sound change, agreed to.
     selectRow(page, 0);
@@ -273,13 +280,13 @@ TEST_F(EquationsPage, AChangeIsAskedRecordedAndMayNotReachItsOwnColumn)
     EXPECT_EQ(lastHistory(), QStringLiteral("Modified EQU_1 [A*2]->[B*3]"));
     EXPECT_EQ(recording->callsOf(ids().addEquationColumn),
               QList<QStringList>({{"EQU_1", "1", "", "[A*2]->[B*3]", ""}}));
-    EXPECT_EQ(listed(page), QStringList({"EQU_2", "EQU_1"}));
+    EXPECT_EQ(listed(page), QStringList({"EQU_2", "EQU_3", "EQU_1"}));
     EXPECT_EQ(equations()[0]->AddedOnPage, 0);
 
     // Under GLP a locked method keeps its equations.
     sheet->m_nGLP = 1;
     sheet->SetModeFlags(1, CPhotoMethodHost::SamplesSide);
-    selectRow(page, 1);
+    selectRow(page, 2);
     EXPECT_FALSE(page.removeButton()->isEnabled());
     messages.clear();
     type(page.equationEdit(), Qt::Key_E, QStringLiteral("C*3"));
