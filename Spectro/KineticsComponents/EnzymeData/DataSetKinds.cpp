@@ -14,14 +14,6 @@ IMPLEMENT_SERIAL(CInhiDataSet, CMMBaseDataSet, 1)
 
 namespace {
 
-int put(const ValueResult& r, double* out)
-{
-    if (!r.valid)
-        return 0;
-    *out = r.value;
-    return 1;
-}
-
 bool validTransform(int transform)
 {
     return transform >= 0 && transform < kTransformCount;
@@ -140,7 +132,7 @@ int CHillDataSet::GetXData(int transform, int index, double* x) const
     const CMMActivity* record = GetActivityData(index);
     if (!record || !ValidMM(transform))
         return 0;
-    return put(EnzymeMath::HillX(record->Substrate()), x);
+    return EnzymeMath::HillX(record->Substrate()).storeIn(x);
 }
 
 int CHillDataSet::GetYData(int transform, int index, double* y) const
@@ -150,7 +142,7 @@ int CHillDataSet::GetYData(int transform, int index, double* y) const
     double vmax = 0, km = 0, a = 0, b = 0, r2 = 0;
     if (!record || !mm || !mm->GetMOutputValues(&vmax, &km, &a, &b, &r2))
         return 0;
-    return put(EnzymeMath::HillY(record->Velocity(), vmax), y);
+    return EnzymeMath::HillY(record->Velocity(), vmax).storeIn(y);
 }
 
 int CHillDataSet::XtoY(int transform, double x, double* y) const
@@ -300,7 +292,7 @@ int CInhiDataSet::GetYData(int transform, int index, double* y) const
     const CMMActivity* record = GetActivityData(index);
     if (!record || !ValidMM(transform))
         return 0;
-    return put(EnzymeMath::DixonY(record->Velocity()), y);
+    return EnzymeMath::DixonY(record->Velocity()).storeIn(y);
 }
 
 int CInhiDataSet::XtoY(int transform, double x, double* y) const

@@ -9,26 +9,14 @@ IMPLEMENT_SERIAL(CMOutput, CBaseOutput, 1)
 IMPLEMENT_SERIAL(CHillOutput, CBaseOutput, 1)
 IMPLEMENT_SERIAL(CInhibitorOutput, CBaseOutput, 1)
 
-namespace {
-
-int put(const EnzymeData::ValueResult& r, double* out)
-{
-    if (!r.valid)
-        return 0;
-    *out = r.value;
-    return 1;
-}
-
-} // namespace
-
 int CBaseOutput::XtoY(double x, double* y) const
 {
-    return m_nValid ? put(EnzymeMath::LineXtoY(m_dIntercept, m_dSlope, x), y) : 0;
+    return m_nValid ? EnzymeMath::LineXtoY(m_dIntercept, m_dSlope, x).storeIn(y) : 0;
 }
 
 int CBaseOutput::YtoX(double y, double* x) const
 {
-    return m_nValid ? put(EnzymeMath::LineYtoX(m_dIntercept, m_dSlope, y), x) : 0;
+    return m_nValid ? EnzymeMath::LineYtoX(m_dIntercept, m_dSlope, y).storeIn(x) : 0;
 }
 
 void CBaseOutput::DeleteContents()
@@ -97,12 +85,12 @@ int CMOutput::UpdateMOutputValues(int transform, double vmax, double km)
 
 int CMOutput::StoV(double s, double* v) const
 {
-    return m_nValid ? put(EnzymeMath::MichaelisMentenStoV(m_dVmax, m_dKm, s), v) : 0;
+    return m_nValid ? EnzymeMath::MichaelisMentenStoV(m_dVmax, m_dKm, s).storeIn(v) : 0;
 }
 
 int CMOutput::VtoS(double v, double* s) const
 {
-    return m_nValid ? put(EnzymeMath::MichaelisMentenVtoS(m_dVmax, m_dKm, v), s) : 0;
+    return m_nValid ? EnzymeMath::MichaelisMentenVtoS(m_dVmax, m_dKm, v).storeIn(s) : 0;
 }
 
 int CHillOutput::GetHillOutputValues(double* vmax, double* km, double* intercept, double* slope, double* r2,
@@ -138,12 +126,12 @@ int CHillOutput::UpdateHillOutput(double vmax, double km, double intercept, doub
 
 int CHillOutput::StoV(double s, double* v) const
 {
-    return m_nValid ? put(EnzymeMath::HillStoV(m_dVmax, m_dN, m_dK, s), v) : 0;
+    return m_nValid ? EnzymeMath::HillStoV(m_dVmax, m_dN, m_dK, s).storeIn(v) : 0;
 }
 
 int CHillOutput::VtoS(double v, double* s) const
 {
-    return m_nValid ? put(EnzymeMath::HillVtoS(m_dVmax, m_dN, m_dK, v), s) : 0;
+    return m_nValid ? EnzymeMath::HillVtoS(m_dVmax, m_dN, m_dK, v).storeIn(s) : 0;
 }
 
 void CHillOutput::DeleteContents()
@@ -196,12 +184,12 @@ int CInhibitorOutput::UpdateInhibitorOutput(double vmax, double km, double inter
 
 int CInhibitorOutput::ItoV(double i, double* v) const
 {
-    return m_nValid ? put(EnzymeMath::DixonItoV(m_dIntercept, m_dSlope, i), v) : 0;
+    return m_nValid ? EnzymeMath::DixonItoV(m_dIntercept, m_dSlope, i).storeIn(v) : 0;
 }
 
 int CInhibitorOutput::VtoI(double v, double* i) const
 {
-    return m_nValid ? put(EnzymeMath::DixonVtoI(m_dIntercept, m_dSlope, v), i) : 0;
+    return m_nValid ? EnzymeMath::DixonVtoI(m_dIntercept, m_dSlope, v).storeIn(i) : 0;
 }
 
 void CInhibitorOutput::DeleteContents()

@@ -1,6 +1,7 @@
 #include "Spectro/Photometric/Controls/CurveView.h"
 
 #include "Spectro/ModuleFramework/ManageState.h"
+#include "Spectro/Photometric/Controls/DispatchArgs.h"
 
 namespace Photometric {
 
@@ -13,14 +14,6 @@ Variant shortArg(SHORT value)
     Variant v;
     v.vt = VT_I2;
     v.iVal = value;
-    return v;
-}
-
-Variant byRef(VARTYPE type, void* target)
-{
-    Variant v;
-    v.vt = VT_BYREF | type;
-    v.byref = target;
     return v;
 }
 

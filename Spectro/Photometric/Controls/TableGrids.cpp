@@ -2,6 +2,7 @@
 
 #include "Common/TevOcx/TevOleControl.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/IPhotoTable.h"
+#include "Spectro/Photometric/Controls/DispatchArgs.h"
 
 namespace Photometric {
 
@@ -30,14 +31,6 @@ Variant arg(SHORT value)
 Variant arg(double value)
 {
     return Variant::fromDouble(value);
-}
-
-Variant byRef(VARTYPE type, void* target)
-{
-    Variant v;
-    v.vt = VT_BYREF | type;
-    v.byref = target;
-    return v;
 }
 
 } // namespace

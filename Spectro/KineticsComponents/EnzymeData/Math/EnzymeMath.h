@@ -56,6 +56,15 @@ struct ValueResult {
     bool valid = false;
     double value = 0.0;
     const char* reason = ""; // empty when valid
+
+    // The automation form: 1 with the value written to *out, 0 (and *out untouched) when there is none.
+    int storeIn(double* out) const
+    {
+        if (!valid)
+            return 0;
+        *out = value;
+        return 1;
+    }
 };
 
 // A straight line y = intercept + slope · x with its fit quality.
