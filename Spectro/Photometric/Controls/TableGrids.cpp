@@ -1,8 +1,8 @@
 #include "Spectro/Photometric/Controls/TableGrids.h"
 
 #include "Common/TevOcx/TevOleControl.h"
-#include "Spectro/PhotometricsComponents/PhotoTbl/IPhotoTable.h"
 #include "Spectro/Photometric/Controls/DispatchArgs.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/IPhotoTable.h"
 
 namespace Photometric {
 
