@@ -36,13 +36,16 @@ struct Forward {
 const Forward kForwards[] = {
     {ID_VIEW_STATUS_BAR, &ITEVContainerMenuHandler::OnViewStatusBar,
      &ITEVContainerMenuHandler::OnUpdateViewStatusBar},
-    {ID_VIEW_TOOLBAR, &ITEVContainerMenuHandler::OnViewToolBar, &ITEVContainerMenuHandler::OnUpdateViewToolBar},
+    {ID_VIEW_TOOLBAR, &ITEVContainerMenuHandler::OnViewToolBar,
+     &ITEVContainerMenuHandler::OnUpdateViewToolBar},
     {ID_VIEW_OUTPUT, &ITEVContainerMenuHandler::OnViewOutputWindow,
      &ITEVContainerMenuHandler::OnUpdateViewOutputWindow},
-    {ID_EDIT_OPTIONS, &ITEVContainerMenuHandler::OnEditOptions, &ITEVContainerMenuHandler::OnUpdateEditOptions},
+    {ID_EDIT_OPTIONS, &ITEVContainerMenuHandler::OnEditOptions,
+     &ITEVContainerMenuHandler::OnUpdateEditOptions},
     {ID_EDIT_UNDO, &ITEVContainerMenuHandler::OnEditUndo, &ITEVContainerMenuHandler::OnUpdateEditUndo},
     {ID_EDIT_REDO, &ITEVContainerMenuHandler::OnEditRedo, &ITEVContainerMenuHandler::OnUpdateEditRedo},
-    {ID_EDIT_SECURITY, &ITEVContainerMenuHandler::OnEditSecurity, &ITEVContainerMenuHandler::OnUpdateEditSecurity},
+    {ID_EDIT_SECURITY, &ITEVContainerMenuHandler::OnEditSecurity,
+     &ITEVContainerMenuHandler::OnUpdateEditSecurity},
 };
 
 const Forward* findForward(UINT id)
@@ -447,7 +450,8 @@ bool CRGChildFrame::eventFilter(QObject* watched, QEvent* event)
     if (m_bActive && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const auto mods = key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
-        if (key->key() == Qt::Key_F6 && (mods == Qt::ControlModifier || mods == (Qt::ControlModifier | Qt::ShiftModifier)))
+        if (key->key() == Qt::Key_F6 &&
+            (mods == Qt::ControlModifier || mods == (Qt::ControlModifier | Qt::ShiftModifier)))
             return walkWindows(!(mods & Qt::ShiftModifier));
     }
     return TevUI::CMDIChildWnd::eventFilter(watched, event);

@@ -21,7 +21,8 @@ CRGDocTemplate::CRGDocTemplate(int densityX, int densityY)
 {
 }
 
-TevUI::CDocTemplate::Confidence CRGDocTemplate::MatchDocType(const QString& path, TevUI::CDocument*& match) const
+TevUI::CDocTemplate::Confidence CRGDocTemplate::MatchDocType(const QString& path,
+                                                             TevUI::CDocument*& match) const
 {
     match = nullptr;
     if (TevUI::CDocument* doc = firstDocument())

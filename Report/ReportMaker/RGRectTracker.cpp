@@ -149,8 +149,8 @@ void CRGRectTracker::SetSetupMinimum(int pixels)
     g_setupMinimum = pixels;
 }
 
-BOOL CRGRectTracker::Setup(const CTrackRect& rect, UINT style, const QPoint* start, int snapMode, double spacing,
-                           double originX, double originY, bool shift)
+BOOL CRGRectTracker::Setup(const CTrackRect& rect, UINT style, const QPoint* start, int snapMode,
+                           double spacing, double originX, double originY, bool shift)
 {
     m_nStyle = style;
     m_bShift = shift;
@@ -207,15 +207,32 @@ CTrackRect CRGRectTracker::HandleRect(int hit) const
     const int cy = (r.top + r.bottom) / 2;
     QPoint c;
     switch (hit) {
-    case hitTopLeft: c = {r.left, r.top}; break;
-    case hitTopRight: c = {r.right, r.top}; break;
-    case hitBottomRight: c = {r.right, r.bottom}; break;
-    case hitBottomLeft: c = {r.left, r.bottom}; break;
-    case hitTop: c = {cx, r.top}; break;
-    case hitRight: c = {r.right, cy}; break;
-    case hitBottom: c = {cx, r.bottom}; break;
-    case hitLeft: c = {r.left, cy}; break;
-    default: return {};
+    case hitTopLeft:
+        c = {r.left, r.top};
+        break;
+    case hitTopRight:
+        c = {r.right, r.top};
+        break;
+    case hitBottomRight:
+        c = {r.right, r.bottom};
+        break;
+    case hitBottomLeft:
+        c = {r.left, r.bottom};
+        break;
+    case hitTop:
+        c = {cx, r.top};
+        break;
+    case hitRight:
+        c = {r.right, cy};
+        break;
+    case hitBottom:
+        c = {cx, r.bottom};
+        break;
+    case hitLeft:
+        c = {r.left, cy};
+        break;
+    default:
+        return {};
     }
     // Centred on the frame: half of each handle lies outside the object.
     const int half = kHandleSize / 2;

@@ -117,7 +117,8 @@ void CRGView::OnInitialUpdate()
 {
     m_pSelection = nullptr;
     UpdatePageGeometry();
-    QSize paper(m_map.TwipsToPixels(m_paper.width(), kLogPixelsX), m_map.TwipsToPixels(m_paper.height(), kLogPixelsY));
+    QSize paper(m_map.TwipsToPixels(m_paper.width(), kLogPixelsX),
+                m_map.TwipsToPixels(m_paper.height(), kLogPixelsY));
     SetScrollSizes(QSize(m_map.TwipsToPixels(m_totalSize.width(), kLogPixelsX),
                          m_map.TwipsToPixels(m_totalSize.height(), kLogPixelsY)),
                    paper);
@@ -135,7 +136,8 @@ void CRGView::UpdatePageGeometry()
             m_margins = m_pDoc->GetMargins();
         m_units = m_pDoc->settings().units;
     }
-    m_pageRect = {m_border.x(), m_border.y(), m_border.x() + m_paper.width(), m_border.y() + m_paper.height()};
+    m_pageRect = {m_border.x(), m_border.y(), m_border.x() + m_paper.width(),
+                  m_border.y() + m_paper.height()};
     m_totalSize = QSize(m_paper.width() + 2 * m_border.x(), m_paper.height() + 2 * m_border.y());
 }
 
@@ -210,7 +212,8 @@ CTrackRect CRGView::ClientToDoc(const CTrackRect& pixels) const
     const int t = roundHalf(p.top / z);
     const int r = roundHalf((p.right - p.left) / z + l);
     const int b = roundHalf((p.bottom - p.top) / z + t);
-    return {m_map.PixelsToTwips(l, kLogPixelsX) - m_pageRect.left, m_map.PixelsToTwips(t, kLogPixelsY) - m_pageRect.top,
+    return {m_map.PixelsToTwips(l, kLogPixelsX) - m_pageRect.left,
+            m_map.PixelsToTwips(t, kLogPixelsY) - m_pageRect.top,
             m_map.PixelsToTwips(r, kLogPixelsX) - m_pageRect.left,
             m_map.PixelsToTwips(b, kLogPixelsY) - m_pageRect.top};
 }
@@ -474,8 +477,9 @@ void CRGView::drawPage(QPainter& p)
         }
     }
     if (s.showMargins) {
-        const CTrackRect m = DocToLogical({m_margins.left(), m_margins.top(), m_paper.width() - m_margins.right(),
-                                           m_paper.height() - m_margins.bottom()});
+        const CTrackRect m =
+            DocToLogical({m_margins.left(), m_margins.top(), m_paper.width() - m_margins.right(),
+                          m_paper.height() - m_margins.bottom()});
         p.setPen(QPen(fromColorRef(s.marginColor), 0));
         p.setBrush(Qt::NoBrush);
         p.drawRect(m.left, m.top, m.width(), m.height());
@@ -652,7 +656,8 @@ QMenu* CRGView::ViewPopup()
 void CRGView::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
-    const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+    const bool arrow =
+        key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
     if (m_pSelection && m_pDoc && key == Qt::Key_Delete) {
         if (mayModify()) {
             CRGCntrItem* item = m_pSelection;

@@ -100,16 +100,11 @@ const MenuRow kObjectPopup[] = {
 };
 
 const MenuRow kViewPopup[] = {
-    {ID_EDIT_PASTE, "&Paste"},
-    {ID_EDIT_PASTE_SPECIAL, "Paste &Special..."},
-    {kSeparator, nullptr},
-    {ID_INSERT_MODULE_MENU, "<< Insert Module Menu Here >>"},
-    {kSeparator, nullptr},
-    {ID_GRID, "&Grid"},
-    {ID_MARGINS, "&Margins"},
-    {ID_OBJECT_BORDERS, "Object B&orders"},
-    {kSeparator, nullptr},
-    {ID_SETTINGS, "S&ettings..."},
+    {ID_EDIT_PASTE, "&Paste"}, {ID_EDIT_PASTE_SPECIAL, "Paste &Special..."},
+    {kSeparator, nullptr},     {ID_INSERT_MODULE_MENU, "<< Insert Module Menu Here >>"},
+    {kSeparator, nullptr},     {ID_GRID, "&Grid"},
+    {ID_MARGINS, "&Margins"},  {ID_OBJECT_BORDERS, "Object B&orders"},
+    {kSeparator, nullptr},     {ID_SETTINGS, "S&ettings..."},
 };
 
 void addItem(QMenu* menu, UINT command, const char* text)
@@ -123,8 +118,7 @@ void addItem(QMenu* menu, UINT command, const char* text)
     }
 }
 
-template <size_t N>
-void fillPopup(QMenu* popup, const MenuRow (&rows)[N])
+template <size_t N> void fillPopup(QMenu* popup, const MenuRow (&rows)[N])
 {
     QMenu* target = popup;
     for (const MenuRow& row : rows) {

@@ -29,8 +29,8 @@ CStyleBar::CStyleBar(QWidget* parent) : QToolBar(parent)
     setObjectName(QStringLiteral("ReportStyleBar"));
     setWindowTitle(reportString(IDS_STYLE_BAR));
     setIconSize(QSize(16, 15));
-    const UINT buttons[] = {ID_PAGE_INSERT, ID_PAGE_PREV, ID_PAGE_NEXT, 0, ID_FILE_PROPERTIES, ID_SETTINGS,
-                            ID_OBJECT_PROPERTIES};
+    const UINT buttons[] = {ID_PAGE_INSERT,     ID_PAGE_PREV, ID_PAGE_NEXT,        0,
+                            ID_FILE_PROPERTIES, ID_SETTINGS,  ID_OBJECT_PROPERTIES};
     for (UINT id : buttons) {
         if (id == 0) {
             addSeparator();

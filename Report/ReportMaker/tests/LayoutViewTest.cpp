@@ -9,10 +9,10 @@
 #include "Testing/ControlHost/ControlHost.h"
 
 #include <QComboBox>
-#include <functional>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
 
 namespace ReportTesting {
 namespace {
@@ -42,8 +42,9 @@ protected:
         view->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
         view->OnInitialUpdate();
-        QObject::connect(view.get(), &CRGView::statusText,
-                         [this](const QString& text, UINT pane) { status.append({pane, text}); });
+        QObject::connect(view.get(), &CRGView::statusText, [this](const QString& text, UINT pane) {
+            status.append({pane, text});
+        });
     }
     void TearDown() override
     {
@@ -84,10 +85,10 @@ protected:
     {
         QImage image(view->viewport()->size(), QImage::Format_ARGB32);
         image.fill(Qt::transparent);
-        view->viewport()->render(&image, {}, {},
-                                 withChildren ? QWidget::RenderFlags(QWidget::DrawWindowBackground |
-                                                                     QWidget::DrawChildren)
-                                              : QWidget::RenderFlags(QWidget::DrawWindowBackground));
+        view->viewport()->render(
+            &image, {}, {},
+            withChildren ? QWidget::RenderFlags(QWidget::DrawWindowBackground | QWidget::DrawChildren)
+                         : QWidget::RenderFlags(QWidget::DrawWindowBackground));
         return image;
     }
 
@@ -135,7 +136,7 @@ TEST_F(LayoutViewTest, AClickSelectsTheFrontObjectAndPageZeroOnlyWhereThePageHas
         CRGCntrItem* want;
     };
     const Case cases[] = {
-        {{2500, 2500}, front}, {{1600, 1600}, back}, {{3000, 3000}, front},
+        {{2500, 2500}, front},    {{1600, 1600}, back},    {{3000, 3000}, front},
         {{4000, 500}, everyPage}, {{6000, 6000}, nullptr},
     };
     for (const Case& c : cases) {
@@ -218,9 +219,15 @@ TEST_F(LayoutViewTest, KeysMoveAndSizeTheSelectionByOnePixel)
         {{1440, 1440, 2880, 2880}, Qt::Key_Right, {}, {1455, 1440, 2895, 2880}},
         {{1440, 1440, 2880, 2880}, Qt::Key_Up, {}, {1440, 1425, 2880, 2865}},
         {{1440, 1440, 1620, 2880}, Qt::Key_Left, Qt::ControlModifier, {1440, 1440, 1605, 2880}}, // 12 -> 11
-        {{1440, 1440, 1605, 2880}, Qt::Key_Left, Qt::ControlModifier, {1440, 1440, 1605, 2880}}, // 10: refused
+        {{1440, 1440, 1605, 2880},
+         Qt::Key_Left,
+         Qt::ControlModifier,
+         {1440, 1440, 1605, 2880}}, // 10: refused
         {{1440, 1440, 2880, 2880}, Qt::Key_Down, Qt::ControlModifier, {1440, 1440, 2880, 2895}},
-        {{1440, 1440, 2880, 2880}, Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier, {1440, 1440, 2865, 2865}},
+        {{1440, 1440, 2880, 2880},
+         Qt::Key_Left,
+         Qt::ControlModifier | Qt::ShiftModifier,
+         {1440, 1440, 2865, 2865}},
         {{0, 1440, 1440, 2880}, Qt::Key_Left, {}, {0, 1440, 1440, 2880}}, // at the edge it stays at 0
     };
     for (const Case& c : cases) {
@@ -259,8 +266,12 @@ TEST_F(LayoutViewTest, WithoutTheModifyRightEveryEditSaysSoAndChangesNothing)
         return n;
     };
     const std::function<void()> edits[] = {
-        [&] { drag({168, 168}, {198, 198}); },
-        [&] { QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, {168, 168}); },
+        [&] {
+            drag({168, 168}, {198, 198});
+        },
+        [&] {
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, {168, 168});
+        },
         [&] { key(Qt::Key_Right); },
         [&] { key(Qt::Key_Down, Qt::ControlModifier); },
         [&] { key(Qt::Key_Delete); },
@@ -349,13 +360,11 @@ TEST_F(LayoutViewTest, GridLinesLieInsideThePaperOneSpacingApart)
     };
     const Case cases[] = {
         {360, 2520, 720, {1080, 1800}}, // 2520 is the edge: no line on it
-        {360, 2521, 720, {1080, 1800, 2520}},
-        {360, 2520, 0, {}},
-        {360, 2520, -720, {}},
-        {360, 1000, 720, {}},
+        {360, 2521, 720, {1080, 1800, 2520}}, {360, 2520, 0, {}}, {360, 2520, -720, {}}, {360, 1000, 720, {}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(GridLinePositions(c.from, c.to, c.spacing), c.want) << c.from << ".." << c.to << " by " << c.spacing;
+        EXPECT_EQ(GridLinePositions(c.from, c.to, c.spacing), c.want)
+            << c.from << ".." << c.to << " by " << c.spacing;
 }
 
 TEST_F(LayoutViewTest, ThePositionPaneReadsInchesOrTenthsOfMillimetres)
@@ -376,7 +385,8 @@ TEST_F(LayoutViewTest, ThePositionPaneReadsInchesOrTenthsOfMillimetres)
         EXPECT_EQ(PositionText(c.twips, c.units), QString::fromLatin1(c.want)) << c.units;
     QTest::mouseMove(view->viewport(), {120, 216});
     ASSERT_FALSE(status.isEmpty());
-    EXPECT_EQ(status.last(), (std::pair<UINT, QString>{ID_POSITION_PANE, QStringLiteral("Pos:  1.00,  2.00 in")}));
+    EXPECT_EQ(status.last(),
+              (std::pair<UINT, QString>{ID_POSITION_PANE, QStringLiteral("Pos:  1.00,  2.00 in")}));
 }
 
 TEST_F(LayoutViewTest, PagesDrawInFullDetailOrAsGreyBoxesAndAnObjectInPlaceDrawsItself)

@@ -24,12 +24,12 @@ TEST_F(TrackerTest, AMovedRectangleLandsOnTheNearestGridLineAndKeepsItsSize)
         int wantLeft, wantTop;
     };
     const Case cases[] = {
-        {70, 70, 48, 0, 0, 48, 48},   // 22 past a line: back
-        {73, 73, 48, 0, 0, 96, 96},   // 25 past: on to the next
-        {24, 23, 48, 0, 0, 48, 0},    // exactly half goes on
-        {-20, -30, 48, 0, 0, 0, -48}, // left of the origin, both ways
+        {70, 70, 48, 0, 0, 48, 48},     // 22 past a line: back
+        {73, 73, 48, 0, 0, 96, 96},     // 25 past: on to the next
+        {24, 23, 48, 0, 0, 48, 0},      // exactly half goes on
+        {-20, -30, 48, 0, 0, 0, -48},   // left of the origin, both ways
         {70, 70, 48, -24, -24, 72, 72}, // the phase shifts the lines
-        {70, 70, 0, 0, 0, 70, 70},    // no grid: left alone
+        {70, 70, 0, 0, 0, 70, 70},      // no grid: left alone
         {70, 70, -1, 0, 0, 70, 70},
     };
     for (const Case& c : cases) {
@@ -48,8 +48,8 @@ TEST_F(TrackerTest, SetupRefusesSnappingWithoutAGridAndAnEmptyRectangle)
         BOOL want;
     };
     const Case cases[] = {
-        {{0, 0, 100, 50}, kSnapToGrid, 48, TRUE},  {{0, 0, 100, 50}, kSnapToGrid, kNoGrid, FALSE},
-        {{0, 0, 100, 50}, kSnapToGrid, 0, FALSE},  {{0, 0, 100, 50}, kSnapFree, kNoGrid, TRUE},
+        {{0, 0, 100, 50}, kSnapToGrid, 48, TRUE}, {{0, 0, 100, 50}, kSnapToGrid, kNoGrid, FALSE},
+        {{0, 0, 100, 50}, kSnapToGrid, 0, FALSE}, {{0, 0, 100, 50}, kSnapFree, kNoGrid, TRUE},
         {{10, 10, 10, 50}, kSnapFree, 48, FALSE}, {{10, 10, 50, 5}, kSnapFree, 48, FALSE},
     };
     for (const Case& c : cases) {
