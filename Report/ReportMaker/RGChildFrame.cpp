@@ -105,7 +105,6 @@ QWidget* CRGChildFrame::CreateClient(CRGDoc* document, int densityX, int density
 {
     Spectrum::CTEVManageState state(moduleResources());
     m_view = new CRGView(document, this, densityX, densityY);
-    setWidget(m_view);
     connect(m_view, &CRGView::statusText, this, &CRGChildFrame::ShowStatusText);
     if (document)
         connect(document, &CRGDoc::viewsUpdated, this, [this] { refreshPanes(); });

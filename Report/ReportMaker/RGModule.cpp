@@ -180,8 +180,6 @@ HRESULT CRGModule::Initialize(LONG)
     // The language library serves the report generator's own texts only; the application's
     // current resources stay as they are for the modules initialised after it.
     startLibrary();
-    if (!m_ownFields.isEmpty())
-        return S_OK; // the own group is registered once
     // The report window's template, once for the application.
     if (TevUI::CWinApp* app = TevUI::AfxGetApp()) {
         CTEVManageState state(moduleResources());
@@ -190,6 +188,8 @@ HRESULT CRGModule::Initialize(LONG)
                          [](const auto& t) { return qobject_cast<CRGDocTemplate*>(t.get()) != nullptr; }))
             app->AddDocTemplate(new CRGDocTemplate);
     }
+    if (!m_ownFields.isEmpty())
+        return S_OK; // the own group is registered once
     // The names are keys that report files and field controls keep: the library's own texts,
     // whatever the language.
     QStringList names;
