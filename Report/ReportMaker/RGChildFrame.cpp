@@ -11,6 +11,7 @@
 #include "Report/ReportMaker/ReportMakerStrings.h"
 #include "Report/ReportMaker/ReportMenus.h"
 #include "Report/ReportMaker/StyleBar.h"
+#include "Report/ReportMaker/ToolBarImages.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 
 #include <QApplication>
@@ -326,6 +327,9 @@ void CRGChildFrame::SetupContainerMenus()
     if (!container)
         return;
     container->AppendContainerMenus(sharedMenu());
+    RegisterReportStrips();
+    for (UINT strip : {UINT(IDR_STYLE_BAR), UINT(IDR_TOOL_BOX), UINT(IDR_MENU_IMAGES)})
+        container->AddMenuImages(strip);
 }
 
 void CRGChildFrame::AddToolBoxSeparator()

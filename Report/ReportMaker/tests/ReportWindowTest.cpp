@@ -4,6 +4,7 @@
 #include "DocumentFixture.h"
 
 #include "Container/Interfaces/ITEVModule.h"
+#include "Platform/Resources/ToolBarStrip.h"
 #include "Report/ReportMaker/RGChildFrame.h"
 #include "Report/ReportMaker/RGDocTemplate.h"
 #include "Report/ReportMaker/RGView.h"
@@ -165,6 +166,26 @@ TEST_F(ReportWindowTest, TheActiveWindowShowsItsPanesBarsAndMenus)
     for (QAction* a : frame->sharedMenu()->actions())
         titles << a->text();
     EXPECT_EQ(titles, (QStringList{"&File", "&Edit", "&View", "&Insert", "&Page", "Object &Order"}));
+    // The container takes the window's menus and the pictures of its commands, drawn here.
+    container->menuImages.clear();
+    EXPECT_EQ(module->SetupContainerMenus(0), S_OK);
+    EXPECT_EQ(container->menuImages, (std::vector<UINT>{30732, 30730, 30901}));
+    const Platform::Resources::ToolBarStrip* strip = Platform::Resources::findToolBarStrip(30732);
+    ASSERT_TRUE(strip);
+    EXPECT_EQ(strip->commands, (std::vector<UINT>{ID_PAGE_INSERT, ID_PAGE_PREV, ID_PAGE_NEXT, 0,
+                                                  ID_FILE_PROPERTIES, ID_SETTINGS, ID_OBJECT_PROPERTIES}));
+    for (const QImage& image : Platform::Resources::toolBarImages(*strip)) {
+        int drawn = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                drawn += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
+        EXPECT_GT(drawn, 10);
+    }
+    for (QAction* a : frame->styleBar()->actions()) {
+        if (a->property(kCommandIdProperty).toUInt() != 0) {
+            EXPECT_FALSE(a->icon().isNull()) << a->text().toStdString();
+        }
+    }
     // The view's status texts reach the panes while the window is active.
     QTest::mouseMove(frame->GetView()->viewport(), {120, 216});
     EXPECT_EQ(pane(ID_POSITION_PANE)->text(), QStringLiteral("Pos:  1.00,  2.00 in"));
