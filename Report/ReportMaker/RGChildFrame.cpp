@@ -2,6 +2,7 @@
 
 #include "Container/Glue/TEVContainerUtl.h"
 #include "Container/Interfaces/ActionCmdUI.h"
+#include "Container/Interfaces/IPinnedOlePropertySheet.h"
 #include "Container/Interfaces/ITEVContainer.h"
 #include "Container/Interfaces/ITEVModule.h"
 #include "Container/Interfaces/ITEVUndoManager.h"
@@ -109,6 +110,7 @@ QWidget* CRGChildFrame::CreateClient(CRGDoc* document, int densityX, int density
     connect(m_view, &CRGView::statusText, this, &CRGChildFrame::ShowStatusText);
     if (document)
         connect(document, &CRGDoc::viewsUpdated, this, [this] { refreshPanes(); });
+    connect(m_view, &CZoomScrollView::zoomChanged, this, [this] { refreshPanes(); });
     m_view->OnInitialUpdate();
     return m_view;
 }
@@ -173,6 +175,13 @@ void CRGChildFrame::ActivateFrame(int showCommand)
 {
     InitialUpdateFrame();
     if (showCommand == TevUI::SW_HIDE) {
+        // The objects of a hidden report leave the pinned sheet.
+        if (IsPinnedPropertySheetShown())
+            if (const ComPtr<ITEVContainer> container = ComPtr<ITEVContainer>::attach(TEVGetContainer())) {
+                ComPtr<IPinnedOlePropertySheet> sheet;
+                if (SUCCEEDED(container->GetPinnedPropertySheet(sheet.put())) && sheet)
+                    sheet->Clear();
+            }
         TevUI::CMDIChildWnd::ActivateFrame(showCommand);
         return;
     }
@@ -216,8 +225,18 @@ void CRGChildFrame::OnFrameActivation(BOOL active)
     showStatusPanes(m_bActive && !m_bSimpleStatus);
     if (m_bCreated)
         ShowReportBars(active);
-    if (active && m_styleBar)
-        m_styleBar->UpdateFromView();
+    CRGDoc* doc = GetReportDoc();
+    if (active) {
+        // A user who may not change the report does not get the objects' properties either.
+        if (doc && !doc->CanModify() && IsPinnedPropertySheetShown()) {
+            HidePinnedPropertySheet();
+            m_bSheetHidden = TRUE;
+        }
+        refreshPanes();
+    } else if (m_bSheetHidden) {
+        ShowPinnedPropertySheet();
+        m_bSheetHidden = FALSE;
+    }
 }
 
 void CRGChildFrame::showStatusPanes(bool show)
@@ -254,8 +273,13 @@ void CRGChildFrame::refreshPanes()
     if (m_panes[0])
         if (CRGDoc* doc = GetReportDoc())
             m_panes[0]->setText(doc->PageIndicatorText());
-    if (m_styleBar && m_bActive)
+    if (!m_bActive)
+        return;
+    // The bars follow the document and the view.
+    if (m_styleBar) {
         m_styleBar->UpdateFromView();
+        UpdateActions(m_styleBar->actions());
+    }
 }
 
 void CRGChildFrame::ShowStatusText(const QString& text, UINT pane)

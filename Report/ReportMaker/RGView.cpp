@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -244,6 +245,13 @@ CTrackRect CRGView::itemRect(const CRGCntrItem* item)
 void CRGView::setItemRect(CRGCntrItem* item, const CTrackRect& twips)
 {
     item->SetItemRect(twips.left, twips.top, twips.right, twips.bottom);
+}
+
+void CRGView::PlaceNewItemRect(CTrackRect& twips) const
+{
+    const int scrolled = m_map.PixelsToTwips(GetDeviceScrollPosition().y(), kLogPixelsY);
+    const int down = m_margins.top() + scrolled < 0 ? m_margins.top() : m_margins.top() + scrolled;
+    twips = twips.translated(m_margins.left(), down);
 }
 
 // ---- Selection ----------------------------------------------------------------------------------
@@ -773,6 +781,15 @@ void CRGView::ShowStatusMessage(UINT stringId, UINT pane)
 {
     Spectrum::CTEVManageState state(moduleResources());
     ShowStatusText(reportString(stringId), pane);
+}
+
+void CRGView::focusInEvent(QFocusEvent* event)
+{
+    if (m_inPlaceWindow && m_inPlaceWindow->isVisible()) {
+        m_inPlaceWindow->setFocus(event->reason());
+        return;
+    }
+    CZoomScrollView::focusInEvent(event);
 }
 
 void CRGView::resizeEvent(QResizeEvent* event)

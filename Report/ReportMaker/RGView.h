@@ -69,6 +69,9 @@ public:
     // Twips to the logical pixels of a zoomed painter (no zoom, no scroll).
     CTrackRect DocToLogical(const CTrackRect& twips) const;
     void UpdatePageGeometry();
+    // A new object's rectangle (twips) moved inside the margins where the user sees it: by the
+    // margins and the vertical scroll; the size is kept.
+    void PlaceNewItemRect(CTrackRect& twips) const;
     const CTrackRect& pageRect() const { return m_pageRect; }
     QSize totalSize() const { return m_totalSize; }
     const CMapMode& mapMode() const { return m_map; }
@@ -124,6 +127,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    // The object active in place keeps the focus.
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     // The item's rectangle in twips.

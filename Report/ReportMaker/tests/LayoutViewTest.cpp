@@ -9,6 +9,7 @@
 #include "Testing/ControlHost/ControlHost.h"
 
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -426,6 +427,8 @@ TEST_F(LayoutViewTest, PagesDrawInFullDetailOrAsGreyBoxesAndAnObjectInPlaceDraws
     // not draw it, and typed keys reach it.
     ASSERT_TRUE(view->ActivateInPlace(named));
     ASSERT_TRUE(QTest::qWaitFor([&] { return ctrl->hasFocus(); }));
+    view->setFocus(); // the view hands the focus on to the object
+    EXPECT_TRUE(ctrl->hasFocus());
     const CTrackRect n = view->DocToClient(rectOf(named));
     EXPECT_EQ(ctrl->geometry(), QRect(n.left, n.top, n.width(), n.height()));
     EXPECT_NE(grabPage(false).pixelColor(inside(named)), grey);
@@ -453,6 +456,44 @@ TEST_F(LayoutViewTest, PagesDrawInFullDetailOrAsGreyBoxesAndAnObjectInPlaceDraws
     ASSERT_TRUE(view->ActivateInPlace(named));
     view->SetSelection(unnamed);
     EXPECT_EQ(view->GetInPlaceItem(), nullptr);
+}
+
+TEST_F(LayoutViewTest, ARightClickOffersTheObjectsMenuOnAnObjectAndTheViewsMenuElsewhere)
+{
+    CRGCntrItem* a = object(1, {1440, 1440, 2880, 2880});
+    struct Case {
+        QPoint twips;
+        const char* menu;
+        CRGCntrItem* selected;
+    };
+    const Case cases[] = {{{2000, 2000}, "OCX", a}, {{6000, 6000}, "View Popup", a}};
+    for (const Case& c : cases) {
+        const QPoint at = clientOf(c.twips);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(view->viewport(), &event);
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+        QWidget* popup = QApplication::activePopupWidget();
+        EXPECT_EQ(popup->objectName(), QString::fromLatin1(c.menu));
+        EXPECT_EQ(view->GetSelection(), c.selected);
+        popup->close();
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+    }
+}
+
+TEST_F(LayoutViewTest, ANewObjectIsPlacedInsideTheMarginsWhereTheUserLooks)
+{
+    struct Case {
+        QPoint scroll;
+        CTrackRect want;
+    };
+    // Margins of a quarter inch; 100 pixels of scroll are 1500 twips.
+    const Case cases[] = {{{0, 0}, {360, 360, 1800, 1080}}, {{0, 100}, {360, 1860, 1800, 2580}}};
+    for (const Case& c : cases) {
+        view->ScrollToDevicePosition(c.scroll);
+        CTrackRect r{0, 0, 1440, 720};
+        view->PlaceNewItemRect(r);
+        EXPECT_EQ(r, c.want) << c.scroll.y();
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // preview states, the undo number and tasks, and the automatic save.
 #include "DocumentFixture.h"
 
+#include "Container/Interfaces/IPinnedOlePropertySheet.h"
 #include "Container/Interfaces/ITEVModule.h"
 #include "Platform/Resources/ToolBarStrip.h"
 #include "Report/ReportMaker/RGChildFrame.h"
@@ -12,6 +13,7 @@
 #include "Report/ReportMaker/StyleBar.h"
 #include "Testing/ControlHost/ControlHost.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -336,6 +338,48 @@ TEST_F(ReportWindowTest, AnAutomaticSaveThatFailsSays30929)
     EXPECT_TRUE(messages.ids().isEmpty());
     EXPECT_FALSE(doc->IsModified());
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("report.rpt"))));
+}
+
+TEST_F(ReportWindowTest, WithoutTheModifyRightThePinnedSheetGoesWhileTheWindowIsActive)
+{
+    ComPtr<Testing::RecordingPinnedSheet> sheet{new Testing::RecordingPinnedSheet};
+    container->answerInterface(IPinnedOlePropertySheet::iid, ComPtr<IUnknown>(sheet.get()));
+    SECURITY_TOKEN* tokens = nullptr;
+    LONG count = 0;
+    ASSERT_EQ(module->GetRights(&tokens, &count), 1);
+    tokens[RIGHT_MODIFY].bEnabled = FALSE;
+    ASSERT_EQ(module->SetRights(tokens, count), 1);
+    CoTaskMemFree(tokens);
+    CRGChildFrame* frame = shown();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(sheet->hides, 1);
+    EXPECT_EQ(sheet->shows, 0);
+    frame->ActivateFrame(TevUI::SW_HIDE);
+    EXPECT_EQ(sheet->shows, 1);
+}
+
+TEST_F(ReportWindowTest, TheStyleBarsButtonsFollowTheReport)
+{
+    CRGChildFrame* frame = shown();
+    ASSERT_TRUE(frame);
+    auto button = [&](UINT id) -> QAction* {
+        for (QAction* a : frame->styleBar()->actions())
+            if (a->property(kCommandIdProperty).toUInt() == id)
+                return a;
+        return nullptr;
+    };
+    ASSERT_TRUE(button(ID_PAGE_INSERT) && button(ID_PAGE_PREV) && button(ID_PAGE_NEXT));
+    EXPECT_TRUE(button(ID_PAGE_INSERT)->isEnabled());
+    EXPECT_FALSE(button(ID_PAGE_PREV)->isEnabled()) << "page 1 of 1";
+    button(ID_PAGE_INSERT)->trigger();
+    EXPECT_EQ(frame->GetReportDoc()->GetPageCount(), 2);
+    EXPECT_TRUE(button(ID_PAGE_PREV)->isEnabled());
+    button(ID_PAGE_PREV)->trigger();
+    EXPECT_EQ(frame->GetReportDoc()->GetCurrentPage(), 1);
+    EXPECT_EQ(pane(ID_PAGE_INDICATOR)->text(), QStringLiteral("Page 1 / 2"));
+    // Zooming by the view's own means shows in the zoom list.
+    frame->GetView()->SetZoom(150, kZoomPercent);
+    EXPECT_EQ(frame->styleBar()->zoomList()->currentText(), QStringLiteral("150%"));
 }
 
 } // namespace
