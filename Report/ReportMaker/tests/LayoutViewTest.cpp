@@ -480,6 +480,36 @@ TEST_F(LayoutViewTest, ARightClickOffersTheObjectsMenuOnAnObjectAndTheViewsMenuE
     }
 }
 
+TEST_F(LayoutViewTest, TheDisplayTogglesFlipTheirSettingAndTheirCheckMark)
+{
+    struct Case {
+        UINT id;
+        int CReportSettings::*flag;
+    };
+    const Case cases[] = {{ID_OBJECT_BORDERS, &CReportSettings::showBorders},
+                          {ID_GRID, &CReportSettings::showGrid},
+                          {ID_MARGINS, &CReportSettings::showMargins},
+                          {ID_RULERS, &CReportSettings::showRulers}};
+    for (const Case& c : cases) {
+        for (int round = 0; round < 2; ++round) {
+            const int before = doc->settings().*c.flag;
+            CCmdUI ui(c.id);
+            ASSERT_TRUE(view->OnUpdateCommand(c.id, &ui));
+            EXPECT_EQ(ui.check(), before ? 1 : 0) << c.id;
+            ASSERT_TRUE(view->OnCommand(c.id));
+            EXPECT_EQ(doc->settings().*c.flag, before ? 0 : 1) << c.id;
+        }
+    }
+    // Without the grid no dotted line crosses the paper.
+    doc->settings().showGrid = 0;
+    doc->settings().showMargins = 0;
+    doc->UpdateAllViews(kHintAll);
+    const QImage plain = grabPage();
+    const int lineX = view->DocToClient({720, 720, 735, 735}).left; // the first grid line's place
+    for (int y = 60; y < 300; ++y)
+        EXPECT_EQ(plain.pixelColor(lineX, y), QColor(Qt::white)) << y;
+}
+
 TEST_F(LayoutViewTest, ANewObjectIsPlacedInsideTheMarginsWhereTheUserLooks)
 {
     struct Case {
