@@ -358,6 +358,27 @@ TEST_F(ReportWindowTest, WithoutTheModifyRightThePinnedSheetGoesWhileTheWindowIs
     EXPECT_EQ(sheet->shows, 1);
 }
 
+TEST_F(ReportWindowTest, ACommandsStatusTextIsItsPromptOrItsToolBoxTip)
+{
+    CRGChildFrame* frame = frameOf(open());
+    ASSERT_TRUE(frame);
+    Platform::Com::Variant link;
+    const UINT id =
+        frame->AddToolBoxObject({Testing::CLSID_TestControl, QStringLiteral("Insert a test control\nTest"), 1,
+                                 CLSID_DefaultLinkPane, CLSID_RGModule, &link});
+    EXPECT_EQ(id, 30800u);
+    struct Case {
+        UINT id;
+        const char* want;
+    };
+    const Case cases[] = {{30923, "Zoom In by 1 Factor"},
+                          {30761, "Edit the global options"},
+                          {30800, "Insert a test control"},
+                          {30801, ""}};
+    for (const Case& c : cases)
+        EXPECT_EQ(frame->GetMessageString(c.id), QString::fromLatin1(c.want)) << c.id;
+}
+
 TEST_F(ReportWindowTest, TheStyleBarsButtonsFollowTheReport)
 {
     CRGChildFrame* frame = shown();
