@@ -91,8 +91,8 @@ void BM_DragOneObject(benchmark::State& state)
     }
     const double window = double(viewport->width()) * viewport->height();
     state.counters["painted_share"] = double(meter.area) / window / double(state.iterations());
-    QMouseEvent release(QEvent::MouseButtonRelease, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, viewport->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(viewport, &release);
 }
 BENCHMARK(BM_DragOneObject)->Unit(benchmark::kMillisecond);
