@@ -1,6 +1,9 @@
 #include "Platform/Resources/ToolBarStrip.h"
 
+#include <QBuffer>
+
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <mutex>
 
@@ -10,6 +13,9 @@ namespace {
 struct Strips {
     std::mutex mutex;
     std::map<UINT, ToolBarStrip> byId;
+    // The XPM text of drawn images (strips point into it).
+    std::deque<std::vector<QByteArray>> lines;
+    std::deque<std::vector<const char*>> arrays;
 };
 Strips& strips()
 {
@@ -26,6 +32,38 @@ bool addToolBarStrip(const ToolBarStrip& strip)
     Strips& s = strips();
     std::lock_guard lock(s.mutex);
     return s.byId.emplace(strip.id, strip).second;
+}
+
+bool addDrawnToolBarStrip(UINT id, QSize imageSize, const std::vector<UINT>& commands,
+                          const QList<QImage>& images)
+{
+    ToolBarStrip strip;
+    strip.id = id;
+    strip.imageSize = imageSize;
+    strip.commands = commands;
+    Strips& s = strips();
+    {
+        std::lock_guard lock(s.mutex);
+        for (const QImage& image : images) {
+            QByteArray text;
+            QBuffer buffer(&text);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "XPM");
+            // The XPM file form: one quoted string per line, the array's elements.
+            std::vector<QByteArray>& lines = s.lines.emplace_back();
+            for (const QByteArray& line : text.split('\n')) {
+                const qsizetype open = line.indexOf('"');
+                const qsizetype close = line.lastIndexOf('"');
+                if (open >= 0 && close > open)
+                    lines.push_back(line.mid(open + 1, close - open - 1));
+            }
+            std::vector<const char*>& array = s.arrays.emplace_back();
+            for (const QByteArray& line : lines)
+                array.push_back(line.constData());
+            strip.images.push_back(array.data());
+        }
+    }
+    return addToolBarStrip(strip);
 }
 
 const ToolBarStrip* findToolBarStrip(UINT id)

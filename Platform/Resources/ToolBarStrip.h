@@ -26,6 +26,10 @@ struct ToolBarStrip {
 
 // Registers the strip; false when its id is taken or its images do not match its commands.
 ORVEXA_EXPORT bool addToolBarStrip(const ToolBarStrip& strip);
+// Registers a strip of drawn images, one per nonzero command: their XPM form is kept for the
+// life of the process. False as addToolBarStrip.
+ORVEXA_EXPORT bool addDrawnToolBarStrip(UINT id, QSize imageSize, const std::vector<UINT>& commands,
+                                        const QList<QImage>& images);
 // Null when no strip has that id.
 ORVEXA_EXPORT const ToolBarStrip* findToolBarStrip(UINT id);
 

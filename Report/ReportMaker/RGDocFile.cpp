@@ -329,6 +329,8 @@ BOOL CRGDoc::DoSave(const QString& pathIn, BOOL replace)
         CTEVManageState scope(moduleResources());
         CRGSaveAsDialog dialog(reportString(IDS_REPORT_EXTENSION), QFileInfo(name).fileName(),
                                reportString(IDS_SAVE_FILTER), GetFirstView());
+        // The reports folder is made on first use, so that the dialog starts in it.
+        QDir().mkpath(GetReportsFolder());
         dialog.setDirectory(GetReportsFolder());
         if (runFileDialog(dialog) != QDialog::Accepted || dialog.GetPathName().isEmpty())
             return FALSE;

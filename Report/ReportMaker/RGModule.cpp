@@ -4,6 +4,7 @@
 #include "Container/Glue/GlueServices.h"
 #include "Container/Interfaces/ITEVReportMakerClient.h"
 #include "Platform/Com/Activation.h"
+#include "Report/ReportMaker/RGDocTemplate.h"
 #include "Report/ReportMaker/RGHelpers.h"
 #include "Report/ReportMaker/ReportMakerLibrary.h"
 #include "Report/ReportMaker/ReportMakerStrings.h"
@@ -14,6 +15,7 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -178,6 +180,14 @@ HRESULT CRGModule::Initialize(LONG)
     // The language library serves the report generator's own texts only; the application's
     // current resources stay as they are for the modules initialised after it.
     startLibrary();
+    // The report window's template, once for the application.
+    if (TevUI::CWinApp* app = TevUI::AfxGetApp()) {
+        CTEVManageState state(moduleResources());
+        const auto& templates = app->docTemplates();
+        if (std::none_of(templates.begin(), templates.end(),
+                         [](const auto& t) { return qobject_cast<CRGDocTemplate*>(t.get()) != nullptr; }))
+            app->AddDocTemplate(new CRGDocTemplate);
+    }
     if (!m_ownFields.isEmpty())
         return S_OK; // the own group is registered once
     // The names are keys that report files and field controls keep: the library's own texts,
@@ -347,8 +357,15 @@ HRESULT CRGModule::PrintReport(const QString*, LONG)
     return E_FAIL;
 }
 
-HRESULT CRGModule::OpenReportFile(const QString*)
+HRESULT CRGModule::OpenReportFile(const QString* path)
 {
+    CTEVManageState state(moduleResources());
+    TevUI::CWinApp* app = TevUI::AfxGetApp();
+    if (!path || !app)
+        return E_FAIL;
+    for (const auto& t : app->docTemplates())
+        if (auto* report = qobject_cast<CRGDocTemplate*>(t.get()))
+            return report->OpenDocumentFile(*path, true) ? S_OK : E_FAIL;
     return E_FAIL;
 }
 

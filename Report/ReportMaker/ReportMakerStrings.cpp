@@ -10,6 +10,9 @@ namespace {
 // replaces them (but not the names of the own text group, which report files keep).
 const OrvexaStringEntry kReportStrings[] = {
     {IDS_OWN_GROUP, "Report"},
+    // The report window's template: window title, document name, new-file name, filter name,
+    // extension, file type id and file type name.
+    {30729, "Report\nReport\nReport\nReport (*.rpt)\n.rpt\nRG.Document\nTessarin Report Generator"},
     {30502, "Page number"},
     {30503, "Page number with label"},
     {30504, "Page number with label and total pages"},
@@ -60,6 +63,29 @@ const OrvexaStringEntry kReportStrings[] = {
     {30761, "Edit the global options"},
     {30790, "Show or hide the Object toolbar"},
     {30923, "Zoom In by 1 Factor\nZoom In"},
+    {30924, "Zoom Out by 1 Factor\nZoom Out"},
+    {IDS_POSITION_PANE, "Pos:   0.00,   0.00 in  "},
+    {IDS_POSITION_INCHES, "Pos: %5.2f, %5.2f in"},
+    {IDS_POSITION_MM, "Pos: %5.2f %5.2f mm"},
+    {IDS_STYLE_BAR, "Report"},
+    {IDS_TOOL_BOX, "Report Objects"},
+    {IDS_FULL_DETAIL, "Full Detail"},
+    {IDS_GRAY_BOXES, "Gray boxes"},
+    {IDS_WHOLE_PAGE, "Whole Page"},
+    {30560, "200%"},
+    {30561, "150%"},
+    {30562, "100%"},
+    {30563, "75%"},
+    {30564, "50%"},
+    {30785, "View the current files properties\nFile Properties"},
+    {30786, "Edit the report settings\nSettings"},
+    {30762, "Edit the properties of the selected object\nProperties"},
+    {30787, "Show or hide the Report Generator toolbar\nReport Generator Toolbar"},
+    {30775, "Show or hide the rulers\nRulers"},
+    {30780, "Show or hide the grid\nGrid"},
+    {30779, "Show or hide the margins\nMargins"},
+    {30782, "Show or hide the object borders\nObject Borders"},
+    {30768, "End editing the object\nCancel"},
 };
 
 } // namespace

@@ -19,6 +19,14 @@ enum : UINT {
     IDS_TOKEN_MODIFY = 30641,       // "Modify"
     IDS_SECURE_OBJECT_NAME = 30728, // "Tessarin Report Generator"
     IDS_PAGE_OF_PAGES = 30749,      // "Page %d / %d"
+    IDS_POSITION_PANE = 30742,      // "Pos:   0.00,   0.00 in  ": the position pane's first text
+    IDS_POSITION_INCHES = 30743,    // "Pos: %5.2f, %5.2f in"
+    IDS_POSITION_MM = 30744,        // "Pos: %5.2f %5.2f mm"
+    IDS_STYLE_BAR = 30516,          // "Report"
+    IDS_TOOL_BOX = 30517,           // "Report Objects"
+    IDS_FULL_DETAIL = 30557,        // "Full Detail"
+    IDS_GRAY_BOXES = 30558,         // "Gray boxes"
+    IDS_WHOLE_PAGE = 30559,         // "Whole Page"; 30560 to 30564 the zoom list's percentages
     IDS_FILE_FILTER = 30925,        // "Report Files (*.rpt)|*.rpt|All Files (*.*)|*.*||"
     IDS_UNTITLED = 30926,           // "Untitled"
     IDS_OVERWRITE_FILE = 30931,     // "File %s Already Exists on Disk.\nDo you wish to Overwrite?"

@@ -1,7 +1,7 @@
 // The harness of the whole-program tests: the machine the suite shares (registry, home,
 // accounts, simulator) and the fixture whose helpers start the programs and drive them by keys.
 // The spectrum window's steps are in SpectrumSteps.cpp, the kinetics window's in KineticsSteps.cpp,
-// the tests in WholeProgramTest.cpp.
+// the report window's in ReportSteps.cpp, the tests in WholeProgramTest.cpp.
 #pragma once
 
 #include "Testing/TestEnvironment.h"
@@ -130,6 +130,9 @@ protected:
     // Steps in the kinetics window (KineticsSteps.cpp): its four panes, both tool bars and the
     // legend bar; Shift+F6 walks the panes and the View menu's toggles hide and show each.
     void kineticsWindowByKeys(RemoteProgram& program);
+    // Steps in the report window (ReportSteps.cpp): Window > Report Generator, its panes, bars and
+    // lists, each of its menus, and File > Save As into the reports folder.
+    void reportWindowByKeys(RemoteProgram& program);
     // One of the File menu's recent files ("&1 ...", "&2 ...") names that file.
     static bool hasRecentFile(const QJsonObject& menu, const QString& fileName);
     // The rows of the data list once it shows columns of that many data sets.

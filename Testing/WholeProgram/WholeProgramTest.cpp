@@ -230,6 +230,19 @@ TEST_F(WholeProgramTest, TheKineticsWindowOpensWithItsPanesAndBars)
     ASSERT_NO_FATAL_FAILURE(quit(*program));
 }
 
+// The report generator is registered beside the modules: Window > Report Generator opens its
+// window with its panes and bars; its menus open by keys and Save As writes into the reports folder.
+TEST_F(WholeProgramTest, TheReportWindowOpensAndSavesAReportByKeys)
+{
+    ASSERT_FALSE(machine->firstCurve.isEmpty()) << "the first start did not measure";
+    RemoteProgram* program = startProgram();
+    ASSERT_TRUE(program);
+    ASSERT_NO_FATAL_FAILURE(logIn(*program, kNewPassword));
+    ASSERT_TRUE(waitForMainFrame(*program));
+    ASSERT_NO_FATAL_FAILURE(reportWindowByKeys(*program));
+    ASSERT_NO_FATAL_FAILURE(quit(*program));
+}
+
 // A machine registry the user may change decides nothing about security: the program says why,
 // and security is on (the login comes), whatever the registry's switch says.
 TEST_F(WholeProgramTest, AMachineRegistryTheUserMayChangeLeavesSecurityOn)

@@ -46,3 +46,20 @@ TEST(ToolBarStripTest, ImagesMustMatchTheButtons)
 }
 
 } // namespace
+
+TEST(ToolBarStripTest, DrawnImagesComeBackAsTheyWereDrawn)
+{
+    QImage first(4, 3, QImage::Format_ARGB32);
+    first.fill(Qt::transparent);
+    first.setPixel(1, 1, qRgb(200, 10, 30));
+    QImage second(4, 3, QImage::Format_ARGB32);
+    second.fill(qRgb(0, 128, 0));
+    ASSERT_TRUE(addDrawnToolBarStrip(9010, QSize(4, 3), {10, 0, 20}, {first, second}));
+    EXPECT_FALSE(addDrawnToolBarStrip(9011, QSize(4, 3), {10, 20}, {first})) << "one image short";
+    const ToolBarStrip* found = findToolBarStrip(9010);
+    ASSERT_NE(found, nullptr);
+    const QImage back = toolBarImage(*found, 10);
+    EXPECT_EQ(back.pixelColor(1, 1), QColor(200, 10, 30));
+    EXPECT_EQ(qAlpha(back.pixel(0, 0)), 0);
+    EXPECT_EQ(toolBarImage(*found, 20).pixelColor(3, 2), QColor(0, 128, 0));
+}

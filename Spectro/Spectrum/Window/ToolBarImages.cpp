@@ -3,19 +3,15 @@
 #include "Platform/Resources/ToolBarStrip.h"
 #include "Spectro/Spectrum/Window/WindowStrings.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 
-#include <deque>
 #include <map>
 
 namespace Spectrum {
 
 namespace {
-
-using Platform::Resources::ToolBarStrip;
 
 constexpr int kImageSize = 16;
 
@@ -160,43 +156,15 @@ QImage draw(const Picture& picture)
     return image;
 }
 
-// The XPM text of each picture is kept for the life of the process (strips point into it).
-std::deque<std::vector<QByteArray>> s_lines;
-std::deque<std::vector<const char*>> s_arrays;
-
-const char* const* toXpm(const QImage& image)
-{
-    QByteArray text;
-    QBuffer buffer(&text);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "XPM");
-    std::vector<QByteArray>& lines = s_lines.emplace_back();
-    // The XPM file form: one quoted string per line, the array's elements.
-    for (const QByteArray& line : text.split('\n')) {
-        const qsizetype open = line.indexOf('"');
-        const qsizetype close = line.lastIndexOf('"');
-        if (open >= 0 && close > open)
-            lines.push_back(line.mid(open + 1, close - open - 1));
-    }
-    std::vector<const char*>& array = s_arrays.emplace_back();
-    for (const QByteArray& line : lines)
-        array.push_back(line.constData());
-    return array.data();
-}
-
 void addStrip(UINT id, const std::vector<UINT>& commands)
 {
-    ToolBarStrip strip;
-    strip.id = id;
-    strip.imageSize = QSize(kImageSize, kImageSize);
-    strip.commands = commands;
+    QList<QImage> images;
     for (UINT command : commands)
         if (command != 0) {
             const auto it = pictures().find(command);
-            strip.images.push_back(
-                toXpm(draw(it != pictures().end() ? it->second : Picture{Shape::Mark, 0xFF000000, "?"})));
+            images.append(draw(it != pictures().end() ? it->second : Picture{Shape::Mark, 0xFF000000, "?"}));
         }
-    Platform::Resources::addToolBarStrip(strip);
+    Platform::Resources::addDrawnToolBarStrip(id, QSize(kImageSize, kImageSize), commands, images);
 }
 
 } // namespace

@@ -1,0 +1,642 @@
+#include "Report/ReportMaker/RGChildFrame.h"
+
+#include "Container/Glue/TEVContainerUtl.h"
+#include "Container/Interfaces/ActionCmdUI.h"
+#include "Container/Interfaces/IPinnedOlePropertySheet.h"
+#include "Container/Interfaces/ITEVContainer.h"
+#include "Container/Interfaces/ITEVModule.h"
+#include "Container/Interfaces/ITEVUndoManager.h"
+#include "Report/ReportMaker/RGDoc.h"
+#include "Report/ReportMaker/RGView.h"
+#include "Report/ReportMaker/ReportMakerLibrary.h"
+#include "Report/ReportMaker/ReportMakerStrings.h"
+#include "Report/ReportMaker/ReportMenus.h"
+#include "Report/ReportMaker/StyleBar.h"
+#include "Report/ReportMaker/ToolBarImages.h"
+#include "Spectro/ModuleFramework/ManageState.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMenu>
+#include <QStatusBar>
+#include <QToolBar>
+
+namespace ReportMaker {
+
+namespace {
+
+// The container's commands that go to its menu handler.
+struct Forward {
+    UINT id;
+    HRESULT (ITEVContainerMenuHandler::*run)();
+    HRESULT (ITEVContainerMenuHandler::*update)(CCmdUI*);
+};
+const Forward kForwards[] = {
+    {ID_VIEW_STATUS_BAR, &ITEVContainerMenuHandler::OnViewStatusBar,
+     &ITEVContainerMenuHandler::OnUpdateViewStatusBar},
+    {ID_VIEW_TOOLBAR, &ITEVContainerMenuHandler::OnViewToolBar,
+     &ITEVContainerMenuHandler::OnUpdateViewToolBar},
+    {ID_VIEW_OUTPUT, &ITEVContainerMenuHandler::OnViewOutputWindow,
+     &ITEVContainerMenuHandler::OnUpdateViewOutputWindow},
+    {ID_EDIT_OPTIONS, &ITEVContainerMenuHandler::OnEditOptions,
+     &ITEVContainerMenuHandler::OnUpdateEditOptions},
+    {ID_EDIT_UNDO, &ITEVContainerMenuHandler::OnEditUndo, &ITEVContainerMenuHandler::OnUpdateEditUndo},
+    {ID_EDIT_REDO, &ITEVContainerMenuHandler::OnEditRedo, &ITEVContainerMenuHandler::OnUpdateEditRedo},
+    {ID_EDIT_SECURITY, &ITEVContainerMenuHandler::OnEditSecurity,
+     &ITEVContainerMenuHandler::OnUpdateEditSecurity},
+};
+
+const Forward* findForward(UINT id)
+{
+    for (const Forward& f : kForwards)
+        if (f.id == id)
+            return &f;
+    return nullptr;
+}
+
+QString frameStatusPart(const QString& text)
+{
+    const qsizetype nl = text.lastIndexOf(QLatin1Char('\n'));
+    return nl < 0 ? text : text.left(nl);
+}
+
+QMainWindow* reportMainWindow()
+{
+    return TevUI::AfxGetApp() ? qobject_cast<QMainWindow*>(TevUI::AfxGetApp()->mainWindow()) : nullptr;
+}
+
+} // namespace
+
+CRGChildFrame::CRGChildFrame()
+{
+    setObjectName(QStringLiteral("ReportChildFrame"));
+    m_pMenuHandler = ComPtr<ITEVContainerMenuHandler>::attach(TEVGetMenuHandler());
+    if (ITEVReportMaker* maker = TEVGetReportMaker()) {
+        ComPtr<IModPtr> link;
+        if (SUCCEEDED(maker->QueryInterface(IModPtr::iid, link.putVoid())) && link)
+            link->SetFrame(this);
+        maker->Release();
+    }
+    if (const ComPtr<ITEVUndoManager> undo = ComPtr<ITEVUndoManager>::attach(TEVGetUndoManager())) {
+        LONG number = 0;
+        m_nUndoNumber = SUCCEEDED(undo->NewContext(&number)) ? number : LONG(kRefusedUndoNumber);
+    }
+    qApp->installEventFilter(this);
+}
+
+CRGChildFrame::~CRGChildFrame()
+{
+    qApp->removeEventFilter(this);
+    OnFrameActivation(FALSE);
+    delete m_toolBox.data();
+    delete m_styleBar.data();
+    for (QPointer<QLabel>& pane : m_panes)
+        delete pane.data();
+}
+
+CRGDoc* CRGChildFrame::GetReportDoc() const
+{
+    return qobject_cast<CRGDoc*>(GetActiveDocument());
+}
+
+QWidget* CRGChildFrame::CreateClient(CRGDoc* document, int densityX, int densityY)
+{
+    Spectrum::CTEVManageState state(moduleResources());
+    m_view = new CRGView(document, this, densityX, densityY);
+    connect(m_view, &CRGView::statusText, this, &CRGChildFrame::ShowStatusText);
+    if (document)
+        connect(document, &CRGDoc::viewsUpdated, this, [this] { refreshPanes(); });
+    connect(m_view, &CZoomScrollView::zoomChanged, this, [this] { refreshPanes(); });
+    m_view->OnInitialUpdate();
+    return m_view;
+}
+
+BOOL CRGChildFrame::InitialUpdateFrame()
+{
+    if (m_bCreated)
+        return TRUE;
+    m_bCreated = true;
+    Spectrum::CTEVManageState state(moduleResources());
+    createBars(reportMainWindow());
+    connectMenus();
+    if (QMdiArea* area = mdiArea()) {
+        connect(area, &QMdiArea::subWindowActivated, this, &CRGChildFrame::onSubWindowActivated);
+        resize(area->size() * 9 / 10);
+    } else {
+        resize(800, 600);
+    }
+    return TRUE;
+}
+
+void CRGChildFrame::createBars(QWidget* owner)
+{
+    m_toolBox = new QToolBar(reportString(IDS_TOOL_BOX), owner);
+    m_toolBox->setObjectName(QStringLiteral("ReportToolBox"));
+    m_toolBox->setIconSize(QSize(16, 15));
+    connect(m_toolBox, &QToolBar::actionTriggered, this, [this](QAction* a) {
+        if (const UINT id = a->property(kCommandIdProperty).toUInt())
+            OnCommand(id);
+    });
+    m_styleBar = new CStyleBar(owner);
+    m_styleBar->SetView(m_view);
+    connect(m_styleBar, &CStyleBar::command, this, [this](UINT id) { OnCommand(id); });
+    if (auto* main = qobject_cast<QMainWindow*>(owner)) {
+        main->addToolBar(Qt::LeftToolBarArea, m_toolBox);
+        main->addToolBar(Qt::TopToolBarArea, m_styleBar);
+    }
+    m_toolBox->hide();
+    m_styleBar->hide();
+}
+
+void CRGChildFrame::connectMenus()
+{
+    QMenuBar* menu = sharedMenu();
+    if (!menu)
+        return;
+    for (QMenu* popup : menu->findChildren<QMenu*>()) {
+        if (!popup->property("reportMenu").toBool())
+            continue;
+        connect(popup, &QMenu::aboutToShow, this, [this, popup] {
+            if (isActiveFrame() || !mdiArea())
+                UpdateActions(popup->actions());
+        });
+        connect(popup, &QMenu::triggered, this, [this, popup](QAction* a) {
+            if ((isActiveFrame() || !mdiArea()) && popup->actions().contains(a))
+                OnCommand(a->property(kCommandIdProperty).toUInt());
+        });
+    }
+}
+
+void CRGChildFrame::ActivateFrame(int showCommand)
+{
+    InitialUpdateFrame();
+    if (showCommand == TevUI::SW_HIDE) {
+        // The objects of a hidden report leave the pinned sheet.
+        if (IsPinnedPropertySheetShown())
+            if (const ComPtr<ITEVContainer> container = ComPtr<ITEVContainer>::attach(TEVGetContainer())) {
+                ComPtr<IPinnedOlePropertySheet> sheet;
+                if (SUCCEEDED(container->GetPinnedPropertySheet(sheet.put())) && sheet)
+                    sheet->Clear();
+            }
+        TevUI::CMDIChildWnd::ActivateFrame(showCommand);
+        return;
+    }
+    if (showCommand != 0 && m_bReopenMaximised) {
+        m_bReopenMaximised = false;
+        TevUI::CMDIChildWnd::ActivateFrame(TevUI::SW_SHOWMAXIMIZED);
+        showMaximized();
+        return;
+    }
+    TevUI::CMDIChildWnd::ActivateFrame(showCommand);
+}
+
+void CRGChildFrame::setVisible(bool visible)
+{
+    TevUI::CMDIChildWnd::setVisible(visible);
+    if (!visible && m_bActive)
+        OnFrameActivation(FALSE);
+    else if (visible && !m_bActive && isActiveFrame())
+        OnFrameActivation(TRUE);
+}
+
+bool CRGChildFrame::isActiveFrame() const
+{
+    QMdiArea* area = mdiArea();
+    return area && area->activeSubWindow() == this;
+}
+
+void CRGChildFrame::onSubWindowActivated(QMdiSubWindow* window)
+{
+    if (window == this && !m_bActive && !isHidden())
+        OnFrameActivation(TRUE);
+    else if (window != this && m_bActive)
+        OnFrameActivation(FALSE);
+}
+
+void CRGChildFrame::OnFrameActivation(BOOL active)
+{
+    if (m_bActive == (active != FALSE))
+        return;
+    m_bActive = active != FALSE;
+    showStatusPanes(m_bActive && !m_bSimpleStatus);
+    if (m_bCreated)
+        ShowReportBars(active);
+    CRGDoc* doc = GetReportDoc();
+    if (active) {
+        // A user who may not change the report does not get the objects' properties either.
+        if (doc && !doc->CanModify() && IsPinnedPropertySheetShown()) {
+            HidePinnedPropertySheet();
+            m_bSheetHidden = TRUE;
+        }
+        refreshPanes();
+    } else if (m_bSheetHidden) {
+        ShowPinnedPropertySheet();
+        m_bSheetHidden = FALSE;
+    }
+}
+
+void CRGChildFrame::showStatusPanes(bool show)
+{
+    QMainWindow* main = reportMainWindow();
+    if (!main)
+        return;
+    const UINT ids[] = {ID_PAGE_INDICATOR, ID_POSITION_PANE};
+    for (int i = 0; i < 2; ++i) {
+        QPointer<QLabel>& pane = m_panes[i];
+        if (!show) {
+            if (pane) {
+                main->statusBar()->removeWidget(pane);
+                pane->hide();
+            }
+            continue;
+        }
+        if (!pane) {
+            pane = new QLabel;
+            pane->setObjectName(QString::number(ids[i]));
+            pane->setFrameShape(QFrame::Panel);
+            pane->setFrameShadow(QFrame::Sunken);
+            if (ids[i] == ID_POSITION_PANE)
+                pane->setText(reportString(IDS_POSITION_PANE));
+        }
+        main->statusBar()->addPermanentWidget(pane);
+        pane->show();
+    }
+    refreshPanes();
+}
+
+void CRGChildFrame::refreshPanes()
+{
+    if (m_panes[0])
+        if (CRGDoc* doc = GetReportDoc())
+            m_panes[0]->setText(doc->PageIndicatorText());
+    if (!m_bActive)
+        return;
+    // The bars follow the document and the view.
+    if (m_styleBar) {
+        m_styleBar->UpdateFromView();
+        UpdateActions(m_styleBar->actions());
+    }
+}
+
+void CRGChildFrame::ShowStatusText(const QString& text, UINT pane)
+{
+    if (!m_bActive)
+        return;
+    if (pane == 0) {
+        if (QMainWindow* main = reportMainWindow())
+            main->statusBar()->showMessage(text);
+        return;
+    }
+    for (QLabel* label : m_panes)
+        if (label && label->objectName() == QString::number(pane))
+            label->setText(text);
+}
+
+QString CRGChildFrame::paneText(UINT pane) const
+{
+    if (pane == 0) {
+        QMainWindow* main = reportMainWindow();
+        return main ? main->statusBar()->currentMessage() : QString();
+    }
+    for (QLabel* label : m_panes)
+        if (label && label->objectName() == QString::number(pane))
+            return label->text();
+    return {};
+}
+
+void CRGChildFrame::SetSimpleStatus(BOOL simple)
+{
+    m_bSimpleStatus = simple != FALSE;
+    if (m_bActive)
+        showStatusPanes(!m_bSimpleStatus);
+}
+
+// ---- Bars ---------------------------------------------------------------------------------------
+
+void CRGChildFrame::ShowReportBars(BOOL show)
+{
+    ShowStyleBar(show);
+    ShowObjectBar(show && m_bObjectBarShown);
+}
+
+void CRGChildFrame::ShowStyleBar(BOOL show)
+{
+    if (m_styleBar)
+        m_styleBar->setVisible(show != FALSE);
+}
+
+void CRGChildFrame::ShowObjectBar(BOOL show)
+{
+    if (m_toolBox)
+        m_toolBox->setVisible(show != FALSE);
+}
+
+BOOL CRGChildFrame::IsStyleBarVisible() const
+{
+    return m_styleBar && m_styleBar->isVisible();
+}
+
+BOOL CRGChildFrame::IsObjectBarVisible() const
+{
+    return m_toolBox && m_toolBox->isVisible();
+}
+
+void CRGChildFrame::SetupContainerMenus()
+{
+    const ComPtr<ITEVContainer> container = ComPtr<ITEVContainer>::attach(TEVGetContainer());
+    if (!container)
+        return;
+    container->AppendContainerMenus(sharedMenu());
+    RegisterReportStrips();
+    for (UINT strip : {UINT(IDR_STYLE_BAR), UINT(IDR_TOOL_BOX), UINT(IDR_MENU_IMAGES)})
+        container->AddMenuImages(strip);
+}
+
+void CRGChildFrame::AddToolBoxSeparator()
+{
+    InitialUpdateFrame();
+    if (m_toolBox)
+        m_toolBox->addSeparator();
+}
+
+UINT CRGChildFrame::AddToolBoxObject(const CToolBoxObject& object)
+{
+    InitialUpdateFrame();
+    const UINT id = ID_TOOLBOX_FIRST + UINT(m_toolTips.size());
+    if (id > ID_TOOLBOX_LAST)
+        return 0;
+    m_toolTips.emplace_back(id, object.tip);
+    if (m_toolBox) {
+        const qsizetype nl = object.tip.lastIndexOf(QLatin1Char('\n'));
+        QAction* a = m_toolBox->addAction(nl < 0 ? object.tip : object.tip.mid(nl + 1));
+        a->setProperty(kCommandIdProperty, id);
+        a->setStatusTip(frameStatusPart(object.tip));
+        // Inserting objects comes with the tool box's own behaviour.
+        a->setEnabled(false);
+    }
+    return id;
+}
+
+BOOL CRGChildFrame::GetToolBoxTip(UINT commandId, QString* tip) const
+{
+    for (const auto& [id, text] : m_toolTips)
+        if (id == commandId) {
+            if (tip)
+                *tip = text;
+            return TRUE;
+        }
+    return FALSE;
+}
+
+QString CRGChildFrame::GetMessageString(UINT id) const
+{
+    QString text = frameStatusPart(reportString(id));
+    if (text.isEmpty() && id >= ID_TOOLBOX_FIRST && id <= ID_TOOLBOX_LAST) {
+        QString tip;
+        if (GetToolBoxTip(id, &tip))
+            text = frameStatusPart(tip);
+    }
+    return text;
+}
+
+BOOL CRGChildFrame::IsPrinting() const
+{
+    const CRGDoc* doc = GetReportDoc();
+    return m_bPrinting || (doc && doc->IsPrinting());
+}
+
+void CRGChildFrame::ResetZoom()
+{
+    if (m_styleBar)
+        m_styleBar->NormalSize();
+}
+
+// ---- Undo ---------------------------------------------------------------------------------------
+
+BOOL CRGChildFrame::AddUndoTask(IUnknown* task)
+{
+    // The caller's reference is ours now; only the manager's keeps the task alive.
+    const ComPtr<IUnknown> owned = ComPtr<IUnknown>::attach(task);
+    if (!owned)
+        return FALSE;
+    ComPtr<ITEVUndoRedo> undo;
+    if (FAILED(owned->QueryInterface(ITEVUndoRedo::iid, undo.putVoid())) || !undo)
+        return FALSE;
+    const ComPtr<ITEVUndoManager> manager = ComPtr<ITEVUndoManager>::attach(TEVGetUndoManager());
+    if (!manager)
+        return FALSE;
+    return manager->AddTask(m_nUndoNumber, undo.get(), 0) == S_OK ? TRUE : FALSE;
+}
+
+// ---- Preview ------------------------------------------------------------------------------------
+
+void CRGChildFrame::SetPreviewMenus(BOOL leaving)
+{
+    QMainWindow* main = reportMainWindow();
+    if (!leaving) {
+        m_bPreview = TRUE;
+        if (main && main->menuBar()) {
+            m_savedMenu = main->menuBar();
+            m_savedMenu->hide();
+        }
+        if (!isMaximized()) {
+            m_bMaximisedForPreview = true;
+            showMaximized();
+        }
+        return;
+    }
+    m_bPreview = FALSE;
+    if (m_savedMenu)
+        m_savedMenu->show();
+    m_savedMenu = nullptr;
+    if (m_bMaximisedForPreview) {
+        m_bMaximisedForPreview = false;
+        showNormal();
+    }
+}
+
+bool CRGChildFrame::walkWindows(bool forward)
+{
+    if (m_bPreview)
+        return true; // swallowed while previewing
+    if (QMdiArea* area = mdiArea()) {
+        if (forward)
+            area->activateNextSubWindow();
+        else
+            area->activatePreviousSubWindow();
+    }
+    return true;
+}
+
+bool CRGChildFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_bActive && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const auto mods = key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+        if (key->key() == Qt::Key_F6 &&
+            (mods == Qt::ControlModifier || mods == (Qt::ControlModifier | Qt::ShiftModifier)))
+            return walkWindows(!(mods & Qt::ShiftModifier));
+    }
+    return TevUI::CMDIChildWnd::eventFilter(watched, event);
+}
+
+// ---- Commands -----------------------------------------------------------------------------------
+
+BOOL CRGChildFrame::OnCommand(UINT id)
+{
+    Spectrum::CTEVManageState state(moduleResources());
+    CRGDoc* doc = GetReportDoc();
+    if (const Forward* forward = findForward(id)) {
+        if (m_pMenuHandler)
+            (m_pMenuHandler.get()->*forward->run)();
+        return TRUE;
+    }
+    switch (id) {
+    case ID_VIEW_STYLE_BAR:
+        ShowStyleBar(!IsStyleBarVisible());
+        return TRUE;
+    case ID_VIEW_OBJECT_BAR:
+        m_bObjectBarShown = !IsObjectBarVisible();
+        ShowObjectBar(m_bObjectBarShown);
+        return TRUE;
+    case ID_ZOOM_IN:
+        if (m_styleBar)
+            m_styleBar->ZoomIn();
+        refreshPanes();
+        return TRUE;
+    case ID_ZOOM_OUT:
+        if (m_styleBar)
+            m_styleBar->ZoomOut();
+        refreshPanes();
+        return TRUE;
+    case ID_FILE_NEW:
+        if (doc && doc->SaveModified() && doc->OnNewDocument())
+            ResetZoom();
+        return TRUE;
+    default:
+        break;
+    }
+    if (m_view && m_view->OnCommand(id))
+        return TRUE;
+    if (doc && doc->OnCommand(id)) {
+        refreshPanes();
+        return TRUE;
+    }
+    if (GetMDIFrame())
+        return GetMDIFrame()->OnCommand(id) ? TRUE : FALSE;
+    return FALSE;
+}
+
+BOOL CRGChildFrame::OnUpdateCommand(UINT id, CCmdUI* ui)
+{
+    CRGDoc* doc = GetReportDoc();
+    const bool printing = IsPrinting();
+    if (const Forward* forward = findForward(id)) {
+        if (id == ID_VIEW_TOOLBAR && printing)
+            ui->Enable(FALSE);
+        else if (m_pMenuHandler)
+            (m_pMenuHandler.get()->*forward->update)(ui);
+        else
+            ui->Enable(FALSE);
+        return TRUE;
+    }
+    switch (id) {
+    case ID_VIEW_STYLE_BAR:
+        ui->Enable(!printing);
+        ui->SetCheck(IsStyleBarVisible() ? 1 : 0);
+        return TRUE;
+    case ID_VIEW_OBJECT_BAR:
+        ui->Enable(!printing);
+        ui->SetCheck(IsObjectBarVisible() ? 1 : 0);
+        return TRUE;
+    case ID_ZOOM_IN:
+        ui->Enable(!printing && m_styleBar && m_styleBar->CanZoomIn());
+        return TRUE;
+    case ID_ZOOM_OUT:
+        ui->Enable(!printing && m_styleBar && m_styleBar->CanZoomOut());
+        return TRUE;
+    case ID_FILE_NEW:
+        ui->Enable(doc != nullptr && !printing);
+        return TRUE;
+    case ID_FILE_MRU_FIRST:
+        if (const ComPtr<ITEVContainer> container = ComPtr<ITEVContainer>::attach(TEVGetContainer()))
+            container->UpdateRecentFileMenu(!printing, ui);
+        return TRUE;
+    default:
+        break;
+    }
+    if (m_view && m_view->OnUpdateCommand(id, ui))
+        return TRUE;
+    if (doc && doc->OnUpdateCommand(id, ui))
+        return TRUE;
+    return GetMDIFrame() && GetMDIFrame()->OnUpdateCommand(id, ui) ? TRUE : FALSE;
+}
+
+void CRGChildFrame::UpdateActions(const QList<QAction*>& actions)
+{
+    for (QAction* a : actions) {
+        if (a->menu())
+            continue; // a sub-menu stays enabled
+        const UINT id = a->property(kCommandIdProperty).toUInt();
+        if (id == 0)
+            continue;
+        CActionCmdUI ui(a, id);
+        if (!OnUpdateCommand(id, &ui) && id < 0xF000)
+            ui.Enable(FALSE); // what later parts of the report window bring
+    }
+}
+
+void CRGChildFrame::UpdatePopupMenu(QMenu* menu)
+{
+    if (!menu)
+        return;
+    UpdateActions(menu->actions());
+    for (QAction* a : menu->actions())
+        if (QMenu* sub = a->menu())
+            UpdateActions(sub->actions());
+}
+
+// ---- Events -------------------------------------------------------------------------------------
+
+bool CRGChildFrame::event(QEvent* event)
+{
+    if (event->type() == TEV_CONTAINER_EVENT) {
+        if (static_cast<TEVContainerEvent*>(event)->code() == TEV_EVENT_AUTOSAVE)
+            if (CRGDoc* doc = GetReportDoc())
+                doc->RunAutoSave();
+        return true;
+    }
+    return TevUI::CMDIChildWnd::event(event);
+}
+
+void CRGChildFrame::closeEvent(QCloseEvent* event)
+{
+    // The document closes its frame for good; the user's close only hides the window.
+    if (!GetActiveDocument()) {
+        TevUI::CMDIChildWnd::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    bool otherVisible = false;
+    if (QMdiArea* area = mdiArea())
+        for (QMdiSubWindow* w : area->subWindowList())
+            if (w != this && w->isVisible() && qobject_cast<TevUI::CMDIChildWnd*>(w))
+                otherVisible = true;
+    if (!otherVisible) {
+        m_bReopenMaximised = isMaximized();
+        if (m_bReopenMaximised)
+            showNormal();
+    }
+    ActivateFrame(TevUI::SW_HIDE);
+    if (m_bClosedOnce)
+        if (auto* main = qobject_cast<TevUI::CMDIFrameWnd*>(reportMainWindow()))
+            main->OnUpdateFrameTitle(true);
+    m_bClosedOnce = true;
+    hide();
+}
+
+} // namespace ReportMaker
