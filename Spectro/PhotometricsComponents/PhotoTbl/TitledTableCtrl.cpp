@@ -12,14 +12,100 @@
 
 namespace PhotoTbl {
 
-CTitledTableCtrl::CTitledTableCtrl(short tableKind, std::unique_ptr<CTitleStrip> strip,
-                                   const QString& caption, QWidget* parent)
-    : CPhotoTblCtrl(tableKind, parent), m_strCaption(caption), m_title(std::move(strip))
+CTitledTableCtrl::CTitledTableCtrl(short tableKind, const TitledTableWords& words,
+                                   std::unique_ptr<CTitleStrip> strip, const QString& caption,
+                                   QWidget* parent)
+    : CPhotoTblCtrl(tableKind, parent), m_strCaption(caption), m_words(words), m_title(std::move(strip))
 {
     layoutTitle();
 }
 
 CTitledTableCtrl::~CTitledTableCtrl() = default;
+
+// ---- row words ----
+
+QString CTitledTableCtrl::GetSampleTypeText(short type)
+{
+    return sampleTypeText(m_words.types, m_words.text, type);
+}
+
+short CTitledTableCtrl::GetSampleTypeFromText(const QString& text) const
+{
+    return sampleTypeFromText(m_words.types, m_words.text, text);
+}
+
+QString CTitledTableCtrl::GetRepeatTypeText()
+{
+    return m_words.text(m_words.repeatType);
+}
+
+QString CTitledTableCtrl::GetNewRowTypeText()
+{
+    return m_words.text(m_nRepetitionCount < 2 ? m_words.newRowType : m_words.repeatType);
+}
+
+// ---- edits and members every titled table shares ----
+
+void CTitledTableCtrl::tableModified()
+{
+    SetTableModified(TRUE);
+    SetDirtyFlag(TRUE);
+}
+
+void CTitledTableCtrl::ShowTableMessage(UINT id)
+{
+    TevUtil::Message message;
+    message.text = m_words.messageText(id);
+    message.id = id;
+    message.parent = this;
+    TevUtil::messageService().show(message);
+}
+
+bool CTitledTableCtrl::NumberRefused(const QString& text, double& value, UINT message)
+{
+    if (ParseNumber(text, value))
+        return false;
+    ShowTableMessage(message);
+    return true;
+}
+
+std::optional<QString> CTitledTableCtrl::RenameTypedSample(short row, const QString& old, const QString& text,
+                                                           UINT inUse)
+{
+    std::optional<QString> renamed = RenameRowSample(row, old, text);
+    if (!renamed)
+        ShowTableMessage(inUse);
+    return renamed;
+}
+
+void CTitledTableCtrl::SetStepValue(SHORT step)
+{
+    withSampleIds("SetStepValue", [&](CSampleIDColNode& ids) {
+        // A step below 1 would never move the automatic numbering on.
+        if (step < kMinStepValue || step > kMaxStepValue)
+            return;
+        ids.m_nStepValue = step;
+        StepValueTaken();
+    });
+}
+
+void CTitledTableCtrl::StepValueTaken()
+{
+    NotifyPagesChanged();
+    tableModified();
+}
+
+QString CTitledTableCtrl::StemFollowingLastRow(const char* member, bool keepOnEmptyRow)
+{
+    return withSampleIds(member, {}, [&](CSampleIDColNode& ids) -> QString {
+        if (Grid() && Grid()->GetRowCount() > 1) {
+            const QString shown = StemShownAt(short(Grid()->GetRowCount() - 1));
+            if (!(keepOnEmptyRow && shown.isEmpty()) && shown != ids.m_strDefaultName)
+                ids.m_strDefaultName = shown;
+        }
+        return ids.m_strDefaultName;
+    });
+}
 
 CSampleIDColNode* CTitledTableCtrl::sampleIdColumn() const
 {

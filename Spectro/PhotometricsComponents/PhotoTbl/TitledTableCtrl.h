@@ -4,6 +4,7 @@
 
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdRules.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/SampleTypeTexts.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TitleStrip.h"
 
 #include <functional>
@@ -18,6 +19,17 @@ namespace PhotoTbl {
 class CCellPositions;
 
 class CSampleIDColNode;
+
+// What a titled table words in its own texts: its row types (either way), the type of a repeat
+// row and of a new row without repeats (with repeats a new row is a repeat), and the text of a
+// message it shows.
+struct TitledTableWords {
+    TableTextFn text;
+    TableTextFn messageText;
+    std::span<const SampleTypeText> types;
+    UINT repeatType;
+    UINT newRowType;
+};
 
 class ORVEXA_EXPORT CTitledTableCtrl : public CPhotoTblCtrl {
     Q_OBJECT
@@ -58,13 +70,21 @@ public:
     BOOL GetAutoFillSelected() override;
     SHORT GetStepValue() override;
     SHORT GetRepeatCount();
+    // 1 to 100, as the general pages offer; anything else leaves the step as it is.
+    void SetStepValue(SHORT step) override;
+
+    // The row words of the table's kind.
+    QString GetSampleTypeText(short type) override;
+    short GetSampleTypeFromText(const QString& text) const override;
+    QString GetRepeatTypeText() override;
+    QString GetNewRowTypeText() override;
 
 signals:
     void TableActive(bool active);
 
 protected:
-    CTitledTableCtrl(short tableKind, std::unique_ptr<CTitleStrip> strip, const QString& caption,
-                     QWidget* parent);
+    CTitledTableCtrl(short tableKind, const TitledTableWords& words, std::unique_ptr<CTitleStrip> strip,
+                     const QString& caption, QWidget* parent);
     // The text after an active table's caption, in the table's language.
     virtual QString ActiveMark() const = 0;
     // The table's type name, in the table's language.
@@ -78,6 +98,17 @@ protected:
     // modified.
     void SettingsPageChanged() { PageChanged(SettingsPageProperty()); }
     void PageChanged(DISPID pageProperty);
+    // The table's content changed: modified, and its storage dirty.
+    void tableModified();
+    // What follows a step the table took: its pages hear of it and the table is modified.
+    virtual void StepValueTaken();
+    // The automatic-ID stem, following the stem the grid's last row shows; an empty last row
+    // empties it too unless keepOnEmptyRow.
+    QString StemFollowingLastRow(const char* member, bool keepOnEmptyRow);
+    // A message in the table's words, over the table.
+    void ShowTableMessage(UINT id);
+    // A typed number: false when the text reads as one (value), else the message is shown.
+    bool NumberRefused(const QString& text, double& value, UINT message);
 
     CSampleIDColNode* sampleIdColumn() const;
     // The sample-ID column; a missing one fails as a memory failure does (std::bad_alloc).
@@ -122,6 +153,8 @@ protected:
     // automatic form. Refused when another row shows it: the cell shows old again and the answer
     // is none. Else the cell and the columns take it; the name taken is answered.
     std::optional<QString> RenameRowSample(short row, const QString& old, const QString& text);
+    // The same for a typed ID, with the message (inUse) when another row shows it.
+    std::optional<QString> RenameTypedSample(short row, const QString& old, const QString& text, UINT inUse);
     // A new sample at a grid row, as the table starts its rows.
     virtual void AddSampleAtRow(const QString& name, short row) = 0;
     // A new sample of the given type at a grid row (the grid grows to it): a cell in every column
@@ -163,6 +196,7 @@ protected:
     bool m_bAveragingBlankRepeats = false;
 
 private:
+    TitledTableWords m_words;
     void layoutTitle();
     void reportMemberFailure(const char* member) const;
 

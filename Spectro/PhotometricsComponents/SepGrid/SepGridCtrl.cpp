@@ -31,11 +31,14 @@ constexpr SampleTypeText kTypeTexts[] = {
     {IDS_SEP_TYPE_AVERAGE, sampleAverage},
 };
 
+const TitledTableWords kWords{sepString, sepString, kTypeTexts, IDS_SEP_TYPE_STD_REPEAT,
+                              IDS_SEP_TYPE_STANDARD};
+
 } // namespace
 
 CSepGridCtrl::CSepGridCtrl(QWidget* parent)
-    : CTitledTableCtrl(tableSep, std::make_unique<PhotoTbl::CTitleStrip>(), sepString(IDS_SEP_CAPTION),
-                       parent)
+    : CTitledTableCtrl(tableSep, kWords, std::make_unique<PhotoTbl::CTitleStrip>(),
+                       sepString(IDS_SEP_CAPTION), parent)
 {
     setWindowTitle(QString::fromUtf8(kSepTableName));
 }
@@ -45,12 +48,6 @@ CSepGridCtrl::~CSepGridCtrl() = default;
 QString CSepGridCtrl::ActiveMark() const
 {
     return sepString(IDS_SEP_ACTIVE);
-}
-
-void CSepGridCtrl::tableModified()
-{
-    SetTableModified(TRUE);
-    SetDirtyFlag(TRUE);
 }
 
 // ---- printing and about box ----
@@ -80,29 +77,9 @@ QString CSepGridCtrl::ExpandSampleTypeCode(const QString& code)
     return expandSampleTypeCode(kTypeCodeWords, sepString, code);
 }
 
-QString CSepGridCtrl::GetSampleTypeText(short type)
-{
-    return sampleTypeText(kTypeTexts, sepString, type);
-}
-
-short CSepGridCtrl::GetSampleTypeFromText(const QString& text) const
-{
-    return sampleTypeFromText(kTypeTexts, sepString, text);
-}
-
-QString CSepGridCtrl::GetRepeatTypeText()
-{
-    return sepString(IDS_SEP_TYPE_STD_REPEAT);
-}
-
 QString CSepGridCtrl::GetAverageComment(int repetitionCount) const
 {
     return AverageComment(sepString(IDS_SEP_AVG_OF_PRECEDING), repetitionCount, sepString(IDS_SEP_SAMPLES));
-}
-
-QString CSepGridCtrl::GetNewRowTypeText()
-{
-    return sepString(m_nRepetitionCount < 2 ? IDS_SEP_TYPE_STANDARD : IDS_SEP_TYPE_STD_REPEAT);
 }
 
 // ---- framework operations ----

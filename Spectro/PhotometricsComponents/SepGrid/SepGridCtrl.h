@@ -16,10 +16,6 @@ namespace SepGrid {
 inline constexpr short sampleValidation = 1;
 inline constexpr short sampleSepResult = 7;
 
-// The range of the automatic numbering step.
-inline constexpr int kMinStepValue = 1;
-inline constexpr int kMaxStepValue = 100;
-
 class CSepGridCtrl : public PhotoTbl::CTitledTableCtrl {
     Q_OBJECT
 public:
@@ -33,8 +29,6 @@ public:
     static const OwnDispatchTable& ownDispatchTable();
 
     void SetAutoFillSelected(BOOL on) override;
-    // 1 to 100; anything else leaves the step as it is.
-    void SetStepValue(SHORT step) override;
     QString GetDefaultSampleIDName();
     void SetDefaultSampleIDName(const QString& name);
     SHORT GetRepeatCount();
@@ -69,11 +63,7 @@ public:
     bool FilterContextMenu(QMenu*) override { return true; }
 
     // ---- row kinds ----
-    QString GetSampleTypeText(short type) override;
-    short GetSampleTypeFromText(const QString& text) const override;
-    QString GetRepeatTypeText() override;
     QString GetAverageComment(int repetitionCount) const override;
-    QString GetNewRowTypeText() override;
     // The type text of a one-letter code (A, R, S); empty for any other.
     static QString ExpandSampleTypeCode(const QString& code);
 
@@ -261,7 +251,6 @@ protected:
     void AddSampleAtRow(const QString& name, short row) override;
 
 private:
-    void tableModified();
     // A reading into the sample's row (written, typed, evaluated); the row, or -1 for none.
     short enterReading(PhotoTbl::CWavelengthColNode& column, const QString& sampleId, const QString& typeText,
                        const VARIANT& x, const VARIANT& y, const QString& time, const QString& date);
@@ -290,7 +279,6 @@ private:
     // The last grid row that has a sample type; 0 for none.
     short lastTypedRow() const;
     // editing
-    void showCellMessage(UINT id);
     void storeSampleIdEdit(short row, const QString& text);
     void storeLabConcEdit(PhotoTbl::CColumnNode& column, short row, const QString& text, double value);
     // A laboratory value typed into one row of a read sample goes to its other repeat rows and

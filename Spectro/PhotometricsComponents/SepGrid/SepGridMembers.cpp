@@ -23,28 +23,9 @@ void CSepGridCtrl::SetAutoFillSelected(BOOL on)
     });
 }
 
-void CSepGridCtrl::SetStepValue(SHORT step)
-{
-    withSampleIds("SetStepValue", [&](CSampleIDColNode& ids) {
-        // A step below 1 would never move the automatic numbering on.
-        if (step < kMinStepValue || step > kMaxStepValue)
-            return;
-        ids.m_nStepValue = step;
-        NotifyPagesChanged();
-        tableModified();
-    });
-}
-
 QString CSepGridCtrl::GetDefaultSampleIDName()
 {
-    return withSampleIds("GetDefaultSampleIDName", {}, [&](CSampleIDColNode& ids) -> QString {
-        if (Grid() && Grid()->GetRowCount() > 1) {
-            const QString shown = StemShownAt(short(Grid()->GetRowCount() - 1));
-            if (shown != ids.m_strDefaultName)
-                ids.m_strDefaultName = shown;
-        }
-        return ids.m_strDefaultName;
-    });
+    return StemFollowingLastRow("GetDefaultSampleIDName", false);
 }
 
 void CSepGridCtrl::SetDefaultSampleIDName(const QString& name)

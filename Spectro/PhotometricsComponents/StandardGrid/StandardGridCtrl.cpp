@@ -41,11 +41,14 @@ constexpr SampleTypeText kTypeTexts[] = {
 // The menu position of the separator before the method command in the framework's menu.
 constexpr int kMethodSeparatorPosition = 6;
 
+const TitledTableWords kWords{stdString, stdString, kTypeTexts, IDS_STD_TYPE_STD_REPEAT,
+                              IDS_STD_TYPE_STANDARD};
+
 } // namespace
 
 CStandardGridCtrl::CStandardGridCtrl(QWidget* parent)
-    : CTitledTableCtrl(tableStandards, std::make_unique<PhotoTbl::CTitleStrip>(), stdString(IDS_STD_CAPTION),
-                       parent)
+    : CTitledTableCtrl(tableStandards, kWords, std::make_unique<PhotoTbl::CTitleStrip>(),
+                       stdString(IDS_STD_CAPTION), parent)
 {
     setWindowTitle(m_strCaption);
 }
@@ -55,12 +58,6 @@ CStandardGridCtrl::~CStandardGridCtrl() = default;
 QString CStandardGridCtrl::ActiveMark() const
 {
     return stdString(IDS_STD_ACTIVE);
-}
-
-void CStandardGridCtrl::tableModified()
-{
-    SetTableModified(TRUE);
-    SetDirtyFlag(TRUE);
 }
 
 // ---- printing and about box ----
@@ -101,29 +98,9 @@ QString CStandardGridCtrl::ExpandSampleTypeCode(const QString& code)
     return expandSampleTypeCode(kTypeCodeWords, stdString, code);
 }
 
-QString CStandardGridCtrl::GetSampleTypeText(short type)
-{
-    return sampleTypeText(kTypeTexts, stdString, type);
-}
-
-short CStandardGridCtrl::GetSampleTypeFromText(const QString& text) const
-{
-    return sampleTypeFromText(kTypeTexts, stdString, text);
-}
-
-QString CStandardGridCtrl::GetRepeatTypeText()
-{
-    return stdString(IDS_STD_TYPE_STD_REPEAT);
-}
-
 QString CStandardGridCtrl::GetAverageComment(int repetitionCount) const
 {
     return AverageComment(stdString(IDS_STD_AVG_OF_PRECEDING), repetitionCount, tableString(IDS_SAMPLES));
-}
-
-QString CStandardGridCtrl::GetNewRowTypeText()
-{
-    return stdString(m_nRepetitionCount < 2 ? IDS_STD_TYPE_STANDARD : IDS_STD_TYPE_STD_REPEAT);
 }
 
 // ---- framework operations ----

@@ -14,17 +14,6 @@ namespace StandardGrid {
 using namespace PhotoTbl;
 using TevGrid::ROWCOL;
 
-void CStandardGridCtrl::SetStepValue(SHORT step)
-{
-    withSampleIds("SetStepValue", [&](CSampleIDColNode& ids) {
-        if (step < kMinStepValue || step > kMaxStepValue)
-            return;
-        ids.m_nStepValue = step;
-        NotifyPagesChanged();
-        tableModified();
-    });
-}
-
 void CStandardGridCtrl::SetAutoFillSelected(BOOL on)
 {
     withSampleIds("SetAutoFillSelected", [&](CSampleIDColNode& ids) {
@@ -37,15 +26,8 @@ void CStandardGridCtrl::SetAutoFillSelected(BOOL on)
 
 QString CStandardGridCtrl::GetDefaultSampleIDName()
 {
-    return withSampleIds("GetDefaultSampleIDName", {}, [&](CSampleIDColNode& ids) -> QString {
-        if (Grid() && Grid()->GetRowCount() > 1) {
-            const QString shown = StemShownAt(short(Grid()->GetRowCount() - 1));
-            // The stem follows the last standard; an empty row there says nothing about it.
-            if (!shown.isEmpty() && shown != ids.m_strDefaultName)
-                ids.m_strDefaultName = shown;
-        }
-        return ids.m_strDefaultName;
-    });
+    // The stem follows the last standard; an empty row there says nothing about it.
+    return StemFollowingLastRow("GetDefaultSampleIDName", true);
 }
 
 void CStandardGridCtrl::SetDefaultSampleIDName(const QString& name)

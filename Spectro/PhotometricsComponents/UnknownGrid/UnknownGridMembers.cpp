@@ -14,14 +14,11 @@ namespace UnknownGrid {
 using namespace PhotoTbl;
 using TevGrid::ROWCOL;
 
-void CUnknownGridCtrl::SetStepValue(SHORT step)
+void CUnknownGridCtrl::StepValueTaken()
 {
-    withSampleIds("SetStepValue", [&](CSampleIDColNode& ids) {
-        if (step < kMinStepValue || step > kMaxStepValue)
-            return;
-        ids.m_nStepValue = step;
-        SetModifiedFlag();
-    });
+    // The control is modified; the table fires no change of its content and its storage stays
+    // as it was.
+    SetModifiedFlag();
 }
 
 void CUnknownGridCtrl::SetAutoFillSelected(BOOL on)
