@@ -12,10 +12,10 @@
 
 namespace PhotoTbl {
 
-CTitledTableCtrl::CTitledTableCtrl(short tableKind, const TitledTableWords& words,
+CTitledTableCtrl::CTitledTableCtrl(short tableKind, const TitledTableKind& kind,
                                    std::unique_ptr<CTitleStrip> strip, const QString& caption,
                                    QWidget* parent)
-    : CPhotoTblCtrl(tableKind, parent), m_strCaption(caption), m_words(words), m_title(std::move(strip))
+    : CPhotoTblCtrl(tableKind, parent), m_strCaption(caption), m_kind(kind), m_title(std::move(strip))
 {
     layoutTitle();
 }
@@ -26,25 +26,36 @@ CTitledTableCtrl::~CTitledTableCtrl() = default;
 
 QString CTitledTableCtrl::GetSampleTypeText(short type)
 {
-    return sampleTypeText(m_words.types, m_words.text, type);
+    return sampleTypeText(m_kind.types, m_kind.text, type);
 }
 
 short CTitledTableCtrl::GetSampleTypeFromText(const QString& text) const
 {
-    return sampleTypeFromText(m_words.types, m_words.text, text);
+    return sampleTypeFromText(m_kind.types, m_kind.text, text);
 }
 
 QString CTitledTableCtrl::GetRepeatTypeText()
 {
-    return m_words.text(m_words.repeatType);
+    return m_kind.text(m_kind.repeatType);
 }
 
 QString CTitledTableCtrl::GetNewRowTypeText()
 {
-    return m_words.text(m_nRepetitionCount < 2 ? m_words.newRowType : m_words.repeatType);
+    return m_kind.text(m_nRepetitionCount < 2 ? m_kind.newRowType : m_kind.repeatType);
 }
 
 // ---- edits and members every titled table shares ----
+
+BOOL CTitledTableCtrl::GetPrintRect(TevOcx::CDC& dc, QRect& rect)
+{
+    if (!m_kind.printsBelowHeaderRow)
+        return CPhotoTblCtrl::GetPrintRect(dc, rect);
+    if (!Grid())
+        return FALSE;
+    rect = QRect(QPoint(0, 0), size());
+    rect.setTop(rect.top() + Grid()->GetRowHeight(0));
+    return TRUE;
+}
 
 void CTitledTableCtrl::tableModified()
 {
@@ -55,7 +66,7 @@ void CTitledTableCtrl::tableModified()
 void CTitledTableCtrl::ShowTableMessage(UINT id)
 {
     TevUtil::Message message;
-    message.text = m_words.messageText(id);
+    message.text = m_kind.messageText(id);
     message.id = id;
     message.parent = this;
     TevUtil::messageService().show(message);

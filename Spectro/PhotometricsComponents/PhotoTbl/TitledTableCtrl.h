@@ -20,15 +20,17 @@ class CCellPositions;
 
 class CSampleIDColNode;
 
-// What a titled table words in its own texts: its row types (either way), the type of a repeat
-// row and of a new row without repeats (with repeats a new row is a repeat), and the text of a
-// message it shows.
-struct TitledTableWords {
+// Where the titled tables differ in what they share: what a table words in its own texts (its
+// row types either way, the type of a repeat row and of a new row without repeats, with repeats a
+// new row being a repeat; the text of a message it shows), and whether its printout leaves out
+// the grid's header row.
+struct TitledTableKind {
     TableTextFn text;
     TableTextFn messageText;
     std::span<const SampleTypeText> types;
     UINT repeatType;
     UINT newRowType;
+    bool printsBelowHeaderRow;
 };
 
 class ORVEXA_EXPORT CTitledTableCtrl : public CPhotoTblCtrl {
@@ -70,6 +72,8 @@ public:
     BOOL GetAutoFillSelected() override;
     SHORT GetStepValue() override;
     SHORT GetRepeatCount();
+    // The client area, less the grid's header row where the kind says so; FALSE without a grid.
+    BOOL GetPrintRect(TevOcx::CDC& dc, QRect& rect) override;
     // 1 to 100, as the general pages offer; anything else leaves the step as it is.
     void SetStepValue(SHORT step) override;
 
@@ -83,7 +87,7 @@ signals:
     void TableActive(bool active);
 
 protected:
-    CTitledTableCtrl(short tableKind, const TitledTableWords& words, std::unique_ptr<CTitleStrip> strip,
+    CTitledTableCtrl(short tableKind, const TitledTableKind& kind, std::unique_ptr<CTitleStrip> strip,
                      const QString& caption, QWidget* parent);
     // The text after an active table's caption, in the table's language.
     virtual QString ActiveMark() const = 0;
@@ -196,7 +200,7 @@ protected:
     bool m_bAveragingBlankRepeats = false;
 
 private:
-    TitledTableWords m_words;
+    TitledTableKind m_kind;
     void layoutTitle();
     void reportMemberFailure(const char* member) const;
 

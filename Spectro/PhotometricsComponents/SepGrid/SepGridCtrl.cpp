@@ -31,14 +31,14 @@ constexpr SampleTypeText kTypeTexts[] = {
     {IDS_SEP_TYPE_AVERAGE, sampleAverage},
 };
 
-const TitledTableWords kWords{sepString, sepString, kTypeTexts, IDS_SEP_TYPE_STD_REPEAT,
-                              IDS_SEP_TYPE_STANDARD};
+const TitledTableKind kKind{sepString, sepString, kTypeTexts, IDS_SEP_TYPE_STD_REPEAT, IDS_SEP_TYPE_STANDARD,
+                            true};
 
 } // namespace
 
 CSepGridCtrl::CSepGridCtrl(QWidget* parent)
-    : CTitledTableCtrl(tableSep, kWords, std::make_unique<PhotoTbl::CTitleStrip>(),
-                       sepString(IDS_SEP_CAPTION), parent)
+    : CTitledTableCtrl(tableSep, kKind, std::make_unique<PhotoTbl::CTitleStrip>(), sepString(IDS_SEP_CAPTION),
+                       parent)
 {
     setWindowTitle(QString::fromUtf8(kSepTableName));
 }
@@ -51,15 +51,6 @@ QString CSepGridCtrl::ActiveMark() const
 }
 
 // ---- printing and about box ----
-
-BOOL CSepGridCtrl::GetPrintRect(TevOcx::CDC&, QRect& rect)
-{
-    if (!Grid())
-        return FALSE;
-    rect = QRect(QPoint(0, 0), size());
-    rect.setTop(rect.top() + Grid()->GetRowHeight(0));
-    return TRUE;
-}
 
 void CSepGridCtrl::AboutBox()
 {

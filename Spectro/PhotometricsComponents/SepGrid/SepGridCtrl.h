@@ -57,8 +57,6 @@ public:
 
     // ---- caption strip and printing ----
     const PhotoTbl::CTitleStrip& TitleStrip() const { return Strip(); }
-    // The client area less the grid's header row; FALSE without a grid.
-    BOOL GetPrintRect(TevOcx::CDC& dc, QRect& rect) override;
     // The menu stays as the framework made it.
     bool FilterContextMenu(QMenu*) override { return true; }
 

@@ -41,13 +41,13 @@ constexpr SampleTypeText kTypeTexts[] = {
 // The menu position of the separator before the method command in the framework's menu.
 constexpr int kMethodSeparatorPosition = 6;
 
-const TitledTableWords kWords{stdString, stdString, kTypeTexts, IDS_STD_TYPE_STD_REPEAT,
-                              IDS_STD_TYPE_STANDARD};
+const TitledTableKind kKind{stdString, stdString, kTypeTexts, IDS_STD_TYPE_STD_REPEAT, IDS_STD_TYPE_STANDARD,
+                            true};
 
 } // namespace
 
 CStandardGridCtrl::CStandardGridCtrl(QWidget* parent)
-    : CTitledTableCtrl(tableStandards, kWords, std::make_unique<PhotoTbl::CTitleStrip>(),
+    : CTitledTableCtrl(tableStandards, kKind, std::make_unique<PhotoTbl::CTitleStrip>(),
                        stdString(IDS_STD_CAPTION), parent)
 {
     setWindowTitle(m_strCaption);
@@ -61,15 +61,6 @@ QString CStandardGridCtrl::ActiveMark() const
 }
 
 // ---- printing and about box ----
-
-BOOL CStandardGridCtrl::GetPrintRect(TevOcx::CDC&, QRect& rect)
-{
-    if (!Grid())
-        return FALSE;
-    rect = QRect(QPoint(0, 0), size());
-    rect.setTop(rect.top() + Grid()->GetRowHeight(0));
-    return TRUE;
-}
 
 QString CStandardGridCtrl::TypeName() const
 {

@@ -64,8 +64,6 @@ public:
 
     // ---- caption strip and printing ----
     const PhotoTbl::CTitleStrip& TitleStrip() const { return Strip(); }
-    // The client area less the grid's header row; FALSE without a grid.
-    BOOL GetPrintRect(TevOcx::CDC& dc, QRect& rect) override;
 
     // ---- context menu ----
     // The method dialog's command (and the separator before it) leave unless the host's

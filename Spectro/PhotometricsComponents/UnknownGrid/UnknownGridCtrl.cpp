@@ -27,13 +27,13 @@ constexpr SampleTypeText kTypeTexts[] = {
     {IDS_UNK_TYPE_STD_ERR, sampleStdErr},  {IDS_UNK_TYPE_BLANK_REPEAT, sampleBlankRepeat},
 };
 
-const TitledTableWords kWords{unkString, unkMessageText, kTypeTexts, IDS_UNK_TYPE_UNK_REPEAT,
-                              IDS_UNK_TYPE_UNKNOWN};
+const TitledTableKind kKind{
+    unkString, unkMessageText, kTypeTexts, IDS_UNK_TYPE_UNK_REPEAT, IDS_UNK_TYPE_UNKNOWN, false};
 
 } // namespace
 
 CUnknownGridCtrl::CUnknownGridCtrl(QWidget* parent)
-    : CTitledTableCtrl(tableUnknown, kWords, std::make_unique<CUnkTitleWnd>(), unkString(IDS_UNK_CAPTION),
+    : CTitledTableCtrl(tableUnknown, kKind, std::make_unique<CUnkTitleWnd>(), unkString(IDS_UNK_CAPTION),
                        parent)
 {
 }

@@ -1,6 +1,8 @@
 // What the standards, unknown-sample and SEP tables take from the titled table, each in its own
-// words and by its own rule: the automatic-numbering step and the type words of their rows.
+// words and by its own rule: the automatic-numbering step, the type words of their rows and the
+// area they print.
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridCtrl.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardGridCtrl.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridCtrl.h"
@@ -24,12 +26,13 @@ struct Kind {
     bool stepChangesContent;
     const char* newRow;
     const char* repeatRow;
+    bool printsBelowHeaderRow;
 };
 
 const Kind kKinds[] = {
-    {"standards", [] { return new StandardGrid::CStandardGridCtrl; }, true, "Standard", "Std-Repeat"},
-    {"unknown", [] { return new UnknownGrid::CUnknownGridCtrl; }, false, "Unknown", "Unk-Repeat"},
-    {"sep", [] { return new SepGrid::CSepGridCtrl; }, true, "Standard", "Std-Repeat"},
+    {"standards", [] { return new StandardGrid::CStandardGridCtrl; }, true, "Standard", "Std-Repeat", true},
+    {"unknown", [] { return new UnknownGrid::CUnknownGridCtrl; }, false, "Unknown", "Unk-Repeat", false},
+    {"sep", [] { return new SepGrid::CSepGridCtrl; }, true, "Standard", "Std-Repeat", true},
 };
 
 // A control held as a host holds it, its window made.
@@ -86,6 +89,23 @@ TEST(TableKinds, NewAndRepeatRowsAreTypedInTheTablesOwnWords)
         EXPECT_EQ(t->GetSampleTypeText(PhotoTbl::sampleRepeat), repeatRow);
         EXPECT_EQ(t->GetSampleTypeFromText(repeatRow.toLower()), PhotoTbl::sampleRepeat);
         EXPECT_EQ(t->GetSampleTypeFromText(QStringLiteral("no such word")), PhotoTbl::sampleNone);
+    }
+}
+
+TEST(TableKinds, APrintoutLeavesOutTheGridsHeaderRowWhereTheKindSays)
+{
+    for (const Kind& kind : kKinds) {
+        SCOPED_TRACE(kind.name);
+        Held held(kind.make());
+        CTitledTableCtrl* t = held.t;
+        t->resize(400, 200);
+        TevOcx::CDC dc{};
+        QRect rect;
+        ASSERT_TRUE(t->GetPrintRect(dc, rect));
+        ASSERT_GT(t->Grid()->GetRowHeight(0), 0);
+        EXPECT_EQ(rect.top(), kind.printsBelowHeaderRow ? t->Grid()->GetRowHeight(0) : 0);
+        EXPECT_EQ(rect.bottom(), t->rect().bottom());
+        EXPECT_EQ(rect.width(), 400);
     }
 }
 
