@@ -46,6 +46,14 @@ QString CTitledTableCtrl::GetNewRowTypeText()
 
 // ---- edits and members every titled table shares ----
 
+void CTitledTableCtrl::GetSecureObjectName(QString& name) const
+{
+    if (m_kind.securedByTypeName)
+        name = TypeName();
+    else
+        CPhotoTblCtrl::GetSecureObjectName(name);
+}
+
 BOOL CTitledTableCtrl::GetPrintRect(TevOcx::CDC& dc, QRect& rect)
 {
     if (!m_kind.printsBelowHeaderRow)

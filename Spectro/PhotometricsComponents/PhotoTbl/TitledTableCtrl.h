@@ -22,8 +22,8 @@ class CSampleIDColNode;
 
 // Where the titled tables differ in what they share: what a table words in its own texts (its
 // row types either way, the type of a repeat row and of a new row without repeats, with repeats a
-// new row being a repeat; the text of a message it shows), and whether its printout leaves out
-// the grid's header row.
+// new row being a repeat; the text of a message it shows), whether its printout leaves out the
+// grid's header row, and whether the security system knows it by its type name (else by none).
 struct TitledTableKind {
     TableTextFn text;
     TableTextFn messageText;
@@ -31,6 +31,7 @@ struct TitledTableKind {
     UINT repeatType;
     UINT newRowType;
     bool printsBelowHeaderRow;
+    bool securedByTypeName;
 };
 
 class ORVEXA_EXPORT CTitledTableCtrl : public CPhotoTblCtrl {
@@ -74,6 +75,7 @@ public:
     SHORT GetRepeatCount();
     // The client area, less the grid's header row where the kind says so; FALSE without a grid.
     BOOL GetPrintRect(TevOcx::CDC& dc, QRect& rect) override;
+    void GetSecureObjectName(QString& name) const override;
     // 1 to 100, as the general pages offer; anything else leaves the step as it is.
     void SetStepValue(SHORT step) override;
 

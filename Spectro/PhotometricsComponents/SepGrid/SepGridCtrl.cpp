@@ -31,8 +31,13 @@ constexpr SampleTypeText kTypeTexts[] = {
     {IDS_SEP_TYPE_AVERAGE, sampleAverage},
 };
 
-const TitledTableKind kKind{sepString, sepString, kTypeTexts, IDS_SEP_TYPE_STD_REPEAT, IDS_SEP_TYPE_STANDARD,
-                            true};
+const TitledTableKind kKind{.text = sepString,
+                            .messageText = sepString,
+                            .types = kTypeTexts,
+                            .repeatType = IDS_SEP_TYPE_STD_REPEAT,
+                            .newRowType = IDS_SEP_TYPE_STANDARD,
+                            .printsBelowHeaderRow = true,
+                            .securedByTypeName = true};
 
 } // namespace
 
@@ -74,11 +79,6 @@ QString CSepGridCtrl::GetAverageComment(int repetitionCount) const
 }
 
 // ---- framework operations ----
-
-void CSepGridCtrl::GetSecureObjectName(QString& name) const
-{
-    name = TypeName();
-}
 
 QString CSepGridCtrl::TypeName() const
 {

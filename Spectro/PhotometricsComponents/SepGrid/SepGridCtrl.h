@@ -67,7 +67,6 @@ public:
 
     // ---- framework operations ----
     CLSID GetControlClassID() const override { return CLSID_SepGridCtrl; }
-    void GetSecureObjectName(QString& name) const override;
     // General, columns, rows and the stock font page.
     const GUID* const* GetRawPropPageIDs() const override;
     void NotifyPagesChanged() override;

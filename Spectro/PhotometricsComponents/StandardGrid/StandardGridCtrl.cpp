@@ -41,8 +41,13 @@ constexpr SampleTypeText kTypeTexts[] = {
 // The menu position of the separator before the method command in the framework's menu.
 constexpr int kMethodSeparatorPosition = 6;
 
-const TitledTableKind kKind{stdString, stdString, kTypeTexts, IDS_STD_TYPE_STD_REPEAT, IDS_STD_TYPE_STANDARD,
-                            true};
+const TitledTableKind kKind{.text = stdString,
+                            .messageText = stdString,
+                            .types = kTypeTexts,
+                            .repeatType = IDS_STD_TYPE_STD_REPEAT,
+                            .newRowType = IDS_STD_TYPE_STANDARD,
+                            .printsBelowHeaderRow = true,
+                            .securedByTypeName = true};
 
 } // namespace
 
@@ -95,11 +100,6 @@ QString CStandardGridCtrl::GetAverageComment(int repetitionCount) const
 }
 
 // ---- framework operations ----
-
-void CStandardGridCtrl::GetSecureObjectName(QString& name) const
-{
-    name = TypeName();
-}
 
 const GUID* const* CStandardGridCtrl::GetRawPropPageIDs() const
 {

@@ -77,7 +77,6 @@ public:
 
     // ---- framework operations ----
     CLSID GetControlClassID() const override { return CLSID_StandardGridCtrl; }
-    void GetSecureObjectName(QString& name) const override;
     // General, weight-factor, columns, rows and the stock font page.
     const GUID* const* GetRawPropPageIDs() const override;
     BOOL IsStandardsTable() const override { return TRUE; }

@@ -27,8 +27,13 @@ constexpr SampleTypeText kTypeTexts[] = {
     {IDS_UNK_TYPE_STD_ERR, sampleStdErr},  {IDS_UNK_TYPE_BLANK_REPEAT, sampleBlankRepeat},
 };
 
-const TitledTableKind kKind{
-    unkString, unkMessageText, kTypeTexts, IDS_UNK_TYPE_UNK_REPEAT, IDS_UNK_TYPE_UNKNOWN, false};
+const TitledTableKind kKind{.text = unkString,
+                            .messageText = unkMessageText,
+                            .types = kTypeTexts,
+                            .repeatType = IDS_UNK_TYPE_UNK_REPEAT,
+                            .newRowType = IDS_UNK_TYPE_UNKNOWN,
+                            .printsBelowHeaderRow = false,
+                            .securedByTypeName = false};
 
 } // namespace
 
