@@ -114,6 +114,26 @@ void CTitledTableCtrl::StepValueTaken()
     tableModified();
 }
 
+std::optional<QString> CTitledTableCtrl::BeginStemRename(CSampleIDColNode& ids, const QString& name)
+{
+    if (ids.GetUndeletedCellCount() == 0 || ids.m_strDefaultName.isEmpty() ||
+        ids.m_strDefaultName.compare(name, Qt::CaseInsensitive) == 0)
+        return std::nullopt;
+    const QString old = ids.m_strDefaultName;
+    m_bRenaming = TRUE;
+    ids.m_strDefaultName = name;
+    return old;
+}
+
+void CTitledTableCtrl::EndStemRename(CSampleIDColNode& ids, bool instrumentReads)
+{
+    m_bRenaming = FALSE;
+    if (instrumentReads) {
+        ids.m_strNextSample.clear();
+        SetForNextSampleToRead(QString());
+    }
+}
+
 QString CTitledTableCtrl::StemFollowingLastRow(const char* member, bool keepOnEmptyRow)
 {
     return withSampleIds(member, {}, [&](CSampleIDColNode& ids) -> QString {

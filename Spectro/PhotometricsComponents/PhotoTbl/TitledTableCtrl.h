@@ -108,6 +108,12 @@ protected:
     void tableModified();
     // What follows a step the table took: its pages hear of it and the table is modified.
     virtual void StepValueTaken();
+    // A new automatic-ID stem (name) for a table that holds samples under another stem (letter
+    // case aside): the renaming starts (m_bRenaming), the stem is taken and the earlier one is
+    // answered. None, and nothing changed, for any other table or name.
+    std::optional<QString> BeginStemRename(CSampleIDColNode& ids, const QString& name);
+    // The renaming ends; while the instrument reads, the next sample to read is set up anew.
+    void EndStemRename(CSampleIDColNode& ids, bool instrumentReads);
     // The automatic-ID stem, following the stem the grid's last row shows; an empty last row
     // empties it too unless keepOnEmptyRow.
     QString StemFollowingLastRow(const char* member, bool keepOnEmptyRow);
@@ -199,6 +205,8 @@ protected:
     QString m_strCaption;
     BOOL m_bActive = FALSE;
     BOOL m_bAutoSaving = FALSE;
+    // A new stem renames the table's automatic IDs.
+    BOOL m_bRenaming = FALSE;
     bool m_bAveragingBlankRepeats = false;
 
 private:

@@ -306,7 +306,6 @@ private:
     SHORT m_nSepSamplesCnt = 2;
     BYTE m_bRecalculating = 0;
     SHORT m_nLoadedSepSamplesCnt = 0;
-    BOOL m_bRenaming = FALSE;
     // editing: AddData's value passes through the grid; it is the host's, not a user edit.
     BOOL m_bHostWriting = FALSE;
     // The kind of the SEP column being made, for its placement.

@@ -34,11 +34,8 @@ void CSepGridCtrl::SetDefaultSampleIDName(const QString& name)
         CSampleIDColNode& ids = requiredSampleIds();
         if (name.isEmpty())
             return;
-        if (ids.GetUndeletedCellCount() > 0 && !ids.m_strDefaultName.isEmpty() &&
-            ids.m_strDefaultName.compare(name, Qt::CaseInsensitive) != 0) {
-            const QString old = ids.m_strDefaultName;
-            m_bRenaming = TRUE;
-            ids.m_strDefaultName = name;
+        if (const std::optional<QString> renamed = BeginStemRename(ids, name)) {
+            const QString& old = *renamed;
             const short rows = Grid() ? short(Grid()->GetRowCount()) : short(0);
             const short row =
                 m_nCurrentEntryRow > 0 ? short(m_nCurrentEntryRow + 1) : GetRowPosBySampleIdName(old);
@@ -48,11 +45,7 @@ void CSepGridCtrl::SetDefaultSampleIDName(const QString& name)
             }
             AutoFillSampleIds(rows < 3 ? short(1) : short(rows - 1), m_nRepetitionCount > 1);
             tableModified();
-            m_bRenaming = FALSE;
-            if (IsInstrumentReading()) {
-                ids.m_strNextSample.clear();
-                SetForNextSampleToRead(QString());
-            }
+            EndStemRename(ids, IsInstrumentReading() != FALSE);
         }
         // A table without samples takes the stem as it is.
         ids.m_strDefaultName = name;

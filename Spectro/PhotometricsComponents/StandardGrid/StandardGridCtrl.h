@@ -329,7 +329,6 @@ private:
     bool m_bPendingBlankQueued = false;
 
     BYTE m_bRecalculating = 0;
-    BOOL m_bRenaming = FALSE;
 };
 
 } // namespace StandardGrid

@@ -36,11 +36,8 @@ void CStandardGridCtrl::SetDefaultSampleIDName(const QString& name)
         CSampleIDColNode& ids = requiredSampleIds();
         if (name.isEmpty())
             return;
-        if (ids.GetUndeletedCellCount() > 0 && !ids.m_strDefaultName.isEmpty() &&
-            ids.m_strDefaultName.compare(name, Qt::CaseInsensitive) != 0) {
-            const QString old = ids.m_strDefaultName;
-            m_bRenaming = TRUE;
-            ids.m_strDefaultName = name;
+        if (const std::optional<QString> renamed = BeginStemRename(ids, name)) {
+            const QString& old = *renamed;
             const short row = GetRowPosBySampleIdName(old);
             const short concPos = GetConcColumnTblPos();
             const QString conc = row >= 1 && concPos >= 1 && Grid()
@@ -57,11 +54,7 @@ void CStandardGridCtrl::SetDefaultSampleIDName(const QString& name)
                 RenameSampleId(name, old);
                 Grid()->SetCellText(ROWCOL(row), 1, name);
             }
-            m_bRenaming = FALSE;
-            if (m_nDataAcquireMode == 1) {
-                ids.m_strNextSample.clear();
-                SetForNextSampleToRead(QString());
-            }
+            EndStemRename(ids, m_nDataAcquireMode == 1);
         }
         NotifyPagesChanged();
         tableModified();
