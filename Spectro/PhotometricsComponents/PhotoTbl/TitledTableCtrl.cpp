@@ -108,6 +108,22 @@ void CTitledTableCtrl::SetStepValue(SHORT step)
     });
 }
 
+void CTitledTableCtrl::SetAutoFillSelected(BOOL on)
+{
+    withSampleIds("SetAutoFillSelected", [&](CSampleIDColNode& ids) {
+        ids.m_bAutoFill = on;
+        const bool refill = !m_bHaveMeasurement;
+        if (refill)
+            AutoFillSampleIds(1, m_nRepetitionCount > 1);
+        AutoFillTaken(refill);
+    });
+}
+
+void CTitledTableCtrl::AutoFillTaken(bool)
+{
+    tableModified();
+}
+
 void CTitledTableCtrl::StepValueTaken()
 {
     NotifyPagesChanged();

@@ -78,6 +78,8 @@ public:
     void GetSecureObjectName(QString& name) const override;
     // 1 to 100, as the general pages offer; anything else leaves the step as it is.
     void SetStepValue(SHORT step) override;
+    // The Auto Fill switch; before the first measurement the automatic IDs are filled in anew.
+    void SetAutoFillSelected(BOOL on) override;
 
     // The row words of the table's kind.
     QString GetSampleTypeText(short type) override;
@@ -108,6 +110,9 @@ protected:
     void tableModified();
     // What follows a step the table took: its pages hear of it and the table is modified.
     virtual void StepValueTaken();
+    // What follows a change of the Auto Fill switch (refilled: the automatic IDs were filled in
+    // anew): the table content is modified.
+    virtual void AutoFillTaken(bool refilled);
     // A new automatic-ID stem (name) for a table that holds samples under another stem (letter
     // case aside): the renaming starts (m_bRenaming), the stem is taken and the earlier one is
     // answered. None, and nothing changed, for any other table or name.

@@ -28,7 +28,6 @@ public:
     using OwnDispatchTable = TevOcx::DispatchTable<CSepGridCtrl>;
     static const OwnDispatchTable& ownDispatchTable();
 
-    void SetAutoFillSelected(BOOL on) override;
     QString GetDefaultSampleIDName();
     void SetDefaultSampleIDName(const QString& name);
     SHORT GetRepeatCount();
@@ -246,6 +245,7 @@ protected:
     DISPID SettingsPageProperty() const override { return DISPID_SEP_UPDATEPAGE; }
     // A new sample at an empty row: its cells in every column, typed as a new row is.
     void AddSampleAtRow(const QString& name, short row) override;
+    void AutoFillTaken(bool refilled) override;
 
 private:
     // A reading into the sample's row (written, typed, evaluated); the row, or -1 for none.

@@ -12,15 +12,11 @@ namespace SepGrid {
 using namespace PhotoTbl;
 using TevGrid::ROWCOL;
 
-void CSepGridCtrl::SetAutoFillSelected(BOOL on)
+void CSepGridCtrl::AutoFillTaken(bool refilled)
 {
-    withSampleIds("SetAutoFillSelected", [&](CSampleIDColNode& ids) {
-        ids.m_bAutoFill = on;
-        if (!m_bHaveMeasurement) {
-            AutoFillSampleIds(1, m_nRepetitionCount > 1);
-            tableModified();
-        }
-    });
+    // Once measured, the switch changes nothing the table holds.
+    if (refilled)
+        tableModified();
 }
 
 QString CSepGridCtrl::GetDefaultSampleIDName()

@@ -39,7 +39,6 @@ public:
     using OwnDispatchTable = TevOcx::DispatchTable<CStandardGridCtrl>;
     static const OwnDispatchTable& ownDispatchTable();
 
-    void SetAutoFillSelected(BOOL on) override;
     QString GetDefaultSampleIDName();
     void SetDefaultSampleIDName(const QString& name);
     QString GetDataAcquiredSetting();

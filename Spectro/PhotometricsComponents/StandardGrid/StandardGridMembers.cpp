@@ -14,16 +14,6 @@ namespace StandardGrid {
 using namespace PhotoTbl;
 using TevGrid::ROWCOL;
 
-void CStandardGridCtrl::SetAutoFillSelected(BOOL on)
-{
-    withSampleIds("SetAutoFillSelected", [&](CSampleIDColNode& ids) {
-        ids.m_bAutoFill = on;
-        if (!m_bHaveMeasurement)
-            AutoFillSampleIds(1, m_nRepetitionCount > 1);
-        tableModified();
-    });
-}
-
 QString CStandardGridCtrl::GetDefaultSampleIDName()
 {
     // The stem follows the last standard; an empty row there says nothing about it.

@@ -27,7 +27,6 @@ public:
     using OwnDispatchTable = TevOcx::DispatchTable<CUnknownGridCtrl>;
     static const OwnDispatchTable& ownDispatchTable();
 
-    void SetAutoFillSelected(BOOL on) override;
     QString GetDefaultSampleIDName();
     void SetDefaultSampleIDName(const QString& name);
     QString GetDataAcquiredSetting();
@@ -287,6 +286,7 @@ protected:
     // A new sample at an empty row: its cells in every column, typed as a new row is.
     void AddSampleAtRow(const QString& name, short row) override;
     void StepValueTaken() override;
+    void AutoFillTaken(bool refilled) override;
 
 private:
     // The sample-ID edit of a row: rename (refusing an ID in use) or a new sample.

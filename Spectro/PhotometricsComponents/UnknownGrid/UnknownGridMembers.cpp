@@ -21,16 +21,12 @@ void CUnknownGridCtrl::StepValueTaken()
     SetModifiedFlag();
 }
 
-void CUnknownGridCtrl::SetAutoFillSelected(BOOL on)
+void CUnknownGridCtrl::AutoFillTaken(bool refilled)
 {
-    withSampleIds("SetAutoFillSelected", [&](CSampleIDColNode& ids) {
-        ids.m_bAutoFill = on;
-        SetModifiedFlag();
-        if (!m_bHaveMeasurement) {
-            AutoFillSampleIds(1, m_nRepetitionCount > 1);
-            MarkModified();
-        }
-    });
+    // The control is modified; refilled IDs make the storage dirty too, without a change signal.
+    SetModifiedFlag();
+    if (refilled)
+        MarkModified();
 }
 
 QString CUnknownGridCtrl::GetDefaultSampleIDName()

@@ -24,15 +24,21 @@ struct Kind {
     // A new step changes the table's content (ModifiedTable, storage dirty); else the control
     // alone is marked modified.
     bool stepChangesContent;
+    // A change of the Auto Fill switch after the first measurement (no IDs filled in anew) still
+    // changes the table's content; still marks the control modified.
+    bool measuredAutoFillChangesContent;
+    bool measuredAutoFillModifiesControl;
     const char* newRow;
     const char* repeatRow;
     bool printsBelowHeaderRow;
 };
 
 const Kind kKinds[] = {
-    {"standards", [] { return new StandardGrid::CStandardGridCtrl; }, true, "Standard", "Std-Repeat", true},
-    {"unknown", [] { return new UnknownGrid::CUnknownGridCtrl; }, false, "Unknown", "Unk-Repeat", false},
-    {"sep", [] { return new SepGrid::CSepGridCtrl; }, true, "Standard", "Std-Repeat", true},
+    {"standards", [] { return new StandardGrid::CStandardGridCtrl; }, true, true, true, "Standard",
+     "Std-Repeat", true},
+    {"unknown", [] { return new UnknownGrid::CUnknownGridCtrl; }, false, false, true, "Unknown", "Unk-Repeat",
+     false},
+    {"sep", [] { return new SepGrid::CSepGridCtrl; }, true, false, false, "Standard", "Std-Repeat", true},
 };
 
 // A control held as a host holds it, its window made.
@@ -70,6 +76,34 @@ TEST(TableKinds, AStepFromOneToAHundredIsTakenAndMarksTheTableAsItsKindSays)
         t->SetStepValue(100);
         EXPECT_EQ(t->GetStepValue(), 100);
         EXPECT_EQ(modified.count(), kind.stepChangesContent ? 2 : 0);
+    }
+}
+
+TEST(TableKinds, TheAutoFillSwitchMarksTheTableAsItsKindSaysBeforeAndAfterTheFirstMeasurement)
+{
+    for (const Kind& kind : kKinds) {
+        SCOPED_TRACE(kind.name);
+        Held held(kind.make());
+        CTitledTableCtrl* t = held.t;
+        t->SetModifiedFlag(false);
+        t->SetDirtyFlag(FALSE);
+        QSignalSpy modified(t, &CPhotoTblCtrl::ModifiedTable);
+        // Before a measurement the IDs are filled in anew: the content changed in every kind,
+        // announced where the kind announces a step.
+        t->SetAutoFillSelected(TRUE);
+        EXPECT_EQ(t->GetAutoFillSelected(), TRUE);
+        EXPECT_TRUE(t->IsModified());
+        EXPECT_EQ(t->GetDirtyFlag(), TRUE);
+        EXPECT_EQ(modified.count(), kind.stepChangesContent ? 1 : 0);
+        t->SetHaveMeasurement(TRUE);
+        t->SetModifiedFlag(false);
+        t->SetDirtyFlag(FALSE);
+        modified.clear();
+        t->SetAutoFillSelected(FALSE);
+        EXPECT_EQ(t->GetAutoFillSelected(), FALSE);
+        EXPECT_EQ(modified.count(), kind.measuredAutoFillChangesContent ? 1 : 0);
+        EXPECT_EQ(t->GetDirtyFlag() != FALSE, kind.measuredAutoFillChangesContent);
+        EXPECT_EQ(t->IsModified(), kind.measuredAutoFillModifiesControl);
     }
 }
 
