@@ -20,6 +20,9 @@ enum SampleIdCheck : int {
 
 inline constexpr int kMaxSampleIdLength = 50;
 inline constexpr int kMaxSampleNumber = 32767;
+// The range of the automatic numbering step the tables' general pages offer.
+inline constexpr int kMinStepValue = 1;
+inline constexpr int kMaxStepValue = 100;
 
 // TRUE for no text or an empty one, or a whole number from 1 to 32767 in the user's locale.
 ORVEXA_EXPORT BOOL IsValidSampleNumber(const QString* text);

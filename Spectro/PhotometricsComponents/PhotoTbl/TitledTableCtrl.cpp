@@ -12,14 +12,155 @@
 
 namespace PhotoTbl {
 
-CTitledTableCtrl::CTitledTableCtrl(short tableKind, std::unique_ptr<CTitleStrip> strip,
-                                   const QString& caption, QWidget* parent)
-    : CPhotoTblCtrl(tableKind, parent), m_strCaption(caption), m_title(std::move(strip))
+CTitledTableCtrl::CTitledTableCtrl(short tableKind, const TitledTableKind& kind,
+                                   std::unique_ptr<CTitleStrip> strip, const QString& caption,
+                                   QWidget* parent)
+    : CPhotoTblCtrl(tableKind, parent), m_strCaption(caption), m_kind(kind), m_title(std::move(strip))
 {
     layoutTitle();
 }
 
 CTitledTableCtrl::~CTitledTableCtrl() = default;
+
+// ---- row words ----
+
+QString CTitledTableCtrl::GetSampleTypeText(short type)
+{
+    return sampleTypeText(m_kind.types, m_kind.text, type);
+}
+
+short CTitledTableCtrl::GetSampleTypeFromText(const QString& text) const
+{
+    return sampleTypeFromText(m_kind.types, m_kind.text, text);
+}
+
+QString CTitledTableCtrl::GetRepeatTypeText()
+{
+    return m_kind.text(m_kind.repeatType);
+}
+
+QString CTitledTableCtrl::GetNewRowTypeText()
+{
+    return m_kind.text(m_nRepetitionCount < 2 ? m_kind.newRowType : m_kind.repeatType);
+}
+
+// ---- edits and members every titled table shares ----
+
+void CTitledTableCtrl::GetSecureObjectName(QString& name) const
+{
+    if (m_kind.securedByTypeName)
+        name = TypeName();
+    else
+        CPhotoTblCtrl::GetSecureObjectName(name);
+}
+
+BOOL CTitledTableCtrl::GetPrintRect(TevOcx::CDC& dc, QRect& rect)
+{
+    if (!m_kind.printsBelowHeaderRow)
+        return CPhotoTblCtrl::GetPrintRect(dc, rect);
+    if (!Grid())
+        return FALSE;
+    rect = QRect(QPoint(0, 0), size());
+    rect.setTop(rect.top() + Grid()->GetRowHeight(0));
+    return TRUE;
+}
+
+void CTitledTableCtrl::tableModified()
+{
+    SetTableModified(TRUE);
+    SetDirtyFlag(TRUE);
+}
+
+void CTitledTableCtrl::ShowTableMessage(UINT id)
+{
+    TevUtil::Message message;
+    message.text = m_kind.messageText(id);
+    message.id = id;
+    message.parent = this;
+    TevUtil::messageService().show(message);
+}
+
+bool CTitledTableCtrl::NumberRefused(const QString& text, double& value, UINT message)
+{
+    if (ParseNumber(text, value))
+        return false;
+    ShowTableMessage(message);
+    return true;
+}
+
+std::optional<QString> CTitledTableCtrl::RenameTypedSample(short row, const QString& old, const QString& text,
+                                                           UINT inUse)
+{
+    std::optional<QString> renamed = RenameRowSample(row, old, text);
+    if (!renamed)
+        ShowTableMessage(inUse);
+    return renamed;
+}
+
+void CTitledTableCtrl::SetStepValue(SHORT step)
+{
+    withSampleIds("SetStepValue", [&](CSampleIDColNode& ids) {
+        // A step below 1 would never move the automatic numbering on.
+        if (step < kMinStepValue || step > kMaxStepValue)
+            return;
+        ids.m_nStepValue = step;
+        StepValueTaken();
+    });
+}
+
+void CTitledTableCtrl::SetAutoFillSelected(BOOL on)
+{
+    withSampleIds("SetAutoFillSelected", [&](CSampleIDColNode& ids) {
+        ids.m_bAutoFill = on;
+        const bool refill = !m_bHaveMeasurement;
+        if (refill)
+            AutoFillSampleIds(1, m_nRepetitionCount > 1);
+        AutoFillTaken(refill);
+    });
+}
+
+void CTitledTableCtrl::AutoFillTaken(bool)
+{
+    tableModified();
+}
+
+void CTitledTableCtrl::StepValueTaken()
+{
+    NotifyPagesChanged();
+    tableModified();
+}
+
+std::optional<QString> CTitledTableCtrl::BeginStemRename(CSampleIDColNode& ids, const QString& name)
+{
+    if (ids.GetUndeletedCellCount() == 0 || ids.m_strDefaultName.isEmpty() ||
+        ids.m_strDefaultName.compare(name, Qt::CaseInsensitive) == 0)
+        return std::nullopt;
+    const QString old = ids.m_strDefaultName;
+    m_bRenaming = TRUE;
+    ids.m_strDefaultName = name;
+    return old;
+}
+
+void CTitledTableCtrl::EndStemRename(CSampleIDColNode& ids, bool instrumentReads)
+{
+    m_bRenaming = FALSE;
+    if (instrumentReads) {
+        ids.m_strNextSample.clear();
+        SetForNextSampleToRead(QString());
+    }
+}
+
+QString CTitledTableCtrl::StemFollowingLastRow(const char* member, bool keepOnEmptyRow)
+{
+    return withSampleIds(member, {}, [&](CSampleIDColNode& ids) -> QString {
+        if (Grid() && Grid()->GetRowCount() > 1) {
+            const QString shown = StemShownAt(short(Grid()->GetRowCount() - 1));
+            if (!(keepOnEmptyRow && shown.isEmpty()) && shown != ids.m_strDefaultName)
+                ids.m_strDefaultName = shown;
+        }
+        return ids.m_strDefaultName;
+    });
+}
 
 CSampleIDColNode* CTitledTableCtrl::sampleIdColumn() const
 {

@@ -4,6 +4,7 @@
 
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdRules.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/SampleTypeTexts.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TitleStrip.h"
 
 #include <functional>
@@ -18,6 +19,20 @@ namespace PhotoTbl {
 class CCellPositions;
 
 class CSampleIDColNode;
+
+// Where the titled tables differ in what they share: what a table words in its own texts (its
+// row types either way, the type of a repeat row and of a new row without repeats, with repeats a
+// new row being a repeat; the text of a message it shows), whether its printout leaves out the
+// grid's header row, and whether the security system knows it by its type name (else by none).
+struct TitledTableKind {
+    TableTextFn text;
+    TableTextFn messageText;
+    std::span<const SampleTypeText> types;
+    UINT repeatType;
+    UINT newRowType;
+    bool printsBelowHeaderRow;
+    bool securedByTypeName;
+};
 
 class ORVEXA_EXPORT CTitledTableCtrl : public CPhotoTblCtrl {
     Q_OBJECT
@@ -58,13 +73,26 @@ public:
     BOOL GetAutoFillSelected() override;
     SHORT GetStepValue() override;
     SHORT GetRepeatCount();
+    // The client area, less the grid's header row where the kind says so; FALSE without a grid.
+    BOOL GetPrintRect(TevOcx::CDC& dc, QRect& rect) override;
+    void GetSecureObjectName(QString& name) const override;
+    // 1 to 100, as the general pages offer; anything else leaves the step as it is.
+    void SetStepValue(SHORT step) override;
+    // The Auto Fill switch; before the first measurement the automatic IDs are filled in anew.
+    void SetAutoFillSelected(BOOL on) override;
+
+    // The row words of the table's kind.
+    QString GetSampleTypeText(short type) override;
+    short GetSampleTypeFromText(const QString& text) const override;
+    QString GetRepeatTypeText() override;
+    QString GetNewRowTypeText() override;
 
 signals:
     void TableActive(bool active);
 
 protected:
-    CTitledTableCtrl(short tableKind, std::unique_ptr<CTitleStrip> strip, const QString& caption,
-                     QWidget* parent);
+    CTitledTableCtrl(short tableKind, const TitledTableKind& kind, std::unique_ptr<CTitleStrip> strip,
+                     const QString& caption, QWidget* parent);
     // The text after an active table's caption, in the table's language.
     virtual QString ActiveMark() const = 0;
     // The table's type name, in the table's language.
@@ -78,6 +106,26 @@ protected:
     // modified.
     void SettingsPageChanged() { PageChanged(SettingsPageProperty()); }
     void PageChanged(DISPID pageProperty);
+    // The table's content changed: modified, and its storage dirty.
+    void tableModified();
+    // What follows a step the table took: its pages hear of it and the table is modified.
+    virtual void StepValueTaken();
+    // What follows a change of the Auto Fill switch (refilled: the automatic IDs were filled in
+    // anew): the table content is modified.
+    virtual void AutoFillTaken(bool refilled);
+    // A new automatic-ID stem (name) for a table that holds samples under another stem (letter
+    // case aside): the renaming starts (m_bRenaming), the stem is taken and the earlier one is
+    // answered. None, and nothing changed, for any other table or name.
+    std::optional<QString> BeginStemRename(CSampleIDColNode& ids, const QString& name);
+    // The renaming ends; while the instrument reads, the next sample to read is set up anew.
+    void EndStemRename(CSampleIDColNode& ids, bool instrumentReads);
+    // The automatic-ID stem, following the stem the grid's last row shows; an empty last row
+    // empties it too unless keepOnEmptyRow.
+    QString StemFollowingLastRow(const char* member, bool keepOnEmptyRow);
+    // A message in the table's words, over the table.
+    void ShowTableMessage(UINT id);
+    // A typed number: false when the text reads as one (value), else the message is shown.
+    bool NumberRefused(const QString& text, double& value, UINT message);
 
     CSampleIDColNode* sampleIdColumn() const;
     // The sample-ID column; a missing one fails as a memory failure does (std::bad_alloc).
@@ -122,6 +170,8 @@ protected:
     // automatic form. Refused when another row shows it: the cell shows old again and the answer
     // is none. Else the cell and the columns take it; the name taken is answered.
     std::optional<QString> RenameRowSample(short row, const QString& old, const QString& text);
+    // The same for a typed ID, with the message (inUse) when another row shows it.
+    std::optional<QString> RenameTypedSample(short row, const QString& old, const QString& text, UINT inUse);
     // A new sample at a grid row, as the table starts its rows.
     virtual void AddSampleAtRow(const QString& name, short row) = 0;
     // A new sample of the given type at a grid row (the grid grows to it): a cell in every column
@@ -160,9 +210,12 @@ protected:
     QString m_strCaption;
     BOOL m_bActive = FALSE;
     BOOL m_bAutoSaving = FALSE;
+    // A new stem renames the table's automatic IDs.
+    BOOL m_bRenaming = FALSE;
     bool m_bAveragingBlankRepeats = false;
 
 private:
+    TitledTableKind m_kind;
     void layoutTitle();
     void reportMemberFailure(const char* member) const;
 

@@ -7,8 +7,6 @@
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridCtrl.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridStrings.h"
 
-#include "Common/TevUtil/MessageService.h"
-
 #include <algorithm>
 
 namespace SepGrid {
@@ -28,11 +26,7 @@ short kindOf(const CColumnNode& column)
 int CSepGridCtrl::CreateColumn(short kind, BOOL show, const QString& name, const QString& description)
 {
     if (GetColumnListCount() >= m_nMaxColumns) {
-        TevUtil::Message m;
-        m.text = sepString(IDS_SEP_NO_MORE_COLUMNS);
-        m.id = IDS_SEP_NO_MORE_COLUMNS;
-        m.parent = this;
-        TevUtil::messageService().show(m);
+        ShowTableMessage(IDS_SEP_NO_MORE_COLUMNS);
         return 0;
     }
     short type = kind;

@@ -31,10 +31,18 @@ constexpr SampleTypeText kTypeTexts[] = {
     {IDS_SEP_TYPE_AVERAGE, sampleAverage},
 };
 
+const TitledTableKind kKind{.text = sepString,
+                            .messageText = sepString,
+                            .types = kTypeTexts,
+                            .repeatType = IDS_SEP_TYPE_STD_REPEAT,
+                            .newRowType = IDS_SEP_TYPE_STANDARD,
+                            .printsBelowHeaderRow = true,
+                            .securedByTypeName = true};
+
 } // namespace
 
 CSepGridCtrl::CSepGridCtrl(QWidget* parent)
-    : CTitledTableCtrl(tableSep, std::make_unique<PhotoTbl::CTitleStrip>(), sepString(IDS_SEP_CAPTION),
+    : CTitledTableCtrl(tableSep, kKind, std::make_unique<PhotoTbl::CTitleStrip>(), sepString(IDS_SEP_CAPTION),
                        parent)
 {
     setWindowTitle(QString::fromUtf8(kSepTableName));
@@ -47,22 +55,7 @@ QString CSepGridCtrl::ActiveMark() const
     return sepString(IDS_SEP_ACTIVE);
 }
 
-void CSepGridCtrl::tableModified()
-{
-    SetTableModified(TRUE);
-    SetDirtyFlag(TRUE);
-}
-
 // ---- printing and about box ----
-
-BOOL CSepGridCtrl::GetPrintRect(TevOcx::CDC&, QRect& rect)
-{
-    if (!Grid())
-        return FALSE;
-    rect = QRect(QPoint(0, 0), size());
-    rect.setTop(rect.top() + Grid()->GetRowHeight(0));
-    return TRUE;
-}
 
 void CSepGridCtrl::AboutBox()
 {
@@ -80,37 +73,12 @@ QString CSepGridCtrl::ExpandSampleTypeCode(const QString& code)
     return expandSampleTypeCode(kTypeCodeWords, sepString, code);
 }
 
-QString CSepGridCtrl::GetSampleTypeText(short type)
-{
-    return sampleTypeText(kTypeTexts, sepString, type);
-}
-
-short CSepGridCtrl::GetSampleTypeFromText(const QString& text) const
-{
-    return sampleTypeFromText(kTypeTexts, sepString, text);
-}
-
-QString CSepGridCtrl::GetRepeatTypeText()
-{
-    return sepString(IDS_SEP_TYPE_STD_REPEAT);
-}
-
 QString CSepGridCtrl::GetAverageComment(int repetitionCount) const
 {
     return AverageComment(sepString(IDS_SEP_AVG_OF_PRECEDING), repetitionCount, sepString(IDS_SEP_SAMPLES));
 }
 
-QString CSepGridCtrl::GetNewRowTypeText()
-{
-    return sepString(m_nRepetitionCount < 2 ? IDS_SEP_TYPE_STANDARD : IDS_SEP_TYPE_STD_REPEAT);
-}
-
 // ---- framework operations ----
-
-void CSepGridCtrl::GetSecureObjectName(QString& name) const
-{
-    name = TypeName();
-}
 
 QString CSepGridCtrl::TypeName() const
 {

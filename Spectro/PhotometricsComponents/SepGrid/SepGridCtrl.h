@@ -16,10 +16,6 @@ namespace SepGrid {
 inline constexpr short sampleValidation = 1;
 inline constexpr short sampleSepResult = 7;
 
-// The range of the automatic numbering step.
-inline constexpr int kMinStepValue = 1;
-inline constexpr int kMaxStepValue = 100;
-
 class CSepGridCtrl : public PhotoTbl::CTitledTableCtrl {
     Q_OBJECT
 public:
@@ -32,9 +28,6 @@ public:
     using OwnDispatchTable = TevOcx::DispatchTable<CSepGridCtrl>;
     static const OwnDispatchTable& ownDispatchTable();
 
-    void SetAutoFillSelected(BOOL on) override;
-    // 1 to 100; anything else leaves the step as it is.
-    void SetStepValue(SHORT step) override;
     QString GetDefaultSampleIDName();
     void SetDefaultSampleIDName(const QString& name);
     SHORT GetRepeatCount();
@@ -63,23 +56,16 @@ public:
 
     // ---- caption strip and printing ----
     const PhotoTbl::CTitleStrip& TitleStrip() const { return Strip(); }
-    // The client area less the grid's header row; FALSE without a grid.
-    BOOL GetPrintRect(TevOcx::CDC& dc, QRect& rect) override;
     // The menu stays as the framework made it.
     bool FilterContextMenu(QMenu*) override { return true; }
 
     // ---- row kinds ----
-    QString GetSampleTypeText(short type) override;
-    short GetSampleTypeFromText(const QString& text) const override;
-    QString GetRepeatTypeText() override;
     QString GetAverageComment(int repetitionCount) const override;
-    QString GetNewRowTypeText() override;
     // The type text of a one-letter code (A, R, S); empty for any other.
     static QString ExpandSampleTypeCode(const QString& code);
 
     // ---- framework operations ----
     CLSID GetControlClassID() const override { return CLSID_SepGridCtrl; }
-    void GetSecureObjectName(QString& name) const override;
     // General, columns, rows and the stock font page.
     const GUID* const* GetRawPropPageIDs() const override;
     void NotifyPagesChanged() override;
@@ -259,9 +245,9 @@ protected:
     DISPID SettingsPageProperty() const override { return DISPID_SEP_UPDATEPAGE; }
     // A new sample at an empty row: its cells in every column, typed as a new row is.
     void AddSampleAtRow(const QString& name, short row) override;
+    void AutoFillTaken(bool refilled) override;
 
 private:
-    void tableModified();
     // A reading into the sample's row (written, typed, evaluated); the row, or -1 for none.
     short enterReading(PhotoTbl::CWavelengthColNode& column, const QString& sampleId, const QString& typeText,
                        const VARIANT& x, const VARIANT& y, const QString& time, const QString& date);
@@ -290,7 +276,6 @@ private:
     // The last grid row that has a sample type; 0 for none.
     short lastTypedRow() const;
     // editing
-    void showCellMessage(UINT id);
     void storeSampleIdEdit(short row, const QString& text);
     void storeLabConcEdit(PhotoTbl::CColumnNode& column, short row, const QString& text, double value);
     // A laboratory value typed into one row of a read sample goes to its other repeat rows and
@@ -321,7 +306,6 @@ private:
     SHORT m_nSepSamplesCnt = 2;
     BYTE m_bRecalculating = 0;
     SHORT m_nLoadedSepSamplesCnt = 0;
-    BOOL m_bRenaming = FALSE;
     // editing: AddData's value passes through the grid; it is the host's, not a user edit.
     BOOL m_bHostWriting = FALSE;
     // The kind of the SEP column being made, for its placement.

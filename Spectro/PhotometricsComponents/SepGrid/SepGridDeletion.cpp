@@ -123,7 +123,7 @@ BOOL CSepGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
         bool resultGoes = resultSelected;
         if (resultSelected) {
             if (going < remaining) {
-                showCellMessage(IDS_SEP_RESULT_ROW_KEPT);
+                ShowTableMessage(IDS_SEP_RESULT_ROW_KEPT);
                 Grid()->ClearSelection();
                 return FALSE;
             }

@@ -1,6 +1,5 @@
 // What the user types into the SEP table and the keys its grid handles: the checks of a typed
 // text, what an accepted edit changes, and the exclude mark.
-#include "Common/TevUtil/MessageService.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/ExcludeColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/NumberColumns.h"
@@ -27,15 +26,6 @@ constexpr SampleIdMessages kSampleIdMessages{IDS_SEP_ID_SEPARATOR, IDS_SEP_INVAL
 
 } // namespace
 
-void CSepGridCtrl::showCellMessage(UINT id)
-{
-    TevUtil::Message m;
-    m.text = sepString(id);
-    m.id = id;
-    m.parent = this;
-    TevUtil::messageService().show(m);
-}
-
 int CSepGridCtrl::setRowCount() const
 {
     return m_nRepetitionCount >= 2 ? m_nSepSamplesCnt * (m_nRepetitionCount + 1) : m_nSepSamplesCnt;
@@ -52,19 +42,19 @@ BOOL CSepGridCtrl::ValidateCellEntry(short row, short col, const QString& text)
             return TRUE;
         if (const UINT message =
                 TypedSampleIdMessage(text, kSampleIdMessages, m_bHaveCalibrationData, IDS_SEP_NO_METHOD)) {
-            showCellMessage(message);
+            ShowTableMessage(message);
             return FALSE;
         }
         const bool autoFill = IsAutoFillSelected();
         if (m_nSepSamplesCnt == 0) {
-            showCellMessage(IDS_SEP_SAMPLE_COUNT);
+            ShowTableMessage(IDS_SEP_SAMPLE_COUNT);
             return FALSE;
         }
         // Under automatic fill the ID stored is the automatic form: that one must be free, and the
         // edit stays open so that the row keeps its sample.
         const QString id = autoFill ? AutoFillForm(text) : text;
         if (GetSampleIdNamesCnt() > 0 && IsIdShownElsewhere(id, row)) {
-            showCellMessage(IDS_SEP_ID_IN_USE);
+            ShowTableMessage(IDS_SEP_ID_IN_USE);
             return FALSE;
         }
         // A row not read yet (empty, or an automatic ID): the set's limit, and under automatic fill
@@ -78,10 +68,8 @@ BOOL CSepGridCtrl::ValidateCellEntry(short row, short col, const QString& text)
         if (text.isEmpty() || !CanEditCell(row, col))
             return TRUE;
         double value = 0.0;
-        if (!ParseNumber(text, value)) {
-            showCellMessage(IDS_SEP_NUMBERS_ONLY);
+        if (NumberRefused(text, value, IDS_SEP_NUMBERS_ONLY))
             return FALSE;
-        }
         tableModified();
         return TRUE;
     }
@@ -166,11 +154,9 @@ void CSepGridCtrl::storeSampleIdEdit(short row, const QString& text)
         }
         return;
     }
-    const std::optional<QString> renamed = RenameRowSample(row, old, text);
-    if (!renamed) {
-        showCellMessage(IDS_SEP_ID_IN_USE);
+    const std::optional<QString> renamed = RenameTypedSample(row, old, text, IDS_SEP_ID_IN_USE);
+    if (!renamed)
         return;
-    }
     const QString name = *renamed;
     AddCellChangeHistory(3, colSampleId, name, QString(), old, name);
     m_bTableEmpty = FALSE;

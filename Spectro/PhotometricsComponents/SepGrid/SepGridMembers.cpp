@@ -12,39 +12,16 @@ namespace SepGrid {
 using namespace PhotoTbl;
 using TevGrid::ROWCOL;
 
-void CSepGridCtrl::SetAutoFillSelected(BOOL on)
+void CSepGridCtrl::AutoFillTaken(bool refilled)
 {
-    withSampleIds("SetAutoFillSelected", [&](CSampleIDColNode& ids) {
-        ids.m_bAutoFill = on;
-        if (!m_bHaveMeasurement) {
-            AutoFillSampleIds(1, m_nRepetitionCount > 1);
-            tableModified();
-        }
-    });
-}
-
-void CSepGridCtrl::SetStepValue(SHORT step)
-{
-    withSampleIds("SetStepValue", [&](CSampleIDColNode& ids) {
-        // A step below 1 would never move the automatic numbering on.
-        if (step < kMinStepValue || step > kMaxStepValue)
-            return;
-        ids.m_nStepValue = step;
-        NotifyPagesChanged();
+    // Once measured, the switch changes nothing the table holds.
+    if (refilled)
         tableModified();
-    });
 }
 
 QString CSepGridCtrl::GetDefaultSampleIDName()
 {
-    return withSampleIds("GetDefaultSampleIDName", {}, [&](CSampleIDColNode& ids) -> QString {
-        if (Grid() && Grid()->GetRowCount() > 1) {
-            const QString shown = StemShownAt(short(Grid()->GetRowCount() - 1));
-            if (shown != ids.m_strDefaultName)
-                ids.m_strDefaultName = shown;
-        }
-        return ids.m_strDefaultName;
-    });
+    return StemFollowingLastRow("GetDefaultSampleIDName", false);
 }
 
 void CSepGridCtrl::SetDefaultSampleIDName(const QString& name)
@@ -53,11 +30,8 @@ void CSepGridCtrl::SetDefaultSampleIDName(const QString& name)
         CSampleIDColNode& ids = requiredSampleIds();
         if (name.isEmpty())
             return;
-        if (ids.GetUndeletedCellCount() > 0 && !ids.m_strDefaultName.isEmpty() &&
-            ids.m_strDefaultName.compare(name, Qt::CaseInsensitive) != 0) {
-            const QString old = ids.m_strDefaultName;
-            m_bRenaming = TRUE;
-            ids.m_strDefaultName = name;
+        if (const std::optional<QString> renamed = BeginStemRename(ids, name)) {
+            const QString& old = *renamed;
             const short rows = Grid() ? short(Grid()->GetRowCount()) : short(0);
             const short row =
                 m_nCurrentEntryRow > 0 ? short(m_nCurrentEntryRow + 1) : GetRowPosBySampleIdName(old);
@@ -67,11 +41,7 @@ void CSepGridCtrl::SetDefaultSampleIDName(const QString& name)
             }
             AutoFillSampleIds(rows < 3 ? short(1) : short(rows - 1), m_nRepetitionCount > 1);
             tableModified();
-            m_bRenaming = FALSE;
-            if (IsInstrumentReading()) {
-                ids.m_strNextSample.clear();
-                SetForNextSampleToRead(QString());
-            }
+            EndStemRename(ids, IsInstrumentReading() != FALSE);
         }
         // A table without samples takes the stem as it is.
         ids.m_strDefaultName = name;

@@ -41,11 +41,19 @@ constexpr SampleTypeText kTypeTexts[] = {
 // The menu position of the separator before the method command in the framework's menu.
 constexpr int kMethodSeparatorPosition = 6;
 
+const TitledTableKind kKind{.text = stdString,
+                            .messageText = stdString,
+                            .types = kTypeTexts,
+                            .repeatType = IDS_STD_TYPE_STD_REPEAT,
+                            .newRowType = IDS_STD_TYPE_STANDARD,
+                            .printsBelowHeaderRow = true,
+                            .securedByTypeName = true};
+
 } // namespace
 
 CStandardGridCtrl::CStandardGridCtrl(QWidget* parent)
-    : CTitledTableCtrl(tableStandards, std::make_unique<PhotoTbl::CTitleStrip>(), stdString(IDS_STD_CAPTION),
-                       parent)
+    : CTitledTableCtrl(tableStandards, kKind, std::make_unique<PhotoTbl::CTitleStrip>(),
+                       stdString(IDS_STD_CAPTION), parent)
 {
     setWindowTitle(m_strCaption);
 }
@@ -57,22 +65,7 @@ QString CStandardGridCtrl::ActiveMark() const
     return stdString(IDS_STD_ACTIVE);
 }
 
-void CStandardGridCtrl::tableModified()
-{
-    SetTableModified(TRUE);
-    SetDirtyFlag(TRUE);
-}
-
 // ---- printing and about box ----
-
-BOOL CStandardGridCtrl::GetPrintRect(TevOcx::CDC&, QRect& rect)
-{
-    if (!Grid())
-        return FALSE;
-    rect = QRect(QPoint(0, 0), size());
-    rect.setTop(rect.top() + Grid()->GetRowHeight(0));
-    return TRUE;
-}
 
 QString CStandardGridCtrl::TypeName() const
 {
@@ -101,37 +94,12 @@ QString CStandardGridCtrl::ExpandSampleTypeCode(const QString& code)
     return expandSampleTypeCode(kTypeCodeWords, stdString, code);
 }
 
-QString CStandardGridCtrl::GetSampleTypeText(short type)
-{
-    return sampleTypeText(kTypeTexts, stdString, type);
-}
-
-short CStandardGridCtrl::GetSampleTypeFromText(const QString& text) const
-{
-    return sampleTypeFromText(kTypeTexts, stdString, text);
-}
-
-QString CStandardGridCtrl::GetRepeatTypeText()
-{
-    return stdString(IDS_STD_TYPE_STD_REPEAT);
-}
-
 QString CStandardGridCtrl::GetAverageComment(int repetitionCount) const
 {
     return AverageComment(stdString(IDS_STD_AVG_OF_PRECEDING), repetitionCount, tableString(IDS_SAMPLES));
 }
 
-QString CStandardGridCtrl::GetNewRowTypeText()
-{
-    return stdString(m_nRepetitionCount < 2 ? IDS_STD_TYPE_STANDARD : IDS_STD_TYPE_STD_REPEAT);
-}
-
 // ---- framework operations ----
-
-void CStandardGridCtrl::GetSecureObjectName(QString& name) const
-{
-    name = TypeName();
-}
 
 const GUID* const* CStandardGridCtrl::GetRawPropPageIDs() const
 {

@@ -24,10 +24,6 @@ namespace StandardGrid {
 inline constexpr short sampleStandard = 1;
 inline constexpr short sampleBlankAverage = 9;
 
-// The general page's range of the automatic numbering step.
-inline constexpr int kMinStepValue = 1;
-inline constexpr int kMaxStepValue = 100;
-
 using PhotoTbl::CColumnNode;
 using PhotoTbl::CEquationColNode;
 
@@ -43,9 +39,6 @@ public:
     using OwnDispatchTable = TevOcx::DispatchTable<CStandardGridCtrl>;
     static const OwnDispatchTable& ownDispatchTable();
 
-    // 1 to 100, as the general page offers; anything else leaves the step as it is.
-    void SetStepValue(SHORT step) override;
-    void SetAutoFillSelected(BOOL on) override;
     QString GetDefaultSampleIDName();
     void SetDefaultSampleIDName(const QString& name);
     QString GetDataAcquiredSetting();
@@ -70,8 +63,6 @@ public:
 
     // ---- caption strip and printing ----
     const PhotoTbl::CTitleStrip& TitleStrip() const { return Strip(); }
-    // The client area less the grid's header row; FALSE without a grid.
-    BOOL GetPrintRect(TevOcx::CDC& dc, QRect& rect) override;
 
     // ---- context menu ----
     // The method dialog's command (and the separator before it) leave unless the host's
@@ -79,17 +70,12 @@ public:
     bool FilterContextMenu(QMenu* menu) override;
 
     // ---- row kinds ----
-    QString GetSampleTypeText(short type) override;
-    short GetSampleTypeFromText(const QString& text) const override;
-    QString GetRepeatTypeText() override;
-    QString GetNewRowTypeText() override;
     QString GetAverageComment(int repetitionCount) const override;
     // The type text of a one-letter type code (A, B, R, S); empty for any other.
     static QString ExpandSampleTypeCode(const QString& code);
 
     // ---- framework operations ----
     CLSID GetControlClassID() const override { return CLSID_StandardGridCtrl; }
-    void GetSecureObjectName(QString& name) const override;
     // General, weight-factor, columns, rows and the stock font page.
     const GUID* const* GetRawPropPageIDs() const override;
     BOOL IsStandardsTable() const override { return TRUE; }
@@ -246,7 +232,6 @@ protected:
     bool ReportsAverageReading(double mean) const override;
 
 private:
-    void tableModified();
     void showFactors(const QString& name, short row);
     // One reading into the sample's row; FALSE when it could not be entered.
     BOOL enterReading(const QString& column, const QString& sampleId, const QString& typeText,
@@ -295,8 +280,6 @@ private:
     BOOL confirmUnreadTail(const QStringList& ids, int& kept, HRESULT& result);
     // Left out of the write under way, with its "Not saved" history line.
     void notSaved(const QString& sampleId);
-    // A text of the table through the message service.
-    void showMessage(UINT id);
     // Whether the row holds every reading and, without repeats, every equation value (a blank
     // needs none).
     bool isRowComplete(short row, const QStringList& equationColumns);
@@ -345,7 +328,6 @@ private:
     bool m_bPendingBlankQueued = false;
 
     BYTE m_bRecalculating = 0;
-    BOOL m_bRenaming = FALSE;
 };
 
 } // namespace StandardGrid

@@ -143,7 +143,7 @@ BOOL CStandardGridCtrl::ValidateCellEntry(short row, short col, const QString& t
             return TRUE;
         if (const UINT message = TypedSampleIdMessage(text, kSampleIdMessages,
                                                       !GetCurveColumnName().isEmpty(), IDS_STD_NO_METHOD)) {
-            showMessage(message);
+            ShowTableMessage(message);
             return FALSE;
         }
         const bool autoFill = IsAutoFillSelected();
@@ -152,7 +152,7 @@ BOOL CStandardGridCtrl::ValidateCellEntry(short row, short col, const QString& t
         const bool renaming = !Model().SampleIdAtRow(row).isEmpty();
         const QString id = autoFill && renaming ? AutoFillForm(text) : text;
         if (IsIdShownElsewhere(id, row)) {
-            showMessage(IDS_STD_ID_IN_USE);
+            ShowTableMessage(IDS_STD_ID_IN_USE);
             if (m_nDataAcquireMode == 1)
                 FindNextRowToRead(TRUE);
             return FALSE;
@@ -164,14 +164,14 @@ BOOL CStandardGridCtrl::ValidateCellEntry(short row, short col, const QString& t
         if (m_nDataAcquireMode != 0)
             return TRUE;
         if (m_nRepetitionCount > 1 && row > m_nCurrentEntryRow + 1) {
-            showMessage(IDS_STD_COMPLETE_PREVIOUS);
+            ShowTableMessage(IDS_STD_COMPLETE_PREVIOUS);
             return FALSE;
         }
         // A repeated standard's readings are averaged for its concentration: it comes first.
         if (m_nRepetitionCount > 1 && !text.isEmpty()) {
             const short concPos = GetConcColumnTblPos();
             if (concPos >= 1 && Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(concPos)).isEmpty()) {
-                showMessage(IDS_STD_ENTER_CONC);
+                ShowTableMessage(IDS_STD_ENTER_CONC);
                 return FALSE;
             }
         }
@@ -180,10 +180,8 @@ BOOL CStandardGridCtrl::ValidateCellEntry(short row, short col, const QString& t
     case colFactor:
         if (text.isEmpty())
             return TRUE;
-        if (!ParseNumber(text, value)) {
-            showMessage(IDS_STD_NUMBERS_ONLY);
+        if (NumberRefused(text, value, IDS_STD_NUMBERS_ONLY))
             return FALSE;
-        }
         MarkModified();
         return TRUE;
     case colComments:
@@ -266,11 +264,9 @@ void CStandardGridCtrl::storeSampleIdEdit(short row, const QString& text)
     }
     if (old == text)
         return;
-    const std::optional<QString> renamed = RenameRowSample(row, old, text);
-    if (!renamed) {
-        showMessage(IDS_STD_ID_IN_USE);
+    const std::optional<QString> renamed = RenameTypedSample(row, old, text, IDS_STD_ID_IN_USE);
+    if (!renamed)
         return;
-    }
     const QString name = *renamed;
     PurgeDeletedSample(name);
     AddCellChangeHistory(3, colSampleId, old, ids->m_strName, old, name);

@@ -14,38 +14,10 @@ namespace StandardGrid {
 using namespace PhotoTbl;
 using TevGrid::ROWCOL;
 
-void CStandardGridCtrl::SetStepValue(SHORT step)
-{
-    withSampleIds("SetStepValue", [&](CSampleIDColNode& ids) {
-        if (step < kMinStepValue || step > kMaxStepValue)
-            return;
-        ids.m_nStepValue = step;
-        NotifyPagesChanged();
-        tableModified();
-    });
-}
-
-void CStandardGridCtrl::SetAutoFillSelected(BOOL on)
-{
-    withSampleIds("SetAutoFillSelected", [&](CSampleIDColNode& ids) {
-        ids.m_bAutoFill = on;
-        if (!m_bHaveMeasurement)
-            AutoFillSampleIds(1, m_nRepetitionCount > 1);
-        tableModified();
-    });
-}
-
 QString CStandardGridCtrl::GetDefaultSampleIDName()
 {
-    return withSampleIds("GetDefaultSampleIDName", {}, [&](CSampleIDColNode& ids) -> QString {
-        if (Grid() && Grid()->GetRowCount() > 1) {
-            const QString shown = StemShownAt(short(Grid()->GetRowCount() - 1));
-            // The stem follows the last standard; an empty row there says nothing about it.
-            if (!shown.isEmpty() && shown != ids.m_strDefaultName)
-                ids.m_strDefaultName = shown;
-        }
-        return ids.m_strDefaultName;
-    });
+    // The stem follows the last standard; an empty row there says nothing about it.
+    return StemFollowingLastRow("GetDefaultSampleIDName", true);
 }
 
 void CStandardGridCtrl::SetDefaultSampleIDName(const QString& name)
@@ -54,11 +26,8 @@ void CStandardGridCtrl::SetDefaultSampleIDName(const QString& name)
         CSampleIDColNode& ids = requiredSampleIds();
         if (name.isEmpty())
             return;
-        if (ids.GetUndeletedCellCount() > 0 && !ids.m_strDefaultName.isEmpty() &&
-            ids.m_strDefaultName.compare(name, Qt::CaseInsensitive) != 0) {
-            const QString old = ids.m_strDefaultName;
-            m_bRenaming = TRUE;
-            ids.m_strDefaultName = name;
+        if (const std::optional<QString> renamed = BeginStemRename(ids, name)) {
+            const QString& old = *renamed;
             const short row = GetRowPosBySampleIdName(old);
             const short concPos = GetConcColumnTblPos();
             const QString conc = row >= 1 && concPos >= 1 && Grid()
@@ -75,11 +44,7 @@ void CStandardGridCtrl::SetDefaultSampleIDName(const QString& name)
                 RenameSampleId(name, old);
                 Grid()->SetCellText(ROWCOL(row), 1, name);
             }
-            m_bRenaming = FALSE;
-            if (m_nDataAcquireMode == 1) {
-                ids.m_strNextSample.clear();
-                SetForNextSampleToRead(QString());
-            }
+            EndStemRename(ids, m_nDataAcquireMode == 1);
         }
         NotifyPagesChanged();
         tableModified();

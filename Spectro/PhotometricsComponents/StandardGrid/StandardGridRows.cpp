@@ -9,8 +9,6 @@
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardGridStrings.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/StdSampleIds.h"
 
-#include "Common/TevUtil/MessageService.h"
-
 namespace StandardGrid {
 
 using namespace PhotoTbl;
@@ -80,15 +78,6 @@ void CStandardGridCtrl::showFactors(const QString& name, short row)
     }
 }
 
-void CStandardGridCtrl::showMessage(UINT id)
-{
-    TevUtil::Message message;
-    message.text = stdString(id);
-    message.id = id;
-    message.parent = this;
-    TevUtil::messageService().show(message);
-}
-
 void CStandardGridCtrl::AutoFillSampleIds(short row, BOOL withRepeats)
 {
     CSampleIDColNode* ids = sampleIdColumn();
@@ -127,7 +116,7 @@ void CStandardGridCtrl::AutoFillSampleIds(short row, BOOL withRepeats)
     const std::optional<QString> next = NextAutomaticId(source, ids->m_nStepValue, m_bRenaming, inUse);
     m_bRenaming = FALSE;
     if (!next) {
-        showMessage(IDS_STD_ID_IN_USE);
+        ShowTableMessage(IDS_STD_ID_IN_USE);
         return;
     }
     AddSampleAtRow(*next, row);

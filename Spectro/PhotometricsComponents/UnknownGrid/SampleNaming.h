@@ -3,6 +3,8 @@
 // look-ups do (ignoring case).
 #pragma once
 
+#include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdRules.h"
+
 #include <QString>
 
 #include <functional>
@@ -14,8 +16,8 @@ namespace UnknownGrid {
 using NameInUse = std::function<bool(const QString&)>;
 
 // The automatic-ID step the table accepts.
-inline constexpr int kMinStepValue = 1;
-inline constexpr int kMaxStepValue = 100;
+using PhotoTbl::kMaxStepValue;
+using PhotoTbl::kMinStepValue;
 // Candidates tried before an automatic ID gives up.
 inline constexpr int kMaxAutoIdTries = 32766;
 

@@ -27,10 +27,19 @@ constexpr SampleTypeText kTypeTexts[] = {
     {IDS_UNK_TYPE_STD_ERR, sampleStdErr},  {IDS_UNK_TYPE_BLANK_REPEAT, sampleBlankRepeat},
 };
 
+const TitledTableKind kKind{.text = unkString,
+                            .messageText = unkMessageText,
+                            .types = kTypeTexts,
+                            .repeatType = IDS_UNK_TYPE_UNK_REPEAT,
+                            .newRowType = IDS_UNK_TYPE_UNKNOWN,
+                            .printsBelowHeaderRow = false,
+                            .securedByTypeName = false};
+
 } // namespace
 
 CUnknownGridCtrl::CUnknownGridCtrl(QWidget* parent)
-    : CTitledTableCtrl(tableUnknown, std::make_unique<CUnkTitleWnd>(), unkString(IDS_UNK_CAPTION), parent)
+    : CTitledTableCtrl(tableUnknown, kKind, std::make_unique<CUnkTitleWnd>(), unkString(IDS_UNK_CAPTION),
+                       parent)
 {
 }
 
@@ -49,26 +58,6 @@ QString CUnknownGridCtrl::TypeName() const
 }
 
 // ---- row kinds ----
-
-QString CUnknownGridCtrl::GetSampleTypeText(short type)
-{
-    return sampleTypeText(kTypeTexts, unkString, type);
-}
-
-short CUnknownGridCtrl::GetSampleTypeFromText(const QString& text) const
-{
-    return sampleTypeFromText(kTypeTexts, unkString, text);
-}
-
-QString CUnknownGridCtrl::GetRepeatTypeText()
-{
-    return unkString(IDS_UNK_TYPE_UNK_REPEAT);
-}
-
-QString CUnknownGridCtrl::GetNewRowTypeText()
-{
-    return unkString(m_nRepetitionCount < 2 ? IDS_UNK_TYPE_UNKNOWN : IDS_UNK_TYPE_UNK_REPEAT);
-}
 
 // ---- framework operations ----
 

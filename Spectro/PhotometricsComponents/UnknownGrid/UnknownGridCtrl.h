@@ -27,9 +27,6 @@ public:
     using OwnDispatchTable = TevOcx::DispatchTable<CUnknownGridCtrl>;
     static const OwnDispatchTable& ownDispatchTable();
 
-    // 1 to 100, as the page offers; anything else leaves the step as it is.
-    void SetStepValue(SHORT step) override;
-    void SetAutoFillSelected(BOOL on) override;
     QString GetDefaultSampleIDName();
     void SetDefaultSampleIDName(const QString& name);
     QString GetDataAcquiredSetting();
@@ -138,10 +135,6 @@ public:
     void OnMenuCommand(UINT id) override;
 
     // ---- row kinds ----
-    QString GetSampleTypeText(short type) override;
-    short GetSampleTypeFromText(const QString& text) const override;
-    QString GetRepeatTypeText() override;
-    QString GetNewRowTypeText() override;
 
     // ---- blanks ----
     // Withdraws again every excluded blank of the grid (after an exclusion, a digit change or
@@ -292,6 +285,8 @@ protected:
     DISPID SettingsPageProperty() const override { return DISPID_UNK_UPDATEUNKPAGE; }
     // A new sample at an empty row: its cells in every column, typed as a new row is.
     void AddSampleAtRow(const QString& name, short row) override;
+    void StepValueTaken() override;
+    void AutoFillTaken(bool refilled) override;
 
 private:
     // The sample-ID edit of a row: rename (refusing an ID in use) or a new sample.

@@ -25,21 +25,6 @@ constexpr SampleIdMessages kSampleIdMessages{IDS_SAMPLE_ID_SEPARATOR, IDS_INVALI
                                              IDS_INVALID_AUTOFILL_NUMBER, IDS_INVALID_SAMPLE_NUMBER,
                                              IDS_SAMPLE_ID_TOO_LONG};
 
-QString messageText(UINT id)
-{
-    const QString own = unkString(id);
-    return own.isEmpty() ? tableString(id) : own;
-}
-
-void showTableMessage(QWidget* parent, UINT id)
-{
-    TevUtil::Message message;
-    message.text = messageText(id);
-    message.id = id;
-    message.parent = parent;
-    TevUtil::messageService().show(message);
-}
-
 } // namespace
 
 void CUnknownGridCtrl::AddRowHistory(const QString& sampleId, int kind)
@@ -67,13 +52,13 @@ BOOL CUnknownGridCtrl::ValidateCellEntry(short row, short col, const QString& te
             return TRUE;
         if (const UINT message = TypedSampleIdMessage(
                 text, kSampleIdMessages, !Model().Calibration().m_strName.isEmpty(), IDS_UNK_NO_METHOD)) {
-            showTableMessage(this, message);
+            ShowTableMessage(message);
             return FALSE;
         }
         const bool autoFill = IsAutoFillSelected();
         const QString id = autoFill ? NormaliseTypedSampleId(text) : text;
         if (autoFill && IsIdShownElsewhere(id, row)) {
-            showTableMessage(this, IDS_UNK_ID_IN_USE);
+            ShowTableMessage(IDS_UNK_ID_IN_USE);
             return FALSE;
         }
         MarkModified();
@@ -86,16 +71,12 @@ BOOL CUnknownGridCtrl::ValidateCellEntry(short row, short col, const QString& te
             return TRUE;
         if (column->m_nColumnType != colFactor && repeats && m_nDataAcquireMode == 0 &&
             row > m_nCurrentEntryRow + 1) {
-            showTableMessage(this, IDS_UNK_COMPLETE_PREVIOUS);
+            ShowTableMessage(IDS_UNK_COMPLETE_PREVIOUS);
             return FALSE;
         }
         if (text.isEmpty() && column->m_nColumnType == colConcentration)
             return TRUE;
-        if (!ParseNumber(text, value)) {
-            showTableMessage(this, IDS_UNK_NUMBERS_ONLY);
-            return FALSE;
-        }
-        return TRUE;
+        return NumberRefused(text, value, IDS_UNK_NUMBERS_ONLY) ? FALSE : TRUE;
     case colComments:
         MarkModified();
         return TRUE;
@@ -142,7 +123,7 @@ void CUnknownGridCtrl::storeSampleIdEdit(short row, const QString& text)
     // An ID another row shows is never taken: the cell gets back what it showed, so the row
     // keeps its sample and no sample leaves its row.
     if (name.compare(old, Qt::CaseInsensitive) != 0 && IsIdShownElsewhere(name, row)) {
-        showTableMessage(this, IDS_UNK_ID_IN_USE);
+        ShowTableMessage(IDS_UNK_ID_IN_USE);
         SetCellText(row, 1, old);
         return;
     }
@@ -312,7 +293,7 @@ void CUnknownGridCtrl::AutoFillSampleIds(short row, BOOL withRepeats)
         }
         const auto next = NextAutomaticSampleId(stem, ids->m_nStepValue, inUse);
         if (!next) {
-            showTableMessage(this, IDS_UNK_ID_IN_USE);
+            ShowTableMessage(IDS_UNK_ID_IN_USE);
             return;
         }
         id = *next;

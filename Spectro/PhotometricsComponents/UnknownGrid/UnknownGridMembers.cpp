@@ -14,26 +14,19 @@ namespace UnknownGrid {
 using namespace PhotoTbl;
 using TevGrid::ROWCOL;
 
-void CUnknownGridCtrl::SetStepValue(SHORT step)
+void CUnknownGridCtrl::StepValueTaken()
 {
-    withSampleIds("SetStepValue", [&](CSampleIDColNode& ids) {
-        if (step < kMinStepValue || step > kMaxStepValue)
-            return;
-        ids.m_nStepValue = step;
-        SetModifiedFlag();
-    });
+    // The control is modified; the table fires no change of its content and its storage stays
+    // as it was.
+    SetModifiedFlag();
 }
 
-void CUnknownGridCtrl::SetAutoFillSelected(BOOL on)
+void CUnknownGridCtrl::AutoFillTaken(bool refilled)
 {
-    withSampleIds("SetAutoFillSelected", [&](CSampleIDColNode& ids) {
-        ids.m_bAutoFill = on;
-        SetModifiedFlag();
-        if (!m_bHaveMeasurement) {
-            AutoFillSampleIds(1, m_nRepetitionCount > 1);
-            MarkModified();
-        }
-    });
+    // The control is modified; refilled IDs make the storage dirty too, without a change signal.
+    SetModifiedFlag();
+    if (refilled)
+        MarkModified();
 }
 
 QString CUnknownGridCtrl::GetDefaultSampleIDName()

@@ -1,5 +1,7 @@
 #include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridStrings.h"
 
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
+
 #include <QHash>
 
 namespace UnknownGrid {
@@ -54,6 +56,12 @@ QString historyActionText(int code)
                                         IDS_UNK_MODIFIED,   IDS_UNK_SAVED,   IDS_UNK_NOT_SAVED,
                                         IDS_UNK_CLEARED_ALL};
     return code >= 0 && code < int(std::size(kActions)) ? unkString(kActions[code]) : QString();
+}
+
+QString unkMessageText(UINT id)
+{
+    const QString own = unkString(id);
+    return own.isEmpty() ? PhotoTbl::tableString(id) : own;
 }
 
 } // namespace UnknownGrid

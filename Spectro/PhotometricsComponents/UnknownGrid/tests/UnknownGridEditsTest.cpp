@@ -29,11 +29,14 @@ TEST(UnknownGridEdits, RefusedTexts)
         QString text;
         bool method;
         UINT message;
+        const char* messageText; // the table's own text, else the framework's
     } cases[] = {
-        {"Conc", QStringLiteral("12a"), true, 509},
-        {nullptr, QStringLiteral("S-1"), true, 532},
-        {nullptr, QString(51, u'x'), true, 531},
-        {nullptr, QStringLiteral("S1"), false, 524},
+        {"Conc", QStringLiteral("12a"), true, 509, "Invalid entry. Number values only."},
+        {nullptr, QStringLiteral("S-1"), true, 532,
+         "Invalid Sample ID. Sample ID cannot contain the character '-'."},
+        {nullptr, QString(51, u'x'), true, 531,
+         "Sample ID is too long. Please enter it up to 50 characters."},
+        {nullptr, QStringLiteral("S1"), false, 524, "Must create Photometric method before proceeding."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -44,6 +47,9 @@ TEST(UnknownGridEdits, RefusedTexts)
         const int col = c.column ? t->GetColumnTblPos(QString::fromLatin1(c.column)) : 1;
         EXPECT_FALSE(type(t, 1, col, c.text));
         EXPECT_EQ(messages.ids(), QList<UINT>{c.message});
+        if (!messages.messages().isEmpty()) {
+            EXPECT_EQ(messages.messages().first().text, QLatin1String(c.messageText));
+        }
         EXPECT_EQ(t->GetSampleIdNamesCnt(), 0);
     }
 }
