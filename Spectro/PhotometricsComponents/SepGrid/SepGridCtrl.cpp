@@ -107,6 +107,13 @@ QString CSepGridCtrl::GetNewRowTypeText()
 
 // ---- framework operations ----
 
+TevOcx::CTevControlModule* CSepGridCtrl::GetControlModule() const
+{
+    // One record for the whole library, as every control of it shares one help file.
+    static TevOcx::CTevControlModule module;
+    return &module;
+}
+
 void CSepGridCtrl::GetSecureObjectName(QString& name) const
 {
     name = TypeName();

@@ -128,6 +128,13 @@ QString CStandardGridCtrl::GetNewRowTypeText()
 
 // ---- framework operations ----
 
+TevOcx::CTevControlModule* CStandardGridCtrl::GetControlModule() const
+{
+    // One record for the whole library, as every control of it shares one help file.
+    static TevOcx::CTevControlModule module;
+    return &module;
+}
+
 void CStandardGridCtrl::GetSecureObjectName(QString& name) const
 {
     name = TypeName();

@@ -5,6 +5,7 @@
 
 #include "Common/TevOcx/TevOcxInterfaces.h"
 #include "Common/TevOcx/TevOleControl.h"
+#include "Common/TevUI/Help.h"
 #include "Common/TevUtil/ContextMenu.h"
 #include "Common/TevUtil/RecordingMessageService.h"
 #include "Common/TevUtil/SecureObject.h"
@@ -255,10 +256,23 @@ TEST_F(PhotoDocTest, WithoutTheMethodTextControlTheStandardTableCannotBeMade)
 
 TEST_F(PhotoDocTest, EachControlGetsTheCommonSetUp)
 {
+    // A folder of this test's own (with a non-ASCII name), so no earlier test's path can pass.
+    const QString helpFolder = env().root() + QStringLiteral("/Hilfe \u00e4/help");
+    TevUI::SetHelpFolder(helpFolder);
     TestDoc* doc = makeDocument();
+    TevUI::SetHelpFolder({});
     const std::vector<Spectrum::CControlWrapper*> controls{doc->GetStandardGrid(), doc->GetCurve(),
                                                            doc->GetSampleGrid(), doc->GetSepGrid(),
                                                            doc->GetSampleGraph()};
+    const auto helpFileOf = [](IUnknown* control) {
+        ComPtr<ITevOleControl> face;
+        char path[512] = {};
+        if (!control || FAILED(control->QueryInterface(ITevOleControl::iid, face.putVoid())) ||
+            face->GetHelpFile(path, sizeof path) != S_OK)
+            return QStringLiteral("(none)");
+        return QString::fromUtf8(path);
+    };
+    EXPECT_EQ(helpFileOf(doc->GetMethodControl()->GetControlUnknown()), helpFolder);
     for (Spectrum::CControlWrapper* wrapper : controls) {
         SCOPED_TRACE(qPrintable(doc->GetControlName(wrapper)));
         IUnknown* control = wrapper->GetControlUnknown();
@@ -266,6 +280,7 @@ TEST_F(PhotoDocTest, EachControlGetsTheCommonSetUp)
         ASSERT_EQ(control->QueryInterface(ISecurity::iid, rights.putVoid()), S_OK);
         EXPECT_NE(std::find(security->rightsApplied.begin(), security->rightsApplied.end(), rights.get()),
                   security->rightsApplied.end());
+        EXPECT_EQ(helpFileOf(control), helpFolder);
         ComPtr<ITevOleControl> face;
         ASSERT_EQ(control->QueryInterface(ITevOleControl::iid, face.putVoid()), S_OK);
         EXPECT_EQ(face->IsFontPageHidden(), 1);
