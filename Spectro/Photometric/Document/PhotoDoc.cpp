@@ -207,6 +207,11 @@ bool CPhotoDoc::OnNewDocument()
 
     if (ITEVContainer* container = TEVGetContainer()) {
         const auto hold = ComPtr<ITEVContainer>::attach(container);
+        ComPtr<IUnknown> module;
+        ComPtr<IPhotoModPtr> link;
+        if (SUCCEEDED(container->GetModule(CLSID_PhotometricModule, module.put())) && module &&
+            SUCCEEDED(module->QueryInterface(IPhotoModPtr::iid, link.putVoid())) && link)
+            link->LinkFirst(this);
         if (FAILED(container->GetModuleRegKey(CLSID_PhotometricModule, &m_hModuleKey)))
             m_hModuleKey = Platform::Registry::Key();
         LONG value = 0;
@@ -587,6 +592,7 @@ void CPhotoDoc::OnCloseDocument()
             m_bInstrumentBarAdvised = FALSE;
         }
     }
+    m_bClosed = TRUE;
     CBaseDoc::OnCloseDocument();
 }
 

@@ -56,6 +56,18 @@ struct IPhotoDocument : IDispatch {
     static constexpr IID iid = makeGuid("{E75387A2-5412-11D0-ACA7-444553540000}");
 };
 
+class CPhotoDoc;
+
+// The module object's own face for its documents and frames: each announces itself when it
+// starts (a document with every new or opened file, a frame when it is made), and the module
+// serves the last one announced that is still there.
+struct IPhotoModPtr : IUnknown {
+    static constexpr IID iid = makeGuid("{E550FB60-8B3D-11D0-A09E-0800096B1918}");
+    // Remembers the document as the current one and stores itself in it (SetModule).
+    virtual HRESULT LinkFirst(CPhotoDoc* document) = 0;
+    virtual HRESULT LinkSecond(QWidget* frame) = 0;
+};
+
 // The hosted method text control's id.
 inline constexpr UINT IDC_METHOD_TEXT = 2023;
 
@@ -228,6 +240,15 @@ public:
     IPhotometerStatus* GetPhotometerStatus() const { return m_pPhotometerStatus.get(); }
 
     // ---- What the later parts of the module reach ---------------------------------------------
+    // The module object the document announced itself to (null before, or without a container).
+    IPhotoModPtr* GetModule() const { return m_pModule; }
+    void SetModule(IPhotoModPtr* module) { m_pModule = module; }
+    // Closed: the document only waits to be destroyed.
+    BOOL IsClosed() const { return m_bClosed; }
+    // Whether the container may close: FALSE, with a message, while a reading runs or another
+    // client holds the instrument; else the document is marked as closing.
+    BOOL CanCloseModule();
+    BOOL IsClosing() const { return m_bClosing; }
     void SetInstrument(std::unique_ptr<Spectrum::CInstrument> instrument);
     Spectrum::CInstrument* GetInstrument() const { return m_pInstrument.get(); }
     CScanController& GetScanController() { return *m_pScanController; }
@@ -285,7 +306,7 @@ protected:
     static ComPtr<IStorage> NewRootStorage();
 
     // Links and controls.
-    IUnknown* m_pModule = nullptr;
+    IPhotoModPtr* m_pModule = nullptr; // the module outlives its documents
     ComPtr<IStorage> m_pRootStorage; // the document's file, read whole (a new document's is empty)
     BOOL m_bImportingStandards = FALSE;
     QPointer<CStandardGrid> m_pStandardGrid;
@@ -343,7 +364,7 @@ protected:
     int m_nFileFormatVersion = 0;
     long m_nSaveCounter = 0;
     QString m_strAlternateSavePath;
-    BOOL m_bSaved = FALSE, m_bClosing = FALSE, m_bRightsNotice = FALSE;
+    BOOL m_bSaved = FALSE, m_bClosing = FALSE, m_bRightsNotice = FALSE, m_bClosed = FALSE;
     BOOL m_bChangeMarker = FALSE, m_bReadingsTaken = FALSE;
     // Graphs.
     QString m_strCurveCaption1, m_strCurveCaption2;
