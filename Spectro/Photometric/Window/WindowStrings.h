@@ -35,6 +35,51 @@ enum : UINT {
     IDS_EXTENSION_INSTRUMENT = 22789,   // "qnt"
 };
 
+// The instrument commands; each command's text is its prompt: "status line\ntool tip".
+enum InstrumentCommand : UINT {
+    ID_CELL_BLANK = 24007,
+    ID_AUTO_ZERO = 22968,
+    ID_BASELINE = 22969,
+    ID_GOTO_WAVELENGTH = 22970,
+    ID_READ = 22971, // the read button's own command: stands for one of the four below
+    ID_STOP = 22972, // the stop button's own command: stands for disconnect or stop acquisition
+    ID_READ_STANDARD = 22927,
+    ID_READ_SAMPLE = 22928,
+    ID_CONNECT = 22929,
+    ID_DISCONNECT = 22930,
+    ID_STOP_ACQUISITION = 22931,
+    ID_READ_SEP = 22932,
+    ID_CELL_UP = 22923,
+    ID_CELL_HOME = 22924,
+    ID_CELL_INIT = 24078,
+    ID_SIPPER_RUN = 22920,
+    ID_SIPPER_PURGE = 22926,
+    ID_SIPPER_RESET = 24079,
+};
+
+// The instrument menu's items, by a string id of their own.
+enum : UINT {
+    IDS_MENU_CELL_BLANK = 26001,
+    IDS_MENU_AUTO_ZERO,
+    IDS_MENU_BASELINE,
+    IDS_MENU_GOTO_WAVELENGTH,
+    IDS_MENU_CONNECT,
+    IDS_MENU_READ_STANDARD,
+    IDS_MENU_READ_SAMPLE,
+    IDS_MENU_READ_SEP,
+    IDS_MENU_DISCONNECT,
+    IDS_MENU_STOP,
+    IDS_MENU_CELL_UP,
+    IDS_MENU_CELL_HOME,
+    IDS_MENU_CELL_INIT,
+    IDS_MENU_SIPPER_RUN,
+    IDS_MENU_SIPPER_PURGE,
+    IDS_MENU_SIPPER_RESET,
+};
+
+// The resources of the instrument tool bar: its strip (pictures of every instrument command).
+inline constexpr UINT IDR_INSTRUMENT_TOOLBAR = 22502;
+
 // One of these texts: the module's language library, else the built-in English text.
 QString windowString(UINT id);
 
