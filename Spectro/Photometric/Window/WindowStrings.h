@@ -77,6 +77,13 @@ enum : UINT {
     IDS_MENU_SIPPER_RESET,
 };
 
+// The auto-scan window's texts.
+enum : UINT {
+    IDS_SCAN_GRAPH_TITLE = 22790, // "Auto Scan Window"
+    IDS_SCAN_BAR_TITLE = 22878,   // "Auto Scan Window"
+    IDS_SCAN_DATA_NAME = 22598,   // "Data"
+};
+
 // The resources of the instrument tool bar: its strip (pictures of every instrument command).
 inline constexpr UINT IDR_INSTRUMENT_TOOLBAR = 22502;
 
