@@ -275,6 +275,8 @@ public:
     // The module's rights as the module object answers them (by right name); without an answer a
     // right counts as withheld.
     void SetRightsSource(std::function<BOOL(const QString&)> rights) { m_rights = std::move(rights); }
+    // Whether the module's right is held: always with the security option off.
+    BOOL HasRight(const QString& right) const;
     // The context menu's commands go to the document's command handler (installed by the frame).
     void SetCommandHandler(std::function<void(UINT)> handler) { m_commandHandler = std::move(handler); }
     void SetTimingFrame(QObject* frame) { m_pTimingFrame = frame; }
@@ -292,8 +294,6 @@ protected:
     void SetUpControl(IUnknown* control);
     // Revokes the context menu from the control, destroys its window and deletes the wrapper.
     void DestroyControl(QWidget* wrapper);
-    // Whether the module's right is held: always with the security option off.
-    BOOL HasRight(const QString& right) const;
     BOOL IsRatioCalibration() const;
     // The table wrapper's activation call.
     static void SetTableActiveFlag(CTableGrid* table, BOOL active);

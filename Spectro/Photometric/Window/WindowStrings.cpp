@@ -48,6 +48,7 @@ const OrvexaStringEntry kWindowStrings[] = {
     {ID_SIPPER_RUN, "Runs the sipper\nRuns the sipper (F11)"},
     {ID_SIPPER_PURGE, "Purges the sipper\nPurges the sipper (F12)"},
     {ID_SIPPER_RESET, "Reset Sipper\nReset Sipper(Ctrl+F12)"},
+    {IDS_PROPERTIES_CAPTION, "%s Properties"},
     {IDS_SCAN_GRAPH_TITLE, "Auto Scan Window"},
     {IDS_SCAN_BAR_TITLE, "Auto Scan Window"},
     {IDS_SCAN_DATA_NAME, "Data"},

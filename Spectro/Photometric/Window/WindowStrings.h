@@ -77,6 +77,16 @@ enum : UINT {
     IDS_MENU_SIPPER_RESET,
 };
 
+// The panes' commands and texts.
+enum : UINT {
+    ID_EDIT_COPY = 57634,
+    ID_EDIT_CUT = 57635,
+    ID_EDIT_PASTE = 57637,
+    ID_EDIT_SELECT_ALL = 22959,
+    ID_VIEW_PROPERTIES = 22905,
+    IDS_PROPERTIES_CAPTION = 22558, // "%s Properties"
+};
+
 // The auto-scan window's texts.
 enum : UINT {
     IDS_SCAN_GRAPH_TITLE = 22790, // "Auto Scan Window"
