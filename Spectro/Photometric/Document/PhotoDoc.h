@@ -146,6 +146,35 @@ public:
     void HideSepTable();
     void SetSepMode(BOOL on);
     BOOL IsSepMode() const { return m_bSepMode; }
+
+    // What the window keeps of its panes: the active table, what the sample row shows (1 the
+    // sample table, 2 the SEP table) and the remembered shown states of the sample table, the
+    // sample graph and the SEP table.
+    struct PaneState {
+        int activeTable = StandardTable;
+        int unknownShowing = 1;
+        BOOL sampleTablePrevious = FALSE, sampleGraphPrevious = FALSE, sepTablePrevious = FALSE;
+        friend bool operator==(const PaneState&, const PaneState&) = default;
+    };
+    PaneState GetPaneState() const;
+    // Takes the remembered states and the sample row's content, then the snapshot's active table
+    // becomes the active one.
+    void SetPaneState(const PaneState& state);
+    // 1 leaves SEP mode, 2 enters it; other values change nothing. Then the sample row shows the
+    // table that belongs in it.
+    void SetTableMode(int mode);
+    // The SEP table's control in the sample row while the SEP table is shown there, else the
+    // sample table's.
+    void ShowSepOrSampleTable();
+    // The window's panes, installed by the frame: show or hide one, whether one is shown.
+    struct PaneHost {
+        std::function<void(int pane, BOOL show)> show;
+        std::function<BOOL(int pane)> isShown;
+    };
+    void SetPaneHost(PaneHost host) { m_paneHost = std::move(host); }
+    // Nothing, respectively FALSE, without a window.
+    void ShowTablePane(int pane, BOOL show);
+    BOOL IsPaneShown(int pane) const;
     BOOL IsStandardShown() const { return m_bStandardShown; }
     BOOL IsSampleShown() const { return m_bSampleShown; }
     BOOL IsSepShown() const { return m_bSepShown; }
@@ -385,6 +414,8 @@ private:
     BOOL m_bStoringOwnPath = FALSE;
     std::function<void(const QString&)> m_statusLine;
     std::function<BOOL(const QString&)> m_rights;
+    PaneHost m_paneHost;
+    BOOL m_bSampleTablePrevious = FALSE, m_bSampleGraphPrevious = FALSE, m_bSepTablePrevious = FALSE;
     std::function<void(UINT)> m_commandHandler;
     QPointer<QObject> m_pTimingFrame;
     friend class CPhotoContextMenu;

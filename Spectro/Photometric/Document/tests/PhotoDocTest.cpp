@@ -444,6 +444,49 @@ TEST_F(PhotoDocTest, TheActiveTableAndThePanesFollowTheirFlags)
     EXPECT_EQ(doc->GetActiveSide(), CPhotoMethodHost::SamplesSide);
 }
 
+TEST_F(PhotoDocTest, ThePaneStateGoesToAndFromTheWindow)
+{
+    TestDoc* doc = makeDocument();
+    EXPECT_EQ(doc->GetPaneState().unknownShowing, 1);
+    using State = CPhotoDoc::PaneState;
+    const State states[] = {{CPhotoDoc::SepTable, 2, TRUE, FALSE, TRUE},
+                            {CPhotoDoc::StandardTable, 1, FALSE, TRUE, FALSE},
+                            {CPhotoDoc::SampleTable, 1, TRUE, TRUE, TRUE}};
+    for (const State& state : states) {
+        SCOPED_TRACE(state.activeTable);
+        doc->activations.clear();
+        doc->SetPaneState(state);
+        EXPECT_EQ(doc->GetPaneState(), state);
+        const bool sep = state.unknownShowing == 2;
+        EXPECT_EQ(doc->IsSepMode(), sep);
+        // The sample row shows the table that belongs in it.
+        EXPECT_EQ(doc->GetSepGrid()->isHidden(), !sep);
+        EXPECT_EQ(doc->GetSampleGrid()->isHidden(), sep);
+        EXPECT_EQ(doc->GetActiveTable(), state.activeTable);
+        EXPECT_NE(std::find(doc->activations.begin(), doc->activations.end(),
+                            std::make_pair(state.activeTable, true)),
+                  doc->activations.end());
+    }
+    // Only 1 and 2 are table modes.
+    doc->SetTableMode(3);
+    EXPECT_FALSE(doc->IsSepMode());
+    doc->SetTableMode(2);
+    EXPECT_TRUE(doc->IsSepMode());
+
+    // The panes are the window's: without one nothing is shown.
+    EXPECT_FALSE(doc->IsPaneShown(1));
+    doc->ShowTablePane(1, TRUE);
+    std::vector<std::pair<int, BOOL>> asked;
+    doc->SetPaneHost({[&asked](int pane, BOOL show) {
+                          asked.push_back({pane, show});
+                      },
+                      [](int pane) { return pane == 3 ? TRUE : FALSE; }});
+    doc->ShowTablePane(2, FALSE);
+    EXPECT_EQ(asked, (std::vector<std::pair<int, BOOL>>{{2, FALSE}}));
+    EXPECT_TRUE(doc->IsPaneShown(3));
+    EXPECT_FALSE(doc->IsPaneShown(0));
+}
+
 TEST_F(PhotoDocTest, ClosingLetsGoOfTheControlsTheirMenusAndTheInstrumentBar)
 {
     auto doc = std::make_unique<TestDoc>();
