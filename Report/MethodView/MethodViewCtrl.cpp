@@ -27,6 +27,13 @@ CMethodViewCtrl::CMethodViewCtrl()
 
 CMethodViewCtrl::~CMethodViewCtrl() = default;
 
+TevOcx::CTevControlModule* CMethodViewCtrl::GetControlModule() const
+{
+    // One record for the whole library, as every control of it shares one help file.
+    static TevOcx::CTevControlModule module;
+    return &module;
+}
+
 void CMethodViewCtrl::registerClass()
 {
     static bool done = false;

@@ -29,6 +29,8 @@ public:
     bool reordered() const { return m_reordered; }
 
     CLSID GetControlClassID() const override { return CLSID_MethodViewCtrl; }
+    // The library's record, which keeps the help file its hosts hand over.
+    TevOcx::CTevControlModule* GetControlModule() const override;
     void GetSecureObjectName(QString& name) const override { name = text(IDS_METHODVIEW); }
 
 signals:

@@ -9,6 +9,8 @@ namespace {
 // The module's built-in texts are English; a language library registered for the module's class
 // id replaces them.
 const OrvexaStringEntry kStrings[] = {
+    {IDR_PHOTOMETRIC_TYPE, "Photometric\nPhotometric\nPhotometric\nPhotometric Files (*.pho)\n.pho\n"
+                           "Photometric.Document\nPhotometric Document"},
     {IDS_FILTER_SAMPLE, "Sample Files (*.unk)|*.unk|"},
     {IDS_FILTER_STANDARD, "Standard Files (*.std)|*.std|"},
     {IDS_FILTER_PHOTOMETRIC, "Photometric Files (*.pho)|*.pho|"},

@@ -7,6 +7,7 @@
 namespace Photometric {
 
 enum : UINT {
+    IDR_PHOTOMETRIC_TYPE = 22500,     // the document template's strings
     IDS_FILTER_SAMPLE = 22521,        // "Sample Files (*.unk)|*.unk|"
     IDS_FILTER_STANDARD = 22522,      // "Standard Files (*.std)|*.std|"
     IDS_FILTER_PHOTOMETRIC = 22523,   // "Photometric Files (*.pho)|*.pho|"

@@ -21,6 +21,7 @@ const OrvexaStringEntry kDocumentStrings[] = {
     {IDS_STATUS_SAVE_FAILED, "Error saving %s"},
     {IDS_STATUS_LOAD_FAILED, "Error loading %s"},
     {IDS_UNDO_DECIMAL_POINTS, "Decimal Points"},
+    {IDS_STOP_ACQUISITION_FIRST, "Stop data acquisition before you close!!"},
     {IDS_CONTEXT_PRINT_PROMPT, "Prints the report for the current selection."},
     {IDS_CONTEXT_PROPERTIES_PROMPT, "Edits the current selection's properties"},
     {IDS_SEP_LINE_NAME, "Predicted Concentrations"},

@@ -21,6 +21,7 @@ enum : UINT {
     IDS_STATUS_SAVE_FAILED = 22595,        // "Error saving %s"
     IDS_STATUS_LOAD_FAILED = 22596,        // "Error loading %s"
     IDS_UNDO_DECIMAL_POINTS = 22599,       // "Decimal Points"
+    IDS_STOP_ACQUISITION_FIRST = 22621,    // "Stop data acquisition before you close!!"
     IDS_CONTEXT_PRINT_PROMPT = 22633,      // "Prints the report for the current selection."
     IDS_CONTEXT_PROPERTIES_PROMPT = 22634, // "Edits the current selection's properties"
     IDS_SEP_LINE_NAME = 22642,             // "Predicted Concentrations"

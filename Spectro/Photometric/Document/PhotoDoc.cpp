@@ -207,6 +207,11 @@ bool CPhotoDoc::OnNewDocument()
 
     if (ITEVContainer* container = TEVGetContainer()) {
         const auto hold = ComPtr<ITEVContainer>::attach(container);
+        ComPtr<IUnknown> module;
+        ComPtr<IPhotoModPtr> link;
+        if (SUCCEEDED(container->GetModule(CLSID_PhotometricModule, module.put())) && module &&
+            SUCCEEDED(module->QueryInterface(IPhotoModPtr::iid, link.putVoid())) && link)
+            link->LinkFirst(this);
         if (FAILED(container->GetModuleRegKey(CLSID_PhotometricModule, &m_hModuleKey)))
             m_hModuleKey = Platform::Registry::Key();
         LONG value = 0;
@@ -492,6 +497,53 @@ void CPhotoDoc::SetSepMode(BOOL on)
     m_bSampleShown = on ? FALSE : TRUE;
 }
 
+CPhotoDoc::PaneState CPhotoDoc::GetPaneState() const
+{
+    return {m_nActiveTable, m_bSepMode ? 2 : 1, m_bSampleTablePrevious, m_bSampleGraphPrevious,
+            m_bSepTablePrevious};
+}
+
+void CPhotoDoc::SetPaneState(const PaneState& state)
+{
+    m_bSampleTablePrevious = state.sampleTablePrevious;
+    m_bSampleGraphPrevious = state.sampleGraphPrevious;
+    m_bSepTablePrevious = state.sepTablePrevious;
+    SetTableMode(state.unknownShowing);
+    if (CTableGrid* table = GetTable(state.activeTable)) {
+        SetTableActiveFlag(table, TRUE);
+        OnTableActivation(state.activeTable, TRUE);
+    }
+}
+
+void CPhotoDoc::SetTableMode(int mode)
+{
+    if (mode != 1 && mode != 2)
+        return;
+    SetSepMode(mode == 2 ? TRUE : FALSE);
+    ShowSepOrSampleTable();
+}
+
+void CPhotoDoc::ShowSepOrSampleTable()
+{
+    QWidget* shown = m_bSepShown ? static_cast<QWidget*>(m_pSepGrid) : m_pSampleGrid;
+    QWidget* hidden = m_bSepShown ? static_cast<QWidget*>(m_pSampleGrid) : m_pSepGrid;
+    if (hidden)
+        hidden->hide();
+    if (shown)
+        shown->show();
+}
+
+void CPhotoDoc::ShowTablePane(int pane, BOOL show)
+{
+    if (m_paneHost.show)
+        m_paneHost.show(pane, show);
+}
+
+BOOL CPhotoDoc::IsPaneShown(int pane) const
+{
+    return m_paneHost.isShown ? m_paneHost.isShown(pane) : FALSE;
+}
+
 void CPhotoDoc::RedrawViews()
 {
     for (QWidget* view : views())
@@ -587,6 +639,7 @@ void CPhotoDoc::OnCloseDocument()
             m_bInstrumentBarAdvised = FALSE;
         }
     }
+    m_bClosed = TRUE;
     CBaseDoc::OnCloseDocument();
 }
 

@@ -56,6 +56,18 @@ struct IPhotoDocument : IDispatch {
     static constexpr IID iid = makeGuid("{E75387A2-5412-11D0-ACA7-444553540000}");
 };
 
+class CPhotoDoc;
+
+// The module object's own face for its documents and frames: each announces itself when it
+// starts (a document with every new or opened file, a frame when it is made), and the module
+// serves the last one announced that is still there.
+struct IPhotoModPtr : IUnknown {
+    static constexpr IID iid = makeGuid("{E550FB60-8B3D-11D0-A09E-0800096B1918}");
+    // Remembers the document as the current one and stores itself in it (SetModule).
+    virtual HRESULT LinkFirst(CPhotoDoc* document) = 0;
+    virtual HRESULT LinkSecond(QWidget* frame) = 0;
+};
+
 // The hosted method text control's id.
 inline constexpr UINT IDC_METHOD_TEXT = 2023;
 
@@ -134,6 +146,35 @@ public:
     void HideSepTable();
     void SetSepMode(BOOL on);
     BOOL IsSepMode() const { return m_bSepMode; }
+
+    // What the window keeps of its panes: the active table, what the sample row shows (1 the
+    // sample table, 2 the SEP table) and the remembered shown states of the sample table, the
+    // sample graph and the SEP table.
+    struct PaneState {
+        int activeTable = StandardTable;
+        int unknownShowing = 1;
+        BOOL sampleTablePrevious = FALSE, sampleGraphPrevious = FALSE, sepTablePrevious = FALSE;
+        friend bool operator==(const PaneState&, const PaneState&) = default;
+    };
+    PaneState GetPaneState() const;
+    // Takes the remembered states and the sample row's content, then the snapshot's active table
+    // becomes the active one.
+    void SetPaneState(const PaneState& state);
+    // 1 leaves SEP mode, 2 enters it; other values change nothing. Then the sample row shows the
+    // table that belongs in it.
+    void SetTableMode(int mode);
+    // The SEP table's control in the sample row while the SEP table is shown there, else the
+    // sample table's.
+    void ShowSepOrSampleTable();
+    // The window's panes, installed by the frame: show or hide one, whether one is shown.
+    struct PaneHost {
+        std::function<void(int pane, BOOL show)> show;
+        std::function<BOOL(int pane)> isShown;
+    };
+    void SetPaneHost(PaneHost host) { m_paneHost = std::move(host); }
+    // Nothing, respectively FALSE, without a window.
+    void ShowTablePane(int pane, BOOL show);
+    BOOL IsPaneShown(int pane) const;
     BOOL IsStandardShown() const { return m_bStandardShown; }
     BOOL IsSampleShown() const { return m_bSampleShown; }
     BOOL IsSepShown() const { return m_bSepShown; }
@@ -228,6 +269,15 @@ public:
     IPhotometerStatus* GetPhotometerStatus() const { return m_pPhotometerStatus.get(); }
 
     // ---- What the later parts of the module reach ---------------------------------------------
+    // The module object the document announced itself to (null before, or without a container).
+    IPhotoModPtr* GetModule() const { return m_pModule; }
+    void SetModule(IPhotoModPtr* module) { m_pModule = module; }
+    // Closed: the document only waits to be destroyed.
+    BOOL IsClosed() const { return m_bClosed; }
+    // Whether the container may close: FALSE, with a message, while a reading runs or another
+    // client holds the instrument; else the document is marked as closing.
+    BOOL CanCloseModule();
+    BOOL IsClosing() const { return m_bClosing; }
     void SetInstrument(std::unique_ptr<Spectrum::CInstrument> instrument);
     Spectrum::CInstrument* GetInstrument() const { return m_pInstrument.get(); }
     CScanController& GetScanController() { return *m_pScanController; }
@@ -254,6 +304,8 @@ public:
     // The module's rights as the module object answers them (by right name); without an answer a
     // right counts as withheld.
     void SetRightsSource(std::function<BOOL(const QString&)> rights) { m_rights = std::move(rights); }
+    // Whether the module's right is held: always with the security option off.
+    BOOL HasRight(const QString& right) const;
     // The context menu's commands go to the document's command handler (installed by the frame).
     void SetCommandHandler(std::function<void(UINT)> handler) { m_commandHandler = std::move(handler); }
     void SetTimingFrame(QObject* frame) { m_pTimingFrame = frame; }
@@ -271,8 +323,6 @@ protected:
     void SetUpControl(IUnknown* control);
     // Revokes the context menu from the control, destroys its window and deletes the wrapper.
     void DestroyControl(QWidget* wrapper);
-    // Whether the module's right is held: always with the security option off.
-    BOOL HasRight(const QString& right) const;
     BOOL IsRatioCalibration() const;
     // The table wrapper's activation call.
     static void SetTableActiveFlag(CTableGrid* table, BOOL active);
@@ -285,7 +335,7 @@ protected:
     static ComPtr<IStorage> NewRootStorage();
 
     // Links and controls.
-    IUnknown* m_pModule = nullptr;
+    IPhotoModPtr* m_pModule = nullptr; // the module outlives its documents
     ComPtr<IStorage> m_pRootStorage; // the document's file, read whole (a new document's is empty)
     BOOL m_bImportingStandards = FALSE;
     QPointer<CStandardGrid> m_pStandardGrid;
@@ -343,7 +393,7 @@ protected:
     int m_nFileFormatVersion = 0;
     long m_nSaveCounter = 0;
     QString m_strAlternateSavePath;
-    BOOL m_bSaved = FALSE, m_bClosing = FALSE, m_bRightsNotice = FALSE;
+    BOOL m_bSaved = FALSE, m_bClosing = FALSE, m_bRightsNotice = FALSE, m_bClosed = FALSE;
     BOOL m_bChangeMarker = FALSE, m_bReadingsTaken = FALSE;
     // Graphs.
     QString m_strCurveCaption1, m_strCurveCaption2;
@@ -364,6 +414,8 @@ private:
     BOOL m_bStoringOwnPath = FALSE;
     std::function<void(const QString&)> m_statusLine;
     std::function<BOOL(const QString&)> m_rights;
+    PaneHost m_paneHost;
+    BOOL m_bSampleTablePrevious = FALSE, m_bSampleGraphPrevious = FALSE, m_bSepTablePrevious = FALSE;
     std::function<void(UINT)> m_commandHandler;
     QPointer<QObject> m_pTimingFrame;
     friend class CPhotoContextMenu;

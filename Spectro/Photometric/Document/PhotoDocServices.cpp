@@ -2,12 +2,16 @@
 // blanks and the photometer status bar.
 #include "Spectro/Photometric/Document/PhotoDoc.h"
 
+#include "Common/TevUtil/MessageService.h"
 #include "Container/Glue/TEVContainerUtl.h"
+#include "Container/Interfaces/ITEVInstrumentBar.h"
 #include "Spectro/ModuleFramework/Instrument.h"
+#include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/Photometric/Controls/CurveView.h"
 #include "Spectro/Photometric/Controls/TableGrids.h"
 #include "Spectro/Photometric/Document/DocumentStrings.h"
 #include "Spectro/Photometric/Measurement/BlankCellArray.h"
+#include "Spectro/Photometric/Measurement/MeasurementRun.h"
 #include "Spectro/Photometric/Method/FileProperties.h"
 #include "Spectro/Photometric/Method/HistoryData.h"
 #include "Spectro/Photometric/Method/PhotoMethodSht.h"
@@ -210,6 +214,22 @@ void CPhotoDoc::UpdateStatusBarControls()
     if (!m_pPhotometerStatus || !m_pStandardGrid || !m_pSampleGrid || !m_pSepGrid)
         return;
     m_pPhotometerStatus->EnableControls(AnyTableHasMeasuredData() ? FALSE : TRUE);
+}
+
+BOOL CPhotoDoc::CanCloseModule()
+{
+    Spectrum::CTEVManageState state(moduleResources());
+    IUnknown* driver = nullptr;
+    QString name;
+    const HRESULT hr = TEVGetCurrentInstrument(driver, name);
+    if (driver)
+        driver->Release();
+    if (CMeasurementRun::Instance().IsActive() || hr == TEV_E_INSTRUMENT_LOCKED) {
+        TevUtil::AfxMessageBox(documentString(IDS_STOP_ACQUISITION_FIRST), MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    m_bClosing = TRUE;
+    return TRUE;
 }
 
 } // namespace Photometric

@@ -111,6 +111,13 @@ void CCalCrvBaseCtrl::SetDefaultGraphTexts()
     m_graph->EnableRadarAxisControls(FALSE);
 }
 
+TevOcx::CTevControlModule* CCalCrvBaseCtrl::GetControlModule() const
+{
+    // One record for the whole library, as every control of it shares one help file.
+    static TevOcx::CTevControlModule module;
+    return &module;
+}
+
 void CCalCrvBaseCtrl::GetSecureObjectName(QString& name) const
 {
     name = curveString(IDS_CONTROL_TYPE_NAME);

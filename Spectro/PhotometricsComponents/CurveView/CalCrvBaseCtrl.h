@@ -220,6 +220,8 @@ public:
     CCalDataObj* dataObject() const { return m_dataObject.get(); }
 
     CLSID GetControlClassID() const override { return CLSID_CalCrvBaseCtrl; }
+    // The library's record, which keeps the help file its hosts hand over.
+    TevOcx::CTevControlModule* GetControlModule() const override;
     void GetSecureObjectName(QString& name) const override;
     BOOL InitRights() override;
 

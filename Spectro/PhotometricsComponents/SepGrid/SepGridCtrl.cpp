@@ -80,6 +80,13 @@ QString CSepGridCtrl::GetAverageComment(int repetitionCount) const
 
 // ---- framework operations ----
 
+TevOcx::CTevControlModule* CSepGridCtrl::GetControlModule() const
+{
+    // One record for the whole library, as every control of it shares one help file.
+    static TevOcx::CTevControlModule module;
+    return &module;
+}
+
 QString CSepGridCtrl::TypeName() const
 {
     return sepString(IDS_SEP_TYPE_NAME);

@@ -66,6 +66,8 @@ public:
 
     // ---- framework operations ----
     CLSID GetControlClassID() const override { return CLSID_SepGridCtrl; }
+    // The library's record, which keeps the help file its hosts hand over.
+    TevOcx::CTevControlModule* GetControlModule() const override;
     // General, columns, rows and the stock font page.
     const GUID* const* GetRawPropPageIDs() const override;
     void NotifyPagesChanged() override;

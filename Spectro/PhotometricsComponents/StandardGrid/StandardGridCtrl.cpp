@@ -101,6 +101,13 @@ QString CStandardGridCtrl::GetAverageComment(int repetitionCount) const
 
 // ---- framework operations ----
 
+TevOcx::CTevControlModule* CStandardGridCtrl::GetControlModule() const
+{
+    // One record for the whole library, as every control of it shares one help file.
+    static TevOcx::CTevControlModule module;
+    return &module;
+}
+
 const GUID* const* CStandardGridCtrl::GetRawPropPageIDs() const
 {
     static const GUID* const kPages[] = {&CLSID_StandardGridPropPage, &CLSID_FactorPropPage,

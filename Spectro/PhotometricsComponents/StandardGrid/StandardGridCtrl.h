@@ -76,6 +76,8 @@ public:
 
     // ---- framework operations ----
     CLSID GetControlClassID() const override { return CLSID_StandardGridCtrl; }
+    // The library's record, which keeps the help file its hosts hand over.
+    TevOcx::CTevControlModule* GetControlModule() const override;
     // General, weight-factor, columns, rows and the stock font page.
     const GUID* const* GetRawPropPageIDs() const override;
     BOOL IsStandardsTable() const override { return TRUE; }

@@ -45,6 +45,13 @@ CUnknownGridCtrl::CUnknownGridCtrl(QWidget* parent)
 
 CUnknownGridCtrl::~CUnknownGridCtrl() = default;
 
+TevOcx::CTevControlModule* CUnknownGridCtrl::GetControlModule() const
+{
+    // One record for the whole library, as every control of it shares one help file.
+    static TevOcx::CTevControlModule module;
+    return &module;
+}
+
 QString CUnknownGridCtrl::ActiveMark() const
 {
     return QStringLiteral("- ( Active )");

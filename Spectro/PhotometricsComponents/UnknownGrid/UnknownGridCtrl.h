@@ -170,6 +170,8 @@ public:
     // A deleted row back in place; an average brings its repeats and spread row along.
     void UnDeleteRowWithRepeats(short row, const QString& sampleId) override;
     CLSID GetControlClassID() const override { return CLSID_UnknownGridCtrl; }
+    // The library's record, which keeps the help file its hosts hand over.
+    TevOcx::CTevControlModule* GetControlModule() const override;
     // General, columns, rows and the stock font page.
     const GUID* const* GetRawPropPageIDs() const override;
     // Ignored once the table holds a measurement; user entry shows repeats and opens the

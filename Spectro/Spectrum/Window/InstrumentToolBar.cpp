@@ -1,11 +1,9 @@
 #include "Spectro/Spectrum/Window/InstrumentToolBar.h"
 
-#include "Platform/Resources/ToolBarStrip.h"
 #include "Spectro/Spectrum/Window/WindowShared.h"
 #include "Spectro/Spectrum/Window/WindowStrings.h"
 
 #include <QMenu>
-#include <QPixmap>
 
 namespace Spectrum {
 
@@ -38,18 +36,9 @@ const UINT kSipperButtons[] = {ID_SIPPER_RUN, ID_SIPPER_WASH, ID_SIPPER_RESET};
 } // namespace
 
 CInstrumentToolBar::CInstrumentToolBar(QWidget* parent)
-    : QToolBar(parent), m_nStopCmd(ID_STOP), m_nStartCmd(ID_START)
+    : CInstrumentToolBarBase(parent), m_nStopCmd(ID_STOP), m_nStartCmd(ID_START)
 {
     setObjectName(QStringLiteral("InstrumentToolBar"));
-    connect(this, &QToolBar::actionTriggered, this, [this](QAction* a) {
-        if (const UINT id = commandOf(a))
-            emit commandTriggered(id);
-    });
-}
-
-UINT CInstrumentToolBar::commandOf(const QAction* action)
-{
-    return action ? action->property(kCommandId).toUInt() : 0;
 }
 
 QString CInstrumentToolBar::menuText(UINT command)
@@ -60,75 +49,15 @@ QString CInstrumentToolBar::menuText(UINT command)
     return QString();
 }
 
-BOOL CInstrumentToolBar::LoadToolBar(UINT resourceId)
-{
-    const Platform::Resources::ToolBarStrip* strip = Platform::Resources::findToolBarStrip(resourceId);
-    if (!strip)
-        return FALSE;
-    clear();
-    m_images.clear();
-    for (const QImage& image : Platform::Resources::toolBarImages(*strip))
-        m_images.append(QIcon(QPixmap::fromImage(image)));
-    setIconSize(strip->imageSize);
-    int image = 0;
-    for (UINT command : strip->commands) {
-        if (command == 0) {
-            addSeparator();
-            continue;
-        }
-        appendButton(command, m_images.value(image))->setProperty("image", image);
-        ++image;
-    }
-    return TRUE;
-}
-
 BOOL CInstrumentToolBar::Init()
 {
     return AddButtons() && TrimButtons();
 }
 
-BOOL CInstrumentToolBar::AddButtons()
-{
-    for (QAction* a : actions())
-        if (!a->isSeparator())
-            m_mapImages[commandOf(a)] = a->property("image").toInt();
-    return TRUE;
-}
-
 BOOL CInstrumentToolBar::TrimButtons()
 {
-    const QList<QAction*> all = actions();
-    for (qsizetype i = all.size() - 1; i >= kBaseButtons; --i) {
-        removeAction(all[i]);
-        delete all[i];
-    }
+    RemoveButtonsFrom(kBaseButtons);
     return TRUE;
-}
-
-BOOL CInstrumentToolBar::AddButton(UINT command, int image)
-{
-    appendButton(command, m_images.value(image))->setProperty("image", image);
-    return TRUE;
-}
-
-BOOL CInstrumentToolBar::AddSeparator()
-{
-    addSeparator();
-    return TRUE;
-}
-
-QAction* CInstrumentToolBar::appendButton(UINT command, const QIcon& icon)
-{
-    QAction* a = addAction(icon, QString());
-    a->setProperty(kCommandId, command);
-    refreshTexts(a);
-    return a;
-}
-
-QIcon CInstrumentToolBar::imageOf(UINT command) const
-{
-    const auto it = m_mapImages.find(command);
-    return it == m_mapImages.end() ? QIcon() : m_images.value(it->second);
 }
 
 void CInstrumentToolBar::SetAccessoryMode(int mode)
@@ -138,8 +67,7 @@ void CInstrumentToolBar::SetAccessoryMode(int mode)
     auto append = [this](const UINT(&commands)[3]) {
         for (UINT command : commands) {
             AddSeparator();
-            const auto it = m_mapImages.find(command);
-            AddButton(command, it == m_mapImages.end() ? -1 : it->second);
+            AddButton(command, ImageIndexOf(command));
         }
     };
     if (mode == CellChanger) {
@@ -162,14 +90,9 @@ BOOL CInstrumentToolBar::SetStartState(int state)
         return TRUE;
     QAction* button = FindButton(m_nStartCmd);
     const UINT command = state == 0 ? ID_CONNECT : ID_START;
-    if (button) {
-        button->setProperty(kCommandId, command);
-        button->setIcon(imageOf(state == 0 ? ID_CONNECT : ID_START_IMAGE));
-    }
     m_nStartCmd = command;
     m_nStartState = state;
-    if (button)
-        refreshTexts(button);
+    SetButtonCommand(button, command, ImageIndexOf(state == 0 ? ID_CONNECT : ID_START_IMAGE));
     return TRUE;
 }
 
@@ -179,23 +102,10 @@ BOOL CInstrumentToolBar::SetStopState(int state)
         return TRUE;
     QAction* button = FindButton(m_nStopCmd);
     const UINT command = state == 0 ? ID_DISCONNECT : ID_STOP;
-    if (button) {
-        button->setProperty(kCommandId, command);
-        button->setIcon(imageOf(state == 0 ? ID_DISCONNECT : ID_STOP_IMAGE));
-    }
     m_nStopCmd = command;
     m_nStopState = state;
-    if (button)
-        refreshTexts(button);
+    SetButtonCommand(button, command, ImageIndexOf(state == 0 ? ID_DISCONNECT : ID_STOP_IMAGE));
     return TRUE;
-}
-
-QAction* CInstrumentToolBar::FindButton(UINT command) const
-{
-    for (QAction* a : actions())
-        if (!a->isSeparator() && commandOf(a) == command)
-            return a;
-    return nullptr;
 }
 
 UINT CInstrumentToolBar::MapStatusCommand(UINT command) const
@@ -207,7 +117,7 @@ UINT CInstrumentToolBar::MapStatusCommand(UINT command) const
     return command;
 }
 
-void CInstrumentToolBar::refreshTexts(QAction* button) const
+void CInstrumentToolBar::RefreshTexts(QAction* button) const
 {
     // A command's string is "status line\ntool tip".
     const UINT command = commandOf(button);

@@ -8,19 +8,15 @@
 
 #include "Platform/Base/Export.h"
 #include "Platform/Base/WinTypes.h"
+#include "Spectro/ModuleFramework/InstrumentToolBarBase.h"
 
-#include <QIcon>
-#include <QList>
 #include <QStringList>
-#include <QToolBar>
-
-#include <map>
 
 class QMenu;
 
 namespace Spectrum {
 
-class ORVEXA_EXPORT CInstrumentToolBar : public QToolBar {
+class ORVEXA_EXPORT CInstrumentToolBar : public CInstrumentToolBarBase {
     Q_OBJECT
 public:
     enum AccessoryMode { NoAccessory = 0, CellChanger = 1, Sipper = 2 };
@@ -28,14 +24,9 @@ public:
 
     explicit CInstrumentToolBar(QWidget* parent = nullptr);
 
-    // Loads the buttons of the tool-bar resource (its strip): FALSE when it is not registered.
-    BOOL LoadToolBar(UINT resourceId);
     // Records the pictures, then leaves the nine base buttons.
     BOOL Init();
-    BOOL AddButtons();
     BOOL TrimButtons();
-    BOOL AddButton(UINT command, int image);
-    BOOL AddSeparator();
 
     void SetAccessoryMode(int mode);
     int GetAccessoryMode() const { return m_nAccessoryMode; }
@@ -51,31 +42,20 @@ public:
     BOOL BuildMenu(QMenu* menu) const;
     // The command whose status text the button of command shows now.
     UINT MapStatusCommand(UINT command) const;
-    // The buttons in order (separators included), each carrying its command id.
-    QList<QAction*> buttons() const { return actions(); }
-    QAction* FindButton(UINT command) const;
-
-    static UINT commandOf(const QAction* action);
     // The menu text of an instrument command (empty for none).
     static QString menuText(UINT command);
 
-signals:
-    // A button was pressed (its current command).
-    void commandTriggered(UINT command);
+protected:
+    void RefreshTexts(QAction* button) const override;
 
 private:
-    QAction* appendButton(UINT command, const QIcon& icon);
-    void refreshTexts(QAction* button) const;
-    QIcon imageOf(UINT command) const;
     bool hasCommand(UINT command) const { return FindButton(command) != nullptr; }
 
     int m_nAccessoryMode = 0;
-    std::map<UINT, int> m_mapImages;
     int m_nStartState = -1;
     int m_nStopState = -1;
     UINT m_nStopCmd;
     UINT m_nStartCmd;
-    QList<QIcon> m_images;
 };
 
 class ORVEXA_EXPORT CInstrumentData {

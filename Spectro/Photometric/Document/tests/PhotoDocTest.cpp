@@ -5,6 +5,7 @@
 
 #include "Common/TevOcx/TevOcxInterfaces.h"
 #include "Common/TevOcx/TevOleControl.h"
+#include "Common/TevUI/Help.h"
 #include "Common/TevUtil/ContextMenu.h"
 #include "Common/TevUtil/RecordingMessageService.h"
 #include "Common/TevUtil/SecureObject.h"
@@ -255,10 +256,23 @@ TEST_F(PhotoDocTest, WithoutTheMethodTextControlTheStandardTableCannotBeMade)
 
 TEST_F(PhotoDocTest, EachControlGetsTheCommonSetUp)
 {
+    // A folder of this test's own (with a non-ASCII name), so no earlier test's path can pass.
+    const QString helpFolder = env().root() + QStringLiteral("/Hilfe \u00e4/help");
+    TevUI::SetHelpFolder(helpFolder);
     TestDoc* doc = makeDocument();
+    TevUI::SetHelpFolder({});
     const std::vector<Spectrum::CControlWrapper*> controls{doc->GetStandardGrid(), doc->GetCurve(),
                                                            doc->GetSampleGrid(), doc->GetSepGrid(),
                                                            doc->GetSampleGraph()};
+    const auto helpFileOf = [](IUnknown* control) {
+        ComPtr<ITevOleControl> face;
+        char path[512] = {};
+        if (!control || FAILED(control->QueryInterface(ITevOleControl::iid, face.putVoid())) ||
+            face->GetHelpFile(path, sizeof path) != S_OK)
+            return QStringLiteral("(none)");
+        return QString::fromUtf8(path);
+    };
+    EXPECT_EQ(helpFileOf(doc->GetMethodControl()->GetControlUnknown()), helpFolder);
     for (Spectrum::CControlWrapper* wrapper : controls) {
         SCOPED_TRACE(qPrintable(doc->GetControlName(wrapper)));
         IUnknown* control = wrapper->GetControlUnknown();
@@ -266,6 +280,7 @@ TEST_F(PhotoDocTest, EachControlGetsTheCommonSetUp)
         ASSERT_EQ(control->QueryInterface(ISecurity::iid, rights.putVoid()), S_OK);
         EXPECT_NE(std::find(security->rightsApplied.begin(), security->rightsApplied.end(), rights.get()),
                   security->rightsApplied.end());
+        EXPECT_EQ(helpFileOf(control), helpFolder);
         ComPtr<ITevOleControl> face;
         ASSERT_EQ(control->QueryInterface(ITevOleControl::iid, face.putVoid()), S_OK);
         EXPECT_EQ(face->IsFontPageHidden(), 1);
@@ -427,6 +442,49 @@ TEST_F(PhotoDocTest, TheActiveTableAndThePanesFollowTheirFlags)
     doc->ShowSampleTable(TRUE);
     EXPECT_EQ(doc->GetActiveTable(), CPhotoDoc::SampleTable);
     EXPECT_EQ(doc->GetActiveSide(), CPhotoMethodHost::SamplesSide);
+}
+
+TEST_F(PhotoDocTest, ThePaneStateGoesToAndFromTheWindow)
+{
+    TestDoc* doc = makeDocument();
+    EXPECT_EQ(doc->GetPaneState().unknownShowing, 1);
+    using State = CPhotoDoc::PaneState;
+    const State states[] = {{CPhotoDoc::SepTable, 2, TRUE, FALSE, TRUE},
+                            {CPhotoDoc::StandardTable, 1, FALSE, TRUE, FALSE},
+                            {CPhotoDoc::SampleTable, 1, TRUE, TRUE, TRUE}};
+    for (const State& state : states) {
+        SCOPED_TRACE(state.activeTable);
+        doc->activations.clear();
+        doc->SetPaneState(state);
+        EXPECT_EQ(doc->GetPaneState(), state);
+        const bool sep = state.unknownShowing == 2;
+        EXPECT_EQ(doc->IsSepMode(), sep);
+        // The sample row shows the table that belongs in it.
+        EXPECT_EQ(doc->GetSepGrid()->isHidden(), !sep);
+        EXPECT_EQ(doc->GetSampleGrid()->isHidden(), sep);
+        EXPECT_EQ(doc->GetActiveTable(), state.activeTable);
+        EXPECT_NE(std::find(doc->activations.begin(), doc->activations.end(),
+                            std::make_pair(state.activeTable, true)),
+                  doc->activations.end());
+    }
+    // Only 1 and 2 are table modes.
+    doc->SetTableMode(3);
+    EXPECT_FALSE(doc->IsSepMode());
+    doc->SetTableMode(2);
+    EXPECT_TRUE(doc->IsSepMode());
+
+    // The panes are the window's: without one nothing is shown.
+    EXPECT_FALSE(doc->IsPaneShown(1));
+    doc->ShowTablePane(1, TRUE);
+    std::vector<std::pair<int, BOOL>> asked;
+    doc->SetPaneHost({[&asked](int pane, BOOL show) {
+                          asked.push_back({pane, show});
+                      },
+                      [](int pane) { return pane == 3 ? TRUE : FALSE; }});
+    doc->ShowTablePane(2, FALSE);
+    EXPECT_EQ(asked, (std::vector<std::pair<int, BOOL>>{{2, FALSE}}));
+    EXPECT_TRUE(doc->IsPaneShown(3));
+    EXPECT_FALSE(doc->IsPaneShown(0));
 }
 
 TEST_F(PhotoDocTest, ClosingLetsGoOfTheControlsTheirMenusAndTheInstrumentBar)

@@ -1,0 +1,106 @@
+// CPhotometricModule: the object through which the container loads the photometric module. It
+// answers the module's name and icons, shows the module's bars when the module becomes active,
+// asks the document before the container closes, and keeps the module's 15 rights for the
+// security store. Documents and frames announce themselves (IPhotoModPtr); the module holds them
+// weakly and serves the last one announced that is still open, so a closed window or document is
+// simply gone for it and the one announced before takes its place.
+//
+// CPhotoDocTemplate: the photometric document template and which files it claims.
+#pragma once
+
+#include "Common/TevUtil/SecureObject.h"
+#include "Container/Interfaces/ITEVModule.h"
+#include "Platform/Com/Unknown.h"
+#include "Spectro/ModuleFramework/ManageState.h"
+#include "Spectro/Photometric/Document/PhotoDoc.h"
+
+#include <QPointer>
+
+#include <vector>
+
+namespace Photometric {
+
+// The module's automation interface: no members of its own.
+struct IPhotometricModule : IDispatch {
+    static constexpr IID iid = makeGuid("{E75387AC-5412-11D0-ACA7-444553540000}");
+    using Base = IDispatch;
+};
+
+// The module's rights, by right id.
+enum ModuleRight : UINT {
+    RIGHT_SAVE_FILE = 0,
+    RIGHT_LOAD_FILE,
+    RIGHT_PRINT_REPORT,
+    RIGHT_EDIT_METHOD,
+    RIGHT_AUTO_ZERO,
+    RIGHT_BASELINE,
+    RIGHT_GOTO_WAVELENGTH,
+    RIGHT_ACQUIRE,
+    RIGHT_PROPERTIES,
+    RIGHT_EDIT_SETTINGS,
+    RIGHT_MANIPULATION,
+    RIGHT_STATISTICS,
+    RIGHT_MAKE_STANDARD,
+    RIGHT_CELL_BLANK,
+    RIGHT_OVERWRITE_DATA,
+};
+inline constexpr int kModuleRightCount = RIGHT_OVERWRITE_DATA + 1;
+
+class CPhotometricModule final : public Platform::Com::ComObject<IPhotometricModule, ITEVModule, IPhotoModPtr,
+                                                                 ITEVContainerClient, ISecurity> {
+public:
+    CPhotometricModule();
+
+    // ITEVModule
+    HRESULT GetIcons(Platform::Resources::ResourceHandle* resources, QIcon* small, QIcon* large) override;
+    // E_NOTIMPL: no document template without the module's window.
+    HRESULT Initialize(LONG reserved) override;
+    // The photometer status bar of the registered document follows.
+    HRESULT Activate(BOOL active) override;
+    HRESULT GetMessageString(UINT commandId, QString* text) override;
+    HRESULT GetName(QString* name) override;
+
+    // ISecurity
+    LONG Reserved(LONG, LONG) override { return 0; }
+    LONG GetRights(SECURITY_TOKEN** tokens, LONG* count) override;
+    // Exactly 15 records, else 0 and the table stays. Every name ends within its field.
+    LONG SetRights(SECURITY_TOKEN* tokens, LONG count) override;
+    // The current table (there is no other).
+    LONG GetDefaultRights(SECURITY_TOKEN** tokens, LONG* count) override { return GetRights(tokens, count); }
+    LONG GetClassID(CLSID* clsid) override;
+    // At most size - 1 characters, always terminated (nothing for a null buffer or size 0).
+    LONG GetName(OLECHAR* buffer, UINT size) override;
+    LONG IsTokenEnabled(UINT rightId) override;
+
+    // IPhotoModPtr
+    HRESULT LinkFirst(CPhotoDoc* document) override;
+    HRESULT LinkSecond(QWidget* frame) override;
+
+    // ITEVContainerClient: TRUE without a document, else the document's close check.
+    HRESULT CanClose(BOOL* canClose) override;
+
+    // The last document announced that is still open; null when none is.
+    CPhotoDoc* document() const;
+    // The last frame announced that still exists; null when none does.
+    QWidget* frame() const;
+    const SECURITY_TOKEN* tokens() const { return m_tokens; }
+
+private:
+    ~CPhotometricModule() override;
+
+    std::vector<QPointer<CPhotoDoc>> m_documents; // in the order they announced themselves
+    std::vector<QPointer<QWidget>> m_frames;
+    SECURITY_TOKEN m_tokens[kModuleRightCount];
+};
+
+class CPhotoDocTemplate : public Spectrum::CTEVMultiDocTemplate {
+    Q_OBJECT
+public:
+    using CTEVMultiDocTemplate::CTEVMultiDocTemplate;
+    // The open document of the same file (however its path is spelt) with yesAlreadyOpen; the
+    // module's own extensions, whatever their case, yesAttemptNative; anything else
+    // yesAttemptForeign. Paths compare exactly: two names that differ only in case are two files.
+    Confidence MatchDocType(const QString& path, TevUI::CDocument*& match) const override;
+};
+
+} // namespace Photometric
