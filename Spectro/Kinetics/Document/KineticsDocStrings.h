@@ -32,6 +32,8 @@ enum : UINT {
     IDS_UNSUPPORTED_FILE_TYPE = 23733,
     IDS_ANALYST_REQUIRED = 23736,
     IDS_FILE_DOES_NOT_EXIST = 23740,
+    IDS_SAVE_FOLDER_MISSING = 23800, // %1 the folder, %2 the file name
+    IDS_SAVE_ALL_NOT_SAVED = 23801,  // %1 the quoted file names
 };
 
 Platform::Resources::ResourceHandle KineticsDocStrings();
