@@ -26,7 +26,10 @@
 #include <QPointer>
 
 #include <atomic>
+#include <functional>
 #include <memory>
+
+class QFileDialog;
 
 namespace Kinetics {
 
@@ -111,7 +114,16 @@ public:
     // Hands a saved file to the LIMS program with the logged-on user's full name.
     void NotifyLims(const QString& path);
 
-    // --- Saving files (KineticsDocFiles.cpp) ---
+    // --- Opening and saving files (KineticsDocFiles.cpp) ---
+    // The open dialog (several files; the template types only while time courses are held), then
+    // OnOpenDocument per file in the dialog's order until the first refusal; the undo history is
+    // cleared.
+    void OnFileOpen();
+    // Chooses the files in place of the dialog's own run (tests); empty: cancelled.
+    void SetOpenFilesChooser(std::function<QStringList(QFileDialog&)> chooser)
+    {
+        m_openFilesChooser = std::move(chooser);
+    }
     // None of these deletes a file: each save is written beside the old file and renamed over it
     // once complete, so a failed save leaves the old file as it was and the file modified.
     enum : UINT { ID_FILE_SAVE_AS_COMMAND = 57604 };
@@ -336,6 +348,7 @@ private:
     QWidget* m_pOutputTab = nullptr;
     DWORD m_dwInstrumentBarCookie = DWORD(-1);
     std::unique_ptr<COrvexaInstrument> m_pInstrument;
+    std::function<QStringList(QFileDialog&)> m_openFilesChooser;
     ComPtr<IPhotometerStatus> m_pPhotometerStatus;
     ComPtr<IOcxData> m_analysis[3];
 

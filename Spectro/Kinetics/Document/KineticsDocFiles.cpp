@@ -1,4 +1,4 @@
-// The kinetics document's saves: one file, every file (also the container's auto-save), a
+// Opening files into the kinetics document, and its saves: one file, every file (also the container's auto-save), a
 // time-course file under another name, a file when modified, and the hand-over of each saved file
 // to the LIMS program.
 //
@@ -7,14 +7,52 @@
 // a write that breaks off, and the file stays modified in memory until a save succeeded.
 #include "Spectro/Kinetics/Document/KineticsDoc.h"
 
+#include "Common/TevUI/DocView.h"
+#include "Spectro/Kinetics/Document/KineModuleRegKey.h"
 #include "Spectro/Kinetics/Document/KineticsDocStrings.h"
+#include "Spectro/ModuleFramework/FileFilter.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QPointer>
 
 namespace Kinetics {
+
+void CKineticsDoc::OnFileOpen()
+{
+    Spectrum::CTEVManageState state(KineticsDocStrings());
+    TevUI::CWinApp* app = TevUI::AfxGetApp();
+    QFileDialog dialog(app ? app->mainWindow() : nullptr, KineticsDocText(IDS_OPEN_TITLE));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setDefaultSuffix(QStringLiteral("kin"));
+    // The name filters match any letter case of the extension ("RUN.KIN" as "run.kin").
+    dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+    // Templates belong to time courses in memory: without any they are not offered.
+    dialog.setNameFilters(
+        Spectrum::ParseFileDialogFilter(
+            KineticsDocText(m_tmcManager.HasFiles() ? IDS_OPEN_FILTER_WITH_COURSES : IDS_OPEN_FILTER))
+            .nameFilters);
+    QString folder;
+    CKineModuleRegKey().GetDefaultDataDir(folder);
+    dialog.setDirectory(!folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::currentPath());
+    QStringList paths;
+    if (m_openFilesChooser)
+        paths = m_openFilesChooser(dialog);
+    else if (dialog.exec() == QDialog::Accepted)
+        paths = dialog.selectedFiles();
+    if (paths.isEmpty())
+        return;
+    // The first file the document refuses ends the round.
+    for (const QString& path : paths) {
+        if (!OnOpenDocument(path))
+            break;
+    }
+    ClearUndoHistory();
+}
 
 bool CKineticsDoc::SaveManagedFile(int index, const QString& name, const QString& target)
 {

@@ -11,6 +11,14 @@ const OrvexaStringEntry kDocStrings[] = {
     {IDS_RINSING, "Rinsing ..."},
     {IDS_PURGING, "Purging ..."},
     {IDS_STOP_ACQUISITION_FIRST, "Stop data acquisition before you close!!"},
+    {IDS_OPEN_FILTER_WITH_COURSES,
+     "Kinetics Files (*.kin)|*.kin|Time Course Files (*.tmc)|*.tmc|Enzyme Files (*.enz)|*.enz|Peak Area "
+     "Template (*.kpa)|*.kpa|Point Finder Template (*.kpt)|*.kpt|Method File (*.kmd)|*.kmd|All Files "
+     "(*.*)|*.*||"},
+    {IDS_OPEN_FILTER,
+     "Kinetics Files (*.kin)|*.kin|Time Course Files (*.tmc)|*.tmc|Enzyme Files (*.enz)|*.enz|Method File "
+     "(*.kmd)|*.kmd|All Files (*.*)|*.*||"},
+    {IDS_OPEN_TITLE, "Open Kinetics File"},
     {IDS_MENU_PRINT, "&Print"},
     {IDS_MENU_PROPERTIES, "P&roperties"},
     {IDS_PROMPT_PRINT, "Prints the report for the current selection."},

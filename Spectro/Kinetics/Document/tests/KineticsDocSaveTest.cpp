@@ -1,12 +1,13 @@
 // The kinetics document's saves: each way of saving keeps the old file when the write fails and
 // hands a good save to the LIMS program; Save All and the save of the active file with folders
-// that are gone.
+// that are gone; the open command.
 #include "Spectro/Kinetics/Document/tests/KineticsDocTestSupport.h"
 
 #include "Container/Interfaces/ILIMSConnection.h"
 #include "Testing/ContainerFakes/FakeLIMSConnection.h"
 #include "Testing/ExhaustedDisk.h"
 
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QSignalSpy>
 
@@ -249,4 +250,81 @@ TEST_F(KineticsDocSaveTest, SaveIfModifiedAndSaveUnderAnotherName)
     EXPECT_EQ(heldSets(reader), QStringList{copy + QStringLiteral("?S|A")});
     EXPECT_FALSE(doc->SaveTmcFile(at(QStringLiteral("missing.kin")), copy));
     EXPECT_EQ(lims->transfers.size(), 1u);
+}
+
+// ---- Opening ----------------------------------------------------------------------------------
+
+// Several files open in the dialog's order until the document refuses one: an enzyme file whose
+// type cannot be read ends the round, a file that is gone is only reported.
+TEST_F(KineticsDocSaveTest, OpenStopsAtTheFirstRefusedFile)
+{
+    const QString first = at(QStringLiteral("first.kin"));
+    const QString third = at(QStringLiteral("third.kin"));
+    writeKin(first, {QStringLiteral("A")});
+    writeKin(third, {QStringLiteral("C")});
+    const QString broken = at(QStringLiteral("broken.ENZ"));
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not an enzyme file");
+    file.close();
+    const struct {
+        const char* what;
+        QString second;
+        QList<UINT> messages;
+        bool thirdOpened;
+    } cases[] = {
+        {"unreadable enzyme file", broken, {IDS_INVALID_FILE}, false},
+        {"file that is gone", at(QStringLiteral("gone.kin")), {IDS_FILE_DOES_NOT_EXIST}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CKineticsDoc* doc = newDocument();
+        ASSERT_TRUE(doc->AddUndoTask(Testing::FakeUndoTask::create(QStringLiteral("x")).get()));
+        QStringList offered;
+        doc->SetOpenFilesChooser([&](QFileDialog& dialog) {
+            offered = dialog.nameFilters();
+            return QStringList{first, c.second, third};
+        });
+        messages.clear();
+        doc->OnFileOpen();
+        EXPECT_EQ(messages.ids(), c.messages);
+        EXPECT_TRUE(doc->GetTimeCourseManager()->HasFileName(first));
+        EXPECT_EQ(doc->GetTimeCourseManager()->HasFileName(third), c.thirdOpened);
+        EXPECT_TRUE(undo->undoList().empty());
+        EXPECT_FALSE(offered.isEmpty());
+    }
+}
+
+// The template types are offered only while time courses are held; the dialog starts in the
+// module's data folder when it exists; a cancelled dialog opens nothing and keeps the undo history.
+TEST_F(KineticsDocSaveTest, TheOpenDialogOffersTemplatesOnlyWithTimeCourses)
+{
+    CKineticsDoc* doc = newDocument();
+    ASSERT_TRUE(doc->AddUndoTask(Testing::FakeUndoTask::create(QStringLiteral("x")).get()));
+    const QString data = at(QStringLiteral("data"));
+    ASSERT_TRUE(QDir().mkpath(data));
+    CKineModuleRegKey().SetDefaultDataDir(data + QStringLiteral("/x.kin"));
+    QStringList offered;
+    QString start, title;
+    doc->SetOpenFilesChooser([&](QFileDialog& dialog) {
+        offered = dialog.nameFilters();
+        start = dialog.directory().absolutePath();
+        title = dialog.windowTitle();
+        return QStringList();
+    });
+    const auto templates = [&] {
+        return offered.filter(QStringLiteral("*.kpa")).size() + offered.filter(QStringLiteral("*.kpt")).size();
+    };
+    doc->OnFileOpen();
+    EXPECT_EQ(templates(), 0) << qPrintable(offered.join(u'\n'));
+    EXPECT_EQ(offered.size(), 5);
+    EXPECT_EQ(start, QDir(data).absolutePath());
+    EXPECT_EQ(title, QStringLiteral("Open Kinetics File"));
+    EXPECT_EQ(undo->undoList().size(), 1u);
+    EXPECT_FALSE(doc->HasAnyFiles());
+
+    addCourse(doc, at(QStringLiteral("run.kin")), QStringLiteral("S"), QStringLiteral("A"));
+    doc->OnFileOpen();
+    EXPECT_EQ(templates(), 2) << qPrintable(offered.join(u'\n'));
+    EXPECT_EQ(offered.size(), 7);
 }
