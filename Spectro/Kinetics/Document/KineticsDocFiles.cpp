@@ -1,6 +1,6 @@
-// Opening files into the kinetics document, and its saves: one file, every file (also the container's auto-save), a
-// time-course file under another name, a file when modified, and the hand-over of each saved file
-// to the LIMS program.
+// Opening files into the kinetics document, and its saves: one file, every file (also the container's
+// auto-save), a time-course file under another name, a file when modified, and the hand-over of each saved
+// file to the LIMS program.
 //
 // No save deletes a file first or after a failure: the base document writes beside the old file
 // and renames over it once the new one is complete, so the last good copy survives a full disk or
@@ -127,8 +127,9 @@ BOOL CKineticsDoc::SaveActiveFile(int index)
         return FALSE;
     const QFileInfo info(file);
     if (!QFileInfo(info.path()).isDir()) {
-        ShowMessage(IDS_SAVE_FOLDER_MISSING, KineticsDocText(IDS_SAVE_FOLDER_MISSING)
-                                                 .arg(QDir::toNativeSeparators(info.path()), info.fileName()));
+        ShowMessage(IDS_SAVE_FOLDER_MISSING,
+                    KineticsDocText(IDS_SAVE_FOLDER_MISSING)
+                        .arg(QDir::toNativeSeparators(info.path()), info.fileName()));
         // The user chooses another folder in Save As, once this command has ended.
         QPointer<CKineticsDoc> self(this);
         QMetaObject::invokeMethod(

@@ -37,8 +37,7 @@ const OrvexaStringEntry kDocStrings[] = {
     {IDS_TIME_UNIT_CLEARED_PEAKS, "Chaning the time unit cleared all peak information."},
     {IDS_ANALYST_REQUIRED, "Analyst's name required in GLP Mode."},
     {IDS_FILE_DOES_NOT_EXIST, "The specified file does not exist on the disk."},
-    {IDS_SAVE_FOLDER_MISSING,
-     "'%1' folder for saving file( %2 ) does not exist. Please specify new folder."},
+    {IDS_SAVE_FOLDER_MISSING, "'%1' folder for saving file( %2 ) does not exist. Please specify new folder."},
     {IDS_SAVE_ALL_NOT_SAVED,
      "The following files could not be saved, because some specified folders do not exist or are "
      "set to Read-only.\n%1"},

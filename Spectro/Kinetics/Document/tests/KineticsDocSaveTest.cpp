@@ -35,7 +35,8 @@ struct SaveWay {
 };
 
 const SaveWay kSaveWays[] = {
-    {"Save", [](CKineticsDoc* doc, const QString&) { return doc->SaveActiveFile(CKineticsDoc::TimeCourseFiles); }},
+    {"Save",
+     [](CKineticsDoc* doc, const QString&) { return doc->SaveActiveFile(CKineticsDoc::TimeCourseFiles); }},
     {"Save All",
      [](CKineticsDoc* doc, const QString& file) {
          doc->OnFileSaveAll();
@@ -47,7 +48,8 @@ const SaveWay kSaveWays[] = {
          return doc->GetTimeCourseManager()->IsFileModified(file) ? FALSE : TRUE;
      }},
     {"SaveTmcFile", [](CKineticsDoc* doc, const QString& file) { return doc->SaveTmcFile(file, file); }},
-    {"SaveFileIfModified", [](CKineticsDoc* doc, const QString& file) { return doc->SaveFileIfModified(file); }},
+    {"SaveFileIfModified",
+     [](CKineticsDoc* doc, const QString& file) { return doc->SaveFileIfModified(file); }},
 };
 
 } // namespace
@@ -100,7 +102,8 @@ TEST_F(KineticsDocSaveTest, AGoodSaveIsHandedToTheLims)
         }
         CKineticsDoc* reader = newDocument();
         ASSERT_TRUE(reader->OnOpenDocument(file));
-        EXPECT_EQ(heldSets(reader), (QStringList{file + QStringLiteral("?S|A"), file + QStringLiteral("?S|B")}));
+        EXPECT_EQ(heldSets(reader),
+                  (QStringList{file + QStringLiteral("?S|A"), file + QStringLiteral("?S|B")}));
     }
 }
 
@@ -119,7 +122,8 @@ TEST_F(KineticsDocSaveTest, ASaveThatBreaksOffKeepsTheOldFile)
         auto course = std::make_unique<HalfWrittenCourse>();
         course->m_method = KineticsTest::holderWith("method");
         std::unique_ptr<CKineDataBase> breaking = std::move(course);
-        ASSERT_TRUE(doc->GetTimeCourseManager()->AddDataSet(file, QStringLiteral("S"), QStringLiteral("B"), breaking));
+        ASSERT_TRUE(doc->GetTimeCourseManager()->AddDataSet(file, QStringLiteral("S"), QStringLiteral("B"),
+                                                            breaking));
         lims->transfers.clear();
 
         EXPECT_FALSE(way.save(doc, file));
@@ -137,20 +141,22 @@ TEST_F(KineticsDocSaveTest, ASaveIntoAFullDiskKeepsTheOldFile)
         SCOPED_TRACE(way.name);
         const QString dir = at(QString::fromLatin1(way.name).remove(u' '));
         ASSERT_TRUE(QDir().mkpath(dir));
-        const QByteArray out = Testing::runWithExhaustedDisk(dir, true, [&](const std::function<void()>& exhaust) {
-            const QString file = dir + QStringLiteral("/run.kin");
-            CKineticsDoc* doc = documentWithSavedFile(file);
-            const QByteArray before = readAll(file);
-            if (before.isEmpty())
-                return QByteArray("first save failed");
-            exhaust();
-            addCourse(doc, file, QStringLiteral("S"), QStringLiteral("Long"), 20000);
-            lims->transfers.clear();
-            const BOOL saved = way.save(doc, file);
-            return QByteArray(saved ? "saved" : "refused") + '\n' + (readAll(file) == before ? "kept" : "changed") +
-                   '\n' + (doc->GetTimeCourseManager()->IsFileModified(file) ? "modified" : "clean") + '\n' +
-                   QByteArray::number(qulonglong(lims->transfers.size()));
-        });
+        const QByteArray out =
+            Testing::runWithExhaustedDisk(dir, true, [&](const std::function<void()>& exhaust) {
+                const QString file = dir + QStringLiteral("/run.kin");
+                CKineticsDoc* doc = documentWithSavedFile(file);
+                const QByteArray before = readAll(file);
+                if (before.isEmpty())
+                    return QByteArray("first save failed");
+                exhaust();
+                addCourse(doc, file, QStringLiteral("S"), QStringLiteral("Long"), 20000);
+                lims->transfers.clear();
+                const BOOL saved = way.save(doc, file);
+                return QByteArray(saved ? "saved" : "refused") + '\n' +
+                       (readAll(file) == before ? "kept" : "changed") + '\n' +
+                       (doc->GetTimeCourseManager()->IsFileModified(file) ? "modified" : "clean") + '\n' +
+                       QByteArray::number(qulonglong(lims->transfers.size()));
+            });
         if (out == "skip") {
             std::printf("no user namespace or tmpfs here: the full-disk case is not run\n");
             return;
@@ -313,7 +319,8 @@ TEST_F(KineticsDocSaveTest, TheOpenDialogOffersTemplatesOnlyWithTimeCourses)
         return QStringList();
     });
     const auto templates = [&] {
-        return offered.filter(QStringLiteral("*.kpa")).size() + offered.filter(QStringLiteral("*.kpt")).size();
+        return offered.filter(QStringLiteral("*.kpa")).size() +
+               offered.filter(QStringLiteral("*.kpt")).size();
     };
     doc->OnFileOpen();
     EXPECT_EQ(templates(), 0) << qPrintable(offered.join(u'\n'));
