@@ -33,6 +33,7 @@ class QFileDialog;
 
 namespace Kinetics {
 
+class CActiveFileSelection;
 class CKineticsDoc;
 class CTmcCustomGraph;
 class CTmcGraphFactory;
@@ -123,6 +124,13 @@ public:
     void SetOpenFilesChooser(std::function<QStringList(QFileDialog&)> chooser)
     {
         m_openFilesChooser = std::move(chooser);
+    }
+    // The "Select Active File" dialog, then SaveActiveFile of the chosen kind of data.
+    void OnFileSave();
+    // Runs the dialog in place of its modal run (tests); the answer is the dialog's result.
+    void SetActiveFileRunner(std::function<int(CActiveFileSelection&)> runner)
+    {
+        m_activeFileRunner = std::move(runner);
     }
     // None of these deletes a file: each save is written beside the old file and renamed over it
     // once complete, so a failed save leaves the old file as it was and the file modified.
@@ -349,6 +357,7 @@ private:
     DWORD m_dwInstrumentBarCookie = DWORD(-1);
     std::unique_ptr<COrvexaInstrument> m_pInstrument;
     std::function<QStringList(QFileDialog&)> m_openFilesChooser;
+    std::function<int(CActiveFileSelection&)> m_activeFileRunner;
     ComPtr<IPhotometerStatus> m_pPhotometerStatus;
     ComPtr<IOcxData> m_analysis[3];
 

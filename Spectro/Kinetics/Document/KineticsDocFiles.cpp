@@ -10,6 +10,7 @@
 #include "Common/TevUI/DocView.h"
 #include "Spectro/Kinetics/Document/KineModuleRegKey.h"
 #include "Spectro/Kinetics/Document/KineticsDocStrings.h"
+#include "Spectro/Kinetics/Files/Dialogs/ActiveFileSelection.h"
 #include "Spectro/ModuleFramework/FileFilter.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 
@@ -114,6 +115,20 @@ void CKineticsDoc::OnFileSaveAll()
 void CKineticsDoc::AutoSaveAll()
 {
     OnFileSaveAll();
+}
+
+void CKineticsDoc::OnFileSave()
+{
+    Spectrum::CTEVManageState state(KineticsDocStrings());
+    TevUI::CWinApp* app = TevUI::AfxGetApp();
+    CActiveFileSelection dialog(app ? app->mainWindow() : nullptr);
+    CBaseFileManager* const managers[] = {GetFileManager(0), GetFileManager(1), GetFileManager(2),
+                                          GetFileManager(3)};
+    dialog.SetManagers(managers);
+    const int result = m_activeFileRunner ? m_activeFileRunner(dialog) : dialog.DoModal();
+    if (result != IDOK || dialog.m_nSelected < 0 || dialog.m_nSelected > HillFiles)
+        return;
+    SaveActiveFile(dialog.m_nSelected);
 }
 
 BOOL CKineticsDoc::SaveActiveFile(int index)

@@ -4,12 +4,15 @@
 #include "Spectro/Kinetics/Document/tests/KineticsDocTestSupport.h"
 
 #include "Container/Interfaces/ILIMSConnection.h"
+#include "Spectro/Kinetics/Files/Dialogs/ActiveFileSelection.h"
 #include "Testing/ContainerFakes/FakeLIMSConnection.h"
 #include "Testing/ExhaustedDisk.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QTest>
+#include <QTreeWidget>
 
 #include <cstdio>
 #include <functional>
@@ -32,10 +35,26 @@ public:
 struct SaveWay {
     const char* name;
     std::function<BOOL(CKineticsDoc*, const QString&)> save;
+    bool dialog = false; // shows a window: not in a forked child
 };
 
 const SaveWay kSaveWays[] = {
+    // The command: the time-course row chosen in its dialog by keyboard.
     {"Save",
+     [](CKineticsDoc* doc, const QString& file) {
+         doc->SetActiveFileRunner([](CActiveFileSelection& dialog) {
+             dialog.show();
+             if (!QTest::qWaitForWindowActive(&dialog))
+                 return int(IDCANCEL);
+             QTest::keyClick(dialog.list(), Qt::Key_Home);
+             QTest::keyClick(dialog.list(), Qt::Key_Return);
+             return dialog.hasEnded() ? dialog.result() : int(IDCANCEL);
+         });
+         doc->OnFileSave();
+         return doc->GetTimeCourseManager()->IsFileModified(file) ? FALSE : TRUE;
+     },
+     true},
+    {"Save active file",
      [](CKineticsDoc* doc, const QString&) { return doc->SaveActiveFile(CKineticsDoc::TimeCourseFiles); }},
     {"Save All",
      [](CKineticsDoc* doc, const QString& file) {
@@ -138,6 +157,8 @@ TEST_F(KineticsDocSaveTest, ASaveThatBreaksOffKeepsTheOldFile)
 TEST_F(KineticsDocSaveTest, ASaveIntoAFullDiskKeepsTheOldFile)
 {
     for (const SaveWay& way : kSaveWays) {
+        if (way.dialog)
+            continue;
         SCOPED_TRACE(way.name);
         const QString dir = at(QString::fromLatin1(way.name).remove(u' '));
         ASSERT_TRUE(QDir().mkpath(dir));
