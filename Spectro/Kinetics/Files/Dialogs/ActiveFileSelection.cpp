@@ -146,7 +146,8 @@ bool CActiveFileSelection::SaveToRegistry(const QRect& placement) const
                           placement.top() + placement.height()};
     bool written = true;
     for (int i = 0; i < 4; ++i)
-        written = key.SetRegistryInt(kLayoutKey, QString::fromLatin1(kPlacementValues[i]), sides[i]) && written;
+        written =
+            key.SetRegistryInt(kLayoutKey, QString::fromLatin1(kPlacementValues[i]), sides[i]) && written;
     return written;
 }
 

@@ -24,8 +24,8 @@ void open(QDialog& dialog)
 
 void setDocument(CActiveFileSelection& dialog, CKineticsDoc* doc)
 {
-    CBaseFileManager* const managers[] = {doc->GetFileManager(0), doc->GetFileManager(1), doc->GetFileManager(2),
-                                          doc->GetFileManager(3)};
+    CBaseFileManager* const managers[] = {doc->GetFileManager(0), doc->GetFileManager(1),
+                                          doc->GetFileManager(2), doc->GetFileManager(3)};
     dialog.SetManagers(managers);
 }
 
@@ -58,9 +58,8 @@ TEST_F(ActiveFileSelectionTest, WithoutActiveDataOkAsksForSome)
     setDocument(dialog, doc);
     open(dialog);
     QTreeWidget* list = dialog.list();
-    EXPECT_EQ(column(list, 0),
-              (QStringList{QStringLiteral("Time course"), QStringLiteral("Michaelis Menten"),
-                           QStringLiteral("Inhibitor"), QStringLiteral("Hill")}));
+    EXPECT_EQ(column(list, 0), (QStringList{QStringLiteral("Time course"), QStringLiteral("Michaelis Menten"),
+                                            QStringLiteral("Inhibitor"), QStringLiteral("Hill")}));
     EXPECT_EQ(column(list, 1), QStringList(4, QStringLiteral("No Active File.")));
     EXPECT_TRUE(list->hasFocus());
     for (int row = 0; row < 4; ++row) {
@@ -96,9 +95,9 @@ TEST_F(ActiveFileSelectionTest, OkTakesARowWithActiveData)
         setDocument(dialog, doc);
         open(dialog);
         QTreeWidget* list = dialog.list();
-        EXPECT_EQ(column(list, 1), (QStringList{run, QStringLiteral("No Active File."),
-                                                QStringLiteral("No Active File."),
-                                                QStringLiteral("No Active File.")}));
+        EXPECT_EQ(column(list, 1),
+                  (QStringList{run, QStringLiteral("No Active File."), QStringLiteral("No Active File."),
+                               QStringLiteral("No Active File.")}));
         messages.clear();
         QTest::keyClick(list, Qt::Key_Home);
         for (int i = 0; i < c.downs; ++i)
@@ -123,7 +122,8 @@ TEST_F(ActiveFileSelectionTest, ThePlaceIsKeptForTheNextDialog)
         CActiveFileSelection dialog;
         setDocument(dialog, doc);
         open(dialog);
-        dialog.setGeometry(QRect(dialog.geometry().topLeft() + QPoint(30, 20), dialog.size() + QSize(120, 90)));
+        dialog.setGeometry(
+            QRect(dialog.geometry().topLeft() + QPoint(30, 20), dialog.size() + QSize(120, 90)));
         QCoreApplication::processEvents();
         kept = dialog.geometry();
         QTest::keyClick(dialog.list(), Qt::Key_Escape);
