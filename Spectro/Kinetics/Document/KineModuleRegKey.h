@@ -16,6 +16,7 @@ enum KineSection : int {
     SectionTmcOverlayGraph = 3,
     SectionCustomGraph = 10,
     SectionFilePropLayout = 11,
+    SectionActiveFileLayout = 12,
     SectionMMTable = 22,
 };
 
@@ -23,6 +24,10 @@ enum KineSection : int {
 enum KineValue : int {
     ValueTmcGraphTabs = 0,
     ValueShowEnzCurve = 10,
+    ValueLeft = 17,
+    ValueTop = 18,
+    ValueRight = 19,
+    ValueBottom = 20,
     ValueTextDelimiter = 21,
     ValueTextQualifier = 22,
     ValueNotifyConverting = 23,

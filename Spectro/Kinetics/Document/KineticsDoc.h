@@ -26,10 +26,14 @@
 #include <QPointer>
 
 #include <atomic>
+#include <functional>
 #include <memory>
+
+class QFileDialog;
 
 namespace Kinetics {
 
+class CActiveFileSelection;
 class CKineticsDoc;
 class CTmcCustomGraph;
 class CTmcGraphFactory;
@@ -110,6 +114,47 @@ public:
     BOOL SaveModifiedFiles(int index);
     // Hands a saved file to the LIMS program with the logged-on user's full name.
     void NotifyLims(const QString& path);
+
+    // --- Opening and saving files (KineticsDocFiles.cpp) ---
+    // The open dialog (several files; the template types only while time courses are held), then
+    // OnOpenDocument per file in the dialog's order until the first refusal; the undo history is
+    // cleared.
+    void OnFileOpen();
+    // Chooses the files in place of the dialog's own run (tests); empty: cancelled.
+    void SetOpenFilesChooser(std::function<QStringList(QFileDialog&)> chooser)
+    {
+        m_openFilesChooser = std::move(chooser);
+    }
+    // The "Select Active File" dialog, then SaveActiveFile of the chosen kind of data.
+    void OnFileSave();
+    // Runs the dialog in place of its modal run (tests); the answer is the dialog's result.
+    void SetActiveFileRunner(std::function<int(CActiveFileSelection&)> runner)
+    {
+        m_activeFileRunner = std::move(runner);
+    }
+    // None of these deletes a file: each save is written beside the old file and renamed over it
+    // once complete, so a failed save leaves the old file as it was and the file modified.
+    enum : UINT { ID_FILE_SAVE_AS_COMMAND = 57604 };
+    // Every file of the four managers, modified or not, in manager order; files whose folder is
+    // missing or cannot be written are listed in one message at the end (23801). The container's
+    // periodic auto-save runs the same.
+    void OnFileSaveAll();
+    void AutoSaveAll();
+    // Saves the file of the manager's (index 0..3) active data set under its own name. A missing
+    // folder shows 23800 and posts the Save As command to the child frame instead. FALSE when
+    // nothing was saved.
+    BOOL SaveActiveFile(int index);
+    // Saves the time-course file held as current into newName; FALSE unless saved.
+    BOOL SaveTmcFile(const QString& current, const QString& newName);
+    // Saves the first held file of that name when it is modified; TRUE also when it is not.
+    BOOL SaveFileIfModified(const QString& name);
+    // NotifyLims(path) when saved.
+    void NotifyLims(const QString& path, BOOL saved);
+    // Whether any manager holds a file; whether the time-course manager does.
+    BOOL HasAnyFiles();
+    BOOL HasTmcFiles() const { return m_tmcManager.HasFiles(); }
+    // The packed name of the active time course; empty when there is none.
+    QString GetTmcActiveName() const;
 
     // A right of the module's table; every right while security is off. With security on and no
     // rights table to ask, none.
@@ -283,6 +328,8 @@ private:
     bool OpenTypedFile(const QString& path, int type);
     void ReportLoadError(const QString& path);
     int ShowDocMessage(UINT id, UINT style, const QString& extra = {});
+    // The informer on index, the manager's current and second names on name, then the save.
+    bool SaveManagedFile(int index, const QString& name, const QString& target);
 
     CTmcFileManager m_tmcManager;
     CMMFileManager m_enzymeManagers[3];
@@ -309,6 +356,8 @@ private:
     QWidget* m_pOutputTab = nullptr;
     DWORD m_dwInstrumentBarCookie = DWORD(-1);
     std::unique_ptr<COrvexaInstrument> m_pInstrument;
+    std::function<QStringList(QFileDialog&)> m_openFilesChooser;
+    std::function<int(CActiveFileSelection&)> m_activeFileRunner;
     ComPtr<IPhotometerStatus> m_pPhotometerStatus;
     ComPtr<IOcxData> m_analysis[3];
 

@@ -11,6 +11,14 @@ const OrvexaStringEntry kDocStrings[] = {
     {IDS_RINSING, "Rinsing ..."},
     {IDS_PURGING, "Purging ..."},
     {IDS_STOP_ACQUISITION_FIRST, "Stop data acquisition before you close!!"},
+    {IDS_OPEN_FILTER_WITH_COURSES,
+     "Kinetics Files (*.kin)|*.kin|Time Course Files (*.tmc)|*.tmc|Enzyme Files (*.enz)|*.enz|Peak Area "
+     "Template (*.kpa)|*.kpa|Point Finder Template (*.kpt)|*.kpt|Method File (*.kmd)|*.kmd|All Files "
+     "(*.*)|*.*||"},
+    {IDS_OPEN_FILTER,
+     "Kinetics Files (*.kin)|*.kin|Time Course Files (*.tmc)|*.tmc|Enzyme Files (*.enz)|*.enz|Method File "
+     "(*.kmd)|*.kmd|All Files (*.*)|*.*||"},
+    {IDS_OPEN_TITLE, "Open Kinetics File"},
     {IDS_MENU_PRINT, "&Print"},
     {IDS_MENU_PROPERTIES, "P&roperties"},
     {IDS_PROMPT_PRINT, "Prints the report for the current selection."},
@@ -29,6 +37,10 @@ const OrvexaStringEntry kDocStrings[] = {
     {IDS_TIME_UNIT_CLEARED_PEAKS, "Chaning the time unit cleared all peak information."},
     {IDS_ANALYST_REQUIRED, "Analyst's name required in GLP Mode."},
     {IDS_FILE_DOES_NOT_EXIST, "The specified file does not exist on the disk."},
+    {IDS_SAVE_FOLDER_MISSING, "'%1' folder for saving file( %2 ) does not exist. Please specify new folder."},
+    {IDS_SAVE_ALL_NOT_SAVED,
+     "The following files could not be saved, because some specified folders do not exist or are "
+     "set to Read-only.\n%1"},
 };
 
 } // namespace

@@ -1,0 +1,358 @@
+// The kinetics document's saves: each way of saving keeps the old file when the write fails and
+// hands a good save to the LIMS program; Save All and the save of the active file with folders
+// that are gone; the open command.
+#include "Spectro/Kinetics/Document/tests/KineticsDocTestSupport.h"
+
+#include "Container/Interfaces/ILIMSConnection.h"
+#include "Spectro/Kinetics/Files/Dialogs/ActiveFileSelection.h"
+#include "Testing/ContainerFakes/FakeLIMSConnection.h"
+#include "Testing/ExhaustedDisk.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <cstdio>
+#include <functional>
+
+using namespace KineticsDocTesting;
+
+namespace {
+
+// A time course whose storing breaks off after its own elements were written.
+class HalfWrittenCourse : public CTmcElementData {
+public:
+    void Save(const QString& setName, IStorage* parent) override
+    {
+        CTmcElementData::Save(setName, parent);
+        throw CFileException(CFileException::diskFull, -1, setName);
+    }
+};
+
+// The ways of saving one held time-course file under its own name.
+struct SaveWay {
+    const char* name;
+    std::function<BOOL(CKineticsDoc*, const QString&)> save;
+    bool dialog = false; // shows a window: not in a forked child
+};
+
+const SaveWay kSaveWays[] = {
+    // The command: the time-course row chosen in its dialog by keyboard.
+    {"Save",
+     [](CKineticsDoc* doc, const QString& file) {
+         doc->SetActiveFileRunner([](CActiveFileSelection& dialog) {
+             dialog.show();
+             if (!QTest::qWaitForWindowActive(&dialog))
+                 return int(IDCANCEL);
+             QTest::keyClick(dialog.list(), Qt::Key_Home);
+             QTest::keyClick(dialog.list(), Qt::Key_Return);
+             return dialog.hasEnded() ? dialog.result() : int(IDCANCEL);
+         });
+         doc->OnFileSave();
+         return doc->GetTimeCourseManager()->IsFileModified(file) ? FALSE : TRUE;
+     },
+     true},
+    {"Save active file",
+     [](CKineticsDoc* doc, const QString&) { return doc->SaveActiveFile(CKineticsDoc::TimeCourseFiles); }},
+    {"Save All",
+     [](CKineticsDoc* doc, const QString& file) {
+         doc->OnFileSaveAll();
+         return doc->GetTimeCourseManager()->IsFileModified(file) ? FALSE : TRUE;
+     }},
+    {"Auto-save",
+     [](CKineticsDoc* doc, const QString& file) {
+         doc->AutoSaveAll();
+         return doc->GetTimeCourseManager()->IsFileModified(file) ? FALSE : TRUE;
+     }},
+    {"SaveTmcFile", [](CKineticsDoc* doc, const QString& file) { return doc->SaveTmcFile(file, file); }},
+    {"SaveFileIfModified",
+     [](CKineticsDoc* doc, const QString& file) { return doc->SaveFileIfModified(file); }},
+};
+
+} // namespace
+
+class KineticsDocSaveTest : public KineticsDocFixture {
+protected:
+    void SetUp() override
+    {
+        KineticsDocFixture::SetUp();
+        container->answerInterface(ILIMSConnection::iid,
+                                   ComPtr<IUnknown>(static_cast<ILIMSConnection*>(lims.get())));
+    }
+
+    // A document holding file with the data set "A" of storage "S" active, saved once.
+    CKineticsDoc* documentWithSavedFile(const QString& file)
+    {
+        CKineticsDoc* doc = newDocument();
+        addCourse(doc, file, QStringLiteral("S"), QStringLiteral("A"));
+        EXPECT_TRUE(saveCourseFile(doc, file));
+        EXPECT_TRUE(doc->GetTimeCourseManager()->SetActiveDataSet(file + QStringLiteral("?S|A")));
+        return doc;
+    }
+
+    ComPtr<Testing::FakeLIMSConnection> lims = Testing::FakeLIMSConnection::create();
+};
+
+// A save that succeeds writes the file, clears its modified flag, hands the path with the user's
+// full name to the LIMS program and clears the undo history; the file reads back.
+TEST_F(KineticsDocSaveTest, AGoodSaveIsHandedToTheLims)
+{
+    for (const SaveWay& way : kSaveWays) {
+        SCOPED_TRACE(way.name);
+        const QString file = at(QString::fromLatin1(way.name).remove(u' ') + QStringLiteral(".kin"));
+        CKineticsDoc* doc = documentWithSavedFile(file);
+        addCourse(doc, file, QStringLiteral("S"), QStringLiteral("B"));
+        ASSERT_TRUE(QFile::remove(file));
+        ASSERT_TRUE(doc->AddUndoTask(Testing::FakeUndoTask::create(QStringLiteral("x")).get()));
+        lims->transfers.clear();
+        messages.clear();
+
+        EXPECT_TRUE(way.save(doc, file));
+        EXPECT_TRUE(messages.ids().isEmpty());
+        EXPECT_FALSE(doc->GetTimeCourseManager()->IsFileModified(file));
+        ASSERT_EQ(lims->transfers.size(), 1u);
+        EXPECT_EQ(lims->transfers[0].filePath, file);
+        EXPECT_EQ(lims->transfers[0].number, 0);
+        EXPECT_EQ(lims->transfers[0].text, QStringLiteral("Ann Analyst"));
+        if (QByteArray(way.name) != "SaveFileIfModified") {
+            EXPECT_TRUE(undo->undoList().empty());
+        }
+        CKineticsDoc* reader = newDocument();
+        ASSERT_TRUE(reader->OnOpenDocument(file));
+        EXPECT_EQ(heldSets(reader),
+                  (QStringList{file + QStringLiteral("?S|A"), file + QStringLiteral("?S|B")}));
+    }
+}
+
+// A write that breaks off half way: the old file stays byte for byte, nothing is left beside it,
+// the file stays modified and the LIMS program hears nothing.
+TEST_F(KineticsDocSaveTest, ASaveThatBreaksOffKeepsTheOldFile)
+{
+    for (const SaveWay& way : kSaveWays) {
+        SCOPED_TRACE(way.name);
+        const QString folder = at(QString::fromLatin1(way.name).remove(u' '));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString file = folder + QStringLiteral("/run.kin");
+        CKineticsDoc* doc = documentWithSavedFile(file);
+        const QByteArray before = readAll(file);
+        ASSERT_FALSE(before.isEmpty());
+        auto course = std::make_unique<HalfWrittenCourse>();
+        course->m_method = KineticsTest::holderWith("method");
+        std::unique_ptr<CKineDataBase> breaking = std::move(course);
+        ASSERT_TRUE(doc->GetTimeCourseManager()->AddDataSet(file, QStringLiteral("S"), QStringLiteral("B"),
+                                                            breaking));
+        lims->transfers.clear();
+
+        EXPECT_FALSE(way.save(doc, file));
+        EXPECT_EQ(readAll(file), before);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("run.kin")});
+        EXPECT_TRUE(doc->GetTimeCourseManager()->IsFileModified(file));
+        EXPECT_TRUE(lims->transfers.empty());
+    }
+}
+
+// The disk fills up during the save: the same outcome, whichever way saved.
+TEST_F(KineticsDocSaveTest, ASaveIntoAFullDiskKeepsTheOldFile)
+{
+    for (const SaveWay& way : kSaveWays) {
+        if (way.dialog)
+            continue;
+        SCOPED_TRACE(way.name);
+        const QString dir = at(QString::fromLatin1(way.name).remove(u' '));
+        ASSERT_TRUE(QDir().mkpath(dir));
+        const QByteArray out =
+            Testing::runWithExhaustedDisk(dir, true, [&](const std::function<void()>& exhaust) {
+                const QString file = dir + QStringLiteral("/run.kin");
+                CKineticsDoc* doc = documentWithSavedFile(file);
+                const QByteArray before = readAll(file);
+                if (before.isEmpty())
+                    return QByteArray("first save failed");
+                exhaust();
+                addCourse(doc, file, QStringLiteral("S"), QStringLiteral("Long"), 20000);
+                lims->transfers.clear();
+                const BOOL saved = way.save(doc, file);
+                return QByteArray(saved ? "saved" : "refused") + '\n' +
+                       (readAll(file) == before ? "kept" : "changed") + '\n' +
+                       (doc->GetTimeCourseManager()->IsFileModified(file) ? "modified" : "clean") + '\n' +
+                       QByteArray::number(qulonglong(lims->transfers.size()));
+            });
+        if (out == "skip") {
+            std::printf("no user namespace or tmpfs here: the full-disk case is not run\n");
+            return;
+        }
+        EXPECT_EQ(out, QByteArray("refused\nkept\nmodified\n0"));
+    }
+}
+
+// Save All saves every file it can, modified or not, in every manager, and names the files of
+// missing folders once, in quotes.
+TEST_F(KineticsDocSaveTest, SaveAllSavesWhatItCanAndListsTheRest)
+{
+    CKineticsDoc* doc = newDocument();
+    const QString clean = at(QStringLiteral("clean.kin"));
+    const QString gone = at(QStringLiteral("gone/a.kin"));
+    const QString blocked = at(QStringLiteral("plain/b.kin"));
+    const QString enzyme = at(QStringLiteral("m.enz"));
+    addCourse(doc, clean, QStringLiteral("S"), QStringLiteral("A"));
+    ASSERT_TRUE(saveCourseFile(doc, clean));
+    ASSERT_TRUE(QFile::remove(clean));
+    ASSERT_FALSE(doc->GetTimeCourseManager()->IsFileModified(clean));
+    addCourse(doc, gone, QStringLiteral("S"), QStringLiteral("B"));
+    addCourse(doc, blocked, QStringLiteral("S"), QStringLiteral("C"));
+    QFile plain(at(QStringLiteral("plain"))); // a file where the folder should be
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    ASSERT_TRUE(doc->GetEnzymeManager(0)->CreateFile(enzyme, 1, 0, TRUE));
+    ASSERT_TRUE(doc->GetEnzymeManager(0)->CreateStorage(enzyme, QStringLiteral("E")));
+
+    doc->OnFileSaveAll();
+    EXPECT_TRUE(QFileInfo(clean).isFile());
+    EXPECT_TRUE(QFileInfo(enzyme).isFile());
+    EXPECT_FALSE(doc->GetEnzymeManager(0)->IsFileModified(enzyme));
+    EXPECT_TRUE(doc->GetTimeCourseManager()->IsFileModified(gone));
+    EXPECT_TRUE(doc->GetTimeCourseManager()->IsFileModified(blocked));
+    ASSERT_EQ(lims->transfers.size(), 2u);
+    EXPECT_EQ(lims->transfers[0].filePath, clean);
+    EXPECT_EQ(lims->transfers[1].filePath, enzyme);
+    ASSERT_EQ(messages.ids(), QList<UINT>{IDS_SAVE_ALL_NOT_SAVED});
+    EXPECT_TRUE(messages.messages()[0].text.endsWith(QStringLiteral("\n\"a.kin\", \"b.kin\"")))
+        << qPrintable(messages.messages()[0].text);
+}
+
+// The active file's folder was removed: the user is told which, Save As follows once the command
+// has ended, and nothing is saved. Without an active data set nothing happens at all.
+TEST_F(KineticsDocSaveTest, SavingIntoARemovedFolderLeadsToSaveAs)
+{
+    const QString folder = at(QStringLiteral("lab"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = folder + QStringLiteral("/run.kin");
+    CKineticsDoc* doc = documentWithSavedFile(file);
+    addCourse(doc, file, QStringLiteral("S"), QStringLiteral("B"));
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_TRUE(doc->AddUndoTask(Testing::FakeUndoTask::create(QStringLiteral("x")).get()));
+    QSignalSpy commands(doc, &CKineticsDoc::frameCommand);
+    lims->transfers.clear();
+    messages.clear();
+
+    EXPECT_FALSE(doc->SaveActiveFile(CKineticsDoc::TimeCourseFiles));
+    ASSERT_EQ(messages.ids(), QList<UINT>{IDS_SAVE_FOLDER_MISSING});
+    EXPECT_EQ(messages.messages()[0].text,
+              KineticsDocText(IDS_SAVE_FOLDER_MISSING).arg(folder, QStringLiteral("run.kin")));
+    EXPECT_TRUE(commands.isEmpty());
+    ASSERT_TRUE(commands.wait());
+    EXPECT_EQ(commands.at(0).at(0).toUInt(), UINT(CKineticsDoc::ID_FILE_SAVE_AS_COMMAND));
+    EXPECT_TRUE(doc->GetTimeCourseManager()->IsFileModified(file));
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_TRUE(lims->transfers.empty());
+    EXPECT_EQ(undo->undoList().size(), 1u);
+
+    doc->GetTimeCourseManager()->ClearActiveDataSet();
+    messages.clear();
+    EXPECT_FALSE(doc->SaveActiveFile(CKineticsDoc::TimeCourseFiles));
+    EXPECT_FALSE(doc->SaveActiveFile(7));
+    EXPECT_TRUE(messages.ids().isEmpty());
+}
+
+// Saving a file when modified: an unmodified file is left alone (and counts as saved), a name no
+// manager holds is not saved, and a time course saved under another name leaves the old file.
+TEST_F(KineticsDocSaveTest, SaveIfModifiedAndSaveUnderAnotherName)
+{
+    const QString file = at(QStringLiteral("run.kin"));
+    CKineticsDoc* doc = documentWithSavedFile(file);
+    ASSERT_TRUE(QFile::remove(file));
+    lims->transfers.clear();
+    EXPECT_TRUE(doc->SaveFileIfModified(file));
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_FALSE(doc->SaveFileIfModified(at(QStringLiteral("other.kin"))));
+    EXPECT_TRUE(lims->transfers.empty());
+
+    const QString copy = at(QStringLiteral("copy.kin"));
+    EXPECT_TRUE(doc->SaveTmcFile(file, copy));
+    ASSERT_EQ(lims->transfers.size(), 1u);
+    EXPECT_EQ(lims->transfers[0].filePath, copy);
+    CKineticsDoc* reader = newDocument();
+    ASSERT_TRUE(reader->OnOpenDocument(copy));
+    EXPECT_EQ(heldSets(reader), QStringList{copy + QStringLiteral("?S|A")});
+    EXPECT_FALSE(doc->SaveTmcFile(at(QStringLiteral("missing.kin")), copy));
+    EXPECT_EQ(lims->transfers.size(), 1u);
+}
+
+// ---- Opening ----------------------------------------------------------------------------------
+
+// Several files open in the dialog's order until the document refuses one: an enzyme file whose
+// type cannot be read ends the round, a file that is gone is only reported.
+TEST_F(KineticsDocSaveTest, OpenStopsAtTheFirstRefusedFile)
+{
+    const QString first = at(QStringLiteral("first.kin"));
+    const QString third = at(QStringLiteral("third.kin"));
+    writeKin(first, {QStringLiteral("A")});
+    writeKin(third, {QStringLiteral("C")});
+    const QString broken = at(QStringLiteral("broken.ENZ"));
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not an enzyme file");
+    file.close();
+    const struct {
+        const char* what;
+        QString second;
+        QList<UINT> messages;
+        bool thirdOpened;
+    } cases[] = {
+        {"unreadable enzyme file", broken, {IDS_INVALID_FILE}, false},
+        {"file that is gone", at(QStringLiteral("gone.kin")), {IDS_FILE_DOES_NOT_EXIST}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CKineticsDoc* doc = newDocument();
+        ASSERT_TRUE(doc->AddUndoTask(Testing::FakeUndoTask::create(QStringLiteral("x")).get()));
+        QStringList offered;
+        doc->SetOpenFilesChooser([&](QFileDialog& dialog) {
+            offered = dialog.nameFilters();
+            return QStringList{first, c.second, third};
+        });
+        messages.clear();
+        doc->OnFileOpen();
+        EXPECT_EQ(messages.ids(), c.messages);
+        EXPECT_TRUE(doc->GetTimeCourseManager()->HasFileName(first));
+        EXPECT_EQ(doc->GetTimeCourseManager()->HasFileName(third), c.thirdOpened);
+        EXPECT_TRUE(undo->undoList().empty());
+        EXPECT_FALSE(offered.isEmpty());
+    }
+}
+
+// The template types are offered only while time courses are held; the dialog starts in the
+// module's data folder when it exists; a cancelled dialog opens nothing and keeps the undo history.
+TEST_F(KineticsDocSaveTest, TheOpenDialogOffersTemplatesOnlyWithTimeCourses)
+{
+    CKineticsDoc* doc = newDocument();
+    ASSERT_TRUE(doc->AddUndoTask(Testing::FakeUndoTask::create(QStringLiteral("x")).get()));
+    const QString data = at(QStringLiteral("data"));
+    ASSERT_TRUE(QDir().mkpath(data));
+    CKineModuleRegKey().SetDefaultDataDir(data + QStringLiteral("/x.kin"));
+    QStringList offered;
+    QString start, title;
+    doc->SetOpenFilesChooser([&](QFileDialog& dialog) {
+        offered = dialog.nameFilters();
+        start = dialog.directory().absolutePath();
+        title = dialog.windowTitle();
+        return QStringList();
+    });
+    const auto templates = [&] {
+        return offered.filter(QStringLiteral("*.kpa")).size() +
+               offered.filter(QStringLiteral("*.kpt")).size();
+    };
+    doc->OnFileOpen();
+    EXPECT_EQ(templates(), 0) << qPrintable(offered.join(u'\n'));
+    EXPECT_EQ(offered.size(), 5);
+    EXPECT_EQ(start, QDir(data).absolutePath());
+    EXPECT_EQ(title, QStringLiteral("Open Kinetics File"));
+    EXPECT_EQ(undo->undoList().size(), 1u);
+    EXPECT_FALSE(doc->HasAnyFiles());
+
+    addCourse(doc, at(QStringLiteral("run.kin")), QStringLiteral("S"), QStringLiteral("A"));
+    doc->OnFileOpen();
+    EXPECT_EQ(templates(), 2) << qPrintable(offered.join(u'\n'));
+    EXPECT_EQ(offered.size(), 7);
+}
