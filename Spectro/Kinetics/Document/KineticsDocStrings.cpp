@@ -10,6 +10,8 @@ const OrvexaStringEntry kDocStrings[] = {
     {IDS_SIPPING, "Sipping ..."},
     {IDS_RINSING, "Rinsing ..."},
     {IDS_PURGING, "Purging ..."},
+    {IDS_SLEWING, "Slewing ..."},
+    {IDS_MOVING_CELLS, "Moving Cells..."},
     {IDS_STOP_ACQUISITION_FIRST, "Stop data acquisition before you close!!"},
     {IDS_MENU_PRINT, "&Print"},
     {IDS_MENU_PROPERTIES, "P&roperties"},
@@ -29,6 +31,7 @@ const OrvexaStringEntry kDocStrings[] = {
     {IDS_TIME_UNIT_CLEARED_PEAKS, "Chaning the time unit cleared all peak information."},
     {IDS_ANALYST_REQUIRED, "Analyst's name required in GLP Mode."},
     {IDS_FILE_DOES_NOT_EXIST, "The specified file does not exist on the disk."},
+    {IDS_CELL_MOVE_ERROR, "Error moving Cell Positioner."},
 };
 
 } // namespace
