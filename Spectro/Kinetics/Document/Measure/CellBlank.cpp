@@ -93,8 +93,8 @@ void CCellBlank::Run()
         if (m_bMoveCells && !m_bFailed && !m_bStopped) {
             Post(CKineWorkerEvent::ShowText, IDS_MOVING_CELLS);
             long position = 0;
-            if (SUCCEEDED(m_pInstrument->GetCellPosition(&position))
-                && SUCCEEDED(m_pInstrument->MoveToCell(i == 0 ? kHomeCell : long(i)))) {
+            if (SUCCEEDED(m_pInstrument->GetCellPosition(&position)) &&
+                SUCCEEDED(m_pInstrument->MoveToCell(i == 0 ? kHomeCell : long(i)))) {
                 Post(CKineWorkerEvent::CellMoved, quintptr(i));
             } else {
                 m_nMessageId = IDS_CELL_MOVE_ERROR;

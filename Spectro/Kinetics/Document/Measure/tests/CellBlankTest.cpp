@@ -83,7 +83,8 @@ TEST_F(CellBlankTest, EachBlankIsTheMeanOfTheLastTenReadingsHeldAsAFractionInThe
         measure().m_settings.wavelength1 = 340.0;
         measure().m_settings.wavelength2 = 500.0;
         script(c.readings);
-        EXPECT_EQ(run(), std::make_pair(quintptr(CBaseMeasurement::KindCellBlank), qintptr(CBaseMeasurement::Complete)))
+        EXPECT_EQ(run(), std::make_pair(quintptr(CBaseMeasurement::KindCellBlank),
+                                        qintptr(CBaseMeasurement::Complete)))
             << c.name;
         ASSERT_EQ(blank->m_blankTable.GetSize(), 1) << c.name;
         double value = -1;
