@@ -1,5 +1,7 @@
 #include "Spectro/Kinetics/Document/KineticsDocStrings.h"
 
+#include "Spectro/ModuleFramework/BaselineRangeDialog.h"
+
 namespace Kinetics {
 
 namespace {
@@ -32,6 +34,18 @@ const OrvexaStringEntry kDocStrings[] = {
     {IDS_ANALYST_REQUIRED, "Analyst's name required in GLP Mode."},
     {IDS_FILE_DOES_NOT_EXIST, "The specified file does not exist on the disk."},
     {IDS_CELL_MOVE_ERROR, "Error moving Cell Positioner."},
+    {Spectrum::dialogTextId(IDD_KINE_BASELINE, 0), "Baseline Parameters"},
+    {Spectrum::dialogTextId(IDD_KINE_BASELINE, Spectrum::CBaselineRangeDialog::IDC_RANGE_GROUP),
+     "Wavelength range (nm)"},
+    {Spectrum::dialogTextId(IDD_KINE_BASELINE, Spectrum::CBaselineRangeDialog::IDC_START_LABEL), "&Start:"},
+    {Spectrum::dialogTextId(IDD_KINE_BASELINE, Spectrum::CBaselineRangeDialog::IDC_END_LABEL), "&End:"},
+    {IDS_BASELINE_HISTORY, "Baseline start - range: %s nm - %s nm; slit width: %s; sampling interval: %.1f"},
+    {IDS_WAVELENGTHS_MUST_DIFFER, "The wavelengths must be different."},
+    {IDS_BASELINE_ENERGY_OVER, "Baseline Energy OVER!"},
+    {IDS_BASELINE_HISTORY_WITH_SPEED,
+     "Baseline start - range: %s nm - %s nm; slit width: %s; scan speed: %s; sampling interval: %s"},
+    {IDS_BASELINE_COMPLETED, "Baseline completed."},
+    {IDS_BASELINE_STOPPED, "Baseline stopped."},
 };
 
 } // namespace

@@ -37,6 +37,17 @@ enum : UINT {
     IDS_CELL_MOVE_ERROR = 23745,
 };
 
+// The baseline's dialog and texts.
+enum : UINT {
+    IDD_KINE_BASELINE = 23202,
+    IDS_BASELINE_HISTORY = 23345,
+    IDS_WAVELENGTHS_MUST_DIFFER = 23702,
+    IDS_BASELINE_ENERGY_OVER = 23762,
+    IDS_BASELINE_HISTORY_WITH_SPEED = 23793,
+    IDS_BASELINE_COMPLETED = 23794,
+    IDS_BASELINE_STOPPED = 23795,
+};
+
 Platform::Resources::ResourceHandle KineticsDocStrings();
 // The text of id: the kinetics language library's when one joined the chain, else the own table's.
 QString KineticsDocText(UINT id);
