@@ -216,8 +216,9 @@ QString CScanController::BaselineHistoryLine(CInstrument* instrument, const Text
     // A driver whose baseline runs at the scan settings gets them named (each empty when the
     // driver cannot name it); otherwise the baseline's own sampling interval, 1.6.
     if (usesScanSettingsForBaseline(instrument, rule)) {
-        const QString speed = currentListText([instrument](VARIANT* v) { return instrument->GetScanSpeedList(v); },
-                                              [instrument](int* i) { return instrument->GetScanSpeed(i); });
+        const QString speed =
+            currentListText([instrument](VARIANT* v) { return instrument->GetScanSpeedList(v); },
+                            [instrument](int* i) { return instrument->GetScanSpeed(i); });
         const QString interval =
             currentListText([instrument](VARIANT* v) { return instrument->GetSamplingIntervalList(v); },
                             [instrument](int* i) { return instrument->GetSamplingInterval(i); });

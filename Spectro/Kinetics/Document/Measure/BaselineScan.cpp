@@ -36,7 +36,8 @@ CBaselineParamsDialog::CBaselineParamsDialog(double minimum, double maximum, QWi
 {
 }
 
-bool CBaselineParamsDialog::AskRange(QWidget* parent, double minimum, double maximum, double& start, double& end)
+bool CBaselineParamsDialog::AskRange(QWidget* parent, double minimum, double maximum, double& start,
+                                     double& end)
 {
     CBaselineParamsDialog dialog(minimum, maximum, parent);
     return CBaselineRangeDialog::AskRange(dialog, start, end);
@@ -96,15 +97,16 @@ BOOL CBaseLineScan::StartInstrument()
         texts.baselineHistoryWithSpeed = KineticsDocText(IDS_BASELINE_HISTORY_WITH_SPEED);
         texts.unknownSlit = QStringLiteral("unknown");
         addHistory(Spectrum::CScanController::BaselineHistoryLine(
-            m_pInstrument, texts, Spectrum::CScanController::SpeedFormRule::ModelName, wavelengthText(m_dStart),
-            wavelengthText(m_dEnd), m_strSlitWidth));
+            m_pInstrument, texts, Spectrum::CScanController::SpeedFormRule::ModelName,
+            wavelengthText(m_dStart), wavelengthText(m_dEnd), m_strSlitWidth));
     }
     return m_pInstrument->StartBaselineCorrection(m_dStart, m_dEnd) == S_OK;
 }
 
 void CBaseLineScan::Run()
 {
-    static const char* const kMarkers[] = {"---   ", " ---  ", "  --- ", "   ---", "    --", "     -", "      "};
+    static const char* const kMarkers[] = {"---   ", " ---  ", "  --- ", "   ---",
+                                           "    --", "     -", "      "};
     m_runEvent.wait(INFINITE);
     int counter = 0;
     bool done = false;

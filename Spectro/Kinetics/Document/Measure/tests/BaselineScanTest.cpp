@@ -88,7 +88,7 @@ TEST_F(BaselineTest, TheRangeReachesTenNanometresBeyondTheMethodInsideTheInstrum
     };
     const Case cases[] = {
         {0, 340.0, 0.0, 350.0, 330.0},
-        {0, 195.0, 0.0, 205.0, 190.0},    // the end held at the instrument's minimum
+        {0, 195.0, 0.0, 205.0, 190.0},     // the end held at the instrument's minimum
         {1, 1095.0, 400.0, 1100.0, 390.0}, // both wavelengths; the start at its maximum
     };
     for (const Case& c : cases) {
@@ -117,12 +117,16 @@ TEST_F(BaselineTest, TheStartLineNamesRangeSlitAndTheModelsSettings)
         const char* line; // null: none
     };
     const Case cases[] = {
-        {"RX-230", 1, true, "Baseline start - range: 350.0 nm - 330.0 nm; slit width: 2.0; sampling interval: 1.6"},
-        {"RX-230", 7, true, "Baseline start - range: 350.0 nm - 330.0 nm; slit width: unknown; sampling interval: 1.6"},
+        {"RX-230", 1, true,
+         "Baseline start - range: 350.0 nm - 330.0 nm; slit width: 2.0; sampling interval: 1.6"},
+        {"RX-230", 7, true,
+         "Baseline start - range: 350.0 nm - 330.0 nm; slit width: unknown; sampling interval: 1.6"},
         {"RX-630", 0, true,
-         "Baseline start - range: 350.0 nm - 330.0 nm; slit width: 1.0; scan speed: Fast; sampling interval: 0.1"},
+         "Baseline start - range: 350.0 nm - 330.0 nm; slit width: 1.0; scan speed: Fast; sampling interval: "
+         "0.1"},
         {"RX-620", 9, true,
-         "Baseline start - range: 350.0 nm - 330.0 nm; slit width: unknown; scan speed: Fast; sampling interval: "
+         "Baseline start - range: 350.0 nm - 330.0 nm; slit width: unknown; scan speed: Fast; sampling "
+         "interval: "
          "0.1"},
         {"RX-230", 1, false, nullptr},
     };
@@ -133,7 +137,8 @@ TEST_F(BaselineTest, TheStartLineNamesRangeSlitAndTheModelsSettings)
         const int before = int(history->lines().size());
         auto measurement = scan(true, c.withBar ? bar.get() : nullptr);
         ASSERT_TRUE(measurement->Start()) << c.model;
-        EXPECT_EQ(endOf(), std::make_pair(quintptr(CBaseMeasurement::KindBaseline), qintptr(CBaseMeasurement::Complete)))
+        EXPECT_EQ(endOf(), std::make_pair(quintptr(CBaseMeasurement::KindBaseline),
+                                          qintptr(CBaseMeasurement::Complete)))
             << c.model;
         const QStringList lines = history->lines().mid(before);
         EXPECT_EQ(lines, c.line ? QStringList{QString::fromLatin1(c.line)} : QStringList()) << c.model;
