@@ -46,6 +46,14 @@ const OrvexaStringEntry kDocStrings[] = {
      "Baseline start - range: %s nm - %s nm; slit width: %s; scan speed: %s; sampling interval: %s"},
     {IDS_BASELINE_COMPLETED, "Baseline completed."},
     {IDS_BASELINE_STOPPED, "Baseline stopped."},
+    {Spectrum::dialogTextId(IDD_BLANK_LIST, 0), "Cell Blank Data List"},
+    {Spectrum::dialogTextId(IDD_BLANK_LIST, IDC_BLANK_LIST_MODE_LABEL), "Measurement mode:"},
+    {IDS_MODE_NAME_BASE + 1, "Transmittance"},
+    {IDS_MODE_NAME_BASE + 2, "Absorbance"},
+    {IDS_MODE_NAME_BASE + 3, "Energy"},
+    {IDS_MODE_NAME_BASE + 4, "Reflectance"},
+    {IDS_BLANK_LIST_CELL, "Sample Cell"},
+    {IDS_BLANK_LIST_WAVELENGTH, "Wavelength"},
 };
 
 } // namespace

@@ -48,6 +48,15 @@ enum : UINT {
     IDS_BASELINE_STOPPED = 23795,
 };
 
+// The cell blank's list.
+enum : UINT {
+    IDD_BLANK_LIST = 23234,
+    IDS_MODE_NAME_BASE = 23280, // + the photometric mode 1 .. 4
+    IDS_BLANK_LIST_CELL = 23452,
+    IDS_BLANK_LIST_WAVELENGTH = 23512,
+    IDC_BLANK_LIST_MODE_LABEL = 1170,
+};
+
 Platform::Resources::ResourceHandle KineticsDocStrings();
 // The text of id: the kinetics language library's when one joined the chain, else the own table's.
 QString KineticsDocText(UINT id);
