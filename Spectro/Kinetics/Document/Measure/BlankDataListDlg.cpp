@@ -35,7 +35,8 @@ CBlankDataListDlg::CBlankDataListDlg(QWidget* parent) : CCSHelpDialog(IDD, paren
     setWindowTitle(KineticsDocText(Spectrum::dialogTextId(IDD, 0)));
     auto* layout = new QVBoxLayout(this);
     auto* mode = new QHBoxLayout;
-    mode->addWidget(new QLabel(KineticsDocText(Spectrum::dialogTextId(IDD, IDC_BLANK_LIST_MODE_LABEL)), this));
+    mode->addWidget(
+        new QLabel(KineticsDocText(Spectrum::dialogTextId(IDD, IDC_BLANK_LIST_MODE_LABEL)), this));
     m_modeText = new QLabel(this);
     TevUtil::SetControlId(m_modeText, IDC_MODE_TEXT);
     mode->addWidget(m_modeText, 1);

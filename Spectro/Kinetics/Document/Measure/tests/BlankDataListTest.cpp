@@ -49,7 +49,8 @@ TEST_F(MeasureTest, TheBlankListShowsMeasuredCellsInTheModesUnits)
          1,
          QStringLiteral("Transmittance"),
          {QStringLiteral("Sample Cell"), wl1},
-         {{QStringLiteral("1"), QStringLiteral("98.7000")}, {QStringLiteral("3"), QStringLiteral("25.0000")}}},
+         {{QStringLiteral("1"), QStringLiteral("98.7000")},
+          {QStringLiteral("3"), QStringLiteral("25.0000")}}},
         {"two wavelengths, Abs",
          1,
          2,
@@ -77,7 +78,8 @@ TEST_F(MeasureTest, TheBlankListShowsMeasuredCellsInTheModesUnits)
                 rows.push_back(row);
             }
             mode = TevUtil::GetControlText(TevUtil::FindControl(dialog, CBlankDataListDlg::IDC_MODE_TEXT));
-            KineMethodTests::saveShot(dialog, c.wavelengthMode ? "cell-blank-list-two" : "cell-blank-list-one");
+            KineMethodTests::saveShot(dialog,
+                                      c.wavelengthMode ? "cell-blank-list-two" : "cell-blank-list-one");
             QTest::keyClick(list, Qt::Key_Return);
         });
         CBlankDataListDlg dialog;
