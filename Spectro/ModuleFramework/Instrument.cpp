@@ -311,6 +311,23 @@ HRESULT CInstrument::GetSlitWidthList(VARIANT* texts)
     return call(m_pScan, [&](ISpectroInstrumentScan* s) { return s->GetSlitWidthList(texts); });
 }
 
+HRESULT CInstrument::GetSlitWidthText(QString& text)
+{
+    text.clear();
+    Platform::Com::Variant list;
+    HRESULT hr = GetSlitWidthList(&list);
+    if (FAILED(hr))
+        return hr;
+    QStringList texts;
+    if (!TevUtil::CVariant::CreateCStringArray(list, texts))
+        return hr;
+    int index = -1;
+    hr = GetSlitWidth(&index);
+    if (SUCCEEDED(hr) && index >= 0 && index < int(texts.size()))
+        text = texts[index];
+    return hr;
+}
+
 HRESULT CInstrument::GetWavelengthRange(double* minimum, double* maximum)
 {
     return call(m_pScan, [&](ISpectroInstrumentScan* s) { return s->GetWavelengthRange(minimum, maximum); });

@@ -81,6 +81,9 @@ public:
     HRESULT GetScanRange(double* start, double* end);
     HRESULT SetScanRange(double wl1, double wl2);
     HRESULT SetSlitWidth(int index);
+    // The text of the current slit width in the driver's list; empty when the list cannot be read
+    // or the driver's index lies outside it. The result of the last driver call.
+    HRESULT GetSlitWidthText(QString& text);
     // Timing queries of the scan interface: their results are neither kept nor a time-out's.
     HRESULT GetWavelengthMoveTime(double from, double to, double* ms);
     HRESULT GetLampChangeWavelength(double* nm);

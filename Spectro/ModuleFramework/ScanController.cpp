@@ -189,35 +189,42 @@ BOOL CScanController::DoBaseline(const Platform::Registry::Key& moduleKey, const
     return TRUE;
 }
 
-bool CScanController::usesScanSettingsForBaseline()
+bool CScanController::usesScanSettingsForBaseline(CInstrument* instrument, SpeedFormRule rule)
 {
-    if (m_speedFormRule == SpeedFormRule::ModelName) {
+    if (rule == SpeedFormRule::ModelName) {
         char name[256] = {};
-        if (FAILED(m_pInstrument->GetName(name, int(sizeof name))))
+        if (FAILED(instrument->GetName(name, int(sizeof name))))
             return false;
         name[sizeof name - 1] = '\0';
         const QByteArray model(name);
         return model.contains("-63") || model.contains("-62");
     }
     BOOL uses = FALSE;
-    return SUCCEEDED(m_pInstrument->GetBaselineUsesScanSettings(&uses)) && uses;
+    return SUCCEEDED(instrument->GetBaselineUsesScanSettings(&uses)) && uses;
 }
 
 QString CScanController::baselineHistoryLine(double start, double end, const QString& slit)
 {
-    const QString slitText = slit.isEmpty() ? m_texts.unknownSlit : slit;
+    return BaselineHistoryLine(m_pInstrument, m_texts, m_speedFormRule, start, end, slit);
+}
+
+QString CScanController::BaselineHistoryLine(CInstrument* instrument, const Texts& texts, SpeedFormRule rule,
+                                             const TevUtil::TextArg& start, const TevUtil::TextArg& end,
+                                             const QString& slit)
+{
+    const QString slitText = slit.isEmpty() ? texts.unknownSlit : slit;
     // A driver whose baseline runs at the scan settings gets them named (each empty when the
     // driver cannot name it); otherwise the baseline's own sampling interval, 1.6.
-    if (usesScanSettingsForBaseline()) {
+    if (usesScanSettingsForBaseline(instrument, rule)) {
         const QString speed =
-            currentListText([this](VARIANT* v) { return m_pInstrument->GetScanSpeedList(v); },
-                            [this](int* i) { return m_pInstrument->GetScanSpeed(i); });
+            currentListText([instrument](VARIANT* v) { return instrument->GetScanSpeedList(v); },
+                            [instrument](int* i) { return instrument->GetScanSpeed(i); });
         const QString interval =
-            currentListText([this](VARIANT* v) { return m_pInstrument->GetSamplingIntervalList(v); },
-                            [this](int* i) { return m_pInstrument->GetSamplingInterval(i); });
-        return TevUtil::FormatText(m_texts.baselineHistoryWithSpeed, {start, end, slitText, speed, interval});
+            currentListText([instrument](VARIANT* v) { return instrument->GetSamplingIntervalList(v); },
+                            [instrument](int* i) { return instrument->GetSamplingInterval(i); });
+        return TevUtil::FormatText(texts.baselineHistoryWithSpeed, {start, end, slitText, speed, interval});
     }
-    return TevUtil::FormatText(m_texts.baselineHistory, {start, end, slitText, 1.6});
+    return TevUtil::FormatText(texts.baselineHistory, {start, end, slitText, 1.6});
 }
 
 void CScanController::StopScan()

@@ -4,6 +4,7 @@
 // All operations run on the user-interface thread.
 #pragma once
 
+#include "Common/TevUtil/TextFormat.h"
 #include "Platform/Registry/Registry.h"
 #include "Spectro/ModuleFramework/ScanDataThreadInfo.h"
 
@@ -87,9 +88,16 @@ public:
     CScanDataThreadInfo& worker() { return *m_pThreadInfo; }
     int mode() const { return m_nMode; }
 
+    // The history line of a baseline from start to end (numbers, or texts a module formatted for
+    // its form) with the slit's text (the texts' unknown slit when empty), in the form the rule
+    // gives for the instrument.
+    static QString BaselineHistoryLine(CInstrument* instrument, const Texts& texts, SpeedFormRule rule,
+                                       const TevUtil::TextArg& start, const TevUtil::TextArg& end,
+                                       const QString& slit);
+
 private:
     QString baselineHistoryLine(double start, double end, const QString& slit);
-    bool usesScanSettingsForBaseline();
+    static bool usesScanSettingsForBaseline(CInstrument* instrument, SpeedFormRule rule);
 
     DWORD m_wTag = 0;
     CInstrument* m_pInstrument = nullptr;

@@ -1,5 +1,7 @@
 #include "Spectro/Kinetics/Document/KineticsDocStrings.h"
 
+#include "Spectro/ModuleFramework/BaselineRangeDialog.h"
+
 namespace Kinetics {
 
 namespace {
@@ -10,6 +12,8 @@ const OrvexaStringEntry kDocStrings[] = {
     {IDS_SIPPING, "Sipping ..."},
     {IDS_RINSING, "Rinsing ..."},
     {IDS_PURGING, "Purging ..."},
+    {IDS_SLEWING, "Slewing ..."},
+    {IDS_MOVING_CELLS, "Moving Cells..."},
     {IDS_STOP_ACQUISITION_FIRST, "Stop data acquisition before you close!!"},
     {IDS_OPEN_FILTER_WITH_COURSES,
      "Kinetics Files (*.kin)|*.kin|Time Course Files (*.tmc)|*.tmc|Enzyme Files (*.enz)|*.enz|Peak Area "
@@ -41,6 +45,27 @@ const OrvexaStringEntry kDocStrings[] = {
     {IDS_SAVE_ALL_NOT_SAVED,
      "The following files could not be saved, because some specified folders do not exist or are "
      "set to Read-only.\n%1"},
+    {IDS_CELL_MOVE_ERROR, "Error moving Cell Positioner."},
+    {Spectrum::dialogTextId(IDD_KINE_BASELINE, 0), "Baseline Parameters"},
+    {Spectrum::dialogTextId(IDD_KINE_BASELINE, Spectrum::CBaselineRangeDialog::IDC_RANGE_GROUP),
+     "Wavelength range (nm)"},
+    {Spectrum::dialogTextId(IDD_KINE_BASELINE, Spectrum::CBaselineRangeDialog::IDC_START_LABEL), "&Start:"},
+    {Spectrum::dialogTextId(IDD_KINE_BASELINE, Spectrum::CBaselineRangeDialog::IDC_END_LABEL), "&End:"},
+    {IDS_BASELINE_HISTORY, "Baseline start - range: %s nm - %s nm; slit width: %s; sampling interval: %.1f"},
+    {IDS_WAVELENGTHS_MUST_DIFFER, "The wavelengths must be different."},
+    {IDS_BASELINE_ENERGY_OVER, "Baseline Energy OVER!"},
+    {IDS_BASELINE_HISTORY_WITH_SPEED,
+     "Baseline start - range: %s nm - %s nm; slit width: %s; scan speed: %s; sampling interval: %s"},
+    {IDS_BASELINE_COMPLETED, "Baseline completed."},
+    {IDS_BASELINE_STOPPED, "Baseline stopped."},
+    {Spectrum::dialogTextId(IDD_BLANK_LIST, 0), "Cell Blank Data List"},
+    {Spectrum::dialogTextId(IDD_BLANK_LIST, IDC_BLANK_LIST_MODE_LABEL), "Measurement mode:"},
+    {IDS_MODE_NAME_BASE + 1, "Transmittance"},
+    {IDS_MODE_NAME_BASE + 2, "Absorbance"},
+    {IDS_MODE_NAME_BASE + 3, "Energy"},
+    {IDS_MODE_NAME_BASE + 4, "Reflectance"},
+    {IDS_BLANK_LIST_CELL, "Sample Cell"},
+    {IDS_BLANK_LIST_WAVELENGTH, "Wavelength"},
 };
 
 } // namespace

@@ -16,6 +16,8 @@ enum : UINT {
     IDS_SIPPING = 23362,
     IDS_RINSING = 23363,
     IDS_PURGING = 23364,
+    IDS_SLEWING = 23365,
+    IDS_MOVING_CELLS = 23367,
     IDS_STOP_ACQUISITION_FIRST = 23368,
     IDS_TIME_UNIT_CLEARED_PEAKS = 23387,
     IDS_OPEN_FILTER_WITH_COURSES = 23338,
@@ -37,6 +39,27 @@ enum : UINT {
     IDS_FILE_DOES_NOT_EXIST = 23740,
     IDS_SAVE_FOLDER_MISSING = 23800, // %1 the folder, %2 the file name
     IDS_SAVE_ALL_NOT_SAVED = 23801,  // %1 the quoted file names
+    IDS_CELL_MOVE_ERROR = 23745,
+};
+
+// The baseline's dialog and texts.
+enum : UINT {
+    IDD_KINE_BASELINE = 23202,
+    IDS_BASELINE_HISTORY = 23345,
+    IDS_WAVELENGTHS_MUST_DIFFER = 23702,
+    IDS_BASELINE_ENERGY_OVER = 23762,
+    IDS_BASELINE_HISTORY_WITH_SPEED = 23793,
+    IDS_BASELINE_COMPLETED = 23794,
+    IDS_BASELINE_STOPPED = 23795,
+};
+
+// The cell blank's list.
+enum : UINT {
+    IDD_BLANK_LIST = 23234,
+    IDS_MODE_NAME_BASE = 23280, // + the photometric mode 1 .. 4
+    IDS_BLANK_LIST_CELL = 23452,
+    IDS_BLANK_LIST_WAVELENGTH = 23512,
+    IDC_BLANK_LIST_MODE_LABEL = 1170,
 };
 
 Platform::Resources::ResourceHandle KineticsDocStrings();

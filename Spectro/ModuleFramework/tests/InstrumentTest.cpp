@@ -305,6 +305,34 @@ TEST(Instrument, SamplingIntervalForARangeWidth)
     EXPECT_EQ(index, -1);
 }
 
+TEST(Instrument, SlitWidthTextIsTheListEntryAtTheDriversIndex)
+{
+    struct Case {
+        int index;
+        QString failingCall;
+        HRESULT result;
+        QString text;
+    };
+    const Case cases[] = {
+        {1, {}, S_OK, QStringLiteral("2.0")},
+        {0, {}, S_OK, QStringLiteral("1.0")},
+        {2, {}, S_OK, {}},  // past the list's end
+        {-1, {}, S_OK, {}}, // before its start
+        {0, QStringLiteral("GetSlitWidthList"), E_FAIL, {}},
+        {0, QStringLiteral("GetSlitWidth"), E_FAIL, {}},
+    };
+    for (const Case& c : cases) {
+        auto driver = connectedDriver();
+        driver->slitWidth = c.index;
+        if (!c.failingCall.isEmpty())
+            driver->scriptResult(c.failingCall, c.result);
+        CInstrument instrument(unknownOf(driver), nullptr);
+        QString text = QStringLiteral("stale");
+        EXPECT_EQ(instrument.GetSlitWidthText(text), c.result) << c.index << c.failingCall.toStdString();
+        EXPECT_EQ(text, c.text) << c.index << c.failingCall.toStdString();
+    }
+}
+
 QByteArray settingsStream(ILockBytes* bytes)
 {
     ComPtr<IStorage> storage;

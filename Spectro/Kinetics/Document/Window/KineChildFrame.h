@@ -12,6 +12,7 @@
 #include "Container/Interfaces/ITEVContainerMenuHandler.h"
 #include "Spectro/Kinetics/Document/KineModuleRegKey.h"
 #include "Spectro/Kinetics/Document/KineticsDoc.h"
+#include "Spectro/Kinetics/Document/Measure/KineWorkerEvent.h"
 #include "Spectro/Kinetics/Document/Window/KineAcceleratorTable.h"
 
 #include <QEvent>
@@ -34,26 +35,6 @@ namespace Kinetics {
 
 class CInstrumentToolBar;
 class CKineBaseView;
-
-// A worker's message to the frame: WM_USER+100 .. +104 with its two values.
-class CKineWorkerEvent : public QEvent {
-public:
-    enum : UINT {
-        MeasurementDone = 0x464,
-        CellMoved = 0x465,
-        ShowText = 0x466,
-        AcquisitionPaused = 0x467,
-        NotConnected = 0x468,
-    };
-    static constexpr QEvent::Type kType = QEvent::Type(QEvent::User + 1100);
-    CKineWorkerEvent(UINT message, quintptr wParam, qintptr lParam)
-        : QEvent(kType), message(message), wParam(wParam), lParam(lParam)
-    {
-    }
-    UINT message;
-    quintptr wParam;
-    qintptr lParam;
-};
 
 class CKineChildFrame : public TevUI::CMDIChildWnd, public CKineFrameSite {
     Q_OBJECT
