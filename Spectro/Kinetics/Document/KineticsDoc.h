@@ -20,6 +20,7 @@
 #include "Spectro/Kinetics/Document/OrvexaInstrument.h"
 #include "Spectro/Kinetics/Files/Data/MMFileManager.h"
 #include "Spectro/Kinetics/Files/Data/TmcFileManager.h"
+#include "Spectro/Kinetics/Files/Links/ReportLinks.h"
 #include "Spectro/ModuleFramework/BaseDoc.h"
 #include "Spectro/ModuleFramework/Legend.h"
 
@@ -205,6 +206,21 @@ public:
     void RefreshEnzymeViews() override;
     BOOL AddEnzymeHistoryText(int type, const QString& packedName, const QString& text) override;
 
+    // The link managers of hosted controls and report objects, bound to the file managers.
+    const CTmcLinksMgr& GetTmcLinks() const { return m_tmcLinks; }
+    const CEnzLinksMgr& GetEnzymeLinks() const { return m_enzLinks; }
+    const CGraphRepLinkMgr& GetGraphReportLinks() const { return m_graphLinks; }
+    const CHistoryRepLinkMgr& GetHistoryReportLinks() const { return m_historyLinks; }
+
+    // Offers a control kind to the report generator with the link lists of the time-course links
+    // (the multi-set lists when `multiple`), of the enzyme links, or of the graph report links
+    // (always the single-set count). Nothing without a report generator.
+    void RegisterReportObject(UINT promptId, UINT menuId, const CLSID* controlClass, BOOL multiple, BOOL flag);
+    void RegisterEnzymeReportObject(UINT promptId, UINT menuId, const CLSID* controlClass, BOOL multiple,
+                                    BOOL flag);
+    void RegisterGraphReportObject(UINT promptId, UINT menuId, const CLSID* controlClass, BOOL multiple,
+                                   BOOL flag);
+
     // A history event of kind 1 by the logged-on user for a data set of a manager; FALSE without
     // a security store or data set.
     BOOL AddHistoryEvent(CBaseFileManager* manager, const QString& packedName, const QString& text);
@@ -283,9 +299,18 @@ private:
     bool OpenTypedFile(const QString& path, int type);
     void ReportLoadError(const QString& path);
     int ShowDocMessage(UINT id, UINT style, const QString& extra = {});
+    // Takes the container's report generator and registers the module, its report object kinds
+    // and its text group with it.
+    void RegisterWithReportMaker(ITEVContainer* host);
+    void RegisterWithLinks(const CReportMakerLinkList& links, UINT promptId, UINT menuId, const CLSID* controlClass,
+                           BOOL multiple, BOOL flag, LONG count);
 
     CTmcFileManager m_tmcManager;
     CMMFileManager m_enzymeManagers[3];
+    CTmcLinksMgr m_tmcLinks;
+    CEnzLinksMgr m_enzLinks;
+    CGraphRepLinkMgr m_graphLinks;
+    CHistoryRepLinkMgr m_historyLinks;
     int m_nTimeUnit = 0;
     int m_nEnzymeGraphType = 0;
     int m_nEnzymeGraphTransform = 0;
