@@ -37,6 +37,9 @@ void CLinksPPG::SetLinkLists(const QStringList& descriptions, const QStringList&
 {
     m_descriptions = descriptions;
     m_dataSets = dataSets;
+    // A page that was shown before shows the new rows at once.
+    if (isInitialized())
+        FillList();
 }
 
 void CLinksPPG::FillList()

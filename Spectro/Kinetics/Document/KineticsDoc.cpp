@@ -34,6 +34,7 @@ ComPtr<ITEVContainer> container()
 } // namespace
 
 CKineFrameSite::~CKineFrameSite() = default;
+CKineSettingsViews::~CKineSettingsViews() = default;
 
 CKineticsDoc::CKineticsDoc()
 {

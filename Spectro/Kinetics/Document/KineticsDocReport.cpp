@@ -2,7 +2,6 @@
 // object kinds it offers with their link lists, and the text group "Kinetics".
 #include "Spectro/Kinetics/Document/KineticsDoc.h"
 
-#include "Container/Interfaces/ITEVContainer.h"
 #include "Spectro/Kinetics/Document/KineticsDocStrings.h"
 
 namespace Kinetics {
