@@ -56,7 +56,7 @@ QPixmap CKineImageList::MakeLegendBitmap(DWORD background, DWORD lineColor, int 
     painter.setBackground(Qt::white);
     QPen line(fromColorRef(lineColor), std::max(lineWidth, 1), penStyle(lineStyle), Qt::FlatCap);
     painter.setPen(line);
-    painter.drawLine(QPoint(2, cy), QPoint(kImageWidth - 3, cy));
+    painter.drawLine(QPoint(2, cy), QPoint(kImageWidth - 2, cy)); // the end point is not drawn
     painter.setBackgroundMode(Qt::TransparentMode);
 
     const QColor mark = fromColorRef(markerColor);
@@ -80,7 +80,7 @@ QPixmap CKineImageList::MakeLegendBitmap(DWORD background, DWORD lineColor, int 
         polygon({{cx, cy - h}, {cx + w, cy}, {cx, cy + h}, {cx - w, cy}});
         break;
     case 3:
-        painter.drawRect(QRect(QPoint(cx - w, cy - h), QPoint(cx + w - 1, cy + h - 1)));
+        painter.fillRect(QRect(QPoint(cx - w, cy - h), QPoint(cx + w - 1, cy + h - 1)), mark);
         break;
     case 4:
         segment({cx, cy - h}, {cx, cy + h + 1});

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -369,4 +370,65 @@ TEST_F(KineSettingsSheetTest, TheSettingsCommandRegistersThePrintItemsOnceAndSho
     EXPECT_EQ(presets->itemKeys.size(), 23);
     EXPECT_EQ(presets->modulesSet.size(), 2u);
     EXPECT_EQ(doc->GetViewSettings()->GetPageCount(), 7);
+}
+
+// The sheet used by keys alone through the Settings command: a name format, one decimal place
+// stepped up with the arrow key, OK with Return. With ORVEXA_SCREENSHOT_DIR set, every page is
+// saved as a picture on the way.
+TEST_F(KineSettingsSheetTest, TheSheetWorksByKeyboard)
+{
+    const QString shots = qEnvironmentVariable("ORVEXA_SCREENSHOT_DIR");
+    bool typed = false;
+    auto focusedId = [] { return QApplication::focusWidget() ? TevUtil::ControlId(QApplication::focusWidget()) : 0; };
+    auto key = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), k, m);
+    };
+    auto shot = [&](CViewSettings* sheet, const char* name) {
+        if (!shots.isEmpty())
+            sheet->grab().save(shots + QStringLiteral("/kinetics-settings-%1.png").arg(QLatin1String(name)));
+    };
+    auto drive = [&] {
+        CViewSettings* sheet = doc->GetViewSettings();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+        shot(sheet, "misc");
+        key(Qt::Key_F, Qt::AltModifier); // Data Set Name Display &Format
+        ASSERT_EQ(focusedId(), CMiscSettings::IDC_NAME_FORMAT);
+        key(Qt::Key_Down);
+        const char* names[] = {"links-time", "links-enzyme", "links-graph", "decimals-time"};
+        for (int page = 1; page <= 4; ++page) {
+            key(Qt::Key_Tab, Qt::ControlModifier);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->GetActiveIndex() == page; }));
+            shot(sheet, names[page - 1]);
+        }
+        key(Qt::Key_X, Qt::AltModifier); // &X Axis Values
+        ASSERT_EQ(focusedId(), 1157);
+        key(Qt::Key_Up);
+        EXPECT_EQ(control<QLineEdit>(sheet->timeDecimalsPage(), 1157)->text(), QStringLiteral("5"));
+        key(Qt::Key_Tab, Qt::ControlModifier);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->GetActivePage() == sheet->enzymeDecimalsPage(); }));
+        shot(sheet, "decimals-enzyme");
+        key(Qt::Key_Tab, Qt::ControlModifier);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->GetActivePage() == sheet->textExportPage(); }));
+        shot(sheet, "text-export");
+        typed = true;
+        key(Qt::Key_Return);
+    };
+    int shows = 0;
+    doc->SetSettingsSheetRunner([&](CViewSettings& sheet) {
+        ++shows;
+        QTimer::singleShot(0, &sheet, [&] {
+            drive();
+            if (!typed)
+                sheet.PressButton(PSBTN_CANCEL);
+        });
+        return sheet.DoModal();
+    });
+    doc->OnSettings();
+    ASSERT_EQ(shows, 1);
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(storedInt(ValueDataFormat), 1);
+    EXPECT_EQ(stored(ValueTmcDecimal, kXAxis), 5);
+    EXPECT_EQ(views->misc, QList<int>{1});
+    EXPECT_EQ(views->decimals, QList<int>{5});
+    EXPECT_EQ(undo->added.size(), 1u);
 }
