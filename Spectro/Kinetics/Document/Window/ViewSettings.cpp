@@ -183,7 +183,7 @@ CViewSettings::CViewSettings(UINT captionId, QWidget* parent, UINT selectPage)
     m_psh.dwFlags |= PSH_NOAPPLYNOW;
     m_psh.dwFlags &= ~PSH_HASHELP;
     setObjectName(QStringLiteral("KineticsSettingsSheet"));
-    setMinimumWidth(720); // every tab in view, the print presets' one too
+    setMinimumWidth(780); // every tab in view, the print presets' one too
 }
 
 CViewSettings::~CViewSettings()
