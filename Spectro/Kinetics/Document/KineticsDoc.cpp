@@ -54,7 +54,8 @@ CKineticsDoc::CKineticsDoc()
     m_tmcLinks.SetManager(&m_tmcManager);
     m_enzLinks.SetManagers(&m_enzymeManagers[0], &m_enzymeManagers[1], &m_enzymeManagers[2]);
     m_graphLinks.SetManagers(&m_tmcManager, &m_enzymeManagers[0], &m_enzymeManagers[1], &m_enzymeManagers[2]);
-    m_historyLinks.SetManagers(&m_tmcManager, &m_enzymeManagers[0], &m_enzymeManagers[1], &m_enzymeManagers[2]);
+    m_historyLinks.SetManagers(&m_tmcManager, &m_enzymeManagers[0], &m_enzymeManagers[1],
+                               &m_enzymeManagers[2]);
     createParts();
 }
 

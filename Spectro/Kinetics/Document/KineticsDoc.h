@@ -77,7 +77,12 @@ public:
 };
 
 // The rights of the module's table that the document checks.
-enum KineRight : UINT { RightLoadFile = 2, RightPrintReport = 3, RightEditSettings = 5, RightProperties = 20 };
+enum KineRight : UINT {
+    RightLoadFile = 2,
+    RightPrintReport = 3,
+    RightEditSettings = 5,
+    RightProperties = 20
+};
 
 // Context-menu commands the document adds to hosted controls.
 enum : UINT { ID_CONTEXT_PRINT = 42000, ID_CONTEXT_PROPERTIES = 42001, ID_CONTEXT_SPEED_PRINT = 42002 };
@@ -227,7 +232,8 @@ public:
     // Offers a control kind to the report generator with the link lists of the time-course links
     // (the multi-set lists when `multiple`), of the enzyme links, or of the graph report links
     // (always the single-set count). Nothing without a report generator.
-    void RegisterReportObject(UINT promptId, UINT menuId, const CLSID* controlClass, BOOL multiple, BOOL flag);
+    void RegisterReportObject(UINT promptId, UINT menuId, const CLSID* controlClass, BOOL multiple,
+                              BOOL flag);
     void RegisterEnzymeReportObject(UINT promptId, UINT menuId, const CLSID* controlClass, BOOL multiple,
                                     BOOL flag);
     void RegisterGraphReportObject(UINT promptId, UINT menuId, const CLSID* controlClass, BOOL multiple,
@@ -245,11 +251,17 @@ public:
     // FALSE, nothing recorded, when the task cannot be made or the undo manager does not take it.
     BOOL RecordDecimalChange();
     // How the Settings command shows its sheet (modally by default); for tests.
-    void SetSettingsSheetRunner(std::function<int(CViewSettings&)> runner) { m_settingsRunner = std::move(runner); }
+    void SetSettingsSheetRunner(std::function<int(CViewSettings&)> runner)
+    {
+        m_settingsRunner = std::move(runner);
+    }
     // The views that show the settings; null: none.
     void SetSettingsViews(CKineSettingsViews* views) { m_pSettingsViews = views; }
     BOOL ApplyDecimalsToViews() { return m_pSettingsViews ? m_pSettingsViews->ApplyDecimalsToViews() : TRUE; }
-    BOOL ApplyMiscSettingsToViews() { return m_pSettingsViews ? m_pSettingsViews->ApplyMiscSettingsToViews() : TRUE; }
+    BOOL ApplyMiscSettingsToViews()
+    {
+        return m_pSettingsViews ? m_pSettingsViews->ApplyMiscSettingsToViews() : TRUE;
+    }
 
     // A history event of kind 1 by the logged-on user for a data set of a manager; FALSE without
     // a security store or data set.
@@ -332,8 +344,8 @@ private:
     // Takes the container's report generator and registers the module, its report object kinds
     // and its text group with it.
     void RegisterWithReportMaker(ITEVContainer* host);
-    void RegisterWithLinks(const CReportMakerLinkList& links, UINT promptId, UINT menuId, const CLSID* controlClass,
-                           BOOL multiple, BOOL flag, LONG count);
+    void RegisterWithLinks(const CReportMakerLinkList& links, UINT promptId, UINT menuId,
+                           const CLSID* controlClass, BOOL multiple, BOOL flag, LONG count);
 
     CTmcFileManager m_tmcManager;
     CMMFileManager m_enzymeManagers[3];

@@ -26,15 +26,18 @@ void CKineticsDoc::RegisterWithReportMaker(ITEVContainer* host)
     }
     // The client is registered under the template's document name; without one nothing is.
     QString name;
-    if (!GetDocTemplate() || !GetDocTemplate()->GetDocString(name, TevUI::CDocTemplate::docName) || name.isEmpty())
+    if (!GetDocTemplate() || !GetDocTemplate()->GetDocString(name, TevUI::CDocTemplate::docName) ||
+        name.isEmpty())
         return;
     const QString menu = KineticsDocText(IDS_REPORT_CLIENT_MENU);
     m_pReportMaker->AddClient(&CLSID_KineticsModule, &name, &menu);
     RegisterGraphReportObject(IDS_REPORT_GRAPH_PROMPT, IDS_REPORT_GRAPH_MENU, &kGraphControl, TRUE, TRUE);
     RegisterReportObject(IDS_REPORT_LEGEND_PROMPT, IDS_REPORT_LEGEND_MENU, &kLegendControl, TRUE, FALSE);
-    RegisterGraphReportObject(IDS_REPORT_SUMMARY_PROMPT, IDS_REPORT_SUMMARY_MENU, &kSummaryControl, FALSE, FALSE);
+    RegisterGraphReportObject(IDS_REPORT_SUMMARY_PROMPT, IDS_REPORT_SUMMARY_MENU, &kSummaryControl, FALSE,
+                              FALSE);
     RegisterReportObject(IDS_REPORT_METHOD_PROMPT, IDS_REPORT_METHOD_MENU, &kMethodControl, FALSE, FALSE);
-    RegisterGraphReportObject(IDS_REPORT_HISTORY_PROMPT, IDS_REPORT_HISTORY_MENU, &kHistoryControl, FALSE, FALSE);
+    RegisterGraphReportObject(IDS_REPORT_HISTORY_PROMPT, IDS_REPORT_HISTORY_MENU, &kHistoryControl, FALSE,
+                              FALSE);
     const QString group = KineticsDocText(IDS_REPORT_TEXT_GROUP);
     Platform::Com::Variant fields = m_historyLinks.GetSingleSetLinksVariant();
     m_pReportMaker->AddTextGroup(&CLSID_KineticsModule, &group, &fields);
@@ -46,7 +49,8 @@ void CKineticsDoc::RegisterWithLinks(const CReportMakerLinkList& links, UINT pro
     if (!m_pReportMaker)
         return;
     const QString prompt = KineticsDocText(promptId), menu = KineticsDocText(menuId);
-    Platform::Com::Variant first = multiple ? links.GetMultiSetLinksVariant() : links.GetSingleSetLinksVariant();
+    Platform::Com::Variant first =
+        multiple ? links.GetMultiSetLinksVariant() : links.GetSingleSetLinksVariant();
     Platform::Com::Variant second =
         multiple ? links.GetMultiSetDescriptionsVariant() : links.GetSingleSetDescriptionsVariant();
     Platform::Com::Variant flagValue;
@@ -54,8 +58,8 @@ void CKineticsDoc::RegisterWithLinks(const CReportMakerLinkList& links, UINT pro
         flagValue.vt = VT_BOOL;
         flagValue.boolVal = VARIANT_TRUE;
     }
-    m_pReportMaker->AddPrintableItem(&CLSID_KineticsModule, controlClass, &prompt, &first, &second, &flagValue,
-                                     count, &kLinkListInterface, &menu);
+    m_pReportMaker->AddPrintableItem(&CLSID_KineticsModule, controlClass, &prompt, &first, &second,
+                                     &flagValue, count, &kLinkListInterface, &menu);
 }
 
 void CKineticsDoc::RegisterReportObject(UINT promptId, UINT menuId, const CLSID* controlClass, BOOL multiple,

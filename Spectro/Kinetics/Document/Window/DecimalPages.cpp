@@ -22,7 +22,24 @@ namespace Kinetics {
 
 namespace {
 
-enum RegistryItem { XAxis = 3, YAxis, S, Km, V, Vmax, I, KI, Slope, R2, K, Activity, Wave, Factors, SD, MAbs };
+enum RegistryItem {
+    XAxis = 3,
+    YAxis,
+    S,
+    Km,
+    V,
+    Vmax,
+    I,
+    KI,
+    Slope,
+    R2,
+    K,
+    Activity,
+    Wave,
+    Factors,
+    SD,
+    MAbs
+};
 constexpr int kFirstGroupId = 1300;
 
 const CBaseDecimalPage::Row kEnzymeRows[CDecimalEnzyme::kCount] = {
@@ -32,11 +49,12 @@ const CBaseDecimalPage::Row kEnzymeRows[CDecimalEnzyme::kCount] = {
     {1, 1150, 1151, R2, 14103},    {1, 1154, 1155, K, 14104},
 };
 // The order in which the exchange checks the edits: a failed check stops on that field.
-const int kEnzymeCheckOrder[CDecimalEnzyme::kCount] = {1148, 1146, 1140, 1154, 1150, 1138, 1152, 1144, 1134, 1136, 1142};
+const int kEnzymeCheckOrder[CDecimalEnzyme::kCount] = {1148, 1146, 1140, 1154, 1150, 1138,
+                                                       1152, 1144, 1134, 1136, 1142};
 
 const CBaseDecimalPage::Row kTimeRows[CDecimalTimeCrs::kCount] = {
-    {0, 1157, 1158, XAxis, 14087},    {0, 1159, 1160, YAxis, 14088}, {1, 1161, 1163, Activity, 14089},
-    {1, 1162, 1164, MAbs, 14090},     {1, 1165, 1166, Factors, 14091}, {1, 1167, 1168, Wave, 14092},
+    {0, 1157, 1158, XAxis, 14087}, {0, 1159, 1160, YAxis, 14088},   {1, 1161, 1163, Activity, 14089},
+    {1, 1162, 1164, MAbs, 14090},  {1, 1165, 1166, Factors, 14091}, {1, 1167, 1168, Wave, 14092},
     {1, 1169, 1170, SD, 14093},
 };
 const int kTimeCheckOrder[CDecimalTimeCrs::kCount] = {1161, 1165, 1162, 1169, 1167, 1159, 1157};
@@ -45,7 +63,8 @@ const int kTimeCheckOrder[CDecimalTimeCrs::kCount] = {1161, 1165, 1162, 1169, 11
 
 // ---- CBaseDecimalPage ----------------------------------------------------------------------------
 
-CBaseDecimalPage::CBaseDecimalPage(UINT dialogId, const Row* rows, int rowCount, const int* checkOrder, int* values)
+CBaseDecimalPage::CBaseDecimalPage(UINT dialogId, const Row* rows, int rowCount, const int* checkOrder,
+                                   int* values)
     : CCSHelpPPG(dialogId), m_rows(rows), m_nRows(rowCount), m_checkOrder(checkOrder), m_values(values)
 {
     Platform::Resources::ResourceScope scope(moduleResources());
@@ -91,8 +110,8 @@ QLineEdit* CBaseDecimalPage::edit(int editId) const
     return qobject_cast<QLineEdit*>(TevUtil::FindControl(this, editId));
 }
 
-BOOL CBaseDecimalPage::AddDecimalItem(int spinId, int* value, int registryValue, int registryItem, int defaultValue,
-                                      int minimum, int maximum)
+BOOL CBaseDecimalPage::AddDecimalItem(int spinId, int* value, int registryValue, int registryItem,
+                                      int defaultValue, int minimum, int maximum)
 {
     if (!value)
         return FALSE;
@@ -123,7 +142,8 @@ void CBaseDecimalPage::LoadFromRegistry()
 {
     const CKineModuleRegKey key;
     for (const auto& item : m_items)
-        key.GetSubInt(SectionSettings, item->registryValue, item->registryItem, *item->value, item->defaultValue);
+        key.GetSubInt(SectionSettings, item->registryValue, item->registryItem, *item->value,
+                      item->defaultValue);
 }
 
 void CBaseDecimalPage::SaveToRegistry() const

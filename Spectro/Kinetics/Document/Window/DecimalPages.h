@@ -54,8 +54,8 @@ public:
     // The document, then one item per row in the row order, with the page's registry value.
     virtual void Initialize(CKineticsDoc* document) = 0;
 
-    BOOL AddDecimalItem(int spinId, int* value, int registryValue, int registryItem, int defaultValue, int minimum,
-                        int maximum);
+    BOOL AddDecimalItem(int spinId, int* value, int registryValue, int registryItem, int defaultValue,
+                        int minimum, int maximum);
     void SetDocument(CKineticsDoc* document) { m_pDoc = document; }
     void LoadFromRegistry();
     void SaveToRegistry() const;

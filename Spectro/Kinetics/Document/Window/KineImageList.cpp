@@ -69,7 +69,8 @@ QPixmap CKineImageList::MakeLegendBitmap(DWORD background, DWORD lineColor, int 
     };
     // Lines end one pixel short of their end point, as the platform's line drawing does.
     auto segment = [&painter](QPoint from, QPoint to) {
-        const QPoint step((to.x() > from.x()) - (to.x() < from.x()), (to.y() > from.y()) - (to.y() < from.y()));
+        const QPoint step((to.x() > from.x()) - (to.x() < from.x()),
+                          (to.y() > from.y()) - (to.y() < from.y()));
         painter.drawLine(from, to - step);
     };
     switch (markerKind) {

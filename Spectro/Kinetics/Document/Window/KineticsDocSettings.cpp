@@ -8,7 +8,6 @@
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/ModuleFramework/PrintPresetsPage.h"
 
-
 namespace Kinetics {
 
 BOOL CKineticsDoc::EnsureViewSettings()

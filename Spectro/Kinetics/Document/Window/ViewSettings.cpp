@@ -20,7 +20,8 @@ namespace Kinetics {
 
 namespace {
 
-constexpr int kValueOf[] = {ValueNotifyConverting, ValueNotifyOverwriting, ValueNotifyDelMemData, ValueDataFormat};
+constexpr int kValueOf[] = {ValueNotifyConverting, ValueNotifyOverwriting, ValueNotifyDelMemData,
+                            ValueDataFormat};
 constexpr int kDefaultOf[] = {1, 1, 1, 0};
 
 QString dialogText(int control)
@@ -301,7 +302,8 @@ void CViewSettings::SnapshotDecimals()
 
 BOOL CViewSettings::IsDecimalsModified() const
 {
-    return (m_pTimeDecimals && m_pTimeDecimals->IsModified()) || (m_pEnzymeDecimals && m_pEnzymeDecimals->IsModified())
+    return (m_pTimeDecimals && m_pTimeDecimals->IsModified()) ||
+                   (m_pEnzymeDecimals && m_pEnzymeDecimals->IsModified())
                ? TRUE
                : FALSE;
 }

@@ -32,8 +32,9 @@ TEST_F(KineticsDocReportTest, ANewDocumentRegistersItsObjectKindsAndTextGroup)
     container->setReportMaker(CLSID_KineticsModule, ComPtr<ITEVReportMaker>(reports.get()));
     CKineticsDoc* doc = templateDocument();
     EXPECT_EQ(doc->GetReportMaker(), static_cast<ITEVReportMaker*>(reports.get()));
-    EXPECT_EQ(reports->callOrder, (QStringList{"AddClient", "AddPrintableItem", "AddPrintableItem", "AddPrintableItem",
-                                               "AddPrintableItem", "AddPrintableItem", "AddTextGroup"}));
+    EXPECT_EQ(reports->callOrder,
+              (QStringList{"AddClient", "AddPrintableItem", "AddPrintableItem", "AddPrintableItem",
+                           "AddPrintableItem", "AddPrintableItem", "AddTextGroup"}));
     ASSERT_EQ(reports->clients.size(), 1u);
     EXPECT_EQ(reports->clients[0].clsid, CLSID_KineticsModule);
     EXPECT_EQ(reports->clients[0].group, QStringLiteral("Kinetics"));
@@ -48,19 +49,22 @@ TEST_F(KineticsDocReportTest, ANewDocumentRegistersItsObjectKindsAndTextGroup)
         VARTYPE flag;
         LONG count;
     } expected[] = {
-        {makeGuid("{1851B2E3-83F4-11CF-BD45-0800096B1920}"), "Insert a Kinetics Graph\nKinetics Graph", "&Graph",
-         doc->GetGraphReportLinks().MultiSetLinks(), doc->GetGraphReportLinks().MultiSetDescriptions(), VT_BOOL, 1},
-        {makeGuid("{F9473F36-0B74-11D2-860D-080009EC5D50}"), "Insert a Kinetics Graph Legend\nKinetics Graph Legend",
-         "Graph &Legend", doc->GetTmcLinks().MultiSetLinks(), doc->GetTmcLinks().MultiSetDescriptions(), VT_EMPTY, 28},
-        {makeGuid("{1379A7C5-7E96-437A-9E7F-0D5AA597AFE7}"), "Insert a Kinetics Summary\nKinetics Summary", "&Summary",
-         doc->GetGraphReportLinks().SingleSetLinks(), doc->GetGraphReportLinks().SingleSetDescriptions(), VT_EMPTY,
-         1},
+        {makeGuid("{1851B2E3-83F4-11CF-BD45-0800096B1920}"), "Insert a Kinetics Graph\nKinetics Graph",
+         "&Graph", doc->GetGraphReportLinks().MultiSetLinks(),
+         doc->GetGraphReportLinks().MultiSetDescriptions(), VT_BOOL, 1},
+        {makeGuid("{F9473F36-0B74-11D2-860D-080009EC5D50}"),
+         "Insert a Kinetics Graph Legend\nKinetics Graph Legend", "Graph &Legend",
+         doc->GetTmcLinks().MultiSetLinks(), doc->GetTmcLinks().MultiSetDescriptions(), VT_EMPTY, 28},
+        {makeGuid("{1379A7C5-7E96-437A-9E7F-0D5AA597AFE7}"), "Insert a Kinetics Summary\nKinetics Summary",
+         "&Summary", doc->GetGraphReportLinks().SingleSetLinks(),
+         doc->GetGraphReportLinks().SingleSetDescriptions(), VT_EMPTY, 1},
         {makeGuid("{7FAC4E0B-5987-11D0-954C-0800096B7523}"),
          "Insert a Kinetics Method Parameters text object\nKinetics Method", "&Method Parameters",
          doc->GetTmcLinks().SingleSetLinks(), doc->GetTmcLinks().SingleSetDescriptions(), VT_EMPTY, 1},
-        {makeGuid("{9A1CFE03-D129-11D0-954C-0800096B7523}"), "Insert a Kinetics Data Set History object\nKinetics History",
-         "Data Set &History", doc->GetGraphReportLinks().SingleSetLinks(),
-         doc->GetGraphReportLinks().SingleSetDescriptions(), VT_EMPTY, 1},
+        {makeGuid("{9A1CFE03-D129-11D0-954C-0800096B7523}"),
+         "Insert a Kinetics Data Set History object\nKinetics History", "Data Set &History",
+         doc->GetGraphReportLinks().SingleSetLinks(), doc->GetGraphReportLinks().SingleSetDescriptions(),
+         VT_EMPTY, 1},
     };
     ASSERT_EQ(reports->printableItems.size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) {
@@ -87,12 +91,12 @@ TEST_F(KineticsDocReportTest, ANewDocumentRegistersItsObjectKindsAndTextGroup)
 
     // The variants by hand: the enzyme table's multi-set count is the enzyme links' 39.
     reports->printableItems.clear();
-    doc->RegisterEnzymeReportObject(IDS_REPORT_GRAPH_PROMPT, IDS_REPORT_GRAPH_MENU, &CLSID_KineticsModule, TRUE,
-                                    FALSE);
-    doc->RegisterEnzymeReportObject(IDS_REPORT_GRAPH_PROMPT, IDS_REPORT_GRAPH_MENU, &CLSID_KineticsModule, FALSE,
-                                    TRUE);
-    doc->RegisterGraphReportObject(IDS_REPORT_GRAPH_PROMPT, IDS_REPORT_GRAPH_MENU, &CLSID_KineticsModule, TRUE,
-                                   FALSE);
+    doc->RegisterEnzymeReportObject(IDS_REPORT_GRAPH_PROMPT, IDS_REPORT_GRAPH_MENU, &CLSID_KineticsModule,
+                                    TRUE, FALSE);
+    doc->RegisterEnzymeReportObject(IDS_REPORT_GRAPH_PROMPT, IDS_REPORT_GRAPH_MENU, &CLSID_KineticsModule,
+                                    FALSE, TRUE);
+    doc->RegisterGraphReportObject(IDS_REPORT_GRAPH_PROMPT, IDS_REPORT_GRAPH_MENU, &CLSID_KineticsModule,
+                                   TRUE, FALSE);
     ASSERT_EQ(reports->printableItems.size(), 3u);
     EXPECT_EQ(reports->printableItems[0].kind, 39);
     EXPECT_EQ(reports->printableItems[0].firstNames.size(), 39);
@@ -112,8 +116,10 @@ TEST_F(KineticsDocReportTest, WithoutReportGeneratorOrDocumentNameNothingIsRegis
     CKineticsDoc* unnamed = templateDocument(QStringLiteral("\n\n\n\n\n\n"));
     EXPECT_TRUE(reports->callOrder.isEmpty());
     // Later registrations reach only a document's own generator.
-    plain->RegisterReportObject(IDS_REPORT_GRAPH_PROMPT, IDS_REPORT_GRAPH_MENU, &CLSID_KineticsModule, TRUE, TRUE);
+    plain->RegisterReportObject(IDS_REPORT_GRAPH_PROMPT, IDS_REPORT_GRAPH_MENU, &CLSID_KineticsModule, TRUE,
+                                TRUE);
     EXPECT_TRUE(reports->callOrder.isEmpty());
-    unnamed->RegisterReportObject(IDS_REPORT_GRAPH_PROMPT, IDS_REPORT_GRAPH_MENU, &CLSID_KineticsModule, TRUE, TRUE);
+    unnamed->RegisterReportObject(IDS_REPORT_GRAPH_PROMPT, IDS_REPORT_GRAPH_MENU, &CLSID_KineticsModule, TRUE,
+                                  TRUE);
     EXPECT_EQ(reports->callOrder, QStringList{"AddPrintableItem"});
 }

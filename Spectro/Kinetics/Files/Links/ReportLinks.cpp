@@ -7,8 +7,8 @@ namespace Kinetics {
 
 namespace {
 
-const char* const kActive[] = {"Active Time Course File", "Active Michaelis Menten File", "Active Inhibitor File",
-                               "Active Hill File"};
+const char* const kActive[] = {"Active Time Course File", "Active Michaelis Menten File",
+                               "Active Inhibitor File", "Active Hill File"};
 const char* const kOverlay[] = {"Overlay Time Course Files", "Overlay Michaelis Menten Files",
                                 "Overlay Inhibitor Files", "Overlay Hill Files"};
 const char* const kStacked[] = {"Stacked Time Course Files", "Stacked Michaelis Menten Files",
@@ -253,7 +253,8 @@ void CTmcLinksMgr::FillSingleSetLinks()
 
 void CTmcLinksMgr::FillMultiSetLinks()
 {
-    m_multiLinks = {ActiveLinkText(LinkTimeCourse), OverlayLinkText(LinkTimeCourse), StackedLinkText(LinkTimeCourse)};
+    m_multiLinks = {ActiveLinkText(LinkTimeCourse), OverlayLinkText(LinkTimeCourse),
+                    StackedLinkText(LinkTimeCourse)};
     for (int n = 1; n <= kRecentLinks; ++n)
         m_multiLinks << PlainLinkText(n);
 }

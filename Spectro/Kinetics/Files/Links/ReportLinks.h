@@ -161,7 +161,10 @@ public:
     BOOL GetLinkType(int listKind, const QString& link, int& type) const;
 
 protected:
-    CMMMemManager* Manager(int type) const { return type >= 0 && type < 4 ? m_managers[size_t(type)] : nullptr; }
+    CMMMemManager* Manager(int type) const
+    {
+        return type >= 0 && type < 4 ? m_managers[size_t(type)] : nullptr;
+    }
     std::vector<int> recentCounts() const { return {m_recent.begin(), m_recent.end()}; }
     // The lists of the four kinds: the leading texts (active alone, or active, overlay and
     // stacked), then the numbered most-recent texts.

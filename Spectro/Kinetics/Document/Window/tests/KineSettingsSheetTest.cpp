@@ -57,8 +57,9 @@ protected:
     void SetUp() override
     {
         TempEnvTest::SetUp();
-        ASSERT_EQ(Platform::Registry::Key::currentUser().create(QStringLiteral("Software\\Test\\Kinetics"), m_key),
-                  ERROR_SUCCESS);
+        ASSERT_EQ(
+            Platform::Registry::Key::currentUser().create(QStringLiteral("Software\\Test\\Kinetics"), m_key),
+            ERROR_SUCCESS);
         container->addModule(CLSID_KineticsModule, {}, m_key);
         container->addExtension(CLSID_PrintPresets, ComPtr<IUnknown>(static_cast<IUnknown*>(presets.get())));
         services = std::make_unique<Testing::ScopedContainerServices>(
@@ -324,10 +325,13 @@ TEST_F(KineSettingsSheetTest, TheSettingsCommandRegistersThePrintItemsOnceAndSho
     ASSERT_TRUE(m->CreateStorage(QStringLiteral("/data/run.kin"), QStringLiteral("S")));
     for (const char* set : {"A", "B"}) {
         std::unique_ptr<CKineDataBase> data = std::make_unique<CTmcElementData>();
-        ASSERT_TRUE(m->AddDataSet(QStringLiteral("/data/run.kin"), QStringLiteral("S"), QString::fromLatin1(set), data));
-        m->PushRecentName(PackName(QStringLiteral("/data/run.kin"), QStringLiteral("S"), QString::fromLatin1(set)));
+        ASSERT_TRUE(m->AddDataSet(QStringLiteral("/data/run.kin"), QStringLiteral("S"),
+                                  QString::fromLatin1(set), data));
+        m->PushRecentName(
+            PackName(QStringLiteral("/data/run.kin"), QStringLiteral("S"), QString::fromLatin1(set)));
     }
-    ASSERT_TRUE(m->SetActiveDataSet(PackName(QStringLiteral("/data/run.kin"), QStringLiteral("S"), QStringLiteral("B"))));
+    ASSERT_TRUE(m->SetActiveDataSet(
+        PackName(QStringLiteral("/data/run.kin"), QStringLiteral("S"), QStringLiteral("B"))));
 
     int runs = 0;
     QStringList descriptions, names, captions;
@@ -379,7 +383,9 @@ TEST_F(KineSettingsSheetTest, TheSheetWorksByKeyboard)
 {
     const QString shots = qEnvironmentVariable("ORVEXA_SCREENSHOT_DIR");
     bool typed = false;
-    auto focusedId = [] { return QApplication::focusWidget() ? TevUtil::ControlId(QApplication::focusWidget()) : 0; };
+    auto focusedId = [] {
+        return QApplication::focusWidget() ? TevUtil::ControlId(QApplication::focusWidget()) : 0;
+    };
     auto key = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
         QTest::keyClick(QApplication::focusWidget(), k, m);
     };

@@ -111,7 +111,8 @@ TEST_F(ReportLinks, ListsHaveTheirLengthsAndTexts)
     } cases[] = {
         {&m_tmcLinks, 26, 28, "Active Time Course File", "Link 25", "Most Recent Time Course File 25"},
         {&m_enzLinks, 33, 39, "Active Michaelis Menten File", "Link 30", "Most Recent Hill File 10"},
-        {&m_graphLinks, 59, 67, "Active Time Course File", "Most Recent Hill File 10", "Most Recent Hill File 10"},
+        {&m_graphLinks, 59, 67, "Active Time Course File", "Most Recent Hill File 10",
+         "Most Recent Hill File 10"},
         {&m_historyLinks, 59, 0, nullptr, nullptr, "Most Recent Hill File 10"},
     };
     for (const auto& c : cases) {
@@ -131,7 +132,8 @@ TEST_F(ReportLinks, ListsHaveTheirLengthsAndTexts)
     EXPECT_EQ(m_historyLinks.GetLinkCount(), 59);
     // The enzyme lists: the link numbers run on across the types, the descriptions start again.
     EXPECT_EQ(m_enzLinks.MultiSetLinks().mid(13, 4),
-              (QStringList{"Active Inhibitor File", "Overlay Inhibitor Files", "Stacked Inhibitor Files", "Link 11"}));
+              (QStringList{"Active Inhibitor File", "Overlay Inhibitor Files", "Stacked Inhibitor Files",
+                           "Link 11"}));
     EXPECT_EQ(m_enzLinks.MultiSetDescriptions()[16], QStringLiteral("Most Recent Inhibitor File 1"));
     // The lists as the report generator takes them; an empty list is no array.
     const Platform::Com::Variant links = m_tmcLinks.GetMultiSetLinksVariant();
@@ -166,9 +168,11 @@ TEST_F(ReportLinks, LinksResolveToTheDataSetsTheyStandFor)
         {&m_enzLinks, 1, "Link 31", {}},
         {&m_enzLinks, 0, "Active Inhibitor File", {set("I", 1)}},
         {&m_enzLinks, 0, "Active Hill File", {}},
-        {&m_enzLinks, 1, "Overlay Hill Files",
-         {set("H", 1), set("H", 3), set("H", 4), set("H", 5), set("H", 6), set("H", 7), set("H", 8), set("H", 9),
-          set("H", 10)}},
+        {&m_enzLinks,
+         1,
+         "Overlay Hill Files",
+         {set("H", 1), set("H", 3), set("H", 4), set("H", 5), set("H", 6), set("H", 7), set("H", 8),
+          set("H", 9), set("H", 10)}},
         {&m_enzLinks, 0, "Overlay Hill Files", {}},
         {&m_graphLinks, 0, "Most Recent Hill File 10", {set("H", 1)}},
         {&m_graphLinks, 1, "most recent hill file 1", {set("H", 10)}},
@@ -186,7 +190,8 @@ TEST_F(ReportLinks, LinksResolveToTheDataSetsTheyStandFor)
     for (const auto& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 kind %2").arg(QString::fromLatin1(c.link)).arg(c.kind).toStdString());
         QStringList names{QStringLiteral("left over")};
-        EXPECT_EQ(c.manager->ResolveLink(c.kind, QString::fromLatin1(c.link), names), c.names.isEmpty() ? FALSE : TRUE);
+        EXPECT_EQ(c.manager->ResolveLink(c.kind, QString::fromLatin1(c.link), names),
+                  c.names.isEmpty() ? FALSE : TRUE);
         EXPECT_EQ(names, c.names);
     }
     // Without an overlay graph, or when it cannot name its data sets, the overlay link gives nothing.
@@ -238,7 +243,8 @@ TEST_F(ReportLinks, ListResolutionKeepsEachNameOnce)
     // The newest time course becomes the active one: both links stand for it.
     ASSERT_TRUE(m_tmc.SetActiveDataSet(tmc(5)));
     QStringList names;
-    EXPECT_TRUE(m_tmcLinks.ResolveLinkList({QStringLiteral("Active Time Course File"), QStringLiteral("Link 1")}, names));
+    EXPECT_TRUE(m_tmcLinks.ResolveLinkList(
+        {QStringLiteral("Active Time Course File"), QStringLiteral("Link 1")}, names));
     EXPECT_EQ(names, QStringList{tmc(5)});
     // Names already held stay, whatever their case; new ones are appended.
     names = {tmc(3).toUpper()};
@@ -266,8 +272,8 @@ TEST_F(ReportLinks, TablesShowEachLinkWithWhatItResolvesTo)
 
     // Several names of one link: the description on the first row only.
     m_tmcLinks.GetMultiSetTable(descriptions, names);
-    EXPECT_EQ(descriptions.mid(0, 5), (QStringList{"Active Time Course File", "Overlay Time Course Files", " ", " ",
-                                                   "Stacked Time Course Files"}));
+    EXPECT_EQ(descriptions.mid(0, 5), (QStringList{"Active Time Course File", "Overlay Time Course Files",
+                                                   " ", " ", "Stacked Time Course Files"}));
     EXPECT_EQ(names.mid(0, 4), (QStringList{tmc(4), tmc(5), tmc(3), tmc(2)}));
     EXPECT_EQ(descriptions.size(), 28 + 2 + 2);
 }
