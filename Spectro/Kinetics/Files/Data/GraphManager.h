@@ -37,13 +37,13 @@ public:
     // Destroys the window when it still exists.
     virtual void DestroyWindow() = 0;
     // The names of the data sets the graph holds, in its order; FALSE when it cannot tell.
-    virtual BOOL GetDataSetNames(QStringList& names)
+    virtual BOOL HeldDataSetNames(QStringList& names)
     {
         names.clear();
         return FALSE;
     }
     // Whether the graph draws the data set (a held data set may be hidden).
-    virtual BOOL IsDataSetShown(const QString&) { return FALSE; }
+    virtual BOOL ShowsDataSet(const QString&) { return FALSE; }
 };
 
 // What the views install: the graphs of one kind of manager.

@@ -286,10 +286,10 @@ BOOL CTmcLinksMgr::ResolveLink(int listKind, const QString& link, QStringList& n
         // What the overlay graph shows, in its order; nothing while the views made no graph.
         IDataSetGraph* overlay = m_pManager->GetOverlayGraph();
         QStringList held;
-        if (!overlay || !overlay->GetDataSetNames(held))
+        if (!overlay || !overlay->HeldDataSetNames(held))
             return FALSE;
         for (const QString& name : held)
-            if (overlay->IsDataSetShown(name))
+            if (overlay->ShowsDataSet(name))
                 names << name;
         return names.isEmpty() ? FALSE : TRUE;
     }

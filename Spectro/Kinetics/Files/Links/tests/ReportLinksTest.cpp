@@ -17,12 +17,12 @@ public:
     BOOL SetDataAttributes(const QString&, const GraphDataAttributes&) override { return FALSE; }
     void Redraw(BOOL) override {}
     void DestroyWindow() override {}
-    BOOL GetDataSetNames(QStringList& names) override
+    BOOL HeldDataSetNames(QStringList& names) override
     {
         names = held;
         return answers ? TRUE : FALSE;
     }
-    BOOL IsDataSetShown(const QString& name) override { return hidden.contains(name) ? FALSE : TRUE; }
+    BOOL ShowsDataSet(const QString& name) override { return hidden.contains(name) ? FALSE : TRUE; }
 
     QStringList held, hidden;
     bool answers = true;
