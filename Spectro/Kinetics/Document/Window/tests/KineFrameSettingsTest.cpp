@@ -8,10 +8,8 @@
 
 using namespace KineticsWindowTesting;
 
-class KineFrameSettingsTest : public KineticsWindowTest {
-protected:
-    Testing::FakeLegendRegistration legendClass; // before the frame makes its legend
-};
+// The fixture registers the fake legend before the frame makes its legend (legendClass).
+class KineFrameSettingsTest : public KineticsWindowTest {};
 
 TEST_F(KineFrameSettingsTest, TheFrameAppliesTheNameFormatToTheLegendAndRunsTheSettings)
 {
