@@ -2,6 +2,7 @@
 
 #include "Common/TevUtil/MessageService.h"
 #include "Platform/Resources/Resources.h"
+#include "Spectro/ModuleFramework/DialogTextId.h"
 
 namespace Spectrum {
 
@@ -16,7 +17,8 @@ const OrvexaStringEntry kStrings[] = {
     {IDS_DEFAULT_STORAGE_NAME, "Storage %H%M%S"},
     {IDS_DEFAULT_DATASET_NAME, "Dataset %H%M%S"},
     {IDS_SELECT_FILE, "选择文件"},
-    {IDS_OTHER_INSTRUMENT_TYPE, "生成此文件的仪器类型不同于所选的仪器.\n一些设定不能加载. 开始测量前请查看方法."},
+    {IDS_OTHER_INSTRUMENT_TYPE,
+     "生成此文件的仪器类型不同于所选的仪器.\n一些设定不能加载. 开始测量前请查看方法."},
     {IDS_INSTR_TIMEOUT, "发生通讯超时."},
     {IDS_INSTR_RETRY, "重试次数超限."},
     {IDS_INSTR_HARDWARE, "仪器硬件发生错误."},
@@ -39,6 +41,10 @@ const OrvexaStringEntry kStrings[] = {
     {IDS_INSTR_EMPTY_CELL_CHANGER, "请从池定位装置中取走所有的比色皿并关闭样品室.\n选择<确定>键继续."},
     {IDS_INSTR_CONFIRM_SIPPER, "请确认抽吸装置是否安装完好。\n选择<确定>键继续。"},
     {IDS_INSTR_PREPARE_MICRO_CELL, "请将空微量池放在池定位器上并关闭样品室。单击\"确定\"继续。"},
+    // The links page's default texts: its caption and its two columns.
+    {dialogTextId(21470, 0), "链接"},
+    {21364, "链接描述"},
+    {21365, "数据集"},
     {IDS_SAVE_FOLDER_NOT_WRITABLE, "由于指定的文件夹不存在或者被设定为只读，文件( %s )不能被保存，请确认。"},
 };
 

@@ -34,6 +34,7 @@ ComPtr<ITEVContainer> container()
 } // namespace
 
 CKineFrameSite::~CKineFrameSite() = default;
+CKineSettingsViews::~CKineSettingsViews() = default;
 
 CKineticsDoc::CKineticsDoc()
 {
@@ -50,6 +51,11 @@ CKineticsDoc::CKineticsDoc()
         m_enzymeManagers[i].SetEnzymeOwner(this);
     }
     m_informer = {TimeCourseFiles, &m_tmcManager};
+    m_tmcLinks.SetManager(&m_tmcManager);
+    m_enzLinks.SetManagers(&m_enzymeManagers[0], &m_enzymeManagers[1], &m_enzymeManagers[2]);
+    m_graphLinks.SetManagers(&m_tmcManager, &m_enzymeManagers[0], &m_enzymeManagers[1], &m_enzymeManagers[2]);
+    m_historyLinks.SetManagers(&m_tmcManager, &m_enzymeManagers[0], &m_enzymeManagers[1],
+                               &m_enzymeManagers[2]);
     createParts();
 }
 
@@ -109,6 +115,7 @@ bool CKineticsDoc::OnNewDocument()
         LONG glp = 0;
         host->GetAmbientProperty(TEV_AMBIENT_GLP_COMPLIANT, VT_BOOL, &glp);
         m_bGLPMode = glp ? TRUE : FALSE;
+        RegisterWithReportMaker(host.get());
     }
     TEVEnableUndoRedo(GetControllingUnknown());
     return true;

@@ -12,6 +12,7 @@
 
 #include "Common/TevUtil/ContextMenu.h"
 #include "Container/Interfaces/IPhotometerStatus.h"
+#include "Container/Interfaces/ITEVContainer.h"
 #include "Container/Interfaces/ITEVInstrumentBar.h"
 #include "Container/Interfaces/ITEVReportMaker.h"
 #include "Container/Interfaces/ITEVSecurityStore.h"
@@ -20,6 +21,7 @@
 #include "Spectro/Kinetics/Document/OrvexaInstrument.h"
 #include "Spectro/Kinetics/Files/Data/MMFileManager.h"
 #include "Spectro/Kinetics/Files/Data/TmcFileManager.h"
+#include "Spectro/Kinetics/Files/Links/ReportLinks.h"
 #include "Spectro/ModuleFramework/BaseDoc.h"
 #include "Spectro/ModuleFramework/Legend.h"
 
@@ -37,6 +39,7 @@ class CActiveFileSelection;
 class CKineticsDoc;
 class CTmcCustomGraph;
 class CTmcGraphFactory;
+class CViewSettings;
 
 // Window ids of the two time-course graphs.
 inline constexpr UINT ID_TMC_ACTIVE_GRAPH = 23241;
@@ -50,6 +53,15 @@ struct TmcDisplayAttributes {
     long lineWidth = 0;
     long marker = 0;
     long colour2 = 0;
+};
+
+// The views that show the user's settings (the kinetics child frame): they take the decimal
+// places and the name format from the settings sheet and the registry again.
+class CKineSettingsViews {
+public:
+    virtual ~CKineSettingsViews();
+    virtual BOOL ApplyDecimalsToViews() = 0;
+    virtual BOOL ApplyMiscSettingsToViews() = 0;
 };
 
 // The module object as its document and frame reach it (through ITEVContainer::GetModule). The
@@ -68,7 +80,12 @@ public:
 };
 
 // The rights of the module's table that the document checks.
-enum KineRight : UINT { RightLoadFile = 2, RightPrintReport = 3, RightProperties = 20 };
+enum KineRight : UINT {
+    RightLoadFile = 2,
+    RightPrintReport = 3,
+    RightEditSettings = 5,
+    RightProperties = 20
+};
 
 // Context-menu commands the document adds to hosted controls.
 enum : UINT { ID_CONTEXT_PRINT = 42000, ID_CONTEXT_PROPERTIES = 42001, ID_CONTEXT_SPEED_PRINT = 42002 };
@@ -250,6 +267,46 @@ public:
     void RefreshEnzymeViews() override;
     BOOL AddEnzymeHistoryText(int type, const QString& packedName, const QString& text) override;
 
+    // The link managers of hosted controls and report objects, bound to the file managers.
+    const CTmcLinksMgr& GetTmcLinks() const { return m_tmcLinks; }
+    const CEnzLinksMgr& GetEnzymeLinks() const { return m_enzLinks; }
+    const CGraphRepLinkMgr& GetGraphReportLinks() const { return m_graphLinks; }
+    const CHistoryRepLinkMgr& GetHistoryReportLinks() const { return m_historyLinks; }
+
+    // Offers a control kind to the report generator with the link lists of the time-course links
+    // (the multi-set lists when `multiple`), of the enzyme links, or of the graph report links
+    // (always the single-set count). Nothing without a report generator.
+    void RegisterReportObject(UINT promptId, UINT menuId, const CLSID* controlClass, BOOL multiple,
+                              BOOL flag);
+    void RegisterEnzymeReportObject(UINT promptId, UINT menuId, const CLSID* controlClass, BOOL multiple,
+                                    BOOL flag);
+    void RegisterGraphReportObject(UINT promptId, UINT menuId, const CLSID* controlClass, BOOL multiple,
+                                   BOOL flag);
+
+    // The settings sheet, made on first use and kept, so that its pages keep their values
+    // between showings (defined with the window, which owns the sheet's classes).
+    BOOL EnsureViewSettings();
+    CViewSettings* GetViewSettings() const { return m_pViewSettings.get(); }
+    // The Settings command: the print presets' page joins the sheet for the showing; a change
+    // of the decimal places becomes one undo task.
+    void OnSettings();
+    void OnUpdateSettings(CCmdUI* ui);
+    // Records the decimal places the sheet now holds against its snapshot as an undo task;
+    // FALSE, nothing recorded, when the task cannot be made or the undo manager does not take it.
+    BOOL RecordDecimalChange();
+    // How the Settings command shows its sheet (modally by default); for tests.
+    void SetSettingsSheetRunner(std::function<int(CViewSettings&)> runner)
+    {
+        m_settingsRunner = std::move(runner);
+    }
+    // The views that show the settings; null: none.
+    void SetSettingsViews(CKineSettingsViews* views) { m_pSettingsViews = views; }
+    BOOL ApplyDecimalsToViews() { return m_pSettingsViews ? m_pSettingsViews->ApplyDecimalsToViews() : TRUE; }
+    BOOL ApplyMiscSettingsToViews()
+    {
+        return m_pSettingsViews ? m_pSettingsViews->ApplyMiscSettingsToViews() : TRUE;
+    }
+
     // A history event of kind 1 by the logged-on user for a data set of a manager; FALSE without
     // a security store or data set.
     BOOL AddHistoryEvent(CBaseFileManager* manager, const QString& packedName, const QString& text);
@@ -331,8 +388,18 @@ private:
     // The informer on index, the manager's current and second names on name, then the save.
     bool SaveManagedFile(int index, const QString& name, const QString& target);
 
+    // Takes the container's report generator and registers the module, its report object kinds
+    // and its text group with it.
+    void RegisterWithReportMaker(ITEVContainer* host);
+    void RegisterWithLinks(const CReportMakerLinkList& links, UINT promptId, UINT menuId,
+                           const CLSID* controlClass, BOOL multiple, BOOL flag, LONG count);
+
     CTmcFileManager m_tmcManager;
     CMMFileManager m_enzymeManagers[3];
+    CTmcLinksMgr m_tmcLinks;
+    CEnzLinksMgr m_enzLinks;
+    CGraphRepLinkMgr m_graphLinks;
+    CHistoryRepLinkMgr m_historyLinks;
     int m_nTimeUnit = 0;
     int m_nEnzymeGraphType = 0;
     int m_nEnzymeGraphTransform = 0;
@@ -369,6 +436,9 @@ private:
     QPointer<Spectrum::CTEVLegend> m_pLegend;
     ComPtr<IDispatch> m_pMainTable;
     ComPtr<IDispatch> m_pEventTable;
+    std::unique_ptr<CViewSettings, void (*)(CViewSettings*)> m_pViewSettings{nullptr, nullptr};
+    std::function<int(CViewSettings&)> m_settingsRunner;
+    CKineSettingsViews* m_pSettingsViews = nullptr;
 };
 
 } // namespace Kinetics

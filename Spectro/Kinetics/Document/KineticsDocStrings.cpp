@@ -9,6 +9,13 @@ namespace {
 const OrvexaStringEntry kDocStrings[] = {
     {ID_INSERT_DATE, "Date\nDate"},
     {ID_INSERT_TIME, "Time\nTime"},
+    {IDS_REPORT_GRAPH_PROMPT, "Insert a Kinetics Graph\nKinetics Graph"},
+    {IDS_REPORT_HISTORY_PROMPT, "Insert a Kinetics Data Set History object\nKinetics History"},
+    {IDS_REPORT_METHOD_PROMPT, "Insert a Kinetics Method Parameters text object\nKinetics Method"},
+    {IDS_REPORT_GRAPH_MENU, "&Graph"},
+    {IDS_REPORT_HISTORY_MENU, "Data Set &History"},
+    {IDS_REPORT_METHOD_MENU, "&Method Parameters"},
+    {IDS_REPORT_CLIENT_MENU, "&Kinetics"},
     {IDS_SIPPING, "Sipping ..."},
     {IDS_RINSING, "Rinsing ..."},
     {IDS_PURGING, "Purging ..."},
@@ -23,6 +30,7 @@ const OrvexaStringEntry kDocStrings[] = {
      "Kinetics Files (*.kin)|*.kin|Time Course Files (*.tmc)|*.tmc|Enzyme Files (*.enz)|*.enz|Method File "
      "(*.kmd)|*.kmd|All Files (*.*)|*.*||"},
     {IDS_OPEN_TITLE, "Open Kinetics File"},
+    {IDS_REPORT_TEXT_GROUP, "Kinetics"},
     {IDS_MENU_PRINT, "&Print"},
     {IDS_MENU_PROPERTIES, "P&roperties"},
     {IDS_PROMPT_PRINT, "Prints the report for the current selection."},
@@ -66,6 +74,10 @@ const OrvexaStringEntry kDocStrings[] = {
     {IDS_MODE_NAME_BASE + 4, "Reflectance"},
     {IDS_BLANK_LIST_CELL, "Sample Cell"},
     {IDS_BLANK_LIST_WAVELENGTH, "Wavelength"},
+    {IDS_REPORT_LEGEND_PROMPT, "Insert a Kinetics Graph Legend\nKinetics Graph Legend"},
+    {IDS_REPORT_LEGEND_MENU, "Graph &Legend"},
+    {IDS_REPORT_SUMMARY_PROMPT, "Insert a Kinetics Summary\nKinetics Summary"},
+    {IDS_REPORT_SUMMARY_MENU, "&Summary"},
 };
 
 } // namespace

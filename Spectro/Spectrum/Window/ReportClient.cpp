@@ -472,7 +472,9 @@ HRESULT CSpectrumModule::ResolveLinks(void* links)
 {
     CTEVManageState state(moduleResources());
     const CLSID control = links ? *static_cast<const CLSID*>(links) : CLSID{};
-    CResolveLinks sheet(IDS_VIEW_LINKS, m_pDoc, control, nullptr, 0);
+    QStringList descriptions, names;
+    FillResolveLinksTable(m_pDoc, control, descriptions, names);
+    CResolveLinks sheet(IDS_VIEW_LINKS, descriptions, names, nullptr, 0, {}, linksPageText);
     if (m_resolveLinksRunner)
         m_resolveLinksRunner(sheet);
     else

@@ -1,32 +1,21 @@
-// CResolveLinks: the view-links sheet, which shows what each link key of a report object's class
-// currently resolves to (one row per key and data set, " " where nothing resolves). It only
-// informs: OK closes it, and there is nothing to cancel.
+// The view-links sheet of the spectrum module is the framework's CResolveLinks; it shows what each
+// link key of a report object's class currently resolves to (one row per key and data set, " "
+// where nothing resolves).
 #pragma once
 
-#include "Common/TevUI/CSHelp.h"
 #include "Platform/Com/Guid.h"
-#include "Spectro/Spectrum/Window/LegendBar.h"
+#include "Spectro/ModuleFramework/LinksPage.h"
 
 namespace Spectrum {
 
 class CSpectrumDoc;
 
-class ORVEXA_EXPORT CResolveLinks : public CCSHelpPSheet {
-    Q_OBJECT
-public:
-    // The graph, data list and legend classes get the graph key list, every other class the
-    // single list.
-    CResolveLinks(UINT captionId, CSpectrumDoc* document, REFCLSID control, QWidget* parent = nullptr,
-                  UINT selectPage = 0);
-    ~CResolveLinks() override;
+// A links page's text in the module's resources (a language library for the module first).
+ORVEXA_EXPORT QString linksPageText(UINT id);
 
-    CLinksPPG& linksPage() { return m_links; }
-
-protected:
-    BOOL OnInitDialog() override;
-
-private:
-    CLinksPPG m_links;
-};
+// The rows for a report object's class: the graph, data list and legend classes get the graph key
+// list, every other class the single list; nothing without a document.
+ORVEXA_EXPORT void FillResolveLinksTable(CSpectrumDoc* document, REFCLSID control, QStringList& descriptions,
+                                         QStringList& names);
 
 } // namespace Spectrum

@@ -8,6 +8,7 @@
 #include "Common/TevUI/TextExportDlg.h"
 #include "Spectro/Spectrum/Window/LegendBar.h"
 #include "Spectro/Spectrum/Window/MiscSettings.h"
+#include "Spectro/Spectrum/Window/ResolveLinks.h"
 
 namespace Spectrum {
 
@@ -33,7 +34,7 @@ public:
 
 private:
     CMiscSettings m_miscPage;
-    CLinksPPG m_linksPage;
+    CLinksPPG m_linksPage{{}, linksPageText};
     CTextExportDlg m_textExportPage{'\t', '"'};
 };
 

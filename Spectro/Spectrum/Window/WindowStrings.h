@@ -37,9 +37,9 @@ enum : UINT {
     IDS_TAB_STACKED = 21210,
     IDS_TAB_FONT = 21212,         // ",宋体,90"
     IDS_METHOD_TITLE = 21346,     // "方法"
-    IDS_LINK_DESCRIPTION = 21364, // "链接描述"
-    IDS_LINK_DATA_SET = 21365,    // "数据集"
-    IDS_CAPTION_ACTIVE = 21384,   // "激活光谱"
+    IDS_LINK_DESCRIPTION = 21364, // the links page's columns: their texts are the framework's
+    IDS_LINK_DATA_SET = 21365,
+    IDS_CAPTION_ACTIVE = 21384, // "激活光谱"
     IDS_CAPTION_OVERLAY = 21385,
     IDS_CAPTION_STACKED = 21386,
 

@@ -6,12 +6,14 @@
 #include "Container/Interfaces/IPhotometerStatus.h"
 #include "Container/Interfaces/ITEVContainer.h"
 #include "Container/Interfaces/ITEVModule.h"
+#include "Spectro/Kinetics/Document/KineModuleRegKey.h"
 #include "Spectro/Kinetics/Document/Window/InstrumentToolBar.h"
 #include "Spectro/Kinetics/Document/Window/KineBaseView.h"
 #include "Spectro/Kinetics/Document/Window/KineWindowStrings.h"
 #include "Spectro/Kinetics/Document/Window/KineticsLibrary.h"
 #include "Spectro/Kinetics/Document/Window/KineticsModule.h"
 #include "Spectro/Kinetics/Document/Window/MainTableGraphView.h"
+#include "Spectro/ModuleFramework/Legend.h"
 #include "Spectro/ModuleFramework/LegendBar.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/ModuleFramework/ScanEndEvent.h"
@@ -168,6 +170,8 @@ CKineChildFrame::~CKineChildFrame()
     if (m_bCreated)
         writePaneLayout();
     OnFrameActivation(FALSE);
+    if (CKineticsDoc* doc = GetKineticsDoc())
+        doc->SetSettingsViews(nullptr);
     // The bars live in the main window; they go with the frame.
     delete m_wndToolBar.data();
     delete m_wndInstrumentBar.data();
@@ -207,8 +211,10 @@ QWidget* CKineChildFrame::CreateClient(CKineticsDoc* document)
         m_views[size_t(i)]->setObjectName(names[i]);
         m_wndSplitter->AddPane(kPanes[i].row, kPanes[i].column, m_views[size_t(i)]);
     }
-    if (document)
+    if (document) {
         connect(document, &CKineticsDoc::frameCommand, this, [this](UINT id) { OnCommand(id); });
+        document->SetSettingsViews(this);
+    }
     return m_wndSplitter;
 }
 
@@ -380,6 +386,11 @@ BOOL CKineChildFrame::ApplyDecimalsToViews()
 
 BOOL CKineChildFrame::ApplyMiscSettingsToViews()
 {
+    if (Spectrum::CDTEVLegend* legend = m_wndLegendBar ? m_wndLegendBar->legend() : nullptr) {
+        int format = 0;
+        CKineModuleRegKey().GetInt(SectionSettings, ValueDataFormat, format, 0);
+        legend->SetnDataSetNameFormat(short(format));
+    }
     BOOL all = TRUE;
     for (const QPointer<CKineBaseView>& v : m_views)
         if (v && !v->ApplyMiscSettings())
@@ -594,6 +605,14 @@ BOOL CKineChildFrame::OnCommand(UINT id)
             case ID_NEXT_PANE:
                 ActivateNextPane();
                 break;
+            case ID_SETTINGS:
+                if (CKineticsDoc* doc = GetKineticsDoc()) {
+                    CCmdUI ui(id);
+                    doc->OnUpdateSettings(&ui);
+                    if (ui.enabled())
+                        doc->OnSettings();
+                }
+                break;
             default:
                 // What the window does not run is the main frame's (Exit, say), once this command
                 // has returned.
@@ -655,6 +674,12 @@ BOOL CKineChildFrame::OnUpdateCommand(UINT id, CCmdUI* ui)
     }
     case ID_NEXT_PANE:
         ui->Enable(TRUE);
+        return TRUE;
+    case ID_SETTINGS:
+        if (CKineticsDoc* doc = GetKineticsDoc())
+            doc->OnUpdateSettings(ui);
+        else
+            ui->Enable(FALSE);
         return TRUE;
     case ID_FILE_NEW:
         // The module offers no new document.

@@ -36,7 +36,7 @@ namespace Kinetics {
 class CInstrumentToolBar;
 class CKineBaseView;
 
-class CKineChildFrame : public TevUI::CMDIChildWnd, public CKineFrameSite {
+class CKineChildFrame : public TevUI::CMDIChildWnd, public CKineFrameSite, public CKineSettingsViews {
     Q_OBJECT
 public:
     enum Pane {
@@ -71,9 +71,9 @@ public:
     // The tool bar's state and buttons, the Instrument menu and the keys of the shown commands.
     void SetInstrumentState(int state, int subState, int mode);
     void GetInstrumentState(int& state, int& subState, int& mode) const;
-    // The views' answers ANDed (TRUE without views).
-    BOOL ApplyDecimalsToViews();
-    BOOL ApplyMiscSettingsToViews();
+    // The views' answers ANDed (TRUE without views); the name format also reaches the legend.
+    BOOL ApplyDecimalsToViews() override;
+    BOOL ApplyMiscSettingsToViews() override;
     BOOL ApplyMethodToViews();
 
     // Commands of the frame and of its active view; FALSE for ids it does not know.

@@ -4,6 +4,7 @@
 
 #include "Platform/Base/WinTypes.h"
 #include "Platform/Resources/Resources.h"
+#include "Spectro/ModuleFramework/DialogTextId.h"
 
 #include <QString>
 
@@ -119,7 +120,33 @@ enum : UINT {
     IDS_NATIVE_EXTENSIONS = 23712,
     IDS_TOKEN_NAMES = 23730,
     IDS_MODULE_NAME = 23741,
+
+    // The settings sheet and its pages.
+    IDB_PRINT_ITEMS = 23170,
+    IDD_LINKS_PAGE = 23230,
+    IDD_MISC_SETTINGS = 23231,
+    IDD_DECIMALS_ENZYME = 23232,
+    IDD_DECIMALS_TIME = 23233,
+    IDS_VIEW_LINKS = 23336,
+    IDS_LINKS_TIME = 23479,
+    IDS_LINKS_ENZYME = 23480,
+    IDS_LINKS_GRAPH = 23481,
+    IDS_SETTINGS_CAPTION = 23585,
+    IDS_LINK_DESCRIPTION = 23586,
+    IDS_LINK_DATA_SET = 23587,
+    IDS_DECIMAL_POINTS = 23588,
+    IDS_PRINT_ITEM_FIRST = 23590, // the 23 printable items' display names, to 23612
 };
+
+inline constexpr int kPrintItemCount = 23;
+// The printable items' keys, in the order of their display names.
+extern const char* const kPrintItemKeys[kPrintItemCount];
+// The 15 data-set name formats of the "Misc." page's list, by index.
+inline constexpr int kNameFormatCount = 15;
+constexpr UINT nameFormatTextId(int index)
+{
+    return Spectrum::dialogTextId(IDD_MISC_SETTINGS, 0xE00 + index);
+}
 
 // The property of a menu or tool-bar action that holds its command id.
 inline constexpr char kCommandId[] = "commandId";

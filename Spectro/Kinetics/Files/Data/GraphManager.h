@@ -36,6 +36,14 @@ public:
     virtual void Redraw(BOOL all) = 0;
     // Destroys the window when it still exists.
     virtual void DestroyWindow() = 0;
+    // The names of the data sets the graph holds, in its order; FALSE when it cannot tell.
+    virtual BOOL HeldDataSetNames(QStringList& names)
+    {
+        names.clear();
+        return FALSE;
+    }
+    // Whether the graph draws the data set (a held data set may be hidden).
+    virtual BOOL ShowsDataSet(const QString&) { return FALSE; }
 };
 
 // What the views install: the graphs of one kind of manager.

@@ -66,6 +66,12 @@ public:
     BOOL SetDataAttributes(const QString& packedName, const GraphDataAttributes& attributes) override;
     void Redraw(BOOL all) override;
     void DestroyWindow() override { hide(); }
+    BOOL HeldDataSetNames(QStringList& names) override
+    {
+        names.clear();
+        return GetDataSetNames(&names);
+    }
+    BOOL ShowsDataSet(const QString& packedName) override { return IsDataSetShown(packedName); }
 
 signals:
     // The control's events 6 (a data set's attributes changed) and 7 (the background colour).

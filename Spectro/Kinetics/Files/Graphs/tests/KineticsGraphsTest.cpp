@@ -219,6 +219,23 @@ TEST_F(KineticsGraphsTest, ACopiedDataSetOutlivesItsSource)
     target->grab(); // draws from the copy
 }
 
+TEST_F(KineticsGraphsTest, TheGraphNamesItsDataSetsInItsOrderAndWhichItShows)
+{
+    CTmcCustomGraph* graph = makeGraph();
+    ASSERT_NE(graph, nullptr);
+    auto set = KineticsTest::course(QStringLiteral("set"), 3, 1.0);
+    for (const char* name : {"f?s|b", "f?s|a"})
+        ASSERT_TRUE(graph->AddGraphData(QString::fromLatin1(name), nullptr, 0, 0x0000FF, set.get()));
+    ASSERT_TRUE(graph->ShowDataSet(QStringLiteral("f?s|a"), FALSE));
+    IDataSetGraph* asManager = graph;
+    QStringList names{QStringLiteral("left over")};
+    ASSERT_TRUE(asManager->HeldDataSetNames(names));
+    EXPECT_EQ(names, (QStringList{QStringLiteral("f?s|b"), QStringLiteral("f?s|a")}));
+    EXPECT_TRUE(asManager->ShowsDataSet(QStringLiteral("f?s|b")));
+    EXPECT_FALSE(asManager->ShowsDataSet(QStringLiteral("f?s|a")));
+    graph->Spectrum::CSpectrum::RemoveAllData();
+}
+
 TEST_F(KineticsGraphsTest, PagesAreLentUnderRisingIndexes)
 {
     CTmcCustomGraph* graph = makeGraph();

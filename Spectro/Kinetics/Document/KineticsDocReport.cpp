@@ -1,0 +1,85 @@
+// The document's registration with the report generator: the module as a client, the report
+// object kinds it offers with their link lists, and the text group "Kinetics".
+#include "Spectro/Kinetics/Document/KineticsDoc.h"
+
+#include "Spectro/Kinetics/Document/KineticsDocStrings.h"
+
+namespace Kinetics {
+
+namespace {
+
+// The interface through which the report generator reaches the link lists of an object.
+constexpr CLSID kLinkListInterface = makeGuid("{2524DB23-5D9F-11D0-BE5E-0800096BBA6E}");
+constexpr CLSID kGraphControl = makeGuid("{1851B2E3-83F4-11CF-BD45-0800096B1920}");
+constexpr CLSID kLegendControl = makeGuid("{F9473F36-0B74-11D2-860D-080009EC5D50}");
+constexpr CLSID kSummaryControl = makeGuid("{1379A7C5-7E96-437A-9E7F-0D5AA597AFE7}");
+constexpr CLSID kMethodControl = makeGuid("{7FAC4E0B-5987-11D0-954C-0800096B7523}");
+constexpr CLSID kHistoryControl = makeGuid("{9A1CFE03-D129-11D0-954C-0800096B7523}");
+
+} // namespace
+
+void CKineticsDoc::RegisterWithReportMaker(ITEVContainer* host)
+{
+    if (FAILED(host->GetReportMaker(m_pReportMaker.put())) || !m_pReportMaker) {
+        m_pReportMaker.reset();
+        return;
+    }
+    // The client is registered under the template's document name; without one nothing is.
+    QString name;
+    if (!GetDocTemplate() || !GetDocTemplate()->GetDocString(name, TevUI::CDocTemplate::docName) ||
+        name.isEmpty())
+        return;
+    const QString menu = KineticsDocText(IDS_REPORT_CLIENT_MENU);
+    m_pReportMaker->AddClient(&CLSID_KineticsModule, &name, &menu);
+    RegisterGraphReportObject(IDS_REPORT_GRAPH_PROMPT, IDS_REPORT_GRAPH_MENU, &kGraphControl, TRUE, TRUE);
+    RegisterReportObject(IDS_REPORT_LEGEND_PROMPT, IDS_REPORT_LEGEND_MENU, &kLegendControl, TRUE, FALSE);
+    RegisterGraphReportObject(IDS_REPORT_SUMMARY_PROMPT, IDS_REPORT_SUMMARY_MENU, &kSummaryControl, FALSE,
+                              FALSE);
+    RegisterReportObject(IDS_REPORT_METHOD_PROMPT, IDS_REPORT_METHOD_MENU, &kMethodControl, FALSE, FALSE);
+    RegisterGraphReportObject(IDS_REPORT_HISTORY_PROMPT, IDS_REPORT_HISTORY_MENU, &kHistoryControl, FALSE,
+                              FALSE);
+    const QString group = KineticsDocText(IDS_REPORT_TEXT_GROUP);
+    Platform::Com::Variant fields = m_historyLinks.GetSingleSetLinksVariant();
+    m_pReportMaker->AddTextGroup(&CLSID_KineticsModule, &group, &fields);
+}
+
+void CKineticsDoc::RegisterWithLinks(const CReportMakerLinkList& links, UINT promptId, UINT menuId,
+                                     const CLSID* controlClass, BOOL multiple, BOOL flag, LONG count)
+{
+    if (!m_pReportMaker)
+        return;
+    const QString prompt = KineticsDocText(promptId), menu = KineticsDocText(menuId);
+    Platform::Com::Variant first =
+        multiple ? links.GetMultiSetLinksVariant() : links.GetSingleSetLinksVariant();
+    Platform::Com::Variant second =
+        multiple ? links.GetMultiSetDescriptionsVariant() : links.GetSingleSetDescriptionsVariant();
+    Platform::Com::Variant flagValue;
+    if (flag) {
+        flagValue.vt = VT_BOOL;
+        flagValue.boolVal = VARIANT_TRUE;
+    }
+    m_pReportMaker->AddPrintableItem(&CLSID_KineticsModule, controlClass, &prompt, &first, &second,
+                                     &flagValue, count, &kLinkListInterface, &menu);
+}
+
+void CKineticsDoc::RegisterReportObject(UINT promptId, UINT menuId, const CLSID* controlClass, BOOL multiple,
+                                        BOOL flag)
+{
+    RegisterWithLinks(m_tmcLinks, promptId, menuId, controlClass, multiple, flag,
+                      multiple ? LONG(m_tmcLinks.MultiSetLinks().size()) : 1);
+}
+
+void CKineticsDoc::RegisterEnzymeReportObject(UINT promptId, UINT menuId, const CLSID* controlClass,
+                                              BOOL multiple, BOOL flag)
+{
+    RegisterWithLinks(m_enzLinks, promptId, menuId, controlClass, multiple, flag,
+                      multiple ? LONG(m_enzLinks.GetMultiSetLinkCount()) : 1);
+}
+
+void CKineticsDoc::RegisterGraphReportObject(UINT promptId, UINT menuId, const CLSID* controlClass,
+                                             BOOL multiple, BOOL flag)
+{
+    RegisterWithLinks(m_graphLinks, promptId, menuId, controlClass, multiple, flag, 1);
+}
+
+} // namespace Kinetics

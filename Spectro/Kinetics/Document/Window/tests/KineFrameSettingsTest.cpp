@@ -1,0 +1,39 @@
+// The child frame's part in the settings: the Settings command reaches the document, and a new
+// name format reaches the legend.
+#include "Spectro/Kinetics/Document/KineModuleRegKey.h"
+#include "Spectro/Kinetics/Document/Window/KineWindowStrings.h"
+#include "Spectro/Kinetics/Document/Window/ViewSettings.h"
+#include "Spectro/Kinetics/Document/Window/tests/KineticsWindowFixture.h"
+#include "Testing/PresentationFakes/FakeLegend.h"
+
+using namespace KineticsWindowTesting;
+
+// The fixture registers the fake legend before the frame makes its legend (legendClass).
+class KineFrameSettingsTest : public KineticsWindowTest {};
+
+TEST_F(KineFrameSettingsTest, TheFrameAppliesTheNameFormatToTheLegendAndRunsTheSettings)
+{
+    CKineticsDoc* doc = openWindow();
+    CKineChildFrame* frame = frameOf(doc);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(legendClass.log->last, nullptr);
+    ASSERT_TRUE(CKineModuleRegKey().SetInt(SectionSettings, ValueDataFormat, 7));
+    EXPECT_TRUE(doc->ApplyMiscSettingsToViews());
+    EXPECT_EQ(legendClass.log->last->nameFormat, 7);
+
+    // Ctrl+T's command shows the document's sheet (with the print presets' page; without the
+    // presets nothing is shown).
+    EXPECT_TRUE(update(frame, ID_SETTINGS).enabled());
+    ComPtr<Testing::FakePrintPresets> presets = Testing::FakePrintPresets::create();
+    container->addExtension(CLSID_PrintPresets, ComPtr<IUnknown>(static_cast<IUnknown*>(presets.get())));
+    int shows = 0;
+    doc->SetSettingsSheetRunner([&](CViewSettings& sheet) {
+        ++shows;
+        EXPECT_EQ(sheet.GetDataSetNameFormat(), 7);
+        return IDCANCEL;
+    });
+    EXPECT_TRUE(frame->OnCommand(ID_SETTINGS));
+    EXPECT_EQ(shows, 1);
+    // A closed frame is no longer the document's.
+    closeDocument(doc);
+}

@@ -1,0 +1,96 @@
+#include "Spectro/ModuleFramework/LinksPage.h"
+
+#include "Common/TevUI/Help.h"
+#include "Common/TevUtil/DataExchange.h"
+#include "Spectro/ModuleFramework/DialogTextId.h"
+#include "Spectro/ModuleFramework/FrameworkStrings.h"
+
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace Spectrum {
+
+CLinksPPG::CLinksPPG(const LinksPageIds& ids, TextLookup lookup)
+    : CCSHelpPPG(ids.dialog), m_ids(ids), m_lookup(std::move(lookup))
+{
+    setWindowTitle(text(m_ids.caption ? m_ids.caption : dialogTextId(m_ids.dialog, 0)));
+    setObjectName(QStringLiteral("LinksPage"));
+    m_list = new QTreeWidget(this);
+    TevUtil::SetControlId(m_list, kListId);
+    m_list->setRootIsDecorated(false);
+    m_list->setColumnCount(2);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->header()->setStretchLastSection(false);
+    m_list->header()->setSectionsClickable(false);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_list);
+}
+
+QString CLinksPPG::text(UINT id) const
+{
+    return m_lookup ? m_lookup(id) : frameworkString(id);
+}
+
+void CLinksPPG::SetLinkLists(const QStringList& descriptions, const QStringList& dataSets)
+{
+    m_descriptions = descriptions;
+    m_dataSets = dataSets;
+    // A page that was shown before shows the new rows at once.
+    if (isInitialized())
+        FillList();
+}
+
+void CLinksPPG::FillList()
+{
+    m_list->clear();
+    for (qsizetype i = 0; i < m_descriptions.size(); ++i)
+        new QTreeWidgetItem(m_list, {m_descriptions[i], m_dataSets.value(i)});
+}
+
+BOOL CLinksPPG::OnInitDialog()
+{
+    CCSHelpPPG::OnInitDialog();
+    const QFontMetrics metrics(m_list->font());
+    auto widest = [&metrics](const QStringList& texts) {
+        int w = 0;
+        for (const QString& t : texts)
+            w = std::max(w, metrics.horizontalAdvance(t));
+        return w;
+    };
+    const int width = m_list->viewport()->width();
+    m_list->setHeaderLabels({text(m_ids.descriptionColumn), text(m_ids.dataSetColumn)});
+    m_list->setColumnWidth(0, std::max(widest(m_descriptions), width / 2));
+    m_list->setColumnWidth(1, std::max(widest(m_dataSets), width));
+    FillList();
+    TevUI::SetWindowContextHelpId(m_list, 20004);
+    return TRUE;
+}
+
+CResolveLinks::CResolveLinks(UINT captionId, const QStringList& descriptions, const QStringList& dataSets,
+                             QWidget* parent, UINT selectPage, const LinksPageIds& ids,
+                             CLinksPPG::TextLookup lookup)
+    : CCSHelpPSheet(captionId, parent, selectPage), m_links(ids, std::move(lookup))
+{
+    m_psh.dwFlags |= PSH_NOAPPLYNOW;
+    m_psh.dwFlags &= ~PSH_HASHELP;
+    AddPage(&m_links);
+    m_links.SetLinkLists(descriptions, dataSets);
+}
+
+CResolveLinks::~CResolveLinks()
+{
+    RemovePage(&m_links);
+}
+
+BOOL CResolveLinks::OnInitDialog()
+{
+    const BOOL result = CCSHelpPSheet::OnInitDialog();
+    // Nothing to cancel: OK alone closes the sheet, where Cancel would stand.
+    if (QPushButton* cancel = button(PSBTN_CANCEL))
+        cancel->hide();
+    return result;
+}
+
+} // namespace Spectrum
