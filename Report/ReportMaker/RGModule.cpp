@@ -16,7 +16,6 @@
 #include <QPixmap>
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 
 namespace ReportMaker {
@@ -77,17 +76,6 @@ void takeVariant(VARIANT* from, Platform::Com::Variant& to)
     VariantInit(from);
 }
 
-// The token name as UTF-8, cut on a character boundary so that it fits with its terminator.
-void copyTokenName(const QString& name, SECURITY_TOKEN& token)
-{
-    const QByteArray bytes = name.toUtf8();
-    qsizetype length = std::min<qsizetype>(bytes.size(), 127);
-    while (length > 0 && length < bytes.size() && (uchar(bytes[length]) & 0xC0) == 0x80)
-        --length;
-    std::memcpy(token.szName, bytes.constData(), size_t(length));
-    token.szName[length] = '\0';
-}
-
 bool testReportFile(CRGDocumentSite* document, const QString& path)
 {
     return document ? document->IsReportFile(path) != FALSE : IsReportFileOnDisk(path);
@@ -98,6 +86,18 @@ bool findReportString(UINT id, QString& text)
 {
     return moduleResources()->findString(id, text) || moduleBuiltInResources()->findString(id, text);
 }
+
+QStringList rightNames()
+{
+    QStringList texts;
+    for (DWORD i = 0; i < kReportRightCount; ++i)
+        texts << reportString(IDS_TOKEN_PRINT + i);
+    return texts;
+}
+
+const Spectrum::CModuleObjectInfo kModuleInfo{moduleResources, CLSID_RGModule,         reportString,
+                                              IDS_MODULE_NAME, IDS_SECURE_OBJECT_NAME, reportIcon,
+                                              rightNames};
 
 } // namespace
 
@@ -135,15 +135,8 @@ ComPtr<IUnknown> GetClientObject(const GUID& client)
     return object;
 }
 
-CRGModule::CRGModule()
+CRGModule::CRGModule() : CTEVModuleObject(kModuleInfo)
 {
-    std::memset(m_tokens, 0, sizeof m_tokens);
-    CTEVManageState state(moduleResources());
-    for (DWORD i = 0; i < kReportRightCount; ++i) {
-        copyTokenName(reportString(IDS_TOKEN_PRINT + i), m_tokens[i]);
-        m_tokens[i].dwRightID = i;
-        m_tokens[i].bEnabled = TRUE;
-    }
     ClipboardFormatTable();
     if (const ComPtr<ITEVContainer> container = Glue::container()) {
         LONG value = 0;
@@ -163,17 +156,6 @@ CRGModule::~CRGModule()
 }
 
 // ---- ITEVModule -------------------------------------------------------------------------------
-
-HRESULT CRGModule::GetIcons(Platform::Resources::ResourceHandle* resources, QIcon* small, QIcon* large)
-{
-    if (resources)
-        *resources = moduleResources();
-    if (small)
-        *small = reportIcon(16);
-    if (large)
-        *large = reportIcon(32);
-    return S_OK;
-}
 
 HRESULT CRGModule::Initialize(LONG)
 {
@@ -227,13 +209,6 @@ HRESULT CRGModule::GetMessageString(UINT commandId, QString* text)
         if (f->GetToolBoxTip(commandId, &tip))
             *text = statusPart(tip);
     }
-    return S_OK;
-}
-
-HRESULT CRGModule::GetName(QString* name)
-{
-    if (name)
-        *name = reportString(IDS_MODULE_NAME);
     return S_OK;
 }
 
@@ -430,8 +405,7 @@ BOOL CRGModule::IsBusy()
 
 HRESULT CRGModule::SetDocument(CRGDocumentSite* doc)
 {
-    m_pDocument = doc;
-    m_documentObject = doc ? doc->SiteObject() : nullptr;
+    m_documents.Announce(doc);
     if (doc)
         doc->SetModule(this);
     return S_OK;
@@ -439,8 +413,7 @@ HRESULT CRGModule::SetDocument(CRGDocumentSite* doc)
 
 HRESULT CRGModule::SetFrame(CRGFrameSite* f)
 {
-    m_pFrame = f;
-    m_frameObject = f ? f->SiteObject() : nullptr;
+    m_frames.Announce(f);
     return S_OK;
 }
 
@@ -477,67 +450,9 @@ HRESULT CRGModule::GetFieldText(const GUID* client, const QString*, const QStrin
     return SUCCEEDED(reportClient->GetFieldText(0, name.toUtf8().constData(), &out)) ? S_OK : S_FALSE;
 }
 
-// ---- ISecurity --------------------------------------------------------------------------------
-
-LONG CRGModule::GetRights(SECURITY_TOKEN** tokens, LONG* count)
-{
-    if (!tokens)
-        return 0;
-    auto* copy = static_cast<SECURITY_TOKEN*>(CoTaskMemAlloc(sizeof m_tokens));
-    if (!copy)
-        return 0;
-    std::memcpy(copy, m_tokens, sizeof m_tokens);
-    *tokens = copy;
-    if (count)
-        *count = kReportRightCount;
-    return 1;
-}
-
-LONG CRGModule::SetRights(SECURITY_TOKEN* tokens, LONG count)
-{
-    if (!tokens || count != LONG(kReportRightCount))
-        return 0;
-    std::memcpy(m_tokens, tokens, sizeof m_tokens);
-    for (SECURITY_TOKEN& t : m_tokens)
-        t.szName[sizeof t.szName - 1] = '\0';
-    return 1;
-}
-
-LONG CRGModule::GetClassID(CLSID* clsid)
-{
-    if (!clsid)
-        return 0;
-    *clsid = CLSID_RGModule;
-    return 1;
-}
-
-LONG CRGModule::GetName(OLECHAR* buffer, UINT size)
-{
-    if (!buffer || size == 0)
-        return 1;
-    const QString name = reportString(IDS_SECURE_OBJECT_NAME);
-    const UINT n = std::min<UINT>(UINT(name.size()), size - 1);
-    std::memcpy(buffer, name.utf16(), n * sizeof(OLECHAR));
-    buffer[n] = 0;
-    return 1;
-}
-
-LONG CRGModule::IsTokenEnabled(UINT rightId)
-{
-    for (const SECURITY_TOKEN& t : m_tokens)
-        if (t.dwRightID == rightId)
-            return t.bEnabled;
-    return 0;
-}
-
 BOOL CRGModule::mayDo(DWORD right) const
 {
-    if (!m_bSecurityEnabled)
-        return TRUE;
-    for (const SECURITY_TOKEN& t : m_tokens)
-        if (t.dwRightID == right)
-            return t.bEnabled ? TRUE : FALSE;
-    return FALSE;
+    return !m_bSecurityEnabled || m_rights.IsEnabled(right) ? TRUE : FALSE;
 }
 
 // ---- ITEVViewMenuClient, ITEVContainerClient ----------------------------------------------------

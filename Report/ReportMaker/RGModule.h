@@ -9,12 +9,10 @@
 // document or frame that is gone is simply absent for it (each also detaches itself with null).
 #pragma once
 
-#include "Common/TevUtil/SecureObject.h"
-#include "Container/Interfaces/ITEVModule.h"
 #include "Container/Interfaces/ITEVReportField.h"
 #include "Container/Interfaces/ITEVReportMaker.h"
-#include "Platform/Com/Unknown.h"
 #include "Report/ReportMaker/ReportClients.h"
+#include "Spectro/ModuleFramework/ModuleObject.h"
 
 #include <QHash>
 #include <QPointer>
@@ -116,20 +114,18 @@ ORVEXA_EXPORT const QStringList& ClipboardFormatTable();
 ORVEXA_EXPORT ComPtr<IUnknown> GetClientObject(const GUID& client);
 
 class ORVEXA_EXPORT CRGModule final
-    : public Platform::Com::ComObject<ITEVModule, ITEVReportMaker, IModPtr, ITEVReportFieldClient, ISecurity,
-                                      ITEVViewMenuClient, ITEVContainerClient> {
+    : public Spectrum::CTEVModuleObject<ITEVModule, ITEVReportMaker, IModPtr, ITEVReportFieldClient,
+                                        ISecurity, ITEVViewMenuClient, ITEVContainerClient> {
 public:
     CRGModule();
 
     // ITEVModule
-    HRESULT GetIcons(Platform::Resources::ResourceHandle* resources, QIcon* small, QIcon* large) override;
     // Registers the own text group.
     HRESULT Initialize(LONG reserved) override;
     HRESULT Activate(BOOL active) override;
     // The status text of a command: the part of its string before the last line break (the whole
     // string when it has none); for a tool-box command without a string, of its tip. Always S_OK.
     HRESULT GetMessageString(UINT commandId, QString* text) override;
-    HRESULT GetName(QString* name) override;
 
     // ITEVReportMaker
     // The names' array moves to the module (the caller's VARIANT is left empty).
@@ -166,16 +162,6 @@ public:
     HRESULT GetFieldText(const GUID* client, const QString* groupName, const QString* fieldName,
                          QString* text, LONG* state) override;
 
-    // ISecurity
-    LONG Reserved(LONG, LONG) override { return 0; }
-    LONG GetRights(SECURITY_TOKEN** tokens, LONG* count) override;
-    LONG SetRights(SECURITY_TOKEN* tokens, LONG count) override;
-    LONG GetDefaultRights(SECURITY_TOKEN** tokens, LONG* count) override { return GetRights(tokens, count); }
-    LONG GetClassID(CLSID* clsid) override;
-    // At most size - 1 characters, always terminated (nothing for a null buffer or size 0).
-    LONG GetName(OLECHAR* buffer, UINT size) override;
-    LONG IsTokenEnabled(UINT rightId) override;
-
     // ITEVViewMenuClient
     HRESULT SetupContainerMenus(LONG reserved) override;
 
@@ -190,10 +176,9 @@ public:
     BOOL IsGLPCompliant() const { return m_bGLPCompliant; }
 
     // The attached document and frame; null when none is attached or it is gone.
-    CRGDocumentSite* document() const { return m_documentObject ? m_pDocument : nullptr; }
-    CRGFrameSite* frame() const { return m_frameObject ? m_pFrame : nullptr; }
+    CRGDocumentSite* document() const { return m_documents.Latest(); }
+    CRGFrameSite* frame() const { return m_frames.Latest(); }
     const std::vector<std::unique_ptr<CTextGroup>>& textGroups() const { return m_textGroups; }
-    const SECURITY_TOKEN* tokens() const { return m_tokens; }
 
     // Runs the browse dialog and answers its result (tests answer instead of the user).
     using FileDialogRunner = std::function<int(QFileDialog& dialog)>;
@@ -203,13 +188,10 @@ private:
     ~CRGModule() override;
     BOOL mayDo(DWORD right) const;
 
-    SECURITY_TOKEN m_tokens[kReportRightCount];
     BOOL m_bSecurityEnabled = FALSE;
     BOOL m_bGLPCompliant = FALSE;
-    CRGFrameSite* m_pFrame = nullptr;
-    QPointer<QObject> m_frameObject;
-    CRGDocumentSite* m_pDocument = nullptr;
-    QPointer<QObject> m_documentObject;
+    Spectrum::CModuleLinks<CRGFrameSite> m_frames;
+    Spectrum::CModuleLinks<CRGDocumentSite> m_documents;
     std::vector<std::unique_ptr<CTextGroup>> m_textGroups;
     QHash<QString, int> m_ownFields; // own field name -> field number
     FileDialogRunner m_runFileDialog;

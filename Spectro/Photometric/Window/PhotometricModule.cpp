@@ -12,8 +12,6 @@
 #include <QPainter>
 #include <QPixmap>
 
-#include <cstring>
-
 namespace Photometric {
 
 namespace {
@@ -49,62 +47,31 @@ QString samePathKey(const QString& path)
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
 
-} // namespace
-
-CPhotometricModule::CPhotometricModule()
+QStringList rightNames()
 {
-    std::memset(m_tokens, 0, sizeof m_tokens);
-    CTEVManageState state(moduleResources());
     static const UINT names[kModuleRightCount] = {
         IDS_RIGHT_SAVE_FILE,     IDS_RIGHT_LOAD_FILE,     IDS_RIGHT_PRINT_REPORT,    IDS_RIGHT_EDIT_METHOD,
         IDS_RIGHT_AUTO_ZERO,     IDS_RIGHT_BASELINE,      IDS_RIGHT_GOTO_WAVELENGTH, IDS_RIGHT_ACQUIRE,
         IDS_RIGHT_PROPERTIES,    IDS_RIGHT_EDIT_SETTINGS, IDS_RIGHT_MANIPULATION,    IDS_RIGHT_STATISTICS,
         IDS_RIGHT_MAKE_STANDARD, IDS_RIGHT_CELL_BLANK,    IDS_RIGHT_OVERWRITE_DATA,
     };
-    for (int i = 0; i < kModuleRightCount; ++i) {
-        const QByteArray name = windowString(names[i]).toUtf8();
-        // At most 127 bytes, cut on a character boundary, so the name ends within its field.
-        qsizetype length = std::min<qsizetype>(name.size(), 127);
-        while (length > 0 && length < name.size() && (uchar(name[length]) & 0xC0) == 0x80)
-            --length;
-        std::memcpy(m_tokens[i].szName, name.constData(), size_t(length));
-        m_tokens[i].dwRightID = DWORD(i);
-        m_tokens[i].bEnabled = TRUE;
-    }
+    QStringList texts;
+    for (UINT id : names)
+        texts << windowString(id);
+    return texts;
 }
+
+const Spectrum::CModuleObjectInfo kModuleInfo{moduleResources, CLSID_PhotometricModule, photometricString,
+                                              IDS_MODULE_NAME, IDS_SECURE_OBJECT_NAME,  moduleIcon,
+                                              rightNames};
+
+} // namespace
+
+CPhotometricModule::CPhotometricModule() : CTEVModuleObject(kModuleInfo) {}
 
 CPhotometricModule::~CPhotometricModule() = default;
 
-CPhotoDoc* CPhotometricModule::document() const
-{
-    for (auto it = m_documents.rbegin(); it != m_documents.rend(); ++it)
-        if (*it && !(*it)->IsClosed())
-            return it->data();
-    return nullptr;
-}
-
-QWidget* CPhotometricModule::frame() const
-{
-    for (auto it = m_frames.rbegin(); it != m_frames.rend(); ++it)
-        if (*it)
-            return it->data();
-    return nullptr;
-}
-
 // ---- ITEVModule -------------------------------------------------------------------------------
-
-HRESULT CPhotometricModule::GetIcons(Platform::Resources::ResourceHandle* resources, QIcon* small,
-                                     QIcon* large)
-{
-    CTEVManageState state(moduleResources());
-    if (resources)
-        *resources = moduleResources();
-    if (small)
-        *small = moduleIcon(16);
-    if (large)
-        *large = moduleIcon(32);
-    return S_OK;
-}
 
 HRESULT CPhotometricModule::Initialize(LONG)
 {
@@ -122,84 +89,13 @@ HRESULT CPhotometricModule::Activate(BOOL active)
     return S_OK;
 }
 
-HRESULT CPhotometricModule::GetMessageString(UINT, QString*)
-{
-    return E_NOTIMPL;
-}
-
-HRESULT CPhotometricModule::GetName(QString* name)
-{
-    CTEVManageState state(moduleResources());
-    if (name)
-        *name = photometricString(IDS_MODULE_NAME);
-    return S_OK;
-}
-
-// ---- ISecurity --------------------------------------------------------------------------------
-
-LONG CPhotometricModule::GetRights(SECURITY_TOKEN** tokens, LONG* count)
-{
-    if (!tokens)
-        return 0;
-    *tokens = static_cast<SECURITY_TOKEN*>(CoTaskMemAlloc(sizeof m_tokens));
-    if (!*tokens)
-        return 0;
-    std::memcpy(*tokens, m_tokens, sizeof m_tokens);
-    if (count)
-        *count = kModuleRightCount;
-    return 1;
-}
-
-LONG CPhotometricModule::SetRights(SECURITY_TOKEN* tokens, LONG count)
-{
-    if (!tokens || count != kModuleRightCount)
-        return 0;
-    std::memcpy(m_tokens, tokens, sizeof m_tokens);
-    for (SECURITY_TOKEN& t : m_tokens)
-        t.szName[sizeof t.szName - 1] = '\0';
-    return 1;
-}
-
-LONG CPhotometricModule::GetClassID(CLSID* clsid)
-{
-    if (!clsid)
-        return 0;
-    *clsid = CLSID_PhotometricModule;
-    return 1;
-}
-
-LONG CPhotometricModule::GetName(OLECHAR* buffer, UINT size)
-{
-    if (!buffer || size == 0)
-        return 1;
-    CTEVManageState state(moduleResources());
-    const QString name = photometricString(IDS_SECURE_OBJECT_NAME);
-    UINT n = std::min<UINT>(UINT(name.size()), size - 1);
-    // A cut name ends on a whole character.
-    if (n > 0 && n < UINT(name.size()) && QChar::isHighSurrogate(name[n - 1].unicode()))
-        --n;
-    std::memcpy(buffer, name.utf16(), n * sizeof(OLECHAR));
-    buffer[n] = 0;
-    return 1;
-}
-
-LONG CPhotometricModule::IsTokenEnabled(UINT rightId)
-{
-    for (const SECURITY_TOKEN& t : m_tokens)
-        if (t.dwRightID == rightId)
-            return t.bEnabled;
-    return 0;
-}
-
 // ---- IPhotoModPtr -----------------------------------------------------------------------------
 
 HRESULT CPhotometricModule::LinkFirst(CPhotoDoc* doc)
 {
     if (!doc)
         return S_OK;
-    // Announced again, it becomes the latest; the gone ones are let go of on the way.
-    std::erase_if(m_documents, [doc](const QPointer<CPhotoDoc>& d) { return !d || d == doc; });
-    m_documents.emplace_back(doc);
+    m_documents.Announce(doc);
     doc->SetModule(this);
     return S_OK;
 }
@@ -208,8 +104,7 @@ HRESULT CPhotometricModule::LinkSecond(QWidget* frameWidget)
 {
     if (!frameWidget)
         return S_OK;
-    std::erase_if(m_frames, [frameWidget](const QPointer<QWidget>& f) { return !f || f == frameWidget; });
-    m_frames.emplace_back(frameWidget);
+    m_frames.Announce(frameWidget);
     return S_OK;
 }
 

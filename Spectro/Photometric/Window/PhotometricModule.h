@@ -8,15 +8,9 @@
 // CPhotoDocTemplate: the photometric document template and which files it claims.
 #pragma once
 
-#include "Common/TevUtil/SecureObject.h"
-#include "Container/Interfaces/ITEVModule.h"
-#include "Platform/Com/Unknown.h"
 #include "Spectro/ModuleFramework/ManageState.h"
+#include "Spectro/ModuleFramework/ModuleObject.h"
 #include "Spectro/Photometric/Document/PhotoDoc.h"
-
-#include <QPointer>
-
-#include <vector>
 
 namespace Photometric {
 
@@ -46,31 +40,17 @@ enum ModuleRight : UINT {
 };
 inline constexpr int kModuleRightCount = RIGHT_OVERWRITE_DATA + 1;
 
-class CPhotometricModule final : public Platform::Com::ComObject<IPhotometricModule, ITEVModule, IPhotoModPtr,
-                                                                 ITEVContainerClient, ISecurity> {
+class CPhotometricModule final
+    : public Spectrum::CTEVModuleObject<IPhotometricModule, ITEVModule, IPhotoModPtr, ITEVContainerClient,
+                                        ISecurity> {
 public:
     CPhotometricModule();
 
     // ITEVModule
-    HRESULT GetIcons(Platform::Resources::ResourceHandle* resources, QIcon* small, QIcon* large) override;
     // E_NOTIMPL: no document template without the module's window.
     HRESULT Initialize(LONG reserved) override;
     // The photometer status bar of the registered document follows.
     HRESULT Activate(BOOL active) override;
-    HRESULT GetMessageString(UINT commandId, QString* text) override;
-    HRESULT GetName(QString* name) override;
-
-    // ISecurity
-    LONG Reserved(LONG, LONG) override { return 0; }
-    LONG GetRights(SECURITY_TOKEN** tokens, LONG* count) override;
-    // Exactly 15 records, else 0 and the table stays. Every name ends within its field.
-    LONG SetRights(SECURITY_TOKEN* tokens, LONG count) override;
-    // The current table (there is no other).
-    LONG GetDefaultRights(SECURITY_TOKEN** tokens, LONG* count) override { return GetRights(tokens, count); }
-    LONG GetClassID(CLSID* clsid) override;
-    // At most size - 1 characters, always terminated (nothing for a null buffer or size 0).
-    LONG GetName(OLECHAR* buffer, UINT size) override;
-    LONG IsTokenEnabled(UINT rightId) override;
 
     // IPhotoModPtr
     HRESULT LinkFirst(CPhotoDoc* document) override;
@@ -80,17 +60,15 @@ public:
     HRESULT CanClose(BOOL* canClose) override;
 
     // The last document announced that is still open; null when none is.
-    CPhotoDoc* document() const;
+    CPhotoDoc* document() const { return m_documents.Latest(); }
     // The last frame announced that still exists; null when none does.
-    QWidget* frame() const;
-    const SECURITY_TOKEN* tokens() const { return m_tokens; }
+    QWidget* frame() const { return m_frames.Latest(); }
 
 private:
     ~CPhotometricModule() override;
 
-    std::vector<QPointer<CPhotoDoc>> m_documents; // in the order they announced themselves
-    std::vector<QPointer<QWidget>> m_frames;
-    SECURITY_TOKEN m_tokens[kModuleRightCount];
+    Spectrum::CModuleLinks<CPhotoDoc> m_documents;
+    Spectrum::CModuleLinks<QWidget> m_frames;
 };
 
 class CPhotoDocTemplate : public Spectrum::CTEVMultiDocTemplate {

@@ -152,9 +152,9 @@ BOOL CSpectrumModule::resolveLink(const QString& link, QStringList& names, int* 
 {
     names.clear();
     *kind = LinkKindOverlay;
-    if (!m_pDoc)
+    if (!document())
         return FALSE;
-    return m_pDoc->GetReportLinks().ResolveLink(link, names, kind, byKey);
+    return document()->GetReportLinks().ResolveLink(link, names, kind, byKey);
 }
 
 HRESULT CSpectrumModule::LinkObject(IUnknown** objectRef, VARIANT* linkList, VARIANT* copy)
@@ -206,9 +206,9 @@ HRESULT CSpectrumModule::LinkObject(IUnknown** objectRef, VARIANT* linkList, VAR
                 double* x = nullptr;
                 double* y = nullptr;
                 long count = 0, mode = 0;
-                if (!m_pDoc ||
-                    !m_pDoc->GetMemoryManager().GetDataSet(parts.GetFilename(), parts.GetStorage(),
-                                                           parts.GetDataset(), &x, &y, &count, &mode)) {
+                if (!document() ||
+                    !document()->GetMemoryManager().GetDataSet(parts.GetFilename(), parts.GetStorage(),
+                                                               parts.GetDataset(), &x, &y, &count, &mode)) {
                     // A name that memory does not hold fails without the object being called.
                     result = FALSE;
                     continue;
@@ -235,8 +235,8 @@ HRESULT CSpectrumModule::LinkObject(IUnknown** objectRef, VARIANT* linkList, VAR
     }
 
     // The data list takes the pane's column order and the name format.
-    if (copyState && hasClass && clsid == CLSID_DataListControl && m_pDoc) {
-        if (auto* pane = qobject_cast<CDataList*>(m_pDoc->FindPane(CDataList::staticMetaObject))) {
+    if (copyState && hasClass && clsid == CLSID_DataListControl && document()) {
+        if (auto* pane = qobject_cast<CDataList*>(document()->FindPane(CDataList::staticMetaObject))) {
             Platform::Com::Variant order;
             dispatch(pane->GetControlUnknown(), DISPID_SAVECOLUMNORDER, DISPATCH_METHOD, {}, &order);
             CDataListWrapper wrapper;
@@ -254,7 +254,7 @@ BOOL CSpectrumModule::CopyPaneState(const QString& name, IUnknown* object, int k
 {
     BOOL result = TRUE;
     CLSID clsid{};
-    if (!m_pDoc || !reportObjectClass(object, &clsid))
+    if (!document() || !reportObjectClass(object, &clsid))
         return result;
     const QByteArray utf8 = name.toUtf8();
 
@@ -269,15 +269,16 @@ BOOL CSpectrumModule::CopyPaneState(const QString& name, IUnknown* object, int k
         clsid == CLSID_PeakFinderControl || clsid == CLSID_DataListControl) {
         ComPtr<IUnknown> source;
         if (clsid == CLSID_PointFinderControl) {
-            if (auto* pane = qobject_cast<CPointFinder*>(m_pDoc->FindPane(CPointFinder::staticMetaObject)))
+            if (auto* pane =
+                    qobject_cast<CPointFinder*>(document()->FindPane(CPointFinder::staticMetaObject)))
                 pane->GetDataSetIUnk(name, source.put());
         } else if (clsid == CLSID_AreaMeterControl) {
-            if (auto* pane = qobject_cast<CAreameter*>(m_pDoc->FindPane(CAreameter::staticMetaObject)))
+            if (auto* pane = qobject_cast<CAreameter*>(document()->FindPane(CAreameter::staticMetaObject)))
                 pane->GetDataSetIUnk(name, source.put());
         } else if (clsid == CLSID_PeakFinderControl) {
-            if (auto* pane = qobject_cast<CPeakFinder*>(m_pDoc->FindPane(CPeakFinder::staticMetaObject)))
+            if (auto* pane = qobject_cast<CPeakFinder*>(document()->FindPane(CPeakFinder::staticMetaObject)))
                 pane->GetDataSetIUnk(name, source.put());
-        } else if (auto* pane = qobject_cast<CDataList*>(m_pDoc->FindPane(CDataList::staticMetaObject))) {
+        } else if (auto* pane = qobject_cast<CDataList*>(document()->FindPane(CDataList::staticMetaObject))) {
             pane->GetDataSetIUnk(name, source.put());
         }
         // Without the pane's object there is nothing to copy, and the report object stays as it is.
@@ -292,7 +293,7 @@ BOOL CSpectrumModule::CopyPaneState(const QString& name, IUnknown* object, int k
     if (clsid != SpectrumGraph::CLSID_SpectrumGraph)
         return result;
 
-    CSpectrum* pane = kind == LinkKindActive ? m_pDoc->GetSingleGraph() : m_pDoc->GetOverlayGraph();
+    CSpectrum* pane = kind == LinkKindActive ? document()->GetSingleGraph() : document()->GetOverlayGraph();
     SpectrumGraph::ISpectrumGraph* paneGraph = pane ? pane->graph() : nullptr;
     if (!paneGraph)
         return FALSE;
@@ -335,9 +336,9 @@ BOOL CSpectrumModule::LinkMethod(IUnknown* object, const QString& link)
 {
     const TevUtil::CDatasetName parts(link);
     CMemoryStorage* method = nullptr;
-    if (!m_pDoc ||
-        !m_pDoc->GetMemoryManager().GetMethodStorage(parts.GetFilename(), parts.GetStorage(),
-                                                     parts.GetDataset(), &method) ||
+    if (!document() ||
+        !document()->GetMemoryManager().GetMethodStorage(parts.GetFilename(), parts.GetStorage(),
+                                                         parts.GetDataset(), &method) ||
         !method)
         return FALSE;
     return method->Restore(object, TRUE, TRUE);
@@ -347,9 +348,9 @@ BOOL CSpectrumModule::LinkHistory(IUnknown* object, const QString& link)
 {
     const TevUtil::CDatasetName parts(link);
     CHistoryEventArray* events = nullptr;
-    if (!m_pDoc ||
-        !m_pDoc->GetMemoryManager().GetHistory(parts.GetFilename(), parts.GetStorage(), parts.GetDataset(),
-                                               &events) ||
+    if (!document() ||
+        !document()->GetMemoryManager().GetHistory(parts.GetFilename(), parts.GetStorage(),
+                                                   parts.GetDataset(), &events) ||
         !events)
         return FALSE;
     // The events travel typed: the history control keeps copies.
@@ -365,9 +366,9 @@ BOOL CSpectrumModule::LinkSummary(IUnknown* object, const QString& link)
     const TevUtil::CDatasetName parts(link);
     CSpcDataSetInfo* info = nullptr;
     // A data set without its header gets no paragraphs.
-    if (!m_pDoc ||
-        !m_pDoc->GetMemoryManager().GetDataSetInfo(parts.GetFilename(), parts.GetStorage(),
-                                                   parts.GetDataset(), &info) ||
+    if (!document() ||
+        !document()->GetMemoryManager().GetDataSetInfo(parts.GetFilename(), parts.GetStorage(),
+                                                       parts.GetDataset(), &info) ||
         !info)
         return FALSE;
     CSummaryWrapper wrapper;
@@ -412,7 +413,7 @@ BOOL CSpectrumModule::LinkSummary(IUnknown* object, const QString& link)
 BOOL CSpectrumModule::LinkLegend(IUnknown* object, const QStringList& links)
 {
     CTEVLegend* source =
-        m_pDoc ? qobject_cast<CTEVLegend*>(m_pDoc->FindPane(CTEVLegend::staticMetaObject)) : nullptr;
+        document() ? qobject_cast<CTEVLegend*>(document()->FindPane(CTEVLegend::staticMetaObject)) : nullptr;
     CDTEVLegend legend;
     if (!legend.AttachControl(object))
         return FALSE;
@@ -473,7 +474,7 @@ HRESULT CSpectrumModule::ResolveLinks(void* links)
     CTEVManageState state(moduleResources());
     const CLSID control = links ? *static_cast<const CLSID*>(links) : CLSID{};
     QStringList descriptions, names;
-    FillResolveLinksTable(m_pDoc, control, descriptions, names);
+    FillResolveLinksTable(document(), control, descriptions, names);
     CResolveLinks sheet(IDS_VIEW_LINKS, descriptions, names, nullptr, 0, {}, linksPageText);
     if (m_resolveLinksRunner)
         m_resolveLinksRunner(sheet);
@@ -486,8 +487,8 @@ HRESULT CSpectrumModule::InitObject(IUnknown** objectRef)
 {
     IUnknown* object = objectRef ? *objectRef : nullptr;
     CLSID clsid{};
-    if (!m_pDoc || !m_pDoc->FindPane(CDataList::staticMetaObject) || !reportObjectClass(object, &clsid) ||
-        clsid != CLSID_DataListControl)
+    if (!document() || !document()->FindPane(CDataList::staticMetaObject) ||
+        !reportObjectClass(object, &clsid) || clsid != CLSID_DataListControl)
         return S_OK;
     if (m_bWarnTruncation) {
         CDontAskAgainDlg box;
@@ -524,7 +525,7 @@ BOOL CSpectrumModule::RefreshLinks(VARIANT* linkList)
         if (!resolveLink(link, names, &kind, TRUE))
             continue;
         for (const QString& name : names) {
-            result = m_pDoc->SaveDirtyFile(TevUtil::CDatasetName(name).GetFilename());
+            result = document()->SaveDirtyFile(TevUtil::CDatasetName(name).GetFilename());
             if (!result)
                 break;
         }
@@ -534,10 +535,10 @@ BOOL CSpectrumModule::RefreshLinks(VARIANT* linkList)
 
 HRESULT CSpectrumModule::GetLinkDescription(const CLSID* control, VARIANT* links)
 {
-    if (!m_pDoc)
+    if (!document())
         return E_FAIL;
     CTEVManageState state(moduleResources());
-    return m_pDoc->GetLinkDescription(control, links);
+    return document()->GetLinkDescription(control, links);
 }
 
 HRESULT CSpectrumModule::LoadLinkFromFile(IUnknown** report)
@@ -561,7 +562,9 @@ HRESULT CSpectrumModule::LoadLinkFromFile(IUnknown** report)
 HRESULT CSpectrumModule::LoadDataSetLink(const QString& path, const QString& storage, const QString& dataSet,
                                          IUnknown** target)
 {
-    QWidget* parent = m_pFrame ? static_cast<QWidget*>(m_pFrame.data()) : QApplication::activeWindow();
+    QWidget* parent = frame();
+    if (!parent)
+        parent = QApplication::activeWindow();
     return SUCCEEDED(LoadDataSetFromFile(path, storage, dataSet, target, parent)) ? S_OK : E_FAIL;
 }
 

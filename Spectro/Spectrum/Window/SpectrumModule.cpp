@@ -15,8 +15,6 @@
 #include <QPainterPath>
 #include <QPixmap>
 
-#include <cstring>
-
 namespace Spectrum {
 
 namespace {
@@ -40,38 +38,30 @@ QIcon moduleIcon(int size)
     return QIcon(pixmap);
 }
 
+QStringList rightNames()
+{
+    QStringList texts;
+    for (UINT i = 0; i < kModuleRightCount; ++i)
+        texts << windowString(IDS_TOKEN_FIRST + i);
+    return texts;
+}
+
+QString moduleString(UINT id)
+{
+    return windowString(id);
+}
+
+const CModuleObjectInfo kModuleInfo{moduleResources, CLSID_SpectrumModule,   moduleString,
+                                    IDS_MODULE_NAME, IDS_SECURE_OBJECT_NAME, moduleIcon,
+                                    rightNames};
+
 } // namespace
 
-CSpectrumModule::CSpectrumModule()
-{
-    std::memset(m_tokens, 0, sizeof m_tokens);
-    CTEVManageState state(moduleResources());
-    for (UINT i = 0; i < kModuleRightCount; ++i) {
-        const QByteArray name = windowString(IDS_TOKEN_FIRST + i).toUtf8();
-        // A name longer than the record holds is cut on a character boundary.
-        qsizetype length = std::min<qsizetype>(name.size(), sizeof m_tokens[i].szName - 5);
-        while (length > 0 && (uchar(name[length]) & 0xC0) == 0x80)
-            --length;
-        std::memcpy(m_tokens[i].szName, name.constData(), size_t(length));
-        m_tokens[i].dwRightID = i;
-        m_tokens[i].bEnabled = TRUE;
-    }
-}
+CSpectrumModule::CSpectrumModule() : CTEVModuleObject(kModuleInfo) {}
 
 CSpectrumModule::~CSpectrumModule() = default;
 
 // ---- ITEVModule -------------------------------------------------------------------------------
-
-HRESULT CSpectrumModule::GetIcons(Platform::Resources::ResourceHandle* resources, QIcon* small, QIcon* large)
-{
-    if (resources)
-        *resources = moduleResources();
-    if (small)
-        *small = moduleIcon(16);
-    if (large)
-        *large = moduleIcon(32);
-    return S_OK;
-}
 
 HRESULT CSpectrumModule::Initialize(LONG)
 {
@@ -84,82 +74,16 @@ HRESULT CSpectrumModule::Initialize(LONG)
 HRESULT CSpectrumModule::Activate(BOOL active)
 {
     CTEVManageState state(moduleResources());
-    if (m_pFrame)
-        m_pFrame->ShowModuleBars(active);
+    if (CSpectrumChildFrame* f = frame())
+        f->ShowModuleBars(active);
     return S_OK;
-}
-
-HRESULT CSpectrumModule::GetMessageString(UINT, QString*)
-{
-    return E_NOTIMPL;
-}
-
-HRESULT CSpectrumModule::GetName(QString* name)
-{
-    CTEVManageState state(moduleResources());
-    if (name)
-        *name = windowString(IDS_MODULE_NAME);
-    return S_OK;
-}
-
-// ---- ISecurity --------------------------------------------------------------------------------
-
-LONG CSpectrumModule::GetRights(SECURITY_TOKEN** tokens, LONG* count)
-{
-    if (!tokens)
-        return 0;
-    *tokens = static_cast<SECURITY_TOKEN*>(CoTaskMemAlloc(sizeof m_tokens));
-    if (!*tokens)
-        return 0;
-    std::memcpy(*tokens, m_tokens, sizeof m_tokens);
-    if (count)
-        *count = kModuleRightCount;
-    return 1;
-}
-
-LONG CSpectrumModule::SetRights(SECURITY_TOKEN* tokens, LONG count)
-{
-    if (!tokens || count != LONG(kModuleRightCount))
-        return 0;
-    std::memcpy(m_tokens, tokens, sizeof m_tokens);
-    for (SECURITY_TOKEN& t : m_tokens)
-        t.szName[sizeof t.szName - 1] = '\0';
-    return 1;
-}
-
-LONG CSpectrumModule::GetClassID(CLSID* clsid)
-{
-    if (!clsid)
-        return 0;
-    *clsid = CLSID_SpectrumModule;
-    return 1;
-}
-
-LONG CSpectrumModule::GetName(OLECHAR* buffer, UINT size)
-{
-    if (!buffer || size == 0)
-        return 1;
-    CTEVManageState state(moduleResources());
-    const QString name = windowString(IDS_SECURE_OBJECT_NAME);
-    const UINT n = std::min<UINT>(UINT(name.size()), size - 1);
-    std::memcpy(buffer, name.utf16(), n * sizeof(OLECHAR));
-    buffer[n] = 0;
-    return 1;
-}
-
-LONG CSpectrumModule::IsTokenEnabled(UINT rightId)
-{
-    for (const SECURITY_TOKEN& t : m_tokens)
-        if (t.dwRightID == rightId)
-            return t.bEnabled;
-    return 0;
 }
 
 // ---- ISpcModPtr -------------------------------------------------------------------------------
 
 HRESULT CSpectrumModule::SetDocument(CSpectrumDoc* document)
 {
-    m_pDoc = document;
+    m_documents.Announce(document);
     if (document)
         document->SetModule(this);
     return S_OK;
@@ -167,7 +91,7 @@ HRESULT CSpectrumModule::SetDocument(CSpectrumDoc* document)
 
 HRESULT CSpectrumModule::SetFrame(CSpectrumChildFrame* frame)
 {
-    m_pFrame = frame;
+    m_frames.Announce(frame);
     if (frame)
         frame->SetModule(this);
     return S_OK;
@@ -180,7 +104,8 @@ HRESULT CSpectrumModule::CanClose(BOOL* canClose)
     if (!canClose)
         return E_POINTER;
     CTEVManageState state(moduleResources());
-    *canClose = m_pDoc ? m_pDoc->CanClose() : TRUE;
+    CSpectrumDoc* doc = document();
+    *canClose = doc ? doc->CanClose() : TRUE;
     return S_OK;
 }
 

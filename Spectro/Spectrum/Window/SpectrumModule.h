@@ -2,14 +2,13 @@
 // module's document template, answers its name and icons, shows the frame's bars when the module
 // becomes active, asks the document before the container closes, and keeps the module's rights
 // tokens for the security store. The document and the frame register with it (ISpcModPtr); it
-// holds them weakly, so a closed window or document is simply gone for it.
+// holds them weakly, so a closed window or document is simply gone for it and the one registered
+// before takes its place.
 #pragma once
 
-#include "Common/TevUtil/SecureObject.h"
-#include "Container/Interfaces/ITEVModule.h"
 #include "Container/Interfaces/ITEVReportMakerClient.h"
-#include "Platform/Com/Unknown.h"
 #include "Spectro/ModuleFramework/ManageState.h"
+#include "Spectro/ModuleFramework/ModuleObject.h"
 #include "Spectro/Spectrum/Document/SpectrumDoc.h"
 #include "Spectro/Spectrum/Window/SpectrumChildFrame.h"
 
@@ -52,27 +51,14 @@ enum ModuleRight : UINT {
 };
 
 class ORVEXA_EXPORT CSpectrumModule final
-    : public Platform::Com::ComObject<ITEVModule, ISecurity, ISpectrumModule, ISpcModPtr, ITEVContainerClient,
-                                      ITEVReportMakerClient> {
+    : public CTEVModuleObject<ITEVModule, ISecurity, ISpectrumModule, ISpcModPtr, ITEVContainerClient,
+                              ITEVReportMakerClient> {
 public:
     CSpectrumModule();
 
     // ITEVModule
-    HRESULT GetIcons(Platform::Resources::ResourceHandle* resources, QIcon* small, QIcon* large) override;
     HRESULT Initialize(LONG reserved) override;
     HRESULT Activate(BOOL active) override;
-    HRESULT GetMessageString(UINT commandId, QString* text) override;
-    HRESULT GetName(QString* name) override;
-
-    // ISecurity
-    LONG Reserved(LONG, LONG) override { return 0; }
-    LONG GetRights(SECURITY_TOKEN** tokens, LONG* count) override;
-    LONG SetRights(SECURITY_TOKEN* tokens, LONG count) override;
-    LONG GetDefaultRights(SECURITY_TOKEN** tokens, LONG* count) override { return GetRights(tokens, count); }
-    LONG GetClassID(CLSID* clsid) override;
-    // At most size - 1 characters, always terminated (nothing for a null buffer or size 0).
-    LONG GetName(OLECHAR* buffer, UINT size) override;
-    LONG IsTokenEnabled(UINT rightId) override;
 
     // ISpcModPtr
     HRESULT SetDocument(CSpectrumDoc* document) override;
@@ -117,21 +103,20 @@ public:
     // Whether the data-list truncation warning is still shown.
     BOOL WarnsTruncation() const { return m_bWarnTruncation; }
 
-    CSpectrumDoc* document() const { return m_pDoc; }
-    CSpectrumChildFrame* frame() const { return m_pFrame; }
-    const SECURITY_TOKEN* tokens() const { return m_tokens; }
+    // The last document (frame) registered that is still there; null when none is.
+    CSpectrumDoc* document() const { return m_documents.Latest(); }
+    CSpectrumChildFrame* frame() const { return m_frames.Latest(); }
 
 private:
     ~CSpectrumModule() override;
     // The registered document's resolution of a link key (by key, or by display text).
     BOOL resolveLink(const QString& link, QStringList& names, int* kind, BOOL byKey) const;
 
-    QPointer<CSpectrumChildFrame> m_pFrame;
-    QPointer<CSpectrumDoc> m_pDoc;
+    CModuleLinks<CSpectrumChildFrame> m_frames;
+    CModuleLinks<CSpectrumDoc> m_documents;
     BOOL m_bWarnTruncation = TRUE;
     LoadFromFileRunner m_loadFromFileRunner;
     ResolveLinksRunner m_resolveLinksRunner;
-    SECURITY_TOKEN m_tokens[kModuleRightCount];
 };
 
 // The module's document template (the spectrum files it claims).

@@ -13,8 +13,6 @@
 #include <QPainterPath>
 #include <QPixmap>
 
-#include <cstring>
-
 namespace Kinetics {
 
 namespace {
@@ -39,46 +37,32 @@ QIcon moduleIcon(int size)
     return QIcon(pixmap);
 }
 
+// The 21 names from a comma-led list.
+QStringList rightNames()
+{
+    const QStringList names = kineticsString(IDS_TOKEN_NAMES).split(QLatin1Char(','));
+    QStringList texts;
+    for (int i = 1; i <= CKineticsModule::kRightCount; ++i)
+        texts << names.value(i);
+    return texts;
+}
+
+const Spectrum::CModuleObjectInfo kModuleInfo{moduleResources, CLSID_KineticsModule,   kineticsString,
+                                              IDS_MODULE_NAME, IDS_SECURE_OBJECT_NAME, moduleIcon,
+                                              rightNames};
+
 } // namespace
 
-CKineticsModule::CKineticsModule()
-{
-    std::memset(m_tokens, 0, sizeof m_tokens);
-    CTEVManageState state(moduleResources());
-    // A comma-led list of the 21 names.
-    const QStringList names = kineticsString(IDS_TOKEN_NAMES).split(QLatin1Char(','));
-    for (int i = 0; i < kRightCount; ++i) {
-        const QByteArray name = names.value(i + 1).toUtf8();
-        // At most 128 bytes, cut on a character boundary.
-        qsizetype length = std::min<qsizetype>(name.size(), 128);
-        while (length > 0 && length < name.size() && (uchar(name[length]) & 0xC0) == 0x80)
-            --length;
-        std::memcpy(m_tokens[i].szName, name.constData(), size_t(length));
-        m_tokens[i].dwRightID = DWORD(i);
-        m_tokens[i].bEnabled = TRUE;
-    }
-}
+CKineticsModule::CKineticsModule() : CTEVModuleObject(kModuleInfo) {}
 
 CKineticsModule::~CKineticsModule() = default;
 
 CKineChildFrame* CKineticsModule::frame() const
 {
-    return qobject_cast<CKineChildFrame*>(m_pFrame.data());
+    return qobject_cast<CKineChildFrame*>(m_frames.Latest());
 }
 
 // ---- ITEVModule -------------------------------------------------------------------------------
-
-HRESULT CKineticsModule::GetIcons(Platform::Resources::ResourceHandle* resources, QIcon* small, QIcon* large)
-{
-    CTEVManageState state(moduleResources());
-    if (resources)
-        *resources = moduleResources();
-    if (small)
-        *small = moduleIcon(16);
-    if (large)
-        *large = moduleIcon(32);
-    return S_OK;
-}
 
 HRESULT CKineticsModule::Initialize(LONG)
 {
@@ -96,77 +80,11 @@ HRESULT CKineticsModule::Activate(BOOL active)
     return S_OK;
 }
 
-HRESULT CKineticsModule::GetMessageString(UINT, QString*)
-{
-    return E_NOTIMPL;
-}
-
-HRESULT CKineticsModule::GetName(QString* name)
-{
-    CTEVManageState state(moduleResources());
-    if (name)
-        *name = kineticsString(IDS_MODULE_NAME);
-    return S_OK;
-}
-
-// ---- ISecurity --------------------------------------------------------------------------------
-
-LONG CKineticsModule::GetRights(SECURITY_TOKEN** tokens, LONG* count)
-{
-    if (!tokens)
-        return 0;
-    *tokens = static_cast<SECURITY_TOKEN*>(CoTaskMemAlloc(sizeof m_tokens));
-    if (!*tokens)
-        return 0;
-    std::memcpy(*tokens, m_tokens, sizeof m_tokens);
-    if (count)
-        *count = kRightCount;
-    return 1;
-}
-
-LONG CKineticsModule::SetRights(SECURITY_TOKEN* tokens, LONG count)
-{
-    if (!tokens || count != kRightCount)
-        return 0;
-    std::memcpy(m_tokens, tokens, sizeof m_tokens);
-    for (SECURITY_TOKEN& t : m_tokens)
-        t.szName[sizeof t.szName - 1] = '\0';
-    return 1;
-}
-
-LONG CKineticsModule::GetClassID(CLSID* clsid)
-{
-    if (!clsid)
-        return 0;
-    *clsid = CLSID_KineticsModule;
-    return 1;
-}
-
-LONG CKineticsModule::GetName(OLECHAR* buffer, UINT size)
-{
-    if (!buffer || size == 0)
-        return 1;
-    CTEVManageState state(moduleResources());
-    const QString name = kineticsString(IDS_SECURE_OBJECT_NAME);
-    const UINT n = std::min<UINT>(UINT(name.size()), size - 1);
-    std::memcpy(buffer, name.utf16(), n * sizeof(OLECHAR));
-    buffer[n] = 0;
-    return 1;
-}
-
-LONG CKineticsModule::IsTokenEnabled(UINT rightId)
-{
-    for (const SECURITY_TOKEN& t : m_tokens)
-        if (t.dwRightID == rightId)
-            return t.bEnabled;
-    return 0;
-}
-
 // ---- IKineModPtr ------------------------------------------------------------------------------
 
 HRESULT CKineticsModule::SetCurrentDocument(CKineticsDoc* document)
 {
-    m_pDoc = document;
+    m_documents.Announce(document);
     if (document)
         document->SetModule(this);
     return S_OK;
@@ -174,8 +92,8 @@ HRESULT CKineticsModule::SetCurrentDocument(CKineticsDoc* document)
 
 HRESULT CKineticsModule::SetChildFrame(QWidget* frameWidget)
 {
-    m_pFrame = frameWidget;
-    if (CKineChildFrame* f = frame())
+    m_frames.Announce(frameWidget);
+    if (auto* f = qobject_cast<CKineChildFrame*>(frameWidget))
         f->SetModule(this);
     return S_OK;
 }
@@ -187,7 +105,8 @@ HRESULT CKineticsModule::CanClose(BOOL* canClose)
     if (!canClose)
         return E_POINTER;
     CTEVManageState state(moduleResources());
-    *canClose = m_pDoc ? m_pDoc->CanCloseDocument() : TRUE;
+    CKineticsDoc* doc = document();
+    *canClose = doc ? doc->CanCloseDocument() : TRUE;
     return S_OK;
 }
 
