@@ -1,11 +1,14 @@
 #include "Spectro/KineticsComponents/EnzymeFit/MmCtrl.h"
 
 #include "Common/TevGrid/GridPrint.h"
-#include "Common/TevUtil/IntlNumber.h"
 #include "Common/TevUtil/MessageService.h"
+#include "Spectro/KineticsComponents/EnzymeFit/MmCtrlPainter.h"
 #include "Spectro/KineticsComponents/EnzymeFit/SelectKmAndVmax.h"
 
-#include <QPainter>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMimeData>
 
 namespace EnzymeFit {
 
@@ -20,16 +23,6 @@ template <class T> bool given(std::initializer_list<T*> arrays)
     return true;
 }
 
-// The shortest text that reads back as the same value, in the user's way of writing numbers.
-QString fullPrecision(double value)
-{
-    const QString shortest = QString::number(value, 'f', QLocale::FloatingPointShortest);
-    const qsizetype dot = shortest.indexOf(u'.');
-    const int digits = dot < 0 ? 0 : int(shortest.size() - dot - 1);
-    TevUtil::CIntlNumber number(value, digits);
-    return number.Format(value, digits);
-}
-
 } // namespace
 
 CMmCtrl::CMmCtrl()
@@ -37,9 +30,9 @@ CMmCtrl::CMmCtrl()
     m_dwClipOps = TevOcx::OcxCopy | TevOcx::OcxCut | TevOcx::OcxPaste | TevOcx::OcxSelectAll;
     SetExtent(QSize(13229, 3969)); // 500 × 150 pixels at 96 dpi
     setAcceptDrops(true);
-    m_mm = new CMmTable(this, this, this);
-    m_inh = new CInhTable(this, this, this);
-    m_hill = new CHillTable(this, this, this);
+    m_mm = new CMmTable(&m_interaction, &m_undo, &m_model);
+    m_inh = new CInhTable(&m_interaction, &m_undo, &m_model);
+    m_hill = new CHillTable(&m_interaction, &m_undo, &m_model);
     SetPrintHelper(std::make_unique<TevGrid::CTevPrintHelper>());
     InitRights();
     createWindows();
@@ -119,19 +112,19 @@ void CMmCtrl::createWindows()
 void CMmCtrl::applyPersistedSelection()
 {
     const URActive undoGuard(*this);
-    const int persisted = m_activeTable == -1 ? MmTableIndex : m_activeTable;
+    const int persisted = m_model.activeTable == -1 ? MmTableIndex : m_model.activeTable;
     for (int i = 0; i < kTableCount; ++i)
         Table(i)->ShowTable(false);
-    m_activeTable = -1;
+    m_model.activeTable = -1;
     SetActiveTable(persisted);
-    if (CTableWndBase* table = ActiveTable(); table && !m_activeDataset.isEmpty())
-        if (table->SelectDatasetByName(m_activeDataset))
+    if (CTableWndBase* table = ActiveTable(); table && !m_model.activeDataset.isEmpty())
+        if (table->SelectDatasetByName(m_model.activeDataset))
             SetModifiedFlag();
 }
 
 void CMmCtrl::SetActiveTable(int index)
 {
-    if (index == m_activeTable)
+    if (index == m_model.activeTable)
         return;
     CTableWndBase* old = ActiveTable();
     CTableWndBase* shown = Table(index);
@@ -142,7 +135,7 @@ void CMmCtrl::SetActiveTable(int index)
         shown->ShowTable(true);
         setFocusProxy(shown->GetGridWnd());
     }
-    m_activeTable = shown ? index : -1;
+    m_model.activeTable = shown ? index : -1;
     if (old)
         old->ShowTable(false);
 }
@@ -185,7 +178,7 @@ void CMmCtrl::SetActiveDataset(const QString& name)
 
 void CMmCtrl::SetConcentrationUnit(const QString& unit)
 {
-    m_concentrationUnit = unit;
+    m_model.concentrationUnit = unit;
     refreshTables();
     update();
     SetModifiedFlag();
@@ -193,7 +186,7 @@ void CMmCtrl::SetConcentrationUnit(const QString& unit)
 
 void CMmCtrl::setDecimals(int which, SHORT digits)
 {
-    m_dp[which] = digits;
+    m_model.SetDecimals(which, digits);
     refreshTables();
     SetModifiedFlag();
 }
@@ -207,7 +200,7 @@ void CMmCtrl::refreshTables()
 void CMmCtrl::SetDatasetFormat(SHORT format)
 {
     SetModifiedFlag();
-    m_datasetFormat = format;
+    m_model.datasetFormat = format;
     for (int i = 0; i < kTableCount; ++i)
         Table(i)->SetDatasetFormat(format);
 }
@@ -339,10 +332,10 @@ BOOL CMmCtrl::GetDatasetIUnknown(SHORT type, const QString& dataset, IUnknown** 
 
 BOOL CMmCtrl::SelectKmAndVmax(QString* dataset, LONG* import)
 {
-    if (m_activeTable != InhTableIndex && m_activeTable != HillTableIndex)
+    if (m_model.activeTable != InhTableIndex && m_model.activeTable != HillTableIndex)
         return FALSE;
-    const bool importAllowed = m_activeTable == HillTableIndex;
-    CSelectKmAndVmax dialog(this, importAllowed, this, languageLibrary());
+    const bool importAllowed = m_model.activeTable == HillTableIndex;
+    CSelectKmAndVmax dialog(this, importAllowed, &m_model, languageLibrary());
     for (int i = 0; i < m_mm->GetDatasetCount(); ++i) {
         CGdsBase* set = m_mm->GetDatasetByKey(m_mm->GetKeyAt(i));
         if (!set)
@@ -402,7 +395,8 @@ std::optional<ActiveTableInfo> CMmCtrl::CurrentTableInfo() const
     if (!table)
         return std::nullopt;
     const CGdsBase* set = table->GetCurrentDataset();
-    return ActiveTableInfo{SHORT(m_activeTable), SHORT(table->GetMethod()), set ? set->Name() : QString()};
+    return ActiveTableInfo{SHORT(m_model.activeTable), SHORT(table->GetMethod()),
+                           set ? set->Name() : QString()};
 }
 
 BOOL CMmCtrl::ApplyActiveTableInfo(const ActiveTableInfo& info)
@@ -435,7 +429,7 @@ BOOL CMmCtrl::SetActiveTableInfo(SHORT table, SHORT transform, const QString& da
     if (!ApplyActiveTableInfo(after))
         return FALSE;
     if (!IsUndoRedoActive())
-        Record(ur_mm_ati(this, *before, after));
+        m_undo.Record(ur_mm_ati(this, *before, after));
     return TRUE;
 }
 
@@ -500,107 +494,6 @@ void CMmCtrl::HideLoadRow()
         table->HideLoadRow();
 }
 
-// ---- The grids' callback -----------------------------------------------------------------------
-
-void CMmCtrl::OnDragStart(TevGrid::CTevGridWnd*, ROWCOL, ROWCOL)
-{
-    // A drag carries the rows out as a copy does.
-    if (IsTokenEnabled(kClipboardUseRight))
-        DoDragDrop(Qt::CopyAction, 0);
-}
-
-void CMmCtrl::OnCellChanged(TevGrid::CTevGridWnd* grid, ROWCOL row, ROWCOL col)
-{
-    auto* mmGrid = dynamic_cast<CMmGridBase*>(grid);
-    if (!mmGrid)
-        return;
-    UINT id = 0;
-    switch (mmGrid->FieldIdOf(col)) {
-    case EnzymeData::KindSubstrate:
-        id = IDS_HISTORY_SUBSTRATE;
-        break;
-    case EnzymeData::KindWeight:
-        id = IDS_HISTORY_WEIGHT;
-        break;
-    case EnzymeData::KindInhibitor:
-        id = IDS_HISTORY_INHIBITOR;
-        break;
-    default:
-        return;
-    }
-    const TevGrid::CGridData* data = mmGrid->GetDataset() ? mmGrid->GetDataset()->DataByRow(row) : nullptr;
-    // The cell's values as the grid keeps them (as typed, at full precision), as undo puts them back.
-    const auto texts = m_cellTexts ? *m_cellTexts
-                                   : std::pair<QString, QString>(mmGrid->ValueBeforeEdit(),
-                                                                 mmGrid->GetValueRowCol(row, col));
-    reportActive(fill(id, {texts.first, texts.second, data ? data->RowName() : QString()}));
-}
-
-void CMmCtrl::OnModified(TevGrid::CTevGridWnd*)
-{
-    SetModifiedFlag();
-}
-
-BOOL CMmCtrl::IsTokenEnabled(TevGrid::CTevGridWnd*, UINT token)
-{
-    return IsTokenEnabled(token);
-}
-
-bool CMmCtrl::GetFont(QFont& font)
-{
-    font = GetControlFont();
-    return true;
-}
-
-void CMmCtrl::RequestLoad(TevGrid::CTevGridWnd*)
-{
-    const CTableWndBase* table = ActiveTable();
-    const CGdsBase* set = table ? table->GetCurrentDataset() : nullptr;
-    emit Load(SHORT(m_activeTable), set ? set->Name() : QString());
-}
-
-void CMmCtrl::OnDatasetSelected(CTableWndBase* table, const QString& name)
-{
-    emit DatasetSelected(SHORT(indexOf(table)), SHORT(table ? table->GetMethod() : -1), name);
-}
-
-void CMmCtrl::OnHighlightChanged(const QString& name, short row, BOOL highlight)
-{
-    emit HighlightStatusChanged(name, row, highlight);
-}
-
-void CMmCtrl::OnCommonConcentrationChanged(CTableWndBase* table, const QString& name, double before,
-                                           double after)
-{
-    const QString history = fill(IDS_HISTORY_COMMON, {fullPrecision(before), fullPrecision(after)});
-    emit DataUpdated(SHORT(InhTableIndex), SHORT(table ? table->GetMethod() : m_inh->GetMethod()), name,
-                     history, m_categoryId);
-}
-
-void CMmCtrl::OnTransformChanged(CTableWndBase* table, int transform)
-{
-    if (m_activeTable == -1)
-        return;
-    const CGdsBase* set = table ? table->GetCurrentDataset() : nullptr;
-    emit TransTypeChanged(SHORT(indexOf(table)), SHORT(transform), set ? set->Name() : QString());
-}
-
-void CMmCtrl::EraseBackground(QPainter* painter, const QRect& rect)
-{
-    if (painter)
-        painter->fillRect(rect, palette().color(QPalette::Window));
-}
-
-void CMmCtrl::reportActive(const QString& history)
-{
-    const CTableWndBase* table = ActiveTable();
-    if (!table)
-        return;
-    const CGdsBase* set = table->GetCurrentDataset();
-    emit DataUpdated(SHORT(m_activeTable), SHORT(table->GetMethod()), set ? set->Name() : QString(), history,
-                     m_categoryId);
-}
-
 // ---- Drawing -----------------------------------------------------------------------------------
 
 void CMmCtrl::OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect&)
@@ -608,17 +501,7 @@ void CMmCtrl::OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect&)
     // Bit 0x800 of the state word is the control base's no-redraw state: nothing is drawn then.
     if (!updatesEnabled())
         return;
-    QPainter* painter = dc.painter;
-    painter->fillRect(rc, palette().color(QPalette::Window));
-    painter->save();
-    painter->setFont(GetControlFont());
-    painter->setPen(palette().color(QPalette::WindowText));
-    // The control base's painter draws in screen pixels already, also when printing.
-    if (CTableWndBase* table = ActiveTable())
-        table->DrawTable(painter, rc, false);
-    else
-        painter->drawText(rc, Qt::AlignCenter | Qt::TextSingleLine, windowTitle());
-    painter->restore();
+    PaintMmCtrl(*dc.painter, rc, MmCtrlScene{palette(), GetControlFont(), ActiveTable(), windowTitle()});
 }
 
 BOOL CMmCtrl::GetPrintRect(TevOcx::CDC&, QRect& rect)
@@ -628,6 +511,82 @@ BOOL CMmCtrl::GetPrintRect(TevOcx::CDC&, QRect& rect)
         return FALSE;
     rect = table->GetTablePrintRect(this->rect());
     return TRUE;
+}
+
+// ---- Menu, keys, clipboard: the interaction's ------------------------------------------------------
+
+bool CMmCtrl::LoadContextMenu(UINT id, QMenu& menu)
+{
+    return m_interaction.LoadContextMenu(id, menu);
+}
+
+bool CMmCtrl::FilterContextMenu(QMenu* menu)
+{
+    return m_interaction.FilterContextMenu(menu);
+}
+
+bool CMmCtrl::eventFilter(QObject* watched, QEvent* event)
+{
+    // The active table's grid's keys.
+    const CTableWndBase* table = ActiveTable();
+    if (table && watched == table->GetGridWnd() && event->type() == QEvent::KeyPress &&
+        m_interaction.OnGridKey(*static_cast<QKeyEvent*>(event)))
+        return true;
+    return CTevOleControl::eventFilter(watched, event);
+}
+
+BOOL CMmCtrl::IsEnabled(TevOcx::OcxClipOp op) const
+{
+    if (!IsImplemented(op))
+        return FALSE;
+    if ((op == TevOcx::OcxCopy || op == TevOcx::OcxPaste) && !IsTokenEnabled(kClipboardUseRight))
+        return FALSE;
+    if (op == TevOcx::OcxCut && !IsTokenEnabled(kRowsDeleteRight))
+        return FALSE;
+    const CTableWndBase* table = ActiveTable();
+    return table && table->GetGridWnd()->IsEnabled(op) ? TRUE : FALSE;
+}
+
+BOOL CMmCtrl::CacheData(QMimeData* data, int option) const
+{
+    const CTableWndBase* table = ActiveTable();
+    if (!table || !CTevOleControl::CacheData(data, option))
+        return FALSE;
+    return table->CacheTableData(data, option);
+}
+
+BOOL CMmCtrl::CopyToClipboard()
+{
+    // The whole active table, under the clipboard right.
+    if (!ActiveTable() || !IsTokenEnabled(kClipboardUseRight))
+        return FALSE;
+    return DoCopy(1);
+}
+
+BOOL CMmCtrl::DoCut()
+{
+    return m_interaction.DeleteSelectedRows();
+}
+
+BOOL CMmCtrl::DoPaste()
+{
+    return m_interaction.PasteActivityData(QGuiApplication::clipboard()->mimeData()).complete ? TRUE : FALSE;
+}
+
+BOOL CMmCtrl::DoSelectAll()
+{
+    CTableWndBase* table = ActiveTable();
+    return table ? table->GetGridWnd()->SelectAll() : FALSE;
+}
+
+Qt::DropAction CMmCtrl::OnDragOver(const QMimeData* data, Qt::KeyboardModifiers, const QPoint&)
+{
+    return m_interaction.DragOverAction(data);
+}
+
+BOOL CMmCtrl::OnDrop(const QMimeData* data, Qt::DropAction, const QPoint&)
+{
+    return m_interaction.PasteActivityData(data).complete ? TRUE : FALSE;
 }
 
 } // namespace EnzymeFit

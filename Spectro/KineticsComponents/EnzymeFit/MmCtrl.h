@@ -1,9 +1,13 @@
 // CMmCtrl: the enzyme analysis control. It holds the Michaelis-Menten, inhibitor and Hill tables
 // (one shown at a time, the active table) and routes every automation member to the table of the
 // given index; the tables' callbacks become its events (signals numbered as IEnzymeFit.h), its
-// undo steps (at most one at a time) and its modified flag. Members are in one dispatch table
-// (MmCtrlDispatch.cpp); undo in MmCtrlUndo.cpp; properties, storage, registry and configuration
-// in MmCtrlPersist.cpp; menu, rights, clipboard and drag and drop in MmCtrlCommands.cpp.
+// undo steps (at most one at a time) and its modified flag.
+//
+// The control is the one COM object; its parts each have one job: the settings apart from the
+// tables' data (MmCtrlModel), drawing (MmCtrlPainter), the tables' reports, menu, commands, keys
+// and clipboard (MmCtrlInteraction), the undo recorder (MmCtrlUndo), and the dispatch members,
+// declared once as a table (MmCtrlDispatch.cpp). Properties, storage, registry and configuration
+// are in MmCtrlPersist.cpp.
 //
 // Single-threaded: the container's user-interface thread.
 #pragma once
@@ -13,6 +17,9 @@
 #include "Spectro/KineticsComponents/EnzymeFit/HillTable.h"
 #include "Spectro/KineticsComponents/EnzymeFit/IEnzymeFit.h"
 #include "Spectro/KineticsComponents/EnzymeFit/InhTable.h"
+#include "Spectro/KineticsComponents/EnzymeFit/MmCtrlInteraction.h"
+#include "Spectro/KineticsComponents/EnzymeFit/MmCtrlModel.h"
+#include "Spectro/KineticsComponents/EnzymeFit/MmCtrlUndo.h"
 #include "Spectro/KineticsComponents/EnzymeFit/MmTable.h"
 
 #include <optional>
@@ -34,10 +41,7 @@ struct ActivityPaste {
     bool skipped = false;  // the source left rows out
 };
 
-class ORVEXA_EXPORT CMmCtrl : public TevOcx::CTevOleControl,
-                              public CMmGridCallback,
-                              public TevGrid::ur_callback,
-                              public CDecimal_callback {
+class ORVEXA_EXPORT CMmCtrl : public TevOcx::CTevOleControl {
     Q_OBJECT
 public:
     CMmCtrl();
@@ -48,43 +52,43 @@ public:
     HRESULT Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result) override;
 
     // ---- Automation ----
-    SHORT GetCategoryID() { return m_categoryId; }
-    void SetCategoryID(SHORT id) { m_categoryId = id; }
+    SHORT GetCategoryID() { return m_model.categoryId; }
+    void SetCategoryID(SHORT id) { m_model.categoryId = id; }
     LONG GetMmColumns() { return LONG(m_mm->GetColumnMask()); }
     void SetMmColumns(LONG mask) { setColumns(*m_mm, mask); }
     LONG GetHillColumns() { return LONG(m_hill->GetColumnMask()); }
     void SetHillColumns(LONG mask) { setColumns(*m_hill, mask); }
     LONG GetInhibitorColumns() { return LONG(m_inh->GetColumnMask()); }
     void SetInhibitorColumns(LONG mask) { setColumns(*m_inh, mask); }
-    SHORT GetActiveTable() { return SHORT(m_activeTable); }
+    SHORT GetActiveTable() { return SHORT(m_model.activeTable); }
     void SetActiveTableProperty(SHORT index);
     QString GetActiveDataset();
     void SetActiveDataset(const QString& name);
-    QString GetConcentrationUnit() override { return m_concentrationUnit; }
+    QString GetConcentrationUnit() { return m_model.concentrationUnit; }
     void SetConcentrationUnit(const QString& unit);
-    SHORT GetDecimalPointsSubstrate() { return m_dp[0]; }
-    void SetDecimalPointsSubstrate(SHORT d) { setDecimals(0, d); }
-    SHORT GetDecimalPointsInhibitor() { return m_dp[1]; }
-    void SetDecimalPointsInhibitor(SHORT d) { setDecimals(1, d); }
-    SHORT GetDecimalPointsVelocity() { return m_dp[2]; }
-    void SetDecimalPointsVelocity(SHORT d) { setDecimals(2, d); }
-    SHORT GetDecimalPointsX() { return m_dp[3]; }
-    void SetDecimalPointsX(SHORT d) { setDecimals(3, d); }
-    SHORT GetDecimalPointsY() { return m_dp[4]; }
-    void SetDecimalPointsY(SHORT d) { setDecimals(4, d); }
-    SHORT GetDecimalPointsVmax() { return m_dp[5]; }
-    void SetDecimalPointsVmax(SHORT d) { setDecimals(5, d); }
-    SHORT GetDecimalPointsK() { return m_dp[6]; }
-    void SetDecimalPointsK(SHORT d) { setDecimals(6, d); }
-    SHORT GetDecimalPointsKI() { return m_dp[7]; }
-    void SetDecimalPointsKI(SHORT d) { setDecimals(7, d); }
-    SHORT GetDecimalPointsKm() { return m_dp[8]; }
-    void SetDecimalPointsKm(SHORT d) { setDecimals(8, d); }
-    SHORT GetDecimalPointsSlope() { return m_dp[9]; }
-    void SetDecimalPointsSlope(SHORT d) { setDecimals(9, d); }
-    SHORT GetDecimalPointsR2() { return m_dp[10]; }
-    void SetDecimalPointsR2(SHORT d) { setDecimals(10, d); }
-    SHORT GetDatasetFormat() override { return m_datasetFormat; }
+    SHORT GetDecimalPointsSubstrate() { return m_model.Decimals(DpSubstrate); }
+    void SetDecimalPointsSubstrate(SHORT d) { setDecimals(DpSubstrate, d); }
+    SHORT GetDecimalPointsInhibitor() { return m_model.Decimals(DpInhibitor); }
+    void SetDecimalPointsInhibitor(SHORT d) { setDecimals(DpInhibitor, d); }
+    SHORT GetDecimalPointsVelocity() { return m_model.Decimals(DpVelocity); }
+    void SetDecimalPointsVelocity(SHORT d) { setDecimals(DpVelocity, d); }
+    SHORT GetDecimalPointsX() { return m_model.Decimals(DpX); }
+    void SetDecimalPointsX(SHORT d) { setDecimals(DpX, d); }
+    SHORT GetDecimalPointsY() { return m_model.Decimals(DpY); }
+    void SetDecimalPointsY(SHORT d) { setDecimals(DpY, d); }
+    SHORT GetDecimalPointsVmax() { return m_model.Decimals(DpVmax); }
+    void SetDecimalPointsVmax(SHORT d) { setDecimals(DpVmax, d); }
+    SHORT GetDecimalPointsK() { return m_model.Decimals(DpK); }
+    void SetDecimalPointsK(SHORT d) { setDecimals(DpK, d); }
+    SHORT GetDecimalPointsKI() { return m_model.Decimals(DpKI); }
+    void SetDecimalPointsKI(SHORT d) { setDecimals(DpKI, d); }
+    SHORT GetDecimalPointsKm() { return m_model.Decimals(DpKm); }
+    void SetDecimalPointsKm(SHORT d) { setDecimals(DpKm, d); }
+    SHORT GetDecimalPointsSlope() { return m_model.Decimals(DpSlope); }
+    void SetDecimalPointsSlope(SHORT d) { setDecimals(DpSlope, d); }
+    SHORT GetDecimalPointsR2() { return m_model.Decimals(DpR2); }
+    void SetDecimalPointsR2(SHORT d) { setDecimals(DpR2, d); }
+    SHORT GetDatasetFormat() { return m_model.datasetFormat; }
     void SetDatasetFormat(SHORT format);
     BOOL CreateData(SHORT type, const QString& name, LONG* valids, double* vmax, double* km, double* k0,
                     double* k1, double* r2);
@@ -126,7 +130,7 @@ public:
     // ---- The tables ----
     // The table of an index; null outside 0 to 2.
     CTableWndBase* Table(int index) const;
-    CTableWndBase* ActiveTable() const { return Table(m_activeTable); }
+    CTableWndBase* ActiveTable() const { return Table(m_model.activeTable); }
     CMmTable* MmTable() const { return m_mm; }
     CInhTable* InhTable() const { return m_inh; }
     CHillTable* HillTable() const { return m_hill; }
@@ -138,6 +142,8 @@ public:
     // held; FALSE when there is no active table or the data set is missing.
     BOOL ApplyActiveTableInfo(const ActiveTableInfo& info);
     bool IsBusy() const { return m_busy; }
+    // The Km places as the tables read them (the settings hold every table's places).
+    short GetKmDecimals() { return m_model.GetKmDecimals(); }
     // The control's text of an id: its language library's, else the built-in one.
     QString text(UINT id) const;
     // That text with its conversions filled in order.
@@ -147,12 +153,14 @@ public:
     }
 
     // ---- Commands, clipboard ----
-    void RunCommand(UINT id);
+    void RunCommand(UINT id) { m_interaction.RunCommand(id); }
     // Reads activity data (the transfer format) into the active table's current data set, under
     // one update guard, reporting the rows added and showing 512 or 513 where it says so.
-    ActivityPaste PasteActivityData(const QMimeData* data);
+    ActivityPaste PasteActivityData(const QMimeData* data) { return m_interaction.PasteActivityData(data); }
     // The context menu as it would open now (for a host's or a test's look).
     bool BuildContextMenu(QMenu& menu) { return GetContextMenu(menu, QPoint()); }
+    // The control's cut of the selected rows (copy, delete, report).
+    BOOL DeleteSelectedRows() { return m_interaction.DeleteSelectedRows(); }
     using TevOcx::CTevOleControl::IsEnabled;
     using TevOcx::CTevOleControl::IsTokenEnabled;
     BOOL IsEnabled(TevOcx::OcxClipOp op) const override;
@@ -169,43 +177,9 @@ public:
     const GUID* const* GetRawPropPageIDs() const override;
     BOOL CanUndoRedo() const override;
 
-    // ---- The grids' callback ----
-    void OnDragStart(TevGrid::CTevGridWnd* grid, ROWCOL row, ROWCOL col) override;
-    void OnCellChanged(TevGrid::CTevGridWnd* grid, ROWCOL row, ROWCOL col) override;
-    void OnModified(TevGrid::CTevGridWnd* grid) override;
-    BOOL IsTokenEnabled(TevGrid::CTevGridWnd* grid, UINT token) override;
-    bool GetFont(QFont& font) override;
-    void OnCurrentCellMoved(TevGrid::CTevGridWnd*, ROWCOL, ROWCOL) override {}
-    void RequestLoad(TevGrid::CTevGridWnd* grid) override;
-    void OnDatasetSelected(CTableWndBase* table, const QString& name) override;
-    void OnHighlightChanged(const QString& name, short row, BOOL highlight) override;
-    void OnCommonConcentrationChanged(CTableWndBase* table, const QString& name, double before,
-                                      double after) override;
-    void OnTransformChanged(CTableWndBase* table, int transform) override;
-    void EraseBackground(QPainter* painter, const QRect& rect) override;
-    BOOL DeleteSelectedRows() override;
-
-    // ---- The recorder of undo steps ----
-    BOOL DoRecord() override { return CanUndoRedo(); }
-    void Record(const TevGrid::ur_grid& record) override;
-    // The texts the next cell report uses instead of the grid's (an undone or redone edit).
-    void SetCellReportTexts(std::optional<std::pair<QString, QString>> texts)
-    {
-        m_cellTexts = std::move(texts);
-    }
-
-    // ---- Decimal places ----
-    short GetSubstrateDecimals() override { return m_dp[0]; }
-    short GetInhibitorDecimals() override { return m_dp[1]; }
-    short GetVelocityDecimals() override { return m_dp[2]; }
-    short GetXDecimals() override { return m_dp[3]; }
-    short GetYDecimals() override { return m_dp[4]; }
-    short GetVmaxDecimals() override { return m_dp[5]; }
-    short GetKDecimals() override { return m_dp[6]; }
-    short GetKIDecimals() override { return m_dp[7]; }
-    short GetKmDecimals() override { return m_dp[8]; }
-    short GetSlopeDecimals() override { return m_dp[9]; }
-    short GetR2Decimals() override { return m_dp[10]; }
+    // ---- Undo ----
+    // Takes a record of the tables' or the grids' changes as the control's one undo step.
+    void Record(const TevGrid::ur_grid& record) { m_undo.Record(record); }
 
 signals:
     void Inhibitor();                                                               // 1
@@ -237,7 +211,7 @@ protected:
     UINT GetContextMenuID(const QPoint&) const override { return kMmContextMenu; }
     bool LoadContextMenu(UINT id, QMenu& menu) override;
     bool FilterContextMenu(QMenu* menu) override;
-    void OnMenuCommand(UINT id) override { RunCommand(id); }
+    void OnMenuCommand(UINT id) override { m_interaction.RunCommand(id); }
     bool OnCfgSysColors() override;
     bool OnCfgInternational() override;
     bool OnCfgGLP() override;
@@ -245,6 +219,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    friend class CMmCtrlInteraction;
+    friend class CMmCtrlUndo;
+
     // The windows of the tables as children of the control, the persisted active table and data
     // set applied (-1 gives table 0).
     void createWindows();
@@ -253,23 +230,15 @@ private:
     void setDecimals(int which, SHORT digits);
     void refreshTables();
     int indexOf(const CTableWndBase* table) const;
-    // DataUpdated for the active table with its transform and current data set.
-    void reportActive(const QString& history);
-    void reportAdded(int added, const QString& name);
-    BOOL copySelection();
-    void showMessage(UINT id);
 
+    // The parts the tables reach through their callbacks come before the tables.
+    CMmCtrlModel m_model;
+    CMmCtrlInteraction m_interaction{*this};
+    CMmCtrlUndo m_undo{*this};
     CMmTable* m_mm = nullptr;
     CInhTable* m_inh = nullptr;
     CHillTable* m_hill = nullptr;
     bool m_busy = false;
-    SHORT m_datasetFormat = 0;
-    QString m_concentrationUnit;
-    SHORT m_dp[11] = {4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4};
-    int m_activeTable = -1;
-    QString m_activeDataset; // kept only from property exchange to the windows' selection
-    SHORT m_categoryId = 1;
-    std::optional<std::pair<QString, QString>> m_cellTexts;
 };
 
 } // namespace EnzymeFit

@@ -11,15 +11,22 @@ namespace {
 
 const GUID* const kPropPages[] = {&CLSID_ConcPropPage, &CLSID_StockFontPage, nullptr};
 
-// The decimal places in their exchange order, with their place in the control's array.
+// The decimal places in their exchange order, with their place in the settings.
 const struct {
     const char* name;
-    int which;
+    DecimalPlace which;
 } kDecimalProperties[] = {
-    {"DecimalPlacesSubstrate", 0}, {"DecimalPlacesInhibitor", 1}, {"DecimalPlacesVelocity", 2},
-    {"DecimalPlacesX", 3},         {"DecimalPlacesY", 4},         {"DecimalPlacesK", 6},
-    {"DecimalPlacesKI", 7},        {"DecimalPlacesKm", 8},        {"DecimalPlacesSlope", 9},
-    {"DecimalPlacesR2", 10},       {"DecimalPlacesVmax", 5},
+    {"DecimalPlacesSubstrate", DpSubstrate},
+    {"DecimalPlacesInhibitor", DpInhibitor},
+    {"DecimalPlacesVelocity", DpVelocity},
+    {"DecimalPlacesX", DpX},
+    {"DecimalPlacesY", DpY},
+    {"DecimalPlacesK", DpK},
+    {"DecimalPlacesKI", DpKI},
+    {"DecimalPlacesKm", DpKm},
+    {"DecimalPlacesSlope", DpSlope},
+    {"DecimalPlacesR2", DpR2},
+    {"DecimalPlacesVmax", DpVmax},
 };
 
 } // namespace
@@ -45,24 +52,25 @@ void CMmCtrl::DoPropExchange(TevOcx::CPropExchange* px)
     CTevOleControl::DoPropExchange(px);
     DWORD version = 0x10000;
     px->ExchangeVersion(version, 0x10000);
-    SHORT active = SHORT(m_activeTable);
+    SHORT active = SHORT(m_model.activeTable);
     TevOcx::PX_Short(px, QStringLiteral("ActiveTable"), active, -1);
     QString dataset = px->IsLoading() ? QString() : GetActiveDataset();
     TevOcx::PX_String(px, QStringLiteral("ActiveDataset"), dataset, QString());
     for (const auto& d : kDecimalProperties)
-        TevOcx::PX_Short(px, QString::fromLatin1(d.name), m_dp[d.which], m_dp[d.which]);
-    TevOcx::PX_String(px, QStringLiteral("ConcentrationUnit"), m_concentrationUnit, QString());
+        TevOcx::PX_Short(px, QString::fromLatin1(d.name), m_model.DecimalsRef(d.which),
+                         m_model.Decimals(d.which));
+    TevOcx::PX_String(px, QStringLiteral("ConcentrationUnit"), m_model.concentrationUnit, QString());
     m_mm->ExchangeColumns(px, QStringLiteral("MMColumns"));
     m_inh->ExchangeColumns(px, QStringLiteral("InhColumns"));
     m_hill->ExchangeColumns(px, QStringLiteral("HillColumns"));
-    TevOcx::PX_Short(px, QStringLiteral("DatasetFormat"), m_datasetFormat, 0);
-    TevOcx::PX_Short(px, QStringLiteral("CategoryID"), m_categoryId, 1);
+    TevOcx::PX_Short(px, QStringLiteral("DatasetFormat"), m_model.datasetFormat, 0);
+    TevOcx::PX_Short(px, QStringLiteral("CategoryID"), m_model.categoryId, 1);
     if (px->IsLoading()) {
         // Applied when the windows take their selection.
-        m_activeTable = active;
-        m_activeDataset = dataset;
+        m_model.activeTable = active;
+        m_model.activeDataset = dataset;
         for (int i = 0; i < kTableCount; ++i)
-            Table(i)->SetDatasetFormat(m_datasetFormat);
+            Table(i)->SetDatasetFormat(m_model.datasetFormat);
         refreshTables();
     }
 }
@@ -122,7 +130,7 @@ HRESULT CMmCtrl::Load(IStorage* storage)
 
 BOOL CMmCtrl::SaveToRegistry(const Platform::Registry::Key& key)
 {
-    bool ok = key.setDWord(kActiveTableValue, DWORD(qint32(m_activeTable))) == ERROR_SUCCESS;
+    bool ok = key.setDWord(kActiveTableValue, DWORD(qint32(m_model.activeTable))) == ERROR_SUCCESS;
     for (int i = 0; i < kTableCount; ++i) {
         Platform::Registry::Key sub;
         ok = key.create(kTableRegistryKeys[i], sub) == ERROR_SUCCESS && Table(i)->SaveTableToRegistry(sub) &&
@@ -138,7 +146,7 @@ BOOL CMmCtrl::LoadFromRegistry(const Platform::Registry::Key& key)
         if (key.open(kTableRegistryKeys[i], sub) == ERROR_SUCCESS)
             Table(i)->LoadTableFromRegistry(sub);
     }
-    SetActiveTable(int(qint32(key.dwordValue(kActiveTableValue, DWORD(qint32(m_activeTable))))));
+    SetActiveTable(int(qint32(key.dwordValue(kActiveTableValue, DWORD(qint32(m_model.activeTable))))));
     return TRUE;
 }
 

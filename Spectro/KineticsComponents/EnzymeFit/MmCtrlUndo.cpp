@@ -1,5 +1,5 @@
-// The control's undo: every record of the tables and the grids comes through Record, which first
-// drops the control's steps, so at most one step (and after undoing it, one redo step) exists.
+#include "Spectro/KineticsComponents/EnzymeFit/MmCtrlUndo.h"
+
 #include "Spectro/KineticsComponents/EnzymeFit/MmCtrl.h"
 
 #include <bit>
@@ -25,13 +25,14 @@ public:
 private:
     HRESULT apply(bool undo)
     {
-        auto* control = dynamic_cast<CMmCtrl*>(record().Callback());
-        if (control)
-            control->SetCellReportTexts(undo ? std::pair(record().m_after, record().m_before)
+        // The grid reports the edit to the control's interaction, its callback.
+        auto* reports = dynamic_cast<CMmCtrlInteraction*>(record().Callback());
+        if (reports)
+            reports->SetCellReportTexts(undo ? std::pair(record().m_after, record().m_before)
                                              : std::pair(record().m_before, record().m_after));
         const HRESULT hr = undo ? ur_task::Undo() : ur_task::Redo();
-        if (control)
-            control->SetCellReportTexts(std::nullopt);
+        if (reports)
+            reports->SetCellReportTexts(std::nullopt);
         return hr;
     }
 };
@@ -84,9 +85,14 @@ BOOL CMmCtrl::CanUndoRedo() const
     return CTevOleControl::CanUndoRedo() && !m_busy ? TRUE : FALSE;
 }
 
-void CMmCtrl::Record(const TevGrid::ur_grid& record)
+BOOL CMmCtrlUndo::DoRecord()
 {
-    RemoveAllUndoRedoTasks();
+    return m_control.CanUndoRedo();
+}
+
+void CMmCtrlUndo::Record(const TevGrid::ur_grid& record)
+{
+    m_control.RemoveAllUndoRedoTasks();
     TevUtil::CTevUndoRedoTask* step = nullptr;
     switch (record.Type()) {
     case UR_CELL_EDIT: {
@@ -96,7 +102,7 @@ void CMmCtrl::Record(const TevGrid::ur_grid& record)
         QString name;
         if (found) {
             // Field bit + 1 of the column names, by the kind's lowest bit.
-            const QString names = text(IDS_MM_COLUMN_NAMES);
+            const QString names = m_control.text(IDS_MM_COLUMN_NAMES);
             if (!names.isEmpty())
                 name = names.mid(1).split(names.front()).value(std::countr_zero(kind) + 1).trimmed();
         }
@@ -104,22 +110,22 @@ void CMmCtrl::Record(const TevGrid::ur_grid& record)
         break;
     }
     case UR_MOVE_ROWS:
-        step = task<TevGrid::ur_grid_move, TevGrid::GURMoveRows>(record, text(IDS_UNDO_MOVE_ROWS));
+        step = task<TevGrid::ur_grid_move, TevGrid::GURMoveRows>(record, m_control.text(IDS_UNDO_MOVE_ROWS));
         break;
     case UR_COMMON_SUBSTRATE:
-        step = task<ur_mm_substrate, MmURSubstrate>(record, text(IDS_UNDO_COMMON_SUBSTRATE));
+        step = task<ur_mm_substrate, MmURSubstrate>(record, m_control.text(IDS_UNDO_COMMON_SUBSTRATE));
         break;
     case UR_METHOD:
-        step = task<ur_mm_method, MmURMethod>(record, text(IDS_UNDO_TRANSFORM));
+        step = task<ur_mm_method, MmURMethod>(record, m_control.text(IDS_UNDO_TRANSFORM));
         break;
     case UR_SET_INFO:
-        step = task<ur_mm_ati, MmURSetInfo>(record, text(IDS_UNDO_SET_INFO));
+        step = task<ur_mm_ati, MmURSetInfo>(record, m_control.text(IDS_UNDO_SET_INFO));
         break;
     default:
         // Structural changes, new names and another current data set only drop the steps.
         return;
     }
-    AddUndoTask(step);
+    m_control.AddUndoTask(step);
 }
 
 } // namespace EnzymeFit

@@ -151,6 +151,43 @@ TEST_F(MmCtrlTest, MembersByDispatchIdAnswerAsTheHostExpects)
     EXPECT_EQ(print.size(), 1);
 }
 
+TEST_F(MmCtrlTest, EachDecimalPlacesPropertyIsThePlaceTheTablesRead)
+{
+    using D = CDecimal_callback;
+    const struct {
+        DISPID id;
+        short (D::*read)();
+    } places[] = {
+        {DISPID_MM_DP_SUBSTRATE, &D::GetSubstrateDecimals},
+        {DISPID_MM_DP_INHIBITOR, &D::GetInhibitorDecimals},
+        {DISPID_MM_DP_VELOCITY, &D::GetVelocityDecimals},
+        {DISPID_MM_DP_X, &D::GetXDecimals},
+        {DISPID_MM_DP_Y, &D::GetYDecimals},
+        {DISPID_MM_DP_VMAX, &D::GetVmaxDecimals},
+        {DISPID_MM_DP_K, &D::GetKDecimals},
+        {DISPID_MM_DP_KI, &D::GetKIDecimals},
+        {DISPID_MM_DP_KM, &D::GetKmDecimals},
+        {DISPID_MM_DP_SLOPE, &D::GetSlopeDecimals},
+        {DISPID_MM_DP_R2, &D::GetR2Decimals},
+    };
+    // Each place its own number, none the default 4: two places mixed up, or one not taken, show.
+    const auto digits = [](size_t i) { return SHORT(10 + i); };
+    for (size_t i = 0; i < std::size(places); ++i)
+        ASSERT_EQ(ctrl->PutProperty(places[i].id, number(digits(i))), S_OK) << places[i].id;
+    for (int t = 0; t < kTableCount; ++t) {
+        D* read = ctrl->Table(t)->GetGridWnd()->DecimalCallback();
+        ASSERT_NE(read, nullptr) << t;
+        for (size_t i = 0; i < std::size(places); ++i)
+            EXPECT_EQ((read->*places[i].read)(), digits(i)) << "table " << t << ", member " << places[i].id;
+    }
+    for (size_t i = 0; i < std::size(places); ++i) {
+        V back, asLong;
+        ASSERT_EQ(ctrl->GetProperty(places[i].id, &back), S_OK) << places[i].id;
+        ASSERT_EQ(VariantChangeType(&asLong, &back, 0, VT_I4), S_OK) << places[i].id;
+        EXPECT_EQ(asLong.lVal, digits(i)) << places[i].id;
+    }
+}
+
 TEST_F(MmCtrlTest, ColumnWidthSettingsGoThroughMemoryFilesOfTheirOwnTable)
 {
     for (SHORT table = 0; table < kTableCount; ++table) {

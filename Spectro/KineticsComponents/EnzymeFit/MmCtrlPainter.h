@@ -1,0 +1,28 @@
+// Draws the enzyme analysis control: the active table as it prints (its header strip, grid and
+// result line) or, with no table active, the caption in the middle; and the control's background
+// behind the tables' header strips.
+#pragma once
+
+#include <QFont>
+#include <QPalette>
+#include <QRect>
+#include <QString>
+
+class QPainter;
+
+namespace EnzymeFit {
+
+class CTableWndBase;
+
+// Everything one paint reads.
+struct MmCtrlScene {
+    const QPalette& palette;
+    QFont font;
+    CTableWndBase* table = nullptr; // the active table, null for none
+    QString caption;
+};
+
+void PaintMmCtrl(QPainter& painter, const QRect& rect, const MmCtrlScene& scene);
+void EraseMmCtrlBackground(QPainter* painter, const QRect& rect, const QPalette& palette);
+
+} // namespace EnzymeFit
