@@ -74,6 +74,29 @@ enum : UINT {
     IDC_BLANK_LIST_MODE_LABEL = 1170,
 };
 
+// The instrument commands, their end messages and the method command.
+enum : UINT {
+    IDD_KINE_GOTO_WL = 23201,
+    IDC_KINE_GOTO_WL_LABEL = 1173,
+    IDS_TIMING_RECALCULATED = 23274,
+    IDS_AUTO_ZERO_HISTORY = 23344,
+    IDS_INSTRUMENT_OFF = 23361,
+    IDS_PHOTOMETER_SETUP = 23366,
+    IDS_NO_INSTRUMENT = 23395,
+    IDS_CELL_POSITION = 23451,
+    IDS_PURGE_FAILED = 23489,
+    IDS_SIP_FAILED = 23490,
+    IDS_LOCKED_BY_OTHER_MODULE = 23654,
+    IDS_INSTRUMENT_NEEDED_FOR_METHOD = 23685,
+    IDS_ACQUISITION_START_FAILED = 23689,
+    IDS_UNDETERMINED_ERROR = 23699,
+    IDS_INSTRUMENT_LOCKED = 23737,
+    IDS_CELL_BLANK_CANCELLED = 23767,
+    IDS_CELL_BLANK_DONE = 23768,
+    IDS_CELL_BLANK_DELETED = 23769,
+    IDS_CELL_BLANK_DATA_DELETED = 23770,
+};
+
 Platform::Resources::ResourceHandle KineticsDocStrings();
 // The text of id: the kinetics language library's when one joined the chain, else the own table's.
 QString KineticsDocText(UINT id);

@@ -71,6 +71,11 @@ const Operation kOperations[] = {
     {ID_OP_MAIN_TABLE, 16},  {ID_OP_ACTIVITY_TABLE, 18}, {ID_INFO_ENZYME_TABLE, 17},
 };
 
+bool isInstrumentCommand(UINT id)
+{
+    return id >= ID_CELL_BLANK && id <= ID_RESET_SIPPER;
+}
+
 const Operation* findOperation(UINT id)
 {
     for (const Operation& op : kOperations)
@@ -569,6 +574,16 @@ BOOL CKineChildFrame::OnCommand(UINT id)
     } else if (const Forward* forward = findForward(id)) {
         if (m_pMenuHandler)
             (m_pMenuHandler.get()->*forward->run)();
+    } else if (isInstrumentCommand(id) || id == ID_EDIT_METHOD) {
+        // The document's commands run only while their update rule allows them (keys included).
+        CKineticsDoc* doc = GetKineticsDoc();
+        CCmdUI ui(id);
+        if (doc && OnUpdateCommand(id, &ui) && ui.enabled()) {
+            if (id == ID_EDIT_METHOD)
+                doc->OnEditMethod();
+            else if (!doc->OnInstrumentCommand(id))
+                handled = postToMainFrame(id) ? TRUE : FALSE;
+        }
     } else if (findOperation(id)) {
         CCmdUI ui(id);
         OnUpdateOperation(id, &ui);
@@ -639,6 +654,16 @@ BOOL CKineChildFrame::OnUpdateCommand(UINT id, CCmdUI* ui)
             (m_pMenuHandler.get()->*forward->update)(ui);
         else
             ui->Enable(FALSE);
+        return TRUE;
+    }
+    if (isInstrumentCommand(id) || id == ID_EDIT_METHOD) {
+        CKineticsDoc* doc = GetKineticsDoc();
+        if (!doc)
+            ui->Enable(FALSE);
+        else if (id == ID_EDIT_METHOD)
+            doc->OnUpdateEditMethod(ui);
+        else
+            doc->OnUpdateInstrumentCommand(id, ui);
         return TRUE;
     }
     if (findOperation(id)) {
@@ -776,10 +801,18 @@ void CKineChildFrame::OnFrameActivation(BOOL active)
             // Coming from another window: the pane takes the sheet and the undo context.
             m_pActiveView->OnActivateView(TRUE, m_pActiveView, nullptr);
         }
+        // The document holds the instrument while its window is the active one.
+        if (doc)
+            doc->RefreshInstrument();
         updateToolBars();
-    } else if (m_bSheetHidden) {
-        ShowPinnedPropertySheet();
-        m_bSheetHidden = FALSE;
+        refreshStatusPanes();
+    } else {
+        if (doc)
+            doc->ReleaseInstrument();
+        if (m_bSheetHidden) {
+            ShowPinnedPropertySheet();
+            m_bSheetHidden = FALSE;
+        }
     }
 }
 
@@ -838,6 +871,15 @@ void CKineChildFrame::refreshStatusPanes()
                                metrics.horizontalAdvance(main->statusBar()->currentMessage()));
     pane->setFixedWidth(width);
     pane->setText(text);
+    if (QLabel* cell = m_statusPanes[1]) {
+        CCmdUI ui(ID_STATUS_CELL);
+        if (CKineticsDoc* doc = GetKineticsDoc())
+            doc->OnUpdateCellPosition(&ui);
+        else
+            ui.Enable(FALSE);
+        cell->setEnabled(ui.enabled());
+        cell->setText(ui.text());
+    }
 }
 
 QList<QLabel*> CKineChildFrame::statusPanes() const
@@ -899,6 +941,8 @@ void CKineChildFrame::OnWorkerMessage(const CKineWorkerEvent& message)
     CKineticsDoc* doc = GetKineticsDoc();
     switch (message.message) {
     case CKineWorkerEvent::MeasurementDone:
+        if (doc)
+            doc->OnMeasurementDone(int(message.wParam), int(message.lParam));
         emit measurementDone(message.wParam, message.lParam);
         break;
     case CKineWorkerEvent::CellMoved:
@@ -910,6 +954,8 @@ void CKineChildFrame::OnWorkerMessage(const CKineWorkerEvent& message)
             doc->ShowPhotometerText(UINT(message.wParam));
         break;
     case CKineWorkerEvent::AcquisitionPaused:
+        if (doc)
+            doc->OnAcquisitionPaused();
         emit acquisitionPaused();
         break;
     case CKineWorkerEvent::NotConnected:

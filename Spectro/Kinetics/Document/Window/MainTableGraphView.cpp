@@ -98,6 +98,8 @@ CTmcCustomGraph* CMainTableGraphView::OverlayGraph() const
 void CMainTableGraphView::OnInitialUpdate()
 {
     CKineBaseView::OnInitialUpdate();
+    if (CKineticsDoc* doc = GetDocument())
+        doc->CreateMethodSheet();
     int tab = TabActive;
     CKineModuleRegKey().GetInt(SectionSettings, ValueTmcGraphTabs, tab, TabActive);
     if (tab < TabActive || tab > TabStacked)

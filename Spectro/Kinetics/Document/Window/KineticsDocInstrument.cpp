@@ -1,0 +1,936 @@
+// The kinetics document's hold on the instrument and its commands: taking and giving back the
+// current instrument with the frame's activation, the container's lock per command, the tool bar's
+// state from the instrument and its accessories, the sixteen commands' update rules, the cell
+// blank and the baseline with their end messages, the cell pane, and the Edit Method command with
+// its time-unit conversion. Short instrument calls run here on the user-interface thread, bounded
+// by the driver's time-out; the measurements run on their workers.
+#include "Spectro/Kinetics/Document/KineticsDoc.h"
+
+#include "Common/TevOcx/InvokeMember.h"
+#include "Common/TevUI/Dialog.h"
+#include "Common/TevUtil/MessageService.h"
+#include "Container/Glue/TEVContainerUtl.h"
+#include "Container/Interfaces/CmdUI.h"
+#include "Container/Interfaces/ITEVInstrumentBar.h"
+#include "Platform/Base/CNumeric.h"
+#include "Platform/Com/Automation.h"
+#include "Spectro/Kinetics/Document/KineticsDocStrings.h"
+#include "Spectro/Kinetics/Document/Measure/BaselineScan.h"
+#include "Spectro/Kinetics/Document/Measure/BlankDataListDlg.h"
+#include "Spectro/Kinetics/Document/Measure/CellBlank.h"
+#include "Spectro/Kinetics/Document/Window/InstrumentToolBar.h"
+#include "Spectro/Kinetics/Document/Window/KineChildFrame.h"
+#include "Spectro/Kinetics/Document/Window/KineWindowStrings.h"
+#include "Spectro/Kinetics/Document/Window/ViewSettings.h"
+#include "Spectro/Kinetics/Files/Data/TimeUnit.h"
+#include "Spectro/Kinetics/Method/MethodPropSheet.h"
+#include "Spectro/ModuleFramework/GotoWLDialog.h"
+#include "Spectro/ModuleFramework/InstrumentHistory.h"
+#include "Spectro/ModuleFramework/ManageState.h"
+#include "Spectro/ModuleFramework/ModuleBasePropPage.h"
+
+#include <QApplication>
+#include <QPointer>
+
+#include <cmath>
+#include <limits>
+
+namespace Kinetics {
+
+// The method's texts (their header's unit names clash with the data files').
+QString KineticsMethodText(UINT id);
+
+namespace {
+
+using Platform::Com::Variant;
+
+constexpr UINT kMethodCaption = 23310;
+
+// Rights of the module's table.
+enum : UINT {
+    kEditMethodRight = 4,
+    kAutoZeroRight = 12,
+    kBaselineRight = 13,
+    kGoToWavelengthRight = 14,
+    kAcquireRight = 15,
+    kCellBlankRight = 19
+};
+// Sipper types and operations of the driver.
+enum : long { kSipper = 1, kSyringeSipper = 2 };
+enum : long { kSip = 1, kPurge = 3, kAfterFailure = 4 };
+// Dispatch ids of the activity table and the data list.
+enum : DISPID {
+    kActivityPitch = 2,
+    kActivityStart = 4,
+    kActivityEnd = 5,
+    kActivitySetTimeData = 20,
+    kListEnd = 8,
+    kListInterval = 9,
+    kListStart = 11,
+    kListFreeze = 31
+};
+
+// The wait cursor for a short instrument call on the user-interface thread.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// The instrument lock for one command: given back however the command ends.
+class CommandLock {
+public:
+    explicit CommandLock(CKineticsDoc* doc) : m_doc(doc), m_locked(doc->LockInstrument()) {}
+    ~CommandLock()
+    {
+        if (m_locked)
+            m_doc->UnlockInstrument();
+    }
+    CommandLock(const CommandLock&) = delete;
+    CommandLock& operator=(const CommandLock&) = delete;
+    explicit operator bool() const { return m_locked != FALSE; }
+    // The lock stays held beyond the command (until the measurement's end message).
+    void keep() { m_locked = FALSE; }
+
+private:
+    CKineticsDoc* m_doc;
+    BOOL m_locked;
+};
+
+int docMessage(UINT id, UINT style = MB_OK, QString (*text)(UINT) = &KineticsDocText)
+{
+    TevUtil::Message message;
+    message.text = text(id);
+    message.id = id;
+    message.style = style;
+    return TevUtil::messageService().show(message);
+}
+
+void addHistory(UINT id)
+{
+    Spectrum::AddInstrumentHistoryEntry(KineticsDocText(id).toUtf8().constData());
+}
+
+// A number in the document's time decimals, printed and read back in the C locale.
+double roundToDecimals(double value, int decimals)
+{
+    const QByteArray format = Platform::cFormat("%%.%df", decimals);
+    return Platform::cAtof(Platform::cFormat(format.constData(), value).constData());
+}
+
+double getDouble(IDispatch* control, DISPID member, bool& ok)
+{
+    Variant result, number;
+    ok = SUCCEEDED(TevOcx::InvokeMember(control, member, DISPATCH_PROPERTYGET, {}, &result)) &&
+         SUCCEEDED(VariantChangeType(&number, &result, 0, VT_R8));
+    return ok ? number.dblVal : 0.0;
+}
+
+Spectrum::ModuleDialogTemplate gotoWLTemplate()
+{
+    return {IDD_KINE_GOTO_WL, IDC_KINE_GOTO_WL_LABEL, &KineticsDocText, &KineticsDocStrings};
+}
+
+constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
+
+} // namespace
+
+struct CKineticsDoc::InstrumentSide {
+    ~InstrumentSide()
+    {
+        // The worker ends before anything it uses.
+        measurement.reset();
+        delete method.data();
+    }
+    std::unique_ptr<CBaseMeasurement> measurement;
+    QString instrumentName;
+    DWORD cookie = 0;
+    ComPtr<ILockBytes> savedSettings;
+    BOOL lockedElsewhere = FALSE;
+    BOOL useSipper = FALSE;
+    CBlankCellArray blanks;
+    QPointer<CMethodPropSheet> method;
+    bool timeUnitSet = false;
+    ComPtr<IDispatch> activity;
+    ComPtr<IDispatch> dataList;
+    std::function<int(QDialog&)> dialogRunner;
+
+    int run(QDialog& dialog)
+    {
+        if (dialogRunner)
+            return dialogRunner(dialog);
+        if (auto* d = qobject_cast<CDialog*>(&dialog))
+            return d->DoModal();
+        return dialog.exec();
+    }
+};
+
+CKineticsDoc::InstrumentSide& CKineticsDoc::side() const
+{
+    if (!m_pSide)
+        m_pSide = decltype(m_pSide)(new InstrumentSide, [](InstrumentSide* s) { delete s; });
+    return *m_pSide;
+}
+
+CKineChildFrame* CKineticsDoc::GetChildFrame() const
+{
+    for (QWidget* w = GetFirstView(); w; w = w->parentWidget())
+        if (auto* frame = qobject_cast<CKineChildFrame*>(w))
+            return frame;
+    auto* main =
+        qobject_cast<TevUI::CMDIFrameWnd*>(TevUI::AfxGetApp() ? TevUI::AfxGetApp()->mainWindow() : nullptr);
+    return main ? qobject_cast<CKineChildFrame*>(main->MDIGetActive()) : nullptr;
+}
+
+DWORD CKineticsDoc::GetLockCookie() const
+{
+    return side().cookie;
+}
+
+BOOL CKineticsDoc::IsLockedElsewhere() const
+{
+    return side().lockedElsewhere;
+}
+
+const CBlankCellArray& CKineticsDoc::GetBlankTable() const
+{
+    return side().blanks;
+}
+
+CBaseMeasurement* CKineticsDoc::GetMeasurement() const
+{
+    return side().measurement.get();
+}
+
+CMethodPropSheet* CKineticsDoc::GetMethodSheet() const
+{
+    return side().method.data();
+}
+
+void CKineticsDoc::SetDialogRunner(std::function<int(QDialog&)> runner)
+{
+    side().dialogRunner = std::move(runner);
+}
+
+void CKineticsDoc::SetRegionControls(IUnknown* activity, IUnknown* dataList)
+{
+    InstrumentSide& s = side();
+    s.activity.reset();
+    s.dataList.reset();
+    if (activity)
+        activity->QueryInterface(IDispatch::iid, s.activity.putVoid());
+    if (dataList)
+        dataList->QueryInterface(IDispatch::iid, s.dataList.putVoid());
+}
+
+// ---- Taking and giving back the instrument -----------------------------------------------------
+
+BOOL CKineticsDoc::RefreshInstrument()
+{
+    Spectrum::CTEVManageState state(KineticsDocStrings());
+    InstrumentSide& s = side();
+    s.lockedElsewhere = FALSE;
+    BOOL usable = FALSE;
+    BOOL result = TRUE;
+    IUnknown* driver = nullptr;
+    QString name;
+    if (!m_pInstrument) {
+        const HRESULT hr = TEVGetCurrentInstrument(driver, name);
+        result = FALSE;
+        if (hr == S_OK && driver) {
+            const Spectrum::CInstrumentUserInfo info = Spectrum::CInstrumentUserInfo::fromInstrumentBar(name);
+            m_pInstrument = std::make_unique<COrvexaInstrument>(driver, &info);
+            m_pInstrument->SetSamplingInterval(-1);
+            m_pInstrument->SetScanSpeed(-1);
+            // Saved settings belong to the instrument they came from only.
+            if (name == s.instrumentName && s.savedSettings)
+                m_pInstrument->LoadSettings(s.savedSettings.get());
+            s.instrumentName = name;
+            result = TRUE;
+        }
+        if (driver)
+            driver->Release();
+        s.lockedElsewhere = hr == TEV_E_INSTRUMENT_LOCKED ? TRUE : FALSE;
+        usable = !s.lockedElsewhere;
+    } else if (TEVGetCurrentInstrumentWithLock(s.cookie, driver, name) == S_OK) {
+        if (driver)
+            driver->Release();
+        usable = TRUE;
+    } else {
+        driver = nullptr;
+        const HRESULT hr = TEVGetCurrentInstrument(driver, name);
+        if (driver)
+            driver->Release();
+        s.lockedElsewhere = hr == TEV_E_INSTRUMENT_LOCKED ? TRUE : FALSE;
+    }
+
+    if (!s.measurement) {
+        if (CMethodPropSheet* method = s.method.data()) {
+            if (m_pInstrument) {
+                m_pInstrument->SetMeasurementMode(1);
+                method->SetInstrument(m_pInstrument.get());
+                if (method->OpenMethodFile(method->GetConfigFilePath(), FALSE))
+                    ApplyMethodChanges();
+            } else {
+                method->DetachInstrument();
+            }
+        }
+        CheckAccessories();
+    }
+
+    if (!m_pPhotometerStatus)
+        m_pPhotometerStatus = Spectrum::GetPhotometerStatus();
+    if (IPhotometerStatus* status = m_pPhotometerStatus.get()) {
+        if (usable) {
+            status->StopUpdate();
+            if (s.measurement)
+                s.measurement->SetStatusBar(status);
+            status->Advise(GetAdviseSink());
+            if (!s.measurement)
+                status->StartUpdate();
+        } else if (s.lockedElsewhere) {
+            status->StopUpdate();
+            status->SetText(KineticsDocText(IDS_INSTRUMENT_LOCKED));
+        } else {
+            status->StartUpdate();
+        }
+    }
+    return result;
+}
+
+BOOL CKineticsDoc::ReleaseInstrument()
+{
+    Spectrum::CTEVManageState state(KineticsDocStrings());
+    InstrumentSide& s = side();
+    BOOL released = FALSE;
+    if (!s.measurement) {
+        if (m_pInstrument) {
+            if (s.method)
+                s.method->DetachInstrument();
+            ILockBytes* bytes = s.savedSettings.get();
+            if (bytes)
+                m_pInstrument->SaveSettings(&bytes);
+            else if (SUCCEEDED(m_pInstrument->SaveSettings(&bytes)) && bytes)
+                s.savedSettings = ComPtr<ILockBytes>::attach(bytes);
+        }
+        UnlockInstrument();
+        m_pInstrument.reset();
+        released = TRUE;
+    }
+    if (m_pPhotometerStatus) {
+        if (s.measurement)
+            s.measurement->SetStatusBar(nullptr);
+        m_pPhotometerStatus->Advise(nullptr);
+        m_pPhotometerStatus.reset();
+    }
+    if (!s.measurement)
+        UpdateInstrumentToolBar();
+    return released;
+}
+
+BOOL CKineticsDoc::LockInstrument()
+{
+    InstrumentSide& s = side();
+    if (!m_pInstrument || s.cookie != 0)
+        return FALSE;
+    DWORD cookie = 0;
+    if (TEVLockInstrument(s.instrumentName, cookie) != S_OK)
+        return FALSE;
+    s.cookie = cookie;
+    return TRUE;
+}
+
+BOOL CKineticsDoc::UnlockInstrument()
+{
+    InstrumentSide& s = side();
+    if (s.cookie == 0)
+        return FALSE;
+    if (TEVUnlockInstrument(s.instrumentName, s.cookie) != S_OK)
+        return FALSE;
+    s.cookie = 0;
+    return TRUE;
+}
+
+// ---- The tool bar ------------------------------------------------------------------------------
+
+BOOL CKineticsDoc::UpdateInstrumentToolBar()
+{
+    CKineChildFrame* frame = GetChildFrame();
+    if (!frame)
+        return FALSE;
+    if (m_pInstrument && m_pInstrument->CheckCommunication()) {
+        BOOL changer = -1, sipper = -1;
+        m_pInstrument->IsCellChangerAttached(&changer);
+        m_pInstrument->IsSipperAttached(&sipper);
+        int accessory = CInstrumentToolBar::NoAccessory;
+        if (changer == 1 && sipper == 0) {
+            long used = -1;
+            if (SUCCEEDED(m_pInstrument->GetUsedCellCount(&used)) && used != -1)
+                accessory = CInstrumentToolBar::CellChanger;
+        } else if (changer == 0 && sipper == 1) {
+            BOOL pressed = -1;
+            if (SUCCEEDED(m_pInstrument->GetStartKeyStatus(&pressed)) && pressed != -1)
+                accessory = CInstrumentToolBar::Sipper;
+        }
+        frame->SetInstrumentState(CInstrumentToolBar::Idle, 0, accessory);
+    } else {
+        frame->SetInstrumentState(CInstrumentToolBar::NotConnected, 0, CInstrumentToolBar::NoAccessory);
+    }
+    return TRUE;
+}
+
+BOOL CKineticsDoc::CheckAccessories()
+{
+    const BOOL bar = UpdateInstrumentToolBar();
+    if (!m_pInstrument)
+        return FALSE;
+    return m_pInstrument->RefreshCellInfo() && bar ? TRUE : FALSE;
+}
+
+void CKineticsDoc::ClearCellBlanks()
+{
+    InstrumentSide& s = side();
+    if (!s.blanks.HasValues())
+        return;
+    s.blanks.RemoveAll();
+    addHistory(IDS_CELL_BLANK_DELETED);
+}
+
+// ---- Update rules ------------------------------------------------------------------------------
+
+BOOL CKineticsDoc::OnUpdateInstrumentCommand(UINT id, CCmdUI* ui)
+{
+    if (id < ID_CELL_BLANK || id > ID_RESET_SIPPER || !ui)
+        return FALSE;
+    InstrumentSide& s = side();
+    CKineChildFrame* frame = GetChildFrame();
+    int state = 0, subState = 0, accessory = 0;
+    if (frame)
+        frame->GetInstrumentState(state, subState, accessory);
+    const bool idle = state == CInstrumentToolBar::Idle;
+    const bool measuring = s.measurement != nullptr;
+    COrvexaInstrument* instrument = m_pInstrument.get();
+    // Asked only where a rule needs it: it talks to the instrument.
+    auto notBusy = [&] { return !instrument || !instrument->IsAnyBusy(); };
+    auto sipperType = [&] {
+        long type = 0;
+        return instrument && SUCCEEDED(instrument->GetSipperType(&type)) ? type : 0L;
+    };
+    bool on = false;
+    switch (id) {
+    case ID_CELL_BLANK:
+        on = idle && notBusy() && IsRightEnabled(kCellBlankRight);
+        break;
+    case ID_AUTO_ZERO:
+        on = idle && notBusy() && IsRightEnabled(kAutoZeroRight);
+        break;
+    case ID_BASELINE:
+        on = idle && notBusy() && IsRightEnabled(kBaselineRight);
+        break;
+    case ID_GOTO_WL:
+        on = idle && notBusy() && IsRightEnabled(kGoToWavelengthRight);
+        break;
+    case ID_START: {
+        if (!frame || measuring)
+            break;
+        BOOL busy = TRUE;
+        const bool ready = instrument && SUCCEEDED(instrument->IsBusy(&busy)) &&
+                           SUCCEEDED(instrument->RefreshBusy()) && !instrument->GetBusy();
+        if (!ready) {
+            // The tool bar falls back to not connected once this update is over.
+            QCoreApplication::postEvent(frame, new CKineWorkerEvent(CKineWorkerEvent::NotConnected, 0, 0));
+            break;
+        }
+        on = IsRightEnabled(kAcquireRight) != FALSE;
+        break;
+    }
+    case ID_STOP:
+        on = (state == CInstrumentToolBar::TimeCourse && subState == 1) || state == CInstrumentToolBar::Baseline ||
+             state == CInstrumentToolBar::CellBlank;
+        break;
+    case ID_PAUSE:
+        on = state == CInstrumentToolBar::TimeCourse && subState == 1 && s.method && s.method->IsRecordEvents();
+        break;
+    case ID_RESUME:
+        on = state == CInstrumentToolBar::TimeCourse && subState == 2;
+        break;
+    case ID_CELL_UP:
+    case ID_CELL_HOME:
+        on = !measuring && idle && accessory == CInstrumentToolBar::CellChanger;
+        break;
+    case ID_SIP:
+        on = !measuring && idle && accessory == CInstrumentToolBar::Sipper && notBusy();
+        break;
+    case ID_PURGE:
+        on = !measuring && idle && accessory == CInstrumentToolBar::Sipper && notBusy() &&
+             sipperType() == kSyringeSipper;
+        break;
+    case ID_CONNECT:
+        on = state == CInstrumentToolBar::NotConnected && !s.lockedElsewhere;
+        break;
+    case ID_DISCONNECT:
+        on = idle;
+        break;
+    case ID_INIT_MULTICELL:
+        on = !measuring && notBusy() && idle;
+        break;
+    case ID_RESET_SIPPER:
+        on = !measuring && idle && instrument && notBusy() && sipperType() == kSipper;
+        break;
+    default:
+        break;
+    }
+    ui->Enable(on ? TRUE : FALSE);
+    return TRUE;
+}
+
+// ---- Commands ----------------------------------------------------------------------------------
+
+BOOL CKineticsDoc::OnInstrumentCommand(UINT id)
+{
+    Spectrum::CTEVManageState state(KineticsDocStrings());
+    InstrumentSide& s = side();
+    COrvexaInstrument* instrument = m_pInstrument.get();
+    IPhotometerStatus* status = m_pPhotometerStatus.get();
+    CKineChildFrame* frame = GetChildFrame();
+    auto ready = [&] {
+        BOOL busy = TRUE;
+        return instrument && SUCCEEDED(instrument->IsBusy(&busy)) && !busy;
+    };
+    auto text = [&](UINT textId) {
+        if (status)
+            status->SetText(KineticsDocText(textId));
+    };
+    auto keepState = [&](int runState, int subState) {
+        if (!frame)
+            return;
+        int old = 0, oldSub = 0, accessory = 0;
+        frame->GetInstrumentState(old, oldSub, accessory);
+        frame->SetInstrumentState(runState, subState, accessory);
+    };
+    // A measurement that did not start: the user hears of it unless it said so itself.
+    auto notStarted = [&](CommandLock& lock) {
+        if (!s.measurement->IsMessageShown())
+            docMessage(IDS_ACQUISITION_START_FAILED);
+        s.measurement.reset();
+        SetMeasurementRunning(false);
+        lock.keep();
+        UnlockInstrument();
+        UpdateInstrumentToolBar();
+    };
+
+    switch (id) {
+    case ID_AUTO_ZERO: {
+        Spectrum::CPreventUpdate frozen(status);
+        ClearCellBlanks();
+        if (!ready())
+            return TRUE;
+        CommandLock lock(this);
+        if (!lock)
+            return TRUE;
+        const HRESULT hr = instrument->AutoZero();
+        if (SUCCEEDED(hr))
+            addHistory(IDS_AUTO_ZERO_HISTORY);
+        else
+            instrument->ReportError(hr);
+        return TRUE;
+    }
+    case ID_CELL_BLANK:
+    case ID_BASELINE: {
+        const bool blank = id == ID_CELL_BLANK;
+        if (blank) {
+            int runState = 0, sub = 0, accessory = 0;
+            if (!frame)
+                return TRUE;
+            frame->GetInstrumentState(runState, sub, accessory);
+            if (runState == CInstrumentToolBar::CellBlank)
+                return TRUE;
+        }
+        if (!ready())
+            return TRUE;
+        s.measurement.reset();
+        CommandLock lock(this);
+        if (!lock)
+            return TRUE;
+        if (blank) {
+            auto cellBlank = std::make_unique<CCellBlank>(frame, instrument, status, s.method.data());
+            ClearCellBlanks();
+            if (!cellBlank->Setup()) {
+                cellBlank.reset();
+                lock.keep();
+                UnlockInstrument();
+                UpdateInstrumentToolBar();
+                return TRUE;
+            }
+            s.measurement = std::move(cellBlank);
+            keepState(CInstrumentToolBar::CellBlank, 0);
+        } else {
+            s.measurement = std::make_unique<CBaseLineScan>(
+                frame, instrument, status, s.method.data(),
+                [&s](double minimum, double maximum, double& start, double& end) {
+                    CBaselineParamsDialog dialog(minimum, maximum, QApplication::activeWindow());
+                    dialog.m_dStart = start;
+                    dialog.m_dEnd = end;
+                    if (s.run(dialog) != IDOK)
+                        return false;
+                    start = dialog.m_dStart;
+                    end = dialog.m_dEnd;
+                    return true;
+                });
+            keepState(CInstrumentToolBar::Baseline, 0);
+        }
+        SetMeasurementRunning(true);
+        if (!s.measurement->Start()) {
+            notStarted(lock);
+            return TRUE;
+        }
+        // The lock is the end message's to give back.
+        lock.keep();
+        if (!blank)
+            ClearCellBlanks();
+        return TRUE;
+    }
+    case ID_GOTO_WL: {
+        if (!ready())
+            return TRUE;
+        CommandLock lock(this);
+        if (!lock)
+            return TRUE;
+        double minimum = 0.0, maximum = 0.0, wavelength = 0.0, value = 0.0;
+        instrument->GetWavelengthRange(&minimum, &maximum);
+        Spectrum::CGotoWLDialog dialog(gotoWLTemplate(), minimum, maximum, QApplication::activeWindow());
+        if (SUCCEEDED(instrument->GetCurrentData(&wavelength, &value)))
+            dialog.m_dWavelength = wavelength;
+        if (s.run(dialog) == IDOK) {
+            text(IDS_SLEWING);
+            WaitCursor wait;
+            instrument->GoToWavelength(dialog.m_dWavelength);
+        }
+        return TRUE;
+    }
+    case ID_STOP:
+        if (s.measurement && !s.measurement->IsStopRequested())
+            s.measurement->Stop();
+        return TRUE;
+    case ID_CELL_UP:
+    case ID_CELL_HOME: {
+        if (s.measurement || !instrument)
+            return TRUE;
+        CommandLock lock(this);
+        if (!lock)
+            return TRUE;
+        Spectrum::CPreventUpdate frozen(status);
+        text(IDS_MOVING_CELLS);
+        WaitCursor wait;
+        if (!(id == ID_CELL_UP ? instrument->CellUp() : instrument->CellHome()))
+            docMessage(IDS_CELL_MOVE_ERROR, MB_ICONEXCLAMATION);
+        return TRUE;
+    }
+    case ID_SIP:
+    case ID_PURGE: {
+        if (s.measurement || !instrument)
+            return TRUE;
+        Spectrum::CPreventUpdate frozen(status);
+        const bool sip = id == ID_SIP;
+        text(sip ? IDS_SIPPING : IDS_PURGING);
+        CommandLock lock(this);
+        if (!lock)
+            return TRUE;
+        WaitCursor wait;
+        bool purge = !sip;
+        if (sip) {
+            if (FAILED(instrument->ExecuteSipperOperation(kSip, FALSE))) {
+                docMessage(IDS_SIP_FAILED, MB_ICONEXCLAMATION);
+                instrument->ExecuteSipperOperation(kAfterFailure, FALSE);
+            } else {
+                long type = 0;
+                purge = SUCCEEDED(instrument->GetSipperType(&type)) && type == kSipper;
+                if (purge)
+                    text(IDS_PURGING);
+            }
+        }
+        if (purge && FAILED(instrument->ExecuteSipperOperation(kPurge, FALSE))) {
+            docMessage(IDS_PURGE_FAILED, MB_ICONEXCLAMATION);
+            instrument->ExecuteSipperOperation(kAfterFailure, FALSE);
+        }
+        return TRUE;
+    }
+    case ID_CONNECT: {
+        if (!instrument) {
+            IUnknown* driver = nullptr;
+            QString name;
+            const HRESULT hr = TEVGetCurrentInstrument(driver, name);
+            if (driver)
+                driver->Release();
+            if (hr == S_OK) {
+                if (!RefreshInstrument())
+                    docMessage(IDS_LOCKED_BY_OTHER_MODULE, MB_ICONEXCLAMATION);
+            } else {
+                docMessage(hr == TEV_E_INSTRUMENT_LOCKED ? IDS_LOCKED_BY_OTHER_MODULE : IDS_NO_INSTRUMENT,
+                           MB_ICONEXCLAMATION);
+            }
+            return TRUE;
+        }
+        WaitCursor wait;
+        instrument->Connect();
+        instrument->CheckCommunication();
+        if (FAILED(instrument->ApplySettings())) {
+            docMessage(IDS_UNDETERMINED_ERROR, MB_ICONEXCLAMATION);
+            return TRUE;
+        }
+        CheckAccessories();
+        if (status)
+            status->StartUpdate();
+        return TRUE;
+    }
+    case ID_DISCONNECT:
+        if (!frame || !instrument)
+            return TRUE;
+        if (status)
+            status->StopUpdate();
+        instrument->Disconnect();
+        frame->SetInstrumentState(CInstrumentToolBar::NotConnected, 0, CInstrumentToolBar::NoAccessory);
+        text(IDS_INSTRUMENT_OFF);
+        return TRUE;
+    case ID_INIT_MULTICELL:
+    case ID_RESET_SIPPER: {
+        Spectrum::CPreventUpdate frozen(status);
+        if (!ready())
+            return TRUE;
+        const bool changer = id == ID_INIT_MULTICELL;
+        if ((changer ? instrument->PromptCellChangerInitialization() : instrument->PromptSipperConfirmation()) !=
+            IDOK)
+            return TRUE;
+        CommandLock lock(this);
+        if (!lock)
+            return TRUE;
+        WaitCursor wait;
+        const HRESULT hr = changer ? instrument->InitializeCellChanger() : instrument->StopPump();
+        if (FAILED(hr))
+            instrument->ReportError(hr);
+        return TRUE;
+    }
+    default:
+        // Start, Pause and Resume come with the time-course runs.
+        return FALSE;
+    }
+}
+
+// ---- The end of a measurement ------------------------------------------------------------------
+
+void CKineticsDoc::OnMeasurementDone(int kind, int outcome)
+{
+    Spectrum::CTEVManageState state(KineticsDocStrings());
+    InstrumentSide& s = side();
+    CBaseMeasurement* measurement = s.measurement.get();
+    if (measurement && measurement->GetKind() == kind &&
+        (kind == CBaseMeasurement::KindCellBlank || kind == CBaseMeasurement::KindBaseline)) {
+        bool driverFailure = false;
+        if (outcome == CBaseMeasurement::Failed) {
+            const HRESULT hr = measurement->GetLastResult();
+            driverFailure = FAILED(hr);
+            if (m_pInstrument && hr != S_OK)
+                m_pInstrument->ReportError(hr);
+            if (measurement->GetMessageId() != 0)
+                docMessage(measurement->GetMessageId(), MB_ICONEXCLAMATION);
+        } else if (kind == CBaseMeasurement::KindBaseline) {
+            measurement->AfterRun(outcome);
+        } else if (outcome == CBaseMeasurement::Complete) {
+            if (measurement->AfterRun(FALSE)) {
+                auto* blank = static_cast<CCellBlank*>(measurement);
+                s.blanks.Assign(blank->m_blankTable);
+                CBlankDataListDlg list(QApplication::activeWindow());
+                list.m_blankArray.Assign(s.blanks);
+                list.m_strMode = KineticsDocText(IDS_MODE_NAME_BASE + UINT(s.blanks.m_nPhotometricMode + 1));
+                s.run(list);
+                addHistory(IDS_CELL_BLANK_DONE);
+            }
+        } else if (outcome == CBaseMeasurement::Stopped) {
+            if (measurement->AfterRun(TRUE))
+                docMessage(IDS_CELL_BLANK_CANCELLED, MB_ICONINFORMATION);
+        }
+        s.measurement.reset();
+        SetMeasurementRunning(false);
+        UnlockInstrument();
+        // After a driver failure the instrument counts as disconnected.
+        if (driverFailure) {
+            if (CKineChildFrame* frame = GetChildFrame())
+                frame->SetInstrumentState(CInstrumentToolBar::NotConnected, 0, CInstrumentToolBar::NoAccessory);
+            ShowPhotometerText(IDS_INSTRUMENT_OFF);
+        } else {
+            UpdateInstrumentToolBar();
+        }
+    }
+    s.useSipper = FALSE;
+}
+
+void CKineticsDoc::OnAcquisitionPaused()
+{
+    // Only a multi-cell run records events and pauses; it comes with the time-course runs.
+}
+
+void CKineticsDoc::OnUpdateCellPosition(CCmdUI* ui)
+{
+    if (!ui)
+        return;
+    if (!m_pInstrument) {
+        ui->Enable(FALSE);
+        ui->SetText(QString());
+        return;
+    }
+    if (!m_pInstrument->IsConnected()) {
+        ui->SetText(QString());
+        return;
+    }
+    ui->Enable(TRUE);
+    if (m_pInstrument->GetUsedCells() != -1)
+        ui->SetText(KineticsDocText(IDS_CELL_POSITION).replace(
+            QLatin1String("%s"), QString::number(m_pInstrument->GetCurrentCell() + 1)));
+}
+
+// ---- The method --------------------------------------------------------------------------------
+
+BOOL CKineticsDoc::CreateMethodSheet()
+{
+    InstrumentSide& s = side();
+    if (s.method)
+        return TRUE;
+    Spectrum::CTEVManageState state(KineticsDocStrings());
+    s.method = new CMethodPropSheet(KineticsMethodText(kMethodCaption), GetChildFrame(), 0);
+    s.method->CreatePages();
+    QString user, fullName, group;
+    GetLoggedOnUser(user, fullName, group);
+    s.method->SetAnalystOverride(fullName);
+    return TRUE;
+}
+
+void CKineticsDoc::OnUpdateEditMethod(CCmdUI* ui)
+{
+    ui->Enable(side().method && !side().measurement && IsRightEnabled(kEditMethodRight) ? TRUE : FALSE);
+}
+
+void CKineticsDoc::OnEditMethod()
+{
+    Spectrum::CTEVManageState state(KineticsDocStrings());
+    InstrumentSide& s = side();
+    CMethodPropSheet* method = s.method.data();
+    if (!method || !m_pInstrument) {
+        docMessage(IDS_INSTRUMENT_NEEDED_FOR_METHOD, MB_ICONEXCLAMATION);
+        return;
+    }
+    method->SetInstrument(m_pInstrument.get());
+    method->SetTimeUnitWarning(m_tmcManager.HasFiles() ? TRUE : FALSE);
+    QString user, fullName, group;
+    GetLoggedOnUser(user, fullName, group);
+    method->SetAnalystOverride(fullName);
+    method->SetAnalystRequired(m_bGLPMode);
+    method->SetIncrementCallback(&m_incrementNumber);
+    // The memory warnings belong to systems without virtual memory management; none here.
+    if (s.run(*method) != IDOK)
+        return;
+    if (!method->IsTimingCurrent()) {
+        method->RecalculateTiming();
+        docMessage(IDS_TIMING_RECALCULATED, MB_ICONINFORMATION);
+        if (!method->SaveConfigFile(method->GetConfigFilePath()))
+            docMessage(IDS_CREATE_FILE_FAILED, MB_ICONEXCLAMATION, &KineticsText);
+    }
+    ApplyMethodChanges();
+    if (IsBlankTableStale()) {
+        docMessage(IDS_CELL_BLANK_DATA_DELETED, MB_ICONINFORMATION);
+        ClearCellBlanks();
+    }
+}
+
+BOOL CKineticsDoc::ApplyMethodChanges()
+{
+    InstrumentSide& s = side();
+    CMethodPropSheet* method = s.method.data();
+    if (!method)
+        return FALSE;
+    if (m_pInstrument && m_pInstrument->CheckCommunication()) {
+        ShowPhotometerText(IDS_PHOTOMETER_SETUP);
+        m_pInstrument->ApplySettings();
+        ShowPhotometerText(IDS_SLEWING);
+        m_pInstrument->GoToWavelength(method->GetWavelength1());
+    }
+    const int newUnit = method->GetTimeUnit();
+    const int oldUnit = s.timeUnitSet ? m_nTimeUnit : newUnit;
+    m_nTimeUnit = newUnit;
+    s.timeUnitSet = true;
+    if (CKineChildFrame* frame = GetChildFrame())
+        frame->ApplyMethodToViews();
+    if (newUnit != oldUnit) {
+        ClearTmcViews();
+        AddTimeUnitHistory();
+        ConvertRegionTimes(newUnit, oldUnit);
+        ReloadTmcDataSets();
+    }
+    CheckAccessories();
+    ClearUndoHistory();
+    return TRUE;
+}
+
+void CKineticsDoc::ConvertRegionTimes(int newUnit, int oldUnit)
+{
+    InstrumentSide& s = side();
+    int decimals[7] = {2, 0, 0, 0, 0, 0, 0};
+    if (!m_pViewSettings || !m_pViewSettings->GetTimeDecimals(7, decimals))
+        decimals[0] = 2;
+    const int d = decimals[0];
+    auto convert = [&](IDispatch* control, DISPID member, double& out) {
+        bool ok = false;
+        const double value = getDouble(control, member, ok);
+        out = roundToDecimals(ConvertTimeUnit(value, oldUnit, newUnit), d);
+        return ok;
+    };
+    if (IDispatch* activity = s.activity.get()) {
+        double pitch = 0.0, start = 0.0, end = 0.0;
+        convert(activity, kActivityPitch, pitch);
+        convert(activity, kActivityStart, start);
+        convert(activity, kActivityEnd, end);
+        const Variant a = Variant::fromDouble(start), b = Variant::fromDouble(end), c = Variant::fromDouble(pitch);
+        TevOcx::InvokeMember(activity, kActivitySetTimeData, DISPATCH_METHOD, {&a, &b, &c}, nullptr);
+    }
+    if (IDispatch* list = s.dataList.get()) {
+        double interval = 0.0, start = 0.0, end = 0.0;
+        convert(list, kListInterval, interval);
+        convert(list, kListStart, start);
+        convert(list, kListEnd, end);
+        const Variant on = Variant::fromBool(true), off = Variant::fromBool(false);
+        TevOcx::InvokeMember(list, kListFreeze, DISPATCH_METHOD, {&on}, nullptr);
+        const std::pair<DISPID, double> values[] = {{kListInterval, interval}, {kListStart, start}, {kListEnd, end}};
+        for (const auto& [member, value] : values) {
+            const Variant v = Variant::fromDouble(value);
+            TevOcx::InvokeMember(list, member, DISPATCH_PROPERTYPUT, {&v}, nullptr);
+        }
+        TevOcx::InvokeMember(list, kListFreeze, DISPATCH_METHOD, {&off}, nullptr);
+    }
+}
+
+BOOL CKineticsDoc::IsBlankTableStale()
+{
+    InstrumentSide& s = side();
+    const CBlankCellArray& blanks = s.blanks;
+    if (!blanks.HasValues())
+        return FALSE;
+    CMethodPropSheet* method = s.method.data();
+    if (!method)
+        return TRUE;
+    int mode = 0;
+    if (!m_pInstrument || FAILED(m_pInstrument->GetPhotometricMode(&mode)) || mode != blanks.m_nPhotometricMode)
+        return TRUE;
+    const int cells = std::max(1, method->GetUsedCellCount());
+    if (cells != blanks.GetSize())
+        return TRUE;
+    if (method->GetWavelengthType() != blanks.m_nWavelengthMode)
+        return TRUE;
+    if (std::fabs(method->GetWavelength1() - blanks.m_dWavelength1) >= kEpsilon)
+        return TRUE;
+    if (blanks.m_nWavelengthMode == 0)
+        return FALSE;
+    return std::fabs(method->GetWavelength2() - blanks.m_dWavelength2) >= kEpsilon ? TRUE : FALSE;
+}
+
+} // namespace Kinetics
