@@ -119,11 +119,16 @@ void CBaseLineScan::Run()
             Fail(hr);
             break;
         }
+        double wavelength = 0.0, value = 0.0;
         if (!busy) {
+            // A driver also ends its baseline when the instrument fell silent: done only when the
+            // instrument still answers.
+            hr = m_pInstrument->GetCurrentData(&wavelength, &value);
+            if (hr != S_OK)
+                Fail(hr);
             done = true;
             break;
         }
-        double wavelength = 0.0, value = 0.0;
         hr = m_pInstrument->GetCurrentData(&wavelength, &value);
         if (hr != S_OK) {
             Fail(hr);

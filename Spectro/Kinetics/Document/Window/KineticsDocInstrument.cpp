@@ -540,10 +540,11 @@ BOOL CKineticsDoc::OnInstrumentCommand(UINT id)
     case ID_CELL_BLANK:
     case ID_BASELINE: {
         const bool blank = id == ID_CELL_BLANK;
+        // The end message comes through the frame: without one the lock would never come back.
+        if (!frame)
+            return TRUE;
         if (blank) {
             int runState = 0, sub = 0, accessory = 0;
-            if (!frame)
-                return TRUE;
             frame->GetInstrumentState(runState, sub, accessory);
             if (runState == CInstrumentToolBar::CellBlank)
                 return TRUE;

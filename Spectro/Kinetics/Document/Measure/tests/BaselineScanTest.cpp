@@ -182,6 +182,19 @@ TEST_F(BaselineTest, TheWorkerWatchesTheInstrumentUntilItIsIdleStoppedOrFailing)
     EXPECT_EQ(endOf().second, CBaseMeasurement::Failed);
     EXPECT_EQ(measurement->GetLastResult(), E_FAIL);
     driver->running = false;
+    measurement.reset();
+
+    // An instrument that fell silent: the driver ends its run, and the look at where it stands
+    // fails.
+    frame.messages.clear();
+    driver->whileInside = [this](const QString& call) {
+        if (call == QLatin1String("IsBusy") && driver->baselines > 0)
+            driver->scriptResult(QStringLiteral("GetCurrentData"), INSTR_E_TIMEOUT);
+    };
+    measurement = scan(true);
+    ASSERT_TRUE(measurement->Start());
+    EXPECT_EQ(endOf().second, CBaseMeasurement::Failed);
+    EXPECT_EQ(measurement->GetLastResult(), INSTR_E_TIMEOUT);
 }
 
 TEST_F(BaselineTest, TheEndGoesToTheHistoryWithAnEnergyOverRange)

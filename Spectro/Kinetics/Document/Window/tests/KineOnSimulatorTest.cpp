@@ -1,0 +1,197 @@
+// The kinetics document's instrument commands with the rx23x driver on the simulated instrument:
+// connect, auto zero into the instrument history, go to wavelength and disconnect by their keys,
+// and an instrument that falls silent during a baseline.
+#include "Spectro/Kinetics/Document/Window/tests/KineticsWindowFixture.h"
+
+#include "Common/TevUI/IntlEdit.h"
+#include "Container/Interfaces/IInstrumentHistory.h"
+#include "Platform/Com/Activation.h"
+#include "Platform/Profile/Profile.h"
+#include "Spectro/Kinetics/Document/Measure/BaseMeasurement.h"
+#include "Spectro/Kinetics/Method/KineMeasurePage.h"
+#include "Spectro/Kinetics/Method/MethodPropSheet.h"
+#include "Spectro/ModuleFramework/GotoWLDialog.h"
+#include "Spectro/ModuleFramework/InstrumentHistory.h"
+#include "Spectro/ModuleFramework/ManageState.h"
+#include "Testing/ContainerFakes/RecordingPhotometerStatus.h"
+#include "Testing/InstrumentSim/SerialInstrument.h"
+
+#include <QFile>
+#include <QTest>
+
+#include <dlfcn.h>
+
+#include <mutex>
+
+namespace KineticsWindowTesting {
+namespace {
+
+using Testing::InstrumentSim::Fault;
+using Testing::InstrumentSim::SerialInstrument;
+
+class SimHistory : public Platform::Com::ComObject<IInstrumentHistory> {
+public:
+    HRESULT Initialize() override { return S_OK; }
+    HRESULT AddEntry(const char* text) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_lines << QString::fromUtf8(text);
+        return S_OK;
+    }
+    QStringList lines()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_lines;
+    }
+
+private:
+    std::mutex m_mutex;
+    QStringList m_lines;
+};
+
+class KineOnSimulatorTest : public KineticsWindowTest {
+protected:
+    static constexpr int Port = 6;
+    static constexpr int TimeoutMs = 1000;
+    static constexpr const char* InstrumentKey = "Software\\Tessarin\\Instruments\\RX-230";
+
+    void SetUp() override
+    {
+        KineticsWindowTest::SetUp();
+        ASSERT_TRUE(Platform::Profile::writeString(QStringLiteral("Parameters"), QStringLiteral("Timeout"),
+                                                   QString::number(TimeoutMs), QStringLiteral("cmdlink32.ini")));
+        Testing::InstrumentSim::SimOptions options;
+        options.delayScale = 0;
+        sim = std::make_unique<SerialInstrument>(options);
+        ASSERT_TRUE(sim->start());
+        ASSERT_TRUE(sim->mapComPort(Port));
+        Platform::Registry::Key key;
+        ASSERT_EQ(Platform::Registry::Key::localMachine().create(
+                      QString::fromLatin1(InstrumentKey) + QStringLiteral("\\Serial Port Settings"), key),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(key.setDWord(QStringLiteral("Port"), Port), ERROR_SUCCESS);
+        const QString library = Testing::buildLibDir() + QStringLiteral("/librx23x.so");
+        void* handle = ::dlopen(QFile::encodeName(library).constData(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(handle, nullptr) << ::dlerror();
+        auto reg = reinterpret_cast<HRESULT (*)()>(::dlsym(handle, "DllRegisterServer"));
+        ASSERT_TRUE(reg);
+        ASSERT_EQ(reg(), S_OK);
+        ASSERT_EQ(CoCreateInstanceByProgID(QStringLiteral("UVControl.RX23X.1"), ISpectroInstrument::iid,
+                                           driver.putVoid()),
+                  S_OK);
+        ASSERT_EQ(driver->InitFromRegistry(Platform::Registry::Key::localMachine(), InstrumentKey), S_OK);
+        bar->addInstrument(QStringLiteral("RX-230"), ComPtr<IUnknown>(driver.get()), QStringLiteral("RX-230 series"));
+        container->instrumentBar = bar;
+        container->addExtension(Spectrum::CLSID_PhotometerStatusExtension,
+                                ComPtr<IUnknown>(static_cast<IPhotometerStatus*>(status.get())));
+        container->addExtension(Spectrum::CLSID_InstrumentHistoryExtension, ComPtr<IUnknown>(history.get()));
+
+        doc = openWindow();
+        frame = frameOf(doc);
+        ASSERT_TRUE(frame);
+        frame->InitialUpdateFrame();
+        doc->RefreshInstrument();
+        ASSERT_TRUE(doc->GetInstrument());
+        main->show();
+        QApplication::setActiveWindow(main.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    }
+    void TearDown() override
+    {
+        if (doc)
+            doc->SetDialogRunner({});
+        KineticsWindowTest::TearDown(); // the document lets its wrapper go first
+        driver.reset();
+        sim.reset();
+    }
+    int runState() const
+    {
+        int run = 0, sub = 0, accessory = 0;
+        frame->GetInstrumentState(run, sub, accessory);
+        return run;
+    }
+    void press(Qt::Key key) { QTest::keyClick(main.get(), key); }
+    void connect()
+    {
+        ASSERT_EQ(runState(), 0);
+        ASSERT_EQ(frame->CommandOfKey(QKeyCombination(Qt::Key_F9)), UINT(23191));
+        press(Qt::Key_F9);
+        ASSERT_EQ(runState(), 1) << messages.ids().size();
+    }
+    int simWavelength()
+    {
+        std::lock_guard lock(sim->modelLock());
+        return sim->model().scanWavelength();
+    }
+
+    std::unique_ptr<SerialInstrument> sim;
+    ComPtr<ISpectroInstrument> driver;
+    ComPtr<Testing::FakeInstrumentBar> bar = Testing::FakeInstrumentBar::create();
+    ComPtr<Testing::RecordingPhotometerStatus> status{new Testing::RecordingPhotometerStatus};
+    ComPtr<SimHistory> history{new SimHistory};
+    CKineticsDoc* doc = nullptr;
+    CKineChildFrame* frame = nullptr;
+};
+
+TEST_F(KineOnSimulatorTest, ConnectAutoZeroGoToWavelengthAndDisconnectByTheirKeys)
+{
+    connect();
+    press(Qt::Key_F6);
+    EXPECT_TRUE(history->lines().contains(QStringLiteral("Auto Zero")));
+
+    QString preset;
+    doc->SetDialogRunner([&](QDialog& dialog) {
+        auto& d = static_cast<Spectrum::CGotoWLDialog&>(dialog);
+        d.InitDialog();
+        preset = d.wavelengthEdit()->text();
+        d.wavelengthEdit()->setText(QStringLiteral("500.25"));
+        return d.UpdateData(TRUE) ? IDOK : IDCANCEL;
+    });
+    {
+        std::lock_guard lock(sim->modelLock());
+        sim->model().setScanWavelength(4321);
+    }
+    press(Qt::Key_F8);
+    EXPECT_EQ(preset, QStringLiteral("432.1"));
+    EXPECT_EQ(simWavelength(), 5003);
+
+    press(Qt::Key_F10);
+    int run = -1, sub = -1, accessory = -1;
+    frame->GetInstrumentState(run, sub, accessory);
+    EXPECT_EQ(std::make_tuple(run, sub, accessory), std::make_tuple(0, 0, 0));
+    ASSERT_FALSE(status->textsSoFar().empty());
+    EXPECT_EQ(status->textsSoFar().back(), QStringLiteral("OFF"));
+    EXPECT_FALSE(doc->GetInstrument()->IsConnected());
+}
+
+TEST_F(KineOnSimulatorTest, AnInstrumentFallingSilentEndsTheBaselineAsFailedAndTheWindowCanStillClose)
+{
+    connect();
+    doc->SetDialogRunner([](QDialog&) { return IDOK; });
+    // The baseline takes the instrument's own time; the instrument falls silent once it runs.
+    sim->setDelayScale(1.0);
+    press(Qt::Key_F7);
+    ASSERT_TRUE(doc->GetMeasurement()) << messages.ids().size();
+    ASSERT_EQ(runState(), 3);
+    Fault silence;
+    silence.ignoreEnq = true;
+    for (int i = 0; i < 200; ++i)
+        sim->queueFault(silence);
+
+    // The container asks to close meanwhile: the window refuses at once, it does not wait.
+    BOOL canClose = TRUE;
+    ASSERT_EQ(module->CanClose(&canClose), S_OK);
+    EXPECT_FALSE(canClose);
+
+    // Over within the driver's time-out and a second.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return doc->GetMeasurement() == nullptr; }, TimeoutMs + 1000));
+    EXPECT_EQ(runState(), 0);
+    EXPECT_EQ(status->textsSoFar().back(), QStringLiteral("OFF"))
+        << history->lines().join(QLatin1Char('|')).toStdString() << " / " << messages.ids().size() << " "
+        << (messages.ids().isEmpty() ? 0 : messages.ids().first()) << " "
+        << (messages.messages().isEmpty() ? std::string() : messages.messages().first().text.toStdString());
+    EXPECT_EQ(doc->GetLockCookie(), 0u);
+}
+
+} // namespace
+} // namespace KineticsWindowTesting
