@@ -134,12 +134,12 @@ protected:
     }
     bool enabled(UINT id) { return update(frame, id).enabled(); }
     // A key as the user presses it in the main window.
-    void press(Qt::Key key)
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         main->show();
-        QApplication::setActiveWindow(main.get());
+        main->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
-        QTest::keyClick(main.get(), key);
+        QTest::keyClick(main.get(), key, modifiers);
     }
     void command(UINT id) { frame->OnCommand(id); }
     // Waits until the running measurement's end message has been handled.
@@ -216,6 +216,10 @@ TEST_F(KineInstrumentTest, TheUpdateRulesFollowRunStateAccessorySipperAndBusyIns
         QList<UINT> expected = c.on;
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(on, expected);
+        CInstrumentToolBar* tools = frame->instrumentToolBar();
+        frame->UpdateActions(tools->actions());
+        tools->adjustSize();
+        saveShot(tools, (QByteArray("toolbar-") + QByteArray(c.name).replace(", ", "-").replace(' ', '-')).constData());
         // A busy instrument found by Start's update drops the bar to not connected.
         QCoreApplication::sendPostedEvents(frame);
         EXPECT_EQ(runState(), c.busy ? 0 : c.run);
@@ -316,6 +320,7 @@ TEST_F(KineInstrumentTest, AutoZeroGoToWavelengthAndDisconnectByTheirKeys)
         preset = d.wavelengthEdit()->text();
         d.show();
         saveShot(&d, "goto-wl");
+        d.hide();
         d.wavelengthEdit()->setText(QStringLiteral("500.25"));
         return d.UpdateData(TRUE) ? IDOK : IDCANCEL;
     };
@@ -384,6 +389,7 @@ TEST_F(KineCellBlankTest, ACompleteBlankIsKeptListedAndWrittenToTheHistory)
         list.InitDialog();
         list.show();
         saveShot(&list, "cell-blank-done");
+        list.hide();
         for (int i = 0; i < list.list()->topLevelItemCount(); ++i)
             rows << list.list()->topLevelItem(i)->text(1);
         return IDOK;
@@ -403,14 +409,35 @@ TEST_F(KineCellBlankTest, ACompleteBlankIsKeptListedAndWrittenToTheHistory)
     EXPECT_EQ(rows, QStringList{QStringLiteral("98.7000")});
     EXPECT_EQ(history->lines().last(), QStringLiteral("Cell Blank performed in Kinetics module."));
 
-    // The same method keeps the blanks; a wavelength 0.1 nm away makes them stale.
-    EXPECT_FALSE(doc->IsBlankTableStale());
-    measure().m_settings.wavelength1 = 340.1;
-    EXPECT_TRUE(doc->IsBlankTableStale());
-    // An auto zero deletes them with a history line.
+    // The method's OK (Ctrl+M): the same wavelength keeps the blanks, 0.1 nm away deletes them.
+    const struct {
+        double wavelength;
+        bool kept;
+    } edits[] = {{340.0, true}, {340.1, false}};
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.wavelength);
+        messages.clear();
+        onDialog = [&](QDialog&) {
+            measure().m_settings.wavelength1 = e.wavelength;
+            return IDOK;
+        };
+        press(Qt::Key_M, Qt::ControlModifier);
+        EXPECT_EQ(shown.last(), QStringLiteral("Kinetics Method"));
+        EXPECT_EQ(doc->GetBlankTable().HasValues(), e.kept);
+        EXPECT_EQ(messages.ids().contains(IDS_CELL_BLANK_DATA_DELETED), !e.kept);
+        EXPECT_EQ(doc->IsBlankTableStale(), FALSE);
+    }
+    EXPECT_TRUE(history->lines().contains(QStringLiteral("Cell Blank reading deleted in Kinetics module.")));
+    // Blanks again, then an auto zero deletes them.
+    onDialog = [](QDialog&) { return IDOK; };
+    command(ID_CELL_BLANK);
+    ASSERT_TRUE(waitForEnd());
+    ASSERT_TRUE(doc->GetBlankTable().HasValues());
+    const int lines = int(history->lines().size());
     command(ID_AUTO_ZERO);
     EXPECT_FALSE(doc->GetBlankTable().HasValues());
-    EXPECT_TRUE(history->lines().contains(QStringLiteral("Cell Blank reading deleted in Kinetics module.")));
+    EXPECT_EQ(history->lines().mid(lines), (QStringList{QStringLiteral("Cell Blank reading deleted in Kinetics module."),
+                                                        QStringLiteral("Auto Zero")}));
 }
 
 TEST_F(KineCellBlankTest, AStoppedBlankIsDiscardedAndADriverFailureDisconnects)
@@ -465,6 +492,10 @@ TEST_F(KineCellBlankTest, TheBaselineKeepsItsLockUntilItsEndAndCancelStartsNothi
     onDialog = [&](QDialog& dialog) {
         auto& d = static_cast<Spectrum::CBaselineRangeDialog&>(dialog);
         presets = {d.m_dStart, d.m_dEnd};
+        d.InitDialog();
+        d.show();
+        saveShot(&d, "baseline-from-window");
+        d.hide();
         return IDOK;
     };
     driver->runLength = -1;
