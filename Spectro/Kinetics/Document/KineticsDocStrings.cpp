@@ -82,8 +82,8 @@ const OrvexaStringEntry kDocStrings[] = {
     {IDS_AUTO_ZERO_HISTORY, "Auto Zero"},
     {IDS_INSTRUMENT_OFF, "OFF"},
     {IDS_PHOTOMETER_SETUP, "Photometer Setup ..."},
-    {IDS_NO_INSTRUMENT,
-     "No instrument has been installed!\nPlease install an instrument before attempting to make a connection."},
+    {IDS_NO_INSTRUMENT, "No instrument has been installed!\nPlease install an instrument before attempting "
+                        "to make a connection."},
     {IDS_CELL_POSITION, "Cell Position: %s"},
     {IDS_PURGE_FAILED,
      "Error performing purge!\r\nPlease check all connections to sipper and reinitialize sipper hardware if "
@@ -92,7 +92,8 @@ const OrvexaStringEntry kDocStrings[] = {
      "Error performing sip!\r\nPlease check all connections to sipper and reinitialize sipper hardware if "
      "necessary."},
     {IDS_LOCKED_BY_OTHER_MODULE, "The active instrument has been locked by another module."},
-    {IDS_INSTRUMENT_NEEDED_FOR_METHOD, "An instrument needs to be installed before you can access the method.\n"},
+    {IDS_INSTRUMENT_NEEDED_FOR_METHOD,
+     "An instrument needs to be installed before you can access the method.\n"},
     {IDS_ACQUISITION_START_FAILED, "Failed to start data acquisition."},
     {IDS_UNDETERMINED_ERROR, "An undetermined error occurred with the instrument."},
     {IDS_INSTRUMENT_LOCKED, "Locked"},

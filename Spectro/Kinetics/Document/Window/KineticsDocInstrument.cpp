@@ -447,11 +447,12 @@ BOOL CKineticsDoc::OnUpdateInstrumentCommand(UINT id, CCmdUI* ui)
         break;
     }
     case ID_STOP:
-        on = (state == CInstrumentToolBar::TimeCourse && subState == 1) || state == CInstrumentToolBar::Baseline ||
-             state == CInstrumentToolBar::CellBlank;
+        on = (state == CInstrumentToolBar::TimeCourse && subState == 1) ||
+             state == CInstrumentToolBar::Baseline || state == CInstrumentToolBar::CellBlank;
         break;
     case ID_PAUSE:
-        on = state == CInstrumentToolBar::TimeCourse && subState == 1 && s.method && s.method->IsRecordEvents();
+        on = state == CInstrumentToolBar::TimeCourse && subState == 1 && s.method &&
+             s.method->IsRecordEvents();
         break;
     case ID_RESUME:
         on = state == CInstrumentToolBar::TimeCourse && subState == 2;
@@ -701,8 +702,8 @@ BOOL CKineticsDoc::OnInstrumentCommand(UINT id)
         if (!ready())
             return TRUE;
         const bool changer = id == ID_INIT_MULTICELL;
-        if ((changer ? instrument->PromptCellChangerInitialization() : instrument->PromptSipperConfirmation()) !=
-            IDOK)
+        if ((changer ? instrument->PromptCellChangerInitialization()
+                     : instrument->PromptSipperConfirmation()) != IDOK)
             return TRUE;
         CommandLock lock(this);
         if (!lock)
@@ -758,7 +759,8 @@ void CKineticsDoc::OnMeasurementDone(int kind, int outcome)
         // After a driver failure the instrument counts as disconnected.
         if (driverFailure) {
             if (CKineChildFrame* frame = GetChildFrame())
-                frame->SetInstrumentState(CInstrumentToolBar::NotConnected, 0, CInstrumentToolBar::NoAccessory);
+                frame->SetInstrumentState(CInstrumentToolBar::NotConnected, 0,
+                                          CInstrumentToolBar::NoAccessory);
             ShowPhotometerText(IDS_INSTRUMENT_OFF);
         } else {
             UpdateInstrumentToolBar();
@@ -787,8 +789,8 @@ void CKineticsDoc::OnUpdateCellPosition(CCmdUI* ui)
     }
     ui->Enable(TRUE);
     if (m_pInstrument->GetUsedCells() != -1)
-        ui->SetText(KineticsDocText(IDS_CELL_POSITION).replace(
-            QLatin1String("%s"), QString::number(m_pInstrument->GetCurrentCell() + 1)));
+        ui->SetText(KineticsDocText(IDS_CELL_POSITION)
+                        .replace(QLatin1String("%s"), QString::number(m_pInstrument->GetCurrentCell() + 1)));
 }
 
 // ---- The method --------------------------------------------------------------------------------
@@ -891,7 +893,8 @@ void CKineticsDoc::ConvertRegionTimes(int newUnit, int oldUnit)
         convert(activity, kActivityPitch, pitch);
         convert(activity, kActivityStart, start);
         convert(activity, kActivityEnd, end);
-        const Variant a = Variant::fromDouble(start), b = Variant::fromDouble(end), c = Variant::fromDouble(pitch);
+        const Variant a = Variant::fromDouble(start), b = Variant::fromDouble(end),
+                      c = Variant::fromDouble(pitch);
         TevOcx::InvokeMember(activity, kActivitySetTimeData, DISPATCH_METHOD, {&a, &b, &c}, nullptr);
     }
     if (IDispatch* list = s.dataList.get()) {
@@ -901,7 +904,8 @@ void CKineticsDoc::ConvertRegionTimes(int newUnit, int oldUnit)
         convert(list, kListEnd, end);
         const Variant on = Variant::fromBool(true), off = Variant::fromBool(false);
         TevOcx::InvokeMember(list, kListFreeze, DISPATCH_METHOD, {&on}, nullptr);
-        const std::pair<DISPID, double> values[] = {{kListInterval, interval}, {kListStart, start}, {kListEnd, end}};
+        const std::pair<DISPID, double> values[] = {
+            {kListInterval, interval}, {kListStart, start}, {kListEnd, end}};
         for (const auto& [member, value] : values) {
             const Variant v = Variant::fromDouble(value);
             TevOcx::InvokeMember(list, member, DISPATCH_PROPERTYPUT, {&v}, nullptr);
@@ -920,7 +924,8 @@ BOOL CKineticsDoc::IsBlankTableStale()
     if (!method)
         return TRUE;
     int mode = 0;
-    if (!m_pInstrument || FAILED(m_pInstrument->GetPhotometricMode(&mode)) || mode != blanks.m_nPhotometricMode)
+    if (!m_pInstrument || FAILED(m_pInstrument->GetPhotometricMode(&mode)) ||
+        mode != blanks.m_nPhotometricMode)
         return TRUE;
     const int cells = std::max(1, method->GetUsedCellCount());
     if (cells != blanks.GetSize())

@@ -7,13 +7,13 @@
 #include "Common/TevUI/IntlEdit.h"
 #include "Container/Interfaces/IInstrumentHistory.h"
 #include "Platform/Locale/Locale.h"
-#include "Spectro/Kinetics/Document/Window/ViewSettings.h"
 #include "Spectro/Kinetics/Document/KineticsDocStrings.h"
 #include "Spectro/Kinetics/Document/Measure/BaseMeasurement.h"
 #include "Spectro/Kinetics/Document/Measure/BlankCell.h"
 #include "Spectro/Kinetics/Document/Measure/BlankDataListDlg.h"
 #include "Spectro/Kinetics/Document/Window/InstrumentToolBar.h"
 #include "Spectro/Kinetics/Document/Window/KineWindowStrings.h"
+#include "Spectro/Kinetics/Document/Window/ViewSettings.h"
 #include "Spectro/Kinetics/Method/KineMeasurePage.h"
 #include "Spectro/Kinetics/Method/MethodPropSheet.h"
 #include "Spectro/ModuleFramework/BaselineRangeDialog.h"
@@ -74,7 +74,8 @@ public:
         QStringList args;
         for (UINT i = params ? params->cArgs : 0; i > 0; --i) {
             const VARIANT& v = params->rgvarg[i - 1];
-            args << (v.vt == VT_BOOL ? QString::number(v.boolVal != VARIANT_FALSE) : QString::number(v.dblVal));
+            args << (v.vt == VT_BOOL ? QString::number(v.boolVal != VARIANT_FALSE)
+                                     : QString::number(v.dblVal));
         }
         if ((flags & DISPATCH_PROPERTYPUT) && params && params->cArgs == 1)
             values[member] = params->rgvarg[0].dblVal;
@@ -172,9 +173,10 @@ protected:
     std::function<int(QDialog&)> onDialog;
 };
 
-const UINT kCommands[] = {ID_CELL_BLANK, ID_AUTO_ZERO,  ID_BASELINE, ID_GOTO_WL,   ID_START,    ID_STOP,
-                          ID_PAUSE,      ID_CELL_UP,    ID_CELL_HOME, ID_SIP,      ID_PURGE,    ID_CONNECT,
-                          ID_DISCONNECT, ID_RESUME,     ID_INIT_MULTICELL, ID_RESET_SIPPER};
+const UINT kCommands[] = {ID_CELL_BLANK, ID_AUTO_ZERO, ID_BASELINE,       ID_GOTO_WL,
+                          ID_START,      ID_STOP,      ID_PAUSE,          ID_CELL_UP,
+                          ID_CELL_HOME,  ID_SIP,       ID_PURGE,          ID_CONNECT,
+                          ID_DISCONNECT, ID_RESUME,    ID_INIT_MULTICELL, ID_RESET_SIPPER};
 
 TEST_F(KineInstrumentTest, TheUpdateRulesFollowRunStateAccessorySipperAndBusyInstrument)
 {
@@ -219,7 +221,9 @@ TEST_F(KineInstrumentTest, TheUpdateRulesFollowRunStateAccessorySipperAndBusyIns
         CInstrumentToolBar* tools = frame->instrumentToolBar();
         frame->UpdateActions(tools->actions());
         tools->adjustSize();
-        saveShot(tools, (QByteArray("toolbar-") + QByteArray(c.name).replace(", ", "-").replace(' ', '-')).constData());
+        saveShot(
+            tools,
+            (QByteArray("toolbar-") + QByteArray(c.name).replace(", ", "-").replace(' ', '-')).constData());
         // A busy instrument found by Start's update drops the bar to not connected.
         QCoreApplication::sendPostedEvents(frame);
         EXPECT_EQ(runState(), c.busy ? 0 : c.run);
@@ -436,8 +440,9 @@ TEST_F(KineCellBlankTest, ACompleteBlankIsKeptListedAndWrittenToTheHistory)
     const int lines = int(history->lines().size());
     command(ID_AUTO_ZERO);
     EXPECT_FALSE(doc->GetBlankTable().HasValues());
-    EXPECT_EQ(history->lines().mid(lines), (QStringList{QStringLiteral("Cell Blank reading deleted in Kinetics module."),
-                                                        QStringLiteral("Auto Zero")}));
+    EXPECT_EQ(history->lines().mid(lines),
+              (QStringList{QStringLiteral("Cell Blank reading deleted in Kinetics module."),
+                           QStringLiteral("Auto Zero")}));
 }
 
 TEST_F(KineCellBlankTest, AStoppedBlankIsDiscardedAndADriverFailureDisconnects)
@@ -525,8 +530,9 @@ TEST_F(KineInstrumentTest, EditMethodNeedsAnInstrumentAndAChangedUnitConvertsThe
     doc->SetRegionControls(activity.get(), list.get());
     // A German user: the rounding still reads its own decimal points.
     Platform::Registry::Key intl;
-    ASSERT_EQ(Platform::Registry::Key::currentUser().create(QStringLiteral("Control Panel\\International"), intl),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        Platform::Registry::Key::currentUser().create(QStringLiteral("Control Panel\\International"), intl),
+        ERROR_SUCCESS);
     intl.setString(QStringLiteral("LocaleName"), QStringLiteral("de-DE"));
     Platform::Locale::refreshUserLocale();
     ASSERT_EQ(Platform::Locale::userLocale().decimalPoint(), QStringLiteral(","));
@@ -544,9 +550,9 @@ TEST_F(KineInstrumentTest, EditMethodNeedsAnInstrumentAndAChangedUnitConvertsThe
     measure().m_settings.timing.timeUnit = 1;
     doc->ApplyMethodChanges();
     EXPECT_EQ(activity->calls, QStringList{QStringLiteral("20(1.5,1.67,0.5)")});
-    EXPECT_EQ(list->calls, (QStringList{QStringLiteral("31(1)"), QStringLiteral("9(0.1)"),
-                                        QStringLiteral("11(1.5)"), QStringLiteral("8(1.67)"),
-                                        QStringLiteral("31(0)")}));
+    EXPECT_EQ(list->calls,
+              (QStringList{QStringLiteral("31(1)"), QStringLiteral("9(0.1)"), QStringLiteral("11(1.5)"),
+                           QStringLiteral("8(1.67)"), QStringLiteral("31(0)")}));
     EXPECT_EQ(doc->GetTimeUnit(), 1);
     // The same unit touches no table.
     activity->calls.clear();

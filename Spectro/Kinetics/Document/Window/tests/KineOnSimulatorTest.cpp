@@ -59,7 +59,8 @@ protected:
     {
         KineticsWindowTest::SetUp();
         ASSERT_TRUE(Platform::Profile::writeString(QStringLiteral("Parameters"), QStringLiteral("Timeout"),
-                                                   QString::number(TimeoutMs), QStringLiteral("cmdlink32.ini")));
+                                                   QString::number(TimeoutMs),
+                                                   QStringLiteral("cmdlink32.ini")));
         Testing::InstrumentSim::SimOptions options;
         options.delayScale = 0;
         sim = std::make_unique<SerialInstrument>(options);
@@ -80,7 +81,8 @@ protected:
                                            driver.putVoid()),
                   S_OK);
         ASSERT_EQ(driver->InitFromRegistry(Platform::Registry::Key::localMachine(), InstrumentKey), S_OK);
-        bar->addInstrument(QStringLiteral("RX-230"), ComPtr<IUnknown>(driver.get()), QStringLiteral("RX-230 series"));
+        bar->addInstrument(QStringLiteral("RX-230"), ComPtr<IUnknown>(driver.get()),
+                           QStringLiteral("RX-230 series"));
         container->instrumentBar = bar;
         container->addExtension(Spectrum::CLSID_PhotometerStatusExtension,
                                 ComPtr<IUnknown>(static_cast<IPhotometerStatus*>(status.get())));
