@@ -351,6 +351,64 @@ TEST_F(KineInstrumentTest, AutoZeroGoToWavelengthAndDisconnectByTheirKeys)
     EXPECT_EQ(runState(), 1);
 }
 
+// The accessory keys run the command the bar shows for the accessory; the sipper's failures are
+// told and followed by the sipper's reset operation.
+TEST_F(KineInstrumentTest, TheAccessoryKeysRunTheShownAccessorysCommands)
+{
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int accessory;
+        long sipperType;
+        const char* failing; // a driver call scripted to fail once, or null
+        QStringList calls;   // the accessory calls in order
+        QStringList texts;   // the status texts, in order
+        QList<UINT> messages;
+    } cases[] = {
+        {"cell up", Qt::Key_F11, Qt::NoModifier, 1, 0, nullptr, {"MoveToCell"}, {"Moving Cells..."}, {}},
+        {"cell home", Qt::Key_F12, Qt::NoModifier, 1, 0, nullptr, {"MoveToCell"}, {"Moving Cells..."}, {}},
+        {"failing cell move", Qt::Key_F11, Qt::NoModifier, 1, 0, "MoveToCell", {"MoveToCell"}, {"Moving Cells..."},
+         {IDS_CELL_MOVE_ERROR}},
+        {"init multi-cell", Qt::Key_F12, Qt::ControlModifier, 1, 0, nullptr, {"InitializeCellChanger"}, {}, {0}},
+        {"sip, plain sipper", Qt::Key_F11, Qt::NoModifier, 2, 1, nullptr,
+         {"ExecuteSipperOperation", "ExecuteSipperOperation"}, {"Sipping ...", "Purging ..."}, {}},
+        {"sip, syringe sipper", Qt::Key_F11, Qt::NoModifier, 2, 2, nullptr, {"ExecuteSipperOperation"},
+         {"Sipping ..."}, {}},
+        {"failing sip", Qt::Key_F11, Qt::NoModifier, 2, 1, "ExecuteSipperOperation",
+         {"ExecuteSipperOperation", "ExecuteSipperOperation"}, {"Sipping ..."}, {IDS_SIP_FAILED}},
+        {"purge", Qt::Key_F12, Qt::NoModifier, 2, 2, nullptr, {"ExecuteSipperOperation"}, {"Purging ..."}, {}},
+        {"failing purge", Qt::Key_F12, Qt::NoModifier, 2, 2, "ExecuteSipperOperation",
+         {"ExecuteSipperOperation", "ExecuteSipperOperation"}, {"Purging ..."}, {IDS_PURGE_FAILED}},
+        {"reset sipper", Qt::Key_F12, Qt::ControlModifier, 2, 1, nullptr, {"StopPump"}, {}, {0}},
+    };
+    const QStringList accessoryCalls = {QStringLiteral("MoveToCell"), QStringLiteral("InitializeCellChanger"),
+                                        QStringLiteral("ExecuteSipperOperation"), QStringLiteral("StopPump")};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        driver->cellChangerAttached = c.accessory == 1;
+        driver->sipperAttached = c.accessory == 2;
+        driver->sipperType = c.sipperType;
+        frame->SetInstrumentState(1, 0, c.accessory);
+        if (c.failing)
+            driver->scriptResult(QLatin1String(c.failing), E_FAIL);
+        driver->clearCalls();
+        messages.clear();
+        const size_t before = status->textsSoFar().size();
+        press(c.key, c.modifiers);
+        QStringList calls;
+        for (const QString& call : driver->calls())
+            if (accessoryCalls.contains(call))
+                calls << call;
+        EXPECT_EQ(calls, c.calls);
+        const std::vector<QString> all = status->textsSoFar();
+        EXPECT_EQ(QStringList(all.begin() + qsizetype(before), all.end()), c.texts);
+        // 0: the instrument's own prompt (answered OK).
+        EXPECT_EQ(messages.ids(), c.messages);
+        EXPECT_EQ(doc->GetLockCookie(), 0u);
+    }
+}
+
 TEST_F(KineInstrumentTest, TheCellPaneShowsTheCellCountedFromOne)
 {
     CCmdUI ui(ID_STATUS_CELL);
