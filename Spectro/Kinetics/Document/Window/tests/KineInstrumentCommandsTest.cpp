@@ -355,10 +355,13 @@ TEST_F(KineInstrumentTest, AutoZeroGoToWavelengthAndDisconnectByTheirKeys)
 // told and followed by the sipper's reset operation.
 TEST_F(KineInstrumentTest, TheAccessoryKeysRunTheShownAccessorysCommands)
 {
+    const QKeyCombination f11(Qt::Key_F11), f12(Qt::Key_F12), ctrlF12(Qt::CTRL, Qt::Key_F12);
+    const QString move = QStringLiteral("MoveToCell"), operation = QStringLiteral("ExecuteSipperOperation");
+    const QString moving = QStringLiteral("Moving Cells..."), sipping = QStringLiteral("Sipping ..."),
+                  purging = QStringLiteral("Purging ...");
     const struct {
         const char* name;
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers;
+        QKeyCombination key;
         int accessory;
         long sipperType;
         const char* failing; // a driver call scripted to fail once, or null
@@ -366,21 +369,16 @@ TEST_F(KineInstrumentTest, TheAccessoryKeysRunTheShownAccessorysCommands)
         QStringList texts;   // the status texts, in order
         QList<UINT> messages;
     } cases[] = {
-        {"cell up", Qt::Key_F11, Qt::NoModifier, 1, 0, nullptr, {"MoveToCell"}, {"Moving Cells..."}, {}},
-        {"cell home", Qt::Key_F12, Qt::NoModifier, 1, 0, nullptr, {"MoveToCell"}, {"Moving Cells..."}, {}},
-        {"failing cell move", Qt::Key_F11, Qt::NoModifier, 1, 0, "MoveToCell", {"MoveToCell"}, {"Moving Cells..."},
-         {IDS_CELL_MOVE_ERROR}},
-        {"init multi-cell", Qt::Key_F12, Qt::ControlModifier, 1, 0, nullptr, {"InitializeCellChanger"}, {}, {0}},
-        {"sip, plain sipper", Qt::Key_F11, Qt::NoModifier, 2, 1, nullptr,
-         {"ExecuteSipperOperation", "ExecuteSipperOperation"}, {"Sipping ...", "Purging ..."}, {}},
-        {"sip, syringe sipper", Qt::Key_F11, Qt::NoModifier, 2, 2, nullptr, {"ExecuteSipperOperation"},
-         {"Sipping ..."}, {}},
-        {"failing sip", Qt::Key_F11, Qt::NoModifier, 2, 1, "ExecuteSipperOperation",
-         {"ExecuteSipperOperation", "ExecuteSipperOperation"}, {"Sipping ..."}, {IDS_SIP_FAILED}},
-        {"purge", Qt::Key_F12, Qt::NoModifier, 2, 2, nullptr, {"ExecuteSipperOperation"}, {"Purging ..."}, {}},
-        {"failing purge", Qt::Key_F12, Qt::NoModifier, 2, 2, "ExecuteSipperOperation",
-         {"ExecuteSipperOperation", "ExecuteSipperOperation"}, {"Purging ..."}, {IDS_PURGE_FAILED}},
-        {"reset sipper", Qt::Key_F12, Qt::ControlModifier, 2, 1, nullptr, {"StopPump"}, {}, {0}},
+        {"cell up", f11, 1, 0, nullptr, {move}, {moving}, {}},
+        {"cell home", f12, 1, 0, nullptr, {move}, {moving}, {}},
+        {"failing cell move", f11, 1, 0, "MoveToCell", {move}, {moving}, {IDS_CELL_MOVE_ERROR}},
+        {"init multi-cell", ctrlF12, 1, 0, nullptr, {QStringLiteral("InitializeCellChanger")}, {}, {0}},
+        {"sip, plain sipper", f11, 2, 1, nullptr, {operation, operation}, {sipping, purging}, {}},
+        {"sip, syringe sipper", f11, 2, 2, nullptr, {operation}, {sipping}, {}},
+        {"failing sip", f11, 2, 1, "ExecuteSipperOperation", {operation, operation}, {sipping}, {IDS_SIP_FAILED}},
+        {"purge", f12, 2, 2, nullptr, {operation}, {purging}, {}},
+        {"failing purge", f12, 2, 2, "ExecuteSipperOperation", {operation, operation}, {purging}, {IDS_PURGE_FAILED}},
+        {"reset sipper", ctrlF12, 2, 1, nullptr, {QStringLiteral("StopPump")}, {}, {0}},
     };
     const QStringList accessoryCalls = {QStringLiteral("MoveToCell"), QStringLiteral("InitializeCellChanger"),
                                         QStringLiteral("ExecuteSipperOperation"), QStringLiteral("StopPump")};
@@ -395,7 +393,7 @@ TEST_F(KineInstrumentTest, TheAccessoryKeysRunTheShownAccessorysCommands)
         driver->clearCalls();
         messages.clear();
         const size_t before = status->textsSoFar().size();
-        press(c.key, c.modifiers);
+        press(c.key.key(), c.key.keyboardModifiers());
         QStringList calls;
         for (const QString& call : driver->calls())
             if (accessoryCalls.contains(call))
