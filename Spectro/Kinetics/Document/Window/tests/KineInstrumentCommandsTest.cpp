@@ -357,6 +357,7 @@ TEST_F(KineInstrumentTest, TheAccessoryKeysRunTheShownAccessorysCommands)
 {
     const QKeyCombination f11(Qt::Key_F11), f12(Qt::Key_F12), ctrlF12(Qt::CTRL, Qt::Key_F12);
     const QString move = QStringLiteral("MoveToCell"), operation = QStringLiteral("ExecuteSipperOperation");
+    const char* const op = "ExecuteSipperOperation";
     const QString moving = QStringLiteral("Moving Cells..."), sipping = QStringLiteral("Sipping ..."),
                   purging = QStringLiteral("Purging ...");
     const struct {
@@ -375,9 +376,9 @@ TEST_F(KineInstrumentTest, TheAccessoryKeysRunTheShownAccessorysCommands)
         {"init multi-cell", ctrlF12, 1, 0, nullptr, {QStringLiteral("InitializeCellChanger")}, {}, {0}},
         {"sip, plain sipper", f11, 2, 1, nullptr, {operation, operation}, {sipping, purging}, {}},
         {"sip, syringe sipper", f11, 2, 2, nullptr, {operation}, {sipping}, {}},
-        {"failing sip", f11, 2, 1, "ExecuteSipperOperation", {operation, operation}, {sipping}, {IDS_SIP_FAILED}},
+        {"failing sip", f11, 2, 1, op, {operation, operation}, {sipping}, {IDS_SIP_FAILED}},
         {"purge", f12, 2, 2, nullptr, {operation}, {purging}, {}},
-        {"failing purge", f12, 2, 2, "ExecuteSipperOperation", {operation, operation}, {purging}, {IDS_PURGE_FAILED}},
+        {"failing purge", f12, 2, 2, op, {operation, operation}, {purging}, {IDS_PURGE_FAILED}},
         {"reset sipper", ctrlF12, 2, 1, nullptr, {QStringLiteral("StopPump")}, {}, {0}},
     };
     const QStringList accessoryCalls = {QStringLiteral("MoveToCell"), QStringLiteral("InitializeCellChanger"),
