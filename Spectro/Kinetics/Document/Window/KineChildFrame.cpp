@@ -637,6 +637,9 @@ BOOL CKineChildFrame::OnCommand(UINT id)
         }
     }
     updateToolBars();
+    // A command may have moved the cell changer; during a measurement its worker's messages tell.
+    if (CKineticsDoc* doc = GetKineticsDoc(); doc && !doc->GetMeasurement())
+        refreshCellPane();
     return handled;
 }
 
@@ -871,15 +874,21 @@ void CKineChildFrame::refreshStatusPanes()
                                metrics.horizontalAdvance(main->statusBar()->currentMessage()));
     pane->setFixedWidth(width);
     pane->setText(text);
-    if (QLabel* cell = m_statusPanes[1]) {
-        CCmdUI ui(ID_STATUS_CELL);
-        if (CKineticsDoc* doc = GetKineticsDoc())
-            doc->OnUpdateCellPosition(&ui);
-        else
-            ui.Enable(FALSE);
-        cell->setEnabled(ui.enabled());
-        cell->setText(ui.text());
-    }
+    refreshCellPane();
+}
+
+void CKineChildFrame::refreshCellPane()
+{
+    QLabel* cell = m_statusPanes[1];
+    if (!cell)
+        return;
+    CCmdUI ui(ID_STATUS_CELL);
+    if (CKineticsDoc* doc = GetKineticsDoc())
+        doc->OnUpdateCellPosition(&ui);
+    else
+        ui.Enable(FALSE);
+    cell->setEnabled(ui.enabled());
+    cell->setText(ui.text());
 }
 
 QList<QLabel*> CKineChildFrame::statusPanes() const
@@ -948,6 +957,7 @@ void CKineChildFrame::OnWorkerMessage(const CKineWorkerEvent& message)
     case CKineWorkerEvent::CellMoved:
         if (doc)
             doc->SetInstrumentCell(int(message.wParam));
+        refreshCellPane();
         break;
     case CKineWorkerEvent::ShowText:
         if (doc)

@@ -132,6 +132,7 @@ private:
     void writePaneLayout();
     void showStatusPanes(bool show);
     void refreshStatusPanes();
+    void refreshCellPane();
     void updateToolBars();
     void restartStatusBar();
 

@@ -23,6 +23,7 @@
 #include "Testing/ContainerFakes/RecordingPhotometerStatus.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -419,6 +420,15 @@ TEST_F(KineInstrumentTest, TheCellPaneShowsTheCellCountedFromOne)
     ASSERT_TRUE(doc->CheckAccessories());
     doc->OnUpdateCellPosition(&ui);
     EXPECT_EQ(ui.text(), QStringLiteral("Cell Position: 3"));
+    // The frame's pane follows the cell changer's moves (F11: the next cell).
+    frame->SetInstrumentState(1, 0, 1);
+    press(Qt::Key_F11);
+    ASSERT_EQ(frame->statusPanes().size(), 2);
+    EXPECT_EQ(frame->statusPanes().at(1)->text(), QStringLiteral("Cell Position: 4"));
+    CKineWorkerEvent home(CKineWorkerEvent::CellMoved, 0, 0);
+    QCoreApplication::sendEvent(frame, &home);
+    EXPECT_EQ(frame->statusPanes().at(1)->text(), QStringLiteral("Cell Position: 1"));
+
     doc->GetInstrument()->Disconnect();
     CCmdUI off(ID_STATUS_CELL);
     doc->OnUpdateCellPosition(&off);
