@@ -339,4 +339,122 @@ void CTableModel::ForEachUndeletedSampleRow(const std::function<void(const QStri
     }
 }
 
+CTableModel::EntryRow* CTableModel::findEntryRow(short row)
+{
+    return const_cast<EntryRow*>(std::as_const(*this).findEntryRow(row));
+}
+
+const CTableModel::EntryRow* CTableModel::findEntryRow(short row) const
+{
+    const auto it = std::lower_bound(m_entryRows.begin(), m_entryRows.end(), row,
+                                     [](const EntryRow& e, short r) { return e.row < r; });
+    return it != m_entryRows.end() && it->row == row ? &*it : nullptr;
+}
+
+CTableModel::EntryRow& CTableModel::entryRowAt(short row)
+{
+    const auto it = std::lower_bound(m_entryRows.begin(), m_entryRows.end(), row,
+                                     [](const EntryRow& e, short r) { return e.row < r; });
+    if (it != m_entryRows.end() && it->row == row)
+        return *it;
+    return *m_entryRows.insert(it, EntryRow{row, QString(), {}});
+}
+
+void CTableModel::SetEntryRow(short row, const QString& shownId)
+{
+    if (row >= 1)
+        entryRowAt(row).shownId = shownId;
+}
+
+void CTableModel::SetEntryCellText(short row, const QString& columnName, const QString& text)
+{
+    if (row < 1)
+        return;
+    auto& cells = entryRowAt(row).cells;
+    for (auto& [name, value] : cells)
+        if (name.compare(columnName, Qt::CaseInsensitive) == 0) {
+            value = text;
+            return;
+        }
+    cells.emplace_back(columnName, text);
+}
+
+QString CTableModel::EntryCellText(short row, const QString& columnName) const
+{
+    if (const EntryRow* e = findEntryRow(row))
+        for (const auto& [name, value] : e->cells)
+            if (name.compare(columnName, Qt::CaseInsensitive) == 0)
+                return value;
+    return QString();
+}
+
+BOOL CTableModel::IsEntryRow(short row) const
+{
+    return findEntryRow(row) ? TRUE : FALSE;
+}
+
+std::vector<short> CTableModel::EntryRows() const
+{
+    std::vector<short> rows;
+    rows.reserve(m_entryRows.size());
+    for (const EntryRow& e : m_entryRows)
+        rows.push_back(e.row);
+    return rows;
+}
+
+BOOL CTableModel::TakeEntryRow(short row, QString& shownId, std::vector<std::pair<QString, QString>>& cells)
+{
+    EntryRow* e = findEntryRow(row);
+    if (!e)
+        return FALSE;
+    shownId = std::move(e->shownId);
+    cells = std::move(e->cells);
+    m_entryRows.erase(m_entryRows.begin() + (e - m_entryRows.data()));
+    return TRUE;
+}
+
+void CTableModel::InsertEntryRowSpace(short row, short count)
+{
+    if (count <= 0)
+        return;
+    for (EntryRow& e : m_entryRows)
+        if (e.row >= row)
+            e.row = short(e.row + count);
+}
+
+void CTableModel::RemoveEntryRowSpace(short row, short count)
+{
+    if (count <= 0)
+        return;
+    std::erase_if(m_entryRows, [&](const EntryRow& e) { return e.row >= row && e.row < row + count; });
+    for (EntryRow& e : m_entryRows)
+        if (e.row >= row + count)
+            e.row = short(e.row - count);
+}
+
+QString CTableModel::ShownIdAtRow(short row) const
+{
+    if (QString id = SampleIdAtRow(row); !id.isEmpty())
+        return id;
+    const EntryRow* e = findEntryRow(row);
+    return e ? e->shownId : QString();
+}
+
+QString CTableModel::TextAtRow(const QString& columnName, short row) const
+{
+    if (!SampleIdAtRow(row).isEmpty()) {
+        QString text;
+        if (CColumnNode* column = FindColumnByName(columnName, FALSE))
+            column->GetCellText(row, text);
+        return text;
+    }
+    return EntryCellText(row, columnName);
+}
+
+short CTableModel::ShownRowCount() const
+{
+    const short last = SampleRowCount();
+    return m_entryRows.empty() ? last : std::max(last, m_entryRows.back().row);
+}
+
 } // namespace PhotoTbl

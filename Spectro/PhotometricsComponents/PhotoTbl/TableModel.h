@@ -8,6 +8,11 @@
 // (its row name), a deleted sample's only by the deleted look-ups. Positions are the grid's
 // (1-based table positions and rows; -1 or 0 where a look-up says none).
 //
+// Entry rows: a row the grid shows that holds no sample yet (a proposed or typed ID, texts typed
+// in its cells, a blank row waiting for its reading). They are kept in row order, are never
+// stored (the storage writes the columns only, and a loaded table has none), and an undeleted
+// sample standing at the same row hides its entry row until the sample is deleted.
+//
 // User-interface thread only, like the control.
 #pragma once
 
@@ -19,6 +24,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace PhotoTbl {
@@ -98,8 +104,44 @@ public:
     void
     ForEachUndeletedSampleRow(const std::function<void(const QString& sampleId, short row)>& visit) const;
 
+    // ---- entry rows ----
+    // Adds the entry row, or changes the ID it shows (rows below 1: none).
+    void SetEntryRow(short row, const QString& shownId);
+    // The text typed in the entry row's cell of the column (names in any case); adds the entry row
+    // with no ID when there is none yet.
+    void SetEntryCellText(short row, const QString& columnName, const QString& text);
+    QString EntryCellText(short row, const QString& columnName) const;
+    BOOL IsEntryRow(short row) const;
+    int EntryRowCount() const { return int(m_entryRows.size()); }
+    // The entry rows' rows, in order.
+    std::vector<short> EntryRows() const;
+    // The entry row becomes a sample: it leaves the model and hands back its ID and cell texts
+    // (column name, text), in the order typed. FALSE when the row has none.
+    BOOL TakeEntryRow(short row, QString& shownId, std::vector<std::pair<QString, QString>>& cells);
+    // Rows inserted or removed in the grid: the entry rows at or below the row follow; a removed
+    // row's entry row goes.
+    void InsertEntryRowSpace(short row, short count);
+    void RemoveEntryRowSpace(short row, short count);
+    void ClearEntryRows() { m_entryRows.clear(); }
+    // The ID the row shows: its sample's, else its entry row's; empty for none.
+    QString ShownIdAtRow(short row) const;
+    // The text the row shows in the column: the sample's cell text, else the entry row's.
+    QString TextAtRow(const QString& columnName, short row) const;
+    // The last row that shows a sample or an entry row (0: none).
+    short ShownRowCount() const;
+
 private:
+    struct EntryRow {
+        short row = 0;
+        QString shownId;
+        std::vector<std::pair<QString, QString>> cells;
+    };
+    EntryRow* findEntryRow(short row);
+    const EntryRow* findEntryRow(short row) const;
+    EntryRow& entryRowAt(short row);
+
     ColumnList m_columns;
+    std::vector<EntryRow> m_entryRows;
     CTableCalibrationData m_calibration;
 };
 

@@ -342,6 +342,166 @@ TEST(TableModelSamples, WithoutASampleIdColumnNoSampleIsFound)
     EXPECT_FALSE(m.IsSampleIdSetExcluded(QStringLiteral("S1")));
 }
 
+// The ID each row from 0 to 6 shows ("-" for none), the last shown and last sample rows and the
+// entry rows.
+QString entryView(const CTableModel& m)
+{
+    QStringList out, entries;
+    for (short row = 0; row <= 6; ++row) {
+        const QString id = m.ShownIdAtRow(row);
+        out << (id.isEmpty() ? QStringLiteral("-") : id);
+    }
+    for (short row : m.EntryRows())
+        entries << QString::number(row);
+    return out.join(u',') + QStringLiteral(" shown %1 samples %2 entries %3")
+                                .arg(m.ShownRowCount())
+                                .arg(m.SampleRowCount())
+                                .arg(entries.join(u'+'));
+}
+
+TEST(TableModelEntryRows, EntryRowsShowWhereNoSampleStandsAndFollowTheGridsRows)
+{
+    const QString s2 = QStringLiteral("S2"), blank = QStringLiteral("Blank1");
+    const struct {
+        const char* what;
+        std::function<void(CTableModel&)> act;
+        const char* expected;
+    } cases[] = {
+        {"no entry rows: the samples alone", [](CTableModel&) {},
+         "-,S1,S2,Blank1,-,-,- shown 3 samples 3 entries "},
+        {"entry rows below the samples, kept in row order",
+         [](CTableModel& m) {
+             m.SetEntryRow(6, QStringLiteral("S_6"));
+             m.SetEntryRow(4, QStringLiteral("S4"));
+         },
+         "-,S1,S2,Blank1,S4,-,S_6 shown 6 samples 3 entries 4+6"},
+        {"a second ID for the row replaces the first",
+         [](CTableModel& m) {
+             m.SetEntryRow(4, QStringLiteral("S4"));
+             m.SetEntryRow(4, QStringLiteral("typed"));
+         },
+         "-,S1,S2,Blank1,typed,-,- shown 4 samples 3 entries 4"},
+        {"rows below 1 hold none",
+         [](CTableModel& m) {
+             m.SetEntryRow(0, QStringLiteral("X"));
+             m.SetEntryRow(-2, QStringLiteral("X"));
+             m.SetEntryCellText(0, QStringLiteral("Conc"), QStringLiteral("1"));
+         },
+         "-,S1,S2,Blank1,-,-,- shown 3 samples 3 entries "},
+        {"a sample at the row hides its entry row",
+         [](CTableModel& m) { m.SetEntryRow(2, QStringLiteral("typed")); },
+         "-,S1,S2,Blank1,-,-,- shown 3 samples 3 entries 2"},
+        {"the sample deleted: the entry row shows",
+         [&](CTableModel& m) {
+             m.SetEntryRow(2, QStringLiteral("typed"));
+             m.DeleteSample(s2);
+         },
+         "-,S1,typed,Blank1,-,-,- shown 3 samples 3 entries 2"},
+        {"and undeleted: hidden again",
+         [&](CTableModel& m) {
+             m.SetEntryRow(2, QStringLiteral("typed"));
+             m.DeleteSample(s2);
+             m.UnDeleteSample(s2);
+         },
+         "-,S1,S2,Blank1,-,-,- shown 3 samples 3 entries 2"},
+        {"the last sample deleted, an entry row below it",
+         [&](CTableModel& m) {
+             m.SetEntryRow(5, QStringLiteral("S1(B)"));
+             m.DeleteSample(blank);
+         },
+         "-,S1,S2,-,-,S1(B),- shown 5 samples 2 entries 5"},
+        {"rows inserted: entry rows at and below the row move down",
+         [](CTableModel& m) {
+             m.SetEntryRow(4, QStringLiteral("A"));
+             m.SetEntryRow(5, QStringLiteral("B"));
+             m.InsertEntryRowSpace(5, 1);
+             m.InsertEntryRowSpace(2, 0);
+         },
+         "-,S1,S2,Blank1,A,-,B shown 6 samples 3 entries 4+6"},
+        {"rows removed: their entry rows go, those below move up",
+         [](CTableModel& m) {
+             m.SetEntryRow(4, QStringLiteral("A"));
+             m.SetEntryRow(5, QStringLiteral("B"));
+             m.SetEntryRow(6, QStringLiteral("C"));
+             m.RemoveEntryRowSpace(5, 1);
+             m.RemoveEntryRowSpace(1, 0);
+         },
+         "-,S1,S2,Blank1,A,C,- shown 5 samples 3 entries 4+5"},
+        {"two rows removed at once",
+         [](CTableModel& m) {
+             m.SetEntryRow(4, QStringLiteral("A"));
+             m.SetEntryRow(5, QStringLiteral("B"));
+             m.SetEntryRow(6, QStringLiteral("C"));
+             m.RemoveEntryRowSpace(4, 2);
+         },
+         "-,S1,S2,Blank1,C,-,- shown 4 samples 3 entries 4"},
+        {"cleared",
+         [](CTableModel& m) {
+             m.SetEntryRow(4, QStringLiteral("A"));
+             m.SetEntryCellText(6, QStringLiteral("Conc"), QStringLiteral("1"));
+             m.ClearEntryRows();
+         },
+         "-,S1,S2,Blank1,-,-,- shown 3 samples 3 entries "},
+    };
+    for (const auto& c : cases) {
+        Filled f;
+        c.act(f.model);
+        EXPECT_EQ(entryView(f.model).toStdString(), c.expected) << c.what;
+    }
+}
+
+TEST(TableModelEntryRows, AnEntryRowsTextsAndHowItBecomesASample)
+{
+    Filled f;
+    CTableModel& m = f.model;
+    const QString conc = QStringLiteral("Conc"), s4 = QStringLiteral("S4");
+    m.SetEntryCellText(4, conc, QStringLiteral("2"));
+    m.SetEntryCellText(4, QStringLiteral("CONC"), QStringLiteral("2.5"));
+    m.SetEntryCellText(4, QStringLiteral("F1"), QStringLiteral("0.5"));
+    m.SetEntryCellText(1, conc, QStringLiteral("9"));
+    m.SetEntryRow(4, s4);
+    const struct {
+        const char* column;
+        short row;
+        const char* entry;
+        const char* shown;
+    } reads[] = {
+        {"conc", 4, "2.5", "2.5"}, // typed twice, the name in another case: the later text
+        {"F1", 4, "0.5", "0.5"},   // another column of the same row
+        {"Type", 4, "", ""},       // nothing typed in that column
+        {"Conc", 5, "", ""},       // no entry row
+        {"Conc", 1, "9", "1.500"}, // a sample stands at row 1: its own cell's text shows
+        {"Nobody", 1, "", ""},     // no such column
+    };
+    for (const auto& r : reads) {
+        EXPECT_EQ(m.EntryCellText(r.row, QLatin1String(r.column)).toStdString(), r.entry)
+            << r.column << r.row;
+        EXPECT_EQ(m.TextAtRow(QLatin1String(r.column), r.row).toStdString(), r.shown) << r.column << r.row;
+    }
+
+    QString id = QStringLiteral("-");
+    std::vector<std::pair<QString, QString>> cells;
+    EXPECT_FALSE(m.TakeEntryRow(5, id, cells));
+    EXPECT_EQ(id, QStringLiteral("-"));
+    ASSERT_TRUE(m.TakeEntryRow(4, id, cells));
+    EXPECT_EQ(id, s4);
+    QStringList typed;
+    for (const auto& [column, text] : cells)
+        typed << column + u'=' + text;
+    EXPECT_EQ(typed.join(u' ').toStdString(), "Conc=2.5 F1=0.5");
+    EXPECT_FALSE(m.IsEntryRow(4));
+    EXPECT_TRUE(m.IsEntryRow(1));
+    EXPECT_EQ(m.EntryRowCount(), 1);
+    EXPECT_EQ(entryView(m).toStdString(), "-,S1,S2,Blank1,-,-,- shown 3 samples 3 entries 1");
+
+    // The sample the table makes of it stands where the entry row stood.
+    static_cast<CSampleIDColNode*>(m.FindColumnByType(colSampleId))->AddCell(s4, sampleUnknown, 4, FALSE, 4);
+    static_cast<CConcColNode*>(m.FindColumnByName(conc, FALSE))->AddCell(s4, 4, QString(), 2.5, TRUE, 3);
+    EXPECT_EQ(entryView(m).toStdString(), "-,S1,S2,Blank1,S4,-,- shown 4 samples 4 entries 1");
+    EXPECT_EQ(m.TextAtRow(conc, 4).toStdString(), "2.500");
+    EXPECT_TRUE(f.failures.texts.isEmpty());
+}
+
 // What the model reports, from a blank manager and from a cell record cut inside its own fields.
 TEST(TableModelFailures, TheModelsFailuresGoToTheInstalledReport)
 {
