@@ -203,6 +203,16 @@ bool BinaryInstrument::waitIdle(int timeoutMs) const
     return m_line.waitQuiet(timeoutMs, [this] { return m_idle && m_begun.load() == m_ended.load(); });
 }
 
+BinaryInstrument::LineState BinaryInstrument::lineState() const
+{
+    LineState s;
+    s.bytesIn = m_bytesIn.load();
+    s.bytesOut = m_bytesOut.load();
+    s.quiet = m_idle && m_begun.load() == m_ended.load() && m_line.pendingFromHost() == 0 &&
+              m_line.pendingToHost() == 0;
+    return s;
+}
+
 void BinaryInstrument::setCorruption(double probability, unsigned seed)
 {
     std::lock_guard lock(m_mutex);
@@ -294,6 +304,7 @@ int BinaryInstrument::readByte(int timeoutMs)
             return TimedOut;
         if (n < 0)
             return Stopped;
+        m_bytesIn += n;
         {
             std::lock_guard lock(m_mutex);
             m_received.append(buf, size_t(n));
@@ -329,6 +340,7 @@ bool BinaryInstrument::write(const std::string& sent)
             continue;
         if (n <= 0)
             return false;
+        m_bytesOut += long(n);
         done += size_t(n);
     }
     return true;

@@ -140,6 +140,16 @@ public:
     long bytesIgnored() const { return m_ignored.load(); }      // sent at the other protocol's speed
     long transfers() const { return m_transfers.load(); }       // requests answered
     bool waitIdle(int timeoutMs = 2000) const;
+    // The line as a clock sees it: quiet while the instrument waits for the host's next request
+    // and no byte is under way either way; the counts of bytes received and sent tell whether
+    // anything moved between two looks.
+    struct LineState {
+        bool quiet = false;
+        long bytesIn = 0;
+        long bytesOut = 0;
+        bool operator==(const LineState&) const = default;
+    };
+    LineState lineState() const;
     // Random damage on the line: each byte, either way, has one of its eight bits flipped with this
     // probability (reproducible from the seed), at most one byte of a block, which the block check
     // always catches.
@@ -183,6 +193,7 @@ private:
     std::string m_received;
     std::atomic<long> m_naksReceived{0}, m_enqsReceived{0}, m_ignored{0}, m_transfers{0};
     std::atomic<long> m_begun{0}, m_ended{0};
+    std::atomic<long> m_bytesIn{0}, m_bytesOut{0};
     double m_corruption = 0;
     std::uint64_t m_rng = 0;
     bool m_spareReceived = false, m_spareSent = false;

@@ -116,6 +116,11 @@ int InstrumentLine::pendingFromHost() const
     return pending;
 }
 
+int InstrumentLine::pendingToHost() const
+{
+    return m_pty ? m_pty->slaveBytesWaiting() : -1;
+}
+
 bool InstrumentLine::waitQuiet(int timeoutMs, const std::function<bool()>& instrumentIdle) const
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);

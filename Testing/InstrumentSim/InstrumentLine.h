@@ -46,6 +46,8 @@ public:
     static std::optional<std::chrono::steady_clock::time_point> deadlineAfter(int timeoutMs);
     // Bytes the host wrote that the instrument has not read yet; -1 when closed.
     int pendingFromHost() const;
+    // Bytes the instrument wrote that the host has not read yet; -1 when closed.
+    int pendingToHost() const;
     // Waits until instrumentIdle() holds and the host has nothing pending, twice in a row (1 ms
     // apart); false after timeoutMs.
     bool waitQuiet(int timeoutMs, const std::function<bool()>& instrumentIdle) const;

@@ -100,6 +100,8 @@ protected:
         BinaryOptions line;
         line.waitMs = 3000;
         Testing::InstrumentSim::startOnPort(sim, Port, line, model);
+        // The link's second of quiet after each fault passes as soon as the instrument is idle.
+        useQuietLineClock();
         openOk();
     }
 
@@ -340,8 +342,9 @@ TEST_F(CmdLink3CallTimeLimit, DeafAfterTheHandshakeSet)
 // 1 % of the bytes damaged either way: short waits on both sides keep the soak quick. (The time
 // limit of a call is checked by CmdLink3CallTimeLimit; the longest call on such a line is measured
 // by cmdlink3_bench.) After every damaged exchange the link waits a second for the line to fall
-// quiet, so the soaks' length is mostly those waits: the suite's run makes a few dozen damaged
-// exchanges; ORVEXA_LONG_SOAK=1 in the environment asks for the long form, several hundred.
+// quiet; the tick clock runs faster once the instrument is idle, so that wait costs a fraction of
+// its time. The suite's run makes a few dozen damaged exchanges; ORVEXA_LONG_SOAK=1 in the
+// environment asks for the long form, several hundred.
 class CmdLink3Soak : public CmdLink3Link {
 protected:
     static constexpr ULONGLONG TimeoutMs = 2000;
@@ -361,6 +364,7 @@ protected:
         BinaryOptions line;
         line.waitMs = 20;
         Testing::InstrumentSim::startOnPort(sim, Port, line, model);
+        useQuietLineClock();
         openOk();
     }
     std::shared_ptr<Registers> model;

@@ -9,6 +9,7 @@
 
 #include "Platform/Profile/Profile.h"
 #include "Platform/Registry/Registry.h"
+#include "Testing/InstrumentSim/QuietLineClock.h"
 #include "Testing/InstrumentSim/SimFixture.h"
 
 #include <QDir>
@@ -17,6 +18,7 @@
 
 #include <dlfcn.h>
 #include <memory>
+#include <optional>
 
 namespace CmdLink3Test {
 
@@ -40,7 +42,19 @@ protected:
     {
         if (handle)
             Uv3CloseCommunication(handle);
+        if (quietLineClock) {
+            Platform::Timer::setTickClock(nullptr);
+            quietLineClock.reset();
+        }
         Test::TearDown();
+    }
+
+    // The tick clock runs faster while the simulated line is quiet (Testing/InstrumentSim/QuietLineClock.h)
+    // until the end of the test.
+    void useQuietLineClock()
+    {
+        quietLineClock.emplace(*sim);
+        Platform::Timer::setTickClock(&*quietLineClock);
     }
 
     Uv3SystemHandle open(int* error)
@@ -72,6 +86,7 @@ protected:
     }
 
     Uv3SystemHandle handle = nullptr;
+    std::optional<Testing::InstrumentSim::QuietLineClock> quietLineClock;
 };
 
 } // namespace CmdLink3Test
