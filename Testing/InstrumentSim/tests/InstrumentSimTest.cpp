@@ -1,13 +1,19 @@
 // The simulator speaks the instrument's side of the framed protocol, byte for byte, and its data
 // follow the physics it claims.
 #include "Spectro/Instruments/CmdLink32/Protocol.h"
+#include "Spectro/Instruments/SerialProto/Protocol.h"
+#include "Testing/InstrumentSim/BinaryInstrument.h"
 #include "Testing/InstrumentSim/InstrumentModel.h"
+#include "Testing/InstrumentSim/QuietLineClock.h"
 #include "Testing/InstrumentSim/SerialInstrument.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <functional>
+#include <thread>
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -31,6 +37,13 @@ public:
     }
     ~Host() { ::close(m_fd); }
     bool ok() const { return m_fd >= 0; }
+    void setSpeed(speed_t speed)
+    {
+        termios t{};
+        ::tcgetattr(m_fd, &t);
+        ::cfsetspeed(&t, speed);
+        ::tcsetattr(m_fd, TCSANOW, &t);
+    }
     void send(const std::string& bytes)
     {
         ASSERT_EQ(::write(m_fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
@@ -230,4 +243,57 @@ TEST(InstrumentSimModel, EveryCommandOfTheSetIsAnswered)
     EXPECT_EQ(m.handle("$").payload, "0");
     EXPECT_EQ(m.handle("'0010").payload, "ff");
     EXPECT_EQ(m.handle("=0").payload, "0");
+}
+
+// The clock runs faster only while the instrument waits for a request and no byte is under way.
+TEST(InstrumentSimQuietLineClock, RunsFasterOnlyOnAQuietLine)
+{
+    namespace SP = SerialProto::Protocol;
+    BinaryInstrument sim;
+    ASSERT_TRUE(sim.start());
+    Host host(sim.slavePath());
+    ASSERT_TRUE(host.ok());
+    host.setSpeed(B19200); // the binary protocol's speed
+    QuietLineClock clock(sim);
+    struct Case {
+        const char* name;
+        std::function<void()> before;
+        bool faster;
+    };
+    const Case cases[] = {
+        {"an idle instrument", [] {}, true},
+        // The opening check of a port: the instrument is idle again, its ACK unread.
+        {"an answer the host has not read",
+         [&] {
+             host.send(s({SP::ENQ, SP::EOT}));
+             ASSERT_TRUE(sim.waitIdle());
+         },
+         false},
+        {"the answer read", [&] { EXPECT_EQ(host.read(1), s({SP::ACK})); }, true},
+        // The instrument waits for the request's first block.
+        {"an instrument inside a transfer",
+         [&] {
+             host.send(s({SP::ENQ}));
+             EXPECT_EQ(host.read(1), s({SP::ACK}));
+         },
+         false},
+        {"the transfer ended", [&] { host.send(s({SP::EOT})); }, true},
+    };
+    for (const Case& c : cases) {
+        c.before();
+        if (c.faster) {
+            ASSERT_TRUE(sim.waitIdle()) << c.name;
+        }
+        // Two readings apart, whatever the load: compared with the real time between them.
+        const auto started = std::chrono::steady_clock::now();
+        const ULONGLONG first = clock.milliseconds();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const ULONGLONG second = clock.milliseconds();
+        const auto real =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+        if (c.faster)
+            EXPECT_GE(second - first, ULONGLONG(5 * real)) << c.name;
+        else
+            EXPECT_LE(second - first, ULONGLONG(real + 1)) << c.name;
+    }
 }
