@@ -12,6 +12,7 @@
 #include "Testing/InstrumentSim/SimFixture.h"
 #include "Testing/InstrumentSim/InstrumentModel.h"
 #include "Testing/InstrumentSim/NewerInstrument.h"
+#include "Testing/InstrumentSim/QuietLineClock.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -324,6 +325,9 @@ BinaryFault noAnswerToTheOpening()
 TEST_F(VantorDriver, ConnectIsTriedFiveTimesWhileTheInstrumentCannotBeFound)
 {
     start();
+    // The link's waits for an answer that a silent instrument never sends pass once it is idle.
+    Testing::InstrumentSim::QuietLineClock clock(*sim);
+    const Platform::Timer::ScopedTickClock useClock(clock);
     for (int i = 0; i < 4; ++i)
         sim->queueFault(noAnswerToTheOpening());
     EXPECT_EQ(driver->Connect(), S_OK);
