@@ -208,8 +208,9 @@ BinaryInstrument::LineState BinaryInstrument::lineState() const
     LineState s;
     s.bytesIn = m_bytesIn.load();
     s.bytesOut = m_bytesOut.load();
-    s.quiet = m_idle && m_begun.load() == m_ended.load() && m_line.pendingFromHost() == 0 &&
-              m_line.pendingToHost() == 0;
+    const int fromHost = m_line.pendingFromHost();
+    s.waiting = m_line.waiting() && fromHost == 0;
+    s.quiet = m_idle && m_begun.load() == m_ended.load() && fromHost == 0 && m_line.pendingToHost() == 0;
     return s;
 }
 
@@ -278,7 +279,10 @@ void BinaryInstrument::followFraming(char byte)
 bool BinaryInstrument::pause(int ms) const
 {
     pollfd stop{m_line.stopFd(), POLLIN, 0};
-    return ::poll(&stop, 1, std::max(ms, 0)) == 0;
+    m_line.markWaiting(true);
+    const bool timedOut = ::poll(&stop, 1, std::max(ms, 0)) == 0;
+    m_line.markWaiting(false);
+    return timedOut;
 }
 
 bool BinaryInstrument::lineMatches(Mode mode) const

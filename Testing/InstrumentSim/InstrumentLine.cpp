@@ -90,7 +90,9 @@ int InstrumentLine::receive(char* buf, int size, std::optional<std::chrono::stea
         pollfd fds[2] = {{masterFd(), POLLIN, 0}, {stopFd(), POLLIN, 0}};
         if (idle)
             *idle = true;
+        markWaiting(true);
         const int r = ::poll(fds, 2, wait);
+        markWaiting(false);
         if (idle)
             *idle = false;
         if (r < 0 && errno == EINTR)

@@ -48,6 +48,9 @@ public:
     int pendingFromHost() const;
     // Bytes the instrument wrote that the host has not read yet; -1 when closed.
     int pendingToHost() const;
+    // True while the instrument waits: for the host's bytes in receive(), or in a pause it marks.
+    bool waiting() const { return m_waiting.load() > 0; }
+    void markWaiting(bool waiting) const { m_waiting += waiting ? 1 : -1; }
     // Waits until instrumentIdle() holds and the host has nothing pending, twice in a row (1 ms
     // apart); false after timeoutMs.
     bool waitQuiet(int timeoutMs, const std::function<bool()>& instrumentIdle) const;
@@ -57,6 +60,7 @@ private:
     int m_stopPipe[2] = {-1, -1};
     std::thread m_thread;
     std::atomic<bool> m_running{false};
+    mutable std::atomic<int> m_waiting{0};
 };
 
 } // namespace Testing::InstrumentSim

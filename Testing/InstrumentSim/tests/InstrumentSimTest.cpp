@@ -4,11 +4,13 @@
 #include "Spectro/Instruments/SerialProto/Protocol.h"
 #include "Testing/InstrumentSim/BinaryInstrument.h"
 #include "Testing/InstrumentSim/InstrumentModel.h"
-#include "Testing/InstrumentSim/QuietLineClock.h"
+#include "Testing/InstrumentSim/InstrumentLineClock.h"
 #include "Testing/InstrumentSim/SerialInstrument.h"
+#include "Testing/Wait.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -245,55 +247,114 @@ TEST(InstrumentSimModel, EveryCommandOfTheSetIsAnswered)
     EXPECT_EQ(m.handle("=0").payload, "0");
 }
 
-// The clock runs faster only while the instrument waits for a request and no byte is under way.
-TEST(InstrumentSimQuietLineClock, RunsFasterOnlyOnAQuietLine)
+namespace {
+
+// Answers as ScriptedRecords does, once let go while held.
+class HeldRecords : public ScriptedRecords {
+public:
+    std::atomic<bool> held{false}, inside{false};
+    std::string answer(const std::string& request) override
+    {
+        inside = true;
+        while (held)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return ScriptedRecords::answer(request);
+    }
+};
+
+} // namespace
+
+// The clock runs faster while the instrument waits for a request and no byte is under way, at
+// real speed while it waits inside a transfer, and stands while it works.
+TEST(InstrumentSimLineClock, PacedByWhatTheInstrumentDoes)
 {
     namespace SP = SerialProto::Protocol;
-    BinaryInstrument sim;
+    namespace RP = CmdLink3::Protocol;
+    auto model = std::make_shared<HeldRecords>();
+    BinaryInstrument sim({}, model);
     ASSERT_TRUE(sim.start());
     Host host(sim.slavePath());
     ASSERT_TRUE(host.ok());
     host.setSpeed(B19200); // the binary protocol's speed
-    QuietLineClock clock(sim);
+    InstrumentLineClock clock(sim);
+    // A whole request, up to the host's closing EOT.
+    const auto sendRequest = [&] {
+        host.send(s({SP::ENQ}));
+        EXPECT_EQ(host.read(1), s({SP::ACK}));
+        host.send(SP::encodeBlock(RP::requestRecord(RP::Group::Accumulation, RP::OpGet), true, true));
+        EXPECT_EQ(host.read(1), s({SP::ACK}));
+        host.send(s({SP::EOT}));
+    };
+    enum Pace { Faster, Real, Stands };
     struct Case {
         const char* name;
         std::function<void()> before;
-        bool faster;
+        Pace pace;
     };
     const Case cases[] = {
-        {"an idle instrument", [] {}, true},
+        {"an idle instrument", [] {}, Faster},
         // The opening check of a port: the instrument is idle again, its ACK unread.
         {"an answer the host has not read",
          [&] {
              host.send(s({SP::ENQ, SP::EOT}));
              ASSERT_TRUE(sim.waitIdle());
          },
-         false},
-        {"the answer read", [&] { EXPECT_EQ(host.read(1), s({SP::ACK})); }, true},
+         Real},
+        {"the answer read", [&] { EXPECT_EQ(host.read(1), s({SP::ACK})); }, Faster},
         // The instrument waits for the request's first block.
         {"an instrument inside a transfer",
          [&] {
              host.send(s({SP::ENQ}));
              EXPECT_EQ(host.read(1), s({SP::ACK}));
          },
-         false},
-        {"the transfer ended", [&] { host.send(s({SP::EOT})); }, true},
+         Real},
+        {"the transfer ended", [&] { host.send(s({SP::EOT})); }, Faster},
+        // It takes the request, says nothing and pauses before a stray byte.
+        {"a pause of the instrument",
+         [&] {
+             BinaryFault f;
+             f.silent = true;
+             f.stray = SP::NAK;
+             f.strayDelayMs = 300;
+             sim.queueFault(f);
+             sendRequest();
+         },
+         Real},
+        {"the pause over", [&] { EXPECT_EQ(host.read(1, 2000), s({SP::NAK})); }, Faster},
+        {"an instrument working on a request",
+         [&] {
+             model->held = true;
+             sendRequest();
+             ASSERT_TRUE(Testing::waitFor([&] { return model->inside.load(); }, std::chrono::seconds(5)));
+         },
+         Stands},
     };
     for (const Case& c : cases) {
         c.before();
-        if (c.faster) {
+        if (c.pace == Faster) {
             ASSERT_TRUE(sim.waitIdle()) << c.name;
+        } else if (c.pace == Real) {
+            ASSERT_TRUE(Testing::waitFor([&] { return sim.lineState().waiting; }, std::chrono::seconds(5))) << c.name;
         }
         // Two readings apart, whatever the load: compared with the real time between them.
         const auto started = std::chrono::steady_clock::now();
         const ULONGLONG first = clock.milliseconds();
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         const ULONGLONG second = clock.milliseconds();
-        const auto real =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
-        if (c.faster)
-            EXPECT_GE(second - first, ULONGLONG(5 * real)) << c.name;
-        else
-            EXPECT_LE(second - first, ULONGLONG(real + 1)) << c.name;
+        const auto real = ULONGLONG(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count());
+        switch (c.pace) {
+        case Faster:
+            EXPECT_GE(second - first, 5 * real) << c.name;
+            break;
+        case Real:
+            EXPECT_LE(second - first, real + 1) << c.name;
+            EXPECT_GE(second - first + 2, real) << c.name;
+            break;
+        case Stands:
+            EXPECT_LE(second - first, 1u) << c.name;
+            break;
+        }
     }
+    model->held = false;
 }

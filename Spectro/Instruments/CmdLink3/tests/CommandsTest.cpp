@@ -475,7 +475,7 @@ TEST_F(CmdLink3Commands, RepliesAreReadAsTheirRecordsSay)
 TEST_F(CmdLink3Commands, RepliesThatCannotBelongToTheRequestFailWith104)
 {
     // Each case ends in the link's wait for a quiet line, which passes once the instrument is idle.
-    useQuietLineClock();
+    useInstrumentLineClock();
     // Each reply as it comes from the instrument; none fits the command that receives it.
     struct Case {
         const char* name;

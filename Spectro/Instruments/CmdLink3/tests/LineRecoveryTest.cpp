@@ -100,8 +100,9 @@ protected:
         BinaryOptions line;
         line.waitMs = 3000;
         Testing::InstrumentSim::startOnPort(sim, Port, line, model);
-        // The link's second of quiet after each fault passes as soon as the instrument is idle.
-        useQuietLineClock();
+        // The link's second of quiet after each fault passes as soon as the instrument is idle, and
+        // a loaded machine never makes the instrument late.
+        useInstrumentLineClock();
         openOk();
     }
 
@@ -342,8 +343,8 @@ TEST_F(CmdLink3CallTimeLimit, DeafAfterTheHandshakeSet)
 // 1 % of the bytes damaged either way: short waits on both sides keep the soak quick. (The time
 // limit of a call is checked by CmdLink3CallTimeLimit; the longest call on such a line is measured
 // by cmdlink3_bench.) After every damaged exchange the link waits a second for the line to fall
-// quiet; the tick clock runs faster once the instrument is idle, so that wait costs a fraction of
-// its time. The suite's run makes a few dozen damaged exchanges; ORVEXA_LONG_SOAK=1 in the
+// quiet; the tick clock, paced by the instrument, runs faster once it is idle, so that wait costs
+// a fraction of its time. The suite's run makes a few dozen damaged exchanges; ORVEXA_LONG_SOAK=1 in the
 // environment asks for the long form, several hundred.
 class CmdLink3Soak : public CmdLink3Link {
 protected:
@@ -364,7 +365,7 @@ protected:
         BinaryOptions line;
         line.waitMs = 20;
         Testing::InstrumentSim::startOnPort(sim, Port, line, model);
-        useQuietLineClock();
+        useInstrumentLineClock();
         openOk();
     }
     std::shared_ptr<Registers> model;

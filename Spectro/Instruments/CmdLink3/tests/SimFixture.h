@@ -9,7 +9,7 @@
 
 #include "Platform/Profile/Profile.h"
 #include "Platform/Registry/Registry.h"
-#include "Testing/InstrumentSim/QuietLineClock.h"
+#include "Testing/InstrumentSim/InstrumentLineClock.h"
 #include "Testing/InstrumentSim/SimFixture.h"
 
 #include <QDir>
@@ -42,19 +42,19 @@ protected:
     {
         if (handle)
             Uv3CloseCommunication(handle);
-        if (quietLineClock) {
+        if (instrumentLineClock) {
             Platform::Timer::setTickClock(nullptr);
-            quietLineClock.reset();
+            instrumentLineClock.reset();
         }
         Test::TearDown();
     }
 
-    // The tick clock runs faster while the simulated line is quiet (Testing/InstrumentSim/QuietLineClock.h)
+    // The tick clock paced by the simulated instrument (Testing/InstrumentSim/InstrumentLineClock.h)
     // until the end of the test.
-    void useQuietLineClock()
+    void useInstrumentLineClock()
     {
-        quietLineClock.emplace(*sim);
-        Platform::Timer::setTickClock(&*quietLineClock);
+        instrumentLineClock.emplace(*sim);
+        Platform::Timer::setTickClock(&*instrumentLineClock);
     }
 
     Uv3SystemHandle open(int* error)
@@ -86,7 +86,7 @@ protected:
     }
 
     Uv3SystemHandle handle = nullptr;
-    std::optional<Testing::InstrumentSim::QuietLineClock> quietLineClock;
+    std::optional<Testing::InstrumentSim::InstrumentLineClock> instrumentLineClock;
 };
 
 } // namespace CmdLink3Test

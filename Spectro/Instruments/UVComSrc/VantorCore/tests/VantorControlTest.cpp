@@ -12,7 +12,7 @@
 #include "Testing/InstrumentSim/SimFixture.h"
 #include "Testing/InstrumentSim/InstrumentModel.h"
 #include "Testing/InstrumentSim/NewerInstrument.h"
-#include "Testing/InstrumentSim/QuietLineClock.h"
+#include "Testing/InstrumentSim/InstrumentLineClock.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -326,7 +326,7 @@ TEST_F(VantorDriver, ConnectIsTriedFiveTimesWhileTheInstrumentCannotBeFound)
 {
     start();
     // The link's waits for an answer that a silent instrument never sends pass once it is idle.
-    Testing::InstrumentSim::QuietLineClock clock(*sim);
+    Testing::InstrumentSim::InstrumentLineClock clock(*sim);
     const Platform::Timer::ScopedTickClock useClock(clock);
     for (int i = 0; i < 4; ++i)
         sim->queueFault(noAnswerToTheOpening());

@@ -1,0 +1,70 @@
+// A tick clock for tests of a link to the simulated newer instrument, paced by what the instrument
+// does. It runs as the steady clock while the instrument waits (for the host's bytes, or in a
+// pause of its own), so the host's time-outs model a silent instrument as before. It stands while
+// the instrument works: the host never gives up on a reply only because the instrument's thread
+// got no processor on a loaded machine, as a real instrument answers in its own time. And it runs
+// faster while the line is quiet: once the instrument waits for the next request and no byte is
+// under way, nothing reaches the host until it writes again, so the host's waits then (its
+// late-reply drain, its time-outs on a silent line) end as they would after the full time, only
+// sooner. Install it with Platform::Timer::ScopedTickClock while the instrument runs; link
+// PlatformTimer.
+#pragma once
+
+#include "Platform/Timer/TickClock.h"
+#include "Testing/InstrumentSim/BinaryInstrument.h"
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+namespace Testing::InstrumentSim {
+
+class InstrumentLineClock final : public Platform::Timer::Clock {
+public:
+    // How much faster the clock runs while the line is quiet.
+    static constexpr LONGLONG Speedup = 10;
+    // The most one reading moves ahead: well below the jumps after which the link's waits start
+    // anew (a suspended machine).
+    static constexpr LONGLONG MaxStepMs = 5000;
+
+    explicit InstrumentLineClock(const BinaryInstrument& instrument) : m_instrument(instrument) {}
+
+    ULONGLONG milliseconds() const override
+    {
+        std::lock_guard lock(m_mutex);
+        const ULONGLONG before = m_steady.milliseconds();
+        BinaryInstrument::LineState state = m_instrument.lineState();
+        if (state.quiet) {
+            // Bytes the host has just written take a moment to reach the instrument's side of the
+            // pseudo-terminal: a second look after it tells a quiet line from one that is not.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (!(m_instrument.lineState() == state))
+                state.quiet = false;
+        }
+        const ULONGLONG now = m_steady.milliseconds();
+        // The time since the last look, judged by the instrument's state at both looks.
+        const LONGLONG since = before > m_lastLook ? LONGLONG(before - m_lastLook) : 0;
+        if (m_looked) {
+            if (state.quiet && state == m_last)
+                m_offset += std::min((Speedup - 1) * since, MaxStepMs);
+            else if (!state.waiting || !m_last.waiting)
+                m_offset -= since;
+        }
+        m_last = state;
+        m_lastLook = now;
+        m_looked = true;
+        return ULONGLONG(LONGLONG(now) + m_offset);
+    }
+
+private:
+    const BinaryInstrument& m_instrument;
+    Platform::Timer::SteadyClock m_steady;
+    mutable std::mutex m_mutex;
+    mutable BinaryInstrument::LineState m_last;
+    mutable ULONGLONG m_lastLook = 0;
+    mutable bool m_looked = false;
+    mutable LONGLONG m_offset = 0;
+};
+
+} // namespace Testing::InstrumentSim
