@@ -3,8 +3,8 @@
 #include "Spectro/Instruments/CmdLink32/Protocol.h"
 #include "Spectro/Instruments/SerialProto/Protocol.h"
 #include "Testing/InstrumentSim/BinaryInstrument.h"
-#include "Testing/InstrumentSim/InstrumentModel.h"
 #include "Testing/InstrumentSim/InstrumentLineClock.h"
+#include "Testing/InstrumentSim/InstrumentModel.h"
 #include "Testing/InstrumentSim/SerialInstrument.h"
 #include "Testing/Wait.h"
 
@@ -14,11 +14,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
-#include <functional>
-#include <thread>
 #include <fcntl.h>
+#include <functional>
 #include <poll.h>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace Testing::InstrumentSim;
@@ -334,7 +334,8 @@ TEST(InstrumentSimLineClock, PacedByWhatTheInstrumentDoes)
         if (c.pace == Faster) {
             ASSERT_TRUE(sim.waitIdle()) << c.name;
         } else if (c.pace == Real) {
-            ASSERT_TRUE(Testing::waitFor([&] { return sim.lineState().waiting; }, std::chrono::seconds(5))) << c.name;
+            ASSERT_TRUE(Testing::waitFor([&] { return sim.lineState().waiting; }, std::chrono::seconds(5)))
+                << c.name;
         }
         // Two readings apart, whatever the load: compared with the real time between them.
         const auto started = std::chrono::steady_clock::now();
@@ -342,7 +343,8 @@ TEST(InstrumentSimLineClock, PacedByWhatTheInstrumentDoes)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         const ULONGLONG second = clock.milliseconds();
         const auto real = ULONGLONG(
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count());
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
+                .count());
         switch (c.pace) {
         case Faster:
             EXPECT_GE(second - first, 5 * real) << c.name;

@@ -9,10 +9,10 @@
 #include "Platform/Com/Activation.h"
 #include "Platform/Profile/Profile.h"
 #include "Spectro/Instruments/CmdLink3/Protocol.h"
-#include "Testing/InstrumentSim/SimFixture.h"
+#include "Testing/InstrumentSim/InstrumentLineClock.h"
 #include "Testing/InstrumentSim/InstrumentModel.h"
 #include "Testing/InstrumentSim/NewerInstrument.h"
-#include "Testing/InstrumentSim/InstrumentLineClock.h"
+#include "Testing/InstrumentSim/SimFixture.h"
 
 #include <QApplication>
 #include <QIcon>
