@@ -36,9 +36,10 @@ public:
         const ULONGLONG before = m_steady.milliseconds();
         BinaryInstrument::LineState state = m_instrument.lineState();
         if (state.quiet) {
-            // Bytes the host has just written take a moment to reach the instrument's side of the
-            // pseudo-terminal: a second look after it tells a quiet line from one that is not.
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            // Bytes the host has just written take a moment (tens of microseconds) to reach the
+            // instrument's side of the pseudo-terminal: a second look after it tells a quiet line
+            // from one that is not.
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
             if (!(m_instrument.lineState() == state))
                 state.quiet = false;
         }

@@ -4,6 +4,7 @@
 #include "Spectro/Instruments/CmdLink3/Protocol.h"
 #include "Spectro/Instruments/UVComSrc/VantorCore/VantorDevice.h"
 #include "Spectro/Instruments/UVComSrc/VantorCore/tests/LinkAnswers.h"
+#include "Testing/InstrumentSim/InstrumentLineClock.h"
 #include "Testing/InstrumentSim/NewerInstrument.h"
 #include "Testing/InstrumentSim/SimFixture.h"
 #include "Testing/Wait.h"
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <string>
@@ -33,18 +35,23 @@ protected:
     void TearDown() override
     {
         device.reset();
+        stopClock();
         Test::TearDown();
     }
-    // A fresh instrument and link (any earlier ones go first).
+    // A fresh instrument and link (any earlier ones go first). The tick clock is paced by the
+    // instrument (Testing/InstrumentSim/InstrumentLineClock.h): a loaded machine never makes it late.
     void start(NewerModelOptions options = {})
     {
         device.reset();
+        stopClock();
         sim.reset();
         options.model = "RX-630";
         model = std::make_shared<NewerInstrumentModel>(options);
         BinaryOptions line;
         line.waitMs = 2000;
         Testing::InstrumentSim::startOnPort(sim, Port, line, model);
+        clock.emplace(*sim);
+        Platform::Timer::setTickClock(&*clock);
         device = std::make_unique<CVantorDevice>();
         ASSERT_EQ(device->Open(InstrumentKeyBytes.constData()).fault(), LinkFault::None);
         ASSERT_EQ(device->state(), CVantorDevice::Idle);
@@ -83,8 +90,17 @@ protected:
                 out.push_back(r.substr(4));
         return out;
     }
+    void stopClock()
+    {
+        if (clock) {
+            Platform::Timer::setTickClock(nullptr);
+            clock.reset();
+        }
+    }
+
     std::shared_ptr<NewerInstrumentModel> model;
     std::unique_ptr<CVantorDevice> device;
+    std::optional<Testing::InstrumentSim::InstrumentLineClock> clock;
 };
 
 // True when `part` appears in `all` in that order (with anything in between).
