@@ -375,16 +375,21 @@ TEST_F(CmdLink3Link, ProbeFailures)
     options.startFramed = true;
     options.identity = "RX5UV2";
     startSim(options);
+    // The framed link's time-outs run out only while the instrument is silent, never because it
+    // got no processor.
+    useInstrumentLineClock();
     int error = -1;
     EXPECT_EQ(open(&error), nullptr);
     EXPECT_EQ(error, UV3ERR_WRONG_MODEL);
     EXPECT_EQ(sim->mode(), BinaryInstrument::Mode::Framed);
 
+    stopInstrumentLineClock();
     startSim([] {
         BinaryOptions o;
         o.startFramed = true;
         return o;
     }());
+    useInstrumentLineClock();
     struct Case {
         const char* name;
         FramedFault fault;

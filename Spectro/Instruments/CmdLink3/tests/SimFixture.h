@@ -42,10 +42,7 @@ protected:
     {
         if (handle)
             Uv3CloseCommunication(handle);
-        if (instrumentLineClock) {
-            Platform::Timer::setTickClock(nullptr);
-            instrumentLineClock.reset();
-        }
+        stopInstrumentLineClock();
         Test::TearDown();
     }
 
@@ -55,6 +52,14 @@ protected:
     {
         instrumentLineClock.emplace(*sim);
         Platform::Timer::setTickClock(&*instrumentLineClock);
+    }
+    // Back to the steady clock (before the instrument goes).
+    void stopInstrumentLineClock()
+    {
+        if (instrumentLineClock) {
+            Platform::Timer::setTickClock(nullptr);
+            instrumentLineClock.reset();
+        }
     }
 
     Uv3SystemHandle open(int* error)
