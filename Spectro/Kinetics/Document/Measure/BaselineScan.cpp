@@ -121,6 +121,10 @@ void CBaseLineScan::Run()
         }
         double wavelength = 0.0, value = 0.0;
         if (!busy) {
+            // A stop that came while the driver was asked ends the run as stopped: the stop
+            // itself ends the driver's baseline.
+            if (TestStop())
+                break;
             // A driver also ends its baseline when the instrument fell silent: done only when the
             // instrument still answers.
             hr = m_pInstrument->GetCurrentData(&wavelength, &value);

@@ -172,6 +172,26 @@ TEST_F(BaselineTest, TheWorkerWatchesTheInstrumentUntilItIsIdleStoppedOrFailing)
     EXPECT_EQ(driver->stops, 1);
     measurement.reset();
 
+    // A stop that comes while the driver is asked whether it is busy: the stop leaves the
+    // instrument idle, and the run still ends as stopped, not as done.
+    frame.messages.clear();
+    armed = false;
+    busyFor(-1);
+    measurement = scan(true);
+    bool stopSent = false;
+    auto keepBusy = driver->whileInside;
+    driver->whileInside = [&](const QString& call) {
+        keepBusy(call);
+        if (call == QLatin1String("IsBusy") && armed && !stopSent) {
+            stopSent = true;
+            measurement->Stop();
+        }
+    };
+    ASSERT_TRUE(measurement->Start());
+    EXPECT_EQ(endOf().second, CBaseMeasurement::Stopped);
+    EXPECT_TRUE(stopSent);
+    measurement.reset();
+
     // A failing reading ends it with the driver's result.
     frame.messages.clear();
     armed = false;
