@@ -29,34 +29,16 @@ namespace ReportMaker {
 
 namespace {
 
-// The container's commands that go to its menu handler.
-struct Forward {
-    UINT id;
-    HRESULT (ITEVContainerMenuHandler::*run)();
-    HRESULT (ITEVContainerMenuHandler::*update)(CCmdUI*);
+using Container = Spectrum::CModuleChildFrame::ContainerCommand;
+const Spectrum::CModuleChildFrame::ContainerCommandId kContainerCommands[] = {
+    {ID_VIEW_STATUS_BAR, Container::ViewStatusBar},
+    {ID_VIEW_TOOLBAR, Container::ViewToolBar},
+    {ID_VIEW_OUTPUT, Container::ViewOutputWindow},
+    {ID_EDIT_OPTIONS, Container::EditOptions},
+    {ID_EDIT_UNDO, Container::EditUndo},
+    {ID_EDIT_REDO, Container::EditRedo},
+    {ID_EDIT_SECURITY, Container::EditSecurity},
 };
-const Forward kForwards[] = {
-    {ID_VIEW_STATUS_BAR, &ITEVContainerMenuHandler::OnViewStatusBar,
-     &ITEVContainerMenuHandler::OnUpdateViewStatusBar},
-    {ID_VIEW_TOOLBAR, &ITEVContainerMenuHandler::OnViewToolBar,
-     &ITEVContainerMenuHandler::OnUpdateViewToolBar},
-    {ID_VIEW_OUTPUT, &ITEVContainerMenuHandler::OnViewOutputWindow,
-     &ITEVContainerMenuHandler::OnUpdateViewOutputWindow},
-    {ID_EDIT_OPTIONS, &ITEVContainerMenuHandler::OnEditOptions,
-     &ITEVContainerMenuHandler::OnUpdateEditOptions},
-    {ID_EDIT_UNDO, &ITEVContainerMenuHandler::OnEditUndo, &ITEVContainerMenuHandler::OnUpdateEditUndo},
-    {ID_EDIT_REDO, &ITEVContainerMenuHandler::OnEditRedo, &ITEVContainerMenuHandler::OnUpdateEditRedo},
-    {ID_EDIT_SECURITY, &ITEVContainerMenuHandler::OnEditSecurity,
-     &ITEVContainerMenuHandler::OnUpdateEditSecurity},
-};
-
-const Forward* findForward(UINT id)
-{
-    for (const Forward& f : kForwards)
-        if (f.id == id)
-            return &f;
-    return nullptr;
-}
 
 QString frameStatusPart(const QString& text)
 {
@@ -64,17 +46,13 @@ QString frameStatusPart(const QString& text)
     return nl < 0 ? text : text.left(nl);
 }
 
-QMainWindow* reportMainWindow()
-{
-    return TevUI::AfxGetApp() ? qobject_cast<QMainWindow*>(TevUI::AfxGetApp()->mainWindow()) : nullptr;
-}
-
 } // namespace
 
-CRGChildFrame::CRGChildFrame()
+CRGChildFrame::CRGChildFrame() : CModuleChildFrame(kContainerCommands)
 {
     setObjectName(QStringLiteral("ReportChildFrame"));
-    m_pMenuHandler = ComPtr<ITEVContainerMenuHandler>::attach(TEVGetMenuHandler());
+    setReopenMaximised(true);
+    acquireMenuHandler();
     if (ITEVReportMaker* maker = TEVGetReportMaker()) {
         ComPtr<IModPtr> link;
         if (SUCCEEDED(maker->QueryInterface(IModPtr::iid, link.putVoid())) && link)
@@ -94,8 +72,6 @@ CRGChildFrame::~CRGChildFrame()
     OnFrameActivation(FALSE);
     delete m_toolBox.data();
     delete m_styleBar.data();
-    for (QPointer<QLabel>& pane : m_panes)
-        delete pane.data();
 }
 
 CRGDoc* CRGChildFrame::GetReportDoc() const
@@ -121,10 +97,10 @@ BOOL CRGChildFrame::InitialUpdateFrame()
         return TRUE;
     m_bCreated = true;
     Spectrum::CTEVManageState state(moduleResources());
-    createBars(reportMainWindow());
-    connectMenus();
+    createBars(mainWindow());
+    connectMenus("reportMenu");
+    followActivation();
     if (QMdiArea* area = mdiArea()) {
-        connect(area, &QMdiArea::subWindowActivated, this, &CRGChildFrame::onSubWindowActivated);
         resize(area->size() * 9 / 10);
     } else {
         resize(800, 600);
@@ -152,25 +128,6 @@ void CRGChildFrame::createBars(QWidget* owner)
     m_styleBar->hide();
 }
 
-void CRGChildFrame::connectMenus()
-{
-    QMenuBar* menu = sharedMenu();
-    if (!menu)
-        return;
-    for (QMenu* popup : menu->findChildren<QMenu*>()) {
-        if (!popup->property("reportMenu").toBool())
-            continue;
-        connect(popup, &QMenu::aboutToShow, this, [this, popup] {
-            if (isActiveFrame() || !mdiArea())
-                UpdateActions(popup->actions());
-        });
-        connect(popup, &QMenu::triggered, this, [this, popup](QAction* a) {
-            if ((isActiveFrame() || !mdiArea()) && popup->actions().contains(a))
-                OnCommand(a->property(kCommandIdProperty).toUInt());
-        });
-    }
-}
-
 void CRGChildFrame::ActivateFrame(int showCommand)
 {
     InitialUpdateFrame();
@@ -182,39 +139,8 @@ void CRGChildFrame::ActivateFrame(int showCommand)
                 if (SUCCEEDED(container->GetPinnedPropertySheet(sheet.put())) && sheet)
                     sheet->Clear();
             }
-        TevUI::CMDIChildWnd::ActivateFrame(showCommand);
-        return;
     }
-    if (showCommand != 0 && m_bReopenMaximised) {
-        m_bReopenMaximised = false;
-        TevUI::CMDIChildWnd::ActivateFrame(TevUI::SW_SHOWMAXIMIZED);
-        showMaximized();
-        return;
-    }
-    TevUI::CMDIChildWnd::ActivateFrame(showCommand);
-}
-
-void CRGChildFrame::setVisible(bool visible)
-{
-    TevUI::CMDIChildWnd::setVisible(visible);
-    if (!visible && m_bActive)
-        OnFrameActivation(FALSE);
-    else if (visible && !m_bActive && isActiveFrame())
-        OnFrameActivation(TRUE);
-}
-
-bool CRGChildFrame::isActiveFrame() const
-{
-    QMdiArea* area = mdiArea();
-    return area && area->activeSubWindow() == this;
-}
-
-void CRGChildFrame::onSubWindowActivated(QMdiSubWindow* window)
-{
-    if (window == this && !m_bActive && !isHidden())
-        OnFrameActivation(TRUE);
-    else if (window != this && m_bActive)
-        OnFrameActivation(FALSE);
+    CModuleChildFrame::ActivateFrame(showCommand);
 }
 
 void CRGChildFrame::OnFrameActivation(BOOL active)
@@ -241,38 +167,22 @@ void CRGChildFrame::OnFrameActivation(BOOL active)
 
 void CRGChildFrame::showStatusPanes(bool show)
 {
-    QMainWindow* main = reportMainWindow();
-    if (!main)
-        return;
-    const UINT ids[] = {ID_PAGE_INDICATOR, ID_POSITION_PANE};
-    for (int i = 0; i < 2; ++i) {
-        QPointer<QLabel>& pane = m_panes[i];
-        if (!show) {
-            if (pane) {
-                main->statusBar()->removeWidget(pane);
-                pane->hide();
-            }
-            continue;
-        }
-        if (!pane) {
-            pane = new QLabel;
-            pane->setObjectName(QString::number(ids[i]));
-            pane->setFrameShape(QFrame::Panel);
-            pane->setFrameShadow(QFrame::Sunken);
-            if (ids[i] == ID_POSITION_PANE)
-                pane->setText(reportString(IDS_POSITION_PANE));
-        }
-        main->statusBar()->addPermanentWidget(pane);
-        pane->show();
-    }
-    refreshPanes();
+    CModuleChildFrame::showStatusPanes(show, {ID_PAGE_INDICATOR, ID_POSITION_PANE});
+}
+
+void CRGChildFrame::setUpStatusPane(QLabel* pane, UINT id)
+{
+    pane->setFrameShape(QFrame::Panel);
+    pane->setFrameShadow(QFrame::Sunken);
+    if (id == ID_POSITION_PANE)
+        pane->setText(reportString(IDS_POSITION_PANE));
 }
 
 void CRGChildFrame::refreshPanes()
 {
-    if (m_panes[0])
+    if (QLabel* page = statusPane(0))
         if (CRGDoc* doc = GetReportDoc())
-            m_panes[0]->setText(doc->PageIndicatorText());
+            page->setText(doc->PageIndicatorText());
     if (!m_bActive)
         return;
     // The bars follow the document and the view.
@@ -287,23 +197,23 @@ void CRGChildFrame::ShowStatusText(const QString& text, UINT pane)
     if (!m_bActive)
         return;
     if (pane == 0) {
-        if (QMainWindow* main = reportMainWindow())
+        if (QMainWindow* main = mainWindow())
             main->statusBar()->showMessage(text);
         return;
     }
-    for (QLabel* label : m_panes)
-        if (label && label->objectName() == QString::number(pane))
+    for (QLabel* label : statusPanes())
+        if (label->objectName() == QString::number(pane))
             label->setText(text);
 }
 
 QString CRGChildFrame::paneText(UINT pane) const
 {
     if (pane == 0) {
-        QMainWindow* main = reportMainWindow();
+        QMainWindow* main = mainWindow();
         return main ? main->statusBar()->currentMessage() : QString();
     }
-    for (QLabel* label : m_panes)
-        if (label && label->objectName() == QString::number(pane))
+    for (QLabel* label : statusPanes())
+        if (label->objectName() == QString::number(pane))
             return label->text();
     return {};
 }
@@ -436,7 +346,7 @@ BOOL CRGChildFrame::AddUndoTask(IUnknown* task)
 
 void CRGChildFrame::SetPreviewMenus(BOOL leaving)
 {
-    QMainWindow* main = reportMainWindow();
+    QMainWindow* main = mainWindow();
     if (!leaving) {
         m_bPreview = TRUE;
         if (main && main->menuBar()) {
@@ -490,11 +400,8 @@ BOOL CRGChildFrame::OnCommand(UINT id)
 {
     Spectrum::CTEVManageState state(moduleResources());
     CRGDoc* doc = GetReportDoc();
-    if (const Forward* forward = findForward(id)) {
-        if (m_pMenuHandler)
-            (m_pMenuHandler.get()->*forward->run)();
+    if (RunContainerCommand(id))
         return TRUE;
-    }
     switch (id) {
     case ID_VIEW_STYLE_BAR:
         ShowStyleBar(!IsStyleBarVisible());
@@ -535,15 +442,12 @@ BOOL CRGChildFrame::OnUpdateCommand(UINT id, CCmdUI* ui)
 {
     CRGDoc* doc = GetReportDoc();
     const bool printing = IsPrinting();
-    if (const Forward* forward = findForward(id)) {
-        if (id == ID_VIEW_TOOLBAR && printing)
-            ui->Enable(FALSE);
-        else if (m_pMenuHandler)
-            (m_pMenuHandler.get()->*forward->update)(ui);
-        else
-            ui->Enable(FALSE);
+    if (id == ID_VIEW_TOOLBAR && printing) {
+        ui->Enable(FALSE);
         return TRUE;
     }
+    if (UpdateContainerCommand(id, ui))
+        return TRUE;
     switch (id) {
     case ID_VIEW_STYLE_BAR:
         ui->Enable(!printing);
@@ -611,32 +515,6 @@ bool CRGChildFrame::event(QEvent* event)
         return true;
     }
     return TevUI::CMDIChildWnd::event(event);
-}
-
-void CRGChildFrame::closeEvent(QCloseEvent* event)
-{
-    // The document closes its frame for good; the user's close only hides the window.
-    if (!GetActiveDocument()) {
-        TevUI::CMDIChildWnd::closeEvent(event);
-        return;
-    }
-    event->ignore();
-    bool otherVisible = false;
-    if (QMdiArea* area = mdiArea())
-        for (QMdiSubWindow* w : area->subWindowList())
-            if (w != this && w->isVisible() && qobject_cast<TevUI::CMDIChildWnd*>(w))
-                otherVisible = true;
-    if (!otherVisible) {
-        m_bReopenMaximised = isMaximized();
-        if (m_bReopenMaximised)
-            showNormal();
-    }
-    ActivateFrame(TevUI::SW_HIDE);
-    if (m_bClosedOnce)
-        if (auto* main = qobject_cast<TevUI::CMDIFrameWnd*>(reportMainWindow()))
-            main->OnUpdateFrameTitle(true);
-    m_bClosedOnce = true;
-    hide();
 }
 
 } // namespace ReportMaker

@@ -5,10 +5,9 @@
 // states. The user's close only hides it: the report stays open.
 #pragma once
 
-#include "Common/TevUI/DocView.h"
-#include "Container/Interfaces/ITEVContainerMenuHandler.h"
 #include "Platform/Base/Export.h"
 #include "Report/ReportMaker/RGModule.h"
+#include "Spectro/ModuleFramework/ModuleChildFrame.h"
 
 #include <QPointer>
 
@@ -28,7 +27,7 @@ enum : UINT {
     kRefusedUndoNumber = 30000, // the undo number when the manager gives none
 };
 
-class ORVEXA_EXPORT CRGChildFrame : public TevUI::CMDIChildWnd, public CRGFrameSite {
+class ORVEXA_EXPORT CRGChildFrame : public Spectrum::CModuleChildFrame, public CRGFrameSite {
     Q_OBJECT
 public:
     CRGChildFrame();
@@ -39,20 +38,20 @@ public:
     // The bars, the panes and the menus; once.
     BOOL InitialUpdateFrame();
     void ActivateFrame(int showCommand = -1) override;
-    void setVisible(bool visible) override;
 
     CRGDoc* GetReportDoc() const;
     CRGView* GetView() const { return m_view; }
     CStyleBar* styleBar() const { return m_styleBar; }
     QToolBar* toolBox() const { return m_toolBox; }
     LONG undoNumber() const { return m_nUndoNumber; }
-    bool reopensMaximised() const { return m_bReopenMaximised; }
+    bool reopensMaximised() const { return wasZoomed(); }
 
-    BOOL OnCommand(UINT id);
-    BOOL OnUpdateCommand(UINT id, CCmdUI* ui);
+    BOOL OnCommand(UINT id) override;
+    BOOL OnUpdateCommand(UINT id, CCmdUI* ui) override;
     // Runs the update handlers of the items of a pop-up (sub-menus are left enabled).
     void UpdatePopupMenu(QMenu* menu);
-    void UpdateActions(const QList<QAction*>& actions);
+    // Sub-menus stay enabled; the system's own commands keep their state.
+    void UpdateActions(const QList<QAction*>& actions) override;
     // The status text of a command: the part before the line break; for a tool-box command
     // without a text of its own, of its tip.
     QString GetMessageString(UINT id) const;
@@ -90,36 +89,28 @@ public:
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    void OnFrameActivation(BOOL active) override;
+    void setUpStatusPane(QLabel* pane, UINT id) override;
+    void refreshStatusPanes() override { refreshPanes(); }
 
 private:
     void createBars(QWidget* owner);
-    void connectMenus();
-    bool isActiveFrame() const;
-    void onSubWindowActivated(QMdiSubWindow* window);
-    void OnFrameActivation(BOOL active);
     void showStatusPanes(bool show);
     void refreshPanes();
     // Ctrl+F6 and Ctrl+Shift+F6 walk the windows, but not while previewing.
     bool walkWindows(bool forward);
 
-    ComPtr<ITEVContainerMenuHandler> m_pMenuHandler;
     LONG m_nUndoNumber = kRefusedUndoNumber;
-    bool m_bClosedOnce = false;
-    bool m_bReopenMaximised = false;
     BOOL m_bObjectBarShown = TRUE;
     BOOL m_bPrinting = FALSE;
     BOOL m_bSheetHidden = FALSE;
     BOOL m_bPreview = FALSE;
     bool m_bMaximisedForPreview = false;
-    bool m_bCreated = false;
-    bool m_bActive = false;
     bool m_bSimpleStatus = false;
     QPointer<QToolBar> m_toolBox;
     QPointer<CStyleBar> m_styleBar;
     QPointer<QMenuBar> m_savedMenu;
     QPointer<CRGView> m_view;
-    QPointer<QLabel> m_panes[2]; // page, position
     std::vector<std::pair<UINT, QString>> m_toolTips;
 };
 

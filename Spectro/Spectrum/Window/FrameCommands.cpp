@@ -67,44 +67,6 @@ const PaneName kPaneNames[] = {
     {&CDataList::staticMetaObject, "Data List"},
 };
 
-// The container's commands that the frame hands to its menu handler.
-using MenuCommand = HRESULT (ITEVContainerMenuHandler::*)();
-using MenuUpdate = HRESULT (ITEVContainerMenuHandler::*)(CCmdUI*);
-struct Forward {
-    UINT id;
-    MenuCommand run;
-    MenuUpdate update;
-};
-const Forward kForwards[] = {
-    {ID_INSTRUMENT_ADD, &ITEVContainerMenuHandler::OnInstrumentAdd,
-     &ITEVContainerMenuHandler::OnUpdateInstrumentAdd},
-    {ID_INSTRUMENT_REMOVE, &ITEVContainerMenuHandler::OnInstrumentRemove,
-     &ITEVContainerMenuHandler::OnUpdateInstrumentRemove},
-    {ID_INSTRUMENT_CONFIGURE, &ITEVContainerMenuHandler::OnInstrumentConfigure,
-     &ITEVContainerMenuHandler::OnUpdateInstrumentConfigure},
-    {ID_EDIT_OPTIONS, &ITEVContainerMenuHandler::OnEditOptions,
-     &ITEVContainerMenuHandler::OnUpdateEditOptions},
-    {ID_EDIT_UNDO, &ITEVContainerMenuHandler::OnEditUndo, &ITEVContainerMenuHandler::OnUpdateEditUndo},
-    {ID_EDIT_REDO, &ITEVContainerMenuHandler::OnEditRedo, &ITEVContainerMenuHandler::OnUpdateEditRedo},
-    {ID_EDIT_SECURITY, &ITEVContainerMenuHandler::OnEditSecurity,
-     &ITEVContainerMenuHandler::OnUpdateEditSecurity},
-    {ID_VIEW_TOOLBAR, &ITEVContainerMenuHandler::OnViewToolBar,
-     &ITEVContainerMenuHandler::OnUpdateViewToolBar},
-    {ID_VIEW_STATUS_BAR, &ITEVContainerMenuHandler::OnViewStatusBar,
-     &ITEVContainerMenuHandler::OnUpdateViewStatusBar},
-    {ID_VIEW_OUTPUT, &ITEVContainerMenuHandler::OnViewOutputWindow,
-     &ITEVContainerMenuHandler::OnUpdateViewOutputWindow},
-    {ID_APP_LOG_OUT, &ITEVContainerMenuHandler::OnRestart, &ITEVContainerMenuHandler::OnUpdateRestart},
-};
-
-const Forward* findForward(UINT id)
-{
-    for (const Forward& f : kForwards)
-        if (f.id == id)
-            return &f;
-    return nullptr;
-}
-
 // The View toggles of the three panes: the pane and the two others that must stay.
 struct PaneToggle {
     UINT id;
@@ -124,28 +86,6 @@ BOOL CSpectrumChildFrame::rightEnabled(UINT right) const
     return module ? (module->IsTokenEnabled(right) ? TRUE : FALSE) : TRUE;
 }
 
-void CSpectrumChildFrame::toggleBar(QWidget* bar)
-{
-    if (bar)
-        bar->setVisible(!bar->isVisible());
-}
-
-bool CSpectrumChildFrame::postToMainFrame(UINT id)
-{
-    QPointer<TevUI::CMDIFrameWnd> main(GetMDIFrame());
-    CCmdUI probe(id);
-    if (!main || !main->OnUpdateCommand(id, &probe))
-        return false;
-    QMetaObject::invokeMethod(
-        main,
-        [main, id] {
-            if (main)
-                main->OnCommand(id);
-        },
-        Qt::QueuedConnection);
-    return true;
-}
-
 BOOL CSpectrumChildFrame::OnCommand(UINT id)
 {
     CTEVManageState state(moduleResources());
@@ -153,9 +93,7 @@ BOOL CSpectrumChildFrame::OnCommand(UINT id)
     if (CSpcBaseView::isEditCommand(id)) {
         if (m_pActiveView)
             m_pActiveView->OnEditCommand(id);
-    } else if (const Forward* forward = findForward(id)) {
-        if (m_pMenuHandler)
-            (m_pMenuHandler.get()->*forward->run)();
+    } else if (RunContainerCommand(id)) {
     } else if (findOperation(id)) {
         OnOperation(id);
     } else {
@@ -224,13 +162,8 @@ BOOL CSpectrumChildFrame::OnUpdateCommand(UINT id, CCmdUI* ui)
             ui->Enable(FALSE);
         return TRUE;
     }
-    if (const Forward* forward = findForward(id)) {
-        if (m_pMenuHandler)
-            (m_pMenuHandler.get()->*forward->update)(ui);
-        else
-            ui->Enable(FALSE);
+    if (UpdateContainerCommand(id, ui))
         return TRUE;
-    }
     if (findOperation(id)) {
         OnUpdateOperation(id, ui);
         return TRUE;
@@ -338,8 +271,8 @@ void CSpectrumChildFrame::OnUpdateActiveDataSet(CCmdUI* ui)
 {
     ui->Enable(TRUE);
     ui->SetText(activeDataSetText());
-    if (m_statusPanes[0])
-        m_statusPanes[0]->setText(activeDataSetText());
+    if (QLabel* pane = statusPane(0))
+        pane->setText(activeDataSetText());
 }
 
 QString CSpectrumChildFrame::GetActiveViewName() const
@@ -363,18 +296,6 @@ QString CSpectrumChildFrame::GetActiveViewName() const
     return QString();
 }
 
-void CSpectrumChildFrame::UpdateActions(const QList<QAction*>& actions)
-{
-    for (QAction* a : actions) {
-        const UINT id = a->property(kCommandId).toUInt();
-        if (id == 0)
-            continue;
-        CActionCmdUI ui(a, id);
-        if (!OnUpdateCommand(id, &ui))
-            ui.Enable(FALSE); // the commands of the document come with its later parts
-    }
-}
-
 void CSpectrumChildFrame::updateToolBars()
 {
     if (m_wndToolBar)
@@ -386,25 +307,11 @@ void CSpectrumChildFrame::updateToolBars()
 
 void CSpectrumChildFrame::connectMenus()
 {
-    QMenuBar* menu = sharedMenu();
-    if (!menu)
-        return;
-    for (QAction* top : menu->actions()) {
-        QMenu* popup = top->menu();
-        if (!popup || popup->property("spectrumMenu").toBool() == false)
-            continue;
-        connect(popup, &QMenu::aboutToShow, this, [this, popup] {
-            if (!isActiveFrame() && mdiArea())
-                return;
-            if (popup->property("instrumentMenu").toBool() && m_wndInstrumentBar)
-                m_wndInstrumentBar->BuildMenu(popup);
-            UpdateActions(popup->actions());
-        });
-        connect(popup, &QMenu::triggered, this, [this, popup](QAction* a) {
-            if ((isActiveFrame() || !mdiArea()) && popup->actions().contains(a))
-                OnCommand(a->property(kCommandId).toUInt());
-        });
-    }
+    // The instrument menu's items follow the tool bar's states.
+    CModuleChildFrame::connectMenus("spectrumMenu", [this](QMenu* popup) {
+        if (popup->property("instrumentMenu").toBool() && m_wndInstrumentBar)
+            m_wndInstrumentBar->BuildMenu(popup);
+    });
 }
 
 } // namespace Spectrum

@@ -52,9 +52,24 @@ struct PaneSlot {
 // By pane number: graph, processing, method.
 const PaneSlot kPanes[] = {{0, 1, "ShowGraph"}, {0, 0, "ShowManipulation"}, {1, 0, "ShowMethod"}};
 
+using Container = CModuleChildFrame::ContainerCommand;
+const CModuleChildFrame::ContainerCommandId kContainerCommands[] = {
+    {ID_INSTRUMENT_ADD, Container::InstrumentAdd},
+    {ID_INSTRUMENT_REMOVE, Container::InstrumentRemove},
+    {ID_INSTRUMENT_CONFIGURE, Container::InstrumentConfigure},
+    {ID_EDIT_OPTIONS, Container::EditOptions},
+    {ID_EDIT_UNDO, Container::EditUndo},
+    {ID_EDIT_REDO, Container::EditRedo},
+    {ID_EDIT_SECURITY, Container::EditSecurity},
+    {ID_VIEW_TOOLBAR, Container::ViewToolBar},
+    {ID_VIEW_STATUS_BAR, Container::ViewStatusBar},
+    {ID_VIEW_OUTPUT, Container::ViewOutputWindow},
+    {ID_APP_LOG_OUT, Container::Restart},
+};
+
 } // namespace
 
-CSpectrumChildFrame::CSpectrumChildFrame()
+CSpectrumChildFrame::CSpectrumChildFrame() : CModuleChildFrame(kContainerCommands)
 {
     setObjectName(QStringLiteral("SpectrumChildFrame"));
     CSpectrumContextMenu::SetFrameAccess(ActiveSpectrumFrameAccess());
@@ -91,8 +106,6 @@ CSpectrumChildFrame::~CSpectrumChildFrame()
     delete m_wndToolBar.data();
     delete m_wndInstrumentBar.data();
     delete m_wndLegendBar.data();
-    for (QPointer<QLabel>& pane : m_statusPanes)
-        delete pane.data();
 }
 
 CSpectrumDoc* CSpectrumChildFrame::GetSpectrumDoc() const
@@ -195,7 +208,7 @@ BOOL CSpectrumChildFrame::InitialUpdateFrame()
              {UINT(IDR_SPECTRUM_TOOLBAR), UINT(IDR_DATE_TIME_TOOLBAR), UINT(IDR_INSTRUMENT_MENU_IMAGES)})
             container->AddMenuImages(strip);
     }
-    m_pMenuHandler = ComPtr<ITEVContainerMenuHandler>::attach(TEVGetMenuHandler());
+    acquireMenuHandler();
 
     connectMenus();
     installAccelerators();
@@ -208,8 +221,8 @@ BOOL CSpectrumChildFrame::InitialUpdateFrame()
         connect(doc, &CSpectrumDoc::overlayDisplayRequested, this,
                 [this] { SelectGraphMode(int(ID_GRAPH_OVERLAY - ID_GRAPH_ACTIVE)); });
     }
+    followActivation();
     if (QMdiArea* area = mdiArea()) {
-        connect(area, &QMdiArea::subWindowActivated, this, &CSpectrumChildFrame::onSubWindowActivated);
         // A first showing fills most of the work area (the views have no size of their own).
         resize(area->size() * 9 / 10);
     } else {
@@ -400,52 +413,15 @@ void CSpectrumChildFrame::ShowModuleBars(BOOL show)
 
 // ---- Activation ---------------------------------------------------------------------------------
 
-bool CSpectrumChildFrame::isActiveFrame() const
-{
-    QMdiArea* area = mdiArea();
-    return area && area->activeSubWindow() == this;
-}
-
-void CSpectrumChildFrame::onSubWindowActivated(QMdiSubWindow* window)
-{
-    // A hidden frame may stay the area's active one; it is not the window the user works in.
-    if (window == this && !m_bActive && !isHidden())
-        OnFrameActivation(TRUE);
-    else if (window != this && m_bActive)
-        OnFrameActivation(FALSE);
-}
-
 void CSpectrumChildFrame::showStatusPanes(bool show)
 {
-    auto* main = qobject_cast<QMainWindow*>(TevUI::AfxGetApp() ? TevUI::AfxGetApp()->mainWindow() : nullptr);
-    if (!main)
-        return;
-    const UINT ids[] = {IDS_STATUS_ACTIVE, IDS_STATUS_REPEAT, IDS_STATUS_CELL};
-    for (int i = 0; i < 3; ++i) {
-        QPointer<QLabel>& pane = m_statusPanes[i];
-        if (!show) {
-            if (pane) {
-                main->statusBar()->removeWidget(pane);
-                pane->hide();
-            }
-            continue;
-        }
-        if (!pane) {
-            pane = new QLabel;
-            pane->setObjectName(QString::number(ids[i]));
-        }
-        main->statusBar()->addPermanentWidget(pane);
-        pane->show();
-    }
-    if (show) {
-        refreshStatusPanes();
-    }
+    CModuleChildFrame::showStatusPanes(show, {IDS_STATUS_ACTIVE, IDS_STATUS_REPEAT, IDS_STATUS_CELL});
 }
 
 void CSpectrumChildFrame::refreshStatusPanes()
 {
-    if (m_statusPanes[0])
-        m_statusPanes[0]->setText(activeDataSetText());
+    if (QLabel* pane = statusPane(0))
+        pane->setText(activeDataSetText());
     // The series' progress and the cell position, as the document has them.
     CSpectrumDoc* doc = GetSpectrumDoc();
     const auto show = [doc](QLabel* pane, void (CSpectrumDoc::*update)(CCmdUI*)) {
@@ -457,8 +433,8 @@ void CSpectrumChildFrame::refreshStatusPanes()
         pane->setText(ui.text());
         pane->setEnabled(!ui.enableSet() || ui.enabled());
     };
-    show(m_statusPanes[1], &CSpectrumDoc::OnUpdateRepeatPane);
-    show(m_statusPanes[2], &CSpectrumDoc::OnUpdateCellPane);
+    show(statusPane(1), &CSpectrumDoc::OnUpdateRepeatPane);
+    show(statusPane(2), &CSpectrumDoc::OnUpdateCellPane);
 }
 
 void CSpectrumChildFrame::SetAccessoryButtons(int accessory)
@@ -477,17 +453,6 @@ void CSpectrumChildFrame::RefreshToolBar()
 void CSpectrumChildFrame::ShowOverlayGraph()
 {
     SelectGraphMode(int(ID_GRAPH_OVERLAY - ID_GRAPH_ACTIVE));
-}
-
-void CSpectrumChildFrame::setVisible(bool visible)
-{
-    // Shown and hidden also while the main window is not on screen yet (no show or hide events).
-    TevUI::CMDIChildWnd::setVisible(visible);
-    if (!visible && m_bActive)
-        OnFrameActivation(FALSE);
-    else if (visible && !m_bActive && isActiveFrame())
-        OnFrameActivation(TRUE);
-    updateAcceleratorKeys();
 }
 
 void CSpectrumChildFrame::OnFrameActivation(BOOL active)
@@ -517,15 +482,6 @@ void CSpectrumChildFrame::OnFrameActivation(BOOL active)
         if (doc)
             doc->ReleaseInstrument();
     }
-}
-
-QList<QLabel*> CSpectrumChildFrame::statusPanes() const
-{
-    QList<QLabel*> panes;
-    for (const QPointer<QLabel>& pane : m_statusPanes)
-        if (pane)
-            panes.append(pane);
-    return panes;
 }
 
 void CSpectrumChildFrame::onFocusChanged(QWidget* now)
@@ -586,33 +542,6 @@ void CSpectrumChildFrame::OnContainerEvent(int code, VARIANT*)
     default:
         break;
     }
-}
-
-void CSpectrumChildFrame::closeEvent(QCloseEvent* event)
-{
-    // The document closes its frames for good; the user's close only hides the frame.
-    if (!GetActiveDocument()) {
-        TevUI::CMDIChildWnd::closeEvent(event);
-        return;
-    }
-    event->ignore();
-    bool otherVisible = false;
-    if (QMdiArea* area = mdiArea())
-        for (QMdiSubWindow* w : area->subWindowList())
-            if (w != this && w->isVisible() && qobject_cast<TevUI::CMDIChildWnd*>(w))
-                otherVisible = true;
-    if (!otherVisible) {
-        m_bWasZoomed = isMaximized();
-        if (m_bWasZoomed)
-            showNormal();
-    }
-    ActivateFrame(TevUI::SW_HIDE);
-    if (m_bClosedOnce)
-        if (auto* main = qobject_cast<TevUI::CMDIFrameWnd*>(
-                TevUI::AfxGetApp() ? TevUI::AfxGetApp()->mainWindow() : nullptr))
-            main->OnUpdateFrameTitle(true);
-    m_bClosedOnce = true;
-    hide();
 }
 
 } // namespace Spectrum

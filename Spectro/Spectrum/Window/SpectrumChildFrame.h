@@ -6,9 +6,8 @@
 // frame lives as long as its document.
 #pragma once
 
-#include "Common/TevUI/DocView.h"
-#include "Container/Interfaces/ITEVContainerMenuHandler.h"
 #include "Platform/Base/Export.h"
+#include "Spectro/ModuleFramework/ModuleChildFrame.h"
 #include "Spectro/Spectrum/Document/SpectrumDoc.h"
 #include "Spectro/Spectrum/Window/InstrumentToolBar.h"
 #include "Spectro/Spectrum/Window/LegendBar.h"
@@ -36,7 +35,7 @@ class CSpcBaseView;
 class CSpectrumView;
 class CVariableSplitterWnd;
 
-class ORVEXA_EXPORT CSpectrumChildFrame : public TevUI::CMDIChildWnd, public CScanFrameSite {
+class ORVEXA_EXPORT CSpectrumChildFrame : public CModuleChildFrame, public CScanFrameSite {
     Q_OBJECT
 public:
     enum Pane { PaneGraph = 0, PaneProcessing = 1, PaneMethod = 2 };
@@ -51,7 +50,6 @@ public:
     // once. FALSE when a bar could not be made.
     BOOL InitialUpdateFrame();
     void ActivateFrame(int showCommand = -1) override;
-    void setVisible(bool visible) override;
 
     // Set by the module when the frame registers.
     void SetModule(ISpcModPtr* module);
@@ -85,10 +83,8 @@ public:
     QObject* NotifyTarget() override { return this; }
 
     // Commands of the frame and of its active view; FALSE for ids it does not know.
-    BOOL OnCommand(UINT id);
-    BOOL OnUpdateCommand(UINT id, CCmdUI* ui);
-    // Runs the update handlers of the actions (menu items or buttons).
-    void UpdateActions(const QList<QAction*>& actions);
+    BOOL OnCommand(UINT id) override;
+    BOOL OnUpdateCommand(UINT id, CCmdUI* ui) override;
 
     // The view that the user works in; the views hear of the switch.
     void SetActiveView(CSpcBaseView* view);
@@ -101,10 +97,8 @@ public:
     QToolBar* moduleToolBar() const { return m_wndToolBar; }
     CInstrumentToolBar* instrumentToolBar() const { return m_wndInstrumentBar; }
     CLegendBar* legendBar() const { return m_wndLegendBar; }
-    bool wasZoomed() const { return m_bWasZoomed; }
     // The text of the active data set's status pane.
     QString activeDataSetText() const;
-    QList<QLabel*> statusPanes() const;
 
 signals:
     // Timer 702 ran out (the document polls its instrument).
@@ -114,9 +108,10 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
     void OnContainerEvent(int code, VARIANT* data);
-    void OnFrameActivation(BOOL active);
+    void OnFrameActivation(BOOL active) override;
+    void afterActivationCheck() override { updateAcceleratorKeys(); }
+    void refreshStatusPanes() override;
 
 private:
     struct Command;
@@ -126,17 +121,11 @@ private:
     void OnOperation(UINT id);
     void OnUpdateOperation(UINT id, CCmdUI* ui);
     void OnUpdateActiveDataSet(CCmdUI* ui);
-    void toggleBar(QWidget* bar);
-    // Queues a command of the main frame's own for it; false when the main frame has no such command.
-    bool postToMainFrame(UINT id);
     QWidget* paneView(int pane) const;
-    bool isActiveFrame() const;
-    void onSubWindowActivated(QMdiSubWindow* window);
     void onFocusChanged(QWidget* now);
     BOOL rightEnabled(UINT right) const;
     void writePaneLayout();
     void showStatusPanes(bool show);
-    void refreshStatusPanes();
     void updateToolBars();
     // The accelerator keys of the module (FrameAccelerators.cpp).
     void installAccelerators();
@@ -156,13 +145,7 @@ private:
     CMethodView* m_pMethodView = nullptr;
     CSpectrumView* m_pGraphView = nullptr;
     CManipView* m_pManipView = nullptr;
-    ComPtr<ITEVContainerMenuHandler> m_pMenuHandler;
-    BOOL m_bWasZoomed = FALSE;
-    bool m_bCreated = false;
-    bool m_bActive = false;
-    bool m_bClosedOnce = false;
     QPointer<CSpcBaseView> m_pActiveView;
-    QPointer<QLabel> m_statusPanes[3];
     QPointer<CSpectrumDoc> m_client; // the document whose views the frame holds
 };
 

@@ -95,42 +95,19 @@ const TabCommand kTabs[] = {
     {ID_ENZ_GRAPH_ACTIVE, ID_ENZ_GRAPH_CUSTOM, CKineChildFrame::PaneEnzymeGraph},
 };
 
-// The container's commands that the frame hands to its menu handler.
-using MenuCommand = HRESULT (ITEVContainerMenuHandler::*)();
-using MenuUpdate = HRESULT (ITEVContainerMenuHandler::*)(CCmdUI*);
-struct Forward {
-    UINT id;
-    MenuCommand run;
-    MenuUpdate update;
+using Container = Spectrum::CModuleChildFrame::ContainerCommand;
+const Spectrum::CModuleChildFrame::ContainerCommandId kContainerCommands[] = {
+    {ID_INSTRUMENT_ADD, Container::InstrumentAdd},
+    {ID_INSTRUMENT_REMOVE, Container::InstrumentRemove},
+    {ID_INSTRUMENT_CONFIGURE, Container::InstrumentConfigure},
+    {ID_EDIT_OPTIONS, Container::EditOptions},
+    {ID_EDIT_SECURITY, Container::EditSecurity},
+    {ID_EDIT_UNDO, Container::EditUndo},
+    {ID_EDIT_REDO, Container::EditRedo},
+    {ID_VIEW_TOOLBAR, Container::ViewToolBar},
+    {ID_VIEW_STATUS_BAR, Container::ViewStatusBar},
+    {ID_VIEW_OUTPUT, Container::ViewOutputWindow},
 };
-const Forward kForwards[] = {
-    {ID_INSTRUMENT_ADD, &ITEVContainerMenuHandler::OnInstrumentAdd,
-     &ITEVContainerMenuHandler::OnUpdateInstrumentAdd},
-    {ID_INSTRUMENT_REMOVE, &ITEVContainerMenuHandler::OnInstrumentRemove,
-     &ITEVContainerMenuHandler::OnUpdateInstrumentRemove},
-    {ID_INSTRUMENT_CONFIGURE, &ITEVContainerMenuHandler::OnInstrumentConfigure,
-     &ITEVContainerMenuHandler::OnUpdateInstrumentConfigure},
-    {ID_EDIT_OPTIONS, &ITEVContainerMenuHandler::OnEditOptions,
-     &ITEVContainerMenuHandler::OnUpdateEditOptions},
-    {ID_EDIT_SECURITY, &ITEVContainerMenuHandler::OnEditSecurity,
-     &ITEVContainerMenuHandler::OnUpdateEditSecurity},
-    {ID_EDIT_UNDO, &ITEVContainerMenuHandler::OnEditUndo, &ITEVContainerMenuHandler::OnUpdateEditUndo},
-    {ID_EDIT_REDO, &ITEVContainerMenuHandler::OnEditRedo, &ITEVContainerMenuHandler::OnUpdateEditRedo},
-    {ID_VIEW_TOOLBAR, &ITEVContainerMenuHandler::OnViewToolBar,
-     &ITEVContainerMenuHandler::OnUpdateViewToolBar},
-    {ID_VIEW_STATUS_BAR, &ITEVContainerMenuHandler::OnViewStatusBar,
-     &ITEVContainerMenuHandler::OnUpdateViewStatusBar},
-    {ID_VIEW_OUTPUT, &ITEVContainerMenuHandler::OnViewOutputWindow,
-     &ITEVContainerMenuHandler::OnUpdateViewOutputWindow},
-};
-
-const Forward* findForward(UINT id)
-{
-    for (const Forward& f : kForwards)
-        if (f.id == id)
-            return &f;
-    return nullptr;
-}
 
 // The kinetics tool bar: the file, edit and window commands, with the style's pictures.
 struct ToolButton {
@@ -157,14 +134,9 @@ bool frameKey(const KineAccelerator& a)
     return (a.command >= ID_CELL_BLANK && a.command <= ID_RESET_SIPPER) || a.command == ID_NEXT_PANE;
 }
 
-QMainWindow* mainWindow()
-{
-    return qobject_cast<QMainWindow*>(TevUI::AfxGetApp() ? TevUI::AfxGetApp()->mainWindow() : nullptr);
-}
-
 } // namespace
 
-CKineChildFrame::CKineChildFrame()
+CKineChildFrame::CKineChildFrame() : CModuleChildFrame(kContainerCommands)
 {
     setObjectName(QStringLiteral("KineChildFrame"));
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { onFocusChanged(now); });
@@ -181,8 +153,6 @@ CKineChildFrame::~CKineChildFrame()
     delete m_wndToolBar.data();
     delete m_wndInstrumentBar.data();
     delete m_wndLegendBar.data();
-    for (QPointer<QLabel>& pane : m_statusPanes)
-        delete pane.data();
 }
 
 CKineticsDoc* CKineChildFrame::GetKineticsDoc() const
@@ -259,13 +229,13 @@ BOOL CKineChildFrame::InitialUpdateFrame()
              {UINT(IDR_KINETICS_TYPE), UINT(IDR_DATE_TIME_IMAGES), UINT(IDR_INSTRUMENT_MENU_IMAGES)})
             container->AddMenuImages(strip);
     }
-    m_pMenuHandler = ComPtr<ITEVContainerMenuHandler>::attach(TEVGetMenuHandler());
+    acquireMenuHandler();
 
     connectMenus();
     installKeys();
     SetInstrumentState(CInstrumentToolBar::NotConnected, 0, CInstrumentToolBar::NoAccessory);
+    followActivation();
     if (QMdiArea* area = mdiArea()) {
-        connect(area, &QMdiArea::subWindowActivated, this, &CKineChildFrame::onSubWindowActivated);
         // A first showing fills most of the work area (the views have no size of their own).
         resize(area->size() * 9 / 10);
     } else {
@@ -514,28 +484,6 @@ BOOL CKineChildFrame::IsOperationAllowed(UINT id) const
     return op ? rightEnabled(op->right) : FALSE;
 }
 
-void CKineChildFrame::toggleBar(QWidget* bar)
-{
-    if (bar)
-        bar->setVisible(!bar->isVisible());
-}
-
-bool CKineChildFrame::postToMainFrame(UINT id)
-{
-    QPointer<TevUI::CMDIFrameWnd> main(GetMDIFrame());
-    CCmdUI probe(id);
-    if (!main || !main->OnUpdateCommand(id, &probe))
-        return false;
-    QMetaObject::invokeMethod(
-        main,
-        [main, id] {
-            if (main)
-                main->OnCommand(id);
-        },
-        Qt::QueuedConnection);
-    return true;
-}
-
 void CKineChildFrame::OnOperation(UINT id)
 {
     // The pane's controls come with the Operation pane; the command brings the pane forward.
@@ -571,9 +519,7 @@ BOOL CKineChildFrame::OnCommand(UINT id)
     if (CKineBaseView::isViewCommand(id)) {
         if (m_pActiveView)
             m_pActiveView->OnCommand(id);
-    } else if (const Forward* forward = findForward(id)) {
-        if (m_pMenuHandler)
-            (m_pMenuHandler.get()->*forward->run)();
+    } else if (RunContainerCommand(id)) {
     } else if (isInstrumentCommand(id) || id == ID_EDIT_METHOD) {
         // The document's commands run only while their update rule allows them (keys included).
         CKineticsDoc* doc = GetKineticsDoc();
@@ -652,13 +598,8 @@ BOOL CKineChildFrame::OnUpdateCommand(UINT id, CCmdUI* ui)
             ui->Enable(FALSE);
         return TRUE;
     }
-    if (const Forward* forward = findForward(id)) {
-        if (m_pMenuHandler)
-            (m_pMenuHandler.get()->*forward->update)(ui);
-        else
-            ui->Enable(FALSE);
+    if (UpdateContainerCommand(id, ui))
         return TRUE;
-    }
     if (isInstrumentCommand(id) || id == ID_EDIT_METHOD) {
         CKineticsDoc* doc = GetKineticsDoc();
         if (!doc)
@@ -718,18 +659,6 @@ BOOL CKineChildFrame::OnUpdateCommand(UINT id, CCmdUI* ui)
     }
 }
 
-void CKineChildFrame::UpdateActions(const QList<QAction*>& actions)
-{
-    for (QAction* a : actions) {
-        const UINT id = a->property(kCommandId).toUInt();
-        if (id == 0)
-            continue;
-        CActionCmdUI ui(a, id);
-        if (!OnUpdateCommand(id, &ui))
-            ui.Enable(FALSE); // the document's commands come with its later parts
-    }
-}
-
 void CKineChildFrame::updateToolBars()
 {
     if (m_wndToolBar)
@@ -740,51 +669,10 @@ void CKineChildFrame::updateToolBars()
 
 void CKineChildFrame::connectMenus()
 {
-    QMenuBar* menu = sharedMenu();
-    if (!menu)
-        return;
-    for (QMenu* popup : menu->findChildren<QMenu*>()) {
-        if (!popup->property("kineticsMenu").toBool())
-            continue;
-        connect(popup, &QMenu::aboutToShow, this, [this, popup] {
-            if (isActiveFrame() || !mdiArea())
-                UpdateActions(popup->actions());
-        });
-        connect(popup, &QMenu::triggered, this, [this, popup](QAction* a) {
-            if ((isActiveFrame() || !mdiArea()) && popup->actions().contains(a))
-                OnCommand(a->property(kCommandId).toUInt());
-        });
-    }
+    CModuleChildFrame::connectMenus("kineticsMenu");
 }
 
 // ---- Activation and status panes ----------------------------------------------------------------
-
-bool CKineChildFrame::isActiveFrame() const
-{
-    QMdiArea* area = mdiArea();
-    return area && area->activeSubWindow() == this;
-}
-
-void CKineChildFrame::onSubWindowActivated(QMdiSubWindow* window)
-{
-    // A hidden frame may stay the area's active one; it is not the window the user works in.
-    if (window == this && !m_bActive && !isHidden())
-        OnFrameActivation(TRUE);
-    else if (window != this && m_bActive)
-        OnFrameActivation(FALSE);
-    updateKeys();
-}
-
-void CKineChildFrame::setVisible(bool visible)
-{
-    // Shown and hidden also while the main window is not on screen yet (no show or hide events).
-    TevUI::CMDIChildWnd::setVisible(visible);
-    if (!visible && m_bActive)
-        OnFrameActivation(FALSE);
-    else if (visible && !m_bActive && isActiveFrame())
-        OnFrameActivation(TRUE);
-    updateKeys();
-}
 
 void CKineChildFrame::OnFrameActivation(BOOL active)
 {
@@ -836,39 +724,18 @@ QString CKineChildFrame::activeDataSetText() const
 
 void CKineChildFrame::showStatusPanes(bool show)
 {
-    QMainWindow* main = mainWindow();
-    if (!main)
-        return;
-    const UINT ids[] = {ID_STATUS_ACTIVE_DATA_SET, ID_STATUS_CELL};
-    for (int i = 0; i < 2; ++i) {
-        QPointer<QLabel>& pane = m_statusPanes[i];
-        if (!show) {
-            if (pane) {
-                main->statusBar()->removeWidget(pane);
-                pane->hide();
-            }
-            continue;
-        }
-        if (!pane) {
-            pane = new QLabel;
-            pane->setObjectName(QString::number(ids[i]));
-        }
-        main->statusBar()->addPermanentWidget(pane);
-        pane->show();
-    }
-    if (show)
-        refreshStatusPanes();
+    CModuleChildFrame::showStatusPanes(show, {ID_STATUS_ACTIVE_DATA_SET, ID_STATUS_CELL});
 }
 
 void CKineChildFrame::refreshStatusPanes()
 {
     QMainWindow* main = mainWindow();
-    QLabel* pane = m_statusPanes[0];
+    QLabel* pane = statusPane(0);
     if (!main || !pane)
         return;
     const QString text = activeDataSetText();
     const QFontMetrics metrics(pane->font());
-    const int cell = m_statusPanes[1] ? m_statusPanes[1]->width() : 0;
+    const int cell = statusPane(1) ? statusPane(1)->width() : 0;
     const int width =
         ActiveDataSetPaneWidth(metrics.horizontalAdvance(text), main->statusBar()->width(), cell,
                                metrics.horizontalAdvance(main->statusBar()->currentMessage()));
@@ -879,7 +746,7 @@ void CKineChildFrame::refreshStatusPanes()
 
 void CKineChildFrame::refreshCellPane()
 {
-    QLabel* cell = m_statusPanes[1];
+    QLabel* cell = statusPane(1);
     if (!cell)
         return;
     CCmdUI ui(ID_STATUS_CELL);
@@ -889,15 +756,6 @@ void CKineChildFrame::refreshCellPane()
         ui.Enable(FALSE);
     cell->setEnabled(ui.enabled());
     cell->setText(ui.text());
-}
-
-QList<QLabel*> CKineChildFrame::statusPanes() const
-{
-    QList<QLabel*> panes;
-    for (const QPointer<QLabel>& pane : m_statusPanes)
-        if (pane)
-            panes.append(pane);
-    return panes;
 }
 
 void CKineChildFrame::onFocusChanged(QWidget* now)
@@ -997,32 +855,6 @@ void CKineChildFrame::OnContainerEvent(int code)
     default:
         break;
     }
-}
-
-void CKineChildFrame::closeEvent(QCloseEvent* event)
-{
-    // The document closes its frame for good; the user's close only hides the frame.
-    if (!GetActiveDocument()) {
-        TevUI::CMDIChildWnd::closeEvent(event);
-        return;
-    }
-    event->ignore();
-    bool otherVisible = false;
-    if (QMdiArea* area = mdiArea())
-        for (QMdiSubWindow* w : area->subWindowList())
-            if (w != this && w->isVisible() && qobject_cast<TevUI::CMDIChildWnd*>(w))
-                otherVisible = true;
-    if (!otherVisible) {
-        m_bWasZoomed = isMaximized();
-        if (m_bWasZoomed)
-            showNormal();
-    }
-    ActivateFrame(TevUI::SW_HIDE);
-    if (m_bClosedOnce)
-        if (auto* main = qobject_cast<TevUI::CMDIFrameWnd*>(mainWindow()))
-            main->OnUpdateFrameTitle(true);
-    m_bClosedOnce = true;
-    hide();
 }
 
 } // namespace Kinetics

@@ -8,12 +8,11 @@
 // lives as long as its document.
 #pragma once
 
-#include "Common/TevUI/DocView.h"
-#include "Container/Interfaces/ITEVContainerMenuHandler.h"
 #include "Spectro/Kinetics/Document/KineModuleRegKey.h"
 #include "Spectro/Kinetics/Document/KineticsDoc.h"
 #include "Spectro/Kinetics/Document/Measure/KineWorkerEvent.h"
 #include "Spectro/Kinetics/Document/Window/KineAcceleratorTable.h"
+#include "Spectro/ModuleFramework/ModuleChildFrame.h"
 
 #include <QEvent>
 #include <QPointer>
@@ -36,7 +35,7 @@ namespace Kinetics {
 class CInstrumentToolBar;
 class CKineBaseView;
 
-class CKineChildFrame : public TevUI::CMDIChildWnd, public CKineFrameSite, public CKineSettingsViews {
+class CKineChildFrame : public Spectrum::CModuleChildFrame, public CKineFrameSite, public CKineSettingsViews {
     Q_OBJECT
 public:
     enum Pane {
@@ -55,7 +54,6 @@ public:
     // The frame's creation steps (module, panes, bars, container, keys); once.
     BOOL InitialUpdateFrame();
     void ActivateFrame(int showCommand = -1) override;
-    void setVisible(bool visible) override;
 
     // Set by the module when the frame announces itself.
     void SetModule(IKineModPtr* module);
@@ -77,9 +75,8 @@ public:
     BOOL ApplyMethodToViews();
 
     // Commands of the frame and of its active view; FALSE for ids it does not know.
-    BOOL OnCommand(UINT id);
-    BOOL OnUpdateCommand(UINT id, CCmdUI* ui);
-    void UpdateActions(const QList<QAction*>& actions);
+    BOOL OnCommand(UINT id) override;
+    BOOL OnUpdateCommand(UINT id, CCmdUI* ui) override;
     // The command a key runs now (0 for none).
     UINT CommandOfKey(QKeyCombination key) const;
 
@@ -93,7 +90,6 @@ public:
     // bar's width less the cell pane, pane 0's text and 30; never below 0.
     static int ActiveDataSetPaneWidth(int textWidth, int barWidth, int cellPaneWidth, int firstPaneTextWidth);
     QString activeDataSetText() const;
-    QList<QLabel*> statusPanes() const;
 
     Spectrum::CVariableSplitterWnd* splitter() const { return m_wndSplitter; }
     CKineBaseView* view(int index) const;
@@ -101,7 +97,6 @@ public:
     CInstrumentToolBar* instrumentToolBar() const { return m_wndInstrumentBar; }
     Spectrum::CLegendBar* legendBar() const { return m_wndLegendBar; }
     const CKineAcceleratorTable& accelerators() const { return m_accelerators; }
-    bool wasZoomed() const { return m_bWasZoomed; }
 
 signals:
     // WM_USER+100: a measurement ended (kind, outcome); WM_USER+103: the run paused.
@@ -110,20 +105,17 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
     void OnContainerEvent(int code);
     void OnWorkerMessage(const CKineWorkerEvent& message);
-    void OnFrameActivation(BOOL active);
+    void OnFrameActivation(BOOL active) override;
+    void afterActivationCheck() override { updateKeys(); }
+    void refreshStatusPanes() override;
 
 private:
     void createBars(QWidget* owner);
     void connectMenus();
     void installKeys();
     void updateKeys();
-    void toggleBar(QWidget* bar);
-    bool postToMainFrame(UINT id);
-    bool isActiveFrame() const;
-    void onSubWindowActivated(QMdiSubWindow* window);
     void onFocusChanged(QWidget* now);
     BOOL rightEnabled(UINT right) const;
     BOOL IsOperationAllowed(UINT id) const;
@@ -131,7 +123,6 @@ private:
     void OnUpdateOperation(UINT id, CCmdUI* ui);
     void writePaneLayout();
     void showStatusPanes(bool show);
-    void refreshStatusPanes();
     void refreshCellPane();
     void updateToolBars();
     void restartStatusBar();
@@ -143,15 +134,9 @@ private:
     QPointer<Spectrum::CLegendBar> m_wndLegendBar;
     CKineAcceleratorTable m_accelerators;
     std::array<QPointer<CKineBaseView>, kPaneCount> m_views;
-    ComPtr<ITEVContainerMenuHandler> m_pMenuHandler;
     std::unique_ptr<CKineModuleRegKey> m_regKey;
-    BOOL m_bWasZoomed = FALSE;
     BOOL m_bSheetHidden = FALSE;
-    bool m_bCreated = false;
-    bool m_bActive = false;
-    bool m_bClosedOnce = false;
     QPointer<CKineBaseView> m_pActiveView;
-    QPointer<QLabel> m_statusPanes[2];
     QPointer<CKineticsDoc> m_client;
 };
 

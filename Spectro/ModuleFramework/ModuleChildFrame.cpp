@@ -1,0 +1,269 @@
+#include "Spectro/ModuleFramework/ModuleChildFrame.h"
+
+#include "Container/Glue/TEVContainerUtl.h"
+#include "Container/Interfaces/ActionCmdUI.h"
+#include "Container/Interfaces/CmdUI.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+
+namespace Spectrum {
+
+namespace {
+
+using MenuCommand = HRESULT (ITEVContainerMenuHandler::*)();
+using MenuUpdate = HRESULT (ITEVContainerMenuHandler::*)(CCmdUI*);
+struct HandlerPair {
+    MenuCommand run;
+    MenuUpdate update;
+};
+// By CModuleChildFrame::ContainerCommand.
+const HandlerPair kHandlers[] = {
+    {&ITEVContainerMenuHandler::OnInstrumentAdd, &ITEVContainerMenuHandler::OnUpdateInstrumentAdd},
+    {&ITEVContainerMenuHandler::OnInstrumentRemove, &ITEVContainerMenuHandler::OnUpdateInstrumentRemove},
+    {&ITEVContainerMenuHandler::OnInstrumentConfigure,
+     &ITEVContainerMenuHandler::OnUpdateInstrumentConfigure},
+    {&ITEVContainerMenuHandler::OnEditOptions, &ITEVContainerMenuHandler::OnUpdateEditOptions},
+    {&ITEVContainerMenuHandler::OnEditSecurity, &ITEVContainerMenuHandler::OnUpdateEditSecurity},
+    {&ITEVContainerMenuHandler::OnEditUndo, &ITEVContainerMenuHandler::OnUpdateEditUndo},
+    {&ITEVContainerMenuHandler::OnEditRedo, &ITEVContainerMenuHandler::OnUpdateEditRedo},
+    {&ITEVContainerMenuHandler::OnViewToolBar, &ITEVContainerMenuHandler::OnUpdateViewToolBar},
+    {&ITEVContainerMenuHandler::OnViewStatusBar, &ITEVContainerMenuHandler::OnUpdateViewStatusBar},
+    {&ITEVContainerMenuHandler::OnViewOutputWindow, &ITEVContainerMenuHandler::OnUpdateViewOutputWindow},
+    {&ITEVContainerMenuHandler::OnViewInstrumentBar, &ITEVContainerMenuHandler::OnUpdateViewInstrumentBar},
+    {&ITEVContainerMenuHandler::OnRestart, &ITEVContainerMenuHandler::OnUpdateRestart},
+};
+static_assert(std::size(kHandlers) == size_t(CModuleChildFrame::ContainerCommand::Restart) + 1);
+
+} // namespace
+
+CModuleChildFrame::CModuleChildFrame(std::span<const ContainerCommandId> containerCommands)
+    : m_containerCommands(containerCommands)
+{
+}
+
+CModuleChildFrame::~CModuleChildFrame()
+{
+    // The panes live in the main window's status bar; they go with the frame.
+    for (QPointer<QLabel>& pane : m_statusPanes)
+        delete pane.data();
+}
+
+QMainWindow* CModuleChildFrame::mainWindow()
+{
+    return qobject_cast<QMainWindow*>(TevUI::AfxGetApp() ? TevUI::AfxGetApp()->mainWindow() : nullptr);
+}
+
+void CModuleChildFrame::UpdateActions(const QList<QAction*>& actions)
+{
+    for (QAction* a : actions) {
+        const UINT id = a->property(kCommandProperty).toUInt();
+        if (id == 0)
+            continue;
+        CActionCmdUI ui(a, id);
+        if (!OnUpdateCommand(id, &ui))
+            ui.Enable(FALSE); // the commands of the module's later parts
+    }
+}
+
+// ---- Activation ---------------------------------------------------------------------------------
+
+bool CModuleChildFrame::isActiveFrame() const
+{
+    QMdiArea* area = mdiArea();
+    return area && area->activeSubWindow() == this;
+}
+
+void CModuleChildFrame::followActivation()
+{
+    if (QMdiArea* area = mdiArea())
+        connect(area, &QMdiArea::subWindowActivated, this, &CModuleChildFrame::onSubWindowActivated,
+                Qt::UniqueConnection);
+}
+
+void CModuleChildFrame::onSubWindowActivated(QMdiSubWindow* window)
+{
+    // A hidden frame may stay the area's active one; it is not the window the user works in.
+    if (window == this && !m_bActive && !isHidden())
+        OnFrameActivation(TRUE);
+    else if (window != this && m_bActive)
+        OnFrameActivation(FALSE);
+    afterActivationCheck();
+}
+
+void CModuleChildFrame::setVisible(bool visible)
+{
+    TevUI::CMDIChildWnd::setVisible(visible);
+    if (!visible && m_bActive)
+        OnFrameActivation(FALSE);
+    else if (visible && !m_bActive && isActiveFrame())
+        OnFrameActivation(TRUE);
+    afterActivationCheck();
+}
+
+// ---- Menus and the container's commands ---------------------------------------------------------
+
+void CModuleChildFrame::connectMenus(const char* flagProperty, std::function<void(QMenu*)> beforeUpdate)
+{
+    QMenuBar* menu = sharedMenu();
+    if (!menu)
+        return;
+    for (QMenu* popup : menu->findChildren<QMenu*>()) {
+        if (!popup->property(flagProperty).toBool())
+            continue;
+        connect(popup, &QMenu::aboutToShow, this, [this, popup, beforeUpdate] {
+            if (!isActiveFrame() && mdiArea())
+                return;
+            if (beforeUpdate)
+                beforeUpdate(popup);
+            UpdateActions(popup->actions());
+        });
+        connect(popup, &QMenu::triggered, this, [this, popup](QAction* a) {
+            if ((isActiveFrame() || !mdiArea()) && popup->actions().contains(a))
+                OnCommand(a->property(kCommandProperty).toUInt());
+        });
+    }
+}
+
+void CModuleChildFrame::acquireMenuHandler()
+{
+    m_pMenuHandler = ComPtr<ITEVContainerMenuHandler>::attach(TEVGetMenuHandler());
+}
+
+bool CModuleChildFrame::RunContainerCommand(UINT id)
+{
+    for (const ContainerCommandId& c : m_containerCommands)
+        if (c.id == id) {
+            if (m_pMenuHandler)
+                (m_pMenuHandler.get()->*kHandlers[size_t(c.command)].run)();
+            return true;
+        }
+    return false;
+}
+
+bool CModuleChildFrame::UpdateContainerCommand(UINT id, CCmdUI* ui)
+{
+    for (const ContainerCommandId& c : m_containerCommands)
+        if (c.id == id) {
+            if (m_pMenuHandler)
+                (m_pMenuHandler.get()->*kHandlers[size_t(c.command)].update)(ui);
+            else
+                ui->Enable(FALSE);
+            return true;
+        }
+    return false;
+}
+
+bool CModuleChildFrame::postToMainFrame(UINT id)
+{
+    QPointer<TevUI::CMDIFrameWnd> main(GetMDIFrame());
+    CCmdUI probe(id);
+    if (!main || !main->OnUpdateCommand(id, &probe))
+        return false;
+    QMetaObject::invokeMethod(
+        main,
+        [main, id] {
+            if (main)
+                main->OnCommand(id);
+        },
+        Qt::QueuedConnection);
+    return true;
+}
+
+void CModuleChildFrame::toggleBar(QWidget* bar)
+{
+    if (bar)
+        bar->setVisible(!bar->isVisible());
+}
+
+// ---- Status panes -------------------------------------------------------------------------------
+
+void CModuleChildFrame::showStatusPanes(bool show, std::initializer_list<UINT> ids)
+{
+    QMainWindow* main = mainWindow();
+    if (!main)
+        return;
+    if (m_statusPanes.size() < ids.size())
+        m_statusPanes.resize(ids.size());
+    size_t i = 0;
+    for (UINT id : ids) {
+        QPointer<QLabel>& pane = m_statusPanes[i++];
+        if (!show) {
+            if (pane) {
+                main->statusBar()->removeWidget(pane);
+                pane->hide();
+            }
+            continue;
+        }
+        if (!pane) {
+            pane = new QLabel;
+            pane->setObjectName(QString::number(id));
+            setUpStatusPane(pane, id);
+        }
+        main->statusBar()->addPermanentWidget(pane);
+        pane->show();
+    }
+    if (show)
+        refreshStatusPanes();
+}
+
+void CModuleChildFrame::setUpStatusPane(QLabel*, UINT) {}
+
+QLabel* CModuleChildFrame::statusPane(int index) const
+{
+    return index >= 0 && size_t(index) < m_statusPanes.size() ? m_statusPanes[size_t(index)].data() : nullptr;
+}
+
+QList<QLabel*> CModuleChildFrame::statusPanes() const
+{
+    QList<QLabel*> panes;
+    for (const QPointer<QLabel>& pane : m_statusPanes)
+        if (pane)
+            panes.append(pane);
+    return panes;
+}
+
+// ---- Close --------------------------------------------------------------------------------------
+
+void CModuleChildFrame::ActivateFrame(int showCommand)
+{
+    if (showCommand != TevUI::SW_HIDE && m_bReopenMaximised && m_bWasZoomed) {
+        m_bWasZoomed = false;
+        TevUI::CMDIChildWnd::ActivateFrame(TevUI::SW_SHOWMAXIMIZED);
+        showMaximized();
+        return;
+    }
+    TevUI::CMDIChildWnd::ActivateFrame(showCommand);
+}
+
+void CModuleChildFrame::closeEvent(QCloseEvent* event)
+{
+    if (!GetActiveDocument()) {
+        TevUI::CMDIChildWnd::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    bool otherVisible = false;
+    if (QMdiArea* area = mdiArea())
+        for (QMdiSubWindow* w : area->subWindowList())
+            if (w != this && w->isVisible() && qobject_cast<TevUI::CMDIChildWnd*>(w))
+                otherVisible = true;
+    if (!otherVisible) {
+        m_bWasZoomed = isMaximized();
+        if (m_bWasZoomed)
+            showNormal();
+    }
+    ActivateFrame(TevUI::SW_HIDE);
+    if (m_bClosedOnce)
+        if (auto* main = qobject_cast<TevUI::CMDIFrameWnd*>(mainWindow()))
+            main->OnUpdateFrameTitle(true);
+    m_bClosedOnce = true;
+    hide();
+}
+
+} // namespace Spectrum

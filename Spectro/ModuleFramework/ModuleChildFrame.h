@@ -1,0 +1,128 @@
+// CModuleChildFrame: what the child frames of the modules and the report share. It follows
+// whether the frame is the window the user works in (the main window's MDI area activates it, it is
+// shown or hidden) and tells the module frame; it runs the module's shared-menu pop-ups through
+// the frame's command and update handlers; it hands the container's own commands (instrument
+// add, options, undo, status bar ...) to the container's menu handler; it keeps the module's
+// panes in the main window's status bar while the frame is active; and the user's close only
+// hides the frame, remembering whether it was maximised.
+#pragma once
+
+#include "Common/TevUI/DocView.h"
+#include "Container/Interfaces/ITEVContainerMenuHandler.h"
+#include "Platform/Base/Export.h"
+#include "Platform/Com/Unknown.h"
+
+#include <QList>
+#include <QPointer>
+
+#include <functional>
+#include <initializer_list>
+#include <span>
+#include <vector>
+
+class CCmdUI;
+class QAction;
+class QLabel;
+class QMainWindow;
+class QMenu;
+
+namespace Spectrum {
+
+class ORVEXA_EXPORT CModuleChildFrame : public TevUI::CMDIChildWnd {
+    Q_OBJECT
+public:
+    // The container's commands a module's menus carry, each under the module's own id.
+    enum class ContainerCommand {
+        InstrumentAdd,
+        InstrumentRemove,
+        InstrumentConfigure,
+        EditOptions,
+        EditSecurity,
+        EditUndo,
+        EditRedo,
+        ViewToolBar,
+        ViewStatusBar,
+        ViewOutputWindow,
+        ViewInstrumentBar,
+        Restart,
+    };
+    struct ContainerCommandId {
+        UINT id;
+        ContainerCommand command;
+    };
+
+    // The property of a menu item or button that holds its command id.
+    static constexpr char kCommandProperty[] = "commandId";
+
+    explicit CModuleChildFrame(std::span<const ContainerCommandId> containerCommands);
+    ~CModuleChildFrame() override;
+
+    virtual BOOL OnCommand(UINT id) = 0;
+    virtual BOOL OnUpdateCommand(UINT id, CCmdUI* ui) = 0;
+    // Runs the update handlers of the actions; an id nobody answers for is disabled.
+    virtual void UpdateActions(const QList<QAction*>& actions);
+
+    // Shown and hidden also while the main window is not on screen yet (no show or hide events).
+    void setVisible(bool visible) override;
+    // After the user's close of the only visible frame: whether it was maximised.
+    bool wasZoomed() const { return m_bWasZoomed; }
+    // The module's panes in the main window's status bar (none while the frame is inactive).
+    QList<QLabel*> statusPanes() const;
+
+protected:
+    static QMainWindow* mainWindow();
+
+    // The window the user works in changed to this frame (TRUE) or away from it.
+    virtual void OnFrameActivation(BOOL active) = 0;
+    // After every check of the activation (the area's active window changed, shown or hidden).
+    virtual void afterActivationCheck() {}
+    bool isActiveFrame() const;
+    // The area's activations reach the frame from now on (once it is in the area).
+    void followActivation();
+
+    // The pop-ups of the shared menu that carry the flag property run through this frame while it
+    // is the active one; beforeUpdate runs before their items are updated.
+    void connectMenus(const char* flagProperty, std::function<void(QMenu*)> beforeUpdate = {});
+
+    // The container's menu handler from now on (none without a container).
+    void acquireMenuHandler();
+    ITEVContainerMenuHandler* menuHandler() const { return m_pMenuHandler.get(); }
+    // Whether the id is one of the container's commands; then it ran (nothing without a handler).
+    bool RunContainerCommand(UINT id);
+    // Whether the id is one of the container's commands; then its state came from the handler
+    // (disabled without one).
+    bool UpdateContainerCommand(UINT id, CCmdUI* ui);
+    // Queues a command of the main frame's own for it; false when the main frame has no such command.
+    bool postToMainFrame(UINT id);
+    static void toggleBar(QWidget* bar);
+
+    // The status panes with these ids (in order, named by their id) shown or taken away; shown, the
+    // module fills them (refreshStatusPanes).
+    void showStatusPanes(bool show, std::initializer_list<UINT> ids);
+    virtual void refreshStatusPanes() {}
+    // A pane was just made.
+    virtual void setUpStatusPane(QLabel* pane, UINT id);
+    QLabel* statusPane(int index) const;
+
+    // The user's close hides the frame (the document closes it for good).
+    void closeEvent(QCloseEvent* event) override;
+    // With setReopenMaximised(true), the next showing after the close of a maximised frame shows it
+    // maximised again.
+    void ActivateFrame(int showCommand = -1) override;
+    void setReopenMaximised(bool on) { m_bReopenMaximised = on; }
+
+    bool m_bActive = false;
+    bool m_bCreated = false;
+
+private:
+    void onSubWindowActivated(QMdiSubWindow* window);
+
+    std::span<const ContainerCommandId> m_containerCommands;
+    ComPtr<ITEVContainerMenuHandler> m_pMenuHandler;
+    std::vector<QPointer<QLabel>> m_statusPanes;
+    bool m_bWasZoomed = false;
+    bool m_bReopenMaximised = false;
+    bool m_bClosedOnce = false;
+};
+
+} // namespace Spectrum
