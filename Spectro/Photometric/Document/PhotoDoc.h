@@ -232,6 +232,8 @@ public:
     CPhotoMethodSht* GetMethodSheet() const { return m_pMethodSheet.get(); }
     CPhotoManipSheet* GetManipSheet() const { return m_pManipSheet.get(); }
     int GetSampleGraphYAxisType() const { return m_nSampleGraphYAxisType; }
+    // Another type is kept in the module's settings and the sample graph's y axis follows.
+    void SetSampleGraphYAxisType(int type);
     const CurveViewLineAttributes& GetSampleLineDefaults() const { return m_sampleLineDefaults; }
     const CurveViewLineAttributes& GetSepLineDefaults() const { return m_sepLineDefaults; }
     // The column of the standards table (or, for a K-factor calibration, of the sample table) that
@@ -336,7 +338,7 @@ protected:
 
     // Links and controls.
     IPhotoModPtr* m_pModule = nullptr; // the module outlives its documents
-    ComPtr<IStorage> m_pRootStorage; // the document's file, read whole (a new document's is empty)
+    ComPtr<IStorage> m_pRootStorage;   // the document's file, read whole (a new document's is empty)
     BOOL m_bImportingStandards = FALSE;
     QPointer<CStandardGrid> m_pStandardGrid;
     QPointer<CCurveView> m_pCurve;

@@ -270,4 +270,15 @@ void CPhotoDoc::CreateMethodSheet()
     m_sampleCalibration = PhotoTbl::CTableCalibrationData();
 }
 
+void CPhotoDoc::SetSampleGraphYAxisType(int type)
+{
+    if (type == m_nSampleGraphYAxisType)
+        return;
+    m_nSampleGraphYAxisType = type;
+    CTEVModuleRegKey(CLSID_PhotometricModule)
+        .SetRegistryInt(QStringLiteral("Settings"), QStringLiteral("Sample Graph Y-Axis Type"), type);
+    if (m_pSampleGraph)
+        SetSampleGraphAxisLabels();
+}
+
 } // namespace Photometric

@@ -58,8 +58,9 @@ const std::map<UINT, UINT>& menuTexts()
     return texts;
 }
 
-// A picture: a tile in the command's colour with its mark.
-QImage picture(QRgb colour, const char* mark)
+} // namespace
+
+QImage drawnButtonPicture(QRgb colour, const char* mark)
 {
     QImage image(16, 16, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
@@ -76,8 +77,6 @@ QImage picture(QRgb colour, const char* mark)
     p.drawText(QRectF(0, 0, 16, 16), Qt::AlignCenter, QString::fromUtf8(mark));
     return image;
 }
-
-} // namespace
 
 void registerInstrumentToolBarStrip()
 {
@@ -123,7 +122,7 @@ void registerInstrumentToolBarStrip()
     for (const Button& b : buttons) {
         commands.push_back(b.command);
         if (b.command)
-            images.append(picture(b.colour, b.mark));
+            images.append(drawnButtonPicture(b.colour, b.mark));
     }
     Platform::Resources::addDrawnToolBarStrip(IDR_INSTRUMENT_TOOLBAR, QSize(16, 16), commands, images);
 }

@@ -7,6 +7,8 @@
 
 #include "Spectro/ModuleFramework/InstrumentToolBarBase.h"
 
+#include <QImage>
+
 class QMenu;
 
 namespace Photometric {
@@ -59,5 +61,7 @@ private:
 
 // Registers the instrument tool bar's strip (once; later calls do nothing).
 void registerInstrumentToolBarStrip();
+// A 16 x 16 button picture: a tile in the colour with the mark.
+QImage drawnButtonPicture(QRgb colour, const char* mark);
 
 } // namespace Photometric

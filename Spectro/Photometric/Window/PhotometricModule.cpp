@@ -4,6 +4,8 @@
 #include "Platform/Com/Activation.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
 #include "Spectro/Photometric/PhotometricStrings.h"
+#include "Spectro/Photometric/Window/PhotoChildFrame.h"
+#include "Spectro/Photometric/Window/PhotoMenus.h"
 #include "Spectro/Photometric/Window/WindowStrings.h"
 
 #include <QDir>
@@ -75,14 +77,20 @@ CPhotometricModule::~CPhotometricModule() = default;
 
 HRESULT CPhotometricModule::Initialize(LONG)
 {
-    // The document template needs the module's child frame and views, which do not exist yet: the
-    // container is told so rather than given a module that cannot open a window.
-    return E_NOTIMPL;
+    CTEVManageState state(moduleResources());
+    if (TevUI::CWinApp* app = TevUI::AfxGetApp())
+        app->AddDocTemplate(CreatePhotoDocTemplate());
+    return S_OK;
 }
 
 HRESULT CPhotometricModule::Activate(BOOL active)
 {
     CTEVManageState state(moduleResources());
+    // The frame shows or hides the status bar with its tool bars; without one, the status bar alone.
+    if (auto* window = qobject_cast<CPhotoChildFrame*>(frame())) {
+        window->ShowModuleBars(active);
+        return S_OK;
+    }
     if (CPhotoDoc* doc = document())
         if (IPhotometerStatus* status = doc->GetPhotometerStatus())
             status->Show(active, FALSE);
@@ -145,6 +153,19 @@ TevUI::CDocTemplate::Confidence CPhotoDocTemplate::MatchDocType(const QString& p
                 return yesAttemptNative;
     }
     return yesAttemptForeign;
+}
+
+CPhotoDocTemplate* CreatePhotoDocTemplate()
+{
+    return new CPhotoDocTemplate(
+        moduleResources(), IDR_PHOTOMETRIC_TYPE, [] { return new CPhotoDoc; },
+        [] { return new CPhotoChildFrame; },
+        [](TevUI::CDocument* document, TevUI::CMDIChildWnd* frame) -> QWidget* {
+            auto* photoFrame = qobject_cast<CPhotoChildFrame*>(frame);
+            auto* doc = qobject_cast<CPhotoDoc*>(document);
+            return photoFrame && doc ? photoFrame->CreateClient(doc) : nullptr;
+        },
+        [] { return CreatePhotometricMenu(); });
 }
 
 } // namespace Photometric

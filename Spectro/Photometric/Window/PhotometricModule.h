@@ -47,9 +47,10 @@ public:
     CPhotometricModule();
 
     // ITEVModule
-    // E_NOTIMPL: no document template without the module's window.
+    // Adds the photometric document template to the application.
     HRESULT Initialize(LONG reserved) override;
-    // The photometer status bar of the registered document follows.
+    // The registered frame shows or hides the module's bars (without a frame: the photometer status
+    // bar of the registered document).
     HRESULT Activate(BOOL active) override;
 
     // IPhotoModPtr
@@ -80,5 +81,8 @@ public:
     // yesAttemptForeign. Paths compare exactly: two names that differ only in case are two files.
     Confidence MatchDocType(const QString& path, TevUI::CDocument*& match) const override;
 };
+
+// The template of string and menu 22500: CPhotoDoc in a CPhotoChildFrame.
+CPhotoDocTemplate* CreatePhotoDocTemplate();
 
 } // namespace Photometric

@@ -68,6 +68,12 @@ const OrvexaStringEntry kWindowStrings[] = {
     {IDS_MENU_SIPPER_RUN, "S&ip\tF11"},
     {IDS_MENU_SIPPER_PURGE, "Pur&ge\tF12"},
     {IDS_MENU_SIPPER_RESET, "Rese&t Sipper\tCtrl+F12"},
+    {IDS_PHOTOMETRIC_TOOLBAR, "Photometric Toolbar"},
+    {IDS_INSTRUMENT_TOOLBAR, "Photometer Buttons"},
+    {IDS_AUTO_SAVE_FAILED, "Error performing auto-save."},
+    {ID_STATUS_FILENAME, "Filename: XXXXXXXXXXXXXXXXXXXXXXXXXXXX"},
+    {ID_STATUS_REPEAT, "Repeat: 99 of 99"},
+    {ID_STATUS_CELL, "Cell Position: %d"},
 };
 
 } // namespace

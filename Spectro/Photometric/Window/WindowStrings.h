@@ -97,6 +97,67 @@ enum : UINT {
 // The resources of the instrument tool bar: its strip (pictures of every instrument command).
 inline constexpr UINT IDR_INSTRUMENT_TOOLBAR = 22502;
 
+// The window's resources (the document template's strings and menu are IDR_PHOTOMETRIC_TYPE): the
+// photometric tool bar's strip, the instrument commands' menu pictures and the auto-scan window's id.
+enum : UINT {
+    IDR_PHOTOMETRIC_TOOLBAR = 22504,
+    IDR_INSTRUMENT_MENU_IMAGES = 22505,
+    ID_SCAN_BAR = 22503,
+    IDS_PHOTOMETRIC_TOOLBAR = 22570, // "Photometric Toolbar"
+    IDS_INSTRUMENT_TOOLBAR = 22571,  // "Photometer Buttons"
+    IDS_AUTO_SAVE_FAILED = 22518,    // "Error performing auto-save."
+};
+
+// The frame's commands.
+enum FrameCommand : UINT {
+    ID_VIEW_STANDARD_TABLE = 22906,
+    ID_VIEW_CURVE = 22907,
+    ID_VIEW_SAMPLE_TABLE = 22908,
+    ID_VIEW_SAMPLE_GRAPH = 22909,
+    ID_VIEW_SEP_TABLE = 22942,
+    ID_SEP_MODE = 22963,
+    ID_VIEW_PHOTOMETER_STATUS = 22910,
+    ID_VIEW_INSTRUMENT_BAR = 22911,
+    ID_VIEW_PHOTOMETRIC_BAR = 22945,
+    ID_VIEW_SCAN_BAR = 22938,
+    ID_GRAPH_Y_CONCENTRATION = 22949,
+    ID_GRAPH_Y_READING = 22948,
+};
+
+// The container's commands in the module's menus.
+enum ContainerCommandId : UINT {
+    ID_VIEW_OUTPUT = 22900,
+    ID_VIEW_CONTAINER_INSTRUMENT_BAR = 22901,
+    ID_INSTRUMENT_ADD = 22902,
+    ID_INSTRUMENT_REMOVE = 22903,
+    ID_INSTRUMENT_CONFIGURE = 22904,
+    ID_EDIT_OPTIONS = 22933,
+    ID_EDIT_SECURITY = 22934,
+    ID_EDIT_UNDO = 57643,
+    ID_EDIT_REDO = 57644,
+    ID_VIEW_TOOLBAR = 59392,
+    ID_VIEW_STATUS_BAR = 59393,
+};
+
+// The main frame's file commands.
+enum : UINT {
+    ID_FILE_NEW = 57600,
+    ID_FILE_OPEN = 57601,
+    ID_FILE_SAVE = 57603,
+    ID_FILE_SAVE_AS = 57604,
+    ID_FILE_PRINT = 57607,
+    ID_FILE_PRINT_PREVIEW = 57609,
+    ID_FILE_MRU_FIRST = 57616,
+    ID_APP_EXIT = 57665,
+};
+
+// The status panes while the window is active; their texts size them.
+enum : UINT {
+    ID_STATUS_FILENAME = 22954, // "Filename: XXXXXXXXXXXXXXXXXXXXXXXXXXXX"
+    ID_STATUS_REPEAT = 22953,   // "Repeat: 99 of 99"
+    ID_STATUS_CELL = 22951,     // "Cell Position: %d"
+};
+
 // One of these texts: the module's language library, else the built-in English text.
 QString windowString(UINT id);
 

@@ -3,6 +3,9 @@
 #include "Spectro/Photometric/PhotometricLibrary.h"
 #include "Spectro/Photometric/PhotometricStrings.h"
 
+#include "Common/TevUtil/SecureObject.h"
+#include "Container/Interfaces/ITEVModule.h"
+#include "Platform/Com/Activation.h"
 #include "Platform/Locale/Locale.h"
 #include "Platform/Registry/Registry.h"
 #include "Testing/ModuleServer.h"
@@ -85,14 +88,29 @@ TEST_F(PhotometricLibraryTest, AFailedRegistryWriteAnswersSelfRegClassAndSecureO
     EXPECT_EQ(entry<HRESULT()>("DllRegisterServer")(), SELFREG_E_CLASS);
 }
 
-TEST_F(PhotometricLibraryTest, TheModuleClassIsNotAvailableYetAndTheLibraryMayUnload)
+TEST_F(PhotometricLibraryTest, TheModuleClassIsMadeByItsFactory)
 {
-    void* factory = reinterpret_cast<void*>(1);
-    EXPECT_EQ(entry<HRESULT(REFCLSID, REFIID, void**)>("DllGetClassObject")(
-                  Photometric::CLSID_PhotometricModule, IClassFactory::iid, &factory),
-              CLASS_E_CLASSNOTAVAILABLE);
-    EXPECT_EQ(factory, nullptr);
-    EXPECT_EQ(entry<HRESULT()>("DllCanUnloadNow")(), S_OK);
+    ComPtr<IClassFactory> factory;
+    ASSERT_EQ(entry<HRESULT(REFCLSID, REFIID, void**)>("DllGetClassObject")(
+                  Photometric::CLSID_PhotometricModule, IClassFactory::iid, factory.putVoid()),
+              S_OK);
+    ComPtr<ITEVModule> module;
+    ASSERT_EQ(factory->CreateInstance(nullptr, ITEVModule::iid, module.putVoid()), S_OK);
+    QString name;
+    EXPECT_EQ(module->GetName(&name), S_OK);
+    EXPECT_EQ(name, QStringLiteral("Photometric"));
+    ComPtr<ITEVContainerClient> client = module.as<ITEVContainerClient>();
+    ASSERT_TRUE(client);
+    BOOL canClose = FALSE;
+    EXPECT_EQ(client->CanClose(&canClose), S_OK);
+    EXPECT_TRUE(canClose);
+    ComPtr<ISecurity> security = module.as<ISecurity>();
+    ASSERT_TRUE(security);
+    SECURITY_TOKEN* tokens = nullptr;
+    LONG count = 0;
+    EXPECT_EQ(security->GetRights(&tokens, &count), 1);
+    EXPECT_EQ(count, 15);
+    CoTaskMemFree(tokens);
 }
 
 TEST_F(PhotometricLibraryTest, StartUpTakesTheLanguageLibraryOfTheThreadLocaleElseTheBuiltInTexts)

@@ -1,0 +1,726 @@
+#include "Spectro/Photometric/Window/PhotoChildFrame.h"
+
+#include "Common/TevUtil/MessageService.h"
+#include "Container/Glue/TEVContainerUtl.h"
+#include "Container/Interfaces/CmdUI.h"
+#include "Container/Interfaces/IPhotometerStatus.h"
+#include "Container/Interfaces/ITEVContainer.h"
+#include "Container/Interfaces/ITEVModule.h"
+#include "Platform/Resources/ToolBarStrip.h"
+#include "Spectro/ModuleFramework/ManageState.h"
+#include "Spectro/ModuleFramework/ScanEndEvent.h"
+#include "Spectro/ModuleFramework/Spectrum.h"
+#include "Spectro/ModuleFramework/VariableSplitter.h"
+#include "Spectro/Photometric/Document/DocumentStrings.h"
+#include "Spectro/Photometric/PhotometricLibrary.h"
+#include "Spectro/Photometric/Window/InstrumentToolBar.h"
+#include "Spectro/Photometric/Window/PaneLayout.h"
+#include "Spectro/Photometric/Window/PhotoMenus.h"
+#include "Spectro/Photometric/Window/PhotoView.h"
+#include "Spectro/Photometric/Window/ScanBar.h"
+#include "Spectro/Photometric/Window/WindowStrings.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMenu>
+#include <QStatusBar>
+#include <QToolBar>
+
+namespace Photometric {
+
+namespace {
+
+using Spectrum::CTEVManageState;
+
+const QString kPaneLayout = QStringLiteral("Pane Layout");
+const QString kPaneDimensions = QStringLiteral("Pane Dimensions");
+
+using Container = Spectrum::CModuleChildFrame::ContainerCommand;
+const Spectrum::CModuleChildFrame::ContainerCommandId kContainerCommands[] = {
+    {ID_EDIT_OPTIONS, Container::EditOptions},
+    {ID_EDIT_SECURITY, Container::EditSecurity},
+    {ID_EDIT_UNDO, Container::EditUndo},
+    {ID_EDIT_REDO, Container::EditRedo},
+    {ID_INSTRUMENT_ADD, Container::InstrumentAdd},
+    {ID_INSTRUMENT_REMOVE, Container::InstrumentRemove},
+    {ID_INSTRUMENT_CONFIGURE, Container::InstrumentConfigure},
+    {ID_VIEW_CONTAINER_INSTRUMENT_BAR, Container::ViewInstrumentBar},
+    {ID_VIEW_OUTPUT, Container::ViewOutputWindow},
+    {ID_VIEW_STATUS_BAR, Container::ViewStatusBar},
+    {ID_VIEW_TOOLBAR, Container::ViewToolBar},
+};
+
+// The panes by kind: their place in the rows-first splitter.
+struct PaneSlot {
+    int row, column;
+};
+const PaneSlot kSlots[CPhotoChildFrame::kPaneCount] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
+
+// The pane commands: the pane each toggles, the panes that must stay for it to be hidden, and
+// the SEP mode it needs (-1 either).
+struct PaneCommand {
+    UINT id;
+    int pane;
+    int sepMode;
+};
+const PaneCommand kPaneCommands[] = {
+    {ID_VIEW_STANDARD_TABLE, CPhotoChildFrame::PaneStandard, -1},
+    {ID_VIEW_CURVE, CPhotoChildFrame::PaneCurve, -1},
+    {ID_VIEW_SAMPLE_TABLE, CPhotoChildFrame::PaneSample, 0},
+    {ID_VIEW_SAMPLE_GRAPH, CPhotoChildFrame::PaneGraph, 0},
+    {ID_VIEW_SEP_TABLE, CPhotoChildFrame::PaneSample, 1},
+};
+
+const PaneCommand* findPaneCommand(UINT id)
+{
+    for (const PaneCommand& c : kPaneCommands)
+        if (c.id == id)
+            return &c;
+    return nullptr;
+}
+
+// The texts that a thread may show on the photometer status bar.
+const UINT kStatusTexts[] = {IDS_SLEWING, IDS_STATUS_MOVING_CELL};
+
+} // namespace
+
+const QEvent::Type CPhotoFrameMessage::kType = QEvent::Type(QEvent::registerEventType());
+
+CPhotoChildFrame::CPhotoChildFrame() : CModuleChildFrame(kContainerCommands)
+{
+    setObjectName(QStringLiteral("PhotoChildFrame"));
+    setReopenMaximised(true);
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        const UINT id = m_nTimer;
+        if (!StopTimer())
+            return;
+        if (id == kDelayTimer)
+            emit delayTimerFired();
+        else
+            emit repeatTimerFired();
+    });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { onFocusChanged(now); });
+}
+
+CPhotoChildFrame::~CPhotoChildFrame()
+{
+    if (m_bCreated)
+        if (CPhotoDoc* doc = m_client)
+            if (doc->GetModuleKey().isOpen()) {
+                Platform::Registry::Key layout;
+                if (doc->GetModuleKey().create(kPaneLayout, layout) == ERROR_SUCCESS)
+                    SavePaneLayout(layout);
+            }
+    OnFrameActivation(FALSE);
+    if (CPhotoDoc* doc = m_client) {
+        doc->SetPaneHost({});
+        doc->SetStatusLine({});
+    }
+    // The bars live in the main window; they go with the frame.
+    delete m_wndToolBar.data();
+    delete m_wndInstrumentBar.data();
+    delete m_wndScanBar.data();
+}
+
+CPhotoDoc* CPhotoChildFrame::GetPhotoDoc() const
+{
+    return qobject_cast<CPhotoDoc*>(GetActiveDocument());
+}
+
+CPhotoView* CPhotoChildFrame::view(int kind) const
+{
+    return kind >= 0 && kind < kPaneCount ? m_views[size_t(kind)].data() : nullptr;
+}
+
+QWidget* CPhotoChildFrame::CreateClient(CPhotoDoc* document)
+{
+    CTEVManageState state(moduleResources());
+    if (!document)
+        return nullptr;
+    m_client = document;
+    m_wndSplitter = new Spectrum::CVariableSplitterWnd;
+    m_wndSplitter->Create(this, 1001, Spectrum::CVariableSplitterWnd::RowsFirst);
+    m_views[PaneStandard] = new CStandardGridView(document, m_wndSplitter);
+    m_views[PaneCurve] = new CCalCrvView(document, m_wndSplitter);
+    m_views[PaneSample] = new CUnknownGridView(document, m_wndSplitter);
+    m_views[PaneGraph] = new CUnkGrfView(document, m_wndSplitter);
+    const char* const names[kPaneCount] = {"StandardTablePane", "StandardCurvePane", "SampleTablePane",
+                                           "SampleGraphPane"};
+    for (int kind = 0; kind < kPaneCount; ++kind) {
+        CPhotoView* v = m_views[size_t(kind)];
+        if (!v->CreateControls()) {
+            delete m_wndSplitter;
+            m_wndSplitter = nullptr;
+            return nullptr;
+        }
+        v->setObjectName(QString::fromLatin1(names[kind]));
+        v->setWindowTitle(v->GetTitle());
+        m_wndSplitter->AddPane(kSlots[kind].row, kSlots[kind].column, v);
+    }
+    document->ShowStandardTable(TRUE);
+    document->ShowSampleTable(TRUE);
+    document->SetPaneHost({[this](int pane, BOOL show) { ShowPane(pane, show); },
+                           [this](int pane) { return IsPaneShown(pane); }});
+    document->SetCommandHandler([this](UINT id) { OnCommand(id); });
+    return m_wndSplitter;
+}
+
+BOOL CPhotoChildFrame::InitialUpdateFrame()
+{
+    if (m_bCreated)
+        return TRUE;
+    m_bCreated = true;
+    CTEVManageState state(moduleResources());
+    const ComPtr<ITEVContainer> container = ComPtr<ITEVContainer>::attach(TEVGetContainer());
+    if (container) {
+        ComPtr<IUnknown> module;
+        ComPtr<IPhotoModPtr> link;
+        if (SUCCEEDED(container->GetModule(CLSID_PhotometricModule, module.put())) && module &&
+            SUCCEEDED(module->QueryInterface(IPhotoModPtr::iid, link.putVoid())) && link)
+            link->LinkSecond(this);
+    }
+    QMainWindow* owner = mainWindow();
+    createBars(owner);
+    if (container) {
+        container->AppendContainerMenus(sharedMenu());
+        if (m_wndScanBar)
+            container->DockModuleBar(m_wndScanBar);
+        for (UINT strip : {UINT(IDR_PHOTOMETRIC_TOOLBAR), UINT(IDR_INSTRUMENT_MENU_IMAGES)})
+            container->AddMenuImages(strip);
+    }
+    acquireMenuHandler();
+    connectMenus("photometricMenu", [this](QMenu* popup) {
+        if (popup->property("instrumentCommands").toBool() && m_wndInstrumentBar)
+            m_wndInstrumentBar->FillInstrumentMenu(popup);
+    });
+    followActivation();
+    if (QMdiArea* area = mdiArea())
+        resize(area->size() * 9 / 10); // the views have no size of their own
+    else
+        resize(800, 600);
+
+    CPhotoDoc* doc = m_client;
+    if (doc) {
+        doc->SetStatusLine([](const QString& text) {
+            if (QMainWindow* main = mainWindow())
+                main->statusBar()->showMessage(text);
+        });
+        Platform::Registry::Key layout;
+        const bool open =
+            doc->GetModuleKey().isOpen() &&
+            doc->GetModuleKey().open(kPaneLayout, layout, Platform::Registry::Access::Read) == ERROR_SUCCESS;
+        LoadPaneLayout(open ? &layout : nullptr);
+    }
+    if (!m_pActiveView)
+        SetActiveView(m_views[PaneStandard]);
+    return m_wndToolBar && m_wndInstrumentBar ? TRUE : FALSE;
+}
+
+void CPhotoChildFrame::createBars(QMainWindow* owner)
+{
+    registerPhotometricStrips();
+    m_wndToolBar = new QToolBar(windowString(IDS_PHOTOMETRIC_TOOLBAR), owner);
+    m_wndToolBar->setObjectName(QStringLiteral("PhotometricToolBar"));
+    if (const auto* strip = Platform::Resources::findToolBarStrip(IDR_PHOTOMETRIC_TOOLBAR)) {
+        m_wndToolBar->setIconSize(strip->imageSize);
+        for (UINT command : strip->commands) {
+            if (command == 0) {
+                m_wndToolBar->addSeparator();
+                continue;
+            }
+            const QString prompt = windowString(command);
+            QAction* a = m_wndToolBar->addAction(
+                QIcon(QPixmap::fromImage(Platform::Resources::toolBarImage(*strip, command))),
+                prompt.section(QLatin1Char('\n'), 1, 1));
+            a->setProperty(kCommandProperty, command);
+            a->setStatusTip(prompt.section(QLatin1Char('\n'), 0, 0));
+        }
+    }
+    connect(m_wndToolBar, &QToolBar::actionTriggered, this,
+            [this](QAction* a) { OnCommand(a->property(kCommandProperty).toUInt()); });
+
+    m_wndInstrumentBar = new CInstrumentToolBar(owner);
+    m_wndInstrumentBar->setWindowTitle(windowString(IDS_INSTRUMENT_TOOLBAR));
+    m_wndInstrumentBar->Init();
+    connect(m_wndInstrumentBar, &CInstrumentToolBar::commandTriggered, this,
+            [this](UINT id) { OnCommand(id); });
+
+    if (owner) {
+        owner->addToolBar(Qt::TopToolBarArea, m_wndToolBar);
+        owner->addToolBar(Qt::BottomToolBarArea, m_wndInstrumentBar);
+        m_wndScanBar = new CScanBar(owner);
+        if (!m_wndScanBar->Create(owner, Qt::BottomDockWidgetArea, ID_SCAN_BAR)) {
+            delete m_wndScanBar.data();
+            m_wndScanBar = nullptr;
+        }
+    }
+    for (QWidget* bar :
+         {static_cast<QWidget*>(m_wndToolBar.data()), static_cast<QWidget*>(m_wndInstrumentBar.data()),
+          static_cast<QWidget*>(m_wndScanBar.data())})
+        if (bar)
+            bar->hide();
+}
+
+void CPhotoChildFrame::ActivateFrame(int showCommand)
+{
+    InitialUpdateFrame();
+    CModuleChildFrame::ActivateFrame(showCommand);
+}
+
+// ---- Panes --------------------------------------------------------------------------------------
+
+void CPhotoChildFrame::ShowPane(int kind, BOOL show)
+{
+    CPhotoView* v = view(kind);
+    if (!v || !m_wndSplitter)
+        return;
+    const PaneSlot& slot = kSlots[kind];
+    if (show && !m_wndSplitter->GetPane(slot.row, slot.column)) {
+        v->show();
+        m_wndSplitter->AddPane(slot.row, slot.column, v);
+    } else if (!show && m_wndSplitter->GetPane(slot.row, slot.column)) {
+        v->hide();
+        m_wndSplitter->RemovePaneWindow(slot.row, slot.column);
+    }
+}
+
+BOOL CPhotoChildFrame::IsPaneShown(int kind) const
+{
+    if (kind < 0 || kind >= kPaneCount || !m_wndSplitter)
+        return FALSE;
+    return m_wndSplitter->GetPane(kSlots[kind].row, kSlots[kind].column) ? TRUE : FALSE;
+}
+
+int CPhotoChildFrame::otherShownPanes(int kind) const
+{
+    int count = 0;
+    for (int i = 0; i < kPaneCount; ++i)
+        if (i != kind && IsPaneShown(i))
+            ++count;
+    return count;
+}
+
+void CPhotoChildFrame::ActivateTableView(int kind)
+{
+    CPhotoView* v = kind == CPhotoDoc::StandardTable ? view(PaneStandard)
+                    : kind == CPhotoDoc::SepTable    ? view(PaneSample)
+                                                     : nullptr;
+    if (!v)
+        return;
+    const bool already = m_pActiveView == v;
+    SetActiveView(v);
+    if (!already)
+        v->UpdatePropertySheet();
+}
+
+void CPhotoChildFrame::LoadPaneLayout(const Platform::Registry::Key* layoutKey)
+{
+    CPaneLayout layout;
+    layout.LoadVisibility(layoutKey);
+    for (int kind = 0; kind < kPaneCount; ++kind)
+        ShowPane(kind, layout.shown[size_t(kind)] ? TRUE : FALSE);
+    if (CPhotoDoc* doc = GetPhotoDoc()) {
+        doc->SetPaneState({int(layout.activeTable), int(layout.unknownShowing),
+                           BOOL(layout.sampleTablePrevious), BOOL(layout.sampleGraphPrevious),
+                           BOOL(layout.sepTablePrevious)});
+        if (CPhotoView* v = view(PaneSample))
+            v->setWindowTitle(v->GetTitle());
+        ActivateTableView(layout.activeTable == 0 ? CPhotoDoc::StandardTable : CPhotoDoc::SepTable);
+    }
+    if (m_wndSplitter)
+        m_wndSplitter->LoadLayout(layoutKey, kPaneDimensions, true);
+}
+
+void CPhotoChildFrame::SavePaneLayout(const Platform::Registry::Key& layoutKey) const
+{
+    CPaneLayout layout;
+    for (int kind = 0; kind < kPaneCount; ++kind)
+        layout.shown[size_t(kind)] = IsPaneShown(kind) ? 1 : 0;
+    const CPhotoDoc* doc = m_client;
+    if (doc) {
+        const CPhotoDoc::PaneState state = doc->GetPaneState();
+        layout.activeTable = DWORD(state.activeTable);
+        layout.unknownShowing = DWORD(state.unknownShowing);
+        layout.sampleTablePrevious = DWORD(state.sampleTablePrevious);
+        layout.sampleGraphPrevious = DWORD(state.sampleGraphPrevious);
+        layout.sepTablePrevious = DWORD(state.sepTablePrevious);
+    }
+    layout.SaveVisibility(layoutKey, doc != nullptr);
+    if (m_wndSplitter)
+        m_wndSplitter->SaveLayout(layoutKey, kPaneDimensions);
+}
+
+void CPhotoChildFrame::SetActiveView(CPhotoView* v)
+{
+    CPhotoView* old = m_pActiveView;
+    if (v == old)
+        return;
+    m_pActiveView = v;
+    if (old)
+        old->OnActivateView(FALSE, v, old);
+    if (v)
+        v->OnActivateView(TRUE, v, old);
+}
+
+void CPhotoChildFrame::onFocusChanged(QWidget* now)
+{
+    for (QWidget* w = now; w && w != this; w = w->parentWidget())
+        if (auto* v = qobject_cast<CPhotoView*>(w)) {
+            if (std::find(m_views.begin(), m_views.end(), v) != m_views.end())
+                SetActiveView(v);
+            return;
+        }
+}
+
+// ---- Timer, bars, messages ----------------------------------------------------------------------
+
+BOOL CPhotoChildFrame::StartTimer(UINT id, UINT milliseconds)
+{
+    if (m_nTimer != 0 || (id != kDelayTimer && id != kRepeatTimer))
+        return FALSE;
+    m_nTimer = id;
+    m_timer.start(int(milliseconds));
+    return TRUE;
+}
+
+BOOL CPhotoChildFrame::StopTimer()
+{
+    if (m_nTimer == 0)
+        return FALSE;
+    m_timer.stop();
+    m_nTimer = 0;
+    return TRUE;
+}
+
+BOOL CPhotoChildFrame::ShowModuleBars(BOOL show)
+{
+    if (!mainWindow())
+        return FALSE;
+    if (CPhotoDoc* doc = GetPhotoDoc())
+        if (IPhotometerStatus* status = doc->GetPhotometerStatus())
+            status->Show(show, FALSE);
+    for (QWidget* bar :
+         {static_cast<QWidget*>(m_wndToolBar.data()), static_cast<QWidget*>(m_wndInstrumentBar.data())})
+        if (bar)
+            bar->setVisible(show != FALSE);
+    return TRUE;
+}
+
+void CPhotoChildFrame::SetMessageHandler(UINT message, MessageHandler handler)
+{
+    if (handler)
+        m_handlers[message] = std::move(handler);
+    else
+        m_handlers.erase(message);
+}
+
+bool CPhotoChildFrame::event(QEvent* event)
+{
+    if (event->type() == CPhotoFrameMessage::kType) {
+        auto* m = static_cast<CPhotoFrameMessage*>(event);
+        m->result = OnMessage(m->message, m->wParam, m->lParam);
+        return true;
+    }
+    if (event->type() == Spectrum::CInstrumentNotifyEvent::kType) {
+        // The scan worker's end message.
+        auto* e = static_cast<Spectrum::CInstrumentNotifyEvent*>(event);
+        OnMessage(WM_MEASUREMENT_DONE, quintptr(e->wParam), qintptr(e->lParam));
+        return true;
+    }
+    if (event->type() == TEV_CONTAINER_EVENT) {
+        OnContainerEvent(static_cast<TEVContainerEvent*>(event)->code());
+        return true;
+    }
+    return CModuleChildFrame::event(event);
+}
+
+qintptr CPhotoChildFrame::OnMessage(UINT message, quintptr wParam, qintptr lParam)
+{
+    CTEVManageState state(moduleResources());
+    switch (message) {
+    case WM_SHOW_SCAN_BAR:
+        if (!mainWindow() || !m_wndScanBar)
+            return 0;
+        m_wndScanBar->Show((wParam & 0xFF) != 0);
+        return 1;
+    case WM_UPDATE_SCAN_BAR:
+        return mainWindow() && m_wndScanBar ? qintptr(m_wndScanBar->ClearGraph()) : 0;
+    case WM_GET_SCAN_WINDOW:
+        return mainWindow() && m_wndScanBar ? qintptr(m_wndScanBar->GetGraph()) : 0;
+    case WM_SHOW_STATUS_TEXT:
+        // Only the texts of moving the instrument; others show nothing.
+        if (CPhotoDoc* doc = GetPhotoDoc())
+            if (std::find(std::begin(kStatusTexts), std::end(kStatusTexts), UINT(wParam)) !=
+                std::end(kStatusTexts))
+                doc->SetStatusBarText(UINT(wParam));
+        return 0;
+    default:
+        break;
+    }
+    if (!GetPhotoDoc())
+        return 0;
+    const auto handler = m_handlers.find(message);
+    return handler != m_handlers.end() ? handler->second(wParam, lParam) : 0;
+}
+
+void CPhotoChildFrame::OnContainerEvent(int code)
+{
+    CPhotoDoc* doc = GetPhotoDoc();
+    if (!doc)
+        return;
+    switch (code) {
+    case TEV_EVENT_AUTOSAVE:
+        if (m_autoSave && !m_autoSave())
+            TevUtil::AfxMessageBox(windowString(IDS_AUTO_SAVE_FAILED), MB_OK);
+        break;
+    case TEV_EVENT_INSTRUMENT_CHANGED:
+    case TEV_EVENT_INSTRUMENT_UPDATED:
+        // The status bar polls the current instrument again; attaching to it comes with the
+        // instrument commands.
+        if (IPhotometerStatus* status = doc->GetPhotometerStatus())
+            status->SetUpdating();
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- Activation ---------------------------------------------------------------------------------
+
+void CPhotoChildFrame::setUpStatusPane(QLabel* pane, UINT id)
+{
+    // The pattern text sizes the pane; the reading fills it.
+    pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(windowString(id)));
+}
+
+void CPhotoChildFrame::OnFrameActivation(BOOL active)
+{
+    m_bActive = active != FALSE;
+    showStatusPanes(m_bActive, {ID_STATUS_FILENAME, ID_STATUS_REPEAT, ID_STATUS_CELL});
+    if (m_bCreated)
+        ShowModuleBars(active);
+    CPhotoDoc* doc = GetPhotoDoc();
+    if (active) {
+        // Without the right to edit settings under security, the sheet goes while this window is
+        // the active one.
+        if (doc && doc->IsSecurityEnabled() && !doc->HasRight(windowString(IDS_RIGHT_EDIT_SETTINGS)) &&
+            IsPinnedPropertySheetShown()) {
+            HidePinnedPropertySheet();
+            m_bSheetHidden = TRUE;
+        }
+        if (m_pActiveView)
+            m_pActiveView->UpdatePropertySheet();
+        updateToolBars();
+    } else if (m_bSheetHidden) {
+        ShowPinnedPropertySheet();
+        m_bSheetHidden = FALSE;
+    }
+}
+
+// ---- Commands -----------------------------------------------------------------------------------
+
+bool CPhotoChildFrame::paneCommandAllowed(UINT id) const
+{
+    const PaneCommand* c = findPaneCommand(id);
+    const CPhotoDoc* doc = GetPhotoDoc();
+    if (!c || !doc)
+        return false;
+    if (c->sepMode >= 0 && bool(doc->IsSepMode()) != (c->sepMode == 1))
+        return false;
+    return otherShownPanes(c->pane) > 0;
+}
+
+void CPhotoChildFrame::togglePane(UINT id)
+{
+    const PaneCommand* c = findPaneCommand(id);
+    CPhotoDoc* doc = GetPhotoDoc();
+    if (!c || !doc || !paneCommandAllowed(id))
+        return;
+    const BOOL show = IsPaneShown(c->pane) ? FALSE : TRUE;
+    ShowPane(c->pane, show);
+    switch (id) {
+    case ID_VIEW_STANDARD_TABLE:
+        if (show) {
+            doc->ShowStandardTable(TRUE);
+        } else {
+            doc->HideStandardTable(FALSE);
+            if (IsPaneShown(PaneSample))
+                ActivateTableView(CPhotoDoc::SepTable);
+        }
+        break;
+    case ID_VIEW_SAMPLE_TABLE:
+        if (show) {
+            doc->ShowSepOrSampleTable();
+            doc->ShowSampleTable(TRUE);
+        } else {
+            doc->HideSampleTable(FALSE);
+            if (IsPaneShown(PaneStandard))
+                ActivateTableView(CPhotoDoc::StandardTable);
+        }
+        break;
+    case ID_VIEW_SEP_TABLE:
+        if (show)
+            doc->ShowSepTable();
+        else
+            doc->HideSepTable();
+        break;
+    default:
+        break;
+    }
+}
+
+void CPhotoChildFrame::switchSepMode()
+{
+    CPhotoDoc* doc = GetPhotoDoc();
+    if (!doc)
+        return;
+    CPhotoDoc::PaneState state = doc->GetPaneState();
+    if (doc->IsSepMode()) {
+        const bool sepWasActive = state.activeTable == CPhotoDoc::SepTable;
+        doc->SetTableMode(1);
+        ShowPane(PaneSample, state.sampleTablePrevious);
+        ShowPane(PaneGraph, state.sampleGraphPrevious);
+        if (sepWasActive) {
+            state = doc->GetPaneState();
+            state.activeTable = IsPaneShown(PaneSample) ? CPhotoDoc::SampleTable : CPhotoDoc::StandardTable;
+            doc->SetPaneState(state);
+        }
+        if (otherShownPanes(-1) == 0)
+            ShowPane(PaneStandard, TRUE);
+    } else {
+        state.sampleTablePrevious = IsPaneShown(PaneSample);
+        state.sampleGraphPrevious = IsPaneShown(PaneGraph);
+        state.unknownShowing = 2;
+        state.activeTable = CPhotoDoc::SepTable;
+        doc->SetPaneState(state);
+        ShowPane(PaneGraph, FALSE);
+        ShowPane(PaneSample, TRUE);
+    }
+    if (CPhotoView* v = view(PaneSample))
+        v->setWindowTitle(v->GetTitle());
+}
+
+void CPhotoChildFrame::setYAxis(int type)
+{
+    if (CPhotoDoc* doc = GetPhotoDoc())
+        doc->SetSampleGraphYAxisType(type);
+}
+
+QWidget* CPhotoChildFrame::commandBar(UINT id) const
+{
+    switch (id) {
+    case ID_VIEW_INSTRUMENT_BAR:
+        return m_wndInstrumentBar;
+    case ID_VIEW_PHOTOMETRIC_BAR:
+        return m_wndToolBar;
+    case ID_VIEW_SCAN_BAR:
+        return m_wndScanBar;
+    default:
+        return nullptr;
+    }
+}
+
+BOOL CPhotoChildFrame::OnCommand(UINT id)
+{
+    CTEVManageState state(moduleResources());
+    BOOL handled = TRUE;
+    if (RunContainerCommand(id)) {
+    } else if (findPaneCommand(id)) {
+        togglePane(id);
+    } else if (QWidget* bar = commandBar(id)) {
+        toggleBar(bar);
+    } else {
+        CPhotoDoc* doc = GetPhotoDoc();
+        switch (id) {
+        case ID_SEP_MODE:
+            switchSepMode();
+            break;
+        case ID_GRAPH_Y_CONCENTRATION:
+        case ID_GRAPH_Y_READING:
+            if (doc && (id == ID_GRAPH_Y_READING || doc->HasCurveColumn()))
+                setYAxis(id == ID_GRAPH_Y_CONCENTRATION ? CPhotoDoc::YConcentration : CPhotoDoc::YReading);
+            break;
+        case ID_VIEW_PHOTOMETER_STATUS:
+            if (IPhotometerStatus* status = doc ? doc->GetPhotometerStatus() : nullptr)
+                status->Show(status->IsVisible() == S_OK ? FALSE : TRUE, FALSE);
+            break;
+        default:
+            if (m_pActiveView && m_pActiveView->OnCommand(id))
+                break;
+            // What the window does not run is the main frame's (New, Exit ...), once this command
+            // has returned.
+            handled = postToMainFrame(id) ? TRUE : FALSE;
+            break;
+        }
+    }
+    updateToolBars();
+    return handled;
+}
+
+BOOL CPhotoChildFrame::OnUpdateCommand(UINT id, CCmdUI* ui)
+{
+    if (!ui)
+        return FALSE;
+    if (UpdateContainerCommand(id, ui))
+        return TRUE;
+    CPhotoDoc* doc = GetPhotoDoc();
+    if (const PaneCommand* c = findPaneCommand(id)) {
+        ui->Enable(paneCommandAllowed(id) ? TRUE : FALSE);
+        ui->SetCheck(IsPaneShown(c->pane) ? 1 : 0);
+        return TRUE;
+    }
+    if (QWidget* bar = commandBar(id)) {
+        ui->Enable(TRUE);
+        ui->SetCheck(bar->isVisible() ? 1 : 0);
+        return TRUE;
+    }
+    switch (id) {
+    case ID_VIEW_INSTRUMENT_BAR:
+    case ID_VIEW_PHOTOMETRIC_BAR:
+    case ID_VIEW_SCAN_BAR:
+        ui->Enable(TRUE);
+        ui->SetCheck(0);
+        return TRUE;
+    case ID_SEP_MODE:
+        ui->Enable(doc ? TRUE : FALSE);
+        ui->SetCheck(doc && doc->IsSepMode() ? 1 : 0);
+        return TRUE;
+    case ID_GRAPH_Y_CONCENTRATION:
+        ui->Enable(doc && doc->HasCurveColumn() ? TRUE : FALSE);
+        ui->SetCheck(doc && doc->GetSampleGraphYAxisType() == CPhotoDoc::YConcentration ? 1 : 0);
+        return TRUE;
+    case ID_GRAPH_Y_READING:
+        ui->Enable(doc ? TRUE : FALSE);
+        ui->SetCheck(
+            doc && (!doc->HasCurveColumn() || doc->GetSampleGraphYAxisType() == CPhotoDoc::YReading) ? 1 : 0);
+        return TRUE;
+    case ID_VIEW_PHOTOMETER_STATUS: {
+        IPhotometerStatus* status = doc ? doc->GetPhotometerStatus() : nullptr;
+        ui->Enable(status ? TRUE : FALSE);
+        ui->SetCheck(status && status->IsVisible() == S_OK ? 1 : 0);
+        return TRUE;
+    }
+    case ID_FILE_NEW:
+    case ID_FILE_OPEN:
+    case ID_APP_EXIT:
+        return GetMDIFrame() && GetMDIFrame()->OnUpdateCommand(id, ui) ? TRUE : FALSE;
+    default:
+        break;
+    }
+    if (m_pActiveView && m_pActiveView->OnUpdateCommand(id, ui))
+        return TRUE;
+    return GetMDIFrame() && GetMDIFrame()->OnUpdateCommand(id, ui) ? TRUE : FALSE;
+}
+
+void CPhotoChildFrame::updateToolBars()
+{
+    if (m_wndToolBar)
+        UpdateActions(m_wndToolBar->actions());
+    if (m_wndInstrumentBar)
+        UpdateActions(m_wndInstrumentBar->actions());
+}
+
+} // namespace Photometric

@@ -1,0 +1,177 @@
+#include "Spectro/Photometric/Window/PhotoMenus.h"
+
+#include "Platform/Resources/ToolBarStrip.h"
+#include "Spectro/Photometric/Window/InstrumentToolBar.h"
+#include "Spectro/Photometric/Window/WindowStrings.h"
+
+#include <QMenu>
+#include <QMenuBar>
+
+namespace Photometric {
+
+namespace {
+
+constexpr UINT kPopup = 1;
+constexpr UINT kSeparator = 0;
+constexpr UINT kCommandsPopup = 2;
+
+struct MenuRow {
+    UINT command;
+    const char* text;
+};
+
+// Pop-ups start with kPopup and their text; an item's text may carry "\t" and its key.
+const MenuRow kMenu[] = {
+    {kPopup, "&File"},
+    {ID_FILE_NEW, "&New\tCtrl+N"},
+    {ID_FILE_OPEN, "&Open...\tCtrl+O"},
+    {ID_FILE_SAVE, "&Save\tCtrl+S"},
+    {ID_FILE_SAVE_AS, "Save &As..."},
+    {kSeparator, nullptr},
+    {ID_FILE_PRINT, "&Print...\tCtrl+P"},
+    {ID_FILE_PRINT_PREVIEW, "Print Pre&view"},
+    {kSeparator, nullptr},
+    {ID_FILE_MRU_FIRST, "Recent File"},
+    {kSeparator, nullptr},
+    {ID_APP_EXIT, "E&xit"},
+    {kPopup, "&Edit"},
+    {ID_EDIT_UNDO, "&Undo\tCtrl+Z"},
+    {ID_EDIT_REDO, "&Redo\tCtrl+Y"},
+    {kSeparator, nullptr},
+    {ID_EDIT_CUT, "Cu&t\tCtrl+X"},
+    {ID_EDIT_COPY, "&Copy\tCtrl+C"},
+    {ID_EDIT_PASTE, "&Paste\tCtrl+V"},
+    {ID_EDIT_SELECT_ALL, "Select A&ll\tCtrl+A"},
+    {kSeparator, nullptr},
+    {ID_EDIT_OPTIONS, "&Options..."},
+    {ID_EDIT_SECURITY, "&Security..."},
+    {kPopup, "&View"},
+    {ID_VIEW_TOOLBAR, "Standard &Toolbar"},
+    {ID_VIEW_PHOTOMETRIC_BAR, "P&hotometric Toolbar"},
+    {ID_VIEW_INSTRUMENT_BAR, "Photometer &Buttons"},
+    {ID_VIEW_SCAN_BAR, "Auto Scan &Window"},
+    {ID_VIEW_STATUS_BAR, "&Status Bar"},
+    {ID_VIEW_OUTPUT, "&Output Window"},
+    {kSeparator, nullptr},
+    {ID_VIEW_STANDARD_TABLE, "Stan&dard Table"},
+    {ID_VIEW_CURVE, "Standard &Curve"},
+    {ID_VIEW_SAMPLE_TABLE, "S&ample Table"},
+    {ID_VIEW_SAMPLE_GRAPH, "Sample &Graph"},
+    {ID_VIEW_SEP_TABLE, "S.&E.P. Table"},
+    {kSeparator, nullptr},
+    {ID_VIEW_PROPERTIES, "P&roperties\tAlt+Enter"},
+    {kPopup, "&Operations"},
+    {ID_SEP_MODE, "Standard &Error Prediction"},
+    {kPopup, "&Graph"},
+    {ID_GRAPH_Y_CONCENTRATION, "&Concentrations"},
+    {ID_GRAPH_Y_READING, "&Absorbances"},
+    {kPopup, "&Instrument"},
+    {ID_INSTRUMENT_ADD, "&Add..."},
+    {ID_INSTRUMENT_REMOVE, "&Remove..."},
+    {ID_INSTRUMENT_CONFIGURE, "&Configure...\tCtrl+U"},
+    {kCommandsPopup, "C&ommands"},
+};
+
+QAction* addItem(QMenu* menu, UINT command, const QString& fullText)
+{
+    const qsizetype tab = fullText.indexOf(QLatin1Char('\t'));
+    QAction* a = menu->addAction(tab < 0 ? fullText : fullText.left(tab));
+    a->setProperty(CInstrumentToolBar::kCommandProperty, command);
+    if (tab >= 0)
+        a->setShortcut(QKeySequence(fullText.mid(tab + 1)));
+    const QString prompt = windowString(command);
+    if (!prompt.isEmpty())
+        a->setStatusTip(prompt.section(QLatin1Char('\n'), 0, 0));
+    return a;
+}
+
+} // namespace
+
+QMenuBar* CreatePhotometricMenu()
+{
+    auto* bar = new QMenuBar;
+    QMenu* popup = nullptr;
+    for (const MenuRow& row : kMenu) {
+        if (row.command == kPopup) {
+            popup = bar->addMenu(QString::fromLatin1(row.text));
+            popup->setProperty("photometricMenu", true);
+        } else if (row.command == kCommandsPopup) {
+            QMenu* commands = popup->addMenu(QString::fromLatin1(row.text));
+            commands->setProperty("photometricMenu", true);
+            commands->setProperty("instrumentCommands", true);
+            // Its items follow the instrument tool bar's modes when it opens.
+            CInstrumentToolBar().FillInstrumentMenu(commands);
+        } else if (row.command == kSeparator) {
+            popup->addSeparator();
+        } else {
+            addItem(popup, row.command, QString::fromLatin1(row.text));
+        }
+    }
+    return bar;
+}
+
+void registerPhotometricStrips()
+{
+    registerInstrumentToolBarStrip();
+    if (!Platform::Resources::findToolBarStrip(IDR_PHOTOMETRIC_TOOLBAR)) {
+        struct Button {
+            UINT command;
+            QRgb colour;
+            const char* mark;
+        };
+        const QRgb pane = 0xFF305080, file = 0xFF606060, curve = 0xFF803000;
+        // The commands of the file, method and statistics parts come with those parts.
+        const Button buttons[] = {
+            {ID_VIEW_STANDARD_TABLE, pane, "S"},
+            {ID_VIEW_SAMPLE_TABLE, pane, "U"},
+            {0, 0, nullptr},
+            {ID_VIEW_SEP_TABLE, pane, "E"},
+            {ID_VIEW_CURVE, curve, "C"},
+            {ID_VIEW_SAMPLE_GRAPH, curve, "G"},
+            {0, 0, nullptr},
+            {22958, file, "M"},
+            {22974, file, "T"},
+            {ID_VIEW_PROPERTIES, file, "P"},
+            {0, 0, nullptr},
+            {22921, file, "R"},
+            {0, 0, nullptr},
+            {22913, curve, "1"},
+            {22914, curve, "2"},
+            {22915, curve, "3"},
+            {ID_SEP_MODE, curve, "\xcf\x83"},
+            {22935, file, "?"},
+        };
+        std::vector<UINT> commands;
+        QList<QImage> images;
+        for (const Button& b : buttons) {
+            commands.push_back(b.command);
+            if (b.command)
+                images.append(drawnButtonPicture(b.colour, b.mark));
+        }
+        Platform::Resources::addDrawnToolBarStrip(IDR_PHOTOMETRIC_TOOLBAR, QSize(16, 16), commands, images);
+    }
+    if (!Platform::Resources::findToolBarStrip(IDR_INSTRUMENT_MENU_IMAGES)) {
+        // The instrument commands' pictures as the tool bar has them; add and configure their own.
+        const UINT order[] = {ID_CELL_BLANK,           ID_AUTO_ZERO,    ID_BASELINE,
+                              ID_GOTO_WAVELENGTH,      ID_READ,         ID_READ_STANDARD,
+                              ID_READ_SAMPLE,          ID_READ_SEP,     ID_STOP,
+                              ID_INSTRUMENT_CONFIGURE, ID_CONNECT,      ID_DISCONNECT,
+                              ID_INSTRUMENT_ADD,       ID_CELL_UP,      ID_CELL_HOME,
+                              ID_SIPPER_RUN,           ID_SIPPER_PURGE, ID_CELL_INIT,
+                              ID_SIPPER_RESET};
+        const auto* strip = Platform::Resources::findToolBarStrip(IDR_INSTRUMENT_TOOLBAR);
+        std::vector<UINT> commands;
+        QList<QImage> images;
+        for (UINT command : order) {
+            QImage image = strip ? Platform::Resources::toolBarImage(*strip, command) : QImage();
+            if (image.isNull())
+                image = drawnButtonPicture(0xFF606060, command == ID_INSTRUMENT_ADD ? "+" : "C");
+            commands.push_back(command);
+            images.append(image);
+        }
+        Platform::Resources::addDrawnToolBarStrip(IDR_INSTRUMENT_MENU_IMAGES, QSize(16, 16), commands,
+                                                  images);
+    }
+}
+
+} // namespace Photometric

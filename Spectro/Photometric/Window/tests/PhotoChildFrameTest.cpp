@@ -1,0 +1,444 @@
+// The photometric window made by the module's template on the real controls: the pane commands'
+// enable table, SEP mode, the layout kept across a restart, the measurement timer, the messages of
+// the reading threads and of the container, the pinned sheet under security, the module's bars and
+// the close of a maximised window.
+#include "Spectro/Photometric/Window/PhotoChildFrame.h"
+
+#include "Common/TevOcx/TevOleControl.h"
+#include "Common/TevUI/DocView.h"
+#include "Common/TevUtil/RecordingMessageService.h"
+#include "Container/Interfaces/CmdUI.h"
+#include "Container/Interfaces/IPinnedOlePropertySheet.h"
+#include "Container/Interfaces/ITEVModule.h"
+#include "Spectro/ModuleFramework/ScanEndEvent.h"
+#include "Spectro/ModuleFramework/Spectrum.h"
+#include "Spectro/ModuleFramework/VariableSplitter.h"
+#include "Spectro/Photometric/PhotometricLibrary.h"
+#include "Spectro/Photometric/Window/InstrumentToolBar.h"
+#include "Spectro/Photometric/Window/PhotoView.h"
+#include "Spectro/Photometric/Window/PhotometricModule.h"
+#include "Spectro/Photometric/Window/ScanBar.h"
+#include "Spectro/Photometric/Window/WindowStrings.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableView.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/SpectrumGraph/SpectrumGraph.h"
+#include "Testing/ContainerFakes/ContainerFakes.h"
+#include "Testing/ContainerFakes/RecordingPhotometerStatus.h"
+#include "Testing/ControlRegistration.h"
+#include "Testing/TestEnvironment.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Photometric;
+using Platform::Registry::Key;
+
+class PhotoChildFrameTest : public Testing::TempEnvTest {
+protected:
+    void SetUp() override
+    {
+        TempEnvTest::SetUp();
+        SpectrumGraph::CSpectrumGraph::registerClass();
+        for (const char* library : {STANDARDGRID_LIBRARY, UNKNOWNGRID_LIBRARY, SEPGRID_LIBRARY,
+                                    CURVEVIEW_LIBRARY, METHODVIEW_LIBRARY})
+            ASSERT_TRUE(Testing::loadAndRegister(library));
+        ASSERT_EQ(Key::currentUser().create(QStringLiteral("Software\\Test\\Photometric"), moduleKey),
+                  ERROR_SUCCESS);
+        container->securityEnable = 0;
+        container->addModule(CLSID_PhotometricModule, ComPtr<IUnknown>(module->unknown()), moduleKey);
+        container->answerInterface(IPinnedOlePropertySheet::iid, ComPtr<IUnknown>(sheet->unknown()));
+        services = std::make_unique<Testing::ScopedContainerServices>(ComPtr<ITEVContainer>(container));
+        app = std::make_unique<TevUI::CWinApp>();
+        main = std::make_unique<TevUI::CMDIFrameWnd>();
+        main->resize(1000, 760);
+        app->setMainWindow(main.get());
+        ASSERT_EQ(module->Initialize(0), S_OK);
+        ASSERT_EQ(app->docTemplates().size(), 1u);
+    }
+    void TearDown() override
+    {
+        if (app)
+            app->DeleteDocTemplates();
+        flushDeletes();
+        main.reset();
+        app.reset();
+        flushDeletes();
+        services.reset();
+        TempEnvTest::TearDown();
+    }
+    static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    // A new document in its window, made as File > New makes it.
+    CPhotoChildFrame* open()
+    {
+        doc = qobject_cast<CPhotoDoc*>(app->docTemplates().front()->OpenDocumentFile(QString(), true));
+        frame = nullptr;
+        for (QWidget* w = doc ? doc->GetFirstView() : nullptr; w && !frame; w = w->parentWidget())
+            frame = qobject_cast<CPhotoChildFrame*>(w);
+        return frame;
+    }
+    void closeDocument()
+    {
+        doc->OnCloseDocument();
+        flushDeletes();
+        doc = nullptr;
+        frame = nullptr;
+    }
+    CCmdUI update(UINT id) const
+    {
+        CCmdUI ui(id);
+        EXPECT_TRUE(frame->OnUpdateCommand(id, &ui)) << id;
+        return ui;
+    }
+    std::array<bool, 4> shownPanes() const
+    {
+        std::array<bool, 4> shown{};
+        for (int kind = 0; kind < 4; ++kind)
+            shown[size_t(kind)] = frame->IsPaneShown(kind);
+        return shown;
+    }
+    qintptr send(UINT message, quintptr wParam, qintptr lParam)
+    {
+        CPhotoFrameMessage m(message, wParam, lParam);
+        QCoreApplication::sendEvent(frame, &m);
+        return m.result;
+    }
+
+    TevUtil::ScopedRecordingMessages messages;
+    Key moduleKey;
+    ComPtr<Testing::FakeContainer> container = Testing::FakeContainer::create();
+    ComPtr<CPhotometricModule> module{new CPhotometricModule};
+    ComPtr<Testing::RecordingPinnedSheet> sheet{new Testing::RecordingPinnedSheet};
+    std::unique_ptr<Testing::ScopedContainerServices> services;
+    std::unique_ptr<TevUI::CWinApp> app;
+    std::unique_ptr<TevUI::CMDIFrameWnd> main;
+    CPhotoDoc* doc = nullptr;
+    CPhotoChildFrame* frame = nullptr;
+};
+
+TEST_F(PhotoChildFrameTest, TheWindowHoldsFourPanesBothBarsAndTheScanWindow)
+{
+    ASSERT_TRUE(open());
+    EXPECT_EQ(module->frame(), frame);
+    EXPECT_EQ(module->document(), doc);
+    ASSERT_TRUE(frame->splitter());
+    EXPECT_EQ(frame->splitter()->layoutKind(), Spectrum::CVariableSplitterWnd::RowsFirst);
+    const struct {
+        int row, column;
+        const char* title;
+    } panes[] = {
+        {0, 0, "Standard Table"}, {0, 1, "Standard Curve"}, {1, 0, "Sample Table"}, {1, 1, "Sample Graph"}};
+    for (int kind = 0; kind < 4; ++kind) {
+        SCOPED_TRACE(kind);
+        ASSERT_TRUE(frame->view(kind));
+        EXPECT_EQ(frame->view(kind)->GetTitle(), QString::fromLatin1(panes[kind].title));
+        if (frame->IsPaneShown(kind)) {
+            EXPECT_EQ(frame->splitter()->GetPane(panes[kind].row, panes[kind].column), frame->view(kind));
+        }
+    }
+    // Nothing stored: the standard and sample tables.
+    EXPECT_EQ(shownPanes(), (std::array<bool, 4>{true, false, true, false}));
+    EXPECT_EQ(frame->photometricToolBar()->windowTitle(), QStringLiteral("Photometric Toolbar"));
+    EXPECT_EQ(frame->instrumentToolBar()->windowTitle(), QStringLiteral("Photometer Buttons"));
+    ASSERT_TRUE(frame->scanBar());
+    EXPECT_EQ(frame->scanBar()->windowTitle(), QStringLiteral("Auto Scan Window"));
+    // The menus: the module's six, the container's appended after them.
+    QStringList menus;
+    for (QAction* a : frame->sharedMenu()->actions())
+        menus << a->text();
+    EXPECT_EQ(menus.mid(0, 6), (QStringList{QStringLiteral("&File"), QStringLiteral("&Edit"),
+                                            QStringLiteral("&View"), QStringLiteral("&Operations"),
+                                            QStringLiteral("&Graph"), QStringLiteral("&Instrument")}));
+
+    // The module shows and hides the bars with the photometer status bar.
+    ComPtr<Testing::RecordingPhotometerStatus> status{new Testing::RecordingPhotometerStatus};
+    doc->SetPhotometerStatus(status);
+    main->show();
+    for (BOOL active : {TRUE, FALSE}) {
+        SCOPED_TRACE(active);
+        const int shows = status->shows;
+        ASSERT_EQ(module->Activate(active), S_OK);
+        EXPECT_EQ(status->shows, shows + 1);
+        EXPECT_EQ(frame->photometricToolBar()->isVisible(), bool(active));
+        EXPECT_EQ(frame->instrumentToolBar()->isVisible(), bool(active));
+    }
+}
+
+// Which pane commands are enabled and checked, by the panes shown and SEP mode: the last shown
+// pane cannot go, the sample row's SEP item only in SEP mode, the sample items only outside it.
+TEST_F(PhotoChildFrameTest, ThePaneCommandsFollowTheShownPanesAndSepMode)
+{
+    ASSERT_TRUE(open());
+    const UINT ids[] = {ID_VIEW_STANDARD_TABLE, ID_VIEW_CURVE, ID_VIEW_SAMPLE_TABLE, ID_VIEW_SAMPLE_GRAPH,
+                        ID_VIEW_SEP_TABLE};
+    const struct {
+        std::array<bool, 4> shown;
+        bool sep;
+        std::array<bool, 5> enabled; // by ids
+        std::array<int, 5> checked;
+    } cases[] = {
+        {{true, false, true, false}, false, {true, true, true, true, false}, {1, 0, 1, 0, 1}},
+        {{true, false, false, false}, false, {false, true, true, true, false}, {1, 0, 0, 0, 0}},
+        {{false, true, false, false}, false, {true, false, true, true, false}, {0, 1, 0, 0, 0}},
+        {{true, true, true, true}, true, {true, true, false, false, true}, {1, 1, 1, 1, 1}},
+        {{false, false, true, false}, true, {true, true, false, false, false}, {0, 0, 1, 0, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "shown " << c.shown[0] << c.shown[1] << c.shown[2] << c.shown[3] << " sep " << c.sep);
+        doc->SetSepMode(c.sep ? TRUE : FALSE);
+        for (int kind = 0; kind < 4; ++kind)
+            frame->ShowPane(kind, c.shown[size_t(kind)] ? TRUE : FALSE);
+        for (size_t i = 0; i < 5; ++i) {
+            SCOPED_TRACE(ids[i]);
+            const CCmdUI ui = update(ids[i]);
+            EXPECT_EQ(ui.enabled(), c.enabled[i]);
+            EXPECT_EQ(ui.check(), c.checked[i]);
+        }
+        EXPECT_EQ(update(ID_SEP_MODE).check(), c.sep ? 1 : 0);
+        // A disabled command does nothing, an enabled one toggles its pane.
+        for (size_t i = 0; i < 5; ++i) {
+            const std::array<bool, 4> before = shownPanes();
+            const int pane = i == 4 ? CPhotoChildFrame::PaneSample : int(i);
+            const bool allowed = update(ids[i]).enabled();
+            frame->OnCommand(ids[i]);
+            EXPECT_EQ(frame->IsPaneShown(pane), allowed ? !before[size_t(pane)] : before[size_t(pane)])
+                << ids[i];
+            frame->OnCommand(ids[i]); // back
+            EXPECT_EQ(shownPanes(), before) << ids[i];
+        }
+    }
+    frame->ShowPane(7, TRUE);
+    EXPECT_FALSE(frame->IsPaneShown(7));
+}
+
+TEST_F(PhotoChildFrameTest, SepModeTakesTheSampleRowAndGivesItBack)
+{
+    ASSERT_TRUE(open());
+    frame->OnCommand(ID_VIEW_SAMPLE_GRAPH);
+    ASSERT_EQ(shownPanes(), (std::array<bool, 4>{true, false, true, true}));
+    frame->OnCommand(ID_SEP_MODE);
+    EXPECT_TRUE(doc->IsSepMode());
+    EXPECT_EQ(shownPanes(), (std::array<bool, 4>{true, false, true, false}));
+    EXPECT_EQ(doc->GetActiveTable(), CPhotoDoc::SepTable);
+    EXPECT_EQ(frame->view(CPhotoChildFrame::PaneSample)->windowTitle(),
+              QStringLiteral("Standard Error Prediction Table"));
+    EXPECT_TRUE(doc->GetSampleGrid()->isHidden());
+
+    frame->OnCommand(ID_SEP_MODE);
+    EXPECT_FALSE(doc->IsSepMode());
+    EXPECT_EQ(shownPanes(), (std::array<bool, 4>{true, false, true, true}));
+    EXPECT_EQ(doc->GetActiveTable(), CPhotoDoc::SampleTable);
+    EXPECT_EQ(frame->view(CPhotoChildFrame::PaneSample)->windowTitle(), QStringLiteral("Sample Table"));
+    EXPECT_TRUE(doc->GetSepGrid()->isHidden());
+}
+
+// The shown panes, the pane state and the proportions come back in the next window.
+TEST_F(PhotoChildFrameTest, TheLayoutComesBackAfterARestart)
+{
+    ASSERT_TRUE(open());
+    frame->OnCommand(ID_VIEW_CURVE);
+    frame->OnCommand(ID_VIEW_SAMPLE_TABLE);
+    frame->OnCommand(ID_SEP_MODE);
+    closeDocument();
+    Key visibility;
+    ASSERT_EQ(moduleKey.open(QStringLiteral("Pane Layout\\Pane Visibility"), visibility), ERROR_SUCCESS);
+    const struct {
+        const char* name;
+        DWORD value;
+    } stored[] = {{"ShowStandardGrid", 1}, {"ShowCalCrv", 1},   {"ShowUnknownGrid", 1},
+                  {"ShowUnkGrf", 0},       {"Active Table", 2}, {"Unknown Showing", 2}};
+    for (const auto& s : stored)
+        EXPECT_EQ(visibility.dwordValue(QString::fromLatin1(s.name), 9), s.value) << s.name;
+    Key dimensions;
+    ASSERT_EQ(moduleKey.open(QStringLiteral("Pane Layout\\Pane Dimensions"), dimensions,
+                             Platform::Registry::Access::ReadWrite),
+              ERROR_SUCCESS);
+    ASSERT_EQ(dimensions.setDWord(QStringLiteral("Top_Height"), 300), ERROR_SUCCESS);
+
+    ASSERT_TRUE(open());
+    EXPECT_EQ(shownPanes(), (std::array<bool, 4>{true, true, true, false}));
+    EXPECT_TRUE(doc->IsSepMode());
+    EXPECT_EQ(doc->GetActiveTable(), CPhotoDoc::SepTable);
+    EXPECT_DOUBLE_EQ(frame->splitter()->share(0), 0.3);
+    EXPECT_EQ(frame->activeView(), frame->view(CPhotoChildFrame::PaneSample));
+}
+
+TEST_F(PhotoChildFrameTest, OneMeasurementTimerRunsAtATime)
+{
+    ASSERT_TRUE(open());
+    EXPECT_FALSE(frame->StopTimer());
+    EXPECT_FALSE(frame->StartTimer(600, 10));
+    ASSERT_TRUE(frame->StartTimer(CPhotoChildFrame::kDelayTimer, 60000));
+    EXPECT_FALSE(frame->StartTimer(CPhotoChildFrame::kRepeatTimer, 1));
+    EXPECT_EQ(frame->GetTimer(), UINT(CPhotoChildFrame::kDelayTimer));
+    EXPECT_TRUE(frame->StopTimer());
+    EXPECT_EQ(frame->GetTimer(), 0u);
+
+    QSignalSpy repeat(frame, &CPhotoChildFrame::repeatTimerFired);
+    QSignalSpy delay(frame, &CPhotoChildFrame::delayTimerFired);
+    ASSERT_TRUE(frame->StartTimer(CPhotoChildFrame::kRepeatTimer, 5));
+    ASSERT_TRUE(repeat.wait(10000));
+    EXPECT_EQ(delay.count(), 0);
+    EXPECT_EQ(frame->GetTimer(), 0u);
+    // Stopped before it ran out, a timer tells nothing.
+    ASSERT_TRUE(frame->StartTimer(CPhotoChildFrame::kDelayTimer, 5));
+    ASSERT_TRUE(frame->StopTimer());
+    ASSERT_TRUE(frame->StartTimer(CPhotoChildFrame::kRepeatTimer, 10));
+    ASSERT_TRUE(repeat.wait(10000));
+    EXPECT_EQ(delay.count(), 0);
+}
+
+TEST_F(PhotoChildFrameTest, ContainerNoticesReachTheStatusBarAndTheAutoSave)
+{
+    ASSERT_TRUE(open());
+    ComPtr<Testing::RecordingPhotometerStatus> status{new Testing::RecordingPhotometerStatus};
+    doc->SetPhotometerStatus(status);
+    int saves = 0;
+    BOOL saved = TRUE;
+    frame->SetAutoSave([&] {
+        ++saves;
+        return saved;
+    });
+    const struct {
+        int code;
+        int updating, saves;
+    } cases[] = {{TEV_EVENT_AUTOSAVE, 0, 1},
+                 {TEV_EVENT_INSTRUMENT_CHANGED, 1, 0},
+                 {TEV_EVENT_SETTING_CHANGED, 0, 0},
+                 {TEV_EVENT_DEVICE_MODE_CHANGED, 0, 0},
+                 {TEV_EVENT_INSTRUMENT_UPDATED, 1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        const int updating = status->updating, before = saves;
+        const std::array<bool, 4> panes = shownPanes();
+        TEVContainerEvent event(c.code, nullptr);
+        QCoreApplication::sendEvent(frame, &event);
+        EXPECT_EQ(status->updating - updating, c.updating);
+        EXPECT_EQ(saves - before, c.saves);
+        EXPECT_EQ(shownPanes(), panes);
+    }
+    EXPECT_TRUE(messages.messages().isEmpty());
+    saved = FALSE;
+    TEVContainerEvent event(TEV_EVENT_AUTOSAVE, nullptr);
+    QCoreApplication::sendEvent(frame, &event);
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages().front().text, QStringLiteral("Error performing auto-save."));
+}
+
+TEST_F(PhotoChildFrameTest, ThreadMessagesReachTheScanWindowTheStatusBarAndTheDocument)
+{
+    ASSERT_TRUE(open());
+    ComPtr<Testing::RecordingPhotometerStatus> status{new Testing::RecordingPhotometerStatus};
+    doc->SetPhotometerStatus(status);
+    // Only the texts of moving the instrument reach the status bar.
+    const struct {
+        UINT id;
+        const char* text;
+    } texts[] = {{22552, "Slewing ..."}, {22566, "Moving Cell Pos ..."}, {22561, nullptr}, {0, nullptr}};
+    for (const auto& t : texts) {
+        SCOPED_TRACE(t.id);
+        const size_t before = status->textsSoFar().size();
+        EXPECT_EQ(send(WM_SHOW_STATUS_TEXT, t.id, 0), 0);
+        const std::vector<QString> shown = status->textsSoFar();
+        ASSERT_EQ(shown.size(), before + (t.text ? 1 : 0));
+        if (t.text) {
+            EXPECT_EQ(shown.back(), QString::fromLatin1(t.text));
+        }
+    }
+
+    // The scan window: shown and hidden, emptied (no "Data" set: 0), its graph.
+    main->show();
+    EXPECT_EQ(send(WM_SHOW_SCAN_BAR, 0x101, 0), 1); // the low byte counts
+    EXPECT_TRUE(frame->scanBar()->isVisible());
+    EXPECT_EQ(send(WM_SHOW_SCAN_BAR, 0x100, 0), 1);
+    EXPECT_FALSE(frame->scanBar()->isVisible());
+    EXPECT_EQ(send(WM_UPDATE_SCAN_BAR, 0, 0), 0);
+    EXPECT_EQ(send(WM_GET_SCAN_WINDOW, 0, 0), qintptr(frame->scanBar()->GetGraph()));
+    EXPECT_NE(frame->scanBar()->GetGraph(), nullptr);
+
+    // The document's operations answer their messages; a message without one answers 0.
+    std::vector<std::pair<quintptr, qintptr>> calls;
+    frame->SetMessageHandler(WM_MEASUREMENT_DONE, [&](quintptr w, qintptr l) {
+        calls.emplace_back(w, l);
+        return qintptr(7);
+    });
+    EXPECT_EQ(send(WM_MEASUREMENT_DONE, 2, -3), 7);
+    EXPECT_EQ(send(WM_START_AUTO_SCAN, 2, 0), 0);
+    Spectrum::CInstrumentNotifyEvent scanEnd(4, 5);
+    QCoreApplication::sendEvent(frame, &scanEnd);
+    EXPECT_EQ(calls, (std::vector<std::pair<quintptr, qintptr>>{{2, -3}, {4, 5}}));
+}
+
+// Under security without the right to edit settings, the pinned sheet goes while the window is the
+// active one and shows nothing; it comes back when another window becomes active.
+TEST_F(PhotoChildFrameTest, ThePinnedSheetStaysEmptyWithoutTheRightToEditSettings)
+{
+    container->securityEnable = 1;
+    ASSERT_TRUE(open());
+    doc->SetRightsSource(
+        [](const QString& right) { return right == QStringLiteral("Edit Settings") ? FALSE : TRUE; });
+    ASSERT_TRUE(doc->IsSecurityEnabled());
+    main->show();
+    frame->ActivateFrame(TevUI::SW_SHOWNORMAL);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->hides > 0; }));
+    ASSERT_FALSE(sheet->calls.empty());
+    EXPECT_EQ(sheet->calls.back().object, nullptr);
+    EXPECT_TRUE(sheet->calls.back().caption.isEmpty());
+    CCmdUI properties = update(ID_VIEW_PROPERTIES);
+    EXPECT_FALSE(properties.enabled());
+    const int shows = sheet->shows;
+    frame->hide();
+    EXPECT_EQ(sheet->shows, shows + 1);
+}
+
+TEST_F(PhotoChildFrameTest, ClosingTheOnlyMaximisedWindowHidesItAndItComesBackMaximised)
+{
+    ASSERT_TRUE(open());
+    main->show();
+    frame->ActivateFrame(TevUI::SW_SHOWMAXIMIZED);
+    ASSERT_TRUE(frame->isMaximized());
+    frame->close();
+    EXPECT_TRUE(frame->isHidden());
+    EXPECT_EQ(frame->GetActiveDocument(), doc);
+    EXPECT_TRUE(frame->wasZoomed());
+    frame->ActivateFrame(TevUI::SW_SHOW);
+    EXPECT_FALSE(frame->isHidden());
+    EXPECT_TRUE(frame->isMaximized());
+    EXPECT_FALSE(frame->wasZoomed());
+    // Closed normal, it comes back normal.
+    frame->showNormal();
+    frame->close();
+    frame->ActivateFrame(TevUI::SW_SHOW);
+    EXPECT_FALSE(frame->isMaximized());
+}
+
+// Copy in the window goes to the active table pane, through the table's clipboard interface.
+TEST_F(PhotoChildFrameTest, TheEditCommandsGoToTheActivePane)
+{
+    ASSERT_TRUE(open());
+    main->show(); // the table has rows only once it has a size
+    frame->ActivateFrame(TevUI::SW_SHOWNORMAL);
+    ASSERT_EQ(frame->activeView(), frame->view(CPhotoChildFrame::PaneStandard));
+    ASSERT_EQ(doc->GetStandardGrid()->AddRow(QStringLiteral("Std 9")), S_OK);
+    auto* grid = dynamic_cast<PhotoTbl::CTableView*>(
+        TevOcx::CTevOleControl::FromUnknown(doc->GetStandardGrid()->GetControlUnknown()));
+    ASSERT_TRUE(grid && grid->Grid());
+    grid->Grid()->SetCurrentCell(1, 1); // as after the user's click into the table
+    QGuiApplication::clipboard()->clear();
+    ASSERT_TRUE(frame->OnCommand(ID_EDIT_SELECT_ALL));
+    ASSERT_TRUE(update(ID_EDIT_COPY).enabled());
+    ASSERT_TRUE(frame->OnCommand(ID_EDIT_COPY));
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QStringLiteral("Std 9")))
+        << qPrintable(QGuiApplication::clipboard()->text());
+}
+
+} // namespace
