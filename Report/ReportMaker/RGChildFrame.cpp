@@ -100,11 +100,7 @@ BOOL CRGChildFrame::InitialUpdateFrame()
     createBars(mainWindow());
     connectMenus("reportMenu");
     followActivation();
-    if (QMdiArea* area = mdiArea()) {
-        resize(area->size() * 9 / 10);
-    } else {
-        resize(800, 600);
-    }
+    sizeToWorkArea();
     return TRUE;
 }
 
@@ -257,13 +253,8 @@ BOOL CRGChildFrame::IsObjectBarVisible() const
 
 void CRGChildFrame::SetupContainerMenus()
 {
-    const ComPtr<ITEVContainer> container = ComPtr<ITEVContainer>::attach(TEVGetContainer());
-    if (!container)
-        return;
-    container->AppendContainerMenus(sharedMenu());
     RegisterReportStrips();
-    for (UINT strip : {UINT(IDR_STYLE_BAR), UINT(IDR_TOOL_BOX), UINT(IDR_MENU_IMAGES)})
-        container->AddMenuImages(strip);
+    registerWithContainer(nullptr, {UINT(IDR_STYLE_BAR), UINT(IDR_TOOL_BOX), UINT(IDR_MENU_IMAGES)});
 }
 
 void CRGChildFrame::AddToolBoxSeparator()

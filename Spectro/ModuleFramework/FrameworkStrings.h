@@ -18,11 +18,11 @@ namespace Spectrum {
 enum : UINT {
     IDS_INSTR_PORT_SETUP = 21033,
     IDS_INSTR_PORT_OPEN = 21034,
-    IDS_SAVE_FILE_ERROR = 21144,          // "保存文件出错!" (error saving file)
-    IDS_DEFAULT_FILE_NAME = 21153,    // "%s/File_%%y%%m%%d_%%H%%M%%S.%s"
-    IDS_DEFAULT_STORAGE_NAME = 21154, // "Storage %H%M%S"
-    IDS_DEFAULT_DATASET_NAME = 21155, // "Dataset %H%M%S"
-    IDS_SELECT_FILE = 21162,          // title of the browse edits' file dialog
+    IDS_SAVE_FILE_ERROR = 21144,       // "保存文件出错!" (error saving file)
+    IDS_DEFAULT_FILE_NAME = 21153,     // "%s/File_%%y%%m%%d_%%H%%M%%S.%s"
+    IDS_DEFAULT_STORAGE_NAME = 21154,  // "Storage %H%M%S"
+    IDS_DEFAULT_DATASET_NAME = 21155,  // "Dataset %H%M%S"
+    IDS_SELECT_FILE = 21162,           // title of the browse edits' file dialog
     IDS_OTHER_INSTRUMENT_TYPE = 21164, // settings of another instrument family not loaded
     IDS_INSTR_TIMEOUT = 21309,
     IDS_ENTER_FILE_NAME = 21326,
@@ -37,9 +37,9 @@ enum : UINT {
     IDS_INSTR_UNKNOWN = 21318,
     IDS_INSTR_TYPE = 21319,
     IDS_INSTR_TIMER = 21320,
-    IDS_CREATE_FOLDER = 21350,        // Yes/No: the folder does not exist, create it?
+    IDS_CREATE_FOLDER = 21350, // Yes/No: the folder does not exist, create it?
     IDS_CREATE_FOLDER_FAILED = 21351,
-    IDS_INVALID_FILE_NAME = 21400,    // the nine characters a file name may not hold
+    IDS_INVALID_FILE_NAME = 21400, // the nine characters a file name may not hold
     IDS_SAVE_CONFIG_FAILED = 21440,
     IDS_LOAD_CONFIG_FAILED = 21441,
     IDS_INIT_CONFIG_FAILED = 21442,
@@ -52,7 +52,8 @@ enum : UINT {
 // The text of a framework string: a language library's when one serves it, else the built-in one.
 ORVEXA_EXPORT QString frameworkString(UINT id);
 // Shows a framework string (its id recorded with the message); the answer.
-ORVEXA_EXPORT int frameworkMessage(UINT id, UINT style, QWidget* parent = nullptr, const QString& detail = {});
+ORVEXA_EXPORT int frameworkMessage(UINT id, UINT style, QWidget* parent = nullptr,
+                                   const QString& detail = {});
 // The framework's own texts (what a language library for the module replaces).
 ORVEXA_EXPORT const Platform::Resources::ResourceModule& frameworkBuiltInResources();
 // The same lookup for a module's own built-in table.

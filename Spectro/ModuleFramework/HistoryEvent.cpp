@@ -4,7 +4,8 @@ namespace Spectrum {
 
 IMPLEMENT_SERIAL(CHistoryEvent, CObject, 0)
 
-CHistoryEvent::CHistoryEvent(int number, DATE time, int source, const QString& user, const QString& description)
+CHistoryEvent::CHistoryEvent(int number, DATE time, int source, const QString& user,
+                             const QString& description)
     : m_nNumber(number), m_time(time), m_nSource(source), m_strUser(user), m_strDescription(description)
 {
 }

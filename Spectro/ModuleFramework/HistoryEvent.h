@@ -37,8 +37,8 @@ public:
 
     qint32 m_nNumber = 0; // running number within the document that recorded it
     TevUtil::CIntlDateTime m_time;
-    qint32 m_nSource = 0;  // a HistorySource
-    QString m_strUser;     // full name of the logged-in user; empty when nobody was
+    qint32 m_nSource = 0; // a HistorySource
+    QString m_strUser;    // full name of the logged-in user; empty when nobody was
     QString m_strDescription;
 };
 

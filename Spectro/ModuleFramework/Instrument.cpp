@@ -126,16 +126,16 @@ std::shared_ptr<std::recursive_mutex> CInstrument::driverLock(IUnknown* driver)
     return lock;
 }
 
-CInstrument::CInstrument(IUnknown* driver, const CInstrumentUserInfo* info, Texts texts)
-    : m_texts(texts)
+CInstrument::CInstrument(IUnknown* driver, const CInstrumentUserInfo* info, Texts texts) : m_texts(texts)
 {
     if (driver) {
-        const bool all = SUCCEEDED(driver->QueryInterface(ISpectroInstrument::iid, m_pInstrument.putVoid())) &&
-                         SUCCEEDED(driver->QueryInterface(ISpectroInstrumentSettings::iid, m_pSettings.putVoid())) &&
-                         SUCCEEDED(driver->QueryInterface(ISpectroInstrumentScan::iid, m_pScan.putVoid())) &&
-                         SUCCEEDED(driver->QueryInterface(ISpectroInstrumentCellChanger::iid, m_pCellChanger.putVoid())) &&
-                         SUCCEEDED(driver->QueryInterface(ISpectroInstrumentSipper::iid, m_pSipper.putVoid())) &&
-                         SUCCEEDED(driver->QueryInterface(ISpectroInstrumentAdvise::iid, m_pAdvise.putVoid()));
+        const bool all =
+            SUCCEEDED(driver->QueryInterface(ISpectroInstrument::iid, m_pInstrument.putVoid())) &&
+            SUCCEEDED(driver->QueryInterface(ISpectroInstrumentSettings::iid, m_pSettings.putVoid())) &&
+            SUCCEEDED(driver->QueryInterface(ISpectroInstrumentScan::iid, m_pScan.putVoid())) &&
+            SUCCEEDED(driver->QueryInterface(ISpectroInstrumentCellChanger::iid, m_pCellChanger.putVoid())) &&
+            SUCCEEDED(driver->QueryInterface(ISpectroInstrumentSipper::iid, m_pSipper.putVoid())) &&
+            SUCCEEDED(driver->QueryInterface(ISpectroInstrumentAdvise::iid, m_pAdvise.putVoid()));
         if (!all)
             releaseInterfaces();
     }
@@ -183,8 +183,7 @@ HRESULT CInstrument::GetLastResult() const
 
 // Every plain operation: under the lock, E_NOINTERFACE without the interface, the result kept,
 // a time-out disconnects.
-template <class I, class F>
-HRESULT CInstrument::call(const ComPtr<I>& iface, F&& f, bool timeoutHandling)
+template <class I, class F> HRESULT CInstrument::call(const ComPtr<I>& iface, F&& f, bool timeoutHandling)
 {
     std::lock_guard lock(*m_cs);
     if (!iface)
@@ -364,7 +363,8 @@ HRESULT CInstrument::GoToWavelength(double nm)
 
 HRESULT CInstrument::GetInstrumentStatus(long* status)
 {
-    const HRESULT hr = call(m_pScan, [&](ISpectroInstrumentScan* s) { return s->GetInstrumentStatus(status); });
+    const HRESULT hr =
+        call(m_pScan, [&](ISpectroInstrumentScan* s) { return s->GetInstrumentStatus(status); });
     if (FAILED(hr) && hr != E_NOINTERFACE)
         ReportError(hr);
     return hr;
@@ -384,7 +384,8 @@ HRESULT CInstrument::AutoZero()
 
 HRESULT CInstrument::GetDataPoint(double* x, double* y, long index, long* state)
 {
-    return call(m_pSettings, [&](ISpectroInstrumentSettings* s) { return s->GetDataPoint(x, y, index, state); });
+    return call(m_pSettings,
+                [&](ISpectroInstrumentSettings* s) { return s->GetDataPoint(x, y, index, state); });
 }
 
 HRESULT CInstrument::GetPhotometricMode(int* mode)
@@ -400,7 +401,8 @@ HRESULT CInstrument::GetPhotometricMode(int* mode)
 HRESULT CInstrument::SetPhotometricMode(int mode)
 {
     std::lock_guard lock(*m_cs);
-    const HRESULT hr = call(m_pSettings, [&](ISpectroInstrumentSettings* s) { return s->SetPhotometricMode(mode - 1); });
+    const HRESULT hr =
+        call(m_pSettings, [&](ISpectroInstrumentSettings* s) { return s->SetPhotometricMode(mode - 1); });
     if (FAILED(hr))
         return hr;
     if (!CheckCommunication())
@@ -410,7 +412,8 @@ HRESULT CInstrument::SetPhotometricMode(int mode)
 
 HRESULT CInstrument::GetPhotometricModeList(VARIANT* names, VARIANT* units)
 {
-    return call(m_pSettings, [&](ISpectroInstrumentSettings* s) { return s->GetPhotometricModeList(names, units); });
+    return call(m_pSettings,
+                [&](ISpectroInstrumentSettings* s) { return s->GetPhotometricModeList(names, units); });
 }
 
 HRESULT CInstrument::GetSamplingInterval(int* index)
@@ -420,7 +423,8 @@ HRESULT CInstrument::GetSamplingInterval(int* index)
 
 HRESULT CInstrument::GetSamplingIntervalList(VARIANT* texts)
 {
-    return call(m_pSettings, [&](ISpectroInstrumentSettings* s) { return s->GetSamplingIntervalList(texts); });
+    return call(m_pSettings,
+                [&](ISpectroInstrumentSettings* s) { return s->GetSamplingIntervalList(texts); });
 }
 
 HRESULT CInstrument::GetScanSpeed(int* index)
@@ -539,7 +543,8 @@ HRESULT CInstrument::MoveToCell(long cell)
 HRESULT CInstrument::IsCellChangerAttached(BOOL* attached)
 {
     return call(
-        m_pCellChanger, [&](ISpectroInstrumentCellChanger* c) { return c->IsCellChangerAttached(attached); }, false);
+        m_pCellChanger, [&](ISpectroInstrumentCellChanger* c) { return c->IsCellChangerAttached(attached); },
+        false);
 }
 
 HRESULT CInstrument::InitializeCellChanger()
@@ -551,17 +556,20 @@ HRESULT CInstrument::InitializeCellChanger()
 
 HRESULT CInstrument::ExecuteSipperOperation(long operation, BOOL flag)
 {
-    return call(m_pSipper, [&](ISpectroInstrumentSipper* s) { return s->ExecuteSipperOperation(operation, flag); });
+    return call(m_pSipper,
+                [&](ISpectroInstrumentSipper* s) { return s->ExecuteSipperOperation(operation, flag); });
 }
 
 HRESULT CInstrument::AdvanceSipperSequence(long* state, long parameter)
 {
-    return call(m_pSipper, [&](ISpectroInstrumentSipper* s) { return s->AdvanceSipperSequence(state, parameter); });
+    return call(m_pSipper,
+                [&](ISpectroInstrumentSipper* s) { return s->AdvanceSipperSequence(state, parameter); });
 }
 
 HRESULT CInstrument::GetSipperSequenceStatus(long* state, long* remaining)
 {
-    return call(m_pSipper, [&](ISpectroInstrumentSipper* s) { return s->GetSipperSequenceStatus(state, remaining); });
+    return call(m_pSipper,
+                [&](ISpectroInstrumentSipper* s) { return s->GetSipperSequenceStatus(state, remaining); });
 }
 
 HRESULT CInstrument::GetPumpSpeedList(VARIANT* texts)
@@ -621,7 +629,8 @@ HRESULT CInstrument::GetStartKeyStatus(BOOL* pressed)
 
 HRESULT CInstrument::IsSipperAttached(BOOL* attached)
 {
-    return call(m_pSipper, [&](ISpectroInstrumentSipper* s) { return s->IsSipperAttached(attached); }, false);
+    return call(
+        m_pSipper, [&](ISpectroInstrumentSipper* s) { return s->IsSipperAttached(attached); }, false);
 }
 
 HRESULT CInstrument::StopPump()
@@ -631,7 +640,8 @@ HRESULT CInstrument::StopPump()
 
 HRESULT CInstrument::GetSipperType(long* type)
 {
-    return call(m_pSipper, [&](ISpectroInstrumentSipper* s) { return s->GetSipperType(type); }, false);
+    return call(
+        m_pSipper, [&](ISpectroInstrumentSipper* s) { return s->GetSipperType(type); }, false);
 }
 
 // ---- ISpectroInstrumentAdvise ----------------------------------------------------------------
@@ -664,7 +674,8 @@ int CInstrument::showMessage(UINT id, const QString& english, UINT style)
     if (onUiThread())
         return TevUtil::messageService().show(message);
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [message] { TevUtil::messageService().show(message); }, Qt::QueuedConnection);
+        QCoreApplication::instance(), [message] { TevUtil::messageService().show(message); },
+        Qt::QueuedConnection);
     return IDOK;
 }
 
@@ -701,21 +712,24 @@ int CInstrument::PromptCellChangerInitialization()
     long count = 0;
     const bool micro = SUCCEEDED(GetCellCount(&count)) && count > 6 && count != 12;
     if (micro)
-        return showMessage(IDS_INSTR_PREPARE_MICRO_CELL,
-                           QStringLiteral("Please place an empty micro cuvette in the cell positioner\n and close "
-                                          "the sample compartment. Select \"OK\" to continue."),
-                           MB_OKCANCEL | MB_ICONINFORMATION);
-    return showMessage(IDS_INSTR_EMPTY_CELL_CHANGER,
-                       QStringLiteral("Please remove all cuvettes from the cell positioner and\n close the sample "
-                                      "compartment. Select \"OK\" to continue."),
-                       MB_OKCANCEL | MB_ICONINFORMATION);
+        return showMessage(
+            IDS_INSTR_PREPARE_MICRO_CELL,
+            QStringLiteral("Please place an empty micro cuvette in the cell positioner\n and close "
+                           "the sample compartment. Select \"OK\" to continue."),
+            MB_OKCANCEL | MB_ICONINFORMATION);
+    return showMessage(
+        IDS_INSTR_EMPTY_CELL_CHANGER,
+        QStringLiteral("Please remove all cuvettes from the cell positioner and\n close the sample "
+                       "compartment. Select \"OK\" to continue."),
+        MB_OKCANCEL | MB_ICONINFORMATION);
 }
 
 int CInstrument::PromptSipperInstallation()
 {
-    return showMessage(IDS_INSTR_CONFIRM_SIPPER,
-                       QStringLiteral("Please confirm installation of the sipper.\nSelect \"OK\" to continue."),
-                       MB_OKCANCEL | MB_ICONINFORMATION);
+    return showMessage(
+        IDS_INSTR_CONFIRM_SIPPER,
+        QStringLiteral("Please confirm installation of the sipper.\nSelect \"OK\" to continue."),
+        MB_OKCANCEL | MB_ICONINFORMATION);
 }
 
 // ---- Settings persistence --------------------------------------------------------------------

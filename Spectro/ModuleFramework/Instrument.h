@@ -177,8 +177,7 @@ public:
     static std::shared_ptr<std::recursive_mutex> driverLock(IUnknown* driver);
 
 private:
-    template <class I, class F>
-    HRESULT call(const ComPtr<I>& iface, F&& f, bool timeoutHandling = true);
+    template <class I, class F> HRESULT call(const ComPtr<I>& iface, F&& f, bool timeoutHandling = true);
     void releaseInterfaces();
     int showMessage(UINT id, const QString& english, UINT style);
 

@@ -3,6 +3,7 @@
 #include "Container/Glue/TEVContainerUtl.h"
 #include "Container/Interfaces/ActionCmdUI.h"
 #include "Container/Interfaces/CmdUI.h"
+#include "Container/Interfaces/ITEVContainer.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -128,6 +129,35 @@ void CModuleChildFrame::connectMenus(const char* flagProperty, std::function<voi
                 OnCommand(a->property(kCommandProperty).toUInt());
         });
     }
+}
+
+ComPtr<IUnknown> CModuleChildFrame::containerModule(REFCLSID module)
+{
+    const ComPtr<ITEVContainer> container = ComPtr<ITEVContainer>::attach(TEVGetContainer());
+    ComPtr<IUnknown> object;
+    if (!container || FAILED(container->GetModule(module, object.put())))
+        return {};
+    return object;
+}
+
+bool CModuleChildFrame::registerWithContainer(QDockWidget* bar, std::initializer_list<UINT> menuImages)
+{
+    const ComPtr<ITEVContainer> container = ComPtr<ITEVContainer>::attach(TEVGetContainer());
+    if (!container)
+        return false;
+    container->AppendContainerMenus(sharedMenu());
+    const bool docked = bar && SUCCEEDED(container->DockModuleBar(bar));
+    for (UINT strip : menuImages)
+        container->AddMenuImages(strip);
+    return docked;
+}
+
+void CModuleChildFrame::sizeToWorkArea()
+{
+    if (QMdiArea* area = mdiArea())
+        resize(area->size() * 9 / 10);
+    else
+        resize(800, 600);
 }
 
 void CModuleChildFrame::acquireMenuHandler()

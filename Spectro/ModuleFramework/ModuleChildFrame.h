@@ -22,6 +22,7 @@
 
 class CCmdUI;
 class QAction;
+class QDockWidget;
 class QLabel;
 class QMainWindow;
 class QMenu;
@@ -84,6 +85,14 @@ protected:
     // is the active one; beforeUpdate runs before their items are updated.
     void connectMenus(const char* flagProperty, std::function<void(QMenu*)> beforeUpdate = {});
 
+    // The module object as the container holds it (null without a container or module).
+    static ComPtr<IUnknown> containerModule(REFCLSID module);
+    // The container's menus appended to the frame's shared menu, the module's dock bar given to
+    // the container and the pictures of the strips added to its menus: whether the container took
+    // the bar (false without a container).
+    bool registerWithContainer(QDockWidget* bar, std::initializer_list<UINT> menuImages);
+    // A first showing fills most of the work area (the views have no size of their own).
+    void sizeToWorkArea();
     // The container's menu handler from now on (none without a container).
     void acquireMenuHandler();
     ITEVContainerMenuHandler* menuHandler() const { return m_pMenuHandler.get(); }

@@ -135,6 +135,19 @@ BOOL CVariableSplitterWnd::CreateView(int row, int column, const ViewFactory& ma
     return TRUE;
 }
 
+void CVariableSplitterWnd::ShowPaneWindow(int row, int column, QWidget* pane, BOOL show)
+{
+    if (!pane)
+        return;
+    if (show && !m_pPanes[row][column]) {
+        pane->show();
+        AddPane(row, column, pane);
+    } else if (!show && m_pPanes[row][column] == pane) {
+        pane->hide();
+        RemovePaneWindow(row, column);
+    }
+}
+
 QWidget* CVariableSplitterWnd::RemovePaneWindow(int row, int column)
 {
     QWidget* pane = m_pPanes[row][column];

@@ -46,10 +46,10 @@ class ORVEXA_EXPORT CVariableSplitterWnd : public QWidget {
 public:
     enum HitCode { NoBar = 0, HorizontalBar = 101, VerticalBar = 201, Intersection = 301 };
     enum Layout { ColumnsFirst = 0, RowsFirst = 1 };
-    static constexpr int kBarGap = 3;      // between columns and between rows
-    static constexpr int kPaneMargin = 2;  // around each pane inside its rectangle
-    static constexpr int kDragMargin = 25; // a drag keeps this far from the edges
-    static constexpr int kKeyStep = 16;    // pixels per arrow key (1 with Ctrl)
+    static constexpr int kBarGap = 3;            // between columns and between rows
+    static constexpr int kPaneMargin = 2;        // around each pane inside its rectangle
+    static constexpr int kDragMargin = 25;       // a drag keeps this far from the edges
+    static constexpr int kKeyStep = 16;          // pixels per arrow key (1 with Ctrl)
     static constexpr UINT kFirstPaneId = 0xE900; // a created view's id: this + row * 2 + column
 
     explicit CVariableSplitterWnd(QWidget* parent = nullptr);
@@ -68,6 +68,9 @@ public:
     // The pane that was there (null when none); neither hidden nor destroyed.
     QWidget* RemovePaneWindow(int row, int column);
     QWidget* GetPane(int row, int column) const;
+    // Shown, the pane goes into its empty slot; hidden, it leaves its slot (a slot another pane
+    // holds is left alone).
+    void ShowPaneWindow(int row, int column, QWidget* pane, BOOL show);
     // The pane that holds the focus (with its slot), else the focus widget itself.
     QWidget* GetActivePane(int* row = nullptr, int* column = nullptr) const;
     void SetActivePane(int row, int column, QWidget* pane = nullptr);

@@ -1,7 +1,8 @@
 // The harness of the whole-program tests: the machine the suite shares (registry, home,
 // accounts, simulator) and the fixture whose helpers start the programs and drive them by keys.
 // The spectrum window's steps are in SpectrumSteps.cpp, the kinetics window's in KineticsSteps.cpp,
-// the report window's in ReportSteps.cpp, the tests in WholeProgramTest.cpp.
+// the report window's in ReportSteps.cpp, the photometric window's in PhotometricSteps.cpp, the
+// tests in WholeProgramTest.cpp.
 #pragma once
 
 #include "Testing/TestEnvironment.h"
@@ -133,6 +134,9 @@ protected:
     // Steps in the report window (ReportSteps.cpp): Window > Report Generator, its panes, bars and
     // lists, each of its menus, and File > Save As into the reports folder.
     void reportWindowByKeys(RemoteProgram& program);
+    // Steps in the photometric window (PhotometricSteps.cpp): Window > Photometric, File > New, its
+    // panes, both tool bars and the auto-scan window through the View menu.
+    void photometricWindowByKeys(RemoteProgram& program);
     // One of the File menu's recent files ("&1 ...", "&2 ...") names that file.
     static bool hasRecentFile(const QJsonObject& menu, const QString& fileName);
     // The rows of the data list once it shows columns of that many data sets.

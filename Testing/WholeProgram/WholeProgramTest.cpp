@@ -230,6 +230,20 @@ TEST_F(WholeProgramTest, TheKineticsWindowOpensWithItsPanesAndBars)
     ASSERT_NO_FATAL_FAILURE(quit(*program));
 }
 
+// The photometric module loads beside the others: the Window menu lists it, its window opens from
+// there and File > New starts a document in it, with its panes, both tool bars and the auto-scan
+// window, all by keys.
+TEST_F(WholeProgramTest, ThePhotometricWindowOpensFromTheWindowMenuAndFileNew)
+{
+    ASSERT_FALSE(machine->firstCurve.isEmpty()) << "the first start did not measure";
+    RemoteProgram* program = startProgram();
+    ASSERT_TRUE(program);
+    ASSERT_NO_FATAL_FAILURE(logIn(*program, kNewPassword));
+    ASSERT_TRUE(waitForMainFrame(*program));
+    ASSERT_NO_FATAL_FAILURE(photometricWindowByKeys(*program));
+    ASSERT_NO_FATAL_FAILURE(quit(*program));
+}
+
 // The report generator is registered beside the modules: Window > Report Generator opens its
 // window with its panes and bars; its menus open by keys and Save As writes into the reports folder.
 TEST_F(WholeProgramTest, TheReportWindowOpensAndSavesAReportByKeys)

@@ -174,33 +174,17 @@ BOOL CPhotoChildFrame::InitialUpdateFrame()
         return TRUE;
     m_bCreated = true;
     CTEVManageState state(moduleResources());
-    const ComPtr<ITEVContainer> container = ComPtr<ITEVContainer>::attach(TEVGetContainer());
-    if (container) {
-        ComPtr<IUnknown> module;
-        ComPtr<IPhotoModPtr> link;
-        if (SUCCEEDED(container->GetModule(CLSID_PhotometricModule, module.put())) && module &&
-            SUCCEEDED(module->QueryInterface(IPhotoModPtr::iid, link.putVoid())) && link)
-            link->LinkSecond(this);
-    }
-    QMainWindow* owner = mainWindow();
-    createBars(owner);
-    if (container) {
-        container->AppendContainerMenus(sharedMenu());
-        if (m_wndScanBar)
-            container->DockModuleBar(m_wndScanBar);
-        for (UINT strip : {UINT(IDR_PHOTOMETRIC_TOOLBAR), UINT(IDR_INSTRUMENT_MENU_IMAGES)})
-            container->AddMenuImages(strip);
-    }
+    if (const ComPtr<IPhotoModPtr> link = containerModule(CLSID_PhotometricModule).as<IPhotoModPtr>())
+        link->LinkSecond(this);
+    createBars(mainWindow());
+    registerWithContainer(m_wndScanBar, {UINT(IDR_PHOTOMETRIC_TOOLBAR), UINT(IDR_INSTRUMENT_MENU_IMAGES)});
     acquireMenuHandler();
     connectMenus("photometricMenu", [this](QMenu* popup) {
         if (popup->property("instrumentCommands").toBool() && m_wndInstrumentBar)
             m_wndInstrumentBar->FillInstrumentMenu(popup);
     });
     followActivation();
-    if (QMdiArea* area = mdiArea())
-        resize(area->size() * 9 / 10); // the views have no size of their own
-    else
-        resize(800, 600);
+    sizeToWorkArea();
 
     CPhotoDoc* doc = m_client;
     if (doc) {
@@ -277,14 +261,7 @@ void CPhotoChildFrame::ShowPane(int kind, BOOL show)
     CPhotoView* v = view(kind);
     if (!v || !m_wndSplitter)
         return;
-    const PaneSlot& slot = kSlots[kind];
-    if (show && !m_wndSplitter->GetPane(slot.row, slot.column)) {
-        v->show();
-        m_wndSplitter->AddPane(slot.row, slot.column, v);
-    } else if (!show && m_wndSplitter->GetPane(slot.row, slot.column)) {
-        v->hide();
-        m_wndSplitter->RemovePaneWindow(slot.row, slot.column);
-    }
+    m_wndSplitter->ShowPaneWindow(kSlots[kind].row, kSlots[kind].column, v, show);
 }
 
 BOOL CPhotoChildFrame::IsPaneShown(int kind) const
@@ -643,6 +620,11 @@ BOOL CPhotoChildFrame::OnCommand(UINT id)
             if (doc && (id == ID_GRAPH_Y_READING || doc->HasCurveColumn()))
                 setYAxis(id == ID_GRAPH_Y_CONCENTRATION ? CPhotoDoc::YConcentration : CPhotoDoc::YReading);
             break;
+        case ID_FILE_NEW:
+            // The window's document starts again, untitled.
+            if (doc && doc->SaveModified())
+                doc->ResetToNewDocument();
+            break;
         case ID_VIEW_PHOTOMETER_STATUS:
             if (IPhotometerStatus* status = doc ? doc->GetPhotometerStatus() : nullptr)
                 status->Show(status->IsVisible() == S_OK ? FALSE : TRUE, FALSE);
@@ -704,9 +686,8 @@ BOOL CPhotoChildFrame::OnUpdateCommand(UINT id, CCmdUI* ui)
         return TRUE;
     }
     case ID_FILE_NEW:
-    case ID_FILE_OPEN:
-    case ID_APP_EXIT:
-        return GetMDIFrame() && GetMDIFrame()->OnUpdateCommand(id, ui) ? TRUE : FALSE;
+        ui->Enable(doc ? TRUE : FALSE);
+        return TRUE;
     default:
         break;
     }

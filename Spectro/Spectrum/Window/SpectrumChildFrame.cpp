@@ -156,14 +156,8 @@ BOOL CSpectrumChildFrame::InitialUpdateFrame()
     m_bCreated = true;
     CTEVManageState state(moduleResources());
     CSpectrumDoc* doc = GetSpectrumDoc();
-    const ComPtr<ITEVContainer> container = ComPtr<ITEVContainer>::attach(TEVGetContainer());
-    if (container) {
-        ComPtr<IUnknown> module;
-        ComPtr<ISpcModPtr> modPtr;
-        if (SUCCEEDED(container->GetModule(CLSID_SpectrumModule, module.put())) && module &&
-            SUCCEEDED(module->QueryInterface(ISpcModPtr::iid, modPtr.putVoid())) && modPtr)
-            modPtr->SetFrame(this);
-    }
+    if (const ComPtr<ISpcModPtr> link = containerModule(CLSID_SpectrumModule).as<ISpcModPtr>())
+        link->SetFrame(this);
     for (int pane : {PaneProcessing, PaneGraph, PaneMethod}) {
         DWORD shown = 1;
         if (doc)
@@ -197,17 +191,12 @@ BOOL CSpectrumChildFrame::InitialUpdateFrame()
                 overlay->update();
         });
     }
-    if (container) {
-        container->AppendContainerMenus(sharedMenu());
-        if (SUCCEEDED(container->DockModuleBar(m_wndLegendBar)))
-            if (auto* main = qobject_cast<QMainWindow*>(owner)) {
-                main->addDockWidget(Qt::LeftDockWidgetArea, m_wndLegendBar);
-                main->resizeDocks({m_wndLegendBar}, {160}, Qt::Horizontal);
-            }
-        for (UINT strip :
-             {UINT(IDR_SPECTRUM_TOOLBAR), UINT(IDR_DATE_TIME_TOOLBAR), UINT(IDR_INSTRUMENT_MENU_IMAGES)})
-            container->AddMenuImages(strip);
-    }
+    if (registerWithContainer(m_wndLegendBar, {UINT(IDR_SPECTRUM_TOOLBAR), UINT(IDR_DATE_TIME_TOOLBAR),
+                                               UINT(IDR_INSTRUMENT_MENU_IMAGES)}))
+        if (auto* main = qobject_cast<QMainWindow*>(owner)) {
+            main->addDockWidget(Qt::LeftDockWidgetArea, m_wndLegendBar);
+            main->resizeDocks({m_wndLegendBar}, {160}, Qt::Horizontal);
+        }
     acquireMenuHandler();
 
     connectMenus();
@@ -222,12 +211,7 @@ BOOL CSpectrumChildFrame::InitialUpdateFrame()
                 [this] { SelectGraphMode(int(ID_GRAPH_OVERLAY - ID_GRAPH_ACTIVE)); });
     }
     followActivation();
-    if (QMdiArea* area = mdiArea()) {
-        // A first showing fills most of the work area (the views have no size of their own).
-        resize(area->size() * 9 / 10);
-    } else {
-        resize(800, 600);
-    }
+    sizeToWorkArea();
     m_pManipView->OnInitialUpdate();
     m_pGraphView->OnInitialUpdate();
     m_pMethodView->OnInitialUpdate();
@@ -308,14 +292,7 @@ void CSpectrumChildFrame::ShowPane(int pane, BOOL show)
     QWidget* view = paneView(pane);
     if (!view || !m_wndSplitter)
         return;
-    const PaneSlot& slot = kPanes[pane];
-    if (show && !m_wndSplitter->GetPane(slot.row, slot.column)) {
-        view->show();
-        m_wndSplitter->AddPane(slot.row, slot.column, view);
-    } else if (!show && m_wndSplitter->GetPane(slot.row, slot.column)) {
-        view->hide();
-        m_wndSplitter->RemovePaneWindow(slot.row, slot.column);
-    }
+    m_wndSplitter->ShowPaneWindow(kPanes[pane].row, kPanes[pane].column, view, show);
 }
 
 BOOL CSpectrumChildFrame::IsPaneShown(int pane) const

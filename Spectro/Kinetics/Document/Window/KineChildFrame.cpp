@@ -199,14 +199,8 @@ BOOL CKineChildFrame::InitialUpdateFrame()
         return TRUE;
     m_bCreated = true;
     CTEVManageState state(moduleResources());
-    const ComPtr<ITEVContainer> container = ComPtr<ITEVContainer>::attach(TEVGetContainer());
-    if (container) {
-        ComPtr<IUnknown> module;
-        ComPtr<IKineModPtr> modPtr;
-        if (SUCCEEDED(container->GetModule(CLSID_KineticsModule, module.put())) && module &&
-            SUCCEEDED(module->QueryInterface(IKineModPtr::iid, modPtr.putVoid())) && modPtr)
-            modPtr->SetChildFrame(this);
-    }
+    if (const ComPtr<IKineModPtr> link = containerModule(CLSID_KineticsModule).as<IKineModPtr>())
+        link->SetChildFrame(this);
     m_regKey = std::make_unique<CKineModuleRegKey>();
     for (int i = 0; i < kPaneCount; ++i) {
         int shown = 1;
@@ -218,29 +212,19 @@ BOOL CKineChildFrame::InitialUpdateFrame()
 
     QWidget* owner = mainWindow();
     createBars(owner);
-    if (container) {
-        container->AppendContainerMenus(sharedMenu());
-        if (SUCCEEDED(container->DockModuleBar(m_wndLegendBar)))
-            if (auto* main = qobject_cast<QMainWindow*>(owner)) {
-                main->addDockWidget(Qt::RightDockWidgetArea, m_wndLegendBar);
-                main->resizeDocks({m_wndLegendBar}, {160}, Qt::Horizontal);
-            }
-        for (UINT strip :
-             {UINT(IDR_KINETICS_TYPE), UINT(IDR_DATE_TIME_IMAGES), UINT(IDR_INSTRUMENT_MENU_IMAGES)})
-            container->AddMenuImages(strip);
-    }
+    if (registerWithContainer(m_wndLegendBar, {UINT(IDR_KINETICS_TYPE), UINT(IDR_DATE_TIME_IMAGES),
+                                               UINT(IDR_INSTRUMENT_MENU_IMAGES)}))
+        if (auto* main = qobject_cast<QMainWindow*>(owner)) {
+            main->addDockWidget(Qt::RightDockWidgetArea, m_wndLegendBar);
+            main->resizeDocks({m_wndLegendBar}, {160}, Qt::Horizontal);
+        }
     acquireMenuHandler();
 
     connectMenus();
     installKeys();
     SetInstrumentState(CInstrumentToolBar::NotConnected, 0, CInstrumentToolBar::NoAccessory);
     followActivation();
-    if (QMdiArea* area = mdiArea()) {
-        // A first showing fills most of the work area (the views have no size of their own).
-        resize(area->size() * 9 / 10);
-    } else {
-        resize(800, 600);
-    }
+    sizeToWorkArea();
     for (const QPointer<CKineBaseView>& v : m_views)
         v->OnInitialUpdate();
     SetActiveView(m_views[PaneMainGraph]);
@@ -299,14 +283,7 @@ void CKineChildFrame::ShowPane(int index, BOOL show)
     CKineBaseView* v = view(index);
     if (!v || !m_wndSplitter)
         return;
-    const PaneSlot& slot = kPanes[index];
-    if (show && !m_wndSplitter->GetPane(slot.row, slot.column)) {
-        v->show();
-        m_wndSplitter->AddPane(slot.row, slot.column, v);
-    } else if (!show && m_wndSplitter->GetPane(slot.row, slot.column)) {
-        v->hide();
-        m_wndSplitter->RemovePaneWindow(slot.row, slot.column);
-    }
+    m_wndSplitter->ShowPaneWindow(kPanes[index].row, kPanes[index].column, v, show);
     m_wndSplitter->RecalcLayout();
 }
 

@@ -421,8 +421,9 @@ TEST_F(PhotoChildFrameTest, ClosingTheOnlyMaximisedWindowHidesItAndItComesBackMa
     EXPECT_FALSE(frame->isMaximized());
 }
 
-// Copy in the window goes to the active table pane, through the table's clipboard interface.
-TEST_F(PhotoChildFrameTest, TheEditCommandsGoToTheActivePane)
+// Copy in the window goes to the active table pane, through the table's clipboard interface; New
+// empties the document.
+TEST_F(PhotoChildFrameTest, TheEditCommandsGoToTheActivePaneAndNewStartsAgain)
 {
     ASSERT_TRUE(open());
     main->show(); // the table has rows only once it has a size
@@ -439,6 +440,15 @@ TEST_F(PhotoChildFrameTest, TheEditCommandsGoToTheActivePane)
     ASSERT_TRUE(frame->OnCommand(ID_EDIT_COPY));
     EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QStringLiteral("Std 9")))
         << qPrintable(QGuiApplication::clipboard()->text());
+
+    // File > New: the window's document starts again without the row.
+    doc->SetModifiedFlag(false);
+    ASSERT_TRUE(update(ID_FILE_NEW).enabled());
+    ASSERT_TRUE(frame->OnCommand(ID_FILE_NEW));
+    QGuiApplication::clipboard()->clear();
+    frame->OnCommand(ID_EDIT_SELECT_ALL);
+    frame->OnCommand(ID_EDIT_COPY);
+    EXPECT_FALSE(QGuiApplication::clipboard()->text().contains(QStringLiteral("Std 9")));
 }
 
 } // namespace
