@@ -43,6 +43,9 @@ SHORT CTitledTableCtrl::GetRepeatCount()
 
 void CTitledTableCtrl::ClearTable()
 {
+    // Emptied before its first showing, the table makes its window first (once): it then has its
+    // grid to empty, and the showing does not set it up again.
+    OnCreate();
     {
         const ChangeLock lock(*this);
         EmptyGrid();

@@ -73,6 +73,9 @@ void CSepGridCtrl::ClearTableSettings(BOOL full)
 
 void CSepGridCtrl::ClearTable()
 {
+    // Emptied before its first showing, the table makes its window first (once): it then has its
+    // grid to empty, and the showing does not set it up again.
+    OnCreate();
     {
         const ChangeLock lock(*this);
         EmptyGrid();

@@ -445,6 +445,8 @@ TEST_F(PhotoChildFrameTest, TheEditCommandsGoToTheActivePaneAndNewStartsAgain)
     doc->SetModifiedFlag(false);
     ASSERT_TRUE(update(ID_FILE_NEW).enabled());
     ASSERT_TRUE(frame->OnCommand(ID_FILE_NEW));
+    // The SEP table, never shown, is emptied as quietly as the others.
+    EXPECT_TRUE(messages.messages().isEmpty()) << qPrintable(messages.messages().value(0).text);
     QGuiApplication::clipboard()->clear();
     frame->OnCommand(ID_EDIT_SELECT_ALL);
     frame->OnCommand(ID_EDIT_COPY);
