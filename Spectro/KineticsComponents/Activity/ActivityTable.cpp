@@ -25,6 +25,42 @@ bool validTimes(double start, double end)
     return start >= 0 && start <= end;
 }
 
+using namespace KineticsControls;
+
+const CTableRight kRights[] = {{IDS_ACT_TOKEN_CLIPBOARD, kClipboardUseRight}};
+const CTableMenuItem kMenuItems[] = {
+    {ID_ACT_COPY, IDS_ACT_MENU_COPY},
+    {ID_ACT_SELECT_ALL, IDS_ACT_MENU_SELECT_ALL},
+    {ID_ACT_PROPERTIES, IDS_ACT_MENU_PROPERTIES},
+};
+const CTableMenuFilter kFiltered[] = {{2, ID_ACT_SAVE_AS}, {0, ID_ACT_PROPERTIES}, {3, ID_ACT_COPY}};
+const UINT kSeparatorBefore[] = {ID_ACT_SAVE_AS, ID_ACT_PROPERTIES};
+// The commands' status texts have the commands' ids.
+const CTableStatusText kStatusTexts[] = {
+    {ID_ACT_SAVE_AS, ID_ACT_SAVE_AS},
+    {ID_ACT_COPY, ID_ACT_COPY},
+    {ID_ACT_PROPERTIES, ID_ACT_PROPERTIES},
+    {ID_ACT_SELECT_ALL, ID_ACT_SELECT_ALL},
+};
+// Copy through the rights and the host.
+const CTableKey kKeys[] = {
+    {QKeySequence::Copy, 0, ID_ACT_COPY},
+    {QKeySequence::SelectAll, 0, ID_ACT_SELECT_ALL},
+};
+const CTableControlKind kKind{
+    QSize(7276, 3307), // 275 × 125 pixels at 96 dpi
+    IDS_ACT_CAPTION,
+    IDS_ACT_CONTROL_NAME,
+    kRights,
+    kActivityContextMenu,
+    kMenuItems,
+    kFiltered,
+    kSeparatorBefore,
+    kStatusTexts,
+    kKeys,
+    false,
+};
+
 } // namespace
 
 // IOcxData of the table: it copies the points it is given, so AddData of a held name replaces its
@@ -69,22 +105,12 @@ private:
     CActivityTable* m_t;
 };
 
-CActivityTable::CActivityTable() : m_ocxData(std::make_unique<OcxDataPart>(this))
+CActivityTable::CActivityTable() : CKineticsGridTable(kKind), m_ocxData(std::make_unique<OcxDataPart>(this))
 {
-    m_dwClipOps = TevOcx::OcxCopy | TevOcx::OcxSelectAll;
-    SetExtent(QSize(7276, 3307)); // 275 × 125 pixels at 96 dpi
-    setWindowTitle(activityString(IDS_ACT_CAPTION));
-    auto helper = std::make_unique<TevGrid::CTevPrintHelper>();
     m_grid = new CActivityGrid(this, this, this);
-    helper->SetGrid(m_grid);
-    SetPrintHelper(std::move(helper));
-    m_grid->setGeometry(rect());
-    m_grid->show();
-    setFocusProxy(m_grid);
-    m_grid->installEventFilter(this);
     // Built at once, so that a host fills the table before it shows it.
     m_grid->Initialize();
-    InitRights();
+    SetUpTable(m_grid, true);
 }
 
 CActivityTable::~CActivityTable() = default;
@@ -119,17 +145,6 @@ void CActivityTable::raiseInvalid(UINT textId)
 {
     m_raised = kInvalidPropertyValue;
     SetErrorInfo(kInvalidPropertyValue, text(textId), QString::fromLatin1(kActivityProgId));
-}
-
-void CActivityTable::GetSecureObjectName(QString& name) const
-{
-    name = text(IDS_ACT_CONTROL_NAME);
-}
-
-BOOL CActivityTable::InitRights()
-{
-    m_tokenMap.AddToken(text(IDS_ACT_TOKEN_CLIPBOARD), kClipboardUseRight, TRUE);
-    return TRUE;
 }
 
 const GUID* const* CActivityTable::GetRawPropPageIDs() const
@@ -240,12 +255,6 @@ void CActivityTable::SetTimeData(double start, double end, double pitch)
             m_grid->SetColWidth(c, c, widths[c]);
 }
 
-void CActivityTable::SetCaption(const QString& caption)
-{
-    setWindowTitle(caption);
-    SetModifiedFlag();
-}
-
 // ---- Data sets -------------------------------------------------------------------------------------
 
 BOOL CActivityTable::AddData(const QString& name, const double* times, const double* absorbances, LONG count)
@@ -321,8 +330,7 @@ void CActivityTable::FreezeUpdate(BOOL freeze)
 
 BOOL CActivityTable::SaveAsCSV(const QString& file, const QString& delimiter, const QString& qualifier)
 {
-    const char d = delimiter.isEmpty() ? ',' : char(delimiter.front().toLatin1());
-    const char q = qualifier.isEmpty() ? 0 : char(qualifier.front().toLatin1());
+    const auto [d, q] = CsvSeparators(delimiter, qualifier);
     return m_grid->SaveAsCSV(file, d, q);
 }
 
@@ -444,73 +452,19 @@ void CActivityTable::PropPageHook(int begin, int)
 
 // ---- Clipboard, drawing, commands ------------------------------------------------------------------
 
-BOOL CActivityTable::IsEnabled(TevOcx::OcxClipOp op) const
+bool CActivityTable::IsCommandEnabled(UINT id) const
 {
-    return CTevOleControl::IsEnabled(op) && m_grid->IsEnabled(op) ? TRUE : FALSE;
+    return id != ID_ACT_COPY || IsEnabled(TevOcx::OcxCopy);
 }
 
-BOOL CActivityTable::CacheData(QMimeData* data, int option) const
-{
-    if (!CTevOleControl::CacheData(data, option))
-        return FALSE;
-    return m_grid->CacheData(data, option);
-}
-
-BOOL CActivityTable::DoSelectAll()
-{
-    return m_grid->SelectAll();
-}
-
-void CActivityTable::OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect&)
-{
-    dc.painter->fillRect(rc, palette().base());
-    TevGrid::DrawGrid(*m_grid, dc, rc);
-}
-
-bool CActivityTable::LoadContextMenu(UINT id, QMenu& menu)
-{
-    if (id != kActivityContextMenu)
-        return false;
-    QAction* copy = TevUtil::InsertContextMenuCommand(&menu, 0, ID_ACT_COPY, text(IDS_ACT_MENU_COPY));
-    copy->setEnabled(IsEnabled(TevOcx::OcxCopy));
-    TevUtil::InsertContextMenuCommand(&menu, 1, ID_ACT_SELECT_ALL, text(IDS_ACT_MENU_SELECT_ALL));
-    TevUtil::InsertContextMenuCommand(&menu, 2, ID_ACT_PROPERTIES, text(IDS_ACT_MENU_PROPERTIES));
-    return true;
-}
-
-bool CActivityTable::FilterContextMenu(QMenu* menu)
-{
-    MaybeRemoveItem(menu, 2, ID_ACT_SAVE_AS);
-    MaybeRemoveItem(menu, 0, ID_ACT_PROPERTIES);
-    MaybeRemoveItem(menu, 3, ID_ACT_COPY);
-    // The separator goes before the first of Save As and Properties that stayed.
-    for (UINT id : {ID_ACT_SAVE_AS, ID_ACT_PROPERTIES})
-        for (QAction* a : menu->actions())
-            if (TevUtil::ContextMenuCommandId(a) == id) {
-                menu->insertSeparator(a);
-                return true;
-            }
-    return !menu->actions().isEmpty();
-}
-
-bool CActivityTable::GetMessageString(UINT id, QString& out) const
-{
-    if (id >= ID_ACT_SAVE_AS && id <= ID_ACT_SELECT_ALL) {
-        out = text(id);
-        return true;
-    }
-    return CTevOleControl::GetMessageString(id, out);
-}
-
-void CActivityTable::RunCommand(UINT id)
+void CActivityTable::OnTableCommand(UINT id)
 {
     switch (id) {
     case ID_ACT_SAVE_AS:
         emit SaveAs();
         break;
     case ID_ACT_COPY:
-        if (IsEnabled(TevOcx::OcxCopy))
-            emit Copy();
+        emit Copy();
         break;
     case ID_ACT_PROPERTIES:
         emit Properties(static_cast<IDispatch*>(this), text(IDS_ACT_PROPERTIES_CAPTION));
@@ -523,76 +477,7 @@ void CActivityTable::RunCommand(UINT id)
     }
 }
 
-bool CActivityTable::eventFilter(QObject* watched, QEvent* event)
-{
-    // The grid's keys: copy through the rights and the host, the context menu by keyboard.
-    if (watched == m_grid && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->matches(QKeySequence::Copy)) {
-            RunCommand(ID_ACT_COPY);
-            return true;
-        }
-        if (key->matches(QKeySequence::SelectAll)) {
-            RunCommand(ID_ACT_SELECT_ALL);
-            return true;
-        }
-        if (key->key() == Qt::Key_Menu ||
-            (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier)) {
-            QPoint pt(-1, -1);
-            DoContextMenu(pt);
-            return true;
-        }
-    }
-    return CTevOleControl::eventFilter(watched, event);
-}
-
-bool CActivityTable::OnCfgSysColors()
-{
-    CTevOleControl::OnCfgSysColors();
-    m_grid->setPalette(palette());
-    return true;
-}
-
-bool CActivityTable::OnCfgInternational()
-{
-    m_grid->ReInitialize();
-    return true;
-}
-
-void CActivityTable::OnFontChanged()
-{
-    m_grid->ReInitialize();
-    CTevOleControl::OnFontChanged();
-}
-
-void CActivityTable::resizeEvent(QResizeEvent* event)
-{
-    CTevOleControl::resizeEvent(event);
-    m_grid->setGeometry(rect());
-}
-
 // ---- Callbacks -------------------------------------------------------------------------------------
-
-void CActivityTable::OnDragStart(TevGrid::CTevGridWnd*, ROWCOL, ROWCOL)
-{
-    DoDragDrop(Qt::CopyAction, 0);
-}
-
-void CActivityTable::OnModified(TevGrid::CTevGridWnd*)
-{
-    SetModifiedFlag();
-}
-
-BOOL CActivityTable::IsTokenEnabled(TevGrid::CTevGridWnd*, UINT token)
-{
-    return IsTokenEnabled(token);
-}
-
-bool CActivityTable::GetFont(QFont& font)
-{
-    font = GetControlFont();
-    return true;
-}
 
 void CActivityTable::OnDatasetClicked(const QString& name)
 {

@@ -11,8 +11,8 @@
 
 #include "Common/TevOcx/DispatchTable.h"
 #include "Common/TevOcx/OcxData.h"
-#include "Common/TevOcx/TevOleControl.h"
 #include "Spectro/KineticsComponents/Activity/ActivityGrid.h"
+#include "Spectro/KineticsComponents/TableControl/TableControl.h"
 
 #include <memory>
 
@@ -72,8 +72,7 @@ enum ActivityDispid : DISPID {
     DISPID_ACT_CAPTION = -518,
 };
 
-class ORVEXA_EXPORT CActivityTable : public TevOcx::CTevOleControl,
-                                     public CActivityGridCallback,
+class ORVEXA_EXPORT CActivityTable : public KineticsControls::CKineticsGridTable<CActivityGridCallback>,
                                      public CActivityProps {
     Q_OBJECT
 public:
@@ -120,36 +119,22 @@ public:
     BOOL SaveSettings(IUnknown** out, const QStringList& names);
     BOOL LoadSettings(IUnknown* lockBytes, const QStringList& names);
     QString GetCaption() { return windowTitle(); }
-    void SetCaption(const QString& caption);
 
     CActivityGrid* grid() const { return m_grid; }
     QString CurrentDataset() const { return m_current; }
     // The control's text of an id: its language library's, else the built-in one.
-    QString text(UINT id) const;
-    // Runs a command of the control's menu.
-    void RunCommand(UINT id);
+    QString text(UINT id) const override;
 
     // ---- Control base ----
     CLSID GetControlClassID() const override { return CLSID_ActivityTable; }
-    void GetSecureObjectName(QString& name) const override;
-    BOOL InitRights() override;
     HRESULT Load(IStorage* storage) override;
     HRESULT Save(IStorage* storage, BOOL sameAsLoad) override;
     BOOL SaveToRegistry(const Platform::Registry::Key& key) override;
     BOOL LoadFromRegistry(const Platform::Registry::Key& key) override;
     const GUID* const* GetRawPropPageIDs() const override;
     void PropPageHook(int begin, int saveAndValidate) override;
-    BOOL IsEnabled(TevOcx::OcxClipOp op) const override;
-    bool GetMessageString(UINT id, QString& text) const override;
-    using TevOcx::CTevOleControl::IsTokenEnabled;
 
     // ---- The grid's callbacks ----
-    void OnDragStart(TevGrid::CTevGridWnd* grid, TevGrid::ROWCOL row, TevGrid::ROWCOL col) override;
-    void OnCellChanged(TevGrid::CTevGridWnd*, TevGrid::ROWCOL, TevGrid::ROWCOL) override {}
-    void OnModified(TevGrid::CTevGridWnd* grid) override;
-    BOOL IsTokenEnabled(TevGrid::CTevGridWnd* grid, UINT token) override;
-    bool GetFont(QFont& font) override;
-    void OnCurrentCellMoved(TevGrid::CTevGridWnd*, TevGrid::ROWCOL, TevGrid::ROWCOL) override {}
     void OnDatasetClicked(const QString& name) override;
     SHORT GetNameFormat() override { return m_datasetFormat; }
 
@@ -161,18 +146,9 @@ signals:
 
 protected:
     void DoPropExchange(TevOcx::CPropExchange* px) override;
-    void OnFontChanged() override;
-    void OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect& invalid) override;
-    BOOL CacheData(QMimeData* data, int option) const override;
-    BOOL DoSelectAll() override;
-    UINT GetContextMenuID(const QPoint&) const override { return kActivityContextMenu; }
-    bool LoadContextMenu(UINT id, QMenu& menu) override;
-    bool FilterContextMenu(QMenu* menu) override;
-    void OnMenuCommand(UINT id) override { RunCommand(id); }
-    bool OnCfgSysColors() override;
-    bool OnCfgInternational() override;
-    void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Copy as the clipboard allows.
+    bool IsCommandEnabled(UINT id) const override;
+    void OnTableCommand(UINT id) override;
 
 private:
     class OcxDataPart;

@@ -21,39 +21,51 @@ namespace {
 
 const GUID* const kPropPages[] = {&CLSID_EventPpg, &CLSID_StockFontPage, nullptr};
 
-// The context menu's items: command, text, and the capability index of the menu parent that
-// must allow it (Save As has no item of its own, yet a host may refuse it all the same).
-struct MenuItem {
-    UINT command;
-    UINT text;
-    UINT capability;
+using namespace KineticsControls;
+
+const CTableRight kRights[] = {{IDS_EVENT_TOKEN_MODIFY, kModifyRight}};
+const CTableMenuItem kMenuItems[] = {
+    {ID_EVENT_COPY, IDS_EVENT_MENU_COPY},
+    {ID_EVENT_PRINT, IDS_EVENT_MENU_PRINT},
+    {ID_EVENT_PROPERTIES, IDS_EVENT_MENU_PROPERTIES},
 };
-constexpr MenuItem kMenuItems[] = {
-    {ID_EVENT_COPY, IDS_EVENT_MENU_COPY, 3},
-    {ID_EVENT_PRINT, IDS_EVENT_MENU_PRINT, 1},
-    {ID_EVENT_PROPERTIES, IDS_EVENT_MENU_PROPERTIES, 0},
+// The capability of the menu parent that must allow each command (Save As has no item of its own,
+// yet a host may refuse it all the same).
+const CTableMenuFilter kFiltered[] = {
+    {3, ID_EVENT_COPY},
+    {2, ID_EVENT_SAVEAS},
+    {1, ID_EVENT_PRINT},
+    {0, ID_EVENT_PROPERTIES},
 };
-constexpr MenuItem kFilteredCommands[] = {
-    {ID_EVENT_COPY, 0, 3},
-    {ID_EVENT_SAVEAS, 0, 2},
-    {ID_EVENT_PRINT, 0, 1},
-    {ID_EVENT_PROPERTIES, 0, 0},
+// The commands' status texts have the commands' ids.
+const CTableStatusText kStatusTexts[] = {
+    {ID_EVENT_COPY, ID_EVENT_COPY},
+    {ID_EVENT_SAVEAS, ID_EVENT_SAVEAS},
+    {ID_EVENT_PRINT, ID_EVENT_PRINT},
+    {ID_EVENT_PROPERTIES, ID_EVENT_PROPERTIES},
+};
+const CTableControlKind kKind{
+    QSize(13229, 3969), // 500 × 150 pixels at 96 dpi
+    IDS_EVENT_CAPTION,
+    IDS_EVENT_CONTROL_NAME,
+    kRights,
+    kEventContextMenu,
+    kMenuItems,
+    kFiltered,
+    {},
+    kStatusTexts,
+    {},
+    true,
 };
 
 } // namespace
 
-CEventCtl::CEventCtl()
+CEventCtl::CEventCtl() : CKineticsGridTable(kKind)
 {
-    m_dwClipOps = TevOcx::OcxCopy | TevOcx::OcxSelectAll;
-    SetExtent(QSize(13229, 3969)); // 500 × 150 pixels at 96 dpi
-    setWindowTitle(eventString(IDS_EVENT_CAPTION));
     m_grid = new CEventGrid(this, this);
     m_grid->hide();
     // The grid is set up at once, so that a host fills a list and exports it before showing it.
     m_grid->Initialize();
-    auto helper = std::make_unique<TevGrid::CTevPrintHelper>();
-    helper->SetGrid(m_grid);
-    SetPrintHelper(std::move(helper));
     m_tabs = new CIndexCtrl;
     m_tabs->setParent(this);
     m_tabs->hide();
@@ -62,10 +74,8 @@ CEventCtl::CEventCtl()
         if (m_grid->Initialized())
             m_grid->horizontalScrollBar()->setValue(position);
     });
-    setFocusProxy(m_grid);
-    m_grid->installEventFilter(this);
-    m_tabs->installEventFilter(this);
-    InitRights();
+    SetUpTable(m_grid, false);
+    ListenToKeys(m_tabs);
 }
 
 CEventCtl::~CEventCtl()
@@ -82,29 +92,14 @@ HRESULT CEventCtl::Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT
     return CTevOleControl::Invoke(member, flags, params, result);
 }
 
-void CEventCtl::GetSecureObjectName(QString& name) const
+QString CEventCtl::text(UINT id) const
 {
-    name = eventString(IDS_EVENT_CONTROL_NAME);
-}
-
-BOOL CEventCtl::InitRights()
-{
-    m_tokenMap.AddToken(eventString(IDS_EVENT_TOKEN_MODIFY), kModifyRight, TRUE);
-    return TRUE;
+    return eventString(id);
 }
 
 const GUID* const* CEventCtl::GetRawPropPageIDs() const
 {
     return kPropPages;
-}
-
-bool CEventCtl::GetMessageString(UINT id, QString& text) const
-{
-    if (id >= ID_EVENT_COPY && id <= ID_EVENT_PROPERTIES) {
-        text = eventString(id);
-        return true;
-    }
-    return CTevOleControl::GetMessageString(id, text);
 }
 
 // ---- Lists and tabs -----------------------------------------------------------------------------
@@ -395,8 +390,7 @@ BOOL CEventCtl::SaveAsCSV(const QString& name, const QString& file, const QStrin
                           const QString& qualifier)
 {
     // Only the first character of each counts.
-    const char d = delimiter.isEmpty() ? ',' : char(delimiter.front().toLatin1());
-    const char q = qualifier.isEmpty() ? 0 : char(qualifier.front().toLatin1());
+    const auto [d, q] = CsvSeparators(delimiter, qualifier);
     return exportList(name, [&] { return m_grid->SaveAsCSV(file, d, q); });
 }
 
@@ -437,13 +431,6 @@ BOOL CEventCtl::SaveSettings(IUnknown** out)
 BOOL CEventCtl::LoadSettings(IUnknown* lockBytes)
 {
     return TevGrid::LoadColumnWidthsFromMemory(*m_grid, lockBytes);
-}
-
-void CEventCtl::SetCaption(const QString& caption)
-{
-    setWindowTitle(caption);
-    SetModifiedFlag();
-    update();
 }
 
 // ---- Persistence --------------------------------------------------------------------------------
@@ -543,83 +530,43 @@ void CEventCtl::OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect&)
     TevGrid::DrawGrid(*m_grid, dc, rc);
 }
 
-bool CEventCtl::LoadContextMenu(UINT id, QMenu& menu)
-{
-    if (id != kEventContextMenu)
-        return false;
-    int position = 0;
-    for (const MenuItem& item : kMenuItems) {
-        QAction* a =
-            TevUtil::InsertContextMenuCommand(&menu, position++, item.command, eventString(item.text));
-        a->setEnabled(item.command == ID_EVENT_PROPERTIES ? IsTokenEnabled(kModifyRight) != FALSE
-                                                          : !m_sets.empty());
-    }
-    return true;
-}
-
 bool CEventCtl::GetContextMenu(QMenu& menu, const QPoint& pt)
 {
     return CTevOleControl::GetContextMenu(menu, pt) && !menu.actions().isEmpty();
 }
 
-bool CEventCtl::FilterContextMenu(QMenu* menu)
+bool CEventCtl::IsCommandEnabled(UINT id) const
 {
-    for (const MenuItem& item : kFilteredCommands)
-        MaybeRemoveItem(menu, item.capability, item.command);
-    return !menu->actions().isEmpty();
+    return id == ID_EVENT_PROPERTIES ? IsTokenEnabled(kModifyRight) != FALSE : !m_sets.empty();
 }
 
-void CEventCtl::RunCommand(UINT id)
+void CEventCtl::OnTableCommand(UINT id)
 {
-    const bool holdsLists = !m_sets.empty();
     switch (id) {
     case ID_EVENT_COPY:
-        if (holdsLists)
-            emit Copy();
+        emit Copy();
         break;
     case ID_EVENT_SAVEAS:
-        if (holdsLists)
-            emit SaveAs();
+        emit SaveAs();
         break;
     case ID_EVENT_PRINT:
-        if (holdsLists)
-            emit Print();
+        emit Print();
         break;
     case ID_EVENT_PROPERTIES:
-        if (IsTokenEnabled(kModifyRight))
-            emit Properties(static_cast<IDispatch*>(this), eventString(IDS_EVENT_PROPERTIES));
+        emit Properties(static_cast<IDispatch*>(this), eventString(IDS_EVENT_PROPERTIES));
         break;
     default:
         break;
     }
 }
 
-bool CEventCtl::eventFilter(QObject* watched, QEvent* event)
+bool CEventCtl::OnTableKey(QKeyEvent* key)
 {
-    // From the grid and the strip: Ctrl+Page Up/Down step through the tabs, the menu key opens
-    // the menu.
-    if ((watched == m_grid || watched == m_tabs) && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->modifiers() == Qt::ControlModifier &&
-            (key->key() == Qt::Key_PageDown || key->key() == Qt::Key_PageUp)) {
-            if (m_created)
-                m_tabs->StepCurSel(key->key() == Qt::Key_PageDown ? 1 : -1);
-            return true;
-        }
-        if (key->key() == Qt::Key_Menu ||
-            (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier)) {
-            QPoint pt(-1, -1);
-            DoContextMenu(pt);
-            return true;
-        }
-    }
-    return CTevOleControl::eventFilter(watched, event);
-}
-
-bool CEventCtl::OnCfgSysColors()
-{
-    CTevOleControl::OnCfgSysColors();
-    m_grid->setPalette(palette());
+    if (key->modifiers() != Qt::ControlModifier ||
+        (key->key() != Qt::Key_PageDown && key->key() != Qt::Key_PageUp))
+        return false;
+    if (m_created)
+        m_tabs->StepCurSel(key->key() == Qt::Key_PageDown ? 1 : -1);
     return true;
 }
 
@@ -630,20 +577,11 @@ bool CEventCtl::OnCfgInternational()
     return true;
 }
 
-bool CEventCtl::OnCfgGLP()
-{
-    VARIANT value{};
-    if (CfgGetItem(TevUtil::TEVCFG_GLP, value) && value.vt == VT_BOOL)
-        m_grid->SetGLP(value.boolVal == VARIANT_TRUE);
-    return true;
-}
-
 void CEventCtl::OnFontChanged()
 {
     if (m_created)
         layoutChildren();
-    m_grid->ReInitialize();
-    CTevOleControl::OnFontChanged();
+    CKineticsGridTable::OnFontChanged();
 }
 
 void CEventCtl::showEvent(QShowEvent* event)
@@ -657,29 +595,6 @@ void CEventCtl::resizeEvent(QResizeEvent* event)
     CTevOleControl::resizeEvent(event);
     if (m_created)
         layoutChildren();
-}
-
-// ---- Grid callback -------------------------------------------------------------------------------
-
-void CEventCtl::OnDragStart(TevGrid::CTevGridWnd*, ROWCOL, ROWCOL)
-{
-    DoDragDrop(Qt::CopyAction, 0);
-}
-
-void CEventCtl::OnModified(TevGrid::CTevGridWnd*)
-{
-    SetModifiedFlag();
-}
-
-BOOL CEventCtl::IsTokenEnabled(TevGrid::CTevGridWnd*, UINT token)
-{
-    return IsTokenEnabled(token);
-}
-
-bool CEventCtl::GetFont(QFont& font)
-{
-    font = GetControlFont();
-    return true;
 }
 
 } // namespace Event

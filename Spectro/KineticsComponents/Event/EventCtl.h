@@ -11,8 +11,8 @@
 
 #include "Common/Index/IndexCtrl.h"
 #include "Common/TevOcx/DispatchTable.h"
-#include "Common/TevOcx/TevOleControl.h"
 #include "Spectro/KineticsComponents/Event/EventGrid.h"
+#include "Spectro/KineticsComponents/TableControl/TableControl.h"
 
 #include <map>
 
@@ -57,7 +57,7 @@ enum EventDispid : DISPID {
     DISPID_EVENT_CAPTION = -518,
 };
 
-class ORVEXA_EXPORT CEventCtl : public TevOcx::CTevOleControl, public TevGrid::CTevGridCallback {
+class ORVEXA_EXPORT CEventCtl : public KineticsControls::CKineticsGridTable<TevGrid::CTevGridCallback> {
     Q_OBJECT
 public:
     CEventCtl();
@@ -88,7 +88,6 @@ public:
     BOOL SaveSettings(IUnknown** out);
     BOOL LoadSettings(IUnknown* lockBytes);
     QString GetCaption() { return windowTitle(); }
-    void SetCaption(const QString& caption);
 
     // ---- What hosts and tests look at ----
     CEventGrid* grid() const { return m_grid; }
@@ -99,31 +98,20 @@ public:
     // The lists in id order, and the list of a name (without regard to case; null for none).
     std::vector<std::pair<int, CEventDataset*>> Lists() const { return {m_sets.begin(), m_sets.end()}; }
     CEventDataset* List(const QString& name) const;
-    // Runs a command of the control (the context menu's and the host's).
-    void RunCommand(UINT id);
+    QString text(UINT id) const override;
 
     // ---- Control base ----
     CLSID GetControlClassID() const override { return CLSID_EventCtl; }
-    void GetSecureObjectName(QString& name) const override;
-    BOOL InitRights() override;
     HRESULT Load(IStorage* storage) override;
     HRESULT Save(IStorage* storage, BOOL sameAsLoad) override;
     BOOL SaveToRegistry(const Platform::Registry::Key& key) override;
     BOOL LoadFromRegistry(const Platform::Registry::Key& key) override;
     const GUID* const* GetRawPropPageIDs() const override;
-    bool GetMessageString(UINT id, QString& text) const override;
     // The menu shows only when items remain after the host's filter.
     bool GetContextMenu(QMenu& menu, const QPoint& pt) override;
+    // The control's own clipboard rules, not the grid's.
+    BOOL IsEnabled(TevOcx::OcxClipOp op) const override { return CTevOleControl::IsEnabled(op); }
     using TevOcx::CTevOleControl::IsEnabled;
-    using TevOcx::CTevOleControl::IsTokenEnabled;
-
-    // ---- Grid callback ----
-    void OnDragStart(TevGrid::CTevGridWnd* grid, TevGrid::ROWCOL row, TevGrid::ROWCOL col) override;
-    void OnCellChanged(TevGrid::CTevGridWnd*, TevGrid::ROWCOL, TevGrid::ROWCOL) override {}
-    void OnModified(TevGrid::CTevGridWnd* grid) override;
-    BOOL IsTokenEnabled(TevGrid::CTevGridWnd* grid, UINT token) override;
-    bool GetFont(QFont& font) override;
-    void OnCurrentCellMoved(TevGrid::CTevGridWnd*, TevGrid::ROWCOL, TevGrid::ROWCOL) override {}
 
 signals:
     void DatasetSelected(const QString& dataset);
@@ -141,16 +129,14 @@ protected:
     void OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect& invalid) override;
     BOOL CacheData(QMimeData* data, int option) const override;
     BOOL DoSelectAll() override;
-    UINT GetContextMenuID(const QPoint&) const override { return kEventContextMenu; }
-    bool LoadContextMenu(UINT id, QMenu& menu) override;
-    bool FilterContextMenu(QMenu* menu) override;
-    void OnMenuCommand(UINT id) override { RunCommand(id); }
-    bool OnCfgSysColors() override;
+    // Properties with the modify right, the others while lists are held.
+    bool IsCommandEnabled(UINT id) const override;
+    void OnTableCommand(UINT id) override;
+    // Ctrl+Page Up/Down step through the tabs.
+    bool OnTableKey(QKeyEvent* key) override;
     bool OnCfgInternational() override;
-    bool OnCfgGLP() override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     int findId(const QString& name) const;

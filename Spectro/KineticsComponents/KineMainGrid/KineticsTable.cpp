@@ -18,22 +18,44 @@ namespace {
 
 const GUID* const kPropPages[] = {&CLSID_ColumnsPpg, &CLSID_StockFontPage, nullptr};
 
+using namespace KineticsControls;
+
+const CTableRight kRights[] = {
+    {IDS_KINE_TOKEN_MODIFY, kModifyRight},
+    {IDS_KINE_TOKEN_CLIPBOARD, kClipboardUseRight},
+};
+const CTableMenuItem kMenuItems[] = {
+    {ID_KINE_COPY, IDS_KINE_MENU_COPY},
+    {ID_KINE_PROPERTIES, IDS_KINE_MENU_PROPERTIES},
+};
+const CTableMenuFilter kFiltered[] = {{0, ID_KINE_PROPERTIES}};
+const UINT kSeparatorBefore[] = {ID_KINE_PROPERTIES};
+const CTableStatusText kStatusTexts[] = {{ID_KINE_DELETE, IDS_KINE_DELETE_STATUS}};
+// Copy through the rights, and Delete asking the host to delete.
+const CTableKey kKeys[] = {
+    {QKeySequence::Copy, 0, ID_KINE_COPY},
+    {QKeySequence::UnknownKey, Qt::Key_Delete, ID_KINE_DELETE},
+};
+const CTableControlKind kKind{
+    QSize(7276, 3307), // 275 × 125 pixels at 96 dpi
+    IDS_KINE_CAPTION,
+    IDS_KINE_CONTROL_NAME,
+    kRights,
+    kKineticsContextMenu,
+    kMenuItems,
+    kFiltered,
+    kSeparatorBefore,
+    kStatusTexts,
+    kKeys,
+    true,
+};
+
 } // namespace
 
-CKineticsTable::CKineticsTable()
+CKineticsTable::CKineticsTable() : CKineticsGridTable(kKind)
 {
-    m_dwClipOps = TevOcx::OcxCopy | TevOcx::OcxSelectAll;
-    SetExtent(QSize(7276, 3307)); // 275 × 125 pixels at 96 dpi
-    setWindowTitle(kineString(IDS_KINE_CAPTION));
-    auto helper = std::make_unique<TevGrid::CTevPrintHelper>();
     m_grid = new CKineticsGrid(this, this, this, this);
-    helper->SetGrid(m_grid);
-    SetPrintHelper(std::move(helper));
-    m_grid->setGeometry(rect());
-    m_grid->show();
-    setFocusProxy(m_grid);
-    m_grid->installEventFilter(this);
-    InitRights();
+    SetUpTable(m_grid, true);
 }
 
 CKineticsTable::~CKineticsTable()
@@ -57,18 +79,6 @@ HRESULT CKineticsTable::Invoke(DISPID member, WORD flags, DISPPARAMS* params, VA
     if (dispatchTable().contains(member))
         return dispatchTable().Invoke(*this, member, flags, params, result);
     return CTevOleControl::Invoke(member, flags, params, result);
-}
-
-void CKineticsTable::GetSecureObjectName(QString& name) const
-{
-    name = text(IDS_KINE_CONTROL_NAME);
-}
-
-BOOL CKineticsTable::InitRights()
-{
-    m_tokenMap.AddToken(text(IDS_KINE_TOKEN_MODIFY), kModifyRight, TRUE);
-    m_tokenMap.AddToken(text(IDS_KINE_TOKEN_CLIPBOARD), kClipboardUseRight, TRUE);
-    return TRUE;
 }
 
 const GUID* const* CKineticsTable::GetRawPropPageIDs() const
@@ -367,8 +377,7 @@ BOOL CKineticsTable::SetRangeCheckBox(const QString& name, BOOL on)
 
 BOOL CKineticsTable::SaveAsCSV(const QString& file, const QString& delimiter, const QString& qualifier)
 {
-    const char d = delimiter.isEmpty() ? ',' : char(delimiter.front().toLatin1());
-    const char q = qualifier.isEmpty() ? 0 : char(qualifier.front().toLatin1());
+    const auto [d, q] = CsvSeparators(delimiter, qualifier);
     return m_grid->SaveAsCSV(file, d, q);
 }
 
@@ -515,73 +524,23 @@ BOOL CKineticsTable::LoadFromRegistry(const Platform::Registry::Key& key)
 
 // ---- Clipboard, drawing, commands ----------------------------------------------------------------
 
-BOOL CKineticsTable::IsEnabled(TevOcx::OcxClipOp op) const
-{
-    return CTevOleControl::IsEnabled(op) && m_grid->IsEnabled(op) ? TRUE : FALSE;
-}
-
-BOOL CKineticsTable::CacheData(QMimeData* data, int option) const
-{
-    if (!CTevOleControl::CacheData(data, option))
-        return FALSE;
-    return m_grid->CacheData(data, option);
-}
-
-BOOL CKineticsTable::DoSelectAll()
-{
-    return m_grid->SelectAll();
-}
-
-void CKineticsTable::OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect&)
-{
-    dc.painter->fillRect(rc, palette().base());
-    TevGrid::DrawGrid(*m_grid, dc, rc);
-}
-
-bool CKineticsTable::LoadContextMenu(UINT id, QMenu& menu)
-{
-    if (id != kKineticsContextMenu)
-        return false;
-    QAction* copy = TevUtil::InsertContextMenuCommand(&menu, 0, ID_KINE_COPY, text(IDS_KINE_MENU_COPY));
-    copy->setEnabled(IsEnabled(TevOcx::OcxCopy));
-    QAction* properties =
-        TevUtil::InsertContextMenuCommand(&menu, 1, ID_KINE_PROPERTIES, text(IDS_KINE_MENU_PROPERTIES));
-    properties->setEnabled(IsTokenEnabled(kModifyRight));
-    return true;
-}
-
-bool CKineticsTable::FilterContextMenu(QMenu* menu)
-{
-    MaybeRemoveItem(menu, 0, ID_KINE_PROPERTIES);
-    for (QAction* a : menu->actions())
-        if (TevUtil::ContextMenuCommandId(a) == ID_KINE_PROPERTIES) {
-            menu->insertSeparator(a);
-            break;
-        }
-    return !menu->actions().isEmpty();
-}
-
-void CKineticsTable::SetCaption(const QString& caption)
-{
-    setWindowTitle(caption);
-    SetModifiedFlag();
-}
-
-bool CKineticsTable::GetMessageString(UINT id, QString& out) const
-{
-    if (id == ID_KINE_DELETE) {
-        out = text(IDS_KINE_DELETE_STATUS);
-        return true;
-    }
-    return CTevOleControl::GetMessageString(id, out);
-}
-
-void CKineticsTable::RunCommand(UINT id)
+bool CKineticsTable::IsCommandEnabled(UINT id) const
 {
     switch (id) {
     case ID_KINE_COPY:
-        if (IsEnabled(TevOcx::OcxCopy))
-            DoCopy(0);
+        return IsEnabled(TevOcx::OcxCopy);
+    case ID_KINE_PROPERTIES:
+        return IsTokenEnabled(kModifyRight);
+    default:
+        return true;
+    }
+}
+
+void CKineticsTable::OnTableCommand(UINT id)
+{
+    switch (id) {
+    case ID_KINE_COPY:
+        DoCopy(0);
         break;
     case ID_KINE_DELETE: {
         QStringList names;
@@ -592,68 +551,11 @@ void CKineticsTable::RunCommand(UINT id)
         break;
     }
     case ID_KINE_PROPERTIES:
-        if (IsTokenEnabled(kModifyRight))
-            emit Properties(static_cast<IDispatch*>(this), text(IDS_KINE_CONTROL_NAME));
+        emit Properties(static_cast<IDispatch*>(this), text(IDS_KINE_CONTROL_NAME));
         break;
     default:
         break;
     }
-}
-
-bool CKineticsTable::eventFilter(QObject* watched, QEvent* event)
-{
-    // The grid's keys: copy through the rights, the menu, and Delete asking the host to delete.
-    if (watched == m_grid && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->matches(QKeySequence::Copy)) {
-            RunCommand(ID_KINE_COPY);
-            return true;
-        }
-        if (key->key() == Qt::Key_Menu ||
-            (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier)) {
-            QPoint pt(-1, -1);
-            DoContextMenu(pt);
-            return true;
-        }
-        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
-            RunCommand(ID_KINE_DELETE);
-            return true;
-        }
-    }
-    return CTevOleControl::eventFilter(watched, event);
-}
-
-bool CKineticsTable::OnCfgSysColors()
-{
-    CTevOleControl::OnCfgSysColors();
-    m_grid->setPalette(palette());
-    return true;
-}
-
-bool CKineticsTable::OnCfgInternational()
-{
-    m_grid->ReInitialize();
-    return true;
-}
-
-bool CKineticsTable::OnCfgGLP()
-{
-    VARIANT value{};
-    if (CfgGetItem(TevUtil::TEVCFG_GLP, value) && value.vt == VT_BOOL)
-        m_grid->SetGLP(value.boolVal == VARIANT_TRUE);
-    return true;
-}
-
-void CKineticsTable::OnFontChanged()
-{
-    m_grid->ReInitialize();
-    CTevOleControl::OnFontChanged();
-}
-
-void CKineticsTable::resizeEvent(QResizeEvent* event)
-{
-    CTevOleControl::resizeEvent(event);
-    m_grid->setGeometry(rect());
 }
 
 void CKineticsTable::showEvent(QShowEvent* event)
@@ -679,11 +581,6 @@ void CKineticsTable::hideEvent(QHideEvent* event)
 void CKineticsTable::OnActivityCalculated(const QString& name, BOOL valid, double activity)
 {
     emit ActivityCalculated(name, valid, activity);
-}
-
-void CKineticsTable::OnDragStart(TevGrid::CTevGridWnd*, ROWCOL, ROWCOL)
-{
-    DoDragDrop(Qt::CopyAction, 0);
 }
 
 void CKineticsTable::fireHistory(const CKineticsData* r)
@@ -727,22 +624,6 @@ void CKineticsTable::OnCellChanged(TevGrid::CTevGridWnd*, ROWCOL gridRow, ROWCOL
     }
     if (field != FieldGraph && field != FieldRegionShown)
         fireHistory(r);
-}
-
-void CKineticsTable::OnModified(TevGrid::CTevGridWnd*)
-{
-    SetModifiedFlag();
-}
-
-BOOL CKineticsTable::IsTokenEnabled(TevGrid::CTevGridWnd*, UINT token)
-{
-    return IsTokenEnabled(token);
-}
-
-bool CKineticsTable::GetFont(QFont& font)
-{
-    font = GetControlFont();
-    return true;
 }
 
 void CKineticsTable::OnCurrentCellMoved(TevGrid::CTevGridWnd*, ROWCOL gridRow, ROWCOL)

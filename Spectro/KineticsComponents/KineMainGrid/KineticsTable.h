@@ -5,8 +5,8 @@
 #pragma once
 
 #include "Common/TevOcx/DispatchTable.h"
-#include "Common/TevOcx/TevOleControl.h"
 #include "Spectro/KineticsComponents/KineMainGrid/KineticsGrid.h"
+#include "Spectro/KineticsComponents/TableControl/TableControl.h"
 
 namespace KineMainGrid {
 
@@ -69,9 +69,8 @@ enum KineticsDispid : DISPID {
     DISPID_KINE_CAPTION = -518,
 };
 
-class ORVEXA_EXPORT CKineticsTable : public TevOcx::CTevOleControl,
+class ORVEXA_EXPORT CKineticsTable : public KineticsControls::CKineticsGridTable<TevGrid::CTevGridCallback>,
                                      public CKineticsGridOwner,
-                                     public TevGrid::CTevGridCallback,
                                      public TevGrid::ur_callback {
     Q_OBJECT
 public:
@@ -133,7 +132,6 @@ public:
     BOOL SetComment(const QString& name, const QString& comment);
     // Stock Caption (-518): the caption drawn while there is no grid and the window's title.
     QString GetCaption() { return windowTitle(); }
-    void SetCaption(const QString& caption);
 
     CKineticsGrid* grid() const { return m_grid; }
     // The row of that name (without regard to case); null when there is none.
@@ -142,39 +140,26 @@ public:
     QString GetColumnString() const;
     void SetColumnString(const QString& spec);
     // The control's text of an id: its language library's, else the built-in one.
-    QString text(UINT id) const;
+    QString text(UINT id) const override;
 
     // ---- Control base ----
     CLSID GetControlClassID() const override { return CLSID_KineticsTable; }
-    void GetSecureObjectName(QString& name) const override;
-    BOOL InitRights() override;
     HRESULT InitNew(IStorage* storage) override;
     HRESULT Load(IStorage* storage) override;
     HRESULT Save(IStorage* storage, BOOL sameAsLoad) override;
     BOOL SaveToRegistry(const Platform::Registry::Key& key) override;
     BOOL LoadFromRegistry(const Platform::Registry::Key& key) override;
     const GUID* const* GetRawPropPageIDs() const override;
-    BOOL IsEnabled(TevOcx::OcxClipOp op) const override;
-    bool GetMessageString(UINT id, QString& text) const override;
 
     // ---- Callbacks of the rows and the grid ----
     void OnActivityCalculated(const QString& name, BOOL valid, double activity) override;
     short GetFactorDecimals() override { return m_dpFactors; }
     short GetTimeDecimals() override { return m_dpTime; }
     short GetDecimals(UINT field) override;
-    void OnDragStart(TevGrid::CTevGridWnd* grid, TevGrid::ROWCOL row, TevGrid::ROWCOL col) override;
     void OnCellChanged(TevGrid::CTevGridWnd* grid, TevGrid::ROWCOL row, TevGrid::ROWCOL col) override;
-    void OnModified(TevGrid::CTevGridWnd* grid) override;
-    BOOL IsTokenEnabled(TevGrid::CTevGridWnd* grid, UINT token) override;
-    bool GetFont(QFont& font) override;
     void OnCurrentCellMoved(TevGrid::CTevGridWnd* grid, TevGrid::ROWCOL row, TevGrid::ROWCOL col) override;
     BOOL DoRecord() override { return CanUndoRedo(); }
     void Record(const TevGrid::ur_grid&) override { RemoveAllUndoRedoTasks(); }
-    using TevOcx::CTevOleControl::IsEnabled;
-    using TevOcx::CTevOleControl::IsTokenEnabled;
-
-    // Runs a command of the control (the context menu's and the delete command).
-    void RunCommand(UINT id);
 
 signals:
     void HighlightActivityRegion(const QString& dataset, BOOL show, double start, double end);
@@ -194,21 +179,11 @@ signals:
 protected:
     void DoPropExchange(TevOcx::CPropExchange* px) override;
     void OnResetState() override;
-    void OnFontChanged() override;
-    void OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect& invalid) override;
-    BOOL CacheData(QMimeData* data, int option) const override;
-    BOOL DoSelectAll() override;
-    UINT GetContextMenuID(const QPoint&) const override { return kKineticsContextMenu; }
-    bool LoadContextMenu(UINT id, QMenu& menu) override;
-    bool FilterContextMenu(QMenu* menu) override;
-    void OnMenuCommand(UINT id) override { RunCommand(id); }
-    bool OnCfgSysColors() override;
-    bool OnCfgInternational() override;
-    bool OnCfgGLP() override;
+    // Copy as the clipboard allows, Properties with the modify right.
+    bool IsCommandEnabled(UINT id) const override;
+    void OnTableCommand(UINT id) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setDecimals(SHORT& field, SHORT digits);

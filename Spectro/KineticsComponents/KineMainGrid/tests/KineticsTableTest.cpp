@@ -5,6 +5,7 @@
 #include "Testing/ControlHost/ControlHost.h"
 #include "Testing/TestEnvironment.h"
 
+#include <QMenu>
 #include <QSignalSpy>
 
 #include <memory>
@@ -24,6 +25,7 @@ public:
         return disabled.count(id) ? FALSE : CKineticsTable::IsTokenEnabled(id);
     }
     using CKineticsTable::IsTokenEnabled;
+    using CKineticsTable::LoadContextMenu;
 };
 
 using TableHost = Testing::ControlHost<RightsTable>;
@@ -325,6 +327,46 @@ TEST_F(KineticsTableTest, ClipboardCommandsAndTheDeleteCommand)
     table->disabled = {kClipboardUseRight};
     EXPECT_FALSE(table->IsEnabled(TevOcx::OcxCopy));
     EXPECT_FALSE(table->CopyToClipboard());
+}
+
+// The menu's items and the commands they run follow the rights: Copy the clipboard right,
+// Properties the modify right; Delete needs neither.
+TEST_F(KineticsTableTest, TheMenuAndItsCommandsFollowTheRights)
+{
+    const struct {
+        std::set<UINT> disabled;
+        bool copy, properties;
+    } cases[] = {
+        {{}, true, true},
+        {{kModifyRight}, true, false},
+        {{kClipboardUseRight}, false, true},
+        {{kModifyRight, kClipboardUseRight}, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.disabled.size() * 10 + c.disabled.count(kModifyRight));
+        auto host = newTable();
+        RightsTable* table = host->control;
+        ASSERT_TRUE(addCourse(table, "A", kHandCourse, 2, 7));
+        table->SelectAll(); // something to copy
+        table->disabled = c.disabled;
+        QMenu menu;
+        ASSERT_TRUE(table->LoadContextMenu(kKineticsContextMenu, menu));
+        ASSERT_EQ(menu.actions().size(), 2);
+        EXPECT_EQ(menu.actions()[0]->isEnabled(), c.copy);
+        EXPECT_EQ(menu.actions()[1]->isEnabled(), c.properties);
+        EXPECT_FALSE(table->LoadContextMenu(kKineticsContextMenu + 1, menu));
+
+        QSignalSpy properties(table, &CKineticsTable::Properties),
+            deleted(table, &CKineticsTable::DeleteDataSet);
+        table->RunCommand(ID_KINE_PROPERTIES);
+        table->RunCommand(ID_KINE_DELETE);
+        EXPECT_EQ(properties.size(), c.properties ? 1 : 0);
+        EXPECT_EQ(deleted.size(), 1);
+    }
+    auto host = newTable();
+    QString status;
+    EXPECT_TRUE(host->control->GetMessageString(ID_KINE_DELETE, status));
+    EXPECT_FALSE(status.isEmpty());
 }
 
 } // namespace KineticsTableTesting
