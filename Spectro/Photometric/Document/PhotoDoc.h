@@ -336,6 +336,28 @@ protected:
     void CreateManipSheet();
     static ComPtr<IStorage> NewRootStorage();
 
+    // One hosted control's creation: its window's name and id, where the document keeps it, what
+    // links it before the set-up every control gets and what configures it after (either may be
+    // null).
+    template <class Wrapper> struct HostedControl {
+        UINT name;
+        UINT id;
+        QPointer<Wrapper> CPhotoDoc::*kept;
+        void (CPhotoDoc::*link)();
+        void (CPhotoDoc::*configure)();
+    };
+    template <class Wrapper>
+    Wrapper* CreateHostedControl(QWidget* view, const HostedControl<Wrapper>& control);
+    // The method sheet (when there is one) gets the tables as they are now.
+    void LinkTablesToMethodSheet();
+    // The standard table makes the method sheet when there is none yet.
+    void LinkStandardTable();
+    // The sample table makes the manipulation sheet.
+    void LinkSampleTable();
+    // Title, axes, registry settings and line defaults.
+    void ConfigureCurve();
+    void ConfigureSampleGraph();
+
     // Links and controls.
     IPhotoModPtr* m_pModule = nullptr; // the module outlives its documents
     ComPtr<IStorage> m_pRootStorage;   // the document's file, read whole (a new document's is empty)

@@ -123,19 +123,81 @@ void CPhotoDoc::SetUpControl(IUnknown* control)
     Spectrum::ShowControlFontPage(control, FALSE);
 }
 
-CStandardGrid* CPhotoDoc::CreateStandardTable(QWidget* view)
+template <class Wrapper>
+Wrapper* CPhotoDoc::CreateHostedControl(QWidget* view, const HostedControl<Wrapper>& control)
 {
     CTEVManageState state(moduleResources());
-    auto table = makeControl<CStandardGrid>(view, IDS_WINDOW_STANDARD_TABLE, IDC_STANDARD_TABLE);
-    if (!table)
+    auto made = makeControl<Wrapper>(view, control.name, control.id);
+    if (!made)
         return nullptr;
-    m_pStandardGrid = table.release();
+    Wrapper* kept = this->*control.kept = made.release();
+    if (control.link)
+        (this->*control.link)();
+    SetUpControl(kept->GetControlUnknown());
+    if (control.configure)
+        (this->*control.configure)();
+    return kept;
+}
+
+void CPhotoDoc::LinkTablesToMethodSheet()
+{
+    if (m_pMethodSheet)
+        m_pMethodSheet->SetTableControls(m_pStandardGrid, m_pSampleGrid, m_pSepGrid);
+}
+
+void CPhotoDoc::LinkStandardTable()
+{
     if (!m_pMethodSheet)
         CreateMethodSheet();
     else
-        m_pMethodSheet->SetTableControls(m_pStandardGrid, m_pSampleGrid, m_pSepGrid);
-    SetUpControl(m_pStandardGrid->GetControlUnknown());
-    return m_pStandardGrid;
+        LinkTablesToMethodSheet();
+}
+
+void CPhotoDoc::LinkSampleTable()
+{
+    CreateManipSheet();
+    LinkTablesToMethodSheet();
+}
+
+// The creators, one row each.
+
+CStandardGrid* CPhotoDoc::CreateStandardTable(QWidget* view)
+{
+    static constexpr HostedControl<CStandardGrid> table{IDS_WINDOW_STANDARD_TABLE, IDC_STANDARD_TABLE,
+                                                        &CPhotoDoc::m_pStandardGrid,
+                                                        &CPhotoDoc::LinkStandardTable, nullptr};
+    return CreateHostedControl(view, table);
+}
+
+CCurveView* CPhotoDoc::CreateCurve(QWidget* view)
+{
+    static constexpr HostedControl<CCurveView> curve{
+        IDS_WINDOW_CURVE, IDC_CALIBRATION_CURVE, &CPhotoDoc::m_pCurve, nullptr, &CPhotoDoc::ConfigureCurve};
+    return CreateHostedControl(view, curve);
+}
+
+CUnknownGrid* CPhotoDoc::CreateSampleTable(QWidget* view)
+{
+    static constexpr HostedControl<CUnknownGrid> table{IDS_WINDOW_SAMPLE_TABLE, IDC_SAMPLE_TABLE,
+                                                       &CPhotoDoc::m_pSampleGrid, &CPhotoDoc::LinkSampleTable,
+                                                       nullptr};
+    return CreateHostedControl(view, table);
+}
+
+CSepGrid* CPhotoDoc::CreateSepGrid(QWidget* view)
+{
+    static constexpr HostedControl<CSepGrid> table{IDS_WINDOW_SEP_TABLE, IDC_SEP_TABLE,
+                                                   &CPhotoDoc::m_pSepGrid,
+                                                   &CPhotoDoc::LinkTablesToMethodSheet, nullptr};
+    return CreateHostedControl(view, table);
+}
+
+CCurveView* CPhotoDoc::CreateSampleGraph(QWidget* view)
+{
+    static constexpr HostedControl<CCurveView> graph{IDS_WINDOW_SAMPLE_GRAPH, IDC_SAMPLE_GRAPH,
+                                                     &CPhotoDoc::m_pSampleGraph, nullptr,
+                                                     &CPhotoDoc::ConfigureSampleGraph};
+    return CreateHostedControl(view, graph);
 }
 
 Spectrum::CMethod* CPhotoDoc::CreateMethodControl(QWidget* view)
@@ -172,22 +234,15 @@ CStandardGrid* CPhotoDoc::CreateStandardTableControls(QWidget* view)
         return nullptr;
     if (!CreateMethodControl(view)) {
         DestroyControl(table);
-        if (m_pMethodSheet)
-            m_pMethodSheet->SetTableControls(m_pStandardGrid, m_pSampleGrid, m_pSepGrid);
+        LinkTablesToMethodSheet();
         return nullptr;
     }
     return table;
 }
 
-CCurveView* CPhotoDoc::CreateCurve(QWidget* view)
+// The set-up after creation is a best effort: a control refusing one step keeps its defaults.
+void CPhotoDoc::ConfigureCurve()
 {
-    CTEVManageState state(moduleResources());
-    auto curve = makeControl<CCurveView>(view, IDS_WINDOW_CURVE, IDC_CALIBRATION_CURVE);
-    if (!curve)
-        return nullptr;
-    m_pCurve = curve.release();
-    SetUpControl(m_pCurve->GetControlUnknown());
-    // The set-up after creation is a best effort: a control refusing one step keeps its defaults.
     m_pCurve->SetGraphTitle(documentString(IDS_GRAPH_TITLE_CURVE));
     SetCurveAxisLabels();
     m_pCurve->SetCurveType(3);
@@ -200,44 +255,10 @@ CCurveView* CPhotoDoc::CreateCurve(QWidget* view)
     m_pCurve->GetPlotDataAttributes(standard, &colour, &lineType, &lineWidth, &annotationType,
                                     &annotationColour);
     m_pCurve->SetPlotDataAttributes(standard, 0xFFFF, SHORT(lineType), SHORT(lineWidth), 1, 0xFFFF);
-    return m_pCurve;
 }
 
-CUnknownGrid* CPhotoDoc::CreateSampleTable(QWidget* view)
+void CPhotoDoc::ConfigureSampleGraph()
 {
-    CTEVManageState state(moduleResources());
-    auto table = makeControl<CUnknownGrid>(view, IDS_WINDOW_SAMPLE_TABLE, IDC_SAMPLE_TABLE);
-    if (!table)
-        return nullptr;
-    m_pSampleGrid = table.release();
-    CreateManipSheet();
-    if (m_pMethodSheet)
-        m_pMethodSheet->SetTableControls(m_pStandardGrid, m_pSampleGrid, m_pSepGrid);
-    SetUpControl(m_pSampleGrid->GetControlUnknown());
-    return m_pSampleGrid;
-}
-
-CSepGrid* CPhotoDoc::CreateSepGrid(QWidget* view)
-{
-    CTEVManageState state(moduleResources());
-    auto table = makeControl<CSepGrid>(view, IDS_WINDOW_SEP_TABLE, IDC_SEP_TABLE);
-    if (!table)
-        return nullptr;
-    m_pSepGrid = table.release();
-    if (m_pMethodSheet)
-        m_pMethodSheet->SetTableControls(m_pStandardGrid, m_pSampleGrid, m_pSepGrid);
-    SetUpControl(m_pSepGrid->GetControlUnknown());
-    return m_pSepGrid;
-}
-
-CCurveView* CPhotoDoc::CreateSampleGraph(QWidget* view)
-{
-    CTEVManageState state(moduleResources());
-    auto graph = makeControl<CCurveView>(view, IDS_WINDOW_SAMPLE_GRAPH, IDC_SAMPLE_GRAPH);
-    if (!graph)
-        return nullptr;
-    m_pSampleGraph = graph.release();
-    SetUpControl(m_pSampleGraph->GetControlUnknown());
     m_pSampleGraph->SetGraphTitle(documentString(IDS_SAMPLE_LINE_NAME));
     SetSampleGraphAxisLabels();
     m_pSampleGraph->SetCurveType(0);
@@ -245,7 +266,6 @@ CCurveView* CPhotoDoc::CreateSampleGraph(QWidget* view)
         m_pSampleGraph->LoadFromRegistry(key);
     if (const Key key = moduleSubKey(QStringLiteral("Sample Data Settings")); key.isOpen())
         LoadLineAttributes(m_sampleLineDefaults, key);
-    return m_pSampleGraph;
 }
 
 QString CPhotoDoc::GetControlName(const QWidget* control) const
