@@ -157,12 +157,7 @@ BOOL CEquPropPage::OnInitDialog()
 
 QStringList CEquPropPage::EntryNames() const
 {
-    QStringList names;
-    if (m_pEquations)
-        for (const auto& entry : m_pEquations->Entries)
-            if (!entry->Deleted)
-                names << entry->Name;
-    return names;
+    return m_pEquations ? LiveEntryNames(m_pEquations->Entries) : QStringList();
 }
 
 QStringList CEquPropPage::ColumnNames() const

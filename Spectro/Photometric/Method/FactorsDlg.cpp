@@ -98,12 +98,7 @@ CFactorsDlg::CFactorsDlg(QWidget* parent)
     inputs->addWidget(m_checkBatch, 2, 1);
     inputs->setColumnStretch(1, 1);
 
-    auto* addRow = new QHBoxLayout;
-    addRow->addLayout(inputs, 1);
-    auto* addColumn = new QVBoxLayout;
-    addColumn->addWidget(m_btnAdd);
-    addColumn->addStretch();
-    addRow->addLayout(addColumn);
+    QHBoxLayout* addRow = InputsRow(inputs, m_btnAdd);
 
     auto* entries = new QHBoxLayout;
     entries->addWidget(m_list, 1);
@@ -191,15 +186,7 @@ void CFactorsDlg::Open()
 
 void CFactorsDlg::FillList()
 {
-    m_bFilling = true;
-    m_list->clear();
-    m_list->SetRowCount(0);
-    int row = 0;
-    if (m_pFactors)
-        for (const auto& entry : m_pFactors->Entries)
-            if (!entry->Deleted)
-                m_list->AddItem(entry->Name, row++);
-    m_bFilling = false;
+    ShowEntryNames(m_list, m_pFactors ? LiveEntryNames(m_pFactors->Entries) : QStringList(), m_bFilling);
 }
 
 void CFactorsDlg::DoDataExchange(TevUtil::CDataExchange* pDX)
@@ -227,16 +214,12 @@ bool CFactorsDlg::eventFilter(QObject* watched, QEvent* event)
     } else if (event->type() == QEvent::FocusIn && !m_bFilling) {
         if (watched == m_editName) {
             // A new factor: Add creates one.
-            m_bFilling = true;
-            m_list->clearSelection();
-            m_bFilling = false;
+            ClearEntrySelection(m_list, m_bFilling);
             m_strSelected.clear();
             m_btnRemove->setEnabled(false);
         } else if (watched == m_editValue) {
             // The selected factor's value: Add changes it.
-            m_bFilling = true;
-            m_list->clearSelection();
-            m_bFilling = false;
+            ClearEntrySelection(m_list, m_bFilling);
             m_btnRemove->setEnabled(false);
         }
     }

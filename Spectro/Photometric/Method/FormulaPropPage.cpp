@@ -206,13 +206,7 @@ BOOL CFormulaPropPage::OnKillActive()
 void CFormulaPropPage::FillList()
 {
     m_bReload = false;
-    m_bClearing = true;
-    m_list->clear();
-    m_list->SetRowCount(0);
-    int row = 0;
-    for (const QString& name : EntryNames())
-        m_list->AddItem(name, row++);
-    m_bClearing = false;
+    ShowEntryNames(m_list, EntryNames(), m_bClearing);
 }
 
 void CFormulaPropPage::FillColumnList()
@@ -228,13 +222,9 @@ QStringList CFormulaPropPage::MethodColumnNames() const
 {
     QStringList names;
     if (m_pWLData)
-        for (const auto& entry : m_pWLData->Entries)
-            if (!entry->Deleted)
-                names << entry->Name;
+        names << LiveEntryNames(m_pWLData->Entries);
     if (m_pFactors)
-        for (const auto& entry : m_pFactors->Entries)
-            if (!entry->Deleted)
-                names << entry->Name;
+        names << LiveEntryNames(m_pFactors->Entries);
     if (m_pCalibration && m_pCalibration->CalibrationType != CCalibrationData::RawData) {
         if (m_pCalibration->FormulaKind != 0 && !m_pCalibration->ColumnName.isEmpty())
             names << m_pCalibration->ColumnName;

@@ -91,12 +91,7 @@ CManipColumnPage::CManipColumnPage(ManipColumnKind kind)
     inputs->addWidget(m_editEquation, RowEquation, 1);
     inputs->setColumnStretch(1, 1);
 
-    auto* addRow = new QHBoxLayout;
-    addRow->addLayout(inputs, 1);
-    auto* addColumn = new QVBoxLayout;
-    addColumn->addWidget(m_btnAdd);
-    addColumn->addStretch();
-    addRow->addLayout(addColumn);
+    QHBoxLayout* addRow = InputsRow(inputs, m_btnAdd);
 
     QHBoxLayout* entries = EntriesRow(m_list, m_btnRemove);
 
@@ -205,15 +200,7 @@ void CManipColumnPage::FillSourceList()
 void CManipColumnPage::FillList()
 {
     m_bReload = false;
-    m_bClearing = true;
-    m_list->clear();
-    m_list->SetRowCount(0);
-    int row = 0;
-    if (m_pList)
-        for (const auto& entry : m_pList->Entries)
-            if (!entry->Deleted)
-                m_list->AddItem(entry->Name, row++);
-    m_bClearing = false;
+    ShowEntryNames(m_list, m_pList ? LiveEntryNames(m_pList->Entries) : QStringList(), m_bClearing);
 }
 
 void CManipColumnPage::DoDataExchange(TevUtil::CDataExchange* pDX)
@@ -329,9 +316,7 @@ void CManipColumnPage::OnNameChange()
 
 void CManipColumnPage::ClearSelection()
 {
-    m_bClearing = true;
-    m_list->clearSelection();
-    m_bClearing = false;
+    ClearEntrySelection(m_list, m_bClearing);
     m_btnRemove->setEnabled(false);
 }
 

@@ -228,10 +228,7 @@ int CManipData::SetSourceColumns(const CWLData* wavelengths)
 {
     if (!wavelengths)
         return 0;
-    QStringList names;
-    for (const auto& entry : wavelengths->Entries)
-        if (!entry->Deleted)
-            names << entry->Name;
+    const QStringList names = LiveEntryNames(wavelengths->Entries);
     for (const auto& kind : Params)
         if (QStringList* list = kind ? kind->SourceColumnList() : nullptr)
             *list = names;

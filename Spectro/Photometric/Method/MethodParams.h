@@ -145,6 +145,16 @@ template <class T> T* FindEntry(const CEntriesArray<T>& list, const QString& nam
     return nullptr;
 }
 
+// The names of the list's live (not deleted) entries, in order.
+template <class T> QStringList LiveEntryNames(const CEntriesArray<T>& list)
+{
+    QStringList names;
+    for (const auto& entry : list)
+        if (!entry->Deleted)
+            names << entry->Name;
+    return names;
+}
+
 // Marks an entry deleted as the editors do: deleted state, "//##" in front of its name.
 void MarkEntryDeleted(CMethodEntry& entry);
 

@@ -50,15 +50,50 @@ QTreeWidgetItem* FirstSelectedItem(const QTreeWidget* list)
     return nullptr;
 }
 
-QHBoxLayout* EntriesRow(QWidget* list, QWidget* button)
+void ShowEntryNames(PhotoTbl::CEntriesListCtrl* list, const QStringList& names, bool& quiet)
 {
-    auto* row = new QHBoxLayout;
-    row->addWidget(list, 1);
+    quiet = true;
+    list->clear();
+    list->SetRowCount(0);
+    int row = 0;
+    for (const QString& name : names)
+        list->AddItem(name, row++);
+    quiet = false;
+}
+
+void ClearEntrySelection(PhotoTbl::CEntriesListCtrl* list, bool& quiet)
+{
+    quiet = true;
+    list->clearSelection();
+    quiet = false;
+}
+
+namespace {
+
+// The button at the top of a column beside what the row holds.
+QHBoxLayout* withButtonBeside(QHBoxLayout* row, QWidget* button)
+{
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(button);
     buttons->addStretch();
     row->addLayout(buttons);
     return row;
+}
+
+} // namespace
+
+QHBoxLayout* EntriesRow(QWidget* list, QWidget* button)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(list, 1);
+    return withButtonBeside(row, button);
+}
+
+QHBoxLayout* InputsRow(QLayout* inputs, QWidget* button)
+{
+    auto* row = new QHBoxLayout;
+    row->addLayout(inputs, 1);
+    return withButtonBeside(row, button);
 }
 
 void DropRemovedEntry(PhotoTbl::CEntriesListCtrl* list, int row, bool& quiet, CMethodEntry& entry,

@@ -52,8 +52,15 @@ QString FirstFreeName(const QString& format, const QString& base, const QStringL
                       const std::function<bool(const QString&)>& isFree = {});
 // The first selected item in the list's order (not the order of selecting), or null.
 QTreeWidgetItem* FirstSelectedItem(const QTreeWidget* list);
+// The list shows the names, one a row from the first, in place of what it showed; quiet is set
+// meanwhile, so that the owner ignores the list's selection changes.
+void ShowEntryNames(PhotoTbl::CEntriesListCtrl* list, const QStringList& names, bool& quiet);
+// The list's selection is cleared with quiet set meanwhile.
+void ClearEntrySelection(PhotoTbl::CEntriesListCtrl* list, bool& quiet);
 // The entries list with its button (Remove) beside it, at the top.
 QHBoxLayout* EntriesRow(QWidget* list, QWidget* button);
+// The inputs with their button (Add) beside them, at the top.
+QHBoxLayout* InputsRow(QLayout* inputs, QWidget* button);
 // A removed entry leaves the list (its row, with quiet set meanwhile so that the page ignores the
 // selection change) and the column names; in memory it keeps its name behind the deleted mark.
 void DropRemovedEntry(PhotoTbl::CEntriesListCtrl* list, int row, bool& quiet, CMethodEntry& entry,

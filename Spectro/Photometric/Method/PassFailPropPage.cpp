@@ -101,21 +101,14 @@ BOOL CPassFailPropPage::OnInitDialog()
 
 QStringList CPassFailPropPage::EntryNames() const
 {
-    QStringList names;
-    if (m_pPassFail)
-        for (const auto& entry : m_pPassFail->Entries)
-            if (!entry->Deleted)
-                names << entry->Name;
-    return names;
+    return m_pPassFail ? LiveEntryNames(m_pPassFail->Entries) : QStringList();
 }
 
 QStringList CPassFailPropPage::ColumnNames() const
 {
     QStringList names = MethodColumnNames();
     if (m_pEquations)
-        for (const auto& entry : m_pEquations->Entries)
-            if (!entry->Deleted)
-                names << entry->Name;
+        names << LiveEntryNames(m_pEquations->Entries);
     if (m_pPassFail)
         for (const auto& entry : m_pPassFail->Entries)
             if (!entry->Deleted && entry->Name != m_strSelected)

@@ -131,12 +131,7 @@ CWLPropPage::CWLPropPage() : CMethodPropPage(IDD_WAVELENGTH_PAGE)
         m_startLabel->sizeHint().width(),
         m_startLabel->fontMetrics().horizontalAdvance(sheetString(IDS_WL_START_LABEL).remove(u'&')) + 4));
 
-    auto* addRow = new QHBoxLayout;
-    addRow->addLayout(inputs, 1);
-    auto* addColumn = new QVBoxLayout;
-    addColumn->addWidget(m_btnAdd);
-    addColumn->addStretch();
-    addRow->addLayout(addColumn);
+    QHBoxLayout* addRow = InputsRow(inputs, m_btnAdd);
 
     QHBoxLayout* entries = EntriesRow(m_list, m_btnRemove);
 
