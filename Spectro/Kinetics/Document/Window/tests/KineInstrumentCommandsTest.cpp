@@ -570,7 +570,14 @@ TEST_F(KineCellBlankTest, TheBaselineKeepsItsLockUntilItsEndAndCancelStartsNothi
         d.hide();
         return IDOK;
     };
+    // The instrument stays busy with its baseline until the stop.
     driver->runLength = -1;
+    const int started = driver->baselines;
+    std::atomic<bool> busy{false};
+    driver->whileInside = [&](const QString& call) {
+        if (call == QLatin1String("IsBusy") && driver->baselines > started && !busy.exchange(true))
+            driver->running = true;
+    };
     press(Qt::Key_F7);
     ASSERT_TRUE(doc->GetMeasurement());
     EXPECT_EQ(presets, std::make_pair(350.0, 330.0));
@@ -579,6 +586,7 @@ TEST_F(KineCellBlankTest, TheBaselineKeepsItsLockUntilItsEndAndCancelStartsNothi
     EXPECT_TRUE(enabled(ID_STOP));
     press(Qt::Key_F10);
     ASSERT_TRUE(waitForEnd());
+    driver->whileInside = nullptr;
     EXPECT_EQ(doc->GetLockCookie(), 0u);
     EXPECT_EQ(runState(), 1);
     EXPECT_EQ(history->lines().last(), QStringLiteral("Baseline stopped."));
