@@ -21,6 +21,8 @@ namespace ReportMaker {
 
 class CRGDoc;
 class CRGView;
+class CObjectBar;
+class CObjectItem;
 class CStyleBar;
 
 enum : UINT {
@@ -44,7 +46,9 @@ public:
     CRGDoc* GetReportDoc() const;
     CRGView* GetView() const { return m_view; }
     CStyleBar* styleBar() const { return m_styleBar; }
-    QToolBar* toolBox() const { return m_toolBox; }
+    CObjectBar* toolBox() const { return m_toolBox; }
+    // The tool-box entry of a command; null when there is none.
+    const CObjectItem* GetToolBoxItem(UINT commandId) const;
     LONG undoNumber() const { return m_nUndoNumber; }
     bool reopensMaximised() const { return m_bReopenMaximised; }
 
@@ -115,12 +119,11 @@ private:
     bool m_bCreated = false;
     bool m_bActive = false;
     bool m_bSimpleStatus = false;
-    QPointer<QToolBar> m_toolBox;
+    QPointer<CObjectBar> m_toolBox;
     QPointer<CStyleBar> m_styleBar;
     QPointer<QMenuBar> m_savedMenu;
     QPointer<CRGView> m_view;
     QPointer<QLabel> m_panes[2]; // page, position
-    std::vector<std::pair<UINT, QString>> m_toolTips;
 };
 
 } // namespace ReportMaker
