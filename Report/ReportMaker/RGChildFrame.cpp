@@ -160,9 +160,11 @@ void CRGChildFrame::connectMenus()
             if (isActiveFrame() || !mdiArea())
                 UpdateActions(popup->actions());
         });
-        connect(popup, &QMenu::triggered, this, [this, popup](QAction* a) {
-            if ((isActiveFrame() || !mdiArea()) && popup->actions().contains(a))
-                OnCommand(a->property(kCommandIdProperty).toUInt());
+        // Sub-menus (the object menus) report their items here too.
+        connect(popup, &QMenu::triggered, this, [this](QAction* a) {
+            const UINT id = a->property(kCommandIdProperty).toUInt();
+            if ((isActiveFrame() || !mdiArea()) && id != 0)
+                OnCommand(id);
         });
     }
 }

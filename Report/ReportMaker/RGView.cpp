@@ -657,6 +657,7 @@ QMenu* CRGView::ObjectPopup()
             if (CRGChildFrame* frame = GetChildFrame())
                 frame->UpdatePopupMenu(m_objectPopup);
         });
+        connect(m_objectPopup, &QMenu::triggered, this, &CRGView::runMenuCommand);
     }
     return m_objectPopup;
 }
@@ -669,8 +670,20 @@ QMenu* CRGView::ViewPopup()
             if (CRGChildFrame* frame = GetChildFrame())
                 frame->UpdatePopupMenu(m_viewPopup);
         });
+        connect(m_viewPopup, &QMenu::triggered, this, &CRGView::runMenuCommand);
     }
     return m_viewPopup;
+}
+
+void CRGView::runMenuCommand(QAction* action)
+{
+    const UINT id = action ? action->property(kCommandIdProperty).toUInt() : 0;
+    if (id == 0)
+        return;
+    if (CRGChildFrame* frame = GetChildFrame())
+        frame->OnCommand(id);
+    else
+        OnCommand(id);
 }
 
 // ---- Keys ---------------------------------------------------------------------------------------

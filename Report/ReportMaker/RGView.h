@@ -20,6 +20,7 @@
 
 class CCmdUI;
 class QMenu;
+class QAction;
 class QDialog;
 class QMimeData;
 class QUrl;
@@ -236,6 +237,8 @@ private:
     Qt::DropAction dragEffect(const QMimeData* data, Qt::KeyboardModifiers keys, QPoint point);
     void clearDragFeedback();
     void replacePlaceholder(QMenu* menu);
+    // A pop-up's item: the frame's command when the view has one, else the view's.
+    void runMenuCommand(QAction* action);
 
     CRGDoc* m_pDoc = nullptr;
     CMapMode m_map;

@@ -885,6 +885,10 @@ BOOL CRGView::BuildObjectMenus()
     if (!m_moduleMenu) {
         m_moduleMenu = new QMenu(caption, this);
         m_moduleMenu->setObjectName(QStringLiteral("Module Menu"));
+        connect(m_moduleMenu, &QMenu::aboutToShow, this, [this] {
+            if (CRGChildFrame* frame = GetChildFrame())
+                frame->UpdatePopupMenu(m_moduleMenu);
+        });
     }
     m_moduleMenu->clear();
     QMenu* own = m_moduleMenu->addMenu(QStringLiteral("&Report Generator"));
