@@ -1,4 +1,5 @@
 #include "Platform/Resources/Resources.h"
+#include "Platform/Resources/ToolboxImage.h"
 #include "Platform/Registry/Registry.h"
 
 #include <QFileInfo>

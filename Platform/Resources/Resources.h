@@ -12,7 +12,6 @@
 #include "Platform/Base/Export.h"
 #include "Platform/Base/WinTypes.h"
 
-#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -98,10 +97,6 @@ ORVEXA_EXPORT bool loadComponentString(ResourceHandle builtIn, UINT id, QString&
 // The version compiled into a component library (its exported OrvexaComponentVersion), or an
 // empty text when the file has none.
 ORVEXA_EXPORT QString componentVersion(const QString& libraryPath);
-// The tool-box picture `id` of a component library (its exported OrvexaToolboxImage, which answers
-// an image file's bytes and their count, or null): the bytes, copied before the library is
-// unloaded again; empty when the file has no such table or no such picture.
-ORVEXA_EXPORT QByteArray componentToolboxImage(const QString& libraryPath, int id);
 // The version of the project this layer was built with.
 ORVEXA_EXPORT QString platformVersion();
 

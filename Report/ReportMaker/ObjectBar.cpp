@@ -1,7 +1,7 @@
 #include "Report/ReportMaker/ObjectBar.h"
 
 #include "Platform/Registry/Registry.h"
-#include "Platform/Resources/Resources.h"
+#include "Platform/Resources/ToolboxImage.h"
 #include "Report/ReportMaker/RGCntrItem.h"
 #include "Report/ReportMaker/ReportMakerStrings.h"
 #include "Report/ReportMaker/ReportMenus.h"

@@ -124,6 +124,9 @@ BOOL CRGChildFrame::InitialUpdateFrame()
     Spectrum::CTEVManageState state(moduleResources());
     createBars(reportMainWindow());
     connectMenus();
+    // The clients registered their objects before the window was first made.
+    if (m_view)
+        m_view->BuildObjectMenus();
     if (QMdiArea* area = mdiArea()) {
         connect(area, &QMdiArea::subWindowActivated, this, &CRGChildFrame::onSubWindowActivated);
         resize(area->size() * 9 / 10);

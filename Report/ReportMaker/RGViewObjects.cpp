@@ -172,7 +172,11 @@ std::vector<CInsertableClass> InsertableClasses()
         CLSID clsid{};
         if (FAILED(CLSIDFromString(sub, clsid)))
             continue;
-        const QString name = key.stringValue(QString());
+        // Its name, else its program id, else its class id.
+        QString name = key.stringValue(QString());
+        Platform::Registry::Key progId;
+        if (name.isEmpty() && key.open(QStringLiteral("ProgID"), progId) == ERROR_SUCCESS)
+            name = progId.stringValue(QString());
         out.push_back({clsid, name.isEmpty() ? sub : name});
     }
     std::sort(out.begin(), out.end(), [](const CInsertableClass& a, const CInsertableClass& b) {
