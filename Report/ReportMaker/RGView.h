@@ -174,7 +174,7 @@ public:
     BOOL OrderSelection(UINT command);
     BOOL CopyToClipboard();
     CRGCntrItem* OnPaste();
-    // An object from data at a point (twips): our object, text, a picture, or text files.
+    // An object from dropped data at a point (twips): our object, or text files.
     BOOL PasteDataObject(const QMimeData* data, QPoint twips);
     // Text objects from the dropped ".txt" files, the first at the point (or where a new object
     // goes), each further one below the one before.
@@ -232,7 +232,9 @@ private:
     void failInsert(CRGCntrItem* item);
     void putOnPage(CRGCntrItem* item, int page);
     void applyLinkDefaults(CRGCntrItem* item);
-    CRGCntrItem* createFromData(const QMimeData* data, bool noteForeign);
+    // Our object from data; from the clipboard also text or a picture (another program's object
+    // is noted in the status bar); null when nothing can be made.
+    CRGCntrItem* createFromData(const QMimeData* data, bool fromClipboard);
     bool isBusy() const;
     Qt::DropAction dragEffect(const QMimeData* data, Qt::KeyboardModifiers keys, QPoint point);
     void clearDragFeedback();

@@ -564,8 +564,8 @@ BOOL CRGView::OrderSelection(UINT command)
 {
     if (!m_pSelection || !m_pDoc)
         return FALSE;
-    // The page that holds it: page 0 for an object of every page.
-    const int page = m_pSelection->IsAllPages() ? 0 : m_pSelection->GetPageNumber();
+    // The page that holds it (page 0 for an object of every page).
+    const int page = m_pSelection->GetPageNumber();
     BOOL moved = FALSE;
     switch (command) {
     case ID_BRING_TO_FRONT:
@@ -621,7 +621,7 @@ BOOL CRGView::CopyToClipboard()
     return TRUE;
 }
 
-CRGCntrItem* CRGView::createFromData(const QMimeData* data, bool noteForeign)
+CRGCntrItem* CRGView::createFromData(const QMimeData* data, bool fromClipboard)
 {
     if (!data || !m_pDoc)
         return nullptr;
@@ -636,8 +636,11 @@ CRGCntrItem* CRGView::createFromData(const QMimeData* data, bool noteForeign)
             return item;
         }
     }
+    // A drop brings our objects only: the text and picture objects fill themselves from the clipboard.
+    if (!fromClipboard)
+        return nullptr;
     // Other programs' objects cannot live on a report page: say so and take what else there is.
-    if (noteForeign) {
+    {
         const QStringList& formats = ClipboardFormatTable();
         if (std::any_of(formats.begin(), formats.end(), [&](const QString& f) {
                 return f != TevOcx::EmbeddedObjectMimeType() && data->hasFormat(f);
@@ -709,7 +712,7 @@ BOOL CRGView::PasteDataObject(const QMimeData* data, QPoint twips)
     WaitCursor wait;
     if (data->hasUrls())
         return CanInsertDroppedFiles(data->urls()) && InsertDroppedFiles(data, &twips) ? TRUE : FALSE;
-    CRGCntrItem* item = createFromData(data, true);
+    CRGCntrItem* item = createFromData(data, false);
     if (!item) {
         failInsert(nullptr);
         return FALSE;
@@ -717,7 +720,8 @@ BOOL CRGView::PasteDataObject(const QMimeData* data, QPoint twips)
     if (data->hasFormat(ReportObjectMimeType()))
         item->ReadClipboardData(data->data(ReportObjectMimeType()));
     item->SetPageSlot(-1);
-    putOnPage(item, m_pDoc->GetCurrentPage());
+    // An object of every page stays one, as when it is pasted.
+    putOnPage(item, item->IsAllPages() ? 0 : m_pDoc->GetCurrentPage());
     SetSelection(item);
     if (item->GetName().isEmpty())
         item->SetName(GetDefaultObjectName(item->GetObject()));
@@ -805,6 +809,10 @@ void CRGView::dragEnterEvent(QDragEnterEvent* event)
     m_dragOffset = {};
     if (m_bDragFiles) {
         m_fileEffect = CanInsertDroppedFiles(data->urls()) ? Qt::CopyAction : Qt::IgnoreAction;
+    } else if (!data || !data->hasFormat(TevOcx::EmbeddedObjectMimeType())) {
+        // Only our objects and text files may be dropped here.
+        event->ignore();
+        return;
     } else {
         if (data && data->hasFormat(ReportObjectMimeType())) {
             CRGCntrItem probe;

@@ -681,6 +681,11 @@ TEST_F(ObjectInsertionTest, DraggingAnObjectMovesCopiesOrLinksByKeysAndDropsAtTh
     EXPECT_NE(dropped, item);
     const QPoint twips = view->ClientToDoc(page);
     EXPECT_EQ(rectOf(dropped), (CItemRect{twips.x(), twips.y(), twips.x() + 720, twips.y() + 720}));
+    // Plain text is not ours to drop.
+    QMimeData plain;
+    plain.setText(QStringLiteral("dragged text"));
+    sendDrag(QEvent::DragEnter, &plain, page, {}, &effect);
+    EXPECT_EQ(effect, Qt::IgnoreAction);
     // Without the right to change the report the drop is refused and says so.
     modifyRight(false);
     statusMessages.clear();
