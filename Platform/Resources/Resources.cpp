@@ -1,6 +1,6 @@
 #include "Platform/Resources/Resources.h"
-#include "Platform/Resources/ToolboxImage.h"
 #include "Platform/Registry/Registry.h"
+#include "Platform/Resources/ToolboxImage.h"
 
 #include <QFileInfo>
 
@@ -188,7 +188,8 @@ void* ownSymbol(void* handle, const char* name, const QString& canonical)
 }
 
 // Runs read on the library loaded for that moment only.
-template <class Read> auto withLibrary(const QString& libraryPath, Read read) -> decltype(read(nullptr, QString()))
+template <class Read>
+auto withLibrary(const QString& libraryPath, Read read) -> decltype(read(nullptr, QString()))
 {
     const QString canonical = QFileInfo(libraryPath).canonicalFilePath();
     if (canonical.isEmpty())

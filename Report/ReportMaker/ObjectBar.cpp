@@ -27,7 +27,8 @@ const OwnTool kOwnTools[] = {
     {makeGuid("{9D992B73-88BA-11D0-9619-444553540000}"), 1, "Draw a round rectangle\nRound Rectangle"},
     {makeGuid("{9D992B6B-88BA-11D0-9619-444553540000}"), 1, "Draw a circle\nCircle"},
     {makeGuid("{FB9713A9-F2BC-11D0-9C6E-080009ED74FB}"), 1, "Insert a new picture object\nPicture"},
-    {makeGuid("{DE749CA4-D6C7-11D0-A2F1-080009EF9DFA}"), 0, "Insert a new  linked text field object\nLinked Text"},
+    {makeGuid("{DE749CA4-D6C7-11D0-A2F1-080009EF9DFA}"), 0,
+     "Insert a new  linked text field object\nLinked Text"},
 };
 
 } // namespace

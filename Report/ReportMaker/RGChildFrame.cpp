@@ -369,8 +369,8 @@ UINT CRGChildFrame::AddToolBoxObject(const CToolBoxObject& object)
     InitialUpdateFrame();
     UINT id = 0;
     if (m_toolBox)
-        m_toolBox->AddObject(object.itemId, object.tip, object.linkKind, object.linkPaneClass, object.clientId,
-                             object.linkValue, &id);
+        m_toolBox->AddObject(object.itemId, object.tip, object.linkKind, object.linkPaneClass,
+                             object.clientId, object.linkValue, &id);
     return id;
 }
 

@@ -184,7 +184,8 @@ QByteArray CRGCntrItem::GetDataStorage()
     if (SUCCEEDED(hr))
         hr = GetHGlobalFromILockBytes(bytes.get(), &out);
     if (FAILED(hr))
-        throwFileError(QString(), QStringLiteral("the clipboard record cannot be written: %1").arg(StorageErrorText(hr)),
+        throwFileError(QString(),
+                       QStringLiteral("the clipboard record cannot be written: %1").arg(StorageErrorText(hr)),
                        hr);
     return out;
 }

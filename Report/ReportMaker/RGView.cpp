@@ -13,11 +13,11 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QMimeData>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -762,8 +762,7 @@ bool CRGView::OnCommand(UINT id)
     const bool inserting = (id >= ID_TOOLBOX_FIRST && id <= ID_TOOLBOX_LAST) || id == ID_INSERT_OBJECT ||
                            (id >= ID_INSERT_PAGE_NUMBER && id <= ID_INSERT_FOOTER);
     const bool editing = id == ID_EDIT_CUT || id == ID_EDIT_PASTE || id == ID_EDIT_PASTE_SPECIAL ||
-                         id == ID_DELETE_OBJECT ||
-                         (id >= ID_BRING_TO_FRONT && id <= ID_SEND_BACKWARD);
+                         id == ID_DELETE_OBJECT || (id >= ID_BRING_TO_FRONT && id <= ID_SEND_BACKWARD);
     if ((inserting || editing) && !mayModify())
         return true;
     if (id >= ID_TOOLBOX_FIRST && id <= ID_TOOLBOX_LAST) {

@@ -167,7 +167,8 @@ std::vector<CInsertableClass> InsertableClasses()
         return out;
     for (const QString& sub : root.subKeyNames()) {
         Platform::Registry::Key key, mark;
-        if (root.open(sub, key) != ERROR_SUCCESS || key.open(QStringLiteral("Insertable"), mark) != ERROR_SUCCESS)
+        if (root.open(sub, key) != ERROR_SUCCESS ||
+            key.open(QStringLiteral("Insertable"), mark) != ERROR_SUCCESS)
             continue;
         CLSID clsid{};
         if (FAILED(CLSIDFromString(sub, clsid)))
@@ -207,11 +208,13 @@ public:
         menu->insertSeparator(before(first + 2));
         TevUtil::InsertContextMenuCommand(menu, int(first + 3), ID_CTX_DELETE, contextText(ID_CTX_DELETE));
         auto* order = new QMenu(reportString(IDS_OBJECT_ORDER), menu);
-        for (UINT id : {ID_CTX_BRING_TO_FRONT, ID_CTX_BRING_FORWARD, ID_CTX_SEND_TO_BACK, ID_CTX_SEND_BACKWARD})
+        for (UINT id :
+             {ID_CTX_BRING_TO_FRONT, ID_CTX_BRING_FORWARD, ID_CTX_SEND_TO_BACK, ID_CTX_SEND_BACKWARD})
             TevUtil::InsertContextMenuCommand(order, int(order->actions().size()), id, contextText(id));
         menu->insertMenu(before(first + 4), order);
         menu->insertSeparator(before(first + 5));
-        TevUtil::InsertContextMenuCommand(menu, int(first + 6), ID_CTX_PROPERTIES, contextText(ID_CTX_PROPERTIES));
+        TevUtil::InsertContextMenuCommand(menu, int(first + 6), ID_CTX_PROPERTIES,
+                                          contextText(ID_CTX_PROPERTIES));
         return S_OK;
     }
     HRESULT InvokeCommand(UINT command, IUnknown* owner) override
@@ -236,11 +239,15 @@ public:
         if (!state || !owner || command < TevOcx::kFirstProviderCommand ||
             command > TevOcx::kLastProviderCommand || command > ID_CTX_COPY)
             return E_FAIL;
-        state->bEnabled = m_view && m_view->GetDocument() && m_view->GetDocument()->CanModify() ? TRUE : FALSE;
+        state->bEnabled =
+            m_view && m_view->GetDocument() && m_view->GetDocument()->CanModify() ? TRUE : FALSE;
         return S_OK;
     }
     HRESULT OnMenuEvent(UINT, quintptr, qintptr, IUnknown*) override { return S_OK; }
-    HRESULT IsStandardCommandAllowed(UINT command, IUnknown*) override { return command <= 4 ? S_OK : S_FALSE; }
+    HRESULT IsStandardCommandAllowed(UINT command, IUnknown*) override
+    {
+        return command <= 4 ? S_OK : S_FALSE;
+    }
 
 private:
     CRGView* m_view;
@@ -306,7 +313,8 @@ bool CRGView::RunContextCommand(UINT command)
         return OnCommand(ID_SEND_BACKWARD);
     case ID_CTX_PROPERTIES:
         if (m_pSelection && m_pSelection->GetObject())
-            ShowPinnedProperties(m_pSelection->GetObject(), GetObjectCaption(m_pSelection->GetObject()), TRUE, TRUE);
+            ShowPinnedProperties(m_pSelection->GetObject(), GetObjectCaption(m_pSelection->GetObject()), TRUE,
+                                 TRUE);
         return true;
     default:
         return false;
@@ -367,9 +375,11 @@ void CRGView::UpdateFromServerExtent(CRGCntrItem* item)
     if (!item || item == m_pInPlace || !item->GetExtent(&himetric))
         return;
     const int w = m_map.PixelsToTwips(
-        int(std::lround(double(himetric.width()) * m_map.HorizontalDensity() / kHimetricPerInch)), kLogPixelsX);
+        int(std::lround(double(himetric.width()) * m_map.HorizontalDensity() / kHimetricPerInch)),
+        kLogPixelsX);
     const int h = m_map.PixelsToTwips(
-        int(std::lround(double(himetric.height()) * m_map.VerticalDensity() / kHimetricPerInch)), kLogPixelsY);
+        int(std::lround(double(himetric.height()) * m_map.VerticalDensity() / kHimetricPerInch)),
+        kLogPixelsY);
     CItemRect r;
     item->GetItemRect(&r);
     if (r.right - r.left == w && r.bottom - r.top == h)
@@ -389,7 +399,8 @@ void CRGView::applyLinkDefaults(CRGCntrItem* item)
     item->GetItemClassID(&clsid);
     Platform::Com::Variant first, second;
     DWORD value = 0;
-    if (!m_pDoc->FindPrintableItem(item->GetClientID(), clsid, &first, &second, &value) || stringCount(first) == 0)
+    if (!m_pDoc->FindPrintableItem(item->GetClientID(), clsid, &first, &second, &value) ||
+        stringCount(first) == 0)
         return;
     const ComPtr<ITEVReportMakerClient> client =
         QueryObject<ITEVReportMakerClient>(GetClientObject(item->GetClientID()).get());
@@ -521,7 +532,8 @@ CRGCntrItem* CRGView::OnInsertObject()
     layout->addWidget(note);
     layout->addWidget(buttons);
     CLSID chosen{};
-    const bool accepted = m_runInsertObject ? m_runInsertObject(dialog, &chosen) : dialog.exec() == QDialog::Accepted;
+    const bool accepted =
+        m_runInsertObject ? m_runInsertObject(dialog, &chosen) : dialog.exec() == QDialog::Accepted;
     if (!m_runInsertObject && accepted && list->currentItem())
         CLSIDFromString(list->currentItem()->data(Qt::UserRole).toString(), chosen);
     if (!accepted)
@@ -776,9 +788,10 @@ Qt::DropAction CRGView::dragEffect(const QMimeData* data, Qt::KeyboardModifiers 
     QRect r(point - m_dragOffset, m_dragSize);
     if (r.isEmpty())
         r.adjust(-1, -1, 1, 1);
-    const QRect scrollable(-GetDeviceScrollPosition(),
-                           QSize(int(std::lround(m_map.TwipsToPixels(m_totalSize.width(), kLogPixelsX) * m_zoom)),
-                                 int(std::lround(m_map.TwipsToPixels(m_totalSize.height(), kLogPixelsY) * m_zoom))));
+    const QRect scrollable(
+        -GetDeviceScrollPosition(),
+        QSize(int(std::lround(m_map.TwipsToPixels(m_totalSize.width(), kLogPixelsX) * m_zoom)),
+              int(std::lround(m_map.TwipsToPixels(m_totalSize.height(), kLogPixelsY) * m_zoom))));
     Qt::DropAction effect = Qt::IgnoreAction;
     if (data && r.intersects(scrollable)) {
         const bool ctrl = keys & Qt::ControlModifier, shift = keys & Qt::ShiftModifier;
@@ -805,7 +818,8 @@ void CRGView::dragEnterEvent(QDragEnterEvent* event)
     const QMimeData* data = event->mimeData();
     m_bDragFiles = data && data->hasUrls();
     // The size of what is dragged: our object's record, else a new object's inch.
-    m_dragSize = QSize(m_map.TwipsToPixels(1440, kLogPixelsX), m_map.TwipsToPixels(1440, kLogPixelsY)) * m_zoom;
+    m_dragSize =
+        QSize(m_map.TwipsToPixels(1440, kLogPixelsX), m_map.TwipsToPixels(1440, kLogPixelsY)) * m_zoom;
     m_dragOffset = {};
     if (m_bDragFiles) {
         m_fileEffect = CanInsertDroppedFiles(data->urls()) ? Qt::CopyAction : Qt::IgnoreAction;
@@ -836,7 +850,8 @@ void CRGView::dragEnterEvent(QDragEnterEvent* event)
 
 void CRGView::dragMoveEvent(QDragMoveEvent* event)
 {
-    const Qt::DropAction effect = dragEffect(event->mimeData(), event->modifiers(), event->position().toPoint());
+    const Qt::DropAction effect =
+        dragEffect(event->mimeData(), event->modifiers(), event->position().toPoint());
     if (effect == Qt::IgnoreAction) {
         event->ignore();
         return;
@@ -904,8 +919,8 @@ BOOL CRGView::BuildObjectMenus()
     }
     m_moduleMenu->clear();
     QMenu* own = m_moduleMenu->addMenu(QStringLiteral("&Report Generator"));
-    static const char* const kOwnTexts[] = {"&Text",    "&Line",    "&Rectangle",   "R&ound Rectangle",
-                                            "&Circle",  "&Picture", "Lin&ked Text"};
+    static const char* const kOwnTexts[] = {"&Text",   "&Line",    "&Rectangle",  "R&ound Rectangle",
+                                            "&Circle", "&Picture", "Lin&ked Text"};
     for (int i = 0; i < kOwnToolCount; ++i) {
         QAction* a = own->addAction(QString::fromLatin1(kOwnTexts[i]));
         a->setProperty(kCommandIdProperty, ID_TOOLBOX_FIRST + UINT(i));

@@ -90,7 +90,8 @@ const OrvexaStringEntry kReportStrings[] = {
     {30702, "Failed to create object.  Make sure the object is entered in the system registry."},
     {30524, "O&bject Order"},
     {30910, "Insert O&bject"},
-    {30919, "Objects of other programs cannot be embedded in a report; only their text or picture is pasted."},
+    {30919,
+     "Objects of other programs cannot be embedded in a report; only their text or picture is pasted."},
     {30920, "Only the objects of this program can be inserted here; objects of other programs cannot be "
             "embedded in a report."},
     {30911, "Insert the page number on every page\nPage Number"},

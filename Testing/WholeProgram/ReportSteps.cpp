@@ -93,8 +93,8 @@ void WholeProgramTest::reportWindowByKeys(RemoteProgram& program)
     file.close();
     ComPtr<IStorage> root, header;
     ASSERT_EQ(StgOpenStorage(saved, STGM_READ | STGM_SHARE_DENY_WRITE, root.put()), S_OK);
-    EXPECT_EQ(root->OpenStorage(olestr(QStringLiteral("Embedding 1")), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE,
-                                nullptr, 0, header.put()),
+    EXPECT_EQ(root->OpenStorage(olestr(QStringLiteral("Embedding 1")), nullptr,
+                                STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, header.put()),
               S_OK)
         << "the header's object";
     shot(program, QStringLiteral("report-saved"), true);

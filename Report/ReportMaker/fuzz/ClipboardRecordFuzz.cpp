@@ -37,8 +37,8 @@ QByteArray recordFile(const QByteArray& stream)
     ComPtr<IStorage> storage;
     QByteArray out;
     if (FAILED(CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put())) ||
-        FAILED(StgCreateDocfileOnILockBytes(bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
-                                            storage.put())) ||
+        FAILED(StgCreateDocfileOnILockBytes(bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
+                                            0, storage.put())) ||
         FAILED(WriteWholeStream(storage.get(), QStringLiteral("REPORTMAKERDATA"), stream)) ||
         FAILED(storage->Commit(0)) || FAILED(GetHGlobalFromILockBytes(bytes.get(), &out)))
         Testing::fuzzFinding(kEntry, "a record file cannot be made", QString::number(stream.size()));

@@ -71,8 +71,9 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
         frame->ActivateFrame();
         view->setFocus();
-        QObject::connect(view, &CRGView::linkPaneRequested,
-                         [this](CRGCntrItem* item, bool forced) { linkPanes.append({item, forced}); });
+        QObject::connect(view, &CRGView::linkPaneRequested, [this](CRGCntrItem* item, bool forced) {
+            linkPanes.append({item, forced});
+        });
         QObject::connect(view, &CRGView::statusText, [this](const QString& text, UINT pane) {
             if (pane == 0)
                 statusMessages << text;
@@ -101,9 +102,10 @@ protected:
             const char* prompt;
             const char* menuText;
         };
-        const Item items[] = {{Testing::CLSID_TestControl, "Insert the sample table\nSample Table", "Sample &Table"},
-                              {Picture::CLSID_PictureCtrl, "Insert the sample photo\nSample Photo", "Sample &Photo"},
-                              {kMissingClass, "Insert the sample chart\nSample Chart", "Sample &Chart"}};
+        const Item items[] = {
+            {Testing::CLSID_TestControl, "Insert the sample table\nSample Table", "Sample &Table"},
+            {Picture::CLSID_PictureCtrl, "Insert the sample photo\nSample Photo", "Sample &Photo"},
+            {kMissingClass, "Insert the sample chart\nSample Chart", "Sample &Chart"}};
         for (const Item& i : items) {
             const QString prompt = QString::fromLatin1(i.prompt), text = QString::fromLatin1(i.menuText);
             Platform::Com::Variant first, second, link = Platform::Com::Variant::fromBool(true);
@@ -145,8 +147,10 @@ protected:
         QSize himetric;
         EXPECT_TRUE(scratch.GetExtent(&himetric));
         const CMapMode& map = view->mapMode();
-        return {map.PixelsToTwips(int(std::lround(himetric.width() * map.HorizontalDensity() / 2540.0)), kLogPixelsX),
-                map.PixelsToTwips(int(std::lround(himetric.height() * map.VerticalDensity() / 2540.0)), kLogPixelsY)};
+        return {map.PixelsToTwips(int(std::lround(himetric.width() * map.HorizontalDensity() / 2540.0)),
+                                  kLogPixelsX),
+                map.PixelsToTwips(int(std::lround(himetric.height() * map.VerticalDensity() / 2540.0)),
+                                  kLogPixelsY)};
     }
     int itemCount() const { return int(report->items().size()); }
     QString fieldOf(CRGCntrItem* item) const
@@ -159,16 +163,20 @@ protected:
     }
     DrawObjects::CTextObjectCtrl* textOf(CRGCntrItem* item) const
     {
-        return dynamic_cast<DrawObjects::CTextObjectCtrl*>(TevOcx::CTevOleControl::FromUnknown(item->GetObject()));
+        return dynamic_cast<DrawObjects::CTextObjectCtrl*>(
+            TevOcx::CTevOleControl::FromUnknown(item->GetObject()));
     }
-    void sendDrag(QEvent::Type type, QMimeData* data, QPoint at, Qt::KeyboardModifiers keys, Qt::DropAction* result)
+    void sendDrag(QEvent::Type type, QMimeData* data, QPoint at, Qt::KeyboardModifiers keys,
+                  Qt::DropAction* result)
     {
         if (type == QEvent::DragEnter) {
-            QDragEnterEvent e(at, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, data, Qt::LeftButton, keys);
+            QDragEnterEvent e(at, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, data, Qt::LeftButton,
+                              keys);
             QCoreApplication::sendEvent(view->viewport(), &e);
             *result = e.isAccepted() ? e.dropAction() : Qt::IgnoreAction;
         } else if (type == QEvent::DragMove) {
-            QDragMoveEvent e(at, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, data, Qt::LeftButton, keys);
+            QDragMoveEvent e(at, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, data, Qt::LeftButton,
+                             keys);
             QCoreApplication::sendEvent(view->viewport(), &e);
             *result = e.isAccepted() ? e.dropAction() : Qt::IgnoreAction;
         } else {
@@ -201,7 +209,8 @@ protected:
 
 TEST_F(ObjectInsertionTest, TheToolBoxListsItsOwnObjectsThenEachClientsItemsAfterASeparator)
 {
-    EXPECT_EQ(toolBoxButtons(), (QStringList{"30800", "30801", "30802", "30803", "30804", "30805", "30806", "|"}));
+    EXPECT_EQ(toolBoxButtons(),
+              (QStringList{"30800", "30801", "30802", "30803", "30804", "30805", "30806", "|"}));
     for (QAction* a : frame->toolBox()->actions())
         if (!a->isSeparator()) {
             EXPECT_FALSE(a->icon().isNull()) << a->text().toStdString();
@@ -210,14 +219,17 @@ TEST_F(ObjectInsertionTest, TheToolBoxListsItsOwnObjectsThenEachClientsItemsAfte
     Platform::Registry::Key key;
     Dl_info info{};
     ASSERT_TRUE(::dladdr(reinterpret_cast<void*>(&qVersion), &info));
-    ASSERT_EQ(Platform::Registry::Key::classesRoot().create(
-                  QStringLiteral("CLSID\\%1\\ToolboxBitmap32").arg(StringFromGUID(Testing::CLSID_TestControl)), key),
+    ASSERT_EQ(
+        Platform::Registry::Key::classesRoot().create(
+            QStringLiteral("CLSID\\%1\\ToolboxBitmap32").arg(StringFromGUID(Testing::CLSID_TestControl)),
+            key),
+        ERROR_SUCCESS);
+    ASSERT_EQ(key.setString(QString(), QString::fromLocal8Bit(info.dli_fname) + QStringLiteral(", 1")),
               ERROR_SUCCESS);
-    ASSERT_EQ(key.setString(QString(), QString::fromLocal8Bit(info.dli_fname) + QStringLiteral(", 1")), ERROR_SUCCESS);
     registerClient();
     frame->AddToolBoxSeparator(); // adds no entry
-    EXPECT_EQ(toolBoxButtons(), (QStringList{"30800", "30801", "30802", "30803", "30804", "30805", "30806", "|",
-                                             "|", "30807", "30808", "30809", "|"}));
+    EXPECT_EQ(toolBoxButtons(), (QStringList{"30800", "30801", "30802", "30803", "30804", "30805", "30806",
+                                             "|", "|", "30807", "30808", "30809", "|"}));
     const QAction* linked = frame->toolBox()->ActionOf(30806);
     ASSERT_TRUE(linked);
     EXPECT_EQ(linked->toolTip(), QStringLiteral("Linked Text"));
@@ -265,16 +277,38 @@ TEST_F(ObjectInsertionTest, EachInsertCommandPlacesItsObjectOnItsPage)
         const char* field;
     };
     const Case cases[] = {
-        {30800, 2, FALSE, {margins.left(), top, margins.left() + 2 * text.width(), top + 2 * text.height()}, 0, ""},
+        {30800,
+         2,
+         FALSE,
+         {margins.left(), top, margins.left() + 2 * text.width(), top + 2 * text.height()},
+         0,
+         ""},
         {30806, 2, FALSE, {margins.left(), top, margins.left() + field.width(), top + field.height()}, 1, ""},
-        {30911, 0, TRUE, {margins.left(), top, margins.left() + field.width(), top + field.height()}, 0,
+        {30911,
+         0,
+         TRUE,
+         {margins.left(), top, margins.left() + field.width(), top + field.height()},
+         0,
          "Report/Page number"},
-        {30912, 2, FALSE, {margins.left(), top, margins.left() + field.width(), top + field.height()}, 0,
+        {30912,
+         2,
+         FALSE,
+         {margins.left(), top, margins.left() + field.width(), top + field.height()},
+         0,
          "Report/Print date"},
-        {30915, 2, FALSE, {margins.left(), top, margins.left() + field.width(), top + field.height()}, 0,
+        {30915,
+         2,
+         FALSE,
+         {margins.left(), top, margins.left() + field.width(), top + field.height()},
+         0,
          "Report/Print time"},
         {30913, 2, FALSE, {margins.left(), top, margins.left() + field.width(), top + field.height()}, 1, ""},
-        {30807, 2, FALSE, {margins.left(), top, margins.left() + sample.width(), top + sample.height()}, 0, ""},
+        {30807,
+         2,
+         FALSE,
+         {margins.left(), top, margins.left() + sample.width(), top + sample.height()},
+         0,
+         ""},
     };
     for (const Case& c : cases) {
         linkPanes.clear();
@@ -314,7 +348,8 @@ TEST_F(ObjectInsertionTest, EachInsertCommandPlacesItsObjectOnItsPage)
     EXPECT_EQ(header->GetPageNumber(), 0);
     EXPECT_TRUE(header->IsAllPages());
     ASSERT_TRUE(frame->OnCommand(ID_INSERT_FOOTER));
-    EXPECT_EQ(rectOf(view->GetSelection()), (CItemRect{361, 15840 - 360 - 1 - lineTwips, 11878, 15840 - 361}));
+    EXPECT_EQ(rectOf(view->GetSelection()),
+              (CItemRect{361, 15840 - 360 - 1 - lineTwips, 11878, 15840 - 361}));
     EXPECT_FALSE(paper.isEmpty());
 }
 
@@ -428,22 +463,24 @@ TEST_F(ObjectInsertionTest, ACopiedObjectPastesWithItsLinkNameRectangleAndFlagsO
     ASSERT_TRUE(clip);
     EXPECT_TRUE(clip->hasFormat(TevOcx::EmbeddedObjectMimeType()));
     ASSERT_TRUE(clip->hasFormat(ReportObjectMimeType()));
-    EXPECT_EQ(ReportObjectMimeType(), QStringLiteral("application/x-orvexa-tessarin-report-generator-object"));
+    EXPECT_EQ(ReportObjectMimeType(),
+              QStringLiteral("application/x-orvexa-tessarin-report-generator-object"));
     // The record is a compound file with exactly one stream.
     {
         const QByteArray file = clip->data(ReportObjectMimeType());
         ComPtr<ILockBytes> bytes;
         ComPtr<IStorage> storage;
         ASSERT_EQ(CreateILockBytesOnHGlobal(&file, TRUE, bytes.put()), S_OK);
-        ASSERT_EQ(StgOpenStorageOnILockBytes(bytes.get(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0,
-                                             storage.put()),
+        ASSERT_EQ(StgOpenStorageOnILockBytes(bytes.get(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr,
+                                             0, storage.put()),
                   S_OK);
         ComPtr<IEnumSTATSTG> elements;
         ASSERT_EQ(storage->EnumElements(0, nullptr, 0, elements.put()), S_OK);
         QStringList names;
         STATSTG stat{};
         while (elements->Next(1, &stat, nullptr) == S_OK) {
-            names << QString::fromStdU16String(stat.pwcsName ? std::u16string(stat.pwcsName) : std::u16string());
+            names << QString::fromStdU16String(stat.pwcsName ? std::u16string(stat.pwcsName)
+                                                             : std::u16string());
             CoTaskMemFree(stat.pwcsName);
         }
         EXPECT_EQ(names, QStringList{"REPORTMAKERDATA"});
@@ -594,14 +631,15 @@ TEST_F(ObjectInsertionTest, OnlyTextFilesMayBeDroppedWhereverTheirFolderIs)
         const char* path;
         bool accepted;
     };
-    const Case cases[] = {{"/data/A.TXT", true},        {"/data/a.txt.bak", false},
+    const Case cases[] = {{"/data/A.TXT", true},         {"/data/a.txt.bak", false},
                           {"/data/u.v/notes.txt", true}, {"/home/lab/.local/run.txt", true},
                           {"/data/readme", false},       {"/data/u.txt/notes", false}};
     for (const Case& c : cases)
-        EXPECT_EQ(CanInsertDroppedFiles({QUrl::fromLocalFile(QString::fromLatin1(c.path))}), c.accepted) << c.path;
+        EXPECT_EQ(CanInsertDroppedFiles({QUrl::fromLocalFile(QString::fromLatin1(c.path))}), c.accepted)
+            << c.path;
     EXPECT_TRUE(CanInsertDroppedFiles({}));
-    EXPECT_FALSE(CanInsertDroppedFiles({QUrl::fromLocalFile(QStringLiteral("/a/x.txt")),
-                                        QUrl::fromLocalFile(QStringLiteral("/a/y.csv"))}));
+    EXPECT_FALSE(CanInsertDroppedFiles(
+        {QUrl::fromLocalFile(QStringLiteral("/a/x.txt")), QUrl::fromLocalFile(QStringLiteral("/a/y.csv"))}));
     EXPECT_FALSE(CanInsertDroppedFiles({QUrl(QStringLiteral("https://example.org/x.txt"))}));
 }
 
@@ -704,10 +742,11 @@ TEST_F(ObjectInsertionTest, TheObjectMenusListTheGroupsWithItemsLastFirstInBothP
     const QString empty = QStringLiteral("Empty"), instrument = QStringLiteral("Instrument");
     ASSERT_EQ(module->AddClient(&kEmptyClient, &empty, &empty), S_OK);
     ASSERT_EQ(module->AddClient(&kInstrumentClient, &instrument, &instrument), S_OK);
-    const QString prompt = QStringLiteral("Insert the lamp hours\nLamp Hours"), text = QStringLiteral("&Lamp Hours");
+    const QString prompt = QStringLiteral("Insert the lamp hours\nLamp Hours"),
+                  text = QStringLiteral("&Lamp Hours");
     Platform::Com::Variant first, second, link;
-    ASSERT_EQ(module->AddPrintableItem(&kInstrumentClient, &Testing::CLSID_TestControl, &prompt, &first, &second,
-                                       &link, 1, &kClientLinkPane, &text),
+    ASSERT_EQ(module->AddPrintableItem(&kInstrumentClient, &Testing::CLSID_TestControl, &prompt, &first,
+                                       &second, &link, 1, &kClientLinkPane, &text),
               S_OK);
     ASSERT_EQ(module->EnableObjectMenu(TRUE), S_OK);
     QMenu* modules = view->ModuleMenu();
@@ -786,7 +825,8 @@ TEST_F(ObjectInsertionTest, TheInsertObjectDialogListsTheInsertableClassesAndSay
         Testing::saveShot(shotOf(&dialog), "report-insert-object");
         // By keys: down to the picture, Enter.
         list->setFocus();
-        for (int i = 0; i < list->count() && list->currentItem()->text() != QStringLiteral("Tessarin Picture Control");
+        for (int i = 0;
+             i < list->count() && list->currentItem()->text() != QStringLiteral("Tessarin Picture Control");
              ++i)
             QTest::keyClick(list, Qt::Key_Down);
         QTest::keyClick(list, Qt::Key_Return);
@@ -822,8 +862,8 @@ TEST_F(ObjectInsertionTest, TheContextMenuProviderAddsTheObjectCommandsAfterTheH
     QStringList layout;
     for (QAction* a : host.actions())
         layout << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    EXPECT_EQ(layout, (QStringList{"Cu&t", "&Copy", "One", "Two", "Three", "-", "&Delete Object", "O&bject Order",
-                                   "-", "P&roperties"}));
+    EXPECT_EQ(layout, (QStringList{"Cu&t", "&Copy", "One", "Two", "Three", "-", "&Delete Object",
+                                   "O&bject Order", "-", "P&roperties"}));
     QStringList order;
     for (QAction* a : host.actions()[7]->menu()->actions())
         order << QString::number(TevUtil::ContextMenuCommandId(a));
