@@ -190,7 +190,8 @@ public:
     ITevContextMenu* ContextMenuProvider() const;
     BOOL RegisterContextMenuWith(CRGCntrItem* item);
     BOOL RevokeContextMenuFrom(CRGCntrItem* item);
-    // Runs a provider command for the selection (42000 to 42007); false when refused.
+    // Runs a provider command for the selection (42000 to 42007) once the caller has returned;
+    // false when refused.
     bool RunContextCommand(UINT command);
 
 signals:
@@ -239,6 +240,7 @@ private:
     Qt::DropAction dragEffect(const QMimeData* data, Qt::KeyboardModifiers keys, QPoint point);
     void clearDragFeedback();
     void replacePlaceholder(QMenu* menu);
+    bool runContextCommandNow(UINT command);
     // A pop-up's item: the frame's command when the view has one, else the view's.
     void runMenuCommand(QAction* action);
 

@@ -294,8 +294,17 @@ BOOL CRGView::RevokeContextMenuFrom(CRGCntrItem* item)
 bool CRGView::RunContextCommand(UINT command)
 {
     // The object's own menu acts only with the right to change the report.
-    if (!mayModify())
+    if (command < ID_CTX_DELETE || command > ID_CTX_COPY || !mayModify())
         return false;
+    // The command runs once the control's menu has returned: deleting or cutting the object
+    // ends the control whose menu asked.
+    QMetaObject::invokeMethod(
+        this, [this, command] { runContextCommandNow(command); }, Qt::QueuedConnection);
+    return true;
+}
+
+bool CRGView::runContextCommandNow(UINT command)
+{
     switch (command) {
     case ID_CTX_CUT:
         return OnCommand(ID_EDIT_CUT);

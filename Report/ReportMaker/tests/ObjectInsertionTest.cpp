@@ -893,9 +893,11 @@ TEST_F(ObjectInsertionTest, TheContextMenuProviderAddsTheObjectCommandsAfterTheH
     EXPECT_EQ(view->GetSelection(), item);
     EXPECT_EQ(statusMessages, QStringList{reportString(IDS_NO_MODIFY_RIGHT)});
     modifyRight(true);
+    // The control's menu returns first; then the object goes.
     EXPECT_EQ(provider->InvokeCommand(42000, item->GetObject()), S_OK);
+    EXPECT_EQ(itemCount(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return itemCount() == 0; }));
     EXPECT_EQ(view->GetSelection(), nullptr);
-    EXPECT_EQ(itemCount(), 0);
 }
 
 TEST_F(ObjectInsertionTest, TheProviderIsRegisteredWhileAnObjectIsOnAPageAndRevokedWhenItGoes)
