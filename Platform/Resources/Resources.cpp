@@ -1,5 +1,6 @@
 #include "Platform/Resources/Resources.h"
 #include "Platform/Registry/Registry.h"
+#include "Platform/Resources/ToolboxImage.h"
 
 #include <QFileInfo>
 
@@ -172,7 +173,23 @@ QString loadString(UINT id)
     return text;
 }
 
-QString componentVersion(const QString& libraryPath)
+namespace {
+
+// The library's own export of that name (dlsym on a handle also searches the library's
+// dependencies); null when the library has none.
+void* ownSymbol(void* handle, const char* name, const QString& canonical)
+{
+    void* sym = ::dlsym(handle, name);
+    Dl_info info{};
+    if (sym && ::dladdr(sym, &info) && info.dli_fname &&
+        QFileInfo(QFile::decodeName(info.dli_fname)).canonicalFilePath() == canonical)
+        return sym;
+    return nullptr;
+}
+
+// Runs read on the library loaded for that moment only.
+template <class Read>
+auto withLibrary(const QString& libraryPath, Read read) -> decltype(read(nullptr, QString()))
 {
     const QString canonical = QFileInfo(libraryPath).canonicalFilePath();
     if (canonical.isEmpty())
@@ -180,15 +197,30 @@ QString componentVersion(const QString& libraryPath)
     void* h = ::dlopen(QFile::encodeName(canonical).constData(), RTLD_LAZY | RTLD_LOCAL);
     if (!h)
         return {};
-    QString version;
-    // dlsym on a handle also searches the library's dependencies: take only the library's own.
-    void* sym = ::dlsym(h, "OrvexaComponentVersion");
-    Dl_info info{};
-    if (sym && ::dladdr(sym, &info) && info.dli_fname &&
-        QFileInfo(QFile::decodeName(info.dli_fname)).canonicalFilePath() == canonical)
-        version = QString::fromUtf8(reinterpret_cast<const char* (*)()>(sym)());
+    auto result = read(h, canonical);
     ::dlclose(h);
-    return version;
+    return result;
+}
+
+} // namespace
+
+QString componentVersion(const QString& libraryPath)
+{
+    return withLibrary(libraryPath, [](void* h, const QString& canonical) {
+        void* sym = ownSymbol(h, "OrvexaComponentVersion", canonical);
+        return sym ? QString::fromUtf8(reinterpret_cast<const char* (*)()>(sym)()) : QString();
+    });
+}
+
+QByteArray componentToolboxImage(const QString& libraryPath, int id)
+{
+    return withLibrary(libraryPath, [id](void* h, const QString& canonical) {
+        using Table = const unsigned char* (*)(int, int*);
+        void* sym = ownSymbol(h, "OrvexaToolboxImage", canonical);
+        int size = 0;
+        const unsigned char* bytes = sym ? reinterpret_cast<Table>(sym)(id, &size) : nullptr;
+        return bytes && size > 0 ? QByteArray(reinterpret_cast<const char*>(bytes), size) : QByteArray();
+    });
 }
 
 QString platformVersion()

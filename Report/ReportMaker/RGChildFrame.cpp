@@ -6,6 +6,7 @@
 #include "Container/Interfaces/ITEVContainer.h"
 #include "Container/Interfaces/ITEVModule.h"
 #include "Container/Interfaces/ITEVUndoManager.h"
+#include "Report/ReportMaker/ObjectBar.h"
 #include "Report/ReportMaker/RGDoc.h"
 #include "Report/ReportMaker/RGView.h"
 #include "Report/ReportMaker/ReportMakerLibrary.h"
@@ -98,7 +99,10 @@ BOOL CRGChildFrame::InitialUpdateFrame()
     m_bCreated = true;
     Spectrum::CTEVManageState state(moduleResources());
     createBars(mainWindow());
-    connectMenus("reportMenu");
+    connectMenus("reportMenu", {}, true);
+    // The clients registered their objects before the window was first made.
+    if (m_view)
+        m_view->BuildObjectMenus();
     followActivation();
     sizeToWorkArea();
     return TRUE;
@@ -106,13 +110,8 @@ BOOL CRGChildFrame::InitialUpdateFrame()
 
 void CRGChildFrame::createBars(QWidget* owner)
 {
-    m_toolBox = new QToolBar(reportString(IDS_TOOL_BOX), owner);
-    m_toolBox->setObjectName(QStringLiteral("ReportToolBox"));
-    m_toolBox->setIconSize(QSize(16, 15));
-    connect(m_toolBox, &QToolBar::actionTriggered, this, [this](QAction* a) {
-        if (const UINT id = a->property(kCommandIdProperty).toUInt())
-            OnCommand(id);
-    });
+    m_toolBox = new CObjectBar(reportString(IDS_TOOL_BOX), owner);
+    connect(m_toolBox, &CObjectBar::command, this, [this](UINT id) { OnCommand(id); });
     m_styleBar = new CStyleBar(owner);
     m_styleBar->SetView(m_view);
     connect(m_styleBar, &CStyleBar::command, this, [this](UINT id) { OnCommand(id); });
@@ -261,36 +260,32 @@ void CRGChildFrame::AddToolBoxSeparator()
 {
     InitialUpdateFrame();
     if (m_toolBox)
-        m_toolBox->addSeparator();
+        m_toolBox->AddSeparator();
 }
 
 UINT CRGChildFrame::AddToolBoxObject(const CToolBoxObject& object)
 {
     InitialUpdateFrame();
-    const UINT id = ID_TOOLBOX_FIRST + UINT(m_toolTips.size());
-    if (id > ID_TOOLBOX_LAST)
-        return 0;
-    m_toolTips.emplace_back(id, object.tip);
-    if (m_toolBox) {
-        const qsizetype nl = object.tip.lastIndexOf(QLatin1Char('\n'));
-        QAction* a = m_toolBox->addAction(nl < 0 ? object.tip : object.tip.mid(nl + 1));
-        a->setProperty(kCommandIdProperty, id);
-        a->setStatusTip(frameStatusPart(object.tip));
-        // Inserting objects comes with the tool box's own behaviour.
-        a->setEnabled(false);
-    }
+    UINT id = 0;
+    if (m_toolBox)
+        m_toolBox->AddObject(object.itemId, object.tip, object.linkKind, object.linkPaneClass,
+                             object.clientId, object.linkValue, &id);
     return id;
 }
 
 BOOL CRGChildFrame::GetToolBoxTip(UINT commandId, QString* tip) const
 {
-    for (const auto& [id, text] : m_toolTips)
-        if (id == commandId) {
-            if (tip)
-                *tip = text;
-            return TRUE;
-        }
-    return FALSE;
+    const CObjectItem* item = m_toolBox ? m_toolBox->GetItemOfCommand(commandId) : nullptr;
+    if (!item)
+        return FALSE;
+    if (tip)
+        *tip = item->m_tip;
+    return TRUE;
+}
+
+const CObjectItem* CRGChildFrame::GetToolBoxItem(UINT commandId) const
+{
+    return m_toolBox ? m_toolBox->GetItemOfCommand(commandId) : nullptr;
 }
 
 QString CRGChildFrame::GetMessageString(UINT id) const

@@ -20,6 +20,8 @@ namespace ReportMaker {
 
 class CRGDoc;
 class CRGView;
+class CObjectBar;
+class CObjectItem;
 class CStyleBar;
 
 enum : UINT {
@@ -42,7 +44,9 @@ public:
     CRGDoc* GetReportDoc() const;
     CRGView* GetView() const { return m_view; }
     CStyleBar* styleBar() const { return m_styleBar; }
-    QToolBar* toolBox() const { return m_toolBox; }
+    CObjectBar* toolBox() const { return m_toolBox; }
+    // The tool-box entry of a command; null when there is none.
+    const CObjectItem* GetToolBoxItem(UINT commandId) const;
     LONG undoNumber() const { return m_nUndoNumber; }
     bool reopensMaximised() const { return wasZoomed(); }
 
@@ -107,11 +111,10 @@ private:
     BOOL m_bPreview = FALSE;
     bool m_bMaximisedForPreview = false;
     bool m_bSimpleStatus = false;
-    QPointer<QToolBar> m_toolBox;
+    QPointer<CObjectBar> m_toolBox;
     QPointer<CStyleBar> m_styleBar;
     QPointer<QMenuBar> m_savedMenu;
     QPointer<CRGView> m_view;
-    std::vector<std::pair<UINT, QString>> m_toolTips;
 };
 
 } // namespace ReportMaker

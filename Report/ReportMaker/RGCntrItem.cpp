@@ -113,6 +113,112 @@ void CRGCntrItem::LoadEmbedding(IStorage* root, const QString& fileName)
     m_object = std::move(object);
 }
 
+BOOL CRGCntrItem::CreateFromEmbedded(const QByteArray& compoundFile)
+{
+    ComPtr<ILockBytes> bytes;
+    ComPtr<IStorage> storage;
+    CLSID clsid{};
+    if (FAILED(CreateILockBytesOnHGlobal(&compoundFile, TRUE, bytes.put())) ||
+        FAILED(StgOpenStorageOnILockBytes(bytes.get(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0,
+                                          storage.put())) ||
+        FAILED(ReadClassStg(storage.get(), &clsid)) || !IsLoadableClass(clsid))
+        return FALSE;
+    ComPtr<IUnknown> object;
+    if (FAILED(TevUtil::COleControlSiteEx::CreateControlEx(storage.get(), object)) || !object)
+        return FALSE;
+    m_object = std::move(object);
+    return TRUE;
+}
+
+QByteArray CRGCntrItem::EmbeddedBytes() const
+{
+    ILockBytes* raw = nullptr;
+    if (!m_object || FAILED(TevUtil::SaveToLockBytes(m_object.get(), raw, TRUE)))
+        return {};
+    const ComPtr<ILockBytes> bytes = ComPtr<ILockBytes>::attach(raw);
+    QByteArray out;
+    return SUCCEEDED(GetHGlobalFromILockBytes(bytes.get(), &out)) ? out : QByteArray();
+}
+
+namespace {
+
+const QString kRecordStream = QStringLiteral("REPORTMAKERDATA");
+// More than any record a report object writes; a larger stream is not ours.
+constexpr quint64 kMaxRecordBytes = 1 << 20;
+
+} // namespace
+
+void CRGCntrItem::SerializeData(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar << m_bAllPages << m_linkPaneClass << m_clientId << m_dwLinkKind;
+        ar << static_cast<const VARIANT&>(m_dataValue) << static_cast<const VARIANT&>(m_linkValue);
+        ar << m_strName << m_rect.left << m_rect.top << m_rect.right << m_rect.bottom << m_bField;
+        return;
+    }
+    VariantClear(&m_dataValue);
+    VariantClear(&m_linkValue);
+    ar >> m_bAllPages >> m_linkPaneClass >> m_clientId >> m_dwLinkKind;
+    ar >> static_cast<VARIANT&>(m_dataValue) >> static_cast<VARIANT&>(m_linkValue);
+    ar >> m_strName >> m_rect.left >> m_rect.top >> m_rect.right >> m_rect.bottom >> m_bField;
+}
+
+QByteArray CRGCntrItem::GetDataStorage()
+{
+    QByteArray record;
+    {
+        CArchive ar(&record, CArchive::store);
+        SerializeData(ar);
+        ar.Close();
+    }
+    ComPtr<ILockBytes> bytes;
+    ComPtr<IStorage> storage;
+    HRESULT hr = CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put());
+    if (SUCCEEDED(hr))
+        hr = StgCreateDocfileOnILockBytes(bytes.get(), STGM_CREATE | kSubStorageMode, 0, storage.put());
+    if (SUCCEEDED(hr))
+        hr = WriteWholeStream(storage.get(), kRecordStream, record);
+    if (SUCCEEDED(hr))
+        hr = storage->Commit(STGC_ONLYIFCURRENT);
+    QByteArray out;
+    if (SUCCEEDED(hr))
+        hr = GetHGlobalFromILockBytes(bytes.get(), &out);
+    if (FAILED(hr))
+        throwFileError(QString(),
+                       QStringLiteral("the clipboard record cannot be written: %1").arg(StorageErrorText(hr)),
+                       hr);
+    return out;
+}
+
+bool CRGCntrItem::ReadClipboardData(const QByteArray& compoundFile)
+{
+    ComPtr<ILockBytes> bytes;
+    ComPtr<IStorage> storage;
+    QByteArray record;
+    if (FAILED(CreateILockBytesOnHGlobal(&compoundFile, TRUE, bytes.put())) ||
+        FAILED(StgOpenStorageOnILockBytes(bytes.get(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0,
+                                          storage.put())) ||
+        FAILED(ReadWholeStream(storage.get(), kRecordStream, kMaxRecordBytes, &record)))
+        return false;
+    // Read into a scratch item: another process's record may be cut short anywhere.
+    CRGCntrItem scratch;
+    try {
+        CArchive ar(&record, CArchive::load);
+        scratch.SerializeData(ar);
+    } catch (const std::exception&) {
+        return false;
+    }
+    m_bAllPages = scratch.m_bAllPages;
+    m_linkPaneClass = scratch.m_linkPaneClass;
+    m_clientId = scratch.m_clientId;
+    m_dwLinkKind = scratch.m_dwLinkKind;
+    SetLinkValues(scratch.m_dataValue, scratch.m_linkValue);
+    m_strName = scratch.m_strName;
+    m_rect = scratch.m_rect;
+    m_bField = scratch.m_bField;
+    return true;
+}
+
 void CRGCntrItem::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {

@@ -53,6 +53,23 @@ public:
     // The class must be loadable; a failure throws CArchiveException naming the class or the element.
     void LoadEmbedding(IStorage* root, const QString& fileName);
 
+    // A control from the bytes of a compound file that names its class and holds its state (the
+    // clipboard's embedded object). The class must be one that report files may hold; FALSE, the
+    // item still empty, otherwise.
+    BOOL CreateFromEmbedded(const QByteArray& compoundFile);
+    // The control saved, with its class id, into a compound file in memory; empty on failure.
+    QByteArray EmbeddedBytes() const;
+
+    // The clipboard record: all-pages flag, link-pane class, client id, link kind, data value,
+    // link value, name, rectangle, field flag (no page, no slot: a pasted item gets new ones).
+    void SerializeData(CArchive& ar);
+    // The record in a compound file holding exactly the stream "REPORTMAKERDATA"; throws
+    // CArchiveException when the file cannot be made.
+    QByteArray GetDataStorage();
+    // The record read back from such a file, within its stream's size. A damaged or foreign
+    // file leaves the item as it was (false).
+    bool ReadClipboardData(const QByteArray& compoundFile);
+
     // The report file's record: the client-item header (type 1, item number, content aspect,
     // 16-bit 0, 0), then the report item's fields.
     void Serialize(CArchive& ar) override;
@@ -92,6 +109,9 @@ public:
     BOOL IsField() const { return m_bField; }
     void SetField(BOOL field) { m_bField = field ? TRUE : FALSE; }
     void SetOffScreen(BOOL off) { m_bOffScreen = off ? TRUE : FALSE; }
+    // Whether the layout view's context-menu provider is registered with the control.
+    BOOL IsMenuProvider() const { return m_bMenuProvider; }
+    void SetMenuProvider(BOOL on) { m_bMenuProvider = on ? TRUE : FALSE; }
     void GetItemRect(CItemRect* out) const { *out = m_rect; }
     // Stores the rectangle and asks the views to redraw the old and the new place.
     void SetItemRect(LONG left, LONG top, LONG right, LONG bottom);

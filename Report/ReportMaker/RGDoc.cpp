@@ -1,4 +1,5 @@
 #include "Report/ReportMaker/RGDoc.h"
+#include "Report/ReportMaker/RGView.h"
 
 #include "Common/TevOcx/TevOcxInterfaces.h"
 #include "Common/TevUtil/MessageService.h"
@@ -174,6 +175,9 @@ void CRGDoc::LoadRegistrySettings()
 
 void CRGDoc::DeleteContents()
 {
+    if (auto* view = qobject_cast<CRGView*>(GetFirstView()))
+        for (const auto& item : m_report.items)
+            view->RevokeContextMenuFrom(item.get());
     for (CPage& page : m_report.pages)
         page.RemoveAll();
     m_report.pages.clear();
@@ -275,6 +279,10 @@ void CRGDoc::prepareItem(CRGCntrItem* item)
         if (const ComPtr<ITevOleControl> control = QueryObject<ITevOleControl>(item->GetObject()))
             control->EnableContextMenu(FALSE);
     }
+    // The objects' own menus offer the report's object commands (not on print copies).
+    if (!m_bPrinting && !m_bPreview && !item->IsMenuProvider())
+        if (auto* view = qobject_cast<CRGView*>(GetFirstView()))
+            view->RegisterContextMenuWith(item);
 }
 
 BOOL CRGDoc::AddItemToPage(CRGCntrItem* item, int page)
@@ -343,6 +351,16 @@ CRGCntrItem* CRGDoc::CreateItem(REFCLSID clsid)
     return m_report.items.back().get();
 }
 
+CRGCntrItem* CRGDoc::AdoptItem(std::unique_ptr<CRGCntrItem> item)
+{
+    if (!item)
+        return nullptr;
+    item->SetDocument(this);
+    item->SetItemNumber(m_report.nextItemNumber++);
+    m_report.items.push_back(std::move(item));
+    return m_report.items.back().get();
+}
+
 void CRGDoc::RemoveItem(CRGCntrItem* item)
 {
     for (auto* pages : {&m_report.pages, &m_printPages})
@@ -362,7 +380,10 @@ void CRGDoc::deleteItemsOfPage(CPage& page)
 {
     const std::vector<CRGCntrItem*> gone = page.items();
     page.RemoveAll();
+    auto* view = qobject_cast<CRGView*>(GetFirstView());
     for (CRGCntrItem* item : gone) {
+        if (view)
+            view->RevokeContextMenuFrom(item);
         RemoveItem(item);
         delete item;
     }

@@ -186,6 +186,8 @@ public:
     // A new item of the document with the next item number, holding a new control of the class;
     // null when the control cannot be made.
     CRGCntrItem* CreateItem(REFCLSID clsid);
+    // An item made outside (from the clipboard) becomes the document's, with the next item number.
+    CRGCntrItem* AdoptItem(std::unique_ptr<CRGCntrItem> item);
     // Takes the item out of the document (and off every page); the caller deletes it.
     void RemoveItem(CRGCntrItem* item);
     const std::vector<std::unique_ptr<CRGCntrItem>>& items() const { return m_report.items; }

@@ -3,6 +3,7 @@
 #include "Common/TevOcx/TevOleControl.h"
 #include "Common/TevUI/SysColors.h"
 #include "Container/Interfaces/CmdUI.h"
+#include "Report/ReportMaker/ObjectBar.h"
 #include "Report/ReportMaker/RGChildFrame.h"
 #include "Report/ReportMaker/RGDoc.h"
 #include "Report/ReportMaker/ReportMakerLibrary.h"
@@ -11,10 +12,12 @@
 #include "Spectro/ModuleFramework/ManageState.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -90,7 +93,14 @@ CRGView::CRGView(CRGDoc* document, QWidget* parent, int densityX, int densityY)
         m_map = CMapMode(*this);
     viewport()->setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
+    // A drop target only: the view never starts a drag.
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     if (document) {
+        connect(document, &CRGDoc::objectMenusRequested, this, [this] {
+            if (m_pDoc && m_pDoc->GetFirstView() == this)
+                BuildObjectMenus();
+        });
         document->AddView(this);
         connect(document, &CRGDoc::viewsUpdated, this,
                 [this](int hint, CRGCntrItem* item) { OnUpdate(hint, item); });
@@ -102,8 +112,12 @@ CRGView::CRGView(CRGDoc* document, QWidget* parent, int densityX, int densityY)
 CRGView::~CRGView()
 {
     DeactivateInPlace();
-    if (m_pDoc)
+    if (m_pDoc) {
+        for (const auto& item : m_pDoc->items())
+            RevokeContextMenuFrom(item.get());
         m_pDoc->RemoveView(this);
+    }
+    detachContextMenu();
 }
 
 CRGChildFrame* CRGView::GetChildFrame() const
@@ -643,6 +657,7 @@ QMenu* CRGView::ObjectPopup()
             if (CRGChildFrame* frame = GetChildFrame())
                 frame->UpdatePopupMenu(m_objectPopup);
         });
+        connect(m_objectPopup, &QMenu::triggered, this, &CRGView::runMenuCommand);
     }
     return m_objectPopup;
 }
@@ -655,8 +670,20 @@ QMenu* CRGView::ViewPopup()
             if (CRGChildFrame* frame = GetChildFrame())
                 frame->UpdatePopupMenu(m_viewPopup);
         });
+        connect(m_viewPopup, &QMenu::triggered, this, &CRGView::runMenuCommand);
     }
     return m_viewPopup;
+}
+
+void CRGView::runMenuCommand(QAction* action)
+{
+    const UINT id = action ? action->property(kCommandIdProperty).toUInt() : 0;
+    if (id == 0)
+        return;
+    if (CRGChildFrame* frame = GetChildFrame())
+        frame->OnCommand(id);
+    else
+        OnCommand(id);
 }
 
 // ---- Keys ---------------------------------------------------------------------------------------
@@ -667,14 +694,8 @@ void CRGView::keyPressEvent(QKeyEvent* event)
     const bool arrow =
         key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
     if (m_pSelection && m_pDoc && key == Qt::Key_Delete) {
-        if (mayModify()) {
-            CRGCntrItem* item = m_pSelection;
-            SetSelection(nullptr);
-            m_pDoc->RemoveItem(item);
-            delete item;
-            m_pDoc->SetModifiedFlag();
-            m_pDoc->UpdateAllViews(kHintAll);
-        }
+        if (mayModify())
+            DeleteSelection();
         return;
     }
     if (m_pSelection && m_pDoc && arrow) {
@@ -736,6 +757,65 @@ bool CRGView::OnCommand(UINT id)
         DeactivateInPlace();
         return true;
     default:
+        break;
+    }
+    const bool inserting = (id >= ID_TOOLBOX_FIRST && id <= ID_TOOLBOX_LAST) || id == ID_INSERT_OBJECT ||
+                           (id >= ID_INSERT_PAGE_NUMBER && id <= ID_INSERT_FOOTER);
+    const bool editing = id == ID_EDIT_CUT || id == ID_EDIT_PASTE || id == ID_EDIT_PASTE_SPECIAL ||
+                         id == ID_DELETE_OBJECT || (id >= ID_BRING_TO_FRONT && id <= ID_SEND_BACKWARD);
+    if ((inserting || editing) && !mayModify())
+        return true;
+    if (id >= ID_TOOLBOX_FIRST && id <= ID_TOOLBOX_LAST) {
+        InsertToolObject(id, FALSE);
+        return true;
+    }
+    switch (id) {
+    case ID_INSERT_OBJECT:
+        OnInsertObject();
+        return true;
+    case ID_INSERT_PAGE_NUMBER:
+        InsertReportField(IDS_OWN_FIELD_FIRST, TRUE);
+        return true;
+    case ID_INSERT_DATE:
+        InsertReportField(IDS_OWN_FIELD_FIRST + 4, FALSE);
+        return true;
+    case ID_INSERT_TIME:
+        InsertReportField(IDS_OWN_FIELD_FIRST + 5, FALSE);
+        if (m_pSelection)
+            m_pSelection->InvalidateItem();
+        return true;
+    case ID_INSERT_FIELD:
+        // The new field's link pane opens at once.
+        InsertToolObject(ID_TOOLBOX_FIRST + 6, FALSE);
+        return true;
+    case ID_INSERT_HEADER:
+        InsertHeaderFooter(false);
+        return true;
+    case ID_INSERT_FOOTER:
+        InsertHeaderFooter(true);
+        return true;
+    case ID_EDIT_COPY:
+        CopyToClipboard();
+        return true;
+    case ID_EDIT_CUT:
+        if (m_pSelection && CopyToClipboard())
+            DeleteSelection();
+        return true;
+    case ID_EDIT_PASTE:
+        OnPaste();
+        return true;
+    case ID_EDIT_PASTE_SPECIAL:
+        return true;
+    case ID_DELETE_OBJECT:
+        DeleteSelection();
+        return true;
+    case ID_BRING_TO_FRONT:
+    case ID_BRING_FORWARD:
+    case ID_SEND_TO_BACK:
+    case ID_SEND_BACKWARD:
+        OrderSelection(id);
+        return true;
+    default:
         return false;
     }
 }
@@ -764,6 +844,47 @@ bool CRGView::OnUpdateCommand(UINT id, CCmdUI* ui)
         return true;
     case ID_CANCEL_EDIT:
         ui->Enable(m_pInPlace != nullptr);
+        return true;
+    default:
+        break;
+    }
+    const bool rights = m_pDoc->CanModify() != FALSE;
+    const bool busy = isBusy();
+    const bool selected = m_pSelection != nullptr;
+    if (id >= ID_TOOLBOX_FIRST && id <= ID_TOOLBOX_LAST) {
+        ui->Enable(rights);
+        return true;
+    }
+    switch (id) {
+    case ID_INSERT_OBJECT:
+        ui->Enable(rights && !busy);
+        return true;
+    case ID_INSERT_PAGE_NUMBER:
+    case ID_INSERT_DATE:
+    case ID_INSERT_FIELD:
+    case ID_INSERT_HEADER:
+    case ID_INSERT_TIME:
+    case ID_INSERT_FOOTER:
+        ui->Enable(rights);
+        return true;
+    case ID_EDIT_COPY:
+        ui->Enable(selected && !busy);
+        return true;
+    case ID_EDIT_CUT:
+    case ID_DELETE_OBJECT:
+        ui->Enable(rights && selected && !busy);
+        return true;
+    case ID_EDIT_PASTE:
+    case ID_EDIT_PASTE_SPECIAL: {
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        ui->Enable(rights && !busy && data && !data->formats().isEmpty());
+        return true;
+    }
+    case ID_BRING_TO_FRONT:
+    case ID_BRING_FORWARD:
+    case ID_SEND_TO_BACK:
+    case ID_SEND_BACKWARD:
+        ui->Enable(rights && selected);
         return true;
     default:
         return false;

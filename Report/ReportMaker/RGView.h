@@ -9,14 +9,22 @@
 #include "Report/ReportMaker/RGRectTracker.h"
 #include "Report/ReportMaker/ZoomScrollView.h"
 
+#include "Common/TevUtil/ContextMenu.h"
+
 #include <QMargins>
 #include <QPointer>
 #include <QSize>
 
+#include <functional>
 #include <vector>
 
 class CCmdUI;
 class QMenu;
+class QAction;
+class QDialog;
+class QMimeData;
+class QUrl;
+class QWidget;
 
 namespace ReportMaker {
 
@@ -34,7 +42,38 @@ enum : UINT {
     ID_POSITION_PANE = 30742,
     ID_MENU_OCX_POPUP = 30547,
     ID_MENU_VIEW_POPUP = 30548,
+    ID_MODULE_MENU = 30556,
+    ID_CONTEXT_MENU = 30554,
+    ID_INSERT_OBJECT = 57856,
+    ID_EDIT_CLEAR = 57632,
+    IDS_CREATE_FAILED = 30702,   // "Failed to create object.  Make sure the object is entered in ..."
+    IDS_OBJECT_ORDER = 30524,    // "O&bject Order"
+    IDS_INSERT_OBJECT = 30910,   // "Insert O&bject"
+    IDS_FOREIGN_OBJECT = 30919,  // objects of other programs cannot be embedded here
+    IDS_INSERTABLE_NOTE = 30920, // the Insert Object dialog's line about other programs
+    // The context-menu provider's commands (prompts under the same ids).
+    ID_CTX_DELETE = 42000,
+    ID_CTX_PROPERTIES = 42001,
+    ID_CTX_BRING_TO_FRONT = 42002,
+    ID_CTX_BRING_FORWARD = 42003,
+    ID_CTX_SEND_TO_BACK = 42004,
+    ID_CTX_SEND_BACKWARD = 42005,
+    ID_CTX_CUT = 42006,
+    ID_CTX_COPY = 42007,
 };
+
+// The MIME type of the report object's own record on the clipboard.
+ORVEXA_EXPORT QString ReportObjectMimeType();
+// Whether a dropped file list may become text objects: every file's extension (what follows the
+// first "." of the file's name, lower-cased) is "txt"; an empty list is accepted.
+ORVEXA_EXPORT bool CanInsertDroppedFiles(const QList<QUrl>& files);
+// The classes that the Insert Object dialog offers: those marked "Insertable" under the classes
+// root, with their names, sorted by name.
+struct CInsertableClass {
+    CLSID clsid;
+    QString name;
+};
+ORVEXA_EXPORT std::vector<CInsertableClass> InsertableClasses();
 
 // Zoom codes of SetZoom.
 enum : int { kZoomPercent = 50, kZoomWholePage = 51 };
@@ -111,10 +150,55 @@ public:
     // The pop-up menus (object menu, view menu); built on first use.
     QMenu* ObjectPopup();
     QMenu* ViewPopup();
+    // "Insert O&bject": the report generator's own objects, a pop-up per client group that has
+    // printable items (the last group first) and "&Object...", put in place of the placeholder
+    // 30918 in the view pop-up and in the shared menu. FALSE when there was nothing to replace.
+    BOOL BuildObjectMenus();
+    QMenu* ModuleMenu() const { return m_moduleMenu; }
+
+    // ---- Putting objects on the page and taking them off -------------------------------------
+    // The tool-box entry's object (30800 + index) on page 0 (allPages) or the current page;
+    // null, with message 30702 unless silent, when it cannot be made.
+    CRGCntrItem* InsertToolObject(UINT id, BOOL allPages);
+    // A linked text field of the report generator's own group with the field named by the
+    // string id; FALSE when the field cannot be set.
+    BOOL InsertReportField(UINT nameId, BOOL allPages);
+    // A text line across the page inside the margins, on every page.
+    CRGCntrItem* InsertHeaderFooter(bool footer);
+    // The Insert Object dialog's choice (the runner answers the chosen class; tests choose).
+    using InsertObjectRunner = std::function<bool(QDialog& dialog, CLSID* chosen)>;
+    void SetInsertObjectRunner(InsertObjectRunner runner) { m_runInsertObject = std::move(runner); }
+    CRGCntrItem* OnInsertObject();
+    void DeleteSelection();
+    // Restacks the selection on its page.
+    BOOL OrderSelection(UINT command);
+    BOOL CopyToClipboard();
+    CRGCntrItem* OnPaste();
+    // An object from dropped data at a point (twips): our object, or text files.
+    BOOL PasteDataObject(const QMimeData* data, QPoint twips);
+    // Text objects from the dropped ".txt" files, the first at the point (or where a new object
+    // goes), each further one below the one before.
+    BOOL InsertDroppedFiles(const QMimeData* data, const QPoint* twips);
+    // The object's caption, else "Object".
+    static QString GetDefaultObjectName(IUnknown* object);
+    // Takes the object's extent as the item's size (not while it is active in place).
+    void UpdateFromServerExtent(CRGCntrItem* item);
+    // The feedback rectangle of a drag in progress (client pixels); empty when none is shown.
+    QRect DragFeedback() const { return m_dragFeedback; }
+
+    // ---- The context-menu provider of the objects' own menus ---------------------------------
+    ITevContextMenu* ContextMenuProvider() const;
+    BOOL RegisterContextMenuWith(CRGCntrItem* item);
+    BOOL RevokeContextMenuFrom(CRGCntrItem* item);
+    // Runs a provider command for the selection (42000 to 42007) once the caller has returned;
+    // false when refused.
+    bool RunContextCommand(UINT command);
 
 signals:
     // A status text for the pane with that id (0: the message pane).
     void statusText(const QString& text, UINT pane);
+    // The item's link pane should show (forced: open it; else refresh it if it is open).
+    void linkPaneRequested(ReportMaker::CRGCntrItem* item, bool forced);
 
 protected:
     void ZoomLevelChanged() override;
@@ -125,6 +209,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     // The object active in place keeps the focus.
@@ -139,6 +227,22 @@ private:
     void placeInPlaceWindow();
     bool mayModify();
     void invalidateItem(CRGCntrItem* item);
+    // A new object's item of the class, placed where new objects go; null when it cannot be made.
+    CRGCntrItem* newItem(REFCLSID clsid);
+    // The half-made item goes again; 30702 unless silent.
+    void failInsert(CRGCntrItem* item);
+    void putOnPage(CRGCntrItem* item, int page);
+    void applyLinkDefaults(CRGCntrItem* item);
+    // Our object from data; from the clipboard also text or a picture (another program's object
+    // is noted in the status bar); null when nothing can be made.
+    CRGCntrItem* createFromData(const QMimeData* data, bool fromClipboard);
+    bool isBusy() const;
+    Qt::DropAction dragEffect(const QMimeData* data, Qt::KeyboardModifiers keys, QPoint point);
+    void clearDragFeedback();
+    void replacePlaceholder(QMenu* menu);
+    bool runContextCommandNow(UINT command);
+    // A pop-up's item: the frame's command when the view has one, else the view's.
+    void runMenuCommand(QAction* action);
 
     CRGDoc* m_pDoc = nullptr;
     CMapMode m_map;
@@ -156,6 +260,22 @@ private:
     int m_units = 0;
     QPointer<QMenu> m_objectPopup;
     QPointer<QMenu> m_viewPopup;
+    QPointer<QMenu> m_moduleMenu;
+    bool m_bPromptOnFieldInsert = true;
+    InsertObjectRunner m_runInsertObject;
+    class XSwdContextMenu;
+    ComPtr<ITevContextMenu> m_xContextMenu;
+    XSwdContextMenu* m_pContextMenu = nullptr; // m_xContextMenu's object
+    // The provider forgets the view (controls may still hold it).
+    void detachContextMenu();
+    // The drag in progress: the object's size and the mouse's offset in it (pixels), the files'
+    // verdict, the feedback rectangle and the widget that draws it over the viewport.
+    QSize m_dragSize;
+    QPoint m_dragOffset;
+    bool m_bDragFiles = false;
+    Qt::DropAction m_fileEffect = Qt::IgnoreAction;
+    QRect m_dragFeedback;
+    QPointer<QWidget> m_feedbackOverlay;
 };
 
 } // namespace ReportMaker

@@ -86,6 +86,34 @@ const OrvexaStringEntry kReportStrings[] = {
     {30779, "Show or hide the margins\nMargins"},
     {30782, "Show or hide the object borders\nObject Borders"},
     {30768, "End editing the object\nCancel"},
+    // Putting objects on the page.
+    {30702, "Failed to create object.  Make sure the object is entered in the system registry."},
+    {30524, "O&bject Order"},
+    {30910, "Insert O&bject"},
+    {30919,
+     "Objects of other programs cannot be embedded in a report; only their text or picture is pasted."},
+    {30920, "Only the objects of this program can be inserted here; objects of other programs cannot be "
+            "embedded in a report."},
+    {30911, "Insert the page number on every page\nPage Number"},
+    {30912, "Insert the print date\nDate"},
+    {30913, "Insert a linked field and choose its link\nField"},
+    {30914, "Insert a header line on every page\nHeader"},
+    {30915, "Insert the print time\nTime"},
+    {30916, "Insert a footer line on every page\nFooter"},
+    {30650, "Delete the selected object\nDelete Object"},
+    {30753, "Bring the selected object to the front\nBring to Front"},
+    {30754, "Send the selected object to the back\nSend to Back"},
+    {30755, "Bring the selected object forward by one position\nBring Forward"},
+    {30756, "Send the selected object one position backwards\nSend Backward"},
+    // The objects' own context menus.
+    {42000, "Delete the selected object"},
+    {42001, "Edit the current selections properties"},
+    {42002, "Bring the selected object to the front of the view"},
+    {42003, "Bring the selected object forward by one position"},
+    {42004, "Send the selected object to the back"},
+    {42005, "Send the selected object one position backwards"},
+    {42006, "Cut the selection and put it on the Clipboard"},
+    {42007, "Copy the selection and put it on the Clipboard"},
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "Platform/Resources/ToolBarStrip.h"
 #include "Report/ReportMaker/RGDoc.h"
 #include "Report/ReportMaker/RGView.h"
+#include "Report/ReportMaker/ReportMakerStrings.h"
 #include "Report/ReportMaker/ReportMenus.h"
 
 #include <QPainter>
@@ -97,6 +98,45 @@ QImage draw(UINT id)
         for (QPoint c : {QPoint(3, 3), QPoint(12, 3), QPoint(3, 11), QPoint(12, 11)})
             p.fillRect(c.x() - 1, c.y() - 1, 3, 3, ink);
         break;
+    // The tool box's own objects.
+    case ID_TOOLBOX_FIRST: // text
+        p.setPen(QPen(ink, 2));
+        p.drawLine(3, 2, 12, 2);
+        p.drawLine(7, 2, 7, 13);
+        break;
+    case ID_TOOLBOX_FIRST + 1: // line
+        p.setPen(QPen(ink, 1));
+        p.drawLine(2, 12, 13, 2);
+        break;
+    case ID_TOOLBOX_FIRST + 2: // rectangle
+        p.setPen(ink);
+        p.drawRect(2, 3, 11, 8);
+        break;
+    case ID_TOOLBOX_FIRST + 3: // round rectangle
+        p.setPen(ink);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.drawRoundedRect(QRectF(2.5, 3.5, 11, 8), 3, 3);
+        break;
+    case ID_TOOLBOX_FIRST + 4: // circle
+        p.setPen(ink);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.drawEllipse(QRectF(2.5, 2.5, 10, 10));
+        break;
+    case ID_TOOLBOX_FIRST + 5: // picture
+        p.setPen(ink);
+        p.setBrush(QColor(170, 210, 255));
+        p.drawRect(1, 2, 13, 10);
+        p.setBrush(QColor(0, 128, 0));
+        p.drawPolygon(QPolygon({QPoint(2, 11), QPoint(6, 6), QPoint(9, 9), QPoint(11, 7), QPoint(13, 11)}));
+        break;
+    case ID_TOOLBOX_FIRST + 6: // linked text
+        p.setPen(QPen(ink, 2));
+        p.drawLine(2, 2, 8, 2);
+        p.drawLine(5, 2, 5, 9);
+        p.setPen(QPen(QColor(0, 0, 192), 1));
+        p.drawEllipse(7, 9, 4, 4);
+        p.drawEllipse(10, 9, 4, 4);
+        break;
     default:
         p.setPen(ink);
         p.drawRect(2, 2, 11, 10);
@@ -127,15 +167,22 @@ void RegisterReportStrips()
         return;
     addStrip(IDR_STYLE_BAR, kStyleBarCommands);
     addStrip(IDR_MENU_IMAGES, kMenuCommands);
-    // The tool box's own objects come with its buttons.
-    addStrip(IDR_TOOL_BOX, {});
+    std::vector<UINT> tools;
+    for (UINT id = ID_TOOLBOX_FIRST; id < ID_TOOLBOX_FIRST + 7; ++id)
+        tools.push_back(id);
+    addStrip(IDR_TOOL_BOX, tools);
+}
+
+QIcon StripIcon(UINT stripId, UINT id)
+{
+    RegisterReportStrips();
+    const Platform::Resources::ToolBarStrip* strip = Platform::Resources::findToolBarStrip(stripId);
+    return strip ? QIcon(QPixmap::fromImage(Platform::Resources::toolBarImage(*strip, id))) : QIcon();
 }
 
 QIcon StyleBarIcon(UINT id)
 {
-    RegisterReportStrips();
-    const Platform::Resources::ToolBarStrip* strip = Platform::Resources::findToolBarStrip(IDR_STYLE_BAR);
-    return strip ? QIcon(QPixmap::fromImage(Platform::Resources::toolBarImage(*strip, id))) : QIcon();
+    return StripIcon(IDR_STYLE_BAR, id);
 }
 
 } // namespace ReportMaker

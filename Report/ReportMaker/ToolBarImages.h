@@ -16,6 +16,8 @@ enum : UINT {
 
 // Once per process.
 void RegisterReportStrips();
+// The picture of a command in one of the strips.
+QIcon StripIcon(UINT stripId, UINT commandId);
 // The style bar's picture of a command (from its strip).
 QIcon StyleBarIcon(UINT commandId);
 

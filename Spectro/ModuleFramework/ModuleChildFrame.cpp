@@ -109,7 +109,8 @@ void CModuleChildFrame::setVisible(bool visible)
 
 // ---- Menus and the container's commands ---------------------------------------------------------
 
-void CModuleChildFrame::connectMenus(const char* flagProperty, std::function<void(QMenu*)> beforeUpdate)
+void CModuleChildFrame::connectMenus(const char* flagProperty, std::function<void(QMenu*)> beforeUpdate,
+                                     bool subMenuItems)
 {
     QMenuBar* menu = sharedMenu();
     if (!menu)
@@ -124,9 +125,22 @@ void CModuleChildFrame::connectMenus(const char* flagProperty, std::function<voi
                 beforeUpdate(popup);
             UpdateActions(popup->actions());
         });
-        connect(popup, &QMenu::triggered, this, [this, popup](QAction* a) {
-            if ((isActiveFrame() || !mdiArea()) && popup->actions().contains(a))
-                OnCommand(a->property(kCommandProperty).toUInt());
+        connect(popup, &QMenu::triggered, this, [this, popup, flagProperty, subMenuItems](QAction* a) {
+            if (!isActiveFrame() && mdiArea())
+                return;
+            const UINT id = a->property(kCommandProperty).toUInt();
+            if (popup->actions().contains(a)) {
+                OnCommand(id);
+                return;
+            }
+            // A sub-menu's item reaches the pop-ups above it too: one without a flag of its own
+            // runs through the flagged pop-up it lies in.
+            if (!subMenuItems || id == 0)
+                return;
+            for (QObject* owner : a->associatedObjects())
+                if (owner->property(flagProperty).toBool())
+                    return;
+            OnCommand(id);
         });
     }
 }

@@ -82,8 +82,10 @@ protected:
     void followActivation();
 
     // The pop-ups of the shared menu that carry the flag property run through this frame while it
-    // is the active one; beforeUpdate runs before their items are updated.
-    void connectMenus(const char* flagProperty, std::function<void(QMenu*)> beforeUpdate = {});
+    // is the active one; beforeUpdate runs before their items are updated. With subMenuItems the
+    // items of their sub-menus that carry no flag of their own (menus built later) run too.
+    void connectMenus(const char* flagProperty, std::function<void(QMenu*)> beforeUpdate = {},
+                      bool subMenuItems = false);
 
     // The module object as the container holds it (null without a container or module).
     static ComPtr<IUnknown> containerModule(REFCLSID module);

@@ -1,4 +1,5 @@
 // The report window's steps of the whole-program tests, by keys alone.
+#include "Platform/Storage/Storage.h"
 #include "Testing/Wait.h"
 #include "Testing/WholeProgram/WholeProgramFixture.h"
 
@@ -60,6 +61,17 @@ void WholeProgramTest::reportWindowByKeys(RemoteProgram& program)
             [](const WindowState& s) { return s.activeClass() != QStringLiteral("QMenu"); }));
     }
 
+    // Insert > Header puts a text line on the report.
+    ASSERT_TRUE(program.key(QStringLiteral("Alt+I")));
+    ASSERT_TRUE(
+        program.waitUntil([](const WindowState& s) { return s.activeClass() == QStringLiteral("QMenu"); }));
+    const QJsonArray insertItems =
+        widget(program, QStringLiteral("QMenu")).value(QStringLiteral("items")).toArray();
+    EXPECT_TRUE(insertItems.contains(QStringLiteral("Insert O&bject")))
+        << QJsonDocument(insertItems).toJson().toStdString();
+    ASSERT_TRUE(program.key(QStringLiteral("H")));
+    ASSERT_TRUE(waitForMainFrame(program));
+
     // File > Save As offers the reports folder of the user's container folder.
     ASSERT_TRUE(program.key(QStringLiteral("Alt+F")));
     ASSERT_TRUE(
@@ -78,6 +90,13 @@ void WholeProgramTest::reportWindowByKeys(RemoteProgram& program)
     QFile file(saved);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.read(8).toHex(), QByteArray("d0cf11e0a1b11ae1")) << "a compound file";
+    file.close();
+    ComPtr<IStorage> root, header;
+    ASSERT_EQ(StgOpenStorage(saved, STGM_READ | STGM_SHARE_DENY_WRITE, root.put()), S_OK);
+    EXPECT_EQ(root->OpenStorage(olestr(QStringLiteral("Embedding 1")), nullptr,
+                                STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, header.put()),
+              S_OK)
+        << "the header's object";
     shot(program, QStringLiteral("report-saved"), true);
 }
 

@@ -6,6 +6,7 @@
 #include "Container/Interfaces/IPinnedOlePropertySheet.h"
 #include "Container/Interfaces/ITEVModule.h"
 #include "Platform/Resources/ToolBarStrip.h"
+#include "Report/ReportMaker/ObjectBar.h"
 #include "Report/ReportMaker/RGChildFrame.h"
 #include "Report/ReportMaker/RGDocTemplate.h"
 #include "Report/ReportMaker/RGView.h"
@@ -366,15 +367,16 @@ TEST_F(ReportWindowTest, ACommandsStatusTextIsItsPromptOrItsToolBoxTip)
     const UINT id =
         frame->AddToolBoxObject({Testing::CLSID_TestControl, QStringLiteral("Insert a test control\nTest"), 1,
                                  CLSID_DefaultLinkPane, CLSID_RGModule, &link});
-    EXPECT_EQ(id, 30800u);
+    EXPECT_EQ(id, 30807u); // after the seven own objects
     struct Case {
         UINT id;
         const char* want;
     };
     const Case cases[] = {{30923, "Zoom In by 1 Factor"},
                           {30761, "Edit the global options"},
-                          {30800, "Insert a test control"},
-                          {30801, ""}};
+                          {30800, "Insert a new text object"},
+                          {30807, "Insert a test control"},
+                          {30808, ""}};
     for (const Case& c : cases)
         EXPECT_EQ(frame->GetMessageString(c.id), QString::fromLatin1(c.want)) << c.id;
 }

@@ -1,0 +1,972 @@
+// Putting objects on a report page and taking them off: the tool box, inserting its objects, the
+// own fields, header and footer, the clipboard, drops, the object menus and the objects' own
+// context menus, in the report window over a client with three printable items.
+#include "DocumentFixture.h"
+
+#include "Container/Glue/TEVContainerUtl.h"
+#include "Container/Interfaces/ITEVReportField.h"
+#include "Platform/Resources/ToolBarStrip.h"
+#include "Report/DrawObjects/IDrawObjects.h"
+#include "Report/DrawObjects/LinkPaneCtrl.h"
+#include "Report/DrawObjects/ShapeObjectCtrl.h"
+#include "Report/DrawObjects/TextObjectCtrl.h"
+#include "Report/ReportMaker/ObjectBar.h"
+#include "Report/ReportMaker/RGChildFrame.h"
+#include "Report/ReportMaker/RGDocTemplate.h"
+#include "Report/ReportMaker/RGView.h"
+#include "Report/ReportMaker/ReportMenus.h"
+#include "Testing/ControlHost/ControlHost.h"
+
+#include <QClipboard>
+#include <QDialog>
+#include <QDragEnterEvent>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <dlfcn.h>
+
+namespace ReportTesting {
+namespace {
+
+constexpr GUID kSamplesClient = makeGuid("{0B1D2C3E-4F50-4617-8A9B-0C1D2E3F4A51}");
+constexpr GUID kInstrumentClient = makeGuid("{0B1D2C3E-4F50-4617-8A9B-0C1D2E3F4A52}");
+constexpr GUID kEmptyClient = makeGuid("{0B1D2C3E-4F50-4617-8A9B-0C1D2E3F4A53}");
+constexpr GUID kMissingClass = makeGuid("{0B1D2C3E-4F50-4617-8A9B-0C1D2E3F4A5F}");
+constexpr GUID kClientLinkPane = makeGuid("{0B1D2C3E-4F50-4617-8A9B-0C1D2E3F4A60}");
+
+class ObjectInsertionTest : public DocumentTest {
+protected:
+    void SetUp() override
+    {
+        DocumentTest::SetUp();
+        DrawObjects::CTextObjectCtrl::registerClass();
+        DrawObjects::CShapeObjectCtrl::registerClasses();
+        DrawObjects::CDefaultLinkPaneCtrl::registerClass();
+        CRGRectTracker::SetSetupMinimum(16);
+        undo = Testing::FakeUndoManager::create();
+        TEVRegisterContainerServices({ComPtr<ITEVContainer>(container.get()), menus, undo, {}});
+        app = std::make_unique<TevUI::CWinApp>();
+        main = std::make_unique<TevUI::CMDIFrameWnd>();
+        main->resize(1000, 720);
+        app->setMainWindow(main.get());
+        module->Initialize(0);
+        for (const auto& t : app->docTemplates())
+            if (auto* r = qobject_cast<CRGDocTemplate*>(t.get()))
+                report = qobject_cast<CRGDoc*>(r->OpenDocumentFile({}, true));
+        ASSERT_TRUE(report);
+        for (QWidget* w = report->GetFirstView(); w; w = w->parentWidget())
+            if ((frame = qobject_cast<CRGChildFrame*>(w)))
+                break;
+        ASSERT_TRUE(frame);
+        view = frame->GetView();
+        main->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+        frame->ActivateFrame();
+        view->setFocus();
+        QObject::connect(view, &CRGView::linkPaneRequested, [this](CRGCntrItem* item, bool forced) {
+            linkPanes.append({item, forced});
+        });
+        QObject::connect(view, &CRGView::statusText, [this](const QString& text, UINT pane) {
+            if (pane == 0)
+                statusMessages << text;
+        });
+        container->addModule(kSamplesClient, ComPtr<IUnknown>(client->unknown()));
+    }
+    void TearDown() override
+    {
+        module->SetSilentMode(FALSE);
+        QGuiApplication::clipboard()->clear();
+        app->CloseAllDocuments(true);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        app.reset();
+        main.reset();
+        CRGRectTracker::SetSetupMinimum(0);
+        DocumentTest::TearDown();
+    }
+    // The client's group and its three printable items (a test control, a picture and a class
+    // that is not registered): the link value is a boolean, the names lists hold strings.
+    void registerClient()
+    {
+        const QString group = QStringLiteral("Samples"), menu = QStringLiteral("&Samples");
+        ASSERT_EQ(module->AddClient(&kSamplesClient, &group, &menu), S_OK);
+        struct Item {
+            GUID clsid;
+            const char* prompt;
+            const char* menuText;
+        };
+        const Item items[] = {
+            {Testing::CLSID_TestControl, "Insert the sample table\nSample Table", "Sample &Table"},
+            {Picture::CLSID_PictureCtrl, "Insert the sample photo\nSample Photo", "Sample &Photo"},
+            {kMissingClass, "Insert the sample chart\nSample Chart", "Sample &Chart"}};
+        for (const Item& i : items) {
+            const QString prompt = QString::fromLatin1(i.prompt), text = QString::fromLatin1(i.menuText);
+            Platform::Com::Variant first, second, link = Platform::Com::Variant::fromBool(true);
+            Platform::Com::PutBstrVector(&first, {QStringLiteral("Sample")});
+            Platform::Com::PutBstrVector(&second, {QStringLiteral("Result"), QStringLiteral("Unit")});
+            ASSERT_EQ(module->AddPrintableItem(&kSamplesClient, &i.clsid, &prompt, &first, &second, &link, 1,
+                                               &kClientLinkPane, &text),
+                      S_OK);
+        }
+    }
+    void modifyRight(bool on)
+    {
+        SECURITY_TOKEN* tokens = nullptr;
+        LONG count = 0;
+        ASSERT_EQ(module->GetRights(&tokens, &count), 1);
+        tokens[RIGHT_MODIFY].bEnabled = on ? TRUE : FALSE;
+        ASSERT_EQ(module->SetRights(tokens, count), 1);
+        CoTaskMemFree(tokens);
+    }
+    QStringList toolBoxButtons() const
+    {
+        QStringList out;
+        for (QAction* a : frame->toolBox()->actions())
+            out << (a->isSeparator() ? QStringLiteral("|")
+                                     : QString::number(a->property(kCommandIdProperty).toUInt()));
+        return out;
+    }
+    static CItemRect rectOf(const CRGCntrItem* item)
+    {
+        CItemRect r;
+        item->GetItemRect(&r);
+        return r;
+    }
+    // A control's natural size in twips as the view converts it.
+    QSize naturalTwips(REFCLSID clsid)
+    {
+        CRGCntrItem scratch;
+        EXPECT_TRUE(scratch.CreateNewItem(clsid));
+        QSize himetric;
+        EXPECT_TRUE(scratch.GetExtent(&himetric));
+        const CMapMode& map = view->mapMode();
+        return {map.PixelsToTwips(int(std::lround(himetric.width() * map.HorizontalDensity() / 2540.0)),
+                                  kLogPixelsX),
+                map.PixelsToTwips(int(std::lround(himetric.height() * map.VerticalDensity() / 2540.0)),
+                                  kLogPixelsY)};
+    }
+    int itemCount() const { return int(report->items().size()); }
+    QString fieldOf(CRGCntrItem* item) const
+    {
+        GUID group{};
+        QString groupName, name;
+        if (const ComPtr<ITEVReportField> field = QueryObject<ITEVReportField>(item->GetObject()))
+            field->GetField(&group, &groupName, &name);
+        return group == CLSID_RGModule ? groupName + QLatin1Char('/') + name : QString();
+    }
+    DrawObjects::CTextObjectCtrl* textOf(CRGCntrItem* item) const
+    {
+        return dynamic_cast<DrawObjects::CTextObjectCtrl*>(
+            TevOcx::CTevOleControl::FromUnknown(item->GetObject()));
+    }
+    void sendDrag(QEvent::Type type, QMimeData* data, QPoint at, Qt::KeyboardModifiers keys,
+                  Qt::DropAction* result)
+    {
+        if (type == QEvent::DragEnter) {
+            QDragEnterEvent e(at, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, data, Qt::LeftButton,
+                              keys);
+            QCoreApplication::sendEvent(view->viewport(), &e);
+            *result = e.isAccepted() ? e.dropAction() : Qt::IgnoreAction;
+        } else if (type == QEvent::DragMove) {
+            QDragMoveEvent e(at, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, data, Qt::LeftButton,
+                             keys);
+            QCoreApplication::sendEvent(view->viewport(), &e);
+            *result = e.isAccepted() ? e.dropAction() : Qt::IgnoreAction;
+        } else {
+            QDropEvent e(at, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, data, Qt::LeftButton, keys);
+            QCoreApplication::sendEvent(view->viewport(), &e);
+            *result = e.isAccepted() ? Qt::CopyAction : Qt::IgnoreAction;
+        }
+    }
+    QImage shotOf(QWidget* w)
+    {
+        QImage image(w->size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        w->render(&image);
+        return image;
+    }
+
+    ComPtr<Testing::FakeUndoManager> undo;
+    ComPtr<Testing::FakeMenuHandler> menus = Testing::FakeMenuHandler::create();
+    ComPtr<Testing::FakeReportClient> client = Testing::FakeReportClient::create();
+    std::unique_ptr<TevUI::CWinApp> app;
+    std::unique_ptr<TevUI::CMDIFrameWnd> main;
+    CRGDoc* report = nullptr;
+    CRGChildFrame* frame = nullptr;
+    CRGView* view = nullptr;
+    QList<std::pair<CRGCntrItem*, bool>> linkPanes;
+    QStringList statusMessages;
+};
+
+// ---- The tool box -------------------------------------------------------------------------------
+
+TEST_F(ObjectInsertionTest, TheToolBoxListsItsOwnObjectsThenEachClientsItemsAfterASeparator)
+{
+    EXPECT_EQ(toolBoxButtons(),
+              (QStringList{"30800", "30801", "30802", "30803", "30804", "30805", "30806", "|"}));
+    for (QAction* a : frame->toolBox()->actions())
+        if (!a->isSeparator()) {
+            EXPECT_FALSE(a->icon().isNull()) << a->text().toStdString();
+        }
+    // A class whose picture names a library without a picture table shows its name.
+    Platform::Registry::Key key;
+    Dl_info info{};
+    ASSERT_TRUE(::dladdr(reinterpret_cast<void*>(&qVersion), &info));
+    ASSERT_EQ(
+        Platform::Registry::Key::classesRoot().create(
+            QStringLiteral("CLSID\\%1\\ToolboxBitmap32").arg(StringFromGUID(Testing::CLSID_TestControl)),
+            key),
+        ERROR_SUCCESS);
+    ASSERT_EQ(key.setString(QString(), QString::fromLocal8Bit(info.dli_fname) + QStringLiteral(", 1")),
+              ERROR_SUCCESS);
+    registerClient();
+    frame->AddToolBoxSeparator(); // adds no entry
+    EXPECT_EQ(toolBoxButtons(), (QStringList{"30800", "30801", "30802", "30803", "30804", "30805", "30806",
+                                             "|", "|", "30807", "30808", "30809", "|"}));
+    const QAction* linked = frame->toolBox()->ActionOf(30806);
+    ASSERT_TRUE(linked);
+    EXPECT_EQ(linked->toolTip(), QStringLiteral("Linked Text"));
+    EXPECT_EQ(linked->statusTip(), QStringLiteral("Insert a new  linked text field object"));
+    EXPECT_EQ(frame->GetMessageString(30806), QStringLiteral("Insert a new  linked text field object"));
+    const QAction* table = frame->toolBox()->ActionOf(30807);
+    ASSERT_TRUE(table);
+    EXPECT_TRUE(table->icon().isNull());
+    auto* button = qobject_cast<QToolButton*>(frame->toolBox()->widgetForAction(const_cast<QAction*>(table)));
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->text(), QStringLiteral("Sample Table"));
+    EXPECT_EQ(table->statusTip(), QStringLiteral("Insert the sample table"));
+    // The entry is what insertion reads.
+    const CObjectItem* entry = frame->GetToolBoxItem(30808);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->m_classId, Picture::CLSID_PictureCtrl);
+    EXPECT_EQ(entry->m_clientId, kSamplesClient);
+    EXPECT_EQ(entry->m_linkPaneClass, kClientLinkPane);
+    EXPECT_EQ(entry->m_linkValue.vt, VT_BOOL);
+    EXPECT_EQ(frame->GetToolBoxItem(30810), nullptr);
+    Testing::saveShot(shotOf(frame->toolBox()), "report-tool-box");
+}
+
+// ---- Inserting ----------------------------------------------------------------------------------
+
+TEST_F(ObjectInsertionTest, EachInsertCommandPlacesItsObjectOnItsPage)
+{
+    registerClient();
+    ASSERT_EQ(report->GetPageCount(), 1);
+    report->OnInsertPage(); // page 2 is the current page
+    const QMargins margins = report->GetMargins();
+    const QSize paper = report->GetPaperSize();
+    view->verticalScrollBar()->setValue(30);
+    const int scrolled = view->mapMode().PixelsToTwips(view->verticalScrollBar()->value(), kLogPixelsY);
+    const QSize text = naturalTwips(DrawObjects::CLSID_TextObject);
+    const QSize field = naturalTwips(ReportField::CLSID_ReportFieldCtrl);
+    const QSize sample = naturalTwips(Testing::CLSID_TestControl);
+    const int top = margins.top() + scrolled;
+    struct Case {
+        UINT command;
+        int page;
+        BOOL allPages;
+        CItemRect rect;
+        int linkPanes; // forced link-pane requests
+        const char* field;
+    };
+    const Case cases[] = {
+        {30800,
+         2,
+         FALSE,
+         {margins.left(), top, margins.left() + 2 * text.width(), top + 2 * text.height()},
+         0,
+         ""},
+        {30806, 2, FALSE, {margins.left(), top, margins.left() + field.width(), top + field.height()}, 1, ""},
+        {30911,
+         0,
+         TRUE,
+         {margins.left(), top, margins.left() + field.width(), top + field.height()},
+         0,
+         "Report/Page number"},
+        {30912,
+         2,
+         FALSE,
+         {margins.left(), top, margins.left() + field.width(), top + field.height()},
+         0,
+         "Report/Print date"},
+        {30915,
+         2,
+         FALSE,
+         {margins.left(), top, margins.left() + field.width(), top + field.height()},
+         0,
+         "Report/Print time"},
+        {30913, 2, FALSE, {margins.left(), top, margins.left() + field.width(), top + field.height()}, 1, ""},
+        {30807,
+         2,
+         FALSE,
+         {margins.left(), top, margins.left() + sample.width(), top + sample.height()},
+         0,
+         ""},
+    };
+    for (const Case& c : cases) {
+        linkPanes.clear();
+        const int before = itemCount();
+        ASSERT_TRUE(frame->OnCommand(c.command)) << c.command;
+        ASSERT_EQ(itemCount(), before + 1) << c.command;
+        CRGCntrItem* item = view->GetSelection();
+        ASSERT_TRUE(item) << c.command;
+        EXPECT_EQ(item->GetPageNumber(), c.page) << c.command;
+        EXPECT_EQ(item->IsAllPages(), c.allPages) << c.command;
+        EXPECT_EQ(rectOf(item), c.rect) << c.command;
+        EXPECT_EQ(std::count_if(linkPanes.begin(), linkPanes.end(), [](const auto& p) { return p.second; }),
+                  c.linkPanes)
+            << c.command;
+        EXPECT_EQ(fieldOf(item), QString::fromLatin1(c.field)) << c.command;
+        EXPECT_TRUE(item->IsMenuProvider()) << c.command;
+    }
+    // The client's object: its client once, its link, and the client's description as data value.
+    CRGCntrItem* sample30807 = view->GetSelection();
+    EXPECT_EQ(sample30807->GetName(), QStringLiteral("Sample Table"));
+    EXPECT_EQ(sample30807->GetClientID(), kSamplesClient);
+    GUID pane{};
+    sample30807->GetLinkPaneClass(&pane);
+    EXPECT_EQ(pane, kClientLinkPane);
+    EXPECT_EQ(client->journal.count(QStringLiteral("InitObject")), 1);
+    EXPECT_EQ(client->lastObject, sample30807->GetObject());
+
+    // Header and footer on Letter with 360-twip margins.
+    report->SetMargins({360, 360, 360, 360});
+    ASSERT_EQ(report->GetPaperSize(), QSize(12240, 15840));
+    const QFontMetrics metrics(view->font());
+    const int lineTwips =
+        view->mapMode().PixelsToTwips(int((metrics.height() + metrics.leading()) * 1.5 + 0.5), kLogPixelsY);
+    ASSERT_TRUE(frame->OnCommand(ID_INSERT_HEADER));
+    CRGCntrItem* header = view->GetSelection();
+    EXPECT_EQ(rectOf(header), (CItemRect{361, 361, 11878, 361 + lineTwips}));
+    EXPECT_EQ(header->GetPageNumber(), 0);
+    EXPECT_TRUE(header->IsAllPages());
+    ASSERT_TRUE(frame->OnCommand(ID_INSERT_FOOTER));
+    EXPECT_EQ(rectOf(view->GetSelection()),
+              (CItemRect{361, 15840 - 360 - 1 - lineTwips, 11878, 15840 - 361}));
+    EXPECT_FALSE(paper.isEmpty());
+}
+
+TEST_F(ObjectInsertionTest, AClientItemWithoutADataValueTakesTheClientsLinkDescription)
+{
+    registerClient();
+    client->linkDescription = {QStringLiteral("Samples"), QStringLiteral("Result")};
+    CRGCntrItem* item = view->InsertToolObject(30807, FALSE);
+    ASSERT_TRUE(item);
+    Platform::Com::Variant data, link;
+    item->GetLinkValues(&data, &link);
+    EXPECT_EQ(Platform::Com::ReadBstrVector(&data), client->linkDescription);
+    EXPECT_EQ(link.vt, VT_BOOL);
+    EXPECT_EQ(client->journal, (QStringList{"InitObject", "GetLinkDescription"}));
+    ASSERT_FALSE(linkPanes.isEmpty());
+    EXPECT_EQ(linkPanes.last(), (std::pair<CRGCntrItem*, bool>{item, false}));
+}
+
+TEST_F(ObjectInsertionTest, AClassThatIsNotRegisteredLeavesNothingBehind)
+{
+    registerClient();
+    for (bool silent : {false, true}) {
+        module->SetSilentMode(silent ? TRUE : FALSE);
+        messages.clear();
+        const int before = itemCount();
+        EXPECT_EQ(view->InsertToolObject(30809, FALSE), nullptr);
+        EXPECT_EQ(itemCount(), before);
+        EXPECT_EQ(report->GetItemCount(report->GetCurrentPage()), 0);
+        EXPECT_EQ(view->GetSelection(), nullptr);
+        EXPECT_EQ(messages.ids(), silent ? QList<UINT>{} : QList<UINT>{IDS_CREATE_FAILED});
+        EXPECT_TRUE(undo->added.empty());
+        EXPECT_FALSE(client->journal.contains(QStringLiteral("InitObject")));
+    }
+}
+
+TEST_F(ObjectInsertionTest, WithoutTheModifyRightNothingIsInsertedPastedDeletedOrRestacked)
+{
+    CRGCntrItem* item = view->InsertToolObject(30802, FALSE);
+    ASSERT_TRUE(item);
+    view->CopyToClipboard();
+    modifyRight(false);
+    const int before = itemCount();
+    for (UINT id : {30800u, 30911u, 30914u, UINT(ID_EDIT_PASTE), UINT(ID_EDIT_CUT), UINT(ID_DELETE_OBJECT),
+                    UINT(ID_SEND_TO_BACK)}) {
+        statusMessages.clear();
+        CCmdUI ui(id);
+        frame->OnUpdateCommand(id, &ui);
+        EXPECT_FALSE(ui.enabled()) << id;
+        frame->OnCommand(id);
+        EXPECT_EQ(itemCount(), before) << id;
+        EXPECT_EQ(statusMessages, QStringList{reportString(IDS_NO_MODIFY_RIGHT)}) << id;
+    }
+    EXPECT_EQ(view->GetSelection(), item);
+}
+
+// ---- Deleting and restacking --------------------------------------------------------------------
+
+TEST_F(ObjectInsertionTest, DeleteReleasesTheClientAndRestackingMovesWithinThePage)
+{
+    registerClient();
+    CRGCntrItem* back = view->InsertToolObject(30802, FALSE);
+    CRGCntrItem* middle = view->InsertToolObject(30803, FALSE);
+    CRGCntrItem* front = view->InsertToolObject(30807, FALSE);
+    ASSERT_TRUE(back && middle && front);
+    const int page = report->GetCurrentPage();
+    auto order = [&] {
+        QList<CRGCntrItem*> out;
+        for (int i = 0; i < report->GetItemCount(page); ++i)
+            out << report->GetItem(i, page);
+        return out;
+    };
+    struct Case {
+        UINT command;
+        CRGCntrItem* selected;
+        QList<CRGCntrItem*> after;
+    };
+    const Case cases[] = {{ID_SEND_TO_BACK, front, {front, back, middle}},
+                          {ID_BRING_FORWARD, back, {front, middle, back}},
+                          {ID_BRING_TO_FRONT, front, {middle, back, front}},
+                          {ID_SEND_BACKWARD, back, {back, middle, front}}};
+    for (const Case& c : cases) {
+        view->SetSelection(c.selected);
+        frame->OnCommand(c.command);
+        EXPECT_EQ(order(), c.after) << c.command;
+    }
+    view->SetSelection(front);
+    IUnknown* object = front->GetObject();
+    frame->OnCommand(ID_DELETE_OBJECT);
+    EXPECT_EQ(order(), (QList<CRGCntrItem*>{back, middle}));
+    EXPECT_EQ(view->GetSelection(), nullptr);
+    EXPECT_EQ(client->journal.last(), QStringLiteral("ReleaseObject"));
+    EXPECT_EQ(client->lastObject, object);
+    EXPECT_TRUE(report->IsModified());
+}
+
+// ---- Clipboard ----------------------------------------------------------------------------------
+
+TEST_F(ObjectInsertionTest, ACopiedObjectPastesWithItsLinkNameRectangleAndFlagsOnANewSlot)
+{
+    registerClient();
+    CRGCntrItem* item = view->InsertToolObject(30807, FALSE);
+    ASSERT_TRUE(item);
+    Platform::Com::Variant data, link = Platform::Com::Variant::fromLong(7);
+    Platform::Com::PutBstrVector(&data, {QStringLiteral("Samples"), QStringLiteral("Conc")});
+    item->SetLinkValues(data, link);
+    item->SetName(QStringLiteral("Concentrations"));
+    item->SetItemRect(1000, 2000, 3000, 2600);
+    item->SetField(TRUE);
+    ASSERT_TRUE(frame->OnCommand(ID_EDIT_COPY));
+    const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(clip);
+    EXPECT_TRUE(clip->hasFormat(TevOcx::EmbeddedObjectMimeType()));
+    ASSERT_TRUE(clip->hasFormat(ReportObjectMimeType()));
+    EXPECT_EQ(ReportObjectMimeType(),
+              QStringLiteral("application/x-orvexa-tessarin-report-generator-object"));
+    // The record is a compound file with exactly one stream.
+    {
+        const QByteArray file = clip->data(ReportObjectMimeType());
+        ComPtr<ILockBytes> bytes;
+        ComPtr<IStorage> storage;
+        ASSERT_EQ(CreateILockBytesOnHGlobal(&file, TRUE, bytes.put()), S_OK);
+        ASSERT_EQ(StgOpenStorageOnILockBytes(bytes.get(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr,
+                                             0, storage.put()),
+                  S_OK);
+        ComPtr<IEnumSTATSTG> elements;
+        ASSERT_EQ(storage->EnumElements(0, nullptr, 0, elements.put()), S_OK);
+        QStringList names;
+        STATSTG stat{};
+        while (elements->Next(1, &stat, nullptr) == S_OK) {
+            names << QString::fromStdU16String(stat.pwcsName ? std::u16string(stat.pwcsName)
+                                                             : std::u16string());
+            CoTaskMemFree(stat.pwcsName);
+        }
+        EXPECT_EQ(names, QStringList{"REPORTMAKERDATA"});
+    }
+    messages.clear();
+    CRGCntrItem* pasted = view->OnPaste();
+    ASSERT_TRUE(pasted);
+    EXPECT_NE(pasted, item);
+    CLSID clsid;
+    pasted->GetItemClassID(&clsid);
+    EXPECT_EQ(clsid, Testing::CLSID_TestControl);
+    EXPECT_EQ(pasted->GetClientID(), kSamplesClient);
+    GUID pane{};
+    pasted->GetLinkPaneClass(&pane);
+    EXPECT_EQ(pane, kClientLinkPane);
+    EXPECT_EQ(pasted->GetLinkKind(), 1u);
+    Platform::Com::Variant pastedData, pastedLink;
+    pasted->GetLinkValues(&pastedData, &pastedLink);
+    EXPECT_EQ(Platform::Com::ReadBstrVector(&pastedData), (QStringList{"Samples", "Conc"}));
+    EXPECT_EQ(pastedLink.vt, VT_I4);
+    EXPECT_EQ(pastedLink.lVal, 7);
+    EXPECT_EQ(pasted->GetName(), QStringLiteral("Concentrations"));
+    EXPECT_EQ(rectOf(pasted), (CItemRect{1000, 2000, 3000, 2600}));
+    EXPECT_TRUE(pasted->IsField());
+    EXPECT_EQ(pasted->GetPageSlot(), item->GetPageSlot() + 1);
+    EXPECT_EQ(pasted->GetPageNumber(), report->GetCurrentPage());
+    EXPECT_TRUE(messages.ids().isEmpty());
+
+    // A copied object of every page goes back to page 0.
+    report->OnInsertPage();
+    CRGCntrItem* header = view->InsertHeaderFooter(false);
+    ASSERT_TRUE(header);
+    ASSERT_TRUE(view->CopyToClipboard());
+    const int onPageZero = report->GetItemCount(0);
+    CRGCntrItem* again = view->OnPaste();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->GetPageNumber(), 0);
+    EXPECT_TRUE(again->IsAllPages());
+    EXPECT_EQ(report->GetItemCount(0), onPageZero + 1);
+    // Cut: the copy, then the object goes.
+    const int before = itemCount();
+    frame->OnCommand(ID_EDIT_CUT);
+    EXPECT_EQ(itemCount(), before - 1);
+    EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat(ReportObjectMimeType()));
+}
+
+TEST_F(ObjectInsertionTest, PlainTextOrAPictureOnTheClipboardBecomesATextObjectOrAPicture)
+{
+    QImage image(5, 3, QImage::Format_RGB32);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            image.setPixel(x, y, qRgb(50 * x, 80 * y, 200));
+    struct Case {
+        const char* what;
+        std::function<QMimeData*()> data;
+        CLSID clsid;
+    };
+    const Case cases[] = {
+        {"text",
+         [] {
+             auto* d = new QMimeData;
+             d->setText(QStringLiteral("Lot 42\npassed"));
+             return d;
+         },
+         DrawObjects::CLSID_TextObject},
+        {"image",
+         [&] {
+             auto* d = new QMimeData;
+             d->setImageData(image);
+             return d;
+         },
+         Picture::CLSID_PictureCtrl},
+        {"another program's object and text",
+         [] {
+             auto* d = new QMimeData;
+             d->setData(TevOcx::ClipboardMimeType(QStringLiteral("Native")), "opaque");
+             d->setText(QStringLiteral("Lot 42\npassed"));
+             return d;
+         },
+         DrawObjects::CLSID_TextObject},
+    };
+    for (const Case& c : cases) {
+        statusMessages.clear();
+        QGuiApplication::clipboard()->setMimeData(c.data());
+        CRGCntrItem* item = view->OnPaste();
+        ASSERT_TRUE(item) << c.what;
+        CLSID clsid;
+        item->GetItemClassID(&clsid);
+        EXPECT_EQ(clsid, c.clsid) << c.what;
+        if (clsid == DrawObjects::CLSID_TextObject) {
+            ASSERT_TRUE(textOf(item));
+            EXPECT_EQ(textOf(item)->GetText(), QStringLiteral("Lot 42\npassed")) << c.what;
+        } else {
+            auto* picture =
+                dynamic_cast<Picture::CPictureCtrl*>(TevOcx::CTevOleControl::FromUnknown(item->GetObject()));
+            ASSERT_TRUE(picture);
+            EXPECT_EQ(picture->image().convertToFormat(QImage::Format_RGB32), image) << c.what;
+        }
+        EXPECT_EQ(statusMessages.contains(reportString(IDS_FOREIGN_OBJECT)),
+                  QByteArray(c.what).startsWith("another"))
+            << c.what;
+    }
+    // Our object wins over its text.
+    CRGCntrItem* text = view->GetSelection();
+    ASSERT_TRUE(text);
+    textOf(text)->SetText(QStringLiteral("Kept text"));
+    view->SetSelection(view->InsertToolObject(30802, FALSE));
+    ASSERT_TRUE(view->CopyToClipboard());
+    QMimeData* both = new QMimeData;
+    for (const QString& f : QGuiApplication::clipboard()->mimeData()->formats())
+        both->setData(f, QGuiApplication::clipboard()->mimeData()->data(f));
+    both->setText(QStringLiteral("not this"));
+    QGuiApplication::clipboard()->setMimeData(both);
+    CRGCntrItem* pasted = view->OnPaste();
+    ASSERT_TRUE(pasted);
+    CLSID clsid;
+    pasted->GetItemClassID(&clsid);
+    EXPECT_EQ(clsid, DrawObjects::CLSID_RectObject);
+    // Nothing usable: 30702.
+    QGuiApplication::clipboard()->clear();
+    messages.clear();
+    const int before = itemCount();
+    EXPECT_EQ(view->OnPaste(), nullptr);
+    EXPECT_EQ(itemCount(), before);
+    EXPECT_EQ(messages.ids(), QList<UINT>{IDS_CREATE_FAILED});
+}
+
+TEST_F(ObjectInsertionTest, PastingWhileATextObjectIsActiveInPlacePastesIntoItAndAddsANewObject)
+{
+    CRGCntrItem* text = view->InsertToolObject(30800, FALSE);
+    ASSERT_TRUE(text);
+    ASSERT_TRUE(view->ActivateInPlace(text));
+    textOf(text)->SetText(QString());
+    QGuiApplication::clipboard()->setText(QStringLiteral("Pasted twice"));
+    const int before = itemCount();
+    CRGCntrItem* added = view->OnPaste();
+    ASSERT_TRUE(added);
+    EXPECT_EQ(itemCount(), before + 1);
+    EXPECT_TRUE(textOf(text)->GetText().contains(QStringLiteral("Pasted twice")));
+    EXPECT_EQ(textOf(added)->GetText(), QStringLiteral("Pasted twice"));
+}
+
+// ---- Drops --------------------------------------------------------------------------------------
+
+TEST_F(ObjectInsertionTest, OnlyTextFilesMayBeDroppedWhereverTheirFolderIs)
+{
+    struct Case {
+        const char* path;
+        bool accepted;
+    };
+    const Case cases[] = {{"/data/A.TXT", true},         {"/data/a.txt.bak", false},
+                          {"/data/u.v/notes.txt", true}, {"/home/lab/.local/run.txt", true},
+                          {"/data/readme", false},       {"/data/u.txt/notes", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CanInsertDroppedFiles({QUrl::fromLocalFile(QString::fromLatin1(c.path))}), c.accepted)
+            << c.path;
+    EXPECT_TRUE(CanInsertDroppedFiles({}));
+    EXPECT_FALSE(CanInsertDroppedFiles(
+        {QUrl::fromLocalFile(QStringLiteral("/a/x.txt")), QUrl::fromLocalFile(QStringLiteral("/a/y.csv"))}));
+    EXPECT_FALSE(CanInsertDroppedFiles({QUrl(QStringLiteral("https://example.org/x.txt"))}));
+}
+
+TEST_F(ObjectInsertionTest, DroppedFilesLandAtTheFeedbackRectangleOneBelowTheOther)
+{
+    const QString folder = QDir(reportsFolder()).filePath(QStringLiteral("u.v"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QStringList names = {QStringLiteral("first.txt"), QStringLiteral("SECOND.TXT")};
+    for (const QString& name : names) {
+        QFile f(QDir(folder).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(("Text of " + name).toUtf8());
+    }
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QDir(folder).filePath(names[0])),
+                   QUrl::fromLocalFile(QDir(folder).filePath(names[1]))});
+    const QPoint at(180, 150);
+    Qt::DropAction effect = Qt::IgnoreAction;
+    sendDrag(QEvent::DragEnter, &files, at, {}, &effect);
+    EXPECT_EQ(effect, Qt::CopyAction);
+    sendDrag(QEvent::DragMove, &files, at, {}, &effect);
+    const QRect feedback = view->DragFeedback();
+    EXPECT_EQ(feedback.topLeft(), at);
+    Testing::saveShot(shotOf(view->viewport()), "report-drop-feedback");
+    sendDrag(QEvent::Drop, &files, at, {}, &effect);
+    EXPECT_TRUE(view->DragFeedback().isNull());
+    const int page = report->GetCurrentPage();
+    ASSERT_EQ(report->GetItemCount(page), 2);
+    CRGCntrItem* first = report->GetItem(0, page);
+    CRGCntrItem* second = report->GetItem(1, page);
+    const QPoint twips = view->ClientToDoc(at);
+    EXPECT_EQ(QPoint(rectOf(first).left, rectOf(first).top), twips);
+    EXPECT_EQ(QPoint(rectOf(second).left, rectOf(second).top), QPoint(twips.x(), rectOf(first).bottom));
+    EXPECT_EQ(textOf(first)->GetText(), QStringLiteral("Text of first.txt"));
+    EXPECT_EQ(textOf(second)->GetText(), QStringLiteral("Text of SECOND.TXT"));
+
+    // A file that is not text is refused; a drop left of the page clamps at 0.
+    QMimeData other;
+    other.setUrls({QUrl::fromLocalFile(QDir(folder).filePath(QStringLiteral("a.txt.bak")))});
+    sendDrag(QEvent::DragEnter, &other, at, {}, &effect);
+    EXPECT_EQ(effect, Qt::IgnoreAction);
+    EXPECT_TRUE(view->PasteDataObject(&files, {-500, -40}));
+    EXPECT_EQ(QPoint(rectOf(view->GetSelection()).left, rectOf(view->GetSelection()).top).x(), 0);
+}
+
+TEST_F(ObjectInsertionTest, DraggingAnObjectMovesCopiesOrLinksByKeysAndDropsAtTheFeedbackRectangle)
+{
+    CRGCntrItem* item = view->InsertToolObject(30804, FALSE);
+    ASSERT_TRUE(item);
+    item->SetItemRect(0, 0, 720, 720);
+    ASSERT_TRUE(view->CopyToClipboard());
+    QMimeData data;
+    for (const QString& f : QGuiApplication::clipboard()->mimeData()->formats())
+        data.setData(f, QGuiApplication::clipboard()->mimeData()->data(f));
+    // Over the grey desk outside the page but inside the scrollable area, too.
+    const QPoint desk(8, 8), page(200, 160);
+    struct Case {
+        QPoint at;
+        Qt::KeyboardModifiers keys;
+        Qt::DropAction effect;
+    };
+    const Case cases[] = {{desk, {}, Qt::MoveAction},
+                          {page, Qt::ControlModifier, Qt::CopyAction},
+                          {page, Qt::ControlModifier | Qt::ShiftModifier, Qt::LinkAction}};
+    Qt::DropAction effect = Qt::IgnoreAction;
+    sendDrag(QEvent::DragEnter, &data, page, {}, &effect);
+    for (const Case& c : cases) {
+        sendDrag(QEvent::DragMove, &data, c.at, c.keys, &effect);
+        EXPECT_EQ(effect, c.effect) << c.at.x();
+        EXPECT_EQ(view->DragFeedback().topLeft(), c.at);
+    }
+    const QSize size = view->DragFeedback().size();
+    EXPECT_EQ(size.width(), view->mapMode().TwipsToPixels(720, kLogPixelsX));
+    sendDrag(QEvent::Drop, &data, page, {}, &effect);
+    CRGCntrItem* dropped = view->GetSelection();
+    ASSERT_TRUE(dropped);
+    EXPECT_NE(dropped, item);
+    const QPoint twips = view->ClientToDoc(page);
+    EXPECT_EQ(rectOf(dropped), (CItemRect{twips.x(), twips.y(), twips.x() + 720, twips.y() + 720}));
+    // Plain text is not ours to drop.
+    QMimeData plain;
+    plain.setText(QStringLiteral("dragged text"));
+    sendDrag(QEvent::DragEnter, &plain, page, {}, &effect);
+    EXPECT_EQ(effect, Qt::IgnoreAction);
+    // Without the right to change the report the drop is refused and says so.
+    modifyRight(false);
+    statusMessages.clear();
+    const int before = itemCount();
+    sendDrag(QEvent::DragEnter, &data, page, {}, &effect);
+    sendDrag(QEvent::Drop, &data, page, {}, &effect);
+    EXPECT_EQ(itemCount(), before);
+    EXPECT_EQ(statusMessages, QStringList{reportString(IDS_NO_MODIFY_RIGHT)});
+}
+
+// ---- Menus --------------------------------------------------------------------------------------
+
+TEST_F(ObjectInsertionTest, TheObjectMenusListTheGroupsWithItemsLastFirstInBothPlaceholders)
+{
+    registerClient();
+    const QString empty = QStringLiteral("Empty"), instrument = QStringLiteral("Instrument");
+    ASSERT_EQ(module->AddClient(&kEmptyClient, &empty, &empty), S_OK);
+    ASSERT_EQ(module->AddClient(&kInstrumentClient, &instrument, &instrument), S_OK);
+    const QString prompt = QStringLiteral("Insert the lamp hours\nLamp Hours"),
+                  text = QStringLiteral("&Lamp Hours");
+    Platform::Com::Variant first, second, link;
+    ASSERT_EQ(module->AddPrintableItem(&kInstrumentClient, &Testing::CLSID_TestControl, &prompt, &first,
+                                       &second, &link, 1, &kClientLinkPane, &text),
+              S_OK);
+    ASSERT_EQ(module->EnableObjectMenu(TRUE), S_OK);
+    QMenu* modules = view->ModuleMenu();
+    ASSERT_TRUE(modules);
+    QStringList top;
+    for (QAction* a : modules->actions())
+        top << a->text();
+    EXPECT_EQ(top, (QStringList{"&Report Generator", "Instrument", "Samples", "&Object..."}));
+    QStringList samples;
+    for (QAction* a : modules->actions()[2]->menu()->actions())
+        samples << a->text() + QLatin1Char('=') + QString::number(a->property(kCommandIdProperty).toUInt());
+    EXPECT_EQ(samples, (QStringList{"Sample &Table=30807", "Sample &Photo=30808", "Sample &Chart=30809"}));
+    auto holds = [](QMenu* menu, auto&& self) -> QStringList {
+        QStringList out;
+        for (QAction* a : menu->actions()) {
+            if (a->property(kCommandIdProperty).toUInt() == ID_INSERT_MODULE_MENU)
+                out << QStringLiteral("placeholder");
+            if (a->menu()) {
+                if (a->text() == QStringLiteral("Insert O&bject"))
+                    out << QStringLiteral("Insert O&bject");
+                else
+                    out << self(a->menu(), self);
+            }
+        }
+        return out;
+    };
+    EXPECT_EQ(holds(view->ViewPopup(), holds), QStringList{"Insert O&bject"});
+    EXPECT_EQ(holds(frame->sharedMenu()->actions()[3]->menu(), holds), QStringList{"Insert O&bject"});
+    // By keys: Insert > Insert Object > Samples > Sample Table.
+    QMenu* insert = frame->sharedMenu()->actions()[3]->menu();
+    insert->popup(main->mapToGlobal(QPoint(300, 40)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(insert));
+    QTest::keyClick(insert, Qt::Key_B);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return modules->isVisible(); }));
+    QTest::keyClick(modules, Qt::Key_Down);
+    QTest::keyClick(modules, Qt::Key_Down);
+    QTest::keyClick(modules, Qt::Key_Right);
+    QMenu* samplesMenu = modules->actions()[2]->menu();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return samplesMenu->isVisible(); }));
+    QImage shot(main->size(), QImage::Format_ARGB32);
+    main->render(&shot);
+    QPainter painter(&shot);
+    for (QMenu* m : {insert, modules, samplesMenu})
+        painter.drawImage(main->mapFromGlobal(m->pos()), shotOf(m));
+    painter.end();
+    Testing::saveShot(shot, "report-insert-menu");
+    QTest::keyClick(samplesMenu, Qt::Key_T);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->GetSelection() != nullptr; }));
+    CLSID clsid;
+    view->GetSelection()->GetItemClassID(&clsid);
+    EXPECT_EQ(clsid, Testing::CLSID_TestControl);
+    EXPECT_EQ(view->GetSelection()->GetClientID(), kSamplesClient);
+}
+
+TEST_F(ObjectInsertionTest, TheInsertObjectDialogListsTheInsertableClassesAndSaysWhatElseCannot)
+{
+    Platform::Registry::Key key;
+    for (const GUID& clsid : {Testing::CLSID_TestControl, Picture::CLSID_PictureCtrl}) {
+        ASSERT_EQ(Platform::Registry::Key::classesRoot().create(
+                      QStringLiteral("CLSID\\%1\\Insertable").arg(StringFromGUID(clsid)), key),
+                  ERROR_SUCCESS);
+    }
+    Platform::Registry::Key named;
+    ASSERT_EQ(Platform::Registry::Key::classesRoot().open(
+                  QStringLiteral("CLSID\\%1").arg(StringFromGUID(Picture::CLSID_PictureCtrl)), named,
+                  Platform::Registry::Access::ReadWrite),
+              ERROR_SUCCESS);
+    named.setString(QString(), QStringLiteral("Tessarin Picture Control"));
+    QStringList listed;
+    view->SetInsertObjectRunner([&](QDialog& dialog, CLSID* chosen) {
+        auto* list = dialog.findChild<QListWidget*>(QStringLiteral("ObjectTypes"));
+        for (int i = 0; list && i < list->count(); ++i)
+            listed << list->item(i)->text();
+        dialog.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        Testing::saveShot(shotOf(&dialog), "report-insert-object");
+        // By keys: down to the picture, Enter.
+        list->setFocus();
+        for (int i = 0;
+             i < list->count() && list->currentItem()->text() != QStringLiteral("Tessarin Picture Control");
+             ++i)
+            QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+        if (dialog.result() == QDialog::Accepted)
+            CLSIDFromString(list->currentItem()->data(Qt::UserRole).toString(), *chosen);
+        return dialog.result() == QDialog::Accepted;
+    });
+    const int before = itemCount();
+    CRGCntrItem* item = view->OnInsertObject();
+    ASSERT_TRUE(item);
+    EXPECT_TRUE(listed.contains(QStringLiteral("Tessarin Picture Control")));
+    EXPECT_EQ(listed.size(), 2);
+    EXPECT_EQ(itemCount(), before + 1);
+    CLSID clsid;
+    item->GetItemClassID(&clsid);
+    EXPECT_EQ(clsid, Picture::CLSID_PictureCtrl);
+    EXPECT_EQ(item->GetClientID(), GUID_NULL);
+    EXPECT_EQ(item->GetName(), GetObjectCaption(item->GetObject()));
+    EXPECT_FALSE(reportString(IDS_INSERTABLE_NOTE).isEmpty());
+}
+
+// ---- The objects' own context menus --------------------------------------------------------------
+
+TEST_F(ObjectInsertionTest, TheContextMenuProviderAddsTheObjectCommandsAfterTheHostsOwn)
+{
+    CRGCntrItem* item = view->InsertToolObject(30802, FALSE);
+    ASSERT_TRUE(item);
+    ITevContextMenu* provider = view->ContextMenuProvider();
+    QMenu host;
+    for (const char* t : {"One", "Two", "Three"})
+        host.addAction(QString::fromLatin1(t));
+    ASSERT_EQ(provider->AddMenuItems(&host, 3, item->GetObject()), S_OK);
+    QStringList layout;
+    for (QAction* a : host.actions())
+        layout << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(layout, (QStringList{"Cu&t", "&Copy", "One", "Two", "Three", "-", "&Delete Object",
+                                   "O&bject Order", "-", "P&roperties"}));
+    QStringList order;
+    for (QAction* a : host.actions()[7]->menu()->actions())
+        order << QString::number(TevUtil::ContextMenuCommandId(a));
+    EXPECT_EQ(order, (QStringList{"42002", "42003", "42004", "42005"}));
+    EXPECT_EQ(provider->AddMenuItems(nullptr, 0, item->GetObject()), E_FAIL);
+    EXPECT_EQ(provider->AddMenuItems(&host, 0, nullptr), E_FAIL);
+    // Prompts, states and commands.
+    char prompt[64] = {};
+    EXPECT_EQ(provider->GetCommandString(42000, prompt, sizeof prompt, item->GetObject()), S_OK);
+    EXPECT_STREQ(prompt, "Delete the selected object");
+    EXPECT_EQ(provider->GetCommandString(42500, prompt, sizeof prompt, item->GetObject()), S_OK);
+    EXPECT_STREQ(prompt, "");
+    EXPECT_EQ(provider->GetCommandString(41999, prompt, sizeof prompt, item->GetObject()), E_FAIL);
+    EXPECT_EQ(provider->InvokeCommand(42008, item->GetObject()), E_FAIL);
+    EXPECT_EQ(provider->IsStandardCommandAllowed(4, nullptr), S_OK);
+    EXPECT_EQ(provider->IsStandardCommandAllowed(5, nullptr), S_FALSE);
+    CTevContextMenuUI state;
+    EXPECT_EQ(provider->GetCommandState(42001, &state, item->GetObject()), S_OK);
+    EXPECT_TRUE(state.bEnabled);
+    EXPECT_EQ(provider->GetCommandState(42008, &state, item->GetObject()), E_FAIL);
+    // Without the modify right: disabled, and refused when run anyway.
+    modifyRight(false);
+    EXPECT_EQ(provider->GetCommandState(42001, &state, item->GetObject()), S_OK);
+    EXPECT_FALSE(state.bEnabled);
+    statusMessages.clear();
+    EXPECT_EQ(provider->InvokeCommand(42000, item->GetObject()), E_FAIL);
+    EXPECT_EQ(view->GetSelection(), item);
+    EXPECT_EQ(statusMessages, QStringList{reportString(IDS_NO_MODIFY_RIGHT)});
+    modifyRight(true);
+    // The control's menu returns first; then the object goes.
+    EXPECT_EQ(provider->InvokeCommand(42000, item->GetObject()), S_OK);
+    EXPECT_EQ(itemCount(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return itemCount() == 0; }));
+    EXPECT_EQ(view->GetSelection(), nullptr);
+}
+
+TEST_F(ObjectInsertionTest, TheProviderIsRegisteredWhileAnObjectIsOnAPageAndRevokedWhenItGoes)
+{
+    CRGCntrItem* item = view->InsertToolObject(30800, FALSE);
+    ASSERT_TRUE(item);
+    EXPECT_TRUE(item->IsMenuProvider());
+    // Registered: the control's own menu, while it is active, carries the report's commands.
+    ASSERT_TRUE(view->ActivateInPlace(item));
+    auto* control = TevOcx::CTevOleControl::FromUnknown(item->GetObject());
+    ASSERT_TRUE(control);
+    QMenu menu;
+    ASSERT_TRUE(control->GetContextMenu(menu, QPoint(5, 5)));
+    QStringList texts;
+    for (QAction* a : menu.actions())
+        texts << a->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("&Delete Object")));
+    menu.popup(view->mapToGlobal(QPoint(60, 60)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    Testing::saveShot(shotOf(&menu), "report-object-context-menu");
+    menu.hide();
+    // Revoking twice: the second finds the flag clear and does not reach the control.
+    EXPECT_TRUE(view->RevokeContextMenuFrom(item));
+    EXPECT_FALSE(item->IsMenuProvider());
+    EXPECT_TRUE(view->RevokeContextMenuFrom(item));
+    EXPECT_EQ(control->GetMenuParent().provider(), nullptr);
+    EXPECT_TRUE(view->RegisterContextMenuWith(item));
+    EXPECT_NE(control->GetMenuParent().provider(), nullptr);
+    // Deleting by keys revokes it.
+    view->DeactivateInPlace();
+    view->SetSelection(item);
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Delete);
+    EXPECT_EQ(itemCount(), 0);
+}
+
+// ---- By keys ------------------------------------------------------------------------------------
+
+TEST_F(ObjectInsertionTest, EveryEditCommandWorksFromTheKeyboard)
+{
+    frame->OnCommand(ID_INSERT_HEADER);
+    CRGCntrItem* header = view->GetSelection();
+    ASSERT_TRUE(header);
+    view->setFocus();
+    auto menuKeys = [&](int menuIndex, Qt::Key key) {
+        QMenu* menu = frame->sharedMenu()->actions()[menuIndex]->menu();
+        menu->popup(main->mapToGlobal(QPoint(200, 30)));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(menu));
+        QTest::keyClick(menu, key);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !menu->isVisible(); }));
+    };
+    // Edit > Copy, Edit > Paste.
+    menuKeys(1, Qt::Key_C);
+    const int before = itemCount();
+    menuKeys(1, Qt::Key_P);
+    EXPECT_EQ(itemCount(), before + 1);
+    // Object Order > Send to Back puts the copy behind the header on page 0.
+    CRGCntrItem* copy = view->GetSelection();
+    ASSERT_NE(copy, header);
+    menuKeys(5, Qt::Key_B);
+    EXPECT_EQ(report->GetItem(0, 0), copy);
+    // Edit > Cut, then Insert > Footer, then Edit > Delete Object.
+    menuKeys(1, Qt::Key_T);
+    EXPECT_EQ(itemCount(), before);
+    menuKeys(3, Qt::Key_O);
+    EXPECT_EQ(itemCount(), before + 1);
+    menuKeys(1, Qt::Key_D);
+    EXPECT_EQ(itemCount(), before);
+}
+
+} // namespace
+} // namespace ReportTesting
