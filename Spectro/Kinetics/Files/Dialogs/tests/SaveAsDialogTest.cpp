@@ -405,4 +405,7 @@ TEST_F(SaveAsDialogTest, TheDataTreeChoosesByMode)
     CDataNavDlg again(source, 0);
     showActive(again);
     EXPECT_EQ(again.geometry(), kept);
+    if (qEnvironmentVariableIsSet("ORVEXA_SCREENSHOTS"))
+        again.grab().save(qEnvironmentVariable("ORVEXA_SCREENSHOTS") +
+                          QStringLiteral("/kinetics-data-nav.png"));
 }
