@@ -309,10 +309,43 @@ void CKineticsDoc::SaveDataFileAs(int index, const QString& oldName, const QStri
     manager->SetSecondFileName(path);
     CMMFileBase* file = nullptr;
     if (manager->FindFile(oldName, &file) && file) {
+        // What a failed save must leave as it was: the data sets' histories, the count of saves
+        // and whether the file counted as modified.
+        struct Kept {
+            CKineDataBase* dataSet;
+            QList<Spectrum::CHistoryEvent> history;
+        };
+        std::vector<Kept> kept;
+        QStringList names;
+        manager->GetAllDataSetNames(names);
+        for (const QString& name : names) {
+            CKineDataBase* dataSet = nullptr;
+            if (name.startsWith(oldName + u'?', Qt::CaseInsensitive) &&
+                manager->FindDataSet(name, &dataSet) && dataSet) {
+                Kept k{dataSet, {}};
+                for (int i = 0; i < dataSet->GetHistoryCount(); ++i) {
+                    Spectrum::CHistoryEvent event;
+                    dataSet->GetHistoryEvent(i, &event);
+                    k.history << event;
+                }
+                kept.push_back(std::move(k));
+            }
+        }
+        const int saveCount = file->GetSaveCount();
+        const bool wasModified = manager->IsFileModified(oldName);
         // The copy under the new name starts its own count and says where it came from.
         file->SetSaveCount(1);
         manager->AddFileRenamedHistory(oldName, path);
-        if (OnSaveDocument(path)) {
+        if (!OnSaveDocument(path)) {
+            for (Kept& k : kept) {
+                k.dataSet->ResetHistoryArray();
+                for (const Spectrum::CHistoryEvent& event : k.history)
+                    k.dataSet->AddHistoryEvent(event);
+            }
+            file->SetSaveCount(saveCount);
+            if (!wasModified)
+                manager->MarkFileSaved(oldName);
+        } else {
             NotifyLims(path);
             manager->RenameFileWithHistory(oldName, path, FALSE, FALSE);
             if (index == TimeCourseFiles) {

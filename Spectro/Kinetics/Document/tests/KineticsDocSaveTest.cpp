@@ -661,3 +661,43 @@ TEST_F(KineticsDocSaveTest, TheFileCommandsFollowRightsAndHeldFiles)
     EXPECT_TRUE(enabled(&CKineticsDoc::OnUpdateFileSave));
     EXPECT_TRUE(enabled(&CKineticsDoc::OnUpdateFileSaveAs));
 }
+
+// Save As under a new name that breaks off half way leaves the file in memory as it was: its
+// name, the data sets' histories, its count of saves and its unmodified state; nothing is written
+// under the new name and the LIMS program hears nothing.
+TEST_F(KineticsDocSaveTest, AFailedSaveAsLeavesTheFileAsItWas)
+{
+    const QString old = at(QStringLiteral("old.kin"));
+    const QString copy = at(QStringLiteral("copy.kin"));
+    CKineticsDoc* doc = documentWithSavedFile(old);
+    ASSERT_TRUE(saveCourseFile(doc, old)); // a count of saves unlike the new file's
+    CTmcFileManager* manager = doc->GetTimeCourseManager();
+    auto course = std::make_unique<HalfWrittenCourse>();
+    course->m_method = KineticsTest::holderWith("method");
+    std::unique_ptr<CKineDataBase> breaking = std::move(course);
+    ASSERT_TRUE(manager->AddDataSet(old, QStringLiteral("S"), QStringLiteral("B"), breaking));
+    ASSERT_TRUE(manager->MarkFileSaved(old));
+    Spectrum::CHistoryEventArray before;
+    ASSERT_TRUE(manager->GetHistory(old, QStringLiteral("S"), QStringLiteral("A"), before));
+    CMMFileBase* file = nullptr;
+    ASSERT_TRUE(manager->FindFile(old, &file));
+    const int saveCount = file->GetSaveCount();
+    lims->transfers.clear();
+
+    messages.clear();
+    doc->SetSaveAsRunner(saveAsBy(CSaveAsDialog::TypeTimeCourseFile, copy));
+    doc->OnFileSaveAs();
+    // The failed write is reported, naming the file.
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_TRUE(messages.messages()[0].text.contains(copy));
+    QStringList names;
+    manager->GetFileNames(names);
+    EXPECT_EQ(names, QStringList{old});
+    Spectrum::CHistoryEventArray after;
+    ASSERT_TRUE(manager->GetHistory(old, QStringLiteral("S"), QStringLiteral("A"), after));
+    EXPECT_EQ(after.size(), before.size());
+    EXPECT_EQ(file->GetSaveCount(), saveCount);
+    EXPECT_FALSE(manager->IsFileModified(old));
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_TRUE(lims->transfers.empty());
+}
