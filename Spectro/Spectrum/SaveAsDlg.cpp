@@ -1,29 +1,17 @@
 #include "Spectro/Spectrum/SaveAsDlg.h"
 
-#include "Common/TevUI/DontAskAgainDlg.h"
-#include "Common/TevUI/Help.h"
 #include "Common/TevUtil/DataExchange.h"
 #include "Common/TevUtil/MessageService.h"
 #include "Common/TevUtil/TevUtil.h"
 #include "Platform/Resources/Resources.h"
 #include "Spectro/ModuleFramework/BaseDoc.h"
-#include "Spectro/ModuleFramework/FileFilter.h"
 #include "Spectro/Spectrum/Document/DataNavDlg.h"
 #include "Spectro/Spectrum/Document/SpectrumDoc.h"
 #include "Spectro/Spectrum/SpectrumLibrary.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
 
-#include <QContextMenuEvent>
-#include <QDialogButtonBox>
-#include <QDir>
-#include <QEvent>
 #include <QFileInfo>
-#include <QGridLayout>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QTimer>
 
 namespace Spectrum {
 
@@ -64,120 +52,34 @@ bool chooseInDataTree(CSpectrumDoc* doc, int mode, CKineDataSetName& chosen, QWi
     return !chosen.m_strFile.isEmpty();
 }
 
-QString extensionOf(const QString& path)
-{
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
-    return dot > slash ? path.mid(dot + 1) : QString();
-}
-
 } // namespace
 
 CSaveAsDlg::CSaveAsDlg(const QString& defaultExtension, const QString& fileName, DWORD, const QString& filter,
                        QWidget* parent, CSpectrumDoc* doc)
-    : QFileDialog(parent), m_pDoc(doc)
+    : CSaveAsDlgBase(defaultExtension, fileName, filter, parent,
+                     {IDC_SOURCE_LABEL, IDC_SOURCE, IDC_SELECT, spectrumString(IDS_SAVEAS_SOURCE_FILE),
+                      spectrumString(IDS_SAVEAS_SELECT), 12052, 12053}),
+      m_pDoc(doc)
 {
     m_chooseSource = [this](CSpectrumDoc* document, int mode, CKineDataSetName& chosen) {
         return chooseInDataTree(document, mode, chosen, this);
     };
     Platform::Resources::ResourceScope scope(moduleResources());
-    setOption(QFileDialog::DontUseNativeDialog);
-    // The overwrite question is the dialog's own (with its "do not ask again" box).
-    setOption(QFileDialog::DontConfirmOverwrite);
-    setAcceptMode(QFileDialog::AcceptSave);
-    setFileMode(QFileDialog::AnyFile);
     setWindowTitle(QStringLiteral("Save As"));
-    setDefaultSuffix(defaultExtension);
     m_nMethodOnly = defaultExtension.compare(QStringLiteral("smd"), Qt::CaseInsensitive) == 0 ? 9 : 0;
-    const FileDialogFilters filters = ParseFileDialogFilter(filter);
-    m_extensions = filters.extensions;
-    setNameFilters(filters.nameFilters);
-    if (!fileName.isEmpty())
-        selectFile(fileName);
-
-    m_sourceLabel = new QLabel(spectrumString(IDS_SAVEAS_SOURCE_FILE), this);
-    TevUtil::SetControlId(m_sourceLabel, IDC_SOURCE_LABEL);
-    m_sourceEdit = new QLineEdit(this);
-    m_sourceEdit->setReadOnly(true);
-    TevUtil::SetControlId(m_sourceEdit, IDC_SOURCE);
-    m_sourceLabel->setBuddy(m_sourceEdit);
-    m_select = new QPushButton(spectrumString(IDS_SAVEAS_SELECT), this);
-    m_select->setAutoDefault(false);
-    TevUtil::SetControlId(m_select, IDC_SELECT);
-    // The source row sits under the file-type row, its button under the dialog's buttons.
-    if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
-        const int row = grid->rowCount();
-        grid->addWidget(m_sourceLabel, row, 0);
-        grid->addWidget(m_sourceEdit, row, 1);
-        grid->addWidget(m_select, row, 2);
-    }
-    TevUI::SetWindowContextHelpId(m_sourceEdit, 12052);
-    TevUI::SetWindowContextHelpId(m_sourceLabel, 12052);
-    TevUI::SetWindowContextHelpId(m_select, 12053);
-
-    connect(this, &QFileDialog::filterSelected, this, [this] { OnTypeChange(); });
-    connect(m_select, &QPushButton::clicked, this, [this] { OnSelect(); });
-    if (QPushButton* ok = okButton())
-        ok->installEventFilter(this);
     OnTypeChange();
-}
-
-QLineEdit* CSaveAsDlg::fileNameBox() const
-{
-    return findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-}
-
-QPushButton* CSaveAsDlg::okButton() const
-{
-    auto* box = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-    if (!box)
-        return nullptr;
-    for (QAbstractButton* b : box->buttons())
-        if (box->buttonRole(b) == QDialogButtonBox::AcceptRole)
-            return qobject_cast<QPushButton*>(b);
-    return nullptr;
-}
-
-int CSaveAsDlg::GetFilterIndex() const
-{
-    return int(nameFilters().indexOf(selectedNameFilter())) + 1;
-}
-
-void CSaveAsDlg::SetFilterIndex(int index)
-{
-    if (index >= 1 && index <= nameFilters().size()) {
-        selectNameFilter(nameFilters().at(index - 1));
-        OnTypeChange();
-    }
-}
-
-QString CSaveAsDlg::typeExtension(int index) const
-{
-    return m_extensions.value(index - 1);
-}
-
-void CSaveAsDlg::EnsureExtension(QString& name) const
-{
-    const QString extension = typeExtension(GetFilterIndex());
-    if (!extension.isEmpty() && extensionOf(name).compare(extension, Qt::CaseInsensitive) != 0)
-        name += QLatin1Char('.') + extension;
 }
 
 void CSaveAsDlg::OnTypeChange()
 {
     Platform::Resources::ResourceScope scope(moduleResources());
     const int index = GetFilterIndex();
-    if (QLineEdit* box = fileNameBox(); box && !box->text().isEmpty()) {
-        const QFileInfo typed(box->text());
-        const QString folder =
-            box->text().contains(QLatin1Char('/')) ? typed.path() + QLatin1Char('/') : QString();
-        box->setText(folder + typed.completeBaseName() + QLatin1Char('.') + typeExtension(index));
-    }
+    retypeFileName();
     if (index >= 1 && index <= kTypeCount) {
         const TypeRow& row = kTypes[index - 1];
         m_nSaveType = row.saveType;
-        m_sourceLabel->setText(spectrumString(row.sourceLabel));
-        m_select->setEnabled(row.select);
+        sourceLabel()->setText(spectrumString(row.sourceLabel));
+        selectButton()->setEnabled(row.select);
     }
     updateOkButton();
     m_source = CKineDataSetName();
@@ -196,57 +98,6 @@ bool CSaveAsDlg::okAllowed() const
     return index >= 1 && index < TypeMethodFile && m_pDoc && m_pDoc->HasFiles();
 }
 
-void CSaveAsDlg::updateOkButton()
-{
-    if (QPushButton* ok = okButton(); ok && !okAllowed())
-        ok->setEnabled(false);
-}
-
-bool CSaveAsDlg::eventFilter(QObject* watched, QEvent* event)
-{
-    // The file dialog enables its button whenever a name is typed; the file type may not allow it.
-    if (event->type() == QEvent::EnabledChange && watched == okButton() && okButton()->isEnabled() &&
-        !okAllowed())
-        okButton()->setEnabled(false);
-    return QFileDialog::eventFilter(watched, event);
-}
-
-void CSaveAsDlg::showEvent(QShowEvent* event)
-{
-    QFileDialog::showEvent(event);
-    updateOkButton();
-    if (QLineEdit* box = fileNameBox())
-        box->setFocus(Qt::OtherFocusReason);
-}
-
-bool CSaveAsDlg::showHelp(QWidget* control, UINT command)
-{
-    const DWORD helpId = control ? TevUI::GetWindowContextHelpId(control) : 0;
-    if (!helpId)
-        return false;
-    TevUI::HelpCall call;
-    call.command = command;
-    call.controlId = DWORD(TevUtil::ControlId(control));
-    call.helpId = helpId;
-    call.control = control;
-    TevUI::WinHelp(call);
-    return true;
-}
-
-void CSaveAsDlg::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F1 && showHelp(focusWidget(), HELP_WM_HELP))
-        return;
-    QFileDialog::keyPressEvent(event);
-}
-
-void CSaveAsDlg::contextMenuEvent(QContextMenuEvent* event)
-{
-    if (showHelp(childAt(event->pos()), HELP_CONTEXTMENU))
-        return;
-    QFileDialog::contextMenuEvent(event);
-}
-
 void CSaveAsDlg::updateSourceText()
 {
     m_strSourceText.clear();
@@ -255,7 +106,7 @@ void CSaveAsDlg::updateSourceText()
     } else if ((m_nSaveType == SaveDataSet || m_nSaveType == SaveTemplate) && m_source.IsComplete()) {
         FormatDataSetName(m_source.GetPackedName(), m_strSourceText);
     }
-    m_sourceEdit->setText(m_strSourceText);
+    sourceEdit()->setText(m_strSourceText);
 }
 
 void CSaveAsDlg::OnSelect()
@@ -277,28 +128,6 @@ void CSaveAsDlg::OnSelect()
     if (QLineEdit* box = fileNameBox())
         box->setText(name);
     updateSourceText();
-}
-
-void CSaveAsDlg::accept()
-{
-    QLineEdit* box = fileNameBox();
-    const QString typed = box ? box->text().trimmed() : QString();
-    const QString full = typed.isEmpty() ? QString() : QDir(directory()).absoluteFilePath(typed);
-    // A folder typed into the box is opened, as the file dialog does.
-    if (full.isEmpty() || QFileInfo(full).isDir()) {
-        QFileDialog::accept();
-        return;
-    }
-    if (!okAllowed())
-        return;
-    QString path = full;
-    if (!acceptFileName(path)) {
-        if (box)
-            box->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    m_strPathName = path;
-    QDialog::accept();
 }
 
 bool CSaveAsDlg::acceptFileName(QString& path)
@@ -343,24 +172,19 @@ bool CSaveAsDlg::confirmOverwrite(const QString& path)
     QString text = spectrumString(IDS_OVERWRITE_FILE);
     if (const qsizetype at = text.indexOf(QStringLiteral("%s")); at >= 0)
         text.replace(at, 2, path);
-    CDontAskAgainDlg box;
-    const int answer = box.DoMessageBox(text, QString(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+    bool dontAskAgain = false;
+    const bool yes = askOverwrite(text, MB_ICONQUESTION, dontAskAgain);
     m_pDoc->SetRegistryInt(QStringLiteral("Settings"), QStringLiteral("NotifyOverwriting"),
-                           box.OptionSelected() ? 0 : 1);
-    return answer == IDYES;
+                           dontAskAgain ? 0 : 1);
+    return yes;
 }
 
-void CSaveAsDlg::refuse(UINT messageId, const QString& argument, UINT icon)
+void CSaveAsDlg::refuse(UINT messageId, const QString& argument)
 {
     QString text = spectrumString(messageId);
     if (const qsizetype at = text.indexOf(QStringLiteral("%s")); at >= 0)
         text.replace(at, 2, argument);
-    TevUtil::Message message;
-    message.text = text;
-    message.id = messageId;
-    message.style = MB_OK | icon;
-    message.parent = this;
-    TevUtil::messageService().show(message);
+    CSaveAsDlgBase::refuse(text, messageId);
 }
 
 } // namespace Spectrum

@@ -7,24 +7,16 @@
 // writes beside the old file and replaces it once complete.
 #pragma once
 
-#include "Common/TevUtil/MessageService.h"
-#include "Platform/Base/WinTypes.h"
 #include "Spectro/ModuleFramework/DataSetNames.h"
-
-#include <QFileDialog>
-#include <QStringList>
+#include "Spectro/ModuleFramework/SaveAsDlgBase.h"
 
 #include <functional>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
 namespace Spectrum {
 
 class CSpectrumDoc;
 
-class ORVEXA_EXPORT CSaveAsDlg : public QFileDialog {
+class ORVEXA_EXPORT CSaveAsDlg : public CSaveAsDlgBase {
     Q_OBJECT
 public:
     enum : int { IDD = 21122, IDC_SOURCE = 1002, IDC_SOURCE_LABEL = 1068, IDC_SELECT = 1080 };
@@ -51,14 +43,8 @@ public:
     CSaveAsDlg(const QString& defaultExtension, const QString& fileName, DWORD flags, const QString& filter,
                QWidget* parent, CSpectrumDoc* doc);
 
-    // The chosen path, completed by EnsureExtension and carrying the type's extension.
-    QString GetPathName() const { return m_strPathName; }
-    int GetFilterIndex() const;
-    void SetFilterIndex(int index);
     QString GetSourceFile() const { return m_source.m_strFile; }
     QString GetSourceDataSet() const { return m_source.GetPackedName(); }
-    // Appends "." and the selected type's extension when name has another one (any case).
-    void EnsureExtension(QString& name) const;
 
     void SetSourceChooser(SourceChooser chooser) { m_chooseSource = std::move(chooser); }
 
@@ -67,43 +53,19 @@ public:
     CKineDataSetName m_source;
     QString m_strSourceText;
 
-    QLineEdit* fileNameBox() const;
-    QPushButton* okButton() const;
-    QLineEdit* sourceEdit() const { return m_sourceEdit; }
-    QLabel* sourceLabel() const { return m_sourceLabel; }
-    QPushButton* selectButton() const { return m_select; }
-
-    void OnTypeChange();
-    void OnSelect();
-
-public slots:
-    void accept() override;
+    void OnTypeChange() override;
+    void OnSelect() override;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    // Help for the source row's controls: F1 on the focused one, a right click on one.
-    void keyPressEvent(QKeyEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool okAllowed() const override;
+    bool acceptFileName(QString& path) override;
 
 private:
-    // The name checks on OK; false (the dialog stays open) when the name is refused.
-    bool acceptFileName(QString& path);
     bool confirmOverwrite(const QString& path);
-    void refuse(UINT messageId, const QString& argument = {}, UINT icon = MB_ICONEXCLAMATION);
-    QString typeExtension(int index) const;
+    void refuse(UINT messageId, const QString& argument = {});
     void updateSourceText();
-    void updateOkButton();
-    bool okAllowed() const;
-    // FALSE for a control without a help id.
-    bool showHelp(QWidget* control, UINT command);
 
     CSpectrumDoc* m_pDoc;
-    QStringList m_extensions; // per file type, from the filter's patterns
-    QString m_strPathName;
-    QLabel* m_sourceLabel;
-    QLineEdit* m_sourceEdit;
-    QPushButton* m_select;
     SourceChooser m_chooseSource;
 };
 

@@ -85,4 +85,29 @@ TEST_F(CorpusTest, ACountBeyondTheBytesAllocatesNothingForIt)
     }
 }
 
+// The fuzz replay's time-course seeds are whole files of their kind, so that its mutations start
+// from files the reader takes.
+TEST_F(CorpusTest, TheTimeCourseSeedsAreWholeFiles)
+{
+    const struct {
+        const char* name;
+        int generation; // GetLumetaFileType's answer
+        int unit;       // of the range
+    } seeds[] = {
+        {"timecourse.tmc", -1, 1}, {"timecourse-energy.tmc", kRx230FileFlag, 0}, {"ranged.tmc", -1, 1}};
+    for (const auto& seed : seeds) {
+        SCOPED_TRACE(seed.name);
+        const QString path = QStringLiteral(LEGACY_FUZZ_CORPUS "/") + QLatin1String(seed.name);
+        int generation = 0;
+        ASSERT_TRUE(GetLumetaFileType(path, &generation));
+        EXPECT_EQ(generation, seed.generation);
+        m_messages.queueAnswer(IDNO);
+        Read r = read(path, kFilterTimeCourses);
+        ASSERT_TRUE(r.ok);
+        EXPECT_EQ(r.count, 5);
+        EXPECT_EQ(r.timeCourse.timeUnit, seed.unit);
+        EXPECT_FALSE(read(path, kFilterSpectra).ok);
+    }
+}
+
 } // namespace CorpusTesting

@@ -17,6 +17,7 @@ enum KineSection : int {
     SectionCustomGraph = 10,
     SectionFilePropLayout = 11,
     SectionActiveFileLayout = 12,
+    SectionDataNavDlg = 14,
     SectionMMTable = 22,
 };
 

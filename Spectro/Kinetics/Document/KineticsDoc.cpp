@@ -170,7 +170,18 @@ bool CKineticsDoc::OnOpenDocument(const QString& path)
         ShowDocMessage(IDS_FILE_DOES_NOT_EXIST, MB_OK | MB_ICONEXCLAMATION);
         return true;
     }
-    // Templates, method files and the earlier package's files come with their own readers.
+    if (extension == QLatin1String("KPA"))
+        return LoadPeakAreaTemplate(path);
+    if (extension == QLatin1String("KPT"))
+        return LoadPointFinderTemplate(path);
+    if (extension == QLatin1String("KMD")) {
+        if (m_bMeasuring) {
+            ShowDocMessage(IDS_METHOD_WHILE_MEASURING, MB_OK | MB_ICONEXCLAMATION);
+            return false;
+        }
+        return LoadMethodFile(path);
+    }
+    // The earlier package's files come with their own reader.
     if (extension != QLatin1String("TMC") && extension != QLatin1String("KIN") &&
         extension != QLatin1String("ENZ")) {
         ShowDocMessage(IDS_UNSUPPORTED_FILE_TYPE, MB_OK | MB_ICONEXCLAMATION);

@@ -42,6 +42,7 @@ class CBlankCellArray;
 class CKineChildFrame;
 class CKineticsDoc;
 class CMethodPropSheet;
+class CSaveAsDialog;
 class CTmcCustomGraph;
 class CTmcGraphFactory;
 class CViewSettings;
@@ -84,8 +85,23 @@ public:
     virtual ~CKineFrameSite();
 };
 
+// The method sheet as the document's file commands reach it (the sheet's library sits above the
+// document's); its owner hands it to the document.
+class CKineMethodFiles {
+public:
+    virtual ~CKineMethodFiles();
+    // Writes the sheet's method into a method file; FALSE when it could not be written.
+    virtual BOOL SaveMethodFile(const QString& path) = 0;
+    // The version text a method file was saved with; FALSE when the file cannot be read.
+    virtual BOOL ReadMethodVersion(const QString& path, QString& version) = 0;
+    virtual QString GetMethodVersion() = 0;
+    virtual BOOL LoadMethod(const QString& path, BOOL saveAsDefault) = 0;
+    virtual void RecalculateTiming() = 0;
+};
+
 // The rights of the module's table that the document checks.
 enum KineRight : UINT {
+    RightSaveFile = 1,
     RightLoadFile = 2,
     RightPrintReport = 3,
     RightEditSettings = 5,
@@ -172,6 +188,31 @@ public:
     BOOL SaveFileIfModified(const QString& name);
     // NotifyLims(path) when saved.
     void NotifyLims(const QString& path, BOOL saved);
+    // Save As with its seventeen types. Types 1 to 4 save the selected file of their manager under
+    // the new path and rename it in memory; 5 to 16 write through the pane of their kind, 17
+    // through the method sheet. No file is deleted: the old one is replaced only by a complete
+    // new one.
+    void OnFileSaveAs();
+    // Runs the dialog in place of its modal run (tests); the answer is the dialog's result.
+    void SetSaveAsRunner(std::function<int(CSaveAsDialog&)> runner) { m_saveAsRunner = std::move(runner); }
+    // The hosted pane control of a class, as the panes' host finds it; null when there is none.
+    void SetControlFinder(std::function<ComPtr<IDispatch>(const CLSID&)> finder)
+    {
+        m_controlFinder = std::move(finder);
+    }
+    ComPtr<IDispatch> FindControl(const CLSID& controlClass) const;
+    // The method sheet; null: none.
+    void SetMethodFiles(CKineMethodFiles* method) { m_pMethodFiles = method; }
+    CKineMethodFiles* GetMethodFiles() const { return m_pMethodFiles; }
+    // The ".kpa", ".kpt" and ".kmd" files of OnOpenDocument; FALSE after a message.
+    BOOL LoadPeakAreaTemplate(const QString& path);
+    BOOL LoadPointFinderTemplate(const QString& path);
+    BOOL LoadMethodFile(const QString& path);
+    // Open needs the right to load files; Save and Save All the right to save and a held file;
+    // Save As the right to save and either a held file or a method sheet with an instrument.
+    void OnUpdateFileOpen(CCmdUI* ui);
+    void OnUpdateFileSave(CCmdUI* ui);
+    void OnUpdateFileSaveAs(CCmdUI* ui);
     // Whether any manager holds a file; whether the time-course manager does.
     BOOL HasAnyFiles();
     BOOL HasTmcFiles() const { return m_tmcManager.HasFiles(); }
@@ -473,6 +514,13 @@ private:
     std::unique_ptr<COrvexaInstrument> m_pInstrument;
     std::function<QStringList(QFileDialog&)> m_openFilesChooser;
     std::function<int(CActiveFileSelection&)> m_activeFileRunner;
+    std::function<int(CSaveAsDialog&)> m_saveAsRunner;
+    std::function<ComPtr<IDispatch>(const CLSID&)> m_controlFinder;
+    CKineMethodFiles* m_pMethodFiles = nullptr;
+    // Types 1 to 4 and 5 to 17 of Save As.
+    void SaveDataFileAs(int index, const QString& oldName, const QString& path);
+    void SaveThroughPane(int type, const QString& dataSet, const QString& path);
+    BOOL LoadTemplate(const CLSID& controlClass, DISPID member, const QString& path);
     ComPtr<IPhotometerStatus> m_pPhotometerStatus;
     ComPtr<IOcxData> m_analysis[3];
 

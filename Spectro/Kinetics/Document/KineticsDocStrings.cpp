@@ -22,6 +22,23 @@ const OrvexaStringEntry kDocStrings[] = {
     {IDS_SLEWING, "Slewing ..."},
     {IDS_MOVING_CELLS, "Moving Cells..."},
     {IDS_STOP_ACQUISITION_FIRST, "Stop data acquisition before you close!!"},
+    {IDS_SAVE_AS_FILTER,
+     "Time course Files (*.kin)|*.kin|Michaelis-Menten Files (*.enz)|*.enz|Inhibitor Files "
+     "(*.enz)|*.enz|Hill "
+     "Files (*.enz)|*.enz|Main Table (*.txt)|*.txt|Data List Table (*.txt)|*.txt|Peak Finder Table "
+     "(*.txt)|*.txt|Peak Area Table (*.txt)|*.txt|Point Finder Table (*.txt)|*.txt|Activity Table "
+     "(*.txt)|*.txt|Event Table (*.txt)|*.txt|Michaelis Menten Table (*.txt)|*.txt|Inhibitor Table "
+     "(*.txt)|*.txt|Hill Table (*.txt)|*.txt|Peak Area Template (*.kpa)|*.kpa|Point Finder Template "
+     "(*.kpt)|*.kpt|Method (*.kmd)|*.kmd||"},
+    {IDS_SAVE_AS_TITLE, "Save Kinetics File"},
+    {IDS_METHOD_WHILE_MEASURING,
+     "Can not read a method file when measuring data or performing baseline correction."},
+    {IDS_LOAD_FILE_ERROR, "An error occured while loading file."},
+    {IDS_NO_ACTIVE_DATA_FOR_TEMPLATE,
+     "Can not load template file when there is no active data set in memory."},
+    {IDS_METHOD_VERSION_NEWER, "This file version is not supported in this application."},
+    {IDS_METHOD_VERSION_OLDER, "This method file was created by an older version of Orvexa. Some of the "
+                               "parameters may be recalculated."},
     {IDS_OPEN_FILTER_WITH_COURSES,
      "Kinetics Files (*.kin)|*.kin|Time Course Files (*.tmc)|*.tmc|Enzyme Files (*.enz)|*.enz|Peak Area "
      "Template (*.kpa)|*.kpa|Point Finder Template (*.kpt)|*.kpt|Method File (*.kmd)|*.kmd|All Files "

@@ -5,6 +5,7 @@
 // and steer the method through the accessors.
 #pragma once
 
+#include "Spectro/Kinetics/Document/KineticsDoc.h"
 #include "Spectro/ModuleFramework/TevBasePropertySheet.h"
 
 namespace Kinetics {
@@ -81,6 +82,27 @@ public:
 
 protected:
     void ShowSheetMessage(UINT id, const QString& detail) override;
+};
+
+// The sheet as the document's file commands reach it: method files are written and read as the
+// sheet's configuration file is.
+class CMethodSheetFiles : public CKineMethodFiles {
+public:
+    explicit CMethodSheetFiles(CMethodPropSheet& sheet) : m_sheet(sheet) {}
+    BOOL SaveMethodFile(const QString& path) override { return m_sheet.SaveConfigFile(path); }
+    BOOL ReadMethodVersion(const QString& path, QString& version) override
+    {
+        return CMethodPropSheet::ReadMethodVersion(path, version);
+    }
+    QString GetMethodVersion() override { return m_sheet.GetVersionString(); }
+    BOOL LoadMethod(const QString& path, BOOL saveAsDefault) override
+    {
+        return m_sheet.LoadMethod(path, saveAsDefault);
+    }
+    void RecalculateTiming() override { m_sheet.RecalculateTiming(); }
+
+private:
+    CMethodPropSheet& m_sheet;
 };
 
 } // namespace Kinetics

@@ -109,6 +109,27 @@ const Spectrum::CModuleChildFrame::ContainerCommandId kContainerCommands[] = {
     {ID_VIEW_OUTPUT, Container::ViewOutputWindow},
 };
 
+// The document's file commands, run when their update handler enables them.
+struct DocCommand {
+    UINT id;
+    void (CKineticsDoc::*run)();
+    void (CKineticsDoc::*update)(CCmdUI*);
+};
+const DocCommand kDocCommands[] = {
+    {ID_FILE_OPEN, &CKineticsDoc::OnFileOpen, &CKineticsDoc::OnUpdateFileOpen},
+    {ID_FILE_SAVE, &CKineticsDoc::OnFileSave, &CKineticsDoc::OnUpdateFileSave},
+    {ID_FILE_SAVE_ALL, &CKineticsDoc::OnFileSaveAll, &CKineticsDoc::OnUpdateFileSave},
+    {ID_FILE_SAVE_AS, &CKineticsDoc::OnFileSaveAs, &CKineticsDoc::OnUpdateFileSaveAs},
+};
+
+const DocCommand* findDocCommand(UINT id)
+{
+    for (const DocCommand& c : kDocCommands)
+        if (c.id == id)
+            return &c;
+    return nullptr;
+}
+
 // The kinetics tool bar: the file, edit and window commands, with the style's pictures.
 struct ToolButton {
     UINT command;
@@ -507,6 +528,13 @@ BOOL CKineChildFrame::OnCommand(UINT id)
             else if (!doc->OnInstrumentCommand(id))
                 handled = postToMainFrame(id) ? TRUE : FALSE;
         }
+    } else if (const DocCommand* command = findDocCommand(id)) {
+        if (CKineticsDoc* doc = GetKineticsDoc()) {
+            CCmdUI ui(id);
+            (doc->*command->update)(&ui);
+            if (ui.enabled())
+                (doc->*command->run)();
+        }
     } else if (findOperation(id)) {
         CCmdUI ui(id);
         OnUpdateOperation(id, &ui);
@@ -585,6 +613,13 @@ BOOL CKineChildFrame::OnUpdateCommand(UINT id, CCmdUI* ui)
             doc->OnUpdateEditMethod(ui);
         else
             doc->OnUpdateInstrumentCommand(id, ui);
+        return TRUE;
+    }
+    if (const DocCommand* command = findDocCommand(id)) {
+        if (CKineticsDoc* doc = GetKineticsDoc())
+            (doc->*command->update)(ui);
+        else
+            ui->Enable(FALSE);
         return TRUE;
     }
     if (findOperation(id)) {

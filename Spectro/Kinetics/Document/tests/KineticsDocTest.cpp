@@ -106,8 +106,8 @@ TEST_F(KineticsDocTest, UndoTasksGoToTheContainersListAndTheHistoryIsCleared)
     EXPECT_TRUE(undo->undoList().empty());
 }
 
-// Every outcome of opening a file; only an unreadable enzyme type and a declined reload answer
-// false.
+// Every outcome of opening a file; only an unreadable enzyme type, a declined reload and a
+// template or method file that cannot be read answer false.
 TEST_F(KineticsDocTest, OpeningFilesByTheirKindAndState)
 {
     const QString run = at(QStringLiteral("run.kin"));
@@ -130,9 +130,9 @@ TEST_F(KineticsDocTest, OpeningFilesByTheirKindAndState)
         QList<UINT> messages;
     } simple[] = {
         {"a text file", at(QStringLiteral("x.txt")), true, {IDS_UNSUPPORTED_FILE_TYPE}},
-        // Method files and templates are read by the commands that come with them.
-        {"a method file", at(QStringLiteral("x.kmd")), true, {IDS_UNSUPPORTED_FILE_TYPE}},
-        {"a peak-area template", at(QStringLiteral("x.kpa")), true, {IDS_UNSUPPORTED_FILE_TYPE}},
+        // Method files need the method sheet, templates an active time course.
+        {"a method file", at(QStringLiteral("x.kmd")), false, {IDS_LOAD_FILE_ERROR}},
+        {"a peak-area template", at(QStringLiteral("x.kpa")), false, {IDS_NO_ACTIVE_DATA_FOR_TEMPLATE}},
         {"a missing file", at(QStringLiteral("none.kin")), true, {IDS_FILE_DOES_NOT_EXIST}},
         {"an enzyme file without a readable type", at(QStringLiteral("bad.ENZ")), false, {IDS_INVALID_FILE}},
     };

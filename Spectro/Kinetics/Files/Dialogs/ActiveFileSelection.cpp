@@ -2,9 +2,9 @@
 
 #include "Common/TevUtil/DataExchange.h"
 #include "Common/TevUtil/MessageService.h"
-#include "Container/Glue/TEVContainerUtl.h"
 #include "Spectro/Kinetics/Files/Data/FileManager.h"
 #include "Spectro/Kinetics/Files/Data/KineFileVersion.h"
+#include "Spectro/Kinetics/Files/Dialogs/DataNavDlg.h"
 #include "Spectro/ModuleFramework/DataSetNames.h"
 
 #include <QDialogButtonBox>
@@ -22,7 +22,6 @@ const char* const kTypeNames[CActiveFileSelection::kRows] = {"Time course", "Mic
 const char* const kNoActiveFile = "No Active File.";
 const char* const kSelectActiveData = "Please select some active data!";
 const QString kLayoutKey = QStringLiteral("ActiveFileLayout");
-const char* const kPlacementValues[4] = {"Left", "Top", "Right", "Bottom"};
 constexpr int kMinColumnWidth = 10;
 
 } // namespace
@@ -125,30 +124,12 @@ void CActiveFileSelection::OnOK()
 
 bool CActiveFileSelection::LoadFromRegistry(QRect& placement) const
 {
-    const CTEVModuleRegKey key(CLSID_KineticsModule);
-    int sides[4] = {};
-    for (int i = 0; i < 4; ++i) {
-        if (!key.GetRegistryInt(kLayoutKey, QString::fromLatin1(kPlacementValues[i]), sides[i], 0))
-            return false;
-    }
-    const auto [left, top, right, bottom] = sides;
-    // A rectangle without width or height was never a placement of this dialog.
-    if (right - left <= 0 || bottom - top <= 0)
-        return false;
-    placement = QRect(left, top, right - left, bottom - top);
-    return true;
+    return Spectrum::LoadDialogPlacement(placementKey(kLayoutKey), placement);
 }
 
 bool CActiveFileSelection::SaveToRegistry(const QRect& placement) const
 {
-    const CTEVModuleRegKey key(CLSID_KineticsModule);
-    const int sides[4] = {placement.left(), placement.top(), placement.left() + placement.width(),
-                          placement.top() + placement.height()};
-    bool written = true;
-    for (int i = 0; i < 4; ++i)
-        written =
-            key.SetRegistryInt(kLayoutKey, QString::fromLatin1(kPlacementValues[i]), sides[i]) && written;
-    return written;
+    return Spectrum::SaveDialogPlacement(placementKey(kLayoutKey), placement);
 }
 
 } // namespace Kinetics

@@ -258,6 +258,67 @@ TEST_F(MethodTest, LoadingAMethodFile)
     EXPECT_TRUE(sheet->IsTimingCurrent());
 }
 
+// The document loads a method file into the sheet by its version: a newer one is refused, an
+// older one is loaded and its timing recalculated from the instrument.
+TEST_F(MethodTest, TheDocumentLoadsMethodFilesByTheirVersion)
+{
+    const QString saved = env().homeDir() + QStringLiteral("/saved.kmd");
+    {
+        CMethodPropSheet writer;
+        ASSERT_TRUE(writer.CreatePages());
+        writer.SetInstrument(instrument.get()); // a method of this instrument's family
+        writer.GetMeasurePage()->m_settings.timing.lampChangeNm = 420.0;
+        writer.GetMeasurePage()->m_settings.factor = 2.5;
+        ASSERT_TRUE(writer.SaveConfigFile(saved));
+    }
+    const auto withVersion = [&](const char* name, const char* version) {
+        const QString path = env().homeDir() + QLatin1Char('/') + QLatin1String(name);
+        QFile::remove(path);
+        EXPECT_TRUE(QFile::copy(saved, path));
+        rewriteStreams(path, {{QStringLiteral("VersionStream"), Bytes().str(version).bytes()}});
+        return path;
+    };
+    const QString damaged = env().homeDir() + QStringLiteral("/damaged.kmd");
+    {
+        QFile f(damaged);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a compound file");
+    }
+    struct Case {
+        const char* name;
+        QString path;
+        bool loads;
+        QList<UINT> shown;
+        double factor, lampChange; // the measurement page's afterwards
+    };
+    const Case cases[] = {
+        {"the sheet's own version", saved, true, {}, 2.5, 420.0},
+        {"a newer version", withVersion("newer.kmd", "1.2"), false, {23760}, 9.0, 1.0},
+        {"an older version", withVersion("older.kmd", "1.0"), true, {23761}, 2.5, 340.8},
+        {"no method file", damaged, false, {23677}, 9.0, 1.0},
+        {"a file that is gone", env().homeDir() + QStringLiteral("/gone.kmd"), false, {23677}, 9.0, 1.0},
+    };
+    sheet->SetInstrument(instrument.get());
+    CMethodSheetFiles files(*sheet);
+    CKineticsDoc doc;
+    doc.SetMethodFiles(&files);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        measure().m_settings.factor = 9.0;
+        measure().m_settings.timing.lampChangeNm = 1.0;
+        messages.clear();
+        EXPECT_EQ(doc.LoadMethodFile(c.path) != FALSE, c.loads);
+        EXPECT_EQ(messages.ids(), c.shown);
+        EXPECT_EQ(measure().m_settings.factor, c.factor);
+        EXPECT_EQ(measure().m_settings.timing.lampChangeNm, c.lampChange);
+    }
+    // Without a method sheet a method file cannot be read.
+    doc.SetMethodFiles(nullptr);
+    messages.clear();
+    EXPECT_FALSE(doc.LoadMethodFile(saved));
+    EXPECT_EQ(messages.ids(), QList<UINT>{23677});
+}
+
 TEST_F(MethodTest, VersionsCompareAsNumbers)
 {
     const QString path = env().homeDir() + QStringLiteral("/v.kmd");

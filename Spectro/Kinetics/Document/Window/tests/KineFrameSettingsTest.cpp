@@ -1,9 +1,10 @@
 // The child frame's part in the settings: the Settings command reaches the document, and a new
-// name format reaches the legend.
+// name format reaches the legend; the file commands reach the document.
 #include "Spectro/Kinetics/Document/KineModuleRegKey.h"
 #include "Spectro/Kinetics/Document/Window/KineWindowStrings.h"
 #include "Spectro/Kinetics/Document/Window/ViewSettings.h"
 #include "Spectro/Kinetics/Document/Window/tests/KineticsWindowFixture.h"
+#include "Spectro/Kinetics/Files/Dialogs/SaveAsDialog.h"
 #include "Testing/PresentationFakes/FakeLegend.h"
 
 using namespace KineticsWindowTesting;
@@ -35,5 +36,36 @@ TEST_F(KineFrameSettingsTest, TheFrameAppliesTheNameFormatToTheLegendAndRunsTheS
     EXPECT_TRUE(frame->OnCommand(ID_SETTINGS));
     EXPECT_EQ(shows, 1);
     // A closed frame is no longer the document's.
+    closeDocument(doc);
+}
+
+// Open, Save, Save All and Save As reach the document through the frame, enabled as the document
+// says; the Save As the document posts after a missing folder opens the dialog.
+TEST_F(KineFrameSettingsTest, TheFileCommandsReachTheDocument)
+{
+    CKineticsDoc* doc = openWindow();
+    CKineChildFrame* frame = frameOf(doc);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(update(frame, ID_FILE_OPEN).enabled());
+    for (UINT id : {ID_FILE_SAVE, ID_FILE_SAVE_ALL, ID_FILE_SAVE_AS})
+        EXPECT_FALSE(update(frame, id).enabled()) << id;
+    int opens = 0, saves = 0;
+    doc->SetOpenFilesChooser([&](QFileDialog&) {
+        ++opens;
+        return QStringList();
+    });
+    doc->SetSaveAsRunner([&](CSaveAsDialog&) {
+        ++saves;
+        return int(QDialog::Rejected);
+    });
+    EXPECT_TRUE(frame->OnCommand(ID_FILE_OPEN));
+    EXPECT_TRUE(frame->OnCommand(ID_FILE_SAVE_AS)); // not enabled: nothing runs
+    EXPECT_EQ(opens, 1);
+    EXPECT_EQ(saves, 0);
+    ASSERT_TRUE(doc->GetTimeCourseManager()->CreateFile(QStringLiteral("/data/run.kin"), 1, 0, TRUE));
+    for (UINT id : {ID_FILE_SAVE, ID_FILE_SAVE_ALL, ID_FILE_SAVE_AS})
+        EXPECT_TRUE(update(frame, id).enabled()) << id;
+    emit doc->frameCommand(ID_FILE_SAVE_AS);
+    EXPECT_EQ(saves, 1);
     closeDocument(doc);
 }
