@@ -315,12 +315,24 @@ TEST(InstrumentSimLineClock, PacedByWhatTheInstrumentDoes)
              BinaryFault f;
              f.silent = true;
              f.stray = SP::NAK;
-             f.strayDelayMs = 300;
+             f.strayDelayMs = 1000;
              sim.queueFault(f);
+             const long before = sim.lineState().bytesIn;
+             const long request =
+                 2 + long(SP::encodeBlock(RP::requestRecord(RP::Group::Accumulation, RP::OpGet), true, true)
+                              .size());
              sendRequest();
+             // Waiting again once it has taken every byte of the request: inside its pause, not
+             // still in the poll that the closing EOT has yet to reach on a loaded machine.
+             ASSERT_TRUE(Testing::waitFor(
+                 [&] {
+                     const BinaryInstrument::LineState state = sim.lineState();
+                     return state.bytesIn >= before + request && state.waiting;
+                 },
+                 std::chrono::seconds(5)));
          },
          Real},
-        {"the pause over", [&] { EXPECT_EQ(host.read(1, 2000), s({SP::NAK})); }, Faster},
+        {"the pause over", [&] { EXPECT_EQ(host.read(1, 5000), s({SP::NAK})); }, Faster},
         {"an instrument working on a request",
          [&] {
              model->held = true;
