@@ -28,12 +28,17 @@ public:
     // anew (a suspended machine).
     static constexpr LONGLONG MaxStepMs = 5000;
 
-    explicit InstrumentLineClock(const BinaryInstrument& instrument) : m_instrument(instrument) {}
+    // Its own time is read from base (the steady clock unless a test moves one by hand).
+    explicit InstrumentLineClock(const BinaryInstrument& instrument,
+                                 const Platform::Timer::Clock* base = nullptr)
+        : m_instrument(instrument), m_base(base ? *base : m_steady)
+    {
+    }
 
     ULONGLONG milliseconds() const override
     {
         std::lock_guard lock(m_mutex);
-        const ULONGLONG before = m_steady.milliseconds();
+        const ULONGLONG before = m_base.milliseconds();
         BinaryInstrument::LineState state = m_instrument.lineState();
         if (state.quiet) {
             // Bytes the host has just written take a moment (tens of microseconds) to reach the
@@ -43,7 +48,7 @@ public:
             if (!(m_instrument.lineState() == state))
                 state.quiet = false;
         }
-        const ULONGLONG now = m_steady.milliseconds();
+        const ULONGLONG now = m_base.milliseconds();
         // The time since the last look, judged by the instrument's state at both looks.
         const LONGLONG since = before > m_lastLook ? LONGLONG(before - m_lastLook) : 0;
         if (m_looked) {
@@ -61,6 +66,7 @@ public:
 private:
     const BinaryInstrument& m_instrument;
     Platform::Timer::SteadyClock m_steady;
+    const Platform::Timer::Clock& m_base;
     mutable std::mutex m_mutex;
     mutable BinaryInstrument::LineState m_last;
     mutable ULONGLONG m_lastLook = 0;

@@ -14,8 +14,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <fcntl.h>
 #include <functional>
+#include <mutex>
 #include <poll.h>
 #include <termios.h>
 #include <thread>
@@ -252,14 +254,36 @@ namespace {
 // Answers as ScriptedRecords does, once let go while held.
 class HeldRecords : public ScriptedRecords {
 public:
-    std::atomic<bool> held{false}, inside{false};
+    std::atomic<bool> inside{false};
+    // Holds the next request's answer; inside tells when that request has come in.
+    void hold()
+    {
+        std::lock_guard lock(m_mutex);
+        m_held = true;
+        inside = false;
+    }
+    void release()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_held = false;
+        }
+        m_released.notify_all();
+    }
     std::string answer(const std::string& request) override
     {
         inside = true;
-        while (held)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        {
+            std::unique_lock lock(m_mutex);
+            m_released.wait(lock, [this] { return !m_held; });
+        }
         return ScriptedRecords::answer(request);
     }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_released;
+    bool m_held = false;
 };
 
 } // namespace
@@ -276,7 +300,9 @@ TEST(InstrumentSimLineClock, PacedByWhatTheInstrumentDoes)
     Host host(sim.slavePath());
     ASSERT_TRUE(host.ok());
     host.setSpeed(B19200); // the binary protocol's speed
-    InstrumentLineClock clock(sim);
+    // The clock's own time moves only by hand, so the test compares it without waiting.
+    Platform::Timer::ManualClock base(1000);
+    InstrumentLineClock clock(sim, &base);
     // A whole request, up to the host's closing EOT.
     const auto sendRequest = [&] {
         host.send(s({SP::ENQ}));
@@ -335,7 +361,7 @@ TEST(InstrumentSimLineClock, PacedByWhatTheInstrumentDoes)
         {"the pause over", [&] { EXPECT_EQ(host.read(1, 5000), s({SP::NAK})); }, Faster},
         {"an instrument working on a request",
          [&] {
-             model->held = true;
+             model->hold();
              sendRequest();
              ASSERT_TRUE(Testing::waitFor([&] { return model->inside.load(); }, std::chrono::seconds(5)));
          },
@@ -349,14 +375,11 @@ TEST(InstrumentSimLineClock, PacedByWhatTheInstrumentDoes)
             ASSERT_TRUE(Testing::waitFor([&] { return sim.lineState().waiting; }, std::chrono::seconds(5)))
                 << c.name;
         }
-        // Two readings apart, whatever the load: compared with the real time between them.
-        const auto started = std::chrono::steady_clock::now();
+        // Two readings 50 ms apart by the clock's own time.
+        const ULONGLONG real = 50;
         const ULONGLONG first = clock.milliseconds();
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        base.advance(LONGLONG(real));
         const ULONGLONG second = clock.milliseconds();
-        const auto real = ULONGLONG(
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
-                .count());
         switch (c.pace) {
         case Faster:
             EXPECT_GE(second - first, 5 * real) << c.name;
@@ -370,5 +393,5 @@ TEST(InstrumentSimLineClock, PacedByWhatTheInstrumentDoes)
             break;
         }
     }
-    model->held = false;
+    model->release();
 }
