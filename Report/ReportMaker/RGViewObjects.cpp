@@ -668,26 +668,23 @@ CRGCntrItem* CRGView::createFromData(const QMimeData* data, bool fromClipboard)
             }))
             ShowStatusMessage(IDS_FOREIGN_OBJECT, 0);
     }
-    if (data->hasText()) {
-        CRGCntrItem* item = newItem(OwnToolBoxClasses()[0]);
-        const ComPtr<ITextObjectFile> text = item ? QueryObject<ITextObjectFile>(item->GetObject()) : nullptr;
-        if (!text || !text->PasteText()) {
-            if (item) {
-                m_pDoc->RemoveItem(item);
-                delete item;
-            }
-            return nullptr;
-        }
-        UpdateFromServerExtent(item);
-        return item;
+    // A text object with the text, else a picture with the image; an object that cannot take
+    // them leaves nothing behind.
+    const bool text = data->hasText();
+    CRGCntrItem* item = newItem(OwnToolBoxClasses()[text ? 0 : 5]);
+    if (!item)
+        return nullptr;
+    bool filled = false;
+    if (text) {
+        const ComPtr<ITextObjectFile> object = QueryObject<ITextObjectFile>(item->GetObject());
+        filled = object && object->PasteText();
+    } else {
+        const ComPtr<IRGPicture> object = QueryObject<IRGPicture>(item->GetObject());
+        filled = object && object->LoadBMPFromClipBoard();
     }
-    CRGCntrItem* item = newItem(OwnToolBoxClasses()[5]);
-    const ComPtr<IRGPicture> picture = item ? QueryObject<IRGPicture>(item->GetObject()) : nullptr;
-    if (!picture || !picture->LoadBMPFromClipBoard()) {
-        if (item) {
-            m_pDoc->RemoveItem(item);
-            delete item;
-        }
+    if (!filled) {
+        m_pDoc->RemoveItem(item);
+        delete item;
         return nullptr;
     }
     UpdateFromServerExtent(item);

@@ -9,6 +9,7 @@
 #include "Spectro/ModuleFramework/ScanEndEvent.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
 #include "Testing/ContainerFakes/ContainerFakes.h"
+#include "Testing/ContainerFakes/RecordingInstrumentHistory.h"
 #include "Testing/Wait.h"
 
 #include <QObject>
@@ -21,26 +22,7 @@
 
 namespace PhotometricScanTesting {
 
-// The instrument history extension: the lines it was given.
-class RecordingHistory : public Platform::Com::ComObject<IInstrumentHistory> {
-public:
-    HRESULT Initialize() override { return S_OK; }
-    HRESULT AddEntry(const char* text) override
-    {
-        std::lock_guard lock(m_mutex);
-        m_lines << QString::fromUtf8(text);
-        return S_OK;
-    }
-    QStringList lines()
-    {
-        std::lock_guard lock(m_mutex);
-        return m_lines;
-    }
-
-private:
-    std::mutex m_mutex;
-    QStringList m_lines;
-};
+using RecordingHistory = Testing::RecordingInstrumentHistory;
 
 // The document's window: the end messages it receives, and whether each came on its own thread.
 class EndWindow : public QObject {

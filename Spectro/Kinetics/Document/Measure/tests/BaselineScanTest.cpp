@@ -5,6 +5,7 @@
 #include "Container/Interfaces/IInstrumentHistory.h"
 #include "Spectro/Kinetics/Document/KineticsDocStrings.h"
 #include "Spectro/ModuleFramework/InstrumentHistory.h"
+#include "Testing/ContainerFakes/RecordingInstrumentHistory.h"
 #include "Testing/ContainerFakes/RecordingPhotometerStatus.h"
 
 #include <QApplication>
@@ -16,26 +17,7 @@
 namespace KineMeasureTests {
 namespace {
 
-// The instrument history extension: the lines it was given.
-class HistoryLines : public Platform::Com::ComObject<IInstrumentHistory> {
-public:
-    HRESULT Initialize() override { return S_OK; }
-    HRESULT AddEntry(const char* text) override
-    {
-        std::lock_guard lock(m_mutex);
-        m_lines << QString::fromUtf8(text);
-        return S_OK;
-    }
-    QStringList lines()
-    {
-        std::lock_guard lock(m_mutex);
-        return m_lines;
-    }
-
-private:
-    std::mutex m_mutex;
-    QStringList m_lines;
-};
+using HistoryLines = Testing::RecordingInstrumentHistory;
 
 class BaselineTest : public MeasureTest {
 protected:

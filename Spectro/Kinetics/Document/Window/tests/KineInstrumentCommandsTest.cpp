@@ -20,6 +20,7 @@
 #include "Spectro/ModuleFramework/GotoWLDialog.h"
 #include "Spectro/ModuleFramework/InstrumentHistory.h"
 #include "Spectro/ModuleFramework/ManageState.h"
+#include "Testing/ContainerFakes/RecordingInstrumentHistory.h"
 #include "Testing/ContainerFakes/RecordingPhotometerStatus.h"
 
 #include <QDir>
@@ -39,25 +40,7 @@ using Testing::FakeDriver;
 
 const QString kInstrument = QStringLiteral("RX-230");
 
-class HistoryLines : public Platform::Com::ComObject<IInstrumentHistory> {
-public:
-    HRESULT Initialize() override { return S_OK; }
-    HRESULT AddEntry(const char* text) override
-    {
-        std::lock_guard lock(m_mutex);
-        m_lines << QString::fromUtf8(text);
-        return S_OK;
-    }
-    QStringList lines()
-    {
-        std::lock_guard lock(m_mutex);
-        return m_lines;
-    }
-
-private:
-    std::mutex m_mutex;
-    QStringList m_lines;
-};
+using HistoryLines = Testing::RecordingInstrumentHistory;
 
 // A hosted table by dispatch id: property values, puts and method calls in their order.
 class RecordingTable : public Platform::Com::ComObject<IDispatch> {

@@ -13,6 +13,7 @@
 #include "Spectro/ModuleFramework/GotoWLDialog.h"
 #include "Spectro/ModuleFramework/InstrumentHistory.h"
 #include "Spectro/ModuleFramework/ManageState.h"
+#include "Testing/ContainerFakes/RecordingInstrumentHistory.h"
 #include "Testing/ContainerFakes/RecordingPhotometerStatus.h"
 #include "Testing/InstrumentSim/SerialInstrument.h"
 
@@ -29,25 +30,7 @@ namespace {
 using Testing::InstrumentSim::Fault;
 using Testing::InstrumentSim::SerialInstrument;
 
-class SimHistory : public Platform::Com::ComObject<IInstrumentHistory> {
-public:
-    HRESULT Initialize() override { return S_OK; }
-    HRESULT AddEntry(const char* text) override
-    {
-        std::lock_guard lock(m_mutex);
-        m_lines << QString::fromUtf8(text);
-        return S_OK;
-    }
-    QStringList lines()
-    {
-        std::lock_guard lock(m_mutex);
-        return m_lines;
-    }
-
-private:
-    std::mutex m_mutex;
-    QStringList m_lines;
-};
+using SimHistory = Testing::RecordingInstrumentHistory;
 
 class KineOnSimulatorTest : public KineticsWindowTest {
 protected:
