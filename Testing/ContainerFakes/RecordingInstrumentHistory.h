@@ -1,5 +1,5 @@
-// The instrument history extension for tests: the lines it was given, in order. Measurements add
-// lines from their worker threads, so the list is guarded.
+// The instrument history extension for tests: the lines it was given, in order, and the answer it
+// gives. Measurements add lines from their worker threads, so the list is guarded.
 #pragma once
 
 #include "Container/Interfaces/IInstrumentHistory.h"
@@ -19,17 +19,28 @@ public:
     {
         std::lock_guard lock(m_mutex);
         m_lines << QString::fromUtf8(text);
-        return S_OK;
+        return m_answer;
     }
     QStringList lines()
     {
         std::lock_guard lock(m_mutex);
         return m_lines;
     }
+    void clear()
+    {
+        std::lock_guard lock(m_mutex);
+        m_lines.clear();
+    }
+    void answerWith(HRESULT answer)
+    {
+        std::lock_guard lock(m_mutex);
+        m_answer = answer;
+    }
 
 private:
     std::mutex m_mutex;
     QStringList m_lines;
+    HRESULT m_answer = S_OK;
 };
 
 } // namespace Testing

@@ -13,6 +13,7 @@
 #include "Platform/Com/Automation.h"
 #include "Platform/Profile/Profile.h"
 #include "Testing/ContainerFakes/ContainerFakes.h"
+#include "Testing/ContainerFakes/RecordingInstrumentHistory.h"
 #include "Testing/InstrumentSim/SerialInstrument.h"
 #include "Testing/TestEnvironment.h"
 
@@ -37,18 +38,7 @@ using Testing::FakeDriver;
 
 namespace {
 
-// An instrument history that keeps its lines and answers as told.
-class RecordingHistory : public Platform::Com::ComObject<IInstrumentHistory> {
-public:
-    QStringList lines;
-    HRESULT answer = S_OK;
-    HRESULT Initialize() override { return S_OK; }
-    HRESULT AddEntry(const char* text) override
-    {
-        lines << QString::fromUtf8(text);
-        return answer;
-    }
-};
+using RecordingHistory = Testing::RecordingInstrumentHistory;
 
 // A module document that records the bar's notifications.
 class RecordingDocument : public Platform::Com::ComObject<ISpectroInstrumentAdviseSink> {
@@ -325,9 +315,10 @@ TEST_F(PhotometerBarTest, AddHistoryForwardsLinesToTheHistoryExtension)
 
     Platform::Com::Variant number = Platform::Com::Variant::fromLong(4);
     EXPECT_EQ(sink->AddHistory(&number), E_FAIL);
-    EXPECT_EQ(history->lines, (QStringList{QStringLiteral("Lamp on"), QStringLiteral("line 1"), QStringLiteral("line 2")}));
+    EXPECT_EQ(history->lines(),
+              (QStringList{QStringLiteral("Lamp on"), QStringLiteral("line 1"), QStringLiteral("line 2")}));
 
-    history->answer = E_UNEXPECTED; // refused (no current instrument): still handed on
+    history->answerWith(E_UNEXPECTED); // refused (no current instrument): still handed on
     EXPECT_TRUE(AddInstrumentHistoryEntry("refused"));
 }
 

@@ -91,7 +91,7 @@ TEST_F(InstrumentCommandsTest, AutoZeroActsOnlyOnAnIdleInstrumentAndGivesTheLock
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        history->lines.clear();
+        history->clear();
         messages.clear();
         driver->autoZeros = 0;
         driver->running = c.busy;
@@ -107,7 +107,7 @@ TEST_F(InstrumentCommandsTest, AutoZeroActsOnlyOnAnIdleInstrumentAndGivesTheLock
         doc->OnAutoZero();
         EXPECT_EQ(driver->autoZeros, c.autoZeros);
         EXPECT_EQ(messages.messages().size(), c.messages);
-        EXPECT_EQ(history->lines, c.history);
+        EXPECT_EQ(history->lines(), c.history);
         EXPECT_EQ(doc->GetLockCookie(), 0u);
         if (c.otherHoldsLock)
             bar->UnlockInstrument("RX-230", other);
@@ -189,7 +189,7 @@ TEST_F(InstrumentCommandsTest, ABaselineStartsFromTheRememberedRangeAndItsEndGiv
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        history->lines.clear();
+        history->clear();
         driver->status = c.status;
         driver->runLength = c.stop ? -1 : 2;
         // The baseline runs from its start (the answer is scripted, as the run is already on).
@@ -225,11 +225,12 @@ TEST_F(InstrumentCommandsTest, ABaselineStartsFromTheRememberedRangeAndItsEndGiv
         ASSERT_TRUE(frame->waitForEnds(endsBefore + 1));
         EXPECT_EQ(frame->ends.back(), (std::pair<quintptr, qintptr>(2, c.stop ? 1 : 0)));
         EXPECT_EQ(doc->GetAcquisitionState(), CSpectrumDoc::AcqIdle);
-        ASSERT_GE(history->lines.size(), 2);
+        ASSERT_GE(history->lines().size(), 2);
         // The module's own text; the fake driver's baseline runs at its fixed interval.
-        EXPECT_TRUE(history->lines.first().startsWith(QStringLiteral("基线开始-范围: 650.5 nm - 250.0 nm;")))
-            << history->lines.first().toStdString();
-        EXPECT_EQ(history->lines.last(), QString::fromUtf8(c.ended));
+        EXPECT_TRUE(
+            history->lines().first().startsWith(QStringLiteral("基线开始-范围: 650.5 nm - 250.0 nm;")))
+            << history->lines().first().toStdString();
+        EXPECT_EQ(history->lines().last(), QString::fromUtf8(c.ended));
         EXPECT_GT(driver->applied, appliedBefore); // the settings went out again
         EXPECT_EQ(doc->GetLockCookie(), 0u);
         EXPECT_TRUE(lockFree());
@@ -248,7 +249,7 @@ TEST_F(InstrumentCommandsTest, ACancelledBaselineStartsNothingAndGivesTheLockBac
     EXPECT_EQ(doc->GetAcquisitionState(), CSpectrumDoc::AcqIdle);
     EXPECT_EQ(doc->GetLockCookie(), 0u);
     EXPECT_TRUE(lockFree());
-    EXPECT_TRUE(history->lines.isEmpty());
+    EXPECT_TRUE(history->lines().isEmpty());
     EXPECT_EQ(status->starts, startsBefore + 1); // the status bar polls again
     EXPECT_TRUE(status->polling);
 }

@@ -13,6 +13,7 @@
 #include "Spectro/Spectrum/Document/tests/DocumentFixture.h"
 #include "Spectro/Spectrum/MeasurePage.h"
 #include "Spectro/Spectrum/MethodPropSheet.h"
+#include "Testing/ContainerFakes/RecordingInstrumentHistory.h"
 #include "Testing/ContainerFakes/RecordingPhotometerStatus.h"
 
 #include <QCoreApplication>
@@ -26,17 +27,7 @@ namespace DocTesting {
 
 inline constexpr int kDeadlineMs = 20000;
 
-// The instrument history extension: the lines it was given.
-class RecordingHistory : public Platform::Com::ComObject<IInstrumentHistory> {
-public:
-    QStringList lines;
-    HRESULT Initialize() override { return S_OK; }
-    HRESULT AddEntry(const char* text) override
-    {
-        lines << QString::fromUtf8(text);
-        return S_OK;
-    }
-};
+using RecordingHistory = Testing::RecordingInstrumentHistory;
 
 // The spectrum window as the document's measuring sees it.
 class FakeScanFrame : public QObject, public Spectrum::CScanFrameSite {

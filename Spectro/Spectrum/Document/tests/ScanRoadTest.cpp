@@ -220,7 +220,7 @@ TEST_F(ScanTest, EveryEndOfAScanLeavesTheDocumentIdleUnlockedAndPolling)
         answerNaming(QStringLiteral("/data/%1.spc").arg(QString::fromLatin1(c.what).replace(u' ', u'_')),
                      QStringLiteral("S"), !c.cancelDialog);
         messages.clear();
-        history->lines.clear();
+        history->clear();
         container->outputText.clear();
         doc->OnStartScan();
         ASSERT_EQ(driver->starts, 1);
@@ -240,10 +240,10 @@ TEST_F(ScanTest, EveryEndOfAScanLeavesTheDocumentIdleUnlockedAndPolling)
                                                                            : Spectrum::IDS_INSTR_PORT_OPEN);
             const QString said = messages.messages().value(0).text;
             EXPECT_TRUE(said.contains(rx230Name()) && said.contains(reason)) << said.toStdString();
-            EXPECT_EQ(history->lines, QStringList{said});
+            EXPECT_EQ(history->lines(), QStringList{said});
             EXPECT_TRUE(container->outputText.contains(said)) << container->outputText.toStdString();
         } else {
-            EXPECT_TRUE(history->lines.isEmpty()) << history->lines.join(u'|').toStdString();
+            EXPECT_TRUE(history->lines().isEmpty()) << history->lines().join(u'|').toStdString();
         }
         EXPECT_EQ(doc->m_memoryManager.HasFiles() ? TRUE : FALSE, c.stored ? TRUE : FALSE);
         EXPECT_EQ(doc->GetAcquisitionState(), CSpectrumDoc::AcqIdle);
