@@ -153,6 +153,9 @@ void CRGChildFrame::OnFrameActivation(BOOL active)
             HidePinnedPropertySheet();
             m_bSheetHidden = TRUE;
         }
+        // The pinned sheet shows this report's selection, if it is open.
+        if (m_view)
+            m_view->UpdateLinkPane(FALSE);
         refreshPanes();
     } else if (m_bSheetHidden) {
         ShowPinnedPropertySheet();

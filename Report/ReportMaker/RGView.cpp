@@ -107,10 +107,14 @@ CRGView::CRGView(CRGDoc* document, QWidget* parent, int densityX, int densityY)
         connect(document, &CRGDoc::statusMessage, this,
                 [this](const QString& text) { ShowStatusText(text, 0); });
     }
+    // A new object's pages: a field's open the sheet, others refresh it when it is open.
+    connect(this, &CRGView::linkPaneRequested, this,
+            [this](CRGCntrItem*, bool forced) { UpdateLinkPane(forced ? TRUE : FALSE); });
 }
 
 CRGView::~CRGView()
 {
+    destroyLinkPane();
     DeactivateInPlace();
     if (m_pDoc) {
         for (const auto& item : m_pDoc->items())
@@ -191,6 +195,8 @@ void CRGView::OnUpdate(int hint, CRGCntrItem* item)
         }
         m_pSelection = nullptr;
     }
+    if (hint == kHintLayout)
+        PushSelectionToLinkPane();
     if (hint == kHintItem && item && alive(item)) {
         invalidateItem(item);
         placeInPlaceWindow();
@@ -308,6 +314,7 @@ void CRGView::SetSelection(CRGCntrItem* item)
     m_pSelection = item;
     invalidateItem(old);
     invalidateItem(item);
+    UpdateLinkPane(FALSE);
 }
 
 void CRGView::DeselectAll()
@@ -610,6 +617,7 @@ void CRGView::mouseReleaseEvent(QMouseEvent*)
     if (changed) {
         setItemRect(m_pSelection, ClientToDoc(m_tracker.m_rect));
         m_pDoc->SetModifiedFlag();
+        PushRectToLinkPane(nullptr);
     } else if (m_pDoc->settings().snapToGrid == 1) {
         const CTrackRect snapped = m_tracker.GetSnappedRect(m_tracker.m_rect);
         if (!snapped.isEmpty()) {
@@ -725,6 +733,7 @@ void CRGView::keyPressEvent(QKeyEvent* event)
             twips = twips.translated(0, -twips.top);
         setItemRect(m_pSelection, twips);
         m_pDoc->SetModifiedFlag();
+        PushRectToLinkPane(nullptr);
         return;
     }
     CZoomScrollView::keyPressEvent(event);
@@ -755,6 +764,20 @@ bool CRGView::OnCommand(UINT id)
         return true;
     case ID_CANCEL_EDIT:
         DeactivateInPlace();
+        return true;
+    case ID_OBJECT_PROPERTIES:
+        if (m_pDoc->CanModify())
+            UpdateLinkPane(TRUE);
+        return true;
+    case ID_SHOW_PROPERTIES:
+    case ID_OLE_OBJECT_PROPERTIES:
+        UpdateLinkPane(TRUE);
+        return true;
+    case ID_SETTINGS:
+        OnSettings();
+        return true;
+    case ID_FILE_PROPERTIES:
+        OnFileProperties();
         return true;
     default:
         break;
@@ -844,6 +867,18 @@ bool CRGView::OnUpdateCommand(UINT id, CCmdUI* ui)
         return true;
     case ID_CANCEL_EDIT:
         ui->Enable(m_pInPlace != nullptr);
+        return true;
+    case ID_OBJECT_PROPERTIES:
+        ui->Enable(m_pDoc->CanModify() && m_pSelection != nullptr);
+        return true;
+    case ID_SHOW_PROPERTIES:
+    case ID_OLE_OBJECT_PROPERTIES:
+    case ID_FILE_PROPERTIES:
+        ui->Enable(TRUE);
+        return true;
+    case ID_SETTINGS:
+        // Settings change the report and the registry.
+        ui->Enable(m_pDoc->CanModify());
         return true;
     default:
         break;
