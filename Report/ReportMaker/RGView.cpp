@@ -6,6 +6,7 @@
 #include "Report/ReportMaker/ObjectBar.h"
 #include "Report/ReportMaker/RGChildFrame.h"
 #include "Report/ReportMaker/RGDoc.h"
+#include "Report/ReportMaker/RGRulerClient.h"
 #include "Report/ReportMaker/ReportMakerLibrary.h"
 #include "Report/ReportMaker/ReportMakerStrings.h"
 #include "Report/ReportMaker/ReportMenus.h"
@@ -114,6 +115,9 @@ CRGView::CRGView(CRGDoc* document, QWidget* parent, int densityX, int densityY)
 
 CRGView::~CRGView()
 {
+    for (CRulerBar* r : {m_hRuler.data(), m_vRuler.data()})
+        if (r)
+            r->SetRulerClient(nullptr);
     destroyLinkPane();
     DeactivateInPlace();
     if (m_pDoc) {
@@ -197,6 +201,9 @@ void CRGView::OnUpdate(int hint, CRGCntrItem* item)
     }
     if (hint == kHintLayout)
         PushSelectionToLinkPane();
+    if (m_hRuler && (m_pDoc ? m_pDoc->settings().showRulers != 0 : true) != m_bRulersShown)
+        ShowRulers(m_pDoc ? m_pDoc->settings().showRulers : TRUE);
+    UpdateRulers();
     if (hint == kHintItem && item && alive(item)) {
         invalidateItem(item);
         placeInPlaceWindow();
@@ -403,6 +410,7 @@ void CRGView::ZoomLevelChanged()
 {
     m_zoom = GetZoomFactor();
     placeInPlaceWindow();
+    UpdateRulers();
     viewport()->update();
 }
 
@@ -472,6 +480,7 @@ void CRGView::paintEvent(QPaintEvent*)
     drawPage(zoomed);
     zoomed.restore();
     drawObjects(zoomed, device);
+    UpdateRulers();
 }
 
 void CRGView::drawPage(QPainter& p)
@@ -761,6 +770,7 @@ bool CRGView::OnCommand(UINT id)
         return true;
     case ID_RULERS:
         s.showRulers = !s.showRulers;
+        ShowRulers(s.showRulers);
         return true;
     case ID_CANCEL_EDIT:
         DeactivateInPlace();
@@ -952,12 +962,14 @@ void CRGView::resizeEvent(QResizeEvent* event)
 {
     CZoomScrollView::resizeEvent(event);
     placeInPlaceWindow();
+    placeRulers();
 }
 
 void CRGView::scrollContentsBy(int dx, int dy)
 {
     CZoomScrollView::scrollContentsBy(dx, dy);
     placeInPlaceWindow();
+    UpdateRulers();
 }
 
 } // namespace ReportMaker

@@ -7,6 +7,7 @@
 
 #include "Report/ReportMaker/MapMode.h"
 #include "Report/ReportMaker/RGRectTracker.h"
+#include "Report/ReportMaker/RulerBar.h"
 #include "Report/ReportMaker/ZoomScrollView.h"
 
 #include "Common/TevUtil/ContextMenu.h"
@@ -16,6 +17,7 @@
 #include <QSize>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class CCmdUI;
@@ -34,6 +36,7 @@ namespace ReportMaker {
 class CRGChildFrame;
 class CRGCntrItem;
 class CRGDoc;
+class CRGRulerClient;
 
 // The view's commands.
 enum : UINT {
@@ -222,6 +225,16 @@ public:
     // The settings sheet; OK hands an undo step to the frame, sets the report and the registry.
     void OnSettings();
     void OnFileProperties();
+    // ---- Rulers --------------------------------------------------------------------------------
+    // The rulers go into the view's margins above and left of its drawing area; the view feeds
+    // them whenever it paints.
+    void SetRulers(CRulerBar* horizontal, CRulerBar* vertical);
+    void ShowRulers(BOOL show);
+    void UpdateRulers();
+    CRulerBar* horizontalRuler() const { return m_hRuler; }
+    CRulerBar* verticalRuler() const { return m_vRuler; }
+    CRGRulerClient* rulerClient() const { return m_rulerClient.get(); }
+
     // Runs the view's modal dialogs and answers IDOK or IDCANCEL (tests drive them).
     using DialogRunner = std::function<int(CDialog& dialog)>;
     void SetDialogRunner(DialogRunner runner) { m_runDialog = std::move(runner); }
@@ -314,6 +327,12 @@ private:
     ComPtr<IUnknown> m_linkPane;
     QPointer<QWidget> m_linkPaneWindow;
     DialogRunner m_runDialog;
+    friend class CRGRulerClient;
+    void placeRulers();
+    std::unique_ptr<CRGRulerClient> m_rulerClient;
+    QPointer<CRulerBar> m_hRuler;
+    QPointer<CRulerBar> m_vRuler;
+    bool m_bRulersShown = false;
 };
 
 } // namespace ReportMaker

@@ -244,6 +244,14 @@ void CRGView::OnLinkSizeChanged(double top, double left, double height, double w
         return;
     }
     setItemRect(item, r);
+    // With snapping on, the object lands on the grid as a dragged one does.
+    if (m_pDoc->settings().snapToGrid == 1) {
+        CRGRectTracker tracker;
+        SetupTracker(item, tracker, nullptr);
+        const CTrackRect snapped = tracker.GetSnappedRect(tracker.m_rect);
+        if (!snapped.isEmpty() && !(snapped == tracker.m_rect))
+            setItemRect(item, ClientToDoc(snapped));
+    }
     m_pDoc->SetModifiedFlag();
 }
 

@@ -1,6 +1,6 @@
-// The report window's properties: the selection's link pane in the pinned sheet and what its
-// events do, the settings sheet with its undo step and registry values, the page-setup undo step
-// and the report file's properties, by keys where a user meets them.
+// The report window's rulers and properties: dragging the margins, the selection's link pane in the pinned
+// sheet and what its events do, the settings sheet with its undo step and registry values, the page-setup
+// undo step and the report file's properties, by keys where a user meets them.
 #include "DocumentFixture.h"
 
 #include "Common/TevUI/IntlEdit.h"
@@ -14,6 +14,7 @@
 #include "Report/ReportMaker/RGChildFrame.h"
 #include "Report/ReportMaker/RGDocTemplate.h"
 #include "Report/ReportMaker/RGFilePropertiesDialog.h"
+#include "Report/ReportMaker/RGRulerClient.h"
 #include "Report/ReportMaker/RGView.h"
 #include "Report/ReportMaker/ReportMenus.h"
 #include "Report/ReportMaker/ReportTasks.h"
@@ -530,6 +531,13 @@ TEST_F(PropertiesTest, TheLinkPanesEventsChangeTheSelection)
         EXPECT_TRUE(report->IsModified());
     }
     report->settings().units = 0;
+    // With snapping on, the new place lands on the grid (half an inch here).
+    report->settings().snapToGrid = 1;
+    emit list->sizeChanged(1.1, 1.1, 0.5, 2);
+    const CItemRect snapped = rectOf(item);
+    for (LONG v : {snapped.left, snapped.top})
+        EXPECT_LE(std::abs(v - 1440), 20) << v;
+    report->settings().snapToGrid = 0;
 
     // PrintEveryChanged(TRUE): onto page 0 at the same place.
     item->SetItemRect(1440, 1440, 4320, 2880);
@@ -593,6 +601,148 @@ TEST_F(PropertiesTest, TheLinkPanesEventsChangeTheSelection)
     EXPECT_EQ(list->GetMeasMode(), 1);
     EXPECT_DOUBLE_EQ(list->GetLeft(), 17.6);
     EXPECT_DOUBLE_EQ(list->GetWidth(), 17.6);
+}
+
+// ---- Rulers -------------------------------------------------------------------------------------
+
+TEST_F(PropertiesTest, TheRulersScaleShowsInchesOrCentimetresOnThePage)
+{
+    // Inches on a page 12240 twips wide: labels 1 to 8, minor ticks every 180 twips and medium
+    // ones every 720, none at whole inches.
+    std::vector<int> labels, minor, medium;
+    for (const CRulerMark& m : RulerMarks(12240, 0)) {
+        if (m.length == 0) {
+            EXPECT_EQ(m.twips, m.label * 1440);
+            labels.push_back(m.label);
+            continue;
+        }
+        EXPECT_NE(m.twips % 1440, 0) << m.twips;
+        (m.length == 5 ? medium : minor).push_back(m.twips);
+    }
+    EXPECT_EQ(labels, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(medium, (std::vector<int>{720, 2160, 3600, 5040, 6480, 7920, 9360, 10800}));
+    EXPECT_EQ(minor.size() + medium.size(), 67u - 8u);
+    for (int t : minor)
+        EXPECT_EQ(t % 180, 0) << t;
+    // Centimetres: a label every 567 twips, ticks every 142 and 284, snapping to 142.
+    std::vector<int> cmLabels;
+    for (const CRulerMark& m : RulerMarks(12240, 1))
+        if (m.length == 0) {
+            EXPECT_EQ(m.twips, m.label * 567);
+            cmLabels.push_back(m.label);
+        } else {
+            EXPECT_EQ(m.twips % 142, 0) << m.twips;
+        }
+    EXPECT_EQ(cmLabels.size(), 21u);
+    EXPECT_EQ(RulerUnitsOf(1).snapStep, 142);
+    EXPECT_EQ(RulerUnitsOf(0).snapStep, 90);
+    EXPECT_EQ(RulerUnitsOf(7).twipsPerUnit, 1440) << "another setting shows inches";
+}
+
+TEST_F(PropertiesTest, DraggingARulersMarkerTracksALineAndSetsThatMargin)
+{
+    CRulerBar* ruler = view->horizontalRuler();
+    CRulerBar* vertical = view->verticalRuler();
+    ASSERT_TRUE(ruler && vertical);
+    ASSERT_TRUE(ruler->isVisible() && vertical->isVisible());
+    EXPECT_EQ(ruler->geometry().bottom() + 1, view->viewport()->geometry().top());
+    EXPECT_EQ(vertical->geometry().right() + 1, view->viewport()->geometry().left());
+    CRGRulerClient* client = view->rulerClient();
+    const QSize paper = report->GetPaperSize();
+    report->SetMargins(QMargins(1440, 1440, 1440, 1440));
+    report->UpdateAllViews(kHintLayout);
+    const int y = ruler->thickness() - 3;
+    auto markerPoint = [&](const CRulerItem& item) {
+        return QPoint(ruler->PageEdge() + item.Rect().center().x(), y);
+    };
+    EXPECT_EQ(ruler->first().x(), ruler->Pixels(1440));
+    EXPECT_EQ(ruler->second().x(), ruler->Pixels(paper.width() - 1440));
+
+    // A press beside both markers starts nothing.
+    QTest::mousePress(ruler, Qt::LeftButton, {}, QPoint(ruler->PageEdge() + ruler->Pixels(6000), y));
+    EXPECT_FALSE(ruler->isDragging());
+    EXPECT_FALSE(client->isTracking());
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    QTest::mouseRelease(ruler, Qt::LeftButton, {}, QPoint(ruler->PageEdge() + ruler->Pixels(6000), y));
+    EXPECT_EQ(report->GetMargins(), QMargins(1440, 1440, 1440, 1440));
+
+    // The left marker, dragged far right, stops half an inch before the right one.
+    QTest::mousePress(ruler, Qt::LeftButton, {}, markerPoint(ruler->first()));
+    EXPECT_TRUE(ruler->isDragging());
+    EXPECT_TRUE(client->isTracking());
+    EXPECT_EQ(QWidget::mouseGrabber(), ruler);
+    // At two and a half inches (snapped to 90 twips) the line stands there across the page.
+    QTest::mouseMove(ruler, QPoint(ruler->PageEdge() + ruler->Pixels(3600) + 1, y));
+    EXPECT_EQ(ruler->first().x(), ruler->Pixels(3600));
+    const QLine line = client->TrackLine();
+    EXPECT_EQ(line.x1(), line.x2());
+    EXPECT_EQ(line.x1(), view->DocToClient({0, 0, 0, 0}).left + ruler->first().x());
+    EXPECT_EQ(line.y1(), 0);
+    auto* overlay = view->viewport()->findChild<QWidget*>(QStringLiteral("RulerTrackLine"));
+    ASSERT_TRUE(overlay);
+    EXPECT_TRUE(overlay->isVisible());
+    Testing::saveShot(shotOf(frame), "report-ruler-drag");
+    QTest::mouseMove(ruler, QPoint(ruler->PageEdge() + ruler->Pixels(11000), y));
+    EXPECT_EQ(ruler->first().x(), ruler->second().x() - ruler->Pixels(720));
+    EXPECT_EQ(client->TrackLine().x1(), view->DocToClient({0, 0, 0, 0}).left + ruler->first().x());
+    QTest::mouseRelease(ruler, Qt::LeftButton, {}, QPoint(ruler->PageEdge() + ruler->Pixels(11000), y));
+    EXPECT_FALSE(client->isTracking());
+    EXPECT_FALSE(overlay->isVisible());
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    EXPECT_EQ(report->GetMargins().left(), ruler->Twips(ruler->first().x()));
+    EXPECT_EQ(report->GetMargins().right(), 1440);
+
+    // The right marker stops 2 pixels past the page; released at the page's edge the margin is 0.
+    report->SetMargins(QMargins(1440, 1440, 1440, 1440));
+    report->UpdateAllViews(kHintLayout);
+    QTest::mousePress(ruler, Qt::LeftButton, {}, markerPoint(ruler->second()));
+    ASSERT_TRUE(ruler->isDragging());
+    QTest::mouseMove(ruler, QPoint(ruler->PageEdge() + ruler->Pixels(paper.width()) + 40, y));
+    EXPECT_EQ(ruler->second().x(), ruler->Pixels(paper.width()) + 2);
+    QTest::mouseMove(ruler, QPoint(ruler->PageEdge() + ruler->Pixels(paper.width()), y));
+    const int s = ruler->Pixels(90);
+    const int edge = ruler->Pixels(paper.width());
+    ASSERT_EQ(edge % s, 0) << "the page's edge lies on the snapping steps at this density";
+    EXPECT_EQ(ruler->second().x(), (edge + s / 2) - (edge + s / 2) % s);
+    QTest::mouseRelease(ruler, Qt::LeftButton, {}, QPoint(ruler->PageEdge() + edge, y));
+    EXPECT_EQ(report->GetMargins().right(), 0);
+    EXPECT_EQ(ruler->second().x(), ruler->Pixels(paper.width() - report->GetMargins().right()));
+
+    // The bottom marker stops 2 pixels inside the page.
+    const int vx = vertical->thickness() - 3;
+    QTest::mousePress(vertical, Qt::LeftButton, {},
+                      QPoint(vx, vertical->PageEdge() + vertical->second().Rect().center().y()));
+    ASSERT_TRUE(vertical->isDragging());
+    QTest::mouseMove(vertical, QPoint(vx, vertical->PageEdge() + vertical->Pixels(paper.height()) + 40));
+    EXPECT_EQ(vertical->second().y(), vertical->Pixels(paper.height()) - 2);
+    EXPECT_EQ(client->TrackLine().y1(), client->TrackLine().y2());
+    QTest::mouseRelease(vertical, Qt::LeftButton, {},
+                        QPoint(vx, vertical->PageEdge() + vertical->Pixels(paper.height())));
+    EXPECT_EQ(report->GetMargins().bottom(), vertical->Twips(2));
+
+    // Without the right to modify, a press on a marker is refused and says so.
+    modifyRight(false);
+    const QMargins kept = report->GetMargins();
+    QTest::mousePress(ruler, Qt::LeftButton, {}, markerPoint(ruler->first()));
+    EXPECT_FALSE(ruler->isDragging());
+    EXPECT_FALSE(client->isTracking());
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    EXPECT_EQ(statusMessages.value(statusMessages.size() - 1),
+              QStringLiteral("You do not have rights to modify this report"));
+    QTest::mouseRelease(ruler, Qt::LeftButton, {}, markerPoint(ruler->first()));
+    EXPECT_EQ(report->GetMargins(), kept);
+    modifyRight(true);
+
+    // Rulers (30775) hides both and gives the view the room; again shows them.
+    const QRect area = view->viewport()->geometry();
+    frame->OnCommand(ID_RULERS);
+    EXPECT_FALSE(ruler->isVisible() || vertical->isVisible());
+    EXPECT_EQ(report->settings().showRulers, 0);
+    EXPECT_EQ(view->viewport()->geometry().topLeft(),
+              area.topLeft() - QPoint(vertical->width(), ruler->height()));
+    frame->OnCommand(ID_RULERS);
+    EXPECT_TRUE(ruler->isVisible() && vertical->isVisible());
+    EXPECT_EQ(view->viewport()->geometry(), area);
 }
 
 } // namespace
