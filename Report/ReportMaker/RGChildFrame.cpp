@@ -12,6 +12,7 @@
 #include "Report/ReportMaker/ReportMakerLibrary.h"
 #include "Report/ReportMaker/ReportMakerStrings.h"
 #include "Report/ReportMaker/ReportMenus.h"
+#include "Report/ReportMaker/RulerBar.h"
 #include "Report/ReportMaker/StyleBar.h"
 #include "Report/ReportMaker/ToolBarImages.h"
 #include "Spectro/ModuleFramework/ManageState.h"
@@ -84,6 +85,8 @@ QWidget* CRGChildFrame::CreateClient(CRGDoc* document, int densityX, int density
 {
     Spectrum::CTEVManageState state(moduleResources());
     m_view = new CRGView(document, this, densityX, densityY);
+    // The rulers above and left of the page; the view feeds them its page, zoom and scrolling.
+    m_view->SetRulers(new CRulerBar(true, m_view, densityX), new CRulerBar(false, m_view, densityY));
     connect(m_view, &CRGView::statusText, this, &CRGChildFrame::ShowStatusText);
     if (document)
         connect(document, &CRGDoc::viewsUpdated, this, [this] { refreshPanes(); });
@@ -153,6 +156,9 @@ void CRGChildFrame::OnFrameActivation(BOOL active)
             HidePinnedPropertySheet();
             m_bSheetHidden = TRUE;
         }
+        // The pinned sheet shows this report's selection, if it is open.
+        if (m_view)
+            m_view->UpdateLinkPane(FALSE);
         refreshPanes();
     } else if (m_bSheetHidden) {
         ShowPinnedPropertySheet();

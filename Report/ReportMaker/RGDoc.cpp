@@ -1,4 +1,5 @@
 #include "Report/ReportMaker/RGDoc.h"
+#include "Report/ReportMaker/RGChildFrame.h"
 #include "Report/ReportMaker/RGView.h"
 
 #include "Common/TevOcx/TevOcxInterfaces.h"
@@ -557,7 +558,45 @@ void CRGDoc::OnPageSetup()
     }
 }
 
-void CRGDoc::PageSetupDone(const CPageSetupState&, const CPageSetupState&) {}
+void CRGDoc::PageSetupDone(const CPageSetupState& before, const CPageSetupState& after)
+{
+    auto* view = qobject_cast<CRGView*>(GetFirstView());
+    CRGChildFrame* frame = view ? view->GetChildFrame() : nullptr;
+    if (!frame)
+        return;
+    Spectrum::CTEVManageState state(moduleResources());
+    auto* task = new CPageSetupTask(this, before, after);
+    frame->AddUndoTask(static_cast<ITEVUndoRedo*>(*task));
+}
+
+CReportOptions CRGDoc::GetOptions() const
+{
+    const CReportSettings& s = m_report.settings;
+    return {s.gridColor, s.marginColor, s.snapToGrid, s.showFields, s.units, s.gridSpacing};
+}
+
+void CRGDoc::ApplyOptions(const CReportOptions& options)
+{
+    CReportSettings& s = m_report.settings;
+    s.gridColor = options.gridColor;
+    s.marginColor = options.marginColor;
+    s.snapToGrid = options.snapToGrid;
+    s.showFields = options.showFields;
+    s.units = options.units;
+    // The grid and snapping divide by the spacing.
+    s.gridSpacing = options.gridSpacing > 0 ? options.gridSpacing : kDefaultGridSpacing;
+    UpdateAllViews(kHintAll);
+}
+
+void CRGDoc::WriteRegistrySettings() const
+{
+    const CTEVModuleRegKey key(CLSID_RGModule);
+    const CReportSettings& s = m_report.settings;
+    for (const RegistrySetting& r : kRegistrySettings)
+        key.SetRegistryInt(kSettingsKey, QString::fromLatin1(r.name), s.*r.field);
+    key.SetRegistryInt(kSettingsKey, QStringLiteral("Grid Color"), int(s.gridColor));
+    key.SetRegistryInt(kSettingsKey, QStringLiteral("Margin Color"), int(s.marginColor));
+}
 
 // ---- Rights, settings, groups, clients --------------------------------------------------------
 

@@ -19,6 +19,7 @@
 #include "Report/ReportMaker/PrinterCfg.h"
 #include "Report/ReportMaker/RGCntrItem.h"
 #include "Report/ReportMaker/RGModule.h"
+#include "Report/ReportMaker/ReportTasks.h"
 #include "Spectro/ModuleFramework/VersionInfo.h"
 
 #include <QDateTime>
@@ -205,6 +206,11 @@ public:
     QMargins GetMargins() const;
     QSize GetPaperSize() const;
     void SetMargins(const QMargins& margins);
+    // The settings that the settings sheet edits; applying them redraws every view.
+    CReportOptions GetOptions() const;
+    void ApplyOptions(const CReportOptions& options);
+    // The eight "Settings" values of the module's key from the report's settings.
+    void WriteRegistrySettings() const;
     BOOL HasPrinter() const;
     CPrinterCfg* printerCfg() const { return m_report.printerCfg.get(); }
     BOOL FindPrintableItem(const GUID& group, const GUID& item, VARIANT* first, VARIANT* second,

@@ -6,6 +6,7 @@
 #include "Report/ReportMaker/ObjectBar.h"
 #include "Report/ReportMaker/RGChildFrame.h"
 #include "Report/ReportMaker/RGDoc.h"
+#include "Report/ReportMaker/RGRulerClient.h"
 #include "Report/ReportMaker/ReportMakerLibrary.h"
 #include "Report/ReportMaker/ReportMakerStrings.h"
 #include "Report/ReportMaker/ReportMenus.h"
@@ -107,10 +108,17 @@ CRGView::CRGView(CRGDoc* document, QWidget* parent, int densityX, int densityY)
         connect(document, &CRGDoc::statusMessage, this,
                 [this](const QString& text) { ShowStatusText(text, 0); });
     }
+    // A new object's pages: a field's open the sheet, others refresh it when it is open.
+    connect(this, &CRGView::linkPaneRequested, this,
+            [this](CRGCntrItem*, bool forced) { UpdateLinkPane(forced ? TRUE : FALSE); });
 }
 
 CRGView::~CRGView()
 {
+    for (CRulerBar* r : {m_hRuler.data(), m_vRuler.data()})
+        if (r)
+            r->SetRulerClient(nullptr);
+    destroyLinkPane();
     DeactivateInPlace();
     if (m_pDoc) {
         for (const auto& item : m_pDoc->items())
@@ -191,6 +199,11 @@ void CRGView::OnUpdate(int hint, CRGCntrItem* item)
         }
         m_pSelection = nullptr;
     }
+    if (hint == kHintLayout)
+        PushSelectionToLinkPane();
+    if (m_hRuler && (m_pDoc ? m_pDoc->settings().showRulers != 0 : true) != m_bRulersShown)
+        ShowRulers(m_pDoc ? m_pDoc->settings().showRulers : TRUE);
+    UpdateRulers();
     if (hint == kHintItem && item && alive(item)) {
         invalidateItem(item);
         placeInPlaceWindow();
@@ -308,6 +321,7 @@ void CRGView::SetSelection(CRGCntrItem* item)
     m_pSelection = item;
     invalidateItem(old);
     invalidateItem(item);
+    UpdateLinkPane(FALSE);
 }
 
 void CRGView::DeselectAll()
@@ -396,6 +410,7 @@ void CRGView::ZoomLevelChanged()
 {
     m_zoom = GetZoomFactor();
     placeInPlaceWindow();
+    UpdateRulers();
     viewport()->update();
 }
 
@@ -465,6 +480,7 @@ void CRGView::paintEvent(QPaintEvent*)
     drawPage(zoomed);
     zoomed.restore();
     drawObjects(zoomed, device);
+    UpdateRulers();
 }
 
 void CRGView::drawPage(QPainter& p)
@@ -610,6 +626,7 @@ void CRGView::mouseReleaseEvent(QMouseEvent*)
     if (changed) {
         setItemRect(m_pSelection, ClientToDoc(m_tracker.m_rect));
         m_pDoc->SetModifiedFlag();
+        PushRectToLinkPane(nullptr);
     } else if (m_pDoc->settings().snapToGrid == 1) {
         const CTrackRect snapped = m_tracker.GetSnappedRect(m_tracker.m_rect);
         if (!snapped.isEmpty()) {
@@ -725,6 +742,7 @@ void CRGView::keyPressEvent(QKeyEvent* event)
             twips = twips.translated(0, -twips.top);
         setItemRect(m_pSelection, twips);
         m_pDoc->SetModifiedFlag();
+        PushRectToLinkPane(nullptr);
         return;
     }
     CZoomScrollView::keyPressEvent(event);
@@ -752,9 +770,24 @@ bool CRGView::OnCommand(UINT id)
         return true;
     case ID_RULERS:
         s.showRulers = !s.showRulers;
+        ShowRulers(s.showRulers);
         return true;
     case ID_CANCEL_EDIT:
         DeactivateInPlace();
+        return true;
+    case ID_OBJECT_PROPERTIES:
+        if (m_pDoc->CanModify())
+            UpdateLinkPane(TRUE);
+        return true;
+    case ID_SHOW_PROPERTIES:
+    case ID_OLE_OBJECT_PROPERTIES:
+        UpdateLinkPane(TRUE);
+        return true;
+    case ID_SETTINGS:
+        OnSettings();
+        return true;
+    case ID_FILE_PROPERTIES:
+        OnFileProperties();
         return true;
     default:
         break;
@@ -845,6 +878,18 @@ bool CRGView::OnUpdateCommand(UINT id, CCmdUI* ui)
     case ID_CANCEL_EDIT:
         ui->Enable(m_pInPlace != nullptr);
         return true;
+    case ID_OBJECT_PROPERTIES:
+        ui->Enable(m_pDoc->CanModify() && m_pSelection != nullptr);
+        return true;
+    case ID_SHOW_PROPERTIES:
+    case ID_OLE_OBJECT_PROPERTIES:
+    case ID_FILE_PROPERTIES:
+        ui->Enable(TRUE);
+        return true;
+    case ID_SETTINGS:
+        // Settings change the report and the registry.
+        ui->Enable(m_pDoc->CanModify());
+        return true;
     default:
         break;
     }
@@ -917,12 +962,14 @@ void CRGView::resizeEvent(QResizeEvent* event)
 {
     CZoomScrollView::resizeEvent(event);
     placeInPlaceWindow();
+    placeRulers();
 }
 
 void CRGView::scrollContentsBy(int dx, int dy)
 {
     CZoomScrollView::scrollContentsBy(dx, dy);
     placeInPlaceWindow();
+    UpdateRulers();
 }
 
 } // namespace ReportMaker

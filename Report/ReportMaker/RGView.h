@@ -7,6 +7,7 @@
 
 #include "Report/ReportMaker/MapMode.h"
 #include "Report/ReportMaker/RGRectTracker.h"
+#include "Report/ReportMaker/RulerBar.h"
 #include "Report/ReportMaker/ZoomScrollView.h"
 
 #include "Common/TevUtil/ContextMenu.h"
@@ -16,6 +17,7 @@
 #include <QSize>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class CCmdUI;
@@ -25,12 +27,16 @@ class QDialog;
 class QMimeData;
 class QUrl;
 class QWidget;
+class CDialog;
+struct IDispatch;
+struct VARIANT;
 
 namespace ReportMaker {
 
 class CRGChildFrame;
 class CRGCntrItem;
 class CRGDoc;
+class CRGRulerClient;
 
 // The view's commands.
 enum : UINT {
@@ -60,6 +66,10 @@ enum : UINT {
     ID_CTX_SEND_BACKWARD = 42005,
     ID_CTX_CUT = 42006,
     ID_CTX_COPY = 42007,
+    ID_SHOW_PROPERTIES = 30783,
+    ID_OLE_OBJECT_PROPERTIES = 57860,
+    IDS_OBJECT_PROPERTIES = 30791, // "%s Properties"
+    IDC_LINK_PANE = 1001,          // the link pane's window
 };
 
 // The MIME type of the report object's own record on the clipboard.
@@ -194,6 +204,41 @@ public:
     // false when refused.
     bool RunContextCommand(UINT command);
 
+    // ---- Properties: the link pane in the pinned sheet, settings, the file's properties -----
+    // Makes the selection's link pane anew and shows its pages and the object's in the pinned
+    // sheet: show opens the sheet, else only a shown sheet is refreshed. Without the modify right
+    // the sheet is emptied.
+    void UpdateLinkPane(BOOL show);
+    // The selection's place (or the rectangle, twips) into the link pane; the rectangle only
+    // while the pinned sheet is shown.
+    void PushSelectionToLinkPane();
+    void PushRectToLinkPane(const CTrackRect* twips);
+    QWidget* LinkPaneWindow() const { return m_linkPaneWindow; }
+    IUnknown* LinkPaneControl() const { return m_linkPane.get(); }
+    // What the link pane's events do to the selection.
+    void OnLinkPrintEveryChanged(BOOL printEvery);
+    void OnLinkSizeChanged(double top, double left, double height, double width);
+    void OnLinkDataFileLink();
+    void OnLinkFontChanged(IDispatch* font);
+    void OnLinkResolveLinks();
+    void OnLinkSelectionChanged(const VARIANT& data, const VARIANT& link);
+    // The settings sheet; OK hands an undo step to the frame, sets the report and the registry.
+    void OnSettings();
+    void OnFileProperties();
+    // ---- Rulers --------------------------------------------------------------------------------
+    // The rulers go into the view's margins above and left of its drawing area; the view feeds
+    // them whenever it paints.
+    void SetRulers(CRulerBar* horizontal, CRulerBar* vertical);
+    void ShowRulers(BOOL show);
+    void UpdateRulers();
+    CRulerBar* horizontalRuler() const { return m_hRuler; }
+    CRulerBar* verticalRuler() const { return m_vRuler; }
+    CRGRulerClient* rulerClient() const { return m_rulerClient.get(); }
+
+    // Runs the view's modal dialogs and answers IDOK or IDCANCEL (tests drive them).
+    using DialogRunner = std::function<int(CDialog& dialog)>;
+    void SetDialogRunner(DialogRunner runner) { m_runDialog = std::move(runner); }
+
 signals:
     // A status text for the pane with that id (0: the message pane).
     void statusText(const QString& text, UINT pane);
@@ -276,6 +321,18 @@ private:
     Qt::DropAction m_fileEffect = Qt::IgnoreAction;
     QRect m_dragFeedback;
     QPointer<QWidget> m_feedbackOverlay;
+    // The link pane of the selection: its control and its window (a hidden child of the view).
+    void destroyLinkPane();
+    int runDialog(CDialog& dialog);
+    ComPtr<IUnknown> m_linkPane;
+    QPointer<QWidget> m_linkPaneWindow;
+    DialogRunner m_runDialog;
+    friend class CRGRulerClient;
+    void placeRulers();
+    std::unique_ptr<CRGRulerClient> m_rulerClient;
+    QPointer<CRulerBar> m_hRuler;
+    QPointer<CRulerBar> m_vRuler;
+    bool m_bRulersShown = false;
 };
 
 } // namespace ReportMaker

@@ -105,6 +105,16 @@ const OrvexaStringEntry kReportStrings[] = {
     {30754, "Send the selected object to the back\nSend to Back"},
     {30755, "Bring the selected object forward by one position\nBring Forward"},
     {30756, "Send the selected object one position backwards\nSend Backward"},
+    // Settings, undo steps, properties and rulers.
+    {30543, "Report Generator Settings"},
+    {30550, "Inches"},
+    {30551, "mm"},
+    {30905, "Settings"},
+    {30906, "Page Setup"},
+    {30791, "%s Properties"},
+    {30534, "\""},
+    {30538, "cm"},
+    {30783, "Show the properties of the selected object\nProperties"},
     // The objects' own context menus.
     {42000, "Delete the selected object"},
     {42001, "Edit the current selections properties"},

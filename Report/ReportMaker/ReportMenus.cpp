@@ -114,7 +114,12 @@ void addItem(QMenu* menu, UINT command, const char* text)
     QAction* a = menu->addAction(tab < 0 ? full : full.left(tab));
     a->setProperty(kCommandIdProperty, command);
     if (tab >= 0) {
-        a->setShortcut(QKeySequence(full.mid(tab + 1)));
+        // "Enter" names the main keyboard's key (Return) as well as the keypad's.
+        const QString keys = full.mid(tab + 1);
+        QList<QKeySequence> shortcuts{QKeySequence(keys)};
+        if (keys.endsWith(QStringLiteral("+Enter")))
+            shortcuts.prepend(QKeySequence(keys.chopped(5) + QStringLiteral("Return")));
+        a->setShortcuts(shortcuts);
     }
 }
 

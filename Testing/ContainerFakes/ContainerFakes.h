@@ -668,7 +668,8 @@ public:
     QString stamp = QStringLiteral("Linked");
     QStringList linkDescription;
     QStringList journal;
-    IUnknown* lastObject = nullptr; // what the last InitObject or ReleaseObject was given
+    IUnknown* lastObject = nullptr; // what the last InitObject, ReleaseObject or LoadLinkFromFile got
+    CLSID resolvedClass{};          // the class id the last ResolveLinks was given
 
     HRESULT LinkObject(IUnknown** object, VARIANT* links, VARIANT* copy) override;
     HRESULT LoadLinkFromFile(IUnknown** report) override;

@@ -43,8 +43,9 @@ HRESULT FakeReportClient::RefreshObject(IUnknown** object, VARIANT* links)
     return stampObject("RefreshObject", object, links);
 }
 
-HRESULT FakeReportClient::LoadLinkFromFile(IUnknown**)
+HRESULT FakeReportClient::LoadLinkFromFile(IUnknown** report)
 {
+    lastObject = report ? *report : nullptr;
     journal << QStringLiteral("LoadLinkFromFile");
     return resultOf("LoadLinkFromFile");
 }
@@ -60,8 +61,9 @@ HRESULT FakeReportClient::GetFieldText(LONG field, const char* name, QString* te
     return hr;
 }
 
-HRESULT FakeReportClient::ResolveLinks(void*)
+HRESULT FakeReportClient::ResolveLinks(void* links)
 {
+    resolvedClass = links ? *static_cast<const CLSID*>(links) : CLSID{};
     journal << QStringLiteral("ResolveLinks");
     return resultOf("ResolveLinks");
 }
