@@ -97,6 +97,8 @@ public:
     virtual QString GetMethodVersion() = 0;
     virtual BOOL LoadMethod(const QString& path, BOOL saveAsDefault) = 0;
     virtual void RecalculateTiming() = 0;
+    // The document takes the method the sheet now holds (instrument, time unit, views).
+    virtual BOOL ApplyMethod() = 0;
 };
 
 // The rights of the module's table that the document checks.
