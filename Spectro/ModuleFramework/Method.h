@@ -10,6 +10,7 @@
 
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 namespace Spectrum {
@@ -48,5 +49,13 @@ public:
 private:
     CControlHost m_host{CLSID_MethodTextControl};
 };
+
+// Appends the method text rows that a converted file brings to a method text control as
+// paragraphs: each row labelled marker closes a paragraph of the rows before it, and its value is
+// that paragraph's title. Rows after the last marker are not added. Nothing without a control.
+ORVEXA_EXPORT void AddMarkedParagraphs(IUnknown* control, const QStringList& labels,
+                                       const QStringList& values, const QString& marker);
+// One paragraph of label and value rows; FALSE when the control did not take it.
+ORVEXA_EXPORT BOOL AddMethodParagraph(IUnknown* control, const QString& title, const MethodText::Rows& rows);
 
 } // namespace Spectrum

@@ -198,8 +198,13 @@ bool CKineticsDoc::OnOpenDocument(const QString& path)
             return false;
         }
     }
+    // A time course that is no compound file comes from the earlier package or an RX-230.
     if (type == 0 && StgIsStorageFile(path) != S_OK) {
-        ShowDocMessage(IDS_UNSUPPORTED_FILE_TYPE, MB_OK | MB_ICONEXCLAMATION);
+        if (!ImportLegacyFile(path)) {
+            ShowDocMessage(IDS_CONVERT_FAILED, MB_OK | MB_ICONEXCLAMATION, QLatin1Char('\n') + path);
+            return true;
+        }
+        FinishOpen(path, type);
         return true;
     }
     if (type < 0 || type > HillFiles)
@@ -241,6 +246,12 @@ bool CKineticsDoc::OpenTypedFile(const QString& path, int type)
         ReportLoadError(path);
         return true;
     }
+    FinishOpen(path, type);
+    return true;
+}
+
+void CKineticsDoc::FinishOpen(const QString& path, int type)
+{
     // (The memory-load warning after a load belongs to an older operating-system line whose
     // memory could run out under loaded data; no system this program runs on is one of them.)
     if (QFileInfo(path).suffix().compare(QLatin1String("kin"), Qt::CaseInsensitive) == 0)
@@ -250,7 +261,6 @@ bool CKineticsDoc::OpenTypedFile(const QString& path, int type)
         emit viewsUpdated(0x1F000000);
     }
     CKineModuleRegKey().SetDefaultDataDir(path);
-    return true;
 }
 
 void CKineticsDoc::ReportLoadError(const QString& path)
@@ -411,17 +421,7 @@ void CKineticsDoc::ShowMessage(UINT id, const QString& text)
 
 bool CKineticsDoc::ShowConversionNotice(const QString& text)
 {
-    CDontAskAgainDlg box;
-    bool ticked = false;
-    TevUtil::Message message;
-    message.text = text;
-    message.id = IDS_CONVERTED_COPY;
-    message.style = MB_OK | MB_ICONINFORMATION;
-    message.checkText = TevUI::TevUIString(TevUI::IDS_TEVUI_DONT_ASK_AGAIN);
-    message.checked = &ticked;
-    message.presenter = &box;
-    TevUtil::messageService().show(message);
-    return ticked;
+    return ShowNoticeBox(IDS_CONVERTED_COPY, text);
 }
 
 int CKineticsDoc::GetNotifyConverting()

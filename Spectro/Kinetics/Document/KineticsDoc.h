@@ -38,6 +38,7 @@ namespace Kinetics {
 
 class CActiveFileSelection;
 class CBaseMeasurement;
+class CEventArray;
 class CBlankCellArray;
 class CKineChildFrame;
 class CKineticsDoc;
@@ -97,6 +98,8 @@ public:
     virtual QString GetMethodVersion() = 0;
     virtual BOOL LoadMethod(const QString& path, BOOL saveAsDefault) = 0;
     virtual void RecalculateTiming() = 0;
+    // The document takes the method the sheet now holds (instrument, time unit, views).
+    virtual BOOL ApplyMethod() = 0;
 };
 
 // The rights of the module's table that the document checks.
@@ -208,6 +211,20 @@ public:
     BOOL LoadPeakAreaTemplate(const QString& path);
     BOOL LoadPointFinderTemplate(const QString& path);
     BOOL LoadMethodFile(const QString& path);
+    // --- The earlier package's time courses (KineticsDocImport.cpp) ---
+    // Converts a time-course file of the earlier package or of an RX-230-series instrument into a
+    // new, modified kinetics file in memory named after the path with a time stamp and ".kin" (in
+    // single-file mode the target file takes the data set). FALSE when the file cannot be read
+    // (memory is then as it was) or a held file of the new name is not to be replaced.
+    BOOL ImportLegacyFile(const QString& path);
+    // Reads the file into the data set (arrays, header, activity region) and its method text into
+    // the control (null: none); FALSE when the file cannot be read.
+    BOOL ReadLegacyFile(const QString& path, CTmcElementData& dataSet, IUnknown* methodControl,
+                        CEventArray& events);
+    // The data set's history becomes the one conversion event (none without a security store).
+    void AddConversionHistory(const QString& packedName, CKineDataBase& dataSet, UINT messageId);
+    // The RX-230 notice is shown again; the module does so whenever it is loaded.
+    static void ArmRx230Notice();
     // Open needs the right to load files; Save and Save All the right to save and a held file;
     // Save As the right to save and either a held file or a method sheet with an instrument.
     void OnUpdateFileOpen(CCmdUI* ui);
@@ -472,6 +489,10 @@ private:
     bool KineticsFrameActive() const;
     // The open steps once the file's type is known; see OnOpenDocument.
     bool OpenTypedFile(const QString& path, int type);
+    // The last steps of a successful open: the recent list, the enzyme views, the data folder.
+    void FinishOpen(const QString& path, int type);
+    // An information box with a do-not-show-again box; true when that was ticked.
+    static bool ShowNoticeBox(UINT id, const QString& text);
     void ReportLoadError(const QString& path);
     int ShowDocMessage(UINT id, UINT style, const QString& extra = {});
     // The informer on index, the manager's current and second names on name, then the save.

@@ -450,6 +450,7 @@ BOOL CKineticsDoc::LoadMethodFile(const QString& path)
         ShowMessage(IDS_METHOD_VERSION_OLDER, KineticsDocText(IDS_METHOD_VERSION_OLDER));
         m_pMethodFiles->RecalculateTiming();
     }
+    m_pMethodFiles->ApplyMethod();
     return TRUE;
 }
 

@@ -1,5 +1,6 @@
 #include "Spectro/Kinetics/Document/KineticsDocStrings.h"
 
+#include "Import/LegacyFiles/LegacyFilesStrings.h"
 #include "Spectro/ModuleFramework/BaselineRangeDialog.h"
 
 namespace Kinetics {
@@ -71,6 +72,39 @@ const OrvexaStringEntry kDocStrings[] = {
      "The following files could not be saved, because some specified folders do not exist or are "
      "set to Read-only.\n%1"},
     {IDS_CELL_MOVE_ERROR, "Error moving Cell Positioner."},
+    {IDS_CONVERT_FAILED,
+     "An error occurred while trying to convert a Lumeta data file.\n The file will not be "
+     "loaded into memory."},
+    {IDS_RAW_DATA, "RawData"},
+    {IDS_MANIPULATED, "Manipulated"},
+    {IDS_NOT_DEFINED, "Not Defined"},
+    {IDS_CONVERTED_STORAGE, "Storage %H%M%S"},
+    {IDS_IMPORTING_FILE, "Importing File %s"},
+    {IDS_PREVIOUS_PACKAGE_NOTICE,
+     "This file was created by a previous Tessarin software program.\nA new copy of "
+     "the file will be created with name %s."},
+    {IDS_HISTORY_LUMETA, "Loaded Lumeta data file. New data set name is: %s."},
+    {IDS_RX230_INSTRUMENT, "RX-230 Series"},
+    {IDS_RX230_NOTICE, "This file was created by RX-230 Spectrophotometer.\nA new copy of the file will be "
+                       "created with name %s"},
+    {IDS_HISTORY_RX230, "Loaded RX-230 data file. New data set name is: %s"},
+    {LegacyFiles::IDS_OPEN_FILE_ERROR, "Error opening file!"},
+    {LegacyFiles::IDS_MODE_BASE + 1, "Transmittance"},
+    {LegacyFiles::IDS_MODE_BASE + 2, "Absorbance"},
+    {LegacyFiles::IDS_MODE_BASE + 3, "Energy"},
+    {LegacyFiles::IDS_MODE_BASE + 4, "Reflectance"},
+    {LegacyFiles::IDS_PARAGRAPH_MEASUREMENT, "Measurement Properties"},
+    {LegacyFiles::IDS_LABEL_SLIT, "Slit Width"},
+    {LegacyFiles::IDS_LABEL_MODE, "Measuring Mode"},
+    {LegacyFiles::IDS_LABEL_WAVELENGTH, "Wavelength"},
+    {LegacyFiles::IDS_PARAGRAPH_MARKER, "METHOD_TEXT_PARAGRAPH"},
+    {LegacyFiles::IDS_PARAGRAPH_INSTRUMENT, "Instrument Properties"},
+    {LegacyFiles::IDS_LABEL_INSTRUMENT_TYPE, "Instrument Type"},
+    {LegacyFiles::IDS_SLIT_QUESTION,
+     "The following supplementary information is necessary to obtain a correct "
+     "slit width. \n\nIs this data measured with the instrument of RX-610 or "
+     "RX-610 emulation mode?"},
+    {LegacyFiles::IDS_RX230_SERIES, "RX-230 Series"},
     {Spectrum::dialogTextId(IDD_KINE_BASELINE, 0), "Baseline Parameters"},
     {Spectrum::dialogTextId(IDD_KINE_BASELINE, Spectrum::CBaselineRangeDialog::IDC_RANGE_GROUP),
      "Wavelength range (nm)"},

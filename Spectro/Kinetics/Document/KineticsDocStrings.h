@@ -55,10 +55,26 @@ enum : UINT {
     IDS_SAVE_FOLDER_MISSING = 23800, // %1 the folder, %2 the file name
     IDS_SAVE_ALL_NOT_SAVED = 23801,  // %1 the quoted file names
     IDS_CELL_MOVE_ERROR = 23745,
+    IDS_CONVERT_FAILED = 23676,
     IDS_REPORT_LEGEND_PROMPT = 23763,
     IDS_REPORT_LEGEND_MENU = 23764,
     IDS_REPORT_SUMMARY_PROMPT = 23765,
     IDS_REPORT_SUMMARY_MENU = 23766,
+};
+
+// Converting the earlier package's time courses (and, under the reader's own ids, the texts the
+// reader of those files looks up in the caller's table).
+enum : UINT {
+    IDS_RAW_DATA = 23306,
+    IDS_MANIPULATED = 23307,
+    IDS_NOT_DEFINED = 23331,
+    IDS_CONVERTED_STORAGE = 23348, // %H%M%S
+    IDS_IMPORTING_FILE = 23620,
+    IDS_PREVIOUS_PACKAGE_NOTICE = 23675,
+    IDS_HISTORY_LUMETA = 23752,
+    IDS_RX230_INSTRUMENT = 23798,
+    IDS_RX230_NOTICE = 23799,
+    IDS_HISTORY_RX230 = 23802,
 };
 
 // The baseline's dialog and texts.

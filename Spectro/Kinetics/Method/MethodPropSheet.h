@@ -85,10 +85,14 @@ protected:
 };
 
 // The sheet as the document's file commands reach it: method files are written and read as the
-// sheet's configuration file is.
+// sheet's configuration file is. apply hands a loaded method on to its document (none: the sheet
+// serves no document).
 class CMethodSheetFiles : public CKineMethodFiles {
 public:
-    explicit CMethodSheetFiles(CMethodPropSheet& sheet) : m_sheet(sheet) {}
+    explicit CMethodSheetFiles(CMethodPropSheet& sheet, std::function<BOOL()> apply = {})
+        : m_sheet(sheet), m_apply(std::move(apply))
+    {
+    }
     BOOL SaveMethodFile(const QString& path) override { return m_sheet.SaveConfigFile(path); }
     BOOL ReadMethodVersion(const QString& path, QString& version) override
     {
@@ -100,9 +104,11 @@ public:
         return m_sheet.LoadMethod(path, saveAsDefault);
     }
     void RecalculateTiming() override { m_sheet.RecalculateTiming(); }
+    BOOL ApplyMethod() override { return m_apply ? m_apply() : TRUE; }
 
 private:
     CMethodPropSheet& m_sheet;
+    std::function<BOOL()> m_apply;
 };
 
 } // namespace Kinetics

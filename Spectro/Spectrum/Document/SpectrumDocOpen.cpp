@@ -18,6 +18,7 @@
 #include "Spectro/ModuleFramework/Instrument.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/ModuleFramework/MemoryStorage.h"
+#include "Spectro/ModuleFramework/Method.h"
 #include "Spectro/Spectrum/Controls/PaneWrappers.h"
 #include "Spectro/Spectrum/DataSetInfo.h"
 #include "Spectro/Spectrum/Document/DocumentHelpers.h"
@@ -383,27 +384,7 @@ BOOL CDocumentOpening::AddImportedDataSet(const QString& file, const QString& /*
     // The method text: each marker row closes a paragraph of the rows before it, its value the title.
     std::unique_ptr<CMemoryStorage> method;
     if (const ComPtr<IUnknown> control = m_doc.CreateHiddenMethodControl()) {
-        ComPtr<IDispatch> text;
-        control->QueryInterface(IDispatch::iid, text.putVoid());
-        const QString marker = documentString(IDS_LEGACY_PARAGRAPH_MARKER);
-        const qsizetype rows = std::min(names.size(), values.size());
-        QList<QPair<QString, QString>> paragraph;
-        for (qsizetype i = 0; i < rows; ++i) {
-            if (names[i] != marker) {
-                paragraph.append({names[i], values[i]});
-                continue;
-            }
-            CPropPageSafeArray table;
-            if (text && table.CreateTable(LONG(paragraph.size()))) {
-                for (qsizetype row = 0; row < paragraph.size(); ++row)
-                    table.SetElement(LONG(row), paragraph[row].first, paragraph[row].second);
-                const Platform::Com::Variant title = Platform::Com::Variant::fromString(values[i]);
-                Platform::Com::Variant answer;
-                TevOcx::InvokeMember(text.get(), DISPID_METHODTEXT_ADDPARAGRAPH, DISPATCH_METHOD,
-                                     {&title, &table.value()}, &answer);
-            }
-            paragraph.clear();
-        }
+        AddMarkedParagraphs(control.get(), names, values, documentString(IDS_LEGACY_PARAGRAPH_MARKER));
         method = std::make_unique<CMemoryStorage>();
         if (!method->Store(control.get(), TRUE, FALSE))
             method = std::make_unique<CMemoryStorage>();

@@ -152,6 +152,8 @@ struct CKineticsDoc::InstrumentSide {
     BOOL useSipper = FALSE;
     CBlankCellArray blanks;
     QPointer<CMethodPropSheet> method;
+    // The sheet as the file commands reach it; the document lets go of it when the sheet goes.
+    std::unique_ptr<CMethodSheetFiles> methodFiles;
     bool timeUnitSet = false;
     ComPtr<IDispatch> activity;
     ComPtr<IDispatch> dataList;
@@ -803,6 +805,9 @@ BOOL CKineticsDoc::CreateMethodSheet()
     Spectrum::CTEVManageState state(KineticsDocStrings());
     s.method = new CMethodPropSheet(KineticsMethodText(kMethodCaption), GetChildFrame(), 0);
     s.method->CreatePages();
+    s.methodFiles = std::make_unique<CMethodSheetFiles>(*s.method, [this] { return ApplyMethodChanges(); });
+    SetMethodFiles(s.methodFiles.get());
+    connect(s.method.data(), &QObject::destroyed, this, [this] { SetMethodFiles(nullptr); });
     QString user, fullName, group;
     GetLoggedOnUser(user, fullName, group);
     s.method->SetAnalystOverride(fullName);

@@ -53,7 +53,11 @@ const Spectrum::CModuleObjectInfo kModuleInfo{moduleResources, CLSID_KineticsMod
 
 } // namespace
 
-CKineticsModule::CKineticsModule() : CTEVModuleObject(kModuleInfo) {}
+CKineticsModule::CKineticsModule() : CTEVModuleObject(kModuleInfo)
+{
+    // A loaded module tells about RX-230 files again.
+    CKineticsDoc::ArmRx230Notice();
+}
 
 CKineticsModule::~CKineticsModule() = default;
 

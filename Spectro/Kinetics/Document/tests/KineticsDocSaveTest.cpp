@@ -136,6 +136,11 @@ public:
         return TRUE;
     }
     void RecalculateTiming() override { calls << QStringLiteral("recalculate"); }
+    BOOL ApplyMethod() override
+    {
+        calls << QStringLiteral("apply");
+        return TRUE;
+    }
     QStringList calls;
 };
 
@@ -637,6 +642,12 @@ TEST_F(KineticsDocSaveTest, TemplatesAndMethodFilesOpenIntoTheirPlaces)
         EXPECT_EQ(pane->calls, c.call.isEmpty() ? QStringList() : QStringList{c.call});
         const bool methodRead = QByteArray(c.file) == "m.kmd" && !c.measuring;
         EXPECT_EQ(method.calls.contains(QStringLiteral("load ") + at(QStringLiteral("m.kmd"))), methodRead);
+        // A loaded method is applied to the document last.
+        if (methodRead) {
+            EXPECT_EQ(method.calls, (QStringList{QStringLiteral("version ") + at(QStringLiteral("m.kmd")),
+                                                 QStringLiteral("load ") + at(QStringLiteral("m.kmd")),
+                                                 QStringLiteral("apply")}));
+        }
     }
 }
 

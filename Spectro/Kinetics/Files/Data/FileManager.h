@@ -39,6 +39,7 @@ public:
     void SetDocument(CFileManagerOwner* owner) { m_pDocument = owner; }
     // The local time that converted files are named by (the current time unless set).
     void SetClock(Clock clock);
+    QDateTime Now() const { return m_clock(); }
 
     // The file being loaded or saved, and the new path while a file is saved under another name.
     void SetCurrentFileName(const QString& path) { m_currentName.m_strFile = path; }

@@ -14,6 +14,7 @@
 #include "Spectro/Kinetics/Document/Window/InstrumentToolBar.h"
 #include "Spectro/Kinetics/Document/Window/KineWindowStrings.h"
 #include "Spectro/Kinetics/Document/Window/ViewSettings.h"
+#include "Spectro/Kinetics/Files/Dialogs/SaveAsDialog.h"
 #include "Spectro/Kinetics/Method/KineMeasurePage.h"
 #include "Spectro/Kinetics/Method/MethodPropSheet.h"
 #include "Spectro/ModuleFramework/BaselineRangeDialog.h"
@@ -24,7 +25,9 @@
 #include "Testing/ContainerFakes/RecordingPhotometerStatus.h"
 
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -627,6 +630,51 @@ TEST_F(KineInstrumentTest, EditMethodNeedsAnInstrumentAndAChangedUnitConvertsThe
     doc->ApplyMethodChanges();
     EXPECT_EQ(activity->calls.last(), QStringLiteral("20(2,2,0)"));
     doc->SetRegionControls(nullptr, nullptr);
+}
+
+// The window's method sheet is the one the file commands reach: a method saved by Save As (typed
+// in the dialog) and opened again by Open is loaded into the sheet and applied to the document;
+// once the sheet is gone, method files are refused.
+TEST_F(KineInstrumentTest, AMethodFileSavedAndOpenedInTheWindowIsApplied)
+{
+    ASSERT_NE(doc->GetMethodFiles(), nullptr);
+    measure().m_settings.timing.timeUnit = 0;
+    doc->ApplyMethodChanges();
+    ASSERT_EQ(doc->GetTimeUnit(), 0);
+    const QString path = QDir(env().homeDir()).filePath(QStringLiteral("minutes.kmd"));
+    measure().m_settings.timing.timeUnit = 1;
+    doc->SetSaveAsRunner([&](CSaveAsDialog& dialog) {
+        dialog.show();
+        if (!QTest::qWaitForWindowActive(&dialog))
+            return int(QDialog::Rejected);
+        dialog.SetFilterIndex(CSaveAsDialog::TypeMethod);
+        QLineEdit* box = dialog.fileNameBox();
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, path);
+        QTest::keyClick(box, Qt::Key_Return);
+        return dialog.isVisible() ? int(QDialog::Rejected) : dialog.result();
+    });
+    ASSERT_TRUE(enabled(ID_FILE_SAVE_AS));
+    command(ID_FILE_SAVE_AS);
+    ASSERT_TRUE(QFileInfo(path).isFile());
+    EXPECT_EQ(doc->GetTimeUnit(), 0); // saving applies nothing
+
+    measure().m_settings.timing.timeUnit = 0;
+    doc->SetOpenFilesChooser([&](QFileDialog&) { return QStringList{path}; });
+    messages.clear();
+    command(ID_FILE_OPEN);
+    EXPECT_TRUE(messages.ids().isEmpty());
+    EXPECT_EQ(measure().m_settings.timing.timeUnit, 1);
+    EXPECT_EQ(doc->GetTimeUnit(), 1);
+
+    delete doc->GetMethodSheet();
+    EXPECT_EQ(doc->GetMethodFiles(), nullptr);
+    messages.clear();
+    EXPECT_FALSE(doc->OnOpenDocument(path));
+    EXPECT_EQ(messages.ids(), QList<UINT>{IDS_LOAD_FILE_ERROR});
+    doc->SetSaveAsRunner({});
+    doc->SetOpenFilesChooser({});
 }
 
 } // namespace

@@ -7,7 +7,9 @@
 #include "Spectro/ModuleFramework/LegendBar.h"
 
 #include <QDir>
+#include <QFileDialog>
 #include <QTabBar>
+#include <QTest>
 
 namespace {
 
@@ -174,6 +176,48 @@ TEST_F(MainTableGraphViewTest, TheOverlayTabDrawsTheDataSetsWithTheActivityRegio
     if (qEnvironmentVariableIsSet("ORVEXA_SCREENSHOTS"))
         frame->grab().save(QDir(qEnvironmentVariable("ORVEXA_SCREENSHOTS"))
                                .filePath(QStringLiteral("kinetics-overlay-tab.png")));
+    closeDocument(doc);
+}
+
+// A time course of the earlier package opened with Ctrl+O: converted, drawn in both graphs, listed
+// in the legend and active, with the notice naming the new file.
+TEST_F(MainTableGraphViewTest, AnEarlierPackageFileOpenedByKeyIsDrawnAndActive)
+{
+    CKineticsDoc* doc = openWindow();
+    CKineChildFrame* frame = frameOf(doc);
+    ASSERT_NE(frame, nullptr);
+    frame->resize(900, 640);
+    const QString path = QDir(env().homeDir()).filePath(QStringLiteral("assay.tmc"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(LEGACY_FUZZ_CORPUS "/timecourse.tmc"), path));
+    int asked = 0;
+    doc->SetOpenFilesChooser([&](QFileDialog&) {
+        ++asked;
+        return QStringList{path};
+    });
+    main->show();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    QTest::keyClick(main.get(), Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(asked, 1);
+    EXPECT_FALSE(messages.ids().contains(23676));
+    ASSERT_FALSE(messages.messages().isEmpty());
+    EXPECT_EQ(messages.messages().last().id, 23675u);
+    QString active;
+    ASSERT_TRUE(doc->GetTimeCourseManager()->GetActiveDataSet(active, nullptr));
+    EXPECT_TRUE(active.startsWith(QDir(env().homeDir()).filePath(QStringLiteral("assay_"))))
+        << qPrintable(active);
+    EXPECT_TRUE(messages.messages().last().text.contains(active.section(QLatin1Char('?'), 0, 0)));
+    for (CTmcCustomGraph* graph : {doc->GetTmcActiveGraph(), doc->GetTmcOverlayGraph()}) {
+        ASSERT_NE(graph, nullptr);
+        QStringList names;
+        graph->GetDataNames(&names);
+        EXPECT_EQ(names, QStringList{active});
+    }
+    EXPECT_EQ(QStringList(legendClass.log->last->items.keys()), QStringList{active});
+    if (qEnvironmentVariableIsSet("ORVEXA_SCREENSHOTS"))
+        frame->grab().save(QDir(qEnvironmentVariable("ORVEXA_SCREENSHOTS"))
+                               .filePath(QStringLiteral("kinetics-converted.png")));
+    doc->SetOpenFilesChooser({});
     closeDocument(doc);
 }
 
