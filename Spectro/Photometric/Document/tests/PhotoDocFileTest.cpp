@@ -4,7 +4,11 @@
 #include "Spectro/Photometric/Document/PhotoDoc.h"
 
 #include "Common/TevUtil/RecordingMessageService.h"
+#include "Platform/Com/Activation.h"
+#include "Platform/Com/Automation.h"
+#include "Platform/Profile/Profile.h"
 #include "Spectro/ModuleFramework/Instrument.h"
+#include "Spectro/Photometric/Document/InstrumentSettingsFile.h"
 #include "Spectro/ModuleFramework/VersionInfo.h"
 #include "Spectro/Photometric/Controls/CurveView.h"
 #include "Spectro/Photometric/Controls/TableGrids.h"
@@ -13,6 +17,7 @@
 #include "Testing/ContainerFakes/ContainerFakes.h"
 #include "Testing/ControlRegistration.h"
 #include "Testing/ExhaustedDisk.h"
+#include "Testing/InstrumentSim/SerialInstrument.h"
 #include "Testing/OleListing.h"
 #include "Testing/StorageHelpers.h"
 #include "Testing/TestEnvironment.h"
@@ -28,6 +33,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
+#include <dlfcn.h>
 #include <set>
 
 #include <sys/wait.h>
@@ -37,6 +44,7 @@ namespace photo_doc_file_test {
 
 using namespace Photometric;
 using Platform::Registry::Key;
+using Photometric::CInstrumentSettingsFile;
 
 // The document with its protected record values reachable, its controls' storages counted and
 // one control's save made to fail or to stop the writer.
@@ -749,6 +757,102 @@ TEST_F(PhotoDocInstrumentTest, AnInstrumentWithoutSlitWidthsDoesNotStopTheSave)
     EXPECT_TRUE(container->outputText.contains(QStringLiteral("Photometer Slit Width")));
     // The measured data are there all the same.
     EXPECT_TRUE(opens(path));
+}
+
+// ---- The rx23x driver on the simulated instrument ---------------------------------------------
+
+class PhotoDocOnSimulator : public PhotoDocFileTest {
+protected:
+    static constexpr int Port = 4;
+    static constexpr const char* InstrumentKey = "Software\\Tessarin\\Instruments\\RX-230";
+
+    void SetUp() override
+    {
+        PhotoDocFileTest::SetUp();
+        ASSERT_TRUE(Platform::Profile::writeString(QStringLiteral("Parameters"), QStringLiteral("Timeout"),
+                                                   QStringLiteral("1000"), QStringLiteral("cmdlink32.ini")));
+        Testing::InstrumentSim::SimOptions options;
+        options.delayScale = 0;
+        sim = std::make_unique<Testing::InstrumentSim::SerialInstrument>(options);
+        ASSERT_TRUE(sim->start());
+        ASSERT_TRUE(sim->mapComPort(Port));
+        Key key;
+        ASSERT_EQ(Key::localMachine().create(QString::fromLatin1(InstrumentKey) + QStringLiteral("\\Serial Port Settings"),
+                                             key),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(key.setDWord(QStringLiteral("Port"), Port), ERROR_SUCCESS);
+        void* handle = ::dlopen(QFile::encodeName(Testing::buildLibDir() + QStringLiteral("/librx23x.so")).constData(),
+                                RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(handle, nullptr) << ::dlerror();
+        auto reg = reinterpret_cast<HRESULT (*)()>(::dlsym(handle, "DllRegisterServer"));
+        ASSERT_TRUE(reg);
+        ASSERT_EQ(reg(), S_OK);
+        ASSERT_EQ(CoCreateInstanceByProgID(QStringLiteral("UVControl.RX23X.1"), ISpectroInstrument::iid,
+                                           driver.putVoid()),
+                  S_OK);
+        ASSERT_EQ(driver->InitFromRegistry(Key::localMachine(), InstrumentKey), S_OK);
+    }
+    void TearDown() override
+    {
+        docs.clear();
+        driver.reset();
+        sim.reset();
+        PhotoDocFileTest::TearDown();
+    }
+    FileDoc* withDriver()
+    {
+        FileDoc* doc = makeDocument();
+        auto instrument = std::make_unique<Spectrum::CInstrument>(driver.get(), nullptr);
+        EXPECT_EQ(instrument->Connect(), S_OK);
+        doc->SetInstrument(std::move(instrument));
+        return doc;
+    }
+
+    std::unique_ptr<Testing::InstrumentSim::SerialInstrument> sim;
+    ComPtr<ISpectroInstrument> driver;
+};
+
+TEST_F(PhotoDocOnSimulator, TheDriversSettingsAreWrittenAndAReopenedFileLoadsThem)
+{
+    FileDoc* doc = withDriver();
+    Spectrum::CInstrument* instrument = doc->GetInstrument();
+    Platform::Com::Variant list;
+    ASSERT_EQ(instrument->GetSlitWidthList(&list), S_OK);
+    const QStringList widths = Platform::Com::ReadBstrVector(&list);
+    ASSERT_FALSE(widths.isEmpty());
+    int slitIndex = -1;
+    ASSERT_EQ(instrument->GetSlitWidth(&slitIndex), S_OK);
+    ASSERT_TRUE(slitIndex >= 0 && slitIndex < widths.size());
+    ASSERT_EQ(instrument->SetScanSpeed(2), S_OK);
+    doc->SetKindToSave(0);
+    const QString path = at(QStringLiteral("rx230.pho"));
+    ASSERT_TRUE(doc->OnSaveDocument(path));
+    EXPECT_TRUE(container->outputText.isEmpty()) << container->outputText.toStdString();
+    char name[257] = {};
+    ASSERT_EQ(instrument->GetName(name, 257), S_OK);
+    ComPtr<IStorage> root;
+    ASSERT_EQ(StgOpenStorage(path, STGM_READ | STGM_SHARE_EXCLUSIVE, root.put()), S_OK);
+    QByteArray type = Testing::streamBytes(root.get(), QStringLiteral("Instrument Type"));
+    EXPECT_EQ(type, QByteArray(1, char(std::strlen(name))) + name);
+    BOOL parenthesised = FALSE;
+    const float width = CInstrumentSettingsFile::ParseSlitWidth(widths[slitIndex], parenthesised);
+    QByteArray slit(8, 0);
+    qToLittleEndian(qint32(parenthesised), slit.data());
+    std::memcpy(slit.data() + 4, &width, 4);
+    EXPECT_EQ(Testing::streamBytes(root.get(), QStringLiteral("Photometer Slit Width")), slit);
+    EXPECT_FALSE(Testing::streamBytes(root.get(), QStringLiteral("Instrument Settings")).isEmpty());
+    root.reset();
+
+    // Another scan speed now; the reopened file brings the saved one back.
+    ASSERT_EQ(instrument->SetScanSpeed(0), S_OK);
+    docs.clear();
+    FileDoc* reader = withDriver();
+    messages.clear();
+    ASSERT_TRUE(reader->OnOpenDocument(path)) << reader->GetLastFileProblem().message.toStdString();
+    EXPECT_TRUE(messages.messages().isEmpty());
+    int speed = -1;
+    ASSERT_EQ(reader->GetInstrument()->GetScanSpeed(&speed), S_OK);
+    EXPECT_EQ(speed, 2);
 }
 
 } // namespace photo_doc_file_test
