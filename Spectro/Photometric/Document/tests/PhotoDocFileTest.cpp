@@ -327,6 +327,15 @@ print("left", len(data) - at)
     EXPECT_EQ(reader->GetInstrumentModeRecord().mode, 2);
     // A record read from a file is not applied by itself: it stays as the document had it.
     EXPECT_FALSE(reader->GetInstrumentModeRecord().valid);
+
+    // A name an older writer stored in the legacy code page reads as that text.
+    editFile(path, [](IStorage* root) {
+        const QByteArray contents = Testing::streamBytes(root, QStringLiteral("Contents"));
+        putStream(root, QStringLiteral("Contents"), contents.left(32) + QByteArray("\x05Ger\xe4t") + contents.mid(39));
+    });
+    ASSERT_TRUE(opens(path, &reader)) << reader->GetLastFileProblem().message.toStdString();
+    EXPECT_EQ(reader->GetInstrumentModeRecord().name, QStringLiteral("Ger\u00e4t"));
+    EXPECT_EQ(reader->GetInstrumentModeRecord().mode, 2);
 }
 
 TEST_F(PhotoDocFileTest, FormatVersionsAndClassIdsDecideWhetherAFileIsRead)

@@ -272,6 +272,37 @@ TEST_F(PhotoChildFrameTest, TheLayoutComesBackAfterARestart)
     EXPECT_EQ(frame->activeView(), frame->view(CPhotoChildFrame::PaneSample));
 }
 
+TEST_F(PhotoChildFrameTest, TheLayoutTravelsInTheDocumentsFile)
+{
+    ASSERT_TRUE(open());
+    frame->OnCommand(ID_VIEW_CURVE);
+    frame->OnCommand(ID_SEP_MODE);
+    const std::array<bool, 4> saved = shownPanes();
+    ASSERT_EQ(saved, (std::array<bool, 4>{true, true, true, false}));
+    doc->SetKindToSave(0);
+    const QString path = env().root() + QStringLiteral("/layout.pho");
+    ASSERT_TRUE(doc->OnSaveDocument(path));
+    {
+        ComPtr<IStorage> root, layout;
+        ASSERT_EQ(StgOpenStorage(path, STGM_READ | STGM_SHARE_EXCLUSIVE, root.put()), S_OK);
+        ASSERT_EQ(root->OpenStorage(u"Pane Layout", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0,
+                                    layout.put()),
+                  S_OK);
+        CPaneLayout stored;
+        stored.LoadFromStorage(layout.get());
+        EXPECT_EQ(stored.shown, (std::array<DWORD, 4>{1, 1, 1, 0}));
+        EXPECT_EQ(stored.unknownShowing, 2u);
+    }
+    // Another layout now; opening the file brings the saved one back.
+    frame->OnCommand(ID_VIEW_CURVE);
+    frame->OnCommand(ID_SEP_MODE);
+    ASSERT_NE(shownPanes(), saved);
+    ASSERT_FALSE(doc->IsSepMode());
+    ASSERT_TRUE(doc->OnOpenDocument(path)) << doc->GetLastFileProblem().message.toStdString();
+    EXPECT_EQ(shownPanes(), saved);
+    EXPECT_TRUE(doc->IsSepMode());
+}
+
 TEST_F(PhotoChildFrameTest, OneMeasurementTimerRunsAtATime)
 {
     ASSERT_TRUE(open());
