@@ -30,7 +30,8 @@ constexpr int kStandards = 500;
 bool registerLibrary(const char* path)
 {
     void* handle = ::dlopen(path, RTLD_NOW | RTLD_LOCAL);
-    auto registerServer = handle ? reinterpret_cast<HRESULT (*)()>(::dlsym(handle, "DllRegisterServer")) : nullptr;
+    auto registerServer =
+        handle ? reinterpret_cast<HRESULT (*)()>(::dlsym(handle, "DllRegisterServer")) : nullptr;
     return registerServer && registerServer() == S_OK;
 }
 
@@ -39,8 +40,8 @@ struct Host {
     Host()
     {
         Testing::useRegistryAndHomeBelow(dir.path());
-        for (const char* library :
-             {STANDARDGRID_LIBRARY, UNKNOWNGRID_LIBRARY, SEPGRID_LIBRARY, CURVEVIEW_LIBRARY, METHODVIEW_LIBRARY})
+        for (const char* library : {STANDARDGRID_LIBRARY, UNKNOWNGRID_LIBRARY, SEPGRID_LIBRARY,
+                                    CURVEVIEW_LIBRARY, METHODVIEW_LIBRARY})
             ready = registerLibrary(library) && ready;
         container->addModule(Photometric::CLSID_PhotometricModule, {});
         auto* grid = new QGridLayout(&window);
@@ -55,8 +56,8 @@ struct Host {
     {
         auto doc = std::make_unique<CPhotoDoc>();
         if (!doc->CreateStandardTableControls(views[0]) || !doc->CreateCurve(views[1]) ||
-            !doc->CreateSampleTable(views[2]) || !doc->CreateSepGrid(views[2]) || !doc->CreateSampleGraph(views[3]) ||
-            !doc->OnNewDocument())
+            !doc->CreateSampleTable(views[2]) || !doc->CreateSepGrid(views[2]) ||
+            !doc->CreateSampleGraph(views[3]) || !doc->OnNewDocument())
             return {};
         return doc;
     }
@@ -82,8 +83,8 @@ template <class Table> void fill(Table& table, const QString& prefix, int rows)
         const QString id = prefix + QString::number(i);
         table.AddRow(id);
         y.dblVal = 0.001 * i;
-        table.AddInstrumentData(QStringLiteral("A500"), id, QStringLiteral("S"), x, y, QStringLiteral("10:00:00"),
-                                QStringLiteral("2026-12-16"));
+        table.AddInstrumentData(QStringLiteral("A500"), id, QStringLiteral("S"), x, y,
+                                QStringLiteral("10:00:00"), QStringLiteral("2026-12-16"));
     }
 }
 
@@ -109,7 +110,6 @@ void BM_SavePhotometricFile(benchmark::State& state)
         if (!doc->OnSaveDocument(path))
             state.SkipWithError("the save failed");
     state.counters["file KB"] = double(QFileInfo(path).size()) / 1024.0;
-
 }
 BENCHMARK(BM_SavePhotometricFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -51,8 +51,8 @@ QByteArray currentSettings(Spectrum::CInstrument* instrument)
 {
     ComPtr<IStream> stream;
     QByteArray bytes;
-    if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, stream.put())) || FAILED(instrument->SaveToStream(stream.get())) ||
-        FAILED(GetHGlobalFromStream(stream.get(), &bytes)))
+    if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, stream.put())) ||
+        FAILED(instrument->SaveToStream(stream.get())) || FAILED(GetHGlobalFromStream(stream.get(), &bytes)))
         return {};
     return bytes;
 }
@@ -76,8 +76,7 @@ float CInstrumentSettingsFile::ParseSlitWidth(const QString& text, BOOL& parenth
         number = text.mid(open + 1, close < 0 ? -1 : close - open - 1);
     }
     // The leading decimal number, read the same way under any locale.
-    static const QRegularExpression leading(
-        QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?)"));
+    static const QRegularExpression leading(QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?)"));
     const QRegularExpressionMatch match = leading.match(number);
     if (!match.hasMatch())
         return 0.0f;

@@ -28,7 +28,9 @@ public:
         NoInstrument = 3,    // no instrument, or its name could not be read
     };
 
-    explicit CInstrumentSettingsFile(Spectrum::CInstrument* instrument = nullptr) : m_pInstrument(instrument) {}
+    explicit CInstrumentSettingsFile(Spectrum::CInstrument* instrument = nullptr) : m_pInstrument(instrument)
+    {
+    }
     void SetInstrument(Spectrum::CInstrument* instrument) { m_pInstrument = instrument; }
 
     // The three streams into storage; typeName empty: the instrument's own name. An instrument that

@@ -55,9 +55,10 @@ const OrvexaStringEntry kFileStrings[] = {
     {IDS_SAVING_FILE, "Saving file %s"},
     {IDS_ERROR_SAVING_FILE, "Error saving file."},
     {IDS_ERROR_LOADING_FILE, "Error loading file."},
-    {IDS_OTHER_INSTRUMENT, "The instrument type that this file was created with is different than the selected "
-                           "instrument.\nSome settings may not be loaded. Please review the Method before starting "
-                           "any measurements."},
+    {IDS_OTHER_INSTRUMENT,
+     "The instrument type that this file was created with is different than the selected "
+     "instrument.\nSome settings may not be loaded. Please review the Method before starting "
+     "any measurements."},
 };
 
 QString fileString(UINT id)
@@ -88,10 +89,10 @@ struct KindParts {
     DWORD parts;
 };
 constexpr KindParts kKindParts[] = {
-    {0, PartStandard | PartSample | PartSep | PartCurve | PartGraph | PartMethod},           // 0x7111 ".pho"
-    {1, PartStandard | PartSep | PartCurve | PartMethod | PartStandardsFollowUp},            // 0x15101 ".std"
-    {2, PartSample | PartGraph | PartMethod},                                                // 0x6010 ".unk"
-    {4, PartMethod | PartMethodFollowUp | PartStandardsFollowUp},                            // 0x1C000 ".pmd"
+    {0, PartStandard | PartSample | PartSep | PartCurve | PartGraph | PartMethod}, // 0x7111 ".pho"
+    {1, PartStandard | PartSep | PartCurve | PartMethod | PartStandardsFollowUp},  // 0x15101 ".std"
+    {2, PartSample | PartGraph | PartMethod},                                      // 0x6010 ".unk"
+    {4, PartMethod | PartMethodFollowUp | PartStandardsFollowUp},                  // 0x1C000 ".pmd"
 };
 
 DWORD partsOfKind(int kind)
@@ -110,7 +111,8 @@ const QString kPaneLayout = QStringLiteral("Pane Layout");
 const QString kFileProperties = QStringLiteral("File Properties");
 const QString kManipulation = QStringLiteral("Manipulation");
 const QString kMethod = QStringLiteral("Method");
-const QString kBlankStreams[] = {QStringLiteral("Pending Blanks - Standard"), QStringLiteral("Pending Blanks - Sample")};
+const QString kBlankStreams[] = {QStringLiteral("Pending Blanks - Standard"),
+                                 QStringLiteral("Pending Blanks - Sample")};
 // The document record is a few kilobytes; a larger "Contents" is not read into memory.
 constexpr quint64 kMaxContentsBytes = 16 * 1024 * 1024;
 constexpr quint64 kMaxBlankBytes = 16 * 1024 * 1024;
@@ -143,7 +145,7 @@ QString resultText(HRESULT hr)
 QString reasonOf(const CArchiveException& e)
 {
     QString why = e.m_cause == CArchiveException::endOfFile ? QStringLiteral("ends too early")
-                                                           : QStringLiteral("is damaged");
+                                                            : QStringLiteral("is damaged");
     if (!e.m_strDetail.isEmpty())
         why += QStringLiteral(" (%1)").arg(e.m_strDetail);
     return why;
@@ -185,8 +187,9 @@ void check(HRESULT hr, const QString& storage, const MethodStorageProblem& probl
 {
     if (SUCCEEDED(hr))
         return;
-    const QString element =
-        problem.element.isEmpty() ? storage : storage + QLatin1Char('\\') + QString(problem.element).replace(u'/', u'\\');
+    const QString element = problem.element.isEmpty()
+                                ? storage
+                                : storage + QLatin1Char('\\') + QString(problem.element).replace(u'/', u'\\');
     QString reason = saving ? QStringLiteral("cannot be written") : QStringLiteral("cannot be read");
     if (!problem.detail.isEmpty())
         reason += QStringLiteral(" (%1)").arg(problem.detail);
@@ -218,7 +221,8 @@ HRESULT CPhotoDoc::SaveControl(Spectrum::CControlWrapper* control, IStorage* par
         return S_OK;
     ComPtr<IPersistStorage> persist;
     if (!control || !control->GetControlUnknown() ||
-        FAILED(control->GetControlUnknown()->QueryInterface(IPersistStorage::iid, persist.putVoid())) || !persist)
+        FAILED(control->GetControlUnknown()->QueryInterface(IPersistStorage::iid, persist.putVoid())) ||
+        !persist)
         return E_NOINTERFACE;
     ComPtr<IStorage> storage;
     HRESULT hr = parent->CreateStorage(olestr(name), kCreateElement, 0, 0, storage.put());
@@ -427,7 +431,9 @@ void CPhotoDoc::reportFileFailure(const FileFailure& failure, bool saving)
         m_bImportingStandards = FALSE;
     const QString file = m_strFilePath.isEmpty() ? GetPathName() : m_strFilePath;
     m_fileProblem.element = failure.element;
-    const UINT id = failure.message ? failure.message : saving ? IDS_ERROR_SAVING_FILE : IDS_ERROR_LOADING_FILE;
+    const UINT id = failure.message ? failure.message
+                    : saving        ? IDS_ERROR_SAVING_FILE
+                                    : IDS_ERROR_LOADING_FILE;
     m_fileProblem.message = fileString(id) + QStringLiteral("\n\n") +
                             QStringLiteral("The file \"%1\" cannot be %2: %3 %4.")
                                 .arg(file, saving ? QStringLiteral("saved") : QStringLiteral("read"),
@@ -479,7 +485,8 @@ bool CPhotoDoc::SaveToStorage(IStorage* root)
     try {
         DWORD ms = 0, ls = 0;
         if (!moduleVersion(&ms, &ls))
-            fail(QStringLiteral("Version"), E_FAIL, QStringLiteral("cannot be made: the module has no version"));
+            fail(QStringLiteral("Version"), E_FAIL,
+                 QStringLiteral("cannot be made: the module has no version"));
         FileTypeHeader header;
         header.Set(kPhotometricFileClassId, ms, ls, kFileFormatVersion);
         if (!header.WriteToStorage(root))
@@ -510,8 +517,9 @@ bool CPhotoDoc::SaveToStorage(IStorage* root)
         auto saveBlanks = [&](int table) {
             // A lost blank list does not stop the save, but the user learns of it.
             if (!SavePendingBlanks(table, root))
-                tellOutputWindow(QStringLiteral("%1: \"%2\" was not written; its pending blanks are not saved.")
-                                     .arg(m_strFilePath, kBlankStreams[table]));
+                tellOutputWindow(
+                    QStringLiteral("%1: \"%2\" was not written; its pending blanks are not saved.")
+                        .arg(m_strFilePath, kBlankStreams[table]));
         };
         if (parts & PartStandard) {
             if (m_pStandardGrid)
@@ -527,7 +535,8 @@ bool CPhotoDoc::SaveToStorage(IStorage* root)
             saveControl(m_pSampleGrid, QStringLiteral("Sample Table"));
             if (kind != 4) {
                 if (!m_pManipSheet)
-                    fail(kManipulation, E_POINTER, QStringLiteral("cannot be written: there are no settings"));
+                    fail(kManipulation, E_POINTER,
+                         QStringLiteral("cannot be written: there are no settings"));
                 const ComPtr<IStorage> manipulation = createStorage(root, kManipulation);
                 check(m_pManipSheet->SaveToStorage(manipulation.get()), kManipulation, {}, true);
             }
@@ -563,11 +572,10 @@ bool CPhotoDoc::SaveToStorage(IStorage* root)
                 CInstrumentSettingsFile settings(m_pInstrument.get());
                 const QString type = m_pFileProperties ? m_pFileProperties->InstrumentType : QString();
                 if (settings.SaveInstrumentSettings(root, type) != CInstrumentSettingsFile::Success)
-                    tellOutputWindow(
-                        QStringLiteral("%1: the instrument settings were saved without %2.")
-                            .arg(m_strFilePath,
-                                 settings.LastOmission().isEmpty() ? QStringLiteral("the instrument's name")
-                                                                   : settings.LastOmission()));
+                    tellOutputWindow(QStringLiteral("%1: the instrument settings were saved without %2.")
+                                         .arg(m_strFilePath, settings.LastOmission().isEmpty()
+                                                                 ? QStringLiteral("the instrument's name")
+                                                                 : settings.LastOmission()));
             }
         }
         meter.at(75);
@@ -578,12 +586,13 @@ bool CPhotoDoc::SaveToStorage(IStorage* root)
             saveControl(m_pSampleGraph, QStringLiteral("Unknown Graph"));
         meter.at(85);
         if (!m_pFileProperties)
-            fail(kFileProperties, STG_E_INVALIDPOINTER, QStringLiteral("cannot be written: there is no record"));
+            fail(kFileProperties, STG_E_INVALIDPOINTER,
+                 QStringLiteral("cannot be written: there is no record"));
         {
             const ComPtr<IStorage> storage = createStorage(root, kFileProperties);
             m_pFileProperties->FilePath = m_strFilePath;
-            check(m_pFileProperties->WriteToStorage(storage.get()), kFileProperties, m_pFileProperties->LastProblem(),
-                  true);
+            check(m_pFileProperties->WriteToStorage(storage.get()), kFileProperties,
+                  m_pFileProperties->LastProblem(), true);
         }
         if ((parts & PartCounter) && FAILED(WriteSaveCounter(root)))
             fail(kCounterStream, STG_E_WRITEFAULT, QStringLiteral("cannot be written"));
@@ -591,7 +600,8 @@ bool CPhotoDoc::SaveToStorage(IStorage* root)
         if (m_layoutHost.save) {
             // The layout is a convenience: a file without it opens with the window's own.
             ComPtr<IStorage> layout;
-            if (SUCCEEDED(root->CreateStorage(olestr(kPaneLayout), kCreateElement, 0, 0, layout.put())) && layout)
+            if (SUCCEEDED(root->CreateStorage(olestr(kPaneLayout), kCreateElement, 0, 0, layout.put())) &&
+                layout)
                 m_layoutHost.save(layout.get());
         }
         meter.at(100);
@@ -664,7 +674,8 @@ bool CPhotoDoc::LoadFromStorage(IStorage* root)
             ar >> items;
             if (items != 0)
                 fail(kContents, STG_E_READFAULT,
-                     QStringLiteral("lists %1 embedded items, which a photometric file does not hold").arg(items));
+                     QStringLiteral("lists %1 embedded items, which a photometric file does not hold")
+                         .arg(items));
         } catch (const CArchiveException& e) {
             fail(kContents, e.m_hr, reasonOf(e));
         }
@@ -721,8 +732,9 @@ bool CPhotoDoc::LoadFromStorage(IStorage* root)
         };
         auto loadBlanks = [&](int table) {
             if (!LoadPendingBlanks(table, root))
-                tellOutputWindow(QStringLiteral("%1: \"%2\" could not be read; the table has no pending blanks.")
-                                     .arg(m_strFilePath, kBlankStreams[table]));
+                tellOutputWindow(
+                    QStringLiteral("%1: \"%2\" could not be read; the table has no pending blanks.")
+                        .arg(m_strFilePath, kBlankStreams[table]));
         };
         if (parts & PartStandard) {
             loadControl(m_pStandardGrid, QStringLiteral("Standard Table"));
@@ -828,7 +840,8 @@ bool CPhotoDoc::LoadFromStorage(IStorage* root)
         if (m_bRestoreLayout) {
             ComPtr<IStorage> layout;
             if (m_layoutHost.load &&
-                SUCCEEDED(root->OpenStorage(olestr(kPaneLayout), nullptr, kReadElement, nullptr, 0, layout.put())) &&
+                SUCCEEDED(root->OpenStorage(olestr(kPaneLayout), nullptr, kReadElement, nullptr, 0,
+                                            layout.put())) &&
                 layout)
                 m_layoutHost.load(layout.get());
         } else {

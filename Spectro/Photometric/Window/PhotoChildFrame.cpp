@@ -199,13 +199,14 @@ BOOL CPhotoChildFrame::InitialUpdateFrame()
             doc->GetModuleKey().open(kPaneLayout, layout, Platform::Registry::Access::Read) == ERROR_SUCCESS;
         LoadPaneLayout(open ? &layout : nullptr);
         // The layout also travels in the document's files.
-        doc->SetLayoutHost({[this](IStorage* storage) { return currentLayout().SaveToStorage(storage, true); },
-                            [this](IStorage* storage) {
-                                CPaneLayout stored;
-                                stored.LoadFromStorage(storage);
-                                applyLayout(stored);
-                            },
-                            [this] { LoadPaneLayout(nullptr); }});
+        doc->SetLayoutHost(
+            {[this](IStorage* storage) { return currentLayout().SaveToStorage(storage, true); },
+             [this](IStorage* storage) {
+                 CPaneLayout stored;
+                 stored.LoadFromStorage(storage);
+                 applyLayout(stored);
+             },
+             [this] { LoadPaneLayout(nullptr); }});
     }
     if (!m_pActiveView)
         SetActiveView(m_views[PaneStandard]);

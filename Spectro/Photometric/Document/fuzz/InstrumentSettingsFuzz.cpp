@@ -24,7 +24,8 @@ struct Host {
         driver->name = QStringLiteral("RX-230");
         driver->initializedFromRegistry = true;
         driver->slitWidths = {QStringLiteral("(0.5)"), QStringLiteral("1.0 nm")};
-        instrument = std::make_unique<Spectrum::CInstrument>(static_cast<ISpectroInstrument*>(driver.get()), nullptr);
+        instrument =
+            std::make_unique<Spectrum::CInstrument>(static_cast<ISpectroInstrument*>(driver.get()), nullptr);
     }
     TevUtil::ScopedRecordingMessages messages;
     ComPtr<Testing::FakeDriver> driver = Testing::FakeDriver::create();
@@ -35,12 +36,14 @@ struct Host {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static QApplication* app = (Testing::quietQtMessages(), Testing::fuzzApplication("instrument_settings_fuzz"));
+    static QApplication* app =
+        (Testing::quietQtMessages(), Testing::fuzzApplication("instrument_settings_fuzz"));
     (void)app;
     static Host* host = new Host;
     Testing::writeSeedOnRequest([](const QString& path) {
         host->driver->settings = QByteArrayLiteral("scan speed 2, slit 0");
-        if (Photometric::CInstrumentSettingsFile(host->instrument.get()).SaveInstrumentSettingsFile(path) != 0)
+        if (Photometric::CInstrumentSettingsFile(host->instrument.get()).SaveInstrumentSettingsFile(path) !=
+            0)
             Testing::fuzzFinding(kEntry, "the seed cannot be written", path);
         std::exit(0);
     });
@@ -50,8 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     host->driver->settings = kOwnSettings;
     Photometric::CInstrumentSettingsFile file(host->instrument.get());
-    const int result =
-        Testing::boundedLoad(kEntry, size, 2, 1 << 20, [&] { return file.LoadInstrumentSettings(root.get()); });
+    const int result = Testing::boundedLoad(kEntry, size, 2, 1 << 20,
+                                            [&] { return file.LoadInstrumentSettings(root.get()); });
     if (result < 0 || result > 2)
         Testing::fuzzFinding(kEntry, "a result outside 0 to 2", QString::number(result));
     if (result != 0 && host->driver->settings != kOwnSettings)

@@ -31,13 +31,17 @@ public:
     using CPhotoDoc::LoadFromStorage;
     using CPhotoDoc::SaveToStorage;
     void setFilePath(const QString& path) { m_strFilePath = path; }
-    void setLines(const Photometric::CLineAttributeMap& lines) { m_curveLineAttributes = m_sampleLineAttributes = lines; }
+    void setLines(const Photometric::CLineAttributeMap& lines)
+    {
+        m_curveLineAttributes = m_sampleLineAttributes = lines;
+    }
 };
 
 void registerLibrary(const char* path)
 {
     void* handle = ::dlopen(path, RTLD_NOW | RTLD_LOCAL);
-    auto registerServer = handle ? reinterpret_cast<HRESULT (*)()>(::dlsym(handle, "DllRegisterServer")) : nullptr;
+    auto registerServer =
+        handle ? reinterpret_cast<HRESULT (*)()>(::dlsym(handle, "DllRegisterServer")) : nullptr;
     if (!registerServer || registerServer() != S_OK)
         Testing::fuzzFinding(kEntry, "a control library cannot be registered", QString::fromLocal8Bit(path));
 }
@@ -46,10 +50,11 @@ void registerLibrary(const char* path)
 struct Host {
     Host()
     {
-        for (const char* library :
-             {STANDARDGRID_LIBRARY, UNKNOWNGRID_LIBRARY, SEPGRID_LIBRARY, CURVEVIEW_LIBRARY, METHODVIEW_LIBRARY})
+        for (const char* library : {STANDARDGRID_LIBRARY, UNKNOWNGRID_LIBRARY, SEPGRID_LIBRARY,
+                                    CURVEVIEW_LIBRARY, METHODVIEW_LIBRARY})
             registerLibrary(library);
-        Platform::Registry::Key::currentUser().create(QStringLiteral("Software\\Fuzz\\Photometric"), moduleKey);
+        Platform::Registry::Key::currentUser().create(QStringLiteral("Software\\Fuzz\\Photometric"),
+                                                      moduleKey);
         container->addModule(Photometric::CLSID_PhotometricModule, {}, moduleKey);
         TEVRegisterContainerServices(TEVContainerServices{container, {}, {}, {}});
         auto* grid = new QGridLayout(&window);
@@ -58,8 +63,8 @@ struct Host {
             grid->addWidget(views[i], i / 2, i % 2);
         }
         if (!doc.CreateStandardTableControls(views[0]) || !doc.CreateCurve(views[1]) ||
-            !doc.CreateSampleTable(views[2]) || !doc.CreateSepGrid(views[2]) || !doc.CreateSampleGraph(views[3]) ||
-            !doc.OnNewDocument())
+            !doc.CreateSampleTable(views[2]) || !doc.CreateSepGrid(views[2]) ||
+            !doc.CreateSampleGraph(views[3]) || !doc.OnNewDocument())
             Testing::fuzzFinding(kEntry, "the document cannot be made", {});
         doc.setFilePath(kFileName);
     }
@@ -95,14 +100,16 @@ void writeSeeds(Host& host, const QString& path)
         int kind;
         bool asTemplate;
         const char* name;
-    } seeds[] = {{0, false, "kind0.pho"}, {1, false, "kind1.std"}, {2, false, "kind2.unk"},
-                 {4, false, "kind4.pmd"}, {0, true, "template.pho"}};
+    } seeds[] = {{0, false, "kind0.pho"},
+                 {1, false, "kind1.std"},
+                 {2, false, "kind2.unk"},
+                 {4, false, "kind4.pmd"},
+                 {0, true, "template.pho"}};
     for (const auto& seed : seeds) {
         doc.SetKindToSave(seed.kind);
         doc.SetTemplate(seed.asTemplate ? TRUE : FALSE);
-        Testing::writeStorageSeeds(kEntry, dir.filePath(QString::fromLatin1(seed.name)), [&](IStorage* root) {
-            return doc.SaveToStorage(root) ? S_OK : E_FAIL;
-        });
+        Testing::writeStorageSeeds(kEntry, dir.filePath(QString::fromLatin1(seed.name)),
+                                   [&](IStorage* root) { return doc.SaveToStorage(root) ? S_OK : E_FAIL; });
     }
 }
 
@@ -124,7 +131,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     host->messages.clear();
     host->doc.SetImportingStandards(FALSE);
     // The controls keep what they read; their own buffers need a little besides.
-    const bool loaded = Testing::boundedLoad(kEntry, size, 4, 1 << 20, [&] { return host->doc.LoadFromStorage(root.get()); });
+    const bool loaded =
+        Testing::boundedLoad(kEntry, size, 4, 1 << 20, [&] { return host->doc.LoadFromStorage(root.get()); });
     // The hosted controls may tell of what they met in their own storages; the document's own
     // messages are the load's.
     QList<TevUtil::Message> shown;
@@ -141,6 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Testing::fuzzFinding(kEntry, "a failed load without its one message", QString::number(shown.size()));
     if (problem.element.isEmpty() || !shown.first().text.contains(kFileName) ||
         !shown.first().text.contains(problem.element))
-        Testing::fuzzFinding(kEntry, "a failure that does not name the file and the element", shown.first().text);
+        Testing::fuzzFinding(kEntry, "a failure that does not name the file and the element",
+                             shown.first().text);
     return 0;
 }

@@ -1,8 +1,8 @@
 // The instrument settings streams and "photometric.cfg" over the fake driver: the family rule, the
 // slit width's number under any locale, a driver without slit widths, the configuration file and
 // the remembered photometric mode.
-#include "Spectro/Photometric/Document/InstrumentModeRecord.h"
 #include "Spectro/Photometric/Document/InstrumentSettingsFile.h"
+#include "Spectro/Photometric/Document/InstrumentModeRecord.h"
 
 #include "Common/TevUtil/RecordingMessageService.h"
 #include "Platform/Archive/Archive.h"
@@ -83,10 +83,12 @@ TEST_F(InstrumentSettingsFileTest, StoredSettingsApplyOnlyWithinTheFamily)
         SCOPED_TRACE(std::string(c.stored) + " / " + c.instrument);
         Driver source(QString::fromLatin1(c.stored), QByteArrayLiteral("stored settings"));
         const ComPtr<IStorage> storage = Testing::memoryStorage();
-        ASSERT_EQ(CInstrumentSettingsFile(source.instrument.get()).SaveInstrumentSettings(storage.get(), QString()),
-                  CInstrumentSettingsFile::Success);
+        ASSERT_EQ(
+            CInstrumentSettingsFile(source.instrument.get()).SaveInstrumentSettings(storage.get(), QString()),
+            CInstrumentSettingsFile::Success);
         Driver target(QString::fromLatin1(c.instrument), QByteArrayLiteral("own settings"));
-        EXPECT_EQ(CInstrumentSettingsFile(target.instrument.get()).LoadInstrumentSettings(storage.get()), c.result);
+        EXPECT_EQ(CInstrumentSettingsFile(target.instrument.get()).LoadInstrumentSettings(storage.get()),
+                  c.result);
         EXPECT_EQ(target.fake->settings, c.result == CInstrumentSettingsFile::Success
                                              ? QByteArrayLiteral("stored settings")
                                              : QByteArrayLiteral("own settings"));
@@ -101,13 +103,15 @@ TEST_F(InstrumentSettingsFileTest, TheThreeStreamsHoldTheNameTheSlitWidthAndTheD
     const ComPtr<IStorage> storage = Testing::memoryStorage();
     CInstrumentSettingsFile file(driver.instrument.get());
     // A type name given (the file properties' one) goes in place of the instrument's.
-    ASSERT_EQ(file.SaveInstrumentSettings(storage.get(), QStringLiteral("RX-231")), CInstrumentSettingsFile::Success);
+    ASSERT_EQ(file.SaveInstrumentSettings(storage.get(), QStringLiteral("RX-231")),
+              CInstrumentSettingsFile::Success);
     EXPECT_TRUE(file.LastOmission().isEmpty());
     EXPECT_EQ(elementNames(storage.get()),
               (QStringList{"Instrument Settings", "Instrument Type", "Photometer Slit Width"}));
     EXPECT_EQ(Testing::streamBytes(storage.get(), QStringLiteral("Instrument Type")),
               Testing::hexBytes("06 52582d323331"));
-    EXPECT_EQ(Testing::streamBytes(storage.get(), QStringLiteral("Photometer Slit Width")), slitStream(1, 0.5f));
+    EXPECT_EQ(Testing::streamBytes(storage.get(), QStringLiteral("Photometer Slit Width")),
+              slitStream(1, 0.5f));
     EXPECT_EQ(Testing::streamBytes(storage.get(), QStringLiteral("Instrument Settings")),
               Testing::hexBytes("03000000 616263"));
 }
@@ -120,23 +124,25 @@ TEST_F(InstrumentSettingsFileTest, TheSlitWidthsNumberIsReadInCConventionsUnderA
         float width;
     };
     const Case cases[] = {
-        {"(0.5)", TRUE, 0.5f},   {"1.0 nm", FALSE, 1.0f}, {"2 nm (1.5)", TRUE, 1.5f},
-        {" 0.25nm", FALSE, 0.25f}, {"nm", FALSE, 0.0f},  {"(4", TRUE, 4.0f},
+        {"(0.5)", TRUE, 0.5f},     {"1.0 nm", FALSE, 1.0f}, {"2 nm (1.5)", TRUE, 1.5f},
+        {" 0.25nm", FALSE, 0.25f}, {"nm", FALSE, 0.0f},     {"(4", TRUE, 4.0f},
     };
     Testing::ScopedGermanNumericLocale german;
     ASSERT_TRUE(german.active());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         BOOL parenthesised = 2;
-        EXPECT_EQ(CInstrumentSettingsFile::ParseSlitWidth(QString::fromLatin1(c.text), parenthesised), c.width);
+        EXPECT_EQ(CInstrumentSettingsFile::ParseSlitWidth(QString::fromLatin1(c.text), parenthesised),
+                  c.width);
         EXPECT_EQ(parenthesised, c.parenthesised);
         // And so in the stream.
         Driver driver(QStringLiteral("RX-230"));
         driver.fake->slitWidths = {QString::fromLatin1(c.text)};
         driver.fake->slitWidth = 0;
         const ComPtr<IStorage> storage = Testing::memoryStorage();
-        ASSERT_EQ(CInstrumentSettingsFile(driver.instrument.get()).SaveInstrumentSettings(storage.get(), QString()),
-                  CInstrumentSettingsFile::Success);
+        ASSERT_EQ(
+            CInstrumentSettingsFile(driver.instrument.get()).SaveInstrumentSettings(storage.get(), QString()),
+            CInstrumentSettingsFile::Success);
         EXPECT_EQ(Testing::streamBytes(storage.get(), QStringLiteral("Photometer Slit Width")),
                   slitStream(c.parenthesised, c.width));
     }
@@ -166,11 +172,13 @@ TEST_F(InstrumentSettingsFileTest, WithoutASlitWidthOnlyTheTypeIsWrittenAndTheOm
     const ComPtr<IStorage> storage = Testing::memoryStorage();
     EXPECT_EQ(CInstrumentSettingsFile().SaveInstrumentSettings(storage.get(), QString()),
               CInstrumentSettingsFile::NoInstrument);
-    EXPECT_EQ(CInstrumentSettingsFile().LoadInstrumentSettings(storage.get()), CInstrumentSettingsFile::NoInstrument);
+    EXPECT_EQ(CInstrumentSettingsFile().LoadInstrumentSettings(storage.get()),
+              CInstrumentSettingsFile::NoInstrument);
     Driver nameless(QStringLiteral("RX-230"));
     nameless.fake->scriptResult(QStringLiteral("GetName"), E_FAIL, -1);
-    EXPECT_EQ(CInstrumentSettingsFile(nameless.instrument.get()).SaveInstrumentSettings(storage.get(), QString()),
-              CInstrumentSettingsFile::NoInstrument);
+    EXPECT_EQ(
+        CInstrumentSettingsFile(nameless.instrument.get()).SaveInstrumentSettings(storage.get(), QString()),
+        CInstrumentSettingsFile::NoInstrument);
     EXPECT_TRUE(elementNames(storage.get()).isEmpty());
 }
 
@@ -212,7 +220,8 @@ TEST_F(InstrumentSettingsFileTest, TheConfigurationFileRoundTripsAndADamagedOneC
              f.close();
              ComPtr<IStorage> root;
              ASSERT_EQ(StgOpenStorage(path, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, root.put()), S_OK);
-             ASSERT_EQ(WriteWholeStream(root.get(), QStringLiteral("Instrument Settings"), Testing::hexBytes("ffffff7f 01")),
+             ASSERT_EQ(WriteWholeStream(root.get(), QStringLiteral("Instrument Settings"),
+                                        Testing::hexBytes("ffffff7f 01")),
                        S_OK);
              ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
          }},

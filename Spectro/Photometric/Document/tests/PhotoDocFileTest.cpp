@@ -8,10 +8,10 @@
 #include "Platform/Com/Automation.h"
 #include "Platform/Profile/Profile.h"
 #include "Spectro/ModuleFramework/Instrument.h"
-#include "Spectro/Photometric/Document/InstrumentSettingsFile.h"
 #include "Spectro/ModuleFramework/VersionInfo.h"
 #include "Spectro/Photometric/Controls/CurveView.h"
 #include "Spectro/Photometric/Controls/TableGrids.h"
+#include "Spectro/Photometric/Document/InstrumentSettingsFile.h"
 #include "Spectro/Photometric/Method/FileTypeHeader.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
 #include "Testing/ContainerFakes/ContainerFakes.h"
@@ -27,8 +27,8 @@
 #include <QGridLayout>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QtEndian>
 #include <QWidget>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -43,8 +43,8 @@
 namespace photo_doc_file_test {
 
 using namespace Photometric;
-using Platform::Registry::Key;
 using Photometric::CInstrumentSettingsFile;
+using Platform::Registry::Key;
 
 // The document with its protected record values reachable, its controls' storages counted and
 // one control's save made to fail or to stop the writer.
@@ -85,8 +85,10 @@ QMap<QString, QString> elementsOf(const QString& path)
     for (const QString& line : Testing::oleListing(path)) {
         const QStringList words = line.split(u' ');
         if (words.size() >= 2)
-            out.insert(words.mid(0, words.size() - (words.last() == QLatin1String("storage") ? 1 : 2)).join(u' '),
-                       words.last() == QLatin1String("storage") ? QStringLiteral("storage") : words.at(words.size() - 2));
+            out.insert(
+                words.mid(0, words.size() - (words.last() == QLatin1String("storage") ? 1 : 2)).join(u' '),
+                words.last() == QLatin1String("storage") ? QStringLiteral("storage")
+                                                         : words.at(words.size() - 2));
     }
     return out;
 }
@@ -117,8 +119,8 @@ protected:
     void SetUp() override
     {
         TempEnvTest::SetUp();
-        for (const char* library :
-             {STANDARDGRID_LIBRARY, UNKNOWNGRID_LIBRARY, SEPGRID_LIBRARY, CURVEVIEW_LIBRARY, METHODVIEW_LIBRARY})
+        for (const char* library : {STANDARDGRID_LIBRARY, UNKNOWNGRID_LIBRARY, SEPGRID_LIBRARY,
+                                    CURVEVIEW_LIBRARY, METHODVIEW_LIBRARY})
             ASSERT_TRUE(Testing::loadAndRegister(library));
         ASSERT_EQ(Key::currentUser().create(QStringLiteral("Software\\Test\\Photometric"), moduleKey),
                   ERROR_SUCCESS);
@@ -186,8 +188,9 @@ protected:
 
 TEST_F(PhotoDocFileTest, EachKindHoldsItsPartsAndATemplateNoPendingBlanks)
 {
-    const QStringList always{"Version", "Version/CLSID", "Version/Module Version", "Version/File Format Version",
-                             "Contents", "File Properties", "File Properties/Data", "Method"};
+    const QStringList always{
+        "Version",  "Version/CLSID",   "Version/Module Version", "Version/File Format Version",
+        "Contents", "File Properties", "File Properties/Data",   "Method"};
     struct Case {
         const char* name;
         int kind;
@@ -196,27 +199,38 @@ TEST_F(PhotoDocFileTest, EachKindHoldsItsPartsAndATemplateNoPendingBlanks)
         QStringList absent;
     };
     const Case cases[] = {
-        {"photometric", 0, false,
-         {"Standard Table", "Pending Blanks - Standard", "Sample Table", "Manipulation", "Pending Blanks - Sample",
-          "Sep Table", "Calibration Curve", "Unknown Graph", "NumberofSaved"},
+        {"photometric",
+         0,
+         false,
+         {"Standard Table", "Pending Blanks - Standard", "Sample Table", "Manipulation",
+          "Pending Blanks - Sample", "Sep Table", "Calibration Curve", "Unknown Graph", "NumberofSaved"},
          {"Pending Blanks - SEP", "Instrument Type"}},
-        {"standards", 1, false,
+        {"standards",
+         1,
+         false,
          {"Standard Table", "Pending Blanks - Standard", "Sep Table", "Calibration Curve", "NumberofSaved"},
          {"Sample Table", "Unknown Graph", "Manipulation", "Pending Blanks - Sample"}},
-        {"samples", 2, false,
+        {"samples",
+         2,
+         false,
          {"Sample Table", "Manipulation", "Pending Blanks - Sample", "Unknown Graph", "NumberofSaved"},
          {"Standard Table", "Sep Table", "Calibration Curve", "Pending Blanks - Standard"}},
-        {"method", 4, false, {},
+        {"method",
+         4,
+         false,
+         {},
          {"Standard Table", "Sample Table", "Sep Table", "Calibration Curve", "Unknown Graph", "Manipulation",
           "NumberofSaved", "Pending Blanks - Standard", "Pending Blanks - Sample"}},
-        {"photometric template", 0, true, {"Standard Table", "Sample Table", "Calibration Curve", "Unknown Graph"},
+        {"photometric template",
+         0,
+         true,
+         {"Standard Table", "Sample Table", "Calibration Curve", "Unknown Graph"},
          {"Pending Blanks - Standard", "Pending Blanks - Sample"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QMap<QString, QString> elements =
-            elementsOf(saved(c.kind, QString::fromLatin1(c.name).replace(u' ', u'_') + QStringLiteral(".pho"),
-                             c.asTemplate));
+        const QMap<QString, QString> elements = elementsOf(saved(
+            c.kind, QString::fromLatin1(c.name).replace(u' ', u'_') + QStringLiteral(".pho"), c.asTemplate));
         for (const QString& name : always + c.present)
             EXPECT_TRUE(elements.contains(name)) << name.toStdString();
         for (const QString& name : c.absent)
@@ -272,14 +286,16 @@ TEST_F(PhotoDocFileTest, TheDocumentRecordIsByteExactAndReadsBackInAnIndependent
     const QString path = at(QStringLiteral("record.pho"));
     ASSERT_TRUE(doc->OnSaveDocument(path));
 
-    const QString listed = Testing::oleListing(path).filter(QRegularExpression(QStringLiteral("^Contents "))).value(0);
-    EXPECT_EQ(listed.section(u' ', 2), QString::fromLatin1(Testing::hexBytes("00000000 01000000 07000000 09000000 "
-                                                                             "01000000 00000000 04000000 02000000 "
-                                                                             "06 52582d323330 02000000 "
-                                                                             "0100 03 537464 03 537464 ff000000 "
-                                                                             "01000000 02000000 03000000 04000000 "
-                                                                             "0000 00000000")
-                                                               .toHex()));
+    const QString listed =
+        Testing::oleListing(path).filter(QRegularExpression(QStringLiteral("^Contents "))).value(0);
+    EXPECT_EQ(listed.section(u' ', 2),
+              QString::fromLatin1(Testing::hexBytes("00000000 01000000 07000000 09000000 "
+                                                    "01000000 00000000 04000000 02000000 "
+                                                    "06 52582d323330 02000000 "
+                                                    "0100 03 537464 03 537464 ff000000 "
+                                                    "01000000 02000000 03000000 04000000 "
+                                                    "0000 00000000")
+                                      .toHex()));
 
     // The fields as the record's own layout gives them, read with olefile and Python alone.
     const char* script = R"(
@@ -306,7 +322,8 @@ for n, f in enumerate(fields, 1):
 print("left", len(data) - at)
 )";
     QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(script), path});
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"), QString::fromLatin1(script), path});
     ASSERT_TRUE(python.waitForFinished(60000));
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().constData();
     EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts),
@@ -331,7 +348,8 @@ print("left", len(data) - at)
     // A name an older writer stored in the legacy code page reads as that text.
     editFile(path, [](IStorage* root) {
         const QByteArray contents = Testing::streamBytes(root, QStringLiteral("Contents"));
-        putStream(root, QStringLiteral("Contents"), contents.left(32) + QByteArray("\x05Ger\xe4t") + contents.mid(39));
+        putStream(root, QStringLiteral("Contents"),
+                  contents.left(32) + QByteArray("\x05Ger\xe4t") + contents.mid(39));
     });
     ASSERT_TRUE(opens(path, &reader)) << reader->GetLastFileProblem().message.toStdString();
     EXPECT_EQ(reader->GetInstrumentModeRecord().name, QStringLiteral("Ger\u00e4t"));
@@ -372,7 +390,8 @@ TEST_F(PhotoDocFileTest, FormatVersionsAndClassIdsDecideWhetherAFileIsRead)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = saved(0, QString::fromLatin1(c.name).replace(u' ', u'_') + QStringLiteral(".pho"));
+        const QString path =
+            saved(0, QString::fromLatin1(c.name).replace(u' ', u'_') + QStringLiteral(".pho"));
         editFile(path, c.edit);
         FileDoc* doc = nullptr;
         EXPECT_EQ(opens(path, &doc), c.loads);
@@ -395,7 +414,9 @@ TEST_F(PhotoDocFileTest, FormatVersionsAndClassIdsDecideWhetherAFileIsRead)
     ASSERT_TRUE(doc->OnSaveDocument(at(QStringLiteral("upgraded.pho"))));
     Photometric::FileTypeHeader header;
     ComPtr<IStorage> root;
-    ASSERT_EQ(StgOpenStorage(at(QStringLiteral("upgraded.pho")), STGM_READ | STGM_SHARE_EXCLUSIVE, root.put()), S_OK);
+    ASSERT_EQ(
+        StgOpenStorage(at(QStringLiteral("upgraded.pho")), STGM_READ | STGM_SHARE_EXCLUSIVE, root.put()),
+        S_OK);
     ASSERT_TRUE(header.ReadFromStorage(root.get()));
     EXPECT_EQ(header.FileFormatVersion, 0x120u);
 }
@@ -432,7 +453,8 @@ TEST_F(PhotoDocFileTest, TheSaveCounterComesFromTheFileOrStartsAtOneForOlderFile
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = saved(0, QString::fromLatin1(c.name).replace(u' ', u'_') + QStringLiteral(".pho"));
+        const QString path =
+            saved(0, QString::fromLatin1(c.name).replace(u' ', u'_') + QStringLiteral(".pho"));
         for (const auto& edit : c.edits)
             editFile(path, edit);
         FileDoc* doc = nullptr;
@@ -450,8 +472,10 @@ TEST_F(PhotoDocFileTest, TheSaveCounterComesFromTheFileOrStartsAtOneForOlderFile
     doc->SetSaveCounter(11);
     ASSERT_TRUE(doc->OnSaveDocument(at(QStringLiteral("eleven.unk"))));
     ComPtr<IStorage> root;
-    ASSERT_EQ(StgOpenStorage(at(QStringLiteral("eleven.unk")), STGM_READ | STGM_SHARE_EXCLUSIVE, root.put()), S_OK);
-    EXPECT_EQ(Testing::streamBytes(root.get(), QStringLiteral("NumberofSaved")), Testing::hexBytes("0b000000"));
+    ASSERT_EQ(StgOpenStorage(at(QStringLiteral("eleven.unk")), STGM_READ | STGM_SHARE_EXCLUSIVE, root.put()),
+              S_OK);
+    EXPECT_EQ(Testing::streamBytes(root.get(), QStringLiteral("NumberofSaved")),
+              Testing::hexBytes("0b000000"));
 }
 
 TEST_F(PhotoDocFileTest, TheSaveCounterIsHeldAndRestoredAroundASaveUnderAnotherName)
@@ -489,7 +513,8 @@ TEST_F(PhotoDocFileTest, ThePaneLayoutTravelsWithTheFileWhenTheSettingSaysSo)
                             },
                             [&host](IStorage* storage) {
                                 host.calls << QStringLiteral("load");
-                                host.stored = Testing::streamBytes(storage, QStringLiteral("Pane Visibility"));
+                                host.stored =
+                                    Testing::streamBytes(storage, QStringLiteral("Pane Visibility"));
                             },
                             [&host] { host.calls << QStringLiteral("default"); }});
     };
@@ -517,8 +542,8 @@ TEST_F(PhotoDocFileTest, ThePaneLayoutTravelsWithTheFileWhenTheSettingSaysSo)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(CTEVModuleRegKey(CLSID_PhotometricModule)
-                        .SetRegistryInt(QStringLiteral("Settings"), QStringLiteral("Restore Layout From Data File"),
-                                        c.restore));
+                        .SetRegistryInt(QStringLiteral("Settings"),
+                                        QStringLiteral("Restore Layout From Data File"), c.restore));
         Host reader;
         FileDoc* opened = makeDocument();
         install(opened, reader);
@@ -535,16 +560,18 @@ TEST_F(PhotoDocFileTest, SavingMovesTheMeterThroughItsPositions)
     doc->SetKindToSave(0);
     const QString path = at(QStringLiteral("meter.pho"));
     ASSERT_TRUE(doc->OnSaveDocument(path));
-    EXPECT_EQ(meter->calls, (std::vector<QString>{QStringLiteral("Begin 0 100 Saving file ") + path, "SetPos 5",
-                                                  "SetPos 25", "SetPos 45", "SetPos 65", "SetPos 75", "SetPos 80",
-                                                  "SetPos 85", "SetPos 90", "SetPos 100", "End"}));
+    EXPECT_EQ(meter->calls,
+              (std::vector<QString>{QStringLiteral("Begin 0 100 Saving file ") + path, "SetPos 5",
+                                    "SetPos 25", "SetPos 45", "SetPos 65", "SetPos 75", "SetPos 80",
+                                    "SetPos 85", "SetPos 90", "SetPos 100", "End"}));
     EXPECT_EQ(doc->GetPathName(), path);
     EXPECT_EQ(doc->GetCurrentKind(), 0);
     meter->calls.clear();
     FileDoc* reader = nullptr;
     ASSERT_TRUE(opens(path, &reader));
-    EXPECT_EQ(meter->calls, (std::vector<QString>{"SetPos 5", "SetPos 25", "SetPos 45", "SetPos 65", "SetPos 75",
-                                                  "SetPos 80", "SetPos 85", "SetPos 90", "SetPos 100"}));
+    EXPECT_EQ(meter->calls,
+              (std::vector<QString>{"SetPos 5", "SetPos 25", "SetPos 45", "SetPos 65", "SetPos 75",
+                                    "SetPos 80", "SetPos 85", "SetPos 90", "SetPos 100"}));
 }
 
 TEST_F(PhotoDocFileTest, AFailedSaveLeavesNoNewFileAndTheOldFileAsItWas)
@@ -585,15 +612,17 @@ TEST_F(PhotoDocFileTest, AFolderThatFillsUpKeepsTheOldFile)
     ASSERT_TRUE(QDir().mkpath(dir));
     FileDoc* doc = makeDocument();
     doc->SetKindToSave(0);
-    const QByteArray out = Testing::runWithExhaustedDisk(dir, true, [&](const std::function<void()>& exhaust) {
-        const QString file = dir + QStringLiteral("/full.pho");
-        if (!doc->OnSaveDocument(file))
-            return QByteArray("first save failed");
-        const QByteArray before = Testing::fileBytes(file);
-        exhaust();
-        const bool again = doc->OnSaveDocument(file);
-        return QByteArray(again ? "saved" : "refused") + ' ' + (Testing::fileBytes(file) == before ? "kept" : "changed");
-    });
+    const QByteArray out =
+        Testing::runWithExhaustedDisk(dir, true, [&](const std::function<void()>& exhaust) {
+            const QString file = dir + QStringLiteral("/full.pho");
+            if (!doc->OnSaveDocument(file))
+                return QByteArray("first save failed");
+            const QByteArray before = Testing::fileBytes(file);
+            exhaust();
+            const bool again = doc->OnSaveDocument(file);
+            return QByteArray(again ? "saved" : "refused") + ' ' +
+                   (Testing::fileBytes(file) == before ? "kept" : "changed");
+        });
     if (out == "skip") {
         std::printf("no user namespace or tmpfs here: the full-disk case is not run\n");
         return;
@@ -645,7 +674,9 @@ TEST_F(PhotoDocFileTest, SmallFileServices)
     ASSERT_TRUE(doc->GetFileTime(time));
     EXPECT_EQ(time, QFileInfo(path).lastModified());
     EXPECT_FALSE(doc->ReadInstrumentType(type)); // saved without an instrument
-    editFile(path, [](IStorage* root) { putStream(root, QStringLiteral("Instrument Type"), Testing::hexBytes("06 52582d323330")); });
+    editFile(path, [](IStorage* root) {
+        putStream(root, QStringLiteral("Instrument Type"), Testing::hexBytes("06 52582d323330"));
+    });
     ASSERT_TRUE(doc->ReadInstrumentType(type));
     EXPECT_EQ(type, QStringLiteral("RX-230"));
 
@@ -694,7 +725,8 @@ TEST_F(PhotoDocFileTest, PendingBlanksRoundTripAndADamagedListIsNamedButDoesNotS
     ASSERT_TRUE(opens(path, &reader));
     EXPECT_EQ(reader->GetBlankList(CPhotoDoc::StandardTable), CBlankArray{row});
     EXPECT_TRUE(reader->GetBlankList(CPhotoDoc::SampleTable).isEmpty());
-    EXPECT_TRUE(container->outputText.contains(QStringLiteral("Pending Blanks - Sample"))) << container->outputText.toStdString();
+    EXPECT_TRUE(container->outputText.contains(QStringLiteral("Pending Blanks - Sample")))
+        << container->outputText.toStdString();
     EXPECT_TRUE(container->outputText.contains(path));
 }
 
@@ -786,12 +818,13 @@ protected:
         ASSERT_TRUE(sim->start());
         ASSERT_TRUE(sim->mapComPort(Port));
         Key key;
-        ASSERT_EQ(Key::localMachine().create(QString::fromLatin1(InstrumentKey) + QStringLiteral("\\Serial Port Settings"),
-                                             key),
+        ASSERT_EQ(Key::localMachine().create(
+                      QString::fromLatin1(InstrumentKey) + QStringLiteral("\\Serial Port Settings"), key),
                   ERROR_SUCCESS);
         ASSERT_EQ(key.setDWord(QStringLiteral("Port"), Port), ERROR_SUCCESS);
-        void* handle = ::dlopen(QFile::encodeName(Testing::buildLibDir() + QStringLiteral("/librx23x.so")).constData(),
-                                RTLD_NOW | RTLD_LOCAL);
+        void* handle =
+            ::dlopen(QFile::encodeName(Testing::buildLibDir() + QStringLiteral("/librx23x.so")).constData(),
+                     RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(handle, nullptr) << ::dlerror();
         auto reg = reinterpret_cast<HRESULT (*)()>(::dlsym(handle, "DllRegisterServer"));
         ASSERT_TRUE(reg);
