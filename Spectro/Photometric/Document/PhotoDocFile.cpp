@@ -371,9 +371,11 @@ BOOL CPhotoDoc::GetFileTime(QDateTime& time) const
 
 BOOL CPhotoDoc::ReadInstrumentType(QString& text) const
 {
+    // The saved file when there is one, opened only for reading.
     ComPtr<IStorage> file;
     IStorage* root = m_pRootStorage.get();
-    if (HasName() && SUCCEEDED(OpenStorageFile(GetPathName(), file.put())))
+    if (HasName() &&
+        SUCCEEDED(StgOpenStorage(GetPathName(), STGM_READ | STGM_SHARE_DENY_WRITE, file.put())) && file)
         root = file.get();
     QByteArray bytes;
     if (!root || FAILED(ReadWholeStream(root, QStringLiteral("Instrument Type"), 64 * 1024, &bytes)))
@@ -418,9 +420,8 @@ void CPhotoDoc::tellOutputWindow(const QString& line)
 
 void CPhotoDoc::reportFileFailure(const FileFailure& failure, bool saving)
 {
-    // The tables leave template mode and the method its standards-only mode, whatever was done.
-    if (m_pMethodSheet && m_nKindToSave == 1)
-        m_pMethodSheet->Method().ClearStandardsOnly();
+    // The tables leave template mode, whatever was done (the callers have let the method out of
+    // the standards-only mode they set).
     if (m_pStandardGrid)
         m_pStandardGrid->SaveAsTemplate(FALSE, FALSE);
     if (m_pSampleGrid)
