@@ -205,6 +205,9 @@ BOOL CPhotoChildFrame::InitialUpdateFrame()
                  CPaneLayout stored;
                  stored.LoadFromStorage(storage);
                  applyLayout(stored);
+                 if (m_wndSplitter)
+                     m_wndSplitter->SetLayoutShares(stored.shares[0], stored.shares[1], stored.shares[2],
+                                                    true);
              },
              [this] { LoadPaneLayout(nullptr); }});
     }
