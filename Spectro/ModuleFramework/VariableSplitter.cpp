@@ -483,6 +483,16 @@ BOOL CVariableSplitterWnd::LoadLayout(const Platform::Registry::Key* parent, con
     return TRUE;
 }
 
+void CVariableSplitterWnd::SetLayoutShares(double first, double second, double third, bool recalc)
+{
+    const int at = rowsFirst() ? 0 : 3;
+    m_ratio[at] = clampShare(first);
+    m_ratio[at + 1] = clampShare(second);
+    m_ratio[at + 2] = clampShare(third);
+    if (recalc)
+        RecalcLayout();
+}
+
 bool CVariableSplitterWnd::event(QEvent* event)
 {
     // The splitter handles no command of its own: its parent frame hears them and answers.

@@ -81,6 +81,9 @@ public:
     // All shares to 0.5, then the values present under parent\subKey (a null or closed parent, or
     // a missing subkey, leaves 0.5). Always TRUE.
     BOOL LoadLayout(const Platform::Registry::Key* parent, const QString& subKey, bool recalc);
+    // The three values of the current layout kind, in SaveLayout's order (a value outside 0 to 1 is
+    // taken to its nearer end, one that is no number is a half).
+    void SetLayoutShares(double first, double second, double third, bool recalc);
 
     double share(int index) const { return m_ratio[index]; }
     // A slot's rectangle in widget coordinates.

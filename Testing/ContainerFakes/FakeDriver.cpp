@@ -764,6 +764,14 @@ HRESULT FakeDriver::Load(IStream* stream)
     ULONG read = 0;
     if (HRESULT hr = stream->Read(&size, sizeof size, &read); FAILED(hr) || read != sizeof size)
         return FAILED(hr) ? hr : STG_E_READFAULT;
+    // A stored size larger than what follows is a damaged stream, not a reason to allocate it.
+    ULARGE_INTEGER here{}, end{};
+    if (FAILED(stream->Seek(makeLargeInteger(0), STREAM_SEEK_CUR, &here)) ||
+        FAILED(stream->Seek(makeLargeInteger(0), STREAM_SEEK_END, &end)) ||
+        FAILED(stream->Seek(makeLargeInteger(LONGLONG(here.QuadPart)), STREAM_SEEK_SET, nullptr)))
+        return STG_E_READFAULT;
+    if (size > end.QuadPart - here.QuadPart)
+        return STG_E_READFAULT;
     QByteArray bytes(qsizetype(size), '\0');
     if (HRESULT hr = stream->Read(bytes.data(), size, &read); FAILED(hr) || read != size)
         return FAILED(hr) ? hr : STG_E_READFAULT;

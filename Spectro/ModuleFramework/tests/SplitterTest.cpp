@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace Spectrum;
 
 namespace {
@@ -144,6 +146,31 @@ TEST_F(SplitterTest, SharesLoadAndSaveAsThousandthsOfTheirLayoutKindOnly)
     splitter.LoadLayout(&root, QStringLiteral("Pane Layout"), true);
     EXPECT_GE(splitter.paneRect(1, 0).height(), 0);
     EXPECT_GE(panes[1]->height(), 0);
+}
+
+TEST_F(SplitterTest, SharesSetDirectlyGoToTheirLayoutKindWithinTheirLimits)
+{
+    struct Case {
+        const char* name;
+        int layout;
+        int first;
+    };
+    const Case cases[] = {{"rows first", CVariableSplitterWnd::RowsFirst, 0},
+                          {"columns first", CVariableSplitterWnd::ColumnsFirst, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CVariableSplitterWnd s;
+        s.Create(nullptr, 1, c.layout);
+        s.SetLayoutShares(0.25, 1.5, std::nan(""), false);
+        EXPECT_EQ(s.share(c.first), 0.25);
+        EXPECT_EQ(s.share(c.first + 1), 1.0);
+        EXPECT_EQ(s.share(c.first + 2), 0.5);
+        EXPECT_EQ(s.share(3 - c.first), 0.5); // the other kind's first value is left alone
+        s.SetLayoutShares(-1.0, 0.75, 0.1, false);
+        EXPECT_EQ(s.share(c.first), 0.0);
+        EXPECT_EQ(s.share(c.first + 1), 0.75);
+        EXPECT_EQ(s.share(c.first + 2), 0.1);
+    }
 }
 
 TEST_F(SplitterTest, MouseAndKeyDragsStayClearOfTheEdges)

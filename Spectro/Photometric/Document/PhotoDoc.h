@@ -23,9 +23,11 @@
 #include "Spectro/Photometric/Controls/CurveView.h"
 #include "Spectro/Photometric/Controls/TableGrids.h"
 #include "Spectro/Photometric/Document/DocumentRecords.h"
+#include "Spectro/Photometric/Document/InstrumentModeRecord.h"
 #include "Spectro/Photometric/Method/PhotoMethodHost.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableCalibrationData.h"
 
+#include <QDateTime>
 #include <QMap>
 #include <QPointer>
 #include <QString>
@@ -431,7 +433,87 @@ protected:
     std::vector<DWORD> m_lineColors;
     size_t m_nNextColor = 0;
 
+    // ---- The document file (PhotoDocFile.cpp) ------------------------------------------------
+    // Kinds 0 photometric, 1 standards, 2 samples, 4 method; a save writes the kind to save (the
+    // current kind when unset) and a load takes the file's. The parts of each kind are a table
+    // there; the root holds "Version", "Contents" and the parts' storages and streams.
+public:
+    // Begins the progress meter with "Saving file %s", saves, ends the meter.
+    bool OnSaveDocument(const QString& path) override;
+    bool OnOpenDocument(const QString& path) override;
+    // One hosted control's state in (out of) the named sub-storage through its IPersistStorage;
+    // loading keeps its font out (DontSerializeOnFont). E_NOINTERFACE without a control.
+    virtual HRESULT SaveControl(Spectrum::CControlWrapper* control, IStorage* parent, const QString& name);
+    virtual HRESULT LoadControl(Spectrum::CControlWrapper* control, IStorage* parent, const QString& name);
+    // Table 0 standard, 1 sample: its pending blanks in "Pending Blanks - Standard" / "- Sample";
+    // table 2 TRUE untouched, others FALSE. FALSE when the stream fails.
+    BOOL SavePendingBlanks(int table, IStorage* parent);
+    BOOL LoadPendingBlanks(int table, IStorage* parent);
+    // The save counter in "NumberofSaved": reading makes it the stored value plus one.
+    // STG_E_INVALIDPOINTER without a storage, STG_E_READFAULT / STG_E_WRITEFAULT for the stream.
+    HRESULT WriteSaveCounter(IStorage* storage);
+    HRESULT ReadSaveCounter(IStorage* storage);
+    void ResetSaveCounter() { m_nSaveCounter = m_nKeptSaveCounter = 0; }
+    void StartSaveCounter() { m_nSaveCounter = 1; }
+    // Puts a running counter aside (unless one is aside already) and starts at 1; the counter.
+    long HoldSaveCounter();
+    // Puts a kept counter back; the counter.
+    long RestoreSaveCounter();
+    void AdvanceSaveCounter();
+    // "Untitled", no kind, a fresh temporary root storage; FALSE when that cannot be made.
+    BOOL BecomeUntitled();
+    // The modification time of the document's file; FALSE without one.
+    BOOL GetFileTime(QDateTime& time) const;
+    // The "Instrument Type" text of the document's root storage.
+    BOOL ReadInstrumentType(QString& text) const;
+    // Read-write denying writers, else read-only denying writers; the failure's result, or
+    // STG_E_READFAULT when no storage came.
+    static HRESULT OpenStorageFile(const QString& path, IStorage** storage);
+    CInstrumentModeRecord& GetInstrumentModeRecord() { return m_instrumentMode; }
+    BOOL IsTemplate() const { return m_bTemplate; }
+    void SetTemplate(BOOL asTemplate) { m_bTemplate = asTemplate; }
+    BOOL IsOverlay() const { return m_bOverlay; }
+    void SetOverlay(BOOL overlay) { m_bOverlay = overlay; }
+    int GetFileFormatVersion() const { return m_nFileFormatVersion; }
+    int GetDefaultTableKind() const { return m_nDefaultTableKind; }
+    // The window's pane layout in a file ("Pane Layout"), installed by the frame.
+    struct LayoutHost {
+        std::function<HRESULT(IStorage*)> save;
+        std::function<void(IStorage*)> load;
+        std::function<void()> setDefault;
+    };
+    void SetLayoutHost(LayoutHost host) { m_layoutHost = std::move(host); }
+    // What the last failed save or load met: the element of the file and the message shown.
+    struct FileProblem {
+        QString element;
+        QString message;
+    };
+    const FileProblem& GetLastFileProblem() const { return m_fileProblem; }
+    // What ended a save or a load: the element, its result, why, and the message (0: the save's
+    // or the load's own).
+    struct FileFailure {
+        QString element;
+        HRESULT hr = E_FAIL;
+        QString reason;
+        UINT message = 0;
+    };
+
+protected:
+    bool SaveToStorage(IStorage* root) override;
+    bool LoadFromStorage(IStorage* root) override;
+    // While standards are imported into the sample table the file's method is handed here instead
+    // of being read; nothing is imported by default.
+    virtual HRESULT ApplyStandardsImport(IStorage* method);
+
+    CInstrumentModeRecord m_instrumentMode;
+    long m_nKeptSaveCounter = 0;
+    LayoutHost m_layoutHost;
+    FileProblem m_fileProblem;
+    QString m_strFilePath; // the file being saved or opened, for messages
+
 private:
+    void reportFileFailure(const FileFailure& failure, bool saving);
+    void tellOutputWindow(const QString& line);
     class Identity;
     ComPtr<IUnknown> m_identity;
     Identity* m_pIdentity = nullptr;

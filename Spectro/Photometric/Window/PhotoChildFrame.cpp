@@ -117,6 +117,7 @@ CPhotoChildFrame::~CPhotoChildFrame()
     OnFrameActivation(FALSE);
     if (CPhotoDoc* doc = m_client) {
         doc->SetPaneHost({});
+        doc->SetLayoutHost({});
         doc->SetStatusLine({});
     }
     // The bars live in the main window; they go with the frame.
@@ -197,6 +198,18 @@ BOOL CPhotoChildFrame::InitialUpdateFrame()
             doc->GetModuleKey().isOpen() &&
             doc->GetModuleKey().open(kPaneLayout, layout, Platform::Registry::Access::Read) == ERROR_SUCCESS;
         LoadPaneLayout(open ? &layout : nullptr);
+        // The layout also travels in the document's files.
+        doc->SetLayoutHost(
+            {[this](IStorage* storage) { return currentLayout().SaveToStorage(storage, true); },
+             [this](IStorage* storage) {
+                 CPaneLayout stored;
+                 stored.LoadFromStorage(storage);
+                 applyLayout(stored);
+                 if (m_wndSplitter)
+                     m_wndSplitter->SetLayoutShares(stored.shares[0], stored.shares[1], stored.shares[2],
+                                                    true);
+             },
+             [this] { LoadPaneLayout(nullptr); }});
     }
     if (!m_pActiveView)
         SetActiveView(m_views[PaneStandard]);
@@ -297,6 +310,13 @@ void CPhotoChildFrame::LoadPaneLayout(const Platform::Registry::Key* layoutKey)
 {
     CPaneLayout layout;
     layout.LoadVisibility(layoutKey);
+    applyLayout(layout);
+    if (m_wndSplitter)
+        m_wndSplitter->LoadLayout(layoutKey, kPaneDimensions, true);
+}
+
+void CPhotoChildFrame::applyLayout(const CPaneLayout& layout)
+{
     for (int kind = 0; kind < kPaneCount; ++kind)
         ShowPane(kind, layout.shown[size_t(kind)] ? TRUE : FALSE);
     if (CPhotoDoc* doc = GetPhotoDoc()) {
@@ -307,11 +327,17 @@ void CPhotoChildFrame::LoadPaneLayout(const Platform::Registry::Key* layoutKey)
             v->setWindowTitle(v->GetTitle());
         ActivateTableView(layout.activeTable == 0 ? CPhotoDoc::StandardTable : CPhotoDoc::SepTable);
     }
-    if (m_wndSplitter)
-        m_wndSplitter->LoadLayout(layoutKey, kPaneDimensions, true);
 }
 
 void CPhotoChildFrame::SavePaneLayout(const Platform::Registry::Key& layoutKey) const
+{
+    const CPaneLayout layout = currentLayout();
+    layout.SaveVisibility(layoutKey, m_client != nullptr);
+    if (m_wndSplitter)
+        m_wndSplitter->SaveLayout(layoutKey, kPaneDimensions);
+}
+
+CPaneLayout CPhotoChildFrame::currentLayout() const
 {
     CPaneLayout layout;
     for (int kind = 0; kind < kPaneCount; ++kind)
@@ -325,9 +351,10 @@ void CPhotoChildFrame::SavePaneLayout(const Platform::Registry::Key& layoutKey) 
         layout.sampleGraphPrevious = DWORD(state.sampleGraphPrevious);
         layout.sepTablePrevious = DWORD(state.sepTablePrevious);
     }
-    layout.SaveVisibility(layoutKey, doc != nullptr);
     if (m_wndSplitter)
-        m_wndSplitter->SaveLayout(layoutKey, kPaneDimensions);
+        for (int i = 0; i < 3; ++i)
+            layout.shares[size_t(i)] = m_wndSplitter->share(i);
+    return layout;
 }
 
 void CPhotoChildFrame::SetActiveView(CPhotoView* v)

@@ -11,6 +11,7 @@
 
 #include "Spectro/ModuleFramework/ModuleChildFrame.h"
 #include "Spectro/Photometric/Document/PhotoDoc.h"
+#include "Spectro/Photometric/Window/PaneLayout.h"
 
 #include <QEvent>
 #include <QPointer>
@@ -134,6 +135,10 @@ protected:
 
 private:
     void createBars(QMainWindow* owner);
+    // The shown panes, the document's pane state and the splitter's shares as they are now; the
+    // panes and the pane state of a layout.
+    CPaneLayout currentLayout() const;
+    void applyLayout(const CPaneLayout& layout);
     void SetActiveView(CPhotoView* view);
     void onFocusChanged(QWidget* now);
     int otherShownPanes(int kind) const;

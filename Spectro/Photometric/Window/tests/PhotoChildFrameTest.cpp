@@ -272,6 +272,43 @@ TEST_F(PhotoChildFrameTest, TheLayoutComesBackAfterARestart)
     EXPECT_EQ(frame->activeView(), frame->view(CPhotoChildFrame::PaneSample));
 }
 
+TEST_F(PhotoChildFrameTest, TheLayoutTravelsInTheDocumentsFile)
+{
+    ASSERT_TRUE(open());
+    frame->OnCommand(ID_VIEW_CURVE);
+    frame->OnCommand(ID_SEP_MODE);
+    const std::array<bool, 4> saved = shownPanes();
+    ASSERT_EQ(saved, (std::array<bool, 4>{true, true, true, false}));
+    frame->splitter()->SetLayoutShares(0.3, 0.6, 0.4, true);
+    doc->SetKindToSave(0);
+    const QString path = env().root() + QStringLiteral("/layout.pho");
+    ASSERT_TRUE(doc->OnSaveDocument(path));
+    {
+        ComPtr<IStorage> root, layout;
+        ASSERT_EQ(StgOpenStorage(path, STGM_READ | STGM_SHARE_EXCLUSIVE, root.put()), S_OK);
+        ASSERT_EQ(root->OpenStorage(u"Pane Layout", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0,
+                                    layout.put()),
+                  S_OK);
+        CPaneLayout stored;
+        stored.LoadFromStorage(layout.get());
+        EXPECT_EQ(stored.shown, (std::array<DWORD, 4>{1, 1, 1, 0}));
+        EXPECT_EQ(stored.unknownShowing, 2u);
+        EXPECT_EQ(stored.shares, (std::array<double, 3>{0.3, 0.6, 0.4}));
+    }
+    // Another layout now; opening the file brings the saved one back.
+    frame->OnCommand(ID_VIEW_CURVE);
+    frame->OnCommand(ID_SEP_MODE);
+    frame->splitter()->SetLayoutShares(0.5, 0.5, 0.5, true);
+    ASSERT_NE(shownPanes(), saved);
+    ASSERT_FALSE(doc->IsSepMode());
+    ASSERT_TRUE(doc->OnOpenDocument(path)) << doc->GetLastFileProblem().message.toStdString();
+    EXPECT_EQ(shownPanes(), saved);
+    EXPECT_TRUE(doc->IsSepMode());
+    const double shares[] = {0.3, 0.6, 0.4};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_DOUBLE_EQ(frame->splitter()->share(i), shares[i]) << i;
+}
+
 TEST_F(PhotoChildFrameTest, OneMeasurementTimerRunsAtATime)
 {
     ASSERT_TRUE(open());

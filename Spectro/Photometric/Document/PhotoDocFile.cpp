@@ -1,0 +1,874 @@
+// The photometric document's file: the four kinds and the parts each holds, writing and reading the
+// whole compound file, the save counter, the pending blanks, the hosted controls' storages and the
+// small file services (untitled root, file time, instrument type, opening a file for a report link).
+//
+// Layout of the root: "Version" (the file-type header), "Contents" (the document record below),
+// "Standard Table", "Pending Blanks - Standard", "Sample Table", "Manipulation", "Pending Blanks -
+// Sample", "Sep Table", "Method", the instrument streams, "Calibration Curve", "Unknown Graph",
+// "File Properties", "NumberofSaved" and "Pane Layout". "Contents" holds, in the archive's forms:
+// kind, overlay flag, two reserved values, sample graph y-axis type, template flag, standard and
+// sample decimals (32-bit each), the instrument mode record (text, 32-bit), the curve's and the
+// sample graph's line maps and the count (32-bit, always 0) of embedded items.
+//
+// A save builds the whole file in memory (the base writes it beside the old file and renames it
+// over it once complete), so a failure anywhere leaves the old file as it was. Any failure names
+// the file and the element where it happened.
+#include "Spectro/Photometric/Document/PhotoDoc.h"
+
+#include "Common/TevOcx/TevOcxInterfaces.h"
+#include "Common/TevUtil/MessageService.h"
+#include "Common/TevUtil/TextFormat.h"
+#include "Container/Glue/TEVContainerUtl.h"
+#include "Container/Interfaces/ITEVProgressMeter.h"
+#include "Platform/Archive/Archive.h"
+#include "Platform/Resources/Resources.h"
+#include "Spectro/ModuleFramework/Instrument.h"
+#include "Spectro/ModuleFramework/ManageState.h"
+#include "Spectro/ModuleFramework/VersionInfo.h"
+#include "Spectro/Photometric/Document/DocumentStrings.h"
+#include "Spectro/Photometric/Document/InstrumentSettingsFile.h"
+#include "Spectro/Photometric/Method/FileProperties.h"
+#include "Spectro/Photometric/Method/FileTypeHeader.h"
+#include "Spectro/Photometric/Method/PhotoManipSheet.h"
+#include "Spectro/Photometric/Method/PhotoMethodSht.h"
+#include "Spectro/Photometric/PhotometricLibrary.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace Photometric {
+
+using Spectrum::CTEVManageState;
+
+namespace {
+
+enum : UINT {
+    IDS_INVALID_FILE_VERSION = 22528, // "Invalid file format or version."
+    IDS_SAVING_FILE = 22586,          // "Saving file %s"
+    IDS_ERROR_SAVING_FILE = 22846,    // "Error saving file."
+    IDS_ERROR_LOADING_FILE = 22847,   // "Error loading file."
+    IDS_OTHER_INSTRUMENT = 24101,
+};
+
+const OrvexaStringEntry kFileStrings[] = {
+    {IDS_INVALID_FILE_VERSION, "Invalid file format or version."},
+    {IDS_SAVING_FILE, "Saving file %s"},
+    {IDS_ERROR_SAVING_FILE, "Error saving file."},
+    {IDS_ERROR_LOADING_FILE, "Error loading file."},
+    {IDS_OTHER_INSTRUMENT,
+     "The instrument type that this file was created with is different than the selected "
+     "instrument.\nSome settings may not be loaded. Please review the Method before starting "
+     "any measurements."},
+};
+
+QString fileString(UINT id)
+{
+    static const Platform::Resources::ResourceModule builtIn(QStringLiteral("PhotometricDocumentFile"),
+                                                             kFileStrings);
+    QString text = photometricString(id);
+    if (text.isEmpty())
+        builtIn.findString(id, text);
+    return text;
+}
+
+// The parts of a file, by bit.
+enum : DWORD {
+    PartStandard = 0x000F,
+    PartSample = 0x00F0,
+    PartSep = 0x0F00,
+    PartCurve = 0x1000,
+    PartGraph = 0x2000,
+    PartMethod = 0x4000,
+    PartMethodFollowUp = 0x8000,
+    PartStandardsFollowUp = 0x10000,
+    PartCounter = 0x0011, // either table part brings the save counter
+};
+
+struct KindParts {
+    int kind;
+    DWORD parts;
+};
+constexpr KindParts kKindParts[] = {
+    {0, PartStandard | PartSample | PartSep | PartCurve | PartGraph | PartMethod}, // 0x7111 ".pho"
+    {1, PartStandard | PartSep | PartCurve | PartMethod | PartStandardsFollowUp},  // 0x15101 ".std"
+    {2, PartSample | PartGraph | PartMethod},                                      // 0x6010 ".unk"
+    {4, PartMethod | PartMethodFollowUp | PartStandardsFollowUp},                  // 0x1C000 ".pmd"
+};
+
+DWORD partsOfKind(int kind)
+{
+    for (const KindParts& k : kKindParts)
+        if (k.kind == kind)
+            return k.parts;
+    return 0;
+}
+
+constexpr DWORD kCreateElement = STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
+constexpr DWORD kReadElement = STGM_SHARE_EXCLUSIVE | STGM_READ;
+const QString kContents = QStringLiteral("Contents");
+const QString kCounterStream = QStringLiteral("NumberofSaved");
+const QString kPaneLayout = QStringLiteral("Pane Layout");
+const QString kFileProperties = QStringLiteral("File Properties");
+const QString kManipulation = QStringLiteral("Manipulation");
+const QString kMethod = QStringLiteral("Method");
+const QString kBlankStreams[] = {QStringLiteral("Pending Blanks - Standard"),
+                                 QStringLiteral("Pending Blanks - Sample")};
+// The document record is a few kilobytes; a larger "Contents" is not read into memory.
+constexpr quint64 kMaxContentsBytes = 16 * 1024 * 1024;
+constexpr quint64 kMaxBlankBytes = 16 * 1024 * 1024;
+
+// The module's version: the library holding this code, else the version of the build.
+bool moduleVersion(DWORD* ms, DWORD* ls)
+{
+    if (Spectrum::GetModuleFileVersion(reinterpret_cast<const void*>(&moduleVersion), ms, ls))
+        return true;
+    const QStringList parts = Platform::Resources::platformVersion().split(u'.');
+    if (parts.isEmpty() || parts.size() > 4)
+        return false;
+    DWORD n[4] = {};
+    for (int i = 0; i < parts.size(); ++i) {
+        bool ok = false;
+        n[i] = parts[i].toUInt(&ok);
+        if (!ok || n[i] > 0xFFFF)
+            return false;
+    }
+    *ms = n[0] << 16 | n[1];
+    *ls = n[2] << 16 | n[3];
+    return true;
+}
+
+QString resultText(HRESULT hr)
+{
+    return QStringLiteral("%1, 0x%2").arg(StorageErrorText(hr)).arg(quint32(hr), 8, 16, QLatin1Char('0'));
+}
+
+QString reasonOf(const CArchiveException& e)
+{
+    QString why = e.m_cause == CArchiveException::endOfFile ? QStringLiteral("ends too early")
+                                                            : QStringLiteral("is damaged");
+    if (!e.m_strDetail.isEmpty())
+        why += QStringLiteral(" (%1)").arg(e.m_strDetail);
+    return why;
+}
+
+} // namespace
+
+namespace {
+
+using Failure = CPhotoDoc::FileFailure;
+
+[[noreturn]] void fail(const QString& element, HRESULT hr, const QString& reason, UINT message = 0)
+{
+    throw Failure{element, hr, reason, message};
+}
+
+ComPtr<IStorage> createStorage(IStorage* parent, const QString& name)
+{
+    ComPtr<IStorage> out;
+    const HRESULT hr = parent->CreateStorage(olestr(name), kCreateElement, 0, 0, out.put());
+    if (FAILED(hr) || !out)
+        fail(name, FAILED(hr) ? hr : E_FAIL, QStringLiteral("cannot be created (%1)").arg(resultText(hr)));
+    return out;
+}
+
+ComPtr<IStorage> openStorage(IStorage* parent, const QString& name)
+{
+    ComPtr<IStorage> out;
+    const HRESULT hr = parent->OpenStorage(olestr(name), nullptr, kReadElement, nullptr, 0, out.put());
+    if (FAILED(hr) || !out)
+        fail(name, FAILED(hr) ? hr : E_FAIL,
+             hr == STG_E_FILENOTFOUND ? QStringLiteral("is missing")
+                                      : QStringLiteral("cannot be opened (%1)").arg(resultText(hr)));
+    return out;
+}
+
+// A method-side record's failure, with the element path it reports below its storage.
+void check(HRESULT hr, const QString& storage, const MethodStorageProblem& problem, bool saving)
+{
+    if (SUCCEEDED(hr))
+        return;
+    const QString element = problem.element.isEmpty()
+                                ? storage
+                                : storage + QLatin1Char('\\') + QString(problem.element).replace(u'/', u'\\');
+    QString reason = saving ? QStringLiteral("cannot be written") : QStringLiteral("cannot be read");
+    if (!problem.detail.isEmpty())
+        reason += QStringLiteral(" (%1)").arg(problem.detail);
+    else
+        reason += QStringLiteral(" (%1)").arg(resultText(hr));
+    fail(element, hr, reason);
+}
+
+class Meter {
+public:
+    Meter() : m_meter(ComPtr<ITEVProgressMeter>::attach(TEVGetProgressMeter())) {}
+    void at(LONG position)
+    {
+        if (m_meter)
+            m_meter->SetPos(position, nullptr);
+    }
+
+private:
+    ComPtr<ITEVProgressMeter> m_meter;
+};
+
+} // namespace
+
+// ---- Hosted controls and pending blanks -------------------------------------------------------
+
+HRESULT CPhotoDoc::SaveControl(Spectrum::CControlWrapper* control, IStorage* parent, const QString& name)
+{
+    if (!parent)
+        return S_OK;
+    ComPtr<IPersistStorage> persist;
+    if (!control || !control->GetControlUnknown() ||
+        FAILED(control->GetControlUnknown()->QueryInterface(IPersistStorage::iid, persist.putVoid())) ||
+        !persist)
+        return E_NOINTERFACE;
+    ComPtr<IStorage> storage;
+    HRESULT hr = parent->CreateStorage(olestr(name), kCreateElement, 0, 0, storage.put());
+    if (FAILED(hr))
+        return hr;
+    hr = persist->Save(storage.get(), FALSE);
+    if (SUCCEEDED(hr)) {
+        persist->SaveCompleted(nullptr);
+        persist->HandsOffStorage();
+        hr = storage->Commit(STGC_DEFAULT);
+    }
+    return hr;
+}
+
+HRESULT CPhotoDoc::LoadControl(Spectrum::CControlWrapper* control, IStorage* parent, const QString& name)
+{
+    IUnknown* object = control ? control->GetControlUnknown() : nullptr;
+    if (!object || !parent)
+        return E_NOINTERFACE;
+    const ComPtr<ITevOleControl> ocx = Spectrum::QueryTevOleControl(object);
+    if (ocx)
+        ocx->DontSerializeOnFont(TRUE);
+    ComPtr<IPersistStorage> persist;
+    HRESULT hr = object->QueryInterface(IPersistStorage::iid, persist.putVoid());
+    ComPtr<IStorage> storage;
+    if (SUCCEEDED(hr))
+        hr = parent->OpenStorage(olestr(name), nullptr, kReadElement, nullptr, 0, storage.put());
+    if (SUCCEEDED(hr))
+        hr = persist->Load(storage.get());
+    if (ocx)
+        ocx->DontSerializeOnFont(FALSE);
+    return hr;
+}
+
+BOOL CPhotoDoc::SavePendingBlanks(int table, IStorage* parent)
+{
+    if (table == SepTable)
+        return TRUE;
+    if ((table != StandardTable && table != SampleTable) || !parent)
+        return FALSE;
+    QByteArray bytes;
+    try {
+        CArchive ar(&bytes, CArchive::store, m_strFilePath);
+        WriteBlankArray(ar, m_blankLists[size_t(table)]);
+        ar.Close();
+    } catch (const CArchiveException&) {
+        return FALSE;
+    }
+    return SUCCEEDED(WriteWholeStream(parent, kBlankStreams[table], bytes)) ? TRUE : FALSE;
+}
+
+BOOL CPhotoDoc::LoadPendingBlanks(int table, IStorage* parent)
+{
+    if (table == SepTable)
+        return TRUE;
+    if ((table != StandardTable && table != SampleTable) || !parent)
+        return FALSE;
+    QByteArray bytes;
+    if (FAILED(ReadWholeStream(parent, kBlankStreams[table], kMaxBlankBytes, &bytes)))
+        return FALSE;
+    try {
+        CArchive ar(&bytes, CArchive::load, m_strFilePath);
+        ReadBlankArray(ar, m_blankLists[size_t(table)]);
+    } catch (const CArchiveException&) {
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// ---- Save counter -----------------------------------------------------------------------------
+
+HRESULT CPhotoDoc::WriteSaveCounter(IStorage* storage)
+{
+    if (!storage)
+        return STG_E_INVALIDPOINTER;
+    QByteArray bytes;
+    CArchive ar(&bytes, CArchive::store);
+    ar << qint32(m_nSaveCounter);
+    ar.Close();
+    return SUCCEEDED(WriteWholeStream(storage, kCounterStream, bytes)) ? S_OK : STG_E_WRITEFAULT;
+}
+
+HRESULT CPhotoDoc::ReadSaveCounter(IStorage* storage)
+{
+    if (!storage)
+        return STG_E_INVALIDPOINTER;
+    QByteArray bytes;
+    if (FAILED(ReadWholeStream(storage, kCounterStream, 64, &bytes)))
+        return STG_E_READFAULT;
+    try {
+        CArchive ar(&bytes, CArchive::load);
+        qint32 stored = 0;
+        ar >> stored;
+        m_nSaveCounter = long(stored) + 1;
+    } catch (const CArchiveException&) {
+        return STG_E_READFAULT;
+    }
+    return S_OK;
+}
+
+long CPhotoDoc::HoldSaveCounter()
+{
+    if (m_nSaveCounter != 0) {
+        if (m_nKeptSaveCounter == 0)
+            m_nKeptSaveCounter = m_nSaveCounter;
+        m_nSaveCounter = 1;
+    }
+    return m_nSaveCounter;
+}
+
+long CPhotoDoc::RestoreSaveCounter()
+{
+    if (m_nKeptSaveCounter != 0) {
+        m_nSaveCounter = m_nKeptSaveCounter;
+        m_nKeptSaveCounter = 0;
+    }
+    return m_nSaveCounter;
+}
+
+void CPhotoDoc::AdvanceSaveCounter()
+{
+    m_nKeptSaveCounter = 0;
+    ++m_nSaveCounter;
+}
+
+// ---- Small file services ----------------------------------------------------------------------
+
+BOOL CPhotoDoc::BecomeUntitled()
+{
+    CTEVManageState state(moduleResources());
+    SetDocPath(documentString(IDS_UNTITLED), FALSE);
+    m_nCurrentKind = -1;
+    m_pRootStorage.reset();
+    m_pRootStorage = NewRootStorage();
+    return m_pRootStorage ? TRUE : FALSE;
+}
+
+BOOL CPhotoDoc::GetFileTime(QDateTime& time) const
+{
+    const QFileInfo file(GetPathName());
+    if (!HasName() || !file.isFile())
+        return FALSE;
+    time = file.lastModified();
+    return time.isValid() ? TRUE : FALSE;
+}
+
+BOOL CPhotoDoc::ReadInstrumentType(QString& text) const
+{
+    // The saved file when there is one, opened only for reading.
+    ComPtr<IStorage> file;
+    IStorage* root = m_pRootStorage.get();
+    if (HasName() &&
+        SUCCEEDED(StgOpenStorage(GetPathName(), STGM_READ | STGM_SHARE_DENY_WRITE, file.put())) && file)
+        root = file.get();
+    QByteArray bytes;
+    if (!root || FAILED(ReadWholeStream(root, QStringLiteral("Instrument Type"), 64 * 1024, &bytes)))
+        return FALSE;
+    try {
+        CArchive ar(&bytes, CArchive::load);
+        ar >> text;
+    } catch (const CArchiveException&) {
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HRESULT CPhotoDoc::OpenStorageFile(const QString& path, IStorage** storage)
+{
+    if (!storage)
+        return E_POINTER;
+    *storage = nullptr;
+    HRESULT hr = StgOpenStorage(path, STGM_READWRITE | STGM_SHARE_DENY_WRITE, storage);
+    if (FAILED(hr))
+        hr = StgOpenStorage(path, STGM_READ | STGM_SHARE_DENY_WRITE, storage);
+    if (FAILED(hr))
+        return hr;
+    return *storage ? S_OK : STG_E_READFAULT;
+}
+
+HRESULT CPhotoDoc::ApplyStandardsImport(IStorage*)
+{
+    return S_OK;
+}
+
+void CPhotoDoc::tellOutputWindow(const QString& line)
+{
+    const auto container = ComPtr<ITEVContainer>::attach(TEVGetContainer());
+    ComPtr<ITEVOutputWindow> output;
+    if (container && SUCCEEDED(container->GetOutputWindow(output.put())) && output) {
+        BSTR text = SysAllocQString(line + QLatin1Char('\n'));
+        output->AddText(text);
+        SysFreeString(text);
+    }
+}
+
+void CPhotoDoc::reportFileFailure(const FileFailure& failure, bool saving)
+{
+    // The tables leave template mode, whatever was done (the callers have let the method out of
+    // the standards-only mode they set).
+    if (m_pStandardGrid)
+        m_pStandardGrid->SaveAsTemplate(FALSE, FALSE);
+    if (m_pSampleGrid)
+        m_pSampleGrid->SaveAsTemplate(FALSE, FALSE);
+    if (m_pSepGrid)
+        m_pSepGrid->SaveAsTemplate(FALSE, FALSE);
+    if (!saving)
+        m_bImportingStandards = FALSE;
+    const QString file = m_strFilePath.isEmpty() ? GetPathName() : m_strFilePath;
+    m_fileProblem.element = failure.element;
+    const UINT id = failure.message ? failure.message
+                    : saving        ? IDS_ERROR_SAVING_FILE
+                                    : IDS_ERROR_LOADING_FILE;
+    m_fileProblem.message = fileString(id) + QStringLiteral("\n\n") +
+                            QStringLiteral("The file \"%1\" cannot be %2: %3 %4.")
+                                .arg(file, saving ? QStringLiteral("saved") : QStringLiteral("read"),
+                                     failure.element, failure.reason);
+    if (saving && failure.hr == E_ABORT)
+        return;
+    TevUtil::Message message;
+    message.text = m_fileProblem.message;
+    message.style = MB_OK | MB_ICONEXCLAMATION;
+    message.id = id;
+    TevUtil::messageService().show(message);
+}
+
+// ---- Saving -----------------------------------------------------------------------------------
+
+bool CPhotoDoc::OnSaveDocument(const QString& path)
+{
+    CTEVManageState state(moduleResources());
+    const auto meter = ComPtr<ITEVProgressMeter>::attach(TEVGetProgressMeter());
+    if (meter)
+        meter->Begin(0, 100, TevUtil::FormatTextOf(fileString(IDS_SAVING_FILE), path));
+    const bool existed = QFileInfo::exists(path);
+    m_strFilePath = path;
+    const bool saved = CBaseDoc::OnSaveDocument(path);
+    if (saved) {
+        SetDocPath(path, FALSE);
+        m_nCurrentKind = m_nKindToSave;
+    }
+    if (meter)
+        meter->End();
+    // What the writing left of a file that was not there before goes.
+    if (!saved && !existed && QFileInfo::exists(path))
+        QFile::remove(path);
+    return saved;
+}
+
+bool CPhotoDoc::SaveToStorage(IStorage* root)
+{
+    CTEVManageState state(moduleResources());
+    m_fileProblem = {};
+    Meter meter;
+    if (m_nKindToSave == -1)
+        m_nKindToSave = m_nCurrentKind;
+    const int kind = m_nKindToSave;
+    const DWORD parts = partsOfKind(kind);
+    if (!parts || !root)
+        return false;
+    bool standardsOnlySet = false;
+    try {
+        DWORD ms = 0, ls = 0;
+        if (!moduleVersion(&ms, &ls))
+            fail(QStringLiteral("Version"), E_FAIL,
+                 QStringLiteral("cannot be made: the module has no version"));
+        FileTypeHeader header;
+        header.Set(kPhotometricFileClassId, ms, ls, kFileFormatVersion);
+        if (!header.WriteToStorage(root))
+            fail(QStringLiteral("Version"), STG_E_WRITEFAULT, QStringLiteral("cannot be written"));
+
+        QByteArray contents;
+        {
+            CArchive ar(&contents, CArchive::store, m_strFilePath);
+            ar << qint32(kind) << qint32(m_bOverlay) << qint32(m_nReserved1) << qint32(m_nReserved2)
+               << qint32(m_nSampleGraphYAxisType) << qint32(m_bTemplate) << qint32(m_nStandardDecimals)
+               << qint32(m_nSampleDecimals);
+            m_instrumentMode.Write(ar);
+            WriteLineAttributeMap(ar, m_curveLineAttributes);
+            WriteLineAttributeMap(ar, m_sampleLineAttributes);
+            ar << quint32(0); // the embedded items: none
+            ar.Close();
+        }
+        meter.at(5);
+
+        const bool blanks = !m_bTemplate && kind != 4;
+        auto saveControl = [&](Spectrum::CControlWrapper* control, const QString& name) {
+            const HRESULT hr = SaveControl(control, root, name);
+            if (FAILED(hr))
+                fail(name, hr,
+                     hr == E_NOINTERFACE ? QStringLiteral("cannot be written: the control is missing")
+                                         : QStringLiteral("cannot be written (%1)").arg(resultText(hr)));
+        };
+        auto saveBlanks = [&](int table) {
+            // A lost blank list does not stop the save, but the user learns of it.
+            if (!SavePendingBlanks(table, root))
+                tellOutputWindow(
+                    QStringLiteral("%1: \"%2\" was not written; its pending blanks are not saved.")
+                        .arg(m_strFilePath, kBlankStreams[table]));
+        };
+        if (parts & PartStandard) {
+            if (m_pStandardGrid)
+                m_pStandardGrid->CheckForCompletedSamples(TRUE);
+            saveControl(m_pStandardGrid, QStringLiteral("Standard Table"));
+            if (blanks)
+                saveBlanks(StandardTable);
+        }
+        meter.at(25);
+        if (parts & PartSample) {
+            if (m_pSampleGrid)
+                m_pSampleGrid->CheckForCompletedSamples(TRUE);
+            saveControl(m_pSampleGrid, QStringLiteral("Sample Table"));
+            if (kind != 4) {
+                if (!m_pManipSheet)
+                    fail(kManipulation, E_POINTER,
+                         QStringLiteral("cannot be written: there are no settings"));
+                const ComPtr<IStorage> manipulation = createStorage(root, kManipulation);
+                check(m_pManipSheet->SaveToStorage(manipulation.get()), kManipulation, {}, true);
+            }
+            if (blanks)
+                saveBlanks(SampleTable);
+        }
+        meter.at(45);
+        if (parts & PartSep) {
+            if (m_pSepGrid)
+                m_pSepGrid->CheckForCompletedSamples(TRUE);
+            saveControl(m_pSepGrid, QStringLiteral("Sep Table"));
+        }
+        meter.at(65);
+        if (parts & PartMethod) {
+            if (!m_pMethodSheet)
+                fail(kMethod, E_POINTER, QStringLiteral("cannot be written: there is no method"));
+            CMethodsData& method = m_pMethodSheet->Method();
+            if (kind == 1 && !method.IsStandardsOnly()) {
+                method.SetStandardsOnly();
+                standardsOnlySet = true;
+            }
+            method.SetUnlockOnLoad(m_bTemplate ? 1 : 0);
+            const ComPtr<IStorage> storage = createStorage(root, kMethod);
+            const HRESULT hr = m_pMethodSheet->SaveMethod(storage.get());
+            if (standardsOnlySet) {
+                method.ClearStandardsOnly();
+                standardsOnlySet = false;
+            }
+            check(hr, kMethod, method.LastProblem(), true);
+            if (m_pInstrument) {
+                // The instrument's streams are a help for the next reader, not the data: what cannot
+                // be written is named in the output window and the save goes on.
+                CInstrumentSettingsFile settings(m_pInstrument.get());
+                const QString type = m_pFileProperties ? m_pFileProperties->InstrumentType : QString();
+                if (settings.SaveInstrumentSettings(root, type) != CInstrumentSettingsFile::Success)
+                    tellOutputWindow(QStringLiteral("%1: the instrument settings were saved without %2.")
+                                         .arg(m_strFilePath, settings.LastOmission().isEmpty()
+                                                                 ? QStringLiteral("the instrument's name")
+                                                                 : settings.LastOmission()));
+            }
+        }
+        meter.at(75);
+        if (parts & PartCurve)
+            saveControl(m_pCurve, QStringLiteral("Calibration Curve"));
+        meter.at(80);
+        if (parts & PartGraph)
+            saveControl(m_pSampleGraph, QStringLiteral("Unknown Graph"));
+        meter.at(85);
+        if (!m_pFileProperties)
+            fail(kFileProperties, STG_E_INVALIDPOINTER,
+                 QStringLiteral("cannot be written: there is no record"));
+        {
+            const ComPtr<IStorage> storage = createStorage(root, kFileProperties);
+            m_pFileProperties->FilePath = m_strFilePath;
+            check(m_pFileProperties->WriteToStorage(storage.get()), kFileProperties,
+                  m_pFileProperties->LastProblem(), true);
+        }
+        if ((parts & PartCounter) && FAILED(WriteSaveCounter(root)))
+            fail(kCounterStream, STG_E_WRITEFAULT, QStringLiteral("cannot be written"));
+        meter.at(90);
+        if (m_layoutHost.save) {
+            // The layout is a convenience: a file without it opens with the window's own.
+            ComPtr<IStorage> layout;
+            if (SUCCEEDED(root->CreateStorage(olestr(kPaneLayout), kCreateElement, 0, 0, layout.put())) &&
+                layout)
+                m_layoutHost.save(layout.get());
+        }
+        meter.at(100);
+        const HRESULT hr = WriteWholeStream(root, kContents, contents);
+        if (FAILED(hr))
+            fail(kContents, hr, QStringLiteral("cannot be written (%1)").arg(resultText(hr)));
+    } catch (const FileFailure& failure) {
+        if (standardsOnlySet && m_pMethodSheet)
+            m_pMethodSheet->Method().ClearStandardsOnly();
+        reportFileFailure(failure, true);
+        return false;
+    } catch (const CArchiveException& e) {
+        reportFileFailure({kContents, e.m_hr, reasonOf(e)}, true);
+        return false;
+    }
+    return true;
+}
+
+// ---- Reading ----------------------------------------------------------------------------------
+
+bool CPhotoDoc::OnOpenDocument(const QString& path)
+{
+    m_strFilePath = path;
+    return CBaseDoc::OnOpenDocument(path);
+}
+
+bool CPhotoDoc::LoadFromStorage(IStorage* root)
+{
+    CTEVManageState state(moduleResources());
+    m_fileProblem = {};
+    Meter meter;
+    const bool importing = m_bImportingStandards != FALSE;
+    bool standardsOnlySet = false;
+    int kind = -1;
+    try {
+        if (!root)
+            fail(QStringLiteral("Version"), E_POINTER, QStringLiteral("cannot be read: there is no file"));
+        FileTypeHeader header;
+        header.Clear();
+        if (!header.ReadFromStorage(root))
+            fail(QStringLiteral("Version"), STG_E_READFAULT, QStringLiteral("is missing or cannot be read"));
+        m_nFileFormatVersion = int(header.FileFormatVersion);
+        if (!FileTypeHeader::IsValid(header))
+            fail(QStringLiteral("Version"), STG_E_OLDFORMAT,
+                 QStringLiteral("names another module or format 0x%1").arg(header.FileFormatVersion, 0, 16),
+                 IDS_INVALID_FILE_VERSION);
+        m_strCurveCaption1.clear();
+        m_strCurveCaption2.clear();
+        m_bCalibrationAvailable = FALSE;
+        m_bSepFlag = FALSE;
+
+        QByteArray contents;
+        HRESULT hr = ReadWholeStream(root, kContents, kMaxContentsBytes, &contents);
+        if (FAILED(hr))
+            fail(kContents, hr,
+                 hr == STG_E_FILENOTFOUND ? QStringLiteral("is missing")
+                                          : QStringLiteral("cannot be read (%1)").arg(resultText(hr)));
+        CInstrumentModeRecord mode;
+        CLineAttributeMap curveLines, sampleLines;
+        qint32 overlay = 0, reserved1 = 0, reserved2 = 0, yAxis = 0, asTemplate = 0, standardDecimals = 0,
+               sampleDecimals = 0;
+        try {
+            CArchive ar(&contents, CArchive::load, m_strFilePath);
+            ar >> kind >> overlay >> reserved1 >> reserved2 >> yAxis >> asTemplate >> standardDecimals >>
+                sampleDecimals;
+            mode.Read(ar);
+            ReadLineAttributeMap(ar, curveLines);
+            ReadLineAttributeMap(ar, sampleLines);
+            quint32 items = 0;
+            ar >> items;
+            if (items != 0)
+                fail(kContents, STG_E_READFAULT,
+                     QStringLiteral("lists %1 embedded items, which a photometric file does not hold")
+                         .arg(items));
+        } catch (const CArchiveException& e) {
+            fail(kContents, e.m_hr, reasonOf(e));
+        }
+        const DWORD parts = partsOfKind(kind);
+        if (!parts)
+            fail(kContents, STG_E_READFAULT, QStringLiteral("names no file kind (%1)").arg(kind));
+        if (!importing) {
+            m_nCurrentKind = kind;
+            m_nReserved1 = reserved1;
+            m_nReserved2 = reserved2;
+            m_nSampleGraphYAxisType = yAxis;
+            m_nStandardDecimals = standardDecimals;
+            m_nSampleDecimals = sampleDecimals;
+        }
+        m_bTemplate = asTemplate ? TRUE : FALSE;
+        m_bOverlay = FALSE; // the overlay is always off after loading
+        if (!importing) {
+            m_instrumentMode = mode; // name and mode; the valid flag stays the document's
+            if (m_pInstrument && m_instrumentMode.valid)
+                m_instrumentMode.Apply(m_pInstrument.get());
+            m_curveLineAttributes = curveLines;
+            m_sampleLineAttributes = sampleLines;
+
+            if (!m_pFileProperties)
+                m_pFileProperties = std::make_unique<CFilePropData>();
+            const ComPtr<IStorage> properties = openStorage(root, kFileProperties);
+            m_pFileProperties->FileFormatVersion = m_nFileFormatVersion;
+            check(m_pFileProperties->ReadFromStorage(properties.get()), kFileProperties,
+                  m_pFileProperties->LastProblem(), false);
+            auto unset = [](const TevUtil::CIntlDateTime& t) {
+                return t.GetStatus() != TevUtil::CIntlDateTime::valid || DATE(t) == 0.0;
+            };
+            if (unset(m_pFileProperties->DateTime)) {
+                m_pFileProperties->DateTime = m_pFileProperties->GetLastHistoryStamp();
+                STATSTG stat{};
+                if (unset(m_pFileProperties->DateTime) && SUCCEEDED(root->Stat(&stat, STATFLAG_NONAME)))
+                    m_pFileProperties->DateTime = TevUtil::CIntlDateTime(stat.mtime);
+            }
+            if (m_nFileFormatVersion != int(kFileFormatVersion))
+                m_nSaveCounter = 1;
+            else if ((parts & PartCounter) && FAILED(ReadSaveCounter(root)))
+                fail(kCounterStream, STG_E_READFAULT, QStringLiteral("is missing or damaged"));
+        }
+        meter.at(5);
+
+        const bool blanks = !m_bTemplate && kind != 4;
+        auto loadControl = [&](Spectrum::CControlWrapper* control, const QString& name) {
+            const HRESULT hr = LoadControl(control, root, name);
+            if (FAILED(hr))
+                fail(name, hr,
+                     hr == E_NOINTERFACE        ? QStringLiteral("cannot be read: the control is missing")
+                     : hr == STG_E_FILENOTFOUND ? QStringLiteral("is missing")
+                                                : QStringLiteral("cannot be read (%1)").arg(resultText(hr)));
+        };
+        auto loadBlanks = [&](int table) {
+            if (!LoadPendingBlanks(table, root))
+                tellOutputWindow(
+                    QStringLiteral("%1: \"%2\" could not be read; the table has no pending blanks.")
+                        .arg(m_strFilePath, kBlankStreams[table]));
+        };
+        if (parts & PartStandard) {
+            loadControl(m_pStandardGrid, QStringLiteral("Standard Table"));
+            const QString column = m_pStandardGrid->GetConcColName();
+            if (!column.isEmpty()) {
+                const Platform::Com::Variant values = m_pStandardGrid->GetColumnData(column);
+                if (values.vt != VT_EMPTY && values.vt != VT_NULL)
+                    m_bStandardConcentrations = TRUE;
+            }
+            if (blanks)
+                loadBlanks(StandardTable);
+        }
+        meter.at(25);
+        if (!importing && (parts & PartSample)) {
+            loadControl(m_pSampleGrid, QStringLiteral("Sample Table"));
+            if (kind != 4) {
+                if (!m_pManipSheet)
+                    CreateManipSheet();
+                const ComPtr<IStorage> manipulation = openStorage(root, kManipulation);
+                check(m_pManipSheet->LoadFromStorage(manipulation.get()), kManipulation, {}, false);
+            }
+            if (blanks)
+                loadBlanks(SampleTable);
+            m_bCalibrationAvailable = m_pSampleGrid->HaveCalibrationData();
+        }
+        meter.at(45);
+        if (parts & PartSep) {
+            loadControl(m_pSepGrid, QStringLiteral("Sep Table"));
+            m_bSepFlag = m_pSepGrid->IsTableWithRowData();
+        }
+        meter.at(65);
+        bool otherInstrument = false;
+        if (parts & PartMethod) {
+            if (!m_pMethodSheet)
+                CreateMethodSheet();
+            CMethodsData& method = m_pMethodSheet->Method();
+            if (kind == 1 && !method.IsStandardsOnly()) {
+                method.SetStandardsOnly();
+                standardsOnlySet = true;
+            }
+            const ComPtr<IStorage> storage = openStorage(root, kMethod);
+            if (importing) {
+                hr = ApplyStandardsImport(storage.get());
+                check(hr, kMethod, {}, false);
+            } else {
+                m_pMethodSheet->m_nFileFormatVersion = m_nFileFormatVersion;
+                hr = m_pMethodSheet->LoadMethod(storage.get());
+                // The sheet made a new method: its standards-only mode is the one set above.
+                if (standardsOnlySet)
+                    m_pMethodSheet->Method().ClearStandardsOnly();
+                standardsOnlySet = false;
+                check(hr, kMethod, m_pMethodSheet->Method().LastProblem(), false);
+            }
+            if (standardsOnlySet) {
+                m_pMethodSheet->Method().ClearStandardsOnly();
+                standardsOnlySet = false;
+            }
+            RebuildStatisticsMap();
+            if (m_pInstrument) {
+                CInstrumentSettingsFile settings(m_pInstrument.get());
+                if (settings.LoadInstrumentSettings(root) == CInstrumentSettingsFile::OtherInstrument) {
+                    otherInstrument = true;
+                } else {
+                    // The driver's pages are made anew from the settings as they are now.
+                    m_pMethodSheet->SetInstrument(m_pInstrument.get());
+                    if (FAILED(m_pInstrument->GetSlitWidth(&m_nSlitWidthIndex)))
+                        m_nSlitWidthIndex = -1;
+                    if (FAILED(m_pInstrument->GetPhotometricMode(&m_nPhotometricMode)))
+                        m_nPhotometricMode = -1;
+                }
+            }
+        }
+        if (m_bTemplate || kind == 4) {
+            if (m_pStandardGrid) {
+                m_pStandardGrid->SetDataAcquireMode(TRUE);
+                m_pStandardGrid->SetDigitFormat(SHORT(m_nStandardDecimals));
+            }
+            if (m_pSepGrid)
+                m_pSepGrid->SetDigitFormat(SHORT(m_nStandardDecimals));
+            if (m_pSampleGrid) {
+                m_pSampleGrid->SetDataAcquireMode(TRUE);
+                m_pSampleGrid->SetDigitFormat(SHORT(m_nSampleDecimals));
+            }
+        }
+        meter.at(75);
+        if (!importing) {
+            if (parts & PartMethodFollowUp)
+                ApplyMethodToStandardTables();
+            if (parts & PartStandardsFollowUp)
+                ApplyMethodToSampleTable();
+            // A template's curve and graph are drawn anew from its tables.
+            if ((parts & PartCurve) && !m_bTemplate)
+                LoadControl(m_pCurve, root, QStringLiteral("Calibration Curve"));
+            m_bOverlay = FALSE;
+            meter.at(80);
+            if ((parts & PartGraph) && !m_bTemplate)
+                LoadControl(m_pSampleGraph, root, QStringLiteral("Unknown Graph"));
+            meter.at(85);
+            if (m_bTemplate || kind == 4)
+                RenewFileProperties();
+            meter.at(90);
+        }
+        if (m_bRestoreLayout) {
+            ComPtr<IStorage> layout;
+            if (m_layoutHost.load &&
+                SUCCEEDED(root->OpenStorage(olestr(kPaneLayout), nullptr, kReadElement, nullptr, 0,
+                                            layout.put())) &&
+                layout)
+                m_layoutHost.load(layout.get());
+        } else {
+            m_nDefaultTableKind = -1;
+            if (m_layoutHost.setDefault)
+                m_layoutHost.setDefault();
+        }
+        if (!importing) {
+            if (otherInstrument) {
+                TevUtil::Message message;
+                message.text = fileString(IDS_OTHER_INSTRUMENT);
+                message.style = MB_OK | MB_ICONEXCLAMATION;
+                message.id = IDS_OTHER_INSTRUMENT;
+                TevUtil::messageService().show(message);
+            }
+            applyDecimalsToControls(StandardTable, m_nStandardDecimals);
+            applyDecimalsToControls(SampleTable, m_nSampleDecimals);
+        }
+        meter.at(100);
+    } catch (const FileFailure& failure) {
+        if (standardsOnlySet && m_pMethodSheet)
+            m_pMethodSheet->Method().ClearStandardsOnly();
+        reportFileFailure(failure, false);
+        return false;
+    }
+    return true;
+}
+
+} // namespace Photometric

@@ -1,0 +1,155 @@
+// Fuzz entry point of the photometric document file reader, on the real table, curve and method text
+// controls: any compound file either loads or fails with "Error loading file." or "Invalid file
+// format or version." naming the file and the element where the reading stopped, shown once (the
+// controls may add words of their own about their storages);
+// nothing crashes; and (in builds without AddressSanitizer) no single allocation is larger than
+// the bytes given can describe. With ORVEXA_FUZZ_WRITE_SEED set to a file name, the first call
+// writes the seeds beside it (a file of each of the four kinds and a template, with pending blanks,
+// line attributes and an instrument mode record) and ends the program.
+#include "Common/TevUtil/RecordingMessageService.h"
+#include "Spectro/Photometric/Document/PhotoDoc.h"
+#include "Spectro/Photometric/PhotometricLibrary.h"
+#include "Testing/ContainerFakes/ContainerFakes.h"
+#include "Testing/FuzzHost.h"
+
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QWidget>
+
+#include <dlfcn.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+const char kEntry[] = "photometric document fuzz";
+const QString kFileName = QStringLiteral("fuzzed.pho");
+
+class FuzzDoc : public Photometric::CPhotoDoc {
+public:
+    using CPhotoDoc::LoadFromStorage;
+    using CPhotoDoc::SaveToStorage;
+    void setFilePath(const QString& path) { m_strFilePath = path; }
+    void setLines(const Photometric::CLineAttributeMap& lines)
+    {
+        m_curveLineAttributes = m_sampleLineAttributes = lines;
+    }
+};
+
+void registerLibrary(const char* path)
+{
+    void* handle = ::dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    auto registerServer =
+        handle ? reinterpret_cast<HRESULT (*)()>(::dlsym(handle, "DllRegisterServer")) : nullptr;
+    if (!registerServer || registerServer() != S_OK)
+        Testing::fuzzFinding(kEntry, "a control library cannot be registered", QString::fromLocal8Bit(path));
+}
+
+// A container of fakes, one window with the four panes and one document with its controls.
+struct Host {
+    Host()
+    {
+        for (const char* library : {STANDARDGRID_LIBRARY, UNKNOWNGRID_LIBRARY, SEPGRID_LIBRARY,
+                                    CURVEVIEW_LIBRARY, METHODVIEW_LIBRARY})
+            registerLibrary(library);
+        Platform::Registry::Key::currentUser().create(QStringLiteral("Software\\Fuzz\\Photometric"),
+                                                      moduleKey);
+        container->addModule(Photometric::CLSID_PhotometricModule, {}, moduleKey);
+        TEVRegisterContainerServices(TEVContainerServices{container, {}, {}, {}});
+        auto* grid = new QGridLayout(&window);
+        for (int i = 0; i < 4; ++i) {
+            views[i] = new QWidget(&window);
+            grid->addWidget(views[i], i / 2, i % 2);
+        }
+        if (!doc.CreateStandardTableControls(views[0]) || !doc.CreateCurve(views[1]) ||
+            !doc.CreateSampleTable(views[2]) || !doc.CreateSepGrid(views[2]) ||
+            !doc.CreateSampleGraph(views[3]) || !doc.OnNewDocument())
+            Testing::fuzzFinding(kEntry, "the document cannot be made", {});
+        doc.setFilePath(kFileName);
+    }
+
+    TevUtil::ScopedRecordingMessages messages;
+    Platform::Registry::Key moduleKey;
+    ComPtr<Testing::FakeContainer> container = Testing::FakeContainer::create();
+    QWidget window;
+    QWidget* views[4] = {};
+    FuzzDoc doc;
+};
+
+void writeSeeds(Host& host, const QString& path)
+{
+    FuzzDoc& doc = host.doc;
+    Photometric::Blank row;
+    row.kind = Photometric::Blank::KindRow;
+    row.index = 1;
+    row.name = QStringLiteral("Blank 1");
+    Photometric::Blank cell;
+    cell.kind = Photometric::Blank::KindCell;
+    cell.index = 2;
+    doc.GetBlankList(Photometric::CPhotoDoc::StandardTable) = {row, cell};
+    doc.GetBlankList(Photometric::CPhotoDoc::SampleTable) = {row};
+    Photometric::CurveViewLineAttributes line(QStringLiteral("Samples"));
+    line.colour = 0xFF;
+    doc.setLines({{QStringLiteral("Samples"), line}});
+    doc.GetInstrumentModeRecord().name = QStringLiteral("RX-230");
+    doc.GetInstrumentModeRecord().mode = 2;
+    doc.SetSaveCounter(4);
+    const QDir dir = QFileInfo(path).dir();
+    const struct {
+        int kind;
+        bool asTemplate;
+        const char* name;
+    } seeds[] = {{0, false, "kind0.pho"},
+                 {1, false, "kind1.std"},
+                 {2, false, "kind2.unk"},
+                 {4, false, "kind4.pmd"},
+                 {0, true, "template.pho"}};
+    for (const auto& seed : seeds) {
+        doc.SetKindToSave(seed.kind);
+        doc.SetTemplate(seed.asTemplate ? TRUE : FALSE);
+        Testing::writeStorageSeeds(kEntry, dir.filePath(QString::fromLatin1(seed.name)),
+                                   [&](IStorage* root) { return doc.SaveToStorage(root) ? S_OK : E_FAIL; });
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static QApplication* app = (Testing::quietQtMessages(), Testing::fuzzApplication("photo_doc_file_fuzz"));
+    (void)app;
+    static Host* host = new Host; // lives to the end of the program, as the controls' libraries do
+    Testing::writeSeedOnRequest([](const QString& path) {
+        writeSeeds(*host, path);
+        std::exit(0);
+    });
+    const ComPtr<IStorage> root =
+        Testing::fuzzCompoundFile(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+    if (!root)
+        return 0;
+    host->messages.clear();
+    host->doc.SetImportingStandards(FALSE);
+    // The controls keep what they read; their own buffers need a little besides.
+    const bool loaded =
+        Testing::boundedLoad(kEntry, size, 4, 1 << 20, [&] { return host->doc.LoadFromStorage(root.get()); });
+    // The hosted controls may tell of what they met in their own storages; the document's own
+    // messages are the load's.
+    QList<TevUtil::Message> shown;
+    for (const TevUtil::Message& message : host->messages.messages())
+        if (message.id == 22847 || message.id == 22528)
+            shown << message;
+    if (loaded) {
+        if (!shown.isEmpty())
+            Testing::fuzzFinding(kEntry, "a file that loaded showed a load failure", shown.first().text);
+        return 0;
+    }
+    const auto& problem = host->doc.GetLastFileProblem();
+    if (shown.size() != 1)
+        Testing::fuzzFinding(kEntry, "a failed load without its one message", QString::number(shown.size()));
+    if (problem.element.isEmpty() || !shown.first().text.contains(kFileName) ||
+        !shown.first().text.contains(problem.element))
+        Testing::fuzzFinding(kEntry, "a failure that does not name the file and the element",
+                             shown.first().text);
+    return 0;
+}
