@@ -1,0 +1,177 @@
+#include "Spectro/Kinetics/Files/Dialogs/FileDataSetTreeDlg.h"
+
+#include "Common/TevUI/Help.h"
+#include "Common/TevUtil/DataExchange.h"
+#include "Spectro/Kinetics/Files/Data/KineFile.h"
+#include "Spectro/Kinetics/Files/Data/KineStorage.h"
+#include "Spectro/Kinetics/Files/Data/TmcElementData.h"
+#include "Spectro/KineticsComponents/EnzymeData/DataSets.h"
+
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace Kinetics {
+
+namespace {
+
+// Item levels: the file (0), its storages, their data sets.
+constexpr int kDataSetLevel = 2;
+
+int levelOf(const QTreeWidgetItem* item)
+{
+    int level = 0;
+    for (const QTreeWidgetItem* up = item ? item->parent() : nullptr; up; up = up->parent())
+        ++level;
+    return level;
+}
+
+// The data-set class of an enzyme file's recorded type; null for any other type.
+const CRuntimeClass* enzymeDataSetClass(qint32 type)
+{
+    switch (type) {
+    case EnzymeFileMichaelisMenten:
+        return RUNTIME_CLASS(CMMDataSet);
+    case EnzymeFileInhibitor:
+        return RUNTIME_CLASS(CInhiDataSet);
+    case EnzymeFileHill:
+        return RUNTIME_CLASS(CHillDataSet);
+    default:
+        return nullptr;
+    }
+}
+
+// An item's picture, with its own picture while selected.
+QIcon pictures(const QStyle* style, QStyle::StandardPixmap normal, QStyle::StandardPixmap selected)
+{
+    QIcon icon = style->standardIcon(normal);
+    for (const QSize& size : icon.availableSizes())
+        icon.addPixmap(style->standardIcon(selected).pixmap(size), QIcon::Selected);
+    return icon;
+}
+
+} // namespace
+
+CFileDataSetTreeDlg::CFileDataSetTreeDlg(QWidget* parent) : CCSHelpDialog(IDD, parent)
+{
+    setWindowTitle(QStringLiteral("Select Data Set"));
+    auto* layout = new QVBoxLayout(this);
+    m_tree = new QTreeWidget(this);
+    m_tree->setHeaderHidden(true);
+    m_tree->setColumnCount(1);
+    m_tree->setMinimumSize(360, 300);
+    TevUtil::SetControlId(m_tree, IDC_DATA_SET_TREE);
+    layout->addWidget(m_tree, 1);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    m_ok = buttons->button(QDialogButtonBox::Ok);
+    TevUtil::SetControlId(m_ok, IDOK);
+    TevUtil::SetControlId(buttons->button(QDialogButtonBox::Cancel), IDCANCEL);
+    m_ok->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
+    connect(buttons, &QDialogButtonBox::rejected, this, [this] { OnCancel(); });
+    layout->addWidget(buttons);
+    connect(m_tree, &QTreeWidget::itemSelectionChanged, this, [this] { takeChoice(); });
+}
+
+CFileDataSetTreeDlg::~CFileDataSetTreeDlg() = default;
+
+BOOL CFileDataSetTreeDlg::LoadFile(const QString& path)
+{
+    m_file.reset();
+    m_result = Spectrum::CKineDataSetName(path, QString(), QString());
+    const QString extension = QFileInfo(path).suffix();
+    const CRuntimeClass* fileClass = nullptr;
+    const CRuntimeClass* storageClass = nullptr;
+    const CRuntimeClass* dataSetClass = nullptr;
+    if (extension.compare(QLatin1String("kin"), Qt::CaseInsensitive) == 0) {
+        fileClass = RUNTIME_CLASS(CTmcFileBase);
+        storageClass = RUNTIME_CLASS(CTmcStorageBase);
+        dataSetClass = RUNTIME_CLASS(CTmcElementData);
+    } else if (extension.compare(QLatin1String("enz"), Qt::CaseInsensitive) == 0) {
+        qint32 type = 0;
+        try {
+            CEnzFileBase::ReadFileType(path, type);
+        } catch (const CFileException&) {
+            return FALSE;
+        } catch (const CArchiveException&) {
+            return FALSE;
+        }
+        fileClass = RUNTIME_CLASS(CEnzFileBase);
+        storageClass = RUNTIME_CLASS(CEnzStorageBase);
+        dataSetClass = enzymeDataSetClass(type);
+    } else {
+        return FALSE;
+    }
+    std::unique_ptr<CObject> made(fileClass->CreateObject());
+    std::unique_ptr<CMMFileBase> file(dynamic_cast<CMMFileBase*>(made.get()));
+    if (!file)
+        return FALSE;
+    made.release();
+    file->SetName(path);
+    if (!file->SetClasses(storageClass, dataSetClass, FALSE) || !file->LoadFromFile(path))
+        return FALSE;
+    m_file = std::move(file);
+    return TRUE;
+}
+
+BOOL CFileDataSetTreeDlg::OnInitDialog()
+{
+    CCSHelpDialog::OnInitDialog();
+    fillTree();
+    m_ok->setEnabled(false);
+    SetDlgItemHelpID(this, IDC_DATA_SET_TREE, 14070);
+    SetDlgItemHelpID(this, IDOK, 14071);
+    SetDlgItemHelpID(this, IDCANCEL, 14072);
+    m_tree->setFocus();
+    return FALSE; // the focus is set
+}
+
+void CFileDataSetTreeDlg::fillTree()
+{
+    const QStyle* look = style();
+    const QIcon fileIcon = pictures(look, QStyle::SP_FileIcon, QStyle::SP_FileLinkIcon);
+    const QIcon storageIcon = pictures(look, QStyle::SP_DirClosedIcon, QStyle::SP_DirOpenIcon);
+    const QIcon dataSetIcon =
+        pictures(look, QStyle::SP_FileDialogDetailedView, QStyle::SP_FileDialogInfoView);
+    m_tree->clearSelection();
+    m_tree->clear();
+    auto* root = new QTreeWidgetItem(QStringList{m_result.m_strFile});
+    root->setIcon(0, fileIcon);
+    root->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    for (int i = 0; m_file && i < m_file->GetStorageCount(); ++i) {
+        const CMMStorageBase* storage = m_file->GetStorage(i);
+        auto* storageItem = new QTreeWidgetItem(root, QStringList{storage->GetName()});
+        storageItem->setIcon(0, storageIcon);
+        storageItem->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+        for (int j = 0; j < storage->GetDataSetCount(); ++j) {
+            auto* item =
+                new QTreeWidgetItem(storageItem, QStringList{storage->GetDataSet(j)->GetDataSetName()});
+            item->setIcon(0, dataSetIcon);
+        }
+    }
+    m_tree->addTopLevelItem(root);
+    // Open throughout, so that the arrow keys walk every data set.
+    m_tree->expandAll();
+    m_tree->setCurrentItem(root, 0, QItemSelectionModel::NoUpdate);
+}
+
+void CFileDataSetTreeDlg::takeChoice()
+{
+    const QList<QTreeWidgetItem*> selected = m_tree->selectedItems();
+    QTreeWidgetItem* item = selected.isEmpty() ? nullptr : selected.first();
+    const bool dataSet = item && levelOf(item) == kDataSetLevel;
+    m_result.m_strDataSet = dataSet ? item->text(0) : QString();
+    m_result.m_strStorage = dataSet ? item->parent()->text(0) : QString();
+    m_ok->setEnabled(dataSet);
+}
+
+void CFileDataSetTreeDlg::OnOK()
+{
+    takeChoice();
+    EndDialog(IDOK);
+}
+
+} // namespace Kinetics

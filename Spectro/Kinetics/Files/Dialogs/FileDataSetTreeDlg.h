@@ -1,0 +1,51 @@
+// CFileDataSetTreeDlg "Select Data Set": one kinetics or enzyme file read from disk on its own
+// (nothing of it joins the document) and shown as a tree of its storages and data sets, to pick
+// one data set. LoadFile comes before the dialog opens; after OK m_result holds the path as
+// given, the storage and the data set (storage and data set empty unless a data set was chosen).
+#pragma once
+
+#include "Common/TevUI/CSHelp.h"
+#include "Spectro/ModuleFramework/DataSetNames.h"
+
+#include <memory>
+
+class QPushButton;
+class QTreeWidget;
+
+namespace Kinetics {
+
+class CMMFileBase;
+
+class CFileDataSetTreeDlg : public CCSHelpDialog {
+    Q_OBJECT
+public:
+    enum : int { IDD = 23172, IDC_DATA_SET_TREE = 1181 };
+
+    explicit CFileDataSetTreeDlg(QWidget* parent = nullptr);
+    ~CFileDataSetTreeDlg() override;
+
+    // Reads the whole file: a time-course file for the extension "kin", an enzyme file of the type
+    // it records for "enz" (either in any letter case). FALSE for another extension, an enzyme
+    // type other than 1 to 3, or a file that cannot be read whole.
+    BOOL LoadFile(const QString& path);
+
+    Spectrum::CKineDataSetName m_result;
+
+    QTreeWidget* tree() const { return m_tree; }
+    QPushButton* okButton() const { return m_ok; }
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+
+private:
+    void fillTree();
+    // The result and OK follow the selected item: only a data set is a choice.
+    void takeChoice();
+
+    std::unique_ptr<CMMFileBase> m_file;
+    QTreeWidget* m_tree;
+    QPushButton* m_ok;
+};
+
+} // namespace Kinetics
