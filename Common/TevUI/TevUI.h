@@ -34,7 +34,7 @@ enum : UINT {
     IDS_TEVUI_QUALIFIER_DOUBLE = 14016, // ..14018
     IDS_TEVUI_DELIMITERS = 14020,       // tab, comma, space, semicolon
     IDS_TEVUI_QUALIFIERS = 14021,       // double quote, single quote
-    IDS_TEVUI_MAX_CHARS = 61715,        // the data exchange's "no more than %1 characters"
+    IDS_TEVUI_MAX_CHARS = 61716,        // the data exchange's "no more than %1 characters"
 };
 
 // Help context ids of tevui: the radio buttons of the text-export page.

@@ -36,6 +36,17 @@ TEST_F(TevUILanguageTest, ALanguageLibraryForTheThreadsLanguageReplacesTheTextsI
     EXPECT_EQ(buttons.texts[2], QStringLiteral("取消"));
 }
 
+// Both tables sit in one resource chain: an id of one must not hide the other's text.
+TEST_F(TevUILanguageTest, TheDataExchangeMessagesOfBothLibrariesKeepTheirTexts)
+{
+    Platform::Resources::resetResourceChain();
+    InitTevUI();
+    EXPECT_EQ(TevUI::TevUIString(TevUI::IDS_TEVUI_MAX_CHARS),
+              QStringLiteral("Please enter no more than %1 characters."));
+    EXPECT_EQ(TevUtil::TevUtilString(TevUtil::IDS_TEV_PARSE_REAL_RANGE),
+              QStringLiteral("Please enter a number between %1 and %2."));
+}
+
 TEST_F(TevUILanguageTest, AnotherLanguageKeepsTheBuiltInTexts)
 {
     ASSERT_TRUE(Platform::Locale::setThreadLocale(0x0407)); // German: nothing registered

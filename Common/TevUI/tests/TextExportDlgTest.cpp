@@ -92,7 +92,7 @@ TEST(TextExportPage, EditTakesOneCharacterAndTheExchangeRefusesMore)
     page.otherEdit()->setText(QStringLiteral("ab"));
     EXPECT_FALSE(page.UpdateData(TRUE));
     ASSERT_EQ(messages.messages().size(), 1);
-    EXPECT_EQ(messages.ids(), QList<UINT>{61715});
+    EXPECT_EQ(messages.ids(), QList<UINT>{TevUI::IDS_TEVUI_MAX_CHARS});
     EXPECT_TRUE(messages.messages()[0].text.contains(u'1'));
 }
 
