@@ -217,6 +217,35 @@ QString CTableView::SampleIdAtRow(int row) const
     return m_pGrid->GetValueRowCol(ROWCOL(row), ROWCOL(ids->m_nTablePos));
 }
 
+void CTableView::FollowGridValues(int top, int bottom, int left, int right)
+{
+    const CColumnNode* ids = m_viewModel.FindColumnByType(colSampleId);
+    if (!m_pGrid || !ids || ids->m_nTablePos < left || ids->m_nTablePos > right)
+        return;
+    for (int row = std::max(top, 1); row <= bottom; ++row) {
+        const QString id = m_pGrid->GetValueRowCol(ROWCOL(row), ROWCOL(ids->m_nTablePos));
+        if (id.isEmpty())
+            m_viewModel.DropEntryRowId(short(row));
+        else
+            m_viewModel.SetEntryRow(short(row), id);
+    }
+}
+
+void CTableView::FollowGridRowsInserted(int before, int count)
+{
+    m_viewModel.InsertEntryRowSpace(short(before), short(count));
+}
+
+void CTableView::FollowGridRowsRemoved(int first, int last)
+{
+    m_viewModel.RemoveEntryRowSpace(short(first), short(last - first + 1));
+}
+
+void CTableView::FollowGridRowsMoved(int first, int last, int to)
+{
+    m_viewModel.MoveEntryRows(short(first), short(last), short(to));
+}
+
 short CTableSampleRows::GetSampleIDType(short row) const
 {
     const QString id = m_table.SampleIdAtRow(row);

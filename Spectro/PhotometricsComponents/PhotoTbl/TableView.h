@@ -56,6 +56,13 @@ public:
     void SetSampleShown(const QString& sampleId, BOOL shown);
     // The deleted mark of the sample's cell in the sample-ID column.
     BOOL GetSampleDeleteStatus(const QString& sampleId) const;
+    // What the grid stores, followed by the model's entry rows: the ID a row's sample-ID cell
+    // shows is its entry row's (hidden while a sample stands at the row), and the entry rows move
+    // with the grid's rows.
+    void FollowGridValues(int top, int bottom, int left, int right);
+    void FollowGridRowsInserted(int before, int count);
+    void FollowGridRowsRemoved(int first, int last);
+    void FollowGridRowsMoved(int first, int last, int to);
 
 protected:
     short m_nCharWidth = 0;

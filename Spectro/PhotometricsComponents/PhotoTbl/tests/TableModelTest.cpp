@@ -435,6 +435,35 @@ TEST(TableModelEntryRows, EntryRowsShowWhereNoSampleStandsAndFollowTheGridsRows)
              m.RemoveEntryRowSpace(4, 2);
          },
          "-,S1,S2,Blank1,C,-,- shown 4 samples 3 entries 4"},
+        {"rows moved up: the rows between make room below them",
+         [](CTableModel& m) {
+             m.SetEntryRow(2, QStringLiteral("A"));
+             m.SetEntryRow(4, QStringLiteral("B"));
+             m.SetEntryRow(5, QStringLiteral("C"));
+             m.SetEntryRow(6, QStringLiteral("D"));
+             m.MoveEntryRows(4, 5, 1);
+         },
+         "-,S1,S2,Blank1,A,-,D shown 6 samples 3 entries 1+2+4+6"},
+        {"a row moved down: the rows between move up",
+         [](CTableModel& m) {
+             m.SetEntryRow(4, QStringLiteral("A"));
+             m.SetEntryRow(5, QStringLiteral("B"));
+             m.SetEntryRow(6, QStringLiteral("C"));
+             m.MoveEntryRows(4, 4, 5);
+             m.MoveEntryRows(2, 1, 1); // no rows
+             m.MoveEntryRows(6, 6, 6); // onto itself
+         },
+         "-,S1,S2,Blank1,B,A,C shown 6 samples 3 entries 4+5+6"},
+        {"an ID taken away: the entry row goes unless texts were typed in it",
+         [](CTableModel& m) {
+             m.SetEntryRow(4, QStringLiteral("A"));
+             m.SetEntryRow(5, QStringLiteral("B"));
+             m.SetEntryCellText(5, QStringLiteral("Conc"), QStringLiteral("1"));
+             m.DropEntryRowId(4);
+             m.DropEntryRowId(5);
+             m.DropEntryRowId(6);
+         },
+         "-,S1,S2,Blank1,-,-,- shown 5 samples 3 entries 5"},
         {"cleared",
          [](CTableModel& m) {
              m.SetEntryRow(4, QStringLiteral("A"));
