@@ -214,6 +214,16 @@ QString CTableView::SampleIdAtRow(int row) const
     const CColumnNode* ids = m_viewModel.FindColumnByType(colSampleId);
     if (!ids || ids->m_nTablePos < 1)
         return {};
+    return m_viewModel.ShownIdAtRow(short(row));
+}
+
+QString CTableView::GridIdAtRow(int row) const
+{
+    if (!m_pGrid || row < 1 || ROWCOL(row) > m_pGrid->GetRowCount())
+        return {};
+    const CColumnNode* ids = m_viewModel.FindColumnByType(colSampleId);
+    if (!ids || ids->m_nTablePos < 1)
+        return {};
     return m_pGrid->GetValueRowCol(ROWCOL(row), ROWCOL(ids->m_nTablePos));
 }
 
@@ -248,21 +258,25 @@ void CTableView::FollowGridRowsMoved(int first, int last, int to)
 
 short CTableSampleRows::GetSampleIDType(short row) const
 {
-    const QString id = m_table.SampleIdAtRow(row);
-    if (id.isEmpty())
+    return GetSampleIDTypeOf(m_table.SampleIdAtRow(row));
+}
+
+short CTableSampleRows::GetSampleIDTypeOf(const QString& sampleId) const
+{
+    if (sampleId.isEmpty())
         return sampleNone;
     CColumnNode* ids = m_table.FindColumnByType(colSampleId);
-    return ids ? ids->GetCellType(id, FALSE) : short(sampleNone);
+    return ids ? ids->GetCellType(sampleId, FALSE) : short(sampleNone);
 }
 
 BOOL CTableSampleRows::FindSampleIdInGrid(const QString& sampleId) const
 {
     if (!m_table.m_pGrid)
         return FALSE;
+    // The grid's: a template save asks while it moves the model's samples.
     for (short row = 1; ROWCOL(row) <= m_table.m_pGrid->GetRowCount(); ++row) {
-        if (GetSampleIDType(row) == sampleNone)
-            continue;
-        if (m_table.SampleIdAtRow(row).compare(sampleId, Qt::CaseInsensitive) == 0)
+        const QString id = m_table.GridIdAtRow(row);
+        if (GetSampleIDTypeOf(id) != sampleNone && id.compare(sampleId, Qt::CaseInsensitive) == 0)
             return TRUE;
     }
     return FALSE;
@@ -283,10 +297,11 @@ void CTableSampleRows::GetGridSampleIds(QStringList& names, BOOL averagesOnly) c
     if (!m_table.m_pGrid)
         return;
     for (short row = 1; ROWCOL(row) <= m_table.m_pGrid->GetRowCount(); ++row) {
-        const QString id = m_table.SampleIdAtRow(row);
+        // The grid's: a template save lists the rows as they stand while it moves the model's.
+        const QString id = m_table.GridIdAtRow(row);
         if (id.isEmpty())
             continue;
-        if (averagesOnly && m_table.m_nRepetitionCount > 1 && GetSampleIDType(row) != sampleAverage)
+        if (averagesOnly && m_table.m_nRepetitionCount > 1 && GetSampleIDTypeOf(id) != sampleAverage)
             continue;
         names.append(id);
     }

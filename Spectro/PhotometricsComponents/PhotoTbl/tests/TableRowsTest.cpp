@@ -255,6 +255,39 @@ TEST(TableRows, TheModelShowsWhatTheGridShowsInRowsWithoutASample)
     }
 }
 
+TEST(TableRows, ARowShowsTheModelsSampleAndTheGridsTextIsReadOnlyByName)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    CreatedTable t;
+    t->AddSample(QStringLiteral("S1"), sampleUnknown);
+    t->AddSample(QStringLiteral("S2"), sampleBlank);
+    // The model changes ahead of the grid (as in the middle of a change).
+    t->Model().RenameSampleId(QStringLiteral("S2b"), QStringLiteral("S2"));
+    const struct {
+        int row;
+        const char* sample; // SampleIdAtRow
+        const char* grid;   // GridIdAtRow
+    } rows[] = {
+        {0, "", ""},      // the header row
+        {1, "S1", "S1"},  // both agree
+        {2, "S2b", "S2"}, // the model's sample, the grid's old text
+        {3, "", ""},      // the empty entry row
+        {4, "", ""},      // past the grid's rows
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(t->SampleIdAtRow(r.row).toStdString(), r.sample) << r.row;
+        EXPECT_EQ(t->GridIdAtRow(r.row).toStdString(), r.grid) << r.row;
+    }
+    EXPECT_EQ(t->GetSampleIDType(2), sampleBlank);
+    EXPECT_EQ(t->GetSampleIDTypeOf(QStringLiteral("S2b")), sampleBlank);
+    EXPECT_EQ(t->GetSampleIDTypeOf(QStringLiteral("S2")), sampleNone);
+    EXPECT_EQ(t->GetSampleIDTypeOf(QString()), sampleNone);
+    // Without a sample-ID column no row shows a sample.
+    ASSERT_EQ(t->DeleteColumn(t->FindColumnByType(colSampleId)->m_strName), 0);
+    EXPECT_EQ(t->SampleIdAtRow(1), QString());
+    EXPECT_EQ(t->GridIdAtRow(1), QString());
+}
+
 TEST(TableRows, TypedSampleIdBecomesARowAndBadIdsAreRefused)
 {
     TevUtil::ScopedRecordingMessages messages;
