@@ -217,6 +217,12 @@ QString CTableView::SampleIdAtRow(int row) const
     return m_viewModel.ShownIdAtRow(short(row));
 }
 
+short CTableView::LastShownRow() const
+{
+    return m_pGrid ? short(std::min<ROWCOL>(m_pGrid->GetRowCount(), ROWCOL(m_viewModel.ShownRowCount())))
+                   : short(0);
+}
+
 QString CTableView::GridIdAtRow(int row) const
 {
     if (!m_pGrid || row < 1 || ROWCOL(row) > m_pGrid->GetRowCount())

@@ -2,6 +2,7 @@
 
 #include "Spectro/PhotometricsComponents/PhotoTbl/ExcludeColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
 
 #include <algorithm>
 
@@ -472,7 +473,11 @@ QString CTableModel::TextAtRow(const QString& columnName, short row) const
 {
     if (!SampleIdAtRow(row).isEmpty()) {
         QString text;
-        if (CColumnNode* column = FindColumnByName(columnName, FALSE))
+        // A wavelength column's cell text slot takes a cell index, not a row.
+        if (CColumnNode* column = FindColumnByName(columnName, FALSE);
+            auto* wave = dynamic_cast<CWavelengthColNode*>(column))
+            text = wave->GetCellTextAtPos(row, nullptr);
+        else if (column)
             column->GetCellText(row, text);
         return text;
     }

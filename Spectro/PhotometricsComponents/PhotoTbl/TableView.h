@@ -38,6 +38,8 @@ public:
     // a template save moves the model's later samples up while the grid keeps its rows, a
     // repetition layout names its repeat rows in the grid before the model.
     QString GridIdAtRow(int row) const;
+    // The last grid row that shows a sample ID (0: none); every row below shows none.
+    short LastShownRow() const;
     BOOL IsSampleIdUsedElsewhere(const QString& sampleId, short row) const;
     void GetSampleTblPositions(std::vector<short>& positions, const QStringList& ids,
                                std::vector<short>& second) const;

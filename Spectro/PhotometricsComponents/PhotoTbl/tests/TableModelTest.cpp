@@ -9,6 +9,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableFailureReport.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TextColumns.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
 
 #include <QCoreApplication>
 
@@ -604,6 +605,21 @@ TEST(TableModelFailures, ReportsNestAndWithoutOneTheFailureIsLogged)
     qInstallMessageHandler(previous);
     EXPECT_EQ(g_logged, QStringList{QStringLiteral("third\nlogged")});
     EXPECT_EQ(outer.texts.size(), 1);
+}
+
+TEST(TableModelEntryRows, AWavelengthColumnsTextAtARowIsTheTextOfThatRowsReading)
+{
+    Filled f;
+    // Cells made in another order than the rows: a cell's index is not its row.
+    auto& wave = addColumn<CWavelengthColNode>(f.model, "A260", colWavelength, 9);
+    wave.AddCell(QStringLiteral("S2"), 2, QStringLiteral("0.200"), 0.2, 3, FALSE, 0, 0);
+    wave.AddCell(QStringLiteral("Blank1"), 3, QStringLiteral("0.300"), 0.3, 3, FALSE, 0, 0);
+    wave.AddCell(QStringLiteral("S1"), 1, QStringLiteral("0.100"), 0.1, 3, FALSE, 0, 0);
+    f.model.SetEntryCellText(4, QStringLiteral("A260"), QStringLiteral("typed"));
+    QStringList shown;
+    for (short row = 1; row <= 5; ++row)
+        shown << f.model.TextAtRow(QStringLiteral("a260"), row);
+    EXPECT_EQ(shown.join(u',').toStdString(), "0.100,0.200,0.300,typed,");
 }
 
 } // namespace TableModelTesting

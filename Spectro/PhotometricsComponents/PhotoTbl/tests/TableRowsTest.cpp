@@ -197,24 +197,25 @@ TEST(TableRows, TheModelShowsWhatTheGridShowsInRowsWithoutASample)
         std::function<void(Grid&, ROWCOL idColumn, CTableModel&)> act;
         const char* shown;
     } cases[] = {
-        {"the samples and an empty entry row", [](Grid&, ROWCOL, CTableModel&) {}, "S1 S2 - - -"},
+        {"the samples and an empty entry row", [](Grid&, ROWCOL, CTableModel&) {}, "S1 S2 - - - last 2"},
         {"an ID in the entry row",
-         [](Grid& g, ROWCOL id, CTableModel&) { g.SetValueRange(CGXRange(3, id), "S_3"); }, "S1 S2 S_3 - -"},
+         [](Grid& g, ROWCOL id, CTableModel&) { g.SetValueRange(CGXRange(3, id), "S_3"); },
+         "S1 S2 S_3 - - last 3"},
         {"taken away again",
          [](Grid& g, ROWCOL id, CTableModel&) {
              g.SetValueRange(CGXRange(3, id), "S_3");
              g.SetValueRange(CGXRange(3, id), "");
          },
-         "S1 S2 - - -"},
+         "S1 S2 - - - last 2"},
         {"an ID in another column is no ID",
          [](Grid& g, ROWCOL id, CTableModel&) { g.SetValueRange(CGXRange(3, id + 1), "S_3"); },
-         "S1 S2 - - -"},
+         "S1 S2 - - - last 2"},
         {"rows inserted above it",
          [](Grid& g, ROWCOL id, CTableModel&) {
              g.SetValueRange(CGXRange(3, id), "S_3");
              g.InsertRows(3, 2);
          },
-         "S1 S2 - - S_3"},
+         "S1 S2 - - S_3 last 5"},
         {"rows added and given IDs while the grid is locked",
          [](Grid& g, ROWCOL id, CTableModel&) {
              g.LockUpdate(TRUE);
@@ -222,7 +223,7 @@ TEST(TableRows, TheModelShowsWhatTheGridShowsInRowsWithoutASample)
              g.SetValueRange(CGXRange(4, id, 5, id), "E");
              g.LockUpdate(FALSE);
          },
-         "S1 S2 - E E"},
+         "S1 S2 - E E last 5"},
         {"a row removed: the rows below move up",
          [](Grid& g, ROWCOL id, CTableModel&) {
              g.SetRowCount(4);
@@ -230,7 +231,7 @@ TEST(TableRows, TheModelShowsWhatTheGridShowsInRowsWithoutASample)
              g.SetValueRange(CGXRange(4, id), "B");
              g.RemoveRows({3});
          },
-         "S1 S2 B - -"},
+         "S1 S2 B - - last 3"},
         {"rows moved",
          [](Grid& g, ROWCOL id, CTableModel&) {
              g.SetRowCount(4);
@@ -238,9 +239,9 @@ TEST(TableRows, TheModelShowsWhatTheGridShowsInRowsWithoutASample)
              g.SetValueRange(CGXRange(4, id), "B");
              g.MoveRows(4, 4, 3);
          },
-         "S1 S2 B A -"},
+         "S1 S2 B A - last 4"},
         {"a sample the model deleted while its row still shows it",
-         [](Grid&, ROWCOL, CTableModel& m) { m.DeleteSample(QStringLiteral("S2")); }, "S1 S2 - - -"},
+         [](Grid&, ROWCOL, CTableModel& m) { m.DeleteSample(QStringLiteral("S2")); }, "S1 S2 - - - last 2"},
     };
     TevUtil::ScopedRecordingMessages messages;
     for (const auto& c : cases) {
@@ -250,8 +251,9 @@ TEST(TableRows, TheModelShowsWhatTheGridShowsInRowsWithoutASample)
         t->AddSample(QStringLiteral("S2"), sampleUnknown);
         const ROWCOL id = ROWCOL(t->FindColumnByType(colSampleId)->m_nTablePos);
         c.act(t.grid(), id, t->Model());
-        EXPECT_EQ(gridIds(t).toStdString(), c.shown);
-        EXPECT_EQ(modelIds(t).toStdString(), c.shown);
+        const QString last = QStringLiteral(" last %1").arg(t->LastShownRow());
+        EXPECT_EQ((gridIds(t) + last).toStdString(), c.shown);
+        EXPECT_EQ((modelIds(t) + last).toStdString(), c.shown);
     }
 }
 
