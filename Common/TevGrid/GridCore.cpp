@@ -313,6 +313,7 @@ BOOL CGXGridCore::InsertRows(ROWCOL before, ROWCOL count)
             c.top += count;
             c.bottom += count;
         }
+    StoredRowsInserted(before, count);
     if (m_lockUpdate)
         m_pendingLayout = m_pendingStructure = true;
     else if (m_observer)
@@ -349,6 +350,7 @@ BOOL CGXGridCore::RemoveRows(ROWCOL first, ROWCOL last)
     m_selection.clear();
     if (m_currentRow > GetRowCount())
         m_currentRow = GetRowCount();
+    StoredRowsRemoved(first, last);
     if (m_lockUpdate)
         m_pendingLayout = m_pendingStructure = true;
     else if (m_observer)
@@ -390,33 +392,35 @@ BOOL CGXGridCore::RemoveCols(ROWCOL first, ROWCOL last)
 
 namespace {
 
-// Moves the elements first..last of v in front of element dest (numbers before the move).
-template <class V> bool moveBlock(V& v, size_t first, size_t last, size_t dest)
+// Moves the elements first..last of v in front of element dest (numbers before the move); the
+// element where the block now starts, 0 when the range is not in v.
+template <class V> size_t moveBlock(V& v, size_t first, size_t last, size_t dest)
 {
     if (first == 0 || last < first || last >= v.size())
-        return false;
+        return 0;
     const size_t count = last - first + 1;
     if (first < dest)
         dest = dest >= count ? dest - count : 0;
     dest = std::clamp<size_t>(dest, 1, v.size() - count);
-    if (dest == first)
-        return true;
     if (dest < first)
         std::rotate(v.begin() + dest, v.begin() + first, v.begin() + last + 1);
-    else
+    else if (dest > first)
         std::rotate(v.begin() + first, v.begin() + last + 1, v.begin() + dest + count);
-    return true;
+    return dest;
 }
 
 } // namespace
 
 BOOL CGXGridCore::MoveRows(ROWCOL first, ROWCOL last, ROWCOL dest)
 {
-    if (!moveBlock(m_cells, first, last, dest))
+    const size_t to = moveBlock(m_cells, first, last, dest);
+    if (to == 0)
         return FALSE;
     moveBlock(m_rowInfo, first, last, dest);
     m_covered.clear();
     m_selection.clear();
+    if (to != first)
+        StoredRowsMoved(first, last, ROWCOL(to));
     layoutChanged(true);
     return TRUE;
 }
@@ -460,6 +464,8 @@ BOOL CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle& style)
         for (ROWCOL row = r.top; row <= r.bottom; ++row)
             for (ROWCOL col = r.left; col <= r.right; ++col)
                 m_cells[row][col].ChangeStyle(style);
+        if (style.GetIncludeValue())
+            StoredValuesChanged(r);
         break;
     }
     }

@@ -382,6 +382,14 @@ public:
 protected:
     void cellsChanged(const CGXRange& cells);
     void layoutChanged(bool structure);
+    // What a derived grid learns of each change to the stored values and rows, at once and locked
+    // or not (the view's observer hears of them only unlocked, and after a lock as a whole).
+    // Values: the cells' range (whole rows or columns expanded to the store). Moved rows: first
+    // to last now stand from row to.
+    virtual void StoredValuesChanged(const CGXRange&) {}
+    virtual void StoredRowsInserted(ROWCOL, ROWCOL) {}
+    virtual void StoredRowsRemoved(ROWCOL, ROWCOL) {}
+    virtual void StoredRowsMoved(ROWCOL, ROWCOL, ROWCOL) {}
 
 private:
     struct Line {

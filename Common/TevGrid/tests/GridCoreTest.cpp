@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 using namespace TevGrid;
 
 namespace {
@@ -85,6 +88,84 @@ TEST(GridCoreTest, RowsAndColumnsInsertRemoveAndMoveWithTheirStyles)
     EXPECT_EQ(g.GetValueRowCol(0, 1), QStringLiteral("A"));
     EXPECT_EQ(g.GetValueRowCol(0, 3), QStringLiteral("new"));
     EXPECT_EQ(g.GetValueRowCol(1, 1), QStringLiteral("r3"));
+}
+
+namespace {
+
+// Writes down each change the store reports to a derived grid.
+class RecordingCore : public CGXGridCore {
+public:
+    QStringList changes;
+
+protected:
+    void StoredValuesChanged(const CGXRange& r) override
+    {
+        changes << QStringLiteral("values %1,%2-%3,%4").arg(r.top).arg(r.left).arg(r.bottom).arg(r.right);
+    }
+    void StoredRowsInserted(ROWCOL before, ROWCOL count) override
+    {
+        changes << QStringLiteral("insert %1+%2").arg(before).arg(count);
+    }
+    void StoredRowsRemoved(ROWCOL first, ROWCOL last) override
+    {
+        changes << QStringLiteral("remove %1-%2").arg(first).arg(last);
+    }
+    void StoredRowsMoved(ROWCOL first, ROWCOL last, ROWCOL to) override
+    {
+        changes << QStringLiteral("move %1-%2 to %3").arg(first).arg(last).arg(to);
+    }
+};
+
+} // namespace
+
+TEST(GridCoreTest, ADerivedGridHearsOfEachValueAndRowChangeLockedOrNot)
+{
+    struct Case {
+        const char* what;
+        std::function<BOOL(CGXGridCore&)> change;
+        const char* reported; // empty: nothing
+        const char* columnAfter;
+    };
+    const Case cases[] = {
+        {"one value", [](CGXGridCore& g) { return g.SetValueRange(CGXRange(2, 1), "x"); }, "values 2,1-2,1",
+         "r1 x r3 r4 r5"},
+        {"a block, clipped to the store",
+         [](CGXGridCore& g) { return g.SetValueRange(CGXRange(4, 1, 9, 3), "y"); }, "values 4,1-5,2",
+         "r1 r2 r3 y y"},
+        {"a style without a value",
+         [](CGXGridCore& g) { return g.SetStyleRange(CGXRange(1, 1), CGXStyle().SetReadOnly(true)); }, "",
+         "r1 r2 r3 r4 r5"},
+        {"a row's style",
+         [](CGXGridCore& g) { return g.SetStyleRange(CGXRange().SetRows(2), CGXStyle().SetValue("z")); }, "",
+         "r1 r2 r3 r4 r5"},
+        {"rows inserted", [](CGXGridCore& g) { return g.InsertRows(2, 2); }, "insert 2+2",
+         "r1   r2 r3 r4 r5"},
+        {"rows added at the end", [](CGXGridCore& g) { return g.SetRowCount(6); }, "insert 6+1",
+         "r1 r2 r3 r4 r5 "},
+        {"rows removed", [](CGXGridCore& g) { return g.RemoveRows(2, 3); }, "remove 2-3", "r1 r4 r5"},
+        {"rows cut from the end", [](CGXGridCore& g) { return g.SetRowCount(3); }, "remove 4-5", "r1 r2 r3"},
+        {"rows moved up", [](CGXGridCore& g) { return g.MoveRows(3, 4, 2); }, "move 3-4 to 2",
+         "r1 r3 r4 r2 r5"},
+        {"a row moved down", [](CGXGridCore& g) { return g.MoveRows(1, 1, 4); }, "move 1-1 to 3",
+         "r2 r3 r1 r4 r5"},
+        {"moved beyond the end", [](CGXGridCore& g) { return g.MoveRows(2, 2, 99); }, "move 2-2 to 5",
+         "r1 r3 r4 r5 r2"},
+        {"moved onto itself", [](CGXGridCore& g) { return g.MoveRows(2, 3, 2); }, "", "r1 r2 r3 r4 r5"},
+        {"nothing to remove", [](CGXGridCore& g) { return g.RemoveRows(7, 8); }, "", "r1 r2 r3 r4 r5"},
+    };
+    for (const Case& c : cases) {
+        for (const bool locked : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (locked ? " (locked)" : ""));
+            RecordingCore g;
+            fill(g, 5, 2);
+            g.changes.clear();
+            g.LockUpdate(locked);
+            c.change(g);
+            g.LockUpdate(FALSE);
+            EXPECT_EQ(g.changes.join(u'|'), QLatin1String(c.reported));
+            EXPECT_EQ(values(g, 1), QLatin1String(c.columnAfter));
+        }
+    }
 }
 
 TEST(GridCoreTest, CoveredHiddenFrozenAndSizes)

@@ -214,26 +214,75 @@ QString CTableView::SampleIdAtRow(int row) const
     const CColumnNode* ids = m_viewModel.FindColumnByType(colSampleId);
     if (!ids || ids->m_nTablePos < 1)
         return {};
+    return m_viewModel.ShownIdAtRow(short(row));
+}
+
+short CTableView::LastShownRow() const
+{
+    return m_pGrid ? short(std::min<ROWCOL>(m_pGrid->GetRowCount(), ROWCOL(m_viewModel.ShownRowCount())))
+                   : short(0);
+}
+
+QString CTableView::GridIdAtRow(int row) const
+{
+    if (!m_pGrid || row < 1 || ROWCOL(row) > m_pGrid->GetRowCount())
+        return {};
+    const CColumnNode* ids = m_viewModel.FindColumnByType(colSampleId);
+    if (!ids || ids->m_nTablePos < 1)
+        return {};
     return m_pGrid->GetValueRowCol(ROWCOL(row), ROWCOL(ids->m_nTablePos));
+}
+
+void CTableView::FollowGridValues(int top, int bottom, int left, int right)
+{
+    const CColumnNode* ids = m_viewModel.FindColumnByType(colSampleId);
+    if (!m_pGrid || !ids || ids->m_nTablePos < left || ids->m_nTablePos > right)
+        return;
+    for (int row = std::max(top, 1); row <= bottom; ++row) {
+        const QString id = m_pGrid->GetValueRowCol(ROWCOL(row), ROWCOL(ids->m_nTablePos));
+        if (id.isEmpty())
+            m_viewModel.DropEntryRowId(short(row));
+        else
+            m_viewModel.SetEntryRow(short(row), id);
+    }
+}
+
+void CTableView::FollowGridRowsInserted(int before, int count)
+{
+    m_viewModel.InsertEntryRowSpace(short(before), short(count));
+}
+
+void CTableView::FollowGridRowsRemoved(int first, int last)
+{
+    m_viewModel.RemoveEntryRowSpace(short(first), short(last - first + 1));
+}
+
+void CTableView::FollowGridRowsMoved(int first, int last, int to)
+{
+    m_viewModel.MoveEntryRows(short(first), short(last), short(to));
 }
 
 short CTableSampleRows::GetSampleIDType(short row) const
 {
-    const QString id = m_table.SampleIdAtRow(row);
-    if (id.isEmpty())
+    return GetSampleIDTypeOf(m_table.SampleIdAtRow(row));
+}
+
+short CTableSampleRows::GetSampleIDTypeOf(const QString& sampleId) const
+{
+    if (sampleId.isEmpty())
         return sampleNone;
     CColumnNode* ids = m_table.FindColumnByType(colSampleId);
-    return ids ? ids->GetCellType(id, FALSE) : short(sampleNone);
+    return ids ? ids->GetCellType(sampleId, FALSE) : short(sampleNone);
 }
 
 BOOL CTableSampleRows::FindSampleIdInGrid(const QString& sampleId) const
 {
     if (!m_table.m_pGrid)
         return FALSE;
+    // The grid's: a template save asks while it moves the model's samples.
     for (short row = 1; ROWCOL(row) <= m_table.m_pGrid->GetRowCount(); ++row) {
-        if (GetSampleIDType(row) == sampleNone)
-            continue;
-        if (m_table.SampleIdAtRow(row).compare(sampleId, Qt::CaseInsensitive) == 0)
+        const QString id = m_table.GridIdAtRow(row);
+        if (GetSampleIDTypeOf(id) != sampleNone && id.compare(sampleId, Qt::CaseInsensitive) == 0)
             return TRUE;
     }
     return FALSE;
@@ -254,10 +303,11 @@ void CTableSampleRows::GetGridSampleIds(QStringList& names, BOOL averagesOnly) c
     if (!m_table.m_pGrid)
         return;
     for (short row = 1; ROWCOL(row) <= m_table.m_pGrid->GetRowCount(); ++row) {
-        const QString id = m_table.SampleIdAtRow(row);
+        // The grid's: a template save lists the rows as they stand while it moves the model's.
+        const QString id = m_table.GridIdAtRow(row);
         if (id.isEmpty())
             continue;
-        if (averagesOnly && m_table.m_nRepetitionCount > 1 && GetSampleIDType(row) != sampleAverage)
+        if (averagesOnly && m_table.m_nRepetitionCount > 1 && GetSampleIDTypeOf(id) != sampleAverage)
             continue;
         names.append(id);
     }

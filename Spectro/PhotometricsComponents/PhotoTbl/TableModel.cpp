@@ -2,6 +2,7 @@
 
 #include "Spectro/PhotometricsComponents/PhotoTbl/ExcludeColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
 
 #include <algorithm>
 
@@ -432,6 +433,34 @@ void CTableModel::RemoveEntryRowSpace(short row, short count)
             e.row = short(e.row - count);
 }
 
+void CTableModel::MoveEntryRows(short first, short last, short to)
+{
+    if (first < 1 || last < first || to < 1 || to == first)
+        return;
+    const int count = last - first + 1;
+    for (EntryRow& e : m_entryRows) {
+        if (e.row >= first && e.row <= last)
+            e.row = short(e.row - first + to);
+        else if (to < first && e.row >= to && e.row < first)
+            e.row = short(e.row + count);
+        else if (to > first && e.row > last && e.row < to + count)
+            e.row = short(e.row - count);
+    }
+    std::sort(m_entryRows.begin(), m_entryRows.end(),
+              [](const EntryRow& a, const EntryRow& b) { return a.row < b.row; });
+}
+
+void CTableModel::DropEntryRowId(short row)
+{
+    EntryRow* e = findEntryRow(row);
+    if (!e)
+        return;
+    if (e->cells.empty())
+        m_entryRows.erase(m_entryRows.begin() + (e - m_entryRows.data()));
+    else
+        e->shownId.clear();
+}
+
 QString CTableModel::ShownIdAtRow(short row) const
 {
     if (QString id = SampleIdAtRow(row); !id.isEmpty())
@@ -444,7 +473,11 @@ QString CTableModel::TextAtRow(const QString& columnName, short row) const
 {
     if (!SampleIdAtRow(row).isEmpty()) {
         QString text;
-        if (CColumnNode* column = FindColumnByName(columnName, FALSE))
+        // A wavelength column's cell text slot takes a cell index, not a row.
+        if (CColumnNode* column = FindColumnByName(columnName, FALSE);
+            auto* wave = dynamic_cast<CWavelengthColNode*>(column))
+            text = wave->GetCellTextAtPos(row, nullptr);
+        else if (column)
             column->GetCellText(row, text);
         return text;
     }

@@ -122,6 +122,11 @@ public:
     // row's entry row goes.
     void InsertEntryRowSpace(short row, short count);
     void RemoveEntryRowSpace(short row, short count);
+    // Rows first to last moved in the grid to stand from row to: their entry rows go along, those
+    // between make room.
+    void MoveEntryRows(short first, short last, short to);
+    // The row shows no ID any more: its entry row goes, unless texts were typed in it.
+    void DropEntryRowId(short row);
     void ClearEntryRows() { m_entryRows.clear(); }
     // The ID the row shows: its sample's, else its entry row's; empty for none.
     QString ShownIdAtRow(short row) const;

@@ -62,6 +62,8 @@ public:
     virtual void MarkAllCellsRead();
     virtual BOOL CanEditCell(short row, short tablePos);
     virtual short GetSampleIDType(short row) const;
+    // The type of the sample of that ID (sampleNone for none).
+    short GetSampleIDTypeOf(const QString& sampleId) const;
     virtual void AddRowToColumns(const QString& sampleId, short row, const QString& text, double value);
 
 protected:

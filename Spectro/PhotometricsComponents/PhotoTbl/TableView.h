@@ -30,12 +30,16 @@ public:
     BOOL HasWindow() const { return m_pGrid != nullptr; }
     CTblGrid* Grid() const { return m_pGrid; }
     BOOL HasWavelengthReading(const QString& sampleId) const;
-    // The sample ID a grid row shows (empty when none). The grid's text, not the model's
-    // (CTableModel::SampleIdAtRow): the two differ while a change is half done (a new row's ID
-    // stands in the grid before the table takes it, a restored sample is in the model before its
-    // grid row is back, a template save moves the model's later samples up while the grid keeps
-    // its rows), and the callers ask in those steps.
+    // The sample ID a grid row shows (empty when none, or past the grid's rows): the model's
+    // (CTableModel::ShownIdAtRow: the row's sample, else the ID its entry row shows).
     QString SampleIdAtRow(int row) const;
+    // The ID text in the grid's cell itself, for the steps in which the grid and the model differ
+    // while a change is half done: a restored sample is in the model before its grid row is back,
+    // a template save moves the model's later samples up while the grid keeps its rows, a
+    // repetition layout names its repeat rows in the grid before the model.
+    QString GridIdAtRow(int row) const;
+    // The last grid row that shows a sample ID (0: none); every row below shows none.
+    short LastShownRow() const;
     BOOL IsSampleIdUsedElsewhere(const QString& sampleId, short row) const;
     void GetSampleTblPositions(std::vector<short>& positions, const QStringList& ids,
                                std::vector<short>& second) const;
@@ -56,6 +60,13 @@ public:
     void SetSampleShown(const QString& sampleId, BOOL shown);
     // The deleted mark of the sample's cell in the sample-ID column.
     BOOL GetSampleDeleteStatus(const QString& sampleId) const;
+    // What the grid stores, followed by the model's entry rows: the ID a row's sample-ID cell
+    // shows is its entry row's (hidden while a sample stands at the row), and the entry rows move
+    // with the grid's rows.
+    void FollowGridValues(int top, int bottom, int left, int right);
+    void FollowGridRowsInserted(int before, int count);
+    void FollowGridRowsRemoved(int first, int last);
+    void FollowGridRowsMoved(int first, int last, int to);
 
 protected:
     short m_nCharWidth = 0;

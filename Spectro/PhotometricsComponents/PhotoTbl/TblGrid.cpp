@@ -157,6 +157,26 @@ void CTblGrid::RemoveColumnType(int col)
     m_typeMap[c] = -1;
 }
 
+void CTblGrid::StoredValuesChanged(const TevGrid::CGXRange& cells)
+{
+    m_control.FollowGridValues(int(cells.top), int(cells.bottom), int(cells.left), int(cells.right));
+}
+
+void CTblGrid::StoredRowsInserted(ROWCOL before, ROWCOL count)
+{
+    m_control.FollowGridRowsInserted(int(before), int(count));
+}
+
+void CTblGrid::StoredRowsRemoved(ROWCOL first, ROWCOL last)
+{
+    m_control.FollowGridRowsRemoved(int(first), int(last));
+}
+
+void CTblGrid::StoredRowsMoved(ROWCOL first, ROWCOL last, ROWCOL to)
+{
+    m_control.FollowGridRowsMoved(int(first), int(last), int(to));
+}
+
 void CTblGrid::AddEntryRow()
 {
     ++m_nEntryRows;

@@ -153,6 +153,11 @@ public:
     void OnEditRefused(ROWCOL row, ROWCOL col, const QString& text) override;
 
 protected:
+    // The table's model follows the rows and sample IDs stored here.
+    void StoredValuesChanged(const TevGrid::CGXRange& cells) override;
+    void StoredRowsInserted(ROWCOL before, ROWCOL count) override;
+    void StoredRowsRemoved(ROWCOL first, ROWCOL last) override;
+    void StoredRowsMoved(ROWCOL first, ROWCOL last, ROWCOL to) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

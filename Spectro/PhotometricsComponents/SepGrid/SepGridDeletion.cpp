@@ -336,7 +336,8 @@ void CSepGridCtrl::RefreshSampleRow(const QString& sampleId)
     const short row = GetRowPosBySampleIdName(sampleId);
     if (row < 1)
         return;
-    const bool repeatRow = GetSampleIDType(row) == sampleRepeat;
+    // Both by the grid's ID: a restored sample is refreshed before its ID is back in its row.
+    const bool repeatRow = GetSampleIDTypeOf(GridIdAtRow(row)) == sampleRepeat;
     const bool resultRow = IsSepResultRow(row);
     // A pending curve column that is no wavelength column takes the readings' event itself.
     const CColumnNode* curve = FindColumnByName(GetCurveColumnName(), FALSE);

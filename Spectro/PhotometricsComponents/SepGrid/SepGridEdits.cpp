@@ -87,7 +87,9 @@ void CSepGridCtrl::GetUserEdit(short row, short col, const QString& text, double
     if (!column || !Grid())
         return;
     try {
-        const QString sample = SampleIdAtRow(row);
+        // The sample whose cell was edited; an edit of the ID itself reads none (the typed ID
+        // stands in the grid, the old one in the model, until the table takes it).
+        const QString sample = column->m_nColumnType == colSampleId ? QString() : SampleIdAtRow(row);
         switch (column->m_nColumnType) {
         case colSampleId:
             storeSampleIdEdit(row, text);

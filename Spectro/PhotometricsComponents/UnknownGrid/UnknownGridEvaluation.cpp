@@ -196,7 +196,7 @@ BOOL CUnknownGridCtrl::DoCustomEquation(CEquationColNode* column, double& value,
         const bool byType =
             Model().Calibration().m_nCalibrationType != CTableCalibrationData::kRawDataType || wavelengths;
         int status = 0;
-        for (short row = 1; ROWCOL(row) <= Grid()->GetRowCount(); ++row) {
+        for (short row = 1; row <= LastShownRow(); ++row) {
             // A row without a sample holds nothing to compute.
             if (SampleIdAtRow(row).isEmpty() || (byType && skippedByFormula(GetSampleIDType(row), readings)))
                 continue;

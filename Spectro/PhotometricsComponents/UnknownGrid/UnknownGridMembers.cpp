@@ -87,7 +87,7 @@ void CUnknownGridCtrl::renumberUnreadSampleIds(short from)
         return;
     const int step = ids->m_nStepValue;
     QString previous;
-    for (short r = from; ROWCOL(r) <= Grid()->GetRowCount(); ++r) {
+    for (short r = from; r <= LastShownRow(); ++r) {
         const QString id = SampleIdAtRow(r);
         // Read samples, repeat and result rows keep their names.
         if (id.isEmpty() || HasWavelengthReading(id) || IsStatisticsRowType(GetSampleIDType(r)) ||

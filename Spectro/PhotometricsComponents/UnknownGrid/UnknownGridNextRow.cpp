@@ -40,7 +40,8 @@ void CUnknownGridCtrl::FindNextRowToRead(int fromStart)
     const bool lockIds = m_nRepetitionCount > 1 || IsAutoFillSelected();
     short last = fromStart ? 0 : std::max<short>(m_nCurrentEntryRow, 0);
     for (short r = short(last + 1); ROWCOL(r) <= Grid()->GetRowCount(); ++r) {
-        const QString id = SampleIdAtRow(r);
+        // The grid's: a restored sample is in the model before its row is back.
+        const QString id = GridIdAtRow(r);
         if (id.isEmpty() || rowStopsWalk(r, hasWavelength, equations))
             break;
         // A measured row keeps its name.

@@ -250,8 +250,8 @@ void CUnknownGridCtrl::RecheckExcludedBlanks()
 {
     if (!Grid() || !IsDoingBlanks())
         return;
-    for (ROWCOL r = 1; r <= Grid()->GetRowCount(); ++r) {
-        const QString sample = SampleIdAtRow(int(r));
+    for (short r = 1; r <= LastShownRow(); ++r) {
+        const QString sample = SampleIdAtRow(r);
         if (sample.isEmpty() || !IsBlankRow(int(r)) || IsSampleIdExcludeBitOn(sample) == 0)
             continue;
         CPhotoTblCtrl::ExcludeBlank(BlankNameOf(SampleIdAtRow(short(r)), m_nRepetitionCount, m_blankManager),

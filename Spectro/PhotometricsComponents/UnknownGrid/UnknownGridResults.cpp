@@ -43,10 +43,11 @@ QStringList CUnknownGridCtrl::tableSampleIds() const
     if (!Grid())
         return ids;
     for (short row = 1; ROWCOL(row) <= Grid()->GetRowCount(); ++row) {
-        const QString id = SampleIdAtRow(row);
+        // The grid's: a repetition layout names its repeat rows there first.
+        const QString id = GridIdAtRow(row);
         if (id.isEmpty())
             continue;
-        if (m_nRepetitionCount <= 1 && GetSampleIDType(row) == sampleRepeat)
+        if (m_nRepetitionCount <= 1 && GetSampleIDTypeOf(id) == sampleRepeat)
             continue;
         ids.append(id);
     }

@@ -316,7 +316,7 @@ void CUnknownGridCtrl::rebuildRepeatState()
     // The file keeps the repeat number; the group it belongs to is the run of read repeats that
     // ends the table's readings.
     short last = 0;
-    for (short row = 1; ROWCOL(row) <= Grid()->GetRowCount(); ++row)
+    for (short row = 1; row <= LastShownRow(); ++row)
         if (!SampleIdAtRow(row).isEmpty() && GetSampleIDType(row) != sampleNone &&
             HasAllWavelengthReadings(row))
             last = row;

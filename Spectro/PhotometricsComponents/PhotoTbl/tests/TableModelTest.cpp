@@ -9,6 +9,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableFailureReport.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TextColumns.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
 
 #include <QCoreApplication>
 
@@ -435,6 +436,35 @@ TEST(TableModelEntryRows, EntryRowsShowWhereNoSampleStandsAndFollowTheGridsRows)
              m.RemoveEntryRowSpace(4, 2);
          },
          "-,S1,S2,Blank1,C,-,- shown 4 samples 3 entries 4"},
+        {"rows moved up: the rows between make room below them",
+         [](CTableModel& m) {
+             m.SetEntryRow(2, QStringLiteral("A"));
+             m.SetEntryRow(4, QStringLiteral("B"));
+             m.SetEntryRow(5, QStringLiteral("C"));
+             m.SetEntryRow(6, QStringLiteral("D"));
+             m.MoveEntryRows(4, 5, 1);
+         },
+         "-,S1,S2,Blank1,A,-,D shown 6 samples 3 entries 1+2+4+6"},
+        {"a row moved down: the rows between move up",
+         [](CTableModel& m) {
+             m.SetEntryRow(4, QStringLiteral("A"));
+             m.SetEntryRow(5, QStringLiteral("B"));
+             m.SetEntryRow(6, QStringLiteral("C"));
+             m.MoveEntryRows(4, 4, 5);
+             m.MoveEntryRows(2, 1, 1); // no rows
+             m.MoveEntryRows(6, 6, 6); // onto itself
+         },
+         "-,S1,S2,Blank1,B,A,C shown 6 samples 3 entries 4+5+6"},
+        {"an ID taken away: the entry row goes unless texts were typed in it",
+         [](CTableModel& m) {
+             m.SetEntryRow(4, QStringLiteral("A"));
+             m.SetEntryRow(5, QStringLiteral("B"));
+             m.SetEntryCellText(5, QStringLiteral("Conc"), QStringLiteral("1"));
+             m.DropEntryRowId(4);
+             m.DropEntryRowId(5);
+             m.DropEntryRowId(6);
+         },
+         "-,S1,S2,Blank1,-,-,- shown 5 samples 3 entries 5"},
         {"cleared",
          [](CTableModel& m) {
              m.SetEntryRow(4, QStringLiteral("A"));
@@ -575,6 +605,21 @@ TEST(TableModelFailures, ReportsNestAndWithoutOneTheFailureIsLogged)
     qInstallMessageHandler(previous);
     EXPECT_EQ(g_logged, QStringList{QStringLiteral("third\nlogged")});
     EXPECT_EQ(outer.texts.size(), 1);
+}
+
+TEST(TableModelEntryRows, AWavelengthColumnsTextAtARowIsTheTextOfThatRowsReading)
+{
+    Filled f;
+    // Cells made in another order than the rows: a cell's index is not its row.
+    auto& wave = addColumn<CWavelengthColNode>(f.model, "A260", colWavelength, 9);
+    wave.AddCell(QStringLiteral("S2"), 2, QStringLiteral("0.200"), 0.2, 3, FALSE, 0, 0);
+    wave.AddCell(QStringLiteral("Blank1"), 3, QStringLiteral("0.300"), 0.3, 3, FALSE, 0, 0);
+    wave.AddCell(QStringLiteral("S1"), 1, QStringLiteral("0.100"), 0.1, 3, FALSE, 0, 0);
+    f.model.SetEntryCellText(4, QStringLiteral("A260"), QStringLiteral("typed"));
+    QStringList shown;
+    for (short row = 1; row <= 5; ++row)
+        shown << f.model.TextAtRow(QStringLiteral("a260"), row);
+    EXPECT_EQ(shown.join(u',').toStdString(), "0.100,0.200,0.300,typed,");
 }
 
 } // namespace TableModelTesting

@@ -168,6 +168,128 @@ TEST(TableRows, EntryRows)
     EXPECT_EQ(t.grid().FindFirstEmptyRow(), 1);
 }
 
+// The IDs rows 1 to 5 show ("-" for none): as the grid holds them, then as the model has them.
+QString gridIds(const CreatedTable& t)
+{
+    QStringList out;
+    for (int row = 1; row <= 5; ++row) {
+        const QString id = t->SampleIdAtRow(row);
+        out << (id.isEmpty() ? QStringLiteral("-") : id);
+    }
+    return out.join(u' ');
+}
+
+QString modelIds(const CreatedTable& t)
+{
+    QStringList out;
+    for (short row = 1; row <= 5; ++row) {
+        const QString id = t->Model().ShownIdAtRow(row);
+        out << (id.isEmpty() ? QStringLiteral("-") : id);
+    }
+    return out.join(u' ');
+}
+
+TEST(TableRows, TheModelShowsWhatTheGridShowsInRowsWithoutASample)
+{
+    using Grid = CTblGrid;
+    const struct {
+        const char* what;
+        std::function<void(Grid&, ROWCOL idColumn, CTableModel&)> act;
+        const char* shown;
+    } cases[] = {
+        {"the samples and an empty entry row", [](Grid&, ROWCOL, CTableModel&) {}, "S1 S2 - - - last 2"},
+        {"an ID in the entry row",
+         [](Grid& g, ROWCOL id, CTableModel&) { g.SetValueRange(CGXRange(3, id), "S_3"); },
+         "S1 S2 S_3 - - last 3"},
+        {"taken away again",
+         [](Grid& g, ROWCOL id, CTableModel&) {
+             g.SetValueRange(CGXRange(3, id), "S_3");
+             g.SetValueRange(CGXRange(3, id), "");
+         },
+         "S1 S2 - - - last 2"},
+        {"an ID in another column is no ID",
+         [](Grid& g, ROWCOL id, CTableModel&) { g.SetValueRange(CGXRange(3, id + 1), "S_3"); },
+         "S1 S2 - - - last 2"},
+        {"rows inserted above it",
+         [](Grid& g, ROWCOL id, CTableModel&) {
+             g.SetValueRange(CGXRange(3, id), "S_3");
+             g.InsertRows(3, 2);
+         },
+         "S1 S2 - - S_3 last 5"},
+        {"rows added and given IDs while the grid is locked",
+         [](Grid& g, ROWCOL id, CTableModel&) {
+             g.LockUpdate(TRUE);
+             g.SetRowCount(5);
+             g.SetValueRange(CGXRange(4, id, 5, id), "E");
+             g.LockUpdate(FALSE);
+         },
+         "S1 S2 - E E last 5"},
+        {"a row removed: the rows below move up",
+         [](Grid& g, ROWCOL id, CTableModel&) {
+             g.SetRowCount(4);
+             g.SetValueRange(CGXRange(3, id), "A");
+             g.SetValueRange(CGXRange(4, id), "B");
+             g.RemoveRows({3});
+         },
+         "S1 S2 B - - last 3"},
+        {"rows moved",
+         [](Grid& g, ROWCOL id, CTableModel&) {
+             g.SetRowCount(4);
+             g.SetValueRange(CGXRange(3, id), "A");
+             g.SetValueRange(CGXRange(4, id), "B");
+             g.MoveRows(4, 4, 3);
+         },
+         "S1 S2 B A - last 4"},
+        {"a sample the model deleted while its row still shows it",
+         [](Grid&, ROWCOL, CTableModel& m) { m.DeleteSample(QStringLiteral("S2")); }, "S1 S2 - - - last 2"},
+    };
+    TevUtil::ScopedRecordingMessages messages;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CreatedTable t;
+        t->AddSample(QStringLiteral("S1"), sampleUnknown);
+        t->AddSample(QStringLiteral("S2"), sampleUnknown);
+        const ROWCOL id = ROWCOL(t->FindColumnByType(colSampleId)->m_nTablePos);
+        c.act(t.grid(), id, t->Model());
+        const QString last = QStringLiteral(" last %1").arg(t->LastShownRow());
+        EXPECT_EQ((gridIds(t) + last).toStdString(), c.shown);
+        EXPECT_EQ((modelIds(t) + last).toStdString(), c.shown);
+    }
+}
+
+TEST(TableRows, ARowShowsTheModelsSampleAndTheGridsTextIsReadOnlyByName)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    CreatedTable t;
+    t->AddSample(QStringLiteral("S1"), sampleUnknown);
+    t->AddSample(QStringLiteral("S2"), sampleBlank);
+    // The model changes ahead of the grid (as in the middle of a change).
+    t->Model().RenameSampleId(QStringLiteral("S2b"), QStringLiteral("S2"));
+    const struct {
+        int row;
+        const char* sample; // SampleIdAtRow
+        const char* grid;   // GridIdAtRow
+    } rows[] = {
+        {0, "", ""},      // the header row
+        {1, "S1", "S1"},  // both agree
+        {2, "S2b", "S2"}, // the model's sample, the grid's old text
+        {3, "", ""},      // the empty entry row
+        {4, "", ""},      // past the grid's rows
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(t->SampleIdAtRow(r.row).toStdString(), r.sample) << r.row;
+        EXPECT_EQ(t->GridIdAtRow(r.row).toStdString(), r.grid) << r.row;
+    }
+    EXPECT_EQ(t->GetSampleIDType(2), sampleBlank);
+    EXPECT_EQ(t->GetSampleIDTypeOf(QStringLiteral("S2b")), sampleBlank);
+    EXPECT_EQ(t->GetSampleIDTypeOf(QStringLiteral("S2")), sampleNone);
+    EXPECT_EQ(t->GetSampleIDTypeOf(QString()), sampleNone);
+    // Without a sample-ID column no row shows a sample.
+    ASSERT_EQ(t->DeleteColumn(t->FindColumnByType(colSampleId)->m_strName), 0);
+    EXPECT_EQ(t->SampleIdAtRow(1), QString());
+    EXPECT_EQ(t->GridIdAtRow(1), QString());
+}
+
 TEST(TableRows, TypedSampleIdBecomesARowAndBadIdsAreRefused)
 {
     TevUtil::ScopedRecordingMessages messages;
