@@ -321,18 +321,18 @@ public:
     // ---- Reading (PhotoDocReading.cpp) --------------------------------------------------------
     enum AcquisitionState : int {
         StateIdle = 0,
-        StateScan = 1,           // baseline or auto scan through the scan controller
+        StateScan = 1, // baseline or auto scan through the scan controller
         StateReading = 2,
-        StateScanInReading = 3,  // the scan of a scan-range entry
-        StateWaitingForKey = 4,  // the start key starts the next repeat
+        StateScanInReading = 3, // the scan of a scan-range entry
+        StateWaitingForKey = 4, // the start key starts the next repeat
         StateCellBlank = 5,
     };
     // The high word of a scan's end: the scan of a scan-range entry, or the run's auto scan.
     enum ScanTag : WORD { ScanTagEntry = 1, ScanTagAuto = 2 };
     // What the window does for a reading, installed by the frame; without one no reading starts.
     struct ReadingWindow {
-        QObject* target = nullptr;                         // receives the end messages (0x464)
-        std::function<BOOL(UINT id, UINT ms)> startTimer;  // the one measurement timer
+        QObject* target = nullptr;                        // receives the end messages (0x464)
+        std::function<BOOL(UINT id, UINT ms)> startTimer; // the one measurement timer
         std::function<BOOL()> stopTimer;
         std::function<UINT()> runningTimer;                // 0 while none runs
         std::function<void(int mode)> setReadButton;       // 0 connect, 1 standard, 2 sample, 3 SEP

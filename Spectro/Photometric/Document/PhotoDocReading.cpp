@@ -68,8 +68,8 @@ int toMilliseconds(int value, int unit)
 int rememberedScanSpeed()
 {
     int speed = 0;
-    CTEVModuleRegKey(CLSID_PhotometricModule).GetRegistryInt(QStringLiteral("Scan Speed"), QStringLiteral("Setting"),
-                                                            speed, 0);
+    CTEVModuleRegKey(CLSID_PhotometricModule)
+        .GetRegistryInt(QStringLiteral("Scan Speed"), QStringLiteral("Setting"), speed, 0);
     return speed;
 }
 
@@ -275,7 +275,8 @@ void CPhotoDoc::Acquire()
     if (!answered || fresh) {
         // A connect never starts a reading.
         if (!answered) {
-            const HRESULT hr = m_pInstrument->ConnectAndInitialize(TevUI::AfxGetApp() ? TevUI::AfxGetApp()->mainWindow() : nullptr);
+            const HRESULT hr = m_pInstrument->ConnectAndInitialize(
+                TevUI::AfxGetApp() ? TevUI::AfxGetApp()->mainWindow() : nullptr);
             if (FAILED(hr)) {
                 m_bConnected = FALSE;
                 m_pInstrument->ReportError(hr);
@@ -455,7 +456,7 @@ BOOL CPhotoDoc::StartReading(CTableLink& link, BOOL continueRun, BOOL timing, QW
             // The measured time leaves out the move to the first wavelength.
             double first = 0.0, end = 0.0;
             if (run.GetEntryType(0) == CMeasurementRun::EntryFixed ? !run.GetFixedEntry(0, &first)
-                                                                    : !run.GetScanEntry(0, &first, &end))
+                                                                   : !run.GetScanEntry(0, &first, &end))
                 return FALSE;
             m_pInstrument->GoToWavelength(first);
             run.StartTiming(requester);
@@ -470,7 +471,8 @@ BOOL CPhotoDoc::StartReading(CTableLink& link, BOOL continueRun, BOOL timing, QW
     if (CellBlanksOutOfDate())
         DeleteCellBlanks();
     if (run.IsDelayedStart()) {
-        if (!m_readingWindow.startTimer || !m_readingWindow.startTimer(kDelayTimer, UINT(run.GetStartDelay())))
+        if (!m_readingWindow.startTimer ||
+            !m_readingWindow.startTimer(kDelayTimer, UINT(run.GetStartDelay())))
             return FALSE;
         SetStatusBarText(IDS_STATUS_DELAY_WAITING);
         return TRUE;
@@ -480,7 +482,8 @@ BOOL CPhotoDoc::StartReading(CTableLink& link, BOOL continueRun, BOOL timing, QW
         return TRUE;
     }
     if (run.IsTimedRepeat() && run.GetRepeatsLeft() != 1 &&
-        (!m_readingWindow.startTimer || !m_readingWindow.startTimer(kRepeatTimer, UINT(run.GetRepeatInterval()))))
+        (!m_readingWindow.startTimer ||
+         !m_readingWindow.startTimer(kRepeatTimer, UINT(run.GetRepeatInterval()))))
         return FALSE;
 
     CUpdateThreadInfo::Host host;
@@ -526,10 +529,11 @@ BOOL CPhotoDoc::StartAutoScan()
     ComPtr<SpectrumGraph::ILiveGraphData> live;
     if (graph && graph->GetControlUnknown())
         graph->GetControlUnknown()->QueryInterface(SpectrumGraph::ILiveGraphData::iid, live.putVoid());
-    const auto line = m_readingWindow.scanLine ? m_readingWindow.scanLine() : std::pair<LONG, SHORT>(0xFF0000, 0);
-    m_pScanController->Setup(m_pInstrument.get(), m_pPhotometerStatus.get(), readingString(IDS_READ_SCAN_DATA),
-                             m_readingWindow.target, start, end, live.get(), ScanTagAuto, speed, interval, index,
-                             line.first, line.second);
+    const auto line =
+        m_readingWindow.scanLine ? m_readingWindow.scanLine() : std::pair<LONG, SHORT>(0xFF0000, 0);
+    m_pScanController->Setup(m_pInstrument.get(), m_pPhotometerStatus.get(),
+                             readingString(IDS_READ_SCAN_DATA), m_readingWindow.target, start, end,
+                             live.get(), ScanTagAuto, speed, interval, index, line.first, line.second);
     if (m_pScanController->StartScan(2) && m_readingWindow.setStopButton)
         m_readingWindow.setStopButton(kStopOn);
     return TRUE;
@@ -547,10 +551,12 @@ void CPhotoDoc::requestScan(double start, double end, int speed, double interval
         if (graph->GetControlUnknown())
             graph->GetControlUnknown()->QueryInterface(SpectrumGraph::ILiveGraphData::iid, live.putVoid());
     }
-    const auto line = m_readingWindow.scanLine ? m_readingWindow.scanLine() : std::pair<LONG, SHORT>(0xFF0000, 0);
-    m_pScanController->Setup(m_pInstrument.get(), m_pPhotometerStatus.get(), readingString(IDS_READ_SCAN_DATA),
-                             m_readingWindow.target, start, end, live.get(), ScanTagEntry, speed, interval,
-                             intervalIndex, line.first, line.second);
+    const auto line =
+        m_readingWindow.scanLine ? m_readingWindow.scanLine() : std::pair<LONG, SHORT>(0xFF0000, 0);
+    m_pScanController->Setup(m_pInstrument.get(), m_pPhotometerStatus.get(),
+                             readingString(IDS_READ_SCAN_DATA), m_readingWindow.target, start, end,
+                             live.get(), ScanTagEntry, speed, interval, intervalIndex, line.first,
+                             line.second);
     GetReadingThread().AnswerScanStart(OnAutoScanStartMessage(2) != FALSE);
 }
 
@@ -587,7 +593,8 @@ void CPhotoDoc::EndReading()
         m_bNextRepeatDue = FALSE;
         if (run.GetRepeatCount() > 1 && run.GetRepeatsLeft() > 0) {
             // The incomplete repeat row goes.
-            CTableLink link = CTableLink::ForKind(run.GetTableKind(), m_pStandardGrid, m_pSampleGrid, m_pSepGrid);
+            CTableLink link =
+                CTableLink::ForKind(run.GetTableKind(), m_pStandardGrid, m_pSampleGrid, m_pSepGrid);
             link.DeleteRow(run.GetSampleName());
         }
     }
@@ -691,11 +698,12 @@ void CPhotoDoc::RefreshInstrumentState()
             m_readingWindow.setAccessoryButtons(accessory);
         m_nCellCount = usedAnswered ? int(used) : -1;
         long position = -1;
-        m_nCellPosition = changer && SUCCEEDED(m_pInstrument->GetCellPosition(&position)) ? int(position) : -1;
+        m_nCellPosition =
+            changer && SUCCEEDED(m_pInstrument->GetCellPosition(&position)) ? int(position) : -1;
         if (m_readingWindow.setReadButton)
             m_readingWindow.setReadButton(readModeOfActiveTable());
-        const bool stoppable =
-            m_pInstrument->GetBusyCount() != 0 || m_bNextRepeatDue || m_nAcquisitionState == StateWaitingForKey;
+        const bool stoppable = m_pInstrument->GetBusyCount() != 0 || m_bNextRepeatDue ||
+                               m_nAcquisitionState == StateWaitingForKey;
         if (m_readingWindow.setStopButton)
             m_readingWindow.setStopButton(stoppable ? kStopOn : kStopOff);
     } else {
@@ -861,7 +869,8 @@ void CPhotoDoc::handOverReadings(qintptr)
                 const Platform::Com::Variant v = doubleValue(value);
                 link.AddInstrumentReading(column, sample, type, v, v, now);
             } else if (const auto scan = run.GetScanResult(i)) {
-                link.AddInstrumentReading(column, sample, type, doubleArray(scan->x), doubleArray(scan->y), now);
+                link.AddInstrumentReading(column, sample, type, doubleArray(scan->x), doubleArray(scan->y),
+                                          now);
             }
         }
         run.SetActive(FALSE);
@@ -912,7 +921,8 @@ void CPhotoDoc::handOverReadings(qintptr)
 void CPhotoDoc::continueRepeat(CTableLink& link)
 {
     CMeasurementRun& run = CMeasurementRun::Instance();
-    if (run.IsTimedRepeat() && m_readingWindow.runningTimer && m_readingWindow.runningTimer() == kRepeatTimer) {
+    if (run.IsTimedRepeat() && m_readingWindow.runningTimer &&
+        m_readingWindow.runningTimer() == kRepeatTimer) {
         m_bNextRepeatDue = TRUE;
         SetStatusBarText(IDS_STATUS_WAITING);
         return;

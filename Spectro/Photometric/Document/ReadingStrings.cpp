@@ -13,8 +13,8 @@ const OrvexaStringEntry kReadingStrings[] = {
     {IDS_READ_NEXT_REPEAT, "Press the OK button to do next repeat."},
     {IDS_READ_NO_BLANK, "There is no associated blank for this standard. Do you wish to continue?"},
     {IDS_READ_NO_ACTIVE_TABLE, "There must be an active table to take a reading."},
-    {IDS_READ_NO_INSTRUMENT,
-     "No instrument has been installed!\nPlease install an instrument before attempting to make a connection."},
+    {IDS_READ_NO_INSTRUMENT, "No instrument has been installed!\nPlease install an instrument before "
+                             "attempting to make a connection."},
     {IDS_READ_SCAN_DATA, "Data"},
     {IDS_READ_CELL_FAILED, "Error positioning cell positioner."},
     {IDS_READ_INSTRUMENT_LOCKED, "The active instrument has been locked by another module."},
@@ -30,7 +30,8 @@ const OrvexaStringEntry kReadingStrings[] = {
 
 QString readingString(UINT id)
 {
-    static const Platform::Resources::ResourceModule builtIn(QStringLiteral("PhotometricReading"), kReadingStrings);
+    static const Platform::Resources::ResourceModule builtIn(QStringLiteral("PhotometricReading"),
+                                                             kReadingStrings);
     QString text = photometricString(id);
     if (text.isEmpty())
         builtIn.findString(id, text);

@@ -27,7 +27,8 @@ CUpdateThreadInfo::~CUpdateThreadInfo()
     Quit();
 }
 
-BOOL CUpdateThreadInfo::Start(int mode, Host host, IPhotometerStatus* status, Spectrum::CInstrument* instrument)
+BOOL CUpdateThreadInfo::Start(int mode, Host host, IPhotometerStatus* status,
+                              Spectrum::CInstrument* instrument)
 {
     if (m_quitting.load() || !m_idle.isSet())
         return FALSE;
@@ -317,7 +318,8 @@ int CUpdateThreadInfo::readScan(double nm1, double nm2, ScanData& data)
         ScanRequest request;
         request.start = nm1;
         request.end = nm2;
-        if (!instrument->GetSamplingIntervalValue(&request.interval, &request.intervalIndex, std::fabs(nm2 - nm1)))
+        if (!instrument->GetSamplingIntervalValue(&request.interval, &request.intervalIndex,
+                                                  std::fabs(nm2 - nm1)))
             throw internal_exception{ResultError};
         request.speed = m_host.defaultScanSpeed;
         int speed = 0;

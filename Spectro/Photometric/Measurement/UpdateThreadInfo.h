@@ -56,11 +56,11 @@ public:
     };
     // The document's side; each call is made on the worker's thread and must only post.
     struct Host {
-        std::function<void(int result)> done;                   // the pass ended (0x464, wParam 1)
-        std::function<void(const ScanRequest&)> startScan;      // 0x59A: AnswerScanStart follows
-        std::function<void()> takeScanData;                     // 0x59B: AnswerScanData follows
-        std::function<void()> stopScan;                         // from Stop, on the caller's thread
-        int defaultScanSpeed = 0;                               // the module's "Scan Speed" setting
+        std::function<void(int result)> done;              // the pass ended (0x464, wParam 1)
+        std::function<void(const ScanRequest&)> startScan; // 0x59A: AnswerScanStart follows
+        std::function<void()> takeScanData;                // 0x59B: AnswerScanData follows
+        std::function<void()> stopScan;                    // from Stop, on the caller's thread
+        int defaultScanSpeed = 0;                          // the module's "Scan Speed" setting
         QString slewingText = QStringLiteral("Slewing ...");
     };
 

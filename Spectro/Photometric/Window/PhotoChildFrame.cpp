@@ -208,7 +208,8 @@ void CPhotoChildFrame::connectReading(CPhotoDoc* document)
     };
     document->SetReadingWindow(std::move(reading));
     const QPointer<CPhotoDoc> doc(document);
-    SetMessageHandler(WM_MEASUREMENT_DONE, [doc](quintptr w, qintptr l) { return doc ? doc->OnMeasurementDone(w, l) : 0; });
+    SetMessageHandler(WM_MEASUREMENT_DONE,
+                      [doc](quintptr w, qintptr l) { return doc ? doc->OnMeasurementDone(w, l) : 0; });
     SetMessageHandler(WM_CELL_POSITION, [doc](quintptr w, qintptr) {
         if (doc)
             doc->OnCellPosition(int(w));
