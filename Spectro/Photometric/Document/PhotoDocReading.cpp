@@ -272,7 +272,7 @@ void CPhotoDoc::Acquire()
     }
 
     const BOOL answered = m_pInstrument->CheckCommunication();
-    if (!answered || fresh) {
+    if (!answered || fresh || !m_bConnected) {
         // A connect never starts a reading.
         if (!answered) {
             const HRESULT hr = m_pInstrument->ConnectAndInitialize(
@@ -791,8 +791,11 @@ qintptr CPhotoDoc::OnMeasurementDone(quintptr wParam, qintptr lParam)
     if (m_nAcquisitionState == StateScanInReading)
         m_nAcquisitionState = StateReading; // the pass ended while its scan ran
     if (code != 0) {
-        if (code == CUpdateThreadInfo::ResultTimeout)
+        if (code == CUpdateThreadInfo::ResultTimeout) {
+            // The next F9 connects again.
+            m_bConnected = FALSE;
             TevUtil::AfxMessageBox(readingString(IDS_READ_TIMED_OUT), MB_OK);
+        }
         if (run.IsAutoScan() && m_pInstrument) {
             m_pInstrument->SetSamplingInterval(-1);
             m_pInstrument->SetScanSpeed(-1);
