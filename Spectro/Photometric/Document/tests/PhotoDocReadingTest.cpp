@@ -97,8 +97,8 @@ protected:
     void SetUp() override
     {
         TempEnvTest::SetUp();
-        for (const char* library :
-             {STANDARDGRID_LIBRARY, UNKNOWNGRID_LIBRARY, SEPGRID_LIBRARY, CURVEVIEW_LIBRARY, METHODVIEW_LIBRARY})
+        for (const char* library : {STANDARDGRID_LIBRARY, UNKNOWNGRID_LIBRARY, SEPGRID_LIBRARY,
+                                    CURVEVIEW_LIBRARY, METHODVIEW_LIBRARY})
             ASSERT_TRUE(Testing::loadAndRegister(library));
         ASSERT_EQ(Key::currentUser().create(QStringLiteral("Software\\Test\\Photometric"), moduleKey),
                   ERROR_SUCCESS);
@@ -107,7 +107,8 @@ protected:
         container->securityEnable = FALSE;
         container->glpCompliant = FALSE;
         container->addExtension(Spectrum::CLSID_InstrumentHistoryExtension, ComPtr<IUnknown>(history.get()));
-        services = std::make_unique<Testing::ScopedContainerServices>(TEVContainerServices{container, {}, {}, {}});
+        services =
+            std::make_unique<Testing::ScopedContainerServices>(TEVContainerServices{container, {}, {}, {}});
         driver->InitFromRegistry(Key::localMachine(), "Instrument");
         window.resize(900, 700);
         auto* grid = new QGridLayout(&window);
@@ -171,11 +172,13 @@ protected:
     }
     void addSamples(CPhotoDoc* doc, int kind, const QStringList& ids)
     {
-        CTableLink link = CTableLink::ForKind(kind, doc->GetStandardGrid(), doc->GetSampleGrid(), doc->GetSepGrid());
+        CTableLink link =
+            CTableLink::ForKind(kind, doc->GetStandardGrid(), doc->GetSampleGrid(), doc->GetSepGrid());
         for (const QString& id : ids) {
             ASSERT_EQ(link.AddRow(id), S_OK);
             if (link.HasConcentrationColumn()) {
-                ASSERT_EQ(link.AddData(link.GetConcColName(), id, Platform::Com::Variant::fromDouble(1.0)), S_OK);
+                ASSERT_EQ(link.AddData(link.GetConcColName(), id, Platform::Com::Variant::fromDouble(1.0)),
+                          S_OK);
             }
         }
     }
@@ -195,7 +198,8 @@ protected:
     }
     double reading(CPhotoDoc* doc, int kind, const QString& id, const QString& column)
     {
-        CTableLink link = CTableLink::ForKind(kind, doc->GetStandardGrid(), doc->GetSampleGrid(), doc->GetSepGrid());
+        CTableLink link =
+            CTableLink::ForKind(kind, doc->GetStandardGrid(), doc->GetSampleGrid(), doc->GetSepGrid());
         double value = -1.0;
         return link.GetNumericCell(id, column, value) && value != kMissingValue ? value : -1.0;
     }
@@ -231,8 +235,9 @@ TEST_F(PhotoDocReadingTest, WithoutAnInstrumentOrWithItLockedElsewhereNothingCon
     CPhotoDoc* doc = makeDocument();
     doc->Acquire();
     EXPECT_EQ(doc->GetInstrument(), nullptr);
-    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("No instrument has been installed!\nPlease install an "
-                                                         "instrument before attempting to make a connection.")});
+    EXPECT_EQ(messageTexts(),
+              QStringList{QStringLiteral("No instrument has been installed!\nPlease install an "
+                                         "instrument before attempting to make a connection.")});
     EXPECT_TRUE(doc->IsConnectAllowed());
 
     messages.clear();
@@ -241,7 +246,8 @@ TEST_F(PhotoDocReadingTest, WithoutAnInstrumentOrWithItLockedElsewhereNothingCon
     ASSERT_EQ(bar->LockInstrument(kInstrument.toUtf8().constData(), &other), S_OK);
     doc->Acquire();
     EXPECT_EQ(doc->GetInstrument(), nullptr);
-    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("The active instrument has been locked by another module.")});
+    EXPECT_EQ(messageTexts(),
+              QStringList{QStringLiteral("The active instrument has been locked by another module.")});
     EXPECT_FALSE(doc->IsConnectAllowed());
     EXPECT_EQ(driver->connects, 0);
 }
@@ -301,7 +307,10 @@ TEST_F(PhotoDocReadingTest, TheLockIsReleasedAfterEveryEnd)
          [this](CPhotoDoc*) { driver->scriptResult(QStringLiteral("GetCurrentData"), INSTR_E_TIMEOUT); },
          {timedOut},
          false},
-        {"error", [this](CPhotoDoc*) { driver->scriptResult(QStringLiteral("GetCurrentData"), E_FAIL); }, {}, false},
+        {"error",
+         [this](CPhotoDoc*) { driver->scriptResult(QStringLiteral("GetCurrentData"), E_FAIL); },
+         {},
+         false},
         {"stopped",
          [this](CPhotoDoc* doc) {
              driver->whileInside = [doc](const QString& call) {
@@ -349,7 +358,8 @@ TEST_F(PhotoDocReadingTest, AfterATimeOutTheButtonsOfferTheConnectAndTheNextF9Re
     doc->Acquire(); // reconnects, reads nothing
     EXPECT_TRUE(doc->IsConnected());
     readAndWait(doc);
-    EXPECT_EQ(reading(doc, CPhotoDoc::SampleTable, QStringLiteral("U1"), QStringLiteral("WL500")), driver->reading);
+    EXPECT_EQ(reading(doc, CPhotoDoc::SampleTable, QStringLiteral("U1"), QStringLiteral("WL500")),
+              driver->reading);
 }
 
 TEST_F(PhotoDocReadingTest, F10EndsADelayedStartAtOnceAndDisconnectsAnIdleInstrument)
@@ -386,7 +396,8 @@ TEST_F(PhotoDocReadingTest, F10EndsADelayedStartAtOnceAndDisconnectsAnIdleInstru
     ASSERT_EQ(frame.timer, 503u);
     frame.fireTimer();
     ASSERT_TRUE(QTest::qWaitFor([&] { return doc->GetAcquisitionState() == CPhotoDoc::StateIdle; }));
-    EXPECT_EQ(reading(doc, CPhotoDoc::SampleTable, QStringLiteral("U1"), QStringLiteral("WL500")), driver->reading);
+    EXPECT_EQ(reading(doc, CPhotoDoc::SampleTable, QStringLiteral("U1"), QStringLiteral("WL500")),
+              driver->reading);
 }
 
 TEST_F(PhotoDocReadingTest, APendingStandardBlankAddsItsRowAndAStandardNeedsItsConcentration)
@@ -413,7 +424,8 @@ TEST_F(PhotoDocReadingTest, APendingStandardBlankAddsItsRowAndAStandardNeedsItsC
     CTableLink link(doc->GetStandardGrid());
     EXPECT_FALSE(doc->StartReading(link, FALSE));
     EXPECT_EQ(messageTexts(),
-              QStringList{QStringLiteral("You must enter a concentration value for sample 'Std 1' before you can read.")});
+              QStringList{QStringLiteral(
+                  "You must enter a concentration value for sample 'Std 1' before you can read.")});
 }
 
 TEST_F(PhotoDocReadingTest, RepeatsWithPromptingAskBeforeEachAndCancelDeletesTheRow)
@@ -439,7 +451,8 @@ TEST_F(PhotoDocReadingTest, RepeatsWithPromptingAskBeforeEachAndCancelDeletesThe
         CTableLink link(doc->GetSampleGrid());
         const QString repeatRow = link.GetNextSampleIDToRead();
         readAndWait(doc);
-        EXPECT_EQ(messageTexts(), QStringList(c.questions, QStringLiteral("Press the OK button to do next repeat.")));
+        EXPECT_EQ(messageTexts(),
+                  QStringList(c.questions, QStringLiteral("Press the OK button to do next repeat.")));
         EXPECT_EQ(lockCookie(), 0u);
         QStringList ids;
         link.GetSampleIDs(ids);
@@ -509,7 +522,8 @@ TEST_F(PhotoDocReadingTest, ACellChangerStartsFromHomeAndReturnsThereAndAFailedM
         driver->whileInside = {};
         EXPECT_EQ(messageTexts(), c.messages);
         EXPECT_EQ(readAt, c.read ? 0 : -1);
-        EXPECT_EQ(reading(doc, CPhotoDoc::SampleTable, QStringLiteral("U1"), QStringLiteral("WL500")) != -1.0, c.read);
+        EXPECT_EQ(reading(doc, CPhotoDoc::SampleTable, QStringLiteral("U1"), QStringLiteral("WL500")) != -1.0,
+                  c.read);
         EXPECT_EQ(driver->cellPosition, 0);
         EXPECT_EQ(doc->GetCellPosition(), 0);
         EXPECT_EQ(lockCookie(), 0u);
@@ -592,7 +606,9 @@ TEST_F(PhotoDocReadingTest, ABaselineEndNamesItsOutcomeAndAnEnergyOver)
     const Case cases[] = {
         {0, 0, QStringLiteral("Baseline completed."), {}},
         {0, 1, QStringLiteral("Baseline stopped."), {}},
-        {0x8000, 0, QStringLiteral("Baseline completed. - Baseline Energy  OVER!"),
+        {0x8000,
+         0,
+         QStringLiteral("Baseline completed. - Baseline Energy  OVER!"),
          {QStringLiteral("Baseline Energy  OVER!")}},
     };
     CPhotoDoc* doc = makeDocument();
