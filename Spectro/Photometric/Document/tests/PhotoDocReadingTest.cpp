@@ -10,6 +10,7 @@
 #include "Spectro/ModuleFramework/Instrument.h"
 #include "Spectro/ModuleFramework/InstrumentHistory.h"
 #include "Spectro/ModuleFramework/ScanEndEvent.h"
+#include "Spectro/ModuleFramework/Spectrum.h"
 #include "Spectro/Photometric/Controls/TableGrids.h"
 #include "Spectro/Photometric/Controls/TableLink.h"
 #include "Spectro/Photometric/Measurement/BlankCellArray.h"
@@ -18,12 +19,14 @@
 #include "Spectro/Photometric/Method/PhotoMethodSht.h"
 #include "Spectro/Photometric/Method/TimingEvents.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
+#include "Spectro/SpectrumGraph/SpectrumGraph.h"
 #include "Testing/ContainerFakes/ContainerFakes.h"
 #include "Testing/ContainerFakes/RecordingInstrumentHistory.h"
 #include "Testing/ContainerFakes/RecordingPhotometerStatus.h"
 #include "Testing/ControlRegistration.h"
 #include "Testing/TestEnvironment.h"
 
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QTest>
 #include <QWidget>
@@ -652,6 +655,54 @@ TEST_F(PhotoDocReadingTest, AStandardBlankIsCopiedIntoTheSampleTableUnlessItHasO
     blanks.clear();
     ASSERT_TRUE(sample.GetBlankListShorts(blanks));
     EXPECT_EQ(blanks.size(), 1);
+}
+
+TEST_F(PhotoDocReadingTest, ClosingTheDocumentDuringTheScanOfARangeEntryDoesNotHang)
+{
+    CPhotoDoc* doc = makeDocument({});
+    auto range = std::make_unique<CWLIndividualData>();
+    range->Name = QStringLiteral("R1");
+    range->Kind = 1;
+    range->Wavelength = 700.0;
+    range->WavelengthEnd = 400.0;
+    doc->GetMethodSheet()->Method().Wavelengths().Entries.push_back(std::move(range));
+    ASSERT_TRUE(doc->ApplyMethodToSampleTable());
+    doc->SetActiveTable(CPhotoDoc::SampleTable, FALSE);
+    addSamples(doc, CPhotoDoc::SampleTable, {QStringLiteral("U1"), QStringLiteral("U2")});
+    SpectrumGraph::CSpectrumGraph::registerClass();
+    Spectrum::CSpectrum graph;
+    ASSERT_TRUE(graph.Create(QStringLiteral("Spectrum"), Spectrum::kStyleVisible, QRect(0, 0, 300, 200),
+                             views[3], 1234));
+    CPhotoDoc::ReadingWindow withGraph = frameOf(doc).window();
+    withGraph.scanGraph = [&graph] { return &graph; };
+    doc->SetReadingWindow(withGraph);
+    connect(doc);
+    // A scan that ends hands the entry's spectrum over with the pass's results.
+    driver->points = {{700.0, 0.1}, {550.0, 0.9}, {400.0, 0.2}};
+    driver->runLength = 4;
+    readAndWait(doc);
+    EXPECT_TRUE(messages.messages().isEmpty());
+    const auto scanned = CMeasurementRun::Instance().GetScanResult(0);
+    ASSERT_TRUE(scanned);
+    EXPECT_EQ(scanned->x, (std::vector<double>{700.0, 550.0, 400.0}));
+    EXPECT_EQ(scanned->y, (std::vector<double>{0.1, 0.9, 0.2}));
+    QStringList left;
+    ASSERT_TRUE(graph.GetDataNames(&left));
+    EXPECT_FALSE(left.contains(QStringLiteral("Data"))); // taken off the graph
+    EXPECT_EQ(lockCookie(), 0u);
+
+    // The scan of the next entry runs until it is stopped.
+    driver->runLength = -1;
+    doc->Acquire();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return doc->GetAcquisitionState() == CPhotoDoc::StateScanInReading; }));
+    EXPECT_TRUE(doc->GetReadingThread().IsScanRunning());
+    EXPECT_NE(lockCookie(), 0u);
+    QElapsedTimer closing;
+    closing.start();
+    docs.clear();
+    EXPECT_LT(closing.elapsed(), 2000);
+    EXPECT_EQ(lockCookie(), 0u);
+    EXPECT_FALSE(CMeasurementRun::Instance().IsActive());
 }
 
 TEST_F(PhotoDocReadingTest, ATableGoneWhileReadingsAreHandedOverStillEndsTheReading)
