@@ -197,7 +197,16 @@ template <class I, class F> HRESULT CInstrument::call(const ComPtr<I>& iface, F&
 void CInstrument::OnTimeout()
 {
     std::lock_guard lock(*m_cs);
+    m_nBusyCount = 0;
     m_bConnected = FALSE;
+}
+
+void CInstrument::DecrementBusyCount()
+{
+    // A job that ends after a time-out has already been counted out.
+    int count = m_nBusyCount.load();
+    while (count > 0 && !m_nBusyCount.compare_exchange_weak(count, count - 1)) {
+    }
 }
 
 // ---- ISpectroInstrument ----------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -58,6 +59,11 @@ public:
     HRESULT GetLastResult() const;
     // Whether the driver answered all six interfaces.
     bool HasDriver() const { return m_pInstrument != nullptr; }
+    // The measurement jobs that use the instrument now: each raises the count as it starts and
+    // lowers it as it ends (never below 0); a time-out sets it to 0. Any thread.
+    void IncrementBusyCount() { ++m_nBusyCount; }
+    void DecrementBusyCount();
+    int GetBusyCount() const { return m_nBusyCount.load(); }
 
     // ISpectroInstrument
     HRESULT Connect();
@@ -188,6 +194,7 @@ private:
     ComPtr<ISpectroInstrumentSipper> m_pSipper;
     ComPtr<ISpectroInstrumentAdvise> m_pAdvise;
     BOOL m_bConnected = FALSE;
+    std::atomic<int> m_nBusyCount{0};
     HRESULT m_hrLast = S_OK;
     std::shared_ptr<std::recursive_mutex> m_cs;
     CInstrumentUserInfo m_userInfo;

@@ -16,6 +16,7 @@
 
 #include <dlfcn.h>
 #include <thread>
+#include <vector>
 
 using namespace Spectrum;
 using Testing::FakeDriver;
@@ -90,10 +91,14 @@ TEST(Instrument, ATimeOutOnAnyCallDisconnectsUntilTheNextGoodCheck)
         CInstrument instrument(unknownOf(driver), nullptr);
         ASSERT_EQ(instrument.Connect(), S_OK);
         ASSERT_TRUE(instrument.IsConnected());
+        instrument.IncrementBusyCount();
+        instrument.IncrementBusyCount();
         driver->scriptResult(QString::fromLatin1(c.call), INSTR_E_TIMEOUT);
         EXPECT_EQ(c.run(instrument), INSTR_E_TIMEOUT);
         EXPECT_EQ(instrument.GetLastResult(), INSTR_E_TIMEOUT);
         EXPECT_EQ(bool(instrument.IsConnected()), !c.disconnects);
+        // A time-out also counts every job out.
+        EXPECT_EQ(instrument.GetBusyCount(), c.disconnects ? 0 : 2);
         // A busy answer counts as connected.
         driver->scriptResult(QStringLiteral("CheckCommunication"), INSTR_E_BUSY);
         EXPECT_TRUE(instrument.CheckCommunication());
@@ -114,6 +119,29 @@ TEST(Instrument, ATimeOutOnAnyCallDisconnectsUntilTheNextGoodCheck)
     EXPECT_DOUBLE_EQ(driver->wavelength, 300.0);
     EXPECT_EQ(instrument.Disconnect(), S_OK);
     EXPECT_FALSE(instrument.IsConnected());
+}
+
+TEST(Instrument, BusyCountFollowsTheJobsFromAnyThreadAndNeverGoesBelowZero)
+{
+    auto driver = connectedDriver();
+    CInstrument instrument(unknownOf(driver), nullptr);
+    std::vector<std::thread> jobs;
+    for (int i = 0; i < 8; ++i)
+        jobs.emplace_back([&] {
+            for (int n = 0; n < 1000; ++n)
+                instrument.IncrementBusyCount();
+            for (int n = 0; n < 999; ++n)
+                instrument.DecrementBusyCount();
+        });
+    for (auto& job : jobs)
+        job.join();
+    EXPECT_EQ(instrument.GetBusyCount(), 8);
+    // Jobs that end after a time-out counted them out leave the count at 0.
+    instrument.OnTimeout();
+    instrument.DecrementBusyCount();
+    EXPECT_EQ(instrument.GetBusyCount(), 0);
+    instrument.IncrementBusyCount();
+    EXPECT_EQ(instrument.GetBusyCount(), 1);
 }
 
 TEST(Instrument, ConnectAndInitializeInitialisesOnlyAnInstrumentThatIsNot)

@@ -14,6 +14,7 @@
 #include "Spectro/Photometric/Controls/TableGrids.h"
 #include "Spectro/Photometric/Document/DocumentStrings.h"
 #include "Spectro/Photometric/Measurement/BlankCellArray.h"
+#include "Spectro/Photometric/Measurement/UpdateThreadInfo.h"
 #include "Spectro/Photometric/Method/FileProperties.h"
 #include "Spectro/Photometric/Method/PhotoManipSheet.h"
 #include "Spectro/Photometric/Method/PhotoMethodSht.h"
@@ -167,6 +168,7 @@ CPhotoDoc::CPhotoDoc()
 
 CPhotoDoc::~CPhotoDoc()
 {
+    stopReadingForClose();
     // The scan worker uses the instrument wrapper until it has ended.
     if (!m_pScanController->worker().IsIdle())
         m_pScanController->StopScan();

@@ -12,6 +12,7 @@
 #include "Spectro/ModuleFramework/Spectrum.h"
 #include "Spectro/ModuleFramework/VariableSplitter.h"
 #include "Spectro/Photometric/Document/DocumentStrings.h"
+#include "Spectro/Photometric/Method/TimingEvents.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
 #include "Spectro/Photometric/Window/InstrumentToolBar.h"
 #include "Spectro/Photometric/Window/PaneLayout.h"
@@ -119,6 +120,8 @@ CPhotoChildFrame::~CPhotoChildFrame()
         doc->SetPaneHost({});
         doc->SetLayoutHost({});
         doc->SetStatusLine({});
+        doc->SetReadingWindow({});
+        doc->SetTimingFrame(nullptr);
     }
     // The bars live in the main window; they go with the frame.
     delete m_wndToolBar.data();
@@ -166,7 +169,59 @@ QWidget* CPhotoChildFrame::CreateClient(CPhotoDoc* document)
     document->SetPaneHost({[this](int pane, BOOL show) { ShowPane(pane, show); },
                            [this](int pane) { return IsPaneShown(pane); }});
     document->SetCommandHandler([this](UINT id) { OnCommand(id); });
+    connectReading(document);
     return m_wndSplitter;
+}
+
+void CPhotoChildFrame::connectReading(CPhotoDoc* document)
+{
+    // The reading road's window: its timer, its messages, the instrument bar's buttons and the
+    // auto-scan window.
+    document->SetTimingFrame(this);
+    CPhotoDoc::ReadingWindow reading;
+    reading.target = this;
+    reading.startTimer = [this](UINT id, UINT ms) { return StartTimer(id, ms); };
+    reading.stopTimer = [this] { return StopTimer(); };
+    reading.runningTimer = [this] { return GetTimer(); };
+    reading.setReadButton = [this](int mode) {
+        if (m_wndInstrumentBar)
+            m_wndInstrumentBar->SetReadMode(mode);
+    };
+    reading.setStopButton = [this](int mode) {
+        if (m_wndInstrumentBar)
+            m_wndInstrumentBar->SetStopMode(mode);
+    };
+    reading.setAccessoryButtons = [this](int mode) {
+        if (m_wndInstrumentBar)
+            m_wndInstrumentBar->SetAccessoryButtons(mode);
+    };
+    reading.scanGraph = [this] { return m_wndScanBar ? m_wndScanBar->GetGraph() : nullptr; };
+    reading.showScanBar = [this] {
+        OnMessage(WM_UPDATE_SCAN_BAR, 0, 0);
+        if (isActiveFrame())
+            OnMessage(WM_SHOW_SCAN_BAR, TRUE, 0);
+    };
+    reading.scanLine = [this] {
+        return m_wndScanBar ? std::pair<LONG, SHORT>(m_wndScanBar->lineAttributes().colour,
+                                                     SHORT(m_wndScanBar->lineAttributes().style))
+                            : std::pair<LONG, SHORT>(0xFF0000, 0);
+    };
+    document->SetReadingWindow(std::move(reading));
+    const QPointer<CPhotoDoc> doc(document);
+    SetMessageHandler(WM_MEASUREMENT_DONE,
+                      [doc](quintptr w, qintptr l) { return doc ? doc->OnMeasurementDone(w, l) : 0; });
+    SetMessageHandler(WM_CELL_POSITION, [doc](quintptr w, qintptr) {
+        if (doc)
+            doc->OnCellPosition(int(w));
+        return qintptr(0);
+    });
+    SetMessageHandler(WM_START_READING, [doc](quintptr, qintptr) {
+        if (doc)
+            doc->Acquire();
+        return qintptr(0);
+    });
+    connect(this, &CPhotoChildFrame::delayTimerFired, document, &CPhotoDoc::OnDelayTimer);
+    connect(this, &CPhotoChildFrame::repeatTimerFired, document, &CPhotoDoc::OnRepeatTimer);
 }
 
 BOOL CPhotoChildFrame::InitialUpdateFrame()
@@ -434,6 +489,12 @@ bool CPhotoChildFrame::event(QEvent* event)
         OnMessage(WM_MEASUREMENT_DONE, quintptr(e->wParam), qintptr(e->lParam));
         return true;
     }
+    if (event->type() == CTimingRequestEvent::kType) {
+        auto* request = static_cast<CTimingRequestEvent*>(event);
+        if (CPhotoDoc* doc = GetPhotoDoc())
+            doc->OnTimingRequest(request->requester, request->start ? TRUE : FALSE);
+        return true;
+    }
     if (event->type() == TEV_CONTAINER_EVENT) {
         OnContainerEvent(static_cast<TEVContainerEvent*>(event)->code());
         return true;
@@ -652,6 +713,20 @@ BOOL CPhotoChildFrame::OnCommand(UINT id)
             if (doc && doc->SaveModified())
                 doc->ResetToNewDocument();
             break;
+        case ID_READ:
+        case ID_READ_STANDARD:
+        case ID_READ_SAMPLE:
+        case ID_READ_SEP:
+        case ID_CONNECT:
+            if (doc)
+                doc->OnAcquire();
+            break;
+        case ID_STOP:
+        case ID_DISCONNECT:
+        case ID_STOP_ACQUISITION:
+            if (doc)
+                doc->OnStopAcquisition();
+            break;
         case ID_VIEW_PHOTOMETER_STATUS:
             if (IPhotometerStatus* status = doc ? doc->GetPhotometerStatus() : nullptr)
                 status->Show(status->IsVisible() == S_OK ? FALSE : TRUE, FALSE);
@@ -692,6 +767,18 @@ BOOL CPhotoChildFrame::OnUpdateCommand(UINT id, CCmdUI* ui)
     case ID_VIEW_SCAN_BAR:
         ui->Enable(TRUE);
         ui->SetCheck(0);
+        return TRUE;
+    case ID_READ:
+    case ID_READ_STANDARD:
+    case ID_READ_SAMPLE:
+    case ID_READ_SEP:
+    case ID_CONNECT:
+        ui->Enable(doc && doc->OnUpdateAcquire() ? TRUE : FALSE);
+        return TRUE;
+    case ID_STOP:
+    case ID_DISCONNECT:
+    case ID_STOP_ACQUISITION:
+        ui->Enable(doc && doc->OnUpdateStop() ? TRUE : FALSE);
         return TRUE;
     case ID_SEP_MODE:
         ui->Enable(doc ? TRUE : FALSE);

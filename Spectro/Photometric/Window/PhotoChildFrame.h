@@ -139,6 +139,7 @@ private:
     // panes and the pane state of a layout.
     CPaneLayout currentLayout() const;
     void applyLayout(const CPaneLayout& layout);
+    void connectReading(CPhotoDoc* document);
     void SetActiveView(CPhotoView* view);
     void onFocusChanged(QWidget* now);
     int otherShownPanes(int kind) const;

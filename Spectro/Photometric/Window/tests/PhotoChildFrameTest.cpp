@@ -415,6 +415,45 @@ TEST_F(PhotoChildFrameTest, ThreadMessagesReachTheScanWindowTheStatusBarAndTheDo
     EXPECT_EQ(calls, (std::vector<std::pair<quintptr, qintptr>>{{2, -3}, {4, 5}}));
 }
 
+TEST_F(PhotoChildFrameTest, TheReadAndStopCommandsReachTheDocumentAndItsButtonsFollowIt)
+{
+    auto bar = Testing::FakeInstrumentBar::create();
+    auto driver = Testing::FakeDriver::create();
+    driver->InitFromRegistry(Key::localMachine(), "Instrument");
+    container->instrumentBar = bar;
+    ASSERT_TRUE(open());
+    CInstrumentToolBar* buttons = frame->instrumentToolBar();
+    ASSERT_TRUE(buttons);
+    EXPECT_TRUE(update(ID_CONNECT).enabled());
+    EXPECT_FALSE(update(ID_STOP).enabled());
+    EXPECT_TRUE(frame->OnCommand(ID_READ));
+    EXPECT_EQ(messages.messages().size(), 1); // no instrument installed
+    messages.clear();
+
+    bar->addInstrument(QStringLiteral("UV"),
+                       ComPtr<IUnknown>(static_cast<ISpectroInstrument*>(driver.get())));
+    EXPECT_TRUE(frame->OnCommand(ID_CONNECT));
+    ASSERT_TRUE(doc->IsConnected());
+    EXPECT_EQ(driver->connects, 1);
+    EXPECT_EQ(buttons->GetReadMode(), int(CInstrumentToolBar::ReadStandard));
+    EXPECT_EQ(buttons->GetStopMode(), int(CInstrumentToolBar::StopDisconnect));
+    EXPECT_TRUE(update(ID_STOP).enabled());
+
+    // A baseline's end reaches the document through the frame and ends its hold on the instrument.
+    doc->SetAcquisitionState(CPhotoDoc::StateScan);
+    ASSERT_TRUE(doc->LockInstrument());
+    Spectrum::CInstrumentNotifyEvent baselineEnd(2, 1);
+    QCoreApplication::sendEvent(frame, &baselineEnd);
+    EXPECT_EQ(doc->GetAcquisitionState(), CPhotoDoc::StateIdle);
+    EXPECT_EQ(doc->GetLockCookie(), 0u);
+
+    EXPECT_TRUE(frame->OnCommand(ID_STOP));
+    EXPECT_FALSE(doc->IsConnected());
+    EXPECT_EQ(driver->disconnects, 1);
+    EXPECT_EQ(buttons->GetReadMode(), int(CInstrumentToolBar::ReadConnect));
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
+
 // Under security without the right to edit settings, the pinned sheet goes while the window is the
 // active one and shows nothing; it comes back when another window becomes active.
 TEST_F(PhotoChildFrameTest, ThePinnedSheetStaysEmptyWithoutTheRightToEditSettings)

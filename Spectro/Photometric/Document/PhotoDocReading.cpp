@@ -1,0 +1,1003 @@
+// The photometric document's reading road: the read and stop commands, connecting, the instrument
+// lock, preparing the run from the active table and the method, starting the reading worker or
+// the auto scan, the end of every pass, scan and baseline (readings into the table, repeats, the
+// cell changer's advance), the two frame timers and the minimum-repeat-time reading.
+//
+// Everything here runs on the user-interface thread. The worker reaches the document only by the
+// end message posted to the frame and by queued calls for the scans of scan-range entries.
+#include "Spectro/Photometric/Document/PhotoDoc.h"
+
+#include "Common/TevUI/DocView.h"
+#include "Common/TevUI/DontAskAgainDlg.h"
+#include "Common/TevUtil/DataExchange.h"
+#include "Common/TevUtil/MessageService.h"
+#include "Container/Glue/TEVContainerUtl.h"
+#include "Container/Interfaces/ITEVInstrumentBar.h"
+#include "Spectro/ModuleFramework/Instrument.h"
+#include "Spectro/ModuleFramework/InstrumentHistory.h"
+#include "Spectro/ModuleFramework/ManageState.h"
+#include "Spectro/ModuleFramework/ScanEndEvent.h"
+#include "Spectro/ModuleFramework/Spectrum.h"
+#include "Spectro/Photometric/Controls/TableGrids.h"
+#include "Spectro/Photometric/Controls/TableLink.h"
+#include "Spectro/Photometric/Document/DocumentStrings.h"
+#include "Spectro/Photometric/Document/ReadingStrings.h"
+#include "Spectro/Photometric/Measurement/BlankCellArray.h"
+#include "Spectro/Photometric/Measurement/MeasurementRun.h"
+#include "Spectro/Photometric/Measurement/UpdateThreadInfo.h"
+#include "Spectro/Photometric/Method/PhotoMethodSht.h"
+#include "Spectro/Photometric/Method/ScanController.h"
+#include "Spectro/Photometric/Method/TimingEvents.h"
+#include "Spectro/Photometric/PhotometricLibrary.h"
+#include "Spectro/Photometric/PhotometricStrings.h"
+#include "Spectro/SpectrumGraph/ISpectrumGraph.h"
+
+#include <QCoreApplication>
+
+#include <cmath>
+
+namespace Photometric {
+
+using Spectrum::CTEVManageState;
+
+namespace {
+
+const QString kAcquireRight = QStringLiteral("Acquire Data");
+constexpr UINT kDelayTimer = 503;
+constexpr UINT kRepeatTimer = 702;
+constexpr int kReadConnect = 0;
+constexpr int kStopOff = 0, kStopOn = 1;
+
+// A method's time (its value and unit: 0 seconds, 1 minutes, 2 hours) in milliseconds; any other
+// unit leaves the value as it is.
+int toMilliseconds(int value, int unit)
+{
+    switch (unit) {
+    case 0:
+        return value * 1000;
+    case 1:
+        return value * 60000;
+    case 2:
+        return value * 3600000;
+    default:
+        return value;
+    }
+}
+
+// The module's remembered scan speed ("Scan Speed"\"Setting"), 0 when there is none.
+int rememberedScanSpeed()
+{
+    int speed = 0;
+    CTEVModuleRegKey(CLSID_PhotometricModule)
+        .GetRegistryInt(QStringLiteral("Scan Speed"), QStringLiteral("Setting"), speed, 0);
+    return speed;
+}
+
+Platform::Com::Variant doubleValue(double value)
+{
+    Platform::Com::Variant v;
+    v.vt = VT_R8;
+    v.dblVal = value;
+    return v;
+}
+
+Platform::Com::Variant doubleArray(const std::vector<double>& values)
+{
+    Platform::Com::Variant v;
+    v.vt = VT_ARRAY | VT_R8;
+    v.parray = SafeArrayCreateVector(VT_R8, 0, ULONG(values.size()));
+    for (LONG i = 0; i < LONG(values.size()); ++i) {
+        double value = values[size_t(i)];
+        SafeArrayPutElement(v.parray, &i, &value);
+    }
+    return v;
+}
+
+void postTimingResult(QWidget* requester, long seconds)
+{
+    if (requester)
+        QCoreApplication::postEvent(requester, new CTimingResultEvent(seconds));
+}
+
+} // namespace
+
+// ---- Set-up -------------------------------------------------------------------------------------
+
+void CPhotoDoc::SetReadingWindow(ReadingWindow window)
+{
+    m_readingWindow = std::move(window);
+    if (!m_pReadingPoster)
+        m_pReadingPoster = std::make_unique<Spectrum::CScanEndPoster>();
+    m_pReadingPoster->SetWindow(m_readingWindow.target);
+}
+
+CUpdateThreadInfo& CPhotoDoc::GetReadingThread()
+{
+    if (!m_pReadingThread)
+        m_pReadingThread = std::make_unique<CUpdateThreadInfo>(CMeasurementRun::Instance());
+    return *m_pReadingThread;
+}
+
+void CPhotoDoc::stopReadingForClose()
+{
+    // The scan and the pass stop before the worker is waited for; requests fail from now on.
+    if (m_pReadingThread) {
+        m_pReadingThread->Stop();
+        m_pReadingThread->Quit();
+    }
+    if (m_pReadingPoster)
+        m_pReadingPoster->SetWindow(nullptr);
+    if (m_nAcquisitionState != StateIdle && CMeasurementRun::Instance().GetTableKind() >= 0)
+        CMeasurementRun::Instance().SetActive(FALSE);
+    UnlockInstrument();
+}
+
+int CPhotoDoc::readModeOfActiveTable() const
+{
+    switch (m_nActiveTable) {
+    case StandardTable:
+        return 1;
+    case SampleTable:
+        return 2;
+    case SepTable:
+        return 3;
+    default:
+        return kReadConnect;
+    }
+}
+
+void CPhotoDoc::refreshButtons()
+{
+    if (m_readingWindow.setReadButton)
+        m_readingWindow.setReadButton(IsConnected() ? readModeOfActiveTable() : kReadConnect);
+    if (m_readingWindow.setStopButton)
+        m_readingWindow.setStopButton(kStopOff);
+}
+
+// ---- Commands -----------------------------------------------------------------------------------
+
+BOOL CPhotoDoc::IsConnectAllowed() const
+{
+    if (m_pInstrument)
+        return m_bConnected ? FALSE : TRUE;
+    return m_bLockedByOther ? FALSE : TRUE;
+}
+
+BOOL CPhotoDoc::IsReadAllowed()
+{
+    if (!HasRight(kAcquireRight) || !IsConnected())
+        return FALSE;
+    if (!m_pStandardGrid || !m_pSampleGrid || !m_pSepGrid)
+        return FALSE;
+    if (!m_pStandardGrid->HaveCalibrationData() && !m_pSampleGrid->HaveCalibrationData() &&
+        !m_pSepGrid->HaveCalibrationData() && GetCalibrationType() != 3)
+        return FALSE;
+    if (m_nAcquisitionState != StateIdle || m_bInstrumentBusy)
+        return FALSE;
+    if (m_readingWindow.runningTimer && m_readingWindow.runningTimer() == kRepeatTimer)
+        return FALSE;
+    CTableLink link = CTableLink::ForKind(m_nActiveTable, m_pStandardGrid, m_pSampleGrid, m_pSepGrid);
+    if (link.GetKind() == StandardTable && link.CountSamples() == 0 && !m_blankLists[StandardTable].isEmpty())
+        return TRUE;
+    return link.HasSampleToRead();
+}
+
+BOOL CPhotoDoc::OnUpdateAcquire()
+{
+    if (!IsConnected()) {
+        refreshButtons();
+        return IsConnectAllowed();
+    }
+    return IsReadAllowed();
+}
+
+BOOL CPhotoDoc::OnUpdateStop()
+{
+    return IsConnected();
+}
+
+BOOL CPhotoDoc::LockInstrument()
+{
+    if (!m_pInstrument || m_dwLockCookie)
+        return FALSE;
+    DWORD cookie = 0;
+    if (TEVLockInstrument(m_strInstrumentName, cookie) != S_OK)
+        return FALSE;
+    m_dwLockCookie = cookie;
+    return TRUE;
+}
+
+BOOL CPhotoDoc::UnlockInstrument()
+{
+    if (!m_dwLockCookie)
+        return FALSE;
+    if (TEVUnlockInstrument(m_strInstrumentName, m_dwLockCookie) != S_OK)
+        return FALSE;
+    m_dwLockCookie = 0;
+    return TRUE;
+}
+
+void CPhotoDoc::SetTablesReadingMode(BOOL on)
+{
+    if (m_pStandardGrid)
+        m_pStandardGrid->SetInstrumentReading(on);
+    if (m_pSampleGrid)
+        m_pSampleGrid->SetInstrumentReading(on);
+    if (m_pSepGrid)
+        m_pSepGrid->SetInstrumentReading(on);
+}
+
+void CPhotoDoc::Acquire()
+{
+    CTEVManageState state(moduleResources());
+    CMeasurementRun& run = CMeasurementRun::Instance();
+    if (run.IsActive())
+        return; // a previous reading is still being handed over
+    CTableLink link = CTableLink::ForKind(m_nActiveTable, m_pStandardGrid, m_pSampleGrid, m_pSepGrid);
+    if (m_nAcquisitionState != StateIdle) {
+        // The start key or F9 continues a series that waits.
+        if (!StartReading(link, TRUE))
+            EndReading();
+        return;
+    }
+
+    bool fresh = false;
+    if (!m_pInstrument) {
+        IUnknown* driver = nullptr;
+        QString name;
+        const HRESULT hr = TEVGetCurrentInstrument(driver, name);
+        if (hr == S_OK && driver) {
+            const Spectrum::CInstrumentUserInfo info = Spectrum::CInstrumentUserInfo::fromInstrumentBar(name);
+            auto instrument = std::make_unique<Spectrum::CInstrument>(driver, &info);
+            driver->Release();
+            if (name == m_strInstrumentName && m_pSavedInstrumentSettings)
+                instrument->LoadSettings(m_pSavedInstrumentSettings.get());
+            m_strInstrumentName = name;
+            m_bLockedByOther = FALSE;
+            SetInstrument(std::move(instrument));
+            fresh = true;
+        } else {
+            if (driver)
+                driver->Release();
+            if (hr == TEV_E_INSTRUMENT_LOCKED) {
+                m_bLockedByOther = TRUE;
+                TevUtil::AfxMessageBox(readingString(IDS_READ_INSTRUMENT_LOCKED), MB_OK);
+                return;
+            }
+        }
+    }
+    if (!m_pInstrument) {
+        TevUtil::AfxMessageBox(readingString(IDS_READ_NO_INSTRUMENT), MB_OK);
+        return;
+    }
+
+    const BOOL answered = m_pInstrument->CheckCommunication();
+    if (!answered || fresh || !m_bConnected) {
+        // A connect never starts a reading.
+        if (!answered) {
+            const HRESULT hr = m_pInstrument->ConnectAndInitialize(
+                TevUI::AfxGetApp() ? TevUI::AfxGetApp()->mainWindow() : nullptr);
+            if (FAILED(hr)) {
+                m_bConnected = FALSE;
+                m_pInstrument->ReportError(hr);
+                SetCurveAxisLabels();
+                SetSampleGraphAxisLabels();
+                refreshButtons();
+                return;
+            }
+        }
+        if (m_pInstrument->CheckCommunication()) {
+            SetStatusBarText(IDS_PHOTOMETER_SETUP);
+            m_pInstrument->ApplySettings();
+            RefreshInstrumentState();
+            m_bConnected = TRUE;
+            refreshButtons();
+            if (m_pPhotometerStatus) {
+                m_pPhotometerStatus->StartUpdate();
+                UpdateStatusBarControls();
+            }
+        }
+        return;
+    }
+
+    if (!HasRight(kAcquireRight) || !CanStartReading())
+        return;
+    if (m_pPhotometerStatus)
+        m_pPhotometerStatus->StopUpdate();
+    if (!LockInstrument()) {
+        if (m_pPhotometerStatus)
+            m_pPhotometerStatus->StartUpdate();
+        return;
+    }
+    if (m_nCellCount > 1 || (m_nCellCount == 1 && m_nCellPosition > 0)) {
+        if (!MoveCell(-3)) {
+            EndReading();
+            return;
+        }
+    }
+    SetTablesReadingMode(TRUE);
+    if (!StartReading(link, FALSE))
+        EndReading();
+}
+
+BOOL CPhotoDoc::CanStartReading()
+{
+    if (!IsReadAllowed())
+        return FALSE;
+    CTableLink link = CTableLink::ForKind(m_nActiveTable, m_pStandardGrid, m_pSampleGrid, m_pSepGrid);
+    if (link.GetKind() == StandardTable && m_blankLists[StandardTable].isEmpty() && m_bBlankCheck &&
+        link.GetSampleIDTblPos(link.GetNextSampleIDToRead()) == 1) {
+        BOOL result = TRUE;
+        if (!m_bMissingBlankDontAsk) {
+            CDontAskAgainDlg box;
+            if (box.DoMessageBox(readingString(IDS_READ_NO_BLANK), QString(),
+                                 MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDNO)
+                result = FALSE;
+            if (box.OptionSelected())
+                m_bMissingBlankDontAsk = TRUE;
+        }
+        m_bBlankCheck = FALSE;
+        return result;
+    }
+    return TRUE;
+}
+
+BOOL CPhotoDoc::PrepareRun(CTableLink& link)
+{
+    CMeasurementRun& run = CMeasurementRun::Instance();
+    const int kind = link.GetKind();
+    run.SetTableKind(kind);
+    // The run applies this document's cell blanks, never those of a document read before.
+    if (m_pCellBlanks)
+        run.SetCellBlanks(*m_pCellBlanks);
+    else
+        run.ClearCellBlanks();
+    if (!run.IsTiming()) {
+        if (kind == StandardTable && !m_blankLists[StandardTable].isEmpty()) {
+            QString row;
+            if (link.CountSamples() == 0) {
+                row = readingString(IDS_READ_BLANK_ROW);
+                if (FAILED(link.AddRow(row)))
+                    return FALSE;
+            } else {
+                row = link.GetSampleIDByRowPos(1);
+            }
+            if (link.AddData(link.GetConcColName(), row, doubleValue(0.0)) != 0)
+                return FALSE;
+        }
+        const QString next = link.GetNextSampleIDToRead();
+        if (next.isEmpty())
+            return FALSE;
+        run.SetSampleName(next);
+        if (link.HasConcentrationColumn()) {
+            double concentration = kMissingValue;
+            if (!link.GetNumericCell(next, link.GetConcColName(), concentration) ||
+                concentration == kMissingValue) {
+                TevUtil::AfxMessageBox(readingString(IDS_READ_NO_CONCENTRATION, next), MB_OK);
+                return FALSE;
+            }
+            run.SetSampleConcentration(concentration);
+        }
+    }
+    QStringList names;
+    if (!VariantToStringArray(link.GetWLColNames(), names))
+        return FALSE;
+    run.AddWavelengthNames(names);
+    for (const QString& name : names) {
+        LONG type = -1, range = 0;
+        double start = 0.0, end = 0.0;
+        if (FAILED(link.GetWavelengthColParams(name, &type, &range, &start, &end)))
+            return FALSE;
+        if (type == CMeasurementRun::EntryFixed)
+            run.AddFixedEntry(start);
+        else if (type == CMeasurementRun::EntryScan)
+            run.AddScanEntry(start, end);
+        else
+            return FALSE;
+    }
+    if (!m_pMethodSheet)
+        return FALSE;
+    const CMeasurementData& params = kind == SampleTable ? m_pMethodSheet->Method().SamplesMeasurement()
+                                                         : m_pMethodSheet->Method().StandardsMeasurement();
+    run.SetDelayedStart(params.DelayEnabled ? TRUE : FALSE);
+    run.SetStartDelay(toMilliseconds(params.DelayTime, params.DelayUnit));
+    run.SetAutoScan(params.AutoScanEnabled ? TRUE : FALSE);
+    if (params.AutoScanEnabled) {
+        run.SetAutoScanPending(TRUE);
+        run.SetAutoScanStart(params.ScanStart);
+        run.SetAutoScanEnd(params.ScanEnd);
+        run.SetAutoScanSpeed(params.ScanSpeed);
+    }
+    const int repeats = link.GetRepeatCount();
+    if (run.IsTiming() || repeats < 2) {
+        run.SetRepeats(1, 1);
+    } else {
+        const int position = link.GetCurrentSampleRepeatPos(link.GetCurrentSampleRepeatName());
+        run.SetRepeats(repeats - (position - 1), repeats);
+        run.SetTimedRepeat(params.RepeatEnabled ? TRUE : FALSE);
+        if (params.RepeatEnabled) {
+            run.SetRepeatInterval(toMilliseconds(params.RepeatTime, params.RepeatTimeUnit));
+            run.SetPromptBeforeRepeat(FALSE);
+        } else {
+            run.SetPromptBeforeRepeat(params.PromptBeforeRepeat ? TRUE : FALSE);
+        }
+    }
+    return TRUE;
+}
+
+BOOL CPhotoDoc::StartReading(CTableLink& link, BOOL continueRun, BOOL timing, QWidget* requester)
+{
+    if (!m_pInstrument)
+        return FALSE;
+    if (!m_pInstrument->CheckCommunication()) {
+        if (m_pInstrument->GetLastResult() == INSTR_E_TIMEOUT)
+            TevUtil::AfxMessageBox(readingString(IDS_READ_TIMED_OUT), MB_OK);
+        return FALSE;
+    }
+    BOOL busy = FALSE;
+    if (FAILED(m_pInstrument->IsBusy(&busy)) || busy)
+        return FALSE;
+    CMeasurementRun& run = CMeasurementRun::Instance();
+    if (continueRun) {
+        run.ClearResults();
+    } else {
+        run.ResetForRun();
+        if (timing)
+            run.StartTiming(requester);
+        if (!link.IsValid()) {
+            TevUtil::AfxMessageBox(readingString(IDS_READ_NO_ACTIVE_TABLE), MB_OK);
+            return FALSE;
+        }
+        if (!PrepareRun(link))
+            return FALSE;
+        SetStatusBarText(IDS_PHOTOMETER_SETUP);
+        m_pInstrument->ApplySettings();
+        if (timing && run.GetEntryCount() > 0) {
+            // The measured time leaves out the move to the first wavelength.
+            double first = 0.0, end = 0.0;
+            if (run.GetEntryType(0) == CMeasurementRun::EntryFixed ? !run.GetFixedEntry(0, &first)
+                                                                   : !run.GetScanEntry(0, &first, &end))
+                return FALSE;
+            m_pInstrument->GoToWavelength(first);
+            run.StartTiming(requester);
+        }
+    }
+    if (!m_readingWindow.target)
+        return FALSE;
+    if (m_readingWindow.setStopButton)
+        m_readingWindow.setStopButton(kStopOn);
+    run.SetActive(TRUE);
+    m_nAcquisitionState = StateReading;
+    if (CellBlanksOutOfDate())
+        DeleteCellBlanks();
+    if (run.IsDelayedStart()) {
+        if (!m_readingWindow.startTimer ||
+            !m_readingWindow.startTimer(kDelayTimer, UINT(run.GetStartDelay())))
+            return FALSE;
+        SetStatusBarText(IDS_STATUS_DELAY_WAITING);
+        return TRUE;
+    }
+    if (run.IsAutoScan() && run.IsAutoScanPending()) {
+        StartAutoScan();
+        return TRUE;
+    }
+    if (run.IsTimedRepeat() && run.GetRepeatsLeft() != 1 &&
+        (!m_readingWindow.startTimer ||
+         !m_readingWindow.startTimer(kRepeatTimer, UINT(run.GetRepeatInterval()))))
+        return FALSE;
+
+    CUpdateThreadInfo::Host host;
+    host.done = [notify = m_pReadingPoster->Notifier()](int result) { notify(1, DWORD(result)); };
+    host.startScan = [this](const CUpdateThreadInfo::ScanRequest& r) {
+        QMetaObject::invokeMethod(
+            this, [this, r] { requestScan(r.start, r.end, r.speed, r.interval, r.intervalIndex); },
+            Qt::QueuedConnection);
+    };
+    host.takeScanData = [this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                CUpdateThreadInfo::ScanData data;
+                const BOOL taken = TakeScanData(data.x, data.y);
+                GetReadingThread().AnswerScanData(taken ? std::optional(std::move(data)) : std::nullopt);
+            },
+            Qt::QueuedConnection);
+    };
+    host.stopScan = [this] { m_pScanController->StopScan(); };
+    host.defaultScanSpeed = rememberedScanSpeed();
+    host.slewingText = photometricString(IDS_SLEWING);
+    return GetReadingThread().Start(CUpdateThreadInfo::ModeRead, std::move(host), m_pPhotometerStatus.get(),
+                                    m_pInstrument.get());
+}
+
+BOOL CPhotoDoc::StartAutoScan()
+{
+    CMeasurementRun& run = CMeasurementRun::Instance();
+    if (!run.IsAutoScan() || !m_readingWindow.target || !m_pInstrument)
+        return FALSE;
+    if (m_readingWindow.showScanBar)
+        m_readingWindow.showScanBar();
+    const double start = run.GetAutoScanStart(), end = run.GetAutoScanEnd();
+    double interval = 0.0;
+    int index = 0;
+    if (!m_pInstrument->GetSamplingIntervalValue(&interval, &index, std::fabs(end - start)))
+        return FALSE;
+    int speed = run.GetAutoScanSpeed();
+    if (speed < 0 || speed > 3)
+        speed = 0;
+    Spectrum::CSpectrum* graph = m_readingWindow.scanGraph ? m_readingWindow.scanGraph() : nullptr;
+    ComPtr<SpectrumGraph::ILiveGraphData> live;
+    if (graph && graph->GetControlUnknown())
+        graph->GetControlUnknown()->QueryInterface(SpectrumGraph::ILiveGraphData::iid, live.putVoid());
+    const auto line =
+        m_readingWindow.scanLine ? m_readingWindow.scanLine() : std::pair<LONG, SHORT>(0xFF0000, 0);
+    m_pScanController->Setup(m_pInstrument.get(), m_pPhotometerStatus.get(),
+                             readingString(IDS_READ_SCAN_DATA), m_readingWindow.target, start, end,
+                             live.get(), ScanTagAuto, speed, interval, index, line.first, line.second);
+    if (m_pScanController->StartScan(2) && m_readingWindow.setStopButton)
+        m_readingWindow.setStopButton(kStopOn);
+    return TRUE;
+}
+
+void CPhotoDoc::requestScan(double start, double end, int speed, double interval, int intervalIndex)
+{
+    CTEVManageState state(moduleResources());
+    if (m_readingWindow.showScanBar)
+        m_readingWindow.showScanBar();
+    Spectrum::CSpectrum* graph = m_readingWindow.scanGraph ? m_readingWindow.scanGraph() : nullptr;
+    ComPtr<SpectrumGraph::ILiveGraphData> live;
+    if (graph) {
+        graph->SetXRange(start, end);
+        if (graph->GetControlUnknown())
+            graph->GetControlUnknown()->QueryInterface(SpectrumGraph::ILiveGraphData::iid, live.putVoid());
+    }
+    const auto line =
+        m_readingWindow.scanLine ? m_readingWindow.scanLine() : std::pair<LONG, SHORT>(0xFF0000, 0);
+    m_pScanController->Setup(m_pInstrument.get(), m_pPhotometerStatus.get(),
+                             readingString(IDS_READ_SCAN_DATA), m_readingWindow.target, start, end,
+                             live.get(), ScanTagEntry, speed, interval, intervalIndex, line.first,
+                             line.second);
+    GetReadingThread().AnswerScanStart(OnAutoScanStartMessage(2) != FALSE);
+}
+
+BOOL CPhotoDoc::OnAutoScanStartMessage(int kind)
+{
+    if (!m_pScanController->StartScan(kind))
+        return FALSE;
+    m_nAcquisitionState = StateScanInReading;
+    return TRUE;
+}
+
+BOOL CPhotoDoc::TakeScanData(std::vector<double>& x, std::vector<double>& y)
+{
+    Spectrum::CSpectrum* graph = m_readingWindow.scanGraph ? m_readingWindow.scanGraph() : nullptr;
+    if (!graph)
+        return FALSE;
+    const QString name = readingString(IDS_READ_SCAN_DATA);
+    long count = 0;
+    if (!graph->GetDataArrays(name, &x, &y, &count))
+        return FALSE;
+    graph->RemoveData(name);
+    graph->update();
+    return !x.empty() && x.size() == y.size() ? TRUE : FALSE;
+}
+
+void CPhotoDoc::EndReading()
+{
+    CMeasurementRun& run = CMeasurementRun::Instance();
+    if (m_nAcquisitionState != StateScan) {
+        if (m_nCellCount > 1)
+            MoveCell(-3);
+        if (m_readingWindow.stopTimer)
+            m_readingWindow.stopTimer();
+        m_bNextRepeatDue = FALSE;
+        if (run.GetRepeatCount() > 1 && run.GetRepeatsLeft() > 0) {
+            // The incomplete repeat row goes.
+            CTableLink link =
+                CTableLink::ForKind(run.GetTableKind(), m_pStandardGrid, m_pSampleGrid, m_pSepGrid);
+            link.DeleteRow(run.GetSampleName());
+        }
+    }
+    UnlockInstrument();
+    run.SetActive(FALSE);
+    m_nAcquisitionState = StateIdle;
+    SetTablesReadingMode(FALSE);
+    if (m_pPhotometerStatus) {
+        m_pPhotometerStatus->StartUpdate();
+        UpdateStatusBarControls();
+    }
+    refreshButtons();
+}
+
+void CPhotoDoc::readingFailed(const CTableLink& failed)
+{
+    CMeasurementRun& run = CMeasurementRun::Instance();
+    CTableLink link = failed;
+    UnlockInstrument();
+    run.SetActive(FALSE);
+    m_nAcquisitionState = StateIdle;
+    SetTablesReadingMode(FALSE);
+    if (run.GetRepeatCount() > 1)
+        link.DeleteRow(run.GetSampleName());
+    if (m_pPhotometerStatus) {
+        m_pPhotometerStatus->StartUpdate();
+        UpdateStatusBarControls();
+    }
+    refreshButtons();
+}
+
+void CPhotoDoc::OnStopAcquisition()
+{
+    CTEVManageState state(moduleResources());
+    if (!m_pInstrument)
+        return;
+    BOOL busy = FALSE;
+    const HRESULT hr = m_pInstrument->IsBusy(&busy);
+    if ((FAILED(hr) || !busy) && m_nAcquisitionState == StateIdle) {
+        m_pInstrument->Disconnect();
+        m_bConnected = FALSE;
+        RefreshInstrumentState();
+        if (m_pPhotometerStatus)
+            m_pPhotometerStatus->StopUpdate();
+        SetStatusBarText(IDS_STATUS_OFF);
+        refreshButtons();
+        return;
+    }
+    CUpdateThreadInfo& thread = GetReadingThread();
+    switch (m_nAcquisitionState) {
+    case StateReading:
+        if (m_readingWindow.runningTimer && m_readingWindow.runningTimer() != 0) {
+            // A delayed start or a repeat waiting for its time ends at once.
+            if (thread.IsIdle())
+                EndReading();
+            else
+                thread.Stop();
+        } else if (CMeasurementRun::Instance().IsAutoScanPending()) {
+            m_pScanController->StopScan();
+        } else {
+            thread.Stop();
+        }
+        break;
+    case StateScan:
+        m_pScanController->StopScan();
+        break;
+    case StateScanInReading:
+        thread.Stop();
+        break;
+    case StateWaitingForKey:
+        EndReading();
+        break;
+    default:
+        break;
+    }
+}
+
+void CPhotoDoc::RefreshInstrumentState()
+{
+    if (!m_readingWindow.target)
+        return;
+    if (!m_pInstrument) {
+        m_bConnected = FALSE;
+        m_bInstrumentBusy = FALSE;
+    } else {
+        m_bConnected = m_pInstrument->CheckCommunication();
+    }
+    if (m_bConnected) {
+        BOOL sipper = FALSE, changer = FALSE, key = -1;
+        long used = -1;
+        m_pInstrument->IsSipperAttached(&sipper);
+        m_pInstrument->IsCellChangerAttached(&changer);
+        const bool keyAnswered = SUCCEEDED(m_pInstrument->GetStartKeyStatus(&key));
+        const bool usedAnswered = changer && SUCCEEDED(m_pInstrument->GetUsedCellCount(&used));
+        int accessory = 0;
+        if (changer)
+            accessory = sipper ? 0 : usedAnswered ? 1 : 0;
+        else if (sipper && keyAnswered)
+            accessory = 2;
+        if (m_readingWindow.setAccessoryButtons)
+            m_readingWindow.setAccessoryButtons(accessory);
+        m_nCellCount = usedAnswered ? int(used) : -1;
+        long position = -1;
+        m_nCellPosition =
+            changer && SUCCEEDED(m_pInstrument->GetCellPosition(&position)) ? int(position) : -1;
+        if (m_readingWindow.setReadButton)
+            m_readingWindow.setReadButton(readModeOfActiveTable());
+        const bool stoppable = m_pInstrument->GetBusyCount() != 0 || m_bNextRepeatDue ||
+                               m_nAcquisitionState == StateWaitingForKey;
+        if (m_readingWindow.setStopButton)
+            m_readingWindow.setStopButton(stoppable ? kStopOn : kStopOff);
+    } else {
+        if (m_readingWindow.setAccessoryButtons)
+            m_readingWindow.setAccessoryButtons(0);
+        refreshButtons();
+    }
+}
+
+BOOL CPhotoDoc::MoveCell(int cell)
+{
+    if (m_nCellCount == -1 || !m_pInstrument)
+        return TRUE;
+    SetStatusBarText(IDS_STATUS_MOVING_CELL);
+    if (FAILED(m_pInstrument->MoveToCell(cell))) {
+        TevUtil::AfxMessageBox(readingString(IDS_READ_CELL_FAILED), MB_OK);
+        return FALSE;
+    }
+    long position = -1;
+    m_nCellPosition = SUCCEEDED(m_pInstrument->GetCellPosition(&position)) ? int(position) : -1;
+    return TRUE;
+}
+
+void CPhotoDoc::OnTimingRequest(QWidget* requester, BOOL start)
+{
+    CTEVManageState state(moduleResources());
+    if (!m_pInstrument)
+        return;
+    BOOL busy = FALSE;
+    if (!m_pInstrument->CheckCommunication() && (FAILED(m_pInstrument->IsBusy(&busy)) || !busy))
+        return;
+    if (!start) {
+        OnStopAcquisition();
+        return;
+    }
+    if (m_pPhotometerStatus)
+        m_pPhotometerStatus->StopUpdate();
+    if (!LockInstrument())
+        return;
+    SetTablesReadingMode(TRUE);
+    CTableLink link = CTableLink::ForKind(m_nActiveTable, m_pStandardGrid, m_pSampleGrid, m_pSepGrid);
+    if (!StartReading(link, FALSE, TRUE, requester)) {
+        EndReading();
+        postTimingResult(requester, 0);
+    }
+}
+
+// ---- Ends ---------------------------------------------------------------------------------------
+
+qintptr CPhotoDoc::OnMeasurementDone(quintptr wParam, qintptr lParam)
+{
+    CTEVManageState state(moduleResources());
+    CMeasurementRun& run = CMeasurementRun::Instance();
+    CTableLink link = CTableLink::ForKind(run.GetTableKind(), m_pStandardGrid, m_pSampleGrid, m_pSepGrid);
+    if (wParam == 2) {
+        // A baseline ended.
+        QString text = readingString(lParam == 1 ? IDS_READ_BASELINE_STOPPED : IDS_READ_BASELINE_DONE);
+        long status = 0;
+        if (m_pInstrument && SUCCEEDED(m_pInstrument->GetInstrumentStatus(&status)) && (status & 0x8000)) {
+            const QString over = readingString(IDS_READ_ENERGY_OVER);
+            TevUtil::AfxMessageBox(over, MB_OK);
+            text += QStringLiteral(" - ") + over;
+        }
+        Spectrum::AddInstrumentHistoryEntry(text.toUtf8().constData());
+        if (m_pInstrument)
+            m_pInstrument->ApplySettings();
+        EndReading();
+        return 0;
+    }
+    if (wParam != 1)
+        return 0; // the cell blank's end belongs to its own run
+
+    const WORD tag = WORD(DWORD(lParam) >> 16);
+    const int code = int(lParam & 0xFFFF);
+    if (tag == ScanTagEntry) {
+        // The scan of a scan-range entry ended; the pass goes on.
+        if (m_nAcquisitionState != StateScanInReading)
+            return 0; // its reading was stopped meanwhile
+        m_nAcquisitionState = StateReading;
+        GetReadingThread().OnScanFinished(code);
+        return 1;
+    }
+    if (tag == ScanTagAuto && !run.IsActive())
+        return 0;
+    if (m_nAcquisitionState == StateScanInReading)
+        m_nAcquisitionState = StateReading; // the pass ended while its scan ran
+    if (code != 0) {
+        if (code == CUpdateThreadInfo::ResultTimeout) {
+            // The next F9 connects again.
+            m_bConnected = FALSE;
+            TevUtil::AfxMessageBox(readingString(IDS_READ_TIMED_OUT), MB_OK);
+        }
+        if (run.IsAutoScan() && m_pInstrument) {
+            m_pInstrument->SetSamplingInterval(-1);
+            m_pInstrument->SetScanSpeed(-1);
+        }
+        const bool timing = run.IsTiming();
+        QWidget* requester = run.GetTimingWindow();
+        EndReading();
+        if (timing)
+            postTimingResult(requester, 0);
+        return 0;
+    }
+    if (run.IsTiming()) {
+        run.FinishTiming();
+        postTimingResult(run.GetTimingWindow(), long(run.GetTimingValue()));
+        run.SetActive(FALSE);
+        m_nAcquisitionState = StateIdle;
+        SetTablesReadingMode(FALSE);
+        UnlockInstrument();
+        if (m_nCellCount > 1)
+            MoveCell(-3);
+        if (m_pPhotometerStatus) {
+            m_pPhotometerStatus->StartUpdate();
+            UpdateStatusBarControls();
+        }
+        if (m_readingWindow.setStopButton)
+            m_readingWindow.setStopButton(kStopOff);
+        return 0;
+    }
+    if (tag == ScanTagAuto && run.IsAutoScanPending()) {
+        // The run's auto scan has ended: its data set keeps its name, and the readings follow.
+        run.SetAutoScanPending(FALSE);
+        if (Spectrum::CSpectrum* graph = m_readingWindow.scanGraph ? m_readingWindow.scanGraph() : nullptr) {
+            const QString name = readingString(IDS_READ_SCAN_DATA);
+            graph->Invoke55(name, name);
+        }
+        if (m_pInstrument) {
+            m_pInstrument->SetSamplingInterval(-1);
+            m_pInstrument->SetScanSpeed(-1);
+        }
+        if (!StartReading(link, TRUE))
+            readingFailed(link);
+        return 0;
+    }
+    handOverReadings(lParam);
+    return 0;
+}
+
+void CPhotoDoc::handOverReadings(qintptr)
+{
+    CMeasurementRun& run = CMeasurementRun::Instance();
+    try {
+        const TevUtil::CIntlDateTime now = TevUtil::CIntlDateTime::GetCurrentTime();
+        const QString sample = run.GetSampleName();
+        const int kind = run.GetTableKind();
+        CTableLink link = CTableLink::ForKind(kind, m_pStandardGrid, m_pSampleGrid, m_pSepGrid);
+        if (!run.IsActive())
+            return;
+        if (!link.IsValid())
+            throw TevUtil::CUserException(); // the table is gone
+        const int row = link.GetNextSamplePosition();
+        CBlankArray& pending = m_blankLists[size_t(kind)];
+        const auto matches = [&](const Blank& b) {
+            return (b.kind == Blank::KindRow && b.index == row) ||
+                   (b.kind == Blank::KindCell && b.index == m_nCellPosition + 1);
+        };
+        const bool blank = std::any_of(pending.cbegin(), pending.cend(), matches);
+        const QString type = link.GetReadingTypeCode(blank ? TRUE : FALSE);
+        for (int i = 0; i < run.GetEntryCount(); ++i) {
+            const QString column = run.GetWavelengthName(i);
+            if (run.GetEntryType(i) == CMeasurementRun::EntryFixed) {
+                double value = 0.0;
+                if (!run.GetFixedResult(i, &value))
+                    continue;
+                const Platform::Com::Variant v = doubleValue(value);
+                link.AddInstrumentReading(column, sample, type, v, v, now);
+            } else if (const auto scan = run.GetScanResult(i)) {
+                link.AddInstrumentReading(column, sample, type, doubleArray(scan->x), doubleArray(scan->y),
+                                          now);
+            }
+        }
+        run.SetActive(FALSE);
+        m_bReadingsTaken = TRUE;
+
+        if (run.DecrementRepeatsLeft() == 0) {
+            if (blank && kind == StandardTable)
+                CopyStandardBlankToSampleTable();
+            pending.erase(std::remove_if(pending.begin(), pending.end(),
+                                         [&](const Blank& b) {
+                                             return (b.kind == Blank::KindRow && b.index == row) ||
+                                                    (b.kind == Blank::KindCell && !b.keep &&
+                                                     b.index == m_nCellPosition + 1);
+                                         }),
+                          pending.end());
+            // The cell changer moves on to the next sample by itself.
+            if (m_nCellCount >= 2 && m_nCellPosition >= 0 && m_nCellPosition < m_nCellCount - 1 &&
+                link.CountSamplesToRead() > 0 && MoveCell(-1) && m_nCellPosition >= 1 &&
+                m_nCellPosition <= m_nCellCount - 1) {
+                if (!StartReading(link, FALSE))
+                    EndReading();
+            } else {
+                EndReading();
+            }
+            return;
+        }
+        if (run.IsPromptBeforeRepeat()) {
+            if (m_bStartKeyRepeat) {
+                if (m_pPhotometerStatus) {
+                    m_pPhotometerStatus->StartUpdate();
+                    UpdateStatusBarControls();
+                }
+                m_nAcquisitionState = StateWaitingForKey;
+                return;
+            }
+            if (TevUtil::AfxMessageBox(readingString(IDS_READ_NEXT_REPEAT), MB_OKCANCEL) == IDCANCEL) {
+                readingFailed(link);
+                return;
+            }
+        }
+        continueRepeat(link);
+    } catch (const TevUtil::CUserException&) {
+        // Nothing may stay locked or in reading mode when the hand-over fails.
+        EndReading();
+    }
+}
+
+void CPhotoDoc::continueRepeat(CTableLink& link)
+{
+    CMeasurementRun& run = CMeasurementRun::Instance();
+    if (run.IsTimedRepeat() && m_readingWindow.runningTimer &&
+        m_readingWindow.runningTimer() == kRepeatTimer) {
+        m_bNextRepeatDue = TRUE;
+        SetStatusBarText(IDS_STATUS_WAITING);
+        return;
+    }
+    if (!StartReading(link, TRUE))
+        readingFailed(link);
+}
+
+void CPhotoDoc::OnDelayTimer()
+{
+    CTEVManageState state(moduleResources());
+    CMeasurementRun& run = CMeasurementRun::Instance();
+    run.SetDelayedStart(FALSE);
+    CTableLink link = CTableLink::ForKind(run.GetTableKind(), m_pStandardGrid, m_pSampleGrid, m_pSepGrid);
+    const BOOL started = run.IsAutoScan() ? StartAutoScan() : StartReading(link, TRUE);
+    if (!started)
+        EndReading();
+}
+
+void CPhotoDoc::OnRepeatTimer()
+{
+    CTEVManageState state(moduleResources());
+    if (!m_bNextRepeatDue)
+        return;
+    m_bNextRepeatDue = FALSE;
+    CMeasurementRun& run = CMeasurementRun::Instance();
+    CTableLink link = CTableLink::ForKind(run.GetTableKind(), m_pStandardGrid, m_pSampleGrid, m_pSepGrid);
+    if (!StartReading(link, TRUE))
+        EndReading();
+}
+
+// ---- Blanks -------------------------------------------------------------------------------------
+
+BOOL CPhotoDoc::CopyStandardBlankToSampleTable()
+{
+    if (!UsesStandardCurve() || !m_pStandardGrid || !m_pSampleGrid)
+        return FALSE;
+    CTableLink standard(m_pStandardGrid.data());
+    CTableLink sample(m_pSampleGrid.data());
+    QList<SHORT> rows;
+    if (sample.GetBlankListShorts(rows) && !rows.isEmpty())
+        return FALSE; // the sample table has its own blank
+    rows.clear();
+    if (!standard.GetBlankListShorts(rows) || rows.size() != 1)
+        return FALSE;
+    const QString blankId = standard.GetSampleIDByRowPos(rows.front());
+    QString date, time;
+    standard.GetStringCell(blankId, standard.GetDateColName(), date);
+    standard.GetStringCell(blankId, standard.GetTimeColName(), time);
+    QStringList columns;
+    VariantToStringArray(standard.GetWLColNames(), columns);
+    sample.DoBlanks(TRUE);
+    QString newId;
+    sample.AddBlankRow(blankId, &newId);
+    const QString type = sample.GetReadingTypeCode(TRUE);
+    for (const QString& column : columns) {
+        // A column without a reading in the standards' blank is left empty.
+        double value = kMissingValue;
+        if (!standard.GetNumericCell(blankId, column, value) || value == kMissingValue)
+            continue;
+        const Platform::Com::Variant v = doubleValue(value);
+        sample.AddInstrumentData(column, newId, type, v, v, time, date);
+    }
+    sample.AddData(sample.GetCommentsColName(), newId,
+                   Platform::Com::Variant::fromString(readingString(IDS_READ_BLANK_FROM_STANDARD)));
+    return TRUE;
+}
+
+void CPhotoDoc::DeleteCellBlanks()
+{
+    m_pCellBlanks.reset();
+    CMeasurementRun::Instance().ClearCellBlanks();
+}
+
+} // namespace Photometric

@@ -1,0 +1,46 @@
+#include "Spectro/Photometric/Document/ReadingStrings.h"
+
+#include "Common/TevUtil/TextFormat.h"
+#include "Platform/Resources/Resources.h"
+#include "Spectro/Photometric/PhotometricLibrary.h"
+
+namespace Photometric {
+
+namespace {
+
+const OrvexaStringEntry kReadingStrings[] = {
+    {IDS_READ_BLANK_FROM_STANDARD, "Blank from Standard Table"},
+    {IDS_READ_NEXT_REPEAT, "Press the OK button to do next repeat."},
+    {IDS_READ_NO_BLANK, "There is no associated blank for this standard. Do you wish to continue?"},
+    {IDS_READ_NO_ACTIVE_TABLE, "There must be an active table to take a reading."},
+    {IDS_READ_NO_INSTRUMENT, "No instrument has been installed!\nPlease install an instrument before "
+                             "attempting to make a connection."},
+    {IDS_READ_SCAN_DATA, "Data"},
+    {IDS_READ_CELL_FAILED, "Error positioning cell positioner."},
+    {IDS_READ_INSTRUMENT_LOCKED, "The active instrument has been locked by another module."},
+    {IDS_READ_TIMED_OUT, "Instrument timed out."},
+    {IDS_READ_BLANK_ROW, "Blank"},
+    {IDS_READ_ENERGY_OVER, "Baseline Energy  OVER!"},
+    {IDS_READ_NO_CONCENTRATION, "You must enter a concentration value for sample '%s' before you can read."},
+    {IDS_READ_BASELINE_DONE, "Baseline completed."},
+    {IDS_READ_BASELINE_STOPPED, "Baseline stopped."},
+};
+
+} // namespace
+
+QString readingString(UINT id)
+{
+    static const Platform::Resources::ResourceModule builtIn(QStringLiteral("PhotometricReading"),
+                                                             kReadingStrings);
+    QString text = photometricString(id);
+    if (text.isEmpty())
+        builtIn.findString(id, text);
+    return text;
+}
+
+QString readingString(UINT id, const QString& value)
+{
+    return TevUtil::FormatTextOf(readingString(id), value);
+}
+
+} // namespace Photometric

@@ -1,0 +1,32 @@
+// The texts of the photometric document's reading road, by the module's string ids. English is
+// the module's own language; a language library registered for the module replaces them.
+#pragma once
+
+#include "Platform/Base/WinTypes.h"
+
+#include <QString>
+
+namespace Photometric {
+
+enum : UINT {
+    IDS_READ_BLANK_FROM_STANDARD = 22502, // "Blank from Standard Table"
+    IDS_READ_NEXT_REPEAT = 22504,         // "Press the OK button to do next repeat."
+    IDS_READ_NO_BLANK = 22520,            // "There is no associated blank for this standard. ..."
+    IDS_READ_NO_ACTIVE_TABLE = 22549,     // "There must be an active table to take a reading."
+    IDS_READ_NO_INSTRUMENT = 22551,       // "No instrument has been installed! ..."
+    IDS_READ_SCAN_DATA = 22598,           // "Data"
+    IDS_READ_CELL_FAILED = 22619,         // "Error positioning cell positioner."
+    IDS_READ_INSTRUMENT_LOCKED = 22756,   // "The active instrument has been locked by another module."
+    IDS_READ_TIMED_OUT = 22769,           // "Instrument timed out."
+    IDS_READ_BLANK_ROW = 22772,           // "Blank"
+    IDS_READ_ENERGY_OVER = 22782,         // "Baseline Energy  OVER!"
+    IDS_READ_NO_CONCENTRATION = 22973,    // "You must enter a concentration value for sample '%s' ..."
+    IDS_READ_BASELINE_DONE = 24126,       // "Baseline completed."
+    IDS_READ_BASELINE_STOPPED = 24127,    // "Baseline stopped."
+};
+
+QString readingString(UINT id);
+// A text with one "%s", formatted with value.
+QString readingString(UINT id, const QString& value);
+
+} // namespace Photometric

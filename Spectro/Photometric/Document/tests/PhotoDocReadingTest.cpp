@@ -1,0 +1,722 @@
+// The photometric document's reading road on the real tables, with the fake driver behind the fake
+// instrument bar and a stand-in for the frame that passes the end messages on and runs its one
+// timer by hand: connecting, reading, the lock, stopping, repeats, the cell changer's advance, the
+// cell blanks of two documents, the minimum-repeat-time reading and the baseline's end.
+#include "Spectro/Photometric/Document/PhotoDoc.h"
+
+#include "Common/TevUtil/RecordingMessageService.h"
+#include "Container/Interfaces/ITEVInstrumentBar.h"
+#include "Platform/Timer/TickClock.h"
+#include "Spectro/ModuleFramework/Instrument.h"
+#include "Spectro/ModuleFramework/InstrumentHistory.h"
+#include "Spectro/ModuleFramework/ScanEndEvent.h"
+#include "Spectro/ModuleFramework/Spectrum.h"
+#include "Spectro/Photometric/Controls/TableGrids.h"
+#include "Spectro/Photometric/Controls/TableLink.h"
+#include "Spectro/Photometric/Measurement/BlankCellArray.h"
+#include "Spectro/Photometric/Measurement/MeasurementRun.h"
+#include "Spectro/Photometric/Measurement/UpdateThreadInfo.h"
+#include "Spectro/Photometric/Method/PhotoMethodSht.h"
+#include "Spectro/Photometric/Method/TimingEvents.h"
+#include "Spectro/Photometric/PhotometricLibrary.h"
+#include "Spectro/SpectrumGraph/SpectrumGraph.h"
+#include "Testing/ContainerFakes/ContainerFakes.h"
+#include "Testing/ContainerFakes/RecordingInstrumentHistory.h"
+#include "Testing/ContainerFakes/RecordingPhotometerStatus.h"
+#include "Testing/ControlRegistration.h"
+#include "Testing/TestEnvironment.h"
+
+#include <QElapsedTimer>
+#include <QGridLayout>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Photometric;
+using Platform::Registry::Key;
+using Testing::FakeDriver;
+
+const QString kInstrument = QStringLiteral("UV Test");
+
+// The frame as the reading road sees it: it passes the end messages to the document, keeps the
+// one timer (fired by the test), and remembers the buttons' forms.
+class FrameStandIn : public QObject {
+public:
+    CPhotoDoc* doc = nullptr;
+    UINT timer = 0, timerMs = 0;
+    int readMode = -1, stopMode = -1, accessory = -1;
+    int ends = 0;
+    std::function<void()> beforeEnd; // sees the state as the end message arrives
+
+    CPhotoDoc::ReadingWindow window()
+    {
+        CPhotoDoc::ReadingWindow w;
+        w.target = this;
+        w.startTimer = [this](UINT id, UINT ms) {
+            if (timer)
+                return FALSE;
+            timer = id;
+            timerMs = ms;
+            return TRUE;
+        };
+        w.stopTimer = [this] {
+            const bool was = timer != 0;
+            timer = 0;
+            return was ? TRUE : FALSE;
+        };
+        w.runningTimer = [this] { return timer; };
+        w.setReadButton = [this](int mode) { readMode = mode; };
+        w.setStopButton = [this](int mode) { stopMode = mode; };
+        w.setAccessoryButtons = [this](int mode) { accessory = mode; };
+        return w;
+    }
+    void fireTimer()
+    {
+        const UINT id = timer;
+        timer = 0;
+        if (id == 503)
+            doc->OnDelayTimer();
+        else if (id == 702)
+            doc->OnRepeatTimer();
+    }
+    bool event(QEvent* e) override
+    {
+        if (e->type() != Spectrum::CInstrumentNotifyEvent::kType)
+            return QObject::event(e);
+        auto* end = static_cast<Spectrum::CInstrumentNotifyEvent*>(e);
+        if (beforeEnd)
+            beforeEnd();
+        ++ends;
+        doc->OnMeasurementDone(end->wParam, end->lParam);
+        return true;
+    }
+};
+
+class PhotoDocReadingTest : public Testing::TempEnvTest {
+protected:
+    void SetUp() override
+    {
+        TempEnvTest::SetUp();
+        for (const char* library : {STANDARDGRID_LIBRARY, UNKNOWNGRID_LIBRARY, SEPGRID_LIBRARY,
+                                    CURVEVIEW_LIBRARY, METHODVIEW_LIBRARY})
+            ASSERT_TRUE(Testing::loadAndRegister(library));
+        ASSERT_EQ(Key::currentUser().create(QStringLiteral("Software\\Test\\Photometric"), moduleKey),
+                  ERROR_SUCCESS);
+        container->addModule(CLSID_PhotometricModule, {}, moduleKey);
+        container->instrumentBar = bar;
+        container->securityEnable = FALSE;
+        container->glpCompliant = FALSE;
+        container->addExtension(Spectrum::CLSID_InstrumentHistoryExtension, ComPtr<IUnknown>(history.get()));
+        services =
+            std::make_unique<Testing::ScopedContainerServices>(TEVContainerServices{container, {}, {}, {}});
+        driver->InitFromRegistry(Key::localMachine(), "Instrument");
+        window.resize(900, 700);
+        auto* grid = new QGridLayout(&window);
+        for (int i = 0; i < 4; ++i) {
+            views[i] = new QWidget(&window);
+            views[i]->setMinimumSize(420, 320);
+            grid->addWidget(views[i], i / 2, i % 2);
+        }
+        window.show();
+    }
+    void TearDown() override
+    {
+        docs.clear();
+        frames.clear();
+        services.reset();
+        CMeasurementRun::Instance().ResetForRun();
+        CMeasurementRun::Instance().ClearCellBlanks();
+        TempEnvTest::TearDown();
+    }
+
+    // A document with its controls, a raw-data method over the wavelengths and the frame stand-in.
+    CPhotoDoc* makeDocument(std::initializer_list<double> wavelengths = {500.0, 600.0}, int repeats = 1,
+                            bool prompt = false)
+    {
+        auto doc = std::make_unique<CPhotoDoc>();
+        EXPECT_TRUE(doc->CreateStandardTableControls(views[0]));
+        EXPECT_TRUE(doc->CreateCurve(views[1]));
+        EXPECT_TRUE(doc->CreateSampleTable(views[2]));
+        EXPECT_TRUE(doc->CreateSepGrid(views[2]));
+        doc->GetSepGrid()->hide();
+        EXPECT_TRUE(doc->CreateSampleGraph(views[3]));
+        EXPECT_TRUE(doc->OnNewDocument());
+        CMethodsData& method = doc->GetMethodSheet()->Method();
+        for (double nm : wavelengths) {
+            auto entry = std::make_unique<CWLIndividualData>();
+            entry->Name = QStringLiteral("WL%1").arg(nm);
+            entry->Wavelength = nm;
+            method.Wavelengths().Entries.push_back(std::move(entry));
+        }
+        for (CMeasurementData* params : {&method.StandardsMeasurement(), &method.SamplesMeasurement()}) {
+            params->Repetitions = repeats;
+            params->PromptBeforeRepeat = prompt ? 1 : 0;
+        }
+        doc->GetMethodSheet()->SetCalibrationType(3);
+        EXPECT_TRUE(doc->ApplyMethodToStandardTables());
+        EXPECT_TRUE(doc->ApplyMethodToSampleTable());
+        doc->SetPhotometerStatus(status);
+        auto frame = std::make_unique<FrameStandIn>();
+        frame->doc = doc.get();
+        doc->SetReadingWindow(frame->window());
+        frames.push_back(std::move(frame));
+        docs.push_back(std::move(doc));
+        return docs.back().get();
+    }
+    FrameStandIn& frameOf(CPhotoDoc* doc)
+    {
+        for (auto& f : frames)
+            if (f->doc == doc)
+                return *f;
+        throw std::logic_error("no frame");
+    }
+    void addSamples(CPhotoDoc* doc, int kind, const QStringList& ids)
+    {
+        CTableLink link =
+            CTableLink::ForKind(kind, doc->GetStandardGrid(), doc->GetSampleGrid(), doc->GetSepGrid());
+        for (const QString& id : ids) {
+            ASSERT_EQ(link.AddRow(id), S_OK);
+            if (link.HasConcentrationColumn()) {
+                ASSERT_EQ(link.AddData(link.GetConcColName(), id, Platform::Com::Variant::fromDouble(1.0)),
+                          S_OK);
+            }
+        }
+    }
+    // The instrument installed and connected through the first F9.
+    void connect(CPhotoDoc* doc)
+    {
+        if (bar->find(kInstrument) == nullptr)
+            bar->addInstrument(kInstrument, ComPtr<IUnknown>(static_cast<ISpectroInstrument*>(driver.get())));
+        doc->Acquire();
+        ASSERT_TRUE(doc->IsConnected());
+    }
+    // F9, then every message up to the document's return to idle.
+    void readAndWait(CPhotoDoc* doc)
+    {
+        doc->Acquire();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return doc->GetAcquisitionState() == CPhotoDoc::StateIdle; }));
+    }
+    double reading(CPhotoDoc* doc, int kind, const QString& id, const QString& column)
+    {
+        CTableLink link =
+            CTableLink::ForKind(kind, doc->GetStandardGrid(), doc->GetSampleGrid(), doc->GetSepGrid());
+        double value = -1.0;
+        return link.GetNumericCell(id, column, value) && value != kMissingValue ? value : -1.0;
+    }
+    DWORD lockCookie() const
+    {
+        const auto* i = bar->find(kInstrument);
+        return i ? i->lockCookie : 0;
+    }
+    QStringList messageTexts() const
+    {
+        QStringList list;
+        for (const auto& m : messages.messages())
+            list << m.text;
+        return list;
+    }
+
+    TevUtil::ScopedRecordingMessages messages;
+    Key moduleKey;
+    ComPtr<Testing::FakeContainer> container = Testing::FakeContainer::create();
+    ComPtr<Testing::FakeInstrumentBar> bar = Testing::FakeInstrumentBar::create();
+    ComPtr<Testing::RecordingInstrumentHistory> history{new Testing::RecordingInstrumentHistory};
+    ComPtr<Testing::RecordingPhotometerStatus> status{new Testing::RecordingPhotometerStatus};
+    ComPtr<FakeDriver> driver = FakeDriver::create();
+    std::unique_ptr<Testing::ScopedContainerServices> services;
+    QWidget window;
+    QWidget* views[4] = {};
+    std::vector<std::unique_ptr<FrameStandIn>> frames;
+    std::vector<std::unique_ptr<CPhotoDoc>> docs; // go before the window
+};
+
+TEST_F(PhotoDocReadingTest, WithoutAnInstrumentOrWithItLockedElsewhereNothingConnects)
+{
+    CPhotoDoc* doc = makeDocument();
+    doc->Acquire();
+    EXPECT_EQ(doc->GetInstrument(), nullptr);
+    EXPECT_EQ(messageTexts(),
+              QStringList{QStringLiteral("No instrument has been installed!\nPlease install an "
+                                         "instrument before attempting to make a connection.")});
+    EXPECT_TRUE(doc->IsConnectAllowed());
+
+    messages.clear();
+    bar->addInstrument(kInstrument, ComPtr<IUnknown>(static_cast<ISpectroInstrument*>(driver.get())));
+    DWORD other = 0;
+    ASSERT_EQ(bar->LockInstrument(kInstrument.toUtf8().constData(), &other), S_OK);
+    doc->Acquire();
+    EXPECT_EQ(doc->GetInstrument(), nullptr);
+    EXPECT_EQ(messageTexts(),
+              QStringList{QStringLiteral("The active instrument has been locked by another module.")});
+    EXPECT_FALSE(doc->IsConnectAllowed());
+    EXPECT_EQ(driver->connects, 0);
+}
+
+TEST_F(PhotoDocReadingTest, TheFirstF9ConnectsAndTheNextReadsTheNextSampleAtEveryWavelength)
+{
+    CPhotoDoc* doc = makeDocument();
+    doc->SetActiveTable(CPhotoDoc::SampleTable, FALSE);
+    addSamples(doc, CPhotoDoc::SampleTable, {QStringLiteral("U1"), QStringLiteral("U2")});
+    driver->reading = 0.375;
+    FrameStandIn& frame = frameOf(doc);
+    EXPECT_EQ(doc->OnUpdateAcquire(), TRUE); // connect allowed
+    EXPECT_EQ(frame.readMode, 0);
+
+    connect(doc);
+    EXPECT_EQ(driver->connects, 1);
+    EXPECT_EQ(status->textsSoFar().front(), QStringLiteral("Photometer Setup"));
+    EXPECT_FALSE(driver->calls().contains(QStringLiteral("GetCurrentData")));
+    EXPECT_EQ(frame.readMode, 2);
+    EXPECT_EQ(frame.stopMode, 0);
+    EXPECT_EQ(doc->GetAcquisitionState(), CPhotoDoc::StateIdle);
+
+    // While the run ends the lock is held: another client's lock fails.
+    HRESULT otherLock = S_OK;
+    frame.beforeEnd = [&] {
+        DWORD cookie = 0;
+        otherLock = bar->LockInstrument(kInstrument.toUtf8().constData(), &cookie);
+    };
+    ASSERT_TRUE(doc->OnUpdateAcquire());
+    readAndWait(doc);
+    EXPECT_EQ(otherLock, TEV_E_INSTRUMENT_LOCKED);
+    EXPECT_EQ(reading(doc, CPhotoDoc::SampleTable, QStringLiteral("U1"), QStringLiteral("WL500")), 0.375);
+    EXPECT_EQ(reading(doc, CPhotoDoc::SampleTable, QStringLiteral("U1"), QStringLiteral("WL600")), 0.375);
+    EXPECT_EQ(reading(doc, CPhotoDoc::SampleTable, QStringLiteral("U2"), QStringLiteral("WL500")), -1.0);
+    EXPECT_EQ(lockCookie(), 0u);
+    EXPECT_FALSE(CMeasurementRun::Instance().IsActive());
+    EXPECT_EQ(frame.stopMode, 0);
+    EXPECT_EQ(frame.readMode, 2);
+    EXPECT_EQ(doc->GetInstrument()->GetBusyCount(), 0);
+    EXPECT_TRUE(messages.messages().isEmpty());
+    // The monochromator waits at the first wavelength.
+    EXPECT_EQ(driver->wavelength, 500.0);
+}
+
+TEST_F(PhotoDocReadingTest, TheLockIsReleasedAfterEveryEnd)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CPhotoDoc*)> arrange;
+        QStringList messages;
+        bool firstRead;
+    };
+    const QString timedOut = QStringLiteral("Instrument timed out.");
+    const Case cases[] = {
+        {"done", [](CPhotoDoc*) {}, {}, true},
+        {"time-out",
+         [this](CPhotoDoc*) { driver->scriptResult(QStringLiteral("GetCurrentData"), INSTR_E_TIMEOUT); },
+         {timedOut},
+         false},
+        {"error",
+         [this](CPhotoDoc*) { driver->scriptResult(QStringLiteral("GetCurrentData"), E_FAIL); },
+         {},
+         false},
+        {"stopped",
+         [this](CPhotoDoc* doc) {
+             driver->whileInside = [doc](const QString& call) {
+                 if (call == QLatin1String("GoToWavelength"))
+                     doc->GetReadingThread().SignalStopIfRunning();
+             };
+         },
+         {},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        CPhotoDoc* doc = makeDocument();
+        doc->SetActiveTable(CPhotoDoc::SampleTable, FALSE);
+        addSamples(doc, CPhotoDoc::SampleTable, {QStringLiteral("U1")});
+        connect(doc);
+        c.arrange(doc);
+        readAndWait(doc);
+        driver->whileInside = {};
+        EXPECT_EQ(lockCookie(), 0u);
+        EXPECT_FALSE(CMeasurementRun::Instance().IsActive());
+        EXPECT_EQ(messageTexts(), c.messages);
+        EXPECT_EQ(reading(doc, CPhotoDoc::SampleTable, QStringLiteral("U1"), QStringLiteral("WL500")) != -1.0,
+                  c.firstRead);
+        EXPECT_EQ(frameOf(doc).stopMode, 0);
+        docs.clear();
+    }
+}
+
+TEST_F(PhotoDocReadingTest, AfterATimeOutTheButtonsOfferTheConnectAndTheNextF9Reconnects)
+{
+    CPhotoDoc* doc = makeDocument();
+    doc->SetActiveTable(CPhotoDoc::SampleTable, FALSE);
+    addSamples(doc, CPhotoDoc::SampleTable, {QStringLiteral("U1")});
+    connect(doc);
+    driver->scriptResult(QStringLiteral("GetCurrentData"), INSTR_E_TIMEOUT);
+    readAndWait(doc);
+    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Instrument timed out.")});
+    EXPECT_FALSE(doc->IsConnected());
+    EXPECT_EQ(frameOf(doc).readMode, 0);
+    EXPECT_EQ(frameOf(doc).stopMode, 0);
+    EXPECT_EQ(lockCookie(), 0u);
+    EXPECT_EQ(doc->GetInstrument()->GetBusyCount(), 0);
+    doc->Acquire(); // reconnects, reads nothing
+    EXPECT_TRUE(doc->IsConnected());
+    readAndWait(doc);
+    EXPECT_EQ(reading(doc, CPhotoDoc::SampleTable, QStringLiteral("U1"), QStringLiteral("WL500")),
+              driver->reading);
+}
+
+TEST_F(PhotoDocReadingTest, F10EndsADelayedStartAtOnceAndDisconnectsAnIdleInstrument)
+{
+    CPhotoDoc* doc = makeDocument();
+    doc->GetMethodSheet()->Method().SamplesMeasurement().DelayEnabled = 1;
+    doc->GetMethodSheet()->Method().SamplesMeasurement().DelayTime = 2;
+    doc->GetMethodSheet()->Method().SamplesMeasurement().DelayUnit = 1;
+    doc->SetActiveTable(CPhotoDoc::SampleTable, FALSE);
+    addSamples(doc, CPhotoDoc::SampleTable, {QStringLiteral("U1")});
+    connect(doc);
+    FrameStandIn& frame = frameOf(doc);
+    doc->Acquire();
+    EXPECT_EQ(frame.timer, 503u);
+    EXPECT_EQ(frame.timerMs, 120000u);
+    EXPECT_EQ(status->textsSoFar().back(), QStringLiteral("Waiting ..."));
+    EXPECT_NE(lockCookie(), 0u);
+    doc->OnStopAcquisition();
+    EXPECT_EQ(doc->GetAcquisitionState(), CPhotoDoc::StateIdle);
+    EXPECT_EQ(frame.timer, 0u);
+    EXPECT_EQ(lockCookie(), 0u);
+    EXPECT_TRUE(doc->IsConnected());
+
+    doc->OnStopAcquisition();
+    EXPECT_FALSE(doc->IsConnected());
+    EXPECT_EQ(driver->disconnects, 1);
+    EXPECT_EQ(status->textsSoFar().back(), QStringLiteral("OFF"));
+    EXPECT_EQ(frame.readMode, 0);
+    EXPECT_EQ(frame.stopMode, 0);
+
+    // A delayed start that runs out reads.
+    doc->Acquire();
+    doc->Acquire();
+    ASSERT_EQ(frame.timer, 503u);
+    frame.fireTimer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return doc->GetAcquisitionState() == CPhotoDoc::StateIdle; }));
+    EXPECT_EQ(reading(doc, CPhotoDoc::SampleTable, QStringLiteral("U1"), QStringLiteral("WL500")),
+              driver->reading);
+}
+
+TEST_F(PhotoDocReadingTest, APendingStandardBlankAddsItsRowAndAStandardNeedsItsConcentration)
+{
+    CPhotoDoc* doc = makeDocument();
+    doc->SetActiveTable(CPhotoDoc::StandardTable, FALSE);
+    doc->GetBlankList(CPhotoDoc::StandardTable).append(Blank{1, Blank::KindRow, 1, 0, QString()});
+    connect(doc);
+    ASSERT_TRUE(doc->IsReadAllowed());
+    readAndWait(doc);
+    CTableLink standards(doc->GetStandardGrid());
+    EXPECT_EQ(standards.GetSampleIDByRowPos(1), QStringLiteral("Blank"));
+    double concentration = -1.0;
+    EXPECT_TRUE(standards.GetNumericCell(QStringLiteral("Blank"), standards.GetConcColName(), concentration));
+    EXPECT_EQ(concentration, 0.0);
+    EXPECT_EQ(reading(doc, CPhotoDoc::StandardTable, QStringLiteral("Blank"), QStringLiteral("WL600")),
+              driver->reading);
+    // The blank read is no longer pending.
+    EXPECT_TRUE(doc->GetBlankList(CPhotoDoc::StandardTable).isEmpty());
+
+    // A standard without its concentration is not read.
+    ASSERT_EQ(standards.AddRow(QStringLiteral("Std 1")), S_OK);
+    messages.clear();
+    CTableLink link(doc->GetStandardGrid());
+    EXPECT_FALSE(doc->StartReading(link, FALSE));
+    EXPECT_EQ(messageTexts(),
+              QStringList{QStringLiteral(
+                  "You must enter a concentration value for sample 'Std 1' before you can read.")});
+}
+
+TEST_F(PhotoDocReadingTest, RepeatsWithPromptingAskBeforeEachAndCancelDeletesTheRow)
+{
+    struct Case {
+        const char* name;
+        QList<int> answers;
+        int questions;
+        bool rowKept;
+    } const cases[] = {
+        {"all repeats", {IDOK, IDOK}, 2, true},
+        {"cancel at the second question", {IDOK, IDCANCEL}, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        CPhotoDoc* doc = makeDocument({500.0}, 3, true);
+        doc->SetActiveTable(CPhotoDoc::SampleTable, FALSE);
+        addSamples(doc, CPhotoDoc::SampleTable, {QStringLiteral("U1"), QStringLiteral("U2")});
+        connect(doc);
+        for (int answer : c.answers)
+            messages.queueAnswer(answer);
+        CTableLink link(doc->GetSampleGrid());
+        const QString repeatRow = link.GetNextSampleIDToRead();
+        readAndWait(doc);
+        EXPECT_EQ(messageTexts(),
+                  QStringList(c.questions, QStringLiteral("Press the OK button to do next repeat.")));
+        EXPECT_EQ(lockCookie(), 0u);
+        QStringList ids;
+        link.GetSampleIDs(ids);
+        EXPECT_EQ(ids.contains(repeatRow), c.rowKept) << ids.join(u',').toStdString();
+        docs.clear();
+    }
+}
+
+TEST_F(PhotoDocReadingTest, ATimedRepeatDueWhileItsTimerRunsWaitsForTheTimer)
+{
+    CPhotoDoc* doc = makeDocument({500.0}, 2);
+    CMeasurementData& params = doc->GetMethodSheet()->Method().SamplesMeasurement();
+    params.RepeatEnabled = 1;
+    params.RepeatTime = 60;
+    doc->SetActiveTable(CPhotoDoc::SampleTable, FALSE);
+    addSamples(doc, CPhotoDoc::SampleTable, {QStringLiteral("U1")});
+    connect(doc);
+    FrameStandIn& frame = frameOf(doc);
+    doc->Acquire();
+    EXPECT_EQ(frame.timer, 702u);
+    EXPECT_EQ(frame.timerMs, 60000u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return doc->IsNextRepeatDue(); }));
+    EXPECT_EQ(status->textsSoFar().back(), QStringLiteral("Waiting ..."));
+    EXPECT_EQ(doc->GetAcquisitionState(), CPhotoDoc::StateReading);
+    EXPECT_NE(lockCookie(), 0u);
+    driver->clearCalls();
+    frame.fireTimer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return doc->GetAcquisitionState() == CPhotoDoc::StateIdle; }));
+    EXPECT_TRUE(driver->calls().contains(QStringLiteral("GetCurrentData")));
+    EXPECT_FALSE(doc->IsNextRepeatDue());
+    EXPECT_EQ(lockCookie(), 0u);
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
+
+TEST_F(PhotoDocReadingTest, ACellChangerStartsFromHomeAndReturnsThereAndAFailedMoveEndsTheReading)
+{
+    struct Case {
+        const char* name;
+        bool moveFails;
+        QStringList messages;
+        bool read;
+    } const cases[] = {
+        {"moves", false, {}, true},
+        {"the move fails", true, {QStringLiteral("Error positioning cell positioner.")}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        CPhotoDoc* doc = makeDocument({500.0});
+        doc->SetActiveTable(CPhotoDoc::SampleTable, FALSE);
+        addSamples(doc, CPhotoDoc::SampleTable, {QStringLiteral("U1")});
+        driver->cellChangerAttached = true;
+        driver->cellCount = driver->usedCellCount = 6;
+        driver->cellPosition = 3;
+        long readAt = -1;
+        driver->whileInside = [&](const QString& call) {
+            if (call == QLatin1String("GetCurrentData"))
+                readAt = driver->cellPosition;
+        };
+        connect(doc);
+        EXPECT_EQ(doc->GetCellCount(), 6);
+        EXPECT_EQ(doc->GetCellPosition(), 3);
+        EXPECT_EQ(frameOf(doc).accessory, 1);
+        if (c.moveFails)
+            driver->scriptResult(QStringLiteral("MoveToCell"), E_FAIL);
+        readAndWait(doc);
+        driver->whileInside = {};
+        EXPECT_EQ(messageTexts(), c.messages);
+        EXPECT_EQ(readAt, c.read ? 0 : -1);
+        EXPECT_EQ(reading(doc, CPhotoDoc::SampleTable, QStringLiteral("U1"), QStringLiteral("WL500")) != -1.0,
+                  c.read);
+        EXPECT_EQ(driver->cellPosition, 0);
+        EXPECT_EQ(doc->GetCellPosition(), 0);
+        EXPECT_EQ(lockCookie(), 0u);
+        docs.clear();
+    }
+}
+
+TEST_F(PhotoDocReadingTest, ADocumentsReadingsAreNeverCorrectedWithAnotherDocumentsCellBlanks)
+{
+    CPhotoDoc* a = makeDocument({500.0});
+    CPhotoDoc* b = makeDocument({500.0});
+    for (CPhotoDoc* doc : {a, b}) {
+        doc->SetActiveTable(CPhotoDoc::SampleTable, FALSE);
+        addSamples(doc, CPhotoDoc::SampleTable, {QStringLiteral("U1")});
+    }
+    driver->reading = 0.5;
+    connect(a);
+    auto blanks = std::make_unique<CBlankCellArray>();
+    ASSERT_TRUE(blanks->Init(CBlankCellArray::ModeAbsorbance, 1, 1, 0));
+    ASSERT_TRUE(blanks->SetWavelength(0, 500.0));
+    ASSERT_TRUE(blanks->SetBlank(0, 0, 0.125));
+    a->SetCellBlanks(std::move(blanks));
+    readAndWait(a);
+    EXPECT_EQ(reading(a, CPhotoDoc::SampleTable, QStringLiteral("U1"), QStringLiteral("WL500")), 0.375);
+
+    connect(b);
+    readAndWait(b);
+    EXPECT_EQ(reading(b, CPhotoDoc::SampleTable, QStringLiteral("U1"), QStringLiteral("WL500")), 0.5);
+    // Deleting a document's cell blanks clears the run's copy too.
+    a->DeleteCellBlanks();
+    EXPECT_FALSE(CMeasurementRun::Instance().HasCellBlanks());
+}
+
+TEST_F(PhotoDocReadingTest, ATimingReadingAnswersItsRoundedSecondsPlusOnePerEntry)
+{
+    Platform::Timer::ManualClock clock(1000);
+    Platform::Timer::ScopedTickClock useClock(clock);
+    CPhotoDoc* doc = makeDocument({500.0, 600.0});
+    doc->SetActiveTable(CPhotoDoc::SampleTable, FALSE);
+    addSamples(doc, CPhotoDoc::SampleTable, {QStringLiteral("U1")});
+    connect(doc);
+    driver->whileInside = [&](const QString& call) {
+        if (call == QLatin1String("GetCurrentData"))
+            clock.advance(1600);
+    };
+    struct Requester : QWidget {
+        std::vector<long> answers;
+        bool event(QEvent* e) override
+        {
+            if (e->type() != CTimingResultEvent::kType)
+                return QWidget::event(e);
+            answers.push_back(static_cast<CTimingResultEvent*>(e)->seconds);
+            return true;
+        }
+    } requester;
+    doc->OnTimingRequest(&requester, TRUE);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !requester.answers.empty(); }));
+    EXPECT_EQ(requester.answers, std::vector<long>{5}); // 3.2 s, rounded, plus 2
+    EXPECT_EQ(reading(doc, CPhotoDoc::SampleTable, QStringLiteral("U1"), QStringLiteral("WL500")), -1.0);
+    EXPECT_EQ(lockCookie(), 0u);
+    EXPECT_EQ(doc->GetAcquisitionState(), CPhotoDoc::StateIdle);
+
+    // A failed timing reading answers 0.
+    driver->scriptResult(QStringLiteral("GetCurrentData"), E_FAIL);
+    doc->OnTimingRequest(&requester, TRUE);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return requester.answers.size() == 2; }));
+    EXPECT_EQ(requester.answers.back(), 0);
+    driver->whileInside = {};
+    EXPECT_EQ(lockCookie(), 0u);
+}
+
+TEST_F(PhotoDocReadingTest, ABaselineEndNamesItsOutcomeAndAnEnergyOver)
+{
+    struct Case {
+        long status;
+        qintptr result;
+        QString line;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {0, 0, QStringLiteral("Baseline completed."), {}},
+        {0, 1, QStringLiteral("Baseline stopped."), {}},
+        {0x8000,
+         0,
+         QStringLiteral("Baseline completed. - Baseline Energy  OVER!"),
+         {QStringLiteral("Baseline Energy  OVER!")}},
+    };
+    CPhotoDoc* doc = makeDocument();
+    connect(doc);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        messages.clear();
+        driver->status = c.status;
+        doc->SetAcquisitionState(CPhotoDoc::StateScan);
+        ASSERT_TRUE(doc->LockInstrument());
+        doc->OnMeasurementDone(2, c.result);
+        EXPECT_EQ(history->lines().last(), c.line);
+        EXPECT_EQ(messageTexts(), c.messages);
+        EXPECT_EQ(lockCookie(), 0u);
+        EXPECT_EQ(doc->GetAcquisitionState(), CPhotoDoc::StateIdle);
+    }
+}
+
+TEST_F(PhotoDocReadingTest, AStandardBlankIsCopiedIntoTheSampleTableUnlessItHasOne)
+{
+    CPhotoDoc* doc = makeDocument({500.0});
+    doc->SetCurveColumnName(QStringLiteral("WL500"));
+    doc->SetActiveTable(CPhotoDoc::StandardTable, FALSE);
+    doc->GetBlankList(CPhotoDoc::StandardTable).append(Blank{1, Blank::KindRow, 1, 0, QString()});
+    driver->reading = 0.05;
+    connect(doc);
+    // The reading is taken under the raw-data method; the blank goes over for a standard curve.
+    frameOf(doc).beforeEnd = [doc] { doc->GetMethodSheet()->SetCalibrationType(0); };
+    readAndWait(doc);
+    CTableLink sample(doc->GetSampleGrid());
+    QList<SHORT> blanks;
+    ASSERT_TRUE(sample.GetBlankListShorts(blanks));
+    ASSERT_EQ(blanks.size(), 1);
+    const QString id = sample.GetSampleIDByRowPos(blanks.front());
+    EXPECT_EQ(reading(doc, CPhotoDoc::SampleTable, id, QStringLiteral("WL500")), 0.05);
+    QString comment;
+    EXPECT_TRUE(sample.GetStringCell(id, sample.GetCommentsColName(), comment));
+    EXPECT_EQ(comment, QStringLiteral("Blank from Standard Table"));
+    // The sample table keeps its own blank.
+    EXPECT_FALSE(doc->CopyStandardBlankToSampleTable());
+    blanks.clear();
+    ASSERT_TRUE(sample.GetBlankListShorts(blanks));
+    EXPECT_EQ(blanks.size(), 1);
+}
+
+TEST_F(PhotoDocReadingTest, ClosingTheDocumentDuringTheScanOfARangeEntryDoesNotHang)
+{
+    CPhotoDoc* doc = makeDocument({});
+    auto range = std::make_unique<CWLIndividualData>();
+    range->Name = QStringLiteral("R1");
+    range->Kind = 1;
+    range->Wavelength = 700.0;
+    range->WavelengthEnd = 400.0;
+    doc->GetMethodSheet()->Method().Wavelengths().Entries.push_back(std::move(range));
+    ASSERT_TRUE(doc->ApplyMethodToSampleTable());
+    doc->SetActiveTable(CPhotoDoc::SampleTable, FALSE);
+    addSamples(doc, CPhotoDoc::SampleTable, {QStringLiteral("U1"), QStringLiteral("U2")});
+    SpectrumGraph::CSpectrumGraph::registerClass();
+    Spectrum::CSpectrum graph;
+    ASSERT_TRUE(graph.Create(QStringLiteral("Spectrum"), Spectrum::kStyleVisible, QRect(0, 0, 300, 200),
+                             views[3], 1234));
+    CPhotoDoc::ReadingWindow withGraph = frameOf(doc).window();
+    withGraph.scanGraph = [&graph] { return &graph; };
+    doc->SetReadingWindow(withGraph);
+    connect(doc);
+    // A scan that ends hands the entry's spectrum over with the pass's results.
+    driver->points = {{700.0, 0.1}, {550.0, 0.9}, {400.0, 0.2}};
+    driver->runLength = 4;
+    readAndWait(doc);
+    EXPECT_TRUE(messages.messages().isEmpty());
+    const auto scanned = CMeasurementRun::Instance().GetScanResult(0);
+    ASSERT_TRUE(scanned);
+    EXPECT_EQ(scanned->x, (std::vector<double>{700.0, 550.0, 400.0}));
+    EXPECT_EQ(scanned->y, (std::vector<double>{0.1, 0.9, 0.2}));
+    QStringList left;
+    ASSERT_TRUE(graph.GetDataNames(&left));
+    EXPECT_FALSE(left.contains(QStringLiteral("Data"))); // taken off the graph
+    EXPECT_EQ(lockCookie(), 0u);
+
+    // The scan of the next entry runs until it is stopped.
+    driver->runLength = -1;
+    doc->Acquire();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return doc->GetAcquisitionState() == CPhotoDoc::StateScanInReading; }));
+    EXPECT_TRUE(doc->GetReadingThread().IsScanRunning());
+    EXPECT_NE(lockCookie(), 0u);
+    QElapsedTimer closing;
+    closing.start();
+    docs.clear();
+    EXPECT_LT(closing.elapsed(), 2000);
+    EXPECT_EQ(lockCookie(), 0u);
+    EXPECT_FALSE(CMeasurementRun::Instance().IsActive());
+}
+
+TEST_F(PhotoDocReadingTest, ATableGoneWhileReadingsAreHandedOverStillEndsTheReading)
+{
+    CPhotoDoc* doc = makeDocument({500.0});
+    doc->SetActiveTable(CPhotoDoc::SampleTable, FALSE);
+    addSamples(doc, CPhotoDoc::SampleTable, {QStringLiteral("U1")});
+    connect(doc);
+    frameOf(doc).beforeEnd = [doc] { delete doc->GetSampleGrid(); };
+    readAndWait(doc);
+    EXPECT_EQ(lockCookie(), 0u);
+    EXPECT_FALSE(CMeasurementRun::Instance().IsActive());
+    EXPECT_EQ(frameOf(doc).stopMode, 0);
+    EXPECT_EQ(frameOf(doc).readMode, 2);
+}
+
+} // namespace
