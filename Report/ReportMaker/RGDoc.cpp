@@ -288,8 +288,10 @@ void CRGDoc::prepareItem(CRGCntrItem* item)
 
 BOOL CRGDoc::AddItemToPage(CRGCntrItem* item, int page)
 {
-    DropUndoHistory();
     const bool printCopy = m_bPrinting || m_bPreview;
+    // The print copy leaves the user's undo history alone.
+    if (!printCopy)
+        DropUndoHistory();
     std::vector<CPage>& pages = printCopy ? m_printPages : m_report.pages;
     if (!item || page < 0 || size_t(page) >= pages.size())
         return FALSE;

@@ -31,6 +31,8 @@
 
 class CCmdUI;
 class QFileDialog;
+class QPainter;
+class QPaintDevice;
 class QTemporaryFile;
 
 namespace ReportMaker {
@@ -226,6 +228,27 @@ public:
     const TevUtil::CIntlDateTime& creationDate() const { return m_report.created; }
     const TevUtil::CIntlDateTime& modificationDate() const { return m_report.modified; }
     const Spectrum::CVersionInfo& versionInfo() const { return m_report.version; }
+
+    // ---- Print copy --------------------------------------------------------------------------
+    // While printing or previewing: every object cloned (linked ones linked to their clients
+    // again) onto print pages, and tables that do not fit continued on extra pages. FALSE, with no
+    // print copy, when a table cannot show one row (30545), when the user cancels the notice that
+    // tables need several pages (30523), or outside print and preview. The modified flag stays.
+    BOOL PreparePrintCopy(QPainter* painter, QPaintDevice* device);
+    void ReleasePrintCopy();
+    // Under GLP, before a print: every linked object's client refreshes the data behind it; TRUE
+    // when all of them did (and when there are none).
+    BOOL CheckLinksBeforePrint(int fromPage, int toPage);
+    // A new object of the document with the source's state, values and rectangle; relink hands it
+    // to its client with the stored values. Null when it cannot be made.
+    CRGCntrItem* CloneItem(CRGCntrItem* source, BOOL relink);
+    BOOL ClonePagesForPrint();
+    BOOL PaginateTables(QPainter* painter, QPaintDevice* device);
+    BOOL GetMultiPageNotice() const { return m_bMultiPageNotice; }
+    void SetMultiPageNotice(BOOL on) { m_bMultiPageNotice = on ? TRUE : FALSE; }
+    bool IsTableTooSmall() const { return m_bTableTooSmall; }
+    // The print pages (page 0 included); empty outside print and preview.
+    const std::vector<CPage>& printPages() const { return m_printPages; }
 
     // ---- Printing state ----------------------------------------------------------------------
     void SetPrinting(BOOL on) { m_bPrinting = on; }

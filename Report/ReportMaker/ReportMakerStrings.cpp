@@ -42,6 +42,12 @@ const OrvexaStringEntry kReportStrings[] = {
     {IDS_REPORT_EXTENSION, ".rpt"},
     {IDS_DELETE_PAGE, "Delete current page and all objects on this page?"},
     {IDS_NO_MODIFY_RIGHT, "You do not have rights to modify this report"},
+    {IDS_MULTI_PAGE_NOTICE, "At least one of the tables will require multiple pages."},
+    {IDS_TABLE_TOO_SMALL,
+     "One of the report table objects is too small to display its associated data. Please "
+     "check and adjust the selected fonts and/or the sizes of the controls in the report."},
+    {IDS_GLP_REFRESH_FAILED,
+     "Because the file related to some print objects could not be saved, printing was canceled."},
     {IDS_BAD_VERSION, "Invalid File Format or File Version!"},
     {IDS_UNKNOWN_AUTHOR, "Unknown"},
     {IDS_DEFAULT_COMPANY, "Tessarin Scientific Instruments"},

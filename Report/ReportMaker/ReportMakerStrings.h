@@ -34,6 +34,9 @@ enum : UINT {
     IDS_REPORT_EXTENSION = 30525,   // ".rpt"
     IDS_DELETE_PAGE = 30542,        // "Delete current page and all objects on this page?"
     IDS_NO_MODIFY_RIGHT = 30544,    // "You do not have rights to modify this report"
+    IDS_MULTI_PAGE_NOTICE = 30523,  // "At least one of the tables will require multiple pages."
+    IDS_TABLE_TOO_SMALL = 30545,    // a table cannot show one row of its data
+    IDS_GLP_REFRESH_FAILED = 30933, // the GLP refresh failed: printing was cancelled
     IDS_BAD_VERSION = 30796,        // "Invalid File Format or File Version!"
     IDS_UNKNOWN_AUTHOR = 30902,     // "Unknown"
     IDS_DEFAULT_COMPANY = 30903,    // "Tessarin Scientific Instruments"

@@ -56,9 +56,58 @@ private:
     TestControl* m_c;
 };
 
+// Prints page by page as the grid controls do: rows count from 1, a control not yet ranged
+// answers (1, 1), a range is the rows from the start row that fit, and what remains is the rows
+// after it.
+class PagePrintHelper final : public TevOcx::CPrintHelper {
+public:
+    explicit PagePrintHelper(TestControl* control) : m_c(control) {}
+    LONG SetStartRow(CDC&, LONG row) override
+    {
+        if (TestControl::s_ignoreStartRow)
+            return S_OK;
+        if (row < 1 || row > m_c->m_rows)
+            return E_INVALIDARG;
+        m_c->m_first = row;
+        m_c->m_last = row;
+        return S_OK;
+    }
+    LONG GetCtrlRemainingLength(CDC&, QRect&, LONG* remaining) override
+    {
+        if (!remaining)
+            return E_POINTER;
+        *remaining = std::max<LONG>(0, m_c->m_rows - m_c->m_last) * TestControl::kRowHeight;
+        return S_OK;
+    }
+    LONG SetCtrlPrintRange(CDC&, QRect& rect) override
+    {
+        m_c->lastPrintRangeRect = rect;
+        const LONG fit = rect.height() / TestControl::kRowHeight;
+        m_c->m_last = fit < 1 ? m_c->m_first - 1 : std::min<LONG>(m_c->m_first + fit - 1, m_c->m_rows);
+        return fit < 1 ? S_FALSE : S_OK;
+    }
+    LONG GetCtrlPrintRange(LONG& first, LONG& last) override
+    {
+        first = m_c->m_first;
+        last = m_c->m_last;
+        return S_OK;
+    }
+
+private:
+    TestControl* m_c;
+};
+
+bool TestControl::s_pagePrinting = false;
+bool TestControl::s_ignoreStartRow = false;
+
 TestControl::TestControl()
 {
     setObjectName(QStringLiteral("TestControl"));
+    if (s_pagePrinting) {
+        m_first = 1;
+        m_last = 1;
+        SetPrintHelper(std::make_unique<PagePrintHelper>(this));
+    }
 }
 
 void TestControl::registerClass()

@@ -65,6 +65,13 @@ public:
 
     // Installs the row print helper.
     void installPrintHelper();
+    // While set, every new control prints page by page as the grid controls do (rows from 1,
+    // (1, 1) until ranged, the rows after the range remain); and, while s_ignoreStartRow is set,
+    // never moves on to another start row.
+    static bool s_pagePrinting;
+    static bool s_ignoreStartRow;
+    LONG printFirst() const { return m_first; }
+    LONG printLast() const { return m_last; }
 
     // Public for the tests: the protected operations of the base.
     using CTevOleControl::AttachConfiguration;
@@ -105,6 +112,7 @@ protected:
 
 private:
     friend class RowPrintHelper;
+    friend class PagePrintHelper;
     BOOL loadFrom(const QMimeData* data);
     LONG m_value = 0;
     QString m_label = QStringLiteral("Sample");
