@@ -332,7 +332,44 @@ function(_orvexa_fold_moc target headers)
   target_sources(${target} PRIVATE "${fold}")
 endfunction()
 
+# moc reads every header that a header includes, for its macros and declarations; the compiler's
+# own include folders (the standard library) hold nothing its output depends on but cost it more
+# than half its time. moc runs through a script that leaves those folders out of its include path
+# (every moc file of the tree came out byte for byte the same).
+function(_orvexa_moc_without_compiler_headers out)
+  get_property(script GLOBAL PROPERTY _ORVEXA_MOC_SCRIPT)
+  if(NOT script)
+    get_target_property(moc Qt6::moc LOCATION)
+    set(patterns "")
+    foreach(folder IN LISTS CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES)
+      string(APPEND patterns " | '-I${folder}'")
+    endforeach()
+    if(NOT moc OR NOT patterns)
+      return()
+    endif()
+    string(SUBSTRING "${patterns}" 3 -1 patterns)
+    set(script "${CMAKE_BINARY_DIR}/orvexa-moc")
+    file(CONFIGURE OUTPUT "${script}" @ONLY CONTENT
+"#!/bin/sh
+# Made by CMake: moc without the compiler's own include folders.
+for arg; do
+  shift
+  case \"$arg\" in
+    @patterns@) ;;
+    *) set -- \"$@\" \"$arg\" ;;
+  esac
+done
+exec '@moc@' \"$@\"
+")
+    file(CHMOD "${script}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                       WORLD_READ WORLD_EXECUTE)
+    set_property(GLOBAL PROPERTY _ORVEXA_MOC_SCRIPT "${script}")
+  endif()
+  set(${out} "${script}" PARENT_SCOPE)
+endfunction()
+
 function(orvexa_drop_unneeded_moc dir)
+  _orvexa_moc_without_compiler_headers(moc)
   get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
@@ -345,6 +382,9 @@ function(orvexa_drop_unneeded_moc dir)
       if(NOT needed)
         set_target_properties(${target} PROPERTIES AUTOMOC OFF)
       else()
+        if(moc)
+          set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE "${moc}")
+        endif()
         get_target_property(unity ${target} UNITY_BUILD)
         if(unity AND headers)
           _orvexa_fold_moc(${target} "${headers}")

@@ -140,17 +140,8 @@ public:
     long bytesIgnored() const { return m_ignored.load(); }      // sent at the other protocol's speed
     long transfers() const { return m_transfers.load(); }       // requests answered
     bool waitIdle(int timeoutMs = 2000) const;
-    // The line as a clock sees it: the instrument waiting (for bytes the host has not sent yet, or
-    // in a pause of its own) or working; quiet while it waits for the host's next request and no
-    // byte is under way either way. The counts of bytes received and sent tell whether anything
-    // moved between two looks.
-    struct LineState {
-        bool waiting = false;
-        bool quiet = false;
-        long bytesIn = 0;
-        long bytesOut = 0;
-        bool operator==(const LineState&) const = default;
-    };
+    // The line as a clock sees it (InstrumentLine.h).
+    using LineState = InstrumentSim::LineState;
     LineState lineState() const;
     // Random damage on the line: each byte, either way, has one of its eight bits flipped with this
     // probability (reproducible from the seed), at most one byte of a block, which the block check

@@ -19,6 +19,18 @@ class PtyPair;
 
 namespace Testing::InstrumentSim {
 
+// The line as a clock sees it: the instrument waiting (for bytes the host has not sent yet, or in
+// a pause of its own) or working; quiet while it waits for the host's next request and no byte is
+// under way either way. The counts of bytes received and sent tell whether anything moved between
+// two looks.
+struct LineState {
+    bool waiting = false;
+    bool quiet = false;
+    long bytesIn = 0;
+    long bytesOut = 0;
+    bool operator==(const LineState&) const = default;
+};
+
 class InstrumentLine {
 public:
     InstrumentLine();

@@ -2,7 +2,9 @@
 
 #include "Platform/Registry/Registry.h"
 #include "Platform/Serial/SerialPort.h"
+#include "Platform/Timer/TickClock.h"
 #include "Spectro/Instruments/CmdLink32/Protocol.h"
+#include "Testing/InstrumentSim/InstrumentLineClock.h"
 #include "Testing/Pty/PtyPair.h"
 
 #include <cerrno>
@@ -59,7 +61,21 @@ bool SerialInstrument::start()
 
 void SerialInstrument::stop()
 {
+    paceTickClock(false);
     m_line.stop();
+}
+
+void SerialInstrument::paceTickClock(bool on)
+{
+    if (on && !m_tickClock) {
+        m_tickClock = std::make_unique<InstrumentLineClock>(*this);
+        Platform::Timer::setTickClock(m_tickClock.get());
+    } else if (!on && m_tickClock) {
+        // Unless a test has put a clock of its own in since.
+        if (&Platform::Timer::tickClock() == m_tickClock.get())
+            Platform::Timer::setTickClock(nullptr);
+        m_tickClock.reset();
+    }
 }
 
 QString SerialInstrument::slavePath() const
@@ -119,6 +135,19 @@ bool SerialInstrument::waitIdle(int timeoutMs) const
     return m_line.waitQuiet(timeoutMs, [this] { return m_idle && m_completed.load() == m_exchanges.load(); });
 }
 
+LineState SerialInstrument::lineState() const
+{
+    LineState s;
+    s.bytesIn = m_bytesReceived.load();
+    s.bytesOut = m_bytesSent.load();
+    const int fromHost = m_line.pendingFromHost();
+    s.waiting = m_line.waiting() && fromHost == 0;
+    // Between exchanges: waiting for the host's next ENQ, none taken but not yet served.
+    s.quiet = m_idle && !m_pendingEnq && m_completed.load() == m_exchanges.load() && fromHost == 0 &&
+              m_line.pendingToHost() == 0;
+    return s;
+}
+
 Fault SerialInstrument::takeFault()
 {
     std::lock_guard lock(m_mutex);
@@ -172,7 +201,9 @@ int SerialInstrument::readByte(int timeoutMs)
         const auto arrival = std::max(m_inboxAt, m_rxLineFree) +
                              std::chrono::duration_cast<Clock::duration>(
                                  std::chrono::duration<double>(characterSeconds()));
+        m_line.markWaiting(true);
         std::this_thread::sleep_until(arrival);
+        m_line.markWaiting(false);
         m_rxLineFree = arrival;
     }
     return std::uint8_t(c);
@@ -192,7 +223,9 @@ bool SerialInstrument::write(const std::string& bytes)
             // first starts when the line is free.
             chunk = 1;
             const auto sent = (done == 0 ? std::max(Clock::now(), m_txLineFree) : m_txLineFree) + character;
+            m_line.markWaiting(true);
             std::this_thread::sleep_until(sent);
+            m_line.markWaiting(false);
             m_txLineFree = sent;
         }
         const ssize_t n = ::write(m_line.masterFd(), bytes.data() + done, chunk);
@@ -229,7 +262,9 @@ bool SerialInstrument::pause(double instrumentSeconds)
         if (left <= 0)
             return true;
         pollfd fds[2] = {{m_line.masterFd(), POLLIN, 0}, {m_line.stopFd(), POLLIN, 0}};
+        m_line.markWaiting(true);
         const int r = ::poll(fds, 2, int(left));
+        m_line.markWaiting(false);
         if (r < 0 && errno == EINTR)
             continue;
         if (r < 0 || (fds[1].revents & POLLIN))

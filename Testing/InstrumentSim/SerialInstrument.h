@@ -26,6 +26,8 @@
 
 namespace Testing::InstrumentSim {
 
+class InstrumentLineClock;
+
 // Faults of one exchange (from the host's ENQ to the end of the answer).
 struct Fault {
     bool ignoreEnq = false;      // no ACK to the host's ENQ
@@ -91,7 +93,11 @@ public:
 
     // Opens the pseudo-terminal and starts answering; false when no pty can be had.
     bool start();
-    void stop();
+    void stop(); // the tick clock paced by the instrument first
+    // While on, the process's tick clock (Platform/Timer/TickClock.h) is an InstrumentLineClock
+    // paced by this instrument: a link's time-outs run out while the instrument is silent, never
+    // because its thread got no processor on a loaded machine. Turn it on while no link runs.
+    void paceTickClock(bool on);
     QString slavePath() const;
     // Writes the serial-port mapping COMn -> slavePath() into the registry.
     bool mapComPort(int n) const;
@@ -113,6 +119,9 @@ public:
     void clearRecord();
     // Waits until every exchange the host began has ended and the instrument waits for more.
     bool waitIdle(int timeoutMs = 2000) const;
+    // The line as a clock sees it (InstrumentLine.h): quiet between exchanges. A pause of the
+    // instrument's and the time a paced line takes count as waiting.
+    LineState lineState() const;
     long naksReceived() const { return m_naksReceived.load(); }
     long escapesReceived() const { return m_escapesReceived.load(); }
     long blocksSent() const { return m_blocksSent.load(); }
@@ -157,7 +166,7 @@ private:
     std::chrono::steady_clock::time_point m_inboxAt;     // when the inbox was read
     std::chrono::steady_clock::time_point m_rxLineFree;  // paced line: when the last host byte ended
     std::chrono::steady_clock::time_point m_txLineFree;  // paced line: when the last own byte ends
-    bool m_pendingEnq = false;
+    std::atomic<bool> m_pendingEnq{false};
 
     mutable std::mutex m_mutex; // faults, corruption, record
     std::deque<Fault> m_faults;
@@ -174,6 +183,7 @@ private:
 
     std::mutex m_modelMutex;
     InstrumentModel m_model;
+    std::unique_ptr<InstrumentLineClock> m_tickClock;
 };
 
 } // namespace Testing::InstrumentSim

@@ -26,7 +26,7 @@ using Testing::FakeDriver;
 
 namespace {
 
-constexpr DWORD kDeadlineMs = 20000;
+constexpr DWORD kScanDeadlineMs = 20000;
 
 using Point = Testing::DataPoint;
 
@@ -131,8 +131,8 @@ protected:
     // Waits for the run's end message and for the worker to be idle again.
     std::vector<std::pair<int, DWORD>> waitForEnd()
     {
-        EXPECT_EQ(ended.wait(kDeadlineMs), WAIT_OBJECT_0);
-        EXPECT_EQ(controller->worker().WaitIdle(kDeadlineMs), WAIT_OBJECT_0);
+        EXPECT_EQ(ended.wait(kScanDeadlineMs), WAIT_OBJECT_0);
+        EXPECT_EQ(controller->worker().WaitIdle(kScanDeadlineMs), WAIT_OBJECT_0);
         std::lock_guard lock(m_mutex);
         return ends;
     }
@@ -271,7 +271,7 @@ TEST_F(ScanControllerTest, EveryScanEndGivesOneMessageWithItsCodeAndTheWorkerSto
         setupScan(800.0, 200.0, 1.0, 0x00050003);
         ASSERT_TRUE(controller->StartScan(2));
         // The worker has both points and waits for a third that does not come.
-        ASSERT_EQ(paused.wait(kDeadlineMs), WAIT_OBJECT_0);
+        ASSERT_EQ(paused.wait(kScanDeadlineMs), WAIT_OBJECT_0);
         if (c.fail)
             c.fail(*driver);
         else
@@ -356,7 +356,7 @@ TEST_F(ScanControllerTest, BaselineEndsOfStopsAndFailures)
         setupBaseline(600.0, 400.0);
         ASSERT_TRUE(controller->DoBaseline(
             moduleKey, [](double, double, double&, double&) { return true; }, 1));
-        ASSERT_EQ(paused.wait(kDeadlineMs), WAIT_OBJECT_0);
+        ASSERT_EQ(paused.wait(kScanDeadlineMs), WAIT_OBJECT_0);
         if (c.busyFailure == S_OK)
             controller->StopScan();
         else

@@ -286,6 +286,30 @@ private:
     bool m_held = false;
 };
 
+enum class Pace { Faster, Real, Stands };
+
+// Two readings of the clock 50 ms apart by its own time (moved by hand).
+void expectPace(const InstrumentLineClock& clock, Platform::Timer::ManualClock& base, Pace pace,
+                const char* name)
+{
+    const ULONGLONG real = 50;
+    const ULONGLONG first = clock.milliseconds();
+    base.advance(LONGLONG(real));
+    const ULONGLONG second = clock.milliseconds();
+    switch (pace) {
+    case Pace::Faster:
+        EXPECT_GE(second - first, 5 * real) << name;
+        break;
+    case Pace::Real:
+        EXPECT_LE(second - first, real + 1) << name;
+        EXPECT_GE(second - first + 2, real) << name;
+        break;
+    case Pace::Stands:
+        EXPECT_LE(second - first, 1u) << name;
+        break;
+    }
+}
+
 } // namespace
 
 // The clock runs faster while the instrument waits for a request and no byte is under way, at
@@ -311,7 +335,7 @@ TEST(InstrumentSimLineClock, PacedByWhatTheInstrumentDoes)
         EXPECT_EQ(host.read(1), s({SP::ACK}));
         host.send(s({SP::EOT}));
     };
-    enum Pace { Faster, Real, Stands };
+    using enum Pace;
     struct Case {
         const char* name;
         std::function<void()> before;
@@ -375,23 +399,85 @@ TEST(InstrumentSimLineClock, PacedByWhatTheInstrumentDoes)
             ASSERT_TRUE(Testing::waitFor([&] { return sim.lineState().waiting; }, std::chrono::seconds(5)))
                 << c.name;
         }
-        // Two readings 50 ms apart by the clock's own time.
-        const ULONGLONG real = 50;
-        const ULONGLONG first = clock.milliseconds();
-        base.advance(LONGLONG(real));
-        const ULONGLONG second = clock.milliseconds();
-        switch (c.pace) {
-        case Faster:
-            EXPECT_GE(second - first, 5 * real) << c.name;
-            break;
-        case Real:
-            EXPECT_LE(second - first, real + 1) << c.name;
-            EXPECT_GE(second - first + 2, real) << c.name;
-            break;
-        case Stands:
-            EXPECT_LE(second - first, 1u) << c.name;
-            break;
-        }
+        expectPace(clock, base, c.pace, c.name);
     }
     model->release();
+}
+
+// The framed instrument paces the clock alike: faster between exchanges, at real speed while it
+// waits inside one (for the host, in a pause of its own), standing while it works on a command.
+TEST(InstrumentSimLineClock, TheFramedInstrumentPacesItBetweenAndInsideExchanges)
+{
+    SimOptions options;
+    options.delayScale = 0;
+    SerialInstrument sim(options);
+    ASSERT_TRUE(sim.start());
+    Host host(sim.slavePath());
+    ASSERT_TRUE(host.ok());
+    Platform::Timer::ManualClock base(1000);
+    InstrumentLineClock clock(sim, &base);
+    std::unique_lock modelHeld(sim.modelLock(), std::defer_lock);
+    using enum Pace;
+    struct Case {
+        const char* name;
+        std::function<void()> before;
+        Pace pace;
+    };
+    const Case cases[] = {
+        {"an idle instrument", [] {}, Faster},
+        {"an exchange begun, its ACK unread", [&] { host.send(s({P::ENQ})); }, Real},
+        {"waiting for the command", [&] { EXPECT_EQ(host.read(1), s({P::ACK})); }, Real},
+        // It has taken the command and waits for the model, which the test holds.
+        {"working on the command",
+         [&] {
+             modelHeld.lock();
+             const long out = sim.lineState().bytesOut;
+             host.send(P::frameBlock("C"));
+             ASSERT_TRUE(
+                 Testing::waitFor([&] { return sim.lineState().bytesOut > out; }, std::chrono::seconds(5)));
+         },
+         Stands},
+        {"its reply under way",
+         [&] {
+             modelHeld.unlock();
+             EXPECT_EQ(host.read(2), s({P::ACK, P::ENQ}));
+         },
+         Real},
+        {"the exchange over",
+         [&] {
+             host.send(s({P::ACK}));
+             EXPECT_EQ(host.read(4), P::replyBlock("9"));
+             host.send(s({P::ACK}));
+             EXPECT_EQ(host.read(1), s({P::EOT}));
+             host.send(s({P::ACK}));
+         },
+         Faster},
+        // The sipper's pump: 5 s of the instrument's time, 1 s here.
+        {"a pause of the instrument",
+         [&] {
+             sim.setDelayScale(0.2);
+             host.send(s({P::ENQ}));
+             EXPECT_EQ(host.read(1), s({P::ACK}));
+             host.send(P::frameBlock("T2FB"));
+             EXPECT_EQ(host.read(1), s({P::ACK}));
+         },
+         Real},
+        {"the pause over",
+         [&] {
+             EXPECT_EQ(host.read(1, 5000), s({P::EOT}));
+             host.send(s({P::ACK}));
+         },
+         Faster},
+    };
+    for (const Case& c : cases) {
+        c.before();
+        if (c.pace == Faster) {
+            ASSERT_TRUE(sim.waitIdle()) << c.name;
+        } else if (c.pace == Real) {
+            ASSERT_TRUE(Testing::waitFor([&] { return sim.lineState().waiting; }, std::chrono::seconds(5)))
+                << c.name;
+        }
+        expectPace(clock, base, c.pace, c.name);
+    }
+    EXPECT_EQ(sim.commands(), (std::vector<std::string>{"C", "T2FB"}));
 }

@@ -28,6 +28,10 @@ protected:
         SimOptions options;
         options.delayScale = 0;
         Testing::InstrumentSim::startOnPort(sim, Port, options);
+        // The link's time-outs run out only while the instrument is silent, never because the
+        // simulator got no processor.
+        if (sim)
+            sim->paceTickClock(true);
     }
     void TearDown() override
     {

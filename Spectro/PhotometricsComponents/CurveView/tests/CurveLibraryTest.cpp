@@ -2,6 +2,7 @@
 // program id and a host's script through IDispatch, unregistration (leaving classes another library
 // serves) and the secure-object entry.
 #include "Spectro/PhotometricsComponents/CurveView/ICurveView.h"
+#include "Spectro/PhotometricsComponents/CurveView/tests/CurveControlSupport.h"
 #include "Spectro/PhotometricsComponents/CurveView/tests/CurveTestSupport.h"
 
 #include "Common/TevOcx/InvokeMember.h"
@@ -34,14 +35,6 @@ QString defaultValue(const QString& path, const QString& name = {})
 const QString kClassKey = QStringLiteral("CLSID\\") + StringFromGUID(CLSID_CurveViewCtrl);
 const QString kTypeLibKey =
     QStringLiteral("TypeLib\\") + StringFromGUID(LIBID_CURVEVIEWLib) + QStringLiteral("\\1.0");
-
-Platform::Com::Variant i4(LONG v)
-{
-    Platform::Com::Variant r;
-    r.vt = VT_I4;
-    r.lVal = v;
-    return r;
-}
 
 } // namespace
 

@@ -12,7 +12,7 @@
 
 using namespace GraphWin;
 
-namespace {
+namespace GraphLibraryTesting {
 
 constexpr GUID kGraphClassId = makeGuid("595DA4A0-3E9C-11D2-863E-080009EC5D50");
 
@@ -31,8 +31,6 @@ protected:
         TempEnvTest::TearDown();
     }
 };
-
-} // namespace
 
 TEST_F(GraphLibrary, TheTextsAreBuiltIn)
 {
@@ -95,3 +93,5 @@ TEST_F(GraphLibrary, TerminateSavesTheLineColoursOnlyAfterAChange)
     ASSERT_NE(_InitializeGraphWin(), nullptr);
     EXPECT_EQ(colorLibrary().defaultTable[2].m_crColor, 0x123456u) << "read back at the next start";
 }
+
+} // namespace GraphLibraryTesting

@@ -21,8 +21,8 @@ using namespace GraphWin;
 
 namespace {
 
-const double kX[] = {0, 5, 10};
-const double kY[] = {1, 6, 3};
+const double kPageX[] = {0, 5, 10};
+const double kPageY[] = {1, 6, 3};
 
 class PagesTest : public Testing::TempEnvTest {
 protected:
@@ -45,7 +45,7 @@ protected:
     CGraphPrv& g() { return *graph.impl(); }
     void addSeries(const QString& name, DWORD color = 0xFF)
     {
-        ASSERT_EQ(g().AddPlotData(name, 1, kX, kY, 3, color, 0, 0), 1);
+        ASSERT_EQ(g().AddPlotData(name, 1, kPageX, kPageY, 3, color, 0, 0), 1);
     }
 
     QWidget host;

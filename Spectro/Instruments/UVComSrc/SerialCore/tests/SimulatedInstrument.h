@@ -22,7 +22,8 @@ inline void setLinkTimeout(int ms)
     Testing::InstrumentSim::setFramedLinkTimeout(ms);
 }
 
-// The simulator without delays, answering on COM3.
+// The simulator without delays, answering on COM3, the tick clock paced by it: the link's
+// time-outs run out only while the instrument is silent, never because it got no processor.
 inline void startSimulator(std::unique_ptr<Testing::InstrumentSim::SerialInstrument>& sim,
                            const Testing::InstrumentSim::ModelOptions& model = {})
 {
@@ -30,6 +31,8 @@ inline void startSimulator(std::unique_ptr<Testing::InstrumentSim::SerialInstrum
     options.delayScale = 0;
     options.model = model;
     Testing::InstrumentSim::startOnPort(sim, Port, options);
+    if (sim)
+        sim->paceTickClock(true);
 }
 
 // "Serial Port Settings" "Port" under the instrument key.

@@ -652,6 +652,8 @@ TEST_F(RX23XDriver, SipAndRinseWithTheAutoSampler)
     }
 
     // A key never released: the wait ends with the link's time-out (1 s here), still connected.
+    // Measured on the steady clock: between its reads of the key the line is quiet.
+    sim->paceTickClock(false);
     driver->sipperUnit().sipper().sampleReturn = 0;
     {
         std::lock_guard lock(sim->modelLock());

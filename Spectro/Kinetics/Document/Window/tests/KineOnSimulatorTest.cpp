@@ -49,6 +49,9 @@ protected:
         sim = std::make_unique<SerialInstrument>(options);
         ASSERT_TRUE(sim->start());
         ASSERT_TRUE(sim->mapComPort(Port));
+        // The link's time-outs run out only while the instrument is silent, never because the
+        // simulator got no processor.
+        sim->paceTickClock(true);
         Platform::Registry::Key key;
         ASSERT_EQ(Platform::Registry::Key::localMachine().create(
                       QString::fromLatin1(InstrumentKey) + QStringLiteral("\\Serial Port Settings"), key),
