@@ -3,9 +3,12 @@
 # Test code is compiled with less optimisation than the code under test (which keeps -O2): the
 # second level costs test files (large bodies of assertions) a third more compile time for nothing
 # a test needs. The test programs' own files take -O0; the test-only libraries and Testing/ (the
-# simulator, fakes and hosts the tests run on) take -O1.
+# simulator, fakes and hosts the tests run on) take -O1. The test programs' own files carry no
+# debug information either (a failed check names its file and line itself; the libraries under
+# test keep theirs, and the sanitized build, where crashes are looked into, keeps it everywhere):
+# writing it cost them about a twentieth of their compile time.
 set(ORVEXA_TEST_CODE_OPTIONS "$<$<CONFIG:RelWithDebInfo,Release>:-O1>")
-set(ORVEXA_TEST_PROGRAM_OPTIONS "$<$<CONFIG:RelWithDebInfo,Release>:-O0>")
+set(ORVEXA_TEST_PROGRAM_OPTIONS "$<$<CONFIG:RelWithDebInfo,Release>:-O0>" "$<$<CONFIG:RelWithDebInfo>:-g0>")
 # The sanitized build compiles everything at its own level (ORVEXA_SANITIZE): -O1 under the
 # sanitizers' instrumentation costs the test code's libraries half again as much compile time.
 if(ORVEXA_SANITIZE)
