@@ -152,9 +152,12 @@ ComPtr<IStream> OpenSubStream(IStorage* parent, const QString& name)
     return out;
 }
 
-bool GetModuleFileVersion(const QString& libraryPath, DWORD* versionMS, DWORD* versionLS)
+namespace {
+
+// "major.minor.patch[.tweak]" into the two halves; false, outputs untouched, when it is not one.
+bool splitVersion(const QString& text, DWORD* versionMS, DWORD* versionLS)
 {
-    const QStringList parts = Platform::Resources::componentVersion(libraryPath).split(u'.');
+    const QStringList parts = text.split(u'.');
     DWORD n[4] = {};
     if (parts.isEmpty() || parts.size() > 4)
         return false;
@@ -172,12 +175,25 @@ bool GetModuleFileVersion(const QString& libraryPath, DWORD* versionMS, DWORD* v
     return true;
 }
 
+} // namespace
+
+bool GetModuleFileVersion(const QString& libraryPath, DWORD* versionMS, DWORD* versionLS)
+{
+    return splitVersion(Platform::Resources::componentVersion(libraryPath), versionMS, versionLS);
+}
+
 bool GetModuleFileVersion(const void* addressInModule, DWORD* versionMS, DWORD* versionLS)
 {
     Dl_info info{};
     if (!addressInModule || !::dladdr(addressInModule, &info) || !info.dli_fname)
         return false;
     return GetModuleFileVersion(QFile::decodeName(info.dli_fname), versionMS, versionLS);
+}
+
+bool GetModuleOrBuildVersion(const void* addressInModule, DWORD* versionMS, DWORD* versionLS)
+{
+    return GetModuleFileVersion(addressInModule, versionMS, versionLS) ||
+           splitVersion(Platform::Resources::platformVersion(), versionMS, versionLS);
 }
 
 } // namespace Spectrum

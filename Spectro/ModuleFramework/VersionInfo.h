@@ -57,5 +57,8 @@ ORVEXA_EXPORT ComPtr<IStream> OpenSubStream(IStorage* parent, const QString& nam
 ORVEXA_EXPORT bool GetModuleFileVersion(const QString& libraryPath, DWORD* versionMS, DWORD* versionLS);
 // The same for the library that holds the given address (a module asks with one of its own).
 ORVEXA_EXPORT bool GetModuleFileVersion(const void* addressInModule, DWORD* versionMS, DWORD* versionLS);
+// The same, or, for code linked into a program that carries no version of its own, the version
+// compiled into the platform layer of the same build.
+ORVEXA_EXPORT bool GetModuleOrBuildVersion(const void* addressInModule, DWORD* versionMS, DWORD* versionLS);
 
 } // namespace Spectrum

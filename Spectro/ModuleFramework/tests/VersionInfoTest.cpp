@@ -7,6 +7,8 @@
 
 #include <QRandomGenerator>
 
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 using namespace Spectrum;
@@ -140,6 +142,11 @@ TEST_F(VersionInfoTest, TheModuleVersionIsTheOneCompiledIn)
     EXPECT_FALSE(GetModuleFileVersion(env().homeDir() + QStringLiteral("/missing.so"), &ms, &ls));
     EXPECT_EQ(ms, 0xAAAAu);
     EXPECT_EQ(ls, 0xAAAAu);
+
+    // Code whose library carries none takes the version of the build.
+    ASSERT_TRUE(GetModuleOrBuildVersion(reinterpret_cast<const void*>(&::strlen), &ms, &ls));
+    EXPECT_EQ(ms, parts.value(0).toUInt() << 16 | parts.value(1).toUInt());
+    EXPECT_EQ(ls, parts.value(2).toUInt() << 16 | parts.value(3).toUInt());
 }
 
 // Damaged records (bounded): the read never crashes and answers one way or the other.

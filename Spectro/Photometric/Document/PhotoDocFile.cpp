@@ -120,21 +120,7 @@ constexpr quint64 kMaxBlankBytes = 16 * 1024 * 1024;
 // The module's version: the library holding this code, else the version of the build.
 bool moduleVersion(DWORD* ms, DWORD* ls)
 {
-    if (Spectrum::GetModuleFileVersion(reinterpret_cast<const void*>(&moduleVersion), ms, ls))
-        return true;
-    const QStringList parts = Platform::Resources::platformVersion().split(u'.');
-    if (parts.isEmpty() || parts.size() > 4)
-        return false;
-    DWORD n[4] = {};
-    for (int i = 0; i < parts.size(); ++i) {
-        bool ok = false;
-        n[i] = parts[i].toUInt(&ok);
-        if (!ok || n[i] > 0xFFFF)
-            return false;
-    }
-    *ms = n[0] << 16 | n[1];
-    *ls = n[2] << 16 | n[3];
-    return true;
+    return Spectrum::GetModuleOrBuildVersion(reinterpret_cast<const void*>(&moduleVersion), ms, ls);
 }
 
 QString resultText(HRESULT hr)

@@ -33,21 +33,7 @@ namespace {
 // no version of its own) the version compiled into the platform layer of the same build.
 bool moduleVersion(DWORD* ms, DWORD* ls)
 {
-    if (GetModuleFileVersion(reinterpret_cast<const void*>(&moduleVersion), ms, ls))
-        return true;
-    const QStringList parts = Platform::Resources::platformVersion().split(u'.');
-    if (parts.isEmpty() || parts.size() > 4)
-        return false;
-    DWORD n[4] = {};
-    for (int i = 0; i < parts.size(); ++i) {
-        bool ok = false;
-        n[i] = parts[i].toUInt(&ok);
-        if (!ok || n[i] > 0xFFFF)
-            return false;
-    }
-    *ms = n[0] << 16 | n[1];
-    *ls = n[2] << 16 | n[3];
-    return true;
+    return GetModuleOrBuildVersion(reinterpret_cast<const void*>(&moduleVersion), ms, ls);
 }
 
 // The class library's archive of a compound document: its "Contents" stream.
