@@ -425,7 +425,15 @@ TEST(InstrumentSimLineClock, TheFramedInstrumentPacesItBetweenAndInsideExchanges
     };
     const Case cases[] = {
         {"an idle instrument", [] {}, Faster},
-        {"an exchange begun, its ACK unread", [&] { host.send(s({P::ENQ})); }, Real},
+        // Until its ACK is out the instrument may still sit in the poll that preceded the ENQ.
+        {"an exchange begun, its ACK unread",
+         [&] {
+             const long out = sim.lineState().bytesOut;
+             host.send(s({P::ENQ}));
+             ASSERT_TRUE(
+                 Testing::waitFor([&] { return sim.lineState().bytesOut > out; }, std::chrono::seconds(5)));
+         },
+         Real},
         {"waiting for the command", [&] { EXPECT_EQ(host.read(1), s({P::ACK})); }, Real},
         // It has taken the command and waits for the model, which the test holds.
         {"working on the command",
