@@ -1,0 +1,310 @@
+// The end of the photometric document's reading road: the end of every pass, scan and baseline
+// (readings into the table, repeats, the cell changer's advance), the two frame timers, and the
+// standard blank copied into the sample table.
+//
+// Everything here runs on the user-interface thread. The worker reaches the document only by the
+// end message posted to the frame and by queued calls for the scans of scan-range entries.
+#include "Spectro/Photometric/Document/PhotoDoc.h"
+
+#include "Common/TevUI/DocView.h"
+#include "Common/TevUI/DontAskAgainDlg.h"
+#include "Common/TevUtil/DataExchange.h"
+#include "Common/TevUtil/MessageService.h"
+#include "Container/Glue/TEVContainerUtl.h"
+#include "Container/Interfaces/ITEVInstrumentBar.h"
+#include "Spectro/ModuleFramework/Instrument.h"
+#include "Spectro/ModuleFramework/InstrumentHistory.h"
+#include "Spectro/ModuleFramework/ManageState.h"
+#include "Spectro/ModuleFramework/ScanEndEvent.h"
+#include "Spectro/ModuleFramework/Spectrum.h"
+#include "Spectro/Photometric/Controls/TableGrids.h"
+#include "Spectro/Photometric/Controls/TableLink.h"
+#include "Spectro/Photometric/Document/DocumentStrings.h"
+#include "Spectro/Photometric/Document/ReadingStrings.h"
+#include "Spectro/Photometric/Measurement/BlankCellArray.h"
+#include "Spectro/Photometric/Measurement/MeasurementRun.h"
+#include "Spectro/Photometric/Measurement/UpdateThreadInfo.h"
+#include "Spectro/Photometric/Method/PhotoMethodSht.h"
+#include "Spectro/Photometric/Method/ScanController.h"
+#include "Spectro/Photometric/Method/TimingEvents.h"
+#include "Spectro/Photometric/PhotometricLibrary.h"
+#include "Spectro/Photometric/PhotometricStrings.h"
+#include "Spectro/SpectrumGraph/ISpectrumGraph.h"
+
+#include <QCoreApplication>
+
+#include <cmath>
+
+#include "Spectro/Photometric/Document/ReadingSupport.h"
+
+namespace Photometric {
+
+using Spectrum::CTEVManageState;
+using namespace Reading;
+
+namespace {
+
+Platform::Com::Variant doubleArray(const std::vector<double>& values)
+{
+    Platform::Com::Variant v;
+    v.vt = VT_ARRAY | VT_R8;
+    v.parray = SafeArrayCreateVector(VT_R8, 0, ULONG(values.size()));
+    for (LONG i = 0; i < LONG(values.size()); ++i) {
+        double value = values[size_t(i)];
+        SafeArrayPutElement(v.parray, &i, &value);
+    }
+    return v;
+}
+
+} // namespace
+
+// ---- Ends ---------------------------------------------------------------------------------------
+
+qintptr CPhotoDoc::OnMeasurementDone(quintptr wParam, qintptr lParam)
+{
+    CTEVManageState state(moduleResources());
+    CMeasurementRun& run = CMeasurementRun::Instance();
+    CTableLink link = CTableLink::ForKind(run.GetTableKind(), m_pStandardGrid, m_pSampleGrid, m_pSepGrid);
+    if (wParam == 2) {
+        // A baseline ended.
+        QString text = readingString(lParam == 1 ? IDS_READ_BASELINE_STOPPED : IDS_READ_BASELINE_DONE);
+        long status = 0;
+        if (m_pInstrument && SUCCEEDED(m_pInstrument->GetInstrumentStatus(&status)) && (status & 0x8000)) {
+            const QString over = readingString(IDS_READ_ENERGY_OVER);
+            TevUtil::AfxMessageBox(over, MB_OK);
+            text += QStringLiteral(" - ") + over;
+        }
+        Spectrum::AddInstrumentHistoryEntry(text.toUtf8().constData());
+        if (m_pInstrument)
+            m_pInstrument->ApplySettings();
+        EndReading();
+        return 0;
+    }
+    if (wParam != 1)
+        return 0; // the cell blank's end belongs to its own run
+
+    const WORD tag = WORD(DWORD(lParam) >> 16);
+    const int code = int(lParam & 0xFFFF);
+    if (tag == ScanTagEntry) {
+        // The scan of a scan-range entry ended; the pass goes on.
+        if (m_nAcquisitionState != StateScanInReading)
+            return 0; // its reading was stopped meanwhile
+        m_nAcquisitionState = StateReading;
+        GetReadingThread().OnScanFinished(code);
+        return 1;
+    }
+    if (tag == ScanTagAuto && !run.IsActive())
+        return 0;
+    if (m_nAcquisitionState == StateScanInReading)
+        m_nAcquisitionState = StateReading; // the pass ended while its scan ran
+    if (code != 0) {
+        if (code == CUpdateThreadInfo::ResultTimeout) {
+            // The next F9 connects again.
+            m_bConnected = FALSE;
+            TevUtil::AfxMessageBox(readingString(IDS_READ_TIMED_OUT), MB_OK);
+        }
+        if (run.IsAutoScan() && m_pInstrument) {
+            m_pInstrument->SetSamplingInterval(-1);
+            m_pInstrument->SetScanSpeed(-1);
+        }
+        const bool timing = run.IsTiming();
+        QWidget* requester = run.GetTimingWindow();
+        EndReading();
+        if (timing)
+            postTimingResult(requester, 0);
+        return 0;
+    }
+    if (run.IsTiming()) {
+        run.FinishTiming();
+        postTimingResult(run.GetTimingWindow(), long(run.GetTimingValue()));
+        run.SetActive(FALSE);
+        m_nAcquisitionState = StateIdle;
+        SetTablesReadingMode(FALSE);
+        UnlockInstrument();
+        if (m_nCellCount > 1)
+            MoveCell(-3);
+        if (m_pPhotometerStatus) {
+            m_pPhotometerStatus->StartUpdate();
+            UpdateStatusBarControls();
+        }
+        if (m_readingWindow.setStopButton)
+            m_readingWindow.setStopButton(kStopOff);
+        return 0;
+    }
+    if (tag == ScanTagAuto && run.IsAutoScanPending()) {
+        // The run's auto scan has ended: its data set keeps its name, and the readings follow.
+        run.SetAutoScanPending(FALSE);
+        if (Spectrum::CSpectrum* graph = m_readingWindow.scanGraph ? m_readingWindow.scanGraph() : nullptr) {
+            const QString name = readingString(IDS_READ_SCAN_DATA);
+            graph->Invoke55(name, name);
+        }
+        if (m_pInstrument) {
+            m_pInstrument->SetSamplingInterval(-1);
+            m_pInstrument->SetScanSpeed(-1);
+        }
+        if (!StartReading(link, TRUE))
+            readingFailed(link);
+        return 0;
+    }
+    handOverReadings(lParam);
+    return 0;
+}
+
+void CPhotoDoc::handOverReadings(qintptr)
+{
+    CMeasurementRun& run = CMeasurementRun::Instance();
+    try {
+        const TevUtil::CIntlDateTime now = TevUtil::CIntlDateTime::GetCurrentTime();
+        const QString sample = run.GetSampleName();
+        const int kind = run.GetTableKind();
+        CTableLink link = CTableLink::ForKind(kind, m_pStandardGrid, m_pSampleGrid, m_pSepGrid);
+        if (!run.IsActive())
+            return;
+        if (!link.IsValid())
+            throw TevUtil::CUserException(); // the table is gone
+        const int row = link.GetNextSamplePosition();
+        CBlankArray& pending = m_blankLists[size_t(kind)];
+        const auto matches = [&](const Blank& b) {
+            return (b.kind == Blank::KindRow && b.index == row) ||
+                   (b.kind == Blank::KindCell && b.index == m_nCellPosition + 1);
+        };
+        const bool blank = std::any_of(pending.cbegin(), pending.cend(), matches);
+        const QString type = link.GetReadingTypeCode(blank ? TRUE : FALSE);
+        for (int i = 0; i < run.GetEntryCount(); ++i) {
+            const QString column = run.GetWavelengthName(i);
+            if (run.GetEntryType(i) == CMeasurementRun::EntryFixed) {
+                double value = 0.0;
+                if (!run.GetFixedResult(i, &value))
+                    continue;
+                const Platform::Com::Variant v = doubleValue(value);
+                link.AddInstrumentReading(column, sample, type, v, v, now);
+            } else if (const auto scan = run.GetScanResult(i)) {
+                link.AddInstrumentReading(column, sample, type, doubleArray(scan->x), doubleArray(scan->y),
+                                          now);
+            }
+        }
+        run.SetActive(FALSE);
+        m_bReadingsTaken = TRUE;
+
+        if (run.DecrementRepeatsLeft() == 0) {
+            if (blank && kind == StandardTable)
+                CopyStandardBlankToSampleTable();
+            pending.erase(std::remove_if(pending.begin(), pending.end(),
+                                         [&](const Blank& b) {
+                                             return (b.kind == Blank::KindRow && b.index == row) ||
+                                                    (b.kind == Blank::KindCell && !b.keep &&
+                                                     b.index == m_nCellPosition + 1);
+                                         }),
+                          pending.end());
+            // The cell changer moves on to the next sample by itself.
+            if (m_nCellCount >= 2 && m_nCellPosition >= 0 && m_nCellPosition < m_nCellCount - 1 &&
+                link.CountSamplesToRead() > 0 && MoveCell(-1) && m_nCellPosition >= 1 &&
+                m_nCellPosition <= m_nCellCount - 1) {
+                if (!StartReading(link, FALSE))
+                    EndReading();
+            } else {
+                EndReading();
+            }
+            return;
+        }
+        if (run.IsPromptBeforeRepeat()) {
+            if (m_bStartKeyRepeat) {
+                if (m_pPhotometerStatus) {
+                    m_pPhotometerStatus->StartUpdate();
+                    UpdateStatusBarControls();
+                }
+                m_nAcquisitionState = StateWaitingForKey;
+                return;
+            }
+            if (TevUtil::AfxMessageBox(readingString(IDS_READ_NEXT_REPEAT), MB_OKCANCEL) == IDCANCEL) {
+                readingFailed(link);
+                return;
+            }
+        }
+        continueRepeat(link);
+    } catch (const TevUtil::CUserException&) {
+        // Nothing may stay locked or in reading mode when the hand-over fails.
+        EndReading();
+    }
+}
+
+void CPhotoDoc::continueRepeat(CTableLink& link)
+{
+    CMeasurementRun& run = CMeasurementRun::Instance();
+    if (run.IsTimedRepeat() && m_readingWindow.runningTimer &&
+        m_readingWindow.runningTimer() == kRepeatTimer) {
+        m_bNextRepeatDue = TRUE;
+        SetStatusBarText(IDS_STATUS_WAITING);
+        return;
+    }
+    if (!StartReading(link, TRUE))
+        readingFailed(link);
+}
+
+void CPhotoDoc::OnDelayTimer()
+{
+    CTEVManageState state(moduleResources());
+    CMeasurementRun& run = CMeasurementRun::Instance();
+    run.SetDelayedStart(FALSE);
+    CTableLink link = CTableLink::ForKind(run.GetTableKind(), m_pStandardGrid, m_pSampleGrid, m_pSepGrid);
+    const BOOL started = run.IsAutoScan() ? StartAutoScan() : StartReading(link, TRUE);
+    if (!started)
+        EndReading();
+}
+
+void CPhotoDoc::OnRepeatTimer()
+{
+    CTEVManageState state(moduleResources());
+    if (!m_bNextRepeatDue)
+        return;
+    m_bNextRepeatDue = FALSE;
+    CMeasurementRun& run = CMeasurementRun::Instance();
+    CTableLink link = CTableLink::ForKind(run.GetTableKind(), m_pStandardGrid, m_pSampleGrid, m_pSepGrid);
+    if (!StartReading(link, TRUE))
+        EndReading();
+}
+
+// ---- Blanks -------------------------------------------------------------------------------------
+
+BOOL CPhotoDoc::CopyStandardBlankToSampleTable()
+{
+    if (!UsesStandardCurve() || !m_pStandardGrid || !m_pSampleGrid)
+        return FALSE;
+    CTableLink standard(m_pStandardGrid.data());
+    CTableLink sample(m_pSampleGrid.data());
+    QList<SHORT> rows;
+    if (sample.GetBlankListShorts(rows) && !rows.isEmpty())
+        return FALSE; // the sample table has its own blank
+    rows.clear();
+    if (!standard.GetBlankListShorts(rows) || rows.size() != 1)
+        return FALSE;
+    const QString blankId = standard.GetSampleIDByRowPos(rows.front());
+    QString date, time;
+    standard.GetStringCell(blankId, standard.GetDateColName(), date);
+    standard.GetStringCell(blankId, standard.GetTimeColName(), time);
+    QStringList columns;
+    VariantToStringArray(standard.GetWLColNames(), columns);
+    sample.DoBlanks(TRUE);
+    QString newId;
+    sample.AddBlankRow(blankId, &newId);
+    const QString type = sample.GetReadingTypeCode(TRUE);
+    for (const QString& column : columns) {
+        // A column without a reading in the standards' blank is left empty.
+        double value = kMissingValue;
+        if (!standard.GetNumericCell(blankId, column, value) || value == kMissingValue)
+            continue;
+        const Platform::Com::Variant v = doubleValue(value);
+        sample.AddInstrumentData(column, newId, type, v, v, time, date);
+    }
+    sample.AddData(sample.GetCommentsColName(), newId,
+                   Platform::Com::Variant::fromString(readingString(IDS_READ_BLANK_FROM_STANDARD)));
+    return TRUE;
+}
+
+void CPhotoDoc::DeleteCellBlanks()
+{
+    m_pCellBlanks.reset();
+    CMeasurementRun::Instance().ClearCellBlanks();
+}
+
+} // namespace Photometric
