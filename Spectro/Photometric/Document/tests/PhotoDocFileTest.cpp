@@ -12,6 +12,7 @@
 #include "Spectro/Photometric/Controls/CurveView.h"
 #include "Spectro/Photometric/Controls/TableGrids.h"
 #include "Spectro/Photometric/Document/InstrumentSettingsFile.h"
+#include "Spectro/Photometric/Document/tests/PhotoDocFixture.h"
 #include "Spectro/Photometric/Method/FileTypeHeader.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
 #include "Testing/ContainerFakes/ContainerFakes.h"
@@ -122,9 +123,7 @@ protected:
         for (const char* library : {STANDARDGRID_LIBRARY, UNKNOWNGRID_LIBRARY, SEPGRID_LIBRARY,
                                     CURVEVIEW_LIBRARY, METHODVIEW_LIBRARY})
             ASSERT_TRUE(Testing::loadAndRegister(library));
-        ASSERT_EQ(Key::currentUser().create(QStringLiteral("Software\\Test\\Photometric"), moduleKey),
-                  ERROR_SUCCESS);
-        container->addModule(CLSID_PhotometricModule, {}, moduleKey);
+        ASSERT_NO_FATAL_FAILURE(PhotoDocTesting::addModuleKey(*container, moduleKey));
         services = std::make_unique<Testing::ScopedContainerServices>(
             TEVContainerServices{container, {}, {}, ComPtr<ITEVProgressMeter>(meter.get())});
         window.resize(900, 700);

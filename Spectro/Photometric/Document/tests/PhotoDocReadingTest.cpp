@@ -13,6 +13,7 @@
 #include "Spectro/ModuleFramework/Spectrum.h"
 #include "Spectro/Photometric/Controls/TableGrids.h"
 #include "Spectro/Photometric/Controls/TableLink.h"
+#include "Spectro/Photometric/Document/tests/PhotoDocFixture.h"
 #include "Spectro/Photometric/Measurement/BlankCellArray.h"
 #include "Spectro/Photometric/Measurement/MeasurementRun.h"
 #include "Spectro/Photometric/Measurement/UpdateThreadInfo.h"
@@ -103,9 +104,7 @@ protected:
         for (const char* library : {STANDARDGRID_LIBRARY, UNKNOWNGRID_LIBRARY, SEPGRID_LIBRARY,
                                     CURVEVIEW_LIBRARY, METHODVIEW_LIBRARY})
             ASSERT_TRUE(Testing::loadAndRegister(library));
-        ASSERT_EQ(Key::currentUser().create(QStringLiteral("Software\\Test\\Photometric"), moduleKey),
-                  ERROR_SUCCESS);
-        container->addModule(CLSID_PhotometricModule, {}, moduleKey);
+        ASSERT_NO_FATAL_FAILURE(PhotoDocTesting::addModuleKey(*container, moduleKey));
         container->instrumentBar = bar;
         container->securityEnable = FALSE;
         container->glpCompliant = FALSE;
@@ -113,14 +112,7 @@ protected:
         services =
             std::make_unique<Testing::ScopedContainerServices>(TEVContainerServices{container, {}, {}, {}});
         driver->InitFromRegistry(Key::localMachine(), "Instrument");
-        window.resize(900, 700);
-        auto* grid = new QGridLayout(&window);
-        for (int i = 0; i < 4; ++i) {
-            views[i] = new QWidget(&window);
-            views[i]->setMinimumSize(420, 320);
-            grid->addWidget(views[i], i / 2, i % 2);
-        }
-        window.show();
+        PhotoDocTesting::showFourViews(window, views);
     }
     void TearDown() override
     {

@@ -13,6 +13,7 @@
 #include "Spectro/ModuleFramework/Method.h"
 #include "Spectro/Photometric/Controls/CurveView.h"
 #include "Spectro/Photometric/Controls/TableGrids.h"
+#include "Spectro/Photometric/Document/tests/PhotoDocFixture.h"
 #include "Spectro/Photometric/Measurement/BlankCellArray.h"
 #include "Spectro/Photometric/Method/FileProperties.h"
 #include "Spectro/Photometric/Method/PhotoMethodSht.h"
@@ -93,9 +94,7 @@ protected:
         for (const char* library :
              {STANDARDGRID_LIBRARY, UNKNOWNGRID_LIBRARY, SEPGRID_LIBRARY, CURVEVIEW_LIBRARY})
             ASSERT_TRUE(Testing::loadAndRegister(library));
-        ASSERT_EQ(Key::currentUser().create(QStringLiteral("Software\\Test\\Photometric"), moduleKey),
-                  ERROR_SUCCESS);
-        container->addModule(CLSID_PhotometricModule, {}, moduleKey);
+        ASSERT_NO_FATAL_FAILURE(PhotoDocTesting::addModuleKey(*container, moduleKey));
         container->setReportMaker(kReportMakerClass, reports);
         container->securityStore = security;
         container->instrumentBar = bar;
@@ -103,14 +102,7 @@ protected:
         security->fullName = QStringLiteral("Ada Analyst");
         services = std::make_unique<Testing::ScopedContainerServices>(
             TEVContainerServices{container, {}, ComPtr<ITEVUndoManager>(undo.get()), {}});
-        window.resize(900, 700);
-        auto* grid = new QGridLayout(&window);
-        for (int i = 0; i < 4; ++i) {
-            views[i] = new QWidget(&window);
-            views[i]->setMinimumSize(420, 320);
-            grid->addWidget(views[i], i / 2, i % 2);
-        }
-        window.show();
+        PhotoDocTesting::showFourViews(window, views);
     }
     void TearDown() override
     {
