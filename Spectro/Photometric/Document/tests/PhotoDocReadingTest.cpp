@@ -606,12 +606,12 @@ TEST_F(PhotoDocReadingTest, AFileWithCompleteSepDataGoesOnReadingOnlyInANewCopy)
                   c.read);
         EXPECT_EQ(lockCookie(), 0u);
         if (copied) {
-            // Redirected once: the next reading goes on without asking.
+            // Redirected once: the next sample is read without asking.
             messages.clear();
-            driver->clearCalls();
             readAndWait(doc);
             EXPECT_FALSE(messageTexts().contains(question));
-            EXPECT_TRUE(driver->calls().contains(QStringLiteral("GetCurrentData")));
+            EXPECT_NE(reading(doc, CPhotoDoc::SampleTable, QStringLiteral("U2"), QStringLiteral("WL500")),
+                      -1.0);
         }
         docs.clear();
     }

@@ -220,4 +220,47 @@ TEST_F(PhotoDocReadingOnSimulator, AnInstrumentFallingSilentDuringAReadingEndsIt
     EXPECT_TRUE(messages.messages().isEmpty()) << messageTexts().join(u'|').toStdString();
 }
 
+// The LM positioner holds six cells; cells 1 to 4 hold samples of their own concentrations.
+TEST_F(PhotoDocReadingOnSimulator, OneF9ReadsEveryUnreadSampleInItsOwnCellAndTheChangerReturnsHome)
+{
+    const std::vector<double> concentrations = {0.1, 0.2, 0.3, 0.4, 0.9, 0.9};
+    {
+        std::lock_guard lock(sim->modelLock());
+        sim->model().setMultiCellType(2);
+        sim->model().setCellPosition(1);
+        sim->model().setCellConcentrations(concentrations);
+    }
+    ASSERT_NO_FATAL_FAILURE(fitChanger(2, 6));
+    CPhotoDoc* doc = makeDocument({500.0});
+    doc->SetActiveTable(CPhotoDoc::SampleTable, FALSE);
+    const QStringList samples = {QStringLiteral("U1"), QStringLiteral("U2"), QStringLiteral("U3"),
+                                 QStringLiteral("U4")};
+    addSamples(doc, CPhotoDoc::SampleTable, samples);
+    doc->Acquire();
+    ASSERT_TRUE(doc->IsConnected());
+    EXPECT_EQ(doc->GetCellCount(), 6);
+    EXPECT_EQ(doc->GetCellPosition(), 0);
+
+    std::vector<int> readAt; // the changer's cell (1-based) as each pass ends
+    frameOf(doc).beforeEnd = [&] {
+        std::lock_guard lock(sim->modelLock());
+        readAt.push_back(sim->model().cellPosition());
+    };
+    doc->Acquire();
+    ASSERT_NO_FATAL_FAILURE(endReading(doc));
+    EXPECT_TRUE(messages.messages().isEmpty()) << messageTexts().join(u'|').toStdString();
+    EXPECT_EQ(readAt, (std::vector<int>{1, 2, 3, 4}));
+    for (int i = 0; i < samples.size(); ++i) {
+        SCOPED_TRACE(samples[i].toStdString());
+        EXPECT_NEAR(reading(doc, CPhotoDoc::SampleTable, samples[i], QStringLiteral("WL500")),
+                    simulated(500.0, concentrations[size_t(i)]), 1e-4);
+    }
+    EXPECT_EQ(doc->GetCellPosition(), 0);
+    {
+        std::lock_guard lock(sim->modelLock());
+        EXPECT_EQ(sim->model().cellPosition(), 1);
+    }
+    EXPECT_EQ(simLockCookie(), 0u);
+}
+
 } // namespace
