@@ -18,7 +18,9 @@
 #include "Spectro/SpectrumGraph/SpectrumGraph.h"
 #include "Testing/MethodTextFake/FakeMethodText.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
+#include <QTest>
 #include <QWidget>
 
 namespace {
@@ -196,6 +198,43 @@ TEST_F(KineticsDocStoreTest, CancellingTheWizardStoresNothing)
     EXPECT_FALSE(doc->SaveWithWizard(r));
     EXPECT_TRUE(heldFiles().isEmpty());
     EXPECT_TRUE(messages.messages().isEmpty());
+}
+
+// Single-file mode without a target, GLP: the wizard's new file with "Set specified file as single
+// target" ticked becomes the manager's target, and each stored cell's file is on disk at once.
+TEST_F(KineticsDocStoreTest, UnderGlpTheWizardsFileIsSavedAndMayBecomeTheSingleTarget)
+{
+    makeDocument(true);
+    doc->GetTimeCourseManager()->SetSingleFileMode(1);
+    const CTimeCourseRun r = run(2);
+    plot(r, 0);
+    plot(r, 1);
+    const QString file = at(QStringLiteral("target.kin"));
+    doc->SetSaveWizardRunner([&](CDataSaveWiz& wizard) {
+        wizard.show();
+        QWidget* page = wizard.createOrSelectPage();
+        auto* create = qobject_cast<QAbstractButton*>(TevUtil::FindControl(page, IDC_SAVE_CREATE_NEW));
+        auto* target = qobject_cast<QAbstractButton*>(TevUtil::FindControl(page, IDC_SAVE_SINGLE_TARGET));
+        if (!create || !target)
+            return int(IDCANCEL);
+        create->setChecked(true);
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Space);
+        if (!wizard.PressButton(PSBTN_NEXT))
+            return int(IDCANCEL);
+        wizard.lastPage()->fileEdit()->setText(file);
+        TevUtil::SetControlText(TevUtil::FindControl(wizard.lastPage(), IDC_SAVE_STORAGE),
+                                QStringLiteral("S"));
+        wizard.PressButton(PSBTN_FINISH);
+        return wizard.hasEnded() ? wizard.result() : int(IDCANCEL);
+    });
+    EXPECT_TRUE(doc->SaveWithWizard(r));
+    QStringList storages;
+    doc->GetTimeCourseManager()->GetStorageNames(file, storages);
+    EXPECT_EQ(storages, (QStringList{QStringLiteral("S_001"), QStringLiteral("S_002")}));
+    EXPECT_EQ(doc->GetTimeCourseManager()->GetFlaggedFileName(), file);
+    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_FALSE(doc->GetTimeCourseManager()->IsFileModified(file));
 }
 
 // Two wavelengths: three data sets per cell, the third at wavelength 0; a cell's blanks go into

@@ -159,6 +159,21 @@ TEST_F(DataSaveWizTest, TheRunDecidesThePagesAndTheLastPageFollowsTheChoice)
     }
 }
 
+// Back to the first page and another choice: the last page follows it.
+TEST_F(DataSaveWizTest, BackAndAnotherChoiceRelabelTheLastPage)
+{
+    open(3, false);
+    ASSERT_TRUE(wizard->PressButton(PSBTN_NEXT));
+    EXPECT_EQ(text(IDC_SAVE_FILE_LABEL), QStringLiteral("&File name base"));
+    ASSERT_TRUE(wizard->PressButton(PSBTN_BACK));
+    choose(wizard->fileOrStoragePage(), IDC_SAVE_AS_STORAGE);
+    ASSERT_TRUE(wizard->PressButton(PSBTN_NEXT));
+    EXPECT_EQ(wizard->GetSaveKind(), int(CDataSaveWiz::StoragePerCell));
+    EXPECT_EQ(text(IDC_SAVE_FILE_LABEL), QStringLiteral("&Filename"));
+    EXPECT_EQ(text(IDC_SAVE_STORAGE_LABEL), QStringLiteral("&Storage base"));
+    EXPECT_EQ(text(IDC_SAVE_NOTICE), SaveWizardText(IDS_SAVE_NOTICE_STORAGE));
+}
+
 // Three cells under run.kin and S: numbered files or numbered storages; a cell past the count
 // gets nothing.
 TEST_F(DataSaveWizTest, EachCellIsGivenItsFileAndStorage)
