@@ -17,7 +17,6 @@
 #include "Spectro/ModuleFramework/DateTimeToolBar.h"
 #include "Spectro/ModuleFramework/DialogTextId.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -253,15 +252,6 @@ CMultiFileorStorage::CMultiFileorStorage(CDataSaveWiz* sheet) : CWizBasePropPage
     grid->addWidget(m_notice, 6, 0, 1, 2);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(4, 1);
-
-    // The date and time go to the storage name, the analyst or the comments, whichever had the
-    // focus last.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        for (QWidget* edit : {static_cast<QWidget*>(m_storageEdit), static_cast<QWidget*>(m_analystEdit),
-                              static_cast<QWidget*>(m_commentsEdit)})
-            if (now == edit)
-                m_lastEdit = edit;
-    });
 }
 
 CMultiFileorStorage::~CMultiFileorStorage() = default;
@@ -322,6 +312,7 @@ BOOL CMultiFileorStorage::OnInitDialog()
     m_strComments.clear();
     m_dateTimeBar = new Spectrum::CDateTimeToolBar(KineticsDateTimeButtons(), this);
     m_dateTimeBar->CreateInPlace(this, IDC_SAVE_DATETIME_PLACE);
+    m_dateTimeBar->TrackFocus(this);
     connect(m_dateTimeBar, &Spectrum::CDateTimeToolBar::command, this, &CMultiFileorStorage::OnDateTime);
 
     UpdateControls();
@@ -377,12 +368,13 @@ void CMultiFileorStorage::UpdateControls()
 
 void CMultiFileorStorage::OnDateTime(UINT command)
 {
+    // Only into the storage name, the analyst or the comments, when one of them has the focus.
+    QList<QWidget*> edits;
     for (QWidget* edit : {static_cast<QWidget*>(m_storageEdit), static_cast<QWidget*>(m_analystEdit),
                           static_cast<QWidget*>(m_commentsEdit)})
-        if (m_lastEdit == edit && edit->isEnabled()) {
-            m_dateTimeBar->OnInsertDateTime(command, edit);
-            return;
-        }
+        if (edit->isEnabled())
+            edits.append(edit);
+    m_dateTimeBar->InsertIntoFocused(command, edits);
 }
 
 void CMultiFileorStorage::DoDataExchange(TevUtil::CDataExchange* pDX)

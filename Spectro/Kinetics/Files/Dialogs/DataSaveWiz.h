@@ -10,7 +10,6 @@
 
 #include "Common/TevUI/CSHelp.h"
 
-#include <QPointer>
 #include <QStringList>
 
 #include <memory>
@@ -136,7 +135,6 @@ private:
     QLabel* m_notice;
     CTEVBrowseFileEdit* m_fileEdit;
     Spectrum::CDateTimeToolBar* m_dateTimeBar = nullptr;
-    QPointer<QWidget> m_lastEdit; // the last of the date-time targets that had the focus
 };
 
 class CDataSaveWiz : public CCSHelpPSheet {

@@ -10,9 +10,13 @@
 #include "Spectro/Kinetics/Files/Dialogs/BrowseFileName.h"
 #include "Spectro/Kinetics/Files/Dialogs/NameCheck.h"
 #include "Spectro/Kinetics/Files/Dialogs/SaveWizardStrings.h"
+#include "Spectro/ModuleFramework/DateTimeToolBar.h"
+#include "Testing/Wait.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -172,6 +176,40 @@ TEST_F(DataSaveWizTest, BackAndAnotherChoiceRelabelTheLastPage)
     EXPECT_EQ(text(IDC_SAVE_FILE_LABEL), QStringLiteral("&Filename"));
     EXPECT_EQ(text(IDC_SAVE_STORAGE_LABEL), QStringLiteral("&Storage base"));
     EXPECT_EQ(text(IDC_SAVE_NOTICE), SaveWizardText(IDS_SAVE_NOTICE_STORAGE));
+}
+
+// By keyboard alone: Alt+S and the time key into the storage, Alt+C and the date key into the
+// comments, never into the file name; Enter finishes.
+TEST_F(DataSaveWizTest, TheLastPageWorksByKeyboard)
+{
+    open(1, false);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(wizard.get()));
+    const QDateTime at(QDate(2026, 3, 4), QTime(10, 30, 0));
+    wizard->lastPage()->dateTimeBar()->SetClock([at] { return at; });
+    const TevUtil::CIntlDateTime now(at);
+    typeInto(wizard->lastPage()->fileEdit(), this->at(QStringLiteral("keys.kin")));
+    QTest::keyClick(wizard.get(), Qt::Key_S, Qt::AltModifier);
+    ASSERT_TRUE(Testing::waitFor([&] { return QApplication::focusWidget() == edit(IDC_SAVE_STORAGE); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+    const QString storage = edit(IDC_SAVE_STORAGE)->text();
+    EXPECT_TRUE(storage.endsWith(now.TimeFormat())) << storage.toStdString();
+    QTest::keyClick(wizard.get(), Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(Testing::waitFor([&] { return qobject_cast<QPlainTextEdit*>(QApplication::focusWidget()); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    wizard->lastPage()->fileEdit()->setFocus();
+    const QString file = wizard->lastPage()->fileEdit()->text();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(wizard->lastPage()->fileEdit()->text(), file);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(wizard->hasEnded());
+    EXPECT_EQ(wizard->result(), ID_WIZFINISH);
+    QString comments, target, stored;
+    wizard->GetComments(comments);
+    EXPECT_EQ(comments, now.DateFormat());
+    ASSERT_TRUE(wizard->GetTargetName(0, target, stored));
+    EXPECT_EQ(target, this->at(QStringLiteral("keys.kin")));
+    EXPECT_EQ(stored, storage);
 }
 
 // Three cells under run.kin and S: numbered files or numbered storages; a cell past the count
