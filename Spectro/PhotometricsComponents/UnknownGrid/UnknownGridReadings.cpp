@@ -167,6 +167,9 @@ long CUnknownGridCtrl::enterReading(const QString& columnName, const QString& sa
         SetTableModified(TRUE);
         MarkModified();
         emit BoundPropertyChanged(DISPID_UPDATELIST);
+        // A repeat sequence keeps its own entry row until its average is written.
+        if (m_nRepetitionCount < 2)
+            FindNextRowToRead(TRUE);
         return 1;
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("UnknownGrid: AddInstrumentEntry()."));

@@ -3,6 +3,8 @@
 
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
 
+#include <vector>
+
 using namespace UnknownGrid;
 using TevGrid::ROWCOL;
 using UnknownGridTest::Table;
@@ -44,6 +46,37 @@ TEST(UnknownGridNextRow, TheWalkStopsAtTheFirstUnmeasuredRow)
     t->FindNextRowToRead(TRUE);
     EXPECT_EQ(t->Grid()->GetEntryRowCount(), 2);
     EXPECT_EQ(nextSample(t), QStringLiteral("S2"));
+}
+
+// The host asks for the next sample after each reading: the table moves its mark by itself.
+TEST(UnknownGridNextRow, AReadingMovesTheMarkToTheNextSampleToRead)
+{
+    struct Case {
+        const char* what;
+        bool secondColumn;              // a second wavelength column, never read
+        std::vector<const char*> reads; // one reading each into the first column, in order
+        short entryRows;                // the grid's entry row afterwards
+        const char* next;               // what the host reads next
+    } cases[] = {
+        {"one read", false, {"S1"}, 2, "S2"},
+        {"two read", false, {"S1", "S2"}, 3, "S3"},
+        {"the first left out", false, {"S2"}, 1, "S1"},
+        {"a sample still missing a reading", true, {"S1"}, 1, "S1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TevUtil::ScopedRecordingMessages messages;
+        Table t;
+        t.addWavelength(QStringLiteral("A"));
+        if (c.secondColumn)
+            t.addWavelength(QStringLiteral("B"));
+        for (const char* id : {"S1", "S2", "S3"})
+            ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+        for (const char* id : c.reads)
+            t.read(QStringLiteral("A"), QString::fromLatin1(id), 0.5);
+        EXPECT_EQ(t->Grid()->GetEntryRowCount(), c.entryRows);
+        EXPECT_EQ(t->GetNextSampleIDToRead(), QString::fromLatin1(c.next));
+    }
 }
 
 TEST(UnknownGridNextRow, AnEmptyTableHasNoEntryRow)

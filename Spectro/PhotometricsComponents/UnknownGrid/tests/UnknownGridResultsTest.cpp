@@ -533,8 +533,8 @@ TEST(UnknownGridResults, AHiddenStatisticsColumnComesBackInItsOwnPlace)
 {
     TevUtil::ScopedRecordingMessages messages;
     Table t;
-    t.addWavelength(QStringLiteral("B"));
     fillSamples(t);
+    t.addWavelength(QStringLiteral("B"));
     addStatistics(t, 3);
     t->DeleteTblRowsWithUndo(t->GetRowPosBySampleIdName(kMean), FALSE);
     t->DeleteTblRowsWithUndo(t->GetRowPosBySampleIdName(kSD), FALSE);
