@@ -358,6 +358,11 @@ public:
     DWORD GetLockCookie() const { return m_dwLockCookie; }
     void SetTablesReadingMode(BOOL on);
     BOOL CanStartReading();
+    // A named file whose SEP set is complete goes on in a new copy (the question, the new name for
+    // the next save); FALSE when the user declines.
+    BOOL ConfirmNewCopyForSepData();
+    // The file's folder and name, "_", the time and its extension.
+    static QString NewCopyPath(const QString& path, const QString& time);
     BOOL StartReading(CTableLink& link, BOOL continueRun, BOOL timing = FALSE, QWidget* requester = nullptr);
     BOOL PrepareRun(CTableLink& link);
     BOOL StartAutoScan();
