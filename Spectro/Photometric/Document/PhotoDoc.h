@@ -248,6 +248,15 @@ public:
     void SetSampleCurveColumnName(const QString& name) { m_strSampleCurveColumn = name; }
     BOOL HasCurveColumn() const;
     BOOL UsesStandardCurve() const;
+    // A reading through the calibration curve when there is a curve column and the curve is valid;
+    // FALSE leaves the concentration as the caller preset it.
+    BOOL ComputeConcentration(double reading, double& concentration);
+    // The standards table's standards to the calibration curve when they differ from the set it
+    // was given last (in place of the curve's standards).
+    void TransferStandardsToCurve();
+    // The same without those checks; of the two roots of a second-order Abs = f(Conc) curve, the one
+    // among the standards (else the branch the standards lie on).
+    BOOL ReadingToConcentration(double reading, double& concentration);
     // The samples drawn on the calibration curve hide the standards' own points.
     void SetSamplesOnCurve(BOOL on);
     BOOL IsSamplesOnCurve() const { return m_bSamplesOnCurve; }
