@@ -7,6 +7,7 @@
 #include "Spectro/Photometric/Controls/TableGrids.h"
 #include "Spectro/Photometric/Controls/TableLink.h"
 #include "Spectro/Photometric/Document/DocumentRecords.h"
+#include "Spectro/Photometric/Method/CalibrationData.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -95,6 +96,39 @@ void CPhotoDoc::TransferStandardsToCurve()
         m_pCurve->Replot();
         m_bSamplesDrawnOnCurve = m_bSepDrawnOnCurve = FALSE;
     }
+}
+
+QString CPhotoDoc::GetCurveColumnName() const
+{
+    if (UsesStandardCurve())
+        return m_strCurveColumn;
+    if (m_sampleCalibration.m_nCalibrationType == CCalibrationData::KFactor)
+        return m_strSampleCurveColumn;
+    return QString();
+}
+
+void CPhotoDoc::RecalculateSampleConcentrations()
+{
+    if (m_bCalibrationUpdateGuard || !HasCurveColumn() || !m_pSampleGrid)
+        return;
+    CTableLink table(m_pSampleGrid.data());
+    QStringList ids;
+    if (!table.GetSampleIDs(ids))
+        return;
+    const QString concentrationColumn = table.GetConcColName();
+    const QString curveColumn = GetCurveColumnName();
+    const SHORT dataType = table.GetRepeatCount() > 1 ? 3 : 0;
+    table.FreezeView(TRUE, FALSE);
+    for (const QString& id : ids) {
+        double reading = kMissingValue;
+        if (table.GetSampleType(id) != dataType || !table.GetNumericCell(id, curveColumn, reading) ||
+            reading == kMissingValue)
+            continue; // a sample without its reading keeps its concentration
+        double concentration = kMissingValue;
+        ComputeConcentration(reading, concentration);
+        table.AddData(concentrationColumn, id, Platform::Com::Variant::fromDouble(concentration));
+    }
+    table.FreezeView(FALSE, TRUE);
 }
 
 BOOL CPhotoDoc::ComputeConcentration(double reading, double& concentration)

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -176,6 +178,53 @@ TEST_F(PhotoDocCalibrationTest, TheStandardsGoToTheCurveOnlyWhenTheyChangedAndNe
     ASSERT_EQ(table.AddData(table.GetExcludeColName(), QStringLiteral("S1"), excluded), 0);
     doc->TransferStandardsToCurve();
     EXPECT_EQ(held(), (std::vector<double>{2.0, 3.0}));
+}
+
+// Every read sample gets its concentration from the curve; a sample without its reading keeps the
+// one it has.
+TEST_F(PhotoDocCalibrationTest, SampleConcentrationsFollowTheCurve)
+{
+    CPhotoDoc* doc = makeDocument({500.0});
+    doc->GetMethodSheet()->SetCalibrationType(0);
+    doc->SetCurveColumnName(QStringLiteral("WL500"));
+    CCurveView& curve = *doc->GetCurve();
+    ASSERT_NO_FATAL_FAILURE(fit(curve, 0, {1, 2, 3}, 0.0, 0.5, 0.0));
+    CTableLink table(doc->GetSampleGrid());
+    const QString concentration = table.GetConcColName();
+    ASSERT_FALSE(concentration.isEmpty());
+    const auto number = [](double v) { return Platform::Com::Variant::fromDouble(v); };
+    for (const auto& [id, reading] :
+         {std::pair{"U1", 0.5}, std::pair{"U2", 1.25}, std::pair{"U3", kMissingValue}}) {
+        ASSERT_EQ(table.AddRow(QString::fromLatin1(id)), S_OK);
+        if (reading != kMissingValue) {
+            ASSERT_EQ(table.AddInstrumentReading(QStringLiteral("WL500"), QString::fromLatin1(id),
+                                                 QStringLiteral("U"), number(reading), number(reading),
+                                                 TevUtil::CIntlDateTime::GetCurrentTime()),
+                      0);
+        }
+    }
+    const auto concentrationOf = [&](const char* id) {
+        double value = -1.0;
+        return table.GetNumericCell(QString::fromLatin1(id), concentration, value) ? value : -1.0;
+    };
+    const double u3Before = concentrationOf("U3");
+
+    doc->RecalculateSampleConcentrations();
+    EXPECT_NEAR(concentrationOf("U1"), 1.0, 1e-9);
+    EXPECT_NEAR(concentrationOf("U2"), 2.5, 1e-9);
+    EXPECT_EQ(concentrationOf("U3"), u3Before);
+
+    // While the document pushes settings into a curve nothing is recalculated; afterwards the
+    // samples follow the new curve (10c - c², the root on the standards' branch; the table keeps
+    // three decimals).
+    ASSERT_NO_FATAL_FAILURE(fit(curve, 1, {1, 2, 3, 4, 5}, 0.0, 10.0, -1.0));
+    doc->SetCalibrationUpdateGuard(TRUE);
+    doc->RecalculateSampleConcentrations();
+    EXPECT_NEAR(concentrationOf("U2"), 2.5, 1e-9);
+    doc->SetCalibrationUpdateGuard(FALSE);
+    doc->RecalculateSampleConcentrations();
+    EXPECT_NEAR(concentrationOf("U2"), 5.0 - std::sqrt(25.0 - 1.25), 1e-3);
+    EXPECT_EQ(concentrationOf("U3"), u3Before);
 }
 
 } // namespace
