@@ -7,14 +7,13 @@
 #include "Spectro/ModuleFramework/FrameworkStrings.h"
 #include "Testing/ContainerFakes/ContainerFakes.h"
 #include "Testing/InstrumentSim/SerialInstrument.h"
+#include "Testing/InstrumentSim/SimulatedRx23x.h"
 #include "Testing/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QFile>
 
-#include <dlfcn.h>
 #include <thread>
 #include <vector>
 
@@ -484,22 +483,7 @@ protected:
         sim = std::make_unique<Testing::InstrumentSim::SerialInstrument>(options);
         ASSERT_TRUE(sim->start());
         ASSERT_TRUE(sim->mapComPort(Port));
-        Platform::Registry::Key key;
-        ASSERT_EQ(Platform::Registry::Key::localMachine().create(
-                      QString::fromLatin1(InstrumentKey) + QStringLiteral("\\Serial Port Settings"), key),
-                  ERROR_SUCCESS);
-        ASSERT_EQ(key.setDWord(QStringLiteral("Port"), Port), ERROR_SUCCESS);
-
-        const QString library = Testing::buildLibDir() + QStringLiteral("/librx23x.so");
-        void* handle = ::dlopen(QFile::encodeName(library).constData(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(handle, nullptr) << ::dlerror();
-        auto reg = reinterpret_cast<HRESULT (*)()>(::dlsym(handle, "DllRegisterServer"));
-        ASSERT_TRUE(reg);
-        ASSERT_EQ(reg(), S_OK);
-        ASSERT_EQ(CoCreateInstanceByProgID(QStringLiteral("UVControl.RX23X.1"), ISpectroInstrument::iid,
-                                           driver.putVoid()),
-                  S_OK);
-        ASSERT_EQ(driver->InitFromRegistry(Platform::Registry::Key::localMachine(), InstrumentKey), S_OK);
+        ASSERT_NO_FATAL_FAILURE(Testing::InstrumentSim::makeRx23xDriver(driver, Port, InstrumentKey));
     }
     void TearDown() override
     {

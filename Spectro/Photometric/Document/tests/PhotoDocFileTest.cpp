@@ -19,6 +19,7 @@
 #include "Testing/ControlRegistration.h"
 #include "Testing/ExhaustedDisk.h"
 #include "Testing/InstrumentSim/SerialInstrument.h"
+#include "Testing/InstrumentSim/SimulatedRx23x.h"
 #include "Testing/OleListing.h"
 #include "Testing/StorageHelpers.h"
 #include "Testing/TestEnvironment.h"
@@ -35,7 +36,6 @@
 
 #include <csignal>
 #include <cstring>
-#include <dlfcn.h>
 #include <set>
 
 #include <sys/wait.h>
@@ -816,22 +816,7 @@ protected:
         sim = std::make_unique<Testing::InstrumentSim::SerialInstrument>(options);
         ASSERT_TRUE(sim->start());
         ASSERT_TRUE(sim->mapComPort(Port));
-        Key key;
-        ASSERT_EQ(Key::localMachine().create(
-                      QString::fromLatin1(InstrumentKey) + QStringLiteral("\\Serial Port Settings"), key),
-                  ERROR_SUCCESS);
-        ASSERT_EQ(key.setDWord(QStringLiteral("Port"), Port), ERROR_SUCCESS);
-        void* handle =
-            ::dlopen(QFile::encodeName(Testing::buildLibDir() + QStringLiteral("/librx23x.so")).constData(),
-                     RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(handle, nullptr) << ::dlerror();
-        auto reg = reinterpret_cast<HRESULT (*)()>(::dlsym(handle, "DllRegisterServer"));
-        ASSERT_TRUE(reg);
-        ASSERT_EQ(reg(), S_OK);
-        ASSERT_EQ(CoCreateInstanceByProgID(QStringLiteral("UVControl.RX23X.1"), ISpectroInstrument::iid,
-                                           driver.putVoid()),
-                  S_OK);
-        ASSERT_EQ(driver->InitFromRegistry(Key::localMachine(), InstrumentKey), S_OK);
+        ASSERT_NO_FATAL_FAILURE(Testing::InstrumentSim::makeRx23xDriver(driver, Port, InstrumentKey));
     }
     void TearDown() override
     {

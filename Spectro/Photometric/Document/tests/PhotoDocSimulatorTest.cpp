@@ -11,12 +11,10 @@
 #include "Spectro/ModuleFramework/ControlWrapper.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
 #include "Testing/InstrumentSim/SerialInstrument.h"
+#include "Testing/InstrumentSim/SimulatedRx23x.h"
 #include "Testing/TestEnvironment.h"
 
-#include <QFile>
 #include <QtEndian>
-
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <mutex>
@@ -51,22 +49,7 @@ protected:
         ASSERT_TRUE(sim->start());
         ASSERT_TRUE(sim->mapComPort(Port));
         sim->paceTickClock(true);
-        Key key;
-        ASSERT_EQ(Key::localMachine().create(
-                      QString::fromLatin1(InstrumentKey) + QStringLiteral("\\Serial Port Settings"), key),
-                  ERROR_SUCCESS);
-        ASSERT_EQ(key.setDWord(QStringLiteral("Port"), Port), ERROR_SUCCESS);
-        void* handle =
-            ::dlopen(QFile::encodeName(Testing::buildLibDir() + QStringLiteral("/librx23x.so")).constData(),
-                     RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(handle, nullptr) << ::dlerror();
-        auto reg = reinterpret_cast<HRESULT (*)()>(::dlsym(handle, "DllRegisterServer"));
-        ASSERT_TRUE(reg);
-        ASSERT_EQ(reg(), S_OK);
-        ASSERT_EQ(CoCreateInstanceByProgID(QStringLiteral("UVControl.RX23X.1"), ISpectroInstrument::iid,
-                                           rx.putVoid()),
-                  S_OK);
-        ASSERT_EQ(rx->InitFromRegistry(Key::localMachine(), InstrumentKey), S_OK);
+        ASSERT_NO_FATAL_FAILURE(Testing::InstrumentSim::makeRx23xDriver(rx, Port, InstrumentKey));
         bar->addInstrument(kSimulated, ComPtr<IUnknown>(rx.get()), QStringLiteral("RX-230 series"));
     }
     void TearDown() override

@@ -7,10 +7,7 @@
 #include "Platform/Profile/Profile.h"
 #include "Spectro/Spectrum/DataSetInfo.h"
 #include "Testing/InstrumentSim/SerialInstrument.h"
-
-#include <QFile>
-
-#include <dlfcn.h>
+#include "Testing/InstrumentSim/SimulatedRx23x.h"
 
 namespace DocTesting {
 namespace {
@@ -32,22 +29,7 @@ protected:
         sim = std::make_unique<Testing::InstrumentSim::SerialInstrument>(options);
         ASSERT_TRUE(sim->start());
         ASSERT_TRUE(sim->mapComPort(Port));
-        Platform::Registry::Key key;
-        ASSERT_EQ(Platform::Registry::Key::localMachine().create(
-                      QString::fromLatin1(InstrumentKey) + QStringLiteral("\\Serial Port Settings"), key),
-                  ERROR_SUCCESS);
-        ASSERT_EQ(key.setDWord(QStringLiteral("Port"), Port), ERROR_SUCCESS);
-
-        const QString library = Testing::buildLibDir() + QStringLiteral("/librx23x.so");
-        void* handle = ::dlopen(QFile::encodeName(library).constData(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(handle, nullptr) << ::dlerror();
-        auto reg = reinterpret_cast<HRESULT (*)()>(::dlsym(handle, "DllRegisterServer"));
-        ASSERT_TRUE(reg);
-        ASSERT_EQ(reg(), S_OK);
-        ASSERT_EQ(CoCreateInstanceByProgID(QStringLiteral("UVControl.RX23X.1"), ISpectroInstrument::iid,
-                                           simDriver.putVoid()),
-                  S_OK);
-        ASSERT_EQ(simDriver->InitFromRegistry(Platform::Registry::Key::localMachine(), InstrumentKey), S_OK);
+        ASSERT_NO_FATAL_FAILURE(Testing::InstrumentSim::makeRx23xDriver(simDriver, Port, InstrumentKey));
         bar->addInstrument(QStringLiteral("RX-230"), ComPtr<IUnknown>(simDriver.get()),
                            QStringLiteral("RX-230 series"));
     }
