@@ -84,7 +84,8 @@ def main():
             return 1
         print("on a registered machine: " + " ".join(names), flush=True)
         pattern = "^(" + "|".join(re.escape(n) for n in names) + ")$"
-        jobs = str(len(os.sched_getaffinity(0)))
+        # Two programs per core, as the suite runs them: most of their time is spent waiting.
+        jobs = str(2 * len(os.sched_getaffinity(0)))
         return subprocess.run([ctest, "--test-dir", build, "-R", pattern, "--output-on-failure", "-j", jobs,
                                "--timeout", "600"], env=env).returncode
 
