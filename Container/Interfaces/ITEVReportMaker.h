@@ -3,9 +3,15 @@
 
 #include "Platform/Com/Automation.h"
 
+#include <QEvent>
 #include <QString>
 
 class QWidget;
+
+// "ReportMaker:PrintingDone": posted to the main window after every print job and preview of the
+// report generator, also after a cancelled print dialog.
+inline constexpr char kPrintingDoneName[] = "ReportMaker:PrintingDone";
+constexpr QEvent::Type TEV_PRINTING_DONE_EVENT = QEvent::Type(QEvent::User + 525);
 
 struct ITEVReportMaker : IUnknown {
     static constexpr IID iid = makeGuid("{FEAC08E0-2826-11D0-BFE1-080009A418EF}");

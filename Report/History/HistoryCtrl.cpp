@@ -2,6 +2,7 @@
 
 #include "Common/TevGrid/GridPrint.h"
 #include "Common/TevOcx/PropExchange.h"
+#include "Common/TevOcx/ScreenFont.h"
 #include "Common/TevUtil/ContextMenu.h"
 #include "Common/TevUtil/MessageService.h"
 #include "Platform/Com/PropertyPage.h"
@@ -42,12 +43,42 @@ private:
     CHistoryCtrl* m_c;
 };
 
+// The grid's page printing; a report pages the history before anything drew it, so the grid is
+// made on the first question.
+class HistoryPrintHelper final : public TevGrid::CTevPrintHelper {
+public:
+    explicit HistoryPrintHelper(CHistoryCtrl* control) : m_c(control) {}
+    LONG SetStartRow(TevOcx::CDC& dc, LONG row) override
+    {
+        m_c->ensureGrid();
+        return CTevPrintHelper::SetStartRow(dc, row);
+    }
+    LONG GetCtrlRemainingLength(TevOcx::CDC& dc, QRect& rect, LONG* remaining) override
+    {
+        m_c->ensureGrid();
+        return CTevPrintHelper::GetCtrlRemainingLength(dc, rect, remaining);
+    }
+    LONG SetCtrlPrintRange(TevOcx::CDC& dc, QRect& rect) override
+    {
+        m_c->ensureGrid();
+        return CTevPrintHelper::SetCtrlPrintRange(dc, rect);
+    }
+    LONG GetCtrlPrintRange(LONG& first, LONG& last) override
+    {
+        m_c->ensureGrid();
+        return CTevPrintHelper::GetCtrlPrintRange(first, last);
+    }
+
+private:
+    CHistoryCtrl* m_c;
+};
+
 CHistoryCtrl::CHistoryCtrl() : m_part(std::make_unique<HistoryPart>(this))
 {
     setObjectName(QStringLiteral("History"));
     m_dwClipOps = TevOcx::OcxCopy | TevOcx::OcxSelectAll;
     m_caption = text(IDS_CAPTION);
-    SetPrintHelper(std::make_unique<TevGrid::CTevPrintHelper>());
+    SetPrintHelper(std::make_unique<HistoryPrintHelper>(this));
     // Five default widths wide and four high.
     SetExtent(QSize(5 * 100 * 2540 / GetLogPixels(nullptr).width(),
                     4 * 50 * 2540 / GetLogPixels(nullptr).height()));
@@ -302,6 +333,8 @@ void CHistoryCtrl::OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect&)
         return;
     p->fillRect(rc, Qt::white);
     if (CHistoryGrid* g = ensureGrid()) {
+        // Logical units are screen pixels also on a printer: a font in points would grow twice.
+        p->setFont(TevOcx::ScreenPixelFont(g->font()));
         TevGrid::DrawGrid(*g, dc, rc);
         return;
     }

@@ -1,6 +1,7 @@
 #include "Report/ReportField/ReportFieldCtrl.h"
 
 #include "Common/TevOcx/PropExchange.h"
+#include "Common/TevOcx/ScreenFont.h"
 #include "Common/TevUtil/ContextMenu.h"
 #include "Common/TevUtil/MessageService.h"
 #include "Platform/Com/Guid.h"
@@ -252,7 +253,8 @@ void CReportFieldCtrl::OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect&)
     if (!p)
         return;
     p->save();
-    p->setFont(GetControlFont());
+    // Sized in screen pixels: logical units are screen pixels also on a printer.
+    p->setFont(TevOcx::ScreenPixelFont(GetControlFont()));
     p->setPen(TevOcx::TranslateColor(GetForeColor()));
     if (m_opaque || hasFocus())
         p->fillRect(rc, TevOcx::TranslateColor(GetBackColor()));

@@ -8,6 +8,7 @@
 #include "Container/Interfaces/ITEVUndoManager.h"
 #include "Report/ReportMaker/ObjectBar.h"
 #include "Report/ReportMaker/RGDoc.h"
+#include "Report/ReportMaker/RGPreviewView.h"
 #include "Report/ReportMaker/RGView.h"
 #include "Report/ReportMaker/ReportMakerLibrary.h"
 #include "Report/ReportMaker/ReportMakerStrings.h"
@@ -24,6 +25,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMenu>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -84,7 +86,10 @@ CRGDoc* CRGChildFrame::GetReportDoc() const
 QWidget* CRGChildFrame::CreateClient(CRGDoc* document, int densityX, int densityY)
 {
     Spectrum::CTEVManageState state(moduleResources());
-    m_view = new CRGView(document, this, densityX, densityY);
+    m_client = new QStackedWidget(this);
+    m_client->setObjectName(QStringLiteral("ReportClient"));
+    m_view = new CRGView(document, m_client, densityX, densityY);
+    m_client->addWidget(m_view);
     // The rulers above and left of the page; the view feeds them its page, zoom and scrolling.
     m_view->SetRulers(new CRulerBar(true, m_view, densityX), new CRulerBar(false, m_view, densityY));
     connect(m_view, &CRGView::statusText, this, &CRGChildFrame::ShowStatusText);
@@ -92,7 +97,7 @@ QWidget* CRGChildFrame::CreateClient(CRGDoc* document, int densityX, int density
         connect(document, &CRGDoc::viewsUpdated, this, [this] { refreshPanes(); });
     connect(m_view, &CZoomScrollView::zoomChanged, this, [this] { refreshPanes(); });
     m_view->OnInitialUpdate();
-    return m_view;
+    return m_client;
 }
 
 BOOL CRGChildFrame::InitialUpdateFrame()
@@ -230,8 +235,10 @@ void CRGChildFrame::SetSimpleStatus(BOOL simple)
 
 void CRGChildFrame::ShowReportBars(BOOL show)
 {
-    ShowStyleBar(show);
-    ShowObjectBar(show && m_bObjectBarShown);
+    // The preview hides them for its time.
+    const BOOL on = show && !m_bPreview;
+    ShowStyleBar(on);
+    ShowObjectBar(on && m_bObjectBarShown);
 }
 
 void CRGChildFrame::ShowStyleBar(BOOL show)
@@ -359,6 +366,43 @@ void CRGChildFrame::SetPreviewMenus(BOOL leaving)
         m_bMaximisedForPreview = false;
         showNormal();
     }
+}
+
+void CRGChildFrame::ShowPreview(QWidget* preview)
+{
+    if (!m_client || !preview)
+        return;
+    m_client->addWidget(preview);
+    m_client->setCurrentWidget(preview);
+}
+
+void CRGChildFrame::HidePreview(QWidget* preview)
+{
+    if (!m_client)
+        return;
+    if (preview)
+        m_client->removeWidget(preview);
+    if (m_view)
+        m_client->setCurrentWidget(m_view);
+}
+
+void CRGChildFrame::ClosePreview()
+{
+    if (m_view && m_view->previewView())
+        m_view->previewView()->OnCommand(ID_PREVIEW_CLOSE);
+    m_bPreview = FALSE;
+}
+
+void CRGChildFrame::NoteReportShown()
+{
+    if (!m_view)
+        return;
+    QMdiArea* area = mdiArea();
+    QMdiSubWindow* active = area ? area->activeSubWindow() : nullptr;
+    // A hidden active frame is no window to come back to.
+    if (active && active->isHidden())
+        active = nullptr;
+    m_view->SetShowReportTarget(!isVisible(), active, active && active->isMaximized());
 }
 
 bool CRGChildFrame::walkWindows(bool forward)

@@ -13,6 +13,7 @@
 
 class CCmdUI;
 class QLabel;
+class QStackedWidget;
 class QMenu;
 class QToolBar;
 
@@ -88,7 +89,14 @@ public:
     BOOL GetToolBoxTip(UINT commandId, QString* tip) const override;
     BOOL IsPrinting() const override;
     BOOL IsPreviewing() const override { return m_bPreview; }
-    void ClosePreview() override { m_bPreview = FALSE; }
+    void ClosePreview() override;
+    void NoteReportShown() override;
+    BOOL RunCommand(UINT id) override { return OnCommand(id); }
+    void CloseFrame() override { close(); }
+
+    // The print preview in the view's place, and the view back.
+    void ShowPreview(QWidget* preview);
+    void HidePreview(QWidget* preview);
 
 protected:
     bool event(QEvent* event) override;
@@ -115,6 +123,7 @@ private:
     QPointer<CStyleBar> m_styleBar;
     QPointer<QMenuBar> m_savedMenu;
     QPointer<CRGView> m_view;
+    QPointer<QStackedWidget> m_client; // the view, and the preview while one is shown
 };
 
 } // namespace ReportMaker

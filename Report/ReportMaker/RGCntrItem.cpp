@@ -254,7 +254,7 @@ BOOL CRGCntrItem::IsModified() const
                : FALSE;
 }
 
-BOOL CRGCntrItem::DrawItem(QPainter* painter, const QRect& bounds)
+BOOL CRGCntrItem::DrawItem(QPainter* painter, const QRect& bounds, QPaintDevice* target)
 {
     if (m_nDrawDepth > 0)
         return TRUE;
@@ -263,7 +263,7 @@ BOOL CRGCntrItem::DrawItem(QPainter* painter, const QRect& bounds)
         return FALSE;
     ++m_nDrawDepth;
     painter->save();
-    const HRESULT hr = view->Draw(DVASPECT_CONTENT, -1, nullptr, painter, &bounds);
+    const HRESULT hr = view->Draw(DVASPECT_CONTENT, -1, target, painter, &bounds);
     painter->restore();
     --m_nDrawDepth;
     return SUCCEEDED(hr) ? TRUE : FALSE;

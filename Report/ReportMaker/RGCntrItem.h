@@ -19,6 +19,7 @@
 #include <vector>
 
 class QPainter;
+class QPaintDevice;
 
 namespace ReportMaker {
 
@@ -88,7 +89,8 @@ public:
 
     // Draws the control into bounds (device units of the painter). TRUE at once when a drawing
     // of this item is already running; FALSE without a control or when it cannot draw.
-    BOOL DrawItem(QPainter* painter, const QRect& bounds);
+    // target: the printer whose metrics count while printing or previewing (null on screen).
+    BOOL DrawItem(QPainter* painter, const QRect& bounds, QPaintDevice* target = nullptr);
     // The control's extent in HIMETRIC; false without one.
     bool GetExtent(QSize* himetric) const;
     // The verbs: no server runs here, so showing and hiding do nothing.

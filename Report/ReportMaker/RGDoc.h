@@ -247,6 +247,7 @@ public:
     BOOL GetMultiPageNotice() const { return m_bMultiPageNotice; }
     void SetMultiPageNotice(BOOL on) { m_bMultiPageNotice = on ? TRUE : FALSE; }
     bool IsTableTooSmall() const { return m_bTableTooSmall; }
+    void ClearTableTooSmall() { m_bTableTooSmall = false; }
     // The print pages (page 0 included); empty outside print and preview.
     const std::vector<CPage>& printPages() const { return m_printPages; }
 
@@ -269,6 +270,13 @@ public:
     void RestoreWorkingCopy();
     CWorkingCopy* workingCopy() const { return m_workingCopy.get(); }
     void DeleteWorkingCopy() { m_workingCopy.reset(); }
+    // While set, the report opens another file without asking about the user's (kept aside).
+    void SetInternalReopen(bool on) { m_bInternalReopen = on; }
+    // A message of the report generator (none in silent mode); %s becomes the argument.
+    int ReportMessage(UINT id, UINT style, const QString& argument = {})
+    {
+        return showMessage(id, style, {}, false, argument);
+    }
 
     // ---- CRGDocumentSite ---------------------------------------------------------------------
     QObject* SiteObject() override { return this; }
@@ -281,6 +289,9 @@ public:
     BOOL IsReportFile(const QString& path) override;
     BOOL CanCloseReport() override;
     void BuildObjectMenus() override { emit objectMenusRequested(); }
+    BOOL KeepUserReport() override { return SaveWorkingCopy(); }
+    void ForgetUserReport() override { DeleteWorkingCopy(); }
+    void SetReopening(bool on) override { SetInternalReopen(on); }
 
     // ---- CPrinterCfgSite ---------------------------------------------------------------------
     void UpdateAllViews() override { UpdateAllViews(kHintAll); }

@@ -373,7 +373,8 @@ void CRGDoc::OnFileSaveAs()
 
 bool CRGDoc::SaveModified()
 {
-    if (!IsModified())
+    // The user's report is kept aside while another is shown.
+    if (!IsModified() || m_bInternalReopen)
         return true;
     const QString name = GetPathName().isEmpty() ? GetTitle() : QFileInfo(GetPathName()).fileName();
     switch (showMessage(IDS_ASK_TO_SAVE, MB_YESNOCANCEL | MB_ICONEXCLAMATION, {}, false, name)) {

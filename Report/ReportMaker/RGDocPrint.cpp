@@ -14,6 +14,8 @@
 #include "Report/ReportMaker/ReportMakerLibrary.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 
+#include <cmath>
+
 namespace ReportMaker {
 
 namespace {
@@ -51,10 +53,11 @@ CRGCntrItem* CRGDoc::CloneItem(CRGCntrItem* source, BOOL relink)
     item->SetItemRect(r.left, r.top, r.right, r.bottom);
     CRGCntrItem* clone = item.get();
     m_report.items.push_back(std::move(item));
-    // The clone has the source's size: a table ranges its rows by it.
-    TevOcx::CTevOleControl* from = TevOcx::CTevOleControl::FromUnknown(source->GetObject());
-    if (TevOcx::CTevOleControl* to = TevOcx::CTevOleControl::FromUnknown(clone->GetObject()); from && to)
-        to->resize(from->size());
+    // The clone is as large as its rectangle on the paper: a table ranges its rows by it.
+    if (TevOcx::CTevOleControl* to = TevOcx::CTevOleControl::FromUnknown(clone->GetObject());
+        to && to->printHelper())
+        to->SetExtent(QSize(int(std::lround((r.right - r.left) * 2540.0 / 1440.0)),
+                            int(std::lround((r.bottom - r.top) * 2540.0 / 1440.0))));
     if (relink && holdsValue(data)) {
         const ComPtr<ITEVReportMakerClient> client =
             QueryObject<ITEVReportMakerClient>(GetClientObject(clone->GetClientID()).get());

@@ -6,6 +6,7 @@
 #include "Platform/Com/Activation.h"
 #include "Report/ReportMaker/RGDocTemplate.h"
 #include "Report/ReportMaker/RGHelpers.h"
+#include "Report/ReportMaker/RGView.h"
 #include "Report/ReportMaker/ReportMakerLibrary.h"
 #include "Report/ReportMaker/ReportMakerStrings.h"
 #include "Spectro/ModuleFramework/ManageState.h"
@@ -322,8 +323,33 @@ HRESULT CRGModule::BrowseReport(QWidget* parent, QString* path)
 
 // Opening a report in the report window, its preview and background printing come with the
 // report window; until then the report generator refuses them.
-HRESULT CRGModule::ShowReport(const QString*)
+HRESULT CRGModule::ShowReport(const QString* path)
 {
+    CTEVManageState state(moduleResources());
+    CRGDocumentSite* doc = document();
+    if (!doc || doc->IsPreviewing())
+        return E_FAIL;
+    CRGFrameSite* f = frame();
+    if (f)
+        f->NoteReportShown();
+    if (!doc->KeepUserReport())
+        return E_FAIL;
+    doc->SetReopening(true);
+    const HRESULT opened = path ? OpenReportFile(path) : E_FAIL;
+    // The frame or document may have gone while the file opened.
+    doc = document();
+    f = frame();
+    if (doc)
+        doc->SetReopening(false);
+    if (SUCCEEDED(opened) && f) {
+        // The preview ends by bringing the user's report back and closing or handing back the window.
+        f->RunCommand(ID_PREVIEW_AND_CLOSE);
+        return S_OK;
+    }
+    if (doc)
+        doc->ForgetUserReport();
+    if (f)
+        f->CloseFrame();
     return E_FAIL;
 }
 

@@ -50,6 +50,12 @@ public:
     virtual BOOL CanCloseReport() = 0;
     // The first layout view rebuilds its object menus from the registered clients.
     virtual void BuildObjectMenus() = 0;
+    // A report shown for a client: the user's report goes aside (FALSE when it cannot), comes back
+    // when the output ends, or is forgotten when the other report does not open.
+    virtual BOOL KeepUserReport() { return FALSE; }
+    virtual void ForgetUserReport() {}
+    // While set, another file opens without asking about the user's report (it is kept aside).
+    virtual void SetReopening(bool) {}
 };
 
 // One printable item's button for the object tool box.
@@ -80,6 +86,13 @@ public:
     virtual BOOL IsPreviewing() const = 0;
     // Closes the print preview when it is the frame's active view.
     virtual void ClosePreview() = 0;
+    // Before a report is shown for a client: what its end brings back (the window hidden again,
+    // the window that is active now).
+    virtual void NoteReportShown() {}
+    // Runs a command of the report window; FALSE when nothing ran it.
+    virtual BOOL RunCommand(UINT) { return FALSE; }
+    // The user's close of the report window (it hides).
+    virtual void CloseFrame() {}
 };
 
 // The report generator's private link to its module object: the document and the child frame

@@ -789,6 +789,14 @@ bool CRGView::OnCommand(UINT id)
     case ID_FILE_PROPERTIES:
         OnFileProperties();
         return true;
+    case ID_FILE_PRINT:
+    case ID_FILE_PRINT_DIRECT:
+        OnFilePrint(id == ID_FILE_PRINT_DIRECT);
+        return true;
+    case ID_FILE_PRINT_PREVIEW:
+    case ID_PREVIEW_AND_CLOSE:
+        OnFilePrintPreview(id);
+        return true;
     default:
         break;
     }
@@ -889,6 +897,11 @@ bool CRGView::OnUpdateCommand(UINT id, CCmdUI* ui)
     case ID_SETTINGS:
         // Settings change the report and the registry.
         ui->Enable(m_pDoc->CanModify());
+        return true;
+    case ID_FILE_PRINT:
+    case ID_FILE_PRINT_DIRECT:
+    case ID_FILE_PRINT_PREVIEW:
+        ui->Enable(m_pDoc->CanPrint());
         return true;
     default:
         break;

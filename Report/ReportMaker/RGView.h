@@ -25,6 +25,8 @@ class QMenu;
 class QAction;
 class QDialog;
 class QMimeData;
+class QPaintDevice;
+class QPainter;
 class QUrl;
 class QWidget;
 class CDialog;
@@ -37,6 +39,8 @@ class CRGChildFrame;
 class CRGCntrItem;
 class CRGDoc;
 class CRGRulerClient;
+class CReportMakerPreviewView;
+struct CPrintJob;
 
 // The view's commands.
 enum : UINT {
@@ -70,6 +74,8 @@ enum : UINT {
     ID_OLE_OBJECT_PROPERTIES = 57860,
     IDS_OBJECT_PROPERTIES = 30791, // "%s Properties"
     IDC_LINK_PANE = 1001,          // the link pane's window
+    ID_FILE_PRINT_DIRECT = 57608,  // print without the print dialog
+    ID_PREVIEW_AND_CLOSE = 30926,  // preview, then close or hand back the window
 };
 
 // The MIME type of the report object's own record on the clipboard.
@@ -235,6 +241,34 @@ public:
     CRulerBar* verticalRuler() const { return m_vRuler; }
     CRGRulerClient* rulerClient() const { return m_rulerClient.get(); }
 
+    // ---- Printing and preview ------------------------------------------------------------------
+    // Print (with the print dialog) and print direct (without it); needs the print right.
+    void OnFilePrint(bool direct = false);
+    // Print preview (57609), or with the preview-and-close mark (30926): the preview takes the
+    // view's place in the report window. FALSE when no preview is shown.
+    BOOL OnFilePrintPreview(UINT command);
+    // A job's preparation: the print copy for the job's printer, the page count, the print dialog
+    // (not for a preview or a direct job). FALSE: the job does not start and nothing is left over.
+    BOOL OnPreparePrinting(CPrintJob& job);
+    void OnBeginPrinting(CPrintJob& job);
+    // One page of the print copy (page 0's objects, then the page's): painter draws on printer
+    // (or on a preview of it) with the paper's corner at (0, 0), in the printer's pixels.
+    void OnPrint(QPainter& painter, QPaintDevice& printer, int page);
+    void OnEndPrinting(CPrintJob& job);
+    // The preview has gone: the report window gets back what it hid.
+    void OnEndPrintPreview();
+    // After the output of a report shown for a module: the user's report comes back and the window
+    // closes or is handed back. Queued after the job or preview.
+    void OnAfterOutput();
+    CReportMakerPreviewView* previewView() const;
+    // The preview's Print: the preview closes, and the print that follows ends the output.
+    void SetPrintFromPreview(bool on) { m_bPrintFromPreview = on; }
+    bool printFromPreview() const { return m_bPrintFromPreview; }
+    bool previewAndClose() const { return m_bPreviewAndClose; }
+    // What ends a report shown for a module: the window closes again (closeWindow), and the
+    // window that was active comes back (maximised when it was).
+    void SetShowReportTarget(bool closeWindow, QWidget* reactivate, bool maximized);
+
     // Runs the view's modal dialogs and answers IDOK or IDCANCEL (tests drive them).
     using DialogRunner = std::function<int(CDialog& dialog)>;
     void SetDialogRunner(DialogRunner runner) { m_runDialog = std::move(runner); }
@@ -333,6 +367,21 @@ private:
     QPointer<CRulerBar> m_hRuler;
     QPointer<CRulerBar> m_vRuler;
     bool m_bRulersShown = false;
+    // Printing and preview.
+    bool printPages(CPrintJob& job);
+    void restoreAfterPreview();
+    void postAfterOutput();
+    bool m_bPrintFromPreview = false;
+    bool m_bPreviewAndClose = false;
+    bool m_bCloseWindow = false;
+    QPointer<QWidget> m_reactivate;
+    bool m_bReactivateMaximized = false;
+    bool m_bRestoreStyleBar = false;
+    bool m_bRestoreObjectBar = false;
+    bool m_bRestoreToolBar = false;
+    bool m_bPreviewHidden = false; // what the preview hid is still hidden
+    bool m_bSheetHiddenForPreview = false;
+    QPointer<CReportMakerPreviewView> m_preview;
 };
 
 } // namespace ReportMaker

@@ -48,6 +48,8 @@ const OrvexaStringEntry kReportStrings[] = {
      "check and adjust the selected fonts and/or the sizes of the controls in the report."},
     {IDS_GLP_REFRESH_FAILED,
      "Because the file related to some print objects could not be saved, printing was canceled."},
+    {IDS_NO_PRINTER, "A printer is not installed, unable to print or print preview."},
+    {IDS_PRINT_FAILED, "The report could not be printed: %s did not accept its pages."},
     {IDS_BAD_VERSION, "Invalid File Format or File Version!"},
     {IDS_UNKNOWN_AUTHOR, "Unknown"},
     {IDS_DEFAULT_COMPANY, "Tessarin Scientific Instruments"},

@@ -37,6 +37,8 @@ enum : UINT {
     IDS_MULTI_PAGE_NOTICE = 30523,  // "At least one of the tables will require multiple pages."
     IDS_TABLE_TOO_SMALL = 30545,    // a table cannot show one row of its data
     IDS_GLP_REFRESH_FAILED = 30933, // the GLP refresh failed: printing was cancelled
+    IDS_NO_PRINTER = 30794,         // "A printer is not installed, unable to print or print preview."
+    IDS_PRINT_FAILED = 30950,       // the job could not be written
     IDS_BAD_VERSION = 30796,        // "Invalid File Format or File Version!"
     IDS_UNKNOWN_AUTHOR = 30902,     // "Unknown"
     IDS_DEFAULT_COMPANY = 30903,    // "Tessarin Scientific Instruments"

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QRegularExpression>
 
+#include <cmath>
+
 namespace ReportTesting {
 namespace {
 
@@ -45,9 +47,16 @@ protected:
         Testing::TestControl::s_pagePrinting = true;
         CRGCntrItem* item = place(*doc, Testing::CLSID_TestControl, page, rect);
         Testing::TestControl* c = control(item);
-        fit = c->height() / Testing::TestControl::kRowHeight;
+        fit = pixelHeight(rect.bottom - rect.top) / Testing::TestControl::kRowHeight;
         c->setRowCount(LONG(pages * fit - 1));
         return item;
+    }
+    // The height in screen pixels of a print copy's table of `twips` (through its extent).
+    static int pixelHeight(LONG twips)
+    {
+        const long himetric = std::lround(twips * 2540.0 / 1440.0);
+        return int(
+            std::lround(double(himetric) * TevOcx::CTevOleControl::GetLogPixels(nullptr).height() / 2540.0));
     }
     // The print range of every table clone, page by page ("page: first-last").
     QStringList ranges() const
@@ -230,7 +239,7 @@ TEST_F(PrintCopyTest, ATableThatCannotPrintOrDoesNotMoveOnStopsThePrintCopy)
 {
     struct Case {
         const char* what;
-        int height; // of the control, pixels
+        int height; // of the object, screen pixels
         bool stuck;
         bool silent;
     };
@@ -241,8 +250,12 @@ TEST_F(PrintCopyTest, ATableThatCannotPrintOrDoesNotMoveOnStopsThePrintCopy)
         messages.clear();
         module->SetSilentMode(c.silent ? TRUE : FALSE);
         CRGCntrItem* item = table(1, 3);
-        if (c.height > 0)
-            control(item)->resize(control(item)->width(), c.height);
+        if (c.height > 0) {
+            CItemRect r;
+            item->GetItemRect(&r);
+            const int dpi = TevOcx::CTevOleControl::GetLogPixels(nullptr).height();
+            item->SetItemRect(r.left, r.top, r.right, r.top + c.height * 1440 / dpi);
+        }
         Testing::TestControl::s_ignoreStartRow = c.stuck;
         doc->SetPrinting(TRUE);
         EXPECT_FALSE(doc->PreparePrintCopy(painter.get(), &device)) << c.what;
