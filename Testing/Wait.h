@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 
 #include <chrono>
 
@@ -23,9 +24,20 @@ bool waitFor(Condition&& condition, std::chrono::milliseconds deadline = std::ch
             return condition();
         // Another thread (a fake's worker, say) only waits: the application's events are not its own.
         const QCoreApplication* app = QCoreApplication::instance();
-        if (app && app->thread() == QThread::currentThread())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::yieldCurrentThread();
+        if (!app || app->thread() != QThread::currentThread()) {
+            QThread::yieldCurrentThread();
+            continue;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (condition())
+            return true;
+        // Nothing more to do now: sleep until the next event, or a millisecond for another thread's
+        // change. Spinning here took the processor from the tests and programs running beside.
+        QTimer wake;
+        wake.setTimerType(Qt::PreciseTimer);
+        wake.setSingleShot(true);
+        wake.start(1);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
