@@ -1,6 +1,7 @@
 // The kinetics document's instrument commands with the rx23x driver on the simulated instrument:
 // connect, auto zero into the instrument history, go to wavelength and disconnect by their keys,
-// and an instrument that falls silent during a baseline.
+// an instrument that falls silent during a baseline, and a single-cell course on the kinetics
+// simulator.
 #include "Spectro/Kinetics/Document/Window/tests/KineticsWindowFixture.h"
 
 #include "Common/TevUI/IntlEdit.h"
@@ -8,6 +9,8 @@
 #include "Platform/Com/Activation.h"
 #include "Platform/Profile/Profile.h"
 #include "Spectro/Kinetics/Document/Measure/BaseMeasurement.h"
+#include "Spectro/Kinetics/Document/Measure/TimeCrsScan.h"
+#include "Spectro/Kinetics/Files/Graphs/TmcCustomGraph.h"
 #include "Spectro/Kinetics/Method/KineMeasurePage.h"
 #include "Spectro/Kinetics/Method/MethodPropSheet.h"
 #include "Spectro/ModuleFramework/GotoWLDialog.h"
@@ -16,12 +19,15 @@
 #include "Testing/ContainerFakes/RecordingInstrumentHistory.h"
 #include "Testing/ContainerFakes/RecordingPhotometerStatus.h"
 #include "Testing/InstrumentSim/SerialInstrument.h"
+#include "Testing/MethodTextFake/FakeMethodText.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 
 #include <dlfcn.h>
 
+#include <atomic>
 #include <mutex>
 
 namespace KineticsWindowTesting {
@@ -179,6 +185,74 @@ TEST_F(KineOnSimulatorTest, AnInstrumentFallingSilentEndsTheBaselineAsFailedAndT
         << (messages.ids().isEmpty() ? 0 : messages.ids().first()) << " "
         << (messages.messages().isEmpty() ? std::string() : messages.messages().first().text.toStdString());
     EXPECT_EQ(doc->GetLockCookie(), 0u);
+}
+
+// A single-cell course on the kinetics simulator: the instrument times it, every point reaches the
+// overlay graph in order and the run's slope is the simulated cell's rate; an instrument falling
+// silent mid-run ends it as failed within the driver's time-out and a second.
+TEST_F(KineOnSimulatorTest, ASingleCellCourseFollowsTheCellsRateAndSilenceEndsItAsFailed)
+{
+    Testing::FakeMethodTextRegistration methodText;
+    connect();
+    double rate = 0;
+    {
+        std::lock_guard lock(sim->modelLock());
+        sim->model().setKinetics();
+        rate = sim->model().rate(1);
+    }
+    KineMeasureSettings& m = doc->GetMethodSheet()->GetMeasurePage()->m_settings;
+    m.timing.timeUnit = 0;
+    m.timing.totalTime = 10.0;
+    m.timing.cycleTime = 0.1;
+    m.timing.readings = 101;
+    m.wavelength1 = 340.0;
+    std::vector<double> x, y;
+    int stores = 0;
+    doc->SetTimeCourseStore([&](CBaseTimeCrsScan& scan, int outcome) {
+        ++stores;
+        EXPECT_EQ(outcome, CBaseMeasurement::Complete);
+        long count = 0;
+        doc->GetTmcOverlayGraph()->GetDataArrays(scan.GetSeriesName(0, 0), &x, &y, &count);
+    });
+    press(Qt::Key_F9);
+    ASSERT_TRUE(doc->GetMeasurement()) << messages.ids().size();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return doc->GetMeasurement() == nullptr; }, 20000));
+    EXPECT_TRUE(messages.ids().isEmpty());
+    ASSERT_EQ(stores, 1);
+    ASSERT_EQ(x.size(), 101u);
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (size_t i = 0; i < x.size(); ++i) {
+        EXPECT_NEAR(x[i], 0.1 * double(i), 1e-9) << i;
+        sx += x[i];
+        sy += y[i];
+        sxx += x[i] * x[i];
+        sxy += x[i] * y[i];
+    }
+    const double n = double(x.size());
+    const double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+    EXPECT_NEAR(slope, rate, 0.02 * rate);
+    EXPECT_EQ(runState(), 1);
+    EXPECT_EQ(doc->GetLockCookie(), 0u);
+
+    // The instrument takes its own time now and falls silent after twenty points.
+    stores = 0;
+    sim->setDelayScale(1.0);
+    std::atomic<qint64> silentSince{0};
+    QElapsedTimer clock;
+    clock.start();
+    sim->setGoneAfterPoints(20, [&] { silentSince = clock.elapsed(); });
+    press(Qt::Key_F9);
+    ASSERT_TRUE(doc->GetMeasurement());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return silentSince.load() != 0; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return doc->GetMeasurement() == nullptr; }, TimeoutMs + 1000 + 500));
+    // Over within the driver's time-out and a second of the silence.
+    EXPECT_LE(clock.elapsed() - silentSince.load(), TimeoutMs + 1000);
+    EXPECT_EQ(stores, 0);
+    EXPECT_EQ(runState(), 0);
+    ASSERT_FALSE(status->textsSoFar().empty());
+    EXPECT_EQ(status->textsSoFar().back(), QStringLiteral("OFF"));
+    EXPECT_EQ(doc->GetLockCookie(), 0u);
+    doc->SetTimeCourseStore({});
 }
 
 } // namespace
