@@ -13,6 +13,9 @@ using Platform::Com::Variant;
 
 namespace {
 
+// The control's member that takes the paragraphs of a title out.
+constexpr DISPID kRemoveParagraph = 13;
+
 QString streamName(int index)
 {
     return QString::asprintf(kMethodTextStreamFormat, index);
@@ -99,6 +102,7 @@ HRESULT FakeMethodText::Invoke(DISPID member, WORD flags, DISPPARAMS* params, VA
     case DISPID_METHODTEXT_ADDPARAGRAPH:
     case DISPID_METHODTEXT_RESETCONTROL:
     case DISPID_METHODTEXT_SEARCHANDREPLACE:
+    case kRemoveParagraph:
         break;
     default:
         return CTevOleControl::Invoke(member, flags, params, result);
@@ -107,7 +111,7 @@ HRESULT FakeMethodText::Invoke(DISPID member, WORD flags, DISPPARAMS* params, VA
     static const std::pair<DISPID, UINT> kArgs[] = {
         {DISPID_METHODTEXT_REGISTERPROPERTYSHEET, 1}, {DISPID_METHODTEXT_UPDATETEXT, 0},
         {DISPID_METHODTEXT_ADDPARAGRAPH, 2},          {DISPID_METHODTEXT_RESETCONTROL, 0},
-        {DISPID_METHODTEXT_SEARCHANDREPLACE, 2},
+        {DISPID_METHODTEXT_SEARCHANDREPLACE, 2},      {kRemoveParagraph, 1},
     };
     for (const auto& [id, expected] : kArgs)
         if (id == member && count != expected)
@@ -135,6 +139,15 @@ HRESULT FakeMethodText::Invoke(DISPID member, WORD flags, DISPPARAMS* params, VA
         SetModifiedFlag();
         update();
         return answerBool(result, true);
+    }
+    case kRemoveParagraph: {
+        const qsizetype removed =
+            paragraphs.removeIf([&](const Paragraph& p) { return p.title == call.args.value(0); });
+        if (removed) {
+            SetModifiedFlag();
+            update();
+        }
+        return answerBool(result, removed > 0);
     }
     case DISPID_METHODTEXT_RESETCONTROL:
         paragraphs.clear();

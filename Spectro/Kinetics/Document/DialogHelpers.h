@@ -1,9 +1,9 @@
 // Small pieces the kinetics dialogs and the document share: the file-name counter of automatic
-// saving, the check that a typed file, storage or data-set name holds neither "?" nor "|" (the
-// separators of packed data-set names), and the module's date and time buttons.
+// saving, and (from the dialogs' library) the name check and the module's date and time buttons.
 #pragma once
 
 #include "Common/TevUtil/DataExchange.h"
+#include "Spectro/Kinetics/Files/Dialogs/NameCheck.h"
 #include "Spectro/ModuleFramework/DateTimeToolBar.h"
 
 #include <QString>
@@ -41,16 +41,5 @@ private:
     int m_nCounter = 1;
     QString m_strBase;
 };
-
-// Whether a typed name may be used (holds neither "?" nor "|").
-bool IsValidName(const QString& name);
-// Fills the edit, or takes its text back; a name with "?" or "|" shows 23649 and fails the
-// exchange with the focus on the edit.
-void DDX_ValidName(TevUtil::CDataExchange* dx, int editId, QString& value);
-// While reading an enabled control: a name with "?" or "|" shows 23649 and fails the exchange.
-void DDV_ValidName(TevUtil::CDataExchange* dx, QWidget* control);
-
-// The module's Date (23120) and Time (23121) buttons.
-QList<Spectrum::DateTimeButton> KineticsDateTimeButtons();
 
 } // namespace Kinetics

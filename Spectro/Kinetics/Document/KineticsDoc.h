@@ -40,7 +40,9 @@ class CActiveFileSelection;
 class CBaseMeasurement;
 class CBaseTimeCrsScan;
 class CEventArray;
+class CBlankCell;
 class CBlankCellArray;
+class CDataSaveWiz;
 class CKineChildFrame;
 class CKineticsDoc;
 class CMethodPropSheet;
@@ -48,6 +50,7 @@ class CSaveAsDialog;
 class CTmcCustomGraph;
 class CTmcGraphFactory;
 class CViewSettings;
+struct CTimeCourseRun;
 
 // Window ids of the two time-course graphs.
 inline constexpr UINT ID_TMC_ACTIVE_GRAPH = 23241;
@@ -477,6 +480,38 @@ public:
     // How the commands show their modal dialogs (DoModal by default); for tests.
     void SetDialogRunner(std::function<int(QDialog&)> runner);
 
+    // --- Storing a finished time course (KineticsDocStore.cpp) ---
+    // The run's points are read back from the overlay graph's series. Both paths answer TRUE when
+    // every cell was stored and name the cells that were not in one message.
+    // The Save Wizard names the files and storages; Cancel stores nothing. Without a security
+    // store the user's texts stay empty.
+    BOOL SaveWithWizard(const CTimeCourseRun& run);
+    // Numbered file names from the file-name counter (one file per cell, or one file with the
+    // storages "Cell_1", "Cell_2", ...). When the counter has no free name left the Save Wizard
+    // takes over, so the run is kept. In GLP mode the files are saved at once.
+    BOOL SaveAutomatically(const CTimeCourseRun& run);
+    // The next counter name held neither in memory nor on disk; FALSE without a base or after a
+    // whole round of names (999) found none.
+    BOOL NextAutoFileName(const CTimeCourseRun& run, QString& name);
+    // A new storage of the file with the cell's data sets and the run's event table.
+    BOOL StoreCellResults(const CTimeCourseRun& run, int cell, const QString& file, const QString& storage,
+                          const QString& analyst, const QString& comments);
+    // One data set, held, shown in every view and made active; its history starts with 23753.
+    BOOL StoreSeries(const CTimeCourseRun& run, int series, const QString& packedName,
+                     const QString& seriesName, const QString& analyst, const QString& comments,
+                     const CBlankCell* blank);
+    // Header, points (times in seconds, minutes and hours), parameters, activity region and
+    // method snapshot of a new data set; attributes (null: not wanted) take the series' look.
+    BOOL FillTimeCourseData(const CTimeCourseRun& run, int series, CTmcElementData& dataSet,
+                            const QString& dataSetName, const QString& seriesName, const QString& analyst,
+                            const QString& comments, TmcDisplayAttributes* attributes,
+                            const CBlankCell* blank);
+    // How SaveWithWizard runs the wizard (DoModal by default); for tests.
+    void SetSaveWizardRunner(std::function<int(CDataSaveWiz&)> runner)
+    {
+        m_saveWizardRunner = std::move(runner);
+    }
+
 signals:
     // A command for the kinetics child frame, posted: 23184 (start the acquisition) after the
     // instrument's start key.
@@ -568,6 +603,9 @@ private:
     std::unique_ptr<CViewSettings, void (*)(CViewSettings*)> m_pViewSettings{nullptr, nullptr};
     std::function<int(CViewSettings&)> m_settingsRunner;
     CKineSettingsViews* m_pSettingsViews = nullptr;
+    std::function<int(CDataSaveWiz&)> m_saveWizardRunner;
+    // Names the cells (1-based) with their files that were not stored.
+    void ReportCellsNotStored(const QStringList& cells);
 
     // The instrument side's state: the measurement, the lock, the saved settings, the blanks and
     // the method. Goes first, so a running worker ends before the instrument does.

@@ -8,8 +8,6 @@ namespace Kinetics {
 namespace {
 
 const OrvexaStringEntry kDocStrings[] = {
-    {ID_INSERT_DATE, "Date\nDate"},
-    {ID_INSERT_TIME, "Time\nTime"},
     {IDS_REPORT_GRAPH_PROMPT, "Insert a Kinetics Graph\nKinetics Graph"},
     {IDS_REPORT_HISTORY_PROMPT, "Insert a Kinetics Data Set History object\nKinetics History"},
     {IDS_REPORT_METHOD_PROMPT, "Insert a Kinetics Method Parameters text object\nKinetics Method"},
@@ -54,7 +52,6 @@ const OrvexaStringEntry kDocStrings[] = {
     {IDS_PROMPT_PRINT, "Prints the report for the current selection."},
     {IDS_MENU_SPEED_PRINT, "&Speed Print"},
     {IDS_PROMPT_SPEED_PRINT, "Prints entire Data List table.\n"},
-    {IDS_INVALID_NAME_CHARACTERS, "\"' ? ' and ' | ' are invalid characters for this name."},
     {IDS_INVALID_FILE, "Invalid File."},
     {IDS_OPEN_FILE_ERROR, "Error opening new file."},
     {IDS_UNSAVED_DATA,
