@@ -10,12 +10,14 @@
 #include "Spectro/Kinetics/Document/Measure/MeasureStrings.h"
 #include "Spectro/Kinetics/Document/Measure/MultiCellScan.h"
 #include "Spectro/Kinetics/Document/Measure/TimeCrsScan.h"
+#include "Spectro/Kinetics/Document/TimeCourseRun.h"
 #include "Spectro/Kinetics/Document/Window/InstrumentToolBar.h"
 #include "Spectro/Kinetics/Document/Window/KineChildFrame.h"
 #include "Spectro/Kinetics/Document/Window/KineWindowStrings.h"
 #include "Spectro/Kinetics/Document/Window/KineticsDocSide.h"
 #include "Spectro/Kinetics/Files/Graphs/TmcCustomGraph.h"
 #include "Spectro/ModuleFramework/ManageState.h"
+#include "Spectro/ModuleFramework/Method.h"
 
 namespace Kinetics {
 
@@ -31,6 +33,36 @@ int acquisitionMessage(UINT id, UINT style = MB_OK)
     message.id = id;
     message.style = style;
     return TevUtil::messageService().show(message);
+}
+
+// What storing reads of a finished run.
+CTimeCourseRun DescribeRun(const CBaseTimeCrsScan& scan)
+{
+    CTimeCourseRun run;
+    run.cellCount = scan.GetCellCount();
+    run.wavelengthMode = scan.GetWavelengthMode();
+    run.wavelength1 = scan.GetWavelength1();
+    run.wavelength2 = scan.GetWavelength2();
+    run.timeUnit = scan.GetTimeUnit();
+    scan.GetActivityRegion(run.activityStart, run.activityEnd);
+    run.factor = scan.GetFactor();
+    run.correctionFactor = scan.GetCorrectionFactor();
+    run.autoIncrement = scan.IsAutoIncrement();
+    run.sameFile = scan.IsSameFile();
+    run.fileNameBase = scan.GetFileNameBase();
+    run.analyst = scan.GetAnalyst();
+    run.comments = scan.GetComments();
+    for (int cell = 0; cell < run.cellCount; ++cell) {
+        QStringList names;
+        const CCellInfo* info = scan.GetCellInfo(cell);
+        for (int i = 0; info && i < info->GetCount(); ++i)
+            names << scan.GetSeriesName(cell, i);
+        run.seriesNames.push_back(names);
+    }
+    run.blanks = scan.GetBlankTable().HasValues() ? &scan.GetBlankTable() : nullptr;
+    run.events = scan.GetEventTable().GetCount() > 0 ? &scan.GetEventTable() : nullptr;
+    run.methodControl = scan.GetMethodControl() ? scan.GetMethodControl()->GetControlUnknown() : nullptr;
+    return run;
 }
 
 } // namespace
@@ -154,8 +186,16 @@ void CKineticsDoc::OnTimeCourseDone(int outcome)
     scan->AfterRun(FALSE);
     bool driverFailure = false;
     if (outcome == CBaseMeasurement::Complete || outcome == CBaseMeasurement::Stopped) {
-        if (s.timeCourseStore)
+        // Kept while the scan, and its series in the overlay graph, still exist.
+        if (s.timeCourseStore) {
             s.timeCourseStore(*scan, outcome);
+        } else {
+            const CTimeCourseRun run = DescribeRun(*scan);
+            if (run.autoIncrement)
+                SaveAutomatically(run);
+            else
+                SaveWithWizard(run);
+        }
     } else if (outcome == CBaseMeasurement::Failed) {
         const HRESULT hr = scan->GetLastResult();
         driverFailure = FAILED(hr);

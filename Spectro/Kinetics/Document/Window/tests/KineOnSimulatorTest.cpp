@@ -10,6 +10,10 @@
 #include "Platform/Profile/Profile.h"
 #include "Spectro/Kinetics/Document/Measure/BaseMeasurement.h"
 #include "Spectro/Kinetics/Document/Measure/TimeCrsScan.h"
+#include "Spectro/Kinetics/Files/Data/TmcElementData.h"
+#include "Spectro/Kinetics/Files/Dialogs/BrowseFileName.h"
+#include "Spectro/Kinetics/Files/Dialogs/DataSaveWiz.h"
+#include "Spectro/Kinetics/Files/Dialogs/SaveWizardStrings.h"
 #include "Spectro/Kinetics/Files/Graphs/TmcCustomGraph.h"
 #include "Spectro/Kinetics/Method/KineMeasurePage.h"
 #include "Spectro/Kinetics/Method/MethodPropSheet.h"
@@ -21,6 +25,7 @@
 #include "Testing/InstrumentSim/SerialInstrument.h"
 #include "Testing/MethodTextFake/FakeMethodText.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
@@ -206,53 +211,75 @@ TEST_F(KineOnSimulatorTest, ASingleCellCourseFollowsTheCellsRateAndSilenceEndsIt
     m.timing.cycleTime = 0.1;
     m.timing.readings = 101;
     m.wavelength1 = 340.0;
-    std::vector<double> x, y;
-    int stores = 0;
-    doc->SetTimeCourseStore([&](CBaseTimeCrsScan& scan, int outcome) {
-        ++stores;
-        EXPECT_EQ(outcome, CBaseMeasurement::Complete);
-        long count = 0;
-        doc->GetTmcOverlayGraph()->GetDataArrays(scan.GetSeriesName(0, 0), &x, &y, &count);
+    // The Save Wizard is answered with the file and storage typed on its last page.
+    const QString file = QDir(env().homeDir()).filePath(QStringLiteral("run.kin"));
+    int wizards = 0;
+    doc->SetSaveWizardRunner([&](CDataSaveWiz& wizard) {
+        ++wizards;
+        wizard.show();
+        while (wizard.GetActivePage() != wizard.lastPage())
+            if (!wizard.PressButton(PSBTN_NEXT))
+                return int(IDCANCEL);
+        wizard.lastPage()->fileEdit()->setText(file);
+        TevUtil::SetControlText(TevUtil::FindControl(wizard.lastPage(), IDC_SAVE_STORAGE),
+                                QStringLiteral("S"));
+        wizard.PressButton(PSBTN_FINISH);
+        return wizard.hasEnded() ? wizard.result() : int(IDCANCEL);
     });
     press(Qt::Key_F9);
     ASSERT_TRUE(doc->GetMeasurement()) << messages.ids().size();
     ASSERT_TRUE(QTest::qWaitFor([&] { return doc->GetMeasurement() == nullptr; }, 20000));
     EXPECT_TRUE(messages.ids().isEmpty());
-    ASSERT_EQ(stores, 1);
-    ASSERT_EQ(x.size(), 101u);
+    EXPECT_EQ(wizards, 1);
+    const QString packed = file + QStringLiteral("?S|RawData");
+    CKineDataBase* held = nullptr;
+    ASSERT_TRUE(doc->GetTimeCourseManager()->FindDataSet(packed, &held));
+    auto* set = dynamic_cast<CTmcElementData*>(held);
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->m_nPoints, 101);
+    const double* x = set->GetTimeArray(TimeUnitSeconds);
+    const double* y = set->GetDataArray();
     double sx = 0, sy = 0, sxx = 0, sxy = 0;
-    for (size_t i = 0; i < x.size(); ++i) {
+    for (int i = 0; i < set->m_nPoints; ++i) {
         EXPECT_NEAR(x[i], 0.1 * double(i), 1e-9) << i;
         sx += x[i];
         sy += y[i];
         sxx += x[i] * x[i];
         sxy += x[i] * y[i];
     }
-    const double n = double(x.size());
+    const double n = double(set->m_nPoints);
     const double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
     EXPECT_NEAR(slope, rate, 0.02 * rate);
+    ASSERT_EQ(set->GetHistoryCount(), 1);
+    Spectrum::CHistoryEvent event;
+    set->GetHistoryEvent(0, &event);
+    EXPECT_EQ(event.m_strDescription, QStringLiteral("Created new data set:  S - RawData - %1.").arg(file));
+    EXPECT_FALSE(set->m_method.IsEmpty());
+    EXPECT_EQ(doc->GetTmcActiveName(), packed);
     EXPECT_EQ(runState(), 1);
     EXPECT_EQ(doc->GetLockCookie(), 0u);
 
-    // The instrument takes its own time now and falls silent after twenty points.
-    stores = 0;
+    // The instrument takes its own time now and falls silent after twenty points: nothing is
+    // stored.
+    wizards = 0;
     sim->setDelayScale(1.0);
     std::atomic<qint64> silentSince{0};
     QElapsedTimer clock;
     clock.start();
     sim->setGoneAfterPoints(20, [&] { silentSince = clock.elapsed(); });
-    press(Qt::Key_F9);
-    ASSERT_TRUE(doc->GetMeasurement());
+    // The stored run's legend window holds the focus now: the command as the menu gives it.
+    frame->OnCommand(23184);
+    ASSERT_TRUE(doc->GetMeasurement()) << messages.ids().size();
     ASSERT_TRUE(QTest::qWaitFor([&] { return silentSince.load() != 0; }, 10000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return doc->GetMeasurement() == nullptr; }, TimeoutMs + 1000 + 500));
     // Over within the driver's time-out and a second of the silence.
     EXPECT_LE(clock.elapsed() - silentSince.load(), TimeoutMs + 1000);
-    EXPECT_EQ(stores, 0);
+    EXPECT_EQ(wizards, 0);
     EXPECT_EQ(runState(), 0);
     ASSERT_FALSE(status->textsSoFar().empty());
     EXPECT_EQ(status->textsSoFar().back(), QStringLiteral("OFF"));
     EXPECT_EQ(doc->GetLockCookie(), 0u);
-    doc->SetTimeCourseStore({});
+    doc->SetSaveWizardRunner({});
 }
 
 } // namespace
