@@ -19,8 +19,6 @@ namespace Kinetics {
 
 namespace {
 
-// The changer's home position as MoveToCell takes it.
-constexpr long kMultiCellHome = -3;
 // Single readings, and back to the driver's own mode; the drivers refuse both, so their
 // answers are not looked at.
 constexpr int kMultiCellReadingMode = 2;
@@ -228,7 +226,7 @@ HRESULT CMultiCellScan::MoveToCell(int cell)
     long position = 0;
     HRESULT hr = m_pInstrument->GetCellPosition(&position);
     if (SUCCEEDED(hr))
-        hr = m_pInstrument->MoveToCell(cell == 0 ? kMultiCellHome : long(cell));
+        hr = cell == 0 ? MoveHome(m_pInstrument) : m_pInstrument->MoveToCell(long(cell));
     if (SUCCEEDED(hr))
         Post(CKineWorkerEvent::CellMoved, quintptr(cell));
     return hr;

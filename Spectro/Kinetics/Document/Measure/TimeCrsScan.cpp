@@ -23,8 +23,6 @@ namespace Kinetics {
 
 namespace {
 
-// The changer's home position as MoveToCell takes it.
-constexpr long kTimeCourseHome = -3;
 // The driver's measurement mode of a time course, and its point states.
 constexpr int kTimeCourseMode = 1;
 constexpr long kNoSuchPoint = 2;
@@ -199,8 +197,7 @@ BOOL CBaseTimeCrsScan::Prepare()
         return TRUE;
     Post(CKineWorkerEvent::ShowText, IDS_MOVING_CELLS);
     long position = 0;
-    if (SUCCEEDED(m_pInstrument->GetCellPosition(&position)) &&
-        SUCCEEDED(m_pInstrument->MoveToCell(kTimeCourseHome))) {
+    if (SUCCEEDED(m_pInstrument->GetCellPosition(&position)) && SUCCEEDED(MoveHome(m_pInstrument))) {
         Post(CKineWorkerEvent::CellMoved, 0);
     } else {
         // The worker starts and ends at once as failed with this message.

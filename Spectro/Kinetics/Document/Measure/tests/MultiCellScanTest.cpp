@@ -279,9 +279,10 @@ TEST_F(MultiCellScanTest, FewReadingsAFailingMoveOrACancelledDelayWizardEndTheRu
     EXPECT_EQ(readings.size(), 30u);
     scan.reset();
 
-    // The changer refuses its second move.
+    // The changer refuses its second move (the first, home, leaves it at the first cell).
     frame.messages.clear();
     setMethod(11, kCycleMs / 1000.0);
+    driver->cellPosition = 0;
     driver->scriptResult(QStringLiteral("MoveToCell"), S_OK);
     driver->scriptResult(QStringLiteral("MoveToCell"), INSTR_E_NO_ACCESSORY);
     EXPECT_EQ(runToEnd(make()).second, CBaseMeasurement::Failed);

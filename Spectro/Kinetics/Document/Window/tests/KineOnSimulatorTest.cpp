@@ -1,14 +1,16 @@
 // The kinetics document's instrument commands with the rx23x driver on the simulated instrument:
 // connect, auto zero into the instrument history, go to wavelength and disconnect by their keys,
-// an instrument that falls silent during a baseline, and a single-cell course on the kinetics
-// simulator.
+// an instrument that falls silent during a baseline, and single-cell and multi-cell courses on the
+// kinetics simulator.
 #include "Spectro/Kinetics/Document/Window/tests/KineticsWindowFixture.h"
 
 #include "Common/TevUI/IntlEdit.h"
 #include "Container/Interfaces/IInstrumentHistory.h"
 #include "Platform/Com/Activation.h"
 #include "Platform/Profile/Profile.h"
+#include "Platform/Storage/Storage.h"
 #include "Spectro/Kinetics/Document/Measure/BaseMeasurement.h"
+#include "Spectro/Kinetics/Document/Measure/MultiCellScan.h"
 #include "Spectro/Kinetics/Document/Measure/TimeCrsScan.h"
 #include "Spectro/Kinetics/Files/Data/TmcElementData.h"
 #include "Spectro/Kinetics/Files/Dialogs/BrowseFileName.h"
@@ -29,6 +31,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
+#include <QtEndian>
 
 #include <dlfcn.h>
 
@@ -280,6 +283,86 @@ TEST_F(KineOnSimulatorTest, ASingleCellCourseFollowsTheCellsRateAndSilenceEndsIt
     EXPECT_EQ(status->textsSoFar().back(), QStringLiteral("OFF"));
     EXPECT_EQ(doc->GetLockCookie(), 0u);
     doc->SetSaveWizardRunner({});
+}
+
+// Three cells of the six-cell changer on the kinetics simulator, the run timed by the worker:
+// each cell's readings grow at its own rate (the readings' times jitter against the nominal
+// schedule), and the changer stands at the first cell again afterwards, although the driver's
+// home move steps that unit one cell back.
+TEST_F(KineOnSimulatorTest, ThreeCellsOfTheSixCellChangerGrowAtTheirOwnRates)
+{
+    Testing::FakeMethodTextRegistration methodText;
+    // The driver's settings record: the six-cell changer (accessory 1) with three cells in use.
+    {
+        auto persist = driver.as<IPersistStream>();
+        ASSERT_TRUE(persist);
+        ComPtr<IStream> saved;
+        ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, saved.put()), S_OK);
+        ASSERT_EQ(persist->Save(saved.get(), FALSE), S_OK);
+        QByteArray bytes;
+        ASSERT_EQ(GetHGlobalFromStream(saved.get(), &bytes), S_OK);
+        ASSERT_GE(bytes.size(), 16 + 4 * 20);
+        qToLittleEndian<qint32>(1, bytes.data() + 16 + 4 * 18);
+        qToLittleEndian<qint32>(3, bytes.data() + 16 + 4 * 19);
+        ComPtr<IStream> patched;
+        ASSERT_EQ(CreateStreamOnHGlobal(&bytes, TRUE, patched.put()), S_OK);
+        ASSERT_EQ(persist->Load(patched.get()), S_OK);
+    }
+    double rates[3] = {};
+    {
+        std::lock_guard lock(sim->modelLock());
+        sim->model().setMultiCellType(1);
+        sim->model().setCellPosition(3);
+        sim->model().setKinetics();
+        for (int p = 1; p <= 3; ++p)
+            rates[p - 1] = sim->model().rate(p);
+    }
+    connect();
+    KineMeasureSettings& m = doc->GetMethodSheet()->GetMeasurePage()->m_settings;
+    m.timing.timeUnit = 0;
+    m.timing.readings = 11;
+    // Cycles long enough that a loaded machine's hiccup stays inside the fifth of a cycle the run
+    // tolerates.
+    m.timing.cycleTime = 3.0;
+    m.timing.totalTime = 30.0;
+    m.timing.minCycleMs = 300;
+    m.wavelength1 = 340.0;
+    std::vector<std::vector<double>> xs(3), ys(3);
+    int stores = 0;
+    doc->SetTimeCourseStore([&](CBaseTimeCrsScan& scan, int outcome) {
+        ++stores;
+        EXPECT_EQ(outcome, CBaseMeasurement::Complete);
+        for (int cell = 0; cell < 3; ++cell) {
+            long count = 0;
+            doc->GetTmcOverlayGraph()->GetDataArrays(scan.GetSeriesName(cell, 0), &xs[size_t(cell)],
+                                                     &ys[size_t(cell)], &count);
+        }
+    });
+    // The run keeps its schedule on the tick clock: the real one here, not the line's paced one,
+    // which runs faster while the line is quiet.
+    sim->paceTickClock(false);
+    frame->OnCommand(23184);
+    ASSERT_NE(dynamic_cast<CMultiCellScan*>(doc->GetMeasurement()), nullptr) << messages.ids().size();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return doc->GetMeasurement() == nullptr; }, 90000));
+    EXPECT_TRUE(messages.ids().isEmpty()) << (messages.ids().isEmpty() ? 0 : messages.ids().first());
+    ASSERT_EQ(stores, 1);
+    for (int cell = 0; cell < 3; ++cell) {
+        const std::vector<double>& x = xs[size_t(cell)];
+        const std::vector<double>& y = ys[size_t(cell)];
+        ASSERT_EQ(x.size(), 11u) << cell;
+        double sx = 0, sy = 0, sxx = 0, sxy = 0;
+        for (size_t i = 0; i < x.size(); ++i) {
+            EXPECT_NEAR(x[i], 3.0 * double(i) + 0.3 * cell, 1e-9) << cell << i;
+            sx += x[i];
+            sy += y[i];
+            sxx += x[i] * x[i];
+            sxy += x[i] * y[i];
+        }
+        const double n = double(x.size());
+        EXPECT_NEAR((n * sxy - sx * sy) / (n * sxx - sx * sx), rates[cell], 0.02 * rates[cell]) << cell;
+    }
+    std::lock_guard lock(sim->modelLock());
+    EXPECT_EQ(sim->model().cellPosition(), 1);
 }
 
 } // namespace
