@@ -116,9 +116,16 @@ double InstrumentModel::absorptivity(double nm) const
     return e;
 }
 
+double InstrumentModel::concentration() const
+{
+    const auto& cells = m_options.cellConcentrations;
+    return m_cell >= 1 && size_t(m_cell) <= cells.size() ? cells[size_t(m_cell - 1)]
+                                                         : m_options.concentration;
+}
+
 double InstrumentModel::absorbance(double nm) const
 {
-    return absorptivity(nm) * m_options.concentration * m_options.pathLength;
+    return absorptivity(nm) * concentration() * m_options.pathLength;
 }
 
 double InstrumentModel::inScanMode(double a, double nm) const

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Testing::InstrumentSim {
@@ -17,6 +18,9 @@ struct ModelOptions {
     bool initialized = true;
     std::string identification;            // greeting echo; empty: the firmware's own text
     double concentration = 1.0;            // mol/L of the sample in the beam
+    // mol/L of the sample in each cell of the multi-cell unit, the first cell first; a cell beyond
+    // the list holds `concentration`.
+    std::vector<double> cellConcentrations;
     double pathLength = 1.0;               // cm
     double rateConstant = 0.2;             // 1/s, first-order decay of the time course
     double timeCourseInterval = 0.1;       // s between time-course points
@@ -75,6 +79,7 @@ public:
     static const std::vector<Band>& bands();
     double absorptivity(double nm) const; // sum of the bands plus a small scattering term
     double absorbance(double nm) const;   // Beer-Lambert: absorptivity x concentration x path
+    double concentration() const;         // of the sample in the beam: the current cell's
     // What the instrument reads in the scan mode set with "V" (1 transmittance, 2 absorbance, the
     // mode at power-on, 3 energy): the absorbance, the transmitted fraction 10^-A, or that
     // fraction of the lamps' relative energy at the wavelength. Readings, spectra and time
@@ -119,6 +124,7 @@ public:
     unsigned lampUnits(int lamp) const { return m_options.lampUnits[lamp]; }
     const ModelOptions& options() const { return m_options; }
     void setConcentration(double c) { m_options.concentration = c; }
+    void setCellConcentrations(std::vector<double> c) { m_options.cellConcentrations = std::move(c); }
     // Start-key presses of the sipper: the next `reads` key reads ("?") answer pressed; -1 holds
     // the key down until the next call.
     void pressStartKey(int reads) { m_keyPresses = reads; }

@@ -155,6 +155,19 @@ LineState SerialInstrument::lineState() const
     return s;
 }
 
+void SerialInstrument::fallSilentAt(const std::string& command)
+{
+    std::lock_guard lock(m_mutex);
+    m_silentAt = command;
+}
+
+void SerialInstrument::speakAgain()
+{
+    std::lock_guard lock(m_mutex);
+    m_silentAt.clear();
+    m_silent = false;
+}
+
 Fault SerialInstrument::takeFault()
 {
     std::lock_guard lock(m_mutex);
@@ -432,7 +445,7 @@ void SerialInstrument::run()
 void SerialInstrument::serve(Exchange& ex)
 {
     const Fault& fault = ex.fault;
-    if (fault.ignoreEnq)
+    if (fault.ignoreEnq || m_silent)
         return;
     auto control = [this](char c) { return write(std::string(1, corrupt(c, false))); };
     if (!control(P::ACK))
@@ -475,13 +488,18 @@ void SerialInstrument::serve(Exchange& ex)
             return;
     }
     const std::string text = block.substr(0, block.size() - 1);
+    bool fallSilent = false;
     {
         std::lock_guard lock(m_mutex);
         m_commands.push_back(text);
+        if (!m_silentAt.empty() && text.compare(0, m_silentAt.size(), m_silentAt) == 0) {
+            m_silentAt.clear();
+            m_silent = fallSilent = true;
+        }
     }
     if (!control(P::ACK))
         return;
-    if (fault.silent)
+    if (fault.silent || fallSilent)
         return;
     if (fault.chatterMs > 0) {
         chatter(fault.chatterMs);

@@ -103,6 +103,12 @@ public:
     bool mapComPort(int n) const;
 
     void queueFault(const Fault& fault); // for the next exchange not yet begun
+    // The instrument falls silent at the next command block whose text begins with `command` (its
+    // character, and parameters if given): it acknowledges that block, answers nothing, and
+    // acknowledges no ENQ from then on, until speakAgain().
+    void fallSilentAt(const std::string& command);
+    void speakAgain();
+    bool isSilent() const { return m_silent.load(); }
     // Each hit flips one of the byte's `bits` low bits (6: what the check character sees; 8: any).
     // onePerBlock spares the rest of a block once one of its bytes was hit: the check character
     // and the reply formats catch any single change in a block, while two changes can cancel in
@@ -173,6 +179,8 @@ private:
 
     mutable std::mutex m_mutex; // faults, corruption, record
     std::deque<Fault> m_faults;
+    std::string m_silentAt; // fallSilentAt's command, until it came
+    std::atomic<bool> m_silent{false};
     double m_corruption = 0;
     int m_corruptBits = 6;
     std::atomic<bool> m_onePerBlock{false};

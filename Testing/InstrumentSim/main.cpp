@@ -68,6 +68,11 @@ int main(int argc, char** argv)
     QCommandLineOption concentration(QStringLiteral("concentration"),
                                      QStringLiteral("Concentration of the sample in mol/L (default 1)."),
                                      QStringLiteral("c"), QStringLiteral("1"));
+    QCommandLineOption cellConcentrations(
+        QStringLiteral("cell-concentrations"),
+        QStringLiteral("Concentrations in mol/L of the samples in the multi-cell unit's cells, the first\n"
+                       "cell first, separated by commas (a cell beyond the list holds --concentration)."),
+        QStringLiteral("list"));
     QCommandLineOption baud(QStringLiteral("baud"),
                             QStringLiteral("Pace the line as a real one at <rate> baud (default 0: unpaced)."),
                             QStringLiteral("rate"), QStringLiteral("0"));
@@ -98,8 +103,8 @@ int main(int argc, char** argv)
                             QStringLiteral("v"), QStringLiteral("0.01"));
     QCommandLineOption km(QStringLiteral("km"), QStringLiteral("With --kinetics: Km (default 2)."),
                           QStringLiteral("k"), QStringLiteral("2"));
-    parser.addOptions({map, scale, type, concentration, baud, binary, model, startFramed, binaryBaud,
-                       goneAfter, kinetics, vmax, km});
+    parser.addOptions({map, scale, type, concentration, cellConcentrations, baud, binary, model, startFramed,
+                       binaryBaud, goneAfter, kinetics, vmax, km});
     // "--kinetics" takes an optional list: a following argument that is no option is its list.
     QStringList arguments = QCoreApplication::arguments();
     QString substrateList;
@@ -127,6 +132,17 @@ int main(int argc, char** argv)
     if (!ok) {
         std::fprintf(stderr, "orvexa-instrument-sim: --concentration wants a number.\n");
         return 2;
+    }
+    if (parser.isSet(cellConcentrations)) {
+        for (const QString& item : parser.value(cellConcentrations).split(QLatin1Char(','))) {
+            const double c = item.trimmed().toDouble(&ok);
+            if (!ok || c < 0) {
+                std::fprintf(stderr,
+                             "orvexa-instrument-sim: --cell-concentrations wants numbers of 0 or more.\n");
+                return 2;
+            }
+            options.model.cellConcentrations.push_back(c);
+        }
     }
     options.baudRate = parser.value(baud).toInt(&ok);
     if (!ok || options.baudRate < 0) {

@@ -46,6 +46,7 @@ class CDataSaveWiz;
 class CKineChildFrame;
 class CKineticsDoc;
 class CMethodPropSheet;
+class CKineFileProp;
 class CSaveAsDialog;
 class CTmcCustomGraph;
 class CTmcGraphFactory;
@@ -108,6 +109,7 @@ public:
 
 // The rights of the module's table that the document checks.
 enum KineRight : UINT {
+    RightFileProperties = 0,
     RightSaveFile = 1,
     RightLoadFile = 2,
     RightPrintReport = 3,
@@ -202,6 +204,13 @@ public:
     void OnFileSaveAs();
     // Runs the dialog in place of its modal run (tests); the answer is the dialog's result.
     void SetSaveAsRunner(std::function<int(CSaveAsDialog&)> runner) { m_saveAsRunner = std::move(runner); }
+    // The "File Properties" dialog over the document's managers (with the window's classes).
+    void OnFileProperties();
+    void OnUpdateFileProperties(CCmdUI* ui);
+    void SetFilePropRunner(std::function<int(CKineFileProp&)> runner)
+    {
+        m_filePropRunner = std::move(runner);
+    }
     // The hosted pane control of a class, as the panes' host finds it; null when there is none.
     void SetControlFinder(std::function<ComPtr<IDispatch>(const CLSID&)> finder)
     {
@@ -583,6 +592,7 @@ private:
     std::function<QStringList(QFileDialog&)> m_openFilesChooser;
     std::function<int(CActiveFileSelection&)> m_activeFileRunner;
     std::function<int(CSaveAsDialog&)> m_saveAsRunner;
+    std::function<int(CKineFileProp&)> m_filePropRunner;
     std::function<ComPtr<IDispatch>(const CLSID&)> m_controlFinder;
     CKineMethodFiles* m_pMethodFiles = nullptr;
     // Types 1 to 4 and 5 to 17 of Save As.

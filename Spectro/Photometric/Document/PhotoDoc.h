@@ -248,6 +248,22 @@ public:
     void SetSampleCurveColumnName(const QString& name) { m_strSampleCurveColumn = name; }
     BOOL HasCurveColumn() const;
     BOOL UsesStandardCurve() const;
+    // A reading through the calibration curve when there is a curve column and the curve is valid;
+    // FALSE leaves the concentration as the caller preset it.
+    BOOL ComputeConcentration(double reading, double& concentration);
+    // The standards table's standards to the calibration curve when they differ from the set it
+    // was given last (in place of the curve's standards).
+    void TransferStandardsToCurve();
+    // The column the calibration reads: the standards' curve column with a standard curve, the
+    // sample table's for a K-factor calibration, else none.
+    QString GetCurveColumnName() const;
+    // Every read sample's concentration from its curve-column reading (DBL_MAX where it cannot be had).
+    void RecalculateSampleConcentrations();
+    // While set, the document itself pushes calibration settings into a curve.
+    void SetCalibrationUpdateGuard(BOOL on) { m_bCalibrationUpdateGuard = on; }
+    // The same without those checks; of the two roots of a second-order Abs = f(Conc) curve, the one
+    // among the standards (else the branch the standards lie on).
+    BOOL ReadingToConcentration(double reading, double& concentration);
     // The samples drawn on the calibration curve hide the standards' own points.
     void SetSamplesOnCurve(BOOL on);
     BOOL IsSamplesOnCurve() const { return m_bSamplesOnCurve; }
@@ -358,6 +374,11 @@ public:
     DWORD GetLockCookie() const { return m_dwLockCookie; }
     void SetTablesReadingMode(BOOL on);
     BOOL CanStartReading();
+    // A named file whose SEP set is complete goes on in a new copy (the question, the new name for
+    // the next save); FALSE when the user declines.
+    BOOL ConfirmNewCopyForSepData();
+    // The file's folder and name, "_", the time and its extension.
+    static QString NewCopyPath(const QString& path, const QString& time);
     BOOL StartReading(CTableLink& link, BOOL continueRun, BOOL timing = FALSE, QWidget* requester = nullptr);
     BOOL PrepareRun(CTableLink& link);
     BOOL StartAutoScan();
@@ -469,6 +490,7 @@ protected:
     int m_nActiveTable = NoTable;
     BOOL m_bStandardShown = FALSE, m_bSampleShown = FALSE, m_bSepShown = FALSE, m_bSepMode = FALSE;
     BOOL m_bCalibrationAvailable = FALSE;
+    BOOL m_bCalibrationUpdateGuard = FALSE;
     BOOL m_bSepFlag = FALSE;
     BOOL m_bStandardConcentrations = FALSE;
     BOOL m_bStandardLayout = FALSE;

@@ -10,6 +10,7 @@
 #include "Common/TevUI/DocView.h"
 #include "Common/TevUI/DontAskAgainDlg.h"
 #include "Common/TevUtil/DataExchange.h"
+#include "Common/TevUtil/IntlDateTime.h"
 #include "Common/TevUtil/MessageService.h"
 #include "Container/Glue/TEVContainerUtl.h"
 #include "Container/Interfaces/ITEVInstrumentBar.h"
@@ -33,6 +34,8 @@
 #include "Spectro/SpectrumGraph/ISpectrumGraph.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 
 #include <cmath>
 
@@ -313,9 +316,35 @@ BOOL CPhotoDoc::CanStartReading()
                 m_bMissingBlankDontAsk = TRUE;
         }
         m_bBlankCheck = FALSE;
-        return result;
+        if (!result)
+            return FALSE;
     }
+    return ConfirmNewCopyForSepData();
+}
+
+BOOL CPhotoDoc::ConfirmNewCopyForSepData()
+{
+    CTableLink sep(m_pSepGrid.data());
+    if (!sep.IsSepCalcComplete() || GetPathName().isEmpty() || !HasName() ||
+        !m_strAlternateSavePath.isEmpty())
+        return TRUE;
+    if (TevUtil::AfxMessageBox(readingString(IDS_READ_SEP_DONE), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return FALSE;
+    const QString time = TevUtil::CIntlDateTime::GetCurrentTime().Format(readingString(IDS_READ_COPY_TIME));
+    const QString copy = NewCopyPath(GetPathName(), time);
+    TevUtil::AfxMessageBox(readingString(IDS_READ_NEW_COPY, copy), MB_OK | MB_ICONINFORMATION);
+    m_strAlternateSavePath = copy;
+    SetModifiedFlag(TRUE);
     return TRUE;
+}
+
+QString CPhotoDoc::NewCopyPath(const QString& path, const QString& time)
+{
+    const QFileInfo file(path);
+    QString name = file.completeBaseName() + QLatin1Char('_') + time;
+    if (!file.suffix().isEmpty())
+        name += QLatin1Char('.') + file.suffix();
+    return file.dir().filePath(name);
 }
 
 BOOL CPhotoDoc::PrepareRun(CTableLink& link)

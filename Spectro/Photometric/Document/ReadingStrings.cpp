@@ -17,11 +17,15 @@ const OrvexaStringEntry kReadingStrings[] = {
                              "attempting to make a connection."},
     {IDS_READ_SCAN_DATA, "Data"},
     {IDS_READ_CELL_FAILED, "Error positioning cell positioner."},
+    {IDS_READ_SEP_DONE, "This file already has standard error prediction data.\nIf you continue, the data "
+                        "will have to be saved to a new file. Continue?"},
     {IDS_READ_INSTRUMENT_LOCKED, "The active instrument has been locked by another module."},
     {IDS_READ_TIMED_OUT, "Instrument timed out."},
     {IDS_READ_BLANK_ROW, "Blank"},
     {IDS_READ_ENERGY_OVER, "Baseline Energy  OVER!"},
     {IDS_READ_NO_CONCENTRATION, "You must enter a concentration value for sample '%s' before you can read."},
+    {IDS_READ_COPY_TIME, "%H%M%S"},
+    {IDS_READ_NEW_COPY, "A new copy of the file will be created with name %s"},
     {IDS_READ_BASELINE_DONE, "Baseline completed."},
     {IDS_READ_BASELINE_STOPPED, "Baseline stopped."},
 };

@@ -94,6 +94,8 @@ CPhotoChildFrame::CPhotoChildFrame() : CModuleChildFrame(kContainerCommands)
     setObjectName(QStringLiteral("PhotoChildFrame"));
     setReopenMaximised(true);
     m_timer.setSingleShot(true);
+    // A delayed start or timed repeat is due to the millisecond; a coarse timer may fire 5 % late.
+    m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, [this] {
         const UINT id = m_nTimer;
         if (!StopTimer())

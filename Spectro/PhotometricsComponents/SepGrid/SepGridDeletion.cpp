@@ -336,9 +336,9 @@ void CSepGridCtrl::RefreshSampleRow(const QString& sampleId)
     const short row = GetRowPosBySampleIdName(sampleId);
     if (row < 1)
         return;
-    // Both by the grid's ID: a restored sample is refreshed before its ID is back in its row.
-    const bool repeatRow = GetSampleIDTypeOf(GridIdAtRow(row)) == sampleRepeat;
-    const bool resultRow = IsSepResultRow(row);
+    // The row is the sample's own: a restored sample is refreshed before its row shows its ID.
+    const bool repeatRow = GetSampleIDTypeOf(sampleId) == sampleRepeat;
+    const bool resultRow = sampleId.compare(sepString(IDS_SEP_RESULT_ID), Qt::CaseInsensitive) == 0;
     // A pending curve column that is no wavelength column takes the readings' event itself.
     const CColumnNode* curve = FindColumnByName(GetCurveColumnName(), FALSE);
     const bool readingEvent = !curve || curve->m_nColumnType == colWavelength;

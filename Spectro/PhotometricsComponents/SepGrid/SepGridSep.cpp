@@ -64,8 +64,7 @@ BOOL CSepGridCtrl::IsSepResultRow(short row) const
     if (!Grid())
         return FALSE;
     const short at = row == -1 ? short(Grid()->GetRowCount()) : row;
-    // The grid's: a restored result row is in the model before its row is back.
-    return at >= 1 && GridIdAtRow(at).compare(sepString(IDS_SEP_RESULT_ID), Qt::CaseInsensitive) == 0;
+    return at >= 1 && SampleIdAtRow(at).compare(sepString(IDS_SEP_RESULT_ID), Qt::CaseInsensitive) == 0;
 }
 
 void CSepGridCtrl::UpdateSepResult(BOOL fire)

@@ -167,6 +167,39 @@ TEST_F(InstrumentSimWire, FaultsApplyToOneExchange)
     EXPECT_EQ(host->read(2), s({P::ACK, P::ENQ}));
 }
 
+// Falling silent at a command: other commands are answered, that one is acknowledged and nothing
+// follows, no ENQ is acknowledged after it until the instrument speaks again.
+TEST_F(InstrumentSimWire, FallsSilentAtItsCommandUntilItSpeaksAgain)
+{
+    sim->fallSilentAt("W");
+    host->send(s({P::ENQ}));
+    EXPECT_EQ(host->read(1), s({P::ACK}));
+    host->send(P::frameBlock("C"));
+    EXPECT_EQ(host->read(2), s({P::ACK, P::ENQ}));
+    host->send(s({P::ACK}));
+    EXPECT_EQ(host->read(4), P::replyBlock("9"));
+    host->send(s({P::ACK}));
+    EXPECT_EQ(host->read(1), s({P::EOT}));
+    host->send(s({P::ACK}));
+    EXPECT_FALSE(sim->isSilent());
+
+    host->send(s({P::ENQ}));
+    EXPECT_EQ(host->read(1), s({P::ACK}));
+    host->send(P::frameBlock("W1388"));
+    EXPECT_EQ(host->read(1), s({P::ACK}));
+    EXPECT_EQ(host->read(1, 200), std::string());
+    EXPECT_TRUE(sim->isSilent());
+    host->send(s({P::ENQ}));
+    EXPECT_EQ(host->read(1, 200), std::string());
+    ASSERT_TRUE(sim->waitIdle()); // that ENQ was taken and left unanswered
+
+    sim->speakAgain();
+    host->send(s({P::ENQ}));
+    EXPECT_EQ(host->read(1), s({P::ACK}));
+    host->send(P::frameBlock("C"));
+    EXPECT_EQ(host->read(2), s({P::ACK, P::ENQ}));
+}
+
 TEST_F(InstrumentSimWire, StreamsAnswerAckNakAndEsc)
 {
     host->send(s({P::ENQ}));
@@ -266,6 +299,32 @@ TEST(InstrumentSimModel, WithKineticsEachCellsAbsorbanceGrowsAtItsOwnRate)
     InstrumentModel plain;
     EXPECT_FALSE(plain.kinetics());
     EXPECT_EQ(plain.handle("R").payload, plain.handle("R").payload);
+}
+
+// Each cell of the multi-cell unit holds its own sample: readings follow the cell the unit stands
+// at, and a cell beyond the list holds the instrument's one concentration.
+TEST(InstrumentSimModel, EachCellOfTheMultiCellUnitReadsItsOwnConcentration)
+{
+    ModelOptions o;
+    o.concentration = 0.25;
+    o.cellConcentrations = {0.1, 0.2, 0.4};
+    InstrumentModel model(o);
+    model.setMultiCellType(1);                             // 6-Cell
+    ASSERT_EQ(model.handle("W1388").kind, Response::Done); // 500.0 nm
+    const double perMol = model.absorptivity(500.0);
+    const struct {
+        int cell;
+        double concentration;
+    } cells[] = {{1, 0.1}, {2, 0.2}, {3, 0.4}, {4, 0.25}, {6, 0.25}};
+    for (const auto& c : cells) {
+        SCOPED_TRACE(c.cell);
+        while (model.cellPosition() != c.cell)
+            ASSERT_EQ(model.handle("Q1").kind, Response::Done);
+        EXPECT_DOUBLE_EQ(model.concentration(), c.concentration);
+        const Response r = model.handle("R");
+        ASSERT_EQ(r.kind, Response::Data);
+        EXPECT_NEAR(P::decodePhotometric(r.payload), perMol * c.concentration, 1e-3);
+    }
 }
 
 TEST(InstrumentSimModel, EveryCommandOfTheSetIsAnswered)

@@ -120,6 +120,7 @@ const DocCommand kDocCommands[] = {
     {ID_FILE_SAVE, &CKineticsDoc::OnFileSave, &CKineticsDoc::OnUpdateFileSave},
     {ID_FILE_SAVE_ALL, &CKineticsDoc::OnFileSaveAll, &CKineticsDoc::OnUpdateFileSave},
     {ID_FILE_SAVE_AS, &CKineticsDoc::OnFileSaveAs, &CKineticsDoc::OnUpdateFileSaveAs},
+    {ID_FILE_PROPERTIES, &CKineticsDoc::OnFileProperties, &CKineticsDoc::OnUpdateFileProperties},
 };
 
 const DocCommand* findDocCommand(UINT id)

@@ -14,9 +14,12 @@ const OrvexaStringEntry kDialogStrings[] = {
     {ID_INSERT_DATE, "Date\nDate"},
     {ID_INSERT_TIME, "Time\nTime"},
     {IDS_INVALID_NAME_CHARACTERS, "\"' ? ' and ' | ' are invalid characters for this name."},
+    {IDS_NEW_TMC_FILE_SPEC, "!New Filename!Time course Files (*.kin)|*.kin|All Files (*.*)|*.*||!KIN"},
+    {IDS_NEW_ENZ_FILE_SPEC, "!New Filename!Enzyme Files (*.enz)|*.enz|All Files (*.*)|*.*||!ENZ"},
+    {IDS_GLP_ANALYST_NEEDED, "Analyst's name required in GLP Mode."},
 };
 
-[[noreturn]] void refuse(TevUtil::CDataExchange* dx)
+[[noreturn]] void refuseName(TevUtil::CDataExchange* dx)
 {
     TevUtil::Message message;
     message.text = KineticsDialogText(IDS_INVALID_NAME_CHARACTERS);
@@ -30,7 +33,8 @@ const OrvexaStringEntry kDialogStrings[] = {
 
 Platform::Resources::ResourceHandle KineticsDialogStrings()
 {
-    static const Platform::Resources::ResourceModule module(QStringLiteral("kineticsdialogs"), kDialogStrings);
+    static const Platform::Resources::ResourceModule module(QStringLiteral("kineticsdialogs"),
+                                                            kDialogStrings);
     return &module;
 }
 
@@ -57,7 +61,7 @@ void DDX_ValidName(TevUtil::CDataExchange* dx, int editId, QString& value)
     }
     const QString text = TevUtil::GetControlText(edit);
     if (!IsValidName(text))
-        refuse(dx);
+        refuseName(dx);
     value = text;
 }
 
@@ -67,7 +71,7 @@ void DDV_ValidName(TevUtil::CDataExchange* dx, QWidget* control)
         return;
     if (!IsValidName(TevUtil::GetControlText(control))) {
         dx->m_lastControl = control;
-        refuse(dx);
+        refuseName(dx);
     }
 }
 

@@ -25,6 +25,10 @@ enum : UINT {
     ID_INSERT_DATE = 23120,
     ID_INSERT_TIME = 23121,
     IDS_INVALID_NAME_CHARACTERS = 23649,
+    // "!title!filter!extension" of a new time-course or enzyme file's browse button.
+    IDS_NEW_TMC_FILE_SPEC = 23449,
+    IDS_NEW_ENZ_FILE_SPEC = 23738,
+    IDS_GLP_ANALYST_NEEDED = 23736,
 };
 
 // The dialogs' own table; a language library registered for the kinetics module replaces it.

@@ -13,7 +13,7 @@
 #include "Spectro/ModuleFramework/Spectrum.h"
 #include "Spectro/Photometric/Controls/TableGrids.h"
 #include "Spectro/Photometric/Controls/TableLink.h"
-#include "Spectro/Photometric/Document/tests/PhotoDocFixture.h"
+#include "Spectro/Photometric/Document/tests/PhotoDocReadingFixture.h"
 #include "Spectro/Photometric/Measurement/BlankCellArray.h"
 #include "Spectro/Photometric/Measurement/MeasurementRun.h"
 #include "Spectro/Photometric/Measurement/UpdateThreadInfo.h"
@@ -27,8 +27,10 @@
 #include "Testing/ControlRegistration.h"
 #include "Testing/TestEnvironment.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGridLayout>
+#include <QRegularExpression>
 #include <QTest>
 #include <QWidget>
 
@@ -40,190 +42,9 @@ using namespace Photometric;
 using Platform::Registry::Key;
 using Testing::FakeDriver;
 
-const QString kInstrument = QStringLiteral("UV Test");
-
-// The frame as the reading road sees it: it passes the end messages to the document, keeps the
-// one timer (fired by the test), and remembers the buttons' forms.
-class FrameStandIn : public QObject {
-public:
-    CPhotoDoc* doc = nullptr;
-    UINT timer = 0, timerMs = 0;
-    int readMode = -1, stopMode = -1, accessory = -1;
-    int ends = 0;
-    std::function<void()> beforeEnd; // sees the state as the end message arrives
-
-    CPhotoDoc::ReadingWindow window()
-    {
-        CPhotoDoc::ReadingWindow w;
-        w.target = this;
-        w.startTimer = [this](UINT id, UINT ms) {
-            if (timer)
-                return FALSE;
-            timer = id;
-            timerMs = ms;
-            return TRUE;
-        };
-        w.stopTimer = [this] {
-            const bool was = timer != 0;
-            timer = 0;
-            return was ? TRUE : FALSE;
-        };
-        w.runningTimer = [this] { return timer; };
-        w.setReadButton = [this](int mode) { readMode = mode; };
-        w.setStopButton = [this](int mode) { stopMode = mode; };
-        w.setAccessoryButtons = [this](int mode) { accessory = mode; };
-        return w;
-    }
-    void fireTimer()
-    {
-        const UINT id = timer;
-        timer = 0;
-        if (id == 503)
-            doc->OnDelayTimer();
-        else if (id == 702)
-            doc->OnRepeatTimer();
-    }
-    bool event(QEvent* e) override
-    {
-        if (e->type() != Spectrum::CInstrumentNotifyEvent::kType)
-            return QObject::event(e);
-        auto* end = static_cast<Spectrum::CInstrumentNotifyEvent*>(e);
-        if (beforeEnd)
-            beforeEnd();
-        ++ends;
-        doc->OnMeasurementDone(end->wParam, end->lParam);
-        return true;
-    }
-};
-
-class PhotoDocReadingTest : public Testing::TempEnvTest {
-protected:
-    void SetUp() override
-    {
-        TempEnvTest::SetUp();
-        for (const char* library : {STANDARDGRID_LIBRARY, UNKNOWNGRID_LIBRARY, SEPGRID_LIBRARY,
-                                    CURVEVIEW_LIBRARY, METHODVIEW_LIBRARY})
-            ASSERT_TRUE(Testing::loadAndRegister(library));
-        ASSERT_NO_FATAL_FAILURE(PhotoDocTesting::addModuleKey(*container, moduleKey));
-        container->instrumentBar = bar;
-        container->securityEnable = FALSE;
-        container->glpCompliant = FALSE;
-        container->addExtension(Spectrum::CLSID_InstrumentHistoryExtension, ComPtr<IUnknown>(history.get()));
-        services =
-            std::make_unique<Testing::ScopedContainerServices>(TEVContainerServices{container, {}, {}, {}});
-        driver->InitFromRegistry(Key::localMachine(), "Instrument");
-        PhotoDocTesting::showFourViews(window, views);
-    }
-    void TearDown() override
-    {
-        docs.clear();
-        frames.clear();
-        services.reset();
-        CMeasurementRun::Instance().ResetForRun();
-        CMeasurementRun::Instance().ClearCellBlanks();
-        TempEnvTest::TearDown();
-    }
-
-    // A document with its controls, a raw-data method over the wavelengths and the frame stand-in.
-    CPhotoDoc* makeDocument(std::initializer_list<double> wavelengths = {500.0, 600.0}, int repeats = 1,
-                            bool prompt = false)
-    {
-        auto doc = std::make_unique<CPhotoDoc>();
-        EXPECT_TRUE(doc->CreateStandardTableControls(views[0]));
-        EXPECT_TRUE(doc->CreateCurve(views[1]));
-        EXPECT_TRUE(doc->CreateSampleTable(views[2]));
-        EXPECT_TRUE(doc->CreateSepGrid(views[2]));
-        doc->GetSepGrid()->hide();
-        EXPECT_TRUE(doc->CreateSampleGraph(views[3]));
-        EXPECT_TRUE(doc->OnNewDocument());
-        CMethodsData& method = doc->GetMethodSheet()->Method();
-        for (double nm : wavelengths) {
-            auto entry = std::make_unique<CWLIndividualData>();
-            entry->Name = QStringLiteral("WL%1").arg(nm);
-            entry->Wavelength = nm;
-            method.Wavelengths().Entries.push_back(std::move(entry));
-        }
-        for (CMeasurementData* params : {&method.StandardsMeasurement(), &method.SamplesMeasurement()}) {
-            params->Repetitions = repeats;
-            params->PromptBeforeRepeat = prompt ? 1 : 0;
-        }
-        doc->GetMethodSheet()->SetCalibrationType(3);
-        EXPECT_TRUE(doc->ApplyMethodToStandardTables());
-        EXPECT_TRUE(doc->ApplyMethodToSampleTable());
-        doc->SetPhotometerStatus(status);
-        auto frame = std::make_unique<FrameStandIn>();
-        frame->doc = doc.get();
-        doc->SetReadingWindow(frame->window());
-        frames.push_back(std::move(frame));
-        docs.push_back(std::move(doc));
-        return docs.back().get();
-    }
-    FrameStandIn& frameOf(CPhotoDoc* doc)
-    {
-        for (auto& f : frames)
-            if (f->doc == doc)
-                return *f;
-        throw std::logic_error("no frame");
-    }
-    void addSamples(CPhotoDoc* doc, int kind, const QStringList& ids)
-    {
-        CTableLink link =
-            CTableLink::ForKind(kind, doc->GetStandardGrid(), doc->GetSampleGrid(), doc->GetSepGrid());
-        for (const QString& id : ids) {
-            ASSERT_EQ(link.AddRow(id), S_OK);
-            if (link.HasConcentrationColumn()) {
-                ASSERT_EQ(link.AddData(link.GetConcColName(), id, Platform::Com::Variant::fromDouble(1.0)),
-                          S_OK);
-            }
-        }
-    }
-    // The instrument installed and connected through the first F9.
-    void connect(CPhotoDoc* doc)
-    {
-        if (bar->find(kInstrument) == nullptr)
-            bar->addInstrument(kInstrument, ComPtr<IUnknown>(static_cast<ISpectroInstrument*>(driver.get())));
-        doc->Acquire();
-        ASSERT_TRUE(doc->IsConnected());
-    }
-    // F9, then every message up to the document's return to idle.
-    void readAndWait(CPhotoDoc* doc)
-    {
-        doc->Acquire();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return doc->GetAcquisitionState() == CPhotoDoc::StateIdle; }));
-    }
-    double reading(CPhotoDoc* doc, int kind, const QString& id, const QString& column)
-    {
-        CTableLink link =
-            CTableLink::ForKind(kind, doc->GetStandardGrid(), doc->GetSampleGrid(), doc->GetSepGrid());
-        double value = -1.0;
-        return link.GetNumericCell(id, column, value) && value != kMissingValue ? value : -1.0;
-    }
-    DWORD lockCookie() const
-    {
-        const auto* i = bar->find(kInstrument);
-        return i ? i->lockCookie : 0;
-    }
-    QStringList messageTexts() const
-    {
-        QStringList list;
-        for (const auto& m : messages.messages())
-            list << m.text;
-        return list;
-    }
-
-    TevUtil::ScopedRecordingMessages messages;
-    Key moduleKey;
-    ComPtr<Testing::FakeContainer> container = Testing::FakeContainer::create();
-    ComPtr<Testing::FakeInstrumentBar> bar = Testing::FakeInstrumentBar::create();
-    ComPtr<Testing::RecordingInstrumentHistory> history{new Testing::RecordingInstrumentHistory};
-    ComPtr<Testing::RecordingPhotometerStatus> status{new Testing::RecordingPhotometerStatus};
-    ComPtr<FakeDriver> driver = FakeDriver::create();
-    std::unique_ptr<Testing::ScopedContainerServices> services;
-    QWidget window;
-    QWidget* views[4] = {};
-    std::vector<std::unique_ptr<FrameStandIn>> frames;
-    std::vector<std::unique_ptr<CPhotoDoc>> docs; // go before the window
-};
+using PhotoDocTesting::FrameStandIn;
+using PhotoDocTesting::kInstrument;
+using PhotoDocTesting::PhotoDocReadingTest;
 
 TEST_F(PhotoDocReadingTest, WithoutAnInstrumentOrWithItLockedElsewhereNothingConnects)
 {
@@ -709,6 +530,91 @@ TEST_F(PhotoDocReadingTest, ATableGoneWhileReadingsAreHandedOverStillEndsTheRead
     EXPECT_FALSE(CMeasurementRun::Instance().IsActive());
     EXPECT_EQ(frameOf(doc).stopMode, 0);
     EXPECT_EQ(frameOf(doc).readMode, 2);
+}
+
+TEST(PhotoDocNewCopyPath, TheCopyIsNamedAfterTheFileWithTheTimeBeforeItsExtension)
+{
+    const struct {
+        const char* path;
+        const char* copy;
+    } cases[] = {
+        {"/data/run.pho", "/data/run_101112.pho"},
+        {"/data/run.2.unk", "/data/run.2_101112.unk"},
+        {"/data/run", "/data/run_101112"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CPhotoDoc::NewCopyPath(QString::fromLatin1(c.path), QStringLiteral("101112")),
+                  QString::fromLatin1(c.copy));
+}
+
+// Once the SEP set of a saved file is complete, a reading goes on only in a new copy of the file.
+TEST_F(PhotoDocReadingTest, AFileWithCompleteSepDataGoesOnReadingOnlyInANewCopy)
+{
+    struct Case {
+        const char* name;
+        bool named;
+        int answer; // to the question, when asked
+        bool asked, read;
+    } const cases[] = {
+        {"untitled", false, 0, false, true},
+        {"declined", true, IDNO, true, false},
+        {"new copy", true, IDYES, true, true},
+    };
+    const QString question =
+        QStringLiteral("This file already has standard error prediction data.\nIf you "
+                       "continue, the data will have to be saved to a new file. Continue?");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPhotoDoc* doc = makeDocument({500.0});
+        doc->SetActiveTable(CPhotoDoc::SepTable, FALSE);
+        addSamples(doc, CPhotoDoc::SepTable, {QStringLiteral("P1"), QStringLiteral("P2")});
+        connect(doc);
+        readAndWait(doc);
+        readAndWait(doc);
+        ASSERT_TRUE(CTableLink(doc->GetSepGrid()).IsSepCalcComplete());
+        doc->SetActiveTable(CPhotoDoc::SampleTable, FALSE);
+        addSamples(doc, CPhotoDoc::SampleTable, {QStringLiteral("U1"), QStringLiteral("U2")});
+        const QString path = QDir(env().homeDir()).filePath(QStringLiteral("run.pho"));
+        if (c.named)
+            doc->SetDocPath(path, FALSE);
+        doc->SetModifiedFlag(FALSE);
+        messages.clear();
+        if (c.asked)
+            messages.queueAnswer(c.answer);
+
+        doc->Acquire();
+        EXPECT_EQ(messageTexts().contains(question), c.asked);
+        const bool copied = c.asked && c.answer == IDYES;
+        EXPECT_EQ(bool(doc->IsModified()), copied);
+        if (copied) {
+            const QString copy = doc->GetAlternateSavePath();
+            EXPECT_TRUE(QRegularExpression(QRegularExpression::escape(
+                                               QDir(env().homeDir()).filePath(QStringLiteral("run_"))) +
+                                           QStringLiteral("\\d{6}\\.pho"))
+                            .match(copy)
+                            .hasMatch())
+                << copy.toStdString();
+            EXPECT_EQ(
+                messageTexts(),
+                (QStringList{question,
+                             QStringLiteral("A new copy of the file will be created with name ") + copy}));
+        } else {
+            EXPECT_TRUE(doc->GetAlternateSavePath().isEmpty());
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return doc->GetAcquisitionState() == CPhotoDoc::StateIdle; }));
+        EXPECT_EQ(reading(doc, CPhotoDoc::SampleTable, QStringLiteral("U1"), QStringLiteral("WL500")) != -1.0,
+                  c.read);
+        EXPECT_EQ(lockCookie(), 0u);
+        if (copied) {
+            // Redirected once: the next sample is read without asking.
+            messages.clear();
+            readAndWait(doc);
+            EXPECT_FALSE(messageTexts().contains(question));
+            EXPECT_NE(reading(doc, CPhotoDoc::SampleTable, QStringLiteral("U2"), QStringLiteral("WL500")),
+                      -1.0);
+        }
+        docs.clear();
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 
 #include <functional>
+#include <vector>
 
 using namespace SepGrid;
 using namespace SepGridTest;
@@ -162,6 +163,53 @@ TEST(SepGridRowRefresh, RepeatRowsShowNoComputedValuesAndLeaveTheSepAlone)
     EXPECT_EQ(r.t.cellAt(row, r.col(QStringLiteral("A500"))), QStringLiteral("0.700"));
     EXPECT_EQ(added.count(), 0);
     EXPECT_EQ(recalibrated.count(), 0);
+}
+
+// A row put back by undo shows what the same row shows refreshed where it stands, and sends the
+// same events: a restored repeat is still a repeat.
+TEST(SepGridRowRefresh, ARestoredRowShowsAsTheSameRowRefreshedInPlace)
+{
+    struct Case {
+        const char* what;
+        short repeats;
+        const char* deleted;
+        std::vector<const char*> rows; // the rows that go and come back
+    } cases[] = {
+        {"a sample", 1, "S_1", {"S_1"}},
+        {"an average with its repeats", 2, "S_1-Avg", {"S_1", "S_1-2", "S_1-Avg"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReadTable r(c.repeats);
+        const short row = r.t->GetRowPosBySampleIdName(QString::fromLatin1(c.deleted));
+        ASSERT_GE(row, 1);
+        QSignalSpy added(r.t.control, &PhotoTbl::CPhotoTblCtrl::AddedInstrumentData);
+        for (const char* id : c.rows)
+            r.t->RefreshSampleRow(QString::fromLatin1(id));
+        std::vector<QStringList> shown;
+        for (const char* id : c.rows)
+            shown.push_back(r.rowTexts(r.t->GetRowPosBySampleIdName(QString::fromLatin1(id))));
+        // Each event as "row column value".
+        const auto sent = [&added] {
+            QStringList list;
+            for (const QList<QVariant>& e : added)
+                list << QStringLiteral("%1 %2 %3")
+                            .arg(e.at(0).toInt())
+                            .arg(e.at(1).toString())
+                            .arg(e.at(2).toDouble());
+            return list;
+        };
+        const QStringList events = sent();
+        ASSERT_TRUE(r.t->DeleteTblRowsWithUndo(row, FALSE));
+        ASSERT_LT(r.t->GetRowPosBySampleIdName(QString::fromLatin1(c.deleted)), 1);
+        added.clear();
+        r.t->UnDeleteRowWithRepeats(row, QString::fromLatin1(c.deleted));
+        for (size_t i = 0; i < c.rows.size(); ++i) {
+            SCOPED_TRACE(c.rows[i]);
+            EXPECT_EQ(r.rowTexts(r.t->GetRowPosBySampleIdName(QString::fromLatin1(c.rows[i]))), shown[i]);
+        }
+        EXPECT_EQ(sent(), events);
+    }
 }
 
 } // namespace SepGridRowRefreshTesting

@@ -1,0 +1,145 @@
+// The dialogs that give a new name to a file, a storage or a data set that the kinetics module
+// holds in memory. They only collect and check the name (a refusal says why and puts the focus on
+// the edit at fault); the caller renames the object in its file manager after OK.
+#pragma once
+
+#include "Common/TevUI/CSHelp.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <initializer_list>
+
+class QFormLayout;
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace Spectrum {
+class CDateTimeToolBar;
+}
+
+namespace Kinetics {
+
+class CTEVBrowseFileEdit;
+
+// A name is taken when another entry of names (any letter case) has it; the old name itself stays
+// free, so that a rename may change only the letter case.
+bool IsNameTaken(const QStringList& names, const QString& newName, const QString& oldName);
+
+class CRenameDlgBase : public CCSHelpDialog {
+    Q_OBJECT
+public:
+    enum : int { IDC_TOOLBAR_PLACE = 1009 };
+    using CCSHelpDialog::CCSHelpDialog;
+
+    // The names of the other objects at the same level.
+    void SetExistingNames(const QStringList& names) { m_arrNames = names; }
+
+    QString m_strNewName;
+    QString m_strOldName;
+    QStringList m_arrNames;
+
+    // Null in the file dialog, which has none.
+    Spectrum::CDateTimeToolBar* dateTimeBar() const { return m_dateTimeBar; }
+
+protected:
+    // Shows the refusal (exclamation) and puts the focus on the control.
+    void refuse(const QString& text, int focusId);
+    // The date and time bar over the frame; its commands go to the focused one of the targets.
+    void createDateTimeBar(std::initializer_list<QWidget*> targets);
+    // The frame at the top right that the date and time bar takes over, the form, OK and Cancel.
+    void buildFrame(bool withBarPlace);
+    // Two rows of the form: a label and its edit.
+    QLineEdit* addRow(const QString& label, int labelId, int editId, bool readOnly);
+
+private:
+    Spectrum::CDateTimeToolBar* m_dateTimeBar = nullptr;
+    QList<QWidget*> m_targets;
+
+protected:
+    QFormLayout* m_form = nullptr;
+};
+
+// "Rename File": m_strNewName after OK is the full path to use, with the default extension.
+class CRenameFileDlg : public CRenameDlgBase {
+    Q_OBJECT
+public:
+    enum : int { IDD = 23207, IDC_FILE = 1030, IDC_FILE_LABEL = 1197 };
+    explicit CRenameFileDlg(const QString& currentName, QWidget* parent = nullptr);
+
+    // Without a dot.
+    void SetDefaultExtension(const QString& extension) { m_strDefExt = extension; }
+    // "!title!filter!extension" of the file dialog the browse button opens (0: none).
+    void SetNameSpecId(UINT id) { m_nSpecId = id; }
+
+    CTEVBrowseFileEdit* fileEdit() const { return m_edit; }
+
+protected:
+    BOOL OnInitDialog() override;
+    void DoDataExchange(TevUtil::CDataExchange* pDX) override;
+    void OnOK() override;
+
+private:
+    UINT m_nSpecId = 0;
+    CTEVBrowseFileEdit* m_edit;
+    QString m_strDefExt;
+};
+
+// "Rename Storage": the file shown, the storage's new name typed.
+class CRenameStgDlg : public CRenameDlgBase {
+    Q_OBJECT
+public:
+    enum : int { IDD = 23212, IDC_FILE = 1030, IDC_STORAGE = 1032 };
+    CRenameStgDlg(const QString& file, const QString& storage, QWidget* parent = nullptr);
+
+    QString m_strFile;
+
+    QLineEdit* storageEdit() const { return m_storage; }
+
+protected:
+    BOOL OnInitDialog() override;
+    void DoDataExchange(TevUtil::CDataExchange* pDX) override;
+    void OnOK() override;
+
+private:
+    QLineEdit* m_file;
+    QLineEdit* m_storage;
+};
+
+// "Rename Data Set": the new name and the comments; file, storage and analyst shown.
+class CRenameDataSetDlg : public CRenameDlgBase {
+    Q_OBJECT
+public:
+    enum : int {
+        IDD = 23213,
+        IDC_ANALYST = 1006,
+        IDC_COMMENTS = 1007,
+        IDC_FILE = 1025,
+        IDC_STORAGE = 1026,
+        IDC_DATA_SET = 1027,
+    };
+    CRenameDataSetDlg(const QString& analyst, const QString& comments, const QString& file,
+                      const QString& storage, const QString& dataSet, QWidget* parent = nullptr);
+
+    QString m_strAnalyst;
+    QString m_strComments;
+    QString m_strFile;
+    QString m_strStorage;
+
+    QLineEdit* dataSetEdit() const { return m_dataSet; }
+    QPlainTextEdit* commentsEdit() const { return m_comments; }
+
+protected:
+    BOOL OnInitDialog() override;
+    void DoDataExchange(TevUtil::CDataExchange* pDX) override;
+    void OnOK() override;
+
+private:
+    QLineEdit* m_file;
+    QLineEdit* m_storage;
+    QLineEdit* m_dataSet;
+    QLineEdit* m_analyst;
+    QPlainTextEdit* m_comments;
+};
+
+} // namespace Kinetics

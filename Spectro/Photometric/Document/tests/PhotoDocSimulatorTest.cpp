@@ -1,0 +1,266 @@
+// The photometric document's reading road with the rx23x driver on the simulated instrument over a
+// pseudo-terminal: the first F9 connects and the next reads with the instrument's values, an
+// instrument that falls silent during a reading, and a cell changer that reads one sample per cell.
+#include "Spectro/Photometric/Document/tests/PhotoDocReadingFixture.h"
+
+#include "Container/Interfaces/ISpectroInstrument.h"
+#include "Platform/Com/Activation.h"
+#include "Platform/Profile/Profile.h"
+#include "Platform/Registry/Registry.h"
+#include "Platform/Storage/Storage.h"
+#include "Spectro/ModuleFramework/ControlWrapper.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
+#include "Testing/InstrumentSim/SerialInstrument.h"
+#include "Testing/TestEnvironment.h"
+
+#include <QFile>
+#include <QtEndian>
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <mutex>
+
+namespace {
+
+using namespace Photometric;
+using PhotoDocTesting::FrameStandIn;
+using PhotoDocTesting::PhotoDocReadingTest;
+using Platform::Registry::Key;
+using Testing::InstrumentSim::InstrumentModel;
+using Testing::InstrumentSim::ModelOptions;
+using Testing::InstrumentSim::SerialInstrument;
+
+const QString kSimulated = QStringLiteral("RX-230");
+
+class PhotoDocReadingOnSimulator : public PhotoDocReadingTest {
+protected:
+    static constexpr int Port = 4;
+    static constexpr const char* InstrumentKey = "Software\\Tessarin\\Instruments\\RX-230";
+    // Real time a reading's end may take; the link's own time-outs run on the instrument's clock.
+    static constexpr int EndWithinMs = 30000;
+
+    void SetUp() override
+    {
+        PhotoDocReadingTest::SetUp();
+        ASSERT_TRUE(Platform::Profile::writeString(QStringLiteral("Parameters"), QStringLiteral("Timeout"),
+                                                   QStringLiteral("1000"), QStringLiteral("cmdlink32.ini")));
+        Testing::InstrumentSim::SimOptions options;
+        options.delayScale = 0;
+        sim = std::make_unique<SerialInstrument>(options);
+        ASSERT_TRUE(sim->start());
+        ASSERT_TRUE(sim->mapComPort(Port));
+        sim->paceTickClock(true);
+        Key key;
+        ASSERT_EQ(Key::localMachine().create(
+                      QString::fromLatin1(InstrumentKey) + QStringLiteral("\\Serial Port Settings"), key),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(key.setDWord(QStringLiteral("Port"), Port), ERROR_SUCCESS);
+        void* handle =
+            ::dlopen(QFile::encodeName(Testing::buildLibDir() + QStringLiteral("/librx23x.so")).constData(),
+                     RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(handle, nullptr) << ::dlerror();
+        auto reg = reinterpret_cast<HRESULT (*)()>(::dlsym(handle, "DllRegisterServer"));
+        ASSERT_TRUE(reg);
+        ASSERT_EQ(reg(), S_OK);
+        ASSERT_EQ(CoCreateInstanceByProgID(QStringLiteral("UVControl.RX23X.1"), ISpectroInstrument::iid,
+                                           rx.putVoid()),
+                  S_OK);
+        ASSERT_EQ(rx->InitFromRegistry(Key::localMachine(), InstrumentKey), S_OK);
+        bar->addInstrument(kSimulated, ComPtr<IUnknown>(rx.get()), QStringLiteral("RX-230 series"));
+    }
+    void TearDown() override
+    {
+        docs.clear();
+        if (rx)
+            rx->Disconnect();
+        rx.reset();
+        sim.reset();
+        PhotoDocReadingTest::TearDown();
+    }
+
+    // The driver's settings record with a changer fitted: the accessory code and the cells in use.
+    void fitChanger(int accessory, int cells)
+    {
+        const ComPtr<IPersistStream> persist = rx.as<IPersistStream>();
+        ASSERT_TRUE(persist);
+        ComPtr<IStream> saved;
+        ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, saved.put()), S_OK);
+        ASSERT_EQ(persist->Save(saved.get(), TRUE), S_OK);
+        QByteArray bytes;
+        ASSERT_EQ(GetHGlobalFromStream(saved.get(), &bytes), S_OK);
+        constexpr int accessoryAt = 16 + 4 * 18, cellsAt = 16 + 4 * 19; // behind the class id
+        ASSERT_GE(bytes.size(), cellsAt + 4);
+        qToLittleEndian(qint32(accessory), bytes.data() + accessoryAt);
+        qToLittleEndian(qint32(cells), bytes.data() + cellsAt);
+        ComPtr<IStream> changed;
+        ASSERT_EQ(CreateStreamOnHGlobal(&bytes, TRUE, changed.put()), S_OK);
+        ASSERT_EQ(persist->Load(changed.get()), S_OK);
+    }
+    std::vector<std::string> simCommands(char kind) const
+    {
+        std::vector<std::string> out;
+        for (const std::string& c : sim->commands())
+            if (!c.empty() && c[0] == kind)
+                out.push_back(c);
+        return out;
+    }
+    // What the simulated instrument reads at nm for a sample of concentration c.
+    static double simulated(double nm, double c)
+    {
+        ModelOptions o;
+        o.concentration = c;
+        return InstrumentModel(o).absorbance(nm);
+    }
+    DWORD simLockCookie() const
+    {
+        const auto* i = bar->find(kSimulated);
+        return i ? i->lockCookie : 0;
+    }
+    static BOOL inReadingMode(Spectrum::CControlWrapper* grid)
+    {
+        QWidget* window = grid ? grid->GetControlWindow() : nullptr;
+        auto* table = qobject_cast<PhotoTbl::CPhotoTblCtrl*>(window);
+        if (!table && window)
+            table = window->findChild<PhotoTbl::CPhotoTblCtrl*>();
+        EXPECT_TRUE(table);
+        return table ? table->IsInstrumentReading() : FALSE;
+    }
+    void endReading(CPhotoDoc* doc)
+    {
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return doc->GetAcquisitionState() == CPhotoDoc::StateIdle; }, EndWithinMs));
+    }
+
+    std::unique_ptr<SerialInstrument> sim;
+    ComPtr<ISpectroInstrument> rx;
+};
+
+TEST_F(PhotoDocReadingOnSimulator, TheFirstF9ConnectsAndTheNextReadsTheNextStandardWithTheInstrumentsValues)
+{
+    CPhotoDoc* doc = makeDocument({500.0, 600.0});
+    doc->SetActiveTable(CPhotoDoc::StandardTable, FALSE);
+    addSamples(doc, CPhotoDoc::StandardTable, {QStringLiteral("S1"), QStringLiteral("S2")});
+    FrameStandIn& frame = frameOf(doc);
+
+    doc->Acquire();
+    ASSERT_TRUE(doc->IsConnected()) << messageTexts().join(u'|').toStdString();
+    const std::vector<QString> texts = status->textsSoFar();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), QStringLiteral("Photometer Setup")), texts.end());
+    EXPECT_TRUE(simCommands('R').empty()); // nothing read
+    EXPECT_EQ(reading(doc, CPhotoDoc::StandardTable, QStringLiteral("S1"), QStringLiteral("WL500")), -1.0);
+    EXPECT_EQ(frame.readMode, 1);
+    EXPECT_EQ(frame.stopMode, 0);
+    EXPECT_EQ(doc->GetAcquisitionState(), CPhotoDoc::StateIdle);
+
+    BOOL readingModeAtEnd = FALSE;
+    frame.beforeEnd = [&] { readingModeAtEnd = inReadingMode(doc->GetStandardGrid()); };
+    messages.queueAnswer(IDYES); // the first standard is read without a blank
+    doc->Acquire();
+    ASSERT_NO_FATAL_FAILURE(endReading(doc));
+    EXPECT_TRUE(readingModeAtEnd);
+    EXPECT_EQ(messageTexts(),
+              QStringList{QStringLiteral("There is no associated blank for this standard. Do you "
+                                         "wish to continue?")});
+    for (double nm : {500.0, 600.0}) {
+        SCOPED_TRACE(nm);
+        const QString column = QStringLiteral("WL%1").arg(nm);
+        EXPECT_NEAR(reading(doc, CPhotoDoc::StandardTable, QStringLiteral("S1"), column), simulated(nm, 1.0),
+                    1e-4);
+        EXPECT_EQ(reading(doc, CPhotoDoc::StandardTable, QStringLiteral("S2"), column), -1.0);
+    }
+    EXPECT_EQ(simCommands('R').size(), 2u);
+    for (Spectrum::CControlWrapper* grid : std::initializer_list<Spectrum::CControlWrapper*>{
+             doc->GetStandardGrid(), doc->GetSampleGrid(), doc->GetSepGrid()})
+        EXPECT_FALSE(inReadingMode(grid));
+    EXPECT_EQ(simLockCookie(), 0u);
+    EXPECT_EQ(frame.readMode, 1);
+    EXPECT_EQ(frame.stopMode, 0);
+    // The monochromator waits at the first wavelength for the next standard.
+    std::lock_guard lock(sim->modelLock());
+    EXPECT_EQ(sim->model().scanWavelength(), 5000);
+}
+
+TEST_F(PhotoDocReadingOnSimulator, AnInstrumentFallingSilentDuringAReadingEndsItOnceAndTheNextF9Reconnects)
+{
+    CPhotoDoc* doc = makeDocument({500.0});
+    doc->SetActiveTable(CPhotoDoc::SampleTable, FALSE);
+    addSamples(doc, CPhotoDoc::SampleTable, {QStringLiteral("U1")});
+    FrameStandIn& frame = frameOf(doc);
+    doc->Acquire();
+    ASSERT_TRUE(doc->IsConnected());
+
+    sim->fallSilentAt("R");
+    doc->Acquire();
+    ASSERT_NO_FATAL_FAILURE(endReading(doc));
+    EXPECT_TRUE(sim->isSilent());
+    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Instrument timed out.")});
+    EXPECT_EQ(frame.ends, 1);
+    EXPECT_EQ(simLockCookie(), 0u);
+    EXPECT_FALSE(CMeasurementRun::Instance().IsActive());
+    EXPECT_FALSE(inReadingMode(doc->GetSampleGrid()));
+    EXPECT_FALSE(doc->IsConnected());
+    EXPECT_EQ(frame.readMode, 0);
+    EXPECT_EQ(frame.stopMode, 0);
+    EXPECT_EQ(doc->GetInstrument()->GetBusyCount(), 0);
+    EXPECT_EQ(reading(doc, CPhotoDoc::SampleTable, QStringLiteral("U1"), QStringLiteral("WL500")), -1.0);
+
+    // Back on the line: the next F9 connects again and reads nothing, the one after reads.
+    sim->speakAgain();
+    sim->clearRecord();
+    messages.clear();
+    doc->Acquire();
+    EXPECT_TRUE(doc->IsConnected()) << messageTexts().join(u'|').toStdString();
+    EXPECT_TRUE(simCommands('R').empty());
+    EXPECT_EQ(frame.readMode, 2);
+    doc->Acquire();
+    ASSERT_NO_FATAL_FAILURE(endReading(doc));
+    EXPECT_NEAR(reading(doc, CPhotoDoc::SampleTable, QStringLiteral("U1"), QStringLiteral("WL500")),
+                simulated(500.0, 1.0), 1e-4);
+    EXPECT_TRUE(messages.messages().isEmpty()) << messageTexts().join(u'|').toStdString();
+}
+
+// The LM positioner holds six cells; cells 1 to 4 hold samples of their own concentrations.
+TEST_F(PhotoDocReadingOnSimulator, OneF9ReadsEveryUnreadSampleInItsOwnCellAndTheChangerReturnsHome)
+{
+    const std::vector<double> concentrations = {0.1, 0.2, 0.3, 0.4, 0.9, 0.9};
+    {
+        std::lock_guard lock(sim->modelLock());
+        sim->model().setMultiCellType(2);
+        sim->model().setCellPosition(1);
+        sim->model().setCellConcentrations(concentrations);
+    }
+    ASSERT_NO_FATAL_FAILURE(fitChanger(2, 6));
+    CPhotoDoc* doc = makeDocument({500.0});
+    doc->SetActiveTable(CPhotoDoc::SampleTable, FALSE);
+    const QStringList samples = {QStringLiteral("U1"), QStringLiteral("U2"), QStringLiteral("U3"),
+                                 QStringLiteral("U4")};
+    addSamples(doc, CPhotoDoc::SampleTable, samples);
+    doc->Acquire();
+    ASSERT_TRUE(doc->IsConnected());
+    EXPECT_EQ(doc->GetCellCount(), 6);
+    EXPECT_EQ(doc->GetCellPosition(), 0);
+
+    std::vector<int> readAt; // the changer's cell (1-based) as each pass ends
+    frameOf(doc).beforeEnd = [&] {
+        std::lock_guard lock(sim->modelLock());
+        readAt.push_back(sim->model().cellPosition());
+    };
+    doc->Acquire();
+    ASSERT_NO_FATAL_FAILURE(endReading(doc));
+    EXPECT_TRUE(messages.messages().isEmpty()) << messageTexts().join(u'|').toStdString();
+    EXPECT_EQ(readAt, (std::vector<int>{1, 2, 3, 4}));
+    for (int i = 0; i < samples.size(); ++i) {
+        SCOPED_TRACE(samples[i].toStdString());
+        EXPECT_NEAR(reading(doc, CPhotoDoc::SampleTable, samples[i], QStringLiteral("WL500")),
+                    simulated(500.0, concentrations[size_t(i)]), 1e-4);
+    }
+    EXPECT_EQ(doc->GetCellPosition(), 0);
+    {
+        std::lock_guard lock(sim->modelLock());
+        EXPECT_EQ(sim->model().cellPosition(), 1);
+    }
+    EXPECT_EQ(simLockCookie(), 0u);
+}
+
+} // namespace
