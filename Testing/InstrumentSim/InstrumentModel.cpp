@@ -3,6 +3,7 @@
 #include "Spectro/Instruments/CmdLink32/Protocol.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -81,6 +82,9 @@ constexpr double SpectrumPace[4] = {0.04, 0.02, 0.01, 0.005};
 constexpr double BaselinePace = 0.05;
 constexpr double InitStepSeconds = 0.3;
 constexpr long TimeCourseMaximum = 1000000;
+// With kinetics the stream's points are this far apart in the reaction's time, whatever the
+// delay scale.
+constexpr double KineticsPointSeconds = 0.1;
 
 } // namespace
 
@@ -168,8 +172,47 @@ std::vector<double> InstrumentModel::spectrum(int wl1, int wl2, int samplingCode
     return out;
 }
 
+void InstrumentModel::setKinetics(std::vector<double> substrates, double vmax, double km)
+{
+    m_options.kinetics = true;
+    m_options.substrates = std::move(substrates);
+    m_options.vmax = vmax;
+    m_options.km = km;
+    m_firstReading.clear();
+}
+
+double InstrumentModel::substrate(int position) const
+{
+    if (position >= 1 && size_t(position) <= m_options.substrates.size())
+        return m_options.substrates[size_t(position - 1)];
+    return std::ldexp(1.0, std::max(position, 1) - 1);
+}
+
+double InstrumentModel::rate(int position) const
+{
+    const double s = substrate(position);
+    return m_options.vmax * s / (m_options.km + s);
+}
+
+double InstrumentModel::readNow()
+{
+    const double nm = m_scanWavelength / 10.0;
+    if (!m_options.kinetics)
+        return reading(nm);
+    const double now =
+        m_seconds
+            ? m_seconds()
+            : std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    const double first = m_firstReading.emplace(m_cell, now).first->second;
+    return inScanMode(absorbance(nm) + rate(m_cell) * (now - first), nm);
+}
+
 double InstrumentModel::timeCourse(long index) const
 {
+    if (m_options.kinetics) {
+        const double nm = m_scanWavelength / 10.0;
+        return inScanMode(absorbance(nm) + rate(m_cell) * double(index) * KineticsPointSeconds, nm);
+    }
     // A(t) = A_inf + (A_0 - A_inf) exp(-k t): the sample decays to a fifth of its absorbance.
     const double nm = m_scanWavelength / 10.0;
     const double a0 = absorbance(nm);
@@ -315,7 +358,7 @@ Response InstrumentModel::handle(const std::string& text)
     case 'U':
         return data(hex("%04x", m_options.initialized ? 0x0001u : 0x0000u));
     case 'R':
-        return data(P::encodePhotometric(reading(m_scanWavelength / 10.0)));
+        return data(P::encodePhotometric(readNow()));
     case 'H':
     case 'K':
     case 'W': {

@@ -35,6 +35,12 @@ struct ModelOptions {
     char initForeignStep = 0;
     std::string version;
     bool lampTimeCommand = true; // false: the firmware refuses the lamp-time read
+    // Kinetics: cell position p holds substrate S_p (substrates[p - 1], 2^(p - 1) beyond the
+    // list) and its absorbance grows by v_p t, v_p = vmax S_p / (km + S_p) in Abs/s.
+    bool kinetics = false;
+    std::vector<double> substrates;
+    double vmax = 0.01;
+    double km = 2.0;
 };
 
 // One absorption band: molar absorptivity (L/(mol cm)) at the centre, Gaussian width.
@@ -84,8 +90,20 @@ public:
     // the scan mode.
     static std::vector<double> spectrumWavelengths(int wl1, int wl2, int samplingCode);
     std::vector<double> spectrum(int wl1, int wl2, int samplingCode) const;
-    // Time-course value of point index at the current scan wavelength, in the scan mode.
+    // Time-course value of point index at the current scan wavelength, in the scan mode (with
+    // kinetics: of the current cell, at t = index x 0.1 s).
     double timeCourse(long index) const;
+    // Kinetics: cell position p (1-based) holds its substrate; the readings ("R") of a cell
+    // grow from that cell's first reading on, timed by the clock (seconds of the steady clock by
+    // default).
+    void setKinetics(std::vector<double> substrates = {}, double vmax = 0.01, double km = 2.0);
+    bool kinetics() const { return m_options.kinetics; }
+    double substrate(int position) const;
+    double rate(int position) const; // v_p in Abs/s
+    void setClock(std::function<double()> seconds) { m_seconds = std::move(seconds); }
+    // "R" at the current wavelength and cell: with kinetics the cell's time starts at its first
+    // reading.
+    double readNow();
     // Baseline runs: the wavelengths (tenths) the instrument reports.
     static std::vector<int> coarseBaselineWavelengths(int wl1, int wl2);
     static std::vector<int> fineBaselineWavelengths();
@@ -126,6 +144,8 @@ private:
     bool m_sipper2Initialized = false;
     int m_keyPresses = 0;
     std::map<int, int> m_io;
+    std::function<double()> m_seconds;
+    std::map<int, double> m_firstReading; // cell position -> clock at its first reading
 };
 
 } // namespace Testing::InstrumentSim

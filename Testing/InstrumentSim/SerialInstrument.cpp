@@ -110,6 +110,13 @@ void SerialInstrument::setDelayScale(double scale)
     m_scale = scale;
 }
 
+void SerialInstrument::setGoneAfterPoints(long points, std::function<void()> gone)
+{
+    m_pointsSent = 0;
+    m_options.goneAfterPoints = points;
+    m_options.gone = std::move(gone);
+}
+
 std::vector<std::string> SerialInstrument::commands() const
 {
     std::lock_guard lock(m_mutex);

@@ -117,6 +117,9 @@ public:
     void setCorruption(double probability, unsigned seed, CorruptionScope scope = CorruptionScope::Blocks,
                        int bits = 6, bool onePerBlock = false);
     void setDelayScale(double scale);
+    // The instrument goes away once it has sent this many more points of a stream (0: never) and
+    // calls gone (on its own thread); set while no stream runs.
+    void setGoneAfterPoints(long points, std::function<void()> gone = {});
 
     // What the instrument received: the text of every good command block (command character and
     // parameters), and every byte as it arrived (before corruption).

@@ -93,9 +93,28 @@ int main(int argc, char** argv)
         QStringLiteral("End, as an instrument unplugged mid-scan, once <n> points of a scan\n"
                        "or time course were sent."),
         QStringLiteral("n"), QStringLiteral("0"));
+    QCommandLineOption kinetics(
+        QStringLiteral("kinetics"),
+        QStringLiteral(
+            "Enzyme kinetics: cell position p holds substrate S_p (a comma-separated list may\n"
+            "follow, default 2^(p-1)); its absorbance grows by v_p t, v_p = vmax S_p / (km + S_p)."));
+    QCommandLineOption vmax(QStringLiteral("vmax"),
+                            QStringLiteral("With --kinetics: Vmax in Abs/s (default 0.01)."),
+                            QStringLiteral("v"), QStringLiteral("0.01"));
+    QCommandLineOption km(QStringLiteral("km"), QStringLiteral("With --kinetics: Km (default 2)."),
+                          QStringLiteral("k"), QStringLiteral("2"));
     parser.addOptions({map, scale, type, concentration, cellConcentrations, baud, binary, model, startFramed,
-                       binaryBaud, goneAfter});
-    parser.process(app);
+                       binaryBaud, goneAfter, kinetics, vmax, km});
+    // "--kinetics" takes an optional list: a following argument that is no option is its list.
+    QStringList arguments = QCoreApplication::arguments();
+    QString substrateList;
+    for (qsizetype i = 1; i + 1 < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--kinetics") && !arguments[i + 1].startsWith(QLatin1Char('-'))) {
+            substrateList = arguments.takeAt(i + 1);
+            break;
+        }
+    }
+    parser.process(arguments);
 
     SimOptions options;
     bool ok = true;
@@ -134,6 +153,25 @@ int main(int argc, char** argv)
     if (!ok || options.goneAfterPoints < 0) {
         std::fprintf(stderr, "orvexa-instrument-sim: --gone-after-points wants a count of 0 or more.\n");
         return 2;
+    }
+    if (parser.isSet(kinetics)) {
+        options.model.kinetics = true;
+        for (const QString& item : substrateList.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const double substrate = item.toDouble(&ok);
+            if (!ok || substrate < 0) {
+                std::fprintf(stderr,
+                             "orvexa-instrument-sim: --kinetics wants substrate amounts of 0 or more.\n");
+                return 2;
+            }
+            options.model.substrates.push_back(substrate);
+        }
+        options.model.vmax = parser.value(vmax).toDouble(&ok);
+        const bool vmaxOk = ok;
+        options.model.km = parser.value(km).toDouble(&ok);
+        if (!vmaxOk || !ok || options.model.km < 0) {
+            std::fprintf(stderr, "orvexa-instrument-sim: --vmax and --km want numbers.\n");
+            return 2;
+        }
     }
     // Going away is a stop signal to the whole process, which the main thread waits for.
     options.gone = [] { kill(getpid(), SIGTERM); };

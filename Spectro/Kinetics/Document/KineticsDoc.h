@@ -38,6 +38,7 @@ namespace Kinetics {
 
 class CActiveFileSelection;
 class CBaseMeasurement;
+class CBaseTimeCrsScan;
 class CEventArray;
 class CBlankCell;
 class CBlankCellArray;
@@ -459,6 +460,17 @@ public:
     // The worker's end message (kind, outcome) and its pause.
     void OnMeasurementDone(int kind, int outcome);
     void OnAcquisitionPaused();
+    // --- The time-course runs (KineticsDocAcquisition.cpp, with the window) ---
+    // Makes the single-cell or the multi-cell run for the method and starts it into the overlay
+    // graph; FALSE, after a message, when it does not run.
+    BOOL StartAcquisition();
+    // The end of a time course: the live series closed, the run kept, failures shown, the lock
+    // given back.
+    void OnTimeCourseDone(int outcome);
+    // Start (F9), Pause and Resume of a time course.
+    BOOL OnAcquisitionCommand(UINT id);
+    // What keeps a finished run instead of the document's own storing (tests).
+    void SetTimeCourseStore(std::function<void(CBaseTimeCrsScan&, int outcome)> store);
     // The status bar's cell pane.
     void OnUpdateCellPosition(CCmdUI* ui);
     // The method sheet, made once by the time-course pane's first update.

@@ -250,6 +250,57 @@ TEST(InstrumentSimModel, DataFollowBeerLambertAndFirstOrderKinetics)
     EXPECT_EQ(InstrumentModel::fineBaselineWavelengths().back(), P::FineBaselineEndTenths);
 }
 
+TEST(InstrumentSimModel, WithKineticsEachCellsAbsorbanceGrowsAtItsOwnRate)
+{
+    struct Case {
+        const char* name;
+        std::vector<double> substrates;
+        int position;
+        double substrate;
+    };
+    const Case cases[] = {
+        {"default, cell 1", {}, 1, 1.0},
+        {"default, cell 3", {}, 3, 4.0},
+        {"listed", {0.5, 8.0}, 2, 8.0},
+        {"beyond the list", {0.5}, 4, 8.0},
+    };
+    for (const Case& c : cases) {
+        InstrumentModel m;
+        double now = 100.0;
+        m.setClock([&now] { return now; });
+        m.setKinetics(c.substrates, 0.02, 3.0);
+        m.setScanWavelength(4180);
+        EXPECT_DOUBLE_EQ(m.substrate(c.position), c.substrate) << c.name;
+        const double v = 0.02 * c.substrate / (3.0 + c.substrate);
+        EXPECT_DOUBLE_EQ(m.rate(c.position), v) << c.name;
+        m.setCellPosition(c.position);
+        const double a = m.absorbance(418.0);
+        // The cell's time starts at its first reading; another cell's reading does not move it.
+        EXPECT_DOUBLE_EQ(P::decodePhotometric(m.handle("R").payload), P::quantizePhotometric(a)) << c.name;
+        now += 7.5;
+        m.setCellPosition(c.position == 1 ? 2 : 1);
+        m.handle("R");
+        m.setCellPosition(c.position);
+        EXPECT_NEAR(P::decodePhotometric(m.handle("R").payload), a + v * 7.5, 2e-4) << c.name;
+        // The stream's point i lies at i x 0.1 s of the current cell's reaction.
+        EXPECT_NEAR(m.timeCourse(50), a + v * 5.0, 1e-12) << c.name;
+    }
+    // In transmittance the grown absorbance is reported as such.
+    InstrumentModel t;
+    double now = 0.0;
+    t.setClock([&now] { return now; });
+    t.setKinetics();
+    ASSERT_EQ(t.handle("V1").kind, Response::Done);
+    const double a = t.absorbance(500.0);
+    t.handle("R");
+    now = 10.0;
+    EXPECT_NEAR(P::decodePhotometric(t.handle("R").payload), std::pow(10.0, -(a + t.rate(1) * 10.0)), 2e-4);
+    // Without kinetics nothing grows.
+    InstrumentModel plain;
+    EXPECT_FALSE(plain.kinetics());
+    EXPECT_EQ(plain.handle("R").payload, plain.handle("R").payload);
+}
+
 // Each cell of the multi-cell unit holds its own sample: readings follow the cell the unit stands
 // at, and a cell beyond the list holds the instrument's one concentration.
 TEST(InstrumentSimModel, EachCellOfTheMultiCellUnitReadsItsOwnConcentration)

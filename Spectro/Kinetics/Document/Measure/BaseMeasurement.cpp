@@ -11,6 +11,8 @@
 namespace Kinetics {
 
 namespace {
+// The changer's home position as MoveToCell takes it.
+constexpr long kHomeCell = -3;
 // Between two busy polls of IsIdle(TRUE).
 constexpr auto kIdlePollPause = std::chrono::milliseconds(50);
 } // namespace
@@ -78,6 +80,15 @@ BOOL CBaseMeasurement::IsIdle(BOOL wait)
             return FALSE;
         std::this_thread::sleep_for(kIdlePollPause);
     }
+}
+
+HRESULT CBaseMeasurement::MoveHome(Spectrum::CInstrument* instrument)
+{
+    HRESULT hr = instrument->MoveToCell(kHomeCell);
+    long position = 0;
+    if (SUCCEEDED(hr) && SUCCEEDED(instrument->GetCellPosition(&position)) && position != 0)
+        hr = instrument->MoveToCell(0);
+    return hr;
 }
 
 void CBaseMeasurement::SetStatusBar(IPhotometerStatus* statusBar)

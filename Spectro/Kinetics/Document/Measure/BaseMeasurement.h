@@ -52,6 +52,10 @@ public:
     BOOL IsFailed() const { return m_bFailed; }
     // The outcome the end message carries.
     int GetOutcome() const { return m_bFailed ? Failed : m_bStopped ? Stopped : Complete; }
+    // The changer's home move (-3); a unit whose home move is a step back (the serial drivers'
+    // carousels) is then moved to the first cell by its index, so the next readings are the
+    // first cell's.
+    static HRESULT MoveHome(Spectrum::CInstrument* instrument);
 
 protected:
     virtual BOOL Prepare() = 0;

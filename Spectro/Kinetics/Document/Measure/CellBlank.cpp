@@ -10,8 +10,6 @@
 namespace Kinetics {
 
 namespace {
-// The changer's home position as MoveToCell takes it.
-constexpr long kHomeCell = -3;
 // Single readings, and back to the driver's own mode.
 constexpr int kSingleReadingMode = 2;
 constexpr int kPreviousMode = -1;
@@ -94,7 +92,7 @@ void CCellBlank::Run()
             Post(CKineWorkerEvent::ShowText, IDS_MOVING_CELLS);
             long position = 0;
             if (SUCCEEDED(m_pInstrument->GetCellPosition(&position)) &&
-                SUCCEEDED(m_pInstrument->MoveToCell(i == 0 ? kHomeCell : long(i)))) {
+                SUCCEEDED(i == 0 ? MoveHome(m_pInstrument) : m_pInstrument->MoveToCell(long(i)))) {
                 Post(CKineWorkerEvent::CellMoved, quintptr(i));
             } else {
                 m_nMessageId = IDS_CELL_MOVE_ERROR;
@@ -119,7 +117,7 @@ void CCellBlank::Run()
         long position = 0;
         HRESULT hr = m_pInstrument->GetCellPosition(&position);
         if (hr == S_OK)
-            hr = m_pInstrument->MoveToCell(kHomeCell);
+            hr = MoveHome(m_pInstrument);
         if (SUCCEEDED(hr))
             Post(CKineWorkerEvent::CellMoved, 0);
         else

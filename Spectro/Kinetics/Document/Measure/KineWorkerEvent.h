@@ -1,5 +1,5 @@
-// A measurement worker's message to the kinetics child frame: WM_USER+100 .. +104 with its two
-// values, posted as a Qt event (posting is safe from any thread).
+// A measurement worker's message to the kinetics child frame: WM_USER+100 .. +104 or a command,
+// with its two values, posted as a Qt event (posting is safe from any thread).
 #pragma once
 
 #include "Platform/Base/WinTypes.h"
@@ -16,6 +16,8 @@ public:
         ShowText = 0x466,
         AcquisitionPaused = 0x467,
         NotConnected = 0x468,
+        // WM_COMMAND: a command for the frame (wParam its id).
+        Command = 0x111,
     };
     static constexpr QEvent::Type kType = QEvent::Type(QEvent::User + 1100);
     CKineWorkerEvent(UINT message, quintptr wParam, qintptr lParam)

@@ -842,6 +842,9 @@ void CKineChildFrame::OnWorkerMessage(const CKineWorkerEvent& message)
     case CKineWorkerEvent::NotConnected:
         SetInstrumentState(CInstrumentToolBar::NotConnected, 0, CInstrumentToolBar::NoAccessory);
         break;
+    case CKineWorkerEvent::Command:
+        OnCommand(UINT(message.wParam));
+        break;
     default:
         break;
     }

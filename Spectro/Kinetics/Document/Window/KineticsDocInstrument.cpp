@@ -21,6 +21,7 @@
 #include "Spectro/Kinetics/Document/Window/InstrumentToolBar.h"
 #include "Spectro/Kinetics/Document/Window/KineChildFrame.h"
 #include "Spectro/Kinetics/Document/Window/KineWindowStrings.h"
+#include "Spectro/Kinetics/Document/Window/KineticsDocSide.h"
 #include "Spectro/Kinetics/Document/Window/ViewSettings.h"
 #include "Spectro/Kinetics/Files/Data/TimeUnit.h"
 #include "Spectro/Kinetics/Method/MethodPropSheet.h"
@@ -136,38 +137,6 @@ Spectrum::ModuleDialogTemplate gotoWLTemplate()
 constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
 
 } // namespace
-
-struct CKineticsDoc::InstrumentSide {
-    ~InstrumentSide()
-    {
-        // The worker ends before anything it uses.
-        measurement.reset();
-        delete method.data();
-    }
-    std::unique_ptr<CBaseMeasurement> measurement;
-    QString instrumentName;
-    DWORD cookie = 0;
-    ComPtr<ILockBytes> savedSettings;
-    BOOL lockedElsewhere = FALSE;
-    BOOL useSipper = FALSE;
-    CBlankCellArray blanks;
-    QPointer<CMethodPropSheet> method;
-    // The sheet as the file commands reach it; the document lets go of it when the sheet goes.
-    std::unique_ptr<CMethodSheetFiles> methodFiles;
-    bool timeUnitSet = false;
-    ComPtr<IDispatch> activity;
-    ComPtr<IDispatch> dataList;
-    std::function<int(QDialog&)> dialogRunner;
-
-    int run(QDialog& dialog)
-    {
-        if (dialogRunner)
-            return dialogRunner(dialog);
-        if (auto* d = qobject_cast<CDialog*>(&dialog))
-            return d->DoModal();
-        return dialog.exec();
-    }
-};
 
 CKineticsDoc::InstrumentSide& CKineticsDoc::side() const
 {
@@ -716,8 +685,11 @@ BOOL CKineticsDoc::OnInstrumentCommand(UINT id)
             instrument->ReportError(hr);
         return TRUE;
     }
+    case ID_START:
+    case ID_PAUSE:
+    case ID_RESUME:
+        return OnAcquisitionCommand(id);
     default:
-        // Start, Pause and Resume come with the time-course runs.
         return FALSE;
     }
 }
@@ -767,13 +739,11 @@ void CKineticsDoc::OnMeasurementDone(int kind, int outcome)
         } else {
             UpdateInstrumentToolBar();
         }
+    } else if (measurement && measurement->GetKind() == kind &&
+               (kind == CBaseMeasurement::KindTimeCourse || kind == CBaseMeasurement::KindMultiCell)) {
+        OnTimeCourseDone(outcome);
     }
     s.useSipper = FALSE;
-}
-
-void CKineticsDoc::OnAcquisitionPaused()
-{
-    // Only a multi-cell run records events and pauses; it comes with the time-course runs.
 }
 
 void CKineticsDoc::OnUpdateCellPosition(CCmdUI* ui)

@@ -1,7 +1,8 @@
 // The kinetics document's instrument side on the fake driver: the commands' update rules by run
 // state, accessory, busy instrument and right; the container's lock; the short commands (auto
 // zero, go to wavelength, disconnect, cell moves); the cell blank and the baseline through their
-// end messages; the cell pane; and the method command with its time-unit conversion.
+// end messages; the cell pane; the method command with its time-unit conversion; and the time
+// courses started, paused, kept and closed from the window.
 #include "Spectro/Kinetics/Document/Window/tests/KineticsWindowFixture.h"
 
 #include "Common/TevUI/IntlEdit.h"
@@ -11,10 +12,14 @@
 #include "Spectro/Kinetics/Document/Measure/BaseMeasurement.h"
 #include "Spectro/Kinetics/Document/Measure/BlankCell.h"
 #include "Spectro/Kinetics/Document/Measure/BlankDataListDlg.h"
+#include "Spectro/Kinetics/Document/Measure/MeasureStrings.h"
+#include "Spectro/Kinetics/Document/Measure/MultiCellScan.h"
+#include "Spectro/Kinetics/Document/Measure/RecordEventDlg.h"
 #include "Spectro/Kinetics/Document/Window/InstrumentToolBar.h"
 #include "Spectro/Kinetics/Document/Window/KineWindowStrings.h"
 #include "Spectro/Kinetics/Document/Window/ViewSettings.h"
 #include "Spectro/Kinetics/Files/Dialogs/SaveAsDialog.h"
+#include "Spectro/Kinetics/Files/Graphs/TmcCustomGraph.h"
 #include "Spectro/Kinetics/Method/KineMeasurePage.h"
 #include "Spectro/Kinetics/Method/MethodPropSheet.h"
 #include "Spectro/ModuleFramework/BaselineRangeDialog.h"
@@ -23,6 +28,7 @@
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Testing/ContainerFakes/RecordingInstrumentHistory.h"
 #include "Testing/ContainerFakes/RecordingPhotometerStatus.h"
+#include "Testing/MethodTextFake/FakeMethodText.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -675,6 +681,154 @@ TEST_F(KineInstrumentTest, AMethodFileSavedAndOpenedInTheWindowIsApplied)
     EXPECT_EQ(messages.ids(), QList<UINT>{IDS_LOAD_FILE_ERROR});
     doc->SetSaveAsRunner({});
     doc->SetOpenFilesChooser({});
+}
+
+// The time courses from the window: F9 starts the run for the method, its points go into the
+// overlay graph, and the end message keeps the run (here: the test's store) and gives the lock back.
+class KineAcquisitionTest : public KineInstrumentTest {
+protected:
+    void SetUp() override
+    {
+        KineInstrumentTest::SetUp();
+        doc->SetTimeCourseStore([this](CBaseTimeCrsScan& scan, int outcome) {
+            ++stores;
+            storedOutcome = outcome;
+            std::vector<double> x, y;
+            long count = 0;
+            stored.clear();
+            if (doc->GetTmcOverlayGraph()->GetDataArrays(scan.GetSeriesName(0, 0), &x, &y, &count))
+                for (size_t i = 0; i < x.size(); ++i)
+                    stored.emplace_back(x[i], y[i]);
+        });
+        KineMeasureSettings& m = measure().m_settings;
+        m.timing.timeUnit = 0;
+        m.timing.readings = 12;
+        m.timing.cycleTime = 0.1;
+        m.timing.totalTime = 1.1;
+        m.timing.minCycleMs = 100;
+        m.wavelength1 = 340.0;
+    }
+    void TearDown() override
+    {
+        if (doc)
+            doc->SetTimeCourseStore({});
+        KineInstrumentTest::TearDown();
+    }
+    int subState() const
+    {
+        int run = 0, sub = 0, accessory = 0;
+        state(run, sub, accessory);
+        return sub;
+    }
+
+    Testing::FakeMethodTextRegistration methodText;
+    int stores = 0;
+    int storedOutcome = 0;
+    std::vector<std::pair<double, double>> stored;
+};
+
+TEST_F(KineAcquisitionTest, F9RunsTheSingleCellCourseIntoTheOverlayGraphAndItsEndKeepsIt)
+{
+    struct Case {
+        const char* name;
+        int points;
+        bool stop; // F10 once the points are in
+        int stores;
+        QList<UINT> messages;
+    };
+    const Case cases[] = {
+        {"complete", 12, false, 1, {}},
+        {"stopped after three points", 3, true, 0, {IDS_DATA_SET_INCOMPLETE}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        stores = 0;
+        messages.clear();
+        driver->points.clear();
+        for (int i = 0; i < c.points; ++i)
+            driver->points.emplace_back(double(i), 0.25 + 0.01 * i);
+        driver->runLength = c.stop ? -1 : 3;
+        press(Qt::Key_F9);
+        ASSERT_TRUE(doc->GetMeasurement());
+        EXPECT_NE(dynamic_cast<CTimeCrsScan*>(doc->GetMeasurement()), nullptr);
+        EXPECT_NE(doc->GetLockCookie(), 0u);
+        if (c.stop) {
+            EXPECT_EQ(std::make_pair(runState(), subState()), std::make_pair(2, 1));
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return driver->calls().count(QStringLiteral("GetDataPoint")) > c.points; }));
+            press(Qt::Key_F10);
+        }
+        ASSERT_TRUE(waitForEnd());
+        EXPECT_EQ(stores, c.stores);
+        EXPECT_EQ(messages.ids(), c.messages);
+        EXPECT_EQ(doc->GetLockCookie(), 0u);
+        EXPECT_EQ(runState(), 1);
+        if (c.stores) {
+            EXPECT_EQ(storedOutcome, CBaseMeasurement::Complete);
+            ASSERT_EQ(stored.size(), size_t(c.points));
+            for (int i = 0; i < c.points; ++i)
+                EXPECT_EQ(stored[size_t(i)], std::make_pair(i * 0.1, 0.25 + 0.01 * i)) << i;
+        }
+        // The run's series go with the run.
+        QStringList names;
+        ASSERT_TRUE(doc->GetTmcOverlayGraph()->GetDataNames(&names));
+        EXPECT_FALSE(names.contains(QStringLiteral("Cell1::RawData")));
+        driver->clearCalls();
+    }
+}
+
+TEST_F(KineAcquisitionTest, AnEventPausesTheMultiCellRunUntilResumeAndClosingAPausedRunDoesNotHang)
+{
+    measure().m_settings.timing.recordEvents = true;
+    measure().m_settings.timing.readings = 50;
+    measure().m_settings.timing.cycleTime = 0.5;
+    QString description = QStringLiteral("Inhibitor added");
+    onDialog = [&](QDialog& dialog) {
+        auto& record = static_cast<CRecordEvent&>(dialog);
+        if (description.isEmpty())
+            return int(IDCANCEL);
+        record.show();
+        if (!QTest::qWaitForWindowActive(&record))
+            return int(IDCANCEL);
+        QTest::keyClicks(record.descriptionEdit(), description);
+        QTest::keyClick(record.descriptionEdit(), Qt::Key_Return);
+        return record.result();
+    };
+    press(Qt::Key_F9);
+    auto* run = dynamic_cast<CMultiCellScan*>(doc->GetMeasurement());
+    ASSERT_NE(run, nullptr);
+    EXPECT_TRUE(enabled(ID_PAUSE));
+    // F9 now pauses; the record-event dialog opens once the worker waits.
+    press(Qt::Key_F9);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.contains(QStringLiteral("Record Event")); }));
+    EXPECT_EQ(std::make_pair(runState(), subState()), std::make_pair(2, 2));
+    EXPECT_TRUE(enabled(ID_RESUME));
+    EXPECT_FALSE(enabled(ID_STOP));
+    EXPECT_EQ(run->GetEventTable().GetCount(), 2); // the start and the note
+    press(Qt::Key_F9);
+    EXPECT_EQ(std::make_pair(runState(), subState()), std::make_pair(2, 1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !run->IsPaused(); }));
+
+    // A note given up: the run goes on at once, still running.
+    shown.clear();
+    description.clear();
+    press(Qt::Key_F9);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.contains(QStringLiteral("Record Event")); }));
+    EXPECT_EQ(subState(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !run->IsPaused(); }));
+
+    // Paused again, with a note, and the window closed: the worker does not wait for a resume.
+    description = QStringLiteral("Closing");
+    shown.clear();
+    press(Qt::Key_F9);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return subState() == 2; }));
+    BOOL canClose = TRUE;
+    ASSERT_EQ(module->CanClose(&canClose), S_OK);
+    EXPECT_FALSE(canClose);
+    doc->SetTimeCourseStore({});
+    doc->SetDialogRunner({});
+    closeDocument(doc);
+    doc = nullptr;
 }
 
 } // namespace

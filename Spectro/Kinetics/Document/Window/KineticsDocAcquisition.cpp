@@ -1,0 +1,219 @@
+// The kinetics document's time courses: Start makes the single-cell run (the instrument times it)
+// or the multi-cell run (the worker times it: more cells, two wavelengths, start delays or
+// recorded events), Pause and Resume steer the multi-cell run, the pause message opens the
+// record-event dialog, and the end message keeps the run and gives the instrument back. The
+// lock taken by Start stays held until the end message.
+#include "Spectro/Kinetics/Document/KineticsDoc.h"
+
+#include "Common/TevUtil/MessageService.h"
+#include "Spectro/Kinetics/Document/KineticsDocStrings.h"
+#include "Spectro/Kinetics/Document/Measure/MeasureStrings.h"
+#include "Spectro/Kinetics/Document/Measure/MultiCellScan.h"
+#include "Spectro/Kinetics/Document/Measure/TimeCrsScan.h"
+#include "Spectro/Kinetics/Document/TimeCourseRun.h"
+#include "Spectro/Kinetics/Document/Window/InstrumentToolBar.h"
+#include "Spectro/Kinetics/Document/Window/KineChildFrame.h"
+#include "Spectro/Kinetics/Document/Window/KineWindowStrings.h"
+#include "Spectro/Kinetics/Document/Window/KineticsDocSide.h"
+#include "Spectro/Kinetics/Files/Graphs/TmcCustomGraph.h"
+#include "Spectro/ModuleFramework/ManageState.h"
+#include "Spectro/ModuleFramework/Method.h"
+
+namespace Kinetics {
+
+namespace {
+
+int acquisitionMessage(UINT id, UINT style = MB_OK)
+{
+    TevUtil::Message message;
+    // The runs' own texts first, then the document's.
+    message.text = KineticsMeasureText(id);
+    if (message.text.isEmpty())
+        message.text = KineticsDocText(id);
+    message.id = id;
+    message.style = style;
+    return TevUtil::messageService().show(message);
+}
+
+// What storing reads of a finished run.
+CTimeCourseRun DescribeRun(const CBaseTimeCrsScan& scan)
+{
+    CTimeCourseRun run;
+    run.cellCount = scan.GetCellCount();
+    run.wavelengthMode = scan.GetWavelengthMode();
+    run.wavelength1 = scan.GetWavelength1();
+    run.wavelength2 = scan.GetWavelength2();
+    run.timeUnit = scan.GetTimeUnit();
+    scan.GetActivityRegion(run.activityStart, run.activityEnd);
+    run.factor = scan.GetFactor();
+    run.correctionFactor = scan.GetCorrectionFactor();
+    run.autoIncrement = scan.IsAutoIncrement();
+    run.sameFile = scan.IsSameFile();
+    run.fileNameBase = scan.GetFileNameBase();
+    run.analyst = scan.GetAnalyst();
+    run.comments = scan.GetComments();
+    for (int cell = 0; cell < run.cellCount; ++cell) {
+        QStringList names;
+        const CCellInfo* info = scan.GetCellInfo(cell);
+        for (int i = 0; info && i < info->GetCount(); ++i)
+            names << scan.GetSeriesName(cell, i);
+        run.seriesNames.push_back(names);
+    }
+    run.blanks = scan.GetBlankTable().HasValues() ? &scan.GetBlankTable() : nullptr;
+    run.events = scan.GetEventTable().GetCount() > 0 ? &scan.GetEventTable() : nullptr;
+    run.methodControl = scan.GetMethodControl() ? scan.GetMethodControl()->GetControlUnknown() : nullptr;
+    return run;
+}
+
+} // namespace
+
+void CKineticsDoc::SetTimeCourseStore(std::function<void(CBaseTimeCrsScan&, int outcome)> store)
+{
+    side().timeCourseStore = std::move(store);
+}
+
+BOOL CKineticsDoc::StartAcquisition()
+{
+    InstrumentSide& s = side();
+    CMethodPropSheet* method = s.method.data();
+    if (!method || !m_pInstrument)
+        return FALSE;
+    if (m_bGLPMode && method->IsAutoIncrement()) {
+        QString analyst;
+        method->GetAnalyst(analyst);
+        if (analyst.isEmpty()) {
+            acquisitionMessage(IDS_ANALYST_REQUIRED, MB_ICONEXCLAMATION);
+            return FALSE;
+        }
+    }
+    s.measurement.reset();
+    CKineChildFrame* frame = GetChildFrame();
+    IPhotometerStatus* status = m_pPhotometerStatus.get();
+    const int cells = method->GetUsedCellCount();
+    std::unique_ptr<CBaseTimeCrsScan> scan;
+    if (cells <= 1 && !method->IsRecordEvents() && method->GetWavelengthType() == 0 &&
+        !method->IsDelayEnabled()) {
+        scan = std::make_unique<CTimeCrsScan>(frame, m_pInstrument.get(), status, method);
+    } else {
+        auto multi = std::make_unique<CMultiCellScan>(frame, m_pInstrument.get(), status, method);
+        multi->SetDialogRunner([&s](QDialog& dialog) { return s.run(dialog); });
+        scan = std::move(multi);
+    }
+    if (IsBlankTableStale())
+        ClearCellBlanks();
+    if (!scan->Initialize(GetTmcOverlayGraph(), &s.blanks, s.useSipper)) {
+        s.useSipper = FALSE;
+        acquisitionMessage(IDS_ACQUISITION_START_FAILED);
+        return FALSE;
+    }
+    CBaseTimeCrsScan* started = scan.get();
+    s.measurement = std::move(scan);
+    SetMeasurementRunning(true);
+    if (!started->Start()) {
+        if (!started->IsMessageShown())
+            acquisitionMessage(IDS_ACQUISITION_START_FAILED);
+        s.measurement.reset();
+        SetMeasurementRunning(false);
+        s.useSipper = FALSE;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CKineticsDoc::OnAcquisitionCommand(UINT id)
+{
+    Spectrum::CTEVManageState state(KineticsDocStrings());
+    InstrumentSide& s = side();
+    CKineChildFrame* frame = GetChildFrame();
+    auto* multi = dynamic_cast<CMultiCellScan*>(s.measurement.get());
+    switch (id) {
+    case ID_START: {
+        BOOL busy = TRUE;
+        // The end message comes through the frame: without one the lock would never come back.
+        if (!frame || !m_pInstrument || FAILED(m_pInstrument->IsBusy(&busy)) || busy || !LockInstrument())
+            return TRUE;
+        int runState = 0, subState = 0, accessory = 0;
+        frame->GetInstrumentState(runState, subState, accessory);
+        frame->SetInstrumentState(CInstrumentToolBar::TimeCourse, 1, accessory);
+        if (!StartAcquisition()) {
+            UpdateInstrumentToolBar();
+            UnlockInstrument();
+        }
+        return TRUE;
+    }
+    case ID_PAUSE:
+        if (multi)
+            multi->Pause();
+        return TRUE;
+    case ID_RESUME:
+        if (frame) {
+            int runState = 0, subState = 0, accessory = 0;
+            frame->GetInstrumentState(runState, subState, accessory);
+            frame->SetInstrumentState(CInstrumentToolBar::TimeCourse, 1, accessory);
+        }
+        if (multi)
+            multi->Resume();
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+void CKineticsDoc::OnAcquisitionPaused()
+{
+    Spectrum::CTEVManageState state(KineticsDocStrings());
+    auto* multi = dynamic_cast<CMultiCellScan*>(side().measurement.get());
+    if (!multi)
+        return;
+    multi->RecordEvent();
+    if (!multi->IsEventRecorded())
+        return;
+    if (CKineChildFrame* frame = GetChildFrame()) {
+        int runState = 0, subState = 0, accessory = 0;
+        frame->GetInstrumentState(runState, subState, accessory);
+        frame->SetInstrumentState(CInstrumentToolBar::TimeCourse, 2, accessory);
+    }
+}
+
+void CKineticsDoc::OnTimeCourseDone(int outcome)
+{
+    Spectrum::CTEVManageState state(KineticsDocStrings());
+    InstrumentSide& s = side();
+    auto* scan = dynamic_cast<CBaseTimeCrsScan*>(s.measurement.get());
+    if (!scan)
+        return;
+    scan->RemoveSeries();
+    scan->AfterRun(FALSE);
+    bool driverFailure = false;
+    if (outcome == CBaseMeasurement::Complete || outcome == CBaseMeasurement::Stopped) {
+        // Kept while the scan, and its series in the overlay graph, still exist.
+        if (s.timeCourseStore) {
+            s.timeCourseStore(*scan, outcome);
+        } else {
+            const CTimeCourseRun run = DescribeRun(*scan);
+            if (run.autoIncrement)
+                SaveAutomatically(run);
+            else
+                SaveWithWizard(run);
+        }
+    } else if (outcome == CBaseMeasurement::Failed) {
+        const HRESULT hr = scan->GetLastResult();
+        driverFailure = FAILED(hr);
+        if (m_pInstrument && hr != S_OK)
+            m_pInstrument->ReportError(hr);
+        if (scan->GetMessageId() != 0)
+            acquisitionMessage(scan->GetMessageId(), MB_ICONEXCLAMATION);
+    }
+    s.measurement.reset();
+    SetMeasurementRunning(false);
+    UnlockInstrument();
+    if (driverFailure) {
+        if (CKineChildFrame* frame = GetChildFrame())
+            frame->SetInstrumentState(CInstrumentToolBar::NotConnected, 0, CInstrumentToolBar::NoAccessory);
+        ShowPhotometerText(IDS_INSTRUMENT_OFF);
+    } else {
+        CheckAccessories();
+    }
+}
+
+} // namespace Kinetics
