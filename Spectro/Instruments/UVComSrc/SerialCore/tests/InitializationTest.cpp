@@ -20,8 +20,10 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <condition_variable>
 #include <future>
 #include <memory>
+#include <mutex>
 
 using namespace UVCom;
 using Testing::InstrumentSim::ModelOptions;
@@ -175,24 +177,58 @@ TEST_F(Initialization, EveryFamilyHasItsTableAndModelName)
     EXPECT_TRUE(initSteps(5).empty());
 }
 
+// A manual clock that counts its readings, so that the test moves it only once the waiting thread
+// has seen it: a thread that read the clock for the first time after two moves would take them for
+// one jump and start its wait over from there.
+class ReadCountingClock final : public Platform::Timer::Clock {
+public:
+    explicit ReadCountingClock(ULONGLONG start) : m_now(start) {}
+    ULONGLONG milliseconds() const override
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_reads;
+        m_read.notify_all();
+        return m_now;
+    }
+    // True once the clock has been read twice since the move: the reader saw the new time and went on
+    // waiting. False when the reading stops (the reader returned).
+    bool advanceAndSeenWaiting(ULONGLONG ms) { return advanceThenReads(ms, 2); }
+    bool seenWaiting() { return advanceThenReads(0, 3); } // a first time and one more round
+    void advance(ULONGLONG ms)
+    {
+        std::lock_guard lock(m_mutex);
+        m_now += ms;
+    }
+
+private:
+    bool advanceThenReads(ULONGLONG ms, int reads)
+    {
+        std::unique_lock lock(m_mutex);
+        m_now += ms;
+        const long target = m_reads + reads;
+        return m_read.wait_for(lock, std::chrono::seconds(10), [&] { return m_reads >= target; });
+    }
+
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_read;
+    mutable long m_reads = 0;
+    ULONGLONG m_now;
+};
+
 TEST(WaitMilliseconds, SleepsUntilMoreThanTheTimeHasPassedAndStartsOverAfterAJump)
 {
-    Platform::Timer::ManualClock clock(100000);
+    ReadCountingClock clock(100000);
     Platform::Timer::ScopedTickClock installed(clock);
     auto wait = std::async(std::launch::async, [] { WaitMilliseconds(1000); });
-    const auto stillWaiting = [&] { return wait.wait_for(std::chrono::milliseconds(60)) == std::future_status::timeout; };
-    EXPECT_TRUE(stillWaiting());
-    clock.advance(1000); // exactly the time: not more
-    EXPECT_TRUE(stillWaiting());
-    clock.advance(5001); // a suspended machine: the wait starts over from here
-    EXPECT_TRUE(stillWaiting());
-    clock.advance(1000);
-    EXPECT_TRUE(stillWaiting());
+    EXPECT_TRUE(clock.seenWaiting());
+    EXPECT_TRUE(clock.advanceAndSeenWaiting(1000)); // exactly the time: not more
+    EXPECT_TRUE(clock.advanceAndSeenWaiting(5001)); // a suspended machine: the wait starts over from here
+    EXPECT_TRUE(clock.advanceAndSeenWaiting(1000));
     clock.advance(1);
     EXPECT_EQ(wait.wait_for(std::chrono::seconds(5)), std::future_status::ready);
 
     auto zero = std::async(std::launch::async, [] { WaitMilliseconds(0); });
-    EXPECT_EQ(zero.wait_for(std::chrono::milliseconds(60)), std::future_status::timeout); // until the tick moves
+    EXPECT_TRUE(clock.seenWaiting()); // until the tick moves
     clock.advance(1);
     EXPECT_EQ(zero.wait_for(std::chrono::seconds(5)), std::future_status::ready);
 }
