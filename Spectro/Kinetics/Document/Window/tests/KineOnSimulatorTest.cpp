@@ -25,15 +25,13 @@
 #include "Testing/ContainerFakes/RecordingInstrumentHistory.h"
 #include "Testing/ContainerFakes/RecordingPhotometerStatus.h"
 #include "Testing/InstrumentSim/SerialInstrument.h"
+#include "Testing/InstrumentSim/SimulatedRx23x.h"
 #include "Testing/MethodTextFake/FakeMethodText.h"
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTest>
 #include <QtEndian>
-
-#include <dlfcn.h>
 
 #include <atomic>
 #include <mutex>
@@ -66,21 +64,7 @@ protected:
         // The link's time-outs run out only while the instrument is silent, never because the
         // simulator got no processor.
         sim->paceTickClock(true);
-        Platform::Registry::Key key;
-        ASSERT_EQ(Platform::Registry::Key::localMachine().create(
-                      QString::fromLatin1(InstrumentKey) + QStringLiteral("\\Serial Port Settings"), key),
-                  ERROR_SUCCESS);
-        ASSERT_EQ(key.setDWord(QStringLiteral("Port"), Port), ERROR_SUCCESS);
-        const QString library = Testing::buildLibDir() + QStringLiteral("/librx23x.so");
-        void* handle = ::dlopen(QFile::encodeName(library).constData(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(handle, nullptr) << ::dlerror();
-        auto reg = reinterpret_cast<HRESULT (*)()>(::dlsym(handle, "DllRegisterServer"));
-        ASSERT_TRUE(reg);
-        ASSERT_EQ(reg(), S_OK);
-        ASSERT_EQ(CoCreateInstanceByProgID(QStringLiteral("UVControl.RX23X.1"), ISpectroInstrument::iid,
-                                           driver.putVoid()),
-                  S_OK);
-        ASSERT_EQ(driver->InitFromRegistry(Platform::Registry::Key::localMachine(), InstrumentKey), S_OK);
+        ASSERT_NO_FATAL_FAILURE(Testing::InstrumentSim::makeRx23xDriver(driver, Port, InstrumentKey));
         bar->addInstrument(QStringLiteral("RX-230"), ComPtr<IUnknown>(driver.get()),
                            QStringLiteral("RX-230 series"));
         container->instrumentBar = bar;
