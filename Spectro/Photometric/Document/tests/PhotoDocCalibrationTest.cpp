@@ -180,6 +180,42 @@ TEST_F(PhotoDocCalibrationTest, TheStandardsGoToTheCurveOnlyWhenTheyChangedAndNe
     EXPECT_EQ(held(), (std::vector<double>{2.0, 3.0}));
 }
 
+// Typed standards (no measured data, so resetting the curve keeps what it holds): a changed set still
+// replaces the curve's standards instead of joining them.
+TEST_F(PhotoDocCalibrationTest, TypedStandardsReplaceTheCurvesSetInsteadOfJoiningIt)
+{
+    CPhotoDoc* doc = makeDocument({500.0});
+    doc->GetMethodSheet()->SetCalibrationType(0);
+    CTableLink table(doc->GetStandardGrid());
+    QStringList factors;
+    ASSERT_TRUE(VariantToStringArray(table.GetFactorColNames(), factors));
+    ASSERT_FALSE(factors.isEmpty());
+    doc->SetCurveColumnName(factors.front()); // a typed column: its values are kept without a reading
+    const auto number = [](double v) { return Platform::Com::Variant::fromDouble(v); };
+    for (int i = 1; i <= 3; ++i) {
+        const QString id = QStringLiteral("S%1").arg(i);
+        ASSERT_EQ(table.AddRow(id), S_OK);
+        ASSERT_EQ(table.AddData(table.GetConcColName(), id, number(i)), 0);
+        ASSERT_EQ(table.AddData(factors.front(), id, number(0.5 * i)), 0);
+    }
+    ASSERT_FALSE(doc->GetStandardGrid()->HaveMeasuredData());
+    CCurveView& curve = *doc->GetCurve();
+    const auto held = [&curve] {
+        Platform::Com::Variant x, y, w, sd;
+        std::vector<double> values;
+        if (curve.GetStandards(&x, &y, &w, &sd) == 0)
+            VariantToDoubleArray(y, values);
+        return values;
+    };
+    doc->TransferStandardsToCurve();
+    EXPECT_EQ(held(), (std::vector<double>{0.5, 1.0, 1.5}));
+    ASSERT_EQ(table.AddData(factors.front(), QStringLiteral("S2"), number(2.0)), 0);
+    doc->TransferStandardsToCurve();
+    EXPECT_EQ(held(), (std::vector<double>{0.5, 2.0, 1.5}));
+    doc->TransferStandardsToCurve(); // unchanged: the curve keeps the one set
+    EXPECT_EQ(held(), (std::vector<double>{0.5, 2.0, 1.5}));
+}
+
 // Every read sample gets its concentration from the curve; a sample without its reading keeps the
 // one it has.
 TEST_F(PhotoDocCalibrationTest, SampleConcentrationsFollowTheCurve)
