@@ -121,6 +121,32 @@ TEST_F(PhotoDocCalibrationTest, AFirstOrderCurveConvertsThroughYtoXAndAConversio
     }
 }
 
+// Only the exact name of the column the calibration reads is the curve column, and no name is one
+// when the calibration reads none.
+TEST_F(PhotoDocCalibrationTest, TheCurveColumnIsTheExactNameOfTheColumnTheCalibrationReads)
+{
+    CPhotoDoc* doc = makeDocument({500.0, 600.0});
+    struct Case {
+        const char* name;
+        int calibrationType;
+        QString curveColumn, asked;
+        bool isCurveColumn;
+    } const cases[] = {
+        {"multi point, its column", 0, QStringLiteral("WL500"), QStringLiteral("WL500"), true},
+        {"single point, its column", 1, QStringLiteral("WL600"), QStringLiteral("WL600"), true},
+        {"another column", 0, QStringLiteral("WL500"), QStringLiteral("WL600"), false},
+        {"another case", 0, QStringLiteral("WL500"), QStringLiteral("wl500"), false},
+        {"no curve column, no name", 0, QString(), QString(), false},
+        {"raw data reads no column", 3, QStringLiteral("WL500"), QStringLiteral("WL500"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc->GetMethodSheet()->SetCalibrationType(c.calibrationType);
+        doc->SetCurveColumnName(c.curveColumn);
+        EXPECT_EQ(bool(doc->IsCurveColumn(c.asked)), c.isCurveColumn);
+    }
+}
+
 // Read standards: the set goes to the curve once, unchanged standards send nothing again, and a
 // changed factor or an excluded standard sends the set in place of the one the curve holds.
 TEST_F(PhotoDocCalibrationTest, TheStandardsGoToTheCurveOnlyWhenTheyChangedAndNeverTwice)
