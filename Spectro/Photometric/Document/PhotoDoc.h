@@ -257,6 +257,8 @@ public:
     // The column the calibration reads: the standards' curve column with a standard curve, the
     // sample table's for a K-factor calibration, else none.
     QString GetCurveColumnName() const;
+    // Whether the column (case-sensitive) is the one the calibration reads; FALSE without one.
+    BOOL IsCurveColumn(const QString& column) const;
     // Every read sample's concentration from its curve-column reading (DBL_MAX where it cannot be had).
     void RecalculateSampleConcentrations();
     // While set, the document itself pushes calibration settings into a curve.

@@ -107,6 +107,12 @@ QString CPhotoDoc::GetCurveColumnName() const
     return QString();
 }
 
+BOOL CPhotoDoc::IsCurveColumn(const QString& column) const
+{
+    const QString curveColumn = GetCurveColumnName();
+    return !curveColumn.isEmpty() && column == curveColumn ? TRUE : FALSE;
+}
+
 void CPhotoDoc::RecalculateSampleConcentrations()
 {
     if (m_bCalibrationUpdateGuard || !HasCurveColumn() || !m_pSampleGrid)

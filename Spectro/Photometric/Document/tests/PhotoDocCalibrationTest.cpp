@@ -121,6 +121,32 @@ TEST_F(PhotoDocCalibrationTest, AFirstOrderCurveConvertsThroughYtoXAndAConversio
     }
 }
 
+// Only the exact name of the column the calibration reads is the curve column, and no name is one
+// when the calibration reads none.
+TEST_F(PhotoDocCalibrationTest, TheCurveColumnIsTheExactNameOfTheColumnTheCalibrationReads)
+{
+    CPhotoDoc* doc = makeDocument({500.0, 600.0});
+    struct Case {
+        const char* name;
+        int calibrationType;
+        QString curveColumn, asked;
+        bool isCurveColumn;
+    } const cases[] = {
+        {"multi point, its column", 0, QStringLiteral("WL500"), QStringLiteral("WL500"), true},
+        {"single point, its column", 1, QStringLiteral("WL600"), QStringLiteral("WL600"), true},
+        {"another column", 0, QStringLiteral("WL500"), QStringLiteral("WL600"), false},
+        {"another case", 0, QStringLiteral("WL500"), QStringLiteral("wl500"), false},
+        {"no curve column, no name", 0, QString(), QString(), false},
+        {"raw data reads no column", 3, QStringLiteral("WL500"), QStringLiteral("WL500"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc->GetMethodSheet()->SetCalibrationType(c.calibrationType);
+        doc->SetCurveColumnName(c.curveColumn);
+        EXPECT_EQ(bool(doc->IsCurveColumn(c.asked)), c.isCurveColumn);
+    }
+}
+
 // Read standards: the set goes to the curve once, unchanged standards send nothing again, and a
 // changed factor or an excluded standard sends the set in place of the one the curve holds.
 TEST_F(PhotoDocCalibrationTest, TheStandardsGoToTheCurveOnlyWhenTheyChangedAndNeverTwice)
@@ -178,6 +204,42 @@ TEST_F(PhotoDocCalibrationTest, TheStandardsGoToTheCurveOnlyWhenTheyChangedAndNe
     ASSERT_EQ(table.AddData(table.GetExcludeColName(), QStringLiteral("S1"), excluded), 0);
     doc->TransferStandardsToCurve();
     EXPECT_EQ(held(), (std::vector<double>{2.0, 3.0}));
+}
+
+// Typed standards (no measured data, so resetting the curve keeps what it holds): a changed set still
+// replaces the curve's standards instead of joining them.
+TEST_F(PhotoDocCalibrationTest, TypedStandardsReplaceTheCurvesSetInsteadOfJoiningIt)
+{
+    CPhotoDoc* doc = makeDocument({500.0});
+    doc->GetMethodSheet()->SetCalibrationType(0);
+    CTableLink table(doc->GetStandardGrid());
+    QStringList factors;
+    ASSERT_TRUE(VariantToStringArray(table.GetFactorColNames(), factors));
+    ASSERT_FALSE(factors.isEmpty());
+    doc->SetCurveColumnName(factors.front()); // a typed column: its values are kept without a reading
+    const auto number = [](double v) { return Platform::Com::Variant::fromDouble(v); };
+    for (int i = 1; i <= 3; ++i) {
+        const QString id = QStringLiteral("S%1").arg(i);
+        ASSERT_EQ(table.AddRow(id), S_OK);
+        ASSERT_EQ(table.AddData(table.GetConcColName(), id, number(i)), 0);
+        ASSERT_EQ(table.AddData(factors.front(), id, number(0.5 * i)), 0);
+    }
+    ASSERT_FALSE(doc->GetStandardGrid()->HaveMeasuredData());
+    CCurveView& curve = *doc->GetCurve();
+    const auto held = [&curve] {
+        Platform::Com::Variant x, y, w, sd;
+        std::vector<double> values;
+        if (curve.GetStandards(&x, &y, &w, &sd) == 0)
+            VariantToDoubleArray(y, values);
+        return values;
+    };
+    doc->TransferStandardsToCurve();
+    EXPECT_EQ(held(), (std::vector<double>{0.5, 1.0, 1.5}));
+    ASSERT_EQ(table.AddData(factors.front(), QStringLiteral("S2"), number(2.0)), 0);
+    doc->TransferStandardsToCurve();
+    EXPECT_EQ(held(), (std::vector<double>{0.5, 2.0, 1.5}));
+    doc->TransferStandardsToCurve(); // unchanged: the curve keeps the one set
+    EXPECT_EQ(held(), (std::vector<double>{0.5, 2.0, 1.5}));
 }
 
 // Every read sample gets its concentration from the curve; a sample without its reading keeps the
