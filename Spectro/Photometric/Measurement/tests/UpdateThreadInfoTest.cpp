@@ -212,15 +212,26 @@ TEST_F(UpdateThreadInfoTest, AStopWhileTheMonochromatorMovesReadsNothingThere)
 
 TEST_F(UpdateThreadInfoTest, AStopRightAfterTheStartIsNeverLost)
 {
+    // The fake instrument reads at once: the pass waits at the monochromator until the stop is in,
+    // so that a worker scheduled before the test cannot end its pass first. Whether it woke before
+    // or after the stop is left to the scheduler, as in use.
+    Event stopped{Event::Reset::Manual, false};
+    driver->whileInside = [&](const QString& call) {
+        if (call == QLatin1String("GoToWavelength"))
+            stopped.wait();
+    };
     for (int round = 0; round < 50; ++round) {
         run.ResetForRun();
         run.AddFixedEntry(500.0);
+        stopped.reset();
         CUpdateThreadInfo worker(run);
         ASSERT_TRUE(worker.Start(CUpdateThreadInfo::ModeRead, document.host(), status.get(), &instrument));
         worker.Stop();
+        stopped.set();
         ASSERT_EQ(document.waitDone(), CUpdateThreadInfo::ResultStopped) << round;
         EXPECT_EQ(run.GetResultCount(), 0);
     }
+    driver->whileInside = {};
     // Idle, a stop does nothing; the next start reads.
     CUpdateThreadInfo worker(run);
     worker.Stop();
