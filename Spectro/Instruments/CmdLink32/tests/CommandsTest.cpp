@@ -324,8 +324,9 @@ TEST_F(CmdLink32Commands, LongCommandsRaiseTheTimeOutAndRestoreIt)
     EXPECT_EQ(lastCommand(), "T2FB");
     EXPECT_EQ(handle->link->currentTimeout, 1500);
     // A command that takes longer than the restored time-out fails with code 1 (1 s dark correction
-    // scaled to 1.6 s).
-    sim->setDelayScale(1.6);
+    // scaled to 3 s: the paced clock leaves out the moments the instrument is busy, up to a slice of
+    // the link's wait at each end of the pause).
+    sim->setDelayScale(3.0);
     EXPECT_FALSE(ExecuteUVDarkCorrection(handle));
     EXPECT_EQ(GetLastUVSystemError(handle), UVERR_TIMEOUT);
 }
