@@ -18,6 +18,7 @@
 #include "Testing/ControlHost/ControlHost.h"
 #include "Testing/PdfText.h"
 
+#include <QCoreApplication>
 #include <QGraphicsView>
 #include <QLabel>
 #include <QLineEdit>
@@ -336,7 +337,7 @@ TEST_F(PrintingTest, EveryJobEndsWithPrintingDoneAndLeavesTheReportAsItWas)
             QTest::keyClick(keysOf(preview), Qt::Key_Escape);
         }
         EXPECT_TRUE(QTest::qWaitFor([&] { return done.count == before + 1; }));
-        QTest::qWait(0);
+        QCoreApplication::processEvents(); // a second end already posted would arrive here
         EXPECT_EQ(done.count, before + 1);
         EXPECT_EQ(client->journal.filter(QStringLiteral("LinkObject Sample 7")).size(), c.linkCalls);
         if (c.written) {
@@ -552,7 +553,7 @@ TEST_F(PrintingTest, AOnePageReportPreviewsOnePageAndItsSecondSlotStaysEmpty)
     QTest::keyClick(preview->pagesWidget(), Qt::Key_T, Qt::AltModifier);
     EXPECT_EQ(preview->pageSlots(), 2);
     EXPECT_EQ(preview->shownPages(), std::vector<int>{1});
-    QTest::qWait(0);
+    QCoreApplication::processEvents(); // the layout the switch posted
     const QImage shot = preview->pagesWidget()->grab().toImage();
     Testing::saveShot(shot, "report-preview-one-of-two");
     // The right half is the window's background from top to bottom: no sheet, no outline, no shadow.
