@@ -450,12 +450,13 @@ void CInitProgressDlg::timerEvent(QTimerEvent* event)
 {
     if (event->timerId() != m_timer)
         return;
+    // Busy first: a run that ends between the two questions then still shows its last wavelength.
+    BOOL busy = FALSE;
+    const HRESULT hr = m_driver->IsBusy(&busy);
     double wavelength = 0, value = 0;
     if (SUCCEEDED(m_driver->GetCurrentData(&wavelength, &value)) && wavelength >= ProgressBottom &&
         wavelength <= ProgressTop)
         m_bar->setValue(ProgressTop - int(wavelength));
-    BOOL busy = FALSE;
-    const HRESULT hr = m_driver->IsBusy(&busy);
     if (FAILED(hr)) {
         stopTimer();
         ReportInstrumentError(hr, nullptr, m_driver->model().nameId);
