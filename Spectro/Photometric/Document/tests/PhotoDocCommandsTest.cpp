@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTimer>
 
@@ -48,11 +49,14 @@ public:
         m_timer.setInterval(5);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
-            if (!dialog)
+            // The keys go to the field the dialog gave the focus to, once it has.
+            QWidget* field = QApplication::focusWidget();
+            if (!dialog || !field || field->window() != dialog)
                 return;
             m_timer.stop();
             title = dialog->windowTitle();
-            QWidget* field = QApplication::focusWidget() ? QApplication::focusWidget() : dialog;
+            if (auto* edit = qobject_cast<QLineEdit*>(field))
+                edit->selectAll();
             if (!m_typed.isEmpty())
                 QTest::keyClicks(field, m_typed);
             QTest::keyClick(field, m_ok ? Qt::Key_Return : Qt::Key_Escape);

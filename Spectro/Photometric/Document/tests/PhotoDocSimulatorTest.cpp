@@ -302,6 +302,7 @@ TEST_F(PhotoDocReadingOnSimulator, GoToWavelengthMovesTheMonochromator)
         if (!dialog)
             return;
         answer.stop();
+        dialog->wavelengthEdit()->selectAll();
         QTest::keyClicks(dialog->wavelengthEdit(), QStringLiteral("656.3"));
         QTest::keyClick(dialog->wavelengthEdit(), Qt::Key_Return);
     });
