@@ -8,7 +8,6 @@
 
 #include "Platform/Sync/Event.h"
 #include "Platform/Timer/TickClock.h"
-#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
 #include "Testing/Wait.h"
 
 #include <atomic>
@@ -43,14 +42,6 @@ struct WorkerEnds {
 
 class PhotoDocCellBlankTest : public PhotoDocReadingTest {
 protected:
-    static BOOL inReadingMode(Spectrum::CControlWrapper* grid)
-    {
-        QWidget* window = grid ? grid->GetControlWindow() : nullptr;
-        auto* table = qobject_cast<PhotoTbl::CPhotoTblCtrl*>(window);
-        if (!table && window)
-            table = window->findChild<PhotoTbl::CPhotoTblCtrl*>();
-        return table ? table->IsInstrumentReading() : FALSE;
-    }
     // A connected document with one wavelength and the worker's readings following readings(n),
     // n counting the readings from 1.
     CPhotoDoc* connectedDocument(std::initializer_list<double> wavelengths = {500.0})
@@ -71,7 +62,7 @@ protected:
         EXPECT_EQ(doc->GetAcquisitionState(), CPhotoDoc::StateIdle);
         EXPECT_EQ(lockCookie(), 0u);
         EXPECT_EQ(doc->GetLockCookie(), 0u);
-        EXPECT_FALSE(inReadingMode(doc->GetStandardGrid()));
+        EXPECT_FALSE(tableReading(doc->GetStandardGrid()));
         EXPECT_EQ(frameOf(doc).stopMode, 0);
         EXPECT_EQ(doc->GetInstrumentCommands().GetCellBlankWorker(), nullptr);
         EXPECT_EQ(doc->GetInstrument()->GetBusyCount(), 0);
@@ -216,7 +207,7 @@ TEST_F(PhotoDocCellBlankTest, F5KeepsTheBlanksInTheDocumentAndTheRunAndListsThem
         // While it runs: state 5, stop button on, tables reading, instrument locked, F5 off.
         EXPECT_EQ(doc->GetAcquisitionState(), CPhotoDoc::StateCellBlank);
         EXPECT_EQ(frameOf(doc).stopMode, 1);
-        EXPECT_TRUE(inReadingMode(doc->GetSampleGrid()));
+        EXPECT_TRUE(tableReading(doc->GetSampleGrid()));
         EXPECT_NE(lockCookie(), 0u);
         EXPECT_FALSE(commands.CanCellBlank());
         EXPECT_EQ(doc->GetCellBlanks(), nullptr); // the old ones went at the start

@@ -145,6 +145,7 @@ TEST_F(PhotoDocCommandsTest, BaselineStartsOnOkAndNothingOnCancel)
         // Started: state 1, stop button on, the tables reading, the instrument held.
         EXPECT_EQ(doc->GetAcquisitionState(), CPhotoDoc::StateScan);
         EXPECT_EQ(frame.stopMode, 1);
+        EXPECT_TRUE(tableReading(doc->GetStandardGrid()));
         EXPECT_NE(lockCookie(), 0u);
         EXPECT_EQ(doc->GetCellBlanks(), nullptr);
         EXPECT_FALSE(enabled(doc, kBaseline));
@@ -156,6 +157,7 @@ TEST_F(PhotoDocCommandsTest, BaselineStartsOnOkAndNothingOnCancel)
     EXPECT_EQ(doc->GetAcquisitionState(), CPhotoDoc::StateIdle);
     EXPECT_EQ(lockCookie(), 0u);
     EXPECT_EQ(history->lines().back(), QStringLiteral("Baseline completed."));
+    EXPECT_FALSE(tableReading(doc->GetStandardGrid()));
 }
 
 TEST_F(PhotoDocCommandsTest, GoToWavelengthMovesToTheEnteredValue)

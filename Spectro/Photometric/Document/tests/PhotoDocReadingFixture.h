@@ -18,6 +18,7 @@
 #include "Spectro/Photometric/Measurement/MeasurementRun.h"
 #include "Spectro/Photometric/Method/PhotoMethodSht.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
 #include "Testing/ContainerFakes/ContainerFakes.h"
 #include "Testing/ContainerFakes/RecordingInstrumentHistory.h"
 #include "Testing/ContainerFakes/RecordingPhotometerStatus.h"
@@ -227,6 +228,15 @@ protected:
     {
         doc->Acquire();
         ASSERT_TRUE(QTest::qWaitFor([&] { return doc->GetAcquisitionState() == CPhotoDoc::StateIdle; }));
+    }
+    // Whether a table control is in its instrument-reading mode.
+    static BOOL tableReading(Spectrum::CControlWrapper* grid)
+    {
+        QWidget* window = grid ? grid->GetControlWindow() : nullptr;
+        auto* table = qobject_cast<PhotoTbl::CPhotoTblCtrl*>(window);
+        if (!table && window)
+            table = window->findChild<PhotoTbl::CPhotoTblCtrl*>();
+        return table ? table->IsInstrumentReading() : FALSE;
     }
     double reading(CPhotoDoc* doc, int kind, const QString& id, const QString& column)
     {
