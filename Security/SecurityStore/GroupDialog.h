@@ -4,7 +4,7 @@
 // set differs from the one it opened with.
 #pragma once
 
-#include "Security/SecurityStore/ResizableLayout.h"
+#include "Common/TevUI/ResizableDialog.h"
 
 #include "Common/TevUtil/SecureObject.h"
 #include "Platform/Com/Unknown.h"

@@ -2,13 +2,13 @@
 // arithmetic of the resizable layout.
 #include "SecurityTestSupport.h"
 
+#include "Common/TevUI/ResizableDialog.h"
 #include "DialogScript.h"
 #include "Security/SecurityStore/CreateDatabase.h"
 #include "Security/SecurityStore/ExtentListBox.h"
 #include "Security/SecurityStore/GroupDialog.h"
 #include "Security/SecurityStore/GroupPage.h"
 #include "Security/SecurityStore/RecordSet.h"
-#include "Security/SecurityStore/ResizableLayout.h"
 #include "Security/SecurityStore/Schema.h"
 #include "Security/SecurityStore/SecurityStore.h"
 #include "Security/SecurityStore/SecurityStoreIds.h"

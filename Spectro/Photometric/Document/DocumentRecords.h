@@ -34,7 +34,22 @@ struct Blank {
     BYTE keep = 0;    // KindCell: the blank stays pending after it was read
     QString name;     // KindRow: the sample ID of the blank row
 
+    // The row position of a table blank, the cell number of a cell blank; FALSE for the other kind.
+    BOOL GetTablePosition(int* position) const { return take(KindRow, position); }
+    BOOL GetCellPosition(int* cell) const { return take(KindCell, cell); }
+    // The keep flag of a cell blank; 0 for any other kind.
+    BOOL IsRepeat() const { return kind == KindCell ? BOOL(keep) : FALSE; }
     bool operator==(const Blank&) const = default;
+
+private:
+    BOOL take(qint32 wanted, int* out) const
+    {
+        if (kind != wanted)
+            return FALSE;
+        if (out)
+            *out = index;
+        return TRUE;
+    }
 };
 
 using CBlankArray = QList<Blank>;

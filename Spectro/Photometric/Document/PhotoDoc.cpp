@@ -13,6 +13,7 @@
 #include "Spectro/Photometric/Controls/CurveView.h"
 #include "Spectro/Photometric/Controls/TableGrids.h"
 #include "Spectro/Photometric/Document/DocumentStrings.h"
+#include "Spectro/Photometric/Document/PhotoInstrumentCommands.h"
 #include "Spectro/Photometric/Measurement/BlankCellArray.h"
 #include "Spectro/Photometric/Measurement/UpdateThreadInfo.h"
 #include "Spectro/Photometric/Method/FileProperties.h"
@@ -64,8 +65,9 @@ const ContextItem* findContextItem(UINT id)
 
 // The document's COM identity: its undo client, context-menu provider, instrument-bar sink and
 // (empty) automation interface. It outlives the document only as a husk that answers nothing.
-class CPhotoDoc::Identity final : public Platform::Com::ComObject<ITEVUndoManagerClient, IPhotoDocument,
-                                                                  ITEVInstrumentBarSink, ITevContextMenu> {
+class CPhotoDoc::Identity final
+    : public Platform::Com::ComObject<ITEVUndoManagerClient, IPhotoDocument, ITEVInstrumentBarSink,
+                                      ISpectroInstrumentAdviseSink, ITevContextMenu> {
 public:
     explicit Identity(CPhotoDoc* doc) : m_doc(doc) {}
     void forget() { m_doc = nullptr; }
@@ -80,13 +82,33 @@ public:
         return S_OK;
     }
 
-    // ITEVInstrumentBarSink: the instrument changes reach the document's instrument commands,
-    // which come with the module's window; until then every change is let through.
-    HRESULT CanChangeInstrument() override { return S_OK; }
-    HRESULT OnInstrumentChanged() override { return S_OK; }
-    HRESULT OnInstrumentAdded(const char*) override { return S_OK; }
-    HRESULT OnInstrumentRemoved(const char*) override { return S_OK; }
-    HRESULT OnInstrumentUpdated() override { return S_OK; }
+    // ITEVInstrumentBarSink: the document's instrument commands answer whether the instrument may
+    // change; the changes themselves reach the document through its window.
+    HRESULT CanChangeInstrument() override
+    {
+        if (!m_doc)
+            return S_OK;
+        CTEVManageState state(moduleResources());
+        return m_doc->GetInstrumentCommands().CanChangeInstrument();
+    }
+    HRESULT OnInstrumentChanged() override { return E_NOTIMPL; }
+    HRESULT OnInstrumentAdded(const char*) override { return E_NOTIMPL; }
+    HRESULT OnInstrumentRemoved(const char*) override { return E_NOTIMPL; }
+    HRESULT OnInstrumentUpdated() override { return E_NOTIMPL; }
+
+    // ISpectroInstrumentAdviseSink: the start key and the cell changer's moves.
+    HRESULT OnStartKey() override
+    {
+        if (m_doc)
+            m_doc->GetInstrumentCommands().OnStartKey();
+        return S_OK;
+    }
+    HRESULT OnCellPositionChanged(long cell) override
+    {
+        if (m_doc)
+            m_doc->GetInstrumentCommands().OnCellPositionChanged(cell);
+        return S_OK;
+    }
 
     // ITevContextMenu. The items depend on the frame's active view; without a frame none.
     HRESULT AddMenuItems(QMenu*, UINT index, IUnknown*) override { return HRESULT(index); }
@@ -169,6 +191,8 @@ CPhotoDoc::CPhotoDoc()
 CPhotoDoc::~CPhotoDoc()
 {
     stopReadingForClose();
+    // A cell blank still running stops, and its worker ends before the instrument goes.
+    m_pCommands.reset();
     // The scan worker uses the instrument wrapper until it has ended.
     if (!m_pScanController->worker().IsIdle())
         m_pScanController->StopScan();
@@ -661,8 +685,15 @@ int CPhotoDoc::GetActiveSide()
 
 void CPhotoDoc::GoToWavelength(double nm)
 {
-    if (m_pInstrument && m_nAcquisitionState == 0)
-        m_pInstrument->GoToWavelength(nm);
+    if (m_nAcquisitionState == StateIdle)
+        GetInstrumentCommands().GoToWavelength(nm);
+}
+
+CPhotoInstrumentCommands& CPhotoDoc::GetInstrumentCommands()
+{
+    if (!m_pCommands)
+        m_pCommands = std::make_unique<CPhotoInstrumentCommands>(*this);
+    return *m_pCommands;
 }
 
 bool CPhotoDoc::CanOverwriteFiles()

@@ -51,6 +51,7 @@ namespace Photometric {
 
 class CBlankCellArray;
 class CFilePropData;
+class CPhotoInstrumentCommands;
 class CTableLink;
 class CUpdateThreadInfo;
 class CPhotoManipSheet;
@@ -359,6 +360,8 @@ public:
         std::function<Spectrum::CSpectrum*()> scanGraph;   // the auto-scan window's graph
         std::function<void()> showScanBar;                 // refreshed, and shown for the active frame
         std::function<std::pair<LONG, SHORT>()> scanLine;  // colour and style of the scanned line
+        std::function<int()> accessoryMode;                // the accessory buttons shown now
+        std::function<void(UINT message)> post;            // a message to the window (0x597)
     };
     void SetReadingWindow(ReadingWindow window);
     // F9 and the read and connect buttons; the update answers whether the command is enabled.
@@ -404,6 +407,9 @@ public:
     BOOL IsNextRepeatDue() const { return m_bNextRepeatDue; }
     int GetCellCount() const { return m_nCellCount; }
     int GetCellPosition() const { return m_nCellPosition; }
+    // The cell blank, auto zero, baseline, go to wavelength, accessory commands, status panes and
+    // the instrument's attachment (PhotoInstrumentCommands.cpp).
+    CPhotoInstrumentCommands& GetInstrumentCommands();
 
     // ---- CPhotoMethodHost ---------------------------------------------------------------------
     int GetActiveSide() override;
@@ -638,7 +644,9 @@ private:
     BOOL m_bSepCopyMade = FALSE;
     int m_nCellCount = -1;
     int m_nCellPosition = -1;
+    std::unique_ptr<CPhotoInstrumentCommands> m_pCommands;
     friend class CPhotoContextMenu;
+    friend class CPhotoInstrumentCommands;
 };
 
 // The array results of the controls, read without trusting them: each answers FALSE (nothing

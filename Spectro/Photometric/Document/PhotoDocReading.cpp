@@ -22,6 +22,7 @@
 #include "Spectro/Photometric/Controls/TableGrids.h"
 #include "Spectro/Photometric/Controls/TableLink.h"
 #include "Spectro/Photometric/Document/DocumentStrings.h"
+#include "Spectro/Photometric/Document/PhotoInstrumentCommands.h"
 #include "Spectro/Photometric/Document/ReadingStrings.h"
 #include "Spectro/Photometric/Measurement/BlankCellArray.h"
 #include "Spectro/Photometric/Measurement/MeasurementRun.h"
@@ -636,6 +637,11 @@ void CPhotoDoc::OnStopAcquisition()
     CTEVManageState state(moduleResources());
     if (!m_pInstrument)
         return;
+    if (m_nAcquisitionState == StateCellBlank) {
+        // The cell blank's worker may be inside the driver: its stop asks nothing of the instrument.
+        GetInstrumentCommands().StopCellBlank();
+        return;
+    }
     BOOL busy = FALSE;
     const HRESULT hr = m_pInstrument->IsBusy(&busy);
     if ((FAILED(hr) || !busy) && m_nAcquisitionState == StateIdle) {

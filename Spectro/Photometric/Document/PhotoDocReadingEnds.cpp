@@ -20,6 +20,7 @@
 #include "Spectro/Photometric/Controls/TableGrids.h"
 #include "Spectro/Photometric/Controls/TableLink.h"
 #include "Spectro/Photometric/Document/DocumentStrings.h"
+#include "Spectro/Photometric/Document/PhotoInstrumentCommands.h"
 #include "Spectro/Photometric/Document/ReadingStrings.h"
 #include "Spectro/Photometric/Measurement/BlankCellArray.h"
 #include "Spectro/Photometric/Measurement/MeasurementRun.h"
@@ -80,8 +81,12 @@ qintptr CPhotoDoc::OnMeasurementDone(quintptr wParam, qintptr lParam)
         EndReading();
         return 0;
     }
+    if (wParam == 4) {
+        GetInstrumentCommands().OnCellBlankDone(int(lParam));
+        return 0;
+    }
     if (wParam != 1)
-        return 0; // the cell blank's end belongs to its own run
+        return 0;
 
     const WORD tag = WORD(DWORD(lParam) >> 16);
     const int code = int(lParam & 0xFFFF);
@@ -102,6 +107,8 @@ qintptr CPhotoDoc::OnMeasurementDone(quintptr wParam, qintptr lParam)
             // The next F9 connects again.
             m_bConnected = FALSE;
             TevUtil::AfxMessageBox(readingString(IDS_READ_TIMED_OUT), MB_OK);
+        } else {
+            GetInstrumentCommands().AfterSipperRead();
         }
         if (run.IsAutoScan() && m_pInstrument) {
             m_pInstrument->SetSamplingInterval(-1);
@@ -187,6 +194,7 @@ void CPhotoDoc::handOverReadings(qintptr)
         m_bReadingsTaken = TRUE;
 
         if (run.DecrementRepeatsLeft() == 0) {
+            GetInstrumentCommands().AfterSipperRead();
             if (blank && kind == StandardTable)
                 CopyStandardBlankToSampleTable();
             pending.erase(std::remove_if(pending.begin(), pending.end(),
@@ -209,6 +217,7 @@ void CPhotoDoc::handOverReadings(qintptr)
         }
         if (run.IsPromptBeforeRepeat()) {
             if (m_bStartKeyRepeat) {
+                GetInstrumentCommands().AfterSipperRead();
                 if (m_pPhotometerStatus) {
                     m_pPhotometerStatus->StartUpdate();
                     UpdateStatusBarControls();

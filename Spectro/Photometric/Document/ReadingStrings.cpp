@@ -28,6 +28,18 @@ const OrvexaStringEntry kReadingStrings[] = {
     {IDS_READ_NEW_COPY, "A new copy of the file will be created with name %s"},
     {IDS_READ_BASELINE_DONE, "Baseline completed."},
     {IDS_READ_BASELINE_STOPPED, "Baseline stopped."},
+    {IDS_CMD_AUTO_SCAN, "Auto scan"},
+    {IDS_CMD_AUTO_ZERO_HISTORY, "Auto Zero"},
+    {IDS_CMD_SIP_FAILED, "Error performing sip!\r\nPlease check all connections to sipper and reinitialize "
+                         "sipper hardware if necessary."},
+    {IDS_CMD_PURGE_FAILED, "Error performing purge!\r\nPlease check all connections to sipper and "
+                           "reinitialize sipper hardware if necessary."},
+    {IDS_CMD_CELL_POSITION, "Cell Position: %d"},
+    {IDS_CMD_FILE_NAME, "Filename: %s"},
+    {IDS_CMD_REPEAT, "Repeat: %d of %d"},
+    {IDS_CMD_START_FAILED, "Failed to start data acquisition."},
+    {IDS_CMD_CELL_BLANK_HISTORY, "Cell Blank performed in Photometric module."},
+    {IDS_CMD_CELL_BLANK_CANCELLED, "Cell Blank reading is canceled. All Cell Blank data is deleted."},
 };
 
 } // namespace

@@ -26,6 +26,17 @@ enum : UINT {
     IDS_READ_NEW_COPY = 24105,            // "A new copy of the file will be created with name %s"
     IDS_READ_BASELINE_DONE = 24126,       // "Baseline completed."
     IDS_READ_BASELINE_STOPPED = 24127,    // "Baseline stopped."
+    // The instrument commands, the cell blank and the status panes.
+    IDS_CMD_AUTO_SCAN = 22010,            // "Auto scan"
+    IDS_CMD_AUTO_ZERO_HISTORY = 22546,    // "Auto Zero"
+    IDS_CMD_SIP_FAILED = 22646,           // "Error performing sip! ..."
+    IDS_CMD_PURGE_FAILED = 22647,         // "Error performing purge! ..."
+    IDS_CMD_CELL_POSITION = 22951,        // "Cell Position: %d"
+    IDS_CMD_FILE_NAME = 22955,            // "Filename: %s"
+    IDS_CMD_REPEAT = 22956,               // "Repeat: %d of %d"
+    IDS_CMD_START_FAILED = 24029,         // "Failed to start data acquisition."
+    IDS_CMD_CELL_BLANK_HISTORY = 24030,   // "Cell Blank performed in Photometric module."
+    IDS_CMD_CELL_BLANK_CANCELLED = 24035, // "Cell Blank reading is canceled. ..."
 };
 
 QString readingString(UINT id);

@@ -5,6 +5,7 @@
 #include "Container/Interfaces/CmdUI.h"
 #include "Container/Interfaces/IPhotometerStatus.h"
 #include "Container/Interfaces/ITEVContainer.h"
+#include "Container/Interfaces/ITEVInstrumentBar.h"
 #include "Container/Interfaces/ITEVModule.h"
 #include "Platform/Resources/ToolBarStrip.h"
 #include "Spectro/ModuleFramework/ManageState.h"
@@ -12,6 +13,7 @@
 #include "Spectro/ModuleFramework/Spectrum.h"
 #include "Spectro/ModuleFramework/VariableSplitter.h"
 #include "Spectro/Photometric/Document/DocumentStrings.h"
+#include "Spectro/Photometric/Document/PhotoInstrumentCommands.h"
 #include "Spectro/Photometric/Method/TimingEvents.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
 #include "Spectro/Photometric/Window/InstrumentToolBar.h"
@@ -203,6 +205,13 @@ void CPhotoChildFrame::connectReading(CPhotoDoc* document)
         if (isActiveFrame())
             OnMessage(WM_SHOW_SCAN_BAR, TRUE, 0);
     };
+    reading.accessoryMode = [this] {
+        return m_wndInstrumentBar ? m_wndInstrumentBar->GetAccessoryMode()
+                                  : int(CInstrumentToolBar::NoAccessory);
+    };
+    reading.post = [this](UINT message) {
+        QCoreApplication::postEvent(this, new CPhotoFrameMessage(message, 0, 0));
+    };
     reading.scanLine = [this] {
         return m_wndScanBar ? std::pair<LONG, SHORT>(m_wndScanBar->lineAttributes().colour,
                                                      SHORT(m_wndScanBar->lineAttributes().style))
@@ -243,6 +252,7 @@ BOOL CPhotoChildFrame::InitialUpdateFrame()
     });
     followActivation();
     sizeToWorkArea();
+    installAccelerators();
 
     CPhotoDoc* doc = m_client;
     if (doc) {
@@ -530,7 +540,10 @@ qintptr CPhotoChildFrame::OnMessage(UINT message, quintptr wParam, qintptr lPara
     if (!GetPhotoDoc())
         return 0;
     const auto handler = m_handlers.find(message);
-    return handler != m_handlers.end() ? handler->second(wParam, lParam) : 0;
+    const qintptr result = handler != m_handlers.end() ? handler->second(wParam, lParam) : 0;
+    if (m_bActive && (message == WM_MEASUREMENT_DONE || message == WM_CELL_POSITION))
+        updateToolBars();
+    return result;
 }
 
 void CPhotoChildFrame::OnContainerEvent(int code)
@@ -544,11 +557,19 @@ void CPhotoChildFrame::OnContainerEvent(int code)
             TevUtil::AfxMessageBox(windowString(IDS_AUTO_SAVE_FAILED), MB_OK);
         break;
     case TEV_EVENT_INSTRUMENT_CHANGED:
-    case TEV_EVENT_INSTRUMENT_UPDATED:
-        // The status bar polls the current instrument again; attaching to it comes with the
-        // instrument commands.
+        // The status bar polls the current instrument again, and the document takes it.
         if (IPhotometerStatus* status = doc->GetPhotometerStatus())
             status->SetUpdating();
+        if (doc->GetInstrument())
+            doc->GetInstrumentCommands().ReleaseInstrument();
+        if (doc->GetInstrumentCommands().AttachCurrentInstrument() && doc->GetInstrument())
+            doc->RefreshInstrumentState();
+        break;
+    case TEV_EVENT_INSTRUMENT_UPDATED:
+        if (IPhotometerStatus* status = doc->GetPhotometerStatus())
+            status->SetUpdating();
+        if (!doc->GetInstrument())
+            doc->GetInstrumentCommands().AttachCurrentInstrument();
         break;
     default:
         break;
@@ -580,11 +601,43 @@ void CPhotoChildFrame::OnFrameActivation(BOOL active)
         }
         if (m_pActiveView)
             m_pActiveView->UpdatePropertySheet();
+        if (doc)
+            attachInstrument(doc);
         updateToolBars();
-    } else if (m_bSheetHidden) {
-        ShowPinnedPropertySheet();
-        m_bSheetHidden = FALSE;
+        // The keys go to the main window once the frame is inside its MDI area.
+        installAccelerators();
+    } else {
+        if (m_bSheetHidden) {
+            ShowPinnedPropertySheet();
+            m_bSheetHidden = FALSE;
+        }
+        if (doc)
+            doc->GetInstrumentCommands().ReleaseInstrument();
     }
+}
+
+void CPhotoChildFrame::attachInstrument(CPhotoDoc* doc)
+{
+    CPhotoInstrumentCommands& commands = doc->GetInstrumentCommands();
+    if (doc->GetAcquisitionState() != CPhotoDoc::StateIdle) {
+        // While it measures, the document keeps its instrument: the bar selects it again when
+        // another one became current meanwhile.
+        IUnknown* driver = nullptr;
+        QString name;
+        const HRESULT hr = TEVGetCurrentInstrumentWithLock(doc->GetLockCookie(), driver, name);
+        if (driver)
+            driver->Release();
+        if (hr != S_OK && name.compare(commands.InstrumentName(), Qt::CaseInsensitive) != 0) {
+            if (ITEVInstrumentBar* bar = TEVGetInstrumentBar()) {
+                const auto hold = ComPtr<ITEVInstrumentBar>::attach(bar);
+                commands.SetSelectingInstrument(TRUE);
+                bar->SelectInstrument(commands.InstrumentName().toUtf8().constData());
+                commands.SetSelectingInstrument(FALSE);
+                return;
+            }
+        }
+    }
+    commands.AttachCurrentInstrument();
 }
 
 // ---- Commands -----------------------------------------------------------------------------------
@@ -734,6 +787,8 @@ BOOL CPhotoChildFrame::OnCommand(UINT id)
                 status->Show(status->IsVisible() == S_OK ? FALSE : TRUE, FALSE);
             break;
         default:
+            if (doc && doc->GetInstrumentCommands().OnCommand(id))
+                break;
             if (m_pActiveView && m_pActiveView->OnCommand(id))
                 break;
             // What the window does not run is the main frame's (New, Exit ...), once this command
@@ -807,6 +862,8 @@ BOOL CPhotoChildFrame::OnUpdateCommand(UINT id, CCmdUI* ui)
     default:
         break;
     }
+    if (doc && doc->GetInstrumentCommands().OnUpdateCommand(id, ui))
+        return TRUE;
     if (m_pActiveView && m_pActiveView->OnUpdateCommand(id, ui))
         return TRUE;
     return GetMDIFrame() && GetMDIFrame()->OnUpdateCommand(id, ui) ? TRUE : FALSE;
@@ -818,6 +875,25 @@ void CPhotoChildFrame::updateToolBars()
         UpdateActions(m_wndToolBar->actions());
     if (m_wndInstrumentBar)
         UpdateActions(m_wndInstrumentBar->actions());
+    if (m_bActive)
+        refreshStatusPanes();
+}
+
+void CPhotoChildFrame::refreshStatusPanes()
+{
+    CPhotoDoc* doc = GetPhotoDoc();
+    if (!doc)
+        return;
+    const CPhotoInstrumentCommands& commands = doc->GetInstrumentCommands();
+    if (QLabel* pane = statusPane(0))
+        pane->setText(commands.FileNamePane());
+    if (QLabel* pane = statusPane(1))
+        pane->setText(commands.RepeatPane());
+    if (QLabel* pane = statusPane(2)) {
+        BOOL enabled = FALSE;
+        pane->setText(commands.CellPane(&enabled));
+        pane->setEnabled(enabled != FALSE);
+    }
 }
 
 } // namespace Photometric

@@ -130,6 +130,7 @@ protected:
     bool event(QEvent* event) override;
     void OnFrameActivation(BOOL active) override;
     void setUpStatusPane(QLabel* pane, UINT id) override;
+    void refreshStatusPanes() override;
     qintptr OnMessage(UINT message, quintptr wParam, qintptr lParam);
     void OnContainerEvent(int code);
 
@@ -149,6 +150,11 @@ private:
     void setYAxis(int type);
     QWidget* commandBar(UINT id) const;
     void updateToolBars();
+    // The document takes the current instrument (or, while it measures, has its own selected again).
+    void attachInstrument(CPhotoDoc* doc);
+    // F5 to F12 and Ctrl+F12 on the main window while a photometric window is the active one.
+    void installAccelerators();
+    void updateAcceleratorKeys();
 
     Spectrum::CVariableSplitterWnd* m_wndSplitter = nullptr;
     std::array<QPointer<CPhotoView>, kPaneCount> m_views;

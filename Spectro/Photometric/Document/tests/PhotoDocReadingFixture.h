@@ -5,6 +5,8 @@
 
 #include "Spectro/Photometric/Document/PhotoDoc.h"
 
+#include "Spectro/Photometric/Document/BlankDialogs.h"
+
 #include "Common/TevUtil/RecordingMessageService.h"
 #include "Container/Interfaces/ITEVInstrumentBar.h"
 #include "Spectro/ModuleFramework/Instrument.h"
@@ -16,13 +18,18 @@
 #include "Spectro/Photometric/Measurement/MeasurementRun.h"
 #include "Spectro/Photometric/Method/PhotoMethodSht.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
 #include "Testing/ContainerFakes/ContainerFakes.h"
 #include "Testing/ContainerFakes/RecordingInstrumentHistory.h"
 #include "Testing/ContainerFakes/RecordingPhotometerStatus.h"
 #include "Testing/ControlRegistration.h"
 #include "Testing/TestEnvironment.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -49,6 +56,7 @@ public:
     int readMode = -1, stopMode = -1, accessory = -1;
     int ends = 0;
     std::function<void()> beforeEnd; // sees the state as the end message arrives
+    std::vector<UINT> posted;        // the messages the document posted to the window
 
     CPhotoDoc::ReadingWindow window()
     {
@@ -70,6 +78,8 @@ public:
         w.setReadButton = [this](int mode) { readMode = mode; };
         w.setStopButton = [this](int mode) { stopMode = mode; };
         w.setAccessoryButtons = [this](int mode) { accessory = mode; };
+        w.accessoryMode = [this] { return accessory; };
+        w.post = [this](UINT message) { posted.push_back(message); };
         return w;
     }
     void fireTimer()
@@ -92,6 +102,36 @@ public:
         doc->OnMeasurementDone(end->wParam, end->lParam);
         return true;
     }
+};
+
+// Answers the data list that the end of a cell blank shows: what it showed, then Return.
+class DataListAnswer {
+public:
+    DataListAnswer()
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto* dialog = qobject_cast<CBlankDataListDlg*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            ++shown;
+            mode = dialog->modeText()->text();
+            const QTreeWidget* list = dialog->list();
+            for (int c = 0; c < list->columnCount(); ++c)
+                headers << list->headerItem()->text(c);
+            for (int r = 0; r < list->topLevelItemCount(); ++r)
+                for (int c = 0; c < list->columnCount(); ++c)
+                    cells << list->topLevelItem(r)->text(c);
+            QTest::keyClick(dialog, Qt::Key_Return);
+        });
+        m_timer.start();
+    }
+    int shown = 0;
+    QString mode;
+    QStringList headers, cells;
+
+private:
+    QTimer m_timer;
 };
 
 class PhotoDocReadingTest : public Testing::TempEnvTest {
@@ -188,6 +228,15 @@ protected:
     {
         doc->Acquire();
         ASSERT_TRUE(QTest::qWaitFor([&] { return doc->GetAcquisitionState() == CPhotoDoc::StateIdle; }));
+    }
+    // Whether a table control is in its instrument-reading mode.
+    static BOOL tableReading(Spectrum::CControlWrapper* grid)
+    {
+        QWidget* window = grid ? grid->GetControlWindow() : nullptr;
+        auto* table = qobject_cast<PhotoTbl::CPhotoTblCtrl*>(window);
+        if (!table && window)
+            table = window->findChild<PhotoTbl::CPhotoTblCtrl*>();
+        return table ? table->IsInstrumentReading() : FALSE;
     }
     double reading(CPhotoDoc* doc, int kind, const QString& id, const QString& column)
     {

@@ -3,6 +3,10 @@
 // instrument that falls silent during a reading, and a cell changer that reads one sample per cell.
 #include "Spectro/Photometric/Document/tests/PhotoDocReadingFixture.h"
 
+#include "Common/TevUI/IntlEdit.h"
+#include "Spectro/ModuleFramework/GotoWLDialog.h"
+#include "Spectro/Photometric/Document/PhotoInstrumentCommands.h"
+
 #include "Container/Interfaces/ISpectroInstrument.h"
 #include "Platform/Com/Activation.h"
 #include "Platform/Profile/Profile.h"
@@ -244,6 +248,70 @@ TEST_F(PhotoDocReadingOnSimulator, OneF9ReadsEveryUnreadSampleInItsOwnCellAndThe
         EXPECT_EQ(sim->model().cellPosition(), 1);
     }
     EXPECT_EQ(simLockCookie(), 0u);
+}
+
+// F5 on the six-position changer: a blank for every cell, each the instrument's reading of that
+// cell, and the changer home afterwards.
+TEST_F(PhotoDocReadingOnSimulator, ACellBlankBlanksEveryCellOfTheChangerAndReturnsHome)
+{
+    const std::vector<double> concentrations = {0.0, 0.05, 0.1, 0.15, 0.2, 0.25};
+    {
+        std::lock_guard lock(sim->modelLock());
+        sim->model().setMultiCellType(2);
+        sim->model().setCellPosition(3);
+        sim->model().setCellConcentrations(concentrations);
+    }
+    ASSERT_NO_FATAL_FAILURE(fitChanger(2, 6));
+    CPhotoDoc* doc = makeDocument({500.0});
+    doc->Acquire();
+    ASSERT_TRUE(doc->IsConnected());
+    PhotoDocTesting::DataListAnswer list;
+    ASSERT_TRUE(doc->GetInstrumentCommands().CanCellBlank());
+    EXPECT_TRUE(doc->GetInstrumentCommands().OnCommand(24007));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frameOf(doc).ends == 1 && list.shown == 1; }, EndWithinMs));
+    EXPECT_TRUE(messages.messages().isEmpty()) << messageTexts().join(u'|').toStdString();
+    const CBlankCellArray* blanks = doc->GetCellBlanks();
+    ASSERT_TRUE(blanks);
+    ASSERT_EQ(blanks->GetCellCount(), 6);
+    EXPECT_TRUE(blanks->GetCellChangerUse());
+    for (int cell = 0; cell < 6; ++cell) {
+        SCOPED_TRACE(cell);
+        double value = -1.0;
+        ASSERT_TRUE(blanks->GetBlank(cell, 0, &value));
+        EXPECT_NEAR(value, simulated(500.0, concentrations[size_t(cell)]), 1e-3);
+    }
+    EXPECT_EQ(list.mode, QStringLiteral("Absorbance"));
+    EXPECT_EQ(list.cells.size(), 12);
+    {
+        std::lock_guard lock(sim->modelLock());
+        EXPECT_EQ(sim->model().cellPosition(), 1);
+    }
+    EXPECT_EQ(doc->GetAcquisitionState(), CPhotoDoc::StateIdle);
+    EXPECT_EQ(simLockCookie(), 0u);
+}
+
+TEST_F(PhotoDocReadingOnSimulator, GoToWavelengthMovesTheMonochromator)
+{
+    CPhotoDoc* doc = makeDocument({500.0});
+    doc->Acquire();
+    ASSERT_TRUE(doc->IsConnected());
+    QTimer answer;
+    answer.setInterval(5);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<Spectrum::CGotoWLDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        answer.stop();
+        dialog->wavelengthEdit()->selectAll();
+        QTest::keyClicks(dialog->wavelengthEdit(), QStringLiteral("656.3"));
+        QTest::keyClick(dialog->wavelengthEdit(), Qt::Key_Return);
+    });
+    answer.start();
+    EXPECT_TRUE(doc->GetInstrumentCommands().OnCommand(22970));
+    EXPECT_FALSE(answer.isActive());
+    EXPECT_TRUE(messages.messages().isEmpty()) << messageTexts().join(u'|').toStdString();
+    std::lock_guard lock(sim->modelLock());
+    EXPECT_EQ(sim->model().scanWavelength(), 6563);
 }
 
 } // namespace

@@ -4,11 +4,15 @@
 // the close of a maximised window.
 #include "Spectro/Photometric/Window/PhotoChildFrame.h"
 
+#include "Spectro/Photometric/Document/PhotoInstrumentCommands.h"
+
 #include "Common/TevOcx/TevOleControl.h"
+#include "Common/TevUI/ControlNotify.h"
 #include "Common/TevUI/DocView.h"
 #include "Common/TevUtil/RecordingMessageService.h"
 #include "Container/Interfaces/CmdUI.h"
 #include "Container/Interfaces/IPinnedOlePropertySheet.h"
+#include "Container/Interfaces/ITEVInstrumentBar.h"
 #include "Container/Interfaces/ITEVModule.h"
 #include "Spectro/ModuleFramework/ScanEndEvent.h"
 #include "Spectro/ModuleFramework/Spectrum.h"
@@ -27,8 +31,10 @@
 #include "Testing/ControlRegistration.h"
 #include "Testing/TestEnvironment.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMdiArea>
 #include <QSignalSpy>
 #include <QTest>
@@ -527,6 +533,90 @@ TEST_F(PhotoChildFrameTest, TheEditCommandsGoToTheActivePaneAndNewStartsAgain)
     frame->OnCommand(ID_EDIT_SELECT_ALL);
     frame->OnCommand(ID_EDIT_COPY);
     EXPECT_FALSE(QGuiApplication::clipboard()->text().contains(QStringLiteral("Std 9")));
+}
+
+// The window takes the current instrument when it becomes the active one and lets it go when
+// another does; while it measures in the active window the instrument bar may not change the
+// instrument, except when the window itself selects the document's instrument again.
+TEST_F(PhotoChildFrameTest, TheActiveWindowHoldsTheInstrumentAndRefusesAChangeWhileMeasuring)
+{
+    auto bar = Testing::FakeInstrumentBar::create();
+    auto driver = Testing::FakeDriver::create();
+    driver->InitFromRegistry(Key::localMachine(), "Instrument");
+    container->instrumentBar = bar;
+    bar->addInstrument(QStringLiteral("UV"),
+                       ComPtr<IUnknown>(static_cast<ISpectroInstrument*>(driver.get())));
+    ASSERT_TRUE(open());
+    main->show();
+    frame->ActivateFrame(TevUI::SW_SHOWNORMAL);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->MDIGetActive() == frame; }));
+    ASSERT_NE(doc->GetInstrument(), nullptr);
+    EXPECT_EQ(doc->GetInstrumentCommands().InstrumentName(), QStringLiteral("UV"));
+
+    ComPtr<ITEVInstrumentBarSink> sink;
+    ASSERT_EQ(doc->GetControllingUnknown()->QueryInterface(ITEVInstrumentBarSink::iid, sink.putVoid()), S_OK);
+    const struct {
+        int state;
+        BOOL selecting;
+        HRESULT answer;
+    } cases[] = {{CPhotoDoc::StateIdle, FALSE, S_OK},
+                 {CPhotoDoc::StateReading, FALSE, S_FALSE},
+                 {CPhotoDoc::StateCellBlank, FALSE, S_FALSE},
+                 {CPhotoDoc::StateReading, TRUE, S_OK}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        doc->SetAcquisitionState(c.state);
+        doc->GetInstrumentCommands().SetSelectingInstrument(c.selecting);
+        EXPECT_EQ(sink->CanChangeInstrument(), c.answer);
+    }
+    doc->GetInstrumentCommands().SetSelectingInstrument(FALSE);
+    doc->SetAcquisitionState(CPhotoDoc::StateIdle);
+
+    // Another window becomes the active one: the document lets its instrument go.
+    auto* other = new TevUI::CMDIChildWnd;
+    main->mdiArea()->addSubWindow(other);
+    other->show();
+    main->mdiArea()->setActiveSubWindow(other);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return doc->GetInstrument() == nullptr; }));
+    EXPECT_EQ(sink->CanChangeInstrument(), S_OK);
+    delete other;
+}
+
+// The instrument commands' keys belong to the main window while a photometric window is active.
+TEST_F(PhotoChildFrameTest, TheFunctionKeysRunTheEnabledInstrumentCommands)
+{
+    auto bar = Testing::FakeInstrumentBar::create();
+    auto driver = Testing::FakeDriver::create();
+    driver->InitFromRegistry(Key::localMachine(), "Instrument");
+    container->instrumentBar = bar;
+    ASSERT_TRUE(open());
+    main->show();
+    frame->ActivateFrame(TevUI::SW_SHOWNORMAL);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->MDIGetActive() == frame; }));
+    frame->setFocus();
+    const auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+    // F9 without an instrument: the connect says there is none; F6 is not enabled.
+    ASSERT_TRUE(QApplication::focusWidget());
+    press(Qt::Key_F6);
+    EXPECT_TRUE(messages.messages().isEmpty());
+    press(Qt::Key_F9);
+    EXPECT_EQ(messages.messages().size(), 1);
+    messages.clear();
+    bar->addInstrument(QStringLiteral("UV"),
+                       ComPtr<IUnknown>(static_cast<ISpectroInstrument*>(driver.get())));
+    press(Qt::Key_F9);
+    ASSERT_TRUE(doc->IsConnected());
+    int beeps = 0;
+    TevUI::ScopedBeepHandler beeper([&](UINT) { ++beeps; });
+    press(Qt::Key_F6);
+    EXPECT_EQ(driver->autoZeros, 1);
+    EXPECT_EQ(beeps, 1);
+    // The panes show the file and no cell position without a cell changer.
+    ASSERT_EQ(frame->statusPanes().size(), 3);
+    EXPECT_EQ(frame->statusPanes()[0]->text(), QStringLiteral("Filename: Untitled"));
+    EXPECT_TRUE(frame->statusPanes()[2]->text().isEmpty());
+    EXPECT_TRUE(messages.messages().isEmpty());
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "Security/SecurityStore/ResizableLayout.h"
+#include "Common/TevUI/ResizableDialog.h"
 
 #include "Common/TevUtil/DataExchange.h"
 
@@ -6,8 +6,6 @@
 #include <QSizeGrip>
 
 #include <cmath>
-
-namespace Security {
 
 namespace {
 
@@ -36,7 +34,8 @@ void CResizableLayout::Init(QSize client, QSize window, const RectOf& rectOf)
     m_bReady = true;
 }
 
-QRect CResizableLayout::place(const QRect& initial, ResizeShares horizontal, ResizeShares vertical, int dW, int dH)
+QRect CResizableLayout::place(const QRect& initial, ResizeShares horizontal, ResizeShares vertical, int dW,
+                              int dH)
 {
     // Edges as the dialog has them: right and bottom lie just outside the control.
     const int left = roundHalfUp(horizontal.first * dW + initial.left());
@@ -114,5 +113,3 @@ void CResizableDialog::applyLayout()
             control->setGeometry(rect);
     update();
 }
-
-} // namespace Security

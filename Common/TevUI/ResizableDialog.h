@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Common/TevUI/CSHelp.h"
+#include "Platform/Base/Export.h"
 
 #include <QRect>
 #include <QSize>
@@ -16,8 +17,6 @@
 
 class QSizeGrip;
 
-namespace Security {
-
 // The shares of the growth by which the first edge (left or top) and the second edge (right or
 // bottom) move.
 struct ResizeShares {
@@ -26,7 +25,7 @@ struct ResizeShares {
 };
 
 // The arithmetic of the layout; it knows controls only by id and rectangle.
-class CResizableLayout {
+class ORVEXA_EXPORT CResizableLayout {
 public:
     // The rectangle of a control by id, client coordinates; none when the dialog has no such control.
     using RectOf = std::function<std::optional<QRect>(int id)>;
@@ -57,7 +56,7 @@ private:
     bool m_bReady = false;
 };
 
-class CResizableDialog : public CCSHelpDialog {
+class ORVEXA_EXPORT CResizableDialog : public CCSHelpDialog {
     Q_OBJECT
 public:
     explicit CResizableDialog(UINT templateId = 0, QWidget* parent = nullptr);
@@ -80,5 +79,3 @@ private:
     CResizableLayout m_layout;
     QSizeGrip* m_grip = nullptr;
 };
-
-} // namespace Security

@@ -1,0 +1,845 @@
+#include "Spectro/Photometric/Document/PhotoInstrumentCommands.h"
+
+#include "Common/TevUI/ControlNotify.h"
+#include "Common/TevUI/DocView.h"
+#include "Common/TevUtil/MessageService.h"
+#include "Common/TevUtil/TextFormat.h"
+#include "Container/Glue/TEVContainerUtl.h"
+#include "Container/Interfaces/CmdUI.h"
+#include "Container/Interfaces/IPhotometerStatus.h"
+#include "Container/Interfaces/ITEVInstrumentBar.h"
+#include "Spectro/ModuleFramework/GotoWLDialog.h"
+#include "Spectro/ModuleFramework/Instrument.h"
+#include "Spectro/ModuleFramework/InstrumentHistory.h"
+#include "Spectro/ModuleFramework/ManageState.h"
+#include "Spectro/ModuleFramework/ModuleBasePropPage.h"
+#include "Spectro/ModuleFramework/ScanEndEvent.h"
+#include "Spectro/Photometric/Controls/TableGrids.h"
+#include "Spectro/Photometric/Document/BlankDialogs.h"
+#include "Spectro/Photometric/Document/CellBlankPho.h"
+#include "Spectro/Photometric/Document/DocumentStrings.h"
+#include "Spectro/Photometric/Document/InstrumentSettingsFile.h"
+#include "Spectro/Photometric/Document/PhotoDoc.h"
+#include "Spectro/Photometric/Document/ReadingStrings.h"
+#include "Spectro/Photometric/Measurement/MeasurementRun.h"
+#include "Spectro/Photometric/Measurement/UpdateThreadInfo.h"
+#include "Spectro/Photometric/Method/PhotoMethodSht.h"
+#include "Spectro/Photometric/Method/ScanController.h"
+#include "Spectro/Photometric/ModuleDialogs.h"
+#include "Spectro/Photometric/PhotometricLibrary.h"
+#include "Spectro/Photometric/PhotometricStrings.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <atomic>
+
+#include "Spectro/Photometric/Document/ReadingSupport.h"
+
+namespace Photometric {
+
+using Spectrum::CTEVManageState;
+
+namespace {
+
+const QString kAutoZeroRight = QStringLiteral("Perform Auto Zero");
+const QString kBaselineRight = QStringLiteral("Perform Baseline");
+const QString kGoToRight = QStringLiteral("Go To Wavelength");
+const QString kAcquireRight = QStringLiteral("Acquire Data");
+const QString kCellBlankRight = QStringLiteral("Perform Cell Blank");
+
+enum : UINT {
+    ID_CELL_BLANK = 24007,
+    ID_AUTO_ZERO = 22968,
+    ID_BASELINE = 22969,
+    ID_GOTO_WAVELENGTH = 22970,
+    ID_SIP = 22920,
+    ID_PURGE = 22926,
+    ID_CELL_UP = 22923,
+    ID_CELL_HOME = 22924,
+    ID_CELL_INIT = 24078,
+    ID_SIPPER_RESET = 24079,
+};
+enum : long { kPlainSipper = 1, kSyringeSipper = 2 };
+enum : long { kSip = 1, kPurge = 3, kAfterFailedPurge = 4 };
+enum : int { kNoAccessory = 0, kCellChanger = 1, kSipper = 2 };
+constexpr UINT kStartKeyMessage = 0x597;
+constexpr int kStopOn = 1;
+constexpr UINT kSimpleBeep = 0xFFFFFFFF;
+
+// "photometric.cfg" reaches the first instrument this process attaches to.
+std::atomic<bool> s_configLoaded{false};
+
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// The main window's active child is a photometric window.
+bool photometricFrameActive()
+{
+    auto* main =
+        qobject_cast<TevUI::CMDIFrameWnd*>(TevUI::AfxGetApp() ? TevUI::AfxGetApp()->mainWindow() : nullptr);
+    TevUI::CMDIChildWnd* active = main ? main->MDIGetActive() : nullptr;
+    return active && active->inherits("Photometric::CPhotoChildFrame");
+}
+
+} // namespace
+
+struct CPhotoInstrumentCommands::Row {
+    UINT id;
+    void (CPhotoInstrumentCommands::*run)();
+    BOOL (CPhotoInstrumentCommands::*update)();
+};
+
+CPhotoInstrumentCommands::CPhotoInstrumentCommands(CPhotoDoc& document) : m_doc(document) {}
+
+CPhotoInstrumentCommands::~CPhotoInstrumentCommands() = default;
+
+const CPhotoInstrumentCommands::Row* CPhotoInstrumentCommands::findRow(UINT id)
+{
+    using C = CPhotoInstrumentCommands;
+    static const Row rows[] = {
+        {ID_CELL_BLANK, &C::OnCellBlank, &C::updateCellBlank},
+        {ID_AUTO_ZERO, &C::OnAutoZero, &C::updateAutoZero},
+        {ID_BASELINE, &C::OnBaseline, &C::updateBaseline},
+        {ID_GOTO_WAVELENGTH, &C::OnGoToWavelength, &C::updateGoToWavelength},
+        {ID_SIP, &C::OnSip, &C::updateSip},
+        {ID_PURGE, &C::OnPurge, &C::updatePurge},
+        {ID_CELL_UP, &C::OnCellUp, &C::updateCell},
+        {ID_CELL_HOME, &C::OnCellHome, &C::updateCell},
+        {ID_CELL_INIT, &C::OnInitializeCellChanger, &C::updateInitializeCellChanger},
+        {ID_SIPPER_RESET, &C::OnResetSipper, &C::updateResetSipper},
+        {ID_ACCESSORY_F11, &C::onAccessoryF11, &C::updateAccessoryF11},
+        {ID_ACCESSORY_F12, &C::onAccessoryF12, &C::updateAccessoryF12},
+        {ID_ACCESSORY_CTRL_F12, &C::onAccessoryCtrlF12, &C::updateAccessoryCtrlF12},
+    };
+    for (const Row& row : rows)
+        if (row.id == id)
+            return &row;
+    return nullptr;
+}
+
+BOOL CPhotoInstrumentCommands::OnCommand(UINT id)
+{
+    const Row* row = findRow(id);
+    if (!row)
+        return FALSE;
+    CTEVManageState state(moduleResources());
+    // A key reaches a command only while it is enabled, as its menu item would.
+    RefreshState();
+    if ((this->*row->update)())
+        (this->*row->run)();
+    return TRUE;
+}
+
+BOOL CPhotoInstrumentCommands::OnUpdateCommand(UINT id, CCmdUI* ui)
+{
+    const Row* row = findRow(id);
+    if (!row || !ui)
+        return FALSE;
+    if (id == ID_AUTO_ZERO)
+        RefreshState();
+    ui->Enable((this->*row->update)());
+    return TRUE;
+}
+
+// ---- Conditions ---------------------------------------------------------------------------------
+
+BOOL CPhotoInstrumentCommands::rightHeld(const QString& right) const
+{
+    return m_doc.HasRight(right);
+}
+
+BOOL CPhotoInstrumentCommands::commonConditions() const
+{
+    return m_doc.IsConnected() && m_doc.m_nAcquisitionState == CPhotoDoc::StateIdle &&
+                   !m_doc.m_bInstrumentBusy
+               ? TRUE
+               : FALSE;
+}
+
+BOOL CPhotoInstrumentCommands::repeatTimerRunning() const
+{
+    return m_doc.m_readingWindow.runningTimer && m_doc.m_readingWindow.runningTimer() == Reading::kRepeatTimer
+               ? TRUE
+               : FALSE;
+}
+
+void CPhotoInstrumentCommands::RefreshState()
+{
+    if (!m_doc.m_pInstrument) {
+        m_doc.m_bConnected = FALSE;
+        m_doc.m_bInstrumentBusy = FALSE;
+        return;
+    }
+    // A busy check that fails means the instrument no longer answers; an explicit connect (F9)
+    // is the only way back to connected.
+    BOOL busy = FALSE;
+    if (FAILED(m_doc.m_pInstrument->IsBusy(&busy))) {
+        m_doc.m_bConnected = FALSE;
+        busy = FALSE;
+    }
+    m_doc.m_bInstrumentBusy = busy;
+}
+
+BOOL CPhotoInstrumentCommands::idleNow(HRESULT* result)
+{
+    BOOL busy = TRUE;
+    const HRESULT hr = m_doc.m_pInstrument ? m_doc.m_pInstrument->IsBusy(&busy) : E_POINTER;
+    if (result)
+        *result = hr;
+    return SUCCEEDED(hr) && !busy ? TRUE : FALSE;
+}
+
+long CPhotoInstrumentCommands::sipperType() const
+{
+    long type = -1;
+    if (!m_doc.m_pInstrument || FAILED(m_doc.m_pInstrument->GetSipperType(&type)))
+        return -1;
+    return type;
+}
+
+int CPhotoInstrumentCommands::accessoryMode() const
+{
+    return m_doc.m_readingWindow.accessoryMode ? m_doc.m_readingWindow.accessoryMode() : kNoAccessory;
+}
+
+BOOL CPhotoInstrumentCommands::updateCellBlank()
+{
+    return CanCellBlank();
+}
+
+BOOL CPhotoInstrumentCommands::updateAutoZero()
+{
+    return rightHeld(kAutoZeroRight) && commonConditions() && !repeatTimerRunning() ? TRUE : FALSE;
+}
+
+BOOL CPhotoInstrumentCommands::updateBaseline()
+{
+    return rightHeld(kBaselineRight) && commonConditions() && !repeatTimerRunning() ? TRUE : FALSE;
+}
+
+BOOL CPhotoInstrumentCommands::updateGoToWavelength()
+{
+    return rightHeld(kGoToRight) && commonConditions() && !repeatTimerRunning() ? TRUE : FALSE;
+}
+
+BOOL CPhotoInstrumentCommands::updateSip()
+{
+    return commonConditions() && !repeatTimerRunning() ? TRUE : FALSE;
+}
+
+BOOL CPhotoInstrumentCommands::updatePurge()
+{
+    return commonConditions() && !repeatTimerRunning() && sipperType() == kSyringeSipper ? TRUE : FALSE;
+}
+
+BOOL CPhotoInstrumentCommands::updateCell()
+{
+    return commonConditions();
+}
+
+BOOL CPhotoInstrumentCommands::updateInitializeCellChanger()
+{
+    return commonConditions() && !repeatTimerRunning() ? TRUE : FALSE;
+}
+
+BOOL CPhotoInstrumentCommands::updateResetSipper()
+{
+    return commonConditions() && !repeatTimerRunning() && sipperType() == kPlainSipper ? TRUE : FALSE;
+}
+
+BOOL CPhotoInstrumentCommands::updateAccessoryF11()
+{
+    switch (accessoryMode()) {
+    case kCellChanger:
+        return updateCell();
+    case kSipper:
+        return updateSip();
+    default:
+        return FALSE;
+    }
+}
+
+BOOL CPhotoInstrumentCommands::updateAccessoryF12()
+{
+    switch (accessoryMode()) {
+    case kCellChanger:
+        return updateCell();
+    case kSipper:
+        return updatePurge();
+    default:
+        return FALSE;
+    }
+}
+
+BOOL CPhotoInstrumentCommands::updateAccessoryCtrlF12()
+{
+    BOOL sipper = FALSE, changer = FALSE;
+    if (m_doc.m_pInstrument && SUCCEEDED(m_doc.m_pInstrument->IsSipperAttached(&sipper)) && sipper)
+        return updateResetSipper();
+    if (m_doc.m_pInstrument && SUCCEEDED(m_doc.m_pInstrument->IsCellChangerAttached(&changer)) && changer)
+        return updateInitializeCellChanger();
+    return FALSE;
+}
+
+void CPhotoInstrumentCommands::onAccessoryF11()
+{
+    if (accessoryMode() == kCellChanger)
+        OnCellUp();
+    else if (accessoryMode() == kSipper)
+        OnSip();
+}
+
+void CPhotoInstrumentCommands::onAccessoryF12()
+{
+    if (accessoryMode() == kCellChanger)
+        OnCellHome();
+    else if (accessoryMode() == kSipper)
+        OnPurge();
+}
+
+void CPhotoInstrumentCommands::onAccessoryCtrlF12()
+{
+    BOOL sipper = FALSE;
+    if (m_doc.m_pInstrument && SUCCEEDED(m_doc.m_pInstrument->IsSipperAttached(&sipper)) && sipper)
+        OnResetSipper();
+    else
+        OnInitializeCellChanger();
+}
+
+void CPhotoInstrumentCommands::restartStatus()
+{
+    if (m_doc.m_pPhotometerStatus) {
+        m_doc.m_pPhotometerStatus->StartUpdate();
+        m_doc.UpdateStatusBarControls();
+    }
+}
+
+// ---- Cell blank ---------------------------------------------------------------------------------
+
+BOOL CPhotoInstrumentCommands::CanCellBlank()
+{
+    if (!rightHeld(kCellBlankRight) || !m_doc.IsConnected())
+        return FALSE;
+    if (!m_doc.m_pStandardGrid || !m_doc.m_pSampleGrid || !m_doc.m_pSepGrid)
+        return FALSE;
+    if (!m_doc.m_pStandardGrid->HaveCalibrationData() && !m_doc.m_pSampleGrid->HaveCalibrationData() &&
+        !m_doc.m_pSepGrid->HaveCalibrationData() && m_doc.GetCalibrationType() != 3)
+        return FALSE;
+    if (!m_doc.m_pMethodSheet)
+        return FALSE;
+    bool fixed = false;
+    for (const auto& entry : m_doc.m_pMethodSheet->GetWavelengthList().Entries)
+        fixed = fixed || entry->Kind == 0;
+    return fixed && m_doc.m_nAcquisitionState == CPhotoDoc::StateIdle && !m_doc.m_bInstrumentBusy &&
+                   !repeatTimerRunning()
+               ? TRUE
+               : FALSE;
+}
+
+void CPhotoInstrumentCommands::OnCellBlank()
+{
+    CTEVManageState state(moduleResources());
+    // The end reaches the document through its window: without one nothing starts.
+    if (!rightHeld(kCellBlankRight) || m_doc.m_nAcquisitionState == CPhotoDoc::StateCellBlank ||
+        !m_doc.m_readingWindow.target || !m_doc.m_pReadingPoster)
+        return;
+    m_pCellBlank.reset();
+    if (!m_doc.LockInstrument())
+        return;
+    CBaseMeasPho::Host host;
+    host.done = [notify = m_doc.m_pReadingPoster->Notifier()](int kind, int result) {
+        notify(kind, DWORD(result));
+    };
+    CPhotoDoc* doc = &m_doc;
+    host.cellMoved = [doc](int cell) {
+        QMetaObject::invokeMethod(
+            doc, [doc, cell] { doc->OnCellPosition(cell); }, Qt::QueuedConnection);
+    };
+    host.status = [doc](UINT text) {
+        QMetaObject::invokeMethod(
+            doc, [doc, text] { doc->SetStatusBarText(text); }, Qt::QueuedConnection);
+    };
+    m_pCellBlank =
+        std::make_unique<CCellBlankPho>(std::move(host), m_doc.m_pInstrument.get(),
+                                        m_doc.m_pPhotometerStatus.get(), m_doc.m_pMethodSheet.get());
+    if (m_pCellBlank->Prepare()) {
+        m_doc.DeleteCellBlanks();
+        if (m_pCellBlank->Start()) {
+            m_doc.m_nAcquisitionState = CPhotoDoc::StateCellBlank;
+            if (m_doc.m_readingWindow.setStopButton)
+                m_doc.m_readingWindow.setStopButton(kStopOn);
+            m_doc.SetTablesReadingMode(TRUE);
+            return;
+        }
+        TevUtil::AfxMessageBox(readingString(IDS_CMD_START_FAILED), MB_OK);
+    }
+    m_pCellBlank.reset();
+    m_doc.UnlockInstrument();
+    m_doc.RefreshInstrumentState();
+}
+
+void CPhotoInstrumentCommands::StopCellBlank()
+{
+    if (m_pCellBlank)
+        m_pCellBlank->Stop();
+}
+
+void CPhotoInstrumentCommands::OnCellBlankDone(int result)
+{
+    CTEVManageState state(moduleResources());
+    if (!m_pCellBlank)
+        return;
+    switch (result) {
+    case CBaseMeasPho::ResultDone: {
+        m_doc.DeleteCellBlanks();
+        m_doc.SetCellBlanks(std::make_unique<CBlankCellArray>(m_pCellBlank->GetBlanks()));
+        CMeasurementRun::Instance().SetCellBlanks(m_pCellBlank->GetBlanks());
+        CBlankDataListDlg list;
+        list.SetBlanks(m_pCellBlank->GetBlanks());
+        list.DoModal();
+        Spectrum::AddInstrumentHistoryEntry(readingString(IDS_CMD_CELL_BLANK_HISTORY).toUtf8().constData());
+        break;
+    }
+    case CBaseMeasPho::ResultStopped:
+        TevUtil::AfxMessageBox(readingString(IDS_CMD_CELL_BLANK_CANCELLED), MB_OK);
+        m_doc.DeleteCellBlanks();
+        break;
+    default:
+        if (m_pCellBlank->GetLastDriverError() != S_OK && m_doc.m_pInstrument)
+            m_doc.m_pInstrument->ReportError(m_pCellBlank->GetLastDriverError());
+        if (const UINT message = m_pCellBlank->GetErrorMessageId())
+            TevUtil::AfxMessageBox(readingString(message), MB_OK);
+        break;
+    }
+    endCellBlank();
+}
+
+void CPhotoInstrumentCommands::endCellBlank()
+{
+    m_pCellBlank->Wait();
+    m_pCellBlank.reset();
+    m_doc.UnlockInstrument();
+    // Whatever the end, the document is idle again: nothing stays in reading mode or locked.
+    m_doc.m_nAcquisitionState = CPhotoDoc::StateIdle;
+    m_doc.SetTablesReadingMode(FALSE);
+    m_doc.refreshButtons();
+}
+
+// ---- Commands -----------------------------------------------------------------------------------
+
+void CPhotoInstrumentCommands::OnAutoZero()
+{
+    CTEVManageState state(moduleResources());
+    if (!rightHeld(kAutoZeroRight) || !m_doc.m_pInstrument)
+        return;
+    HRESULT hr = S_OK;
+    if (idleNow(&hr) && m_doc.LockInstrument()) {
+        {
+            WaitCursor wait;
+            hr = m_doc.m_pInstrument->AutoZero();
+        }
+        if (SUCCEEDED(hr)) {
+            TevUI::MessageBeep(kSimpleBeep);
+            Spectrum::AddInstrumentHistoryEntry(
+                readingString(IDS_CMD_AUTO_ZERO_HISTORY).toUtf8().constData());
+            m_doc.DeleteCellBlanks();
+        } else {
+            TevUI::MessageBeep(kSimpleBeep);
+            TevUI::MessageBeep(kSimpleBeep);
+        }
+        m_doc.UnlockInstrument();
+    }
+    m_doc.m_pInstrument->ReportError(hr);
+}
+
+void CPhotoInstrumentCommands::OnBaseline()
+{
+    CTEVManageState state(moduleResources());
+    if (!rightHeld(kBaselineRight) || !m_doc.m_readingWindow.target || !m_doc.LockInstrument())
+        return;
+    using Controller = Spectrum::CScanController;
+    m_doc.m_pScanController->Setup(m_doc.m_pInstrument.get(), m_doc.m_pPhotometerStatus.get(), QString(),
+                                   m_doc.m_readingWindow.target, Controller::NoRange, Controller::NoRange,
+                                   nullptr, 0, 0, Controller::NoRange, 0, 0, 0);
+    if (!m_doc.m_pScanController->DoBaseline(CLSID_PhotometricModule, 1)) {
+        m_doc.UnlockInstrument();
+        return;
+    }
+    m_doc.DeleteCellBlanks();
+    m_doc.m_nAcquisitionState = CPhotoDoc::StateScan;
+    if (m_doc.m_readingWindow.setStopButton)
+        m_doc.m_readingWindow.setStopButton(kStopOn);
+    m_doc.SetTablesReadingMode(TRUE);
+}
+
+void CPhotoInstrumentCommands::OnGoToWavelength()
+{
+    CTEVManageState state(moduleResources());
+    if (!rightHeld(kGoToRight) || !m_doc.m_pInstrument || !idleNow(nullptr) || !m_doc.LockInstrument())
+        return;
+    double minimum = 0.0, maximum = 0.0;
+    if (SUCCEEDED(m_doc.m_pInstrument->GetWavelengthRange(&minimum, &maximum))) {
+        Spectrum::CGotoWLDialog dialog(GotoWLTemplate(), minimum, maximum, QApplication::activeWindow());
+        double current = 0.0, value = 0.0;
+        if (SUCCEEDED(m_doc.m_pInstrument->GetCurrentData(&current, &value)))
+            dialog.m_dWavelength = current;
+        if (dialog.DoModal() == IDOK) {
+            m_doc.SetStatusBarText(IDS_SLEWING);
+            WaitCursor wait;
+            m_doc.m_pInstrument->GoToWavelength(dialog.m_dWavelength);
+        }
+    }
+    m_doc.UnlockInstrument();
+}
+
+void CPhotoInstrumentCommands::GoToWavelength(double nm)
+{
+    CTEVManageState state(moduleResources());
+    if (!m_doc.m_pInstrument || !idleNow(nullptr) || !m_doc.LockInstrument())
+        return;
+    m_doc.SetStatusBarText(IDS_SLEWING);
+    {
+        WaitCursor wait;
+        m_doc.m_pInstrument->GoToWavelength(nm);
+    }
+    m_doc.UnlockInstrument();
+}
+
+void CPhotoInstrumentCommands::OnSip()
+{
+    CTEVManageState state(moduleResources());
+    Spectrum::CInstrument* instrument = m_doc.m_pInstrument.get();
+    if (!instrument || !m_doc.IsConnected() || m_doc.m_nAcquisitionState != CPhotoDoc::StateIdle ||
+        !idleNow(nullptr) || !m_doc.LockInstrument())
+        return;
+    if (m_doc.m_pPhotometerStatus)
+        m_doc.m_pPhotometerStatus->StopUpdate();
+    m_doc.SetStatusBarText(IDS_STATUS_SIPPING);
+    {
+        WaitCursor wait;
+        if (FAILED(instrument->ExecuteSipperOperation(kSip, FALSE))) {
+            TevUtil::AfxMessageBox(readingString(IDS_CMD_SIP_FAILED), MB_OK);
+        } else if (sipperType() == kPlainSipper) {
+            m_doc.SetStatusBarText(IDS_STATUS_PURGING);
+            if (FAILED(instrument->ExecuteSipperOperation(kPurge, FALSE))) {
+                TevUtil::AfxMessageBox(readingString(IDS_CMD_PURGE_FAILED), MB_OK);
+                instrument->ExecuteSipperOperation(kAfterFailedPurge, FALSE);
+            }
+        }
+        m_doc.UnlockInstrument();
+    }
+    restartStatus();
+}
+
+void CPhotoInstrumentCommands::OnPurge()
+{
+    CTEVManageState state(moduleResources());
+    Spectrum::CInstrument* instrument = m_doc.m_pInstrument.get();
+    if (!instrument || !m_doc.IsConnected() || m_doc.m_nAcquisitionState != CPhotoDoc::StateIdle ||
+        !idleNow(nullptr))
+        return;
+    if (m_doc.m_pPhotometerStatus)
+        m_doc.m_pPhotometerStatus->StopUpdate();
+    m_doc.SetStatusBarText(IDS_STATUS_PURGING);
+    if (m_doc.LockInstrument()) {
+        if (FAILED(instrument->ExecuteSipperOperation(kPurge, FALSE)))
+            TevUtil::AfxMessageBox(readingString(IDS_CMD_PURGE_FAILED), MB_OK);
+        m_doc.UnlockInstrument();
+    }
+    restartStatus();
+}
+
+void CPhotoInstrumentCommands::OnCellUp()
+{
+    BOOL busy = FALSE;
+    if (m_doc.m_pInstrument && m_doc.m_pInstrument->CheckCommunication() &&
+        SUCCEEDED(m_doc.m_pInstrument->IsBusy(&busy)))
+        m_doc.MoveCell(-1);
+}
+
+void CPhotoInstrumentCommands::OnCellHome()
+{
+    BOOL busy = FALSE;
+    if (m_doc.m_pInstrument && m_doc.m_pInstrument->CheckCommunication() &&
+        SUCCEEDED(m_doc.m_pInstrument->IsBusy(&busy)))
+        m_doc.MoveCell(-3);
+}
+
+void CPhotoInstrumentCommands::OnInitializeCellChanger()
+{
+    CTEVManageState state(moduleResources());
+    Spectrum::CInstrument* instrument = m_doc.m_pInstrument.get();
+    BOOL busy = TRUE;
+    if (!instrument || !instrument->CheckCommunication() || FAILED(instrument->IsBusy(&busy)))
+        return;
+    Spectrum::CPreventUpdate hold(m_doc.m_pPhotometerStatus.get());
+    if (!busy && instrument->PromptCellChangerInitialization() == IDOK && m_doc.LockInstrument()) {
+        WaitCursor wait;
+        instrument->ReportError(instrument->InitializeCellChanger());
+        m_doc.UnlockInstrument();
+    }
+}
+
+void CPhotoInstrumentCommands::OnResetSipper()
+{
+    CTEVManageState state(moduleResources());
+    Spectrum::CInstrument* instrument = m_doc.m_pInstrument.get();
+    BOOL busy = TRUE;
+    if (!instrument || !instrument->CheckCommunication() || FAILED(instrument->IsBusy(&busy)))
+        return;
+    Spectrum::CPreventUpdate hold(m_doc.m_pPhotometerStatus.get());
+    if (!busy && instrument->PromptSipperInstallation() == IDOK && m_doc.LockInstrument()) {
+        WaitCursor wait;
+        instrument->ReportError(instrument->StopPump());
+        m_doc.UnlockInstrument();
+    }
+}
+
+// ---- Status panes -------------------------------------------------------------------------------
+
+QString CPhotoInstrumentCommands::FileNamePane() const
+{
+    const QString path =
+        m_doc.m_strAlternateSavePath.isEmpty() ? m_doc.GetPathName() : m_doc.m_strAlternateSavePath;
+    const QString name = path.isEmpty() ? documentString(IDS_UNTITLED) : QFileInfo(path).fileName();
+    return readingString(IDS_CMD_FILE_NAME, name);
+}
+
+QString CPhotoInstrumentCommands::RepeatPane() const
+{
+    if (m_doc.m_nAcquisitionState == CPhotoDoc::StateIdle)
+        return QString();
+    const CMeasurementRun& run = CMeasurementRun::Instance();
+    if (run.IsAutoScan() && run.IsAutoScanPending())
+        return readingString(IDS_CMD_AUTO_SCAN);
+    if (run.GetRepeatCount() > 1)
+        return TevUtil::FormatTextOf(readingString(IDS_CMD_REPEAT),
+                                     run.GetRepeatCount() - run.GetRepeatsLeft() + 1, run.GetRepeatCount());
+    return QString();
+}
+
+QString CPhotoInstrumentCommands::CellPane(BOOL* enabled) const
+{
+    const bool known = m_doc.IsConnected() && m_doc.m_nCellCount != -1 && m_doc.m_nCellPosition != -1;
+    if (enabled)
+        *enabled = known ? TRUE : FALSE;
+    return known ? TevUtil::FormatTextOf(readingString(IDS_CMD_CELL_POSITION), m_doc.m_nCellPosition + 1)
+                 : QString();
+}
+
+// ---- The instrument side ------------------------------------------------------------------------
+
+void CPhotoInstrumentCommands::OnStartKey()
+{
+    CTEVManageState state(moduleResources());
+    if (QApplication::activeModalWidget() || !rightHeld(kAcquireRight))
+        return;
+    if (m_doc.m_nAcquisitionState == CPhotoDoc::StateIdle && !m_doc.CanStartReading())
+        return;
+    Spectrum::CInstrument* instrument = m_doc.m_pInstrument.get();
+    long flags = 0, count = 0;
+    if (!instrument || FAILED(instrument->GetSipperSequenceStatus(&flags, &count)))
+        return;
+    VARIANT speeds;
+    VariantInit(&speeds);
+    if (SUCCEEDED(instrument->GetPumpSpeedList(&speeds)) && !(flags & 8)) {
+        if (flags & 1)
+            m_doc.SetStatusBarText(IDS_STATUS_SIPPING);
+        else if (flags & 2)
+            m_doc.SetStatusBarText(IDS_STATUS_RINSING);
+        else if (flags & 4)
+            m_doc.SetStatusBarText(IDS_STATUS_PURGING);
+    }
+    VariantClear(&speeds);
+    if (m_doc.m_pPhotometerStatus)
+        m_doc.m_pPhotometerStatus->StopUpdate();
+    long next = 0;
+    if (FAILED(instrument->AdvanceSipperSequence(&next, 1)) || next != 1) {
+        restartStatus();
+        return;
+    }
+    m_doc.m_bStartKeyRepeat = TRUE;
+    if (m_doc.m_readingWindow.post)
+        m_doc.m_readingWindow.post(kStartKeyMessage);
+    else
+        restartStatus();
+}
+
+void CPhotoInstrumentCommands::OnCellPositionChanged(long cell)
+{
+    m_doc.m_nCellPosition = int(cell);
+}
+
+void CPhotoInstrumentCommands::AfterSipperRead()
+{
+    if (!m_doc.m_bStartKeyRepeat)
+        return;
+    Spectrum::CInstrument* instrument = m_doc.m_pInstrument.get();
+    long flags = 0, count = 0;
+    if (instrument && SUCCEEDED(instrument->GetSipperSequenceStatus(&flags, &count)) && (flags & 4)) {
+        VARIANT speeds;
+        VariantInit(&speeds);
+        if (SUCCEEDED(instrument->GetPumpSpeedList(&speeds)))
+            m_doc.SetStatusBarText(IDS_STATUS_PURGING);
+        VariantClear(&speeds);
+        long next = 0;
+        instrument->AdvanceSipperSequence(&next, 1);
+    }
+    m_doc.m_bStartKeyRepeat = FALSE;
+}
+
+HRESULT CPhotoInstrumentCommands::CanChangeInstrument() const
+{
+    if (m_doc.m_nAcquisitionState != CPhotoDoc::StateIdle && !m_bSelectingInstrument &&
+        photometricFrameActive())
+        return S_FALSE;
+    return S_OK;
+}
+
+QString CPhotoInstrumentCommands::InstrumentName() const
+{
+    return m_doc.m_strInstrumentName;
+}
+
+BOOL CPhotoInstrumentCommands::AttachCurrentInstrument()
+{
+    CTEVManageState state(moduleResources());
+    bool changed = false;
+    bool lockedByOther = false;
+    if (m_doc.m_pInstrument) {
+        IUnknown* driver = nullptr;
+        QString name;
+        if (TEVGetCurrentInstrumentWithLock(m_doc.m_dwLockCookie, driver, name) == S_OK) {
+            changed = true;
+        } else {
+            if (driver)
+                driver->Release();
+            driver = nullptr;
+            lockedByOther = TEVGetCurrentInstrument(driver, name) == TEV_E_INSTRUMENT_LOCKED;
+        }
+        if (driver)
+            driver->Release();
+    } else {
+        IUnknown* driver = nullptr;
+        QString name;
+        const HRESULT hr = TEVGetCurrentInstrument(driver, name);
+        if (hr == S_OK && driver) {
+            const Spectrum::CInstrumentUserInfo info = Spectrum::CInstrumentUserInfo::fromInstrumentBar(name);
+            auto instrument = std::make_unique<Spectrum::CInstrument>(driver, &info);
+            instrument->SetSamplingInterval(-1);
+            instrument->SetScanSpeed(-1);
+            if (!s_configLoaded.exchange(true))
+                CInstrumentSettingsFile(instrument.get())
+                    .LoadInstrumentSettingsFile(CInstrumentSettingsFile::ConfigFilePath());
+            if (name == m_doc.m_strInstrumentName && m_doc.m_pSavedInstrumentSettings)
+                instrument->LoadSettings(m_doc.m_pSavedInstrumentSettings.get());
+            m_doc.m_strInstrumentName = name;
+            m_doc.SetInstrument(std::move(instrument));
+        }
+        if (driver)
+            driver->Release();
+        lockedByOther = hr == TEV_E_INSTRUMENT_LOCKED;
+        changed = !lockedByOther;
+    }
+    m_doc.m_bLockedByOther = lockedByOther ? TRUE : FALSE;
+
+    const bool idle = m_doc.m_nAcquisitionState == CPhotoDoc::StateIdle;
+    if (m_doc.m_pMethodSheet && m_doc.m_pInstrument) {
+        m_doc.m_pMethodSheet->SetInstrument(m_doc.m_pInstrument.get());
+        if (idle) {
+            m_doc.m_pInstrument->SetMeasurementMode(0);
+            if (m_doc.m_instrumentMode.valid)
+                m_doc.m_instrumentMode.Apply(m_doc.m_pInstrument.get());
+            else
+                m_doc.m_instrumentMode.Capture(m_doc.m_pInstrument.get());
+        }
+    }
+    if (idle)
+        RefreshAfterInstrumentChange();
+
+    if (!m_doc.m_pPhotometerStatus)
+        m_doc.m_pPhotometerStatus = Spectrum::GetPhotometerStatus();
+    if (IPhotometerStatus* status = m_doc.m_pPhotometerStatus.get()) {
+        if (changed) {
+            m_doc.GetReadingThread().SetStatusSink(status);
+            ComPtr<ISpectroInstrumentAdviseSink> sink;
+            if (SUCCEEDED(m_doc.GetControllingUnknown()->QueryInterface(ISpectroInstrumentAdviseSink::iid,
+                                                                        sink.putVoid())))
+                status->Advise(sink.get());
+        }
+        if (lockedByOther) {
+            status->StopUpdate();
+            m_doc.SetStatusBarText(IDS_STATUS_LOCKED);
+        } else if (idle || m_doc.m_nAcquisitionState == CPhotoDoc::StateWaitingForKey) {
+            restartStatus();
+        } else if (m_doc.m_nAcquisitionState == CPhotoDoc::StateReading && m_doc.m_bNextRepeatDue) {
+            m_doc.SetStatusBarText(IDS_STATUS_WAITING);
+        }
+    }
+    return changed ? TRUE : FALSE;
+}
+
+void CPhotoInstrumentCommands::ReleaseInstrument()
+{
+    CTEVManageState state(moduleResources());
+    if (Spectrum::CInstrument* instrument = m_doc.m_pInstrument.get()) {
+        if (m_doc.m_pMethodSheet)
+            m_doc.m_pMethodSheet->SetInstrument(nullptr);
+        ILockBytes* bytes = m_doc.m_pSavedInstrumentSettings.get();
+        if (bytes) {
+            instrument->SaveSettings(&bytes);
+        } else if (SUCCEEDED(instrument->SaveSettings(&bytes)) && bytes) {
+            m_doc.m_pSavedInstrumentSettings = ComPtr<ILockBytes>::attach(bytes);
+        }
+        const QString config = CInstrumentSettingsFile::ConfigFilePath();
+        QDir().mkpath(QFileInfo(config).absolutePath());
+        CInstrumentSettingsFile(instrument).SaveInstrumentSettingsFile(config);
+        if (m_doc.m_nAcquisitionState == CPhotoDoc::StateIdle && !m_pCellBlank) {
+            m_doc.UnlockInstrument();
+            m_doc.SetInstrument(nullptr);
+        }
+        m_doc.RefreshInstrumentState();
+    }
+    if (IPhotometerStatus* status = m_doc.m_pPhotometerStatus.get()) {
+        m_doc.GetReadingThread().SetStatusSink(nullptr);
+        status->Advise(nullptr);
+        status->EnableControls(TRUE);
+        m_doc.m_pPhotometerStatus.reset();
+    }
+}
+
+void CPhotoInstrumentCommands::RefreshAfterInstrumentChange()
+{
+    Spectrum::CInstrument* instrument = m_doc.m_pInstrument.get();
+    if (instrument)
+        m_doc.m_instrumentMode.Capture(instrument);
+    m_doc.SetCurveAxisLabels();
+    int mode = 0;
+    if (instrument && SUCCEEDED(instrument->GetPhotometricMode(&mode))) {
+        if (m_doc.m_pStandardGrid)
+            m_doc.m_pStandardGrid->SetMeasuringMode(SHORT(mode));
+        if (m_doc.m_pSampleGrid)
+            m_doc.m_pSampleGrid->SetMeasuringMode(SHORT(mode));
+        if (m_doc.m_pSepGrid)
+            m_doc.m_pSepGrid->SetMeasuringMode(SHORT(mode));
+    }
+    m_doc.SetSampleGraphAxisLabels();
+    m_doc.RefreshInstrumentState();
+    long count = -1, position = -1;
+    if (!instrument || FAILED(instrument->GetUsedCellCount(&count))) {
+        m_doc.m_nCellCount = -1;
+        m_doc.m_nCellPosition = -1;
+        return;
+    }
+    m_doc.m_nCellCount = int(count);
+    m_doc.m_nCellPosition = SUCCEEDED(instrument->GetCellPosition(&position)) ? int(position) : -1;
+}
+
+} // namespace Photometric
