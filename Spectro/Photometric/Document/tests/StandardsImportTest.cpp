@@ -226,6 +226,8 @@ TEST_F(StandardsImportTest, NothingIsImportedOrAskedUnlessFileDocumentAndCalibra
         {"open mode 3", kStandards, samples, 3},
         {"no sample column at the wavelength, open mode 2 restored", kStandards,
          Side{{{"A280", 280.0}}, {"A280"}, "A280"}, 2},
+        {"a calibration wavelength the file does not describe", Side{{{"WL1", 260.0}}, {"WL9"}, "WL9"},
+         samples},
         {"a range column of another evaluation", Side{{{"R1", 500.0, 1, 400.0, 0}}, {"R1"}, "R1"},
          Side{{{"R2", 500.0, 1, 400.0, 4}}, {"R2"}, "R2"}},
         {"a concentration column name only in the file", kStandards, Side{{{"A260", 260.0}}, {}, ""}},
