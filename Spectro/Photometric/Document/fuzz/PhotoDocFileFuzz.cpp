@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QWidget>
+#include <QtEndian>
 
 #include <dlfcn.h>
 
@@ -131,9 +132,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Testing::fuzzCompoundFile(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     if (!root)
         return 0;
-    // The import of standards into the sample table reads the same files first: it takes a file or
-    // refuses it, and a refused one leaves no method behind.
-    {
+    // The import of standards into the sample table reads the standards files (kind 1) first: it
+    // takes a file or refuses it, and a refused one leaves no method behind.
+    QByteArray contents;
+    if (SUCCEEDED(ReadWholeStream(root.get(), QStringLiteral("Contents"), 1 << 20, &contents)) &&
+        contents.size() >= 4 && qFromLittleEndian<qint32>(contents.constData()) == 1) {
         Photometric::CStandardsImporter& importer = host->doc.GetStandardsImporter();
         host->doc.GetInstrumentModeRecord().mode = 2; // the seeds' mode
         const bool taken = Testing::boundedLoad(kEntry, size, 4, 1 << 20,
