@@ -13,6 +13,7 @@
 #include "Spectro/Photometric/Controls/CurveView.h"
 #include "Spectro/Photometric/Controls/TableGrids.h"
 #include "Spectro/Photometric/Document/DocumentStrings.h"
+#include "Spectro/Photometric/Document/PhotoDocImport.h"
 #include "Spectro/Photometric/Document/PhotoInstrumentCommands.h"
 #include "Spectro/Photometric/Measurement/BlankCellArray.h"
 #include "Spectro/Photometric/Measurement/UpdateThreadInfo.h"
@@ -21,6 +22,7 @@
 #include "Spectro/Photometric/Method/PhotoMethodSht.h"
 #include "Spectro/Photometric/Method/ReportObjects.h"
 #include "Spectro/Photometric/Method/ScanController.h"
+#include "Spectro/Photometric/Method/StandardsImporter.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
 
 #include <QMenu>
@@ -160,6 +162,7 @@ CPhotoDoc::CPhotoDoc()
     m_pIdentity = identity;
     m_identity = ComPtr<IUnknown>(static_cast<ITEVUndoManagerClient*>(identity));
     m_pScanController = std::make_unique<CScanController>();
+    m_pImport = std::make_unique<CPhotoDocImportHost>(*this);
     m_lineColors.assign(std::begin(kLineColors), std::end(kLineColors));
     m_sampleLineDefaults.colour = 0x0000FF;
     m_sampleLineDefaults.lineType = 5;
@@ -188,11 +191,17 @@ CPhotoDoc::CPhotoDoc()
         .GetRegistryInt(kSettings, QStringLiteral("Sample Graph Y-Axis Type"), m_nSampleGraphYAxisType, 0);
 }
 
+CStandardsImporter& CPhotoDoc::GetStandardsImporter()
+{
+    return m_pImport->Importer();
+}
+
 CPhotoDoc::~CPhotoDoc()
 {
     stopReadingForClose();
     // A cell blank still running stops, and its worker ends before the instrument goes.
     m_pCommands.reset();
+    m_pImport.reset(); // an import's temporary sheet and text go before the controls
     // The scan worker uses the instrument wrapper until it has ended.
     if (!m_pScanController->worker().IsIdle())
         m_pScanController->StopScan();

@@ -52,6 +52,8 @@ namespace Photometric {
 class CBlankCellArray;
 class CFilePropData;
 class CPhotoInstrumentCommands;
+class CPhotoDocImportHost;
+class CStandardsImporter;
 class CTableLink;
 class CUpdateThreadInfo;
 class CPhotoManipSheet;
@@ -320,6 +322,12 @@ public:
     // The import of standards into the sample table is under way: emptying keeps the sample side.
     void SetImportingStandards(BOOL importing) { m_bImportingStandards = importing; }
     BOOL IsImportingStandards() const { return m_bImportingStandards; }
+    // The import of a standards file into the sample table, asked before a file is opened.
+    CStandardsImporter& GetStandardsImporter();
+    // How the file being opened is taken: -1, 0 and 2 let standards be imported into the sample
+    // table, other values not; an import leaves 0.
+    int GetOpenMode() const { return m_nOpenMode; }
+    void SetOpenMode(int mode) { m_nOpenMode = mode; }
     CBlankArray& GetBlankList(int kind) { return m_blankLists[size_t(kind)]; }
     int GetKindToSave() const { return m_nKindToSave; }
     void SetKindToSave(int kind) { m_nKindToSave = kind; }
@@ -461,6 +469,8 @@ protected:
     IPhotoModPtr* m_pModule = nullptr; // the module outlives its documents
     ComPtr<IStorage> m_pRootStorage;   // the document's file, read whole (a new document's is empty)
     BOOL m_bImportingStandards = FALSE;
+    std::unique_ptr<CPhotoDocImportHost> m_pImport;
+    int m_nOpenMode = 0;
     QPointer<CStandardGrid> m_pStandardGrid;
     QPointer<CCurveView> m_pCurve;
     QPointer<CUnknownGrid> m_pSampleGrid;
@@ -647,6 +657,7 @@ private:
     std::unique_ptr<CPhotoInstrumentCommands> m_pCommands;
     friend class CPhotoContextMenu;
     friend class CPhotoInstrumentCommands;
+    friend class CPhotoDocImportHost;
 };
 
 // The array results of the controls, read without trusting them: each answers FALSE (nothing

@@ -31,6 +31,7 @@
 #include "Spectro/Photometric/Method/FileTypeHeader.h"
 #include "Spectro/Photometric/Method/PhotoManipSheet.h"
 #include "Spectro/Photometric/Method/PhotoMethodSht.h"
+#include "Spectro/Photometric/Method/StandardsImporter.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
 
 #include <QFile>
@@ -390,6 +391,9 @@ HRESULT CPhotoDoc::OpenStorageFile(const QString& path, IStorage** storage)
 
 HRESULT CPhotoDoc::ApplyStandardsImport(IStorage*)
 {
+    CStandardsImporter& importer = GetStandardsImporter();
+    if (importer.IsImportActive())
+        importer.Apply();
     return S_OK;
 }
 

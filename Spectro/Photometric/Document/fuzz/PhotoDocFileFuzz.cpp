@@ -1,5 +1,7 @@
 // Fuzz entry point of the photometric document file reader, on the real table, curve and method text
-// controls: any compound file either loads or fails with "Error loading file." or "Invalid file
+// controls, and of the reader that imports a standards file's calibration into the sample table
+// (which takes a file or refuses it, keeping nothing of a refused one): any compound file either
+// loads or fails with "Error loading file." or "Invalid file
 // format or version." naming the file and the element where the reading stopped, shown once (the
 // controls may add words of their own about their storages);
 // nothing crashes; and (in builds without AddressSanitizer) no single allocation is larger than
@@ -8,6 +10,7 @@
 // line attributes and an instrument mode record) and ends the program.
 #include "Common/TevUtil/RecordingMessageService.h"
 #include "Spectro/Photometric/Document/PhotoDoc.h"
+#include "Spectro/Photometric/Method/StandardsImporter.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
 #include "Testing/ContainerFakes/ContainerFakes.h"
 #include "Testing/FuzzHost.h"
@@ -15,6 +18,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QWidget>
+#include <QtEndian>
 
 #include <dlfcn.h>
 
@@ -128,6 +132,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Testing::fuzzCompoundFile(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     if (!root)
         return 0;
+    // The import of standards into the sample table reads the standards files (kind 1) first: it
+    // takes a file or refuses it, and a refused one leaves no method behind.
+    QByteArray contents;
+    if (SUCCEEDED(ReadWholeStream(root.get(), QStringLiteral("Contents"), 1 << 20, &contents)) &&
+        contents.size() >= 4 && qFromLittleEndian<qint32>(contents.constData()) == 1) {
+        Photometric::CStandardsImporter& importer = host->doc.GetStandardsImporter();
+        host->doc.GetInstrumentModeRecord().mode = 2; // the seeds' mode
+        const bool taken = Testing::boundedLoad(kEntry, size, 4, 1 << 20,
+                                                [&] { return importer.LoadStandardsStorage(root.get()); });
+        if (!taken && importer.TemporarySheet())
+            Testing::fuzzFinding(kEntry, "a refused standards file left its method behind", {});
+        importer.Discard();
+    }
     host->messages.clear();
     host->doc.SetImportingStandards(FALSE);
     // The controls keep what they read; their own buffers need a little besides.

@@ -1,0 +1,101 @@
+#include "Spectro/Photometric/Document/PhotoDocImport.h"
+
+#include "Spectro/ModuleFramework/Method.h"
+#include "Spectro/Photometric/Document/PhotoDoc.h"
+#include "Spectro/Photometric/Method/StandardsImporter.h"
+
+namespace Photometric {
+
+CPhotoDocImportHost::CPhotoDocImportHost(CPhotoDoc& doc)
+    : m_doc(doc), m_importer(std::make_unique<CStandardsImporter>(this))
+{
+}
+
+CPhotoDocImportHost::~CPhotoDocImportHost() = default;
+
+HRESULT CPhotoDocImportHost::OpenImportFile(const QString& path, IStorage** storage)
+{
+    return CPhotoDoc::OpenStorageFile(path, storage);
+}
+
+int CPhotoDocImportHost::ImportPhotometricMode()
+{
+    return m_doc.m_instrumentMode.mode;
+}
+
+int CPhotoDocImportHost::GetOpenMode()
+{
+    return m_doc.GetOpenMode();
+}
+
+void CPhotoDocImportHost::SetOpenMode(int mode)
+{
+    m_doc.SetOpenMode(mode);
+}
+
+CUnknownGrid* CPhotoDocImportHost::ImportSampleTable()
+{
+    return m_doc.GetSampleGrid();
+}
+
+CPhotoMethodSht* CPhotoDocImportHost::ImportMethodSheet()
+{
+    return m_doc.GetMethodSheet();
+}
+
+Spectrum::CMethod* CPhotoDocImportHost::ImportMethodControl()
+{
+    return m_doc.GetMethodControl();
+}
+
+std::unique_ptr<Spectrum::CMethod> CPhotoDocImportHost::CreateImportMethodControl()
+{
+    // On the window of the document's own method text, else of its standard table.
+    QWidget* view = m_doc.m_pMethodControl  ? m_doc.m_pMethodControl->parentWidget()
+                    : m_doc.m_pStandardGrid ? m_doc.m_pStandardGrid->parentWidget()
+                                            : nullptr;
+    return m_doc.CreateDetachedMethodControl(view);
+}
+
+PhotoTbl::CTableCalibrationData& CPhotoDocImportHost::ImportCalibrationRecord(int side)
+{
+    return side == StandardsRecord ? m_doc.m_standardCalibration : m_doc.m_sampleCalibration;
+}
+
+void CPhotoDocImportHost::SetSampleCalibrationAvailable()
+{
+    m_doc.m_bCalibrationAvailable = TRUE;
+}
+
+CFilePropData* CPhotoDocImportHost::ImportFileProperties()
+{
+    return m_doc.GetFileProperties();
+}
+
+void CPhotoDocImportHost::ResetCurveForImport()
+{
+    m_doc.ResetCalibrationCurve(TRUE);
+    m_doc.InitCurveControl(m_doc.GetCurve());
+}
+
+void CPhotoDocImportHost::TakeImportedCurveColumn(const QString& name)
+{
+    m_doc.SetCurveColumnName(name);
+}
+
+void CPhotoDocImportHost::TransferImportedStandards()
+{
+    m_doc.TransferStandardsToCurve();
+}
+
+void CPhotoDocImportHost::SetImportActive(BOOL active)
+{
+    m_doc.SetImportingStandards(active);
+}
+
+void CPhotoDocImportHost::SetImportModified()
+{
+    m_doc.SetModifiedFlag(true);
+}
+
+} // namespace Photometric
