@@ -149,7 +149,8 @@ BOOL CStandardGridCtrl::enterReading(const QString& columnName, const QString& s
             AddSampleAtRow(sampleId, row); // a row that shows the ID but holds no sample yet
 
         const short typePos = GetTypeColumnTblPos();
-        QString type = typePos >= 1 ? Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(typePos)) : QString();
+        const CColumnNode* typeColumn = typePos >= 1 ? FindColumnByTblPos(typePos, FALSE) : nullptr;
+        QString type = typeColumn ? Model().TextAtRow(typeColumn->m_strName, row) : QString();
         // A new row's own type yields to the reading's.
         if (type.isEmpty() || !HasWavelengthReading(sampleId))
             type = typeText.isEmpty() ? type : typeText;

@@ -185,10 +185,17 @@ void CUnknownGridCtrl::storeValueEdit(short row, short col, const QString& text,
     case colConcentration:
     case colFactor:
     case colWavelength: {
+        // A host clears a concentration it cannot compute by writing the invalid value: the cell
+        // then holds none (typing never gets here with that text: it is no number).
+        const bool cleared = column->m_nColumnType == colConcentration && IsInvalidText(text);
         double number = kInvalidValue;
-        if (!text.isEmpty() && !ParseNumber(text, number))
+        if (!text.isEmpty() && !cleared && !ParseNumber(text, number))
             return;
-        const QString shown = text.isEmpty() ? text : FormatNumber(number, m_nDigitFormat);
+        QString shown = text;
+        if (cleared)
+            shown = InvalidText();
+        else if (!text.isEmpty())
+            shown = FormatNumber(number, m_nDigitFormat);
         CCellData* cell = column->FindCell(sample);
         if (auto* wavelength = dynamic_cast<CWavelengthColNode*>(column))
             wavelength->SetCellValueAtPos(row, shown, number, nullptr);

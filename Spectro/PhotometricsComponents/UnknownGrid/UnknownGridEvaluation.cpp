@@ -83,7 +83,7 @@ BOOL CUnknownGridCtrl::OperandsValid(const QStringList& operands, short row, BOO
             const short top = short(std::max<ROWCOL>(Grid()->GetRowCount(), ROWCOL(row)));
             for (short r = top; r >= 2 && !found; --r)
                 found = IsStatisticsRowType(GetSampleIDType(r)) && ROWCOL(r) <= Grid()->GetRowCount() &&
-                        !Grid()->GetValueRowCol(ROWCOL(r), ROWCOL(column.m_nTablePos)).isEmpty();
+                        !Model().TextAtRow(column.m_strName, r).isEmpty();
             if (!found)
                 return FALSE;
             continue;

@@ -21,8 +21,7 @@ void CUnknownGridCtrl::correctReadSamplesAfterBlank(CWavelengthColNode& column, 
             break;
         const short type = GetSampleIDType(r);
         if (type == sampleAverage || type == sampleStdDev || type == sampleStdErr ||
-            !column.FindCell(sample) ||
-            Grid()->GetValueRowCol(ROWCOL(r), ROWCOL(column.m_nTablePos)).isEmpty())
+            !column.FindCell(sample) || Model().TextAtRow(column.m_strName, r).isEmpty())
             continue;
         double raw = column.GetCellValue(sample, nullptr);
         if (isValidValue(raw))

@@ -126,7 +126,8 @@ long CUnknownGridCtrl::enterReading(const QString& columnName, const QString& sa
             value = kInvalidValue;
 
         const short typePos = GetTypeColumnTblPos();
-        QString type = typePos >= 1 ? Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(typePos)) : QString();
+        const CColumnNode* typeColumn = typePos >= 1 ? FindColumnByTblPos(typePos, FALSE) : nullptr;
+        QString type = typeColumn ? Model().TextAtRow(typeColumn->m_strName, row) : QString();
         if (type.isEmpty())
             type = typeText;
         // The fixed columns keep the texts too, so that a saved table reads back as it was shown.

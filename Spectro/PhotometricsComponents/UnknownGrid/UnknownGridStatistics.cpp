@@ -261,10 +261,8 @@ void CUnknownGridCtrl::checkDataSetColumns()
             if (!samples->contains(id, Qt::CaseInsensitive))
                 continue;
             const short row = GetRowPosBySampleIdName(id);
-            QString text;
-            if (row >= 1 && Grid() && column->m_nTablePos >= 1)
-                text = Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(column->m_nTablePos));
-            anyValue = anyValue || !text.isEmpty();
+            anyValue = anyValue || (row >= 1 && Grid() && column->m_nTablePos >= 1 &&
+                                    !Model().TextAtRow(column->m_strName, row).isEmpty());
         }
         if (!anyValue)
             gone << column->m_operands[0] << column->m_strName;

@@ -38,6 +38,8 @@ BOOL CUnknownGridCtrl::HasAllWavelengthReadings(short row)
     for (const auto& c : Columns()) {
         if (c->m_bDeleted || c->m_nColumnType != colWavelength || c->m_nColumnKind == kindExternalData)
             continue;
+        // The grid's: a row may show "*****" where the model holds no text yet, and it shows the
+        // blank-corrected reading where the model keeps the raw one.
         if (c->m_nTablePos < 1 || !Grid() ||
             Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(c->m_nTablePos)).isEmpty())
             return FALSE;
@@ -60,6 +62,7 @@ BOOL CUnknownGridCtrl::IsRowComplete(short row)
         const short type = c->m_nColumnType;
         if (type == colExclude || type == colComments || c->m_nColumnKind == kindStatisticsCol)
             continue;
+        // The grid's, as above: what the row shows.
         const bool empty = Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(c->m_nTablePos)).isEmpty();
         if (type == colType || type == colDate || type == colTime) {
             if (fixedCellsCount && empty)

@@ -101,6 +101,29 @@ TEST(StandardGridReadings, UnknownColumnOrSampleChangesNothing)
     EXPECT_EQ(cell(t, 1, "A500"), QString());
 }
 
+// A row that holds a reading keeps its type when a reading of another column names another.
+TEST(StandardGridReadings, ARowKeepsTheTypeOfItsFirstReading)
+{
+    struct Case {
+        const char* first;
+        const char* second;
+    } cases[] = {{"Blank", "Standard"}, {"Standard", "Blank"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        TevUtil::ScopedRecordingMessages messages;
+        Table t;
+        t.addWavelength(QStringLiteral("A500"));
+        t.addWavelength(QStringLiteral("A600"));
+        ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+        ASSERT_EQ(read(t, QStringLiteral("Std_1"), 0.1, c.first), 0);
+        ASSERT_EQ(cell(t, 1, "Type"), QLatin1String(c.first));
+        ASSERT_EQ(read(t, QStringLiteral("Std_1"), 0.2, c.second, QStringLiteral("A600")), 0);
+        EXPECT_EQ(cell(t, 1, "A600"), QStringLiteral("0.200"));
+        EXPECT_EQ(cell(t, 1, "Type"), QLatin1String(c.first));
+        EXPECT_TRUE(messages.messages().isEmpty());
+    }
+}
+
 TEST(StandardGridReadings, BlanksNeverReachTheCurve)
 {
     Table t;

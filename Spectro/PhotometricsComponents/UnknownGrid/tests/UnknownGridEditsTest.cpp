@@ -4,7 +4,10 @@
 
 #include <QSignalSpy>
 
+#include <cfloat>
+#include <limits>
 #include <utility>
+#include <vector>
 
 using namespace UnknownGrid;
 using PhotoTbl::CPhotoTblCtrl;
@@ -32,6 +35,7 @@ TEST(UnknownGridEdits, RefusedTexts)
         const char* messageText; // the table's own text, else the framework's
     } cases[] = {
         {"Conc", QStringLiteral("12a"), true, 509, "Invalid entry. Number values only."},
+        {"Conc", QStringLiteral("*****"), true, 509, "Invalid entry. Number values only."},
         {nullptr, QStringLiteral("S-1"), true, 532,
          "Invalid Sample ID. Sample ID cannot contain the character '-'."},
         {nullptr, QString(51, u'x'), true, 531,
@@ -160,6 +164,39 @@ TEST(UnknownGridEdits, AReadingsHistoryLineNamesItsOwnRowsEarlierText)
                                                "Sample - Modified Row(S2)/Col.(A500) data [0.200]->[0.400]");
     EXPECT_EQ(t.cell(QStringLiteral("S1"), QStringLiteral("A500")), QStringLiteral("0.300"));
     EXPECT_TRUE(messages.messages().isEmpty());
+}
+
+// The host writes a concentration it cannot compute as the invalid value: the sample then holds
+// none, where it kept its earlier concentration before.
+TEST(UnknownGridEdits, AHostsInvalidConcentrationLeavesTheSampleWithoutOne)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* what;
+        std::vector<double> written; // in turn, after 1.5
+        const char* shown;
+        double value; // GetData's
+    } cases[] = {
+        {"invalid value", {DBL_MAX}, "*****", DBL_MAX},
+        {"infinite", {inf}, "*****", DBL_MAX},
+        {"invalid, then a value", {DBL_MAX, 3.0}, "3.000", 3.0},
+        {"another value", {2.0}, "2.000", 2.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TevUtil::ScopedRecordingMessages messages;
+        Table t;
+        ASSERT_EQ(t->AddRow(QStringLiteral("S1")), 0);
+        const QString conc = t->GetConcColName();
+        ASSERT_EQ(t->AddData(conc, QStringLiteral("S1"), Platform::Com::Variant::fromDouble(1.5)), 0);
+        for (double v : c.written)
+            ASSERT_EQ(t->AddData(conc, QStringLiteral("S1"), Platform::Com::Variant::fromDouble(v)), 0);
+        EXPECT_EQ(t.cell(QStringLiteral("S1"), conc), QLatin1String(c.shown));
+        const Platform::Com::Variant data = t->GetData(QStringLiteral("S1"), conc);
+        ASSERT_EQ(data.vt, VT_R8);
+        EXPECT_EQ(data.dblVal, c.value);
+        EXPECT_TRUE(messages.messages().isEmpty());
+    }
 }
 
 } // namespace UnknownGridEditsTesting

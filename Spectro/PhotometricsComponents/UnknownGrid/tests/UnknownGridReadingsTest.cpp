@@ -82,6 +82,32 @@ TEST(UnknownGridReadings, ABlankWithRepeats)
                    {"B-Avg", "Blnk_Avg", "0.200"}});
 }
 
+// A row's type text stays once it has one: a reading of another column names no new type.
+TEST(UnknownGridReadings, ARowKeepsTheTypeOfItsFirstReading)
+{
+    struct Case {
+        const char* first;
+        const char* second;
+        short sampleType; // of the first
+    } cases[] = {{"Unknown", "Average", PhotoTbl::sampleUnknown},
+                 {"Average", "Unknown", PhotoTbl::sampleAverage}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        TevUtil::ScopedRecordingMessages messages;
+        Table t;
+        t.addWavelength(QStringLiteral("A"));
+        t.addWavelength(QStringLiteral("B"));
+        ASSERT_EQ(t->AddRow(QStringLiteral("S1")), 0);
+        t.read(QStringLiteral("A"), QStringLiteral("S1"), 0.1, c.first);
+        ASSERT_EQ(t.cell(QStringLiteral("S1"), t->GetTypeColName()), QLatin1String(c.first));
+        t.read(QStringLiteral("B"), QStringLiteral("S1"), 0.2, c.second);
+        EXPECT_EQ(t.cell(QStringLiteral("S1"), QStringLiteral("B")), QStringLiteral("0.200"));
+        EXPECT_EQ(t.cell(QStringLiteral("S1"), t->GetTypeColName()), QLatin1String(c.first));
+        EXPECT_EQ(t->GetSampleIDType(1), c.sampleType);
+        EXPECT_TRUE(messages.messages().isEmpty());
+    }
+}
+
 // The average of a sample's repeats reaches the host as a reading; a blank's average does not.
 TEST(UnknownGridReadings, OnlyASampleAverageIsReportedAsAReading)
 {
