@@ -22,6 +22,7 @@ LONG CTevPrintHelper::GetCtrlRemainingLength(TevOcx::CDC&, QRect&, LONG* remaini
 
 LONG CTevPrintHelper::SetCtrlPrintRange(TevOcx::CDC& dc, QRect& rect)
 {
+    m_bRanged = false;
     if (!m_pGrid)
         return S_FALSE;
     m_pGrid->SetPrinting(TRUE, rect);
@@ -40,6 +41,7 @@ LONG CTevPrintHelper::SetCtrlPrintRange(TevOcx::CDC& dc, QRect& rect)
         return S_FALSE;
     m_nEndRow = end;
     m_pGrid->SetPrintRowRange(ROWCOL(m_nStartRow), ROWCOL(m_nEndRow));
+    m_bRanged = true;
     return S_OK;
 }
 
@@ -50,6 +52,15 @@ LONG CTevPrintHelper::GetCtrlPrintRange(LONG& first, LONG& last)
     first = m_nStartRow;
     last = m_nEndRow;
     return S_OK;
+}
+
+void CTevPrintHelper::DrawPage(TevOcx::CDC& dc, const QRect& rect)
+{
+    if (!m_pGrid)
+        return;
+    if (m_bRanged)
+        m_pGrid->SetPrintRowRange(ROWCOL(m_nStartRow), ROWCOL(m_nEndRow));
+    DrawGrid(*m_pGrid, dc, rect);
 }
 
 BOOL TrickyGetEndRow(CGXGridWnd& grid, TevOcx::CDC&, LONG& endRow)

@@ -20,18 +20,26 @@ public:
 
     void SetGrid(CGXGridWnd* grid) { m_pGrid = grid; }
     CGXGridWnd* Grid() const { return m_pGrid; }
-    void Reset() { m_nStartRow = m_nEndRow = 1; }
+    void Reset()
+    {
+        m_nStartRow = m_nEndRow = 1;
+        m_bRanged = false;
+    }
 
     LONG SetStartRow(TevOcx::CDC& dc, LONG row) override;
     LONG GetCtrlRemainingLength(TevOcx::CDC& dc, QRect& rect, LONG* remaining) override;
     // Fixes the rows of the page that rect offers: S_OK, or S_FALSE when no range fits.
     LONG SetCtrlPrintRange(TevOcx::CDC& dc, QRect& rect) override;
     LONG GetCtrlPrintRange(LONG& first, LONG& last) override;
+    // Draws the helper's print range of its grid into rect (the grid's own print rows before a
+    // range was fixed). Continuations of one table share its grid, so each page draws its own rows.
+    void DrawPage(TevOcx::CDC& dc, const QRect& rect);
 
     LONG m_nStartRow = 1;
     LONG m_nEndRow = 1;
 
 private:
+    bool m_bRanged = false;
     CGXGridWnd* m_pGrid = nullptr;
 };
 

@@ -1,6 +1,7 @@
 #include "Report/History/HistoryCtrl.h"
 
 #include "Common/TevGrid/GridPrint.h"
+#include "Common/TevOcx/PrintContinuation.h"
 #include "Common/TevOcx/PropExchange.h"
 #include "Common/TevOcx/ScreenFont.h"
 #include "Common/TevUtil/ContextMenu.h"
@@ -43,6 +44,19 @@ private:
     CHistoryCtrl* m_c;
 };
 
+// Continuing another history's rows on a later page of a print.
+class CHistoryCtrl::ContinuationPart final : public ITEVPrintContinuation {
+public:
+    explicit ContinuationPart(CHistoryCtrl* c) : m_c(c) {}
+    HRESULT QueryInterface(REFIID riid, void** ppv) override { return m_c->QueryInterface(riid, ppv); }
+    ULONG AddRef() override { return m_c->AddRef(); }
+    ULONG Release() override { return m_c->Release(); }
+    HRESULT ContinueFrom(IUnknown* source) override { return m_c->ContinueFrom(source); }
+
+private:
+    CHistoryCtrl* m_c;
+};
+
 // The grid's page printing; a report pages the history before anything drew it, so the grid is
 // made on the first question.
 class HistoryPrintHelper final : public TevGrid::CTevPrintHelper {
@@ -73,7 +87,8 @@ private:
     CHistoryCtrl* m_c;
 };
 
-CHistoryCtrl::CHistoryCtrl() : m_part(std::make_unique<HistoryPart>(this))
+CHistoryCtrl::CHistoryCtrl()
+    : m_part(std::make_unique<HistoryPart>(this)), m_continuation(std::make_unique<ContinuationPart>(this))
 {
     setObjectName(QStringLiteral("History"));
     m_dwClipOps = TevOcx::OcxCopy | TevOcx::OcxSelectAll;
@@ -107,6 +122,11 @@ HRESULT CHistoryCtrl::QueryInterface(REFIID riid, void** ppv)
     if (riid == Spectrum::ITEVHistoryControl::iid) {
         m_part->AddRef();
         *ppv = m_part.get();
+        return S_OK;
+    }
+    if (riid == ITEVPrintContinuation::iid) {
+        m_continuation->AddRef();
+        *ppv = m_continuation.get();
         return S_OK;
     }
     return CTevOleControl::QueryInterface(riid, ppv);
@@ -184,6 +204,8 @@ CHistoryGrid* CHistoryCtrl::ensureGrid()
 {
     if (m_grid)
         return m_grid;
+    if (m_rowsOf)
+        return m_rowsOf->ensureGrid();
     const bool modified = IsModified();
     // Widths the grid sets while it is built are its own, not the user's.
     m_settingUp = true;
@@ -202,6 +224,25 @@ CHistoryGrid* CHistoryCtrl::ensureGrid()
     m_settingUp = false;
     SetModifiedFlag(modified);
     return m_grid;
+}
+
+HRESULT CHistoryCtrl::ContinueFrom(IUnknown* source)
+{
+    auto* from = qobject_cast<CHistoryCtrl*>(TevOcx::CTevOleControl::FromUnknown(source));
+    if (!from || from == this || m_grid || m_rowsOf || !m_events.isEmpty())
+        return E_INVALIDARG;
+    if (from->m_rowsOf)
+        from = from->m_rowsOf;
+    CHistoryGrid* rows = from->ensureGrid();
+    m_rowsOf = from;
+    m_rowsRef = ComPtr<IDispatch>(from);
+    // What the page shows besides the rows.
+    m_caption = from->m_caption;
+    m_ignoreDraw = from->m_ignoreDraw;
+    m_enablePrint = from->m_enablePrint;
+    std::copy(std::begin(from->m_widths), std::end(from->m_widths), std::begin(m_widths));
+    static_cast<TevGrid::CTevPrintHelper*>(printHelper())->SetGrid(rows);
+    return S_OK;
 }
 
 void CHistoryCtrl::fill()
@@ -335,7 +376,7 @@ void CHistoryCtrl::OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect&)
     if (CHistoryGrid* g = ensureGrid()) {
         // Logical units are screen pixels also on a printer: a font in points would grow twice.
         p->setFont(TevOcx::ScreenPixelFont(g->font()));
-        TevGrid::DrawGrid(*g, dc, rc);
+        static_cast<TevGrid::CTevPrintHelper*>(printHelper())->DrawPage(dc, rc);
         return;
     }
     p->setFont(GetControlFont());

@@ -49,9 +49,15 @@ public:
     void SetHistoryEvents(const Spectrum::CHistoryEventArray& events);
     Spectrum::CHistoryEventArray GetHistoryEvents() const { return m_events; }
 
-    // The grid (null before the window is made), and making it.
+    // The grid (null before the window is made), and making it. A print continuation has no grid
+    // of its own: it answers the grid of the history it continues.
     CHistoryGrid* grid() const { return m_grid; }
     CHistoryGrid* ensureGrid();
+    // Makes this new control print further rows of source's history on a later page, sharing its
+    // grid instead of copying its events (see ITEVPrintContinuation).
+    HRESULT ContinueFrom(IUnknown* source);
+    // The history whose rows this control prints: itself, or the one it continues.
+    const CHistoryCtrl* rowsOwner() const { return m_rowsOf ? m_rowsOf : this; }
     int sortColumn() const { return m_sortColumn; }
     bool descending() const { return m_descending; }
     // A click on a header cell: a data column becomes the sort column (a second click reverses).
@@ -93,11 +99,15 @@ protected:
 
 private:
     class HistoryPart;
+    class ContinuationPart;
     void fill();
     void applyWidths();
 
     CHistoryGrid* m_grid = nullptr;
     std::unique_ptr<HistoryPart> m_part;
+    std::unique_ptr<ContinuationPart> m_continuation;
+    CHistoryCtrl* m_rowsOf = nullptr; // the history continued, kept alive by m_rowsRef
+    ComPtr<IDispatch> m_rowsRef;
     Spectrum::CHistoryEventArray m_events;
     LONG m_widths[3] = {184, 92, 92};
     BOOL m_enablePrint = TRUE;

@@ -240,8 +240,10 @@ public:
     // when all of them did (and when there are none).
     BOOL CheckLinksBeforePrint(int fromPage, int toPage);
     // A new object of the document with the source's state, values and rectangle; relink hands it
-    // to its client with the stored values. Null when it cannot be made.
-    CRGCntrItem* CloneItem(CRGCntrItem* source, BOOL relink);
+    // to its client with the stored values. A continuation of the source's table on a later page
+    // shares the table's rows where its control can, instead of copying them. Null when it cannot
+    // be made.
+    CRGCntrItem* CloneItem(CRGCntrItem* source, BOOL relink, BOOL continuation = FALSE);
     BOOL ClonePagesForPrint();
     BOOL PaginateTables(QPainter* painter, QPaintDevice* device);
     BOOL GetMultiPageNotice() const { return m_bMultiPageNotice; }

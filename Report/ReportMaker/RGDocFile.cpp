@@ -8,6 +8,7 @@
 #include "Platform/Storage/SummaryInfo.h"
 #include "Report/ReportMaker/RGHelpers.h"
 #include "Report/ReportMaker/RGSaveAsDialog.h"
+#include "Report/ReportMaker/ReportFile.h"
 #include "Report/ReportMaker/ReportMakerLibrary.h"
 #include "Report/ReportMaker/ReportMakerStrings.h"
 
@@ -26,9 +27,7 @@ namespace {
 
 const QString kContents = QStringLiteral("Contents");
 constexpr DWORD kCreateMode = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
-// The least an item record takes: its class tag, the client-item header and its fixed fields.
 constexpr DWORD kMaxItemNumber = 0x7FFFFFFF;
-constexpr quint64 kMinItemRecord = 2 + 18 + 4 + 16 + 4 + 8 + 8 + 4 + 16 + 16 + 4 + 1 + 4;
 
 [[noreturn]] void fail(const QString& path, const QString& detail, HRESULT hr = S_OK)
 {
@@ -179,7 +178,7 @@ void CRGDoc::ReadContents(CArchive& ar, IStorage* root, const QString& path, CRe
     ar >> body.modified >> body.created >> body.author >> body.company;
     DWORD itemCount = 0;
     ar >> itemCount;
-    ar.CheckCount(itemCount, kMinItemRecord, "item records");
+    ar.CheckCount(itemCount, kMinObjectRecord, "item records");
 
     CReportSettings& s = body.settings;
     s = CReportSettings{units,       gridSpacing > 0 ? gridSpacing : kDefaultGridSpacing,

@@ -3,6 +3,7 @@
 // user's pages, objects and modified state stay as they are.
 #include "Report/ReportMaker/RGDoc.h"
 
+#include "Common/TevOcx/PrintContinuation.h"
 #include "Common/TevOcx/TevOcxInterfaces.h"
 #include "Common/TevOcx/TevOleControl.h"
 #include "Common/TevUI/DontAskAgainDlg.h"
@@ -30,7 +31,7 @@ bool holdsValue(const VARIANT& v)
 
 } // namespace
 
-CRGCntrItem* CRGDoc::CloneItem(CRGCntrItem* source, BOOL relink)
+CRGCntrItem* CRGDoc::CloneItem(CRGCntrItem* source, BOOL relink, BOOL continuation)
 {
     if (!source || !source->GetObject())
         return nullptr;
@@ -38,7 +39,12 @@ CRGCntrItem* CRGDoc::CloneItem(CRGCntrItem* source, BOOL relink)
     source->GetItemClassID(&clsid);
     // Clones take no item number: the report's numbering stays as it is.
     auto item = std::make_unique<CRGCntrItem>(this);
-    if (!item->CreateNewItem(clsid) || FAILED(TevUtil::CopyObject(source->GetObject(), item->GetObject())))
+    if (!item->CreateNewItem(clsid))
+        return nullptr;
+    const ComPtr<ITEVPrintContinuation> shares =
+        continuation ? QueryObject<ITEVPrintContinuation>(item->GetObject()) : nullptr;
+    if ((!shares || FAILED(shares->ContinueFrom(source->GetObject()))) &&
+        FAILED(TevUtil::CopyObject(source->GetObject(), item->GetObject())))
         return nullptr;
     Platform::Com::Variant data, link;
     source->GetLinkValues(&data, &link);
@@ -144,7 +150,7 @@ BOOL CRGDoc::PaginateTables(QPainter* painter, QPaintDevice* device)
             }
             if (remaining == 0)
                 continue;
-            CRGCntrItem* clone = CloneItem(item, FALSE);
+            CRGCntrItem* clone = CloneItem(item, FALSE, TRUE);
             const ComPtr<ITEVPrint> next = clone ? QueryObject<ITEVPrint>(clone->GetObject()) : nullptr;
             if (next) {
                 next->SetStartRow(painter, device, last + 1);

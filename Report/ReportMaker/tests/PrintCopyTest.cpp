@@ -3,9 +3,13 @@
 // cannot print, and the GLP refresh before a print. The user's report stays as it was.
 #include "DocumentFixture.h"
 
+#include "Common/TevGrid/GridPrint.h"
+#include "Report/History/HistoryCtrl.h"
+#include "Report/History/HistoryGrid.h"
 #include "Report/ReportField/ReportFieldCtrl.h"
 
 #include <QPainter>
+#include <QPointer>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -181,6 +185,68 @@ TEST_F(PrintCopyTest, ALongTableContinuesOnExtraPagesWithThePagesOtherObjects)
     doc->ReleasePrintCopy();
     EXPECT_EQ(doc->GetPageCount(), 1);
     EXPECT_EQ(doc->GetItemCount(1), 2);
+}
+
+TEST_F(PrintCopyTest, AHistorysContinuationPagesShareTheRowsOfItsPrintCopy)
+{
+    History::CHistoryCtrl::registerClass();
+    CRGCntrItem* item = place(*doc, History::CLSID_HistoryCtrl, 1, {720, 1080, 11000, 4000});
+    auto historyOf = [](CRGCntrItem* i) {
+        return static_cast<History::CHistoryCtrl*>(TevOcx::CTevOleControl::FromUnknown(i->GetObject()));
+    };
+    constexpr int kEvents = 40;
+    Spectrum::CHistoryEventArray list;
+    for (int i = 1; i <= kEvents; ++i)
+        list.push_back(Spectrum::CHistoryEvent(i, 45000.0 + i, 0, QStringLiteral("ada"),
+                                               QStringLiteral("Event %1").arg(i)));
+    historyOf(item)->SetHistoryEvents(list);
+    doc->SetPrinting(TRUE);
+    ASSERT_TRUE(doc->PreparePrintCopy(painter.get(), &device));
+    const auto& pages = doc->printPages();
+    ASSERT_GE(pages.size(), 4u) << "at least two continuation pages";
+    History::CHistoryCtrl* copy = historyOf(pages[1].items()[0]);
+    ASSERT_NE(copy, historyOf(item));
+    ASSERT_TRUE(copy->grid());
+    EXPECT_EQ(copy->GetHistoryEvents().size(), kEvents) << "the print copy holds the rows";
+    const QPointer<History::CHistoryCtrl> alive(copy);
+    LONG next = 1;
+    std::vector<QImage> drawn;
+    for (size_t p = 1; p < pages.size(); ++p) {
+        ASSERT_EQ(pages[p].items().size(), 1u) << p;
+        History::CHistoryCtrl* c = historyOf(pages[p].items()[0]);
+        auto* helper = static_cast<TevGrid::CTevPrintHelper*>(c->printHelper());
+        EXPECT_EQ(helper->Grid(), copy->grid()) << "page " << p << " prints from the copy's grid";
+        EXPECT_EQ(c->rowsOwner(), copy) << p;
+        if (p > 1) {
+            EXPECT_NE(c, copy) << p;
+            EXPECT_EQ(c->grid(), nullptr) << "page " << p << " has no rows of its own";
+            EXPECT_TRUE(c->GetHistoryEvents().isEmpty()) << p;
+        }
+        EXPECT_EQ(helper->m_nStartRow, next) << p;
+        next = helper->m_nEndRow + 1;
+        QImage image(400, 200, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter pagePainter(&image);
+        pages[p].items()[0]->DrawItem(&pagePainter, image.rect(), &device);
+        pagePainter.end();
+        drawn.push_back(image);
+    }
+    EXPECT_EQ(next, kEvents + 1) << "every row on one page";
+    // Each page draws its own rows from the shared grid, in any order.
+    for (size_t p = pages.size() - 1; p >= 1; --p) {
+        QImage image(400, 200, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter pagePainter(&image);
+        pages[p].items()[0]->DrawItem(&pagePainter, image.rect(), &device);
+        pagePainter.end();
+        EXPECT_EQ(image, drawn[p - 1]) << "page " << p << " drawn again";
+        if (p > 1) {
+            EXPECT_NE(drawn[p - 1], drawn[p - 2]) << p;
+        }
+    }
+    doc->ReleasePrintCopy();
+    EXPECT_TRUE(alive.isNull()) << "the continuations let the copy go with them";
+    EXPECT_EQ(historyOf(item)->GetHistoryEvents().size(), kEvents);
 }
 
 TEST_F(PrintCopyTest, TwoTablesContinueOnTheSamePagesAndTheNoticeFollowsTheUsersChoice)
