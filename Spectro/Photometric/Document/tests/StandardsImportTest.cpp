@@ -1,6 +1,7 @@
 // The import of a standards file into a document whose sample table has calibration settings, on
 // the real tables, curve and method text: standards files saved here by a document, when nothing is
 // imported or asked, the renames the comparison finds, and what the document's load then takes over.
+#include "Spectro/Photometric/Document/PhotoCalibration.h"
 #include "Spectro/Photometric/Document/PhotoDoc.h"
 
 #include "Common/TevUtil/IntlDateTime.h"
@@ -35,8 +36,8 @@ using namespace Photometric;
 
 class ImportDoc : public CPhotoDoc {
 public:
-    const PhotoTbl::CTableCalibrationData& standardsRecord() const { return m_standardCalibration; }
-    const PhotoTbl::CTableCalibrationData& samplesRecord() const { return m_sampleCalibration; }
+    const PhotoTbl::CTableCalibrationData& standardsRecord() const { return Calibration().GetStandardRecord(); }
+    const PhotoTbl::CTableCalibrationData& samplesRecord() const { return Calibration().GetSampleRecord(); }
 };
 
 struct Wavelength {
@@ -308,7 +309,7 @@ TEST_F(StandardsImportTest, AnAcceptedImportRenamesTheSampleColumnAndTakesTheCal
     ASSERT_TRUE(tableRecord);
     EXPECT_EQ(tableRecord->m_strName, QStringLiteral("WL1"));
     EXPECT_EQ(tableRecord->m_nCalibrationType, CCalibrationData::MultiPoint);
-    EXPECT_TRUE(doc->IsCalibrationAvailable());
+    EXPECT_TRUE(doc->Calibration().IsAvailable());
     EXPECT_EQ(doc->GetCurveColumnName(), QStringLiteral("WL1"));
     // The curve has the file's standards.
     Platform::Com::Variant x, y, w, sd;
