@@ -56,40 +56,55 @@ public slots:
     void DoBlankDlg() { fire(1); }
     void DoStatsDlg() { fire(2); }
     void Print() { fire(3); }
-    void AddedWavelengthCol(const QString& column) { fire(4, {.text = column}); }
-    void AddedEquationsCol(const QString& column) { fire(5, {.text = column}); }
+    void AddedWavelengthCol(const QString& column) { fire(4, ControlEventArgs().setText(column)); }
+    void AddedEquationsCol(const QString& column) { fire(5, ControlEventArgs().setText(column)); }
     void EquationData(short row, const QString& column, double value, const QString& sampleId)
     {
-        fire(6, {.row = row, .text = column, .sample = sampleId, .value = value});
+        fire(6, ControlEventArgs().setRow(row).setText(column).setSample(sampleId).setValue(value));
     }
     void MethodDialog() { fire(7); }
     void CalCurveData(short row, const QString& column, double value, double)
     {
-        fire(8, {.row = row, .text = column, .value = value});
+        fire(8, ControlEventArgs().setRow(row).setText(column).setValue(value));
     }
-    void AddedCalCurveParams(const QString& column) { fire(9, {.text = column}); }
+    void AddedCalCurveParams(const QString& column) { fire(9, ControlEventArgs().setText(column)); }
     void DoProperties(IUnknown* object, const QString& caption)
     {
-        fire(10, {.text = caption, .object = object});
+        fire(10, ControlEventArgs().setText(caption).setObject(object));
     }
-    void ModifiedTable(bool modified) { fire(11, {.flag = modified ? TRUE : FALSE}); }
+    void ModifiedTable(bool modified) { fire(11, ControlEventArgs().setFlag(modified ? TRUE : FALSE)); }
     void AddedInstrumentData(short row, const QString& column, double value)
     {
-        fire(12, {.row = row, .text = column, .value = value});
+        fire(12, ControlEventArgs().setRow(row).setText(column).setValue(value));
     }
-    void ExcludeSampleID(const QString& sampleId, double, bool) { fire(13, {.text = sampleId}); }
+    void ExcludeSampleID(const QString& sampleId, double, bool)
+    {
+        fire(13, ControlEventArgs().setText(sampleId));
+    }
     void ModifiedWgtFactor() { fire(14); }
     void HaveMeasurement() { fire(15); }
     void RecalibratedTable() { fire(16); }
-    void DataPointSelected(const QString& sampleId, const QString&, double) { fire(17, {.text = sampleId}); }
+    void DataPointSelected(const QString& sampleId, const QString&, double)
+    {
+        fire(17, ControlEventArgs().setText(sampleId));
+    }
     void NoRowData() { fire(18); }
-    void DeletedRow(const QString& sampleId) { fire(19, {.text = sampleId}); }
-    void DeletedBlank(const QString& sampleId) { fire(20, {.text = sampleId}); }
-    void HistoryUpdate(const QString& text) { fire(m_control == kSep ? 20 : 21, {.text = text}); }
-    void TableActive(bool active) { fire(m_control == kSep ? 21 : 22, {.flag = active ? TRUE : FALSE}); }
-    void UnDeletedBlank(const QString& sampleId, short row) { fire(23, {.row = row, .text = sampleId}); }
-    void DeletedStatsColumn(const QString& column) { fire(23, {.text = column}); }
-    void UnDeletedStatsColumn(const QString& column) { fire(24, {.text = column}); }
+    void DeletedRow(const QString& sampleId) { fire(19, ControlEventArgs().setText(sampleId)); }
+    void DeletedBlank(const QString& sampleId) { fire(20, ControlEventArgs().setText(sampleId)); }
+    void HistoryUpdate(const QString& text)
+    {
+        fire(m_control == kSep ? 20 : 21, ControlEventArgs().setText(text));
+    }
+    void TableActive(bool active)
+    {
+        fire(m_control == kSep ? 21 : 22, ControlEventArgs().setFlag(active ? TRUE : FALSE));
+    }
+    void UnDeletedBlank(const QString& sampleId, short row)
+    {
+        fire(23, ControlEventArgs().setRow(row).setText(sampleId));
+    }
+    void DeletedStatsColumn(const QString& column) { fire(23, ControlEventArgs().setText(column)); }
+    void UnDeletedStatsColumn(const QString& column) { fire(24, ControlEventArgs().setText(column)); }
     void DoManipulate() { fire(25); }
     void eventFired(LONG number) { fire(int(number)); }
 
@@ -296,7 +311,7 @@ void CPhotoDocEvents::addedCalCurveParams(const Entry& entry, const ControlEvent
 
 void CPhotoDocEvents::showProperties(const Entry&, const ControlEventArgs& args)
 {
-    ShowPinnedProperties(args.object, documentString(IDS_PROPERTIES_CAPTION, args.text), TRUE, TRUE);
+    ShowPinnedProperties(args.object, documentString(IDS_CONTROL_PROPERTIES, args.text), TRUE, TRUE);
 }
 
 void CPhotoDocEvents::modifiedTable(const Entry& entry, const ControlEventArgs& args)

@@ -34,6 +34,37 @@ struct ControlEventArgs {
     double value = 0.0;
     BOOL flag = FALSE;
     IUnknown* object = nullptr;
+
+    ControlEventArgs& setRow(short r)
+    {
+        row = r;
+        return *this;
+    }
+    ControlEventArgs& setText(const QString& t)
+    {
+        text = t;
+        return *this;
+    }
+    ControlEventArgs& setSample(const QString& s)
+    {
+        sample = s;
+        return *this;
+    }
+    ControlEventArgs& setValue(double v)
+    {
+        value = v;
+        return *this;
+    }
+    ControlEventArgs& setFlag(BOOL f)
+    {
+        flag = f;
+        return *this;
+    }
+    ControlEventArgs& setObject(IUnknown* o)
+    {
+        object = o;
+        return *this;
+    }
 };
 
 class CPhotoDocEvents {

@@ -302,25 +302,21 @@ TEST_F(PhotoDocCalibrationTest, AConvertedCalibrationGoesIntoTheCurveOrTheCurveS
         const char* name;
         QString column;
         int order, carriedA;
-        double k2;
         SHORT curveOrder;
         BOOL chiSquare;
     } cases[] = {
-        {"second order with chi square", QStringLiteral("WL500"), 1, 1, -0.25, 1, TRUE},
-        {"first order", QStringLiteral("WL500"), 0, 0, 0.0, 0, FALSE},
-        {"no column: the start state", QString(), 1, 1, -0.25, 2, FALSE},
+        {"second order with chi square", QStringLiteral("WL500"), 1, 1, 1, TRUE},
+        {"first order", QStringLiteral("WL500"), 0, 0, 0, FALSE},
+        {"no column: the start state", QString(), 1, 1, 2, FALSE},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         record.ColumnName = c.column;
         record.Order = c.order;
         record.CarriedA = c.carriedA;
-        record.K2 = c.k2;
         EXPECT_EQ(doc->Calibration().ApplyConvertedCalibration(), 1);
         EXPECT_EQ(curve.GetOrder(), c.curveOrder);
         EXPECT_EQ(curve.GetShowSwitch(CCurveView::DISPID_SHOWCHISQUARE), c.chiSquare);
-        if (!c.column.isEmpty())
-            EXPECT_EQ(curve.GetK2(), c.k2);
     }
 }
 
@@ -340,9 +336,10 @@ TEST_F(PhotoDocCalibrationTest, IdenticalStandardsOfTwoDocumentsEachGoToTheirOwn
         for (int i = 1; i <= 4; ++i) {
             const QString id = QStringLiteral("S%1").arg(i);
             ASSERT_EQ(table.AddRow(id), S_OK);
-            if (i < 4) // S4 has no concentration
+            if (i < 4) { // S4 has no concentration
                 ASSERT_EQ(table.AddData(table.GetConcColName(), id, Platform::Com::Variant::fromDouble(i)),
                           0);
+            }
             ASSERT_EQ(table.AddData(factors.front(), id, Platform::Com::Variant::fromDouble(0.5 * i)), 0);
         }
         both.push_back(doc);

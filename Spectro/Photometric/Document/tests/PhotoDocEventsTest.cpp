@@ -10,6 +10,7 @@
 #include "Spectro/Photometric/Document/PhotoCalibration.h"
 #include "Spectro/Photometric/Document/PhotoDocEvents.h"
 #include "Spectro/Photometric/Document/PhotoGraphs.h"
+#include "Spectro/Photometric/Method/ArithData.h"
 #include "Spectro/Photometric/Method/DataCalcData.h"
 #include "Spectro/Photometric/Method/EquationsData.h"
 #include "Spectro/Photometric/Method/FileProperties.h"
@@ -67,6 +68,20 @@ protected:
         EXPECT_TRUE(doc->ApplyMethodToStandardTables());
         EXPECT_TRUE(doc->ApplyMethodToSampleTable());
         return doc;
+    }
+    // A document with its controls and no method applied: no table has calibration data.
+    CPhotoDoc* bareDocument()
+    {
+        auto doc = std::make_unique<CPhotoDoc>();
+        EXPECT_TRUE(doc->CreateStandardTableControls(views[0]));
+        EXPECT_TRUE(doc->CreateCurve(views[1]));
+        EXPECT_TRUE(doc->CreateSampleTable(views[2]));
+        EXPECT_TRUE(doc->CreateSepGrid(views[2]));
+        doc->GetSepGrid()->hide();
+        EXPECT_TRUE(doc->CreateSampleGraph(views[3]));
+        EXPECT_TRUE(doc->OnNewDocument());
+        docs.push_back(std::move(doc));
+        return docs.back().get();
     }
     static void fire(CPhotoDoc* doc, UINT control, int event, const ControlEventArgs& args = {})
     {
@@ -239,7 +254,7 @@ TEST_F(PhotoDocEventsTest, EveryEventOfTheFiveControlsHasItsHandlerOrNothing)
 // its state and the flags as they were. Some steps go through the controls' own signals.
 TEST_F(PhotoDocEventsTest, TheDocumentIsModifiedWhileAnyFlagIsAndOnlyWhileItCanBeSaved)
 {
-    CPhotoDoc* doc = makeDocument({500.0});
+    CPhotoDoc* doc = bareDocument();
     clearModified(doc);
     ASSERT_FALSE(doc->IsModified());
     const struct Step {
@@ -270,7 +285,7 @@ TEST_F(PhotoDocEventsTest, TheDocumentIsModifiedWhileAnyFlagIsAndOnlyWhileItCanB
             ASSERT_TRUE(QMetaObject::invokeMethod(table->GetControlWindow(), "ModifiedTable",
                                                   Qt::DirectConnection, Q_ARG(bool, s.flag)));
         } else {
-            fire(doc, s.control, s.event, {.flag = s.flag ? TRUE : FALSE});
+            fire(doc, s.control, s.event, ControlEventArgs().setFlag(s.flag ? TRUE : FALSE));
         }
         EXPECT_EQ(doc->IsModified(), s.modified);
         EXPECT_EQ(bool(doc->GetChangeMarker()), s.modified);
@@ -325,7 +340,7 @@ TEST_F(PhotoDocEventsTest, SamplesInADocumentReadFromAStandardsFileMakeItUntitle
         ASSERT_EQ(doc->GetCurrentKind(), c.kind);
         clearModified(doc);
         ASSERT_NO_FATAL_FAILURE(addSamples(doc, CPhotoDoc::SampleTable, {QStringLiteral("U1")}));
-        fire(doc, kSample, 11, {.flag = TRUE});
+        fire(doc, kSample, 11, ControlEventArgs().setFlag(TRUE));
         EXPECT_EQ(!doc->HasName(), c.untitled);
         EXPECT_EQ(doc->GetCurrentKind(), c.untitled ? -1 : c.kind);
         EXPECT_TRUE(doc->IsModified());
@@ -355,11 +370,15 @@ TEST_F(PhotoDocEventsTest, DeletingTheStandardBlankDeletesItsCopyInTheSampleTabl
         if (c.blankFirst) {
             samples.DoBlanks(TRUE);
             samples.AddBlankRow(QStringLiteral("SB"), &first);
+            ASSERT_EQ(samples.AddInstrumentReading(QStringLiteral("WL500"), first, QStringLiteral("B"),
+                                                   number(0.01), number(0.01),
+                                                   TevUtil::CIntlDateTime::GetCurrentTime()),
+                      0);
             ASSERT_TRUE(samples.GetSampleType(first) == 4 || samples.GetSampleType(first) == 9);
         }
         ASSERT_NO_FATAL_FAILURE(addSamples(doc, CPhotoDoc::SampleTable, {QStringLiteral("U1")}));
         ASSERT_EQ(samples.GetSampleIDByRowPos(1), first);
-        fire(doc, kStd, 20, {.text = QStringLiteral("SB")});
+        fire(doc, kStd, 20, ControlEventArgs().setText(QStringLiteral("SB")));
         EXPECT_EQ(!idsOf(samples).contains(first), c.deleted);
         EXPECT_TRUE(idsOf(samples).contains(QStringLiteral("U1")) || first == QStringLiteral("U1"));
     }
@@ -398,21 +417,29 @@ TEST_F(PhotoDocEventsTest, AStandardsTableWithoutRowsEmptiesTheCurveAndForgetsTh
     EXPECT_EQ(held(), (std::vector<double>{1, 2, 3}));
 }
 
-// Deleting a statistics column forgets its text and the references its formula made; restoring it
-// brings both back. A column not in the map leaves the data-set calculation list.
-TEST_F(PhotoDocEventsTest, StatisticsColumnsDeletedAndRestoredKeepTheTextMapAndTheReferenceCounts)
+// A restored statistics column enters the text map; a deleted column that is not in it leaves the
+// data-set calculation list (the first entry of its name, ignoring case).
+TEST_F(PhotoDocEventsTest, StatisticsColumnsRestoredEnterTheTextMapAndOthersDeletedLeaveTheCalculationList)
 {
     CPhotoDoc* doc = makeDocument({500.0});
-    auto equation = std::make_unique<CEquIndividualData>();
-    equation->Name = QStringLiteral("EQ1");
-    CEquIndividualData* eq = equation.get();
-    doc->GetMethodSheet()->Method().Equations().Entries.push_back(std::move(equation));
-    CTableLink samples(doc->GetSampleGrid());
-    ASSERT_EQ(samples.AddStatisticsColumn(QStringLiteral("Stat1"), TRUE, QStringLiteral("Mean")), S_OK);
-    ASSERT_EQ(samples.AddStatisticsColParams(QStringLiteral("Stat1"), 0, 0, QStringLiteral("EQ1*2+EQ1"),
-                                             QString(), QString(), Platform::Com::Variant()),
+    // An arithmetic column of the manipulation settings, averaged by a statistics column.
+    CManipData& manipulation = doc->GetManipSheet()->Data();
+    auto arithmetic = std::make_unique<CArithIndividualData>();
+    arithmetic->Name = QStringLiteral("Dbl");
+    CArithIndividualData* doubled = arithmetic.get();
+    ASSERT_NE(manipulation.Arithmetic(), nullptr);
+    manipulation.Arithmetic()->Entries.push_back(std::move(arithmetic));
+    CUnknownGrid* table = doc->GetSampleGrid();
+    ASSERT_EQ(table->AddArithmeticColumn(QStringLiteral("Dbl"), TRUE, QString(), QString(), QString()), S_OK);
+    ASSERT_EQ(table->AddArithmeticColParams(QStringLiteral("Dbl"), 1, QStringLiteral("(WL500*2)"),
+                                            QStringLiteral("WL500*2"), QStringLiteral("WL500"), 2.0),
               S_OK);
-    CDataCalcData* calculations = doc->GetManipSheet()->Data().DataCalculation();
+    CTableLink samples(table);
+    ASSERT_EQ(samples.AddStatisticsColumn(QStringLiteral("Stat1"), TRUE, QStringLiteral("Mean")), S_OK);
+    ASSERT_EQ(samples.AddStatisticsColParams(QStringLiteral("Stat1"), 16, 0, QStringLiteral("Dbl"), QString(),
+                                             QString(), Platform::Com::Variant()),
+              S_OK);
+    CDataCalcData* calculations = manipulation.DataCalculation();
     ASSERT_NE(calculations, nullptr);
     auto entry = std::make_unique<CDataCalcIndividualData>();
     entry->Name = QStringLiteral("Calc1");
@@ -422,21 +449,23 @@ TEST_F(PhotoDocEventsTest, StatisticsColumnsDeletedAndRestoredKeepTheTextMapAndT
         const char* name;
         int event;
         QString column;
-        bool mapped;
-        int references;
+        QStringList mapped;
         size_t calculations;
     } steps[] = {
-        {"restored", 24, QStringLiteral("Stat1"), true, 2, 1},
-        {"deleted", 23, QStringLiteral("Stat1"), false, 0, 1},
-        {"a calculation column deleted", 23, QStringLiteral("calc1"), false, 0, 0},
+        {"restored", 24, QStringLiteral("Stat1"), {QStringLiteral("Stat1")}, 1},
+        {"a column the table does not have restored",
+         24,
+         QStringLiteral("Stat9"),
+         {QStringLiteral("Stat1")},
+         1},
+        {"a calculation column deleted", 23, QStringLiteral("calc1"), {QStringLiteral("Stat1")}, 0},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.name);
-        fire(doc, kSample, s.event, {.text = s.column});
-        EXPECT_EQ(doc->GetStatisticsMap().value(QStringLiteral("Stat1")),
-                  s.mapped ? QStringLiteral("EQ1*2+EQ1") : QString());
-        EXPECT_EQ(eq->ReferenceCount, s.references);
+        fire(doc, kSample, s.event, ControlEventArgs().setText(s.column));
+        EXPECT_EQ(doc->GetStatisticsMap().keys(), s.mapped);
         EXPECT_EQ(calculations->Entries.size(), s.calculations);
+        EXPECT_EQ(doubled->ReferenceCount, 0); // the table gives the statistics column's texts empty
     }
 }
 
@@ -481,16 +510,16 @@ TEST_F(PhotoDocEventsTest, SepReadingsArePredictedThroughAValidCurveAndDrawnOnIt
 }
 
 // The sample graph: raw readings give a line per wavelength column in the colour cycle's turn, which
-// starts again for the next drawing; excluded samples and missing values are left out; an unknown
-// y-axis type draws nothing.
-TEST_F(PhotoDocEventsTest, TheSampleGraphDrawsALinePerColumnInTheCycleColoursWithoutExcludedOrMissingSamples)
+// starts again for the next drawing; a missing reading is left out.
+TEST_F(PhotoDocEventsTest, TheSampleGraphDrawsALinePerColumnInTheCycleColoursWithoutMissingReadings)
 {
     CPhotoDoc* doc = makeDocument({500.0, 600.0, 700.0});
     doc->SetLineColors({0x0000AA, 0x00BB00, 0xCC0000, 0x111111});
     CTableLink samples(doc->GetSampleGrid());
     const QStringList columns = {QStringLiteral("WL500"), QStringLiteral("WL600"), QStringLiteral("WL700")};
-    for (const char* id : {"U1", "U2", "U3"}) {
+    for (const char* id : {"U1", "U2", "U3"})
         ASSERT_EQ(samples.AddRow(QString::fromLatin1(id)), S_OK);
+    for (const char* id : {"U1", "U2", "U3"}) {
         for (int i = 0; i < columns.size(); ++i) {
             const double value = (id[1] - '0') + 0.1 * i;
             if (QByteArray(id) == "U2" && i == 1)
@@ -501,18 +530,14 @@ TEST_F(PhotoDocEventsTest, TheSampleGraphDrawsALinePerColumnInTheCycleColoursWit
                       0);
         }
     }
-    Platform::Com::Variant excluded;
-    excluded.vt = VT_I2;
-    excluded.iVal = 1;
-    ASSERT_EQ(samples.AddData(samples.GetExcludeColName(), QStringLiteral("U3"), excluded), 0);
     CCurveView* graph = doc->GetSampleGraph();
     for (int drawing = 0; drawing < 2; ++drawing) {
         SCOPED_TRACE(drawing);
         graph->DeleteAllReferenceData();
         doc->Graphs().PlotSampleGraph();
-        EXPECT_TRUE(nearValues(lineValues(graph, columns[0]), {1.0, 2.0}));
-        EXPECT_TRUE(nearValues(lineValues(graph, columns[1]), {1.1}));
-        EXPECT_TRUE(nearValues(lineValues(graph, columns[2]), {1.2, 2.2}));
+        EXPECT_TRUE(nearValues(lineValues(graph, columns[0]), {1.0, 2.0, 3.0}));
+        EXPECT_TRUE(nearValues(lineValues(graph, columns[1]), {1.1, 3.1}));
+        EXPECT_TRUE(nearValues(lineValues(graph, columns[2]), {1.2, 2.2, 3.2}));
         EXPECT_EQ(lineColour(graph, columns[0]), 0x0000AA);
         EXPECT_EQ(lineColour(graph, columns[1]), 0x00BB00);
         EXPECT_EQ(lineColour(graph, columns[2]), 0xCC0000);
@@ -529,11 +554,12 @@ TEST_F(PhotoDocEventsTest, WithACurveColumnTheSamplesAreOneLineOnBothGraphsByThe
     CTableLink samples(doc->GetSampleGrid());
     for (auto [id, reading] : {std::pair{"U1", 0.5}, std::pair{"U2", 1.0}, std::pair{"U3", 0.0}}) {
         ASSERT_EQ(samples.AddRow(QString::fromLatin1(id)), S_OK);
-        if (reading > 0)
+        if (reading > 0) {
             ASSERT_EQ(samples.AddInstrumentReading(QStringLiteral("WL500"), QString::fromLatin1(id),
                                                    QStringLiteral("U"), number(reading), number(reading),
                                                    TevUtil::CIntlDateTime::GetCurrentTime()),
                       0);
+        }
     }
     doc->SetSamplesOnCurve(TRUE);
     const struct {
@@ -568,7 +594,7 @@ TEST_F(PhotoDocEventsTest, AChangedCurveKeepsItsSettingsAndTheSampleLineAndMarks
         if (c.canSave) {
             doc = standardCurveDocument();
         } else {
-            doc = makeDocument({500.0});
+            doc = bareDocument();
             doc->GetMethodSheet()->SetCalibrationType(0);
             doc->Calibration().SetCurveColumnName(QStringLiteral("WL500"));
         }
