@@ -3,6 +3,7 @@
 // drawing the sample graph of 5,000 samples (goal: under 200 ms), and one standard's reading handled
 // with 200 standards in the table, through the table's events to the curve and the samples (goal:
 // under 50 ms).
+#include "Common/TevUtil/IntlDateTime.h"
 #include "Common/TevUtil/RecordingMessageService.h"
 #include "Spectro/Photometric/Controls/CurveView.h"
 #include "Spectro/Photometric/Controls/TableGrids.h"
@@ -93,17 +94,23 @@ Platform::Com::Variant number(double v)
     return Platform::Com::Variant::fromDouble(v);
 }
 
-// rows read rows of the table: concentration i (when the table has the column) and reading 0.01 i.
-void fill(CTableLink table, const QString& prefix, int rows)
+// rows read rows of the table: concentration i (when the table has the column) and reading 0.01 i;
+// the number of the table's rows with a reading in the end.
+int fill(CTableLink table, const QString& prefix, int rows)
 {
+    const bool standards = table.GetKind() == CTableLink::KindStandard;
     for (int i = 1; i <= rows; ++i) {
         const QString id = prefix + QString::number(i);
         table.AddRow(id);
-        if (table.HasConcentrationColumn() && prefix == QStringLiteral("Std"))
+        if (standards)
             table.AddData(table.GetConcColName(), id, number(i));
-        table.AddInstrumentData(kColumn, id, QStringLiteral("S"), number(0.01 * i), number(0.01 * i),
-                                QStringLiteral("10:00:00"), QStringLiteral("2026-12-16"));
+        table.AddInstrumentReading(kColumn, id, standards ? QStringLiteral("S") : QStringLiteral("U"),
+                                   number(0.01 * i), number(0.01 * i),
+                                   TevUtil::CIntlDateTime::GetCurrentTime());
     }
+    QStringList read;
+    table.GetSamplesWithReadings(read);
+    return int(read.size());
 }
 
 // The curve fitted to ten standards on reading = 0.01 concentration.
@@ -128,7 +135,10 @@ void BM_RecalculateSampleConcentrations(benchmark::State& state)
     std::unique_ptr<CPhotoDoc> doc = calibrated(host, state);
     if (!doc)
         return;
-    fill(CTableLink(doc->GetSampleGrid()), QStringLiteral("U"), 5000);
+    if (fill(CTableLink(doc->GetSampleGrid()), QStringLiteral("U"), 5000) != 5000) {
+        state.SkipWithError("the samples were not read");
+        return;
+    }
     for (auto _ : state)
         doc->Calibration().RecalculateSampleConcentrations();
 }
@@ -140,7 +150,10 @@ void BM_PlotSampleGraph(benchmark::State& state)
     std::unique_ptr<CPhotoDoc> doc = calibrated(host, state);
     if (!doc)
         return;
-    fill(CTableLink(doc->GetSampleGrid()), QStringLiteral("U"), 5000);
+    if (fill(CTableLink(doc->GetSampleGrid()), QStringLiteral("U"), 5000) != 5000) {
+        state.SkipWithError("the samples were not read");
+        return;
+    }
     // The graph comes last: filling would draw it with every reading.
     if (!doc->CreateSampleGraph(host.views[3])) {
         state.SkipWithError("no sample graph");
@@ -164,9 +177,9 @@ void BM_StandardReadingWith200Standards(benchmark::State& state)
     for (auto _ : state) {
         // A changed reading: the set differs from the one the curve holds.
         const double reading = 1.0 + 0.001 * (++round % 2);
-        standards.AddInstrumentData(kColumn, QStringLiteral("Std100"), QStringLiteral("S"), number(reading),
-                                    number(reading), QStringLiteral("10:00:00"),
-                                    QStringLiteral("2026-12-16"));
+        standards.AddInstrumentReading(kColumn, QStringLiteral("Std100"), QStringLiteral("S"),
+                                       number(reading), number(reading),
+                                       TevUtil::CIntlDateTime::GetCurrentTime());
     }
 }
 BENCHMARK(BM_StandardReadingWith200Standards)->Unit(benchmark::kMillisecond)->Iterations(20);
