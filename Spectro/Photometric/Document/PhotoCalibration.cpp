@@ -255,7 +255,7 @@ void CPhotoCalibration::ClearRecords()
 void CPhotoCalibration::RecalculateSepPredictions()
 {
     CCurveView* curve = m_doc.GetCurve();
-    if (!m_doc.GetSepGrid() || !curve || !m_doc.IsCalibrationAvailable())
+    if (!m_doc.GetSepGrid() || !curve || !m_bAvailable)
         return;
     CTableLink table(m_doc.GetSepGrid());
     QStringList ids;
@@ -303,7 +303,7 @@ void CPhotoCalibration::ShowSepOnCurve(const QString& name, const VARIANT& x, co
     if (!m_doc.IsSepMode() || !curve)
         return;
     if (!curve->DoesReferenceDataSetExist(name)) {
-        const CurveViewLineAttributes& defaults = m_doc.GetSepLineDefaults();
+        const CurveViewLineAttributes& defaults = m_doc.m_sepLineDefaults;
         AddLineToCurve(defaults, curve, name, defaults.lineType);
         CollectLineAttributes(curve, m_doc.m_curveLineAttributes);
         m_bSepDrawnOnCurve = TRUE;
@@ -316,7 +316,7 @@ void CPhotoCalibration::ShowSepOnCurve(const QString& name, const VARIANT& x, co
 
 void CPhotoCalibration::PlotSepPredictions()
 {
-    if (!m_doc.GetSepGrid() || !m_doc.IsSepMode() || !m_doc.IsCalibrationAvailable())
+    if (!m_doc.GetSepGrid() || !m_doc.IsSepMode() || !m_bAvailable)
         return;
     CTableLink table(m_doc.GetSepGrid());
     if (table.GetColumnData(table.GetSampleIDColName()).vt == VT_EMPTY)

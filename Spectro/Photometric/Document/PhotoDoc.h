@@ -247,13 +247,10 @@ public:
     // Another type is kept in the module's settings and the sample graph's y axis follows.
     void SetSampleGraphYAxisType(int type);
     const CurveViewLineAttributes& GetSampleLineDefaults() const { return m_sampleLineDefaults; }
-    const CurveViewLineAttributes& GetSepLineDefaults() const { return m_sepLineDefaults; }
     // The calibration between the tables and the curve, the graphs' drawing, the controls' events.
     CPhotoCalibration& Calibration() const { return *m_pCalibration; }
     CPhotoGraphs& Graphs() const { return *m_pGraphs; }
     CPhotoDocEvents& Events() const { return *m_pEvents; }
-    // The panes a calibration type needs (types 0 to 3; the layout arranged last is kept).
-    void ArrangeForCalibrationType(int type);
     // The samples drawn on the calibration curve hide the standards' own points.
     void SetSamplesOnCurve(BOOL on);
     BOOL IsSamplesOnCurve() const { return m_bSamplesOnCurve; }
@@ -272,7 +269,6 @@ public:
     BOOL GetRestoreLayoutFromFile() override { return m_bRestoreLayout; }
     void SetRestoreLayoutFromFile(BOOL restore) override;
     int GetCalibrationType() const;
-    BOOL IsCalibrationAvailable() const;
     BOOL IsSampleTableWithRows();
     // A text of the module on the photometer status bar; false without the bar.
     bool SetStatusBarText(UINT id);
@@ -502,7 +498,6 @@ protected:
     BOOL m_bStandardConcentrations = FALSE;
     BOOL m_bStandardLayout = FALSE;
     int m_nDefaultTableKind = -1;
-    int m_nLayoutType = -1; // the calibration type the panes were arranged for
     int m_nStandardDecimals = 3;
     int m_nSampleDecimals = 3;
     std::array<CBlankArray, 3> m_blankLists;

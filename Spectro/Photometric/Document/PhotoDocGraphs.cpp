@@ -264,29 +264,4 @@ void CPhotoDoc::SetSampleGraphYAxisType(int type)
         SetSampleGraphAxisLabels();
 }
 
-BOOL CPhotoDoc::IsCalibrationAvailable() const
-{
-    return m_pCalibration->IsAvailable();
-}
-
-void CPhotoDoc::ArrangeForCalibrationType(int type)
-{
-    if (!m_pStandardGrid || !m_pSampleGrid || type == m_nLayoutType || unsigned(type) > 3)
-        return;
-    const BOOL standards = type == CCalibrationData::MultiPoint || type == CCalibrationData::SinglePoint;
-    // A standard curve shows the standards only once both tables are calibrated.
-    if (standards && (!m_pStandardGrid->HaveCalibrationData() || !m_pSampleGrid->HaveCalibrationData()))
-        return;
-    ShowTablePane(0, standards);
-    ShowTablePane(1, standards);
-    ShowTablePane(2, TRUE);
-    ShowTablePane(3, TRUE);
-    SetActiveTable(standards ? StandardTable : SampleTable, TRUE);
-    SetTableMode(1);
-    if (m_readingWindow.activateView)
-        m_readingWindow.activateView(standards ? 0 : 1);
-    m_nLayoutType = type;
-    m_bStandardLayout = standards;
-}
-
 } // namespace Photometric

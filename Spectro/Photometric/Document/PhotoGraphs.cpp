@@ -10,6 +10,7 @@
 #include "Spectro/Photometric/Document/LineAttributes.h"
 #include "Spectro/Photometric/Document/PhotoCalibration.h"
 #include "Spectro/Photometric/Document/PhotoDoc.h"
+#include "Spectro/Photometric/Method/CalibrationData.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
 
 #include <algorithm>
@@ -167,7 +168,7 @@ void CPhotoGraphs::OnSettingsChanged(BOOL calibrationCurve)
             saveLineDefaults(TRUE);
         }
         const QString sepLine = m_doc.m_strSepLineName;
-        if (m_doc.IsCalibrationAvailable() && m_doc.Calibration().IsSepDrawnOnCurve() &&
+        if (m_doc.Calibration().IsAvailable() && m_doc.Calibration().IsSepDrawnOnCurve() &&
             curveLines.contains(sepLine)) {
             m_doc.m_sepLineDefaults = curveLines.value(sepLine);
             saveLineDefaults(FALSE);
@@ -199,6 +200,27 @@ void CPhotoGraphs::SaveSettings(BOOL calibrationCurve)
     if (control && module.isOpen() &&
         module.create(settingsKeyName(calibrationCurve), settings) == ERROR_SUCCESS)
         control->SaveToRegistry(settings);
+}
+
+void CPhotoGraphs::ArrangeForCalibrationType(int type)
+{
+    if (!m_doc.GetStandardGrid() || !m_doc.GetSampleGrid() || type == m_nLayoutType || unsigned(type) > 3)
+        return;
+    const BOOL standards = type == CCalibrationData::MultiPoint || type == CCalibrationData::SinglePoint;
+    // A standard curve shows the standards only once both tables are calibrated.
+    if (standards &&
+        (!m_doc.GetStandardGrid()->HaveCalibrationData() || !m_doc.GetSampleGrid()->HaveCalibrationData()))
+        return;
+    m_doc.ShowTablePane(0, standards);
+    m_doc.ShowTablePane(1, standards);
+    m_doc.ShowTablePane(2, TRUE);
+    m_doc.ShowTablePane(3, TRUE);
+    m_doc.SetActiveTable(standards ? CPhotoDoc::StandardTable : CPhotoDoc::SampleTable, TRUE);
+    m_doc.SetTableMode(1);
+    if (m_doc.m_readingWindow.activateView)
+        m_doc.m_readingWindow.activateView(standards ? 0 : 1);
+    m_nLayoutType = type;
+    m_doc.m_bStandardLayout = standards;
 }
 
 void CPhotoGraphs::saveLineDefaults(BOOL samples)

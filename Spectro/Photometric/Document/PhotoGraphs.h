@@ -30,12 +30,15 @@ public:
     void OnSettingsChanged(BOOL calibrationCurve);
     // The graph's settings under "Standard Curve Settings" or "Sample Graph Settings".
     void SaveSettings(BOOL calibrationCurve);
+    // The panes a calibration type needs (types 0 to 3; the layout arranged last is kept).
+    void ArrangeForCalibrationType(int type);
 
 private:
     // The line defaults under "Sample Data Settings" or "SEP Data Settings".
     void saveLineDefaults(BOOL samples);
 
     CPhotoDoc& m_doc;
+    int m_nLayoutType = -1; // the calibration type the panes were arranged for
 };
 
 } // namespace Photometric

@@ -648,7 +648,7 @@ TEST_F(PhotoDocEventsTest, TheCalibrationTypeArrangesThePanesAndTheActiveTable)
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.name);
-        doc->ArrangeForCalibrationType(s.type);
+        doc->Graphs().ArrangeForCalibrationType(s.type);
         EXPECT_EQ(panes, s.panes);
         EXPECT_EQ(doc->GetActiveTable(), s.active);
         EXPECT_FALSE(doc->IsSepMode());
@@ -658,7 +658,7 @@ TEST_F(PhotoDocEventsTest, TheCalibrationTypeArrangesThePanesAndTheActiveTable)
     fresh->SetPaneHost({[&panes](int pane, BOOL show) { panes[size_t(pane)] = show; },
                         [&panes](int pane) { return panes[size_t(pane)]; }});
     const std::array<BOOL, 4> before = panes;
-    fresh->ArrangeForCalibrationType(0);
+    fresh->Graphs().ArrangeForCalibrationType(0);
     EXPECT_EQ(panes, before);
 }
 
