@@ -60,7 +60,8 @@ std::unique_ptr<Spectrum::CMethod> CPhotoDocImportHost::CreateImportMethodContro
 
 PhotoTbl::CTableCalibrationData& CPhotoDocImportHost::ImportCalibrationRecord(int side)
 {
-    return side == StandardsRecord ? m_doc.Calibration().StandardRecord() : m_doc.Calibration().SampleRecord();
+    return side == StandardsRecord ? m_doc.Calibration().StandardRecord()
+                                   : m_doc.Calibration().SampleRecord();
 }
 
 void CPhotoDocImportHost::SetSampleCalibrationAvailable()

@@ -36,7 +36,10 @@ using namespace Photometric;
 
 class ImportDoc : public CPhotoDoc {
 public:
-    const PhotoTbl::CTableCalibrationData& standardsRecord() const { return Calibration().GetStandardRecord(); }
+    const PhotoTbl::CTableCalibrationData& standardsRecord() const
+    {
+        return Calibration().GetStandardRecord();
+    }
     const PhotoTbl::CTableCalibrationData& samplesRecord() const { return Calibration().GetSampleRecord(); }
 };
 
@@ -310,7 +313,7 @@ TEST_F(StandardsImportTest, AnAcceptedImportRenamesTheSampleColumnAndTakesTheCal
     EXPECT_EQ(tableRecord->m_strName, QStringLiteral("WL1"));
     EXPECT_EQ(tableRecord->m_nCalibrationType, CCalibrationData::MultiPoint);
     EXPECT_TRUE(doc->Calibration().IsAvailable());
-    EXPECT_EQ(doc->GetCurveColumnName(), QStringLiteral("WL1"));
+    EXPECT_EQ(doc->Calibration().GetCurveColumnName(), QStringLiteral("WL1"));
     // The curve has the file's standards.
     Platform::Com::Variant x, y, w, sd;
     std::vector<double> readings;
