@@ -301,8 +301,12 @@ TEST_F(StandardsImportTest, AnAcceptedImportRenamesTheSampleColumnAndTakesTheCal
     EXPECT_EQ(methodWavelengths(doc), QStringList{"WL1"});
     ASSERT_TRUE(doc->GetFileProperties());
     ASSERT_FALSE(doc->GetFileProperties()->History.empty());
-    EXPECT_EQ(doc->GetFileProperties()->History.back().GetDescription(),
-              QStringLiteral("Imported Standards - std1.std"));
+    // The sample table's own records of the rename reach the history through its events as well.
+    QStringList descriptions;
+    for (const CFilePropHistoryData& h : doc->GetFileProperties()->History)
+        descriptions << h.GetDescription();
+    EXPECT_EQ(descriptions.count(QStringLiteral("Imported Standards - std1.std")), 1)
+        << descriptions.join(u'|').toStdString();
     EXPECT_EQ(doc->standardsRecord().m_strName, QStringLiteral("WL1"));
     EXPECT_EQ(doc->standardsRecord().m_nFlag, 1);
     // The sample table holds the imported calibration, told which curve column it replaces.
