@@ -210,6 +210,13 @@ SCODE CCurveView::GetStandards(VARIANT* x, VARIANT* y, VARIANT* weights, VARIANT
     return scode(DISPID_GETSTANDARDS, {&a, &b, &c, &d});
 }
 
+SCODE CCurveView::GetReferenceData(const QString& name, VARIANT* x, VARIANT* y, VARIANT* weights, VARIANT* sd)
+{
+    const Variant a = Variant::fromString(name), b = byRef(VT_VARIANT, x), c = byRef(VT_VARIANT, y),
+                  d = byRef(VT_VARIANT, weights), e = byRef(VT_VARIANT, sd);
+    return scode(DISPID_GETREFERENCEDATA, {&a, &b, &c, &d, &e});
+}
+
 SCODE CCurveView::SetXAxisNumFmt(const QString& format)
 {
     const Variant a = Variant::fromString(format);

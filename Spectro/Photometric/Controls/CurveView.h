@@ -56,6 +56,7 @@ public:
         DISPID_SETXAXISLIMITS = 0x10048,
         DISPID_ADDSTANDARDS = 0x1004A,
         DISPID_ADDREFERENCEDATA = 0x1004B,
+        DISPID_GETREFERENCEDATA = 0x10051,
         DISPID_GETSTANDARDS = 0x1004C,
         DISPID_SETXAXISNUMFMT = 0x10053,
         DISPID_GETPLOTDATAATTRIBUTES = 0x10058,
@@ -111,6 +112,8 @@ public:
     SCODE AddReferenceData(const QString& name, const VARIANT& x, const VARIANT& y, const VARIANT& weights,
                            const VARIANT& sd);
     SCODE GetStandards(VARIANT* x, VARIANT* y, VARIANT* weights, VARIANT* sd);
+    // The points of the named reference line.
+    SCODE GetReferenceData(const QString& name, VARIANT* x, VARIANT* y, VARIANT* weights, VARIANT* sd);
     SCODE SetXAxisNumFmt(const QString& format);
     SCODE GetPlotDataAttributes(const QString& name, LONG* colour, LONG* lineType, LONG* lineWidth,
                                 LONG* annotationType, LONG* annotationColour);

@@ -11,6 +11,7 @@ namespace {
 const OrvexaStringEntry kDocumentStrings[] = {
     {IDS_GRAPH_TITLE_CURVE, "Standard Curve"},
     {IDS_SAMPLE_LINE_NAME, "Sample Graph"},
+    {IDS_CONTROL_PROPERTIES, "%s Properties"},
     {IDS_WINDOW_STANDARD_TABLE, "Standard Table"},
     {IDS_WINDOW_CURVE, "Standard Curve"},
     {IDS_WINDOW_SAMPLE_TABLE, "Sample Table"},

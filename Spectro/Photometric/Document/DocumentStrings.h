@@ -11,6 +11,7 @@ namespace Photometric {
 enum : UINT {
     IDS_GRAPH_TITLE_CURVE = 22556,         // "Standard Curve"
     IDS_SAMPLE_LINE_NAME = 22557,          // "Sample Graph"
+    IDS_CONTROL_PROPERTIES = 22558,        // "%s Properties"
     IDS_WINDOW_STANDARD_TABLE = 22559,     // "Standard Table"
     IDS_WINDOW_CURVE = 22560,              // "Standard Curve"
     IDS_WINDOW_SAMPLE_TABLE = 22561,       // "Sample Table"

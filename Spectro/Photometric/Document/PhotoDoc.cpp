@@ -13,7 +13,10 @@
 #include "Spectro/Photometric/Controls/CurveView.h"
 #include "Spectro/Photometric/Controls/TableGrids.h"
 #include "Spectro/Photometric/Document/DocumentStrings.h"
+#include "Spectro/Photometric/Document/PhotoCalibration.h"
+#include "Spectro/Photometric/Document/PhotoDocEvents.h"
 #include "Spectro/Photometric/Document/PhotoDocImport.h"
+#include "Spectro/Photometric/Document/PhotoGraphs.h"
 #include "Spectro/Photometric/Document/PhotoInstrumentCommands.h"
 #include "Spectro/Photometric/Measurement/BlankCellArray.h"
 #include "Spectro/Photometric/Measurement/UpdateThreadInfo.h"
@@ -163,6 +166,9 @@ CPhotoDoc::CPhotoDoc()
     m_identity = ComPtr<IUnknown>(static_cast<ITEVUndoManagerClient*>(identity));
     m_pScanController = std::make_unique<CScanController>();
     m_pImport = std::make_unique<CPhotoDocImportHost>(*this);
+    m_pCalibration = std::make_unique<CPhotoCalibration>(*this);
+    m_pGraphs = std::make_unique<CPhotoGraphs>(*this);
+    m_pEvents = std::make_unique<CPhotoDocEvents>(*this);
     m_lineColors.assign(std::begin(kLineColors), std::end(kLineColors));
     m_sampleLineDefaults.colour = 0x0000FF;
     m_sampleLineDefaults.lineType = 5;
@@ -198,6 +204,7 @@ CStandardsImporter& CPhotoDoc::GetStandardsImporter()
 
 CPhotoDoc::~CPhotoDoc()
 {
+    m_pEvents.reset(); // the controls' events no longer reach a document that goes
     stopReadingForClose();
     // A cell blank still running stops, and its worker ends before the instrument goes.
     m_pCommands.reset();
@@ -372,9 +379,7 @@ void CPhotoDoc::DeleteContents()
             m_pSampleGrid->ClearTable();
             m_pSampleGrid->SetDigitFormat(SHORT(m_nSampleDecimals));
         }
-        m_strCurveColumn.clear();
-        m_strSampleCurveColumn.clear();
-        m_rememberedStandards.clear();
+        m_pCalibration->Clear();
         RenewFileProperties();
         CreateManipSheet();
         InitCurveControl(m_pCurve);

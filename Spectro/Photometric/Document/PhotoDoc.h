@@ -50,6 +50,9 @@ class CSpectrum;
 namespace Photometric {
 
 class CBlankCellArray;
+class CPhotoCalibration;
+class CPhotoDocEvents;
+class CPhotoGraphs;
 class CFilePropData;
 class CPhotoInstrumentCommands;
 class CPhotoDocImportHost;
@@ -244,31 +247,10 @@ public:
     // Another type is kept in the module's settings and the sample graph's y axis follows.
     void SetSampleGraphYAxisType(int type);
     const CurveViewLineAttributes& GetSampleLineDefaults() const { return m_sampleLineDefaults; }
-    const CurveViewLineAttributes& GetSepLineDefaults() const { return m_sepLineDefaults; }
-    // The column of the standards table (or, for a K-factor calibration, of the sample table) that
-    // feeds the curve; set from the tables' calibration settings.
-    void SetCurveColumnName(const QString& name) { m_strCurveColumn = name; }
-    void SetSampleCurveColumnName(const QString& name) { m_strSampleCurveColumn = name; }
-    BOOL HasCurveColumn() const;
-    BOOL UsesStandardCurve() const;
-    // A reading through the calibration curve when there is a curve column and the curve is valid;
-    // FALSE leaves the concentration as the caller preset it.
-    BOOL ComputeConcentration(double reading, double& concentration);
-    // The standards table's standards to the calibration curve when they differ from the set it
-    // was given last (in place of the curve's standards).
-    void TransferStandardsToCurve();
-    // The column the calibration reads: the standards' curve column with a standard curve, the
-    // sample table's for a K-factor calibration, else none.
-    QString GetCurveColumnName() const;
-    // Whether the column (case-sensitive) is the one the calibration reads; FALSE without one.
-    BOOL IsCurveColumn(const QString& column) const;
-    // Every read sample's concentration from its curve-column reading (DBL_MAX where it cannot be had).
-    void RecalculateSampleConcentrations();
-    // While set, the document itself pushes calibration settings into a curve.
-    void SetCalibrationUpdateGuard(BOOL on) { m_bCalibrationUpdateGuard = on; }
-    // The same without those checks; of the two roots of a second-order Abs = f(Conc) curve, the one
-    // among the standards (else the branch the standards lie on).
-    BOOL ReadingToConcentration(double reading, double& concentration);
+    // The calibration between the tables and the curve, the graphs' drawing, the controls' events.
+    CPhotoCalibration& Calibration() const { return *m_pCalibration; }
+    CPhotoGraphs& Graphs() const { return *m_pGraphs; }
+    CPhotoDocEvents& Events() const { return *m_pEvents; }
     // The samples drawn on the calibration curve hide the standards' own points.
     void SetSamplesOnCurve(BOOL on);
     BOOL IsSamplesOnCurve() const { return m_bSamplesOnCurve; }
@@ -287,7 +269,6 @@ public:
     BOOL GetRestoreLayoutFromFile() override { return m_bRestoreLayout; }
     void SetRestoreLayoutFromFile(BOOL restore) override;
     int GetCalibrationType() const;
-    BOOL IsCalibrationAvailable() const { return m_bCalibrationAvailable; }
     BOOL IsSampleTableWithRows();
     // A text of the module on the photometer status bar; false without the bar.
     bool SetStatusBarText(UINT id);
@@ -307,6 +288,9 @@ public:
     // client holds the instrument; else the document is marked as closing.
     BOOL CanCloseModule();
     BOOL IsClosing() const { return m_bClosing; }
+    // Set with every change the document counts as modified; cleared by the automatic save.
+    void SetChangeMarker(BOOL changed) { m_bChangeMarker = changed; }
+    BOOL GetChangeMarker() const { return m_bChangeMarker; }
     void SetInstrument(std::unique_ptr<Spectrum::CInstrument> instrument);
     Spectrum::CInstrument* GetInstrument() const { return m_pInstrument.get(); }
     CScanController& GetScanController() { return *m_pScanController; }
@@ -370,6 +354,7 @@ public:
         std::function<std::pair<LONG, SHORT>()> scanLine;  // colour and style of the scanned line
         std::function<int()> accessoryMode;                // the accessory buttons shown now
         std::function<void(UINT message)> post;            // a message to the window (0x597)
+        std::function<void(int view)> activateView;        // 0 standard table, 1 sample table, 4 SEP table
     };
     void SetReadingWindow(ReadingWindow window);
     // F9 and the read and connect buttons; the update answers whether the command is enabled.
@@ -479,7 +464,9 @@ protected:
     QPointer<Spectrum::CMethod> m_pMethodControl;
     // Method.
     std::unique_ptr<CPhotoMethodSht> m_pMethodSheet;
-    PhotoTbl::CTableCalibrationData m_standardCalibration, m_sampleCalibration;
+    std::unique_ptr<CPhotoCalibration> m_pCalibration;
+    std::unique_ptr<CPhotoGraphs> m_pGraphs;
+    std::unique_ptr<CPhotoDocEvents> m_pEvents;
     std::unique_ptr<CPhotoManipSheet> m_pManipSheet;
     std::unique_ptr<CFilePropData> m_pFileProperties;
     // Measurement.
@@ -507,8 +494,6 @@ protected:
     // Tables.
     int m_nActiveTable = NoTable;
     BOOL m_bStandardShown = FALSE, m_bSampleShown = FALSE, m_bSepShown = FALSE, m_bSepMode = FALSE;
-    BOOL m_bCalibrationAvailable = FALSE;
-    BOOL m_bCalibrationUpdateGuard = FALSE;
     BOOL m_bSepFlag = FALSE;
     BOOL m_bStandardConcentrations = FALSE;
     BOOL m_bStandardLayout = FALSE;
@@ -532,12 +517,9 @@ protected:
     // Graphs.
     QString m_strCurveCaption1, m_strCurveCaption2;
     QString m_strSampleLineName, m_strSepLineName;
-    QString m_strCurveColumn, m_strSampleCurveColumn;
     CLineAttributeMap m_curveLineAttributes, m_sampleLineAttributes;
     CurveViewLineAttributes m_sampleLineDefaults, m_sepLineDefaults;
-    std::vector<graph_point> m_rememberedStandards;
     BOOL m_bSamplesOnCurve = FALSE;
-    BOOL m_bSamplesDrawnOnCurve = FALSE, m_bSepDrawnOnCurve = FALSE;
     std::vector<DWORD> m_lineColors;
     size_t m_nNextColor = 0;
 
@@ -658,6 +640,9 @@ private:
     friend class CPhotoContextMenu;
     friend class CPhotoInstrumentCommands;
     friend class CPhotoDocImportHost;
+    friend class CPhotoCalibration;
+    friend class CPhotoDocEvents;
+    friend class CPhotoGraphs;
 };
 
 // The array results of the controls, read without trusting them: each answers FALSE (nothing

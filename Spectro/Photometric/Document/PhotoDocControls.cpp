@@ -12,6 +12,7 @@
 #include "Spectro/Photometric/Controls/TableGrids.h"
 #include "Spectro/Photometric/Document/DocumentStrings.h"
 #include "Spectro/Photometric/Document/LineAttributes.h"
+#include "Spectro/Photometric/Document/PhotoDocEvents.h"
 #include "Spectro/Photometric/Method/MethodSheetStrings.h"
 #include "Spectro/Photometric/Method/PhotoManipSheet.h"
 #include "Spectro/Photometric/Method/PhotoMethodSht.h"
@@ -134,6 +135,7 @@ Wrapper* CPhotoDoc::CreateHostedControl(QWidget* view, const HostedControl<Wrapp
     if (control.link)
         (this->*control.link)();
     SetUpControl(kept->GetControlUnknown());
+    m_pEvents->Connect(control.id, kept);
     if (control.configure)
         (this->*control.configure)();
     return kept;

@@ -27,6 +27,7 @@
 #include "Spectro/ModuleFramework/VersionInfo.h"
 #include "Spectro/Photometric/Document/DocumentStrings.h"
 #include "Spectro/Photometric/Document/InstrumentSettingsFile.h"
+#include "Spectro/Photometric/Document/PhotoCalibration.h"
 #include "Spectro/Photometric/Method/FileProperties.h"
 #include "Spectro/Photometric/Method/FileTypeHeader.h"
 #include "Spectro/Photometric/Method/PhotoManipSheet.h"
@@ -641,7 +642,7 @@ bool CPhotoDoc::LoadFromStorage(IStorage* root)
                  IDS_INVALID_FILE_VERSION);
         m_strCurveCaption1.clear();
         m_strCurveCaption2.clear();
-        m_bCalibrationAvailable = FALSE;
+        m_pCalibration->SetAvailable(FALSE);
         m_bSepFlag = FALSE;
 
         QByteArray contents;
@@ -749,7 +750,7 @@ bool CPhotoDoc::LoadFromStorage(IStorage* root)
             }
             if (blanks)
                 loadBlanks(SampleTable);
-            m_bCalibrationAvailable = m_pSampleGrid->HaveCalibrationData();
+            m_pCalibration->SetAvailable(m_pSampleGrid->HaveCalibrationData());
         }
         meter.at(45);
         if (parts & PartSep) {

@@ -11,6 +11,7 @@
 #include "Spectro/Photometric/Document/DecPtsTask.h"
 #include "Spectro/Photometric/Document/DocumentStrings.h"
 #include "Spectro/Photometric/Document/LineAttributes.h"
+#include "Spectro/Photometric/Document/PhotoCalibration.h"
 #include "Spectro/Photometric/Method/MethodSheetStrings.h"
 #include "Spectro/Photometric/Method/PhotoManipSheet.h"
 #include "Spectro/Photometric/Method/PhotoMethodSht.h"
@@ -74,7 +75,7 @@ void CPhotoDoc::InitCurveControl(CCurveView* control)
 void CPhotoDoc::ResetCalibrationCurve(BOOL forgetStandards)
 {
     if (forgetStandards)
-        m_rememberedStandards.clear();
+        m_pCalibration->ForgetStandards();
     if (!m_pCurve)
         return;
     if (m_pStandardGrid && m_pStandardGrid->HaveMeasuredData()) {
@@ -84,7 +85,7 @@ void CPhotoDoc::ResetCalibrationCurve(BOOL forgetStandards)
     m_pCurve->SetGraphTitle(documentString(IDS_GRAPH_TITLE_CURVE));
     SetCurveAxisLabels();
     m_pCurve->Replot();
-    m_bSamplesDrawnOnCurve = m_bSepDrawnOnCurve = FALSE;
+    m_pCalibration->ClearDrawnOnCurve();
 }
 
 void CPhotoDoc::ResetSampleGraph()
@@ -108,7 +109,7 @@ QString CPhotoDoc::CurveXCaption() const
 
 std::optional<QString> CPhotoDoc::SampleGraphYCaption()
 {
-    if (!HasCurveColumn())
+    if (!m_pCalibration->HasCurveColumn())
         return GetModeLabel();
     if (m_nSampleGraphYAxisType == YConcentration) {
         const QString unit = m_pMethodSheet ? m_pMethodSheet->GetCalibrationData().Unit : QString();
@@ -147,23 +148,6 @@ void CPhotoDoc::SetSamplesOnCurve(BOOL on)
     m_bSamplesOnCurve = on;
     if (m_pCurve)
         m_pCurve->ShowStandardDataPoints(on ? FALSE : TRUE);
-}
-
-BOOL CPhotoDoc::UsesStandardCurve() const
-{
-    if (!m_pMethodSheet)
-        return FALSE;
-    const int type = m_pMethodSheet->GetCalibrationType();
-    return type == CCalibrationData::MultiPoint || type == CCalibrationData::SinglePoint ? TRUE : FALSE;
-}
-
-BOOL CPhotoDoc::HasCurveColumn() const
-{
-    if (UsesStandardCurve())
-        return !m_strCurveColumn.isEmpty();
-    if (m_sampleCalibration.m_nCalibrationType == CCalibrationData::KFactor)
-        return !m_strSampleCurveColumn.isEmpty();
-    return FALSE;
 }
 
 BOOL CPhotoDoc::IsRatioCalibration() const
@@ -262,12 +246,11 @@ void CPhotoDoc::CreateMethodSheet()
         m_pMethodControl->UpdateText();
     if (m_pManipSheet)
         m_pManipSheet->SetWavelengthData(&m_pMethodSheet->GetWavelengthList());
-    m_bCalibrationAvailable = FALSE;
+    m_pCalibration->SetAvailable(FALSE);
     m_bStandardLayout = FALSE;
     SetCurveAxisLabels();
     SetSampleGraphAxisLabels();
-    m_standardCalibration = PhotoTbl::CTableCalibrationData();
-    m_sampleCalibration = PhotoTbl::CTableCalibrationData();
+    m_pCalibration->ClearRecords();
 }
 
 void CPhotoDoc::SetSampleGraphYAxisType(int type)

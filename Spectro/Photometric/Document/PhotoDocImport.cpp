@@ -1,6 +1,7 @@
 #include "Spectro/Photometric/Document/PhotoDocImport.h"
 
 #include "Spectro/ModuleFramework/Method.h"
+#include "Spectro/Photometric/Document/PhotoCalibration.h"
 #include "Spectro/Photometric/Document/PhotoDoc.h"
 #include "Spectro/Photometric/Method/StandardsImporter.h"
 
@@ -59,12 +60,13 @@ std::unique_ptr<Spectrum::CMethod> CPhotoDocImportHost::CreateImportMethodContro
 
 PhotoTbl::CTableCalibrationData& CPhotoDocImportHost::ImportCalibrationRecord(int side)
 {
-    return side == StandardsRecord ? m_doc.m_standardCalibration : m_doc.m_sampleCalibration;
+    return side == StandardsRecord ? m_doc.Calibration().StandardRecord()
+                                   : m_doc.Calibration().SampleRecord();
 }
 
 void CPhotoDocImportHost::SetSampleCalibrationAvailable()
 {
-    m_doc.m_bCalibrationAvailable = TRUE;
+    m_doc.Calibration().SetAvailable(TRUE);
 }
 
 CFilePropData* CPhotoDocImportHost::ImportFileProperties()
@@ -80,12 +82,12 @@ void CPhotoDocImportHost::ResetCurveForImport()
 
 void CPhotoDocImportHost::TakeImportedCurveColumn(const QString& name)
 {
-    m_doc.SetCurveColumnName(name);
+    m_doc.Calibration().SetCurveColumnName(name);
 }
 
 void CPhotoDocImportHost::TransferImportedStandards()
 {
-    m_doc.TransferStandardsToCurve();
+    m_doc.Calibration().TransferStandardsToCurve();
 }
 
 void CPhotoDocImportHost::SetImportActive(BOOL active)

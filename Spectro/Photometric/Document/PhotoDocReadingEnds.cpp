@@ -20,6 +20,7 @@
 #include "Spectro/Photometric/Controls/TableGrids.h"
 #include "Spectro/Photometric/Controls/TableLink.h"
 #include "Spectro/Photometric/Document/DocumentStrings.h"
+#include "Spectro/Photometric/Document/PhotoCalibration.h"
 #include "Spectro/Photometric/Document/PhotoInstrumentCommands.h"
 #include "Spectro/Photometric/Document/ReadingStrings.h"
 #include "Spectro/Photometric/Measurement/BlankCellArray.h"
@@ -277,7 +278,7 @@ void CPhotoDoc::OnRepeatTimer()
 
 BOOL CPhotoDoc::CopyStandardBlankToSampleTable()
 {
-    if (!UsesStandardCurve() || !m_pStandardGrid || !m_pSampleGrid)
+    if (!m_pCalibration->UsesStandardCurve() || !m_pStandardGrid || !m_pSampleGrid)
         return FALSE;
     CTableLink standard(m_pStandardGrid.data());
     CTableLink sample(m_pSampleGrid.data());

@@ -13,6 +13,7 @@
 #include "Spectro/ModuleFramework/Spectrum.h"
 #include "Spectro/ModuleFramework/VariableSplitter.h"
 #include "Spectro/Photometric/Document/DocumentStrings.h"
+#include "Spectro/Photometric/Document/PhotoCalibration.h"
 #include "Spectro/Photometric/Document/PhotoInstrumentCommands.h"
 #include "Spectro/Photometric/Method/TimingEvents.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
@@ -198,6 +199,10 @@ void CPhotoChildFrame::connectReading(CPhotoDoc* document)
     reading.setAccessoryButtons = [this](int mode) {
         if (m_wndInstrumentBar)
             m_wndInstrumentBar->SetAccessoryButtons(mode);
+    };
+    reading.activateView = [this](int view) {
+        if (view >= 0 && view < kPaneCount && m_views[size_t(view)])
+            SetActiveView(m_views[size_t(view)]);
     };
     reading.scanGraph = [this] { return m_wndScanBar ? m_wndScanBar->GetGraph() : nullptr; };
     reading.showScanBar = [this] {
@@ -760,7 +765,7 @@ BOOL CPhotoChildFrame::OnCommand(UINT id)
             break;
         case ID_GRAPH_Y_CONCENTRATION:
         case ID_GRAPH_Y_READING:
-            if (doc && (id == ID_GRAPH_Y_READING || doc->HasCurveColumn()))
+            if (doc && (id == ID_GRAPH_Y_READING || doc->Calibration().HasCurveColumn()))
                 setYAxis(id == ID_GRAPH_Y_CONCENTRATION ? CPhotoDoc::YConcentration : CPhotoDoc::YReading);
             break;
         case ID_FILE_NEW:
@@ -842,13 +847,15 @@ BOOL CPhotoChildFrame::OnUpdateCommand(UINT id, CCmdUI* ui)
         ui->SetCheck(doc && doc->IsSepMode() ? 1 : 0);
         return TRUE;
     case ID_GRAPH_Y_CONCENTRATION:
-        ui->Enable(doc && doc->HasCurveColumn() ? TRUE : FALSE);
+        ui->Enable(doc && doc->Calibration().HasCurveColumn() ? TRUE : FALSE);
         ui->SetCheck(doc && doc->GetSampleGraphYAxisType() == CPhotoDoc::YConcentration ? 1 : 0);
         return TRUE;
     case ID_GRAPH_Y_READING:
         ui->Enable(doc ? TRUE : FALSE);
-        ui->SetCheck(
-            doc && (!doc->HasCurveColumn() || doc->GetSampleGraphYAxisType() == CPhotoDoc::YReading) ? 1 : 0);
+        ui->SetCheck(doc && (!doc->Calibration().HasCurveColumn() ||
+                             doc->GetSampleGraphYAxisType() == CPhotoDoc::YReading)
+                         ? 1
+                         : 0);
         return TRUE;
     case ID_VIEW_PHOTOMETER_STATUS: {
         IPhotometerStatus* status = doc ? doc->GetPhotometerStatus() : nullptr;

@@ -7,6 +7,7 @@
 #include "Common/TevUtil/VariantArchive.h"
 #include "Spectro/Photometric/Controls/CurveView.h"
 #include "Spectro/Photometric/Controls/TableLink.h"
+#include "Spectro/Photometric/Document/PhotoCalibration.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +78,7 @@ TEST_F(PhotoDocCalibrationTest, OfTwoRootsTheOneAmongTheStandardsOrOnTheirBranch
         EXPECT_NEAR(s2, c.s2, 1e-6);
 
         double concentration = -1;
-        ASSERT_TRUE(doc->ReadingToConcentration(c.reading, concentration));
+        ASSERT_TRUE(doc->Calibration().ReadingToConcentration(c.reading, concentration));
         EXPECT_NEAR(concentration, c.expected, 1e-6);
     }
 }
@@ -89,12 +90,12 @@ TEST_F(PhotoDocCalibrationTest, AFirstOrderCurveConvertsThroughYtoXAndAConversio
     double concentration = kMissingValue;
     // No standards: no valid curve.
     doc->GetMethodSheet()->SetCalibrationType(0);
-    doc->SetCurveColumnName(QStringLiteral("WL500"));
-    EXPECT_FALSE(doc->ComputeConcentration(0.5, concentration));
+    doc->Calibration().SetCurveColumnName(QStringLiteral("WL500"));
+    EXPECT_FALSE(doc->Calibration().ComputeConcentration(0.5, concentration));
     EXPECT_EQ(concentration, kMissingValue);
 
     ASSERT_NO_FATAL_FAILURE(fit(curve, 0, {1, 2, 3}, 0.0, 0.5, 0.0));
-    ASSERT_TRUE(doc->ReadingToConcentration(1.25, concentration));
+    ASSERT_TRUE(doc->Calibration().ReadingToConcentration(1.25, concentration));
     EXPECT_NEAR(concentration, 2.5, 1e-9);
 
     struct Case {
@@ -111,9 +112,9 @@ TEST_F(PhotoDocCalibrationTest, AFirstOrderCurveConvertsThroughYtoXAndAConversio
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         doc->GetMethodSheet()->SetCalibrationType(c.calibrationType);
-        doc->SetCurveColumnName(c.column);
+        doc->Calibration().SetCurveColumnName(c.column);
         concentration = kMissingValue;
-        EXPECT_EQ(bool(doc->ComputeConcentration(0.75, concentration)), c.converts);
+        EXPECT_EQ(bool(doc->Calibration().ComputeConcentration(0.75, concentration)), c.converts);
         if (c.converts)
             EXPECT_NEAR(concentration, 1.5, 1e-9);
         else
@@ -142,8 +143,8 @@ TEST_F(PhotoDocCalibrationTest, TheCurveColumnIsTheExactNameOfTheColumnTheCalibr
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         doc->GetMethodSheet()->SetCalibrationType(c.calibrationType);
-        doc->SetCurveColumnName(c.curveColumn);
-        EXPECT_EQ(bool(doc->IsCurveColumn(c.asked)), c.isCurveColumn);
+        doc->Calibration().SetCurveColumnName(c.curveColumn);
+        EXPECT_EQ(bool(doc->Calibration().IsCurveColumn(c.asked)), c.isCurveColumn);
     }
 }
 
@@ -153,7 +154,7 @@ TEST_F(PhotoDocCalibrationTest, TheStandardsGoToTheCurveOnlyWhenTheyChangedAndNe
 {
     CPhotoDoc* doc = makeDocument({500.0});
     doc->GetMethodSheet()->SetCalibrationType(0);
-    doc->SetCurveColumnName(QStringLiteral("WL500"));
+    doc->Calibration().SetCurveColumnName(QStringLiteral("WL500"));
     CTableLink table(doc->GetStandardGrid());
     QStringList factors;
     ASSERT_TRUE(VariantToStringArray(table.GetFactorColNames(), factors));
@@ -183,18 +184,18 @@ TEST_F(PhotoDocCalibrationTest, TheStandardsGoToTheCurveOnlyWhenTheyChangedAndNe
             VariantToDoubleArray(x, concentrations);
         return concentrations;
     };
-    doc->TransferStandardsToCurve();
+    doc->Calibration().TransferStandardsToCurve();
     EXPECT_EQ(held(), (std::vector<double>{1.0, 2.0, 3.0})); // sorted, the one without a reading left out
 
     curve.DeleteAllStandards();
-    doc->TransferStandardsToCurve();
+    doc->Calibration().TransferStandardsToCurve();
     EXPECT_TRUE(held().empty()); // nothing sent
 
     ASSERT_EQ(table.AddData(factors.front(), QStringLiteral("S2"), number(2.0)), 0);
-    doc->TransferStandardsToCurve();
+    doc->Calibration().TransferStandardsToCurve();
     EXPECT_EQ(held(), (std::vector<double>{1.0, 2.0, 3.0}));
     ASSERT_EQ(table.AddData(factors.front(), QStringLiteral("S2"), number(1.0)), 0);
-    doc->TransferStandardsToCurve();
+    doc->Calibration().TransferStandardsToCurve();
     EXPECT_EQ(held(), (std::vector<double>{1.0, 2.0, 3.0})); // in place of the held set, not beside it
 
     // An excluded standard changes the set.
@@ -202,7 +203,7 @@ TEST_F(PhotoDocCalibrationTest, TheStandardsGoToTheCurveOnlyWhenTheyChangedAndNe
     excluded.vt = VT_I2;
     excluded.iVal = 1;
     ASSERT_EQ(table.AddData(table.GetExcludeColName(), QStringLiteral("S1"), excluded), 0);
-    doc->TransferStandardsToCurve();
+    doc->Calibration().TransferStandardsToCurve();
     EXPECT_EQ(held(), (std::vector<double>{2.0, 3.0}));
 }
 
@@ -216,7 +217,8 @@ TEST_F(PhotoDocCalibrationTest, TypedStandardsReplaceTheCurvesSetInsteadOfJoinin
     QStringList factors;
     ASSERT_TRUE(VariantToStringArray(table.GetFactorColNames(), factors));
     ASSERT_FALSE(factors.isEmpty());
-    doc->SetCurveColumnName(factors.front()); // a typed column: its values are kept without a reading
+    doc->Calibration().SetCurveColumnName(
+        factors.front()); // a typed column: its values are kept without a reading
     const auto number = [](double v) { return Platform::Com::Variant::fromDouble(v); };
     for (int i = 1; i <= 3; ++i) {
         const QString id = QStringLiteral("S%1").arg(i);
@@ -233,12 +235,12 @@ TEST_F(PhotoDocCalibrationTest, TypedStandardsReplaceTheCurvesSetInsteadOfJoinin
             VariantToDoubleArray(y, values);
         return values;
     };
-    doc->TransferStandardsToCurve();
+    doc->Calibration().TransferStandardsToCurve();
     EXPECT_EQ(held(), (std::vector<double>{0.5, 1.0, 1.5}));
     ASSERT_EQ(table.AddData(factors.front(), QStringLiteral("S2"), number(2.0)), 0);
-    doc->TransferStandardsToCurve();
+    doc->Calibration().TransferStandardsToCurve();
     EXPECT_EQ(held(), (std::vector<double>{0.5, 2.0, 1.5}));
-    doc->TransferStandardsToCurve(); // unchanged: the curve keeps the one set
+    doc->Calibration().TransferStandardsToCurve(); // unchanged: the curve keeps the one set
     EXPECT_EQ(held(), (std::vector<double>{0.5, 2.0, 1.5}));
 }
 
@@ -248,7 +250,7 @@ TEST_F(PhotoDocCalibrationTest, SampleConcentrationsFollowTheCurve)
 {
     CPhotoDoc* doc = makeDocument({500.0});
     doc->GetMethodSheet()->SetCalibrationType(0);
-    doc->SetCurveColumnName(QStringLiteral("WL500"));
+    doc->Calibration().SetCurveColumnName(QStringLiteral("WL500"));
     CCurveView& curve = *doc->GetCurve();
     ASSERT_NO_FATAL_FAILURE(fit(curve, 0, {1, 2, 3}, 0.0, 0.5, 0.0));
     CTableLink table(doc->GetSampleGrid());
@@ -271,7 +273,7 @@ TEST_F(PhotoDocCalibrationTest, SampleConcentrationsFollowTheCurve)
     };
     const double u3Before = concentrationOf("U3");
 
-    doc->RecalculateSampleConcentrations();
+    doc->Calibration().RecalculateSampleConcentrations();
     EXPECT_NEAR(concentrationOf("U1"), 1.0, 1e-9);
     EXPECT_NEAR(concentrationOf("U2"), 2.5, 1e-9);
     EXPECT_EQ(concentrationOf("U3"), u3Before);
@@ -280,13 +282,76 @@ TEST_F(PhotoDocCalibrationTest, SampleConcentrationsFollowTheCurve)
     // samples follow the new curve (10c - c², the root on the standards' branch; the table keeps
     // three decimals).
     ASSERT_NO_FATAL_FAILURE(fit(curve, 1, {1, 2, 3, 4, 5}, 0.0, 10.0, -1.0));
-    doc->SetCalibrationUpdateGuard(TRUE);
-    doc->RecalculateSampleConcentrations();
+    doc->Calibration().SetUpdateGuard(TRUE);
+    doc->Calibration().RecalculateSampleConcentrations();
     EXPECT_NEAR(concentrationOf("U2"), 2.5, 1e-9);
-    doc->SetCalibrationUpdateGuard(FALSE);
-    doc->RecalculateSampleConcentrations();
+    doc->Calibration().SetUpdateGuard(FALSE);
+    doc->Calibration().RecalculateSampleConcentrations();
     EXPECT_NEAR(concentrationOf("U2"), 5.0 - std::sqrt(25.0 - 1.25), 1e-3);
     EXPECT_EQ(concentrationOf("U3"), u3Before);
+}
+
+// A converted older file's calibration goes into the curve as the method holds it; without a curve
+// column the curve starts afresh.
+TEST_F(PhotoDocCalibrationTest, AConvertedCalibrationGoesIntoTheCurveOrTheCurveStartsAfresh)
+{
+    CPhotoDoc* doc = makeDocument({500.0});
+    CCurveView& curve = *doc->GetCurve();
+    CCalibrationData& record = doc->GetMethodSheet()->GetCalibrationData();
+    const struct {
+        const char* name;
+        QString column;
+        int order, carriedA;
+        SHORT curveOrder;
+        BOOL chiSquare;
+    } cases[] = {
+        {"second order with chi square", QStringLiteral("WL500"), 1, 1, 1, TRUE},
+        {"first order", QStringLiteral("WL500"), 0, 0, 0, FALSE},
+        {"no column: the start state", QString(), 1, 1, 2, FALSE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        record.ColumnName = c.column;
+        record.Order = c.order;
+        record.CarriedA = c.carriedA;
+        EXPECT_EQ(doc->Calibration().ApplyConvertedCalibration(), 1);
+        EXPECT_EQ(curve.GetOrder(), c.curveOrder);
+        EXPECT_EQ(curve.GetShowSwitch(CCurveView::DISPID_SHOWCHISQUARE), c.chiSquare);
+    }
+}
+
+// Each document remembers its own standards: identical standards in a second document still go to
+// its curve; a standard without a concentration stays off both.
+TEST_F(PhotoDocCalibrationTest, IdenticalStandardsOfTwoDocumentsEachGoToTheirOwnCurve)
+{
+    std::vector<CPhotoDoc*> both;
+    for (int d = 0; d < 2; ++d) {
+        CPhotoDoc* doc = makeDocument({500.0});
+        doc->GetMethodSheet()->SetCalibrationType(0);
+        CTableLink table(doc->GetStandardGrid());
+        QStringList factors;
+        ASSERT_TRUE(VariantToStringArray(table.GetFactorColNames(), factors));
+        ASSERT_FALSE(factors.isEmpty());
+        doc->Calibration().SetCurveColumnName(factors.front());
+        for (int i = 1; i <= 4; ++i) {
+            const QString id = QStringLiteral("S%1").arg(i);
+            ASSERT_EQ(table.AddRow(id), S_OK);
+            if (i < 4) { // S4 has no concentration
+                ASSERT_EQ(table.AddData(table.GetConcColName(), id, Platform::Com::Variant::fromDouble(i)),
+                          0);
+            }
+            ASSERT_EQ(table.AddData(factors.front(), id, Platform::Com::Variant::fromDouble(0.5 * i)), 0);
+        }
+        both.push_back(doc);
+    }
+    for (CPhotoDoc* doc : both) {
+        doc->Calibration().TransferStandardsToCurve();
+        Platform::Com::Variant x, y, w, sd;
+        std::vector<double> concentrations;
+        ASSERT_EQ(doc->GetCurve()->GetStandards(&x, &y, &w, &sd), 0);
+        ASSERT_TRUE(VariantToDoubleArray(x, concentrations));
+        EXPECT_EQ(concentrations, (std::vector<double>{1, 2, 3}));
+    }
 }
 
 } // namespace

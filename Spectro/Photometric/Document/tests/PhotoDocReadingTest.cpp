@@ -13,6 +13,7 @@
 #include "Spectro/ModuleFramework/Spectrum.h"
 #include "Spectro/Photometric/Controls/TableGrids.h"
 #include "Spectro/Photometric/Controls/TableLink.h"
+#include "Spectro/Photometric/Document/PhotoCalibration.h"
 #include "Spectro/Photometric/Document/tests/PhotoDocReadingFixture.h"
 #include "Spectro/Photometric/Measurement/BlankCellArray.h"
 #include "Spectro/Photometric/Measurement/MeasurementRun.h"
@@ -446,7 +447,7 @@ TEST_F(PhotoDocReadingTest, ABaselineEndNamesItsOutcomeAndAnEnergyOver)
 TEST_F(PhotoDocReadingTest, AStandardBlankIsCopiedIntoTheSampleTableUnlessItHasOne)
 {
     CPhotoDoc* doc = makeDocument({500.0});
-    doc->SetCurveColumnName(QStringLiteral("WL500"));
+    doc->Calibration().SetCurveColumnName(QStringLiteral("WL500"));
     doc->SetActiveTable(CPhotoDoc::StandardTable, FALSE);
     doc->GetBlankList(CPhotoDoc::StandardTable).append(Blank{1, Blank::KindRow, 1, 0, QString()});
     driver->reading = 0.05;

@@ -13,11 +13,14 @@
 #include "Platform/Registry/Registry.h"
 #include "Platform/Storage/Storage.h"
 #include "Spectro/ModuleFramework/ControlWrapper.h"
+#include "Spectro/Photometric/Controls/CurveView.h"
+#include "Spectro/Photometric/Document/PhotoCalibration.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
 #include "Testing/InstrumentSim/SerialInstrument.h"
 #include "Testing/InstrumentSim/SimulatedRx23x.h"
 #include "Testing/TestEnvironment.h"
 
+#include <QDir>
 #include <QtEndian>
 
 #include <algorithm>
@@ -312,6 +315,71 @@ TEST_F(PhotoDocReadingOnSimulator, GoToWavelengthMovesTheMonochromator)
     EXPECT_TRUE(messages.messages().isEmpty()) << messageTexts().join(u'|').toStdString();
     std::lock_guard lock(sim->modelLock());
     EXPECT_EQ(sim->model().scanWavelength(), 6563);
+}
+
+// Three standards and two samples read on the simulated instrument with a multi point method: the
+// standards make the curve through the tables' events, and each sample's concentration comes within
+// 1 % of the concentration in the beam.
+TEST_F(PhotoDocReadingOnSimulator, ThreeStandardsMakeTheCurveAndTwoSamplesGetTheirConcentrations)
+{
+    CPhotoDoc* doc = makeDocument({500.0});
+    CCalibrationData& record = doc->GetMethodSheet()->GetCalibrationData();
+    record.FormulaKind = 0;
+    record.WavelengthNames = QStringList{QStringLiteral("WL500")};
+    record.WavelengthExpression = record.ColumnName = QStringLiteral("WL500");
+    record.Unit = QStringLiteral("mol/l");
+    doc->GetMethodSheet()->SetCalibrationType(CCalibrationData::MultiPoint);
+    ASSERT_TRUE(doc->ApplyMethodToStandardTables());
+    ASSERT_TRUE(doc->ApplyMethodToSampleTable());
+    ASSERT_EQ(doc->Calibration().GetCurveColumnName(), QStringLiteral("WL500"));
+    doc->SetActiveTable(CPhotoDoc::StandardTable, FALSE);
+    CTableLink standards(doc->GetStandardGrid());
+    const double standardConcentrations[] = {0.5, 1.0, 1.5};
+    for (int i = 0; i < 3; ++i) {
+        const QString id = QStringLiteral("S%1").arg(i + 1);
+        ASSERT_EQ(standards.AddRow(id), S_OK);
+        ASSERT_EQ(standards.AddData(standards.GetConcColName(), id,
+                                    Platform::Com::Variant::fromDouble(standardConcentrations[i])),
+                  S_OK);
+    }
+    doc->Acquire();
+    ASSERT_TRUE(doc->IsConnected()) << messageTexts().join(u'|').toStdString();
+    const auto readAt = [&](double concentration) {
+        {
+            std::lock_guard lock(sim->modelLock());
+            sim->model().setConcentration(concentration);
+        }
+        messages.queueAnswer(IDYES); // read without a blank
+        doc->Acquire();
+        endReading(doc);
+    };
+    for (double c : standardConcentrations)
+        ASSERT_NO_FATAL_FAILURE(readAt(c));
+    CCurveView* curve = doc->GetCurve();
+    ASSERT_EQ(curve->IsWorkingCurveValid(), 1);
+    // The equation: through the origin with the instrument's absorbance per unit.
+    double intercept = -1, slope = -1;
+    ASSERT_EQ(curve->XtoY(0.0, &intercept), 0);
+    ASSERT_EQ(curve->XtoY(1.0, &slope), 0);
+    EXPECT_NEAR(intercept, 0.0, 1e-3);
+    EXPECT_NEAR(slope - intercept, simulated(500.0, 1.0), 0.01 * simulated(500.0, 1.0));
+
+    doc->SetSamplesOnCurve(TRUE); // the samples drawn on the curve too
+    doc->SetActiveTable(CPhotoDoc::SampleTable, FALSE);
+    CTableLink samples(doc->GetSampleGrid());
+    const std::pair<QString, double> unknowns[] = {{QStringLiteral("U1"), 0.7}, {QStringLiteral("U2"), 1.2}};
+    for (const auto& [id, c] : unknowns)
+        ASSERT_EQ(samples.AddRow(id), S_OK);
+    for (const auto& [id, c] : unknowns)
+        ASSERT_NO_FATAL_FAILURE(readAt(c));
+    for (const auto& [id, c] : unknowns) {
+        SCOPED_TRACE(id.toStdString());
+        double concentration = -1;
+        ASSERT_TRUE(samples.GetNumericCell(id, samples.GetConcColName(), concentration));
+        EXPECT_NEAR(concentration, c, 0.01 * c);
+    }
+    if (const QString dir = qEnvironmentVariable("ORVEXA_SCREENSHOT_DIR"); !dir.isEmpty())
+        window.grab().save(QDir(dir).filePath(QStringLiteral("photometric-calibration.png")));
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "Spectro/ModuleFramework/Method.h"
 #include "Spectro/Photometric/Controls/CurveView.h"
 #include "Spectro/Photometric/Controls/TableGrids.h"
+#include "Spectro/Photometric/Document/PhotoCalibration.h"
 #include "Spectro/Photometric/Document/tests/PhotoDocFixture.h"
 #include "Spectro/Photometric/Measurement/BlankCellArray.h"
 #include "Spectro/Photometric/Method/FileProperties.h"
@@ -641,7 +642,7 @@ TEST_F(PhotoDocTest, CaptionsFollowTheUnitTheModeAndTheYAxisType)
         int yAxisType;
         std::optional<QString> caption;
     };
-    doc->SetCurveColumnName(QStringLiteral("WL500"));
+    doc->Calibration().SetCurveColumnName(QStringLiteral("WL500"));
     for (const Case& c :
          {Case{0, QStringLiteral("Conc. (mg/l)")}, Case{1, QStringLiteral("Abs.")}, Case{2, std::nullopt}}) {
         SCOPED_TRACE(c.yAxisType);
@@ -650,7 +651,7 @@ TEST_F(PhotoDocTest, CaptionsFollowTheUnitTheModeAndTheYAxisType)
         TestDoc fresh;
         fresh.CreateMethodSheet();
         fresh.GetMethodSheet()->GetCalibrationData().Unit = QStringLiteral("mg/l");
-        fresh.SetCurveColumnName(QStringLiteral("WL500"));
+        fresh.Calibration().SetCurveColumnName(QStringLiteral("WL500"));
         EXPECT_EQ(fresh.GetSampleGraphYAxisType(), c.yAxisType);
         EXPECT_EQ(fresh.SampleGraphYCaption(), c.caption);
     }

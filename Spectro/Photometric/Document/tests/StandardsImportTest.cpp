@@ -1,6 +1,7 @@
 // The import of a standards file into a document whose sample table has calibration settings, on
 // the real tables, curve and method text: standards files saved here by a document, when nothing is
 // imported or asked, the renames the comparison finds, and what the document's load then takes over.
+#include "Spectro/Photometric/Document/PhotoCalibration.h"
 #include "Spectro/Photometric/Document/PhotoDoc.h"
 
 #include "Common/TevUtil/IntlDateTime.h"
@@ -35,8 +36,11 @@ using namespace Photometric;
 
 class ImportDoc : public CPhotoDoc {
 public:
-    const PhotoTbl::CTableCalibrationData& standardsRecord() const { return m_standardCalibration; }
-    const PhotoTbl::CTableCalibrationData& samplesRecord() const { return m_sampleCalibration; }
+    const PhotoTbl::CTableCalibrationData& standardsRecord() const
+    {
+        return Calibration().GetStandardRecord();
+    }
+    const PhotoTbl::CTableCalibrationData& samplesRecord() const { return Calibration().GetSampleRecord(); }
 };
 
 struct Wavelength {
@@ -297,8 +301,12 @@ TEST_F(StandardsImportTest, AnAcceptedImportRenamesTheSampleColumnAndTakesTheCal
     EXPECT_EQ(methodWavelengths(doc), QStringList{"WL1"});
     ASSERT_TRUE(doc->GetFileProperties());
     ASSERT_FALSE(doc->GetFileProperties()->History.empty());
-    EXPECT_EQ(doc->GetFileProperties()->History.back().GetDescription(),
-              QStringLiteral("Imported Standards - std1.std"));
+    // The sample table's own records of the rename reach the history through its events as well.
+    QStringList descriptions;
+    for (const CFilePropHistoryData& h : doc->GetFileProperties()->History)
+        descriptions << h.GetDescription();
+    EXPECT_EQ(descriptions.count(QStringLiteral("Imported Standards - std1.std")), 1)
+        << descriptions.join(u'|').toStdString();
     EXPECT_EQ(doc->standardsRecord().m_strName, QStringLiteral("WL1"));
     EXPECT_EQ(doc->standardsRecord().m_nFlag, 1);
     // The sample table holds the imported calibration, told which curve column it replaces.
@@ -308,8 +316,8 @@ TEST_F(StandardsImportTest, AnAcceptedImportRenamesTheSampleColumnAndTakesTheCal
     ASSERT_TRUE(tableRecord);
     EXPECT_EQ(tableRecord->m_strName, QStringLiteral("WL1"));
     EXPECT_EQ(tableRecord->m_nCalibrationType, CCalibrationData::MultiPoint);
-    EXPECT_TRUE(doc->IsCalibrationAvailable());
-    EXPECT_EQ(doc->GetCurveColumnName(), QStringLiteral("WL1"));
+    EXPECT_TRUE(doc->Calibration().IsAvailable());
+    EXPECT_EQ(doc->Calibration().GetCurveColumnName(), QStringLiteral("WL1"));
     // The curve has the file's standards.
     Platform::Com::Variant x, y, w, sd;
     std::vector<double> readings;

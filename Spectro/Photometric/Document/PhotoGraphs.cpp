@@ -1,0 +1,236 @@
+// The photometric document's sample graph and the samples on the calibration curve, and the graphs'
+// settings and line attributes after the user changed a graph.
+#include "Spectro/Photometric/Document/PhotoGraphs.h"
+
+#include "Common/TevUtil/VariantArchive.h"
+#include "Container/Glue/TEVContainerUtl.h"
+#include "Spectro/Photometric/Controls/CurveView.h"
+#include "Spectro/Photometric/Controls/TableGrids.h"
+#include "Spectro/Photometric/Controls/TableLink.h"
+#include "Spectro/Photometric/Document/LineAttributes.h"
+#include "Spectro/Photometric/Document/PhotoCalibration.h"
+#include "Spectro/Photometric/Document/PhotoDoc.h"
+#include "Spectro/Photometric/Method/CalibrationData.h"
+#include "Spectro/Photometric/PhotometricLibrary.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace Photometric {
+
+namespace {
+
+// The curve control's line style for a line the document makes with a curve column's values.
+constexpr LONG kCurveColumnLineStyle = 256;
+
+Platform::Com::Variant arrayOf(const std::vector<double>& values)
+{
+    Platform::Com::Variant v;
+    TevUtil::CVariant::CreateSafeArrayVariant(v, values.data(), int(values.size()));
+    return v;
+}
+
+QString settingsKeyName(BOOL calibrationCurve)
+{
+    return calibrationCurve ? QStringLiteral("Standard Curve Settings")
+                            : QStringLiteral("Sample Graph Settings");
+}
+
+} // namespace
+
+void CPhotoGraphs::PlotSampleGraph()
+{
+    CCurveView* graph = m_doc.GetSampleGraph();
+    if (!graph)
+        return;
+    m_doc.ResetSampleGraph();
+    if (!m_doc.GetSampleGrid())
+        return;
+    CTableLink table(m_doc.GetSampleGrid());
+    QStringList ids;
+    std::vector<SHORT> excluded;
+    if (!table.GetSampleIDs(ids) || ids.isEmpty() ||
+        !VariantToShortArray(table.GetColumnData(table.GetExcludeColName()), excluded) || excluded.empty())
+        return;
+    const SHORT dataType = table.GetRepeatCount() > 1 ? 3 : 0;
+    QStringList rows; // the taking-part samples in table order
+    for (qsizetype i = 0; i < std::min<qsizetype>(ids.size(), qsizetype(excluded.size())); ++i)
+        if (excluded[size_t(i)] == 0 && table.GetSampleType(ids[i]) == dataType)
+            rows << ids[i];
+    const Platform::Com::Variant none;
+    CPhotoCalibration& calibration = m_doc.Calibration();
+    if (calibration.HasCurveColumn()) {
+        const QString concentrationColumn = table.GetConcColName();
+        const QString curveColumn = calibration.GetCurveColumnName();
+        std::vector<double> positions, concentrations, values;
+        for (const QString& id : concentrationColumn.isEmpty() ? QStringList() : rows) {
+            double concentration = kMissingValue, value = kMissingValue;
+            if (table.GetNumericCell(id, concentrationColumn, concentration) &&
+                table.GetNumericCell(id, curveColumn, value) && concentration != kMissingValue &&
+                value != kMissingValue) {
+                positions.push_back(double(table.GetSampleIDTblPos(id)));
+                concentrations.push_back(concentration);
+                values.push_back(value);
+            }
+        }
+        if (!positions.empty()) {
+            const int axis = m_doc.GetSampleGraphYAxisType();
+            if (axis != CPhotoDoc::YConcentration && axis != CPhotoDoc::YReading)
+                return; // nothing to draw for an unknown y axis
+            if (!graph->DoesReferenceDataSetExist(curveColumn)) {
+                const auto stored = m_doc.m_sampleLineAttributes.constFind(curveColumn);
+                AddLineToCurve(stored != m_doc.m_sampleLineAttributes.constEnd() ? *stored
+                                                                                 : m_doc.m_sampleLineDefaults,
+                               graph, curveColumn, kCurveColumnLineStyle);
+            }
+            graph->AddReferenceData(curveColumn, arrayOf(positions),
+                                    arrayOf(axis == CPhotoDoc::YConcentration ? concentrations : values),
+                                    none, none);
+            ShowSamplesOnCurve(m_doc.m_strSampleLineName, arrayOf(concentrations), arrayOf(values));
+            m_doc.ResetLineColors();
+        }
+    } else {
+        QStringList columns;
+        VariantToStringArray(table.GetWLColNames(), columns);
+        for (const QString& column : columns) {
+            std::vector<double> positions, values;
+            for (const QString& id : rows) {
+                double value = kMissingValue;
+                if (table.GetNumericCell(id, column, value) && value != kMissingValue) {
+                    positions.push_back(double(table.GetSampleIDTblPos(id)));
+                    values.push_back(value);
+                }
+            }
+            if (positions.empty())
+                continue;
+            if (!graph->DoesReferenceDataSetExist(column)) {
+                const auto stored = m_doc.m_sampleLineAttributes.constFind(column);
+                CurveViewLineAttributes record = m_doc.m_sampleLineDefaults;
+                if (stored != m_doc.m_sampleLineAttributes.constEnd())
+                    record = *stored;
+                else
+                    record.colour = record.annotationColour = qint32(m_doc.NextLineColor());
+                AddLineToCurve(record, graph, column, record.lineType);
+            }
+            graph->AddReferenceData(column, arrayOf(positions), arrayOf(values), none, none);
+        }
+        m_doc.ResetLineColors();
+    }
+    graph->RadarGraph(3);
+    graph->Replot();
+}
+
+void CPhotoGraphs::ShowSamplesOnCurve(const QString& name, const VARIANT& x, const VARIANT& y)
+{
+    CCurveView* curve = m_doc.GetCurve();
+    if (!m_doc.Calibration().UsesStandardCurve() || !m_doc.IsSamplesOnCurve() || !curve)
+        return;
+    if (!curve->DoesReferenceDataSetExist(name)) {
+        CurveViewLineAttributes record = m_doc.m_sampleLineDefaults;
+        CurveViewLineAttributes graphLine;
+        if (ReadLineAttributesFromCurve(graphLine, m_doc.GetSampleGraph(),
+                                        m_doc.Calibration().GetCurveColumnName()) == 0)
+            record = graphLine;
+        AddLineToCurve(record, curve, name, record.lineType);
+        m_doc.Calibration().MarkSamplesDrawnOnCurve();
+    }
+    const Platform::Com::Variant none;
+    curve->AddReferenceData(name, x, y, none, none);
+    curve->RadarGraph(3);
+    curve->Replot();
+    CollectLineAttributes(curve, m_doc.m_curveLineAttributes);
+}
+
+void CPhotoGraphs::OnSettingsChanged(BOOL calibrationCurve)
+{
+    CCurveView* curve = m_doc.GetCurve();
+    CCurveView* graph = m_doc.GetSampleGraph();
+    CLineAttributeMap& curveLines = m_doc.m_curveLineAttributes;
+    CLineAttributeMap& graphLines = m_doc.m_sampleLineAttributes;
+    const QString sampleLine = m_doc.m_strSampleLineName;
+    const QString curveColumn = m_doc.Calibration().GetCurveColumnName();
+    const BOOL standardCurve = m_doc.Calibration().UsesStandardCurve();
+    const BOOL onCurve = standardCurve && m_doc.IsSamplesOnCurve();
+    if (calibrationCurve) {
+        CollectLineAttributes(curve, curveLines);
+        if (onCurve && curveLines.contains(sampleLine) && graphLines.contains(curveColumn)) {
+            CurveViewLineAttributes record = curveLines.value(sampleLine);
+            record.name = curveColumn;
+            ApplyLineAttributesToCurve(record, graph);
+            if (graph)
+                graph->Replot();
+            if (!CollectLineAttributes(graph, graphLines))
+                m_doc.ResetLineColors();
+        }
+        SaveSettings(TRUE);
+        if (onCurve && curveLines.contains(sampleLine)) {
+            m_doc.m_sampleLineDefaults = curveLines.value(sampleLine);
+            saveLineDefaults(TRUE);
+        }
+        const QString sepLine = m_doc.m_strSepLineName;
+        if (m_doc.Calibration().IsAvailable() && m_doc.Calibration().IsSepDrawnOnCurve() &&
+            curveLines.contains(sepLine)) {
+            m_doc.m_sepLineDefaults = curveLines.value(sepLine);
+            saveLineDefaults(FALSE);
+        }
+        return;
+    }
+    if (!CollectLineAttributes(graph, graphLines))
+        m_doc.ResetLineColors();
+    if (onCurve && graphLines.contains(curveColumn)) {
+        CurveViewLineAttributes record = graphLines.value(curveColumn);
+        record.name = sampleLine;
+        ApplyLineAttributesToCurve(record, curve);
+        if (curve)
+            curve->Replot();
+        CollectLineAttributes(curve, curveLines);
+    }
+    SaveSettings(FALSE);
+    if (standardCurve && graphLines.contains(curveColumn)) {
+        m_doc.m_sampleLineDefaults = graphLines.value(curveColumn);
+        saveLineDefaults(TRUE);
+    }
+}
+
+void CPhotoGraphs::SaveSettings(BOOL calibrationCurve)
+{
+    CCurveView* control = calibrationCurve ? m_doc.GetCurve() : m_doc.GetSampleGraph();
+    const Platform::Registry::Key module = TEVModuleGetRegKey(CLSID_PhotometricModule);
+    Platform::Registry::Key settings;
+    if (control && module.isOpen() &&
+        module.create(settingsKeyName(calibrationCurve), settings) == ERROR_SUCCESS)
+        control->SaveToRegistry(settings);
+}
+
+void CPhotoGraphs::ArrangeForCalibrationType(int type)
+{
+    if (!m_doc.GetStandardGrid() || !m_doc.GetSampleGrid() || type == m_nLayoutType || unsigned(type) > 3)
+        return;
+    const BOOL standards = type == CCalibrationData::MultiPoint || type == CCalibrationData::SinglePoint;
+    // A standard curve shows the standards only once both tables are calibrated.
+    if (standards &&
+        (!m_doc.GetStandardGrid()->HaveCalibrationData() || !m_doc.GetSampleGrid()->HaveCalibrationData()))
+        return;
+    m_doc.ShowTablePane(0, standards);
+    m_doc.ShowTablePane(1, standards);
+    m_doc.ShowTablePane(2, TRUE);
+    m_doc.ShowTablePane(3, TRUE);
+    m_doc.SetActiveTable(standards ? CPhotoDoc::StandardTable : CPhotoDoc::SampleTable, TRUE);
+    m_doc.SetTableMode(1);
+    if (m_doc.m_readingWindow.activateView)
+        m_doc.m_readingWindow.activateView(standards ? 0 : 1);
+    m_nLayoutType = type;
+    m_doc.m_bStandardLayout = standards;
+}
+
+void CPhotoGraphs::saveLineDefaults(BOOL samples)
+{
+    Platform::Registry::Key key;
+    if (m_doc.m_hModuleKey.isOpen() &&
+        m_doc.m_hModuleKey.create(samples ? QStringLiteral("Sample Data Settings")
+                                          : QStringLiteral("SEP Data Settings"),
+                                  key) == ERROR_SUCCESS)
+        SaveLineAttributes(samples ? m_doc.m_sampleLineDefaults : m_doc.m_sepLineDefaults, key);
+}
+
+} // namespace Photometric

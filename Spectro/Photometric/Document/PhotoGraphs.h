@@ -1,0 +1,44 @@
+// CPhotoGraphs: what the photometric document draws on its two graphs: the sample table on the
+// sample graph (and, with a standard curve, on the calibration curve), and the graphs' settings and
+// line attributes kept in the registry after the user changed a graph. One per document; it reaches
+// the controls and the line attributes through the document.
+#pragma once
+
+#include "Platform/Base/WinTypes.h"
+
+#include <QString>
+
+struct VARIANT;
+
+namespace Photometric {
+
+class CPhotoDoc;
+
+class CPhotoGraphs {
+public:
+    explicit CPhotoGraphs(CPhotoDoc& document) : m_doc(document) {}
+
+    // The sample table's read, included samples on the sample graph: with a curve column their
+    // concentrations (y-axis type 0) or readings (type 1) as one line, without one a line of
+    // readings per wavelength column in the colour cycle's colours.
+    void PlotSampleGraph();
+    // With a standard curve and the samples on the curve: points of the named reference line of
+    // the calibration curve (the line made first like the sample graph's line).
+    void ShowSamplesOnCurve(const QString& name, const VARIANT& x, const VARIANT& y);
+    // After the user changed a graph (the calibration curve, else the sample graph): the line
+    // attributes of the other graph follow, the settings and the line defaults are kept.
+    void OnSettingsChanged(BOOL calibrationCurve);
+    // The graph's settings under "Standard Curve Settings" or "Sample Graph Settings".
+    void SaveSettings(BOOL calibrationCurve);
+    // The panes a calibration type needs (types 0 to 3; the layout arranged last is kept).
+    void ArrangeForCalibrationType(int type);
+
+private:
+    // The line defaults under "Sample Data Settings" or "SEP Data Settings".
+    void saveLineDefaults(BOOL samples);
+
+    CPhotoDoc& m_doc;
+    int m_nLayoutType = -1; // the calibration type the panes were arranged for
+};
+
+} // namespace Photometric
