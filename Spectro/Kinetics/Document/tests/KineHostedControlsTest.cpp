@@ -21,7 +21,9 @@
 #include "Testing/MethodTextFake/FakeMethodText.h"
 #include "Testing/PresentationFakes/FakeLegend.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QSignalSpy>
 #include <QWidget>
 
@@ -735,6 +737,106 @@ TEST_F(HostedControlsTest, ClosingThePanesWritesEachControlsSettingsAndDestroysT
     EXPECT_TRUE(doc->GetPanes().GetPanes().empty());
     EXPECT_EQ(doc->GetPanes().GetEnzymeTable(), nullptr);
     EXPECT_EQ(doc->GetPanes().GetShownControl(), nullptr);
+}
+
+TEST_F(HostedControlsTest, TheTablesTextExportsAskForAFileAndSayWhenTheyFail)
+{
+    registerScripted<CLSID_EventControl>();
+    registerScripted<CLSID_ActivityControl>();
+    openDocument(allPanes());
+    Testing::FakeMethodTextRegistration methodText;
+    doc->GetPanes().CreateInfoControls(&host);
+    const QString a = held(QStringLiteral("/t.kin"), QStringLiteral("A"));
+    doc->ShowTmcDataSet(a);
+    const QString path = at(QStringLiteral("table.txt"));
+    QString offeredFolder;
+    bool cancel = false;
+    doc->GetEvents().SetFileDialogRunner([&](QFileDialog& dialog) {
+        offeredFolder = dialog.directory().absolutePath();
+        if (cancel)
+            return int(QDialog::Rejected);
+        dialog.selectFile(path);
+        return int(QDialog::Accepted);
+    });
+    struct Case {
+        const char* name;
+        std::function<BOOL()> run;
+        bool cancelled, refused;
+        DISPID member;
+        QStringList args;
+        bool failed;
+    };
+    CKineControlEvents& events = doc->GetEvents();
+    const QString tab = QStringLiteral("\t");
+    const Case cases[] = {
+        {"event table",
+         [&] { return events.OnEventTableSaveAs(); },
+         false,
+         false,
+         CEventOcx::DISPID_SAVEASASCII,
+         {a, path, tab},
+         false},
+        {"event table refuses",
+         [&] { return events.OnEventTableSaveAs(); },
+         false,
+         true,
+         CEventOcx::DISPID_SAVEASASCII,
+         {a, path, tab},
+         true},
+        {"event table cancelled", [&] { return events.OnEventTableSaveAs(); }, true, false, 0, {}, false},
+        {"activity table",
+         [&] { return events.OnActivityTableSaveAs(); },
+         false,
+         false,
+         CActivity::DISPID_SAVEASASCII,
+         {path, tab},
+         false},
+        {"activity table refuses",
+         [&] { return events.OnActivityTableSaveAs(); },
+         false,
+         true,
+         CActivity::DISPID_SAVEASASCII,
+         {path, tab},
+         true},
+        {"event copy",
+         [&] { return events.OnEventTableCopy(); },
+         false,
+         false,
+         CEventOcx::DISPID_COPYTOCLIPBOARD,
+         {},
+         false},
+        {"activity copy",
+         [&] { return events.OnActivityTableCopy(); },
+         false,
+         false,
+         CActivity::DISPID_COPYTOCLIPBOARD,
+         {},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cancel = c.cancelled;
+        scripted().calls.clear();
+        scripted().refused = c.refused ? std::vector<DISPID>{c.member} : std::vector<DISPID>{};
+        messages.clear();
+        EXPECT_TRUE(c.run());
+        std::vector<std::pair<DISPID, QStringList>> expected;
+        if (c.member)
+            expected.emplace_back(c.member, c.args);
+        EXPECT_EQ(scripted().calls, expected);
+        EXPECT_EQ(messages.ids(), c.failed ? QList<UINT>{IDS_SAVE_ASCII_FAILED} : QList<UINT>{});
+    }
+    // The dialog starts in the module's data folder.
+    QString folder;
+    CKineModuleRegKey().GetDefaultDataDir(folder);
+    EXPECT_EQ(offeredFolder, QDir(folder).absolutePath());
+    // Without the tables the export says it failed.
+    doc->GetPanes().ReleaseInfoControls();
+    doc->GetPanes().SaveAnalysisControlSettings();
+    messages.clear();
+    events.OnEventTableSaveAs();
+    events.OnActivityTableSaveAs();
+    EXPECT_EQ(messages.ids(), (QList<UINT>{IDS_SAVE_ASCII_FAILED, IDS_SAVE_ASCII_FAILED}));
 }
 
 } // namespace
