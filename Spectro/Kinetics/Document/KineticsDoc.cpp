@@ -11,8 +11,12 @@
 #include "Container/Glue/TEVContainerUtl.h"
 #include "Container/Interfaces/ILIMSConnection.h"
 #include "Platform/Com/Automation.h"
+#include "Spectro/Kinetics/Document/KineControlEvents.h"
+#include "Spectro/Kinetics/Document/KineManipulation.h"
 #include "Spectro/Kinetics/Document/KineModuleRegKey.h"
+#include "Spectro/Kinetics/Document/KinePanes.h"
 #include "Spectro/Kinetics/Document/KineticsDocStrings.h"
+#include "Spectro/Kinetics/Document/KineticsRuns.h"
 #include "Spectro/Kinetics/Files/Data/KineFile.h"
 #include "Spectro/Kinetics/Files/Data/KineticsStrings.h"
 #include "Spectro/KineticsComponents/EnzymeData/DataSets.h"
@@ -37,6 +41,8 @@ CKineFrameSite::~CKineFrameSite() = default;
 CKineSettingsViews::~CKineSettingsViews() = default;
 
 CKineticsDoc::CKineticsDoc()
+    : m_pRuns(std::make_unique<CKineticsRuns>(*this)), m_pEvents(std::make_unique<CKineControlEvents>(*this)),
+      m_pPanes(std::make_unique<CKinePanes>(*this)), m_pManip(std::make_unique<CKineManipulation>(*this))
 {
     m_tmcManager.SetDataClasses(RUNTIME_CLASS(CTmcFileBase), RUNTIME_CLASS(CTmcStorageBase),
                                 RUNTIME_CLASS(CTmcElementData));
@@ -61,6 +67,8 @@ CKineticsDoc::CKineticsDoc()
 
 CKineticsDoc::~CKineticsDoc()
 {
+    // The hosted controls go while everything they are wired to is still there.
+    m_pPanes.reset();
     ClearUndoHistory();
     dropParts();
 }

@@ -45,6 +45,10 @@ class CBlankCellArray;
 class CDataSaveWiz;
 class CKineChildFrame;
 class CKineticsDoc;
+class CKineticsRuns;
+class CKineControlEvents;
+class CKineManipulation;
+class CKinePanes;
 class CMethodPropSheet;
 class CKineFileProp;
 class CSaveAsDialog;
@@ -429,11 +433,10 @@ public:
     BOOL AddTmcHistoryEvent(const QString& packedName, const QString& text, long category);
     // TRUE whenever there is a security store (whatever it answered).
     BOOL GetLoggedOnUser(QString& user, QString& fullName, QString& group) const;
-    // The graphs' events 6 (a data set's attributes) and 7 (the background colour).
-    BOOL OnActiveGraphAttributes();
-    BOOL OnOverlayGraphAttributes();
-    BOOL OnActiveGraphColour();
-    BOOL OnOverlayGraphColour();
+    // The hosted panes, the handlers of the controls' events and the manipulation results.
+    CKinePanes& GetPanes() const { return *m_pPanes; }
+    CKineControlEvents& GetEvents() const { return *m_pEvents; }
+    CKineManipulation& GetManipulation() const { return *m_pManip; }
 
     // --- The instrument, its commands and the method (KineticsDocInstrument.cpp, with the window,
     // which links the measurements) ---
@@ -460,17 +463,11 @@ public:
     // The worker's end message (kind, outcome) and its pause.
     void OnMeasurementDone(int kind, int outcome);
     void OnAcquisitionPaused();
-    // --- The time-course runs (KineticsDocAcquisition.cpp, with the window) ---
-    // Makes the single-cell or the multi-cell run for the method and starts it into the overlay
-    // graph; FALSE, after a message, when it does not run.
-    BOOL StartAcquisition();
-    // The end of a time course: the live series closed, the run kept, failures shown, the lock
-    // given back.
-    void OnTimeCourseDone(int outcome);
-    // Start (F9), Pause and Resume of a time course.
+    // --- The time-course runs and their storing (CKineticsRuns) ---
+    CKineticsRuns& GetRuns() const { return *m_pRuns; }
+    // The frame's commands and the worker's messages, handed to the runs.
     BOOL OnAcquisitionCommand(UINT id);
-    // What keeps a finished run instead of the document's own storing (tests).
-    void SetTimeCourseStore(std::function<void(CBaseTimeCrsScan&, int outcome)> store);
+    void OnTimeCourseDone(int outcome);
     // The status bar's cell pane.
     void OnUpdateCellPosition(CCmdUI* ui);
     // The method sheet, made once by the time-course pane's first update.
@@ -489,38 +486,6 @@ public:
     // How the commands show their modal dialogs (DoModal by default); for tests.
     void SetDialogRunner(std::function<int(QDialog&)> runner);
 
-    // --- Storing a finished time course (KineticsDocStore.cpp) ---
-    // The run's points are read back from the overlay graph's series. Both paths answer TRUE when
-    // every cell was stored and name the cells that were not in one message.
-    // The Save Wizard names the files and storages; Cancel stores nothing. Without a security
-    // store the user's texts stay empty.
-    BOOL SaveWithWizard(const CTimeCourseRun& run);
-    // Numbered file names from the file-name counter (one file per cell, or one file with the
-    // storages "Cell_1", "Cell_2", ...). When the counter has no free name left the Save Wizard
-    // takes over, so the run is kept. In GLP mode the files are saved at once.
-    BOOL SaveAutomatically(const CTimeCourseRun& run);
-    // The next counter name held neither in memory nor on disk; FALSE without a base or after a
-    // whole round of names (999) found none.
-    BOOL NextAutoFileName(const CTimeCourseRun& run, QString& name);
-    // A new storage of the file with the cell's data sets and the run's event table.
-    BOOL StoreCellResults(const CTimeCourseRun& run, int cell, const QString& file, const QString& storage,
-                          const QString& analyst, const QString& comments);
-    // One data set, held, shown in every view and made active; its history starts with 23753.
-    BOOL StoreSeries(const CTimeCourseRun& run, int series, const QString& packedName,
-                     const QString& seriesName, const QString& analyst, const QString& comments,
-                     const CBlankCell* blank);
-    // Header, points (times in seconds, minutes and hours), parameters, activity region and
-    // method snapshot of a new data set; attributes (null: not wanted) take the series' look.
-    BOOL FillTimeCourseData(const CTimeCourseRun& run, int series, CTmcElementData& dataSet,
-                            const QString& dataSetName, const QString& seriesName, const QString& analyst,
-                            const QString& comments, TmcDisplayAttributes* attributes,
-                            const CBlankCell* blank);
-    // How SaveWithWizard runs the wizard (DoModal by default); for tests.
-    void SetSaveWizardRunner(std::function<int(CDataSaveWiz&)> runner)
-    {
-        m_saveWizardRunner = std::move(runner);
-    }
-
 signals:
     // A command for the kinetics child frame, posted: 23184 (start the acquisition) after the
     // instrument's start key.
@@ -536,6 +501,7 @@ protected:
 private:
     class Parts;
     friend class Parts;
+    friend class CKineticsRuns;
 
     void createParts();
     void dropParts();
@@ -604,8 +570,6 @@ private:
 
     // Time courses in every view.
     BOOL SendTmcDataSetToControl(const QString& packedName, CTmcElementData* dataSet, AnalysisKind kind);
-    void ConnectGraphEvents(CTmcCustomGraph* graph, bool active);
-    BOOL CopyGraphAttributes(CTmcCustomGraph* from, CTmcCustomGraph* to);
     std::unique_ptr<CTmcGraphFactory> m_pTmcGraphFactory;
     QPointer<Spectrum::CTEVLegend> m_pLegend;
     ComPtr<IDispatch> m_pMainTable;
@@ -613,9 +577,10 @@ private:
     std::unique_ptr<CViewSettings, void (*)(CViewSettings*)> m_pViewSettings{nullptr, nullptr};
     std::function<int(CViewSettings&)> m_settingsRunner;
     CKineSettingsViews* m_pSettingsViews = nullptr;
-    std::function<int(CDataSaveWiz&)> m_saveWizardRunner;
-    // Names the cells (1-based) with their files that were not stored.
-    void ReportCellsNotStored(const QStringList& cells);
+    std::unique_ptr<CKineticsRuns> m_pRuns;
+    std::unique_ptr<CKineControlEvents> m_pEvents;
+    std::unique_ptr<CKinePanes> m_pPanes;
+    std::unique_ptr<CKineManipulation> m_pManip;
 
     // The instrument side's state: the measurement, the lock, the saved settings, the blanks and
     // the method. Goes first, so a running worker ends before the instrument does.

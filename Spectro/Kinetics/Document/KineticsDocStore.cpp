@@ -12,6 +12,7 @@
 #include "Platform/Com/Automation.h"
 #include "Spectro/Kinetics/Document/KineModuleRegKey.h"
 #include "Spectro/Kinetics/Document/KineticsDocStrings.h"
+#include "Spectro/Kinetics/Document/KineticsRuns.h"
 #include "Spectro/Kinetics/Document/Measure/BlankCell.h"
 #include "Spectro/Kinetics/Document/TimeCourseRun.h"
 #include "Spectro/Kinetics/Files/Data/EventList.h"
@@ -51,7 +52,7 @@ QString cellEntry(int cell, const QString& file)
 
 } // namespace
 
-void CKineticsDoc::ReportCellsNotStored(const QStringList& cells)
+void CKineticsRuns::ReportCellsNotStored(const QStringList& cells)
 {
     if (cells.isEmpty())
         return;
@@ -62,24 +63,24 @@ void CKineticsDoc::ReportCellsNotStored(const QStringList& cells)
     TevUtil::messageService().show(message);
 }
 
-BOOL CKineticsDoc::SaveWithWizard(const CTimeCourseRun& run)
+BOOL CKineticsRuns::SaveWithWizard(const CTimeCourseRun& run)
 {
     Spectrum::CTEVManageState state(KineticsDocStrings());
-    CTmcFileManager& manager = m_tmcManager;
+    CTmcFileManager& manager = m_doc.m_tmcManager;
     const QString flagged = manager.GetFlaggedFileName();
     QStringList files;
     manager.GetFileNames(files);
     // Without a security store nobody can be named: the run is stored with empty user texts.
     QString user, fullName, group;
-    GetLoggedOnUser(user, fullName, group);
+    m_doc.GetLoggedOnUser(user, fullName, group);
 
     CDataSaveWiz wizard(SaveWizardText(IDS_SAVE_WIZARD_CAPTION), QApplication::activeWindow());
     if (!wizard.Initialize(run.cellCount, run.IsTwoWavelength(), manager.GetSingleFileMode(), flagged, files,
-                           m_bGLPMode, fullName, &manager))
+                           m_doc.m_bGLPMode, fullName, &manager))
         return FALSE;
     const int result = m_saveWizardRunner ? m_saveWizardRunner(wizard) : wizard.DoModal();
     if (result != ID_WIZFINISH) {
-        if (CTmcCustomGraph* overlay = GetTmcOverlayGraph())
+        if (CTmcCustomGraph* overlay = m_doc.GetTmcOverlayGraph())
             overlay->InvalidateGraph();
         return FALSE;
     }
@@ -104,8 +105,8 @@ BOOL CKineticsDoc::SaveWithWizard(const CTimeCourseRun& run)
             notStored.append(cellEntry(cell, file));
             continue;
         }
-        if (m_bGLPMode)
-            SaveTmcFile(file, file);
+        if (m_doc.m_bGLPMode)
+            m_doc.SaveTmcFile(file, file);
     }
     if (wizard.GetSingleTarget()) {
         QString file, storage;
@@ -121,15 +122,15 @@ BOOL CKineticsDoc::SaveWithWizard(const CTimeCourseRun& run)
     return notStored.isEmpty() ? TRUE : FALSE;
 }
 
-BOOL CKineticsDoc::NextAutoFileName(const CTimeCourseRun& run, QString& name)
+BOOL CKineticsRuns::NextAutoFileName(const CTimeCourseRun& run, QString& name)
 {
-    m_incrementNumber.SetBaseIfChanged(run.fileNameBase);
+    m_doc.m_incrementNumber.SetBaseIfChanged(run.fileNameBase);
     // One round of the counter at most: every name of it may be taken.
     for (int tries = 0; tries < 999; ++tries) {
         QString next;
-        if (!m_incrementNumber.MakeNextName(next))
+        if (!m_doc.m_incrementNumber.MakeNextName(next))
             return FALSE;
-        if (!m_tmcManager.HasFileName(next) && !QFileInfo::exists(next)) {
+        if (!m_doc.m_tmcManager.HasFileName(next) && !QFileInfo::exists(next)) {
             name = next;
             return TRUE;
         }
@@ -137,10 +138,10 @@ BOOL CKineticsDoc::NextAutoFileName(const CTimeCourseRun& run, QString& name)
     return FALSE;
 }
 
-BOOL CKineticsDoc::SaveAutomatically(const CTimeCourseRun& run)
+BOOL CKineticsRuns::SaveAutomatically(const CTimeCourseRun& run)
 {
     Spectrum::CTEVManageState state(KineticsDocStrings());
-    CTmcFileManager& manager = m_tmcManager;
+    CTmcFileManager& manager = m_doc.m_tmcManager;
     const int cells = std::max(run.cellCount, 0);
     // Every file is named (and held) before anything is stored, so a counter without free names
     // leaves the whole run to the Save Wizard.
@@ -182,19 +183,19 @@ BOOL CKineticsDoc::SaveAutomatically(const CTimeCourseRun& run)
     for (const Target& target : targets)
         if (target.made && !stored.contains(target.name))
             manager.RemoveFile(target.name);
-    if (m_bGLPMode)
+    if (m_doc.m_bGLPMode)
         for (const QString& name : std::as_const(stored))
-            SaveTmcFile(name, name);
+            m_doc.SaveTmcFile(name, name);
     ReportCellsNotStored(notStored);
     return notStored.isEmpty() ? TRUE : FALSE;
 }
 
-BOOL CKineticsDoc::StoreCellResults(const CTimeCourseRun& run, int cell, const QString& file,
-                                    const QString& storage, const QString& analyst, const QString& comments)
+BOOL CKineticsRuns::StoreCellResults(const CTimeCourseRun& run, int cell, const QString& file,
+                                     const QString& storage, const QString& analyst, const QString& comments)
 {
     const CBlankCell* blank =
         run.blanks && cell >= 0 && cell < run.blanks->GetSize() ? &(*run.blanks)[cell] : nullptr;
-    CTmcFileManager& manager = m_tmcManager;
+    CTmcFileManager& manager = m_doc.m_tmcManager;
     if (!manager.CreateStorage(file, storage))
         return FALSE;
     CMMStorageBase* made = nullptr;
@@ -210,9 +211,9 @@ BOOL CKineticsDoc::StoreCellResults(const CTimeCourseRun& run, int cell, const Q
     return TRUE;
 }
 
-BOOL CKineticsDoc::StoreSeries(const CTimeCourseRun& run, int series, const QString& packedName,
-                               const QString& seriesName, const QString& analyst, const QString& comments,
-                               const CBlankCell* blank)
+BOOL CKineticsRuns::StoreSeries(const CTimeCourseRun& run, int series, const QString& packedName,
+                                const QString& seriesName, const QString& analyst, const QString& comments,
+                                const CBlankCell* blank)
 {
     auto dataSet = std::make_unique<CTmcElementData>();
     TmcDisplayAttributes attributes;
@@ -220,36 +221,36 @@ BOOL CKineticsDoc::StoreSeries(const CTimeCourseRun& run, int series, const QStr
     if (!FillTimeCourseData(run, series, *dataSet, name, seriesName, analyst, comments, &attributes, blank))
         return FALSE;
     QString user, fullName, group;
-    GetLoggedOnUser(user, fullName, group);
+    m_doc.GetLoggedOnUser(user, fullName, group);
     int format = 0;
     CKineModuleRegKey().GetInt(SectionSettings, ValueDataFormat, format, 0);
     const QString shown = TevUtil::CDatasetName(packedName).GetString(TevUtil::CDatasetName::Format(format));
     QString createdText = SaveWizardText(IDS_SAVE_DATA_SET_CREATED);
     createdText.replace(QLatin1String("%s"), shown);
     DATE now = 0;
-    DateFromQDateTime(m_tmcManager.Now(), now);
+    DateFromQDateTime(m_doc.m_tmcManager.Now(), now);
     dataSet->AddHistoryEvent(
         Spectrum::CHistoryEvent(int(dataSet->GetNextHistoryID()), now, 0, fullName, createdText));
     std::unique_ptr<CKineDataBase> owned = std::move(dataSet);
-    if (!m_tmcManager.AddDataSet(packedName, owned))
+    if (!m_doc.m_tmcManager.AddDataSet(packedName, owned))
         return FALSE;
-    ShowTmcDataSet(packedName, &attributes);
-    ActivateTmcDataSet(packedName);
+    m_doc.ShowTmcDataSet(packedName, &attributes);
+    m_doc.ActivateTmcDataSet(packedName);
     return TRUE;
 }
 
-BOOL CKineticsDoc::FillTimeCourseData(const CTimeCourseRun& run, int series, CTmcElementData& dataSet,
-                                      const QString& dataSetName, const QString& seriesName,
-                                      const QString& analyst, const QString& comments,
-                                      TmcDisplayAttributes* attributes, const CBlankCell* blank)
+BOOL CKineticsRuns::FillTimeCourseData(const CTimeCourseRun& run, int series, CTmcElementData& dataSet,
+                                       const QString& dataSetName, const QString& seriesName,
+                                       const QString& analyst, const QString& comments,
+                                       TmcDisplayAttributes* attributes, const CBlankCell* blank)
 {
     // Header.
     dataSet.SetDataSetName(dataSetName);
     QString registered, company;
     if (!TEVGetRegisteredUserInfo(registered, company))
         company.clear();
-    dataSet.SetUserInformation(TevUtil::CIntlDateTime(m_tmcManager.Now()), analyst, comments, company,
-                               m_bGLPMode ? 1 : 0);
+    dataSet.SetUserInformation(TevUtil::CIntlDateTime(m_doc.m_tmcManager.Now()), analyst, comments, company,
+                               m_doc.m_bGLPMode ? 1 : 0);
     dataSet.SetShowHideFlag(1);
     dataSet.SetDirtyFlag(1);
     if (ComPtr<ITEVContainer> container = ComPtr<ITEVContainer>::attach(TEVGetContainer())) {
@@ -258,10 +259,10 @@ BOOL CKineticsDoc::FillTimeCourseData(const CTimeCourseRun& run, int series, CTm
         if (FAILED(container->GetSoftwareVersion(&dataSet.m_strSoftwareVersion)))
             dataSet.m_strSoftwareVersion.clear();
     }
-    dataSet.m_nOwnerFlag = IsSecurityEnabled() ? 1 : 0;
-    if (m_pInstrument) {
+    dataSet.m_nOwnerFlag = m_doc.IsSecurityEnabled() ? 1 : 0;
+    if (m_doc.m_pInstrument) {
         Spectrum::CInstrumentUserInfo info;
-        m_pInstrument->GetUserInfo(&info);
+        m_doc.m_pInstrument->GetUserInfo(&info);
         dataSet.m_strHeaderTextA = info.m_strName;
         dataSet.m_strHeaderTextB = info.m_strInfo;
         dataSet.m_pairKeys = info.m_arrItemNames;
@@ -269,7 +270,7 @@ BOOL CKineticsDoc::FillTimeCourseData(const CTimeCourseRun& run, int series, CTm
     }
 
     // Points, as the run left them in its series.
-    CTmcCustomGraph* graph = GetTmcOverlayGraph();
+    CTmcCustomGraph* graph = m_doc.GetTmcOverlayGraph();
     std::vector<double> xs, ys;
     long count = 0;
     if (!graph || !graph->GetDataArrays(seriesName, &xs, &ys, &count) || count < 1 ||

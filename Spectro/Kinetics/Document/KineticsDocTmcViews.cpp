@@ -7,13 +7,18 @@
 #include "Common/TevOcx/InvokeMember.h"
 #include "Common/TevUtil/ContextMenu.h"
 #include "Container/Glue/TEVContainerUtl.h"
+#include "Spectro/Kinetics/Document/KineControlEvents.h"
 #include "Spectro/Kinetics/Document/KineModuleRegKey.h"
+#include "Spectro/Kinetics/Document/KinePanes.h"
 #include "Spectro/Kinetics/Document/KineticsDocStrings.h"
+#include "Spectro/Kinetics/Files/Controls/KineControls.h"
 #include "Spectro/Kinetics/Files/Graphs/TmcCustomGraph.h"
 #include "Spectro/KineticsComponents/Event/EventCtl.h"
 #include "Spectro/KineticsComponents/KineMainGrid/KineticsTable.h"
 #include "Spectro/ModuleFramework/DataSetNames.h"
 #include "Spectro/ModuleFramework/ManageState.h"
+#include "Spectro/Spectrum/Controls/PaneWrappers.h"
+#include "Spectro/SpectrumGraph/ISpectrumGraph.h"
 
 #include <QDateTime>
 #include <QSignalBlocker>
@@ -85,7 +90,7 @@ CTmcCustomGraph* CKineticsDoc::CreateTmcActiveGraph(QWidget* parent)
     Platform::Registry::Key key;
     if (CKineModuleRegKey().OpenSectionKey(SectionTmcSingleGraph, key))
         graph->LoadSettings(key);
-    ConnectGraphEvents(graph, true);
+    GetEvents().ConnectWindow(graph->GetControlWindow(), ID_TMC_ACTIVE_GRAPH);
     return graph;
 }
 
@@ -102,26 +107,8 @@ CTmcCustomGraph* CKineticsDoc::CreateTmcOverlayGraph(QWidget* parent)
     Platform::Registry::Key key;
     if (CKineModuleRegKey().OpenSectionKey(SectionTmcOverlayGraph, key))
         graph->LoadSettings(key);
-    ConnectGraphEvents(graph, false);
+    GetEvents().ConnectWindow(graph->GetControlWindow(), ID_TMC_OVERLAY_GRAPH);
     return graph;
-}
-
-void CKineticsDoc::ConnectGraphEvents(CTmcCustomGraph* graph, bool active)
-{
-    QWidget* window = graph->GetControlWindow();
-    if (!window)
-        return;
-    // The control's events by name: 6 a data set's attributes changed, 7 the background colour.
-    QObject::connect(window, SIGNAL(dataAttributesChanged(LONG, QString)), graph,
-                     SIGNAL(dataAttributesChanged()));
-    QObject::connect(window, SIGNAL(backgroundColourChanged(LONG)), graph, SIGNAL(backgroundColourChanged()));
-    if (active) {
-        connect(graph, &CTmcCustomGraph::dataAttributesChanged, this, [this] { OnActiveGraphAttributes(); });
-        connect(graph, &CTmcCustomGraph::backgroundColourChanged, this, [this] { OnActiveGraphColour(); });
-    } else {
-        connect(graph, &CTmcCustomGraph::dataAttributesChanged, this, [this] { OnOverlayGraphAttributes(); });
-        connect(graph, &CTmcCustomGraph::backgroundColourChanged, this, [this] { OnOverlayGraphColour(); });
-    }
 }
 
 void CKineticsDoc::ReleaseTmcGraphs()
@@ -485,7 +472,29 @@ BOOL CKineticsDoc::ActivateTmcDataSet(const QString& packedName)
         putName(m_pEventTable.get(), ::Event::DISPID_EVENT_ACTIVEDATASET, packedName);
     if (m_pMainTable)
         putName(m_pMainTable.get(), KineMainGrid::DISPID_KINE_ACTIVEDATASET, packedName);
-    // The pane on show's highlight comes with the hosted panes.
+    // The pane on show marks the data set the way it works on it.
+    if (QWidget* pane = GetPanes().GetShownControl(); pane && pane->isVisible()) {
+        const bool range =
+            qobject_cast<Spectrum::CAreameter*>(pane) || qobject_cast<Spectrum::CSplicer*>(pane);
+        const bool table = qobject_cast<CKineMainGrid*>(pane) != nullptr;
+        if (range || table) {
+            active->ClearHighlight();
+            active->BeginSelection(packedName, SpectrumGraph::SelectRange);
+            CKineDataBase* held = nullptr;
+            if (table && m_tmcManager.FindDataSet(packedName, &held))
+                if (auto* set = dynamic_cast<CTmcElementData*>(held))
+                    active->SetSelection(
+                        ConvertTimeUnit(set->m_dActivityStart, TimeUnitSeconds, GetTimeUnit()),
+                        ConvertTimeUnit(set->m_dActivityEnd, TimeUnitSeconds, GetTimeUnit()));
+            active->InvalidateGraph();
+        } else if (qobject_cast<Spectrum::CPointFinder*>(pane)) {
+            for (CTmcCustomGraph* graph : {active, overlay}) {
+                graph->ClearHighlight();
+                graph->BeginSelection(packedName, SpectrumGraph::SelectPoint);
+                graph->InvalidateGraph();
+            }
+        }
+    }
     if (Spectrum::CTEVLegend* legend = GetLegend())
         legend->SelectItem(packedName);
     return TRUE;
@@ -523,51 +532,6 @@ BOOL CKineticsDoc::AddTmcHistoryEvent(const QString& packedName, const QString& 
     return m_tmcManager.AddHistoryEvent(
         packedName,
         Spectrum::CHistoryEvent(int(dataSet->GetNextHistoryID()), now, int(category), fullName, text));
-}
-
-BOOL CKineticsDoc::CopyGraphAttributes(CTmcCustomGraph* from, CTmcCustomGraph* to)
-{
-    QString name;
-    CKineDataBase* dataSet = nullptr;
-    long kind = 0, colour = 0, style = 0, width = 0, marker = 0, colour2 = 0;
-    if (!from || !to || !m_tmcManager.GetActiveDataSet(name, &dataSet) ||
-        !from->Spectrum::CSpectrum::GetDataAttributes(name, &kind, &colour, &style, &width, &marker,
-                                                      &colour2))
-        return FALSE;
-    {
-        // The control reports programmatic changes too: the copy must not come back.
-        const QSignalBlocker quiet(to->GetControlWindow());
-        to->Spectrum::CSpectrum::SetDataAttributes(name, colour, style, width, marker, colour2);
-    }
-    RebuildLegend();
-    return TRUE;
-}
-
-BOOL CKineticsDoc::OnActiveGraphAttributes()
-{
-    return CopyGraphAttributes(GetTmcActiveGraph(), GetTmcOverlayGraph());
-}
-
-BOOL CKineticsDoc::OnOverlayGraphAttributes()
-{
-    return CopyGraphAttributes(GetTmcOverlayGraph(), GetTmcActiveGraph());
-}
-
-BOOL CKineticsDoc::OnActiveGraphColour()
-{
-    CTmcCustomGraph* active = GetTmcActiveGraph();
-    if (!active)
-        return FALSE;
-    // The area meter's hatch background follows with the hosted panes.
-    active->GetBackColor();
-    return TRUE;
-}
-
-BOOL CKineticsDoc::OnOverlayGraphColour()
-{
-    if (GetTmcActiveGraph() && GetTmcOverlayGraph())
-        RebuildLegend();
-    return TRUE;
 }
 
 } // namespace Kinetics

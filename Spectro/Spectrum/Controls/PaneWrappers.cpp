@@ -197,10 +197,27 @@ void CManipulator::SetUnits(const QString& units)
     put(DISPID_UNITS, Variant::fromString(units));
 }
 
+BOOL CManipulator::SetDataSetNameFormat(short format)
+{
+    const Variant f = shortValue(format);
+    return call(DISPID_SETDATASETNAMEFORMAT, {&f});
+}
+
 BOOL CSplicer::SetRange(const QString& name, double start, double end)
 {
     const Variant n = Variant::fromString(name), a = Variant::fromDouble(start), b = Variant::fromDouble(end);
     return call(DISPID_SETRANGE, {&n, &a, &b});
+}
+
+void CSplicer::SetEnableShiftData(BOOL on)
+{
+    put(DISPID_ENABLESHIFTDATA, Variant::fromBool(on != FALSE));
+}
+
+BOOL CSplicer::SetDataSetNameFormat(short format)
+{
+    const Variant f = shortValue(format);
+    return call(DISPID_SETDATASETNAMEFORMAT, {&f});
 }
 
 } // namespace Spectrum

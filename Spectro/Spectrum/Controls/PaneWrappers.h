@@ -120,18 +120,21 @@ public:
 class ORVEXA_EXPORT CManipulator : public CControlWrapper {
     Q_OBJECT
 public:
-    enum : DISPID { DISPID_UNITS = 3 };
+    enum : DISPID { DISPID_UNITS = 3, DISPID_SETDATASETNAMEFORMAT = 12 };
     explicit CManipulator(QWidget* parent = nullptr) : CControlWrapper(CLSID_ManipulatorControl, parent) {}
     void SetUnits(const QString& units);
+    BOOL SetDataSetNameFormat(short format);
 };
 
 // The data-set trimming and joining control.
 class ORVEXA_EXPORT CSplicer : public CControlWrapper {
     Q_OBJECT
 public:
-    enum : DISPID { DISPID_SETRANGE = 17 };
+    enum : DISPID { DISPID_ENABLESHIFTDATA = 13, DISPID_SETRANGE = 17, DISPID_SETDATASETNAMEFORMAT = 20 };
     explicit CSplicer(QWidget* parent = nullptr) : CControlWrapper(CLSID_SplicerControl, parent) {}
     BOOL SetRange(const QString& name, double start, double end);
+    void SetEnableShiftData(BOOL on);
+    BOOL SetDataSetNameFormat(short format);
 };
 
 // Attachable forms, put over controls that report objects hold (AttachControl, DetachControl).

@@ -160,16 +160,6 @@ void CKineBaseView::mousePressEvent(QMouseEvent* event)
     QWidget::mousePressEvent(event);
 }
 
-void CManipView::GetDisplayName(QString& name) const
-{
-    name = paneName("Operation Pane");
-}
-
-void CMMTableView::GetDisplayName(QString& name) const
-{
-    name = paneName("In&formation");
-}
-
 void CKineticsGraphView::GetDisplayName(QString& name) const
 {
     name = paneName("En&zyme Graph");

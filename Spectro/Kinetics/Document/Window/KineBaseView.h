@@ -4,9 +4,9 @@
 // leaves the sheet and the undo lists alone; coming from another window updates an open sheet
 // and lets the document's undo context go.
 //
-// The four panes: CManipView (Operation), CMainTableGraphView (time-course graph, in
-// MainTableGraphView.h), CMMTableView (information) and CKineticsGraphView (enzyme graph). Until
-// their controls come they show their caption.
+// The four panes: CManipView (Operation, in ManipView.h), CMainTableGraphView (time-course graph,
+// in MainTableGraphView.h), CMMTableView (information, in MMTableView.h) and CKineticsGraphView
+// (enzyme graph). Until their controls come they show their caption.
 //
 // Helpers: RoundToDecimals, GetTimeUnitName, PumpPendingMessage.
 #pragma once
@@ -64,20 +64,6 @@ protected:
 private:
     QPointer<CKineticsDoc> m_document;
     int m_bInitialized = 0;
-};
-
-class CManipView final : public CKineBaseView {
-    Q_OBJECT
-public:
-    using CKineBaseView::CKineBaseView;
-    void GetDisplayName(QString& name) const override;
-};
-
-class CMMTableView final : public CKineBaseView {
-    Q_OBJECT
-public:
-    using CKineBaseView::CKineBaseView;
-    void GetDisplayName(QString& name) const override;
 };
 
 class CKineticsGraphView final : public CKineBaseView {

@@ -6,18 +6,25 @@
 #include "Container/Interfaces/IPhotometerStatus.h"
 #include "Container/Interfaces/ITEVContainer.h"
 #include "Container/Interfaces/ITEVModule.h"
+#include "Spectro/Kinetics/Document/KineControlEvents.h"
+#include "Spectro/Kinetics/Document/KineManipulation.h"
 #include "Spectro/Kinetics/Document/KineModuleRegKey.h"
+#include "Spectro/Kinetics/Document/KinePanes.h"
 #include "Spectro/Kinetics/Document/Window/InstrumentToolBar.h"
 #include "Spectro/Kinetics/Document/Window/KineBaseView.h"
 #include "Spectro/Kinetics/Document/Window/KineWindowStrings.h"
 #include "Spectro/Kinetics/Document/Window/KineticsLibrary.h"
 #include "Spectro/Kinetics/Document/Window/KineticsModule.h"
+#include "Spectro/Kinetics/Document/Window/MMTableView.h"
 #include "Spectro/Kinetics/Document/Window/MainTableGraphView.h"
+#include "Spectro/Kinetics/Document/Window/ManipView.h"
+#include "Spectro/Kinetics/Files/Controls/KineControls.h"
 #include "Spectro/ModuleFramework/Legend.h"
 #include "Spectro/ModuleFramework/LegendBar.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/ModuleFramework/ScanEndEvent.h"
 #include "Spectro/ModuleFramework/VariableSplitter.h"
+#include "Spectro/Spectrum/Controls/PaneWrappers.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -211,6 +218,14 @@ QWidget* CKineChildFrame::CreateClient(CKineticsDoc* document)
     if (document) {
         connect(document, &CKineticsDoc::frameCommand, this, [this](UINT id) { OnCommand(id); });
         document->SetSettingsViews(this);
+        // Normalising shows its result on the overlay tab.
+        document->GetManipulation().SetOverlayTabShower([frame = QPointer<CKineChildFrame>(this)] {
+            if (!frame)
+                return;
+            frame->ShowPane(PaneMainGraph, TRUE);
+            if (auto* graphs = qobject_cast<CMainTableGraphView*>(frame->view(PaneMainGraph)))
+                graphs->SelectTab(CMainTableGraphView::TabOverlay);
+        });
     }
     return m_wndSplitter;
 }
@@ -485,11 +500,42 @@ BOOL CKineChildFrame::IsOperationAllowed(UINT id) const
 
 void CKineChildFrame::OnOperation(UINT id)
 {
-    // The pane's controls come with the Operation pane; the command brings the pane forward.
-    if (id == ID_INFO_ENZYME_TABLE)
+    if (id == ID_INFO_ENZYME_TABLE) {
         ShowPane(PaneInformation, TRUE);
-    else
+        if (auto* info = qobject_cast<CMMTableView*>(view(PaneInformation)))
+            info->SelectTab(CMMTableView::TabEnzymeTable);
+        return;
+    }
+    // The control of the command, and whether the time-course graph pane turns to its Active tab.
+    static const struct {
+        UINT id;
+        const QMetaObject* cls;
+        bool activeTab;
+    } kControls[] = {
+        {ID_OP_DATA_LIST, &Spectrum::CDataList::staticMetaObject, false},
+        {ID_OP_MANIPULATE, &Spectrum::CManipulator::staticMetaObject, false},
+        {ID_OP_PEAK_FINDER, &Spectrum::CPeakFinder::staticMetaObject, false},
+        {ID_OP_POINT_FINDER, &Spectrum::CPointFinder::staticMetaObject, true},
+        {ID_OP_PEAK_AREA, &Spectrum::CAreameter::staticMetaObject, true},
+        {ID_OP_SPLICER, &Spectrum::CSplicer::staticMetaObject, true},
+        {ID_OP_MAIN_TABLE, &CKineMainGrid::staticMetaObject, true},
+        {ID_OP_ACTIVITY_TABLE, &CActivity::staticMetaObject, false},
+    };
+    CKineticsDoc* doc = GetKineticsDoc();
+    for (const auto& c : kControls) {
+        if (c.id != id)
+            continue;
+        if (doc)
+            if (auto* operation = qobject_cast<CManipView*>(view(PaneOperation)))
+                operation->SetActiveControl(doc->GetPanes().ShowControl(*c.cls));
         ShowPane(PaneOperation, TRUE);
+        // The area meter's hatching takes the active graph's background.
+        if (id == ID_OP_PEAK_AREA && doc)
+            doc->GetEvents().OnActiveGraphColour();
+        if (c.activeTab)
+            if (auto* graphs = qobject_cast<CMainTableGraphView*>(view(PaneMainGraph)))
+                graphs->SelectTab(CMainTableGraphView::TabActive);
+    }
 }
 
 void CKineChildFrame::OnUpdateOperation(UINT id, CCmdUI* ui)
@@ -555,6 +601,9 @@ BOOL CKineChildFrame::OnCommand(UINT id)
             if (auto* graphs = qobject_cast<CMainTableGraphView*>(view(PaneMainGraph));
                 graphs && tab->pane == PaneMainGraph)
                 graphs->SelectTab(int(id - tab->first));
+            if (auto* info = qobject_cast<CMMTableView*>(view(PaneInformation));
+                info && tab->pane == PaneInformation)
+                info->SelectTab(int(id - tab->first));
         } else if (id == ID_TMC_GRAPH_AUTOSCALE || id == ID_TMC_GRAPH_CUSTOMIZE) {
             if (auto* graphs = qobject_cast<CMainTableGraphView*>(view(PaneMainGraph)))
                 graphs->OnGraphCommand(id);

@@ -7,6 +7,7 @@
 
 #include "Common/TevUtil/MessageService.h"
 #include "Spectro/Kinetics/Document/KineticsDocStrings.h"
+#include "Spectro/Kinetics/Document/KineticsRuns.h"
 #include "Spectro/Kinetics/Document/Measure/MeasureStrings.h"
 #include "Spectro/Kinetics/Document/Measure/MultiCellScan.h"
 #include "Spectro/Kinetics/Document/Measure/TimeCrsScan.h"
@@ -67,18 +68,18 @@ CTimeCourseRun DescribeRun(const CBaseTimeCrsScan& scan)
 
 } // namespace
 
-void CKineticsDoc::SetTimeCourseStore(std::function<void(CBaseTimeCrsScan&, int outcome)> store)
+void CKineticsRuns::SetTimeCourseStore(std::function<void(CBaseTimeCrsScan&, int outcome)> store)
 {
-    side().timeCourseStore = std::move(store);
+    m_doc.side().timeCourseStore = std::move(store);
 }
 
-BOOL CKineticsDoc::StartAcquisition()
+BOOL CKineticsRuns::StartAcquisition()
 {
-    InstrumentSide& s = side();
+    CKineticsDoc::InstrumentSide& s = m_doc.side();
     CMethodPropSheet* method = s.method.data();
-    if (!method || !m_pInstrument)
+    if (!method || !m_doc.m_pInstrument)
         return FALSE;
-    if (m_bGLPMode && method->IsAutoIncrement()) {
+    if (m_doc.m_bGLPMode && method->IsAutoIncrement()) {
         QString analyst;
         method->GetAnalyst(analyst);
         if (analyst.isEmpty()) {
@@ -87,57 +88,58 @@ BOOL CKineticsDoc::StartAcquisition()
         }
     }
     s.measurement.reset();
-    CKineChildFrame* frame = GetChildFrame();
-    IPhotometerStatus* status = m_pPhotometerStatus.get();
+    CKineChildFrame* frame = m_doc.GetChildFrame();
+    IPhotometerStatus* status = m_doc.m_pPhotometerStatus.get();
     const int cells = method->GetUsedCellCount();
     std::unique_ptr<CBaseTimeCrsScan> scan;
     if (cells <= 1 && !method->IsRecordEvents() && method->GetWavelengthType() == 0 &&
         !method->IsDelayEnabled()) {
-        scan = std::make_unique<CTimeCrsScan>(frame, m_pInstrument.get(), status, method);
+        scan = std::make_unique<CTimeCrsScan>(frame, m_doc.m_pInstrument.get(), status, method);
     } else {
-        auto multi = std::make_unique<CMultiCellScan>(frame, m_pInstrument.get(), status, method);
+        auto multi = std::make_unique<CMultiCellScan>(frame, m_doc.m_pInstrument.get(), status, method);
         multi->SetDialogRunner([&s](QDialog& dialog) { return s.run(dialog); });
         scan = std::move(multi);
     }
-    if (IsBlankTableStale())
-        ClearCellBlanks();
-    if (!scan->Initialize(GetTmcOverlayGraph(), &s.blanks, s.useSipper)) {
+    if (m_doc.IsBlankTableStale())
+        m_doc.ClearCellBlanks();
+    if (!scan->Initialize(m_doc.GetTmcOverlayGraph(), &s.blanks, s.useSipper)) {
         s.useSipper = FALSE;
         acquisitionMessage(IDS_ACQUISITION_START_FAILED);
         return FALSE;
     }
     CBaseTimeCrsScan* started = scan.get();
     s.measurement = std::move(scan);
-    SetMeasurementRunning(true);
+    m_doc.SetMeasurementRunning(true);
     if (!started->Start()) {
         if (!started->IsMessageShown())
             acquisitionMessage(IDS_ACQUISITION_START_FAILED);
         s.measurement.reset();
-        SetMeasurementRunning(false);
+        m_doc.SetMeasurementRunning(false);
         s.useSipper = FALSE;
         return FALSE;
     }
     return TRUE;
 }
 
-BOOL CKineticsDoc::OnAcquisitionCommand(UINT id)
+BOOL CKineticsRuns::OnAcquisitionCommand(UINT id)
 {
     Spectrum::CTEVManageState state(KineticsDocStrings());
-    InstrumentSide& s = side();
-    CKineChildFrame* frame = GetChildFrame();
+    CKineticsDoc::InstrumentSide& s = m_doc.side();
+    CKineChildFrame* frame = m_doc.GetChildFrame();
     auto* multi = dynamic_cast<CMultiCellScan*>(s.measurement.get());
     switch (id) {
     case ID_START: {
         BOOL busy = TRUE;
         // The end message comes through the frame: without one the lock would never come back.
-        if (!frame || !m_pInstrument || FAILED(m_pInstrument->IsBusy(&busy)) || busy || !LockInstrument())
+        if (!frame || !m_doc.m_pInstrument || FAILED(m_doc.m_pInstrument->IsBusy(&busy)) || busy ||
+            !m_doc.LockInstrument())
             return TRUE;
         int runState = 0, subState = 0, accessory = 0;
         frame->GetInstrumentState(runState, subState, accessory);
         frame->SetInstrumentState(CInstrumentToolBar::TimeCourse, 1, accessory);
         if (!StartAcquisition()) {
-            UpdateInstrumentToolBar();
-            UnlockInstrument();
+            m_doc.UpdateInstrumentToolBar();
+            m_doc.UnlockInstrument();
         }
         return TRUE;
     }
@@ -159,26 +161,26 @@ BOOL CKineticsDoc::OnAcquisitionCommand(UINT id)
     }
 }
 
-void CKineticsDoc::OnAcquisitionPaused()
+void CKineticsRuns::OnAcquisitionPaused()
 {
     Spectrum::CTEVManageState state(KineticsDocStrings());
-    auto* multi = dynamic_cast<CMultiCellScan*>(side().measurement.get());
+    auto* multi = dynamic_cast<CMultiCellScan*>(m_doc.side().measurement.get());
     if (!multi)
         return;
     multi->RecordEvent();
     if (!multi->IsEventRecorded())
         return;
-    if (CKineChildFrame* frame = GetChildFrame()) {
+    if (CKineChildFrame* frame = m_doc.GetChildFrame()) {
         int runState = 0, subState = 0, accessory = 0;
         frame->GetInstrumentState(runState, subState, accessory);
         frame->SetInstrumentState(CInstrumentToolBar::TimeCourse, 2, accessory);
     }
 }
 
-void CKineticsDoc::OnTimeCourseDone(int outcome)
+void CKineticsRuns::OnTimeCourseDone(int outcome)
 {
     Spectrum::CTEVManageState state(KineticsDocStrings());
-    InstrumentSide& s = side();
+    CKineticsDoc::InstrumentSide& s = m_doc.side();
     auto* scan = dynamic_cast<CBaseTimeCrsScan*>(s.measurement.get());
     if (!scan)
         return;
@@ -199,21 +201,36 @@ void CKineticsDoc::OnTimeCourseDone(int outcome)
     } else if (outcome == CBaseMeasurement::Failed) {
         const HRESULT hr = scan->GetLastResult();
         driverFailure = FAILED(hr);
-        if (m_pInstrument && hr != S_OK)
-            m_pInstrument->ReportError(hr);
+        if (m_doc.m_pInstrument && hr != S_OK)
+            m_doc.m_pInstrument->ReportError(hr);
         if (scan->GetMessageId() != 0)
             acquisitionMessage(scan->GetMessageId(), MB_ICONEXCLAMATION);
     }
     s.measurement.reset();
-    SetMeasurementRunning(false);
-    UnlockInstrument();
+    m_doc.SetMeasurementRunning(false);
+    m_doc.UnlockInstrument();
     if (driverFailure) {
-        if (CKineChildFrame* frame = GetChildFrame())
+        if (CKineChildFrame* frame = m_doc.GetChildFrame())
             frame->SetInstrumentState(CInstrumentToolBar::NotConnected, 0, CInstrumentToolBar::NoAccessory);
-        ShowPhotometerText(IDS_INSTRUMENT_OFF);
+        m_doc.ShowPhotometerText(IDS_INSTRUMENT_OFF);
     } else {
-        CheckAccessories();
+        m_doc.CheckAccessories();
     }
+}
+
+BOOL CKineticsDoc::OnAcquisitionCommand(UINT id)
+{
+    return m_pRuns->OnAcquisitionCommand(id);
+}
+
+void CKineticsDoc::OnAcquisitionPaused()
+{
+    m_pRuns->OnAcquisitionPaused();
+}
+
+void CKineticsDoc::OnTimeCourseDone(int outcome)
+{
+    m_pRuns->OnTimeCourseDone(outcome);
 }
 
 } // namespace Kinetics

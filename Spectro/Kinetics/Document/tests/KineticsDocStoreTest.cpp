@@ -6,6 +6,7 @@
 
 #include "Common/TevUtil/DataExchange.h"
 #include "Platform/Com/Activation.h"
+#include "Spectro/Kinetics/Document/KineticsRuns.h"
 #include "Spectro/Kinetics/Document/Measure/BlankCell.h"
 #include "Spectro/Kinetics/Document/TimeCourseRun.h"
 #include "Spectro/Kinetics/Files/Data/EventList.h"
@@ -114,7 +115,7 @@ protected:
     // The wizard's answer: file and storage typed on its last page, then Finish.
     void finishWizardWith(const QString& file, const QString& storage)
     {
-        doc->SetSaveWizardRunner([this, file, storage](CDataSaveWiz& wizard) {
+        doc->GetRuns().SetSaveWizardRunner([this, file, storage](CDataSaveWiz& wizard) {
             ++wizardRuns;
             wizard.show();
             while (wizard.GetActivePage() != wizard.lastPage())
@@ -145,7 +146,7 @@ TEST_F(KineticsDocStoreTest, TheWizardStoresTheCellUnderItsNames)
         const CTimeCourseRun r = run(1);
         plot(r, 0);
         finishWizardWith(at(QStringLiteral("run.kin")), QStringLiteral("S"));
-        EXPECT_TRUE(doc->SaveWithWizard(r));
+        EXPECT_TRUE(doc->GetRuns().SaveWithWizard(r));
         const QString packed = at(QStringLiteral("run.kin")) + QStringLiteral("?S|RawData");
         CTmcElementData* set = course(packed);
         ASSERT_NE(set, nullptr);
@@ -194,8 +195,8 @@ TEST_F(KineticsDocStoreTest, CancellingTheWizardStoresNothing)
     const CTimeCourseRun r = run(2);
     plot(r, 0);
     plot(r, 1);
-    doc->SetSaveWizardRunner([](CDataSaveWiz&) { return int(IDCANCEL); });
-    EXPECT_FALSE(doc->SaveWithWizard(r));
+    doc->GetRuns().SetSaveWizardRunner([](CDataSaveWiz&) { return int(IDCANCEL); });
+    EXPECT_FALSE(doc->GetRuns().SaveWithWizard(r));
     EXPECT_TRUE(heldFiles().isEmpty());
     EXPECT_TRUE(messages.messages().isEmpty());
 }
@@ -210,7 +211,7 @@ TEST_F(KineticsDocStoreTest, UnderGlpTheWizardsFileIsSavedAndMayBecomeTheSingleT
     plot(r, 0);
     plot(r, 1);
     const QString file = at(QStringLiteral("target.kin"));
-    doc->SetSaveWizardRunner([&](CDataSaveWiz& wizard) {
+    doc->GetRuns().SetSaveWizardRunner([&](CDataSaveWiz& wizard) {
         wizard.show();
         QWidget* page = wizard.createOrSelectPage();
         auto* create = qobject_cast<QAbstractButton*>(TevUtil::FindControl(page, IDC_SAVE_CREATE_NEW));
@@ -228,7 +229,7 @@ TEST_F(KineticsDocStoreTest, UnderGlpTheWizardsFileIsSavedAndMayBecomeTheSingleT
         wizard.PressButton(PSBTN_FINISH);
         return wizard.hasEnded() ? wizard.result() : int(IDCANCEL);
     });
-    EXPECT_TRUE(doc->SaveWithWizard(r));
+    EXPECT_TRUE(doc->GetRuns().SaveWithWizard(r));
     QStringList storages;
     doc->GetTimeCourseManager()->GetStorageNames(file, storages);
     EXPECT_EQ(storages, (QStringList{QStringLiteral("S_001"), QStringLiteral("S_002")}));
@@ -258,7 +259,7 @@ TEST_F(KineticsDocStoreTest, TwoWavelengthsGiveThreeDataSetsPerCellWithTheirBlan
     r.events = &events;
     plot(r, 0);
     plot(r, 1);
-    EXPECT_TRUE(doc->SaveAutomatically(r));
+    EXPECT_TRUE(doc->GetRuns().SaveAutomatically(r));
     const QString file = at(QStringLiteral("auto-001.kin"));
     EXPECT_EQ(heldFiles(), QStringList{file});
     const struct Row {
@@ -323,7 +324,7 @@ TEST_F(KineticsDocStoreTest, AutomaticSavingNamesTheFilesFromTheCounter)
         r.sameFile = c.sameFile;
         for (int cell = 0; cell < 3; ++cell)
             plot(r, cell);
-        EXPECT_TRUE(doc->SaveAutomatically(r));
+        EXPECT_TRUE(doc->GetRuns().SaveAutomatically(r));
         QStringList expected;
         for (const QString& f : c.files)
             expected << at(f);
@@ -349,7 +350,7 @@ TEST_F(KineticsDocStoreTest, CellsThatCannotBeStoredAreNamed)
     const CTimeCourseRun r = run(3);
     plot(r, 0);
     plot(r, 2);
-    EXPECT_FALSE(doc->SaveAutomatically(r));
+    EXPECT_FALSE(doc->GetRuns().SaveAutomatically(r));
     EXPECT_EQ(heldFiles(),
               (QStringList{at(QStringLiteral("auto-001.kin")), at(QStringLiteral("auto-003.kin"))}));
     ASSERT_EQ(messages.ids(), QList<UINT>{IDS_SAVE_CELLS_NOT_STORED});
@@ -369,7 +370,7 @@ TEST_F(KineticsDocStoreTest, ACounterWithoutFreeNamesHandsTheRunToTheWizard)
     const CTimeCourseRun r = run(1);
     plot(r, 0);
     finishWizardWith(at(QStringLiteral("kept.kin")), QStringLiteral("S"));
-    EXPECT_TRUE(doc->SaveAutomatically(r));
+    EXPECT_TRUE(doc->GetRuns().SaveAutomatically(r));
     EXPECT_EQ(wizardRuns, 1);
     EXPECT_EQ(messages.ids(), QList<UINT>{IDS_SAVE_NAMES_USED_UP});
     EXPECT_EQ(heldFiles(), QStringList{at(QStringLiteral("kept.kin"))});
@@ -395,15 +396,16 @@ TEST_F(KineticsDocStoreTest, ARegionPastTheReadingsBecomesTheirTwentyAndEightyPe
         r.methodControl = nullptr;
         plot(r, 0, c.n);
         CTmcElementData set;
-        ASSERT_TRUE(doc->FillTimeCourseData(r, 0, set, QStringLiteral("RawData"), r.SeriesName(0, 0),
-                                            QString(), QString(), nullptr, nullptr));
+        ASSERT_TRUE(doc->GetRuns().FillTimeCourseData(r, 0, set, QStringLiteral("RawData"),
+                                                      r.SeriesName(0, 0), QString(), QString(), nullptr,
+                                                      nullptr));
         EXPECT_EQ(set.m_dActivityStart, c.expectedStart);
         EXPECT_EQ(set.m_dActivityEnd, c.expectedEnd);
     }
     CTmcElementData set;
-    EXPECT_FALSE(doc->FillTimeCourseData(run(1), 0, set, QStringLiteral("RawData"),
-                                         QStringLiteral("Cell9::RawData"), QString(), QString(), nullptr,
-                                         nullptr));
+    EXPECT_FALSE(doc->GetRuns().FillTimeCourseData(run(1), 0, set, QStringLiteral("RawData"),
+                                                   QStringLiteral("Cell9::RawData"), QString(), QString(),
+                                                   nullptr, nullptr));
 }
 
 } // namespace

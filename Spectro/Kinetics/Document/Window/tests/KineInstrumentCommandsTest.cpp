@@ -9,6 +9,7 @@
 #include "Container/Interfaces/IInstrumentHistory.h"
 #include "Platform/Locale/Locale.h"
 #include "Spectro/Kinetics/Document/KineticsDocStrings.h"
+#include "Spectro/Kinetics/Document/KineticsRuns.h"
 #include "Spectro/Kinetics/Document/Measure/BaseMeasurement.h"
 #include "Spectro/Kinetics/Document/Measure/BlankCell.h"
 #include "Spectro/Kinetics/Document/Measure/BlankDataListDlg.h"
@@ -690,7 +691,7 @@ protected:
     void SetUp() override
     {
         KineInstrumentTest::SetUp();
-        doc->SetTimeCourseStore([this](CBaseTimeCrsScan& scan, int outcome) {
+        doc->GetRuns().SetTimeCourseStore([this](CBaseTimeCrsScan& scan, int outcome) {
             ++stores;
             storedOutcome = outcome;
             std::vector<double> x, y;
@@ -711,7 +712,7 @@ protected:
     void TearDown() override
     {
         if (doc)
-            doc->SetTimeCourseStore({});
+            doc->GetRuns().SetTimeCourseStore({});
         KineInstrumentTest::TearDown();
     }
     int subState() const
@@ -825,7 +826,7 @@ TEST_F(KineAcquisitionTest, AnEventPausesTheMultiCellRunUntilResumeAndClosingAPa
     BOOL canClose = TRUE;
     ASSERT_EQ(module->CanClose(&canClose), S_OK);
     EXPECT_FALSE(canClose);
-    doc->SetTimeCourseStore({});
+    doc->GetRuns().SetTimeCourseStore({});
     doc->SetDialogRunner({});
     closeDocument(doc);
     doc = nullptr;

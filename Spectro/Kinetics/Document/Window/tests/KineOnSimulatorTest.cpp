@@ -9,6 +9,7 @@
 #include "Platform/Com/Activation.h"
 #include "Platform/Profile/Profile.h"
 #include "Platform/Storage/Storage.h"
+#include "Spectro/Kinetics/Document/KineticsRuns.h"
 #include "Spectro/Kinetics/Document/Measure/BaseMeasurement.h"
 #include "Spectro/Kinetics/Document/Measure/MultiCellScan.h"
 #include "Spectro/Kinetics/Document/Measure/TimeCrsScan.h"
@@ -201,7 +202,7 @@ TEST_F(KineOnSimulatorTest, ASingleCellCourseFollowsTheCellsRateAndSilenceEndsIt
     // The Save Wizard is answered with the file and storage typed on its last page.
     const QString file = QDir(env().homeDir()).filePath(QStringLiteral("run.kin"));
     int wizards = 0;
-    doc->SetSaveWizardRunner([&](CDataSaveWiz& wizard) {
+    doc->GetRuns().SetSaveWizardRunner([&](CDataSaveWiz& wizard) {
         ++wizards;
         wizard.show();
         while (wizard.GetActivePage() != wizard.lastPage())
@@ -266,7 +267,7 @@ TEST_F(KineOnSimulatorTest, ASingleCellCourseFollowsTheCellsRateAndSilenceEndsIt
     ASSERT_FALSE(status->textsSoFar().empty());
     EXPECT_EQ(status->textsSoFar().back(), QStringLiteral("OFF"));
     EXPECT_EQ(doc->GetLockCookie(), 0u);
-    doc->SetSaveWizardRunner({});
+    doc->GetRuns().SetSaveWizardRunner({});
 }
 
 // Three cells of the six-cell changer on the kinetics simulator, the run timed by the worker:
@@ -313,7 +314,7 @@ TEST_F(KineOnSimulatorTest, ThreeCellsOfTheSixCellChangerGrowAtTheirOwnRates)
     m.wavelength1 = 340.0;
     std::vector<std::vector<double>> xs(3), ys(3);
     int stores = 0;
-    doc->SetTimeCourseStore([&](CBaseTimeCrsScan& scan, int outcome) {
+    doc->GetRuns().SetTimeCourseStore([&](CBaseTimeCrsScan& scan, int outcome) {
         ++stores;
         EXPECT_EQ(outcome, CBaseMeasurement::Complete);
         for (int cell = 0; cell < 3; ++cell) {

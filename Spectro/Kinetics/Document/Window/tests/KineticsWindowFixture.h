@@ -7,12 +7,15 @@
 #include "Common/TevUtil/RecordingMessageService.h"
 #include "Container/Interfaces/CmdUI.h"
 #include "Container/Interfaces/IPinnedOlePropertySheet.h"
+#include "Platform/Com/Activation.h"
 #include "Platform/Registry/Registry.h"
 #include "Spectro/Kinetics/Document/KineticsDoc.h"
 #include "Spectro/Kinetics/Document/Window/KineChildFrame.h"
 #include "Spectro/Kinetics/Document/Window/KineticsModule.h"
 #include "Spectro/SpectrumGraph/SpectrumGraph.h"
+#include "Testing/AnalysisPaneFakes/FakePaneControl.h"
 #include "Testing/ContainerFakes/ContainerFakes.h"
+#include "Testing/MethodTextFake/FakeMethodText.h"
 #include "Testing/PresentationFakes/FakeLegend.h"
 #include "Testing/TestEnvironment.h"
 
@@ -68,6 +71,24 @@ protected:
         container->answerInterface(IPinnedOlePropertySheet::iid, ComPtr<IUnknown>(sheet->unknown()));
         services = std::make_unique<Testing::ScopedContainerServices>(
             TEVContainerServices{container, {}, ComPtr<ITEVUndoManager>(undo.get()), {}});
+        // The panes' controls: recording stand-ins, unless the test registers the real ones.
+        if (standInControls)
+            controls = std::make_unique<Testing::FakePaneRegistration>(
+                std::vector<CLSID>{makeGuid("{60F779CB-D341-11CF-91E2-0800096BCA1F}"),
+                                   makeGuid("{243D0A43-F443-11CF-AFE6-0800096B7523}"),
+                                   makeGuid("{D069DE03-FFBB-11CF-A7AD-0800096A3C5E}"),
+                                   makeGuid("{2303D603-1C5B-11D0-9649-0800096BAA1D}"),
+                                   makeGuid("{34976AC3-F524-11CF-9649-0800096BAA1D}"),
+                                   makeGuid("{85CC8503-37F6-11D0-954C-0800096B7523}"),
+                                   makeGuid("{0AD40B05-CB82-11D0-9DCC-080009EC5D5D}"),
+                                   makeGuid("{22AC5566-2EB6-11D1-9DCE-080009EC5D5D}"),
+                                   makeGuid("{937B4366-F6CA-11D0-9DCC-080009EC5D5D}"),
+                                   makeGuid("{2670090A-1D2F-11D1-9DCC-080009EC5D5D}")});
+        // The method view's control too, unless the test made its own stand-in class already.
+        ComPtr<IUnknown> probe;
+        if (standInControls && FAILED(CoCreateInstance(CLSID_MethodTextControl, probe)))
+            standInMethodText = std::make_unique<Testing::FakeMethodTextRegistration>();
+        probe.reset();
         app = std::make_unique<TevUI::CWinApp>();
         main = std::make_unique<TevUI::CMDIFrameWnd>();
         main->resize(900, 700);
@@ -83,6 +104,8 @@ protected:
         app.reset();
         flushDeletes();
         services.reset();
+        controls.reset();
+        standInMethodText.reset();
         TempEnvTest::TearDown();
     }
     static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
@@ -116,6 +139,9 @@ protected:
     }
 
     TevUtil::ScopedRecordingMessages messages;
+    bool standInControls = true;
+    std::unique_ptr<Testing::FakePaneRegistration> controls;
+    std::unique_ptr<Testing::FakeMethodTextRegistration> standInMethodText;
     Testing::FakeLegendRegistration legendClass;
     Platform::Registry::Key moduleKey;
     ComPtr<Testing::FakeContainer> container = Testing::FakeContainer::create();

@@ -1,0 +1,142 @@
+// CKineControlEvents: what the kinetics document does with its hosted controls' events. The
+// controls report them as Qt signals; Connect wires the signals a window id takes to the handlers
+// by one table (window id, signal, handler), so a control that comes later adds rows, not code.
+// The handlers keep the graphs' areas, points and regions in step with the panes, carry the main
+// table's edits into the data sets, export the event and activity tables and copy the graphs'
+// attributes between them. Every handler tolerates a missing graph, pane or data set.
+#pragma once
+
+#include "Platform/Base/WinTypes.h"
+#include "Platform/Com/Unknown.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+
+class QFileDialog;
+
+namespace Kinetics {
+
+class CKineticsDoc;
+class CTmcCustomGraph;
+
+// The window ids of the document's hosted controls.
+enum KineControlId : UINT {
+    ID_AREA_METER = 23235,
+    ID_PEAK_FINDER = 23236,
+    ID_DATA_LIST = 23237,
+    ID_POINT_FINDER = 23238,
+    ID_SPLICER = 23239,
+    ID_MANIPULATOR = 23240,
+    ID_ACTIVE_GRAPH = 23241,
+    ID_OVERLAY_GRAPH = 23242,
+    ID_METHOD_VIEW = 23243,
+    ID_MAIN_TABLE = 23245,
+    ID_ACTIVITY_TABLE = 23246,
+    ID_ENZYME_TABLE = 23247,
+    ID_EVENT_TABLE = 23248,
+};
+
+class CKineControlEvents : public QObject {
+    Q_OBJECT
+public:
+    explicit CKineControlEvents(CKineticsDoc& document);
+    ~CKineControlEvents() override;
+
+    // Connects the events of the control (a window of the suite's control base, or the graph's
+    // control window) that the window id takes; the number connected.
+    int Connect(IUnknown* control, UINT id);
+    int ConnectWindow(QObject* window, UINT id);
+
+    // The main table's data sets that occur in names (in any case), in the table's order; names
+    // stay as they are without a main table or when it gives no list.
+    void OrderByMainTable(QStringList& names);
+    // How the export dialogs are run (exec by default); for tests. The answer is the dialog's.
+    void SetFileDialogRunner(std::function<int(QFileDialog&)> runner)
+    {
+        m_fileDialogRunner = std::move(runner);
+    }
+
+public slots:
+    BOOL ActivateTmcDataSet(const QString& name);
+    BOOL AddTmcHistoryEvent(const QString& name, const QString& text, LONG category);
+    BOOL OnControlProperties(IUnknown* control, const QString& caption);
+    BOOL Ignore() { return TRUE; }
+
+    // Marks on the graphs.
+    BOOL OnEnableRangeSelection(BOOL state, const QString& name);
+    BOOL OnEnablePointSelection(BOOL state, const QString& name);
+    BOOL OnAddArea(const QString& name, SHORT area, double start, double end, LONG colour, SHORT hatch,
+                   BOOL zeroBaseline);
+    BOOL OnUpdateArea(const QString& name, SHORT area, double start, double end, LONG colour, SHORT hatch,
+                      BOOL zeroBaseline);
+    BOOL OnRemoveArea(const QString& name, SHORT area, double start, double end);
+    BOOL OnGraphRangeSelected(double start, double end);
+    // The graph's pick, with the graph's own window id first.
+    BOOL OnGraphRangeEvent(LONG, double start, double end) { return OnGraphRangeSelected(start, end); }
+    BOOL OnSplicerRangeSelected(const QString& name, double start, double end);
+    BOOL OnSelectionPos(double value);
+
+    // Point labels: the graphs know a label by a number, the panes by a key of their own.
+    BOOL OnPeaksMarked(const QString& name, const QVector<double>& x, const QVector<double>& y, LONG count,
+                       const QStringList& labels, SHORT mark, const QStringList& ids);
+    BOOL OnPeaksUnmarked(const QString& name, LONG count, const QStringList& ids);
+    BOOL OnPointMarked(const QString& name, const QString& id, double x, double y, const QString& label,
+                       SHORT mark);
+    BOOL OnPointUnmarked(const QString& name, const QString& id, double x, double y);
+    BOOL OnPointHighlighted(const QString& name, const QString& id, double x, double y, const QString& label,
+                            SHORT mark);
+    BOOL OnPointUnhighlighted(const QString& name, const QString& id, double x, double y);
+
+    // The manipulator's and the splicer's results (stored as new data sets) and the normalising.
+    BOOL OnManipulationResult(const QString& name, const QVector<double>& x, const QVector<double>& y,
+                              LONG count, LONG mode, const QString& history);
+    BOOL OnSplicerResult(const QString& name, const QVector<double>& x, const QVector<double>& y, LONG count,
+                         LONG mode, const QString& history);
+    BOOL OnNormalize(const QString& reference, const QString& normalized);
+
+    // The event and activity tables.
+    BOOL OnEventTableSaveAs();
+    BOOL OnEventTableCopy();
+    BOOL OnActivityTableSaveAs();
+    BOOL OnActivityTableCopy();
+
+    // The main table's edits, each for the data set it names.
+    BOOL OnHighlightActivityRegion(const QString& name, BOOL display, double start, double end);
+    BOOL OnDisplayOnGraph(const QString& name, BOOL display);
+    BOOL OnSampleIDModified(const QString& name, const QString& sampleId);
+    BOOL OnFactorModified(const QString& name, double factor);
+    BOOL OnCorrectionFactorModified(const QString& name, double factor);
+    BOOL OnRemarkModified(const QString& name, const QString& remark);
+    BOOL OnActivityCalculated(const QString& name, BOOL valid, double activity);
+    BOOL OnMainTableEnableRangeSelection(BOOL state, const QString& name);
+    BOOL OnMainTableRangeSelected(const QString& name, double start, double end);
+
+    // The graphs' events 6 (a data set's attributes) and 7 (the background colour).
+    BOOL OnActiveGraphAttributes();
+    BOOL OnOverlayGraphAttributes();
+    BOOL OnActiveGraphColour();
+    BOOL OnOverlayGraphColour();
+
+private:
+    // The pane on show when it is of class cls and visible; null otherwise.
+    QWidget* shownPane(const QMetaObject& cls) const;
+    long graphLabel(const QString& name, const QString& id);
+    BOOL copyGraphAttributes(CTmcCustomGraph* from, CTmcCustomGraph* to);
+    // The save dialog of a table's text export; the chosen path, empty when cancelled.
+    QString askTextFile();
+    // A data set's value edited in the main table, stored (and the set marked modified when it
+    // changed) once the data set is active.
+    template <typename Apply> BOOL editDataSet(const QString& name, Apply apply);
+
+    CKineticsDoc& m_doc;
+    QHash<QString, long> m_graphLabels;
+    long m_nNextGraphLabel = 1;
+    std::function<int(QFileDialog&)> m_fileDialogRunner;
+};
+
+} // namespace Kinetics
