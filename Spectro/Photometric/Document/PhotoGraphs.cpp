@@ -4,14 +4,17 @@
 
 #include "Common/TevUtil/VariantArchive.h"
 #include "Container/Glue/TEVContainerUtl.h"
+#include "Spectro/ModuleFramework/Instrument.h"
 #include "Spectro/Photometric/Controls/CurveView.h"
 #include "Spectro/Photometric/Controls/TableGrids.h"
 #include "Spectro/Photometric/Controls/TableLink.h"
 #include "Spectro/Photometric/Document/LineAttributes.h"
 #include "Spectro/Photometric/Document/PhotoCalibration.h"
 #include "Spectro/Photometric/Document/PhotoDoc.h"
+#include "Spectro/Photometric/Document/PhotoInstrumentCommands.h"
 #include "Spectro/Photometric/Method/CalibrationData.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
+#include "Spectro/Photometric/PhotometricStrings.h"
 
 #include <algorithm>
 #include <vector>
@@ -231,6 +234,29 @@ void CPhotoGraphs::saveLineDefaults(BOOL samples)
                                           : QStringLiteral("SEP Data Settings"),
                                   key) == ERROR_SUCCESS)
         SaveLineAttributes(samples ? m_doc.m_sampleLineDefaults : m_doc.m_sepLineDefaults, key);
+}
+
+void CPhotoGraphs::RefreshAfterMethodChange()
+{
+    if (m_doc.m_pInstrument && m_doc.m_pInstrument->CheckCommunication()) {
+        m_doc.SetStatusBarText(IDS_PHOTOMETER_SETUP);
+        m_doc.m_pInstrument->ApplySettings();
+    }
+    m_doc.GetInstrumentCommands().RefreshAfterInstrumentChange();
+    const int type = m_doc.GetCalibrationType();
+    // A samples file holds no standards: with a curve to make it is no longer what it was.
+    if (m_doc.GetCurrentKind() == 2 && (type == 0 || type == 1))
+        m_doc.BecomeUntitled();
+    ArrangeForCalibrationType(type);
+    if (CCurveView* curve = m_doc.GetCurve()) {
+        curve->SetCurveType(SHORT(type == 1 ? 1 : 3));
+        curve->Replot();
+        if (QWidget* window = curve->GetControlWindow())
+            window->repaint();
+    }
+    m_doc.SetSampleGraphAxisLabels();
+    m_doc.Calibration().TransferStandardsToCurve();
+    PlotSampleGraph();
 }
 
 } // namespace Photometric

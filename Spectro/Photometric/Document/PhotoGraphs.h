@@ -32,6 +32,10 @@ public:
     void SaveSettings(BOOL calibrationCurve);
     // The panes a calibration type needs (types 0 to 3; the layout arranged last is kept).
     void ArrangeForCalibrationType(int type);
+    // After the method changed: the instrument takes the method's settings, the captions and
+    // table modes follow the instrument, a samples file that now calibrates becomes untitled,
+    // and the panes, the curve's type and both graphs follow the calibration type.
+    void RefreshAfterMethodChange();
 
 private:
     // The line defaults under "Sample Data Settings" or "SEP Data Settings".

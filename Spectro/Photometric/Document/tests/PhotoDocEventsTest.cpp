@@ -662,4 +662,35 @@ TEST_F(PhotoDocEventsTest, TheCalibrationTypeArrangesThePanesAndTheActiveTable)
     EXPECT_EQ(panes, before);
 }
 
+// A changed method: the panes, the active table and the curve follow its calibration type, and a
+// connected instrument is set up with the method's settings ("Photometer Setup" meanwhile).
+TEST_F(PhotoDocEventsTest, AChangedMethodSetsUpTheInstrumentAndArrangesForItsCalibrationType)
+{
+    CPhotoDoc* doc = standardCurveDocument();
+    std::array<BOOL, 4> panes = {TRUE, TRUE, TRUE, TRUE};
+    doc->SetPaneHost({[&panes](int pane, BOOL show) { panes[size_t(pane)] = show; },
+                      [&panes](int pane) { return panes[size_t(pane)]; }});
+    doc->Graphs().ArrangeForCalibrationType(2);
+    ASSERT_EQ(doc->GetActiveTable(), CPhotoDoc::SampleTable);
+    const auto setups = [this] {
+        const std::vector<QString> texts = status->textsSoFar();
+        return std::count(texts.begin(), texts.end(), QStringLiteral("Photometer Setup"));
+    };
+
+    doc->Graphs().RefreshAfterMethodChange(); // no instrument yet
+    EXPECT_EQ(panes, (std::array<BOOL, 4>{TRUE, TRUE, TRUE, TRUE}));
+    EXPECT_EQ(doc->GetActiveTable(), CPhotoDoc::StandardTable);
+    EXPECT_EQ(setups(), 0);
+
+    ASSERT_NO_FATAL_FAILURE(connect(doc));
+    const qsizetype applied = driver->calls().count(QStringLiteral("ApplySettings"));
+    const auto setupsBefore = setups(); // connecting set it up once already
+    doc->GetMethodSheet()->SetCalibrationType(CCalibrationData::KFactor);
+    doc->Graphs().RefreshAfterMethodChange();
+    EXPECT_EQ(setups(), setupsBefore + 1);
+    EXPECT_EQ(driver->calls().count(QStringLiteral("ApplySettings")), applied + 1);
+    EXPECT_EQ(panes, (std::array<BOOL, 4>{FALSE, FALSE, TRUE, TRUE}));
+    EXPECT_EQ(doc->GetActiveTable(), CPhotoDoc::SampleTable);
+}
+
 } // namespace
