@@ -49,6 +49,17 @@ inline void quietQtMessages()
     std::abort();
 }
 
+// The input written whole into the file at <path> (its folder made when missing), for readers
+// that open a file by name; a file that cannot be written is the entry's finding.
+inline void writeFuzzInput(const char* entry, const QString& path, const uint8_t* data, size_t size)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size))
+        fuzzFinding(entry, "the input cannot be written", path);
+}
+
 // The bytes opened for reading as a compound file; null when they are not one.
 inline ComPtr<IStorage> fuzzCompoundFile(const QByteArray& bytes)
 {

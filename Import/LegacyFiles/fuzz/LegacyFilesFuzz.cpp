@@ -44,12 +44,7 @@ struct Host {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static Host* host = new Host;
-    {
-        QFile file(host->path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            file.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size))
-            Testing::fuzzFinding("legacy files fuzz", "the input cannot be written", host->path);
-    }
+    Testing::writeFuzzInput("legacy files fuzz", host->path, data, size);
     for (int filter : {kFilterSpectra, kFilterTimeCourses}) {
         // A slit code the reader cannot place asks the user: the recording service answers.
         host->messages.clear();

@@ -33,13 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Testing::writeSeedOnRequest(writeReportFileSeed);
     static const QString path =
         QDir(qEnvironmentVariable("ORVEXA_HOME")).filePath(QStringLiteral("input.rpt"));
+    Testing::writeFuzzInput(kEntry, path, data, size);
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    {
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-            Testing::fuzzFinding(kEntry, "the input cannot be written", path);
-    }
     // The storage layer holds the file's bytes: nothing beyond them and its sector buffers.
     if (!Testing::boundedLoad(kEntry, size, 2, 64 << 10,
                               [&] { return ReportMaker::IsReportFileOnDisk(path); }))

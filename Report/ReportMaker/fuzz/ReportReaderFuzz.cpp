@@ -18,13 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Testing::quietQtMessages();
     static const QString path =
         QDir(qEnvironmentVariable("ORVEXA_HOME")).filePath(QStringLiteral("input.rpt"));
-    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    {
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-            Testing::fuzzFinding(kEntry, "the input cannot be written", path);
-    }
+    Testing::writeFuzzInput(kEntry, path, data, size);
     ReportMaker::CReportFile reader;
     // The storage layer holds the file's bytes; the records take no more than the bytes they came from.
     if (!Testing::boundedLoad(kEntry, size, 8, 256 << 10, [&] { return SUCCEEDED(reader.Open(path)); }))

@@ -66,11 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static Host* host = new Host;
     const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
-    {
-        QFile file(host->path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(input) != input.size())
-            Testing::fuzzFinding(kEntry, "the input cannot be written", host->path);
-    }
+    Testing::writeFuzzInput(kEntry, host->path, data, size);
     qsizetype elements = -1;
     {
         ComPtr<IStorage> root;

@@ -72,11 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("A.ilg"));
     const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(input) != input.size())
-            Testing::fuzzFinding(kEntry, "the input cannot be written", path);
-    }
+    Testing::writeFuzzInput(kEntry, path, data, size);
     host->messages.clear();
     CEventLogListCtrl list;
     list.setClock(fixedNow);

@@ -82,12 +82,7 @@ struct Host {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static Host* host = new Host;
-    {
-        QFile file(host->path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            file.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size))
-            Testing::fuzzFinding("load from file fuzz", "the input cannot be written", host->path);
-    }
+    Testing::writeFuzzInput("load from file fuzz", host->path, data, size);
     QString storageName, dataSetName;
     {
         ComPtr<IStorage> root;
