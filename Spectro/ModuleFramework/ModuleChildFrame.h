@@ -12,6 +12,7 @@
 #include "Platform/Base/Export.h"
 #include "Platform/Com/Unknown.h"
 
+#include <QKeyCombination>
 #include <QList>
 #include <QPointer>
 
@@ -50,6 +51,12 @@ public:
     struct ContainerCommandId {
         UINT id;
         ContainerCommand command;
+    };
+
+    // A window key of the module and its command.
+    struct WindowKey {
+        QKeyCombination key;
+        UINT command;
     };
 
     // The property of a menu item or button that holds its command id.
@@ -107,6 +114,20 @@ protected:
     bool postToMainFrame(UINT id);
     static void toggleBar(QWidget* bar);
 
+    // The module's window keys, made once per main window and shared by the module's frames (the
+    // name tells the modules' sets apart). A key runs, on the module's frame the user works in, the
+    // command that frame gives it, unless its update handler disables that command. The keys belong
+    // to the main window, so that they act wherever the focus is inside it (a dock bar too) but not
+    // in a modal dialog; while another module's window is the active one they are off, so that
+    // window keeps its own keys.
+    // Keys with fixed commands.
+    void installWindowKeys(const char* keysName, std::span<const WindowKey> table);
+    // Keys whose commands the frame gives (commandOfWindowKey).
+    void installWindowKeys(const char* keysName, const QList<QKeyCombination>& keys);
+    void updateWindowKeys();
+    // The command of one of the module's keys on this frame (0: none); by default the fixed table's.
+    virtual UINT commandOfWindowKey(QKeyCombination key) const;
+
     // The status panes with these ids (in order, named by their id) shown or taken away; shown, the
     // module fills them (refreshStatusPanes).
     void showStatusPanes(bool show, std::initializer_list<UINT> ids);
@@ -134,6 +155,9 @@ private:
     bool m_bWasZoomed = false;
     bool m_bReopenMaximised = false;
     bool m_bClosedOnce = false;
+    struct WindowKeys;
+    const char* m_windowKeysName = nullptr;
+    std::span<const WindowKey> m_windowKeyTable;
 };
 
 } // namespace Spectrum

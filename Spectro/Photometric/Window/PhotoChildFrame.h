@@ -154,7 +154,6 @@ private:
     void attachInstrument(CPhotoDoc* doc);
     // F5 to F12 and Ctrl+F12 on the main window while a photometric window is the active one.
     void installAccelerators();
-    void updateAcceleratorKeys();
 
     Spectrum::CVariableSplitterWnd* m_wndSplitter = nullptr;
     std::array<QPointer<CPhotoView>, kPaneCount> m_views;

@@ -110,7 +110,7 @@ protected:
     bool event(QEvent* event) override;
     void OnContainerEvent(int code, VARIANT* data);
     void OnFrameActivation(BOOL active) override;
-    void afterActivationCheck() override { updateAcceleratorKeys(); }
+    void afterActivationCheck() override { updateWindowKeys(); }
     void refreshStatusPanes() override;
 
 private:
@@ -129,8 +129,6 @@ private:
     void updateToolBars();
     // The accelerator keys of the module (FrameAccelerators.cpp).
     void installAccelerators();
-    // The keys are on while a shown spectrum window is the area's active one.
-    void updateAcceleratorKeys();
     void updateEscapeKey();
     QPointer<QShortcut> m_escapeShortcut;
 

@@ -79,6 +79,8 @@ TEST_F(FrameKeysTest, TheAcceleratorKeysRunTheInstrumentCommands)
         {"Escape resets the sipper", false, true, QKeyCombination(Qt::Key_Escape), "StopPump", 1},
         {"Escape without a sipper resets nothing", true, false, QKeyCombination(Qt::Key_Escape), "StopPump",
          0},
+        {"Ctrl+F12 without a cell changer initialises nothing", false, false,
+         QKeyCombination(Qt::CTRL, Qt::Key_F12), "InitializeCellChanger", 0},
     };
     driver->sipperType = 1;
     open();
