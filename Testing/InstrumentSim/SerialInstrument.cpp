@@ -7,8 +7,8 @@
 #include "Testing/InstrumentSim/InstrumentLineClock.h"
 #include "Testing/Pty/PtyPair.h"
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <fcntl.h>
 #include <poll.h>
@@ -61,6 +61,7 @@ bool SerialInstrument::start()
 
 void SerialInstrument::stop()
 {
+    releaseHold();
     paceTickClock(false);
     m_line.stop();
 }
@@ -218,9 +219,9 @@ int SerialInstrument::readByte(int timeoutMs)
     const char c = m_inbox[m_inboxPos++];
     if (m_options.baudRate > 0) {
         // The byte has reached the instrument once its character time on the line has passed.
-        const auto arrival = std::max(m_inboxAt, m_rxLineFree) +
-                             std::chrono::duration_cast<Clock::duration>(
-                                 std::chrono::duration<double>(characterSeconds()));
+        const auto arrival =
+            std::max(m_inboxAt, m_rxLineFree) +
+            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(characterSeconds()));
         m_line.markWaiting(true);
         std::this_thread::sleep_until(arrival);
         m_line.markWaiting(false);
@@ -261,6 +262,27 @@ bool SerialInstrument::write(const std::string& bytes)
 
 // Waits while the instrument is busy. Bytes the host sends meanwhile are ignored, except an ENQ,
 // which begins a new exchange, and an ESC, which ends this one.
+void SerialInstrument::holdBeforeBlock(long index)
+{
+    std::lock_guard lock(m_holdMutex);
+    m_holdBefore = index;
+}
+
+void SerialInstrument::releaseHold()
+{
+    {
+        std::lock_guard lock(m_holdMutex);
+        m_holdBefore = -1;
+    }
+    m_holdChanged.notify_all();
+}
+
+void SerialInstrument::waitWhileHeld(long block)
+{
+    std::unique_lock lock(m_holdMutex);
+    m_holdChanged.wait(lock, [this, block] { return m_holdBefore != block; });
+}
+
 bool SerialInstrument::pause(double instrumentSeconds)
 {
     const double ms = instrumentSeconds * m_scale.load() * 1000.0;
@@ -572,6 +594,7 @@ void SerialInstrument::serve(Exchange& ex)
         std::string payload = r.payload;
         for (long i = 0;; ++i) {
             if (i > 0) {
+                waitWhileHeld(i);
                 if (!pause(r.paceSeconds))
                     return;
                 if (!r.next(i, payload))

@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -46,9 +47,9 @@ struct Fault {
     int padLength = 40;
     std::string echo; // a different greeting echo for this exchange
     // Line faults of that block, on its first send only:
-    int flipByte = -1;            // XOR flipMask into this byte (0 is the lead byte)
+    int flipByte = -1; // XOR flipMask into this byte (0 is the lead byte)
     std::uint8_t flipMask = 0;
-    int replaceByte = -1;         // send replaceWith in place of this byte (a parity error reads as NUL)
+    int replaceByte = -1; // send replaceWith in place of this byte (a parity error reads as NUL)
     char replaceWith = 0;
     // The instrument breaks off: it sends the block's first breakOffAt bytes, then breakOffWith
     // (EOT or ESC), and leaves the exchange.
@@ -109,6 +110,11 @@ public:
     void fallSilentAt(const std::string& command);
     void speakAgain();
     bool isSilent() const { return m_silent.load(); }
+    // Streamed replies stop before their block `index` (1: the one after the first), as an
+    // instrument still busy would (the host's time-outs do not run), until releaseHold(); so a test
+    // can look at the host between two blocks.
+    void holdBeforeBlock(long index);
+    void releaseHold();
     // Each hit flips one of the byte's `bits` low bits (6: what the check character sees; 8: any).
     // onePerBlock spares the rest of a block once one of its bytes was hit: the check character
     // and the reply formats catch any single change in a block, while two changes can cancel in
@@ -158,6 +164,7 @@ private:
     int readByte(int timeoutMs = -1); // next byte, Stopped, or TimedOut after timeoutMs (-1: none)
     bool write(const std::string& bytes);
     bool pause(double instrumentSeconds); // false when stopped or the host began a new exchange
+    void waitWhileHeld(long block);
     int awaitHostAnswer(int timeoutMs = -1); // ACK, NAK or ESC; Restart on ENQ; Stopped; TimedOut
     bool chatter(int periodMs);              // stray bytes until ESC or ENQ; false when stopped
     bool sendReplyBlock(Exchange& ex, long index, const std::string& payload, bool& stopped);
@@ -172,15 +179,18 @@ private:
 
     std::string m_inbox; // bytes read from the master, not yet handled
     size_t m_inboxPos = 0;
-    std::chrono::steady_clock::time_point m_inboxAt;     // when the inbox was read
-    std::chrono::steady_clock::time_point m_rxLineFree;  // paced line: when the last host byte ended
-    std::chrono::steady_clock::time_point m_txLineFree;  // paced line: when the last own byte ends
+    std::chrono::steady_clock::time_point m_inboxAt;    // when the inbox was read
+    std::chrono::steady_clock::time_point m_rxLineFree; // paced line: when the last host byte ended
+    std::chrono::steady_clock::time_point m_txLineFree; // paced line: when the last own byte ends
     std::atomic<bool> m_pendingEnq{false};
 
     mutable std::mutex m_mutex; // faults, corruption, record
     std::deque<Fault> m_faults;
     std::string m_silentAt; // fallSilentAt's command, until it came
     std::atomic<bool> m_silent{false};
+    std::mutex m_holdMutex;
+    std::condition_variable m_holdChanged;
+    long m_holdBefore = -1;
     double m_corruption = 0;
     int m_corruptBits = 6;
     std::atomic<bool> m_onePerBlock{false};

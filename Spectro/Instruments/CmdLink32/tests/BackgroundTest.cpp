@@ -264,9 +264,12 @@ TEST_F(CmdLink32Background, BaselinesReportTheirWavelengthsAndPostTheirEnd)
         }
     } receiver;
 
+    // The first wavelength is in the header when the call returns, before the worker reads on.
+    sim->holdBeforeBlock(1);
     BkgBaselineHeader job{};
     ASSERT_TRUE(ExecuteUVBkgBLCorrectionCoarse(handle, &job, 5000, 4500, 1, &receiver, QEvent::User + 7));
     EXPECT_EQ(job.currentWavelength.load(), 5000);
+    sim->releaseHold();
     ASSERT_TRUE(waitUntilIdle(&job));
     EXPECT_EQ(job.error.load(), 0);
     EXPECT_EQ(job.currentWavelength.load(), 4500);
@@ -276,8 +279,10 @@ TEST_F(CmdLink32Background, BaselinesReportTheirWavelengthsAndPostTheirEnd)
 
     // The fine baseline covers the instrument's range from the top; a stop request ends it.
     sim->setDelayScale(0.2); // 10 ms between wavelengths
+    sim->holdBeforeBlock(1);
     ASSERT_TRUE(ExecuteUVBkgBLCorrectionFine(handle, &job, 0, nullptr, 0));
     EXPECT_EQ(job.currentWavelength.load(), P::FineBaselineStartTenths);
+    sim->releaseHold();
     ASSERT_TRUE(Testing::waitFor([&job] { return job.currentWavelength.load() <= 9000; }));
     job.stopRequest = 1;
     ASSERT_TRUE(waitUntilIdle(&job));
