@@ -60,6 +60,10 @@ struct Side {
     int mode = 2;                 // the photometric mode of the document's settings
     bool calibrated = true;       // the sample table receives the calibration
     int acquiredBy = 1;
+    int order = 0; // of the curve
+    int throughZero = 0;
+    double k1 = 1.0;
+    QString unit = QStringLiteral("mg/l");
 };
 
 const Side kStandards{{{"WL1", 260.0}, {"WL2", 300.0}}, {"WL1"}, "WL1"};
@@ -114,6 +118,10 @@ protected:
         calibration.WavelengthExpression = side.calibration.value(0);
         calibration.ColumnName = side.column;
         calibration.AppliedColumnName = side.secondText;
+        calibration.Order = side.order;
+        calibration.ZeroInterception = side.throughZero;
+        calibration.K1 = side.k1;
+        calibration.Unit = side.unit;
         method.StandardsAcquiredBy = side.acquiredBy;
         EXPECT_TRUE(doc->ApplyMethodToStandardTables());
         if (side.calibrated) {
@@ -267,8 +275,8 @@ TEST_F(StandardsImportTest, NothingIsImportedOrAskedUnlessFileDocumentAndCalibra
 
 TEST_F(StandardsImportTest, AnAcceptedImportRenamesTheSampleColumnAndTakesTheCalibrationOnLoad)
 {
-    const QString path =
-        standardsFile(Side{{{"WL1", 260.0}, {"WL2", 300.0}}, {"WL1"}, "WL1", {}, 2, true, 0});
+    const QString path = standardsFile(Side{
+        {{"WL1", 260.0}, {"WL2", 300.0}}, {"WL1"}, "WL1", {}, 2, true, 0, 1, 1, 2.5, QStringLiteral("ppm")});
     ImportDoc* doc = makeDocument(Side{{{"A260", 260.0}}, {"A260"}, "A260"});
     ASSERT_EQ(sampleColumns(doc), QStringList{"A260"});
     doc->SetOpenMode(-1);
@@ -307,8 +315,23 @@ TEST_F(StandardsImportTest, AnAcceptedImportRenamesTheSampleColumnAndTakesTheCal
         descriptions << h.GetDescription();
     EXPECT_EQ(descriptions.count(QStringLiteral("Imported Standards - std1.std")), 1)
         << descriptions.join(u'|').toStdString();
-    EXPECT_EQ(doc->standardsRecord().m_strName, QStringLiteral("WL1"));
-    EXPECT_EQ(doc->standardsRecord().m_nFlag, 1);
+    // The standards record is the one the standards table reports as the file's calibration is
+    // announced to the document: the file's curve (second order through zero, its coefficients and
+    // unit) on the calibration's column, and the curve control set up with it.
+    const PhotoTbl::CTableCalibrationData& standards = doc->standardsRecord();
+    EXPECT_EQ(standards.m_strName, QStringLiteral("WL1"));
+    EXPECT_EQ(standards.m_strExpression, QStringLiteral("WL1"));
+    EXPECT_EQ(standards.m_nCalibrationType, CCalibrationData::MultiPoint);
+    EXPECT_EQ(standards.m_nCurveOrder, 1);
+    EXPECT_EQ(standards.m_bZeroIntercept, 1);
+    EXPECT_EQ(standards.m_dKFactor1, 2.5);
+    EXPECT_EQ(standards.m_strUnits, QStringLiteral("ppm"));
+    const auto standardsTable = doc->GetStandardGrid()->GetCalcCurveParams();
+    ASSERT_TRUE(standardsTable);
+    EXPECT_EQ(standards.m_nFlag, standardsTable->m_nFlag);
+    EXPECT_EQ(standards.m_strPrevName, standardsTable->m_strPrevName);
+    EXPECT_EQ(doc->GetCurve()->GetOrder(), 1);
+    EXPECT_TRUE(doc->GetCurve()->GetShowSwitch(CCurveView::DISPID_THROUGHZERO));
     // The sample table holds the imported calibration, told which curve column it replaces.
     EXPECT_EQ(doc->samplesRecord().m_strName, QStringLiteral("WL1"));
     EXPECT_EQ(doc->samplesRecord().m_strPrevName, QStringLiteral("A260"));
