@@ -460,4 +460,57 @@ TEST_F(StandardsImportTest, NoToTheQuestionOrDiscardLeavesNothingBehind)
     EXPECT_EQ(methodTexts(), texts);
 }
 
+// An accepted import whose file then cannot be loaded ends there: the failure is reported as for any
+// open, the importer lets go (no flag, no renames, no temporary method) and the sample table keeps
+// its columns; the next import of a sound file goes through.
+TEST_F(StandardsImportTest, ALoadThatFailsEndsTheImport)
+{
+    const struct {
+        const char* name;
+        bool removeFile; // else its standards table goes
+        size_t reports;  // messages after the question
+    } cases[] = {
+        {"the file is gone", true, 0},
+        {"the file lost its standards table", false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = standardsFile(kStandards);
+        ImportDoc* doc = makeDocument(Side{{{"A260", 260.0}}, {"A260"}, "A260"});
+        const auto methodTexts = [&] { return views[0]->findChildren<Spectrum::CMethod*>().size(); };
+        const qsizetype texts = methodTexts();
+        CStandardsImporter& importer = doc->GetStandardsImporter();
+        messages.clear();
+        messages.queueAnswer(IDYES);
+        ASSERT_TRUE(importer.ImportFromFile(path, 1, QStringLiteral("std1.std")));
+        ASSERT_TRUE(importer.HasPendingRenames());
+        if (c.removeFile) {
+            ASSERT_TRUE(QFile::remove(path));
+        } else {
+            ComPtr<IStorage> root;
+            ASSERT_EQ(StgOpenStorage(path, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, root.put()), S_OK);
+            ASSERT_EQ(root->DestroyElement(olestr(QStringLiteral("Standard Table"))), S_OK);
+            ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+        }
+        EXPECT_FALSE(doc->OnOpenDocument(path));
+        EXPECT_EQ(size_t(messages.messages().size()), 1 + c.reports);
+        EXPECT_FALSE(importer.IsImportActive());
+        EXPECT_FALSE(doc->IsImportingStandards());
+        EXPECT_FALSE(importer.HasPendingRenames());
+        EXPECT_TRUE(importer.PendingRenames().empty());
+        EXPECT_EQ(importer.TemporarySheet(), nullptr);
+        EXPECT_EQ(methodTexts(), texts);
+        EXPECT_EQ(sampleColumns(doc), QStringList{"A260"});
+
+        const QString sound = standardsFile(kStandards, QStringLiteral("std2.std"));
+        messages.queueAnswer(IDYES);
+        ASSERT_TRUE(importer.ImportFromFile(sound, 1, QStringLiteral("std2.std")));
+        EXPECT_EQ(importer.PendingRenames(), (std::vector<ImportStdWLNames>{{"A260", "WL1"}}));
+        ASSERT_TRUE(doc->OnOpenDocument(sound));
+        EXPECT_EQ(sampleColumns(doc), QStringList{"WL1"});
+        importer.EndImport();
+        docs.clear();
+    }
+}
+
 } // namespace standards_import_test
