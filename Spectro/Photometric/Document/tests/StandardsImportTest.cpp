@@ -269,6 +269,15 @@ TEST_F(StandardsImportTest, NothingIsImportedOrAskedUnlessFileDocumentAndCalibra
         EXPECT_EQ(importer.TemporarySheet(), nullptr);
         EXPECT_EQ(doc->GetOpenMode(), c.openMode);
         EXPECT_EQ(sampleColumns(doc), columns);
+        if (!c.edit && !c.noPath) {
+            // The open goes on as an ordinary open: the document takes the file's own method.
+            ASSERT_TRUE(doc->OnOpenDocument(path));
+            QStringList fileWavelengths;
+            for (const Wavelength& w : c.standards.wavelengths)
+                fileWavelengths << QString::fromLatin1(w.name);
+            EXPECT_EQ(methodWavelengths(doc), fileWavelengths);
+            EXPECT_FALSE(doc->IsImportingStandards());
+        }
         docs.clear();
     }
 }
@@ -335,6 +344,7 @@ TEST_F(StandardsImportTest, AnAcceptedImportRenamesTheSampleColumnAndTakesTheCal
     // The sample table holds the imported calibration, told which curve column it replaces.
     EXPECT_EQ(doc->samplesRecord().m_strName, QStringLiteral("WL1"));
     EXPECT_EQ(doc->samplesRecord().m_strPrevName, QStringLiteral("A260"));
+    EXPECT_EQ(doc->samplesRecord().m_nFlag, 1);
     const auto tableRecord = doc->GetSampleGrid()->GetCalcCurveParams();
     ASSERT_TRUE(tableRecord);
     EXPECT_EQ(tableRecord->m_strName, QStringLiteral("WL1"));
