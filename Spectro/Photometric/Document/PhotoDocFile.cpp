@@ -617,7 +617,10 @@ bool CPhotoDoc::SaveToStorage(IStorage* root)
 bool CPhotoDoc::OnOpenDocument(const QString& path)
 {
     m_strFilePath = path;
-    return CBaseDoc::OnOpenDocument(path);
+    const bool opened = CBaseDoc::OnOpenDocument(path);
+    if (!opened)
+        GetStandardsImporter().AbandonImport(); // the import waited for this file
+    return opened;
 }
 
 bool CPhotoDoc::LoadFromStorage(IStorage* root)

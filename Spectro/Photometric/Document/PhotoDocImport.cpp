@@ -82,7 +82,11 @@ void CPhotoDocImportHost::ResetCurveForImport()
 
 void CPhotoDocImportHost::TakeImportedCurveColumn(const QString& name)
 {
+    // The name stays even where the handler ignores the announcement (a document pushing settings).
     m_doc.Calibration().SetCurveColumnName(name);
+    // The standards table now holds the file's calibration: the document takes its record and sets
+    // the curve up with it, as for any newly added calibration.
+    m_doc.Calibration().OnAddedCalCurveParams(name);
 }
 
 void CPhotoDocImportHost::TransferImportedStandards()

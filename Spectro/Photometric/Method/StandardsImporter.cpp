@@ -361,6 +361,14 @@ void CStandardsImporter::EndImport()
         m_pHost->SetImportModified();
 }
 
+void CStandardsImporter::AbandonImport()
+{
+    SetImportFlag(false);
+    m_bRename = false;
+    m_renames.clear();
+    Discard();
+}
+
 void CStandardsImporter::Discard()
 {
     // The text control lets go of the sheet it describes before the sheet goes.

@@ -60,6 +60,9 @@ public:
     bool Apply();
     void EndImport();
     void Discard();
+    // The file the document was to take over could not be loaded: the import ends without the
+    // document being marked, its renames and temporary sheet dropped.
+    void AbandonImport();
 
     // The instrument record of a standards file's "Contents": eight 32-bit values, then the
     // instrument's name and its photometric mode. False when the bytes end before it does.

@@ -2,6 +2,7 @@
 // sample IDs kept unique and numbered, and the history lines of changes.
 #include "Common/TevUtil/MessageService.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/ExcludeColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/NumberColumns.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/RepeatStatistics.h"
@@ -166,6 +167,9 @@ void CUnknownGridCtrl::storeValueEdit(short row, short col, const QString& text,
     case colExclude: {
         const BOOL excluded = !text.isEmpty();
         const bool changed = (IsSampleIdExcludeBitOn(sample) != 0) != (excluded != FALSE);
+        // The row's mark is what the host reads back (the column's data) and what is stored.
+        if (auto* mark = dynamic_cast<CExcludeData*>(column->FindCell(sample)))
+            mark->m_nMark = excluded ? 1 : 0;
         SetSampleExcluded(sample, excluded);
         if (!changed)
             return;

@@ -207,6 +207,56 @@ TEST_F(PhotoDocCalibrationTest, TheStandardsGoToTheCurveOnlyWhenTheyChangedAndNe
     EXPECT_EQ(held(), (std::vector<double>{2.0, 3.0}));
 }
 
+// With two readings per standard only the repeats' mean rows reach the curve: the repeat rows, which
+// hold a concentration and a reading as well, stay off it.
+TEST_F(PhotoDocCalibrationTest, WithRepeatsOnlyTheMeanRowsOfTheStandardsReachTheCurve)
+{
+    CPhotoDoc* doc = makeDocument({500.0}, 2);
+    doc->GetMethodSheet()->SetCalibrationType(0);
+    doc->Calibration().SetCurveColumnName(QStringLiteral("WL500"));
+    CTableLink table(doc->GetStandardGrid());
+    ASSERT_EQ(table.GetRepeatCount(), 2);
+    const auto number = [](double v) { return Platform::Com::Variant::fromDouble(v); };
+    for (int i = 1; i <= 3; ++i) {
+        const QString id = QStringLiteral("S%1").arg(i);
+        ASSERT_EQ(table.AddRow(id), S_OK);
+        ASSERT_EQ(table.AddData(table.GetConcColName(), id, number(i)), 0);
+        for (double reading : {0.1 * i, 0.1 * i + 0.02}) {
+            ASSERT_EQ(table.AddInstrumentReading(QStringLiteral("WL500"), id, QStringLiteral("S"),
+                                                 number(reading), number(reading),
+                                                 TevUtil::CIntlDateTime::GetCurrentTime()),
+                      0);
+        }
+    }
+    // Every standard gave two repeat rows and its mean row.
+    QStringList ids;
+    ASSERT_TRUE(table.GetSampleIDs(ids));
+    int means = 0, repeatRows = 0;
+    for (const QString& id : ids) {
+        double concentration = kMissingValue, value = kMissingValue;
+        const bool filled = table.GetNumericCell(id, table.GetConcColName(), concentration) &&
+                            table.GetNumericCell(id, QStringLiteral("WL500"), value) &&
+                            concentration != kMissingValue && value != kMissingValue;
+        if (table.GetSampleType(id) == 3)
+            ++means;
+        else if (filled && table.GetSampleType(id) == 2)
+            ++repeatRows;
+    }
+    EXPECT_EQ(means, 3) << ids.join(u',').toStdString();
+    EXPECT_EQ(repeatRows, 6) << ids.join(u',').toStdString();
+
+    doc->Calibration().TransferStandardsToCurve();
+    Platform::Com::Variant x, y, w, sd;
+    std::vector<double> concentrations, values;
+    ASSERT_EQ(doc->GetCurve()->GetStandards(&x, &y, &w, &sd), 0);
+    ASSERT_TRUE(VariantToDoubleArray(x, concentrations));
+    ASSERT_TRUE(VariantToDoubleArray(y, values));
+    EXPECT_EQ(concentrations, (std::vector<double>{1, 2, 3}));
+    ASSERT_EQ(values.size(), 3u);
+    for (size_t i = 0; i < values.size(); ++i)
+        EXPECT_NEAR(values[i], 0.1 * double(i + 1) + 0.01, 1e-3) << i; // the mean of the two readings
+}
+
 // Typed standards (no measured data, so resetting the curve keeps what it holds): a changed set still
 // replaces the curve's standards instead of joining them.
 TEST_F(PhotoDocCalibrationTest, TypedStandardsReplaceTheCurvesSetInsteadOfJoiningIt)

@@ -578,6 +578,94 @@ TEST_F(PhotoDocEventsTest, WithACurveColumnTheSamplesAreOneLineOnBothGraphsByThe
     }
 }
 
+// A sample excluded by its check box, and one whose concentration could not be computed (DBL_MAX),
+// are on neither graph by either y-axis type; taken back in, the excluded one is drawn again.
+TEST_F(PhotoDocEventsTest, ExcludedSamplesAndSamplesWithoutAConcentrationAreOnNeitherGraph)
+{
+    CPhotoDoc* doc = standardCurveDocument();
+    ASSERT_NO_FATAL_FAILURE(fitLine(*doc->GetCurve(), {1, 2, 3}, 0.5));
+    CTableLink samples(doc->GetSampleGrid());
+    for (auto [id, reading] :
+         {std::pair{"U1", 0.5}, std::pair{"U2", 1.0}, std::pair{"U3", 1.25}, std::pair{"U4", 1.5}}) {
+        ASSERT_EQ(samples.AddRow(QString::fromLatin1(id)), S_OK);
+        ASSERT_EQ(samples.AddInstrumentReading(QStringLiteral("WL500"), QString::fromLatin1(id),
+                                               QStringLiteral("U"), number(reading), number(reading),
+                                               TevUtil::CIntlDateTime::GetCurrentTime()),
+                  0);
+    }
+    // What the document writes for a concentration it cannot compute.
+    ASSERT_EQ(samples.AddData(samples.GetConcColName(), QStringLiteral("U4"), number(kMissingValue)), 0);
+    auto* table = qobject_cast<PhotoTbl::CPhotoTblCtrl*>(doc->GetSampleGrid()->GetControlWindow());
+    if (!table)
+        table = doc->GetSampleGrid()->GetControlWindow()->findChild<PhotoTbl::CPhotoTblCtrl*>();
+    ASSERT_NE(table, nullptr);
+    const short excludePos = table->GetColumnTblPos(samples.GetExcludeColName());
+    const short u2 = table->GetRowPosBySampleIdName(QStringLiteral("U2"));
+    doc->SetSamplesOnCurve(TRUE);
+    const struct {
+        const char* name;
+        bool toggleU2;
+        int axis;
+        std::vector<double> sampleGraph, onCurveX;
+    } steps[] = {
+        {"U2 excluded, concentrations", true, 0, {1.0, 2.5}, {1.0, 2.5}},
+        {"U2 excluded, readings", false, 1, {0.5, 1.25}, {1.0, 2.5}},
+        {"U2 taken back, concentrations", true, 0, {1.0, 2.0, 2.5}, {1.0, 2.0, 2.5}},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.name);
+        if (s.toggleU2) {
+            ASSERT_TRUE(table->ToggleExclude(u2, excludePos));
+        }
+        doc->GetSampleGraph()->DeleteAllReferenceData();
+        doc->GetCurve()->DeleteAllReferenceData();
+        doc->SetSampleGraphYAxisType(s.axis);
+        doc->Graphs().PlotSampleGraph();
+        EXPECT_TRUE(nearValues(lineValues(doc->GetSampleGraph(), QStringLiteral("WL500")), s.sampleGraph));
+        EXPECT_TRUE(
+            nearValues(lineValues(doc->GetCurve(), QStringLiteral("Sample Graph"), true), s.onCurveX));
+    }
+}
+
+// The samples drawn on the calibration curve hide the standards' own points there; switched off, the
+// curve shows them again. The fitted curve and the samples' line stay either way.
+TEST_F(PhotoDocEventsTest, SamplesOnTheCurveHideTheStandardsOwnPointsAndOffShowsThem)
+{
+    CPhotoDoc* doc = standardCurveDocument();
+    CCurveView* curve = doc->GetCurve();
+    ASSERT_NO_FATAL_FAILURE(fitLine(*curve, {1, 2, 3}, 0.5));
+    CTableLink samples(doc->GetSampleGrid());
+    ASSERT_EQ(samples.AddRow(QStringLiteral("U1")), S_OK);
+    ASSERT_EQ(samples.AddInstrumentReading(QStringLiteral("WL500"), QStringLiteral("U1"), QStringLiteral("U"),
+                                           number(1.0), number(1.0),
+                                           TevUtil::CIntlDateTime::GetCurrentTime()),
+              0);
+    // The standards' points are the line "Standard Data" the curve draws (its attributes answer).
+    const auto standardsDrawn = [curve] {
+        LONG colour = 0, type = 0, width = 0, annotation = 0, annotationColour = 0;
+        return curve->GetPlotDataAttributes(QStringLiteral("Standard"), &colour, &type, &width, &annotation,
+                                            &annotationColour) == 0;
+    };
+    ASSERT_TRUE(standardsDrawn());
+    const struct {
+        BOOL on;
+        bool standardsShown, samplesLine;
+    } steps[] = {{TRUE, false, true}, {FALSE, true, false}, {TRUE, false, true}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.on);
+        doc->SetSamplesOnCurve(s.on);
+        curve->DeleteAllReferenceData();
+        doc->Graphs().PlotSampleGraph();
+        EXPECT_EQ(standardsDrawn(), s.standardsShown);
+        EXPECT_EQ(doc->IsSamplesOnCurve(), s.on);
+        EXPECT_TRUE(nearValues(lineValues(curve, QStringLiteral("Sample Graph"), true),
+                               s.samplesLine ? std::vector<double>{2.0} : std::vector<double>{}));
+        double concentration = -1;
+        EXPECT_EQ(curve->YtoX(1.0, &concentration), 0); // the fitted curve still converts
+        EXPECT_NEAR(concentration, 2.0, 1e-9);
+    }
+}
+
 // A changed calibration curve keeps its settings and, with the samples on it, their line's look as
 // the samples' default; the document is marked modified only when it can be saved.
 TEST_F(PhotoDocEventsTest, AChangedCurveKeepsItsSettingsAndTheSampleLineAndMarksASavableDocumentModified)

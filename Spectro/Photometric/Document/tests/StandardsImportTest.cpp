@@ -60,6 +60,10 @@ struct Side {
     int mode = 2;                 // the photometric mode of the document's settings
     bool calibrated = true;       // the sample table receives the calibration
     int acquiredBy = 1;
+    int order = 0; // of the curve
+    int throughZero = 0;
+    double k1 = 1.0;
+    QString unit = QStringLiteral("mg/l");
 };
 
 const Side kStandards{{{"WL1", 260.0}, {"WL2", 300.0}}, {"WL1"}, "WL1"};
@@ -114,6 +118,10 @@ protected:
         calibration.WavelengthExpression = side.calibration.value(0);
         calibration.ColumnName = side.column;
         calibration.AppliedColumnName = side.secondText;
+        calibration.Order = side.order;
+        calibration.ZeroInterception = side.throughZero;
+        calibration.K1 = side.k1;
+        calibration.Unit = side.unit;
         method.StandardsAcquiredBy = side.acquiredBy;
         EXPECT_TRUE(doc->ApplyMethodToStandardTables());
         if (side.calibrated) {
@@ -261,14 +269,23 @@ TEST_F(StandardsImportTest, NothingIsImportedOrAskedUnlessFileDocumentAndCalibra
         EXPECT_EQ(importer.TemporarySheet(), nullptr);
         EXPECT_EQ(doc->GetOpenMode(), c.openMode);
         EXPECT_EQ(sampleColumns(doc), columns);
+        if (!c.edit && !c.noPath) {
+            // The open goes on as an ordinary open: the document takes the file's own method.
+            ASSERT_TRUE(doc->OnOpenDocument(path));
+            QStringList fileWavelengths;
+            for (const Wavelength& w : c.standards.wavelengths)
+                fileWavelengths << QString::fromLatin1(w.name);
+            EXPECT_EQ(methodWavelengths(doc), fileWavelengths);
+            EXPECT_FALSE(doc->IsImportingStandards());
+        }
         docs.clear();
     }
 }
 
 TEST_F(StandardsImportTest, AnAcceptedImportRenamesTheSampleColumnAndTakesTheCalibrationOnLoad)
 {
-    const QString path =
-        standardsFile(Side{{{"WL1", 260.0}, {"WL2", 300.0}}, {"WL1"}, "WL1", {}, 2, true, 0});
+    const QString path = standardsFile(Side{
+        {{"WL1", 260.0}, {"WL2", 300.0}}, {"WL1"}, "WL1", {}, 2, true, 0, 1, 1, 2.5, QStringLiteral("ppm")});
     ImportDoc* doc = makeDocument(Side{{{"A260", 260.0}}, {"A260"}, "A260"});
     ASSERT_EQ(sampleColumns(doc), QStringList{"A260"});
     doc->SetOpenMode(-1);
@@ -307,11 +324,27 @@ TEST_F(StandardsImportTest, AnAcceptedImportRenamesTheSampleColumnAndTakesTheCal
         descriptions << h.GetDescription();
     EXPECT_EQ(descriptions.count(QStringLiteral("Imported Standards - std1.std")), 1)
         << descriptions.join(u'|').toStdString();
-    EXPECT_EQ(doc->standardsRecord().m_strName, QStringLiteral("WL1"));
-    EXPECT_EQ(doc->standardsRecord().m_nFlag, 1);
+    // The standards record is the one the standards table reports as the file's calibration is
+    // announced to the document: the file's curve (second order through zero, its coefficients and
+    // unit) on the calibration's column, and the curve control set up with it.
+    const PhotoTbl::CTableCalibrationData& standards = doc->standardsRecord();
+    EXPECT_EQ(standards.m_strName, QStringLiteral("WL1"));
+    EXPECT_EQ(standards.m_strExpression, QStringLiteral("WL1"));
+    EXPECT_EQ(standards.m_nCalibrationType, CCalibrationData::MultiPoint);
+    EXPECT_EQ(standards.m_nCurveOrder, 1);
+    EXPECT_EQ(standards.m_bZeroIntercept, 1);
+    EXPECT_EQ(standards.m_dKFactor1, 2.5);
+    EXPECT_EQ(standards.m_strUnits, QStringLiteral("ppm"));
+    const auto standardsTable = doc->GetStandardGrid()->GetCalcCurveParams();
+    ASSERT_TRUE(standardsTable);
+    EXPECT_EQ(standards.m_nFlag, standardsTable->m_nFlag);
+    EXPECT_EQ(standards.m_strPrevName, standardsTable->m_strPrevName);
+    EXPECT_EQ(doc->GetCurve()->GetOrder(), 1);
+    EXPECT_TRUE(doc->GetCurve()->GetShowSwitch(CCurveView::DISPID_THROUGHZERO));
     // The sample table holds the imported calibration, told which curve column it replaces.
     EXPECT_EQ(doc->samplesRecord().m_strName, QStringLiteral("WL1"));
     EXPECT_EQ(doc->samplesRecord().m_strPrevName, QStringLiteral("A260"));
+    EXPECT_EQ(doc->samplesRecord().m_nFlag, 1);
     const auto tableRecord = doc->GetSampleGrid()->GetCalcCurveParams();
     ASSERT_TRUE(tableRecord);
     EXPECT_EQ(tableRecord->m_strName, QStringLiteral("WL1"));
@@ -435,6 +468,59 @@ TEST_F(StandardsImportTest, NoToTheQuestionOrDiscardLeavesNothingBehind)
     importer.Discard();
     EXPECT_EQ(importer.TemporarySheet(), nullptr);
     EXPECT_EQ(methodTexts(), texts);
+}
+
+// An accepted import whose file then cannot be loaded ends there: the failure is reported as for any
+// open, the importer lets go (no flag, no renames, no temporary method) and the sample table keeps
+// its columns; the next import of a sound file goes through.
+TEST_F(StandardsImportTest, ALoadThatFailsEndsTheImport)
+{
+    const struct {
+        const char* name;
+        bool removeFile; // else its standards table goes
+        size_t reports;  // messages after the question
+    } cases[] = {
+        {"the file is gone", true, 0},
+        {"the file lost its standards table", false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = standardsFile(kStandards);
+        ImportDoc* doc = makeDocument(Side{{{"A260", 260.0}}, {"A260"}, "A260"});
+        const auto methodTexts = [&] { return views[0]->findChildren<Spectrum::CMethod*>().size(); };
+        const qsizetype texts = methodTexts();
+        CStandardsImporter& importer = doc->GetStandardsImporter();
+        messages.clear();
+        messages.queueAnswer(IDYES);
+        ASSERT_TRUE(importer.ImportFromFile(path, 1, QStringLiteral("std1.std")));
+        ASSERT_TRUE(importer.HasPendingRenames());
+        if (c.removeFile) {
+            ASSERT_TRUE(QFile::remove(path));
+        } else {
+            ComPtr<IStorage> root;
+            ASSERT_EQ(StgOpenStorage(path, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, root.put()), S_OK);
+            ASSERT_EQ(root->DestroyElement(olestr(QStringLiteral("Standard Table"))), S_OK);
+            ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+        }
+        EXPECT_FALSE(doc->OnOpenDocument(path));
+        EXPECT_EQ(size_t(messages.messages().size()), 1 + c.reports);
+        EXPECT_FALSE(importer.IsImportActive());
+        EXPECT_FALSE(doc->IsImportingStandards());
+        EXPECT_FALSE(importer.HasPendingRenames());
+        EXPECT_TRUE(importer.PendingRenames().empty());
+        EXPECT_EQ(importer.TemporarySheet(), nullptr);
+        EXPECT_EQ(methodTexts(), texts);
+        EXPECT_EQ(sampleColumns(doc), QStringList{"A260"});
+
+        const QString sound = standardsFile(kStandards, QStringLiteral("std2.std"));
+        messages.queueAnswer(IDYES);
+        ASSERT_TRUE(importer.ImportFromFile(sound, 1, QStringLiteral("std2.std")));
+        EXPECT_EQ(importer.PendingRenames(), (std::vector<ImportStdWLNames>{{"A260", "WL1"}}));
+        ASSERT_TRUE(doc->OnOpenDocument(sound));
+        EXPECT_EQ(sampleColumns(doc), QStringList{"WL1"});
+        importer.EndImport();
+        docs.clear();
+    }
 }
 
 } // namespace standards_import_test

@@ -199,4 +199,59 @@ TEST(UnknownGridEdits, AHostsInvalidConcentrationLeavesTheSampleWithoutOne)
     }
 }
 
+// A read sample excluded by its check box or by the host: the row's mark is what the exclude
+// column gives back (the host leaves the sample off its graphs by it), the host is told of each
+// change once, and the mark clears again.
+TEST(UnknownGridEdits, AnExcludedSampleCarriesItsMarkInTheExcludeColumn)
+{
+    const auto marks = [](const VARIANT& v) {
+        std::vector<short> out;
+        if (v.vt != (VT_ARRAY | VT_I2))
+            return out;
+        SHORT* data = nullptr;
+        SafeArrayAccessData(v.parray, reinterpret_cast<void**>(&data));
+        out.assign(data, data + v.parray->rgsabound[0].cElements);
+        SafeArrayUnaccessData(v.parray);
+        return out;
+    };
+    struct Step {
+        const char* what;
+        const char* sample;
+        bool checkBox; // else the host writes the exclude cell
+        const char* text;
+        std::vector<short> marks;
+        int told; // ExcludeSampleID signals so far
+    } const steps[] = {
+        {"check box on S2", "S2", true, nullptr, {0, 1, 0}, 1},
+        {"host excludes S3", "S3", false, "1", {0, 1, 1}, 2},
+        {"host excludes S3 again", "S3", false, "1", {0, 1, 1}, 2},
+        {"check box off S2", "S2", true, nullptr, {0, 0, 1}, 3},
+    };
+    TevUtil::ScopedRecordingMessages messages;
+    Table t;
+    t.addWavelength(QStringLiteral("A"));
+    t->SetCurveColumnName(QStringLiteral("A"));
+    t.readSamples(QStringLiteral("A"), QStringLiteral("S"), {0.1, 0.2, 0.3});
+    QSignalSpy told(t.control, &CPhotoTblCtrl::ExcludeSampleID);
+    const QString exclude = t->GetExcludeColName();
+    const short excludePos = t->GetColumnTblPos(exclude);
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        const QString id = QString::fromLatin1(s.sample);
+        if (s.checkBox) {
+            EXPECT_TRUE(t->ToggleExclude(t->GetRowPosBySampleIdName(id), excludePos));
+        } else {
+            EXPECT_EQ(t->AddData(exclude, id, Platform::Com::Variant::fromString(QLatin1String(s.text))), 0);
+        }
+        EXPECT_EQ(marks(t->GetColumnData(exclude)), s.marks);
+        const bool excluded = s.marks[size_t(id.right(1).toInt() - 1)] == 1;
+        EXPECT_EQ(t->IsSampleIdExcludeBitOn(id), excluded ? 1 : 0);
+        EXPECT_EQ(bool(t->IsSampleIdSetExcluded(id)), excluded);
+        ASSERT_EQ(told.count(), s.told);
+        EXPECT_EQ(told.last()[0].toString(), id);
+        EXPECT_EQ(told.last()[2].toBool(), excluded);
+    }
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
+
 } // namespace UnknownGridEditsTesting
