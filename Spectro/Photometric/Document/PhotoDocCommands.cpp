@@ -127,6 +127,16 @@ const CPhotoDocCommands::Rule* CPhotoDocCommands::findRule(UINT id)
 
 CPhotoDocCommands::CPhotoDocCommands(CPhotoDoc& document) : m_doc(document) {}
 
+void CPhotoDocCommands::SetStandardsReadAtLoad(BOOL read)
+{
+    m_doc.m_bCompletedStandards = read;
+}
+
+BOOL CPhotoDocCommands::AreStandardsReadAtLoad() const
+{
+    return m_doc.m_bCompletedStandards;
+}
+
 BOOL CPhotoDocCommands::ruleHolds(const Rule& rule)
 {
     if (rule.right && !m_doc.HasRight(QString::fromLatin1(rule.right)))
@@ -600,7 +610,8 @@ void CPhotoDocCommands::MoveSamplesToStandards(const QStringList& ids)
         QStringList moved;
         bool failed = false;
         for (const QString& id : ids) {
-            bool ok = SUCCEEDED(standard.AddRow(id)) &&
+            // A refused row (its ID is a standard's already) would write into another row.
+            bool ok = standard.AddRow(id) == S_OK &&
                       SUCCEEDED(standard.AddData(sample.GetTypeColName(), id, typeText));
             for (qsizetype i = 0; ok && i < copied.size(); ++i)
                 ok = SUCCEEDED(standard.AddData(copied[i], id, sample.GetData(id, copied[i])));

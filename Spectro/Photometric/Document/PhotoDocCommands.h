@@ -67,6 +67,10 @@ public:
     // Make Standard's transfer of the samples (by ID, in order) into the standard table.
     void MoveSamplesToStandards(const QStringList& ids);
     BOOL IsTransferringSamples() const { return m_bTransferring; }
+    // The document was read from a standards file whose standard table holds readings: the
+    // standard table's blank status is then fixed (a new document and every other load clear it).
+    void SetStandardsReadAtLoad(BOOL read);
+    BOOL AreStandardsReadAtLoad() const;
     // How Clear Table saves a modified document before it clears; by default the document's own
     // save under its name (an untitled document is not saved).
     void SetSaveHandler(std::function<BOOL()> save) { m_save = std::move(save); }

@@ -4,7 +4,9 @@
 #include "Spectro/Photometric/Document/PhotoDocCommands.h"
 #include "Spectro/Photometric/Document/tests/PhotoDocReadingFixture.h"
 
+#include "Common/TevUI/CheckListBoxEx.h"
 #include "Common/TevUtil/IntlDateTime.h"
+#include "Common/TevUtil/VariantArchive.h"
 #include "Container/Interfaces/CmdUI.h"
 #include "Spectro/Photometric/Controls/CurveView.h"
 #include "Spectro/Photometric/Document/CommandStrings.h"
@@ -14,6 +16,8 @@
 #include "Spectro/Photometric/Method/PhotoDialogs.h"
 
 #include <QApplication>
+
+#include <algorithm>
 #include <QTimer>
 
 namespace {
@@ -272,6 +276,233 @@ TEST_F(PhotoDocTableCommandsTest, ClearingTheStandardsClearsTheSepTableAndASampl
         EXPECT_FALSE(left.contains(QStringLiteral("U1")));
         EXPECT_EQ(left.size(), answer == IDNO ? 1 : 0);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PhotoDocTableCommandsTest, TheEquationSwitchServesBothCurveLayoutsTheOtherStatisticsMultiPointOnly)
+{
+    const struct {
+        UINT id;
+        DISPID member;
+    } switches[] = {
+        {C::ID_SHOW_EQUATION, CCurveView::DISPID_SHOWEQUATION},
+        {C::ID_SHOW_CORRELATION, CCurveView::DISPID_SHOWCORRCOEF},
+        {C::ID_SHOW_CHI_SQUARE, CCurveView::DISPID_SHOWCHISQUARE},
+        {C::ID_SHOW_ESTIMATE_ERROR, CCurveView::DISPID_SHOWESTSD},
+        {C::ID_SHOW_RESIDUAL_SD, CCurveView::DISPID_SHOWBASICSD},
+        {C::ID_SHOW_MULTIPLE_CORRELATION, CCurveView::DISPID_SHOWMVCORR},
+        {C::ID_SHOW_SEP, CCurveView::DISPID_SHOWSEP},
+        {C::ID_SHOW_CONFIDENCE, CCurveView::DISPID_SHOW95LVL},
+    };
+    for (int type : {0, 1, 3}) {
+        SCOPED_TRACE(type);
+        CPhotoDoc* doc = curveDocument(type);
+        for (const auto& s : switches)
+            doc->GetCurve()->SetShowSwitch(s.member, TRUE);
+        for (const auto& s : switches) {
+            const bool expected = s.id == C::ID_SHOW_EQUATION ? type != 3 : type == 0;
+            int check = -1;
+            EXPECT_EQ(enabled(doc, s.id, &check), expected) << s.id;
+            // Unchecked while disabled, whatever the switch.
+            EXPECT_EQ(check, expected ? 1 : 0) << s.id;
+        }
+    }
+    // A toggle flips the curve's switch, and the check follows it.
+    CPhotoDoc* doc = curveDocument(0);
+    CCurveView* curve = doc->GetCurve();
+    for (const auto& s : switches) {
+        SCOPED_TRACE(s.id);
+        const BOOL before = curve->GetShowSwitch(s.member);
+        EXPECT_TRUE(doc->GetDocumentCommands().OnCommand(s.id));
+        EXPECT_EQ(curve->GetShowSwitch(s.member), before ? FALSE : TRUE);
+        int check = -1;
+        EXPECT_TRUE(enabled(doc, s.id, &check));
+        EXPECT_EQ(check, before ? 0 : 1);
+    }
+}
+
+TEST_F(PhotoDocTableCommandsTest, BlankSubtractionFollowsCalibrationTypeActiveTableUserEntryAndStandardsReadAtLoad)
+{
+    struct Case {
+        const char* name;
+        int type, table;
+        int acquiredBy;    // of the active side
+        bool readAtLoad;   // the standards came read from their file
+        bool standardRead; // the standard table holds a reading
+        int answer;
+        QStringList shown;
+        int pending; // the standard table's pending blanks afterwards
+    };
+    const Case cases[] = {
+        {"user entry", 0, 0, 0, false, false, 0, {commandString(IDS_BLANKS_USER_ENTRY)}, 0},
+        {"standards read at load, standard table", 0, 0, 1, true, false, 0,
+         {commandString(IDS_STANDARD_BLANK_FIXED)}, 0},
+        {"standards read at load, sample table, no blank", 0, 1, 1, true, false, 0,
+         {commandString(IDS_STANDARD_BLANK_FIXED)}, 0},
+        {"standard curve, sample table", 0, 1, 1, false, false, 0, {commandString(IDS_BLANK_IN_STANDARDS)}, 0},
+        {"standard curve, first sample declined", 1, 0, 1, false, false, IDNO,
+         {commandString(IDS_FIRST_SAMPLE_BLANK)}, 0},
+        {"standard curve, first sample made a blank", 0, 0, 1, false, false, IDYES,
+         {commandString(IDS_FIRST_SAMPLE_BLANK)}, 1},
+        {"standard curve, readings taken", 0, 0, 1, false, true, 0, {commandString(IDS_BLANK_AFTER_READINGS)}, 0},
+        {"raw data, standard table", 3, 0, 1, false, false, 0, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPhotoDoc* doc = curveDocument(c.type);
+        CMethodsData& method = doc->GetMethodSheet()->Method();
+        method.StandardsAcquiredBy = method.SamplesAcquiredBy = c.acquiredBy;
+        doc->GetDocumentCommands().SetStandardsReadAtLoad(c.readAtLoad);
+        if (c.standardRead) {
+            connect(doc);
+            addSamples(doc, CPhotoDoc::StandardTable, {QStringLiteral("S1")});
+            doc->SetActiveTable(CPhotoDoc::StandardTable, FALSE);
+            messages.queueAnswer(IDYES); // read without a blank
+            readAndWait(doc);
+            ASSERT_TRUE(link(doc, CPhotoDoc::StandardTable).HaveMeasuredData());
+        } else {
+            fill(doc, CPhotoDoc::StandardTable, {QStringLiteral("S1")});
+        }
+        doc->SetActiveTable(c.table, FALSE);
+        doc->SetModifiedFlag(false);
+        messages.clear();
+        if (c.answer) {
+            messages.queueAnswer(c.answer);
+        }
+        ASSERT_TRUE(enabled(doc, C::ID_BLANK_SUBTRACTION));
+        EXPECT_TRUE(doc->GetDocumentCommands().OnCommand(C::ID_BLANK_SUBTRACTION));
+        EXPECT_EQ(messageTexts(), c.shown);
+        EXPECT_EQ(doc->GetBlankList(CPhotoDoc::StandardTable).size(), qsizetype(c.pending));
+        EXPECT_EQ(doc->IsModified(), c.pending > 0);
+        if (c.pending) {
+            // Again: the pending blank can be taken back.
+            messages.clear();
+            messages.queueAnswer(IDYES);
+            EXPECT_TRUE(doc->GetDocumentCommands().OnCommand(C::ID_BLANK_SUBTRACTION));
+            EXPECT_EQ(messageTexts(), texts({IDS_REMOVE_PENDING_BLANK}));
+            EXPECT_TRUE(doc->GetBlankList(CPhotoDoc::StandardTable).isEmpty());
+        }
+    }
+}
+
+TEST_F(PhotoDocTableCommandsTest, RawDataBlanksOfTheSampleTableAreEditedInTheAddBlanksDialog)
+{
+    CPhotoDoc* doc = curveDocument(3);
+    CMethodsData& method = doc->GetMethodSheet()->Method();
+    method.SamplesAcquiredBy = 1;
+    fill(doc, CPhotoDoc::SampleTable, {QStringLiteral("U1"), QStringLiteral("U2")});
+    doc->SetActiveTable(CPhotoDoc::SampleTable, FALSE);
+    doc->SetModifiedFlag(false);
+    int lowest = -1;
+    DialogAnswer<CAddBlankDialog> answer([&](CAddBlankDialog& dialog) {
+        lowest = dialog.lowestAllowed();
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(doc->GetDocumentCommands().OnCommand(C::ID_BLANK_SUBTRACTION));
+    EXPECT_EQ(answer.shown, 1);
+    EXPECT_GE(lowest, 1);
+    EXPECT_TRUE(messages.messages().isEmpty());
+    EXPECT_FALSE(doc->IsModified());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PhotoDocTableCommandsTest, MakeStandardOffersFreeReadSamplesAndMovesTheChosenWithTheirCellsAndHistory)
+{
+    CPhotoDoc* doc = curveDocument(0);
+    fill(doc, CPhotoDoc::StandardTable, {QStringLiteral("S1"), QStringLiteral("u4")}, 0.25);
+    fill(doc, CPhotoDoc::SampleTable,
+         {QStringLiteral("U1"), QStringLiteral("U2"), QStringLiteral("U3"), QStringLiteral("U4")}, 0.75);
+    CTableLink sample = link(doc, CPhotoDoc::SampleTable);
+    // Their concentrations, as typed once the readings are in.
+    for (const QString& id : ids(doc, CPhotoDoc::SampleTable))
+        ASSERT_EQ(sample.AddData(sample.GetConcColName(), id, Platform::Com::Variant::fromDouble(2.0)), S_OK);
+    // U2 feeds a statistics column and is never offered.
+    ASSERT_EQ(sample.AddStatisticsColumn(QStringLiteral("STATS_1"), TRUE, QString()), S_OK);
+    Platform::Com::Variant group;
+    const QStringList grouped = {QStringLiteral("U2")};
+    TevUtil::CVariant::CreateSafeArrayVariant(group, grouped);
+    ASSERT_EQ(sample.AddStatisticsColParams(QStringLiteral("STATS_1"), 7, 2, sample.GetConcColName(), QString(),
+                                            QStringLiteral("AVG_GRP_1"), group),
+              S_OK);
+    doc->SetActiveTable(CPhotoDoc::SampleTable, FALSE);
+    // As the sample table's calibration event leaves the document's record.
+    doc->Calibration().SampleRecord().m_nCalibrationType = 0;
+    ASSERT_TRUE(enabled(doc, C::ID_MAKE_STANDARD));
+
+    QStringList offered;
+    DialogAnswer<CSelectSamplesDlg> answer([&](CSelectSamplesDlg& dialog) {
+        for (int i = 0; i < dialog.list()->count(); ++i)
+            offered << dialog.list()->item(i)->text();
+        // U1 is chosen.
+        dialog.list()->item(0)->setCheckState(Qt::Checked);
+        QTest::keyClick(&dialog, Qt::Key_Return);
+    });
+    EXPECT_TRUE(doc->GetDocumentCommands().OnCommand(C::ID_MAKE_STANDARD));
+    ASSERT_EQ(answer.shown, 1);
+    // "u4" is a standard already (case ignored): said first, then left out.
+    EXPECT_EQ(messageTexts(), texts({IDS_DUPLICATE_IDS}));
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("U1"), QStringLiteral("U3")}));
+    CTableLink standard = link(doc, CPhotoDoc::StandardTable);
+    EXPECT_EQ(ids(doc, CPhotoDoc::StandardTable),
+              (QStringList{QStringLiteral("S1"), QStringLiteral("u4"), QStringLiteral("U1")}));
+    // Typed "S" (no repeats), a standard like the table's own.
+    QString type;
+    EXPECT_TRUE(standard.GetStringCell(QStringLiteral("U1"), standard.GetTypeColName(), type));
+    EXPECT_EQ(type, QStringLiteral("S"));
+    EXPECT_EQ(standard.GetSampleType(QStringLiteral("U1")), standard.GetSampleType(QStringLiteral("S1")));
+    EXPECT_FALSE(ids(doc, CPhotoDoc::SampleTable).contains(QStringLiteral("U1")));
+    const CFilePropHistory& history = doc->GetFileProperties()->History;
+    EXPECT_TRUE(std::any_of(history.begin(), history.end(), [](const CFilePropHistoryData& line) {
+        return line.GetDescription() == commandString(IDS_SAMPLE_MOVED, QStringLiteral("U1"));
+    }));
+
+    // Only duplicates left: 22889 alone; nothing at all: 22865.
+    const struct {
+        const char* name;
+        QStringList standards;
+        QStringList shown;
+    } ends[] = {
+        {"every candidate a standard", {QStringLiteral("u3")}, texts({IDS_DUPLICATE_IDS})},
+        {"no candidate", {}, texts({IDS_NO_UNKNOWNS})},
+    };
+    for (const auto& e : ends) {
+        SCOPED_TRACE(e.name);
+        if (!e.standards.isEmpty()) {
+            fill(doc, CPhotoDoc::StandardTable, e.standards);
+        } else {
+            sample.DeleteRow(QStringLiteral("U3"));
+            sample.DeleteRow(QStringLiteral("U4"));
+        }
+        // The concentrations again (the recalculation without a valid curve took them).
+        for (const QString& id : ids(doc, CPhotoDoc::SampleTable))
+            sample.AddData(sample.GetConcColName(), id, Platform::Com::Variant::fromDouble(2.0));
+        messages.clear();
+        DialogAnswer<CSelectSamplesDlg> none([](CSelectSamplesDlg& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); });
+        EXPECT_TRUE(doc->GetDocumentCommands().OnCommand(C::ID_MAKE_STANDARD));
+        EXPECT_EQ(none.shown, 0);
+        EXPECT_EQ(messageTexts(), e.shown);
+    }
+}
+
+TEST_F(PhotoDocTableCommandsTest, AFailedRowStopsTheTransferAndKeepsTheRowsAlreadyMoved)
+{
+    CPhotoDoc* doc = curveDocument(0);
+    fill(doc, CPhotoDoc::StandardTable, {QStringLiteral("S1")});
+    fill(doc, CPhotoDoc::SampleTable, {QStringLiteral("U1"), QStringLiteral("S1"), QStringLiteral("U3")});
+    // The standard table refuses a second "S1".
+    doc->GetDocumentCommands().MoveSamplesToStandards(
+        {QStringLiteral("U1"), QStringLiteral("S1"), QStringLiteral("U3")});
+    EXPECT_EQ(messageTexts(), texts({IDS_MOVE_FAILED}));
+    EXPECT_EQ(ids(doc, CPhotoDoc::StandardTable), (QStringList{QStringLiteral("S1"), QStringLiteral("U1")}));
+    EXPECT_EQ(ids(doc, CPhotoDoc::SampleTable),
+              (QStringList{QStringLiteral("U1"), QStringLiteral("S1"), QStringLiteral("U3")}));
+    EXPECT_FALSE(doc->GetDocumentCommands().IsTransferringSamples());
 }
 
 } // namespace
