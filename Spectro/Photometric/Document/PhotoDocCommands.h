@@ -9,6 +9,7 @@
 #pragma once
 
 #include "Platform/Base/WinTypes.h"
+#include "Spectro/Photometric/Document/PhotoContextMenu.h"
 
 #include <QStringList>
 
@@ -80,6 +81,9 @@ public:
     void SetFileProperties(std::function<void(int page)> show) { m_fileProperties = std::move(show); }
     void SetStatisticsDialog(std::function<void(CTableLink&)> run) { m_statisticsDialog = std::move(run); }
 
+    // What the document adds to its controls' context menus.
+    CPhotoContextMenu& ContextMenu() { return m_contextMenu; }
+
     struct Rule;
 
 private:
@@ -118,6 +122,7 @@ private:
     void releaseUndoContext();
 
     CPhotoDoc& m_doc;
+    CPhotoContextMenu m_contextMenu{m_doc};
     BOOL m_bTransferring = FALSE;
     std::function<BOOL()> m_save;
     std::function<void()> m_editMethod;

@@ -175,6 +175,15 @@ QWidget* CPhotoChildFrame::CreateClient(CPhotoDoc* document)
     document->SetPaneHost({[this](int pane, BOOL show) { ShowPane(pane, show); },
                            [this](int pane) { return IsPaneShown(pane); }});
     document->SetCommandHandler([this](UINT id) { OnCommand(id); });
+    // The context menu offers what the active view's control stands for.
+    document->GetDocumentCommands().ContextMenu().SetActiveControlSource(
+        [frame = QPointer<CPhotoChildFrame>(this)](QWidget*& control) -> BOOL {
+            if (!frame)
+                return FALSE;
+            CPhotoView* view = frame->activeView();
+            control = view ? view->GetControl() : nullptr;
+            return TRUE;
+        });
     connectReading(document);
     return m_wndSplitter;
 }

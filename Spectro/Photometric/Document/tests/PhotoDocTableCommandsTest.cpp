@@ -7,6 +7,7 @@
 #include "Common/TevUI/CheckListBoxEx.h"
 #include "Common/TevUtil/IntlDateTime.h"
 #include "Common/TevUtil/VariantArchive.h"
+#include "Common/TevUtil/ContextMenu.h"
 #include "Container/Interfaces/CmdUI.h"
 #include "Spectro/Photometric/Controls/CurveView.h"
 #include "Spectro/Photometric/Document/CommandStrings.h"
@@ -16,6 +17,7 @@
 #include "Spectro/Photometric/Method/PhotoDialogs.h"
 
 #include <QApplication>
+#include <QMenu>
 
 #include <algorithm>
 #include <QTimer>
@@ -503,6 +505,125 @@ TEST_F(PhotoDocTableCommandsTest, AFailedRowStopsTheTransferAndKeepsTheRowsAlrea
     EXPECT_EQ(ids(doc, CPhotoDoc::SampleTable),
               (QStringList{QStringLiteral("U1"), QStringLiteral("S1"), QStringLiteral("U3")}));
     EXPECT_FALSE(doc->GetDocumentCommands().IsTransferringSamples());
+}
+
+} // namespace
+
+namespace {
+
+// The menu's items as texts: "-" a separator, a pop-up its title and its items in brackets.
+QStringList menuTexts(const QMenu& menu)
+{
+    QStringList texts;
+    for (const QAction* action : menu.actions()) {
+        if (action->isSeparator())
+            texts << QStringLiteral("-");
+        else if (action->menu())
+            texts << action->text() + QLatin1Char('[') + menuTexts(*action->menu()).join(u'|') + QLatin1Char(']');
+        else
+            texts << action->text();
+    }
+    return texts;
+}
+
+TEST_F(PhotoDocTableCommandsTest, TheContextMenuOffersWhatTheActiveViewStandsFor)
+{
+    CPhotoDoc* curve = curveDocument(0);
+    CPhotoDoc* raw = makeDocument();
+    const QString tail = QStringLiteral("&Print|-|P&roperties");
+    struct Case {
+        const char* name;
+        CPhotoDoc* doc;
+        int view; // -1 no window, 0 standard table, 1 sample table, 2 the curve
+        QString items;
+    } const cases[] = {
+        {"no window", curve, -1, QString()},
+        {"standard table", curve, 0, QStringLiteral("-|&Method...|") + tail},
+        {"sample table, standard curve", curve, 1,
+         QStringLiteral("-|&Method...|&Operations[M&anipulation...|&Statistical Analysis...]|") + tail},
+        {"sample table, raw data", raw, 1,
+         QStringLiteral("-|&Method...|&Operations[&Blank Subtraction...|M&anipulation...|&Statistical "
+                        "Analysis...]|") +
+             tail},
+        {"the curve", curve, 2, tail},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget* controls[] = {c.doc->GetStandardGrid(), c.doc->GetSampleGrid(), c.doc->GetCurve()};
+        c.doc->GetDocumentCommands().ContextMenu().SetActiveControlSource([&](QWidget*& control) -> BOOL {
+            if (c.view < 0)
+                return FALSE;
+            control = controls[c.view];
+            return TRUE;
+        });
+        ComPtr<ITevContextMenu> provider;
+        ASSERT_EQ(c.doc->GetControllingUnknown()->QueryInterface(ITevContextMenu::iid, provider.putVoid()), S_OK);
+        // Inserted from the position given, before what follows it.
+        QMenu menu;
+        menu.addAction(QStringLiteral("Copy"));
+        menu.addAction(QStringLiteral("Paste"));
+        const HRESULT after = provider->AddMenuItems(&menu, 1, nullptr);
+        const QStringList texts = menuTexts(menu);
+        EXPECT_EQ(texts.first(), QStringLiteral("Copy"));
+        EXPECT_EQ(texts.last(), QStringLiteral("Paste"));
+        EXPECT_EQ(texts.mid(1, texts.size() - 2).join(u'|'), c.items);
+        EXPECT_EQ(after, HRESULT(texts.size() - 1));
+    }
+}
+
+TEST_F(PhotoDocTableCommandsTest, ContextCommandsRunTheDocumentsCommandsAndTheirTextsComeBackTerminated)
+{
+    container->securityEnable = TRUE;
+    CPhotoDoc* doc = curveDocument(0);
+    QString denied;
+    doc->SetRightsSource([&](const QString& right) { return right != denied; });
+    ComPtr<ITevContextMenu> provider;
+    ASSERT_EQ(doc->GetControllingUnknown()->QueryInterface(ITevContextMenu::iid, provider.putVoid()), S_OK);
+
+    // 42003 is Blank Subtraction: on the sample table of a standard curve it says where blanks go.
+    doc->GetMethodSheet()->Method().SamplesAcquiredBy = 1;
+    doc->SetActiveTable(CPhotoDoc::SampleTable, FALSE);
+    EXPECT_EQ(provider->InvokeCommand(ID_CONTEXT_BLANKS, nullptr), S_OK);
+    EXPECT_EQ(messageTexts(), texts({IDS_BLANK_IN_STANDARDS}));
+    EXPECT_EQ(provider->InvokeCommand(41999, nullptr), E_INVALIDARG);
+    EXPECT_EQ(provider->InvokeCommand(42006, nullptr), E_INVALIDARG);
+
+    // The status text: cut to the buffer, always terminated.
+    const QByteArray full = QByteArrayLiteral("Prints the report for the current selection.");
+    for (const UINT size : {1u, 8u, UINT(full.size()), UINT(full.size() + 1), 200u}) {
+        SCOPED_TRACE(size);
+        std::vector<char> buffer(size + 1, 'x');
+        EXPECT_EQ(provider->GetCommandString(ID_CONTEXT_PRINT, buffer.data(), size, nullptr), S_OK);
+        const size_t kept = std::min(size_t(size) - 1, size_t(full.size()));
+        EXPECT_EQ(QByteArray(buffer.data()), full.left(qsizetype(kept)));
+        EXPECT_EQ(buffer[size], 'x'); // nothing written past the buffer
+    }
+    char text[16] = "";
+    EXPECT_EQ(provider->GetCommandString(42006, text, sizeof text, nullptr), E_INVALIDARG);
+
+    // The states: print and properties by their rights, the others as their commands.
+    const struct {
+        UINT command;
+        const char* denied;
+        BOOL enabled;
+    } states[] = {
+        {ID_CONTEXT_PRINT, "", TRUE},
+        {ID_CONTEXT_PRINT, "Print Report", FALSE},
+        {ID_CONTEXT_PROPERTIES, "Properties", FALSE},
+        {ID_CONTEXT_METHOD, "", TRUE},
+        {ID_CONTEXT_METHOD, "Edit Method", FALSE},
+        {ID_CONTEXT_MANIPULATION, "", TRUE},
+        {ID_CONTEXT_STATISTICS, "", FALSE}, // no readings
+        {42006, "", FALSE},
+    };
+    for (const auto& s : states) {
+        SCOPED_TRACE(s.command);
+        denied = QString::fromLatin1(s.denied);
+        CTevContextMenuUI state;
+        state.bEnabled = 2;
+        EXPECT_EQ(provider->GetCommandState(s.command, &state, nullptr), S_OK);
+        EXPECT_EQ(state.bEnabled, s.enabled);
+    }
 }
 
 } // namespace
