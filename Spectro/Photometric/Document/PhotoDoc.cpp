@@ -186,10 +186,12 @@ CPhotoDoc::~CPhotoDoc()
         m_pScanController->StopScan();
     m_pScanController.reset();
     m_pCellBlanks.reset();
+    // The sheets' pages ask the tables as they leave: the sheets go while the tables are there.
+    m_pMethodSheet.reset();
+    m_pManipSheet.reset();
     for (QWidget* control : std::initializer_list<QWidget*>{m_pStandardGrid, m_pCurve, m_pSampleGrid,
                                                             m_pSampleGraph, m_pSepGrid, m_pMethodControl})
         DestroyControl(control);
-    m_pMethodSheet.reset();
     m_pInstrument.reset();
     if (m_pPhotometerStatus)
         m_pPhotometerStatus->Advise(nullptr);
@@ -198,7 +200,6 @@ CPhotoDoc::~CPhotoDoc()
         m_pUndoManager->ReleaseContext(0);
     m_pUndoManager.reset();
     m_pReportMaker.reset();
-    m_pManipSheet.reset();
     m_pSecurityStore.reset();
     m_pFileProperties.reset();
     m_pIdentity->forget();

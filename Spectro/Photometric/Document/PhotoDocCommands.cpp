@@ -308,8 +308,7 @@ int CPhotoDocCommands::curveSwitchCheck(UINT id)
 
 void CPhotoDocCommands::onMethod(UINT)
 {
-    if (m_editMethod)
-        m_editMethod();
+    m_methodEditor.EditMethod();
 }
 
 void CPhotoDocCommands::releaseUndoContext()

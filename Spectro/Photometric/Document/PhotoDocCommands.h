@@ -10,6 +10,7 @@
 
 #include "Platform/Base/WinTypes.h"
 #include "Spectro/Photometric/Document/PhotoContextMenu.h"
+#include "Spectro/Photometric/Document/PhotoMethodEditor.h"
 
 #include <QStringList>
 
@@ -75,14 +76,14 @@ public:
     // How Clear Table saves a modified document before it clears; by default the document's own
     // save under its name (an untitled document is not saved).
     void SetSaveHandler(std::function<BOOL()> save) { m_save = std::move(save); }
-    // The method editor, the file properties and the statistical analysis dialog, run by those
-    // commands (none installed: the command does nothing).
-    void SetMethodEditor(std::function<void()> edit) { m_editMethod = std::move(edit); }
+    // The file properties and the statistical analysis dialog, run by those commands (none
+    // installed: the command does nothing).
     void SetFileProperties(std::function<void(int page)> show) { m_fileProperties = std::move(show); }
     void SetStatisticsDialog(std::function<void(CTableLink&)> run) { m_statisticsDialog = std::move(run); }
 
     // What the document adds to its controls' context menus.
     CPhotoContextMenu& ContextMenu() { return m_contextMenu; }
+    CPhotoMethodEditor& MethodEditor() { return m_methodEditor; }
 
     struct Rule;
 
@@ -123,9 +124,9 @@ private:
 
     CPhotoDoc& m_doc;
     CPhotoContextMenu m_contextMenu{m_doc};
+    CPhotoMethodEditor m_methodEditor{m_doc};
     BOOL m_bTransferring = FALSE;
     std::function<BOOL()> m_save;
-    std::function<void()> m_editMethod;
     std::function<void(int)> m_fileProperties;
     std::function<void(CTableLink&)> m_statisticsDialog;
 };

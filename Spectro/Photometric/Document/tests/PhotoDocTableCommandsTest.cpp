@@ -13,10 +13,12 @@
 #include "Spectro/Photometric/Document/CommandStrings.h"
 #include "Spectro/Photometric/Document/PhotoCalibration.h"
 #include "Spectro/Photometric/Document/PhotoGraphs.h"
+#include "Spectro/Photometric/Document/PhotoMethodEditor.h"
 #include "Spectro/Photometric/Method/FileProperties.h"
 #include "Spectro/Photometric/Method/PhotoDialogs.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMenu>
 
 #include <algorithm>
@@ -624,6 +626,152 @@ TEST_F(PhotoDocTableCommandsTest, ContextCommandsRunTheDocumentsCommandsAndTheir
         EXPECT_EQ(provider->GetCommandState(s.command, &state, nullptr), S_OK);
         EXPECT_EQ(state.bEnabled, s.enabled);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Answers the successive showings of a modal sheet of type D, one action each.
+template <class D> class ShowingsAnswer {
+public:
+    explicit ShowingsAnswer(std::vector<std::function<void(D&)>> acts) : m_acts(std::move(acts))
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible()) {
+                m_acting = false;
+                m_ticks = 0;
+                return;
+            }
+            // A showing its action did not end (or one too many) is cancelled, so no test hangs.
+            if (m_acting || shown >= int(m_acts.size())) {
+                if (++m_ticks == 400) {
+                    ++stuck;
+                    QTest::keyClick(dialog, Qt::Key_Escape);
+                }
+                return;
+            }
+            m_acting = true;
+            m_acts[size_t(shown++)](*dialog);
+        });
+        m_timer.start();
+    }
+    int shown = 0;
+    int stuck = 0;
+
+private:
+    std::vector<std::function<void(D&)>> m_acts;
+    bool m_acting = false;
+    int m_ticks = 0;
+    QTimer m_timer;
+};
+
+TEST_F(PhotoDocTableCommandsTest, TheMethodEditorNeedsAnInstrumentAndRecordsEachChangedAcquisitionMode)
+{
+    CPhotoDoc* doc = makeDocument({500.0});
+    ASSERT_TRUE(enabled(doc, C::ID_METHOD));
+    EXPECT_TRUE(doc->GetDocumentCommands().OnCommand(C::ID_METHOD));
+    EXPECT_EQ(messageTexts(), texts({IDS_NO_INSTRUMENT_INSTALLED}));
+
+    const struct {
+        const char* name;
+        int before[2], after[2];
+        QStringList lines;
+    } cases[] = {
+        {"standards to the instrument", {0, 1}, {1, 1}, {QStringLiteral("Standard - Data Acquired by [User Entry]->[Instrument]")}},
+        {"nothing changed", {1, 0}, {1, 0}, {}},
+        {"samples to user entry", {1, 1}, {1, 0}, {QStringLiteral("Sample - Data Acquired by [Instrument]->[User Entry]")}},
+        {"both", {0, 0}, {1, 1},
+         {QStringLiteral("Standard - Data Acquired by [User Entry]->[Instrument]"),
+          QStringLiteral("Sample - Data Acquired by [User Entry]->[Instrument]")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFilePropHistory& history = doc->GetFileProperties()->History;
+        const size_t before = history.size();
+        doc->GetDocumentCommands().MethodEditor().AddAcquisitionModeHistory(c.before[0], c.before[1], c.after[0],
+                                                                             c.after[1]);
+        QStringList lines;
+        for (size_t i = before; i < history.size(); ++i)
+            lines << history[i].GetDescription();
+        EXPECT_EQ(lines, c.lines);
+    }
+}
+
+TEST_F(PhotoDocTableCommandsTest, TheSaveExtensionFollowsTheCalibrationTypeAndSetsTheSaveCounterAside)
+{
+    CPhotoDoc* doc = makeDocument({500.0});
+    const QString folder = QDir(env().homeDir()).filePath(QStringLiteral("data/"));
+    doc->SetAlternateSavePath(folder + QStringLiteral("x.pho"));
+    doc->SetKindToSave(0);
+    doc->SetSaveCounter(5);
+    const struct {
+        int type;
+        QString path;
+        int kind;
+        long counter;
+    } steps[] = {
+        {0, folder + QStringLiteral("x.pho"), 0, 5}, // the kind stays: nothing changes
+        {2, folder + QStringLiteral("x.unk"), 2, 1},  // K factor: the counter is set aside
+        {3, folder + QStringLiteral("x.unk"), 2, 1},
+        {1, folder + QStringLiteral("x.pho"), 0, 1},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.type);
+        doc->GetMethodSheet()->SetCalibrationType(s.type);
+        doc->GetDocumentCommands().MethodEditor().UpdateSaveExtension();
+        EXPECT_EQ(doc->GetAlternateSavePath(), s.path);
+        EXPECT_EQ(doc->GetKindToSave(), s.kind);
+        EXPECT_EQ(doc->GetSaveCounter(), s.counter);
+    }
+    // The counter set aside comes back.
+    EXPECT_EQ(doc->RestoreSaveCounter(), 5);
+}
+
+TEST_F(PhotoDocTableCommandsTest, CancelLeavesANewDocumentEmptyAndGivesAnUnsavableOneAFreshMethod)
+{
+    // The wizard cancelled: the document stays the empty one.
+    CPhotoDoc* doc = makeDocument({});
+    connect(doc);
+    doc->SetActiveTable(CPhotoDoc::StandardTable, FALSE);
+    bool wizard = false;
+    ShowingsAnswer<CPhotoMethodSht> cancel({[&](CPhotoMethodSht& sheet) {
+        wizard = sheet.IsWizardMode();
+        QTest::keyClick(&sheet, Qt::Key_Escape);
+    }});
+    EXPECT_TRUE(doc->GetDocumentCommands().OnCommand(C::ID_METHOD));
+    EXPECT_EQ(cancel.shown, 1);
+    EXPECT_EQ(cancel.stuck, 0);
+    EXPECT_TRUE(wizard);
+    EXPECT_FALSE(doc->GetMethodSheet()->HasWavelengths());
+    EXPECT_TRUE(doc->GetAlternateSavePath().isEmpty());
+
+    // The ordinary sheet cancelled on a document that cannot be saved: a fresh method.
+    // Its tables never took a method: nothing of them calibrates.
+    auto owned = std::make_unique<CPhotoDoc>();
+    CPhotoDoc* unsaved = owned.get();
+    ASSERT_TRUE(unsaved->CreateStandardTableControls(views[0]));
+    ASSERT_TRUE(unsaved->CreateSampleTable(views[2]));
+    ASSERT_TRUE(unsaved->CreateSepGrid(views[2]));
+    ASSERT_TRUE(unsaved->OnNewDocument());
+    docs.push_back(std::move(owned));
+    auto entry = std::make_unique<CWLIndividualData>();
+    entry->Name = QStringLiteral("WL500");
+    entry->Wavelength = 500.0;
+    unsaved->GetMethodSheet()->Method().Wavelengths().Entries.push_back(std::move(entry));
+    unsaved->GetMethodSheet()->SetCalibrationType(0);
+    unsaved->SetInstrument(std::make_unique<Spectrum::CInstrument>(static_cast<ISpectroInstrument*>(driver.get()), nullptr));
+    unsaved->SetActiveTable(CPhotoDoc::StandardTable, FALSE);
+    ASSERT_FALSE(unsaved->CanSave());
+    const CPhotoMethodSht* before = unsaved->GetMethodSheet();
+    ShowingsAnswer<CPhotoMethodSht> again({[](CPhotoMethodSht& sheet) { QTest::keyClick(&sheet, Qt::Key_Escape); }});
+    EXPECT_TRUE(unsaved->GetDocumentCommands().OnCommand(C::ID_METHOD));
+    EXPECT_EQ(again.shown, 1);
+    EXPECT_EQ(again.stuck, 0);
+    EXPECT_NE(unsaved->GetMethodSheet(), before);
+    EXPECT_FALSE(unsaved->GetMethodSheet()->HasWavelengths());
 }
 
 } // namespace
