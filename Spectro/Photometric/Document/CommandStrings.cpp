@@ -12,7 +12,8 @@ namespace {
 const OrvexaStringEntry kCommandStrings[] = {
     {IDS_BLANKS_USER_ENTRY, "Blank subtraction is not supported in user entry mode."},
     {IDS_STANDARD_BLANK_FIXED, "Blank status of standard table cannot be modified."},
-    {IDS_BLANK_FROM_STANDARDS, "Do you wish to incorporate the blank from the standard into the sample table?"},
+    {IDS_BLANK_FROM_STANDARDS,
+     "Do you wish to incorporate the blank from the standard into the sample table?"},
     {IDS_BLANK_IN_STANDARDS, "The blank for this experiment must be added to the standard table."},
     {IDS_REMOVE_PENDING_BLANK,
      "There is already a pending blank for the standard table. Do you wish to remove it?"},
@@ -36,8 +37,8 @@ const OrvexaStringEntry kCommandStrings[] = {
     {IDS_MODE_INSTRUMENT, "Instrument"},
     {IDS_STANDARDS_ACQUIRED_BY, "Standard - Data Acquired by [%s]->[%s]"},
     {IDS_SAMPLES_ACQUIRED_BY, "Sample - Data Acquired by [%s]->[%s]"},
-    {IDS_NO_INSTRUMENT_INSTALLED,
-     "No instrument has been installed!\nPlease install an instrument before attempting to make a connection."},
+    {IDS_NO_INSTRUMENT_INSTALLED, "No instrument has been installed!\nPlease install an instrument before "
+                                  "attempting to make a connection."},
     {IDS_EXTENSION_PHO, "pho"},
     {IDS_EXTENSION_UNK, "unk"},
     // The commands' prompts: status-bar text, line break, tool tip.

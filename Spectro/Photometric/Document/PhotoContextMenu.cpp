@@ -70,18 +70,22 @@ UINT CPhotoContextMenu::AddMenuItems(QMenu* menu, UINT index)
     const bool samples = control && control == static_cast<QWidget*>(m_doc.GetSampleGrid());
     if (standards || samples) {
         insertAt(menu, index++, separator(menu));
-        TevUtil::InsertContextMenuCommand(menu, int(index++), ID_CONTEXT_METHOD, commandString(IDS_MENU_METHOD));
+        TevUtil::InsertContextMenuCommand(menu, int(index++), ID_CONTEXT_METHOD,
+                                          commandString(IDS_MENU_METHOD));
     }
     if (samples) {
         auto* operations = new QMenu(commandString(IDS_MENU_OPERATIONS), menu);
         if (!m_doc.Calibration().UsesStandardCurve())
-            TevUtil::InsertContextMenuCommand(operations, -1, ID_CONTEXT_BLANKS, commandString(IDS_MENU_BLANKS));
+            TevUtil::InsertContextMenuCommand(operations, -1, ID_CONTEXT_BLANKS,
+                                              commandString(IDS_MENU_BLANKS));
         TevUtil::InsertContextMenuCommand(operations, -1, ID_CONTEXT_MANIPULATION,
                                           commandString(IDS_MENU_MANIPULATION));
-        TevUtil::InsertContextMenuCommand(operations, -1, ID_CONTEXT_STATISTICS, commandString(IDS_MENU_STATISTICS));
+        TevUtil::InsertContextMenuCommand(operations, -1, ID_CONTEXT_STATISTICS,
+                                          commandString(IDS_MENU_STATISTICS));
         insertAt(menu, index++, operations->menuAction());
     }
-    TevUtil::InsertContextMenuCommand(menu, int(index++), ID_CONTEXT_PRINT, documentString(IDS_CONTEXT_PRINT));
+    TevUtil::InsertContextMenuCommand(menu, int(index++), ID_CONTEXT_PRINT,
+                                      documentString(IDS_CONTEXT_PRINT));
     insertAt(menu, index++, separator(menu));
     TevUtil::InsertContextMenuCommand(menu, int(index++), ID_CONTEXT_PROPERTIES,
                                       documentString(IDS_CONTEXT_PROPERTIES));

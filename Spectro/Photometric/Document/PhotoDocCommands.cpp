@@ -274,7 +274,8 @@ BOOL CPhotoDocCommands::statisticsAllowed()
     if (m_doc.GetCalibrationType() != 3)
         return TRUE;
     QStringList equations;
-    return VariantToStringArray(sample->GetEquationColNames(), equations) && !equations.isEmpty() ? TRUE : FALSE;
+    return VariantToStringArray(sample->GetEquationColNames(), equations) && !equations.isEmpty() ? TRUE
+                                                                                                  : FALSE;
 }
 
 BOOL CPhotoDocCommands::makeStandardAllowed()
@@ -449,7 +450,8 @@ void CPhotoDocCommands::onBlankSubtraction(UINT)
         return;
     const int table = m_doc.GetActiveTable();
     const CMethodsData& method = sheet->Method();
-    const int acquiredBy = table == CPhotoDoc::SampleTable ? method.SamplesAcquiredBy : method.StandardsAcquiredBy;
+    const int acquiredBy =
+        table == CPhotoDoc::SampleTable ? method.SamplesAcquiredBy : method.StandardsAcquiredBy;
     if (acquiredBy == 0) {
         TevUtil::AfxMessageBox(commandString(IDS_BLANKS_USER_ENTRY), MB_OK);
         return;
@@ -498,17 +500,20 @@ void CPhotoDocCommands::onBlankSubtraction(UINT)
     }
     if (standard.HaveMeasuredData()) {
         const bool blankFirst = standard.GetSampleType(standard.GetSampleIDByRowPos(1)) == 4;
-        TevUtil::AfxMessageBox(commandString(blankFirst ? IDS_STANDARD_HAS_BLANK : IDS_BLANK_AFTER_READINGS), MB_OK);
+        TevUtil::AfxMessageBox(commandString(blankFirst ? IDS_STANDARD_HAS_BLANK : IDS_BLANK_AFTER_READINGS),
+                               MB_OK);
         return;
     }
     CBlankArray& pending = m_doc.GetBlankList(CPhotoDoc::StandardTable);
     if (!pending.isEmpty()) {
-        if (TevUtil::AfxMessageBox(commandString(IDS_REMOVE_PENDING_BLANK), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        if (TevUtil::AfxMessageBox(commandString(IDS_REMOVE_PENDING_BLANK), MB_YESNO | MB_ICONQUESTION) !=
+            IDYES)
             return;
         pending.clear();
         standard.DoBlanks(FALSE);
     } else {
-        if (TevUtil::AfxMessageBox(commandString(IDS_FIRST_SAMPLE_BLANK), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        if (TevUtil::AfxMessageBox(commandString(IDS_FIRST_SAMPLE_BLANK), MB_YESNO | MB_ICONQUESTION) !=
+            IDYES)
             return;
         Blank blank;
         blank.used = 1;
@@ -553,8 +558,9 @@ void CPhotoDocCommands::onMakeStandard(UINT)
     bool duplicate = false;
     for (const QString& id : complete) {
         double value = kMissingValue;
-        if (sample.GetSampleType(id) != (repeats ? 3 : 0) || !sample.GetNumericCell(id, concentration, value) ||
-            value == kMissingValue || referenced.count(id))
+        if (sample.GetSampleType(id) != (repeats ? 3 : 0) ||
+            !sample.GetNumericCell(id, concentration, value) || value == kMissingValue ||
+            referenced.count(id))
             continue;
         if (standardIds.contains(id, Qt::CaseInsensitive)) {
             duplicate = true;

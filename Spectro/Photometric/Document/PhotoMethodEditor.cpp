@@ -152,7 +152,7 @@ void CPhotoMethodEditor::UpdateSaveExtension()
 }
 
 void CPhotoMethodEditor::AddAcquisitionModeHistory(int oldStandards, int oldSamples, int newStandards,
-                                                    int newSamples)
+                                                   int newSamples)
 {
     CFilePropData* properties = m_doc.GetFileProperties();
     if (!properties)

@@ -5,9 +5,9 @@
 #include "Spectro/Photometric/Document/tests/PhotoDocReadingFixture.h"
 
 #include "Common/TevUI/CheckListBoxEx.h"
+#include "Common/TevUtil/ContextMenu.h"
 #include "Common/TevUtil/IntlDateTime.h"
 #include "Common/TevUtil/VariantArchive.h"
-#include "Common/TevUtil/ContextMenu.h"
 #include "Container/Interfaces/CmdUI.h"
 #include "Spectro/Photometric/Controls/CurveView.h"
 #include "Spectro/Photometric/Document/CommandStrings.h"
@@ -21,8 +21,8 @@
 #include <QDir>
 #include <QMenu>
 
-#include <algorithm>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -85,8 +85,9 @@ protected:
             for (const QString& column : columns)
                 ASSERT_EQ(table.AddData(column, id, Platform::Com::Variant::fromDouble(value)), S_OK);
             if (table.HasConcentrationColumn()) {
-                ASSERT_EQ(table.AddData(table.GetConcColName(), id, Platform::Com::Variant::fromDouble(value)),
-                          S_OK);
+                ASSERT_EQ(
+                    table.AddData(table.GetConcColName(), id, Platform::Com::Variant::fromDouble(value)),
+                    S_OK);
             }
         }
     }
@@ -114,7 +115,8 @@ protected:
     }
 };
 
-TEST_F(PhotoDocTableCommandsTest, OneTableOfRightsAcquisitionStateActiveTableAndCalibrationTypeEnablesTheCommands)
+TEST_F(PhotoDocTableCommandsTest,
+       OneTableOfRightsAcquisitionStateActiveTableAndCalibrationTypeEnablesTheCommands)
 {
     container->securityEnable = TRUE;
     CPhotoDoc* doc = makeDocument();
@@ -134,7 +136,8 @@ TEST_F(PhotoDocTableCommandsTest, OneTableOfRightsAcquisitionStateActiveTableAnd
         {"blanks on the standard table", C::ID_BLANK_SUBTRACTION, "", 0, 0, 3, TRUE},
         {"blanks on the SEP table", C::ID_BLANK_SUBTRACTION, "", 0, 2, 3, FALSE},
         {"blanks while reading", C::ID_BLANK_SUBTRACTION, "", 2, 0, 3, FALSE},
-        {"blanks without a right of their own", C::ID_BLANK_SUBTRACTION, "Perform Manipulation", 0, 1, 3, TRUE},
+        {"blanks without a right of their own", C::ID_BLANK_SUBTRACTION, "Perform Manipulation", 0, 1, 3,
+         TRUE},
         {"settings while reading", C::ID_SETTINGS, "", 2, 2, 3, TRUE},
         {"settings without their right", C::ID_SETTINGS, "Edit Settings", 0, 0, 3, FALSE},
         {"method without an instrument, reading, SEP table", C::ID_METHOD, "", 2, 2, 0, TRUE},
@@ -267,8 +270,8 @@ TEST_F(PhotoDocTableCommandsTest, ClearingTheStandardsClearsTheSepTableAndASampl
         QString blank;
         sample.AddBlankRow(QStringLiteral("B1"), &blank);
         const auto reading = Platform::Com::Variant::fromDouble(0.01);
-        ASSERT_EQ(sample.AddInstrumentReading(QStringLiteral("WL500"), blank, QStringLiteral("B"), reading, reading,
-                                              TevUtil::CIntlDateTime::GetCurrentTime()),
+        ASSERT_EQ(sample.AddInstrumentReading(QStringLiteral("WL500"), blank, QStringLiteral("B"), reading,
+                                              reading, TevUtil::CIntlDateTime::GetCurrentTime()),
                   0);
         fill(doc, CPhotoDoc::SampleTable, {QStringLiteral("U1")});
         ASSERT_EQ(sample.GetSampleType(sample.GetSampleIDByRowPos(1)), 4);
@@ -328,7 +331,8 @@ TEST_F(PhotoDocTableCommandsTest, TheEquationSwitchServesBothCurveLayoutsTheOthe
     }
 }
 
-TEST_F(PhotoDocTableCommandsTest, BlankSubtractionFollowsCalibrationTypeActiveTableUserEntryAndStandardsReadAtLoad)
+TEST_F(PhotoDocTableCommandsTest,
+       BlankSubtractionFollowsCalibrationTypeActiveTableUserEntryAndStandardsReadAtLoad)
 {
     struct Case {
         const char* name;
@@ -342,16 +346,60 @@ TEST_F(PhotoDocTableCommandsTest, BlankSubtractionFollowsCalibrationTypeActiveTa
     };
     const Case cases[] = {
         {"user entry", 0, 0, 0, false, false, 0, {commandString(IDS_BLANKS_USER_ENTRY)}, 0},
-        {"standards read at load, standard table", 0, 0, 1, true, false, 0,
-         {commandString(IDS_STANDARD_BLANK_FIXED)}, 0},
-        {"standards read at load, sample table, no blank", 0, 1, 1, true, false, 0,
-         {commandString(IDS_STANDARD_BLANK_FIXED)}, 0},
-        {"standard curve, sample table", 0, 1, 1, false, false, 0, {commandString(IDS_BLANK_IN_STANDARDS)}, 0},
-        {"standard curve, first sample declined", 1, 0, 1, false, false, IDNO,
-         {commandString(IDS_FIRST_SAMPLE_BLANK)}, 0},
-        {"standard curve, first sample made a blank", 0, 0, 1, false, false, IDYES,
-         {commandString(IDS_FIRST_SAMPLE_BLANK)}, 1},
-        {"standard curve, readings taken", 0, 0, 1, false, true, 0, {commandString(IDS_BLANK_AFTER_READINGS)}, 0},
+        {"standards read at load, standard table",
+         0,
+         0,
+         1,
+         true,
+         false,
+         0,
+         {commandString(IDS_STANDARD_BLANK_FIXED)},
+         0},
+        {"standards read at load, sample table, no blank",
+         0,
+         1,
+         1,
+         true,
+         false,
+         0,
+         {commandString(IDS_STANDARD_BLANK_FIXED)},
+         0},
+        {"standard curve, sample table",
+         0,
+         1,
+         1,
+         false,
+         false,
+         0,
+         {commandString(IDS_BLANK_IN_STANDARDS)},
+         0},
+        {"standard curve, first sample declined",
+         1,
+         0,
+         1,
+         false,
+         false,
+         IDNO,
+         {commandString(IDS_FIRST_SAMPLE_BLANK)},
+         0},
+        {"standard curve, first sample made a blank",
+         0,
+         0,
+         1,
+         false,
+         false,
+         IDYES,
+         {commandString(IDS_FIRST_SAMPLE_BLANK)},
+         1},
+        {"standard curve, readings taken",
+         0,
+         0,
+         1,
+         false,
+         true,
+         0,
+         {commandString(IDS_BLANK_AFTER_READINGS)},
+         0},
         {"raw data, standard table", 3, 0, 1, false, false, 0, {}, 0},
     };
     for (const Case& c : cases) {
@@ -431,8 +479,8 @@ TEST_F(PhotoDocTableCommandsTest, MakeStandardOffersFreeReadSamplesAndMovesTheCh
     Platform::Com::Variant group;
     const QStringList grouped = {QStringLiteral("U2")};
     TevUtil::CVariant::CreateSafeArrayVariant(group, grouped);
-    ASSERT_EQ(sample.AddStatisticsColParams(QStringLiteral("STATS_1"), 7, 2, sample.GetConcColName(), QString(),
-                                            QStringLiteral("AVG_GRP_1"), group),
+    ASSERT_EQ(sample.AddStatisticsColParams(QStringLiteral("STATS_1"), 7, 2, sample.GetConcColName(),
+                                            QString(), QStringLiteral("AVG_GRP_1"), group),
               S_OK);
     doc->SetActiveTable(CPhotoDoc::SampleTable, FALSE);
     // As the sample table's calibration event leaves the document's record.
@@ -487,7 +535,8 @@ TEST_F(PhotoDocTableCommandsTest, MakeStandardOffersFreeReadSamplesAndMovesTheCh
         for (const QString& id : ids(doc, CPhotoDoc::SampleTable))
             sample.AddData(sample.GetConcColName(), id, Platform::Com::Variant::fromDouble(2.0));
         messages.clear();
-        DialogAnswer<CSelectSamplesDlg> none([](CSelectSamplesDlg& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); });
+        DialogAnswer<CSelectSamplesDlg> none(
+            [](CSelectSamplesDlg& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); });
         EXPECT_TRUE(doc->GetDocumentCommands().OnCommand(C::ID_MAKE_STANDARD));
         EXPECT_EQ(none.shown, 0);
         EXPECT_EQ(messageTexts(), e.shown);
@@ -521,7 +570,8 @@ QStringList menuTexts(const QMenu& menu)
         if (action->isSeparator())
             texts << QStringLiteral("-");
         else if (action->menu())
-            texts << action->text() + QLatin1Char('[') + menuTexts(*action->menu()).join(u'|') + QLatin1Char(']');
+            texts << action->text() + QLatin1Char('[') + menuTexts(*action->menu()).join(u'|') +
+                         QLatin1Char(']');
         else
             texts << action->text();
     }
@@ -559,7 +609,8 @@ TEST_F(PhotoDocTableCommandsTest, TheContextMenuOffersWhatTheActiveViewStandsFor
             return TRUE;
         });
         ComPtr<ITevContextMenu> provider;
-        ASSERT_EQ(c.doc->GetControllingUnknown()->QueryInterface(ITevContextMenu::iid, provider.putVoid()), S_OK);
+        ASSERT_EQ(c.doc->GetControllingUnknown()->QueryInterface(ITevContextMenu::iid, provider.putVoid()),
+                  S_OK);
         // Inserted from the position given, before what follows it.
         QMenu menu;
         menu.addAction(QStringLiteral("Copy"));
@@ -680,10 +731,18 @@ TEST_F(PhotoDocTableCommandsTest, TheMethodEditorNeedsAnInstrumentAndRecordsEach
         int before[2], after[2];
         QStringList lines;
     } cases[] = {
-        {"standards to the instrument", {0, 1}, {1, 1}, {QStringLiteral("Standard - Data Acquired by [User Entry]->[Instrument]")}},
+        {"standards to the instrument",
+         {0, 1},
+         {1, 1},
+         {QStringLiteral("Standard - Data Acquired by [User Entry]->[Instrument]")}},
         {"nothing changed", {1, 0}, {1, 0}, {}},
-        {"samples to user entry", {1, 1}, {1, 0}, {QStringLiteral("Sample - Data Acquired by [Instrument]->[User Entry]")}},
-        {"both", {0, 0}, {1, 1},
+        {"samples to user entry",
+         {1, 1},
+         {1, 0},
+         {QStringLiteral("Sample - Data Acquired by [Instrument]->[User Entry]")}},
+        {"both",
+         {0, 0},
+         {1, 1},
          {QStringLiteral("Standard - Data Acquired by [User Entry]->[Instrument]"),
           QStringLiteral("Sample - Data Acquired by [User Entry]->[Instrument]")}},
     };
@@ -691,8 +750,8 @@ TEST_F(PhotoDocTableCommandsTest, TheMethodEditorNeedsAnInstrumentAndRecordsEach
         SCOPED_TRACE(c.name);
         CFilePropHistory& history = doc->GetFileProperties()->History;
         const size_t before = history.size();
-        doc->GetDocumentCommands().MethodEditor().AddAcquisitionModeHistory(c.before[0], c.before[1], c.after[0],
-                                                                             c.after[1]);
+        doc->GetDocumentCommands().MethodEditor().AddAcquisitionModeHistory(c.before[0], c.before[1],
+                                                                            c.after[0], c.after[1]);
         QStringList lines;
         for (size_t i = before; i < history.size(); ++i)
             lines << history[i].GetDescription();
@@ -714,7 +773,7 @@ TEST_F(PhotoDocTableCommandsTest, TheSaveExtensionFollowsTheCalibrationTypeAndSe
         long counter;
     } steps[] = {
         {0, folder + QStringLiteral("x.pho"), 0, 5}, // the kind stays: nothing changes
-        {2, folder + QStringLiteral("x.unk"), 2, 1},  // K factor: the counter is set aside
+        {2, folder + QStringLiteral("x.unk"), 2, 1}, // K factor: the counter is set aside
         {3, folder + QStringLiteral("x.unk"), 2, 1},
         {1, folder + QStringLiteral("x.pho"), 0, 1},
     };
@@ -762,11 +821,13 @@ TEST_F(PhotoDocTableCommandsTest, CancelLeavesANewDocumentEmptyAndGivesAnUnsavab
     entry->Wavelength = 500.0;
     unsaved->GetMethodSheet()->Method().Wavelengths().Entries.push_back(std::move(entry));
     unsaved->GetMethodSheet()->SetCalibrationType(0);
-    unsaved->SetInstrument(std::make_unique<Spectrum::CInstrument>(static_cast<ISpectroInstrument*>(driver.get()), nullptr));
+    unsaved->SetInstrument(
+        std::make_unique<Spectrum::CInstrument>(static_cast<ISpectroInstrument*>(driver.get()), nullptr));
     unsaved->SetActiveTable(CPhotoDoc::StandardTable, FALSE);
     ASSERT_FALSE(unsaved->CanSave());
     const CPhotoMethodSht* before = unsaved->GetMethodSheet();
-    ShowingsAnswer<CPhotoMethodSht> again({[](CPhotoMethodSht& sheet) { QTest::keyClick(&sheet, Qt::Key_Escape); }});
+    ShowingsAnswer<CPhotoMethodSht> again(
+        {[](CPhotoMethodSht& sheet) { QTest::keyClick(&sheet, Qt::Key_Escape); }});
     EXPECT_TRUE(unsaved->GetDocumentCommands().OnCommand(C::ID_METHOD));
     EXPECT_EQ(again.shown, 1);
     EXPECT_EQ(again.stuck, 0);
