@@ -14,6 +14,7 @@
 #include "Spectro/Photometric/Controls/TableGrids.h"
 #include "Spectro/Photometric/Document/DocumentStrings.h"
 #include "Spectro/Photometric/Document/PhotoCalibration.h"
+#include "Spectro/Photometric/Document/PhotoDocCommands.h"
 #include "Spectro/Photometric/Document/PhotoDocEvents.h"
 #include "Spectro/Photometric/Document/PhotoDocImport.h"
 #include "Spectro/Photometric/Document/PhotoGraphs.h"
@@ -31,7 +32,6 @@
 #include <QMenu>
 
 #include <algorithm>
-#include <cstring>
 
 namespace Photometric {
 
@@ -44,27 +44,6 @@ const DWORD kLineColors[] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0
                              0xC0C0C0, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
 
 const QString kSettings = QStringLiteral("Settings");
-
-// The context menu's commands: the document command each stands for and its prompt.
-struct ContextItem {
-    UINT id, documentCommand, prompt;
-};
-constexpr ContextItem kContextItems[] = {
-    {ID_CONTEXT_PRINT, 57607, IDS_CONTEXT_PRINT_PROMPT},
-    {ID_CONTEXT_PROPERTIES, 22905, IDS_CONTEXT_PROPERTIES_PROMPT},
-    {ID_CONTEXT_METHOD, 22921, IDS_PROMPT_METHOD},
-    {ID_CONTEXT_BLANKS, 22915, IDS_PROMPT_BLANKS},
-    {ID_CONTEXT_STATISTICS, 22914, IDS_PROMPT_STATISTICS},
-    {ID_CONTEXT_MANIPULATION, 22913, IDS_PROMPT_MANIPULATION},
-};
-
-const ContextItem* findContextItem(UINT id)
-{
-    for (const ContextItem& item : kContextItems)
-        if (item.id == id)
-            return &item;
-    return nullptr;
-}
 
 } // namespace
 
@@ -116,40 +95,32 @@ public:
     }
 
     // ITevContextMenu. The items depend on the frame's active view; without a frame none.
-    HRESULT AddMenuItems(QMenu*, UINT index, IUnknown*) override { return HRESULT(index); }
+    HRESULT AddMenuItems(QMenu* menu, UINT index, IUnknown*) override
+    {
+        if (!m_doc)
+            return HRESULT(index);
+        CTEVManageState state(moduleResources());
+        return HRESULT(m_doc->GetDocumentCommands().ContextMenu().AddMenuItems(menu, index));
+    }
     HRESULT InvokeCommand(UINT command, IUnknown*) override
     {
-        const ContextItem* item = findContextItem(command);
-        if (!item)
+        if (!m_doc)
             return E_INVALIDARG;
-        if (m_doc && m_doc->m_commandHandler)
-            m_doc->m_commandHandler(item->documentCommand);
-        return S_OK;
+        CTEVManageState state(moduleResources());
+        return m_doc->GetDocumentCommands().ContextMenu().InvokeCommand(command);
     }
     HRESULT GetCommandString(UINT command, char* buffer, UINT size, IUnknown*) override
     {
-        const ContextItem* item = findContextItem(command);
-        if (!item)
+        if (!m_doc)
             return E_INVALIDARG;
-        if (buffer && size > 0) {
-            CTEVManageState state(moduleResources());
-            const QByteArray text = documentString(item->prompt).toUtf8();
-            const size_t n = std::min(size_t(size) - 1, size_t(text.size()));
-            std::memcpy(buffer, text.constData(), n);
-            buffer[n] = '\0';
-        }
-        return S_OK;
+        return m_doc->GetDocumentCommands().ContextMenu().GetCommandString(command, buffer, size);
     }
     HRESULT GetCommandState(UINT command, TevContextMenuUI* state, IUnknown*) override
     {
         if (!state)
             return E_POINTER;
-        BOOL enabled = FALSE;
-        if (m_doc && command == ID_CONTEXT_PRINT)
-            enabled = m_doc->HasRight(QStringLiteral("Print Report"));
-        else if (m_doc && command == ID_CONTEXT_PROPERTIES)
-            enabled = m_doc->HasRight(QStringLiteral("Properties"));
-        state->bEnabled = enabled;
+        CTEVManageState manage(moduleResources());
+        state->bEnabled = m_doc && m_doc->GetDocumentCommands().ContextMenu().IsCommandEnabled(command);
         return S_OK;
     }
     HRESULT OnMenuEvent(UINT, quintptr, qintptr, IUnknown*) override { return 0; }
@@ -169,6 +140,7 @@ CPhotoDoc::CPhotoDoc()
     m_pCalibration = std::make_unique<CPhotoCalibration>(*this);
     m_pGraphs = std::make_unique<CPhotoGraphs>(*this);
     m_pEvents = std::make_unique<CPhotoDocEvents>(*this);
+    m_pDocCommands = std::make_unique<CPhotoDocCommands>(*this);
     m_lineColors.assign(std::begin(kLineColors), std::end(kLineColors));
     m_sampleLineDefaults.colour = 0x0000FF;
     m_sampleLineDefaults.lineType = 5;
@@ -214,10 +186,12 @@ CPhotoDoc::~CPhotoDoc()
         m_pScanController->StopScan();
     m_pScanController.reset();
     m_pCellBlanks.reset();
+    // The sheets' pages ask the tables as they leave: the sheets go while the tables are there.
+    m_pMethodSheet.reset();
+    m_pManipSheet.reset();
     for (QWidget* control : std::initializer_list<QWidget*>{m_pStandardGrid, m_pCurve, m_pSampleGrid,
                                                             m_pSampleGraph, m_pSepGrid, m_pMethodControl})
         DestroyControl(control);
-    m_pMethodSheet.reset();
     m_pInstrument.reset();
     if (m_pPhotometerStatus)
         m_pPhotometerStatus->Advise(nullptr);
@@ -226,7 +200,6 @@ CPhotoDoc::~CPhotoDoc()
         m_pUndoManager->ReleaseContext(0);
     m_pUndoManager.reset();
     m_pReportMaker.reset();
-    m_pManipSheet.reset();
     m_pSecurityStore.reset();
     m_pFileProperties.reset();
     m_pIdentity->forget();

@@ -52,6 +52,7 @@ namespace Photometric {
 class CBlankCellArray;
 class CPhotoCalibration;
 class CPhotoDocEvents;
+class CPhotoDocCommands;
 class CPhotoGraphs;
 class CFilePropData;
 class CPhotoInstrumentCommands;
@@ -403,6 +404,9 @@ public:
     // The cell blank, auto zero, baseline, go to wavelength, accessory commands, status panes and
     // the instrument's attachment (PhotoInstrumentCommands.cpp).
     CPhotoInstrumentCommands& GetInstrumentCommands();
+    // The commands on the tables, the method and the file, and the curve's statistics switches
+    // (PhotoDocCommands.cpp).
+    CPhotoDocCommands& GetDocumentCommands() const { return *m_pDocCommands; }
 
     // ---- CPhotoMethodHost ---------------------------------------------------------------------
     int GetActiveSide() override;
@@ -637,8 +641,10 @@ private:
     int m_nCellCount = -1;
     int m_nCellPosition = -1;
     std::unique_ptr<CPhotoInstrumentCommands> m_pCommands;
+    std::unique_ptr<CPhotoDocCommands> m_pDocCommands;
     friend class CPhotoContextMenu;
     friend class CPhotoInstrumentCommands;
+    friend class CPhotoDocCommands;
     friend class CPhotoDocImportHost;
     friend class CPhotoCalibration;
     friend class CPhotoDocEvents;

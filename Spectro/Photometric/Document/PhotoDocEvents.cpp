@@ -1,6 +1,7 @@
 // The photometric document's answers to its hosted controls' events, by one map keyed by control
 // id and event number.
 #include "Spectro/Photometric/Document/PhotoDocEvents.h"
+#include "Spectro/Photometric/Document/PhotoDocCommands.h"
 
 #include "Container/Glue/TEVContainerUtl.h"
 #include "Spectro/ModuleFramework/ControlWrapper.h"
@@ -292,6 +293,8 @@ BOOL CPhotoDocEvents::isDataOrBlank(UINT control, const QString& sampleId)
 
 void CPhotoDocEvents::windowCommand(const Entry& entry, const ControlEventArgs&)
 {
+    if (m_doc.GetDocumentCommands().OnControlEvent(entry.control, entry.number))
+        return;
     if (m_windowCommands)
         m_windowCommands(entry.control, entry.number);
 }

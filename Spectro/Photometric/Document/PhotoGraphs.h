@@ -32,6 +32,8 @@ public:
     void SaveSettings(BOOL calibrationCurve);
     // The panes a calibration type needs (types 0 to 3; the layout arranged last is kept).
     void ArrangeForCalibrationType(int type);
+    // The calibration type the panes were arranged for last (-1 before the first).
+    int GetLayoutType() const { return m_nLayoutType; }
     // After the method changed: the instrument takes the method's settings, the captions and
     // table modes follow the instrument, a samples file that now calibrates becomes untitled,
     // and the panes, the curve's type and both graphs follow the calibration type.

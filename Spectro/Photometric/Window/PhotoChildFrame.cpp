@@ -14,6 +14,7 @@
 #include "Spectro/ModuleFramework/VariableSplitter.h"
 #include "Spectro/Photometric/Document/DocumentStrings.h"
 #include "Spectro/Photometric/Document/PhotoCalibration.h"
+#include "Spectro/Photometric/Document/PhotoDocCommands.h"
 #include "Spectro/Photometric/Document/PhotoInstrumentCommands.h"
 #include "Spectro/Photometric/Method/TimingEvents.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
@@ -174,6 +175,15 @@ QWidget* CPhotoChildFrame::CreateClient(CPhotoDoc* document)
     document->SetPaneHost({[this](int pane, BOOL show) { ShowPane(pane, show); },
                            [this](int pane) { return IsPaneShown(pane); }});
     document->SetCommandHandler([this](UINT id) { OnCommand(id); });
+    // The context menu offers what the active view's control stands for.
+    document->GetDocumentCommands().ContextMenu().SetActiveControlSource(
+        [frame = QPointer<CPhotoChildFrame>(this)](QWidget*& control) -> BOOL {
+            if (!frame)
+                return FALSE;
+            CPhotoView* view = frame->activeView();
+            control = view ? view->GetControl() : nullptr;
+            return TRUE;
+        });
     connectReading(document);
     return m_wndSplitter;
 }
@@ -792,6 +802,8 @@ BOOL CPhotoChildFrame::OnCommand(UINT id)
                 status->Show(status->IsVisible() == S_OK ? FALSE : TRUE, FALSE);
             break;
         default:
+            if (doc && doc->GetDocumentCommands().OnCommand(id))
+                break;
             if (doc && doc->GetInstrumentCommands().OnCommand(id))
                 break;
             if (m_pActiveView && m_pActiveView->OnCommand(id))
@@ -869,6 +881,8 @@ BOOL CPhotoChildFrame::OnUpdateCommand(UINT id, CCmdUI* ui)
     default:
         break;
     }
+    if (doc && doc->GetDocumentCommands().OnUpdateCommand(id, ui))
+        return TRUE;
     if (doc && doc->GetInstrumentCommands().OnUpdateCommand(id, ui))
         return TRUE;
     if (m_pActiveView && m_pActiveView->OnUpdateCommand(id, ui))

@@ -1,6 +1,7 @@
 #include "Spectro/Photometric/Window/PhotoMenus.h"
 
 #include "Platform/Resources/ToolBarStrip.h"
+#include "Spectro/Photometric/Document/CommandStrings.h"
 #include "Spectro/Photometric/Window/InstrumentToolBar.h"
 #include "Spectro/Photometric/Window/WindowStrings.h"
 
@@ -14,6 +15,8 @@ namespace {
 constexpr UINT kPopup = 1;
 constexpr UINT kSeparator = 0;
 constexpr UINT kCommandsPopup = 2;
+constexpr UINT kSubPopup = 3; // a pop-up inside the current one, up to kSubPopupEnd
+constexpr UINT kSubPopupEnd = 4;
 
 struct MenuRow {
     UINT command;
@@ -31,6 +34,8 @@ const MenuRow kMenu[] = {
     {ID_FILE_PRINT, "&Print...\tCtrl+P"},
     {ID_FILE_PRINT_PREVIEW, "Print Pre&view"},
     {kSeparator, nullptr},
+    {22958, "P&roperties..."},
+    {kSeparator, nullptr},
     {ID_FILE_MRU_FIRST, "Recent File"},
     {kSeparator, nullptr},
     {ID_APP_EXIT, "E&xit"},
@@ -42,6 +47,13 @@ const MenuRow kMenu[] = {
     {ID_EDIT_COPY, "&Copy\tCtrl+C"},
     {ID_EDIT_PASTE, "&Paste\tCtrl+V"},
     {ID_EDIT_SELECT_ALL, "Select A&ll\tCtrl+A"},
+    {kSeparator, nullptr},
+    {22921, "&Method...\tCtrl+M"},
+    {kSubPopup, "Clear &Table"},
+    {22939, "&Standard"},
+    {22940, "S&ample"},
+    {22941, "Standard &Error Prediction"},
+    {kSubPopupEnd, nullptr},
     {kSeparator, nullptr},
     {ID_EDIT_OPTIONS, "&Options..."},
     {ID_EDIT_SECURITY, "&Security..."},
@@ -60,9 +72,34 @@ const MenuRow kMenu[] = {
     {ID_VIEW_SEP_TABLE, "S.&E.P. Table"},
     {kSeparator, nullptr},
     {ID_VIEW_PROPERTIES, "P&roperties\tAlt+Enter"},
+    {kSeparator, nullptr},
+    {kSubPopup, "Table Stat&istics"},
+    {22995, "&None"},
+    {22993, "&SD"},
+    {22994, "S&EM"},
+    {kSubPopupEnd, nullptr},
+    {22974, "Setti&ngs...\tCtrl+T"},
     {kPopup, "&Operations"},
+    {22913, "&Manipulation..."},
+    {22914, "&Statistical Analysis..."},
+    {22915, "&Blank Subtraction..."},
+    {22935, "Ma&ke Standard..."},
+    {kSeparator, nullptr},
     {ID_SEP_MODE, "Standard &Error Prediction"},
     {kPopup, "&Graph"},
+    {kSubPopup, "&Standard Curve Statistics"},
+    {22992, "&Equation"},
+    {22988, "C&orrelation Coefficient"},
+    {22991, "&Chi Square"},
+    {22688, "Standar&d Error of Estimate"},
+    {22990, "&Residual Standard Deviation"},
+    {22989, "&Multiple Correlation Coefficient"},
+    {22687, "&Standard Error of Prediction"},
+    {22689, "95% Confidence &Level"},
+    {kSubPopupEnd, nullptr},
+    {22986, "&Customize Standard Curve..."},
+    {22999, "C&ustomize Sample Graph..."},
+    {kSeparator, nullptr},
     {ID_GRAPH_Y_CONCENTRATION, "&Concentrations"},
     {ID_GRAPH_Y_READING, "&Absorbances"},
     {kPopup, "&Instrument"},
@@ -79,7 +116,9 @@ QAction* addItem(QMenu* menu, UINT command, const QString& fullText)
     a->setProperty(CInstrumentToolBar::kCommandProperty, command);
     if (tab >= 0)
         a->setShortcut(QKeySequence(fullText.mid(tab + 1)));
-    const QString prompt = windowString(command);
+    QString prompt = windowString(command);
+    if (prompt.isEmpty())
+        prompt = commandString(command);
     if (!prompt.isEmpty())
         a->setStatusTip(prompt.section(QLatin1Char('\n'), 0, 0));
     return a;
@@ -91,10 +130,17 @@ QMenuBar* CreatePhotometricMenu()
 {
     auto* bar = new QMenuBar;
     QMenu* popup = nullptr;
+    QMenu* outer = nullptr;
     for (const MenuRow& row : kMenu) {
         if (row.command == kPopup) {
             popup = bar->addMenu(QString::fromLatin1(row.text));
             popup->setProperty("photometricMenu", true);
+        } else if (row.command == kSubPopup) {
+            outer = popup;
+            popup = outer->addMenu(QString::fromLatin1(row.text));
+            popup->setProperty("photometricMenu", true);
+        } else if (row.command == kSubPopupEnd) {
+            popup = outer;
         } else if (row.command == kCommandsPopup) {
             QMenu* commands = popup->addMenu(QString::fromLatin1(row.text));
             commands->setProperty("photometricMenu", true);
