@@ -1,9 +1,11 @@
 // The kinetics window's operation and information panes over the suite's real controls, made by
 // class id after their libraries registered themselves: each Operations command brings its control
 // forward under its caption, only another control clears the undo history, and the information
-// pane's control keeps filling the pane.
+// pane's control keeps filling the pane. By keys alone: the Operations menu with its check marks, the
+// main table's region, and a manipulation that Ctrl+Z and Ctrl+Y take away and bring back.
 #include "Spectro/Kinetics/Document/Window/tests/KineticsWindowFixture.h"
 
+#include "Common/TevGrid/DatasetGrid.h"
 #include "Container/Undo/UndoManager.h"
 #include "Spectro/Kinetics/Document/KineManipulation.h"
 #include "Spectro/Kinetics/Document/KinePanes.h"
@@ -263,7 +265,55 @@ TEST_F(KineOperationKeysTest, TheOperationsMenuShowsEachPaneAndChecksTheInformat
     EXPECT_TRUE(operation->GetActiveControl()->metaObject()->inherits(&Spectrum::CSplicer::staticMetaObject));
 }
 
-TEST_F(KineOperationKeysTest, AManipulationByKeysIsStoredAndTheEditMenusUndoAndRedoTakeItAndBringItBack)
+TEST_F(KineOperationKeysTest, TheMainTablesRegionIsEditedByKeys)
+{
+    const QString file = QStringLiteral("/data/run.kin");
+    const QString name = PackName(file, QStringLiteral("S"), QStringLiteral("A"));
+    CTmcFileManager* m = doc->GetTimeCourseManager();
+    m->SetFileFlag(file, 0);
+    choose(Qt::Key_T);
+    ASSERT_NO_FATAL_FAILURE(focusOperationPane());
+    auto* grid = qobject_cast<TevGrid::CGridWnd*>(QApplication::focusWidget());
+    ASSERT_NE(grid, nullptr);
+    // The region's columns, as the table's column page shows them.
+    grid->SetColumnMask(grid->GetColumnMask() | 0x20 | 0x40);
+    // The End cell of the data set's row (its region starts at 0): Ctrl+Home, then across.
+    press(Qt::Key_Home, Qt::ControlModifier);
+    const DWORD end = grid->FindCol(0x40);
+    ASSERT_NE(end, DWORD(0xFFFFFFFF));
+    for (int i = 0; i < 20 && DWORD(grid->currentIndex().column() + 1) != end; ++i)
+        press(DWORD(grid->currentIndex().column() + 1) < end ? Qt::Key_Right : Qt::Key_Left);
+    ASSERT_EQ(DWORD(grid->currentIndex().column() + 1), end);
+    press(Qt::Key_F2);
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }));
+    press(Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("4"));
+    press(Qt::Key_Return);
+    CKineDataBase* found = nullptr;
+    ASSERT_TRUE(m->FindDataSet(name, &found));
+    auto* set = dynamic_cast<CTmcElementData*>(found);
+    ASSERT_NE(set, nullptr);
+    // The table takes the text once the editor has closed.
+    const double seconds = ConvertTimeUnit(4, doc->GetTimeUnit(), TimeUnitSeconds);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return set->m_dActivityEnd == seconds; })) << set->m_dActivityEnd;
+    EXPECT_EQ(set->m_dActivityStart, 0.0);
+    EXPECT_TRUE(m->IsFileModified(file));
+    EXPECT_EQ(doc->GetTmcActiveName(), name);
+
+    // Space on the region's check shows it on the graph.
+    ASSERT_EQ(set->m_nRegionShown, 0);
+    const DWORD shown = grid->FindCol(0x4);
+    for (int i = 0; i < 20 && DWORD(grid->currentIndex().column() + 1) != shown; ++i)
+        press(Qt::Key_Left);
+    ASSERT_EQ(DWORD(grid->currentIndex().column() + 1), shown);
+    press(Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return set->m_nRegionShown == 1; }));
+    EXPECT_EQ(set->m_dActivityEnd, seconds);
+    savePaneShot(frame, QStringLiteral("keys-main-table-region"));
+}
+
+TEST_F(KineOperationKeysTest, AManipulationByKeysIsUndoneAndRedoneByCtrlZAndCtrlY)
 {
     const QString file = QStringLiteral("/data/run.kin");
     CTmcFileManager* m = doc->GetTimeCourseManager();
@@ -276,7 +326,7 @@ TEST_F(KineOperationKeysTest, AManipulationByKeysIsStoredAndTheEditMenusUndoAndR
         QLineEdit* edit = dialog.dataSetEdit();
         edit->setFocus(Qt::TabFocusReason);
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(edit, QStringLiteral("Doubled"));
+        QTest::keyClicks(edit, QStringLiteral("Raised"));
         QTest::keyClick(edit, Qt::Key_Return);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }));
         stored = dialog.m_strDataSet;
@@ -299,22 +349,25 @@ TEST_F(KineOperationKeysTest, AManipulationByKeysIsStoredAndTheEditMenusUndoAndR
         press(Qt::Key_Tab, Qt::ShiftModifier);
     ASSERT_NE(qobject_cast<QPushButton*>(QApplication::focusWidget()), nullptr);
     press(Qt::Key_Space);
-    ASSERT_EQ(stored, QStringLiteral("Doubled"));
+    ASSERT_EQ(stored, QStringLiteral("Raised"));
     EXPECT_TRUE(messages.messages().isEmpty());
     const QString result = PackName(file, QStringLiteral("S"), stored);
     ASSERT_TRUE(m->HasDataSetName(result));
     EXPECT_EQ(doc->GetTmcActiveName(), result);
     savePaneShot(frame, QStringLiteral("keys-manipulated"));
+    // The offscreen platform gives the activation back to no window when the dialog closes.
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
 
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         m->SetFileFlag(file, 0);
-        frame->OnCommand(ID_EDIT_UNDO);
+        QTest::keyClick(main->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
         ASSERT_FALSE(m->HasDataSetName(result));
         EXPECT_TRUE(m->IsFileFlagSet(file));
         if (round == 0)
             savePaneShot(frame, QStringLiteral("keys-undone"));
-        frame->OnCommand(ID_EDIT_REDO);
+        QTest::keyClick(main->windowHandle(), Qt::Key_Y, Qt::ControlModifier);
         ASSERT_TRUE(m->HasDataSetName(result));
         EXPECT_EQ(doc->GetTmcActiveName(), result);
     }
