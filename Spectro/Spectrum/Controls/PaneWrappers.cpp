@@ -23,6 +23,11 @@ void CAreameter::SetResultsDecPts(short places)
     put(DISPID_RESULTSDECPTS, shortValue(places));
 }
 
+void CAreameter::SetXDataText(const QString& text)
+{
+    put(DISPID_XDATATEXT, Variant::fromString(text));
+}
+
 void CAreameter::SetRangeDecPts(short places)
 {
     put(DISPID_RANGEDECPTS, shortValue(places));
@@ -70,6 +75,11 @@ void CAreameter::SetHatchBkColor(long colour)
 short CDataList::GetNumDataSets()
 {
     return short(getLong(DISPID_NUMDATASETS));
+}
+
+void CDataList::SetMainColumnText(const QString& text)
+{
+    put(DISPID_MAINCOLUMNTEXT, Variant::fromString(text));
 }
 
 void CDataList::SetXDecimalPoints(short places)
@@ -124,6 +134,11 @@ void CDataList::SpeedPrint()
 
 // ---- Peak finder ----------------------------------------------------------------------------
 
+void CPeakFinder::SetXColumnText(const QString& text)
+{
+    put(DISPID_XCOLUMNTEXT, Variant::fromString(text));
+}
+
 void CPeakFinder::SetXDecimalPoints(short places)
 {
     put(DISPID_XDECIMALPOINTS, shortValue(places));
@@ -148,6 +163,11 @@ BOOL CPeakFinder::SaveAsAscii(const QString& name, const QString& path, const QS
 }
 
 // ---- Point finder ---------------------------------------------------------------------------
+
+void CPointFinder::SetXColumnText(const QString& text)
+{
+    put(DISPID_XCOLUMNTEXT, Variant::fromString(text));
+}
 
 void CPointFinder::SetDecimalPoints(long places)
 {
