@@ -22,9 +22,9 @@
 #include "Spectro/ModuleFramework/Legend.h"
 #include "Spectro/ModuleFramework/LegendBar.h"
 #include "Spectro/ModuleFramework/ManageState.h"
+#include "Spectro/ModuleFramework/PaneWrappers.h"
 #include "Spectro/ModuleFramework/ScanEndEvent.h"
 #include "Spectro/ModuleFramework/VariableSplitter.h"
-#include "Spectro/Spectrum/Controls/PaneWrappers.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -13,7 +13,7 @@
 #include "Spectro/KineticsComponents/EnzymeData/DataSets.h"
 #include "Spectro/KineticsComponents/EnzymeData/EnzymeData.h"
 #include "Spectro/ModuleFramework/Method.h"
-#include "Spectro/Spectrum/Controls/PaneWrappers.h"
+#include "Spectro/ModuleFramework/PaneWrappers.h"
 #include "Spectro/Spectrum/Document/tests/GraphSpy.h"
 
 #include "Platform/Com/Activation.h"

@@ -9,8 +9,8 @@
 #include "Spectro/Kinetics/Document/Window/KineBaseView.h"
 #include "Spectro/Kinetics/Document/Window/KineWindowStrings.h"
 #include "Spectro/ModuleFramework/LegendBar.h"
+#include "Spectro/ModuleFramework/PaneWrappers.h"
 #include "Spectro/ModuleFramework/VariableSplitter.h"
-#include "Spectro/Spectrum/Controls/PaneWrappers.h"
 #include "Testing/ContainerFakes/RecordingPhotometerStatus.h"
 
 #include <QLabel>

@@ -1,4 +1,4 @@
-// The spectrum module's wrappers of the analysis, manipulation and presentation controls: each
+// The modules' wrappers of the analysis, manipulation and presentation controls: each
 // names its control's class id and turns member calls into dispatch calls by the control's ids
 // (the tables below). The attachable forms are put over a control that a report holds.
 #pragma once
