@@ -15,6 +15,7 @@
 #include "Spectro/Kinetics/Files/Controls/KineControls.h"
 #include "Spectro/Kinetics/Files/Data/tests/KineticsTestSupport.h"
 #include "Spectro/Kinetics/Files/Dialogs/StoreDataNameDlg.h"
+#include "Spectro/ModuleFramework/Legend.h"
 #include "Spectro/ModuleFramework/Method.h"
 #include "Spectro/ModuleFramework/PaneWrappers.h"
 #include "Testing/ControlRegistration.h"
@@ -265,7 +266,7 @@ TEST_F(KineOperationKeysTest, TheOperationsMenuShowsEachPaneAndChecksTheInformat
     EXPECT_TRUE(operation->GetActiveControl()->metaObject()->inherits(&Spectrum::CSplicer::staticMetaObject));
 }
 
-TEST_F(KineOperationKeysTest, TheMainTablesRegionIsEditedByKeys)
+TEST_F(KineOperationKeysTest, TheMainTablesRegionAndGraphChecksAreEditedByKeys)
 {
     const QString file = QStringLiteral("/data/run.kin");
     const QString name = PackName(file, QStringLiteral("S"), QStringLiteral("A"));
@@ -311,6 +312,19 @@ TEST_F(KineOperationKeysTest, TheMainTablesRegionIsEditedByKeys)
     ASSERT_TRUE(QTest::qWaitFor([&] { return set->m_nRegionShown == 1; }));
     EXPECT_EQ(set->m_dActivityEnd, seconds);
     savePaneShot(frame, QStringLiteral("keys-main-table-region"));
+
+    // Space on the graph's check takes the data set off the graph and rebuilds the legend unchecked.
+    legendClass.log->calls.clear();
+    press(Qt::Key_Left);
+    ASSERT_EQ(DWORD(grid->currentIndex().column() + 1), grid->FindCol(0x2));
+    press(Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return set->GetShowHideFlag() == 0; }));
+    QStringList checks;
+    for (const Testing::FakeLegendCall& call : legendClass.log->calls)
+        if (call.id == Spectrum::DISPID_LEGEND_CHECKITEM)
+            checks << call.args.join(QLatin1Char(' '));
+    checks.removeDuplicates();
+    EXPECT_EQ(checks, QStringList{name + QStringLiteral(" 0")});
 }
 
 TEST_F(KineOperationKeysTest, AManipulationByKeysIsUndoneAndRedoneByCtrlZAndCtrlY)
