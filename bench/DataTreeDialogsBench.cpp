@@ -3,7 +3,7 @@
 // tree of 10 storages of 100 data sets written by the data file, read and drawn. Runs offscreen.
 #include "Report/DataNav/DataNavCtrl.h"
 #include "Report/DataNav/DataNavTree.h"
-#include "Spectro/Spectrum/Controls/PaneWrappers.h"
+#include "Spectro/ModuleFramework/PaneWrappers.h"
 #include "Spectro/Spectrum/DataFile/SpecFileStruct.h"
 #include "Spectro/Spectrum/Document/DataNavDlg.h"
 #include "Spectro/Spectrum/Document/SpectrumDoc.h"

@@ -275,6 +275,8 @@ public:
     std::vector<UINT> commands;
     std::map<UINT, bool> enabled;
     std::map<UINT, int> checked;
+    // Runs each command after it was recorded (a test's container behaviour, Undo say).
+    std::function<void(UINT)> onCommand;
 
     HRESULT OnInstrumentAdd() override { return command(ID_TEV_INSTRUMENT_ADD); }
     HRESULT OnUpdateInstrumentAdd(CCmdUI* c) override { return update(ID_TEV_INSTRUMENT_ADD, c); }

@@ -167,6 +167,8 @@ HRESULT FakeProgressMeter::End()
 HRESULT FakeMenuHandler::command(UINT id)
 {
     commands.push_back(id);
+    if (onCommand)
+        onCommand(id);
     return S_OK;
 }
 

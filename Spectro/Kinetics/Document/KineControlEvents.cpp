@@ -13,7 +13,7 @@
 #include "Spectro/Kinetics/Files/Graphs/TmcCustomGraph.h"
 #include "Spectro/ModuleFramework/FileFilter.h"
 #include "Spectro/ModuleFramework/ManageState.h"
-#include "Spectro/Spectrum/Controls/PaneWrappers.h"
+#include "Spectro/ModuleFramework/PaneWrappers.h"
 #include "Spectro/SpectrumGraph/ISpectrumGraph.h"
 
 #include <QApplication>

@@ -12,7 +12,7 @@
 #include "Spectro/KineticsComponents/EnzymeData/DataSets.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/ModuleFramework/Method.h"
-#include "Spectro/Spectrum/Controls/PaneWrappers.h"
+#include "Spectro/ModuleFramework/PaneWrappers.h"
 
 #include <memory>
 

@@ -17,7 +17,7 @@
 #include "Spectro/KineticsComponents/KineMainGrid/KineticsTable.h"
 #include "Spectro/ModuleFramework/DataSetNames.h"
 #include "Spectro/ModuleFramework/ManageState.h"
-#include "Spectro/Spectrum/Controls/PaneWrappers.h"
+#include "Spectro/ModuleFramework/PaneWrappers.h"
 #include "Spectro/SpectrumGraph/ISpectrumGraph.h"
 
 #include <QDateTime>
@@ -219,6 +219,16 @@ BOOL CKineticsDoc::ShowTmcDataSet(const QString& packedName, const TmcDisplayAtt
         for (AnalysisKind kind :
              {AnalysisKind::PointFinder, AnalysisKind::AreaMeter, AnalysisKind::PeakFinder})
             SendTmcDataSetToControl(packedName, dataSet, kind);
+        // The panes that work on the data set itself; their answers are not looked at.
+        for (const CLSID& cls : {Spectrum::CLSID_DataListControl, Spectrum::CLSID_SplicerControl,
+                                 CLSID_ActivityControl, Spectrum::CLSID_ManipulatorControl}) {
+            ComPtr<IOcxData> control;
+            if (const ComPtr<IDispatch> found = FindControl(cls))
+                found->QueryInterface(IOcxData::iid, control.putVoid());
+            if (control)
+                control->AddData(utf8(packedName).constData(), times, values, dataSet->m_nPoints,
+                                 dataSet->m_nMeasuringMode);
+        }
         if (m_pMainTable) {
             TevUtil::CIntlDateTime stamp;
             QString analyst, comments, text3;

@@ -5,7 +5,7 @@
 #include "Common/TevUtil/DataExchange.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/ModuleFramework/Method.h"
-#include "Spectro/Spectrum/Controls/PaneWrappers.h"
+#include "Spectro/ModuleFramework/PaneWrappers.h"
 #include "Spectro/Spectrum/Document/DocumentHelpers.h"
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
 #include "Spectro/Spectrum/Document/FilePropActions.h"

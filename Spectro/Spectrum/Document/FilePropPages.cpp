@@ -5,7 +5,7 @@
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/ModuleFramework/MemoryStorage.h"
 #include "Spectro/ModuleFramework/Method.h"
-#include "Spectro/Spectrum/Controls/PaneWrappers.h"
+#include "Spectro/ModuleFramework/PaneWrappers.h"
 #include "Spectro/Spectrum/DataSetInfo.h"
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
 #include "Spectro/Spectrum/Document/FilePropDlg.h"

@@ -8,8 +8,8 @@
 #include "Platform/Storage/Storage.h"
 #include "Spectro/ModuleFramework/Legend.h"
 #include "Spectro/ModuleFramework/ManageState.h"
+#include "Spectro/ModuleFramework/PaneWrappers.h"
 #include "Spectro/ModuleFramework/Spectrum.h"
-#include "Spectro/Spectrum/Controls/PaneWrappers.h"
 #include "Spectro/Spectrum/DataFile/SpecFileStruct.h"
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
 

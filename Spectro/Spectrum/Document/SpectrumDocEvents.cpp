@@ -10,8 +10,8 @@
 #include "Spectro/ModuleFramework/DataSetNames.h"
 #include "Spectro/ModuleFramework/HistoryEvent.h"
 #include "Spectro/ModuleFramework/Legend.h"
+#include "Spectro/ModuleFramework/PaneWrappers.h"
 #include "Spectro/ModuleFramework/Spectrum.h"
-#include "Spectro/Spectrum/Controls/PaneWrappers.h"
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
 #include "Spectro/SpectrumGraph/ISpectrumGraph.h"
 

@@ -1,8 +1,8 @@
 // The spectrum document as the data file reader and writer reach it (inside the document only).
 #pragma once
 
+#include "Spectro/ModuleFramework/PaneWrappers.h"
 #include "Spectro/ModuleFramework/Spectrum.h"
-#include "Spectro/Spectrum/Controls/PaneWrappers.h"
 #include "Spectro/Spectrum/Document/SpectrumDoc.h"
 
 namespace Spectrum {

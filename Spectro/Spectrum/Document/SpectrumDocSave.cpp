@@ -14,7 +14,7 @@
 #include "Spectro/ModuleFramework/DataFolder.h"
 #include "Spectro/ModuleFramework/DataSetNames.h"
 #include "Spectro/ModuleFramework/ManageState.h"
-#include "Spectro/Spectrum/Controls/PaneWrappers.h"
+#include "Spectro/ModuleFramework/PaneWrappers.h"
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
 #include "Spectro/Spectrum/LumetaFileExportDlg.h"
 #include "Spectro/Spectrum/SaveAsDlg.h"

@@ -4,7 +4,7 @@
 #include "Container/Interfaces/ActionCmdUI.h"
 #include "Container/Interfaces/CmdUI.h"
 #include "Spectro/ModuleFramework/ManageState.h"
-#include "Spectro/Spectrum/Controls/PaneWrappers.h"
+#include "Spectro/ModuleFramework/PaneWrappers.h"
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
 #include "Spectro/Spectrum/SpectrumLibrary.h"
 #include "Spectro/Spectrum/Window/InstrumentToolBar.h"

@@ -3,7 +3,7 @@
 #include "Platform/Resources/Resources.h"
 #include "Spectro/ModuleFramework/FrameworkStrings.h"
 #include "Spectro/ModuleFramework/Legend.h"
-#include "Spectro/Spectrum/Controls/PaneWrappers.h"
+#include "Spectro/ModuleFramework/PaneWrappers.h"
 #include "Spectro/Spectrum/Document/SpectrumDoc.h"
 #include "Spectro/Spectrum/SpectrumLibrary.h"
 #include "Spectro/SpectrumGraph/ISpectrumGraph.h"

@@ -146,6 +146,19 @@ void CKineBaseView::paintEvent(QPaintEvent*)
     p.drawText(rect(), Qt::AlignCenter, name);
 }
 
+bool CKineBaseView::focusNextPrevChild(bool next)
+{
+    QWidget* control = GetActiveControl();
+    if (next && hasFocus() && control && control->isVisible())
+        for (QWidget* w = control->nextInFocusChain(); w && w != control; w = w->nextInFocusChain())
+            if (control->isAncestorOf(w) && w->isVisible() && w->isEnabled() &&
+                (w->focusPolicy() & Qt::TabFocus)) {
+                w->setFocus(Qt::TabFocusReason);
+                return true;
+            }
+    return QWidget::focusNextPrevChild(next);
+}
+
 void CKineBaseView::mousePressEvent(QMouseEvent* event)
 {
     setFocus(Qt::MouseFocusReason);

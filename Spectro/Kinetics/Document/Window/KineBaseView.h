@@ -60,6 +60,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    // Tab from the pane itself goes into the first field of its control.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     QPointer<CKineticsDoc> m_document;

@@ -22,9 +22,9 @@
 #include "Spectro/ModuleFramework/Legend.h"
 #include "Spectro/ModuleFramework/LegendBar.h"
 #include "Spectro/ModuleFramework/ManageState.h"
+#include "Spectro/ModuleFramework/PaneWrappers.h"
 #include "Spectro/ModuleFramework/ScanEndEvent.h"
 #include "Spectro/ModuleFramework/VariableSplitter.h"
-#include "Spectro/Spectrum/Controls/PaneWrappers.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -498,6 +498,12 @@ BOOL CKineChildFrame::IsOperationAllowed(UINT id) const
     return op ? rightEnabled(op->right) : FALSE;
 }
 
+BOOL CKineChildFrame::IsInformationTab(int tab) const
+{
+    const auto* info = qobject_cast<const CMMTableView*>(view(PaneInformation));
+    return info && IsPaneVisible(PaneInformation) && info->GetCurrentTab() == tab ? TRUE : FALSE;
+}
+
 void CKineChildFrame::OnOperation(UINT id)
 {
     if (id == ID_INFO_ENZYME_TABLE) {
@@ -542,6 +548,7 @@ void CKineChildFrame::OnUpdateOperation(UINT id, CCmdUI* ui)
 {
     CKineticsDoc* doc = GetKineticsDoc();
     if (id == ID_INFO_ENZYME_TABLE) {
+        ui->SetCheck(IsInformationTab(CMMTableView::TabEnzymeTable) ? 1 : 0);
         if (doc)
             ui->Enable(IsOperationAllowed(id));
         return;
@@ -683,6 +690,8 @@ BOOL CKineChildFrame::OnUpdateCommand(UINT id, CCmdUI* ui)
     }
     for (const TabCommand& t : kTabs)
         if (id >= t.first && id <= t.last) {
+            if (t.pane == PaneInformation)
+                ui->SetCheck(IsInformationTab(int(id - t.first)) ? 1 : 0);
             ui->Enable(TRUE);
             return TRUE;
         }

@@ -63,6 +63,8 @@ public:
     // Index above 3 does nothing.
     void ShowPane(int index, BOOL show);
     BOOL IsPaneVisible(int index) const;
+    // Whether the information pane is shown with the tab on top (its commands' check marks).
+    BOOL IsInformationTab(int tab) const;
     // The visible panes, not counting index.
     int CountOtherVisiblePanes(int index) const;
     void ShowModuleBars(BOOL show);

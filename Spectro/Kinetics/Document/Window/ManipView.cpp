@@ -8,7 +8,7 @@
 #include "Spectro/Kinetics/Document/Window/ViewSettings.h"
 #include "Spectro/Kinetics/Files/Controls/KineControls.h"
 #include "Spectro/ModuleFramework/ManageState.h"
-#include "Spectro/Spectrum/Controls/PaneWrappers.h"
+#include "Spectro/ModuleFramework/PaneWrappers.h"
 
 #include <QPainter>
 #include <QResizeEvent>
@@ -199,6 +199,17 @@ BOOL CManipView::ApplyMethod()
     const int unit = doc->GetTimeUnit();
     QString name;
     GetTimeUnitName(unit, name);
+    // The analysis tables head their time column with the unit, the manipulator takes the bare name.
+    Spectrum::CTEVManageState state(KineticsDocStrings());
+    const QString heading = KineticsDocText(IDS_UNITS_TIME).arg(name);
+    if (auto* area = paneOf<Spectrum::CAreameter>(doc))
+        area->SetXDataText(heading);
+    if (auto* points = paneOf<Spectrum::CPointFinder>(doc))
+        points->SetXColumnText(heading);
+    if (auto* list = paneOf<Spectrum::CDataList>(doc))
+        list->SetMainColumnText(heading);
+    if (auto* peaks = paneOf<Spectrum::CPeakFinder>(doc))
+        peaks->SetXColumnText(heading);
     if (auto* manipulator = paneOf<Spectrum::CManipulator>(doc))
         manipulator->SetUnits(name);
     if (auto* table = paneOf<CKineMainGrid>(doc))

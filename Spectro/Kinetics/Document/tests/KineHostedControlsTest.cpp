@@ -13,7 +13,7 @@
 #include "Spectro/KineticsComponents/EnzymeData/DataSets.h"
 #include "Spectro/KineticsComponents/EnzymeData/EnzymeData.h"
 #include "Spectro/ModuleFramework/Method.h"
-#include "Spectro/Spectrum/Controls/PaneWrappers.h"
+#include "Spectro/ModuleFramework/PaneWrappers.h"
 #include "Spectro/Spectrum/Document/tests/GraphSpy.h"
 
 #include "Platform/Com/Activation.h"
@@ -714,16 +714,26 @@ TEST_F(HostedControlsTest, TheEnzymeFeedSendsFitsRowsAndTheCommonConcentrationAn
     EXPECT_TRUE(scripted().calls.empty());
 }
 
-TEST_F(HostedControlsTest, ClosingThePanesWritesEachControlsSettingsAndDestroysTheControls)
+TEST_F(HostedControlsTest, ClosingThePanesWritesEachControlsSettingsRevokesTheMenusAndDestroysTheControls)
 {
     std::vector<CLSID> classes = allPanes();
     classes.insert(classes.end(), {CLSID_EnzymeFitControl, CLSID_EventControl, CLSID_MethodTextControl});
     openDocument(classes);
     doc->GetPanes().CreateInfoControls(&host);
     ASSERT_EQ(panes->log->live.size(), classes.size());
+    // The tables and the method view took the document as their context-menu provider (the
+    // manipulator and splicer have no menu of the document's); closing revokes it.
+    const std::vector<Testing::FakePaneControl*> made = panes->log->live;
+    for (Testing::FakePaneControl* control : made) {
+        const CLSID cls = control->GetControlClassID();
+        EXPECT_EQ(control->GetMenuParent().provider() != nullptr,
+                  cls != Spectrum::CLSID_ManipulatorControl && cls != Spectrum::CLSID_SplicerControl);
+    }
     panes->log->registry.clear();
     doc->GetPanes().SaveAnalysisControlSettings();
     doc->GetPanes().ReleaseInfoControls();
+    for (Testing::FakePaneControl* control : made)
+        EXPECT_EQ(control->GetMenuParent().provider(), nullptr);
     QStringList saved;
     for (const QString& line : panes->log->registry)
         saved << line.section(QLatin1Char(' '), 0, 0) + QLatin1Char(' ') +

@@ -5,7 +5,7 @@
 // for memory is larger than the file with an allowance for the hidden graph.
 #include "Platform/Archive/Archive.h"
 #include "Report/History/HistoryCtrl.h"
-#include "Spectro/Spectrum/Controls/PaneWrappers.h"
+#include "Spectro/ModuleFramework/PaneWrappers.h"
 #include "Spectro/Spectrum/DataFile/SpecFileStruct.h"
 #include "Spectro/Spectrum/Document/LoadFromFile.h"
 #include "Spectro/SpectrumGraph/SpectrumGraph.h"

@@ -3,8 +3,8 @@
 // overlay graph normalised. Events are fired by the fakes and the graph (as the user would).
 #include "EventsFixture.h"
 
+#include "Spectro/ModuleFramework/PaneWrappers.h"
 #include "Spectro/ModuleFramework/Spectrum.h"
-#include "Spectro/Spectrum/Controls/PaneWrappers.h"
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
 
 #include "Container/Interfaces/IPinnedOlePropertySheet.h"

@@ -5,7 +5,7 @@
 
 #include "Report/DataNav/DataNavCtrl.h"
 #include "Report/DataNav/DataNavTree.h"
-#include "Spectro/Spectrum/Controls/PaneWrappers.h"
+#include "Spectro/ModuleFramework/PaneWrappers.h"
 #include "Spectro/Spectrum/DataFile/SpecFileStruct.h"
 #include "Spectro/Spectrum/FileDataSetTreeDlg.h"
 

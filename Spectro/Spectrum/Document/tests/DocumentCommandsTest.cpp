@@ -3,7 +3,7 @@
 #include "ScanFixture.h"
 
 #include "Container/Interfaces/CmdUI.h"
-#include "Spectro/Spectrum/Controls/PaneWrappers.h"
+#include "Spectro/ModuleFramework/PaneWrappers.h"
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
 #include "Spectro/Spectrum/Document/FilePropDlg.h"
 #include "Spectro/Spectrum/MeasurePage.h"

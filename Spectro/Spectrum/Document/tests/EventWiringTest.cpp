@@ -2,7 +2,7 @@
 // be a signal of the control with the same signature, or the user's actions would not arrive.
 #include "Platform/Com/Activation.h"
 #include "Report/MethodView/MethodViewCtrl.h"
-#include "Spectro/Spectrum/Controls/PaneWrappers.h"
+#include "Spectro/ModuleFramework/PaneWrappers.h"
 #include "Spectro/Spectrum/Document/DocEventSink.h"
 #include "Spectro/SpectrumGraph/SpectrumGraph.h"
 #include "Testing/ControlRegistration.h"

@@ -9,7 +9,7 @@
 #include "Platform/Storage/OpenProblem.h"
 #include "Report/MethodView/MethodViewCtrl.h"
 #include "Spectro/ModuleFramework/DataFolder.h"
-#include "Spectro/Spectrum/Controls/PaneWrappers.h"
+#include "Spectro/ModuleFramework/PaneWrappers.h"
 #include "Spectro/Spectrum/Document/ScanStrings.h"
 
 #include <QFileDialog>

@@ -1,6 +1,6 @@
 // The kinetics child frame and its panes: pane toggles, the layout kept between runs, closing,
-// the workers' and container's messages, the operation commands' rights, the status pane, and
-// the views' edit, Properties and activation behaviour.
+// the workers' and container's messages, the operation commands' rights, the status pane, the
+// views' edit, Properties and activation behaviour, and the time unit's texts in the panes.
 #include "Spectro/Kinetics/Document/Window/tests/KineticsWindowFixture.h"
 
 #include "Container/Interfaces/ITEVModule.h"
@@ -9,6 +9,7 @@
 #include "Spectro/Kinetics/Document/Window/KineBaseView.h"
 #include "Spectro/Kinetics/Document/Window/KineWindowStrings.h"
 #include "Spectro/ModuleFramework/LegendBar.h"
+#include "Spectro/ModuleFramework/PaneWrappers.h"
 #include "Spectro/ModuleFramework/VariableSplitter.h"
 #include "Testing/ContainerFakes/RecordingPhotometerStatus.h"
 
@@ -236,6 +237,40 @@ TEST(KineViewHelpersTest, RoundingAndTimeUnitNames)
         QString name = QStringLiteral("x");
         GetTimeUnitName(unit, name);
         EXPECT_EQ(name, QString::fromLatin1(names[unit]));
+    }
+}
+
+TEST_F(KineFrameTest, TheMethodsTimeUnitHeadsTheAnalysisTablesAndNamesTheManipulatorsUnits)
+{
+    ASSERT_TRUE(open());
+    // The text each pane's member was last given.
+    const auto lastPut = [&](REFCLSID cls, DISPID id) {
+        QString text;
+        for (const Testing::FakeControlCall& call : controls->log->callsOf(cls))
+            if (call.id == id && (call.flags & DISPATCH_PROPERTYPUT) && !call.args.isEmpty())
+                text = call.args.front();
+        return text;
+    };
+    const struct {
+        int unit;
+        const char* heading;
+        const char* name;
+    } cases[] = {
+        {0, "Time ( Second )", "Second"}, {1, "Time ( Minute )", "Minute"}, {2, "Time ( Hour )", "Hour"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unit);
+        doc->SetTimeUnit(c.unit);
+        frame->ApplyMethodToViews();
+        const QString heading = QString::fromLatin1(c.heading);
+        EXPECT_EQ(lastPut(Spectrum::CLSID_AreaMeterControl, Spectrum::CAreameter::DISPID_XDATATEXT), heading);
+        EXPECT_EQ(lastPut(Spectrum::CLSID_PointFinderControl, Spectrum::CPointFinder::DISPID_XCOLUMNTEXT),
+                  heading);
+        EXPECT_EQ(lastPut(Spectrum::CLSID_DataListControl, Spectrum::CDataList::DISPID_MAINCOLUMNTEXT),
+                  heading);
+        EXPECT_EQ(lastPut(Spectrum::CLSID_PeakFinderControl, Spectrum::CPeakFinder::DISPID_XCOLUMNTEXT),
+                  heading);
+        EXPECT_EQ(lastPut(Spectrum::CLSID_ManipulatorControl, Spectrum::CManipulator::DISPID_UNITS),
+                  QString::fromLatin1(c.name));
     }
 }
 

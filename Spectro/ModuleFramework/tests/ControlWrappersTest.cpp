@@ -2,8 +2,8 @@
 // attaching to an existing control, the clipboard commands, copying a control's state, the drag's
 // start and data.
 #include "Spectro/ModuleFramework/ControlHelpers.h"
+#include "Spectro/ModuleFramework/PaneWrappers.h"
 #include "Spectro/ModuleFramework/Spectrum.h"
-#include "Spectro/Spectrum/Controls/PaneWrappers.h"
 
 #include "Common/TevOcx/TevOcxInterfaces.h"
 #include "Common/TevOcx/TevOleControl.h"

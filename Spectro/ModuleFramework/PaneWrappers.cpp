@@ -1,4 +1,4 @@
-#include "Spectro/Spectrum/Controls/PaneWrappers.h"
+#include "Spectro/ModuleFramework/PaneWrappers.h"
 
 namespace Spectrum {
 
@@ -6,7 +6,7 @@ using Platform::Com::Variant;
 
 namespace {
 
-Variant shortValue(short value)
+Variant shortArgument(short value)
 {
     Variant v;
     v.vt = VT_I2;
@@ -20,12 +20,17 @@ Variant shortValue(short value)
 
 void CAreameter::SetResultsDecPts(short places)
 {
-    put(DISPID_RESULTSDECPTS, shortValue(places));
+    put(DISPID_RESULTSDECPTS, shortArgument(places));
+}
+
+void CAreameter::SetXDataText(const QString& text)
+{
+    put(DISPID_XDATATEXT, Variant::fromString(text));
 }
 
 void CAreameter::SetRangeDecPts(short places)
 {
-    put(DISPID_RANGEDECPTS, shortValue(places));
+    put(DISPID_RANGEDECPTS, shortArgument(places));
 }
 
 BOOL CAreameter::LoadTemplate(const QString& file)
@@ -72,14 +77,19 @@ short CDataList::GetNumDataSets()
     return short(getLong(DISPID_NUMDATASETS));
 }
 
+void CDataList::SetMainColumnText(const QString& text)
+{
+    put(DISPID_MAINCOLUMNTEXT, Variant::fromString(text));
+}
+
 void CDataList::SetXDecimalPoints(short places)
 {
-    put(DISPID_XDECIMALPOINTS, shortValue(places));
+    put(DISPID_XDECIMALPOINTS, shortArgument(places));
 }
 
 void CDataList::SetYDecimalPoints(short places)
 {
-    put(DISPID_YDECIMALPOINTS, shortValue(places));
+    put(DISPID_YDECIMALPOINTS, shortArgument(places));
 }
 
 void CDataList::SetLimitDisplay(long limit)
@@ -89,7 +99,7 @@ void CDataList::SetLimitDisplay(long limit)
 
 void CDataList::SetAutoFit(short mode)
 {
-    put(DISPID_AUTOFIT, shortValue(mode));
+    put(DISPID_AUTOFIT, shortArgument(mode));
 }
 
 BOOL CDataList::GetDataSetIUnk(const QString& name, IUnknown** out)
@@ -113,7 +123,7 @@ BOOL CDataList::SaveAsAscii(const QString& name, const QString& path, const QStr
 
 BOOL CDataList::SetDataSetNameFormat(short format)
 {
-    const Variant f = shortValue(format);
+    const Variant f = shortArgument(format);
     return call(DISPID_SETDATASETNAMEFORMAT, {&f});
 }
 
@@ -124,14 +134,19 @@ void CDataList::SpeedPrint()
 
 // ---- Peak finder ----------------------------------------------------------------------------
 
+void CPeakFinder::SetXColumnText(const QString& text)
+{
+    put(DISPID_XCOLUMNTEXT, Variant::fromString(text));
+}
+
 void CPeakFinder::SetXDecimalPoints(short places)
 {
-    put(DISPID_XDECIMALPOINTS, shortValue(places));
+    put(DISPID_XDECIMALPOINTS, shortArgument(places));
 }
 
 void CPeakFinder::SetYDecimalPoints(short places)
 {
-    put(DISPID_YDECIMALPOINTS, shortValue(places));
+    put(DISPID_YDECIMALPOINTS, shortArgument(places));
 }
 
 BOOL CPeakFinder::GetDataSetIUnk(const QString& name, IUnknown** out)
@@ -148,6 +163,11 @@ BOOL CPeakFinder::SaveAsAscii(const QString& name, const QString& path, const QS
 }
 
 // ---- Point finder ---------------------------------------------------------------------------
+
+void CPointFinder::SetXColumnText(const QString& text)
+{
+    put(DISPID_XCOLUMNTEXT, Variant::fromString(text));
+}
 
 void CPointFinder::SetDecimalPoints(long places)
 {
@@ -199,7 +219,7 @@ void CManipulator::SetUnits(const QString& units)
 
 BOOL CManipulator::SetDataSetNameFormat(short format)
 {
-    const Variant f = shortValue(format);
+    const Variant f = shortArgument(format);
     return call(DISPID_SETDATASETNAMEFORMAT, {&f});
 }
 
@@ -216,7 +236,7 @@ void CSplicer::SetEnableShiftData(BOOL on)
 
 BOOL CSplicer::SetDataSetNameFormat(short format)
 {
-    const Variant f = shortValue(format);
+    const Variant f = shortArgument(format);
     return call(DISPID_SETDATASETNAMEFORMAT, {&f});
 }
 

@@ -1,4 +1,4 @@
-// The spectrum module's wrappers of the analysis, manipulation and presentation controls: each
+// The modules' wrappers of the analysis, manipulation and presentation controls: each
 // names its control's class id and turns member calls into dispatch calls by the control's ids
 // (the tables below). The attachable forms are put over a control that a report holds.
 #pragma once
@@ -22,6 +22,7 @@ class ORVEXA_EXPORT CAreameter : public CControlWrapper {
     Q_OBJECT
 public:
     enum : DISPID {
+        DISPID_XDATATEXT = 3,
         DISPID_RESULTSDECPTS = 4,
         DISPID_RANGEDECPTS = 5,
         DISPID_LOADTEMPLATE = 10,
@@ -32,6 +33,8 @@ public:
         DISPID_SETHATCHBKCOLOR = 23,
     };
     explicit CAreameter(QWidget* parent = nullptr) : CControlWrapper(CLSID_AreaMeterControl, parent) {}
+    // The X column's heading, the X units with it.
+    void SetXDataText(const QString& text);
     void SetResultsDecPts(short places);
     void SetRangeDecPts(short places);
     BOOL LoadTemplate(const QString& file);
@@ -48,6 +51,7 @@ class ORVEXA_EXPORT CDataList : public CControlWrapper {
     Q_OBJECT
 public:
     enum : DISPID {
+        DISPID_MAINCOLUMNTEXT = 1,
         DISPID_NUMDATASETS = 2,
         DISPID_XDECIMALPOINTS = 12,
         DISPID_YDECIMALPOINTS = 13,
@@ -60,6 +64,8 @@ public:
         DISPID_SPEEDPRINT = 35,
     };
     explicit CDataList(QWidget* parent = nullptr) : CControlWrapper(CLSID_DataListControl, parent) {}
+    // The X column's heading, the X units with it.
+    void SetMainColumnText(const QString& text);
     short GetNumDataSets();
     void SetXDecimalPoints(short places);
     void SetYDecimalPoints(short places);
@@ -79,12 +85,15 @@ class ORVEXA_EXPORT CPeakFinder : public CControlWrapper {
     Q_OBJECT
 public:
     enum : DISPID {
+        DISPID_XCOLUMNTEXT = 2,
         DISPID_XDECIMALPOINTS = 13,
         DISPID_YDECIMALPOINTS = 14,
         DISPID_GETDATASETIUNK = 19,
         DISPID_SAVEASASCII = 21,
     };
     explicit CPeakFinder(QWidget* parent = nullptr) : CControlWrapper(CLSID_PeakFinderControl, parent) {}
+    // The X column's heading, the X units with it.
+    void SetXColumnText(const QString& text);
     void SetXDecimalPoints(short places);
     void SetYDecimalPoints(short places);
     BOOL GetDataSetIUnk(const QString& name, IUnknown** out);
@@ -98,6 +107,7 @@ class ORVEXA_EXPORT CPointFinder : public CControlWrapper {
 public:
     enum : DISPID {
         DISPID_DECIMALPOINTS = 2,
+        DISPID_XCOLUMNTEXT = 3,
         DISPID_YDECIMALPOINTS = 7,
         DISPID_ADDPOINT = 10,
         DISPID_GETDATASETIUNK = 12,
@@ -106,6 +116,8 @@ public:
         DISPID_SAVEASASCII = 20,
     };
     explicit CPointFinder(QWidget* parent = nullptr) : CControlWrapper(CLSID_PointFinderControl, parent) {}
+    // The X column's heading, the X units with it.
+    void SetXColumnText(const QString& text);
     void SetDecimalPoints(long places);
     void SetYDecimalPoints(long places);
     BOOL AddPoint(const QString& name, double x);
