@@ -116,11 +116,10 @@ protected:
 
     // The module's window keys, made once per main window and shared by the module's frames (the
     // name tells the modules' sets apart). A key runs, on the module's frame the user works in, the
-    // command that frame gives it, unless its update handler disables that command. The keys belong
-    // to the main window, so that they act wherever the focus is inside it (a dock bar too) but not
-    // in a modal dialog; while another module's window is the active one they are off, so that
-    // window keeps its own keys.
-    // Keys with fixed commands.
+    // command that frame gives it, while its update handler answers for it and does not disable it. The keys
+    // belong to the main window, so that they act wherever the focus is inside it (a dock bar too) but not in
+    // a modal dialog; while another module's window is the active one they are off, so that window keeps its
+    // own keys. Keys with fixed commands.
     void installWindowKeys(const char* keysName, std::span<const WindowKey> table);
     // Keys whose commands the frame gives (commandOfWindowKey).
     void installWindowKeys(const char* keysName, const QList<QKeyCombination>& keys);

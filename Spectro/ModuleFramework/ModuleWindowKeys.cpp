@@ -25,9 +25,9 @@ struct CModuleChildFrame::WindowKeys {
         const UINT command = frame->commandOfWindowKey(key);
         if (!command)
             return;
+        // As for the menus: a command no update handler answers for is disabled.
         CCmdUI ui(command);
-        frame->OnUpdateCommand(command, &ui);
-        if (!ui.enableSet() || ui.enabled())
+        if (frame->OnUpdateCommand(command, &ui) && (!ui.enableSet() || ui.enabled()))
             frame->OnCommand(command);
     }
 

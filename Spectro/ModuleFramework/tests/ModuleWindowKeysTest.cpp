@@ -33,6 +33,8 @@ public:
     }
     BOOL OnUpdateCommand(UINT id, CCmdUI* ui) override
     {
+        if (id == unanswered)
+            return FALSE;
         if (id == disabled)
             ui->Enable(FALSE);
         else if (id == enabled)
@@ -41,7 +43,7 @@ public:
     }
 
     QList<UINT> ran;
-    UINT disabled = 0, enabled = 0;
+    UINT disabled = 0, enabled = 0, unanswered = 0;
 
 protected:
     void OnFrameActivation(BOOL active) override { m_bActive = active != FALSE; }
@@ -86,16 +88,17 @@ TEST_F(ModuleWindowKeysTest, AKeyRunsItsCommandOnTheActiveModulesFrameUnlessTheC
 {
     struct Case {
         const char* what;
-        UINT disabled, enabled;
+        UINT disabled, enabled, unanswered;
         QKeyCombination key;
         QList<UINT> ran;
     };
     const Case cases[] = {
-        {"no update answer runs", 0, 0, QKeyCombination(Qt::Key_F9), {kRead}},
-        {"enabled runs", 0, kStop, QKeyCombination(Qt::Key_F10), {kStop}},
-        {"disabled does nothing", kRead, 0, QKeyCombination(Qt::Key_F9), {}},
-        {"with its modifier", 0, 0, QKeyCombination(Qt::CTRL, Qt::Key_F6), {kZero}},
-        {"a key outside the table does nothing", 0, 0, QKeyCombination(Qt::Key_F5), {}},
+        {"answered without a state runs", 0, 0, 0, QKeyCombination(Qt::Key_F9), {kRead}},
+        {"enabled runs", 0, kStop, 0, QKeyCombination(Qt::Key_F10), {kStop}},
+        {"disabled does nothing", kRead, 0, 0, QKeyCombination(Qt::Key_F9), {}},
+        {"not answered for does nothing", 0, 0, kRead, QKeyCombination(Qt::Key_F9), {}},
+        {"with its modifier", 0, 0, 0, QKeyCombination(Qt::CTRL, Qt::Key_F6), {kZero}},
+        {"a key outside the table does nothing", 0, 0, 0, QKeyCombination(Qt::Key_F5), {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -104,6 +107,7 @@ TEST_F(ModuleWindowKeysTest, AKeyRunsItsCommandOnTheActiveModulesFrameUnlessTheC
         spectrum->ran.clear();
         photometric->disabled = c.disabled;
         photometric->enabled = c.enabled;
+        photometric->unanswered = c.unanswered;
         press(c.key);
         EXPECT_EQ(photometric->ran, c.ran);
         EXPECT_TRUE(spectrum->ran.isEmpty());

@@ -33,7 +33,6 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
-#include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -432,6 +431,11 @@ void CKineChildFrame::GetInstrumentState(int& state, int& subState, int& mode) c
         m_wndInstrumentBar->GetState(state, subState, mode);
 }
 
+UINT CKineChildFrame::commandOfWindowKey(QKeyCombination key) const
+{
+    return CommandOfKey(key);
+}
+
 UINT CKineChildFrame::CommandOfKey(QKeyCombination key) const
 {
     const QList<UINT> commands = m_accelerators.commandsOf(key);
@@ -440,45 +444,11 @@ UINT CKineChildFrame::CommandOfKey(QKeyCombination key) const
 
 void CKineChildFrame::installKeys()
 {
-    QMdiArea* area = mdiArea();
-    QWidget* host = area ? area->window() : this;
-    if (!host->findChild<QShortcut*>(QLatin1String(kKeysName), Qt::FindDirectChildrenOnly)) {
-        QPointer<QMdiArea> keysArea(area);
-        QList<QKeyCombination> keys;
-        for (const KineAccelerator& a : CKineAcceleratorTable::moduleTable())
-            if (frameKey(a) && !keys.contains(a.key))
-                keys.append(a.key);
-        for (QKeyCombination key : keys) {
-            auto* shortcut = new QShortcut(QKeySequence(key), host);
-            shortcut->setObjectName(QLatin1String(kKeysName));
-            shortcut->setContext(Qt::WindowShortcut);
-            connect(shortcut, &QShortcut::activated, host, [host, keysArea, key] {
-                auto* frame = qobject_cast<CKineChildFrame*>(
-                    keysArea ? static_cast<QWidget*>(keysArea->activeSubWindow()) : host);
-                if (!frame || !frame->isVisible())
-                    return;
-                if (const UINT command = frame->CommandOfKey(key)) {
-                    CCmdUI ui(command);
-                    if (frame->OnUpdateCommand(command, &ui) && ui.enabled())
-                        frame->OnCommand(command);
-                }
-            });
-        }
-    }
-    updateKeys();
-}
-
-void CKineChildFrame::updateKeys()
-{
-    QMdiArea* area = mdiArea();
-    if (!area)
-        return;
-    // The keys are on while a shown kinetics window is the area's active one.
-    auto* frame = qobject_cast<CKineChildFrame*>(area->activeSubWindow());
-    const bool on = frame && !frame->isHidden();
-    for (QShortcut* key :
-         area->window()->findChildren<QShortcut*>(QLatin1String(kKeysName), Qt::FindDirectChildrenOnly))
-        key->setEnabled(on);
+    QList<QKeyCombination> keys;
+    for (const KineAccelerator& a : CKineAcceleratorTable::moduleTable())
+        if (frameKey(a) && !keys.contains(a.key))
+            keys.append(a.key);
+    installWindowKeys(kKeysName, keys);
 }
 
 // ---- Commands -----------------------------------------------------------------------------------

@@ -110,14 +110,14 @@ protected:
     void OnContainerEvent(int code);
     void OnWorkerMessage(const CKineWorkerEvent& message);
     void OnFrameActivation(BOOL active) override;
-    void afterActivationCheck() override { updateKeys(); }
+    void afterActivationCheck() override { updateWindowKeys(); }
+    UINT commandOfWindowKey(QKeyCombination key) const override;
     void refreshStatusPanes() override;
 
 private:
     void createBars(QWidget* owner);
     void connectMenus();
     void installKeys();
-    void updateKeys();
     void onFocusChanged(QWidget* now);
     BOOL rightEnabled(UINT right) const;
     BOOL IsOperationAllowed(UINT id) const;
