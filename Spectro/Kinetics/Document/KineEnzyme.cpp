@@ -1,6 +1,7 @@
 #include "Spectro/Kinetics/Document/KineEnzyme.h"
 
 #include "Common/TevUI/PropertySheet.h"
+#include "Common/TevUtil/ContextMenu.h"
 #include "Common/TevUtil/DatasetName.h"
 #include "Common/TevUtil/IntlDateTime.h"
 #include "Common/TevUtil/MessageService.h"
@@ -14,6 +15,7 @@
 #include "Spectro/Kinetics/Files/Data/KineticsStrings.h"
 #include "Spectro/Kinetics/Files/Data/TmcElementData.h"
 #include "Spectro/Kinetics/Files/Dialogs/SaveWizardStrings.h"
+#include "Spectro/Kinetics/Files/Graphs/MMCustomGraph.h"
 #include "Spectro/KineticsComponents/EnzymeData/DataSets.h"
 #include "Spectro/KineticsComponents/KineDialogs/NewDataset.h"
 #include "Spectro/KineticsComponents/KineDialogs/SelectActivityData.h"
@@ -420,6 +422,98 @@ void CKineEnzyme::OnEnzymeLoadActivity(SHORT type, const QString& name)
     if (manager->HasDataSetName(name))
         manager->SetActiveDataSet(name);
     emit m_doc.viewsUpdated(kEnzymeDataHint);
+}
+
+// ---- The enzyme graphs -------------------------------------------------------------------------------
+
+CMMCustomGraph* CKineEnzyme::GetEnzActiveGraph(int type) const
+{
+    CMMFileManager* manager = m_doc.GetEnzymeManager(type);
+    return manager ? dynamic_cast<CMMCustomGraph*>(manager->GetActiveGraph()) : nullptr;
+}
+
+CMMCustomGraph* CKineEnzyme::GetEnzOverlayGraph(int type) const
+{
+    CMMFileManager* manager = m_doc.GetEnzymeManager(type);
+    return manager ? dynamic_cast<CMMCustomGraph*>(manager->GetOverlayGraph()) : nullptr;
+}
+
+CMMCustomGraph* CKineEnzyme::createGraph(int type, QWidget* parent, UINT id, bool overlay)
+{
+    CMMFileManager* manager = m_doc.GetEnzymeManager(type);
+    if (!manager)
+        return nullptr;
+    if (!m_pGraphFactory)
+        m_pGraphFactory = std::make_unique<CMMGraphFactory>();
+    manager->SetClasses(m_pGraphFactory.get());
+    auto* graph = dynamic_cast<CMMCustomGraph*>(overlay ? manager->CreateOverlayGraph(parent, id)
+                                                        : manager->CreateActiveGraph(parent, id));
+    if (!graph)
+        return nullptr;
+    graph->SetHonourHide(overlay ? TRUE : FALSE);
+    TevUtil::TevRegisterContextMenu(m_doc.GetControllingUnknown(), graph->GetControlUnknown());
+    Spectrum::SetControlHelpFile(graph->GetControlUnknown());
+    Platform::Registry::Key key;
+    if (CKineModuleRegKey().OpenSectionKey((overlay ? SectionMMOverlayGraph : SectionMMSingleGraph) + type,
+                                           key))
+        graph->LoadSettings(key);
+    return graph;
+}
+
+CMMCustomGraph* CKineEnzyme::CreateEnzSingleGraph(int type, QWidget* parent, UINT id)
+{
+    return createGraph(type, parent, id, false);
+}
+
+CMMCustomGraph* CKineEnzyme::CreateEnzOverlayGraph(int type, QWidget* parent, UINT id)
+{
+    return createGraph(type, parent, id, true);
+}
+
+void CKineEnzyme::ReleaseEnzymeGraphs()
+{
+    for (int type = 0; type < 3; ++type) {
+        CMMFileManager* manager = m_doc.GetEnzymeManager(type);
+        const struct {
+            CMMCustomGraph* graph;
+            int section;
+            void (CMMGraphManagerBase::*destroy)();
+        } graphs[] = {
+            {GetEnzActiveGraph(type), SectionMMSingleGraph + type, &CMMGraphManagerBase::DestroyActiveGraph},
+            {GetEnzOverlayGraph(type), SectionMMOverlayGraph + type,
+             &CMMGraphManagerBase::DestroyOverlayGraph}};
+        for (const auto& g : graphs) {
+            if (!g.graph)
+                continue;
+            Platform::Registry::Key key;
+            if (CKineModuleRegKey().CreateSectionKey(g.section, key))
+                g.graph->SaveSettings(key);
+            TevUtil::TevRevokeContextMenu(m_doc.GetControllingUnknown(), g.graph->GetControlUnknown());
+            (manager->*g.destroy)();
+        }
+    }
+}
+
+int CKineEnzyme::StoreGraphAttributes(int type, CMMCustomGraph* graph, bool activeOnly)
+{
+    CMMFileManager* manager = m_doc.GetEnzymeManager(type);
+    if (!manager || !graph || !graph->UpdateElementAttributes())
+        return 0;
+    QStringList names;
+    if (activeOnly) {
+        if (!manager->ActiveName().isEmpty())
+            names << manager->ActiveName();
+    } else {
+        manager->GetAllDataSetNames(names);
+    }
+    int written = 0;
+    for (const QString& name : names) {
+        CGraphDataInfo* entry = nullptr;
+        auto* set = held<CMMBaseDataSet>(manager, name);
+        if (set && graph->FindGraphData(name, &entry) && StoreElementAttributes(*entry, *set))
+            ++written;
+    }
+    return written;
 }
 
 } // namespace Kinetics

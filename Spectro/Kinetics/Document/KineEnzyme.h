@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class CKuiNewDataset;
 class CKuiSelectActivityData;
@@ -19,7 +20,9 @@ namespace Kinetics {
 
 class CEnzymeFit;
 class CKineticsDoc;
+class CMMCustomGraph;
 class CMMFileManager;
+class CMMGraphFactory;
 
 // The update hints of the enzyme views: every enzyme view, or the graphs' plot only.
 inline constexpr quint32 kEnzymeDataHint = 0x0F000000;
@@ -59,6 +62,21 @@ public:
     BOOL ImportEnzymeActivities(int sourceTable, const QString& sourceName, int targetType,
                                 const QString& targetName);
 
+    // --- The enzyme graphs (the managers' single and overlay graph per type) ---
+    CMMCustomGraph* GetEnzActiveGraph(int type) const;
+    CMMCustomGraph* GetEnzOverlayGraph(int type) const;
+    // Made on parent with the window id (any earlier one of that kind goes first): the single
+    // graph shows a hidden set, the overlay graph hides it; the document is the graph's
+    // context-menu provider and its settings come from the type's section. Null when the control
+    // cannot be made or the type is outside 0..2.
+    CMMCustomGraph* CreateEnzSingleGraph(int type, QWidget* parent, UINT id);
+    CMMCustomGraph* CreateEnzOverlayGraph(int type, QWidget* parent, UINT id);
+    // Each graph's settings saved to its section, its context menu revoked, then destroyed.
+    void ReleaseEnzymeGraphs();
+    // The looks chosen in a graph written back into the data sets it shows (the manager's active
+    // one only when activeOnly), so that they are saved with them; the number of sets written.
+    int StoreGraphAttributes(int type, CMMCustomGraph* graph, bool activeOnly);
+
     // How the dialogs are run (DoModal by default); for tests. The answer is the dialog's; the
     // activity selection's runner also gives the chosen time course and concentration.
     using ActivityRunner =
@@ -82,7 +100,10 @@ private:
     // The common concentration the table keeps for an inhibitor data set, then every plot refitted.
     void refit(int type, const QString& name);
 
+    CMMCustomGraph* createGraph(int type, QWidget* parent, UINT id, bool overlay);
+
     CKineticsDoc& m_doc;
+    std::unique_ptr<CMMGraphFactory> m_pGraphFactory;
     std::function<int(CKuiNewDataset&)> m_wizardRunner;
     ActivityRunner m_activityRunner;
 };

@@ -13,6 +13,7 @@
 #include "Spectro/Kinetics/Document/KinePanes.h"
 #include "Spectro/Kinetics/Files/Controls/KineControls.h"
 #include "Spectro/Kinetics/Files/Data/TmcElementData.h"
+#include "Spectro/Kinetics/Files/Graphs/MMCustomGraph.h"
 #include "Spectro/KineticsComponents/EnzymeData/DataSets.h"
 #include "Spectro/KineticsComponents/EnzymeData/EnzymeData.h"
 #include "Spectro/KineticsComponents/KineDialogs/NewDataset.h"
@@ -46,8 +47,10 @@ protected:
     }
     void TearDown() override
     {
-        if (doc)
+        if (doc) {
             doc->GetPanes().ReleaseInfoControls();
+            doc->GetEnzyme().ReleaseEnzymeGraphs();
+        }
         KineticsDocFixture::TearDown();
     }
 
@@ -683,6 +686,51 @@ TEST_F(EnzymeSideTest, TheTablesSelectionsReachTheManagersAndTheGraphStateThroug
         EXPECT_EQ(doc->GetEnzymeManager(0)->ActiveName(), c.active0);
         EXPECT_EQ(doc->GetEnzymeManager(2)->ActiveName(), c.active2);
     }
+}
+
+TEST_F(EnzymeSideTest, AColourChosenInTheOverlayGraphIsWrittenBackIntoTheDataSet)
+{
+    const QString a = addSet(0, at("c.ENZ"), QStringLiteral("A"));
+    const QString b = addSet(0, at("c.ENZ"), QStringLiteral("B"));
+    CKineEnzyme& enzyme = doc->GetEnzyme();
+    CMMCustomGraph* overlay = enzyme.CreateEnzOverlayGraph(0, &host, 103);
+    CMMCustomGraph* single = enzyme.CreateEnzSingleGraph(0, &host, 100);
+    ASSERT_TRUE(overlay && single);
+    EXPECT_EQ(enzyme.GetEnzOverlayGraph(0), overlay);
+    EXPECT_EQ(enzyme.GetEnzActiveGraph(0), single);
+    EXPECT_EQ(enzyme.GetEnzOverlayGraph(1), nullptr);
+    EXPECT_EQ(enzyme.CreateEnzOverlayGraph(3, &host, 106), nullptr);
+
+    ASSERT_TRUE(overlay->InitGraph(TRUE, 0, 0, 0, TRUE, 8));
+    ASSERT_TRUE(doc->GetEnzymeManager(0)->RefreshOverlayGraph());
+    ASSERT_TRUE(overlay->PlotAll(TRUE));
+    QStringList plotted;
+    overlay->GetDataNames(&plotted);
+    EXPECT_EQ(plotted, (QStringList{a, a + "_L", a + "VMax", a + "Km", b, b + "_L", b + "VMax", b + "Km"}));
+
+    // The user gives the curve another colour and width in the graph.
+    ASSERT_TRUE(overlay->Spectrum::CSpectrum::SetDataAttributes(a + "_L", 0xFF0000, 1, 3, 0, 0xFF0000));
+    EXPECT_EQ(enzyme.StoreGraphAttributes(0, overlay, false), 2);
+    EXPECT_EQ(enzyme.StoreGraphAttributes(0, single, true), 0); // the single graph holds nothing
+    CGraphAttribute curve;
+    set(0, a)->GetCurveAttribute(curve);
+    EXPECT_EQ(curve.m_lColour1, 0xFF0000);
+    EXPECT_EQ(curve.m_lValue4, 3);
+    EXPECT_EQ(curve.m_uStyle, 0u);
+    // The other set keeps the look the graph gave it: its palette colour.
+    set(0, b)->GetCurveAttribute(curve);
+    EXPECT_EQ(curve.m_lColour1, long(overlay->GetColor(1)));
+    CGraphAttribute points;
+    set(0, b)->GetNodAttribute(points);
+    EXPECT_EQ(points.m_uStyle, 1u);
+
+    // Released: the settings are kept in the graph's section.
+    enzyme.ReleaseEnzymeGraphs();
+    EXPECT_EQ(enzyme.GetEnzOverlayGraph(0), nullptr);
+    EXPECT_EQ(enzyme.GetEnzActiveGraph(0), nullptr);
+    Platform::Registry::Key key;
+    EXPECT_TRUE(CKineModuleRegKey().OpenSectionKey(SectionMMOverlayGraph, key));
+    EXPECT_TRUE(CKineModuleRegKey().OpenSectionKey(SectionMMSingleGraph, key));
 }
 
 } // namespace

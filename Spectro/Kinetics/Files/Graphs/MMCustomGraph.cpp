@@ -364,4 +364,104 @@ void CMMCustomGraph::ReplotAtDataRanges()
     }
 }
 
+// ---- The managers' view ---------------------------------------------------------------------------
+
+void CMMCustomGraph::RemoveAllData()
+{
+    // The control lets go of the arrays before the entries that own them go.
+    CSpectrum::RemoveAllData();
+    RemoveAllGraphData();
+}
+
+BOOL CMMCustomGraph::AddData(const QString& packedName, int mode, DWORD color, CKineDataBase* dataSet)
+{
+    return AddGraphData(packedName, RUNTIME_CLASS(CMMGraphDataInfo), mode, color, dataSet);
+}
+
+BOOL CMMCustomGraph::GetDataAttributes(const QString& packedName, GraphDataAttributes& attributes)
+{
+    long v[6] = {};
+    if (!GetDataSetAttributes(packedName, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]))
+        return FALSE;
+    attributes.mode = qint32(v[0]);
+    attributes.color = DWORD(v[5]);
+    attributes.lineStyle = qint32(v[2]);
+    attributes.lineWidth = qint32(v[3]);
+    attributes.marker = qint32(v[4]);
+    return TRUE;
+}
+
+BOOL CMMCustomGraph::SetDataAttributes(const QString& packedName, const GraphDataAttributes& attributes)
+{
+    CMMGraphDataInfo* entry = FindEntry(packedName);
+    if (!entry)
+        return FALSE;
+    entry->m_colour = long(attributes.color);
+    return TRUE;
+}
+
+void CMMCustomGraph::Redraw(BOOL)
+{
+    if (QWidget* window = GetControlWindow())
+        window->update();
+}
+
+BOOL CMMCustomGraph::HeldDataSetNames(QStringList& names)
+{
+    names.clear();
+    for (int i = 0; i < GetGraphDataCount(); ++i)
+        names << GetGraphData(i)->m_strName;
+    return TRUE;
+}
+
+int StoreElementAttributes(const CGraphDataInfo& entry, CMMBaseDataSet& set)
+{
+    int stored = 0;
+    for (const auto& e : entry.m_elements) {
+        CGraphAttribute a;
+        e->GetAttribute(a);
+        switch (a.m_uStyle) {
+        case 0:
+            set.SetCurveAttribute(a);
+            break;
+        case 1:
+            set.SetNodAttribute(a);
+            break;
+        case 2:
+        case 3:
+            if (auto* mm = dynamic_cast<CMMDataSet*>(&set)) {
+                if (a.m_uStyle == 2)
+                    mm->SetVmaxAttribute(a);
+                else
+                    mm->SetKmAttribute(a);
+                break;
+            }
+            continue;
+        case 4:
+            if (auto* inhibitor = dynamic_cast<CInhiDataSet*>(&set)) {
+                inhibitor->SetKIAttribute(a);
+                break;
+            }
+            continue;
+        default:
+            continue;
+        }
+        ++stored;
+    }
+    return stored;
+}
+
+std::unique_ptr<IDataSetGraph> CMMGraphFactory::CreateGraph(QObject* parent, UINT controlId)
+{
+    auto* host = qobject_cast<QWidget*>(parent);
+    if (!host)
+        return nullptr;
+    auto graph = std::make_unique<CMMCustomGraph>();
+    constexpr DWORD kVisibleBordered = 0x10000000 | 0x00800000;
+    if (!graph->Create(QString(), kVisibleBordered, host->rect(), host, controlId))
+        return nullptr;
+    graph->hide();
+    return graph;
+}
+
 } // namespace Kinetics

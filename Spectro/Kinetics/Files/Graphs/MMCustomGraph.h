@@ -4,6 +4,7 @@
 // (MMGraphElements.h) the control holds by reference.
 #pragma once
 
+#include "Spectro/Kinetics/Files/Data/GraphManager.h"
 #include "Spectro/Kinetics/Files/Graphs/CustomGraph.h"
 #include "Spectro/Kinetics/Files/Graphs/MMGraphElements.h"
 
@@ -27,7 +28,11 @@ public:
     bool m_bShowInfo = false;
 };
 
-class CMMCustomGraph : public CCustomGraph {
+// The elements' drawing attributes copied into the data set by their kind (curve, points, Vmax,
+// Km, Ki mark), so that a look chosen in a graph is saved with the set; the number copied.
+int StoreElementAttributes(const CGraphDataInfo& entry, CMMBaseDataSet& set);
+
+class CMMCustomGraph : public CCustomGraph, public IDataSetGraph {
     Q_OBJECT
 public:
     explicit CMMCustomGraph(QWidget* parent = nullptr);
@@ -67,6 +72,18 @@ public:
 
     CMMGraphDataInfo* FindEntry(const QString& name);
 
+    // IDataSetGraph (the manager's view of a graph): the manager adds entries, the view plots them.
+    using CSpectrum::GetDataAttributes;
+    using CSpectrum::SetDataAttributes;
+    void RemoveAllData() override;
+    BOOL AddData(const QString& packedName, int mode, DWORD color, CKineDataBase* dataSet) override;
+    BOOL GetDataAttributes(const QString& packedName, GraphDataAttributes& attributes) override;
+    BOOL SetDataAttributes(const QString& packedName, const GraphDataAttributes& attributes) override;
+    void Redraw(BOOL all) override;
+    void DestroyWindow() override { hide(); }
+    BOOL HeldDataSetNames(QStringList& names) override;
+    BOOL ShowsDataSet(const QString& packedName) override { return IsDataSetShown(packedName); }
+
 private:
     // Adds the entry's elements to the control; FALSE at the first refused one.
     BOOL addElements(CMMGraphDataInfo& entry, bool attributes, bool hideWhenHidden);
@@ -74,6 +91,13 @@ private:
 
     EnzymePlot m_plot;
     BOOL m_bHonourHide = TRUE;
+};
+
+// Makes the enzyme graphs for the managers: filling parent, visible, bordered, then hidden.
+class CMMGraphFactory final : public CGraphFactory {
+public:
+    std::unique_ptr<IDataSetGraph> CreateGraph(QObject* parent, UINT controlId) override;
+    bool HasDataRecords() const override { return true; }
 };
 
 } // namespace Kinetics

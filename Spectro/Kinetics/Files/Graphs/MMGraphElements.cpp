@@ -212,6 +212,39 @@ bool EnzymeAxisRanges(const CMMBaseDataSet& set, const EnzymePlot& plot, AxisRan
     return true;
 }
 
+void CustomGraphGrid(int orientation, int count, int& columns, int& rows)
+{
+    columns = rows = 1;
+    switch (orientation) {
+    case 0:
+        rows = std::max(count, 1);
+        break;
+    case 1:
+        columns = std::max(count, 1);
+        break;
+    case 2:
+        if (count == 2) {
+            rows = 2;
+        } else if (count == 3 || count == 4) {
+            columns = rows = 2;
+        } else if (count == 5 || count == 6) {
+            columns = 2;
+            rows = 3;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+QRect CustomGraphCell(const QRect& area, int columns, int rows, int index)
+{
+    columns = std::max(columns, 1);
+    rows = std::max(rows, 1);
+    const int width = area.width() / columns, height = area.height() / rows;
+    return {area.left() + (index % columns) * width, area.top() + (index / columns) * height, width, height};
+}
+
 QString EnzymeGraphTitle(const EnzymePlot& plot)
 {
     static const char* const kTransforms[] = {" (L-B)", " (Hanes)", " (Woolf)", " (E-H)"};

@@ -5,6 +5,7 @@
 
 #include "Spectro/KineticsComponents/EnzymeData/Activity.h"
 
+#include <QRect>
 #include <QString>
 
 #include <vector>
@@ -47,6 +48,12 @@ bool BuildEnzymeElements(const CMMBaseDataSet* set, const QString& name, long co
 // The ranges that show the set with a margin; false when an extent it needs is missing (ranges
 // then as far as they were worked out).
 bool EnzymeAxisRanges(const CMMBaseDataSet& set, const EnzymePlot& plot, AxisRanges& ranges);
+
+// The grid of the custom-graph tab for count plots: orientation 0 stacks them, 1 puts them side
+// by side, 2 tiles them (2: 1 x 2, 3 or 4: 2 x 2, 5 or 6: 2 x 3, else 1 x 1).
+void CustomGraphGrid(int orientation, int count, int& columns, int& rows);
+// Plot index's cell of that grid in area (equal cells, integer division).
+QRect CustomGraphCell(const QRect& area, int columns, int rows, int index);
 
 QString EnzymeGraphTitle(const EnzymePlot& plot);
 QString EnzymeXLabel(const EnzymePlot& plot);

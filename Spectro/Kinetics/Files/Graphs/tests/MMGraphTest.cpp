@@ -186,6 +186,27 @@ TEST(EnzymeGraphElements, TitlesAndLabelsFollowTheTypeAxesAndTransformation)
     }
 }
 
+TEST(EnzymeGraphElements, CustomGraphsAreStackedSideBySideOrTiled)
+{
+    struct Case {
+        int orientation, count, columns, rows;
+    };
+    const Case cases[] = {{0, 3, 1, 3}, {0, 0, 1, 1}, {1, 4, 4, 1}, {2, 1, 1, 1}, {2, 2, 1, 2},
+                          {2, 3, 2, 2}, {2, 4, 2, 2}, {2, 5, 2, 3}, {2, 6, 2, 3}, {2, 7, 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.orientation << " " << c.count);
+        int columns = 0, rows = 0;
+        CustomGraphGrid(c.orientation, c.count, columns, rows);
+        EXPECT_EQ(columns, c.columns);
+        EXPECT_EQ(rows, c.rows);
+    }
+    // Three tiled in 2 x 2: the third lower left, the lower right cell stays empty.
+    const QRect area(7, 30, 401, 300);
+    EXPECT_EQ(CustomGraphCell(area, 2, 2, 0), QRect(7, 30, 200, 150));
+    EXPECT_EQ(CustomGraphCell(area, 2, 2, 2), QRect(7, 180, 200, 150));
+    EXPECT_EQ(CustomGraphCell(area, 2, 3, 5), QRect(207, 230, 200, 100));
+}
+
 class MMCustomGraphTest : public Testing::TempEnvTest {
 protected:
     void SetUp() override
