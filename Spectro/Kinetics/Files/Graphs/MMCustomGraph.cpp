@@ -169,6 +169,12 @@ BOOL CMMCustomGraph::addElements(CMMGraphDataInfo& entry, bool attributes, bool 
     return TRUE;
 }
 
+void CMMCustomGraph::releaseElements(const CGraphDataInfo& entry)
+{
+    for (const auto& e : entry.m_elements)
+        CSpectrum::RemoveData(e->m_strName);
+}
+
 void CMMCustomGraph::group(CGraphDataInfo& entry)
 {
     auto* info = dynamic_cast<CMMGraphDataInfo*>(&entry);
@@ -191,6 +197,8 @@ BOOL CMMCustomGraph::PlotAll(BOOL withGroups)
             g->GetXRange(&r.xMin, &r.xMax);
             g->GetYRange(&r.yMin, &r.yMax);
         }
+        // The graph refuses a name it holds, and must not keep the old arrays.
+        releaseElements(*entry);
         entry->BuildElements(m_plot, r);
         if (!addElements(*entry, true, m_bHonourHide != FALSE))
             return FALSE;
@@ -342,9 +350,7 @@ BOOL CMMCustomGraph::ReplotDataSet(const QString& name, const AxisRanges& ranges
     CMMGraphDataInfo* entry = FindEntry(name);
     if (!entry)
         return FALSE;
-    // The control lets go of the old arrays before the entry makes new ones.
-    for (const auto& e : entry->m_elements)
-        CSpectrum::RemoveData(e->m_strName);
+    releaseElements(*entry);
     entry->BuildElements(m_plot, ranges);
     if (!addElements(*entry, true, true))
         return FALSE;

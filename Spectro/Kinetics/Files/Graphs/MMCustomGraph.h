@@ -85,6 +85,8 @@ public:
     BOOL ShowsDataSet(const QString& packedName) override { return IsDataSetShown(packedName); }
 
 private:
+    // The control lets go of the entry's elements (it holds their arrays), so they can be rebuilt.
+    void releaseElements(const CGraphDataInfo& entry);
     // Adds the entry's elements to the control; FALSE at the first refused one.
     BOOL addElements(CMMGraphDataInfo& entry, bool attributes, bool hideWhenHidden);
     void group(CGraphDataInfo& entry);

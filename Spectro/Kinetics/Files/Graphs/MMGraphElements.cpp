@@ -12,6 +12,8 @@ namespace {
 constexpr double kMargin = 0.2;
 constexpr double kTiny = std::numeric_limits<float>::min();
 constexpr int kCurvePoints = 101;
+// The graph's line style that draws the markers and no line.
+constexpr long kPointsOnly = 4;
 
 bool ofType(const CMMBaseDataSet* set, int type)
 {
@@ -84,7 +86,7 @@ bool BuildEnzymeElements(const CMMBaseDataSet* set, const QString& name, long co
     CGraphAttribute own;
 
     set->GetNodAttribute(own);
-    EnzymeElement& points = append(elements, name, attributeOf(own, 1, colour, 5, 1));
+    EnzymeElement& points = append(elements, name, attributeOf(own, 1, colour, kPointsOnly, 1));
     for (int i = 0; (original || converted) && i < set->GetNoofActivityData(); ++i) {
         double x = 0, y = 0;
         const bool got = original ? set->GetXData(i, &x) && set->GetYData(i, &y)

@@ -88,8 +88,9 @@ TEST(EnzymeGraphElements, EachPlotGetsItsPointsCurveOrLineAndMarks)
     EXPECT_NEAR(e[3].x[1], 1.0, 1e-9);
     EXPECT_NEAR(e[3].y[1], 1.0, 1e-9);
     EXPECT_EQ(e[3].y[2], 0.0);
-    // Default looks: points kind 1, style 5, marker 1; the curve kind 0; marks kind 2 and 3, style 2.
-    const std::pair<unsigned, long> looks[] = {{1, 5}, {0, 0}, {2, 2}, {3, 2}};
+    // Default looks: points kind 1, markers and no line, marker 1; the curve kind 0; marks kind 2
+    // and 3, dotted.
+    const std::pair<unsigned, long> looks[] = {{1, 4}, {0, 0}, {2, 2}, {3, 2}};
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(e[i].attribute.m_uStyle, looks[i].first);
         EXPECT_EQ(e[i].attribute.m_lValue3, looks[i].second);
@@ -275,6 +276,16 @@ TEST_F(MMCustomGraphTest, PlotAllDrawsEveryEntryWithItsMarksGroupsItAndHidesAHid
     ASSERT_TRUE(graph->GetUnionRanges(u));
     EXPECT_DOUBLE_EQ(u.xMax, 4.8);
     EXPECT_DOUBLE_EQ(u.xMin, 0.0);
+
+    // Plotted again (after new ranges): the graph takes the rebuilt elements.
+    graph->SetXRange(0.0, 10.0);
+    ASSERT_TRUE(graph->PlotAll(TRUE));
+    std::vector<double> x, y;
+    long count = 0;
+    ASSERT_TRUE(graph->GetDataArrays(QStringLiteral("A_L"), &x, &y, &count));
+    ASSERT_EQ(count, 101);
+    EXPECT_DOUBLE_EQ(x[100], 10.0);
+    EXPECT_NEAR(y[100], 20.0 / 11.0, 1e-9);
 
     // Refitted at its own ranges, the set is drawn again with its elements.
     ASSERT_TRUE(graph->FitDataSet(QStringLiteral("A")));
