@@ -16,11 +16,14 @@
 #include "Spectro/Kinetics/Files/Graphs/MMCustomGraph.h"
 #include "Spectro/KineticsComponents/EnzymeData/DataSets.h"
 #include "Spectro/KineticsComponents/EnzymeData/EnzymeData.h"
+#include "Spectro/KineticsComponents/KineDialogs/KineDialogsStrings.h"
 #include "Spectro/KineticsComponents/KineDialogs/NewDataset.h"
 #include "Spectro/KineticsComponents/KineDialogs/SelectActivityData.h"
 #include "Testing/ControlRegistration.h"
 
+#include <QLineEdit>
 #include <QSignalSpy>
+#include <QTest>
 #include <QWidget>
 
 namespace {
@@ -445,6 +448,41 @@ TEST_F(EnzymeSideTest, ANewDataSetIsMadeFromTheWizardsAnswersFilledFittedAndShow
     QStringList after;
     doc->GetEnzymeManager(0)->GetAllDataSetNames(after);
     EXPECT_EQ(after, before);
+}
+
+TEST_F(EnzymeSideTest, TheWizardFilledByKeysMakesTheDataSetInTheTypedFile)
+{
+    ASSERT_NE(openTable(), nullptr);
+    showTable(0);
+    bool analystFixed = false;
+    doc->GetEnzyme().SetWizardRunner([&](CKuiNewDataset& wizard) {
+        wizard.show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&wizard));
+        const auto edit = [&](int id) {
+            return qobject_cast<QLineEdit*>(TevUtil::FindControl(wizard.infoPage(), id));
+        };
+        QLineEdit* file = edit(KineDialogs::IDC_FILE);
+        QLineEdit* analyst = edit(KineDialogs::IDC_ANALYST);
+        if (!file || !analyst)
+            return int(IDCANCEL);
+        // The logged-on user is the analyst, and cannot be changed.
+        analystFixed = analyst->text() == QStringLiteral("Ann Analyst") && !analyst->isEnabled();
+        file->setFocus();
+        QTest::keyClick(file, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(file, at("keyed"));
+        QTest::keyClick(file, Qt::Key_Return); // Finish, the one page's default button
+        return wizard.result();
+    });
+    doc->GetEnzyme().OnNewEnzymeDataSet();
+    EXPECT_TRUE(analystFixed);
+    EXPECT_TRUE(messages.messages().isEmpty());
+    QStringList sets;
+    doc->GetEnzymeManager(0)->GetAllDataSetNames(sets);
+    ASSERT_EQ(sets.size(), 1);
+    EXPECT_TRUE(sets[0].startsWith(at("keyed.ENZ") + QStringLiteral("?Storage "))) << sets[0].toStdString();
+    EXPECT_TRUE(
+        history(0, sets[0]).value(0).startsWith(QStringLiteral("Ann Analyst: Created new data set:  ")));
+    EXPECT_EQ(tableRows(0, sets[0]), QStringList());
 }
 
 TEST_F(EnzymeSideTest, ANewMichaelisMentenSetWithRowsSurvivesSavingAndOpeningAgain)
