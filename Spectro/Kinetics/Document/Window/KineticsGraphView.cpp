@@ -6,6 +6,7 @@
 #include "Spectro/Kinetics/Document/KineModuleRegKey.h"
 #include "Spectro/Kinetics/Document/KineticsDoc.h"
 #include "Spectro/Kinetics/Document/Window/KineWindowStrings.h"
+#include "Spectro/Kinetics/Document/Window/ViewSettings.h"
 #include "Spectro/Kinetics/Files/Graphs/CustomGraphPage.h"
 #include "Spectro/Kinetics/Files/Graphs/MMCustomGraph.h"
 #include "Spectro/Kinetics/Files/Graphs/MMGraphAxisPage.h"
@@ -216,6 +217,7 @@ void CKineticsGraphView::OnInitialUpdate()
     OnUpdate(0);
     ShowTab(m_nCurrentTab, true);
     LayOut();
+    ApplyMiscSettings();
     if (CKineticsDoc* document = GetDocument())
         document->ClearUndoHistory();
 }
@@ -233,6 +235,49 @@ QWidget* CKineticsGraphView::GetActiveControl() const
     default:
         return nullptr;
     }
+}
+
+std::vector<CMMCustomGraph*> CKineticsGraphView::AllGraphs() const
+{
+    std::vector<CMMCustomGraph*> graphs;
+    for (int type = 0; type < 3; ++type) {
+        CMMCustomGraph* single = GraphById(GraphId(type, true));
+        CMMCustomGraph* overlay = GraphById(GraphId(type, false));
+        if (single && overlay)
+            graphs.insert(graphs.end(), {single, overlay});
+    }
+    for (const auto& graph : m_customGraphs)
+        if (graph)
+            graphs.push_back(graph.data());
+    return graphs;
+}
+
+BOOL CKineticsGraphView::ApplyDecimals()
+{
+    CKineticsDoc* document = GetDocument();
+    CViewSettings* sheet = document ? document->GetViewSettings() : nullptr;
+    int places[2] = {};
+    if (!sheet || !sheet->GetEnzymeDecimals(2, places))
+        return TRUE;
+    for (CMMCustomGraph* graph : AllGraphs()) {
+        graph->SetXDecimals(places[0]);
+        graph->SetYDecimals(places[1]);
+        graph->Redraw(TRUE);
+    }
+    return TRUE;
+}
+
+BOOL CKineticsGraphView::ApplyMiscSettings()
+{
+    // The format the settings sheet keeps in the module settings.
+    int format = 0;
+    CKineModuleRegKey().GetInt(SectionSettings, ValueDataFormat, format, 0);
+    for (CMMCustomGraph* graph : AllGraphs()) {
+        graph->SetProperty10(TRUE);
+        graph->SetDataSetNameFormat(short(format));
+        graph->Redraw(TRUE);
+    }
+    return TRUE;
 }
 
 void CKineticsGraphView::GetDisplayName(QString& name) const
@@ -335,6 +380,7 @@ void CKineticsGraphView::OnUpdate(quint32 hint)
     if (hint == 0 || (hint & kHintCustomGraphs))
         RebuildCustomGraphs();
     LayOut();
+    ApplyDecimals();
 }
 
 void CKineticsGraphView::AutoScaleGraph(UINT id)

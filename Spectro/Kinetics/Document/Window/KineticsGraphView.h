@@ -56,6 +56,10 @@ public:
     void OnInitialUpdate() override;
     // Tab 0: the current type's single graph; 1 and 2: its overlay graph; 3: none.
     QWidget* GetActiveControl() const override;
+    // The "Decimals (Enz)" page's X and Y places to every graph; TRUE also without the sheet.
+    BOOL ApplyDecimals() override;
+    // The data-set name format of the settings to every graph. TRUE.
+    BOOL ApplyMiscSettings() override;
     void GetDisplayName(QString& name) const override;
 
     void SelectTab(int tab);
@@ -87,6 +91,8 @@ private:
     void StoreOverlayAttributes();
     void StoreActiveAttributes();
     void ConnectGraph(CMMCustomGraph* graph);
+    // The fixed graphs (of the types that have both) and the custom graphs.
+    std::vector<CMMCustomGraph*> AllGraphs() const;
 
 private slots:
     // The graph events, by the source's window id.

@@ -6,10 +6,12 @@
 #include "Spectro/Kinetics/Document/KineEnzyme.h"
 #include "Spectro/Kinetics/Document/Window/KineWindowStrings.h"
 #include "Spectro/Kinetics/Document/Window/KineticsGraphView.h"
+#include "Spectro/Kinetics/Document/Window/ViewSettings.h"
 #include "Spectro/Kinetics/Files/Graphs/CustomGraphPage.h"
 #include "Spectro/Kinetics/Files/Graphs/MMCustomGraph.h"
 #include "Spectro/Kinetics/Files/Graphs/MMGraphAxisPage.h"
 #include "Spectro/KineticsComponents/EnzymeData/DataSets.h"
+#include "Spectro/SpectrumGraph/SpectrumGraph.h"
 
 #include <QDir>
 #include <QTabBar>
@@ -190,6 +192,35 @@ TEST_F(KineticsGraphViewTest, AFittedSetIsDrawnOnEachTabWithItsMarksAndAutoScale
     EXPECT_NEAR(x0, -1.6, 1e-9);
     EXPECT_NEAR(x1, 2.6, 1e-9);
     shot(QStringLiteral("custom"));
+}
+
+TEST_F(KineticsGraphViewTest, TheEnzymeDecimalsAndTheNameFormatReachEveryGraph)
+{
+    open();
+    ASSERT_TRUE(doc->EnsureViewSettings());
+    int places[11] = {};
+    ASSERT_TRUE(doc->GetViewSettings()->GetEnzymeDecimals(11, places));
+    places[0] = 3;
+    places[1] = 5;
+    ASSERT_TRUE(doc->GetViewSettings()->SetEnzymeDecimals(11, places));
+    CKineModuleRegKey().SetInt(SectionSettings, ValueDataFormat, 2);
+    // A full update rebuilds the custom graphs and gives every graph the places.
+    emit doc->viewsUpdated(0);
+    view->ApplyMiscSettings();
+    std::vector<QWidget*> graphs;
+    for (UINT id = 100; id <= 105; ++id)
+        graphs.push_back(view->GraphById(id));
+    graphs.push_back(view->GetCustomGraphs().at(0).data());
+    for (QWidget* w : graphs) {
+        auto* graph = qobject_cast<CMMCustomGraph*>(w);
+        ASSERT_NE(graph, nullptr);
+        auto* control = qobject_cast<SpectrumGraph::CSpectrumGraph*>(graph->GetControlWindow());
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->xDecimals(), 3);
+        EXPECT_EQ(control->yDecimals(), 5);
+        EXPECT_EQ(control->dataSetNameFormat(), 2);
+        EXPECT_TRUE(control->GetNameFormatEnabled());
+    }
 }
 
 } // namespace
