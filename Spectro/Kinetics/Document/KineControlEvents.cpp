@@ -4,6 +4,7 @@
 #include "Common/TevUtil/MessageService.h"
 #include "Container/Glue/TEVContainerUtl.h"
 #include "Container/Interfaces/IPinnedOlePropertySheet.h"
+#include "Spectro/Kinetics/Document/KineEnzyme.h"
 #include "Spectro/Kinetics/Document/KineManipulation.h"
 #include "Spectro/Kinetics/Document/KineModuleRegKey.h"
 #include "Spectro/Kinetics/Document/KinePanes.h"
@@ -30,6 +31,7 @@ struct EventWire {
     UINT id;
     const char* signal;
     const char* slot;
+    bool enzyme = false; // the slot is the enzyme side's (CKineEnzyme)
 };
 
 // The events each control reports, by its window id. Events not listed are not handled; the print
@@ -123,6 +125,17 @@ const EventWire kEventWires[] = {
      SLOT(OnControlProperties(IUnknown*, QString))},
 
     {ID_ENZYME_TABLE, SIGNAL(Properties(IUnknown*, QString)), SLOT(OnControlProperties(IUnknown*, QString))},
+    {ID_ENZYME_TABLE, SIGNAL(New()), SLOT(OnNewEnzymeDataSetEvent()), true},
+    {ID_ENZYME_TABLE, SIGNAL(Inhibitor()), SLOT(OnEnzymeTableSwitched()), true},
+    {ID_ENZYME_TABLE, SIGNAL(Hill()), SLOT(OnEnzymeTableSwitched()), true},
+    {ID_ENZYME_TABLE, SIGNAL(EnzymeFit()), SLOT(OnEnzymeTableSwitched()), true},
+    {ID_ENZYME_TABLE, SIGNAL(DatasetSelected(SHORT, SHORT, QString)),
+     SLOT(OnEnzymeDatasetSelected(SHORT, SHORT, QString)), true},
+    {ID_ENZYME_TABLE, SIGNAL(Load(SHORT, QString)), SLOT(OnEnzymeLoadActivity(SHORT, QString)), true},
+    {ID_ENZYME_TABLE, SIGNAL(DataUpdated(SHORT, SHORT, QString, QString, SHORT)),
+     SLOT(OnEnzymeDataUpdated(SHORT, SHORT, QString, QString, SHORT)), true},
+    {ID_ENZYME_TABLE, SIGNAL(TransTypeChanged(SHORT, SHORT, QString)),
+     SLOT(OnEnzymeTransTypeChanged(SHORT, SHORT, QString)), true},
 
     {ID_EVENT_TABLE, SIGNAL(DatasetSelected(QString)), SLOT(ActivateTmcDataSet(QString))},
     {ID_EVENT_TABLE, SIGNAL(SaveAs()), SLOT(OnEventTableSaveAs())},
@@ -156,8 +169,9 @@ int CKineControlEvents::ConnectWindow(QObject* source, UINT id)
         if (wire.id != id)
             continue;
         const QByteArray signature = QMetaObject::normalizedSignature(wire.signal + 1);
+        QObject* receiver = wire.enzyme ? static_cast<QObject*>(&m_doc.GetEnzyme()) : this;
         if (source->metaObject()->indexOfSignal(signature.constData()) >= 0 &&
-            QObject::connect(source, wire.signal, this, wire.slot))
+            QObject::connect(source, wire.signal, receiver, wire.slot))
             ++connected;
     }
     return connected;

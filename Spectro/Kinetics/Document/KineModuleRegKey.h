@@ -14,6 +14,8 @@ enum KineSection : int {
     SectionPaneLayout = 1,
     SectionTmcSingleGraph = 2,
     SectionTmcOverlayGraph = 3,
+    SectionMMSingleGraph = 4,  // then the inhibitor and Hill single graphs
+    SectionMMOverlayGraph = 7, // then the inhibitor and Hill overlay graphs
     SectionCustomGraph = 10,
     SectionFilePropLayout = 11,
     SectionActiveFileLayout = 12,

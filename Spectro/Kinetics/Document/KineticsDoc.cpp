@@ -12,6 +12,7 @@
 #include "Container/Interfaces/ILIMSConnection.h"
 #include "Platform/Com/Automation.h"
 #include "Spectro/Kinetics/Document/KineControlEvents.h"
+#include "Spectro/Kinetics/Document/KineEnzyme.h"
 #include "Spectro/Kinetics/Document/KineManipulation.h"
 #include "Spectro/Kinetics/Document/KineModuleRegKey.h"
 #include "Spectro/Kinetics/Document/KinePanes.h"
@@ -42,7 +43,8 @@ CKineSettingsViews::~CKineSettingsViews() = default;
 
 CKineticsDoc::CKineticsDoc()
     : m_pRuns(std::make_unique<CKineticsRuns>(*this)), m_pEvents(std::make_unique<CKineControlEvents>(*this)),
-      m_pPanes(std::make_unique<CKinePanes>(*this)), m_pManip(std::make_unique<CKineManipulation>(*this))
+      m_pPanes(std::make_unique<CKinePanes>(*this)), m_pManip(std::make_unique<CKineManipulation>(*this)),
+      m_pEnzyme(std::make_unique<CKineEnzyme>(*this))
 {
     m_tmcManager.SetDataClasses(RUNTIME_CLASS(CTmcFileBase), RUNTIME_CLASS(CTmcStorageBase),
                                 RUNTIME_CLASS(CTmcElementData));
@@ -491,26 +493,20 @@ BOOL CKineticsDoc::AddTmcHistoryText(const QString& packedName, const QString& t
     return AddTmcHistoryEvent(packedName, text, 1);
 }
 
-bool CKineticsDoc::LoadEnzymeDataSet(int, const QString&)
+bool CKineticsDoc::LoadEnzymeDataSet(int type, const QString& packedName)
 {
-    return true;
+    return m_pPanes->SendDataSetToEnzymeTable(type, packedName);
 }
 
 void CKineticsDoc::RenameEnzymeDataSet(int type, const QString& oldName, const QString& newName,
                                        const QString& history)
 {
-    if (CMMFileManager* manager = GetEnzymeManager(type)) {
-        manager->RenameRecentName(newName, oldName);
-        if (!history.isEmpty())
-            AddHistoryEvent(manager, newName, history);
-    }
-    RefreshEnzymeViews();
+    m_pEnzyme->RenameEnzymeDataSet(type, oldName, newName, history);
 }
 
 void CKineticsDoc::RemoveEnzymeDataSet(int type, const QString& packedName)
 {
-    if (CMMFileManager* manager = GetEnzymeManager(type))
-        manager->RemoveRecentName(packedName);
+    m_pEnzyme->RemoveEnzymeDataSet(type, packedName);
 }
 
 void CKineticsDoc::RefreshEnzymeViews()
@@ -520,8 +516,7 @@ void CKineticsDoc::RefreshEnzymeViews()
 
 BOOL CKineticsDoc::AddEnzymeHistoryText(int type, const QString& packedName, const QString& text)
 {
-    CMMFileManager* manager = GetEnzymeManager(type);
-    return manager ? AddHistoryEvent(manager, packedName, text) : FALSE;
+    return m_pEnzyme->AddEnzymeHistoryEvent(type, packedName, text, 1);
 }
 
 BOOL CKineticsDoc::AddHistoryEvent(CBaseFileManager* manager, const QString& packedName, const QString& text)

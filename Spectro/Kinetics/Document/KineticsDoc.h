@@ -47,6 +47,7 @@ class CKineChildFrame;
 class CKineticsDoc;
 class CKineticsRuns;
 class CKineControlEvents;
+class CKineEnzyme;
 class CKineManipulation;
 class CKinePanes;
 class CMethodPropSheet;
@@ -286,7 +287,7 @@ public:
     }
     int GetTimeUnit() const override { return m_nTimeUnit; }
     void SetTimeUnit(int unit) { m_nTimeUnit = unit; }
-    BOOL IsGLPMode() const { return m_bGLPMode; }
+    BOOL IsGLPMode() const override { return m_bGLPMode; }
 
     IKineModPtr* GetModule() const { return m_pModule; }
     void SetModule(IKineModPtr* module) { m_pModule = module; }
@@ -339,7 +340,8 @@ public:
     void ApplyShowHide(const QString& packedName, int shown) override;
     BOOL AddTmcHistoryText(const QString& packedName, const QString& text) override;
 
-    // CEnzymeFileOwner
+    // CEnzymeFileOwner: a loaded data set goes into the enzyme table; renames and removals reach
+    // the table first, then the recent list and the views.
     bool LoadEnzymeDataSet(int type, const QString& packedName) override;
     void RenameEnzymeDataSet(int type, const QString& oldName, const QString& newName,
                              const QString& history) override;
@@ -432,11 +434,13 @@ public:
     // A history event of category by the logged-on user; FALSE without security store or data set.
     BOOL AddTmcHistoryEvent(const QString& packedName, const QString& text, long category);
     // TRUE whenever there is a security store (whatever it answered).
-    BOOL GetLoggedOnUser(QString& user, QString& fullName, QString& group) const;
+    BOOL GetLoggedOnUser(QString& user, QString& fullName, QString& group) const override;
     // The hosted panes, the handlers of the controls' events and the manipulation results.
     CKinePanes& GetPanes() const { return *m_pPanes; }
     CKineControlEvents& GetEvents() const { return *m_pEvents; }
     CKineManipulation& GetManipulation() const { return *m_pManip; }
+    // The enzyme data sets: new ones, their rows and the enzyme table's events.
+    CKineEnzyme& GetEnzyme() const { return *m_pEnzyme; }
 
     // --- The instrument, its commands and the method (KineticsDocInstrument.cpp, with the window,
     // which links the measurements) ---
@@ -581,6 +585,7 @@ private:
     std::unique_ptr<CKineControlEvents> m_pEvents;
     std::unique_ptr<CKinePanes> m_pPanes;
     std::unique_ptr<CKineManipulation> m_pManip;
+    std::unique_ptr<CKineEnzyme> m_pEnzyme;
 
     // The instrument side's state: the measurement, the lock, the saved settings, the blanks and
     // the method. Goes first, so a running worker ends before the instrument does.

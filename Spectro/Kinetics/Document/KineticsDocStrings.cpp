@@ -189,6 +189,15 @@ const OrvexaStringEntry kDocStrings[] = {
     {IDS_SAVE_ASCII_FAILED, "Failed to save ASCII data."},
     {IDS_MANIPULATION_NOT_STORED, "The result could not be stored: the data set %1 is no longer in memory or "
                                   "no copy of it could be made."},
+    {IDS_STORAGE_NOT_CREATED, "Failed to create new storage."},
+    {IDS_DATASET_NOT_CREATED, "Failed to create new data set."},
+    {IDS_ACTIVITY_INVALID, "The specified activity data is invalid."},
+    {IDS_ACTIVITY_ALREADY_IN_TABLE,
+     "This activity data is already in the Enzyme table. Do you wish to overwrite ?"},
+    {IDS_ACTIVITY_ADDED, "Added activity data %s."},
+    {IDS_NO_COMMON_CONCENTRATION,
+     "The activity data could not be added: the inhibitor data set has no common "
+     "substrate concentration. Enter the common concentration first."},
 };
 
 } // namespace

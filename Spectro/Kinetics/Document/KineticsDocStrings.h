@@ -154,6 +154,16 @@ enum : UINT {
     IDS_CELL_BLANK_DATA_DELETED = 23770,
 };
 
+// The enzyme data sets.
+enum : UINT {
+    IDS_STORAGE_NOT_CREATED = 23657,
+    IDS_DATASET_NOT_CREATED = 23658,
+    IDS_ACTIVITY_INVALID = 23713,
+    IDS_ACTIVITY_ALREADY_IN_TABLE = 23720,
+    IDS_ACTIVITY_ADDED = 23758, // %s the activity's data set
+    IDS_NO_COMMON_CONCENTRATION = 23825,
+};
+
 Platform::Resources::ResourceHandle KineticsDocStrings();
 // The text of id: the kinetics language library's when one joined the chain, else the own table's.
 QString KineticsDocText(UINT id);

@@ -33,12 +33,6 @@ int clipboardCommand(UINT id)
     }
 }
 
-// The menu text of a pane's toggle, without its mnemonic.
-QString paneName(const char* text)
-{
-    return QString::fromLatin1(text).remove(QLatin1Char('&'));
-}
-
 } // namespace
 
 CKineBaseView::CKineBaseView(CKineticsDoc* document, QWidget* parent) : QWidget(parent), m_document(document)
@@ -171,11 +165,6 @@ void CKineBaseView::mousePressEvent(QMouseEvent* event)
                                                   &start, control);
         }
     QWidget::mousePressEvent(event);
-}
-
-void CKineticsGraphView::GetDisplayName(QString& name) const
-{
-    name = paneName("En&zyme Graph");
 }
 
 void GetTimeUnitName(int unit, QString& name)

@@ -6,7 +6,7 @@
 //
 // The four panes: CManipView (Operation, in ManipView.h), CMainTableGraphView (time-course graph,
 // in MainTableGraphView.h), CMMTableView (information, in MMTableView.h) and CKineticsGraphView
-// (enzyme graph). Until their controls come they show their caption.
+// (enzyme graph, in KineticsGraphView.h). Until their controls come they show their caption.
 //
 // Helpers: RoundToDecimals, GetTimeUnitName, PumpPendingMessage.
 #pragma once
@@ -66,13 +66,6 @@ protected:
 private:
     QPointer<CKineticsDoc> m_document;
     int m_bInitialized = 0;
-};
-
-class CKineticsGraphView final : public CKineBaseView {
-    Q_OBJECT
-public:
-    using CKineBaseView::CKineBaseView;
-    void GetDisplayName(QString& name) const override;
 };
 
 // Halves away from zero (the framework's).

@@ -13,6 +13,7 @@
 #include "Spectro/Kinetics/Document/Window/InstrumentToolBar.h"
 #include "Spectro/Kinetics/Document/Window/KineBaseView.h"
 #include "Spectro/Kinetics/Document/Window/KineWindowStrings.h"
+#include "Spectro/Kinetics/Document/Window/KineticsGraphView.h"
 #include "Spectro/Kinetics/Document/Window/KineticsLibrary.h"
 #include "Spectro/Kinetics/Document/Window/KineticsModule.h"
 #include "Spectro/Kinetics/Document/Window/MMTableView.h"
@@ -581,9 +582,15 @@ BOOL CKineChildFrame::OnCommand(UINT id)
             if (auto* info = qobject_cast<CMMTableView*>(view(PaneInformation));
                 info && tab->pane == PaneInformation)
                 info->SelectTab(int(id - tab->first));
+            if (auto* enzyme = qobject_cast<CKineticsGraphView*>(view(PaneEnzymeGraph));
+                enzyme && tab->pane == PaneEnzymeGraph)
+                enzyme->SelectTab(int(id - tab->first));
         } else if (id == ID_TMC_GRAPH_AUTOSCALE || id == ID_TMC_GRAPH_CUSTOMIZE) {
             if (auto* graphs = qobject_cast<CMainTableGraphView*>(view(PaneMainGraph)))
                 graphs->OnGraphCommand(id);
+        } else if (id == ID_ENZ_GRAPH_AUTOSCALE || id == ID_ENZ_GRAPH_CUSTOMIZE) {
+            if (auto* enzyme = qobject_cast<CKineticsGraphView*>(view(PaneEnzymeGraph)))
+                enzyme->OnGraphCommand(id);
         } else {
             switch (id) {
             case ID_VIEW_INSTRUMENT_BAR:
@@ -668,6 +675,12 @@ BOOL CKineChildFrame::OnUpdateCommand(UINT id, CCmdUI* ui)
     if (id == ID_TMC_GRAPH_AUTOSCALE || id == ID_TMC_GRAPH_CUSTOMIZE) {
         auto* graphs = qobject_cast<CMainTableGraphView*>(view(PaneMainGraph));
         if (!graphs || !graphs->OnUpdateGraphCommand(id, ui))
+            ui->Enable(FALSE);
+        return TRUE;
+    }
+    if (id == ID_ENZ_GRAPH_AUTOSCALE || id == ID_ENZ_GRAPH_CUSTOMIZE) {
+        auto* enzyme = qobject_cast<CKineticsGraphView*>(view(PaneEnzymeGraph));
+        if (!enzyme || !enzyme->OnUpdateGraphCommand(id, ui))
             ui->Enable(FALSE);
         return TRUE;
     }

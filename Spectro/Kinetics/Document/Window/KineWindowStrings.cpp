@@ -15,6 +15,7 @@ const OrvexaStringEntry kWindowStrings[] = {
     {IDS_TAB_ACTIVE, "Active"},
     {IDS_TAB_OVERLAY, "Overlay"},
     {IDS_TAB_STACKED, "Stacked"},
+    {IDS_TAB_CUSTOM, "Custom"},
     {IDS_LEGEND_CAPTION, "Legend"},
     {IDS_INSTRUMENT_TOOLBAR, "Photometer Buttons"},
     {IDS_KINETICS_TOOLBAR, "Kinetics Tool Bar"},
@@ -22,6 +23,10 @@ const OrvexaStringEntry kWindowStrings[] = {
     {IDS_ACTIVE_TMC_GRAPH, "Active Time Course Graph"},
     {IDS_OVERLAY_TMC_GRAPH, "Overlay Time Course Graph"},
     {IDS_STACKED_TMC_GRAPH, "Stacked Time Course Graph"},
+    {IDS_ACTIVE_ENZ_GRAPH, "Active Enzyme Graph"},
+    {IDS_OVERLAY_ENZ_GRAPH, "Overlay Enzyme Graph"},
+    {IDS_STACKED_ENZ_GRAPH, "Stacked Enzyme Graph"},
+    {IDS_CUSTOM_ENZ_GRAPH, "Custom Enzyme Graph"},
     {IDS_SECURE_OBJECT_NAME, "Tessarin Kinetics Module"},
     {IDS_NATIVE_EXTENSIONS, "|kin|enz|kpa|kpt|kmd|tmc"},
     {IDS_TOKEN_NAMES, ",File Properties,Save File,Load File,Print Report,Edit Method,Edit Settings,Data List,"

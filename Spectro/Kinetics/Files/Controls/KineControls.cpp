@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include <type_traits>
+
 namespace Kinetics {
 
 using Platform::Com::Variant;
@@ -164,24 +166,116 @@ void CEnzymeFit::SetDecimalPlaces(const int (&places)[11])
         put(kMembers[i], shortValue(short(places[i])));
 }
 
+namespace {
+
+// A variant that points at the caller's value; nothing of its own to free.
+template <typename T> struct ByRef : Variant {
+    ByRef(T* value)
+    {
+        if constexpr (std::is_same_v<T, double>) {
+            vt = VT_BYREF | VT_R8;
+            pdblVal = value;
+        } else if constexpr (std::is_same_v<T, SHORT>) {
+            vt = VT_BYREF | VT_I2;
+            piVal = value;
+        } else if constexpr (std::is_same_v<T, LONG>) {
+            vt = VT_BYREF | VT_I4;
+            plVal = value;
+        } else {
+            vt = VT_BYREF | VT_BSTR;
+            pbstrVal = value;
+        }
+    }
+    ~ByRef() { vt = VT_EMPTY; }
+    ByRef(const ByRef&) = delete;
+    ByRef& operator=(const ByRef&) = delete;
+};
+
+// A text a member handed back through a reference, freed.
+QString takeText(BSTR& text)
+{
+    QString out = text ? QStringFromBSTR(text) : QString();
+    if (text)
+        SysFreeString(text);
+    text = nullptr;
+    return out;
+}
+
+} // namespace
+
+// The five result arrays and the flags go over as references to the caller's arrays of four.
 BOOL CEnzymeFit::CreateData(short type, const QString& name, long* valid, double* vmax, double* km,
                             double* intercept, double* slope, double* correlation)
 {
     const Variant t = shortValue(type), n = Variant::fromString(name);
-    Variant v, a, b, c, d, e;
-    v.vt = VT_BYREF | VT_I4;
-    v.plVal = reinterpret_cast<LONG*>(valid);
-    double* arrays[] = {vmax, km, intercept, slope, correlation};
-    Variant* refs[] = {&a, &b, &c, &d, &e};
-    for (int i = 0; i < 5; ++i) {
-        refs[i]->vt = VT_BYREF | VT_R8;
-        refs[i]->pdblVal = arrays[i];
-    }
-    const BOOL answer = call(DISPID_CREATEDATA, {&t, &n, &v, &a, &b, &c, &d, &e});
-    // The variants point at the caller's arrays: nothing of theirs to free.
-    for (Variant* r : {&v, &a, &b, &c, &d, &e})
-        r->vt = VT_EMPTY;
-    return answer;
+    const ByRef<LONG> v(reinterpret_cast<LONG*>(valid));
+    const ByRef<double> a(vmax), b(km), c(intercept), d(slope), e(correlation);
+    return call(DISPID_CREATEDATA, {&t, &n, &v, &a, &b, &c, &d, &e});
+}
+
+BOOL CEnzymeFit::GetMmOutput(short type, const QString& name, long* valid, double* vmax, double* km,
+                             double* intercept, double* slope, double* correlation)
+{
+    const Variant t = shortValue(type), n = Variant::fromString(name);
+    const ByRef<LONG> v(reinterpret_cast<LONG*>(valid));
+    const ByRef<double> a(vmax), b(km), c(intercept), d(slope), e(correlation);
+    return call(DISPID_GETMMOUTPUT, {&t, &n, &v, &a, &b, &c, &d, &e});
+}
+
+BOOL CEnzymeFit::RemoveData(short type, const QString& name)
+{
+    const Variant t = shortValue(type), n = Variant::fromString(name);
+    return call(DISPID_REMOVEDATA, {&t, &n});
+}
+
+BOOL CEnzymeFit::RenameData(short type, const QString& name, const QString& newName)
+{
+    const Variant t = shortValue(type), n = Variant::fromString(name), m = Variant::fromString(newName);
+    return call(DISPID_RENAMEDATA, {&t, &n, &m});
+}
+
+BOOL CEnzymeFit::GetActivityDataCount(short type, const QString& name, short& count)
+{
+    SHORT value = 0;
+    const Variant t = shortValue(type), n = Variant::fromString(name);
+    const ByRef<SHORT> c(&value);
+    if (!call(DISPID_GETACTIVITYDATACOUNT, {&t, &n, &c}))
+        return FALSE;
+    count = value;
+    return TRUE;
+}
+
+BOOL CEnzymeFit::GetActivityInfo(short type, const QString& name, short index, QString& row,
+                                 double& substrate, double& inhibitor, double& velocity, long& weight)
+{
+    BSTR text = nullptr;
+    double s = 0, i = 0, v = 0;
+    LONG w = 0;
+    const Variant t = shortValue(type), n = Variant::fromString(name), k = shortValue(index);
+    const ByRef<BSTR> r(&text);
+    const ByRef<double> a(&s), b(&i), c(&v);
+    const ByRef<LONG> d(&w);
+    const BOOL answer = call(DISPID_GETACTIVITYINFO, {&t, &n, &k, &r, &a, &b, &c, &d});
+    const QString got = takeText(text);
+    if (!answer)
+        return FALSE;
+    row = got;
+    substrate = s;
+    inhibitor = i;
+    velocity = v;
+    weight = w;
+    return TRUE;
+}
+
+BOOL CEnzymeFit::GetCommonConcentration(const QString& name, double& value)
+{
+    double got = 0;
+    const Variant n = Variant::fromString(name);
+    const ByRef<double> c(&got);
+    if (!call(DISPID_GETCOMMONCONCENTRATION, {&n, &c}))
+        return FALSE;
+    value = got;
+    return TRUE;
 }
 
 BOOL CEnzymeFit::AddActivityData(short type, const QString& dataSet, const QString& row, double substrate,

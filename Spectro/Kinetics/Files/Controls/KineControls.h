@@ -116,9 +116,15 @@ public:
         DISPID_DATASETFORMAT = 19,
         DISPID_CREATEDATA = 20,
         DISPID_ADDACTIVITYDATA = 21,
+        DISPID_REMOVEDATA = 23,
+        DISPID_RENAMEDATA = 24,
+        DISPID_GETACTIVITYINFO = 28,
+        DISPID_GETMMOUTPUT = 33,
         DISPID_SETCOMMONCONCENTRATION = 36,
+        DISPID_GETCOMMONCONCENTRATION = 37,
         DISPID_SETACTIVETABLEINFO = 38,
         DISPID_GETACTIVETABLEINFO = 39,
+        DISPID_GETACTIVITYDATACOUNT = 40,
     };
     explicit CEnzymeFit(QWidget* parent = nullptr) : CControlWrapper(CLSID_EnzymeFitControl, parent) {}
     void SetDatasetFormat(short format);
@@ -133,6 +139,18 @@ public:
     BOOL SetCommonConcentration(const QString& name, double value);
     BOOL GetActiveTableInfo(short& table, short& transform, QString& name);
     BOOL SetActiveTableInfo(short table, short transform, const QString& name);
+    BOOL RemoveData(short type, const QString& name);
+    BOOL RenameData(short type, const QString& name, const QString& newName);
+    // The number of activity rows of a data set; FALSE, count untouched, when the table has no such set.
+    BOOL GetActivityDataCount(short type, const QString& name, short& count);
+    // One activity row; FALSE, outputs untouched, for a row the table does not have.
+    BOOL GetActivityInfo(short type, const QString& name, short index, QString& row, double& substrate,
+                         double& inhibitor, double& velocity, long& weight);
+    // The four plots' results of a data set (arrays of four).
+    BOOL GetMmOutput(short type, const QString& name, long* valid, double* vmax, double* km,
+                     double* intercept, double* slope, double* correlation);
+    // FALSE, value untouched, when the inhibitor table has no common concentration for the set.
+    BOOL GetCommonConcentration(const QString& name, double& value);
 };
 
 // Attaching forms, put over a control a report object holds (AttachControl, DetachControl).

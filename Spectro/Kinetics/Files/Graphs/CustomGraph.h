@@ -87,6 +87,11 @@ public:
     DWORD GetColor(int index) const;
     void RemoveAllGraphData();
     int GetGraphDataCount() const { return int(m_graphData.size()); }
+    // The entry at index, in the order added; null outside.
+    CGraphDataInfo* GetGraphData(int index) const
+    {
+        return index >= 0 && index < GetGraphDataCount() ? m_graphData[size_t(index)].get() : nullptr;
+    }
     int GetPropertyPageCount() const { return m_nPages; }
     BOOL IsInitialized() const { return m_bInitialized; }
 

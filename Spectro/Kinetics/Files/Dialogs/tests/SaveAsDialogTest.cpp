@@ -301,7 +301,7 @@ TEST_F(SaveAsDialogTest, AConfirmedNameIsChecked)
 }
 
 // Select hands the type's mode to the data tree and takes the choice: the file name box gets the
-// chosen file's base name with the type's extension. A manager without a data tree offers nothing.
+// chosen file's base name with the type's extension; the enzyme managers offer theirs too.
 TEST_F(SaveAsDialogTest, SelectTakesTheChosenData)
 {
     holdCourses();
@@ -334,15 +334,22 @@ TEST_F(SaveAsDialogTest, SelectTakesTheChosenData)
         EXPECT_EQ(dialog->GetSelectedFileName(), c.selectedFile);
         EXPECT_EQ(dialog->GetSelectedDataSetName(), c.selectedSet);
     }
-    // The enzyme managers have no data tree: Select asks nothing.
-    ASSERT_TRUE(doc->GetEnzymeManager(0)->CreateFile(at(QStringLiteral("m.enz")), 1, 0, TRUE));
+    // The enzyme managers offer their data tree too: Select picks a held enzyme file.
+    const QString enzyme = at(QStringLiteral("m.enz"));
+    ASSERT_TRUE(doc->GetEnzymeManager(0)->CreateFile(enzyme, 1, 0, TRUE));
     auto dialog = makeDialog();
-    bool asked = false;
-    dialog->SetChooser([&](CKuiCB*, int, QString&) { return asked = true; });
+    CKuiCB* asked = nullptr;
+    dialog->SetChooser([&](CKuiCB* source, int mode, QString& chosen) {
+        asked = source;
+        EXPECT_EQ(mode, int(CDataNavDlg::ChooseFile));
+        chosen = enzyme;
+        return true;
+    });
     showActive(*dialog);
     chooseType(*dialog, CSaveAsDialog::TypeMichaelisMentenFile);
     dialog->OnSelect();
-    EXPECT_FALSE(asked);
+    EXPECT_EQ(asked, static_cast<CKuiCB*>(doc->GetEnzymeManager(0)));
+    EXPECT_EQ(dialog->GetSelectedFileName(), enzyme);
     if (qEnvironmentVariableIsSet("ORVEXA_SCREENSHOTS")) {
         chooseType(*dialog, CSaveAsDialog::TypeDataListTable);
         dialog->grab().save(qEnvironmentVariable("ORVEXA_SCREENSHOTS") +
