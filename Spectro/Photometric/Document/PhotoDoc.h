@@ -53,6 +53,7 @@ class CBlankCellArray;
 class CPhotoCalibration;
 class CPhotoDocEvents;
 class CPhotoDocCommands;
+class CPhotoDocFiles;
 class CPhotoGraphs;
 class CFilePropData;
 class CPhotoInstrumentCommands;
@@ -252,6 +253,8 @@ public:
     CPhotoCalibration& Calibration() const { return *m_pCalibration; }
     CPhotoGraphs& Graphs() const { return *m_pGraphs; }
     CPhotoDocEvents& Events() const { return *m_pEvents; }
+    // Save, the automatic save, the alternate path, the LIMS hand-over, closing and text export.
+    CPhotoDocFiles& Files() const { return *m_pFiles; }
     // The samples drawn on the calibration curve hide the standards' own points.
     void SetSamplesOnCurve(BOOL on);
     BOOL IsSamplesOnCurve() const { return m_bSamplesOnCurve; }
@@ -471,6 +474,7 @@ protected:
     std::unique_ptr<CPhotoCalibration> m_pCalibration;
     std::unique_ptr<CPhotoGraphs> m_pGraphs;
     std::unique_ptr<CPhotoDocEvents> m_pEvents;
+    std::unique_ptr<CPhotoDocFiles> m_pFiles;
     std::unique_ptr<CPhotoManipSheet> m_pManipSheet;
     std::unique_ptr<CFilePropData> m_pFileProperties;
     // Measurement.
@@ -518,6 +522,7 @@ protected:
     QString m_strAlternateSavePath;
     BOOL m_bSaved = FALSE, m_bClosing = FALSE, m_bRightsNotice = FALSE, m_bClosed = FALSE;
     BOOL m_bChangeMarker = FALSE, m_bReadingsTaken = FALSE;
+    BOOL m_bAutoSaving = FALSE;
     // Graphs.
     QString m_strCurveCaption1, m_strCurveCaption2;
     QString m_strSampleLineName, m_strSepLineName;
@@ -648,6 +653,7 @@ private:
     friend class CPhotoDocImportHost;
     friend class CPhotoCalibration;
     friend class CPhotoDocEvents;
+    friend class CPhotoDocFiles;
     friend class CPhotoGraphs;
 };
 

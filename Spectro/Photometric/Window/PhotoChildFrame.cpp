@@ -15,6 +15,7 @@
 #include "Spectro/Photometric/Document/DocumentStrings.h"
 #include "Spectro/Photometric/Document/PhotoCalibration.h"
 #include "Spectro/Photometric/Document/PhotoDocCommands.h"
+#include "Spectro/Photometric/Document/PhotoDocFiles.h"
 #include "Spectro/Photometric/Document/PhotoInstrumentCommands.h"
 #include "Spectro/Photometric/Method/TimingEvents.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
@@ -185,6 +186,11 @@ QWidget* CPhotoChildFrame::CreateClient(CPhotoDoc* document)
             return TRUE;
         });
     connectReading(document);
+    // The container's automatic save and the rights notice after a change go to the document.
+    SetAutoSave([document] { return document->Files().AutoSave(); });
+    SetMessageHandler(WM_RIGHTS_NOTICE, [document](quintptr, qintptr) {
+        return qintptr(document->Files().ShowRightsNotice());
+    });
     return m_wndSplitter;
 }
 
