@@ -72,6 +72,8 @@ const OrvexaStringEntry kDocumentStrings[] = {
      "You have just modified data now. But you can not overwrite this file under current "
      "rights.\nWhen OK button is clicked, File Properties Sheet will be displayed.\nPlease enter a "
      "new Filename to save at Summary Tab in the sheet."},
+    {IDS_CANCEL_REFUSED, "Cancel cannot be received. Please enter a different name!"},
+    {IDS_MODE_CHANGED, "Application Mode changed [%s]->[%s]"},
     {IDS_AUTO_SAVE_SKIPPED_RIGHT,
      "Photometric module did not auto save: the \"Save File\" right is not granted."},
     {IDS_AUTO_SAVE_SKIPPED_NAMES,

@@ -65,6 +65,8 @@ enum : UINT {
     IDS_SAVE_CHANGES = 24055,            // "Save changes to %s?"
     IDS_EXIT_UNSAVED = 24108,            // "Photometric file '%s' has not been saved yet!..."
     IDS_RIGHTS_NOTICE = 24109,           // "You have just modified data now. ..."
+    IDS_CANCEL_REFUSED = 24110,          // "Cancel cannot be received. Please enter a different name!"
+    IDS_MODE_CHANGED = 24118,            // "Application Mode changed [%s]->[%s]"
     IDS_AUTO_SAVE_SKIPPED_RIGHT = 24140, // the automatic save's line without the "Save File" right
     IDS_AUTO_SAVE_SKIPPED_NAMES = 24141, // the automatic save's line when the day's names are taken
 };

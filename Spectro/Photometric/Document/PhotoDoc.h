@@ -253,8 +253,6 @@ public:
     CPhotoCalibration& Calibration() const { return *m_pCalibration; }
     CPhotoGraphs& Graphs() const { return *m_pGraphs; }
     CPhotoDocEvents& Events() const { return *m_pEvents; }
-    // Save, the automatic save, the alternate path, the LIMS hand-over, closing and text export.
-    CPhotoDocFiles& Files() const { return *m_pFiles; }
     // The samples drawn on the calibration curve hide the standards' own points.
     void SetSamplesOnCurve(BOOL on);
     BOOL IsSamplesOnCurve() const { return m_bSamplesOnCurve; }
@@ -654,6 +652,9 @@ private:
     friend class CPhotoCalibration;
     friend class CPhotoDocEvents;
     friend class CPhotoDocFiles;
+    friend class CPhotoDocProperties;
+    // The document's file road (PhotoDocFiles.h), kept apart from the document's own members.
+    friend CPhotoDocFiles& Files(const CPhotoDoc& doc);
     friend class CPhotoGraphs;
 };
 

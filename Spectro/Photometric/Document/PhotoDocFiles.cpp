@@ -76,6 +76,11 @@ QString FindAutoSaveName(const QString& folder, const QDate& day, const QString&
     return {};
 }
 
+CPhotoDocFiles& Files(const CPhotoDoc& doc)
+{
+    return *doc.m_pFiles;
+}
+
 // ---- Small services ---------------------------------------------------------------------------
 
 BOOL CPhotoDocFiles::CanWriteToFolder(const QString& folder)
@@ -220,14 +225,16 @@ BOOL CPhotoDocFiles::DoFileSave()
         }
         tell(IDS_SAVE_FOLDER_MISSING,
              documentString(IDS_SAVE_FOLDER_MISSING).arg(target.path(), target.fileName()));
-        const BOOL saved = m_saveAs ? m_saveAs() : FALSE;
-        return saved && !m_doc.IsModified() ? TRUE : FALSE;
+        BOOL attempted = FALSE;
+        const BOOL saved = SaveAs(attempted);
+        return attempted && saved && !m_doc.IsModified() ? TRUE : FALSE;
     }
     // Overwriting the named file needs both rights under security.
     if (m_doc.HasName() && !isReadOnlyFile(m_doc.GetPathName()) && saveRight &&
         m_doc.HasRight(kOverwriteData))
         return saveOwnFile();
-    const BOOL saved = m_saveAs ? m_saveAs() : FALSE;
+    BOOL attempted = FALSE;
+    const BOOL saved = SaveAs(attempted);
     if (saved)
         m_doc.SetModifiedFlag(false);
     return saved;
@@ -374,8 +381,7 @@ int CPhotoDocFiles::ShowRightsNotice()
         return 0;
     }
     tell(IDS_RIGHTS_NOTICE, documentString(IDS_RIGHTS_NOTICE));
-    if (m_forcedProperties)
-        m_forcedProperties();
+    m_properties.ShowFilePropertiesUntilOk(0);
     m_doc.m_bRightsNotice = TRUE;
     return 0;
 }

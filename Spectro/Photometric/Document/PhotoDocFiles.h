@@ -6,24 +6,53 @@
 #pragma once
 
 #include "Platform/Base/WinTypes.h"
+#include "Spectro/Photometric/Document/PhotoDocProperties.h"
 
 #include <QDate>
 #include <QString>
 #include <QTime>
 
 #include <functional>
+#include <vector>
 
 namespace Photometric {
 
 class CPhotoDoc;
+class CTemplateSaveAsDialog;
+
+// One file type that Save As offers: the kind it writes (-2 the active table as text), its filter
+// and explanation texts, its extension and whether it may be saved as a template.
+struct SaveAsEntry {
+    int kind;
+    UINT filterId;
+    UINT explanationId;
+    const char* extension;
+    bool templateAllowed;
+    friend bool operator==(const SaveAsEntry&, const SaveAsEntry&) = default;
+};
+inline constexpr int kTextExportKind = -2;
+// The types Save As offers, in order: photometric when the calibration uses standards and both
+// tables have data; standards when it uses standards and the standard table has data; samples when
+// it does not and the sample table has data; the method when either table has data; text when the
+// active table has data.
+std::vector<SaveAsEntry> SaveAsEntries(bool usesStandards, bool standardData, bool sampleData,
+                                       bool activeData);
 
 // The first free automatic-save name of the day in folder: "yymmdd nnn.extension" for nnn from
 // 001 to 999; empty when all are taken (no existing file is ever chosen).
 QString FindAutoSaveName(const QString& folder, const QDate& day, const QString& extension);
 
+class CPhotoDocFiles;
+// The document's file road: Save, the automatic save, the alternate path, the LIMS hand-over,
+// closing and text export.
+CPhotoDocFiles& Files(const CPhotoDoc& doc);
+
 class CPhotoDocFiles {
 public:
-    explicit CPhotoDocFiles(CPhotoDoc& doc) : m_doc(doc) {}
+    explicit CPhotoDocFiles(CPhotoDoc& doc) : m_doc(doc), m_properties(doc) {}
+
+    // The file properties record's sheet, refresh and analyst check.
+    CPhotoDocProperties& Properties() { return m_properties; }
 
     // The container's automatic save: a named document is saved as Save does, an untitled one
     // gets a copy under the day's next free number in the data folder. Always TRUE; nothing while
@@ -55,10 +84,15 @@ public:
     // The active table as text into path (QSaveFile); FALSE after message 22597.
     BOOL ExportActiveTable(const QString& path);
 
-    // Save As, installed by the document's save-as road; without one Save As saves nothing.
-    void SetSaveAs(std::function<BOOL()> saveAs) { m_saveAs = std::move(saveAs); }
-    // The forced file-properties sheet of the rights notice, installed with the properties road.
-    void SetForcedProperties(std::function<void()> show) { m_forcedProperties = std::move(show); }
+    // Save As: the types the data allows, the dialog, then the save in the chosen kind. attempted
+    // tells whether a file was chosen; the answer is whether it was saved. 22644 when nothing can
+    // be saved.
+    BOOL SaveAs(BOOL& attempted);
+    // How the Save As dialog is run (tests answer it); by default modally.
+    void SetSaveAsRunner(std::function<int(CTemplateSaveAsDialog&)> runner)
+    {
+        m_saveAsRunner = std::move(runner);
+    }
 
 private:
     // A copy of the document at path; its name, alternate path, kind and modified state stay.
@@ -72,8 +106,11 @@ private:
     void stampFileProperties(const QString& path);
 
     CPhotoDoc& m_doc;
-    std::function<BOOL()> m_saveAs;
-    std::function<void()> m_forcedProperties;
+    // The chosen kind written to path; whether it was saved.
+    BOOL saveKind(const SaveAsEntry& entry, const QString& path);
+
+    std::function<int(CTemplateSaveAsDialog&)> m_saveAsRunner;
+    CPhotoDocProperties m_properties;
 };
 
 } // namespace Photometric

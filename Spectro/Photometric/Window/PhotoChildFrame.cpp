@@ -187,9 +187,9 @@ QWidget* CPhotoChildFrame::CreateClient(CPhotoDoc* document)
         });
     connectReading(document);
     // The container's automatic save and the rights notice after a change go to the document.
-    SetAutoSave([document] { return document->Files().AutoSave(); });
+    SetAutoSave([document] { return Files(*document).AutoSave(); });
     SetMessageHandler(WM_RIGHTS_NOTICE, [document](quintptr, qintptr) {
-        return qintptr(document->Files().ShowRightsNotice());
+        return qintptr(Files(*document).ShowRightsNotice());
     });
     return m_wndSplitter;
 }

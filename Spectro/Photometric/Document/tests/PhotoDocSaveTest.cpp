@@ -10,7 +10,9 @@
 #include "Spectro/Photometric/Document/tests/PhotoDocFixture.h"
 #include "Spectro/Photometric/FileNames.h"
 #include "Spectro/Photometric/Measurement/MeasurementRun.h"
+#include "Spectro/Photometric/Method/FilePropSheet.h"
 #include "Spectro/Photometric/Method/FileProperties.h"
+#include "Spectro/Photometric/Method/PhotoFileDialogs.h"
 #include "Spectro/Photometric/Method/PhotoMethodSht.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
 #include "Testing/ContainerFakes/ContainerFakes.h"
@@ -112,9 +114,9 @@ TEST_F(PhotoDocSaveTest, AutoSaveNumbersTheDaysCopiesAndNeverTakesAnExistingName
 {
     CPhotoDoc* doc = makeDocument();
     doc->GetMethodSheet()->SetCalibrationType(0);
-    ASSERT_TRUE(doc->Files().AutoSave());
+    ASSERT_TRUE(Files(*doc).AutoSave());
     doc->SetModifiedFlag(true);
-    ASSERT_TRUE(doc->Files().AutoSave());
+    ASSERT_TRUE(Files(*doc).AutoSave());
     const QString first = today() + QStringLiteral(" 001.pho"), second = today() + QStringLiteral(" 002.pho");
     EXPECT_EQ(dataFiles(), (QStringList{first, second}));
     // The copies leave the document untitled and as it was.
@@ -124,7 +126,7 @@ TEST_F(PhotoDocSaveTest, AutoSaveNumbersTheDaysCopiesAndNeverTakesAnExistingName
 
     // A K-factor calibration saves samples.
     doc->GetMethodSheet()->SetCalibrationType(2);
-    ASSERT_TRUE(doc->Files().AutoSave());
+    ASSERT_TRUE(Files(*doc).AutoSave());
     EXPECT_TRUE(QFileInfo::exists(at(today() + QStringLiteral(" 001.unk"))));
 
     // With every name of the day taken nothing is touched and a line says so.
@@ -136,7 +138,7 @@ TEST_F(PhotoDocSaveTest, AutoSaveNumbersTheDaysCopiesAndNeverTakesAnExistingName
     }
     const QByteArray last = bytesOf(at(today() + QStringLiteral(" 999.pho")));
     container->outputText.clear();
-    ASSERT_TRUE(doc->Files().AutoSave());
+    ASSERT_TRUE(Files(*doc).AutoSave());
     EXPECT_EQ(bytesOf(at(today() + QStringLiteral(" 999.pho"))), last);
     EXPECT_TRUE(container->outputText.contains(QStringLiteral("001 to 999 are all taken")))
         << container->outputText.toStdString();
@@ -184,7 +186,7 @@ TEST_F(PhotoDocSaveTest, AutoSaveSkipsAReadingAnUnmodifiedDocumentAMissingAnalys
         if (doc->GetFileProperties())
             doc->GetFileProperties()->Analyst = c.analyst;
         CMeasurementRun::Instance().SetActive(c.reading ? TRUE : FALSE);
-        EXPECT_TRUE(doc->Files().AutoSave());
+        EXPECT_TRUE(Files(*doc).AutoSave());
         CMeasurementRun::Instance().SetActive(FALSE);
         EXPECT_EQ(dataFiles(), QStringList());
         EXPECT_EQ(container->outputText, c.line);
@@ -194,7 +196,7 @@ TEST_F(PhotoDocSaveTest, AutoSaveSkipsAReadingAnUnmodifiedDocumentAMissingAnalys
     CPhotoDoc* doc = makeDocument();
     ASSERT_TRUE(doc->GetFileProperties());
     doc->GetFileProperties()->Analyst = QStringLiteral("Ada");
-    EXPECT_TRUE(doc->Files().AutoSave());
+    EXPECT_TRUE(Files(*doc).AutoSave());
     EXPECT_EQ(dataFiles().size(), 1);
 }
 
@@ -213,9 +215,9 @@ TEST_F(PhotoDocSaveTest, TheFolderProbeLeavesAUsersFileOfTheOldProbeName)
 TEST_F(PhotoDocSaveTest, TheAlternatePathSaveHandsTheFileToTheLimsProgramOnlyWhenSaved)
 {
     CPhotoDoc* doc = makeDocument();
-    doc->Files().SetAlternateSavePath(at(QStringLiteral("run.pho")), 0);
+    Files(*doc).SetAlternateSavePath(at(QStringLiteral("run.pho")), 0);
     BOOL saved = FALSE;
-    doc->Files().SaveToAlternatePath(saved, at(QStringLiteral("run.pho")));
+    Files(*doc).SaveToAlternatePath(saved, at(QStringLiteral("run.pho")));
     ASSERT_TRUE(saved);
     EXPECT_EQ(doc->GetPathName(), at(QStringLiteral("run.pho")));
     EXPECT_EQ(doc->GetSaveCounter(), 1);
@@ -227,7 +229,7 @@ TEST_F(PhotoDocSaveTest, TheAlternatePathSaveHandsTheFileToTheLimsProgramOnlyWhe
     // A folder that is not there: 24136, nothing handed over.
     const QString missing = folder + QStringLiteral("/missing/run.pho");
     messages.clear();
-    doc->Files().SaveToAlternatePath(saved, missing);
+    Files(*doc).SaveToAlternatePath(saved, missing);
     EXPECT_FALSE(saved);
     EXPECT_EQ(messages.ids(), QList<UINT>{24136});
     EXPECT_EQ(lims->transfers.size(), 1u);
@@ -237,12 +239,12 @@ TEST_F(PhotoDocSaveTest, TheAlternatePathSaveHandsTheFileToTheLimsProgramOnlyWhe
     // Without a LIMS program the save still succeeds.
     container->answerInterface(ILIMSConnection::iid, {});
     CPhotoDoc* other = makeDocument();
-    other->Files().SetAlternateSavePath(at(QStringLiteral("other.pho")), 2);
+    Files(*other).SetAlternateSavePath(at(QStringLiteral("other.pho")), 2);
     messages.clear();
-    other->Files().SaveToAlternatePath(saved, at(QStringLiteral("other.pho")));
+    Files(*other).SaveToAlternatePath(saved, at(QStringLiteral("other.pho")));
     EXPECT_TRUE(saved) << (messages.messages().isEmpty() ? std::string()
                                                          : messages.messages().first().text.toStdString());
-    EXPECT_FALSE(other->Files().TransferToLims(at(QStringLiteral("other.pho")), TRUE));
+    EXPECT_FALSE(Files(*other).TransferToLims(at(QStringLiteral("other.pho")), TRUE));
 }
 
 TEST_F(PhotoDocSaveTest, AReadOnlyTargetIsRefusedAndStaysAsItWas)
@@ -253,11 +255,11 @@ TEST_F(PhotoDocSaveTest, AReadOnlyTargetIsRefusedAndStaysAsItWas)
     ASSERT_FALSE(before.isEmpty());
     ASSERT_TRUE(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::ReadUser));
     CPhotoDoc* doc = makeDocument();
-    doc->Files().SetAlternateSavePath(target, 0);
+    Files(*doc).SetAlternateSavePath(target, 0);
     doc->GetSampleGrid()->AddRow(QStringLiteral("U1"));
     messages.clear();
     BOOL saved = TRUE;
-    doc->Files().SaveToAlternatePath(saved, target);
+    Files(*doc).SaveToAlternatePath(saved, target);
     EXPECT_FALSE(saved);
     ASSERT_EQ(messages.ids(), QList<UINT>{22620});
     EXPECT_EQ(messages.messages().first().text, QStringLiteral("Error removing file kept.pho."));
@@ -288,19 +290,22 @@ TEST_F(PhotoDocSaveTest, SaveOverTheNamedFileNeedsBothRightsUnderSecurity)
         const QString path = at(QStringLiteral("named%1.pho").arg(++index));
         CPhotoDoc* doc = namedDocument(path, c.withheld);
         int saveAsCalls = 0;
-        doc->Files().SetSaveAs([&] {
+        doc->GetSampleGrid()->AddRow(QStringLiteral("U1"));
+        doc->GetMethodSheet()->SetCalibrationType(3);
+        ASSERT_TRUE(doc->ApplyMethodToSampleTable());
+        Files(*doc).SetSaveAsRunner([&](CTemplateSaveAsDialog&) {
             ++saveAsCalls;
-            return FALSE;
+            return int(QDialog::Rejected);
         });
         const long counter = doc->GetSaveCounter();
-        EXPECT_EQ(doc->Files().DoFileSave(), c.inPlace ? TRUE : FALSE);
+        EXPECT_EQ(Files(*doc).DoFileSave(), c.inPlace ? TRUE : FALSE);
         EXPECT_EQ(saveAsCalls, c.inPlace ? 0 : 1);
         EXPECT_EQ(doc->IsModified(), !c.inPlace);
         EXPECT_EQ(doc->GetSaveCounter(), c.inPlace ? counter + 1 : counter);
         EXPECT_EQ(lims->transfers.size(), c.inPlace ? 1u : 0u);
         // The report client's refresh asks the same rights and never falls back to Save As.
         doc->SetModifiedFlag(true);
-        EXPECT_EQ(doc->Files().SaveInPlace(), c.inPlace ? TRUE : FALSE);
+        EXPECT_EQ(Files(*doc).SaveInPlace(), c.inPlace ? TRUE : FALSE);
         EXPECT_EQ(saveAsCalls, c.inPlace ? 0 : 1);
         lims->transfers.clear();
     }
@@ -336,7 +341,7 @@ TEST_F(PhotoDocSaveTest, TheQuestionBeforeClosing)
         const long counter = doc->GetSaveCounter();
         messages.clear();
         messages.queueAnswer(c.answer);
-        EXPECT_EQ(doc->Files().SaveModified(), c.result);
+        EXPECT_EQ(Files(*doc).SaveModified(), c.result);
         if (c.question) {
             ASSERT_EQ(messages.ids(), QList<UINT>{c.question});
             EXPECT_TRUE(messages.messages().first().text.contains(QStringLiteral("close%1.pho").arg(index)));
@@ -351,7 +356,7 @@ TEST_F(PhotoDocSaveTest, TheQuestionBeforeClosing)
     CPhotoDoc* doc = makeDocument();
     doc->SetModifiedFlag(false);
     messages.clear();
-    EXPECT_TRUE(doc->Files().SaveModified());
+    EXPECT_TRUE(Files(*doc).SaveModified());
     EXPECT_TRUE(messages.ids().isEmpty());
 }
 
@@ -360,20 +365,26 @@ TEST_F(PhotoDocSaveTest, TheRightsNoticeIsShownOnceThenTheForcedProperties)
     container->securityEnable = 1;
     CPhotoDoc* doc = namedDocument(at(QStringLiteral("rights.pho")), {QStringLiteral("Overwrite Data")});
     int sheets = 0;
-    doc->Files().SetForcedProperties([&] { ++sheets; });
+    Files(*doc).Properties().SetSheetRunner([&](CFilePropSheet&) {
+        ++sheets;
+        return int(IDOK);
+    });
     doc->SetChangeMarker(TRUE);
     messages.clear();
-    EXPECT_EQ(doc->Files().ShowRightsNotice(), 0);
-    EXPECT_EQ(doc->Files().ShowRightsNotice(), 0);
+    EXPECT_EQ(Files(*doc).ShowRightsNotice(), 0);
+    EXPECT_EQ(Files(*doc).ShowRightsNotice(), 0);
     EXPECT_EQ(messages.ids(), QList<UINT>{24109});
     EXPECT_EQ(sheets, 1);
 
     // With the right, only the flag is set.
     CPhotoDoc* allowed = namedDocument(at(QStringLiteral("allowed.pho")));
-    allowed->Files().SetForcedProperties([&] { ++sheets; });
+    Files(*allowed).Properties().SetSheetRunner([&](CFilePropSheet&) {
+        ++sheets;
+        return int(IDOK);
+    });
     allowed->SetChangeMarker(TRUE);
     messages.clear();
-    allowed->Files().ShowRightsNotice();
+    Files(*allowed).ShowRightsNotice();
     EXPECT_TRUE(messages.ids().isEmpty());
     EXPECT_EQ(sheets, 1);
 }
@@ -393,7 +404,7 @@ TEST_F(PhotoDocSaveTest, TheActiveTableIsExportedAsTextAndAFailureSaysSo)
         SCOPED_TRACE(c.table);
         doc->SetActiveTable(c.table, FALSE);
         const QString path = at(QStringLiteral("table%1.txt").arg(c.table));
-        ASSERT_TRUE(doc->Files().ExportActiveTable(path));
+        ASSERT_TRUE(Files(*doc).ExportActiveTable(path));
         const QStringList lines = QString::fromUtf8(bytesOf(path)).split(u'\n', Qt::SkipEmptyParts);
         ASSERT_EQ(lines.size(), c.ids.size() + 1);
         EXPECT_TRUE(lines.first().startsWith(u'"'));
@@ -401,8 +412,293 @@ TEST_F(PhotoDocSaveTest, TheActiveTableIsExportedAsTextAndAFailureSaysSo)
             EXPECT_TRUE(lines.at(i + 1).contains(u'"' + c.ids.at(i) + u'"')) << lines.at(i + 1).toStdString();
     }
     EXPECT_TRUE(messages.ids().isEmpty());
-    EXPECT_FALSE(doc->Files().ExportActiveTable(folder + QStringLiteral("/missing/table.txt")));
+    EXPECT_FALSE(Files(*doc).ExportActiveTable(folder + QStringLiteral("/missing/table.txt")));
     EXPECT_EQ(messages.ids(), QList<UINT>{22597});
+}
+
+TEST(PhotoDocSaveAsEntries, TheTypesFollowTheCalibrationAndTheData)
+{
+    struct Case {
+        const char* name;
+        bool usesStandards, standardData, sampleData, activeData;
+        std::vector<int> kinds;
+    };
+    const Case cases[] = {
+        {"K-factor, samples only, sample table active", false, false, true, true, {2, 4, kTextExportKind}},
+        {"K-factor, samples only, standard table active", false, false, true, false, {2, 4}},
+        {"multi point, both tables", true, true, true, false, {0, 1, 4}},
+        {"multi point, both tables, text", true, true, true, true, {0, 1, 4, kTextExportKind}},
+        {"multi point, standards only", true, true, false, false, {1, 4}},
+        {"multi point, samples only", true, false, true, false, {4}},
+        {"nothing", true, false, false, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int> kinds;
+        for (const SaveAsEntry& entry :
+             SaveAsEntries(c.usesStandards, c.standardData, c.sampleData, c.activeData))
+            kinds.push_back(entry.kind);
+        EXPECT_EQ(kinds, c.kinds);
+    }
+    // Only the data kinds may be templates.
+    for (const SaveAsEntry& entry : SaveAsEntries(true, true, true, true))
+        EXPECT_EQ(entry.templateAllowed, entry.kind == 0 || entry.kind == 1) << entry.kind;
+}
+
+class PhotoDocSaveAsTest : public PhotoDocSaveTest {
+protected:
+    // Both tables hold data; multi point.
+    CPhotoDoc* documentWithData()
+    {
+        CPhotoDoc* doc = makeDocument();
+        auto entry = std::make_unique<CWLIndividualData>();
+        entry->Name = QStringLiteral("WL500");
+        entry->Wavelength = 500.0;
+        doc->GetMethodSheet()->Method().Wavelengths().Entries.push_back(std::move(entry));
+        doc->GetMethodSheet()->SetCalibrationType(0);
+        EXPECT_EQ(doc->GetStandardGrid()->AddRow(QStringLiteral("S1")), S_OK);
+        EXPECT_EQ(doc->GetSampleGrid()->AddRow(QStringLiteral("U1")), S_OK);
+        // The tables take the method's calibration settings.
+        EXPECT_TRUE(doc->ApplyMethodToStandardTables());
+        EXPECT_TRUE(doc->ApplyMethodToSampleTable());
+        PhotoTbl::CTableCalibrationData curve;
+        curve.m_strName = QStringLiteral("WL500");
+        curve.m_nCalibrationType = 0;
+        doc->GetStandardGrid()->AddCalcCurveParams(curve);
+        EXPECT_TRUE(doc->GetStandardGrid()->HaveCalibrationData());
+        EXPECT_TRUE(doc->GetSampleGrid()->HaveCalibrationData());
+        return doc;
+    }
+    // The dialog answered with the file type of kind and the name; asTemplate ticks the box.
+    void answer(CPhotoDoc* doc, int kind, const QString& name, bool asTemplate = false)
+    {
+        Files(*doc).SetSaveAsRunner([=, this](CTemplateSaveAsDialog& dialog) {
+            offered.clear();
+            for (int i = 1; !dialog.FilterExtension(i).isEmpty(); ++i)
+                offered << dialog.FilterExtension(i);
+            const int index = int(offered.indexOf(QString::fromLatin1(kind == 0   ? "pho"
+                                                                      : kind == 1 ? "std"
+                                                                      : kind == 2 ? "unk"
+                                                                      : kind == 4 ? "pmd"
+                                                                                  : "txt"))) +
+                              1;
+            if (index == 0)
+                return int(QDialog::Rejected);
+            dialog.SetFilterIndex(index);
+            dialog.templateBox()->setChecked(asTemplate);
+            dialog.fileNameBox()->setText(at(name));
+            dialog.accept();
+            return dialog.result();
+        });
+    }
+    QStringList offered;
+};
+
+TEST_F(PhotoDocSaveAsTest, NothingToSaveSaysSoAndACancelledDialogAttemptsNothing)
+{
+    CPhotoDoc* doc = makeDocument();
+    BOOL attempted = TRUE;
+    EXPECT_FALSE(Files(*doc).SaveAs(attempted));
+    EXPECT_FALSE(attempted);
+    EXPECT_EQ(messages.ids(), QList<UINT>{22644});
+
+    doc = documentWithData();
+    messages.clear();
+    answer(doc, 3, QStringLiteral("never.pho")); // no such type: cancelled
+    EXPECT_FALSE(Files(*doc).SaveAs(attempted));
+    EXPECT_FALSE(attempted);
+    EXPECT_EQ(offered, (QStringList{"pho", "std", "pmd"}));
+    EXPECT_TRUE(messages.ids().isEmpty());
+    EXPECT_TRUE(dataFiles().isEmpty());
+}
+
+TEST_F(PhotoDocSaveAsTest, APhotometricFileBecomesTheDocumentsAndIsHandedOver)
+{
+    CPhotoDoc* doc = documentWithData();
+    answer(doc, 0, QStringLiteral("first.pho"));
+    BOOL attempted = FALSE;
+    ASSERT_TRUE(Files(*doc).SaveAs(attempted));
+    EXPECT_TRUE(attempted);
+    EXPECT_EQ(doc->GetPathName(), at(QStringLiteral("first.pho")));
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(doc->GetCurrentKind(), 0);
+    ASSERT_EQ(lims->transfers.size(), 1u);
+    EXPECT_EQ(lims->transfers[0].filePath, at(QStringLiteral("first.pho")));
+    EXPECT_EQ(status.last(), at(QStringLiteral("first.pho")) + QStringLiteral(" saved"));
+}
+
+TEST_F(PhotoDocSaveAsTest, CopiesKeepTheDocumentsNameCounterAndModifiedState)
+{
+    CPhotoDoc* doc = documentWithData();
+    answer(doc, 0, QStringLiteral("own.pho"));
+    BOOL attempted = FALSE;
+    ASSERT_TRUE(Files(*doc).SaveAs(attempted));
+    doc->SetSaveCounter(7);
+    doc->SetModifiedFlag(true);
+    struct Case {
+        const char* name;
+        int kind;
+        bool asTemplate;
+        bool handedOver;
+    };
+    const Case cases[] = {
+        {"standards", 1, false, true},
+        {"method", 4, false, false},
+        {"photometric template", 0, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lims->transfers.clear();
+        const QString name = QStringLiteral("copy%1.%2")
+                                 .arg(c.kind)
+                                 .arg(c.kind == 1   ? "std"
+                                      : c.kind == 4 ? "pmd"
+                                                    : "pho");
+        answer(doc, c.kind, name, c.asTemplate);
+        ASSERT_TRUE(Files(*doc).SaveAs(attempted));
+        EXPECT_TRUE(QFileInfo::exists(at(name)));
+        EXPECT_EQ(doc->GetPathName(), at(QStringLiteral("own.pho")));
+        EXPECT_TRUE(doc->IsModified());
+        EXPECT_EQ(doc->GetSaveCounter(), 7);
+        EXPECT_EQ(doc->GetCurrentKind(), 0);
+        EXPECT_FALSE(doc->IsTemplate());
+        EXPECT_EQ(lims->transfers.size(), c.handedOver ? 1u : 0u);
+    }
+    // The standards file counted its own save from 1: a reader takes 2.
+    CPhotoDoc* reader = makeDocument();
+    ASSERT_TRUE(reader->OnOpenDocument(at(QStringLiteral("copy1.std"))));
+    EXPECT_EQ(reader->GetSaveCounter(), 2);
+}
+
+TEST_F(PhotoDocSaveAsTest, AReadOnlyTargetIsRefusedByName)
+{
+    const QString target = at(QStringLiteral("locked.pho"));
+    namedDocument(target);
+    const QByteArray before = bytesOf(target);
+    ASSERT_TRUE(QFile::setPermissions(target, QFileDevice::ReadOwner));
+    CPhotoDoc* doc = documentWithData();
+    answer(doc, 0, QStringLiteral("locked.pho"));
+    messages.queueAnswer(IDYES); // replace it? yes
+    BOOL attempted = FALSE;
+    EXPECT_FALSE(Files(*doc).SaveAs(attempted));
+    EXPECT_TRUE(messages.ids().contains(22620));
+    EXPECT_EQ(status.last(), QStringLiteral("Error saving ") + target);
+    EXPECT_EQ(bytesOf(target), before);
+    EXPECT_FALSE(doc->HasName());
+    EXPECT_TRUE(lims->transfers.empty());
+    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+TEST_F(PhotoDocSaveAsTest, UnderGlpADataFileNeedsAnAnalyst)
+{
+    container->glpCompliant = 1;
+    CPhotoDoc* doc = documentWithData();
+    ASSERT_TRUE(doc->GetFileProperties());
+    doc->GetFileProperties()->Analyst.clear();
+    doc->SetChangeMarker(TRUE);
+    int sheets = 0;
+    QString typed; // what the analyst types into the sheet
+    Files(*doc).Properties().SetSheetRunner([&](CFilePropSheet& sheet) {
+        ++sheets;
+        sheet.SummaryPage().m_strAnalyst = typed;
+        return int(typed.isEmpty() ? IDCANCEL : IDOK);
+    });
+    answer(doc, 0, QStringLiteral("glp.pho"));
+    BOOL attempted = FALSE;
+    EXPECT_FALSE(Files(*doc).SaveAs(attempted));
+    EXPECT_EQ(messages.ids(), (QList<UINT>{22013, 22014}));
+    EXPECT_EQ(sheets, 1);
+    EXPECT_FALSE(QFileInfo::exists(at(QStringLiteral("glp.pho"))));
+
+    // A method needs none; with an analyst typed the data file is saved.
+    messages.clear();
+    answer(doc, 4, QStringLiteral("glp.pmd"));
+    EXPECT_TRUE(Files(*doc).SaveAs(attempted));
+    EXPECT_TRUE(messages.ids().isEmpty());
+    typed = QStringLiteral("Ada");
+    answer(doc, 0, QStringLiteral("glp.pho"));
+    EXPECT_TRUE(Files(*doc).SaveAs(attempted));
+    // (The tables name their unmeasured rows under GLP themselves.)
+    EXPECT_EQ(messages.ids().count(22013), 1);
+    EXPECT_FALSE(messages.ids().contains(22014));
+    EXPECT_TRUE(QFileInfo::exists(at(QStringLiteral("glp.pho"))));
+    EXPECT_EQ(doc->GetFileProperties()->Analyst, QStringLiteral("Ada"));
+}
+
+TEST_F(PhotoDocSaveAsTest, TheTextTypeExportsTheActiveTable)
+{
+    CPhotoDoc* doc = documentWithData();
+    doc->SetActiveTable(CPhotoDoc::SampleTable, FALSE);
+    answer(doc, kTextExportKind, QStringLiteral("samples.txt"));
+    BOOL attempted = FALSE;
+    EXPECT_TRUE(Files(*doc).SaveAs(attempted));
+    EXPECT_EQ(offered.last(), QStringLiteral("txt"));
+    EXPECT_TRUE(bytesOf(at(QStringLiteral("samples.txt"))).contains("\"U1\""));
+    EXPECT_FALSE(doc->HasName());
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_TRUE(lims->transfers.empty());
+}
+
+TEST_F(PhotoDocSaveAsTest, ThePropertiesSheetRenamesAndTheTitlesOwnNameTakesTheRenameBack)
+{
+    CPhotoDoc* doc = namedDocument(at(QStringLiteral("assay.pho")));
+    doc->SetSaveCounter(5);
+    QString entered;
+    int cancels = 0;
+    Files(*doc).Properties().SetSheetRunner([&](CFilePropSheet& sheet) {
+        if (cancels > 0) {
+            --cancels;
+            return int(IDCANCEL);
+        }
+        sheet.SummaryPage().m_strFileName = entered;
+        return int(IDOK);
+    });
+    entered = at(QStringLiteral("renamed.pho"));
+    EXPECT_EQ(Files(*doc).Properties().ShowFileProperties(0), IDOK);
+    EXPECT_EQ(doc->GetAlternateSavePath(), entered);
+    EXPECT_EQ(doc->GetSaveCounter(), 1);
+    EXPECT_TRUE(Files(*doc).Properties().HasNewName());
+
+    // The title's own name (any case) clears it and the counter comes back; the forced sheet
+    // cannot be cancelled.
+    entered = at(QStringLiteral("ASSAY.pho"));
+    cancels = 2;
+    messages.clear();
+    Files(*doc).Properties().ShowFilePropertiesUntilOk(0);
+    EXPECT_EQ(messages.ids(), (QList<UINT>{24110, 24110}));
+    EXPECT_TRUE(doc->GetAlternateSavePath().isEmpty());
+    EXPECT_EQ(doc->GetSaveCounter(), 5);
+}
+
+TEST_F(PhotoDocSaveAsTest, AModeChangeGoesIntoTheFileHistory)
+{
+    CPhotoDoc* doc = makeDocument();
+    CFilePropData* record = doc->GetFileProperties();
+    ASSERT_TRUE(record);
+    record->GlpMode = 0;
+    record->SecurityMode = 0;
+    container->glpCompliant = 1;
+    CPhotoDoc* glp = makeDocument();
+    CFilePropData* glpRecord = glp->GetFileProperties();
+    ASSERT_TRUE(glpRecord);
+    glpRecord->GlpMode = 0;
+    glpRecord->SecurityMode = 0;
+    CFilePropHistory before;
+    glpRecord->CopyHistory(before);
+    Files(*glp).Properties().RefreshFileProperties();
+    CFilePropHistory after;
+    glpRecord->CopyHistory(after);
+    ASSERT_EQ(after.size(), before.size() + 1);
+    EXPECT_EQ(after.back().GetDescription(),
+              QStringLiteral("Application Mode changed [Normal Mode]->[GLP Mode]"));
+    EXPECT_EQ(glpRecord->SoftwareName, QStringLiteral("Orvexa"));
+
+    // No change, no entry.
+    CFilePropHistory normalBefore, normalAfter;
+    record->CopyHistory(normalBefore);
+    Files(*doc).Properties().RefreshFileProperties();
+    record->CopyHistory(normalAfter);
+    EXPECT_EQ(normalAfter.size(), normalBefore.size());
 }
 
 } // namespace photo_doc_save_test
