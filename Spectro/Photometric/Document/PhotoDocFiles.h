@@ -19,6 +19,7 @@ namespace Photometric {
 
 class CPhotoDoc;
 class CTemplateSaveAsDialog;
+class CPhotometricFileOpenDlg;
 
 // One file type that Save As offers: the kind it writes (-2 the active table as text), its filter
 // and explanation texts, its extension and whether it may be saved as a template.
@@ -84,6 +85,27 @@ public:
     // The active table as text into path (QSaveFile); FALSE after message 22597.
     BOOL ExportActiveTable(const QString& path);
 
+    // Open (57601): enabled while no measurement runs and the "Load File" right is held.
+    BOOL CanOpen() const;
+    // The Open command: the file dialog in the data folder, the revert question for the
+    // document's own file (No changes nothing), the file check, then the file is opened. TRUE
+    // when a file was opened.
+    BOOL OnFileOpen();
+    // The file-open dialog with the filter of bits: 1 with the chosen path, 2 when cancelled.
+    int BrowseForFile(const QString& initialName, QString& path, unsigned bits);
+    // The file check before a file is opened: FALSE after its message (22643 not a compound file,
+    // 22861 no version block, 22845 another module's or format, 22844 cannot be read).
+    static BOOL CheckFileToOpen(const QString& path);
+    // After the document's load of path: a failed load leaves an untitled document; a data file
+    // keeps its path, a method or a template becomes untitled, and standards imported into a
+    // photometric document leave its name as the next save's path. The status line says which.
+    void NameAfterOpening(const QString& path, bool loaded, BOOL importing);
+    // How the file-open dialog is run (tests answer it); by default modally.
+    void SetOpenDialogRunner(std::function<int(CPhotometricFileOpenDlg&)> runner)
+    {
+        m_openRunner = std::move(runner);
+    }
+
     // Save As: the types the data allows, the dialog, then the save in the chosen kind. attempted
     // tells whether a file was chosen; the answer is whether it was saved. 22644 when nothing can
     // be saved.
@@ -110,6 +132,7 @@ private:
     BOOL saveKind(const SaveAsEntry& entry, const QString& path);
 
     std::function<int(CTemplateSaveAsDialog&)> m_saveAsRunner;
+    std::function<int(CPhotometricFileOpenDlg&)> m_openRunner;
     CPhotoDocProperties m_properties;
 };
 
