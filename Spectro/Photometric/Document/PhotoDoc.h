@@ -118,6 +118,8 @@ public:
     // imported the sample side stays.
     virtual void DeleteContents();
     void OnCloseDocument() override;
+    // The question before the document closes (Files().SaveModified).
+    bool SaveModified() override;
 
     // ---- Path ---------------------------------------------------------------------------------
     // Stores the path only while the document sets it itself (SetDocPath); the recent-file list

@@ -615,6 +615,11 @@ bool CPhotoDoc::SaveToStorage(IStorage* root)
 
 // ---- Reading ----------------------------------------------------------------------------------
 
+bool CPhotoDoc::SaveModified()
+{
+    return Files(*this).SaveModified() != FALSE;
+}
+
 bool CPhotoDoc::OnOpenDocument(const QString& path)
 {
     m_strFilePath = path;

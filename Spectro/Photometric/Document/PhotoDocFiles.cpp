@@ -197,6 +197,8 @@ BOOL CPhotoDocFiles::saveOwnFile()
 {
     const QString path = m_doc.GetPathName();
     m_doc.SetKindToSave(m_doc.GetCurrentKind());
+    if (m_doc.GetChangeMarker())
+        m_properties.RefreshFileProperties();
     stampFileProperties(path);
     const BOOL saved = m_doc.OnSaveDocument(path) ? TRUE : FALSE;
     if (saved) {
@@ -207,6 +209,25 @@ BOOL CPhotoDocFiles::saveOwnFile()
     TransferToLims(path, saved);
     m_doc.ShowStatusText(path, saved);
     return saved;
+}
+
+BOOL CPhotoDocFiles::UpdateSaveAs()
+{
+    return m_doc.HasRight(kSaveFile) && !CMeasurementRun::Instance().IsActive() && m_doc.CanSave() ? TRUE
+                                                                                                   : FALSE;
+}
+
+BOOL CPhotoDocFiles::UpdateSave(BOOL& notice)
+{
+    notice = FALSE;
+    if (!m_doc.IsModified() && m_doc.GetChangeMarker()) {
+        m_doc.SetChangeMarker(FALSE);
+        m_doc.m_bRightsNotice = FALSE;
+    }
+    if (m_doc.GetChangeMarker() && !m_doc.m_bRightsNotice &&
+        (m_doc.IsGLPCompliant() || (m_doc.IsSecurityEnabled() && !m_doc.HasRight(kOverwriteData))))
+        notice = TRUE;
+    return UpdateSaveAs() && (m_doc.IsModified() || !m_doc.HasName()) ? TRUE : FALSE;
 }
 
 BOOL CPhotoDocFiles::DoFileSave()
@@ -270,6 +291,8 @@ void CPhotoDocFiles::SaveToAlternatePath(BOOL& saved, const QString& path)
     // The old file is replaced only once the new one is written whole; a read-only one stays.
     if (refuseReadOnlyTarget(path))
         return;
+    if (m_doc.GetChangeMarker())
+        m_properties.RefreshFileProperties();
     stampFileProperties(path);
     m_doc.SetKindToSave(m_doc.GetCurrentKind());
     const QString folder = QFileInfo(path).path();

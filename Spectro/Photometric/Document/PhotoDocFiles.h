@@ -59,6 +59,12 @@ public:
     // gets a copy under the day's next free number in the data folder. Always TRUE; nothing while
     // the document is unmodified or a reading runs.
     BOOL AutoSave();
+    // The Save (57603) and Save As (57604) updates: a right to save ("Save File" under security),
+    // something to save and no reading run; Save also needs a modified or untitled document. The
+    // Save update keeps the save prompt in step: notice tells the caller to queue the rights
+    // notice (0x42C) to the frame.
+    BOOL UpdateSave(BOOL& notice);
+    BOOL UpdateSaveAs();
     // Save: the alternate save path when set, else the document's file within the rights, else
     // Save As. TRUE when saved.
     BOOL DoFileSave();

@@ -843,4 +843,58 @@ TEST_F(PhotoDocSaveTest, AfterOpeningADataFileKeepsItsNameAMethodOrTemplateIsUnt
     EXPECT_EQ(status.last(), QStringLiteral("Error loading ") + broken);
 }
 
+TEST_F(PhotoDocSaveTest, TheSaveUpdatesFollowTheRightsTheDataAndTheRunAndQueueTheRightsNotice)
+{
+    struct Case {
+        const char* name;
+        bool glp, security;
+        QStringList withheld;
+        bool named, modified, marker, reading;
+        bool save, saveAs, notice;
+    };
+    const Case cases[] = {
+        {"untitled", false, false, {}, false, false, false, false, true, true, false},
+        {"named, unmodified", false, false, {}, true, false, false, false, false, true, false},
+        {"named, modified", false, false, {}, true, true, false, false, true, true, false},
+        {"during a reading", false, false, {}, true, true, false, true, false, false, false},
+        {"without Save File", false, true, {"Save File"}, true, true, false, false, false, false, false},
+        {"a change without Overwrite Data",
+         false,
+         true,
+         {"Overwrite Data"},
+         true,
+         true,
+         true,
+         false,
+         true,
+         true,
+         true},
+        {"a change under GLP", true, false, {}, true, true, true, false, true, true, true},
+        {"a change with every right", false, true, {}, true, true, true, false, true, true, false},
+        {"a saved change clears the marker", true, false, {}, true, false, true, false, false, true, false},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        container->glpCompliant = c.glp;
+        container->securityEnable = c.security;
+        CPhotoDoc* doc = c.named ? namedDocument(at(QStringLiteral("update%1.pho").arg(++index)), c.withheld)
+                                 : makeDocument(c.withheld);
+        doc->GetSampleGrid()->AddRow(QStringLiteral("U1"));
+        doc->GetMethodSheet()->SetCalibrationType(3);
+        ASSERT_TRUE(doc->ApplyMethodToSampleTable());
+        doc->SetModifiedFlag(c.modified);
+        doc->SetChangeMarker(c.marker ? TRUE : FALSE);
+        CMeasurementRun::Instance().SetActive(c.reading ? TRUE : FALSE);
+        BOOL notice = TRUE;
+        EXPECT_EQ(Files(*doc).UpdateSave(notice), c.save ? TRUE : FALSE);
+        EXPECT_EQ(notice, c.notice ? TRUE : FALSE);
+        EXPECT_EQ(Files(*doc).UpdateSaveAs(), c.saveAs ? TRUE : FALSE);
+        if (!c.modified && c.marker) {
+            EXPECT_FALSE(doc->GetChangeMarker());
+        }
+        CMeasurementRun::Instance().SetActive(FALSE);
+    }
+}
+
 } // namespace photo_doc_save_test
