@@ -47,6 +47,43 @@ const OrvexaStringEntry kDocumentStrings[] = {
     {IDS_STATUS_LOCKED, "Locked"},
     {IDS_CONTEXT_PRINT, "&Print"},
     {IDS_CONTEXT_PROPERTIES, "P&roperties"},
+    {IDS_REVERT_QUESTION, "Do you want to revert to the saved '%s'?"},
+    {IDS_OPEN_NOT_PHOTOMETRIC, "The selected file is not of a recognized photometric file format."},
+    {IDS_OPEN_FORMAT_UNKNOWN, "This file is of a format not recognized by this program."},
+    {IDS_OPEN_VERSION_UNSUPPORTED,
+     "This file is of a version not supported by the current version of this program."},
+    {IDS_OPEN_ACCESS_ERROR, "An error occurred while trying to access the file."},
+    {IDS_AUTO_SAVE_NO_ANALYST,
+     "WARNING: Photometric module can not perform auto save in GLP mode without an analyst name."},
+    {IDS_ANALYST_REQUIRED, "An analyst name must be supplied when GLP mode is on."},
+    {IDS_FILE_NOT_SAVED, "The file was not saved."},
+    {IDS_TEXT_TRUE, "true"},
+    {IDS_TEXT_FALSE, "false"},
+    {IDS_ASCII_STANDARD, "Saving standard table as ASCII"},
+    {IDS_ASCII_SAMPLE, "Saving sample table as ASCII"},
+    {IDS_ASCII_SEP, "Saving standard error prediction table as ASCII"},
+    {IDS_ASCII_FAILED, "Unable to save table as text."},
+    {IDS_REMOVE_FAILED, "Error removing file %s."},
+    {IDS_NOTHING_TO_SAVE, "No file can be saved."},
+    {IDS_FORMAT_UNSUPPORTED, "No support for saving in this format at present."},
+    {IDS_SAVE_FOLDER_MISSING, "'%1' folder for saving file( %2 ) does not exist. Please specify new folder."},
+    {IDS_SAVE_FOLDER_REFUSED,
+     "The file( %s ) could not be saved, because the specified folder does not exist or is "
+     "set to Read-only. Please confirm it."},
+    {IDS_SAVE_CHANGES, "Save changes to %s?"},
+    {IDS_EXIT_UNSAVED,
+     "Photometric file '%s' has not been saved yet!\nDo you still want to exit and lose unsaved "
+     "changes ?"},
+    {IDS_RIGHTS_NOTICE,
+     "You have just modified data now. But you can not overwrite this file under current "
+     "rights.\nWhen OK button is clicked, File Properties Sheet will be displayed.\nPlease enter a "
+     "new Filename to save at Summary Tab in the sheet."},
+    {IDS_CANCEL_REFUSED, "Cancel cannot be received. Please enter a different name!"},
+    {IDS_MODE_CHANGED, "Application Mode changed [%s]->[%s]"},
+    {IDS_AUTO_SAVE_SKIPPED_RIGHT,
+     "Photometric module did not auto save: the \"Save File\" right is not granted."},
+    {IDS_AUTO_SAVE_SKIPPED_NAMES,
+     "Photometric module did not auto save: the names %s 001 to 999 are all taken."},
 };
 
 } // namespace

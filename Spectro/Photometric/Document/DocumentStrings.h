@@ -47,6 +47,33 @@ enum : UINT {
     IDS_STATUS_LOCKED = 22728,        // "Locked"
     IDS_CONTEXT_PRINT = 22585,        // "&Print"
     IDS_CONTEXT_PROPERTIES = 22587,   // "P&roperties"
+    // Opening, saving and exporting files.
+    IDS_REVERT_QUESTION = 22706,      // "Do you want to revert to the saved '%s'?"
+    IDS_OPEN_NOT_PHOTOMETRIC = 22643, // "The selected file is not of a recognized photometric file format."
+    IDS_OPEN_FORMAT_UNKNOWN = 22861,  // "This file is of a format not recognized by this program."
+    IDS_OPEN_VERSION_UNSUPPORTED = 22845, // "This file is of a version not supported by ..."
+    IDS_OPEN_ACCESS_ERROR = 22844,        // "An error occurred while trying to access the file."
+    IDS_AUTO_SAVE_NO_ANALYST = 22015,     // "WARNING: Photometric module can not perform auto save ..."
+    IDS_ANALYST_REQUIRED = 22013,         // "An analyst name must be supplied when GLP mode is on."
+    IDS_FILE_NOT_SAVED = 22014,           // "The file was not saved."
+    IDS_TEXT_TRUE = 22532,                // "true"
+    IDS_TEXT_FALSE = 22533,               // "false"
+    IDS_ASCII_STANDARD = 22589,           // "Saving standard table as ASCII"
+    IDS_ASCII_SAMPLE = 22590,             // "Saving sample table as ASCII"
+    IDS_ASCII_SEP = 22591,                // "Saving standard error prediction table as ASCII"
+    IDS_ASCII_FAILED = 22597,             // "Unable to save table as text."
+    IDS_REMOVE_FAILED = 22620,            // "Error removing file %s."
+    IDS_NOTHING_TO_SAVE = 22644,          // "No file can be saved."
+    IDS_FORMAT_UNSUPPORTED = 22645,       // "No support for saving in this format at present."
+    IDS_SAVE_FOLDER_MISSING = 24135,      // "'%1' folder for saving file( %2 ) does not exist. ..."
+    IDS_SAVE_FOLDER_REFUSED = 24136,      // "The file( %s ) could not be saved, because ..."
+    IDS_SAVE_CHANGES = 24055,             // "Save changes to %s?"
+    IDS_EXIT_UNSAVED = 24108,             // "Photometric file '%s' has not been saved yet!..."
+    IDS_RIGHTS_NOTICE = 24109,            // "You have just modified data now. ..."
+    IDS_CANCEL_REFUSED = 24110,           // "Cancel cannot be received. Please enter a different name!"
+    IDS_MODE_CHANGED = 24118,             // "Application Mode changed [%s]->[%s]"
+    IDS_AUTO_SAVE_SKIPPED_RIGHT = 24140,  // the automatic save's line without the "Save File" right
+    IDS_AUTO_SAVE_SKIPPED_NAMES = 24141,  // the automatic save's line when the day's names are taken
 };
 
 // One of these texts: the module's language library, else the built-in English text.

@@ -16,6 +16,7 @@
 #include "Spectro/Photometric/Document/PhotoCalibration.h"
 #include "Spectro/Photometric/Document/PhotoDocCommands.h"
 #include "Spectro/Photometric/Document/PhotoDocEvents.h"
+#include "Spectro/Photometric/Document/PhotoDocFiles.h"
 #include "Spectro/Photometric/Document/PhotoDocImport.h"
 #include "Spectro/Photometric/Document/PhotoGraphs.h"
 #include "Spectro/Photometric/Document/PhotoInstrumentCommands.h"
@@ -141,6 +142,7 @@ CPhotoDoc::CPhotoDoc()
     m_pGraphs = std::make_unique<CPhotoGraphs>(*this);
     m_pEvents = std::make_unique<CPhotoDocEvents>(*this);
     m_pDocCommands = std::make_unique<CPhotoDocCommands>(*this);
+    m_pFiles = std::make_unique<CPhotoDocFiles>(*this);
     m_lineColors.assign(std::begin(kLineColors), std::end(kLineColors));
     m_sampleLineDefaults.colour = 0x0000FF;
     m_sampleLineDefaults.lineType = 5;

@@ -53,6 +53,7 @@ class CBlankCellArray;
 class CPhotoCalibration;
 class CPhotoDocEvents;
 class CPhotoDocCommands;
+class CPhotoDocFiles;
 class CPhotoGraphs;
 class CFilePropData;
 class CPhotoInstrumentCommands;
@@ -117,6 +118,8 @@ public:
     // imported the sample side stays.
     virtual void DeleteContents();
     void OnCloseDocument() override;
+    // The question before the document closes (Files().SaveModified).
+    bool SaveModified() override;
 
     // ---- Path ---------------------------------------------------------------------------------
     // Stores the path only while the document sets it itself (SetDocPath); the recent-file list
@@ -471,6 +474,7 @@ protected:
     std::unique_ptr<CPhotoCalibration> m_pCalibration;
     std::unique_ptr<CPhotoGraphs> m_pGraphs;
     std::unique_ptr<CPhotoDocEvents> m_pEvents;
+    std::unique_ptr<CPhotoDocFiles> m_pFiles;
     std::unique_ptr<CPhotoManipSheet> m_pManipSheet;
     std::unique_ptr<CFilePropData> m_pFileProperties;
     // Measurement.
@@ -518,6 +522,7 @@ protected:
     QString m_strAlternateSavePath;
     BOOL m_bSaved = FALSE, m_bClosing = FALSE, m_bRightsNotice = FALSE, m_bClosed = FALSE;
     BOOL m_bChangeMarker = FALSE, m_bReadingsTaken = FALSE;
+    BOOL m_bAutoSaving = FALSE;
     // Graphs.
     QString m_strCurveCaption1, m_strCurveCaption2;
     QString m_strSampleLineName, m_strSepLineName;
@@ -648,6 +653,10 @@ private:
     friend class CPhotoDocImportHost;
     friend class CPhotoCalibration;
     friend class CPhotoDocEvents;
+    friend class CPhotoDocFiles;
+    friend class CPhotoDocProperties;
+    // The document's file road (PhotoDocFiles.h), kept apart from the document's own members.
+    friend CPhotoDocFiles& Files(const CPhotoDoc& doc);
     friend class CPhotoGraphs;
 };
 

@@ -28,6 +28,7 @@
 #include "Spectro/Photometric/Document/DocumentStrings.h"
 #include "Spectro/Photometric/Document/InstrumentSettingsFile.h"
 #include "Spectro/Photometric/Document/PhotoCalibration.h"
+#include "Spectro/Photometric/Document/PhotoDocFiles.h"
 #include "Spectro/Photometric/Method/FileProperties.h"
 #include "Spectro/Photometric/Method/FileTypeHeader.h"
 #include "Spectro/Photometric/Method/PhotoManipSheet.h"
@@ -614,12 +615,19 @@ bool CPhotoDoc::SaveToStorage(IStorage* root)
 
 // ---- Reading ----------------------------------------------------------------------------------
 
+bool CPhotoDoc::SaveModified()
+{
+    return Files(*this).SaveModified() != FALSE;
+}
+
 bool CPhotoDoc::OnOpenDocument(const QString& path)
 {
     m_strFilePath = path;
+    const BOOL importing = m_bImportingStandards;
     const bool opened = CBaseDoc::OnOpenDocument(path);
     if (!opened)
         GetStandardsImporter().AbandonImport(); // the import waited for this file
+    Files(*this).NameAfterOpening(path, opened, importing);
     return opened;
 }
 

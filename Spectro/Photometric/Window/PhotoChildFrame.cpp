@@ -15,6 +15,7 @@
 #include "Spectro/Photometric/Document/DocumentStrings.h"
 #include "Spectro/Photometric/Document/PhotoCalibration.h"
 #include "Spectro/Photometric/Document/PhotoDocCommands.h"
+#include "Spectro/Photometric/Document/PhotoDocFiles.h"
 #include "Spectro/Photometric/Document/PhotoInstrumentCommands.h"
 #include "Spectro/Photometric/Method/TimingEvents.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
@@ -185,6 +186,10 @@ QWidget* CPhotoChildFrame::CreateClient(CPhotoDoc* document)
             return TRUE;
         });
     connectReading(document);
+    // The container's automatic save and the rights notice after a change go to the document.
+    SetAutoSave([document] { return Files(*document).AutoSave(); });
+    SetMessageHandler(WM_RIGHTS_NOTICE,
+                      [document](quintptr, qintptr) { return qintptr(Files(*document).ShowRightsNotice()); });
     return m_wndSplitter;
 }
 
@@ -778,6 +783,20 @@ BOOL CPhotoChildFrame::OnCommand(UINT id)
             if (doc && (id == ID_GRAPH_Y_READING || doc->Calibration().HasCurveColumn()))
                 setYAxis(id == ID_GRAPH_Y_CONCENTRATION ? CPhotoDoc::YConcentration : CPhotoDoc::YReading);
             break;
+        case ID_FILE_OPEN:
+            if (doc)
+                Files(*doc).OnFileOpen();
+            break;
+        case ID_FILE_SAVE:
+            if (doc)
+                Files(*doc).DoFileSave();
+            break;
+        case ID_FILE_SAVE_AS:
+            if (doc) {
+                BOOL attempted = FALSE;
+                Files(*doc).SaveAs(attempted);
+            }
+            break;
         case ID_FILE_NEW:
             // The window's document starts again, untitled.
             if (doc && doc->SaveModified())
@@ -877,6 +896,20 @@ BOOL CPhotoChildFrame::OnUpdateCommand(UINT id, CCmdUI* ui)
     }
     case ID_FILE_NEW:
         ui->Enable(doc ? TRUE : FALSE);
+        return TRUE;
+    case ID_FILE_OPEN:
+        ui->Enable(doc && Files(*doc).CanOpen() ? TRUE : FALSE);
+        return TRUE;
+    case ID_FILE_SAVE: {
+        BOOL notice = FALSE;
+        ui->Enable(doc && Files(*doc).UpdateSave(notice) ? TRUE : FALSE);
+        // The rights notice runs once this update is over.
+        if (notice)
+            QCoreApplication::postEvent(this, new CPhotoFrameMessage(WM_RIGHTS_NOTICE, 0, 0));
+        return TRUE;
+    }
+    case ID_FILE_SAVE_AS:
+        ui->Enable(doc && Files(*doc).UpdateSaveAs() ? TRUE : FALSE);
         return TRUE;
     default:
         break;

@@ -1,0 +1,494 @@
+#include "Spectro/Photometric/Document/PhotoDocFiles.h"
+
+#include "Common/TevUtil/MessageService.h"
+#include "Common/TevUtil/TextFormat.h"
+#include "Container/Glue/TEVContainerUtl.h"
+#include "Container/Interfaces/ILIMSConnection.h"
+#include "Container/Interfaces/ITEVProgressMeter.h"
+#include "Spectro/ModuleFramework/BaseDoc.h"
+#include "Spectro/ModuleFramework/ManageState.h"
+#include "Spectro/Photometric/Document/DocumentStrings.h"
+#include "Spectro/Photometric/Document/PhotoDoc.h"
+#include "Spectro/Photometric/Document/PhotoTextExport.h"
+#include "Spectro/Photometric/FileNames.h"
+#include "Spectro/Photometric/Measurement/MeasurementRun.h"
+#include "Spectro/Photometric/Method/FileProperties.h"
+#include "Spectro/Photometric/Method/PhotoFileDialogs.h"
+#include "Spectro/Photometric/Method/SettingsSheet.h"
+#include "Spectro/Photometric/PhotometricLibrary.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace Photometric {
+
+using Spectrum::CTEVManageState;
+
+namespace {
+
+const QString kSaveFile = QStringLiteral("Save File");
+const QString kOverwriteData = QStringLiteral("Overwrite Data");
+
+int ask(UINT id, const QString& text, UINT style)
+{
+    TevUtil::Message message;
+    message.text = text;
+    message.style = style;
+    message.id = id;
+    return TevUtil::messageService().show(message);
+}
+
+void tell(UINT id, const QString& text, UINT style = MB_OK)
+{
+    ask(id, text, style);
+}
+
+// A file that exists and whose mode lets nobody write it: the desktop's read-only mark (the mode
+// bits, not whether this account could write it anyway).
+bool isReadOnlyFile(const QString& path)
+{
+    const QFileInfo file(path);
+    if (!file.exists())
+        return false;
+    return !(file.permissions() &
+             (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther));
+}
+
+QString withSlash(QString folder)
+{
+    if (!folder.isEmpty() && !folder.endsWith(u'/'))
+        folder += u'/';
+    return folder;
+}
+
+} // namespace
+
+QString FindAutoSaveName(const QString& folder, const QDate& day, const QString& extension)
+{
+    const QString stem = withSlash(folder) + day.toString(QStringLiteral("yyMMdd"));
+    for (int i = 1; i <= 999; ++i) {
+        const QString name =
+            QStringLiteral("%1 %2.%3").arg(stem).arg(i, 3, 10, QLatin1Char('0')).arg(extension);
+        if (!QFileInfo::exists(name))
+            return name;
+    }
+    return {};
+}
+
+CPhotoDocFiles& Files(const CPhotoDoc& doc)
+{
+    return *doc.m_pFiles;
+}
+
+// ---- Small services ---------------------------------------------------------------------------
+
+BOOL CPhotoDocFiles::CanWriteToFolder(const QString& folder)
+{
+    return Spectrum::IsFolderWritable(folder);
+}
+
+QString CPhotoDocFiles::MakeTimeStampedName(const QString& path, const QString& extension, const QTime& time)
+{
+    const QFileInfo file(path);
+    const QString folder = file.path() == QLatin1String(".") && !path.startsWith(QLatin1String("./"))
+                               ? QString()
+                               : withSlash(file.path());
+    return folder + file.completeBaseName() + u'_' + time.toString(QStringLiteral("HHmmss")) + u'.' +
+           extension;
+}
+
+QString CPhotoDocFiles::GetPathOrUntitled() const
+{
+    return m_doc.GetPathName();
+}
+
+QString CPhotoDocFiles::GetSaveName(BOOL allowUntitled) const
+{
+    if (!m_doc.GetAlternateSavePath().isEmpty())
+        return m_doc.GetAlternateSavePath();
+    if (!allowUntitled && !m_doc.HasName())
+        return {};
+    return m_doc.GetPathName();
+}
+
+void CPhotoDocFiles::SetAlternateSavePath(const QString& path, int kind)
+{
+    m_doc.SetAlternateSavePath(path);
+    m_doc.m_nCurrentKind = kind;
+}
+
+BOOL CPhotoDocFiles::TransferToLims(const QString& path, BOOL saved)
+{
+    if (!saved)
+        return FALSE;
+    ITEVContainer* container = TEVGetContainer();
+    if (!container)
+        return FALSE;
+    const auto hold = ComPtr<ITEVContainer>::attach(container);
+    ComPtr<ILIMSConnection> lims;
+    if (FAILED(container->QueryInterface(ILIMSConnection::iid, lims.putVoid())) || !lims)
+        return FALSE;
+    QString user, fullName, group;
+    if (ITEVSecurityStore* store = m_doc.GetSecurityStore())
+        store->GetCurrentUser(&user, &fullName, &group);
+    lims->Transfer(path, 1, fullName);
+    return TRUE;
+}
+
+void CPhotoDocFiles::tablesAutoSaving(BOOL on)
+{
+    if (m_doc.GetStandardGrid())
+        m_doc.GetStandardGrid()->AutoSaving(on);
+    if (m_doc.GetSampleGrid())
+        m_doc.GetSampleGrid()->AutoSaving(on);
+    if (m_doc.GetSepGrid())
+        m_doc.GetSepGrid()->AutoSaving(on);
+}
+
+void CPhotoDocFiles::outputLine(const QString& line)
+{
+    ITEVContainer* container = TEVGetContainer();
+    if (!container)
+        return;
+    const auto hold = ComPtr<ITEVContainer>::attach(container);
+    ComPtr<ITEVOutputWindow> output;
+    if (FAILED(container->GetOutputWindow(output.put())) || !output)
+        return;
+    QApplication::beep();
+    BSTR text = SysAllocQString(line + QStringLiteral("\r\n"));
+    output->AddText(text);
+    SysFreeString(text);
+}
+
+void CPhotoDocFiles::stampFileProperties(const QString& path)
+{
+    if (CFilePropData* record = m_doc.GetFileProperties()) {
+        record->SetDateTimeToNow();
+        record->FilePath = path;
+    }
+}
+
+BOOL CPhotoDocFiles::refuseReadOnlyTarget(const QString& path)
+{
+    if (IsSameFile(path, m_doc.GetPathName()) || !isReadOnlyFile(path))
+        return FALSE;
+    tell(IDS_REMOVE_FAILED, documentString(IDS_REMOVE_FAILED, QFileInfo(path).fileName()));
+    m_doc.ShowStatusText(path, FALSE);
+    return TRUE;
+}
+
+// ---- Saving -----------------------------------------------------------------------------------
+
+BOOL CPhotoDocFiles::saveCopy(const QString& path)
+{
+    const QString name = m_doc.GetPathName(), alternate = m_doc.GetAlternateSavePath();
+    const int kind = m_doc.GetCurrentKind();
+    const bool modified = m_doc.IsModified();
+    const BOOL saved = m_doc.OnSaveDocument(path) ? TRUE : FALSE;
+    m_doc.SetDocPath(name, FALSE);
+    m_doc.SetAlternateSavePath(alternate);
+    m_doc.m_nCurrentKind = kind;
+    m_doc.SetModifiedFlag(modified);
+    return saved;
+}
+
+BOOL CPhotoDocFiles::saveOwnFile()
+{
+    const QString path = m_doc.GetPathName();
+    m_doc.SetKindToSave(m_doc.GetCurrentKind());
+    if (m_doc.GetChangeMarker())
+        m_properties.RefreshFileProperties();
+    stampFileProperties(path);
+    const BOOL saved = m_doc.OnSaveDocument(path) ? TRUE : FALSE;
+    if (saved) {
+        m_doc.SetModifiedFlag(false);
+        m_doc.m_bRightsNotice = FALSE;
+        m_doc.AdvanceSaveCounter();
+    }
+    TransferToLims(path, saved);
+    m_doc.ShowStatusText(path, saved);
+    return saved;
+}
+
+BOOL CPhotoDocFiles::UpdateSaveAs()
+{
+    return m_doc.HasRight(kSaveFile) && !CMeasurementRun::Instance().IsActive() && m_doc.CanSave() ? TRUE
+                                                                                                   : FALSE;
+}
+
+BOOL CPhotoDocFiles::UpdateSave(BOOL& notice)
+{
+    notice = FALSE;
+    if (!m_doc.IsModified() && m_doc.GetChangeMarker()) {
+        m_doc.SetChangeMarker(FALSE);
+        m_doc.m_bRightsNotice = FALSE;
+    }
+    if (m_doc.GetChangeMarker() && !m_doc.m_bRightsNotice &&
+        (m_doc.IsGLPCompliant() || (m_doc.IsSecurityEnabled() && !m_doc.HasRight(kOverwriteData))))
+        notice = TRUE;
+    return UpdateSaveAs() && (m_doc.IsModified() || !m_doc.HasName()) ? TRUE : FALSE;
+}
+
+BOOL CPhotoDocFiles::DoFileSave()
+{
+    CTEVManageState state(moduleResources());
+    const BOOL saveRight = m_doc.HasRight(kSaveFile);
+    const QString alternate = m_doc.GetAlternateSavePath();
+    if (!alternate.isEmpty() && saveRight) {
+        const QFileInfo target(alternate);
+        if (QFileInfo(target.path()).isDir()) {
+            BOOL saved = FALSE;
+            SaveToAlternatePath(saved, alternate);
+            if (saved)
+                m_doc.SetModifiedFlag(false);
+            return saved;
+        }
+        tell(IDS_SAVE_FOLDER_MISSING,
+             documentString(IDS_SAVE_FOLDER_MISSING).arg(target.path(), target.fileName()));
+        BOOL attempted = FALSE;
+        const BOOL saved = SaveAs(attempted);
+        return attempted && saved && !m_doc.IsModified() ? TRUE : FALSE;
+    }
+    // Overwriting the named file needs both rights under security.
+    if (m_doc.HasName() && !isReadOnlyFile(m_doc.GetPathName()) && saveRight &&
+        m_doc.HasRight(kOverwriteData))
+        return saveOwnFile();
+    BOOL attempted = FALSE;
+    const BOOL saved = SaveAs(attempted);
+    if (saved)
+        m_doc.SetModifiedFlag(false);
+    return saved;
+}
+
+BOOL CPhotoDocFiles::SaveInPlace()
+{
+    CTEVManageState state(moduleResources());
+    if (!m_doc.IsModified())
+        return TRUE;
+    // Saving over a file without asking needs the rights an ordinary Save over it needs.
+    if (!m_doc.HasRight(kSaveFile) || !m_doc.HasRight(kOverwriteData))
+        return FALSE;
+    const QString alternate = m_doc.GetAlternateSavePath();
+    BOOL saved = FALSE;
+    tablesAutoSaving(TRUE);
+    if (!alternate.isEmpty()) {
+        if (!isReadOnlyFile(alternate))
+            SaveToAlternatePath(saved, alternate);
+        if (saved)
+            m_doc.SetModifiedFlag(false);
+    } else if (m_doc.HasName() && !isReadOnlyFile(m_doc.GetPathName())) {
+        saved = saveOwnFile();
+    }
+    tablesAutoSaving(FALSE);
+    return saved;
+}
+
+void CPhotoDocFiles::SaveToAlternatePath(BOOL& saved, const QString& path)
+{
+    CTEVManageState state(moduleResources());
+    saved = FALSE;
+    // The old file is replaced only once the new one is written whole; a read-only one stays.
+    if (refuseReadOnlyTarget(path))
+        return;
+    if (m_doc.GetChangeMarker())
+        m_properties.RefreshFileProperties();
+    stampFileProperties(path);
+    m_doc.SetKindToSave(m_doc.GetCurrentKind());
+    const QString folder = QFileInfo(path).path();
+    if (QFileInfo(folder).isDir() && CanWriteToFolder(folder)) {
+        saved = m_doc.OnSaveDocument(path) ? TRUE : FALSE;
+        if (saved) {
+            m_doc.SetDocPath(path, TRUE);
+            m_doc.m_bRightsNotice = FALSE;
+            m_doc.AdvanceSaveCounter();
+            SetDataFolder(CLSID_PhotometricModule, path);
+        }
+    } else {
+        tell(IDS_SAVE_FOLDER_REFUSED, documentString(IDS_SAVE_FOLDER_REFUSED, path));
+    }
+    TransferToLims(path, saved);
+    m_doc.ShowStatusText(path, saved);
+}
+
+BOOL CPhotoDocFiles::AutoSave()
+{
+    CTEVManageState state(moduleResources());
+    if (!m_doc.IsModified() || CMeasurementRun::Instance().IsActive())
+        return TRUE;
+    tablesAutoSaving(TRUE);
+    m_doc.m_bAutoSaving = TRUE;
+    const CFilePropData* record = m_doc.GetFileProperties();
+    if (m_doc.HasName()) {
+        DoFileSave();
+    } else if (m_doc.IsGLPCompliant() && record && record->Analyst.isEmpty()) {
+        outputLine(documentString(IDS_AUTO_SAVE_NO_ANALYST));
+    } else if (!m_doc.HasRight(kSaveFile)) {
+        outputLine(documentString(IDS_AUTO_SAVE_SKIPPED_RIGHT));
+    } else {
+        const int type = m_doc.GetCalibrationType();
+        QString extension;
+        if (type == 2 || type == 3) {
+            m_doc.SetKindToSave(2);
+            extension = QStringLiteral("unk");
+        } else if (type == 0 || type == 1) {
+            m_doc.SetKindToSave(0);
+            extension = QStringLiteral("pho");
+        }
+        const QString folder = GetDataFolder(CLSID_PhotometricModule);
+        const QString name = FindAutoSaveName(folder, QDate::currentDate(), extension);
+        if (name.isEmpty()) {
+            outputLine(
+                documentString(IDS_AUTO_SAVE_SKIPPED_NAMES,
+                               withSlash(folder) + QDate::currentDate().toString(QStringLiteral("yyMMdd"))));
+        } else {
+            stampFileProperties(name);
+            m_doc.ShowStatusText(name, saveCopy(name));
+        }
+    }
+    m_doc.m_bAutoSaving = FALSE;
+    tablesAutoSaving(FALSE);
+    return TRUE;
+}
+
+// ---- Closing and the rights notice ------------------------------------------------------------
+
+BOOL CPhotoDocFiles::SaveModified()
+{
+    CTEVManageState state(moduleResources());
+    if (!m_doc.IsModified())
+        return TRUE;
+    if (m_doc.IsGLPCompliant() && m_doc.m_bClosing) {
+        tablesAutoSaving(TRUE);
+        const BOOL saved = DoFileSave();
+        tablesAutoSaving(FALSE);
+        m_doc.m_bClosing = FALSE;
+        return saved;
+    }
+    QString name;
+    if (!m_doc.GetAlternateSavePath().isEmpty())
+        name = QFileInfo(m_doc.GetAlternateSavePath()).fileName();
+    else if (!m_doc.GetPathName().isEmpty())
+        name = QFileInfo(m_doc.GetPathName()).fileName();
+    else if (!m_doc.GetTitle().isEmpty())
+        name = m_doc.GetTitle();
+    else
+        name = documentString(IDS_UNTITLED);
+    if (m_doc.m_bClosing) {
+        m_doc.m_bClosing = FALSE;
+        return ask(IDS_EXIT_UNSAVED, documentString(IDS_EXIT_UNSAVED, name), MB_YESNO | MB_DEFBUTTON2) ==
+                       IDYES
+                   ? TRUE
+                   : FALSE;
+    }
+    switch (ask(IDS_SAVE_CHANGES, documentString(IDS_SAVE_CHANGES, name), MB_YESNOCANCEL)) {
+    case IDCANCEL:
+        return FALSE;
+    case IDYES:
+        return DoFileSave();
+    default:
+        return TRUE;
+    }
+}
+
+int CPhotoDocFiles::ShowRightsNotice()
+{
+    CTEVManageState state(moduleResources());
+    if (!m_doc.GetChangeMarker() || m_doc.m_bRightsNotice)
+        return 0;
+    const BOOL overwrite = m_doc.HasRight(kOverwriteData);
+    if (!m_doc.IsGLPCompliant() && overwrite)
+        return 0;
+    if (m_doc.GetAlternateSavePath().isEmpty() && overwrite) {
+        m_doc.m_bRightsNotice = TRUE;
+        return 0;
+    }
+    tell(IDS_RIGHTS_NOTICE, documentString(IDS_RIGHTS_NOTICE));
+    m_properties.ShowFilePropertiesUntilOk(0);
+    m_doc.m_bRightsNotice = TRUE;
+    return 0;
+}
+
+// ---- Text export ------------------------------------------------------------------------------
+
+namespace {
+
+// The rows and columns of a table as the export takes them: its row ids (by position where the
+// table lists none), and its columns but the excluded one. False when the table gives no lists.
+template <class Grid> bool tableSource(Grid* grid, TextExportTable& source)
+{
+    const QString excluded = grid->GetExcludeColName();
+    const Platform::Com::Variant names = grid->GetAllColNames(TRUE);
+    if (!(names.vt & VT_ARRAY))
+        return false;
+    for (const QString& name : Platform::Com::ReadBstrVector(&names))
+        if (name != excluded)
+            source.columns << name;
+    Platform::Com::Variant ids;
+    if constexpr (requires { grid->GetSampleIds(); })
+        ids = grid->GetSampleIds();
+    if (ids.vt & VT_ARRAY) {
+        source.rows = Platform::Com::ReadBstrVector(&ids);
+    } else {
+        for (LONG row = 1;; ++row) {
+            const QString id = grid->GetSampleIDByRowPos(row);
+            if (id.isEmpty())
+                break;
+            source.rows << id;
+        }
+    }
+    source.cell = [grid](const QString& row, const QString& column) {
+        return grid->GetDataInAscii(row, column);
+    };
+    return true;
+}
+
+} // namespace
+
+BOOL CPhotoDocFiles::ExportActiveTable(const QString& path)
+{
+    CTEVManageState state(moduleResources());
+    const int kind = m_doc.GetActiveTable();
+    TextExportTable source;
+    bool listed = false;
+    switch (kind) {
+    case CPhotoDoc::StandardTable:
+        listed = m_doc.GetStandardGrid() && tableSource(m_doc.GetStandardGrid(), source);
+        break;
+    case CPhotoDoc::SampleTable:
+        listed = m_doc.GetSampleGrid() && tableSource(m_doc.GetSampleGrid(), source);
+        break;
+    case CPhotoDoc::SepTable:
+        listed = m_doc.GetSepGrid() && tableSource(m_doc.GetSepGrid(), source);
+        break;
+    default:
+        break;
+    }
+    bool written = false;
+    if (listed) {
+        static constexpr UINT kMeterText[] = {IDS_ASCII_STANDARD, IDS_ASCII_SAMPLE, IDS_ASCII_SEP};
+        const auto meter = ComPtr<ITEVProgressMeter>::attach(TEVGetProgressMeter());
+        if (meter)
+            meter->Begin(0, 100, documentString(kMeterText[kind]));
+        TextExportFormat format;
+        format.delimiter = GetTextExportDelimiter();
+        format.qualifier = GetTextExportQualifier();
+        // Standard decimals for the standard and SEP tables, sample decimals for the sample table.
+        format.decimals = m_doc.GetDecimalPoints(kind == CPhotoDoc::SampleTable ? CPhotoDoc::SampleTable
+                                                                                : CPhotoDoc::StandardTable);
+        format.locale = QLocale();
+        format.trueText = documentString(IDS_TEXT_TRUE);
+        format.falseText = documentString(IDS_TEXT_FALSE);
+        written = SaveTableText(path, source, format, [&meter](int percent) {
+            if (meter)
+                meter->SetPos(percent, nullptr);
+        });
+        if (meter)
+            meter->End();
+    }
+    if (!written)
+        tell(IDS_ASCII_FAILED, documentString(IDS_ASCII_FAILED));
+    return written ? TRUE : FALSE;
+}
+
+} // namespace Photometric

@@ -1,0 +1,145 @@
+// CPhotoDocFiles: the photometric document's saving road apart from the file layout itself: Save
+// and the save in place, the save to the alternate path with its folder checks, the automatic save
+// with its numbered names, the hand-over of saved files to the LIMS program, the question before
+// closing, the rights notice, and the text export of the active table. It works on the document's
+// own state; the document keeps the file layout (PhotoDocFile.cpp).
+#pragma once
+
+#include "Platform/Base/WinTypes.h"
+#include "Spectro/Photometric/Document/PhotoDocProperties.h"
+
+#include <QDate>
+#include <QString>
+#include <QTime>
+
+#include <functional>
+#include <vector>
+
+namespace Photometric {
+
+class CPhotoDoc;
+class CTemplateSaveAsDialog;
+class CPhotometricFileOpenDlg;
+
+// One file type that Save As offers: the kind it writes (-2 the active table as text), its filter
+// and explanation texts, its extension and whether it may be saved as a template.
+struct SaveAsEntry {
+    int kind;
+    UINT filterId;
+    UINT explanationId;
+    const char* extension;
+    bool templateAllowed;
+    friend bool operator==(const SaveAsEntry&, const SaveAsEntry&) = default;
+};
+inline constexpr int kTextExportKind = -2;
+// The types Save As offers, in order: photometric when the calibration uses standards and both
+// tables have data; standards when it uses standards and the standard table has data; samples when
+// it does not and the sample table has data; the method when either table has data; text when the
+// active table has data.
+std::vector<SaveAsEntry> SaveAsEntries(bool usesStandards, bool standardData, bool sampleData,
+                                       bool activeData);
+
+// The first free automatic-save name of the day in folder: "yymmdd nnn.extension" for nnn from
+// 001 to 999; empty when all are taken (no existing file is ever chosen).
+QString FindAutoSaveName(const QString& folder, const QDate& day, const QString& extension);
+
+class CPhotoDocFiles;
+// The document's file road: Save, the automatic save, the alternate path, the LIMS hand-over,
+// closing and text export.
+CPhotoDocFiles& Files(const CPhotoDoc& doc);
+
+class CPhotoDocFiles {
+public:
+    explicit CPhotoDocFiles(CPhotoDoc& doc) : m_doc(doc), m_properties(doc) {}
+
+    // The file properties record's sheet, refresh and analyst check.
+    CPhotoDocProperties& Properties() { return m_properties; }
+
+    // The container's automatic save: a named document is saved as Save does, an untitled one
+    // gets a copy under the day's next free number in the data folder. Always TRUE; nothing while
+    // the document is unmodified or a reading runs.
+    BOOL AutoSave();
+    // The Save (57603) and Save As (57604) updates: a right to save ("Save File" under security),
+    // something to save and no reading run; Save also needs a modified or untitled document. The
+    // Save update keeps the save prompt in step: notice tells the caller to queue the rights
+    // notice (0x42C) to the frame.
+    BOOL UpdateSave(BOOL& notice);
+    BOOL UpdateSaveAs();
+    // Save: the alternate save path when set, else the document's file within the rights, else
+    // Save As. TRUE when saved.
+    BOOL DoFileSave();
+    // The report client's refresh: TRUE when nothing had to be saved or the save in place worked.
+    BOOL SaveInPlace();
+    // Writes the document to path, which becomes its path; saved tells whether it worked.
+    void SaveToAlternatePath(BOOL& saved, const QString& path);
+    // Whether a file can be made in the folder (a uniquely named probe, removed again).
+    static BOOL CanWriteToFolder(const QString& folder);
+    // The saved file to the LIMS program with the logged-on user's full name; FALSE when the save
+    // failed or the container offers no LIMS connection.
+    BOOL TransferToLims(const QString& path, BOOL saved);
+    // The path's folder and base name, "_", the time as "%H%M%S", "." and the extension.
+    static QString MakeTimeStampedName(const QString& path, const QString& extension, const QTime& time);
+    QString GetPathOrUntitled() const;
+    // The alternate save path when set, else the document's path; without allowUntitled an
+    // untitled document gives the empty text.
+    QString GetSaveName(BOOL allowUntitled) const;
+    void SetAlternateSavePath(const QString& path, int kind);
+    // The question before the document closes; FALSE keeps it open.
+    BOOL SaveModified();
+    // The frame's rights notice after a change that may not overwrite the file. Always 0.
+    int ShowRightsNotice();
+    // The active table as text into path (QSaveFile); FALSE after message 22597.
+    BOOL ExportActiveTable(const QString& path);
+
+    // Open (57601): enabled while no measurement runs and the "Load File" right is held.
+    BOOL CanOpen() const;
+    // The Open command: the file dialog in the data folder, the revert question for the
+    // document's own file (No changes nothing), the file check, then the file is opened. TRUE
+    // when a file was opened.
+    BOOL OnFileOpen();
+    // The file-open dialog with the filter of bits: 1 with the chosen path, 2 when cancelled.
+    int BrowseForFile(const QString& initialName, QString& path, unsigned bits);
+    // The file check before a file is opened: FALSE after its message (22643 not a compound file,
+    // 22861 no version block, 22845 another module's or format, 22844 cannot be read).
+    static BOOL CheckFileToOpen(const QString& path);
+    // After the document's load of path: a failed load leaves an untitled document; a data file
+    // keeps its path, a method or a template becomes untitled, and standards imported into a
+    // photometric document leave its name as the next save's path. The status line says which.
+    void NameAfterOpening(const QString& path, bool loaded, BOOL importing);
+    // How the file-open dialog is run (tests answer it); by default modally.
+    void SetOpenDialogRunner(std::function<int(CPhotometricFileOpenDlg&)> runner)
+    {
+        m_openRunner = std::move(runner);
+    }
+
+    // Save As: the types the data allows, the dialog, then the save in the chosen kind. attempted
+    // tells whether a file was chosen; the answer is whether it was saved. 22644 when nothing can
+    // be saved.
+    BOOL SaveAs(BOOL& attempted);
+    // How the Save As dialog is run (tests answer it); by default modally.
+    void SetSaveAsRunner(std::function<int(CTemplateSaveAsDialog&)> runner)
+    {
+        m_saveAsRunner = std::move(runner);
+    }
+
+private:
+    // A copy of the document at path; its name, alternate path, kind and modified state stay.
+    BOOL saveCopy(const QString& path);
+    // The save of step two of Save: the document's own file, its name unchanged.
+    BOOL saveOwnFile();
+    // A target that is there and read-only cannot be replaced: message 22620 and the status line.
+    BOOL refuseReadOnlyTarget(const QString& path);
+    void tablesAutoSaving(BOOL on);
+    void outputLine(const QString& line);
+    void stampFileProperties(const QString& path);
+
+    CPhotoDoc& m_doc;
+    // The chosen kind written to path; whether it was saved.
+    BOOL saveKind(const SaveAsEntry& entry, const QString& path);
+
+    std::function<int(CTemplateSaveAsDialog&)> m_saveAsRunner;
+    std::function<int(CPhotometricFileOpenDlg&)> m_openRunner;
+    CPhotoDocProperties m_properties;
+};
+
+} // namespace Photometric
