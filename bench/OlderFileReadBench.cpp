@@ -70,7 +70,8 @@ void ReadOlderSamplesFile5000x6(benchmark::State& state)
     for (auto _ : state) {
         Photometric::OldFileData data;
         Photometric::OldStandardsList standards;
-        if (!Photometric::ParseOlderPhotometricFile(bytes, QStringLiteral("large.qnt"), data, standards, meter.get()) ||
+        if (!Photometric::ParseOlderPhotometricFile(bytes, QStringLiteral("large.qnt"), data, standards,
+                                                    meter.get()) ||
             data.samples.size() != kSamples)
             state.SkipWithError("the file does not read");
         benchmark::DoNotOptimize(data);

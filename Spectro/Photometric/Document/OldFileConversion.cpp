@@ -5,11 +5,14 @@
 #include "Spectro/Photometric/Document/OlderFiles.h"
 #include "Spectro/Photometric/Method/CalibrationData.h"
 #include "Spectro/Photometric/Method/CalibrationStrings.h"
+#include "Spectro/Photometric/Method/WavelengthData.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTime>
+
+#include <cmath>
 
 namespace Photometric {
 
@@ -25,16 +28,17 @@ const OrvexaStringEntry kOldFileStrings[] = {
     {IDS_OLD_MODE_ABS, "Abs"},
     {IDS_OLD_MODE_TRANSMITTANCE, "%T"},
     {IDS_OLD_MODE_REFLECTANCE, "%R"},
-    {IDS_OLD_COPY_MESSAGE, "This file was created by a previous Tessarin software program.\nA new copy of the file "
-                           "will be created with name %s"},
+    {IDS_OLD_COPY_MESSAGE,
+     "This file was created by a previous Tessarin software program.\nA new copy of the file "
+     "will be created with name %s"},
     {IDS_OLD_IMPORTING, "Lumeta file Importing - %s"},
     {IDS_OLD_LOADING, "Lumeta file Loading - %s"},
     {IDS_OLD_IMPORT_COMPLETED, "Lumeta file Import - Completed. "},
     {IDS_OLD_LOAD_COMPLETED, "Lumeta file Load - Completed."},
     {IDS_OLD_IMPORT_CANCELED, "Lumeta file Import - Canceled."},
     {IDS_OLD_LOAD_CANCELED, "Lumeta file Load - Canceled."},
-    {IDS_OLD_COPY_MESSAGE_RX230,
-     "This file was created by RX-230 Spectrophotometer.\nA new copy of the file will be created with name %s"},
+    {IDS_OLD_COPY_MESSAGE_RX230, "This file was created by RX-230 Spectrophotometer.\nA new copy of the file "
+                                 "will be created with name %s"},
     {IDS_OLD_RX230_LOADING, "RX-230 file Loading - %s"},
     {IDS_OLD_RX230_LOAD_CANCELED, "RX-230 file Load - Canceled."},
     {IDS_OLD_RX230_LOAD_COMPLETED, "RX-230 file Load - Completed."},
@@ -74,7 +78,8 @@ bool setWavelengths(long formula, const QStringList& names, CCalibrationData& ca
 
 QString oldFileString(UINT id)
 {
-    static const Platform::Resources::ResourceModule builtIn(QStringLiteral("PhotometricOldFiles"), kOldFileStrings);
+    static const Platform::Resources::ResourceModule builtIn(QStringLiteral("PhotometricOldFiles"),
+                                                             kOldFileStrings);
     QString text = photometricString(id);
     if (text.isEmpty())
         builtIn.findString(id, text);
@@ -99,7 +104,8 @@ double OldSlitWidth(long index)
     return index >= 0 && index < 8 ? kWidths[index] : 0.0;
 }
 
-bool FillCalibrationFromOldFile(const OldFileData& data, const QStringList& names, CCalibrationData& calibration)
+bool FillCalibrationFromOldFile(const OldFileData& data, const QStringList& names,
+                                CCalibrationData& calibration)
 {
     const bool instrumentFile = data.fileKind() == 12;
     const QString result = calibrationString(IDS_CAL_DEFAULT_COLUMN);
@@ -146,6 +152,27 @@ bool FillCalibrationFromOldFile(const OldFileData& data, const QStringList& name
     }
 }
 
+bool MatchOldWavelengths(const OldFileData& data, const CWLData& list, QStringList& names)
+{
+    if (qsizetype(list.Entries.size()) != data.wavelengths.size())
+        return false;
+    for (double wavelength : data.wavelengths) {
+        const CWLIndividualData* match = nullptr;
+        for (const auto& entry : list.Entries) {
+            if (entry->Kind != 0)
+                return false;
+            if (std::abs(entry->Wavelength - wavelength) < 0.001) {
+                match = entry.get();
+                break;
+            }
+        }
+        if (!match)
+            return false;
+        names.append(match->Name);
+    }
+    return true;
+}
+
 QString OldFileImportReport(bool intoCurrentFile, long instrumentCode, const QString& name, bool completed)
 {
     UINT withName = IDS_OLD_LOADING, done = IDS_OLD_LOAD_COMPLETED, canceled = IDS_OLD_LOAD_CANCELED;
@@ -165,7 +192,8 @@ QString OldFileImportReport(bool intoCurrentFile, long instrumentCode, const QSt
 
 QString FormatConvertedCopyMessage(long instrumentCode, const QString& path)
 {
-    const UINT id = instrumentCode == kRx230InstrumentCode ? IDS_OLD_COPY_MESSAGE_RX230 : IDS_OLD_COPY_MESSAGE;
+    const UINT id =
+        instrumentCode == kRx230InstrumentCode ? IDS_OLD_COPY_MESSAGE_RX230 : IDS_OLD_COPY_MESSAGE;
     return TevUtil::FormatTextOf(oldFileString(id), path);
 }
 

@@ -13,6 +13,7 @@ class QTime;
 namespace Photometric {
 
 class CCalibrationData;
+class CWLData;
 struct OldFileData;
 
 enum : UINT {
@@ -55,7 +56,13 @@ double OldSlitWidth(long index);
 // Fills the calibration settings from the record and the file's wavelength column names (in file
 // order). False when the record's calibration cannot be expressed (a formula of kind 3 or 4
 // outside raw data, an unknown calibration type, or fewer names than the formula needs).
-bool FillCalibrationFromOldFile(const OldFileData& data, const QStringList& names, CCalibrationData& calibration);
+bool FillCalibrationFromOldFile(const OldFileData& data, const QStringList& names,
+                                CCalibrationData& calibration);
+
+// The method's column names of the file's wavelengths, in file order: for each, the first point
+// entry of the list within 0.001 nm. False when the list's count differs from the file's, or a range
+// entry or the list's end comes before a wavelength's match.
+bool MatchOldWavelengths(const OldFileData& data, const CWLData& list, QStringList& names);
 
 // The history text of an import: into the current file or loaded into an emptied document, with
 // the file's name when one is given, else completed or canceled.

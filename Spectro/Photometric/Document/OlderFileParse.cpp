@@ -328,16 +328,16 @@ bool readKind12(ByteCursor& in, Progress& progress, OldFileData& data, OldStanda
     if (count < 0 || standardCount < 0)
         return false;
     progress.to(4);
-    data.dateText = QString::asprintf("%02d/%02d/%04d", quint8(headerBytes[42 - 2]), quint8(headerBytes[43 - 2]),
-                                      header.u16(40));
+    data.dateText = QString::asprintf("%02d/%02d/%04d", quint8(headerBytes[42 - 2]),
+                                      quint8(headerBytes[43 - 2]), header.u16(40));
     progress.to(5);
-    data.timeText = QString::asprintf("%02d:%02d:%02d", quint8(headerBytes[44 - 2]), quint8(headerBytes[45 - 2]),
-                                      quint8(headerBytes[46 - 2]))
+    data.timeText = QString::asprintf("%02d:%02d:%02d", quint8(headerBytes[44 - 2]),
+                                      quint8(headerBytes[45 - 2]), quint8(headerBytes[46 - 2]))
                         .left(8);
     progress.to(6);
     const bool withStandards = quantitation && calibrationWord != 0;
-    const qint64 needed =
-        4 * qint64(count) * (1 + wavelengths) + (withStandards ? 4 * qint64(count) + 8 * qint64(standardCount) : 0);
+    const qint64 needed = 4 * qint64(count) * (1 + wavelengths) +
+                          (withStandards ? 4 * qint64(count) + 8 * qint64(standardCount) : 0);
     if (!in.has(needed))
         return false;
     QList<OldSampleRecord> samples(count);
@@ -419,7 +419,8 @@ bool readKind12(ByteCursor& in, Progress& progress, OldFileData& data, OldStanda
         data.hasCalibration = true;
         data.formula = 0;
         const int order = header.u16(104);
-        data.orderIndex = (calibrationWord == 1 || calibrationWord == 2) && order >= 1 && order <= 3 ? order - 1 : 0;
+        data.orderIndex =
+            (calibrationWord == 1 || calibrationWord == 2) && order >= 1 && order <= 3 ? order - 1 : 0;
         if (calibrationWord == 0) {
             data.calibrationType = 2;
             data.coefficients = {rounded(kFactorK0), rounded(kFactorK1), 0, 0};

@@ -31,8 +31,8 @@ struct OldFileData {
     bool standards = true;
     QString title;
     bool noCalibration = false;
-    QString timeText; // hours:minutes:seconds
-    QString dateText; // month/day/year
+    QString timeText;         // hours:minutes:seconds
+    QString dateText;         // month/day/year
     long photometricMode = 0; // 1 %T, 2 Abs, 3 Energy, 4 %R; 0 for kinds 3 and 4
     long slitIndex = 0;
     long formula = 0;         // 0 single, 1 ratio, 2 difference, 3 area, 4 none, 5 three-wavelength

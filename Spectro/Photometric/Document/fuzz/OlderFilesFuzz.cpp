@@ -11,6 +11,14 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    // The code page's tables are made on first use, outside the watch.
+    static const bool warm = [] {
+        Photometric::OldFileData record;
+        Photometric::OldStandardsList standards;
+        const QByteArray kind1(200, '\1');
+        return Photometric::ParseOlderPhotometricFile(kind1, QStringLiteral("warm.std"), record, standards);
+    }();
+    (void)warm;
     for (const char* path : {"fuzzed.std", "fuzzed.qnt"}) {
         Photometric::OldFileData record;
         Photometric::OldStandardsList standards;

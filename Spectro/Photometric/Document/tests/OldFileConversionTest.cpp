@@ -4,6 +4,7 @@
 
 #include "Spectro/Photometric/Document/OlderFiles.h"
 #include "Spectro/Photometric/Method/CalibrationData.h"
+#include "Spectro/Photometric/Method/WavelengthData.h"
 
 #include <QDir>
 #include <QTime>
@@ -26,7 +27,8 @@ OldFileData record(long kind, long type, long formula)
     return data;
 }
 
-const QStringList kNames = {QStringLiteral("WL500.00"), QStringLiteral("WL510.00"), QStringLiteral("WL520.00")};
+const QStringList kNames = {QStringLiteral("WL500.00"), QStringLiteral("WL510.00"),
+                            QStringLiteral("WL520.00")};
 
 TEST(OldFileConversionTest, CalibrationByTypeAndFormula)
 {
@@ -48,7 +50,8 @@ TEST(OldFileConversionTest, CalibrationByTypeAndFormula)
         SCOPED_TRACE("kind " + std::to_string(c.kind) + " type " + std::to_string(c.type) + " formula " +
                      std::to_string(c.formula));
         CCalibrationData calibration;
-        EXPECT_EQ(FillCalibrationFromOldFile(record(c.kind, c.type, c.formula), kNames, calibration), c.filled);
+        EXPECT_EQ(FillCalibrationFromOldFile(record(c.kind, c.type, c.formula), kNames, calibration),
+                  c.filled);
         EXPECT_EQ(calibration.WavelengthExpression, QLatin1String(c.expression));
         EXPECT_EQ(calibration.WavelengthNames.size(), c.names);
         EXPECT_EQ(calibration.ColumnName, c.names == 1 ? kNames.first() : QStringLiteral("Result"));
@@ -68,7 +71,8 @@ TEST(OldFileConversionTest, CoefficientsOfAKFactorAndTheSinglePointConcentration
 {
     CCalibrationData factor;
     ASSERT_TRUE(FillCalibrationFromOldFile(record(1, CCalibrationData::KFactor, 0), kNames, factor));
-    EXPECT_EQ((QList<double>{factor.K0, factor.K1, factor.K2, factor.K3}), (QList<double>{0.5, 2.0, 0.25, 0.125}));
+    EXPECT_EQ((QList<double>{factor.K0, factor.K1, factor.K2, factor.K3}),
+              (QList<double>{0.5, 2.0, 0.25, 0.125}));
     CCalibrationData single;
     ASSERT_TRUE(FillCalibrationFromOldFile(record(12, CCalibrationData::SinglePoint, 0), kNames, single));
     EXPECT_EQ(single.SinglePointConcentration, 0.5);
@@ -99,6 +103,58 @@ TEST(OldFileConversionTest, RawDataOfALumetaFileHasNoNamesAndAnInstrumentFileKee
     EXPECT_EQ(ratio.FormulaKind, 2);
     EXPECT_EQ(ratio.WavelengthExpression, QStringLiteral("WL500.00, WL510.00"));
     EXPECT_TRUE(ratio.Unit.isEmpty());
+}
+
+struct Entry {
+    const char* name;
+    double nm;
+    int kind = 0; // 1 range
+};
+
+CWLData wavelengthList(std::initializer_list<Entry> entries)
+{
+    CWLData list;
+    for (const Entry& e : entries) {
+        auto entry = std::make_unique<CWLIndividualData>();
+        entry->Name = QLatin1String(e.name);
+        entry->Wavelength = e.nm;
+        entry->Kind = e.kind;
+        list.Entries.push_back(std::move(entry));
+    }
+    return list;
+}
+
+TEST(OldFileConversionTest, WavelengthsMatchTheMethodsPointsWithinAThousandthOfANanometre)
+{
+    struct Case {
+        QList<double> file;
+        CWLData method;
+        bool matched;
+        QStringList names;
+    };
+    Case cases[] = {
+        {{500.0}, wavelengthList({{"A", 500.0005}}), true, {QStringLiteral("A")}},
+        {{500.002}, wavelengthList({{"A", 500.0}}), false, {}},
+        {{510.0, 500.0},
+         wavelengthList({{"A", 500.0}, {"B", 510.0}}),
+         true,
+         {QStringLiteral("B"), QStringLiteral("A")}},
+        {{500.0}, wavelengthList({{"R", 450.0, 1}}), false, {}},
+        {{510.0, 500.0}, wavelengthList({{"A", 500.0}, {"R", 450.0, 1}}), false, {}},
+        {{500.0, 510.0}, wavelengthList({{"A", 500.0}, {"R", 450.0, 1}}), false, {}},
+        {{500.0}, wavelengthList({{"A", 500.0}, {"B", 510.0}}), false, {}},
+        {{500.0, 510.0}, wavelengthList({{"A", 500.0}}), false, {}},
+    };
+    for (const Case& c : cases) {
+        OldFileData data;
+        data.wavelengths = c.file;
+        QStringList names;
+        const bool matched = MatchOldWavelengths(data, c.method, names);
+        EXPECT_EQ(matched, c.matched) << c.file.value(0);
+        if (c.matched) {
+            EXPECT_EQ(names, c.names);
+        }
+    }
 }
 
 TEST(OldFileConversionTest, HistoryTextByRoadInstrumentAndOutcome)
@@ -142,16 +198,19 @@ TEST(OldFileConversionTest, ConvertedCopyNameAndMessage)
     const QString folder = QDir::tempPath() + QStringLiteral("/lab");
     for (const Case& c : cases) {
         int kind = -1;
-        EXPECT_EQ(ConvertedCopyPath(folder + QLatin1Char('/') + QLatin1String(c.file), c.samples, time, &kind),
-                  folder + QLatin1Char('/') + QLatin1String(c.copy));
+        EXPECT_EQ(
+            ConvertedCopyPath(folder + QLatin1Char('/') + QLatin1String(c.file), c.samples, time, &kind),
+            folder + QLatin1Char('/') + QLatin1String(c.copy));
         EXPECT_EQ(kind, c.kind) << c.file;
     }
     EXPECT_EQ(FormatConvertedCopyMessage(0, QStringLiteral("/lab/iron_090507.pho")),
-              QStringLiteral("This file was created by a previous Tessarin software program.\nA new copy of the file "
-                             "will be created with name /lab/iron_090507.pho"));
-    EXPECT_EQ(FormatConvertedCopyMessage(9, QStringLiteral("/lab/run_090507.unk")),
-              QStringLiteral("This file was created by RX-230 Spectrophotometer.\nA new copy of the file will be "
-                             "created with name /lab/run_090507.unk"));
+              QStringLiteral(
+                  "This file was created by a previous Tessarin software program.\nA new copy of the file "
+                  "will be created with name /lab/iron_090507.pho"));
+    EXPECT_EQ(
+        FormatConvertedCopyMessage(9, QStringLiteral("/lab/run_090507.unk")),
+        QStringLiteral("This file was created by RX-230 Spectrophotometer.\nA new copy of the file will be "
+                       "created with name /lab/run_090507.unk"));
 }
 
 TEST(OldFileConversionTest, ModeTextsWavelengthNamesAndSlitWidths)

@@ -84,7 +84,8 @@ Bytes kind1(int mode, int code, const std::vector<float>& readings, const std::v
 }
 
 // Kinds 3 and 4: 99 bytes of header; readings[w][i] is sample i at wavelength w.
-Bytes kind34(int kind, int formulaCode, const std::vector<std::vector<float>>& readings, int wavelengthCount = -1)
+Bytes kind34(int kind, int formulaCode, const std::vector<std::vector<float>>& readings,
+             int wavelengthCount = -1)
 {
     const int count = readings.empty() ? 0 : int(readings.front().size());
     Bytes file(99, kind);
@@ -128,7 +129,8 @@ struct Kind12 {
         file.text(32, unit).u16(40, 2003).text(42, "\x05\x1f\x09\x08\x07");
         file.u16(74, calibrationWord).real(76, kFactorK1).real(80, kFactorK0).real(84, 0.125f).real(88, 3.0f);
         file.u16(104, 2).u16(106, 1).real(108, divisor);
-        file.u16(114, countField < 0 ? count : countField).u16(116, standardCountField < 0 ? int(standards.size()) : standardCountField);
+        file.u16(114, countField < 0 ? count : countField)
+            .u16(116, standardCountField < 0 ? int(standards.size()) : standardCountField);
         for (const auto& [number, code] : pairs)
             file.appendU16(number).appendU16(code);
         const int readingsPerSample = dataType == 1 || dataType == 2 ? wavelengthCount : 1;
@@ -147,7 +149,8 @@ struct Kind12 {
     }
 };
 
-bool parse(const Bytes& file, OldFileData& data, OldStandardsList& list, const QString& path = QStringLiteral("x.qnt"))
+bool parse(const Bytes& file, OldFileData& data, OldStandardsList& list,
+           const QString& path = QStringLiteral("x.qnt"))
 {
     return ParseOlderPhotometricFile(file.data, path, data, list);
 }
@@ -159,9 +162,10 @@ TEST(OlderFilesTest, KindIsByteOneForTheFourKindsAndNothingElse)
     struct Case {
         QByteArray bytes;
         int kind;
-    } cases[] = {{QByteArray("\0\x01", 2), 1}, {QByteArray("\0\x03", 2), 3}, {QByteArray("\0\x04", 2), 4},
-                 {QByteArray("\0\x0c\x01", 3), 12}, {QByteArray("\0\x02", 2), -1}, {QByteArray("\0\x05", 2), -1},
-                 {QByteArray("\0\x0d", 2), -1}, {QByteArray("\x01", 1), 0}, {QByteArray(), 0}};
+    } cases[] = {
+        {QByteArray("\0\x01", 2), 1},      {QByteArray("\0\x03", 2), 3},  {QByteArray("\0\x04", 2), 4},
+        {QByteArray("\0\x0c\x01", 3), 12}, {QByteArray("\0\x02", 2), -1}, {QByteArray("\0\x05", 2), -1},
+        {QByteArray("\0\x0d", 2), -1},     {QByteArray("\x01", 1), 0},    {QByteArray(), 0}};
     for (const Case& c : cases) {
         const QString path = dir.filePath(QStringLiteral("file.qnt"));
         QFile file(path);
@@ -181,11 +185,12 @@ TEST(OlderFilesTest, KindOneRecordWithTheEnergyBlockAndTheStandardsDecision)
         const char* path;
         bool standards;
         long calibrationType;
-    } cases[] = {{2, 4, "a.std", true, 0},  {3, 4, "a.STD", true, 0}, {2, 4, "a.qnt", false, 0},
+    } cases[] = {{2, 4, "a.std", true, 0},  {3, 4, "a.STD", true, 0},  {2, 4, "a.qnt", false, 0},
                  {1, 3, "std", false, 1},   {2, 1, "a.std", false, 3}, {4, 2, "a.std", false, 2},
                  {3, 2, "a.qnt", false, 2}, {2, 7, "a.b.std", true, 0}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.path) + " code " + std::to_string(c.code) + " mode " + std::to_string(c.mode));
+        SCOPED_TRACE(std::string(c.path) + " code " + std::to_string(c.code) + " mode " +
+                     std::to_string(c.mode));
         const Bytes file = kind1(c.mode, c.code, {0.1f, 0.2f}, {5, 10}, c.standards);
         OldFileData data;
         OldStandardsList list;
