@@ -5,6 +5,9 @@
 #include "Spectro/Photometric/Document/OlderFiles.h"
 #include "Spectro/Photometric/Method/CalibrationData.h"
 #include "Spectro/Photometric/Method/CalibrationStrings.h"
+#include "Spectro/Photometric/Method/HistoryData.h"
+#include "Spectro/Photometric/Method/MeasurementData.h"
+#include "Spectro/Photometric/Method/SummaryData.h"
 #include "Spectro/Photometric/Method/WavelengthData.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
 
@@ -150,6 +153,26 @@ bool FillCalibrationFromOldFile(const OldFileData& data, const QStringList& name
     default:
         return false;
     }
+}
+
+int ImportOldMeasurementParams(const OldFileData& data, CMeasurementData& params)
+{
+    params.StoredText = OldModeText(data.photometricMode);
+    params.DelayEnabled = 0;
+    params.DelayTime = 0;
+    params.DelayUnit = 0;
+    params.AutoScanEnabled = 0;
+    params.RepeatEnabled = data.repeatInterval != 0 ? 1 : 0;
+    if (params.RepeatEnabled)
+        params.RepeatTime = int(data.repeatInterval);
+    params.Repetitions = data.repeatsMinusOne != 0 ? int(data.repeatsMinusOne) + 1 : 1;
+    return params.Repetitions;
+}
+
+void ImportOldSummary(const OldFileData& data, CSummaryData& summary)
+{
+    summary.Title = data.title;
+    ParseDateAndTime(data.dateText, data.timeText, summary.Created);
 }
 
 bool MatchOldWavelengths(const OldFileData& data, const CWLData& list, QStringList& names)

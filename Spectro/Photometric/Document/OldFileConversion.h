@@ -13,6 +13,8 @@ class QTime;
 namespace Photometric {
 
 class CCalibrationData;
+class CMeasurementData;
+class CSummaryData;
 class CWLData;
 struct OldFileData;
 
@@ -58,6 +60,14 @@ double OldSlitWidth(long index);
 // outside raw data, an unknown calibration type, or fewer names than the formula needs).
 bool FillCalibrationFromOldFile(const OldFileData& data, const QStringList& names,
                                 CCalibrationData& calibration);
+
+// The measurement parameters of one table side from the file: the mode text, no delay and no
+// automatic scan, timed repeat when the file has a repeat interval. Answers the repeat count (the
+// file's repeat field + 1 when that field is set, else 1), which the side's table takes as well.
+int ImportOldMeasurementParams(const OldFileData& data, CMeasurementData& params);
+// The method's summary takes the file's title and its date and time (left invalid when they do not
+// read as a date and a time).
+void ImportOldSummary(const OldFileData& data, CSummaryData& summary);
 
 // The method's column names of the file's wavelengths, in file order: for each, the first point
 // entry of the list within 0.001 nm. False when the list's count differs from the file's, or a range

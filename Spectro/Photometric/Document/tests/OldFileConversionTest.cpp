@@ -4,6 +4,8 @@
 
 #include "Spectro/Photometric/Document/OlderFiles.h"
 #include "Spectro/Photometric/Method/CalibrationData.h"
+#include "Spectro/Photometric/Method/MeasurementData.h"
+#include "Spectro/Photometric/Method/SummaryData.h"
 #include "Spectro/Photometric/Method/WavelengthData.h"
 
 #include <QDir>
@@ -211,6 +213,55 @@ TEST(OldFileConversionTest, ConvertedCopyNameAndMessage)
         FormatConvertedCopyMessage(9, QStringLiteral("/lab/run_090507.unk")),
         QStringLiteral("This file was created by RX-230 Spectrophotometer.\nA new copy of the file will be "
                        "created with name /lab/run_090507.unk"));
+}
+
+TEST(OldFileConversionTest, MeasurementParametersTakeTheModeAndRepeats)
+{
+    struct Case {
+        long mode, repeatsMinusOne, interval;
+        const char* text;
+        int repetitions, repeatEnabled, repeatTime;
+    } cases[] = {
+        {2, 0, 0, "Abs", 1, 0, 1},
+        {1, 2, 0, "%T", 3, 0, 1},
+        {0, 1, 30, "", 2, 1, 30},
+        {4, 0, 15, "%R", 1, 1, 15},
+    };
+    for (const Case& c : cases) {
+        OldFileData data;
+        data.photometricMode = c.mode;
+        data.repeatsMinusOne = c.repeatsMinusOne;
+        data.repeatInterval = c.interval;
+        CMeasurementData params;
+        params.DelayEnabled = params.DelayTime = params.DelayUnit = params.AutoScanEnabled =
+            params.RepeatEnabled = 1;
+        params.DelayTime = 5;
+        EXPECT_EQ(ImportOldMeasurementParams(data, params), c.repetitions) << c.mode;
+        EXPECT_EQ(params.StoredText, QLatin1String(c.text));
+        EXPECT_EQ(params.Repetitions, c.repetitions);
+        EXPECT_EQ(params.RepeatEnabled, c.repeatEnabled);
+        EXPECT_EQ(params.RepeatTime, c.repeatTime);
+        EXPECT_EQ(params.DelayEnabled + params.DelayTime + params.DelayUnit + params.AutoScanEnabled, 0);
+    }
+}
+
+TEST(OldFileConversionTest, SummaryTakesTitleDateAndTime)
+{
+    OldFileData data;
+    data.title = QStringLiteral("Iron batch");
+    data.dateText = QStringLiteral("05/31/2003");
+    data.timeText = QStringLiteral("09:08:07");
+    CSummaryData summary;
+    ImportOldSummary(data, summary);
+    EXPECT_EQ(summary.Title, QStringLiteral("Iron batch"));
+    ASSERT_EQ(summary.Created.GetStatus(), TevUtil::CIntlDateTime::valid);
+    EXPECT_EQ((QList<int>{summary.Created.GetYear(), summary.Created.GetMonth(), summary.Created.GetDay(),
+                          summary.Created.GetHour(), summary.Created.GetMinute()}),
+              (QList<int>{2003, 5, 31, 9, 8}));
+
+    data.dateText = QStringLiteral("99/99/2003");
+    ImportOldSummary(data, summary);
+    EXPECT_NE(summary.Created.GetStatus(), TevUtil::CIntlDateTime::valid);
 }
 
 TEST(OldFileConversionTest, ModeTextsWavelengthNamesAndSlitWidths)
