@@ -404,8 +404,10 @@ HRESULT CRGModule::PrintReport(const QString* path, LONG)
 {
     CTEVManageState state(moduleResources());
     CRGDocumentSite* doc = document();
-    if (!doc)
+    if (!doc) {
+        qWarning("A report cannot be printed: the report generator has no document");
         return E_FAIL;
+    }
     const PrintingFlag printing(doc);
     if (!InstalledPrinters().Default()) {
         message(IDS_NO_PRINTER);
@@ -414,8 +416,10 @@ HRESULT CRGModule::PrintReport(const QString* path, LONG)
     if (!path || path->isEmpty())
         return E_FAIL;
     // The report window's own print commands need the "Print" right; so does this one.
-    if (!MayPrint())
+    if (!MayPrint()) {
+        qWarning("The report %s was not printed: the user may not print reports", qPrintable(*path));
         return E_ACCESSDENIED;
+    }
     CReportFile file;
     QString copy;
     HRESULT hr = file.Open(*path);
@@ -424,12 +428,16 @@ HRESULT CRGModule::PrintReport(const QString* path, LONG)
     if (SUCCEEDED(hr))
         hr = file.SaveBackgroundCopy(copy);
     if (FAILED(hr)) {
+        qWarning("The report %s was not printed: its copy could not be made (step %d, error 0x%08x)",
+                 qPrintable(*path), file.state(), unsigned(hr));
         if (doc->ReportPath().compare(*path, Qt::CaseInsensitive) == 0)
             message(IDS_OPEN_FOR_EDITING, *path);
         return hr;
     }
     // A copy the printer did not take would stay behind: it goes.
     if (FAILED(handOver(copy))) {
+        qWarning("The report %s was not printed: the background printer did not take its copy",
+                 qPrintable(*path));
         QFile::remove(copy);
         return E_FAIL;
     }
