@@ -17,6 +17,7 @@
 #include "Report/ReportMaker/ReportMakerLibrary.h"
 #include "Report/ReportMaker/StyleBar.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -152,6 +153,14 @@ struct ContainerRegistration {
 };
 
 } // namespace
+
+bool IsBackgroundCopy(const QString& path)
+{
+    const QFileInfo file(path);
+    return file.fileName().startsWith(QLatin1String("RPT")) &&
+           QFileInfo(file.absolutePath()).canonicalFilePath() ==
+               QFileInfo(QDir::tempPath()).canonicalFilePath();
+}
 
 PrintResult PrintReportCopy(const QString& path, QString& why)
 {

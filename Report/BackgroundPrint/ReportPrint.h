@@ -18,6 +18,10 @@ enum PrintResult : int {
     kNotPrinted = 5,    // the printer did not take every page
 };
 
+// Whether path names a background copy ("RPT..." in the temporary folder), which is the
+// printer's to delete.
+bool IsBackgroundCopy(const QString& path);
+
 // Prints the copy at path (which the caller deletes); on failure `why` says what failed.
 PrintResult PrintReportCopy(const QString& path, QString& why);
 

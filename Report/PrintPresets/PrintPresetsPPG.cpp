@@ -72,7 +72,7 @@ CPrintPresetsPPG::CPrintPresetsPPG() : CCSHelpPPG(IDD_PRINT_PRESETS)
     m_list->setMovement(QListView::Static);
     m_list->setResizeMode(QListView::Adjust);
     m_list->setWordWrap(true);
-    m_list->setGridSize(QSize(96, 72));
+    m_list->setGridSize(QSize(104, 88)); // room for three lines of a name
     itemsLabel->setBuddy(m_list);
     auto* reportLabel = new QLabel(presetsString(IDC_REPORT_LABEL), this);
     m_edit = new QLineEdit(this);

@@ -1,7 +1,8 @@
 // A report file printed in the background, as an installed machine does it: the background
 // printer's class (found by its program id) starts the printing program with the module's copy,
 // which prints every page as the report window prints them and deletes the copy; the class refuses
-// what is no file, and the program ends a copy it cannot print with its reason and deletes it too.
+// what is no file, and the program ends a copy it cannot print with its reason and deletes it too
+// (a file that is no copy it keeps).
 #include "PrintingFixture.h"
 
 #include "Platform/Com/Activation.h"
@@ -150,7 +151,12 @@ TEST_F(BackgroundPrintTest, WhatCannotBePrintedIsRefusedOrEndsWithItsReasonAndTh
          4,
          "does not open as a report"},
         {"a copy that is gone", {QDir(temp).filePath(QStringLiteral("RPTgone"))}, 4, "there is no such file"},
+        {"a file that is no copy", {path(QStringLiteral("damaged.rpt"))}, 4, "does not open as a report"},
     };
+    QFile notACopy(path(QStringLiteral("damaged.rpt")));
+    ASSERT_TRUE(notACopy.open(QIODevice::WriteOnly));
+    notACopy.write("a user's file, damaged");
+    notACopy.close();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const auto [exitCode, errors] = runPrinter(c.arguments);
@@ -158,6 +164,8 @@ TEST_F(BackgroundPrintTest, WhatCannotBePrintedIsRefusedOrEndsWithItsReasonAndTh
         EXPECT_TRUE(errors.contains(QString::fromLatin1(c.reason))) << errors.toStdString();
     }
     EXPECT_TRUE(copiesLeft().isEmpty()) << copiesLeft().join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("damaged.rpt"))))
+        << "only copies are the printer's to delete";
     EXPECT_TRUE(printed().isEmpty());
 }
 
