@@ -379,6 +379,8 @@ QWidget* CPrinterCfg::dialogParent() const
 
 QString CPrinterCfg::reportBaseName() const
 {
+    if (!m_printName.isEmpty())
+        return m_printName;
     const QString path = m_pDoc ? m_pDoc->ReportPathName() : QString();
     const QString base = QFileInfo(path).completeBaseName();
     return base.isEmpty() ? QStringLiteral("Report") : base;

@@ -142,6 +142,9 @@ public:
     // result; job is the print dialog's job, else null. By default QDialog::exec.
     using DialogRunner = std::function<int(QDialog& dialog, CPrintJob* job)>;
     void SetDialogRunner(DialogRunner runner) { m_runDialog = std::move(runner); }
+    // The name printed files take instead of the report's (a background copy prints under the
+    // name of the report it was made from); empty: the report's.
+    void SetPrintName(const QString& name) { m_printName = name; }
 
     const CPrinterSettings& Settings() const { return m_settings; }
     const std::optional<CPrinterNames>& DevNames() const { return m_hDevNames; }
@@ -163,6 +166,7 @@ private:
     CPrinterSettings m_settings;
     CPrinterCfgSite* m_pDoc = nullptr;
     DialogRunner m_runDialog;
+    QString m_printName;
 };
 
 } // namespace ReportMaker

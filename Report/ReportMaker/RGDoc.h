@@ -294,6 +294,8 @@ public:
     BOOL KeepUserReport() override { return SaveWorkingCopy(); }
     void ForgetUserReport() override { DeleteWorkingCopy(); }
     void SetReopening(bool on) override { SetInternalReopen(on); }
+    QString ReportPath() const override { return GetPathName(); }
+    void SetPrintingFlag(BOOL on) override { SetPrinting(on); }
 
     // ---- CPrinterCfgSite ---------------------------------------------------------------------
     void UpdateAllViews() override { UpdateAllViews(kHintAll); }

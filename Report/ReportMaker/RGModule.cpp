@@ -1,16 +1,21 @@
 #include "Report/ReportMaker/RGModule.h"
 
 #include "Common/TevOcx/TevOleControl.h"
+#include "Common/TevUtil/MessageService.h"
 #include "Container/Glue/GlueServices.h"
 #include "Container/Interfaces/ITEVReportMakerClient.h"
+#include "Container/Interfaces/ITEVSecurityStore.h"
 #include "Platform/Com/Activation.h"
+#include "Report/ReportMaker/PrinterSettings.h"
 #include "Report/ReportMaker/RGDocTemplate.h"
 #include "Report/ReportMaker/RGHelpers.h"
 #include "Report/ReportMaker/RGView.h"
+#include "Report/ReportMaker/ReportFile.h"
 #include "Report/ReportMaker/ReportMakerLibrary.h"
 #include "Report/ReportMaker/ReportMakerStrings.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 
+#include <QFile>
 #include <QFileDialog>
 #include <QIcon>
 #include <QPainter>
@@ -30,6 +35,50 @@ bool s_silentMode = false;
 size_t s_textGroupCursor = 0;
 
 const QString kFieldTextPlaceholder = QStringLiteral("FIELD TEXT");
+
+// The background printer: it takes the path of a report copy (dispatch id 1) and prints it.
+const QString kBackgroundPrintProgId = QStringLiteral("Tessarin.BackgroundPrint");
+constexpr DISPID DISPID_BACKGROUND_PRINT = 1;
+
+// Replaces the %s marks of text in turn.
+QString fillIn(QString text, const QStringList& arguments)
+{
+    for (const QString& argument : arguments) {
+        const qsizetype at = text.indexOf(QStringLiteral("%s"));
+        if (at < 0)
+            break;
+        text.replace(at, 2, argument);
+    }
+    return text;
+}
+
+// Hands the copy at path to the background printer; S_OK when it took the job.
+HRESULT handOver(const QString& path)
+{
+    ComPtr<IDispatch> printer;
+    if (FAILED(CoCreateInstanceByProgID(kBackgroundPrintProgId, IDispatch::iid, printer.putVoid())) ||
+        !printer)
+        return E_FAIL;
+    Platform::Com::Variant argument = Platform::Com::Variant::fromString(path), accepted;
+    DISPPARAMS params;
+    params.rgvarg = &argument;
+    params.cArgs = 1;
+    if (FAILED(printer->Invoke(DISPID_BACKGROUND_PRINT, DISPATCH_METHOD, &params, &accepted)))
+        return E_FAIL;
+    return accepted.vt == VT_BOOL && accepted.boolVal != VARIANT_FALSE ? S_OK : E_FAIL;
+}
+
+// Keeps the document's printing flag set for its lifetime.
+class PrintingFlag {
+public:
+    explicit PrintingFlag(CRGDocumentSite* doc) : m_doc(doc) { m_doc->SetPrintingFlag(TRUE); }
+    ~PrintingFlag() { m_doc->SetPrintingFlag(FALSE); }
+    PrintingFlag(const PrintingFlag&) = delete;
+    PrintingFlag& operator=(const PrintingFlag&) = delete;
+
+private:
+    CRGDocumentSite* m_doc;
+};
 
 // The module's icon: a page with lines of text and a small chart.
 QIcon reportIcon(int size)
@@ -321,8 +370,6 @@ HRESULT CRGModule::BrowseReport(QWidget* parent, QString* path)
     return testReportFile(document(), *path) ? 1 : 0;
 }
 
-// Opening a report in the report window, its preview and background printing come with the
-// report window; until then the report generator refuses them.
 HRESULT CRGModule::ShowReport(const QString* path)
 {
     CTEVManageState state(moduleResources());
@@ -353,9 +400,49 @@ HRESULT CRGModule::ShowReport(const QString* path)
     return E_FAIL;
 }
 
-HRESULT CRGModule::PrintReport(const QString*, LONG)
+HRESULT CRGModule::PrintReport(const QString* path, LONG)
 {
-    return E_FAIL;
+    CTEVManageState state(moduleResources());
+    CRGDocumentSite* doc = document();
+    if (!doc) {
+        qWarning("A report cannot be printed: the report generator has no document");
+        return E_FAIL;
+    }
+    const PrintingFlag printing(doc);
+    if (!InstalledPrinters().Default()) {
+        message(IDS_NO_PRINTER);
+        return E_FAIL;
+    }
+    if (!path || path->isEmpty())
+        return E_FAIL;
+    // The report window's own print commands need the "Print" right; so does this one.
+    if (!MayPrint()) {
+        qWarning("The report %s was not printed: the user may not print reports", qPrintable(*path));
+        return E_ACCESSDENIED;
+    }
+    CReportFile file;
+    QString copy;
+    HRESULT hr = file.Open(*path);
+    if (SUCCEEDED(hr) && m_bGLPCompliant)
+        hr = file.RefreshLinkedObjects();
+    if (SUCCEEDED(hr))
+        hr = file.SaveBackgroundCopy(copy);
+    if (FAILED(hr)) {
+        qWarning("The report %s was not printed: its copy could not be made (step %d, error 0x%08x)",
+                 qPrintable(*path), file.state(), unsigned(hr));
+        if (doc->ReportPath().compare(*path, Qt::CaseInsensitive) == 0)
+            message(IDS_OPEN_FOR_EDITING, *path);
+        return hr;
+    }
+    // A copy the printer did not take would stay behind: it goes.
+    if (FAILED(handOver(copy))) {
+        qWarning("The report %s was not printed: the background printer did not take its copy",
+                 qPrintable(*path));
+        QFile::remove(copy);
+        return E_FAIL;
+    }
+    writePrintedLine(*path);
+    return hr;
 }
 
 HRESULT CRGModule::OpenReportFile(const QString* path)
@@ -474,6 +561,37 @@ HRESULT CRGModule::GetFieldText(const GUID* client, const QString*, const QStrin
         return S_FALSE;
     // The clients key their texts on the field's name.
     return SUCCEEDED(reportClient->GetFieldText(0, name.toUtf8().constData(), &out)) ? S_OK : S_FALSE;
+}
+
+void CRGModule::message(UINT id, const QString& argument) const
+{
+    if (IsSilentModeOn())
+        return;
+    TevUtil::Message box;
+    box.id = id;
+    box.style = MB_OK | MB_ICONEXCLAMATION;
+    box.text = fillIn(reportString(id), {argument});
+    TevUtil::messageService().show(box);
+}
+
+void CRGModule::writePrintedLine(const QString& path) const
+{
+    const ComPtr<ITEVContainer> container = Glue::container();
+    ComPtr<ITEVOutputWindow> output;
+    if (!container || FAILED(container->GetOutputWindow(output.put())) || !output)
+        return;
+    const TevUtil::CIntlDateTime now = TevUtil::CIntlDateTime::GetCurrentTime();
+    QString user, fullName, group;
+    const ComPtr<ITEVSecurityStore> store = Glue::securityStore();
+    if (store && store->IsLoginMode() && store->IsAccessAllowed())
+        store->GetCurrentUser(&user, &fullName, &group);
+    const QString line =
+        store && !user.isEmpty()
+            ? fillIn(reportString(IDS_PRINTED_BY), {path, fullName, now.TimeFormat(), now.DateFormat()})
+            : fillIn(reportString(IDS_PRINTED), {path, now.TimeFormat(), now.DateFormat()});
+    BSTR text = SysAllocQString(line);
+    output->AddText(text);
+    SysFreeString(text);
 }
 
 BOOL CRGModule::mayDo(DWORD right) const

@@ -56,6 +56,10 @@ public:
     virtual void ForgetUserReport() {}
     // While set, another file opens without asking about the user's report (it is kept aside).
     virtual void SetReopening(bool) {}
+    // The report's own file; empty when it has none.
+    virtual QString ReportPath() const { return {}; }
+    // The printing flag, set while a report file is handed to the background printer.
+    virtual void SetPrintingFlag(BOOL) {}
 };
 
 // One printable item's button for the object tool box.
@@ -154,6 +158,8 @@ public:
     HRESULT Reserved1(LONG) override { return S_OK; }
     HRESULT ShowReport(const QString* path) override;
     HRESULT Reserved2(LONG) override { return E_NOTIMPL; }
+    // A relinked copy of the report file goes to the background printer ("Tessarin.BackgroundPrint",
+    // which prints and deletes it); E_ACCESSDENIED without the "Print" right while security is on.
     HRESULT PrintReport(const QString* path, LONG unused) override;
     // Both name lists move to the item (the caller's VARIANTs are left empty); the link value
     // stays the caller's (the tool box keeps a copy).
@@ -200,6 +206,10 @@ public:
 private:
     ~CRGModule() override;
     BOOL mayDo(DWORD right) const;
+    // A message box of the module (none in silent mode); %s becomes the argument.
+    void message(UINT id, const QString& argument = {}) const;
+    // The line "... printed by ... at ... on ..." in the container's output window.
+    void writePrintedLine(const QString& path) const;
 
     BOOL m_bSecurityEnabled = FALSE;
     BOOL m_bGLPCompliant = FALSE;

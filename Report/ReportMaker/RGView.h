@@ -244,6 +244,8 @@ public:
     // ---- Printing and preview ------------------------------------------------------------------
     // Print (with the print dialog) and print direct (without it); needs the print right.
     void OnFilePrint(bool direct = false);
+    // Whether the last print job wrote all its pages.
+    bool LastPrintSucceeded() const { return m_bLastPrintOk; }
     // Print preview (57609), or with the preview-and-close mark (30926): the preview takes the
     // view's place in the report window. FALSE when no preview is shown.
     BOOL OnFilePrintPreview(UINT command);
@@ -372,6 +374,7 @@ private:
     void restoreAfterPreview();
     void postAfterOutput();
     bool m_bPrintFromPreview = false;
+    bool m_bLastPrintOk = false;
     bool m_bPreviewAndClose = false;
     bool m_bCloseWindow = false;
     QPointer<QWidget> m_reactivate;

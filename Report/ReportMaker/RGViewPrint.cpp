@@ -59,6 +59,7 @@ void CRGView::SetShowReportTarget(bool closeWindow, QWidget* reactivate, bool ma
 void CRGView::OnFilePrint(bool direct)
 {
     setFocus();
+    m_bLastPrintOk = false;
     if (!m_pDoc || !m_pDoc->CanPrint())
         return;
     CRGChildFrame* frame = GetChildFrame();
@@ -69,7 +70,8 @@ void CRGView::OnFilePrint(bool direct)
         job.direct = direct;
         if (OnPreparePrinting(job)) {
             OnBeginPrinting(job);
-            if (!printPages(job)) {
+            m_bLastPrintOk = printPages(job);
+            if (!m_bLastPrintOk) {
                 const QString target = job.printer->outputFileName().isEmpty()
                                            ? job.printer->printerName()
                                            : job.printer->outputFileName();

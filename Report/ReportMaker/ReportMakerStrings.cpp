@@ -49,6 +49,10 @@ const OrvexaStringEntry kReportStrings[] = {
     {IDS_GLP_REFRESH_FAILED,
      "Because the file related to some print objects could not be saved, printing was canceled."},
     {IDS_NO_PRINTER, "A printer is not installed, unable to print or print preview."},
+    {IDS_OPEN_FOR_EDITING, "The report file, %s, is currently open for editing.\nPlease clear the report by "
+                           "selecting New from the File menu."},
+    {IDS_PRINTED_BY, "%s Report file printed by %s at %s on %s.\r\n"},
+    {IDS_PRINTED, "%s Report file printed at %s on %s. \r\n"},
     {IDS_PRINT_FAILED, "The report could not be printed: %s did not accept its pages."},
     {IDS_BAD_VERSION, "Invalid File Format or File Version!"},
     {IDS_UNKNOWN_AUTHOR, "Unknown"},

@@ -38,6 +38,9 @@ enum : UINT {
     IDS_TABLE_TOO_SMALL = 30545,    // a table cannot show one row of its data
     IDS_GLP_REFRESH_FAILED = 30933, // the GLP refresh failed: printing was cancelled
     IDS_NO_PRINTER = 30794,         // "A printer is not installed, unable to print or print preview."
+    IDS_OPEN_FOR_EDITING = 30795,   // "The report file, %s, is currently open for editing. ..."
+    IDS_PRINTED_BY = 30519,         // "%s Report file printed by %s at %s on %s.\r\n"
+    IDS_PRINTED = 30521,            // "%s Report file printed at %s on %s. \r\n"
     IDS_PRINT_FAILED = 30950,       // the job could not be written
     IDS_BAD_VERSION = 30796,        // "Invalid File Format or File Version!"
     IDS_UNKNOWN_AUTHOR = 30902,     // "Unknown"

@@ -57,7 +57,7 @@ public:
     // ITEVRegisteredUser: nullopt answers S_FALSE.
     std::optional<QString> registeredName, registeredCompany;
     bool toolBarVisible = true;
-    QString outputText; // ITEVOutputWindow
+    QString outputText;           // ITEVOutputWindow
     QWidget* outputTab = nullptr; // what GetOutputTab answers (a QTabWidget); null: E_NOINTERFACE
 
     // The loaded parts. Keys are the modules' open registry keys.
@@ -326,10 +326,9 @@ private:
 // threads inside it at once), which a real driver does not survive. Unscripted, it answers the
 // drivers' contract (ISpectroInstrument.h): not initialised, no link, busy during a run, no
 // cell changer or sipper fitted, a lost link.
-class FakeDriver
-    : public ComObject<ISpectroInstrument, ISpectroInstrumentAdvise, ISpectroInstrumentSettings,
-                       ISpectroInstrumentScan, ISpectroInstrumentCellChanger, ISpectroInstrumentSipper,
-                       IPersistStream> {
+class FakeDriver : public ComObject<ISpectroInstrument, ISpectroInstrumentAdvise, ISpectroInstrumentSettings,
+                                    ISpectroInstrumentScan, ISpectroInstrumentCellChanger,
+                                    ISpectroInstrumentSipper, IPersistStream> {
 public:
     static ComPtr<FakeDriver> create() { return ComPtr<FakeDriver>(new FakeDriver); }
     // The class the doubles' server makes (registerContainerDoubles); its script key
@@ -341,10 +340,10 @@ public:
 
     int configDialogs = 0, connects = 0, disconnects = 0, initializations = 0, starts = 0, stops = 0;
     bool initializedFromRegistry = false, connected = false, running = false, instrumentInitialized = true;
-    HRESULT connectResult = S_OK;       // what Connect answers (connected only on success)
-    HRESULT initializeResult = S_OK;    // what InitializeInstrument answers
+    HRESULT connectResult = S_OK;    // what Connect answers (connected only on success)
+    HRESULT initializeResult = S_OK; // what InitializeInstrument answers
     QString name = QStringLiteral("Fake Instrument");
-    QString instrumentKey;              // as given to InitFromRegistry
+    QString instrumentKey; // as given to InitFromRegistry
     // GetIcons: null icons when empty, else 16 x 16 icons showing the first letter.
     QString iconLetter;
     // The serial-number items that Reserved answers (an array of BSTR); nullopt: E_NOTIMPL.
@@ -363,7 +362,8 @@ public:
     QStringList slitWidths{QStringLiteral("1.0"), QStringLiteral("2.0")};
     QStringList photometricModes{QStringLiteral("T%"), QStringLiteral("Abs"), QStringLiteral("Energy"),
                                  QStringLiteral("R%")};
-    QStringList photometricUnits{QStringLiteral("%"), QStringLiteral("A"), QStringLiteral("E"), QStringLiteral("%")};
+    QStringList photometricUnits{QStringLiteral("%"), QStringLiteral("A"), QStringLiteral("E"),
+                                 QStringLiteral("%")};
     QStringList pumpSpeeds{QStringLiteral("Low"), QStringLiteral("High")};
     std::vector<std::pair<double, double>> points; // GetDataPoint answers these
     long status = 0, cellPosition = 0, cellCount = 6, usedCellCount = 6, sipperType = 0;
@@ -514,7 +514,10 @@ private:
 // BSTR), and answers as the photometer status bar does.
 class RecordingHistorySink : public ComObject<IHistoryAdviseSink> {
 public:
-    static ComPtr<RecordingHistorySink> create() { return ComPtr<RecordingHistorySink>(new RecordingHistorySink); }
+    static ComPtr<RecordingHistorySink> create()
+    {
+        return ComPtr<RecordingHistorySink>(new RecordingHistorySink);
+    }
     QStringList lines;
     int calls = 0;
     HRESULT AddHistory(VARIANT* lines) override;
@@ -576,7 +579,10 @@ private:
 // state. The other calls do nothing.
 class RecordingReportMaker : public ComObject<ITEVReportMaker, ITEVReportFieldClient> {
 public:
-    static ComPtr<RecordingReportMaker> create() { return ComPtr<RecordingReportMaker>(new RecordingReportMaker); }
+    static ComPtr<RecordingReportMaker> create()
+    {
+        return ComPtr<RecordingReportMaker>(new RecordingReportMaker);
+    }
 
     struct Client {
         CLSID clsid;
@@ -608,7 +614,21 @@ public:
     // The files IsReportFile takes for reports (none unless a test names them): 1 for those, else 0.
     QStringList reportFiles;
     HRESULT IsReportFile(const QString* file) override { return file && reportFiles.contains(*file) ? 1 : 0; }
-    HRESULT BrowseReport(QWidget*, QString*) override { return E_NOTIMPL; }
+    // The report dialog: each browse takes the next answer (a path and the result: 1 a report was
+    // chosen, 0 a file that is no report, or cancelled with an empty path); none left: E_NOTIMPL.
+    std::vector<std::pair<QString, HRESULT>> browseAnswers;
+    QStringList browseStarts; // the paths the dialogs started at
+    HRESULT BrowseReport(QWidget*, QString* path) override
+    {
+        browseStarts << (path ? *path : QString());
+        if (browseAnswers.empty())
+            return E_NOTIMPL;
+        const auto [chosen, result] = browseAnswers.front();
+        browseAnswers.erase(browseAnswers.begin());
+        if (path)
+            *path = chosen;
+        return result;
+    }
     HRESULT Reserved1(LONG) override { return E_NOTIMPL; }
     // The reports shown in the preview ("<null>" without one).
     QStringList shown;

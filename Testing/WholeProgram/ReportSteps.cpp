@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -98,6 +99,81 @@ void WholeProgramTest::reportWindowByKeys(RemoteProgram& program)
               S_OK)
         << "the header's object";
     shot(program, QStringLiteral("report-saved"), true);
+}
+
+void WholeProgramTest::printPresetReportInTheBackground(RemoteProgram& program, const QString& report)
+{
+    const Account& user = machine->accounts.first;
+    const QDir printed(QDir(user.containerHome).filePath(QStringLiteral("Reports/Printed")));
+    const QStringList before = printed.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    // File > Settings: the print presets' page follows the first.
+    ASSERT_TRUE(program.key(QStringLiteral("Alt+F")));
+    ASSERT_TRUE(
+        program.waitUntil([](const WindowState& s) { return s.activeClass() == QStringLiteral("QMenu"); }));
+    ASSERT_TRUE(program.key(QStringLiteral("T")));
+    ASSERT_TRUE(waitForActive(program, QStringLiteral("Spectrum::CViewSettings")));
+    ASSERT_TRUE(program.key(QStringLiteral("Ctrl+Tab")));
+    ASSERT_TRUE(Testing::waitFor([&] { return !widget(program, QStringLiteral("13302")).isEmpty(); }, 60s))
+        << program.state().describe().toStdString();
+    ASSERT_TRUE(program.key(QStringLiteral("Alt+P")));
+    ASSERT_TRUE(program.type(QStringLiteral("Overlay")));
+    ASSERT_TRUE(Testing::waitFor(
+        [&] {
+            return widget(program, QStringLiteral("13302"))
+                .value(QStringLiteral("current"))
+                .toString()
+                .contains(QStringLiteral("Overlay Spectrum Graph"));
+        },
+        60s))
+        << QJsonDocument(widget(program, QStringLiteral("13302"))).toJson().toStdString();
+    shot(program, QStringLiteral("print-presets"));
+    // Browse: the report generator's report dialog takes the report's path.
+    ASSERT_TRUE(program.key(QStringLiteral("Alt+B")));
+    ASSERT_TRUE(waitForDialog(program, QStringLiteral("QFileDialog"), QStringLiteral("fileNameEdit")));
+    ASSERT_TRUE(program.type(report));
+    ASSERT_TRUE(program.key(QStringLiteral("Return")));
+    ASSERT_TRUE(Testing::waitFor([&] { return text(program, QStringLiteral("13303")) == report; }, 60s))
+        << text(program, QStringLiteral("13303")).toStdString();
+    shot(program, QStringLiteral("print-presets-browsed"));
+    ASSERT_TRUE(program.key(QStringLiteral("Alt+P")));
+    ASSERT_TRUE(program.key(QStringLiteral("Return")));
+    ASSERT_TRUE(waitForMainFrame(program));
+    // File > Print with the overlay graph shown (the tab the first start left): the report prints
+    // in the background.
+    ASSERT_TRUE(program.key(QStringLiteral("Alt+F")));
+    ASSERT_TRUE(
+        program.waitUntil([](const WindowState& s) { return s.activeClass() == QStringLiteral("QMenu"); }));
+    ASSERT_TRUE(program.key(QStringLiteral("P")));
+    const QString base = QFileInfo(report).completeBaseName() + QLatin1Char(' ');
+    QStringList pdfs;
+    ASSERT_TRUE(Testing::waitFor(
+        [&] {
+            pdfs = printed.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+            for (const QString& b : before)
+                pdfs.removeAll(b);
+            return pdfs.size() == 1 && pdfs.first().startsWith(base);
+        },
+        60s))
+        << pdfs.join(QLatin1Char(' ')).toStdString()
+        << "\noutput: " << text(program, QStringLiteral("OutputTab")).toStdString() << "\ncopies: "
+        << QDir(user.tmp)
+               .entryList({QStringLiteral("RPT*")}, QDir::Files)
+               .join(QLatin1Char(' '))
+               .toStdString()
+        << "\n"
+        << program.state().describe().toStdString() << "\n"
+        << program.output().toStdString();
+    EXPECT_TRUE(text(program, QStringLiteral("OutputTab"))
+                    .contains(report + QStringLiteral(" Report file printed by ")))
+        << text(program, QStringLiteral("OutputTab")).toStdString();
+    // The copy is the background printer's to delete.
+    ASSERT_TRUE(Testing::waitFor(
+        [&] { return QDir(user.tmp).entryList({QStringLiteral("RPT*")}, QDir::Files).isEmpty(); }, 60s))
+        << QDir(user.tmp)
+               .entryList({QStringLiteral("RPT*")}, QDir::Files)
+               .join(QLatin1Char(' '))
+               .toStdString();
+    shot(program, QStringLiteral("printed-in-the-background"), true);
 }
 
 } // namespace WholeProgram

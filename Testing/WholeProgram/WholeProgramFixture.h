@@ -134,6 +134,10 @@ protected:
     // Steps in the report window (ReportSteps.cpp): Window > Report Generator, its panes, bars and
     // lists, each of its menus, and File > Save As into the reports folder.
     void reportWindowByKeys(RemoteProgram& program);
+    // In the spectrum window (a file open, the overlay graph shown): File > Settings, the print
+    // presets' page, "Overlay Spectrum Graph" browsed to the report; File > Print then prints that
+    // report in the background into the reports folder's "Printed" folder, leaving no copy behind.
+    void printPresetReportInTheBackground(RemoteProgram& program, const QString& report);
     // Steps in the photometric window (PhotometricSteps.cpp): Window > Photometric, File > New, its
     // panes, both tool bars and the auto-scan window through the View menu.
     void photometricWindowByKeys(RemoteProgram& program);

@@ -4,7 +4,8 @@
 // adds the instrument, opens the spectrum window, connects, scans, names the data set and saves
 // it as "first.spc"; the next start opens that file and finds the same spectrum and method,
 // exports it to the earlier package's format and opens that copy, and imports a CSV file; the
-// kinetics window opens beside the spectrum window.
+// kinetics window opens beside the spectrum window; a report saved in the report window, chosen
+// for the graph on the print presets' page, prints in the background from File > Print.
 // Pictures of every step go to $ORVEXA_SCREENSHOTS when it is set.
 //
 // As on a laboratory's machine, root registers and an ordinary account uses the program: run as
@@ -254,6 +255,30 @@ TEST_F(WholeProgramTest, TheReportWindowOpensAndSavesAReportByKeys)
     ASSERT_NO_FATAL_FAILURE(logIn(*program, kNewPassword));
     ASSERT_TRUE(waitForMainFrame(*program));
     ASSERT_NO_FATAL_FAILURE(reportWindowByKeys(*program));
+    ASSERT_NO_FATAL_FAILURE(quit(*program));
+}
+
+// The report saved in the report window prints the spectrum window's graph: chosen on the print
+// presets' page of the window's settings, it is printed in the background by File > Print.
+TEST_F(WholeProgramTest, AReportChosenForTheGraphPrintsInTheBackground)
+{
+    ASSERT_FALSE(machine->firstCurve.isEmpty()) << "the first start did not measure";
+    const QString report =
+        QDir(machine->accounts.first.containerHome).filePath(QStringLiteral("Reports/layout.rpt"));
+    ASSERT_TRUE(QFile::exists(report)) << "the report window's case saves it";
+    const QString saved = machine->env.homeDir() + QStringLiteral("/first.spc");
+    RemoteProgram* program = startProgram(machine->accounts.first, {}, {saved});
+    ASSERT_TRUE(program);
+    ASSERT_NO_FATAL_FAILURE(logIn(*program, kNewPassword));
+    ASSERT_TRUE(waitForMainFrame(*program));
+    ASSERT_TRUE(Testing::waitFor(
+        [&] {
+            return text(*program, QStringLiteral("21102")) ==
+                   QStringLiteral("Active Spectrum: Sample 1 - RawData - ") + saved;
+        },
+        60s))
+        << text(*program, QStringLiteral("21102")).toStdString();
+    ASSERT_NO_FATAL_FAILURE(printPresetReportInTheBackground(*program, report));
     ASSERT_NO_FATAL_FAILURE(quit(*program));
 }
 

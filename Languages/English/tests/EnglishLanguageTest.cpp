@@ -6,6 +6,7 @@
 #include "Report/LegendCtl/ILegendCtl.h"
 #include "Report/LinkList/ILinkList.h"
 #include "Report/MethodView/IMethodView.h"
+#include "Report/PrintPresets/PrintPresets.h"
 #include "Security/SecurityStore/SecurityStoreIds.h"
 #include "Security/SecurityStore/SecurityStoreResources.h"
 #include "Spectro/KineticsComponents/EnzymeFit/EnzymeFitStrings.h"
@@ -53,6 +54,7 @@ const Component kComponents[] = {
     {"linklist", &LinkList::linkListBuiltInResources, "liblinklist-en.so"},
     {"methodview", &MethodView::methodViewBuiltInResources, "libmethodview-en.so"},
     {"peakfinder", &PeakFinder::peakFinderBuiltInResources, "libpeakfinder-en.so"},
+    {"printpresets", &PrintPresets::builtInResources, "libprintpresets-en.so"},
     {"securitystore", &Security::securityStoreBuiltInResources, "libsecuritystore-en.so"},
     {"sepgridpages", &SepGrid::sepPagesBuiltInResources, "libsepgridpages-en.so"},
     {"tevui", [] { return TevUI::TevUIModule().builtIn; }, "libtevui-en.so"},
@@ -98,8 +100,8 @@ TEST(EnglishLanguageTest, EveryBuiltInTextHasAPlainEnglishTextWithTheSameInserts
 {
     for (const Component& c : kComponents) {
         SCOPED_TRACE(c.name);
-        const ResourceHandle english =
-            Platform::Resources::loadLanguageLibrary(Testing::buildLibDir() + u'/' + QLatin1String(c.library));
+        const ResourceHandle english = Platform::Resources::loadLanguageLibrary(
+            Testing::buildLibDir() + u'/' + QLatin1String(c.library));
         ASSERT_NE(english, nullptr);
         std::vector<ResourceHandle> tables{c.builtIn()};
         if (c.alsoBuiltIn)
@@ -190,9 +192,11 @@ TEST(EnglishLanguageTest, ComponentsStartedUnderTheCLocaleUseTheRegisteredEnglis
     EXPECT_EQ(TevUI::TevUIString(TevUI::IDS_TEVUI_CANCEL), QStringLiteral("Cancel"));
     EXPECT_EQ(TevUI::TevUIString(TevUI::IDS_TEVUI_YES), QStringLiteral("&Yes"));
     EXPECT_EQ(TevUI::TevUIString(TevUI::IDS_TEVUI_TEXT_EXPORT), QStringLiteral("Text Export"));
-    EXPECT_EQ(TevUtil::TevUtilString(TevUtil::IDS_TEV_EMPTY_VALUE), QStringLiteral("The value must not be empty."));
-    EXPECT_EQ(Security::securityStoreString(Security::dialogTextId(Security::IDD_LOGIN, Security::IDC_USER_LABEL)),
-              QStringLiteral("&User ID:"));
+    EXPECT_EQ(TevUtil::TevUtilString(TevUtil::IDS_TEV_EMPTY_VALUE),
+              QStringLiteral("The value must not be empty."));
+    EXPECT_EQ(
+        Security::securityStoreString(Security::dialogTextId(Security::IDD_LOGIN, Security::IDC_USER_LABEL)),
+        QStringLiteral("&User ID:"));
     EXPECT_EQ(Security::securityStoreString(Security::IDS_ADMINISTRATION_CAPTION),
               QStringLiteral("Security Administration"));
     {

@@ -414,6 +414,7 @@ TEST_F(RegistryMachineTest, EveryRunTimeKeyIsTheGroupsAndNoSecuritySettingIsAnyU
         {"Modules\\Spectrum\\Point Finder", "MarkStyle"},
         {"Modules\\Spectrum\\Peak Area", "Factor"},
         {"Modules\\Spectrum\\Import\\Ascii", "Delimiter"},
+        {"Modules\\Spectrum\\PrintPresets\\Active Spectrum Graph", "Custom"},
         // The report generator's settings: presets, the last printer settings and the view settings.
         {"Report\\Presets", "Last"},
         {"Report\\Default Printer", "Device Name"},

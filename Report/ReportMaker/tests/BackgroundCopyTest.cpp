@@ -1,12 +1,15 @@
 // A report file read for printing in the background: what the light reader refuses and reads, the
 // background copy with its linked objects made again and relinked, the refresh of linked objects,
-// and no copy left behind when it cannot be made.
+// no copy left behind when it cannot be made, and the module's hand-over of the copy to the
+// background printer with its refusals and its output line.
 #include "DocumentFixture.h"
 #include "Testing/OleListing.h"
 
 #include "Report/ReportMaker/ReportFile.h"
 
 #include "Common/TevUtil/ObjectStorage.h"
+#include "Platform/Com/Activation.h"
+#include "Platform/Com/FunctionClassFactory.h"
 #include "Platform/Storage/StorageError.h"
 #include "Platform/Storage/SummaryInfo.h"
 
@@ -51,6 +54,34 @@ public:
     ComPtr<Testing::FakeReportClient> fake;
 };
 
+constexpr CLSID kFakeBackgroundPrint = makeGuid("{3D51A0C4-7E21-4B9A-8C55-2F0E6A9B1D03}");
+
+// The background printer: it records the copies handed to it (and whether the report was printing
+// meanwhile) and answers as told.
+class FakeBackgroundPrinter : public Platform::Com::ComObject<IDispatch> {
+public:
+    HRESULT Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result) override
+    {
+        if (member != 1 || !(flags & DISPATCH_METHOD) || !params || params->cArgs != 1 ||
+            params->rgvarg[0].vt != VT_BSTR)
+            return DISP_E_MEMBERNOTFOUND;
+        const QString path = QStringFromBSTR(params->rgvarg[0].bstrVal);
+        copies << path;
+        copiesThere << QFileInfo::exists(path);
+        printingMeanwhile << (observed && observed->IsPrinting());
+        if (result) {
+            VariantClear(result);
+            result->vt = VT_BOOL;
+            result->boolVal = accept ? VARIANT_TRUE : VARIANT_FALSE;
+        }
+        return S_OK;
+    }
+    bool accept = true;
+    CRGDoc* observed = nullptr;
+    QStringList copies;
+    QList<bool> copiesThere, printingMeanwhile;
+};
+
 class BackgroundCopyTest : public DocumentTest {
 protected:
     void SetUp() override
@@ -65,10 +96,26 @@ protected:
     }
     void TearDown() override
     {
+        if (printerCookie)
+            CoRevokeClassObject(printerCookie);
         qputenv("TMPDIR", oldTemp);
         DocumentTest::TearDown();
     }
     QStringList copiesLeft() const { return QDir(temp).entryList({QStringLiteral("RPT*")}, QDir::Files); }
+    // The fake background printer under the printer's name, for the rest of the test.
+    void registerPrinter()
+    {
+        const ComPtr<IClassFactory> factory = Platform::Com::makeClassFactory([this] {
+            printer->AddRef(); // the factory's object is the test's one printer
+            return printer.get();
+        });
+        ASSERT_EQ(CoRegisterClassObject(kFakeBackgroundPrint, factory.get(), &printerCookie), S_OK);
+        Platform::Registry::Key key;
+        ASSERT_EQ(Platform::Registry::Key::classesRoot().create(
+                      QStringLiteral("Tessarin.BackgroundPrint\\CLSID"), key),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(key.setString(QString(), StringFromGUID(kFakeBackgroundPrint)), ERROR_SUCCESS);
+    }
     // A linked test control of the client on page 1.
     CRGCntrItem* linked(const GUID& client, const QString& label, CItemRect rect = {3000, 100, 4440, 1540})
     {
@@ -121,6 +168,8 @@ protected:
 
     ComPtr<Testing::FakeReportClient> client = Testing::FakeReportClient::create();
     ComPtr<LabellingClient> labelling{new LabellingClient(client)};
+    ComPtr<FakeBackgroundPrinter> printer{new FakeBackgroundPrinter};
+    DWORD printerCookie = 0;
     QString temp;
     QByteArray oldTemp;
 };
@@ -297,6 +346,109 @@ TEST_F(BackgroundCopyTest, ACopyThatCannotBeMadeLeavesNothingBehind)
     EXPECT_FALSE(copy.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(copy));
     EXPECT_TRUE(copiesLeft().isEmpty()) << copiesLeft().join(QLatin1Char(' ')).toStdString();
+}
+
+TEST_F(BackgroundCopyTest, PrintingAReportFileHandsACopyToTheBackgroundPrinterOrSaysWhyNot)
+{
+    registerPrinter();
+    printer->observed = doc.get();
+    linked(kCopyClient, QStringLiteral("Stored"));
+    const QString report = saved(QStringLiteral("linked.rpt"));
+    // A report whose linked object's storage is gone: its copy cannot be made.
+    CRGCntrItem* lost = linked(kCopyClient, QStringLiteral("Lost"), {5000, 100, 6440, 1540});
+    const QString broken = saved(QStringLiteral("broken.rpt"));
+    {
+        ComPtr<IStorage> root;
+        ASSERT_EQ(StgOpenStorage(broken, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, root.put()), S_OK);
+        ASSERT_EQ(root->DestroyElement(olestr(QStringLiteral("Embedding %1").arg(lost->GetItemNumber()))),
+                  S_OK);
+        ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+    }
+    enum Setting { Plain, NoPrinter, RefreshFails, Refused, OpenForEditing, NoPrintRight, NobodyLoggedIn };
+    struct Case {
+        const char* what;
+        Setting setting;
+        QString file;
+        HRESULT result;  // the failing step's own
+        UINT message;    // 0: none
+        bool handedOver; // a copy reached the printer
+        QString line;    // the output line's start; empty: none
+    };
+    const QString printedBy = report + QStringLiteral(" Report file printed by Ada Analyst at ");
+    const QString printed = report + QStringLiteral(" Report file printed at ");
+    const Case cases[] = {
+        {"an empty path", Plain, QString(), E_FAIL, 0, false, {}},
+        {"no printer at all", NoPrinter, report, E_FAIL, IDS_NO_PRINTER, false, {}},
+        {"GLP on and a refresh that fails", RefreshFails, report, E_FAIL, 0, false, {}},
+        {"the background printer refuses", Refused, report, E_FAIL, 0, true, {}},
+        {"the file open for editing cannot be copied",
+         OpenForEditing,
+         broken,
+         STG_E_FILENOTFOUND,
+         IDS_OPEN_FOR_EDITING,
+         false,
+         {}},
+        {"security on without the Print token", NoPrintRight, report, E_ACCESSDENIED, 0, false, {}},
+        {"printed by a user", Plain, report, S_OK, 0, true, printedBy},
+        {"printed while nobody is logged in", NobodyLoggedIn, report, S_OK, 0, true, printed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        container->outputText.clear();
+        printer->copies.clear();
+        printer->copiesThere.clear();
+        printer->printingMeanwhile.clear();
+        printer->accept = c.setting != Refused;
+        client->results["RefreshObject"] = c.setting == RefreshFails ? E_FAIL : S_OK;
+        security->fullName =
+            c.setting == NobodyLoggedIn ? std::nullopt : std::optional(QStringLiteral("Ada Analyst"));
+        doc->SetPathName(c.setting == OpenForEditing ? broken : QString());
+        std::optional<ScopedPrinters> none;
+        if (c.setting == NoPrinter)
+            none.emplace(CPrinterList{});
+        SECURITY_TOKEN* tokens = nullptr;
+        LONG count = 0;
+        ASSERT_EQ(module->GetRights(&tokens, &count), 1);
+        tokens[RIGHT_PRINT].bEnabled = c.setting == NoPrintRight ? FALSE : TRUE;
+        ASSERT_EQ(module->SetRights(tokens, count), 1);
+        CoTaskMemFree(tokens);
+
+        const QString path = c.file;
+        EXPECT_EQ(module->PrintReport(&path, 0), c.result);
+        std::vector<UINT> shown;
+        for (const auto& m : messages.messages())
+            shown.push_back(m.id);
+        EXPECT_EQ(shown, c.message ? std::vector<UINT>{c.message} : std::vector<UINT>{});
+        if (c.message == IDS_OPEN_FOR_EDITING) {
+            ASSERT_EQ(messages.messages().size(), 1u);
+            EXPECT_TRUE(
+                messages.messages().front().text.startsWith(QStringLiteral("The report file, ") + broken))
+                << messages.messages().front().text.toStdString();
+        }
+        EXPECT_EQ(printer->copies.size(), c.handedOver ? 1 : 0);
+        if (c.handedOver && !printer->copies.isEmpty()) {
+            EXPECT_TRUE(printer->copiesThere.value(0)) << "the copy is written before it is handed over";
+            EXPECT_TRUE(printer->printingMeanwhile.value(0)) << "the report counts as printing meanwhile";
+            EXPECT_TRUE(QFileInfo(printer->copies.first()).fileName().startsWith(QStringLiteral("RPT")));
+        }
+        EXPECT_FALSE(doc->IsPrinting()) << "the printing flag ends with the call";
+        if (c.line.isEmpty()) {
+            EXPECT_TRUE(container->outputText.isEmpty()) << container->outputText.toStdString();
+        } else {
+            EXPECT_TRUE(container->outputText.startsWith(c.line)) << container->outputText.toStdString();
+            EXPECT_TRUE(container->outputText.endsWith(QStringLiteral("\r\n")))
+                << container->outputText.toStdString();
+        }
+        // The copies the printer took are its own to delete; every other one is gone.
+        QStringList left = copiesLeft();
+        for (const QString& taken : printer->copies)
+            if (printer->accept)
+                left.removeAll(QFileInfo(taken).fileName());
+        EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char(' ')).toStdString();
+        for (const QString& taken : printer->copies)
+            QFile::remove(taken);
+    }
 }
 
 } // namespace

@@ -1,0 +1,51 @@
+#include "Report/BackgroundPrint/BackgroundPrint.h"
+
+#include "Platform/Com/Activation.h"
+#include "Platform/Process/Process.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace BackgroundPrint {
+
+QString CBackgroundPrint::PrinterProgram()
+{
+    // Libraries live in <prefix>/lib, programs in <prefix>/bin, in the build folder as installed.
+    const QFileInfo library(libraryPathOf(reinterpret_cast<const void*>(&CBackgroundPrint::PrinterProgram)));
+    return QDir(library.absolutePath() + QStringLiteral("/../bin"))
+        .absoluteFilePath(QStringLiteral("orvexa-report-print"));
+}
+
+bool CBackgroundPrint::Print(const QString& path)
+{
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return false;
+    const Platform::Process::StartResult started =
+        Platform::Process::startDetached(PrinterProgram(), {QFileInfo(path).absoluteFilePath()});
+    if (!started.ok())
+        qWarning("The background printer %s did not start (error %d)", qPrintable(PrinterProgram()),
+                 started.systemError);
+    return started.ok();
+}
+
+HRESULT CBackgroundPrint::Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result)
+{
+    if (member != DISPID_PRINT)
+        return DISP_E_MEMBERNOTFOUND;
+    if (!(flags & DISPATCH_METHOD))
+        return DISP_E_MEMBERNOTFOUND;
+    if (!params || params->cArgs != 1)
+        return DISP_E_BADPARAMCOUNT;
+    Platform::Com::Variant path;
+    if (FAILED(VariantChangeType(&path, &params->rgvarg[0], 0, VT_BSTR)))
+        return DISP_E_TYPEMISMATCH;
+    const bool accepted = Print(QStringFromBSTR(path.bstrVal));
+    if (result) {
+        VariantClear(result);
+        result->vt = VT_BOOL;
+        result->boolVal = accepted ? VARIANT_TRUE : VARIANT_FALSE;
+    }
+    return S_OK;
+}
+
+} // namespace BackgroundPrint

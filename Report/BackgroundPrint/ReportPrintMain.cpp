@@ -1,0 +1,32 @@
+// orvexa-report-print COPY: prints a report's background copy, as the report generator's window
+// prints it, and deletes the copy ("RPT..." in the temporary folder), printed or not. Exit 0 when every page
+// was printed; otherwise non-zero with the reason on standard error.
+#include "Report/BackgroundPrint/ReportPrint.h"
+
+#include <QApplication>
+#include <QFile>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    // Nothing is shown: the program works without a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() != 2 || arguments[1].isEmpty()) {
+        std::fprintf(stderr, "usage: orvexa-report-print COPY\n");
+        return BackgroundPrint::kUsage;
+    }
+    const QString copy = arguments[1];
+    QString why;
+    const BackgroundPrint::PrintResult result = BackgroundPrint::PrintReportCopy(copy, why);
+    // The copy is the printer's own: it goes whatever happened. A file that is no background copy
+    // (one named by hand) is printed and kept.
+    if (BackgroundPrint::IsBackgroundCopy(copy))
+        QFile::remove(copy);
+    if (result != BackgroundPrint::kPrinted)
+        std::fprintf(stderr, "orvexa-report-print: %s: %s\n", qPrintable(copy), qPrintable(why));
+    return result;
+}
