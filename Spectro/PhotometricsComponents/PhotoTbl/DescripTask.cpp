@@ -6,55 +6,48 @@ namespace PhotoTbl {
 
 CDescripTask::CDescripTask(CPhotoTblCtrl& table, const QString& sampleId, short row, BOOL rowDeletion,
                            const QString& description)
-    : CTevUndoRedoTask(description.toUtf8().constData()), m_strText(sampleId), m_nRow(row), m_nColumn(-1),
-      m_bRowDeletion(rowDeletion), m_table(&table), m_strDescription(description)
+    : CTableCommand(table, description), m_strText(sampleId), m_nRow(row)
 {
+    // This form records a deletion only; the flag is the recording's.
+    (void)rowDeletion;
     m_bValid = true;
 }
 
 CDescripTask::CDescripTask(CPhotoTblCtrl& table, const QString& text, const QString& secondText, short row,
                            short tablePos, const QString& description)
-    : CTevUndoRedoTask(description.toUtf8().constData()), m_strText(text), m_strSecondText(secondText),
-      m_nRow(row), m_nColumn(tablePos), m_bRowDeletion(FALSE), m_table(&table), m_strDescription(description)
+    : CTableCommand(table, description), m_strText(text), m_nRow(row),
+      m_edit(std::in_place, tablePos, row, text, secondText)
 {
     m_bValid = true;
 }
 
-HRESULT CDescripTask::Undo()
+HRESULT CDescripTask::Revert(CPhotoTblCtrl& table)
 {
-    CPhotoTblCtrl* table = m_table.data();
-    if (!table)
-        return S_OK;
-    CPhotoTblCtrl::URActive replaying(*table);
-    if (m_bRowDeletion)
-        table->UnDeleteRowWithRepeats(m_nRow, m_strText);
+    if (m_edit)
+        table.UpdateTableUndoRedoTask(m_nRow, m_edit->TablePos(), m_edit->Text(true));
     else
-        table->UpdateTableUndoRedoTask(m_nRow, m_nColumn, m_strText);
-    table->NumberRowHeaders();
+        table.UnDeleteRowWithRepeats(m_nRow, m_strText);
+    table.NumberRowHeaders();
     return S_OK;
 }
 
-HRESULT CDescripTask::Redo()
+HRESULT CDescripTask::Apply(CPhotoTblCtrl& table)
 {
-    CPhotoTblCtrl* table = m_table.data();
-    if (!table)
-        return S_OK;
-    CPhotoTblCtrl::URActive replaying(*table);
-    if (!m_bRowDeletion) {
-        table->UpdateTableUndoRedoTask(m_nRow, m_nColumn, m_strSecondText);
-        table->NumberRowHeaders();
+    if (m_edit) {
+        table.UpdateTableUndoRedoTask(m_nRow, m_edit->TablePos(), m_edit->Text(false));
+        table.NumberRowHeaders();
         return S_OK;
     }
     // The row is found by its sample: a table that did not restore it has another sample in that
     // row now, which must not go.
-    const short row = table->GetRowPosBySampleIdName(m_strText);
+    const short row = table.GetRowPosBySampleIdName(m_strText);
     if (row >= 1) {
-        table->DeleteTblRows(row, TRUE, FALSE, 0);
-        if (table->GetEventFlag())
-            table->FireDeletedRow(m_strText);
-        table->AddRowHistory(m_strText, 1);
+        table.DeleteTblRows(row, TRUE, FALSE, 0);
+        if (table.GetEventFlag())
+            table.FireDeletedRow(m_strText);
+        table.AddRowHistory(m_strText, 1);
     }
-    table->NumberRowHeaders();
+    table.NumberRowHeaders();
     return S_OK;
 }
 

@@ -1,22 +1,17 @@
-// CDescripTask: the undo task of a table change that the container's Undo and Redo commands
+// CDescripTask: the undo step of a table change that the container's Undo and Redo commands
 // replay: a deleted row (restored by undo, deleted again by redo) or an edited cell (its old text
-// back by undo, its new text by redo).
-//
-// The task lives in the container's undo list, which may hold it longer than the table lives (a
-// document closed). It therefore holds the table weakly: once the table is gone, undo and redo do
-// nothing. The table also removes its tasks when it is destroyed.
+// back by undo, its new text by redo: a `CCellTextChange` on the model, the grid following).
+// Both renumber the row headers after the replay. Held in the undo list as `CTableCommand` says.
 #pragma once
 
-#include "Common/TevUtil/UndoRedoTask.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableChange.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableCommand.h"
 
-#include <QPointer>
-#include <QString>
+#include <optional>
 
 namespace PhotoTbl {
 
-class CPhotoTblCtrl;
-
-class ORVEXA_EXPORT CDescripTask final : public TevUtil::CTevUndoRedoTask {
+class ORVEXA_EXPORT CDescripTask final : public CTableCommand {
 public:
     // A deleted row: the sample ID it showed and its grid row.
     CDescripTask(CPhotoTblCtrl& table, const QString& sampleId, short row, BOOL rowDeletion,
@@ -25,24 +20,19 @@ public:
     CDescripTask(CPhotoTblCtrl& table, const QString& text, const QString& secondText, short row,
                  short tablePos, const QString& description);
 
-    HRESULT Undo() override;
-    HRESULT Redo() override;
-    const QString& GetDescriptionText() const { return m_strDescription; }
-
     const QString& Text() const { return m_strText; }
     short Row() const { return m_nRow; }
-    short Column() const { return m_nColumn; }
-    BOOL IsRowDeletion() const { return m_bRowDeletion; }
-    CPhotoTblCtrl* Table() const { return m_table.data(); }
+    short Column() const { return m_edit ? m_edit->TablePos() : short(-1); }
+    BOOL IsRowDeletion() const { return m_edit ? FALSE : TRUE; }
+
+protected:
+    HRESULT Revert(CPhotoTblCtrl& table) override;
+    HRESULT Apply(CPhotoTblCtrl& table) override;
 
 private:
     QString m_strText;
-    QString m_strSecondText;
     short m_nRow;
-    short m_nColumn;
-    BOOL m_bRowDeletion;
-    QPointer<CPhotoTblCtrl> m_table;
-    QString m_strDescription;
+    std::optional<CCellTextChange> m_edit;
 };
 
 } // namespace PhotoTbl

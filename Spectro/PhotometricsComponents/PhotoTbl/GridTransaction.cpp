@@ -10,8 +10,7 @@ namespace PhotoTbl {
 CGridTransactionTask::CGridTransactionTask(CPhotoTblCtrl& table, short first, short last,
                                            std::unique_ptr<CGridTransaction> change,
                                            const QString& description)
-    : CTevUndoRedoTask(description.toUtf8().constData()), m_nFirst(first), m_nLast(last),
-      m_change(std::move(change)), m_table(&table)
+    : CTableCommand(table, description), m_nFirst(first), m_nLast(last), m_change(std::move(change))
 {
     m_bValid = m_change != nullptr;
 }
@@ -33,23 +32,14 @@ HRESULT CGridTransactionTask::Run(CPhotoTblCtrl& table, short first, short last,
     return completed;
 }
 
-HRESULT CGridTransactionTask::Undo()
+HRESULT CGridTransactionTask::Revert(CPhotoTblCtrl& table)
 {
-    return replay(true);
+    return m_change ? Run(table, m_nFirst, m_nLast, *m_change, true) : S_OK;
 }
 
-HRESULT CGridTransactionTask::Redo()
+HRESULT CGridTransactionTask::Apply(CPhotoTblCtrl& table)
 {
-    return replay(false);
-}
-
-HRESULT CGridTransactionTask::replay(bool undo)
-{
-    CPhotoTblCtrl* table = m_table.data();
-    if (!table || !m_change)
-        return S_OK;
-    CPhotoTblCtrl::URActive replaying(*table);
-    return Run(*table, m_nFirst, m_nLast, *m_change, undo);
+    return m_change ? Run(table, m_nFirst, m_nLast, *m_change, false) : S_OK;
 }
 
 } // namespace PhotoTbl

@@ -1,12 +1,11 @@
 // A grid change that the table runs as one undo step: the change itself, a second step that
 // follows once the rows show it (values that depend on the changed cells), and both in reverse.
-// CGridTransactionTask is that step in the container's undo list; like the table's other tasks
-// it holds the table weakly and does nothing once the table is gone.
+// CGridTransactionTask is that step in the container's undo list, a `CTableCommand` like the
+// table's other steps.
 #pragma once
 
-#include "Common/TevUtil/UndoRedoTask.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableCommand.h"
 
-#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -31,27 +30,24 @@ private:
     QString m_strDescription;
 };
 
-class ORVEXA_EXPORT CGridTransactionTask final : public TevUtil::CTevUndoRedoTask {
+class ORVEXA_EXPORT CGridTransactionTask final : public CTableCommand {
 public:
     CGridTransactionTask(CPhotoTblCtrl& table, short first, short last,
                          std::unique_ptr<CGridTransaction> change, const QString& description);
 
-    HRESULT Undo() override;
-    HRESULT Redo() override;
-
     // Both steps with the rows redrawn after each.
     static HRESULT Run(CPhotoTblCtrl& table, short first, short last, CGridTransaction& change, bool undo);
 
-    CPhotoTblCtrl* Table() const { return m_table.data(); }
     CGridTransaction* Change() const { return m_change.get(); }
 
-private:
-    HRESULT replay(bool undo);
+protected:
+    HRESULT Revert(CPhotoTblCtrl& table) override;
+    HRESULT Apply(CPhotoTblCtrl& table) override;
 
+private:
     short m_nFirst;
     short m_nLast;
     std::unique_ptr<CGridTransaction> m_change;
-    QPointer<CPhotoTblCtrl> m_table;
 };
 
 } // namespace PhotoTbl

@@ -1,5 +1,6 @@
 // The table control: rows the grid deletes, selections and a few small members.
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableChange.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 
 namespace PhotoTbl {
@@ -150,12 +151,11 @@ BOOL CPhotoTblCtrl::VariantToDoubleArray(const VARIANT& value, std::vector<doubl
 
 void CTableUndo::UpdateTableUndoRedoTask(short row, short tablePos, const QString& text)
 {
-    CColumnNode* column = m_table.FindColumnByTblPos(tablePos, FALSE);
-    if (!column) {
+    // The model first; the grid shows what it holds.
+    if (!CCellTextChange::Put(m_table.Model(), tablePos, row, text)) {
         ReportTableFailure(QStringLiteral("Table: UpdateTableUndoRedoTask()."));
         return;
     }
-    column->SetCellTextAtRow(row, text);
     m_table.SetCellText(row, tablePos, text);
 }
 

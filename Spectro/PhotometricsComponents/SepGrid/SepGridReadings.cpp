@@ -82,6 +82,7 @@ void CSepGridCtrl::enterRepeatReading(CWavelengthColNode& column, const QString&
         // The SEP table's own type for the average (the comment is the table's already).
         KeepRowText(colType, averageRow, sepString(IDS_SEP_TYPE_AVERAGE));
         for (short type : {short(colTime), short(colDate)})
+            // The grid's: the average's time and date reach the grid only (the framework's row).
             if (const short pos = GetLastColumnTblPosOfType(type); pos >= 1)
                 KeepRowText(type, averageRow, Grid()->GetValueRowCol(ROWCOL(averageRow), ROWCOL(pos)));
         SetSampleType(average, GetSampleTypeFromText(sepString(IDS_SEP_TYPE_AVERAGE)));
@@ -165,6 +166,7 @@ void CSepGridCtrl::ComputeForCurve(const QString& sampleId, const QString& colum
         if (!equation || equation->m_bDeleted || equation->m_nColumnType != colEquation ||
             equation->m_nTablePos < 1)
             continue;
+        // The grid's: the column keeps "*****" for a row whose formula had no operands yet.
         if (!Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(equation->m_nTablePos)).isEmpty())
             continue;
         QStringList operands;
@@ -176,6 +178,7 @@ void CSepGridCtrl::ComputeForCurve(const QString& sampleId, const QString& colum
         }
         double computed = kInvalidValue;
         DoCustomEquation(*equation, row, computed, TRUE);
+        // The grid's: an incomplete formula leaves the cell empty there and "*****" in the column.
         if (Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(equation->m_nTablePos)).isEmpty())
             continue;
         if (GetEventFlag())
@@ -271,7 +274,8 @@ BOOL CSepGridCtrl::CopyConcAndFactorFromRowAbove(short row, BOOL editable)
     auto* laboratory = dynamic_cast<CConcColNode*>(FindColumnByName(sepString(IDS_SEP_LAB_CONC), FALSE));
     if (own.isEmpty() || !laboratory || laboratory->m_nTablePos < 1)
         return TRUE;
-    const QString above = Grid()->GetValueRowCol(ROWCOL(row - 1), ROWCOL(laboratory->m_nTablePos));
+    QString above;
+    laboratory->GetCellText(short(row - 1), above);
     double value = kInvalidValue;
     if (!ParseNumber(above, value))
         value = kInvalidValue;

@@ -80,6 +80,7 @@ void CStandardGridCtrl::keepStatisticsRow(const QString& average)
         auto* column = dynamic_cast<CWavelengthColNode*>(node.get());
         if (!column || column->m_bDeleted || column->m_nTablePos < 1)
             continue;
+        // The grid's: the framework writes the statistics row to the grid only; the column takes it.
         const QString shown = Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(column->m_nTablePos));
         double value = kInvalidValue;
         if (!ParseNumber(shown, value) || !isValidValue(value))

@@ -73,6 +73,7 @@ void CStandardGridCtrl::showFactors(const QString& name, short row)
             continue;
         QString text;
         factor->GetCellText(row, text);
+        // The grid's: a factor the row already shows (typed or copied from above) stays.
         if (!text.isEmpty() && Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(factor->m_nTablePos)).isEmpty())
             SetCellText(row, factor->m_nTablePos, text);
     }

@@ -1,19 +1,23 @@
 // The streams each kind of table writes, kept as golden files (tests/golden/*.streams): a standards,
 // an unknown-sample and a SEP table filled as a user fills them, saved as data and as templates
 // (with and without sample IDs; a SEP table writes no template with IDs), write exactly the saved
-// bytes; the saved bytes read back give the table they gave when they were saved.
+// bytes; the saved bytes read back give the table they gave when they were saved. The same filled
+// tables show that a deleted row comes back by undo as the model held it.
 //
 // A golden file <name>.streams lists the streams in path order, each as a line
 // `stream <path> <size>` followed by its bytes in hex; <name>.table is the table read from them. After a
 // deliberate change of a stream, ORVEXA_WRITE_GOLDEN=1 writes the files anew (look at the diff before
 // committing it).
 #include "Common/TevUtil/RecordingMessageService.h"
+#include "Container/Undo/UndoManager.h"
+#include "Container/Undo/UndoManagerFace.h"
 #include "Platform/Com/Automation.h"
 #include "Platform/Storage/Storage.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableClock.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/tests/ModelBytes.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridCtrl.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridStrings.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardGridCtrl.h"
@@ -379,6 +383,67 @@ TEST(TableGoldenStorage, TheGoldenStreamsReadBackAsTheirGoldenTable)
         ASSERT_TRUE(table.open(QIODevice::ReadOnly)) << goldenPath(c.file, "table").toStdString();
         EXPECT_EQ(shown.toStdString(), table.readAll().toStdString());
         EXPECT_TRUE(messages.messages().isEmpty());
+    }
+}
+
+// A row deleted from each filled table comes back by undo as the model held it (its columns and
+// cells, apart from the rows moved cells remember) and in its place among the rows, and goes again
+// by redo exactly as the deletion left the model. The standards table recalculates its equation
+// columns when a row comes back, which also computes the blank average's cell that its reading
+// left empty; its model is therefore taken after a recalculation.
+TEST(TableGoldenStorage, EachKindsDeletedRowComesBackByUndoAndGoesAgainByRedo)
+{
+    const PhotoTbl::ScopedTableClock clock(kNow);
+    const struct {
+        const char* file;
+        std::function<std::unique_ptr<Held>()> fill;
+        const char* sampleId;
+        bool recalculatedFirst;
+    } deletions[] = {
+        {"standards", standardsTable, "Std_1-Avg", true},
+        {"standards", standardsTable, "Std_2-Avg", true},
+        {"unknown", unknownTable, "Blank1", false},
+        {"unknown", unknownTable, "S1-Avg", false},
+        {"sep", sepTable, "S_3", false},
+        {"sep", sepTable, "S_1", false},
+    };
+    const auto shownIds = [](CTitledTableCtrl* t) {
+        QStringList ids;
+        for (short r = 1; ROWCOL(r) <= t->Grid()->GetRowCount(); ++r)
+            if (const QString id = t->SampleIdAtRow(r); !id.isEmpty())
+                ids << id;
+        return ids;
+    };
+    for (const auto& d : deletions) {
+        SCOPED_TRACE(std::string(d.file) + " " + d.sampleId);
+        TevUtil::ScopedRecordingMessages messages;
+        // The undo list outlives the table, as the container's does.
+        Container::UndoManager manager;
+        const ComPtr<ITEVUndoManager> face = Container::makeUndoManagerObject(manager);
+        const std::unique_ptr<Held> table = d.fill();
+        CTitledTableCtrl* t = table->control;
+        t->InitUndoRedo(face.get(), 7);
+        if (d.recalculatedFirst)
+            t->Recalculate();
+        const QStringList before = shownIds(t);
+        const QByteArray beforeBytes = PhotoTblTest::modelBytes(t->Model(), false);
+        const short row = t->GetRowPosBySampleIdName(QLatin1String(d.sampleId));
+        ASSERT_GE(row, 1);
+        t->Grid()->ClearSelection();
+        t->Grid()->SelectRange(TevGrid::CGXRange().SetRows(ROWCOL(row)));
+        ASSERT_TRUE(t->DeleteTblRows(0, FALSE, TRUE, 0));
+        ASSERT_GE(manager.UndoCount(), 1u);
+        const QStringList deleted = shownIds(t);
+        const QByteArray deletedBytes = PhotoTblTest::modelBytes(t->Model(), false);
+        ASSERT_FALSE(deleted.contains(QLatin1String(d.sampleId)));
+        while (manager.UndoCount() > 0)
+            manager.undoTo(manager.NewestUndo().get(), 0);
+        EXPECT_EQ(shownIds(t), before);
+        EXPECT_EQ(PhotoTblTest::modelBytes(t->Model(), false), beforeBytes);
+        while (manager.RedoCount() > 0)
+            manager.redoTo(manager.NewestRedo().get(), 0);
+        EXPECT_EQ(shownIds(t), deleted);
+        EXPECT_EQ(PhotoTblTest::modelBytes(t->Model(), false), deletedBytes);
     }
 }
 

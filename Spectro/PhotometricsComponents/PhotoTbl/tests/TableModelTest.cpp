@@ -7,9 +7,11 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/ExcludeColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/NumberColumns.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableChange.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableFailureReport.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TextColumns.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/tests/ModelBytes.h"
 
 #include <QCoreApplication>
 
@@ -620,6 +622,51 @@ TEST(TableModelEntryRows, AWavelengthColumnsTextAtARowIsTheTextOfThatRowsReading
     for (short row = 1; row <= 5; ++row)
         shown << f.model.TextAtRow(QStringLiteral("a260"), row);
     EXPECT_EQ(shown.join(u',').toStdString(), "0.100,0.200,0.300,typed,");
+}
+
+// An edit's change applied and reverted as an undo step replays it: the cell takes the new text,
+// and the model is again exactly what it was (and, applied again, what it was after the edit).
+TEST(TableModelChanges, ACellEditAppliedAndRevertedLeavesTheModelAsItWas)
+{
+    Filled f;
+    auto& comments = addColumn<CCommentsColNode>(f.model, "Comments", colComments, 5);
+    comments.AddCell(QStringLiteral("S1"), 1, QStringLiteral("old"));
+    comments.AddCell(QStringLiteral("S2"), 2, QString());
+    const struct {
+        const char* what;
+        short tablePos;
+        short row;
+        bool applies;     // an undeleted column stands at the position
+        const char* text; // the cell's text once applied (null: the model is unchanged)
+    } cases[] = {
+        {"a comment", 5, 1, true, "new"},
+        {"an empty comment", 5, 2, true, "new"},
+        {"a row without a cell", 5, 9, true, nullptr},
+        {"a column without text cells", 4, 1, true, nullptr},
+        {"a deleted column's position", 6, 1, false, nullptr},
+        {"no column", 40, 1, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        QString before;
+        comments.GetCellText(c.row, before);
+        const QByteArray original = PhotoTblTest::modelBytes(f.model);
+        const CCellTextChange change(c.tablePos, c.row, before, QStringLiteral("new"));
+        EXPECT_EQ(change.Apply(f.model), c.applies) << c.what;
+        const QByteArray applied = PhotoTblTest::modelBytes(f.model);
+        if (c.text) {
+            QString text;
+            comments.GetCellText(c.row, text);
+            EXPECT_EQ(text, QLatin1String(c.text)) << c.what;
+        } else {
+            EXPECT_EQ(applied, original) << c.what;
+        }
+        EXPECT_EQ(change.Revert(f.model), c.applies) << c.what;
+        EXPECT_EQ(PhotoTblTest::modelBytes(f.model), original) << c.what;
+        change.Apply(f.model);
+        EXPECT_EQ(PhotoTblTest::modelBytes(f.model), applied) << c.what << " (applied again)";
+        change.Revert(f.model);
+    }
+    EXPECT_TRUE(f.failures.texts.isEmpty());
 }
 
 } // namespace TableModelTesting

@@ -6,8 +6,11 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TextColumns.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/tests/CommandTable.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/tests/ModelBytes.h"
 
 #include <QSignalSpy>
+
+#include <functional>
 
 using namespace PhotoTbl;
 using namespace PhotoTblTest;
@@ -143,6 +146,46 @@ TEST(TableUndo, ACellEditIsUndoneToItsOldTextAndRedoneToItsNewText)
     EXPECT_EQ(text, QStringLiteral("old"));
     t.redo();
     EXPECT_EQ(t.grid().GetValueRowCol(1, ROWCOL(comments)), QStringLiteral("new"));
+}
+
+// Each kind of step, undone, leaves the table's model exactly as before the change, and redone,
+// exactly as after it; the grid shows the model. A row put back moves the rows below it down
+// again, and a moved cell remembers the row it came from: that memory is the one difference.
+TEST(TableUndo, UndoAndRedoOfEachStepKindRestoreTheModelExactly)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    const struct {
+        const char* what;
+        bool movesRows;
+        std::function<void(UndoableTable<RestoringTable>&, short comments)> change;
+    } cases[] = {
+        {"a deleted row", true, [](auto& t, short) { deleteRow(t, 2); }},
+        {"an edited cell", false,
+         [](auto& t, short comments) {
+             t->SetUndoPending(TRUE);
+             t->RecordCellEditUndo(comments, 2, colComments, QStringLiteral("new"), QStringLiteral("old"));
+             t->UpdateTableUndoRedoTask(2, comments, QStringLiteral("new"));
+         }},
+    };
+    for (const auto& c : cases) {
+        UndoableTable<RestoringTable> t;
+        t.addSamples({"S1", "S2", "S3"});
+        const short comments = t->GetColumnTblPos(t->GetCommentsColName());
+        ASSERT_GT(comments, 0);
+        t->UpdateTableUndoRedoTask(2, comments, QStringLiteral("old"));
+        const QByteArray before = modelBytes(t->Model(), !c.movesRows);
+        const QStringList shownBefore = t.rows();
+        c.change(t, comments);
+        ASSERT_NE(modelBytes(t->Model(), !c.movesRows), before) << c.what;
+        const QByteArray after = modelBytes(t->Model());
+        ASSERT_EQ(t.manager.UndoCount(), 1u) << c.what;
+        t.undo();
+        EXPECT_EQ(modelBytes(t->Model(), !c.movesRows), before) << c.what;
+        EXPECT_EQ(t.rows(), shownBefore) << c.what;
+        EXPECT_EQ(t.grid().GetValueRowCol(2, ROWCOL(comments)), QStringLiteral("old")) << c.what;
+        t.redo();
+        EXPECT_EQ(modelBytes(t->Model()), after) << c.what;
+    }
 }
 
 TEST(TableUndo, ResetDropsTheTablesTasksAndTheDeletedBlanks)
