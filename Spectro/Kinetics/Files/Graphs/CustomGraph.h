@@ -99,6 +99,20 @@ public:
     // lime, yellow, blue, fuchsia, aqua, white.
     static const DWORD kStandardColours[16];
 
+    // A graph of the kind made hidden, with a border, in the host widget (null when it cannot be).
+    template <class Graph> static std::unique_ptr<Graph> CreateHidden(QObject* host, UINT controlId)
+    {
+        auto* widget = qobject_cast<QWidget*>(host);
+        if (!widget)
+            return nullptr;
+        auto graph = std::make_unique<Graph>();
+        constexpr DWORD kVisibleBordered = 0x10000000 | 0x00800000;
+        if (!graph->Create(QString(), kVisibleBordered, widget->rect(), widget, controlId))
+            return nullptr;
+        graph->hide();
+        return graph;
+    }
+
 protected:
     void AppendGraphData(std::unique_ptr<CGraphDataInfo> info) { m_graphData.push_back(std::move(info)); }
 

@@ -459,15 +459,7 @@ int StoreElementAttributes(const CGraphDataInfo& entry, CMMBaseDataSet& set)
 
 std::unique_ptr<IDataSetGraph> CMMGraphFactory::CreateGraph(QObject* parent, UINT controlId)
 {
-    auto* host = qobject_cast<QWidget*>(parent);
-    if (!host)
-        return nullptr;
-    auto graph = std::make_unique<CMMCustomGraph>();
-    constexpr DWORD kVisibleBordered = 0x10000000 | 0x00800000;
-    if (!graph->Create(QString(), kVisibleBordered, host->rect(), host, controlId))
-        return nullptr;
-    graph->hide();
-    return graph;
+    return CCustomGraph::CreateHidden<CMMCustomGraph>(parent, controlId);
 }
 
 } // namespace Kinetics

@@ -205,15 +205,7 @@ void CTmcCustomGraph::Redraw(BOOL)
 
 std::unique_ptr<IDataSetGraph> CTmcGraphFactory::CreateGraph(QObject* parent, UINT controlId)
 {
-    auto* host = qobject_cast<QWidget*>(parent);
-    if (!host)
-        return nullptr;
-    auto graph = std::make_unique<CTmcCustomGraph>();
-    constexpr DWORD kVisibleBordered = 0x10000000 | 0x00800000;
-    if (!graph->Create(QString(), kVisibleBordered, host->rect(), host, controlId))
-        return nullptr;
-    graph->hide();
-    return graph;
+    return CCustomGraph::CreateHidden<CTmcCustomGraph>(parent, controlId);
 }
 
 } // namespace Kinetics
