@@ -12,6 +12,7 @@
 #include "Testing/ContainerFakes/ContainerFakes.h"
 #include "Testing/ControlRegistration.h"
 #include "Testing/IsolatedTestProcess.h"
+#include "Testing/OrdinaryAccount.h"
 #include "Testing/TestEnvironment.h"
 #include "Testing/Wait.h"
 
@@ -296,42 +297,24 @@ TEST_F(PrintPresetsTest, AnOrdinaryAccountsOkWritesTheChoices)
     if (!lab)
         GTEST_SKIP() << "the machine has no group " << Platform::kMachineGroup << " (scripts/run makes it)";
     const gid_t labGid = lab->gr_gid;
-    uid_t id = 61000;
-    while (::getpwuid(id) || ::getgrgid(id))
-        ++id;
-    const QString isolation = Testing::IsolatedTestProcess::root();
-    for (QString dir = env().root();; dir = QFileInfo(dir).absolutePath()) {
-        ::chmod(QFile::encodeName(dir).constData(), 0755);
-        const QString parent = QFileInfo(dir).absolutePath();
-        if (isolation.isEmpty() || parent == dir || !parent.startsWith(isolation))
-            break;
-    }
-    const QString machine = qEnvironmentVariable("ORVEXA_MACHINE_REGISTRY");
-    const QByteArray shared = QFile::encodeName(machine + QStringLiteral("/shared"));
-    ASSERT_TRUE(QDir().mkpath(QFile::decodeName(shared)));
-    ASSERT_EQ(::chown(shared.constData(), 0, labGid), 0);
-    ::chmod(shared.constData(), 02775);
+    const uid_t id = Testing::unusedAccountId();
+    Testing::openFolderToOthers(env().root());
+    ASSERT_TRUE(Testing::shareMachineHive(labGid));
     for (const QString& r : {report(QStringLiteral("graph.rpt")), report(QStringLiteral("mine.rpt"))})
         ::chmod(QFile::encodeName(r).constData(), 0644);
     setDefault(kKeys[0], report(QStringLiteral("graph.rpt")));
     CPrintPresetsPPG* p = showPage();
     maker->browseAnswers = {{report(QStringLiteral("mine.rpt")), 1}};
 
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (::setgroups(1, &labGid) != 0 || ::setresgid(id, id, id) != 0 || ::setresuid(id, id, id) != 0)
-            ::_exit(10);
+    const int code = Testing::runAsAccount(id, {labGid}, [&] {
         p->OnBrowse();
         if (!p->OnKillActive())
-            ::_exit(1);
+            return 1;
         p->OnOK();
-        ::_exit(ReadReportChoice(kModule, kKeys[0]).path == report(QStringLiteral("mine.rpt")) ? 0 : 2);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: kept on the page, 2: the choice not written, 10: no account";
+        return ReadReportChoice(kModule, kKeys[0]).path == report(QStringLiteral("mine.rpt")) ? 0 : 2;
+    });
+    EXPECT_EQ(code, 0)
+        << "1: kept on the page, 2: the choice not written, 100: no account, 101: no normal end";
     Platform::Registry::resetCache();
     EXPECT_EQ(reportPath(kKeys[0]), report(QStringLiteral("mine.rpt")));
 }

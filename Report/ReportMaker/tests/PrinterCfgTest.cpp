@@ -4,6 +4,7 @@
 #include "Platform/Base/MachineData.h"
 #include "PrinterFixture.h"
 #include "Testing/IsolatedTestProcess.h"
+#include "Testing/OrdinaryAccount.h"
 #include "Testing/Printers.h"
 
 #include <QDirIterator>
@@ -327,22 +328,11 @@ TEST_F(OrdinaryUserTest, PrinterSettingsAreTheUsersToWriteAndTheReportKeysOwnVal
     if (!lab)
         GTEST_SKIP() << "the machine has no group " << Platform::kMachineGroup << " (scripts/run makes it)";
     const gid_t labGid = lab->gr_gid;
-    uid_t id = 61000;
-    while (::getpwuid(id) || ::getgrgid(id))
-        ++id;
+    const uid_t id = Testing::unusedAccountId();
     // The test's folders open to the account, the shared hive's folder the group's.
-    const QString isolation = Testing::IsolatedTestProcess::root();
-    for (QString dir = env().root();; dir = QFileInfo(dir).absolutePath()) {
-        ::chmod(QFile::encodeName(dir).constData(), 0755);
-        const QString parent = QFileInfo(dir).absolutePath();
-        if (isolation.isEmpty() || parent == dir || !parent.startsWith(isolation))
-            break;
-    }
+    Testing::openFolderToOthers(env().root());
+    ASSERT_TRUE(Testing::shareMachineHive(labGid));
     const QString machine = qEnvironmentVariable("ORVEXA_MACHINE_REGISTRY");
-    const QByteArray shared = QFile::encodeName(machine + QStringLiteral("/shared"));
-    ASSERT_TRUE(QDir().mkpath(QFile::decodeName(shared)));
-    ASSERT_EQ(::chown(shared.constData(), 0, labGid), 0);
-    ::chmod(shared.constData(), 02775);
     const QByteArray adminBefore = [&] {
         QFile f(machine + QStringLiteral("/HKEY_LOCAL_MACHINE.reg"));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -350,31 +340,23 @@ TEST_F(OrdinaryUserTest, PrinterSettingsAreTheUsersToWriteAndTheReportKeysOwnVal
     ASSERT_FALSE(adminBefore.isEmpty());
 
     const CPageSetupState chosen{QMargins(1, 2, 3, 4), QSize(11906, 16838), inkjet().names, unusual()};
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        int code = 0;
-        if (::setgroups(1, &labGid) != 0 || ::setresgid(id, id, id) != 0 || ::setresuid(id, id, id) != 0)
-            ::_exit(10);
-        {
-            CPrinterCfg cfg(nullptr);
-            cfg.ApplyPageSetup(chosen);
-            cfg.SaveToRegistry();
-            CPrinterCfg back(nullptr);
-            back.LoadFromRegistry();
-            if (back.GetMargins() != chosen.margins || back.GetDeviceName() != QStringLiteral("Inkjet") ||
-                back.Settings().duplex != 3)
-                code |= 1;
-            if (reportKey.setString(QString(), QStringLiteral("mine")) == ERROR_SUCCESS)
-                code |= 2;
-        }
-        ::_exit(code);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0)
-        << "1: settings not read back, 2: the report key's value written, 10: no account";
+    const int code = Testing::runAsAccount(id, {labGid}, [&] {
+        int failed = 0;
+        CPrinterCfg cfg(nullptr);
+        cfg.ApplyPageSetup(chosen);
+        cfg.SaveToRegistry();
+        CPrinterCfg back(nullptr);
+        back.LoadFromRegistry();
+        if (back.GetMargins() != chosen.margins || back.GetDeviceName() != QStringLiteral("Inkjet") ||
+            back.Settings().duplex != 3)
+            failed |= 1;
+        if (reportKey.setString(QString(), QStringLiteral("mine")) == ERROR_SUCCESS)
+            failed |= 2;
+        return failed;
+    });
+    EXPECT_EQ(code, 0)
+        << "1: settings not read back, 2: the report key's value written, 100: no account, 101: no "
+           "normal end";
 
     Platform::Registry::Key printer;
     ASSERT_EQ(reportKey.open(QStringLiteral("Default Printer"), printer), ERROR_SUCCESS);

@@ -5,6 +5,7 @@
 #include "Testing/FaultyStorage.h"
 #include "Testing/IsolatedTestProcess.h"
 #include "Testing/OleListing.h"
+#include "Testing/OrdinaryAccount.h"
 
 #include "Common/TevUtil/VariantArchive.h"
 #include "Platform/Storage/StorageError.h"
@@ -411,26 +412,8 @@ int asOrdinaryAccount(const QString& folder, const std::function<int()>& part)
 {
     if (::geteuid() != 0)
         return part();
-    uid_t id = 61000;
-    while (::getpwuid(id) || ::getgrgid(id))
-        ++id;
-    const QString isolation = Testing::IsolatedTestProcess::root();
-    for (QString dir = QFileInfo(folder).absolutePath();; dir = QFileInfo(dir).absolutePath()) {
-        ::chmod(QFile::encodeName(dir).constData(), 0755);
-        const QString parent = QFileInfo(dir).absolutePath();
-        if (isolation.isEmpty() || parent == dir || !parent.startsWith(isolation))
-            break;
-    }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setresgid(id, id, id) != 0 || ::setresuid(id, id, id) != 0)
-            ::_exit(100);
-        ::_exit(part());
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return 101;
-    return WEXITSTATUS(status);
+    Testing::openFolderToOthers(QFileInfo(folder).absolutePath());
+    return Testing::runAsAccount(Testing::unusedAccountId(), {}, part);
 }
 
 TEST_F(ReportFileTest, AFailedSaveShows30928AndKeepsTheOldFileThePathAndTheModifiedState)
