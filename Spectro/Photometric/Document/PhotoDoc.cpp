@@ -20,6 +20,7 @@
 #include "Spectro/Photometric/Document/PhotoDocImport.h"
 #include "Spectro/Photometric/Document/PhotoGraphs.h"
 #include "Spectro/Photometric/Document/PhotoInstrumentCommands.h"
+#include "Spectro/Photometric/Document/PhotoPanes.h"
 #include "Spectro/Photometric/Measurement/BlankCellArray.h"
 #include "Spectro/Photometric/Measurement/UpdateThreadInfo.h"
 #include "Spectro/Photometric/Method/FileProperties.h"
@@ -141,6 +142,7 @@ CPhotoDoc::CPhotoDoc()
     m_pCalibration = std::make_unique<CPhotoCalibration>(*this);
     m_pGraphs = std::make_unique<CPhotoGraphs>(*this);
     m_pEvents = std::make_unique<CPhotoDocEvents>(*this);
+    m_pPanes = std::make_unique<CPhotoPanes>(*this);
     m_pDocCommands = std::make_unique<CPhotoDocCommands>(*this);
     m_pFiles = std::make_unique<CPhotoDocFiles>(*this);
     m_lineColors.assign(std::begin(kLineColors), std::end(kLineColors));
@@ -378,7 +380,7 @@ void CPhotoDoc::DeleteContents()
     m_nSaveCounter = 0;
 }
 
-// ---- Tables and panes -------------------------------------------------------------------------
+// ---- Tables -------------------------------------------------------------------------------
 
 CTableGrid* CPhotoDoc::GetTable(int kind) const
 {
@@ -394,17 +396,6 @@ CTableGrid* CPhotoDoc::GetTable(int kind) const
     }
 }
 
-void CPhotoDoc::SetTableActiveFlag(CTableGrid* table, BOOL active)
-{
-    // Only the three wrappers make the call public; the base's is reached through them.
-    if (auto* standard = qobject_cast<CStandardGrid*>(table))
-        standard->SetTableActive(active);
-    else if (auto* sample = qobject_cast<CUnknownGrid*>(table))
-        sample->SetTableActive(active);
-    else if (auto* sep = qobject_cast<CSepGrid*>(table))
-        sep->SetTableActive(active);
-}
-
 void CPhotoDoc::SetActiveTable(int kind, BOOL alsoShow)
 {
     if (kind == m_nActiveTable)
@@ -414,16 +405,16 @@ void CPhotoDoc::SetActiveTable(int kind, BOOL alsoShow)
         break;
     case SampleTable:
         if (alsoShow)
-            SetSepMode(FALSE);
+            m_pPanes->SetSepMode(FALSE);
         break;
     case SepTable:
         if (alsoShow)
-            SetSepMode(TRUE);
+            m_pPanes->SetSepMode(TRUE);
         break;
     default:
         return;
     }
-    SetTableActiveFlag(GetTable(kind), TRUE);
+    CPhotoPanes::SetTableActiveFlag(GetTable(kind), TRUE);
     OnTableActivation(kind, TRUE);
 }
 
@@ -433,7 +424,7 @@ void CPhotoDoc::OnTableActivation(int kind, BOOL active)
         return;
     if (m_nActiveTable != NoTable) {
         const int previous = m_nActiveTable;
-        SetTableActiveFlag(GetTable(previous), FALSE);
+        CPhotoPanes::SetTableActiveFlag(GetTable(previous), FALSE);
         OnTableDeactivated(previous);
     }
     m_nActiveTable = kind;
@@ -443,120 +434,6 @@ void CPhotoDoc::OnTableActivation(int kind, BOOL active)
 long CPhotoDoc::OnTableDeactivated(int)
 {
     return 0;
-}
-
-void CPhotoDoc::ShowStandardTable(BOOL shown)
-{
-    m_bStandardShown = shown;
-    if (m_nActiveTable != SampleTable) {
-        SetTableActiveFlag(m_pStandardGrid, TRUE);
-        OnTableActivation(StandardTable, TRUE);
-    }
-}
-
-void CPhotoDoc::HideStandardTable(BOOL shown)
-{
-    OnTableActivation(StandardTable, FALSE);
-    SetTableActiveFlag(m_pStandardGrid, FALSE);
-    m_bStandardShown = shown;
-    if (m_nActiveTable != SampleTable && m_bSampleShown) {
-        SetTableActiveFlag(m_pSampleGrid, TRUE);
-        OnTableActivation(SampleTable, TRUE);
-    }
-}
-
-void CPhotoDoc::ShowSampleTable(BOOL shown)
-{
-    m_bSampleShown = shown;
-    if (m_nActiveTable != StandardTable) {
-        SetTableActiveFlag(m_pSampleGrid, TRUE);
-        OnTableActivation(SampleTable, TRUE);
-    }
-}
-
-void CPhotoDoc::HideSampleTable(BOOL shown)
-{
-    OnTableActivation(SampleTable, FALSE);
-    SetTableActiveFlag(m_pSampleGrid, FALSE);
-    m_bSampleShown = shown;
-    if (m_nActiveTable != StandardTable && m_bStandardShown) {
-        SetTableActiveFlag(m_pStandardGrid, TRUE);
-        OnTableActivation(StandardTable, TRUE);
-    }
-}
-
-void CPhotoDoc::ShowSepTable()
-{
-    m_bSepShown = TRUE;
-    if (m_nActiveTable != StandardTable) {
-        SetTableActiveFlag(m_pSepGrid, TRUE);
-        OnTableActivation(SepTable, TRUE);
-    }
-}
-
-void CPhotoDoc::HideSepTable()
-{
-    m_bSepShown = FALSE;
-    SetTableActiveFlag(m_pSepGrid, FALSE);
-    OnTableActivation(SepTable, FALSE);
-    if (m_nActiveTable != StandardTable && m_bStandardShown) {
-        SetTableActiveFlag(m_pStandardGrid, TRUE);
-        OnTableActivation(StandardTable, TRUE);
-    }
-}
-
-void CPhotoDoc::SetSepMode(BOOL on)
-{
-    m_bSepMode = on;
-    m_bSepShown = on;
-    m_bSampleShown = on ? FALSE : TRUE;
-}
-
-CPhotoDoc::PaneState CPhotoDoc::GetPaneState() const
-{
-    return {m_nActiveTable, m_bSepMode ? 2 : 1, m_bSampleTablePrevious, m_bSampleGraphPrevious,
-            m_bSepTablePrevious};
-}
-
-void CPhotoDoc::SetPaneState(const PaneState& state)
-{
-    m_bSampleTablePrevious = state.sampleTablePrevious;
-    m_bSampleGraphPrevious = state.sampleGraphPrevious;
-    m_bSepTablePrevious = state.sepTablePrevious;
-    SetTableMode(state.unknownShowing);
-    if (CTableGrid* table = GetTable(state.activeTable)) {
-        SetTableActiveFlag(table, TRUE);
-        OnTableActivation(state.activeTable, TRUE);
-    }
-}
-
-void CPhotoDoc::SetTableMode(int mode)
-{
-    if (mode != 1 && mode != 2)
-        return;
-    SetSepMode(mode == 2 ? TRUE : FALSE);
-    ShowSepOrSampleTable();
-}
-
-void CPhotoDoc::ShowSepOrSampleTable()
-{
-    QWidget* shown = m_bSepShown ? static_cast<QWidget*>(m_pSepGrid) : m_pSampleGrid;
-    QWidget* hidden = m_bSepShown ? static_cast<QWidget*>(m_pSampleGrid) : m_pSepGrid;
-    if (hidden)
-        hidden->hide();
-    if (shown)
-        shown->show();
-}
-
-void CPhotoDoc::ShowTablePane(int pane, BOOL show)
-{
-    if (m_paneHost.show)
-        m_paneHost.show(pane, show);
-}
-
-BOOL CPhotoDoc::IsPaneShown(int pane) const
-{
-    return m_paneHost.isShown ? m_paneHost.isShown(pane) : FALSE;
 }
 
 void CPhotoDoc::RedrawViews()

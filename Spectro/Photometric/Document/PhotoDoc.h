@@ -55,6 +55,7 @@ class CPhotoDocEvents;
 class CPhotoDocCommands;
 class CPhotoDocFiles;
 class CPhotoGraphs;
+class CPhotoPanes;
 class CFilePropData;
 class CPhotoInstrumentCommands;
 class CPhotoDocImportHost;
@@ -145,7 +146,7 @@ public:
     CFilePropData* GetFileProperties() const { return m_pFileProperties.get(); }
     IStorage* GetRootStorage() const { return m_pRootStorage.get(); }
 
-    // ---- Tables and panes ---------------------------------------------------------------------
+    // ---- Tables (the panes: Panes()) ----------------------------------------------------------
     // Makes the table of the kind the active one (and shows its pane when asked); other kinds and
     // the active kind do nothing.
     void SetActiveTable(int kind, BOOL alsoShow);
@@ -154,46 +155,6 @@ public:
     // (the previous one is told it is not); FALSE changes nothing here.
     virtual void OnTableActivation(int kind, BOOL active);
     long OnTableDeactivated(int kind);
-    void ShowStandardTable(BOOL shown);
-    void HideStandardTable(BOOL shown);
-    void ShowSampleTable(BOOL shown);
-    void HideSampleTable(BOOL shown);
-    void ShowSepTable();
-    void HideSepTable();
-    void SetSepMode(BOOL on);
-    BOOL IsSepMode() const { return m_bSepMode; }
-
-    // What the window keeps of its panes: the active table, what the sample row shows (1 the
-    // sample table, 2 the SEP table) and the remembered shown states of the sample table, the
-    // sample graph and the SEP table.
-    struct PaneState {
-        int activeTable = StandardTable;
-        int unknownShowing = 1;
-        BOOL sampleTablePrevious = FALSE, sampleGraphPrevious = FALSE, sepTablePrevious = FALSE;
-        friend bool operator==(const PaneState&, const PaneState&) = default;
-    };
-    PaneState GetPaneState() const;
-    // Takes the remembered states and the sample row's content, then the snapshot's active table
-    // becomes the active one.
-    void SetPaneState(const PaneState& state);
-    // 1 leaves SEP mode, 2 enters it; other values change nothing. Then the sample row shows the
-    // table that belongs in it.
-    void SetTableMode(int mode);
-    // The SEP table's control in the sample row while the SEP table is shown there, else the
-    // sample table's.
-    void ShowSepOrSampleTable();
-    // The window's panes, installed by the frame: show or hide one, whether one is shown.
-    struct PaneHost {
-        std::function<void(int pane, BOOL show)> show;
-        std::function<BOOL(int pane)> isShown;
-    };
-    void SetPaneHost(PaneHost host) { m_paneHost = std::move(host); }
-    // Nothing, respectively FALSE, without a window.
-    void ShowTablePane(int pane, BOOL show);
-    BOOL IsPaneShown(int pane) const;
-    BOOL IsStandardShown() const { return m_bStandardShown; }
-    BOOL IsSampleShown() const { return m_bSampleShown; }
-    BOOL IsSepShown() const { return m_bSepShown; }
     // The table wrapper of a kind; null for other kinds or before it exists.
     CTableGrid* GetTable(int kind) const;
     void RedrawViews();
@@ -255,6 +216,8 @@ public:
     CPhotoCalibration& Calibration() const { return *m_pCalibration; }
     CPhotoGraphs& Graphs() const { return *m_pGraphs; }
     CPhotoDocEvents& Events() const { return *m_pEvents; }
+    // Which tables are shown, SEP mode and the window's panes.
+    CPhotoPanes& Panes() const { return *m_pPanes; }
     // The samples drawn on the calibration curve hide the standards' own points.
     void SetSamplesOnCurve(BOOL on);
     BOOL IsSamplesOnCurve() const { return m_bSamplesOnCurve; }
@@ -425,8 +388,6 @@ protected:
     // Revokes the context menu from the control, destroys its window and deletes the wrapper.
     void DestroyControl(QWidget* wrapper);
     BOOL IsRatioCalibration() const;
-    // The table wrapper's activation call.
-    static void SetTableActiveFlag(CTableGrid* table, BOOL active);
     // The standards table, the SEP table and (unless importing) the sample table hold measured data.
     BOOL AnyTableHasMeasuredData();
     void ReadDecimalsFromRegistry();
@@ -474,6 +435,7 @@ protected:
     std::unique_ptr<CPhotoCalibration> m_pCalibration;
     std::unique_ptr<CPhotoGraphs> m_pGraphs;
     std::unique_ptr<CPhotoDocEvents> m_pEvents;
+    std::unique_ptr<CPhotoPanes> m_pPanes;
     std::unique_ptr<CPhotoDocFiles> m_pFiles;
     std::unique_ptr<CPhotoManipSheet> m_pManipSheet;
     std::unique_ptr<CFilePropData> m_pFileProperties;
@@ -501,7 +463,6 @@ protected:
     BOOL m_bGLPCompliant = TRUE;
     // Tables.
     int m_nActiveTable = NoTable;
-    BOOL m_bStandardShown = FALSE, m_bSampleShown = FALSE, m_bSepShown = FALSE, m_bSepMode = FALSE;
     BOOL m_bSepFlag = FALSE;
     BOOL m_bStandardConcentrations = FALSE;
     BOOL m_bStandardLayout = FALSE;
@@ -619,8 +580,6 @@ private:
     BOOL m_bStoringOwnPath = FALSE;
     std::function<void(const QString&)> m_statusLine;
     std::function<BOOL(const QString&)> m_rights;
-    PaneHost m_paneHost;
-    BOOL m_bSampleTablePrevious = FALSE, m_bSampleGraphPrevious = FALSE, m_bSepTablePrevious = FALSE;
     std::function<void(UINT)> m_commandHandler;
     QPointer<QObject> m_pTimingFrame;
     // Reading.

@@ -12,6 +12,7 @@
 #include "Spectro/Photometric/Document/PhotoCalibration.h"
 #include "Spectro/Photometric/Document/PhotoDoc.h"
 #include "Spectro/Photometric/Document/PhotoGraphs.h"
+#include "Spectro/Photometric/Document/PhotoPanes.h"
 #include "Spectro/Photometric/Method/DataCalcData.h"
 #include "Spectro/Photometric/Method/FileProperties.h"
 #include "Spectro/Photometric/Method/FormulaReferenceTracker.h"
@@ -368,7 +369,7 @@ void CPhotoDocEvents::deletedRow(const Entry& entry, const ControlEventArgs&)
         if (m_doc.IsSamplesOnCurve())
             calibration.TransferStandardsToCurve();
         m_doc.Graphs().PlotSampleGraph();
-    } else if (m_doc.IsSepMode()) {
+    } else if (m_doc.Panes().IsSepMode()) {
         calibration.TransferStandardsToCurve();
     }
 }
@@ -395,7 +396,7 @@ void CPhotoDocEvents::recalibrated(const Entry& entry, const ControlEventArgs&)
         m_doc.Graphs().PlotSampleGraph();
     } else {
         PhotoTbl::CWaitCursor wait;
-        if (m_doc.IsSepMode())
+        if (m_doc.Panes().IsSepMode())
             calibration.TransferStandardsToCurve();
         if (m_doc.GetStandardGrid() && m_doc.GetSepGrid() && m_doc.GetStandardGrid()->HaveMeasuredData() &&
             m_doc.GetSepGrid()->HaveMeasuredData())
@@ -448,8 +449,8 @@ void CPhotoDocEvents::tableActive(const Entry& entry, const ControlEventArgs& ar
     const int kind = tableKindOf(entry.control);
     if (!args.flag) {
         // The standards table lets go while the sample table's pane is there: the sample view takes over.
-        if (kind == CPhotoDoc::StandardTable && m_doc.GetActiveTable() == kind && m_doc.IsPaneShown(2) &&
-            m_doc.m_readingWindow.activateView)
+        if (kind == CPhotoDoc::StandardTable && m_doc.GetActiveTable() == kind &&
+            m_doc.Panes().IsPaneShown(2) && m_doc.m_readingWindow.activateView)
             m_doc.m_readingWindow.activateView(1);
         return;
     }

@@ -12,6 +12,7 @@
 #include "Spectro/Photometric/Document/PhotoCalibration.h"
 #include "Spectro/Photometric/Document/PhotoDoc.h"
 #include "Spectro/Photometric/Document/PhotoInstrumentCommands.h"
+#include "Spectro/Photometric/Document/PhotoPanes.h"
 #include "Spectro/Photometric/Method/CalibrationData.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
 #include "Spectro/Photometric/PhotometricStrings.h"
@@ -214,12 +215,12 @@ void CPhotoGraphs::ArrangeForCalibrationType(int type)
     if (standards &&
         (!m_doc.GetStandardGrid()->HaveCalibrationData() || !m_doc.GetSampleGrid()->HaveCalibrationData()))
         return;
-    m_doc.ShowTablePane(0, standards);
-    m_doc.ShowTablePane(1, standards);
-    m_doc.ShowTablePane(2, TRUE);
-    m_doc.ShowTablePane(3, TRUE);
+    m_doc.Panes().ShowTablePane(0, standards);
+    m_doc.Panes().ShowTablePane(1, standards);
+    m_doc.Panes().ShowTablePane(2, TRUE);
+    m_doc.Panes().ShowTablePane(3, TRUE);
     m_doc.SetActiveTable(standards ? CPhotoDoc::StandardTable : CPhotoDoc::SampleTable, TRUE);
-    m_doc.SetTableMode(1);
+    m_doc.Panes().SetTableMode(1);
     if (m_doc.m_readingWindow.activateView)
         m_doc.m_readingWindow.activateView(standards ? 0 : 1);
     m_nLayoutType = type;

@@ -17,6 +17,7 @@
 #include "Spectro/Photometric/Document/PhotoDocCommands.h"
 #include "Spectro/Photometric/Document/PhotoDocFiles.h"
 #include "Spectro/Photometric/Document/PhotoInstrumentCommands.h"
+#include "Spectro/Photometric/Document/PhotoPanes.h"
 #include "Spectro/Photometric/Method/TimingEvents.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
 #include "Spectro/Photometric/Window/InstrumentToolBar.h"
@@ -124,7 +125,7 @@ CPhotoChildFrame::~CPhotoChildFrame()
             }
     OnFrameActivation(FALSE);
     if (CPhotoDoc* doc = m_client) {
-        doc->SetPaneHost({});
+        doc->Panes().SetPaneHost({});
         doc->SetLayoutHost({});
         doc->SetStatusLine({});
         doc->SetReadingWindow({});
@@ -171,10 +172,10 @@ QWidget* CPhotoChildFrame::CreateClient(CPhotoDoc* document)
         v->setWindowTitle(v->GetTitle());
         m_wndSplitter->AddPane(kSlots[kind].row, kSlots[kind].column, v);
     }
-    document->ShowStandardTable(TRUE);
-    document->ShowSampleTable(TRUE);
-    document->SetPaneHost({[this](int pane, BOOL show) { ShowPane(pane, show); },
-                           [this](int pane) { return IsPaneShown(pane); }});
+    document->Panes().ShowStandardTable(TRUE);
+    document->Panes().ShowSampleTable(TRUE);
+    document->Panes().SetPaneHost({[this](int pane, BOOL show) { ShowPane(pane, show); },
+                                   [this](int pane) { return IsPaneShown(pane); }});
     document->SetCommandHandler([this](UINT id) { OnCommand(id); });
     // The context menu offers what the active view's control stands for.
     document->GetDocumentCommands().ContextMenu().SetActiveControlSource(
@@ -407,9 +408,9 @@ void CPhotoChildFrame::applyLayout(const CPaneLayout& layout)
     for (int kind = 0; kind < kPaneCount; ++kind)
         ShowPane(kind, layout.shown[size_t(kind)] ? TRUE : FALSE);
     if (CPhotoDoc* doc = GetPhotoDoc()) {
-        doc->SetPaneState({int(layout.activeTable), int(layout.unknownShowing),
-                           BOOL(layout.sampleTablePrevious), BOOL(layout.sampleGraphPrevious),
-                           BOOL(layout.sepTablePrevious)});
+        doc->Panes().SetPaneState({int(layout.activeTable), int(layout.unknownShowing),
+                                   BOOL(layout.sampleTablePrevious), BOOL(layout.sampleGraphPrevious),
+                                   BOOL(layout.sepTablePrevious)});
         if (CPhotoView* v = view(PaneSample))
             v->setWindowTitle(v->GetTitle());
         ActivateTableView(layout.activeTable == 0 ? CPhotoDoc::StandardTable : CPhotoDoc::SepTable);
@@ -431,7 +432,7 @@ CPaneLayout CPhotoChildFrame::currentLayout() const
         layout.shown[size_t(kind)] = IsPaneShown(kind) ? 1 : 0;
     const CPhotoDoc* doc = m_client;
     if (doc) {
-        const CPhotoDoc::PaneState state = doc->GetPaneState();
+        const CPhotoPanes::PaneState state = doc->Panes().GetPaneState();
         layout.activeTable = DWORD(state.activeTable);
         layout.unknownShowing = DWORD(state.unknownShowing);
         layout.sampleTablePrevious = DWORD(state.sampleTablePrevious);
@@ -668,7 +669,7 @@ bool CPhotoChildFrame::paneCommandAllowed(UINT id) const
     const CPhotoDoc* doc = GetPhotoDoc();
     if (!c || !doc)
         return false;
-    if (c->sepMode >= 0 && bool(doc->IsSepMode()) != (c->sepMode == 1))
+    if (c->sepMode >= 0 && bool(doc->Panes().IsSepMode()) != (c->sepMode == 1))
         return false;
     return otherShownPanes(c->pane) > 0;
 }
@@ -684,28 +685,28 @@ void CPhotoChildFrame::togglePane(UINT id)
     switch (id) {
     case ID_VIEW_STANDARD_TABLE:
         if (show) {
-            doc->ShowStandardTable(TRUE);
+            doc->Panes().ShowStandardTable(TRUE);
         } else {
-            doc->HideStandardTable(FALSE);
+            doc->Panes().HideStandardTable(FALSE);
             if (IsPaneShown(PaneSample))
                 ActivateTableView(CPhotoDoc::SepTable);
         }
         break;
     case ID_VIEW_SAMPLE_TABLE:
         if (show) {
-            doc->ShowSepOrSampleTable();
-            doc->ShowSampleTable(TRUE);
+            doc->Panes().ShowSepOrSampleTable();
+            doc->Panes().ShowSampleTable(TRUE);
         } else {
-            doc->HideSampleTable(FALSE);
+            doc->Panes().HideSampleTable(FALSE);
             if (IsPaneShown(PaneStandard))
                 ActivateTableView(CPhotoDoc::StandardTable);
         }
         break;
     case ID_VIEW_SEP_TABLE:
         if (show)
-            doc->ShowSepTable();
+            doc->Panes().ShowSepTable();
         else
-            doc->HideSepTable();
+            doc->Panes().HideSepTable();
         break;
     default:
         break;
@@ -717,16 +718,16 @@ void CPhotoChildFrame::switchSepMode()
     CPhotoDoc* doc = GetPhotoDoc();
     if (!doc)
         return;
-    CPhotoDoc::PaneState state = doc->GetPaneState();
-    if (doc->IsSepMode()) {
+    CPhotoPanes::PaneState state = doc->Panes().GetPaneState();
+    if (doc->Panes().IsSepMode()) {
         const bool sepWasActive = state.activeTable == CPhotoDoc::SepTable;
-        doc->SetTableMode(1);
+        doc->Panes().SetTableMode(1);
         ShowPane(PaneSample, state.sampleTablePrevious);
         ShowPane(PaneGraph, state.sampleGraphPrevious);
         if (sepWasActive) {
-            state = doc->GetPaneState();
+            state = doc->Panes().GetPaneState();
             state.activeTable = IsPaneShown(PaneSample) ? CPhotoDoc::SampleTable : CPhotoDoc::StandardTable;
-            doc->SetPaneState(state);
+            doc->Panes().SetPaneState(state);
         }
         if (otherShownPanes(-1) == 0)
             ShowPane(PaneStandard, TRUE);
@@ -735,7 +736,7 @@ void CPhotoChildFrame::switchSepMode()
         state.sampleGraphPrevious = IsPaneShown(PaneGraph);
         state.unknownShowing = 2;
         state.activeTable = CPhotoDoc::SepTable;
-        doc->SetPaneState(state);
+        doc->Panes().SetPaneState(state);
         ShowPane(PaneGraph, FALSE);
         ShowPane(PaneSample, TRUE);
     }
@@ -875,7 +876,7 @@ BOOL CPhotoChildFrame::OnUpdateCommand(UINT id, CCmdUI* ui)
         return TRUE;
     case ID_SEP_MODE:
         ui->Enable(doc ? TRUE : FALSE);
-        ui->SetCheck(doc && doc->IsSepMode() ? 1 : 0);
+        ui->SetCheck(doc && doc->Panes().IsSepMode() ? 1 : 0);
         return TRUE;
     case ID_GRAPH_Y_CONCENTRATION:
         ui->Enable(doc && doc->Calibration().HasCurveColumn() ? TRUE : FALSE);

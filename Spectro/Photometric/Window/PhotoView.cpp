@@ -6,6 +6,7 @@
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/Photometric/Document/DocumentStrings.h"
 #include "Spectro/Photometric/Document/PhotoDoc.h"
+#include "Spectro/Photometric/Document/PhotoPanes.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
 #include "Spectro/Photometric/Window/WindowStrings.h"
 
@@ -180,7 +181,7 @@ BOOL CUnknownGridView::CreateControls()
     if (!doc || !doc->CreateSampleTable(this) || !doc->CreateSepGrid(this))
         return FALSE;
     // One of the two shows.
-    (doc->IsSepMode() ? static_cast<QWidget*>(doc->GetSampleGrid()) : doc->GetSepGrid())->hide();
+    (doc->Panes().IsSepMode() ? static_cast<QWidget*>(doc->GetSampleGrid()) : doc->GetSepGrid())->hide();
     return TRUE;
 }
 
@@ -189,14 +190,14 @@ Spectrum::CControlWrapper* CUnknownGridView::GetControl() const
     CPhotoDoc* doc = GetDocument();
     if (!doc)
         return nullptr;
-    return doc->IsSepMode() ? static_cast<Spectrum::CControlWrapper*>(doc->GetSepGrid())
-                            : doc->GetSampleGrid();
+    return doc->Panes().IsSepMode() ? static_cast<Spectrum::CControlWrapper*>(doc->GetSepGrid())
+                                    : doc->GetSampleGrid();
 }
 
 QString CUnknownGridView::GetTitle() const
 {
-    return documentString(GetDocument() && GetDocument()->IsSepMode() ? IDS_WINDOW_SEP_TABLE
-                                                                      : IDS_WINDOW_SAMPLE_TABLE);
+    return documentString(GetDocument() && GetDocument()->Panes().IsSepMode() ? IDS_WINDOW_SEP_TABLE
+                                                                              : IDS_WINDOW_SAMPLE_TABLE);
 }
 
 void CUnknownGridView::ResizeControl()

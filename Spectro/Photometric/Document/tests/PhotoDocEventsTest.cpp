@@ -10,6 +10,7 @@
 #include "Spectro/Photometric/Document/PhotoCalibration.h"
 #include "Spectro/Photometric/Document/PhotoDocEvents.h"
 #include "Spectro/Photometric/Document/PhotoGraphs.h"
+#include "Spectro/Photometric/Document/PhotoPanes.h"
 #include "Spectro/Photometric/Method/ArithData.h"
 #include "Spectro/Photometric/Method/DataCalcData.h"
 #include "Spectro/Photometric/Method/EquationsData.h"
@@ -476,8 +477,8 @@ TEST_F(PhotoDocEventsTest, SepReadingsArePredictedThroughAValidCurveAndDrawnOnIt
     CPhotoDoc* doc = standardCurveDocument();
     ASSERT_EQ(doc->Calibration().GetCurveColumnName(), QStringLiteral("WL500"));
     doc->Calibration().SetAvailable(TRUE);
-    doc->SetTableMode(2);
-    ASSERT_TRUE(doc->IsSepMode());
+    doc->Panes().SetTableMode(2);
+    ASSERT_TRUE(doc->Panes().IsSepMode());
     CCurveView* curve = doc->GetCurve();
     ASSERT_NO_FATAL_FAILURE(fitLine(*curve, {1, 2, 3}, 0.5));
     CTableLink sep(doc->GetSepGrid());
@@ -720,8 +721,8 @@ TEST_F(PhotoDocEventsTest, TheCalibrationTypeArrangesThePanesAndTheActiveTable)
     ASSERT_TRUE(doc->GetStandardGrid()->HaveCalibrationData());
     ASSERT_TRUE(doc->GetSampleGrid()->HaveCalibrationData());
     std::array<BOOL, 4> panes = {TRUE, TRUE, TRUE, TRUE};
-    doc->SetPaneHost({[&panes](int pane, BOOL show) { panes[size_t(pane)] = show; },
-                      [&panes](int pane) { return panes[size_t(pane)]; }});
+    doc->Panes().SetPaneHost({[&panes](int pane, BOOL show) { panes[size_t(pane)] = show; },
+                              [&panes](int pane) { return panes[size_t(pane)]; }});
     const struct {
         const char* name;
         int type;
@@ -739,12 +740,12 @@ TEST_F(PhotoDocEventsTest, TheCalibrationTypeArrangesThePanesAndTheActiveTable)
         doc->Graphs().ArrangeForCalibrationType(s.type);
         EXPECT_EQ(panes, s.panes);
         EXPECT_EQ(doc->GetActiveTable(), s.active);
-        EXPECT_FALSE(doc->IsSepMode());
+        EXPECT_FALSE(doc->Panes().IsSepMode());
     }
     // Without calibration data a standard curve leaves the panes as they are.
     CPhotoDoc* fresh = makeDocument({500.0});
-    fresh->SetPaneHost({[&panes](int pane, BOOL show) { panes[size_t(pane)] = show; },
-                        [&panes](int pane) { return panes[size_t(pane)]; }});
+    fresh->Panes().SetPaneHost({[&panes](int pane, BOOL show) { panes[size_t(pane)] = show; },
+                                [&panes](int pane) { return panes[size_t(pane)]; }});
     const std::array<BOOL, 4> before = panes;
     fresh->Graphs().ArrangeForCalibrationType(0);
     EXPECT_EQ(panes, before);
@@ -756,8 +757,8 @@ TEST_F(PhotoDocEventsTest, AChangedMethodSetsUpTheInstrumentAndArrangesForItsCal
 {
     CPhotoDoc* doc = standardCurveDocument();
     std::array<BOOL, 4> panes = {TRUE, TRUE, TRUE, TRUE};
-    doc->SetPaneHost({[&panes](int pane, BOOL show) { panes[size_t(pane)] = show; },
-                      [&panes](int pane) { return panes[size_t(pane)]; }});
+    doc->Panes().SetPaneHost({[&panes](int pane, BOOL show) { panes[size_t(pane)] = show; },
+                              [&panes](int pane) { return panes[size_t(pane)]; }});
     doc->Graphs().ArrangeForCalibrationType(2);
     ASSERT_EQ(doc->GetActiveTable(), CPhotoDoc::SampleTable);
     const auto setups = [this] {

@@ -2,6 +2,7 @@
 // in a container of fakes: a new document, its controls and their set-up, the decimal places with
 // their undo step, emptying, the active table and the panes, closing, and its services.
 #include "Spectro/Photometric/Document/PhotoDoc.h"
+#include "Spectro/Photometric/Document/PhotoPanes.h"
 
 #include "Common/TevOcx/TevOcxInterfaces.h"
 #include "Common/TevOcx/TevOleControl.h"
@@ -414,25 +415,25 @@ TEST_F(PhotoDocTest, TheActiveTableAndThePanesFollowTheirFlags)
         doc->activations.clear();
         doc->SetActiveTable(step.kind, TRUE);
         EXPECT_EQ(doc->GetActiveTable(), step.active);
-        EXPECT_EQ(doc->IsSepMode(), step.sepMode);
+        EXPECT_EQ(doc->Panes().IsSepMode(), step.sepMode);
         EXPECT_EQ(doc->activations.empty(), !step.activationRuns);
     }
     EXPECT_EQ(doc->GetActiveSide(), CPhotoMethodHost::StandardsSide);
 
     // The panes' shown flags.
-    doc->SetSepMode(FALSE);
-    EXPECT_TRUE(doc->IsSampleShown());
-    EXPECT_FALSE(doc->IsSepShown());
-    doc->ShowSepTable();
-    EXPECT_TRUE(doc->IsSepShown());
-    doc->HideSepTable();
-    EXPECT_FALSE(doc->IsSepShown());
-    doc->ShowStandardTable(TRUE);
-    EXPECT_TRUE(doc->IsStandardShown());
+    doc->Panes().SetSepMode(FALSE);
+    EXPECT_TRUE(doc->Panes().IsSampleShown());
+    EXPECT_FALSE(doc->Panes().IsSepShown());
+    doc->Panes().ShowSepTable();
+    EXPECT_TRUE(doc->Panes().IsSepShown());
+    doc->Panes().HideSepTable();
+    EXPECT_FALSE(doc->Panes().IsSepShown());
+    doc->Panes().ShowStandardTable(TRUE);
+    EXPECT_TRUE(doc->Panes().IsStandardShown());
     EXPECT_EQ(doc->GetActiveTable(), CPhotoDoc::StandardTable);
-    doc->HideStandardTable(FALSE);
-    EXPECT_FALSE(doc->IsStandardShown());
-    doc->ShowSampleTable(TRUE);
+    doc->Panes().HideStandardTable(FALSE);
+    EXPECT_FALSE(doc->Panes().IsStandardShown());
+    doc->Panes().ShowSampleTable(TRUE);
     EXPECT_EQ(doc->GetActiveTable(), CPhotoDoc::SampleTable);
     EXPECT_EQ(doc->GetActiveSide(), CPhotoMethodHost::SamplesSide);
 }
@@ -440,18 +441,18 @@ TEST_F(PhotoDocTest, TheActiveTableAndThePanesFollowTheirFlags)
 TEST_F(PhotoDocTest, ThePaneStateGoesToAndFromTheWindow)
 {
     TestDoc* doc = makeDocument();
-    EXPECT_EQ(doc->GetPaneState().unknownShowing, 1);
-    using State = CPhotoDoc::PaneState;
+    EXPECT_EQ(doc->Panes().GetPaneState().unknownShowing, 1);
+    using State = CPhotoPanes::PaneState;
     const State states[] = {{CPhotoDoc::SepTable, 2, TRUE, FALSE, TRUE},
                             {CPhotoDoc::StandardTable, 1, FALSE, TRUE, FALSE},
                             {CPhotoDoc::SampleTable, 1, TRUE, TRUE, TRUE}};
     for (const State& state : states) {
         SCOPED_TRACE(state.activeTable);
         doc->activations.clear();
-        doc->SetPaneState(state);
-        EXPECT_EQ(doc->GetPaneState(), state);
+        doc->Panes().SetPaneState(state);
+        EXPECT_EQ(doc->Panes().GetPaneState(), state);
         const bool sep = state.unknownShowing == 2;
-        EXPECT_EQ(doc->IsSepMode(), sep);
+        EXPECT_EQ(doc->Panes().IsSepMode(), sep);
         // The sample row shows the table that belongs in it.
         EXPECT_EQ(doc->GetSepGrid()->isHidden(), !sep);
         EXPECT_EQ(doc->GetSampleGrid()->isHidden(), sep);
@@ -461,23 +462,23 @@ TEST_F(PhotoDocTest, ThePaneStateGoesToAndFromTheWindow)
                   doc->activations.end());
     }
     // Only 1 and 2 are table modes.
-    doc->SetTableMode(3);
-    EXPECT_FALSE(doc->IsSepMode());
-    doc->SetTableMode(2);
-    EXPECT_TRUE(doc->IsSepMode());
+    doc->Panes().SetTableMode(3);
+    EXPECT_FALSE(doc->Panes().IsSepMode());
+    doc->Panes().SetTableMode(2);
+    EXPECT_TRUE(doc->Panes().IsSepMode());
 
     // The panes are the window's: without one nothing is shown.
-    EXPECT_FALSE(doc->IsPaneShown(1));
-    doc->ShowTablePane(1, TRUE);
+    EXPECT_FALSE(doc->Panes().IsPaneShown(1));
+    doc->Panes().ShowTablePane(1, TRUE);
     std::vector<std::pair<int, BOOL>> asked;
-    doc->SetPaneHost({[&asked](int pane, BOOL show) {
-                          asked.push_back({pane, show});
-                      },
-                      [](int pane) { return pane == 3 ? TRUE : FALSE; }});
-    doc->ShowTablePane(2, FALSE);
+    doc->Panes().SetPaneHost({[&asked](int pane, BOOL show) {
+                                  asked.push_back({pane, show});
+                              },
+                              [](int pane) { return pane == 3 ? TRUE : FALSE; }});
+    doc->Panes().ShowTablePane(2, FALSE);
     EXPECT_EQ(asked, (std::vector<std::pair<int, BOOL>>{{2, FALSE}}));
-    EXPECT_TRUE(doc->IsPaneShown(3));
-    EXPECT_FALSE(doc->IsPaneShown(0));
+    EXPECT_TRUE(doc->Panes().IsPaneShown(3));
+    EXPECT_FALSE(doc->Panes().IsPaneShown(0));
 }
 
 TEST_F(PhotoDocTest, ClosingLetsGoOfTheControlsTheirMenusAndTheInstrumentBar)
