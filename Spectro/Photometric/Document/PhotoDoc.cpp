@@ -21,6 +21,7 @@
 #include "Spectro/Photometric/Document/PhotoGraphs.h"
 #include "Spectro/Photometric/Document/PhotoInstrumentCommands.h"
 #include "Spectro/Photometric/Document/PhotoPanes.h"
+#include "Spectro/Photometric/Document/PhotoReading.h"
 #include "Spectro/Photometric/Measurement/BlankCellArray.h"
 #include "Spectro/Photometric/Measurement/UpdateThreadInfo.h"
 #include "Spectro/Photometric/Method/FileProperties.h"
@@ -143,6 +144,7 @@ CPhotoDoc::CPhotoDoc()
     m_pGraphs = std::make_unique<CPhotoGraphs>(*this);
     m_pEvents = std::make_unique<CPhotoDocEvents>(*this);
     m_pPanes = std::make_unique<CPhotoPanes>(*this);
+    m_pReading = std::make_unique<CPhotoReading>(*this);
     m_pDocCommands = std::make_unique<CPhotoDocCommands>(*this);
     m_pFiles = std::make_unique<CPhotoDocFiles>(*this);
     m_lineColors.assign(std::begin(kLineColors), std::end(kLineColors));
@@ -181,7 +183,7 @@ CStandardsImporter& CPhotoDoc::GetStandardsImporter()
 CPhotoDoc::~CPhotoDoc()
 {
     m_pEvents.reset(); // the controls' events no longer reach a document that goes
-    stopReadingForClose();
+    m_pReading->stopReadingForClose();
     // A cell blank still running stops, and its worker ends before the instrument goes.
     m_pCommands.reset();
     m_pImport.reset(); // an import's temporary sheet and text go before the controls

@@ -56,6 +56,7 @@ class CPhotoDocCommands;
 class CPhotoDocFiles;
 class CPhotoGraphs;
 class CPhotoPanes;
+class CPhotoReading;
 class CFilePropData;
 class CPhotoInstrumentCommands;
 class CPhotoDocImportHost;
@@ -296,7 +297,7 @@ public:
     void SetCommandHandler(std::function<void(UINT)> handler) { m_commandHandler = std::move(handler); }
     void SetTimingFrame(QObject* frame) { m_pTimingFrame = frame; }
 
-    // ---- Reading (PhotoDocReading.cpp) --------------------------------------------------------
+    // ---- Reading -----------------------------------------------------------------------------
     enum AcquisitionState : int {
         StateIdle = 0,
         StateScan = 1, // baseline or auto scan through the scan controller
@@ -307,64 +308,16 @@ public:
     };
     // The high word of a scan's end: the scan of a scan-range entry, or the run's auto scan.
     enum ScanTag : WORD { ScanTagEntry = 1, ScanTagAuto = 2 };
-    // What the window does for a reading, installed by the frame; without one no reading starts.
-    struct ReadingWindow {
-        QObject* target = nullptr;                        // receives the end messages (0x464)
-        std::function<BOOL(UINT id, UINT ms)> startTimer; // the one measurement timer
-        std::function<BOOL()> stopTimer;
-        std::function<UINT()> runningTimer;                // 0 while none runs
-        std::function<void(int mode)> setReadButton;       // 0 connect, 1 standard, 2 sample, 3 SEP
-        std::function<void(int mode)> setStopButton;       // 0 disconnect, 1 stop acquisition
-        std::function<void(int mode)> setAccessoryButtons; // 0 none, 1 cell changer, 2 sipper
-        std::function<Spectrum::CSpectrum*()> scanGraph;   // the auto-scan window's graph
-        std::function<void()> showScanBar;                 // refreshed, and shown for the active frame
-        std::function<std::pair<LONG, SHORT>()> scanLine;  // colour and style of the scanned line
-        std::function<int()> accessoryMode;                // the accessory buttons shown now
-        std::function<void(UINT message)> post;            // a message to the window (0x597)
-        std::function<void(int view)> activateView;        // 0 standard table, 1 sample table, 4 SEP table
-    };
-    void SetReadingWindow(ReadingWindow window);
-    // F9 and the read and connect buttons; the update answers whether the command is enabled.
-    void OnAcquire() { Acquire(); }
-    BOOL OnUpdateAcquire();
-    BOOL OnUpdateStop();
-    // F10: stops what runs, or disconnects an idle instrument.
-    void OnStopAcquisition();
-    void Acquire();
-    BOOL IsConnectAllowed() const;
-    BOOL IsReadAllowed();
+    // The reading road: the read and stop commands, the instrument lock, runs, repeats and their
+    // ends (PhotoReading.h).
+    CPhotoReading& Reading() const { return *m_pReading; }
     BOOL IsConnected() const { return m_pInstrument && m_bConnected; }
-    BOOL LockInstrument();
-    BOOL UnlockInstrument();
-    DWORD GetLockCookie() const { return m_dwLockCookie; }
-    void SetTablesReadingMode(BOOL on);
-    BOOL CanStartReading();
-    // A named file whose SEP set is complete goes on in a new copy (the question, the new name for
-    // the next save); FALSE when the user declines.
-    BOOL ConfirmNewCopyForSepData();
-    // The file's folder and name, "_", the time and its extension.
-    static QString NewCopyPath(const QString& path, const QString& time);
-    BOOL StartReading(CTableLink& link, BOOL continueRun, BOOL timing = FALSE, QWidget* requester = nullptr);
-    BOOL PrepareRun(CTableLink& link);
-    BOOL StartAutoScan();
-    void EndReading();
-    void RefreshInstrumentState();
-    BOOL MoveCell(int cell); // -3 home, -1 next, n a cell
-    void OnTimingRequest(QWidget* requester, BOOL start);
-    // The end of a reading pass, a scan (its tag in the high word), a baseline (2) or a cell
-    // blank (4); 1 when a scan within a reading ended.
-    qintptr OnMeasurementDone(quintptr wParam, qintptr lParam);
-    void OnDelayTimer();
-    void OnRepeatTimer();
-    void OnCellPosition(int position) { m_nCellPosition = position; }
-    // 0x59A and 0x59B of a scan-range entry.
-    BOOL OnAutoScanStartMessage(int kind);
-    BOOL TakeScanData(std::vector<double>& x, std::vector<double>& y);
+    // The standards' one blank into a sample table without a blank of its own (with a standard
+    // curve only).
     BOOL CopyStandardBlankToSampleTable();
     // The document's cell blanks and the run's copy of them go.
     void DeleteCellBlanks();
-    CUpdateThreadInfo& GetReadingThread();
-    BOOL IsNextRepeatDue() const { return m_bNextRepeatDue; }
+    void OnCellPosition(int position) { m_nCellPosition = position; }
     int GetCellCount() const { return m_nCellCount; }
     int GetCellPosition() const { return m_nCellPosition; }
     // The cell blank, auto zero, baseline, go to wavelength, accessory commands, status panes and
@@ -582,25 +535,13 @@ private:
     std::function<BOOL(const QString&)> m_rights;
     std::function<void(UINT)> m_commandHandler;
     QPointer<QObject> m_pTimingFrame;
-    // Reading.
-    void stopReadingForClose();
-    void readingFailed(const CTableLink& link);
-    void handOverReadings(qintptr lParam);
-    void continueRepeat(CTableLink& link);
-    void requestScan(double start, double end, int speed, double interval, int intervalIndex);
-    void refreshButtons();
-    int readModeOfActiveTable() const;
-    ReadingWindow m_readingWindow;
-    std::unique_ptr<Spectrum::CScanEndPoster> m_pReadingPoster;
-    std::unique_ptr<CUpdateThreadInfo> m_pReadingThread;
+    // Reading: the road, and the instrument's state it shares with the instrument commands.
+    std::unique_ptr<CPhotoReading> m_pReading;
     QString m_strInstrumentName;
     ComPtr<ILockBytes> m_pSavedInstrumentSettings;
-    DWORD m_dwLockCookie = 0;
     BOOL m_bLockedByOther = FALSE;
     BOOL m_bInstrumentBusy = FALSE;
-    BOOL m_bNextRepeatDue = FALSE;
     BOOL m_bStartKeyRepeat = FALSE;
-    BOOL m_bMissingBlankDontAsk = FALSE;
     BOOL m_bSepCopyMade = FALSE;
     int m_nCellCount = -1;
     int m_nCellPosition = -1;
@@ -617,6 +558,7 @@ private:
     // The document's file road (PhotoDocFiles.h), kept apart from the document's own members.
     friend CPhotoDocFiles& Files(const CPhotoDoc& doc);
     friend class CPhotoGraphs;
+    friend class CPhotoReading;
 };
 
 // The array results of the controls, read without trusting them: each answers FALSE (nothing

@@ -13,6 +13,7 @@
 #include "Spectro/Photometric/Document/PhotoDoc.h"
 #include "Spectro/Photometric/Document/PhotoGraphs.h"
 #include "Spectro/Photometric/Document/PhotoPanes.h"
+#include "Spectro/Photometric/Document/PhotoReading.h"
 #include "Spectro/Photometric/Method/DataCalcData.h"
 #include "Spectro/Photometric/Method/FileProperties.h"
 #include "Spectro/Photometric/Method/FormulaReferenceTracker.h"
@@ -450,17 +451,17 @@ void CPhotoDocEvents::tableActive(const Entry& entry, const ControlEventArgs& ar
     if (!args.flag) {
         // The standards table lets go while the sample table's pane is there: the sample view takes over.
         if (kind == CPhotoDoc::StandardTable && m_doc.GetActiveTable() == kind &&
-            m_doc.Panes().IsPaneShown(2) && m_doc.m_readingWindow.activateView)
-            m_doc.m_readingWindow.activateView(1);
+            m_doc.Panes().IsPaneShown(2) && m_doc.Reading().GetReadingWindow().activateView)
+            m_doc.Reading().GetReadingWindow().activateView(1);
         return;
     }
     if (kind == m_doc.GetActiveTable())
         return;
     m_doc.OnTableActivation(kind, TRUE);
-    if (m_doc.m_readingWindow.activateView && kind != CPhotoDoc::SampleTable)
-        m_doc.m_readingWindow.activateView(kind == CPhotoDoc::StandardTable ? 0 : 4);
-    if (m_doc.IsConnected() && m_doc.m_readingWindow.setReadButton)
-        m_doc.m_readingWindow.setReadButton(kind + 1);
+    if (m_doc.Reading().GetReadingWindow().activateView && kind != CPhotoDoc::SampleTable)
+        m_doc.Reading().GetReadingWindow().activateView(kind == CPhotoDoc::StandardTable ? 0 : 4);
+    if (m_doc.IsConnected() && m_doc.Reading().GetReadingWindow().setReadButton)
+        m_doc.Reading().GetReadingWindow().setReadButton(kind + 1);
 }
 
 void CPhotoDocEvents::unDeletedBlank(const Entry&, const ControlEventArgs&)

@@ -13,6 +13,7 @@
 #include "Spectro/Photometric/Document/PhotoDoc.h"
 #include "Spectro/Photometric/Document/PhotoInstrumentCommands.h"
 #include "Spectro/Photometric/Document/PhotoPanes.h"
+#include "Spectro/Photometric/Document/PhotoReading.h"
 #include "Spectro/Photometric/Method/CalibrationData.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
 #include "Spectro/Photometric/PhotometricStrings.h"
@@ -221,8 +222,8 @@ void CPhotoGraphs::ArrangeForCalibrationType(int type)
     m_doc.Panes().ShowTablePane(3, TRUE);
     m_doc.SetActiveTable(standards ? CPhotoDoc::StandardTable : CPhotoDoc::SampleTable, TRUE);
     m_doc.Panes().SetTableMode(1);
-    if (m_doc.m_readingWindow.activateView)
-        m_doc.m_readingWindow.activateView(standards ? 0 : 1);
+    if (m_doc.Reading().GetReadingWindow().activateView)
+        m_doc.Reading().GetReadingWindow().activateView(standards ? 0 : 1);
     m_nLayoutType = type;
     m_doc.m_bStandardLayout = standards;
 }

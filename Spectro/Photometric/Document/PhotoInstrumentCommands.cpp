@@ -35,6 +35,7 @@
 
 #include <atomic>
 
+#include "Spectro/Photometric/Document/PhotoReading.h"
 #include "Spectro/Photometric/Document/ReadingSupport.h"
 
 namespace Photometric {
@@ -165,7 +166,8 @@ BOOL CPhotoInstrumentCommands::commonConditions() const
 
 BOOL CPhotoInstrumentCommands::repeatTimerRunning() const
 {
-    return m_doc.m_readingWindow.runningTimer && m_doc.m_readingWindow.runningTimer() == Reading::kRepeatTimer
+    return m_doc.Reading().GetReadingWindow().runningTimer &&
+                   m_doc.Reading().GetReadingWindow().runningTimer() == Reading::kRepeatTimer
                ? TRUE
                : FALSE;
 }
@@ -206,7 +208,9 @@ long CPhotoInstrumentCommands::sipperType() const
 
 int CPhotoInstrumentCommands::accessoryMode() const
 {
-    return m_doc.m_readingWindow.accessoryMode ? m_doc.m_readingWindow.accessoryMode() : kNoAccessory;
+    return m_doc.Reading().GetReadingWindow().accessoryMode
+               ? m_doc.Reading().GetReadingWindow().accessoryMode()
+               : kNoAccessory;
 }
 
 BOOL CPhotoInstrumentCommands::updateCellBlank()
@@ -348,13 +352,13 @@ void CPhotoInstrumentCommands::OnCellBlank()
     CTEVManageState state(moduleResources());
     // The end reaches the document through its window: without one nothing starts.
     if (!rightHeld(kCellBlankRight) || m_doc.m_nAcquisitionState == CPhotoDoc::StateCellBlank ||
-        !m_doc.m_readingWindow.target || !m_doc.m_pReadingPoster)
+        !m_doc.Reading().GetReadingWindow().target || !m_doc.Reading().GetReadingPoster())
         return;
     m_pCellBlank.reset();
-    if (!m_doc.LockInstrument())
+    if (!m_doc.Reading().LockInstrument())
         return;
     CBaseMeasPho::Host host;
-    host.done = [notify = m_doc.m_pReadingPoster->Notifier()](int kind, int result) {
+    host.done = [notify = m_doc.Reading().GetReadingPoster()->Notifier()](int kind, int result) {
         notify(kind, DWORD(result));
     };
     CPhotoDoc* doc = &m_doc;
@@ -373,16 +377,16 @@ void CPhotoInstrumentCommands::OnCellBlank()
         m_doc.DeleteCellBlanks();
         if (m_pCellBlank->Start()) {
             m_doc.m_nAcquisitionState = CPhotoDoc::StateCellBlank;
-            if (m_doc.m_readingWindow.setStopButton)
-                m_doc.m_readingWindow.setStopButton(kStopOn);
-            m_doc.SetTablesReadingMode(TRUE);
+            if (m_doc.Reading().GetReadingWindow().setStopButton)
+                m_doc.Reading().GetReadingWindow().setStopButton(kStopOn);
+            m_doc.Reading().SetTablesReadingMode(TRUE);
             return;
         }
         TevUtil::AfxMessageBox(readingString(IDS_CMD_START_FAILED), MB_OK);
     }
     m_pCellBlank.reset();
-    m_doc.UnlockInstrument();
-    m_doc.RefreshInstrumentState();
+    m_doc.Reading().UnlockInstrument();
+    m_doc.Reading().RefreshInstrumentState();
 }
 
 void CPhotoInstrumentCommands::StopCellBlank()
@@ -425,11 +429,11 @@ void CPhotoInstrumentCommands::endCellBlank()
 {
     m_pCellBlank->Wait();
     m_pCellBlank.reset();
-    m_doc.UnlockInstrument();
+    m_doc.Reading().UnlockInstrument();
     // Whatever the end, the document is idle again: nothing stays in reading mode or locked.
     m_doc.m_nAcquisitionState = CPhotoDoc::StateIdle;
-    m_doc.SetTablesReadingMode(FALSE);
-    m_doc.refreshButtons();
+    m_doc.Reading().SetTablesReadingMode(FALSE);
+    m_doc.Reading().refreshButtons();
 }
 
 // ---- Commands -----------------------------------------------------------------------------------
@@ -440,7 +444,7 @@ void CPhotoInstrumentCommands::OnAutoZero()
     if (!rightHeld(kAutoZeroRight) || !m_doc.m_pInstrument)
         return;
     HRESULT hr = S_OK;
-    if (idleNow(&hr) && m_doc.LockInstrument()) {
+    if (idleNow(&hr) && m_doc.Reading().LockInstrument()) {
         {
             WaitCursor wait;
             hr = m_doc.m_pInstrument->AutoZero();
@@ -454,7 +458,7 @@ void CPhotoInstrumentCommands::OnAutoZero()
             TevUI::MessageBeep(kSimpleBeep);
             TevUI::MessageBeep(kSimpleBeep);
         }
-        m_doc.UnlockInstrument();
+        m_doc.Reading().UnlockInstrument();
     }
     m_doc.m_pInstrument->ReportError(hr);
 }
@@ -462,27 +466,29 @@ void CPhotoInstrumentCommands::OnAutoZero()
 void CPhotoInstrumentCommands::OnBaseline()
 {
     CTEVManageState state(moduleResources());
-    if (!rightHeld(kBaselineRight) || !m_doc.m_readingWindow.target || !m_doc.LockInstrument())
+    if (!rightHeld(kBaselineRight) || !m_doc.Reading().GetReadingWindow().target ||
+        !m_doc.Reading().LockInstrument())
         return;
     using Controller = Spectrum::CScanController;
     m_doc.m_pScanController->Setup(m_doc.m_pInstrument.get(), m_doc.m_pPhotometerStatus.get(), QString(),
-                                   m_doc.m_readingWindow.target, Controller::NoRange, Controller::NoRange,
-                                   nullptr, 0, 0, Controller::NoRange, 0, 0, 0);
+                                   m_doc.Reading().GetReadingWindow().target, Controller::NoRange,
+                                   Controller::NoRange, nullptr, 0, 0, Controller::NoRange, 0, 0, 0);
     if (!m_doc.m_pScanController->DoBaseline(CLSID_PhotometricModule, 1)) {
-        m_doc.UnlockInstrument();
+        m_doc.Reading().UnlockInstrument();
         return;
     }
     m_doc.DeleteCellBlanks();
     m_doc.m_nAcquisitionState = CPhotoDoc::StateScan;
-    if (m_doc.m_readingWindow.setStopButton)
-        m_doc.m_readingWindow.setStopButton(kStopOn);
-    m_doc.SetTablesReadingMode(TRUE);
+    if (m_doc.Reading().GetReadingWindow().setStopButton)
+        m_doc.Reading().GetReadingWindow().setStopButton(kStopOn);
+    m_doc.Reading().SetTablesReadingMode(TRUE);
 }
 
 void CPhotoInstrumentCommands::OnGoToWavelength()
 {
     CTEVManageState state(moduleResources());
-    if (!rightHeld(kGoToRight) || !m_doc.m_pInstrument || !idleNow(nullptr) || !m_doc.LockInstrument())
+    if (!rightHeld(kGoToRight) || !m_doc.m_pInstrument || !idleNow(nullptr) ||
+        !m_doc.Reading().LockInstrument())
         return;
     double minimum = 0.0, maximum = 0.0;
     if (SUCCEEDED(m_doc.m_pInstrument->GetWavelengthRange(&minimum, &maximum))) {
@@ -496,20 +502,20 @@ void CPhotoInstrumentCommands::OnGoToWavelength()
             m_doc.m_pInstrument->GoToWavelength(dialog.m_dWavelength);
         }
     }
-    m_doc.UnlockInstrument();
+    m_doc.Reading().UnlockInstrument();
 }
 
 void CPhotoInstrumentCommands::GoToWavelength(double nm)
 {
     CTEVManageState state(moduleResources());
-    if (!m_doc.m_pInstrument || !idleNow(nullptr) || !m_doc.LockInstrument())
+    if (!m_doc.m_pInstrument || !idleNow(nullptr) || !m_doc.Reading().LockInstrument())
         return;
     m_doc.SetStatusBarText(IDS_SLEWING);
     {
         WaitCursor wait;
         m_doc.m_pInstrument->GoToWavelength(nm);
     }
-    m_doc.UnlockInstrument();
+    m_doc.Reading().UnlockInstrument();
 }
 
 void CPhotoInstrumentCommands::OnSip()
@@ -517,7 +523,7 @@ void CPhotoInstrumentCommands::OnSip()
     CTEVManageState state(moduleResources());
     Spectrum::CInstrument* instrument = m_doc.m_pInstrument.get();
     if (!instrument || !m_doc.IsConnected() || m_doc.m_nAcquisitionState != CPhotoDoc::StateIdle ||
-        !idleNow(nullptr) || !m_doc.LockInstrument())
+        !idleNow(nullptr) || !m_doc.Reading().LockInstrument())
         return;
     if (m_doc.m_pPhotometerStatus)
         m_doc.m_pPhotometerStatus->StopUpdate();
@@ -533,7 +539,7 @@ void CPhotoInstrumentCommands::OnSip()
                 instrument->ExecuteSipperOperation(kAfterFailedPurge, FALSE);
             }
         }
-        m_doc.UnlockInstrument();
+        m_doc.Reading().UnlockInstrument();
     }
     restartStatus();
 }
@@ -548,10 +554,10 @@ void CPhotoInstrumentCommands::OnPurge()
     if (m_doc.m_pPhotometerStatus)
         m_doc.m_pPhotometerStatus->StopUpdate();
     m_doc.SetStatusBarText(IDS_STATUS_PURGING);
-    if (m_doc.LockInstrument()) {
+    if (m_doc.Reading().LockInstrument()) {
         if (FAILED(instrument->ExecuteSipperOperation(kPurge, FALSE)))
             TevUtil::AfxMessageBox(readingString(IDS_CMD_PURGE_FAILED), MB_OK);
-        m_doc.UnlockInstrument();
+        m_doc.Reading().UnlockInstrument();
     }
     restartStatus();
 }
@@ -561,7 +567,7 @@ void CPhotoInstrumentCommands::OnCellUp()
     BOOL busy = FALSE;
     if (m_doc.m_pInstrument && m_doc.m_pInstrument->CheckCommunication() &&
         SUCCEEDED(m_doc.m_pInstrument->IsBusy(&busy)))
-        m_doc.MoveCell(-1);
+        m_doc.Reading().MoveCell(-1);
 }
 
 void CPhotoInstrumentCommands::OnCellHome()
@@ -569,7 +575,7 @@ void CPhotoInstrumentCommands::OnCellHome()
     BOOL busy = FALSE;
     if (m_doc.m_pInstrument && m_doc.m_pInstrument->CheckCommunication() &&
         SUCCEEDED(m_doc.m_pInstrument->IsBusy(&busy)))
-        m_doc.MoveCell(-3);
+        m_doc.Reading().MoveCell(-3);
 }
 
 void CPhotoInstrumentCommands::OnInitializeCellChanger()
@@ -580,10 +586,10 @@ void CPhotoInstrumentCommands::OnInitializeCellChanger()
     if (!instrument || !instrument->CheckCommunication() || FAILED(instrument->IsBusy(&busy)))
         return;
     Spectrum::CPreventUpdate hold(m_doc.m_pPhotometerStatus.get());
-    if (!busy && instrument->PromptCellChangerInitialization() == IDOK && m_doc.LockInstrument()) {
+    if (!busy && instrument->PromptCellChangerInitialization() == IDOK && m_doc.Reading().LockInstrument()) {
         WaitCursor wait;
         instrument->ReportError(instrument->InitializeCellChanger());
-        m_doc.UnlockInstrument();
+        m_doc.Reading().UnlockInstrument();
     }
 }
 
@@ -595,10 +601,10 @@ void CPhotoInstrumentCommands::OnResetSipper()
     if (!instrument || !instrument->CheckCommunication() || FAILED(instrument->IsBusy(&busy)))
         return;
     Spectrum::CPreventUpdate hold(m_doc.m_pPhotometerStatus.get());
-    if (!busy && instrument->PromptSipperInstallation() == IDOK && m_doc.LockInstrument()) {
+    if (!busy && instrument->PromptSipperInstallation() == IDOK && m_doc.Reading().LockInstrument()) {
         WaitCursor wait;
         instrument->ReportError(instrument->StopPump());
-        m_doc.UnlockInstrument();
+        m_doc.Reading().UnlockInstrument();
     }
 }
 
@@ -641,7 +647,7 @@ void CPhotoInstrumentCommands::OnStartKey()
     CTEVManageState state(moduleResources());
     if (QApplication::activeModalWidget() || !rightHeld(kAcquireRight))
         return;
-    if (m_doc.m_nAcquisitionState == CPhotoDoc::StateIdle && !m_doc.CanStartReading())
+    if (m_doc.m_nAcquisitionState == CPhotoDoc::StateIdle && !m_doc.Reading().CanStartReading())
         return;
     Spectrum::CInstrument* instrument = m_doc.m_pInstrument.get();
     long flags = 0, count = 0;
@@ -666,8 +672,8 @@ void CPhotoInstrumentCommands::OnStartKey()
         return;
     }
     m_doc.m_bStartKeyRepeat = TRUE;
-    if (m_doc.m_readingWindow.post)
-        m_doc.m_readingWindow.post(kStartKeyMessage);
+    if (m_doc.Reading().GetReadingWindow().post)
+        m_doc.Reading().GetReadingWindow().post(kStartKeyMessage);
     else
         restartStatus();
 }
@@ -716,7 +722,7 @@ BOOL CPhotoInstrumentCommands::AttachCurrentInstrument()
     if (m_doc.m_pInstrument) {
         IUnknown* driver = nullptr;
         QString name;
-        if (TEVGetCurrentInstrumentWithLock(m_doc.m_dwLockCookie, driver, name) == S_OK) {
+        if (TEVGetCurrentInstrumentWithLock(m_doc.Reading().GetLockCookie(), driver, name) == S_OK) {
             changed = true;
         } else {
             if (driver)
@@ -768,7 +774,7 @@ BOOL CPhotoInstrumentCommands::AttachCurrentInstrument()
         m_doc.m_pPhotometerStatus = Spectrum::GetPhotometerStatus();
     if (IPhotometerStatus* status = m_doc.m_pPhotometerStatus.get()) {
         if (changed) {
-            m_doc.GetReadingThread().SetStatusSink(status);
+            m_doc.Reading().GetReadingThread().SetStatusSink(status);
             ComPtr<ISpectroInstrumentAdviseSink> sink;
             if (SUCCEEDED(m_doc.GetControllingUnknown()->QueryInterface(ISpectroInstrumentAdviseSink::iid,
                                                                         sink.putVoid())))
@@ -779,7 +785,8 @@ BOOL CPhotoInstrumentCommands::AttachCurrentInstrument()
             m_doc.SetStatusBarText(IDS_STATUS_LOCKED);
         } else if (idle || m_doc.m_nAcquisitionState == CPhotoDoc::StateWaitingForKey) {
             restartStatus();
-        } else if (m_doc.m_nAcquisitionState == CPhotoDoc::StateReading && m_doc.m_bNextRepeatDue) {
+        } else if (m_doc.m_nAcquisitionState == CPhotoDoc::StateReading &&
+                   m_doc.Reading().IsNextRepeatDue()) {
             m_doc.SetStatusBarText(IDS_STATUS_WAITING);
         }
     }
@@ -802,13 +809,13 @@ void CPhotoInstrumentCommands::ReleaseInstrument()
         QDir().mkpath(QFileInfo(config).absolutePath());
         CInstrumentSettingsFile(instrument).SaveInstrumentSettingsFile(config);
         if (m_doc.m_nAcquisitionState == CPhotoDoc::StateIdle && !m_pCellBlank) {
-            m_doc.UnlockInstrument();
+            m_doc.Reading().UnlockInstrument();
             m_doc.SetInstrument(nullptr);
         }
-        m_doc.RefreshInstrumentState();
+        m_doc.Reading().RefreshInstrumentState();
     }
     if (IPhotometerStatus* status = m_doc.m_pPhotometerStatus.get()) {
-        m_doc.GetReadingThread().SetStatusSink(nullptr);
+        m_doc.Reading().GetReadingThread().SetStatusSink(nullptr);
         status->Advise(nullptr);
         status->EnableControls(TRUE);
         m_doc.m_pPhotometerStatus.reset();
@@ -831,7 +838,7 @@ void CPhotoInstrumentCommands::RefreshAfterInstrumentChange()
             m_doc.m_pSepGrid->SetMeasuringMode(SHORT(mode));
     }
     m_doc.SetSampleGraphAxisLabels();
-    m_doc.RefreshInstrumentState();
+    m_doc.Reading().RefreshInstrumentState();
     long count = -1, position = -1;
     if (!instrument || FAILED(instrument->GetUsedCellCount(&count))) {
         m_doc.m_nCellCount = -1;

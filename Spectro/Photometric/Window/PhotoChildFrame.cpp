@@ -18,6 +18,7 @@
 #include "Spectro/Photometric/Document/PhotoDocFiles.h"
 #include "Spectro/Photometric/Document/PhotoInstrumentCommands.h"
 #include "Spectro/Photometric/Document/PhotoPanes.h"
+#include "Spectro/Photometric/Document/PhotoReading.h"
 #include "Spectro/Photometric/Method/TimingEvents.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
 #include "Spectro/Photometric/Window/InstrumentToolBar.h"
@@ -128,7 +129,7 @@ CPhotoChildFrame::~CPhotoChildFrame()
         doc->Panes().SetPaneHost({});
         doc->SetLayoutHost({});
         doc->SetStatusLine({});
-        doc->SetReadingWindow({});
+        doc->Reading().SetReadingWindow({});
         doc->SetTimingFrame(nullptr);
     }
     // The bars live in the main window; they go with the frame.
@@ -199,7 +200,7 @@ void CPhotoChildFrame::connectReading(CPhotoDoc* document)
     // The reading road's window: its timer, its messages, the instrument bar's buttons and the
     // auto-scan window.
     document->SetTimingFrame(this);
-    CPhotoDoc::ReadingWindow reading;
+    CPhotoReading::ReadingWindow reading;
     reading.target = this;
     reading.startTimer = [this](UINT id, UINT ms) { return StartTimer(id, ms); };
     reading.stopTimer = [this] { return StopTimer(); };
@@ -238,10 +239,11 @@ void CPhotoChildFrame::connectReading(CPhotoDoc* document)
                                                      SHORT(m_wndScanBar->lineAttributes().style))
                             : std::pair<LONG, SHORT>(0xFF0000, 0);
     };
-    document->SetReadingWindow(std::move(reading));
+    document->Reading().SetReadingWindow(std::move(reading));
     const QPointer<CPhotoDoc> doc(document);
-    SetMessageHandler(WM_MEASUREMENT_DONE,
-                      [doc](quintptr w, qintptr l) { return doc ? doc->OnMeasurementDone(w, l) : 0; });
+    SetMessageHandler(WM_MEASUREMENT_DONE, [doc](quintptr w, qintptr l) {
+        return doc ? doc->Reading().OnMeasurementDone(w, l) : 0;
+    });
     SetMessageHandler(WM_CELL_POSITION, [doc](quintptr w, qintptr) {
         if (doc)
             doc->OnCellPosition(int(w));
@@ -249,11 +251,12 @@ void CPhotoChildFrame::connectReading(CPhotoDoc* document)
     });
     SetMessageHandler(WM_START_READING, [doc](quintptr, qintptr) {
         if (doc)
-            doc->Acquire();
+            doc->Reading().Acquire();
         return qintptr(0);
     });
-    connect(this, &CPhotoChildFrame::delayTimerFired, document, &CPhotoDoc::OnDelayTimer);
-    connect(this, &CPhotoChildFrame::repeatTimerFired, document, &CPhotoDoc::OnRepeatTimer);
+    CPhotoReading* road = &document->Reading();
+    connect(this, &CPhotoChildFrame::delayTimerFired, document, [road] { road->OnDelayTimer(); });
+    connect(this, &CPhotoChildFrame::repeatTimerFired, document, [road] { road->OnRepeatTimer(); });
 }
 
 BOOL CPhotoChildFrame::InitialUpdateFrame()
@@ -525,7 +528,7 @@ bool CPhotoChildFrame::event(QEvent* event)
     if (event->type() == CTimingRequestEvent::kType) {
         auto* request = static_cast<CTimingRequestEvent*>(event);
         if (CPhotoDoc* doc = GetPhotoDoc())
-            doc->OnTimingRequest(request->requester, request->start ? TRUE : FALSE);
+            doc->Reading().OnTimingRequest(request->requester, request->start ? TRUE : FALSE);
         return true;
     }
     if (event->type() == TEV_CONTAINER_EVENT) {
@@ -584,7 +587,7 @@ void CPhotoChildFrame::OnContainerEvent(int code)
         if (doc->GetInstrument())
             doc->GetInstrumentCommands().ReleaseInstrument();
         if (doc->GetInstrumentCommands().AttachCurrentInstrument() && doc->GetInstrument())
-            doc->RefreshInstrumentState();
+            doc->Reading().RefreshInstrumentState();
         break;
     case TEV_EVENT_INSTRUMENT_UPDATED:
         if (IPhotometerStatus* status = doc->GetPhotometerStatus())
@@ -645,7 +648,7 @@ void CPhotoChildFrame::attachInstrument(CPhotoDoc* doc)
         // another one became current meanwhile.
         IUnknown* driver = nullptr;
         QString name;
-        const HRESULT hr = TEVGetCurrentInstrumentWithLock(doc->GetLockCookie(), driver, name);
+        const HRESULT hr = TEVGetCurrentInstrumentWithLock(doc->Reading().GetLockCookie(), driver, name);
         if (driver)
             driver->Release();
         if (hr != S_OK && name.compare(commands.InstrumentName(), Qt::CaseInsensitive) != 0) {
@@ -809,13 +812,13 @@ BOOL CPhotoChildFrame::OnCommand(UINT id)
         case ID_READ_SEP:
         case ID_CONNECT:
             if (doc)
-                doc->OnAcquire();
+                doc->Reading().OnAcquire();
             break;
         case ID_STOP:
         case ID_DISCONNECT:
         case ID_STOP_ACQUISITION:
             if (doc)
-                doc->OnStopAcquisition();
+                doc->Reading().OnStopAcquisition();
             break;
         case ID_VIEW_PHOTOMETER_STATUS:
             if (IPhotometerStatus* status = doc ? doc->GetPhotometerStatus() : nullptr)
@@ -867,12 +870,12 @@ BOOL CPhotoChildFrame::OnUpdateCommand(UINT id, CCmdUI* ui)
     case ID_READ_SAMPLE:
     case ID_READ_SEP:
     case ID_CONNECT:
-        ui->Enable(doc && doc->OnUpdateAcquire() ? TRUE : FALSE);
+        ui->Enable(doc && doc->Reading().OnUpdateAcquire() ? TRUE : FALSE);
         return TRUE;
     case ID_STOP:
     case ID_DISCONNECT:
     case ID_STOP_ACQUISITION:
-        ui->Enable(doc && doc->OnUpdateStop() ? TRUE : FALSE);
+        ui->Enable(doc && doc->Reading().OnUpdateStop() ? TRUE : FALSE);
         return TRUE;
     case ID_SEP_MODE:
         ui->Enable(doc ? TRUE : FALSE);

@@ -6,6 +6,7 @@
 
 #include "Spectro/Photometric/Document/PhotoInstrumentCommands.h"
 #include "Spectro/Photometric/Document/PhotoPanes.h"
+#include "Spectro/Photometric/Document/PhotoReading.h"
 
 #include "Common/TevOcx/TevOleControl.h"
 #include "Common/TevUI/ControlNotify.h"
@@ -448,11 +449,11 @@ TEST_F(PhotoChildFrameTest, TheReadAndStopCommandsReachTheDocumentAndItsButtonsF
 
     // A baseline's end reaches the document through the frame and ends its hold on the instrument.
     doc->SetAcquisitionState(CPhotoDoc::StateScan);
-    ASSERT_TRUE(doc->LockInstrument());
+    ASSERT_TRUE(doc->Reading().LockInstrument());
     Spectrum::CInstrumentNotifyEvent baselineEnd(2, 1);
     QCoreApplication::sendEvent(frame, &baselineEnd);
     EXPECT_EQ(doc->GetAcquisitionState(), CPhotoDoc::StateIdle);
-    EXPECT_EQ(doc->GetLockCookie(), 0u);
+    EXPECT_EQ(doc->Reading().GetLockCookie(), 0u);
 
     EXPECT_TRUE(frame->OnCommand(ID_STOP));
     EXPECT_FALSE(doc->IsConnected());
