@@ -19,6 +19,7 @@
 #include "Spectro/Photometric/Document/PhotoDocFiles.h"
 #include "Spectro/Photometric/Document/PhotoDocImport.h"
 #include "Spectro/Photometric/Document/PhotoGraphs.h"
+#include "Spectro/Photometric/Document/PhotoHostedControls.h"
 #include "Spectro/Photometric/Document/PhotoInstrumentCommands.h"
 #include "Spectro/Photometric/Document/PhotoPanes.h"
 #include "Spectro/Photometric/Document/PhotoReading.h"
@@ -144,6 +145,7 @@ CPhotoDoc::CPhotoDoc()
     m_pGraphs = std::make_unique<CPhotoGraphs>(*this);
     m_pEvents = std::make_unique<CPhotoDocEvents>(*this);
     m_pPanes = std::make_unique<CPhotoPanes>(*this);
+    m_pControls = std::make_unique<CPhotoHostedControls>(*this);
     m_pReading = std::make_unique<CPhotoReading>(*this);
     m_pDocCommands = std::make_unique<CPhotoDocCommands>(*this);
     m_pFiles = std::make_unique<CPhotoDocFiles>(*this);
@@ -197,7 +199,7 @@ CPhotoDoc::~CPhotoDoc()
     m_pManipSheet.reset();
     for (QWidget* control : std::initializer_list<QWidget*>{m_pStandardGrid, m_pCurve, m_pSampleGrid,
                                                             m_pSampleGraph, m_pSepGrid, m_pMethodControl})
-        DestroyControl(control);
+        m_pControls->DestroyControl(control);
     m_pInstrument.reset();
     if (m_pPhotometerStatus)
         m_pPhotometerStatus->Advise(nullptr);
@@ -502,21 +504,38 @@ void CPhotoDoc::RenewFileProperties()
     FillFileProperties(*m_pFileProperties);
 }
 
-// ---- Closing ----------------------------------------------------------------------------------
+// ---- Controls -------------------------------------------------------------------------------
 
-void CPhotoDoc::DestroyControl(QWidget* wrapper)
+std::unique_ptr<Spectrum::CMethod> CPhotoDoc::CreateDetachedMethodControl(QWidget* view)
 {
-    if (!wrapper)
-        return;
-    IUnknown* control = nullptr;
-    if (auto* hosted = qobject_cast<Spectrum::CControlWrapper*>(wrapper))
-        control = hosted->GetControlUnknown();
-    else if (auto* method = qobject_cast<Spectrum::CMethod*>(wrapper))
-        control = method->GetControlUnknown();
-    if (control)
-        TevUtil::TevRevokeContextMenu(GetControllingUnknown(), control);
-    delete wrapper;
+    CTEVManageState state(moduleResources());
+    if (!view)
+        return nullptr;
+    auto method = std::make_unique<Spectrum::CMethod>(view);
+    if (!method->Create(documentString(IDS_WINDOW_METHOD), 0, view->rect(), view, IDC_METHOD_TEXT))
+        return nullptr;
+    method->hide();
+    m_pControls->ApplyRights(method->GetControlUnknown());
+    Spectrum::SetControlHelpFile(method->GetControlUnknown());
+    return method;
 }
+
+DWORD CPhotoDoc::NextLineColor()
+{
+    if (m_lineColors.empty())
+        return 0;
+    if (m_nNextColor >= m_lineColors.size())
+        m_nNextColor = 0;
+    return m_lineColors[m_nNextColor++];
+}
+
+void CPhotoDoc::SetLineColors(std::vector<DWORD> colours)
+{
+    m_lineColors = std::move(colours);
+    m_nNextColor = 0;
+}
+
+// ---- Closing ----------------------------------------------------------------------------------
 
 void CPhotoDoc::OnCloseDocument()
 {
@@ -524,7 +543,7 @@ void CPhotoDoc::OnCloseDocument()
         CTEVManageState state(moduleResources());
         for (QWidget* control : std::initializer_list<QWidget*>{m_pStandardGrid, m_pCurve, m_pSampleGrid,
                                                                 m_pSampleGraph, m_pSepGrid, m_pMethodControl})
-            DestroyControl(control);
+            m_pControls->DestroyControl(control);
         m_pReportMaker.reset();
         if (m_bInstrumentBarAdvised) {
             if (ITEVInstrumentBar* bar = TEVGetInstrumentBar())

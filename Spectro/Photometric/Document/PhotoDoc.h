@@ -55,6 +55,7 @@ class CPhotoDocEvents;
 class CPhotoDocCommands;
 class CPhotoDocFiles;
 class CPhotoGraphs;
+class CPhotoHostedControls;
 class CPhotoPanes;
 class CPhotoReading;
 class CFilePropData;
@@ -160,21 +161,12 @@ public:
     CTableGrid* GetTable(int kind) const;
     void RedrawViews();
 
-    // ---- Hosted controls (PhotoDocControls.cpp) -----------------------------------------------
-    // Each makes its control in the view's client area and keeps it; null when it cannot be made.
-    CStandardGrid* CreateStandardTable(QWidget* view);
-    Spectrum::CMethod* CreateMethodControl(QWidget* view);
-    // The standard-table view's two controls: the standard table, then the hidden method text;
-    // null (nothing kept) when either cannot be made.
-    CStandardGrid* CreateStandardTableControls(QWidget* view);
-    CCurveView* CreateCurve(QWidget* view);
-    CUnknownGrid* CreateSampleTable(QWidget* view);
-    CSepGrid* CreateSepGrid(QWidget* view);
-    CCurveView* CreateSampleGraph(QWidget* view);
+    // ---- Hosted controls -----------------------------------------------------------------------
+    // Their creation in the views, set-up, names and rights (PhotoHostedControls.h); the document
+    // keeps them.
+    CPhotoHostedControls& Controls() const { return *m_pControls; }
     // A further hidden method text control for the caller (not kept).
     std::unique_ptr<Spectrum::CMethod> CreateDetachedMethodControl(QWidget* view);
-    // "Standard Table", ..., "Method" for the document's controls (by pointer); else empty.
-    QString GetControlName(const QWidget* control) const;
     Spectrum::CMethod* GetMethodControl() const { return m_pMethodControl; }
     CStandardGrid* GetStandardGrid() const { return m_pStandardGrid; }
     CUnknownGrid* GetSampleGrid() const { return m_pSampleGrid; }
@@ -185,8 +177,6 @@ public:
     DWORD NextLineColor();
     void ResetLineColors() { m_nNextColor = 0; }
     void SetLineColors(std::vector<DWORD> colours);
-    // The control's ISecurity gets the logged-in user's rights (with a security store only).
-    BOOL ApplyRights(IUnknown* control);
 
     // ---- Graphs, captions, decimals (PhotoDocGraphs.cpp) --------------------------------------
     void InitCurveControl(CCurveView* control);
@@ -335,11 +325,6 @@ public:
     QObject* TimingFrame() override { return m_pTimingFrame; }
 
 protected:
-    // The common set-up of a table, curve or graph: rights, help folder, context menu, undo and
-    // the font page hidden.
-    void SetUpControl(IUnknown* control);
-    // Revokes the context menu from the control, destroys its window and deletes the wrapper.
-    void DestroyControl(QWidget* wrapper);
     BOOL IsRatioCalibration() const;
     // The standards table, the SEP table and (unless importing) the sample table hold measured data.
     BOOL AnyTableHasMeasuredData();
@@ -348,28 +333,6 @@ protected:
     void applyDecimalsToControls(int kind, int places);
     void CreateManipSheet();
     static ComPtr<IStorage> NewRootStorage();
-
-    // One hosted control's creation: its window's name and id, where the document keeps it, what
-    // links it before the set-up every control gets and what configures it after (either may be
-    // null).
-    template <class Wrapper> struct HostedControl {
-        UINT name;
-        UINT id;
-        QPointer<Wrapper> CPhotoDoc::*kept;
-        void (CPhotoDoc::*link)();
-        void (CPhotoDoc::*configure)();
-    };
-    template <class Wrapper>
-    Wrapper* CreateHostedControl(QWidget* view, const HostedControl<Wrapper>& control);
-    // The method sheet (when there is one) gets the tables as they are now.
-    void LinkTablesToMethodSheet();
-    // The standard table makes the method sheet when there is none yet.
-    void LinkStandardTable();
-    // The sample table makes the manipulation sheet.
-    void LinkSampleTable();
-    // Title, axes, registry settings and line defaults.
-    void ConfigureCurve();
-    void ConfigureSampleGraph();
 
     // Links and controls.
     IPhotoModPtr* m_pModule = nullptr; // the module outlives its documents
@@ -389,6 +352,7 @@ protected:
     std::unique_ptr<CPhotoGraphs> m_pGraphs;
     std::unique_ptr<CPhotoDocEvents> m_pEvents;
     std::unique_ptr<CPhotoPanes> m_pPanes;
+    std::unique_ptr<CPhotoHostedControls> m_pControls;
     std::unique_ptr<CPhotoDocFiles> m_pFiles;
     std::unique_ptr<CPhotoManipSheet> m_pManipSheet;
     std::unique_ptr<CFilePropData> m_pFileProperties;
@@ -559,6 +523,7 @@ private:
     friend CPhotoDocFiles& Files(const CPhotoDoc& doc);
     friend class CPhotoGraphs;
     friend class CPhotoReading;
+    friend class CPhotoHostedControls;
 };
 
 // The array results of the controls, read without trusting them: each answers FALSE (nothing

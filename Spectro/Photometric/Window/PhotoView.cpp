@@ -6,6 +6,7 @@
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/Photometric/Document/DocumentStrings.h"
 #include "Spectro/Photometric/Document/PhotoDoc.h"
+#include "Spectro/Photometric/Document/PhotoHostedControls.h"
 #include "Spectro/Photometric/Document/PhotoPanes.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
 #include "Spectro/Photometric/Window/WindowStrings.h"
@@ -142,7 +143,7 @@ BOOL CPhotoView::OnUpdateCommand(UINT id, CCmdUI* ui) const
 BOOL CStandardGridView::CreateControls()
 {
     Spectrum::CTEVManageState state(moduleResources());
-    return GetDocument() && GetDocument()->CreateStandardTableControls(this) ? TRUE : FALSE;
+    return GetDocument() && GetDocument()->Controls().CreateStandardTableControls(this) ? TRUE : FALSE;
 }
 
 Spectrum::CControlWrapper* CStandardGridView::GetControl() const
@@ -158,7 +159,7 @@ QString CStandardGridView::GetTitle() const
 BOOL CCalCrvView::CreateControls()
 {
     Spectrum::CTEVManageState state(moduleResources());
-    if (!GetDocument() || !GetDocument()->CreateCurve(this))
+    if (!GetDocument() || !GetDocument()->Controls().CreateCurve(this))
         return FALSE;
     dragOnPress(this, GetControl());
     return TRUE;
@@ -178,7 +179,7 @@ BOOL CUnknownGridView::CreateControls()
 {
     Spectrum::CTEVManageState state(moduleResources());
     CPhotoDoc* doc = GetDocument();
-    if (!doc || !doc->CreateSampleTable(this) || !doc->CreateSepGrid(this))
+    if (!doc || !doc->Controls().CreateSampleTable(this) || !doc->Controls().CreateSepGrid(this))
         return FALSE;
     // One of the two shows.
     (doc->Panes().IsSepMode() ? static_cast<QWidget*>(doc->GetSampleGrid()) : doc->GetSepGrid())->hide();
@@ -212,7 +213,7 @@ void CUnknownGridView::ResizeControl()
 BOOL CUnkGrfView::CreateControls()
 {
     Spectrum::CTEVManageState state(moduleResources());
-    if (!GetDocument() || !GetDocument()->CreateSampleGraph(this))
+    if (!GetDocument() || !GetDocument()->Controls().CreateSampleGraph(this))
         return FALSE;
     dragOnPress(this, GetControl());
     return TRUE;

@@ -10,6 +10,7 @@
 #include "Spectro/Photometric/Document/PhotoCalibration.h"
 #include "Spectro/Photometric/Document/PhotoDocEvents.h"
 #include "Spectro/Photometric/Document/PhotoGraphs.h"
+#include "Spectro/Photometric/Document/PhotoHostedControls.h"
 #include "Spectro/Photometric/Document/PhotoPanes.h"
 #include "Spectro/Photometric/Method/ArithData.h"
 #include "Spectro/Photometric/Method/DataCalcData.h"
@@ -74,12 +75,12 @@ protected:
     CPhotoDoc* bareDocument()
     {
         auto doc = std::make_unique<CPhotoDoc>();
-        EXPECT_TRUE(doc->CreateStandardTableControls(views[0]));
-        EXPECT_TRUE(doc->CreateCurve(views[1]));
-        EXPECT_TRUE(doc->CreateSampleTable(views[2]));
-        EXPECT_TRUE(doc->CreateSepGrid(views[2]));
+        EXPECT_TRUE(doc->Controls().CreateStandardTableControls(views[0]));
+        EXPECT_TRUE(doc->Controls().CreateCurve(views[1]));
+        EXPECT_TRUE(doc->Controls().CreateSampleTable(views[2]));
+        EXPECT_TRUE(doc->Controls().CreateSepGrid(views[2]));
         doc->GetSepGrid()->hide();
-        EXPECT_TRUE(doc->CreateSampleGraph(views[3]));
+        EXPECT_TRUE(doc->Controls().CreateSampleGraph(views[3]));
         EXPECT_TRUE(doc->OnNewDocument());
         docs.push_back(std::move(doc));
         return docs.back().get();

@@ -12,6 +12,7 @@
 #include "Spectro/Photometric/Controls/CurveView.h"
 #include "Spectro/Photometric/Controls/TableGrids.h"
 #include "Spectro/Photometric/Document/InstrumentSettingsFile.h"
+#include "Spectro/Photometric/Document/PhotoHostedControls.h"
 #include "Spectro/Photometric/Document/tests/PhotoDocFixture.h"
 #include "Spectro/Photometric/Method/FileTypeHeader.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
@@ -145,11 +146,11 @@ protected:
     FileDoc* makeDocument()
     {
         auto doc = std::make_unique<FileDoc>();
-        EXPECT_TRUE(doc->CreateStandardTableControls(views[0]));
-        EXPECT_TRUE(doc->CreateCurve(views[1]));
-        EXPECT_TRUE(doc->CreateSampleTable(views[2]));
-        EXPECT_TRUE(doc->CreateSepGrid(views[2]));
-        EXPECT_TRUE(doc->CreateSampleGraph(views[3]));
+        EXPECT_TRUE(doc->Controls().CreateStandardTableControls(views[0]));
+        EXPECT_TRUE(doc->Controls().CreateCurve(views[1]));
+        EXPECT_TRUE(doc->Controls().CreateSampleTable(views[2]));
+        EXPECT_TRUE(doc->Controls().CreateSepGrid(views[2]));
+        EXPECT_TRUE(doc->Controls().CreateSampleGraph(views[3]));
         EXPECT_TRUE(doc->OnNewDocument());
         docs.push_back(std::move(doc));
         return docs.back().get();

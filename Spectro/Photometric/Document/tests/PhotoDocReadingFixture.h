@@ -14,6 +14,7 @@
 #include "Spectro/ModuleFramework/ScanEndEvent.h"
 #include "Spectro/Photometric/Controls/TableGrids.h"
 #include "Spectro/Photometric/Controls/TableLink.h"
+#include "Spectro/Photometric/Document/PhotoHostedControls.h"
 #include "Spectro/Photometric/Document/PhotoReading.h"
 #include "Spectro/Photometric/Document/tests/PhotoDocFixture.h"
 #include "Spectro/Photometric/Measurement/MeasurementRun.h"
@@ -168,12 +169,12 @@ protected:
                             bool prompt = false)
     {
         auto doc = std::make_unique<CPhotoDoc>();
-        EXPECT_TRUE(doc->CreateStandardTableControls(views[0]));
-        EXPECT_TRUE(doc->CreateCurve(views[1]));
-        EXPECT_TRUE(doc->CreateSampleTable(views[2]));
-        EXPECT_TRUE(doc->CreateSepGrid(views[2]));
+        EXPECT_TRUE(doc->Controls().CreateStandardTableControls(views[0]));
+        EXPECT_TRUE(doc->Controls().CreateCurve(views[1]));
+        EXPECT_TRUE(doc->Controls().CreateSampleTable(views[2]));
+        EXPECT_TRUE(doc->Controls().CreateSepGrid(views[2]));
         doc->GetSepGrid()->hide();
-        EXPECT_TRUE(doc->CreateSampleGraph(views[3]));
+        EXPECT_TRUE(doc->Controls().CreateSampleGraph(views[3]));
         EXPECT_TRUE(doc->OnNewDocument());
         CMethodsData& method = doc->GetMethodSheet()->Method();
         for (double nm : wavelengths) {

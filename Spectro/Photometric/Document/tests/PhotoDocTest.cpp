@@ -15,6 +15,7 @@
 #include "Spectro/Photometric/Controls/CurveView.h"
 #include "Spectro/Photometric/Controls/TableGrids.h"
 #include "Spectro/Photometric/Document/PhotoCalibration.h"
+#include "Spectro/Photometric/Document/PhotoHostedControls.h"
 #include "Spectro/Photometric/Document/tests/PhotoDocFixture.h"
 #include "Spectro/Photometric/Measurement/BlankCellArray.h"
 #include "Spectro/Photometric/Method/FileProperties.h"
@@ -117,12 +118,12 @@ protected:
     void createControls(CPhotoDoc* doc)
     {
         ASSERT_TRUE(Testing::loadAndRegister(METHODVIEW_LIBRARY));
-        ASSERT_TRUE(doc->CreateStandardTableControls(views[0]));
-        ASSERT_TRUE(doc->CreateCurve(views[1]));
-        ASSERT_TRUE(doc->CreateSampleTable(views[2]));
-        ASSERT_TRUE(doc->CreateSepGrid(views[2]));
+        ASSERT_TRUE(doc->Controls().CreateStandardTableControls(views[0]));
+        ASSERT_TRUE(doc->Controls().CreateCurve(views[1]));
+        ASSERT_TRUE(doc->Controls().CreateSampleTable(views[2]));
+        ASSERT_TRUE(doc->Controls().CreateSepGrid(views[2]));
         doc->GetSepGrid()->hide(); // the sample table's pane shows the sample table
-        ASSERT_TRUE(doc->CreateSampleGraph(views[3]));
+        ASSERT_TRUE(doc->Controls().CreateSampleGraph(views[3]));
     }
     TestDoc* makeDocument(bool controls = true)
     {
@@ -240,12 +241,12 @@ TEST_F(PhotoDocTest, DecimalPlacesComeFromTheRegistryAndTheirChangeIsOneUndoStep
 TEST_F(PhotoDocTest, WithoutTheMethodTextControlTheStandardTableCannotBeMade)
 {
     TestDoc doc;
-    EXPECT_EQ(doc.CreateStandardTableControls(views[0]), nullptr);
+    EXPECT_EQ(doc.Controls().CreateStandardTableControls(views[0]), nullptr);
     EXPECT_EQ(doc.GetStandardGrid(), nullptr);
     EXPECT_EQ(doc.GetMethodControl(), nullptr);
     // A view that is none fails every creator.
-    EXPECT_EQ(doc.CreateCurve(nullptr), nullptr);
-    EXPECT_EQ(doc.CreateSampleTable(nullptr), nullptr);
+    EXPECT_EQ(doc.Controls().CreateCurve(nullptr), nullptr);
+    EXPECT_EQ(doc.Controls().CreateSampleTable(nullptr), nullptr);
 }
 
 TEST_F(PhotoDocTest, EachControlGetsTheCommonSetUp)
@@ -268,7 +269,7 @@ TEST_F(PhotoDocTest, EachControlGetsTheCommonSetUp)
     };
     EXPECT_EQ(helpFileOf(doc->GetMethodControl()->GetControlUnknown()), helpFolder);
     for (Spectrum::CControlWrapper* wrapper : controls) {
-        SCOPED_TRACE(qPrintable(doc->GetControlName(wrapper)));
+        SCOPED_TRACE(qPrintable(doc->Controls().GetControlName(wrapper)));
         IUnknown* control = wrapper->GetControlUnknown();
         ComPtr<ISecurity> rights;
         ASSERT_EQ(control->QueryInterface(ISecurity::iid, rights.putVoid()), S_OK);
@@ -283,13 +284,13 @@ TEST_F(PhotoDocTest, EachControlGetsTheCommonSetUp)
         EXPECT_NE(TevUtil::TevRegisterContextMenu(doc->GetControllingUnknown(), control), S_OK);
         EXPECT_EQ(TevUtil::TevRevokeContextMenu(doc->GetControllingUnknown(), control), S_OK);
     }
-    const QStringList names{doc->GetControlName(doc->GetStandardGrid()),
-                            doc->GetControlName(doc->GetCurve()),
-                            doc->GetControlName(doc->GetSampleGrid()),
-                            doc->GetControlName(doc->GetSepGrid()),
-                            doc->GetControlName(doc->GetSampleGraph()),
-                            doc->GetControlName(doc->GetMethodControl()),
-                            doc->GetControlName(views[0])};
+    const QStringList names{doc->Controls().GetControlName(doc->GetStandardGrid()),
+                            doc->Controls().GetControlName(doc->GetCurve()),
+                            doc->Controls().GetControlName(doc->GetSampleGrid()),
+                            doc->Controls().GetControlName(doc->GetSepGrid()),
+                            doc->Controls().GetControlName(doc->GetSampleGraph()),
+                            doc->Controls().GetControlName(doc->GetMethodControl()),
+                            doc->Controls().GetControlName(views[0])};
     EXPECT_EQ(names,
               (QStringList{QStringLiteral("Standard Table"), QStringLiteral("Standard Curve"),
                            QStringLiteral("Sample Table"), QStringLiteral("Standard Error Prediction Table"),
