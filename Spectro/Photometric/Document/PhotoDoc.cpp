@@ -43,10 +43,6 @@ using Spectrum::CTEVManageState;
 
 namespace {
 
-// The sample lines' colours, handed out in turn.
-const DWORD kLineColors[] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0x808080,
-                             0xC0C0C0, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
-
 const QString kSettings = QStringLiteral("Settings");
 
 } // namespace
@@ -149,7 +145,6 @@ CPhotoDoc::CPhotoDoc()
     m_pReading = std::make_unique<CPhotoReading>(*this);
     m_pDocCommands = std::make_unique<CPhotoDocCommands>(*this);
     m_pFiles = std::make_unique<CPhotoDocFiles>(*this);
-    m_lineColors.assign(std::begin(kLineColors), std::end(kLineColors));
     m_sampleLineDefaults.colour = 0x0000FF;
     m_sampleLineDefaults.lineType = 5;
     m_sampleLineDefaults.lineWidth = 1;
@@ -226,7 +221,7 @@ bool CPhotoDoc::OnNewDocument()
     m_strCurveCaption1.clear();
     m_strCurveCaption2.clear();
     ResetCalibrationCurve(TRUE);
-    ResetSampleGraph();
+    m_pGraphs->ResetSampleGraph();
 
     if (ITEVContainer* container = TEVGetContainer()) {
         const auto hold = ComPtr<ITEVContainer>::attach(container);
@@ -314,7 +309,7 @@ void CPhotoDoc::ResetToNewDocument()
     m_bOverlay = FALSE;
     m_nReserved1 = m_nReserved2 = 0;
     ResetCalibrationCurve(TRUE);
-    ResetSampleGraph();
+    m_pGraphs->ResetSampleGraph();
     SetModifiedFlag(false);
     m_bChangeMarker = m_bReadingsTaken = FALSE;
     m_bSaved = FALSE;
@@ -365,7 +360,7 @@ void CPhotoDoc::DeleteContents()
         CreateManipSheet();
         InitCurveControl(m_pCurve);
         InitCurveControl(m_pSampleGraph);
-        ResetLineColors();
+        m_pGraphs->ResetLineColors();
     }
     m_blankLists[StandardTable].clear();
     m_blankLists[SepTable].clear();
@@ -518,21 +513,6 @@ std::unique_ptr<Spectrum::CMethod> CPhotoDoc::CreateDetachedMethodControl(QWidge
     m_pControls->ApplyRights(method->GetControlUnknown());
     Spectrum::SetControlHelpFile(method->GetControlUnknown());
     return method;
-}
-
-DWORD CPhotoDoc::NextLineColor()
-{
-    if (m_lineColors.empty())
-        return 0;
-    if (m_nNextColor >= m_lineColors.size())
-        m_nNextColor = 0;
-    return m_lineColors[m_nNextColor++];
-}
-
-void CPhotoDoc::SetLineColors(std::vector<DWORD> colours)
-{
-    m_lineColors = std::move(colours);
-    m_nNextColor = 0;
 }
 
 // ---- Closing ----------------------------------------------------------------------------------

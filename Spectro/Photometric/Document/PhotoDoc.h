@@ -173,25 +173,12 @@ public:
     CSepGrid* GetSepGrid() const { return m_pSepGrid; }
     CCurveView* GetCurve() const { return m_pCurve; }
     CCurveView* GetSampleGraph() const { return m_pSampleGraph; }
-    // The sample lines' colours (0x00BBGGRR) in turn, from the first again after the last.
-    DWORD NextLineColor();
-    void ResetLineColors() { m_nNextColor = 0; }
-    void SetLineColors(std::vector<DWORD> colours);
 
-    // ---- Graphs, captions, decimals (PhotoDocGraphs.cpp) --------------------------------------
+    // ---- Graphs and decimals (PhotoDocGraphs.cpp) ----------------------------------------------
     void InitCurveControl(CCurveView* control);
     // Empties and re-captions the curve; forgetStandards: the next hand-over sends them whatever
     // they are.
     void ResetCalibrationCurve(BOOL forgetStandards);
-    void ResetSampleGraph();
-    void SetCurveAxisLabels();
-    void SetSampleGraphAxisLabels();
-    // The captions those set: the curve's x axis ("Conc. (unit)"); the sample graph's y axis by
-    // its y-axis type (none for an unknown type, which draws nothing).
-    QString CurveXCaption() const;
-    std::optional<QString> SampleGraphYCaption();
-    // The instrument's photometric mode name, else "Abs."; "Ratio" for a ratio calibration.
-    QString GetModeLabel();
     int GetDecimalPoints(int kind) override;
     void ApplyDecimalPoints(int kind, int places);
     void SetDecimalPoints(int kind, int places, int& current) override;
@@ -199,11 +186,8 @@ public:
     void CreateMethodSheet();
     CPhotoMethodSht* GetMethodSheet() const { return m_pMethodSheet.get(); }
     CPhotoManipSheet* GetManipSheet() const { return m_pManipSheet.get(); }
-    int GetSampleGraphYAxisType() const { return m_nSampleGraphYAxisType; }
-    // Another type is kept in the module's settings and the sample graph's y axis follows.
-    void SetSampleGraphYAxisType(int type);
-    const CurveViewLineAttributes& GetSampleLineDefaults() const { return m_sampleLineDefaults; }
-    // The calibration between the tables and the curve, the graphs' drawing, the controls' events.
+    // The calibration between the tables and the curve, the graphs' drawing, captions, axes and
+    // line colours, the controls' events.
     CPhotoCalibration& Calibration() const { return *m_pCalibration; }
     CPhotoGraphs& Graphs() const { return *m_pGraphs; }
     CPhotoDocEvents& Events() const { return *m_pEvents; }
@@ -325,7 +309,6 @@ public:
     QObject* TimingFrame() override { return m_pTimingFrame; }
 
 protected:
-    BOOL IsRatioCalibration() const;
     // The standards table, the SEP table and (unless importing) the sample table hold measured data.
     BOOL AnyTableHasMeasuredData();
     void ReadDecimalsFromRegistry();
@@ -407,8 +390,6 @@ protected:
     CLineAttributeMap m_curveLineAttributes, m_sampleLineAttributes;
     CurveViewLineAttributes m_sampleLineDefaults, m_sepLineDefaults;
     BOOL m_bSamplesOnCurve = FALSE;
-    std::vector<DWORD> m_lineColors;
-    size_t m_nNextColor = 0;
 
     // ---- The document file (PhotoDocFile.cpp) ------------------------------------------------
     // Kinds 0 photometric, 1 standards, 2 samples, 4 method; a save writes the kind to save (the

@@ -418,7 +418,7 @@ void CPhotoDocEvents::noRowData(const Entry& entry, const ControlEventArgs&)
         }
         return;
     }
-    m_doc.ResetSampleGraph();
+    m_doc.Graphs().ResetSampleGraph();
     if (m_doc.IsSamplesOnCurve()) {
         m_doc.SetSamplesOnCurve(FALSE);
         m_doc.Calibration().TransferStandardsToCurve();

@@ -12,6 +12,7 @@
 #include "Spectro/Photometric/Controls/TableLink.h"
 #include "Spectro/Photometric/Document/DocumentStrings.h"
 #include "Spectro/Photometric/Document/PhotoCalibration.h"
+#include "Spectro/Photometric/Document/PhotoGraphs.h"
 #include "Spectro/Photometric/Document/ReadingStrings.h"
 #include "Spectro/Photometric/Document/ReadingSupport.h"
 #include "Spectro/Photometric/Measurement/BlankCellArray.h"

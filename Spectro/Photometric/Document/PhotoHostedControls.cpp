@@ -15,6 +15,7 @@
 #include "Spectro/Photometric/Document/DocumentStrings.h"
 #include "Spectro/Photometric/Document/LineAttributes.h"
 #include "Spectro/Photometric/Document/PhotoDocEvents.h"
+#include "Spectro/Photometric/Document/PhotoGraphs.h"
 #include "Spectro/Photometric/Method/MethodSheetStrings.h"
 #include "Spectro/Photometric/Method/PhotoManipSheet.h"
 #include "Spectro/Photometric/Method/PhotoMethodSht.h"
@@ -236,7 +237,7 @@ CStandardGrid* CPhotoHostedControls::CreateStandardTableControls(QWidget* view)
 void CPhotoHostedControls::ConfigureCurve()
 {
     m_doc.m_pCurve->SetGraphTitle(documentString(IDS_GRAPH_TITLE_CURVE));
-    m_doc.SetCurveAxisLabels();
+    m_doc.Graphs().SetCurveAxisLabels();
     m_doc.m_pCurve->SetCurveType(3);
     if (const Key key = moduleSubKey(QStringLiteral("Standard Curve Settings")); key.isOpen())
         m_doc.m_pCurve->LoadFromRegistry(key);
@@ -252,7 +253,7 @@ void CPhotoHostedControls::ConfigureCurve()
 void CPhotoHostedControls::ConfigureSampleGraph()
 {
     m_doc.m_pSampleGraph->SetGraphTitle(documentString(IDS_SAMPLE_LINE_NAME));
-    m_doc.SetSampleGraphAxisLabels();
+    m_doc.Graphs().SetSampleGraphAxisLabels();
     m_doc.m_pSampleGraph->SetCurveType(0);
     if (const Key key = moduleSubKey(QStringLiteral("Sample Graph Settings")); key.isOpen())
         m_doc.m_pSampleGraph->LoadFromRegistry(key);

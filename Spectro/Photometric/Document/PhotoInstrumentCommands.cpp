@@ -35,6 +35,7 @@
 
 #include <atomic>
 
+#include "Spectro/Photometric/Document/PhotoGraphs.h"
 #include "Spectro/Photometric/Document/PhotoReading.h"
 #include "Spectro/Photometric/Document/ReadingSupport.h"
 
@@ -827,7 +828,7 @@ void CPhotoInstrumentCommands::RefreshAfterInstrumentChange()
     Spectrum::CInstrument* instrument = m_doc.m_pInstrument.get();
     if (instrument)
         m_doc.m_instrumentMode.Capture(instrument);
-    m_doc.SetCurveAxisLabels();
+    m_doc.Graphs().SetCurveAxisLabels();
     int mode = 0;
     if (instrument && SUCCEEDED(instrument->GetPhotometricMode(&mode))) {
         if (m_doc.m_pStandardGrid)
@@ -837,7 +838,7 @@ void CPhotoInstrumentCommands::RefreshAfterInstrumentChange()
         if (m_doc.m_pSepGrid)
             m_doc.m_pSepGrid->SetMeasuringMode(SHORT(mode));
     }
-    m_doc.SetSampleGraphAxisLabels();
+    m_doc.Graphs().SetSampleGraphAxisLabels();
     m_doc.Reading().RefreshInstrumentState();
     long count = -1, position = -1;
     if (!instrument || FAILED(instrument->GetUsedCellCount(&count))) {

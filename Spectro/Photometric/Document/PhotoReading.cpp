@@ -39,6 +39,7 @@
 
 #include <cmath>
 
+#include "Spectro/Photometric/Document/PhotoGraphs.h"
 #include "Spectro/Photometric/Document/ReadingSupport.h"
 
 namespace Photometric {
@@ -266,8 +267,8 @@ void CPhotoReading::Acquire()
             if (FAILED(hr)) {
                 m_doc.m_bConnected = FALSE;
                 m_doc.m_pInstrument->ReportError(hr);
-                m_doc.SetCurveAxisLabels();
-                m_doc.SetSampleGraphAxisLabels();
+                m_doc.Graphs().SetCurveAxisLabels();
+                m_doc.Graphs().SetSampleGraphAxisLabels();
                 refreshButtons();
                 return;
             }

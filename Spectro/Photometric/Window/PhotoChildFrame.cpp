@@ -16,6 +16,7 @@
 #include "Spectro/Photometric/Document/PhotoCalibration.h"
 #include "Spectro/Photometric/Document/PhotoDocCommands.h"
 #include "Spectro/Photometric/Document/PhotoDocFiles.h"
+#include "Spectro/Photometric/Document/PhotoGraphs.h"
 #include "Spectro/Photometric/Document/PhotoInstrumentCommands.h"
 #include "Spectro/Photometric/Document/PhotoPanes.h"
 #include "Spectro/Photometric/Document/PhotoReading.h"
@@ -750,7 +751,7 @@ void CPhotoChildFrame::switchSepMode()
 void CPhotoChildFrame::setYAxis(int type)
 {
     if (CPhotoDoc* doc = GetPhotoDoc())
-        doc->SetSampleGraphYAxisType(type);
+        doc->Graphs().SetSampleGraphYAxisType(type);
 }
 
 QWidget* CPhotoChildFrame::commandBar(UINT id) const
@@ -883,12 +884,12 @@ BOOL CPhotoChildFrame::OnUpdateCommand(UINT id, CCmdUI* ui)
         return TRUE;
     case ID_GRAPH_Y_CONCENTRATION:
         ui->Enable(doc && doc->Calibration().HasCurveColumn() ? TRUE : FALSE);
-        ui->SetCheck(doc && doc->GetSampleGraphYAxisType() == CPhotoDoc::YConcentration ? 1 : 0);
+        ui->SetCheck(doc && doc->Graphs().GetSampleGraphYAxisType() == CPhotoDoc::YConcentration ? 1 : 0);
         return TRUE;
     case ID_GRAPH_Y_READING:
         ui->Enable(doc ? TRUE : FALSE);
         ui->SetCheck(doc && (!doc->Calibration().HasCurveColumn() ||
-                             doc->GetSampleGraphYAxisType() == CPhotoDoc::YReading)
+                             doc->Graphs().GetSampleGraphYAxisType() == CPhotoDoc::YReading)
                          ? 1
                          : 0);
         return TRUE;

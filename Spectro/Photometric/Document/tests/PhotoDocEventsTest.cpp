@@ -516,7 +516,7 @@ TEST_F(PhotoDocEventsTest, SepReadingsArePredictedThroughAValidCurveAndDrawnOnIt
 TEST_F(PhotoDocEventsTest, TheSampleGraphDrawsALinePerColumnInTheCycleColoursWithoutMissingReadings)
 {
     CPhotoDoc* doc = makeDocument({500.0, 600.0, 700.0});
-    doc->SetLineColors({0x0000AA, 0x00BB00, 0xCC0000, 0x111111});
+    doc->Graphs().SetLineColors({0x0000AA, 0x00BB00, 0xCC0000, 0x111111});
     CTableLink samples(doc->GetSampleGrid());
     const QStringList columns = {QStringLiteral("WL500"), QStringLiteral("WL600"), QStringLiteral("WL700")};
     for (const char* id : {"U1", "U2", "U3"})
@@ -572,7 +572,7 @@ TEST_F(PhotoDocEventsTest, WithACurveColumnTheSamplesAreOneLineOnBothGraphsByThe
         SCOPED_TRACE(c.axis);
         doc->GetSampleGraph()->DeleteAllReferenceData();
         doc->GetCurve()->DeleteAllReferenceData();
-        doc->SetSampleGraphYAxisType(c.axis);
+        doc->Graphs().SetSampleGraphYAxisType(c.axis);
         doc->Graphs().PlotSampleGraph();
         EXPECT_TRUE(nearValues(lineValues(doc->GetSampleGraph(), QStringLiteral("WL500")), c.y));
         EXPECT_TRUE(nearValues(lineValues(doc->GetCurve(), QStringLiteral("Sample Graph"), true),
@@ -621,7 +621,7 @@ TEST_F(PhotoDocEventsTest, ExcludedSamplesAndSamplesWithoutAConcentrationAreOnNe
         }
         doc->GetSampleGraph()->DeleteAllReferenceData();
         doc->GetCurve()->DeleteAllReferenceData();
-        doc->SetSampleGraphYAxisType(s.axis);
+        doc->Graphs().SetSampleGraphYAxisType(s.axis);
         doc->Graphs().PlotSampleGraph();
         EXPECT_TRUE(nearValues(lineValues(doc->GetSampleGraph(), QStringLiteral("WL500")), s.sampleGraph));
         EXPECT_TRUE(

@@ -15,6 +15,7 @@
 #include "Spectro/Photometric/Controls/CurveView.h"
 #include "Spectro/Photometric/Controls/TableGrids.h"
 #include "Spectro/Photometric/Document/PhotoCalibration.h"
+#include "Spectro/Photometric/Document/PhotoGraphs.h"
 #include "Spectro/Photometric/Document/PhotoHostedControls.h"
 #include "Spectro/Photometric/Document/tests/PhotoDocFixture.h"
 #include "Spectro/Photometric/Measurement/BlankCellArray.h"
@@ -305,16 +306,16 @@ TEST_F(PhotoDocTest, SampleLineSettingsTakeOnlyValuesOfTheirTypeAndColoursGoRoun
     ASSERT_EQ(settings.setString(QStringLiteral("Line Color"), QStringLiteral("255")), ERROR_SUCCESS);
     ASSERT_EQ(settings.setDWord(QStringLiteral("Line Width"), 3), ERROR_SUCCESS);
     TestDoc* doc = makeDocument();
-    EXPECT_EQ(doc->GetSampleLineDefaults().colour, 0x0000FF);
-    EXPECT_EQ(doc->GetSampleLineDefaults().lineWidth, 3);
+    EXPECT_EQ(doc->Graphs().GetSampleLineDefaults().colour, 0x0000FF);
+    EXPECT_EQ(doc->Graphs().GetSampleLineDefaults().lineWidth, 3);
 
-    doc->SetLineColors({1, 2, 3});
+    doc->Graphs().SetLineColors({1, 2, 3});
     std::vector<DWORD> handed;
     for (int i = 0; i < 4; ++i)
-        handed.push_back(doc->NextLineColor());
+        handed.push_back(doc->Graphs().NextLineColor());
     EXPECT_EQ(handed, (std::vector<DWORD>{1, 2, 3, 1}));
-    doc->ResetLineColors();
-    EXPECT_EQ(doc->NextLineColor(), 1u);
+    doc->Graphs().ResetLineColors();
+    EXPECT_EQ(doc->Graphs().NextLineColor(), 1u);
 }
 
 TEST_F(PhotoDocTest, EmptyingClearsTheTablesAndListsButKeepsTheSampleSideWhileImporting)
@@ -339,7 +340,7 @@ TEST_F(PhotoDocTest, EmptyingClearsTheTablesAndListsButKeepsTheSampleSideWhileIm
         ASSERT_EQ(doc->GetSepGrid()->AddRow(QStringLiteral("P1")), S_OK);
         for (int kind : {0, 1, 2})
             doc->GetBlankList(kind).append(Blank{});
-        doc->NextLineColor();
+        doc->Graphs().NextLineColor();
         doc->SetKindToSave(2);
         doc->SetSaveCounter(4);
         int current = 3;
@@ -359,7 +360,7 @@ TEST_F(PhotoDocTest, EmptyingClearsTheTablesAndListsButKeepsTheSampleSideWhileIm
         EXPECT_EQ(doc->GetBlankList(CPhotoDoc::SampleTable).size(), c.importing ? 1 : 0);
         EXPECT_EQ(doc->GetSaveCounter(), 0);
         EXPECT_EQ(doc->GetKindToSave(), c.importing ? 2 : -1);
-        EXPECT_EQ(doc->NextLineColor(), c.importing ? 0x000080u : 0x000000u);
+        EXPECT_EQ(doc->Graphs().NextLineColor(), c.importing ? 0x000080u : 0x000000u);
         // The tables that let go of their storage refuse to complete a save without a new one.
         const std::vector<bool> kept{false, c.importing, false};
         for (size_t i = 0; i < kept.size(); ++i) {
@@ -626,7 +627,7 @@ TEST_F(PhotoDocTest, CellBlanksGoOutOfDateWhenTheyNoLongerFitTheMethod)
         EXPECT_EQ(doc->CellBlanksOutOfDate(), c.outOfDate);
     }
     // The instrument's name of its mode captions the readings.
-    EXPECT_EQ(doc->GetModeLabel(), QStringLiteral("Abs"));
+    EXPECT_EQ(doc->Graphs().GetModeLabel(), QStringLiteral("Abs"));
 }
 
 TEST_F(PhotoDocTest, CaptionsFollowTheUnitTheModeAndTheYAxisType)
@@ -634,10 +635,10 @@ TEST_F(PhotoDocTest, CaptionsFollowTheUnitTheModeAndTheYAxisType)
     TestDoc* doc = makeDocument();
     CCalibrationData& calibration = doc->GetMethodSheet()->GetCalibrationData();
     calibration.Unit = QStringLiteral("mg/l");
-    EXPECT_EQ(doc->CurveXCaption(), QStringLiteral("Conc. (mg/l)"));
-    EXPECT_EQ(doc->GetModeLabel(), QStringLiteral("Abs.")); // no instrument
+    EXPECT_EQ(doc->Graphs().CurveXCaption(), QStringLiteral("Conc. (mg/l)"));
+    EXPECT_EQ(doc->Graphs().GetModeLabel(), QStringLiteral("Abs.")); // no instrument
     calibration.FormulaKind = 1;
-    EXPECT_EQ(doc->GetModeLabel(), QStringLiteral("Ratio"));
+    EXPECT_EQ(doc->Graphs().GetModeLabel(), QStringLiteral("Ratio"));
     calibration.FormulaKind = 0;
 
     struct Case {
@@ -654,8 +655,8 @@ TEST_F(PhotoDocTest, CaptionsFollowTheUnitTheModeAndTheYAxisType)
         fresh.CreateMethodSheet();
         fresh.GetMethodSheet()->GetCalibrationData().Unit = QStringLiteral("mg/l");
         fresh.Calibration().SetCurveColumnName(QStringLiteral("WL500"));
-        EXPECT_EQ(fresh.GetSampleGraphYAxisType(), c.yAxisType);
-        EXPECT_EQ(fresh.SampleGraphYCaption(), c.caption);
+        EXPECT_EQ(fresh.Graphs().GetSampleGraphYAxisType(), c.yAxisType);
+        EXPECT_EQ(fresh.Graphs().SampleGraphYCaption(), c.caption);
     }
 }
 
