@@ -23,6 +23,7 @@
 #include "Spectro/Photometric/Document/PhotoInstrumentCommands.h"
 #include "Spectro/Photometric/Document/PhotoPanes.h"
 #include "Spectro/Photometric/Document/PhotoReading.h"
+#include "Spectro/Photometric/Document/PhotoStatusBar.h"
 #include "Spectro/Photometric/Measurement/BlankCellArray.h"
 #include "Spectro/Photometric/Measurement/UpdateThreadInfo.h"
 #include "Spectro/Photometric/Method/FileProperties.h"
@@ -142,6 +143,7 @@ CPhotoDoc::CPhotoDoc()
     m_pEvents = std::make_unique<CPhotoDocEvents>(*this);
     m_pPanes = std::make_unique<CPhotoPanes>(*this);
     m_pControls = std::make_unique<CPhotoHostedControls>(*this);
+    m_pStatusBar = std::make_unique<CPhotoStatusBar>(*this);
     m_pReading = std::make_unique<CPhotoReading>(*this);
     m_pDocCommands = std::make_unique<CPhotoDocCommands>(*this);
     m_pFiles = std::make_unique<CPhotoDocFiles>(*this);
@@ -196,9 +198,9 @@ CPhotoDoc::~CPhotoDoc()
                                                             m_pSampleGraph, m_pSepGrid, m_pMethodControl})
         m_pControls->DestroyControl(control);
     m_pInstrument.reset();
-    if (m_pPhotometerStatus)
-        m_pPhotometerStatus->Advise(nullptr);
-    m_pPhotometerStatus.reset();
+    if (IPhotometerStatus* status = m_pStatusBar->GetPhotometerStatus())
+        status->Advise(nullptr);
+    m_pStatusBar->SetPhotometerStatus({});
     if (m_pUndoManager)
         m_pUndoManager->ReleaseContext(0);
     m_pUndoManager.reset();
@@ -370,7 +372,7 @@ void CPhotoDoc::DeleteContents()
     m_bBlankCheck = m_bImportingStandards ? FALSE : TRUE;
     m_bCompletedStandards = FALSE;
     m_bOverlay = FALSE;
-    UpdateStatusBarControls();
+    m_pStatusBar->UpdateStatusBarControls();
     if (!m_bImportingStandards) {
         SetModifiedFlag(false);
         m_bChangeMarker = m_bReadingsTaken = FALSE;

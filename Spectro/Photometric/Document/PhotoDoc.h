@@ -58,6 +58,7 @@ class CPhotoGraphs;
 class CPhotoHostedControls;
 class CPhotoPanes;
 class CPhotoReading;
+class CPhotoStatusBar;
 class CFilePropData;
 class CPhotoInstrumentCommands;
 class CPhotoDocImportHost;
@@ -197,6 +198,9 @@ public:
     void SetSamplesOnCurve(BOOL on);
     BOOL IsSamplesOnCurve() const { return m_bSamplesOnCurve; }
 
+    // The photometer status bar's texts and controls (PhotoStatusBar.h).
+    CPhotoStatusBar& StatusBar() const { return *m_pStatusBar; }
+
     // ---- Services (PhotoDocServices.cpp) ------------------------------------------------------
     BOOL ApplyMethodToStandardTables();
     BOOL ApplyMethodToSampleTable();
@@ -212,13 +216,6 @@ public:
     void SetRestoreLayoutFromFile(BOOL restore) override;
     int GetCalibrationType() const;
     BOOL IsSampleTableWithRows();
-    // A text of the module on the photometer status bar; false without the bar.
-    bool SetStatusBarText(UINT id);
-    void EnableStatusBarControls();
-    // Locks the status bar's controls while any table holds measured data.
-    void UpdateStatusBarControls();
-    void SetPhotometerStatus(ComPtr<IPhotometerStatus> status) { m_pPhotometerStatus = std::move(status); }
-    IPhotometerStatus* GetPhotometerStatus() const { return m_pPhotometerStatus.get(); }
 
     // ---- What the later parts of the module reach ---------------------------------------------
     // The module object the document announced itself to (null before, or without a container).
@@ -309,8 +306,6 @@ public:
     QObject* TimingFrame() override { return m_pTimingFrame; }
 
 protected:
-    // The standards table, the SEP table and (unless importing) the sample table hold measured data.
-    BOOL AnyTableHasMeasuredData();
     void ReadDecimalsFromRegistry();
     // The decimals of a kind into the document and its controls (not the registry).
     void applyDecimalsToControls(int kind, int places);
@@ -336,6 +331,7 @@ protected:
     std::unique_ptr<CPhotoDocEvents> m_pEvents;
     std::unique_ptr<CPhotoPanes> m_pPanes;
     std::unique_ptr<CPhotoHostedControls> m_pControls;
+    std::unique_ptr<CPhotoStatusBar> m_pStatusBar;
     std::unique_ptr<CPhotoDocFiles> m_pFiles;
     std::unique_ptr<CPhotoManipSheet> m_pManipSheet;
     std::unique_ptr<CFilePropData> m_pFileProperties;
@@ -343,7 +339,6 @@ protected:
     std::unique_ptr<CScanController> m_pScanController;
     std::unique_ptr<Spectrum::CInstrument> m_pInstrument;
     int m_nAcquisitionState = 0;
-    ComPtr<IPhotometerStatus> m_pPhotometerStatus;
     int m_nSlitWidthIndex = -1;
     int m_nPhotometricMode = -1;
     BOOL m_bConnected = TRUE;

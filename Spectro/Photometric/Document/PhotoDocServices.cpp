@@ -189,38 +189,6 @@ BOOL CPhotoDoc::IsSampleTableWithRows()
     return m_pSampleGrid ? m_pSampleGrid->IsTableWithRowData() : FALSE;
 }
 
-bool CPhotoDoc::SetStatusBarText(UINT id)
-{
-    if (!m_pPhotometerStatus)
-        return false;
-    QString text = documentString(id);
-    if (text.isEmpty())
-        text = photometricString(id);
-    return m_pPhotometerStatus->SetText(text) == S_OK;
-}
-
-void CPhotoDoc::EnableStatusBarControls()
-{
-    if (m_pPhotometerStatus)
-        m_pPhotometerStatus->EnableControls(TRUE);
-}
-
-BOOL CPhotoDoc::AnyTableHasMeasuredData()
-{
-    return (m_pStandardGrid && m_pStandardGrid->HaveMeasuredData()) ||
-                   (m_pSampleGrid && m_pSampleGrid->HaveMeasuredData()) ||
-                   (m_pSepGrid && m_pSepGrid->HaveMeasuredData())
-               ? TRUE
-               : FALSE;
-}
-
-void CPhotoDoc::UpdateStatusBarControls()
-{
-    if (!m_pPhotometerStatus || !m_pStandardGrid || !m_pSampleGrid || !m_pSepGrid)
-        return;
-    m_pPhotometerStatus->EnableControls(AnyTableHasMeasuredData() ? FALSE : TRUE);
-}
-
 BOOL CPhotoDoc::CanCloseModule()
 {
     Spectrum::CTEVManageState state(moduleResources());

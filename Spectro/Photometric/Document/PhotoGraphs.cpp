@@ -15,6 +15,7 @@
 #include "Spectro/Photometric/Document/PhotoInstrumentCommands.h"
 #include "Spectro/Photometric/Document/PhotoPanes.h"
 #include "Spectro/Photometric/Document/PhotoReading.h"
+#include "Spectro/Photometric/Document/PhotoStatusBar.h"
 #include "Spectro/Photometric/Method/CalibrationData.h"
 #include "Spectro/Photometric/Method/PhotoMethodSht.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
@@ -247,7 +248,7 @@ void CPhotoGraphs::saveLineDefaults(BOOL samples)
 void CPhotoGraphs::RefreshAfterMethodChange()
 {
     if (m_doc.m_pInstrument && m_doc.m_pInstrument->CheckCommunication()) {
-        m_doc.SetStatusBarText(IDS_PHOTOMETER_SETUP);
+        m_doc.StatusBar().SetStatusBarText(IDS_PHOTOMETER_SETUP);
         m_doc.m_pInstrument->ApplySettings();
     }
     m_doc.GetInstrumentCommands().RefreshAfterInstrumentChange();

@@ -37,6 +37,7 @@
 
 #include "Spectro/Photometric/Document/PhotoGraphs.h"
 #include "Spectro/Photometric/Document/PhotoReading.h"
+#include "Spectro/Photometric/Document/PhotoStatusBar.h"
 #include "Spectro/Photometric/Document/ReadingSupport.h"
 
 namespace Photometric {
@@ -320,9 +321,9 @@ void CPhotoInstrumentCommands::onAccessoryCtrlF12()
 
 void CPhotoInstrumentCommands::restartStatus()
 {
-    if (m_doc.m_pPhotometerStatus) {
-        m_doc.m_pPhotometerStatus->StartUpdate();
-        m_doc.UpdateStatusBarControls();
+    if (m_doc.StatusBar().GetPhotometerStatus()) {
+        m_doc.StatusBar().GetPhotometerStatus()->StartUpdate();
+        m_doc.StatusBar().UpdateStatusBarControls();
     }
 }
 
@@ -369,11 +370,11 @@ void CPhotoInstrumentCommands::OnCellBlank()
     };
     host.status = [doc](UINT text) {
         QMetaObject::invokeMethod(
-            doc, [doc, text] { doc->SetStatusBarText(text); }, Qt::QueuedConnection);
+            doc, [doc, text] { doc->StatusBar().SetStatusBarText(text); }, Qt::QueuedConnection);
     };
     m_pCellBlank =
         std::make_unique<CCellBlankPho>(std::move(host), m_doc.m_pInstrument.get(),
-                                        m_doc.m_pPhotometerStatus.get(), m_doc.m_pMethodSheet.get());
+                                        m_doc.StatusBar().GetPhotometerStatus(), m_doc.m_pMethodSheet.get());
     if (m_pCellBlank->Prepare()) {
         m_doc.DeleteCellBlanks();
         if (m_pCellBlank->Start()) {
@@ -471,8 +472,8 @@ void CPhotoInstrumentCommands::OnBaseline()
         !m_doc.Reading().LockInstrument())
         return;
     using Controller = Spectrum::CScanController;
-    m_doc.m_pScanController->Setup(m_doc.m_pInstrument.get(), m_doc.m_pPhotometerStatus.get(), QString(),
-                                   m_doc.Reading().GetReadingWindow().target, Controller::NoRange,
+    m_doc.m_pScanController->Setup(m_doc.m_pInstrument.get(), m_doc.StatusBar().GetPhotometerStatus(),
+                                   QString(), m_doc.Reading().GetReadingWindow().target, Controller::NoRange,
                                    Controller::NoRange, nullptr, 0, 0, Controller::NoRange, 0, 0, 0);
     if (!m_doc.m_pScanController->DoBaseline(CLSID_PhotometricModule, 1)) {
         m_doc.Reading().UnlockInstrument();
@@ -498,7 +499,7 @@ void CPhotoInstrumentCommands::OnGoToWavelength()
         if (SUCCEEDED(m_doc.m_pInstrument->GetCurrentData(&current, &value)))
             dialog.m_dWavelength = current;
         if (dialog.DoModal() == IDOK) {
-            m_doc.SetStatusBarText(IDS_SLEWING);
+            m_doc.StatusBar().SetStatusBarText(IDS_SLEWING);
             WaitCursor wait;
             m_doc.m_pInstrument->GoToWavelength(dialog.m_dWavelength);
         }
@@ -511,7 +512,7 @@ void CPhotoInstrumentCommands::GoToWavelength(double nm)
     CTEVManageState state(moduleResources());
     if (!m_doc.m_pInstrument || !idleNow(nullptr) || !m_doc.Reading().LockInstrument())
         return;
-    m_doc.SetStatusBarText(IDS_SLEWING);
+    m_doc.StatusBar().SetStatusBarText(IDS_SLEWING);
     {
         WaitCursor wait;
         m_doc.m_pInstrument->GoToWavelength(nm);
@@ -526,15 +527,15 @@ void CPhotoInstrumentCommands::OnSip()
     if (!instrument || !m_doc.IsConnected() || m_doc.m_nAcquisitionState != CPhotoDoc::StateIdle ||
         !idleNow(nullptr) || !m_doc.Reading().LockInstrument())
         return;
-    if (m_doc.m_pPhotometerStatus)
-        m_doc.m_pPhotometerStatus->StopUpdate();
-    m_doc.SetStatusBarText(IDS_STATUS_SIPPING);
+    if (m_doc.StatusBar().GetPhotometerStatus())
+        m_doc.StatusBar().GetPhotometerStatus()->StopUpdate();
+    m_doc.StatusBar().SetStatusBarText(IDS_STATUS_SIPPING);
     {
         WaitCursor wait;
         if (FAILED(instrument->ExecuteSipperOperation(kSip, FALSE))) {
             TevUtil::AfxMessageBox(readingString(IDS_CMD_SIP_FAILED), MB_OK);
         } else if (sipperType() == kPlainSipper) {
-            m_doc.SetStatusBarText(IDS_STATUS_PURGING);
+            m_doc.StatusBar().SetStatusBarText(IDS_STATUS_PURGING);
             if (FAILED(instrument->ExecuteSipperOperation(kPurge, FALSE))) {
                 TevUtil::AfxMessageBox(readingString(IDS_CMD_PURGE_FAILED), MB_OK);
                 instrument->ExecuteSipperOperation(kAfterFailedPurge, FALSE);
@@ -552,9 +553,9 @@ void CPhotoInstrumentCommands::OnPurge()
     if (!instrument || !m_doc.IsConnected() || m_doc.m_nAcquisitionState != CPhotoDoc::StateIdle ||
         !idleNow(nullptr))
         return;
-    if (m_doc.m_pPhotometerStatus)
-        m_doc.m_pPhotometerStatus->StopUpdate();
-    m_doc.SetStatusBarText(IDS_STATUS_PURGING);
+    if (m_doc.StatusBar().GetPhotometerStatus())
+        m_doc.StatusBar().GetPhotometerStatus()->StopUpdate();
+    m_doc.StatusBar().SetStatusBarText(IDS_STATUS_PURGING);
     if (m_doc.Reading().LockInstrument()) {
         if (FAILED(instrument->ExecuteSipperOperation(kPurge, FALSE)))
             TevUtil::AfxMessageBox(readingString(IDS_CMD_PURGE_FAILED), MB_OK);
@@ -586,7 +587,7 @@ void CPhotoInstrumentCommands::OnInitializeCellChanger()
     BOOL busy = TRUE;
     if (!instrument || !instrument->CheckCommunication() || FAILED(instrument->IsBusy(&busy)))
         return;
-    Spectrum::CPreventUpdate hold(m_doc.m_pPhotometerStatus.get());
+    Spectrum::CPreventUpdate hold(m_doc.StatusBar().GetPhotometerStatus());
     if (!busy && instrument->PromptCellChangerInitialization() == IDOK && m_doc.Reading().LockInstrument()) {
         WaitCursor wait;
         instrument->ReportError(instrument->InitializeCellChanger());
@@ -601,7 +602,7 @@ void CPhotoInstrumentCommands::OnResetSipper()
     BOOL busy = TRUE;
     if (!instrument || !instrument->CheckCommunication() || FAILED(instrument->IsBusy(&busy)))
         return;
-    Spectrum::CPreventUpdate hold(m_doc.m_pPhotometerStatus.get());
+    Spectrum::CPreventUpdate hold(m_doc.StatusBar().GetPhotometerStatus());
     if (!busy && instrument->PromptSipperInstallation() == IDOK && m_doc.Reading().LockInstrument()) {
         WaitCursor wait;
         instrument->ReportError(instrument->StopPump());
@@ -658,15 +659,15 @@ void CPhotoInstrumentCommands::OnStartKey()
     VariantInit(&speeds);
     if (SUCCEEDED(instrument->GetPumpSpeedList(&speeds)) && !(flags & 8)) {
         if (flags & 1)
-            m_doc.SetStatusBarText(IDS_STATUS_SIPPING);
+            m_doc.StatusBar().SetStatusBarText(IDS_STATUS_SIPPING);
         else if (flags & 2)
-            m_doc.SetStatusBarText(IDS_STATUS_RINSING);
+            m_doc.StatusBar().SetStatusBarText(IDS_STATUS_RINSING);
         else if (flags & 4)
-            m_doc.SetStatusBarText(IDS_STATUS_PURGING);
+            m_doc.StatusBar().SetStatusBarText(IDS_STATUS_PURGING);
     }
     VariantClear(&speeds);
-    if (m_doc.m_pPhotometerStatus)
-        m_doc.m_pPhotometerStatus->StopUpdate();
+    if (m_doc.StatusBar().GetPhotometerStatus())
+        m_doc.StatusBar().GetPhotometerStatus()->StopUpdate();
     long next = 0;
     if (FAILED(instrument->AdvanceSipperSequence(&next, 1)) || next != 1) {
         restartStatus();
@@ -694,7 +695,7 @@ void CPhotoInstrumentCommands::AfterSipperRead()
         VARIANT speeds;
         VariantInit(&speeds);
         if (SUCCEEDED(instrument->GetPumpSpeedList(&speeds)))
-            m_doc.SetStatusBarText(IDS_STATUS_PURGING);
+            m_doc.StatusBar().SetStatusBarText(IDS_STATUS_PURGING);
         VariantClear(&speeds);
         long next = 0;
         instrument->AdvanceSipperSequence(&next, 1);
@@ -771,9 +772,9 @@ BOOL CPhotoInstrumentCommands::AttachCurrentInstrument()
     if (idle)
         RefreshAfterInstrumentChange();
 
-    if (!m_doc.m_pPhotometerStatus)
-        m_doc.m_pPhotometerStatus = Spectrum::GetPhotometerStatus();
-    if (IPhotometerStatus* status = m_doc.m_pPhotometerStatus.get()) {
+    if (!m_doc.StatusBar().GetPhotometerStatus())
+        m_doc.StatusBar().SetPhotometerStatus(Spectrum::GetPhotometerStatus());
+    if (IPhotometerStatus* status = m_doc.StatusBar().GetPhotometerStatus()) {
         if (changed) {
             m_doc.Reading().GetReadingThread().SetStatusSink(status);
             ComPtr<ISpectroInstrumentAdviseSink> sink;
@@ -783,12 +784,12 @@ BOOL CPhotoInstrumentCommands::AttachCurrentInstrument()
         }
         if (lockedByOther) {
             status->StopUpdate();
-            m_doc.SetStatusBarText(IDS_STATUS_LOCKED);
+            m_doc.StatusBar().SetStatusBarText(IDS_STATUS_LOCKED);
         } else if (idle || m_doc.m_nAcquisitionState == CPhotoDoc::StateWaitingForKey) {
             restartStatus();
         } else if (m_doc.m_nAcquisitionState == CPhotoDoc::StateReading &&
                    m_doc.Reading().IsNextRepeatDue()) {
-            m_doc.SetStatusBarText(IDS_STATUS_WAITING);
+            m_doc.StatusBar().SetStatusBarText(IDS_STATUS_WAITING);
         }
     }
     return changed ? TRUE : FALSE;
@@ -815,11 +816,11 @@ void CPhotoInstrumentCommands::ReleaseInstrument()
         }
         m_doc.Reading().RefreshInstrumentState();
     }
-    if (IPhotometerStatus* status = m_doc.m_pPhotometerStatus.get()) {
+    if (IPhotometerStatus* status = m_doc.StatusBar().GetPhotometerStatus()) {
         m_doc.Reading().GetReadingThread().SetStatusSink(nullptr);
         status->Advise(nullptr);
         status->EnableControls(TRUE);
-        m_doc.m_pPhotometerStatus.reset();
+        m_doc.StatusBar().SetPhotometerStatus({});
     }
 }
 

@@ -40,6 +40,7 @@
 #include <cmath>
 
 #include "Spectro/Photometric/Document/PhotoGraphs.h"
+#include "Spectro/Photometric/Document/PhotoStatusBar.h"
 #include "Spectro/Photometric/Document/ReadingSupport.h"
 
 namespace Photometric {
@@ -274,14 +275,14 @@ void CPhotoReading::Acquire()
             }
         }
         if (m_doc.m_pInstrument->CheckCommunication()) {
-            m_doc.SetStatusBarText(IDS_PHOTOMETER_SETUP);
+            m_doc.StatusBar().SetStatusBarText(IDS_PHOTOMETER_SETUP);
             m_doc.m_pInstrument->ApplySettings();
             RefreshInstrumentState();
             m_doc.m_bConnected = TRUE;
             refreshButtons();
-            if (m_doc.m_pPhotometerStatus) {
-                m_doc.m_pPhotometerStatus->StartUpdate();
-                m_doc.UpdateStatusBarControls();
+            if (m_doc.StatusBar().GetPhotometerStatus()) {
+                m_doc.StatusBar().GetPhotometerStatus()->StartUpdate();
+                m_doc.StatusBar().UpdateStatusBarControls();
             }
         }
         return;
@@ -289,11 +290,11 @@ void CPhotoReading::Acquire()
 
     if (!m_doc.HasRight(kAcquireRight) || !CanStartReading())
         return;
-    if (m_doc.m_pPhotometerStatus)
-        m_doc.m_pPhotometerStatus->StopUpdate();
+    if (m_doc.StatusBar().GetPhotometerStatus())
+        m_doc.StatusBar().GetPhotometerStatus()->StopUpdate();
     if (!LockInstrument()) {
-        if (m_doc.m_pPhotometerStatus)
-            m_doc.m_pPhotometerStatus->StartUpdate();
+        if (m_doc.StatusBar().GetPhotometerStatus())
+            m_doc.StatusBar().GetPhotometerStatus()->StartUpdate();
         return;
     }
     if (m_doc.m_nCellCount > 1 || (m_doc.m_nCellCount == 1 && m_doc.m_nCellPosition > 0)) {
@@ -466,7 +467,7 @@ BOOL CPhotoReading::StartReading(CTableLink& link, BOOL continueRun, BOOL timing
         }
         if (!PrepareRun(link))
             return FALSE;
-        m_doc.SetStatusBarText(IDS_PHOTOMETER_SETUP);
+        m_doc.StatusBar().SetStatusBarText(IDS_PHOTOMETER_SETUP);
         m_doc.m_pInstrument->ApplySettings();
         if (timing && run.GetEntryCount() > 0) {
             // The measured time leaves out the move to the first wavelength.
@@ -490,7 +491,7 @@ BOOL CPhotoReading::StartReading(CTableLink& link, BOOL continueRun, BOOL timing
         if (!m_readingWindow.startTimer ||
             !m_readingWindow.startTimer(kDelayTimer, UINT(run.GetStartDelay())))
             return FALSE;
-        m_doc.SetStatusBarText(IDS_STATUS_DELAY_WAITING);
+        m_doc.StatusBar().SetStatusBarText(IDS_STATUS_DELAY_WAITING);
         return TRUE;
     }
     if (run.IsAutoScan() && run.IsAutoScanPending()) {
@@ -524,7 +525,7 @@ BOOL CPhotoReading::StartReading(CTableLink& link, BOOL continueRun, BOOL timing
     host.defaultScanSpeed = rememberedScanSpeed();
     host.slewingText = photometricString(IDS_SLEWING);
     return GetReadingThread().Start(CUpdateThreadInfo::ModeRead, std::move(host),
-                                    m_doc.m_pPhotometerStatus.get(), m_doc.m_pInstrument.get());
+                                    m_doc.StatusBar().GetPhotometerStatus(), m_doc.m_pInstrument.get());
 }
 
 BOOL CPhotoReading::StartAutoScan()
@@ -548,7 +549,7 @@ BOOL CPhotoReading::StartAutoScan()
         graph->GetControlUnknown()->QueryInterface(SpectrumGraph::ILiveGraphData::iid, live.putVoid());
     const auto line =
         m_readingWindow.scanLine ? m_readingWindow.scanLine() : std::pair<LONG, SHORT>(0xFF0000, 0);
-    m_doc.m_pScanController->Setup(m_doc.m_pInstrument.get(), m_doc.m_pPhotometerStatus.get(),
+    m_doc.m_pScanController->Setup(m_doc.m_pInstrument.get(), m_doc.StatusBar().GetPhotometerStatus(),
                                    readingString(IDS_READ_SCAN_DATA), m_readingWindow.target, start, end,
                                    live.get(), CPhotoDoc::ScanTagAuto, speed, interval, index, line.first,
                                    line.second);
@@ -571,7 +572,7 @@ void CPhotoReading::requestScan(double start, double end, int speed, double inte
     }
     const auto line =
         m_readingWindow.scanLine ? m_readingWindow.scanLine() : std::pair<LONG, SHORT>(0xFF0000, 0);
-    m_doc.m_pScanController->Setup(m_doc.m_pInstrument.get(), m_doc.m_pPhotometerStatus.get(),
+    m_doc.m_pScanController->Setup(m_doc.m_pInstrument.get(), m_doc.StatusBar().GetPhotometerStatus(),
                                    readingString(IDS_READ_SCAN_DATA), m_readingWindow.target, start, end,
                                    live.get(), CPhotoDoc::ScanTagEntry, speed, interval, intervalIndex,
                                    line.first, line.second);
@@ -620,9 +621,9 @@ void CPhotoReading::EndReading()
     run.SetActive(FALSE);
     m_doc.m_nAcquisitionState = CPhotoDoc::StateIdle;
     SetTablesReadingMode(FALSE);
-    if (m_doc.m_pPhotometerStatus) {
-        m_doc.m_pPhotometerStatus->StartUpdate();
-        m_doc.UpdateStatusBarControls();
+    if (m_doc.StatusBar().GetPhotometerStatus()) {
+        m_doc.StatusBar().GetPhotometerStatus()->StartUpdate();
+        m_doc.StatusBar().UpdateStatusBarControls();
     }
     refreshButtons();
 }
@@ -637,9 +638,9 @@ void CPhotoReading::readingFailed(const CTableLink& failed)
     SetTablesReadingMode(FALSE);
     if (run.GetRepeatCount() > 1)
         link.DeleteRow(run.GetSampleName());
-    if (m_doc.m_pPhotometerStatus) {
-        m_doc.m_pPhotometerStatus->StartUpdate();
-        m_doc.UpdateStatusBarControls();
+    if (m_doc.StatusBar().GetPhotometerStatus()) {
+        m_doc.StatusBar().GetPhotometerStatus()->StartUpdate();
+        m_doc.StatusBar().UpdateStatusBarControls();
     }
     refreshButtons();
 }
@@ -660,9 +661,9 @@ void CPhotoReading::OnStopAcquisition()
         m_doc.m_pInstrument->Disconnect();
         m_doc.m_bConnected = FALSE;
         RefreshInstrumentState();
-        if (m_doc.m_pPhotometerStatus)
-            m_doc.m_pPhotometerStatus->StopUpdate();
-        m_doc.SetStatusBarText(IDS_STATUS_OFF);
+        if (m_doc.StatusBar().GetPhotometerStatus())
+            m_doc.StatusBar().GetPhotometerStatus()->StopUpdate();
+        m_doc.StatusBar().SetStatusBarText(IDS_STATUS_OFF);
         refreshButtons();
         return;
     }
@@ -740,7 +741,7 @@ BOOL CPhotoReading::MoveCell(int cell)
 {
     if (m_doc.m_nCellCount == -1 || !m_doc.m_pInstrument)
         return TRUE;
-    m_doc.SetStatusBarText(IDS_STATUS_MOVING_CELL);
+    m_doc.StatusBar().SetStatusBarText(IDS_STATUS_MOVING_CELL);
     if (FAILED(m_doc.m_pInstrument->MoveToCell(cell))) {
         TevUtil::AfxMessageBox(readingString(IDS_READ_CELL_FAILED), MB_OK);
         return FALSE;
@@ -762,8 +763,8 @@ void CPhotoReading::OnTimingRequest(QWidget* requester, BOOL start)
         OnStopAcquisition();
         return;
     }
-    if (m_doc.m_pPhotometerStatus)
-        m_doc.m_pPhotometerStatus->StopUpdate();
+    if (m_doc.StatusBar().GetPhotometerStatus())
+        m_doc.StatusBar().GetPhotometerStatus()->StopUpdate();
     if (!LockInstrument())
         return;
     SetTablesReadingMode(TRUE);

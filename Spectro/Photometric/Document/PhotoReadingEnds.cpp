@@ -35,6 +35,7 @@
 
 #include <cmath>
 
+#include "Spectro/Photometric/Document/PhotoStatusBar.h"
 #include "Spectro/Photometric/Document/ReadingSupport.h"
 
 namespace Photometric {
@@ -131,9 +132,9 @@ qintptr CPhotoReading::OnMeasurementDone(quintptr wParam, qintptr lParam)
         UnlockInstrument();
         if (m_doc.m_nCellCount > 1)
             MoveCell(-3);
-        if (m_doc.m_pPhotometerStatus) {
-            m_doc.m_pPhotometerStatus->StartUpdate();
-            m_doc.UpdateStatusBarControls();
+        if (m_doc.StatusBar().GetPhotometerStatus()) {
+            m_doc.StatusBar().GetPhotometerStatus()->StartUpdate();
+            m_doc.StatusBar().UpdateStatusBarControls();
         }
         if (m_readingWindow.setStopButton)
             m_readingWindow.setStopButton(kStopOff);
@@ -221,9 +222,9 @@ void CPhotoReading::handOverReadings(qintptr)
         if (run.IsPromptBeforeRepeat()) {
             if (m_doc.m_bStartKeyRepeat) {
                 m_doc.GetInstrumentCommands().AfterSipperRead();
-                if (m_doc.m_pPhotometerStatus) {
-                    m_doc.m_pPhotometerStatus->StartUpdate();
-                    m_doc.UpdateStatusBarControls();
+                if (m_doc.StatusBar().GetPhotometerStatus()) {
+                    m_doc.StatusBar().GetPhotometerStatus()->StartUpdate();
+                    m_doc.StatusBar().UpdateStatusBarControls();
                 }
                 m_doc.m_nAcquisitionState = CPhotoDoc::StateWaitingForKey;
                 return;
@@ -246,7 +247,7 @@ void CPhotoReading::continueRepeat(CTableLink& link)
     if (run.IsTimedRepeat() && m_readingWindow.runningTimer &&
         m_readingWindow.runningTimer() == kRepeatTimer) {
         m_bNextRepeatDue = TRUE;
-        m_doc.SetStatusBarText(IDS_STATUS_WAITING);
+        m_doc.StatusBar().SetStatusBarText(IDS_STATUS_WAITING);
         return;
     }
     if (!StartReading(link, TRUE))

@@ -20,6 +20,7 @@
 #include "Spectro/Photometric/Document/PhotoInstrumentCommands.h"
 #include "Spectro/Photometric/Document/PhotoPanes.h"
 #include "Spectro/Photometric/Document/PhotoReading.h"
+#include "Spectro/Photometric/Document/PhotoStatusBar.h"
 #include "Spectro/Photometric/Method/TimingEvents.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
 #include "Spectro/Photometric/Window/InstrumentToolBar.h"
@@ -496,7 +497,7 @@ BOOL CPhotoChildFrame::ShowModuleBars(BOOL show)
     if (!mainWindow())
         return FALSE;
     if (CPhotoDoc* doc = GetPhotoDoc())
-        if (IPhotometerStatus* status = doc->GetPhotometerStatus())
+        if (IPhotometerStatus* status = doc->StatusBar().GetPhotometerStatus())
             status->Show(show, FALSE);
     for (QWidget* bar :
          {static_cast<QWidget*>(m_wndToolBar.data()), static_cast<QWidget*>(m_wndInstrumentBar.data())})
@@ -557,7 +558,7 @@ qintptr CPhotoChildFrame::OnMessage(UINT message, quintptr wParam, qintptr lPara
         if (CPhotoDoc* doc = GetPhotoDoc())
             if (std::find(std::begin(kStatusTexts), std::end(kStatusTexts), UINT(wParam)) !=
                 std::end(kStatusTexts))
-                doc->SetStatusBarText(UINT(wParam));
+                doc->StatusBar().SetStatusBarText(UINT(wParam));
         return 0;
     default:
         break;
@@ -583,7 +584,7 @@ void CPhotoChildFrame::OnContainerEvent(int code)
         break;
     case TEV_EVENT_INSTRUMENT_CHANGED:
         // The status bar polls the current instrument again, and the document takes it.
-        if (IPhotometerStatus* status = doc->GetPhotometerStatus())
+        if (IPhotometerStatus* status = doc->StatusBar().GetPhotometerStatus())
             status->SetUpdating();
         if (doc->GetInstrument())
             doc->GetInstrumentCommands().ReleaseInstrument();
@@ -591,7 +592,7 @@ void CPhotoChildFrame::OnContainerEvent(int code)
             doc->Reading().RefreshInstrumentState();
         break;
     case TEV_EVENT_INSTRUMENT_UPDATED:
-        if (IPhotometerStatus* status = doc->GetPhotometerStatus())
+        if (IPhotometerStatus* status = doc->StatusBar().GetPhotometerStatus())
             status->SetUpdating();
         if (!doc->GetInstrument())
             doc->GetInstrumentCommands().AttachCurrentInstrument();
@@ -822,7 +823,7 @@ BOOL CPhotoChildFrame::OnCommand(UINT id)
                 doc->Reading().OnStopAcquisition();
             break;
         case ID_VIEW_PHOTOMETER_STATUS:
-            if (IPhotometerStatus* status = doc ? doc->GetPhotometerStatus() : nullptr)
+            if (IPhotometerStatus* status = doc ? doc->StatusBar().GetPhotometerStatus() : nullptr)
                 status->Show(status->IsVisible() == S_OK ? FALSE : TRUE, FALSE);
             break;
         default:
@@ -894,7 +895,7 @@ BOOL CPhotoChildFrame::OnUpdateCommand(UINT id, CCmdUI* ui)
                          : 0);
         return TRUE;
     case ID_VIEW_PHOTOMETER_STATUS: {
-        IPhotometerStatus* status = doc ? doc->GetPhotometerStatus() : nullptr;
+        IPhotometerStatus* status = doc ? doc->StatusBar().GetPhotometerStatus() : nullptr;
         ui->Enable(status ? TRUE : FALSE);
         ui->SetCheck(status && status->IsVisible() == S_OK ? 1 : 0);
         return TRUE;

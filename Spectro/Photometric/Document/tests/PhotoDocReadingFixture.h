@@ -16,6 +16,7 @@
 #include "Spectro/Photometric/Controls/TableLink.h"
 #include "Spectro/Photometric/Document/PhotoHostedControls.h"
 #include "Spectro/Photometric/Document/PhotoReading.h"
+#include "Spectro/Photometric/Document/PhotoStatusBar.h"
 #include "Spectro/Photometric/Document/tests/PhotoDocFixture.h"
 #include "Spectro/Photometric/Measurement/MeasurementRun.h"
 #include "Spectro/Photometric/Method/PhotoMethodSht.h"
@@ -190,7 +191,7 @@ protected:
         doc->GetMethodSheet()->SetCalibrationType(3);
         EXPECT_TRUE(doc->ApplyMethodToStandardTables());
         EXPECT_TRUE(doc->ApplyMethodToSampleTable());
-        doc->SetPhotometerStatus(status);
+        doc->StatusBar().SetPhotometerStatus(status);
         auto frame = std::make_unique<FrameStandIn>();
         frame->doc = doc.get();
         doc->Reading().SetReadingWindow(frame->window());

@@ -17,6 +17,7 @@
 #include "Spectro/Photometric/Document/PhotoCalibration.h"
 #include "Spectro/Photometric/Document/PhotoGraphs.h"
 #include "Spectro/Photometric/Document/PhotoHostedControls.h"
+#include "Spectro/Photometric/Document/PhotoStatusBar.h"
 #include "Spectro/Photometric/Document/tests/PhotoDocFixture.h"
 #include "Spectro/Photometric/Measurement/BlankCellArray.h"
 #include "Spectro/Photometric/Method/FileProperties.h"
@@ -664,11 +665,11 @@ TEST_F(PhotoDocTest, TheStatusBarsControlsStayLockedWhileATableHoldsReadings)
 {
     TestDoc* doc = makeDocument();
     ComPtr<Testing::RecordingPhotometerStatus> status(new Testing::RecordingPhotometerStatus);
-    doc->SetPhotometerStatus(status);
-    ASSERT_TRUE(doc->SetStatusBarText(22615));
+    doc->StatusBar().SetPhotometerStatus(status);
+    ASSERT_TRUE(doc->StatusBar().SetStatusBarText(22615));
     EXPECT_EQ(status->textsSoFar(), std::vector<QString>{QStringLiteral("Photometer Setup")});
 
-    doc->UpdateStatusBarControls();
+    doc->StatusBar().UpdateStatusBarControls();
     EXPECT_EQ(status->controlsEnabled, true);
     ASSERT_EQ(doc->GetSepGrid()->AddRow(QStringLiteral("P1")), S_OK);
     Platform::Com::Variant reading = Platform::Com::Variant::fromDouble(0.5), none;
@@ -678,14 +679,14 @@ TEST_F(PhotoDocTest, TheStatusBarsControlsStayLockedWhileATableHoldsReadings)
     doc->GetSepGrid()->AddInstrumentData(QStringLiteral("WL500"), QStringLiteral("P1"), QString(), reading,
                                          none, QString(), QString());
     ASSERT_TRUE(doc->GetSepGrid()->HaveMeasuredData());
-    doc->UpdateStatusBarControls();
+    doc->StatusBar().UpdateStatusBarControls();
     EXPECT_EQ(status->controlsEnabled, false);
-    doc->EnableStatusBarControls();
+    doc->StatusBar().EnableStatusBarControls();
     EXPECT_EQ(status->controlsEnabled, true);
 
     // Without the bar nothing is shown.
-    doc->SetPhotometerStatus({});
-    EXPECT_FALSE(doc->SetStatusBarText(22615));
+    doc->StatusBar().SetPhotometerStatus({});
+    EXPECT_FALSE(doc->StatusBar().SetStatusBarText(22615));
 }
 
 TEST_F(PhotoDocTest, ControlArraysAreReadOnlyWhenTheyAreWhatTheySeem)

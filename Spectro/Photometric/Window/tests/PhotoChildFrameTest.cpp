@@ -7,6 +7,7 @@
 #include "Spectro/Photometric/Document/PhotoInstrumentCommands.h"
 #include "Spectro/Photometric/Document/PhotoPanes.h"
 #include "Spectro/Photometric/Document/PhotoReading.h"
+#include "Spectro/Photometric/Document/PhotoStatusBar.h"
 
 #include "Common/TevOcx/TevOleControl.h"
 #include "Common/TevUI/ControlNotify.h"
@@ -168,7 +169,7 @@ TEST_F(PhotoChildFrameTest, TheWindowHoldsFourPanesBothBarsAndTheScanWindow)
 
     // The module shows and hides the bars with the photometer status bar.
     ComPtr<Testing::RecordingPhotometerStatus> status{new Testing::RecordingPhotometerStatus};
-    doc->SetPhotometerStatus(status);
+    doc->StatusBar().SetPhotometerStatus(status);
     main->show();
     for (BOOL active : {TRUE, FALSE}) {
         SCOPED_TRACE(active);
@@ -346,7 +347,7 @@ TEST_F(PhotoChildFrameTest, ContainerNoticesReachTheStatusBarAndTheAutoSave)
 {
     ASSERT_TRUE(open());
     ComPtr<Testing::RecordingPhotometerStatus> status{new Testing::RecordingPhotometerStatus};
-    doc->SetPhotometerStatus(status);
+    doc->StatusBar().SetPhotometerStatus(status);
     int saves = 0;
     BOOL saved = TRUE;
     frame->SetAutoSave([&] {
@@ -383,7 +384,7 @@ TEST_F(PhotoChildFrameTest, ThreadMessagesReachTheScanWindowTheStatusBarAndTheDo
 {
     ASSERT_TRUE(open());
     ComPtr<Testing::RecordingPhotometerStatus> status{new Testing::RecordingPhotometerStatus};
-    doc->SetPhotometerStatus(status);
+    doc->StatusBar().SetPhotometerStatus(status);
     // Only the texts of moving the instrument reach the status bar.
     const struct {
         UINT id;
