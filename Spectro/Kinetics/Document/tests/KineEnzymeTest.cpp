@@ -7,6 +7,7 @@
 #include "Common/TevOcx/InvokeMember.h"
 #include "Common/TevOcx/TevOleControl.h"
 #include "Common/TevUI/PropertySheet.h"
+#include "Common/TevUtil/ContextMenu.h"
 #include "Common/TevUtil/DatasetName.h"
 #include "Common/TevUtil/IntlDateTime.h"
 #include "Spectro/Kinetics/Document/KineEnzyme.h"
@@ -16,12 +17,16 @@
 #include "Spectro/Kinetics/Files/Graphs/MMCustomGraph.h"
 #include "Spectro/KineticsComponents/EnzymeData/DataSets.h"
 #include "Spectro/KineticsComponents/EnzymeData/EnzymeData.h"
+#include "Spectro/KineticsComponents/EnzymeFit/IEnzymeFit.h"
 #include "Spectro/KineticsComponents/KineDialogs/KineDialogsStrings.h"
 #include "Spectro/KineticsComponents/KineDialogs/NewDataset.h"
 #include "Spectro/KineticsComponents/KineDialogs/SelectActivityData.h"
 #include "Testing/ControlRegistration.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
@@ -448,6 +453,40 @@ TEST_F(EnzymeSideTest, ANewDataSetIsMadeFromTheWizardsAnswersFilledFittedAndShow
     QStringList after;
     doc->GetEnzymeManager(0)->GetAllDataSetNames(after);
     EXPECT_EQ(after, before);
+}
+
+// The enzyme table's own menu in the kinetics window: its New reaches the wizard, and the window's
+// Print and Properties stand in for the table's own.
+TEST_F(EnzymeSideTest, TheEnzymeTablesMenuOffersNewBesideTheWindowsPrintAndProperties)
+{
+    ASSERT_NE(openTable(), nullptr);
+    showTable(0);
+    auto* control = qobject_cast<QWidget*>(tableEvents());
+    ASSERT_NE(control, nullptr);
+    host.show();
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(), control->mapToGlobal(QPoint()));
+    QCoreApplication::sendEvent(control, &key);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QStringList items;
+    QAction* create = nullptr;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator()) {
+            items << a->text();
+            if (TevUtil::ContextMenuCommandId(a) == EnzymeFit::ID_MM_NEW)
+                create = a;
+        }
+    EXPECT_EQ(items.filter(QStringLiteral("rint")).size(), 1) << items.join(u',').toStdString();
+    EXPECT_EQ(items.filter(QStringLiteral("roperties")).size(), 1) << items.join(u',').toStdString();
+    ASSERT_NE(create, nullptr) << items.join(u',').toStdString();
+    int runs = 0;
+    doc->GetEnzyme().SetWizardRunner([&](CKuiNewDataset&) {
+        ++runs;
+        return int(IDCANCEL);
+    });
+    create->trigger();
+    menu->close();
+    EXPECT_EQ(runs, 1);
 }
 
 TEST_F(EnzymeSideTest, TheWizardFilledByKeysMakesTheDataSetInTheTypedFile)
