@@ -15,10 +15,12 @@
 
 #include "Common/TevUtil/DataExchange.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -219,6 +221,34 @@ TEST_F(KineticsGraphViewTest, AFittedSetIsDrawnOnEachTabWithItsMarksAndAutoScale
     EXPECT_NEAR(x0, -1.6, 1e-9);
     EXPECT_NEAR(x1, 2.6, 1e-9);
     shot(QStringLiteral("custom"));
+}
+
+// A pane with the focus opens its control's menu by the menu key or Shift+F10, as a right click
+// on the control would; other keys leave it closed.
+TEST_F(KineticsGraphViewTest, ThePanesMenuKeyOpensItsControlsMenu)
+{
+    open();
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool opens;
+    } cases[] = {{Qt::Key_F10, Qt::ShiftModifier, true},
+                 {Qt::Key_Menu, Qt::NoModifier, true},
+                 {Qt::Key_F10, Qt::NoModifier, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        view->setFocus();
+        QTest::keyClick(view, c.key, c.modifiers);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        EXPECT_EQ(menu != nullptr, c.opens);
+        if (!menu)
+            continue;
+        QStringList items;
+        for (QAction* a : menu->actions())
+            items << a->text();
+        EXPECT_TRUE(items.contains(QStringLiteral("&Properties..."))) << items.join(u',').toStdString();
+        menu->close();
+    }
 }
 
 TEST_F(KineticsGraphViewTest, TheEnzymeDecimalsAndTheNameFormatReachEveryGraph)
