@@ -810,4 +810,54 @@ TEST_F(EnzymeSideTest, AColourChosenInTheOverlayGraphIsWrittenBackIntoTheDataSet
     EXPECT_TRUE(CKineModuleRegKey().OpenSectionKey(SectionMMSingleGraph, key));
 }
 
+// A look written back stays with the held set through saving: the graphs, made anew, draw it so.
+// The enzyme file has no place for looks (its data sets keep records, results, header and
+// history), so a set opened from the file again has the graph's own look.
+TEST_F(EnzymeSideTest, AColourWrittenBackStaysWithTheHeldSetThroughSavingButNotIntoTheFile)
+{
+    const QString a = addSet(0, at("look.ENZ"), QStringLiteral("A"));
+    CMMFileManager* mm = doc->GetEnzymeManager(0);
+    mm->SetActiveDataSet(a);
+    CKineEnzyme& enzyme = doc->GetEnzyme();
+    CMMCustomGraph* overlay = enzyme.CreateEnzOverlayGraph(0, &host, 103);
+    ASSERT_NE(overlay, nullptr);
+    const auto replot = [&](CMMCustomGraph* graph) {
+        ASSERT_TRUE(graph->InitGraph(TRUE, 0, 0, 0, TRUE, 8));
+        ASSERT_TRUE(graph->GetGraphDataCount() == 0);
+        ASSERT_TRUE(mm->RefreshOverlayGraph());
+        ASSERT_TRUE(graph->PlotAll(TRUE));
+    };
+    const auto drawn = [&](CMMCustomGraph* graph, const QString& element) {
+        long kind = 0, colour = -1;
+        graph->GetDataAttributes(element, &kind, &colour, nullptr, nullptr, nullptr, nullptr);
+        return colour;
+    };
+    replot(overlay);
+    const long palette = drawn(overlay, a);
+    const long chosen = palette == 0x00C000 ? 0x0000C0 : 0x00C000;
+    ASSERT_TRUE(overlay->Spectrum::CSpectrum::SetDataAttributes(a, chosen, 1, 1, 1, chosen));
+    ASSERT_TRUE(overlay->Spectrum::CSpectrum::SetDataAttributes(a + "_L", chosen, 2, 2, 0, chosen));
+    ASSERT_EQ(enzyme.StoreGraphAttributes(0, overlay, false), 1);
+
+    ASSERT_TRUE(doc->SaveActiveFile(CKineticsDoc::MichaelisMentenFiles));
+    EXPECT_FALSE(mm->IsFileModified(at("look.ENZ")));
+    replot(overlay);
+    EXPECT_EQ(drawn(overlay, a), chosen);
+    EXPECT_EQ(drawn(overlay, a + "_L"), chosen);
+
+    CKineticsDoc* again = newDocument();
+    ASSERT_TRUE(again->OnOpenDocument(at("look.ENZ")));
+    CKineDataBase* found = nullptr;
+    ASSERT_TRUE(again->GetEnzymeManager(0)->FindDataSet(a, &found));
+    auto* reopened = dynamic_cast<CMMBaseDataSet*>(found);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->GetNoofActivityData(), set(0, a)->GetNoofActivityData());
+    CGraphAttribute points, curve;
+    reopened->GetNodAttribute(points);
+    reopened->GetCurveAttribute(curve);
+    EXPECT_EQ(points, CGraphAttribute());
+    EXPECT_EQ(curve, CGraphAttribute());
+    again->GetEnzyme().ReleaseEnzymeGraphs();
+}
+
 } // namespace
