@@ -683,6 +683,20 @@ TEST_F(EnzymeSideTest, ATimeCoursesActivityBecomesARowOnlyWhenItIsValidAndWanted
             EXPECT_TRUE(rows.contains(QStringLiteral("%1 3 0 1.8").arg(valid)))
                 << rows.join(u',').toStdString();
             EXPECT_FALSE(rows.contains(QStringLiteral("%1 8 0 1.9").arg(valid.toUpper())));
+            // Every plot refitted with the new row: a copy fitted afresh gives the same results.
+            CMMDataSet fresh;
+            fresh = *dynamic_cast<CMMDataSet*>(set(type, c.enzyme));
+            for (int plot = 0; plot < 4; ++plot) {
+                SCOPED_TRACE(plot);
+                fresh.Update(plot);
+                double held[5] = {}, refitted[5] = {};
+                ASSERT_TRUE(set(type, c.enzyme)
+                                ->GetOutputValues(plot, &held[0], &held[1], &held[2], &held[3], &held[4]));
+                ASSERT_TRUE(fresh.GetOutputValues(plot, &refitted[0], &refitted[1], &refitted[2],
+                                                  &refitted[3], &refitted[4]));
+                for (int v = 0; v < 5; ++v)
+                    EXPECT_DOUBLE_EQ(held[v], refitted[v]) << v;
+            }
         }
     }
 
