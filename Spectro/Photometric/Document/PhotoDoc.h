@@ -1,13 +1,16 @@
 // CPhotoDoc: the photometric document: one quantitation job with its standard, sample and SEP
 // (standard error of prediction) tables, its calibration curve and sample graph, its method and
 // manipulation sheets, its file properties, its blank lists, the instrument wrapper and the scan
-// controller. Its window (child frame and views) creates the hosted controls through the Create*
+// controller. Its window (child frame and views) creates the hosted controls through Controls()
 // members and hands them to the document, which owns them from then on.
 //
-// What has a concern of its own stands in a file of its own: the life of the document and its
-// tables (PhotoDoc.cpp), the hosted controls (PhotoDocControls.cpp), the graphs' set-up, captions
-// and decimal places (PhotoDocGraphs.cpp), and the services for the tables, the method and the
-// status bar (PhotoDocServices.cpp).
+// What has a concern of its own is a class the document owns, reached through its accessor: the
+// panes (Panes()), the hosted controls' creation (Controls()), the reading road (Reading()), the
+// photometer status bar (StatusBar()), the graphs' drawing, captions and colours (Graphs()), the
+// calibration, the controls' events, the commands and the file road. The document's own members
+// stand in files by concern: its life and tables (PhotoDoc.cpp), the graphs' set-up and decimal
+// places (PhotoDocGraphs.cpp), and the services for the tables and the method
+// (PhotoDocServices.cpp).
 //
 // The root storage of a document is an in-memory tree: the file is read whole and closed again,
 // and a new document gets a fresh empty storage. Only the user-interface thread uses a document.
