@@ -1,8 +1,8 @@
 // CPhotoDoc: the photometric document: one quantitation job with its standard, sample and SEP
 // (standard error of prediction) tables, its calibration curve and sample graph, its method and
 // manipulation sheets, its file properties, its blank lists, the instrument wrapper and the scan
-// controller. Its window (child frame and views) creates the hosted controls through Controls()
-// members and hands them to the document, which owns them from then on.
+// controller. Its window (child frame and views) creates the hosted controls through Controls(),
+// which hands them to the document; the document owns them from then on.
 //
 // What has a concern of its own is a class the document owns, reached through its accessor: the
 // panes (Panes()), the hosted controls' creation (Controls()), the reading road (Reading()), the
