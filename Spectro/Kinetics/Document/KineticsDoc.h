@@ -23,9 +23,6 @@
 #include "Spectro/Kinetics/Files/Data/TmcFileManager.h"
 #include "Spectro/Kinetics/Files/Links/ReportLinks.h"
 #include "Spectro/ModuleFramework/BaseDoc.h"
-#include "Spectro/ModuleFramework/Legend.h"
-
-#include <QPointer>
 
 #include <atomic>
 #include <functional>
@@ -50,11 +47,10 @@ class CKineControlEvents;
 class CKineEnzyme;
 class CKineManipulation;
 class CKinePanes;
+class CKineTmcViews;
 class CMethodPropSheet;
 class CKineFileProp;
 class CSaveAsDialog;
-class CTmcCustomGraph;
-class CTmcGraphFactory;
 class CViewSettings;
 struct CTimeCourseRun;
 
@@ -310,8 +306,7 @@ public:
     // The status bar shows the text of id.
     void ShowPhotometerText(UINT id);
 
-    // The hosted analysis control of a kind (set as the panes create them; null removes it).
-    void SetAnalysisControl(AnalysisKind kind, IOcxData* control);
+    // The hosted analysis control of a kind, as the time-course views hold it.
     ComPtr<IOcxData> GetAnalysisControl(AnalysisKind kind) const override;
 
     // The document's COM object and its parts.
@@ -327,14 +322,10 @@ public:
     int GetNotifyConverting() override;
     void SetNotifyConverting(int value) override;
 
-    // CTmcFileOwner: a loaded time course is shown everywhere and becomes the active one.
+    // CTmcFileOwner: a loaded time course is shown everywhere and becomes the active one;
+    // renames and removals reach every view (see CKineTmcViews).
     bool LoadTmcDataSet(const QString& packedName) override;
-    // Renamed in both graphs, the panes and tables, the legend and the recent list; the history
-    // text (when not empty) joins the data set's history and the undo history is cleared. FALSE
-    // at the first place that refuses.
     BOOL RenameTmcDataSet(const QString& oldName, const QString& newName, const QString& history) override;
-    // Out of the panes, tables, both graphs, the legend and the recent list; FALSE at the first
-    // pane or table that refuses.
     BOOL RemoveTmcDataSet(const QString& packedName) override;
     void TmcRemoveFinished(const QString& activeName) override;
     void ApplyShowHide(const QString& packedName, int shown) override;
@@ -393,46 +384,8 @@ public:
     // a security store or data set.
     BOOL AddHistoryEvent(CBaseFileManager* manager, const QString& packedName, const QString& text);
 
-    // --- Time courses in every view (KineticsDocTmcViews.cpp) ---
-    // The graphs belong to the time-course manager; null until the graph view made them.
-    CTmcCustomGraph* GetTmcActiveGraph() const;
-    CTmcCustomGraph* GetTmcOverlayGraph() const;
-    // Made on parent with ids 23241 / 23242 (any earlier one goes first): the document is the
-    // graph's context-menu provider and its settings come from "TmcSingleGraph" /
-    // "TmcOverlayGraph". Null when the control cannot be made.
-    CTmcCustomGraph* CreateTmcActiveGraph(QWidget* parent);
-    CTmcCustomGraph* CreateTmcOverlayGraph(QWidget* parent);
-    // Each graph's highlight cleared, settings saved, context menu revoked, then destroyed.
-    void ReleaseTmcGraphs();
-    // The legend of the frame's legend bar (null: none); a double click on an item activates its
-    // data set, a tick toggles whether it is shown.
-    void SetLegend(Spectrum::CTEVLegend* legend);
-    Spectrum::CTEVLegend* GetLegend() const { return m_pLegend.data(); }
-    // The information pane's tables, called by dispatch id (null: none).
-    void SetMainTable(IUnknown* control);
-    void SetEventTable(IUnknown* control);
-
-    // Shows a held data set in both graphs, the analysis panes and the tables and makes it
-    // active; the legend, the recent list and the active-file information follow in any case.
-    // Always TRUE.
-    BOOL ShowTmcDataSet(const QString& packedName, const TmcDisplayAttributes* attributes = nullptr);
-    void ClearTmcViews();
-    // Every held data set shown again (after a unit change); the last one ends up active.
-    void ReloadTmcDataSets();
-    void AddTimeUnitHistory();
-    // After the active data set may have changed: one is chosen when none is active.
-    void OnActiveFileChanged();
-    void ReleaseAnalysisControls();
-    // The data set's visibility and activity region in both graphs (the active graph always
-    // shows it).
-    void ApplyTmcShowHide(const QString& packedName);
-    void RebuildLegend();
-    // Active in the manager and in every graph, pane, table and the legend; FALSE without both
-    // graphs or for a name not held.
-    BOOL ActivateTmcDataSet(const QString& packedName);
-    void ToggleTmcDataSetShown(const QString& packedName);
-    // A history event of category by the logged-on user; FALSE without security store or data set.
-    BOOL AddTmcHistoryEvent(const QString& packedName, const QString& text, long category);
+    // --- Time courses in every view: the graphs, panes, tables and legend (CKineTmcViews) ---
+    CKineTmcViews& GetTmcViews() const { return *m_pTmcViews; }
     // TRUE whenever there is a security store (whatever it answered).
     BOOL GetLoggedOnUser(QString& user, QString& fullName, QString& group) const override;
     // The hosted panes, the handlers of the controls' events and the manipulation results.
@@ -570,14 +523,7 @@ private:
     void SaveThroughPane(int type, const QString& dataSet, const QString& path);
     BOOL LoadTemplate(const CLSID& controlClass, DISPID member, const QString& path);
     ComPtr<IPhotometerStatus> m_pPhotometerStatus;
-    ComPtr<IOcxData> m_analysis[3];
-
-    // Time courses in every view.
-    BOOL SendTmcDataSetToControl(const QString& packedName, CTmcElementData* dataSet, AnalysisKind kind);
-    std::unique_ptr<CTmcGraphFactory> m_pTmcGraphFactory;
-    QPointer<Spectrum::CTEVLegend> m_pLegend;
-    ComPtr<IDispatch> m_pMainTable;
-    ComPtr<IDispatch> m_pEventTable;
+    std::unique_ptr<CKineTmcViews> m_pTmcViews;
     std::unique_ptr<CViewSettings, void (*)(CViewSettings*)> m_pViewSettings{nullptr, nullptr};
     std::function<int(CViewSettings&)> m_settingsRunner;
     CKineSettingsViews* m_pSettingsViews = nullptr;

@@ -10,6 +10,7 @@
 #include "Spectro/Kinetics/Document/KineManipulation.h"
 #include "Spectro/Kinetics/Document/KineModuleRegKey.h"
 #include "Spectro/Kinetics/Document/KinePanes.h"
+#include "Spectro/Kinetics/Document/KineTmcViews.h"
 #include "Spectro/Kinetics/Document/Window/InstrumentToolBar.h"
 #include "Spectro/Kinetics/Document/Window/KineBaseView.h"
 #include "Spectro/Kinetics/Document/Window/KineWindowStrings.h"
@@ -297,7 +298,7 @@ void CKineChildFrame::createBars(QWidget* owner)
                            ID_LEGEND_CONTROL);
     m_wndLegendBar->setObjectName(QStringLiteral("KineticsLegendBar"));
     if (m_client)
-        m_client->SetLegend(m_wndLegendBar->legend());
+        m_client->GetTmcViews().SetLegend(m_wndLegendBar->legend());
     if (main) {
         main->addToolBar(Qt::TopToolBarArea, m_wndToolBar);
         main->addToolBar(Qt::BottomToolBarArea, m_wndInstrumentBar);

@@ -3,6 +3,7 @@
 // recorded events), Pause and Resume steer the multi-cell run, the pause message opens the
 // record-event dialog, and the end message keeps the run and gives the instrument back. The
 // lock taken by Start stays held until the end message.
+#include "Spectro/Kinetics/Document/KineTmcViews.h"
 #include "Spectro/Kinetics/Document/KineticsDoc.h"
 
 #include "Common/TevUtil/MessageService.h"
@@ -102,7 +103,7 @@ BOOL CKineticsRuns::StartAcquisition()
     }
     if (m_doc.IsBlankTableStale())
         m_doc.ClearCellBlanks();
-    if (!scan->Initialize(m_doc.GetTmcOverlayGraph(), &s.blanks, s.useSipper)) {
+    if (!scan->Initialize(m_doc.GetTmcViews().GetTmcOverlayGraph(), &s.blanks, s.useSipper)) {
         s.useSipper = FALSE;
         acquisitionMessage(IDS_ACQUISITION_START_FAILED);
         return FALSE;

@@ -14,6 +14,7 @@
 #include "Container/Interfaces/ITEVInstrumentBar.h"
 #include "Platform/Base/CNumeric.h"
 #include "Platform/Com/Automation.h"
+#include "Spectro/Kinetics/Document/KineTmcViews.h"
 #include "Spectro/Kinetics/Document/KineticsDocStrings.h"
 #include "Spectro/Kinetics/Document/Measure/BaselineScan.h"
 #include "Spectro/Kinetics/Document/Measure/BlankDataListDlg.h"
@@ -840,10 +841,10 @@ BOOL CKineticsDoc::ApplyMethodChanges()
     if (CKineChildFrame* frame = GetChildFrame())
         frame->ApplyMethodToViews();
     if (newUnit != oldUnit) {
-        ClearTmcViews();
-        AddTimeUnitHistory();
+        m_pTmcViews->ClearTmcViews();
+        m_pTmcViews->AddTimeUnitHistory();
         ConvertRegionTimes(newUnit, oldUnit);
-        ReloadTmcDataSets();
+        m_pTmcViews->ReloadTmcDataSets();
     }
     CheckAccessories();
     ClearUndoHistory();

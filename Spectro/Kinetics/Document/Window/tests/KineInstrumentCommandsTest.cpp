@@ -8,6 +8,7 @@
 #include "Common/TevUI/IntlEdit.h"
 #include "Container/Interfaces/IInstrumentHistory.h"
 #include "Platform/Locale/Locale.h"
+#include "Spectro/Kinetics/Document/KineTmcViews.h"
 #include "Spectro/Kinetics/Document/KineticsDocStrings.h"
 #include "Spectro/Kinetics/Document/KineticsRuns.h"
 #include "Spectro/Kinetics/Document/Measure/BaseMeasurement.h"
@@ -697,7 +698,8 @@ protected:
             std::vector<double> x, y;
             long count = 0;
             stored.clear();
-            if (doc->GetTmcOverlayGraph()->GetDataArrays(scan.GetSeriesName(0, 0), &x, &y, &count))
+            if (doc->GetTmcViews().GetTmcOverlayGraph()->GetDataArrays(scan.GetSeriesName(0, 0), &x, &y,
+                                                                       &count))
                 for (size_t i = 0; i < x.size(); ++i)
                     stored.emplace_back(x[i], y[i]);
         });
@@ -772,7 +774,7 @@ TEST_F(KineAcquisitionTest, F9RunsTheSingleCellCourseIntoTheOverlayGraphAndItsEn
         }
         // The run's series go with the run.
         QStringList names;
-        ASSERT_TRUE(doc->GetTmcOverlayGraph()->GetDataNames(&names));
+        ASSERT_TRUE(doc->GetTmcViews().GetTmcOverlayGraph()->GetDataNames(&names));
         EXPECT_FALSE(names.contains(QStringLiteral("Cell1::RawData")));
         driver->clearCalls();
     }

@@ -9,6 +9,7 @@
 #include "Platform/Com/Activation.h"
 #include "Platform/Profile/Profile.h"
 #include "Platform/Storage/Storage.h"
+#include "Spectro/Kinetics/Document/KineTmcViews.h"
 #include "Spectro/Kinetics/Document/KineticsRuns.h"
 #include "Spectro/Kinetics/Document/Measure/BaseMeasurement.h"
 #include "Spectro/Kinetics/Document/Measure/MultiCellScan.h"
@@ -319,8 +320,8 @@ TEST_F(KineOnSimulatorTest, ThreeCellsOfTheSixCellChangerGrowAtTheirOwnRates)
         EXPECT_EQ(outcome, CBaseMeasurement::Complete);
         for (int cell = 0; cell < 3; ++cell) {
             long count = 0;
-            doc->GetTmcOverlayGraph()->GetDataArrays(scan.GetSeriesName(cell, 0), &xs[size_t(cell)],
-                                                     &ys[size_t(cell)], &count);
+            doc->GetTmcViews().GetTmcOverlayGraph()->GetDataArrays(
+                scan.GetSeriesName(cell, 0), &xs[size_t(cell)], &ys[size_t(cell)], &count);
         }
     });
     // The run keeps its schedule on the tick clock: the real one here, not the line's paced one,
