@@ -34,21 +34,19 @@ class QFileDialog;
 namespace Kinetics {
 
 class CActiveFileSelection;
-class CBaseMeasurement;
 class CBaseTimeCrsScan;
 class CEventArray;
 class CBlankCell;
-class CBlankCellArray;
 class CDataSaveWiz;
 class CKineChildFrame;
 class CKineticsDoc;
 class CKineticsRuns;
 class CKineControlEvents;
 class CKineEnzyme;
+class CKineInstrumentSide;
 class CKineManipulation;
 class CKinePanes;
 class CKineTmcViews;
-class CMethodPropSheet;
 class CKineFileProp;
 class CSaveAsDialog;
 class CViewSettings;
@@ -395,53 +393,13 @@ public:
     // The enzyme data sets: new ones, their rows and the enzyme table's events.
     CKineEnzyme& GetEnzyme() const { return *m_pEnzyme; }
 
-    // --- The instrument, its commands and the method (KineticsDocInstrument.cpp, with the window,
-    // which links the measurements) ---
+    // --- The instrument, its commands and the method (CKineInstrumentSide, with the window, which
+    // links the measurements; made on first use) ---
+    CKineInstrumentSide& GetInstrumentSide() const;
     // The frame of the first view, else the main window's active kinetics frame; may be null.
     CKineChildFrame* GetChildFrame() const;
-    // On the frame's activation and deactivation; see there.
-    BOOL RefreshInstrument();
-    BOOL ReleaseInstrument();
-    // The container's lock on the current instrument, one at a time: a second lock is refused.
-    BOOL LockInstrument();
-    BOOL UnlockInstrument();
-    DWORD GetLockCookie() const;
-    BOOL IsLockedElsewhere() const;
-    // The tool bar's state from the instrument and its accessories; FALSE without a frame.
-    BOOL UpdateInstrumentToolBar();
-    BOOL CheckAccessories();
-    // Empties the blank table (with a history line when it held values).
-    void ClearCellBlanks();
-    const CBlankCellArray& GetBlankTable() const;
-    CBaseMeasurement* GetMeasurement() const;
-    // The instrument commands 23180..23195; FALSE for an id the document does not run.
-    BOOL OnInstrumentCommand(UINT id);
-    BOOL OnUpdateInstrumentCommand(UINT id, CCmdUI* ui);
-    // The worker's end message (kind, outcome) and its pause.
-    void OnMeasurementDone(int kind, int outcome);
-    void OnAcquisitionPaused();
     // --- The time-course runs and their storing (CKineticsRuns) ---
     CKineticsRuns& GetRuns() const { return *m_pRuns; }
-    // The frame's commands and the worker's messages, handed to the runs.
-    BOOL OnAcquisitionCommand(UINT id);
-    void OnTimeCourseDone(int outcome);
-    // The status bar's cell pane.
-    void OnUpdateCellPosition(CCmdUI* ui);
-    // The method sheet, made once by the time-course pane's first update.
-    BOOL CreateMethodSheet();
-    CMethodPropSheet* GetMethodSheet() const;
-    void OnEditMethod();
-    void OnUpdateEditMethod(CCmdUI* ui);
-    // The instrument takes the method's settings; a changed time unit clears and reloads the views
-    // and converts the tables' time ranges.
-    BOOL ApplyMethodChanges();
-    void ConvertRegionTimes(int newUnit, int oldUnit);
-    // TRUE when the stored blanks no longer fit the method.
-    BOOL IsBlankTableStale();
-    // The activity table and the data list whose time ranges follow the unit (null: none).
-    void SetRegionControls(IUnknown* activity, IUnknown* dataList);
-    // How the commands show their modal dialogs (DoModal by default); for tests.
-    void SetDialogRunner(std::function<int(QDialog&)> runner);
 
 signals:
     // A command for the kinetics child frame, posted: 23184 (start the acquisition) after the
@@ -533,11 +491,10 @@ private:
     std::unique_ptr<CKineManipulation> m_pManip;
     std::unique_ptr<CKineEnzyme> m_pEnzyme;
 
-    // The instrument side's state: the measurement, the lock, the saved settings, the blanks and
-    // the method. Goes first, so a running worker ends before the instrument does.
-    struct InstrumentSide;
-    InstrumentSide& side() const;
-    mutable std::unique_ptr<InstrumentSide, void (*)(InstrumentSide*)> m_pSide{nullptr, nullptr};
+    // The instrument side (the measurement, the lock, the saved settings, the blanks and the
+    // method). Goes first, so a running worker ends before the instrument does.
+    mutable std::unique_ptr<CKineInstrumentSide, void (*)(CKineInstrumentSide*)> m_pInstrumentSide{nullptr,
+                                                                                                   nullptr};
 };
 
 } // namespace Kinetics

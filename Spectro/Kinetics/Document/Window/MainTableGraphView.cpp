@@ -5,6 +5,7 @@
 #include "Spectro/Kinetics/Document/KineModuleRegKey.h"
 #include "Spectro/Kinetics/Document/KineTmcViews.h"
 #include "Spectro/Kinetics/Document/KineticsDoc.h"
+#include "Spectro/Kinetics/Document/Window/KineInstrumentSide.h"
 #include "Spectro/Kinetics/Document/Window/KineWindowStrings.h"
 #include "Spectro/Kinetics/Files/Graphs/TmcCustomGraph.h"
 
@@ -100,7 +101,7 @@ void CMainTableGraphView::OnInitialUpdate()
 {
     CKineBaseView::OnInitialUpdate();
     if (CKineticsDoc* doc = GetDocument())
-        doc->CreateMethodSheet();
+        doc->GetInstrumentSide().CreateMethodSheet();
     int tab = TabActive;
     CKineModuleRegKey().GetInt(SectionSettings, ValueTmcGraphTabs, tab, TabActive);
     if (tab < TabActive || tab > TabStacked)
