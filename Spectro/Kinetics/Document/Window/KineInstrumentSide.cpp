@@ -167,11 +167,7 @@ CKineInstrumentSide::~CKineInstrumentSide()
 
 int CKineInstrumentSide::run(QDialog& dialog)
 {
-    if (m_dialogRunner)
-        return m_dialogRunner(dialog);
-    if (auto* d = qobject_cast<CDialog*>(&dialog))
-        return d->DoModal();
-    return dialog.exec();
+    return RunMeasureDialog(dialog, m_dialogRunner);
 }
 
 void CKineInstrumentSide::SetRegionControls(IUnknown* activity, IUnknown* dataList)

@@ -8,7 +8,6 @@
 // use; the time-course runs (CKineticsRuns) share its measurement and lock.
 #pragma once
 
-#include "Common/TevUI/Dialog.h"
 #include "Spectro/Kinetics/Document/KineticsDoc.h"
 #include "Spectro/Kinetics/Document/Measure/BaseMeasurement.h"
 #include "Spectro/Kinetics/Document/Measure/BlankCell.h"
