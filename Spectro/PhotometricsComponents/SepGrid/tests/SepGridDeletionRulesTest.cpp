@@ -283,6 +283,27 @@ TEST(SepGridClearAll, OneHistoryTextAlsoWithRepeats)
     EXPECT_EQ(s.history.size(), 1) << s.history.join(u'\n').toStdString();
 }
 
+TEST(SepGridClearAll, EveryClearEmptiesTheRefilledTable)
+{
+    // A clear leaves its rows behind as deleted cells under the same sample IDs; a table filled
+    // again with those IDs is still cleared as a whole, however often.
+    const QStringList sets[] = {{"V1"}, {"V1", "V2"}};
+    for (const QStringList& ids : sets) {
+        ShownTable s;
+        s.t->SetSepSamplesCnt(3);
+        for (int round = 1; round <= 3; ++round) {
+            SCOPED_TRACE(
+                QStringLiteral("%1, round %2").arg(ids.join(u','), QString::number(round)).toStdString());
+            for (const QString& id : ids)
+                ASSERT_EQ(s.t->AddRow(id), 0);
+            ASSERT_EQ(s.ids(), ids);
+            s.t->ClearAllSamples();
+            EXPECT_TRUE(s.ids().isEmpty()) << s.ids().join(u',').toStdString();
+            EXPECT_FALSE(s.t->IsTableWithRowData());
+        }
+    }
+}
+
 TEST(SepGridDeleteKey, TheWholeSetGoneLeavesItsSizeForTheNext)
 {
     for (bool autoFill : {false, true}) {
