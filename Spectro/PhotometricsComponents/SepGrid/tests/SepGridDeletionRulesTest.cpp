@@ -248,6 +248,27 @@ TEST(SepGridDeleteKey, LockedDataOrNoRightOnlyClearsTheSelection)
     }
 }
 
+TEST(SepGridDeleteKey, AnExcludedSampleStaysOutOfTheSepThroughADeletionAndItsUndo)
+{
+    // V2 excluded; the deleted row is V2 itself or another one.
+    for (int row : {1, 2}) {
+        SCOPED_TRACE(row);
+        ShownTable s;
+        fillSet(s, 4);
+        ASSERT_TRUE(s.t->SetSampleExcluded(QStringLiteral("V2"), TRUE));
+        s.t->UpdateSepResult(FALSE);
+        s.show();
+        const short diff = s.t->GetColumnTblPos(s.t->GetDiffColName());
+        const QString sep = s.t.cellAt(5, diff);
+        s.pressDelete({row});
+        ASSERT_EQ(s.manager.UndoCount(), 1u);
+        s.undo();
+        ASSERT_EQ(s.ids(), (QStringList{"V1", "V2", "V3", "V4", resultId()}));
+        EXPECT_TRUE(s.t->IsSampleIdSetExcluded(QStringLiteral("V2")));
+        EXPECT_EQ(s.t.cellAt(5, diff), sep);
+    }
+}
+
 TEST(SepGridDeleteKey, DeletedSamplesComeBackInTheirPlacesByUndo)
 {
     ShownTable s;
