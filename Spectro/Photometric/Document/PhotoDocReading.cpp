@@ -6,6 +6,7 @@
 // Everything here runs on the user-interface thread. The worker reaches the document only by the
 // end message posted to the frame and by queued calls for the scans of scan-range entries.
 #include "Spectro/Photometric/Document/PhotoDoc.h"
+#include "Spectro/Photometric/Document/PhotoDocFiles.h"
 
 #include "Common/TevUI/DocView.h"
 #include "Common/TevUI/DontAskAgainDlg.h"
@@ -280,7 +281,7 @@ void CPhotoDoc::Acquire()
         return;
     }
 
-    if (!HasRight(kAcquireRight) || !CanStartReading())
+    if (!HasRight(kAcquireRight) || !CanStartReading() || !Files(*this).Properties().CheckAnalyst())
         return;
     if (m_pPhotometerStatus)
         m_pPhotometerStatus->StopUpdate();
