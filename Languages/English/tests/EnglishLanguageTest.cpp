@@ -1,3 +1,4 @@
+#include "Common/TevOcx/ControlSite.h"
 #include "Common/TevUI/TevUI.h"
 #include "Common/TevUtil/TevUtil.h"
 #include "Platform/Locale/Locale.h"
@@ -6,6 +7,7 @@
 #include "Report/LegendCtl/ILegendCtl.h"
 #include "Report/LinkList/ILinkList.h"
 #include "Report/MethodView/IMethodView.h"
+#include "Report/MethodView/MethodViewCtrl.h"
 #include "Report/PrintPresets/PrintPresets.h"
 #include "Security/SecurityStore/SecurityStoreIds.h"
 #include "Security/SecurityStore/SecurityStoreResources.h"
@@ -15,6 +17,7 @@
 #include "Spectro/ModuleFramework/FrameworkStrings.h"
 #include "Spectro/PhotometricsComponents/GraphWin/GraphStrings.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridPageTexts.h"
+#include "Spectro/PhotometricsComponents/SepGrid/SepGridStrings.h"
 #include "Spectro/Spectrum/SpectrumLibrary.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
 #include "Spectro/SpectrumComponents/AreaMeter/AreaMeterStrings.h"
@@ -24,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +60,7 @@ const Component kComponents[] = {
     {"peakfinder", &PeakFinder::peakFinderBuiltInResources, "libpeakfinder-en.so"},
     {"printpresets", &PrintPresets::builtInResources, "libprintpresets-en.so"},
     {"securitystore", &Security::securityStoreBuiltInResources, "libsecuritystore-en.so"},
+    {"sepgrid", &SepGrid::sepGridBuiltInResources, "libsepgrid-en.so"},
     {"sepgridpages", &SepGrid::sepPagesBuiltInResources, "libsepgridpages-en.so"},
     {"tevui", [] { return TevUI::TevUIModule().builtIn; }, "libtevui-en.so"},
     {"tevutil", [] { return TevUtil::TevUtilModule().builtIn; }, "libtevutil-en.so"},
@@ -206,6 +211,41 @@ TEST(EnglishLanguageTest, ComponentsStartedUnderTheCLocaleUseTheRegisteredEnglis
                   QStringLiteral("Spectrum Method"));
         EXPECT_EQ(Spectrum::frameworkString(Spectrum::IDS_ENTER_FILE_NAME),
                   QStringLiteral("Please enter a file name."));
+    }
+    // The framework's texts under another module's handle, which lacks them.
+    {
+        Platform::Resources::ResourceScope scope(SepGrid::sepGridBuiltInResources());
+        EXPECT_EQ(Spectrum::frameworkString(Spectrum::IDS_SAVE_FOLDER_NOT_WRITABLE),
+                  QStringLiteral("The file ( %s ) cannot be saved because its folder does not exist or is "
+                                 "read-only. Please check."));
+    }
+    // Libraries whose tables, grids and history read their texts with no control at hand: their
+    // start joins the chain with the control's library.
+    EnzymeFit::joinResourceChain();
+    SepGrid::joinResourceChain();
+    const struct {
+        QString (*text)(UINT);
+        UINT id;
+        const char* expected;
+    } startedTexts[] = {
+        {&EnzymeFit::enzymeFitString, EnzymeFit::IDS_MM_METHOD_LABEL, "Method:"},
+        {&EnzymeFit::enzymeFitString, EnzymeFit::IDS_MM_LOAD_ROW, "Load"},
+        {&SepGrid::sepString, SepGrid::IDS_SEP_ADDED, "Added"},
+        {&SepGrid::sepString, SepGrid::IDS_SEP_HISTORY, "S.E.P. - %1 %2"},
+    };
+    for (const auto& t : startedTexts)
+        EXPECT_EQ(t.text(t.id), QLatin1String(t.expected)) << t.expected;
+    // A method text control shows its empty text in the site's language, though it was built
+    // before the site came.
+    {
+        QWidget host;
+        auto* control = new MethodView::CMethodViewCtrl;
+        // The last reference goes first, taking the control out of the host.
+        const ComPtr<IDispatch> reference(static_cast<IDispatch*>(control));
+        control->ResetControl();
+        EXPECT_NE(control->textView()->toPlainText(), QStringLiteral("Method Parameters"));
+        TevOcx::SiteControl(&host, control);
+        EXPECT_EQ(control->textView()->toPlainText(), QStringLiteral("Method Parameters"));
     }
 
     Platform::Resources::resetResourceChain();
