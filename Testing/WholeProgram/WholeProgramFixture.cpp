@@ -113,7 +113,6 @@ RemoteProgram* WholeProgramTest::startProgram(const Account& user, const QProces
     return m_programs.back().get();
 }
 
-// A picture of the active window (or of the main window) for the step.
 namespace {
 
 // Texts of the running program in Chinese or Japanese script: the program runs in English.
@@ -144,6 +143,7 @@ QStringList cjkTexts(const QJsonArray& widgets)
 
 } // namespace
 
+// A picture of the active window (or of the main window) for the step.
 void WholeProgramTest::shot(RemoteProgram& program, const QString& step, bool mainWindow)
 {
     const QStringList chinese = cjkTexts(program.find(QStringLiteral("QWidget"), true));
