@@ -130,7 +130,7 @@ QStringList cjkTexts(const QJsonArray& widgets)
         const QJsonObject w = value.toObject();
         QStringList texts{w.value(QStringLiteral("title")).toString(),
                           w.value(QStringLiteral("text")).toString()};
-        for (const char* list : {"items", "cells"})
+        for (const char* list : {"items", "cells", "tabs"})
             for (const QJsonValue& item : w.value(QLatin1String(list)).toArray())
                 texts << item.toString();
         for (const QString& text : texts)
