@@ -17,6 +17,10 @@
 
 class CKineDataBase;
 
+namespace Spectrum {
+class CMemoryStorage;
+}
+
 namespace Kinetics {
 
 class CMMMemManager;
@@ -133,9 +137,62 @@ protected:
 class CLinkTmcData : public CLinkOcxData {
 public:
     using CLinkOcxData::CLinkOcxData;
+    // "Time ( %1 )" with the name of the document's time unit (none for an unknown unit).
+    QString GetTimeLabel() const;
 
 protected:
     CMMMemManager* manager() const override;
+};
+
+// The event list of the first data set's storage.
+class CLinkEventData : public CLinkTmcData {
+public:
+    using CLinkTmcData::CLinkTmcData;
+    BOOL ApplyLink() override { return PrepareObject() && applyFirst(); }
+    BOOL PrepareObject() override;
+    IUnknown* GetSourceControl() const override;
+
+protected:
+    BOOL FillDataSet(const QString& name, CKineDataBase* dataSet) override;
+};
+
+// Controls that take the time courses through IOcxData.
+class CIOcxSupportData : public CLinkTmcData {
+public:
+    using CLinkTmcData::CLinkTmcData;
+    BOOL ApplyLink() override { return applyAll(); }
+    // The object's name format; FALSE when it has no IOcxData.
+    BOOL PrepareObject() override;
+    // The data set's times in the document's unit and its values; TRUE when the object took them.
+    BOOL AddOcxData(const QString& name, CKineDataBase* dataSet);
+};
+
+// Adds the state each data set has in the control (results, looks).
+class CIOcxSupPlusStorageData : public CIOcxSupportData {
+public:
+    using CIOcxSupportData::CIOcxSupportData;
+    // The source control's state of the data set copied into the object's.
+    virtual BOOL CopyDataSetState(const QString& name);
+
+protected:
+    BOOL FillDataSet(const QString& name, CKineDataBase* dataSet) override;
+    // The state stored with the data set for this control; null when there is none.
+    virtual Spectrum::CMemoryStorage* GetSavedState(CKineDataBase* dataSet) = 0;
+};
+
+// Data points: the document data list's decimals, time column text and column order, its range
+// only with the copied look.
+class CLinkDataListData : public CIOcxSupPlusStorageData {
+public:
+    using CIOcxSupPlusStorageData::CIOcxSupPlusStorageData;
+    BOOL ApplyLink() override;
+    BOOL PrepareObject() override;
+    IUnknown* GetSourceControl() const override;
+    BOOL SetTimeColumnText();
+    BOOL LimitReportLines();
+
+protected:
+    Spectrum::CMemoryStorage* GetSavedState(CKineDataBase*) override { return nullptr; }
 };
 
 // Legend items: the object is emptied, then gets one item per data set with the document

@@ -21,6 +21,7 @@ const OrvexaStringEntry kLinkStrings[] = {
     {23475, "Most Recent Michaelis Menten File"},
     {23476, "Most Recent Inhibitor File"},
     {23477, "Most Recent Hill File"},
+    {23356, "Time ( %1 )"},
     {23316, "Data is"},
     {23317, "Original"},
     {23318, "Modified"},

@@ -14,6 +14,7 @@ enum : UINT {
     IDS_LINK_OVERLAY_FIRST = 23466,     // the same four
     IDS_LINK_STACKED_FIRST = 23470,     // the same four
     IDS_LINK_MOST_RECENT_FIRST = 23474, // the same four
+    IDS_LINK_TIME_LABEL = 23356,        // %1 the time unit's name
     // The summary's paragraphs.
     IDS_SUMMARY_DATA_IS = 23316,
     IDS_SUMMARY_ORIGINAL = 23317,

@@ -2,6 +2,7 @@
 // the spectrum graph control): what each record hands its object, and what outlives it.
 #include "Spectro/Kinetics/Files/Links/LinkRecords.h"
 
+#include "Spectro/Kinetics/Files/Controls/KineControls.h"
 #include "Spectro/Kinetics/Files/Data/KineFile.h"
 #include "Spectro/Kinetics/Files/Data/KineStorage.h"
 #include "Spectro/Kinetics/Files/Data/MemManager.h"
@@ -10,7 +11,9 @@
 #include "Spectro/Kinetics/Files/Links/LinkStrings.h"
 #include "Spectro/KineticsComponents/EnzymeData/DataSets.h"
 #include "Spectro/ModuleFramework/Legend.h"
+#include "Spectro/ModuleFramework/PaneWrappers.h"
 #include "Spectro/SpectrumGraph/SpectrumGraph.h"
+#include "Testing/AnalysisPaneFakes/FakePaneControl.h"
 #include "Testing/PresentationFakes/FakeLegend.h"
 #include "Testing/PresentationFakes/FakePresentationControls.h"
 #include "Testing/TestEnvironment.h"
@@ -32,7 +35,10 @@ public:
     }
     IUnknown* GetSourceControl(REFCLSID clsid) const override
     {
-        return clsid == Spectrum::CLSID_LegendControl ? legend : nullptr;
+        if (clsid == Spectrum::CLSID_LegendControl)
+            return legend;
+        return clsid == CLSID_EventControl ? eventTable
+                                           : (clsid == Spectrum::CLSID_DataListControl ? dataList : nullptr);
     }
     CMMCustomGraph* GetEnzymeGraph(int type, bool active) const override
     {
@@ -42,6 +48,8 @@ public:
     CMMMemManager* tmc = nullptr;
     CMMMemManager* enzyme = nullptr;
     IUnknown* legend = nullptr;
+    IUnknown* eventTable = nullptr;
+    IUnknown* dataList = nullptr;
     CMMCustomGraph* activeGraph = nullptr;
     CMMCustomGraph* overlayGraph = nullptr;
 };
@@ -73,16 +81,49 @@ protected:
         tmc.SetDataClasses(RUNTIME_CLASS(CTmcFileBase), RUNTIME_CLASS(CTmcStorageBase),
                            RUNTIME_CLASS(CTmcElementData));
         ASSERT_TRUE(tmc.CreateFile(file, 0, 0, TRUE));
-        ASSERT_TRUE(tmc.CreateStorage(file, QStringLiteral("S")));
-        for (const char* set : {"A", "B", "C"}) {
-            std::unique_ptr<CKineDataBase> data = std::make_unique<CTmcElementData>();
-            ASSERT_TRUE(tmc.AddDataSet(file, QStringLiteral("S"), QString::fromLatin1(set), data));
+        for (const char* storage : {"S", "T"})
+            ASSERT_TRUE(tmc.CreateStorage(file, QString::fromLatin1(storage)));
+        // A, B and C in storage S, D in T; three points each, 60 s apart, values from the name.
+        for (const char* set : {"A", "B", "C", "D"}) {
+            auto data = std::make_unique<CTmcElementData>();
+            auto times = std::make_unique<double[]>(3), values = std::make_unique<double[]>(3);
+            for (int i = 0; i < 3; ++i) {
+                times[size_t(i)] = 60.0 * i;
+                values[size_t(i)] = set[0] - 'A' + 0.1 * i;
+            }
+            data->m_nPoints = 3;
+            ASSERT_TRUE(data->SetDataArray(3, std::move(values)));
+            ASSERT_TRUE(data->SetTimeArray(0, 3, std::move(times)));
+            data->m_nMeasuringMode = 2;
+            std::unique_ptr<CKineDataBase> held = std::move(data);
+            ASSERT_TRUE(tmc.AddDataSet(name(set), held));
         }
         document.tmc = &tmc;
     }
     QString name(const char* set) const
     {
-        return PackName(file, QStringLiteral("S"), QString::fromLatin1(set));
+        return PackName(file, QString::fromLatin1(set[0] == 'D' ? "T" : "S"), QString::fromLatin1(set));
+    }
+    // The storage's events: count of them, described "<storage> <n>".
+    void giveEvents(const char* storage, int count)
+    {
+        CMMStorageBase* found = nullptr;
+        ASSERT_TRUE(tmc.FindStorage(file, QString::fromLatin1(storage), &found));
+        CEventArray events;
+        for (int i = 1; i <= count; ++i)
+            events.AddEvent(TevUtil::CIntlDateTime(), TevUtil::CIntlDateTime(),
+                            QStringLiteral("%1 %2").arg(QString::fromLatin1(storage)).arg(i));
+        dynamic_cast<CTmcStorageBase&>(*found).SetEventArray(events);
+    }
+    // The calls of a class with that member, as "<first argument>[ <last argument>]".
+    static QStringList calls(const Testing::FakeControlLog& log, REFCLSID clsid, DISPID member)
+    {
+        QStringList out;
+        for (const auto& c : log.callsOf(clsid))
+            if (c.id == member)
+                out << (c.args.size() > 1 ? c.args.first() + QLatin1Char(' ') + c.args.last()
+                                          : c.args.value(0));
+        return out;
     }
 
     const QString file = QStringLiteral("/data/run.kin");
@@ -176,6 +217,112 @@ TEST_F(LinkRecords, ASummaryShowsTheModeOnlyForKnownFlagsAndModelsOnlyWithTheirS
     CLinkSummaryOcxData missing(document, object.get(), QStringList{name("gone")}, FALSE, true, 0);
     EXPECT_FALSE(missing.ApplyLink());
     EXPECT_EQ(presentation.log->callsOf(Testing::CLSID_SummaryFake).size(), 3u);
+}
+
+TEST_F(LinkRecords, AnEventTableShowsTheEventsOfTheFirstDataSetsStorageOnly)
+{
+    Testing::FakePaneRegistration fakes({CLSID_EventControl});
+    giveEvents("S", 2);
+    giveEvents("T", 1);
+    ComPtr<IUnknown> source = made(CLSID_EventControl);
+    struct Case {
+        const char* what;
+        QStringList names;
+        bool withSource;
+        BOOL answer;
+        QStringList created, added;
+    };
+    const Case cases[] = {
+        {"two storages",
+         {name("B"), name("D")},
+         true,
+         TRUE,
+         {name("B")},
+         {name("B") + " S 1", name("B") + " S 2"}},
+        {"the first not held", {name("gone"), name("D")}, true, FALSE, {}, {}},
+        {"no document event table", {name("D")}, false, FALSE, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        document.eventTable = c.withSource ? source.get() : nullptr;
+        ComPtr<IUnknown> object = made(CLSID_EventControl);
+        fakes.log->calls.clear();
+        CLinkEventData record(document, object.get(), c.names, FALSE);
+        EXPECT_EQ(record.ApplyLink(), c.answer);
+        EXPECT_EQ(calls(*fakes.log, CLSID_EventControl, 4), c.created);
+        EXPECT_EQ(calls(*fakes.log, CLSID_EventControl, 5), c.added);
+        EXPECT_EQ(calls(*fakes.log, CLSID_EventControl, 3), QStringList{"3"});
+    }
+}
+
+TEST_F(LinkRecords, ADataListTakesTheSetsDecimalsTimeTextAndColumnOrderAndTheRangeOnlyWithTheLook)
+{
+    Testing::FakePaneRegistration fakes({Spectrum::CLSID_DataListControl});
+    ComPtr<IUnknown> source = made(Spectrum::CLSID_DataListControl);
+    // The document's list: decimals 12, 13 and its range 11, 8, 9.
+    const std::pair<DISPID, double> sourceValues[] = {{12, 4}, {13, 5}, {11, 1.5}, {8, 9.0}, {9, 0.5}};
+    ComPtr<IDispatch> disp;
+    ASSERT_EQ(source->QueryInterface(IDispatch::iid, disp.putVoid()), S_OK);
+    for (const auto& [member, value] : sourceValues) {
+        Platform::Com::Variant v = Platform::Com::Variant::fromDouble(value);
+        DISPID named = DISPID_PROPERTYPUT;
+        DISPPARAMS params{&v, &named, 1, 1};
+        ASSERT_EQ(disp->Invoke(member, DISPATCH_PROPERTYPUT, &params, nullptr), S_OK);
+    }
+    // The document's list shows both sets; their states are what the look copies.
+    double x[3] = {0, 1, 2}, y[3] = {0, 0, 0};
+    ComPtr<IOcxData> sourceData;
+    ASSERT_EQ(source->QueryInterface(IOcxData::iid, sourceData.putVoid()), S_OK);
+    for (const char* set : {"A", "D"})
+        ASSERT_EQ(sourceData->AddData(name(set).toUtf8().constData(), x, y, 3, 2), S_OK);
+    document.dataList = source.get();
+    const QString minutes = QStringLiteral("Time ( Minute )");
+    struct Case {
+        const char* what;
+        BOOL copyLook;
+        QStringList sets;
+        bool range;
+        QStringList loads; // the states copied from the document's list
+    };
+    const Case cases[] = {
+        {"without the look", FALSE, {name("A"), name("D")}, false, {}},
+        {"with the look", TRUE, {name("A"), name("D")}, true, {name("A") + ":3", name("D") + ":3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ComPtr<IUnknown> object = made(Spectrum::CLSID_DataListControl);
+        auto* report = Testing::FakePaneControl::fromUnknown(object.get());
+        fakes.log->calls.clear();
+        fakes.log->loads.clear();
+        CLinkDataListData record(document, object.get(), QStringList{name("A"), name("gone"), name("D")},
+                                 c.copyLook);
+        EXPECT_TRUE(record.ApplyLink());
+        QStringList sets;
+        for (const auto& e : report->entries()) {
+            sets << e.name;
+            ASSERT_EQ(e.count, 3);
+            // Times in the document's unit (minutes): the data set's own arrays.
+            EXPECT_EQ(e.x[1], 1.0);
+            EXPECT_EQ(e.mode, 2);
+        }
+        EXPECT_EQ(sets, c.sets);
+        EXPECT_EQ(report->nameFormat(), 3);
+        EXPECT_EQ(Platform::Com::Variant(report->property(12)).dblVal, 4.0);
+        EXPECT_EQ(Platform::Com::Variant(report->property(13)).dblVal, 5.0);
+        EXPECT_EQ(QStringFromBSTR(report->property(1).bstrVal), minutes);
+        EXPECT_EQ(report->property(11).vt != VT_EMPTY, c.range);
+        EXPECT_EQ(report->property(9).vt != VT_EMPTY, c.range);
+        EXPECT_EQ(fakes.log->loads, c.loads);
+        // The column order comes after the data, from the document's list.
+        EXPECT_EQ(calls(*fakes.log, Spectrum::CLSID_DataListControl, 34).size(), 1u);
+        EXPECT_EQ(calls(*fakes.log, Spectrum::CLSID_DataListControl, 33).size(), 1u);
+    }
+    // Without the document's list the preparation fails and no data goes in.
+    document.dataList = nullptr;
+    ComPtr<IUnknown> object = made(Spectrum::CLSID_DataListControl);
+    CLinkDataListData record(document, object.get(), QStringList{name("A")}, FALSE);
+    EXPECT_FALSE(record.ApplyLink());
+    EXPECT_TRUE(Testing::FakePaneControl::fromUnknown(object.get())->entries().empty());
 }
 
 class EnzymeGraphRecord : public Testing::TempEnvTest {
