@@ -92,6 +92,21 @@ private:
     bool m_set = false;
 };
 
+// The analysis pane of a kind; null for another kind.
+const CLinkAnalysisData::Pane* analysisPane(int kind)
+{
+    switch (kind) {
+    case KindAreaMeter:
+        return &CLinkPeakAreaData::kPane;
+    case KindPointFinder:
+        return &CLinkPointFinderData::kPane;
+    case KindPeakFinder:
+        return &CLinkPeakFinderData::kPane;
+    default:
+        return nullptr;
+    }
+}
+
 // The record that fills an object of the kind from the resolved names; null when the kind has
 // none (or the names are of data its record cannot show).
 std::unique_ptr<CLinkOcxData> makeRecord(CKineticsDoc& doc, const CLinkDocument& links, int kind,
@@ -112,6 +127,12 @@ std::unique_ptr<CLinkOcxData> makeRecord(CKineticsDoc& doc, const CLinkDocument&
         if (!doc.GetTmcLinks().ResolveLinkList(texts, names))
             return nullptr;
         return std::make_unique<CLinkLegendData>(links, object, names, copyLook);
+    case KindAreaMeter:
+    case KindPointFinder:
+    case KindPeakFinder:
+        if (!doc.GetTmcLinks().ResolveLinkList(texts, names))
+            return nullptr;
+        return std::make_unique<CLinkAnalysisData>(*analysisPane(kind), links, object, names, copyLook);
     case KindGraph: {
         const CGraphRepLinkMgr& graphs = doc.GetGraphReportLinks();
         short graphKind = GraphKindOverlay;
@@ -225,9 +246,15 @@ HRESULT CKineticsModule::InitObject(IUnknown** objectRef)
 {
     IUnknown* object = objectRef ? *objectRef : nullptr;
     CKineticsDoc* doc = document();
-    if (!doc || objectKind(object) != KindDataList)
+    const int kind = objectKind(object);
+    if (!doc)
         return E_FAIL;
     const CDocumentLinks links(*doc);
+    if (const CLinkAnalysisData::Pane* pane = analysisPane(kind))
+        return CLinkAnalysisData(*pane, links, object, QString(), nullptr).SetTimeColumnText() ? S_OK
+                                                                                               : E_FAIL;
+    if (kind != KindDataList)
+        return E_FAIL;
     CLinkDataListData record(links, object, QString(), nullptr);
     if (!record.SetTimeColumnText() || !record.LimitReportLines())
         return E_FAIL;

@@ -7,19 +7,17 @@
 #pragma once
 
 #include "Platform/Com/Automation.h"
+#include "Spectro/Kinetics/Files/Data/TmcElementData.h"
 #include "Spectro/Kinetics/Files/Graphs/CustomGraph.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CKineDataBase;
-
-namespace Spectrum {
-class CMemoryStorage;
-}
 
 namespace Kinetics {
 
@@ -239,6 +237,57 @@ protected:
 private:
     CMMCustomGraph* sourceGraph() const;
     CMMCustomGraph* m_pGraph = nullptr;
+};
+
+// The analysis panes' records: data through IOcxData, the pane's decimals and time-column text,
+// and each set's results (stored with the data set when it came from a file).
+class CLinkAnalysisData : public CIOcxSupPlusStorageData {
+public:
+    struct Pane {
+        CLSID clsid;
+        DISPID decimals[2];
+        DISPID timeText;
+        AnalysisKind results;
+    };
+    CLinkAnalysisData(const Pane& pane, const CLinkDocument& document, IUnknown* object,
+                      const QStringList& names, BOOL copyLook);
+    CLinkAnalysisData(const Pane& pane, const CLinkDocument& document, IUnknown* object, const QString& name,
+                      CKineDataBase* dataSet);
+    BOOL PrepareObject() override;
+    IUnknown* GetSourceControl() const override;
+    BOOL SetTimeColumnText();
+
+protected:
+    Spectrum::CMemoryStorage* GetSavedState(CKineDataBase* dataSet) override;
+
+private:
+    const Pane& m_pane;
+};
+
+// Peak areas, picked points and picked peaks.
+class CLinkPeakAreaData : public CLinkAnalysisData {
+public:
+    static const Pane kPane;
+    template <class... Args>
+    explicit CLinkPeakAreaData(Args&&... args) : CLinkAnalysisData(kPane, std::forward<Args>(args)...)
+    {
+    }
+};
+class CLinkPointFinderData : public CLinkAnalysisData {
+public:
+    static const Pane kPane;
+    template <class... Args>
+    explicit CLinkPointFinderData(Args&&... args) : CLinkAnalysisData(kPane, std::forward<Args>(args)...)
+    {
+    }
+};
+class CLinkPeakFinderData : public CLinkAnalysisData {
+public:
+    static const Pane kPane;
+    template <class... Args>
+    explicit CLinkPeakFinderData(Args&&... args) : CLinkAnalysisData(kPane, std::forward<Args>(args)...)
+    {
+    }
 };
 
 } // namespace Kinetics

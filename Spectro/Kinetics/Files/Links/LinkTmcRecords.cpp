@@ -267,4 +267,58 @@ BOOL CLinkDataListData::ApplyLink()
     return TRUE;
 }
 
+// The panes' members: decimals to copy, the time-column text, and the results each data set keeps.
+const CLinkAnalysisData::Pane CLinkPeakAreaData::kPane{
+    Spectrum::CLSID_AreaMeterControl, {5, 4}, 3, AnalysisKind::AreaMeter};
+const CLinkAnalysisData::Pane CLinkPointFinderData::kPane{
+    Spectrum::CLSID_PointFinderControl, {2, 7}, 3, AnalysisKind::PointFinder};
+const CLinkAnalysisData::Pane CLinkPeakFinderData::kPane{
+    Spectrum::CLSID_PeakFinderControl, {13, 14}, 2, AnalysisKind::PeakFinder};
+
+CLinkAnalysisData::CLinkAnalysisData(const Pane& pane, const CLinkDocument& document, IUnknown* object,
+                                     const QStringList& names, BOOL copyLook)
+    : CIOcxSupPlusStorageData(document, object, names, copyLook), m_pane(pane)
+{
+}
+
+CLinkAnalysisData::CLinkAnalysisData(const Pane& pane, const CLinkDocument& document, IUnknown* object,
+                                     const QString& name, CKineDataBase* dataSet)
+    : CIOcxSupPlusStorageData(document, object, name, dataSet), m_pane(pane)
+{
+}
+
+IUnknown* CLinkAnalysisData::GetSourceControl() const
+{
+    return m_document.GetSourceControl(m_pane.clsid);
+}
+
+BOOL CLinkAnalysisData::SetTimeColumnText()
+{
+    CAttachedControl object(m_pObject);
+    if (!object.attached())
+        return FALSE;
+    object.set(m_pane.timeText, Variant::fromString(GetTimeLabel()));
+    return TRUE;
+}
+
+BOOL CLinkAnalysisData::PrepareObject()
+{
+    if (!CIOcxSupportData::PrepareObject())
+        return FALSE;
+    CAttachedControl source(GetSourceControl()), object(m_pObject);
+    if (!source.attached() || !object.attached())
+        return FALSE;
+    copyProperties(source, object, {m_pane.decimals[0], m_pane.decimals[1]});
+    return SetTimeColumnText();
+}
+
+Spectrum::CMemoryStorage* CLinkAnalysisData::GetSavedState(CKineDataBase* dataSet)
+{
+    auto* set = dynamic_cast<CTmcElementData*>(dataSet);
+    if (!set)
+        return nullptr;
+    Spectrum::CMemoryStorage* results = set->GetAnalysisStorage(m_pane.results);
+    return results && !results->IsEmpty() ? results : nullptr;
+}
+
 } // namespace Kinetics

@@ -119,7 +119,8 @@ TEST_F(KineticsReportClientTest, FieldTextsAnswerOnlyTheKineticsGroupAndNameTheL
     EXPECT_EQ(text, cases[0].text);
 }
 
-TEST_F(KineticsReportClientTest, ANewDataListIsLimitedAndNotedUntilTheBoxIsTickedOtherKindsFail)
+TEST_F(KineticsReportClientTest,
+       ANewDataListIsLimitedAndNotedUntilTheBoxIsTickedPanesGetTheTimeTextOtherKindsFail)
 {
     ComPtr<IUnknown> list = reportObject(Spectrum::CLSID_DataListControl);
     IUnknown* ref = list.get();
@@ -141,6 +142,12 @@ TEST_F(KineticsReportClientTest, ANewDataListIsLimitedAndNotedUntilTheBoxIsTicke
     EXPECT_EQ(QStringFromBSTR(made->property(Spectrum::CDataList::DISPID_MAINCOLUMNTEXT).bstrVal),
               QStringLiteral("Time ( Second )"));
 
+    // The analysis panes get their time-column text.
+    ComPtr<IUnknown> finder = reportObject(Spectrum::CLSID_PeakFinderControl);
+    IUnknown* finderRef = finder.get();
+    EXPECT_EQ(module->InitObject(&finderRef), S_OK);
+    EXPECT_EQ(QStringFromBSTR(Testing::FakePaneControl::fromUnknown(finderRef)->property(2).bstrVal),
+              QStringLiteral("Time ( Second )"));
     for (const CLSID& other : {CLSID_KineMainGridControl, CLSID_EventControl}) {
         ComPtr<IUnknown> object = reportObject(other);
         IUnknown* otherRef = object.get();

@@ -20,6 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+#include <map>
+
 using namespace Kinetics;
 
 namespace LinkRecordTesting {
@@ -37,6 +41,8 @@ public:
     {
         if (clsid == Spectrum::CLSID_LegendControl)
             return legend;
+        if (const auto it = analysis.find(clsid); it != analysis.end())
+            return it->second;
         return clsid == CLSID_EventControl ? eventTable
                                            : (clsid == Spectrum::CLSID_DataListControl ? dataList : nullptr);
     }
@@ -50,6 +56,8 @@ public:
     IUnknown* legend = nullptr;
     IUnknown* eventTable = nullptr;
     IUnknown* dataList = nullptr;
+    std::map<CLSID, IUnknown*, bool (*)(const CLSID&, const CLSID&)> analysis{
+        [](const CLSID& a, const CLSID& b) { return std::memcmp(&a, &b, sizeof(CLSID)) < 0; }};
     CMMCustomGraph* activeGraph = nullptr;
     CMMCustomGraph* overlayGraph = nullptr;
 };
@@ -323,6 +331,105 @@ TEST_F(LinkRecords, ADataListTakesTheSetsDecimalsTimeTextAndColumnOrderAndTheRan
     CLinkDataListData record(document, object.get(), QStringList{name("A")}, FALSE);
     EXPECT_FALSE(record.ApplyLink());
     EXPECT_TRUE(Testing::FakePaneControl::fromUnknown(object.get())->entries().empty());
+}
+
+TEST_F(LinkRecords, AnalysisPanesTakeTheirDecimalsTimeTextAndALoadedSetsStoredResults)
+{
+    struct Case {
+        const char* what;
+        CLSID clsid;
+        DISPID decimals[2];
+        DISPID timeText;
+        AnalysisKind results;
+        std::function<std::unique_ptr<CLinkOcxData>(IUnknown*, CKineDataBase*)> single;
+    };
+    const Case cases[] = {
+        {"area meter",
+         Spectrum::CLSID_AreaMeterControl,
+         {5, 4},
+         3,
+         AnalysisKind::AreaMeter,
+         [&](IUnknown* o, CKineDataBase* set) {
+             return std::make_unique<CLinkPeakAreaData>(document, o, name("A"), set);
+         }},
+        {"point finder",
+         Spectrum::CLSID_PointFinderControl,
+         {2, 7},
+         3,
+         AnalysisKind::PointFinder,
+         [&](IUnknown* o, CKineDataBase* set) {
+             return std::make_unique<CLinkPointFinderData>(document, o, name("A"), set);
+         }},
+        {"peak finder",
+         Spectrum::CLSID_PeakFinderControl,
+         {13, 14},
+         2,
+         AnalysisKind::PeakFinder,
+         [&](IUnknown* o, CKineDataBase* set) {
+             return std::make_unique<CLinkPeakFinderData>(document, o, name("A"), set);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Testing::FakePaneRegistration fakes({c.clsid});
+        ComPtr<IUnknown> source = made(c.clsid);
+        ComPtr<IDispatch> disp;
+        ASSERT_EQ(source->QueryInterface(IDispatch::iid, disp.putVoid()), S_OK);
+        for (int i = 0; i < 2; ++i) {
+            Platform::Com::Variant v = Platform::Com::Variant::fromLong(3 + i);
+            DISPID named = DISPID_PROPERTYPUT;
+            DISPPARAMS params{&v, &named, 1, 1};
+            ASSERT_EQ(disp->Invoke(c.decimals[i], DISPATCH_PROPERTYPUT, &params, nullptr), S_OK);
+        }
+        // The set as loaded from a file: results stored from another pane's object of it.
+        double x[1] = {0}, y[1] = {0};
+        ComPtr<IOcxData> data;
+        ASSERT_EQ(source->QueryInterface(IOcxData::iid, data.putVoid()), S_OK);
+        ASSERT_EQ(data->AddData("stored", x, y, 1, 2), S_OK);
+        ComPtr<IUnknown> stored;
+        ASSERT_EQ(data->GetDataSetIUnk("stored", stored.put()), S_OK);
+        CTmcElementData loaded;
+        loaded.m_nPoints = 3;
+        ASSERT_TRUE(loaded.SetDataArray(3, std::make_unique<double[]>(3)));
+        ASSERT_TRUE(loaded.SetTimeArray(0, 3, std::make_unique<double[]>(3)));
+        ASSERT_TRUE(loaded.GetAnalysisStorage(c.results)->Store(stored.get(), FALSE, FALSE));
+        CTmcElementData bare;
+        bare.m_nPoints = 3;
+        ASSERT_TRUE(bare.SetDataArray(3, std::make_unique<double[]>(3)));
+        ASSERT_TRUE(bare.SetTimeArray(0, 3, std::make_unique<double[]>(3)));
+
+        struct Run {
+            const char* what;
+            bool withSource;
+            CKineDataBase* set;
+            BOOL answer;
+            QStringList loads;
+        };
+        const Run runs[] = {
+            {"loaded set", true, &loaded, TRUE, {name("A") + ":3"}},
+            {"no results kept", true, &bare, TRUE, {}},
+            {"no document pane", false, &loaded, FALSE, {}},
+        };
+        for (const Run& r : runs) {
+            SCOPED_TRACE(r.what);
+            if (r.withSource)
+                document.analysis[c.clsid] = source.get();
+            else
+                document.analysis.clear();
+            ComPtr<IUnknown> object = made(c.clsid);
+            auto* report = Testing::FakePaneControl::fromUnknown(object.get());
+            fakes.log->loads.clear();
+            EXPECT_EQ(c.single(object.get(), r.set)->ApplyLink(), r.answer);
+            EXPECT_EQ(fakes.log->loads, r.loads);
+            if (!r.withSource)
+                continue;
+            EXPECT_EQ(report->nameFormat(), 3);
+            EXPECT_EQ(Platform::Com::Variant(report->property(c.decimals[0])).lVal, 3);
+            EXPECT_EQ(Platform::Com::Variant(report->property(c.decimals[1])).lVal, 4);
+            EXPECT_EQ(QStringFromBSTR(report->property(c.timeText).bstrVal),
+                      QStringLiteral("Time ( Minute )"));
+        }
+    }
 }
 
 class EnzymeGraphRecord : public Testing::TempEnvTest {
