@@ -29,6 +29,7 @@
 #include "Spectro/Photometric/Document/InstrumentSettingsFile.h"
 #include "Spectro/Photometric/Document/PhotoCalibration.h"
 #include "Spectro/Photometric/Document/PhotoDocFiles.h"
+#include "Spectro/Photometric/Document/PhotoOldFileOpen.h"
 #include "Spectro/Photometric/Method/FileProperties.h"
 #include "Spectro/Photometric/Method/FileTypeHeader.h"
 #include "Spectro/Photometric/Method/PhotoManipSheet.h"
@@ -622,6 +623,8 @@ bool CPhotoDoc::SaveModified()
 
 bool CPhotoDoc::OnOpenDocument(const QString& path)
 {
+    if (StgIsStorageFile(path) == S_FALSE)
+        return CPhotoOldFileOpen(*this).Open(path); // the earlier package's files
     m_strFilePath = path;
     const BOOL importing = m_bImportingStandards;
     const bool opened = CBaseDoc::OnOpenDocument(path);

@@ -99,8 +99,9 @@ public:
     BOOL OnFileOpen();
     // The file-open dialog with the filter of bits: 1 with the chosen path, 2 when cancelled.
     int BrowseForFile(const QString& initialName, QString& path, unsigned bits);
-    // The file check before a file is opened: FALSE after its message (22643 not a compound file,
-    // 22861 no version block, 22845 another module's or format, 22844 cannot be read).
+    // The file check before a compound file is opened: FALSE after its message (22861 no version
+    // block, 22845 another module's or format, 22844 cannot be read). Other files pass: the reader of
+    // the earlier package's files decides on them (22643).
     static BOOL CheckFileToOpen(const QString& path);
     // After the document's load of path: a failed load leaves an untitled document; a data file
     // keeps its path, a method or a template becomes untitled, and standards imported into a

@@ -56,11 +56,9 @@ int CPhotoDocFiles::BrowseForFile(const QString& initialName, QString& path, uns
 BOOL CPhotoDocFiles::CheckFileToOpen(const QString& path)
 {
     CTEVManageState state(moduleResources());
-    // The earlier package's files are not read: only the module's own compound files open.
-    if (StgIsStorageFile(path) != S_OK) {
-        show(IDS_OPEN_NOT_PHOTOMETRIC, documentString(IDS_OPEN_NOT_PHOTOMETRIC));
-        return FALSE;
-    }
+    // Other files go to the reader of the earlier package's files, which refuses what it cannot read.
+    if (StgIsStorageFile(path) == S_FALSE)
+        return TRUE;
     int kind = -1;
     switch (GetFileType(path, kind)) {
     case kFileChecked:
