@@ -13,6 +13,7 @@
 #include "Spectro/Photometric/Document/OlderFiles.h"
 #include "Spectro/Photometric/Document/PhotoCalibration.h"
 #include "Spectro/Photometric/Document/PhotoDoc.h"
+#include "Spectro/Photometric/Document/PhotoGraphs.h"
 #include "Spectro/Photometric/Method/FileProperties.h"
 #include "Spectro/Photometric/Method/PhotoMethodSht.h"
 #include "Spectro/Photometric/OlderSampleNames.h"
@@ -46,6 +47,18 @@ public:
 
 private:
     CTableLink& m_link;
+};
+
+// The sample graph is drawn by the import's repaints and once at its end, not for every reading.
+class HeldSampleGraph {
+public:
+    explicit HeldSampleGraph(CPhotoGraphs& graphs) : m_graphs(graphs) { m_graphs.HoldSampleGraph(true); }
+    ~HeldSampleGraph() { m_graphs.HoldSampleGraph(false); }
+    HeldSampleGraph(const HeldSampleGraph&) = delete;
+    HeldSampleGraph& operator=(const HeldSampleGraph&) = delete;
+
+private:
+    CPhotoGraphs& m_graphs;
 };
 
 class WaitCursor {
@@ -152,6 +165,7 @@ bool CPhotoOldFileImport::ImportOldSamples(OldFileData& data)
     if (!m_doc.GetSampleGrid() || !sheet || data.standards)
         return false;
     WaitCursor wait;
+    HeldSampleGraph held(m_doc.Graphs());
     const auto meter = ComPtr<ITEVProgressMeter>::attach(TEVGetProgressMeter());
     CTableLink link(m_doc.GetSampleGrid());
     m_doc.SetActiveTable(CPhotoDoc::SampleTable, FALSE);
@@ -350,6 +364,7 @@ void CPhotoOldFileImport::RepaintDuringImport()
     if (m_lastRepaint >= 0 && at - m_lastRepaint < 100)
         return;
     m_lastRepaint = at;
+    m_doc.Graphs().FlushSampleGraph();
     if (CCurveView* graph = m_doc.GetSampleGraph()) {
         graph->repaint();
         ++m_nRepaints;
