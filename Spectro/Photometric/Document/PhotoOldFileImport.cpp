@@ -284,10 +284,20 @@ void CPhotoOldFileImport::prepareNewMethod(const OldFileData& data, CTableLink& 
 
 QStringList CPhotoOldFileImport::addWavelengthEntries(const OldFileData& data)
 {
+    CPhotoMethodSht& sheet = *m_doc.GetMethodSheet();
+    auto& entries = sheet.GetWavelengthList().Entries;
     QStringList names;
     for (double wavelength : data.wavelengths) {
         const QString name = OldWavelengthName(wavelength);
-        m_doc.GetMethodSheet()->AddWavelengthEntry(name, 0, wavelength, wavelength, 0);
+        // A method kept from before (a document started again) may hold the entry: it is made anew
+        // rather than refused as a name already used.
+        const auto kept = std::find_if(entries.begin(), entries.end(),
+                                       [&](const auto& entry) { return entry->Name == name; });
+        if (kept != entries.end()) {
+            entries.erase(kept);
+            sheet.Method().GetColumnNames().Remove(name);
+        }
+        sheet.AddWavelengthEntry(name, 0, wavelength, wavelength, 0);
         names.append(name);
     }
     return names;

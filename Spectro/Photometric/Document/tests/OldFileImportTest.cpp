@@ -13,6 +13,7 @@
 #include "Spectro/Photometric/Document/OldFileConversion.h"
 #include "Spectro/Photometric/Document/OlderFiles.h"
 #include "Spectro/Photometric/Document/PhotoDoc.h"
+#include "Spectro/Photometric/Document/PhotoDocFiles.h"
 #include "Spectro/Photometric/Document/PhotoOldFileOpen.h"
 #include "Spectro/Photometric/Document/tests/OlderFileBytes.h"
 #include "Spectro/Photometric/Document/tests/PhotoDocFixture.h"
@@ -28,6 +29,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QWidget>
 #include <QWindow>
@@ -498,6 +500,21 @@ TEST_F(OldFileImportTest, OpenedFileIsConvertedNamedForItsCopyAndAnnounced)
             << history.join(u'|').toStdString();
     }
 
+    // Save writes the converted copy of a calibrated standards file beside it.
+    {
+        const QString path =
+            write(QStringLiteral("lead.qnt"), kind34(3, 5, {{0.25f, 0.5f}, {0.5f, 1.0f}}).data);
+        CPhotoDoc* doc = makeDocument();
+        ASSERT_TRUE(doc->OnOpenDocument(path));
+        BOOL notice = FALSE;
+        EXPECT_TRUE(Files(*doc).UpdateSave(notice));
+        const QString copy = doc->GetAlternateSavePath();
+        ASSERT_TRUE(Files(*doc).DoFileSave());
+        EXPECT_TRUE(QFileInfo(copy).isFile()) << copy.toStdString();
+        EXPECT_EQ(doc->GetPathName(), copy);
+        EXPECT_FALSE(doc->IsModified());
+    }
+
     // Ticked once, the message stays away for the rest of the run.
     const QString path = write(QStringLiteral("silver.qnt"), cases[0].bytes.data);
     messages.clear();
@@ -580,6 +597,19 @@ TEST_F(OldFileImportTest, NamedDocumentIsAskedUnlessTheFileIsTheInstruments)
     EXPECT_EQ(doc->GetFileProperties()->History.back().GetDescription(),
               QStringLiteral("Lumeta file Import - Completed. "));
     EXPECT_TRUE(doc->IsModified());
+
+    // No starts the document again: the file's wavelengths come back without complaint.
+    messages.clear();
+    messages.queueAnswer(IDNO);
+    ASSERT_TRUE(doc->OnOpenDocument(standards)) << texts().join(u'|').toStdString();
+    ASSERT_EQ(messages.messages().size(), 2) << texts().join(u'|').toStdString();
+    EXPECT_EQ(messages.ids().first(), 22609u);
+    EXPECT_TRUE(
+        texts().last().startsWith(QStringLiteral("This file was created by a previous"))); // a new copy
+    EXPECT_EQ(standardRows(doc), (QStringList{"1", "2"}));
+    EXPECT_EQ(doc->GetPathName(), standards);
+    EXPECT_NEAR(cell(CTableLink(doc->GetStandardGrid()), QStringLiteral("2"), QStringLiteral("WL400.00")),
+                0.2, 1e-6);
 
     Kind12 file;
     const QString instrument = write(QStringLiteral("rx.qnt"), file.bytes().data);
