@@ -105,11 +105,6 @@ HRESULT CPhotometricModule::LinkFirst(CPhotoDoc* doc)
         return S_OK;
     m_documents.Announce(doc);
     doc->SetModule(this);
-    // The document asks for its rights by name; the security store sets them here, by right id.
-    doc->SetRightsSource([this](const QString& right) {
-        const qsizetype id = rightNames().indexOf(right);
-        return id >= 0 && IsTokenEnabled(UINT(id)) ? TRUE : FALSE;
-    });
     return S_OK;
 }
 

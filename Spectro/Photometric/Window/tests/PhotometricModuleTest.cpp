@@ -116,27 +116,6 @@ TEST_F(PhotometricModuleTest, TheRightsTableHasItsFifteenTokensAndIsReplacedOnly
     EXPECT_EQ(module->IsTokenEnabled(15), 0);
 }
 
-// A document announced to the module holds the rights the security store set on the module.
-TEST_F(PhotometricModuleTest, DocumentsHoldTheModulesRights)
-{
-    CPhotoDoc* doc = newDocument();
-    ASSERT_TRUE(doc->IsSecurityEnabled());
-    const QStringList rights = {QStringLiteral("Save File"), QStringLiteral("Load File"),
-                                QStringLiteral("Overwrite Data")};
-    for (const QString& right : rights)
-        EXPECT_TRUE(doc->HasRight(right)) << right.toStdString();
-    SECURITY_TOKEN* tokens = nullptr;
-    LONG count = 0;
-    ASSERT_EQ(module->GetRights(&tokens, &count), 1);
-    tokens[1].bEnabled = FALSE; // "Load File"
-    ASSERT_EQ(module->SetRights(tokens, count), 1);
-    CoTaskMemFree(tokens);
-    EXPECT_TRUE(doc->HasRight(rights[0]));
-    EXPECT_FALSE(doc->HasRight(rights[1]));
-    EXPECT_TRUE(doc->HasRight(rights[2]));
-    EXPECT_FALSE(doc->HasRight(QStringLiteral("No Such Right")));
-}
-
 TEST_F(PhotometricModuleTest, TheNamesFitTheirBuffers)
 {
     QString name;
