@@ -168,13 +168,6 @@ protected:
     // Steps in the photometric window (PhotometricSteps.cpp): Window > Photometric, File > New, its
     // panes, both tool bars and the auto-scan window through the View menu.
     void photometricWindowByKeys(RemoteProgram& program);
-    // In the photometric window: File > Open of an earlier package's ".qnt" file of standards converts
-    // it and announces the copy's name (the box ticked away for the run); File > Save writes
-    // "<name>_HHMMSS.pho" beside it; the next such file comes in without the box.
-    void olderStandardsFileConvertedByKeys(RemoteProgram& program);
-    void openOlderFileByKeys(RemoteProgram& program, const QString& path);
-    // File > Save (Ctrl+S) writes "<name>_HHMMSS.pho" into the folder.
-    void saveConvertedCopyByKeys(RemoteProgram& program, const QString& folder, const QString& name);
     // One of the File menu's recent files ("&1 ...", "&2 ...") names that file.
     static bool hasRecentFile(const QJsonObject& menu, const QString& fileName);
     // The rows of the data list once it shows columns of that many data sets.

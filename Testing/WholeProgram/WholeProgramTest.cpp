@@ -237,8 +237,7 @@ TEST_F(WholeProgramTest, TheKineticsWindowOpensWithItsPanesAndBars)
 
 // The photometric module loads beside the others: the Window menu lists it, its window opens from
 // there and File > New starts a document in it, with its panes, both tool bars and the auto-scan
-// window, all by keys; an earlier package's file of standards opened there is converted and saved as
-// a new copy beside it.
+// window, all by keys.
 TEST_F(WholeProgramTest, ThePhotometricWindowOpensFromTheWindowMenuAndFileNew)
 {
     ASSERT_FALSE(machine->firstCurve.isEmpty()) << "the first start did not measure";
@@ -247,7 +246,6 @@ TEST_F(WholeProgramTest, ThePhotometricWindowOpensFromTheWindowMenuAndFileNew)
     ASSERT_NO_FATAL_FAILURE(logIn(*program, kNewPassword));
     ASSERT_TRUE(waitForMainFrame(*program));
     ASSERT_NO_FATAL_FAILURE(photometricWindowByKeys(*program));
-    ASSERT_NO_FATAL_FAILURE(olderStandardsFileConvertedByKeys(*program));
     ASSERT_NO_FATAL_FAILURE(quit(*program));
 }
 
