@@ -8,6 +8,7 @@
 #include "Spectro/Photometric/Controls/TableLink.h"
 #include "Spectro/Photometric/Document/OlderFiles.h"
 #include "Spectro/Photometric/Document/PhotoDoc.h"
+#include "Spectro/Photometric/Document/PhotoHostedControls.h"
 #include "Spectro/Photometric/Document/PhotoOldFileImport.h"
 #include "Spectro/Photometric/Document/tests/OlderFileBytes.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
@@ -61,9 +62,10 @@ struct Host {
     std::unique_ptr<CPhotoDoc> document()
     {
         auto doc = std::make_unique<CPhotoDoc>();
-        if (!doc->CreateStandardTableControls(views[0]) || !doc->CreateCurve(views[1]) ||
-            !doc->CreateSampleTable(views[2]) || !doc->CreateSepGrid(views[2]) ||
-            !doc->CreateSampleGraph(views[3]) || !doc->CreateMethodControl(&window) || !doc->OnNewDocument())
+        if (!doc->Controls().CreateStandardTableControls(views[0]) ||
+            !doc->Controls().CreateCurve(views[1]) || !doc->Controls().CreateSampleTable(views[2]) ||
+            !doc->Controls().CreateSepGrid(views[2]) || !doc->Controls().CreateSampleGraph(views[3]) ||
+            !doc->Controls().CreateMethodControl(&window) || !doc->OnNewDocument())
             return {};
         return doc;
     }

@@ -14,6 +14,7 @@
 #include "Spectro/Photometric/Document/OlderFiles.h"
 #include "Spectro/Photometric/Document/PhotoDoc.h"
 #include "Spectro/Photometric/Document/PhotoDocFiles.h"
+#include "Spectro/Photometric/Document/PhotoHostedControls.h"
 #include "Spectro/Photometric/Document/PhotoOldFileOpen.h"
 #include "Spectro/Photometric/Document/tests/OlderFileBytes.h"
 #include "Spectro/Photometric/Document/tests/PhotoDocFixture.h"
@@ -90,13 +91,13 @@ protected:
     CPhotoDoc* makeDocument(const std::vector<MethodWavelength>& wavelengths = {})
     {
         auto doc = std::make_unique<CPhotoDoc>();
-        EXPECT_TRUE(doc->CreateStandardTableControls(views[0]));
-        EXPECT_TRUE(doc->CreateCurve(views[1]));
-        EXPECT_TRUE(doc->CreateSampleTable(views[2]));
-        EXPECT_TRUE(doc->CreateSepGrid(views[2]));
+        EXPECT_TRUE(doc->Controls().CreateStandardTableControls(views[0]));
+        EXPECT_TRUE(doc->Controls().CreateCurve(views[1]));
+        EXPECT_TRUE(doc->Controls().CreateSampleTable(views[2]));
+        EXPECT_TRUE(doc->Controls().CreateSepGrid(views[2]));
         doc->GetSepGrid()->hide();
-        EXPECT_TRUE(doc->CreateSampleGraph(views[3]));
-        EXPECT_TRUE(doc->CreateMethodControl(&window));
+        EXPECT_TRUE(doc->Controls().CreateSampleGraph(views[3]));
+        EXPECT_TRUE(doc->Controls().CreateMethodControl(&window));
         EXPECT_TRUE(doc->OnNewDocument());
         doc->SetRightsSource(
             [this](const QString& right) { return withheldRights.contains(right) ? FALSE : TRUE; });
