@@ -22,7 +22,10 @@ namespace Photometric {
 namespace {
 
 const OrvexaStringEntry kOldFileStrings[] = {
+    {IDS_OLD_LOADING_FILE, "Loading file %s"},
     {IDS_OLD_WAVELENGTH_NAME, "WL%.2f"},
+    {IDS_OLD_READ_ERROR, "Error loading old format data file."},
+    {IDS_OLD_IMPORT_QUESTION, "Do you wish to import the data into the current file?"},
     {IDS_OLD_IMPORTED, "imported from old data file"},
     {IDS_OLD_IMPORTED_RX230, "imported from RX-230"},
     {IDS_OLD_STANDARDS_MISMATCH, "Settings are not compatible with currently loaded unknown."},

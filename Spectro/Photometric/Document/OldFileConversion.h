@@ -19,7 +19,10 @@ class CWLData;
 struct OldFileData;
 
 enum : UINT {
+    IDS_OLD_LOADING_FILE = 22592,        // "Loading file %s"
     IDS_OLD_WAVELENGTH_NAME = 22601,     // "WL%.2f"
+    IDS_OLD_READ_ERROR = 22608,          // "Error loading old format data file."
+    IDS_OLD_IMPORT_QUESTION = 22609,     // "Do you wish to import the data into the current file?"
     IDS_OLD_IMPORTED = 22604,            // "imported from old data file"
     IDS_OLD_IMPORTED_RX230 = 24129,      // "imported from RX-230"
     IDS_OLD_STANDARDS_MISMATCH = 22617,  // "Settings are not compatible with currently loaded unknown."

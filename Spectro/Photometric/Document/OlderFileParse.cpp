@@ -118,6 +118,9 @@ public:
         show();
     }
     double position() const { return m_position; }
+    // The block being read, named when the file is refused.
+    void enter(const char* block) { m_block = block; }
+    const char* block() const { return m_block; }
 
 private:
     void show()
@@ -131,6 +134,7 @@ private:
     ITEVProgressMeter* m_meter;
     double m_position = 0;
     long m_shown = -1;
+    const char* m_block = "the file kind";
 };
 
 // A value printed with "%.4e" and read back, in C conventions (five significant digits).
@@ -142,15 +146,19 @@ double rounded(double value)
 // Title, time, date and N of kinds 1, 3 and 4; positions 4 to 7.
 bool readTail(ByteCursor& in, Progress& progress, OldFileData& data, int* count)
 {
+    progress.enter("the title");
     if (!in.text(61, &data.title))
         return false;
     progress.to(4);
+    progress.enter("the time");
     if (!in.text(9, &data.timeText))
         return false;
     progress.to(5);
+    progress.enter("the date");
     if (!in.text(9, &data.dateText))
         return false;
     progress.to(6);
+    progress.enter("the sample count");
     if (!in.u16(count))
         return false;
     progress.to(7);
@@ -166,6 +174,7 @@ bool isStandardsPath(const QString& path)
 bool readKind1(ByteCursor& in, const QString& path, Progress& progress, OldFileData& data)
 {
     const char* block = nullptr;
+    progress.enter("the header");
     if (!in.take(65, &block))
         return false;
     progress.to(3);
@@ -179,6 +188,7 @@ bool readKind1(ByteCursor& in, const QString& path, Progress& progress, OldFileD
     if (!readTail(in, progress, data, &count))
         return false;
     // Readings and concentrations take 8 bytes a sample: nothing is made for bytes not there.
+    progress.enter("the readings");
     if (!in.has(qint64(count) * 8))
         return false;
     const double step = count ? 93.0 / count / 2 : 0;
@@ -222,10 +232,12 @@ bool readKind1(ByteCursor& in, const QString& path, Progress& progress, OldFileD
 bool readKind3Or4(ByteCursor& in, int kind, Progress& progress, OldFileData& data)
 {
     const char* block = nullptr;
+    progress.enter("the header");
     if (!in.take(97, &block))
         return false;
     progress.to(3);
     const Header header{block};
+    progress.enter("the wavelength count");
     const int wavelengths = header.u16(8);
     if (wavelengths < 1 || wavelengths > 6)
         return false;
@@ -237,6 +249,7 @@ bool readKind3Or4(ByteCursor& in, int kind, Progress& progress, OldFileData& dat
     // Readings, then a count and a concentration (kind 3) or a number, with a count and a factor
     // when the formula needs them (kind 4).
     const qint64 perSample = 4 * qint64(wavelengths) + (kind == 3 ? 6 : extra ? 10 : 4);
+    progress.enter("the readings");
     if (!in.has(perSample * count))
         return false;
     QList<OldSampleRecord> samples(count);
@@ -291,6 +304,7 @@ bool readKind3Or4(ByteCursor& in, int kind, Progress& progress, OldFileData& dat
 bool readKind12(ByteCursor& in, Progress& progress, OldFileData& data, OldStandardsList& list)
 {
     const char* block = nullptr;
+    progress.enter("the header");
     if (!in.take(126, &block))
         return false;
     progress.to(3);
@@ -300,6 +314,7 @@ bool readKind12(ByteCursor& in, Progress& progress, OldFileData& data, OldStanda
     const Header header{headerBytes.constData()};
     const int dataType = header.u16(8);
     const bool quantitation = dataType == 4 || (dataType >= 10 && dataType <= 14);
+    progress.enter("the data type");
     if (dataType != 1 && dataType != 2 && !quantitation)
         return false;
     const int calibrationWord = header.u16(74);
@@ -313,6 +328,7 @@ bool readKind12(ByteCursor& in, Progress& progress, OldFileData& data, OldStanda
         }
         list.hasStandards = calibrationWord != 0;
         if (dataType == 14) {
+            progress.enter("the K-factor divisor");
             const double divisor = header.real(108);
             if (divisor == 0)
                 return false;
@@ -320,9 +336,11 @@ bool readKind12(ByteCursor& in, Progress& progress, OldFileData& data, OldStanda
             kFactorK0 = 0;
         }
     }
+    progress.enter("the wavelength count");
     const int wavelengths = header.u16(14);
     if (wavelengths < 1 || wavelengths > 8)
         return false;
+    progress.enter("the sample counts");
     const int count = header.i16(114);
     const int standardCount = header.i16(116);
     if (count < 0 || standardCount < 0)
@@ -338,6 +356,7 @@ bool readKind12(ByteCursor& in, Progress& progress, OldFileData& data, OldStanda
     const bool withStandards = quantitation && calibrationWord != 0;
     const qint64 needed = 4 * qint64(count) * (1 + wavelengths) +
                           (withStandards ? 4 * qint64(count) + 8 * qint64(standardCount) : 0);
+    progress.enter("the samples");
     if (!in.has(needed))
         return false;
     QList<OldSampleRecord> samples(count);
@@ -440,13 +459,9 @@ bool readKind12(ByteCursor& in, Progress& progress, OldFileData& data, OldStanda
     return true;
 }
 
-} // namespace
-
-bool ParseOlderPhotometricFile(const QByteArray& bytes, const QString& path, OldFileData& data,
-                               OldStandardsList& standards, ITEVProgressMeter* meter)
+bool parse(const QByteArray& bytes, const QString& path, OldFileData& data, OldStandardsList& standards,
+           Progress& progress)
 {
-    standards.hasStandards = false;
-    Progress progress(meter);
     progress.to(1);
     ByteCursor in(bytes);
     const char* prefix = nullptr;
@@ -466,6 +481,19 @@ bool ParseOlderPhotometricFile(const QByteArray& bytes, const QString& path, Old
     default:
         return false;
     }
+}
+
+} // namespace
+
+bool ParseOlderPhotometricFile(const QByteArray& bytes, const QString& path, OldFileData& data,
+                               OldStandardsList& standards, ITEVProgressMeter* meter, QString* stoppedAt)
+{
+    standards.hasStandards = false;
+    Progress progress(meter);
+    const bool read = parse(bytes, path, data, standards, progress);
+    if (!read && stoppedAt)
+        *stoppedAt = QString::fromLatin1(progress.block());
+    return read;
 }
 
 } // namespace Photometric

@@ -33,15 +33,19 @@ bool IsOlderPhotometricFile(const QString& path)
     return isOlderKind(GetOlderPhotometricFileKind(path));
 }
 
-bool ReadOlderPhotometricFile(const QString& path, OldFileData& data, OldStandardsList& standards)
+bool ReadOlderPhotometricFile(const QString& path, OldFileData& data, OldStandardsList& standards,
+                              QString* stoppedAt)
 {
     standards.hasStandards = false;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kOlderFileLimit)
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kOlderFileLimit) {
+        if (stoppedAt)
+            *stoppedAt = file.isOpen() ? QStringLiteral("its size") : QStringLiteral("its opening");
         return false;
+    }
     const QByteArray bytes = file.read(kOlderFileLimit);
     const auto meter = ComPtr<ITEVProgressMeter>::attach(TEVGetProgressMeter());
-    return ParseOlderPhotometricFile(bytes, path, data, standards, meter.get());
+    return ParseOlderPhotometricFile(bytes, path, data, standards, meter.get(), stoppedAt);
 }
 
 } // namespace Photometric

@@ -74,10 +74,12 @@ int GetOlderPhotometricFileKind(const QString& path);
 // Reads the file (the container's progress meter, when there is one, runs from 1 to 100). The
 // extension of path tells a kind-1 file of standards (".std") from one of samples. False when the
 // file cannot be read, is larger than kOlderFileLimit, is of another kind or is damaged; the
-// records may then be partly filled.
-bool ReadOlderPhotometricFile(const QString& path, OldFileData& data, OldStandardsList& standards);
+// records may then be partly filled, and stoppedAt (when given) names the block where reading stopped.
+bool ReadOlderPhotometricFile(const QString& path, OldFileData& data, OldStandardsList& standards,
+                              QString* stoppedAt = nullptr);
 // The same on the file's bytes; meter may be null.
 bool ParseOlderPhotometricFile(const QByteArray& bytes, const QString& path, OldFileData& data,
-                               OldStandardsList& standards, ITEVProgressMeter* meter = nullptr);
+                               OldStandardsList& standards, ITEVProgressMeter* meter = nullptr,
+                               QString* stoppedAt = nullptr);
 
 } // namespace Photometric

@@ -497,6 +497,8 @@ private:
     friend class CPhotoCalibration;
     friend class CPhotoDocEvents;
     friend class CPhotoDocFiles;
+    friend class CPhotoOldFileImport;
+    friend class CPhotoOldFileOpen;
     friend class CPhotoDocProperties;
     // The document's file road (PhotoDocFiles.h), kept apart from the document's own members.
     friend CPhotoDocFiles& Files(const CPhotoDoc& doc);

@@ -12,6 +12,7 @@
 #include "Spectro/Photometric/Controls/TableLink.h"
 #include "Spectro/Photometric/Document/DocumentStrings.h"
 #include "Spectro/Photometric/Document/PhotoCalibration.h"
+#include "Spectro/Photometric/Document/PhotoOldFileOpen.h"
 #include "Spectro/Photometric/Document/PhotoDoc.h"
 #include "Spectro/Photometric/Document/PhotoDocCommands.h"
 #include "Spectro/Photometric/FileNames.h"
@@ -103,11 +104,9 @@ int CPhotoDocFiles::BrowseForFile(const QString& initialName, QString& path, uns
 BOOL CPhotoDocFiles::CheckFileToOpen(const QString& path, int* fileKind)
 {
     CTEVManageState state(moduleResources());
-    // The earlier package's files are not read: only the module's own compound files open.
-    if (StgIsStorageFile(path) != S_OK) {
-        show(IDS_OPEN_NOT_PHOTOMETRIC, documentString(IDS_OPEN_NOT_PHOTOMETRIC));
-        return FALSE;
-    }
+    // Other files go to the reader of the earlier package's files, which refuses what it cannot read.
+    if (StgIsStorageFile(path) == S_FALSE)
+        return TRUE;
     int kind = -1;
     switch (GetFileType(path, kind)) {
     case kFileChecked:
@@ -155,9 +154,11 @@ BOOL CPhotoDocFiles::OpenDocument(const QString& path)
     // The recent-file list and the command line come here without the Open command's check.
     if (!m_doc.HasRight(QStringLiteral("Load File")))
         return FALSE;
-    if (StgIsStorageFile(path) != S_OK) {
+    const HRESULT compound = StgIsStorageFile(path);
+    if (compound != S_OK) {
         m_doc.GetStandardsImporter().AbandonImport(); // an import agreed to for this file ends
-        // The earlier package's files are not read yet.
+        if (compound == S_FALSE)
+            return CPhotoOldFileOpen(m_doc).Open(path); // the earlier package's files
         show(IDS_OPEN_NOT_PHOTOMETRIC, documentString(IDS_OPEN_NOT_PHOTOMETRIC));
         return FALSE;
     }

@@ -50,8 +50,31 @@ QString settingsKeyName(BOOL calibrationCurve)
 
 } // namespace
 
+void CPhotoGraphs::HoldSampleGraph(bool hold)
+{
+    m_bHeld = hold;
+    if (!hold)
+        FlushSampleGraph();
+}
+
+bool CPhotoGraphs::FlushSampleGraph()
+{
+    if (!m_bPlotDue)
+        return false;
+    const bool held = m_bHeld;
+    m_bHeld = false;
+    m_bPlotDue = false;
+    PlotSampleGraph();
+    m_bHeld = held;
+    return true;
+}
+
 void CPhotoGraphs::PlotSampleGraph()
 {
+    if (m_bHeld) {
+        m_bPlotDue = true;
+        return;
+    }
     CCurveView* graph = m_doc.GetSampleGraph();
     if (!graph)
         return;

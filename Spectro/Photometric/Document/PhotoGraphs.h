@@ -39,6 +39,11 @@ public:
     void ArrangeForCalibrationType(int type);
     // The calibration type the panes were arranged for last (-1 before the first).
     int GetLayoutType() const { return m_nLayoutType; }
+    // While held (a long import), the sample graph is not drawn again for each reading: a drawing
+    // that falls due waits for FlushSampleGraph or for the end of the hold, and is done once.
+    void HoldSampleGraph(bool hold);
+    // The drawing that fell due while held; false when none was due.
+    bool FlushSampleGraph();
     // After the method changed: the instrument takes the method's settings, the captions and
     // table modes follow the instrument, a samples file that now calibrates becomes untitled,
     // and the panes, the curve's type and both graphs follow the calibration type.
@@ -73,6 +78,7 @@ private:
     int m_nLayoutType = -1; // the calibration type the panes were arranged for
     std::vector<DWORD> m_lineColors;
     size_t m_nNextColor = 0;
+    bool m_bHeld = false, m_bPlotDue = false;
 };
 
 } // namespace Photometric

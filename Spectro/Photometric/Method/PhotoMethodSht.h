@@ -119,6 +119,11 @@ public:
     // Older-file conversion.
     void AddWavelengthEntry(const QString& name, int kind, double wavelength, double end, int rangeType);
     void NotifyItemAdded(const QString& name, int count);
+    // New calibration settings through the calibration page, which makes them the method's.
+    void UpdateCalibration(const CCalibrationData& settings)
+    {
+        m_calibrationPage.SetCalibration(settings, this);
+    }
 
     CWLPropPage& WavelengthPage() { return m_wlPage; }
     CCurvePropPage& CalibrationPage() { return m_calibrationPage; }
