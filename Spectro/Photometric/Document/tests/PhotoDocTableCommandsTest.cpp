@@ -9,17 +9,26 @@
 #include "Common/TevUtil/IntlDateTime.h"
 #include "Common/TevUtil/VariantArchive.h"
 #include "Container/Interfaces/CmdUI.h"
+#include "Spectro/ModuleFramework/BrowseEdit.h"
 #include "Spectro/Photometric/Controls/CurveView.h"
 #include "Spectro/Photometric/Document/CommandStrings.h"
 #include "Spectro/Photometric/Document/PhotoCalibration.h"
 #include "Spectro/Photometric/Document/PhotoGraphs.h"
 #include "Spectro/Photometric/Document/PhotoMethodEditor.h"
+#include "Spectro/Photometric/Method/AverageDlg.h"
+#include "Spectro/Photometric/Method/FileNameDialogs.h"
 #include "Spectro/Photometric/Method/FileProperties.h"
 #include "Spectro/Photometric/Method/PhotoDialogs.h"
+#include "Testing/Wait.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
+#include <QPointer>
 
 #include <QTimer>
 #include <algorithm>
@@ -705,7 +714,10 @@ public:
                 return;
             }
             m_acting = true;
+            const QPointer<D> acted(dialog);
             m_acts[size_t(shown++)](*dialog);
+            // Closed by its action: the next showing may follow before this watch sees it hidden.
+            m_acting = acted && acted->isVisible();
         });
         m_timer.start();
     }
@@ -833,6 +845,103 @@ TEST_F(PhotoDocTableCommandsTest, CancelLeavesANewDocumentEmptyAndGivesAnUnsavab
     EXPECT_EQ(again.stuck, 0);
     EXPECT_NE(unsaved->GetMethodSheet(), before);
     EXPECT_FALSE(unsaved->GetMethodSheet()->HasWavelengths());
+}
+
+} // namespace
+
+namespace {
+
+// Alt and the key to the focused control of the window, once it is the active one; true once done()
+// holds.
+template <class Condition> bool pressAlt(QWidget& window, Qt::Key key, Condition&& done)
+{
+    if (!QTest::qWaitForWindowActive(&window))
+        return false;
+    QTest::keyClick(window.focusWidget() ? window.focusWidget() : &window, key, Qt::AltModifier);
+    return Testing::waitFor(std::forward<Condition>(done));
+}
+
+TEST_F(PhotoDocTableCommandsTest, StatisticalAnalysisAddsAColumnByKeysAndTheDocumentMapsItToItsSource)
+{
+    CPhotoDoc* doc = curveDocument(0);
+    connect(doc);
+    addSamples(doc, CPhotoDoc::SampleTable, {QStringLiteral("U1"), QStringLiteral("U2")});
+    doc->SetActiveTable(CPhotoDoc::SampleTable, FALSE);
+    readAndWait(doc);
+    ASSERT_TRUE(link(doc, CPhotoDoc::SampleTable).HaveMeasuredData());
+    messages.clear();
+    ASSERT_TRUE(enabled(doc, C::ID_STATISTICAL_ANALYSIS));
+    const QString concentration = link(doc, CPhotoDoc::SampleTable).GetConcColName();
+    QStringList sources;
+    DialogAnswer<CAverageDlg> answer([&](CAverageDlg& dialog) {
+        for (int i = 0; i < dialog.sourceList()->count(); ++i)
+            sources << dialog.sourceList()->item(i)->text();
+        // The concentration, Std Deviation, both samples, Add, Close.
+        EXPECT_TRUE(pressAlt(dialog, Qt::Key_O, [&] { return dialog.sourceList()->hasFocus(); }));
+        QTest::keyClick(dialog.sourceList(), Qt::Key_Home);
+        EXPECT_TRUE(pressAlt(dialog, Qt::Key_E, [&] { return dialog.sdCheck()->isChecked(); }));
+        EXPECT_TRUE(pressAlt(dialog, Qt::Key_S, [&] { return dialog.samplesList()->hasFocus(); }));
+        for (int i = 0; i < dialog.samplesList()->count(); ++i) {
+            dialog.samplesList()->setCurrentRow(i);
+            QTest::keyClick(dialog.samplesList(), Qt::Key_Space);
+        }
+        EXPECT_TRUE(pressAlt(dialog, Qt::Key_A, [&] { return dialog.Entries().size() == 1; }));
+        EXPECT_TRUE(pressAlt(dialog, Qt::Key_C, [&] { return !dialog.isVisible(); }));
+    });
+    EXPECT_TRUE(doc->GetDocumentCommands().OnCommand(C::ID_STATISTICAL_ANALYSIS));
+    EXPECT_EQ(answer.shown, 1);
+    EXPECT_EQ(sources, QStringList{concentration});
+    EXPECT_TRUE(messages.messages().isEmpty()) << messageTexts().join(u'|').toStdString();
+    // The document maps the new column to its source at once.
+    EXPECT_EQ(doc->GetStatisticsMap().value(QStringLiteral("STATS_1")), concentration);
+}
+
+TEST_F(PhotoDocTableCommandsTest, TheWizardsFinishNamesTheNextSaveAndTheOrdinarySheetFollowsAtOnce)
+{
+    CPhotoDoc* doc = makeDocument({});
+    connect(doc);
+    doc->SetActiveTable(CPhotoDoc::StandardTable, FALSE);
+    QString proposed;
+    bool ordinary = false;
+    ShowingsAnswer<CPhotoMethodSht> answers({
+        [&](CPhotoMethodSht& sheet) {
+            // A wavelength (Alt+A adds the one shown), then Next to the data file page, and Enter.
+            EXPECT_TRUE(sheet.IsWizardMode());
+            ASSERT_TRUE(pressAlt(sheet, Qt::Key_A,
+                                 [&] { return sheet.WavelengthPage().CountVisibleEntries() == 1; }));
+            for (int step = 0;
+                 step < 8 && sheet.GetActivePage() != sheet.MethodPage(CPhotoMethodSht::PageFile); ++step) {
+                const CPropertyPage* before = sheet.GetActivePage();
+                ASSERT_TRUE(pressAlt(sheet, Qt::Key_N, [&] { return sheet.GetActivePage() != before; }))
+                    << step << messageTexts().join(u'|').toStdString();
+            }
+            ASSERT_EQ(sheet.GetActivePage(), sheet.MethodPage(CPhotoMethodSht::PageFile));
+            ASSERT_TRUE(Testing::waitFor([&] { return !sheet.FilePage().fileNameEdit()->text().isEmpty(); }));
+            proposed = sheet.FilePage().fileNameEdit()->text();
+            sheet.FilePage().titleEdit()->setFocus();
+            QTest::keyClicks(sheet.FilePage().titleEdit(), QStringLiteral("Assay"));
+            // The data folder is made on the way.
+            messages.queueAnswer(IDYES);
+            QTest::keyClick(sheet.FilePage().titleEdit(), Qt::Key_Return);
+        },
+        [&](CPhotoMethodSht& sheet) {
+            ordinary = !sheet.IsWizardMode();
+            QTest::keyClick(sheet.GetActivePage(), Qt::Key_Return);
+        },
+    });
+    EXPECT_TRUE(doc->GetDocumentCommands().OnCommand(C::ID_METHOD));
+    EXPECT_EQ(answers.shown, 2);
+    EXPECT_EQ(answers.stuck, 0) << messageTexts().join(u'|').toStdString();
+    EXPECT_TRUE(ordinary);
+    ASSERT_FALSE(proposed.isEmpty());
+    EXPECT_EQ(doc->GetAlternateSavePath(), proposed);
+    // Raw data: a samples file.
+    EXPECT_TRUE(proposed.endsWith(QStringLiteral(".unk"))) << proposed.toStdString();
+    EXPECT_TRUE(QFileInfo(proposed).dir().exists());
+    EXPECT_EQ(doc->GetKindToSave(), 2);
+    EXPECT_EQ(doc->GetFileProperties()->FilePath, proposed);
+    EXPECT_EQ(doc->GetFileProperties()->Title, QStringLiteral("Assay"));
+    EXPECT_TRUE(doc->GetMethodSheet()->HasWavelengths());
 }
 
 } // namespace
