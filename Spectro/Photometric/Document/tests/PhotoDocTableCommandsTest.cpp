@@ -64,10 +64,10 @@ private:
 class PhotoDocTableCommandsTest : public PhotoDocTesting::PhotoDocReadingTest {
 protected:
     // A document whose method calibrates the standards' "WL500" column with a curve of the type,
-    // its panes arranged for that type.
-    CPhotoDoc* curveDocument(int type)
+    // its panes arranged for that type; each sample is read the number of repeats.
+    CPhotoDoc* curveDocument(int type, int repeats = 1)
     {
-        CPhotoDoc* doc = makeDocument({500.0});
+        CPhotoDoc* doc = makeDocument({500.0}, repeats);
         CCalibrationData& record = doc->GetMethodSheet()->GetCalibrationData();
         record.FormulaKind = 0;
         record.WavelengthNames = QStringList{QStringLiteral("WL500")};
@@ -552,6 +552,57 @@ TEST_F(PhotoDocTableCommandsTest, MakeStandardOffersFreeReadSamplesAndMovesTheCh
     }
 }
 
+// With repeats a sample's readings are its repeat rows and its mean row: only the mean rows (type 3)
+// are offered, and they move as averaged standards ("A").
+TEST_F(PhotoDocTableCommandsTest, MakeStandardWithRepeatsOffersOnlyTheMeanRows)
+{
+    CPhotoDoc* doc = curveDocument(0, 2);
+    CTableLink sample = link(doc, CPhotoDoc::SampleTable);
+    ASSERT_EQ(sample.GetRepeatCount(), 2);
+    const auto number = [](double v) { return Platform::Com::Variant::fromDouble(v); };
+    for (const QString& id : {QStringLiteral("U1"), QStringLiteral("U2")}) {
+        ASSERT_EQ(sample.AddRow(id), S_OK);
+        for (double reading : {0.4, 0.6})
+            ASSERT_EQ(sample.AddInstrumentReading(QStringLiteral("WL500"), id, QStringLiteral("U"),
+                                                  number(reading), number(reading),
+                                                  TevUtil::CIntlDateTime::GetCurrentTime()),
+                      0);
+    }
+    // Every row with a concentration, as typed once the readings are in.
+    QStringList rows, means;
+    ASSERT_TRUE(sample.GetSampleIDs(rows));
+    for (const QString& id : rows) {
+        ASSERT_EQ(sample.AddData(sample.GetConcColName(), id, number(2.0)), S_OK);
+        if (sample.GetSampleType(id) == 3)
+            means << id;
+    }
+    ASSERT_EQ(means.size(), 2) << rows.join(u',').toStdString();
+    ASSERT_GT(rows.size(), means.size());
+    doc->SetActiveTable(CPhotoDoc::SampleTable, FALSE);
+    doc->Calibration().SampleRecord().m_nCalibrationType = 0;
+    ASSERT_TRUE(enabled(doc, C::ID_MAKE_STANDARD));
+
+    QStringList offered;
+    DialogAnswer<CSelectSamplesDlg> answer([&](CSelectSamplesDlg& dialog) {
+        for (int i = 0; i < dialog.list()->count(); ++i) {
+            offered << dialog.list()->item(i)->text();
+            dialog.list()->item(i)->setCheckState(Qt::Checked);
+        }
+        QTest::keyClick(&dialog, Qt::Key_Return);
+    });
+    EXPECT_TRUE(doc->GetDocumentCommands().OnCommand(C::ID_MAKE_STANDARD));
+    ASSERT_EQ(answer.shown, 1);
+    EXPECT_EQ(offered, means);
+    EXPECT_TRUE(messages.messages().isEmpty()) << messageTexts().join(u'|').toStdString();
+    CTableLink standard = link(doc, CPhotoDoc::StandardTable);
+    for (const QString& id : means) {
+        SCOPED_TRACE(id.toStdString());
+        QString type;
+        EXPECT_TRUE(standard.GetStringCell(id, standard.GetTypeColName(), type));
+        EXPECT_EQ(type, QStringLiteral("A"));
+    }
+}
+
 TEST_F(PhotoDocTableCommandsTest, AFailedRowStopsTheTransferAndKeepsTheRowsAlreadyMoved)
 {
     CPhotoDoc* doc = curveDocument(0);
@@ -901,6 +952,9 @@ TEST_F(PhotoDocTableCommandsTest, TheWizardsFinishNamesTheNextSaveAndTheOrdinary
     CPhotoDoc* doc = makeDocument({});
     connect(doc);
     doc->SetActiveTable(CPhotoDoc::StandardTable, FALSE);
+    // Cell blanks of another photometric mode no longer fit the method.
+    doc->SetCellBlanks(std::make_unique<CBlankCellArray>());
+    ASSERT_TRUE(doc->CellBlanksOutOfDate());
     QString proposed;
     bool ordinary = false;
     ShowingsAnswer<CPhotoMethodSht> answers({
@@ -942,6 +996,8 @@ TEST_F(PhotoDocTableCommandsTest, TheWizardsFinishNamesTheNextSaveAndTheOrdinary
     EXPECT_EQ(doc->GetFileProperties()->FilePath, proposed);
     EXPECT_EQ(doc->GetFileProperties()->Title, QStringLiteral("Assay"));
     EXPECT_TRUE(doc->GetMethodSheet()->HasWavelengths());
+    EXPECT_EQ(doc->GetCellBlanks(), nullptr);
+    EXPECT_EQ(messageTexts().count(commandString(IDS_CELL_BLANKS_DELETED)), 1);
 }
 
 } // namespace
