@@ -131,6 +131,9 @@ protected:
     // Steps in the kinetics window (KineticsSteps.cpp): its four panes, both tool bars and the
     // legend bar; Shift+F6 walks the panes and the View menu's toggles hide and show each.
     void kineticsWindowByKeys(RemoteProgram& program);
+    // Operations > Enzyme Table, the table's menu key and New: the new data set wizard with a file
+    // name typed, Finish; then Graph > Enzyme Graph Active shows the set's graph.
+    void newEnzymeDataSetByKeys(RemoteProgram& program);
     // Steps in the report window (ReportSteps.cpp): Window > Report Generator, its panes, bars and
     // lists, each of its menus, and File > Save As into the reports folder.
     void reportWindowByKeys(RemoteProgram& program);

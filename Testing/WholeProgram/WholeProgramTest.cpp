@@ -219,7 +219,8 @@ TEST_F(WholeProgramTest, ASecondAccountLogsInToTheSameStore)
 }
 
 // The kinetics module loads beside the spectrum module: its window opens from the Window menu with
-// its four panes, both tool bars and the legend bar, all by keys.
+// its four panes, both tool bars and the legend bar; a new enzyme data set is made from the enzyme
+// table and its graph shown, all by keys.
 TEST_F(WholeProgramTest, TheKineticsWindowOpensWithItsPanesAndBars)
 {
     ASSERT_FALSE(machine->firstCurve.isEmpty()) << "the first start did not measure";
@@ -228,6 +229,7 @@ TEST_F(WholeProgramTest, TheKineticsWindowOpensWithItsPanesAndBars)
     ASSERT_NO_FATAL_FAILURE(logIn(*program, kNewPassword));
     ASSERT_TRUE(waitForMainFrame(*program));
     ASSERT_NO_FATAL_FAILURE(kineticsWindowByKeys(*program));
+    ASSERT_NO_FATAL_FAILURE(newEnzymeDataSetByKeys(*program));
     ASSERT_NO_FATAL_FAILURE(quit(*program));
 }
 
