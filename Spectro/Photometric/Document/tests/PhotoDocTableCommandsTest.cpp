@@ -970,7 +970,9 @@ TEST_F(PhotoDocTableCommandsTest, TheWizardsFinishNamesTheNextSaveAndTheOrdinary
                     << step << messageTexts().join(u'|').toStdString();
             }
             ASSERT_EQ(sheet.GetActivePage(), sheet.MethodPage(CPhotoMethodSht::PageFile));
-            ASSERT_TRUE(Testing::waitFor([&] { return !sheet.FilePage().fileNameEdit()->text().isEmpty(); }));
+            // Enter is Finish once the page has made it the default button.
+            ASSERT_TRUE(Testing::waitFor(
+                [&] { return sheet.wizardButtons() == DWORD(PSWIZB_BACK | PSWIZB_FINISH); }));
             proposed = sheet.FilePage().fileNameEdit()->text();
             sheet.FilePage().titleEdit()->setFocus();
             QTest::keyClicks(sheet.FilePage().titleEdit(), QStringLiteral("Assay"));

@@ -743,7 +743,8 @@ TEST_F(PhotoChildFrameTest, TheDocumentsCommandsAreReachedByKeysAndBothContextMe
     bool shown = false;
     QTimer::singleShot(0, main.get(), [&] {
         QTest::keyClick(main.get(), Qt::Key_O, Qt::AltModifier);
-        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_S);
+        if (QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }))
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_S);
     });
     QMetaObject::Connection watch =
         QObject::connect(qApp, &QApplication::focusChanged, main.get(), [&](QWidget*, QWidget* now) {
