@@ -12,6 +12,7 @@
 #include "Spectro/Photometric/Document/PhotoCalibration.h"
 #include "Spectro/Photometric/Document/PhotoDoc.h"
 #include "Spectro/Photometric/Document/PhotoDocEvents.h"
+#include "Spectro/Photometric/Document/PhotoDocFiles.h"
 #include "Spectro/Photometric/Document/PhotoGraphs.h"
 #include "Spectro/Photometric/Method/AverageDlg.h"
 #include "Spectro/Photometric/Method/DataCalcData.h"
@@ -324,7 +325,7 @@ BOOL CPhotoDocCommands::saveBeforeClear()
 {
     if (m_save)
         return m_save();
-    return m_doc.HasName() && m_doc.OnSaveDocument(m_doc.GetPathName()) ? TRUE : FALSE;
+    return Files(m_doc).DoFileSave();
 }
 
 BOOL CPhotoDocCommands::ClearTable(CTableLink& link, BOOL ask, BOOL keepBlank)

@@ -9,10 +9,14 @@
 #include "Spectro/Photometric/Document/LineAttributes.h"
 #include "Spectro/Photometric/Document/PhotoCalibration.h"
 #include "Spectro/Photometric/Document/PhotoDocEvents.h"
+#include "Spectro/Photometric/Document/PhotoDocFiles.h"
 #include "Spectro/Photometric/Document/PhotoGraphs.h"
+#include "Spectro/Photometric/Document/PhotoHostedControls.h"
+#include "Spectro/Photometric/Document/PhotoPanes.h"
 #include "Spectro/Photometric/Method/ArithData.h"
 #include "Spectro/Photometric/Method/DataCalcData.h"
 #include "Spectro/Photometric/Method/EquationsData.h"
+#include "Spectro/Photometric/Method/FilePropSheet.h"
 #include "Spectro/Photometric/Method/FileProperties.h"
 #include "Spectro/Photometric/Method/PhotoManipSheet.h"
 
@@ -73,12 +77,12 @@ protected:
     CPhotoDoc* bareDocument()
     {
         auto doc = std::make_unique<CPhotoDoc>();
-        EXPECT_TRUE(doc->CreateStandardTableControls(views[0]));
-        EXPECT_TRUE(doc->CreateCurve(views[1]));
-        EXPECT_TRUE(doc->CreateSampleTable(views[2]));
-        EXPECT_TRUE(doc->CreateSepGrid(views[2]));
+        EXPECT_TRUE(doc->Controls().CreateStandardTableControls(views[0]));
+        EXPECT_TRUE(doc->Controls().CreateCurve(views[1]));
+        EXPECT_TRUE(doc->Controls().CreateSampleTable(views[2]));
+        EXPECT_TRUE(doc->Controls().CreateSepGrid(views[2]));
         doc->GetSepGrid()->hide();
-        EXPECT_TRUE(doc->CreateSampleGraph(views[3]));
+        EXPECT_TRUE(doc->Controls().CreateSampleGraph(views[3]));
         EXPECT_TRUE(doc->OnNewDocument());
         docs.push_back(std::move(doc));
         return docs.back().get();
@@ -152,7 +156,7 @@ TEST_F(PhotoDocEventsTest, EveryEventOfTheFiveControlsHasItsHandlerOrNothing)
           "addedCalCurveParams",
           "showProperties",
           "modifiedTable",
-          "windowCommand",
+          "addedInstrumentData",
           "excludedSample",
           "weightFactorChanged",
           "haveMeasurement",
@@ -479,8 +483,8 @@ TEST_F(PhotoDocEventsTest, SepReadingsArePredictedThroughAValidCurveAndDrawnOnIt
     CPhotoDoc* doc = standardCurveDocument();
     ASSERT_EQ(doc->Calibration().GetCurveColumnName(), QStringLiteral("WL500"));
     doc->Calibration().SetAvailable(TRUE);
-    doc->SetTableMode(2);
-    ASSERT_TRUE(doc->IsSepMode());
+    doc->Panes().SetTableMode(2);
+    ASSERT_TRUE(doc->Panes().IsSepMode());
     CCurveView* curve = doc->GetCurve();
     ASSERT_NO_FATAL_FAILURE(fitLine(*curve, {1, 2, 3}, 0.5));
     CTableLink sep(doc->GetSepGrid());
@@ -517,7 +521,7 @@ TEST_F(PhotoDocEventsTest, SepReadingsArePredictedThroughAValidCurveAndDrawnOnIt
 TEST_F(PhotoDocEventsTest, TheSampleGraphDrawsALinePerColumnInTheCycleColoursWithoutMissingReadings)
 {
     CPhotoDoc* doc = makeDocument({500.0, 600.0, 700.0});
-    doc->SetLineColors({0x0000AA, 0x00BB00, 0xCC0000, 0x111111});
+    doc->Graphs().SetLineColors({0x0000AA, 0x00BB00, 0xCC0000, 0x111111});
     CTableLink samples(doc->GetSampleGrid());
     const QStringList columns = {QStringLiteral("WL500"), QStringLiteral("WL600"), QStringLiteral("WL700")};
     for (const char* id : {"U1", "U2", "U3"})
@@ -573,7 +577,7 @@ TEST_F(PhotoDocEventsTest, WithACurveColumnTheSamplesAreOneLineOnBothGraphsByThe
         SCOPED_TRACE(c.axis);
         doc->GetSampleGraph()->DeleteAllReferenceData();
         doc->GetCurve()->DeleteAllReferenceData();
-        doc->SetSampleGraphYAxisType(c.axis);
+        doc->Graphs().SetSampleGraphYAxisType(c.axis);
         doc->Graphs().PlotSampleGraph();
         EXPECT_TRUE(nearValues(lineValues(doc->GetSampleGraph(), QStringLiteral("WL500")), c.y));
         EXPECT_TRUE(nearValues(lineValues(doc->GetCurve(), QStringLiteral("Sample Graph"), true),
@@ -622,7 +626,7 @@ TEST_F(PhotoDocEventsTest, ExcludedSamplesAndSamplesWithoutAConcentrationAreOnNe
         }
         doc->GetSampleGraph()->DeleteAllReferenceData();
         doc->GetCurve()->DeleteAllReferenceData();
-        doc->SetSampleGraphYAxisType(s.axis);
+        doc->Graphs().SetSampleGraphYAxisType(s.axis);
         doc->Graphs().PlotSampleGraph();
         EXPECT_TRUE(nearValues(lineValues(doc->GetSampleGraph(), QStringLiteral("WL500")), s.sampleGraph));
         EXPECT_TRUE(
@@ -723,8 +727,8 @@ TEST_F(PhotoDocEventsTest, TheCalibrationTypeArrangesThePanesAndTheActiveTable)
     ASSERT_TRUE(doc->GetStandardGrid()->HaveCalibrationData());
     ASSERT_TRUE(doc->GetSampleGrid()->HaveCalibrationData());
     std::array<BOOL, 4> panes = {TRUE, TRUE, TRUE, TRUE};
-    doc->SetPaneHost({[&panes](int pane, BOOL show) { panes[size_t(pane)] = show; },
-                      [&panes](int pane) { return panes[size_t(pane)]; }});
+    doc->Panes().SetPaneHost({[&panes](int pane, BOOL show) { panes[size_t(pane)] = show; },
+                              [&panes](int pane) { return panes[size_t(pane)]; }});
     const struct {
         const char* name;
         int type;
@@ -742,12 +746,12 @@ TEST_F(PhotoDocEventsTest, TheCalibrationTypeArrangesThePanesAndTheActiveTable)
         doc->Graphs().ArrangeForCalibrationType(s.type);
         EXPECT_EQ(panes, s.panes);
         EXPECT_EQ(doc->GetActiveTable(), s.active);
-        EXPECT_FALSE(doc->IsSepMode());
+        EXPECT_FALSE(doc->Panes().IsSepMode());
     }
     // Without calibration data a standard curve leaves the panes as they are.
     CPhotoDoc* fresh = makeDocument({500.0});
-    fresh->SetPaneHost({[&panes](int pane, BOOL show) { panes[size_t(pane)] = show; },
-                        [&panes](int pane) { return panes[size_t(pane)]; }});
+    fresh->Panes().SetPaneHost({[&panes](int pane, BOOL show) { panes[size_t(pane)] = show; },
+                                [&panes](int pane) { return panes[size_t(pane)]; }});
     const std::array<BOOL, 4> before = panes;
     fresh->Graphs().ArrangeForCalibrationType(0);
     EXPECT_EQ(panes, before);
@@ -759,8 +763,8 @@ TEST_F(PhotoDocEventsTest, AChangedMethodSetsUpTheInstrumentAndArrangesForItsCal
 {
     CPhotoDoc* doc = standardCurveDocument();
     std::array<BOOL, 4> panes = {TRUE, TRUE, TRUE, TRUE};
-    doc->SetPaneHost({[&panes](int pane, BOOL show) { panes[size_t(pane)] = show; },
-                      [&panes](int pane) { return panes[size_t(pane)]; }});
+    doc->Panes().SetPaneHost({[&panes](int pane, BOOL show) { panes[size_t(pane)] = show; },
+                              [&panes](int pane) { return panes[size_t(pane)]; }});
     doc->Graphs().ArrangeForCalibrationType(2);
     ASSERT_EQ(doc->GetActiveTable(), CPhotoDoc::SampleTable);
     const auto setups = [this] {
@@ -782,6 +786,64 @@ TEST_F(PhotoDocEventsTest, AChangedMethodSetsUpTheInstrumentAndArrangesForItsCal
     EXPECT_EQ(driver->calls().count(QStringLiteral("ApplySettings")), applied + 1);
     EXPECT_EQ(panes, (std::array<BOOL, 4>{FALSE, FALSE, TRUE, TRUE}));
     EXPECT_EQ(doc->GetActiveTable(), CPhotoDoc::SampleTable);
+}
+
+// Under GLP a reading belongs to a named analyst. The tables' reading events ask until one is named
+// (here the second showing of the sheet names one); the read command asks once and reads nothing
+// without one.
+TEST_F(PhotoDocEventsTest, UnderGlpReadingsAskForAnAnalyst)
+{
+    const struct {
+        const char* name;
+        bool glp;
+        const char* analyst;
+        int asked;
+    } cases[] = {{"GLP without an analyst", true, "", 2},
+                 {"GLP with an analyst", true, "Ada", 0},
+                 {"no GLP", false, "", 0}};
+    for (const auto& c : cases) {
+        for (const UINT control : {kStd, kSample, kSep}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", control " << control);
+            container->glpCompliant = c.glp;
+            CPhotoDoc* doc = bareDocument();
+            ASSERT_TRUE(doc->GetFileProperties());
+            doc->GetFileProperties()->Analyst = QString::fromLatin1(c.analyst);
+            int sheets = 0;
+            Files(*doc).Properties().SetSheetRunner([&](CFilePropSheet&) {
+                if (++sheets == 2)
+                    doc->GetFileProperties()->Analyst = QStringLiteral("Named");
+                return int(IDCANCEL);
+            });
+            messages.clear();
+            fire(doc, control, 12,
+                 ControlEventArgs().setRow(1).setText(QStringLiteral("WL500")).setValue(0.5));
+            EXPECT_EQ(sheets, c.asked);
+            EXPECT_EQ(messages.ids(), QList<UINT>(c.asked, 22013));
+        }
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "the read command, " << c.name);
+        container->glpCompliant = c.glp;
+        CPhotoDoc* doc = makeDocument();
+        doc->GetFileProperties()->Analyst = QString::fromLatin1(c.analyst);
+        doc->SetActiveTable(CPhotoDoc::SampleTable, FALSE);
+        addSamples(doc, CPhotoDoc::SampleTable, {QStringLiteral("U1")});
+        driver->reading = 0.25;
+        connect(doc);
+        int sheets = 0;
+        Files(*doc).Properties().SetSheetRunner([&](CFilePropSheet&) {
+            ++sheets;
+            return int(IDCANCEL);
+        });
+        messages.clear();
+        readAndWait(doc);
+        const bool asks = c.asked != 0;
+        EXPECT_EQ(sheets, asks ? 1 : 0);
+        EXPECT_EQ(messages.ids(), asks ? QList<UINT>{22013} : QList<UINT>{});
+        EXPECT_EQ(reading(doc, CPhotoDoc::SampleTable, QStringLiteral("U1"), QStringLiteral("WL500")),
+                  asks ? -1.0 : 0.25);
+        docs.clear();
+    }
 }
 
 } // namespace

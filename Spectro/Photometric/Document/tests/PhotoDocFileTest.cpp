@@ -12,6 +12,8 @@
 #include "Spectro/Photometric/Controls/CurveView.h"
 #include "Spectro/Photometric/Controls/TableGrids.h"
 #include "Spectro/Photometric/Document/InstrumentSettingsFile.h"
+#include "Spectro/Photometric/Document/PhotoGraphs.h"
+#include "Spectro/Photometric/Document/PhotoHostedControls.h"
 #include "Spectro/Photometric/Document/tests/PhotoDocFixture.h"
 #include "Spectro/Photometric/Method/FileTypeHeader.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
@@ -145,12 +147,14 @@ protected:
     FileDoc* makeDocument()
     {
         auto doc = std::make_unique<FileDoc>();
-        EXPECT_TRUE(doc->CreateStandardTableControls(views[0]));
-        EXPECT_TRUE(doc->CreateCurve(views[1]));
-        EXPECT_TRUE(doc->CreateSampleTable(views[2]));
-        EXPECT_TRUE(doc->CreateSepGrid(views[2]));
-        EXPECT_TRUE(doc->CreateSampleGraph(views[3]));
+        EXPECT_TRUE(doc->Controls().CreateStandardTableControls(views[0]));
+        EXPECT_TRUE(doc->Controls().CreateCurve(views[1]));
+        EXPECT_TRUE(doc->Controls().CreateSampleTable(views[2]));
+        EXPECT_TRUE(doc->Controls().CreateSepGrid(views[2]));
+        EXPECT_TRUE(doc->Controls().CreateSampleGraph(views[3]));
         EXPECT_TRUE(doc->OnNewDocument());
+        PhotoDocTesting::grantAllRights(*doc);
+        PhotoDocTesting::keepKindOnOpening(*doc);
         docs.push_back(std::move(doc));
         return docs.back().get();
     }
@@ -269,7 +273,7 @@ TEST_F(PhotoDocFileTest, TheDocumentRecordIsByteExactAndReadsBackInAnIndependent
     doc->SetKindToSave(0);
     doc->SetOverlay(TRUE);
     doc->setReserved(7, 9);
-    doc->SetSampleGraphYAxisType(CPhotoDoc::YReading);
+    doc->Graphs().SetSampleGraphYAxisType(CPhotoDoc::YReading);
     int current = 0;
     doc->SetDecimalPoints(CPhotoDoc::StandardTable, 4, current);
     doc->SetDecimalPoints(CPhotoDoc::SampleTable, 2, current);
@@ -332,13 +336,13 @@ print("left", len(data) - at)
     // Read back: the values return (the registry's own are others now), the overlay stays off.
     doc->ApplyDecimalPoints(CPhotoDoc::StandardTable, 3);
     doc->ApplyDecimalPoints(CPhotoDoc::SampleTable, 3);
-    doc->SetSampleGraphYAxisType(CPhotoDoc::YConcentration);
+    doc->Graphs().SetSampleGraphYAxisType(CPhotoDoc::YConcentration);
     FileDoc* reader = nullptr;
     ASSERT_TRUE(opens(path, &reader));
     EXPECT_FALSE(reader->IsOverlay());
     EXPECT_EQ(reader->GetDecimalPoints(CPhotoDoc::StandardTable), 4);
     EXPECT_EQ(reader->GetDecimalPoints(CPhotoDoc::SampleTable), 2);
-    EXPECT_EQ(reader->GetSampleGraphYAxisType(), int(CPhotoDoc::YReading));
+    EXPECT_EQ(reader->Graphs().GetSampleGraphYAxisType(), int(CPhotoDoc::YReading));
     EXPECT_EQ(reader->GetInstrumentModeRecord().name, QStringLiteral("RX-230"));
     EXPECT_EQ(reader->GetInstrumentModeRecord().mode, 2);
     // A record read from a file is not applied by itself: it stays as the document had it.
@@ -392,8 +396,11 @@ TEST_F(PhotoDocFileTest, FormatVersionsAndClassIdsDecideWhetherAFileIsRead)
         const QString path =
             saved(0, QString::fromLatin1(c.name).replace(u' ', u'_') + QStringLiteral(".pho"));
         editFile(path, c.edit);
-        FileDoc* doc = nullptr;
-        EXPECT_EQ(opens(path, &doc), c.loads);
+        FileDoc* doc = makeDocument();
+        doc->SetDocPath(path, FALSE);
+        messages.clear();
+        // The file layer's own checks, behind the file check of the open road.
+        EXPECT_EQ(doc->Spectrum::CBaseDoc::OnOpenDocument(path), c.loads);
         if (c.message) {
             EXPECT_EQ(messages.ids(), QList<UINT>{c.message});
             // The box names the file and the element.
@@ -569,8 +576,9 @@ TEST_F(PhotoDocFileTest, SavingMovesTheMeterThroughItsPositions)
     FileDoc* reader = nullptr;
     ASSERT_TRUE(opens(path, &reader));
     EXPECT_EQ(meter->calls,
-              (std::vector<QString>{"SetPos 5", "SetPos 25", "SetPos 45", "SetPos 65", "SetPos 75",
-                                    "SetPos 80", "SetPos 85", "SetPos 90", "SetPos 100"}));
+              (std::vector<QString>{QStringLiteral("Begin 0 100 Loading file ") + path, "SetPos 5",
+                                    "SetPos 25", "SetPos 45", "SetPos 65", "SetPos 75", "SetPos 80",
+                                    "SetPos 85", "SetPos 90", "SetPos 100", "End"}));
 }
 
 TEST_F(PhotoDocFileTest, AFailedSaveLeavesNoNewFileAndTheOldFileAsItWas)

@@ -7,7 +7,9 @@
 #include "Container/Interfaces/ILIMSConnection.h"
 #include "Spectro/Photometric/Controls/TableGrids.h"
 #include "Spectro/Photometric/Document/PhotoDocFiles.h"
+#include "Spectro/Photometric/Document/PhotoHostedControls.h"
 #include "Spectro/Photometric/Document/tests/PhotoDocFixture.h"
+#include "Spectro/Photometric/Document/tests/PhotoDocSaveFixture.h"
 #include "Spectro/Photometric/FileNames.h"
 #include "Spectro/Photometric/Measurement/MeasurementRun.h"
 #include "Spectro/Photometric/Method/FilePropSheet.h"
@@ -33,85 +35,8 @@
 namespace photo_doc_save_test {
 
 using namespace Photometric;
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-class PhotoDocSaveTest : public Testing::TempEnvTest {
-protected:
-    void SetUp() override
-    {
-        TempEnvTest::SetUp();
-        for (const char* library : {STANDARDGRID_LIBRARY, UNKNOWNGRID_LIBRARY, SEPGRID_LIBRARY,
-                                    CURVEVIEW_LIBRARY, METHODVIEW_LIBRARY})
-            ASSERT_TRUE(Testing::loadAndRegister(library));
-        ASSERT_NO_FATAL_FAILURE(PhotoDocTesting::addModuleKey(*container, moduleKey));
-        container->glpCompliant = 0;
-        container->securityEnable = 0;
-        store->fullName = QStringLiteral("Ada Analyst");
-        container->securityStore = store;
-        container->answerInterface(ILIMSConnection::iid,
-                                   ComPtr<IUnknown>(static_cast<ILIMSConnection*>(lims.get())));
-        services = std::make_unique<Testing::ScopedContainerServices>(container);
-        PhotoDocTesting::showFourViews(window, views);
-        folder = env().root() + QStringLiteral("/data");
-        ASSERT_TRUE(QDir().mkpath(folder));
-        SetDataFolder(CLSID_PhotometricModule, folder + u'/');
-    }
-    void TearDown() override
-    {
-        CMeasurementRun::Instance().SetActive(FALSE);
-        docs.clear();
-        services.reset();
-        TempEnvTest::TearDown();
-    }
-    // A modified, untitled document; rights as given (all of them by default).
-    CPhotoDoc* makeDocument(QStringList withheld = {})
-    {
-        auto doc = std::make_unique<CPhotoDoc>();
-        EXPECT_TRUE(doc->CreateStandardTableControls(views[0]));
-        EXPECT_TRUE(doc->CreateCurve(views[1]));
-        EXPECT_TRUE(doc->CreateSampleTable(views[2]));
-        EXPECT_TRUE(doc->CreateSepGrid(views[2]));
-        EXPECT_TRUE(doc->CreateSampleGraph(views[3]));
-        EXPECT_TRUE(doc->OnNewDocument());
-        doc->SetRightsSource(
-            [withheld](const QString& right) { return withheld.contains(right) ? FALSE : TRUE; });
-        doc->SetStatusLine([this](const QString& text) { status << text; });
-        doc->SetModifiedFlag(true);
-        docs.push_back(std::move(doc));
-        return docs.back().get();
-    }
-    // A document whose file is saved at path and that is modified again.
-    CPhotoDoc* namedDocument(const QString& path, QStringList withheld = {})
-    {
-        CPhotoDoc* doc = makeDocument(std::move(withheld));
-        doc->SetKindToSave(0);
-        EXPECT_TRUE(doc->OnSaveDocument(path));
-        doc->SetDocPath(path, FALSE);
-        doc->SetModifiedFlag(true);
-        lims->transfers.clear();
-        return doc;
-    }
-    QString at(const QString& name) const { return folder + u'/' + name; }
-    QString today() const { return QDate::currentDate().toString(QStringLiteral("yyMMdd")); }
-    QStringList dataFiles() const { return QDir(folder).entryList(QDir::Files, QDir::Name); }
-
-    TevUtil::ScopedRecordingMessages messages;
-    Platform::Registry::Key moduleKey;
-    ComPtr<Testing::FakeContainer> container = Testing::FakeContainer::create();
-    ComPtr<Testing::FakeSecurityStore> store = Testing::FakeSecurityStore::create();
-    ComPtr<Testing::FakeLIMSConnection> lims = Testing::FakeLIMSConnection::create();
-    std::unique_ptr<Testing::ScopedContainerServices> services;
-    QWidget window;
-    QWidget* views[4] = {};
-    QString folder;
-    QStringList status;
-    std::vector<std::unique_ptr<CPhotoDoc>> docs; // go before the window
-};
+using PhotoDocTesting::bytesOf;
+using PhotoDocSaveTest = PhotoDocTesting::SaveFixture;
 
 TEST_F(PhotoDocSaveTest, AutoSaveNumbersTheDaysCopiesAndNeverTakesAnExistingName)
 {
@@ -702,145 +627,6 @@ TEST_F(PhotoDocSaveAsTest, AModeChangeGoesIntoTheFileHistory)
     Files(*doc).Properties().RefreshFileProperties();
     record->CopyHistory(normalAfter);
     EXPECT_EQ(normalAfter.size(), normalBefore.size());
-}
-
-// A compound file with the given version block ("Version" left out without a class id) and,
-// unless left out, a "Contents" stream of the kind.
-void writeCompoundFile(const QString& path, const std::optional<CLSID>& classId, bool withContents)
-{
-    ComPtr<IStorage> root;
-    ASSERT_EQ(StgCreateDocfile(path, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, root.put()), S_OK);
-    if (classId) {
-        FileTypeHeader header;
-        header.Set(*classId, 0x00010000, 0, kFileFormatVersion);
-        ASSERT_TRUE(header.WriteToStorage(root.get()));
-    }
-    if (withContents) {
-        ComPtr<IStream> contents;
-        ASSERT_EQ(root->CreateStream(u"Contents", STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0,
-                                     contents.put()),
-                  S_OK);
-        const qint32 kind = 0;
-        contents->Write(&kind, sizeof kind, nullptr);
-    }
-    ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
-}
-
-TEST_F(PhotoDocSaveTest, TheOpenCommandChecksTheFileAndAsksBeforeRevertingToTheSavedFile)
-{
-    const CLSID otherModule = makeGuid("{0F0E0D0C-0B0A-0908-0706-050403020100}");
-    struct Case {
-        const char* name;
-        std::function<void(const QString&)> make;
-        UINT message; // 0: it opens
-    };
-    const Case cases[] = {
-        {"another module's compound file", [&](const QString& p) { writeCompoundFile(p, otherModule, true); },
-         22845},
-        {"no version block", [](const QString& p) { writeCompoundFile(p, std::nullopt, true); }, 22861},
-        {"no contents", [](const QString& p) { writeCompoundFile(p, kPhotometricFileClassId, false); },
-         22844},
-        {"not a compound file",
-         [](const QString& p) {
-             QFile file(p);
-             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-             file.write("Sample ID,Conc\nU1,0.5\n");
-         },
-         22643},
-        {"a photometric file", [this](const QString& p) { namedDocument(p); }, 0},
-    };
-    int index = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString path = at(QStringLiteral("open%1.pho").arg(++index));
-        ASSERT_NO_FATAL_FAILURE(c.make(path));
-        CPhotoDoc* doc = makeDocument();
-        Files(*doc).SetOpenDialogRunner([&](CPhotometricFileOpenDlg& dialog) {
-            dialog.selectFile(path);
-            dialog.done(QDialog::Accepted);
-            return dialog.result();
-        });
-        messages.clear();
-        EXPECT_EQ(Files(*doc).OnFileOpen(), c.message == 0 ? TRUE : FALSE);
-        EXPECT_EQ(messages.ids(), c.message ? QList<UINT>{c.message} : QList<UINT>{});
-        EXPECT_EQ(doc->HasName(), c.message == 0);
-    }
-
-    // The document's own file: No changes nothing, Yes opens it again.
-    const QString own = at(QStringLiteral("own.pho"));
-    CPhotoDoc* doc = namedDocument(own);
-    doc->GetStandardGrid()->AddRow(QStringLiteral("S9"));
-    Files(*doc).SetOpenDialogRunner([&](CPhotometricFileOpenDlg& dialog) {
-        dialog.selectFile(own);
-        dialog.done(QDialog::Accepted);
-        return dialog.result();
-    });
-    messages.clear();
-    messages.queueAnswer(IDNO);
-    EXPECT_FALSE(Files(*doc).OnFileOpen());
-    ASSERT_EQ(messages.ids(), QList<UINT>{22706});
-    EXPECT_EQ(messages.messages().first().text,
-              QStringLiteral("Do you want to revert to the saved 'own.pho'?"));
-    EXPECT_EQ(messages.messages().first().style & MB_DEFBUTTON2, MB_DEFBUTTON2);
-    EXPECT_TRUE(doc->IsModified());
-    EXPECT_EQ(doc->GetPathName(), own);
-    messages.clear();
-    messages.queueAnswer(IDYES);
-    EXPECT_TRUE(Files(*doc).OnFileOpen());
-    EXPECT_EQ(doc->GetPathName(), own);
-    EXPECT_FALSE(doc->GetStandardGrid()->IsTableWithRowData());
-
-    // A cancelled dialog opens nothing; under security without "Load File" the command is off.
-    Files(*doc).SetOpenDialogRunner([](CPhotometricFileOpenDlg&) { return int(QDialog::Rejected); });
-    messages.clear();
-    EXPECT_FALSE(Files(*doc).OnFileOpen());
-    EXPECT_TRUE(messages.ids().isEmpty());
-    container->securityEnable = 1;
-    CPhotoDoc* secured = makeDocument({QStringLiteral("Load File")});
-    EXPECT_FALSE(Files(*secured).CanOpen());
-    int dialogs = 0;
-    Files(*secured).SetOpenDialogRunner([&](CPhotometricFileOpenDlg&) {
-        ++dialogs;
-        return int(QDialog::Rejected);
-    });
-    EXPECT_FALSE(Files(*secured).OnFileOpen());
-    EXPECT_EQ(dialogs, 0);
-    EXPECT_TRUE(Files(*makeDocument()).CanOpen());
-}
-
-TEST_F(PhotoDocSaveTest, AfterOpeningADataFileKeepsItsNameAMethodOrTemplateIsUntitledAndAFailureToo)
-{
-    struct Case {
-        const char* name;
-        int kind;
-        bool asTemplate;
-        bool named;
-    };
-    const Case cases[] = {
-        {"photometric", 0, false, true}, {"standards", 1, false, true}, {"samples", 2, false, true},
-        {"method", 4, false, false},     {"template", 0, true, false},
-    };
-    int index = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString path = at(QStringLiteral("named%1.pho").arg(++index));
-        CPhotoDoc* writer = makeDocument();
-        writer->SetKindToSave(c.kind);
-        writer->SetTemplate(c.asTemplate ? TRUE : FALSE);
-        ASSERT_TRUE(writer->OnSaveDocument(path));
-        CPhotoDoc* doc = makeDocument();
-        ASSERT_TRUE(doc->OnOpenDocument(path));
-        EXPECT_EQ(doc->HasName(), c.named);
-        EXPECT_EQ(doc->GetPathName(), c.named ? path : QStringLiteral("Untitled"));
-        EXPECT_EQ(status.last(), path + QStringLiteral(" loaded"));
-    }
-    // A file that does not load leaves an untitled document.
-    const QString broken = at(QStringLiteral("broken.pho"));
-    writeCompoundFile(broken, kPhotometricFileClassId, false);
-    CPhotoDoc* doc = namedDocument(at(QStringLiteral("before.pho")));
-    EXPECT_FALSE(doc->OnOpenDocument(broken));
-    EXPECT_FALSE(doc->HasName());
-    EXPECT_EQ(status.last(), QStringLiteral("Error loading ") + broken);
 }
 
 TEST_F(PhotoDocSaveTest, TheSaveUpdatesFollowTheRightsTheDataAndTheRunAndQueueTheRightsNotice)
