@@ -21,8 +21,8 @@
 #include "Spectro/Photometric/Method/FileNameDialogs.h"
 #include "Spectro/Photometric/Method/FileProperties.h"
 #include "Spectro/Photometric/Method/PhotoDialogs.h"
-#include "Testing/Wait.h"
 #include "Spectro/Photometric/Method/PhotoFileDialogs.h"
+#include "Testing/Wait.h"
 
 #include <QApplication>
 #include <QCheckBox>
