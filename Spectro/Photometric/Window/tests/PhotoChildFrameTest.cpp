@@ -24,6 +24,7 @@
 #include "Spectro/ModuleFramework/Spectrum.h"
 #include "Spectro/ModuleFramework/VariableSplitter.h"
 #include "Spectro/Photometric/Method/AverageDlg.h"
+#include "Spectro/Photometric/Method/FileProperties.h"
 #include "Spectro/Photometric/Method/PhotoMethodSht.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
 #include "Spectro/Photometric/Window/InstrumentToolBar.h"
@@ -739,7 +740,9 @@ TEST_F(PhotoChildFrameTest, TheDocumentsCommandsAreReachedByKeysAndBothContextMe
             popup->close();
     }
 
-    // Statistical Analysis by Alt+O and S on a sample table with readings.
+    // Statistical Analysis by Alt+O and S on a sample table with readings (by a named analyst, so the
+    // first reading asks for none).
+    doc->GetFileProperties()->Analyst = QStringLiteral("Ann Analyst");
     CUnknownGrid* sample = doc->GetSampleGrid();
     ASSERT_EQ(sample->AddWavelengthColumn(QStringLiteral("WL500"), TRUE, QString()), S_OK);
     for (const char* id : {"U1", "U2"}) {
