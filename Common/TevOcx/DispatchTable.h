@@ -273,13 +273,14 @@ template <class R> HRESULT answer(DispatchCall& call, const R& value)
         return call.answer(LONG(value));
 }
 
-// Reads every argument, calls the member, writes the out arguments back when it succeeded.
+// Reads every argument, calls the member, writes the out arguments back when it succeeded: a
+// result that converts to true, or, for a member answering an SCODE (zeroSucceeds), a result of 0.
 template <class R, class... A> struct MemberShape {
 };
 
 template <class Control, class M, class R, class... A, size_t... I>
 HRESULT invokeMember(Control& control, M member, MemberShape<R, A...>, DispatchCall& call,
-                     std::index_sequence<I...>)
+                     std::index_sequence<I...>, bool zeroSucceeds)
 {
     std::tuple<DispatchArgOf<A>...> args;
     HRESULT hr = S_OK;
@@ -295,7 +296,7 @@ HRESULT invokeMember(Control& control, M member, MemberShape<R, A...>, DispatchC
         const R result = (control.*member)(std::get<I>(args).get()...);
         bool succeeded = true;
         if constexpr (std::is_convertible_v<R, bool>)
-            succeeded = bool(result);
+            succeeded = zeroSucceeds ? !bool(result) : bool(result);
         if (succeeded)
             (void)((SUCCEEDED(hr = writeBack(std::get<I>(args)))) && ...);
         return FAILED(hr) ? hr : answer(call, result);
@@ -303,15 +304,19 @@ HRESULT invokeMember(Control& control, M member, MemberShape<R, A...>, DispatchC
 }
 
 template <class Control, class Object, class R, class... A>
-HRESULT invokeMember(Control& control, R (Object::*member)(A...), DispatchCall& call)
+HRESULT invokeMember(Control& control, R (Object::*member)(A...), DispatchCall& call,
+                     bool zeroSucceeds = false)
 {
-    return invokeMember(control, member, MemberShape<R, A...>{}, call, std::index_sequence_for<A...>{});
+    return invokeMember(control, member, MemberShape<R, A...>{}, call, std::index_sequence_for<A...>{},
+                        zeroSucceeds);
 }
 
 template <class Control, class Object, class R, class... A>
-HRESULT invokeMember(Control& control, R (Object::*member)(A...) const, DispatchCall& call)
+HRESULT invokeMember(Control& control, R (Object::*member)(A...) const, DispatchCall& call,
+                     bool zeroSucceeds = false)
 {
-    return invokeMember(control, member, MemberShape<R, A...>{}, call, std::index_sequence_for<A...>{});
+    return invokeMember(control, member, MemberShape<R, A...>{}, call, std::index_sequence_for<A...>{},
+                        zeroSucceeds);
 }
 
 template <class M> struct Signature;
@@ -336,6 +341,15 @@ public:
         return {id, name, DispatchKind::Method, Detail::Signature<decltype(M)>::args,
                 [](Control& control, WORD, DispatchCall& call) -> HRESULT {
                     return Detail::invokeMember(control, M, call);
+                }};
+    }
+
+    // A method answering an SCODE: 0 is its success, after which its out arguments are written.
+    template <auto M> static Member scodeMethod(DISPID id, const char* name)
+    {
+        return {id, name, DispatchKind::Method, Detail::Signature<decltype(M)>::args,
+                [](Control& control, WORD, DispatchCall& call) -> HRESULT {
+                    return Detail::invokeMember(control, M, call, true);
                 }};
     }
 

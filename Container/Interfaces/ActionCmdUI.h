@@ -16,7 +16,9 @@ public:
     void SetCheck(int check = 1) override
     {
         CCmdUI::SetCheck(check);
-        m_action->setCheckable(true);
+        // As a menu shows it: an unchecked plain command stays plain, with no empty box.
+        if (check != 0)
+            m_action->setCheckable(true);
         m_action->setChecked(check != 0);
     }
     void SetText(const QString& text) override

@@ -1,4 +1,4 @@
-// The dispatch adapter on a small control of its own: a table of five members turns into Invoke
+// The dispatch adapter on a small control of its own: a table of six members turns into Invoke
 // and GetIDsOfNames; arguments are converted or refused before a member runs; ids outside the
 // table reach the control base's stock properties.
 #include "TevOcxTestSupport.h"
@@ -13,7 +13,14 @@ namespace DispatchTableTesting {
 
 using Platform::Com::Variant;
 
-enum : DISPID { DISPID_CAPTION = 1, DISPID_COUNT = 2, DISPID_ADD = 3, DISPID_VALUES = 4, DISPID_LIMITS = 5 };
+enum : DISPID {
+    DISPID_CAPTION = 1,
+    DISPID_COUNT = 2,
+    DISPID_ADD = 3,
+    DISPID_VALUES = 4,
+    DISPID_LIMITS = 5,
+    DISPID_NAME = 6
+};
 
 class CounterControl : public TevOcx::CTevOleControl {
 public:
@@ -26,6 +33,7 @@ public:
             Table::method<&CounterControl::Add>(DISPID_ADD, "Add"),
             Table::method<&CounterControl::GetValues>(DISPID_VALUES, "GetValues"),
             Table::method<&CounterControl::GetLimits>(DISPID_LIMITS, "GetLimits"),
+            Table::scodeMethod<&CounterControl::GetName>(DISPID_NAME, "GetName"),
         };
         return table;
     }
@@ -61,6 +69,13 @@ public:
         if (high)
             *high = count * 2.0;
         return TRUE;
+    }
+
+    // An SCODE: 0 with the name while the count is not 0, else 1.
+    LONG GetName(QString* name)
+    {
+        *name = QStringLiteral("%1 items").arg(count);
+        return count ? 0 : 1;
     }
 
     QString caption;
@@ -149,6 +164,26 @@ TEST_F(DispatchTableTest, OutArraysAreNewArraysWrittenOnlyWhenTheMemberSucceeds)
     VariantClear(&out);
 }
 
+// A member answering an SCODE succeeds with 0: only then are its out texts handed back.
+TEST_F(DispatchTableTest, OutTextsOfAnScodeMemberAreWrittenWhenItAnswersZero)
+{
+    const struct {
+        LONG count;
+        LONG result;
+        const char* name;
+    } cases[] = {{0, 1, "kept"}, {3, 0, "3 items"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        control->count = c.count;
+        BSTR name = SysAllocQString(QStringLiteral("kept"));
+        Call call({reference(VT_BSTR, &name)});
+        ASSERT_EQ(invoke(DISPID_NAME, call), S_OK);
+        EXPECT_EQ(call.result.lVal, c.result);
+        EXPECT_EQ(QStringFromBSTR(name), QLatin1String(c.name));
+        SysFreeString(name);
+    }
+}
+
 TEST_F(DispatchTableTest, WrongCountsTypesAndIdsAreRefusedBeforeAnyMemberRuns)
 {
     control->count = 5;
@@ -234,7 +269,7 @@ TEST_F(DispatchTableTest, NamesGiveTheirIdsWithoutRegardToCase)
     EXPECT_EQ(ids[0], DISPID_ADD);
     EXPECT_EQ(ids[1], TevOcx::DISPID_UNKNOWN) << "parameters have no names";
 
-    ASSERT_EQ(table.members().size(), 5u);
+    ASSERT_EQ(table.members().size(), 6u);
     const VARTYPE addArgs[] = {VT_I2, VT_R8};
     EXPECT_TRUE(std::ranges::equal(table.find(DISPID_ADD)->args, addArgs));
     const VARTYPE limitArgs[] = {VT_BYREF | VT_I4, VT_BYREF | VT_R8};

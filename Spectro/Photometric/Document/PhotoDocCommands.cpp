@@ -11,8 +11,10 @@
 #include "Spectro/Photometric/Document/DocumentStrings.h"
 #include "Spectro/Photometric/Document/PhotoCalibration.h"
 #include "Spectro/Photometric/Document/PhotoDoc.h"
+#include "Spectro/Photometric/Document/PhotoDocEvents.h"
 #include "Spectro/Photometric/Document/PhotoDocFiles.h"
 #include "Spectro/Photometric/Document/PhotoGraphs.h"
+#include "Spectro/Photometric/Method/AverageDlg.h"
 #include "Spectro/Photometric/Method/DataCalcData.h"
 #include "Spectro/Photometric/Method/FileProperties.h"
 #include "Spectro/Photometric/Method/ManipData.h"
@@ -439,8 +441,14 @@ void CPhotoDocCommands::onStatisticalAnalysis(UINT)
     CTableLink sample(m_doc.GetSampleGrid());
     if (!sample.IsTableWithRowData())
         return;
-    if (m_statisticsDialog)
-        m_statisticsDialog(sample);
+    // A new column's source counts among the formula references of the method.
+    CPhotoMethodSht* method = m_doc.GetMethodSheet();
+    CPhotoManipSheet* manipulation = m_doc.GetManipSheet();
+    CAverageDlg dialog(sample, [method, manipulation](const QString& source) {
+        if (method && manipulation)
+            CPhotoDocEvents::referenceTracking(*method, *manipulation, source, +1);
+    });
+    dialog.DoModal();
     m_doc.RebuildStatisticsMap();
 }
 

@@ -76,10 +76,8 @@ public:
     // How Clear Table saves a modified document before it clears; by default the document's Save
     // (the alternate path, its own file within the rights, else Save As).
     void SetSaveHandler(std::function<BOOL()> save) { m_save = std::move(save); }
-    // The file properties and the statistical analysis dialog, run by those commands (none
-    // installed: the command does nothing).
+    // The file properties, run by that command (none installed: the command does nothing).
     void SetFileProperties(std::function<void(int page)> show) { m_fileProperties = std::move(show); }
-    void SetStatisticsDialog(std::function<void(CTableLink&)> run) { m_statisticsDialog = std::move(run); }
 
     // What the document adds to its controls' context menus.
     CPhotoContextMenu& ContextMenu() { return m_contextMenu; }
@@ -128,7 +126,6 @@ private:
     BOOL m_bTransferring = FALSE;
     std::function<BOOL()> m_save;
     std::function<void(int)> m_fileProperties;
-    std::function<void(CTableLink&)> m_statisticsDialog;
 };
 
 } // namespace Photometric

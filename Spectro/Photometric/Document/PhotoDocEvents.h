@@ -107,6 +107,10 @@ public:
     void SetModified(int flag, BOOL modified);
     // While the document can be saved: modified, with the change marker set.
     void MarkDocumentModified();
+    // Counts (step +1) or uncounts (-1) the method's items that the formula refers to, among the
+    // method's equations and the manipulation's calculated columns.
+    static void referenceTracking(CPhotoMethodSht& method, CPhotoManipSheet& manipulation,
+                                  const QString& formula, int step);
 
 private:
     void windowCommand(const Entry& entry, const ControlEventArgs& args);
@@ -132,8 +136,6 @@ private:
     void curveSettingsChanged(const Entry& entry, const ControlEventArgs& args);
     void curveSettingsSaved(const Entry& entry, const ControlEventArgs& args);
     void graphModified(const Entry& entry, const ControlEventArgs& args);
-    void referenceTracking(CPhotoMethodSht& method, CPhotoManipSheet& manipulation, const QString& formula,
-                           int step);
     static int tableKindOf(UINT control);
     // Whether the sample ID is a data row or a blank of type 4 of the control's table.
     BOOL isDataOrBlank(UINT control, const QString& sampleId);

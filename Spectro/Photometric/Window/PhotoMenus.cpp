@@ -49,7 +49,7 @@ const MenuRow kMenu[] = {
     {ID_EDIT_SELECT_ALL, "Select A&ll\tCtrl+A"},
     {kSeparator, nullptr},
     {22921, "&Method...\tCtrl+M"},
-    {kSubPopup, "Clear &Table"},
+    {kSubPopup, "Cl&ear Table"},
     {22939, "&Standard"},
     {22940, "S&ample"},
     {22941, "Standard &Error Prediction"},

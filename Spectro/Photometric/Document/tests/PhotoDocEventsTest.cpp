@@ -421,8 +421,9 @@ TEST_F(PhotoDocEventsTest, AStandardsTableWithoutRowsEmptiesTheCurveAndForgetsTh
     EXPECT_EQ(held(), (std::vector<double>{1, 2, 3}));
 }
 
-// A restored statistics column enters the text map; a deleted column that is not in it leaves the
-// data-set calculation list (the first entry of its name, ignoring case).
+// A restored statistics column enters the text map with its source, which counts among the
+// method's references; a deleted column that is not in it leaves the data-set calculation list (the
+// first entry of its name, ignoring case).
 TEST_F(PhotoDocEventsTest, StatisticsColumnsRestoredEnterTheTextMapAndOthersDeletedLeaveTheCalculationList)
 {
     CPhotoDoc* doc = makeDocument({500.0});
@@ -469,7 +470,9 @@ TEST_F(PhotoDocEventsTest, StatisticsColumnsRestoredEnterTheTextMapAndOthersDele
         fire(doc, kSample, s.event, ControlEventArgs().setText(s.column));
         EXPECT_EQ(doc->GetStatisticsMap().keys(), s.mapped);
         EXPECT_EQ(calculations->Entries.size(), s.calculations);
-        EXPECT_EQ(doubled->ReferenceCount, 0); // the table gives the statistics column's texts empty
+        // The restored column's source counts once among the references, and stays counted.
+        EXPECT_EQ(doc->GetStatisticsMap().value(QStringLiteral("Stat1")), QStringLiteral("Dbl"));
+        EXPECT_EQ(doubled->ReferenceCount, 1);
     }
 }
 

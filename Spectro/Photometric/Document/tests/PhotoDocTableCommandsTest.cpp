@@ -9,6 +9,7 @@
 #include "Common/TevUtil/IntlDateTime.h"
 #include "Common/TevUtil/VariantArchive.h"
 #include "Container/Interfaces/CmdUI.h"
+#include "Spectro/ModuleFramework/BrowseEdit.h"
 #include "Spectro/Photometric/Controls/CurveView.h"
 #include "Spectro/Photometric/Document/CommandStrings.h"
 #include "Spectro/Photometric/Document/PhotoCalibration.h"
@@ -16,14 +17,21 @@
 #include "Spectro/Photometric/Document/PhotoGraphs.h"
 #include "Spectro/Photometric/Document/PhotoHostedControls.h"
 #include "Spectro/Photometric/Document/PhotoMethodEditor.h"
+#include "Spectro/Photometric/Method/AverageDlg.h"
+#include "Spectro/Photometric/Method/FileNameDialogs.h"
 #include "Spectro/Photometric/Method/FileProperties.h"
 #include "Spectro/Photometric/Method/PhotoDialogs.h"
 #include "Spectro/Photometric/Method/PhotoFileDialogs.h"
+#include "Testing/Wait.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
+#include <QPointer>
 
 #include <QTimer>
 #include <algorithm>
@@ -59,10 +67,10 @@ private:
 class PhotoDocTableCommandsTest : public PhotoDocTesting::PhotoDocReadingTest {
 protected:
     // A document whose method calibrates the standards' "WL500" column with a curve of the type,
-    // its panes arranged for that type.
-    CPhotoDoc* curveDocument(int type)
+    // its panes arranged for that type; each sample is read the number of repeats.
+    CPhotoDoc* curveDocument(int type, int repeats = 1)
     {
-        CPhotoDoc* doc = makeDocument({500.0});
+        CPhotoDoc* doc = makeDocument({500.0}, repeats);
         CCalibrationData& record = doc->GetMethodSheet()->GetCalibrationData();
         record.FormulaKind = 0;
         record.WavelengthNames = QStringList{QStringLiteral("WL500")};
@@ -587,6 +595,57 @@ TEST_F(PhotoDocTableCommandsTest, MakeStandardOffersFreeReadSamplesAndMovesTheCh
     }
 }
 
+// With repeats a sample's readings are its repeat rows and its mean row: only the mean rows (type 3)
+// are offered, and they move as averaged standards ("A").
+TEST_F(PhotoDocTableCommandsTest, MakeStandardWithRepeatsOffersOnlyTheMeanRows)
+{
+    CPhotoDoc* doc = curveDocument(0, 2);
+    CTableLink sample = link(doc, CPhotoDoc::SampleTable);
+    ASSERT_EQ(sample.GetRepeatCount(), 2);
+    const auto number = [](double v) { return Platform::Com::Variant::fromDouble(v); };
+    for (const QString& id : {QStringLiteral("U1"), QStringLiteral("U2")}) {
+        ASSERT_EQ(sample.AddRow(id), S_OK);
+        for (double reading : {0.4, 0.6})
+            ASSERT_EQ(sample.AddInstrumentReading(QStringLiteral("WL500"), id, QStringLiteral("U"),
+                                                  number(reading), number(reading),
+                                                  TevUtil::CIntlDateTime::GetCurrentTime()),
+                      0);
+    }
+    // Every row with a concentration, as typed once the readings are in.
+    QStringList rows, means;
+    ASSERT_TRUE(sample.GetSampleIDs(rows));
+    for (const QString& id : rows) {
+        ASSERT_EQ(sample.AddData(sample.GetConcColName(), id, number(2.0)), S_OK);
+        if (sample.GetSampleType(id) == 3)
+            means << id;
+    }
+    ASSERT_EQ(means.size(), 2) << rows.join(u',').toStdString();
+    ASSERT_GT(rows.size(), means.size());
+    doc->SetActiveTable(CPhotoDoc::SampleTable, FALSE);
+    doc->Calibration().SampleRecord().m_nCalibrationType = 0;
+    ASSERT_TRUE(enabled(doc, C::ID_MAKE_STANDARD));
+
+    QStringList offered;
+    DialogAnswer<CSelectSamplesDlg> answer([&](CSelectSamplesDlg& dialog) {
+        for (int i = 0; i < dialog.list()->count(); ++i) {
+            offered << dialog.list()->item(i)->text();
+            dialog.list()->item(i)->setCheckState(Qt::Checked);
+        }
+        QTest::keyClick(&dialog, Qt::Key_Return);
+    });
+    EXPECT_TRUE(doc->GetDocumentCommands().OnCommand(C::ID_MAKE_STANDARD));
+    ASSERT_EQ(answer.shown, 1);
+    EXPECT_EQ(offered, means);
+    EXPECT_TRUE(messages.messages().isEmpty()) << messageTexts().join(u'|').toStdString();
+    CTableLink standard = link(doc, CPhotoDoc::StandardTable);
+    for (const QString& id : means) {
+        SCOPED_TRACE(id.toStdString());
+        QString type;
+        EXPECT_TRUE(standard.GetStringCell(id, standard.GetTypeColName(), type));
+        EXPECT_EQ(type, QStringLiteral("A"));
+    }
+}
+
 TEST_F(PhotoDocTableCommandsTest, AFailedRowStopsTheTransferAndKeepsTheRowsAlreadyMoved)
 {
     CPhotoDoc* doc = curveDocument(0);
@@ -749,7 +808,10 @@ public:
                 return;
             }
             m_acting = true;
+            const QPointer<D> acted(dialog);
             m_acts[size_t(shown++)](*dialog);
+            // Closed by its action: the next showing may follow before this watch sees it hidden.
+            m_acting = acted && acted->isVisible();
         });
         m_timer.start();
     }
@@ -877,6 +939,110 @@ TEST_F(PhotoDocTableCommandsTest, CancelLeavesANewDocumentEmptyAndGivesAnUnsavab
     EXPECT_EQ(again.stuck, 0);
     EXPECT_NE(unsaved->GetMethodSheet(), before);
     EXPECT_FALSE(unsaved->GetMethodSheet()->HasWavelengths());
+}
+
+} // namespace
+
+namespace {
+
+// Alt and the key to the focused control of the window, once it is the active one; true once done()
+// holds.
+template <class Condition> bool pressAlt(QWidget& window, Qt::Key key, Condition&& done)
+{
+    if (!QTest::qWaitForWindowActive(&window))
+        return false;
+    QTest::keyClick(window.focusWidget() ? window.focusWidget() : &window, key, Qt::AltModifier);
+    return Testing::waitFor(std::forward<Condition>(done));
+}
+
+TEST_F(PhotoDocTableCommandsTest, StatisticalAnalysisAddsAColumnByKeysAndTheDocumentMapsItToItsSource)
+{
+    CPhotoDoc* doc = curveDocument(0);
+    connect(doc);
+    addSamples(doc, CPhotoDoc::SampleTable, {QStringLiteral("U1"), QStringLiteral("U2")});
+    doc->SetActiveTable(CPhotoDoc::SampleTable, FALSE);
+    readAndWait(doc);
+    ASSERT_TRUE(link(doc, CPhotoDoc::SampleTable).HaveMeasuredData());
+    messages.clear();
+    ASSERT_TRUE(enabled(doc, C::ID_STATISTICAL_ANALYSIS));
+    const QString concentration = link(doc, CPhotoDoc::SampleTable).GetConcColName();
+    QStringList sources;
+    DialogAnswer<CAverageDlg> answer([&](CAverageDlg& dialog) {
+        for (int i = 0; i < dialog.sourceList()->count(); ++i)
+            sources << dialog.sourceList()->item(i)->text();
+        // The concentration, Std Deviation, both samples, Add, Close.
+        EXPECT_TRUE(pressAlt(dialog, Qt::Key_O, [&] { return dialog.sourceList()->hasFocus(); }));
+        QTest::keyClick(dialog.sourceList(), Qt::Key_Home);
+        EXPECT_TRUE(pressAlt(dialog, Qt::Key_E, [&] { return dialog.sdCheck()->isChecked(); }));
+        EXPECT_TRUE(pressAlt(dialog, Qt::Key_S, [&] { return dialog.samplesList()->hasFocus(); }));
+        for (int i = 0; i < dialog.samplesList()->count(); ++i) {
+            dialog.samplesList()->setCurrentRow(i);
+            QTest::keyClick(dialog.samplesList(), Qt::Key_Space);
+        }
+        EXPECT_TRUE(pressAlt(dialog, Qt::Key_A, [&] { return dialog.Entries().size() == 1; }));
+        EXPECT_TRUE(pressAlt(dialog, Qt::Key_C, [&] { return !dialog.isVisible(); }));
+    });
+    EXPECT_TRUE(doc->GetDocumentCommands().OnCommand(C::ID_STATISTICAL_ANALYSIS));
+    EXPECT_EQ(answer.shown, 1);
+    EXPECT_EQ(sources, QStringList{concentration});
+    EXPECT_TRUE(messages.messages().isEmpty()) << messageTexts().join(u'|').toStdString();
+    // The document maps the new column to its source at once.
+    EXPECT_EQ(doc->GetStatisticsMap().value(QStringLiteral("STATS_1")), concentration);
+}
+
+TEST_F(PhotoDocTableCommandsTest, TheWizardsFinishNamesTheNextSaveAndTheOrdinarySheetFollowsAtOnce)
+{
+    CPhotoDoc* doc = makeDocument({});
+    connect(doc);
+    doc->SetActiveTable(CPhotoDoc::StandardTable, FALSE);
+    // Cell blanks of another photometric mode no longer fit the method.
+    doc->SetCellBlanks(std::make_unique<CBlankCellArray>());
+    ASSERT_TRUE(doc->CellBlanksOutOfDate());
+    QString proposed;
+    bool ordinary = false;
+    ShowingsAnswer<CPhotoMethodSht> answers({
+        [&](CPhotoMethodSht& sheet) {
+            // A wavelength (Alt+A adds the one shown), then Next to the data file page, and Enter.
+            EXPECT_TRUE(sheet.IsWizardMode());
+            ASSERT_TRUE(pressAlt(sheet, Qt::Key_A,
+                                 [&] { return sheet.WavelengthPage().CountVisibleEntries() == 1; }));
+            for (int step = 0;
+                 step < 8 && sheet.GetActivePage() != sheet.MethodPage(CPhotoMethodSht::PageFile); ++step) {
+                const CPropertyPage* before = sheet.GetActivePage();
+                ASSERT_TRUE(pressAlt(sheet, Qt::Key_N, [&] { return sheet.GetActivePage() != before; }))
+                    << step << messageTexts().join(u'|').toStdString();
+            }
+            ASSERT_EQ(sheet.GetActivePage(), sheet.MethodPage(CPhotoMethodSht::PageFile));
+            // Enter is Finish once the page has made it the default button.
+            ASSERT_TRUE(Testing::waitFor(
+                [&] { return sheet.wizardButtons() == DWORD(PSWIZB_BACK | PSWIZB_FINISH); }));
+            proposed = sheet.FilePage().fileNameEdit()->text();
+            sheet.FilePage().titleEdit()->setFocus();
+            QTest::keyClicks(sheet.FilePage().titleEdit(), QStringLiteral("Assay"));
+            // The data folder is made on the way.
+            messages.queueAnswer(IDYES);
+            QTest::keyClick(sheet.FilePage().titleEdit(), Qt::Key_Return);
+        },
+        [&](CPhotoMethodSht& sheet) {
+            ordinary = !sheet.IsWizardMode();
+            QTest::keyClick(sheet.GetActivePage(), Qt::Key_Return);
+        },
+    });
+    EXPECT_TRUE(doc->GetDocumentCommands().OnCommand(C::ID_METHOD));
+    EXPECT_EQ(answers.shown, 2);
+    EXPECT_EQ(answers.stuck, 0) << messageTexts().join(u'|').toStdString();
+    EXPECT_TRUE(ordinary);
+    ASSERT_FALSE(proposed.isEmpty());
+    EXPECT_EQ(doc->GetAlternateSavePath(), proposed);
+    // Raw data: a samples file.
+    EXPECT_TRUE(proposed.endsWith(QStringLiteral(".unk"))) << proposed.toStdString();
+    EXPECT_TRUE(QFileInfo(proposed).dir().exists());
+    EXPECT_EQ(doc->GetKindToSave(), 2);
+    EXPECT_EQ(doc->GetFileProperties()->FilePath, proposed);
+    EXPECT_EQ(doc->GetFileProperties()->Title, QStringLiteral("Assay"));
+    EXPECT_TRUE(doc->GetMethodSheet()->HasWavelengths());
+    EXPECT_EQ(doc->GetCellBlanks(), nullptr);
+    EXPECT_EQ(messageTexts().count(commandString(IDS_CELL_BLANKS_DELETED)), 1);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 // the close of a maximised window.
 #include "Spectro/Photometric/Window/PhotoChildFrame.h"
 
+#include "Spectro/Photometric/Document/CommandStrings.h"
+#include "Spectro/Photometric/Document/PhotoDocCommands.h"
 #include "Spectro/Photometric/Document/PhotoInstrumentCommands.h"
 #include "Spectro/Photometric/Document/PhotoPanes.h"
 #include "Spectro/Photometric/Document/PhotoReading.h"
@@ -12,6 +14,7 @@
 #include "Common/TevOcx/TevOleControl.h"
 #include "Common/TevUI/ControlNotify.h"
 #include "Common/TevUI/DocView.h"
+#include "Common/TevUtil/ContextMenu.h"
 #include "Common/TevUtil/RecordingMessageService.h"
 #include "Container/Interfaces/CmdUI.h"
 #include "Container/Interfaces/IPinnedOlePropertySheet.h"
@@ -20,6 +23,9 @@
 #include "Spectro/ModuleFramework/ScanEndEvent.h"
 #include "Spectro/ModuleFramework/Spectrum.h"
 #include "Spectro/ModuleFramework/VariableSplitter.h"
+#include "Spectro/Photometric/Method/AverageDlg.h"
+#include "Spectro/Photometric/Method/FileProperties.h"
+#include "Spectro/Photometric/Method/PhotoMethodSht.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
 #include "Spectro/Photometric/Window/InstrumentToolBar.h"
 #include "Spectro/Photometric/Window/PhotoView.h"
@@ -36,9 +42,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolBar>
@@ -627,6 +637,195 @@ TEST_F(PhotoChildFrameTest, TheFunctionKeysRunTheEnabledInstrumentCommands)
     EXPECT_EQ(frame->statusPanes()[0]->text(), QStringLiteral("Filename: Untitled"));
     EXPECT_TRUE(frame->statusPanes()[2]->text().isEmpty());
     EXPECT_TRUE(messages.messages().isEmpty());
+}
+
+// The chain of pop-ups from the menu bar down to the item of the command, top first; empty when no
+// item runs it.
+QList<QAction*> menuPath(const QList<QAction*>& actions, UINT command)
+{
+    for (QAction* a : actions) {
+        if (a->menu()) {
+            QList<QAction*> below = menuPath(a->menu()->actions(), command);
+            if (!below.isEmpty()) {
+                below.prepend(a);
+                return below;
+            }
+        } else if (a->property(Spectrum::CModuleChildFrame::kCommandProperty).toUInt() == command) {
+            return {a};
+        }
+    }
+    return {};
+}
+
+// Makes the pop-up's item the active one by its letter (pressed again while another item shares it),
+// else by the arrows. An item with a pop-up of its own is opened.
+bool reachByLetter(QMenu* popup, QAction* item)
+{
+    const QKeySequence letter = QKeySequence::mnemonic(item->text());
+    if (letter.isEmpty())
+        return false;
+    for (int press = 0; press < popup->actions().size() && popup->activeAction() != item; ++press)
+        QTest::keyClick(popup, letter[0].key());
+    // A letter shared with an item the menu cannot choose: the arrows.
+    for (int press = 0; press < popup->actions().size() && popup->activeAction() != item; ++press)
+        QTest::keyClick(popup, Qt::Key_Down);
+    if (popup->activeAction() != item)
+        return false;
+    if (item->menu() && QApplication::activePopupWidget() != item->menu())
+        QTest::keyClick(popup, Qt::Key_Right);
+    return !item->menu() ||
+           QTest::qWaitFor([&] { return QApplication::activePopupWidget() == item->menu(); });
+}
+
+void keepPicture(QWidget* window, const char* name)
+{
+    if (const QString dir = qEnvironmentVariable("ORVEXA_SCREENSHOT_DIR"); !dir.isEmpty())
+        window->grab().save(
+            QDir(dir).filePath(QStringLiteral("photometric-%1.png").arg(QLatin1String(name))));
+}
+
+// Every command of the document sits in the window's menus under a letter (or its key), and the
+// letters open each pop-up on the way; Statistical Analysis runs from them, and each
+// table's context menu opens from the keyboard and runs its Method item.
+TEST_F(PhotoChildFrameTest, TheDocumentsCommandsAreReachedByKeysAndBothContextMenusOpenFromTheKeyboard)
+{
+    using C = CPhotoDocCommands;
+    ASSERT_TRUE(open());
+    main->show();
+    frame->ActivateFrame(TevUI::SW_SHOWNORMAL);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->MDIGetActive() == frame; }));
+    QMenuBar* bar = main->menuBar();
+    const UINT commands[] = {C::ID_METHOD,
+                             C::ID_CLEAR_STANDARD,
+                             C::ID_CLEAR_SAMPLE,
+                             C::ID_CLEAR_SEP,
+                             C::ID_STATISTICS_NONE,
+                             C::ID_STATISTICS_SD,
+                             C::ID_STATISTICS_SEM,
+                             C::ID_SETTINGS,
+                             C::ID_FILE_PROPERTIES,
+                             C::ID_MANIPULATION,
+                             C::ID_STATISTICAL_ANALYSIS,
+                             C::ID_BLANK_SUBTRACTION,
+                             C::ID_MAKE_STANDARD,
+                             C::ID_SHOW_EQUATION,
+                             C::ID_SHOW_CORRELATION,
+                             C::ID_SHOW_CHI_SQUARE,
+                             C::ID_SHOW_ESTIMATE_ERROR,
+                             C::ID_SHOW_RESIDUAL_SD,
+                             C::ID_SHOW_MULTIPLE_CORRELATION,
+                             C::ID_SHOW_SEP,
+                             C::ID_SHOW_CONFIDENCE,
+                             C::ID_CUSTOMIZE_CURVE,
+                             C::ID_CUSTOMIZE_SAMPLE_GRAPH};
+    for (const UINT command : commands) {
+        SCOPED_TRACE(command);
+        // The frame answers for it (the document's rule decides).
+        CCmdUI ui(command);
+        EXPECT_TRUE(frame->OnUpdateCommand(command, &ui));
+        const QList<QAction*> path = menuPath(bar->actions(), command);
+        ASSERT_FALSE(path.isEmpty());
+        // Alt and the top letter open the first pop-up; letters lead on to the item's own pop-up, and
+        // the item has a letter (or its key) there.
+        QTest::keyClick(main.get(), QKeySequence::mnemonic(path[0]->text())[0].key(), Qt::AltModifier);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == path[0]->menu(); }));
+        for (qsizetype i = 1; i + 1 < path.size(); ++i)
+            ASSERT_TRUE(reachByLetter(qobject_cast<QMenu*>(QApplication::activePopupWidget()), path[i]))
+                << path[i]->text().toStdString();
+        QAction* item = path.last();
+        EXPECT_TRUE(!QKeySequence::mnemonic(item->text()).isEmpty() || !item->shortcut().isEmpty())
+            << item->text().toStdString();
+        while (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    }
+
+    // Statistical Analysis by Alt+O and S on a sample table with readings (by a named analyst, so the
+    // first reading asks for none).
+    doc->GetFileProperties()->Analyst = QStringLiteral("Ann Analyst");
+    CUnknownGrid* sample = doc->GetSampleGrid();
+    ASSERT_EQ(sample->AddWavelengthColumn(QStringLiteral("WL500"), TRUE, QString()), S_OK);
+    for (const char* id : {"U1", "U2"}) {
+        ASSERT_EQ(sample->AddRow(QLatin1String(id)), S_OK);
+        sample->AddInstrumentData(QStringLiteral("WL500"), QLatin1String(id), QStringLiteral("U"),
+                                  Platform::Com::Variant::fromDouble(500.0),
+                                  Platform::Com::Variant::fromDouble(0.5), QString(), QString());
+    }
+    doc->GetMethodSheet()->SetCalibrationType(0);
+    doc->SetActiveTable(CPhotoDoc::SampleTable, FALSE);
+    bool shown = false;
+    QTimer::singleShot(0, main.get(), [&] {
+        QTest::keyClick(main.get(), Qt::Key_O, Qt::AltModifier);
+        if (QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }))
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_S);
+    });
+    QMetaObject::Connection watch =
+        QObject::connect(qApp, &QApplication::focusChanged, main.get(), [&](QWidget*, QWidget* now) {
+            auto* dialog = now ? qobject_cast<CAverageDlg*>(now->window()) : nullptr;
+            if (!dialog || shown)
+                return;
+            shown = true;
+            QMetaObject::invokeMethod(
+                dialog,
+                [dialog] {
+                    keepPicture(dialog, "statistical-analysis-window");
+                    QTest::keyClick(dialog, Qt::Key_Escape);
+                },
+                Qt::QueuedConnection);
+        });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown && !QApplication::activeModalWidget(); }));
+    QObject::disconnect(watch);
+
+    // The context menus from the keyboard: the standard table's and the sample table's.
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    struct Menu {
+        const char* name;
+        Spectrum::CControlWrapper* table;
+        const char* picture;
+    } const menus[] = {{"standard table", doc->GetStandardGrid(), "context-menu-standard-table"},
+                       {"sample table", doc->GetSampleGrid(), "context-menu-sample-table"}};
+    for (const Menu& m : menus) {
+        SCOPED_TRACE(m.name);
+        messages.clear();
+        QWidget* control = m.table->GetControlWindow();
+        ASSERT_TRUE(control);
+        // The focus in the table (its grid takes it).
+        QWidget* target = control;
+        for (QWidget* child : control->findChildren<QWidget*>())
+            if (target->focusPolicy() == Qt::NoFocus && child->isVisible() &&
+                child->focusPolicy() != Qt::NoFocus)
+                target = child;
+        target->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return target->hasFocus(); })) << target->metaObject()->className();
+        // The menu key, as the platform hands it to the focused control.
+        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(0, 0), target->mapToGlobal(QPoint(0, 0)));
+        QCoreApplication::sendEvent(target, &key);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }));
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        // The document's items, plain commands without check boxes.
+        QAction* method = nullptr;
+        QStringList items;
+        for (QAction* a : menu->actions()) {
+            const UINT id = TevUtil::ContextMenuCommandId(a);
+            if (id < 42000 || id > 42005)
+                continue;
+            items << a->text();
+            EXPECT_FALSE(a->isCheckable()) << a->text().toStdString();
+            if (id == 42002)
+                method = a;
+        }
+        EXPECT_EQ(items.mid(0, 1), QStringList{QStringLiteral("&Method...")})
+            << items.join(u'|').toStdString();
+        ASSERT_TRUE(method);
+        keepPicture(menu, m.picture);
+        // Its letter, then Enter, runs the method editor, which has no instrument to edit for.
+        ASSERT_TRUE(reachByLetter(menu, method));
+        QTest::keyClick(menu, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.messages().isEmpty(); }));
+        ASSERT_EQ(messages.messages().size(), 1);
+        EXPECT_EQ(messages.messages()[0].text, commandString(IDS_NO_INSTRUMENT_INSTALLED));
+    }
 }
 
 } // namespace
