@@ -1,6 +1,7 @@
 // Kinetics time courses: a full repaint of the overlay graph holding 150 data sets of 12,001
 // points (goal: under 100 ms), and showing all 150 again after a time-unit change, as the method
 // command does (goal: under 2 s).
+#include "Spectro/Kinetics/Document/KineTmcViews.h"
 #include "Spectro/Kinetics/Document/KineticsDoc.h"
 #include "Spectro/Kinetics/Files/Graphs/TmcCustomGraph.h"
 #include "Spectro/SpectrumGraph/SpectrumGraph.h"
@@ -25,8 +26,8 @@ struct Fixture {
     {
         SpectrumGraph::CSpectrumGraph::registerClass();
         host.resize(1000, 600);
-        doc.CreateTmcActiveGraph(&host);
-        doc.CreateTmcOverlayGraph(&host);
+        doc.GetTmcViews().CreateTmcActiveGraph(&host);
+        doc.GetTmcViews().CreateTmcOverlayGraph(&host);
         CTmcFileManager* m = doc.GetTimeCourseManager();
         const QString file = QStringLiteral("/bench.kin");
         m->CreateFile(file, 1, 0, TRUE);
@@ -47,15 +48,15 @@ struct Fixture {
             set->SetTimeArray(TimeUnitSeconds, kPoints, std::move(times));
             std::unique_ptr<CKineDataBase> held = std::move(set);
             m->AddDataSet(file, QStringLiteral("S"), name, held);
-            doc.ShowTmcDataSet(PackName(file, QStringLiteral("S"), name));
+            doc.GetTmcViews().ShowTmcDataSet(PackName(file, QStringLiteral("S"), name));
         }
         overlay()->resize(1000, 600);
         if (QWidget* window = overlay()->GetControlWindow())
             window->resize(1000, 600);
         overlay()->EnableOption(FALSE);
     }
-    ~Fixture() { doc.ReleaseTmcGraphs(); }
-    CTmcCustomGraph* overlay() { return doc.GetTmcOverlayGraph(); }
+    ~Fixture() { doc.GetTmcViews().ReleaseTmcGraphs(); }
+    CTmcCustomGraph* overlay() { return doc.GetTmcViews().GetTmcOverlayGraph(); }
 
     QWidget host;
     CKineticsDoc doc;
@@ -81,8 +82,8 @@ void BM_ReloadAfterUnitChange(benchmark::State& state)
     for (auto _ : state) {
         unit = unit == 0 ? 1 : 0;
         f.doc.SetTimeUnit(unit);
-        f.doc.ClearTmcViews();
-        f.doc.ReloadTmcDataSets();
+        f.doc.GetTmcViews().ClearTmcViews();
+        f.doc.GetTmcViews().ReloadTmcDataSets();
     }
 }
 BENCHMARK(BM_ReloadAfterUnitChange)->Unit(benchmark::kMillisecond)->Iterations(3);

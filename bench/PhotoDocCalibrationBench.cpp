@@ -11,6 +11,7 @@
 #include "Spectro/Photometric/Document/PhotoCalibration.h"
 #include "Spectro/Photometric/Document/PhotoDoc.h"
 #include "Spectro/Photometric/Document/PhotoGraphs.h"
+#include "Spectro/Photometric/Document/PhotoHostedControls.h"
 #include "Spectro/Photometric/Method/PhotoMethodSht.h"
 #include "Spectro/Photometric/Method/WavelengthData.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
@@ -62,8 +63,9 @@ struct Host {
     std::unique_ptr<CPhotoDoc> document()
     {
         auto doc = std::make_unique<CPhotoDoc>();
-        if (!doc->CreateStandardTableControls(views[0]) || !doc->CreateCurve(views[1]) ||
-            !doc->CreateSampleTable(views[2]) || !doc->CreateSepGrid(views[2]) || !doc->OnNewDocument())
+        if (!doc->Controls().CreateStandardTableControls(views[0]) ||
+            !doc->Controls().CreateCurve(views[1]) || !doc->Controls().CreateSampleTable(views[2]) ||
+            !doc->Controls().CreateSepGrid(views[2]) || !doc->OnNewDocument())
             return {};
         CMethodsData& method = doc->GetMethodSheet()->Method();
         auto wavelength = std::make_unique<CWLIndividualData>();
@@ -155,7 +157,7 @@ void BM_PlotSampleGraph(benchmark::State& state)
         return;
     }
     // The graph comes last: filling would draw it with every reading.
-    if (!doc->CreateSampleGraph(host.views[3])) {
+    if (!doc->Controls().CreateSampleGraph(host.views[3])) {
         state.SkipWithError("no sample graph");
         return;
     }

@@ -4,6 +4,7 @@
 #include "Common/TevUtil/RecordingMessageService.h"
 #include "Spectro/Photometric/Controls/TableGrids.h"
 #include "Spectro/Photometric/Document/PhotoDoc.h"
+#include "Spectro/Photometric/Document/PhotoHostedControls.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
 #include "Testing/ContainerFakes/ContainerFakes.h"
 #include "Testing/RegistryAndHome.h"
@@ -55,9 +56,10 @@ struct Host {
     std::unique_ptr<CPhotoDoc> document()
     {
         auto doc = std::make_unique<CPhotoDoc>();
-        if (!doc->CreateStandardTableControls(views[0]) || !doc->CreateCurve(views[1]) ||
-            !doc->CreateSampleTable(views[2]) || !doc->CreateSepGrid(views[2]) ||
-            !doc->CreateSampleGraph(views[3]) || !doc->OnNewDocument())
+        if (!doc->Controls().CreateStandardTableControls(views[0]) ||
+            !doc->Controls().CreateCurve(views[1]) || !doc->Controls().CreateSampleTable(views[2]) ||
+            !doc->Controls().CreateSepGrid(views[2]) || !doc->Controls().CreateSampleGraph(views[3]) ||
+            !doc->OnNewDocument())
             return {};
         return doc;
     }

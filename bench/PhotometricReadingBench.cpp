@@ -14,6 +14,7 @@
 #include "Spectro/Photometric/Controls/TableGrids.h"
 #include "Spectro/Photometric/Controls/TableLink.h"
 #include "Spectro/Photometric/Document/PhotoDoc.h"
+#include "Spectro/Photometric/Document/PhotoStatusBar.h"
 #include "Spectro/Photometric/Method/PhotoMethodSht.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
 #include "Spectro/Photometric/Window/InstrumentToolBar.h"
@@ -135,7 +136,7 @@ struct Host {
         if (ready) {
             main->show();
             frame->InitialUpdateFrame();
-            doc->SetPhotometerStatus(status);
+            doc->StatusBar().SetPhotometerStatus(status);
         }
     }
     ~Host()

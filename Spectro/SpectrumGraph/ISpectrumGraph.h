@@ -20,6 +20,8 @@ class Key;
 namespace SpectrumGraph {
 
 inline constexpr CLSID CLSID_SpectrumGraph = makeGuid("{1851B2E3-83F4-11CF-BD45-0800096B1920}");
+// The control's OLEMISC bits (0x20191): a control a container may insert and reports may hold.
+inline constexpr DWORD kSpectrumGraphMiscStatus = 131473;
 // The class of a data set's object (its storage starts with it).
 inline constexpr CLSID CLSID_GraphDataSet = makeGuid("{1851B2E4-83F4-11CF-BD45-0800096B1920}");
 // The class of the settings objects of 76/77 and 95/96.
@@ -147,10 +149,11 @@ struct ISpectrumGraph : IUnknown {
     // 40 AddData: keeps the arrays by reference until RemoveData. colour, style and marker all 0
     // mean the next colour of the palette. A name marked by 43 replaces that set's own arrays by
     // the caller's and keeps its attributes; another name already held is refused.
-    virtual BOOL AddData(const char* name, const double* x, const double* y, LONG count, LONG kind, LONG colour,
-                         LONG style, LONG marker) = 0;
+    virtual BOOL AddData(const char* name, const double* x, const double* y, LONG count, LONG kind,
+                         LONG colour, LONG style, LONG marker) = 0;
     // 41 GetDataArrays: new copies that the caller owns.
-    virtual BOOL GetDataArrays(const char* name, std::vector<double>* x, std::vector<double>* y, LONG* count) = 0;
+    virtual BOOL GetDataArrays(const char* name, std::vector<double>* x, std::vector<double>* y,
+                               LONG* count) = 0;
     // 43: after a load, the next AddData of this name takes over the loaded set.
     virtual BOOL MarkLoadedData(const char* name) = 0;
     // 55: renames a data set; FALSE when the new name is taken.
@@ -189,7 +192,8 @@ struct ISpectrumGraph : IUnknown {
     virtual BOOL IsDataSetShown(const char* name) = 0;
 
     // 49 AddPointLabel, 42 RemovePointLabel; 50 HighlightPoint, 51 UnhighlightPoint.
-    virtual BOOL AddPointLabel(const char* name, LONG label, double x, double y, const char* text, SHORT mark) = 0;
+    virtual BOOL AddPointLabel(const char* name, LONG label, double x, double y, const char* text,
+                               SHORT mark) = 0;
     virtual BOOL RemovePointLabel(const char* name, LONG label) = 0;
     virtual BOOL HighlightPoint(const char* name, LONG label, double x, double y, SHORT mark) = 0;
     virtual BOOL UnhighlightPoint(const char* name, LONG label) = 0;
@@ -201,8 +205,8 @@ struct ISpectrumGraph : IUnknown {
     virtual BOOL LoadSettings(const Platform::Registry::Key& key) = 0;
 
     // 59 SetRangeMarker (name, kind, first, last, filled, colour, width), 61 RemoveRangeMarker.
-    virtual BOOL SetRangeMarker(const char* name, LONG kind, double first, double last, BOOL filled, LONG colour,
-                                LONG width) = 0;
+    virtual BOOL SetRangeMarker(const char* name, LONG kind, double first, double last, BOOL filled,
+                                LONG colour, LONG width) = 0;
     virtual BOOL RemoveRangeMarker(const char* name) = 0;
 
     // 62 AddPropertyPage: a page lent to the graph's property sheet at index; 63 removes it.

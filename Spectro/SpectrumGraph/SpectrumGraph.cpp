@@ -1,5 +1,6 @@
 #include "Spectro/SpectrumGraph/SpectrumGraph.h"
 
+#include "Common/TevOcx/ScreenFont.h"
 #include "Common/TevUtil/DatasetName.h"
 #include "Spectro/SpectrumGraph/GraphComParts.h"
 
@@ -410,7 +411,10 @@ GraphScene CSpectrumGraph::scene() const
 
 void CSpectrumGraph::OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect&)
 {
-    m_painter.paint(*dc.painter, QRectF(rc), scene());
+    // Logical units are screen pixels also on a printer: a font in points would grow twice.
+    GraphScene s = scene();
+    s.font = TevOcx::ScreenPixelFont(s.font);
+    m_painter.paint(*dc.painter, QRectF(rc), s);
 }
 
 QString CSpectrumGraph::cursorText() const

@@ -6,7 +6,9 @@ namespace {
 
 const Platform::Com::ServerClass kClasses[] = {
     {SpectrumGraph::CLSID_SpectrumGraph, "Spectrum Graph Control", "SPECTRUMGRAPH.SpectrumGraphCtrl.1",
-     "SPECTRUMGRAPH.SpectrumGraphCtrl", "1.0", &Platform::Com::createFactoryFor<SpectrumGraph::CSpectrumGraph>},
+     "SPECTRUMGRAPH.SpectrumGraphCtrl", "1.0",
+     &Platform::Com::createFactoryFor<SpectrumGraph::CSpectrumGraph>, false,
+     SpectrumGraph::kSpectrumGraphMiscStatus},
 };
 
 } // namespace

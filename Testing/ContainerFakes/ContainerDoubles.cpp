@@ -90,7 +90,8 @@ public:
             // As the store: a missing file is not an error of its own unless the script says why.
             const QString error = s.text(QStringLiteral("OpenError"));
             if (!error.isEmpty() || QFileInfo::exists(path))
-                SetErrorInfo(E_FAIL, error.isEmpty() ? QStringLiteral("The file %1 does not open.").arg(path) : error);
+                SetErrorInfo(E_FAIL, error.isEmpty() ? QStringLiteral("The file %1 does not open.").arg(path)
+                                                     : error);
             return FALSE;
         }
         m_open = true;
@@ -129,7 +130,8 @@ public:
         // Whether the container's start-up picture shows while the user logs in.
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->objectName() == QLatin1String("TEVSplashScreen"))
-                recordDoubleCall(w->isVisible() ? QStringLiteral("Store.Splash shown") : QStringLiteral("Store.Splash hidden"));
+                recordDoubleCall(w->isVisible() ? QStringLiteral("Store.Splash shown")
+                                                : QStringLiteral("Store.Splash hidden"));
         if (!m_loginMode) {
             recordDoubleCall(QStringLiteral("Store.LoginDialog silent"));
             return TEV_LOGIN_OK;
@@ -153,7 +155,8 @@ public:
     }
     BOOL ShowAdministration(const Key& key, const QString* name) override
     {
-        recordDoubleCall(QStringLiteral("Store.ShowAdministration %1 %2").arg(key.isOpen() ? "key" : "nokey", name ? *name : QString()));
+        recordDoubleCall(QStringLiteral("Store.ShowAdministration %1 %2")
+                             .arg(key.isOpen() ? "key" : "nokey", name ? *name : QString()));
         return FALSE;
     }
     BOOL IsLoginMode() override { return m_open ? m_loginMode : TRUE; }
@@ -235,7 +238,8 @@ protected:
             QString data;
             if (ce->data() && ce->data()->vt == VT_BSTR)
                 data = QStringFromBSTR(ce->data()->bstrVal);
-            recordDoubleCall(QStringLiteral("%1.Event %2 %3").arg(m_owner).arg(ce->code()).arg(data).trimmed());
+            recordDoubleCall(
+                QStringLiteral("%1.Event %2 %3").arg(m_owner).arg(ce->code()).arg(data).trimmed());
             return true;
         }
         return TevUI::CMDIChildWnd::event(e);
@@ -251,7 +255,8 @@ private:
     QString m_owner;
 };
 
-class ModuleDouble : public ComObject<ITEVModule, ITEVContainerClient, ISecurity, ITEVReportMaker, ITEVViewMenuClient> {
+class ModuleDouble
+    : public ComObject<ITEVModule, ITEVContainerClient, ISecurity, ITEVReportMaker, ITEVViewMenuClient> {
 public:
     ModuleDouble(REFCLSID clsid, bool report) : m_clsid(clsid), m_report(report) {}
     ~ModuleDouble() override { record(QStringLiteral("Released")); }
@@ -289,8 +294,10 @@ public:
         const QString owner = name();
         const QString title = s.text(QStringLiteral("WindowTitle"), owner);
         // The report generator's template names itself "Report"; a module's carries its key name.
-        const QString docName = s.text(QStringLiteral("DocName"), m_report ? QStringLiteral("Report") : clsidText(m_clsid));
-        const QString ext = s.text(QStringLiteral("FileExtension"), m_report ? QStringLiteral(".rpt") : QStringLiteral(".dbl"));
+        const QString docName =
+            s.text(QStringLiteral("DocName"), m_report ? QStringLiteral("Report") : clsidText(m_clsid));
+        const QString ext = s.text(QStringLiteral("FileExtension"),
+                                   m_report ? QStringLiteral(".rpt") : QStringLiteral(".dbl"));
         const bool noDocument = s.flag(QStringLiteral("NoDocument")) != 0;
         auto* menu = new QMenuBar;
         menu->addMenu(QStringLiteral("&%1").arg(owner))->addAction(QStringLiteral("&Measure"));
@@ -375,7 +382,8 @@ public:
     HRESULT AddTextGroup(const GUID*, const QString* group, VARIANT* names) override
     {
         const QStringList fields = Platform::Com::ReadBstrVector(names);
-        record(QStringLiteral("AddTextGroup %1: %2").arg(group ? *group : QString(), fields.join(QLatin1Char('|'))));
+        record(QStringLiteral("AddTextGroup %1: %2")
+                   .arg(group ? *group : QString(), fields.join(QLatin1Char('|'))));
         if (names)
             VariantClear(names);
         return S_OK;
@@ -430,7 +438,8 @@ private:
     QString scriptName() const { return clsidText(m_clsid); }
     QString name() const
     {
-        return Script(scriptName()).text(QStringLiteral("Name"), m_report ? QStringLiteral("Report") : defaultName());
+        return Script(scriptName())
+            .text(QStringLiteral("Name"), m_report ? QStringLiteral("Report") : defaultName());
     }
     QString defaultName() const
     {
@@ -472,7 +481,8 @@ public:
     }
     HRESULT Initialize(const Key& key, LONG reserved) override
     {
-        recordDoubleCall(QStringLiteral("Bar.Initialize %1 %2").arg(key.isOpen() ? "key" : "nokey").arg(reserved));
+        recordDoubleCall(
+            QStringLiteral("Bar.Initialize %1 %2").arg(key.isOpen() ? "key" : "nokey").arg(reserved));
         return FakeInstrumentBar::Initialize(key, reserved);
     }
     HRESULT Create(QWidget* frame, UINT id) override
@@ -512,7 +522,8 @@ public:
     }
     HRESULT SelectInstrument(const char* name) override
     {
-        recordDoubleCall(QStringLiteral("Bar.SelectInstrument %1").arg(QString::fromLocal8Bit(name ? name : "")));
+        recordDoubleCall(
+            QStringLiteral("Bar.SelectInstrument %1").arg(QString::fromLocal8Bit(name ? name : "")));
         return FakeInstrumentBar::SelectInstrument(name);
     }
     HRESULT Show(BOOL show) override
@@ -634,14 +645,15 @@ private:
     }
 };
 
-template <const CLSID& Id>
-class ExtensionDoubleOf final : public ExtensionDouble {
+template <const CLSID& Id> class ExtensionDoubleOf final : public ExtensionDouble {
 public:
-    ExtensionDoubleOf() : ExtensionDouble(Id, Id == CLSID_ExtensionDoubleA ? QStringLiteral("ExtA") : QStringLiteral("ExtB")) {}
+    ExtensionDoubleOf()
+        : ExtensionDouble(Id, Id == CLSID_ExtensionDoubleA ? QStringLiteral("ExtA") : QStringLiteral("ExtB"))
+    {
+    }
 };
 
-template <const CLSID& Id, bool Report>
-class ModuleDoubleOf final : public ModuleDouble {
+template <const CLSID& Id, bool Report> class ModuleDoubleOf final : public ModuleDouble {
 public:
     ModuleDoubleOf() : ModuleDouble(Id, Report) {}
 };
@@ -666,7 +678,8 @@ const ServerClass kClasses[] = {
      &createFactoryFor<ExtensionDoubleOf<CLSID_ExtensionDoubleA>>},
     {CLSID_ExtensionDoubleB, "Extension double B", "Orvexa.ExtensionDoubleB.1", nullptr, nullptr,
      &createFactoryFor<ExtensionDoubleOf<CLSID_ExtensionDoubleB>>},
-    {FakeDriver::clsid, "Driver double", FakeDriver::progId, nullptr, nullptr, &createFactoryFor<DriverDouble>},
+    {FakeDriver::clsid, "Driver double", FakeDriver::progId, nullptr, nullptr,
+     &createFactoryFor<DriverDouble>},
 };
 
 } // namespace

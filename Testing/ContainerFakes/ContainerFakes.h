@@ -654,6 +654,7 @@ public:
         VARTYPE flagType = VT_EMPTY;
         LONG flag = 0;
         LONG kind = 0;
+        LONG flagValue = 0; // a VT_BOOL flag's value as given (VARIANT_TRUE is -1)
     };
     std::vector<PrintableItem> printableItems;
     // "AddClient", "AddPrintableItem" and "AddTextGroup" in the order they came.

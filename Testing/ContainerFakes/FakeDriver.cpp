@@ -18,8 +18,7 @@ HRESULT putTexts(VARIANT* out, const QStringList& texts)
     return Platform::Com::PutBstrVector(out, texts);
 }
 
-template <class T, class V>
-void put(T* out, V value)
+template <class T, class V> void put(T* out, V value)
 {
     if (out)
         *out = T(value);
@@ -53,38 +52,38 @@ public:
     std::optional<HRESULT> scripted;
 };
 
-#define FAKE_CALL(name)                                                                            \
-    Call call(this, name);                                                                         \
-    if (call.scripted)                                                                             \
+#define FAKE_CALL(name)                                                                                      \
+    Call call(this, name);                                                                                   \
+    if (call.scripted)                                                                                       \
     return *call.scripted
 
 // A member that needs the registry (a connected driver has been initialised).
-#define FAKE_SETTING_CALL(name)                                                                    \
-    FAKE_CALL(name);                                                                               \
-    if (!initialised())                                                                            \
+#define FAKE_SETTING_CALL(name)                                                                              \
+    FAKE_CALL(name);                                                                                         \
+    if (!initialised())                                                                                      \
     return INSTR_E_NOT_AVAILABLE
 
 // The link's checks of a member that talks to the instrument: a lost link answers once with a
 // time-out and closes.
-#define FAKE_LINKED_CALL_CHECKS                                                                    \
-    if (!connected)                                                                                \
-        return E_HANDLE;                                                                           \
-    if (linkLost) {                                                                                \
-        linkLost = false;                                                                          \
-        connected = running = false;                                                               \
-        return INSTR_E_TIMEOUT;                                                                    \
-    }                                                                                              \
-    do {                                                                                           \
+#define FAKE_LINKED_CALL_CHECKS                                                                              \
+    if (!connected)                                                                                          \
+        return E_HANDLE;                                                                                     \
+    if (linkLost) {                                                                                          \
+        linkLost = false;                                                                                    \
+        connected = running = false;                                                                         \
+        return INSTR_E_TIMEOUT;                                                                              \
+    }                                                                                                        \
+    do {                                                                                                     \
     } while (false)
 
-#define FAKE_LINKED_CALL(name)                                                                     \
-    FAKE_SETTING_CALL(name);                                                                       \
+#define FAKE_LINKED_CALL(name)                                                                               \
+    FAKE_SETTING_CALL(name);                                                                                 \
     FAKE_LINKED_CALL_CHECKS
 
 // An instrument member that a run refuses.
-#define FAKE_IDLE_CALL(name)                                                                       \
-    FAKE_LINKED_CALL(name);                                                                        \
-    if (running)                                                                                   \
+#define FAKE_IDLE_CALL(name)                                                                                 \
+    FAKE_LINKED_CALL(name);                                                                                  \
+    if (running)                                                                                             \
     return INSTR_E_BUSY
 
 void FakeDriver::scriptResult(const QString& call, HRESULT hr, int times)

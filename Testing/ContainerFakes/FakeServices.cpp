@@ -23,7 +23,8 @@ BOOL FakeSecurityStore::GetCurrentUser(QString* user, QString* full, QString* gr
 
 HRESULT RecordingReportMaker::AddClient(const GUID* client, const QString* group, const QString* menuText)
 {
-    clients.push_back({client ? *client : GUID_NULL, group ? *group : QString(), menuText ? *menuText : QString()});
+    clients.push_back(
+        {client ? *client : GUID_NULL, group ? *group : QString(), menuText ? *menuText : QString()});
     callOrder << QStringLiteral("AddClient");
     return addClientResult;
 }
@@ -42,8 +43,10 @@ HRESULT RecordingReportMaker::AddPrintableItem(const GUID* group, const GUID* co
                        flag ? flag->vt : VARTYPE(VT_EMPTY),
                        0,
                        kind};
-    if (flag && flag->vt == VT_BOOL)
+    if (flag && flag->vt == VT_BOOL) {
         item.flag = flag->boolVal ? 1 : 0;
+        item.flagValue = flag->boolVal;
+    }
     printableItems.push_back(std::move(item));
     callOrder << QStringLiteral("AddPrintableItem");
     return S_OK;
@@ -52,7 +55,8 @@ HRESULT RecordingReportMaker::AddPrintableItem(const GUID* group, const GUID* co
 HRESULT RecordingReportMaker::AddTextGroup(const GUID* client, const QString* title, VARIANT* fields)
 {
     // The array is taken over: read, then freed here.
-    TextGroup g{client ? *client : GUID_NULL, title ? *title : QString(), Platform::Com::ReadBstrVector(fields)};
+    TextGroup g{client ? *client : GUID_NULL, title ? *title : QString(),
+                Platform::Com::ReadBstrVector(fields)};
     if (fields)
         VariantClear(fields);
     textGroups.push_back(std::move(g));
@@ -86,7 +90,8 @@ HRESULT RecordingReportMaker::GetNextTextGroup(GUID* client, QString* groupName,
 HRESULT RecordingReportMaker::GetFieldText(const GUID*, const QString* groupName, const QString* fieldName,
                                            QString* text, LONG* state)
 {
-    fieldTextCalls << (groupName ? *groupName : QString()) + QLatin1Char('/') + (fieldName ? *fieldName : QString());
+    fieldTextCalls << (groupName ? *groupName : QString()) + QLatin1Char('/') +
+                          (fieldName ? *fieldName : QString());
     if (text && fieldTextResult == S_OK)
         *text = fieldText;
     if (state)

@@ -1,6 +1,5 @@
 #include "Testing/ContainerFakes/ContainerFakes.h"
 
-
 namespace Testing {
 
 HRESULT FakeUndoManager::AddTask(LONG ownerId, ITEVUndoRedo* task, LONG context)

@@ -1,6 +1,7 @@
 // The kinetics window's steps of the whole-program tests, by keys alone.
 #include "Testing/Wait.h"
 #include "Testing/WholeProgram/WholeProgramFixture.h"
+#include <QJsonArray>
 
 namespace WholeProgram {
 
@@ -63,6 +64,67 @@ void WholeProgramTest::kineticsWindowByKeys(RemoteProgram& program)
                 shot(program, QStringLiteral("kinetics-without-") + name, true);
         }
     }
+}
+
+void WholeProgramTest::newEnzymeDataSetByKeys(RemoteProgram& program)
+{
+    // Operations > Enzyme Table: the information pane shows the enzyme table.
+    ASSERT_TRUE(program.key(QStringLiteral("Alt+O")));
+    ASSERT_TRUE(waitForActive(program, QStringLiteral("QMenu")));
+    ASSERT_TRUE(program.key(QStringLiteral("N")));
+    ASSERT_TRUE(Testing::waitFor(
+        [&] { return !widget(program, QStringLiteral("EnzymeFit::CMmCtrl")).isEmpty(); }, 30s))
+        << program.state().describe().toStdString();
+    // The pane takes the focus (Shift+F6).
+    for (int i = 0; i < 4 && program.state().focusName() != QStringLiteral("InformationPane"); ++i) {
+        const QString from = program.last().focusName();
+        ASSERT_TRUE(program.key(QStringLiteral("Shift+F6")));
+        program.waitUntil([&](const WindowState& s) { return s.focusName() != from; });
+    }
+    ASSERT_EQ(program.state().focusName(), QStringLiteral("InformationPane"))
+        << program.last().describe().toStdString();
+    shot(program, QStringLiteral("kinetics-enzyme-table"), true);
+    ASSERT_TRUE(program.key(QStringLiteral("Shift+F10"))); // the pane's menu key: the table's menu
+    ASSERT_TRUE(waitForActive(program, QStringLiteral("QMenu")));
+    shot(program, QStringLiteral("kinetics-enzyme-table-menu"));
+    // The table's New, and Print and Properties once each (the window's).
+    QStringList items;
+    for (const QJsonValue& item : program.last().active.value(QStringLiteral("items")).toArray())
+        items << item.toString().remove(u'&');
+    EXPECT_TRUE(items.contains(QStringLiteral("New"))) << items.join(u',').toStdString();
+    EXPECT_EQ(items.count(QStringLiteral("Print")), 1) << items.join(u',').toStdString();
+    EXPECT_EQ(items.count(QStringLiteral("Properties")), 1) << items.join(u',').toStdString();
+    ASSERT_TRUE(program.key(QStringLiteral("N"))); // New
+    ASSERT_TRUE(waitForActive(program, QStringLiteral("CKuiNewDataset")));
+    shot(program, QStringLiteral("kinetics-new-enzyme-data-set"));
+    // The file's name by its label's key; Return is Finish.
+    ASSERT_TRUE(program.key(QStringLiteral("Alt+I")));
+    ASSERT_TRUE(program.key(QStringLiteral("Ctrl+A")));
+    const QString file = machine->accounts.first.home + QStringLiteral("/first-enzyme");
+    ASSERT_TRUE(program.type(file));
+    ASSERT_TRUE(program.key(QStringLiteral("Return")));
+    ASSERT_TRUE(program.waitUntil(
+        [](const WindowState& s) { return s.activeClass() != QStringLiteral("CKuiNewDataset"); }, 60s))
+        << program.last().describe().toStdString();
+
+    ASSERT_NE(program.last().activeClass(), QStringLiteral("QMessageBox"))
+        << program.last().describe().toStdString();
+    shot(program, QStringLiteral("kinetics-new-enzyme-data-set-made"), true);
+
+    // The enzyme graph pane's active graph: its properties name it and lend the enzyme pages.
+    for (const char* command : {"C", "E"}) { // Enzyme Graph Active, Customize Enzyme Graph
+        ASSERT_TRUE(program.key(QStringLiteral("Alt+G")));
+        ASSERT_TRUE(waitForActive(program, QStringLiteral("QMenu")));
+        ASSERT_TRUE(program.key(QString::fromLatin1(command)));
+    }
+    ASSERT_TRUE(waitForDialog(program, QStringLiteral("QDialog"), QStringLiteral("title")));
+    EXPECT_EQ(program.last().focusText(), QStringLiteral("Michaelis-Menten Graph (L-B)"));
+    shot(program, QStringLiteral("kinetics-enzyme-graph-properties"));
+    ASSERT_TRUE(program.key(QStringLiteral("Escape")));
+    ASSERT_TRUE(program.waitUntil([](const WindowState& s) {
+        return s.activeClass() != QStringLiteral("QDialog");
+    })) << program.last().describe().toStdString();
+    shot(program, QStringLiteral("kinetics-new-enzyme-graph"), true);
 }
 
 } // namespace WholeProgram

@@ -131,13 +131,40 @@ protected:
     // Steps in the kinetics window (KineticsSteps.cpp): its four panes, both tool bars and the
     // legend bar; Shift+F6 walks the panes and the View menu's toggles hide and show each.
     void kineticsWindowByKeys(RemoteProgram& program);
+    // Operations > Enzyme Table, the table's menu key and New: the new data set wizard with a file
+    // name typed, Finish; then Graph > Enzyme Graph Active shows the set's graph.
+    void newEnzymeDataSetByKeys(RemoteProgram& program);
     // Steps in the report window (ReportSteps.cpp): Window > Report Generator, its panes, bars and
     // lists, each of its menus, and File > Save As into the reports folder.
     void reportWindowByKeys(RemoteProgram& program);
-    // In the spectrum window (a file open, the overlay graph shown): File > Settings, the print
-    // presets' page, "Overlay Spectrum Graph" browsed to the report; File > Print then prints that
-    // report in the background into the reports folder's "Printed" folder, leaving no copy behind.
-    void printPresetReportInTheBackground(RemoteProgram& program, const QString& report);
+    // In the spectrum window (a file open, the item's graph shown): File > Settings, the print
+    // presets' page, the item browsed to the report; File > Print then prints that report in the
+    // background into the reports folder's "Printed" folder, leaving no copy behind; the printed PDF
+    // holds printedText when one is given.
+    void printPresetReportInTheBackground(RemoteProgram& program, const QString& report,
+                                          const QString& item = QStringLiteral("Overlay Spectrum Graph"),
+                                          const QString& printedText = {});
+    // Keys through the menus: the first opens a menu of the menu bar, each next one a sub-menu, the
+    // last one chooses the item; a step ">Caption" walks down to the sub-menu of that caption and
+    // opens it with Right.
+    void menuPath(RemoteProgram& program, const QStringList& keys);
+    // Window > Report Generator: the report window on its one page.
+    void openReportWindow(RemoteProgram& program);
+    // File > Save As in the report window, into the reports folder it offers.
+    void saveReportAs(RemoteProgram& program, const QString& fileName);
+    // The report of the spectrum window's data set, by keys: from Insert > Insert Object > Spectrum
+    // the graph, the method and the data list; a linked field tied to the data set's name on the
+    // pinned sheet's Text Links page; Insert > Page Number, tied to the page of all pages.
+    void insertSpectrumReportObjects(RemoteProgram& program);
+    // The selected report object moved down, made wider and higher by that many pixels, by keys.
+    void placeSelection(RemoteProgram& program, int down, int wider, int higher);
+    // On the pinned sheet's Text Links page: the category, then the field, Return links them.
+    void linkOnTextLinks(RemoteProgram& program, const QString& category, const QString& field);
+    // The notice that a table of the report takes more than its page: Return.
+    void acceptMultiPageNotice(RemoteProgram& program);
+    // File > Print in the report window through the PDF dialog into the reports folder; the
+    // printed text.
+    void printReportToPdf(RemoteProgram& program, const QString& fileName, QString& printed);
     // Steps in the photometric window (PhotometricSteps.cpp): Window > Photometric, File > New, its
     // panes, both tool bars and the auto-scan window through the View menu.
     void photometricWindowByKeys(RemoteProgram& program);

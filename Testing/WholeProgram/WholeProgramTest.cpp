@@ -5,7 +5,8 @@
 // it as "first.spc"; the next start opens that file and finds the same spectrum and method,
 // exports it to the earlier package's format and opens that copy, and imports a CSV file; the
 // kinetics window opens beside the spectrum window; a report saved in the report window, chosen
-// for the graph on the print presets' page, prints in the background from File > Print.
+// for the graph on the print presets' page, prints in the background from File > Print; a report of
+// the measured spectrum is made, printed, saved, opened and printed again, all by keys.
 // Pictures of every step go to $ORVEXA_SCREENSHOTS when it is set.
 //
 // As on a laboratory's machine, root registers and an ordinary account uses the program: run as
@@ -15,6 +16,7 @@
 #include "Platform/Base/MachineData.h"
 #include "Platform/Registry/Registry.h"
 #include "Testing/Wait.h"
+#include "Testing/WholeProgram/SavedFile.h"
 #include "Testing/WholeProgram/WholeProgramFixture.h"
 
 #include <QDir>
@@ -219,7 +221,8 @@ TEST_F(WholeProgramTest, ASecondAccountLogsInToTheSameStore)
 }
 
 // The kinetics module loads beside the spectrum module: its window opens from the Window menu with
-// its four panes, both tool bars and the legend bar, all by keys.
+// its four panes, both tool bars and the legend bar; a new enzyme data set is made from the enzyme
+// table and its graph shown, all by keys.
 TEST_F(WholeProgramTest, TheKineticsWindowOpensWithItsPanesAndBars)
 {
     ASSERT_FALSE(machine->firstCurve.isEmpty()) << "the first start did not measure";
@@ -228,6 +231,7 @@ TEST_F(WholeProgramTest, TheKineticsWindowOpensWithItsPanesAndBars)
     ASSERT_NO_FATAL_FAILURE(logIn(*program, kNewPassword));
     ASSERT_TRUE(waitForMainFrame(*program));
     ASSERT_NO_FATAL_FAILURE(kineticsWindowByKeys(*program));
+    ASSERT_NO_FATAL_FAILURE(newEnzymeDataSetByKeys(*program));
     ASSERT_NO_FATAL_FAILURE(quit(*program));
 }
 
@@ -279,6 +283,129 @@ TEST_F(WholeProgramTest, AReportChosenForTheGraphPrintsInTheBackground)
         60s))
         << text(*program, QStringLiteral("21102")).toStdString();
     ASSERT_NO_FATAL_FAILURE(printPresetReportInTheBackground(*program, report));
+    ASSERT_NO_FATAL_FAILURE(quit(*program));
+}
+
+// The report of the measured spectrum, made by keys in the report window: the graph, the method and
+// the data list of first.spc, a field with the data set's name and the page number; printed to a PDF
+// and saved. The next start opens it with the same objects, saves and prints it again alike, and
+// prints it in the background from the spectrum window once it is chosen for the active graph.
+TEST_F(WholeProgramTest, AReportOfFirstSpcIsMadePrintedSavedAndOpenedAgainByKeys)
+{
+    ASSERT_FALSE(machine->firstCurve.isEmpty()) << "the first start did not measure";
+    const QString saved = machine->env.homeDir() + QStringLiteral("/first.spc");
+    const QDir reports(QDir(machine->accounts.first.containerHome).filePath(QStringLiteral("Reports")));
+    const QString report = reports.filePath(QStringLiteral("first-report.rpt"));
+    const QString dataSet = QStringLiteral("Sample 1 - RawData - ") + saved;
+    // first.spc open, its data list shown (the report's table takes the list's ranges): the list's
+    // first row.
+    auto openFirstSpc = [&](RemoteProgram& program, QString& firstRow) {
+        ASSERT_NO_FATAL_FAILURE(logIn(program, kNewPassword));
+        ASSERT_TRUE(waitForMainFrame(program));
+        ASSERT_TRUE(Testing::waitFor(
+            [&] {
+                return text(program, QStringLiteral("21102")) ==
+                       QStringLiteral("Active Spectrum: ") + dataSet;
+            },
+            60s))
+            << text(program, QStringLiteral("21102")).toStdString();
+        ASSERT_NO_FATAL_FAILURE(menuPath(program, {QStringLiteral("Alt+O"), QStringLiteral("D")}));
+        ASSERT_TRUE(
+            Testing::waitFor([&] { return dataList(program).size() == machine->firstCurve.size(); }, 60s));
+        firstRow = dataList(program).first();
+    };
+
+    QString firstText;
+    {
+        RemoteProgram* program = startProgram(machine->accounts.first, {}, {saved});
+        ASSERT_TRUE(program);
+        QString firstRow;
+        ASSERT_NO_FATAL_FAILURE(openFirstSpc(*program, firstRow));
+        ASSERT_NO_FATAL_FAILURE(openReportWindow(*program));
+        ASSERT_NO_FATAL_FAILURE(insertSpectrumReportObjects(*program));
+
+        // File > Print Preview, Escape back to the layout.
+        const QString preview = QStringLiteral("ReportMaker::CReportMakerPreviewView");
+        ASSERT_NO_FATAL_FAILURE(menuPath(*program, {QStringLiteral("Alt+F"), QStringLiteral("V")}));
+        ASSERT_NO_FATAL_FAILURE(acceptMultiPageNotice(*program));
+        ASSERT_TRUE(Testing::waitFor([&] { return !widget(*program, preview).isEmpty(); }, 60s))
+            << program->state().describe().toStdString();
+        shot(*program, QStringLiteral("report-preview"), true);
+        ASSERT_TRUE(program->key(QStringLiteral("Escape")));
+        ASSERT_TRUE(Testing::waitFor([&] { return widget(*program, preview).isEmpty(); }, 60s))
+            << program->state().describe().toStdString();
+
+        ASSERT_NO_FATAL_FAILURE(printReportToPdf(*program, QStringLiteral("first-report.pdf"), firstText));
+        // Every page numbered of all; the linked field's data set; the method; the data list's first
+        // row as the window's list shows it.
+        const qsizetype pages = firstText.count(QLatin1Char('\f'));
+        EXPECT_GT(pages, 1) << "the data list's table goes on over pages";
+        for (qsizetype page = 1; page <= pages; ++page)
+            EXPECT_TRUE(firstText.contains(QStringLiteral("Page %1 / %2").arg(page).arg(pages)))
+                << page << "\n"
+                << firstText.toStdString();
+        EXPECT_TRUE(firstText.contains(dataSet)) << firstText.toStdString();
+        EXPECT_TRUE(firstText.contains(
+            QRegularExpression(QStringLiteral("Wavelength range \\(nm\\):\\s+400\\.00 to 800\\.00"))))
+            << firstText.toStdString();
+        const QStringList cells = firstRow.split(QLatin1Char('\t'));
+        ASSERT_EQ(cells.size(), 2) << firstRow.toStdString();
+        EXPECT_TRUE(firstText.contains(QRegularExpression(QRegularExpression::escape(cells[0]) +
+                                                          QStringLiteral("\\s+") +
+                                                          QRegularExpression::escape(cells[1]))))
+            << firstRow.toStdString() << "\n"
+            << firstText.toStdString();
+        ASSERT_NO_FATAL_FAILURE(saveReportAs(*program, QStringLiteral("first-report.rpt")));
+        ASSERT_NO_FATAL_FAILURE(quit(*program));
+    }
+
+    RemoteProgram* program = startProgram(machine->accounts.first, {}, {saved});
+    ASSERT_TRUE(program);
+    QString firstRow;
+    ASSERT_NO_FATAL_FAILURE(openFirstSpc(*program, firstRow));
+    ASSERT_NO_FATAL_FAILURE(openReportWindow(*program));
+    // File > Open offers the reports folder.
+    ASSERT_TRUE(program->key(QStringLiteral("Ctrl+O")));
+    ASSERT_TRUE(waitForDialog(*program, QStringLiteral("QFileDialog"), QStringLiteral("fileNameEdit")));
+    ASSERT_TRUE(program->type(QStringLiteral("first-report.rpt")));
+    ASSERT_TRUE(program->key(QStringLiteral("Return")));
+    ASSERT_TRUE(waitForMainFrame(*program));
+    EXPECT_EQ(text(*program, QStringLiteral("30749")), QStringLiteral("Page 1 / 1"));
+    shot(*program, QStringLiteral("report-opened"), true);
+
+    // Saved again: the same objects, only the modification date is new.
+    ASSERT_NO_FATAL_FAILURE(saveReportAs(*program, QStringLiteral("again.rpt")));
+    const QMap<QString, QByteArray> first = streamsOf(report),
+                                    again = streamsOf(reports.filePath(QStringLiteral("again.rpt")));
+    QByteArray contents = first.value(QStringLiteral("Contents")),
+               contentsAgain = again.value(QStringLiteral("Contents"));
+    // After the signature and fifteen 32-bit settings: the modification date's status, then its value.
+    constexpr qsizetype kModifiedValue = 4 + 15 * 4 + 4;
+    ASSERT_GT(contents.size(), kModifiedValue + 8);
+    ASSERT_EQ(contentsAgain.size(), contents.size());
+    EXPECT_NE(contentsAgain.mid(kModifiedValue, 8), contents.mid(kModifiedValue, 8));
+    contents.replace(kModifiedValue, 8, QByteArray(8, '\0'));
+    contentsAgain.replace(kModifiedValue, 8, QByteArray(8, '\0'));
+    EXPECT_EQ(contentsAgain.toHex().toStdString(), contents.toHex().toStdString());
+    // Every object's storage, stream by stream.
+    const QStringList embedded = first.keys().filter(QRegularExpression(QStringLiteral("^Embedding \\d+/")));
+    EXPECT_GE(embedded.size(), 5) << first.keys().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(again.keys().filter(QRegularExpression(QStringLiteral("^Embedding \\d+/"))), embedded);
+    for (const QString& stream : embedded)
+        EXPECT_EQ(again.value(stream), first.value(stream)) << stream.toStdString();
+
+    QString againText;
+    ASSERT_NO_FATAL_FAILURE(printReportToPdf(*program, QStringLiteral("again.pdf"), againText));
+    EXPECT_EQ(againText.toStdString(), firstText.toStdString());
+
+    // Ctrl+F4 closes the report; Graph > Active shows the active graph, for which the presets page
+    // chooses the report: File > Print prints it in the background.
+    ASSERT_TRUE(program->key(QStringLiteral("Ctrl+F4")));
+    ASSERT_TRUE(Testing::waitFor([&] { return text(*program, QStringLiteral("30749")).isEmpty(); }, 60s))
+        << program->state().describe().toStdString();
+    ASSERT_NO_FATAL_FAILURE(menuPath(*program, {QStringLiteral("Alt+G"), QStringLiteral("A")}));
+    ASSERT_NO_FATAL_FAILURE(
+        printPresetReportInTheBackground(*program, report, QStringLiteral("Active Spectrum Graph"), dataSet));
     ASSERT_NO_FATAL_FAILURE(quit(*program));
 }
 

@@ -8,6 +8,7 @@
 #include "Spectro/Kinetics/Document/KineManipulation.h"
 #include "Spectro/Kinetics/Document/KineModuleRegKey.h"
 #include "Spectro/Kinetics/Document/KinePanes.h"
+#include "Spectro/Kinetics/Document/KineTmcViews.h"
 #include "Spectro/Kinetics/Document/KineticsDoc.h"
 #include "Spectro/Kinetics/Document/KineticsDocStrings.h"
 #include "Spectro/Kinetics/Files/Controls/KineControls.h"
@@ -185,12 +186,12 @@ QWidget* CKineControlEvents::shownPane(const QMetaObject& cls) const
 
 BOOL CKineControlEvents::ActivateTmcDataSet(const QString& name)
 {
-    return m_doc.ActivateTmcDataSet(name);
+    return m_doc.GetTmcViews().ActivateTmcDataSet(name);
 }
 
 BOOL CKineControlEvents::AddTmcHistoryEvent(const QString& name, const QString& text, LONG category)
 {
-    return m_doc.AddTmcHistoryEvent(name, text, category);
+    return m_doc.GetTmcViews().AddTmcHistoryEvent(name, text, category);
 }
 
 BOOL CKineControlEvents::OnControlProperties(IUnknown* control, const QString& caption)
@@ -209,7 +210,7 @@ BOOL CKineControlEvents::OnControlProperties(IUnknown* control, const QString& c
 BOOL CKineControlEvents::OnAddArea(const QString& name, SHORT area, double start, double end, LONG colour,
                                    SHORT hatch, BOOL zeroBaseline)
 {
-    CTmcCustomGraph* active = m_doc.GetTmcActiveGraph();
+    CTmcCustomGraph* active = m_doc.GetTmcViews().GetTmcActiveGraph();
     if (!active || !sameDataSetName(name, m_doc.GetTmcActiveName()))
         return TRUE;
     active->AddRegion(name, area, start, end, short(zeroBaseline), colour, hatch);
@@ -222,7 +223,7 @@ BOOL CKineControlEvents::OnAddArea(const QString& name, SHORT area, double start
 BOOL CKineControlEvents::OnUpdateArea(const QString& name, SHORT area, double start, double end, LONG colour,
                                       SHORT hatch, BOOL zeroBaseline)
 {
-    CTmcCustomGraph* active = m_doc.GetTmcActiveGraph();
+    CTmcCustomGraph* active = m_doc.GetTmcViews().GetTmcActiveGraph();
     if (!active || !sameDataSetName(name, m_doc.GetTmcActiveName()))
         return TRUE;
     active->UpdateRegion(name, area, start, end, short(zeroBaseline), colour, hatch);
@@ -234,7 +235,7 @@ BOOL CKineControlEvents::OnUpdateArea(const QString& name, SHORT area, double st
 
 BOOL CKineControlEvents::OnRemoveArea(const QString& name, SHORT area, double start, double end)
 {
-    if (CTmcCustomGraph* active = m_doc.GetTmcActiveGraph()) {
+    if (CTmcCustomGraph* active = m_doc.GetTmcViews().GetTmcActiveGraph()) {
         active->RemoveRegion(name, area, start, end);
         active->InvalidateGraph();
     }
@@ -243,7 +244,7 @@ BOOL CKineControlEvents::OnRemoveArea(const QString& name, SHORT area, double st
 
 BOOL CKineControlEvents::OnEnableRangeSelection(BOOL state, const QString& name)
 {
-    CTmcCustomGraph* active = m_doc.GetTmcActiveGraph();
+    CTmcCustomGraph* active = m_doc.GetTmcViews().GetTmcActiveGraph();
     if (name.isEmpty()) {
         if (!state && active)
             active->ClearHighlight();
@@ -260,7 +261,8 @@ BOOL CKineControlEvents::OnEnableRangeSelection(BOOL state, const QString& name)
 
 BOOL CKineControlEvents::OnEnablePointSelection(BOOL state, const QString& name)
 {
-    CTmcCustomGraph* graphs[] = {m_doc.GetTmcActiveGraph(), m_doc.GetTmcOverlayGraph()};
+    CTmcCustomGraph* graphs[] = {m_doc.GetTmcViews().GetTmcActiveGraph(),
+                                 m_doc.GetTmcViews().GetTmcOverlayGraph()};
     if (state) {
         if (name.isEmpty() || !m_doc.GetTimeCourseManager()->HasDataSetName(name))
             return TRUE;
@@ -292,9 +294,9 @@ BOOL CKineControlEvents::OnGraphRangeSelected(double start, double end)
         if (active.isEmpty())
             return TRUE;
         points->AddPoint(active, start);
-        CTmcCustomGraph* activeGraph = m_doc.GetTmcActiveGraph();
+        CTmcCustomGraph* activeGraph = m_doc.GetTmcViews().GetTmcActiveGraph();
         CTmcCustomGraph* target =
-            activeGraph && activeGraph->isVisible() ? m_doc.GetTmcOverlayGraph() : activeGraph;
+            activeGraph && activeGraph->isVisible() ? m_doc.GetTmcViews().GetTmcOverlayGraph() : activeGraph;
         if (target) {
             target->SetSelection(start, end);
             target->InvalidateGraph();
@@ -313,14 +315,14 @@ BOOL CKineControlEvents::OnGraphRangeSelected(double start, double end)
         dataSet->m_dActivityStart = ConvertTimeUnit(start, unit, TimeUnitSeconds);
         dataSet->m_dActivityEnd = ConvertTimeUnit(end, unit, TimeUnitSeconds);
         table->SetActivityRegion(active, dataSet->m_dActivityStart, dataSet->m_dActivityEnd);
-        m_doc.ApplyTmcShowHide(active);
+        m_doc.GetTmcViews().ApplyTmcShowHide(active);
     }
     return TRUE;
 }
 
 BOOL CKineControlEvents::OnSplicerRangeSelected(const QString&, double start, double end)
 {
-    CTmcCustomGraph* active = m_doc.GetTmcActiveGraph();
+    CTmcCustomGraph* active = m_doc.GetTmcViews().GetTmcActiveGraph();
     if (active && shownPane(Spectrum::CSplicer::staticMetaObject)) {
         active->SetSelection(start, end);
         active->InvalidateGraph();
@@ -330,8 +332,8 @@ BOOL CKineControlEvents::OnSplicerRangeSelected(const QString&, double start, do
 
 BOOL CKineControlEvents::OnSelectionPos(double value)
 {
-    CTmcCustomGraph* active = m_doc.GetTmcActiveGraph();
-    CTmcCustomGraph* overlay = m_doc.GetTmcOverlayGraph();
+    CTmcCustomGraph* active = m_doc.GetTmcViews().GetTmcActiveGraph();
+    CTmcCustomGraph* overlay = m_doc.GetTmcViews().GetTmcOverlayGraph();
     if (!active || !overlay || !shownPane(Spectrum::CPointFinder::staticMetaObject))
         return TRUE;
     for (CTmcCustomGraph* graph : {active, overlay}) {
@@ -358,7 +360,8 @@ BOOL CKineControlEvents::OnPeaksMarked(const QString& name, const QVector<double
 {
     const qsizetype n =
         std::min<qsizetype>({qsizetype(count), x.size(), y.size(), labels.size(), ids.size()});
-    for (CTmcCustomGraph* graph : {m_doc.GetTmcActiveGraph(), m_doc.GetTmcOverlayGraph()}) {
+    for (CTmcCustomGraph* graph :
+         {m_doc.GetTmcViews().GetTmcActiveGraph(), m_doc.GetTmcViews().GetTmcOverlayGraph()}) {
         if (!graph)
             continue;
         for (qsizetype i = 0; i < n; ++i)
@@ -371,7 +374,8 @@ BOOL CKineControlEvents::OnPeaksMarked(const QString& name, const QVector<double
 BOOL CKineControlEvents::OnPeaksUnmarked(const QString& name, LONG count, const QStringList& ids)
 {
     const qsizetype n = std::min<qsizetype>(qsizetype(count), ids.size());
-    for (CTmcCustomGraph* graph : {m_doc.GetTmcActiveGraph(), m_doc.GetTmcOverlayGraph()}) {
+    for (CTmcCustomGraph* graph :
+         {m_doc.GetTmcViews().GetTmcActiveGraph(), m_doc.GetTmcViews().GetTmcOverlayGraph()}) {
         if (!graph)
             continue;
         for (qsizetype i = 0; i < n; ++i)
@@ -384,7 +388,8 @@ BOOL CKineControlEvents::OnPeaksUnmarked(const QString& name, LONG count, const 
 BOOL CKineControlEvents::OnPointMarked(const QString& name, const QString& id, double x, double y,
                                        const QString& label, SHORT mark)
 {
-    for (CTmcCustomGraph* graph : {m_doc.GetTmcActiveGraph(), m_doc.GetTmcOverlayGraph()})
+    for (CTmcCustomGraph* graph :
+         {m_doc.GetTmcViews().GetTmcActiveGraph(), m_doc.GetTmcViews().GetTmcOverlayGraph()})
         if (graph) {
             graph->AddPointLabel(name, graphLabel(name, id), x, y, label, mark);
             graph->InvalidateGraph();
@@ -394,7 +399,8 @@ BOOL CKineControlEvents::OnPointMarked(const QString& name, const QString& id, d
 
 BOOL CKineControlEvents::OnPointUnmarked(const QString& name, const QString& id, double, double)
 {
-    for (CTmcCustomGraph* graph : {m_doc.GetTmcActiveGraph(), m_doc.GetTmcOverlayGraph()})
+    for (CTmcCustomGraph* graph :
+         {m_doc.GetTmcViews().GetTmcActiveGraph(), m_doc.GetTmcViews().GetTmcOverlayGraph()})
         if (graph) {
             graph->RemoveLabel(name, graphLabel(name, id));
             graph->InvalidateGraph();
@@ -405,7 +411,8 @@ BOOL CKineControlEvents::OnPointUnmarked(const QString& name, const QString& id,
 BOOL CKineControlEvents::OnPointHighlighted(const QString& name, const QString& id, double x, double y,
                                             const QString&, SHORT mark)
 {
-    for (CTmcCustomGraph* graph : {m_doc.GetTmcActiveGraph(), m_doc.GetTmcOverlayGraph()})
+    for (CTmcCustomGraph* graph :
+         {m_doc.GetTmcViews().GetTmcActiveGraph(), m_doc.GetTmcViews().GetTmcOverlayGraph()})
         if (graph) {
             graph->HighlightLabel(name, graphLabel(name, id), x, y, mark);
             graph->InvalidateGraph();
@@ -415,7 +422,8 @@ BOOL CKineControlEvents::OnPointHighlighted(const QString& name, const QString& 
 
 BOOL CKineControlEvents::OnPointUnhighlighted(const QString& name, const QString& id, double, double)
 {
-    for (CTmcCustomGraph* graph : {m_doc.GetTmcActiveGraph(), m_doc.GetTmcOverlayGraph()})
+    for (CTmcCustomGraph* graph :
+         {m_doc.GetTmcViews().GetTmcActiveGraph(), m_doc.GetTmcViews().GetTmcOverlayGraph()})
         if (graph) {
             graph->UnhighlightLabel(name, graphLabel(name, id));
             graph->InvalidateGraph();
@@ -549,7 +557,7 @@ CTmcElementData* eventCourse(CKineticsDoc& doc, const QString& name)
 
 template <typename Apply> BOOL CKineControlEvents::editDataSet(const QString& name, Apply apply)
 {
-    if (!m_doc.ActivateTmcDataSet(name))
+    if (!m_doc.GetTmcViews().ActivateTmcDataSet(name))
         return TRUE;
     if (CTmcElementData* dataSet = eventCourse(m_doc, name)) {
         if (apply(*dataSet))
@@ -567,7 +575,7 @@ BOOL CKineControlEvents::OnHighlightActivityRegion(const QString& name, BOOL dis
     dataSet->m_nRegionShown = display ? 1 : 0;
     dataSet->m_dActivityStart = start;
     dataSet->m_dActivityEnd = end;
-    m_doc.ActivateTmcDataSet(name);
+    m_doc.GetTmcViews().ActivateTmcDataSet(name);
     return TRUE;
 }
 
@@ -577,8 +585,8 @@ BOOL CKineControlEvents::OnDisplayOnGraph(const QString& name, BOOL display)
     if (!dataSet)
         return TRUE;
     dataSet->SetShowHideFlag(display);
-    if (m_doc.ActivateTmcDataSet(name))
-        m_doc.RebuildLegend();
+    if (m_doc.GetTmcViews().ActivateTmcDataSet(name))
+        m_doc.GetTmcViews().RebuildLegend();
     return TRUE;
 }
 
@@ -638,7 +646,7 @@ BOOL CKineControlEvents::OnActivityCalculated(const QString& name, BOOL valid, d
 
 BOOL CKineControlEvents::OnMainTableEnableRangeSelection(BOOL state, const QString& name)
 {
-    CTmcCustomGraph* active = m_doc.GetTmcActiveGraph();
+    CTmcCustomGraph* active = m_doc.GetTmcViews().GetTmcActiveGraph();
     if (!active)
         return TRUE;
     if (!state) {
@@ -653,7 +661,7 @@ BOOL CKineControlEvents::OnMainTableEnableRangeSelection(BOOL state, const QStri
 
 BOOL CKineControlEvents::OnMainTableRangeSelected(const QString& name, double start, double end)
 {
-    if (!m_doc.ActivateTmcDataSet(name))
+    if (!m_doc.GetTmcViews().ActivateTmcDataSet(name))
         return TRUE;
     CTmcElementData* dataSet = eventCourse(m_doc, name);
     if (!dataSet)
@@ -662,8 +670,8 @@ BOOL CKineControlEvents::OnMainTableRangeSelected(const QString& name, double st
         dataSet->SetDirtyFlag(1);
     dataSet->m_dActivityStart = start;
     dataSet->m_dActivityEnd = end;
-    m_doc.ApplyTmcShowHide(name);
-    if (CTmcCustomGraph* active = m_doc.GetTmcActiveGraph()) {
+    m_doc.GetTmcViews().ApplyTmcShowHide(name);
+    if (CTmcCustomGraph* active = m_doc.GetTmcViews().GetTmcActiveGraph()) {
         const int unit = m_doc.GetTimeUnit();
         active->SetSelection(ConvertTimeUnit(start, TimeUnitSeconds, unit),
                              ConvertTimeUnit(end, TimeUnitSeconds, unit));
@@ -688,23 +696,25 @@ BOOL CKineControlEvents::copyGraphAttributes(CTmcCustomGraph* from, CTmcCustomGr
         const QSignalBlocker quiet(to->GetControlWindow());
         to->Spectrum::CSpectrum::SetDataAttributes(name, colour, style, width, marker, colour2);
     }
-    m_doc.RebuildLegend();
+    m_doc.GetTmcViews().RebuildLegend();
     return TRUE;
 }
 
 BOOL CKineControlEvents::OnActiveGraphAttributes()
 {
-    return copyGraphAttributes(m_doc.GetTmcActiveGraph(), m_doc.GetTmcOverlayGraph());
+    return copyGraphAttributes(m_doc.GetTmcViews().GetTmcActiveGraph(),
+                               m_doc.GetTmcViews().GetTmcOverlayGraph());
 }
 
 BOOL CKineControlEvents::OnOverlayGraphAttributes()
 {
-    return copyGraphAttributes(m_doc.GetTmcOverlayGraph(), m_doc.GetTmcActiveGraph());
+    return copyGraphAttributes(m_doc.GetTmcViews().GetTmcOverlayGraph(),
+                               m_doc.GetTmcViews().GetTmcActiveGraph());
 }
 
 BOOL CKineControlEvents::OnActiveGraphColour()
 {
-    CTmcCustomGraph* active = m_doc.GetTmcActiveGraph();
+    CTmcCustomGraph* active = m_doc.GetTmcViews().GetTmcActiveGraph();
     if (!active)
         return FALSE;
     const long colour = active->GetBackColor();
@@ -716,8 +726,8 @@ BOOL CKineControlEvents::OnActiveGraphColour()
 
 BOOL CKineControlEvents::OnOverlayGraphColour()
 {
-    if (m_doc.GetTmcActiveGraph() && m_doc.GetTmcOverlayGraph())
-        m_doc.RebuildLegend();
+    if (m_doc.GetTmcViews().GetTmcActiveGraph() && m_doc.GetTmcViews().GetTmcOverlayGraph())
+        m_doc.GetTmcViews().RebuildLegend();
     return TRUE;
 }
 

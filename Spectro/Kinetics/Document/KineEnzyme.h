@@ -74,7 +74,8 @@ public:
     // Each graph's settings saved to its section, its context menu revoked, then destroyed.
     void ReleaseEnzymeGraphs();
     // The looks chosen in a graph written back into the data sets it shows (the manager's active
-    // one only when activeOnly), so that they are saved with them; the number of sets written.
+    // one only when activeOnly), so that every graph draws them so while the sets are held (the
+    // enzyme file has no place for looks); the number of sets written.
     int StoreGraphAttributes(int type, CMMCustomGraph* graph, bool activeOnly);
 
     // How the dialogs are run (DoModal by default); for tests. The answer is the dialog's; the

@@ -5,6 +5,7 @@
 #include "Common/TevUtil/MessageService.h"
 #include "Container/Glue/TEVContainerUtl.h"
 #include "Spectro/Kinetics/Document/KineControlEvents.h"
+#include "Spectro/Kinetics/Document/KineTmcViews.h"
 #include "Spectro/Kinetics/Document/KineticsDoc.h"
 #include "Spectro/Kinetics/Document/KineticsDocStrings.h"
 #include "Spectro/Kinetics/Files/Dialogs/StoreDataNameDlg.h"
@@ -76,7 +77,7 @@ BOOL CKineManipulation::OnNormalize(const QString& reference, const QString& nor
 {
     if (m_showOverlayTab)
         m_showOverlayTab();
-    CTmcCustomGraph* overlay = m_doc.GetTmcOverlayGraph();
+    CTmcCustomGraph* overlay = m_doc.GetTmcViews().GetTmcOverlayGraph();
     if (!overlay)
         return TRUE;
     if (CTmcElementData* set = manipCourse(m_doc, reference))
@@ -198,8 +199,8 @@ BOOL CKineManipulation::StoreManipulationResult(const QString& source, std::uniq
             manager.AddHistoryEvent(packed, Spectrum::CHistoryEvent(int(stored->GetNextHistoryID()), date,
                                                                     int(windowId), fullName, history));
         }
-    if (m_doc.ShowTmcDataSet(packed)) {
-        m_doc.ActivateTmcDataSet(packed);
+    if (m_doc.GetTmcViews().ShowTmcDataSet(packed)) {
+        m_doc.GetTmcViews().ActivateTmcDataSet(packed);
         auto* task = new CManipTask(KineticsDocText(IDS_MANIPULATION));
         if (CTmcElementData* stored = manipCourse(m_doc, packed))
             if (task->Init(&m_doc, windowId, packed, *stored))
@@ -227,7 +228,8 @@ BOOL CKineManipulation::ReAddManipulationResult(const QString& packedName, const
     std::unique_ptr<CKineDataBase> copy = std::make_unique<CTmcElementData>(dataSet);
     if (!manager.AddDataSet(file, storage, name, copy))
         return FALSE;
-    return m_doc.ShowTmcDataSet(packedName) && m_doc.ActivateTmcDataSet(packedName);
+    return m_doc.GetTmcViews().ShowTmcDataSet(packedName) &&
+           m_doc.GetTmcViews().ActivateTmcDataSet(packedName);
 }
 
 // ---- The undo task ------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "Container/Glue/TEVContainerUtl.h"
 #include "Spectro/Kinetics/Document/KineControlEvents.h"
 #include "Spectro/Kinetics/Document/KineModuleRegKey.h"
+#include "Spectro/Kinetics/Document/KineTmcViews.h"
 #include "Spectro/Kinetics/Document/KineticsDoc.h"
 #include "Spectro/Kinetics/Document/KineticsDocStrings.h"
 #include "Spectro/Kinetics/Files/Controls/KineControls.h"
@@ -175,13 +176,13 @@ BOOL CKinePanes::CreateAnalysisControls(QWidget* parent)
         if (auto* w = qobject_cast<Spectrum::CControlWrapper*>(FindControl(*a.cls));
             w && w->GetControlUnknown())
             w->GetControlUnknown()->QueryInterface(IOcxData::iid, data.putVoid());
-        m_doc.SetAnalysisControl(a.kind, data.get());
+        m_doc.GetTmcViews().SetAnalysisControl(a.kind, data.get());
     }
     auto unknownOf = [this](const QMetaObject& cls) -> IUnknown* {
         auto* w = qobject_cast<Spectrum::CControlWrapper*>(FindControl(cls));
         return w ? w->GetControlUnknown() : nullptr;
     };
-    m_doc.SetMainTable(unknownOf(CKineMainGrid::staticMetaObject));
+    m_doc.GetTmcViews().SetMainTable(unknownOf(CKineMainGrid::staticMetaObject));
     m_doc.SetControlFinder([this](const CLSID& clsid) {
         ComPtr<IDispatch> found;
         for (const auto& pane : m_panes)
@@ -229,9 +230,9 @@ QWidget* CKinePanes::ShowControl(const QMetaObject& cls)
 
 void CKinePanes::forgetPanes()
 {
-    m_doc.SetMainTable(nullptr);
+    m_doc.GetTmcViews().SetMainTable(nullptr);
     for (AnalysisKind kind : {AnalysisKind::PointFinder, AnalysisKind::AreaMeter, AnalysisKind::PeakFinder})
-        m_doc.SetAnalysisControl(kind, nullptr);
+        m_doc.GetTmcViews().SetAnalysisControl(kind, nullptr);
     m_paneData.clear();
     for (auto& pane : m_panes)
         if (pane) {
@@ -281,7 +282,7 @@ void CKinePanes::CreateInfoControls(QWidget* view)
         setUpTable(events.get(), 21, IDS_REPORT_EVENT_TABLE_PROMPT, IDS_REPORT_EVENT_TABLE_MENU,
                    CLSID_EventControl, FALSE, FALSE);
         m_doc.GetEvents().Connect(events->GetControlUnknown(), ID_EVENT_TABLE);
-        m_doc.SetEventTable(events->GetControlUnknown());
+        m_doc.GetTmcViews().SetEventTable(events->GetControlUnknown());
         m_pEventTable = events.release();
     } else {
         reportFailure("Failure to create Event table.");
@@ -317,7 +318,7 @@ void CKinePanes::ReleaseInfoControls()
     }
     if (m_pMethodView)
         TevUtil::TevRevokeContextMenu(m_doc.GetControllingUnknown(), m_pMethodView->GetControlUnknown());
-    m_doc.SetEventTable(nullptr);
+    m_doc.GetTmcViews().SetEventTable(nullptr);
     delete m_pEnzymeTable.data();
     delete m_pEventTable.data();
     delete m_pMethodView.data();

@@ -16,6 +16,7 @@
 #include "Spectro/Kinetics/Document/KineManipulation.h"
 #include "Spectro/Kinetics/Document/KineModuleRegKey.h"
 #include "Spectro/Kinetics/Document/KinePanes.h"
+#include "Spectro/Kinetics/Document/KineTmcViews.h"
 #include "Spectro/Kinetics/Document/KineticsDocStrings.h"
 #include "Spectro/Kinetics/Document/KineticsRuns.h"
 #include "Spectro/Kinetics/Files/Data/KineFile.h"
@@ -42,9 +43,9 @@ CKineFrameSite::~CKineFrameSite() = default;
 CKineSettingsViews::~CKineSettingsViews() = default;
 
 CKineticsDoc::CKineticsDoc()
-    : m_pRuns(std::make_unique<CKineticsRuns>(*this)), m_pEvents(std::make_unique<CKineControlEvents>(*this)),
-      m_pPanes(std::make_unique<CKinePanes>(*this)), m_pManip(std::make_unique<CKineManipulation>(*this)),
-      m_pEnzyme(std::make_unique<CKineEnzyme>(*this))
+    : m_pTmcViews(std::make_unique<CKineTmcViews>(*this)), m_pRuns(std::make_unique<CKineticsRuns>(*this)),
+      m_pEvents(std::make_unique<CKineControlEvents>(*this)), m_pPanes(std::make_unique<CKinePanes>(*this)),
+      m_pManip(std::make_unique<CKineManipulation>(*this)), m_pEnzyme(std::make_unique<CKineEnzyme>(*this))
 {
     m_tmcManager.SetDataClasses(RUNTIME_CLASS(CTmcFileBase), RUNTIME_CLASS(CTmcStorageBase),
                                 RUNTIME_CLASS(CTmcElementData));
@@ -152,6 +153,14 @@ BOOL CKineticsDoc::IsRightEnabled(UINT token) const
     if (!m_pModule || FAILED(m_pModule->QueryInterface(ISecurity::iid, security.putVoid())) || !security)
         return FALSE;
     return security->IsTokenEnabled(token) ? TRUE : FALSE;
+}
+
+BOOL CKineticsDoc::GetLoggedOnUser(QString& user, QString& fullName, QString& group) const
+{
+    if (!m_pSecurityStore)
+        return FALSE;
+    m_pSecurityStore->GetCurrentUser(&user, &fullName, &group);
+    return TRUE;
 }
 
 void CKineticsDoc::ClearUndoHistory()
@@ -446,24 +455,16 @@ void CKineticsDoc::SetNotifyConverting(int value)
     CKineModuleRegKey().SetInt(SectionSettings, ValueNotifyConverting, value);
 }
 
-void CKineticsDoc::SetAnalysisControl(AnalysisKind kind, IOcxData* control)
-{
-    const int at = int(kind);
-    if (at >= 0 && at < 3)
-        m_analysis[at] = ComPtr<IOcxData>(control);
-}
-
 ComPtr<IOcxData> CKineticsDoc::GetAnalysisControl(AnalysisKind kind) const
 {
-    const int at = int(kind);
-    return at >= 0 && at < 3 ? m_analysis[at] : ComPtr<IOcxData>();
+    return m_pTmcViews->GetAnalysisControl(kind);
 }
 
 bool CKineticsDoc::LoadTmcDataSet(const QString& packedName)
 {
     if (!m_tmcManager.HasDataSetName(packedName))
         return false;
-    ShowTmcDataSet(packedName);
+    m_pTmcViews->ShowTmcDataSet(packedName);
     return true;
 }
 
@@ -471,26 +472,27 @@ void CKineticsDoc::TmcRemoveFinished(const QString& activeName)
 {
     emit viewsUpdated(1);
     if (!activeName.isEmpty())
-        ActivateTmcDataSet(activeName);
+        m_pTmcViews->ActivateTmcDataSet(activeName);
 }
 
 void CKineticsDoc::ApplyShowHide(const QString& packedName, int)
 {
-    ApplyTmcShowHide(packedName);
-    if (m_pMainTable) {
-        CKineDataBase* dataSet = nullptr;
-        if (m_tmcManager.FindDataSet(packedName, &dataSet) && dataSet) {
-            const Platform::Com::Variant name = Platform::Com::Variant::fromString(packedName),
-                                         shown = Platform::Com::Variant::fromLong(dataSet->GetShowHideFlag());
-            TevOcx::InvokeMember(m_pMainTable.get(), KineMainGrid::DISPID_KINE_SETGRAPHCHECKBOX,
-                                 DISPATCH_METHOD, {&name, &shown}, nullptr);
-        }
-    }
+    m_pTmcViews->ApplyShowHide(packedName);
+}
+
+BOOL CKineticsDoc::RenameTmcDataSet(const QString& oldName, const QString& newName, const QString& history)
+{
+    return m_pTmcViews->RenameTmcDataSet(oldName, newName, history);
+}
+
+BOOL CKineticsDoc::RemoveTmcDataSet(const QString& packedName)
+{
+    return m_pTmcViews->RemoveTmcDataSet(packedName);
 }
 
 BOOL CKineticsDoc::AddTmcHistoryText(const QString& packedName, const QString& text)
 {
-    return AddTmcHistoryEvent(packedName, text, 1);
+    return m_pTmcViews->AddTmcHistoryEvent(packedName, text, 1);
 }
 
 bool CKineticsDoc::LoadEnzymeDataSet(int type, const QString& packedName)

@@ -23,9 +23,6 @@
 #include "Spectro/Kinetics/Files/Data/TmcFileManager.h"
 #include "Spectro/Kinetics/Files/Links/ReportLinks.h"
 #include "Spectro/ModuleFramework/BaseDoc.h"
-#include "Spectro/ModuleFramework/Legend.h"
-
-#include <QPointer>
 
 #include <atomic>
 #include <functional>
@@ -37,24 +34,21 @@ class QFileDialog;
 namespace Kinetics {
 
 class CActiveFileSelection;
-class CBaseMeasurement;
 class CBaseTimeCrsScan;
 class CEventArray;
 class CBlankCell;
-class CBlankCellArray;
 class CDataSaveWiz;
 class CKineChildFrame;
 class CKineticsDoc;
 class CKineticsRuns;
 class CKineControlEvents;
 class CKineEnzyme;
+class CKineInstrumentSide;
 class CKineManipulation;
 class CKinePanes;
-class CMethodPropSheet;
+class CKineTmcViews;
 class CKineFileProp;
 class CSaveAsDialog;
-class CTmcCustomGraph;
-class CTmcGraphFactory;
 class CViewSettings;
 struct CTimeCourseRun;
 
@@ -310,8 +304,7 @@ public:
     // The status bar shows the text of id.
     void ShowPhotometerText(UINT id);
 
-    // The hosted analysis control of a kind (set as the panes create them; null removes it).
-    void SetAnalysisControl(AnalysisKind kind, IOcxData* control);
+    // The hosted analysis control of a kind, as the time-course views hold it.
     ComPtr<IOcxData> GetAnalysisControl(AnalysisKind kind) const override;
 
     // The document's COM object and its parts.
@@ -327,14 +320,10 @@ public:
     int GetNotifyConverting() override;
     void SetNotifyConverting(int value) override;
 
-    // CTmcFileOwner: a loaded time course is shown everywhere and becomes the active one.
+    // CTmcFileOwner: a loaded time course is shown everywhere and becomes the active one;
+    // renames and removals reach every view (see CKineTmcViews).
     bool LoadTmcDataSet(const QString& packedName) override;
-    // Renamed in both graphs, the panes and tables, the legend and the recent list; the history
-    // text (when not empty) joins the data set's history and the undo history is cleared. FALSE
-    // at the first place that refuses.
     BOOL RenameTmcDataSet(const QString& oldName, const QString& newName, const QString& history) override;
-    // Out of the panes, tables, both graphs, the legend and the recent list; FALSE at the first
-    // pane or table that refuses.
     BOOL RemoveTmcDataSet(const QString& packedName) override;
     void TmcRemoveFinished(const QString& activeName) override;
     void ApplyShowHide(const QString& packedName, int shown) override;
@@ -393,46 +382,8 @@ public:
     // a security store or data set.
     BOOL AddHistoryEvent(CBaseFileManager* manager, const QString& packedName, const QString& text);
 
-    // --- Time courses in every view (KineticsDocTmcViews.cpp) ---
-    // The graphs belong to the time-course manager; null until the graph view made them.
-    CTmcCustomGraph* GetTmcActiveGraph() const;
-    CTmcCustomGraph* GetTmcOverlayGraph() const;
-    // Made on parent with ids 23241 / 23242 (any earlier one goes first): the document is the
-    // graph's context-menu provider and its settings come from "TmcSingleGraph" /
-    // "TmcOverlayGraph". Null when the control cannot be made.
-    CTmcCustomGraph* CreateTmcActiveGraph(QWidget* parent);
-    CTmcCustomGraph* CreateTmcOverlayGraph(QWidget* parent);
-    // Each graph's highlight cleared, settings saved, context menu revoked, then destroyed.
-    void ReleaseTmcGraphs();
-    // The legend of the frame's legend bar (null: none); a double click on an item activates its
-    // data set, a tick toggles whether it is shown.
-    void SetLegend(Spectrum::CTEVLegend* legend);
-    Spectrum::CTEVLegend* GetLegend() const { return m_pLegend.data(); }
-    // The information pane's tables, called by dispatch id (null: none).
-    void SetMainTable(IUnknown* control);
-    void SetEventTable(IUnknown* control);
-
-    // Shows a held data set in both graphs, the analysis panes and the tables and makes it
-    // active; the legend, the recent list and the active-file information follow in any case.
-    // Always TRUE.
-    BOOL ShowTmcDataSet(const QString& packedName, const TmcDisplayAttributes* attributes = nullptr);
-    void ClearTmcViews();
-    // Every held data set shown again (after a unit change); the last one ends up active.
-    void ReloadTmcDataSets();
-    void AddTimeUnitHistory();
-    // After the active data set may have changed: one is chosen when none is active.
-    void OnActiveFileChanged();
-    void ReleaseAnalysisControls();
-    // The data set's visibility and activity region in both graphs (the active graph always
-    // shows it).
-    void ApplyTmcShowHide(const QString& packedName);
-    void RebuildLegend();
-    // Active in the manager and in every graph, pane, table and the legend; FALSE without both
-    // graphs or for a name not held.
-    BOOL ActivateTmcDataSet(const QString& packedName);
-    void ToggleTmcDataSetShown(const QString& packedName);
-    // A history event of category by the logged-on user; FALSE without security store or data set.
-    BOOL AddTmcHistoryEvent(const QString& packedName, const QString& text, long category);
+    // --- Time courses in every view: the graphs, panes, tables and legend (CKineTmcViews) ---
+    CKineTmcViews& GetTmcViews() const { return *m_pTmcViews; }
     // TRUE whenever there is a security store (whatever it answered).
     BOOL GetLoggedOnUser(QString& user, QString& fullName, QString& group) const override;
     // The hosted panes, the handlers of the controls' events and the manipulation results.
@@ -442,53 +393,13 @@ public:
     // The enzyme data sets: new ones, their rows and the enzyme table's events.
     CKineEnzyme& GetEnzyme() const { return *m_pEnzyme; }
 
-    // --- The instrument, its commands and the method (KineticsDocInstrument.cpp, with the window,
-    // which links the measurements) ---
+    // --- The instrument, its commands and the method (CKineInstrumentSide, with the window, which
+    // links the measurements; made on first use) ---
+    CKineInstrumentSide& GetInstrumentSide() const;
     // The frame of the first view, else the main window's active kinetics frame; may be null.
     CKineChildFrame* GetChildFrame() const;
-    // On the frame's activation and deactivation; see there.
-    BOOL RefreshInstrument();
-    BOOL ReleaseInstrument();
-    // The container's lock on the current instrument, one at a time: a second lock is refused.
-    BOOL LockInstrument();
-    BOOL UnlockInstrument();
-    DWORD GetLockCookie() const;
-    BOOL IsLockedElsewhere() const;
-    // The tool bar's state from the instrument and its accessories; FALSE without a frame.
-    BOOL UpdateInstrumentToolBar();
-    BOOL CheckAccessories();
-    // Empties the blank table (with a history line when it held values).
-    void ClearCellBlanks();
-    const CBlankCellArray& GetBlankTable() const;
-    CBaseMeasurement* GetMeasurement() const;
-    // The instrument commands 23180..23195; FALSE for an id the document does not run.
-    BOOL OnInstrumentCommand(UINT id);
-    BOOL OnUpdateInstrumentCommand(UINT id, CCmdUI* ui);
-    // The worker's end message (kind, outcome) and its pause.
-    void OnMeasurementDone(int kind, int outcome);
-    void OnAcquisitionPaused();
     // --- The time-course runs and their storing (CKineticsRuns) ---
     CKineticsRuns& GetRuns() const { return *m_pRuns; }
-    // The frame's commands and the worker's messages, handed to the runs.
-    BOOL OnAcquisitionCommand(UINT id);
-    void OnTimeCourseDone(int outcome);
-    // The status bar's cell pane.
-    void OnUpdateCellPosition(CCmdUI* ui);
-    // The method sheet, made once by the time-course pane's first update.
-    BOOL CreateMethodSheet();
-    CMethodPropSheet* GetMethodSheet() const;
-    void OnEditMethod();
-    void OnUpdateEditMethod(CCmdUI* ui);
-    // The instrument takes the method's settings; a changed time unit clears and reloads the views
-    // and converts the tables' time ranges.
-    BOOL ApplyMethodChanges();
-    void ConvertRegionTimes(int newUnit, int oldUnit);
-    // TRUE when the stored blanks no longer fit the method.
-    BOOL IsBlankTableStale();
-    // The activity table and the data list whose time ranges follow the unit (null: none).
-    void SetRegionControls(IUnknown* activity, IUnknown* dataList);
-    // How the commands show their modal dialogs (DoModal by default); for tests.
-    void SetDialogRunner(std::function<int(QDialog&)> runner);
 
 signals:
     // A command for the kinetics child frame, posted: 23184 (start the acquisition) after the
@@ -570,14 +481,7 @@ private:
     void SaveThroughPane(int type, const QString& dataSet, const QString& path);
     BOOL LoadTemplate(const CLSID& controlClass, DISPID member, const QString& path);
     ComPtr<IPhotometerStatus> m_pPhotometerStatus;
-    ComPtr<IOcxData> m_analysis[3];
-
-    // Time courses in every view.
-    BOOL SendTmcDataSetToControl(const QString& packedName, CTmcElementData* dataSet, AnalysisKind kind);
-    std::unique_ptr<CTmcGraphFactory> m_pTmcGraphFactory;
-    QPointer<Spectrum::CTEVLegend> m_pLegend;
-    ComPtr<IDispatch> m_pMainTable;
-    ComPtr<IDispatch> m_pEventTable;
+    std::unique_ptr<CKineTmcViews> m_pTmcViews;
     std::unique_ptr<CViewSettings, void (*)(CViewSettings*)> m_pViewSettings{nullptr, nullptr};
     std::function<int(CViewSettings&)> m_settingsRunner;
     CKineSettingsViews* m_pSettingsViews = nullptr;
@@ -587,11 +491,10 @@ private:
     std::unique_ptr<CKineManipulation> m_pManip;
     std::unique_ptr<CKineEnzyme> m_pEnzyme;
 
-    // The instrument side's state: the measurement, the lock, the saved settings, the blanks and
-    // the method. Goes first, so a running worker ends before the instrument does.
-    struct InstrumentSide;
-    InstrumentSide& side() const;
-    mutable std::unique_ptr<InstrumentSide, void (*)(InstrumentSide*)> m_pSide{nullptr, nullptr};
+    // The instrument side (the measurement, the lock, the saved settings, the blanks and the
+    // method). Goes first, so a running worker ends before the instrument does.
+    mutable std::unique_ptr<CKineInstrumentSide, void (*)(CKineInstrumentSide*)> m_pInstrumentSide{nullptr,
+                                                                                                   nullptr};
 };
 
 } // namespace Kinetics

@@ -351,7 +351,7 @@ void CKineticsDoc::SaveDataFileAs(int index, const QString& oldName, const QStri
             if (index == TimeCourseFiles) {
                 const QString active = GetTmcActiveName();
                 if (!active.isEmpty())
-                    ActivateTmcDataSet(active);
+                    m_pTmcViews->ActivateTmcDataSet(active);
             } else {
                 emit viewsUpdated(0x0F000000);
             }

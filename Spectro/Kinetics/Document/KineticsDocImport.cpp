@@ -154,8 +154,8 @@ BOOL CKineticsDoc::ImportLegacyFile(const QString& path)
     const bool rx230 = generation == LegacyFiles::kRx230FileFlag;
     AddConversionHistory(packed, *added, rx230 ? IDS_HISTORY_RX230 : IDS_HISTORY_LUMETA);
     manager.SetFileFlag(target, 1);
-    ShowTmcDataSet(packed);
-    ActivateTmcDataSet(packed);
+    m_pTmcViews->ShowTmcDataSet(packed);
+    m_pTmcViews->ActivateTmcDataSet(packed);
 
     if (rx230) {
         if (g_rx230Notice && ShowNoticeBox(IDS_RX230_NOTICE, withArgument(IDS_RX230_NOTICE, newName)))

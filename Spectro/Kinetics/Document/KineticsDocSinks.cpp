@@ -20,8 +20,9 @@ namespace Kinetics {
 
 namespace {
 
-// The controls' own commands that the kinetics window leaves out of their menus.
-constexpr UINT kStandardCommandsLeftOut[] = {2, 3, 1000, 1001, 1010, 1011};
+// The controls' own standard commands that stay in their menus (Save As, Copy, New and the
+// like); every other one gives way, Print and Properties to the window's own items.
+constexpr UINT kStandardCommandsKept[] = {2, 3, 1000, 1001, 1010, 1011};
 
 struct MenuItem {
     UINT id, prompt;
@@ -94,10 +95,10 @@ public:
     HRESULT OnMenuEvent(UINT, quintptr, qintptr, IUnknown*) override { return S_OK; }
     HRESULT IsStandardCommandAllowed(UINT command, IUnknown*) override
     {
-        for (UINT left : kStandardCommandsLeftOut)
-            if (command == left)
-                return S_FALSE;
-        return S_OK;
+        for (UINT kept : kStandardCommandsKept)
+            if (command == kept)
+                return S_OK;
+        return S_FALSE;
     }
 
 private:

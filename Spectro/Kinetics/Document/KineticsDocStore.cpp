@@ -2,6 +2,7 @@
 // the overlay graph's series, where the run left them, and stored under the names the Save Wizard
 // or the file-name counter gives. A cell that cannot be stored is named to the user; nothing of a
 // run is dropped without a word.
+#include "Spectro/Kinetics/Document/KineTmcViews.h"
 #include "Spectro/Kinetics/Document/KineticsDoc.h"
 
 #include "Common/TevOcx/InvokeMember.h"
@@ -80,7 +81,7 @@ BOOL CKineticsRuns::SaveWithWizard(const CTimeCourseRun& run)
         return FALSE;
     const int result = m_saveWizardRunner ? m_saveWizardRunner(wizard) : wizard.DoModal();
     if (result != ID_WIZFINISH) {
-        if (CTmcCustomGraph* overlay = m_doc.GetTmcOverlayGraph())
+        if (CTmcCustomGraph* overlay = m_doc.GetTmcViews().GetTmcOverlayGraph())
             overlay->InvalidateGraph();
         return FALSE;
     }
@@ -234,8 +235,8 @@ BOOL CKineticsRuns::StoreSeries(const CTimeCourseRun& run, int series, const QSt
     std::unique_ptr<CKineDataBase> owned = std::move(dataSet);
     if (!m_doc.m_tmcManager.AddDataSet(packedName, owned))
         return FALSE;
-    m_doc.ShowTmcDataSet(packedName, &attributes);
-    m_doc.ActivateTmcDataSet(packedName);
+    m_doc.GetTmcViews().ShowTmcDataSet(packedName, &attributes);
+    m_doc.GetTmcViews().ActivateTmcDataSet(packedName);
     return TRUE;
 }
 
@@ -270,7 +271,7 @@ BOOL CKineticsRuns::FillTimeCourseData(const CTimeCourseRun& run, int series, CT
     }
 
     // Points, as the run left them in its series.
-    CTmcCustomGraph* graph = m_doc.GetTmcOverlayGraph();
+    CTmcCustomGraph* graph = m_doc.GetTmcViews().GetTmcOverlayGraph();
     std::vector<double> xs, ys;
     long count = 0;
     if (!graph || !graph->GetDataArrays(seriesName, &xs, &ys, &count) || count < 1 ||

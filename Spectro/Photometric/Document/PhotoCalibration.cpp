@@ -12,6 +12,7 @@
 #include "Spectro/Photometric/Document/LineAttributes.h"
 #include "Spectro/Photometric/Document/PhotoDoc.h"
 #include "Spectro/Photometric/Document/PhotoGraphs.h"
+#include "Spectro/Photometric/Document/PhotoPanes.h"
 #include "Spectro/Photometric/Method/CalibrationData.h"
 #include "Spectro/Photometric/Method/PhotoMethodSht.h"
 
@@ -122,7 +123,7 @@ void CPhotoCalibration::TransferStandardsToCurve()
         curve->Replot();
         ClearDrawnOnCurve();
     }
-    if (m_doc.IsSepMode())
+    if (m_doc.Panes().IsSepMode())
         PlotSepPredictions();
 }
 
@@ -300,7 +301,7 @@ void CPhotoCalibration::RecalculateAll()
 void CPhotoCalibration::ShowSepOnCurve(const QString& name, const VARIANT& x, const VARIANT& y)
 {
     CCurveView* curve = m_doc.GetCurve();
-    if (!m_doc.IsSepMode() || !curve)
+    if (!m_doc.Panes().IsSepMode() || !curve)
         return;
     if (!curve->DoesReferenceDataSetExist(name)) {
         const CurveViewLineAttributes& defaults = m_doc.m_sepLineDefaults;
@@ -316,7 +317,7 @@ void CPhotoCalibration::ShowSepOnCurve(const QString& name, const VARIANT& x, co
 
 void CPhotoCalibration::PlotSepPredictions()
 {
-    if (!m_doc.GetSepGrid() || !m_doc.IsSepMode() || !m_bAvailable)
+    if (!m_doc.GetSepGrid() || !m_doc.Panes().IsSepMode() || !m_bAvailable)
         return;
     CTableLink table(m_doc.GetSepGrid());
     if (table.GetColumnData(table.GetSampleIDColName()).vt == VT_EMPTY)

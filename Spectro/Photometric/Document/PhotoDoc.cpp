@@ -19,7 +19,11 @@
 #include "Spectro/Photometric/Document/PhotoDocFiles.h"
 #include "Spectro/Photometric/Document/PhotoDocImport.h"
 #include "Spectro/Photometric/Document/PhotoGraphs.h"
+#include "Spectro/Photometric/Document/PhotoHostedControls.h"
 #include "Spectro/Photometric/Document/PhotoInstrumentCommands.h"
+#include "Spectro/Photometric/Document/PhotoPanes.h"
+#include "Spectro/Photometric/Document/PhotoReading.h"
+#include "Spectro/Photometric/Document/PhotoStatusBar.h"
 #include "Spectro/Photometric/Measurement/BlankCellArray.h"
 #include "Spectro/Photometric/Measurement/UpdateThreadInfo.h"
 #include "Spectro/Photometric/Method/FileProperties.h"
@@ -39,10 +43,6 @@ namespace Photometric {
 using Spectrum::CTEVManageState;
 
 namespace {
-
-// The sample lines' colours, handed out in turn.
-const DWORD kLineColors[] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0x808080,
-                             0xC0C0C0, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
 
 const QString kSettings = QStringLiteral("Settings");
 
@@ -141,9 +141,12 @@ CPhotoDoc::CPhotoDoc()
     m_pCalibration = std::make_unique<CPhotoCalibration>(*this);
     m_pGraphs = std::make_unique<CPhotoGraphs>(*this);
     m_pEvents = std::make_unique<CPhotoDocEvents>(*this);
+    m_pPanes = std::make_unique<CPhotoPanes>(*this);
+    m_pControls = std::make_unique<CPhotoHostedControls>(*this);
+    m_pStatusBar = std::make_unique<CPhotoStatusBar>(*this);
+    m_pReading = std::make_unique<CPhotoReading>(*this);
     m_pDocCommands = std::make_unique<CPhotoDocCommands>(*this);
     m_pFiles = std::make_unique<CPhotoDocFiles>(*this);
-    m_lineColors.assign(std::begin(kLineColors), std::end(kLineColors));
     m_sampleLineDefaults.colour = 0x0000FF;
     m_sampleLineDefaults.lineType = 5;
     m_sampleLineDefaults.lineWidth = 1;
@@ -179,7 +182,7 @@ CStandardsImporter& CPhotoDoc::GetStandardsImporter()
 CPhotoDoc::~CPhotoDoc()
 {
     m_pEvents.reset(); // the controls' events no longer reach a document that goes
-    stopReadingForClose();
+    m_pReading->stopReadingForClose();
     // A cell blank still running stops, and its worker ends before the instrument goes.
     m_pCommands.reset();
     m_pImport.reset(); // an import's temporary sheet and text go before the controls
@@ -193,11 +196,11 @@ CPhotoDoc::~CPhotoDoc()
     m_pManipSheet.reset();
     for (QWidget* control : std::initializer_list<QWidget*>{m_pStandardGrid, m_pCurve, m_pSampleGrid,
                                                             m_pSampleGraph, m_pSepGrid, m_pMethodControl})
-        DestroyControl(control);
+        m_pControls->DestroyControl(control);
     m_pInstrument.reset();
-    if (m_pPhotometerStatus)
-        m_pPhotometerStatus->Advise(nullptr);
-    m_pPhotometerStatus.reset();
+    if (IPhotometerStatus* status = m_pStatusBar->GetPhotometerStatus())
+        status->Advise(nullptr);
+    m_pStatusBar->SetPhotometerStatus({});
     if (m_pUndoManager)
         m_pUndoManager->ReleaseContext(0);
     m_pUndoManager.reset();
@@ -220,7 +223,7 @@ bool CPhotoDoc::OnNewDocument()
     m_strCurveCaption1.clear();
     m_strCurveCaption2.clear();
     ResetCalibrationCurve(TRUE);
-    ResetSampleGraph();
+    m_pGraphs->ResetSampleGraph();
 
     if (ITEVContainer* container = TEVGetContainer()) {
         const auto hold = ComPtr<ITEVContainer>::attach(container);
@@ -308,7 +311,7 @@ void CPhotoDoc::ResetToNewDocument()
     m_bOverlay = FALSE;
     m_nReserved1 = m_nReserved2 = 0;
     ResetCalibrationCurve(TRUE);
-    ResetSampleGraph();
+    m_pGraphs->ResetSampleGraph();
     SetModifiedFlag(false);
     m_bChangeMarker = m_bReadingsTaken = FALSE;
     m_bSaved = FALSE;
@@ -359,7 +362,7 @@ void CPhotoDoc::DeleteContents()
         CreateManipSheet();
         InitCurveControl(m_pCurve);
         InitCurveControl(m_pSampleGraph);
-        ResetLineColors();
+        m_pGraphs->ResetLineColors();
     }
     m_blankLists[StandardTable].clear();
     m_blankLists[SepTable].clear();
@@ -369,7 +372,7 @@ void CPhotoDoc::DeleteContents()
     m_bBlankCheck = m_bImportingStandards ? FALSE : TRUE;
     m_bCompletedStandards = FALSE;
     m_bOverlay = FALSE;
-    UpdateStatusBarControls();
+    m_pStatusBar->UpdateStatusBarControls();
     if (!m_bImportingStandards) {
         SetModifiedFlag(false);
         m_bChangeMarker = m_bReadingsTaken = FALSE;
@@ -378,7 +381,7 @@ void CPhotoDoc::DeleteContents()
     m_nSaveCounter = 0;
 }
 
-// ---- Tables and panes -------------------------------------------------------------------------
+// ---- Tables -------------------------------------------------------------------------------
 
 CTableGrid* CPhotoDoc::GetTable(int kind) const
 {
@@ -394,17 +397,6 @@ CTableGrid* CPhotoDoc::GetTable(int kind) const
     }
 }
 
-void CPhotoDoc::SetTableActiveFlag(CTableGrid* table, BOOL active)
-{
-    // Only the three wrappers make the call public; the base's is reached through them.
-    if (auto* standard = qobject_cast<CStandardGrid*>(table))
-        standard->SetTableActive(active);
-    else if (auto* sample = qobject_cast<CUnknownGrid*>(table))
-        sample->SetTableActive(active);
-    else if (auto* sep = qobject_cast<CSepGrid*>(table))
-        sep->SetTableActive(active);
-}
-
 void CPhotoDoc::SetActiveTable(int kind, BOOL alsoShow)
 {
     if (kind == m_nActiveTable)
@@ -414,16 +406,16 @@ void CPhotoDoc::SetActiveTable(int kind, BOOL alsoShow)
         break;
     case SampleTable:
         if (alsoShow)
-            SetSepMode(FALSE);
+            m_pPanes->SetSepMode(FALSE);
         break;
     case SepTable:
         if (alsoShow)
-            SetSepMode(TRUE);
+            m_pPanes->SetSepMode(TRUE);
         break;
     default:
         return;
     }
-    SetTableActiveFlag(GetTable(kind), TRUE);
+    CPhotoPanes::SetTableActiveFlag(GetTable(kind), TRUE);
     OnTableActivation(kind, TRUE);
 }
 
@@ -433,7 +425,7 @@ void CPhotoDoc::OnTableActivation(int kind, BOOL active)
         return;
     if (m_nActiveTable != NoTable) {
         const int previous = m_nActiveTable;
-        SetTableActiveFlag(GetTable(previous), FALSE);
+        CPhotoPanes::SetTableActiveFlag(GetTable(previous), FALSE);
         OnTableDeactivated(previous);
     }
     m_nActiveTable = kind;
@@ -443,120 +435,6 @@ void CPhotoDoc::OnTableActivation(int kind, BOOL active)
 long CPhotoDoc::OnTableDeactivated(int)
 {
     return 0;
-}
-
-void CPhotoDoc::ShowStandardTable(BOOL shown)
-{
-    m_bStandardShown = shown;
-    if (m_nActiveTable != SampleTable) {
-        SetTableActiveFlag(m_pStandardGrid, TRUE);
-        OnTableActivation(StandardTable, TRUE);
-    }
-}
-
-void CPhotoDoc::HideStandardTable(BOOL shown)
-{
-    OnTableActivation(StandardTable, FALSE);
-    SetTableActiveFlag(m_pStandardGrid, FALSE);
-    m_bStandardShown = shown;
-    if (m_nActiveTable != SampleTable && m_bSampleShown) {
-        SetTableActiveFlag(m_pSampleGrid, TRUE);
-        OnTableActivation(SampleTable, TRUE);
-    }
-}
-
-void CPhotoDoc::ShowSampleTable(BOOL shown)
-{
-    m_bSampleShown = shown;
-    if (m_nActiveTable != StandardTable) {
-        SetTableActiveFlag(m_pSampleGrid, TRUE);
-        OnTableActivation(SampleTable, TRUE);
-    }
-}
-
-void CPhotoDoc::HideSampleTable(BOOL shown)
-{
-    OnTableActivation(SampleTable, FALSE);
-    SetTableActiveFlag(m_pSampleGrid, FALSE);
-    m_bSampleShown = shown;
-    if (m_nActiveTable != StandardTable && m_bStandardShown) {
-        SetTableActiveFlag(m_pStandardGrid, TRUE);
-        OnTableActivation(StandardTable, TRUE);
-    }
-}
-
-void CPhotoDoc::ShowSepTable()
-{
-    m_bSepShown = TRUE;
-    if (m_nActiveTable != StandardTable) {
-        SetTableActiveFlag(m_pSepGrid, TRUE);
-        OnTableActivation(SepTable, TRUE);
-    }
-}
-
-void CPhotoDoc::HideSepTable()
-{
-    m_bSepShown = FALSE;
-    SetTableActiveFlag(m_pSepGrid, FALSE);
-    OnTableActivation(SepTable, FALSE);
-    if (m_nActiveTable != StandardTable && m_bStandardShown) {
-        SetTableActiveFlag(m_pStandardGrid, TRUE);
-        OnTableActivation(StandardTable, TRUE);
-    }
-}
-
-void CPhotoDoc::SetSepMode(BOOL on)
-{
-    m_bSepMode = on;
-    m_bSepShown = on;
-    m_bSampleShown = on ? FALSE : TRUE;
-}
-
-CPhotoDoc::PaneState CPhotoDoc::GetPaneState() const
-{
-    return {m_nActiveTable, m_bSepMode ? 2 : 1, m_bSampleTablePrevious, m_bSampleGraphPrevious,
-            m_bSepTablePrevious};
-}
-
-void CPhotoDoc::SetPaneState(const PaneState& state)
-{
-    m_bSampleTablePrevious = state.sampleTablePrevious;
-    m_bSampleGraphPrevious = state.sampleGraphPrevious;
-    m_bSepTablePrevious = state.sepTablePrevious;
-    SetTableMode(state.unknownShowing);
-    if (CTableGrid* table = GetTable(state.activeTable)) {
-        SetTableActiveFlag(table, TRUE);
-        OnTableActivation(state.activeTable, TRUE);
-    }
-}
-
-void CPhotoDoc::SetTableMode(int mode)
-{
-    if (mode != 1 && mode != 2)
-        return;
-    SetSepMode(mode == 2 ? TRUE : FALSE);
-    ShowSepOrSampleTable();
-}
-
-void CPhotoDoc::ShowSepOrSampleTable()
-{
-    QWidget* shown = m_bSepShown ? static_cast<QWidget*>(m_pSepGrid) : m_pSampleGrid;
-    QWidget* hidden = m_bSepShown ? static_cast<QWidget*>(m_pSampleGrid) : m_pSepGrid;
-    if (hidden)
-        hidden->hide();
-    if (shown)
-        shown->show();
-}
-
-void CPhotoDoc::ShowTablePane(int pane, BOOL show)
-{
-    if (m_paneHost.show)
-        m_paneHost.show(pane, show);
-}
-
-BOOL CPhotoDoc::IsPaneShown(int pane) const
-{
-    return m_paneHost.isShown ? m_paneHost.isShown(pane) : FALSE;
 }
 
 void CPhotoDoc::RedrawViews()
@@ -623,21 +501,23 @@ void CPhotoDoc::RenewFileProperties()
     FillFileProperties(*m_pFileProperties);
 }
 
-// ---- Closing ----------------------------------------------------------------------------------
+// ---- Controls -------------------------------------------------------------------------------
 
-void CPhotoDoc::DestroyControl(QWidget* wrapper)
+std::unique_ptr<Spectrum::CMethod> CPhotoDoc::CreateDetachedMethodControl(QWidget* view)
 {
-    if (!wrapper)
-        return;
-    IUnknown* control = nullptr;
-    if (auto* hosted = qobject_cast<Spectrum::CControlWrapper*>(wrapper))
-        control = hosted->GetControlUnknown();
-    else if (auto* method = qobject_cast<Spectrum::CMethod*>(wrapper))
-        control = method->GetControlUnknown();
-    if (control)
-        TevUtil::TevRevokeContextMenu(GetControllingUnknown(), control);
-    delete wrapper;
+    CTEVManageState state(moduleResources());
+    if (!view)
+        return nullptr;
+    auto method = std::make_unique<Spectrum::CMethod>(view);
+    if (!method->Create(documentString(IDS_WINDOW_METHOD), 0, view->rect(), view, IDC_METHOD_TEXT))
+        return nullptr;
+    method->hide();
+    m_pControls->ApplyRights(method->GetControlUnknown());
+    Spectrum::SetControlHelpFile(method->GetControlUnknown());
+    return method;
 }
+
+// ---- Closing ----------------------------------------------------------------------------------
 
 void CPhotoDoc::OnCloseDocument()
 {
@@ -645,7 +525,7 @@ void CPhotoDoc::OnCloseDocument()
         CTEVManageState state(moduleResources());
         for (QWidget* control : std::initializer_list<QWidget*>{m_pStandardGrid, m_pCurve, m_pSampleGrid,
                                                                 m_pSampleGraph, m_pSepGrid, m_pMethodControl})
-            DestroyControl(control);
+            m_pControls->DestroyControl(control);
         m_pReportMaker.reset();
         if (m_bInstrumentBarAdvised) {
             if (ITEVInstrumentBar* bar = TEVGetInstrumentBar())

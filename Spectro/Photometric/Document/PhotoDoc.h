@@ -1,13 +1,16 @@
 // CPhotoDoc: the photometric document: one quantitation job with its standard, sample and SEP
 // (standard error of prediction) tables, its calibration curve and sample graph, its method and
 // manipulation sheets, its file properties, its blank lists, the instrument wrapper and the scan
-// controller. Its window (child frame and views) creates the hosted controls through the Create*
-// members and hands them to the document, which owns them from then on.
+// controller. Its window (child frame and views) creates the hosted controls through Controls(),
+// which hands them to the document; the document owns them from then on.
 //
-// What has a concern of its own stands in a file of its own: the life of the document and its
-// tables (PhotoDoc.cpp), the hosted controls (PhotoDocControls.cpp), the graphs' set-up, captions
-// and decimal places (PhotoDocGraphs.cpp), and the services for the tables, the method and the
-// status bar (PhotoDocServices.cpp).
+// What has a concern of its own is a class the document owns, reached through its accessor: the
+// panes (Panes()), the hosted controls' creation (Controls()), the reading road (Reading()), the
+// photometer status bar (StatusBar()), the graphs' drawing, captions and colours (Graphs()), the
+// calibration, the controls' events, the commands and the file road. The document's own members
+// stand in files by concern: its life and tables (PhotoDoc.cpp), the graphs' set-up and decimal
+// places (PhotoDocGraphs.cpp), and the services for the tables and the method
+// (PhotoDocServices.cpp).
 //
 // The root storage of a document is an in-memory tree: the file is read whole and closed again,
 // and a new document gets a fresh empty storage. Only the user-interface thread uses a document.
@@ -55,6 +58,10 @@ class CPhotoDocEvents;
 class CPhotoDocCommands;
 class CPhotoDocFiles;
 class CPhotoGraphs;
+class CPhotoHostedControls;
+class CPhotoPanes;
+class CPhotoReading;
+class CPhotoStatusBar;
 class CFilePropData;
 class CPhotoInstrumentCommands;
 class CPhotoDocImportHost;
@@ -145,7 +152,7 @@ public:
     CFilePropData* GetFileProperties() const { return m_pFileProperties.get(); }
     IStorage* GetRootStorage() const { return m_pRootStorage.get(); }
 
-    // ---- Tables and panes ---------------------------------------------------------------------
+    // ---- Tables (the panes: Panes()) ----------------------------------------------------------
     // Makes the table of the kind the active one (and shows its pane when asked); other kinds and
     // the active kind do nothing.
     void SetActiveTable(int kind, BOOL alsoShow);
@@ -154,92 +161,28 @@ public:
     // (the previous one is told it is not); FALSE changes nothing here.
     virtual void OnTableActivation(int kind, BOOL active);
     long OnTableDeactivated(int kind);
-    void ShowStandardTable(BOOL shown);
-    void HideStandardTable(BOOL shown);
-    void ShowSampleTable(BOOL shown);
-    void HideSampleTable(BOOL shown);
-    void ShowSepTable();
-    void HideSepTable();
-    void SetSepMode(BOOL on);
-    BOOL IsSepMode() const { return m_bSepMode; }
-
-    // What the window keeps of its panes: the active table, what the sample row shows (1 the
-    // sample table, 2 the SEP table) and the remembered shown states of the sample table, the
-    // sample graph and the SEP table.
-    struct PaneState {
-        int activeTable = StandardTable;
-        int unknownShowing = 1;
-        BOOL sampleTablePrevious = FALSE, sampleGraphPrevious = FALSE, sepTablePrevious = FALSE;
-        friend bool operator==(const PaneState&, const PaneState&) = default;
-    };
-    PaneState GetPaneState() const;
-    // Takes the remembered states and the sample row's content, then the snapshot's active table
-    // becomes the active one.
-    void SetPaneState(const PaneState& state);
-    // 1 leaves SEP mode, 2 enters it; other values change nothing. Then the sample row shows the
-    // table that belongs in it.
-    void SetTableMode(int mode);
-    // The SEP table's control in the sample row while the SEP table is shown there, else the
-    // sample table's.
-    void ShowSepOrSampleTable();
-    // The window's panes, installed by the frame: show or hide one, whether one is shown.
-    struct PaneHost {
-        std::function<void(int pane, BOOL show)> show;
-        std::function<BOOL(int pane)> isShown;
-    };
-    void SetPaneHost(PaneHost host) { m_paneHost = std::move(host); }
-    // Nothing, respectively FALSE, without a window.
-    void ShowTablePane(int pane, BOOL show);
-    BOOL IsPaneShown(int pane) const;
-    BOOL IsStandardShown() const { return m_bStandardShown; }
-    BOOL IsSampleShown() const { return m_bSampleShown; }
-    BOOL IsSepShown() const { return m_bSepShown; }
     // The table wrapper of a kind; null for other kinds or before it exists.
     CTableGrid* GetTable(int kind) const;
     void RedrawViews();
 
-    // ---- Hosted controls (PhotoDocControls.cpp) -----------------------------------------------
-    // Each makes its control in the view's client area and keeps it; null when it cannot be made.
-    CStandardGrid* CreateStandardTable(QWidget* view);
-    Spectrum::CMethod* CreateMethodControl(QWidget* view);
-    // The standard-table view's two controls: the standard table, then the hidden method text;
-    // null (nothing kept) when either cannot be made.
-    CStandardGrid* CreateStandardTableControls(QWidget* view);
-    CCurveView* CreateCurve(QWidget* view);
-    CUnknownGrid* CreateSampleTable(QWidget* view);
-    CSepGrid* CreateSepGrid(QWidget* view);
-    CCurveView* CreateSampleGraph(QWidget* view);
+    // ---- Hosted controls -----------------------------------------------------------------------
+    // Their creation in the views, set-up, names and rights (PhotoHostedControls.h); the document
+    // keeps them.
+    CPhotoHostedControls& Controls() const { return *m_pControls; }
     // A further hidden method text control for the caller (not kept).
     std::unique_ptr<Spectrum::CMethod> CreateDetachedMethodControl(QWidget* view);
-    // "Standard Table", ..., "Method" for the document's controls (by pointer); else empty.
-    QString GetControlName(const QWidget* control) const;
     Spectrum::CMethod* GetMethodControl() const { return m_pMethodControl; }
     CStandardGrid* GetStandardGrid() const { return m_pStandardGrid; }
     CUnknownGrid* GetSampleGrid() const { return m_pSampleGrid; }
     CSepGrid* GetSepGrid() const { return m_pSepGrid; }
     CCurveView* GetCurve() const { return m_pCurve; }
     CCurveView* GetSampleGraph() const { return m_pSampleGraph; }
-    // The sample lines' colours (0x00BBGGRR) in turn, from the first again after the last.
-    DWORD NextLineColor();
-    void ResetLineColors() { m_nNextColor = 0; }
-    void SetLineColors(std::vector<DWORD> colours);
-    // The control's ISecurity gets the logged-in user's rights (with a security store only).
-    BOOL ApplyRights(IUnknown* control);
 
-    // ---- Graphs, captions, decimals (PhotoDocGraphs.cpp) --------------------------------------
+    // ---- Graphs and decimals (PhotoDocGraphs.cpp) ----------------------------------------------
     void InitCurveControl(CCurveView* control);
     // Empties and re-captions the curve; forgetStandards: the next hand-over sends them whatever
     // they are.
     void ResetCalibrationCurve(BOOL forgetStandards);
-    void ResetSampleGraph();
-    void SetCurveAxisLabels();
-    void SetSampleGraphAxisLabels();
-    // The captions those set: the curve's x axis ("Conc. (unit)"); the sample graph's y axis by
-    // its y-axis type (none for an unknown type, which draws nothing).
-    QString CurveXCaption() const;
-    std::optional<QString> SampleGraphYCaption();
-    // The instrument's photometric mode name, else "Abs."; "Ratio" for a ratio calibration.
-    QString GetModeLabel();
     int GetDecimalPoints(int kind) override;
     void ApplyDecimalPoints(int kind, int places);
     void SetDecimalPoints(int kind, int places, int& current) override;
@@ -247,17 +190,19 @@ public:
     void CreateMethodSheet();
     CPhotoMethodSht* GetMethodSheet() const { return m_pMethodSheet.get(); }
     CPhotoManipSheet* GetManipSheet() const { return m_pManipSheet.get(); }
-    int GetSampleGraphYAxisType() const { return m_nSampleGraphYAxisType; }
-    // Another type is kept in the module's settings and the sample graph's y axis follows.
-    void SetSampleGraphYAxisType(int type);
-    const CurveViewLineAttributes& GetSampleLineDefaults() const { return m_sampleLineDefaults; }
-    // The calibration between the tables and the curve, the graphs' drawing, the controls' events.
+    // The calibration between the tables and the curve, the graphs' drawing, captions, axes and
+    // line colours, the controls' events.
     CPhotoCalibration& Calibration() const { return *m_pCalibration; }
     CPhotoGraphs& Graphs() const { return *m_pGraphs; }
     CPhotoDocEvents& Events() const { return *m_pEvents; }
+    // Which tables are shown, SEP mode and the window's panes.
+    CPhotoPanes& Panes() const { return *m_pPanes; }
     // The samples drawn on the calibration curve hide the standards' own points.
     void SetSamplesOnCurve(BOOL on);
     BOOL IsSamplesOnCurve() const { return m_bSamplesOnCurve; }
+
+    // The photometer status bar's texts and controls (PhotoStatusBar.h).
+    CPhotoStatusBar& StatusBar() const { return *m_pStatusBar; }
 
     // ---- Services (PhotoDocServices.cpp) ------------------------------------------------------
     BOOL ApplyMethodToStandardTables();
@@ -274,13 +219,6 @@ public:
     void SetRestoreLayoutFromFile(BOOL restore) override;
     int GetCalibrationType() const;
     BOOL IsSampleTableWithRows();
-    // A text of the module on the photometer status bar; false without the bar.
-    bool SetStatusBarText(UINT id);
-    void EnableStatusBarControls();
-    // Locks the status bar's controls while any table holds measured data.
-    void UpdateStatusBarControls();
-    void SetPhotometerStatus(ComPtr<IPhotometerStatus> status) { m_pPhotometerStatus = std::move(status); }
-    IPhotometerStatus* GetPhotometerStatus() const { return m_pPhotometerStatus.get(); }
 
     // ---- What the later parts of the module reach ---------------------------------------------
     // The module object the document announced itself to (null before, or without a container).
@@ -333,7 +271,7 @@ public:
     void SetCommandHandler(std::function<void(UINT)> handler) { m_commandHandler = std::move(handler); }
     void SetTimingFrame(QObject* frame) { m_pTimingFrame = frame; }
 
-    // ---- Reading (PhotoDocReading.cpp) --------------------------------------------------------
+    // ---- Reading -----------------------------------------------------------------------------
     enum AcquisitionState : int {
         StateIdle = 0,
         StateScan = 1, // baseline or auto scan through the scan controller
@@ -344,64 +282,16 @@ public:
     };
     // The high word of a scan's end: the scan of a scan-range entry, or the run's auto scan.
     enum ScanTag : WORD { ScanTagEntry = 1, ScanTagAuto = 2 };
-    // What the window does for a reading, installed by the frame; without one no reading starts.
-    struct ReadingWindow {
-        QObject* target = nullptr;                        // receives the end messages (0x464)
-        std::function<BOOL(UINT id, UINT ms)> startTimer; // the one measurement timer
-        std::function<BOOL()> stopTimer;
-        std::function<UINT()> runningTimer;                // 0 while none runs
-        std::function<void(int mode)> setReadButton;       // 0 connect, 1 standard, 2 sample, 3 SEP
-        std::function<void(int mode)> setStopButton;       // 0 disconnect, 1 stop acquisition
-        std::function<void(int mode)> setAccessoryButtons; // 0 none, 1 cell changer, 2 sipper
-        std::function<Spectrum::CSpectrum*()> scanGraph;   // the auto-scan window's graph
-        std::function<void()> showScanBar;                 // refreshed, and shown for the active frame
-        std::function<std::pair<LONG, SHORT>()> scanLine;  // colour and style of the scanned line
-        std::function<int()> accessoryMode;                // the accessory buttons shown now
-        std::function<void(UINT message)> post;            // a message to the window (0x597)
-        std::function<void(int view)> activateView;        // 0 standard table, 1 sample table, 4 SEP table
-    };
-    void SetReadingWindow(ReadingWindow window);
-    // F9 and the read and connect buttons; the update answers whether the command is enabled.
-    void OnAcquire() { Acquire(); }
-    BOOL OnUpdateAcquire();
-    BOOL OnUpdateStop();
-    // F10: stops what runs, or disconnects an idle instrument.
-    void OnStopAcquisition();
-    void Acquire();
-    BOOL IsConnectAllowed() const;
-    BOOL IsReadAllowed();
+    // The reading road: the read and stop commands, the instrument lock, runs, repeats and their
+    // ends (PhotoReading.h).
+    CPhotoReading& Reading() const { return *m_pReading; }
     BOOL IsConnected() const { return m_pInstrument && m_bConnected; }
-    BOOL LockInstrument();
-    BOOL UnlockInstrument();
-    DWORD GetLockCookie() const { return m_dwLockCookie; }
-    void SetTablesReadingMode(BOOL on);
-    BOOL CanStartReading();
-    // A named file whose SEP set is complete goes on in a new copy (the question, the new name for
-    // the next save); FALSE when the user declines.
-    BOOL ConfirmNewCopyForSepData();
-    // The file's folder and name, "_", the time and its extension.
-    static QString NewCopyPath(const QString& path, const QString& time);
-    BOOL StartReading(CTableLink& link, BOOL continueRun, BOOL timing = FALSE, QWidget* requester = nullptr);
-    BOOL PrepareRun(CTableLink& link);
-    BOOL StartAutoScan();
-    void EndReading();
-    void RefreshInstrumentState();
-    BOOL MoveCell(int cell); // -3 home, -1 next, n a cell
-    void OnTimingRequest(QWidget* requester, BOOL start);
-    // The end of a reading pass, a scan (its tag in the high word), a baseline (2) or a cell
-    // blank (4); 1 when a scan within a reading ended.
-    qintptr OnMeasurementDone(quintptr wParam, qintptr lParam);
-    void OnDelayTimer();
-    void OnRepeatTimer();
-    void OnCellPosition(int position) { m_nCellPosition = position; }
-    // 0x59A and 0x59B of a scan-range entry.
-    BOOL OnAutoScanStartMessage(int kind);
-    BOOL TakeScanData(std::vector<double>& x, std::vector<double>& y);
+    // The standards' one blank into a sample table without a blank of its own (with a standard
+    // curve only).
     BOOL CopyStandardBlankToSampleTable();
     // The document's cell blanks and the run's copy of them go.
     void DeleteCellBlanks();
-    CUpdateThreadInfo& GetReadingThread();
-    BOOL IsNextRepeatDue() const { return m_bNextRepeatDue; }
+    void OnCellPosition(int position) { m_nCellPosition = position; }
     int GetCellCount() const { return m_nCellCount; }
     int GetCellPosition() const { return m_nCellPosition; }
     // The cell blank, auto zero, baseline, go to wavelength, accessory commands, status panes and
@@ -419,43 +309,11 @@ public:
     QObject* TimingFrame() override { return m_pTimingFrame; }
 
 protected:
-    // The common set-up of a table, curve or graph: rights, help folder, context menu, undo and
-    // the font page hidden.
-    void SetUpControl(IUnknown* control);
-    // Revokes the context menu from the control, destroys its window and deletes the wrapper.
-    void DestroyControl(QWidget* wrapper);
-    BOOL IsRatioCalibration() const;
-    // The table wrapper's activation call.
-    static void SetTableActiveFlag(CTableGrid* table, BOOL active);
-    // The standards table, the SEP table and (unless importing) the sample table hold measured data.
-    BOOL AnyTableHasMeasuredData();
     void ReadDecimalsFromRegistry();
     // The decimals of a kind into the document and its controls (not the registry).
     void applyDecimalsToControls(int kind, int places);
     void CreateManipSheet();
     static ComPtr<IStorage> NewRootStorage();
-
-    // One hosted control's creation: its window's name and id, where the document keeps it, what
-    // links it before the set-up every control gets and what configures it after (either may be
-    // null).
-    template <class Wrapper> struct HostedControl {
-        UINT name;
-        UINT id;
-        QPointer<Wrapper> CPhotoDoc::*kept;
-        void (CPhotoDoc::*link)();
-        void (CPhotoDoc::*configure)();
-    };
-    template <class Wrapper>
-    Wrapper* CreateHostedControl(QWidget* view, const HostedControl<Wrapper>& control);
-    // The method sheet (when there is one) gets the tables as they are now.
-    void LinkTablesToMethodSheet();
-    // The standard table makes the method sheet when there is none yet.
-    void LinkStandardTable();
-    // The sample table makes the manipulation sheet.
-    void LinkSampleTable();
-    // Title, axes, registry settings and line defaults.
-    void ConfigureCurve();
-    void ConfigureSampleGraph();
 
     // Links and controls.
     IPhotoModPtr* m_pModule = nullptr; // the module outlives its documents
@@ -474,6 +332,9 @@ protected:
     std::unique_ptr<CPhotoCalibration> m_pCalibration;
     std::unique_ptr<CPhotoGraphs> m_pGraphs;
     std::unique_ptr<CPhotoDocEvents> m_pEvents;
+    std::unique_ptr<CPhotoPanes> m_pPanes;
+    std::unique_ptr<CPhotoHostedControls> m_pControls;
+    std::unique_ptr<CPhotoStatusBar> m_pStatusBar;
     std::unique_ptr<CPhotoDocFiles> m_pFiles;
     std::unique_ptr<CPhotoManipSheet> m_pManipSheet;
     std::unique_ptr<CFilePropData> m_pFileProperties;
@@ -481,7 +342,6 @@ protected:
     std::unique_ptr<CScanController> m_pScanController;
     std::unique_ptr<Spectrum::CInstrument> m_pInstrument;
     int m_nAcquisitionState = 0;
-    ComPtr<IPhotometerStatus> m_pPhotometerStatus;
     int m_nSlitWidthIndex = -1;
     int m_nPhotometricMode = -1;
     BOOL m_bConnected = TRUE;
@@ -501,7 +361,6 @@ protected:
     BOOL m_bGLPCompliant = TRUE;
     // Tables.
     int m_nActiveTable = NoTable;
-    BOOL m_bStandardShown = FALSE, m_bSampleShown = FALSE, m_bSepShown = FALSE, m_bSepMode = FALSE;
     BOOL m_bSepFlag = FALSE;
     BOOL m_bStandardConcentrations = FALSE;
     BOOL m_bStandardLayout = FALSE;
@@ -529,8 +388,6 @@ protected:
     CLineAttributeMap m_curveLineAttributes, m_sampleLineAttributes;
     CurveViewLineAttributes m_sampleLineDefaults, m_sepLineDefaults;
     BOOL m_bSamplesOnCurve = FALSE;
-    std::vector<DWORD> m_lineColors;
-    size_t m_nNextColor = 0;
 
     // ---- The document file (PhotoDocFile.cpp) ------------------------------------------------
     // Kinds 0 photometric, 1 standards, 2 samples, 4 method; a save writes the kind to save (the
@@ -619,29 +476,15 @@ private:
     BOOL m_bStoringOwnPath = FALSE;
     std::function<void(const QString&)> m_statusLine;
     std::function<BOOL(const QString&)> m_rights;
-    PaneHost m_paneHost;
-    BOOL m_bSampleTablePrevious = FALSE, m_bSampleGraphPrevious = FALSE, m_bSepTablePrevious = FALSE;
     std::function<void(UINT)> m_commandHandler;
     QPointer<QObject> m_pTimingFrame;
-    // Reading.
-    void stopReadingForClose();
-    void readingFailed(const CTableLink& link);
-    void handOverReadings(qintptr lParam);
-    void continueRepeat(CTableLink& link);
-    void requestScan(double start, double end, int speed, double interval, int intervalIndex);
-    void refreshButtons();
-    int readModeOfActiveTable() const;
-    ReadingWindow m_readingWindow;
-    std::unique_ptr<Spectrum::CScanEndPoster> m_pReadingPoster;
-    std::unique_ptr<CUpdateThreadInfo> m_pReadingThread;
+    // Reading: the road, and the instrument's state it shares with the instrument commands.
+    std::unique_ptr<CPhotoReading> m_pReading;
     QString m_strInstrumentName;
     ComPtr<ILockBytes> m_pSavedInstrumentSettings;
-    DWORD m_dwLockCookie = 0;
     BOOL m_bLockedByOther = FALSE;
     BOOL m_bInstrumentBusy = FALSE;
-    BOOL m_bNextRepeatDue = FALSE;
     BOOL m_bStartKeyRepeat = FALSE;
-    BOOL m_bMissingBlankDontAsk = FALSE;
     BOOL m_bSepCopyMade = FALSE;
     int m_nCellCount = -1;
     int m_nCellPosition = -1;
@@ -658,6 +501,8 @@ private:
     // The document's file road (PhotoDocFiles.h), kept apart from the document's own members.
     friend CPhotoDocFiles& Files(const CPhotoDoc& doc);
     friend class CPhotoGraphs;
+    friend class CPhotoReading;
+    friend class CPhotoHostedControls;
 };
 
 // The array results of the controls, read without trusting them: each answers FALSE (nothing

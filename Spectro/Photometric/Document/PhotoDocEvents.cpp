@@ -12,6 +12,8 @@
 #include "Spectro/Photometric/Document/PhotoCalibration.h"
 #include "Spectro/Photometric/Document/PhotoDoc.h"
 #include "Spectro/Photometric/Document/PhotoGraphs.h"
+#include "Spectro/Photometric/Document/PhotoPanes.h"
+#include "Spectro/Photometric/Document/PhotoReading.h"
 #include "Spectro/Photometric/Method/DataCalcData.h"
 #include "Spectro/Photometric/Method/FileProperties.h"
 #include "Spectro/Photometric/Method/FormulaReferenceTracker.h"
@@ -368,7 +370,7 @@ void CPhotoDocEvents::deletedRow(const Entry& entry, const ControlEventArgs&)
         if (m_doc.IsSamplesOnCurve())
             calibration.TransferStandardsToCurve();
         m_doc.Graphs().PlotSampleGraph();
-    } else if (m_doc.IsSepMode()) {
+    } else if (m_doc.Panes().IsSepMode()) {
         calibration.TransferStandardsToCurve();
     }
 }
@@ -395,7 +397,7 @@ void CPhotoDocEvents::recalibrated(const Entry& entry, const ControlEventArgs&)
         m_doc.Graphs().PlotSampleGraph();
     } else {
         PhotoTbl::CWaitCursor wait;
-        if (m_doc.IsSepMode())
+        if (m_doc.Panes().IsSepMode())
             calibration.TransferStandardsToCurve();
         if (m_doc.GetStandardGrid() && m_doc.GetSepGrid() && m_doc.GetStandardGrid()->HaveMeasuredData() &&
             m_doc.GetSepGrid()->HaveMeasuredData())
@@ -416,7 +418,7 @@ void CPhotoDocEvents::noRowData(const Entry& entry, const ControlEventArgs&)
         }
         return;
     }
-    m_doc.ResetSampleGraph();
+    m_doc.Graphs().ResetSampleGraph();
     if (m_doc.IsSamplesOnCurve()) {
         m_doc.SetSamplesOnCurve(FALSE);
         m_doc.Calibration().TransferStandardsToCurve();
@@ -448,18 +450,18 @@ void CPhotoDocEvents::tableActive(const Entry& entry, const ControlEventArgs& ar
     const int kind = tableKindOf(entry.control);
     if (!args.flag) {
         // The standards table lets go while the sample table's pane is there: the sample view takes over.
-        if (kind == CPhotoDoc::StandardTable && m_doc.GetActiveTable() == kind && m_doc.IsPaneShown(2) &&
-            m_doc.m_readingWindow.activateView)
-            m_doc.m_readingWindow.activateView(1);
+        if (kind == CPhotoDoc::StandardTable && m_doc.GetActiveTable() == kind &&
+            m_doc.Panes().IsPaneShown(2) && m_doc.Reading().GetReadingWindow().activateView)
+            m_doc.Reading().GetReadingWindow().activateView(1);
         return;
     }
     if (kind == m_doc.GetActiveTable())
         return;
     m_doc.OnTableActivation(kind, TRUE);
-    if (m_doc.m_readingWindow.activateView && kind != CPhotoDoc::SampleTable)
-        m_doc.m_readingWindow.activateView(kind == CPhotoDoc::StandardTable ? 0 : 4);
-    if (m_doc.IsConnected() && m_doc.m_readingWindow.setReadButton)
-        m_doc.m_readingWindow.setReadButton(kind + 1);
+    if (m_doc.Reading().GetReadingWindow().activateView && kind != CPhotoDoc::SampleTable)
+        m_doc.Reading().GetReadingWindow().activateView(kind == CPhotoDoc::StandardTable ? 0 : 4);
+    if (m_doc.IsConnected() && m_doc.Reading().GetReadingWindow().setReadButton)
+        m_doc.Reading().GetReadingWindow().setReadButton(kind + 1);
 }
 
 void CPhotoDocEvents::unDeletedBlank(const Entry&, const ControlEventArgs&)

@@ -1,5 +1,5 @@
-// The photometric document's two graphs made ready and empty, their captions, the photometric mode
-// caption, the tables' decimal places with their undo step, and a new method sheet.
+// The photometric document's two graphs made ready and the curve emptied, the tables' decimal places
+// with their undo step, and a new method sheet.
 #include "Spectro/Photometric/Document/PhotoDoc.h"
 
 #include "Container/Glue/TEVContainerUtl.h"
@@ -12,6 +12,7 @@
 #include "Spectro/Photometric/Document/DocumentStrings.h"
 #include "Spectro/Photometric/Document/LineAttributes.h"
 #include "Spectro/Photometric/Document/PhotoCalibration.h"
+#include "Spectro/Photometric/Document/PhotoGraphs.h"
 #include "Spectro/Photometric/Method/MethodSheetStrings.h"
 #include "Spectro/Photometric/Method/PhotoManipSheet.h"
 #include "Spectro/Photometric/Method/PhotoMethodSht.h"
@@ -83,64 +84,9 @@ void CPhotoDoc::ResetCalibrationCurve(BOOL forgetStandards)
         m_pCurve->DeleteAllStandards();
     }
     m_pCurve->SetGraphTitle(documentString(IDS_GRAPH_TITLE_CURVE));
-    SetCurveAxisLabels();
+    m_pGraphs->SetCurveAxisLabels();
     m_pCurve->Replot();
     m_pCalibration->ClearDrawnOnCurve();
-}
-
-void CPhotoDoc::ResetSampleGraph()
-{
-    if (!m_pSampleGraph)
-        return;
-    if (m_pSampleGrid && m_pSampleGrid->HaveMeasuredData()) {
-        m_pSampleGraph->DeleteAllReferenceData();
-        m_pSampleGraph->DeleteAllStandards();
-    }
-    m_pSampleGraph->SetGraphTitle(documentString(IDS_SAMPLE_LINE_NAME));
-    SetSampleGraphAxisLabels();
-    m_pSampleGraph->Replot();
-}
-
-QString CPhotoDoc::CurveXCaption() const
-{
-    const QString unit = m_pMethodSheet ? m_pMethodSheet->GetCalibrationData().Unit : QString();
-    return documentString(IDS_CURVE_X_CAPTION, unit);
-}
-
-std::optional<QString> CPhotoDoc::SampleGraphYCaption()
-{
-    if (!m_pCalibration->HasCurveColumn())
-        return GetModeLabel();
-    if (m_nSampleGraphYAxisType == YConcentration) {
-        const QString unit = m_pMethodSheet ? m_pMethodSheet->GetCalibrationData().Unit : QString();
-        return documentString(IDS_SAMPLE_Y_CAPTION, unit);
-    }
-    if (m_nSampleGraphYAxisType == YReading)
-        return GetModeLabel();
-    return std::nullopt;
-}
-
-void CPhotoDoc::SetCurveAxisLabels()
-{
-    if (!m_pCurve)
-        return;
-    m_pCurve->SetXAxisLabel(CurveXCaption());
-    m_pCurve->SetXDecimalPoints(m_nStandardDecimals);
-    m_pCurve->SetYDecimalPoints(m_nStandardDecimals);
-    m_pCurve->SetYAxisLabel(0, GetModeLabel());
-}
-
-void CPhotoDoc::SetSampleGraphAxisLabels()
-{
-    if (!m_pSampleGraph)
-        return;
-    m_pSampleGraph->SetXAxisLabel(documentString(IDS_SAMPLE_X_CAPTION));
-    m_pSampleGraph->SetXAxisNumFmt(QStringLiteral("%.f"));
-    const std::optional<QString> caption = SampleGraphYCaption();
-    if (!caption)
-        return;
-    m_pSampleGraph->SetYDecimalPoints(m_nSampleDecimals);
-    m_pSampleGraph->SetYAxisLabel(0, *caption);
 }
 
 void CPhotoDoc::SetSamplesOnCurve(BOOL on)
@@ -148,28 +94,6 @@ void CPhotoDoc::SetSamplesOnCurve(BOOL on)
     m_bSamplesOnCurve = on;
     if (m_pCurve)
         m_pCurve->ShowStandardDataPoints(on ? FALSE : TRUE);
-}
-
-BOOL CPhotoDoc::IsRatioCalibration() const
-{
-    return m_pMethodSheet && m_pMethodSheet->GetCalibrationData().FormulaKind == 1 ? TRUE : FALSE;
-}
-
-QString CPhotoDoc::GetModeLabel()
-{
-    if (IsRatioCalibration())
-        return documentString(IDS_MODE_RATIO);
-    QString label;
-    int mode = 0;
-    Platform::Com::Variant names, units;
-    if (m_pInstrument && SUCCEEDED(m_pInstrument->GetPhotometricModeList(&names, &units)) &&
-        SUCCEEDED(m_pInstrument->GetPhotometricMode(&mode))) {
-        QStringList list;
-        VariantToStringArray(names, list);
-        if (mode >= 1 && mode <= list.size())
-            label = list.at(mode - 1);
-    }
-    return label.isEmpty() ? documentString(IDS_MODE_ABSORBANCE) : label;
 }
 
 int CPhotoDoc::GetDecimalPoints(int kind)
@@ -248,20 +172,9 @@ void CPhotoDoc::CreateMethodSheet()
         m_pManipSheet->SetWavelengthData(&m_pMethodSheet->GetWavelengthList());
     m_pCalibration->SetAvailable(FALSE);
     m_bStandardLayout = FALSE;
-    SetCurveAxisLabels();
-    SetSampleGraphAxisLabels();
+    m_pGraphs->SetCurveAxisLabels();
+    m_pGraphs->SetSampleGraphAxisLabels();
     m_pCalibration->ClearRecords();
-}
-
-void CPhotoDoc::SetSampleGraphYAxisType(int type)
-{
-    if (type == m_nSampleGraphYAxisType)
-        return;
-    m_nSampleGraphYAxisType = type;
-    CTEVModuleRegKey(CLSID_PhotometricModule)
-        .SetRegistryInt(QStringLiteral("Settings"), QStringLiteral("Sample Graph Y-Axis Type"), type);
-    if (m_pSampleGraph)
-        SetSampleGraphAxisLabels();
 }
 
 } // namespace Photometric

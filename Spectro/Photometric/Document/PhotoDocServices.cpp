@@ -9,7 +9,12 @@
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/Photometric/Controls/CurveView.h"
 #include "Spectro/Photometric/Controls/TableGrids.h"
+#include "Spectro/Photometric/Controls/TableLink.h"
 #include "Spectro/Photometric/Document/DocumentStrings.h"
+#include "Spectro/Photometric/Document/PhotoCalibration.h"
+#include "Spectro/Photometric/Document/PhotoGraphs.h"
+#include "Spectro/Photometric/Document/ReadingStrings.h"
+#include "Spectro/Photometric/Document/ReadingSupport.h"
 #include "Spectro/Photometric/Measurement/BlankCellArray.h"
 #include "Spectro/Photometric/Measurement/MeasurementRun.h"
 #include "Spectro/Photometric/Method/FileProperties.h"
@@ -184,38 +189,6 @@ BOOL CPhotoDoc::IsSampleTableWithRows()
     return m_pSampleGrid ? m_pSampleGrid->IsTableWithRowData() : FALSE;
 }
 
-bool CPhotoDoc::SetStatusBarText(UINT id)
-{
-    if (!m_pPhotometerStatus)
-        return false;
-    QString text = documentString(id);
-    if (text.isEmpty())
-        text = photometricString(id);
-    return m_pPhotometerStatus->SetText(text) == S_OK;
-}
-
-void CPhotoDoc::EnableStatusBarControls()
-{
-    if (m_pPhotometerStatus)
-        m_pPhotometerStatus->EnableControls(TRUE);
-}
-
-BOOL CPhotoDoc::AnyTableHasMeasuredData()
-{
-    return (m_pStandardGrid && m_pStandardGrid->HaveMeasuredData()) ||
-                   (m_pSampleGrid && m_pSampleGrid->HaveMeasuredData()) ||
-                   (m_pSepGrid && m_pSepGrid->HaveMeasuredData())
-               ? TRUE
-               : FALSE;
-}
-
-void CPhotoDoc::UpdateStatusBarControls()
-{
-    if (!m_pPhotometerStatus || !m_pStandardGrid || !m_pSampleGrid || !m_pSepGrid)
-        return;
-    m_pPhotometerStatus->EnableControls(AnyTableHasMeasuredData() ? FALSE : TRUE);
-}
-
 BOOL CPhotoDoc::CanCloseModule()
 {
     Spectrum::CTEVManageState state(moduleResources());
@@ -230,6 +203,49 @@ BOOL CPhotoDoc::CanCloseModule()
     }
     m_bClosing = TRUE;
     return TRUE;
+}
+
+// ---- Blanks -------------------------------------------------------------------------------------
+
+BOOL CPhotoDoc::CopyStandardBlankToSampleTable()
+{
+    if (!m_pCalibration->UsesStandardCurve() || !m_pStandardGrid || !m_pSampleGrid)
+        return FALSE;
+    CTableLink standard(m_pStandardGrid.data());
+    CTableLink sample(m_pSampleGrid.data());
+    QList<SHORT> rows;
+    if (sample.GetBlankListShorts(rows) && !rows.isEmpty())
+        return FALSE; // the sample table has its own blank
+    rows.clear();
+    if (!standard.GetBlankListShorts(rows) || rows.size() != 1)
+        return FALSE;
+    const QString blankId = standard.GetSampleIDByRowPos(rows.front());
+    QString date, time;
+    standard.GetStringCell(blankId, standard.GetDateColName(), date);
+    standard.GetStringCell(blankId, standard.GetTimeColName(), time);
+    QStringList columns;
+    VariantToStringArray(standard.GetWLColNames(), columns);
+    sample.DoBlanks(TRUE);
+    QString newId;
+    sample.AddBlankRow(blankId, &newId);
+    const QString type = sample.GetReadingTypeCode(TRUE);
+    for (const QString& column : columns) {
+        // A column without a reading in the standards' blank is left empty.
+        double value = kMissingValue;
+        if (!standard.GetNumericCell(blankId, column, value) || value == kMissingValue)
+            continue;
+        const Platform::Com::Variant v = Reading::doubleValue(value);
+        sample.AddInstrumentData(column, newId, type, v, v, time, date);
+    }
+    sample.AddData(sample.GetCommentsColName(), newId,
+                   Platform::Com::Variant::fromString(readingString(IDS_READ_BLANK_FROM_STANDARD)));
+    return TRUE;
+}
+
+void CPhotoDoc::DeleteCellBlanks()
+{
+    m_pCellBlanks.reset();
+    CMeasurementRun::Instance().ClearCellBlanks();
 }
 
 } // namespace Photometric

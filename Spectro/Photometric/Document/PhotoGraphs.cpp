@@ -8,11 +8,16 @@
 #include "Spectro/Photometric/Controls/CurveView.h"
 #include "Spectro/Photometric/Controls/TableGrids.h"
 #include "Spectro/Photometric/Controls/TableLink.h"
+#include "Spectro/Photometric/Document/DocumentStrings.h"
 #include "Spectro/Photometric/Document/LineAttributes.h"
 #include "Spectro/Photometric/Document/PhotoCalibration.h"
 #include "Spectro/Photometric/Document/PhotoDoc.h"
 #include "Spectro/Photometric/Document/PhotoInstrumentCommands.h"
+#include "Spectro/Photometric/Document/PhotoPanes.h"
+#include "Spectro/Photometric/Document/PhotoReading.h"
+#include "Spectro/Photometric/Document/PhotoStatusBar.h"
 #include "Spectro/Photometric/Method/CalibrationData.h"
+#include "Spectro/Photometric/Method/PhotoMethodSht.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
 #include "Spectro/Photometric/PhotometricStrings.h"
 
@@ -22,6 +27,10 @@
 namespace Photometric {
 
 namespace {
+
+// The sample lines' colours, handed out in turn.
+const DWORD kLineColors[] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0x808080,
+                             0xC0C0C0, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
 
 // The curve control's line style for a line the document makes with a curve column's values.
 constexpr LONG kCurveColumnLineStyle = 256;
@@ -46,7 +55,7 @@ void CPhotoGraphs::PlotSampleGraph()
     CCurveView* graph = m_doc.GetSampleGraph();
     if (!graph)
         return;
-    m_doc.ResetSampleGraph();
+    ResetSampleGraph();
     if (!m_doc.GetSampleGrid())
         return;
     CTableLink table(m_doc.GetSampleGrid());
@@ -77,7 +86,7 @@ void CPhotoGraphs::PlotSampleGraph()
             }
         }
         if (!positions.empty()) {
-            const int axis = m_doc.GetSampleGraphYAxisType();
+            const int axis = GetSampleGraphYAxisType();
             if (axis != CPhotoDoc::YConcentration && axis != CPhotoDoc::YReading)
                 return; // nothing to draw for an unknown y axis
             if (!graph->DoesReferenceDataSetExist(curveColumn)) {
@@ -90,7 +99,7 @@ void CPhotoGraphs::PlotSampleGraph()
                                     arrayOf(axis == CPhotoDoc::YConcentration ? concentrations : values),
                                     none, none);
             ShowSamplesOnCurve(m_doc.m_strSampleLineName, arrayOf(concentrations), arrayOf(values));
-            m_doc.ResetLineColors();
+            ResetLineColors();
         }
     } else {
         QStringList columns;
@@ -112,12 +121,12 @@ void CPhotoGraphs::PlotSampleGraph()
                 if (stored != m_doc.m_sampleLineAttributes.constEnd())
                     record = *stored;
                 else
-                    record.colour = record.annotationColour = qint32(m_doc.NextLineColor());
+                    record.colour = record.annotationColour = qint32(NextLineColor());
                 AddLineToCurve(record, graph, column, record.lineType);
             }
             graph->AddReferenceData(column, arrayOf(positions), arrayOf(values), none, none);
         }
-        m_doc.ResetLineColors();
+        ResetLineColors();
     }
     graph->RadarGraph(3);
     graph->Replot();
@@ -163,7 +172,7 @@ void CPhotoGraphs::OnSettingsChanged(BOOL calibrationCurve)
             if (graph)
                 graph->Replot();
             if (!CollectLineAttributes(graph, graphLines))
-                m_doc.ResetLineColors();
+                ResetLineColors();
         }
         SaveSettings(TRUE);
         if (onCurve && curveLines.contains(sampleLine)) {
@@ -179,7 +188,7 @@ void CPhotoGraphs::OnSettingsChanged(BOOL calibrationCurve)
         return;
     }
     if (!CollectLineAttributes(graph, graphLines))
-        m_doc.ResetLineColors();
+        ResetLineColors();
     if (onCurve && graphLines.contains(curveColumn)) {
         CurveViewLineAttributes record = graphLines.value(curveColumn);
         record.name = sampleLine;
@@ -214,14 +223,14 @@ void CPhotoGraphs::ArrangeForCalibrationType(int type)
     if (standards &&
         (!m_doc.GetStandardGrid()->HaveCalibrationData() || !m_doc.GetSampleGrid()->HaveCalibrationData()))
         return;
-    m_doc.ShowTablePane(0, standards);
-    m_doc.ShowTablePane(1, standards);
-    m_doc.ShowTablePane(2, TRUE);
-    m_doc.ShowTablePane(3, TRUE);
+    m_doc.Panes().ShowTablePane(0, standards);
+    m_doc.Panes().ShowTablePane(1, standards);
+    m_doc.Panes().ShowTablePane(2, TRUE);
+    m_doc.Panes().ShowTablePane(3, TRUE);
     m_doc.SetActiveTable(standards ? CPhotoDoc::StandardTable : CPhotoDoc::SampleTable, TRUE);
-    m_doc.SetTableMode(1);
-    if (m_doc.m_readingWindow.activateView)
-        m_doc.m_readingWindow.activateView(standards ? 0 : 1);
+    m_doc.Panes().SetTableMode(1);
+    if (m_doc.Reading().GetReadingWindow().activateView)
+        m_doc.Reading().GetReadingWindow().activateView(standards ? 0 : 1);
     m_nLayoutType = type;
     m_doc.m_bStandardLayout = standards;
 }
@@ -239,7 +248,7 @@ void CPhotoGraphs::saveLineDefaults(BOOL samples)
 void CPhotoGraphs::RefreshAfterMethodChange()
 {
     if (m_doc.m_pInstrument && m_doc.m_pInstrument->CheckCommunication()) {
-        m_doc.SetStatusBarText(IDS_PHOTOMETER_SETUP);
+        m_doc.StatusBar().SetStatusBarText(IDS_PHOTOMETER_SETUP);
         m_doc.m_pInstrument->ApplySettings();
     }
     m_doc.GetInstrumentCommands().RefreshAfterInstrumentChange();
@@ -254,9 +263,132 @@ void CPhotoGraphs::RefreshAfterMethodChange()
         if (QWidget* window = curve->GetControlWindow())
             window->repaint();
     }
-    m_doc.SetSampleGraphAxisLabels();
+    SetSampleGraphAxisLabels();
     m_doc.Calibration().TransferStandardsToCurve();
     PlotSampleGraph();
+}
+
+CPhotoGraphs::CPhotoGraphs(CPhotoDoc& document)
+    : m_doc(document), m_lineColors(std::begin(kLineColors), std::end(kLineColors))
+{
+}
+
+// ---- Captions and axes ------------------------------------------------------------------------
+
+void CPhotoGraphs::ResetSampleGraph()
+{
+    if (!m_doc.m_pSampleGraph)
+        return;
+    if (m_doc.m_pSampleGrid && m_doc.m_pSampleGrid->HaveMeasuredData()) {
+        m_doc.m_pSampleGraph->DeleteAllReferenceData();
+        m_doc.m_pSampleGraph->DeleteAllStandards();
+    }
+    m_doc.m_pSampleGraph->SetGraphTitle(documentString(IDS_SAMPLE_LINE_NAME));
+    SetSampleGraphAxisLabels();
+    m_doc.m_pSampleGraph->Replot();
+}
+
+QString CPhotoGraphs::CurveXCaption() const
+{
+    const QString unit = m_doc.m_pMethodSheet ? m_doc.m_pMethodSheet->GetCalibrationData().Unit : QString();
+    return documentString(IDS_CURVE_X_CAPTION, unit);
+}
+
+std::optional<QString> CPhotoGraphs::SampleGraphYCaption()
+{
+    if (!m_doc.m_pCalibration->HasCurveColumn())
+        return GetModeLabel();
+    if (m_doc.m_nSampleGraphYAxisType == CPhotoDoc::YConcentration) {
+        const QString unit =
+            m_doc.m_pMethodSheet ? m_doc.m_pMethodSheet->GetCalibrationData().Unit : QString();
+        return documentString(IDS_SAMPLE_Y_CAPTION, unit);
+    }
+    if (m_doc.m_nSampleGraphYAxisType == CPhotoDoc::YReading)
+        return GetModeLabel();
+    return std::nullopt;
+}
+
+void CPhotoGraphs::SetCurveAxisLabels()
+{
+    if (!m_doc.m_pCurve)
+        return;
+    m_doc.m_pCurve->SetXAxisLabel(CurveXCaption());
+    m_doc.m_pCurve->SetXDecimalPoints(m_doc.m_nStandardDecimals);
+    m_doc.m_pCurve->SetYDecimalPoints(m_doc.m_nStandardDecimals);
+    m_doc.m_pCurve->SetYAxisLabel(0, GetModeLabel());
+}
+
+void CPhotoGraphs::SetSampleGraphAxisLabels()
+{
+    if (!m_doc.m_pSampleGraph)
+        return;
+    m_doc.m_pSampleGraph->SetXAxisLabel(documentString(IDS_SAMPLE_X_CAPTION));
+    m_doc.m_pSampleGraph->SetXAxisNumFmt(QStringLiteral("%.f"));
+    const std::optional<QString> caption = SampleGraphYCaption();
+    if (!caption)
+        return;
+    m_doc.m_pSampleGraph->SetYDecimalPoints(m_doc.m_nSampleDecimals);
+    m_doc.m_pSampleGraph->SetYAxisLabel(0, *caption);
+}
+
+BOOL CPhotoGraphs::IsRatioCalibration() const
+{
+    return m_doc.m_pMethodSheet && m_doc.m_pMethodSheet->GetCalibrationData().FormulaKind == 1 ? TRUE : FALSE;
+}
+
+QString CPhotoGraphs::GetModeLabel()
+{
+    if (IsRatioCalibration())
+        return documentString(IDS_MODE_RATIO);
+    QString label;
+    int mode = 0;
+    Platform::Com::Variant names, units;
+    if (m_doc.m_pInstrument && SUCCEEDED(m_doc.m_pInstrument->GetPhotometricModeList(&names, &units)) &&
+        SUCCEEDED(m_doc.m_pInstrument->GetPhotometricMode(&mode))) {
+        QStringList list;
+        VariantToStringArray(names, list);
+        if (mode >= 1 && mode <= list.size())
+            label = list.at(mode - 1);
+    }
+    return label.isEmpty() ? documentString(IDS_MODE_ABSORBANCE) : label;
+}
+
+int CPhotoGraphs::GetSampleGraphYAxisType() const
+{
+    return m_doc.m_nSampleGraphYAxisType;
+}
+
+const CurveViewLineAttributes& CPhotoGraphs::GetSampleLineDefaults() const
+{
+    return m_doc.m_sampleLineDefaults;
+}
+
+void CPhotoGraphs::SetSampleGraphYAxisType(int type)
+{
+    if (type == m_doc.m_nSampleGraphYAxisType)
+        return;
+    m_doc.m_nSampleGraphYAxisType = type;
+    CTEVModuleRegKey(CLSID_PhotometricModule)
+        .SetRegistryInt(QStringLiteral("Settings"), QStringLiteral("Sample Graph Y-Axis Type"), type);
+    if (m_doc.m_pSampleGraph)
+        SetSampleGraphAxisLabels();
+}
+
+// ---- The sample lines' colours ----------------------------------------------------------------
+
+DWORD CPhotoGraphs::NextLineColor()
+{
+    if (m_lineColors.empty())
+        return 0;
+    if (m_nNextColor >= m_lineColors.size())
+        m_nNextColor = 0;
+    return m_lineColors[m_nNextColor++];
+}
+
+void CPhotoGraphs::SetLineColors(std::vector<DWORD> colours)
+{
+    m_lineColors = std::move(colours);
+    m_nNextColor = 0;
 }
 
 } // namespace Photometric

@@ -1,22 +1,27 @@
 // CPhotoGraphs: what the photometric document draws on its two graphs: the sample table on the
-// sample graph (and, with a standard curve, on the calibration curve), and the graphs' settings and
-// line attributes kept in the registry after the user changed a graph. One per document; it reaches
-// the controls and the line attributes through the document.
+// sample graph (and, with a standard curve, on the calibration curve), the graphs' captions and
+// axes, the sample lines' colours, and the graphs' settings and line attributes kept in the
+// registry after the user changed a graph. One per document; it reaches the controls and the line
+// attributes through the document.
 #pragma once
 
 #include "Platform/Base/WinTypes.h"
 
 #include <QString>
 
+#include <optional>
+#include <vector>
+
 struct VARIANT;
 
 namespace Photometric {
 
 class CPhotoDoc;
+struct CurveViewLineAttributes;
 
 class CPhotoGraphs {
 public:
-    explicit CPhotoGraphs(CPhotoDoc& document) : m_doc(document) {}
+    explicit CPhotoGraphs(CPhotoDoc& document);
 
     // The sample table's read, included samples on the sample graph: with a curve column their
     // concentrations (y-axis type 0) or readings (type 1) as one line, without one a line of
@@ -39,12 +44,35 @@ public:
     // and the panes, the curve's type and both graphs follow the calibration type.
     void RefreshAfterMethodChange();
 
+    // ---- Captions and axes ----
+    void ResetSampleGraph();
+    void SetCurveAxisLabels();
+    void SetSampleGraphAxisLabels();
+    // The captions those set: the curve's x axis ("Conc. (unit)"); the sample graph's y axis by
+    // its y-axis type (none for an unknown type, which draws nothing).
+    QString CurveXCaption() const;
+    std::optional<QString> SampleGraphYCaption();
+    // The instrument's photometric mode name, else "Abs."; "Ratio" for a ratio calibration.
+    QString GetModeLabel();
+    int GetSampleGraphYAxisType() const;
+    // Another type is kept in the module's settings and the sample graph's y axis follows.
+    void SetSampleGraphYAxisType(int type);
+    const CurveViewLineAttributes& GetSampleLineDefaults() const;
+
+    // The sample lines' colours (0x00BBGGRR) in turn, from the first again after the last.
+    DWORD NextLineColor();
+    void ResetLineColors() { m_nNextColor = 0; }
+    void SetLineColors(std::vector<DWORD> colours);
+
 private:
+    BOOL IsRatioCalibration() const;
     // The line defaults under "Sample Data Settings" or "SEP Data Settings".
     void saveLineDefaults(BOOL samples);
 
     CPhotoDoc& m_doc;
     int m_nLayoutType = -1; // the calibration type the panes were arranged for
+    std::vector<DWORD> m_lineColors;
+    size_t m_nNextColor = 0;
 };
 
 } // namespace Photometric

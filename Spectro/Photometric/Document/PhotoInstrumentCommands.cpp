@@ -35,6 +35,9 @@
 
 #include <atomic>
 
+#include "Spectro/Photometric/Document/PhotoGraphs.h"
+#include "Spectro/Photometric/Document/PhotoReading.h"
+#include "Spectro/Photometric/Document/PhotoStatusBar.h"
 #include "Spectro/Photometric/Document/ReadingSupport.h"
 
 namespace Photometric {
@@ -165,7 +168,8 @@ BOOL CPhotoInstrumentCommands::commonConditions() const
 
 BOOL CPhotoInstrumentCommands::repeatTimerRunning() const
 {
-    return m_doc.m_readingWindow.runningTimer && m_doc.m_readingWindow.runningTimer() == Reading::kRepeatTimer
+    return m_doc.Reading().GetReadingWindow().runningTimer &&
+                   m_doc.Reading().GetReadingWindow().runningTimer() == Reading::kRepeatTimer
                ? TRUE
                : FALSE;
 }
@@ -206,7 +210,9 @@ long CPhotoInstrumentCommands::sipperType() const
 
 int CPhotoInstrumentCommands::accessoryMode() const
 {
-    return m_doc.m_readingWindow.accessoryMode ? m_doc.m_readingWindow.accessoryMode() : kNoAccessory;
+    return m_doc.Reading().GetReadingWindow().accessoryMode
+               ? m_doc.Reading().GetReadingWindow().accessoryMode()
+               : kNoAccessory;
 }
 
 BOOL CPhotoInstrumentCommands::updateCellBlank()
@@ -315,9 +321,9 @@ void CPhotoInstrumentCommands::onAccessoryCtrlF12()
 
 void CPhotoInstrumentCommands::restartStatus()
 {
-    if (m_doc.m_pPhotometerStatus) {
-        m_doc.m_pPhotometerStatus->StartUpdate();
-        m_doc.UpdateStatusBarControls();
+    if (m_doc.StatusBar().GetPhotometerStatus()) {
+        m_doc.StatusBar().GetPhotometerStatus()->StartUpdate();
+        m_doc.StatusBar().UpdateStatusBarControls();
     }
 }
 
@@ -348,13 +354,13 @@ void CPhotoInstrumentCommands::OnCellBlank()
     CTEVManageState state(moduleResources());
     // The end reaches the document through its window: without one nothing starts.
     if (!rightHeld(kCellBlankRight) || m_doc.m_nAcquisitionState == CPhotoDoc::StateCellBlank ||
-        !m_doc.m_readingWindow.target || !m_doc.m_pReadingPoster)
+        !m_doc.Reading().GetReadingWindow().target || !m_doc.Reading().GetReadingPoster())
         return;
     m_pCellBlank.reset();
-    if (!m_doc.LockInstrument())
+    if (!m_doc.Reading().LockInstrument())
         return;
     CBaseMeasPho::Host host;
-    host.done = [notify = m_doc.m_pReadingPoster->Notifier()](int kind, int result) {
+    host.done = [notify = m_doc.Reading().GetReadingPoster()->Notifier()](int kind, int result) {
         notify(kind, DWORD(result));
     };
     CPhotoDoc* doc = &m_doc;
@@ -364,25 +370,25 @@ void CPhotoInstrumentCommands::OnCellBlank()
     };
     host.status = [doc](UINT text) {
         QMetaObject::invokeMethod(
-            doc, [doc, text] { doc->SetStatusBarText(text); }, Qt::QueuedConnection);
+            doc, [doc, text] { doc->StatusBar().SetStatusBarText(text); }, Qt::QueuedConnection);
     };
     m_pCellBlank =
         std::make_unique<CCellBlankPho>(std::move(host), m_doc.m_pInstrument.get(),
-                                        m_doc.m_pPhotometerStatus.get(), m_doc.m_pMethodSheet.get());
+                                        m_doc.StatusBar().GetPhotometerStatus(), m_doc.m_pMethodSheet.get());
     if (m_pCellBlank->Prepare()) {
         m_doc.DeleteCellBlanks();
         if (m_pCellBlank->Start()) {
             m_doc.m_nAcquisitionState = CPhotoDoc::StateCellBlank;
-            if (m_doc.m_readingWindow.setStopButton)
-                m_doc.m_readingWindow.setStopButton(kStopOn);
-            m_doc.SetTablesReadingMode(TRUE);
+            if (m_doc.Reading().GetReadingWindow().setStopButton)
+                m_doc.Reading().GetReadingWindow().setStopButton(kStopOn);
+            m_doc.Reading().SetTablesReadingMode(TRUE);
             return;
         }
         TevUtil::AfxMessageBox(readingString(IDS_CMD_START_FAILED), MB_OK);
     }
     m_pCellBlank.reset();
-    m_doc.UnlockInstrument();
-    m_doc.RefreshInstrumentState();
+    m_doc.Reading().UnlockInstrument();
+    m_doc.Reading().RefreshInstrumentState();
 }
 
 void CPhotoInstrumentCommands::StopCellBlank()
@@ -425,11 +431,11 @@ void CPhotoInstrumentCommands::endCellBlank()
 {
     m_pCellBlank->Wait();
     m_pCellBlank.reset();
-    m_doc.UnlockInstrument();
+    m_doc.Reading().UnlockInstrument();
     // Whatever the end, the document is idle again: nothing stays in reading mode or locked.
     m_doc.m_nAcquisitionState = CPhotoDoc::StateIdle;
-    m_doc.SetTablesReadingMode(FALSE);
-    m_doc.refreshButtons();
+    m_doc.Reading().SetTablesReadingMode(FALSE);
+    m_doc.Reading().refreshButtons();
 }
 
 // ---- Commands -----------------------------------------------------------------------------------
@@ -440,7 +446,7 @@ void CPhotoInstrumentCommands::OnAutoZero()
     if (!rightHeld(kAutoZeroRight) || !m_doc.m_pInstrument)
         return;
     HRESULT hr = S_OK;
-    if (idleNow(&hr) && m_doc.LockInstrument()) {
+    if (idleNow(&hr) && m_doc.Reading().LockInstrument()) {
         {
             WaitCursor wait;
             hr = m_doc.m_pInstrument->AutoZero();
@@ -454,7 +460,7 @@ void CPhotoInstrumentCommands::OnAutoZero()
             TevUI::MessageBeep(kSimpleBeep);
             TevUI::MessageBeep(kSimpleBeep);
         }
-        m_doc.UnlockInstrument();
+        m_doc.Reading().UnlockInstrument();
     }
     m_doc.m_pInstrument->ReportError(hr);
 }
@@ -462,27 +468,29 @@ void CPhotoInstrumentCommands::OnAutoZero()
 void CPhotoInstrumentCommands::OnBaseline()
 {
     CTEVManageState state(moduleResources());
-    if (!rightHeld(kBaselineRight) || !m_doc.m_readingWindow.target || !m_doc.LockInstrument())
+    if (!rightHeld(kBaselineRight) || !m_doc.Reading().GetReadingWindow().target ||
+        !m_doc.Reading().LockInstrument())
         return;
     using Controller = Spectrum::CScanController;
-    m_doc.m_pScanController->Setup(m_doc.m_pInstrument.get(), m_doc.m_pPhotometerStatus.get(), QString(),
-                                   m_doc.m_readingWindow.target, Controller::NoRange, Controller::NoRange,
-                                   nullptr, 0, 0, Controller::NoRange, 0, 0, 0);
+    m_doc.m_pScanController->Setup(m_doc.m_pInstrument.get(), m_doc.StatusBar().GetPhotometerStatus(),
+                                   QString(), m_doc.Reading().GetReadingWindow().target, Controller::NoRange,
+                                   Controller::NoRange, nullptr, 0, 0, Controller::NoRange, 0, 0, 0);
     if (!m_doc.m_pScanController->DoBaseline(CLSID_PhotometricModule, 1)) {
-        m_doc.UnlockInstrument();
+        m_doc.Reading().UnlockInstrument();
         return;
     }
     m_doc.DeleteCellBlanks();
     m_doc.m_nAcquisitionState = CPhotoDoc::StateScan;
-    if (m_doc.m_readingWindow.setStopButton)
-        m_doc.m_readingWindow.setStopButton(kStopOn);
-    m_doc.SetTablesReadingMode(TRUE);
+    if (m_doc.Reading().GetReadingWindow().setStopButton)
+        m_doc.Reading().GetReadingWindow().setStopButton(kStopOn);
+    m_doc.Reading().SetTablesReadingMode(TRUE);
 }
 
 void CPhotoInstrumentCommands::OnGoToWavelength()
 {
     CTEVManageState state(moduleResources());
-    if (!rightHeld(kGoToRight) || !m_doc.m_pInstrument || !idleNow(nullptr) || !m_doc.LockInstrument())
+    if (!rightHeld(kGoToRight) || !m_doc.m_pInstrument || !idleNow(nullptr) ||
+        !m_doc.Reading().LockInstrument())
         return;
     double minimum = 0.0, maximum = 0.0;
     if (SUCCEEDED(m_doc.m_pInstrument->GetWavelengthRange(&minimum, &maximum))) {
@@ -491,25 +499,25 @@ void CPhotoInstrumentCommands::OnGoToWavelength()
         if (SUCCEEDED(m_doc.m_pInstrument->GetCurrentData(&current, &value)))
             dialog.m_dWavelength = current;
         if (dialog.DoModal() == IDOK) {
-            m_doc.SetStatusBarText(IDS_SLEWING);
+            m_doc.StatusBar().SetStatusBarText(IDS_SLEWING);
             WaitCursor wait;
             m_doc.m_pInstrument->GoToWavelength(dialog.m_dWavelength);
         }
     }
-    m_doc.UnlockInstrument();
+    m_doc.Reading().UnlockInstrument();
 }
 
 void CPhotoInstrumentCommands::GoToWavelength(double nm)
 {
     CTEVManageState state(moduleResources());
-    if (!m_doc.m_pInstrument || !idleNow(nullptr) || !m_doc.LockInstrument())
+    if (!m_doc.m_pInstrument || !idleNow(nullptr) || !m_doc.Reading().LockInstrument())
         return;
-    m_doc.SetStatusBarText(IDS_SLEWING);
+    m_doc.StatusBar().SetStatusBarText(IDS_SLEWING);
     {
         WaitCursor wait;
         m_doc.m_pInstrument->GoToWavelength(nm);
     }
-    m_doc.UnlockInstrument();
+    m_doc.Reading().UnlockInstrument();
 }
 
 void CPhotoInstrumentCommands::OnSip()
@@ -517,23 +525,23 @@ void CPhotoInstrumentCommands::OnSip()
     CTEVManageState state(moduleResources());
     Spectrum::CInstrument* instrument = m_doc.m_pInstrument.get();
     if (!instrument || !m_doc.IsConnected() || m_doc.m_nAcquisitionState != CPhotoDoc::StateIdle ||
-        !idleNow(nullptr) || !m_doc.LockInstrument())
+        !idleNow(nullptr) || !m_doc.Reading().LockInstrument())
         return;
-    if (m_doc.m_pPhotometerStatus)
-        m_doc.m_pPhotometerStatus->StopUpdate();
-    m_doc.SetStatusBarText(IDS_STATUS_SIPPING);
+    if (m_doc.StatusBar().GetPhotometerStatus())
+        m_doc.StatusBar().GetPhotometerStatus()->StopUpdate();
+    m_doc.StatusBar().SetStatusBarText(IDS_STATUS_SIPPING);
     {
         WaitCursor wait;
         if (FAILED(instrument->ExecuteSipperOperation(kSip, FALSE))) {
             TevUtil::AfxMessageBox(readingString(IDS_CMD_SIP_FAILED), MB_OK);
         } else if (sipperType() == kPlainSipper) {
-            m_doc.SetStatusBarText(IDS_STATUS_PURGING);
+            m_doc.StatusBar().SetStatusBarText(IDS_STATUS_PURGING);
             if (FAILED(instrument->ExecuteSipperOperation(kPurge, FALSE))) {
                 TevUtil::AfxMessageBox(readingString(IDS_CMD_PURGE_FAILED), MB_OK);
                 instrument->ExecuteSipperOperation(kAfterFailedPurge, FALSE);
             }
         }
-        m_doc.UnlockInstrument();
+        m_doc.Reading().UnlockInstrument();
     }
     restartStatus();
 }
@@ -545,13 +553,13 @@ void CPhotoInstrumentCommands::OnPurge()
     if (!instrument || !m_doc.IsConnected() || m_doc.m_nAcquisitionState != CPhotoDoc::StateIdle ||
         !idleNow(nullptr))
         return;
-    if (m_doc.m_pPhotometerStatus)
-        m_doc.m_pPhotometerStatus->StopUpdate();
-    m_doc.SetStatusBarText(IDS_STATUS_PURGING);
-    if (m_doc.LockInstrument()) {
+    if (m_doc.StatusBar().GetPhotometerStatus())
+        m_doc.StatusBar().GetPhotometerStatus()->StopUpdate();
+    m_doc.StatusBar().SetStatusBarText(IDS_STATUS_PURGING);
+    if (m_doc.Reading().LockInstrument()) {
         if (FAILED(instrument->ExecuteSipperOperation(kPurge, FALSE)))
             TevUtil::AfxMessageBox(readingString(IDS_CMD_PURGE_FAILED), MB_OK);
-        m_doc.UnlockInstrument();
+        m_doc.Reading().UnlockInstrument();
     }
     restartStatus();
 }
@@ -561,7 +569,7 @@ void CPhotoInstrumentCommands::OnCellUp()
     BOOL busy = FALSE;
     if (m_doc.m_pInstrument && m_doc.m_pInstrument->CheckCommunication() &&
         SUCCEEDED(m_doc.m_pInstrument->IsBusy(&busy)))
-        m_doc.MoveCell(-1);
+        m_doc.Reading().MoveCell(-1);
 }
 
 void CPhotoInstrumentCommands::OnCellHome()
@@ -569,7 +577,7 @@ void CPhotoInstrumentCommands::OnCellHome()
     BOOL busy = FALSE;
     if (m_doc.m_pInstrument && m_doc.m_pInstrument->CheckCommunication() &&
         SUCCEEDED(m_doc.m_pInstrument->IsBusy(&busy)))
-        m_doc.MoveCell(-3);
+        m_doc.Reading().MoveCell(-3);
 }
 
 void CPhotoInstrumentCommands::OnInitializeCellChanger()
@@ -579,11 +587,11 @@ void CPhotoInstrumentCommands::OnInitializeCellChanger()
     BOOL busy = TRUE;
     if (!instrument || !instrument->CheckCommunication() || FAILED(instrument->IsBusy(&busy)))
         return;
-    Spectrum::CPreventUpdate hold(m_doc.m_pPhotometerStatus.get());
-    if (!busy && instrument->PromptCellChangerInitialization() == IDOK && m_doc.LockInstrument()) {
+    Spectrum::CPreventUpdate hold(m_doc.StatusBar().GetPhotometerStatus());
+    if (!busy && instrument->PromptCellChangerInitialization() == IDOK && m_doc.Reading().LockInstrument()) {
         WaitCursor wait;
         instrument->ReportError(instrument->InitializeCellChanger());
-        m_doc.UnlockInstrument();
+        m_doc.Reading().UnlockInstrument();
     }
 }
 
@@ -594,11 +602,11 @@ void CPhotoInstrumentCommands::OnResetSipper()
     BOOL busy = TRUE;
     if (!instrument || !instrument->CheckCommunication() || FAILED(instrument->IsBusy(&busy)))
         return;
-    Spectrum::CPreventUpdate hold(m_doc.m_pPhotometerStatus.get());
-    if (!busy && instrument->PromptSipperInstallation() == IDOK && m_doc.LockInstrument()) {
+    Spectrum::CPreventUpdate hold(m_doc.StatusBar().GetPhotometerStatus());
+    if (!busy && instrument->PromptSipperInstallation() == IDOK && m_doc.Reading().LockInstrument()) {
         WaitCursor wait;
         instrument->ReportError(instrument->StopPump());
-        m_doc.UnlockInstrument();
+        m_doc.Reading().UnlockInstrument();
     }
 }
 
@@ -641,7 +649,7 @@ void CPhotoInstrumentCommands::OnStartKey()
     CTEVManageState state(moduleResources());
     if (QApplication::activeModalWidget() || !rightHeld(kAcquireRight))
         return;
-    if (m_doc.m_nAcquisitionState == CPhotoDoc::StateIdle && !m_doc.CanStartReading())
+    if (m_doc.m_nAcquisitionState == CPhotoDoc::StateIdle && !m_doc.Reading().CanStartReading())
         return;
     Spectrum::CInstrument* instrument = m_doc.m_pInstrument.get();
     long flags = 0, count = 0;
@@ -651,23 +659,23 @@ void CPhotoInstrumentCommands::OnStartKey()
     VariantInit(&speeds);
     if (SUCCEEDED(instrument->GetPumpSpeedList(&speeds)) && !(flags & 8)) {
         if (flags & 1)
-            m_doc.SetStatusBarText(IDS_STATUS_SIPPING);
+            m_doc.StatusBar().SetStatusBarText(IDS_STATUS_SIPPING);
         else if (flags & 2)
-            m_doc.SetStatusBarText(IDS_STATUS_RINSING);
+            m_doc.StatusBar().SetStatusBarText(IDS_STATUS_RINSING);
         else if (flags & 4)
-            m_doc.SetStatusBarText(IDS_STATUS_PURGING);
+            m_doc.StatusBar().SetStatusBarText(IDS_STATUS_PURGING);
     }
     VariantClear(&speeds);
-    if (m_doc.m_pPhotometerStatus)
-        m_doc.m_pPhotometerStatus->StopUpdate();
+    if (m_doc.StatusBar().GetPhotometerStatus())
+        m_doc.StatusBar().GetPhotometerStatus()->StopUpdate();
     long next = 0;
     if (FAILED(instrument->AdvanceSipperSequence(&next, 1)) || next != 1) {
         restartStatus();
         return;
     }
     m_doc.m_bStartKeyRepeat = TRUE;
-    if (m_doc.m_readingWindow.post)
-        m_doc.m_readingWindow.post(kStartKeyMessage);
+    if (m_doc.Reading().GetReadingWindow().post)
+        m_doc.Reading().GetReadingWindow().post(kStartKeyMessage);
     else
         restartStatus();
 }
@@ -687,7 +695,7 @@ void CPhotoInstrumentCommands::AfterSipperRead()
         VARIANT speeds;
         VariantInit(&speeds);
         if (SUCCEEDED(instrument->GetPumpSpeedList(&speeds)))
-            m_doc.SetStatusBarText(IDS_STATUS_PURGING);
+            m_doc.StatusBar().SetStatusBarText(IDS_STATUS_PURGING);
         VariantClear(&speeds);
         long next = 0;
         instrument->AdvanceSipperSequence(&next, 1);
@@ -716,7 +724,7 @@ BOOL CPhotoInstrumentCommands::AttachCurrentInstrument()
     if (m_doc.m_pInstrument) {
         IUnknown* driver = nullptr;
         QString name;
-        if (TEVGetCurrentInstrumentWithLock(m_doc.m_dwLockCookie, driver, name) == S_OK) {
+        if (TEVGetCurrentInstrumentWithLock(m_doc.Reading().GetLockCookie(), driver, name) == S_OK) {
             changed = true;
         } else {
             if (driver)
@@ -764,11 +772,11 @@ BOOL CPhotoInstrumentCommands::AttachCurrentInstrument()
     if (idle)
         RefreshAfterInstrumentChange();
 
-    if (!m_doc.m_pPhotometerStatus)
-        m_doc.m_pPhotometerStatus = Spectrum::GetPhotometerStatus();
-    if (IPhotometerStatus* status = m_doc.m_pPhotometerStatus.get()) {
+    if (!m_doc.StatusBar().GetPhotometerStatus())
+        m_doc.StatusBar().SetPhotometerStatus(Spectrum::GetPhotometerStatus());
+    if (IPhotometerStatus* status = m_doc.StatusBar().GetPhotometerStatus()) {
         if (changed) {
-            m_doc.GetReadingThread().SetStatusSink(status);
+            m_doc.Reading().GetReadingThread().SetStatusSink(status);
             ComPtr<ISpectroInstrumentAdviseSink> sink;
             if (SUCCEEDED(m_doc.GetControllingUnknown()->QueryInterface(ISpectroInstrumentAdviseSink::iid,
                                                                         sink.putVoid())))
@@ -776,11 +784,12 @@ BOOL CPhotoInstrumentCommands::AttachCurrentInstrument()
         }
         if (lockedByOther) {
             status->StopUpdate();
-            m_doc.SetStatusBarText(IDS_STATUS_LOCKED);
+            m_doc.StatusBar().SetStatusBarText(IDS_STATUS_LOCKED);
         } else if (idle || m_doc.m_nAcquisitionState == CPhotoDoc::StateWaitingForKey) {
             restartStatus();
-        } else if (m_doc.m_nAcquisitionState == CPhotoDoc::StateReading && m_doc.m_bNextRepeatDue) {
-            m_doc.SetStatusBarText(IDS_STATUS_WAITING);
+        } else if (m_doc.m_nAcquisitionState == CPhotoDoc::StateReading &&
+                   m_doc.Reading().IsNextRepeatDue()) {
+            m_doc.StatusBar().SetStatusBarText(IDS_STATUS_WAITING);
         }
     }
     return changed ? TRUE : FALSE;
@@ -802,16 +811,16 @@ void CPhotoInstrumentCommands::ReleaseInstrument()
         QDir().mkpath(QFileInfo(config).absolutePath());
         CInstrumentSettingsFile(instrument).SaveInstrumentSettingsFile(config);
         if (m_doc.m_nAcquisitionState == CPhotoDoc::StateIdle && !m_pCellBlank) {
-            m_doc.UnlockInstrument();
+            m_doc.Reading().UnlockInstrument();
             m_doc.SetInstrument(nullptr);
         }
-        m_doc.RefreshInstrumentState();
+        m_doc.Reading().RefreshInstrumentState();
     }
-    if (IPhotometerStatus* status = m_doc.m_pPhotometerStatus.get()) {
-        m_doc.GetReadingThread().SetStatusSink(nullptr);
+    if (IPhotometerStatus* status = m_doc.StatusBar().GetPhotometerStatus()) {
+        m_doc.Reading().GetReadingThread().SetStatusSink(nullptr);
         status->Advise(nullptr);
         status->EnableControls(TRUE);
-        m_doc.m_pPhotometerStatus.reset();
+        m_doc.StatusBar().SetPhotometerStatus({});
     }
 }
 
@@ -820,7 +829,7 @@ void CPhotoInstrumentCommands::RefreshAfterInstrumentChange()
     Spectrum::CInstrument* instrument = m_doc.m_pInstrument.get();
     if (instrument)
         m_doc.m_instrumentMode.Capture(instrument);
-    m_doc.SetCurveAxisLabels();
+    m_doc.Graphs().SetCurveAxisLabels();
     int mode = 0;
     if (instrument && SUCCEEDED(instrument->GetPhotometricMode(&mode))) {
         if (m_doc.m_pStandardGrid)
@@ -830,8 +839,8 @@ void CPhotoInstrumentCommands::RefreshAfterInstrumentChange()
         if (m_doc.m_pSepGrid)
             m_doc.m_pSepGrid->SetMeasuringMode(SHORT(mode));
     }
-    m_doc.SetSampleGraphAxisLabels();
-    m_doc.RefreshInstrumentState();
+    m_doc.Graphs().SetSampleGraphAxisLabels();
+    m_doc.Reading().RefreshInstrumentState();
     long count = -1, position = -1;
     if (!instrument || FAILED(instrument->GetUsedCellCount(&count))) {
         m_doc.m_nCellCount = -1;

@@ -16,7 +16,11 @@
 #include "Spectro/Photometric/Document/PhotoCalibration.h"
 #include "Spectro/Photometric/Document/PhotoDocCommands.h"
 #include "Spectro/Photometric/Document/PhotoDocFiles.h"
+#include "Spectro/Photometric/Document/PhotoGraphs.h"
 #include "Spectro/Photometric/Document/PhotoInstrumentCommands.h"
+#include "Spectro/Photometric/Document/PhotoPanes.h"
+#include "Spectro/Photometric/Document/PhotoReading.h"
+#include "Spectro/Photometric/Document/PhotoStatusBar.h"
 #include "Spectro/Photometric/Method/TimingEvents.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
 #include "Spectro/Photometric/Window/InstrumentToolBar.h"
@@ -124,10 +128,10 @@ CPhotoChildFrame::~CPhotoChildFrame()
             }
     OnFrameActivation(FALSE);
     if (CPhotoDoc* doc = m_client) {
-        doc->SetPaneHost({});
+        doc->Panes().SetPaneHost({});
         doc->SetLayoutHost({});
         doc->SetStatusLine({});
-        doc->SetReadingWindow({});
+        doc->Reading().SetReadingWindow({});
         doc->SetTimingFrame(nullptr);
     }
     // The bars live in the main window; they go with the frame.
@@ -171,10 +175,10 @@ QWidget* CPhotoChildFrame::CreateClient(CPhotoDoc* document)
         v->setWindowTitle(v->GetTitle());
         m_wndSplitter->AddPane(kSlots[kind].row, kSlots[kind].column, v);
     }
-    document->ShowStandardTable(TRUE);
-    document->ShowSampleTable(TRUE);
-    document->SetPaneHost({[this](int pane, BOOL show) { ShowPane(pane, show); },
-                           [this](int pane) { return IsPaneShown(pane); }});
+    document->Panes().ShowStandardTable(TRUE);
+    document->Panes().ShowSampleTable(TRUE);
+    document->Panes().SetPaneHost({[this](int pane, BOOL show) { ShowPane(pane, show); },
+                                   [this](int pane) { return IsPaneShown(pane); }});
     document->SetCommandHandler([this](UINT id) { OnCommand(id); });
     // The context menu offers what the active view's control stands for.
     document->GetDocumentCommands().ContextMenu().SetActiveControlSource(
@@ -198,7 +202,7 @@ void CPhotoChildFrame::connectReading(CPhotoDoc* document)
     // The reading road's window: its timer, its messages, the instrument bar's buttons and the
     // auto-scan window.
     document->SetTimingFrame(this);
-    CPhotoDoc::ReadingWindow reading;
+    CPhotoReading::ReadingWindow reading;
     reading.target = this;
     reading.startTimer = [this](UINT id, UINT ms) { return StartTimer(id, ms); };
     reading.stopTimer = [this] { return StopTimer(); };
@@ -237,10 +241,11 @@ void CPhotoChildFrame::connectReading(CPhotoDoc* document)
                                                      SHORT(m_wndScanBar->lineAttributes().style))
                             : std::pair<LONG, SHORT>(0xFF0000, 0);
     };
-    document->SetReadingWindow(std::move(reading));
+    document->Reading().SetReadingWindow(std::move(reading));
     const QPointer<CPhotoDoc> doc(document);
-    SetMessageHandler(WM_MEASUREMENT_DONE,
-                      [doc](quintptr w, qintptr l) { return doc ? doc->OnMeasurementDone(w, l) : 0; });
+    SetMessageHandler(WM_MEASUREMENT_DONE, [doc](quintptr w, qintptr l) {
+        return doc ? doc->Reading().OnMeasurementDone(w, l) : 0;
+    });
     SetMessageHandler(WM_CELL_POSITION, [doc](quintptr w, qintptr) {
         if (doc)
             doc->OnCellPosition(int(w));
@@ -248,11 +253,12 @@ void CPhotoChildFrame::connectReading(CPhotoDoc* document)
     });
     SetMessageHandler(WM_START_READING, [doc](quintptr, qintptr) {
         if (doc)
-            doc->Acquire();
+            doc->Reading().Acquire();
         return qintptr(0);
     });
-    connect(this, &CPhotoChildFrame::delayTimerFired, document, &CPhotoDoc::OnDelayTimer);
-    connect(this, &CPhotoChildFrame::repeatTimerFired, document, &CPhotoDoc::OnRepeatTimer);
+    CPhotoReading* road = &document->Reading();
+    connect(this, &CPhotoChildFrame::delayTimerFired, document, [road] { road->OnDelayTimer(); });
+    connect(this, &CPhotoChildFrame::repeatTimerFired, document, [road] { road->OnRepeatTimer(); });
 }
 
 BOOL CPhotoChildFrame::InitialUpdateFrame()
@@ -407,9 +413,9 @@ void CPhotoChildFrame::applyLayout(const CPaneLayout& layout)
     for (int kind = 0; kind < kPaneCount; ++kind)
         ShowPane(kind, layout.shown[size_t(kind)] ? TRUE : FALSE);
     if (CPhotoDoc* doc = GetPhotoDoc()) {
-        doc->SetPaneState({int(layout.activeTable), int(layout.unknownShowing),
-                           BOOL(layout.sampleTablePrevious), BOOL(layout.sampleGraphPrevious),
-                           BOOL(layout.sepTablePrevious)});
+        doc->Panes().SetPaneState({int(layout.activeTable), int(layout.unknownShowing),
+                                   BOOL(layout.sampleTablePrevious), BOOL(layout.sampleGraphPrevious),
+                                   BOOL(layout.sepTablePrevious)});
         if (CPhotoView* v = view(PaneSample))
             v->setWindowTitle(v->GetTitle());
         ActivateTableView(layout.activeTable == 0 ? CPhotoDoc::StandardTable : CPhotoDoc::SepTable);
@@ -431,7 +437,7 @@ CPaneLayout CPhotoChildFrame::currentLayout() const
         layout.shown[size_t(kind)] = IsPaneShown(kind) ? 1 : 0;
     const CPhotoDoc* doc = m_client;
     if (doc) {
-        const CPhotoDoc::PaneState state = doc->GetPaneState();
+        const CPhotoPanes::PaneState state = doc->Panes().GetPaneState();
         layout.activeTable = DWORD(state.activeTable);
         layout.unknownShowing = DWORD(state.unknownShowing);
         layout.sampleTablePrevious = DWORD(state.sampleTablePrevious);
@@ -491,7 +497,7 @@ BOOL CPhotoChildFrame::ShowModuleBars(BOOL show)
     if (!mainWindow())
         return FALSE;
     if (CPhotoDoc* doc = GetPhotoDoc())
-        if (IPhotometerStatus* status = doc->GetPhotometerStatus())
+        if (IPhotometerStatus* status = doc->StatusBar().GetPhotometerStatus())
             status->Show(show, FALSE);
     for (QWidget* bar :
          {static_cast<QWidget*>(m_wndToolBar.data()), static_cast<QWidget*>(m_wndInstrumentBar.data())})
@@ -524,7 +530,7 @@ bool CPhotoChildFrame::event(QEvent* event)
     if (event->type() == CTimingRequestEvent::kType) {
         auto* request = static_cast<CTimingRequestEvent*>(event);
         if (CPhotoDoc* doc = GetPhotoDoc())
-            doc->OnTimingRequest(request->requester, request->start ? TRUE : FALSE);
+            doc->Reading().OnTimingRequest(request->requester, request->start ? TRUE : FALSE);
         return true;
     }
     if (event->type() == TEV_CONTAINER_EVENT) {
@@ -552,7 +558,7 @@ qintptr CPhotoChildFrame::OnMessage(UINT message, quintptr wParam, qintptr lPara
         if (CPhotoDoc* doc = GetPhotoDoc())
             if (std::find(std::begin(kStatusTexts), std::end(kStatusTexts), UINT(wParam)) !=
                 std::end(kStatusTexts))
-                doc->SetStatusBarText(UINT(wParam));
+                doc->StatusBar().SetStatusBarText(UINT(wParam));
         return 0;
     default:
         break;
@@ -578,15 +584,15 @@ void CPhotoChildFrame::OnContainerEvent(int code)
         break;
     case TEV_EVENT_INSTRUMENT_CHANGED:
         // The status bar polls the current instrument again, and the document takes it.
-        if (IPhotometerStatus* status = doc->GetPhotometerStatus())
+        if (IPhotometerStatus* status = doc->StatusBar().GetPhotometerStatus())
             status->SetUpdating();
         if (doc->GetInstrument())
             doc->GetInstrumentCommands().ReleaseInstrument();
         if (doc->GetInstrumentCommands().AttachCurrentInstrument() && doc->GetInstrument())
-            doc->RefreshInstrumentState();
+            doc->Reading().RefreshInstrumentState();
         break;
     case TEV_EVENT_INSTRUMENT_UPDATED:
-        if (IPhotometerStatus* status = doc->GetPhotometerStatus())
+        if (IPhotometerStatus* status = doc->StatusBar().GetPhotometerStatus())
             status->SetUpdating();
         if (!doc->GetInstrument())
             doc->GetInstrumentCommands().AttachCurrentInstrument();
@@ -644,7 +650,7 @@ void CPhotoChildFrame::attachInstrument(CPhotoDoc* doc)
         // another one became current meanwhile.
         IUnknown* driver = nullptr;
         QString name;
-        const HRESULT hr = TEVGetCurrentInstrumentWithLock(doc->GetLockCookie(), driver, name);
+        const HRESULT hr = TEVGetCurrentInstrumentWithLock(doc->Reading().GetLockCookie(), driver, name);
         if (driver)
             driver->Release();
         if (hr != S_OK && name.compare(commands.InstrumentName(), Qt::CaseInsensitive) != 0) {
@@ -668,7 +674,7 @@ bool CPhotoChildFrame::paneCommandAllowed(UINT id) const
     const CPhotoDoc* doc = GetPhotoDoc();
     if (!c || !doc)
         return false;
-    if (c->sepMode >= 0 && bool(doc->IsSepMode()) != (c->sepMode == 1))
+    if (c->sepMode >= 0 && bool(doc->Panes().IsSepMode()) != (c->sepMode == 1))
         return false;
     return otherShownPanes(c->pane) > 0;
 }
@@ -684,28 +690,28 @@ void CPhotoChildFrame::togglePane(UINT id)
     switch (id) {
     case ID_VIEW_STANDARD_TABLE:
         if (show) {
-            doc->ShowStandardTable(TRUE);
+            doc->Panes().ShowStandardTable(TRUE);
         } else {
-            doc->HideStandardTable(FALSE);
+            doc->Panes().HideStandardTable(FALSE);
             if (IsPaneShown(PaneSample))
                 ActivateTableView(CPhotoDoc::SepTable);
         }
         break;
     case ID_VIEW_SAMPLE_TABLE:
         if (show) {
-            doc->ShowSepOrSampleTable();
-            doc->ShowSampleTable(TRUE);
+            doc->Panes().ShowSepOrSampleTable();
+            doc->Panes().ShowSampleTable(TRUE);
         } else {
-            doc->HideSampleTable(FALSE);
+            doc->Panes().HideSampleTable(FALSE);
             if (IsPaneShown(PaneStandard))
                 ActivateTableView(CPhotoDoc::StandardTable);
         }
         break;
     case ID_VIEW_SEP_TABLE:
         if (show)
-            doc->ShowSepTable();
+            doc->Panes().ShowSepTable();
         else
-            doc->HideSepTable();
+            doc->Panes().HideSepTable();
         break;
     default:
         break;
@@ -717,16 +723,16 @@ void CPhotoChildFrame::switchSepMode()
     CPhotoDoc* doc = GetPhotoDoc();
     if (!doc)
         return;
-    CPhotoDoc::PaneState state = doc->GetPaneState();
-    if (doc->IsSepMode()) {
+    CPhotoPanes::PaneState state = doc->Panes().GetPaneState();
+    if (doc->Panes().IsSepMode()) {
         const bool sepWasActive = state.activeTable == CPhotoDoc::SepTable;
-        doc->SetTableMode(1);
+        doc->Panes().SetTableMode(1);
         ShowPane(PaneSample, state.sampleTablePrevious);
         ShowPane(PaneGraph, state.sampleGraphPrevious);
         if (sepWasActive) {
-            state = doc->GetPaneState();
+            state = doc->Panes().GetPaneState();
             state.activeTable = IsPaneShown(PaneSample) ? CPhotoDoc::SampleTable : CPhotoDoc::StandardTable;
-            doc->SetPaneState(state);
+            doc->Panes().SetPaneState(state);
         }
         if (otherShownPanes(-1) == 0)
             ShowPane(PaneStandard, TRUE);
@@ -735,7 +741,7 @@ void CPhotoChildFrame::switchSepMode()
         state.sampleGraphPrevious = IsPaneShown(PaneGraph);
         state.unknownShowing = 2;
         state.activeTable = CPhotoDoc::SepTable;
-        doc->SetPaneState(state);
+        doc->Panes().SetPaneState(state);
         ShowPane(PaneGraph, FALSE);
         ShowPane(PaneSample, TRUE);
     }
@@ -746,7 +752,7 @@ void CPhotoChildFrame::switchSepMode()
 void CPhotoChildFrame::setYAxis(int type)
 {
     if (CPhotoDoc* doc = GetPhotoDoc())
-        doc->SetSampleGraphYAxisType(type);
+        doc->Graphs().SetSampleGraphYAxisType(type);
 }
 
 QWidget* CPhotoChildFrame::commandBar(UINT id) const
@@ -808,16 +814,16 @@ BOOL CPhotoChildFrame::OnCommand(UINT id)
         case ID_READ_SEP:
         case ID_CONNECT:
             if (doc)
-                doc->OnAcquire();
+                doc->Reading().OnAcquire();
             break;
         case ID_STOP:
         case ID_DISCONNECT:
         case ID_STOP_ACQUISITION:
             if (doc)
-                doc->OnStopAcquisition();
+                doc->Reading().OnStopAcquisition();
             break;
         case ID_VIEW_PHOTOMETER_STATUS:
-            if (IPhotometerStatus* status = doc ? doc->GetPhotometerStatus() : nullptr)
+            if (IPhotometerStatus* status = doc ? doc->StatusBar().GetPhotometerStatus() : nullptr)
                 status->Show(status->IsVisible() == S_OK ? FALSE : TRUE, FALSE);
             break;
         default:
@@ -866,30 +872,30 @@ BOOL CPhotoChildFrame::OnUpdateCommand(UINT id, CCmdUI* ui)
     case ID_READ_SAMPLE:
     case ID_READ_SEP:
     case ID_CONNECT:
-        ui->Enable(doc && doc->OnUpdateAcquire() ? TRUE : FALSE);
+        ui->Enable(doc && doc->Reading().OnUpdateAcquire() ? TRUE : FALSE);
         return TRUE;
     case ID_STOP:
     case ID_DISCONNECT:
     case ID_STOP_ACQUISITION:
-        ui->Enable(doc && doc->OnUpdateStop() ? TRUE : FALSE);
+        ui->Enable(doc && doc->Reading().OnUpdateStop() ? TRUE : FALSE);
         return TRUE;
     case ID_SEP_MODE:
         ui->Enable(doc ? TRUE : FALSE);
-        ui->SetCheck(doc && doc->IsSepMode() ? 1 : 0);
+        ui->SetCheck(doc && doc->Panes().IsSepMode() ? 1 : 0);
         return TRUE;
     case ID_GRAPH_Y_CONCENTRATION:
         ui->Enable(doc && doc->Calibration().HasCurveColumn() ? TRUE : FALSE);
-        ui->SetCheck(doc && doc->GetSampleGraphYAxisType() == CPhotoDoc::YConcentration ? 1 : 0);
+        ui->SetCheck(doc && doc->Graphs().GetSampleGraphYAxisType() == CPhotoDoc::YConcentration ? 1 : 0);
         return TRUE;
     case ID_GRAPH_Y_READING:
         ui->Enable(doc ? TRUE : FALSE);
         ui->SetCheck(doc && (!doc->Calibration().HasCurveColumn() ||
-                             doc->GetSampleGraphYAxisType() == CPhotoDoc::YReading)
+                             doc->Graphs().GetSampleGraphYAxisType() == CPhotoDoc::YReading)
                          ? 1
                          : 0);
         return TRUE;
     case ID_VIEW_PHOTOMETER_STATUS: {
-        IPhotometerStatus* status = doc ? doc->GetPhotometerStatus() : nullptr;
+        IPhotometerStatus* status = doc ? doc->StatusBar().GetPhotometerStatus() : nullptr;
         ui->Enable(status ? TRUE : FALSE);
         ui->SetCheck(status && status->IsVisible() == S_OK ? 1 : 0);
         return TRUE;

@@ -6,6 +6,8 @@
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/Photometric/Document/DocumentStrings.h"
 #include "Spectro/Photometric/Document/PhotoDoc.h"
+#include "Spectro/Photometric/Document/PhotoHostedControls.h"
+#include "Spectro/Photometric/Document/PhotoPanes.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
 #include "Spectro/Photometric/Window/WindowStrings.h"
 
@@ -141,7 +143,7 @@ BOOL CPhotoView::OnUpdateCommand(UINT id, CCmdUI* ui) const
 BOOL CStandardGridView::CreateControls()
 {
     Spectrum::CTEVManageState state(moduleResources());
-    return GetDocument() && GetDocument()->CreateStandardTableControls(this) ? TRUE : FALSE;
+    return GetDocument() && GetDocument()->Controls().CreateStandardTableControls(this) ? TRUE : FALSE;
 }
 
 Spectrum::CControlWrapper* CStandardGridView::GetControl() const
@@ -157,7 +159,7 @@ QString CStandardGridView::GetTitle() const
 BOOL CCalCrvView::CreateControls()
 {
     Spectrum::CTEVManageState state(moduleResources());
-    if (!GetDocument() || !GetDocument()->CreateCurve(this))
+    if (!GetDocument() || !GetDocument()->Controls().CreateCurve(this))
         return FALSE;
     dragOnPress(this, GetControl());
     return TRUE;
@@ -177,10 +179,10 @@ BOOL CUnknownGridView::CreateControls()
 {
     Spectrum::CTEVManageState state(moduleResources());
     CPhotoDoc* doc = GetDocument();
-    if (!doc || !doc->CreateSampleTable(this) || !doc->CreateSepGrid(this))
+    if (!doc || !doc->Controls().CreateSampleTable(this) || !doc->Controls().CreateSepGrid(this))
         return FALSE;
     // One of the two shows.
-    (doc->IsSepMode() ? static_cast<QWidget*>(doc->GetSampleGrid()) : doc->GetSepGrid())->hide();
+    (doc->Panes().IsSepMode() ? static_cast<QWidget*>(doc->GetSampleGrid()) : doc->GetSepGrid())->hide();
     return TRUE;
 }
 
@@ -189,14 +191,14 @@ Spectrum::CControlWrapper* CUnknownGridView::GetControl() const
     CPhotoDoc* doc = GetDocument();
     if (!doc)
         return nullptr;
-    return doc->IsSepMode() ? static_cast<Spectrum::CControlWrapper*>(doc->GetSepGrid())
-                            : doc->GetSampleGrid();
+    return doc->Panes().IsSepMode() ? static_cast<Spectrum::CControlWrapper*>(doc->GetSepGrid())
+                                    : doc->GetSampleGrid();
 }
 
 QString CUnknownGridView::GetTitle() const
 {
-    return documentString(GetDocument() && GetDocument()->IsSepMode() ? IDS_WINDOW_SEP_TABLE
-                                                                      : IDS_WINDOW_SAMPLE_TABLE);
+    return documentString(GetDocument() && GetDocument()->Panes().IsSepMode() ? IDS_WINDOW_SEP_TABLE
+                                                                              : IDS_WINDOW_SAMPLE_TABLE);
 }
 
 void CUnknownGridView::ResizeControl()
@@ -211,7 +213,7 @@ void CUnknownGridView::ResizeControl()
 BOOL CUnkGrfView::CreateControls()
 {
     Spectrum::CTEVManageState state(moduleResources());
-    if (!GetDocument() || !GetDocument()->CreateSampleGraph(this))
+    if (!GetDocument() || !GetDocument()->Controls().CreateSampleGraph(this))
         return FALSE;
     dragOnPress(this, GetControl());
     return TRUE;

@@ -2,6 +2,7 @@
 
 #include "Common/TevUI/DocView.h"
 #include "Platform/Com/Activation.h"
+#include "Spectro/Photometric/Document/PhotoStatusBar.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
 #include "Spectro/Photometric/PhotometricStrings.h"
 #include "Spectro/Photometric/Window/PhotoChildFrame.h"
@@ -92,7 +93,7 @@ HRESULT CPhotometricModule::Activate(BOOL active)
         return S_OK;
     }
     if (CPhotoDoc* doc = document())
-        if (IPhotometerStatus* status = doc->GetPhotometerStatus())
+        if (IPhotometerStatus* status = doc->StatusBar().GetPhotometerStatus())
             status->Show(active, FALSE);
     return S_OK;
 }

@@ -100,8 +100,12 @@ void CTableUndo::UnDeleteRowToTable(const QString& sampleId, short row, short sa
                 row = short(rows);
             if (row < 1)
                 row = 1;
-            if (rows >= 1)
+            if (rows >= 1) {
                 m_table.m_pGrid->InsertRows(ROWCOL(row), 1);
+                // The entry count follows the next row to read and may stand below the rows still
+                // listed: the entry row added here must not cut them off.
+                m_table.m_pGrid->SetEntryRowCount(short(m_table.m_pGrid->GetRowCount() - 1));
+            }
             m_table.m_pGrid->AddEntryRow();
             m_table.RenumberRows(short(row + 1), short(m_table.m_pGrid->GetRowCount()), short(row + 1));
         }

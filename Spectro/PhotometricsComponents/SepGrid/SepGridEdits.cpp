@@ -150,6 +150,8 @@ void CSepGridCtrl::storeSampleIdEdit(short row, const QString& text)
     if (old.isEmpty() || old == text) {
         if (old.isEmpty() && !ids->FindCellNoCase(text) && !IsIdShownElsewhere(text, row)) {
             AddSampleAtRow(text, row);
+            // A deleted row of the same ID would stand in the way of deleting this one.
+            PurgeDeletedSample(text);
             MakeCellsEditable(text, row);
             m_bTableEmpty = FALSE;
             tableModified();

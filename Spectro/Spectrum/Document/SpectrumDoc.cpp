@@ -184,7 +184,8 @@ void CSpectrumDoc::registerPrintableItem(REFCLSID control, UINT nameText, UINT m
         graphLinks ? m_reportLinks.GetGraphLinkTextsVariant() : m_reportLinks.GetSingleLinkTextsVariant();
     Platform::Com::Variant value;
     value.vt = VT_BOOL;
-    value.boolVal = flag ? VARIANT_TRUE : VARIANT_FALSE;
+    // The report client copies the pane's state into a report object only for the value 1.
+    value.boolVal = flag ? 1 : 0;
     m_pReportMaker->AddPrintableItem(&CLSID_SpectrumModule, &control, &name, &keys, &texts, &value, kind,
                                      &CLSID_LinkListControl, &menu);
 }

@@ -4,6 +4,7 @@
 #include "Spectro/SpectrumComponents/DataList/DListCtrl.h"
 
 #include "Common/TevGrid/GridPrint.h"
+#include "Common/TevOcx/ScreenFont.h"
 #include "Common/TevUtil/ContextMenu.h"
 #include "Common/TevUtil/MessageService.h"
 #include "Spectro/SpectrumComponents/DataList/DataListShared.h"
@@ -411,6 +412,8 @@ void CDListCtrl::OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect&)
     if (!p)
         return;
     p->fillRect(rc, Qt::white);
+    // Logical units are screen pixels also on a printer: a font in points would grow twice.
+    p->setFont(TevOcx::ScreenPixelFont(m_table->tableFont));
     m_table->Initialize();
     m_table->SetColWidth(1, 1, int(m_xColumnWidth));
     TevGrid::DrawGrid(*m_table, dc, rc);

@@ -4,6 +4,7 @@
 #include "Platform/Com/Automation.h"
 #include "Platform/Registry/Registry.h"
 #include "Platform/Storage/Storage.h"
+#include "Testing/PdfText.h"
 #include "Testing/TestEnvironment.h"
 #include "Testing/Wait.h"
 
@@ -12,7 +13,9 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -74,7 +77,8 @@ TEST(SpectrumGraph, DataSetsAddHideShowRenameAndReadBack)
     ASSERT_TRUE(g->GetDataAttributes("B", nullptr, &colour, nullptr, nullptr, nullptr, nullptr));
     EXPECT_EQ(colour, kPalette[1]);
     ASSERT_TRUE(g->GetDataAttributes("C", &kind, &colour, &style, &width, &marker, &colour2));
-    EXPECT_EQ((DataAttributes{kind, colour, style, width, marker, colour2}), (DataAttributes{1, 0x0000FF, 2, 1, 1, 0}));
+    EXPECT_EQ((DataAttributes{kind, colour, style, width, marker, colour2}),
+              (DataAttributes{1, 0x0000FF, 2, 1, 1, 0}));
 
     EXPECT_TRUE(g->ShowDataSet("B", FALSE));
     EXPECT_FALSE(g->IsDataSetShown("B"));
@@ -180,8 +184,8 @@ TEST(SpectrumGraph, DataSetObjectSavedAndLoadedIntoASecondGraph)
     ComPtr<ILockBytes> bytes;
     ASSERT_EQ(CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put()), S_OK);
     ComPtr<IStorage> storage;
-    ASSERT_EQ(StgCreateDocfileOnILockBytes(bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
-                                           storage.put()),
+    ASSERT_EQ(StgCreateDocfileOnILockBytes(bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
+                                           0, storage.put()),
               S_OK);
     ComPtr<IUnknown> object;
     ASSERT_EQ(data1->GetDataSetIUnk("S", object.put()), S_OK);
@@ -401,7 +405,9 @@ TEST(SpectrumGraph, SelectionModesFireTheRangeEventAndTheCursorNamesTheNearestPo
     g->SetXRange(0, 10);
     g->SetYRange(0, 4);
     const QRectF plot = g->plotArea();
-    auto at = [&](double x) { return QPoint(int(plot.left() + x / 10 * plot.width()), int(plot.center().y())); };
+    auto at = [&](double x) {
+        return QPoint(int(plot.left() + x / 10 * plot.width()), int(plot.center().y()));
+    };
     QSignalSpy picked(g.g, &CSpectrumGraph::rangeSelected);
 
     ASSERT_TRUE(g->HighlightData("A", SelectRange));
@@ -529,8 +535,9 @@ TEST(SpectrumGraph, InvokeAnswersTheDispatchIds)
         v.pdblVal = p;
         return v;
     };
-    Variant add[8] = {Variant::fromLong(0), Variant::fromLong(0), Variant::fromLong(0x00FF00), Variant::fromLong(0),
-                      Variant::fromLong(3), refDouble(ys), refDouble(xs), Variant::fromString("Set")};
+    Variant add[8] = {Variant::fromLong(0), Variant::fromLong(0),      Variant::fromLong(0x00FF00),
+                      Variant::fromLong(0), Variant::fromLong(3),      refDouble(ys),
+                      refDouble(xs),        Variant::fromString("Set")};
     DISPPARAMS addParams{add, nullptr, 8, 0};
     ASSERT_EQ(g->Invoke(DISPID_ADDDATA, DISPATCH_METHOD, &addParams, &result), S_OK);
     EXPECT_EQ(result.lVal, 1);
@@ -622,7 +629,8 @@ TEST(SpectrumGraph, DrawingIntoAnImageMatchesTheScreenAndThePrinterKeepsItsResol
     g->RemoveAllData();
     g->AddData("Long", x.data(), y.data(), LONG(x.size()), 0, 0, 0, 0);
     g->AutoScale(TRUE);
-    const QString path = QDir::temp().filePath(QStringLiteral("graph-%1.pdf").arg(QCoreApplication::applicationPid()));
+    const QString path =
+        QDir::temp().filePath(QStringLiteral("graph-%1.pdf").arg(QCoreApplication::applicationPid()));
     QPdfWriter pdf(path);
     pdf.setResolution(1200);
     QPainter p(&pdf);
@@ -633,6 +641,39 @@ TEST(SpectrumGraph, DrawingIntoAnImageMatchesTheScreenAndThePrinterKeepsItsResol
     p.end();
     EXPECT_GT(QFileInfo(path).size(), 20000) << "far more line than one point per screen pixel";
     QFile::remove(path);
+}
+
+// On a printer the painter's units are screen pixels: the graph's texts keep their screen size, so a
+// page at 1200 dpi reads as the same page at the screen's resolution.
+TEST(SpectrumGraph, APrintedPageReadsAsTheSamePageAtTheScreensResolution)
+{
+    Graph g;
+    g->AddData("A", kX, kY, 5, 0, 0, 0, 0);
+    g->AutoScale(TRUE);
+    QTemporaryDir dir;
+    auto printedWords = [&](int dpi) {
+        const QString path = dir.filePath(QStringLiteral("graph-%1.pdf").arg(dpi));
+        {
+            QPdfWriter pdf(path);
+            pdf.setResolution(dpi);
+            QPainter p(&pdf);
+            ComPtr<IViewObject> view;
+            g->QueryInterface(IViewObject::iid, reinterpret_cast<void**>(view.put()));
+            const double scale = dpi / double(TevOcx::CTevOleControl::GetLogPixels(nullptr).width());
+            const QRect bounds(0, 0, int(400 * scale), int(300 * scale));
+            EXPECT_EQ(view->Draw(DVASPECT_CONTENT, -1, &pdf, &p, &bounds), S_OK);
+        }
+        QString why;
+        const std::optional<QString> text = Testing::pdfText(path, why);
+        EXPECT_TRUE(text) << why.toStdString();
+        QStringList words =
+            text.value_or(QString()).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        words.sort();
+        return words;
+    };
+    const QStringList screen = printedWords(TevOcx::CTevOleControl::GetLogPixels(nullptr).width());
+    EXPECT_GE(screen.size(), 6) << "the axes' numbers";
+    EXPECT_EQ(printedWords(1200).join(u' ').toStdString(), screen.join(u' ').toStdString());
 }
 
 TEST(SpectrumGraph, ReducedDrawingTouchesTheSameExtremesInEveryColumn)

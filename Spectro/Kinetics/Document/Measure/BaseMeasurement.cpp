@@ -1,5 +1,6 @@
 #include "Spectro/Kinetics/Document/Measure/BaseMeasurement.h"
 
+#include "Common/TevUI/Dialog.h"
 #include "Platform/Timer/TickClock.h"
 #include "Spectro/Kinetics/Document/Measure/KineWorkerEvent.h"
 
@@ -119,6 +120,15 @@ bool CBaseMeasurement::TestStop()
     if (m_stopEvent.wait(0) == WAIT_OBJECT_0 || m_bStopRequested)
         m_bStopped = TRUE;
     return m_bStopped;
+}
+
+int RunMeasureDialog(QDialog& dialog, const std::function<int(QDialog&)>& runner)
+{
+    if (runner)
+        return runner(dialog);
+    if (auto* d = qobject_cast<CDialog*>(&dialog))
+        return d->DoModal();
+    return dialog.exec();
 }
 
 } // namespace Kinetics

@@ -13,7 +13,9 @@
 #include <QPointer>
 
 #include <atomic>
+#include <functional>
 
+class QDialog;
 class QObject;
 
 namespace Kinetics {
@@ -92,5 +94,9 @@ private:
     std::atomic<IPhotometerStatus*> m_pStatusBar;
     WORD m_nKind;
 };
+
+// A modal dialog of the measurements and their commands: the runner's answer when there is one
+// (tests), else the dialog's own modal run.
+int RunMeasureDialog(QDialog& dialog, const std::function<int(QDialog&)>& runner);
 
 } // namespace Kinetics

@@ -118,11 +118,7 @@ CMultiCellScan::~CMultiCellScan()
 
 int CMultiCellScan::RunDialog(QDialog& dialog)
 {
-    if (m_dialogRunner)
-        return m_dialogRunner(dialog);
-    if (auto* d = qobject_cast<CDialog*>(&dialog))
-        return d->DoModal();
-    return dialog.exec();
+    return RunMeasureDialog(dialog, m_dialogRunner);
 }
 
 BOOL CMultiCellScan::Prepare()

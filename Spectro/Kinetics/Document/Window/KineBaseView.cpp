@@ -10,6 +10,9 @@
 #include "Spectro/ModuleFramework/ControlWrapper.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -151,6 +154,21 @@ bool CKineBaseView::focusNextPrevChild(bool next)
                 return true;
             }
     return QWidget::focusNextPrevChild(next);
+}
+
+void CKineBaseView::keyPressEvent(QKeyEvent* event)
+{
+    const bool menuKey = event->key() == Qt::Key_Menu ||
+                         (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+    auto* wrapper = qobject_cast<Spectrum::CControlWrapper*>(GetActiveControl());
+    QWidget* control = wrapper ? wrapper->GetControlWindow() : nullptr;
+    if (!menuKey || !control || !control->isVisible()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), control->mapToGlobal(QPoint()));
+    QCoreApplication::sendEvent(control, &menu);
+    event->accept();
 }
 
 void CKineBaseView::mousePressEvent(QMouseEvent* event)

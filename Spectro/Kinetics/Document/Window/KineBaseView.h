@@ -62,6 +62,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     // Tab from the pane itself goes into the first field of its control.
     bool focusNextPrevChild(bool next) override;
+    // The menu key (or Shift+F10) on the pane itself opens its control's menu, as a right click on
+    // the control would: a control without a field to take the focus has no other way by keys.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QPointer<CKineticsDoc> m_document;

@@ -10,8 +10,11 @@
 #include "Spectro/Kinetics/Document/KineManipulation.h"
 #include "Spectro/Kinetics/Document/KineModuleRegKey.h"
 #include "Spectro/Kinetics/Document/KinePanes.h"
+#include "Spectro/Kinetics/Document/KineTmcViews.h"
+#include "Spectro/Kinetics/Document/KineticsRuns.h"
 #include "Spectro/Kinetics/Document/Window/InstrumentToolBar.h"
 #include "Spectro/Kinetics/Document/Window/KineBaseView.h"
+#include "Spectro/Kinetics/Document/Window/KineInstrumentSide.h"
 #include "Spectro/Kinetics/Document/Window/KineWindowStrings.h"
 #include "Spectro/Kinetics/Document/Window/KineticsGraphView.h"
 #include "Spectro/Kinetics/Document/Window/KineticsLibrary.h"
@@ -297,7 +300,7 @@ void CKineChildFrame::createBars(QWidget* owner)
                            ID_LEGEND_CONTROL);
     m_wndLegendBar->setObjectName(QStringLiteral("KineticsLegendBar"));
     if (m_client)
-        m_client->SetLegend(m_wndLegendBar->legend());
+        m_client->GetTmcViews().SetLegend(m_wndLegendBar->legend());
     if (main) {
         main->addToolBar(Qt::TopToolBarArea, m_wndToolBar);
         main->addToolBar(Qt::BottomToolBarArea, m_wndInstrumentBar);
@@ -549,8 +552,8 @@ BOOL CKineChildFrame::OnCommand(UINT id)
         CCmdUI ui(id);
         if (doc && OnUpdateCommand(id, &ui) && ui.enabled()) {
             if (id == ID_EDIT_METHOD)
-                doc->OnEditMethod();
-            else if (!doc->OnInstrumentCommand(id))
+                doc->GetInstrumentSide().OnEditMethod();
+            else if (!doc->GetInstrumentSide().OnInstrumentCommand(id))
                 handled = postToMainFrame(id) ? TRUE : FALSE;
         }
     } else if (const DocCommand* command = findDocCommand(id)) {
@@ -623,7 +626,7 @@ BOOL CKineChildFrame::OnCommand(UINT id)
     }
     updateToolBars();
     // A command may have moved the cell changer; during a measurement its worker's messages tell.
-    if (CKineticsDoc* doc = GetKineticsDoc(); doc && !doc->GetMeasurement())
+    if (CKineticsDoc* doc = GetKineticsDoc(); doc && !doc->GetInstrumentSide().GetMeasurement())
         refreshCellPane();
     return handled;
 }
@@ -644,9 +647,9 @@ BOOL CKineChildFrame::OnUpdateCommand(UINT id, CCmdUI* ui)
         if (!doc)
             ui->Enable(FALSE);
         else if (id == ID_EDIT_METHOD)
-            doc->OnUpdateEditMethod(ui);
+            doc->GetInstrumentSide().OnUpdateEditMethod(ui);
         else
-            doc->OnUpdateInstrumentCommand(id, ui);
+            doc->GetInstrumentSide().OnUpdateInstrumentCommand(id, ui);
         return TRUE;
     }
     if (const DocCommand* command = findDocCommand(id)) {
@@ -748,12 +751,12 @@ void CKineChildFrame::OnFrameActivation(BOOL active)
         }
         // The document holds the instrument while its window is the active one.
         if (doc)
-            doc->RefreshInstrument();
+            doc->GetInstrumentSide().RefreshInstrument();
         updateToolBars();
         refreshStatusPanes();
     } else {
         if (doc)
-            doc->ReleaseInstrument();
+            doc->GetInstrumentSide().ReleaseInstrument();
         if (m_bSheetHidden) {
             ShowPinnedPropertySheet();
             m_bSheetHidden = FALSE;
@@ -805,7 +808,7 @@ void CKineChildFrame::refreshCellPane()
         return;
     CCmdUI ui(ID_STATUS_CELL);
     if (CKineticsDoc* doc = GetKineticsDoc())
-        doc->OnUpdateCellPosition(&ui);
+        doc->GetInstrumentSide().OnUpdateCellPosition(&ui);
     else
         ui.Enable(FALSE);
     cell->setEnabled(ui.enabled());
@@ -863,7 +866,7 @@ void CKineChildFrame::OnWorkerMessage(const CKineWorkerEvent& message)
     switch (message.message) {
     case CKineWorkerEvent::MeasurementDone:
         if (doc)
-            doc->OnMeasurementDone(int(message.wParam), int(message.lParam));
+            doc->GetInstrumentSide().OnMeasurementDone(int(message.wParam), int(message.lParam));
         emit measurementDone(message.wParam, message.lParam);
         break;
     case CKineWorkerEvent::CellMoved:
@@ -877,7 +880,7 @@ void CKineChildFrame::OnWorkerMessage(const CKineWorkerEvent& message)
         break;
     case CKineWorkerEvent::AcquisitionPaused:
         if (doc)
-            doc->OnAcquisitionPaused();
+            doc->GetRuns().OnAcquisitionPaused();
         emit acquisitionPaused();
         break;
     case CKineWorkerEvent::NotConnected:

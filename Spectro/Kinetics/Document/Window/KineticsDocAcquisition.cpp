@@ -3,6 +3,7 @@
 // recorded events), Pause and Resume steer the multi-cell run, the pause message opens the
 // record-event dialog, and the end message keeps the run and gives the instrument back. The
 // lock taken by Start stays held until the end message.
+#include "Spectro/Kinetics/Document/KineTmcViews.h"
 #include "Spectro/Kinetics/Document/KineticsDoc.h"
 
 #include "Common/TevUtil/MessageService.h"
@@ -14,8 +15,8 @@
 #include "Spectro/Kinetics/Document/TimeCourseRun.h"
 #include "Spectro/Kinetics/Document/Window/InstrumentToolBar.h"
 #include "Spectro/Kinetics/Document/Window/KineChildFrame.h"
+#include "Spectro/Kinetics/Document/Window/KineInstrumentSide.h"
 #include "Spectro/Kinetics/Document/Window/KineWindowStrings.h"
-#include "Spectro/Kinetics/Document/Window/KineticsDocSide.h"
 #include "Spectro/Kinetics/Files/Graphs/TmcCustomGraph.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/ModuleFramework/Method.h"
@@ -70,13 +71,13 @@ CTimeCourseRun DescribeRun(const CBaseTimeCrsScan& scan)
 
 void CKineticsRuns::SetTimeCourseStore(std::function<void(CBaseTimeCrsScan&, int outcome)> store)
 {
-    m_doc.side().timeCourseStore = std::move(store);
+    m_doc.GetInstrumentSide().m_timeCourseStore = std::move(store);
 }
 
 BOOL CKineticsRuns::StartAcquisition()
 {
-    CKineticsDoc::InstrumentSide& s = m_doc.side();
-    CMethodPropSheet* method = s.method.data();
+    CKineInstrumentSide& s = m_doc.GetInstrumentSide();
+    CMethodPropSheet* method = s.m_pMethod.data();
     if (!method || !m_doc.m_pInstrument)
         return FALSE;
     if (m_doc.m_bGLPMode && method->IsAutoIncrement()) {
@@ -87,7 +88,7 @@ BOOL CKineticsRuns::StartAcquisition()
             return FALSE;
         }
     }
-    s.measurement.reset();
+    s.m_pMeasurement.reset();
     CKineChildFrame* frame = m_doc.GetChildFrame();
     IPhotometerStatus* status = m_doc.m_pPhotometerStatus.get();
     const int cells = method->GetUsedCellCount();
@@ -100,22 +101,22 @@ BOOL CKineticsRuns::StartAcquisition()
         multi->SetDialogRunner([&s](QDialog& dialog) { return s.run(dialog); });
         scan = std::move(multi);
     }
-    if (m_doc.IsBlankTableStale())
-        m_doc.ClearCellBlanks();
-    if (!scan->Initialize(m_doc.GetTmcOverlayGraph(), &s.blanks, s.useSipper)) {
-        s.useSipper = FALSE;
+    if (s.IsBlankTableStale())
+        s.ClearCellBlanks();
+    if (!scan->Initialize(m_doc.GetTmcViews().GetTmcOverlayGraph(), &s.m_blanks, s.m_bUseSipper)) {
+        s.m_bUseSipper = FALSE;
         acquisitionMessage(IDS_ACQUISITION_START_FAILED);
         return FALSE;
     }
     CBaseTimeCrsScan* started = scan.get();
-    s.measurement = std::move(scan);
+    s.m_pMeasurement = std::move(scan);
     m_doc.SetMeasurementRunning(true);
     if (!started->Start()) {
         if (!started->IsMessageShown())
             acquisitionMessage(IDS_ACQUISITION_START_FAILED);
-        s.measurement.reset();
+        s.m_pMeasurement.reset();
         m_doc.SetMeasurementRunning(false);
-        s.useSipper = FALSE;
+        s.m_bUseSipper = FALSE;
         return FALSE;
     }
     return TRUE;
@@ -124,22 +125,22 @@ BOOL CKineticsRuns::StartAcquisition()
 BOOL CKineticsRuns::OnAcquisitionCommand(UINT id)
 {
     Spectrum::CTEVManageState state(KineticsDocStrings());
-    CKineticsDoc::InstrumentSide& s = m_doc.side();
+    CKineInstrumentSide& s = m_doc.GetInstrumentSide();
     CKineChildFrame* frame = m_doc.GetChildFrame();
-    auto* multi = dynamic_cast<CMultiCellScan*>(s.measurement.get());
+    auto* multi = dynamic_cast<CMultiCellScan*>(s.m_pMeasurement.get());
     switch (id) {
     case ID_START: {
         BOOL busy = TRUE;
         // The end message comes through the frame: without one the lock would never come back.
         if (!frame || !m_doc.m_pInstrument || FAILED(m_doc.m_pInstrument->IsBusy(&busy)) || busy ||
-            !m_doc.LockInstrument())
+            !s.LockInstrument())
             return TRUE;
         int runState = 0, subState = 0, accessory = 0;
         frame->GetInstrumentState(runState, subState, accessory);
         frame->SetInstrumentState(CInstrumentToolBar::TimeCourse, 1, accessory);
         if (!StartAcquisition()) {
-            m_doc.UpdateInstrumentToolBar();
-            m_doc.UnlockInstrument();
+            s.UpdateInstrumentToolBar();
+            s.UnlockInstrument();
         }
         return TRUE;
     }
@@ -164,7 +165,7 @@ BOOL CKineticsRuns::OnAcquisitionCommand(UINT id)
 void CKineticsRuns::OnAcquisitionPaused()
 {
     Spectrum::CTEVManageState state(KineticsDocStrings());
-    auto* multi = dynamic_cast<CMultiCellScan*>(m_doc.side().measurement.get());
+    auto* multi = dynamic_cast<CMultiCellScan*>(m_doc.GetInstrumentSide().m_pMeasurement.get());
     if (!multi)
         return;
     multi->RecordEvent();
@@ -180,8 +181,8 @@ void CKineticsRuns::OnAcquisitionPaused()
 void CKineticsRuns::OnTimeCourseDone(int outcome)
 {
     Spectrum::CTEVManageState state(KineticsDocStrings());
-    CKineticsDoc::InstrumentSide& s = m_doc.side();
-    auto* scan = dynamic_cast<CBaseTimeCrsScan*>(s.measurement.get());
+    CKineInstrumentSide& s = m_doc.GetInstrumentSide();
+    auto* scan = dynamic_cast<CBaseTimeCrsScan*>(s.m_pMeasurement.get());
     if (!scan)
         return;
     scan->RemoveSeries();
@@ -189,8 +190,8 @@ void CKineticsRuns::OnTimeCourseDone(int outcome)
     bool driverFailure = false;
     if (outcome == CBaseMeasurement::Complete || outcome == CBaseMeasurement::Stopped) {
         // Kept while the scan, and its series in the overlay graph, still exist.
-        if (s.timeCourseStore) {
-            s.timeCourseStore(*scan, outcome);
+        if (s.m_timeCourseStore) {
+            s.m_timeCourseStore(*scan, outcome);
         } else {
             const CTimeCourseRun run = DescribeRun(*scan);
             if (run.autoIncrement)
@@ -206,31 +207,16 @@ void CKineticsRuns::OnTimeCourseDone(int outcome)
         if (scan->GetMessageId() != 0)
             acquisitionMessage(scan->GetMessageId(), MB_ICONEXCLAMATION);
     }
-    s.measurement.reset();
+    s.m_pMeasurement.reset();
     m_doc.SetMeasurementRunning(false);
-    m_doc.UnlockInstrument();
+    s.UnlockInstrument();
     if (driverFailure) {
         if (CKineChildFrame* frame = m_doc.GetChildFrame())
             frame->SetInstrumentState(CInstrumentToolBar::NotConnected, 0, CInstrumentToolBar::NoAccessory);
         m_doc.ShowPhotometerText(IDS_INSTRUMENT_OFF);
     } else {
-        m_doc.CheckAccessories();
+        s.CheckAccessories();
     }
-}
-
-BOOL CKineticsDoc::OnAcquisitionCommand(UINT id)
-{
-    return m_pRuns->OnAcquisitionCommand(id);
-}
-
-void CKineticsDoc::OnAcquisitionPaused()
-{
-    m_pRuns->OnAcquisitionPaused();
-}
-
-void CKineticsDoc::OnTimeCourseDone(int outcome)
-{
-    m_pRuns->OnTimeCourseDone(outcome);
 }
 
 } // namespace Kinetics

@@ -1,5 +1,6 @@
 // The document's Properties command: the "File Properties" dialog over the four file managers,
 // with what the dialog needs of the document (its questions, legend pictures, main table, views).
+#include "Spectro/Kinetics/Document/KineTmcViews.h"
 #include "Spectro/Kinetics/Document/KineticsDoc.h"
 
 #include "Common/TevOcx/InvokeMember.h"
@@ -52,7 +53,7 @@ public:
     QPixmap LegendPicture(int index, const QString& packedName) override
     {
         if (index == CKineticsDoc::TimeCourseFiles) {
-            CTmcCustomGraph* overlay = m_doc->GetTmcOverlayGraph();
+            CTmcCustomGraph* overlay = m_doc->GetTmcViews().GetTmcOverlayGraph();
             long kind = 0, colour = 0, style = 0, width = 0, marker = 0, colour2 = 0;
             if (!overlay || !overlay->Spectrum::CSpectrum::GetDataAttributes(
                                 packedName, &kind, &colour, &style, &width, &marker, &colour2))
@@ -87,7 +88,7 @@ public:
         QString active;
         CKineDataBase* set = nullptr;
         if (m_doc->GetTimeCourseManager()->GetActiveDataSet(active, &set))
-            m_doc->ActivateTmcDataSet(active);
+            m_doc->GetTmcViews().ActivateTmcDataSet(active);
     }
 
 private:

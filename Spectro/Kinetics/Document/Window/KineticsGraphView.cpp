@@ -213,6 +213,16 @@ void CKineticsGraphView::OnInitialUpdate()
     for (const CustomDefinition& d : m_definitions)
         m_pCustomPage->AddElement(d.dataType, d.axisType, d.transform);
     m_pCustomPage->SetOrientation(m_nOrientation);
+    // "Custom graph" first: the index a graph lends a page under is the kind its event reports.
+    for (int type = 0; type < 3; ++type) {
+        CMMCustomGraph* single = GraphById(GraphId(type, true));
+        CMMCustomGraph* overlay = GraphById(GraphId(type, false));
+        if (single && overlay)
+            for (CMMCustomGraph* graph : {single, overlay}) {
+                graph->AddPropertyPage(m_pCustomPage.get());
+                graph->AddPropertyPage(m_pAxisPage.get());
+            }
+    }
     m_bInitialized = true;
     OnUpdate(0);
     ShowTab(m_nCurrentTab, true);
@@ -470,6 +480,7 @@ void CKineticsGraphView::RebuildCustomGraphs()
             graph->PlotAll(FALSE);
         }
         ConnectGraph(graph);
+        graph->AddPropertyPage(m_pCustomPage.get());
         graph->setVisible(m_nCurrentTab == TabCustom);
         m_customGraphs.emplace_back(graph);
     }
@@ -542,7 +553,10 @@ void CKineticsGraphView::OnDisplayEvent(LONG id)
 
 void CKineticsGraphView::OnPageAppliedEvent(LONG, LONG kind)
 {
-    OnGraphPagesApplied(int(kind));
+    // Applying may rebuild the custom graphs, the sheet's own graph among them: the view answers
+    // once the sheet has given its pages back.
+    QMetaObject::invokeMethod(
+        this, [this, kind] { OnGraphPagesApplied(int(kind)); }, Qt::QueuedConnection);
 }
 
 void CKineticsGraphView::OnAttributesEvent(LONG id, const QString&)

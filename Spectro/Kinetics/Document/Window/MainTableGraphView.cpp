@@ -3,7 +3,9 @@
 #include "Container/Glue/TEVContainerUtl.h"
 #include "Container/Interfaces/CmdUI.h"
 #include "Spectro/Kinetics/Document/KineModuleRegKey.h"
+#include "Spectro/Kinetics/Document/KineTmcViews.h"
 #include "Spectro/Kinetics/Document/KineticsDoc.h"
+#include "Spectro/Kinetics/Document/Window/KineInstrumentSide.h"
 #include "Spectro/Kinetics/Document/Window/KineWindowStrings.h"
 #include "Spectro/Kinetics/Files/Graphs/TmcCustomGraph.h"
 
@@ -66,8 +68,8 @@ CMainTableGraphView::CMainTableGraphView(CKineticsDoc* document, QWidget* parent
 
     if (!document)
         return;
-    CTmcCustomGraph* active = document->CreateTmcActiveGraph(this);
-    CTmcCustomGraph* overlay = active ? document->CreateTmcOverlayGraph(this) : nullptr;
+    CTmcCustomGraph* active = document->GetTmcViews().CreateTmcActiveGraph(this);
+    CTmcCustomGraph* overlay = active ? document->GetTmcViews().CreateTmcOverlayGraph(this) : nullptr;
     if (!active || !overlay)
         return;
     for (CTmcCustomGraph* graph : {active, overlay})
@@ -80,26 +82,26 @@ CMainTableGraphView::~CMainTableGraphView()
 {
     // The graphs go while this window still holds them.
     if (CKineticsDoc* document = GetDocument())
-        document->ReleaseTmcGraphs();
+        document->GetTmcViews().ReleaseTmcGraphs();
     if (m_bCreated)
         CKineModuleRegKey().SetInt(SectionSettings, ValueTmcGraphTabs, m_nCurrentTab);
 }
 
 CTmcCustomGraph* CMainTableGraphView::ActiveGraph() const
 {
-    return GetDocument() ? GetDocument()->GetTmcActiveGraph() : nullptr;
+    return GetDocument() ? GetDocument()->GetTmcViews().GetTmcActiveGraph() : nullptr;
 }
 
 CTmcCustomGraph* CMainTableGraphView::OverlayGraph() const
 {
-    return GetDocument() ? GetDocument()->GetTmcOverlayGraph() : nullptr;
+    return GetDocument() ? GetDocument()->GetTmcViews().GetTmcOverlayGraph() : nullptr;
 }
 
 void CMainTableGraphView::OnInitialUpdate()
 {
     CKineBaseView::OnInitialUpdate();
     if (CKineticsDoc* doc = GetDocument())
-        doc->CreateMethodSheet();
+        doc->GetInstrumentSide().CreateMethodSheet();
     int tab = TabActive;
     CKineModuleRegKey().GetInt(SectionSettings, ValueTmcGraphTabs, tab, TabActive);
     if (tab < TabActive || tab > TabStacked)

@@ -5,6 +5,7 @@
 #include "Spectro/Kinetics/Document/KinePanes.h"
 #include "Spectro/Kinetics/Document/KineticsDoc.h"
 #include "Spectro/Kinetics/Document/KineticsDocStrings.h"
+#include "Spectro/Kinetics/Document/Window/KineInstrumentSide.h"
 #include "Spectro/Kinetics/Document/Window/ViewSettings.h"
 #include "Spectro/Kinetics/Files/Controls/KineControls.h"
 #include "Spectro/ModuleFramework/ManageState.h"
@@ -60,7 +61,7 @@ CManipView::~CManipView()
 {
     m_pActive = nullptr;
     if (CKineticsDoc* doc = GetDocument()) {
-        doc->SetRegionControls(nullptr, nullptr);
+        doc->GetInstrumentSide().SetRegionControls(nullptr, nullptr);
         doc->GetPanes().SaveAnalysisControlSettings();
     }
 }
@@ -76,8 +77,8 @@ void CManipView::OnInitialUpdate()
         // The tables whose time ranges follow a change of the time unit.
         auto* activity = paneOf<CActivity>(doc);
         auto* list = paneOf<Spectrum::CDataList>(doc);
-        doc->SetRegionControls(activity ? activity->GetControlUnknown() : nullptr,
-                               list ? list->GetControlUnknown() : nullptr);
+        doc->GetInstrumentSide().SetRegionControls(activity ? activity->GetControlUnknown() : nullptr,
+                                                   list ? list->GetControlUnknown() : nullptr);
     }
     ApplyDecimals();
     ApplyMiscSettings();

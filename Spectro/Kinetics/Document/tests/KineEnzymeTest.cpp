@@ -7,6 +7,7 @@
 #include "Common/TevOcx/InvokeMember.h"
 #include "Common/TevOcx/TevOleControl.h"
 #include "Common/TevUI/PropertySheet.h"
+#include "Common/TevUtil/ContextMenu.h"
 #include "Common/TevUtil/DatasetName.h"
 #include "Common/TevUtil/IntlDateTime.h"
 #include "Spectro/Kinetics/Document/KineEnzyme.h"
@@ -16,12 +17,16 @@
 #include "Spectro/Kinetics/Files/Graphs/MMCustomGraph.h"
 #include "Spectro/KineticsComponents/EnzymeData/DataSets.h"
 #include "Spectro/KineticsComponents/EnzymeData/EnzymeData.h"
+#include "Spectro/KineticsComponents/EnzymeFit/IEnzymeFit.h"
 #include "Spectro/KineticsComponents/KineDialogs/KineDialogsStrings.h"
 #include "Spectro/KineticsComponents/KineDialogs/NewDataset.h"
 #include "Spectro/KineticsComponents/KineDialogs/SelectActivityData.h"
 #include "Testing/ControlRegistration.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
@@ -450,6 +455,40 @@ TEST_F(EnzymeSideTest, ANewDataSetIsMadeFromTheWizardsAnswersFilledFittedAndShow
     EXPECT_EQ(after, before);
 }
 
+// The enzyme table's own menu in the kinetics window: its New reaches the wizard, and the window's
+// Print and Properties stand in for the table's own.
+TEST_F(EnzymeSideTest, TheEnzymeTablesMenuOffersNewBesideTheWindowsPrintAndProperties)
+{
+    ASSERT_NE(openTable(), nullptr);
+    showTable(0);
+    auto* control = qobject_cast<QWidget*>(tableEvents());
+    ASSERT_NE(control, nullptr);
+    host.show();
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(), control->mapToGlobal(QPoint()));
+    QCoreApplication::sendEvent(control, &key);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QStringList items;
+    QAction* create = nullptr;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator()) {
+            items << a->text();
+            if (TevUtil::ContextMenuCommandId(a) == EnzymeFit::ID_MM_NEW)
+                create = a;
+        }
+    EXPECT_EQ(items.filter(QStringLiteral("rint")).size(), 1) << items.join(u',').toStdString();
+    EXPECT_EQ(items.filter(QStringLiteral("roperties")).size(), 1) << items.join(u',').toStdString();
+    ASSERT_NE(create, nullptr) << items.join(u',').toStdString();
+    int runs = 0;
+    doc->GetEnzyme().SetWizardRunner([&](CKuiNewDataset&) {
+        ++runs;
+        return int(IDCANCEL);
+    });
+    create->trigger();
+    menu->close();
+    EXPECT_EQ(runs, 1);
+}
+
 TEST_F(EnzymeSideTest, TheWizardFilledByKeysMakesTheDataSetInTheTypedFile)
 {
     ASSERT_NE(openTable(), nullptr);
@@ -644,6 +683,20 @@ TEST_F(EnzymeSideTest, ATimeCoursesActivityBecomesARowOnlyWhenItIsValidAndWanted
             EXPECT_TRUE(rows.contains(QStringLiteral("%1 3 0 1.8").arg(valid)))
                 << rows.join(u',').toStdString();
             EXPECT_FALSE(rows.contains(QStringLiteral("%1 8 0 1.9").arg(valid.toUpper())));
+            // Every plot refitted with the new row: a copy fitted afresh gives the same results.
+            CMMDataSet fresh;
+            fresh = *dynamic_cast<CMMDataSet*>(set(type, c.enzyme));
+            for (int plot = 0; plot < 4; ++plot) {
+                SCOPED_TRACE(plot);
+                fresh.Update(plot);
+                double held[5] = {}, refitted[5] = {};
+                ASSERT_TRUE(set(type, c.enzyme)
+                                ->GetOutputValues(plot, &held[0], &held[1], &held[2], &held[3], &held[4]));
+                ASSERT_TRUE(fresh.GetOutputValues(plot, &refitted[0], &refitted[1], &refitted[2],
+                                                  &refitted[3], &refitted[4]));
+                for (int v = 0; v < 5; ++v)
+                    EXPECT_DOUBLE_EQ(held[v], refitted[v]) << v;
+            }
         }
     }
 
@@ -769,6 +822,56 @@ TEST_F(EnzymeSideTest, AColourChosenInTheOverlayGraphIsWrittenBackIntoTheDataSet
     Platform::Registry::Key key;
     EXPECT_TRUE(CKineModuleRegKey().OpenSectionKey(SectionMMOverlayGraph, key));
     EXPECT_TRUE(CKineModuleRegKey().OpenSectionKey(SectionMMSingleGraph, key));
+}
+
+// A look written back stays with the held set through saving: the graphs, made anew, draw it so.
+// The enzyme file has no place for looks (its data sets keep records, results, header and
+// history), so a set opened from the file again has the graph's own look.
+TEST_F(EnzymeSideTest, AColourWrittenBackStaysWithTheHeldSetThroughSavingButNotIntoTheFile)
+{
+    const QString a = addSet(0, at("look.ENZ"), QStringLiteral("A"));
+    CMMFileManager* mm = doc->GetEnzymeManager(0);
+    mm->SetActiveDataSet(a);
+    CKineEnzyme& enzyme = doc->GetEnzyme();
+    CMMCustomGraph* overlay = enzyme.CreateEnzOverlayGraph(0, &host, 103);
+    ASSERT_NE(overlay, nullptr);
+    const auto replot = [&](CMMCustomGraph* graph) {
+        ASSERT_TRUE(graph->InitGraph(TRUE, 0, 0, 0, TRUE, 8));
+        ASSERT_TRUE(graph->GetGraphDataCount() == 0);
+        ASSERT_TRUE(mm->RefreshOverlayGraph());
+        ASSERT_TRUE(graph->PlotAll(TRUE));
+    };
+    const auto drawn = [&](CMMCustomGraph* graph, const QString& element) {
+        long kind = 0, colour = -1;
+        graph->GetDataAttributes(element, &kind, &colour, nullptr, nullptr, nullptr, nullptr);
+        return colour;
+    };
+    replot(overlay);
+    const long palette = drawn(overlay, a);
+    const long chosen = palette == 0x00C000 ? 0x0000C0 : 0x00C000;
+    ASSERT_TRUE(overlay->Spectrum::CSpectrum::SetDataAttributes(a, chosen, 1, 1, 1, chosen));
+    ASSERT_TRUE(overlay->Spectrum::CSpectrum::SetDataAttributes(a + "_L", chosen, 2, 2, 0, chosen));
+    ASSERT_EQ(enzyme.StoreGraphAttributes(0, overlay, false), 1);
+
+    ASSERT_TRUE(doc->SaveActiveFile(CKineticsDoc::MichaelisMentenFiles));
+    EXPECT_FALSE(mm->IsFileModified(at("look.ENZ")));
+    replot(overlay);
+    EXPECT_EQ(drawn(overlay, a), chosen);
+    EXPECT_EQ(drawn(overlay, a + "_L"), chosen);
+
+    CKineticsDoc* again = newDocument();
+    ASSERT_TRUE(again->OnOpenDocument(at("look.ENZ")));
+    CKineDataBase* found = nullptr;
+    ASSERT_TRUE(again->GetEnzymeManager(0)->FindDataSet(a, &found));
+    auto* reopened = dynamic_cast<CMMBaseDataSet*>(found);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->GetNoofActivityData(), set(0, a)->GetNoofActivityData());
+    CGraphAttribute points, curve;
+    reopened->GetNodAttribute(points);
+    reopened->GetCurveAttribute(curve);
+    EXPECT_EQ(points, CGraphAttribute());
+    EXPECT_EQ(curve, CGraphAttribute());
+    again->GetEnzyme().ReleaseEnzymeGraphs();
 }
 
 } // namespace

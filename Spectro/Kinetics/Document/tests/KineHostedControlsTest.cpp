@@ -7,6 +7,7 @@
 #include "Spectro/Kinetics/Document/KineControlEvents.h"
 #include "Spectro/Kinetics/Document/KineManipulation.h"
 #include "Spectro/Kinetics/Document/KinePanes.h"
+#include "Spectro/Kinetics/Document/KineTmcViews.h"
 #include "Spectro/Kinetics/Files/Controls/KineControls.h"
 #include "Spectro/Kinetics/Files/Dialogs/StoreDataNameDlg.h"
 #include "Spectro/Kinetics/Files/Graphs/TmcCustomGraph.h"
@@ -137,7 +138,7 @@ protected:
             UnregisterLoadableClass(clsid);
         }
         if (doc)
-            doc->ReleaseTmcGraphs();
+            doc->GetTmcViews().ReleaseTmcGraphs();
         docs.clear();
         KineticsDocFixture::TearDown();
     }
@@ -147,8 +148,8 @@ protected:
     {
         panes = std::make_unique<Testing::FakePaneRegistration>(std::move(classes));
         doc = newDocument();
-        ASSERT_NE(doc->CreateTmcActiveGraph(&host), nullptr);
-        ASSERT_NE(doc->CreateTmcOverlayGraph(&host), nullptr);
+        ASSERT_NE(doc->GetTmcViews().CreateTmcActiveGraph(&host), nullptr);
+        ASSERT_NE(doc->GetTmcViews().CreateTmcOverlayGraph(&host), nullptr);
         doc->GetPanes().CreateAnalysisControls(&host);
     }
     template <const CLSID& Clsid> void registerScripted()
@@ -238,7 +239,7 @@ TEST_F(HostedControlsTest, TheEightPanesComeInOrderWithSettingsRightsAndReportKi
         reports->printableItems.clear();
         store->rightsApplied.clear();
         if (doc)
-            doc->ReleaseTmcGraphs();
+            doc->GetTmcViews().ReleaseTmcGraphs();
         docs.clear();
         openDocument(present);
         QStringList shown;
@@ -290,8 +291,8 @@ TEST_F(HostedControlsTest, MarksFollowTheActiveDataSetAndThePaneOnShow)
     openDocument(allPanes());
     const QString a = held(QStringLiteral("/m.kin"), QStringLiteral("A"));
     const QString b = held(QStringLiteral("/m.kin"), QStringLiteral("B"));
-    doc->ShowTmcDataSet(b);
-    doc->ShowTmcDataSet(a);
+    doc->GetTmcViews().ShowTmcDataSet(b);
+    doc->GetTmcViews().ShowTmcDataSet(a);
     ASSERT_EQ(doc->GetTmcActiveName(), a);
     CKineControlEvents& events = doc->GetEvents();
     ASSERT_NE(show<Spectrum::CAreameter>(), nullptr);
@@ -331,7 +332,7 @@ TEST_F(HostedControlsTest, ARangePickedOnTheGraphGoesToThePaneOnShow)
 {
     openDocument(allPanes());
     const QString a = held(QStringLiteral("/r.kin"), QStringLiteral("A"));
-    doc->ShowTmcDataSet(a);
+    doc->GetTmcViews().ShowTmcDataSet(a);
     doc->SetTimeUnit(TimeUnitMinutes);
     CKineControlEvents& events = doc->GetEvents();
 
@@ -371,7 +372,7 @@ TEST_F(HostedControlsTest, MainTableEditsMarkTheFileOnlyWhenTheyChangeSomething)
     openDocument(allPanes());
     const QString file = at(QStringLiteral("edit.kin"));
     const QString a = held(file, QStringLiteral("A"));
-    doc->ShowTmcDataSet(a);
+    doc->GetTmcViews().ShowTmcDataSet(a);
     ASSERT_TRUE(saveCourseFile(doc, file));
     CKineControlEvents& events = doc->GetEvents();
     auto modified = [&] { return course(a)->GetDirtyFlag() != 0; };
@@ -402,9 +403,9 @@ TEST_F(HostedControlsTest, MainTableEditsMarkTheFileOnlyWhenTheyChangeSomething)
     // marker over readings 2 to 6.
     EXPECT_EQ(course(a)->m_dActivity, 0.0);
     EXPECT_EQ(course(a)->m_nActivityValid, 0);
-    const auto marker =
-        qobject_cast<SpectrumGraph::CSpectrumGraph*>(doc->GetTmcActiveGraph()->GetControlWindow())
-            ->rangeMarker(a);
+    const auto marker = qobject_cast<SpectrumGraph::CSpectrumGraph*>(
+                            doc->GetTmcViews().GetTmcActiveGraph()->GetControlWindow())
+                            ->rangeMarker(a);
     ASSERT_TRUE(marker.has_value());
     EXPECT_EQ(marker->first, 2.0);
     EXPECT_EQ(marker->last, 6.0);
@@ -430,7 +431,7 @@ protected:
     {
         container->glpCompliant = glp ? 1 : 0;
         if (doc)
-            doc->ReleaseTmcGraphs();
+            doc->GetTmcViews().ReleaseTmcGraphs();
         docs.clear();
         doc = nullptr;
         ASSERT_NO_FATAL_FAILURE(openDocument(allPanes()));
@@ -447,7 +448,7 @@ protected:
         course(source)->m_method.Empty();
         ASSERT_TRUE(course(source)->m_method.Store(control.get(), TRUE, FALSE));
         course(source)->m_peakFinder = course(source)->m_method;
-        doc->ShowTmcDataSet(source);
+        doc->GetTmcViews().ShowTmcDataSet(source);
         ASSERT_TRUE(saveCourseFile(doc, file));
         nameResult(QStringLiteral("Result"));
     }
@@ -757,7 +758,7 @@ TEST_F(HostedControlsTest, TheTablesTextExportsAskForAFileAndSayWhenTheyFail)
     Testing::FakeMethodTextRegistration methodText;
     doc->GetPanes().CreateInfoControls(&host);
     const QString a = held(QStringLiteral("/t.kin"), QStringLiteral("A"));
-    doc->ShowTmcDataSet(a);
+    doc->GetTmcViews().ShowTmcDataSet(a);
     const QString path = at(QStringLiteral("table.txt"));
     QString offeredFolder;
     bool cancel = false;

@@ -227,10 +227,11 @@ TEST_F(KineticsDocSinksTest, ContextMenusOfTheHostedControls)
     provider->GetCommandString(ID_CONTEXT_PRINT, cut, sizeof cut, nullptr);
     EXPECT_STREQ(cut, "Print");
 
-    // The controls' own commands 2, 3, 1000, 1001, 1010 and 1011 are left out.
-    for (UINT id : {0u, 1u, 4u, 5u, 1002u, 1012u})
-        EXPECT_EQ(provider->IsStandardCommandAllowed(id, nullptr), S_OK) << id;
+    // The controls keep their own commands 2, 3, 1000, 1001, 1010 and 1011 (S_OK); the others,
+    // Print and Properties among them, give way to the window's items.
     for (UINT id : {2u, 3u, 1000u, 1001u, 1010u, 1011u})
+        EXPECT_EQ(provider->IsStandardCommandAllowed(id, nullptr), S_OK) << id;
+    for (UINT id : {0u, 1u, 4u, 5u, 1002u, 1012u})
         EXPECT_EQ(provider->IsStandardCommandAllowed(id, nullptr), S_FALSE) << id;
 
     // States follow the rights "Print Report" and "Properties"; Speed Print is always there.

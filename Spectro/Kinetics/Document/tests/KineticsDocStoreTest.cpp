@@ -6,6 +6,7 @@
 
 #include "Common/TevUtil/DataExchange.h"
 #include "Platform/Com/Activation.h"
+#include "Spectro/Kinetics/Document/KineTmcViews.h"
 #include "Spectro/Kinetics/Document/KineticsRuns.h"
 #include "Spectro/Kinetics/Document/Measure/BlankCell.h"
 #include "Spectro/Kinetics/Document/TimeCourseRun.h"
@@ -43,7 +44,7 @@ protected:
     void TearDown() override
     {
         if (doc)
-            doc->ReleaseTmcGraphs();
+            doc->GetTmcViews().ReleaseTmcGraphs();
         docs.clear();
         KineticsDocFixture::TearDown();
     }
@@ -53,8 +54,8 @@ protected:
         if (!security)
             container->securityStore.reset();
         doc = newDocument();
-        ASSERT_NE(doc->CreateTmcActiveGraph(&host), nullptr);
-        ASSERT_NE(doc->CreateTmcOverlayGraph(&host), nullptr);
+        ASSERT_NE(doc->GetTmcViews().CreateTmcActiveGraph(&host), nullptr);
+        ASSERT_NE(doc->GetTmcViews().CreateTmcOverlayGraph(&host), nullptr);
     }
     CTimeCourseRun run(int cells, int mode = CTimeCourseRun::SingleWavelength)
     {
@@ -74,8 +75,8 @@ protected:
     // value (c + 1) * i + s.
     void plot(const CTimeCourseRun& r, int cell, int n = 10)
     {
-        auto* graph =
-            qobject_cast<SpectrumGraph::CSpectrumGraph*>(doc->GetTmcOverlayGraph()->GetControlWindow());
+        auto* graph = qobject_cast<SpectrumGraph::CSpectrumGraph*>(
+            doc->GetTmcViews().GetTmcOverlayGraph()->GetControlWindow());
         ASSERT_NE(graph, nullptr);
         for (int s = 0; s < int(r.seriesNames[size_t(cell)].size()); ++s) {
             const QByteArray name = r.SeriesName(cell, s).toUtf8();
@@ -179,11 +180,11 @@ TEST_F(KineticsDocStoreTest, TheWizardStoresTheCellUnderItsNames)
                   QStringList{QStringLiteral("Measurement")});
         EXPECT_EQ(doc->GetTmcActiveName(), packed);
         QStringList shown;
-        doc->GetTmcOverlayGraph()->GetDataNames(&shown);
+        doc->GetTmcViews().GetTmcOverlayGraph()->GetDataNames(&shown);
         EXPECT_TRUE(shown.contains(packed));
         EXPECT_TRUE(doc->GetTimeCourseManager()->IsFileModified(at(QStringLiteral("run.kin"))));
         EXPECT_TRUE(messages.messages().isEmpty());
-        doc->ReleaseTmcGraphs();
+        doc->GetTmcViews().ReleaseTmcGraphs();
         doc = nullptr;
         docs.clear();
     }
@@ -336,7 +337,7 @@ TEST_F(KineticsDocStoreTest, AutomaticSavingNamesTheFilesFromTheCounter)
             EXPECT_EQ(QFileInfo::exists(expected[i]), c.glp);
         }
         EXPECT_TRUE(messages.messages().isEmpty());
-        doc->ReleaseTmcGraphs();
+        doc->GetTmcViews().ReleaseTmcGraphs();
         doc = nullptr;
         docs.clear();
     }

@@ -1,6 +1,7 @@
 // The time-course file manager in its document: the analysis controls' unsaved results count as
 // changes of the file and go into the data sets before a save, and the activity lines of the
 // activity selection.
+#include "Spectro/Kinetics/Document/KineTmcViews.h"
 #include "Spectro/Kinetics/Document/tests/KineticsDocTestSupport.h"
 
 #include "Spectro/ModuleFramework/EnumDatasets.h"
@@ -22,7 +23,7 @@ protected:
         manager = doc->GetTimeCourseManager();
         manager->MarkFileSaved(file);
         for (int i = 0; i < 3; ++i)
-            doc->SetAnalysisControl(kKinds[i], panes[i].get());
+            doc->GetTmcViews().SetAnalysisControl(kKinds[i], panes[i].get());
     }
     // The pane's own face, through which the test changes its results.
     ComPtr<Testing::IFakeAnalysisPane> face(int pane) const

@@ -1,6 +1,7 @@
 // Time courses kept in step in the document's graphs (the real graph control), analysis panes
 // (fakes), tables (recording controls under the tables' class ids) and legend (a fake).
 #include "KineticsDocTestSupport.h"
+#include "Spectro/Kinetics/Document/KineTmcViews.h"
 
 #include "Spectro/Kinetics/Files/Graphs/TmcCustomGraph.h"
 #include "Spectro/KineticsComponents/Event/EventCtl.h"
@@ -25,14 +26,14 @@ protected:
         doc = newDocument();
         legend = new Spectrum::CDTEVLegend(&host);
         ASSERT_TRUE(legend->Create(QString(), 0x10000000, QRect(0, 0, 100, 100), &host, 23249));
-        doc->SetLegend(legend);
-        ASSERT_NE(doc->CreateTmcActiveGraph(&host), nullptr);
-        ASSERT_NE(doc->CreateTmcOverlayGraph(&host), nullptr);
+        doc->GetTmcViews().SetLegend(legend);
+        ASSERT_NE(doc->GetTmcViews().CreateTmcActiveGraph(&host), nullptr);
+        ASSERT_NE(doc->GetTmcViews().CreateTmcOverlayGraph(&host), nullptr);
     }
     void TearDown() override
     {
         if (doc)
-            doc->ReleaseTmcGraphs();
+            doc->GetTmcViews().ReleaseTmcGraphs();
         docs.clear();
         KineticsDocFixture::TearDown();
     }
@@ -68,7 +69,7 @@ protected:
     ComPtr<IOcxData> pane(AnalysisKind kind, REFCLSID clsid)
     {
         ComPtr<IOcxData> made = Testing::createAnalysisPaneFake(clsid);
-        doc->SetAnalysisControl(kind, made.get());
+        doc->GetTmcViews().SetAnalysisControl(kind, made.get());
         return made;
     }
     static ComPtr<Testing::IFakeAnalysisPane> fakeOf(const ComPtr<IOcxData>& control)
@@ -89,8 +90,8 @@ protected:
     {
         mainTable = new Testing::FakePaneControl(KineMainGrid::CLSID_KineticsTable, tableLog);
         eventTable = new Testing::FakePaneControl(Event::CLSID_EventCtl, tableLog);
-        doc->SetMainTable(static_cast<IDispatch*>(mainTable));
-        doc->SetEventTable(static_cast<IDispatch*>(eventTable));
+        doc->GetTmcViews().SetMainTable(static_cast<IDispatch*>(mainTable));
+        doc->GetTmcViews().SetEventTable(static_cast<IDispatch*>(eventTable));
     }
 
     Testing::FakeLegendRegistration legendClass;
@@ -107,9 +108,9 @@ TEST_F(TmcViewsTest, AnUnknownNameTouchesNoGraphOrPaneYetRebuildsTheLegend)
     ComPtr<IOcxData> peaks = pane(AnalysisKind::PeakFinder, Testing::CLSID_PeakFinderPane);
     attachTables();
     const QString unknown = QStringLiteral("/none.kin?S|X");
-    EXPECT_TRUE(doc->ShowTmcDataSet(unknown));
-    EXPECT_TRUE(namesIn(doc->GetTmcOverlayGraph()).isEmpty());
-    EXPECT_TRUE(namesIn(doc->GetTmcActiveGraph()).isEmpty());
+    EXPECT_TRUE(doc->GetTmcViews().ShowTmcDataSet(unknown));
+    EXPECT_TRUE(namesIn(doc->GetTmcViews().GetTmcOverlayGraph()).isEmpty());
+    EXPECT_TRUE(namesIn(doc->GetTmcViews().GetTmcActiveGraph()).isEmpty());
     EXPECT_TRUE(fakeOf(peaks)->DataSetNames().isEmpty());
     EXPECT_TRUE(tableLog->calls.empty());
     EXPECT_EQ(legendCalls(Spectrum::DISPID_LEGEND_REMOVEALLITEMS), 1);
@@ -127,11 +128,11 @@ TEST_F(TmcViewsTest, AShownDataSetReachesEveryPlaceAndBecomesActive)
     set->m_dActivityStart = 2.0;
     set->m_dActivityEnd = 6.0;
     set->m_nRegionShown = 1;
-    EXPECT_TRUE(doc->ShowTmcDataSet(a));
+    EXPECT_TRUE(doc->GetTmcViews().ShowTmcDataSet(a));
     EXPECT_EQ(doc->GetTimeCourseManager()->ActiveName(), a);
-    EXPECT_EQ(namesIn(doc->GetTmcOverlayGraph()), QStringList{a});
-    EXPECT_EQ(namesIn(doc->GetTmcActiveGraph()), QStringList{a});
-    const auto marker = graphControl(doc->GetTmcOverlayGraph())->rangeMarker(a);
+    EXPECT_EQ(namesIn(doc->GetTmcViews().GetTmcOverlayGraph()), QStringList{a});
+    EXPECT_EQ(namesIn(doc->GetTmcViews().GetTmcActiveGraph()), QStringList{a});
+    const auto marker = graphControl(doc->GetTmcViews().GetTmcOverlayGraph())->rangeMarker(a);
     ASSERT_TRUE(marker.has_value());
     EXPECT_EQ(marker->first, 2.0);
     EXPECT_EQ(marker->last, 6.0);
@@ -144,15 +145,15 @@ TEST_F(TmcViewsTest, AShownDataSetReachesEveryPlaceAndBecomesActive)
 TEST_F(TmcViewsTest, AHiddenDataSetIsHiddenInTheOverlayAndShownWithItsMarkerInTheActiveGraph)
 {
     const QString a = held(QStringLiteral("/r.kin"), QStringLiteral("A"));
-    doc->ShowTmcDataSet(a);
+    doc->GetTmcViews().ShowTmcDataSet(a);
     CTmcElementData* set = course(a);
     set->SetShowHideFlag(0);
     set->m_dActivityStart = 1.0;
     set->m_dActivityEnd = 8.0;
     set->m_nRegionShown = 1;
-    doc->ApplyTmcShowHide(a);
-    auto* overlay = graphControl(doc->GetTmcOverlayGraph());
-    auto* active = graphControl(doc->GetTmcActiveGraph());
+    doc->GetTmcViews().ApplyTmcShowHide(a);
+    auto* overlay = graphControl(doc->GetTmcViews().GetTmcOverlayGraph());
+    auto* active = graphControl(doc->GetTmcViews().GetTmcActiveGraph());
     EXPECT_FALSE(overlay->IsDataSetShown(a.toUtf8().constData()));
     EXPECT_TRUE(active->IsDataSetShown(a.toUtf8().constData()));
     ASSERT_TRUE(active->rangeMarker(a).has_value());
@@ -160,7 +161,7 @@ TEST_F(TmcViewsTest, AHiddenDataSetIsHiddenInTheOverlayAndShownWithItsMarkerInTh
 
     // A region whose start and end fall on the same reading draws no marker.
     set->m_dActivityEnd = 1.2;
-    doc->ApplyTmcShowHide(a);
+    doc->GetTmcViews().ApplyTmcShowHide(a);
     EXPECT_FALSE(active->rangeMarker(a).has_value());
     EXPECT_FALSE(overlay->rangeMarker(a).has_value());
 }
@@ -188,7 +189,7 @@ TEST_F(TmcViewsTest, StoredPaneResultsComeBackOnlyInTheUnitTheyWereMadeIn)
             ASSERT_TRUE(set->m_peakFinder.Store(object.get(), FALSE, FALSE));
         }
         set->m_nManipTimeUnit = c.storedUnit;
-        doc->ShowTmcDataSet(name);
+        doc->GetTmcViews().ShowTmcDataSet(name);
         EXPECT_TRUE(fakeOf(peaks)->DataSetNames().contains(name));
         EXPECT_EQ(fakeOf(peaks)->State(name), c.restored ? QStringLiteral("two peaks") : QString());
         EXPECT_TRUE(set->m_peakFinder.IsEmpty());
@@ -201,13 +202,13 @@ TEST_F(TmcViewsTest, RenamingStopsAtTheFirstRefusingPlace)
     ComPtr<IOcxData> area = pane(AnalysisKind::AreaMeter, Testing::CLSID_PeakAreaPane);
     ComPtr<IOcxData> point = pane(AnalysisKind::PointFinder, Testing::CLSID_PointFinderPane);
     ComPtr<IOcxData> peaks = pane(AnalysisKind::PeakFinder, Testing::CLSID_PeakFinderPane);
-    doc->ShowTmcDataSet(a);
+    doc->GetTmcViews().ShowTmcDataSet(a);
     point->RemoveData(a.toUtf8().constData()); // the point finder no longer knows it: it refuses
     const QString b = PackName(QStringLiteral("/r.kin"), QStringLiteral("S"), QStringLiteral("B"));
     EXPECT_FALSE(doc->RenameTmcDataSet(a, b, QStringLiteral("renamed")));
     EXPECT_EQ(fakeOf(area)->DataSetNames(), QStringList{b});  // before the refusal: renamed
     EXPECT_EQ(fakeOf(peaks)->DataSetNames(), QStringList{a}); // after it: untouched
-    EXPECT_EQ(namesIn(doc->GetTmcOverlayGraph()), QStringList{b});
+    EXPECT_EQ(namesIn(doc->GetTmcViews().GetTmcOverlayGraph()), QStringList{b});
 }
 
 TEST_F(TmcViewsTest, ARenameRecordsANonEmptyHistoryTextAndClearsTheUndoHistory)
@@ -221,7 +222,7 @@ TEST_F(TmcViewsTest, ARenameRecordsANonEmptyHistoryTextAndClearsTheUndoHistory)
         SCOPED_TRACE(c.history);
         const QString from = held(QStringLiteral("/r.kin"), QStringLiteral("from%1").arg(n));
         const QString set = QStringLiteral("to%1").arg(n++);
-        doc->ShowTmcDataSet(from);
+        doc->GetTmcViews().ShowTmcDataSet(from);
         ASSERT_TRUE(doc->AddUndoTask(Testing::FakeUndoTask::create(QStringLiteral("x")).get()));
         ASSERT_TRUE(doc->GetTimeCourseManager()->RenameDataSet(QStringLiteral("/r.kin"), QStringLiteral("S"),
                                                                from.section(QLatin1Char('|'), 1), set));
@@ -244,15 +245,15 @@ TEST_F(TmcViewsTest, ARemovedDataSetLeavesEveryPlace)
     ComPtr<IOcxData> peaks = pane(AnalysisKind::PeakFinder, Testing::CLSID_PeakFinderPane);
     const QString a = held(QStringLiteral("/r.kin"), QStringLiteral("A"));
     const QString b = held(QStringLiteral("/r.kin"), QStringLiteral("B"));
-    doc->ShowTmcDataSet(a);
-    doc->ShowTmcDataSet(b);
+    doc->GetTmcViews().ShowTmcDataSet(a);
+    doc->GetTmcViews().ShowTmcDataSet(b);
     EXPECT_TRUE(doc->RemoveTmcDataSet(a));
     EXPECT_EQ(fakeOf(peaks)->DataSetNames(), QStringList{b});
     EXPECT_EQ(tableCalls(KineMainGrid::CLSID_KineticsTable, KineMainGrid::DISPID_KINE_REMOVEDATA).back().args,
               QStringList{a});
     EXPECT_EQ(tableCalls(Event::CLSID_EventCtl, Event::DISPID_EVENT_REMOVEDATA).back().args, QStringList{a});
-    EXPECT_FALSE(namesIn(doc->GetTmcOverlayGraph()).contains(a));
-    EXPECT_FALSE(namesIn(doc->GetTmcActiveGraph()).contains(a));
+    EXPECT_FALSE(namesIn(doc->GetTmcViews().GetTmcOverlayGraph()).contains(a));
+    EXPECT_FALSE(namesIn(doc->GetTmcViews().GetTmcActiveGraph()).contains(a));
     EXPECT_FALSE(legendClass.log->last->items.contains(a));
     EXPECT_TRUE(legendClass.log->last->items.contains(b));
     for (int i = 0; i < doc->GetTimeCourseManager()->GetRecentCount(); ++i) {
@@ -269,7 +270,8 @@ public:
     ~WatchedCourse() override
     {
         const QString name = PackName(QStringLiteral("/r.kin"), QStringLiteral("S"), GetDataSetName());
-        for (CTmcCustomGraph* graph : {m_doc->GetTmcOverlayGraph(), m_doc->GetTmcActiveGraph()}) {
+        for (CTmcCustomGraph* graph :
+             {m_doc->GetTmcViews().GetTmcOverlayGraph(), m_doc->GetTmcViews().GetTmcActiveGraph()}) {
             QStringList names;
             graph->GetDataNames(&names);
             *m_journal << (names.contains(name) ? QStringLiteral("still in a graph")
@@ -296,13 +298,13 @@ TEST_F(TmcViewsTest, ADataSetLeavesBothGraphsBeforeItLeavesMemory)
                                                             QStringLiteral("W"), owned));
     }
     const QString w = PackName(QStringLiteral("/r.kin"), QStringLiteral("S"), QStringLiteral("W"));
-    doc->ShowTmcDataSet(kept);
-    doc->ShowTmcDataSet(w); // active: in both graphs
+    doc->GetTmcViews().ShowTmcDataSet(kept);
+    doc->GetTmcViews().ShowTmcDataSet(w); // active: in both graphs
     ASSERT_TRUE(doc->GetTimeCourseManager()->RemoveDataSet(w));
     EXPECT_EQ(journal,
               (QStringList{QStringLiteral("gone"), QStringLiteral("gone"), QStringLiteral("destroyed")}));
-    EXPECT_EQ(namesIn(doc->GetTmcOverlayGraph()), QStringList{kept});
-    graphControl(doc->GetTmcOverlayGraph())->grab(); // draws only what is still held
+    EXPECT_EQ(namesIn(doc->GetTmcViews().GetTmcOverlayGraph()), QStringList{kept});
+    graphControl(doc->GetTmcViews().GetTmcOverlayGraph())->grab(); // draws only what is still held
 }
 
 TEST_F(TmcViewsTest, ReloadingAfterAUnitChangeReplotsEverySetAndActivatesTheLast)
@@ -311,14 +313,14 @@ TEST_F(TmcViewsTest, ReloadingAfterAUnitChangeReplotsEverySetAndActivatesTheLast
                                held(QStringLiteral("/a.kin"), QStringLiteral("A2")),
                                held(QStringLiteral("/b.kin"), QStringLiteral("B1"))};
     for (const QString& n : names)
-        doc->ShowTmcDataSet(n);
-    doc->ActivateTmcDataSet(names.first());
+        doc->GetTmcViews().ShowTmcDataSet(n);
+    doc->GetTmcViews().ActivateTmcDataSet(names.first());
     doc->SetTimeUnit(1);
-    doc->ClearTmcViews();
-    doc->AddTimeUnitHistory();
-    doc->ReloadTmcDataSets();
+    doc->GetTmcViews().ClearTmcViews();
+    doc->GetTmcViews().AddTimeUnitHistory();
+    doc->GetTmcViews().ReloadTmcDataSets();
     EXPECT_EQ(doc->GetTimeCourseManager()->ActiveName(), names.last());
-    CTmcCustomGraph* overlay = doc->GetTmcOverlayGraph();
+    CTmcCustomGraph* overlay = doc->GetTmcViews().GetTmcOverlayGraph();
     EXPECT_EQ(namesIn(overlay), names);
     for (const QString& n : names) {
         SCOPED_TRACE(qPrintable(n));
@@ -333,7 +335,8 @@ TEST_F(TmcViewsTest, ReloadingAfterAUnitChangeReplotsEverySetAndActivatesTheLast
         EXPECT_EQ(history.back().m_strDescription,
                   QStringLiteral("Chaning the time unit cleared all peak information."));
     }
-    EXPECT_EQ(graphControl(doc->GetTmcActiveGraph())->xLabel(), QStringLiteral("Time ( Minute )"));
+    EXPECT_EQ(graphControl(doc->GetTmcViews().GetTmcActiveGraph())->xLabel(),
+              QStringLiteral("Time ( Minute )"));
 }
 
 TEST_F(TmcViewsTest, TogglingTwiceRestoresOnlyAFlagOfZeroOrOne)
@@ -345,11 +348,11 @@ TEST_F(TmcViewsTest, TogglingTwiceRestoresOnlyAFlagOfZeroOrOne)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.start);
         const QString name = held(QStringLiteral("/r.kin"), QStringLiteral("T%1").arg(n++));
-        doc->ShowTmcDataSet(name);
+        doc->GetTmcViews().ShowTmcDataSet(name);
         course(name)->SetShowHideFlag(c.start);
-        doc->ToggleTmcDataSetShown(name);
+        doc->GetTmcViews().ToggleTmcDataSetShown(name);
         EXPECT_EQ(course(name)->GetShowHideFlag(), c.once);
-        doc->ToggleTmcDataSetShown(name);
+        doc->GetTmcViews().ToggleTmcDataSetShown(name);
         EXPECT_EQ(course(name)->GetShowHideFlag(), c.twice);
     }
 }
@@ -361,8 +364,8 @@ TEST_F(TmcViewsTest, ALoadedFileIsDrawnAndListedAndTheLegendDrivesTheDocument)
     ASSERT_TRUE(doc->OnOpenDocument(path));
     const QStringList names = heldSets(doc);
     ASSERT_EQ(names.size(), 2);
-    EXPECT_EQ(namesIn(doc->GetTmcOverlayGraph()), names);
-    EXPECT_EQ(namesIn(doc->GetTmcActiveGraph()), QStringList{names.last()});
+    EXPECT_EQ(namesIn(doc->GetTmcViews().GetTmcOverlayGraph()), names);
+    EXPECT_EQ(namesIn(doc->GetTmcViews().GetTmcActiveGraph()), QStringList{names.last()});
     Testing::FakeLegend* shown = legendClass.log->last;
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(QStringList(shown->items.keys()), names);
@@ -377,11 +380,12 @@ TEST_F(TmcViewsTest, ALoadedFileIsDrawnAndListedAndTheLegendDrivesTheDocument)
 
     shown->fireItemDblClick(names.first());
     EXPECT_EQ(doc->GetTimeCourseManager()->ActiveName(), names.first());
-    EXPECT_EQ(namesIn(doc->GetTmcActiveGraph()), QStringList{names.first()});
+    EXPECT_EQ(namesIn(doc->GetTmcViews().GetTmcActiveGraph()), QStringList{names.first()});
 
     shown->fireItemChecked(names.last(), 1);
     EXPECT_EQ(course(names.last())->GetShowHideFlag(), 0);
-    EXPECT_FALSE(graphControl(doc->GetTmcOverlayGraph())->IsDataSetShown(names.last().toUtf8().constData()));
+    EXPECT_FALSE(graphControl(doc->GetTmcViews().GetTmcOverlayGraph())
+                     ->IsDataSetShown(names.last().toUtf8().constData()));
 }
 
 } // namespace

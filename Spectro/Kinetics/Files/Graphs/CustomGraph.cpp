@@ -1,5 +1,7 @@
 #include "Spectro/Kinetics/Files/Graphs/CustomGraph.h"
 
+#include "Spectro/Kinetics/Files/Graphs/LentPropertyPage.h"
+
 namespace Kinetics {
 
 IMPLEMENT_DYNCREATE(CBaseGDElement, CObject)
@@ -41,12 +43,14 @@ CCustomGraph::~CCustomGraph()
     RemoveAllGraphData();
 }
 
-BOOL CCustomGraph::AddPropertyPage(IPropertyPage* page)
+BOOL CCustomGraph::AddPropertyPage(CPropertyPage* page)
 {
     if (!page)
         return FALSE;
-    if (graph())
-        graph()->AddPropertyPage(page, m_nPages);
+    if (graph()) {
+        const ComPtr<IPropertyPage> lent(new CLentPropertyPage(page));
+        graph()->AddPropertyPage(lent.get(), m_nPages);
+    }
     ++m_nPages;
     return TRUE;
 }

@@ -12,6 +12,8 @@
 
 #include <QString>
 
+class CPropertyPage;
+
 #include <memory>
 #include <vector>
 
@@ -70,8 +72,9 @@ public:
                               DWORD colour, CKineDataBase* dataSet) = 0;
     virtual BOOL GetDataSetAttributes(const QString& name, long* a1, long* a2, long* a3, long* a4, long* a5,
                                       long* a6) = 0;
-    // Lends a page to the control's sheet under the next index; FALSE only for no page.
-    virtual BOOL AddPropertyPage(IPropertyPage* page);
+    // Lends a page to the control's sheet under the next index; FALSE only for no page. The page
+    // stays the caller's and must outlive the lending (RemovePropertyPages or the graph's end).
+    virtual BOOL AddPropertyPage(CPropertyPage* page);
     // Takes every lent page back, in rising index order.
     virtual void RemovePropertyPages();
     virtual BOOL CopyDataSet(const QString& name, CCustomGraph* source) = 0;

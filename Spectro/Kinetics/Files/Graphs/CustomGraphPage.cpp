@@ -99,7 +99,8 @@ BOOL CCustomGraphPPG::OnInitDialog()
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setHeaderLabels(
         {QStringLiteral("Data"), QStringLiteral("Axis"), QStringLiteral("Transformation")});
-    m_list->installEventFilter(this);
+    // The viewport's own resize: the list's comes before the viewport has its new width.
+    m_list->viewport()->installEventFilter(this);
     grid->addWidget(m_list, 3, 0, 1, 2);
 
     m_btnAdd = new QPushButton(QStringLiteral("&Add"), this);
@@ -137,7 +138,7 @@ bool CCustomGraphPPG::eventFilter(QObject* watched, QEvent* event)
         drawArrangement(p, m_nOrientation, QPoint(0, 0));
         return true;
     }
-    if (watched == m_list && event->type() == QEvent::Resize) {
+    if (watched == m_list->viewport() && event->type() == QEvent::Resize) {
         // Data 40 %, Axis 25 %, Transformation the rest.
         const int width = m_list->viewport()->width();
         m_list->setColumnWidth(0, width * 40 / 100);

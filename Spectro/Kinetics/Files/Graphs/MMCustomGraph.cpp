@@ -354,6 +354,12 @@ BOOL CMMCustomGraph::ReplotDataSet(const QString& name, const AxisRanges& ranges
     entry->BuildElements(m_plot, ranges);
     if (!addElements(*entry, true, true))
         return FALSE;
+    // The control forgets a set's own ranges when its data are added anew; the stacked display
+    // draws the set in them.
+    if (SpectrumGraph::ISpectrumGraph* g = graph()) {
+        g->SetDataXRange(nameBytes(name).constData(), ranges.xMin, ranges.xMax);
+        g->SetDataYRange(nameBytes(name).constData(), ranges.yMin, ranges.yMax);
+    }
     return entry->m_elements.empty() ? FALSE : TRUE;
 }
 

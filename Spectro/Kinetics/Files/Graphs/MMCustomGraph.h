@@ -29,7 +29,8 @@ public:
 };
 
 // The elements' drawing attributes copied into the data set by their kind (curve, points, Vmax,
-// Km, Ki mark), so that a look chosen in a graph is saved with the set; the number copied.
+// Km, Ki mark), so that a look chosen in one graph is the set's in every graph while it is held
+// (the enzyme file keeps no looks); the number copied.
 int StoreElementAttributes(const CGraphDataInfo& entry, CMMBaseDataSet& set);
 
 class CMMCustomGraph : public CCustomGraph, public IDataSetGraph {

@@ -10,6 +10,7 @@
 // line attributes and an instrument mode record) and ends the program.
 #include "Common/TevUtil/RecordingMessageService.h"
 #include "Spectro/Photometric/Document/PhotoDoc.h"
+#include "Spectro/Photometric/Document/PhotoHostedControls.h"
 #include "Spectro/Photometric/Method/StandardsImporter.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
 #include "Testing/ContainerFakes/ContainerFakes.h"
@@ -66,9 +67,9 @@ struct Host {
             views[i] = new QWidget(&window);
             grid->addWidget(views[i], i / 2, i % 2);
         }
-        if (!doc.CreateStandardTableControls(views[0]) || !doc.CreateCurve(views[1]) ||
-            !doc.CreateSampleTable(views[2]) || !doc.CreateSepGrid(views[2]) ||
-            !doc.CreateSampleGraph(views[3]) || !doc.OnNewDocument())
+        if (!doc.Controls().CreateStandardTableControls(views[0]) || !doc.Controls().CreateCurve(views[1]) ||
+            !doc.Controls().CreateSampleTable(views[2]) || !doc.Controls().CreateSepGrid(views[2]) ||
+            !doc.Controls().CreateSampleGraph(views[3]) || !doc.OnNewDocument())
             Testing::fuzzFinding(kEntry, "the document cannot be made", {});
         doc.setFilePath(kFileName);
     }

@@ -4,6 +4,7 @@
 // failed), after each of which the document is idle and the instrument unlocked.
 #include "Spectro/Photometric/Document/CellBlankPho.h"
 #include "Spectro/Photometric/Document/PhotoInstrumentCommands.h"
+#include "Spectro/Photometric/Document/PhotoReading.h"
 #include "Spectro/Photometric/Document/tests/PhotoDocReadingFixture.h"
 
 #include "Platform/Sync/Event.h"
@@ -61,7 +62,7 @@ protected:
     {
         EXPECT_EQ(doc->GetAcquisitionState(), CPhotoDoc::StateIdle);
         EXPECT_EQ(lockCookie(), 0u);
-        EXPECT_EQ(doc->GetLockCookie(), 0u);
+        EXPECT_EQ(doc->Reading().GetLockCookie(), 0u);
         EXPECT_FALSE(tableReading(doc->GetStandardGrid()));
         EXPECT_EQ(frameOf(doc).stopMode, 0);
         EXPECT_EQ(doc->GetInstrumentCommands().GetCellBlankWorker(), nullptr);
@@ -236,7 +237,7 @@ TEST_F(PhotoDocCellBlankTest, AStopInTheSecondCellKeepsNoBlanks)
 {
     CPhotoDoc* doc = connectedDocument();
     driver->cellChangerAttached = true;
-    doc->RefreshInstrumentState();
+    doc->Reading().RefreshInstrumentState();
     auto atSecondCell = std::make_shared<Platform::Sync::Event>(Platform::Sync::Event::Reset::Manual, false);
     auto go = std::make_shared<Platform::Sync::Event>(Platform::Sync::Event::Reset::Manual, false);
     driver->whileInside = [atSecondCell, go,
@@ -250,7 +251,7 @@ TEST_F(PhotoDocCellBlankTest, AStopInTheSecondCellKeepsNoBlanks)
     DataListAnswer list;
     EXPECT_TRUE(doc->GetInstrumentCommands().OnCommand(ID_CELL_BLANK));
     ASSERT_EQ(atSecondCell->wait(15000), DWORD(WAIT_OBJECT_0));
-    doc->OnStopAcquisition(); // F10
+    doc->Reading().OnStopAcquisition(); // F10
     go->set();
     ASSERT_TRUE(QTest::qWaitFor([&] { return frameOf(doc).ends == 1; }));
     EXPECT_EQ(messageTexts(),
@@ -280,7 +281,7 @@ TEST_F(PhotoDocCellBlankTest, AFailedCellBlankShowsWhyAndLeavesTheDocumentIdle)
         SCOPED_TRACE(c.name);
         messages.clear();
         driver->cellChangerAttached = c.changer;
-        doc->RefreshInstrumentState();
+        doc->Reading().RefreshInstrumentState();
         driver->scriptResult(QString::fromLatin1(c.call), E_FAIL);
         const int before = frameOf(doc).ends;
         DataListAnswer list;

@@ -11,6 +11,7 @@
 #include "Spectro/Photometric/ModuleDialogs.h"
 
 #include "Spectro/Photometric/Document/InstrumentSettingsFile.h"
+#include "Spectro/Photometric/Document/PhotoReading.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -294,7 +295,7 @@ TEST_F(PhotoDocCommandsTest, TheAccessoryKeysActOnTheAccessoryShown)
         driver->sipperAttached = c.sipper;
         driver->cellChangerAttached = c.changer;
         driver->sipperType = 1;
-        doc->RefreshInstrumentState();
+        doc->Reading().RefreshInstrumentState();
         frameOf(doc).accessory = c.accessory;
         driver->clearCalls();
         messages.clear();
@@ -406,7 +407,7 @@ TEST_F(PhotoDocCommandsTest, TheStatusPanesShowTheFileTheRepeatAndTheCell)
     run.ResetForRun();
     driver->cellChangerAttached = true;
     driver->cellPosition = 2;
-    doc->RefreshInstrumentState();
+    doc->Reading().RefreshInstrumentState();
     EXPECT_EQ(commands.CellPane(&on), QStringLiteral("Cell Position: 3"));
     EXPECT_TRUE(on);
 }

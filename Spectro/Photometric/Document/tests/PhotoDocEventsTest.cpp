@@ -10,6 +10,8 @@
 #include "Spectro/Photometric/Document/PhotoCalibration.h"
 #include "Spectro/Photometric/Document/PhotoDocEvents.h"
 #include "Spectro/Photometric/Document/PhotoGraphs.h"
+#include "Spectro/Photometric/Document/PhotoHostedControls.h"
+#include "Spectro/Photometric/Document/PhotoPanes.h"
 #include "Spectro/Photometric/Method/ArithData.h"
 #include "Spectro/Photometric/Method/DataCalcData.h"
 #include "Spectro/Photometric/Method/EquationsData.h"
@@ -73,12 +75,12 @@ protected:
     CPhotoDoc* bareDocument()
     {
         auto doc = std::make_unique<CPhotoDoc>();
-        EXPECT_TRUE(doc->CreateStandardTableControls(views[0]));
-        EXPECT_TRUE(doc->CreateCurve(views[1]));
-        EXPECT_TRUE(doc->CreateSampleTable(views[2]));
-        EXPECT_TRUE(doc->CreateSepGrid(views[2]));
+        EXPECT_TRUE(doc->Controls().CreateStandardTableControls(views[0]));
+        EXPECT_TRUE(doc->Controls().CreateCurve(views[1]));
+        EXPECT_TRUE(doc->Controls().CreateSampleTable(views[2]));
+        EXPECT_TRUE(doc->Controls().CreateSepGrid(views[2]));
         doc->GetSepGrid()->hide();
-        EXPECT_TRUE(doc->CreateSampleGraph(views[3]));
+        EXPECT_TRUE(doc->Controls().CreateSampleGraph(views[3]));
         EXPECT_TRUE(doc->OnNewDocument());
         docs.push_back(std::move(doc));
         return docs.back().get();
@@ -476,8 +478,8 @@ TEST_F(PhotoDocEventsTest, SepReadingsArePredictedThroughAValidCurveAndDrawnOnIt
     CPhotoDoc* doc = standardCurveDocument();
     ASSERT_EQ(doc->Calibration().GetCurveColumnName(), QStringLiteral("WL500"));
     doc->Calibration().SetAvailable(TRUE);
-    doc->SetTableMode(2);
-    ASSERT_TRUE(doc->IsSepMode());
+    doc->Panes().SetTableMode(2);
+    ASSERT_TRUE(doc->Panes().IsSepMode());
     CCurveView* curve = doc->GetCurve();
     ASSERT_NO_FATAL_FAILURE(fitLine(*curve, {1, 2, 3}, 0.5));
     CTableLink sep(doc->GetSepGrid());
@@ -514,7 +516,7 @@ TEST_F(PhotoDocEventsTest, SepReadingsArePredictedThroughAValidCurveAndDrawnOnIt
 TEST_F(PhotoDocEventsTest, TheSampleGraphDrawsALinePerColumnInTheCycleColoursWithoutMissingReadings)
 {
     CPhotoDoc* doc = makeDocument({500.0, 600.0, 700.0});
-    doc->SetLineColors({0x0000AA, 0x00BB00, 0xCC0000, 0x111111});
+    doc->Graphs().SetLineColors({0x0000AA, 0x00BB00, 0xCC0000, 0x111111});
     CTableLink samples(doc->GetSampleGrid());
     const QStringList columns = {QStringLiteral("WL500"), QStringLiteral("WL600"), QStringLiteral("WL700")};
     for (const char* id : {"U1", "U2", "U3"})
@@ -570,7 +572,7 @@ TEST_F(PhotoDocEventsTest, WithACurveColumnTheSamplesAreOneLineOnBothGraphsByThe
         SCOPED_TRACE(c.axis);
         doc->GetSampleGraph()->DeleteAllReferenceData();
         doc->GetCurve()->DeleteAllReferenceData();
-        doc->SetSampleGraphYAxisType(c.axis);
+        doc->Graphs().SetSampleGraphYAxisType(c.axis);
         doc->Graphs().PlotSampleGraph();
         EXPECT_TRUE(nearValues(lineValues(doc->GetSampleGraph(), QStringLiteral("WL500")), c.y));
         EXPECT_TRUE(nearValues(lineValues(doc->GetCurve(), QStringLiteral("Sample Graph"), true),
@@ -619,7 +621,7 @@ TEST_F(PhotoDocEventsTest, ExcludedSamplesAndSamplesWithoutAConcentrationAreOnNe
         }
         doc->GetSampleGraph()->DeleteAllReferenceData();
         doc->GetCurve()->DeleteAllReferenceData();
-        doc->SetSampleGraphYAxisType(s.axis);
+        doc->Graphs().SetSampleGraphYAxisType(s.axis);
         doc->Graphs().PlotSampleGraph();
         EXPECT_TRUE(nearValues(lineValues(doc->GetSampleGraph(), QStringLiteral("WL500")), s.sampleGraph));
         EXPECT_TRUE(
@@ -720,8 +722,8 @@ TEST_F(PhotoDocEventsTest, TheCalibrationTypeArrangesThePanesAndTheActiveTable)
     ASSERT_TRUE(doc->GetStandardGrid()->HaveCalibrationData());
     ASSERT_TRUE(doc->GetSampleGrid()->HaveCalibrationData());
     std::array<BOOL, 4> panes = {TRUE, TRUE, TRUE, TRUE};
-    doc->SetPaneHost({[&panes](int pane, BOOL show) { panes[size_t(pane)] = show; },
-                      [&panes](int pane) { return panes[size_t(pane)]; }});
+    doc->Panes().SetPaneHost({[&panes](int pane, BOOL show) { panes[size_t(pane)] = show; },
+                              [&panes](int pane) { return panes[size_t(pane)]; }});
     const struct {
         const char* name;
         int type;
@@ -739,12 +741,12 @@ TEST_F(PhotoDocEventsTest, TheCalibrationTypeArrangesThePanesAndTheActiveTable)
         doc->Graphs().ArrangeForCalibrationType(s.type);
         EXPECT_EQ(panes, s.panes);
         EXPECT_EQ(doc->GetActiveTable(), s.active);
-        EXPECT_FALSE(doc->IsSepMode());
+        EXPECT_FALSE(doc->Panes().IsSepMode());
     }
     // Without calibration data a standard curve leaves the panes as they are.
     CPhotoDoc* fresh = makeDocument({500.0});
-    fresh->SetPaneHost({[&panes](int pane, BOOL show) { panes[size_t(pane)] = show; },
-                        [&panes](int pane) { return panes[size_t(pane)]; }});
+    fresh->Panes().SetPaneHost({[&panes](int pane, BOOL show) { panes[size_t(pane)] = show; },
+                                [&panes](int pane) { return panes[size_t(pane)]; }});
     const std::array<BOOL, 4> before = panes;
     fresh->Graphs().ArrangeForCalibrationType(0);
     EXPECT_EQ(panes, before);
@@ -756,8 +758,8 @@ TEST_F(PhotoDocEventsTest, AChangedMethodSetsUpTheInstrumentAndArrangesForItsCal
 {
     CPhotoDoc* doc = standardCurveDocument();
     std::array<BOOL, 4> panes = {TRUE, TRUE, TRUE, TRUE};
-    doc->SetPaneHost({[&panes](int pane, BOOL show) { panes[size_t(pane)] = show; },
-                      [&panes](int pane) { return panes[size_t(pane)]; }});
+    doc->Panes().SetPaneHost({[&panes](int pane, BOOL show) { panes[size_t(pane)] = show; },
+                              [&panes](int pane) { return panes[size_t(pane)]; }});
     doc->Graphs().ArrangeForCalibrationType(2);
     ASSERT_EQ(doc->GetActiveTable(), CPhotoDoc::SampleTable);
     const auto setups = [this] {

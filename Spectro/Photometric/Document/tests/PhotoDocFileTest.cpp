@@ -12,6 +12,8 @@
 #include "Spectro/Photometric/Controls/CurveView.h"
 #include "Spectro/Photometric/Controls/TableGrids.h"
 #include "Spectro/Photometric/Document/InstrumentSettingsFile.h"
+#include "Spectro/Photometric/Document/PhotoGraphs.h"
+#include "Spectro/Photometric/Document/PhotoHostedControls.h"
 #include "Spectro/Photometric/Document/tests/PhotoDocFixture.h"
 #include "Spectro/Photometric/Method/FileTypeHeader.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
@@ -145,11 +147,11 @@ protected:
     FileDoc* makeDocument()
     {
         auto doc = std::make_unique<FileDoc>();
-        EXPECT_TRUE(doc->CreateStandardTableControls(views[0]));
-        EXPECT_TRUE(doc->CreateCurve(views[1]));
-        EXPECT_TRUE(doc->CreateSampleTable(views[2]));
-        EXPECT_TRUE(doc->CreateSepGrid(views[2]));
-        EXPECT_TRUE(doc->CreateSampleGraph(views[3]));
+        EXPECT_TRUE(doc->Controls().CreateStandardTableControls(views[0]));
+        EXPECT_TRUE(doc->Controls().CreateCurve(views[1]));
+        EXPECT_TRUE(doc->Controls().CreateSampleTable(views[2]));
+        EXPECT_TRUE(doc->Controls().CreateSepGrid(views[2]));
+        EXPECT_TRUE(doc->Controls().CreateSampleGraph(views[3]));
         EXPECT_TRUE(doc->OnNewDocument());
         docs.push_back(std::move(doc));
         return docs.back().get();
@@ -269,7 +271,7 @@ TEST_F(PhotoDocFileTest, TheDocumentRecordIsByteExactAndReadsBackInAnIndependent
     doc->SetKindToSave(0);
     doc->SetOverlay(TRUE);
     doc->setReserved(7, 9);
-    doc->SetSampleGraphYAxisType(CPhotoDoc::YReading);
+    doc->Graphs().SetSampleGraphYAxisType(CPhotoDoc::YReading);
     int current = 0;
     doc->SetDecimalPoints(CPhotoDoc::StandardTable, 4, current);
     doc->SetDecimalPoints(CPhotoDoc::SampleTable, 2, current);
@@ -332,13 +334,13 @@ print("left", len(data) - at)
     // Read back: the values return (the registry's own are others now), the overlay stays off.
     doc->ApplyDecimalPoints(CPhotoDoc::StandardTable, 3);
     doc->ApplyDecimalPoints(CPhotoDoc::SampleTable, 3);
-    doc->SetSampleGraphYAxisType(CPhotoDoc::YConcentration);
+    doc->Graphs().SetSampleGraphYAxisType(CPhotoDoc::YConcentration);
     FileDoc* reader = nullptr;
     ASSERT_TRUE(opens(path, &reader));
     EXPECT_FALSE(reader->IsOverlay());
     EXPECT_EQ(reader->GetDecimalPoints(CPhotoDoc::StandardTable), 4);
     EXPECT_EQ(reader->GetDecimalPoints(CPhotoDoc::SampleTable), 2);
-    EXPECT_EQ(reader->GetSampleGraphYAxisType(), int(CPhotoDoc::YReading));
+    EXPECT_EQ(reader->Graphs().GetSampleGraphYAxisType(), int(CPhotoDoc::YReading));
     EXPECT_EQ(reader->GetInstrumentModeRecord().name, QStringLiteral("RX-230"));
     EXPECT_EQ(reader->GetInstrumentModeRecord().mode, 2);
     // A record read from a file is not applied by itself: it stays as the document had it.

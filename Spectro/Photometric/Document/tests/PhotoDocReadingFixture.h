@@ -14,6 +14,9 @@
 #include "Spectro/ModuleFramework/ScanEndEvent.h"
 #include "Spectro/Photometric/Controls/TableGrids.h"
 #include "Spectro/Photometric/Controls/TableLink.h"
+#include "Spectro/Photometric/Document/PhotoHostedControls.h"
+#include "Spectro/Photometric/Document/PhotoReading.h"
+#include "Spectro/Photometric/Document/PhotoStatusBar.h"
 #include "Spectro/Photometric/Document/tests/PhotoDocFixture.h"
 #include "Spectro/Photometric/Measurement/MeasurementRun.h"
 #include "Spectro/Photometric/Method/PhotoMethodSht.h"
@@ -58,9 +61,9 @@ public:
     std::function<void()> beforeEnd; // sees the state as the end message arrives
     std::vector<UINT> posted;        // the messages the document posted to the window
 
-    CPhotoDoc::ReadingWindow window()
+    CPhotoReading::ReadingWindow window()
     {
-        CPhotoDoc::ReadingWindow w;
+        CPhotoReading::ReadingWindow w;
         w.target = this;
         w.startTimer = [this](UINT id, UINT ms) {
             if (timer)
@@ -87,9 +90,9 @@ public:
         const UINT id = timer;
         timer = 0;
         if (id == 503)
-            doc->OnDelayTimer();
+            doc->Reading().OnDelayTimer();
         else if (id == 702)
-            doc->OnRepeatTimer();
+            doc->Reading().OnRepeatTimer();
     }
     bool event(QEvent* e) override
     {
@@ -99,7 +102,7 @@ public:
         if (beforeEnd)
             beforeEnd();
         ++ends;
-        doc->OnMeasurementDone(end->wParam, end->lParam);
+        doc->Reading().OnMeasurementDone(end->wParam, end->lParam);
         return true;
     }
 };
@@ -167,12 +170,12 @@ protected:
                             bool prompt = false)
     {
         auto doc = std::make_unique<CPhotoDoc>();
-        EXPECT_TRUE(doc->CreateStandardTableControls(views[0]));
-        EXPECT_TRUE(doc->CreateCurve(views[1]));
-        EXPECT_TRUE(doc->CreateSampleTable(views[2]));
-        EXPECT_TRUE(doc->CreateSepGrid(views[2]));
+        EXPECT_TRUE(doc->Controls().CreateStandardTableControls(views[0]));
+        EXPECT_TRUE(doc->Controls().CreateCurve(views[1]));
+        EXPECT_TRUE(doc->Controls().CreateSampleTable(views[2]));
+        EXPECT_TRUE(doc->Controls().CreateSepGrid(views[2]));
         doc->GetSepGrid()->hide();
-        EXPECT_TRUE(doc->CreateSampleGraph(views[3]));
+        EXPECT_TRUE(doc->Controls().CreateSampleGraph(views[3]));
         EXPECT_TRUE(doc->OnNewDocument());
         CMethodsData& method = doc->GetMethodSheet()->Method();
         for (double nm : wavelengths) {
@@ -188,10 +191,10 @@ protected:
         doc->GetMethodSheet()->SetCalibrationType(3);
         EXPECT_TRUE(doc->ApplyMethodToStandardTables());
         EXPECT_TRUE(doc->ApplyMethodToSampleTable());
-        doc->SetPhotometerStatus(status);
+        doc->StatusBar().SetPhotometerStatus(status);
         auto frame = std::make_unique<FrameStandIn>();
         frame->doc = doc.get();
-        doc->SetReadingWindow(frame->window());
+        doc->Reading().SetReadingWindow(frame->window());
         frames.push_back(std::move(frame));
         docs.push_back(std::move(doc));
         return docs.back().get();
@@ -220,13 +223,13 @@ protected:
     {
         if (bar->find(kInstrument) == nullptr)
             bar->addInstrument(kInstrument, ComPtr<IUnknown>(static_cast<ISpectroInstrument*>(driver.get())));
-        doc->Acquire();
+        doc->Reading().Acquire();
         ASSERT_TRUE(doc->IsConnected());
     }
     // F9, then every message up to the document's return to idle.
     void readAndWait(CPhotoDoc* doc)
     {
-        doc->Acquire();
+        doc->Reading().Acquire();
         ASSERT_TRUE(QTest::qWaitFor([&] { return doc->GetAcquisitionState() == CPhotoDoc::StateIdle; }));
     }
     // Whether a table control is in its instrument-reading mode.

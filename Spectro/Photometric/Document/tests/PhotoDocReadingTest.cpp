@@ -14,6 +14,7 @@
 #include "Spectro/Photometric/Controls/TableGrids.h"
 #include "Spectro/Photometric/Controls/TableLink.h"
 #include "Spectro/Photometric/Document/PhotoCalibration.h"
+#include "Spectro/Photometric/Document/PhotoReading.h"
 #include "Spectro/Photometric/Document/tests/PhotoDocReadingFixture.h"
 #include "Spectro/Photometric/Measurement/BlankCellArray.h"
 #include "Spectro/Photometric/Measurement/MeasurementRun.h"
@@ -50,22 +51,22 @@ using PhotoDocTesting::PhotoDocReadingTest;
 TEST_F(PhotoDocReadingTest, WithoutAnInstrumentOrWithItLockedElsewhereNothingConnects)
 {
     CPhotoDoc* doc = makeDocument();
-    doc->Acquire();
+    doc->Reading().Acquire();
     EXPECT_EQ(doc->GetInstrument(), nullptr);
     EXPECT_EQ(messageTexts(),
               QStringList{QStringLiteral("No instrument has been installed!\nPlease install an "
                                          "instrument before attempting to make a connection.")});
-    EXPECT_TRUE(doc->IsConnectAllowed());
+    EXPECT_TRUE(doc->Reading().IsConnectAllowed());
 
     messages.clear();
     bar->addInstrument(kInstrument, ComPtr<IUnknown>(static_cast<ISpectroInstrument*>(driver.get())));
     DWORD other = 0;
     ASSERT_EQ(bar->LockInstrument(kInstrument.toUtf8().constData(), &other), S_OK);
-    doc->Acquire();
+    doc->Reading().Acquire();
     EXPECT_EQ(doc->GetInstrument(), nullptr);
     EXPECT_EQ(messageTexts(),
               QStringList{QStringLiteral("The active instrument has been locked by another module.")});
-    EXPECT_FALSE(doc->IsConnectAllowed());
+    EXPECT_FALSE(doc->Reading().IsConnectAllowed());
     EXPECT_EQ(driver->connects, 0);
 }
 
@@ -76,7 +77,7 @@ TEST_F(PhotoDocReadingTest, TheFirstF9ConnectsAndTheNextReadsTheNextSampleAtEver
     addSamples(doc, CPhotoDoc::SampleTable, {QStringLiteral("U1"), QStringLiteral("U2")});
     driver->reading = 0.375;
     FrameStandIn& frame = frameOf(doc);
-    EXPECT_EQ(doc->OnUpdateAcquire(), TRUE); // connect allowed
+    EXPECT_EQ(doc->Reading().OnUpdateAcquire(), TRUE); // connect allowed
     EXPECT_EQ(frame.readMode, 0);
 
     connect(doc);
@@ -93,7 +94,7 @@ TEST_F(PhotoDocReadingTest, TheFirstF9ConnectsAndTheNextReadsTheNextSampleAtEver
         DWORD cookie = 0;
         otherLock = bar->LockInstrument(kInstrument.toUtf8().constData(), &cookie);
     };
-    ASSERT_TRUE(doc->OnUpdateAcquire());
+    ASSERT_TRUE(doc->Reading().OnUpdateAcquire());
     readAndWait(doc);
     EXPECT_EQ(otherLock, TEV_E_INSTRUMENT_LOCKED);
     EXPECT_EQ(reading(doc, CPhotoDoc::SampleTable, QStringLiteral("U1"), QStringLiteral("WL500")), 0.375);
@@ -132,7 +133,7 @@ TEST_F(PhotoDocReadingTest, TheLockIsReleasedAfterEveryEnd)
          [this](CPhotoDoc* doc) {
              driver->whileInside = [doc](const QString& call) {
                  if (call == QLatin1String("GoToWavelength"))
-                     doc->GetReadingThread().SignalStopIfRunning();
+                     doc->Reading().GetReadingThread().SignalStopIfRunning();
              };
          },
          {},
@@ -172,7 +173,7 @@ TEST_F(PhotoDocReadingTest, AfterATimeOutTheButtonsOfferTheConnectAndTheNextF9Re
     EXPECT_EQ(frameOf(doc).stopMode, 0);
     EXPECT_EQ(lockCookie(), 0u);
     EXPECT_EQ(doc->GetInstrument()->GetBusyCount(), 0);
-    doc->Acquire(); // reconnects, reads nothing
+    doc->Reading().Acquire(); // reconnects, reads nothing
     EXPECT_TRUE(doc->IsConnected());
     readAndWait(doc);
     EXPECT_EQ(reading(doc, CPhotoDoc::SampleTable, QStringLiteral("U1"), QStringLiteral("WL500")),
@@ -189,18 +190,18 @@ TEST_F(PhotoDocReadingTest, F10EndsADelayedStartAtOnceAndDisconnectsAnIdleInstru
     addSamples(doc, CPhotoDoc::SampleTable, {QStringLiteral("U1")});
     connect(doc);
     FrameStandIn& frame = frameOf(doc);
-    doc->Acquire();
+    doc->Reading().Acquire();
     EXPECT_EQ(frame.timer, 503u);
     EXPECT_EQ(frame.timerMs, 120000u);
     EXPECT_EQ(status->textsSoFar().back(), QStringLiteral("Waiting ..."));
     EXPECT_NE(lockCookie(), 0u);
-    doc->OnStopAcquisition();
+    doc->Reading().OnStopAcquisition();
     EXPECT_EQ(doc->GetAcquisitionState(), CPhotoDoc::StateIdle);
     EXPECT_EQ(frame.timer, 0u);
     EXPECT_EQ(lockCookie(), 0u);
     EXPECT_TRUE(doc->IsConnected());
 
-    doc->OnStopAcquisition();
+    doc->Reading().OnStopAcquisition();
     EXPECT_FALSE(doc->IsConnected());
     EXPECT_EQ(driver->disconnects, 1);
     EXPECT_EQ(status->textsSoFar().back(), QStringLiteral("OFF"));
@@ -208,8 +209,8 @@ TEST_F(PhotoDocReadingTest, F10EndsADelayedStartAtOnceAndDisconnectsAnIdleInstru
     EXPECT_EQ(frame.stopMode, 0);
 
     // A delayed start that runs out reads.
-    doc->Acquire();
-    doc->Acquire();
+    doc->Reading().Acquire();
+    doc->Reading().Acquire();
     ASSERT_EQ(frame.timer, 503u);
     frame.fireTimer();
     ASSERT_TRUE(QTest::qWaitFor([&] { return doc->GetAcquisitionState() == CPhotoDoc::StateIdle; }));
@@ -223,7 +224,7 @@ TEST_F(PhotoDocReadingTest, APendingStandardBlankAddsItsRowAndAStandardNeedsItsC
     doc->SetActiveTable(CPhotoDoc::StandardTable, FALSE);
     doc->GetBlankList(CPhotoDoc::StandardTable).append(Blank{1, Blank::KindRow, 1, 0, QString()});
     connect(doc);
-    ASSERT_TRUE(doc->IsReadAllowed());
+    ASSERT_TRUE(doc->Reading().IsReadAllowed());
     readAndWait(doc);
     CTableLink standards(doc->GetStandardGrid());
     EXPECT_EQ(standards.GetSampleIDByRowPos(1), QStringLiteral("Blank"));
@@ -239,7 +240,7 @@ TEST_F(PhotoDocReadingTest, APendingStandardBlankAddsItsRowAndAStandardNeedsItsC
     ASSERT_EQ(standards.AddRow(QStringLiteral("Std 1")), S_OK);
     messages.clear();
     CTableLink link(doc->GetStandardGrid());
-    EXPECT_FALSE(doc->StartReading(link, FALSE));
+    EXPECT_FALSE(doc->Reading().StartReading(link, FALSE));
     EXPECT_EQ(messageTexts(),
               QStringList{QStringLiteral(
                   "You must enter a concentration value for sample 'Std 1' before you can read.")});
@@ -288,10 +289,10 @@ TEST_F(PhotoDocReadingTest, ATimedRepeatDueWhileItsTimerRunsWaitsForTheTimer)
     addSamples(doc, CPhotoDoc::SampleTable, {QStringLiteral("U1")});
     connect(doc);
     FrameStandIn& frame = frameOf(doc);
-    doc->Acquire();
+    doc->Reading().Acquire();
     EXPECT_EQ(frame.timer, 702u);
     EXPECT_EQ(frame.timerMs, 60000u);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return doc->IsNextRepeatDue(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return doc->Reading().IsNextRepeatDue(); }));
     EXPECT_EQ(status->textsSoFar().back(), QStringLiteral("Waiting ..."));
     EXPECT_EQ(doc->GetAcquisitionState(), CPhotoDoc::StateReading);
     EXPECT_NE(lockCookie(), 0u);
@@ -299,7 +300,7 @@ TEST_F(PhotoDocReadingTest, ATimedRepeatDueWhileItsTimerRunsWaitsForTheTimer)
     frame.fireTimer();
     ASSERT_TRUE(QTest::qWaitFor([&] { return doc->GetAcquisitionState() == CPhotoDoc::StateIdle; }));
     EXPECT_TRUE(driver->calls().contains(QStringLiteral("GetCurrentData")));
-    EXPECT_FALSE(doc->IsNextRepeatDue());
+    EXPECT_FALSE(doc->Reading().IsNextRepeatDue());
     EXPECT_EQ(lockCookie(), 0u);
     EXPECT_TRUE(messages.messages().isEmpty());
 }
@@ -396,7 +397,7 @@ TEST_F(PhotoDocReadingTest, ATimingReadingAnswersItsRoundedSecondsPlusOnePerEntr
             return true;
         }
     } requester;
-    doc->OnTimingRequest(&requester, TRUE);
+    doc->Reading().OnTimingRequest(&requester, TRUE);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !requester.answers.empty(); }));
     EXPECT_EQ(requester.answers, std::vector<long>{5}); // 3.2 s, rounded, plus 2
     EXPECT_EQ(reading(doc, CPhotoDoc::SampleTable, QStringLiteral("U1"), QStringLiteral("WL500")), -1.0);
@@ -405,7 +406,7 @@ TEST_F(PhotoDocReadingTest, ATimingReadingAnswersItsRoundedSecondsPlusOnePerEntr
 
     // A failed timing reading answers 0.
     driver->scriptResult(QStringLiteral("GetCurrentData"), E_FAIL);
-    doc->OnTimingRequest(&requester, TRUE);
+    doc->Reading().OnTimingRequest(&requester, TRUE);
     ASSERT_TRUE(QTest::qWaitFor([&] { return requester.answers.size() == 2; }));
     EXPECT_EQ(requester.answers.back(), 0);
     driver->whileInside = {};
@@ -435,8 +436,8 @@ TEST_F(PhotoDocReadingTest, ABaselineEndNamesItsOutcomeAndAnEnergyOver)
         messages.clear();
         driver->status = c.status;
         doc->SetAcquisitionState(CPhotoDoc::StateScan);
-        ASSERT_TRUE(doc->LockInstrument());
-        doc->OnMeasurementDone(2, c.result);
+        ASSERT_TRUE(doc->Reading().LockInstrument());
+        doc->Reading().OnMeasurementDone(2, c.result);
         EXPECT_EQ(history->lines().last(), c.line);
         EXPECT_EQ(messageTexts(), c.messages);
         EXPECT_EQ(lockCookie(), 0u);
@@ -487,9 +488,9 @@ TEST_F(PhotoDocReadingTest, ClosingTheDocumentDuringTheScanOfARangeEntryDoesNotH
     Spectrum::CSpectrum graph;
     ASSERT_TRUE(graph.Create(QStringLiteral("Spectrum"), Spectrum::kStyleVisible, QRect(0, 0, 300, 200),
                              views[3], 1234));
-    CPhotoDoc::ReadingWindow withGraph = frameOf(doc).window();
+    CPhotoReading::ReadingWindow withGraph = frameOf(doc).window();
     withGraph.scanGraph = [&graph] { return &graph; };
-    doc->SetReadingWindow(withGraph);
+    doc->Reading().SetReadingWindow(withGraph);
     connect(doc);
     // A scan that ends hands the entry's spectrum over with the pass's results.
     driver->points = {{700.0, 0.1}, {550.0, 0.9}, {400.0, 0.2}};
@@ -507,9 +508,9 @@ TEST_F(PhotoDocReadingTest, ClosingTheDocumentDuringTheScanOfARangeEntryDoesNotH
 
     // The scan of the next entry runs until it is stopped.
     driver->runLength = -1;
-    doc->Acquire();
+    doc->Reading().Acquire();
     ASSERT_TRUE(QTest::qWaitFor([&] { return doc->GetAcquisitionState() == CPhotoDoc::StateScanInReading; }));
-    EXPECT_TRUE(doc->GetReadingThread().IsScanRunning());
+    EXPECT_TRUE(doc->Reading().GetReadingThread().IsScanRunning());
     EXPECT_NE(lockCookie(), 0u);
     QElapsedTimer closing;
     closing.start();
@@ -544,7 +545,7 @@ TEST(PhotoDocNewCopyPath, TheCopyIsNamedAfterTheFileWithTheTimeBeforeItsExtensio
         {"/data/run", "/data/run_101112"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(CPhotoDoc::NewCopyPath(QString::fromLatin1(c.path), QStringLiteral("101112")),
+        EXPECT_EQ(CPhotoReading::NewCopyPath(QString::fromLatin1(c.path), QStringLiteral("101112")),
                   QString::fromLatin1(c.copy));
 }
 
@@ -583,7 +584,7 @@ TEST_F(PhotoDocReadingTest, AFileWithCompleteSepDataGoesOnReadingOnlyInANewCopy)
         if (c.asked)
             messages.queueAnswer(c.answer);
 
-        doc->Acquire();
+        doc->Reading().Acquire();
         EXPECT_EQ(messageTexts().contains(question), c.asked);
         const bool copied = c.asked && c.answer == IDYES;
         EXPECT_EQ(bool(doc->IsModified()), copied);

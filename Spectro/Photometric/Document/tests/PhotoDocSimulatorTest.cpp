@@ -15,6 +15,7 @@
 #include "Spectro/ModuleFramework/ControlWrapper.h"
 #include "Spectro/Photometric/Controls/CurveView.h"
 #include "Spectro/Photometric/Document/PhotoCalibration.h"
+#include "Spectro/Photometric/Document/PhotoReading.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
 #include "Testing/InstrumentSim/SerialInstrument.h"
 #include "Testing/InstrumentSim/SimulatedRx23x.h"
@@ -133,7 +134,7 @@ TEST_F(PhotoDocReadingOnSimulator, TheFirstF9ConnectsAndTheNextReadsTheNextStand
     addSamples(doc, CPhotoDoc::StandardTable, {QStringLiteral("S1"), QStringLiteral("S2")});
     FrameStandIn& frame = frameOf(doc);
 
-    doc->Acquire();
+    doc->Reading().Acquire();
     ASSERT_TRUE(doc->IsConnected()) << messageTexts().join(u'|').toStdString();
     const std::vector<QString> texts = status->textsSoFar();
     EXPECT_NE(std::find(texts.begin(), texts.end(), QStringLiteral("Photometer Setup")), texts.end());
@@ -146,7 +147,7 @@ TEST_F(PhotoDocReadingOnSimulator, TheFirstF9ConnectsAndTheNextReadsTheNextStand
     BOOL readingModeAtEnd = FALSE;
     frame.beforeEnd = [&] { readingModeAtEnd = inReadingMode(doc->GetStandardGrid()); };
     messages.queueAnswer(IDYES); // the first standard is read without a blank
-    doc->Acquire();
+    doc->Reading().Acquire();
     ASSERT_NO_FATAL_FAILURE(endReading(doc));
     EXPECT_TRUE(readingModeAtEnd);
     EXPECT_EQ(messageTexts(),
@@ -177,11 +178,11 @@ TEST_F(PhotoDocReadingOnSimulator, AnInstrumentFallingSilentDuringAReadingEndsIt
     doc->SetActiveTable(CPhotoDoc::SampleTable, FALSE);
     addSamples(doc, CPhotoDoc::SampleTable, {QStringLiteral("U1")});
     FrameStandIn& frame = frameOf(doc);
-    doc->Acquire();
+    doc->Reading().Acquire();
     ASSERT_TRUE(doc->IsConnected());
 
     sim->fallSilentAt("R");
-    doc->Acquire();
+    doc->Reading().Acquire();
     ASSERT_NO_FATAL_FAILURE(endReading(doc));
     EXPECT_TRUE(sim->isSilent());
     EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Instrument timed out.")});
@@ -199,11 +200,11 @@ TEST_F(PhotoDocReadingOnSimulator, AnInstrumentFallingSilentDuringAReadingEndsIt
     sim->speakAgain();
     sim->clearRecord();
     messages.clear();
-    doc->Acquire();
+    doc->Reading().Acquire();
     EXPECT_TRUE(doc->IsConnected()) << messageTexts().join(u'|').toStdString();
     EXPECT_TRUE(simCommands('R').empty());
     EXPECT_EQ(frame.readMode, 2);
-    doc->Acquire();
+    doc->Reading().Acquire();
     ASSERT_NO_FATAL_FAILURE(endReading(doc));
     EXPECT_NEAR(reading(doc, CPhotoDoc::SampleTable, QStringLiteral("U1"), QStringLiteral("WL500")),
                 simulated(500.0, 1.0), 1e-4);
@@ -226,7 +227,7 @@ TEST_F(PhotoDocReadingOnSimulator, OneF9ReadsEveryUnreadSampleInItsOwnCellAndThe
     const QStringList samples = {QStringLiteral("U1"), QStringLiteral("U2"), QStringLiteral("U3"),
                                  QStringLiteral("U4")};
     addSamples(doc, CPhotoDoc::SampleTable, samples);
-    doc->Acquire();
+    doc->Reading().Acquire();
     ASSERT_TRUE(doc->IsConnected());
     EXPECT_EQ(doc->GetCellCount(), 6);
     EXPECT_EQ(doc->GetCellPosition(), 0);
@@ -236,7 +237,7 @@ TEST_F(PhotoDocReadingOnSimulator, OneF9ReadsEveryUnreadSampleInItsOwnCellAndThe
         std::lock_guard lock(sim->modelLock());
         readAt.push_back(sim->model().cellPosition());
     };
-    doc->Acquire();
+    doc->Reading().Acquire();
     ASSERT_NO_FATAL_FAILURE(endReading(doc));
     EXPECT_TRUE(messages.messages().isEmpty()) << messageTexts().join(u'|').toStdString();
     EXPECT_EQ(readAt, (std::vector<int>{1, 2, 3, 4}));
@@ -266,7 +267,7 @@ TEST_F(PhotoDocReadingOnSimulator, ACellBlankBlanksEveryCellOfTheChangerAndRetur
     }
     ASSERT_NO_FATAL_FAILURE(fitChanger(2, 6));
     CPhotoDoc* doc = makeDocument({500.0});
-    doc->Acquire();
+    doc->Reading().Acquire();
     ASSERT_TRUE(doc->IsConnected());
     PhotoDocTesting::DataListAnswer list;
     ASSERT_TRUE(doc->GetInstrumentCommands().CanCellBlank());
@@ -296,7 +297,7 @@ TEST_F(PhotoDocReadingOnSimulator, ACellBlankBlanksEveryCellOfTheChangerAndRetur
 TEST_F(PhotoDocReadingOnSimulator, GoToWavelengthMovesTheMonochromator)
 {
     CPhotoDoc* doc = makeDocument({500.0});
-    doc->Acquire();
+    doc->Reading().Acquire();
     ASSERT_TRUE(doc->IsConnected());
     QTimer answer;
     answer.setInterval(5);
@@ -342,7 +343,7 @@ TEST_F(PhotoDocReadingOnSimulator, ThreeStandardsMakeTheCurveAndTwoSamplesGetThe
                                     Platform::Com::Variant::fromDouble(standardConcentrations[i])),
                   S_OK);
     }
-    doc->Acquire();
+    doc->Reading().Acquire();
     ASSERT_TRUE(doc->IsConnected()) << messageTexts().join(u'|').toStdString();
     const auto readAt = [&](double concentration) {
         {
@@ -350,7 +351,7 @@ TEST_F(PhotoDocReadingOnSimulator, ThreeStandardsMakeTheCurveAndTwoSamplesGetThe
             sim->model().setConcentration(concentration);
         }
         messages.queueAnswer(IDYES); // read without a blank
-        doc->Acquire();
+        doc->Reading().Acquire();
         endReading(doc);
     };
     for (double c : standardConcentrations)

@@ -13,6 +13,7 @@
 #include "Spectro/Photometric/Document/CommandStrings.h"
 #include "Spectro/Photometric/Document/PhotoCalibration.h"
 #include "Spectro/Photometric/Document/PhotoGraphs.h"
+#include "Spectro/Photometric/Document/PhotoHostedControls.h"
 #include "Spectro/Photometric/Document/PhotoMethodEditor.h"
 #include "Spectro/Photometric/Method/FileProperties.h"
 #include "Spectro/Photometric/Method/PhotoDialogs.h"
@@ -811,9 +812,9 @@ TEST_F(PhotoDocTableCommandsTest, CancelLeavesANewDocumentEmptyAndGivesAnUnsavab
     // Its tables never took a method: nothing of them calibrates.
     auto owned = std::make_unique<CPhotoDoc>();
     CPhotoDoc* unsaved = owned.get();
-    ASSERT_TRUE(unsaved->CreateStandardTableControls(views[0]));
-    ASSERT_TRUE(unsaved->CreateSampleTable(views[2]));
-    ASSERT_TRUE(unsaved->CreateSepGrid(views[2]));
+    ASSERT_TRUE(unsaved->Controls().CreateStandardTableControls(views[0]));
+    ASSERT_TRUE(unsaved->Controls().CreateSampleTable(views[2]));
+    ASSERT_TRUE(unsaved->Controls().CreateSepGrid(views[2]));
     ASSERT_TRUE(unsaved->OnNewDocument());
     docs.push_back(std::move(owned));
     auto entry = std::make_unique<CWLIndividualData>();

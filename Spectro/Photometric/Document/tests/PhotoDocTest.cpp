@@ -2,6 +2,7 @@
 // in a container of fakes: a new document, its controls and their set-up, the decimal places with
 // their undo step, emptying, the active table and the panes, closing, and its services.
 #include "Spectro/Photometric/Document/PhotoDoc.h"
+#include "Spectro/Photometric/Document/PhotoPanes.h"
 
 #include "Common/TevOcx/TevOcxInterfaces.h"
 #include "Common/TevOcx/TevOleControl.h"
@@ -14,6 +15,9 @@
 #include "Spectro/Photometric/Controls/CurveView.h"
 #include "Spectro/Photometric/Controls/TableGrids.h"
 #include "Spectro/Photometric/Document/PhotoCalibration.h"
+#include "Spectro/Photometric/Document/PhotoGraphs.h"
+#include "Spectro/Photometric/Document/PhotoHostedControls.h"
+#include "Spectro/Photometric/Document/PhotoStatusBar.h"
 #include "Spectro/Photometric/Document/tests/PhotoDocFixture.h"
 #include "Spectro/Photometric/Measurement/BlankCellArray.h"
 #include "Spectro/Photometric/Method/FileProperties.h"
@@ -116,12 +120,12 @@ protected:
     void createControls(CPhotoDoc* doc)
     {
         ASSERT_TRUE(Testing::loadAndRegister(METHODVIEW_LIBRARY));
-        ASSERT_TRUE(doc->CreateStandardTableControls(views[0]));
-        ASSERT_TRUE(doc->CreateCurve(views[1]));
-        ASSERT_TRUE(doc->CreateSampleTable(views[2]));
-        ASSERT_TRUE(doc->CreateSepGrid(views[2]));
+        ASSERT_TRUE(doc->Controls().CreateStandardTableControls(views[0]));
+        ASSERT_TRUE(doc->Controls().CreateCurve(views[1]));
+        ASSERT_TRUE(doc->Controls().CreateSampleTable(views[2]));
+        ASSERT_TRUE(doc->Controls().CreateSepGrid(views[2]));
         doc->GetSepGrid()->hide(); // the sample table's pane shows the sample table
-        ASSERT_TRUE(doc->CreateSampleGraph(views[3]));
+        ASSERT_TRUE(doc->Controls().CreateSampleGraph(views[3]));
     }
     TestDoc* makeDocument(bool controls = true)
     {
@@ -239,12 +243,12 @@ TEST_F(PhotoDocTest, DecimalPlacesComeFromTheRegistryAndTheirChangeIsOneUndoStep
 TEST_F(PhotoDocTest, WithoutTheMethodTextControlTheStandardTableCannotBeMade)
 {
     TestDoc doc;
-    EXPECT_EQ(doc.CreateStandardTableControls(views[0]), nullptr);
+    EXPECT_EQ(doc.Controls().CreateStandardTableControls(views[0]), nullptr);
     EXPECT_EQ(doc.GetStandardGrid(), nullptr);
     EXPECT_EQ(doc.GetMethodControl(), nullptr);
     // A view that is none fails every creator.
-    EXPECT_EQ(doc.CreateCurve(nullptr), nullptr);
-    EXPECT_EQ(doc.CreateSampleTable(nullptr), nullptr);
+    EXPECT_EQ(doc.Controls().CreateCurve(nullptr), nullptr);
+    EXPECT_EQ(doc.Controls().CreateSampleTable(nullptr), nullptr);
 }
 
 TEST_F(PhotoDocTest, EachControlGetsTheCommonSetUp)
@@ -267,7 +271,7 @@ TEST_F(PhotoDocTest, EachControlGetsTheCommonSetUp)
     };
     EXPECT_EQ(helpFileOf(doc->GetMethodControl()->GetControlUnknown()), helpFolder);
     for (Spectrum::CControlWrapper* wrapper : controls) {
-        SCOPED_TRACE(qPrintable(doc->GetControlName(wrapper)));
+        SCOPED_TRACE(qPrintable(doc->Controls().GetControlName(wrapper)));
         IUnknown* control = wrapper->GetControlUnknown();
         ComPtr<ISecurity> rights;
         ASSERT_EQ(control->QueryInterface(ISecurity::iid, rights.putVoid()), S_OK);
@@ -282,13 +286,13 @@ TEST_F(PhotoDocTest, EachControlGetsTheCommonSetUp)
         EXPECT_NE(TevUtil::TevRegisterContextMenu(doc->GetControllingUnknown(), control), S_OK);
         EXPECT_EQ(TevUtil::TevRevokeContextMenu(doc->GetControllingUnknown(), control), S_OK);
     }
-    const QStringList names{doc->GetControlName(doc->GetStandardGrid()),
-                            doc->GetControlName(doc->GetCurve()),
-                            doc->GetControlName(doc->GetSampleGrid()),
-                            doc->GetControlName(doc->GetSepGrid()),
-                            doc->GetControlName(doc->GetSampleGraph()),
-                            doc->GetControlName(doc->GetMethodControl()),
-                            doc->GetControlName(views[0])};
+    const QStringList names{doc->Controls().GetControlName(doc->GetStandardGrid()),
+                            doc->Controls().GetControlName(doc->GetCurve()),
+                            doc->Controls().GetControlName(doc->GetSampleGrid()),
+                            doc->Controls().GetControlName(doc->GetSepGrid()),
+                            doc->Controls().GetControlName(doc->GetSampleGraph()),
+                            doc->Controls().GetControlName(doc->GetMethodControl()),
+                            doc->Controls().GetControlName(views[0])};
     EXPECT_EQ(names,
               (QStringList{QStringLiteral("Standard Table"), QStringLiteral("Standard Curve"),
                            QStringLiteral("Sample Table"), QStringLiteral("Standard Error Prediction Table"),
@@ -303,16 +307,16 @@ TEST_F(PhotoDocTest, SampleLineSettingsTakeOnlyValuesOfTheirTypeAndColoursGoRoun
     ASSERT_EQ(settings.setString(QStringLiteral("Line Color"), QStringLiteral("255")), ERROR_SUCCESS);
     ASSERT_EQ(settings.setDWord(QStringLiteral("Line Width"), 3), ERROR_SUCCESS);
     TestDoc* doc = makeDocument();
-    EXPECT_EQ(doc->GetSampleLineDefaults().colour, 0x0000FF);
-    EXPECT_EQ(doc->GetSampleLineDefaults().lineWidth, 3);
+    EXPECT_EQ(doc->Graphs().GetSampleLineDefaults().colour, 0x0000FF);
+    EXPECT_EQ(doc->Graphs().GetSampleLineDefaults().lineWidth, 3);
 
-    doc->SetLineColors({1, 2, 3});
+    doc->Graphs().SetLineColors({1, 2, 3});
     std::vector<DWORD> handed;
     for (int i = 0; i < 4; ++i)
-        handed.push_back(doc->NextLineColor());
+        handed.push_back(doc->Graphs().NextLineColor());
     EXPECT_EQ(handed, (std::vector<DWORD>{1, 2, 3, 1}));
-    doc->ResetLineColors();
-    EXPECT_EQ(doc->NextLineColor(), 1u);
+    doc->Graphs().ResetLineColors();
+    EXPECT_EQ(doc->Graphs().NextLineColor(), 1u);
 }
 
 TEST_F(PhotoDocTest, EmptyingClearsTheTablesAndListsButKeepsTheSampleSideWhileImporting)
@@ -337,7 +341,7 @@ TEST_F(PhotoDocTest, EmptyingClearsTheTablesAndListsButKeepsTheSampleSideWhileIm
         ASSERT_EQ(doc->GetSepGrid()->AddRow(QStringLiteral("P1")), S_OK);
         for (int kind : {0, 1, 2})
             doc->GetBlankList(kind).append(Blank{});
-        doc->NextLineColor();
+        doc->Graphs().NextLineColor();
         doc->SetKindToSave(2);
         doc->SetSaveCounter(4);
         int current = 3;
@@ -357,7 +361,7 @@ TEST_F(PhotoDocTest, EmptyingClearsTheTablesAndListsButKeepsTheSampleSideWhileIm
         EXPECT_EQ(doc->GetBlankList(CPhotoDoc::SampleTable).size(), c.importing ? 1 : 0);
         EXPECT_EQ(doc->GetSaveCounter(), 0);
         EXPECT_EQ(doc->GetKindToSave(), c.importing ? 2 : -1);
-        EXPECT_EQ(doc->NextLineColor(), c.importing ? 0x000080u : 0x000000u);
+        EXPECT_EQ(doc->Graphs().NextLineColor(), c.importing ? 0x000080u : 0x000000u);
         // The tables that let go of their storage refuse to complete a save without a new one.
         const std::vector<bool> kept{false, c.importing, false};
         for (size_t i = 0; i < kept.size(); ++i) {
@@ -414,25 +418,25 @@ TEST_F(PhotoDocTest, TheActiveTableAndThePanesFollowTheirFlags)
         doc->activations.clear();
         doc->SetActiveTable(step.kind, TRUE);
         EXPECT_EQ(doc->GetActiveTable(), step.active);
-        EXPECT_EQ(doc->IsSepMode(), step.sepMode);
+        EXPECT_EQ(doc->Panes().IsSepMode(), step.sepMode);
         EXPECT_EQ(doc->activations.empty(), !step.activationRuns);
     }
     EXPECT_EQ(doc->GetActiveSide(), CPhotoMethodHost::StandardsSide);
 
     // The panes' shown flags.
-    doc->SetSepMode(FALSE);
-    EXPECT_TRUE(doc->IsSampleShown());
-    EXPECT_FALSE(doc->IsSepShown());
-    doc->ShowSepTable();
-    EXPECT_TRUE(doc->IsSepShown());
-    doc->HideSepTable();
-    EXPECT_FALSE(doc->IsSepShown());
-    doc->ShowStandardTable(TRUE);
-    EXPECT_TRUE(doc->IsStandardShown());
+    doc->Panes().SetSepMode(FALSE);
+    EXPECT_TRUE(doc->Panes().IsSampleShown());
+    EXPECT_FALSE(doc->Panes().IsSepShown());
+    doc->Panes().ShowSepTable();
+    EXPECT_TRUE(doc->Panes().IsSepShown());
+    doc->Panes().HideSepTable();
+    EXPECT_FALSE(doc->Panes().IsSepShown());
+    doc->Panes().ShowStandardTable(TRUE);
+    EXPECT_TRUE(doc->Panes().IsStandardShown());
     EXPECT_EQ(doc->GetActiveTable(), CPhotoDoc::StandardTable);
-    doc->HideStandardTable(FALSE);
-    EXPECT_FALSE(doc->IsStandardShown());
-    doc->ShowSampleTable(TRUE);
+    doc->Panes().HideStandardTable(FALSE);
+    EXPECT_FALSE(doc->Panes().IsStandardShown());
+    doc->Panes().ShowSampleTable(TRUE);
     EXPECT_EQ(doc->GetActiveTable(), CPhotoDoc::SampleTable);
     EXPECT_EQ(doc->GetActiveSide(), CPhotoMethodHost::SamplesSide);
 }
@@ -440,18 +444,18 @@ TEST_F(PhotoDocTest, TheActiveTableAndThePanesFollowTheirFlags)
 TEST_F(PhotoDocTest, ThePaneStateGoesToAndFromTheWindow)
 {
     TestDoc* doc = makeDocument();
-    EXPECT_EQ(doc->GetPaneState().unknownShowing, 1);
-    using State = CPhotoDoc::PaneState;
+    EXPECT_EQ(doc->Panes().GetPaneState().unknownShowing, 1);
+    using State = CPhotoPanes::PaneState;
     const State states[] = {{CPhotoDoc::SepTable, 2, TRUE, FALSE, TRUE},
                             {CPhotoDoc::StandardTable, 1, FALSE, TRUE, FALSE},
                             {CPhotoDoc::SampleTable, 1, TRUE, TRUE, TRUE}};
     for (const State& state : states) {
         SCOPED_TRACE(state.activeTable);
         doc->activations.clear();
-        doc->SetPaneState(state);
-        EXPECT_EQ(doc->GetPaneState(), state);
+        doc->Panes().SetPaneState(state);
+        EXPECT_EQ(doc->Panes().GetPaneState(), state);
         const bool sep = state.unknownShowing == 2;
-        EXPECT_EQ(doc->IsSepMode(), sep);
+        EXPECT_EQ(doc->Panes().IsSepMode(), sep);
         // The sample row shows the table that belongs in it.
         EXPECT_EQ(doc->GetSepGrid()->isHidden(), !sep);
         EXPECT_EQ(doc->GetSampleGrid()->isHidden(), sep);
@@ -461,23 +465,23 @@ TEST_F(PhotoDocTest, ThePaneStateGoesToAndFromTheWindow)
                   doc->activations.end());
     }
     // Only 1 and 2 are table modes.
-    doc->SetTableMode(3);
-    EXPECT_FALSE(doc->IsSepMode());
-    doc->SetTableMode(2);
-    EXPECT_TRUE(doc->IsSepMode());
+    doc->Panes().SetTableMode(3);
+    EXPECT_FALSE(doc->Panes().IsSepMode());
+    doc->Panes().SetTableMode(2);
+    EXPECT_TRUE(doc->Panes().IsSepMode());
 
     // The panes are the window's: without one nothing is shown.
-    EXPECT_FALSE(doc->IsPaneShown(1));
-    doc->ShowTablePane(1, TRUE);
+    EXPECT_FALSE(doc->Panes().IsPaneShown(1));
+    doc->Panes().ShowTablePane(1, TRUE);
     std::vector<std::pair<int, BOOL>> asked;
-    doc->SetPaneHost({[&asked](int pane, BOOL show) {
-                          asked.push_back({pane, show});
-                      },
-                      [](int pane) { return pane == 3 ? TRUE : FALSE; }});
-    doc->ShowTablePane(2, FALSE);
+    doc->Panes().SetPaneHost({[&asked](int pane, BOOL show) {
+                                  asked.push_back({pane, show});
+                              },
+                              [](int pane) { return pane == 3 ? TRUE : FALSE; }});
+    doc->Panes().ShowTablePane(2, FALSE);
     EXPECT_EQ(asked, (std::vector<std::pair<int, BOOL>>{{2, FALSE}}));
-    EXPECT_TRUE(doc->IsPaneShown(3));
-    EXPECT_FALSE(doc->IsPaneShown(0));
+    EXPECT_TRUE(doc->Panes().IsPaneShown(3));
+    EXPECT_FALSE(doc->Panes().IsPaneShown(0));
 }
 
 TEST_F(PhotoDocTest, ClosingLetsGoOfTheControlsTheirMenusAndTheInstrumentBar)
@@ -624,7 +628,7 @@ TEST_F(PhotoDocTest, CellBlanksGoOutOfDateWhenTheyNoLongerFitTheMethod)
         EXPECT_EQ(doc->CellBlanksOutOfDate(), c.outOfDate);
     }
     // The instrument's name of its mode captions the readings.
-    EXPECT_EQ(doc->GetModeLabel(), QStringLiteral("Abs"));
+    EXPECT_EQ(doc->Graphs().GetModeLabel(), QStringLiteral("Abs"));
 }
 
 TEST_F(PhotoDocTest, CaptionsFollowTheUnitTheModeAndTheYAxisType)
@@ -632,10 +636,10 @@ TEST_F(PhotoDocTest, CaptionsFollowTheUnitTheModeAndTheYAxisType)
     TestDoc* doc = makeDocument();
     CCalibrationData& calibration = doc->GetMethodSheet()->GetCalibrationData();
     calibration.Unit = QStringLiteral("mg/l");
-    EXPECT_EQ(doc->CurveXCaption(), QStringLiteral("Conc. (mg/l)"));
-    EXPECT_EQ(doc->GetModeLabel(), QStringLiteral("Abs.")); // no instrument
+    EXPECT_EQ(doc->Graphs().CurveXCaption(), QStringLiteral("Conc. (mg/l)"));
+    EXPECT_EQ(doc->Graphs().GetModeLabel(), QStringLiteral("Abs.")); // no instrument
     calibration.FormulaKind = 1;
-    EXPECT_EQ(doc->GetModeLabel(), QStringLiteral("Ratio"));
+    EXPECT_EQ(doc->Graphs().GetModeLabel(), QStringLiteral("Ratio"));
     calibration.FormulaKind = 0;
 
     struct Case {
@@ -652,8 +656,8 @@ TEST_F(PhotoDocTest, CaptionsFollowTheUnitTheModeAndTheYAxisType)
         fresh.CreateMethodSheet();
         fresh.GetMethodSheet()->GetCalibrationData().Unit = QStringLiteral("mg/l");
         fresh.Calibration().SetCurveColumnName(QStringLiteral("WL500"));
-        EXPECT_EQ(fresh.GetSampleGraphYAxisType(), c.yAxisType);
-        EXPECT_EQ(fresh.SampleGraphYCaption(), c.caption);
+        EXPECT_EQ(fresh.Graphs().GetSampleGraphYAxisType(), c.yAxisType);
+        EXPECT_EQ(fresh.Graphs().SampleGraphYCaption(), c.caption);
     }
 }
 
@@ -661,11 +665,11 @@ TEST_F(PhotoDocTest, TheStatusBarsControlsStayLockedWhileATableHoldsReadings)
 {
     TestDoc* doc = makeDocument();
     ComPtr<Testing::RecordingPhotometerStatus> status(new Testing::RecordingPhotometerStatus);
-    doc->SetPhotometerStatus(status);
-    ASSERT_TRUE(doc->SetStatusBarText(22615));
+    doc->StatusBar().SetPhotometerStatus(status);
+    ASSERT_TRUE(doc->StatusBar().SetStatusBarText(22615));
     EXPECT_EQ(status->textsSoFar(), std::vector<QString>{QStringLiteral("Photometer Setup")});
 
-    doc->UpdateStatusBarControls();
+    doc->StatusBar().UpdateStatusBarControls();
     EXPECT_EQ(status->controlsEnabled, true);
     ASSERT_EQ(doc->GetSepGrid()->AddRow(QStringLiteral("P1")), S_OK);
     Platform::Com::Variant reading = Platform::Com::Variant::fromDouble(0.5), none;
@@ -675,14 +679,14 @@ TEST_F(PhotoDocTest, TheStatusBarsControlsStayLockedWhileATableHoldsReadings)
     doc->GetSepGrid()->AddInstrumentData(QStringLiteral("WL500"), QStringLiteral("P1"), QString(), reading,
                                          none, QString(), QString());
     ASSERT_TRUE(doc->GetSepGrid()->HaveMeasuredData());
-    doc->UpdateStatusBarControls();
+    doc->StatusBar().UpdateStatusBarControls();
     EXPECT_EQ(status->controlsEnabled, false);
-    doc->EnableStatusBarControls();
+    doc->StatusBar().EnableStatusBarControls();
     EXPECT_EQ(status->controlsEnabled, true);
 
     // Without the bar nothing is shown.
-    doc->SetPhotometerStatus({});
-    EXPECT_FALSE(doc->SetStatusBarText(22615));
+    doc->StatusBar().SetPhotometerStatus({});
+    EXPECT_FALSE(doc->StatusBar().SetStatusBarText(22615));
 }
 
 TEST_F(PhotoDocTest, ControlArraysAreReadOnlyWhenTheyAreWhatTheySeem)

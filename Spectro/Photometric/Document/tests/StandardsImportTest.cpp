@@ -12,6 +12,7 @@
 #include "Spectro/Photometric/Controls/CurveView.h"
 #include "Spectro/Photometric/Controls/TableGrids.h"
 #include "Spectro/Photometric/Controls/TableLink.h"
+#include "Spectro/Photometric/Document/PhotoHostedControls.h"
 #include "Spectro/Photometric/Document/tests/PhotoDocFixture.h"
 #include "Spectro/Photometric/Method/FileProperties.h"
 #include "Spectro/Photometric/Method/PhotoMethodSht.h"
@@ -93,12 +94,12 @@ protected:
     ImportDoc* makeDocument(const Side& side)
     {
         auto doc = std::make_unique<ImportDoc>();
-        EXPECT_TRUE(doc->CreateStandardTableControls(views[0]));
-        EXPECT_TRUE(doc->CreateCurve(views[1]));
-        EXPECT_TRUE(doc->CreateSampleTable(views[2]));
-        EXPECT_TRUE(doc->CreateSepGrid(views[2]));
+        EXPECT_TRUE(doc->Controls().CreateStandardTableControls(views[0]));
+        EXPECT_TRUE(doc->Controls().CreateCurve(views[1]));
+        EXPECT_TRUE(doc->Controls().CreateSampleTable(views[2]));
+        EXPECT_TRUE(doc->Controls().CreateSepGrid(views[2]));
         doc->GetSepGrid()->hide();
-        EXPECT_TRUE(doc->CreateSampleGraph(views[3]));
+        EXPECT_TRUE(doc->Controls().CreateSampleGraph(views[3]));
         EXPECT_TRUE(doc->OnNewDocument());
         CMethodsData& method = doc->GetMethodSheet()->Method();
         for (const Wavelength& w : side.wavelengths) {

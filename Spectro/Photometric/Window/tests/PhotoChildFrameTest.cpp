@@ -5,6 +5,9 @@
 #include "Spectro/Photometric/Window/PhotoChildFrame.h"
 
 #include "Spectro/Photometric/Document/PhotoInstrumentCommands.h"
+#include "Spectro/Photometric/Document/PhotoPanes.h"
+#include "Spectro/Photometric/Document/PhotoReading.h"
+#include "Spectro/Photometric/Document/PhotoStatusBar.h"
 
 #include "Common/TevOcx/TevOleControl.h"
 #include "Common/TevUI/ControlNotify.h"
@@ -166,7 +169,7 @@ TEST_F(PhotoChildFrameTest, TheWindowHoldsFourPanesBothBarsAndTheScanWindow)
 
     // The module shows and hides the bars with the photometer status bar.
     ComPtr<Testing::RecordingPhotometerStatus> status{new Testing::RecordingPhotometerStatus};
-    doc->SetPhotometerStatus(status);
+    doc->StatusBar().SetPhotometerStatus(status);
     main->show();
     for (BOOL active : {TRUE, FALSE}) {
         SCOPED_TRACE(active);
@@ -200,7 +203,7 @@ TEST_F(PhotoChildFrameTest, ThePaneCommandsFollowTheShownPanesAndSepMode)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << "shown " << c.shown[0] << c.shown[1] << c.shown[2] << c.shown[3] << " sep " << c.sep);
-        doc->SetSepMode(c.sep ? TRUE : FALSE);
+        doc->Panes().SetSepMode(c.sep ? TRUE : FALSE);
         for (int kind = 0; kind < 4; ++kind)
             frame->ShowPane(kind, c.shown[size_t(kind)] ? TRUE : FALSE);
         for (size_t i = 0; i < 5; ++i) {
@@ -232,7 +235,7 @@ TEST_F(PhotoChildFrameTest, SepModeTakesTheSampleRowAndGivesItBack)
     frame->OnCommand(ID_VIEW_SAMPLE_GRAPH);
     ASSERT_EQ(shownPanes(), (std::array<bool, 4>{true, false, true, true}));
     frame->OnCommand(ID_SEP_MODE);
-    EXPECT_TRUE(doc->IsSepMode());
+    EXPECT_TRUE(doc->Panes().IsSepMode());
     EXPECT_EQ(shownPanes(), (std::array<bool, 4>{true, false, true, false}));
     EXPECT_EQ(doc->GetActiveTable(), CPhotoDoc::SepTable);
     EXPECT_EQ(frame->view(CPhotoChildFrame::PaneSample)->windowTitle(),
@@ -240,7 +243,7 @@ TEST_F(PhotoChildFrameTest, SepModeTakesTheSampleRowAndGivesItBack)
     EXPECT_TRUE(doc->GetSampleGrid()->isHidden());
 
     frame->OnCommand(ID_SEP_MODE);
-    EXPECT_FALSE(doc->IsSepMode());
+    EXPECT_FALSE(doc->Panes().IsSepMode());
     EXPECT_EQ(shownPanes(), (std::array<bool, 4>{true, false, true, true}));
     EXPECT_EQ(doc->GetActiveTable(), CPhotoDoc::SampleTable);
     EXPECT_EQ(frame->view(CPhotoChildFrame::PaneSample)->windowTitle(), QStringLiteral("Sample Table"));
@@ -272,7 +275,7 @@ TEST_F(PhotoChildFrameTest, TheLayoutComesBackAfterARestart)
 
     ASSERT_TRUE(open());
     EXPECT_EQ(shownPanes(), (std::array<bool, 4>{true, true, true, false}));
-    EXPECT_TRUE(doc->IsSepMode());
+    EXPECT_TRUE(doc->Panes().IsSepMode());
     EXPECT_EQ(doc->GetActiveTable(), CPhotoDoc::SepTable);
     EXPECT_DOUBLE_EQ(frame->splitter()->share(0), 0.3);
     EXPECT_EQ(frame->activeView(), frame->view(CPhotoChildFrame::PaneSample));
@@ -306,10 +309,10 @@ TEST_F(PhotoChildFrameTest, TheLayoutTravelsInTheDocumentsFile)
     frame->OnCommand(ID_SEP_MODE);
     frame->splitter()->SetLayoutShares(0.5, 0.5, 0.5, true);
     ASSERT_NE(shownPanes(), saved);
-    ASSERT_FALSE(doc->IsSepMode());
+    ASSERT_FALSE(doc->Panes().IsSepMode());
     ASSERT_TRUE(doc->OnOpenDocument(path)) << doc->GetLastFileProblem().message.toStdString();
     EXPECT_EQ(shownPanes(), saved);
-    EXPECT_TRUE(doc->IsSepMode());
+    EXPECT_TRUE(doc->Panes().IsSepMode());
     const double shares[] = {0.3, 0.6, 0.4};
     for (int i = 0; i < 3; ++i)
         EXPECT_DOUBLE_EQ(frame->splitter()->share(i), shares[i]) << i;
@@ -344,7 +347,7 @@ TEST_F(PhotoChildFrameTest, ContainerNoticesReachTheStatusBarAndTheAutoSave)
 {
     ASSERT_TRUE(open());
     ComPtr<Testing::RecordingPhotometerStatus> status{new Testing::RecordingPhotometerStatus};
-    doc->SetPhotometerStatus(status);
+    doc->StatusBar().SetPhotometerStatus(status);
     int saves = 0;
     BOOL saved = TRUE;
     frame->SetAutoSave([&] {
@@ -381,7 +384,7 @@ TEST_F(PhotoChildFrameTest, ThreadMessagesReachTheScanWindowTheStatusBarAndTheDo
 {
     ASSERT_TRUE(open());
     ComPtr<Testing::RecordingPhotometerStatus> status{new Testing::RecordingPhotometerStatus};
-    doc->SetPhotometerStatus(status);
+    doc->StatusBar().SetPhotometerStatus(status);
     // Only the texts of moving the instrument reach the status bar.
     const struct {
         UINT id;
@@ -447,11 +450,11 @@ TEST_F(PhotoChildFrameTest, TheReadAndStopCommandsReachTheDocumentAndItsButtonsF
 
     // A baseline's end reaches the document through the frame and ends its hold on the instrument.
     doc->SetAcquisitionState(CPhotoDoc::StateScan);
-    ASSERT_TRUE(doc->LockInstrument());
+    ASSERT_TRUE(doc->Reading().LockInstrument());
     Spectrum::CInstrumentNotifyEvent baselineEnd(2, 1);
     QCoreApplication::sendEvent(frame, &baselineEnd);
     EXPECT_EQ(doc->GetAcquisitionState(), CPhotoDoc::StateIdle);
-    EXPECT_EQ(doc->GetLockCookie(), 0u);
+    EXPECT_EQ(doc->Reading().GetLockCookie(), 0u);
 
     EXPECT_TRUE(frame->OnCommand(ID_STOP));
     EXPECT_FALSE(doc->IsConnected());

@@ -8,6 +8,7 @@
 #include "Spectro/ModuleFramework/ControlHelpers.h"
 #include "Spectro/ModuleFramework/ControlWrapper.h"
 #include "Spectro/Photometric/Document/PhotoDoc.h"
+#include "Spectro/Photometric/Document/PhotoPanes.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
 #include "Spectro/Photometric/Window/WindowStrings.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableView.h"
@@ -99,7 +100,7 @@ TEST_F(PhotoViewTest, EachPaneShowsItsControlsFillingIt)
     EXPECT_TRUE(doc->GetSepGrid()->isHidden());
     views[2]->resize(420, 250);
     EXPECT_EQ(doc->GetSepGrid()->geometry(), views[2]->rect());
-    doc->SetSepMode(TRUE);
+    doc->Panes().SetSepMode(TRUE);
     EXPECT_EQ(views[2]->GetControl(), doc->GetSepGrid());
     EXPECT_EQ(views[2]->GetTitle(), QStringLiteral("Standard Error Prediction Table"));
 

@@ -6,6 +6,7 @@
 #include "Common/TevUI/DocView.h"
 #include "Common/TevUtil/RecordingMessageService.h"
 #include "Platform/Com/Activation.h"
+#include "Spectro/Photometric/Document/PhotoStatusBar.h"
 #include "Spectro/Photometric/Measurement/MeasurementRun.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
 #include "Spectro/Photometric/PhotometricStrings.h"
@@ -221,8 +222,8 @@ TEST_F(PhotometricModuleTest, AClosedDocumentGivesWayToTheOneAnnouncedBefore)
     QPointer<CPhotoDoc> second = newDocument();
     const ComPtr<Testing::RecordingPhotometerStatus> firstStatus(new Testing::RecordingPhotometerStatus);
     const ComPtr<Testing::RecordingPhotometerStatus> secondStatus(new Testing::RecordingPhotometerStatus);
-    first->SetPhotometerStatus(firstStatus);
-    second->SetPhotometerStatus(secondStatus);
+    first->StatusBar().SetPhotometerStatus(firstStatus);
+    second->StatusBar().SetPhotometerStatus(secondStatus);
     EXPECT_EQ(module->document(), second);
     EXPECT_EQ(module->Activate(TRUE), S_OK);
     EXPECT_EQ(std::make_pair(firstStatus->shows, secondStatus->shows), std::make_pair(0, 1));

@@ -248,6 +248,27 @@ TEST(SepGridDeleteKey, LockedDataOrNoRightOnlyClearsTheSelection)
     }
 }
 
+TEST(SepGridDeleteKey, AnExcludedSampleStaysOutOfTheSepThroughADeletionAndItsUndo)
+{
+    // V2 excluded; the deleted row is V2 itself or another one.
+    for (int row : {1, 2}) {
+        SCOPED_TRACE(row);
+        ShownTable s;
+        fillSet(s, 4);
+        ASSERT_TRUE(s.t->SetSampleExcluded(QStringLiteral("V2"), TRUE));
+        s.t->UpdateSepResult(FALSE);
+        s.show();
+        const short diff = s.t->GetColumnTblPos(s.t->GetDiffColName());
+        const QString sep = s.t.cellAt(5, diff);
+        s.pressDelete({row});
+        ASSERT_EQ(s.manager.UndoCount(), 1u);
+        s.undo();
+        ASSERT_EQ(s.ids(), (QStringList{"V1", "V2", "V3", "V4", resultId()}));
+        EXPECT_TRUE(s.t->IsSampleIdSetExcluded(QStringLiteral("V2")));
+        EXPECT_EQ(s.t.cellAt(5, diff), sep);
+    }
+}
+
 TEST(SepGridDeleteKey, DeletedSamplesComeBackInTheirPlacesByUndo)
 {
     ShownTable s;
@@ -281,6 +302,27 @@ TEST(SepGridClearAll, OneHistoryTextAlsoWithRepeats)
     s.t->ClearAllSamples();
     EXPECT_TRUE(s.ids().isEmpty());
     EXPECT_EQ(s.history.size(), 1) << s.history.join(u'\n').toStdString();
+}
+
+TEST(SepGridClearAll, EveryClearEmptiesTheRefilledTable)
+{
+    // A clear leaves its rows behind as deleted cells under the same sample IDs; a table filled
+    // again with those IDs is still cleared as a whole, however often.
+    const QStringList sets[] = {{"V1"}, {"V1", "V2"}};
+    for (const QStringList& ids : sets) {
+        ShownTable s;
+        s.t->SetSepSamplesCnt(3);
+        for (int round = 1; round <= 3; ++round) {
+            SCOPED_TRACE(
+                QStringLiteral("%1, round %2").arg(ids.join(u','), QString::number(round)).toStdString());
+            for (const QString& id : ids)
+                ASSERT_EQ(s.t->AddRow(id), 0);
+            ASSERT_EQ(s.ids(), ids);
+            s.t->ClearAllSamples();
+            EXPECT_TRUE(s.ids().isEmpty()) << s.ids().join(u',').toStdString();
+            EXPECT_FALSE(s.t->IsTableWithRowData());
+        }
+    }
 }
 
 TEST(SepGridDeleteKey, TheWholeSetGoneLeavesItsSizeForTheNext)

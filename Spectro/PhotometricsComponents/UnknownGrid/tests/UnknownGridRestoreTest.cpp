@@ -108,4 +108,37 @@ TEST(UnknownGridRestore, EachColumnShowsWhatTheRowCarries)
     }
 }
 
+TEST(UnknownGridRestore, TheRowsBelowARestoredRowStay)
+{
+    // S2 and S3 listed but not read yet below the deleted rows, then the empty entry row.
+    const char* deletions[] = {"Blank1", "S1-Avg"};
+    for (const char* deleted : deletions) {
+        SCOPED_TRACE(deleted);
+        TevUtil::ScopedRecordingMessages messages;
+        Table t;
+        t.fillShowcase();
+        for (const char* id : {"S2", "S3"})
+            ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+        // The grid's sample IDs, row by row.
+        const auto rows = [&t] {
+            QStringList ids;
+            for (int r = 1; r <= int(t->Grid()->GetRowCount()); ++r)
+                ids << t.cellAt(r, 1);
+            return ids.join(u',').toStdString();
+        };
+        const std::string before = rows();
+        const int emptyRow = int(t->Grid()->GetRowCount());
+        ASSERT_EQ(before, "Blank1,S1,S1-2,S1-3,S1-Avg,S1-SD,S2,S3,");
+        const QString id = QString::fromLatin1(deleted);
+        const short row = t->GetRowPosBySampleIdName(id);
+        ASSERT_TRUE(t->DeleteTblRowsWithUndo(row, FALSE));
+        ASSERT_EQ(t->GetRowPosBySampleIdName(id), -1);
+        t->UnDeleteRowWithRepeats(row, id);
+        EXPECT_EQ(rows(), before);
+        // The entry row takes the next sample as before.
+        EXPECT_EQ(t->AddRow(QStringLiteral("S4")), 0);
+        EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("S4")), emptyRow);
+    }
+}
+
 } // namespace UnknownGridRestoreTesting

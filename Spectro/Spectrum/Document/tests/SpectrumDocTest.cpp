@@ -62,9 +62,10 @@ TEST_F(DocumentTest, NewDocumentRegistersTheModuleWithTheReportGeneratorInOrder)
         EXPECT_EQ(item.firstNames.value(0), QStringLiteral("Active Spectrum"));
         EXPECT_EQ(item.firstNames.last(), QStringLiteral("Link 25"));
     }
-    // The graph is printed with its flag set, the legend without.
-    EXPECT_EQ(reports->printableItems[0].flag, 1);
-    EXPECT_EQ(reports->printableItems[1].flag, 0);
+    // The graph is printed with its flag set, the legend without. Set is the value 1: the report
+    // client copies the pane's ranges into the report's graph only for exactly that value.
+    EXPECT_EQ(reports->printableItems[0].flagValue, 1);
+    EXPECT_EQ(reports->printableItems[1].flagValue, 0);
     EXPECT_EQ(reports->printableItems[0].firstNames.mid(0, 3),
               (QStringList{"Active Spectrum", "Overlay Spectrum", "Stacked Spectrum"}));
 

@@ -5,6 +5,7 @@
 #include "Spectro/SpectrumComponents/DataList/SpeedPrint.h"
 #include "Spectro/SpectrumComponents/DataList/tests/DataListFixture.h"
 #include "Testing/ControlHost/ControlHost.h"
+#include "Testing/PdfText.h"
 
 #include <QDir>
 #include <QFile>
@@ -204,6 +205,35 @@ TEST_F(DataListPrintTest, APageShowsTheHeadingAndTheTable)
     };
     EXPECT_TRUE(inked(0, 20));
     EXPECT_TRUE(inked(60, 200));
+}
+
+// Drawn for a report on a printer, the table's text keeps its screen size: the painter's units are
+// screen pixels there, so a font in points would grow with the printer's resolution a second time
+// and every cell would show only a piece of its text.
+TEST_F(DataListPrintTest, DrawnOnAPrinterTheCellsKeepTheirWholeTexts)
+{
+    ctrl->SetEndValue(20);
+    ASSERT_GE(rows(), 3);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    setUpPrinter(printer);
+    const double scale =
+        printer.logicalDpiX() / double(TevOcx::CTevOleControl::GetLogPixels(nullptr).width());
+    {
+        QPainter painter(&printer);
+        ASSERT_EQ(ctrl->DrawTo(&painter, QRect(0, 0, int(400 * scale), int(300 * scale)), &printer), S_OK);
+    }
+    QString why;
+    const std::optional<QString> text = Testing::pdfText(pdf, why);
+    ASSERT_TRUE(text) << why.toStdString();
+    for (int r = 1; r <= 3; ++r) {
+        const QString row = QRegularExpression::escape(cell(r, 1)) + QStringLiteral("\\s+") +
+                            QRegularExpression::escape(cell(r, column("s1"))) + QStringLiteral("\\s+") +
+                            QRegularExpression::escape(cell(r, column("s2")));
+        EXPECT_TRUE(text->contains(QRegularExpression(row))) << row.toStdString() << "\n"
+                                                             << text->toStdString();
+    }
 }
 
 } // namespace DataListPrintTesting

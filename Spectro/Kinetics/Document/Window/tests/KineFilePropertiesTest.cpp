@@ -6,6 +6,7 @@
 #include "Report/History/HistoryCtrl.h"
 #include "Report/History/IHistory.h"
 #include "Spectro/Kinetics/Document/KineModuleRegKey.h"
+#include "Spectro/Kinetics/Document/KineTmcViews.h"
 #include "Spectro/Kinetics/Document/Window/KineWindowStrings.h"
 #include "Spectro/Kinetics/Files/Data/tests/KineticsTestSupport.h"
 #include "Spectro/Kinetics/Files/Dialogs/KineFileProp.h"
@@ -65,7 +66,7 @@ protected:
             std::unique_ptr<CKineDataBase> set = KineticsTest::course(QString::fromLatin1(name), 4, 1.0);
             ASSERT_TRUE(m->AddDataSet(m_file, QStringLiteral("S"), QString::fromLatin1(name), set));
         }
-        doc->ReloadTmcDataSets();
+        doc->GetTmcViews().ReloadTmcDataSets();
     }
     void TearDown() override
     {
@@ -123,7 +124,7 @@ TEST_F(KinePropertiesTest, DeleteAsksUnlessSwitchedOff)
             std::unique_ptr<CKineDataBase> set = KineticsTest::course(QStringLiteral("A"), 4, 1.0);
             ASSERT_TRUE(doc->GetTimeCourseManager()->AddDataSet(m_file, QStringLiteral("S"),
                                                                 QStringLiteral("A"), set));
-            doc->ReloadTmcDataSets();
+            doc->GetTmcViews().ReloadTmcDataSets();
         }
         messages.clear();
         messages.queueAnswer(IDYES);

@@ -8,6 +8,7 @@
 #include "Common/TevUI/IntlEdit.h"
 #include "Container/Interfaces/IInstrumentHistory.h"
 #include "Platform/Locale/Locale.h"
+#include "Spectro/Kinetics/Document/KineTmcViews.h"
 #include "Spectro/Kinetics/Document/KineticsDocStrings.h"
 #include "Spectro/Kinetics/Document/KineticsRuns.h"
 #include "Spectro/Kinetics/Document/Measure/BaseMeasurement.h"
@@ -17,6 +18,7 @@
 #include "Spectro/Kinetics/Document/Measure/MultiCellScan.h"
 #include "Spectro/Kinetics/Document/Measure/RecordEventDlg.h"
 #include "Spectro/Kinetics/Document/Window/InstrumentToolBar.h"
+#include "Spectro/Kinetics/Document/Window/KineInstrumentSide.h"
 #include "Spectro/Kinetics/Document/Window/KineWindowStrings.h"
 #include "Spectro/Kinetics/Document/Window/ViewSettings.h"
 #include "Spectro/Kinetics/Files/Dialogs/SaveAsDialog.h"
@@ -108,18 +110,18 @@ protected:
         frame = frameOf(doc);
         ASSERT_TRUE(frame);
         frame->InitialUpdateFrame();
-        doc->RefreshInstrument();
+        doc->GetInstrumentSide().RefreshInstrument();
         ASSERT_TRUE(doc->GetInstrument());
-        ASSERT_TRUE(doc->GetMethodSheet());
-        doc->SetDialogRunner([this](QDialog& dialog) { return runDialog(dialog); });
+        ASSERT_TRUE(doc->GetInstrumentSide().GetMethodSheet());
+        doc->GetInstrumentSide().SetDialogRunner([this](QDialog& dialog) { return runDialog(dialog); });
     }
     void TearDown() override
     {
         if (doc)
-            doc->SetDialogRunner({});
+            doc->GetInstrumentSide().SetDialogRunner({});
         KineticsWindowTest::TearDown();
     }
-    CKineMeasurePPG& measure() { return *doc->GetMethodSheet()->GetMeasurePage(); }
+    CKineMeasurePPG& measure() { return *doc->GetInstrumentSide().GetMethodSheet()->GetMeasurePage(); }
     void state(int& run, int& sub, int& accessory) const { frame->GetInstrumentState(run, sub, accessory); }
     int runState() const
     {
@@ -140,7 +142,8 @@ protected:
     // Waits until the running measurement's end message has been handled.
     bool waitForEnd()
     {
-        return QTest::qWaitFor([this] { return doc->GetMeasurement() == nullptr; }, 10000);
+        return QTest::qWaitFor([this] { return doc->GetInstrumentSide().GetMeasurement() == nullptr; },
+                               10000);
     }
     QStringList texts() const
     {
@@ -248,11 +251,11 @@ TEST_F(KineInstrumentTest, WithSecurityOnEachCommandFollowsItsRight)
 
 TEST_F(KineInstrumentTest, TheLockIsOneAtATimeAndEveryCommandGivesItBack)
 {
-    ASSERT_TRUE(doc->LockInstrument());
-    EXPECT_FALSE(doc->LockInstrument());
+    ASSERT_TRUE(doc->GetInstrumentSide().LockInstrument());
+    EXPECT_FALSE(doc->GetInstrumentSide().LockInstrument());
     EXPECT_NE(bar->find(kInstrument)->lockCookie, 0u);
-    ASSERT_TRUE(doc->UnlockInstrument());
-    EXPECT_FALSE(doc->UnlockInstrument());
+    ASSERT_TRUE(doc->GetInstrumentSide().UnlockInstrument());
+    EXPECT_FALSE(doc->GetInstrumentSide().UnlockInstrument());
     EXPECT_EQ(bar->find(kInstrument)->lockCookie, 0u);
 
     frame->SetInstrumentState(1, 0, 1);
@@ -264,7 +267,7 @@ TEST_F(KineInstrumentTest, TheLockIsOneAtATimeAndEveryCommandGivesItBack)
         SCOPED_TRACE(id);
         messages.clear();
         command(id);
-        EXPECT_EQ(doc->GetLockCookie(), 0u);
+        EXPECT_EQ(doc->GetInstrumentSide().GetLockCookie(), 0u);
         EXPECT_EQ(bar->find(kInstrument)->lockCookie, 0u);
     }
     // The failures were told: the driver's box for auto zero, 23745 for the cell moves.
@@ -273,12 +276,12 @@ TEST_F(KineInstrumentTest, TheLockIsOneAtATimeAndEveryCommandGivesItBack)
 
 TEST_F(KineInstrumentTest, AnInstrumentLockedByAnotherModuleShowsLockedAndRunsNothing)
 {
-    doc->ReleaseInstrument();
+    doc->GetInstrumentSide().ReleaseInstrument();
     ASSERT_FALSE(doc->GetInstrument());
     DWORD cookie = 0;
     ASSERT_EQ(bar->LockInstrument(kInstrument.toUtf8().constData(), &cookie), S_OK);
-    doc->RefreshInstrument();
-    EXPECT_TRUE(doc->IsLockedElsewhere());
+    doc->GetInstrumentSide().RefreshInstrument();
+    EXPECT_TRUE(doc->GetInstrumentSide().IsLockedElsewhere());
     EXPECT_EQ(texts().last(), QStringLiteral("Locked"));
     EXPECT_FALSE(doc->GetInstrument());
     EXPECT_EQ(runState(), 0);
@@ -288,8 +291,8 @@ TEST_F(KineInstrumentTest, AnInstrumentLockedByAnotherModuleShowsLockedAndRunsNo
     EXPECT_EQ(driver->autoZeros, 0);
     EXPECT_TRUE(messages.messages().isEmpty());
     ASSERT_EQ(bar->UnlockInstrument(kInstrument.toUtf8().constData(), cookie), S_OK);
-    doc->RefreshInstrument();
-    EXPECT_FALSE(doc->IsLockedElsewhere());
+    doc->GetInstrumentSide().RefreshInstrument();
+    EXPECT_FALSE(doc->GetInstrumentSide().IsLockedElsewhere());
     EXPECT_TRUE(doc->GetInstrument());
     EXPECT_EQ(runState(), 1);
 }
@@ -398,20 +401,20 @@ TEST_F(KineInstrumentTest, TheAccessoryKeysRunTheShownAccessorysCommands)
         EXPECT_EQ(QStringList(all.begin() + qsizetype(before), all.end()), c.texts);
         // 0: the instrument's own prompt (answered OK).
         EXPECT_EQ(messages.ids(), c.messages);
-        EXPECT_EQ(doc->GetLockCookie(), 0u);
+        EXPECT_EQ(doc->GetInstrumentSide().GetLockCookie(), 0u);
     }
 }
 
 TEST_F(KineInstrumentTest, TheCellPaneShowsTheCellCountedFromOne)
 {
     CCmdUI ui(ID_STATUS_CELL);
-    doc->OnUpdateCellPosition(&ui);
+    doc->GetInstrumentSide().OnUpdateCellPosition(&ui);
     EXPECT_TRUE(ui.enabled());
     EXPECT_EQ(ui.text(), QString()); // no cell changer: no count known
     driver->cellChangerAttached = true;
     driver->cellPosition = 2;
-    ASSERT_TRUE(doc->CheckAccessories());
-    doc->OnUpdateCellPosition(&ui);
+    ASSERT_TRUE(doc->GetInstrumentSide().CheckAccessories());
+    doc->GetInstrumentSide().OnUpdateCellPosition(&ui);
     EXPECT_EQ(ui.text(), QStringLiteral("Cell Position: 3"));
     // The frame's pane follows the cell changer's moves (F11: the next cell).
     frame->SetInstrumentState(1, 0, 1);
@@ -424,11 +427,11 @@ TEST_F(KineInstrumentTest, TheCellPaneShowsTheCellCountedFromOne)
 
     doc->GetInstrument()->Disconnect();
     CCmdUI off(ID_STATUS_CELL);
-    doc->OnUpdateCellPosition(&off);
+    doc->GetInstrumentSide().OnUpdateCellPosition(&off);
     EXPECT_EQ(off.text(), QString());
-    doc->ReleaseInstrument();
+    doc->GetInstrumentSide().ReleaseInstrument();
     CCmdUI none(ID_STATUS_CELL);
-    doc->OnUpdateCellPosition(&none);
+    doc->GetInstrumentSide().OnUpdateCellPosition(&none);
     EXPECT_FALSE(none.enabled());
 }
 
@@ -459,16 +462,16 @@ TEST_F(KineCellBlankTest, ACompleteBlankIsKeptListedAndWrittenToTheHistory)
         return IDOK;
     };
     press(Qt::Key_F5);
-    ASSERT_TRUE(doc->GetMeasurement());
+    ASSERT_TRUE(doc->GetInstrumentSide().GetMeasurement());
     EXPECT_EQ(runState(), 4);
-    EXPECT_NE(doc->GetLockCookie(), 0u); // held until the end
+    EXPECT_NE(doc->GetInstrumentSide().GetLockCookie(), 0u); // held until the end
     EXPECT_FALSE(enabled(ID_CELL_BLANK));
     ASSERT_TRUE(waitForEnd());
-    EXPECT_EQ(doc->GetLockCookie(), 0u);
+    EXPECT_EQ(doc->GetInstrumentSide().GetLockCookie(), 0u);
     EXPECT_EQ(runState(), 1);
-    ASSERT_EQ(doc->GetBlankTable().GetSize(), 1);
+    ASSERT_EQ(doc->GetInstrumentSide().GetBlankTable().GetSize(), 1);
     double value = 0.0;
-    EXPECT_TRUE(doc->GetBlankTable()[0].GetValue1(value));
+    EXPECT_TRUE(doc->GetInstrumentSide().GetBlankTable()[0].GetValue1(value));
     EXPECT_DOUBLE_EQ(value, 0.987);
     EXPECT_EQ(rows, QStringList{QStringLiteral("98.7000")});
     EXPECT_EQ(history->lines().last(), QStringLiteral("Cell Blank performed in Kinetics module."));
@@ -487,19 +490,19 @@ TEST_F(KineCellBlankTest, ACompleteBlankIsKeptListedAndWrittenToTheHistory)
         };
         press(Qt::Key_M, Qt::ControlModifier);
         EXPECT_EQ(shown.last(), QStringLiteral("Kinetics Method"));
-        EXPECT_EQ(doc->GetBlankTable().HasValues(), e.kept);
+        EXPECT_EQ(doc->GetInstrumentSide().GetBlankTable().HasValues(), e.kept);
         EXPECT_EQ(messages.ids().contains(IDS_CELL_BLANK_DATA_DELETED), !e.kept);
-        EXPECT_EQ(doc->IsBlankTableStale(), FALSE);
+        EXPECT_EQ(doc->GetInstrumentSide().IsBlankTableStale(), FALSE);
     }
     EXPECT_TRUE(history->lines().contains(QStringLiteral("Cell Blank reading deleted in Kinetics module.")));
     // Blanks again, then an auto zero deletes them.
     onDialog = [](QDialog&) { return IDOK; };
     command(ID_CELL_BLANK);
     ASSERT_TRUE(waitForEnd());
-    ASSERT_TRUE(doc->GetBlankTable().HasValues());
+    ASSERT_TRUE(doc->GetInstrumentSide().GetBlankTable().HasValues());
     const int lines = int(history->lines().size());
     command(ID_AUTO_ZERO);
-    EXPECT_FALSE(doc->GetBlankTable().HasValues());
+    EXPECT_FALSE(doc->GetInstrumentSide().GetBlankTable().HasValues());
     EXPECT_EQ(history->lines().mid(lines),
               (QStringList{QStringLiteral("Cell Blank reading deleted in Kinetics module."),
                            QStringLiteral("Auto Zero")}));
@@ -527,9 +530,9 @@ TEST_F(KineCellBlankTest, AStoppedBlankIsDiscardedAndADriverFailureDisconnects)
     ASSERT_TRUE(waitForEnd());
     driver->whileInside = nullptr;
     EXPECT_TRUE(messages.ids().contains(IDS_CELL_BLANK_CANCELLED));
-    EXPECT_FALSE(doc->GetBlankTable().HasValues());
+    EXPECT_FALSE(doc->GetInstrumentSide().GetBlankTable().HasValues());
     EXPECT_EQ(runState(), 1);
-    EXPECT_EQ(doc->GetLockCookie(), 0u);
+    EXPECT_EQ(doc->GetInstrumentSide().GetLockCookie(), 0u);
 
     // A reading that fails: the driver's box, the bar not connected and "OFF".
     messages.clear();
@@ -539,7 +542,7 @@ TEST_F(KineCellBlankTest, AStoppedBlankIsDiscardedAndADriverFailureDisconnects)
     EXPECT_FALSE(messages.messages().isEmpty());
     EXPECT_EQ(runState(), 0);
     EXPECT_EQ(texts().last(), QStringLiteral("OFF"));
-    EXPECT_EQ(doc->GetLockCookie(), 0u);
+    EXPECT_EQ(doc->GetInstrumentSide().GetLockCookie(), 0u);
 }
 
 TEST_F(KineCellBlankTest, TheBaselineKeepsItsLockUntilItsEndAndCancelStartsNothing)
@@ -547,10 +550,10 @@ TEST_F(KineCellBlankTest, TheBaselineKeepsItsLockUntilItsEndAndCancelStartsNothi
     // Cancel: nothing starts, nothing is shown, the lock is back.
     command(ID_BASELINE);
     EXPECT_EQ(shown.last(), QStringLiteral("Baseline Parameters"));
-    EXPECT_FALSE(doc->GetMeasurement());
+    EXPECT_FALSE(doc->GetInstrumentSide().GetMeasurement());
     EXPECT_EQ(driver->baselines, 0);
     EXPECT_TRUE(messages.messages().isEmpty());
-    EXPECT_EQ(doc->GetLockCookie(), 0u);
+    EXPECT_EQ(doc->GetInstrumentSide().GetLockCookie(), 0u);
     EXPECT_EQ(runState(), 1);
 
     std::pair<double, double> presets;
@@ -572,30 +575,30 @@ TEST_F(KineCellBlankTest, TheBaselineKeepsItsLockUntilItsEndAndCancelStartsNothi
             driver->running = true;
     };
     press(Qt::Key_F7);
-    ASSERT_TRUE(doc->GetMeasurement());
+    ASSERT_TRUE(doc->GetInstrumentSide().GetMeasurement());
     EXPECT_EQ(presets, std::make_pair(350.0, 330.0));
     EXPECT_EQ(runState(), 3);
-    EXPECT_NE(doc->GetLockCookie(), 0u);
+    EXPECT_NE(doc->GetInstrumentSide().GetLockCookie(), 0u);
     EXPECT_TRUE(enabled(ID_STOP));
     press(Qt::Key_F10);
     ASSERT_TRUE(waitForEnd());
     driver->whileInside = nullptr;
-    EXPECT_EQ(doc->GetLockCookie(), 0u);
+    EXPECT_EQ(doc->GetInstrumentSide().GetLockCookie(), 0u);
     EXPECT_EQ(runState(), 1);
     EXPECT_EQ(history->lines().last(), QStringLiteral("Baseline stopped."));
 }
 
 TEST_F(KineInstrumentTest, EditMethodNeedsAnInstrumentAndAChangedUnitConvertsTheTables)
 {
-    doc->ReleaseInstrument();
+    doc->GetInstrumentSide().ReleaseInstrument();
     messages.clear();
-    doc->OnEditMethod();
+    doc->GetInstrumentSide().OnEditMethod();
     EXPECT_EQ(messages.ids(), QList<UINT>{IDS_INSTRUMENT_NEEDED_FOR_METHOD});
     EXPECT_TRUE(shown.isEmpty());
-    doc->RefreshInstrument();
+    doc->GetInstrumentSide().RefreshInstrument();
 
     ComPtr<RecordingTable> activity{new RecordingTable}, list{new RecordingTable};
-    doc->SetRegionControls(activity.get(), list.get());
+    doc->GetInstrumentSide().SetRegionControls(activity.get(), list.get());
     // A German user: the rounding still reads its own decimal points.
     Platform::Registry::Key intl;
     ASSERT_EQ(
@@ -610,13 +613,13 @@ TEST_F(KineInstrumentTest, EditMethodNeedsAnInstrumentAndAChangedUnitConvertsThe
     places[0] = 2;
     ASSERT_TRUE(doc->GetViewSettings()->SetTimeDecimals(7, places));
     measure().m_settings.timing.timeUnit = 0;
-    doc->ApplyMethodChanges();
+    doc->GetInstrumentSide().ApplyMethodChanges();
     EXPECT_TRUE(activity->calls.isEmpty()); // the first apply is no change
 
     activity->values = {{2, 30.0}, {4, 90.0}, {5, 100.0}};
     list->values = {{9, 6.0}, {11, 90.0}, {8, 100.0}};
     measure().m_settings.timing.timeUnit = 1;
-    doc->ApplyMethodChanges();
+    doc->GetInstrumentSide().ApplyMethodChanges();
     EXPECT_EQ(activity->calls, QStringList{QStringLiteral("20(1.5,1.67,0.5)")});
     EXPECT_EQ(list->calls,
               (QStringList{QStringLiteral("31(1)"), QStringLiteral("9(0.1)"), QStringLiteral("11(1.5)"),
@@ -624,19 +627,19 @@ TEST_F(KineInstrumentTest, EditMethodNeedsAnInstrumentAndAChangedUnitConvertsThe
     EXPECT_EQ(doc->GetTimeUnit(), 1);
     // The same unit touches no table.
     activity->calls.clear();
-    doc->ApplyMethodChanges();
+    doc->GetInstrumentSide().ApplyMethodChanges();
     EXPECT_TRUE(activity->calls.isEmpty());
 
     // Without decimals: back to seconds and to minutes again.
     places[0] = 0;
     ASSERT_TRUE(doc->GetViewSettings()->SetTimeDecimals(7, places));
     measure().m_settings.timing.timeUnit = 0;
-    doc->ApplyMethodChanges();
+    doc->GetInstrumentSide().ApplyMethodChanges();
     EXPECT_EQ(activity->calls.last(), QStringLiteral("20(90,100,30)"));
     measure().m_settings.timing.timeUnit = 1;
-    doc->ApplyMethodChanges();
+    doc->GetInstrumentSide().ApplyMethodChanges();
     EXPECT_EQ(activity->calls.last(), QStringLiteral("20(2,2,0)"));
-    doc->SetRegionControls(nullptr, nullptr);
+    doc->GetInstrumentSide().SetRegionControls(nullptr, nullptr);
 }
 
 // The window's method sheet is the one the file commands reach: a method saved by Save As (typed
@@ -646,7 +649,7 @@ TEST_F(KineInstrumentTest, AMethodFileSavedAndOpenedInTheWindowIsApplied)
 {
     ASSERT_NE(doc->GetMethodFiles(), nullptr);
     measure().m_settings.timing.timeUnit = 0;
-    doc->ApplyMethodChanges();
+    doc->GetInstrumentSide().ApplyMethodChanges();
     ASSERT_EQ(doc->GetTimeUnit(), 0);
     const QString path = QDir(env().homeDir()).filePath(QStringLiteral("minutes.kmd"));
     measure().m_settings.timing.timeUnit = 1;
@@ -675,7 +678,7 @@ TEST_F(KineInstrumentTest, AMethodFileSavedAndOpenedInTheWindowIsApplied)
     EXPECT_EQ(measure().m_settings.timing.timeUnit, 1);
     EXPECT_EQ(doc->GetTimeUnit(), 1);
 
-    delete doc->GetMethodSheet();
+    delete doc->GetInstrumentSide().GetMethodSheet();
     EXPECT_EQ(doc->GetMethodFiles(), nullptr);
     messages.clear();
     EXPECT_FALSE(doc->OnOpenDocument(path));
@@ -697,7 +700,8 @@ protected:
             std::vector<double> x, y;
             long count = 0;
             stored.clear();
-            if (doc->GetTmcOverlayGraph()->GetDataArrays(scan.GetSeriesName(0, 0), &x, &y, &count))
+            if (doc->GetTmcViews().GetTmcOverlayGraph()->GetDataArrays(scan.GetSeriesName(0, 0), &x, &y,
+                                                                       &count))
                 for (size_t i = 0; i < x.size(); ++i)
                     stored.emplace_back(x[i], y[i]);
         });
@@ -750,9 +754,9 @@ TEST_F(KineAcquisitionTest, F9RunsTheSingleCellCourseIntoTheOverlayGraphAndItsEn
             driver->points.emplace_back(double(i), 0.25 + 0.01 * i);
         driver->runLength = c.stop ? -1 : 3;
         press(Qt::Key_F9);
-        ASSERT_TRUE(doc->GetMeasurement());
-        EXPECT_NE(dynamic_cast<CTimeCrsScan*>(doc->GetMeasurement()), nullptr);
-        EXPECT_NE(doc->GetLockCookie(), 0u);
+        ASSERT_TRUE(doc->GetInstrumentSide().GetMeasurement());
+        EXPECT_NE(dynamic_cast<CTimeCrsScan*>(doc->GetInstrumentSide().GetMeasurement()), nullptr);
+        EXPECT_NE(doc->GetInstrumentSide().GetLockCookie(), 0u);
         if (c.stop) {
             EXPECT_EQ(std::make_pair(runState(), subState()), std::make_pair(2, 1));
             ASSERT_TRUE(QTest::qWaitFor(
@@ -762,7 +766,7 @@ TEST_F(KineAcquisitionTest, F9RunsTheSingleCellCourseIntoTheOverlayGraphAndItsEn
         ASSERT_TRUE(waitForEnd());
         EXPECT_EQ(stores, c.stores);
         EXPECT_EQ(messages.ids(), c.messages);
-        EXPECT_EQ(doc->GetLockCookie(), 0u);
+        EXPECT_EQ(doc->GetInstrumentSide().GetLockCookie(), 0u);
         EXPECT_EQ(runState(), 1);
         if (c.stores) {
             EXPECT_EQ(storedOutcome, CBaseMeasurement::Complete);
@@ -772,7 +776,7 @@ TEST_F(KineAcquisitionTest, F9RunsTheSingleCellCourseIntoTheOverlayGraphAndItsEn
         }
         // The run's series go with the run.
         QStringList names;
-        ASSERT_TRUE(doc->GetTmcOverlayGraph()->GetDataNames(&names));
+        ASSERT_TRUE(doc->GetTmcViews().GetTmcOverlayGraph()->GetDataNames(&names));
         EXPECT_FALSE(names.contains(QStringLiteral("Cell1::RawData")));
         driver->clearCalls();
     }
@@ -796,7 +800,7 @@ TEST_F(KineAcquisitionTest, AnEventPausesTheMultiCellRunUntilResumeAndClosingAPa
         return record.result();
     };
     press(Qt::Key_F9);
-    auto* run = dynamic_cast<CMultiCellScan*>(doc->GetMeasurement());
+    auto* run = dynamic_cast<CMultiCellScan*>(doc->GetInstrumentSide().GetMeasurement());
     ASSERT_NE(run, nullptr);
     EXPECT_TRUE(enabled(ID_PAUSE));
     // F9 now pauses; the record-event dialog opens once the worker waits.
@@ -827,7 +831,7 @@ TEST_F(KineAcquisitionTest, AnEventPausesTheMultiCellRunUntilResumeAndClosingAPa
     ASSERT_EQ(module->CanClose(&canClose), S_OK);
     EXPECT_FALSE(canClose);
     doc->GetRuns().SetTimeCourseStore({});
-    doc->SetDialogRunner({});
+    doc->GetInstrumentSide().SetDialogRunner({});
     closeDocument(doc);
     doc = nullptr;
 }

@@ -9,10 +9,12 @@
 #include "Platform/Com/Activation.h"
 #include "Platform/Profile/Profile.h"
 #include "Platform/Storage/Storage.h"
+#include "Spectro/Kinetics/Document/KineTmcViews.h"
 #include "Spectro/Kinetics/Document/KineticsRuns.h"
 #include "Spectro/Kinetics/Document/Measure/BaseMeasurement.h"
 #include "Spectro/Kinetics/Document/Measure/MultiCellScan.h"
 #include "Spectro/Kinetics/Document/Measure/TimeCrsScan.h"
+#include "Spectro/Kinetics/Document/Window/KineInstrumentSide.h"
 #include "Spectro/Kinetics/Files/Data/TmcElementData.h"
 #include "Spectro/Kinetics/Files/Dialogs/BrowseFileName.h"
 #include "Spectro/Kinetics/Files/Dialogs/DataSaveWiz.h"
@@ -77,7 +79,7 @@ protected:
         frame = frameOf(doc);
         ASSERT_TRUE(frame);
         frame->InitialUpdateFrame();
-        doc->RefreshInstrument();
+        doc->GetInstrumentSide().RefreshInstrument();
         ASSERT_TRUE(doc->GetInstrument());
         main->show();
         QApplication::setActiveWindow(main.get());
@@ -86,7 +88,7 @@ protected:
     void TearDown() override
     {
         if (doc)
-            doc->SetDialogRunner({});
+            doc->GetInstrumentSide().SetDialogRunner({});
         KineticsWindowTest::TearDown(); // the document lets its wrapper go first
         driver.reset();
         sim.reset();
@@ -127,7 +129,7 @@ TEST_F(KineOnSimulatorTest, ConnectAutoZeroGoToWavelengthAndDisconnectByTheirKey
     EXPECT_TRUE(history->lines().contains(QStringLiteral("Auto Zero")));
 
     QString preset;
-    doc->SetDialogRunner([&](QDialog& dialog) {
+    doc->GetInstrumentSide().SetDialogRunner([&](QDialog& dialog) {
         auto& d = static_cast<Spectrum::CGotoWLDialog&>(dialog);
         d.InitDialog();
         preset = d.wavelengthEdit()->text();
@@ -154,11 +156,11 @@ TEST_F(KineOnSimulatorTest, ConnectAutoZeroGoToWavelengthAndDisconnectByTheirKey
 TEST_F(KineOnSimulatorTest, AnInstrumentFallingSilentEndsTheBaselineAsFailedAndTheWindowCanStillClose)
 {
     connect();
-    doc->SetDialogRunner([](QDialog&) { return IDOK; });
+    doc->GetInstrumentSide().SetDialogRunner([](QDialog&) { return IDOK; });
     // The baseline takes the instrument's own time; the instrument falls silent once it runs.
     sim->setDelayScale(1.0);
     press(Qt::Key_F7);
-    ASSERT_TRUE(doc->GetMeasurement()) << messages.ids().size();
+    ASSERT_TRUE(doc->GetInstrumentSide().GetMeasurement()) << messages.ids().size();
     ASSERT_EQ(runState(), 3);
     Fault silence;
     silence.ignoreEnq = true;
@@ -171,13 +173,14 @@ TEST_F(KineOnSimulatorTest, AnInstrumentFallingSilentEndsTheBaselineAsFailedAndT
     EXPECT_FALSE(canClose);
 
     // Over within the driver's time-out and a second.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return doc->GetMeasurement() == nullptr; }, TimeoutMs + 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return doc->GetInstrumentSide().GetMeasurement() == nullptr; },
+                                TimeoutMs + 1000));
     EXPECT_EQ(runState(), 0);
     EXPECT_EQ(status->textsSoFar().back(), QStringLiteral("OFF"))
         << history->lines().join(QLatin1Char('|')).toStdString() << " / " << messages.ids().size() << " "
         << (messages.ids().isEmpty() ? 0 : messages.ids().first()) << " "
         << (messages.messages().isEmpty() ? std::string() : messages.messages().first().text.toStdString());
-    EXPECT_EQ(doc->GetLockCookie(), 0u);
+    EXPECT_EQ(doc->GetInstrumentSide().GetLockCookie(), 0u);
 }
 
 // A single-cell course on the kinetics simulator: the instrument times it, every point reaches the
@@ -193,7 +196,7 @@ TEST_F(KineOnSimulatorTest, ASingleCellCourseFollowsTheCellsRateAndSilenceEndsIt
         sim->model().setKinetics();
         rate = sim->model().rate(1);
     }
-    KineMeasureSettings& m = doc->GetMethodSheet()->GetMeasurePage()->m_settings;
+    KineMeasureSettings& m = doc->GetInstrumentSide().GetMethodSheet()->GetMeasurePage()->m_settings;
     m.timing.timeUnit = 0;
     m.timing.totalTime = 10.0;
     m.timing.cycleTime = 0.1;
@@ -215,8 +218,8 @@ TEST_F(KineOnSimulatorTest, ASingleCellCourseFollowsTheCellsRateAndSilenceEndsIt
         return wizard.hasEnded() ? wizard.result() : int(IDCANCEL);
     });
     press(Qt::Key_F9);
-    ASSERT_TRUE(doc->GetMeasurement()) << messages.ids().size();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return doc->GetMeasurement() == nullptr; }, 20000));
+    ASSERT_TRUE(doc->GetInstrumentSide().GetMeasurement()) << messages.ids().size();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return doc->GetInstrumentSide().GetMeasurement() == nullptr; }, 20000));
     EXPECT_TRUE(messages.ids().isEmpty());
     EXPECT_EQ(wizards, 1);
     const QString packed = file + QStringLiteral("?S|RawData");
@@ -245,7 +248,7 @@ TEST_F(KineOnSimulatorTest, ASingleCellCourseFollowsTheCellsRateAndSilenceEndsIt
     EXPECT_FALSE(set->m_method.IsEmpty());
     EXPECT_EQ(doc->GetTmcActiveName(), packed);
     EXPECT_EQ(runState(), 1);
-    EXPECT_EQ(doc->GetLockCookie(), 0u);
+    EXPECT_EQ(doc->GetInstrumentSide().GetLockCookie(), 0u);
 
     // The instrument takes its own time now and falls silent after twenty points: nothing is
     // stored.
@@ -257,16 +260,17 @@ TEST_F(KineOnSimulatorTest, ASingleCellCourseFollowsTheCellsRateAndSilenceEndsIt
     sim->setGoneAfterPoints(20, [&] { silentSince = clock.elapsed(); });
     // The stored run's legend window holds the focus now: the command as the menu gives it.
     frame->OnCommand(23184);
-    ASSERT_TRUE(doc->GetMeasurement()) << messages.ids().size();
+    ASSERT_TRUE(doc->GetInstrumentSide().GetMeasurement()) << messages.ids().size();
     ASSERT_TRUE(QTest::qWaitFor([&] { return silentSince.load() != 0; }, 10000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return doc->GetMeasurement() == nullptr; }, TimeoutMs + 1000 + 500));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return doc->GetInstrumentSide().GetMeasurement() == nullptr; },
+                                TimeoutMs + 1000 + 500));
     // Over within the driver's time-out and a second of the silence.
     EXPECT_LE(clock.elapsed() - silentSince.load(), TimeoutMs + 1000);
     EXPECT_EQ(wizards, 0);
     EXPECT_EQ(runState(), 0);
     ASSERT_FALSE(status->textsSoFar().empty());
     EXPECT_EQ(status->textsSoFar().back(), QStringLiteral("OFF"));
-    EXPECT_EQ(doc->GetLockCookie(), 0u);
+    EXPECT_EQ(doc->GetInstrumentSide().GetLockCookie(), 0u);
     doc->GetRuns().SetSaveWizardRunner({});
 }
 
@@ -303,7 +307,7 @@ TEST_F(KineOnSimulatorTest, ThreeCellsOfTheSixCellChangerGrowAtTheirOwnRates)
             rates[p - 1] = sim->model().rate(p);
     }
     connect();
-    KineMeasureSettings& m = doc->GetMethodSheet()->GetMeasurePage()->m_settings;
+    KineMeasureSettings& m = doc->GetInstrumentSide().GetMethodSheet()->GetMeasurePage()->m_settings;
     m.timing.timeUnit = 0;
     m.timing.readings = 11;
     // Cycles long enough that a loaded machine's hiccup stays inside the fifth of a cycle the run
@@ -319,16 +323,17 @@ TEST_F(KineOnSimulatorTest, ThreeCellsOfTheSixCellChangerGrowAtTheirOwnRates)
         EXPECT_EQ(outcome, CBaseMeasurement::Complete);
         for (int cell = 0; cell < 3; ++cell) {
             long count = 0;
-            doc->GetTmcOverlayGraph()->GetDataArrays(scan.GetSeriesName(cell, 0), &xs[size_t(cell)],
-                                                     &ys[size_t(cell)], &count);
+            doc->GetTmcViews().GetTmcOverlayGraph()->GetDataArrays(
+                scan.GetSeriesName(cell, 0), &xs[size_t(cell)], &ys[size_t(cell)], &count);
         }
     });
     // The run keeps its schedule on the tick clock: the real one here, not the line's paced one,
     // which runs faster while the line is quiet.
     sim->paceTickClock(false);
     frame->OnCommand(23184);
-    ASSERT_NE(dynamic_cast<CMultiCellScan*>(doc->GetMeasurement()), nullptr) << messages.ids().size();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return doc->GetMeasurement() == nullptr; }, 90000));
+    ASSERT_NE(dynamic_cast<CMultiCellScan*>(doc->GetInstrumentSide().GetMeasurement()), nullptr)
+        << messages.ids().size();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return doc->GetInstrumentSide().GetMeasurement() == nullptr; }, 90000));
     EXPECT_TRUE(messages.ids().isEmpty()) << (messages.ids().isEmpty() ? 0 : messages.ids().first());
     ASSERT_EQ(stores, 1);
     for (int cell = 0; cell < 3; ++cell) {

@@ -9,6 +9,7 @@
 #include "Container/Undo/UndoManager.h"
 #include "Spectro/Kinetics/Document/KineManipulation.h"
 #include "Spectro/Kinetics/Document/KinePanes.h"
+#include "Spectro/Kinetics/Document/KineTmcViews.h"
 #include "Spectro/Kinetics/Document/Window/KineWindowStrings.h"
 #include "Spectro/Kinetics/Document/Window/MMTableView.h"
 #include "Spectro/Kinetics/Document/Window/ManipView.h"
@@ -81,7 +82,7 @@ protected:
         ASSERT_TRUE(m->CreateStorage(file, QStringLiteral("S")));
         std::unique_ptr<CKineDataBase> set = KineticsTest::course(QStringLiteral("A"), 20, 1.0);
         ASSERT_TRUE(m->AddDataSet(file, QStringLiteral("S"), QStringLiteral("A"), set));
-        doc->ShowTmcDataSet(PackName(file, QStringLiteral("S"), QStringLiteral("A")));
+        doc->GetTmcViews().ShowTmcDataSet(PackName(file, QStringLiteral("S"), QStringLiteral("A")));
     }
 
     CKineticsDoc* doc = nullptr;

@@ -1,6 +1,7 @@
 #include "KineticsWindowFixture.h"
 
 #include "Spectro/Kinetics/Document/KineModuleRegKey.h"
+#include "Spectro/Kinetics/Document/KineTmcViews.h"
 #include "Spectro/Kinetics/Document/Window/MainTableGraphView.h"
 #include "Spectro/Kinetics/Files/Data/tests/KineticsTestSupport.h"
 #include "Spectro/Kinetics/Files/Graphs/TmcCustomGraph.h"
@@ -38,7 +39,7 @@ protected:
         std::unique_ptr<CKineDataBase> made = KineticsTest::course(set, 10, seed);
         EXPECT_TRUE(m->AddDataSet(file, QStringLiteral("S"), set, made));
         const QString name = PackName(file, QStringLiteral("S"), set);
-        doc->ShowTmcDataSet(name);
+        doc->GetTmcViews().ShowTmcDataSet(name);
         return name;
     }
 };
@@ -97,11 +98,12 @@ TEST_F(MainTableGraphViewTest, TheTabsShowOneGraphWindowAndAutoScaleIsOffWhenSta
         SCOPED_TRACE(c.tab);
         frame->OnCommand(ID_TMC_GRAPH_ACTIVE + UINT(c.tab));
         EXPECT_EQ(view->GetCurrentTab(), c.tab);
-        EXPECT_EQ(view->GetActiveControl(), c.overlayShown ? static_cast<QWidget*>(doc->GetTmcOverlayGraph())
-                                                           : doc->GetTmcActiveGraph());
-        EXPECT_EQ(doc->GetTmcOverlayGraph()->isVisibleTo(view), c.overlayShown);
-        EXPECT_EQ(doc->GetTmcActiveGraph()->isVisibleTo(view), !c.overlayShown);
-        EXPECT_EQ(control(doc->GetTmcOverlayGraph())->displayMode(), c.mode);
+        EXPECT_EQ(view->GetActiveControl(),
+                  c.overlayShown ? static_cast<QWidget*>(doc->GetTmcViews().GetTmcOverlayGraph())
+                                 : doc->GetTmcViews().GetTmcActiveGraph());
+        EXPECT_EQ(doc->GetTmcViews().GetTmcOverlayGraph()->isVisibleTo(view), c.overlayShown);
+        EXPECT_EQ(doc->GetTmcViews().GetTmcActiveGraph()->isVisibleTo(view), !c.overlayShown);
+        EXPECT_EQ(control(doc->GetTmcViews().GetTmcOverlayGraph())->displayMode(), c.mode);
         EXPECT_EQ(update(frame, ID_TMC_GRAPH_AUTOSCALE).enabled(), c.autoScale);
         EXPECT_TRUE(update(frame, ID_TMC_GRAPH_CUSTOMIZE).enabled());
         QString name;
@@ -125,10 +127,12 @@ TEST_F(MainTableGraphViewTest, OnlyTheTimeCourseHintInitialisesTheGraphsAgain)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.hint);
         // A set that the manager does not hold: it goes only when a graph is made anew.
-        for (CTmcCustomGraph* graph : {doc->GetTmcOverlayGraph(), doc->GetTmcActiveGraph()})
+        for (CTmcCustomGraph* graph :
+             {doc->GetTmcViews().GetTmcOverlayGraph(), doc->GetTmcViews().GetTmcActiveGraph()})
             ASSERT_TRUE(control(graph)->AddData("stray", x, y, 2, 2, 0, 0, 0));
         view->OnUpdate(c.hint);
-        for (CTmcCustomGraph* graph : {doc->GetTmcOverlayGraph(), doc->GetTmcActiveGraph()}) {
+        for (CTmcCustomGraph* graph :
+             {doc->GetTmcViews().GetTmcOverlayGraph(), doc->GetTmcViews().GetTmcActiveGraph()}) {
             QStringList names;
             graph->GetDataNames(&names);
             EXPECT_EQ(names.contains(QStringLiteral("stray")), !c.initialised);
@@ -156,23 +160,23 @@ TEST_F(MainTableGraphViewTest, TheOverlayTabDrawsTheDataSetsWithTheActivityRegio
     course->m_dActivityStart = 2.0;
     course->m_dActivityEnd = 7.0;
     course->m_nRegionShown = 1;
-    doc->ApplyTmcShowHide(a);
+    doc->GetTmcViews().ApplyTmcShowHide(a);
     const QString b = showCourse(doc, QStringLiteral("B"), 2.0);
     frame->OnCommand(ID_TMC_GRAPH_OVERLAY);
     frame->OnCommand(ID_TMC_GRAPH_AUTOSCALE); // Ctrl+R: the axes fit the data
     double xMin = 0, xMax = 0;
-    ASSERT_TRUE(control(doc->GetTmcOverlayGraph())->GetXRange(&xMin, &xMax));
+    ASSERT_TRUE(control(doc->GetTmcViews().GetTmcOverlayGraph())->GetXRange(&xMin, &xMax));
     EXPECT_LE(xMin, 0.0);
     EXPECT_GE(xMax, 18.0);
     EXPECT_LT(xMax, 100.0);
     QStringList names;
-    doc->GetTmcOverlayGraph()->GetDataNames(&names);
+    doc->GetTmcViews().GetTmcOverlayGraph()->GetDataNames(&names);
     EXPECT_EQ(names, (QStringList{a, b}));
-    ASSERT_TRUE(control(doc->GetTmcOverlayGraph())->rangeMarker(a).has_value());
-    EXPECT_FALSE(control(doc->GetTmcOverlayGraph())->rangeMarker(b).has_value());
+    ASSERT_TRUE(control(doc->GetTmcViews().GetTmcOverlayGraph())->rangeMarker(a).has_value());
+    EXPECT_FALSE(control(doc->GetTmcViews().GetTmcOverlayGraph())->rangeMarker(b).has_value());
     // The legend of the frame's bar lists both.
     EXPECT_EQ(QStringList(legendClass.log->last->items.keys()), (QStringList{a, b}));
-    EXPECT_EQ(control(doc->GetTmcOverlayGraph())->rangeMarker(a)->colour, 255); // pure red
+    EXPECT_EQ(control(doc->GetTmcViews().GetTmcOverlayGraph())->rangeMarker(a)->colour, 255); // pure red
     if (qEnvironmentVariableIsSet("ORVEXA_SCREENSHOTS"))
         frame->grab().save(QDir(qEnvironmentVariable("ORVEXA_SCREENSHOTS"))
                                .filePath(QStringLiteral("kinetics-overlay-tab.png")));
@@ -207,7 +211,8 @@ TEST_F(MainTableGraphViewTest, AnEarlierPackageFileOpenedByKeyIsDrawnAndActive)
     EXPECT_TRUE(active.startsWith(QDir(env().homeDir()).filePath(QStringLiteral("assay_"))))
         << qPrintable(active);
     EXPECT_TRUE(messages.messages().last().text.contains(active.section(QLatin1Char('?'), 0, 0)));
-    for (CTmcCustomGraph* graph : {doc->GetTmcActiveGraph(), doc->GetTmcOverlayGraph()}) {
+    for (CTmcCustomGraph* graph :
+         {doc->GetTmcViews().GetTmcActiveGraph(), doc->GetTmcViews().GetTmcOverlayGraph()}) {
         ASSERT_NE(graph, nullptr);
         QStringList names;
         graph->GetDataNames(&names);

@@ -287,9 +287,17 @@ TEST_F(MMCustomGraphTest, PlotAllDrawsEveryEntryWithItsMarksGroupsItAndHidesAHid
     EXPECT_DOUBLE_EQ(x[100], 10.0);
     EXPECT_NEAR(y[100], 20.0 / 11.0, 1e-9);
 
-    // Refitted at its own ranges, the set is drawn again with its elements.
+    // Refitted at its own ranges, the set is drawn again with its elements, and the control keeps
+    // those ranges as the set's own (the stacked display draws it in them).
     ASSERT_TRUE(graph->FitDataSet(QStringLiteral("A")));
     EXPECT_EQ(names().size(), 8);
+    AxisRanges own;
+    ASSERT_TRUE(graph->FindEntry(QStringLiteral("A"))->GetAxisRanges(0, 0, own));
+    double lo = 0, hi = 0;
+    ASSERT_TRUE(graph->graph()->GetDataXRange("A", &lo, &hi));
+    EXPECT_EQ(std::pair(lo, hi), std::pair(own.xMin, own.xMax));
+    ASSERT_TRUE(graph->graph()->GetDataYRange("A", &lo, &hi));
+    EXPECT_EQ(std::pair(lo, hi), std::pair(own.yMin, own.yMax));
     EXPECT_FALSE(graph->FitDataSet(QStringLiteral("none")));
 }
 

@@ -1,5 +1,7 @@
 // The controls the photometric document hosts: their creation in a view, the set-up they share,
-// their names, the sample lines' colours, and the reading of the controls' array results.
+// their names, and the reading of the controls' array results.
+#include "Spectro/Photometric/Document/PhotoHostedControls.h"
+
 #include "Spectro/Photometric/Document/PhotoDoc.h"
 
 #include "Common/TevOcx/TevOcxInterfaces.h"
@@ -13,6 +15,7 @@
 #include "Spectro/Photometric/Document/DocumentStrings.h"
 #include "Spectro/Photometric/Document/LineAttributes.h"
 #include "Spectro/Photometric/Document/PhotoDocEvents.h"
+#include "Spectro/Photometric/Document/PhotoGraphs.h"
 #include "Spectro/Photometric/Method/MethodSheetStrings.h"
 #include "Spectro/Photometric/Method/PhotoManipSheet.h"
 #include "Spectro/Photometric/Method/PhotoMethodSht.h"
@@ -106,130 +109,118 @@ BOOL VariantToShortArray(const VARIANT& value, std::vector<SHORT>& values)
     return readNumbers(value, VT_I2, values);
 }
 
-BOOL CPhotoDoc::ApplyRights(IUnknown* control)
+BOOL CPhotoHostedControls::ApplyRights(IUnknown* control)
 {
     ComPtr<ISecurity> security;
-    if (!m_pSecurityStore || !control || FAILED(control->QueryInterface(ISecurity::iid, security.putVoid())))
+    if (!m_doc.m_pSecurityStore || !control ||
+        FAILED(control->QueryInterface(ISecurity::iid, security.putVoid())))
         return FALSE;
-    m_pSecurityStore->ApplyRights(security.get());
+    m_doc.m_pSecurityStore->ApplyRights(security.get());
     return TRUE;
 }
 
-void CPhotoDoc::SetUpControl(IUnknown* control)
+void CPhotoHostedControls::SetUpControl(IUnknown* control)
 {
     ApplyRights(control);
     Spectrum::SetControlHelpFile(control);
-    TevUtil::TevRegisterContextMenu(GetControllingUnknown(), control);
+    TevUtil::TevRegisterContextMenu(m_doc.GetControllingUnknown(), control);
     TEVEnableUndoRedo(control);
     Spectrum::ShowControlFontPage(control, FALSE);
 }
 
 template <class Wrapper>
-Wrapper* CPhotoDoc::CreateHostedControl(QWidget* view, const HostedControl<Wrapper>& control)
+Wrapper* CPhotoHostedControls::CreateHostedControl(QWidget* view, const HostedControl<Wrapper>& control)
 {
     CTEVManageState state(moduleResources());
     auto made = makeControl<Wrapper>(view, control.name, control.id);
     if (!made)
         return nullptr;
-    Wrapper* kept = this->*control.kept = made.release();
+    Wrapper* kept = m_doc.*control.kept = made.release();
     if (control.link)
         (this->*control.link)();
     SetUpControl(kept->GetControlUnknown());
-    m_pEvents->Connect(control.id, kept);
+    m_doc.m_pEvents->Connect(control.id, kept);
     if (control.configure)
         (this->*control.configure)();
     return kept;
 }
 
-void CPhotoDoc::LinkTablesToMethodSheet()
+void CPhotoHostedControls::LinkTablesToMethodSheet()
 {
-    if (m_pMethodSheet)
-        m_pMethodSheet->SetTableControls(m_pStandardGrid, m_pSampleGrid, m_pSepGrid);
+    if (m_doc.m_pMethodSheet)
+        m_doc.m_pMethodSheet->SetTableControls(m_doc.m_pStandardGrid, m_doc.m_pSampleGrid, m_doc.m_pSepGrid);
 }
 
-void CPhotoDoc::LinkStandardTable()
+void CPhotoHostedControls::LinkStandardTable()
 {
-    if (!m_pMethodSheet)
-        CreateMethodSheet();
+    if (!m_doc.m_pMethodSheet)
+        m_doc.CreateMethodSheet();
     else
         LinkTablesToMethodSheet();
 }
 
-void CPhotoDoc::LinkSampleTable()
+void CPhotoHostedControls::LinkSampleTable()
 {
-    CreateManipSheet();
+    m_doc.CreateManipSheet();
     LinkTablesToMethodSheet();
 }
 
 // The creators, one row each.
 
-CStandardGrid* CPhotoDoc::CreateStandardTable(QWidget* view)
+CStandardGrid* CPhotoHostedControls::CreateStandardTable(QWidget* view)
 {
     static constexpr HostedControl<CStandardGrid> table{IDS_WINDOW_STANDARD_TABLE, IDC_STANDARD_TABLE,
                                                         &CPhotoDoc::m_pStandardGrid,
-                                                        &CPhotoDoc::LinkStandardTable, nullptr};
+                                                        &CPhotoHostedControls::LinkStandardTable, nullptr};
     return CreateHostedControl(view, table);
 }
 
-CCurveView* CPhotoDoc::CreateCurve(QWidget* view)
+CCurveView* CPhotoHostedControls::CreateCurve(QWidget* view)
 {
-    static constexpr HostedControl<CCurveView> curve{
-        IDS_WINDOW_CURVE, IDC_CALIBRATION_CURVE, &CPhotoDoc::m_pCurve, nullptr, &CPhotoDoc::ConfigureCurve};
+    static constexpr HostedControl<CCurveView> curve{IDS_WINDOW_CURVE, IDC_CALIBRATION_CURVE,
+                                                     &CPhotoDoc::m_pCurve, nullptr,
+                                                     &CPhotoHostedControls::ConfigureCurve};
     return CreateHostedControl(view, curve);
 }
 
-CUnknownGrid* CPhotoDoc::CreateSampleTable(QWidget* view)
+CUnknownGrid* CPhotoHostedControls::CreateSampleTable(QWidget* view)
 {
     static constexpr HostedControl<CUnknownGrid> table{IDS_WINDOW_SAMPLE_TABLE, IDC_SAMPLE_TABLE,
-                                                       &CPhotoDoc::m_pSampleGrid, &CPhotoDoc::LinkSampleTable,
-                                                       nullptr};
+                                                       &CPhotoDoc::m_pSampleGrid,
+                                                       &CPhotoHostedControls::LinkSampleTable, nullptr};
     return CreateHostedControl(view, table);
 }
 
-CSepGrid* CPhotoDoc::CreateSepGrid(QWidget* view)
+CSepGrid* CPhotoHostedControls::CreateSepGrid(QWidget* view)
 {
     static constexpr HostedControl<CSepGrid> table{IDS_WINDOW_SEP_TABLE, IDC_SEP_TABLE,
                                                    &CPhotoDoc::m_pSepGrid,
-                                                   &CPhotoDoc::LinkTablesToMethodSheet, nullptr};
+                                                   &CPhotoHostedControls::LinkTablesToMethodSheet, nullptr};
     return CreateHostedControl(view, table);
 }
 
-CCurveView* CPhotoDoc::CreateSampleGraph(QWidget* view)
+CCurveView* CPhotoHostedControls::CreateSampleGraph(QWidget* view)
 {
     static constexpr HostedControl<CCurveView> graph{IDS_WINDOW_SAMPLE_GRAPH, IDC_SAMPLE_GRAPH,
                                                      &CPhotoDoc::m_pSampleGraph, nullptr,
-                                                     &CPhotoDoc::ConfigureSampleGraph};
+                                                     &CPhotoHostedControls::ConfigureSampleGraph};
     return CreateHostedControl(view, graph);
 }
 
-Spectrum::CMethod* CPhotoDoc::CreateMethodControl(QWidget* view)
+Spectrum::CMethod* CPhotoHostedControls::CreateMethodControl(QWidget* view)
 {
     CTEVManageState state(moduleResources());
-    std::unique_ptr<Spectrum::CMethod> method = CreateDetachedMethodControl(view);
+    std::unique_ptr<Spectrum::CMethod> method = m_doc.CreateDetachedMethodControl(view);
     if (!method)
         return nullptr;
-    delete m_pMethodControl;
-    m_pMethodControl = method.release();
-    if (m_pMethodSheet)
-        m_pMethodSheet->AttachMethodControl(m_pMethodControl);
-    return m_pMethodControl;
+    delete m_doc.m_pMethodControl;
+    m_doc.m_pMethodControl = method.release();
+    if (m_doc.m_pMethodSheet)
+        m_doc.m_pMethodSheet->AttachMethodControl(m_doc.m_pMethodControl);
+    return m_doc.m_pMethodControl;
 }
 
-std::unique_ptr<Spectrum::CMethod> CPhotoDoc::CreateDetachedMethodControl(QWidget* view)
-{
-    CTEVManageState state(moduleResources());
-    if (!view)
-        return nullptr;
-    auto method = std::make_unique<Spectrum::CMethod>(view);
-    if (!method->Create(documentString(IDS_WINDOW_METHOD), 0, view->rect(), view, IDC_METHOD_TEXT))
-        return nullptr;
-    method->hide();
-    ApplyRights(method->GetControlUnknown());
-    Spectrum::SetControlHelpFile(method->GetControlUnknown());
-    return method;
-}
-
-CStandardGrid* CPhotoDoc::CreateStandardTableControls(QWidget* view)
+CStandardGrid* CPhotoHostedControls::CreateStandardTableControls(QWidget* view)
 {
     CStandardGrid* table = CreateStandardTable(view);
     if (!table)
@@ -243,61 +234,60 @@ CStandardGrid* CPhotoDoc::CreateStandardTableControls(QWidget* view)
 }
 
 // The set-up after creation is a best effort: a control refusing one step keeps its defaults.
-void CPhotoDoc::ConfigureCurve()
+void CPhotoHostedControls::ConfigureCurve()
 {
-    m_pCurve->SetGraphTitle(documentString(IDS_GRAPH_TITLE_CURVE));
-    SetCurveAxisLabels();
-    m_pCurve->SetCurveType(3);
+    m_doc.m_pCurve->SetGraphTitle(documentString(IDS_GRAPH_TITLE_CURVE));
+    m_doc.Graphs().SetCurveAxisLabels();
+    m_doc.m_pCurve->SetCurveType(3);
     if (const Key key = moduleSubKey(QStringLiteral("Standard Curve Settings")); key.isOpen())
-        m_pCurve->LoadFromRegistry(key);
+        m_doc.m_pCurve->LoadFromRegistry(key);
     if (const Key key = moduleSubKey(QStringLiteral("SEP Data Settings")); key.isOpen())
-        LoadLineAttributes(m_sepLineDefaults, key);
+        LoadLineAttributes(m_doc.m_sepLineDefaults, key);
     LONG colour = 0, lineType = 0, lineWidth = 0, annotationType = 0, annotationColour = 0;
     const QString standard = QStringLiteral("Standard");
-    m_pCurve->GetPlotDataAttributes(standard, &colour, &lineType, &lineWidth, &annotationType,
-                                    &annotationColour);
-    m_pCurve->SetPlotDataAttributes(standard, 0xFFFF, SHORT(lineType), SHORT(lineWidth), 1, 0xFFFF);
+    m_doc.m_pCurve->GetPlotDataAttributes(standard, &colour, &lineType, &lineWidth, &annotationType,
+                                          &annotationColour);
+    m_doc.m_pCurve->SetPlotDataAttributes(standard, 0xFFFF, SHORT(lineType), SHORT(lineWidth), 1, 0xFFFF);
 }
 
-void CPhotoDoc::ConfigureSampleGraph()
+void CPhotoHostedControls::ConfigureSampleGraph()
 {
-    m_pSampleGraph->SetGraphTitle(documentString(IDS_SAMPLE_LINE_NAME));
-    SetSampleGraphAxisLabels();
-    m_pSampleGraph->SetCurveType(0);
+    m_doc.m_pSampleGraph->SetGraphTitle(documentString(IDS_SAMPLE_LINE_NAME));
+    m_doc.Graphs().SetSampleGraphAxisLabels();
+    m_doc.m_pSampleGraph->SetCurveType(0);
     if (const Key key = moduleSubKey(QStringLiteral("Sample Graph Settings")); key.isOpen())
-        m_pSampleGraph->LoadFromRegistry(key);
+        m_doc.m_pSampleGraph->LoadFromRegistry(key);
     if (const Key key = moduleSubKey(QStringLiteral("Sample Data Settings")); key.isOpen())
-        LoadLineAttributes(m_sampleLineDefaults, key);
+        LoadLineAttributes(m_doc.m_sampleLineDefaults, key);
 }
 
-QString CPhotoDoc::GetControlName(const QWidget* control) const
+void CPhotoHostedControls::DestroyControl(QWidget* wrapper)
+{
+    if (!wrapper)
+        return;
+    IUnknown* control = nullptr;
+    if (auto* hosted = qobject_cast<Spectrum::CControlWrapper*>(wrapper))
+        control = hosted->GetControlUnknown();
+    else if (auto* method = qobject_cast<Spectrum::CMethod*>(wrapper))
+        control = method->GetControlUnknown();
+    if (control)
+        TevUtil::TevRevokeContextMenu(m_doc.GetControllingUnknown(), control);
+    delete wrapper;
+}
+
+QString CPhotoHostedControls::GetControlName(const QWidget* control) const
 {
     if (!control)
         return {};
     const std::pair<const QWidget*, UINT> names[] = {
-        {m_pStandardGrid, IDS_WINDOW_STANDARD_TABLE}, {m_pSampleGrid, IDS_WINDOW_SAMPLE_TABLE},
-        {m_pSepGrid, IDS_WINDOW_SEP_TABLE},           {m_pCurve, IDS_WINDOW_CURVE},
-        {m_pSampleGraph, IDS_WINDOW_SAMPLE_GRAPH},    {m_pMethodControl, IDS_WINDOW_METHOD},
+        {m_doc.m_pStandardGrid, IDS_WINDOW_STANDARD_TABLE}, {m_doc.m_pSampleGrid, IDS_WINDOW_SAMPLE_TABLE},
+        {m_doc.m_pSepGrid, IDS_WINDOW_SEP_TABLE},           {m_doc.m_pCurve, IDS_WINDOW_CURVE},
+        {m_doc.m_pSampleGraph, IDS_WINDOW_SAMPLE_GRAPH},    {m_doc.m_pMethodControl, IDS_WINDOW_METHOD},
     };
     for (const auto& [wrapper, name] : names)
         if (wrapper == control)
             return documentString(name);
     return {};
-}
-
-DWORD CPhotoDoc::NextLineColor()
-{
-    if (m_lineColors.empty())
-        return 0;
-    if (m_nNextColor >= m_lineColors.size())
-        m_nNextColor = 0;
-    return m_lineColors[m_nNextColor++];
-}
-
-void CPhotoDoc::SetLineColors(std::vector<DWORD> colours)
-{
-    m_lineColors = std::move(colours);
-    m_nNextColor = 0;
 }
 
 } // namespace Photometric

@@ -1,8 +1,6 @@
-// A time course lives once, in the time-course manager; the two graphs, the analysis panes, the
-// main and event tables and the legend show it under its packed name. These operations keep all
-// of them in step. The graphs and the panes hold the data set's arrays by reference, so a data
-// set leaves every one of them before it leaves memory.
-#include "Spectro/Kinetics/Document/KineticsDoc.h"
+// The graphs and the panes hold the data set's arrays by reference, so a data set leaves every
+// one of them before it leaves memory.
+#include "Spectro/Kinetics/Document/KineTmcViews.h"
 
 #include "Common/TevOcx/InvokeMember.h"
 #include "Common/TevUtil/ContextMenu.h"
@@ -10,6 +8,7 @@
 #include "Spectro/Kinetics/Document/KineControlEvents.h"
 #include "Spectro/Kinetics/Document/KineModuleRegKey.h"
 #include "Spectro/Kinetics/Document/KinePanes.h"
+#include "Spectro/Kinetics/Document/KineticsDoc.h"
 #include "Spectro/Kinetics/Document/KineticsDocStrings.h"
 #include "Spectro/Kinetics/Files/Controls/KineControls.h"
 #include "Spectro/Kinetics/Files/Graphs/TmcCustomGraph.h"
@@ -67,17 +66,29 @@ CTmcCustomGraph* asTmcGraph(IDataSetGraph* graph)
 
 } // namespace
 
-CTmcCustomGraph* CKineticsDoc::GetTmcActiveGraph() const
+CKineTmcViews::CKineTmcViews(CKineticsDoc& document)
+    : m_doc(document), m_tmcManager(*document.GetTimeCourseManager())
+{
+}
+
+CKineTmcViews::~CKineTmcViews()
+{
+    // The legend's items call into this class through the document.
+    if (m_pLegend)
+        QObject::disconnect(m_pLegend, nullptr, &m_doc, nullptr);
+}
+
+CTmcCustomGraph* CKineTmcViews::GetTmcActiveGraph() const
 {
     return asTmcGraph(m_tmcManager.GetActiveGraph());
 }
 
-CTmcCustomGraph* CKineticsDoc::GetTmcOverlayGraph() const
+CTmcCustomGraph* CKineTmcViews::GetTmcOverlayGraph() const
 {
     return asTmcGraph(m_tmcManager.GetOverlayGraph());
 }
 
-CTmcCustomGraph* CKineticsDoc::CreateTmcActiveGraph(QWidget* parent)
+CTmcCustomGraph* CKineTmcViews::CreateTmcActiveGraph(QWidget* parent)
 {
     if (!m_pTmcGraphFactory)
         m_pTmcGraphFactory = std::make_unique<CTmcGraphFactory>();
@@ -85,16 +96,16 @@ CTmcCustomGraph* CKineticsDoc::CreateTmcActiveGraph(QWidget* parent)
     CTmcCustomGraph* graph = asTmcGraph(m_tmcManager.CreateActiveGraph(parent, ID_TMC_ACTIVE_GRAPH));
     if (!graph)
         return nullptr;
-    TevUtil::TevRegisterContextMenu(GetControllingUnknown(), graph->GetControlUnknown());
+    TevUtil::TevRegisterContextMenu(m_doc.GetControllingUnknown(), graph->GetControlUnknown());
     Spectrum::SetControlHelpFile(graph->GetControlUnknown());
     Platform::Registry::Key key;
     if (CKineModuleRegKey().OpenSectionKey(SectionTmcSingleGraph, key))
         graph->LoadSettings(key);
-    GetEvents().ConnectWindow(graph->GetControlWindow(), ID_TMC_ACTIVE_GRAPH);
+    m_doc.GetEvents().ConnectWindow(graph->GetControlWindow(), ID_TMC_ACTIVE_GRAPH);
     return graph;
 }
 
-CTmcCustomGraph* CKineticsDoc::CreateTmcOverlayGraph(QWidget* parent)
+CTmcCustomGraph* CKineTmcViews::CreateTmcOverlayGraph(QWidget* parent)
 {
     if (!m_pTmcGraphFactory)
         m_pTmcGraphFactory = std::make_unique<CTmcGraphFactory>();
@@ -102,16 +113,16 @@ CTmcCustomGraph* CKineticsDoc::CreateTmcOverlayGraph(QWidget* parent)
     CTmcCustomGraph* graph = asTmcGraph(m_tmcManager.CreateOverlayGraph(parent, ID_TMC_OVERLAY_GRAPH));
     if (!graph)
         return nullptr;
-    TevUtil::TevRegisterContextMenu(GetControllingUnknown(), graph->GetControlUnknown());
+    TevUtil::TevRegisterContextMenu(m_doc.GetControllingUnknown(), graph->GetControlUnknown());
     Spectrum::SetControlHelpFile(graph->GetControlUnknown());
     Platform::Registry::Key key;
     if (CKineModuleRegKey().OpenSectionKey(SectionTmcOverlayGraph, key))
         graph->LoadSettings(key);
-    GetEvents().ConnectWindow(graph->GetControlWindow(), ID_TMC_OVERLAY_GRAPH);
+    m_doc.GetEvents().ConnectWindow(graph->GetControlWindow(), ID_TMC_OVERLAY_GRAPH);
     return graph;
 }
 
-void CKineticsDoc::ReleaseTmcGraphs()
+void CKineTmcViews::ReleaseTmcGraphs()
 {
     const struct {
         CTmcCustomGraph* graph;
@@ -126,46 +137,59 @@ void CKineticsDoc::ReleaseTmcGraphs()
         Platform::Registry::Key key;
         if (CKineModuleRegKey().CreateSectionKey(g.section, key))
             g.graph->SaveSettings(key);
-        TevUtil::TevRevokeContextMenu(GetControllingUnknown(), g.graph->GetControlUnknown());
+        TevUtil::TevRevokeContextMenu(m_doc.GetControllingUnknown(), g.graph->GetControlUnknown());
         (m_tmcManager.*g.destroy)();
     }
 }
 
-void CKineticsDoc::SetLegend(Spectrum::CTEVLegend* legend)
+void CKineTmcViews::SetLegend(Spectrum::CTEVLegend* legend)
 {
     if (m_pLegend)
-        disconnect(m_pLegend, nullptr, this, nullptr);
+        QObject::disconnect(m_pLegend, nullptr, &m_doc, nullptr);
     m_pLegend = legend;
     if (!legend)
         return;
-    connect(legend, &Spectrum::CTEVLegend::ItemDblClick, this,
-            [this](const QString& name) { ActivateTmcDataSet(name); });
+    QObject::connect(legend, &Spectrum::CTEVLegend::ItemDblClick, &m_doc,
+                     [this](const QString& name) { ActivateTmcDataSet(name); });
     // The state the legend reports is not used: the data set's own flag is inverted.
-    connect(legend, &Spectrum::CTEVLegend::ItemChecked, this,
-            [this](const QString& name, long) { ToggleTmcDataSetShown(name); });
+    QObject::connect(legend, &Spectrum::CTEVLegend::ItemChecked, &m_doc,
+                     [this](const QString& name, long) { ToggleTmcDataSetShown(name); });
 }
 
-void CKineticsDoc::SetMainTable(IUnknown* control)
+void CKineTmcViews::SetMainTable(IUnknown* control)
 {
     m_pMainTable.reset();
     if (control)
         control->QueryInterface(IDispatch::iid, m_pMainTable.putVoid());
 }
 
-void CKineticsDoc::SetEventTable(IUnknown* control)
+void CKineTmcViews::SetEventTable(IUnknown* control)
 {
     m_pEventTable.reset();
     if (control)
         control->QueryInterface(IDispatch::iid, m_pEventTable.putVoid());
 }
 
-BOOL CKineticsDoc::SendTmcDataSetToControl(const QString& packedName, CTmcElementData* dataSet,
-                                           AnalysisKind kind)
+void CKineTmcViews::SetAnalysisControl(AnalysisKind kind, IOcxData* control)
+{
+    const int at = int(kind);
+    if (at >= 0 && at < 3)
+        m_analysis[at] = ComPtr<IOcxData>(control);
+}
+
+ComPtr<IOcxData> CKineTmcViews::GetAnalysisControl(AnalysisKind kind) const
+{
+    const int at = int(kind);
+    return at >= 0 && at < 3 ? m_analysis[at] : ComPtr<IOcxData>();
+}
+
+BOOL CKineTmcViews::SendTmcDataSetToControl(const QString& packedName, CTmcElementData* dataSet,
+                                            AnalysisKind kind)
 {
     const ComPtr<IOcxData> control = GetAnalysisControl(kind);
     if (!control)
         return FALSE;
-    const int unit = GetTimeUnit();
+    const int unit = m_doc.GetTimeUnit();
     if (FAILED(control->AddData(
             utf8(packedName).constData(), const_cast<double*>(dataSet->GetTimeArray(unit)),
             const_cast<double*>(dataSet->GetDataArray()), dataSet->m_nPoints, dataSet->m_nMeasuringMode)))
@@ -185,14 +209,14 @@ BOOL CKineticsDoc::SendTmcDataSetToControl(const QString& packedName, CTmcElemen
     return TRUE;
 }
 
-BOOL CKineticsDoc::ShowTmcDataSet(const QString& packedName, const TmcDisplayAttributes* attributes)
+BOOL CKineTmcViews::ShowTmcDataSet(const QString& packedName, const TmcDisplayAttributes* attributes)
 {
     CKineDataBase* found = nullptr;
     auto* dataSet =
         m_tmcManager.FindDataSet(packedName, &found) ? dynamic_cast<CTmcElementData*>(found) : nullptr;
     if (dataSet) {
         m_tmcManager.SetActiveDataSet(packedName);
-        const int unit = GetTimeUnit();
+        const int unit = m_doc.GetTimeUnit();
         auto* times = const_cast<double*>(dataSet->GetTimeArray(unit));
         auto* values = const_cast<double*>(dataSet->GetDataArray());
         if (CTmcCustomGraph* overlay = GetTmcOverlayGraph()) {
@@ -223,7 +247,7 @@ BOOL CKineticsDoc::ShowTmcDataSet(const QString& packedName, const TmcDisplayAtt
         for (const CLSID& cls : {Spectrum::CLSID_DataListControl, Spectrum::CLSID_SplicerControl,
                                  CLSID_ActivityControl, Spectrum::CLSID_ManipulatorControl}) {
             ComPtr<IOcxData> control;
-            if (const ComPtr<IDispatch> found = FindControl(cls))
+            if (const ComPtr<IDispatch> found = m_doc.FindControl(cls))
                 found->QueryInterface(IOcxData::iid, control.putVoid());
             if (control)
                 control->AddData(utf8(packedName).constData(), times, values, dataSet->m_nPoints,
@@ -289,7 +313,7 @@ BOOL CKineticsDoc::ShowTmcDataSet(const QString& packedName, const TmcDisplayAtt
     return TRUE;
 }
 
-BOOL CKineticsDoc::RenameTmcDataSet(const QString& oldName, const QString& newName, const QString& history)
+BOOL CKineTmcViews::RenameTmcDataSet(const QString& oldName, const QString& newName, const QString& history)
 {
     const QByteArray from = utf8(oldName), to = utf8(newName);
     ComPtr<IOcxData> overlay, active;
@@ -314,11 +338,11 @@ BOOL CKineticsDoc::RenameTmcDataSet(const QString& oldName, const QString& newNa
     m_tmcManager.RenameRecentName(newName, oldName);
     if (!history.isEmpty())
         AddTmcHistoryEvent(newName, history, 1);
-    ClearUndoHistory();
+    m_doc.ClearUndoHistory();
     return TRUE;
 }
 
-BOOL CKineticsDoc::RemoveTmcDataSet(const QString& packedName)
+BOOL CKineTmcViews::RemoveTmcDataSet(const QString& packedName)
 {
     const QByteArray name = utf8(packedName);
     for (const ComPtr<IOcxData>& control : m_analysis)
@@ -339,7 +363,7 @@ BOOL CKineticsDoc::RemoveTmcDataSet(const QString& packedName)
     return TRUE;
 }
 
-void CKineticsDoc::ClearTmcViews()
+void CKineTmcViews::ClearTmcViews()
 {
     for (const ComPtr<IOcxData>& control : m_analysis)
         if (control)
@@ -358,7 +382,7 @@ void CKineticsDoc::ClearTmcViews()
             attached->RemoveAllItems();
 }
 
-void CKineticsDoc::ReloadTmcDataSets()
+void CKineTmcViews::ReloadTmcDataSets()
 {
     QStringList names;
     if (!m_tmcManager.HasFiles())
@@ -370,7 +394,7 @@ void CKineticsDoc::ReloadTmcDataSets()
     }
 }
 
-void CKineticsDoc::AddTimeUnitHistory()
+void CKineTmcViews::AddTimeUnitHistory()
 {
     QStringList names;
     if (!m_tmcManager.HasFiles())
@@ -382,7 +406,7 @@ void CKineticsDoc::AddTimeUnitHistory()
             AddTmcHistoryEvent(name, text, 0);
 }
 
-void CKineticsDoc::OnActiveFileChanged()
+void CKineTmcViews::OnActiveFileChanged()
 {
     QString active;
     CKineDataBase* dataSet = nullptr;
@@ -394,16 +418,16 @@ void CKineticsDoc::OnActiveFileChanged()
             m_tmcManager.ClearActiveDataSet();
     }
     // The information view's method text comes with that view; the others repaint.
-    emit viewsUpdated(1);
+    emit m_doc.viewsUpdated(1);
 }
 
-void CKineticsDoc::ReleaseAnalysisControls()
+void CKineTmcViews::ReleaseAnalysisControls()
 {
     for (ComPtr<IOcxData>& control : m_analysis)
         control.reset();
 }
 
-void CKineticsDoc::ApplyTmcShowHide(const QString& packedName)
+void CKineTmcViews::ApplyTmcShowHide(const QString& packedName)
 {
     CKineDataBase* found = nullptr;
     auto* dataSet =
@@ -428,7 +452,21 @@ void CKineticsDoc::ApplyTmcShowHide(const QString& packedName)
     }
 }
 
-void CKineticsDoc::RebuildLegend()
+void CKineTmcViews::ApplyShowHide(const QString& packedName)
+{
+    ApplyTmcShowHide(packedName);
+    if (m_pMainTable) {
+        CKineDataBase* dataSet = nullptr;
+        if (m_tmcManager.FindDataSet(packedName, &dataSet) && dataSet) {
+            const Variant name = Variant::fromString(packedName),
+                          shown = Variant::fromLong(dataSet->GetShowHideFlag());
+            TevOcx::InvokeMember(m_pMainTable.get(), KineMainGrid::DISPID_KINE_SETGRAPHCHECKBOX,
+                                 DISPATCH_METHOD, {&name, &shown}, nullptr);
+        }
+    }
+}
+
+void CKineTmcViews::RebuildLegend()
 {
     Spectrum::CTEVLegend* legend = GetLegend();
     if (!legend)
@@ -456,14 +494,14 @@ void CKineticsDoc::RebuildLegend()
         legend->SelectItem(active);
 }
 
-BOOL CKineticsDoc::ActivateTmcDataSet(const QString& packedName)
+BOOL CKineTmcViews::ActivateTmcDataSet(const QString& packedName)
 {
     CTmcCustomGraph* active = GetTmcActiveGraph();
     CTmcCustomGraph* overlay = GetTmcOverlayGraph();
     if (!active || !overlay || !m_tmcManager.SetActiveDataSet(packedName))
         return FALSE;
     OnActiveFileChanged();
-    if (active->InitGraph(FALSE, GetTimeUnit())) {
+    if (active->InitGraph(FALSE, m_doc.GetTimeUnit())) {
         m_tmcManager.RefreshActiveGraph();
         active->ShowDataSet(packedName, TRUE);
         active->EnableOption(FALSE);
@@ -483,7 +521,7 @@ BOOL CKineticsDoc::ActivateTmcDataSet(const QString& packedName)
     if (m_pMainTable)
         putName(m_pMainTable.get(), KineMainGrid::DISPID_KINE_ACTIVEDATASET, packedName);
     // The pane on show marks the data set the way it works on it.
-    if (QWidget* pane = GetPanes().GetShownControl(); pane && pane->isVisible()) {
+    if (QWidget* pane = m_doc.GetPanes().GetShownControl(); pane && pane->isVisible()) {
         const bool range =
             qobject_cast<Spectrum::CAreameter*>(pane) || qobject_cast<Spectrum::CSplicer*>(pane);
         const bool table = qobject_cast<CKineMainGrid*>(pane) != nullptr;
@@ -494,8 +532,8 @@ BOOL CKineticsDoc::ActivateTmcDataSet(const QString& packedName)
             if (table && m_tmcManager.FindDataSet(packedName, &held))
                 if (auto* set = dynamic_cast<CTmcElementData*>(held))
                     active->SetSelection(
-                        ConvertTimeUnit(set->m_dActivityStart, TimeUnitSeconds, GetTimeUnit()),
-                        ConvertTimeUnit(set->m_dActivityEnd, TimeUnitSeconds, GetTimeUnit()));
+                        ConvertTimeUnit(set->m_dActivityStart, TimeUnitSeconds, m_doc.GetTimeUnit()),
+                        ConvertTimeUnit(set->m_dActivityEnd, TimeUnitSeconds, m_doc.GetTimeUnit()));
             active->InvalidateGraph();
         } else if (qobject_cast<Spectrum::CPointFinder*>(pane)) {
             for (CTmcCustomGraph* graph : {active, overlay}) {
@@ -510,7 +548,7 @@ BOOL CKineticsDoc::ActivateTmcDataSet(const QString& packedName)
     return TRUE;
 }
 
-void CKineticsDoc::ToggleTmcDataSetShown(const QString& packedName)
+void CKineTmcViews::ToggleTmcDataSetShown(const QString& packedName)
 {
     if (!GetTmcOverlayGraph() || !m_tmcManager.HasDataSetName(packedName))
         return;
@@ -522,21 +560,13 @@ void CKineticsDoc::ToggleTmcDataSetShown(const QString& packedName)
     m_tmcManager.OnShowHideChanged(packedName);
 }
 
-BOOL CKineticsDoc::GetLoggedOnUser(QString& user, QString& fullName, QString& group) const
-{
-    if (!m_pSecurityStore)
-        return FALSE;
-    m_pSecurityStore->GetCurrentUser(&user, &fullName, &group);
-    return TRUE;
-}
-
-BOOL CKineticsDoc::AddTmcHistoryEvent(const QString& packedName, const QString& text, long category)
+BOOL CKineTmcViews::AddTmcHistoryEvent(const QString& packedName, const QString& text, long category)
 {
     DATE now = 0;
     DateFromQDateTime(QDateTime::currentDateTime(), now);
     QString user, fullName, group;
     CKineDataBase* dataSet = nullptr;
-    if (!GetLoggedOnUser(user, fullName, group) || !m_tmcManager.FindDataSet(packedName, &dataSet) ||
+    if (!m_doc.GetLoggedOnUser(user, fullName, group) || !m_tmcManager.FindDataSet(packedName, &dataSet) ||
         !dataSet)
         return FALSE;
     return m_tmcManager.AddHistoryEvent(

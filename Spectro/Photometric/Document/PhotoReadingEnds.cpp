@@ -1,9 +1,7 @@
-// The end of the photometric document's reading road: the end of every pass, scan and baseline
-// (readings into the table, repeats, the cell changer's advance), the two frame timers, and the
-// standard blank copied into the sample table.
-//
-// Everything here runs on the user-interface thread. The worker reaches the document only by the
-// end message posted to the frame and by queued calls for the scans of scan-range entries.
+// The end of the reading road: the end of every pass, scan and baseline (readings into the table,
+// repeats, the cell changer's advance) and the two frame timers.
+#include "Spectro/Photometric/Document/PhotoReading.h"
+
 #include "Spectro/Photometric/Document/PhotoDoc.h"
 
 #include "Common/TevUI/DocView.h"
@@ -37,6 +35,7 @@
 
 #include <cmath>
 
+#include "Spectro/Photometric/Document/PhotoStatusBar.h"
 #include "Spectro/Photometric/Document/ReadingSupport.h"
 
 namespace Photometric {
@@ -62,28 +61,30 @@ Platform::Com::Variant doubleArray(const std::vector<double>& values)
 
 // ---- Ends ---------------------------------------------------------------------------------------
 
-qintptr CPhotoDoc::OnMeasurementDone(quintptr wParam, qintptr lParam)
+qintptr CPhotoReading::OnMeasurementDone(quintptr wParam, qintptr lParam)
 {
     CTEVManageState state(moduleResources());
     CMeasurementRun& run = CMeasurementRun::Instance();
-    CTableLink link = CTableLink::ForKind(run.GetTableKind(), m_pStandardGrid, m_pSampleGrid, m_pSepGrid);
+    CTableLink link =
+        CTableLink::ForKind(run.GetTableKind(), m_doc.m_pStandardGrid, m_doc.m_pSampleGrid, m_doc.m_pSepGrid);
     if (wParam == 2) {
         // A baseline ended.
         QString text = readingString(lParam == 1 ? IDS_READ_BASELINE_STOPPED : IDS_READ_BASELINE_DONE);
         long status = 0;
-        if (m_pInstrument && SUCCEEDED(m_pInstrument->GetInstrumentStatus(&status)) && (status & 0x8000)) {
+        if (m_doc.m_pInstrument && SUCCEEDED(m_doc.m_pInstrument->GetInstrumentStatus(&status)) &&
+            (status & 0x8000)) {
             const QString over = readingString(IDS_READ_ENERGY_OVER);
             TevUtil::AfxMessageBox(over, MB_OK);
             text += QStringLiteral(" - ") + over;
         }
         Spectrum::AddInstrumentHistoryEntry(text.toUtf8().constData());
-        if (m_pInstrument)
-            m_pInstrument->ApplySettings();
+        if (m_doc.m_pInstrument)
+            m_doc.m_pInstrument->ApplySettings();
         EndReading();
         return 0;
     }
     if (wParam == 4) {
-        GetInstrumentCommands().OnCellBlankDone(int(lParam));
+        m_doc.GetInstrumentCommands().OnCellBlankDone(int(lParam));
         return 0;
     }
     if (wParam != 1)
@@ -91,29 +92,29 @@ qintptr CPhotoDoc::OnMeasurementDone(quintptr wParam, qintptr lParam)
 
     const WORD tag = WORD(DWORD(lParam) >> 16);
     const int code = int(lParam & 0xFFFF);
-    if (tag == ScanTagEntry) {
+    if (tag == CPhotoDoc::ScanTagEntry) {
         // The scan of a scan-range entry ended; the pass goes on.
-        if (m_nAcquisitionState != StateScanInReading)
+        if (m_doc.m_nAcquisitionState != CPhotoDoc::StateScanInReading)
             return 0; // its reading was stopped meanwhile
-        m_nAcquisitionState = StateReading;
+        m_doc.m_nAcquisitionState = CPhotoDoc::StateReading;
         GetReadingThread().OnScanFinished(code);
         return 1;
     }
-    if (tag == ScanTagAuto && !run.IsActive())
+    if (tag == CPhotoDoc::ScanTagAuto && !run.IsActive())
         return 0;
-    if (m_nAcquisitionState == StateScanInReading)
-        m_nAcquisitionState = StateReading; // the pass ended while its scan ran
+    if (m_doc.m_nAcquisitionState == CPhotoDoc::StateScanInReading)
+        m_doc.m_nAcquisitionState = CPhotoDoc::StateReading; // the pass ended while its scan ran
     if (code != 0) {
         if (code == CUpdateThreadInfo::ResultTimeout) {
             // The next F9 connects again.
-            m_bConnected = FALSE;
+            m_doc.m_bConnected = FALSE;
             TevUtil::AfxMessageBox(readingString(IDS_READ_TIMED_OUT), MB_OK);
         } else {
-            GetInstrumentCommands().AfterSipperRead();
+            m_doc.GetInstrumentCommands().AfterSipperRead();
         }
-        if (run.IsAutoScan() && m_pInstrument) {
-            m_pInstrument->SetSamplingInterval(-1);
-            m_pInstrument->SetScanSpeed(-1);
+        if (run.IsAutoScan() && m_doc.m_pInstrument) {
+            m_doc.m_pInstrument->SetSamplingInterval(-1);
+            m_doc.m_pInstrument->SetScanSpeed(-1);
         }
         const bool timing = run.IsTiming();
         QWidget* requester = run.GetTimingWindow();
@@ -126,29 +127,29 @@ qintptr CPhotoDoc::OnMeasurementDone(quintptr wParam, qintptr lParam)
         run.FinishTiming();
         postTimingResult(run.GetTimingWindow(), long(run.GetTimingValue()));
         run.SetActive(FALSE);
-        m_nAcquisitionState = StateIdle;
+        m_doc.m_nAcquisitionState = CPhotoDoc::StateIdle;
         SetTablesReadingMode(FALSE);
         UnlockInstrument();
-        if (m_nCellCount > 1)
+        if (m_doc.m_nCellCount > 1)
             MoveCell(-3);
-        if (m_pPhotometerStatus) {
-            m_pPhotometerStatus->StartUpdate();
-            UpdateStatusBarControls();
+        if (m_doc.StatusBar().GetPhotometerStatus()) {
+            m_doc.StatusBar().GetPhotometerStatus()->StartUpdate();
+            m_doc.StatusBar().UpdateStatusBarControls();
         }
         if (m_readingWindow.setStopButton)
             m_readingWindow.setStopButton(kStopOff);
         return 0;
     }
-    if (tag == ScanTagAuto && run.IsAutoScanPending()) {
+    if (tag == CPhotoDoc::ScanTagAuto && run.IsAutoScanPending()) {
         // The run's auto scan has ended: its data set keeps its name, and the readings follow.
         run.SetAutoScanPending(FALSE);
         if (Spectrum::CSpectrum* graph = m_readingWindow.scanGraph ? m_readingWindow.scanGraph() : nullptr) {
             const QString name = readingString(IDS_READ_SCAN_DATA);
             graph->Invoke55(name, name);
         }
-        if (m_pInstrument) {
-            m_pInstrument->SetSamplingInterval(-1);
-            m_pInstrument->SetScanSpeed(-1);
+        if (m_doc.m_pInstrument) {
+            m_doc.m_pInstrument->SetSamplingInterval(-1);
+            m_doc.m_pInstrument->SetScanSpeed(-1);
         }
         if (!StartReading(link, TRUE))
             readingFailed(link);
@@ -158,23 +159,24 @@ qintptr CPhotoDoc::OnMeasurementDone(quintptr wParam, qintptr lParam)
     return 0;
 }
 
-void CPhotoDoc::handOverReadings(qintptr)
+void CPhotoReading::handOverReadings(qintptr)
 {
     CMeasurementRun& run = CMeasurementRun::Instance();
     try {
         const TevUtil::CIntlDateTime now = TevUtil::CIntlDateTime::GetCurrentTime();
         const QString sample = run.GetSampleName();
         const int kind = run.GetTableKind();
-        CTableLink link = CTableLink::ForKind(kind, m_pStandardGrid, m_pSampleGrid, m_pSepGrid);
+        CTableLink link =
+            CTableLink::ForKind(kind, m_doc.m_pStandardGrid, m_doc.m_pSampleGrid, m_doc.m_pSepGrid);
         if (!run.IsActive())
             return;
         if (!link.IsValid())
             throw TevUtil::CUserException(); // the table is gone
         const int row = link.GetNextSamplePosition();
-        CBlankArray& pending = m_blankLists[size_t(kind)];
+        CBlankArray& pending = m_doc.m_blankLists[size_t(kind)];
         const auto matches = [&](const Blank& b) {
             return (b.kind == Blank::KindRow && b.index == row) ||
-                   (b.kind == Blank::KindCell && b.index == m_nCellPosition + 1);
+                   (b.kind == Blank::KindCell && b.index == m_doc.m_nCellPosition + 1);
         };
         const bool blank = std::any_of(pending.cbegin(), pending.cend(), matches);
         const QString type = link.GetReadingTypeCode(blank ? TRUE : FALSE);
@@ -192,23 +194,24 @@ void CPhotoDoc::handOverReadings(qintptr)
             }
         }
         run.SetActive(FALSE);
-        m_bReadingsTaken = TRUE;
+        m_doc.m_bReadingsTaken = TRUE;
 
         if (run.DecrementRepeatsLeft() == 0) {
-            GetInstrumentCommands().AfterSipperRead();
-            if (blank && kind == StandardTable)
-                CopyStandardBlankToSampleTable();
+            m_doc.GetInstrumentCommands().AfterSipperRead();
+            if (blank && kind == CPhotoDoc::StandardTable)
+                m_doc.CopyStandardBlankToSampleTable();
             pending.erase(std::remove_if(pending.begin(), pending.end(),
                                          [&](const Blank& b) {
                                              return (b.kind == Blank::KindRow && b.index == row) ||
                                                     (b.kind == Blank::KindCell && !b.keep &&
-                                                     b.index == m_nCellPosition + 1);
+                                                     b.index == m_doc.m_nCellPosition + 1);
                                          }),
                           pending.end());
             // The cell changer moves on to the next sample by itself.
-            if (m_nCellCount >= 2 && m_nCellPosition >= 0 && m_nCellPosition < m_nCellCount - 1 &&
-                link.CountSamplesToRead() > 0 && MoveCell(-1) && m_nCellPosition >= 1 &&
-                m_nCellPosition <= m_nCellCount - 1) {
+            if (m_doc.m_nCellCount >= 2 && m_doc.m_nCellPosition >= 0 &&
+                m_doc.m_nCellPosition < m_doc.m_nCellCount - 1 && link.CountSamplesToRead() > 0 &&
+                MoveCell(-1) && m_doc.m_nCellPosition >= 1 &&
+                m_doc.m_nCellPosition <= m_doc.m_nCellCount - 1) {
                 if (!StartReading(link, FALSE))
                     EndReading();
             } else {
@@ -217,13 +220,13 @@ void CPhotoDoc::handOverReadings(qintptr)
             return;
         }
         if (run.IsPromptBeforeRepeat()) {
-            if (m_bStartKeyRepeat) {
-                GetInstrumentCommands().AfterSipperRead();
-                if (m_pPhotometerStatus) {
-                    m_pPhotometerStatus->StartUpdate();
-                    UpdateStatusBarControls();
+            if (m_doc.m_bStartKeyRepeat) {
+                m_doc.GetInstrumentCommands().AfterSipperRead();
+                if (m_doc.StatusBar().GetPhotometerStatus()) {
+                    m_doc.StatusBar().GetPhotometerStatus()->StartUpdate();
+                    m_doc.StatusBar().UpdateStatusBarControls();
                 }
-                m_nAcquisitionState = StateWaitingForKey;
+                m_doc.m_nAcquisitionState = CPhotoDoc::StateWaitingForKey;
                 return;
             }
             if (TevUtil::AfxMessageBox(readingString(IDS_READ_NEXT_REPEAT), MB_OKCANCEL) == IDCANCEL) {
@@ -238,83 +241,42 @@ void CPhotoDoc::handOverReadings(qintptr)
     }
 }
 
-void CPhotoDoc::continueRepeat(CTableLink& link)
+void CPhotoReading::continueRepeat(CTableLink& link)
 {
     CMeasurementRun& run = CMeasurementRun::Instance();
     if (run.IsTimedRepeat() && m_readingWindow.runningTimer &&
         m_readingWindow.runningTimer() == kRepeatTimer) {
         m_bNextRepeatDue = TRUE;
-        SetStatusBarText(IDS_STATUS_WAITING);
+        m_doc.StatusBar().SetStatusBarText(IDS_STATUS_WAITING);
         return;
     }
     if (!StartReading(link, TRUE))
         readingFailed(link);
 }
 
-void CPhotoDoc::OnDelayTimer()
+void CPhotoReading::OnDelayTimer()
 {
     CTEVManageState state(moduleResources());
     CMeasurementRun& run = CMeasurementRun::Instance();
     run.SetDelayedStart(FALSE);
-    CTableLink link = CTableLink::ForKind(run.GetTableKind(), m_pStandardGrid, m_pSampleGrid, m_pSepGrid);
+    CTableLink link =
+        CTableLink::ForKind(run.GetTableKind(), m_doc.m_pStandardGrid, m_doc.m_pSampleGrid, m_doc.m_pSepGrid);
     const BOOL started = run.IsAutoScan() ? StartAutoScan() : StartReading(link, TRUE);
     if (!started)
         EndReading();
 }
 
-void CPhotoDoc::OnRepeatTimer()
+void CPhotoReading::OnRepeatTimer()
 {
     CTEVManageState state(moduleResources());
     if (!m_bNextRepeatDue)
         return;
     m_bNextRepeatDue = FALSE;
     CMeasurementRun& run = CMeasurementRun::Instance();
-    CTableLink link = CTableLink::ForKind(run.GetTableKind(), m_pStandardGrid, m_pSampleGrid, m_pSepGrid);
+    CTableLink link =
+        CTableLink::ForKind(run.GetTableKind(), m_doc.m_pStandardGrid, m_doc.m_pSampleGrid, m_doc.m_pSepGrid);
     if (!StartReading(link, TRUE))
         EndReading();
-}
-
-// ---- Blanks -------------------------------------------------------------------------------------
-
-BOOL CPhotoDoc::CopyStandardBlankToSampleTable()
-{
-    if (!m_pCalibration->UsesStandardCurve() || !m_pStandardGrid || !m_pSampleGrid)
-        return FALSE;
-    CTableLink standard(m_pStandardGrid.data());
-    CTableLink sample(m_pSampleGrid.data());
-    QList<SHORT> rows;
-    if (sample.GetBlankListShorts(rows) && !rows.isEmpty())
-        return FALSE; // the sample table has its own blank
-    rows.clear();
-    if (!standard.GetBlankListShorts(rows) || rows.size() != 1)
-        return FALSE;
-    const QString blankId = standard.GetSampleIDByRowPos(rows.front());
-    QString date, time;
-    standard.GetStringCell(blankId, standard.GetDateColName(), date);
-    standard.GetStringCell(blankId, standard.GetTimeColName(), time);
-    QStringList columns;
-    VariantToStringArray(standard.GetWLColNames(), columns);
-    sample.DoBlanks(TRUE);
-    QString newId;
-    sample.AddBlankRow(blankId, &newId);
-    const QString type = sample.GetReadingTypeCode(TRUE);
-    for (const QString& column : columns) {
-        // A column without a reading in the standards' blank is left empty.
-        double value = kMissingValue;
-        if (!standard.GetNumericCell(blankId, column, value) || value == kMissingValue)
-            continue;
-        const Platform::Com::Variant v = doubleValue(value);
-        sample.AddInstrumentData(column, newId, type, v, v, time, date);
-    }
-    sample.AddData(sample.GetCommentsColName(), newId,
-                   Platform::Com::Variant::fromString(readingString(IDS_READ_BLANK_FROM_STANDARD)));
-    return TRUE;
-}
-
-void CPhotoDoc::DeleteCellBlanks()
-{
-    m_pCellBlanks.reset();
-    CMeasurementRun::Instance().ClearCellBlanks();
 }
 
 } // namespace Photometric

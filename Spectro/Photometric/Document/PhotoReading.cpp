@@ -1,10 +1,9 @@
-// The photometric document's reading road, from the commands to a started run: the read and stop
-// commands, connecting, the instrument lock, preparing the run from the active table and the
-// method, starting the reading worker or the auto scan, stopping, and the minimum-repeat-time
-// reading. Its ends are taken in PhotoDocReadingEnds.cpp.
-//
-// Everything here runs on the user-interface thread. The worker reaches the document only by the
-// end message posted to the frame and by queued calls for the scans of scan-range entries.
+// The reading road from the commands to a started run: the read and stop commands, connecting, the
+// instrument lock, preparing the run from the active table and the method, starting the reading
+// worker or the auto scan, stopping, and the minimum-repeat-time reading. Its ends are taken in
+// PhotoReadingEnds.cpp.
+#include "Spectro/Photometric/Document/PhotoReading.h"
+
 #include "Spectro/Photometric/Document/PhotoDoc.h"
 
 #include "Common/TevUI/DocView.h"
@@ -40,6 +39,8 @@
 
 #include <cmath>
 
+#include "Spectro/Photometric/Document/PhotoGraphs.h"
+#include "Spectro/Photometric/Document/PhotoStatusBar.h"
 #include "Spectro/Photometric/Document/ReadingSupport.h"
 
 namespace Photometric {
@@ -83,7 +84,11 @@ int rememberedScanSpeed()
 
 // ---- Set-up -------------------------------------------------------------------------------------
 
-void CPhotoDoc::SetReadingWindow(ReadingWindow window)
+CPhotoReading::CPhotoReading(CPhotoDoc& document) : m_doc(document) {}
+
+CPhotoReading::~CPhotoReading() = default;
+
+void CPhotoReading::SetReadingWindow(ReadingWindow window)
 {
     m_readingWindow = std::move(window);
     if (!m_pReadingPoster)
@@ -91,14 +96,14 @@ void CPhotoDoc::SetReadingWindow(ReadingWindow window)
     m_pReadingPoster->SetWindow(m_readingWindow.target);
 }
 
-CUpdateThreadInfo& CPhotoDoc::GetReadingThread()
+CUpdateThreadInfo& CPhotoReading::GetReadingThread()
 {
     if (!m_pReadingThread)
         m_pReadingThread = std::make_unique<CUpdateThreadInfo>(CMeasurementRun::Instance());
     return *m_pReadingThread;
 }
 
-void CPhotoDoc::stopReadingForClose()
+void CPhotoReading::stopReadingForClose()
 {
     // The scan and the pass stop before the worker is waited for; requests fail from now on.
     if (m_pReadingThread) {
@@ -107,114 +112,117 @@ void CPhotoDoc::stopReadingForClose()
     }
     if (m_pReadingPoster)
         m_pReadingPoster->SetWindow(nullptr);
-    if (m_nAcquisitionState != StateIdle && CMeasurementRun::Instance().GetTableKind() >= 0)
+    if (m_doc.m_nAcquisitionState != CPhotoDoc::StateIdle && CMeasurementRun::Instance().GetTableKind() >= 0)
         CMeasurementRun::Instance().SetActive(FALSE);
     UnlockInstrument();
 }
 
-int CPhotoDoc::readModeOfActiveTable() const
+int CPhotoReading::readModeOfActiveTable() const
 {
-    switch (m_nActiveTable) {
-    case StandardTable:
+    switch (m_doc.m_nActiveTable) {
+    case CPhotoDoc::StandardTable:
         return 1;
-    case SampleTable:
+    case CPhotoDoc::SampleTable:
         return 2;
-    case SepTable:
+    case CPhotoDoc::SepTable:
         return 3;
     default:
         return kReadConnect;
     }
 }
 
-void CPhotoDoc::refreshButtons()
+void CPhotoReading::refreshButtons()
 {
     if (m_readingWindow.setReadButton)
-        m_readingWindow.setReadButton(IsConnected() ? readModeOfActiveTable() : kReadConnect);
+        m_readingWindow.setReadButton(m_doc.IsConnected() ? readModeOfActiveTable() : kReadConnect);
     if (m_readingWindow.setStopButton)
         m_readingWindow.setStopButton(kStopOff);
 }
 
 // ---- Commands -----------------------------------------------------------------------------------
 
-BOOL CPhotoDoc::IsConnectAllowed() const
+BOOL CPhotoReading::IsConnectAllowed() const
 {
-    if (m_pInstrument)
-        return m_bConnected ? FALSE : TRUE;
-    return m_bLockedByOther ? FALSE : TRUE;
+    if (m_doc.m_pInstrument)
+        return m_doc.m_bConnected ? FALSE : TRUE;
+    return m_doc.m_bLockedByOther ? FALSE : TRUE;
 }
 
-BOOL CPhotoDoc::IsReadAllowed()
+BOOL CPhotoReading::IsReadAllowed()
 {
-    if (!HasRight(kAcquireRight) || !IsConnected())
+    if (!m_doc.HasRight(kAcquireRight) || !m_doc.IsConnected())
         return FALSE;
-    if (!m_pStandardGrid || !m_pSampleGrid || !m_pSepGrid)
+    if (!m_doc.m_pStandardGrid || !m_doc.m_pSampleGrid || !m_doc.m_pSepGrid)
         return FALSE;
-    if (!m_pStandardGrid->HaveCalibrationData() && !m_pSampleGrid->HaveCalibrationData() &&
-        !m_pSepGrid->HaveCalibrationData() && GetCalibrationType() != 3)
+    if (!m_doc.m_pStandardGrid->HaveCalibrationData() && !m_doc.m_pSampleGrid->HaveCalibrationData() &&
+        !m_doc.m_pSepGrid->HaveCalibrationData() && m_doc.GetCalibrationType() != 3)
         return FALSE;
-    if (m_nAcquisitionState != StateIdle || m_bInstrumentBusy)
+    if (m_doc.m_nAcquisitionState != CPhotoDoc::StateIdle || m_doc.m_bInstrumentBusy)
         return FALSE;
     if (m_readingWindow.runningTimer && m_readingWindow.runningTimer() == kRepeatTimer)
         return FALSE;
-    CTableLink link = CTableLink::ForKind(m_nActiveTable, m_pStandardGrid, m_pSampleGrid, m_pSepGrid);
-    if (link.GetKind() == StandardTable && link.CountSamples() == 0 && !m_blankLists[StandardTable].isEmpty())
+    CTableLink link = CTableLink::ForKind(m_doc.m_nActiveTable, m_doc.m_pStandardGrid, m_doc.m_pSampleGrid,
+                                          m_doc.m_pSepGrid);
+    if (link.GetKind() == CPhotoDoc::StandardTable && link.CountSamples() == 0 &&
+        !m_doc.m_blankLists[CPhotoDoc::StandardTable].isEmpty())
         return TRUE;
     return link.HasSampleToRead();
 }
 
-BOOL CPhotoDoc::OnUpdateAcquire()
+BOOL CPhotoReading::OnUpdateAcquire()
 {
-    if (!IsConnected()) {
+    if (!m_doc.IsConnected()) {
         refreshButtons();
         return IsConnectAllowed();
     }
     return IsReadAllowed();
 }
 
-BOOL CPhotoDoc::OnUpdateStop()
+BOOL CPhotoReading::OnUpdateStop()
 {
-    return IsConnected();
+    return m_doc.IsConnected();
 }
 
-BOOL CPhotoDoc::LockInstrument()
+BOOL CPhotoReading::LockInstrument()
 {
-    if (!m_pInstrument || m_dwLockCookie)
+    if (!m_doc.m_pInstrument || m_dwLockCookie)
         return FALSE;
     DWORD cookie = 0;
-    if (TEVLockInstrument(m_strInstrumentName, cookie) != S_OK)
+    if (TEVLockInstrument(m_doc.m_strInstrumentName, cookie) != S_OK)
         return FALSE;
     m_dwLockCookie = cookie;
     return TRUE;
 }
 
-BOOL CPhotoDoc::UnlockInstrument()
+BOOL CPhotoReading::UnlockInstrument()
 {
     if (!m_dwLockCookie)
         return FALSE;
-    if (TEVUnlockInstrument(m_strInstrumentName, m_dwLockCookie) != S_OK)
+    if (TEVUnlockInstrument(m_doc.m_strInstrumentName, m_dwLockCookie) != S_OK)
         return FALSE;
     m_dwLockCookie = 0;
     return TRUE;
 }
 
-void CPhotoDoc::SetTablesReadingMode(BOOL on)
+void CPhotoReading::SetTablesReadingMode(BOOL on)
 {
-    if (m_pStandardGrid)
-        m_pStandardGrid->SetInstrumentReading(on);
-    if (m_pSampleGrid)
-        m_pSampleGrid->SetInstrumentReading(on);
-    if (m_pSepGrid)
-        m_pSepGrid->SetInstrumentReading(on);
+    if (m_doc.m_pStandardGrid)
+        m_doc.m_pStandardGrid->SetInstrumentReading(on);
+    if (m_doc.m_pSampleGrid)
+        m_doc.m_pSampleGrid->SetInstrumentReading(on);
+    if (m_doc.m_pSepGrid)
+        m_doc.m_pSepGrid->SetInstrumentReading(on);
 }
 
-void CPhotoDoc::Acquire()
+void CPhotoReading::Acquire()
 {
     CTEVManageState state(moduleResources());
     CMeasurementRun& run = CMeasurementRun::Instance();
     if (run.IsActive())
         return; // a previous reading is still being handed over
-    CTableLink link = CTableLink::ForKind(m_nActiveTable, m_pStandardGrid, m_pSampleGrid, m_pSepGrid);
-    if (m_nAcquisitionState != StateIdle) {
+    CTableLink link = CTableLink::ForKind(m_doc.m_nActiveTable, m_doc.m_pStandardGrid, m_doc.m_pSampleGrid,
+                                          m_doc.m_pSepGrid);
+    if (m_doc.m_nAcquisitionState != CPhotoDoc::StateIdle) {
         // The start key or F9 continues a series that waits.
         if (!StartReading(link, TRUE))
             EndReading();
@@ -222,7 +230,7 @@ void CPhotoDoc::Acquire()
     }
 
     bool fresh = false;
-    if (!m_pInstrument) {
+    if (!m_doc.m_pInstrument) {
         IUnknown* driver = nullptr;
         QString name;
         const HRESULT hr = TEVGetCurrentInstrument(driver, name);
@@ -230,66 +238,66 @@ void CPhotoDoc::Acquire()
             const Spectrum::CInstrumentUserInfo info = Spectrum::CInstrumentUserInfo::fromInstrumentBar(name);
             auto instrument = std::make_unique<Spectrum::CInstrument>(driver, &info);
             driver->Release();
-            if (name == m_strInstrumentName && m_pSavedInstrumentSettings)
-                instrument->LoadSettings(m_pSavedInstrumentSettings.get());
-            m_strInstrumentName = name;
-            m_bLockedByOther = FALSE;
-            SetInstrument(std::move(instrument));
+            if (name == m_doc.m_strInstrumentName && m_doc.m_pSavedInstrumentSettings)
+                instrument->LoadSettings(m_doc.m_pSavedInstrumentSettings.get());
+            m_doc.m_strInstrumentName = name;
+            m_doc.m_bLockedByOther = FALSE;
+            m_doc.SetInstrument(std::move(instrument));
             fresh = true;
         } else {
             if (driver)
                 driver->Release();
             if (hr == TEV_E_INSTRUMENT_LOCKED) {
-                m_bLockedByOther = TRUE;
+                m_doc.m_bLockedByOther = TRUE;
                 TevUtil::AfxMessageBox(readingString(IDS_READ_INSTRUMENT_LOCKED), MB_OK);
                 return;
             }
         }
     }
-    if (!m_pInstrument) {
+    if (!m_doc.m_pInstrument) {
         TevUtil::AfxMessageBox(readingString(IDS_READ_NO_INSTRUMENT), MB_OK);
         return;
     }
 
-    const BOOL answered = m_pInstrument->CheckCommunication();
-    if (!answered || fresh || !m_bConnected) {
+    const BOOL answered = m_doc.m_pInstrument->CheckCommunication();
+    if (!answered || fresh || !m_doc.m_bConnected) {
         // A connect never starts a reading.
         if (!answered) {
-            const HRESULT hr = m_pInstrument->ConnectAndInitialize(
+            const HRESULT hr = m_doc.m_pInstrument->ConnectAndInitialize(
                 TevUI::AfxGetApp() ? TevUI::AfxGetApp()->mainWindow() : nullptr);
             if (FAILED(hr)) {
-                m_bConnected = FALSE;
-                m_pInstrument->ReportError(hr);
-                SetCurveAxisLabels();
-                SetSampleGraphAxisLabels();
+                m_doc.m_bConnected = FALSE;
+                m_doc.m_pInstrument->ReportError(hr);
+                m_doc.Graphs().SetCurveAxisLabels();
+                m_doc.Graphs().SetSampleGraphAxisLabels();
                 refreshButtons();
                 return;
             }
         }
-        if (m_pInstrument->CheckCommunication()) {
-            SetStatusBarText(IDS_PHOTOMETER_SETUP);
-            m_pInstrument->ApplySettings();
+        if (m_doc.m_pInstrument->CheckCommunication()) {
+            m_doc.StatusBar().SetStatusBarText(IDS_PHOTOMETER_SETUP);
+            m_doc.m_pInstrument->ApplySettings();
             RefreshInstrumentState();
-            m_bConnected = TRUE;
+            m_doc.m_bConnected = TRUE;
             refreshButtons();
-            if (m_pPhotometerStatus) {
-                m_pPhotometerStatus->StartUpdate();
-                UpdateStatusBarControls();
+            if (m_doc.StatusBar().GetPhotometerStatus()) {
+                m_doc.StatusBar().GetPhotometerStatus()->StartUpdate();
+                m_doc.StatusBar().UpdateStatusBarControls();
             }
         }
         return;
     }
 
-    if (!HasRight(kAcquireRight) || !CanStartReading())
+    if (!m_doc.HasRight(kAcquireRight) || !CanStartReading())
         return;
-    if (m_pPhotometerStatus)
-        m_pPhotometerStatus->StopUpdate();
+    if (m_doc.StatusBar().GetPhotometerStatus())
+        m_doc.StatusBar().GetPhotometerStatus()->StopUpdate();
     if (!LockInstrument()) {
-        if (m_pPhotometerStatus)
-            m_pPhotometerStatus->StartUpdate();
+        if (m_doc.StatusBar().GetPhotometerStatus())
+            m_doc.StatusBar().GetPhotometerStatus()->StartUpdate();
         return;
     }
-    if (m_nCellCount > 1 || (m_nCellCount == 1 && m_nCellPosition > 0)) {
+    if (m_doc.m_nCellCount > 1 || (m_doc.m_nCellCount == 1 && m_doc.m_nCellPosition > 0)) {
         if (!MoveCell(-3)) {
             EndReading();
             return;
@@ -300,12 +308,14 @@ void CPhotoDoc::Acquire()
         EndReading();
 }
 
-BOOL CPhotoDoc::CanStartReading()
+BOOL CPhotoReading::CanStartReading()
 {
     if (!IsReadAllowed())
         return FALSE;
-    CTableLink link = CTableLink::ForKind(m_nActiveTable, m_pStandardGrid, m_pSampleGrid, m_pSepGrid);
-    if (link.GetKind() == StandardTable && m_blankLists[StandardTable].isEmpty() && m_bBlankCheck &&
+    CTableLink link = CTableLink::ForKind(m_doc.m_nActiveTable, m_doc.m_pStandardGrid, m_doc.m_pSampleGrid,
+                                          m_doc.m_pSepGrid);
+    if (link.GetKind() == CPhotoDoc::StandardTable &&
+        m_doc.m_blankLists[CPhotoDoc::StandardTable].isEmpty() && m_doc.m_bBlankCheck &&
         link.GetSampleIDTblPos(link.GetNextSampleIDToRead()) == 1) {
         BOOL result = TRUE;
         if (!m_bMissingBlankDontAsk) {
@@ -316,30 +326,30 @@ BOOL CPhotoDoc::CanStartReading()
             if (box.OptionSelected())
                 m_bMissingBlankDontAsk = TRUE;
         }
-        m_bBlankCheck = FALSE;
+        m_doc.m_bBlankCheck = FALSE;
         if (!result)
             return FALSE;
     }
     return ConfirmNewCopyForSepData();
 }
 
-BOOL CPhotoDoc::ConfirmNewCopyForSepData()
+BOOL CPhotoReading::ConfirmNewCopyForSepData()
 {
-    CTableLink sep(m_pSepGrid.data());
-    if (!sep.IsSepCalcComplete() || GetPathName().isEmpty() || !HasName() ||
-        !m_strAlternateSavePath.isEmpty())
+    CTableLink sep(m_doc.m_pSepGrid.data());
+    if (!sep.IsSepCalcComplete() || m_doc.GetPathName().isEmpty() || !m_doc.HasName() ||
+        !m_doc.m_strAlternateSavePath.isEmpty())
         return TRUE;
     if (TevUtil::AfxMessageBox(readingString(IDS_READ_SEP_DONE), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return FALSE;
     const QString time = TevUtil::CIntlDateTime::GetCurrentTime().Format(readingString(IDS_READ_COPY_TIME));
-    const QString copy = NewCopyPath(GetPathName(), time);
+    const QString copy = NewCopyPath(m_doc.GetPathName(), time);
     TevUtil::AfxMessageBox(readingString(IDS_READ_NEW_COPY, copy), MB_OK | MB_ICONINFORMATION);
-    m_strAlternateSavePath = copy;
-    SetModifiedFlag(TRUE);
+    m_doc.m_strAlternateSavePath = copy;
+    m_doc.SetModifiedFlag(TRUE);
     return TRUE;
 }
 
-QString CPhotoDoc::NewCopyPath(const QString& path, const QString& time)
+QString CPhotoReading::NewCopyPath(const QString& path, const QString& time)
 {
     const QFileInfo file(path);
     QString name = file.completeBaseName() + QLatin1Char('_') + time;
@@ -348,18 +358,18 @@ QString CPhotoDoc::NewCopyPath(const QString& path, const QString& time)
     return file.dir().filePath(name);
 }
 
-BOOL CPhotoDoc::PrepareRun(CTableLink& link)
+BOOL CPhotoReading::PrepareRun(CTableLink& link)
 {
     CMeasurementRun& run = CMeasurementRun::Instance();
     const int kind = link.GetKind();
     run.SetTableKind(kind);
     // The run applies this document's cell blanks, never those of a document read before.
-    if (m_pCellBlanks)
-        run.SetCellBlanks(*m_pCellBlanks);
+    if (m_doc.m_pCellBlanks)
+        run.SetCellBlanks(*m_doc.m_pCellBlanks);
     else
         run.ClearCellBlanks();
     if (!run.IsTiming()) {
-        if (kind == StandardTable && !m_blankLists[StandardTable].isEmpty()) {
+        if (kind == CPhotoDoc::StandardTable && !m_doc.m_blankLists[CPhotoDoc::StandardTable].isEmpty()) {
             QString row;
             if (link.CountSamples() == 0) {
                 row = readingString(IDS_READ_BLANK_ROW);
@@ -401,10 +411,11 @@ BOOL CPhotoDoc::PrepareRun(CTableLink& link)
         else
             return FALSE;
     }
-    if (!m_pMethodSheet)
+    if (!m_doc.m_pMethodSheet)
         return FALSE;
-    const CMeasurementData& params = kind == SampleTable ? m_pMethodSheet->Method().SamplesMeasurement()
-                                                         : m_pMethodSheet->Method().StandardsMeasurement();
+    const CMeasurementData& params = kind == CPhotoDoc::SampleTable
+                                         ? m_doc.m_pMethodSheet->Method().SamplesMeasurement()
+                                         : m_doc.m_pMethodSheet->Method().StandardsMeasurement();
     run.SetDelayedStart(params.DelayEnabled ? TRUE : FALSE);
     run.SetStartDelay(toMilliseconds(params.DelayTime, params.DelayUnit));
     run.SetAutoScan(params.AutoScanEnabled ? TRUE : FALSE);
@@ -431,17 +442,17 @@ BOOL CPhotoDoc::PrepareRun(CTableLink& link)
     return TRUE;
 }
 
-BOOL CPhotoDoc::StartReading(CTableLink& link, BOOL continueRun, BOOL timing, QWidget* requester)
+BOOL CPhotoReading::StartReading(CTableLink& link, BOOL continueRun, BOOL timing, QWidget* requester)
 {
-    if (!m_pInstrument)
+    if (!m_doc.m_pInstrument)
         return FALSE;
-    if (!m_pInstrument->CheckCommunication()) {
-        if (m_pInstrument->GetLastResult() == INSTR_E_TIMEOUT)
+    if (!m_doc.m_pInstrument->CheckCommunication()) {
+        if (m_doc.m_pInstrument->GetLastResult() == INSTR_E_TIMEOUT)
             TevUtil::AfxMessageBox(readingString(IDS_READ_TIMED_OUT), MB_OK);
         return FALSE;
     }
     BOOL busy = FALSE;
-    if (FAILED(m_pInstrument->IsBusy(&busy)) || busy)
+    if (FAILED(m_doc.m_pInstrument->IsBusy(&busy)) || busy)
         return FALSE;
     CMeasurementRun& run = CMeasurementRun::Instance();
     if (continueRun) {
@@ -456,15 +467,15 @@ BOOL CPhotoDoc::StartReading(CTableLink& link, BOOL continueRun, BOOL timing, QW
         }
         if (!PrepareRun(link))
             return FALSE;
-        SetStatusBarText(IDS_PHOTOMETER_SETUP);
-        m_pInstrument->ApplySettings();
+        m_doc.StatusBar().SetStatusBarText(IDS_PHOTOMETER_SETUP);
+        m_doc.m_pInstrument->ApplySettings();
         if (timing && run.GetEntryCount() > 0) {
             // The measured time leaves out the move to the first wavelength.
             double first = 0.0, end = 0.0;
             if (run.GetEntryType(0) == CMeasurementRun::EntryFixed ? !run.GetFixedEntry(0, &first)
                                                                    : !run.GetScanEntry(0, &first, &end))
                 return FALSE;
-            m_pInstrument->GoToWavelength(first);
+            m_doc.m_pInstrument->GoToWavelength(first);
             run.StartTiming(requester);
         }
     }
@@ -473,14 +484,14 @@ BOOL CPhotoDoc::StartReading(CTableLink& link, BOOL continueRun, BOOL timing, QW
     if (m_readingWindow.setStopButton)
         m_readingWindow.setStopButton(kStopOn);
     run.SetActive(TRUE);
-    m_nAcquisitionState = StateReading;
-    if (CellBlanksOutOfDate())
-        DeleteCellBlanks();
+    m_doc.m_nAcquisitionState = CPhotoDoc::StateReading;
+    if (m_doc.CellBlanksOutOfDate())
+        m_doc.DeleteCellBlanks();
     if (run.IsDelayedStart()) {
         if (!m_readingWindow.startTimer ||
             !m_readingWindow.startTimer(kDelayTimer, UINT(run.GetStartDelay())))
             return FALSE;
-        SetStatusBarText(IDS_STATUS_DELAY_WAITING);
+        m_doc.StatusBar().SetStatusBarText(IDS_STATUS_DELAY_WAITING);
         return TRUE;
     }
     if (run.IsAutoScan() && run.IsAutoScanPending()) {
@@ -495,13 +506,14 @@ BOOL CPhotoDoc::StartReading(CTableLink& link, BOOL continueRun, BOOL timing, QW
     CUpdateThreadInfo::Host host;
     host.done = [notify = m_pReadingPoster->Notifier()](int result) { notify(1, DWORD(result)); };
     host.startScan = [this](const CUpdateThreadInfo::ScanRequest& r) {
+        // The document is the context: a call queued for a document that went is dropped.
         QMetaObject::invokeMethod(
-            this, [this, r] { requestScan(r.start, r.end, r.speed, r.interval, r.intervalIndex); },
+            &m_doc, [this, r] { requestScan(r.start, r.end, r.speed, r.interval, r.intervalIndex); },
             Qt::QueuedConnection);
     };
     host.takeScanData = [this] {
         QMetaObject::invokeMethod(
-            this,
+            &m_doc,
             [this] {
                 CUpdateThreadInfo::ScanData data;
                 const BOOL taken = TakeScanData(data.x, data.y);
@@ -509,24 +521,24 @@ BOOL CPhotoDoc::StartReading(CTableLink& link, BOOL continueRun, BOOL timing, QW
             },
             Qt::QueuedConnection);
     };
-    host.stopScan = [this] { m_pScanController->StopScan(); };
+    host.stopScan = [this] { m_doc.m_pScanController->StopScan(); };
     host.defaultScanSpeed = rememberedScanSpeed();
     host.slewingText = photometricString(IDS_SLEWING);
-    return GetReadingThread().Start(CUpdateThreadInfo::ModeRead, std::move(host), m_pPhotometerStatus.get(),
-                                    m_pInstrument.get());
+    return GetReadingThread().Start(CUpdateThreadInfo::ModeRead, std::move(host),
+                                    m_doc.StatusBar().GetPhotometerStatus(), m_doc.m_pInstrument.get());
 }
 
-BOOL CPhotoDoc::StartAutoScan()
+BOOL CPhotoReading::StartAutoScan()
 {
     CMeasurementRun& run = CMeasurementRun::Instance();
-    if (!run.IsAutoScan() || !m_readingWindow.target || !m_pInstrument)
+    if (!run.IsAutoScan() || !m_readingWindow.target || !m_doc.m_pInstrument)
         return FALSE;
     if (m_readingWindow.showScanBar)
         m_readingWindow.showScanBar();
     const double start = run.GetAutoScanStart(), end = run.GetAutoScanEnd();
     double interval = 0.0;
     int index = 0;
-    if (!m_pInstrument->GetSamplingIntervalValue(&interval, &index, std::fabs(end - start)))
+    if (!m_doc.m_pInstrument->GetSamplingIntervalValue(&interval, &index, std::fabs(end - start)))
         return FALSE;
     int speed = run.GetAutoScanSpeed();
     if (speed < 0 || speed > 3)
@@ -537,15 +549,16 @@ BOOL CPhotoDoc::StartAutoScan()
         graph->GetControlUnknown()->QueryInterface(SpectrumGraph::ILiveGraphData::iid, live.putVoid());
     const auto line =
         m_readingWindow.scanLine ? m_readingWindow.scanLine() : std::pair<LONG, SHORT>(0xFF0000, 0);
-    m_pScanController->Setup(m_pInstrument.get(), m_pPhotometerStatus.get(),
-                             readingString(IDS_READ_SCAN_DATA), m_readingWindow.target, start, end,
-                             live.get(), ScanTagAuto, speed, interval, index, line.first, line.second);
-    if (m_pScanController->StartScan(2) && m_readingWindow.setStopButton)
+    m_doc.m_pScanController->Setup(m_doc.m_pInstrument.get(), m_doc.StatusBar().GetPhotometerStatus(),
+                                   readingString(IDS_READ_SCAN_DATA), m_readingWindow.target, start, end,
+                                   live.get(), CPhotoDoc::ScanTagAuto, speed, interval, index, line.first,
+                                   line.second);
+    if (m_doc.m_pScanController->StartScan(2) && m_readingWindow.setStopButton)
         m_readingWindow.setStopButton(kStopOn);
     return TRUE;
 }
 
-void CPhotoDoc::requestScan(double start, double end, int speed, double interval, int intervalIndex)
+void CPhotoReading::requestScan(double start, double end, int speed, double interval, int intervalIndex)
 {
     CTEVManageState state(moduleResources());
     if (m_readingWindow.showScanBar)
@@ -559,22 +572,22 @@ void CPhotoDoc::requestScan(double start, double end, int speed, double interval
     }
     const auto line =
         m_readingWindow.scanLine ? m_readingWindow.scanLine() : std::pair<LONG, SHORT>(0xFF0000, 0);
-    m_pScanController->Setup(m_pInstrument.get(), m_pPhotometerStatus.get(),
-                             readingString(IDS_READ_SCAN_DATA), m_readingWindow.target, start, end,
-                             live.get(), ScanTagEntry, speed, interval, intervalIndex, line.first,
-                             line.second);
+    m_doc.m_pScanController->Setup(m_doc.m_pInstrument.get(), m_doc.StatusBar().GetPhotometerStatus(),
+                                   readingString(IDS_READ_SCAN_DATA), m_readingWindow.target, start, end,
+                                   live.get(), CPhotoDoc::ScanTagEntry, speed, interval, intervalIndex,
+                                   line.first, line.second);
     GetReadingThread().AnswerScanStart(OnAutoScanStartMessage(2) != FALSE);
 }
 
-BOOL CPhotoDoc::OnAutoScanStartMessage(int kind)
+BOOL CPhotoReading::OnAutoScanStartMessage(int kind)
 {
-    if (!m_pScanController->StartScan(kind))
+    if (!m_doc.m_pScanController->StartScan(kind))
         return FALSE;
-    m_nAcquisitionState = StateScanInReading;
+    m_doc.m_nAcquisitionState = CPhotoDoc::StateScanInReading;
     return TRUE;
 }
 
-BOOL CPhotoDoc::TakeScanData(std::vector<double>& x, std::vector<double>& y)
+BOOL CPhotoReading::TakeScanData(std::vector<double>& x, std::vector<double>& y)
 {
     Spectrum::CSpectrum* graph = m_readingWindow.scanGraph ? m_readingWindow.scanGraph() : nullptr;
     if (!graph)
@@ -588,75 +601,75 @@ BOOL CPhotoDoc::TakeScanData(std::vector<double>& x, std::vector<double>& y)
     return !x.empty() && x.size() == y.size() ? TRUE : FALSE;
 }
 
-void CPhotoDoc::EndReading()
+void CPhotoReading::EndReading()
 {
     CMeasurementRun& run = CMeasurementRun::Instance();
-    if (m_nAcquisitionState != StateScan) {
-        if (m_nCellCount > 1)
+    if (m_doc.m_nAcquisitionState != CPhotoDoc::StateScan) {
+        if (m_doc.m_nCellCount > 1)
             MoveCell(-3);
         if (m_readingWindow.stopTimer)
             m_readingWindow.stopTimer();
         m_bNextRepeatDue = FALSE;
         if (run.GetRepeatCount() > 1 && run.GetRepeatsLeft() > 0) {
             // The incomplete repeat row goes.
-            CTableLink link =
-                CTableLink::ForKind(run.GetTableKind(), m_pStandardGrid, m_pSampleGrid, m_pSepGrid);
+            CTableLink link = CTableLink::ForKind(run.GetTableKind(), m_doc.m_pStandardGrid,
+                                                  m_doc.m_pSampleGrid, m_doc.m_pSepGrid);
             link.DeleteRow(run.GetSampleName());
         }
     }
     UnlockInstrument();
     run.SetActive(FALSE);
-    m_nAcquisitionState = StateIdle;
+    m_doc.m_nAcquisitionState = CPhotoDoc::StateIdle;
     SetTablesReadingMode(FALSE);
-    if (m_pPhotometerStatus) {
-        m_pPhotometerStatus->StartUpdate();
-        UpdateStatusBarControls();
+    if (m_doc.StatusBar().GetPhotometerStatus()) {
+        m_doc.StatusBar().GetPhotometerStatus()->StartUpdate();
+        m_doc.StatusBar().UpdateStatusBarControls();
     }
     refreshButtons();
 }
 
-void CPhotoDoc::readingFailed(const CTableLink& failed)
+void CPhotoReading::readingFailed(const CTableLink& failed)
 {
     CMeasurementRun& run = CMeasurementRun::Instance();
     CTableLink link = failed;
     UnlockInstrument();
     run.SetActive(FALSE);
-    m_nAcquisitionState = StateIdle;
+    m_doc.m_nAcquisitionState = CPhotoDoc::StateIdle;
     SetTablesReadingMode(FALSE);
     if (run.GetRepeatCount() > 1)
         link.DeleteRow(run.GetSampleName());
-    if (m_pPhotometerStatus) {
-        m_pPhotometerStatus->StartUpdate();
-        UpdateStatusBarControls();
+    if (m_doc.StatusBar().GetPhotometerStatus()) {
+        m_doc.StatusBar().GetPhotometerStatus()->StartUpdate();
+        m_doc.StatusBar().UpdateStatusBarControls();
     }
     refreshButtons();
 }
 
-void CPhotoDoc::OnStopAcquisition()
+void CPhotoReading::OnStopAcquisition()
 {
     CTEVManageState state(moduleResources());
-    if (!m_pInstrument)
+    if (!m_doc.m_pInstrument)
         return;
-    if (m_nAcquisitionState == StateCellBlank) {
+    if (m_doc.m_nAcquisitionState == CPhotoDoc::StateCellBlank) {
         // The cell blank's worker may be inside the driver: its stop asks nothing of the instrument.
-        GetInstrumentCommands().StopCellBlank();
+        m_doc.GetInstrumentCommands().StopCellBlank();
         return;
     }
     BOOL busy = FALSE;
-    const HRESULT hr = m_pInstrument->IsBusy(&busy);
-    if ((FAILED(hr) || !busy) && m_nAcquisitionState == StateIdle) {
-        m_pInstrument->Disconnect();
-        m_bConnected = FALSE;
+    const HRESULT hr = m_doc.m_pInstrument->IsBusy(&busy);
+    if ((FAILED(hr) || !busy) && m_doc.m_nAcquisitionState == CPhotoDoc::StateIdle) {
+        m_doc.m_pInstrument->Disconnect();
+        m_doc.m_bConnected = FALSE;
         RefreshInstrumentState();
-        if (m_pPhotometerStatus)
-            m_pPhotometerStatus->StopUpdate();
-        SetStatusBarText(IDS_STATUS_OFF);
+        if (m_doc.StatusBar().GetPhotometerStatus())
+            m_doc.StatusBar().GetPhotometerStatus()->StopUpdate();
+        m_doc.StatusBar().SetStatusBarText(IDS_STATUS_OFF);
         refreshButtons();
         return;
     }
     CUpdateThreadInfo& thread = GetReadingThread();
-    switch (m_nAcquisitionState) {
-    case StateReading:
+    switch (m_doc.m_nAcquisitionState) {
+    case CPhotoDoc::StateReading:
         if (m_readingWindow.runningTimer && m_readingWindow.runningTimer() != 0) {
             // A delayed start or a repeat waiting for its time ends at once.
             if (thread.IsIdle())
@@ -664,18 +677,18 @@ void CPhotoDoc::OnStopAcquisition()
             else
                 thread.Stop();
         } else if (CMeasurementRun::Instance().IsAutoScanPending()) {
-            m_pScanController->StopScan();
+            m_doc.m_pScanController->StopScan();
         } else {
             thread.Stop();
         }
         break;
-    case StateScan:
-        m_pScanController->StopScan();
+    case CPhotoDoc::StateScan:
+        m_doc.m_pScanController->StopScan();
         break;
-    case StateScanInReading:
+    case CPhotoDoc::StateScanInReading:
         thread.Stop();
         break;
-    case StateWaitingForKey:
+    case CPhotoDoc::StateWaitingForKey:
         EndReading();
         break;
     default:
@@ -683,23 +696,23 @@ void CPhotoDoc::OnStopAcquisition()
     }
 }
 
-void CPhotoDoc::RefreshInstrumentState()
+void CPhotoReading::RefreshInstrumentState()
 {
     if (!m_readingWindow.target)
         return;
-    if (!m_pInstrument) {
-        m_bConnected = FALSE;
-        m_bInstrumentBusy = FALSE;
+    if (!m_doc.m_pInstrument) {
+        m_doc.m_bConnected = FALSE;
+        m_doc.m_bInstrumentBusy = FALSE;
     } else {
-        m_bConnected = m_pInstrument->CheckCommunication();
+        m_doc.m_bConnected = m_doc.m_pInstrument->CheckCommunication();
     }
-    if (m_bConnected) {
+    if (m_doc.m_bConnected) {
         BOOL sipper = FALSE, changer = FALSE, key = -1;
         long used = -1;
-        m_pInstrument->IsSipperAttached(&sipper);
-        m_pInstrument->IsCellChangerAttached(&changer);
-        const bool keyAnswered = SUCCEEDED(m_pInstrument->GetStartKeyStatus(&key));
-        const bool usedAnswered = changer && SUCCEEDED(m_pInstrument->GetUsedCellCount(&used));
+        m_doc.m_pInstrument->IsSipperAttached(&sipper);
+        m_doc.m_pInstrument->IsCellChangerAttached(&changer);
+        const bool keyAnswered = SUCCEEDED(m_doc.m_pInstrument->GetStartKeyStatus(&key));
+        const bool usedAnswered = changer && SUCCEEDED(m_doc.m_pInstrument->GetUsedCellCount(&used));
         int accessory = 0;
         if (changer)
             accessory = sipper ? 0 : usedAnswered ? 1 : 0;
@@ -707,14 +720,14 @@ void CPhotoDoc::RefreshInstrumentState()
             accessory = 2;
         if (m_readingWindow.setAccessoryButtons)
             m_readingWindow.setAccessoryButtons(accessory);
-        m_nCellCount = usedAnswered ? int(used) : -1;
+        m_doc.m_nCellCount = usedAnswered ? int(used) : -1;
         long position = -1;
-        m_nCellPosition =
-            changer && SUCCEEDED(m_pInstrument->GetCellPosition(&position)) ? int(position) : -1;
+        m_doc.m_nCellPosition =
+            changer && SUCCEEDED(m_doc.m_pInstrument->GetCellPosition(&position)) ? int(position) : -1;
         if (m_readingWindow.setReadButton)
             m_readingWindow.setReadButton(readModeOfActiveTable());
-        const bool stoppable = m_pInstrument->GetBusyCount() != 0 || m_bNextRepeatDue ||
-                               m_nAcquisitionState == StateWaitingForKey;
+        const bool stoppable = m_doc.m_pInstrument->GetBusyCount() != 0 || m_bNextRepeatDue ||
+                               m_doc.m_nAcquisitionState == CPhotoDoc::StateWaitingForKey;
         if (m_readingWindow.setStopButton)
             m_readingWindow.setStopButton(stoppable ? kStopOn : kStopOff);
     } else {
@@ -724,38 +737,39 @@ void CPhotoDoc::RefreshInstrumentState()
     }
 }
 
-BOOL CPhotoDoc::MoveCell(int cell)
+BOOL CPhotoReading::MoveCell(int cell)
 {
-    if (m_nCellCount == -1 || !m_pInstrument)
+    if (m_doc.m_nCellCount == -1 || !m_doc.m_pInstrument)
         return TRUE;
-    SetStatusBarText(IDS_STATUS_MOVING_CELL);
-    if (FAILED(m_pInstrument->MoveToCell(cell))) {
+    m_doc.StatusBar().SetStatusBarText(IDS_STATUS_MOVING_CELL);
+    if (FAILED(m_doc.m_pInstrument->MoveToCell(cell))) {
         TevUtil::AfxMessageBox(readingString(IDS_READ_CELL_FAILED), MB_OK);
         return FALSE;
     }
     long position = -1;
-    m_nCellPosition = SUCCEEDED(m_pInstrument->GetCellPosition(&position)) ? int(position) : -1;
+    m_doc.m_nCellPosition = SUCCEEDED(m_doc.m_pInstrument->GetCellPosition(&position)) ? int(position) : -1;
     return TRUE;
 }
 
-void CPhotoDoc::OnTimingRequest(QWidget* requester, BOOL start)
+void CPhotoReading::OnTimingRequest(QWidget* requester, BOOL start)
 {
     CTEVManageState state(moduleResources());
-    if (!m_pInstrument)
+    if (!m_doc.m_pInstrument)
         return;
     BOOL busy = FALSE;
-    if (!m_pInstrument->CheckCommunication() && (FAILED(m_pInstrument->IsBusy(&busy)) || !busy))
+    if (!m_doc.m_pInstrument->CheckCommunication() && (FAILED(m_doc.m_pInstrument->IsBusy(&busy)) || !busy))
         return;
     if (!start) {
         OnStopAcquisition();
         return;
     }
-    if (m_pPhotometerStatus)
-        m_pPhotometerStatus->StopUpdate();
+    if (m_doc.StatusBar().GetPhotometerStatus())
+        m_doc.StatusBar().GetPhotometerStatus()->StopUpdate();
     if (!LockInstrument())
         return;
     SetTablesReadingMode(TRUE);
-    CTableLink link = CTableLink::ForKind(m_nActiveTable, m_pStandardGrid, m_pSampleGrid, m_pSepGrid);
+    CTableLink link = CTableLink::ForKind(m_doc.m_nActiveTable, m_doc.m_pStandardGrid, m_doc.m_pSampleGrid,
+                                          m_doc.m_pSepGrid);
     if (!StartReading(link, FALSE, TRUE, requester)) {
         EndReading();
         postTimingResult(requester, 0);

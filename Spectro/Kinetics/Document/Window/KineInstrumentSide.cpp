@@ -1,10 +1,6 @@
-// The kinetics document's hold on the instrument and its commands: taking and giving back the
-// current instrument with the frame's activation, the container's lock per command, the tool bar's
-// state from the instrument and its accessories, the sixteen commands' update rules, the cell
-// blank and the baseline with their end messages, the cell pane, and the Edit Method command with
-// its time-unit conversion. Short instrument calls run here on the user-interface thread, bounded
-// by the driver's time-out; the measurements run on their workers.
-#include "Spectro/Kinetics/Document/KineticsDoc.h"
+// Short instrument calls run here on the user-interface thread, bounded by the driver's time-out;
+// the measurements run on their workers.
+#include "Spectro/Kinetics/Document/Window/KineInstrumentSide.h"
 
 #include "Common/TevOcx/InvokeMember.h"
 #include "Common/TevUI/Dialog.h"
@@ -14,14 +10,15 @@
 #include "Container/Interfaces/ITEVInstrumentBar.h"
 #include "Platform/Base/CNumeric.h"
 #include "Platform/Com/Automation.h"
+#include "Spectro/Kinetics/Document/KineTmcViews.h"
 #include "Spectro/Kinetics/Document/KineticsDocStrings.h"
+#include "Spectro/Kinetics/Document/KineticsRuns.h"
 #include "Spectro/Kinetics/Document/Measure/BaselineScan.h"
 #include "Spectro/Kinetics/Document/Measure/BlankDataListDlg.h"
 #include "Spectro/Kinetics/Document/Measure/CellBlank.h"
 #include "Spectro/Kinetics/Document/Window/InstrumentToolBar.h"
 #include "Spectro/Kinetics/Document/Window/KineChildFrame.h"
 #include "Spectro/Kinetics/Document/Window/KineWindowStrings.h"
-#include "Spectro/Kinetics/Document/Window/KineticsDocSide.h"
 #include "Spectro/Kinetics/Document/Window/ViewSettings.h"
 #include "Spectro/Kinetics/Files/Data/TimeUnit.h"
 #include "Spectro/Kinetics/Method/MethodPropSheet.h"
@@ -83,11 +80,11 @@ public:
 // The instrument lock for one command: given back however the command ends.
 class CommandLock {
 public:
-    explicit CommandLock(CKineticsDoc* doc) : m_doc(doc), m_locked(doc->LockInstrument()) {}
+    explicit CommandLock(CKineInstrumentSide* side) : m_side(side), m_locked(side->LockInstrument()) {}
     ~CommandLock()
     {
         if (m_locked)
-            m_doc->UnlockInstrument();
+            m_side->UnlockInstrument();
     }
     CommandLock(const CommandLock&) = delete;
     CommandLock& operator=(const CommandLock&) = delete;
@@ -96,7 +93,7 @@ public:
     void keep() { m_locked = FALSE; }
 
 private:
-    CKineticsDoc* m_doc;
+    CKineInstrumentSide* m_side;
     BOOL m_locked;
 };
 
@@ -138,11 +135,15 @@ constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
 
 } // namespace
 
-CKineticsDoc::InstrumentSide& CKineticsDoc::side() const
+// ---- The document's side ----------------------------------------------------------------------
+
+CKineInstrumentSide& CKineticsDoc::GetInstrumentSide() const
 {
-    if (!m_pSide)
-        m_pSide = decltype(m_pSide)(new InstrumentSide, [](InstrumentSide* s) { delete s; });
-    return *m_pSide;
+    if (!m_pInstrumentSide)
+        m_pInstrumentSide =
+            decltype(m_pInstrumentSide)(new CKineInstrumentSide(const_cast<CKineticsDoc&>(*this)),
+                                        [](CKineInstrumentSide* side) { delete side; });
+    return *m_pInstrumentSide;
 }
 
 CKineChildFrame* CKineticsDoc::GetChildFrame() const
@@ -155,77 +156,59 @@ CKineChildFrame* CKineticsDoc::GetChildFrame() const
     return main ? qobject_cast<CKineChildFrame*>(main->MDIGetActive()) : nullptr;
 }
 
-DWORD CKineticsDoc::GetLockCookie() const
+// ---- The instrument side -----------------------------------------------------------------------
+
+CKineInstrumentSide::~CKineInstrumentSide()
 {
-    return side().cookie;
+    // The worker ends before anything it uses.
+    m_pMeasurement.reset();
+    delete m_pMethod.data();
 }
 
-BOOL CKineticsDoc::IsLockedElsewhere() const
+int CKineInstrumentSide::run(QDialog& dialog)
 {
-    return side().lockedElsewhere;
+    return RunMeasureDialog(dialog, m_dialogRunner);
 }
 
-const CBlankCellArray& CKineticsDoc::GetBlankTable() const
+void CKineInstrumentSide::SetRegionControls(IUnknown* activity, IUnknown* dataList)
 {
-    return side().blanks;
-}
-
-CBaseMeasurement* CKineticsDoc::GetMeasurement() const
-{
-    return side().measurement.get();
-}
-
-CMethodPropSheet* CKineticsDoc::GetMethodSheet() const
-{
-    return side().method.data();
-}
-
-void CKineticsDoc::SetDialogRunner(std::function<int(QDialog&)> runner)
-{
-    side().dialogRunner = std::move(runner);
-}
-
-void CKineticsDoc::SetRegionControls(IUnknown* activity, IUnknown* dataList)
-{
-    InstrumentSide& s = side();
-    s.activity.reset();
-    s.dataList.reset();
+    m_pActivity.reset();
+    m_pDataList.reset();
     if (activity)
-        activity->QueryInterface(IDispatch::iid, s.activity.putVoid());
+        activity->QueryInterface(IDispatch::iid, m_pActivity.putVoid());
     if (dataList)
-        dataList->QueryInterface(IDispatch::iid, s.dataList.putVoid());
+        dataList->QueryInterface(IDispatch::iid, m_pDataList.putVoid());
 }
 
 // ---- Taking and giving back the instrument -----------------------------------------------------
 
-BOOL CKineticsDoc::RefreshInstrument()
+BOOL CKineInstrumentSide::RefreshInstrument()
 {
     Spectrum::CTEVManageState state(KineticsDocStrings());
-    InstrumentSide& s = side();
-    s.lockedElsewhere = FALSE;
+    m_bLockedElsewhere = FALSE;
     BOOL usable = FALSE;
     BOOL result = TRUE;
     IUnknown* driver = nullptr;
     QString name;
-    if (!m_pInstrument) {
+    if (!heldInstrument()) {
         const HRESULT hr = TEVGetCurrentInstrument(driver, name);
         result = FALSE;
         if (hr == S_OK && driver) {
             const Spectrum::CInstrumentUserInfo info = Spectrum::CInstrumentUserInfo::fromInstrumentBar(name);
-            m_pInstrument = std::make_unique<COrvexaInstrument>(driver, &info);
-            m_pInstrument->SetSamplingInterval(-1);
-            m_pInstrument->SetScanSpeed(-1);
+            m_doc.SetInstrument(std::make_unique<COrvexaInstrument>(driver, &info));
+            heldInstrument()->SetSamplingInterval(-1);
+            heldInstrument()->SetScanSpeed(-1);
             // Saved settings belong to the instrument they came from only.
-            if (name == s.instrumentName && s.savedSettings)
-                m_pInstrument->LoadSettings(s.savedSettings.get());
-            s.instrumentName = name;
+            if (name == m_strInstrumentName && m_pSavedSettings)
+                heldInstrument()->LoadSettings(m_pSavedSettings.get());
+            m_strInstrumentName = name;
             result = TRUE;
         }
         if (driver)
             driver->Release();
-        s.lockedElsewhere = hr == TEV_E_INSTRUMENT_LOCKED ? TRUE : FALSE;
-        usable = !s.lockedElsewhere;
-    } else if (TEVGetCurrentInstrumentWithLock(s.cookie, driver, name) == S_OK) {
+        m_bLockedElsewhere = hr == TEV_E_INSTRUMENT_LOCKED ? TRUE : FALSE;
+        usable = !m_bLockedElsewhere;
+    } else if (TEVGetCurrentInstrumentWithLock(m_dwCookie, driver, name) == S_OK) {
         if (driver)
             driver->Release();
         usable = TRUE;
@@ -234,14 +217,14 @@ BOOL CKineticsDoc::RefreshInstrument()
         const HRESULT hr = TEVGetCurrentInstrument(driver, name);
         if (driver)
             driver->Release();
-        s.lockedElsewhere = hr == TEV_E_INSTRUMENT_LOCKED ? TRUE : FALSE;
+        m_bLockedElsewhere = hr == TEV_E_INSTRUMENT_LOCKED ? TRUE : FALSE;
     }
 
-    if (!s.measurement) {
-        if (CMethodPropSheet* method = s.method.data()) {
-            if (m_pInstrument) {
-                m_pInstrument->SetMeasurementMode(1);
-                method->SetInstrument(m_pInstrument.get());
+    if (!m_pMeasurement) {
+        if (CMethodPropSheet* method = m_pMethod.data()) {
+            if (heldInstrument()) {
+                heldInstrument()->SetMeasurementMode(1);
+                method->SetInstrument(heldInstrument());
                 if (method->OpenMethodFile(method->GetConfigFilePath(), FALSE))
                     ApplyMethodChanges();
             } else {
@@ -251,17 +234,17 @@ BOOL CKineticsDoc::RefreshInstrument()
         CheckAccessories();
     }
 
-    if (!m_pPhotometerStatus)
-        m_pPhotometerStatus = Spectrum::GetPhotometerStatus();
-    if (IPhotometerStatus* status = m_pPhotometerStatus.get()) {
+    if (!m_doc.GetPhotometerStatus())
+        m_doc.SetPhotometerStatus(Spectrum::GetPhotometerStatus().get());
+    if (IPhotometerStatus* status = m_doc.GetPhotometerStatus()) {
         if (usable) {
             status->StopUpdate();
-            if (s.measurement)
-                s.measurement->SetStatusBar(status);
-            status->Advise(GetAdviseSink());
-            if (!s.measurement)
+            if (m_pMeasurement)
+                m_pMeasurement->SetStatusBar(status);
+            status->Advise(m_doc.GetAdviseSink());
+            if (!m_pMeasurement)
                 status->StartUpdate();
-        } else if (s.lockedElsewhere) {
+        } else if (m_bLockedElsewhere) {
             status->StopUpdate();
             status->SetText(KineticsDocText(IDS_INSTRUMENT_LOCKED));
         } else {
@@ -271,78 +254,75 @@ BOOL CKineticsDoc::RefreshInstrument()
     return result;
 }
 
-BOOL CKineticsDoc::ReleaseInstrument()
+BOOL CKineInstrumentSide::ReleaseInstrument()
 {
     Spectrum::CTEVManageState state(KineticsDocStrings());
-    InstrumentSide& s = side();
     BOOL released = FALSE;
-    if (!s.measurement) {
-        if (m_pInstrument) {
-            if (s.method)
-                s.method->DetachInstrument();
-            ILockBytes* bytes = s.savedSettings.get();
+    if (!m_pMeasurement) {
+        if (heldInstrument()) {
+            if (m_pMethod)
+                m_pMethod->DetachInstrument();
+            ILockBytes* bytes = m_pSavedSettings.get();
             if (bytes)
-                m_pInstrument->SaveSettings(&bytes);
-            else if (SUCCEEDED(m_pInstrument->SaveSettings(&bytes)) && bytes)
-                s.savedSettings = ComPtr<ILockBytes>::attach(bytes);
+                heldInstrument()->SaveSettings(&bytes);
+            else if (SUCCEEDED(heldInstrument()->SaveSettings(&bytes)) && bytes)
+                m_pSavedSettings = ComPtr<ILockBytes>::attach(bytes);
         }
         UnlockInstrument();
-        m_pInstrument.reset();
+        m_doc.SetInstrument(nullptr);
         released = TRUE;
     }
-    if (m_pPhotometerStatus) {
-        if (s.measurement)
-            s.measurement->SetStatusBar(nullptr);
-        m_pPhotometerStatus->Advise(nullptr);
-        m_pPhotometerStatus.reset();
+    if (IPhotometerStatus* status = m_doc.GetPhotometerStatus()) {
+        if (m_pMeasurement)
+            m_pMeasurement->SetStatusBar(nullptr);
+        status->Advise(nullptr);
+        m_doc.SetPhotometerStatus(nullptr);
     }
-    if (!s.measurement)
+    if (!m_pMeasurement)
         UpdateInstrumentToolBar();
     return released;
 }
 
-BOOL CKineticsDoc::LockInstrument()
+BOOL CKineInstrumentSide::LockInstrument()
 {
-    InstrumentSide& s = side();
-    if (!m_pInstrument || s.cookie != 0)
+    if (!heldInstrument() || m_dwCookie != 0)
         return FALSE;
     DWORD cookie = 0;
-    if (TEVLockInstrument(s.instrumentName, cookie) != S_OK)
+    if (TEVLockInstrument(m_strInstrumentName, cookie) != S_OK)
         return FALSE;
-    s.cookie = cookie;
+    m_dwCookie = cookie;
     return TRUE;
 }
 
-BOOL CKineticsDoc::UnlockInstrument()
+BOOL CKineInstrumentSide::UnlockInstrument()
 {
-    InstrumentSide& s = side();
-    if (s.cookie == 0)
+    if (m_dwCookie == 0)
         return FALSE;
-    if (TEVUnlockInstrument(s.instrumentName, s.cookie) != S_OK)
+    if (TEVUnlockInstrument(m_strInstrumentName, m_dwCookie) != S_OK)
         return FALSE;
-    s.cookie = 0;
+    m_dwCookie = 0;
     return TRUE;
 }
 
 // ---- The tool bar ------------------------------------------------------------------------------
 
-BOOL CKineticsDoc::UpdateInstrumentToolBar()
+BOOL CKineInstrumentSide::UpdateInstrumentToolBar()
 {
-    CKineChildFrame* frame = GetChildFrame();
+    CKineChildFrame* frame = m_doc.GetChildFrame();
     if (!frame)
         return FALSE;
-    if (m_pInstrument && m_pInstrument->CheckCommunication()) {
+    if (heldInstrument() && heldInstrument()->CheckCommunication()) {
         BOOL changer = -1, sipper = -1;
-        m_pInstrument->IsCellChangerAttached(&changer);
-        m_pInstrument->IsSipperAttached(&sipper);
+        heldInstrument()->IsCellChangerAttached(&changer);
+        heldInstrument()->IsSipperAttached(&sipper);
         int accessory = CInstrumentToolBar::NoAccessory;
         if (changer == 1 && sipper == 0) {
             long used = -1;
-            if (SUCCEEDED(m_pInstrument->GetUsedCellCount(&used)) && used != -1)
+            if (SUCCEEDED(heldInstrument()->GetUsedCellCount(&used)) && used != -1)
                 accessory = CInstrumentToolBar::CellChanger;
         } else if (changer == 0 && sipper == 1) {
             BOOL pressed = -1;
-            if (SUCCEEDED(m_pInstrument->GetStartKeyStatus(&pressed)) && pressed != -1)
+            if (SUCCEEDED(heldInstrument()->GetStartKeyStatus(&pressed)) && pressed != -1)
                 accessory = CInstrumentToolBar::Sipper;
         }
         frame->SetInstrumentState(CInstrumentToolBar::Idle, 0, accessory);
@@ -352,37 +332,35 @@ BOOL CKineticsDoc::UpdateInstrumentToolBar()
     return TRUE;
 }
 
-BOOL CKineticsDoc::CheckAccessories()
+BOOL CKineInstrumentSide::CheckAccessories()
 {
     const BOOL bar = UpdateInstrumentToolBar();
-    if (!m_pInstrument)
+    if (!heldInstrument())
         return FALSE;
-    return m_pInstrument->RefreshCellInfo() && bar ? TRUE : FALSE;
+    return heldInstrument()->RefreshCellInfo() && bar ? TRUE : FALSE;
 }
 
-void CKineticsDoc::ClearCellBlanks()
+void CKineInstrumentSide::ClearCellBlanks()
 {
-    InstrumentSide& s = side();
-    if (!s.blanks.HasValues())
+    if (!m_blanks.HasValues())
         return;
-    s.blanks.RemoveAll();
+    m_blanks.RemoveAll();
     addHistory(IDS_CELL_BLANK_DELETED);
 }
 
 // ---- Update rules ------------------------------------------------------------------------------
 
-BOOL CKineticsDoc::OnUpdateInstrumentCommand(UINT id, CCmdUI* ui)
+BOOL CKineInstrumentSide::OnUpdateInstrumentCommand(UINT id, CCmdUI* ui)
 {
     if (id < ID_CELL_BLANK || id > ID_RESET_SIPPER || !ui)
         return FALSE;
-    InstrumentSide& s = side();
-    CKineChildFrame* frame = GetChildFrame();
+    CKineChildFrame* frame = m_doc.GetChildFrame();
     int state = 0, subState = 0, accessory = 0;
     if (frame)
         frame->GetInstrumentState(state, subState, accessory);
     const bool idle = state == CInstrumentToolBar::Idle;
-    const bool measuring = s.measurement != nullptr;
-    COrvexaInstrument* instrument = m_pInstrument.get();
+    const bool measuring = m_pMeasurement != nullptr;
+    COrvexaInstrument* instrument = heldInstrument();
     // Asked only where a rule needs it: it talks to the instrument.
     auto notBusy = [&] { return !instrument || !instrument->IsAnyBusy(); };
     auto sipperType = [&] {
@@ -392,16 +370,16 @@ BOOL CKineticsDoc::OnUpdateInstrumentCommand(UINT id, CCmdUI* ui)
     bool on = false;
     switch (id) {
     case ID_CELL_BLANK:
-        on = idle && notBusy() && IsRightEnabled(kCellBlankRight);
+        on = idle && notBusy() && m_doc.IsRightEnabled(kCellBlankRight);
         break;
     case ID_AUTO_ZERO:
-        on = idle && notBusy() && IsRightEnabled(kAutoZeroRight);
+        on = idle && notBusy() && m_doc.IsRightEnabled(kAutoZeroRight);
         break;
     case ID_BASELINE:
-        on = idle && notBusy() && IsRightEnabled(kBaselineRight);
+        on = idle && notBusy() && m_doc.IsRightEnabled(kBaselineRight);
         break;
     case ID_GOTO_WL:
-        on = idle && notBusy() && IsRightEnabled(kGoToWavelengthRight);
+        on = idle && notBusy() && m_doc.IsRightEnabled(kGoToWavelengthRight);
         break;
     case ID_START: {
         if (!frame || measuring)
@@ -414,7 +392,7 @@ BOOL CKineticsDoc::OnUpdateInstrumentCommand(UINT id, CCmdUI* ui)
             QCoreApplication::postEvent(frame, new CKineWorkerEvent(CKineWorkerEvent::NotConnected, 0, 0));
             break;
         }
-        on = IsRightEnabled(kAcquireRight) != FALSE;
+        on = m_doc.IsRightEnabled(kAcquireRight) != FALSE;
         break;
     }
     case ID_STOP:
@@ -422,8 +400,8 @@ BOOL CKineticsDoc::OnUpdateInstrumentCommand(UINT id, CCmdUI* ui)
              state == CInstrumentToolBar::Baseline || state == CInstrumentToolBar::CellBlank;
         break;
     case ID_PAUSE:
-        on = state == CInstrumentToolBar::TimeCourse && subState == 1 && s.method &&
-             s.method->IsRecordEvents();
+        on = state == CInstrumentToolBar::TimeCourse && subState == 1 && m_pMethod &&
+             m_pMethod->IsRecordEvents();
         break;
     case ID_RESUME:
         on = state == CInstrumentToolBar::TimeCourse && subState == 2;
@@ -440,7 +418,7 @@ BOOL CKineticsDoc::OnUpdateInstrumentCommand(UINT id, CCmdUI* ui)
              sipperType() == kSyringeSipper;
         break;
     case ID_CONNECT:
-        on = state == CInstrumentToolBar::NotConnected && !s.lockedElsewhere;
+        on = state == CInstrumentToolBar::NotConnected && !m_bLockedElsewhere;
         break;
     case ID_DISCONNECT:
         on = idle;
@@ -460,13 +438,12 @@ BOOL CKineticsDoc::OnUpdateInstrumentCommand(UINT id, CCmdUI* ui)
 
 // ---- Commands ----------------------------------------------------------------------------------
 
-BOOL CKineticsDoc::OnInstrumentCommand(UINT id)
+BOOL CKineInstrumentSide::OnInstrumentCommand(UINT id)
 {
     Spectrum::CTEVManageState state(KineticsDocStrings());
-    InstrumentSide& s = side();
-    COrvexaInstrument* instrument = m_pInstrument.get();
-    IPhotometerStatus* status = m_pPhotometerStatus.get();
-    CKineChildFrame* frame = GetChildFrame();
+    COrvexaInstrument* instrument = heldInstrument();
+    IPhotometerStatus* status = m_doc.GetPhotometerStatus();
+    CKineChildFrame* frame = m_doc.GetChildFrame();
     auto ready = [&] {
         BOOL busy = TRUE;
         return instrument && SUCCEEDED(instrument->IsBusy(&busy)) && !busy;
@@ -484,10 +461,10 @@ BOOL CKineticsDoc::OnInstrumentCommand(UINT id)
     };
     // A measurement that did not start: the user hears of it unless it said so itself.
     auto notStarted = [&](CommandLock& lock) {
-        if (!s.measurement->IsMessageShown())
+        if (!m_pMeasurement->IsMessageShown())
             docMessage(IDS_ACQUISITION_START_FAILED);
-        s.measurement.reset();
-        SetMeasurementRunning(false);
+        m_pMeasurement.reset();
+        m_doc.SetMeasurementRunning(false);
         lock.keep();
         UnlockInstrument();
         UpdateInstrumentToolBar();
@@ -523,12 +500,12 @@ BOOL CKineticsDoc::OnInstrumentCommand(UINT id)
         }
         if (!ready())
             return TRUE;
-        s.measurement.reset();
+        m_pMeasurement.reset();
         CommandLock lock(this);
         if (!lock)
             return TRUE;
         if (blank) {
-            auto cellBlank = std::make_unique<CCellBlank>(frame, instrument, status, s.method.data());
+            auto cellBlank = std::make_unique<CCellBlank>(frame, instrument, status, m_pMethod.data());
             ClearCellBlanks();
             if (!cellBlank->Setup()) {
                 cellBlank.reset();
@@ -537,16 +514,16 @@ BOOL CKineticsDoc::OnInstrumentCommand(UINT id)
                 UpdateInstrumentToolBar();
                 return TRUE;
             }
-            s.measurement = std::move(cellBlank);
+            m_pMeasurement = std::move(cellBlank);
             keepState(CInstrumentToolBar::CellBlank, 0);
         } else {
-            s.measurement = std::make_unique<CBaseLineScan>(
-                frame, instrument, status, s.method.data(),
-                [&s](double minimum, double maximum, double& start, double& end) {
+            m_pMeasurement = std::make_unique<CBaseLineScan>(
+                frame, instrument, status, m_pMethod.data(),
+                [this](double minimum, double maximum, double& start, double& end) {
                     CBaselineParamsDialog dialog(minimum, maximum, QApplication::activeWindow());
                     dialog.m_dStart = start;
                     dialog.m_dEnd = end;
-                    if (s.run(dialog) != IDOK)
+                    if (run(dialog) != IDOK)
                         return false;
                     start = dialog.m_dStart;
                     end = dialog.m_dEnd;
@@ -554,8 +531,8 @@ BOOL CKineticsDoc::OnInstrumentCommand(UINT id)
                 });
             keepState(CInstrumentToolBar::Baseline, 0);
         }
-        SetMeasurementRunning(true);
-        if (!s.measurement->Start()) {
+        m_doc.SetMeasurementRunning(true);
+        if (!m_pMeasurement->Start()) {
             notStarted(lock);
             return TRUE;
         }
@@ -576,7 +553,7 @@ BOOL CKineticsDoc::OnInstrumentCommand(UINT id)
         Spectrum::CGotoWLDialog dialog(gotoWLTemplate(), minimum, maximum, QApplication::activeWindow());
         if (SUCCEEDED(instrument->GetCurrentData(&wavelength, &value)))
             dialog.m_dWavelength = wavelength;
-        if (s.run(dialog) == IDOK) {
+        if (run(dialog) == IDOK) {
             text(IDS_SLEWING);
             WaitCursor wait;
             instrument->GoToWavelength(dialog.m_dWavelength);
@@ -584,12 +561,12 @@ BOOL CKineticsDoc::OnInstrumentCommand(UINT id)
         return TRUE;
     }
     case ID_STOP:
-        if (s.measurement && !s.measurement->IsStopRequested())
-            s.measurement->Stop();
+        if (m_pMeasurement && !m_pMeasurement->IsStopRequested())
+            m_pMeasurement->Stop();
         return TRUE;
     case ID_CELL_UP:
     case ID_CELL_HOME: {
-        if (s.measurement || !instrument)
+        if (m_pMeasurement || !instrument)
             return TRUE;
         CommandLock lock(this);
         if (!lock)
@@ -603,7 +580,7 @@ BOOL CKineticsDoc::OnInstrumentCommand(UINT id)
     }
     case ID_SIP:
     case ID_PURGE: {
-        if (s.measurement || !instrument)
+        if (m_pMeasurement || !instrument)
             return TRUE;
         Spectrum::CPreventUpdate frozen(status);
         const bool sip = id == ID_SIP;
@@ -688,7 +665,7 @@ BOOL CKineticsDoc::OnInstrumentCommand(UINT id)
     case ID_START:
     case ID_PAUSE:
     case ID_RESUME:
-        return OnAcquisitionCommand(id);
+        return m_doc.GetRuns().OnAcquisitionCommand(id);
     default:
         return FALSE;
     }
@@ -696,19 +673,18 @@ BOOL CKineticsDoc::OnInstrumentCommand(UINT id)
 
 // ---- The end of a measurement ------------------------------------------------------------------
 
-void CKineticsDoc::OnMeasurementDone(int kind, int outcome)
+void CKineInstrumentSide::OnMeasurementDone(int kind, int outcome)
 {
     Spectrum::CTEVManageState state(KineticsDocStrings());
-    InstrumentSide& s = side();
-    CBaseMeasurement* measurement = s.measurement.get();
+    CBaseMeasurement* measurement = m_pMeasurement.get();
     if (measurement && measurement->GetKind() == kind &&
         (kind == CBaseMeasurement::KindCellBlank || kind == CBaseMeasurement::KindBaseline)) {
         bool driverFailure = false;
         if (outcome == CBaseMeasurement::Failed) {
             const HRESULT hr = measurement->GetLastResult();
             driverFailure = FAILED(hr);
-            if (m_pInstrument && hr != S_OK)
-                m_pInstrument->ReportError(hr);
+            if (heldInstrument() && hr != S_OK)
+                heldInstrument()->ReportError(hr);
             if (measurement->GetMessageId() != 0)
                 docMessage(measurement->GetMessageId(), MB_ICONEXCLAMATION);
         } else if (kind == CBaseMeasurement::KindBaseline) {
@@ -716,97 +692,97 @@ void CKineticsDoc::OnMeasurementDone(int kind, int outcome)
         } else if (outcome == CBaseMeasurement::Complete) {
             if (measurement->AfterRun(FALSE)) {
                 auto* blank = static_cast<CCellBlank*>(measurement);
-                s.blanks.Assign(blank->m_blankTable);
+                m_blanks.Assign(blank->m_blankTable);
                 CBlankDataListDlg list(QApplication::activeWindow());
-                list.m_blankArray.Assign(s.blanks);
-                list.m_strMode = KineticsDocText(IDS_MODE_NAME_BASE + UINT(s.blanks.m_nPhotometricMode + 1));
-                s.run(list);
+                list.m_blankArray.Assign(m_blanks);
+                list.m_strMode = KineticsDocText(IDS_MODE_NAME_BASE + UINT(m_blanks.m_nPhotometricMode + 1));
+                run(list);
                 addHistory(IDS_CELL_BLANK_DONE);
             }
         } else if (outcome == CBaseMeasurement::Stopped) {
             if (measurement->AfterRun(TRUE))
                 docMessage(IDS_CELL_BLANK_CANCELLED, MB_ICONINFORMATION);
         }
-        s.measurement.reset();
-        SetMeasurementRunning(false);
+        m_pMeasurement.reset();
+        m_doc.SetMeasurementRunning(false);
         UnlockInstrument();
         // After a driver failure the instrument counts as disconnected.
         if (driverFailure) {
-            if (CKineChildFrame* frame = GetChildFrame())
+            if (CKineChildFrame* frame = m_doc.GetChildFrame())
                 frame->SetInstrumentState(CInstrumentToolBar::NotConnected, 0,
                                           CInstrumentToolBar::NoAccessory);
-            ShowPhotometerText(IDS_INSTRUMENT_OFF);
+            m_doc.ShowPhotometerText(IDS_INSTRUMENT_OFF);
         } else {
             UpdateInstrumentToolBar();
         }
     } else if (measurement && measurement->GetKind() == kind &&
                (kind == CBaseMeasurement::KindTimeCourse || kind == CBaseMeasurement::KindMultiCell)) {
-        OnTimeCourseDone(outcome);
+        m_doc.GetRuns().OnTimeCourseDone(outcome);
     }
-    s.useSipper = FALSE;
+    m_bUseSipper = FALSE;
 }
 
-void CKineticsDoc::OnUpdateCellPosition(CCmdUI* ui)
+void CKineInstrumentSide::OnUpdateCellPosition(CCmdUI* ui)
 {
     if (!ui)
         return;
-    if (!m_pInstrument) {
+    if (!heldInstrument()) {
         ui->Enable(FALSE);
         ui->SetText(QString());
         return;
     }
-    if (!m_pInstrument->IsConnected()) {
+    if (!heldInstrument()->IsConnected()) {
         ui->SetText(QString());
         return;
     }
     ui->Enable(TRUE);
-    if (m_pInstrument->GetUsedCells() != -1)
-        ui->SetText(KineticsDocText(IDS_CELL_POSITION)
-                        .replace(QLatin1String("%s"), QString::number(m_pInstrument->GetCurrentCell() + 1)));
+    if (heldInstrument()->GetUsedCells() != -1)
+        ui->SetText(
+            KineticsDocText(IDS_CELL_POSITION)
+                .replace(QLatin1String("%s"), QString::number(heldInstrument()->GetCurrentCell() + 1)));
 }
 
 // ---- The method --------------------------------------------------------------------------------
 
-BOOL CKineticsDoc::CreateMethodSheet()
+BOOL CKineInstrumentSide::CreateMethodSheet()
 {
-    InstrumentSide& s = side();
-    if (s.method)
+    if (m_pMethod)
         return TRUE;
     Spectrum::CTEVManageState state(KineticsDocStrings());
-    s.method = new CMethodPropSheet(KineticsMethodText(kMethodCaption), GetChildFrame(), 0);
-    s.method->CreatePages();
-    s.methodFiles = std::make_unique<CMethodSheetFiles>(*s.method, [this] { return ApplyMethodChanges(); });
-    SetMethodFiles(s.methodFiles.get());
-    connect(s.method.data(), &QObject::destroyed, this, [this] { SetMethodFiles(nullptr); });
+    m_pMethod = new CMethodPropSheet(KineticsMethodText(kMethodCaption), m_doc.GetChildFrame(), 0);
+    m_pMethod->CreatePages();
+    m_pMethodFiles = std::make_unique<CMethodSheetFiles>(*m_pMethod, [this] { return ApplyMethodChanges(); });
+    m_doc.SetMethodFiles(m_pMethodFiles.get());
+    QObject::connect(m_pMethod.data(), &QObject::destroyed, &m_doc,
+                     [doc = &m_doc] { doc->SetMethodFiles(nullptr); });
     QString user, fullName, group;
-    GetLoggedOnUser(user, fullName, group);
-    s.method->SetAnalystOverride(fullName);
+    m_doc.GetLoggedOnUser(user, fullName, group);
+    m_pMethod->SetAnalystOverride(fullName);
     return TRUE;
 }
 
-void CKineticsDoc::OnUpdateEditMethod(CCmdUI* ui)
+void CKineInstrumentSide::OnUpdateEditMethod(CCmdUI* ui)
 {
-    ui->Enable(side().method && !side().measurement && IsRightEnabled(kEditMethodRight) ? TRUE : FALSE);
+    ui->Enable(m_pMethod && !m_pMeasurement && m_doc.IsRightEnabled(kEditMethodRight) ? TRUE : FALSE);
 }
 
-void CKineticsDoc::OnEditMethod()
+void CKineInstrumentSide::OnEditMethod()
 {
     Spectrum::CTEVManageState state(KineticsDocStrings());
-    InstrumentSide& s = side();
-    CMethodPropSheet* method = s.method.data();
-    if (!method || !m_pInstrument) {
+    CMethodPropSheet* method = m_pMethod.data();
+    if (!method || !heldInstrument()) {
         docMessage(IDS_INSTRUMENT_NEEDED_FOR_METHOD, MB_ICONEXCLAMATION);
         return;
     }
-    method->SetInstrument(m_pInstrument.get());
-    method->SetTimeUnitWarning(m_tmcManager.HasFiles() ? TRUE : FALSE);
+    method->SetInstrument(heldInstrument());
+    method->SetTimeUnitWarning(m_doc.HasTmcFiles());
     QString user, fullName, group;
-    GetLoggedOnUser(user, fullName, group);
+    m_doc.GetLoggedOnUser(user, fullName, group);
     method->SetAnalystOverride(fullName);
-    method->SetAnalystRequired(m_bGLPMode);
-    method->SetIncrementCallback(&m_incrementNumber);
+    method->SetAnalystRequired(m_doc.IsGLPMode());
+    method->SetIncrementCallback(&m_doc.GetIncrementNumber());
     // The memory warnings belong to systems without virtual memory management; none here.
-    if (s.run(*method) != IDOK)
+    if (run(*method) != IDOK)
         return;
     if (!method->IsTimingCurrent()) {
         method->RecalculateTiming();
@@ -821,40 +797,38 @@ void CKineticsDoc::OnEditMethod()
     }
 }
 
-BOOL CKineticsDoc::ApplyMethodChanges()
+BOOL CKineInstrumentSide::ApplyMethodChanges()
 {
-    InstrumentSide& s = side();
-    CMethodPropSheet* method = s.method.data();
+    CMethodPropSheet* method = m_pMethod.data();
     if (!method)
         return FALSE;
-    if (m_pInstrument && m_pInstrument->CheckCommunication()) {
-        ShowPhotometerText(IDS_PHOTOMETER_SETUP);
-        m_pInstrument->ApplySettings();
-        ShowPhotometerText(IDS_SLEWING);
-        m_pInstrument->GoToWavelength(method->GetWavelength1());
+    if (heldInstrument() && heldInstrument()->CheckCommunication()) {
+        m_doc.ShowPhotometerText(IDS_PHOTOMETER_SETUP);
+        heldInstrument()->ApplySettings();
+        m_doc.ShowPhotometerText(IDS_SLEWING);
+        heldInstrument()->GoToWavelength(method->GetWavelength1());
     }
     const int newUnit = method->GetTimeUnit();
-    const int oldUnit = s.timeUnitSet ? m_nTimeUnit : newUnit;
-    m_nTimeUnit = newUnit;
-    s.timeUnitSet = true;
-    if (CKineChildFrame* frame = GetChildFrame())
+    const int oldUnit = m_bTimeUnitSet ? m_doc.GetTimeUnit() : newUnit;
+    m_doc.SetTimeUnit(newUnit);
+    m_bTimeUnitSet = true;
+    if (CKineChildFrame* frame = m_doc.GetChildFrame())
         frame->ApplyMethodToViews();
     if (newUnit != oldUnit) {
-        ClearTmcViews();
-        AddTimeUnitHistory();
+        m_doc.GetTmcViews().ClearTmcViews();
+        m_doc.GetTmcViews().AddTimeUnitHistory();
         ConvertRegionTimes(newUnit, oldUnit);
-        ReloadTmcDataSets();
+        m_doc.GetTmcViews().ReloadTmcDataSets();
     }
     CheckAccessories();
-    ClearUndoHistory();
+    m_doc.ClearUndoHistory();
     return TRUE;
 }
 
-void CKineticsDoc::ConvertRegionTimes(int newUnit, int oldUnit)
+void CKineInstrumentSide::ConvertRegionTimes(int newUnit, int oldUnit)
 {
-    InstrumentSide& s = side();
     int decimals[7] = {2, 0, 0, 0, 0, 0, 0};
-    if (!m_pViewSettings || !m_pViewSettings->GetTimeDecimals(7, decimals))
+    if (!m_doc.GetViewSettings() || !m_doc.GetViewSettings()->GetTimeDecimals(7, decimals))
         decimals[0] = 2;
     const int d = decimals[0];
     auto convert = [&](IDispatch* control, DISPID member, double& out) {
@@ -863,7 +837,7 @@ void CKineticsDoc::ConvertRegionTimes(int newUnit, int oldUnit)
         out = roundToDecimals(ConvertTimeUnit(value, oldUnit, newUnit), d);
         return ok;
     };
-    if (IDispatch* activity = s.activity.get()) {
+    if (IDispatch* activity = m_pActivity.get()) {
         double pitch = 0.0, start = 0.0, end = 0.0;
         convert(activity, kActivityPitch, pitch);
         convert(activity, kActivityStart, start);
@@ -872,7 +846,7 @@ void CKineticsDoc::ConvertRegionTimes(int newUnit, int oldUnit)
                       c = Variant::fromDouble(pitch);
         TevOcx::InvokeMember(activity, kActivitySetTimeData, DISPATCH_METHOD, {&a, &b, &c}, nullptr);
     }
-    if (IDispatch* list = s.dataList.get()) {
+    if (IDispatch* list = m_pDataList.get()) {
         double interval = 0.0, start = 0.0, end = 0.0;
         convert(list, kListInterval, interval);
         convert(list, kListStart, start);
@@ -889,17 +863,16 @@ void CKineticsDoc::ConvertRegionTimes(int newUnit, int oldUnit)
     }
 }
 
-BOOL CKineticsDoc::IsBlankTableStale()
+BOOL CKineInstrumentSide::IsBlankTableStale()
 {
-    InstrumentSide& s = side();
-    const CBlankCellArray& blanks = s.blanks;
+    const CBlankCellArray& blanks = m_blanks;
     if (!blanks.HasValues())
         return FALSE;
-    CMethodPropSheet* method = s.method.data();
+    CMethodPropSheet* method = m_pMethod.data();
     if (!method)
         return TRUE;
     int mode = 0;
-    if (!m_pInstrument || FAILED(m_pInstrument->GetPhotometricMode(&mode)) ||
+    if (!heldInstrument() || FAILED(heldInstrument()->GetPhotometricMode(&mode)) ||
         mode != blanks.m_nPhotometricMode)
         return TRUE;
     const int cells = std::max(1, method->GetUsedCellCount());
