@@ -1,6 +1,7 @@
 // English texts of the graph window library (its built-in texts are Chinese).
 #include "Platform/Resources/Resources.h"
 #include "Spectro/PhotometricsComponents/GraphWin/GraphDialogs.h"
+#include "Spectro/PhotometricsComponents/GraphWin/GraphMessages.h"
 
 namespace {
 
@@ -26,6 +27,19 @@ const OrvexaStringEntry kStrings[] = {
     {IDS_GRAPH_LEGEND_BOTTOM, "&Bottom"},
     {IDS_GRAPH_LEGEND_LEFT, "&Left"},
     {IDS_GRAPH_LEGEND_RIGHT, "Rig&ht"},
+    {menuTextId(IDR_GRAPH_MENU, ID_GRAPH_COPY), "C&opy"},
+    {menuTextId(IDR_GRAPH_MENU, ID_GRAPH_AUTO_SCALE), "&Auto Scale"},
+    {menuTextId(IDR_GRAPH_MENU, ID_GRAPH_CROSSHAIR_SHOW), "&Show"},
+    {menuTextId(IDR_GRAPH_MENU, ID_GRAPH_ADD_LABEL), "&Label"},
+    {menuTextId(IDR_GRAPH_MENU, ID_GRAPH_LEGEND), "L&egend"},
+    {menuTextId(IDR_GRAPH_MENU, ID_GRAPH_PROPERTIES), "P&roperties"},
+    {menuTextId(IDR_LABEL_EDIT_MENU, ID_LABEL_CUT), "Cu&t"},
+    {menuTextId(IDR_LABEL_EDIT_MENU, ID_LABEL_COPY), "&Copy"},
+    {menuTextId(IDR_LABEL_EDIT_MENU, ID_LABEL_PASTE), "&Paste"},
+    {menuTextId(IDR_LABEL_EDIT_MENU, ID_LABEL_DELETE), "&Delete Label"},
+    {menuTextId(IDR_LABEL_EDIT_MENU, ID_LABEL_SELECT_ALL), "Select &All"},
+    {menuTextId(IDR_LABEL_EDIT_MENU, ID_LABEL_COLOR), "Choose C&olor..."},
+    {menuTextId(IDR_LABEL_EDIT_MENU, ID_LABEL_FONT), "Choose &Font..."},
     {dialogTextId(IDD_LIMITS_PAGE, 0), "Limits"},
     {dialogTextId(IDD_LIMITS_PAGE, 1059), "X axis"},
     {dialogTextId(IDD_LIMITS_PAGE, 1052), "M&inimum:"},

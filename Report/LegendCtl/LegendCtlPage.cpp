@@ -10,4 +10,12 @@ CLegendCtlPropPage::CLegendCtlPropPage() : CTevOlePpg(200, 0)
     setWindowTitle(caption);
 }
 
+void CLegendCtlPropPage::OnSetPageSite()
+{
+    QString caption;
+    if (!languageLibrary() || !Platform::Resources::loadString(languageLibrary(), IDS_PAGE_GENERAL, caption))
+        legendBuiltInResources()->findString(IDS_PAGE_GENERAL, caption);
+    setWindowTitle(caption);
+}
+
 } // namespace LegendCtl

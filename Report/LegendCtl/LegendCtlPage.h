@@ -11,6 +11,10 @@ class ORVEXA_EXPORT CLegendCtlPropPage : public TevOcx::CTevOlePpg {
 public:
     CLegendCtlPropPage();
     CLSID GetPageClassID() const override { return CLSID_LegendCtlPropPage; }
+
+protected:
+    // The caption in the page's language, once its site says which.
+    void OnSetPageSite() override;
 };
 
 } // namespace LegendCtl

@@ -22,10 +22,14 @@ namespace {
 constexpr int kDecimals = 3;
 constexpr int kMaxChars = 9;
 
+// The page is built on its site before it has its objects: then its own language library speaks.
 QString pageText(const TevOcx::CTevOlePpg& page, UINT id)
 {
     if (CLinkListCtrl* c = FirstLinkList(page))
         return c->text(id);
+    QString text;
+    if (page.languageLibrary() && Platform::Resources::loadString(page.languageLibrary(), id, text))
+        return text;
     return linkListBuiltInString(id);
 }
 

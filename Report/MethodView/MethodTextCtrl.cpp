@@ -347,6 +347,12 @@ void CMethodTextCtrl::OnFontChanged()
         rebuildText();
 }
 
+void CMethodTextCtrl::OnSetClientSite(LCID ambientLocale)
+{
+    CTevOleControl::OnSetClientSite(ambientLocale);
+    rebuildText();
+}
+
 QString CMethodTextCtrl::text(UINT id) const
 {
     return MethodTextString(languageLibrary(), methodViewBuiltInResources(), id);

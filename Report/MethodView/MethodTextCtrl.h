@@ -90,6 +90,8 @@ protected:
 
     void DoPropExchange(TevOcx::CPropExchange* px) override;
     void OnFontChanged() override;
+    // The text shown before the site came (the empty text) is in the built-in language.
+    void OnSetClientSite(LCID ambientLocale) override;
     void OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect& invalid) override;
     BOOL CacheData(QMimeData* data, int option) const override;
     BOOL IsEnabled(TevOcx::OcxClipOp op) const override;

@@ -52,8 +52,9 @@ CMethodViewCtrl* CMethodViewPPG::control() const
 void CMethodViewPPG::OnSetPageSite()
 {
     CMethodViewCtrl* c = control();
-    auto text = [c](UINT id) {
-        return c ? c->text(id) : MethodTextString(nullptr, methodViewBuiltInResources(), id);
+    // Built on its site before it has its objects: then the page's own language library speaks.
+    auto text = [this, c](UINT id) {
+        return c ? c->text(id) : MethodTextString(languageLibrary(), methodViewBuiltInResources(), id);
     };
     setWindowTitle(text(IDS_PAGE_GENERAL));
     auto* layout = new QVBoxLayout(this);

@@ -1,12 +1,16 @@
 #include "Spectro/ModuleFramework/FrameworkStrings.h"
 
 #include "Common/TevUtil/MessageService.h"
+#include "Platform/Locale/Locale.h"
 #include "Platform/Resources/Resources.h"
 #include "Spectro/ModuleFramework/DialogTextId.h"
 
 namespace Spectrum {
 
 namespace {
+
+// The spectrum module, whose language library carries these texts.
+constexpr char kSpectrumModuleClassId[] = "{24EC9629-1CFE-11D0-BFE1-080009A418EF}";
 
 const OrvexaStringEntry kStrings[] = {
     {IDS_INSTR_PORT_SETUP, "DCB 初始化失败!"},
@@ -74,7 +78,19 @@ const Platform::Resources::ResourceModule& frameworkBuiltInResources()
 
 QString frameworkString(UINT id)
 {
-    return moduleString(builtIn(), id);
+    QString text;
+    if (Platform::Resources::ResourceHandle current = Platform::Resources::currentResourceHandle();
+        current && Platform::Resources::loadString(current, id, text))
+        return text;
+    // The framework's texts ship in the spectrum module's language library; the other modules
+    // (whose own texts are English) make their own handle current, which lacks them.
+    if (Platform::Resources::loadString(
+            Platform::Resources::findLanguageLibrary(QString::fromLatin1(kSpectrumModuleClassId),
+                                                     Platform::Locale::threadLocale()),
+            id, text))
+        return text;
+    builtIn().findString(id, text);
+    return text;
 }
 
 int frameworkMessage(UINT id, UINT style, QWidget* parent, const QString& detail)

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QJsonArray>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 namespace WholeProgram {
@@ -111,9 +113,41 @@ RemoteProgram* WholeProgramTest::startProgram(const Account& user, const QProces
     return m_programs.back().get();
 }
 
+namespace {
+
+// Texts of the running program in Chinese or Japanese script: the program runs in English.
+QStringList cjkTexts(const QJsonArray& widgets)
+{
+    const auto cjk = [](const QString& text) {
+        return std::any_of(text.begin(), text.end(), [](QChar c) {
+            const char16_t u = c.unicode();
+            return (u >= 0x3040 && u <= 0x30FF) || (u >= 0x3400 && u <= 0x9FFF) ||
+                   (u >= 0xFF00 && u <= 0xFFEF);
+        });
+    };
+    QStringList found;
+    for (const QJsonValue& value : widgets) {
+        const QJsonObject w = value.toObject();
+        QStringList texts{w.value(QStringLiteral("title")).toString(),
+                          w.value(QStringLiteral("text")).toString()};
+        for (const char* list : {"items", "cells", "tabs"})
+            for (const QJsonValue& item : w.value(QLatin1String(list)).toArray())
+                texts << item.toString();
+        for (const QString& text : texts)
+            if (cjk(text))
+                found << w.value(QStringLiteral("class")).toString() + QStringLiteral(": ") + text;
+    }
+    found.removeDuplicates();
+    return found;
+}
+
+} // namespace
+
 // A picture of the active window (or of the main window) for the step.
 void WholeProgramTest::shot(RemoteProgram& program, const QString& step, bool mainWindow)
 {
+    const QStringList chinese = cjkTexts(program.find(QStringLiteral("QWidget"), true));
+    EXPECT_TRUE(chinese.isEmpty()) << step.toStdString() << ":\n" << chinese.join(u'\n').toStdString();
     const QString folder = qEnvironmentVariable("ORVEXA_SCREENSHOTS");
     if (folder.isEmpty())
         return;

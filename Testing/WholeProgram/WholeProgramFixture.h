@@ -67,7 +67,8 @@ protected:
     RemoteProgram* startProgram(const Account& user = machine->accounts.first,
                                 const QProcessEnvironment& extra = {}, const QStringList& arguments = {});
 
-    // A picture of the active window (or of the main window) for the step.
+    // A picture of the active window (or of the main window) for the step, and the check that
+    // no window of the program shows a Chinese or Japanese text at that step.
     void shot(RemoteProgram& program, const QString& step, bool mainWindow = false);
 
     static bool activeIs(const WindowState& s, const QString& className)

@@ -1,11 +1,17 @@
+#include "Common/TevOcx/ControlSite.h"
 #include "Common/TevUI/TevUI.h"
 #include "Common/TevUtil/TevUtil.h"
 #include "Platform/Locale/Locale.h"
 #include "Platform/Resources/Resources.h"
+#include "Report/DataNav/DataNavPage.h"
 #include "Report/DataNav/IDataNav.h"
 #include "Report/LegendCtl/ILegendCtl.h"
+#include "Report/LegendCtl/LegendCtlPage.h"
 #include "Report/LinkList/ILinkList.h"
+#include "Report/LinkList/LinkListPages.h"
 #include "Report/MethodView/IMethodView.h"
+#include "Report/MethodView/MethodViewCtrl.h"
+#include "Report/MethodView/MethodViewPPG.h"
 #include "Report/PrintPresets/PrintPresets.h"
 #include "Security/SecurityStore/SecurityStoreIds.h"
 #include "Security/SecurityStore/SecurityStoreResources.h"
@@ -15,6 +21,7 @@
 #include "Spectro/ModuleFramework/FrameworkStrings.h"
 #include "Spectro/PhotometricsComponents/GraphWin/GraphStrings.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridPageTexts.h"
+#include "Spectro/PhotometricsComponents/SepGrid/SepGridStrings.h"
 #include "Spectro/Spectrum/SpectrumLibrary.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
 #include "Spectro/SpectrumComponents/AreaMeter/AreaMeterStrings.h"
@@ -24,6 +31,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +64,7 @@ const Component kComponents[] = {
     {"peakfinder", &PeakFinder::peakFinderBuiltInResources, "libpeakfinder-en.so"},
     {"printpresets", &PrintPresets::builtInResources, "libprintpresets-en.so"},
     {"securitystore", &Security::securityStoreBuiltInResources, "libsecuritystore-en.so"},
+    {"sepgrid", &SepGrid::sepGridBuiltInResources, "libsepgrid-en.so"},
     {"sepgridpages", &SepGrid::sepPagesBuiltInResources, "libsepgridpages-en.so"},
     {"tevui", [] { return TevUI::TevUIModule().builtIn; }, "libtevui-en.so"},
     {"tevutil", [] { return TevUtil::TevUtilModule().builtIn; }, "libtevutil-en.so"},
@@ -90,6 +99,18 @@ QList<QChar> mnemonics(const QString& text)
     }
     return found;
 }
+
+// A page site with the English locale.
+class EnglishSite final : public Platform::Com::ComObject<IPropertyPageSite> {
+public:
+    HRESULT OnStatusChange(DWORD) override { return S_OK; }
+    HRESULT GetLocaleID(LCID* out) override
+    {
+        *out = 0x409;
+        return S_OK;
+    }
+    HRESULT GetPageContainer(IUnknown**) override { return E_NOTIMPL; }
+};
 
 bool isDialogText(UINT id)
 {
@@ -206,6 +227,67 @@ TEST(EnglishLanguageTest, ComponentsStartedUnderTheCLocaleUseTheRegisteredEnglis
                   QStringLiteral("Spectrum Method"));
         EXPECT_EQ(Spectrum::frameworkString(Spectrum::IDS_ENTER_FILE_NAME),
                   QStringLiteral("Please enter a file name."));
+    }
+    // The framework's texts under another module's handle, which lacks them.
+    {
+        Platform::Resources::ResourceScope scope(SepGrid::sepGridBuiltInResources());
+        EXPECT_EQ(Spectrum::frameworkString(Spectrum::IDS_SAVE_FOLDER_NOT_WRITABLE),
+                  QStringLiteral("The file ( %s ) cannot be saved because its folder does not exist or is "
+                                 "read-only. Please check."));
+    }
+    // Libraries whose tables, grids, pages and history read their texts with no control at hand: their
+    // start joins the chain with the control's library.
+    EnzymeFit::joinResourceChain();
+    KineMainGrid::joinResourceChain();
+    SepGrid::joinResourceChain();
+    const struct {
+        QString (*text)(UINT);
+        UINT id;
+        const char* expected;
+    } startedTexts[] = {
+        {&EnzymeFit::enzymeFitString, EnzymeFit::IDS_MM_METHOD_LABEL, "Method:"},
+        {&EnzymeFit::enzymeFitString, EnzymeFit::IDS_MM_LOAD_ROW, "Load"},
+        {&KineMainGrid::kineString, KineMainGrid::IDS_KINE_PAGE_COLUMNS, "Columns"},
+        {&KineMainGrid::kineString, KineMainGrid::IDS_KINE_CAPTION, "Main Table"},
+        {&SepGrid::sepString, SepGrid::IDS_SEP_ADDED, "Added"},
+        {&SepGrid::sepString, SepGrid::IDS_SEP_HISTORY, "S.E.P. - %1 %2"},
+    };
+    for (const auto& t : startedTexts)
+        EXPECT_EQ(t.text(t.id), QLatin1String(t.expected)) << t.expected;
+    // Property pages as a sheet takes them in: on their site before their objects, then asked
+    // for their captions.
+    const struct {
+        TevOcx::CTevOlePpg* (*make)();
+        const char* title;
+    } pages[] = {
+        {[]() -> TevOcx::CTevOlePpg* { return new DataNav::CDataNavPpg; }, "General"},
+        {[]() -> TevOcx::CTevOlePpg* { return new LegendCtl::CLegendCtlPropPage; }, "General"},
+        {[]() -> TevOcx::CTevOlePpg* { return new LinkList::COCXLinksPropPage; }, "Data Settings"},
+        {[]() -> TevOcx::CTevOlePpg* { return new LinkList::CNoLinkPropPage; }, "Print Options"},
+        {[]() -> TevOcx::CTevOlePpg* { return new MethodView::CMethodViewPPG; }, "General"},
+    };
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.title);
+        const ComPtr<IPropertyPage> page(static_cast<IPropertyPage*>(p.make()));
+        const ComPtr<IPropertyPageSite> site(new EnglishSite);
+        EXPECT_EQ(page->SetPageSite(site.get()), S_OK);
+        EXPECT_EQ(page->SetObjects(0, nullptr), S_OK);
+        PROPPAGEINFO info;
+        EXPECT_EQ(page->GetPageInfo(&info), S_OK);
+        EXPECT_EQ(info.title, QLatin1String(p.title));
+        page->SetPageSite(nullptr);
+    }
+    // A method text control shows its empty text in the site's language, though it was built
+    // before the site came.
+    {
+        QWidget host;
+        auto* control = new MethodView::CMethodViewCtrl;
+        // The last reference goes first, taking the control out of the host.
+        const ComPtr<IDispatch> reference(static_cast<IDispatch*>(control));
+        control->ResetControl();
+        EXPECT_NE(control->textView()->toPlainText(), QStringLiteral("Method Parameters"));
+        TevOcx::SiteControl(&host, control);
+        EXPECT_EQ(control->textView()->toPlainText(), QStringLiteral("Method Parameters"));
     }
 
     Platform::Resources::resetResourceChain();

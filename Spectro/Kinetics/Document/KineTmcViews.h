@@ -50,6 +50,7 @@ public:
     // The information pane's tables, called by dispatch id (null: none).
     void SetMainTable(IUnknown* control);
     void SetEventTable(IUnknown* control);
+    IUnknown* GetEventTable() const { return m_pEventTable.get(); }
     // The hosted analysis control of a kind (set as the panes create them; null removes it).
     void SetAnalysisControl(AnalysisKind kind, IOcxData* control);
     ComPtr<IOcxData> GetAnalysisControl(AnalysisKind kind) const;

@@ -343,6 +343,9 @@ public:
     const CEnzLinksMgr& GetEnzymeLinks() const { return m_enzLinks; }
     const CGraphRepLinkMgr& GetGraphReportLinks() const { return m_graphLinks; }
     const CHistoryRepLinkMgr& GetHistoryReportLinks() const { return m_historyLinks; }
+    // The default link text of a report object of the control class, as a one-text string array;
+    // E_FAIL (links untouched) for a class the module does not fill.
+    HRESULT GetLinkDescription(const CLSID& controlClass, VARIANT* links) const;
 
     // Offers a control kind to the report generator with the link lists of the time-course links
     // (the multi-set lists when `multiple`), of the enzyme links, or of the graph report links

@@ -3,6 +3,8 @@
 #include "Spectro/Kinetics/Document/KineticsDoc.h"
 
 #include "Spectro/Kinetics/Document/KineticsDocStrings.h"
+#include "Spectro/Kinetics/Files/Controls/KineControls.h"
+#include "Spectro/ModuleFramework/PaneWrappers.h"
 
 namespace Kinetics {
 
@@ -16,7 +18,48 @@ constexpr CLSID kSummaryControl = makeGuid("{1379A7C5-7E96-437A-9E7F-0D5AA597AFE
 constexpr CLSID kMethodControl = makeGuid("{7FAC4E0B-5987-11D0-954C-0800096B7523}");
 constexpr CLSID kHistoryControl = makeGuid("{9A1CFE03-D129-11D0-954C-0800096B7523}");
 
+// Which links manager, list and entry give a report object's default link.
+enum LinkManager { TimeCourseLinks, GraphLinks, EnzymeLinks };
+struct LinkDescription {
+    CLSID controlClass;
+    LinkManager manager;
+    bool multiSet;
+    int index;
+};
+constexpr LinkDescription kLinkDescriptions[] = {
+    {kLegendControl, TimeCourseLinks, true, 1},
+    {Spectrum::CLSID_DataListControl, TimeCourseLinks, true, 1},
+    {CLSID_ActivityControl, TimeCourseLinks, true, 1},
+    {CLSID_KineMainGridControl, TimeCourseLinks, true, 1},
+    {Spectrum::CLSID_PointFinderControl, TimeCourseLinks, true, 0},
+    {Spectrum::CLSID_PeakFinderControl, TimeCourseLinks, true, 0},
+    {CLSID_EventControl, TimeCourseLinks, true, 0},
+    {Spectrum::CLSID_AreaMeterControl, TimeCourseLinks, true, 0},
+    {kGraphControl, GraphLinks, true, 1},
+    {kSummaryControl, GraphLinks, false, 0},
+    {kHistoryControl, GraphLinks, false, 0},
+    {kMethodControl, GraphLinks, false, 0},
+    {CLSID_EnzymeFitControl, EnzymeLinks, false, 0},
+};
+
 } // namespace
+
+HRESULT CKineticsDoc::GetLinkDescription(const CLSID& controlClass, VARIANT* links) const
+{
+    for (const LinkDescription& d : kLinkDescriptions) {
+        if (d.controlClass != controlClass)
+            continue;
+        const CReportMakerLinkList* const managers[] = {&m_tmcLinks, &m_graphLinks, &m_enzLinks};
+        const CReportMakerLinkList& manager = *managers[d.manager];
+        const QStringList& texts = d.multiSet ? manager.MultiSetLinks() : manager.SingleSetLinks();
+        if (d.index >= texts.size())
+            return E_FAIL;
+        if (links && FAILED(Platform::Com::PutBstrVector(links, {texts[d.index]})))
+            links->vt = VT_EMPTY;
+        return S_OK;
+    }
+    return E_FAIL;
+}
 
 void CKineticsDoc::RegisterWithReportMaker(ITEVContainer* host)
 {

@@ -3,6 +3,7 @@
 #include "Common/Index/Index.h"
 #include "Spectro/KineticsComponents/EnzymeData/EnzymeData.h"
 #include "Spectro/KineticsComponents/EnzymeFit/ConcPropPage.h"
+#include "Spectro/KineticsComponents/EnzymeFit/EnzymeFitStrings.h"
 #include "Spectro/KineticsComponents/EnzymeFit/MmColumnPpg.h"
 #include "Spectro/KineticsComponents/EnzymeFit/MmCtrl.h"
 #include "Spectro/KineticsComponents/KineticsControlModule.h"
@@ -36,12 +37,13 @@ const Platform::Com::ServerClass kClasses[] = {
 
 const CLSID kLoadable[] = {CLSID_MmGds, CLSID_InhGds, CLSID_HillGds, CLSID_MmData};
 
-// The index strip, the enzyme data sets, then tevutil and tevocx.
+// The index strip, the enzyme data sets, then tevutil and tevocx, then the library's own texts.
 void startModule()
 {
     InitializeIndexDLL();
     InitEnzymeData();
     KineticsControls::StartControlModule();
+    EnzymeFit::joinResourceChain();
 }
 
 const Platform::Com::ControlServer kModule{

@@ -1,5 +1,9 @@
 #include "Spectro/KineticsComponents/EnzymeFit/EnzymeFitStrings.h"
 
+#include "Common/TevUtil/TevUtil.h"
+#include "Platform/Locale/Locale.h"
+#include "Spectro/KineticsComponents/EnzymeFit/IEnzymeFit.h"
+
 #include <algorithm>
 
 namespace EnzymeFit {
@@ -90,6 +94,13 @@ Platform::Resources::ResourceHandle enzymeFitBuiltInResources()
 {
     static const Platform::Resources::ResourceModule builtIn(QStringLiteral("EnzymeFit"), kStrings);
     return &builtIn;
+}
+
+void joinResourceChain()
+{
+    Platform::Resources::addToResourceChain(
+        {enzymeFitBuiltInResources(),
+         TevUtil::GetResourceHandle(CLSID_MmCtrl, Platform::Locale::threadLocale())});
 }
 
 QString enzymeFitString(unsigned id)

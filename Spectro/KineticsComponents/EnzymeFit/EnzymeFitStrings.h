@@ -84,6 +84,10 @@ enum StringId : unsigned {
 };
 
 Platform::Resources::ResourceHandle enzymeFitBuiltInResources();
+// The library's start: its texts join the resource chain with the control's language library for
+// the thread's language, so that the tables, pages and dialogs, which have no control at hand,
+// speak it too.
+void joinResourceChain();
 // The text of id: from the control's language library when it joined the chain, else built in.
 QString enzymeFitString(unsigned id);
 // The text of id from language when it has one, else as enzymeFitString gives it.

@@ -26,9 +26,15 @@ const Platform::Com::ServerClass kClasses[] = {
 
 const CLSID kLoadable[] = {CLSID_KineticsData, CLSID_KineticsDataset};
 
-const Platform::Com::ControlServer kModule{kClasses,
-                                           {LIBID_KINEMAINGRIDLib, "1.0", "Tessarin Kinetics Main Table"},
-                                           &KineticsControls::StartControlModule};
+// Tevutil and tevocx, then the library's own texts.
+void startModule()
+{
+    KineticsControls::StartControlModule();
+    joinResourceChain();
+}
+
+const Platform::Com::ControlServer kModule{
+    kClasses, {LIBID_KINEMAINGRIDLib, "1.0", "Tessarin Kinetics Main Table"}, &startModule};
 
 } // namespace
 

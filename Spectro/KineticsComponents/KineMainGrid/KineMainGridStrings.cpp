@@ -1,5 +1,9 @@
 #include "Spectro/KineticsComponents/KineMainGrid/KineMainGridStrings.h"
 
+#include "Common/TevUtil/TevUtil.h"
+#include "Platform/Locale/Locale.h"
+#include "Spectro/KineticsComponents/KineMainGrid/KineticsTable.h"
+
 namespace KineMainGrid {
 
 namespace {
@@ -42,6 +46,13 @@ Platform::Resources::ResourceHandle kineBuiltInResources()
 {
     static const Platform::Resources::ResourceModule builtIn(QStringLiteral("KineMainGrid"), kStrings);
     return &builtIn;
+}
+
+void joinResourceChain()
+{
+    Platform::Resources::addToResourceChain(
+        {kineBuiltInResources(),
+         TevUtil::GetResourceHandle(CLSID_KineticsTable, Platform::Locale::threadLocale())});
 }
 
 QString kineString(unsigned id)

@@ -38,6 +38,10 @@ enum StringId : unsigned {
 
 // The table's own texts.
 Platform::Resources::ResourceHandle kineBuiltInResources();
+// The library's start: its texts join the resource chain with the table control's language
+// library for the thread's language, so that the grid, its history and its pages, which have no
+// control at hand, speak it too.
+void joinResourceChain();
 // The text of id: from the table's language library when it joined the chain with one, else
 // the built-in one.
 QString kineString(unsigned id);

@@ -75,10 +75,14 @@ TEST_F(ManageStateTest, BoxesInsideTheScopeSpeakTheModulesLanguageAndTheOldResou
               QStringLiteral("The method configuration file could not be saved."));
     EXPECT_EQ(messages.messages()[1].text,
               QStringLiteral("The method configuration file could not be loaded."));
-    EXPECT_EQ(messages.messages()[2].text, QStringLiteral("保存方法配置文件失败!"));
+    // Outside the scope too the framework's texts come from the spectrum module's library, which
+    // ships them; for a language without a library they are the built-in ones.
+    EXPECT_EQ(messages.messages()[2].text, messages.messages()[0].text);
+    Platform::Locale::setThreadLocale(0x0407);
+    frameworkMessage(IDS_SAVE_CONFIG_FAILED, MB_OK);
+    EXPECT_EQ(messages.messages().back().text, QStringLiteral("保存方法配置文件失败!"));
 
     // Without a language library the module uses its own table.
-    Platform::Locale::setThreadLocale(0x0407);
     EXPECT_EQ(GetModuleResourceHandle(kModule, &builtIn), &builtIn);
 }
 

@@ -53,6 +53,7 @@ const OrvexaStringEntry kDocumentStrings[] = {
     {IDS_OPEN_VERSION_UNSUPPORTED,
      "This file is of a version not supported by the current version of this program."},
     {IDS_OPEN_ACCESS_ERROR, "An error occurred while trying to access the file."},
+    {IDS_LOADING_FILE, "Loading file %s"},
     {IDS_AUTO_SAVE_NO_ANALYST,
      "WARNING: Photometric module can not perform auto save in GLP mode without an analyst name."},
     {IDS_ANALYST_REQUIRED, "An analyst name must be supplied when GLP mode is on."},

@@ -53,6 +53,7 @@ enum : UINT {
     IDS_OPEN_FORMAT_UNKNOWN = 22861,  // "This file is of a format not recognized by this program."
     IDS_OPEN_VERSION_UNSUPPORTED = 22845, // "This file is of a version not supported by ..."
     IDS_OPEN_ACCESS_ERROR = 22844,        // "An error occurred while trying to access the file."
+    IDS_LOADING_FILE = 22588,             // "Loading file %s"
     IDS_AUTO_SAVE_NO_ANALYST = 22015,     // "WARNING: Photometric module can not perform auto save ..."
     IDS_ANALYST_REQUIRED = 22013,         // "An analyst name must be supplied when GLP mode is on."
     IDS_FILE_NOT_SAVED = 22014,           // "The file was not saved."

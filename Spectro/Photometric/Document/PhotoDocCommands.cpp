@@ -11,6 +11,7 @@
 #include "Spectro/Photometric/Document/DocumentStrings.h"
 #include "Spectro/Photometric/Document/PhotoCalibration.h"
 #include "Spectro/Photometric/Document/PhotoDoc.h"
+#include "Spectro/Photometric/Document/PhotoDocFiles.h"
 #include "Spectro/Photometric/Document/PhotoGraphs.h"
 #include "Spectro/Photometric/Method/DataCalcData.h"
 #include "Spectro/Photometric/Method/FileProperties.h"
@@ -322,7 +323,7 @@ BOOL CPhotoDocCommands::saveBeforeClear()
 {
     if (m_save)
         return m_save();
-    return m_doc.HasName() && m_doc.OnSaveDocument(m_doc.GetPathName()) ? TRUE : FALSE;
+    return Files(m_doc).DoFileSave();
 }
 
 BOOL CPhotoDocCommands::ClearTable(CTableLink& link, BOOL ask, BOOL keepBlank)

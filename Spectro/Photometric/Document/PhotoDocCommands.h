@@ -73,8 +73,8 @@ public:
     // standard table's blank status is then fixed (a new document and every other load clear it).
     void SetStandardsReadAtLoad(BOOL read);
     BOOL AreStandardsReadAtLoad() const;
-    // How Clear Table saves a modified document before it clears; by default the document's own
-    // save under its name (an untitled document is not saved).
+    // How Clear Table saves a modified document before it clears; by default the document's Save
+    // (the alternate path, its own file within the rights, else Save As).
     void SetSaveHandler(std::function<BOOL()> save) { m_save = std::move(save); }
     // The file properties and the statistical analysis dialog, run by those commands (none
     // installed: the command does nothing).

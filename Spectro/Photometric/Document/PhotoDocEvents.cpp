@@ -11,6 +11,7 @@
 #include "Spectro/Photometric/Document/DocumentStrings.h"
 #include "Spectro/Photometric/Document/PhotoCalibration.h"
 #include "Spectro/Photometric/Document/PhotoDoc.h"
+#include "Spectro/Photometric/Document/PhotoDocFiles.h"
 #include "Spectro/Photometric/Document/PhotoGraphs.h"
 #include "Spectro/Photometric/Document/PhotoPanes.h"
 #include "Spectro/Photometric/Document/PhotoReading.h"
@@ -133,7 +134,7 @@ std::span<const CPhotoDocEvents::Entry> CPhotoDocEvents::Map()
         BIND(kStd, 9, addedCalCurveParams),
         BIND(kStd, 10, showProperties),
         BIND(kStd, 11, modifiedTable),
-        BIND(kStd, 12, windowCommand),
+        BIND(kStd, 12, addedInstrumentData),
         BIND(kStd, 13, excludedSample),
         BIND(kStd, 14, weightFactorChanged),
         BIND(kStd, 15, haveMeasurement),
@@ -334,10 +335,12 @@ void CPhotoDocEvents::modifiedTable(const Entry& entry, const ControlEventArgs& 
 void CPhotoDocEvents::addedInstrumentData(const Entry& entry, const ControlEventArgs& args)
 {
     windowCommand(entry, args);
+    // Readings taken under GLP belong to a named analyst.
+    Files(m_doc).Properties().CheckAnalyst(TRUE);
     if (entry.control == kSample) {
         if (m_doc.Calibration().OnAddedInstrumentDataSampleTable(args.row, args.text, args.value))
             m_doc.Graphs().PlotSampleGraph();
-    } else {
+    } else if (entry.control == kSep) {
         m_doc.Calibration().OnAddedInstrumentDataSep(args.row, args.text, args.value);
     }
 }

@@ -622,13 +622,7 @@ bool CPhotoDoc::SaveModified()
 
 bool CPhotoDoc::OnOpenDocument(const QString& path)
 {
-    m_strFilePath = path;
-    const BOOL importing = m_bImportingStandards;
-    const bool opened = CBaseDoc::OnOpenDocument(path);
-    if (!opened)
-        GetStandardsImporter().AbandonImport(); // the import waited for this file
-    Files(*this).NameAfterOpening(path, opened, importing);
-    return opened;
+    return Files(*this).OpenDocument(path) != FALSE;
 }
 
 bool CPhotoDoc::LoadFromStorage(IStorage* root)

@@ -20,6 +20,8 @@ namespace Photometric {
 class CPhotoDoc;
 class CTemplateSaveAsDialog;
 class CPhotometricFileOpenDlg;
+class CFileNameInputDlg;
+class CMethodsData;
 
 // One file type that Save As offers: the kind it writes (-2 the active table as text), its filter
 // and explanation texts, its extension and whether it may be saved as a template.
@@ -42,6 +44,10 @@ std::vector<SaveAsEntry> SaveAsEntries(bool usesStandards, bool standardData, bo
 // The first free automatic-save name of the day in folder: "yymmdd nnn.extension" for nnn from
 // 001 to 999; empty when all are taken (no existing file is ever chosen).
 QString FindAutoSaveName(const QString& folder, const QDate& day, const QString& extension);
+
+// Whether a method opened from a file (a method, a standards file or a template) asks for the name
+// of the data file its measurements will go to: the method's common setting.
+bool MethodAsksForFileName(const CMethodsData& method);
 
 class CPhotoDocFiles;
 // The document's file road: Save, the automatic save, the alternate path, the LIMS hand-over,
@@ -94,22 +100,36 @@ public:
     // Open (57601): enabled while no measurement runs and the "Load File" right is held.
     BOOL CanOpen() const;
     // The Open command: the file dialog in the data folder, the revert question for the
-    // document's own file (No changes nothing), the file check, then the file is opened. TRUE
-    // when a file was opened.
+    // document's own file (No changes nothing), then the file is opened. TRUE when a file was
+    // opened.
     BOOL OnFileOpen();
     // The file-open dialog with the filter of bits: 1 with the chosen path, 2 when cancelled.
     int BrowseForFile(const QString& initialName, QString& path, unsigned bits);
-    // The file check before a file is opened: FALSE after its message (22643 not a compound file,
-    // 22861 no version block, 22845 another module's or format, 22844 cannot be read).
-    static BOOL CheckFileToOpen(const QString& path);
+    // The file check before a compound file is read: FALSE after its message (22643 not a compound
+    // file, 22861 no version block, 22845 another module's or format, 22844 cannot be read). kind,
+    // when given, receives the file's kind.
+    static BOOL CheckFileToOpen(const QString& path, int* kind = nullptr);
+    // The document's open of path, also from the recent-file list: nothing without the "Load File"
+    // right; a compound file is read by OpenCompoundFile, any other file is not a photometric one.
+    BOOL OpenDocument(const QString& path);
+    // A compound file: the file check, the offer to import a standards file into the sample table,
+    // the load under the meter, the instrument settings sent again, then the naming.
+    BOOL OpenCompoundFile(const QString& path);
     // After the document's load of path: a failed load leaves an untitled document; a data file
-    // keeps its path, a method or a template becomes untitled, and standards imported into a
-    // photometric document leave its name as the next save's path. The status line says which.
-    void NameAfterOpening(const QString& path, bool loaded, BOOL importing);
+    // keeps its path, a method or a template becomes untitled and, when its method asks for it,
+    // takes the name of its data file from the name dialog (Cancel: a new, empty document and
+    // FALSE); standards imported into the document leave a photometric file's name as the next
+    // save's path. The status line says which. The answer is whether the document shows the file.
+    BOOL NameAfterOpening(const QString& path, bool loaded, BOOL importing);
     // How the file-open dialog is run (tests answer it); by default modally.
     void SetOpenDialogRunner(std::function<int(CPhotometricFileOpenDlg&)> runner)
     {
         m_openRunner = std::move(runner);
+    }
+    // How the name dialog after opening is run (tests answer it); by default modally.
+    void SetNameDialogRunner(std::function<int(CFileNameInputDlg&)> runner)
+    {
+        m_nameRunner = std::move(runner);
     }
 
     // Save As: the types the data allows, the dialog, then the save in the chosen kind. attempted
@@ -132,6 +152,11 @@ private:
     void tablesAutoSaving(BOOL on);
     void outputLine(const QString& line);
     void stampFileProperties(const QString& path);
+    // Opening: the import offer for a standards file, the data file's name for a method or a
+    // template (FALSE when cancelled), and the name of a document that took imported standards.
+    void offerStandardsImport(const QString& path, int kind);
+    BOOL askDataFileName(const QString& path);
+    void nameImportingDocument();
 
     CPhotoDoc& m_doc;
     // The chosen kind written to path; whether it was saved.
@@ -139,6 +164,7 @@ private:
 
     std::function<int(CTemplateSaveAsDialog&)> m_saveAsRunner;
     std::function<int(CPhotometricFileOpenDlg&)> m_openRunner;
+    std::function<int(CFileNameInputDlg&)> m_nameRunner;
     CPhotoDocProperties m_properties;
 };
 

@@ -1,15 +1,28 @@
-// The Open command of the photometric document: the file dialog, the revert question and the
-// file check before the file goes to the application's document templates.
+// Opening photometric documents: the Open command with its file dialog and revert question, the
+// document's open of a compound file (file check, standards import offer, meter, instrument
+// settings) and the naming after opening.
 #include "Spectro/Photometric/Document/PhotoDocFiles.h"
 
 #include "Common/TevUI/DocView.h"
 #include "Common/TevUtil/MessageService.h"
+#include "Container/Glue/TEVContainerUtl.h"
+#include "Spectro/ModuleFramework/Instrument.h"
 #include "Spectro/ModuleFramework/ManageState.h"
+#include "Spectro/Photometric/Controls/TableGrids.h"
+#include "Spectro/Photometric/Controls/TableLink.h"
 #include "Spectro/Photometric/Document/DocumentStrings.h"
+#include "Spectro/Photometric/Document/PhotoCalibration.h"
 #include "Spectro/Photometric/Document/PhotoDoc.h"
+#include "Spectro/Photometric/Document/PhotoDocCommands.h"
 #include "Spectro/Photometric/FileNames.h"
+#include "Spectro/Photometric/Method/FileNameDialogs.h"
+#include "Spectro/Photometric/Method/FileProperties.h"
 #include "Spectro/Photometric/Method/FileTypeHeader.h"
+#include "Spectro/Photometric/Method/MethodsData.h"
 #include "Spectro/Photometric/Method/PhotoFileDialogs.h"
+#include "Spectro/Photometric/Method/PhotoMethodSht.h"
+#include "Spectro/Photometric/Method/StandardsImporter.h"
+#include "Spectro/Photometric/Method/SummaryData.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
 
 #include <QDir>
@@ -30,7 +43,41 @@ int show(UINT id, const QString& text, UINT style = MB_OK)
     return TevUtil::messageService().show(message);
 }
 
+// The meter of a document's load, ended however the load ends.
+class LoadMeter {
+public:
+    explicit LoadMeter(const QString& path)
+        : m_meter(ComPtr<ITEVProgressMeter>::attach(TEVGetProgressMeter()))
+    {
+        if (m_meter)
+            m_meter->Begin(0, 100, documentString(IDS_LOADING_FILE, path));
+    }
+    ~LoadMeter()
+    {
+        if (m_meter)
+            m_meter->End();
+    }
+    LoadMeter(const LoadMeter&) = delete;
+    LoadMeter& operator=(const LoadMeter&) = delete;
+
+private:
+    ComPtr<ITEVProgressMeter> m_meter;
+};
+
+bool hasExtension(const QString& path, std::initializer_list<const char*> extensions)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    return std::any_of(extensions.begin(), extensions.end(), [&](const char* extension) {
+        return suffix.compare(QLatin1String(extension), Qt::CaseInsensitive) == 0;
+    });
+}
+
 } // namespace
+
+bool MethodAsksForFileName(const CMethodsData& method)
+{
+    return method.CommonSetting != 0;
+}
 
 BOOL CPhotoDocFiles::CanOpen() const
 {
@@ -53,7 +100,7 @@ int CPhotoDocFiles::BrowseForFile(const QString& initialName, QString& path, uns
     return 1;
 }
 
-BOOL CPhotoDocFiles::CheckFileToOpen(const QString& path)
+BOOL CPhotoDocFiles::CheckFileToOpen(const QString& path, int* fileKind)
 {
     CTEVManageState state(moduleResources());
     // The earlier package's files are not read: only the module's own compound files open.
@@ -64,6 +111,8 @@ BOOL CPhotoDocFiles::CheckFileToOpen(const QString& path)
     int kind = -1;
     switch (GetFileType(path, kind)) {
     case kFileChecked:
+        if (fileKind)
+            *fileKind = kind;
         return TRUE;
     case kFileNoVersionBlock:
         show(IDS_OPEN_FORMAT_UNKNOWN, documentString(IDS_OPEN_FORMAT_UNKNOWN));
@@ -95,38 +144,172 @@ BOOL CPhotoDocFiles::OnFileOpen()
             return FALSE;
         m_doc.ResetToNewDocument();
     }
-    if (!CheckFileToOpen(path))
-        return FALSE;
     if (TevUI::CWinApp* app = TevUI::AfxGetApp())
         return app->OpenDocumentFile(path) ? TRUE : FALSE;
     return m_doc.OnOpenDocument(path) ? TRUE : FALSE;
 }
 
-void CPhotoDocFiles::NameAfterOpening(const QString& path, bool loaded, BOOL importing)
+BOOL CPhotoDocFiles::OpenDocument(const QString& path)
+{
+    CTEVManageState state(moduleResources());
+    // The recent-file list and the command line come here without the Open command's check.
+    if (!m_doc.HasRight(QStringLiteral("Load File")))
+        return FALSE;
+    if (StgIsStorageFile(path) != S_OK) {
+        m_doc.GetStandardsImporter().AbandonImport(); // an import agreed to for this file ends
+        // The earlier package's files are not read yet.
+        show(IDS_OPEN_NOT_PHOTOMETRIC, documentString(IDS_OPEN_NOT_PHOTOMETRIC));
+        return FALSE;
+    }
+    return OpenCompoundFile(path);
+}
+
+void CPhotoDocFiles::offerStandardsImport(const QString& path, int kind)
+{
+    CStandardsImporter& importer = m_doc.GetStandardsImporter();
+    // An import already agreed to for this file is not offered twice.
+    if (importer.IsImportActive() || kind != 1)
+        return;
+    m_doc.SetOpenMode(m_doc.GetCurrentKind());
+    importer.ImportFromFile(path, kind, QFileInfo(path).fileName());
+}
+
+BOOL CPhotoDocFiles::OpenCompoundFile(const QString& path)
+{
+    CTEVManageState state(moduleResources());
+    int kind = -1;
+    if (!CheckFileToOpen(path, &kind)) {
+        m_doc.GetStandardsImporter().AbandonImport(); // an import agreed to for this file ends
+        return FALSE;
+    }
+    CUnknownGrid* samples = m_doc.GetSampleGrid();
+    m_doc.Calibration().SetAvailable(samples && samples->HaveCalibrationData() ? TRUE : FALSE);
+    offerStandardsImport(path, kind);
+    const BOOL importing = m_doc.IsImportingStandards();
+    if (ITEVUndoManager* undo = m_doc.GetUndoManager())
+        undo->ReleaseContext(0);
+    bool opened = false;
+    {
+        LoadMeter meter(path);
+        m_doc.m_strFilePath = path;
+        try {
+            opened = m_doc.CBaseDoc::OnOpenDocument(path);
+        } catch (...) {
+            // Whatever the load threw, the document is not the file's.
+            opened = false;
+        }
+        if (!opened) {
+            m_doc.GetStandardsImporter().AbandonImport(); // the import waited for this file
+        } else {
+            if (m_doc.IsConnected())
+                m_doc.GetInstrument()->ApplySettings();
+            // A standards file whose standards were read keeps its blank status.
+            m_doc.GetDocumentCommands().SetStandardsReadAtLoad(
+                !importing && m_doc.GetCurrentKind() == 1 &&
+                        CTableLink(m_doc.GetStandardGrid()).HaveMeasuredData()
+                    ? TRUE
+                    : FALSE);
+        }
+    }
+    if (opened) {
+        m_doc.m_bSaved = TRUE;
+        if (!importing) {
+            m_doc.SetModifiedFlag(false);
+            m_doc.SetChangeMarker(FALSE);
+        }
+        // A file of the older format is written in the current one at the next save.
+        if (m_doc.GetFileFormatVersion() != int(kFileFormatVersion))
+            m_doc.SetModifiedFlag(true);
+    }
+    return NameAfterOpening(path, opened, importing);
+}
+
+BOOL CPhotoDocFiles::askDataFileName(const QString& path)
+{
+    CPhotoMethodSht* sheet = m_doc.GetMethodSheet();
+    if (!sheet || !MethodAsksForFileName(sheet->Method()))
+        return TRUE;
+    CFilePropData* record = m_doc.GetFileProperties();
+    CFileNameInputDlg dialog;
+    dialog.CalibrationType = sheet->GetCalibrationType();
+    dialog.NamePrefix = QFileInfo(path).completeBaseName();
+    dialog.Folder = QFileInfo(path).absolutePath();
+    dialog.MayOverwrite = !m_doc.IsSecurityEnabled() || m_doc.CanOverwriteFiles();
+    if (record) {
+        dialog.Title = record->Title;
+        dialog.Analyst = record->Analyst;
+        dialog.Comments = record->Comments;
+    }
+    if ((m_nameRunner ? m_nameRunner(dialog) : dialog.exec()) != QDialog::Accepted) {
+        m_doc.ResetToNewDocument();
+        return FALSE;
+    }
+    m_doc.SetAlternateSavePath(dialog.FileName);
+    m_doc.m_nCurrentKind = dialog.ResultKind;
+    if (record) {
+        record->Title = dialog.Title;
+        record->Analyst = dialog.Analyst;
+        record->Comments = dialog.Comments;
+    }
+    m_doc.SetModifiedFlag(true);
+    m_doc.m_bRightsNotice = TRUE;
+    m_doc.SetTemplate(FALSE);
+    m_doc.ResetSaveCounter();
+    return TRUE;
+}
+
+void CPhotoDocFiles::nameImportingDocument()
+{
+    // The imported standards make a photometric file of the document under its own name.
+    const QString name = !m_doc.GetAlternateSavePath().isEmpty() ? m_doc.GetAlternateSavePath()
+                         : m_doc.HasName()                       ? m_doc.GetPathName()
+                                                                 : QString();
+    if (!name.isEmpty() && !hasExtension(name, {"pho"})) {
+        const QFileInfo file(name);
+        const QString photometric =
+            QDir(file.path()).filePath(file.completeBaseName() + QStringLiteral(".pho"));
+        m_doc.SetAlternateSavePath(photometric);
+        if (!QFileInfo::exists(photometric)) {
+            m_doc.SetModifiedFlag(true);
+            m_doc.m_bRightsNotice = TRUE;
+        }
+    }
+    m_doc.m_nCurrentKind = 0;
+}
+
+BOOL CPhotoDocFiles::NameAfterOpening(const QString& path, bool loaded, BOOL importing)
 {
     CTEVManageState state(moduleResources());
     if (!loaded) {
         m_doc.BecomeUntitled();
         m_doc.ShowLoadStatusText(path, FALSE);
-        return;
+        return FALSE;
     }
     const int kind = m_doc.GetCurrentKind();
+    const bool asTemplate = m_doc.IsTemplate();
     if (importing) {
         if (kind == 0) {
             const QString own = m_doc.HasName() ? m_doc.GetPathName() : QString();
             m_doc.BecomeUntitled();
-            m_doc.m_nCurrentKind = 0;
             m_doc.SetAlternateSavePath(own);
         }
-    } else if ((kind == 0 || kind == 1 || kind == 2) && !m_doc.IsTemplate()) {
+        nameImportingDocument();
+    } else if ((kind == 0 || kind == 1 || kind == 2) && !asTemplate) {
         m_doc.SetDocPath(path, TRUE);
     } else {
         m_doc.BecomeUntitled();
     }
+    if (!importing &&
+        (hasExtension(path, {"std", "mwq", "pmd"}) || (asTemplate && hasExtension(path, {"pho", "unk"}))) &&
+        !askDataFileName(path))
+        return FALSE;
     m_doc.ShowLoadStatusText(path, TRUE);
     SetDataFolder(CLSID_PhotometricModule, path);
+    if (importing && m_doc.GetCurrentKind() == 0)
+        m_doc.GetStandardsImporter().EndImport();
     m_properties.RequestStatusRefresh();
     m_properties.UpdateFileStatusInfo();
+    return TRUE;
 }
 
 } // namespace Photometric

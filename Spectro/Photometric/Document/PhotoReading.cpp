@@ -5,6 +5,7 @@
 #include "Spectro/Photometric/Document/PhotoReading.h"
 
 #include "Spectro/Photometric/Document/PhotoDoc.h"
+#include "Spectro/Photometric/Document/PhotoDocFiles.h"
 
 #include "Common/TevUI/DocView.h"
 #include "Common/TevUI/DontAskAgainDlg.h"
@@ -288,7 +289,7 @@ void CPhotoReading::Acquire()
         return;
     }
 
-    if (!m_doc.HasRight(kAcquireRight) || !CanStartReading())
+    if (!m_doc.HasRight(kAcquireRight) || !CanStartReading() || !Files(m_doc).Properties().CheckAnalyst())
         return;
     if (m_doc.StatusBar().GetPhotometerStatus())
         m_doc.StatusBar().GetPhotometerStatus()->StopUpdate();

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -249,6 +250,8 @@ BOOL CFileNameInputDlg::OnInitDialog()
     m_comments->setPlainText(QString(Comments).replace(QLatin1String("\r\n"), QLatin1String("\n")));
     ResultKind = rule.kind;
     FileName = ProposeDataFileName(CalibrationType, NamePrefix, m_clock());
+    if (!Folder.isEmpty())
+        FileName = QDir(Folder).filePath(QFileInfo(FileName).fileName());
     m_fileName->setText(FileName);
     applyFieldHelp(this);
     return TRUE;

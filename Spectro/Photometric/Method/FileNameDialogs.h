@@ -79,6 +79,7 @@ public:
     bool MayOverwrite = false;
     int OverwriteConfirmed = 0;
     QString NamePrefix; // the base name of the file the document came from; "File" when empty
+    QString Folder;     // the proposed name's folder; the data folder when empty
 
     Spectrum::CTEVBrowseFileEdit* fileNameEdit() const { return m_fileName; }
     QLineEdit* titleEdit() const { return m_title; }

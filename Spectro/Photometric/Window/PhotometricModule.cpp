@@ -50,16 +50,18 @@ QString samePathKey(const QString& path)
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
 
+// The module's rights; a right's id is its position.
+const UINT kRightNames[kModuleRightCount] = {
+    IDS_RIGHT_SAVE_FILE,     IDS_RIGHT_LOAD_FILE,     IDS_RIGHT_PRINT_REPORT,    IDS_RIGHT_EDIT_METHOD,
+    IDS_RIGHT_AUTO_ZERO,     IDS_RIGHT_BASELINE,      IDS_RIGHT_GOTO_WAVELENGTH, IDS_RIGHT_ACQUIRE,
+    IDS_RIGHT_PROPERTIES,    IDS_RIGHT_EDIT_SETTINGS, IDS_RIGHT_MANIPULATION,    IDS_RIGHT_STATISTICS,
+    IDS_RIGHT_MAKE_STANDARD, IDS_RIGHT_CELL_BLANK,    IDS_RIGHT_OVERWRITE_DATA,
+};
+
 QStringList rightNames()
 {
-    static const UINT names[kModuleRightCount] = {
-        IDS_RIGHT_SAVE_FILE,     IDS_RIGHT_LOAD_FILE,     IDS_RIGHT_PRINT_REPORT,    IDS_RIGHT_EDIT_METHOD,
-        IDS_RIGHT_AUTO_ZERO,     IDS_RIGHT_BASELINE,      IDS_RIGHT_GOTO_WAVELENGTH, IDS_RIGHT_ACQUIRE,
-        IDS_RIGHT_PROPERTIES,    IDS_RIGHT_EDIT_SETTINGS, IDS_RIGHT_MANIPULATION,    IDS_RIGHT_STATISTICS,
-        IDS_RIGHT_MAKE_STANDARD, IDS_RIGHT_CELL_BLANK,    IDS_RIGHT_OVERWRITE_DATA,
-    };
     QStringList texts;
-    for (UINT id : names)
+    for (UINT id : kRightNames)
         texts << windowString(id);
     return texts;
 }
@@ -106,6 +108,14 @@ HRESULT CPhotometricModule::LinkFirst(CPhotoDoc* doc)
         return S_OK;
     m_documents.Announce(doc);
     doc->SetModule(this);
+    // The document asks for a right by its English name; the security store's token of that
+    // right answers (the module outlives its documents).
+    doc->SetRightsSource([this](const QString& right) {
+        for (int id = 0; id < kModuleRightCount; ++id)
+            if (windowBuiltInString(kRightNames[id]) == right)
+                return IsTokenEnabled(UINT(id)) ? TRUE : FALSE;
+        return FALSE;
+    });
     return S_OK;
 }
 

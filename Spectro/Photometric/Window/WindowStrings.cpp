@@ -78,13 +78,29 @@ const OrvexaStringEntry kWindowStrings[] = {
 
 } // namespace
 
-QString windowString(UINT id)
+namespace {
+
+const Platform::Resources::ResourceModule& builtInModule()
 {
     static const Platform::Resources::ResourceModule builtIn(QStringLiteral("PhotometricWindow"),
                                                              kWindowStrings);
+    return builtIn;
+}
+
+} // namespace
+
+QString windowString(UINT id)
+{
     QString text = photometricString(id);
     if (text.isEmpty())
-        builtIn.findString(id, text);
+        builtInModule().findString(id, text);
+    return text;
+}
+
+QString windowBuiltInString(UINT id)
+{
+    QString text;
+    builtInModule().findString(id, text);
     return text;
 }
 

@@ -160,5 +160,7 @@ enum : UINT {
 
 // One of these texts: the module's language library, else the built-in English text.
 QString windowString(UINT id);
+// The built-in English text alone (the names the document asks for its rights by).
+QString windowBuiltInString(UINT id);
 
 } // namespace Photometric

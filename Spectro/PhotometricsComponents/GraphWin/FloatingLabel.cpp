@@ -17,19 +17,9 @@ namespace GraphWin {
 
 namespace {
 
-// Strings of the editor's menu.
-const char* const kMenuTexts[][2] = {
-    {"14716", "剪切(&T)"},        {"14704", "复制(&C)"}, {"14713", "粘贴(&P)"},
-    {"14714", "删除标注(&D)"},    {"14715", "全选(&A)"}, {"14717", "选择颜色(&O)..."},
-    {"14718", "选择字体(&F)..."},
-};
-
 QString menuText(int id)
 {
-    for (const auto& entry : kMenuTexts)
-        if (QByteArray(entry[0]).toInt() == id)
-            return QString::fromUtf8(entry[1]);
-    return {};
+    return graphString(menuTextId(IDR_LABEL_EDIT_MENU, UINT(id)));
 }
 
 LogFont logFontOf(const QFont& font)

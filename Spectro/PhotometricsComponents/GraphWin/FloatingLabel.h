@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Platform/Base/Export.h"
+#include "Spectro/PhotometricsComponents/GraphWin/GraphMessages.h"
 #include "Spectro/PhotometricsComponents/GraphWin/GraphTypes.h"
 #include "Spectro/PhotometricsComponents/GraphWin/PlotDevice.h"
 
@@ -20,18 +21,6 @@ class QMenu;
 Q_DECLARE_METATYPE(GraphWin::LogFont)
 
 namespace GraphWin {
-
-// Context menu of the label editor and its items.
-enum : int {
-    IDR_LABEL_EDIT_MENU = 14605,
-    ID_LABEL_COPY = 14704,
-    ID_LABEL_PASTE = 14713,
-    ID_LABEL_DELETE = 14714,
-    ID_LABEL_SELECT_ALL = 14715,
-    ID_LABEL_CUT = 14716,
-    ID_LABEL_COLOR = 14717,
-    ID_LABEL_FONT = 14718,
-};
 
 // The modal choosers the editor opens; replaceable so that callers other than a user can answer.
 struct LabelDialogs {

@@ -15,9 +15,9 @@ using namespace GraphWin;
 
 namespace {
 
-QAction* addItem(QMenu* menu, int id, const char* text)
+QAction* addItem(QMenu* menu, int id)
 {
-    QAction* a = menu->addAction(QString::fromUtf8(text));
+    QAction* a = menu->addAction(graphString(menuTextId(IDR_GRAPH_MENU, UINT(id))));
     a->setObjectName(QString::number(id));
     a->setData(id);
     return a;
@@ -66,15 +66,15 @@ QMenu* CGraphMenu::DisplayMenu(const QPoint& screenPoint)
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const long config = m_graph.state().menuConfig;
     if (config & MC_COPY) {
-        addItem(menu, ID_GRAPH_COPY, "复制(&O)");
+        addItem(menu, ID_GRAPH_COPY);
         menu->addSeparator();
     }
     if (config & MC_AUTO_SCALE)
-        addItem(menu, ID_GRAPH_AUTO_SCALE, "自动标尺(&A)");
+        addItem(menu, ID_GRAPH_AUTO_SCALE);
     if (config & MC_CROSSHAIR) {
         QMenu* crosshair = menu->addMenu(graphString(IDS_GRAPH_CROSSHAIR_MENU));
-        QAction* show = addItem(crosshair, ID_GRAPH_CROSSHAIR_SHOW, "显示(&D)");
-        QAction* lock = addItem(crosshair, ID_GRAPH_CROSSHAIR_LOCK, "");
+        QAction* show = addItem(crosshair, ID_GRAPH_CROSSHAIR_SHOW);
+        QAction* lock = addItem(crosshair, ID_GRAPH_CROSSHAIR_LOCK);
         show->setCheckable(true);
         const bool shown = m_graph.IsCrossHairVisible() != 0;
         show->setChecked(shown);
@@ -82,14 +82,14 @@ QMenu* CGraphMenu::DisplayMenu(const QPoint& screenPoint)
         lock->setText(graphString(shown && m_graph.IsCrossHairLocked() ? IDS_GRAPH_UNLOCK : IDS_GRAPH_LOCK));
     }
     if (config & MC_LABEL)
-        addItem(menu, ID_GRAPH_ADD_LABEL, "标注(&L)");
+        addItem(menu, ID_GRAPH_ADD_LABEL);
     if (config & MC_LEGEND) {
-        QAction* legend = addItem(menu, ID_GRAPH_LEGEND, "界限(&E)");
+        QAction* legend = addItem(menu, ID_GRAPH_LEGEND);
         legend->setCheckable(true);
         legend->setChecked(m_graph.IsLegendVisible() != 0);
     }
     menu->addSeparator();
-    addItem(menu, ID_GRAPH_PROPERTIES, "属性(&R)");
+    addItem(menu, ID_GRAPH_PROPERTIES);
     for (const auto& item : m_menuItems) {
         const QList<QAction*> actions = menu->actions();
         auto* a = new QAction(item.text, menu);

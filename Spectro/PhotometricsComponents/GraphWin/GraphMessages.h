@@ -49,6 +49,18 @@ enum MenuCommand : int {
     ID_GRAPH_LEGEND = 14707,
 };
 
+// Context menu of the label editor and its items.
+enum : int {
+    IDR_LABEL_EDIT_MENU = 14605,
+    ID_LABEL_COPY = 14704,
+    ID_LABEL_PASTE = 14713,
+    ID_LABEL_DELETE = 14714,
+    ID_LABEL_SELECT_ALL = 14715,
+    ID_LABEL_CUT = 14716,
+    ID_LABEL_COLOR = 14717,
+    ID_LABEL_FONT = 14718,
+};
+
 // Bits of the menu configuration: an item is present only with its bit.
 enum MenuConfig : long {
     MC_COPY = 1,

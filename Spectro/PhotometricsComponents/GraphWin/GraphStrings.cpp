@@ -1,6 +1,7 @@
 #include "Spectro/PhotometricsComponents/GraphWin/GraphStrings.h"
 
 #include "Spectro/PhotometricsComponents/GraphWin/GraphDialogs.h"
+#include "Spectro/PhotometricsComponents/GraphWin/GraphMessages.h"
 
 #include <atomic>
 
@@ -28,6 +29,21 @@ const OrvexaStringEntry kStrings[] = {
     {IDS_GRAPH_LEGEND_BOTTOM, "底部(&B)"},
     {IDS_GRAPH_LEGEND_LEFT, "左边(&L)"},
     {IDS_GRAPH_LEGEND_RIGHT, "右边(&H)"},
+    // The graph's menu.
+    {menuTextId(IDR_GRAPH_MENU, ID_GRAPH_COPY), "复制(&O)"},
+    {menuTextId(IDR_GRAPH_MENU, ID_GRAPH_AUTO_SCALE), "自动标尺(&A)"},
+    {menuTextId(IDR_GRAPH_MENU, ID_GRAPH_CROSSHAIR_SHOW), "显示(&D)"},
+    {menuTextId(IDR_GRAPH_MENU, ID_GRAPH_ADD_LABEL), "标注(&L)"},
+    {menuTextId(IDR_GRAPH_MENU, ID_GRAPH_LEGEND), "界限(&E)"},
+    {menuTextId(IDR_GRAPH_MENU, ID_GRAPH_PROPERTIES), "属性(&R)"},
+    // The floating label editor's menu.
+    {menuTextId(IDR_LABEL_EDIT_MENU, ID_LABEL_CUT), "剪切(&T)"},
+    {menuTextId(IDR_LABEL_EDIT_MENU, ID_LABEL_COPY), "复制(&C)"},
+    {menuTextId(IDR_LABEL_EDIT_MENU, ID_LABEL_PASTE), "粘贴(&P)"},
+    {menuTextId(IDR_LABEL_EDIT_MENU, ID_LABEL_DELETE), "删除标注(&D)"},
+    {menuTextId(IDR_LABEL_EDIT_MENU, ID_LABEL_SELECT_ALL), "全选(&A)"},
+    {menuTextId(IDR_LABEL_EDIT_MENU, ID_LABEL_COLOR), "选择颜色(&O)..."},
+    {menuTextId(IDR_LABEL_EDIT_MENU, ID_LABEL_FONT), "选择字体(&F)..."},
     // Limits page.
     {dialogTextId(IDD_LIMITS_PAGE, 0), "限制"},
     {dialogTextId(IDD_LIMITS_PAGE, 1059), "X轴"},

@@ -30,6 +30,14 @@ enum : UINT {
     IDS_GRAPH_LEGEND_RIGHT = 14521,
 };
 
+// The string id of an item's text in one of the library's menus (14604 the graph's, 14605 the
+// floating label editor's). Each menu has its own group of ids, apart from the dialogs', so that a
+// language library keeps its mnemonics apart like a dialog's.
+constexpr UINT menuTextId(UINT menu, UINT item)
+{
+    return 0x80000000u | ((0x40000u + menu) << 12) | (item & 0xFFFu);
+}
+
 // The library's own resources (the texts built into it).
 ORVEXA_EXPORT Platform::Resources::ResourceHandle graphBuiltInResources();
 // The text for an id: the library's language resources when they were found, else built in.

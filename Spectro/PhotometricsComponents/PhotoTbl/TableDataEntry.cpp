@@ -5,6 +5,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace PhotoTbl {
@@ -165,9 +166,21 @@ BOOL CPhotoTblCtrl::AddSampleIdRow(const QString& sampleId)
         return FALSE;
     if (CColumnNode* ids = FindColumnByType(colSampleId); ids && ids->FindCellNoCase(sampleId))
         return FALSE;
-    const int empty = m_pGrid->FindFirstEmptyRow();
-    if (empty < 1)
-        return FALSE;
+    int empty = m_pGrid->FindFirstEmptyRow();
+    if (empty < 1) {
+        // The entry rows end at the next row to read, above samples listed but not read yet:
+        // the empty row below those takes the sample, and the entry rows reach it again.
+        for (ROWCOL r = ROWCOL(std::max<short>(m_pGrid->GetEntryRowCount(), 0)) + 1;
+             r <= m_pGrid->GetRowCount(); ++r) {
+            if (m_pGrid->GetValueRowCol(r, 1).isEmpty()) {
+                empty = int(r);
+                m_pGrid->SetEntryRowCount(short(empty));
+                break;
+            }
+        }
+        if (empty < 1)
+            return FALSE;
+    }
     // The row after the last typed row above the empty one.
     int row = empty - 1;
     while (row >= 1 && GetSampleIDType(short(row)) == sampleNone)

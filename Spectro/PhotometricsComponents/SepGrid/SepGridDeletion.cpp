@@ -165,6 +165,13 @@ BOOL CSepGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
             removeRowRuns(*Grid(), std::move(gone));
             if (openSampleGone)
                 resetRepeatReadings();
+            // The result row leaves no entry row below it, so a whole set that goes takes every
+            // row: the next set starts from an entry row as in a new table.
+            if (Grid()->GetRowCount() == 0) {
+                Grid()->SetEntryRowCount(0);
+                Grid()->AddEntryRows(0);
+                SetGridRows(Grid()->GetEntryRowCount());
+            }
         }
         if (resultGoes) {
             // The whole set went: a new one of the same size may follow.

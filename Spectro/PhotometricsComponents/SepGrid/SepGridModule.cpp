@@ -4,6 +4,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/ViewPages.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridCtrl.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridPages.h"
+#include "Spectro/PhotometricsComponents/SepGrid/SepGridStrings.h"
 
 namespace {
 
@@ -27,9 +28,15 @@ const Platform::Com::ServerClass kClasses[] = {
               &Platform::Com::createFactoryFor<PhotoTbl::CViewRowsPropPage>),
 };
 
-const PhotoTbl::TableModule kModule{kClasses,
-                                    {SepGrid::LIBID_SEPGRIDLib, "1.0", "SepGrid ActiveX Control module"},
-                                    &PhotoTbl::StartTableModule};
+// The tables' start, then the library's own texts.
+void startModule()
+{
+    PhotoTbl::StartTableModule();
+    SepGrid::joinResourceChain();
+}
+
+const PhotoTbl::TableModule kModule{
+    kClasses, {SepGrid::LIBID_SEPGRIDLib, "1.0", "SepGrid ActiveX Control module"}, &startModule};
 
 } // namespace
 

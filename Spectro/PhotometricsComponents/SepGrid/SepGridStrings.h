@@ -1,8 +1,10 @@
 // The SEP table's own texts, by their string ids (Chinese, as its string table ships them; the
-// framework's are in PhotoTbl/PhotoTblStrings.h).
+// framework's are in PhotoTbl/PhotoTblStrings.h). A language library registered for the control's
+// class id replaces them once the library has joined the resource chain.
 #pragma once
 
 #include "Platform/Base/WinTypes.h"
+#include "Platform/Resources/Resources.h"
 
 #include <QString>
 
@@ -57,6 +59,11 @@ enum : UINT {
     IDS_SEP_CELL_COLUMN = 57346, // "列", the column of a changed cell
 };
 
+// The built-in texts.
+Platform::Resources::ResourceHandle sepGridBuiltInResources();
+// The library's start: its texts join the resource chain with the control's language library for
+// the thread's language (the grid, its history and its messages have no control at hand).
+void joinResourceChain();
 QString sepString(UINT id);
 
 // History action codes (0 added ... 6 cleared all) and their verbs; empty for any other.

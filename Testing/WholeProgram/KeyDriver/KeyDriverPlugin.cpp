@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGenericPlugin>
+#include <QGroupBox>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -68,6 +69,14 @@ QJsonObject describe(const QWidget* w)
         o[QStringLiteral("text")] = t->toPlainText();
     else if (auto* p = qobject_cast<const QPlainTextEdit*>(w))
         o[QStringLiteral("text")] = p->toPlainText();
+    else if (auto* g = qobject_cast<const QGroupBox*>(w))
+        o[QStringLiteral("text")] = g->title();
+    if (auto* bar = qobject_cast<const QTabBar*>(w)) {
+        QJsonArray tabs;
+        for (int i = 0; i < bar->count(); ++i)
+            tabs.append(bar->tabText(i));
+        o[QStringLiteral("tabs")] = tabs;
+    }
     if (auto* box = qobject_cast<const QMessageBox*>(w))
         o[QStringLiteral("text")] = box->text();
     if (auto* v = qobject_cast<const QAbstractItemView*>(w); v && v->model()) {

@@ -12,6 +12,8 @@ const OrvexaStringEntry kWindowStrings[] = {
      "Kinetics\nKinetics\nKinetics\nKinetics (*.kin) \n.kin\nKinetics.Document\nKinetics Document"},
     {IDS_STATUS_ACTIVE_DATA_SET, "Active Data Set: %s"},
     {IDS_NONE, "None"},
+    {IDS_REPORT_TRUNCATION,
+     "Kinetics Data List will automatically be truncated\n to 1000 lines in Report Generator."},
     {IDS_TAB_ACTIVE, "Active"},
     {IDS_TAB_OVERLAY, "Overlay"},
     {IDS_TAB_STACKED, "Stacked"},

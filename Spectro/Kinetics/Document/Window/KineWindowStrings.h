@@ -125,6 +125,7 @@ enum : UINT {
     IDS_NATIVE_EXTENSIONS = 23712,
     IDS_TOKEN_NAMES = 23730,
     IDS_MODULE_NAME = 23741,
+    IDS_REPORT_TRUNCATION = 23748,
 
     // The settings sheet and its pages.
     IDB_PRINT_ITEMS = 23170,

@@ -9,7 +9,9 @@
 // refuses the types it cannot read).
 #pragma once
 
+#include "Container/Interfaces/ITEVReportMakerClient.h"
 #include "Spectro/Kinetics/Document/KineticsDoc.h"
+#include "Spectro/Kinetics/Files/Graphs/CustomGraph.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/ModuleFramework/ModuleObject.h"
 
@@ -23,8 +25,9 @@ struct IKineticsModule : IDispatch {
     using Base = IDispatch;
 };
 
-class CKineticsModule final : public Spectrum::CTEVModuleObject<ITEVModule, ISecurity, IKineticsModule,
-                                                                IKineModPtr, ITEVContainerClient> {
+class CKineticsModule final
+    : public Spectrum::CTEVModuleObject<ITEVModule, ISecurity, IKineticsModule, IKineModPtr,
+                                        ITEVContainerClient, ITEVReportMakerClient> {
 public:
     static constexpr int kRightCount = 21;
 
@@ -42,6 +45,22 @@ public:
     // ITEVContainerClient: TRUE without a document, else the document's close check.
     HRESULT CanClose(BOOL* canClose) override;
 
+    // ITEVReportMakerClient: report objects filled with the current document's data through the
+    // link records. LinkObject answers 1 when linked, else 0.
+    HRESULT LinkObject(IUnknown** object, VARIANT* links, VARIANT* copy) override;
+    HRESULT LoadLinkFromFile(IUnknown** report) override;
+    // The report generator asks only for the fields of the module's one text group.
+    HRESULT GetFieldText(LONG field, const char* name, QString* text) override;
+    // A field of a text group: S_FALSE, text untouched, for a group other than "Kinetics".
+    HRESULT GetFieldText(const QString& group, const QString& field, QString* text) const;
+    HRESULT ResolveLinks(void* links) override;
+    HRESULT InitObject(IUnknown** object) override;
+    HRESULT ReleaseObject(IUnknown** object) override;
+    HRESULT RefreshObject(IUnknown** object, VARIANT* links) override;
+    HRESULT GetLinkDescription(const CLSID* control, VARIANT* links) override;
+    // Whether the data list's truncation note is still shown.
+    bool WarnsTruncation() const { return m_bWarnTruncation; }
+
     // The last document (frame) announced that is still there; null when none is.
     CKineticsDoc* document() const { return m_documents.Latest(); }
     CKineChildFrame* frame() const;
@@ -51,6 +70,9 @@ private:
 
     Spectrum::CModuleLinks<QWidget> m_frames;
     Spectrum::CModuleLinks<CKineticsDoc> m_documents;
+    // Entries that report objects still show after their link record is gone.
+    std::vector<std::unique_ptr<CGraphDataInfo>> m_owned;
+    bool m_bWarnTruncation = true;
 };
 
 class CKinDocTemplate : public Spectrum::CTEVMultiDocTemplate {

@@ -15,6 +15,7 @@
 class CPropertyPage;
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace Kinetics {
@@ -89,6 +90,8 @@ public:
     // The palette's colour (RGB, red in the low byte) for index, wrapping round; 0 without one.
     DWORD GetColor(int index) const;
     void RemoveAllGraphData();
+    // Hands every entry to the caller, who keeps the arrays the control still shows alive.
+    std::vector<std::unique_ptr<CGraphDataInfo>> TakeGraphData() { return std::exchange(m_graphData, {}); }
     int GetGraphDataCount() const { return int(m_graphData.size()); }
     // The entry at index, in the order added; null outside.
     CGraphDataInfo* GetGraphData(int index) const

@@ -9,12 +9,14 @@
 #include "Spectro/Photometric/Document/LineAttributes.h"
 #include "Spectro/Photometric/Document/PhotoCalibration.h"
 #include "Spectro/Photometric/Document/PhotoDocEvents.h"
+#include "Spectro/Photometric/Document/PhotoDocFiles.h"
 #include "Spectro/Photometric/Document/PhotoGraphs.h"
 #include "Spectro/Photometric/Document/PhotoHostedControls.h"
 #include "Spectro/Photometric/Document/PhotoPanes.h"
 #include "Spectro/Photometric/Method/ArithData.h"
 #include "Spectro/Photometric/Method/DataCalcData.h"
 #include "Spectro/Photometric/Method/EquationsData.h"
+#include "Spectro/Photometric/Method/FilePropSheet.h"
 #include "Spectro/Photometric/Method/FileProperties.h"
 #include "Spectro/Photometric/Method/PhotoManipSheet.h"
 
@@ -154,7 +156,7 @@ TEST_F(PhotoDocEventsTest, EveryEventOfTheFiveControlsHasItsHandlerOrNothing)
           "addedCalCurveParams",
           "showProperties",
           "modifiedTable",
-          "windowCommand",
+          "addedInstrumentData",
           "excludedSample",
           "weightFactorChanged",
           "haveMeasurement",
@@ -781,6 +783,64 @@ TEST_F(PhotoDocEventsTest, AChangedMethodSetsUpTheInstrumentAndArrangesForItsCal
     EXPECT_EQ(driver->calls().count(QStringLiteral("ApplySettings")), applied + 1);
     EXPECT_EQ(panes, (std::array<BOOL, 4>{FALSE, FALSE, TRUE, TRUE}));
     EXPECT_EQ(doc->GetActiveTable(), CPhotoDoc::SampleTable);
+}
+
+// Under GLP a reading belongs to a named analyst. The tables' reading events ask until one is named
+// (here the second showing of the sheet names one); the read command asks once and reads nothing
+// without one.
+TEST_F(PhotoDocEventsTest, UnderGlpReadingsAskForAnAnalyst)
+{
+    const struct {
+        const char* name;
+        bool glp;
+        const char* analyst;
+        int asked;
+    } cases[] = {{"GLP without an analyst", true, "", 2},
+                 {"GLP with an analyst", true, "Ada", 0},
+                 {"no GLP", false, "", 0}};
+    for (const auto& c : cases) {
+        for (const UINT control : {kStd, kSample, kSep}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", control " << control);
+            container->glpCompliant = c.glp;
+            CPhotoDoc* doc = bareDocument();
+            ASSERT_TRUE(doc->GetFileProperties());
+            doc->GetFileProperties()->Analyst = QString::fromLatin1(c.analyst);
+            int sheets = 0;
+            Files(*doc).Properties().SetSheetRunner([&](CFilePropSheet&) {
+                if (++sheets == 2)
+                    doc->GetFileProperties()->Analyst = QStringLiteral("Named");
+                return int(IDCANCEL);
+            });
+            messages.clear();
+            fire(doc, control, 12,
+                 ControlEventArgs().setRow(1).setText(QStringLiteral("WL500")).setValue(0.5));
+            EXPECT_EQ(sheets, c.asked);
+            EXPECT_EQ(messages.ids(), QList<UINT>(c.asked, 22013));
+        }
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "the read command, " << c.name);
+        container->glpCompliant = c.glp;
+        CPhotoDoc* doc = makeDocument();
+        doc->GetFileProperties()->Analyst = QString::fromLatin1(c.analyst);
+        doc->SetActiveTable(CPhotoDoc::SampleTable, FALSE);
+        addSamples(doc, CPhotoDoc::SampleTable, {QStringLiteral("U1")});
+        driver->reading = 0.25;
+        connect(doc);
+        int sheets = 0;
+        Files(*doc).Properties().SetSheetRunner([&](CFilePropSheet&) {
+            ++sheets;
+            return int(IDCANCEL);
+        });
+        messages.clear();
+        readAndWait(doc);
+        const bool asks = c.asked != 0;
+        EXPECT_EQ(sheets, asks ? 1 : 0);
+        EXPECT_EQ(messages.ids(), asks ? QList<UINT>{22013} : QList<UINT>{});
+        EXPECT_EQ(reading(doc, CPhotoDoc::SampleTable, QStringLiteral("U1"), QStringLiteral("WL500")),
+                  asks ? -1.0 : 0.25);
+        docs.clear();
+    }
 }
 
 } // namespace

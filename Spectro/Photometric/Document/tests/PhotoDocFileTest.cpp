@@ -153,6 +153,8 @@ protected:
         EXPECT_TRUE(doc->Controls().CreateSepGrid(views[2]));
         EXPECT_TRUE(doc->Controls().CreateSampleGraph(views[3]));
         EXPECT_TRUE(doc->OnNewDocument());
+        PhotoDocTesting::grantAllRights(*doc);
+        PhotoDocTesting::keepKindOnOpening(*doc);
         docs.push_back(std::move(doc));
         return docs.back().get();
     }
@@ -394,8 +396,11 @@ TEST_F(PhotoDocFileTest, FormatVersionsAndClassIdsDecideWhetherAFileIsRead)
         const QString path =
             saved(0, QString::fromLatin1(c.name).replace(u' ', u'_') + QStringLiteral(".pho"));
         editFile(path, c.edit);
-        FileDoc* doc = nullptr;
-        EXPECT_EQ(opens(path, &doc), c.loads);
+        FileDoc* doc = makeDocument();
+        doc->SetDocPath(path, FALSE);
+        messages.clear();
+        // The file layer's own checks, behind the file check of the open road.
+        EXPECT_EQ(doc->Spectrum::CBaseDoc::OnOpenDocument(path), c.loads);
         if (c.message) {
             EXPECT_EQ(messages.ids(), QList<UINT>{c.message});
             // The box names the file and the element.
@@ -571,8 +576,9 @@ TEST_F(PhotoDocFileTest, SavingMovesTheMeterThroughItsPositions)
     FileDoc* reader = nullptr;
     ASSERT_TRUE(opens(path, &reader));
     EXPECT_EQ(meter->calls,
-              (std::vector<QString>{"SetPos 5", "SetPos 25", "SetPos 45", "SetPos 65", "SetPos 75",
-                                    "SetPos 80", "SetPos 85", "SetPos 90", "SetPos 100"}));
+              (std::vector<QString>{QStringLiteral("Begin 0 100 Loading file ") + path, "SetPos 5",
+                                    "SetPos 25", "SetPos 45", "SetPos 65", "SetPos 75", "SetPos 80",
+                                    "SetPos 85", "SetPos 90", "SetPos 100", "End"}));
 }
 
 TEST_F(PhotoDocFileTest, AFailedSaveLeavesNoNewFileAndTheOldFileAsItWas)

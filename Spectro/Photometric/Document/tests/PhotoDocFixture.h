@@ -2,6 +2,8 @@
 // known to the container, and a shown window of four views for the document's panes.
 #pragma once
 
+#include "Spectro/Photometric/Document/PhotoDoc.h"
+#include "Spectro/Photometric/Method/PhotoMethodSht.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
 #include "Testing/ContainerFakes/ContainerFakes.h"
 
@@ -18,6 +20,20 @@ inline void addModuleKey(Testing::FakeContainer& container, Platform::Registry::
                                                             moduleKey),
               ERROR_SUCCESS);
     container.addModule(Photometric::CLSID_PhotometricModule, {}, moduleKey);
+}
+
+// The test container's security is on: a document that is to open files holds every right.
+inline void grantAllRights(Photometric::CPhotoDoc& doc)
+{
+    doc.SetRightsSource([](const QString&) { return TRUE; });
+}
+
+// A method that does not ask for a data file's name when its file is opened (a standards file, a
+// method or a template then opens under its own kind).
+inline void keepKindOnOpening(Photometric::CPhotoDoc& doc)
+{
+    if (Photometric::CPhotoMethodSht* sheet = doc.GetMethodSheet())
+        sheet->SetCommonSetting(0);
 }
 
 inline void showFourViews(QWidget& window, QWidget* (&views)[4])

@@ -12,14 +12,17 @@
 #include "Spectro/Photometric/Controls/CurveView.h"
 #include "Spectro/Photometric/Document/CommandStrings.h"
 #include "Spectro/Photometric/Document/PhotoCalibration.h"
+#include "Spectro/Photometric/Document/PhotoDocFiles.h"
 #include "Spectro/Photometric/Document/PhotoGraphs.h"
 #include "Spectro/Photometric/Document/PhotoHostedControls.h"
 #include "Spectro/Photometric/Document/PhotoMethodEditor.h"
 #include "Spectro/Photometric/Method/FileProperties.h"
 #include "Spectro/Photometric/Method/PhotoDialogs.h"
+#include "Spectro/Photometric/Method/PhotoFileDialogs.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 
 #include <QTimer>
@@ -242,6 +245,46 @@ TEST_F(PhotoDocTableCommandsTest, ClearTableAsksToSaveAModifiedDocumentAndKeepsW
         }
     }
     EXPECT_FALSE(enabled(doc, C::ID_CLEAR_SAMPLE));
+}
+
+// Without a handler, Clear Table saves through the document's Save: the alternate path when one is
+// set, else the document's own file; an untitled document goes to Save As (cancelled here).
+TEST_F(PhotoDocTableCommandsTest, ClearTableSavesThroughTheDocumentsSave)
+{
+    const QString own = QDir(env().homeDir()).filePath(QStringLiteral("own.pho"));
+    const QString alternate = QDir(env().homeDir()).filePath(QStringLiteral("next.pho"));
+    const struct {
+        const char* name;
+        bool named, withAlternate;
+        const QString* written; // null: nothing saved, the table stays
+    } cases[] = {
+        {"the alternate path", true, true, &alternate},
+        {"the own file", true, false, &own},
+        {"untitled: Save As, cancelled", false, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(own);
+        QFile::remove(alternate);
+        CPhotoDoc* doc = makeDocument({500.0});
+        if (c.named) {
+            doc->SetKindToSave(0);
+            ASSERT_TRUE(doc->OnSaveDocument(own));
+            ASSERT_TRUE(QFile::remove(own));
+        }
+        if (c.withAlternate)
+            doc->SetAlternateSavePath(alternate);
+        Files(*doc).SetSaveAsRunner([](CTemplateSaveAsDialog&) { return int(QDialog::Rejected); });
+        fill(doc, CPhotoDoc::SampleTable, {QStringLiteral("U1")});
+        doc->SetModifiedFlag(true);
+        messages.clear();
+        messages.queueAnswer(IDYES);
+        EXPECT_TRUE(doc->GetDocumentCommands().OnCommand(C::ID_CLEAR_SAMPLE));
+        EXPECT_EQ(QFileInfo::exists(own), c.written == &own);
+        EXPECT_EQ(QFileInfo::exists(alternate), c.written == &alternate);
+        EXPECT_EQ(ids(doc, CPhotoDoc::SampleTable).isEmpty(), c.written != nullptr);
+        EXPECT_EQ(doc->IsModified(), c.written == nullptr);
+    }
 }
 
 TEST_F(PhotoDocTableCommandsTest, ClearingTheStandardsClearsTheSepTableAndASampleBlankStaysOnNo)

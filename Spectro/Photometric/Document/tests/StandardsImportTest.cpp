@@ -101,6 +101,11 @@ protected:
         doc->GetSepGrid()->hide();
         EXPECT_TRUE(doc->Controls().CreateSampleGraph(views[3]));
         EXPECT_TRUE(doc->OnNewDocument());
+        PhotoDocTesting::grantAllRights(*doc);
+        PhotoDocTesting::keepKindOnOpening(*doc);
+        // The test container is GLP compliant: readings are taken by a named analyst.
+        if (CFilePropData* record = doc->GetFileProperties())
+            record->Analyst = QStringLiteral("Ada Analyst");
         CMethodsData& method = doc->GetMethodSheet()->Method();
         for (const Wavelength& w : side.wavelengths) {
             auto entry = std::make_unique<CWLIndividualData>();
@@ -260,7 +265,7 @@ TEST_F(StandardsImportTest, NothingIsImportedOrAskedUnlessFileDocumentAndCalibra
         const QStringList columns = sampleColumns(doc);
         doc->SetOpenMode(c.openMode);
         messages.clear();
-        messages.queueAnswer(IDYES);
+        // Unanswered, a question would get Yes (the default button).
         CStandardsImporter& importer = doc->GetStandardsImporter();
         EXPECT_FALSE(
             importer.ImportFromFile(c.noPath ? QString() : path, c.fileType, QStringLiteral("std1.std")));
@@ -271,7 +276,9 @@ TEST_F(StandardsImportTest, NothingIsImportedOrAskedUnlessFileDocumentAndCalibra
         EXPECT_EQ(doc->GetOpenMode(), c.openMode);
         EXPECT_EQ(sampleColumns(doc), columns);
         if (!c.edit && !c.noPath) {
-            // The open goes on as an ordinary open: the document takes the file's own method.
+            // The open goes on as an ordinary open: the document takes the file's own method
+            // (an offer the open makes itself is declined).
+            messages.queueAnswer(IDNO);
             ASSERT_TRUE(doc->OnOpenDocument(path));
             QStringList fileWavelengths;
             for (const Wavelength& w : c.standards.wavelengths)
@@ -377,7 +384,9 @@ TEST_F(StandardsImportTest, AnAcceptedImportRenamesTheSampleColumnAndTakesTheCal
     EXPECT_TRUE(QString::fromUtf8(text.readAll()).contains(QStringLiteral("WL1")));
     EXPECT_EQ(importer.TemporarySheet(), nullptr);
     EXPECT_EQ(doc->GetOpenMode(), 0);
-    EXPECT_TRUE(importer.IsImportActive());
+    // The open ended the import: the document holds the standards and is modified.
+    EXPECT_FALSE(importer.IsImportActive());
+    EXPECT_TRUE(doc->IsModified());
 
     doc->SetModifiedFlag(false);
     importer.EndImport();
@@ -481,7 +490,7 @@ TEST_F(StandardsImportTest, ALoadThatFailsEndsTheImport)
         bool removeFile; // else its standards table goes
         size_t reports;  // messages after the question
     } cases[] = {
-        {"the file is gone", true, 0},
+        {"the file is gone", true, 1},
         {"the file lost its standards table", false, 1},
     };
     for (const auto& c : cases) {
@@ -520,6 +529,57 @@ TEST_F(StandardsImportTest, ALoadThatFailsEndsTheImport)
         ASSERT_TRUE(doc->OnOpenDocument(sound));
         EXPECT_EQ(sampleColumns(doc), QStringList{"WL1"});
         importer.EndImport();
+        docs.clear();
+    }
+}
+
+// Opening a standards file offers the import into a new, photometric or sample document whose sample
+// table holds calibration settings; afterwards the document is a photometric one, modified, and its
+// next save goes to a photometric file of its own name.
+TEST_F(StandardsImportTest, OpeningAStandardsFileOffersTheImportAndNamesTheDocument)
+{
+    const QString path = standardsFile(kStandards);
+    const struct {
+        const char* name;
+        const char* file; // the document's own file; none: new
+        int kind;
+        bool offered;
+        bool named;            // the document keeps its own name
+        const char* alternate; // the next save's file
+        int kindAfter;
+    } cases[] = {
+        {"a new document", nullptr, -1, true, false, "", 0},
+        {"a sample file", "own.unk", 2, true, true, "own.pho", 0},
+        {"a photometric file", "own.pho", 0, true, false, "own.pho", 0},
+        {"a standards file", "own.std", 1, false, true, "", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImportDoc* doc = makeDocument(Side{{{"A260", 260.0}}, {"A260"}, "A260"});
+        const QString own = c.file ? folder + u'/' + QString::fromLatin1(c.file) : QString();
+        if (c.file) {
+            doc->SetKindToSave(c.kind);
+            ASSERT_TRUE(doc->OnSaveDocument(own));
+            ASSERT_EQ(doc->GetCurrentKind(), c.kind);
+        }
+        doc->SetModifiedFlag(false);
+        messages.clear();
+        messages.queueAnswer(IDYES);
+        ASSERT_TRUE(doc->OnOpenDocument(path));
+        EXPECT_EQ(messages.ids(), c.offered ? QList<UINT>{22977} : QList<UINT>{});
+        // Imported, the sample column takes the file's name; otherwise the file's method is taken.
+        if (c.offered) {
+            EXPECT_EQ(sampleColumns(doc), QStringList{"WL1"});
+        } else {
+            EXPECT_EQ(methodWavelengths(doc), (QStringList{"WL1", "WL2"}));
+        }
+        EXPECT_FALSE(doc->GetStandardsImporter().IsImportActive());
+        EXPECT_FALSE(doc->IsImportingStandards());
+        EXPECT_EQ(doc->GetCurrentKind(), c.kindAfter);
+        EXPECT_EQ(doc->GetPathName(), c.named ? (c.offered ? own : path) : QStringLiteral("Untitled"));
+        EXPECT_EQ(doc->GetAlternateSavePath(),
+                  *c.alternate ? folder + u'/' + QString::fromLatin1(c.alternate) : QString());
+        EXPECT_EQ(doc->IsModified(), c.offered);
         docs.clear();
     }
 }

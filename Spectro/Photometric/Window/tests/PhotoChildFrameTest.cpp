@@ -468,10 +468,17 @@ TEST_F(PhotoChildFrameTest, TheReadAndStopCommandsReachTheDocumentAndItsButtonsF
 TEST_F(PhotoChildFrameTest, ThePinnedSheetStaysEmptyWithoutTheRightToEditSettings)
 {
     container->securityEnable = 1;
+    // The security store withholds "Edit Settings" (right 9) from the module.
+    SECURITY_TOKEN* tokens = nullptr;
+    LONG count = 0;
+    ASSERT_EQ(module->GetRights(&tokens, &count), 1);
+    for (LONG i = 0; i < count; ++i)
+        tokens[i].bEnabled = i != 9;
+    ASSERT_EQ(module->SetRights(tokens, count), 1);
+    CoTaskMemFree(tokens);
     ASSERT_TRUE(open());
-    doc->SetRightsSource(
-        [](const QString& right) { return right == QStringLiteral("Edit Settings") ? FALSE : TRUE; });
     ASSERT_TRUE(doc->IsSecurityEnabled());
+    ASSERT_FALSE(doc->HasRight(QStringLiteral("Edit Settings")));
     main->show();
     frame->ActivateFrame(TevUI::SW_SHOWNORMAL);
     ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->hides > 0; }));

@@ -6,6 +6,7 @@
 #include "Common/TevUI/DocView.h"
 #include "Common/TevUtil/RecordingMessageService.h"
 #include "Platform/Com/Activation.h"
+#include "Spectro/Photometric/Document/PhotoDocFiles.h"
 #include "Spectro/Photometric/Document/PhotoStatusBar.h"
 #include "Spectro/Photometric/Measurement/MeasurementRun.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
@@ -115,6 +116,38 @@ TEST_F(PhotometricModuleTest, TheRightsTableHasItsFifteenTokensAndIsReplacedOnly
     }
     CoTaskMemFree(set);
     EXPECT_EQ(module->IsTokenEnabled(15), 0);
+}
+
+// The document asks the module for a right by its name: under security each right is the security
+// store's token of that right (the Open command follows "Load File"); without security every right
+// is held.
+TEST_F(PhotometricModuleTest, TheDocumentsRightsAreTheTokensOfTheSecurityStore)
+{
+    const QStringList names{
+        "Save File",         "Load File",          "Print Report",         "Edit Method",
+        "Perform Auto Zero", "Perform Baseline",   "Go To Wavelength",     "Acquire Data",
+        "Properties",        "Edit Settings",      "Perform Manipulation", "Perform Statistical Analysis",
+        "Make Standard",     "Perform Cell Blank", "Overwrite Data"};
+    for (const LONG security : {1, 0}) {
+        container->securityEnable = security;
+        CPhotoDoc* doc = newDocument();
+        for (int withheld = 0; withheld < 15; ++withheld) {
+            SCOPED_TRACE(testing::Message()
+                         << "security " << security << ", " << names[withheld].toStdString());
+            SECURITY_TOKEN* tokens = nullptr;
+            LONG count = 0;
+            ASSERT_EQ(module->GetRights(&tokens, &count), 1);
+            for (int i = 0; i < count; ++i)
+                tokens[i].bEnabled = i != withheld;
+            ASSERT_EQ(module->SetRights(tokens, count), 1);
+            CoTaskMemFree(tokens);
+            for (int i = 0; i < 15; ++i)
+                EXPECT_EQ(doc->HasRight(names[i]), security && i == withheld ? FALSE : TRUE)
+                    << names[i].toStdString();
+            EXPECT_EQ(Files(*doc).CanOpen(), security && withheld == 1 ? FALSE : TRUE);
+        }
+        EXPECT_EQ(doc->HasRight(QStringLiteral("No Such Right")), security ? FALSE : TRUE);
+    }
 }
 
 TEST_F(PhotometricModuleTest, TheNamesFitTheirBuffers)

@@ -2,6 +2,7 @@
 
 #include "Spectro/PhotometricsComponents/GraphWin/FloatingLabel.h"
 #include "Spectro/PhotometricsComponents/GraphWin/GraphMessages.h"
+#include "Spectro/PhotometricsComponents/GraphWin/GraphStrings.h"
 #include "Spectro/PhotometricsComponents/GraphWin/LabelTracker.h"
 
 #include "Testing/Wait.h"
@@ -77,6 +78,35 @@ TEST(GraphMenu, ItemsByTheConfigurationBits)
         EXPECT_EQ(itemIds(menu), c.ids);
         menu->close();
     }
+}
+
+// The items' texts come from the library's language resources; an item they lack keeps its
+// built-in text.
+TEST(GraphMenu, ItemTextsFromTheLanguageResources)
+{
+    const Platform::Resources::ResourceHandle language =
+        Platform::Resources::loadLanguageLibrary(QStringLiteral(GRAPH_TEST_LANGUAGE));
+    ASSERT_NE(language, nullptr);
+    const Platform::Resources::ResourceHandle previous = graphResources();
+    setGraphResources(language);
+    {
+        GraphHost h;
+        h.graph.SetMenuConfiguration(63);
+        QMenu* menu = openMenu(h);
+        for (const int id : {ID_GRAPH_COPY, ID_GRAPH_PROPERTIES, ID_GRAPH_AUTO_SCALE}) {
+            SCOPED_TRACE(id);
+            const UINT textId = menuTextId(IDR_GRAPH_MENU, UINT(id));
+            QString expected;
+            if (!language->findString(textId, expected)) {
+                ASSERT_TRUE(graphBuiltInResources()->findString(textId, expected));
+            }
+            const QAction* item = menu->findChild<QAction*>(QString::number(id));
+            ASSERT_NE(item, nullptr);
+            EXPECT_EQ(item->text(), expected);
+        }
+        menu->close();
+    }
+    setGraphResources(previous);
 }
 
 TEST(GraphMenu, ClientItemsByPositionAndEveryItemOfAnIdRuns)

@@ -82,17 +82,19 @@ struct ShownTable : UndoHolder, RecordedTable {
 };
 
 // A set of `samples` validation samples V1, V2, ..., each with its laboratory and predicted value,
-// closed by the result row.
-void fillSet(ShownTable& s, int samples)
+// closed by the result row; only the first `listed` of them leave the set open.
+void fillSet(ShownTable& s, int samples, int listed = -1)
 {
     s.t->SetSepSamplesCnt(SHORT(samples));
-    for (int i = 1; i <= samples; ++i) {
+    if (listed < 0)
+        listed = samples;
+    for (int i = 1; i <= listed; ++i) {
         const QString id = QStringLiteral("V%1").arg(i);
         ASSERT_EQ(s.t->AddRow(id), 0);
         ASSERT_EQ(s.t->AddData(sepString(IDS_SEP_LAB_CONC), id, Variant::fromDouble(10.0)), 0);
         ASSERT_EQ(s.t->AddData(sepString(IDS_SEP_PREDICTED), id, Variant::fromDouble(10.0 + i)), 0);
     }
-    if (!s.t->IsSepCalcComplete()) {
+    if (listed == samples && !s.t->IsSepCalcComplete()) {
         ASSERT_TRUE(s.t->AddSepResultRow());
     }
 }
@@ -322,6 +324,49 @@ TEST(SepGridClearAll, EveryClearEmptiesTheRefilledTable)
             EXPECT_TRUE(s.ids().isEmpty()) << s.ids().join(u',').toStdString();
             EXPECT_FALSE(s.t->IsTableWithRowData());
         }
+    }
+}
+
+TEST(SepGridClearAll, AnEmptiedTableTakesANewSetAsANewTableDoes)
+{
+    const auto clearAll = [](ShownTable& s) { ASSERT_EQ(s.t.call(DISPID_SEP_CLEARALLDATA, {}), S_OK); };
+    struct Case {
+        const char* what;
+        int listed; // samples of a set of three listed before it goes
+        std::function<void(ShownTable&)> empty;
+    } cases[] = {
+        {"an open set cleared", 2, clearAll},
+        {"a complete set cleared", 3, clearAll},
+        {"a complete set deleted by the host", 3,
+         [](ShownTable& s) {
+             for (const char* id : {"V1", "V2", "V3"}) {
+                 Variant answer;
+                 ASSERT_EQ(
+                     s.t.call(DISPID_SEP_DELETEROW, {Variant::fromString(QString::fromLatin1(id))}, &answer),
+                     S_OK);
+             }
+         }},
+        {"a complete set deleted by the Delete key", 3,
+         [](ShownTable& s) {
+             s.pressDelete({1, 2, 3});
+         }},
+    };
+    ShownTable fresh;
+    fresh.t->SetSepSamplesCnt(3);
+    const ROWCOL freshRows = fresh.t->Grid()->GetRowCount();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShownTable s;
+        fillSet(s, 3, c.listed);
+        ASSERT_EQ(s.t->IsSepCalcComplete(), c.listed == 3);
+        s.show();
+        c.empty(s);
+        EXPECT_TRUE(s.ids().isEmpty());
+        EXPECT_EQ(s.t->Grid()->GetRowCount(), freshRows);
+        Variant answer;
+        ASSERT_EQ(s.t.call(DISPID_SEP_ADDROW, {Variant::fromString(QStringLiteral("N1"))}, &answer), S_OK);
+        EXPECT_EQ(answer.lVal, 0) << "the host adds a sample again";
+        EXPECT_EQ(s.ids(), QStringList{"N1"});
     }
 }
 

@@ -7,6 +7,7 @@
 #include "Common/TevOcx/DispatchTable.h"
 
 #include <QSignalSpy>
+#include <QTest>
 
 using namespace UnknownGrid;
 using PhotoTbl::CColumnNode;
@@ -247,6 +248,43 @@ TEST(UnknownGridDeletion, ABlankAmongRepeatsIsDeletedAlone)
     // The readings after it lose its correction.
     EXPECT_EQ(t.cell(QStringLiteral("S-Avg"), kA), QStringLiteral("0.500"));
     EXPECT_TRUE(messages.messages().isEmpty());
+}
+
+TEST(UnknownGridDeletion, TheHostAddsSamplesAfterADeletionAboveUnreadOnes)
+{
+    // S2 and S3 listed but not read yet below the deleted rows, then the empty entry row.
+    struct Case {
+        const char* deleted;
+        bool byKey; // the Delete key, else the host's DeleteRow
+    } cases[] = {{"Blank1", false}, {"S1-Avg", false}, {"Blank1", true}, {"S1-Avg", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 by %2").arg(c.deleted, c.byKey ? "key" : "host").toStdString());
+        TevUtil::ScopedRecordingMessages messages;
+        Table t;
+        t.fillShowcase();
+        for (const char* id : {"S2", "S3"})
+            ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+        const QString id = QString::fromLatin1(c.deleted);
+        if (c.byKey) {
+            t->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(t.control));
+            const auto row = TevGrid::ROWCOL(t->GetRowPosBySampleIdName(id));
+            t->Grid()->SelectRange(TevGrid::CGXRange().SetRows(row));
+            t->Grid()->setFocus();
+            t->Grid()->SetCurrentCell(row, 1);
+            QTest::keyClick(t->Grid(), Qt::Key_Delete);
+        } else {
+            EXPECT_EQ(t->DeleteRow(id), 0);
+        }
+        ASSERT_EQ(t->GetRowPosBySampleIdName(id), -1);
+        const short s3 = t->GetRowPosBySampleIdName(QStringLiteral("S3"));
+        ASSERT_GE(s3, 1);
+        const QString next = t->GetNextSampleIDToRead();
+        EXPECT_EQ(t->AddRow(QStringLiteral("S4")), 0);
+        EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("S4")), s3 + 1);
+        EXPECT_EQ(t.cellAt(int(t->Grid()->GetRowCount()), 1), QString()) << "an empty entry row stays last";
+        EXPECT_EQ(t->GetNextSampleIDToRead(), next) << "a listed sample does not change what is read next";
+    }
 }
 
 } // namespace UnknownGridDeletionTesting

@@ -1,0 +1,305 @@
+// The module object as the report generator's client: report objects and text fields get the
+// current document's data through the links managers and the link records.
+#include "Common/TevOcx/TevOleControl.h"
+#include "Common/TevUI/DontAskAgainDlg.h"
+#include "Common/TevUtil/DatasetName.h"
+#include "Spectro/Kinetics/Document/KineModuleRegKey.h"
+#include "Spectro/Kinetics/Document/KineTmcViews.h"
+#include "Spectro/Kinetics/Document/KineticsDocStrings.h"
+#include "Spectro/Kinetics/Document/Window/KineWindowStrings.h"
+#include "Spectro/Kinetics/Document/Window/KineticsModule.h"
+#include "Spectro/Kinetics/Document/Window/ViewSettings.h"
+#include "Spectro/Kinetics/Files/Controls/KineControls.h"
+#include "Spectro/Kinetics/Files/Graphs/MMCustomGraph.h"
+#include "Spectro/Kinetics/Files/Links/LinkRecords.h"
+#include "Spectro/ModuleFramework/PaneWrappers.h"
+
+#include <QGuiApplication>
+
+namespace Kinetics {
+
+namespace {
+
+using Spectrum::CTEVManageState;
+
+// The document as the link records read it.
+class CDocumentLinks final : public CLinkDocument {
+public:
+    explicit CDocumentLinks(CKineticsDoc& doc) : m_doc(doc) {}
+    short GetNameFormat() const override
+    {
+        return m_doc.GetViewSettings() ? short(m_doc.GetViewSettings()->GetDataSetNameFormat()) : 0;
+    }
+    int GetTimeUnit() const override { return m_doc.GetTimeUnit(); }
+    CMMMemManager* GetDataManager(bool timeCourse, int type) const override
+    {
+        if (timeCourse)
+            return m_doc.GetTimeCourseManager();
+        return type >= 0 && type < 3 ? m_doc.GetEnzymeManager(type) : nullptr;
+    }
+    IUnknown* GetSourceControl(REFCLSID clsid) const override
+    {
+        if (clsid == Spectrum::CLSID_LegendControl) {
+            Spectrum::CTEVLegend* legend = m_doc.GetTmcViews().GetLegend();
+            return legend ? legend->GetControlUnknown() : nullptr;
+        }
+        if (clsid == CLSID_EventControl)
+            return m_doc.GetTmcViews().GetEventTable();
+        // The pane holds its control for as long as the document lives.
+        return m_doc.FindControl(clsid).get();
+    }
+    CMMCustomGraph* GetEnzymeGraph(int type, bool active) const override
+    {
+        CMMFileManager* manager = type >= 0 && type < 3 ? m_doc.GetEnzymeManager(type) : nullptr;
+        if (!manager)
+            return nullptr;
+        return dynamic_cast<CMMCustomGraph*>(active ? manager->GetActiveGraph() : manager->GetOverlayGraph());
+    }
+
+private:
+    CKineticsDoc& m_doc;
+};
+
+// The control kind of a report object; -1 when it is none of the suite's controls.
+int objectKind(IUnknown* object)
+{
+    TevOcx::CTevOleControl* control = object ? TevOcx::CTevOleControl::FromUnknown(object) : nullptr;
+    if (!control)
+        return -1;
+    const CLSID clsid = control->GetControlClassID();
+    for (int kind = 0; kind < KindCount; ++kind)
+        if (IsControlOfType(clsid, kind))
+            return kind;
+    return -1;
+}
+
+class ReportWaitCursor {
+public:
+    ReportWaitCursor()
+    {
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            m_set = true;
+        }
+    }
+    ~ReportWaitCursor()
+    {
+        if (m_set)
+            QGuiApplication::restoreOverrideCursor();
+    }
+
+private:
+    bool m_set = false;
+};
+
+// The analysis pane of a kind; null for another kind.
+const CLinkAnalysisData::Pane* analysisPane(int kind)
+{
+    switch (kind) {
+    case KindAreaMeter:
+        return &CLinkPeakAreaData::kPane;
+    case KindPointFinder:
+        return &CLinkPointFinderData::kPane;
+    case KindPeakFinder:
+        return &CLinkPeakFinderData::kPane;
+    default:
+        return nullptr;
+    }
+}
+
+// The record that fills an object of the kind from the resolved names; null when the kind has
+// none (or the names are of data its record cannot show).
+std::unique_ptr<CLinkOcxData> makeRecord(CKineticsDoc& doc, const CLinkDocument& links, int kind,
+                                         IUnknown* object, const QStringList& texts, BOOL copyLook)
+{
+    QStringList names;
+    const QString first = texts.value(0);
+    switch (kind) {
+    case KindEventTable:
+        if (!doc.GetTmcLinks().ResolveLinkList(texts, names))
+            return nullptr;
+        return std::make_unique<CLinkEventData>(links, object, names, copyLook);
+    case KindDataList:
+        if (!doc.GetTmcLinks().ResolveLinkList(texts, names))
+            return nullptr;
+        return std::make_unique<CLinkDataListData>(links, object, names, copyLook);
+    case KindLegend:
+        if (!doc.GetTmcLinks().ResolveLinkList(texts, names))
+            return nullptr;
+        return std::make_unique<CLinkLegendData>(links, object, names, copyLook);
+    case KindAreaMeter:
+    case KindPointFinder:
+    case KindPeakFinder:
+        if (!doc.GetTmcLinks().ResolveLinkList(texts, names))
+            return nullptr;
+        return std::make_unique<CLinkAnalysisData>(*analysisPane(kind), links, object, names, copyLook);
+    case KindGraph: {
+        const CGraphRepLinkMgr& graphs = doc.GetGraphReportLinks();
+        short graphKind = GraphKindOverlay;
+        int type = 0;
+        if (!graphs.ResolveLink(1, first, names) || !graphs.GetLinkType(1, first, type))
+            return nullptr;
+        graphs.GetGraphKind(first, graphKind);
+        // Time courses go to a time-course graph, which has no record here.
+        if (type == 0)
+            return nullptr;
+        return std::make_unique<CLinkEnzGraphData>(links, object, names, copyLook, type - 1, graphKind);
+    }
+    case KindHistory:
+    case KindSummary: {
+        const CGraphRepLinkMgr& graphs = doc.GetGraphReportLinks();
+        int type = 0;
+        if (!graphs.ResolveLink(0, first, names) || !graphs.GetLinkType(0, first, type))
+            return nullptr;
+        if (kind == KindHistory)
+            return std::make_unique<CLinkHistoryOcxData>(links, object, names, copyLook, type == 0, type - 1);
+        return std::make_unique<CLinkSummaryOcxData>(links, object, names, copyLook, type == 0, type - 1);
+    }
+    default:
+        return nullptr;
+    }
+}
+
+// The links manager that resolves an object's links when it is refreshed; null: nothing to do.
+const CReportMakerLinkList* refreshLinks(const CKineticsDoc& doc, int kind)
+{
+    switch (kind) {
+    case KindMethod:
+    case KindEventTable:
+    case KindActivityTable:
+    case KindDataList:
+    case KindAreaMeter:
+    case KindPointFinder:
+    case KindPeakFinder:
+    case KindMainTable:
+    case KindLegend:
+        return &doc.GetTmcLinks();
+    case KindGraph:
+    case KindHistory:
+    case KindSummary:
+        return &doc.GetGraphReportLinks();
+    case KindEnzymeTable:
+        return &doc.GetEnzymeLinks();
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+HRESULT CKineticsModule::LinkObject(IUnknown** objectRef, VARIANT* linkList, VARIANT* copy)
+{
+    QStringList texts;
+    if (!linkList || !Spectrum::SafeArrayToStringArray(*linkList, texts))
+        return 0;
+    ReportWaitCursor wait;
+    const BOOL copyLook = copy && copy->vt == VT_BOOL && copy->boolVal ? TRUE : FALSE;
+    IUnknown* object = objectRef ? *objectRef : nullptr;
+    CKineticsDoc* doc = document();
+    const int kind = objectKind(object);
+    if (!doc || kind < 0)
+        return 0;
+    const CDocumentLinks links(*doc);
+    const std::unique_ptr<CLinkOcxData> record = makeRecord(*doc, links, kind, object, texts, copyLook);
+    if (!record)
+        return 0;
+    const BOOL linked = record->ApplyLink();
+    for (auto& entry : record->TakeOwned())
+        m_owned.push_back(std::move(entry));
+    return linked ? 1 : 0;
+}
+
+HRESULT CKineticsModule::LoadLinkFromFile(IUnknown**)
+{
+    return E_NOTIMPL;
+}
+
+HRESULT CKineticsModule::GetFieldText(LONG, const char* name, QString* text)
+{
+    return GetFieldText(KineticsDocText(IDS_REPORT_TEXT_GROUP), QString::fromUtf8(name ? name : ""), text);
+}
+
+HRESULT CKineticsModule::GetFieldText(const QString& group, const QString& field, QString* text) const
+{
+    if (group.compare(KineticsDocText(IDS_REPORT_TEXT_GROUP), Qt::CaseInsensitive) != 0)
+        return S_FALSE;
+    if (!text)
+        return E_POINTER;
+    QStringList names;
+    if (!document() || !document()->GetHistoryReportLinks().ResolveLink(0, field, names) || names.isEmpty()) {
+        *text = kineticsString(IDS_NONE);
+        return S_OK;
+    }
+    int format = 0;
+    CTEVModuleRegKey(CLSID_KineticsModule)
+        .GetRegistryInt(QStringLiteral("Settings"), QStringLiteral("DataFormat"), format, 0);
+    *text = TevUtil::CDatasetName(names.first()).GetString(TevUtil::CDatasetName::Format(format));
+    return S_OK;
+}
+
+HRESULT CKineticsModule::ResolveLinks(void*)
+{
+    return E_NOTIMPL;
+}
+
+HRESULT CKineticsModule::InitObject(IUnknown** objectRef)
+{
+    IUnknown* object = objectRef ? *objectRef : nullptr;
+    CKineticsDoc* doc = document();
+    const int kind = objectKind(object);
+    if (!doc)
+        return E_FAIL;
+    const CDocumentLinks links(*doc);
+    if (const CLinkAnalysisData::Pane* pane = analysisPane(kind))
+        return CLinkAnalysisData(*pane, links, object, QString(), nullptr).SetTimeColumnText() ? S_OK
+                                                                                               : E_FAIL;
+    if (kind != KindDataList)
+        return E_FAIL;
+    CLinkDataListData record(links, object, QString(), nullptr);
+    if (!record.SetTimeColumnText() || !record.LimitReportLines())
+        return E_FAIL;
+    if (m_bWarnTruncation) {
+        CTEVManageState state(moduleResources());
+        CDontAskAgainDlg box;
+        box.DoMessageBox(kineticsString(IDS_REPORT_TRUNCATION), QString(), MB_OK | MB_ICONEXCLAMATION);
+        m_bWarnTruncation = !box.OptionSelected();
+    }
+    return S_OK;
+}
+
+HRESULT CKineticsModule::ReleaseObject(IUnknown**)
+{
+    return E_NOTIMPL;
+}
+
+HRESULT CKineticsModule::RefreshObject(IUnknown** objectRef, VARIANT* linkList)
+{
+    QStringList texts;
+    if (!linkList || !Spectrum::SafeArrayToStringArray(*linkList, texts))
+        return E_FAIL;
+    CKineticsDoc* doc = document();
+    const CReportMakerLinkList* manager =
+        doc ? refreshLinks(*doc, objectKind(objectRef ? *objectRef : nullptr)) : nullptr;
+    if (!manager)
+        return S_OK;
+    for (const QString& link : texts) {
+        QStringList names;
+        manager->ResolveLink(1, link, names);
+        for (const QString& name : names) {
+            Spectrum::CKineDataSetName parts;
+            parts.ParsePackedName(name);
+            if (!doc->SaveFileIfModified(parts.m_strFile))
+                return E_FAIL;
+        }
+    }
+    return S_OK;
+}
+
+HRESULT CKineticsModule::GetLinkDescription(const CLSID* control, VARIANT* links)
+{
+    if (!control || !document())
+        return E_FAIL;
+    return document()->GetLinkDescription(*control, links);
+}
+
+} // namespace Kinetics
