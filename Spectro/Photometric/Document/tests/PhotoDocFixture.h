@@ -6,6 +6,7 @@
 #include "Spectro/Photometric/Method/PhotoMethodSht.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
 #include "Testing/ContainerFakes/ContainerFakes.h"
+#include "Testing/ControlRegistration.h"
 
 #include <QGridLayout>
 #include <QWidget>
@@ -13,6 +14,14 @@
 #include <gtest/gtest.h>
 
 namespace PhotoDocTesting {
+
+// Loads and registers the controls a document hosts: the three tables, the curve and the method text.
+inline void loadHostedControls()
+{
+    for (const char* library :
+         {STANDARDGRID_LIBRARY, UNKNOWNGRID_LIBRARY, SEPGRID_LIBRARY, CURVEVIEW_LIBRARY, METHODVIEW_LIBRARY})
+        ASSERT_TRUE(Testing::loadAndRegister(library)) << library;
+}
 
 inline void addModuleKey(Testing::FakeContainer& container, Platform::Registry::Key& moduleKey)
 {

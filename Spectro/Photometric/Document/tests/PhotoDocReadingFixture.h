@@ -142,9 +142,7 @@ protected:
     void SetUp() override
     {
         TempEnvTest::SetUp();
-        for (const char* library : {STANDARDGRID_LIBRARY, UNKNOWNGRID_LIBRARY, SEPGRID_LIBRARY,
-                                    CURVEVIEW_LIBRARY, METHODVIEW_LIBRARY})
-            ASSERT_TRUE(Testing::loadAndRegister(library));
+        ASSERT_NO_FATAL_FAILURE(PhotoDocTesting::loadHostedControls());
         ASSERT_NO_FATAL_FAILURE(PhotoDocTesting::addModuleKey(*container, moduleKey));
         container->instrumentBar = bar;
         container->securityEnable = FALSE;
