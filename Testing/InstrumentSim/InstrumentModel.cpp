@@ -119,8 +119,9 @@ double InstrumentModel::absorptivity(double nm) const
 double InstrumentModel::concentration() const
 {
     const auto& cells = m_options.cellConcentrations;
-    return m_cell >= 1 && size_t(m_cell) <= cells.size() ? cells[size_t(m_cell - 1)]
-                                                         : m_options.concentration;
+    return m_cell >= 1 && size_t(m_cell) <= cells.size() && cells[size_t(m_cell - 1)] != NoSample
+               ? cells[size_t(m_cell - 1)]
+               : m_options.concentration;
 }
 
 double InstrumentModel::absorbance(double nm) const

@@ -12,6 +12,9 @@
 
 namespace Testing::InstrumentSim {
 
+// A cell of the multi-cell unit without a sample of its own.
+inline constexpr double NoSample = -1.0;
+
 struct ModelOptions {
     int systemType = 9;   // what "C" reports (9: RX23X)
     int commandLevel = 2; // command level of the "B" reply
@@ -19,7 +22,7 @@ struct ModelOptions {
     std::string identification;            // greeting echo; empty: the firmware's own text
     double concentration = 1.0;            // mol/L of the sample in the beam
     // mol/L of the sample in each cell of the multi-cell unit, the first cell first; a cell beyond
-    // the list holds `concentration`.
+    // the list, or listed as NoSample, holds `concentration`.
     std::vector<double> cellConcentrations;
     double pathLength = 1.0;               // cm
     double rateConstant = 0.2;             // 1/s, first-order decay of the time course

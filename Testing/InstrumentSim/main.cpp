@@ -2,6 +2,7 @@
 // Orvexa without an instrument.
 #include "Testing/InstrumentSim/BinaryInstrument.h"
 #include "Testing/InstrumentSim/NewerInstrument.h"
+#include "Testing/InstrumentSim/SampleLines.h"
 #include "Testing/InstrumentSim/SerialInstrument.h"
 
 #include <QCommandLineParser>
@@ -9,17 +10,92 @@
 
 #include <csignal>
 #include <cstdio>
+#include <functional>
+#include <mutex>
+#include <poll.h>
+#include <string>
+#include <sys/eventfd.h>
+#include <thread>
 #include <unistd.h>
 
 using Testing::InstrumentSim::BinaryInstrument;
 using Testing::InstrumentSim::BinaryOptions;
+using Testing::InstrumentSim::SampleAnswer;
 using Testing::InstrumentSim::SerialInstrument;
 using Testing::InstrumentSim::SimOptions;
 
-// Starts the instrument, maps its port, prints its path and runs until a stop signal.
+using SampleLine = std::function<SampleAnswer(const std::string&)>;
+
+// The samples changed while the instrument runs: each line of standard input is applied and
+// answered on stderr. Standard input at its end (or a terminal the simulator runs in the background
+// of) ends the reading, not the instrument.
+class SampleInput {
+public:
+    explicit SampleInput(SampleLine apply) : m_apply(std::move(apply))
+    {
+        // A background job reading its terminal would be stopped, instrument and all: the read fails instead.
+        std::signal(SIGTTIN, SIG_IGN);
+        m_wake = ::eventfd(0, EFD_CLOEXEC);
+        if (m_wake >= 0)
+            m_thread = std::thread([this] { run(); });
+    }
+    ~SampleInput()
+    {
+        if (m_thread.joinable()) {
+            const uint64_t one = 1;
+            [[maybe_unused]] const ssize_t n = ::write(m_wake, &one, sizeof one);
+            m_thread.join();
+        }
+        if (m_wake >= 0)
+            ::close(m_wake);
+    }
+    SampleInput(const SampleInput&) = delete;
+    SampleInput& operator=(const SampleInput&) = delete;
+
+private:
+    void run()
+    {
+        std::string pending;
+        for (;;) {
+            pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {m_wake, POLLIN, 0}};
+            if (::poll(fds, 2, -1) < 0) {
+                if (errno == EINTR)
+                    continue;
+                return;
+            }
+            if (fds[1].revents)
+                return;
+            char buf[512];
+            const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return;
+            pending.append(buf, size_t(n));
+            for (size_t end; (end = pending.find('\n')) != std::string::npos;) {
+                std::string line = pending.substr(0, end);
+                pending.erase(0, end + 1);
+                if (!line.empty() && line.back() == '\r')
+                    line.pop_back();
+                if (line.find_first_not_of(" \t") == std::string::npos)
+                    continue;
+                const SampleAnswer answer = m_apply(line);
+                std::fprintf(stderr, "orvexa-instrument-sim: %s\n", answer.text.c_str());
+                std::fflush(stderr);
+            }
+        }
+    }
+
+    SampleLine m_apply;
+    int m_wake = -1;
+    std::thread m_thread;
+};
+
+// Starts the instrument, maps its port, prints its path and runs until a stop signal, changing
+// samples as standard input says.
 template <class Instrument>
 int serve(Instrument& instrument, const QCommandLineParser& parser, const QCommandLineOption& map,
-          sigset_t& stopSignals)
+          sigset_t& stopSignals, SampleLine sampleLine)
 {
     bool ok = true;
     if (!instrument.start()) {
@@ -34,6 +110,7 @@ int serve(Instrument& instrument, const QCommandLineParser& parser, const QComma
             return 1;
         }
     }
+    SampleInput samples(std::move(sampleLine));
     std::printf("%s\n", qPrintable(instrument.slavePath()));
     std::fflush(stdout);
 
@@ -53,7 +130,11 @@ int main(int argc, char** argv)
         "Plays a serial-generation spectrophotometer on the master side of a pseudo-terminal and prints\n"
         "the slave's path. Point Orvexa's COM port at it through the serial-port mapping in the registry:\n"
         "HKEY_CURRENT_USER\\Software\\Tessarin\\Serial Ports, string value \"COMn\" = the slave path\n"
-        "(--map n writes it). Runs until interrupted."));
+        "(--map n writes it). Runs until interrupted.\n"
+        "While it runs, lines on standard input change the samples, as a user changes cuvettes:\n"
+        "\"concentration <mol/L>\" the sample in the beam, \"cell <n> <mol/L>\" the sample in cell n of\n"
+        "the multi-cell unit. Each line is answered on stderr: took \"<line>\": ... or refused \"<line>\": "
+        "why."));
     parser.addHelpOption();
     QCommandLineOption map(QStringLiteral("map"),
                            QStringLiteral("Map COM<n> to the pseudo-terminal in the registry."),
@@ -200,8 +281,14 @@ int main(int argc, char** argv)
             return 2;
         }
         BinaryInstrument line(binaryOptions, std::make_shared<Testing::InstrumentSim::NewerInstrumentModel>(modelOptions));
-        return serve(line, parser, map, stopSignals);
+        return serve(line, parser, map, stopSignals, [](const std::string& text) {
+            return SampleAnswer{false, "refused \"" + text +
+                                           "\": samples change only in the serial-generation instrument."};
+        });
     }
     SerialInstrument instrument(options);
-    return serve(instrument, parser, map, stopSignals);
+    return serve(instrument, parser, map, stopSignals, [&instrument](const std::string& text) {
+        const std::lock_guard lock(instrument.modelLock());
+        return Testing::InstrumentSim::applySampleLine(text, instrument.model());
+    });
 }

@@ -87,6 +87,33 @@ void WholeProgramTest::startSimulator(const QStringList& more)
     EXPECT_EQ(st.st_uid, user.uid);
 }
 
+// A line to the running simulator and its answer, which quotes the line.
+::testing::AssertionResult WholeProgramTest::tellSimulator(const QString& line)
+{
+    QProcess& sim = machine->simulator;
+    if (sim.state() != QProcess::Running)
+        return ::testing::AssertionFailure() << "the simulator does not run: " << line.toStdString();
+    sim.write(line.toUtf8() + '\n');
+    const QByteArray quoted = '"' + line.toUtf8() + "\": ";
+    QByteArray answer;
+    Testing::waitFor(
+        [&] {
+            machine->simulatorAnswers += sim.readAllStandardError();
+            QList<QByteArray> lines = machine->simulatorAnswers.split('\n');
+            // The last piece may be a line still being written.
+            machine->simulatorAnswers = lines.takeLast();
+            for (const QByteArray& l : lines)
+                if (l.contains(quoted))
+                    answer = l;
+            return !answer.isEmpty() || sim.state() != QProcess::Running;
+        },
+        30s);
+    if (answer.contains(": took " + quoted))
+        return ::testing::AssertionSuccess() << answer.toStdString();
+    return ::testing::AssertionFailure() << "the simulator, told \"" << line.toStdString()
+                                         << "\", answered \"" << answer.toStdString() << "\"";
+}
+
 void WholeProgramTest::TearDown()
 {
     // A key that two actions claim acts for neither: Qt says so on the program's output.

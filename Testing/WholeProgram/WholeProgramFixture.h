@@ -41,6 +41,7 @@ struct Machine {
     LabAccounts accounts;
     QProcess simulator;
     QString simulatorPath;
+    QByteArray simulatorAnswers; // its stderr not yet looked at
     int shots = 0;
     QStringList firstCurve;
     QString firstMethod;
@@ -59,6 +60,9 @@ protected:
     // pseudo-terminal's path once COM3 points at it in that account's registry; the
     // pseudo-terminal is the account's.
     static void startSimulator(const QStringList& more = {});
+    // A line to the running simulator, as a user changes cuvettes ("concentration 0.8", "cell 2 0.4"),
+    // and its answer: success once the simulator took it, its refusal otherwise.
+    static ::testing::AssertionResult tellSimulator(const QString& line);
 
     // Every program a test starts; each one's output is checked when the test ends.
     std::vector<std::unique_ptr<RemoteProgram>> m_programs;

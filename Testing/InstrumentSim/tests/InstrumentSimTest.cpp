@@ -5,8 +5,12 @@
 #include "Testing/InstrumentSim/BinaryInstrument.h"
 #include "Testing/InstrumentSim/InstrumentLineClock.h"
 #include "Testing/InstrumentSim/InstrumentModel.h"
+#include "Testing/InstrumentSim/SampleLines.h"
 #include "Testing/InstrumentSim/SerialInstrument.h"
+#include "Testing/TestEnvironment.h"
 #include "Testing/Wait.h"
+
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -325,6 +329,143 @@ TEST(InstrumentSimModel, EachCellOfTheMultiCellUnitReadsItsOwnConcentration)
         ASSERT_EQ(r.kind, Response::Data);
         EXPECT_NEAR(P::decodePhotometric(r.payload), perMol * c.concentration, 1e-3);
     }
+}
+
+// Lines change the samples as a user changes cuvettes: the one in the beam, or the one in a cell of
+// the multi-cell unit; cells without a sample of their own go on holding the one in the beam. Each
+// line is answered, quoting it; a line refused changes nothing.
+TEST(InstrumentSimModel, SampleLinesChangeTheSamplesOrAreRefused)
+{
+    ModelOptions o;
+    o.concentration = 0.25;
+    InstrumentModel model(o);
+    model.setMultiCellType(1);
+    const std::string usage = R"(say "concentration <mol/L>" or "cell <n> <mol/L>".)";
+    const std::string notConcentration = "a concentration is a number of 0 or more (mol/L).";
+    const std::string notCell = "cells are numbered 1 to 16.";
+    const struct {
+        int at; // the cell the changer stands at
+        const char* line;
+        bool taken;
+        std::string answer; // after the quoted line
+        double cells[3];    // what cells 1 to 3 then read
+    } steps[] = {
+        {1, "concentration 0.5", true, "0.5 mol/L in the beam.", {0.5, 0.5, 0.5}},
+        {1, "cell 3 0.4", true, "cell 3 holds 0.4 mol/L.", {0.5, 0.5, 0.4}},
+        {1, "concentration 0.8", true, "0.8 mol/L in the beam.", {0.8, 0.8, 0.4}},
+        {1, " cell\t1   1e-1 ", true, "cell 1 holds 0.1 mol/L.", {0.1, 0.8, 0.4}},
+        {3,
+         "concentration 0.9",
+         true,
+         "0.9 mol/L in the beam; cell 3, in the beam, holds 0.4 mol/L.",
+         {0.1, 0.9, 0.4}},
+        {1, "cell 16 0", true, "cell 16 holds 0 mol/L.", {0.1, 0.9, 0.4}},
+        {1, "concentration -0.1", false, notConcentration, {0.1, 0.9, 0.4}},
+        {1, "concentration 0,5", false, notConcentration, {0.1, 0.9, 0.4}},
+        {1, "concentration nan", false, notConcentration, {0.1, 0.9, 0.4}},
+        {1, "concentration inf", false, notConcentration, {0.1, 0.9, 0.4}},
+        {1, "concentration 0.5mol", false, notConcentration, {0.1, 0.9, 0.4}},
+        {1, "cell 2 -1", false, notConcentration, {0.1, 0.9, 0.4}},
+        {1, "cell 0 1", false, notCell, {0.1, 0.9, 0.4}},
+        {1, "cell 17 1", false, notCell, {0.1, 0.9, 0.4}},
+        {1, "cell 1.5 1", false, notCell, {0.1, 0.9, 0.4}},
+        {1, "concentration", false, usage, {0.1, 0.9, 0.4}},
+        {1, "concentration 1 2", false, usage, {0.1, 0.9, 0.4}},
+        {1, "cell 2", false, usage, {0.1, 0.9, 0.4}},
+        {1, "Concentration 1", false, usage, {0.1, 0.9, 0.4}},
+        {1, "sample 1", false, usage, {0.1, 0.9, 0.4}},
+        {1, "", false, usage, {0.1, 0.9, 0.4}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.line);
+        model.setCellPosition(step.at);
+        const SampleAnswer answer = applySampleLine(step.line, model);
+        EXPECT_EQ(answer.taken, step.taken);
+        EXPECT_EQ(answer.text,
+                  (step.taken ? "took \"" : "refused \"") + std::string(step.line) + "\": " + step.answer);
+        for (int cell = 1; cell <= 3; ++cell) {
+            model.setCellPosition(cell);
+            EXPECT_DOUBLE_EQ(model.concentration(), step.cells[cell - 1]) << "cell " << cell;
+        }
+    }
+    // Cells 4 to 15 hold no sample of their own, cell 16 holds none at all.
+    model.setMultiCellType(4);
+    model.setCellPosition(15);
+    EXPECT_DOUBLE_EQ(model.concentration(), 0.9);
+    model.setCellPosition(16);
+    EXPECT_DOUBLE_EQ(model.concentration(), 0.0);
+}
+
+// The program takes those lines on its standard input while it answers on the line: each is
+// answered on stderr, and the readings that follow are of the new sample.
+TEST(InstrumentSimProgram, LinesOnStandardInputChangeTheSampleInTheBeam)
+{
+    QProcess sim;
+    sim.start(Testing::buildBinDir() + QStringLiteral("/orvexa-instrument-sim"),
+              {QStringLiteral("--scale"), QStringLiteral("0"), QStringLiteral("--concentration"),
+               QStringLiteral("0.25")});
+    ASSERT_TRUE(Testing::waitFor([&] { return sim.canReadLine() || sim.state() == QProcess::NotRunning; },
+                                 std::chrono::seconds(30)))
+        << sim.errorString().toStdString();
+    Host host(QString::fromLocal8Bit(sim.readLine()).trimmed());
+    ASSERT_TRUE(host.ok());
+
+    QByteArray errors;
+    // Writes the line and waits for its answer.
+    const auto answerTo = [&](const QByteArray& line) {
+        sim.write(line + '\n');
+        const QByteArray quoted = '"' + line + "\": ";
+        QByteArray answer;
+        Testing::waitFor(
+            [&] {
+                errors += sim.readAllStandardError();
+                for (const QByteArray& l : errors.split('\n'))
+                    if (l.contains(quoted))
+                        answer = l;
+                return !answer.isEmpty() || sim.state() == QProcess::NotRunning;
+            },
+            std::chrono::seconds(30));
+        errors.clear();
+        return answer.toStdString();
+    };
+    // An "R" exchange at the power-on wavelength: the reply block.
+    const auto read = [&] {
+        host.send(s({P::ENQ}));
+        EXPECT_EQ(host.read(1), s({P::ACK}));
+        host.send(P::frameBlock("R"));
+        EXPECT_EQ(host.read(2), s({P::ACK, P::ENQ}));
+        host.send(s({P::ACK}));
+        std::string block;
+        for (std::string byte; (byte = host.read(1)).size() == 1 && byte[0] != P::NUL;)
+            block += byte;
+        host.send(s({P::ACK}));
+        EXPECT_EQ(host.read(1), s({P::EOT}));
+        host.send(s({P::ACK}));
+        return block + P::NUL;
+    };
+    const auto expected = [](double c) {
+        ModelOptions o;
+        o.concentration = c;
+        return P::replyBlock(InstrumentModel(o).handle("R").payload);
+    };
+
+    EXPECT_EQ(read(), expected(0.25));
+    EXPECT_EQ(answerTo("concentration 0.8"),
+              R"(orvexa-instrument-sim: took "concentration 0.8": 0.8 mol/L in the beam.)");
+    EXPECT_EQ(read(), expected(0.8));
+    EXPECT_EQ(
+        answerTo("concentration x"),
+        R"(orvexa-instrument-sim: refused "concentration x": a concentration is a number of 0 or more (mol/L).)");
+    EXPECT_EQ(answerTo("cell 1 1.5"), R"(orvexa-instrument-sim: took "cell 1 1.5": cell 1 holds 1.5 mol/L.)");
+    EXPECT_EQ(read(), expected(1.5));
+
+    // Standard input at its end leaves the instrument answering.
+    sim.closeWriteChannel();
+    EXPECT_EQ(read(), expected(1.5));
+    sim.terminate();
+    EXPECT_TRUE(sim.waitForFinished(30000));
+    EXPECT_EQ(sim.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(sim.exitCode(), 0);
 }
 
 TEST(InstrumentSimModel, EveryCommandOfTheSetIsAnswered)
