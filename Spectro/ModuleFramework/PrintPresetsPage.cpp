@@ -44,4 +44,17 @@ BOOL RunWithPrintPresets(REFCLSID module, const QStringList& names, const QStrin
     return TRUE;
 }
 
+QString PrintPresetsReport(REFCLSID module, const QString& itemKey)
+{
+    QString report;
+    const ComPtr<ITEVContainer> container = ComPtr<ITEVContainer>::attach(TEVGetContainer());
+    ComPtr<IUnknown> extension;
+    ComPtr<IPrintPresets> presets;
+    if (container && SUCCEEDED(container->GetExtension(CLSID_PrintPresets, extension.put())) && extension &&
+        SUCCEEDED(extension->QueryInterface(IPrintPresets::iid, presets.putVoid())) && presets &&
+        !presets->GetReportPath(&module, itemKey, &report))
+        report.clear();
+    return report;
+}
+
 } // namespace Spectrum

@@ -1,5 +1,6 @@
 // The print presets' quick-print page in a module's settings sheet: the module offers its printable
-// items to the presets the first time, then shows its sheet with the page.
+// items to the presets the first time, then shows its sheet with the page. And the report the
+// presets hold for one of a module's items, which the module's print commands print.
 #pragma once
 
 #include "Platform/Base/Export.h"
@@ -23,5 +24,9 @@ ORVEXA_EXPORT QPixmap PrintItemImages(const QStringList& keys);
 // page deleted. FALSE, with nothing shown, when the presets make no page.
 ORVEXA_EXPORT BOOL RunWithPrintPresets(REFCLSID module, const QStringList& names, const QStringList& keys,
                                        const std::function<void(QWidget* page)>& show);
+
+// The report file the print presets hold for the module's item (its language-independent key);
+// empty without a container, without the presets or when none is set for the item.
+ORVEXA_EXPORT QString PrintPresetsReport(REFCLSID module, const QString& itemKey);
 
 } // namespace Spectrum

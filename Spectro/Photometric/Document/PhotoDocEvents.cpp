@@ -14,6 +14,7 @@
 #include "Spectro/Photometric/Document/PhotoDocFiles.h"
 #include "Spectro/Photometric/Document/PhotoGraphs.h"
 #include "Spectro/Photometric/Document/PhotoPanes.h"
+#include "Spectro/Photometric/Document/PhotoPrinting.h"
 #include "Spectro/Photometric/Document/PhotoReading.h"
 #include "Spectro/Photometric/Method/DataCalcData.h"
 #include "Spectro/Photometric/Method/FileProperties.h"
@@ -296,7 +297,8 @@ BOOL CPhotoDocEvents::isDataOrBlank(UINT control, const QString& sampleId)
 
 void CPhotoDocEvents::windowCommand(const Entry& entry, const ControlEventArgs&)
 {
-    if (m_doc.GetDocumentCommands().OnControlEvent(entry.control, entry.number))
+    if (m_doc.GetDocumentCommands().OnControlEvent(entry.control, entry.number) ||
+        CPhotoPrinting(m_doc).OnControlEvent(entry.control, entry.number))
         return;
     if (m_windowCommands)
         m_windowCommands(entry.control, entry.number);

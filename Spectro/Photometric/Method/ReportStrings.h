@@ -43,6 +43,15 @@ enum : UINT {
     IDS_REPORT_NAME_METHOD_HISTORY = 24033,
 };
 
+// The printable items' keys, whatever the language: the report generator and the print presets
+// know an item by its key. The first five are offered on the print presets' page (their display
+// names are 22980..22984 in order); the method prints too, without a preset of its own.
+inline constexpr const char* kPrintItemKeys[] = {
+    "Standard Table", "Sample Table", "Standard Error Prediction Table",
+    "Standard Curve", "Sample Graph", "Method",
+};
+inline constexpr unsigned kPresetPrintItemCount = 5;
+
 // One of these texts: the module's language library, else the built-in English text (the method
 // sheet's texts included).
 QString reportString(UINT id);

@@ -35,11 +35,7 @@ constexpr UINT kStandardsHelp = 13001;
 constexpr UINT kSamplesHelp = 13002;
 constexpr UINT kRestoreLayoutHelp = 13003;
 
-// The printable items' keys, whatever the language; their display names are 22980..22984 in order.
-const char* const kPrintItemKeys[] = {
-    "Standard Table", "Sample Table", "Standard Error Prediction Table", "Standard Curve", "Sample Graph",
-};
-static_assert(std::size(kPrintItemKeys) == IDS_PRINT_ITEM_LAST - IDS_PRINT_ITEM_FIRST + 1);
+static_assert(kPresetPrintItemCount == IDS_PRINT_ITEM_LAST - IDS_PRINT_ITEM_FIRST + 1);
 
 QString storedText(const QString& name, const QString& defaultValue)
 {
@@ -189,7 +185,7 @@ int RunPhotoSettings(CPhotoMethodHost* document)
 {
     Platform::Resources::ResourceScope scope(moduleResources());
     QStringList names, keys;
-    for (UINT i = 0; i < std::size(kPrintItemKeys); ++i) {
+    for (UINT i = 0; i < kPresetPrintItemCount; ++i) {
         names << reportString(IDS_PRINT_ITEM_FIRST + i);
         keys << QString::fromLatin1(kPrintItemKeys[i]);
     }

@@ -19,6 +19,7 @@
 #include "Spectro/Photometric/Document/PhotoGraphs.h"
 #include "Spectro/Photometric/Document/PhotoInstrumentCommands.h"
 #include "Spectro/Photometric/Document/PhotoPanes.h"
+#include "Spectro/Photometric/Document/PhotoPrinting.h"
 #include "Spectro/Photometric/Document/PhotoReading.h"
 #include "Spectro/Photometric/Document/PhotoStatusBar.h"
 #include "Spectro/Photometric/Method/TimingEvents.h"
@@ -827,6 +828,9 @@ BOOL CPhotoChildFrame::OnCommand(UINT id)
                 status->Show(status->IsVisible() == S_OK ? FALSE : TRUE, FALSE);
             break;
         default:
+            if (doc &&
+                CPhotoPrinting(*doc).OnCommand(id, m_pActiveView ? m_pActiveView->GetControl() : nullptr))
+                break;
             if (doc && doc->GetDocumentCommands().OnCommand(id))
                 break;
             if (doc && doc->GetInstrumentCommands().OnCommand(id))
@@ -920,7 +924,8 @@ BOOL CPhotoChildFrame::OnUpdateCommand(UINT id, CCmdUI* ui)
     default:
         break;
     }
-    if (doc && doc->GetDocumentCommands().OnUpdateCommand(id, ui))
+    if (doc &&
+        (CPhotoPrinting(*doc).OnUpdateCommand(id, ui) || doc->GetDocumentCommands().OnUpdateCommand(id, ui)))
         return TRUE;
     if (doc && doc->GetInstrumentCommands().OnUpdateCommand(id, ui))
         return TRUE;

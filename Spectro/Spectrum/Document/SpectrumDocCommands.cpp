@@ -132,14 +132,7 @@ void CMethodAndPrintCommands::OnUpdateProperties(CCmdUI* ui)
 
 QString CMethodAndPrintCommands::printPresetsReport(const QString& item) const
 {
-    QString report;
-    const ComPtr<ITEVContainer> container = ComPtr<ITEVContainer>::attach(TEVGetContainer());
-    ComPtr<IUnknown> extension;
-    ComPtr<IPrintPresets> presets;
-    if (container && SUCCEEDED(container->GetExtension(CLSID_PrintPresets, extension.put())) && extension &&
-        SUCCEEDED(extension->QueryInterface(IPrintPresets::iid, presets.putVoid())) && presets)
-        presets->GetReportPath(&CLSID_SpectrumModule, item, &report);
-    return report;
+    return PrintPresetsReport(CLSID_SpectrumModule, item);
 }
 
 void CMethodAndPrintCommands::OnUpdateFilePrint(CCmdUI* ui)
