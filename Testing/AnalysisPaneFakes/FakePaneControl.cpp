@@ -25,6 +25,7 @@ DISPID dataSetObjectMember(REFCLSID clsid)
 }
 
 constexpr DISPID kNumDataSets = 2; // the data list's read-only count
+constexpr DISPID kSaveColumnOrder = 34;
 
 const VARIANT& arg(DISPPARAMS* params, UINT fromLeft)
 {
@@ -344,6 +345,15 @@ HRESULT FakePaneControl::Invoke(DISPID member, WORD flags, DISPPARAMS* params, V
             return DISP_E_TYPEMISMATCH;
         const HRESULT hr = dataSetObject(describe(arg(params, 0)), arg(params, 1).ppunkVal);
         answerBool(result, SUCCEEDED(hr));
+        return S_OK;
+    }
+    // The data list hands its column layout out through its one by-reference argument.
+    if (m_clsid == CLSID_DataListPane && member == kSaveColumnOrder) {
+        if (count != 1 || arg(params, 0).vt != (VT_UNKNOWN | VT_BYREF) || !arg(params, 0).ppunkVal)
+            return DISP_E_TYPEMISMATCH;
+        AddRef();
+        *arg(params, 0).ppunkVal = static_cast<IUnknown*>(static_cast<IDispatch*>(this));
+        answerBool(result, true);
         return S_OK;
     }
     if ((flags & DISPATCH_PROPERTYGET) && !(flags & DISPATCH_METHOD)) {

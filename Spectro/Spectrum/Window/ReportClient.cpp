@@ -237,11 +237,21 @@ HRESULT CSpectrumModule::LinkObject(IUnknown** objectRef, VARIANT* linkList, VAR
     // The data list takes the pane's column order and the name format.
     if (copyState && hasClass && clsid == CLSID_DataListControl && document()) {
         if (auto* pane = qobject_cast<CDataList*>(document()->FindPane(CDataList::staticMetaObject))) {
-            Platform::Com::Variant order;
-            dispatch(pane->GetControlUnknown(), DISPID_SAVECOLUMNORDER, DISPATCH_METHOD, {}, &order);
+            // The pane hands its layout out through its by-reference argument, not as its result.
+            IUnknown* layout = nullptr;
+            Platform::Com::Variant out;
+            out.vt = VT_BYREF | VT_UNKNOWN;
+            out.ppunkVal = &layout;
+            const bool saved = dispatch(pane->GetControlUnknown(), DISPID_SAVECOLUMNORDER, DISPATCH_METHOD,
+                                        {&out}, nullptr) == S_OK;
+            out.vt = VT_EMPTY;
+            const ComPtr<IUnknown> held = ComPtr<IUnknown>::attach(layout);
             CDataListWrapper wrapper;
             if (wrapper.AttachControl(object)) {
-                dispatch(object, DISPID_LOADCOLUMNORDER, DISPATCH_METHOD, {&order}, nullptr);
+                if (saved && held) {
+                    const Platform::Com::Variant order = Platform::Com::Variant::fromUnknown(held.get());
+                    dispatch(object, DISPID_LOADCOLUMNORDER, DISPATCH_METHOD, {&order}, nullptr);
+                }
                 wrapper.SetDataSetNameFormat(SHORT(settingsValue(QStringLiteral("NameFormat"), 0)));
                 wrapper.DetachControl();
             }

@@ -153,6 +153,32 @@ TEST_F(ReportClientTest, ADataLinkHandsEachResolvedDataSetAndANameNotInMemoryFai
     EXPECT_TRUE(fake(otherRef)->entries().empty());
 }
 
+// The pane's column layout comes out through its by-reference argument and goes into the copy.
+TEST_F(ReportClientTest, ACopiedDataListTakesThePanesColumnLayout)
+{
+    const QString name = addData(QStringLiteral("/data/a.spc"), QStringLiteral("A"));
+    doc->SetActiveDataSet(name);
+    ComPtr<IUnknown> object = reportObject(Testing::CLSID_DataListPane);
+    IUnknown* ref = object.get();
+    Platform::Com::Variant links = linkList({QStringLiteral("Active Spectrum")});
+    Platform::Com::Variant copy = copyFlag();
+    EXPECT_EQ(module->LinkObject(&ref, &links, &copy), 1);
+
+    // Both are data lists of the fake kind: the pane is asked for its layout (34), the copy loads it (33).
+    const auto& log = fake(ref)->log();
+    std::vector<QStringList> saves, loads;
+    for (const auto& call : log.callsOf(Testing::CLSID_DataListPane)) {
+        if (call.id == 34)
+            saves.push_back(call.args);
+        if (call.id == 33)
+            loads.push_back(call.args);
+    }
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_EQ(saves[0], QStringList{QStringLiteral("&")});
+    ASSERT_EQ(loads.size(), 1u);
+    EXPECT_EQ(loads[0], QStringList{QStringLiteral("object")});
+}
+
 TEST_F(ReportClientTest, FieldTextsNameTheActiveDataSetOnlyForTheSpectrumField)
 {
     setRegistryValue(QStringLiteral("Settings"), QStringLiteral("NameFormat"), 6);
