@@ -11,6 +11,7 @@
 #include "Spectro/Kinetics/Document/Window/ViewSettings.h"
 #include "Spectro/Kinetics/Files/Controls/KineControls.h"
 #include "Spectro/Kinetics/Files/Graphs/MMCustomGraph.h"
+#include "Spectro/Kinetics/Files/Graphs/TmcCustomGraph.h"
 #include "Spectro/Kinetics/Files/Links/LinkRecords.h"
 #include "Spectro/ModuleFramework/PaneWrappers.h"
 
@@ -54,6 +55,10 @@ public:
         if (!manager)
             return nullptr;
         return dynamic_cast<CMMCustomGraph*>(active ? manager->GetActiveGraph() : manager->GetOverlayGraph());
+    }
+    CTmcCustomGraph* GetTimeCourseGraph(bool active) const override
+    {
+        return active ? m_doc.GetTmcViews().GetTmcActiveGraph() : m_doc.GetTmcViews().GetTmcOverlayGraph();
     }
 
 private:
@@ -140,9 +145,8 @@ std::unique_ptr<CLinkOcxData> makeRecord(CKineticsDoc& doc, const CLinkDocument&
         if (!graphs.ResolveLink(1, first, names) || !graphs.GetLinkType(1, first, type))
             return nullptr;
         graphs.GetGraphKind(first, graphKind);
-        // Time courses go to a time-course graph, which has no record here.
         if (type == 0)
-            return nullptr;
+            return std::make_unique<CLinkTmcGraphData>(links, object, names, copyLook, graphKind);
         return std::make_unique<CLinkEnzGraphData>(links, object, names, copyLook, type - 1, graphKind);
     }
     case KindHistory:
@@ -250,6 +254,8 @@ HRESULT CKineticsModule::InitObject(IUnknown** objectRef)
     if (!doc)
         return E_FAIL;
     const CDocumentLinks links(*doc);
+    if (kind == KindGraph)
+        return CLinkTmcGraphData(links, object, QString()).InitReportGraph() ? S_OK : E_FAIL;
     if (const CLinkAnalysisData::Pane* pane = analysisPane(kind))
         return CLinkAnalysisData(*pane, links, object, QString(), nullptr).SetTimeColumnText() ? S_OK
                                                                                                : E_FAIL;

@@ -1,14 +1,12 @@
 #include "Spectro/Kinetics/Files/Graphs/MMCustomGraph.h"
+#include "Spectro/Kinetics/Files/Links/AttachedControl.h"
 #include "Spectro/Kinetics/Files/Links/LinkRecords.h"
 #include "Spectro/KineticsComponents/EnzymeData/DataSets.h"
 #include "Spectro/SpectrumGraph/ISpectrumGraph.h"
 
 namespace Kinetics {
 
-namespace {
-
-// The source's look into the target graph; FALSE when either has none.
-BOOL applyLook(CMMCustomGraph& source, CMMCustomGraph& target)
+BOOL ApplyGraphLook(Spectrum::CSpectrum& source, Spectrum::CSpectrum& target)
 {
     SpectrumGraph::ISpectrumGraph* from = source.graph();
     SpectrumGraph::ISpectrumGraph* to = target.graph();
@@ -20,7 +18,18 @@ BOOL applyLook(CMMCustomGraph& source, CMMCustomGraph& target)
     return to->ApplySettingsObject(settings.get());
 }
 
-} // namespace
+void CopyDataRanges(Spectrum::CSpectrum& source, Spectrum::CSpectrum& target, const QByteArray& name)
+{
+    SpectrumGraph::ISpectrumGraph* from = source.graph();
+    SpectrumGraph::ISpectrumGraph* to = target.graph();
+    if (!from || !to)
+        return;
+    double low = 0.0, high = 0.0;
+    if (from->GetDataXRange(name.constData(), &low, &high))
+        to->SetDataXRange(name.constData(), low, high);
+    if (from->GetDataYRange(name.constData(), &low, &high))
+        to->SetDataYRange(name.constData(), low, high);
+}
 
 CMMCustomGraph* CLinkEnzGraphData::sourceGraph() const
 {
@@ -60,7 +69,7 @@ BOOL CLinkEnzGraphData::PrepareObject()
     if (!m_pGraph->InitGraph(TRUE, m_nEnzymeType, plot.axisType, plot.transform, plot.showInfo, 8))
         return FALSE;
     if (IsNamesMode() && m_bCopyLook)
-        return applyLook(*source, *m_pGraph);
+        return ApplyGraphLook(*source, *m_pGraph);
     return TRUE;
 }
 
@@ -83,13 +92,8 @@ BOOL CLinkEnzGraphData::FillDataSet(const QString& name, CKineDataBase* dataSet)
     SpectrumGraph::ISpectrumGraph* target = m_pGraph->graph();
     if (m_nGraphKind == GraphKindStacked) {
         if (source && target && source->graph()) {
-            applyLook(*source, *m_pGraph);
-            const QByteArray key = name.toLocal8Bit();
-            double from = 0.0, to = 0.0;
-            if (source->graph()->GetDataXRange(key.constData(), &from, &to))
-                target->SetDataXRange(key.constData(), from, to);
-            if (source->graph()->GetDataYRange(key.constData(), &from, &to))
-                target->SetDataYRange(key.constData(), from, to);
+            ApplyGraphLook(*source, *m_pGraph);
+            CopyDataRanges(*source, *m_pGraph, name.toLocal8Bit());
             target->SetDisplayMode(SpectrumGraph::StackedOwnRanges);
         }
     } else if (m_nGraphKind == GraphKindOverlay && target) {

@@ -46,13 +46,15 @@ BOOL CLinkOcxData::applyFirst()
     return set ? FillDataSet(m_names.first(), set) : FALSE;
 }
 
-BOOL CLinkOcxData::applyAll()
+BOOL CLinkOcxData::applyAll(const std::function<void()>& beforeName)
 {
     if (!PrepareObject())
         return FALSE;
     if (!IsNamesMode())
         return FillDataSet(m_strSingleName, m_pSingleDataSet);
     for (const QString& name : m_names) {
+        if (beforeName)
+            beforeName();
         CKineDataBase* set = find(name);
         if (set && !FillDataSet(name, set))
             return FALSE;

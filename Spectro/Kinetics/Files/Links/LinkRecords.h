@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -23,6 +24,7 @@ namespace Kinetics {
 
 class CMMMemManager;
 class CMMCustomGraph;
+class CTmcCustomGraph;
 
 // What a record reads of the kinetics document.
 class CLinkDocument {
@@ -37,6 +39,8 @@ public:
     virtual IUnknown* GetSourceControl(REFCLSID clsid) const = 0;
     // The enzyme manager's active or overlay graph of the type; null when the view made none.
     virtual CMMCustomGraph* GetEnzymeGraph(int enzymeType, bool active) const = 0;
+    // The time-course manager's active or overlay graph; null when the view made none.
+    virtual CTmcCustomGraph* GetTimeCourseGraph(bool active) const = 0;
 };
 
 // Graph kinds: single mode, and the "Active", "Overlay" (and every most-recent) and "Stacked" links.
@@ -77,7 +81,8 @@ protected:
     // The first name only: the single data set, or the first name found (FALSE when it is not).
     BOOL applyFirst();
     // Every name in order, names not held skipped; the first refused fill ends with FALSE.
-    BOOL applyAll();
+    // beforeName runs before each name of names mode.
+    BOOL applyAll(const std::function<void()>& beforeName = {});
 
     std::vector<std::unique_ptr<CGraphDataInfo>> m_owned;
     int m_nNamesMode = 0;
@@ -158,7 +163,8 @@ protected:
 class CIOcxSupportData : public CLinkTmcData {
 public:
     using CLinkTmcData::CLinkTmcData;
-    BOOL ApplyLink() override { return applyAll(); }
+    // All names, under the container's progress meter when there is one.
+    BOOL ApplyLink() override;
     // The object's name format; FALSE when it has no IOcxData.
     BOOL PrepareObject() override;
     // The data set's times in the document's unit and its values; TRUE when the object took them.
@@ -288,6 +294,35 @@ public:
     explicit CLinkPeakFinderData(Args&&... args) : CLinkAnalysisData(kPane, std::forward<Args>(args)...)
     {
     }
+};
+
+// Time courses in a graph object, drawn through a temporary time-course graph attached to it. With
+// the copied look the object takes the document graph's look (the active graph for an "Active"
+// link, else the overlay graph), each set's state and activity region, for an "Active" link each
+// set's own look and for a "Stacked" link each set's ranges and the stacked display.
+class CLinkTmcGraphData : public CIOcxSupPlusStorageData {
+public:
+    CLinkTmcGraphData(const CLinkDocument& document, IUnknown* object, const QStringList& names,
+                      BOOL copyLook, short graphKind);
+    // Single mode; without a data set only the preparation (InitReportGraph) is of use.
+    CLinkTmcGraphData(const CLinkDocument& document, IUnknown* object, const QString& name,
+                      CKineDataBase* dataSet = nullptr);
+    BOOL ApplyLink() override;
+    // Needs the temporary graph (inside ApplyLink or InitReportGraph).
+    BOOL PrepareObject() override;
+    IUnknown* GetSourceControl() const override;
+    BOOL CopyDataSetState(const QString& name) override;
+    // The object made a time-course graph of the document's time unit: the preparation alone.
+    BOOL InitReportGraph();
+
+protected:
+    Spectrum::CMemoryStorage* GetSavedState(CKineDataBase*) override { return nullptr; }
+
+private:
+    CTmcCustomGraph* sourceGraph() const;
+    BOOL withTemporaryGraph(const std::function<BOOL()>& run);
+    short m_nGraphKind = GraphKindSingle;
+    CTmcCustomGraph* m_pGraph = nullptr;
 };
 
 } // namespace Kinetics

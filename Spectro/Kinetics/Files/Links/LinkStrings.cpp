@@ -22,6 +22,7 @@ const OrvexaStringEntry kLinkStrings[] = {
     {23476, "Most Recent Inhibitor File"},
     {23477, "Most Recent Hill File"},
     {23356, "Time ( %1 )"},
+    {23788, "Now processing, please wait..."},
     {23316, "Data is"},
     {23317, "Original"},
     {23318, "Modified"},

@@ -15,6 +15,7 @@ enum : UINT {
     IDS_LINK_STACKED_FIRST = 23470,     // the same four
     IDS_LINK_MOST_RECENT_FIRST = 23474, // the same four
     IDS_LINK_TIME_LABEL = 23356,        // %1 the time unit's name
+    IDS_LINK_PROGRESS = 23788,          // the progress meter's text while objects are filled
     // The summary's paragraphs.
     IDS_SUMMARY_DATA_IS = 23316,
     IDS_SUMMARY_ORIGINAL = 23317,

@@ -1,9 +1,11 @@
 #include "Common/TevOcx/OcxData.h"
+#include "Container/Glue/TEVContainerUtl.h"
 #include "Spectro/Kinetics/Files/Controls/KineControls.h"
 #include "Spectro/Kinetics/Files/Data/KineStorage.h"
 #include "Spectro/Kinetics/Files/Data/KineticsStrings.h"
 #include "Spectro/Kinetics/Files/Data/MemManager.h"
 #include "Spectro/Kinetics/Files/Data/TmcElementData.h"
+#include "Spectro/Kinetics/Files/Links/AttachedControl.h"
 #include "Spectro/Kinetics/Files/Links/LinkRecords.h"
 #include "Spectro/Kinetics/Files/Links/LinkStrings.h"
 #include "Spectro/ModuleFramework/DataSetNames.h"
@@ -30,75 +32,6 @@ enum : DISPID {
     DISPID_LIST_LOADCOLUMNORDER = 33,
     DISPID_LIST_SAVECOLUMNORDER = 34,
 };
-
-// A control attached for the calls of one step and let go at its end; calls by dispatch id.
-class CAttachedControl final : public Spectrum::CControlWrapper {
-public:
-    explicit CAttachedControl(IUnknown* control) : CControlWrapper(CLSID{})
-    {
-        m_attached = control && AttachControl(control);
-    }
-    ~CAttachedControl() override
-    {
-        if (m_attached)
-            DetachControl();
-    }
-    bool attached() const { return m_attached; }
-    Variant get(DISPID member)
-    {
-        Variant value;
-        invoke(member, DISPATCH_PROPERTYGET, {}, &value);
-        return value;
-    }
-    void set(DISPID member, const VARIANT& value) { put(member, value); }
-    BOOL method(DISPID member, std::initializer_list<const VARIANT*> args) { return call(member, args); }
-    // A method (out IUnknown*) → BOOL: the object it hands out, null when it fails.
-    ComPtr<IUnknown> objectOf(DISPID member)
-    {
-        IUnknown* raw = nullptr;
-        Variant out;
-        out.vt = VT_BYREF | VT_UNKNOWN;
-        out.ppunkVal = &raw;
-        const BOOL answer = call(member, {&out});
-        out.vt = VT_EMPTY;
-        ComPtr<IUnknown> object = ComPtr<IUnknown>::attach(raw);
-        return answer ? object : ComPtr<IUnknown>();
-    }
-
-private:
-    bool m_attached = false;
-};
-
-// Each property of the list read from the source and put into the object.
-void copyProperties(CAttachedControl& source, CAttachedControl& object, std::initializer_list<DISPID> members)
-{
-    for (DISPID member : members)
-        object.set(member, source.get(member));
-}
-
-Variant shortValue(short value)
-{
-    Variant v;
-    v.vt = VT_I2;
-    v.iVal = value;
-    return v;
-}
-
-Variant boolValue(bool value)
-{
-    Variant v;
-    v.vt = VT_BOOL;
-    v.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
-    return v;
-}
-
-ComPtr<IOcxData> ocxData(IUnknown* object)
-{
-    ComPtr<IOcxData> data;
-    if (object)
-        object->QueryInterface(IOcxData::iid, data.putVoid());
-    return data;
-}
 
 } // namespace
 
@@ -154,6 +87,45 @@ BOOL CLinkEventData::FillDataSet(const QString& name, CKineDataBase*)
         object.method(DISPID_EVENT_ADDEVENTITEM, {&set, &start, &end, &text});
     }
     return TRUE;
+}
+
+namespace {
+
+// The container's progress meter over the names, when there is one: one step at the start and one
+// before each name.
+class LinkProgress {
+public:
+    explicit LinkProgress(int names) : m_meter(ComPtr<ITEVProgressMeter>::attach(TEVGetProgressMeter()))
+    {
+        if (!m_meter)
+            return;
+        m_meter->Begin(0, names, KineticsLinkText(IDS_LINK_PROGRESS));
+        m_meter->SetStep(1, nullptr);
+        m_meter->StepIt(nullptr);
+    }
+    ~LinkProgress()
+    {
+        if (m_meter)
+            m_meter->End();
+    }
+    LinkProgress(const LinkProgress&) = delete;
+    LinkProgress& operator=(const LinkProgress&) = delete;
+    void step()
+    {
+        if (m_meter)
+            m_meter->StepIt(nullptr);
+    }
+
+private:
+    ComPtr<ITEVProgressMeter> m_meter;
+};
+
+} // namespace
+
+BOOL CIOcxSupportData::ApplyLink()
+{
+    LinkProgress progress(int(m_names.size()));
+    return applyAll([&progress] { progress.step(); });
 }
 
 BOOL CIOcxSupportData::PrepareObject()
@@ -254,7 +226,7 @@ BOOL CLinkDataListData::PrepareObject()
 
 BOOL CLinkDataListData::ApplyLink()
 {
-    if (!applyAll())
+    if (!CIOcxSupportData::ApplyLink())
         return FALSE;
     if (IsNamesMode()) {
         // The column order follows the document's list; the link stands whatever it answers.
