@@ -14,6 +14,9 @@
 #include "Spectro/Kinetics/Files/Controls/KineControls.h"
 #include "Testing/ControlRegistration.h"
 
+#include <QTest>
+#include <QWindow>
+
 namespace {
 
 using namespace KineticsWindowTesting;
@@ -172,6 +175,18 @@ TEST_F(KinePrintingTest, PrintPrintWithoutDialogAndPreviewHandTheTabsReportToThe
     activate<CMainTableGraphView>(CKineChildFrame::PaneMainGraph, CMainTableGraphView::TabOverlay);
     EXPECT_TRUE(frame->OnCommand(ID_FILE_PRINT));
     EXPECT_EQ(reports->printed.last(), QStringLiteral("|0"));
+}
+
+// Ctrl+P in the shown window prints the item of the pane the user works in.
+TEST_F(KinePrintingTest, CtrlPPrintsTheActivePanesItem)
+{
+    main->show();
+    frame->showMaximized();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    activate<CMainTableGraphView>(CKineChildFrame::PaneMainGraph, CMainTableGraphView::TabOverlay);
+    QTest::keyClick(main->windowHandle(), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(reports->printed, QStringList({reportOf("Overlay Time Course Graph") + QStringLiteral("|0")}));
 }
 
 // Without the enzyme table nothing tells the active table: the enzyme type is unknown.
