@@ -3,7 +3,9 @@
 #include "Common/TevOcx/TevOleControl.h"
 #include "Common/TevUI/DontAskAgainDlg.h"
 #include "Common/TevUtil/DatasetName.h"
+#include "Container/Interfaces/ITEVMethodText.h"
 #include "Spectro/Kinetics/Document/KineModuleRegKey.h"
+#include "Spectro/Kinetics/Document/KinePanes.h"
 #include "Spectro/Kinetics/Document/KineTmcViews.h"
 #include "Spectro/Kinetics/Document/KineticsDocStrings.h"
 #include "Spectro/Kinetics/Document/Window/KineWindowStrings.h"
@@ -13,6 +15,7 @@
 #include "Spectro/Kinetics/Files/Graphs/MMCustomGraph.h"
 #include "Spectro/Kinetics/Files/Graphs/TmcCustomGraph.h"
 #include "Spectro/Kinetics/Files/Links/LinkRecords.h"
+#include "Spectro/ModuleFramework/Method.h"
 #include "Spectro/ModuleFramework/PaneWrappers.h"
 
 #include <QGuiApplication>
@@ -29,7 +32,12 @@ public:
     explicit CDocumentLinks(CKineticsDoc& doc) : m_doc(doc) {}
     short GetNameFormat() const override
     {
-        return m_doc.GetViewSettings() ? short(m_doc.GetViewSettings()->GetDataSetNameFormat()) : 0;
+        if (m_doc.GetViewSettings())
+            return short(m_doc.GetViewSettings()->GetDataSetNameFormat());
+        // The settings sheet was never made: the format it keeps in the module settings.
+        int stored = 0;
+        CKineModuleRegKey().GetInt(SectionSettings, ValueDataFormat, stored, 0);
+        return short(stored);
     }
     int GetTimeUnit() const override { return m_doc.GetTimeUnit(); }
     CMMMemManager* GetDataManager(bool timeCourse, int type) const override
@@ -46,6 +54,14 @@ public:
         }
         if (clsid == CLSID_EventControl)
             return m_doc.GetTmcViews().GetEventTable();
+        if (clsid == CLSID_MethodTextControl) {
+            Spectrum::CMethod* method = m_doc.GetPanes().GetMethodView();
+            return method ? method->GetControlUnknown() : nullptr;
+        }
+        if (clsid == CLSID_EnzymeFitControl) {
+            CEnzymeFit* table = m_doc.GetPanes().GetEnzymeTable();
+            return table ? table->GetControlUnknown() : nullptr;
+        }
         // The pane holds its control for as long as the document lives.
         return m_doc.FindControl(clsid).get();
     }
@@ -120,10 +136,29 @@ std::unique_ptr<CLinkOcxData> makeRecord(CKineticsDoc& doc, const CLinkDocument&
     QStringList names;
     const QString first = texts.value(0);
     switch (kind) {
+    case KindMethod:
+        if (!doc.GetTmcLinks().ResolveLinkList(texts, names))
+            return nullptr;
+        return std::make_unique<CLinkMethodData>(links, object, names, copyLook);
     case KindEventTable:
         if (!doc.GetTmcLinks().ResolveLinkList(texts, names))
             return nullptr;
         return std::make_unique<CLinkEventData>(links, object, names, copyLook);
+    case KindActivityTable:
+        if (!doc.GetTmcLinks().ResolveLinkList(texts, names))
+            return nullptr;
+        return std::make_unique<CLinkActivityData>(links, object, names, copyLook);
+    case KindMainTable:
+        if (!doc.GetTmcLinks().ResolveLinkList(texts, names))
+            return nullptr;
+        return std::make_unique<CLinkMainTblData>(links, object, names, copyLook);
+    case KindEnzymeTable: {
+        int type = 0;
+        const CEnzLinksMgr& enzyme = doc.GetEnzymeLinks();
+        if (!enzyme.ResolveLink(0, first, names) || !enzyme.GetLinkType(0, first, type))
+            return nullptr;
+        return std::make_unique<CLinkMMOcxData>(links, object, names, copyLook, type);
+    }
     case KindDataList:
         if (!doc.GetTmcLinks().ResolveLinkList(texts, names))
             return nullptr;
