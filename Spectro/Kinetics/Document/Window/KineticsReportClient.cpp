@@ -15,6 +15,7 @@
 #include "Spectro/Kinetics/Files/Graphs/MMCustomGraph.h"
 #include "Spectro/Kinetics/Files/Graphs/TmcCustomGraph.h"
 #include "Spectro/Kinetics/Files/Links/LinkRecords.h"
+#include "Spectro/ModuleFramework/LinksPage.h"
 #include "Spectro/ModuleFramework/Method.h"
 #include "Spectro/ModuleFramework/PaneWrappers.h"
 
@@ -276,9 +277,61 @@ HRESULT CKineticsModule::GetFieldText(const QString& group, const QString& field
     return S_OK;
 }
 
-HRESULT CKineticsModule::ResolveLinks(void*)
+void ResolveLinksTable(CKineticsDoc& doc, REFCLSID control, QStringList& descriptions, QStringList& names)
 {
-    return E_NOTIMPL;
+    int kind = -1;
+    for (int k = 0; k < KindCount && kind < 0; ++k)
+        if (IsControlOfType(control, k))
+            kind = k;
+    // The manager and its table (multi-set or single-set) for the object's kind.
+    const CReportMakerLinkList* manager = &doc.GetTmcLinks();
+    bool multiSet = false;
+    switch (kind) {
+    case KindGraph:
+        manager = &doc.GetGraphReportLinks();
+        multiSet = true;
+        break;
+    case KindHistory:
+    case KindSummary:
+        manager = &doc.GetHistoryReportLinks();
+        break;
+    case KindDataList:
+    case KindActivityTable:
+    case KindMainTable:
+    case KindLegend:
+        multiSet = true;
+        break;
+    case KindEnzymeTable:
+        manager = &doc.GetEnzymeLinks();
+        break;
+    default:
+        break;
+    }
+    QStringList packed;
+    descriptions.clear();
+    if (multiSet)
+        manager->GetMultiSetTable(descriptions, packed);
+    else
+        manager->GetSingleSetTable(descriptions, packed);
+    const auto format = TevUtil::CDatasetName::Format(CDocumentLinks(doc).GetNameFormat());
+    names.clear();
+    // A link that resolves to nothing keeps its blank.
+    for (const QString& name : packed)
+        names << (name.trimmed().isEmpty() ? name : TevUtil::CDatasetName(name).GetString(format));
+}
+
+HRESULT CKineticsModule::ResolveLinks(void* links)
+{
+    CKineticsDoc* doc = document();
+    const CLSID control = links ? *static_cast<const CLSID*>(links) : CLSID{};
+    CTEVManageState state(moduleResources());
+    QStringList descriptions, names;
+    if (doc)
+        ResolveLinksTable(*doc, control, descriptions, names);
+    const Spectrum::LinksPageIds ids{IDD_LINKS_PAGE, 0, IDS_LINK_DESCRIPTION, IDS_LINK_DATA_SET};
+    Spectrum::CResolveLinks sheet(IDS_VIEW_LINKS, descriptions, names, nullptr, 0, ids, kineticsString);
+    sheet.DoModal();
+    return S_OK;
 }
 
 HRESULT CKineticsModule::InitObject(IUnknown** objectRef)

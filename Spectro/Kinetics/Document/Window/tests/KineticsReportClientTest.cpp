@@ -11,10 +11,17 @@
 #include "Spectro/Kinetics/Files/Data/TmcElementData.h"
 #include "Spectro/Kinetics/Files/Data/tests/KineticsTestSupport.h"
 #include "Spectro/KineticsComponents/EnzymeData/DataSets.h"
+#include "Spectro/ModuleFramework/LinksPage.h"
 #include "Spectro/ModuleFramework/PaneWrappers.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 
 namespace KineticsReportClientTesting {
 
@@ -297,6 +304,74 @@ TEST_F(KineticsReportClientTest,
     EXPECT_EQ(module->LinkObject(&methodRef, &links, nullptr), 1);
     EXPECT_EQ(Testing::FakeMethodText::fromUnknown(methodRef)->text(),
               Testing::FakeMethodText::fromUnknown(measured.get())->text());
+}
+
+TEST_F(KineticsReportClientTest, ViewLinksListsTheLinksOfTheObjectsKindWithTheirDataSetsInTheStoredFormat)
+{
+    const QString active = savedFile(QDir(env().root()).filePath(QStringLiteral("run.kin")));
+    ASSERT_TRUE(doc->GetTimeCourseManager()->SetActiveDataSet(active));
+    ASSERT_TRUE(CKineModuleRegKey().SetInt(SectionSettings, ValueDataFormat, 6));
+    const QString shown = TevUtil::CDatasetName(active).GetString(TevUtil::CDatasetName::Format(6));
+    ASSERT_NE(shown, TevUtil::CDatasetName(active).GetString(TevUtil::CDatasetName::Format(0)));
+
+    // Each kind's table: the descriptions of its rows, blanks (a link's further sets) left out.
+    struct Case {
+        const char* what;
+        CLSID clsid;
+        const QStringList& links;
+    };
+    const Case cases[] = {
+        {"graph", ControlKindClassId(KindGraph), doc->GetGraphReportLinks().MultiSetDescriptions()},
+        {"summary", ControlKindClassId(KindSummary), doc->GetHistoryReportLinks().SingleSetDescriptions()},
+        {"main table", CLSID_KineMainGridControl, doc->GetTmcLinks().MultiSetDescriptions()},
+        {"enzyme table", CLSID_EnzymeFitControl, doc->GetEnzymeLinks().SingleSetDescriptions()},
+        {"event table", CLSID_EventControl, doc->GetTmcLinks().SingleSetDescriptions()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList descriptions, names;
+        ResolveLinksTable(*doc, c.clsid, descriptions, names);
+        ASSERT_EQ(descriptions.size(), names.size());
+        QStringList links;
+        for (const QString& d : descriptions)
+            if (!d.trimmed().isEmpty())
+                links << d;
+        EXPECT_EQ(links, c.links);
+    }
+
+    // The sheet of a data list, by keyboard: the active file's row names it in the stored format,
+    // every text fits its column, and Enter closes it.
+    struct Seen {
+        QString title;
+        QString activeRow;
+        bool cancelShown = true;
+        bool fits = false;
+        bool closed = false;
+    } seen;
+    QTimer::singleShot(0, [&] {
+        auto* sheet = qobject_cast<Spectrum::CResolveLinks*>(QApplication::activeModalWidget());
+        if (!sheet)
+            return;
+        seen.title = sheet->windowTitle();
+        QTreeWidget* list = sheet->linksPage().list();
+        for (int row = 0; row < list->topLevelItemCount(); ++row)
+            if (list->topLevelItem(row)->text(0) == QStringLiteral("Active Time Course File"))
+                seen.activeRow = list->topLevelItem(row)->text(1);
+        seen.fits = list->columnWidth(0) >= static_cast<QAbstractItemView*>(list)->sizeHintForColumn(0) &&
+                    list->columnWidth(1) >= static_cast<QAbstractItemView*>(list)->sizeHintForColumn(1) &&
+                    list->columnWidth(0) >= list->header()->sectionSizeHint(0);
+        const QPushButton* cancel = sheet->button(PSBTN_CANCEL);
+        seen.cancelShown = cancel && cancel->isVisible();
+        QTest::keyClick(sheet, Qt::Key_Return);
+        seen.closed = !sheet->isVisible();
+    });
+    const CLSID list = Spectrum::CLSID_DataListControl;
+    EXPECT_EQ(module->ResolveLinks(const_cast<CLSID*>(&list)), S_OK);
+    EXPECT_EQ(seen.title, QStringLiteral("View Links"));
+    EXPECT_EQ(seen.activeRow, shown);
+    EXPECT_TRUE(seen.fits);
+    EXPECT_FALSE(seen.cancelShown);
+    EXPECT_TRUE(seen.closed);
 }
 
 } // namespace KineticsReportClientTesting
