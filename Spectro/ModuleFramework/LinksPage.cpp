@@ -47,22 +47,24 @@ void CLinksPPG::FillList()
     m_list->clear();
     for (qsizetype i = 0; i < m_descriptions.size(); ++i)
         new QTreeWidgetItem(m_list, {m_descriptions[i], m_dataSets.value(i)});
+    fitColumns();
+}
+
+void CLinksPPG::fitColumns()
+{
+    // Each column as wide as its widest text with the item's margins (its heading included), so
+    // that nothing is cut; the description takes at least half the view, the data set all of it.
+    const int width = m_list->viewport()->width();
+    for (int column = 0; column < m_list->columnCount(); ++column)
+        m_list->resizeColumnToContents(column);
+    m_list->setColumnWidth(0, std::max(m_list->columnWidth(0), width / 2));
+    m_list->setColumnWidth(1, std::max(m_list->columnWidth(1), width));
 }
 
 BOOL CLinksPPG::OnInitDialog()
 {
     CCSHelpPPG::OnInitDialog();
-    const QFontMetrics metrics(m_list->font());
-    auto widest = [&metrics](const QStringList& texts) {
-        int w = 0;
-        for (const QString& t : texts)
-            w = std::max(w, metrics.horizontalAdvance(t));
-        return w;
-    };
-    const int width = m_list->viewport()->width();
     m_list->setHeaderLabels({text(m_ids.descriptionColumn), text(m_ids.dataSetColumn)});
-    m_list->setColumnWidth(0, std::max(widest(m_descriptions), width / 2));
-    m_list->setColumnWidth(1, std::max(widest(m_dataSets), width));
     FillList();
     TevUI::SetWindowContextHelpId(m_list, 20004);
     return TRUE;

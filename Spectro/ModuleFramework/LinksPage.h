@@ -42,7 +42,7 @@ public:
     const QStringList& descriptions() const { return m_descriptions; }
     const QStringList& dataSets() const { return m_dataSets; }
     QTreeWidget* list() const { return m_list; }
-    // One row per description, with the data set of the same index.
+    // One row per description, with the data set of the same index; the columns fit their texts.
     void FillList();
 
 protected:
@@ -50,6 +50,7 @@ protected:
 
 private:
     QString text(UINT id) const;
+    void fitColumns();
 
     LinksPageIds m_ids;
     TextLookup m_lookup;

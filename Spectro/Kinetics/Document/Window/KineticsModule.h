@@ -91,6 +91,10 @@ private:
     bool m_bWarnTruncation = true;
 };
 
+// The rows of the "View Links" sheet for a report object's class: each link of the kind's table
+// and the data set it stands for, in the document's name format (a blank where nothing resolves).
+void ResolveLinksTable(CKineticsDoc& doc, REFCLSID control, QStringList& descriptions, QStringList& names);
+
 class CKinDocTemplate : public Spectrum::CTEVMultiDocTemplate {
     Q_OBJECT
 public:

@@ -4,7 +4,9 @@
 #include "Common/TevUI/DocView.h"
 #include "Common/TevUI/DontAskAgainDlg.h"
 #include "Common/TevUtil/DatasetName.h"
+#include "Container/Interfaces/ITEVMethodText.h"
 #include "Spectro/Kinetics/Document/KineModuleRegKey.h"
+#include "Spectro/Kinetics/Document/KinePanes.h"
 #include "Spectro/Kinetics/Document/KineTmcViews.h"
 #include "Spectro/Kinetics/Document/KineticsDocStrings.h"
 #include "Spectro/Kinetics/Document/Window/KineWindowStrings.h"
@@ -20,6 +22,8 @@
 #include "Spectro/Kinetics/Files/Graphs/TmcCustomGraph.h"
 #include "Spectro/Kinetics/Files/Links/LinkRecords.h"
 #include "Spectro/KineticsComponents/EnzymeData/DataSets.h"
+#include "Spectro/ModuleFramework/LinksPage.h"
+#include "Spectro/ModuleFramework/Method.h"
 #include "Spectro/ModuleFramework/PaneWrappers.h"
 
 #include <QFileInfo>
@@ -37,7 +41,12 @@ public:
     explicit CDocumentLinks(CKineticsDoc& doc) : m_doc(doc) {}
     short GetNameFormat() const override
     {
-        return m_doc.GetViewSettings() ? short(m_doc.GetViewSettings()->GetDataSetNameFormat()) : 0;
+        if (m_doc.GetViewSettings())
+            return short(m_doc.GetViewSettings()->GetDataSetNameFormat());
+        // The settings sheet was never made: the format it keeps in the module settings.
+        int stored = 0;
+        CKineModuleRegKey().GetInt(SectionSettings, ValueDataFormat, stored, 0);
+        return short(stored);
     }
     int GetTimeUnit() const override { return m_doc.GetTimeUnit(); }
     CMMMemManager* GetDataManager(bool timeCourse, int type) const override
@@ -54,6 +63,14 @@ public:
         }
         if (clsid == CLSID_EventControl)
             return m_doc.GetTmcViews().GetEventTable();
+        if (clsid == CLSID_MethodTextControl) {
+            Spectrum::CMethod* method = m_doc.GetPanes().GetMethodView();
+            return method ? method->GetControlUnknown() : nullptr;
+        }
+        if (clsid == CLSID_EnzymeFitControl) {
+            CEnzymeFit* table = m_doc.GetPanes().GetEnzymeTable();
+            return table ? table->GetControlUnknown() : nullptr;
+        }
         // The pane holds its control for as long as the document lives.
         return m_doc.FindControl(clsid).get();
     }
@@ -128,10 +145,29 @@ std::unique_ptr<CLinkOcxData> makeRecord(CKineticsDoc& doc, const CLinkDocument&
     QStringList names;
     const QString first = texts.value(0);
     switch (kind) {
+    case KindMethod:
+        if (!doc.GetTmcLinks().ResolveLinkList(texts, names))
+            return nullptr;
+        return std::make_unique<CLinkMethodData>(links, object, names, copyLook);
     case KindEventTable:
         if (!doc.GetTmcLinks().ResolveLinkList(texts, names))
             return nullptr;
         return std::make_unique<CLinkEventData>(links, object, names, copyLook);
+    case KindActivityTable:
+        if (!doc.GetTmcLinks().ResolveLinkList(texts, names))
+            return nullptr;
+        return std::make_unique<CLinkActivityData>(links, object, names, copyLook);
+    case KindMainTable:
+        if (!doc.GetTmcLinks().ResolveLinkList(texts, names))
+            return nullptr;
+        return std::make_unique<CLinkMainTblData>(links, object, names, copyLook);
+    case KindEnzymeTable: {
+        int type = 0;
+        const CEnzLinksMgr& enzyme = doc.GetEnzymeLinks();
+        if (!enzyme.ResolveLink(0, first, names) || !enzyme.GetLinkType(0, first, type))
+            return nullptr;
+        return std::make_unique<CLinkMMOcxData>(links, object, names, copyLook, type);
+    }
     case KindDataList:
         if (!doc.GetTmcLinks().ResolveLinkList(texts, names))
             return nullptr;
@@ -381,9 +417,61 @@ HRESULT CKineticsModule::GetFieldText(const QString& group, const QString& field
     return S_OK;
 }
 
-HRESULT CKineticsModule::ResolveLinks(void*)
+void ResolveLinksTable(CKineticsDoc& doc, REFCLSID control, QStringList& descriptions, QStringList& names)
 {
-    return E_NOTIMPL;
+    int kind = -1;
+    for (int k = 0; k < KindCount && kind < 0; ++k)
+        if (IsControlOfType(control, k))
+            kind = k;
+    // The manager and its table (multi-set or single-set) for the object's kind.
+    const CReportMakerLinkList* manager = &doc.GetTmcLinks();
+    bool multiSet = false;
+    switch (kind) {
+    case KindGraph:
+        manager = &doc.GetGraphReportLinks();
+        multiSet = true;
+        break;
+    case KindHistory:
+    case KindSummary:
+        manager = &doc.GetHistoryReportLinks();
+        break;
+    case KindDataList:
+    case KindActivityTable:
+    case KindMainTable:
+    case KindLegend:
+        multiSet = true;
+        break;
+    case KindEnzymeTable:
+        manager = &doc.GetEnzymeLinks();
+        break;
+    default:
+        break;
+    }
+    QStringList packed;
+    descriptions.clear();
+    if (multiSet)
+        manager->GetMultiSetTable(descriptions, packed);
+    else
+        manager->GetSingleSetTable(descriptions, packed);
+    const auto format = TevUtil::CDatasetName::Format(CDocumentLinks(doc).GetNameFormat());
+    names.clear();
+    // A link that resolves to nothing keeps its blank.
+    for (const QString& name : packed)
+        names << (name.trimmed().isEmpty() ? name : TevUtil::CDatasetName(name).GetString(format));
+}
+
+HRESULT CKineticsModule::ResolveLinks(void* links)
+{
+    CKineticsDoc* doc = document();
+    const CLSID control = links ? *static_cast<const CLSID*>(links) : CLSID{};
+    CTEVManageState state(moduleResources());
+    QStringList descriptions, names;
+    if (doc)
+        ResolveLinksTable(*doc, control, descriptions, names);
+    const Spectrum::LinksPageIds ids{IDD_LINKS_PAGE, 0, IDS_LINK_DESCRIPTION, IDS_LINK_DATA_SET};
+    Spectrum::CResolveLinks sheet(IDS_VIEW_LINKS, descriptions, names, nullptr, 0, ids, kineticsString);
+    sheet.DoModal();
+    return S_OK;
 }
 
 HRESULT CKineticsModule::InitObject(IUnknown** objectRef)
