@@ -22,6 +22,8 @@ CLinksPPG::CLinksPPG(const LinksPageIds& ids, TextLookup lookup)
     m_list->setRootIsDecorated(false);
     m_list->setColumnCount(2);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Wide enough for a link's description beside the start of its data set.
+    m_list->setMinimumSize(360, 160);
     m_list->header()->setStretchLastSection(false);
     m_list->header()->setSectionsClickable(false);
     auto* layout = new QVBoxLayout(this);
@@ -54,11 +56,21 @@ void CLinksPPG::fitColumns()
 {
     // Each column as wide as its widest text with the item's margins (its heading included), so
     // that nothing is cut; the description takes at least half the view, the data set all of it.
-    const int width = m_list->viewport()->width();
+    // The view's width as the page lays it out, also before the page is first shown.
+    if (layout())
+        layout()->activate();
+    const int width = m_list->maximumViewportSize().width();
     for (int column = 0; column < m_list->columnCount(); ++column)
         m_list->resizeColumnToContents(column);
     m_list->setColumnWidth(0, std::max(m_list->columnWidth(0), width / 2));
     m_list->setColumnWidth(1, std::max(m_list->columnWidth(1), width));
+}
+
+void CLinksPPG::resizeEvent(QResizeEvent* event)
+{
+    CCSHelpPPG::resizeEvent(event);
+    if (isInitialized())
+        fitColumns();
 }
 
 BOOL CLinksPPG::OnInitDialog()

@@ -47,6 +47,8 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
+    // The columns follow the view's width.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QString text(UINT id) const;
