@@ -197,8 +197,9 @@ TEST_F(PhotoReportClientTest, MethodTextAndSummaryNeedANamedDocumentAndOtherClas
     const Case cases[] = {
         {"untitled method text", CReportObjectList::GetObjectClassId(MethodTextObject), {}, S_FALSE},
         {"untitled summary", CReportObjectList::GetObjectClassId(SummaryObject), {}, S_FALSE},
-        {"unknown class", SpectrumGraph::CLSID_SpectrumGraph, named, S_FALSE},
         {"named method text", CReportObjectList::GetObjectClassId(MethodTextObject), named, S_OK},
+        // After a link that worked, one that did not forgets the linked file.
+        {"unknown class", SpectrumGraph::CLSID_SpectrumGraph, named, S_FALSE},
         {"named summary", CReportObjectList::GetObjectClassId(SummaryObject), named, S_OK},
     };
     ASSERT_TRUE(Spectrum::AddMethodParagraph(doc->GetMethodControl()->GetControlUnknown(),
@@ -350,6 +351,10 @@ TEST_F(PhotoReportClientTest, TheActiveDataFileFieldNamesTheDocumentsFile)
 
 TEST_F(PhotoReportClientTest, LinksAreDescribedAsLinkOneAndShownOnTheViewLinksSheet)
 {
+    // The report generator reaches the client through the module object the container holds.
+    ComPtr<ITEVReportMakerClient> client;
+    ASSERT_EQ(module->unknown()->QueryInterface(ITEVReportMakerClient::iid, client.putVoid()), S_OK);
+    EXPECT_EQ(client.get(), static_cast<ITEVReportMakerClient*>(module.get()));
     openDocument();
     const CLSID curve = CReportObjectList::GetObjectClassId(GraphObject);
     Platform::Com::Variant links;
