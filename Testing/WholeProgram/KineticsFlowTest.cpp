@@ -455,8 +455,28 @@ TEST_F(WholeProgramTest, AKineticsRunIsStoredSavedOpenedAgainAndFittedByKeys)
     }
     // Lineweaver-Burk, the table's first method.
     EXPECT_NEAR(km.match(enzyme.join(u'\n')).captured(1).toDouble(), kKm, 0.05 * kKm) << enzyme.join(u'\n').toStdString();
+    // Graph > Enzyme Graph Active, Auto Scale (Ctrl+D): the pane draws the fit.
     ASSERT_NO_FATAL_FAILURE(menuPath(*program, {QStringLiteral("Alt+G"), QStringLiteral("C")}));
+    ASSERT_TRUE(program->key(QStringLiteral("Ctrl+D")));
     shot(*program, QStringLiteral("kinetics-enzyme-fit"), true);
+    // A report for the overlay graph, made by keys: Insert > Insert Object > Kinetics > Graph, a
+    // Kinetics Graph linked to "Overlay Time Course Files", made larger and saved.
+    ASSERT_NO_FATAL_FAILURE(openReportWindow(*program));
+    ASSERT_NO_FATAL_FAILURE(menuPath(
+        *program, {QStringLiteral("Alt+I"), QStringLiteral("B"), QStringLiteral(">Kinetics"), QStringLiteral("G")}));
+    ASSERT_TRUE(waitForMainFrame(*program));
+    ASSERT_NO_FATAL_FAILURE(placeSelection(*program, 0, 420, 260));
+    shot(*program, QStringLiteral("kinetics-report-graph"), true);
+    ASSERT_NO_FATAL_FAILURE(saveReportAs(*program, QStringLiteral("e2e-overlay.rpt")));
+    // The graph object keeps its link to the overlay's files.
+    const QMap<QString, QByteArray> report = streamsOf(
+        QDir(machine->accounts.first.containerHome).filePath(QStringLiteral("Reports/e2e-overlay.rpt")));
+    const QString overlayFiles = QStringLiteral("Overlay Time Course Files");
+    EXPECT_TRUE(std::any_of(report.begin(), report.end(), [&](const QByteArray& stream) {
+        return stream.contains(overlayFiles.toLatin1()) ||
+               stream.contains(QByteArray(reinterpret_cast<const char*>(overlayFiles.utf16()),
+                                          overlayFiles.size() * 2));
+    })) << report.keys().join(u' ').toStdString();
     ASSERT_NO_FATAL_FAILURE(quit(*program));
 }
 
