@@ -223,7 +223,8 @@ protected:
     // Connect, Init MultiCell, Start; the Save Wizard stores the three cells as storages of file.
     void measureThreeCells(RemoteProgram& program, const QString& file);
     // Operations > the item: the rows of the table it shows, once it has that many.
-    QStringList kineticsTable(RemoteProgram& program, const QString& item, const QString& className, int rows);
+    QStringList kineticsTable(RemoteProgram& program, const QString& item, const QString& className,
+                              int rows);
     // The main and activity tables and the method text of the kinetics window.
     KineticsView kineticsView(RemoteProgram& program);
     // File > Save As in the kinetics window: the active data set's file under that path.
@@ -234,7 +235,8 @@ protected:
     void newMichaelisMentenSet(RemoteProgram& program, const QString& file);
     // The enzyme table's load row: the time course of that storage at that concentration, after
     // that many loaded before.
-    void loadActivity(RemoteProgram& program, int loaded, const QString& storage, const QString& concentration);
+    void loadActivity(RemoteProgram& program, int loaded, const QString& storage,
+                      const QString& concentration);
 };
 
 } // namespace WholeProgram
