@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -496,6 +497,35 @@ TEST_F(WholeProgramTest, AKineticsRunIsStoredSavedOpenedAgainAndFittedByKeys)
                stream.contains(
                    QByteArray(reinterpret_cast<const char*>(overlayFiles.utf16()), overlayFiles.size() * 2));
     })) << report.keys().join(u' ').toStdString();
+
+    // Back in the kinetics window, on the overlay tab: Settings (Ctrl+T) chooses the report for the
+    // overlay graph among the printable items, and Print (Ctrl+P) prints it in the background, no
+    // printer being installed, into the PDF the report generator names. Its first page shows the
+    // three courses.
+    ASSERT_NO_FATAL_FAILURE(openModuleWindow(*program, QStringLiteral("Kinetics")));
+    ASSERT_NO_FATAL_FAILURE(menuPath(*program, {QStringLiteral("Alt+G"), QStringLiteral("O")}));
+    for (int i = 0; i < 4 && program->state().focusName() != QStringLiteral("TimeCourseGraphPane"); ++i) {
+        const QString from = program->last().focusName();
+        ASSERT_TRUE(program->key(QStringLiteral("Shift+F6")));
+        program->waitUntil([&](const WindowState& s) { return s.focusName() != from; });
+    }
+    ASSERT_EQ(program->state().focusName(), QStringLiteral("TimeCourseGraphPane"))
+        << program->last().describe().toStdString();
+    QString pdf;
+    ASSERT_NO_FATAL_FAILURE(printPresetReportInTheBackground(
+        *program,
+        QDir(machine->accounts.first.containerHome).filePath(QStringLiteral("Reports/e2e-overlay.rpt")),
+        QStringLiteral("Overlay Time Course Graph"), {}, kKineticsPrintCommands, &pdf));
+    const QString firstPage = QDir(machine->accounts.first.tmp).filePath(QStringLiteral("e2e-overlay-page"));
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-f"),
+                  QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"), pdf,
+                  firstPage});
+    ASSERT_TRUE(render.waitForFinished(60000));
+    ASSERT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
+    if (const QString shots = qEnvironmentVariable("ORVEXA_SCREENSHOTS"); !shots.isEmpty())
+        QFile::copy(firstPage + QStringLiteral(".png"), shots + QStringLiteral("/whole-program-kinetics-printed-page.png"));
     ASSERT_NO_FATAL_FAILURE(quit(*program));
 }
 
