@@ -500,8 +500,7 @@ TEST_F(WholeProgramTest, AKineticsRunIsStoredSavedOpenedAgainAndFittedByKeys)
 
     // Back in the kinetics window, on the overlay tab: Settings (Ctrl+T) chooses the report for the
     // overlay graph among the printable items, and Print (Ctrl+P) prints it in the background, no
-    // printer being installed, into the PDF the report generator names. Its first page shows the
-    // three courses.
+    // printer being installed, into the PDF the report generator names.
     ASSERT_NO_FATAL_FAILURE(openModuleWindow(*program, QStringLiteral("Kinetics")));
     ASSERT_NO_FATAL_FAILURE(menuPath(*program, {QStringLiteral("Alt+G"), QStringLiteral("O")}));
     for (int i = 0; i < 4 && program->state().focusName() != QStringLiteral("TimeCourseGraphPane"); ++i) {
@@ -520,12 +519,14 @@ TEST_F(WholeProgramTest, AKineticsRunIsStoredSavedOpenedAgainAndFittedByKeys)
     QProcess render;
     render.start(QStringLiteral("pdftoppm"),
                  {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-f"),
-                  QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"), pdf,
-                  firstPage});
+                  QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                  QStringLiteral("-singlefile"), pdf, firstPage});
     ASSERT_TRUE(render.waitForFinished(60000));
     ASSERT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
+    // The first page's picture goes with the window's pictures, to be looked at.
     if (const QString shots = qEnvironmentVariable("ORVEXA_SCREENSHOTS"); !shots.isEmpty())
-        QFile::copy(firstPage + QStringLiteral(".png"), shots + QStringLiteral("/whole-program-kinetics-printed-page.png"));
+        QFile::copy(firstPage + QStringLiteral(".png"),
+                    shots + QStringLiteral("/whole-program-kinetics-printed-page.png"));
     ASSERT_NO_FATAL_FAILURE(quit(*program));
 }
 

@@ -56,9 +56,9 @@ struct PrintCommands {
     QString settingsClass;
     QStringList print;
 };
-inline const PrintCommands kSpectrumPrintCommands{
-    {QStringLiteral("Alt+F"), QStringLiteral("T")}, QStringLiteral("Spectrum::CViewSettings"),
-    {QStringLiteral("Alt+F"), QStringLiteral("P")}};
+inline const PrintCommands kSpectrumPrintCommands{{QStringLiteral("Alt+F"), QStringLiteral("T")},
+                                                  QStringLiteral("Spectrum::CViewSettings"),
+                                                  {QStringLiteral("Alt+F"), QStringLiteral("P")}};
 inline const PrintCommands kKineticsPrintCommands{
     {QStringLiteral("Ctrl+T")}, QStringLiteral("Kinetics::CViewSettings"), {QStringLiteral("Ctrl+P")}};
 
