@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -43,10 +44,13 @@ void WholeProgramTest::kineticsMethodSheet(RemoteProgram& program)
 {
     ASSERT_TRUE(program.key(QStringLiteral("Ctrl+M")));
     // Keys go to the sheet once its focus is there.
-    ASSERT_TRUE(program.waitUntil([](const WindowState& s) {
-        return s.activeTitle() == QStringLiteral("Kinetics Method") &&
-               s.focus.value(QStringLiteral("title")).toString() == QStringLiteral("Kinetics Method");
-    }, 60s)) << program.last().describe().toStdString();
+    ASSERT_TRUE(program.waitUntil(
+        [](const WindowState& s) {
+            return s.activeTitle() == QStringLiteral("Kinetics Method") &&
+                   s.focus.value(QStringLiteral("title")).toString() == QStringLiteral("Kinetics Method");
+        },
+        60s))
+        << program.last().describe().toStdString();
 }
 
 // The sheet's page that shows the widget of that name, by Ctrl+Tab.
@@ -76,7 +80,8 @@ void WholeProgramTest::sixCellChangerWithThreeCells(RemoteProgram& program)
     ASSERT_TRUE(program.key(QStringLiteral("Return")));
     // Three cells take longer than one: the timing follows, and the window says so.
     ASSERT_TRUE(waitForActive(program, QStringLiteral("QMessageBox")));
-    EXPECT_TRUE(program.last().activeText().startsWith(QStringLiteral("Time related parameters were recalculated")))
+    EXPECT_TRUE(
+        program.last().activeText().startsWith(QStringLiteral("Time related parameters were recalculated")))
         << program.last().describe().toStdString();
     shot(program, QStringLiteral("kinetics-method-timing-recalculated"));
     ASSERT_TRUE(program.key(QStringLiteral("Return")));
@@ -90,7 +95,8 @@ void WholeProgramTest::manualTimingAt500nm(RemoteProgram& program, QString& cycl
     // Manual timing: eleven readings, the cycle as short as the page allows.
     ASSERT_TRUE(program.key(QStringLiteral("Alt+M")));
     ASSERT_TRUE(Testing::waitFor(
-        [&] { return widget(program, QStringLiteral("1079")).value(QStringLiteral("enabled")).toBool(); }, 30s))
+        [&] { return widget(program, QStringLiteral("1079")).value(QStringLiteral("enabled")).toBool(); },
+        30s))
         << "the cycle time is not open to entry";
     for (const auto& [label, value] : {std::pair{"Alt+C", "0.1"}, std::pair{"Alt+R", "11"},
                                        std::pair{"Alt+1", "500"}, std::pair{"Alt+Y", "0.8"}}) {
@@ -122,7 +128,9 @@ bool WholeProgramTest::focusByKey(RemoteProgram& program, const QString& key, co
         if (!program.key(key))
             return false;
         if (program.waitUntil(
-                [&](const WindowState& s) { return s.focusName() == name || QString::number(s.focusId()) == name; },
+                [&](const WindowState& s) {
+                    return s.focusName() == name || QString::number(s.focusId()) == name;
+                },
                 5s))
             return true;
     }
@@ -190,8 +198,8 @@ void WholeProgramTest::measureThreeCells(RemoteProgram& program, const QString& 
 
 // The table the Operations menu's item shows in the information pane: its rows once it has that
 // many.
-QStringList WholeProgramTest::kineticsTable(RemoteProgram& program, const QString& item, const QString& className,
-                                            int rows)
+QStringList WholeProgramTest::kineticsTable(RemoteProgram& program, const QString& item,
+                                            const QString& className, int rows)
 {
     menuPath(program, {QStringLiteral("Alt+O"), item});
     QStringList found;
@@ -208,9 +216,11 @@ QStringList WholeProgramTest::kineticsTable(RemoteProgram& program, const QStrin
 KineticsView WholeProgramTest::kineticsView(RemoteProgram& program)
 {
     KineticsView view;
-    view.mainTable = kineticsTable(program, QStringLiteral("T"), QStringLiteral("KineMainGrid::CKineticsGrid"), 3);
+    view.mainTable =
+        kineticsTable(program, QStringLiteral("T"), QStringLiteral("KineMainGrid::CKineticsGrid"), 3);
     shot(program, QStringLiteral("kinetics-main-table"), true);
-    view.activityTable = kineticsTable(program, QStringLiteral("C"), QStringLiteral("Activity::CActivityGrid"), 3);
+    view.activityTable =
+        kineticsTable(program, QStringLiteral("C"), QStringLiteral("Activity::CActivityGrid"), 3);
     shot(program, QStringLiteral("kinetics-activity-table"), true);
     menuPath(program, {QStringLiteral("Alt+O"), QStringLiteral("E")});
     // The method view's text of the active data set.
@@ -232,10 +242,13 @@ KineticsView WholeProgramTest::kineticsView(RemoteProgram& program)
 void WholeProgramTest::saveKineticsFileAs(RemoteProgram& program, const QString& path)
 {
     ASSERT_NO_FATAL_FAILURE(menuPath(program, {QStringLiteral("Alt+F"), QStringLiteral("A")}));
-    ASSERT_TRUE(program.waitUntil([](const WindowState& s) {
-        return s.activeTitle() == QStringLiteral("Save Kinetics File") &&
-               s.focusName() == QStringLiteral("fileNameEdit");
-    }, 60s)) << program.last().describe().toStdString();
+    ASSERT_TRUE(program.waitUntil(
+        [](const WindowState& s) {
+            return s.activeTitle() == QStringLiteral("Save Kinetics File") &&
+                   s.focusName() == QStringLiteral("fileNameEdit");
+        },
+        60s))
+        << program.last().describe().toStdString();
     ASSERT_TRUE(program.key(QStringLiteral("Ctrl+A")));
     ASSERT_TRUE(program.type(path));
     shot(program, QStringLiteral("kinetics-save-as"));
@@ -248,10 +261,13 @@ void WholeProgramTest::saveKineticsFileAs(RemoteProgram& program, const QString&
 void WholeProgramTest::openKineticsFile(RemoteProgram& program, const QString& path)
 {
     ASSERT_TRUE(program.key(QStringLiteral("Ctrl+O")));
-    ASSERT_TRUE(program.waitUntil([](const WindowState& s) {
-        return s.activeTitle() == QStringLiteral("Open Kinetics File") &&
-               s.focusName() == QStringLiteral("fileNameEdit");
-    }, 60s)) << program.last().describe().toStdString();
+    ASSERT_TRUE(program.waitUntil(
+        [](const WindowState& s) {
+            return s.activeTitle() == QStringLiteral("Open Kinetics File") &&
+                   s.focusName() == QStringLiteral("fileNameEdit");
+        },
+        60s))
+        << program.last().describe().toStdString();
     ASSERT_TRUE(program.type(path));
     ASSERT_TRUE(program.key(QStringLiteral("Return")));
     ASSERT_TRUE(waitForMainFrame(program));
@@ -298,12 +314,14 @@ void WholeProgramTest::loadActivity(RemoteProgram& program, int loaded, const QS
         ASSERT_TRUE(program.key(QStringLiteral("Down"), loaded));
     }
     ASSERT_TRUE(program.key(QStringLiteral("Return")));
-    ASSERT_TRUE(program.waitUntil([](const WindowState& s) {
-        return s.activeTitle() == QStringLiteral("Select Activity Data Set");
-    }, 60s)) << program.last().describe().toStdString();
+    ASSERT_TRUE(program.waitUntil(
+        [](const WindowState& s) { return s.activeTitle() == QStringLiteral("Select Activity Data Set"); },
+        60s))
+        << program.last().describe().toStdString();
     // The file's tree opened whole: the storage, then its data set.
     ASSERT_TRUE(program.key(QStringLiteral("*")));
-    ASSERT_TRUE(moveTo(program, QStringLiteral("DataNavTree"), storage)) << program.last().describe().toStdString();
+    ASSERT_TRUE(moveTo(program, QStringLiteral("DataNavTree"), storage))
+        << program.last().describe().toStdString();
     ASSERT_TRUE(program.key(QStringLiteral("Down")));
     ASSERT_EQ(widget(program, QStringLiteral("DataNavTree")).value(QStringLiteral("current")).toString(),
               QStringLiteral("RawData"));
@@ -360,9 +378,7 @@ TEST_F(WholeProgramTest, AKineticsRunIsStoredSavedOpenedAgainAndFittedByKeys)
         ASSERT_TRUE(waitForMainFrame(program));
         ASSERT_NO_FATAL_FAILURE(openModuleWindow(program, QStringLiteral("Kinetics")));
         ASSERT_TRUE(Testing::waitFor(
-            [&] {
-                return text(program, QStringLiteral("23090")) == QStringLiteral("Active Data Set: None");
-            },
+            [&] { return text(program, QStringLiteral("23090")) == QStringLiteral("Active Data Set: None"); },
             60s))
             << program.state().describe().toStdString();
     };
@@ -423,8 +439,9 @@ TEST_F(WholeProgramTest, AKineticsRunIsStoredSavedOpenedAgainAndFittedByKeys)
     int compared = 0;
     for (auto it = saved.begin(); it != saved.end(); ++it) {
         const QStringList path = it.key().split(u'/');
-        const bool ofTheRun = std::any_of(std::begin(kDataSetStreams), std::end(kDataSetStreams),
-                                          [&](const char* stream) { return path.contains(QLatin1String(stream)); });
+        const bool ofTheRun =
+            std::any_of(std::begin(kDataSetStreams), std::end(kDataSetStreams),
+                        [&](const char* stream) { return path.contains(QLatin1String(stream)); });
         if (!ofTheRun && path.last() != QStringLiteral("EventTableStream"))
             continue;
         ++compared;
@@ -437,7 +454,8 @@ TEST_F(WholeProgramTest, AKineticsRunIsStoredSavedOpenedAgainAndFittedByKeys)
     // substrate concentration.
     ASSERT_NO_FATAL_FAILURE(newMichaelisMentenSet(*program, home + QStringLiteral("/e2e-enzyme")));
     for (int cell = 0; cell < 3; ++cell)
-        ASSERT_NO_FATAL_FAILURE(loadActivity(*program, cell, storageOf(cell), QString::number(kSubstrates[cell])));
+        ASSERT_NO_FATAL_FAILURE(
+            loadActivity(*program, cell, storageOf(cell), QString::number(kSubstrates[cell])));
     QStringList enzyme;
     const QRegularExpression km(QStringLiteral("Km=([0-9.]+)"));
     ASSERT_TRUE(Testing::waitFor(
@@ -450,13 +468,65 @@ TEST_F(WholeProgramTest, AKineticsRunIsStoredSavedOpenedAgainAndFittedByKeys)
     for (int cell = 0; cell < 3; ++cell) {
         const QStringList cells = enzyme[cell].split(u'\t');
         ASSERT_GT(cells.size(), 1) << enzyme[cell].toStdString();
-        EXPECT_TRUE(cells[0].endsWith(storageOf(cell) + QStringLiteral("|RawData"))) << cells[0].toStdString();
+        EXPECT_TRUE(cells[0].endsWith(storageOf(cell) + QStringLiteral("|RawData")))
+            << cells[0].toStdString();
         EXPECT_DOUBLE_EQ(cells[1].toDouble(), kSubstrates[cell]) << enzyme[cell].toStdString();
     }
     // Lineweaver-Burk, the table's first method.
-    EXPECT_NEAR(km.match(enzyme.join(u'\n')).captured(1).toDouble(), kKm, 0.05 * kKm) << enzyme.join(u'\n').toStdString();
+    EXPECT_NEAR(km.match(enzyme.join(u'\n')).captured(1).toDouble(), kKm, 0.05 * kKm)
+        << enzyme.join(u'\n').toStdString();
+    // Graph > Enzyme Graph Active, Auto Scale (Ctrl+D): the pane draws the fit.
     ASSERT_NO_FATAL_FAILURE(menuPath(*program, {QStringLiteral("Alt+G"), QStringLiteral("C")}));
+    ASSERT_TRUE(program->key(QStringLiteral("Ctrl+D")));
     shot(*program, QStringLiteral("kinetics-enzyme-fit"), true);
+    // A report for the overlay graph, made by keys: Insert > Insert Object > Kinetics > Graph, a
+    // Kinetics Graph linked to "Overlay Time Course Files", made larger and saved.
+    ASSERT_NO_FATAL_FAILURE(openReportWindow(*program));
+    ASSERT_NO_FATAL_FAILURE(menuPath(*program, {QStringLiteral("Alt+I"), QStringLiteral("B"),
+                                                QStringLiteral(">Kinetics"), QStringLiteral("G")}));
+    ASSERT_TRUE(waitForMainFrame(*program));
+    ASSERT_NO_FATAL_FAILURE(placeSelection(*program, 0, 420, 260));
+    shot(*program, QStringLiteral("kinetics-report-graph"), true);
+    ASSERT_NO_FATAL_FAILURE(saveReportAs(*program, QStringLiteral("e2e-overlay.rpt")));
+    // The graph object keeps its link to the overlay's files.
+    const QMap<QString, QByteArray> report = streamsOf(
+        QDir(machine->accounts.first.containerHome).filePath(QStringLiteral("Reports/e2e-overlay.rpt")));
+    const QString overlayFiles = QStringLiteral("Overlay Time Course Files");
+    EXPECT_TRUE(std::any_of(report.begin(), report.end(), [&](const QByteArray& stream) {
+        return stream.contains(overlayFiles.toLatin1()) ||
+               stream.contains(
+                   QByteArray(reinterpret_cast<const char*>(overlayFiles.utf16()), overlayFiles.size() * 2));
+    })) << report.keys().join(u' ').toStdString();
+
+    // Back in the kinetics window, on the overlay tab: Settings (Ctrl+T) chooses the report for the
+    // overlay graph among the printable items, and Print (Ctrl+P) prints it in the background, no
+    // printer being installed, into the PDF the report generator names.
+    ASSERT_NO_FATAL_FAILURE(openModuleWindow(*program, QStringLiteral("Kinetics")));
+    ASSERT_NO_FATAL_FAILURE(menuPath(*program, {QStringLiteral("Alt+G"), QStringLiteral("O")}));
+    for (int i = 0; i < 4 && program->state().focusName() != QStringLiteral("TimeCourseGraphPane"); ++i) {
+        const QString from = program->last().focusName();
+        ASSERT_TRUE(program->key(QStringLiteral("Shift+F6")));
+        program->waitUntil([&](const WindowState& s) { return s.focusName() != from; });
+    }
+    ASSERT_EQ(program->state().focusName(), QStringLiteral("TimeCourseGraphPane"))
+        << program->last().describe().toStdString();
+    QString pdf;
+    ASSERT_NO_FATAL_FAILURE(printPresetReportInTheBackground(
+        *program,
+        QDir(machine->accounts.first.containerHome).filePath(QStringLiteral("Reports/e2e-overlay.rpt")),
+        QStringLiteral("Overlay Time Course Graph"), {}, kKineticsPrintCommands, &pdf));
+    const QString firstPage = QDir(machine->accounts.first.tmp).filePath(QStringLiteral("e2e-overlay-page"));
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-f"),
+                  QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                  QStringLiteral("-singlefile"), pdf, firstPage});
+    ASSERT_TRUE(render.waitForFinished(60000));
+    ASSERT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
+    // The first page's picture goes with the window's pictures, to be looked at.
+    if (const QString shots = qEnvironmentVariable("ORVEXA_SCREENSHOTS"); !shots.isEmpty())
+        QFile::copy(firstPage + QStringLiteral(".png"),
+                    shots + QStringLiteral("/whole-program-kinetics-printed-page.png"));
     ASSERT_NO_FATAL_FAILURE(quit(*program));
 }
 

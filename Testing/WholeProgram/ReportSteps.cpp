@@ -119,18 +119,24 @@ void WholeProgramTest::saveReportAs(RemoteProgram& program, const QString& fileN
 }
 
 void WholeProgramTest::printPresetReportInTheBackground(RemoteProgram& program, const QString& report,
-                                                        const QString& item, const QString& printedText)
+                                                        const QString& item, const QString& printedText,
+                                                        const PrintCommands& commands, QString* printedPdf)
 {
     const Account& user = machine->accounts.first;
     const QDir printed(QDir(user.containerHome).filePath(QStringLiteral("Reports/Printed")));
     const QStringList before = printed.entryList({QStringLiteral("*.pdf")}, QDir::Files);
-    // File > Settings: the print presets' page follows the first.
-    ASSERT_TRUE(program.key(QStringLiteral("Alt+F")));
-    ASSERT_TRUE(
-        program.waitUntil([](const WindowState& s) { return s.activeClass() == QStringLiteral("QMenu"); }));
-    ASSERT_TRUE(program.key(QStringLiteral("T")));
-    ASSERT_TRUE(waitForActive(program, QStringLiteral("Spectrum::CViewSettings")));
-    ASSERT_TRUE(program.key(QStringLiteral("Ctrl+Tab")));
+    // File > Settings.
+    for (const QString& key : commands.settings) {
+        ASSERT_TRUE(program.key(key));
+        if (&key != &commands.settings.last()) {
+            ASSERT_TRUE(program.waitUntil(
+                [](const WindowState& s) { return s.activeClass() == QStringLiteral("QMenu"); }));
+        }
+    }
+    ASSERT_TRUE(waitForActive(program, commands.settingsClass));
+    // The print presets' page, one of the sheet's pages.
+    for (int page = 0; page < 12 && widget(program, QStringLiteral("13302")).isEmpty(); ++page)
+        ASSERT_TRUE(program.key(QStringLiteral("Ctrl+Tab")));
     ASSERT_TRUE(Testing::waitFor([&] { return !widget(program, QStringLiteral("13302")).isEmpty(); }, 60s))
         << program.state().describe().toStdString();
     ASSERT_TRUE(program.key(QStringLiteral("Alt+P")));
@@ -158,10 +164,13 @@ void WholeProgramTest::printPresetReportInTheBackground(RemoteProgram& program, 
     ASSERT_TRUE(program.key(QStringLiteral("Return")));
     ASSERT_TRUE(waitForMainFrame(program));
     // File > Print with the item's graph shown: the report prints in the background.
-    ASSERT_TRUE(program.key(QStringLiteral("Alt+F")));
-    ASSERT_TRUE(
-        program.waitUntil([](const WindowState& s) { return s.activeClass() == QStringLiteral("QMenu"); }));
-    ASSERT_TRUE(program.key(QStringLiteral("P")));
+    for (const QString& key : commands.print) {
+        ASSERT_TRUE(program.key(key));
+        if (&key != &commands.print.last()) {
+            ASSERT_TRUE(program.waitUntil(
+                [](const WindowState& s) { return s.activeClass() == QStringLiteral("QMenu"); }));
+        }
+    }
     const QString base = QFileInfo(report).completeBaseName() + QLatin1Char(' ');
     QStringList pdfs;
     ASSERT_TRUE(Testing::waitFor(
@@ -191,6 +200,8 @@ void WholeProgramTest::printPresetReportInTheBackground(RemoteProgram& program, 
                .entryList({QStringLiteral("RPT*")}, QDir::Files)
                .join(QLatin1Char(' '))
                .toStdString();
+    if (printedPdf)
+        *printedPdf = printed.filePath(pdfs.first());
     if (!printedText.isEmpty()) {
         QString why;
         const std::optional<QString> pdf = Testing::pdfText(printed.filePath(pdfs.first()), why);

@@ -50,6 +50,18 @@ struct Machine {
 };
 extern std::unique_ptr<Machine> machine;
 
+// The keys of a window's settings and print commands, and the class of its settings sheet.
+struct PrintCommands {
+    QStringList settings;
+    QString settingsClass;
+    QStringList print;
+};
+inline const PrintCommands kSpectrumPrintCommands{{QStringLiteral("Alt+F"), QStringLiteral("T")},
+                                                  QStringLiteral("Spectrum::CViewSettings"),
+                                                  {QStringLiteral("Alt+F"), QStringLiteral("P")}};
+inline const PrintCommands kKineticsPrintCommands{
+    {QStringLiteral("Ctrl+T")}, QStringLiteral("Kinetics::CViewSettings"), {QStringLiteral("Ctrl+P")}};
+
 // What the kinetics window shows of its data sets.
 struct KineticsView {
     QStringList mainTable, activityTable;
@@ -152,10 +164,13 @@ protected:
     // In the spectrum window (a file open, the item's graph shown): File > Settings, the print
     // presets' page, the item browsed to the report; File > Print then prints that report in the
     // background into the reports folder's "Printed" folder, leaving no copy behind; the printed PDF
-    // holds printedText when one is given.
+    // holds printedText when one is given. Another window's commands may be given; the printed
+    // PDF's path goes to printedPdf.
     void printPresetReportInTheBackground(RemoteProgram& program, const QString& report,
                                           const QString& item = QStringLiteral("Overlay Spectrum Graph"),
-                                          const QString& printedText = {});
+                                          const QString& printedText = {},
+                                          const PrintCommands& commands = kSpectrumPrintCommands,
+                                          QString* printedPdf = nullptr);
     // Keys through the menus: the first opens a menu of the menu bar, each next one a sub-menu, the
     // last one chooses the item; a step ">Caption" walks down to the sub-menu of that caption and
     // opens it with Right.
@@ -223,7 +238,8 @@ protected:
     // Connect, Init MultiCell, Start; the Save Wizard stores the three cells as storages of file.
     void measureThreeCells(RemoteProgram& program, const QString& file);
     // Operations > the item: the rows of the table it shows, once it has that many.
-    QStringList kineticsTable(RemoteProgram& program, const QString& item, const QString& className, int rows);
+    QStringList kineticsTable(RemoteProgram& program, const QString& item, const QString& className,
+                              int rows);
     // The main and activity tables and the method text of the kinetics window.
     KineticsView kineticsView(RemoteProgram& program);
     // File > Save As in the kinetics window: the active data set's file under that path.
@@ -234,7 +250,8 @@ protected:
     void newMichaelisMentenSet(RemoteProgram& program, const QString& file);
     // The enzyme table's load row: the time course of that storage at that concentration, after
     // that many loaded before.
-    void loadActivity(RemoteProgram& program, int loaded, const QString& storage, const QString& concentration);
+    void loadActivity(RemoteProgram& program, int loaded, const QString& storage,
+                      const QString& concentration);
 };
 
 } // namespace WholeProgram
