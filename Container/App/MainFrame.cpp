@@ -31,6 +31,7 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -88,6 +89,30 @@ CMainFrame::CMainFrame(CContainerApp* app) : TevUI::CMDIFrameWnd(nullptr, new No
     setObjectName(QStringLiteral("MainFrame"));
     setAttribute(Qt::WA_DeleteOnClose);
     mdiArea()->setObjectName(QStringLiteral("MdiClient"));
+    // Shortcut overrides go to the focus widget, which may be any window's child: the application's.
+    qApp->installEventFilter(this);
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride && isActiveWindow() && menuBar())
+        UpdateShortcutStates(QKeySequence(static_cast<QKeyEvent*>(event)->keyCombination()));
+    return TevUI::CMDIFrameWnd::eventFilter(watched, event);
+}
+
+void CMainFrame::UpdateShortcutStates(const QKeySequence& key)
+{
+    QList<QAction*> matching;
+    QList<QAction*> pending = menuBar()->actions();
+    while (!pending.isEmpty()) {
+        QAction* a = pending.takeFirst();
+        if (QMenu* popup = a->menu())
+            pending += popup->actions();
+        else if (a->shortcuts().contains(key))
+            matching.append(a);
+    }
+    if (!matching.isEmpty())
+        UpdateCommandStates(matching);
 }
 
 CMainFrame::~CMainFrame() = default;

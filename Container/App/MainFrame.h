@@ -109,6 +109,9 @@ signals:
     void commandStarted(UINT id);
 
 protected:
+    // Before Qt matches a key against the menu items' shortcuts, the items it may run take the
+    // state of their commands at that moment (a menu's items otherwise learn it only when it opens).
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -117,6 +120,8 @@ protected:
 private:
     QAction* addCommand(QMenu* menu, const QString& text, UINT id);
     void connectCommands(QMenu* menu);
+    // The menu bar's items (at any depth) whose shortcut is the key: their commands' states now.
+    void UpdateShortcutStates(const QKeySequence& key);
     void buildDefaultMenu();
     void buildContainerPopups();
     void buildToolBar();
