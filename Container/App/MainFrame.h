@@ -8,6 +8,7 @@
 #include "Platform/Base/Export.h"
 #include "Platform/Com/Guid.h"
 
+#include <QKeyCombination>
 #include <QPointer>
 
 #include <memory>
@@ -120,8 +121,15 @@ protected:
 private:
     QAction* addCommand(QMenu* menu, const QString& text, UINT id);
     void connectCommands(QMenu* menu);
-    // The menu bar's items (at any depth) whose shortcut is the key: their commands' states now.
+    // The menu bar's pop-ups (at any depth) that hold an item of the key update their items.
     void UpdateShortcutStates(const QKeySequence& key);
+    struct LastOverride {
+        const QEvent* event = nullptr;
+        quint64 timestamp = 0;
+        QKeyCombination key;
+        bool operator==(const LastOverride&) const = default;
+    };
+    LastOverride m_lastOverride;
     void buildDefaultMenu();
     void buildContainerPopups();
     void buildToolBar();
