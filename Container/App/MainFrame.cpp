@@ -118,8 +118,9 @@ void CMainFrame::UpdateShortcutStates(const QKeySequence& key)
         if (QMenu* popup = a->menu()) {
             const QList<QAction*> items = popup->actions();
             pending += items;
-            if (std::any_of(items.begin(), items.end(),
-                            [&](const QAction* item) { return !item->menu() && item->shortcuts().contains(key); }))
+            if (std::any_of(items.begin(), items.end(), [&](const QAction* item) {
+                    return !item->menu() && item->shortcuts().contains(key);
+                }))
                 holding.append(popup);
         }
     }

@@ -22,8 +22,9 @@ QString wizardPage(const QString& page)
 void WholeProgramTest::chooseByKeys(RemoteProgram& program, const QString& altKey, const QString& item)
 {
     ASSERT_TRUE(program.key(QStringLiteral("Alt+") + altKey));
-    ASSERT_TRUE(program.waitUntil([](const WindowState& s) { return s.focusClass() == QStringLiteral("QComboBox"); }))
-        << program.last().describe().toStdString();
+    ASSERT_TRUE(program.waitUntil([](const WindowState& s) {
+        return s.focusClass() == QStringLiteral("QComboBox");
+    })) << program.last().describe().toStdString();
     for (int i = 0; i < 10 && program.state().focusText() != item; ++i)
         ASSERT_TRUE(program.key(QStringLiteral("Down")));
     ASSERT_EQ(program.state().focusText(), item) << program.last().describe().toStdString();
@@ -33,8 +34,8 @@ void WholeProgramTest::photometricMethodWizardByKeys(RemoteProgram& program, con
                                                      const QString& unit, const QString& dataFile)
 {
     const auto onPage = [&](const QString& page) {
-        return Testing::waitFor([&] { return text(program, QStringLiteral("pageTitle")) == wizardPage(page); },
-                                60s);
+        return Testing::waitFor(
+            [&] { return text(program, QStringLiteral("pageTitle")) == wizardPage(page); }, 60s);
     };
     const auto next = [&](const QString& page) {
         ASSERT_TRUE(program.key(QStringLiteral("Alt+N")));
@@ -43,7 +44,8 @@ void WholeProgramTest::photometricMethodWizardByKeys(RemoteProgram& program, con
     // A method without a wavelength: Ctrl+M runs the wizard.
     ASSERT_TRUE(program.key(QStringLiteral("Ctrl+M")));
     ASSERT_TRUE(waitForActive(program, kMethodSheet));
-    ASSERT_TRUE(onPage(QStringLiteral("Wavelengths"))) << text(program, QStringLiteral("pageTitle")).toStdString();
+    ASSERT_TRUE(onPage(QStringLiteral("Wavelengths")))
+        << text(program, QStringLiteral("pageTitle")).toStdString();
     ASSERT_TRUE(program.key(QStringLiteral("Alt+W")));
     ASSERT_TRUE(program.key(QStringLiteral("Ctrl+A")));
     ASSERT_TRUE(program.type(wavelength));
@@ -59,7 +61,9 @@ void WholeProgramTest::photometricMethodWizardByKeys(RemoteProgram& program, con
             return cells == QJsonArray{column + QStringLiteral("\tPoint")};
         },
         60s))
-        << QJsonDocument(program.find(QStringLiteral("PhotoTbl::CEntriesListCtrl"), true)).toJson().toStdString();
+        << QJsonDocument(program.find(QStringLiteral("PhotoTbl::CEntriesListCtrl"), true))
+               .toJson()
+               .toStdString();
     shot(program, QStringLiteral("photometric-wizard-wavelength"));
 
     ASSERT_NO_FATAL_FAILURE(next(QStringLiteral("Calibration")));
@@ -76,8 +80,9 @@ void WholeProgramTest::photometricMethodWizardByKeys(RemoteProgram& program, con
     // The standards are read by the instrument, as the samples are.
     ASSERT_NO_FATAL_FAILURE(next(QStringLiteral("Measurement Parameters(Standard)")));
     ASSERT_TRUE(program.key(QStringLiteral("Alt+I")));
-    ASSERT_TRUE(program.waitUntil([](const WindowState& s) { return s.focusText() == QStringLiteral("&Instrument"); }))
-        << program.last().describe().toStdString();
+    ASSERT_TRUE(program.waitUntil([](const WindowState& s) {
+        return s.focusText() == QStringLiteral("&Instrument");
+    })) << program.last().describe().toStdString();
     shot(program, QStringLiteral("photometric-wizard-standards"));
     ASSERT_NO_FATAL_FAILURE(next(QStringLiteral("Measurement Parameters(Sample)")));
     ASSERT_NO_FATAL_FAILURE(next(QStringLiteral("File Properties")));
@@ -92,7 +97,10 @@ void WholeProgramTest::photometricMethodWizardByKeys(RemoteProgram& program, con
     // Return is Finish; the ordinary sheet follows, and its Return is Close.
     ASSERT_TRUE(program.key(QStringLiteral("Return")));
     ASSERT_TRUE(Testing::waitFor(
-        [&] { return program.state().activeClass() == kMethodSheet && widget(program, QStringLiteral("pageTitle")).isEmpty(); },
+        [&] {
+            return program.state().activeClass() == kMethodSheet &&
+                   widget(program, QStringLiteral("pageTitle")).isEmpty();
+        },
         60s))
         << program.last().describe().toStdString();
     shot(program, QStringLiteral("photometric-method-sheet"));
@@ -100,7 +108,8 @@ void WholeProgramTest::photometricMethodWizardByKeys(RemoteProgram& program, con
     ASSERT_TRUE(waitForMainFrame(program));
     const QString fileName = dataFile.section(QLatin1Char('/'), -1);
     EXPECT_TRUE(Testing::waitFor(
-        [&] { return text(program, QStringLiteral("22954")) == QStringLiteral("Filename: ") + fileName; }, 60s))
+        [&] { return text(program, QStringLiteral("22954")) == QStringLiteral("Filename: ") + fileName; },
+        60s))
         << text(program, QStringLiteral("22954")).toStdString();
 }
 

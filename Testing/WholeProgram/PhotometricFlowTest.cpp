@@ -3,7 +3,6 @@
 #include "Testing/Wait.h"
 #include "Testing/WholeProgram/WholeProgramFixture.h"
 
-
 namespace WholeProgram {
 namespace {
 
