@@ -31,6 +31,7 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -88,6 +89,43 @@ CMainFrame::CMainFrame(CContainerApp* app) : TevUI::CMDIFrameWnd(nullptr, new No
     setObjectName(QStringLiteral("MainFrame"));
     setAttribute(Qt::WA_DeleteOnClose);
     mdiArea()->setObjectName(QStringLiteral("MdiClient"));
+    // Shortcut overrides go to the focus widget, which may be any window's child: the application's.
+    qApp->installEventFilter(this);
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride && isActiveWindow() && menuBar()) {
+        // Once per key: the override goes to the focus widget, then up through its parents.
+        auto* key = static_cast<QKeyEvent*>(event);
+        const LastOverride seen{key, key->timestamp(), key->keyCombination()};
+        if (seen != m_lastOverride) {
+            m_lastOverride = seen;
+            UpdateShortcutStates(QKeySequence(key->keyCombination()));
+        }
+    }
+    return TevUI::CMDIFrameWnd::eventFilter(watched, event);
+}
+
+void CMainFrame::UpdateShortcutStates(const QKeySequence& key)
+{
+    // Each pop-up's owner (the frame, a module's window, the report generator) updates its items
+    // when the pop-up opens: the pop-ups that hold an item of the key run those updates now.
+    QList<QMenu*> holding;
+    QList<QAction*> pending = menuBar()->actions();
+    while (!pending.isEmpty()) {
+        QAction* a = pending.takeFirst();
+        if (QMenu* popup = a->menu()) {
+            const QList<QAction*> items = popup->actions();
+            pending += items;
+            if (std::any_of(items.begin(), items.end(), [&](const QAction* item) {
+                    return !item->menu() && item->shortcuts().contains(key);
+                }))
+                holding.append(popup);
+        }
+    }
+    for (QMenu* popup : holding)
+        emit popup->aboutToShow();
 }
 
 CMainFrame::~CMainFrame() = default;

@@ -8,6 +8,7 @@
 #include "Platform/Base/Export.h"
 #include "Platform/Com/Guid.h"
 
+#include <QKeyCombination>
 #include <QPointer>
 
 #include <memory>
@@ -109,6 +110,9 @@ signals:
     void commandStarted(UINT id);
 
 protected:
+    // Before Qt matches a key against the menu items' shortcuts, the items it may run take the
+    // state of their commands at that moment (a menu's items otherwise learn it only when it opens).
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -117,6 +121,15 @@ protected:
 private:
     QAction* addCommand(QMenu* menu, const QString& text, UINT id);
     void connectCommands(QMenu* menu);
+    // The menu bar's pop-ups (at any depth) that hold an item of the key update their items.
+    void UpdateShortcutStates(const QKeySequence& key);
+    struct LastOverride {
+        const QEvent* event = nullptr;
+        quint64 timestamp = 0;
+        QKeyCombination key;
+        bool operator==(const LastOverride&) const = default;
+    };
+    LastOverride m_lastOverride;
     void buildDefaultMenu();
     void buildContainerPopups();
     void buildToolBar();

@@ -195,6 +195,19 @@ protected:
     // Steps in the photometric window (PhotometricSteps.cpp): Window > Photometric, File > New, its
     // panes, both tool bars and the auto-scan window through the View menu.
     void photometricWindowByKeys(RemoteProgram& program);
+    // Steps of the photometric flow (PhotometricFlowSteps.cpp), in a photometric window without a
+    // method. Ctrl+M runs the method wizard by keys: one point wavelength (nm), Multi Point, first
+    // order on it, the unit, Instrument for the standards, the data file's path on the last page;
+    // Finish, then the ordinary method sheet that follows is closed.
+    void photometricMethodWizardByKeys(RemoteProgram& program, const QString& wavelength, const QString& unit,
+                                       const QString& dataFile);
+    // F9 connects the photometric window to the instrument: the read button then reads the next
+    // standard and the stop button disconnects.
+    void connectPhotometerByF9(RemoteProgram& program);
+    // F10 disconnects it: the read button connects again.
+    void disconnectPhotometerByF10(RemoteProgram& program);
+    // The combo box of the label's access key shows the item (Down pressed until it does).
+    void chooseByKeys(RemoteProgram& program, const QString& altKey, const QString& item);
     // One of the File menu's recent files ("&1 ...", "&2 ...") names that file.
     static bool hasRecentFile(const QJsonObject& menu, const QString& fileName);
     // The rows of the data list once it shows columns of that many data sets.

@@ -188,6 +188,34 @@ TEST_F(FrameCommandsTest, EveryMenuCommandRunsOnceByShortcutAndMouse)
     EXPECT_EQ(bar()->addRequests - adds, 1);
 }
 
+// A menu item's key runs its command by the command's state when the key is pressed, not by the
+// state the item showed when its menu last opened.
+TEST_F(FrameCommandsTest, AMenuItemsKeyFollowsTheCommandsStateAtTheKey)
+{
+    ASSERT_TRUE(start());
+    QSignalSpy started(frame(), &CMainFrame::commandStarted);
+    ModalCloser closer;
+    const struct {
+        UINT id;
+        bool shownEnabled; // what the item showed last
+        int runs;
+    } cases[] = {{ID_FILE_OPEN, false, 1}, {ID_FILE_NEW, true, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        QAction* item = nullptr;
+        for (QAction* a : menuCommands())
+            if (CMainFrame::commandId(a) == c.id)
+                item = a;
+        ASSERT_TRUE(item);
+        ASSERT_FALSE(item->shortcut().isEmpty());
+        item->setEnabled(c.shownEnabled);
+        started.clear();
+        QTest::keySequence(frame(), item->shortcut());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(started.count(), c.runs);
+    }
+}
+
 TEST_F(FrameCommandsTest, AToolBarButtonAndItsMenuItemShareOneState)
 {
     ASSERT_TRUE(start());
