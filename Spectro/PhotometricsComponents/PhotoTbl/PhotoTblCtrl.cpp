@@ -314,6 +314,10 @@ int CPhotoTblCtrl::CreateColumn(short type, BOOL show, const QString& name, cons
     }
     if (type < colSampleId || type > colEquation)
         return 0;
+    // A table made but never shown (the SEP table behind the sample table) has no grid yet: its
+    // first column makes it, as showing it would have.
+    if (!m_created && OnCreate() != 0)
+        return 0;
     PurgeDeletedColumn(name);
     ResetUndoState();
     try {

@@ -1,20 +1,28 @@
 // The module object as the report generator's client: report objects and text fields get the
 // current document's data through the links managers and the link records.
 #include "Common/TevOcx/TevOleControl.h"
+#include "Common/TevUI/DocView.h"
 #include "Common/TevUI/DontAskAgainDlg.h"
 #include "Common/TevUtil/DatasetName.h"
 #include "Spectro/Kinetics/Document/KineModuleRegKey.h"
 #include "Spectro/Kinetics/Document/KineTmcViews.h"
 #include "Spectro/Kinetics/Document/KineticsDocStrings.h"
 #include "Spectro/Kinetics/Document/Window/KineWindowStrings.h"
+#include "Spectro/Kinetics/Document/Window/KineticsLibrary.h"
 #include "Spectro/Kinetics/Document/Window/KineticsModule.h"
 #include "Spectro/Kinetics/Document/Window/ViewSettings.h"
 #include "Spectro/Kinetics/Files/Controls/KineControls.h"
+#include "Spectro/Kinetics/Files/Data/KineFile.h"
+#include "Spectro/Kinetics/Files/Data/TmcElementData.h"
+#include "Spectro/Kinetics/Files/Dialogs/FileDataSetTreeDlg.h"
+#include "Spectro/Kinetics/Files/Dialogs/LoadFromFileDlg.h"
 #include "Spectro/Kinetics/Files/Graphs/MMCustomGraph.h"
 #include "Spectro/Kinetics/Files/Graphs/TmcCustomGraph.h"
 #include "Spectro/Kinetics/Files/Links/LinkRecords.h"
+#include "Spectro/KineticsComponents/EnzymeData/DataSets.h"
 #include "Spectro/ModuleFramework/PaneWrappers.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 
 namespace Kinetics {
@@ -213,9 +221,141 @@ HRESULT CKineticsModule::LinkObject(IUnknown** objectRef, VARIANT* linkList, VAR
     return linked ? 1 : 0;
 }
 
-HRESULT CKineticsModule::LoadLinkFromFile(IUnknown**)
+namespace {
+
+// The file types a report object of the kind may be loaded from.
+UINT loadFilterOf(int kind)
 {
-    return E_NOTIMPL;
+    switch (kind) {
+    case KindHistory:
+    case KindGraph:
+        return IDS_FILTER_KIN_ENZ;
+    case KindEnzymeTable:
+        return IDS_FILTER_ENZ;
+    case KindLegend:
+    case KindSummary:
+        return 0;
+    default:
+        return IDS_FILTER_KIN;
+    }
+}
+
+// The single-mode record of the kind for a time course (the first kind of the list that matches);
+// null when the kind takes none.
+std::unique_ptr<CLinkOcxData> makeLoadedRecord(const CLinkDocument& links, int kind, IUnknown* object,
+                                               const QString& name, CKineDataBase* dataSet)
+{
+    switch (kind) {
+    case KindHistory:
+        return std::make_unique<CLinkHistoryOcxData>(links, object, name, dataSet, true, 0);
+    case KindEventTable:
+        return std::make_unique<CLinkEventData>(links, object, name, dataSet);
+    case KindPeakFinder:
+    case KindPointFinder:
+    case KindAreaMeter:
+        return std::make_unique<CLinkAnalysisData>(*analysisPane(kind), links, object, name, dataSet);
+    case KindDataList:
+        return std::make_unique<CLinkDataListData>(links, object, name, dataSet);
+    case KindGraph:
+        return std::make_unique<CLinkTmcGraphData>(links, object, name, dataSet);
+    default:
+        return nullptr;
+    }
+}
+
+// The same for enzyme data of the type.
+std::unique_ptr<CLinkOcxData> makeLoadedEnzymeRecord(const CLinkDocument& links, int kind, IUnknown* object,
+                                                     const QString& name, int type, CKineDataBase* dataSet)
+{
+    switch (kind) {
+    case KindHistory:
+        return std::make_unique<CLinkHistoryOcxData>(links, object, name, dataSet, false, type);
+    case KindGraph:
+        return std::make_unique<CLinkEnzGraphData>(links, object, name, dataSet, type);
+    default:
+        return nullptr;
+    }
+}
+
+// The enzyme type of a data set read from an enzyme file; -1 for other data.
+int enzymeTypeOf(const CKineDataBase* dataSet)
+{
+    if (dynamic_cast<const CInhiDataSet*>(dataSet))
+        return 1;
+    if (dynamic_cast<const CHillDataSet*>(dataSet))
+        return 2;
+    return dynamic_cast<const CMMDataSet*>(dataSet) ? 0 : -1;
+}
+
+} // namespace
+
+BOOL CKineticsModule::LinkLoadedDataSet(IUnknown* object, const QString& name, CKineDataBase* dataSet)
+{
+    CKineticsDoc* doc = document();
+    if (!doc)
+        return FALSE;
+    const CDocumentLinks links(*doc);
+    const std::unique_ptr<CLinkOcxData> record =
+        makeLoadedRecord(links, objectKind(object), object, name, dataSet);
+    if (!record)
+        return FALSE;
+    const BOOL linked = record->ApplyLink();
+    for (auto& entry : record->TakeOwned())
+        m_owned.push_back(std::move(entry));
+    return linked;
+}
+
+BOOL CKineticsModule::LinkLoadedEnzymeDataSet(IUnknown* object, const QString& name, int type,
+                                              CKineDataBase* dataSet)
+{
+    CKineticsDoc* doc = document();
+    if (!doc)
+        return FALSE;
+    const CDocumentLinks links(*doc);
+    const std::unique_ptr<CLinkOcxData> record =
+        makeLoadedEnzymeRecord(links, objectKind(object), object, name, type, dataSet);
+    if (!record)
+        return FALSE;
+    const BOOL linked = record->ApplyLink();
+    for (auto& entry : record->TakeOwned())
+        m_owned.push_back(std::move(entry));
+    return linked;
+}
+
+HRESULT CKineticsModule::LoadLinkFromFile(IUnknown** objectRef)
+{
+    CTEVManageState state(moduleResources());
+    IUnknown* object = objectRef ? *objectRef : nullptr;
+    const int kind = objectKind(object);
+    if (kind < 0)
+        return E_FAIL;
+    const UINT filter = loadFilterOf(kind);
+    TevUI::CWinApp* app = TevUI::AfxGetApp();
+    CLoadFromFileDlg dialog(QStringLiteral("kin"), QString(), filter ? kineticsString(filter) : QString(),
+                            app ? app->mainWindow() : nullptr);
+    dialog.setWindowTitle(kineticsString(IDS_OPEN_KINETICS_FILE));
+    const int answer = m_loadFromFileRunner ? m_loadFromFileRunner(dialog)
+                                            : (dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL);
+    QString packed;
+    if (answer != IDOK || !dialog.GetPackedName(packed))
+        return E_FAIL;
+    Spectrum::CKineDataSetName name;
+    name.ParsePackedName(packed);
+    const QString extension = QFileInfo(name.m_strFile).suffix();
+    const bool timeCourse = extension.compare(QLatin1String("kin"), Qt::CaseInsensitive) == 0;
+    if (!timeCourse && extension.compare(QLatin1String("enz"), Qt::CaseInsensitive) != 0)
+        return E_FAIL;
+    std::unique_ptr<CKineDataBase> dataSet = ReadDataSet(name);
+    if (!dataSet)
+        return E_FAIL;
+    CKineDataBase* loaded = dataSet.get();
+    // Kept from here on whatever the link makes of it.
+    m_loaded.push_back(std::move(dataSet));
+    if (timeCourse)
+        return dynamic_cast<CTmcElementData*>(loaded) && LinkLoadedDataSet(object, packed, loaded) ? S_OK
+                                                                                                   : E_FAIL;
+    const int type = enzymeTypeOf(loaded);
+    return type >= 0 && LinkLoadedEnzymeDataSet(object, packed, type, loaded) ? S_OK : E_FAIL;
 }
 
 HRESULT CKineticsModule::GetFieldText(LONG, const char* name, QString* text)
