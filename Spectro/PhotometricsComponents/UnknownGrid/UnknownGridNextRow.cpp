@@ -40,7 +40,8 @@ short CUnknownGridCtrl::walkResumeRow(const QList<int>& columns, bool lockIds, b
         m_walk.meanRows != Model().SampleTypeChanges(kMeanRowType) ||
         m_walk.sdRows != Model().SampleTypeChanges(kSDRowType))
         return 0;
-    const int changed = std::min(FirstChangedRow(), CellRow::FirstRowChangedSince(m_walk.cellChanges, m_walk.passed));
+    const int changed =
+        std::min(FirstChangedRow(), CellRow::FirstRowChangedSince(m_walk.cellChanges, m_walk.passed));
     return short(std::clamp(changed - 1, 0, int(m_walk.passed)));
 }
 
@@ -66,8 +67,8 @@ void CUnknownGridCtrl::FindNextRowToRead(int fromStart)
     const bool equationsDecide = m_nRepetitionCount <= 1 && !equations.isEmpty();
     const QList<int> columns = fromStart ? walkColumnsKey() : QList<int>();
     // From the start: the rows the last walk passed and nothing changed since pass again.
-    short last = fromStart ? walkResumeRow(columns, lockIds, equationsDecide)
-                           : std::max<short>(m_nCurrentEntryRow, 0);
+    short last =
+        fromStart ? walkResumeRow(columns, lockIds, equationsDecide) : std::max<short>(m_nCurrentEntryRow, 0);
     for (short r = short(last + 1); ROWCOL(r) <= Grid()->GetRowCount(); ++r) {
         // The grid's: a restored sample is in the model before its row is back.
         const QString id = GridIdAtRow(r);
@@ -80,8 +81,14 @@ void CUnknownGridCtrl::FindNextRowToRead(int fromStart)
         last = r;
     }
     if (fromStart) {
-        m_walk = {true, last, columns, m_nRepetitionCount, lockIds, CellRow::ChangeCount(),
-                  Model().SampleTypeChanges(kMeanRowType), Model().SampleTypeChanges(kSDRowType)};
+        m_walk = {true,
+                  last,
+                  columns,
+                  m_nRepetitionCount,
+                  lockIds,
+                  CellRow::ChangeCount(),
+                  Model().SampleTypeChanges(kMeanRowType),
+                  Model().SampleTypeChanges(kSDRowType)};
         ForgetChangedRows();
     }
     m_nCurrentEntryRow = last;

@@ -95,7 +95,9 @@ TEST(UnknownGridNextRow, TheWalkAfterAReadingSeesChangesAboveTheRowsItPassed)
     const Case cases[] = {
         {"nothing", [](Table&) {}, 5},
         {"a reading emptied in the grid",
-         [](Table& t) { t->Grid()->SetCellText(2, ROWCOL(t->GetColumnTblPos(QStringLiteral("A"))), QString()); },
+         [](Table& t) {
+             t->Grid()->SetCellText(2, ROWCOL(t->GetColumnTblPos(QStringLiteral("A"))), QString());
+         },
          2},
         {"an unread sample's row put in",
          [&](Table& t) {
