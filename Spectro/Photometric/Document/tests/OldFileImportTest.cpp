@@ -234,6 +234,38 @@ TEST_F(OldFileImportTest, RepeatFieldMakesOneRowPerSampleOrGroupsOfRepeats)
     }
 }
 
+// A samples file calibrated over its wavelengths builds a calibrated method and brings every sample
+// in with all its readings.
+TEST_F(OldFileImportTest, SamplesOfACalibratedFileAllComeIn)
+{
+    struct Case {
+        int formulaCode;
+        int wavelengths;
+    } cases[] = {{4, 3}, {5, 2}, {6, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formulaCode);
+        std::vector<std::vector<float>> readings(size_t(c.wavelengths));
+        for (int w = 0; w < c.wavelengths; ++w)
+            for (int i = 0; i < 4; ++i)
+                readings[size_t(w)].push_back(0.1f * float(i + 1) + 0.01f * float(w));
+        OldFileData data;
+        OldStandardsList list;
+        ASSERT_TRUE(read(kind34(4, c.formulaCode, readings), QStringLiteral("x.qnt"), data, list));
+        ASSERT_FALSE(data.noCalibration);
+        CPhotoDoc* doc = makeDocument();
+        ASSERT_TRUE(CPhotoOldFileImport(*doc, false).ImportOldFile(data, list));
+        EXPECT_EQ(doc->GetMethodSheet()->GetCalibrationType(), CCalibrationData::MultiPoint);
+        EXPECT_EQ(sampleRows(doc), (QStringList{"100", "101", "102", "103"}));
+        const QStringList names = methodWavelengths(doc);
+        ASSERT_EQ(names.size(), c.wavelengths);
+        CTableLink samples(doc->GetSampleGrid());
+        for (int i = 0; i < 4; ++i)
+            for (int w = 0; w < c.wavelengths; ++w)
+                EXPECT_NEAR(cell(samples, QString::number(100 + i), names[w]),
+                            double(readings[size_t(w)][size_t(i)]), 1e-6);
+    }
+}
+
 // Standards are taken with one reading each, whatever the file's repeat field.
 TEST_F(OldFileImportTest, StandardsOfARepeatedFileGetOneReadingEach)
 {
