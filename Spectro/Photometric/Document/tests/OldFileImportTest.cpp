@@ -561,6 +561,40 @@ TEST_F(OldFileImportTest, OpenedFileIsConvertedNamedForItsCopyAndAnnounced)
     EXPECT_FALSE(next->GetAlternateSavePath().isEmpty());
 }
 
+// A second file converted into the window's document (the saved copy of the first replaced) can be
+// saved as its own copy again, by Save as by Save As.
+TEST_F(OldFileImportTest, ASecondConvertedFileCanBeSavedToo)
+{
+    struct Case {
+        const char* first;
+        const char* second;
+        Bytes bytes;
+    } cases[] = {
+        {"iron.qnt", "zinc.qnt", kind34(3, 5, {{0.25f, 0.5f}, {0.5f, 1.0f}})},
+        {"lead.qnt", "tin.qnt", kind34(3, 4, {{0.25f, 0.5f}, {0.5f, 1.0f}, {0.3f, 0.6f}})},
+        {"nickel.std", "cobalt.std", kind1(2, 4, {0.1f, 0.2f}, {1, 2}, true)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        CPhotoDoc* doc = makeDocument();
+        ASSERT_TRUE(doc->OnOpenDocument(write(QString::fromLatin1(c.first), c.bytes.data)));
+        ASSERT_TRUE(Files(*doc).DoFileSave());
+        ASSERT_FALSE(doc->IsModified());
+        messages.clear();
+        messages.queueAnswer(IDNO); // not into the saved copy: the document starts again
+        ASSERT_TRUE(doc->OnOpenDocument(write(QString::fromLatin1(c.second), c.bytes.data)))
+            << texts().join(u'|').toStdString();
+        EXPECT_EQ(messages.ids().value(0), 22609u);
+        EXPECT_TRUE(doc->IsModified());
+        BOOL notice = FALSE;
+        EXPECT_TRUE(Files(*doc).UpdateSaveAs());
+        EXPECT_TRUE(Files(*doc).UpdateSave(notice));
+        const QString copy = doc->GetAlternateSavePath();
+        ASSERT_TRUE(Files(*doc).DoFileSave());
+        EXPECT_TRUE(QFileInfo(copy).isFile()) << copy.toStdString();
+    }
+}
+
 // A file that cannot be read names itself and where reading stopped and leaves an untitled
 // document; a file of no known kind is refused before anything is read.
 TEST_F(OldFileImportTest, UnreadableFilesAreReportedWithTheirBlock)
