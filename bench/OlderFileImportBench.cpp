@@ -11,6 +11,7 @@
 #include "Spectro/Photometric/Document/PhotoHostedControls.h"
 #include "Spectro/Photometric/Document/PhotoOldFileImport.h"
 #include "Spectro/Photometric/Document/tests/OlderFileBytes.h"
+#include "Spectro/Photometric/Method/FileProperties.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
 #include "Testing/ContainerFakes/ContainerFakes.h"
 #include "Testing/RegistryAndHome.h"
@@ -67,6 +68,8 @@ struct Host {
             !doc->Controls().CreateSepGrid(views[2]) || !doc->Controls().CreateSampleGraph(views[3]) ||
             !doc->Controls().CreateMethodControl(&window) || !doc->OnNewDocument())
             return {};
+        // A named analyst: under GLP the first reading would otherwise ask for one.
+        doc->GetFileProperties()->Analyst = QStringLiteral("Bench Analyst");
         return doc;
     }
 

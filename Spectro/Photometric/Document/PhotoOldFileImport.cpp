@@ -371,14 +371,20 @@ void CPhotoOldFileImport::ReportOldFileImport(const QString& name, long instrume
 void CPhotoOldFileImport::RepaintDuringImport()
 {
     const qint64 at = now();
-    if (m_lastRepaint >= 0 && at - m_lastRepaint < 100)
+    if (m_lastRepaint >= 0 && at - m_lastRepaint < m_repaintGap)
         return;
     m_lastRepaint = at;
+    QElapsedTimer took;
+    took.start();
     m_doc.Graphs().FlushSampleGraph();
     if (CCurveView* graph = m_doc.GetSampleGraph()) {
         graph->repaint();
         ++m_nRepaints;
     }
+    // The graph of a large table takes long to draw: it is then drawn less often, so that drawing
+    // keeps to a small share of the import.
+    const qint64 drawing = took.elapsed();
+    m_repaintGap = drawing >= kSlowRepaintMs ? 5 * drawing : kRepaintGapMs;
 }
 
 void CPhotoOldFileImport::finishImport()

@@ -40,8 +40,9 @@ public:
     // One history entry of the file properties: with the file's name before the import, without it
     // (completed or canceled) after.
     void ReportOldFileImport(const QString& name, long instrumentCode, bool completed);
-    // Shows the sample graph's progress during a long import: at most every 100 ms, and no event
-    // is taken from the queue meanwhile (the import may not be re-entered).
+    // Shows the sample graph's progress during a long import: at most every 100 ms (less often
+    // while one drawing takes 50 ms or more), and no event is taken from the queue meanwhile (the
+    // import may not be re-entered).
     void RepaintDuringImport();
 
     // Something the user should be told about: the calibration could not be taken over, or rows
@@ -78,8 +79,11 @@ private:
     CPhotoDoc& m_doc;
     bool m_bIntoCurrentFile;
     bool m_bProblem = false;
+    static constexpr qint64 kRepaintGapMs = 100;
+    static constexpr qint64 kSlowRepaintMs = 50;
     int m_nRepaints = 0;
     qint64 m_lastRepaint = -1;
+    qint64 m_repaintGap = kRepaintGapMs;
     QElapsedTimer m_timer;
     std::function<qint64()> m_clock;
 };

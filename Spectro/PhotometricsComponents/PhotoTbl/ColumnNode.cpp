@@ -6,6 +6,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
 
 #include <algorithm>
+#include <array>
 #include <new>
 
 namespace PhotoTbl {
@@ -59,7 +60,26 @@ void TakeNumberText(const QString& text, double& value, double& firstValue)
 
 namespace {
 quint64 g_rowGeneration = 0;
+quint64 g_changes = 0;
+// The last changes of what rows show, by count; older ones count as changes of every row.
+struct RowChange {
+    quint64 count = 0;
+    short row = 0;
+};
+constexpr size_t kKeptChanges = 512;
+std::array<RowChange, kKeptChanges> g_rowChanges;
+quint64 g_allRowsChanged = 0; // the last change of every row (or one no longer kept)
+
+void noteRow(short row)
+{
+    if (row < 1)
+        return;
+    RowChange& slot = g_rowChanges[size_t(g_changes % kKeptChanges)];
+    if (slot.count != 0)
+        g_allRowsChanged = std::max(g_allRowsChanged, slot.count);
+    slot = {g_changes, row};
 }
+} // namespace
 
 quint64 CellRow::Generation()
 {
@@ -69,6 +89,40 @@ quint64 CellRow::Generation()
 void CellRow::changed()
 {
     ++g_rowGeneration;
+    g_allRowsChanged = ++g_changes;
+}
+
+void CellRow::changed(short from, short to)
+{
+    ++g_rowGeneration;
+    ++g_changes;
+    noteRow(from);
+    if (to != from) {
+        ++g_changes;
+        noteRow(to);
+    }
+}
+
+void CellRow::ContentChanged(short row)
+{
+    ++g_changes;
+    noteRow(row);
+}
+
+quint64 CellRow::ChangeCount()
+{
+    return g_changes;
+}
+
+int CellRow::FirstRowChangedSince(quint64 count, int last)
+{
+    if (g_allRowsChanged > count)
+        return 1;
+    int first = last + 1;
+    for (const RowChange& change : g_rowChanges)
+        if (change.count > count)
+            first = std::min(first, int(change.row));
+    return first;
 }
 
 // ---- CCellData -------------------------------------------------------------------------------
@@ -521,20 +575,26 @@ BOOL CColumnNode::HasActiveCell(const QString& id)
 void CColumnNode::SetCellRowName(const QString& id, const QString& newId)
 {
     CCellData* c = FindCell(id);
-    if (c && !c->m_bDeleted)
+    if (c && !c->m_bDeleted) {
         c->SetRowName(newId);
+        CellRow::ContentChanged(c->m_nCurPos);
+    }
 }
 
 void CColumnNode::DeleteCell(const QString& id)
 {
-    if (CCellData* c = FindCell(id))
+    if (CCellData* c = FindCell(id)) {
         c->Delete();
+        CellRow::ContentChanged(c->m_nCurPos);
+    }
 }
 
 void CColumnNode::UnDeleteCell(const QString& savedId)
 {
-    if (CCellData* c = FindDeletedCell(savedId))
+    if (CCellData* c = FindDeletedCell(savedId)) {
         c->UnDelete();
+        CellRow::ContentChanged(c->m_nCurPos);
+    }
 }
 
 BOOL CColumnNode::PurgeDeletedSample(const QString& savedId)

@@ -44,8 +44,9 @@ public:
     CellRow& operator=(short row)
     {
         if (row != m_row) {
+            const short was = m_row;
             m_row = row;
-            changed();
+            changed(was, row);
         }
         return *this;
     }
@@ -53,9 +54,18 @@ public:
 
     // Counts the changes of every cell's row (and of the cells a column holds).
     static quint64 Generation();
+    // A change of the cells a column holds: every row's.
     static void changed();
+    // What a row shows changed (a cell renamed, deleted or back), its row staying.
+    static void ContentChanged(short row);
+    // Counts every change of what the rows show; the first of rows 1..last changed after a count
+    // (last + 1 when none was).
+    static quint64 ChangeCount();
+    static int FirstRowChangedSince(quint64 count, int last);
 
 private:
+    static void changed(short from, short to);
+
     short m_row = -1;
 };
 

@@ -235,6 +235,9 @@ QString CTableView::GridIdAtRow(int row) const
 
 void CTableView::FollowGridValues(int top, int bottom, int left, int right)
 {
+    // The row numbers (column 0) are not what a row shows.
+    if (right >= 1)
+        noteChangedRow(top);
     const CColumnNode* ids = m_viewModel.FindColumnByType(colSampleId);
     if (!m_pGrid || !ids || ids->m_nTablePos < left || ids->m_nTablePos > right)
         return;
@@ -249,16 +252,19 @@ void CTableView::FollowGridValues(int top, int bottom, int left, int right)
 
 void CTableView::FollowGridRowsInserted(int before, int count)
 {
+    noteChangedRow(before);
     m_viewModel.InsertEntryRowSpace(short(before), short(count));
 }
 
 void CTableView::FollowGridRowsRemoved(int first, int last)
 {
+    noteChangedRow(first);
     m_viewModel.RemoveEntryRowSpace(short(first), short(last - first + 1));
 }
 
 void CTableView::FollowGridRowsMoved(int first, int last, int to)
 {
+    noteChangedRow(std::min(first, to));
     m_viewModel.MoveEntryRows(short(first), short(last), short(to));
 }
 

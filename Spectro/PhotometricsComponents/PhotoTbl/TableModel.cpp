@@ -221,6 +221,11 @@ void CTableModel::PurgeDeletedSample(const QString& sampleId)
 
 void CTableModel::SetSampleType(const QString& sampleId, short type)
 {
+    CColumnNode* ids = FindColumnByType(colSampleId);
+    if (const short was = ids ? ids->GetCellType(sampleId, FALSE) : short(sampleNone); was != type) {
+        ++m_sampleTypeChanges[was];
+        ++m_sampleTypeChanges[type];
+    }
     for (const auto& c : m_columns)
         if (!c->m_bDeleted)
             c->SetCellType(sampleId, type);

@@ -19,6 +19,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnNode.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableCalibrationData.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -78,6 +79,8 @@ public:
     // Stops at the sample-ID column when it had no such deleted sample.
     void PurgeDeletedSample(const QString& sampleId);
     void SetSampleType(const QString& sampleId, short type);
+    // How often a sample's type changed from or to that type.
+    quint64 SampleTypeChanges(short type) const { return m_sampleTypeChanges.value(type); }
     void SetSampleExcluded(const QString& sampleId, BOOL excluded);
     void RenameSampleId(const QString& newId, const QString& oldId);
     // Each undeleted column's cell of the sample remembers its row and moves to row.
@@ -148,6 +151,7 @@ private:
     ColumnList m_columns;
     std::vector<EntryRow> m_entryRows;
     CTableCalibrationData m_calibration;
+    QHash<short, quint64> m_sampleTypeChanges;
 };
 
 } // namespace PhotoTbl

@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+#include <climits>
 #include <vector>
 
 namespace PhotoTbl {
@@ -67,6 +69,10 @@ public:
     void FollowGridRowsInserted(int before, int count);
     void FollowGridRowsRemoved(int first, int last);
     void FollowGridRowsMoved(int first, int last, int to);
+    // The first grid row whose stored values or place changed since ForgetChangedRows (INT_MAX:
+    // none): rows above it still hold what was seen of them then.
+    int FirstChangedRow() const { return m_firstChangedRow; }
+    void ForgetChangedRows() { m_firstChangedRow = INT_MAX; }
 
 protected:
     short m_nCharWidth = 0;
@@ -78,7 +84,10 @@ protected:
     std::vector<int> m_columnLayout = std::vector<int>(kMaxColumns, -1);
 
 private:
+    void noteChangedRow(int row) { m_firstChangedRow = std::min(m_firstChangedRow, row); }
+
     CTableModel& m_viewModel;
+    int m_firstChangedRow = INT_MAX;
 };
 
 } // namespace PhotoTbl

@@ -58,6 +58,8 @@ void CTitledTableCtrl::ClearTable()
         ResetTable();
         Model().Calibration() = CTableCalibrationData();
         m_bHaveCalibrationData = FALSE;
+        // The curve's column went with the columns: new settings are taken as the first ones.
+        SetCurveColumnName(QString());
     }
     emit BoundPropertyChanged(SettingsPageProperty());
     if (Grid())

@@ -87,6 +87,8 @@ void CSepGridCtrl::ClearTable()
         ResetTable();
         Model().Calibration() = CTableCalibrationData();
         m_bHaveCalibrationData = FALSE;
+        // The curve's column went with the columns: new settings are taken as the first ones.
+        SetCurveColumnName(QString());
         NotifyPagesChanged();
         ClearTableSettings(TRUE);
     }

@@ -294,6 +294,22 @@ private:
     // The sample-ID edit of a row: rename (refusing an ID in use) or a new sample.
     void storeSampleIdEdit(short row, const QString& text);
     bool rowStopsWalk(short row, bool hasWavelength, const QStringList& equations);
+    // What the last walk from the start passed and what its answers rested on besides the rows:
+    // the columns' types, places and kinds, the repeats, the ID lock and the statistics rows'
+    // types. Rows above the first one changed since (in the grid or among the samples' cells)
+    // pass again without being looked at.
+    struct WalkMemo {
+        bool valid = false;
+        short passed = 0;
+        QList<int> columns;
+        long repetitions = 0;
+        bool lockIds = false;
+        quint64 cellChanges = 0;
+        quint64 meanRows = 0, sdRows = 0;
+    };
+    QList<int> walkColumnsKey() const;
+    // The rows a walk from the start need not look at again.
+    short walkResumeRow(const QList<int>& columns, bool lockIds, bool equationsDecide) const;
     void storeValueEdit(short row, short col, const QString& text, double value);
     // The blank (as the blank manager names it) nearest above a row; empty when none.
     QString blankAbove(short row);
@@ -351,6 +367,7 @@ private:
     BYTE m_bRecalculating = 0;
     BYTE m_bClearingRows = 0;
     BOOL m_bDefaultNameChanged = FALSE;
+    WalkMemo m_walk;
 };
 
 } // namespace UnknownGrid

@@ -6,6 +6,8 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridCtrl.h"
 
+#include <algorithm>
+
 namespace UnknownGrid {
 
 using namespace PhotoTbl;
@@ -20,12 +22,36 @@ bool CUnknownGridCtrl::rowStopsWalk(short row, bool hasWavelength, const QString
            !OperandsValid(equations, row, TRUE);
 }
 
+QList<int> CUnknownGridCtrl::walkColumnsKey() const
+{
+    QList<int> key;
+    key.reserve(qsizetype(Columns().size()) * 4);
+    for (const auto& column : Columns())
+        key << int(column->m_bDeleted) << column->m_nColumnType << column->m_nTablePos
+            << column->m_nColumnKind;
+    return key;
+}
+
+short CUnknownGridCtrl::walkResumeRow(const QList<int>& columns, bool lockIds, bool equationsDecide) const
+{
+    // A row's equations may rest on other rows (statistics) and on values the grid does not show.
+    if (equationsDecide || !m_walk.valid || m_walk.columns != columns ||
+        m_walk.repetitions != m_nRepetitionCount || m_walk.lockIds != lockIds ||
+        m_walk.meanRows != Model().SampleTypeChanges(kMeanRowType) ||
+        m_walk.sdRows != Model().SampleTypeChanges(kSDRowType))
+        return 0;
+    const int changed =
+        std::min(FirstChangedRow(), CellRow::FirstRowChangedSince(m_walk.cellChanges, m_walk.passed));
+    return short(std::clamp(changed - 1, 0, int(m_walk.passed)));
+}
+
 void CUnknownGridCtrl::FindNextRowToRead(int fromStart)
 {
     if (!Grid())
         return;
     if (GetSampleIdNamesCnt() == 0) {
         m_nCurrentEntryRow = 0;
+        m_walk.valid = false;
         return;
     }
     bool hasWavelength = false;
@@ -38,7 +64,11 @@ void CUnknownGridCtrl::FindNextRowToRead(int fromStart)
             equations << column->m_strName;
     }
     const bool lockIds = m_nRepetitionCount > 1 || IsAutoFillSelected();
-    short last = fromStart ? 0 : std::max<short>(m_nCurrentEntryRow, 0);
+    const bool equationsDecide = m_nRepetitionCount <= 1 && !equations.isEmpty();
+    const QList<int> columns = fromStart ? walkColumnsKey() : QList<int>();
+    // From the start: the rows the last walk passed and nothing changed since pass again.
+    short last =
+        fromStart ? walkResumeRow(columns, lockIds, equationsDecide) : std::max<short>(m_nCurrentEntryRow, 0);
     for (short r = short(last + 1); ROWCOL(r) <= Grid()->GetRowCount(); ++r) {
         // The grid's: a restored sample is in the model before its row is back.
         const QString id = GridIdAtRow(r);
@@ -49,6 +79,17 @@ void CUnknownGridCtrl::FindNextRowToRead(int fromStart)
             if (CColumnNode* ids = FindColumnByType(colSampleId))
                 MakeCellEditable(*ids, r, ids->m_nTablePos, TRUE);
         last = r;
+    }
+    if (fromStart) {
+        m_walk = {true,
+                  last,
+                  columns,
+                  m_nRepetitionCount,
+                  lockIds,
+                  CellRow::ChangeCount(),
+                  Model().SampleTypeChanges(kMeanRowType),
+                  Model().SampleTypeChanges(kSDRowType)};
+        ForgetChangedRows();
     }
     m_nCurrentEntryRow = last;
     Grid()->SetEntryRowCount(short(m_nCurrentEntryRow + 1));

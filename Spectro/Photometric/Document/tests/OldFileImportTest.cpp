@@ -234,6 +234,38 @@ TEST_F(OldFileImportTest, RepeatFieldMakesOneRowPerSampleOrGroupsOfRepeats)
     }
 }
 
+// A samples file calibrated over its wavelengths builds a calibrated method and brings every sample
+// in with all its readings.
+TEST_F(OldFileImportTest, SamplesOfACalibratedFileAllComeIn)
+{
+    struct Case {
+        int formulaCode;
+        int wavelengths;
+    } cases[] = {{4, 3}, {5, 2}, {6, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formulaCode);
+        std::vector<std::vector<float>> readings(size_t(c.wavelengths));
+        for (int w = 0; w < c.wavelengths; ++w)
+            for (int i = 0; i < 4; ++i)
+                readings[size_t(w)].push_back(0.1f * float(i + 1) + 0.01f * float(w));
+        OldFileData data;
+        OldStandardsList list;
+        ASSERT_TRUE(read(kind34(4, c.formulaCode, readings), QStringLiteral("x.qnt"), data, list));
+        ASSERT_FALSE(data.noCalibration);
+        CPhotoDoc* doc = makeDocument();
+        ASSERT_TRUE(CPhotoOldFileImport(*doc, false).ImportOldFile(data, list));
+        EXPECT_EQ(doc->GetMethodSheet()->GetCalibrationType(), CCalibrationData::MultiPoint);
+        EXPECT_EQ(sampleRows(doc), (QStringList{"100", "101", "102", "103"}));
+        const QStringList names = methodWavelengths(doc);
+        ASSERT_EQ(names.size(), c.wavelengths);
+        CTableLink samples(doc->GetSampleGrid());
+        for (int i = 0; i < 4; ++i)
+            for (int w = 0; w < c.wavelengths; ++w)
+                EXPECT_NEAR(cell(samples, QString::number(100 + i), names[w]),
+                            double(readings[size_t(w)][size_t(i)]), 1e-6);
+    }
+}
+
 // Standards are taken with one reading each, whatever the file's repeat field.
 TEST_F(OldFileImportTest, StandardsOfARepeatedFileGetOneReadingEach)
 {
@@ -527,6 +559,40 @@ TEST_F(OldFileImportTest, OpenedFileIsConvertedNamedForItsCopyAndAnnounced)
     ASSERT_TRUE(next->OnOpenDocument(path));
     EXPECT_TRUE(messages.messages().isEmpty());
     EXPECT_FALSE(next->GetAlternateSavePath().isEmpty());
+}
+
+// A second file converted into the window's document (the saved copy of the first replaced) can be
+// saved as its own copy again, by Save as by Save As.
+TEST_F(OldFileImportTest, ASecondConvertedFileCanBeSavedToo)
+{
+    struct Case {
+        const char* first;
+        const char* second;
+        Bytes bytes;
+    } cases[] = {
+        {"iron.qnt", "zinc.qnt", kind34(3, 5, {{0.25f, 0.5f}, {0.5f, 1.0f}})},
+        {"lead.qnt", "tin.qnt", kind34(3, 4, {{0.25f, 0.5f}, {0.5f, 1.0f}, {0.3f, 0.6f}})},
+        {"nickel.std", "cobalt.std", kind1(2, 4, {0.1f, 0.2f}, {1, 2}, true)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        CPhotoDoc* doc = makeDocument();
+        ASSERT_TRUE(doc->OnOpenDocument(write(QString::fromLatin1(c.first), c.bytes.data)));
+        ASSERT_TRUE(Files(*doc).DoFileSave());
+        ASSERT_FALSE(doc->IsModified());
+        messages.clear();
+        messages.queueAnswer(IDNO); // not into the saved copy: the document starts again
+        ASSERT_TRUE(doc->OnOpenDocument(write(QString::fromLatin1(c.second), c.bytes.data)))
+            << texts().join(u'|').toStdString();
+        EXPECT_EQ(messages.ids().value(0), 22609u);
+        EXPECT_TRUE(doc->IsModified());
+        BOOL notice = FALSE;
+        EXPECT_TRUE(Files(*doc).UpdateSaveAs());
+        EXPECT_TRUE(Files(*doc).UpdateSave(notice));
+        const QString copy = doc->GetAlternateSavePath();
+        ASSERT_TRUE(Files(*doc).DoFileSave());
+        EXPECT_TRUE(QFileInfo(copy).isFile()) << copy.toStdString();
+    }
 }
 
 // A file that cannot be read names itself and where reading stopped and leaves an untitled

@@ -3,6 +3,7 @@
 
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
 
+#include <functional>
 #include <vector>
 
 using namespace UnknownGrid;
@@ -76,6 +77,51 @@ TEST(UnknownGridNextRow, AReadingMovesTheMarkToTheNextSampleToRead)
             t.read(QStringLiteral("A"), QString::fromLatin1(id), 0.5);
         EXPECT_EQ(t->Grid()->GetEntryRowCount(), c.entryRows);
         EXPECT_EQ(t->GetNextSampleIDToRead(), QString::fromLatin1(c.next));
+    }
+}
+
+// The walk after a reading goes on from the rows it passed before, unless something changed above
+// them since: such a change is walked again, whichever way it came.
+TEST(UnknownGridNextRow, TheWalkAfterAReadingSeesChangesAboveTheRowsItPassed)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Table&)> change; // after S1 to S3 are read, before S4 is
+        short entryRows;                    // the first unmeasured row's
+    };
+    const auto idCell = [](Table& t) {
+        return ROWCOL(t->FindColumnByType(PhotoTbl::colSampleId)->m_nTablePos);
+    };
+    const Case cases[] = {
+        {"nothing", [](Table&) {}, 5},
+        {"a reading emptied in the grid",
+         [](Table& t) {
+             t->Grid()->SetCellText(2, ROWCOL(t->GetColumnTblPos(QStringLiteral("A"))), QString());
+         },
+         2},
+        {"an unread sample's row put in",
+         [&](Table& t) {
+             t->Grid()->InsertRows(2, 1);
+             t->Grid()->SetCellText(2, idCell(t), QStringLiteral("N1"));
+         },
+         2},
+        {"a column no row has read", [](Table& t) { t.addWavelength(QStringLiteral("B")); }, 1},
+        {"a measured sample deleted", [](Table& t) { t->DeleteSample(QStringLiteral("S2")); }, 5},
+        {"the first row taken away", [](Table& t) { t->Grid()->RemoveRows(std::vector<ROWCOL>{1}); }, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TevUtil::ScopedRecordingMessages messages;
+        Table t;
+        t.addWavelength(QStringLiteral("A"));
+        for (const char* id : {"S1", "S2", "S3", "S4"})
+            ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+        for (const char* id : {"S1", "S2", "S3"})
+            t.read(QStringLiteral("A"), QString::fromLatin1(id), 0.5);
+        ASSERT_EQ(t->Grid()->GetEntryRowCount(), 4);
+        c.change(t);
+        t.read(QStringLiteral("A"), QStringLiteral("S4"), 0.5);
+        EXPECT_EQ(t->Grid()->GetEntryRowCount(), c.entryRows);
     }
 }
 
