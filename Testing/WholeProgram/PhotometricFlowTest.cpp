@@ -26,6 +26,10 @@ TEST_F(WholeProgramTest, APhotometricMethodIsMadeInTheWizardAndTheInstrumentConn
     ASSERT_NO_FATAL_FAILURE(disconnectPhotometerByF10(*program));
     // F9 connects again.
     ASSERT_NO_FATAL_FAILURE(connectPhotometerByF9(*program));
+    // The standard table's pane has the focus; keys reach its grid.
+    ASSERT_TRUE(program->waitUntil([](const WindowState& s) {
+        return s.focusClass() == QStringLiteral("PhotoTbl::CTblGrid");
+    })) << program->last().describe().toStdString();
 }
 
 } // namespace
