@@ -2,7 +2,8 @@
 // accounts, simulator) and the fixture whose helpers start the programs and drive them by keys.
 // The spectrum window's steps are in SpectrumSteps.cpp, the kinetics window's in KineticsSteps.cpp,
 // the report window's in ReportSteps.cpp, the photometric window's in PhotometricSteps.cpp, the
-// tests in WholeProgramTest.cpp.
+// tests in WholeProgramTest.cpp; the kinetics module end to end, steps and test, in
+// KineticsFlowTest.cpp.
 #pragma once
 
 #include "Testing/TestEnvironment.h"
@@ -48,6 +49,12 @@ struct Machine {
     QMap<QString, QByteArray> firstDataSet; // the streams of the storage "Sample 1" in first.spc
 };
 extern std::unique_ptr<Machine> machine;
+
+// What the kinetics window shows of its data sets.
+struct KineticsView {
+    QStringList mainTable, activityTable;
+    QString method;
+};
 
 class WholeProgramTest : public ::testing::Test {
 protected:
@@ -210,6 +217,37 @@ protected:
     void keysAfterUseAndAnInstrumentGoneMidScan(RemoteProgram& program);
     // Graph > Customize: the graph's properties with its title.
     void openGraphProperties(RemoteProgram& program);
+    // Steps of the kinetics module end to end (KineticsFlowTest.cpp).
+    // The simulator started again with those options (none: the plain instrument).
+    static void startKineticsSimulator(const QStringList& options);
+    // Edit > Method (Ctrl+M): the kinetics method sheet.
+    void kineticsMethodSheet(RemoteProgram& program);
+    // The sheet's page that shows the widget of that name, by Ctrl+Tab.
+    void kineticsMethodPage(RemoteProgram& program, const QString& shown);
+    // On the driver's attachment page: the six-cell changer with three cells in use, OK.
+    void sixCellChangerWithThreeCells(RemoteProgram& program);
+    // On the measurement page: Manual timing, 11 readings at the shortest cycle the page allows,
+    // 500 nm, the activity region over the whole run; the cycle and total time it shows.
+    void manualTimingAt500nm(RemoteProgram& program, QString& cycle, QString& total);
+    // Keys pressed (at most three times) until the focus is in the widget of that name.
+    bool focusByKey(RemoteProgram& program, const QString& key, const QString& name);
+    // The rows of the first visible table of that class, its cells joined by tabs.
+    static QStringList tableRows(RemoteProgram& program, const QString& className);
+    // Connect, Init MultiCell, Start; the Save Wizard stores the three cells as storages of file.
+    void measureThreeCells(RemoteProgram& program, const QString& file);
+    // Operations > the item: the rows of the table it shows, once it has that many.
+    QStringList kineticsTable(RemoteProgram& program, const QString& item, const QString& className, int rows);
+    // The main and activity tables and the method text of the kinetics window.
+    KineticsView kineticsView(RemoteProgram& program);
+    // File > Save As in the kinetics window: the active data set's file under that path.
+    void saveKineticsFileAs(RemoteProgram& program, const QString& path);
+    // File > Open (Ctrl+O) of a kinetics file by its path.
+    void openKineticsFile(RemoteProgram& program, const QString& path);
+    // Operations > Enzyme Table, the table's New: a Michaelis-Menten data set in a new file.
+    void newMichaelisMentenSet(RemoteProgram& program, const QString& file);
+    // The enzyme table's load row: the time course of that storage at that concentration, after
+    // that many loaded before.
+    void loadActivity(RemoteProgram& program, int loaded, const QString& storage, const QString& concentration);
 };
 
 } // namespace WholeProgram
