@@ -11,6 +11,8 @@ namespace {
 TEST_F(WholeProgramTest, APhotometricMethodIsMadeInTheWizardAndTheInstrumentConnected)
 {
     ASSERT_FALSE(installedInstruments().isEmpty()) << "the first start adds the instrument";
+    // The plain instrument, whatever the cases before left running.
+    ASSERT_NO_FATAL_FAILURE(startKineticsSimulator({}));
     RemoteProgram* program = startProgram();
     ASSERT_TRUE(program);
     ASSERT_NO_FATAL_FAILURE(logIn(*program, kNewPassword));
