@@ -17,6 +17,8 @@ TEST_F(WholeProgramTest, APhotometricMethodIsMadeInTheWizardAndTheInstrumentConn
     ASSERT_TRUE(program);
     ASSERT_NO_FATAL_FAILURE(logIn(*program, kNewPassword));
     ASSERT_TRUE(waitForMainFrame(*program));
+    // Window > Close All: the windows the cases before left open to come back stay closed.
+    ASSERT_NO_FATAL_FAILURE(menuPath(*program, {QStringLiteral("Alt+W"), QStringLiteral("A")}));
     ASSERT_NO_FATAL_FAILURE(openModuleWindow(*program, QStringLiteral("Photometric")));
     ASSERT_TRUE(Testing::waitFor(
         [&] { return !widget(*program, QStringLiteral("StandardTablePane")).isEmpty(); }, 60s))
