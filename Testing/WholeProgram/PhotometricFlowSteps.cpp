@@ -117,12 +117,11 @@ void WholeProgramTest::connectPhotometerByF9(RemoteProgram& program)
 {
     ASSERT_TRUE(program.key(QStringLiteral("F9")));
     ASSERT_TRUE(Testing::waitFor(
-        [&] {
-            return toolButton(program, QStringLiteral("Read Next Standard (F9)")) &&
-                   toolButtonEnabled(program, QStringLiteral("Disconnect From Instrument (F10)"));
-        },
-        60s))
-        << program.state().describe().toStdString();
+        [&] { return toolButtonEnabled(program, QStringLiteral("Disconnect From Instrument (F10)")); }, 60s))
+        << program.state().describe().toStdString() << "\n"
+        << QJsonDocument(program.find(QStringLiteral("QToolButton"))).toJson().toStdString();
+    EXPECT_TRUE(toolButton(program, QStringLiteral("Read Next Standard (F9)")))
+        << QJsonDocument(program.find(QStringLiteral("QToolButton"))).toJson().toStdString();
     shot(program, QStringLiteral("photometric-connected"), true);
 }
 

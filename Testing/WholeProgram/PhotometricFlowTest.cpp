@@ -11,10 +11,14 @@ namespace {
 TEST_F(WholeProgramTest, APhotometricMethodIsMadeInTheWizardAndTheInstrumentConnected)
 {
     ASSERT_FALSE(installedInstruments().isEmpty()) << "the first start adds the instrument";
+    // The plain instrument, whatever the cases before left running.
+    ASSERT_NO_FATAL_FAILURE(startKineticsSimulator({}));
     RemoteProgram* program = startProgram();
     ASSERT_TRUE(program);
     ASSERT_NO_FATAL_FAILURE(logIn(*program, kNewPassword));
     ASSERT_TRUE(waitForMainFrame(*program));
+    // Window > Close All: the windows the cases before left open to come back stay closed.
+    ASSERT_NO_FATAL_FAILURE(menuPath(*program, {QStringLiteral("Alt+W"), QStringLiteral("A")}));
     ASSERT_NO_FATAL_FAILURE(openModuleWindow(*program, QStringLiteral("Photometric")));
     ASSERT_TRUE(Testing::waitFor(
         [&] { return !widget(*program, QStringLiteral("StandardTablePane")).isEmpty(); }, 60s))
@@ -26,6 +30,10 @@ TEST_F(WholeProgramTest, APhotometricMethodIsMadeInTheWizardAndTheInstrumentConn
     ASSERT_NO_FATAL_FAILURE(disconnectPhotometerByF10(*program));
     // F9 connects again.
     ASSERT_NO_FATAL_FAILURE(connectPhotometerByF9(*program));
+    // The standard table's pane has the focus; keys reach its grid.
+    ASSERT_TRUE(program->waitUntil([](const WindowState& s) {
+        return s.focusClass() == QStringLiteral("PhotoTbl::CTblGrid");
+    })) << program->last().describe().toStdString();
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "Spectro/Photometric/Window/WindowStrings.h"
 
 #include <QCursor>
+#include <QFocusEvent>
 #include <QMetaMethod>
 
 namespace Photometric {
@@ -65,6 +66,20 @@ void CPhotoView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     ResizeControl();
+}
+
+void CPhotoView::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    Spectrum::CControlWrapper* control = GetControl();
+    if (!control)
+        return;
+    for (QWidget* child : control->findChildren<QWidget*>())
+        if (child->isVisible() && child->isEnabled() && (child->focusPolicy() & Qt::TabFocus) &&
+            !child->focusProxy()) {
+            child->setFocus(event->reason());
+            return;
+        }
 }
 
 BOOL CPhotoView::CanEditSettings() const

@@ -56,6 +56,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The pane's control takes the keys: the focus goes on to its first widget that takes it (a
+    // table's grid), so that typing in a table pane reaches its cells.
+    void focusInEvent(QFocusEvent* event) override;
     BOOL CanEditSettings() const;
 
 private:

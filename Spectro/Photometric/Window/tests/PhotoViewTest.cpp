@@ -17,10 +17,12 @@
 #include "Testing/ControlRegistration.h"
 #include "Testing/TestEnvironment.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDrag>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -111,6 +113,20 @@ TEST_F(PhotoViewTest, EachPaneShowsItsControlsFillingIt)
     CCmdUI ui(ID_EDIT_COPY);
     EXPECT_TRUE(lonely.OnUpdateCommand(ID_EDIT_COPY, &ui));
     EXPECT_FALSE(ui.enabled());
+}
+
+// A table pane given the focus (as Tab gives it) hands it to its table's grid, where typing goes.
+TEST_F(PhotoViewTest, ATablePaneHandsTheFocusToItsGrid)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (CPhotoView* view : {views[0], views[2]}) {
+        view->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() != nullptr; }));
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_TRUE(qobject_cast<PhotoTbl::CTblGrid*>(focus)) << focus->metaObject()->className();
+        EXPECT_TRUE(view->isAncestorOf(focus));
+    }
 }
 
 TEST_F(PhotoViewTest, EditCommandsGoThroughTheControlsClipboard)
