@@ -1,7 +1,7 @@
 // An earlier package's file of standards opened in the photometric window of the running program, by
 // keys: it is converted into the empty document, the copy's name is announced (the box ticked away for
 // the rest of the run) and Save writes "<name>_HHMMSS.pho" beside it; a second such file replaces the
-// document and comes in without the box, and can be saved too.
+// document and comes in without the box, and Ctrl+S in a table's grid saves it too.
 #include "Spectro/Photometric/Document/tests/OlderFileBytes.h"
 #include "Testing/Wait.h"
 #include "Testing/WholeProgram/WholeProgramFixture.h"
@@ -61,6 +61,9 @@ TEST_F(WholeProgramTest, AnOlderFileOfStandardsIsConvertedAndSavedAsANewCopyByKe
         ASSERT_TRUE(program->key(QStringLiteral("Return")));
     };
     // File > Save through the menu, its item enabled: the copy appears in the folder.
+    const auto copyOf = [](const QString& name) {
+        return QRegularExpression(QStringLiteral("^%1_\\d{6}\\.pho$").arg(name));
+    };
     const auto save = [&](const QString& name) {
         ASSERT_TRUE(program->key(QStringLiteral("Alt+F")));
         ASSERT_TRUE(program->waitUntil([](const WindowState& s) {
@@ -70,9 +73,8 @@ TEST_F(WholeProgramTest, AnOlderFileOfStandardsIsConvertedAndSavedAsANewCopyByKe
         EXPECT_FALSE(disabled.contains(QStringLiteral("&Save")))
             << QJsonDocument(disabled).toJson().toStdString();
         ASSERT_TRUE(program->key(QStringLiteral("S")));
-        const QRegularExpression copy(QStringLiteral("^%1_\\d{6}\\.pho$").arg(name));
         EXPECT_TRUE(Testing::waitFor(
-            [&] { return QDir(folder).entryList(QDir::Files).filter(copy).size() == 1; }, 60s))
+            [&] { return QDir(folder).entryList(QDir::Files).filter(copyOf(name)).size() == 1; }, 60s))
             << QDir(folder).entryList(QDir::Files).join(u' ').toStdString() << "\n"
             << program->state().describe().toStdString();
     };
@@ -101,7 +103,18 @@ TEST_F(WholeProgramTest, AnOlderFileOfStandardsIsConvertedAndSavedAsANewCopyByKe
     ASSERT_TRUE(program->key(QStringLiteral("N")));
     ASSERT_TRUE(waitForMainFrame(*program));
     EXPECT_FALSE(anyLabelSays(*program, kCopyMessage));
-    ASSERT_NO_FATAL_FAILURE(save(QStringLiteral("zinc")));
+    // Ctrl+S with the focus in a table's grid saves it as well.
+    for (int i = 0; i < 4 && program->state().focusClass() != QStringLiteral("PhotoTbl::CTblGrid"); ++i)
+        ASSERT_TRUE(program->key(QStringLiteral("Tab")));
+    ASSERT_EQ(program->state().focusClass(), QStringLiteral("PhotoTbl::CTblGrid"))
+        << program->last().describe().toStdString();
+    ASSERT_TRUE(program->key(QStringLiteral("Ctrl+S")));
+    EXPECT_TRUE(Testing::waitFor(
+        [&] {
+            return QDir(folder).entryList(QDir::Files).filter(copyOf(QStringLiteral("zinc"))).size() == 1;
+        },
+        60s))
+        << QDir(folder).entryList(QDir::Files).join(u' ').toStdString();
     shot(*program, QStringLiteral("older-file-second"), true);
     ASSERT_NO_FATAL_FAILURE(quit(*program));
 }
