@@ -284,6 +284,8 @@ std::unique_ptr<CLinkOcxData> makeLoadedRecord(const CLinkDocument& links, int k
     switch (kind) {
     case KindHistory:
         return std::make_unique<CLinkHistoryOcxData>(links, object, name, dataSet, true, 0);
+    case KindMainTable:
+        return std::make_unique<CLinkMainTblData>(links, object, name, dataSet);
     case KindEventTable:
         return std::make_unique<CLinkEventData>(links, object, name, dataSet);
     case KindPeakFinder:
@@ -292,6 +294,10 @@ std::unique_ptr<CLinkOcxData> makeLoadedRecord(const CLinkDocument& links, int k
         return std::make_unique<CLinkAnalysisData>(*analysisPane(kind), links, object, name, dataSet);
     case KindDataList:
         return std::make_unique<CLinkDataListData>(links, object, name, dataSet);
+    case KindActivityTable:
+        return std::make_unique<CLinkActivityData>(links, object, name, dataSet);
+    case KindMethod:
+        return std::make_unique<CLinkMethodData>(links, object, name, dataSet);
     case KindGraph:
         return std::make_unique<CLinkTmcGraphData>(links, object, name, dataSet);
     default:
@@ -306,6 +312,8 @@ std::unique_ptr<CLinkOcxData> makeLoadedEnzymeRecord(const CLinkDocument& links,
     switch (kind) {
     case KindHistory:
         return std::make_unique<CLinkHistoryOcxData>(links, object, name, dataSet, false, type);
+    case KindEnzymeTable:
+        return std::make_unique<CLinkMMOcxData>(links, object, name, dataSet, type);
     case KindGraph:
         return std::make_unique<CLinkEnzGraphData>(links, object, name, dataSet, type);
     default:

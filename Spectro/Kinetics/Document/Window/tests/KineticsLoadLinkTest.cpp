@@ -3,6 +3,8 @@
 // not load the file) and stays with the module while the object shows it.
 #include "Spectro/Kinetics/Document/Window/tests/KineticsWindowFixture.h"
 
+#include "Container/Interfaces/ITEVMethodText.h"
+#include "Spectro/Kinetics/Files/Controls/KineControls.h"
 #include "Spectro/Kinetics/Files/Data/KineFile.h"
 #include "Spectro/Kinetics/Files/Data/KineStorage.h"
 #include "Spectro/Kinetics/Files/Data/tests/KineticsTestSupport.h"
@@ -11,6 +13,8 @@
 #include "Spectro/ModuleFramework/Spectrum.h"
 
 #include <QDir>
+
+#include <functional>
 
 namespace KineticsLoadLinkTesting {
 
@@ -33,7 +37,16 @@ protected:
             CTmcFileManager* m = writer.GetTimeCourseManager();
             ASSERT_TRUE(m->CreateFile(kinetics, 1, 0, TRUE));
             ASSERT_TRUE(m->CreateStorage(kinetics, QStringLiteral("S")));
-            std::unique_ptr<CKineDataBase> made = KineticsTest::course(QStringLiteral("A"), 5, 2.0);
+            std::unique_ptr<CTmcElementData> run = KineticsTest::course(QStringLiteral("A"), 5, 2.0);
+            // The method the run was measured with, as a measurement stores it.
+            ComPtr<IUnknown> measured = reportObject(CLSID_MethodTextControl);
+            Testing::FakeMethodText::fromUnknown(measured.get())->paragraphs = {
+                {QStringLiteral("Measurement"), {{QStringLiteral("Wavelength"), QStringLiteral("500 nm")}}}};
+            methodText = Testing::FakeMethodText::fromUnknown(measured.get())->text();
+            Spectrum::CMemoryStorage* method = run->GetAnalysisStorage(AnalysisKind::Method);
+            method->Empty();
+            ASSERT_TRUE(method->Store(measured.get(), TRUE, TRUE));
+            std::unique_ptr<CKineDataBase> made = std::move(run);
             ASSERT_TRUE(m->AddDataSet(kinetics, QStringLiteral("S"), QStringLiteral("A"), made));
             ASSERT_TRUE(writer.SaveFileIfModified(kinetics));
         }
@@ -44,7 +57,10 @@ protected:
                                          RUNTIME_CLASS(CMMDataSet));
         ASSERT_TRUE(m.CreateFile(enzyme, 1, 0, TRUE));
         ASSERT_TRUE(m.CreateStorage(enzyme, QStringLiteral("P")));
-        std::unique_ptr<CKineDataBase> set(new CMMDataSet);
+        auto fit = std::make_unique<CMMDataSet>();
+        for (double s : {1.0, 2.0, 4.0})
+            fit->AddActivityData(QStringLiteral("r%1").arg(s), s, 0.0, s / (2.0 + s), 1);
+        std::unique_ptr<CKineDataBase> set = std::move(fit);
         ASSERT_TRUE(m.AddDataSet(enzyme, QStringLiteral("P"), QStringLiteral("V"), set));
         KineticsTest::saveFile(m, enzyme, 1);
     }
@@ -66,7 +82,7 @@ protected:
     }
 
     CKineticsDoc* doc = nullptr;
-    QString dir, kinetics, enzyme;
+    QString dir, kinetics, enzyme, methodText;
     QString seenTitle;
     QStringList seenFilters;
 };
@@ -151,6 +167,59 @@ TEST_F(KineticsLoadLinkTest, AGraphObjectTakesTimeCoursesAndEnzymeData)
         EXPECT_EQ(names, c.shown);
     }
     EXPECT_EQ(module->LoadedDataSetCount(), 2u);
+}
+
+// The tables and the method text take a loaded data set too: each object shows the set of the
+// file, which it did not show before.
+TEST_F(KineticsLoadLinkTest, TablesAndTheMethodTextTakeTheLoadedDataSet)
+{
+    const QString course = kinetics + QStringLiteral("?S|A"), plate = enzyme + QStringLiteral("?P|V");
+    // The name an object was last filled with through the member (at the argument), or its text.
+    const auto filledName = [this](REFCLSID clsid, DISPID member, int argument) {
+        QString name;
+        for (const auto& call : controls->log->callsOf(clsid))
+            if (call.id == member)
+                name = call.args.value(argument);
+        return name;
+    };
+    struct Case {
+        const char* what;
+        CLSID clsid;
+        QString file, storage, dataSet;
+        std::function<QString(IUnknown*)> shown;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"main table", CLSID_KineMainGridControl, kinetics, QStringLiteral("S"), QStringLiteral("A"),
+         [&](IUnknown*) { return filledName(CLSID_KineMainGridControl, CKineMainGrid::DISPID_ADDDATA, 0); },
+         course},
+        {"activity table", CLSID_ActivityControl, kinetics, QStringLiteral("S"), QStringLiteral("A"),
+         [](IUnknown* object) {
+             const auto& entries = Testing::FakePaneControl::fromUnknown(object)->entries();
+             return entries.size() == 1 && entries[0].count == 5 ? entries[0].name : QString();
+         },
+         course},
+        {"method text", CLSID_MethodTextControl, kinetics, QStringLiteral("S"), QStringLiteral("A"),
+         [](IUnknown* object) { return Testing::FakeMethodText::fromUnknown(object)->text(); }, methodText},
+        {"enzyme table", CLSID_EnzymeFitControl, enzyme, QStringLiteral("P"), QStringLiteral("V"),
+         [&](IUnknown*) { return filledName(CLSID_EnzymeFitControl, CEnzymeFit::DISPID_CREATEDATA, 1); },
+         plate},
+    };
+    size_t loaded = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ComPtr<IUnknown> object = reportObject(c.clsid);
+        IUnknown* ref = object.get();
+        controls->log->calls.clear();
+        ASSERT_NE(c.shown(ref), c.expected);
+        choose(c.file, c.storage, c.dataSet);
+        EXPECT_EQ(module->LoadLinkFromFile(&ref), S_OK);
+        EXPECT_EQ(c.shown(ref), c.expected);
+        EXPECT_EQ(module->LoadedDataSetCount(), ++loaded);
+    }
+    // The document loaded neither file.
+    EXPECT_FALSE(doc->GetTimeCourseManager()->HasFiles());
+    EXPECT_FALSE(doc->GetEnzymeManager(0)->HasFiles());
 }
 
 } // namespace KineticsLoadLinkTesting
