@@ -314,6 +314,10 @@ int CPhotoTblCtrl::CreateColumn(short type, BOOL show, const QString& name, cons
     }
     if (type < colSampleId || type > colEquation)
         return 0;
+    // A table that was never shown (the S.E.P. table while its pane is hidden) has no grid yet; the
+    // method's columns reach every table, so the window comes first, as it would once shown.
+    if (!m_created && OnCreate() != 0)
+        return 0;
     PurgeDeletedColumn(name);
     ResetUndoState();
     try {
