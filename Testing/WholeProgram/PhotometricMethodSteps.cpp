@@ -1,25 +1,32 @@
 // The photometric method's steps of the whole-program tests, by keys alone: the method wizard, the
 // method sheet's factors, pass/fail and equations pages, the manipulation sheet's transforms and
 // what the sample table then shows.
-#include "Platform/Registry/Registry.h"
 #include "Testing/Wait.h"
 #include "Testing/WholeProgram/WholeProgramFixture.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 
-#include <functional>
+#include <utility>
 
 namespace WholeProgram {
 
 namespace {
 
-using Platform::Registry::Key;
-
 const QString kPhotoMethodSheet = QStringLiteral("Photometric::CPhotoMethodSht");
 // The classes of the method pages' column-name edit and entry list.
 const QString kMethodNameEdit = QStringLiteral("Photometric::CColumnNameEdit");
 const QString kMethodEntries = QStringLiteral("PhotoTbl::CEntriesListCtrl");
+
+// The first widget of that class in the window keys go to (the dialog in front of a sheet).
+QJsonObject inFront(RemoteProgram& program, const QString& className, bool cells = false)
+{
+    const QString title = program.state().activeTitle();
+    for (const QJsonValue& v : program.find(className, cells))
+        if (v.toObject().value(QStringLiteral("title")).toString() == title)
+            return v.toObject();
+    return {};
+}
 
 // What the window keys go to shows, widget by widget: for the messages of failed steps.
 QString methodScreen(RemoteProgram& program)
@@ -65,22 +72,21 @@ bool WholeProgramTest::keys(RemoteProgram& program, const QStringList& sequences
 void WholeProgramTest::sheetPage(RemoteProgram& program, const QString& caption)
 {
     for (int i = 0; i < 12; ++i) {
-        if (widget(program, QStringLiteral("QTabBar")).value(QStringLiteral("current")).toString() == caption)
+        if (inFront(program, QStringLiteral("QTabBar")).value(QStringLiteral("current")).toString() ==
+            caption)
             return;
         ASSERT_TRUE(program.key(QStringLiteral("Ctrl+PgDown")));
     }
     FAIL() << "no page " << caption.toStdString() << " in "
-           << QJsonDocument(widget(program, QStringLiteral("QTabBar"))).toJson().toStdString();
+           << QJsonDocument(inFront(program, QStringLiteral("QTabBar"))).toJson().toStdString();
 }
 
 // The texts of the active page's entry list.
 QStringList WholeProgramTest::entries(RemoteProgram& program)
 {
     QStringList rows;
-    const QJsonArray lists = program.find(kMethodEntries, true);
-    if (lists.isEmpty())
-        return rows;
-    for (const QJsonValue& row : lists.first().toObject().value(QStringLiteral("cells")).toArray())
+    for (const QJsonValue& row :
+         inFront(program, kMethodEntries, true).value(QStringLiteral("cells")).toArray())
         rows << row.toString().section(QLatin1Char('\t'), 0, 0);
     return rows;
 }
@@ -91,12 +97,14 @@ void WholeProgramTest::choose(RemoteProgram& program, const QString& mnemonic, c
     ASSERT_TRUE(program.key(mnemonic));
     ASSERT_TRUE(program.waitUntil([](const WindowState& s) {
         return s.focus.contains(QStringLiteral("current")) || s.focusClass() == QStringLiteral("QComboBox");
-    })) << mnemonic.toStdString() << " reached no list:\n"
+    })) << mnemonic.toStdString()
+        << " reached no list:\n"
         << program.last().describe().toStdString();
     // What the focus widget shows: a drop-down its text, a list its current item.
     const auto shown = [&] {
         const QJsonObject w = program.state().focus;
-        return w.value(w.contains(QStringLiteral("current")) ? QStringLiteral("current") : QStringLiteral("text"))
+        return w
+            .value(w.contains(QStringLiteral("current")) ? QStringLiteral("current") : QStringLiteral("text"))
             .toString();
     };
     ASSERT_TRUE(program.key(QStringLiteral("Home")));
@@ -120,8 +128,13 @@ void WholeProgramTest::methodWizardByKeys(RemoteProgram& program, const QList<Wi
         ASSERT_TRUE(keys(program, {QStringLiteral("Alt+W"), QStringLiteral("Ctrl+A")}));
         ASSERT_TRUE(program.type(point.wavelength));
         const QString proposed = QStringLiteral("WL%1.0").arg(point.wavelength);
-        ASSERT_TRUE(Testing::waitFor([&] { return text(program, kMethodNameEdit) == proposed; }, 30s))
-            << text(program, kMethodNameEdit).toStdString() << "\n"
+        ASSERT_TRUE(Testing::waitFor(
+            [&] {
+                return inFront(program, kMethodNameEdit).value(QStringLiteral("text")).toString() == proposed;
+            },
+            30s))
+            << inFront(program, kMethodNameEdit).value(QStringLiteral("text")).toString().toStdString()
+            << "\n"
             << methodScreen(program).toStdString();
         const QString name = point.name.isEmpty() ? proposed : point.name;
         if (name != proposed) {
@@ -138,7 +151,8 @@ void WholeProgramTest::methodWizardByKeys(RemoteProgram& program, const QList<Wi
     shot(program, QStringLiteral("method-wizard-wavelengths"));
 
     ASSERT_TRUE(program.key(QStringLiteral("Alt+N")));
-    ASSERT_TRUE(Testing::waitFor([&] { return anyLabelSays(program, QStringLiteral("Calibration &Type:")); }, 30s))
+    ASSERT_TRUE(
+        Testing::waitFor([&] { return anyLabelSays(program, QStringLiteral("Calibration &Type:")); }, 30s))
         << methodScreen(program).toStdString();
     ASSERT_NO_FATAL_FAILURE(choose(program, QStringLiteral("Alt+T"), QStringLiteral("Multi Point")));
     ASSERT_NO_FATAL_FAILURE(choose(program, QStringLiteral("Alt+F"), QStringLiteral("Fixed Wavelength")));
@@ -147,15 +161,14 @@ void WholeProgramTest::methodWizardByKeys(RemoteProgram& program, const QList<Wi
     shot(program, QStringLiteral("method-wizard-calibration"));
 
     // The two measurement pages as they are, then the file page.
-    for (int page = 0; page < 2; ++page) {
-        const QString before = program.state().focusName();
+    for (const char* page :
+         {"[Measurement Parameters(Standard)]", "[Measurement Parameters(Sample)]", "[File Properties]"}) {
         ASSERT_TRUE(program.key(QStringLiteral("Alt+N")));
-        ASSERT_TRUE(program.waitUntil([&](const WindowState& s) { return s.focusName() != before; }))
-            << methodScreen(program).toStdString() << program.output().toStdString();
+        ASSERT_TRUE(Testing::waitFor(
+            [&] { return text(program, QStringLiteral("pageTitle")).endsWith(QLatin1String(page)); }, 30s))
+            << page << "\n"
+            << methodScreen(program).toStdString();
     }
-    ASSERT_TRUE(program.key(QStringLiteral("Alt+N")));
-    ASSERT_TRUE(Testing::waitFor([&] { return anyLabelSays(program, QStringLiteral("&Filename:")); }, 30s))
-        << methodScreen(program).toStdString();
     // The name proposed in the data folder; the file takes the given one there.
     const QString proposed = text(program, QStringLiteral("Spectrum::CTEVBrowseFileEdit"));
     ASSERT_TRUE(proposed.contains(QStringLiteral("/File_"))) << proposed.toStdString() << "\n"
@@ -166,22 +179,33 @@ void WholeProgramTest::methodWizardByKeys(RemoteProgram& program, const QList<Wi
     // The analyst is the user logged in, and cannot be changed.
     bool analyst = false;
     for (const QJsonValue& v : program.find(QStringLiteral("QLineEdit")))
-        analyst = analyst || (v.toObject().value(QStringLiteral("text")).toString() == QStringLiteral("Admin") &&
-                              !v.toObject().value(QStringLiteral("enabled")).toBool());
+        analyst =
+            analyst || (v.toObject().value(QStringLiteral("text")).toString() == QStringLiteral("Admin") &&
+                        !v.toObject().value(QStringLiteral("enabled")).toBool());
     EXPECT_TRUE(analyst) << methodScreen(program).toStdString();
     for (int i = 0; i < 6 && !program.state().focusClass().contains(QStringLiteral("BrowseFileEdit")); ++i)
         ASSERT_TRUE(program.key(QStringLiteral("Shift+Tab")));
-    ASSERT_TRUE(program.last().focusClass().contains(QStringLiteral("BrowseFileEdit")))
+    ASSERT_TRUE(program.state().focusClass().contains(QStringLiteral("BrowseFileEdit")))
         << methodScreen(program).toStdString();
     ASSERT_TRUE(program.key(QStringLiteral("Ctrl+A")));
     ASSERT_TRUE(program.type(machine->photometricFolder + fileName));
     shot(program, QStringLiteral("method-wizard-file"));
-    // Finish, the default button: the ordinary sheet follows, its pages on tabs; Close.
+    // Finish, the default button; a data folder not made yet is made on Yes. The ordinary sheet
+    // follows, its pages on tabs; Close.
     ASSERT_TRUE(program.key(QStringLiteral("Return")));
+    ASSERT_TRUE(program.waitUntil([](const WindowState& s) {
+        return s.activeClass() == QStringLiteral("QMessageBox") ||
+               s.activeTitle() == QStringLiteral("Photometric Method");
+    })) << methodScreen(program).toStdString();
+    if (program.last().activeClass() == QStringLiteral("QMessageBox")) {
+        EXPECT_EQ(program.last().activeText(),
+                  QStringLiteral("Directory does not exist! Do you want to create it?"));
+        ASSERT_TRUE(program.key(QStringLiteral("Alt+Y")));
+    }
     ASSERT_TRUE(Testing::waitFor(
         [&] {
             return program.state().activeClass() == kPhotoMethodSheet &&
-                   !widget(program, QStringLiteral("QTabBar")).isEmpty();
+                   !inFront(program, QStringLiteral("QTabBar")).isEmpty();
         },
         60s))
         << methodScreen(program).toStdString();
@@ -191,7 +215,7 @@ void WholeProgramTest::methodWizardByKeys(RemoteProgram& program, const QList<Wi
         << methodScreen(program).toStdString();
 }
 
-// Ctrl+M on a document with a method: the method sheet. On the pass/fail page "&Factors..." adds
+// Edit > Method on a document with a method: the method sheet. On the pass/fail page "&Factors..." adds
 // DIL = 2 and the criterion PF_1 "WL260.0>0.1" is added; the equations page adds EQU_1, the ratio of
 // WL260.0 and WL280.0; Close.
 void WholeProgramTest::methodSheetByKeys(RemoteProgram& program)
@@ -203,7 +227,8 @@ void WholeProgramTest::methodSheetByKeys(RemoteProgram& program)
 
     ASSERT_TRUE(program.key(QStringLiteral("Alt+F")));
     ASSERT_TRUE(waitForActive(program, QStringLiteral("Photometric::CFactorsDlg")));
-    EXPECT_EQ(text(program, kMethodNameEdit), QStringLiteral("FACTOR_1"));
+    EXPECT_EQ(inFront(program, kMethodNameEdit).value(QStringLiteral("text")).toString(),
+              QStringLiteral("FACTOR_1"));
     ASSERT_TRUE(keys(program, {QStringLiteral("Alt+N"), QStringLiteral("Ctrl+A")}));
     ASSERT_TRUE(program.type(QStringLiteral("DIL")));
     ASSERT_TRUE(keys(program, {QStringLiteral("Alt+V"), QStringLiteral("Ctrl+A")}));
@@ -216,28 +241,32 @@ void WholeProgramTest::methodSheetByKeys(RemoteProgram& program)
     ASSERT_TRUE(program.key(QStringLiteral("Alt+C")));
     ASSERT_TRUE(waitForActive(program, kPhotoMethodSheet));
 
-    EXPECT_EQ(text(program, kMethodNameEdit), QStringLiteral("PF_1"));
+    EXPECT_EQ(inFront(program, kMethodNameEdit).value(QStringLiteral("text")).toString(),
+              QStringLiteral("PF_1"));
     ASSERT_TRUE(program.key(QStringLiteral("Alt+E")));
     ASSERT_TRUE(program.type(QStringLiteral("WL260.0>0.1")));
     ASSERT_TRUE(program.key(QStringLiteral("Alt+A")));
-    ASSERT_TRUE(Testing::waitFor([&] { return entries(program) == QStringList{QStringLiteral("PF_1")}; }, 30s))
+    ASSERT_TRUE(
+        Testing::waitFor([&] { return entries(program) == QStringList{QStringLiteral("PF_1")}; }, 30s))
         << entries(program).join(u'|').toStdString() << "\n"
         << methodScreen(program).toStdString();
     shot(program, QStringLiteral("method-sheet-pass-fail-added"));
 
     ASSERT_NO_FATAL_FAILURE(sheetPage(program, QStringLiteral("Equations")));
-    EXPECT_EQ(text(program, kMethodNameEdit), QStringLiteral("EQU_1"));
+    EXPECT_EQ(inFront(program, kMethodNameEdit).value(QStringLiteral("text")).toString(),
+              QStringLiteral("EQU_1"));
     ASSERT_NO_FATAL_FAILURE(choose(program, QStringLiteral("Alt+T"), QStringLiteral("Ratio")));
     for (const QString& column : {QStringLiteral("WL260.0"), QStringLiteral("WL280.0")}) {
         ASSERT_NO_FATAL_FAILURE(choose(program, QStringLiteral("Alt+C"), column));
         ASSERT_TRUE(program.key(QStringLiteral("Return")));
     }
     ASSERT_TRUE(program.key(QStringLiteral("Alt+E")));
-    ASSERT_TRUE(program.waitUntil(
-        [](const WindowState& s) { return s.focusText() == QStringLiteral("WL260.0/WL280.0"); }))
-        << methodScreen(program).toStdString();
+    ASSERT_TRUE(program.waitUntil([](const WindowState& s) {
+        return s.focusText() == QStringLiteral("WL260.0/WL280.0");
+    })) << methodScreen(program).toStdString();
     ASSERT_TRUE(program.key(QStringLiteral("Alt+A")));
-    ASSERT_TRUE(Testing::waitFor([&] { return entries(program) == QStringList{QStringLiteral("EQU_1")}; }, 30s))
+    ASSERT_TRUE(
+        Testing::waitFor([&] { return entries(program) == QStringList{QStringLiteral("EQU_1")}; }, 30s))
         << entries(program).join(u'|').toStdString() << "\n"
         << methodScreen(program).toStdString();
     shot(program, QStringLiteral("method-sheet-equations"));
@@ -253,7 +282,8 @@ void WholeProgramTest::transformByKeys(RemoteProgram& program)
     ASSERT_NO_FATAL_FAILURE(menuPath(program, {QStringLiteral("Alt+O"), QStringLiteral("M")}));
     ASSERT_TRUE(waitForActive(program, QStringLiteral("Photometric::CPhotoManipSheet")));
     ASSERT_NO_FATAL_FAILURE(sheetPage(program, QStringLiteral("Transforms")));
-    EXPECT_EQ(text(program, kMethodNameEdit), QStringLiteral("TRANSFORM_1"));
+    EXPECT_EQ(inFront(program, kMethodNameEdit).value(QStringLiteral("text")).toString(),
+              QStringLiteral("TRANSFORM_1"));
     ASSERT_NO_FATAL_FAILURE(choose(program, QStringLiteral("Alt+S"), QStringLiteral("WL260.0")));
     ASSERT_NO_FATAL_FAILURE(choose(program, QStringLiteral("Alt+O"), QStringLiteral("Abs->T%")));
     ASSERT_TRUE(program.key(QStringLiteral("Alt+A")));
@@ -274,7 +304,8 @@ WholeProgramTest::Table WholeProgramTest::sampleTable(RemoteProgram& program)
     Table table;
     for (const QJsonValue& v : program.find(QStringLiteral("QTableView"), true)) {
         const QJsonObject grid = v.toObject();
-        if (grid.value(QStringLiteral("owner")).toString() != QStringLiteral("SampleTablePane"))
+        if (grid.value(QStringLiteral("class")).toString() != QStringLiteral("PhotoTbl::CTblGrid") ||
+            grid.value(QStringLiteral("owner")).toString() != QStringLiteral("Sample Table"))
             continue;
         for (const QJsonValue& h : grid.value(QStringLiteral("headers")).toArray())
             table.headers << h.toString();
@@ -282,66 +313,6 @@ WholeProgramTest::Table WholeProgramTest::sampleTable(RemoteProgram& program)
             table.rows << row.toString().split(u'\t');
     }
     return table;
-}
-
-// File > Properties: the file properties sheet on its first page.
-void WholeProgramTest::openFileProperties(RemoteProgram& program)
-{
-    ASSERT_NO_FATAL_FAILURE(menuPath(program, {QStringLiteral("Alt+F"), QStringLiteral("R")}));
-    ASSERT_TRUE(waitForActive(program, QStringLiteral("Photometric::CFilePropSheet")));
-}
-
-// The rows of the file properties sheet's History page, "description<TAB>date<TAB>user" each.
-QStringList WholeProgramTest::fileHistoryRows(RemoteProgram& program)
-{
-    [&] { ASSERT_NO_FATAL_FAILURE(sheetPage(program, QStringLiteral("History"))); }();
-    QStringList rows;
-    for (const QJsonValue& v : program.find(QStringLiteral("5070"), true))
-        for (const QJsonValue& row : v.toObject().value(QStringLiteral("cells")).toArray())
-            rows << row.toString();
-    return rows;
-}
-
-// The active file dialog's type list set to the entry that begins with type; then the full path
-// typed into its name box.
-void WholeProgramTest::fileDialogTypeAndName(RemoteProgram& program, const QString& type, const QString& path)
-{
-    if (!type.isEmpty()) {
-        for (int i = 0; i < 12 && program.state().focusName() != QStringLiteral("fileTypeCombo"); ++i)
-            ASSERT_TRUE(program.key(QStringLiteral("Tab")));
-        ASSERT_EQ(program.last().focusName(), QStringLiteral("fileTypeCombo")) << methodScreen(program).toStdString();
-        ASSERT_TRUE(program.key(QStringLiteral("Home")));
-        for (int i = 0; i < 8 && !program.state().focusText().startsWith(type); ++i)
-            ASSERT_TRUE(program.key(QStringLiteral("Down")));
-        ASSERT_TRUE(program.last().focusText().startsWith(type)) << methodScreen(program).toStdString();
-    }
-    for (int i = 0; i < 12 && program.state().focusName() != QStringLiteral("fileNameEdit"); ++i)
-        ASSERT_TRUE(program.key(QStringLiteral("Tab")));
-    ASSERT_EQ(program.last().focusName(), QStringLiteral("fileNameEdit")) << methodScreen(program).toStdString();
-    ASSERT_TRUE(program.key(QStringLiteral("Ctrl+A")));
-    ASSERT_TRUE(program.type(path));
-}
-
-// The text of that value in the first key of that name below the product's key of the current
-// user (searched depth first), empty when there is none.
-QString WholeProgramTest::registryText(const QString& keyName, const QString& valueName)
-{
-    std::function<QString(Key&)> search = [&](Key& key) -> QString {
-        for (const QString& name : key.subKeyNames()) {
-            Key child;
-            if (key.open(name, child) != ERROR_SUCCESS)
-                continue;
-            if (name == keyName)
-                return child.stringValue(valueName);
-            if (const QString found = search(child); !found.isEmpty())
-                return found;
-        }
-        return {};
-    };
-    Key product;
-    if (Key::currentUser().open(kProduct, product) != ERROR_SUCCESS)
-        return {};
-    return search(product);
 }
 
 } // namespace WholeProgram

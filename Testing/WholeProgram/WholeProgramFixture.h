@@ -46,9 +46,7 @@ struct Machine {
     QStringList firstCurve;
     QString firstMethod;
     QMap<QString, QByteArray> firstDataSet; // the streams of the storage "Sample 1" in first.spc
-    QString photometricFolder; // the photometric module's data folder, with its closing "/"
-    QList<QStringList> assayTable;        // the sample table's cells when assay.pho was saved
-    QMap<QString, QByteArray> assayMethod; // the streams of its storage "Method"
+    QString photometricFolder;              // the photometric module's data folder, with its closing "/"
 };
 extern std::unique_ptr<Machine> machine;
 
@@ -221,8 +219,9 @@ protected:
     // Edit > Method on a new document: the wizard with the wavelength points, a multi-point
     // first-order calibration on the first, the file page with that name in the data folder, the
     // title "Assay" and the analyst; Finish, and the ordinary sheet that follows closes.
-    void methodWizardByKeys(RemoteProgram& program, const QList<WizardPoint>& points, const QString& fileName);
-    // Ctrl+M on a document with a method: on the pass/fail page "&Factors..." adds DIL = 2 and the
+    void methodWizardByKeys(RemoteProgram& program, const QList<WizardPoint>& points,
+                            const QString& fileName);
+    // Edit > Method on a document with a method: on the pass/fail page "&Factors..." adds DIL = 2 and the
     // criterion PF_1 "WL260.0>0.1" is added; the equations page adds EQU_1, the ratio of WL260.0 and
     // WL280.0; Close.
     void methodSheetByKeys(RemoteProgram& program);
@@ -232,26 +231,10 @@ protected:
     struct Table {
         QStringList headers;
         QList<QStringList> rows;
-        // The cell of that row under that title (empty when there is none).
-        QString cell(qsizetype row, const QString& header) const
-        {
-            const qsizetype column = headers.indexOf(header);
-            return row < rows.size() && column >= 0 ? rows[row].value(column) : QString();
-        }
     };
     static Table sampleTable(RemoteProgram& program);
     // What the window keys go to shows, widget by widget.
     static QString methodScreenOf(RemoteProgram& program);
-    // The text of that value in the first key of that name below the product's key of the current
-    // user, empty when there is none.
-    static QString registryText(const QString& keyName, const QString& valueName);
-    // File > Properties: the file properties sheet on its first page.
-    void openFileProperties(RemoteProgram& program);
-    // The rows of the file properties sheet's History page, "description<TAB>date<TAB>user" each.
-    QStringList fileHistoryRows(RemoteProgram& program);
-    // The active file dialog's type list set to the entry that begins with type (none when empty),
-    // then the path typed into its name box.
-    void fileDialogTypeAndName(RemoteProgram& program, const QString& type, const QString& path);
 };
 
 } // namespace WholeProgram

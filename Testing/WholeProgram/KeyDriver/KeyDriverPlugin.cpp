@@ -90,9 +90,13 @@ QJsonObject describe(const QWidget* w)
         o[QStringLiteral("text")] = l->text();
     else if (auto* b = qobject_cast<const QAbstractButton*>(w))
         o[QStringLiteral("text")] = b->text();
-    else if (auto* c = qobject_cast<const QComboBox*>(w))
+    else if (auto* c = qobject_cast<const QComboBox*>(w)) {
         o[QStringLiteral("text")] = c->currentText();
-    else if (auto* t = qobject_cast<const QTextEdit*>(w))
+        QJsonArray items;
+        for (int i = 0; i < c->count(); ++i)
+            items.append(c->itemText(i));
+        o[QStringLiteral("items")] = items;
+    } else if (auto* t = qobject_cast<const QTextEdit*>(w))
         o[QStringLiteral("text")] = t->toPlainText();
     else if (auto* p = qobject_cast<const QPlainTextEdit*>(w))
         o[QStringLiteral("text")] = p->toPlainText();
