@@ -22,6 +22,8 @@ CLinksPPG::CLinksPPG(const LinksPageIds& ids, TextLookup lookup)
     m_list->setRootIsDecorated(false);
     m_list->setColumnCount(2);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Wide enough for a link's description beside the start of its data set.
+    m_list->setMinimumSize(360, 160);
     m_list->header()->setStretchLastSection(false);
     m_list->header()->setSectionsClickable(false);
     auto* layout = new QVBoxLayout(this);
@@ -47,22 +49,34 @@ void CLinksPPG::FillList()
     m_list->clear();
     for (qsizetype i = 0; i < m_descriptions.size(); ++i)
         new QTreeWidgetItem(m_list, {m_descriptions[i], m_dataSets.value(i)});
+    fitColumns();
+}
+
+void CLinksPPG::fitColumns()
+{
+    // Each column as wide as its widest text with the item's margins (its heading included), so
+    // that nothing is cut; the description takes at least half the view, the data set all of it.
+    // The view's width as the page lays it out, also before the page is first shown.
+    if (layout())
+        layout()->activate();
+    const int width = m_list->maximumViewportSize().width();
+    for (int column = 0; column < m_list->columnCount(); ++column)
+        m_list->resizeColumnToContents(column);
+    m_list->setColumnWidth(0, std::max(m_list->columnWidth(0), width / 2));
+    m_list->setColumnWidth(1, std::max(m_list->columnWidth(1), width));
+}
+
+void CLinksPPG::resizeEvent(QResizeEvent* event)
+{
+    CCSHelpPPG::resizeEvent(event);
+    if (isInitialized())
+        fitColumns();
 }
 
 BOOL CLinksPPG::OnInitDialog()
 {
     CCSHelpPPG::OnInitDialog();
-    const QFontMetrics metrics(m_list->font());
-    auto widest = [&metrics](const QStringList& texts) {
-        int w = 0;
-        for (const QString& t : texts)
-            w = std::max(w, metrics.horizontalAdvance(t));
-        return w;
-    };
-    const int width = m_list->viewport()->width();
     m_list->setHeaderLabels({text(m_ids.descriptionColumn), text(m_ids.dataSetColumn)});
-    m_list->setColumnWidth(0, std::max(widest(m_descriptions), width / 2));
-    m_list->setColumnWidth(1, std::max(widest(m_dataSets), width));
     FillList();
     TevUI::SetWindowContextHelpId(m_list, 20004);
     return TRUE;

@@ -42,14 +42,17 @@ public:
     const QStringList& descriptions() const { return m_descriptions; }
     const QStringList& dataSets() const { return m_dataSets; }
     QTreeWidget* list() const { return m_list; }
-    // One row per description, with the data set of the same index.
+    // One row per description, with the data set of the same index; the columns fit their texts.
     void FillList();
 
 protected:
     BOOL OnInitDialog() override;
+    // The columns follow the view's width.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QString text(UINT id) const;
+    void fitColumns();
 
     LinksPageIds m_ids;
     TextLookup m_lookup;

@@ -1,25 +1,17 @@
-// CLoadFromFileDlg: the open-file dialog extended by a data-set row, by which a report object is
-// linked to one data set of a spectrum file on disk. Select lists the chosen file's storages and
-// data sets (CFileDataSetTreeDlg); the dialog closes only once a data set is chosen, held as
-// "<storage> - <data set>".
+// CLoadFromFileDlg: the open-file dialog with its data-set row, by which a report object is linked
+// to one data set of a spectrum file on disk. Select lists the chosen file's storages and data sets
+// (CFileDataSetTreeDlg); the choice is held as "<storage> - <data set>".
 #pragma once
 
-#include "Platform/Base/Export.h"
-#include "Platform/Base/WinTypes.h"
-
-#include <QFileDialog>
+#include "Spectro/ModuleFramework/LoadFromFileDlgBase.h"
 
 #include <functional>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
 namespace Spectrum {
 
 class CFileDataSetTreeDlg;
 
-class ORVEXA_EXPORT CLoadFromFileDlg : public QFileDialog {
+class ORVEXA_EXPORT CLoadFromFileDlg : public CLoadFromFileDlgBase {
     Q_OBJECT
 public:
     enum : int { IDD = 21126, IDC_DATASET_LABEL = 1069, IDC_DATASET = 1040, IDC_SELECT = 1004 };
@@ -31,7 +23,6 @@ public:
 
     // Splits the choice at its first " - ": FALSE, both untouched, without one.
     BOOL GetSelection(QString& storage, QString& dataSet) const;
-    QString GetPathName() const;
 
     // Runs the data-set tree and answers its result (tests answer instead of the user).
     using TreeRunner = std::function<int(CFileDataSetTreeDlg&)>;
@@ -40,29 +31,15 @@ public:
     // The chosen data set, as the field shows it.
     QString m_strDataSet;
 
-    QLineEdit* dataSetEdit() const { return m_edit; }
-    QPushButton* selectButton() const { return m_select; }
-    QPushButton* okButton() const;
-
     // Select (1004): lists the current file's data sets to choose one.
-    void OnSelect();
-
-public slots:
-    // Closes only once a data set is chosen; otherwise offers to choose one now.
-    void accept() override;
+    void OnSelect() override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    bool HasChoice() const override { return !m_strDataSet.isEmpty(); }
+    void ClearChoice() override { m_strDataSet.clear(); }
 
 private:
-    void onFileChanged(const QString& path);
-    void holdOkButton();
-
-    QLabel* m_label;
-    QLineEdit* m_edit;
-    QPushButton* m_select;
     TreeRunner m_treeRunner;
-    bool m_chosenOnce = false;
 };
 
 } // namespace Spectrum

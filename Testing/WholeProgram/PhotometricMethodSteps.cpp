@@ -59,15 +59,6 @@ bool WholeProgramTest::keys(RemoteProgram& program, const QStringList& sequences
     return true;
 }
 
-// Waits until the focus widget has that object name.
-::testing::AssertionResult WholeProgramTest::waitForFocus(RemoteProgram& program, const QString& name)
-{
-    if (program.waitUntil([&](const WindowState& s) { return s.focusName() == name; }))
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "waiting for the focus in " << name.toStdString() << ":\n"
-                                         << program.last().describe().toStdString();
-}
-
 // Ctrl+PageDown until the active sheet's tab bar shows that page.
 void WholeProgramTest::sheetPage(RemoteProgram& program, const QString& caption)
 {
@@ -113,14 +104,14 @@ void WholeProgramTest::choose(RemoteProgram& program, const QString& mnemonic, c
     ASSERT_EQ(shown(), wanted) << mnemonic.toStdString() << ": " << methodScreen(program).toStdString();
 }
 
-// Edit > Method on a new document: the wizard's wavelength page with the points given (the name
+// Ctrl+M on a new document: the wizard's wavelength page with the points given (the name
 // proposed kept, or typed), a multi-point first-order calibration on the first, the measurement
 // pages as they are, the file page with the name in the data folder, the title "Assay" and the
 // analyst; Finish, and the ordinary sheet closes.
 void WholeProgramTest::methodWizardByKeys(RemoteProgram& program, const QList<WizardPoint>& points,
                                           const QString& fileName)
 {
-    ASSERT_NO_FATAL_FAILURE(menuPath(program, {QStringLiteral("Alt+E"), QStringLiteral("M")}));
+    ASSERT_TRUE(program.key(QStringLiteral("Ctrl+M")));
     ASSERT_TRUE(waitForActive(program, kPhotoMethodSheet));
     shot(program, QStringLiteral("method-wizard"));
     QStringList names;
@@ -215,12 +206,12 @@ void WholeProgramTest::methodWizardByKeys(RemoteProgram& program, const QList<Wi
         << methodScreen(program).toStdString();
 }
 
-// Edit > Method on a document with a method: the method sheet. On the pass/fail page "&Factors..." adds
+// Ctrl+M on a document with a method: the method sheet. On the pass/fail page "&Factors..." adds
 // DIL = 2 and the criterion PF_1 "WL260.0>0.1" is added; the equations page adds EQU_1, the ratio of
 // WL260.0 and WL280.0; Close.
 void WholeProgramTest::methodSheetByKeys(RemoteProgram& program)
 {
-    ASSERT_NO_FATAL_FAILURE(menuPath(program, {QStringLiteral("Alt+E"), QStringLiteral("M")}));
+    ASSERT_TRUE(program.key(QStringLiteral("Ctrl+M")));
     ASSERT_TRUE(waitForActive(program, kPhotoMethodSheet));
     ASSERT_NO_FATAL_FAILURE(sheetPage(program, QStringLiteral("Pass/Fail")));
     shot(program, QStringLiteral("method-sheet-pass-fail"));

@@ -28,6 +28,8 @@ struct WindowState {
     QString focusClass() const { return focus.value(QStringLiteral("class")).toString(); }
     QString focusName() const { return focus.value(QStringLiteral("name")).toString(); }
     QString focusText() const { return focus.value(QStringLiteral("text")).toString(); }
+    // The dialog item id of the focus widget, 0 for none.
+    int focusId() const { return focus.value(QStringLiteral("id")).toInt(); }
     bool hasWindowTitled(const QString& title) const;
     QString describe() const;
 };
@@ -60,9 +62,9 @@ public:
     // Types text into the focus widget, key by key.
     bool type(const QString& text);
     WindowState state();
-    // Every visible widget of that object name or class (or of a class inheriting it), described;
-    // with cells, an item view's rows as texts, its column titles ("headers") and the object name of
-    // its nearest named ancestor ("owner") too.
+    // Every visible widget of that object name, dialog item id or class (or of a class inheriting
+    // it), described; with cells, an item view's rows as texts, its column titles ("headers") and the
+    // object name of its nearest named ancestor ("owner") too.
     QJsonArray find(const QString& name, bool cells = false);
     // A picture of the active window (or of the main window) written to file.
     bool grab(const QString& file, bool mainWindow = false);

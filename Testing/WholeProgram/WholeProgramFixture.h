@@ -2,7 +2,9 @@
 // accounts, simulator) and the fixture whose helpers start the programs and drive them by keys.
 // The spectrum window's steps are in SpectrumSteps.cpp, the kinetics window's in KineticsSteps.cpp,
 // the report window's in ReportSteps.cpp, the photometric window's in PhotometricSteps.cpp and
-// PhotometricMethodSteps.cpp, the tests in WholeProgramTest.cpp and beside it.
+// PhotometricMethodSteps.cpp, the tests in WholeProgramTest.cpp; the kinetics module end to end,
+// steps and test, in KineticsFlowTest.cpp; the photometric method's case in
+// PhotometricMethodsFlowTest.cpp.
 #pragma once
 
 #include "Testing/TestEnvironment.h"
@@ -49,6 +51,12 @@ struct Machine {
     QString photometricFolder;              // the photometric module's data folder, with its closing "/"
 };
 extern std::unique_ptr<Machine> machine;
+
+// What the kinetics window shows of its data sets.
+struct KineticsView {
+    QStringList mainTable, activityTable;
+    QString method;
+};
 
 class WholeProgramTest : public ::testing::Test {
 protected:
@@ -198,12 +206,43 @@ protected:
     void keysAfterUseAndAnInstrumentGoneMidScan(RemoteProgram& program);
     // Graph > Customize: the graph's properties with its title.
     void openGraphProperties(RemoteProgram& program);
+    // Steps of the kinetics module end to end (KineticsFlowTest.cpp).
+    // The simulator started again with those options (none: the plain instrument).
+    static void startKineticsSimulator(const QStringList& options);
+    // Edit > Method (Ctrl+M): the kinetics method sheet.
+    void kineticsMethodSheet(RemoteProgram& program);
+    // The sheet's page that shows the widget of that name, by Ctrl+Tab.
+    void kineticsMethodPage(RemoteProgram& program, const QString& shown);
+    // On the driver's attachment page: the six-cell changer with three cells in use, OK.
+    void sixCellChangerWithThreeCells(RemoteProgram& program);
+    // On the measurement page: Manual timing, 11 readings at the shortest cycle the page allows,
+    // 500 nm, the activity region over the whole run; the cycle and total time it shows.
+    void manualTimingAt500nm(RemoteProgram& program, QString& cycle, QString& total);
+    // Keys pressed (at most three times) until the focus is in the widget of that name.
+    bool focusByKey(RemoteProgram& program, const QString& key, const QString& name);
+    // The rows of the first visible table of that class, its cells joined by tabs.
+    static QStringList tableRows(RemoteProgram& program, const QString& className);
+    // Connect, Init MultiCell, Start; the Save Wizard stores the three cells as storages of file.
+    void measureThreeCells(RemoteProgram& program, const QString& file);
+    // Operations > the item: the rows of the table it shows, once it has that many.
+    QStringList kineticsTable(RemoteProgram& program, const QString& item, const QString& className,
+                              int rows);
+    // The main and activity tables and the method text of the kinetics window.
+    KineticsView kineticsView(RemoteProgram& program);
+    // File > Save As in the kinetics window: the active data set's file under that path.
+    void saveKineticsFileAs(RemoteProgram& program, const QString& path);
+    // File > Open (Ctrl+O) of a kinetics file by its path.
+    void openKineticsFile(RemoteProgram& program, const QString& path);
+    // Operations > Enzyme Table, the table's New: a Michaelis-Menten data set in a new file.
+    void newMichaelisMentenSet(RemoteProgram& program, const QString& file);
+    // The enzyme table's load row: the time course of that storage at that concentration, after
+    // that many loaded before.
+    void loadActivity(RemoteProgram& program, int loaded, const QString& storage,
+                      const QString& concentration);
 
     // Steps of the photometric method (PhotometricMethodSteps.cpp).
     // Presses the keys in turn; false at the first that does not go in.
     static bool keys(RemoteProgram& program, const QStringList& sequences);
-    // Waits until the focus widget has that object name.
-    static ::testing::AssertionResult waitForFocus(RemoteProgram& program, const QString& name);
     // Ctrl+PageDown until the active sheet's tab bar shows that page.
     void sheetPage(RemoteProgram& program, const QString& caption);
     // The control of that mnemonic (a drop-down or a list), then Home and Down until it shows the
@@ -216,12 +255,12 @@ protected:
     struct WizardPoint {
         QString wavelength, name;
     };
-    // Edit > Method on a new document: the wizard with the wavelength points, a multi-point
+    // Ctrl+M on a new document: the wizard with the wavelength points, a multi-point
     // first-order calibration on the first, the file page with that name in the data folder, the
     // title "Assay" and the analyst; Finish, and the ordinary sheet that follows closes.
     void methodWizardByKeys(RemoteProgram& program, const QList<WizardPoint>& points,
                             const QString& fileName);
-    // Edit > Method on a document with a method: on the pass/fail page "&Factors..." adds DIL = 2 and the
+    // Ctrl+M on a document with a method: on the pass/fail page "&Factors..." adds DIL = 2 and the
     // criterion PF_1 "WL260.0>0.1" is added; the equations page adds EQU_1, the ratio of WL260.0 and
     // WL280.0; Close.
     void methodSheetByKeys(RemoteProgram& program);

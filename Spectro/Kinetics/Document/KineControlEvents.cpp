@@ -35,9 +35,15 @@ struct EventWire {
     bool enzyme = false; // the slot is the enzyme side's (CKineEnzyme)
 };
 
-// The events each control reports, by its window id. Events not listed are not handled; the print
-// requests come with the report printing.
+// The events each control reports, by its window id. Events not listed are not handled.
 const EventWire kEventWires[] = {
+    {ID_AREA_METER, SIGNAL(Print()), SLOT(OnControlPrint())},
+    {ID_PEAK_FINDER, SIGNAL(Print()), SLOT(OnControlPrint())},
+    {ID_METHOD_VIEW, SIGNAL(Print(IDispatch*)), SLOT(OnControlPrint())},
+    {ID_DATA_LIST, SIGNAL(Print()), SLOT(OnControlPrint())},
+    {ID_POINT_FINDER, SIGNAL(Print()), SLOT(OnControlPrint())},
+    {ID_EVENT_TABLE, SIGNAL(Print()), SLOT(OnControlPrint())},
+    {ID_ENZYME_TABLE, SIGNAL(Print(SHORT, QString)), SLOT(OnControlPrint())},
     {ID_AREA_METER, SIGNAL(EnableRangeSelection(BOOL, QString)), SLOT(OnEnableRangeSelection(BOOL, QString))},
     {ID_AREA_METER, SIGNAL(AddArea(QString, SHORT, double, double, LONG, SHORT, BOOL)),
      SLOT(OnAddArea(QString, SHORT, double, double, LONG, SHORT, BOOL))},
@@ -182,6 +188,11 @@ QWidget* CKineControlEvents::shownPane(const QMetaObject& cls) const
 {
     QWidget* pane = m_doc.GetPanes().GetShownControl();
     return pane && pane->metaObject()->inherits(&cls) && pane->isVisible() ? pane : nullptr;
+}
+
+void CKineControlEvents::OnControlPrint()
+{
+    emit m_doc.controlPrintRequested();
 }
 
 BOOL CKineControlEvents::ActivateTmcDataSet(const QString& name)

@@ -66,6 +66,8 @@ public slots:
     BOOL AddTmcHistoryEvent(const QString& name, const QString& text, LONG category);
     BOOL OnControlProperties(IUnknown* control, const QString& caption);
     BOOL Ignore() { return TRUE; }
+    // A control's print request goes to the document's window.
+    void OnControlPrint();
 
     // Marks on the graphs.
     BOOL OnEnableRangeSelection(BOOL state, const QString& name);

@@ -51,14 +51,6 @@ void putName(IDispatch* control, DISPID member, const QString& name)
     TevOcx::InvokeMember(control, member, DISPATCH_PROPERTYPUT, {&value}, nullptr);
 }
 
-Variant shortValue(short value)
-{
-    Variant v;
-    v.vt = VT_I2;
-    v.iVal = value;
-    return v;
-}
-
 CTmcCustomGraph* asTmcGraph(IDataSetGraph* graph)
 {
     return dynamic_cast<CTmcCustomGraph*>(graph);
@@ -254,34 +246,11 @@ BOOL CKineTmcViews::ShowTmcDataSet(const QString& packedName, const TmcDisplayAt
                                  dataSet->m_nMeasuringMode);
         }
         if (m_pMainTable) {
-            TevUtil::CIntlDateTime stamp;
-            QString analyst, comments, text3;
-            int number = 0;
-            dataSet->GetUserInformation(stamp, analyst, comments, text3, number);
-            const Variant name = Variant::fromString(packedName);
-            Variant x, y;
-            x.vt = VT_R8 | VT_BYREF;
-            x.pdblVal = const_cast<double*>(dataSet->GetTimeArray(TimeUnitSeconds));
-            y.vt = VT_R8 | VT_BYREF;
-            y.pdblVal = values;
-            const Variant count = Variant::fromLong(dataSet->m_nPoints),
-                          shown = Variant::fromLong(dataSet->GetShowHideFlag()),
-                          region = Variant::fromLong(dataSet->m_nRegionShown),
-                          timeUnit = shortValue(short(dataSet->m_nTimeUnit + 1)),
-                          sample = Variant::fromString(dataSet->m_strSampleId),
-                          wavelength = Variant::fromDouble(dataSet->m_dWavelength),
-                          start = Variant::fromDouble(dataSet->m_dActivityStart),
-                          end = Variant::fromDouble(dataSet->m_dActivityEnd),
-                          factor = Variant::fromDouble(dataSet->m_dFactor),
-                          correction = Variant::fromDouble(dataSet->m_dCorrectionFactor),
-                          remark = Variant::fromString(comments);
-            TevOcx::InvokeMember(m_pMainTable.get(), KineMainGrid::DISPID_KINE_ADDDATA, DISPATCH_METHOD,
-                                 {&name, &x, &y, &count, &shown, &region, &timeUnit, &sample, &wavelength,
-                                  &start, &end, &factor, &correction, &remark},
-                                 nullptr);
-            // The variants point at the data set's arrays: nothing of theirs to free.
-            x.vt = VT_EMPTY;
-            y.vt = VT_EMPTY;
+            CDKineMainGrid table;
+            if (table.AttachControl(m_pMainTable.get())) {
+                table.AddData(packedName, *dataSet);
+                table.DetachControl();
+            }
         }
         if (m_pEventTable) {
             const Variant name = Variant::fromString(packedName);

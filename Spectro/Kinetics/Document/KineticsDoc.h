@@ -118,6 +118,8 @@ enum KineRight : UINT {
 
 // Context-menu commands the document adds to hosted controls.
 enum : UINT { ID_CONTEXT_PRINT = 42000, ID_CONTEXT_PROPERTIES = 42001, ID_CONTEXT_SPEED_PRINT = 42002 };
+// The command the Print item sends to the child frame (Print).
+inline constexpr UINT ID_CONTEXT_PRINT_COMMAND = 57607;
 // The command the Properties item sends to the child frame.
 inline constexpr UINT ID_KINETICS_PROPERTIES = 23032;
 // The data list control, which gets "Speed Print" first.
@@ -373,6 +375,20 @@ public:
     {
         m_settingsRunner = std::move(runner);
     }
+    // --- Printing through the report generator (with the window, KineticsDocPrinting.cpp) ---
+    // The key of the printable item of the active pane; empty without a report generator, an
+    // active pane or an item there.
+    QString GetPrintItemKey() const;
+    // Print (57607), Print without dialog (57608) and Print Preview (57609) hand the report the
+    // print presets keep for the item to the report generator; nothing without an item.
+    void OnFilePrint();
+    void OnFilePrintDirect();
+    void OnFilePrintPreview();
+    // The three: the right to print reports and an item.
+    void OnUpdateFilePrint(CCmdUI* ui);
+    // A control's print request prints the item without the dialog; FALSE without the right to
+    // print reports or an item.
+    BOOL OnControlPrint();
     // The views that show the settings; null: none.
     void SetSettingsViews(CKineSettingsViews* views) { m_pSettingsViews = views; }
     BOOL ApplyDecimalsToViews() { return m_pSettingsViews ? m_pSettingsViews->ApplyDecimalsToViews() : TRUE; }
@@ -410,6 +426,8 @@ signals:
     void frameCommand(UINT id);
     // The views are to be updated with the hint (0x0F000000 enzyme data).
     void viewsUpdated(quint32 hint);
+    // A hosted control asked to be printed (its window prints the current item: OnControlPrint).
+    void controlPrintRequested();
 
 protected:
     // Loading and storing the informer's current file (the document's Serialize).
@@ -479,6 +497,8 @@ private:
     std::function<int(CKineFileProp&)> m_filePropRunner;
     std::function<ComPtr<IDispatch>(const CLSID&)> m_controlFinder;
     CKineMethodFiles* m_pMethodFiles = nullptr;
+    // 0 with the print dialog, 1 without, 2 the preview; FALSE without an item.
+    BOOL PrintCurrentItem(int mode);
     // Types 1 to 4 and 5 to 17 of Save As.
     void SaveDataFileAs(int index, const QString& oldName, const QString& path);
     void SaveThroughPane(int type, const QString& dataSet, const QString& path);

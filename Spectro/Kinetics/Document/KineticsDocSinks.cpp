@@ -160,9 +160,12 @@ HRESULT CKineticsDoc::Parts::InvokeCommand(UINT command, IUnknown*)
     if (!findMenuItem(command))
         return E_INVALIDARG;
     CKineticsDoc* doc = m_doc;
-    // Printing and the data list's print of everything come with the printing commands.
     if (doc && command == ID_CONTEXT_PROPERTIES)
         emit doc->frameCommand(ID_KINETICS_PROPERTIES);
+    // Print runs the window's Print command.
+    if (doc && command == ID_CONTEXT_PRINT)
+        emit doc->frameCommand(ID_CONTEXT_PRINT_COMMAND);
+    // The data list's print of everything comes with the data list's own printing.
     return S_OK;
 }
 

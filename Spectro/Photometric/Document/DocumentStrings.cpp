@@ -85,6 +85,20 @@ const OrvexaStringEntry kDocumentStrings[] = {
      "Photometric module did not auto save: the \"Save File\" right is not granted."},
     {IDS_AUTO_SAVE_SKIPPED_NAMES,
      "Photometric module did not auto save: the names %s 001 to 999 are all taken."},
+    {IDS_SUMMARY_SOFTWARE, "Software Information"},
+    {IDS_SUMMARY_DATA, "Data Information"},
+    {IDS_SUMMARY_INSTRUMENT, "Instrument Information"},
+    {IDS_SUMMARY_SOFTWARE_NAME, "Software Name"},
+    {IDS_SUMMARY_VERSION, "Version"},
+    {IDS_SUMMARY_MODE, "Mode"},
+    {IDS_SUMMARY_FILENAME, "Filename"},
+    {IDS_SUMMARY_TITLE, "Title"},
+    {IDS_SUMMARY_ANALYST, "Analyst"},
+    {IDS_SUMMARY_DATE_TIME, "Date/Time"},
+    {IDS_SUMMARY_COMMENTS, "Comments"},
+    {IDS_SUMMARY_INSTRUMENT_NAME, "Instrument Name"},
+    {IDS_SUMMARY_INSTRUMENT_TYPE, "Instrument Type"},
+    {IDS_SUMMARY_MODEL, "Model (S/N)"},
 };
 
 } // namespace

@@ -75,6 +75,21 @@ enum : UINT {
     IDS_MODE_CHANGED = 24118,             // "Application Mode changed [%s]->[%s]"
     IDS_AUTO_SAVE_SKIPPED_RIGHT = 24140,  // the automatic save's line without the "Save File" right
     IDS_AUTO_SAVE_SKIPPED_NAMES = 24141,  // the automatic save's line when the day's names are taken
+    // The summary report item's paragraphs and row labels.
+    IDS_SUMMARY_SOFTWARE = 24050,        // "Software Information"
+    IDS_SUMMARY_DATA = 24051,            // "Data Information"
+    IDS_SUMMARY_INSTRUMENT = 24052,      // "Instrument Information"
+    IDS_SUMMARY_SOFTWARE_NAME = 24017,   // "Software Name"
+    IDS_SUMMARY_VERSION = 24018,         // "Version"
+    IDS_SUMMARY_MODE = 24019,            // "Mode"
+    IDS_SUMMARY_FILENAME = 24020,        // "Filename"
+    IDS_SUMMARY_TITLE = 24021,           // "Title"
+    IDS_SUMMARY_ANALYST = 24022,         // "Analyst"
+    IDS_SUMMARY_DATE_TIME = 24048,       // "Date/Time"
+    IDS_SUMMARY_COMMENTS = 24024,        // "Comments"
+    IDS_SUMMARY_INSTRUMENT_NAME = 24025, // "Instrument Name"
+    IDS_SUMMARY_INSTRUMENT_TYPE = 24026, // "Instrument Type"
+    IDS_SUMMARY_MODEL = 24049,           // "Model (S/N)"
 };
 
 // One of these texts: the module's language library, else the built-in English text.

@@ -71,6 +71,7 @@ class CUpdateThreadInfo;
 class CPhotoManipSheet;
 class CPhotoMethodSht;
 class CScanController;
+class CSelectGraphDialog;
 
 // The document's automation interface: no members of its own.
 struct IPhotoDocument : IDispatch {
@@ -270,6 +271,23 @@ public:
     // The context menu's commands go to the document's command handler (installed by the frame).
     void SetCommandHandler(std::function<void(UINT)> handler) { m_commandHandler = std::move(handler); }
     void SetTimingFrame(QObject* frame) { m_pTimingFrame = frame; }
+
+    // ---- Report items (PhotoDocReports.cpp) ---------------------------------------------------
+    // The summary item's three paragraphs from the file properties; FALSE when the object is not
+    // a summary control.
+    BOOL FillSummaryObject(IUnknown* object);
+    // The history item: the file history when the first link is "Link 1", else the method
+    // history; FALSE when the object is not a history control. An empty history hands nothing.
+    BOOL FillHistoryObject(IUnknown* object, const VARIANT& links);
+    // A report object loaded from the storage of its kind in the file at path (the document's own
+    // storage with useOwnStorage); a curve asks which graph. 0 loaded; 1 not (no kind, no graph
+    // chosen, no such storage); a negative result when the file cannot be opened.
+    int LoadLinkedObject(const QString& path, IUnknown* object, BOOL useOwnStorage);
+    // How the graph choice is run (tests answer it); by default modally.
+    void SetGraphChoiceRunner(std::function<int(CSelectGraphDialog&)> runner)
+    {
+        m_graphChoiceRunner = std::move(runner);
+    }
 
     // ---- Reading -----------------------------------------------------------------------------
     enum AcquisitionState : int {
@@ -477,6 +495,7 @@ private:
     std::function<void(const QString&)> m_statusLine;
     std::function<BOOL(const QString&)> m_rights;
     std::function<void(UINT)> m_commandHandler;
+    std::function<int(CSelectGraphDialog&)> m_graphChoiceRunner;
     QPointer<QObject> m_pTimingFrame;
     // Reading: the road, and the instrument's state it shares with the instrument commands.
     std::unique_ptr<CPhotoReading> m_pReading;
@@ -513,5 +532,9 @@ private:
 BOOL VariantToStringArray(const VARIANT& value, QStringList& texts);
 BOOL VariantToDoubleArray(const VARIANT& value, std::vector<double>& values);
 BOOL VariantToShortArray(const VARIANT& value, std::vector<SHORT>& values);
+
+// The class id of a report object or hosted control (one of the suite's controls); FALSE for
+// anything else.
+BOOL GetControlClassId(IUnknown* object, CLSID& clsid);
 
 } // namespace Photometric

@@ -1,7 +1,8 @@
-// The photometric window's accelerator keys, run by the module frame's window keys.
+// The photometric window's accelerator keys, run by the module frame's window keys. Keys that the
+// menus show beside their items (Ctrl+M, Ctrl+T, ...) belong to those items alone: a second owner in
+// the same main window would make Qt drop the key as ambiguous.
 #include "Spectro/Photometric/Window/PhotoChildFrame.h"
 
-#include "Spectro/Photometric/Document/PhotoDocCommands.h"
 #include "Spectro/Photometric/Document/PhotoInstrumentCommands.h"
 #include "Spectro/Photometric/Window/WindowStrings.h"
 
@@ -19,8 +20,6 @@ const Spectrum::CModuleChildFrame::WindowKey kAccelerators[] = {
     {QKeyCombination(Qt::Key_F11), CPhotoInstrumentCommands::ID_ACCESSORY_F11},
     {QKeyCombination(Qt::Key_F12), CPhotoInstrumentCommands::ID_ACCESSORY_F12},
     {QKeyCombination(Qt::CTRL, Qt::Key_F12), CPhotoInstrumentCommands::ID_ACCESSORY_CTRL_F12},
-    {QKeyCombination(Qt::CTRL, Qt::Key_M), CPhotoDocCommands::ID_METHOD},
-    {QKeyCombination(Qt::CTRL, Qt::Key_T), CPhotoDocCommands::ID_SETTINGS},
 };
 
 // The photometric windows of one main window share one set of keys.

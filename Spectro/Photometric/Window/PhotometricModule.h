@@ -8,11 +8,14 @@
 // CPhotoDocTemplate: the photometric document template and which files it claims.
 #pragma once
 
+#include "Container/Interfaces/ITEVReportMakerClient.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/ModuleFramework/ModuleObject.h"
 #include "Spectro/Photometric/Document/PhotoDoc.h"
 
 namespace Photometric {
+
+class ResolveLinks;
 
 // The module's automation interface: no members of its own.
 struct IPhotometricModule : IDispatch {
@@ -41,8 +44,8 @@ enum ModuleRight : UINT {
 inline constexpr int kModuleRightCount = RIGHT_OVERWRITE_DATA + 1;
 
 class CPhotometricModule final
-    : public Spectrum::CTEVModuleObject<IPhotometricModule, ITEVModule, IPhotoModPtr, ITEVContainerClient,
-                                        ISecurity> {
+    : public Spectrum::CTEVModuleObject<IPhotometricModule, ITEVModule, IPhotoModPtr, ITEVReportMakerClient,
+                                        ITEVContainerClient, ISecurity> {
 public:
     CPhotometricModule();
 
@@ -60,6 +63,32 @@ public:
     // ITEVContainerClient: TRUE without a document, else the document's close check.
     HRESULT CanClose(BOOL* canClose) override;
 
+    // ITEVReportMakerClient: report objects filled from the current document. LinkObject answers
+    // 0 when the object was filled, 1 when it was left as it was.
+    HRESULT LinkObject(IUnknown** object, VARIANT* links, VARIANT* copy) override;
+    // A report object loaded from a photometric file the user chooses (not the document's own):
+    // 0, the loader's negative result, or E_FAIL.
+    HRESULT LoadLinkFromFile(IUnknown** report) override;
+    // "Active Data File": the document's file name ("Untitled" included); other fields are empty.
+    HRESULT GetFieldText(LONG field, const char* name, QString* text) override;
+    // The "View Links" sheet on the document's file name; 0 whatever the user does.
+    HRESULT ResolveLinks(void* links) override;
+    HRESULT InitObject(IUnknown** object) override;
+    HRESULT ReleaseObject(IUnknown** object) override;
+    // Saves the modified document in place (within the rights); E_FAIL when that did not work.
+    HRESULT RefreshObject(IUnknown** object, VARIANT* links) override;
+    // "Link 1" for every class.
+    HRESULT GetLinkDescription(const CLSID* control, VARIANT* links) override;
+    // The slot after the link description; not implemented.
+    HRESULT Reserved2(VARIANT*, VARIANT*, VARIANT*) { return E_NOTIMPL; }
+    // The document's file name after the last successful link; empty after a failed one.
+    const QString& LinkedFileName() const { return m_strLinkedFileName; }
+    // How the "View Links" sheet is run (tests answer it); by default modally.
+    void SetResolveLinksRunner(std::function<void(Photometric::ResolveLinks&)> runner)
+    {
+        m_resolveLinksRunner = std::move(runner);
+    }
+
     // The last document announced that is still open; null when none is.
     CPhotoDoc* document() const { return m_documents.Latest(); }
     // The last frame announced that still exists; null when none does.
@@ -70,6 +99,8 @@ private:
 
     Spectrum::CModuleLinks<CPhotoDoc> m_documents;
     Spectrum::CModuleLinks<QWidget> m_frames;
+    QString m_strLinkedFileName;
+    std::function<void(Photometric::ResolveLinks&)> m_resolveLinksRunner;
 };
 
 class CPhotoDocTemplate : public Spectrum::CTEVMultiDocTemplate {

@@ -71,6 +71,7 @@ const OrvexaStringEntry kWindowStrings[] = {
     {IDS_PHOTOMETRIC_TOOLBAR, "Photometric Toolbar"},
     {IDS_INSTRUMENT_TOOLBAR, "Photometer Buttons"},
     {IDS_AUTO_SAVE_FAILED, "Error performing auto-save."},
+    {IDS_REPORT_PROCESSING, "Now processing, please wait..."},
     {ID_STATUS_FILENAME, "Filename: XXXXXXXXXXXXXXXXXXXXXXXXXXXX"},
     {ID_STATUS_REPEAT, "Repeat: 99 of 99"},
     {ID_STATUS_CELL, "Cell Position: %d"},

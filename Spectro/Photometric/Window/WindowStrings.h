@@ -106,6 +106,7 @@ enum : UINT {
     IDS_PHOTOMETRIC_TOOLBAR = 22570, // "Photometric Toolbar"
     IDS_INSTRUMENT_TOOLBAR = 22571,  // "Photometer Buttons"
     IDS_AUTO_SAVE_FAILED = 22518,    // "Error performing auto-save."
+    IDS_REPORT_PROCESSING = 24124,   // "Now processing, please wait..."
 };
 
 // The frame's commands.

@@ -314,8 +314,8 @@ int CPhotoTblCtrl::CreateColumn(short type, BOOL show, const QString& name, cons
     }
     if (type < colSampleId || type > colEquation)
         return 0;
-    // A table that was never shown (the S.E.P. table while its pane is hidden) has no grid yet; the
-    // method's columns reach every table, so the window comes first, as it would once shown.
+    // A table made but never shown (the SEP table behind the sample table) has no grid yet: its
+    // first column makes it, as showing it would have.
     if (!m_created && OnCreate() != 0)
         return 0;
     PurgeDeletedColumn(name);

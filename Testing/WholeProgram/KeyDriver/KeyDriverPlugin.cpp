@@ -84,6 +84,9 @@ QJsonObject describe(const QWidget* w)
     o[QStringLiteral("title")] = w->window()->windowTitle();
     o[QStringLiteral("visible")] = w->isVisible();
     o[QStringLiteral("enabled")] = w->isEnabled();
+    // The dialog item id that the suite's dialogs give their controls.
+    if (const int id = w->property("controlId").toInt())
+        o[QStringLiteral("id")] = id;
     if (auto* e = qobject_cast<const QLineEdit*>(w))
         o[QStringLiteral("text")] = e->text();
     else if (auto* l = qobject_cast<const QLabel*>(w))
@@ -223,7 +226,7 @@ private:
             answer[QStringLiteral("windows")] = windows;
             reply(answer);
         } else if (what == QLatin1String("find")) {
-            // Every visible widget of that object name or class.
+            // Every visible widget of that object name, class or dialog item id.
             const QString name = c.value(QStringLiteral("name")).toString();
             QJsonArray found;
             for (QWidget* top : QApplication::topLevelWidgets()) {
@@ -232,7 +235,8 @@ private:
                 QList<QWidget*> all = top->findChildren<QWidget*>();
                 all.prepend(top);
                 for (QWidget* w : all)
-                    if ((w->objectName() == name || w->inherits(name.toLatin1().constData())) &&
+                    if ((w->objectName() == name || w->inherits(name.toLatin1().constData()) ||
+                         (w->property("controlId").toInt() && w->property("controlId").toString() == name)) &&
                         w->isVisible()) {
                         QJsonObject o = describe(w);
                         if (auto* v = qobject_cast<QAbstractItemView*>(w);

@@ -131,6 +131,9 @@ const DocCommand kDocCommands[] = {
     {ID_FILE_SAVE_ALL, &CKineticsDoc::OnFileSaveAll, &CKineticsDoc::OnUpdateFileSave},
     {ID_FILE_SAVE_AS, &CKineticsDoc::OnFileSaveAs, &CKineticsDoc::OnUpdateFileSaveAs},
     {ID_FILE_PROPERTIES, &CKineticsDoc::OnFileProperties, &CKineticsDoc::OnUpdateFileProperties},
+    {ID_FILE_PRINT, &CKineticsDoc::OnFilePrint, &CKineticsDoc::OnUpdateFilePrint},
+    {ID_FILE_PRINT_DIRECT, &CKineticsDoc::OnFilePrintDirect, &CKineticsDoc::OnUpdateFilePrint},
+    {ID_FILE_PRINT_PREVIEW, &CKineticsDoc::OnFilePrintPreview, &CKineticsDoc::OnUpdateFilePrint},
 };
 
 const DocCommand* findDocCommand(UINT id)
@@ -220,6 +223,7 @@ QWidget* CKineChildFrame::CreateClient(CKineticsDoc* document)
     }
     if (document) {
         connect(document, &CKineticsDoc::frameCommand, this, [this](UINT id) { OnCommand(id); });
+        connect(document, &CKineticsDoc::controlPrintRequested, document, &CKineticsDoc::OnControlPrint);
         document->SetSettingsViews(this);
         // Normalising shows its result on the overlay tab.
         document->GetManipulation().SetOverlayTabShower([frame = QPointer<CKineChildFrame>(this)] {

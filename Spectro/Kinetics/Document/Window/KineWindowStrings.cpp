@@ -36,6 +36,10 @@ const OrvexaStringEntry kWindowStrings[] = {
                       "Baseline,Go To Wavelength,Acquire Data,Main Table,Enzyme Table,Activity Table,Cell "
                       "Blank,Properties"},
     {IDS_MODULE_NAME, "Kinetics"},
+    {IDS_OPEN_KINETICS_FILE, "Open Kinetics File"},
+    {IDS_FILTER_KIN_ENZ, "Kinetics Files (*.kin)|*.kin|Enzyme Files (*.enz)|*.enz||"},
+    {IDS_FILTER_KIN, "Kinetics Files (*.kin)|*.kin||"},
+    {IDS_FILTER_ENZ, "Enzyme Files (*.enz)|*.enz||"},
     // The settings sheet.
     {IDS_SETTINGS_CAPTION, "Settings"},
     {IDS_VIEW_LINKS, "View Links"},

@@ -126,6 +126,11 @@ enum : UINT {
     IDS_TOKEN_NAMES = 23730,
     IDS_MODULE_NAME = 23741,
     IDS_REPORT_TRUNCATION = 23748,
+    // Loading a report object's data set from a file.
+    IDS_OPEN_KINETICS_FILE = 23486,
+    IDS_FILTER_KIN_ENZ = 23493,
+    IDS_FILTER_KIN = 23494,
+    IDS_FILTER_ENZ = 23495,
 
     // The settings sheet and its pages.
     IDB_PRINT_ITEMS = 23170,

@@ -18,6 +18,7 @@
 namespace Kinetics {
 
 class CKineChildFrame;
+class CLoadFromFileDlg;
 
 // The module's automation interface: no members of its own.
 struct IKineticsModule : IDispatch {
@@ -58,6 +59,17 @@ public:
     HRESULT ReleaseObject(IUnknown** object) override;
     HRESULT RefreshObject(IUnknown** object, VARIANT* links) override;
     HRESULT GetLinkDescription(const CLSID* control, VARIANT* links) override;
+    // Links the object to a data set the module loaded from a file (time courses, or enzyme data of
+    // the type 0 to 2): the record of the object's kind fills it. FALSE without a current document,
+    // for a kind that takes no such data, or when the fill failed.
+    BOOL LinkLoadedDataSet(IUnknown* object, const QString& name, CKineDataBase* dataSet);
+    BOOL LinkLoadedEnzymeDataSet(IUnknown* object, const QString& name, int type, CKineDataBase* dataSet);
+    // How LoadLinkFromFile runs its dialog (modally by default); for tests. The answer is the
+    // dialog's.
+    using LoadFromFileRunner = std::function<int(CLoadFromFileDlg&)>;
+    void SetLoadFromFileRunner(LoadFromFileRunner runner) { m_loadFromFileRunner = std::move(runner); }
+    // The data sets loaded for report objects, which keep using them.
+    size_t LoadedDataSetCount() const { return m_loaded.size(); }
     // Whether the data list's truncation note is still shown.
     bool WarnsTruncation() const { return m_bWarnTruncation; }
 
@@ -72,8 +84,16 @@ private:
     Spectrum::CModuleLinks<CKineticsDoc> m_documents;
     // Entries that report objects still show after their link record is gone.
     std::vector<std::unique_ptr<CGraphDataInfo>> m_owned;
+    // The data sets loaded for report objects. They stay for the module's lifetime: a report
+    // object may hold on to a data set's arrays as long as it lives.
+    std::vector<std::unique_ptr<CKineDataBase>> m_loaded;
+    LoadFromFileRunner m_loadFromFileRunner;
     bool m_bWarnTruncation = true;
 };
+
+// The rows of the "View Links" sheet for a report object's class: each link of the kind's table
+// and the data set it stands for, in the document's name format (a blank where nothing resolves).
+void ResolveLinksTable(CKineticsDoc& doc, REFCLSID control, QStringList& descriptions, QStringList& names);
 
 class CKinDocTemplate : public Spectrum::CTEVMultiDocTemplate {
     Q_OBJECT

@@ -1,20 +1,32 @@
 // The module object as the report generator's client: report objects and text fields get the
 // current document's data through the links managers and the link records.
 #include "Common/TevOcx/TevOleControl.h"
+#include "Common/TevUI/DocView.h"
 #include "Common/TevUI/DontAskAgainDlg.h"
 #include "Common/TevUtil/DatasetName.h"
+#include "Container/Interfaces/ITEVMethodText.h"
 #include "Spectro/Kinetics/Document/KineModuleRegKey.h"
+#include "Spectro/Kinetics/Document/KinePanes.h"
 #include "Spectro/Kinetics/Document/KineTmcViews.h"
 #include "Spectro/Kinetics/Document/KineticsDocStrings.h"
 #include "Spectro/Kinetics/Document/Window/KineWindowStrings.h"
+#include "Spectro/Kinetics/Document/Window/KineticsLibrary.h"
 #include "Spectro/Kinetics/Document/Window/KineticsModule.h"
 #include "Spectro/Kinetics/Document/Window/ViewSettings.h"
 #include "Spectro/Kinetics/Files/Controls/KineControls.h"
+#include "Spectro/Kinetics/Files/Data/KineFile.h"
+#include "Spectro/Kinetics/Files/Data/TmcElementData.h"
+#include "Spectro/Kinetics/Files/Dialogs/FileDataSetTreeDlg.h"
+#include "Spectro/Kinetics/Files/Dialogs/LoadFromFileDlg.h"
 #include "Spectro/Kinetics/Files/Graphs/MMCustomGraph.h"
 #include "Spectro/Kinetics/Files/Graphs/TmcCustomGraph.h"
 #include "Spectro/Kinetics/Files/Links/LinkRecords.h"
+#include "Spectro/KineticsComponents/EnzymeData/DataSets.h"
+#include "Spectro/ModuleFramework/LinksPage.h"
+#include "Spectro/ModuleFramework/Method.h"
 #include "Spectro/ModuleFramework/PaneWrappers.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 
 namespace Kinetics {
@@ -29,7 +41,12 @@ public:
     explicit CDocumentLinks(CKineticsDoc& doc) : m_doc(doc) {}
     short GetNameFormat() const override
     {
-        return m_doc.GetViewSettings() ? short(m_doc.GetViewSettings()->GetDataSetNameFormat()) : 0;
+        if (m_doc.GetViewSettings())
+            return short(m_doc.GetViewSettings()->GetDataSetNameFormat());
+        // The settings sheet was never made: the format it keeps in the module settings.
+        int stored = 0;
+        CKineModuleRegKey().GetInt(SectionSettings, ValueDataFormat, stored, 0);
+        return short(stored);
     }
     int GetTimeUnit() const override { return m_doc.GetTimeUnit(); }
     CMMMemManager* GetDataManager(bool timeCourse, int type) const override
@@ -46,6 +63,14 @@ public:
         }
         if (clsid == CLSID_EventControl)
             return m_doc.GetTmcViews().GetEventTable();
+        if (clsid == CLSID_MethodTextControl) {
+            Spectrum::CMethod* method = m_doc.GetPanes().GetMethodView();
+            return method ? method->GetControlUnknown() : nullptr;
+        }
+        if (clsid == CLSID_EnzymeFitControl) {
+            CEnzymeFit* table = m_doc.GetPanes().GetEnzymeTable();
+            return table ? table->GetControlUnknown() : nullptr;
+        }
         // The pane holds its control for as long as the document lives.
         return m_doc.FindControl(clsid).get();
     }
@@ -120,10 +145,29 @@ std::unique_ptr<CLinkOcxData> makeRecord(CKineticsDoc& doc, const CLinkDocument&
     QStringList names;
     const QString first = texts.value(0);
     switch (kind) {
+    case KindMethod:
+        if (!doc.GetTmcLinks().ResolveLinkList(texts, names))
+            return nullptr;
+        return std::make_unique<CLinkMethodData>(links, object, names, copyLook);
     case KindEventTable:
         if (!doc.GetTmcLinks().ResolveLinkList(texts, names))
             return nullptr;
         return std::make_unique<CLinkEventData>(links, object, names, copyLook);
+    case KindActivityTable:
+        if (!doc.GetTmcLinks().ResolveLinkList(texts, names))
+            return nullptr;
+        return std::make_unique<CLinkActivityData>(links, object, names, copyLook);
+    case KindMainTable:
+        if (!doc.GetTmcLinks().ResolveLinkList(texts, names))
+            return nullptr;
+        return std::make_unique<CLinkMainTblData>(links, object, names, copyLook);
+    case KindEnzymeTable: {
+        int type = 0;
+        const CEnzLinksMgr& enzyme = doc.GetEnzymeLinks();
+        if (!enzyme.ResolveLink(0, first, names) || !enzyme.GetLinkType(0, first, type))
+            return nullptr;
+        return std::make_unique<CLinkMMOcxData>(links, object, names, copyLook, type);
+    }
     case KindDataList:
         if (!doc.GetTmcLinks().ResolveLinkList(texts, names))
             return nullptr;
@@ -213,9 +257,141 @@ HRESULT CKineticsModule::LinkObject(IUnknown** objectRef, VARIANT* linkList, VAR
     return linked ? 1 : 0;
 }
 
-HRESULT CKineticsModule::LoadLinkFromFile(IUnknown**)
+namespace {
+
+// The file types a report object of the kind may be loaded from.
+UINT loadFilterOf(int kind)
 {
-    return E_NOTIMPL;
+    switch (kind) {
+    case KindHistory:
+    case KindGraph:
+        return IDS_FILTER_KIN_ENZ;
+    case KindEnzymeTable:
+        return IDS_FILTER_ENZ;
+    case KindLegend:
+    case KindSummary:
+        return 0;
+    default:
+        return IDS_FILTER_KIN;
+    }
+}
+
+// The single-mode record of the kind for a time course (the first kind of the list that matches);
+// null when the kind takes none.
+std::unique_ptr<CLinkOcxData> makeLoadedRecord(const CLinkDocument& links, int kind, IUnknown* object,
+                                               const QString& name, CKineDataBase* dataSet)
+{
+    switch (kind) {
+    case KindHistory:
+        return std::make_unique<CLinkHistoryOcxData>(links, object, name, dataSet, true, 0);
+    case KindEventTable:
+        return std::make_unique<CLinkEventData>(links, object, name, dataSet);
+    case KindPeakFinder:
+    case KindPointFinder:
+    case KindAreaMeter:
+        return std::make_unique<CLinkAnalysisData>(*analysisPane(kind), links, object, name, dataSet);
+    case KindDataList:
+        return std::make_unique<CLinkDataListData>(links, object, name, dataSet);
+    case KindGraph:
+        return std::make_unique<CLinkTmcGraphData>(links, object, name, dataSet);
+    default:
+        return nullptr;
+    }
+}
+
+// The same for enzyme data of the type.
+std::unique_ptr<CLinkOcxData> makeLoadedEnzymeRecord(const CLinkDocument& links, int kind, IUnknown* object,
+                                                     const QString& name, int type, CKineDataBase* dataSet)
+{
+    switch (kind) {
+    case KindHistory:
+        return std::make_unique<CLinkHistoryOcxData>(links, object, name, dataSet, false, type);
+    case KindGraph:
+        return std::make_unique<CLinkEnzGraphData>(links, object, name, dataSet, type);
+    default:
+        return nullptr;
+    }
+}
+
+// The enzyme type of a data set read from an enzyme file; -1 for other data.
+int enzymeTypeOf(const CKineDataBase* dataSet)
+{
+    if (dynamic_cast<const CInhiDataSet*>(dataSet))
+        return 1;
+    if (dynamic_cast<const CHillDataSet*>(dataSet))
+        return 2;
+    return dynamic_cast<const CMMDataSet*>(dataSet) ? 0 : -1;
+}
+
+} // namespace
+
+BOOL CKineticsModule::LinkLoadedDataSet(IUnknown* object, const QString& name, CKineDataBase* dataSet)
+{
+    CKineticsDoc* doc = document();
+    if (!doc)
+        return FALSE;
+    const CDocumentLinks links(*doc);
+    const std::unique_ptr<CLinkOcxData> record =
+        makeLoadedRecord(links, objectKind(object), object, name, dataSet);
+    if (!record)
+        return FALSE;
+    const BOOL linked = record->ApplyLink();
+    for (auto& entry : record->TakeOwned())
+        m_owned.push_back(std::move(entry));
+    return linked;
+}
+
+BOOL CKineticsModule::LinkLoadedEnzymeDataSet(IUnknown* object, const QString& name, int type,
+                                              CKineDataBase* dataSet)
+{
+    CKineticsDoc* doc = document();
+    if (!doc)
+        return FALSE;
+    const CDocumentLinks links(*doc);
+    const std::unique_ptr<CLinkOcxData> record =
+        makeLoadedEnzymeRecord(links, objectKind(object), object, name, type, dataSet);
+    if (!record)
+        return FALSE;
+    const BOOL linked = record->ApplyLink();
+    for (auto& entry : record->TakeOwned())
+        m_owned.push_back(std::move(entry));
+    return linked;
+}
+
+HRESULT CKineticsModule::LoadLinkFromFile(IUnknown** objectRef)
+{
+    CTEVManageState state(moduleResources());
+    IUnknown* object = objectRef ? *objectRef : nullptr;
+    const int kind = objectKind(object);
+    if (kind < 0)
+        return E_FAIL;
+    const UINT filter = loadFilterOf(kind);
+    TevUI::CWinApp* app = TevUI::AfxGetApp();
+    CLoadFromFileDlg dialog(QStringLiteral("kin"), QString(), filter ? kineticsString(filter) : QString(),
+                            app ? app->mainWindow() : nullptr);
+    dialog.setWindowTitle(kineticsString(IDS_OPEN_KINETICS_FILE));
+    const int answer = m_loadFromFileRunner ? m_loadFromFileRunner(dialog)
+                                            : (dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL);
+    QString packed;
+    if (answer != IDOK || !dialog.GetPackedName(packed))
+        return E_FAIL;
+    Spectrum::CKineDataSetName name;
+    name.ParsePackedName(packed);
+    const QString extension = QFileInfo(name.m_strFile).suffix();
+    const bool timeCourse = extension.compare(QLatin1String("kin"), Qt::CaseInsensitive) == 0;
+    if (!timeCourse && extension.compare(QLatin1String("enz"), Qt::CaseInsensitive) != 0)
+        return E_FAIL;
+    std::unique_ptr<CKineDataBase> dataSet = ReadDataSet(name);
+    if (!dataSet)
+        return E_FAIL;
+    CKineDataBase* loaded = dataSet.get();
+    // Kept from here on whatever the link makes of it.
+    m_loaded.push_back(std::move(dataSet));
+    if (timeCourse)
+        return dynamic_cast<CTmcElementData*>(loaded) && LinkLoadedDataSet(object, packed, loaded) ? S_OK
+                                                                                                   : E_FAIL;
+    const int type = enzymeTypeOf(loaded);
+    return type >= 0 && LinkLoadedEnzymeDataSet(object, packed, type, loaded) ? S_OK : E_FAIL;
 }
 
 HRESULT CKineticsModule::GetFieldText(LONG, const char* name, QString* text)
@@ -241,9 +417,61 @@ HRESULT CKineticsModule::GetFieldText(const QString& group, const QString& field
     return S_OK;
 }
 
-HRESULT CKineticsModule::ResolveLinks(void*)
+void ResolveLinksTable(CKineticsDoc& doc, REFCLSID control, QStringList& descriptions, QStringList& names)
 {
-    return E_NOTIMPL;
+    int kind = -1;
+    for (int k = 0; k < KindCount && kind < 0; ++k)
+        if (IsControlOfType(control, k))
+            kind = k;
+    // The manager and its table (multi-set or single-set) for the object's kind.
+    const CReportMakerLinkList* manager = &doc.GetTmcLinks();
+    bool multiSet = false;
+    switch (kind) {
+    case KindGraph:
+        manager = &doc.GetGraphReportLinks();
+        multiSet = true;
+        break;
+    case KindHistory:
+    case KindSummary:
+        manager = &doc.GetHistoryReportLinks();
+        break;
+    case KindDataList:
+    case KindActivityTable:
+    case KindMainTable:
+    case KindLegend:
+        multiSet = true;
+        break;
+    case KindEnzymeTable:
+        manager = &doc.GetEnzymeLinks();
+        break;
+    default:
+        break;
+    }
+    QStringList packed;
+    descriptions.clear();
+    if (multiSet)
+        manager->GetMultiSetTable(descriptions, packed);
+    else
+        manager->GetSingleSetTable(descriptions, packed);
+    const auto format = TevUtil::CDatasetName::Format(CDocumentLinks(doc).GetNameFormat());
+    names.clear();
+    // A link that resolves to nothing keeps its blank.
+    for (const QString& name : packed)
+        names << (name.trimmed().isEmpty() ? name : TevUtil::CDatasetName(name).GetString(format));
+}
+
+HRESULT CKineticsModule::ResolveLinks(void* links)
+{
+    CKineticsDoc* doc = document();
+    const CLSID control = links ? *static_cast<const CLSID*>(links) : CLSID{};
+    CTEVManageState state(moduleResources());
+    QStringList descriptions, names;
+    if (doc)
+        ResolveLinksTable(*doc, control, descriptions, names);
+    const Spectrum::LinksPageIds ids{IDD_LINKS_PAGE, 0, IDS_LINK_DESCRIPTION, IDS_LINK_DATA_SET};
+    Spectrum::CResolveLinks sheet(IDS_VIEW_LINKS, descriptions, names, nullptr, 0, ids, kineticsString);
+    sheet.DoModal();
+    return S_OK;
 }
 
 HRESULT CKineticsModule::InitObject(IUnknown** objectRef)

@@ -1,5 +1,7 @@
 #include "Spectro/Kinetics/Files/Controls/KineControls.h"
 
+#include "Spectro/Kinetics/Files/Data/TmcElementData.h"
+
 #include <QFileInfo>
 
 #include <type_traits>
@@ -92,6 +94,35 @@ BOOL CKineMainGrid::SetActivityRegion(const QString& name, double start, double 
 {
     const Variant n = Variant::fromString(name), a = Variant::fromDouble(start), b = Variant::fromDouble(end);
     return call(DISPID_SETACTIVITYREGION, {&n, &a, &b});
+}
+
+BOOL CKineMainGrid::AddData(const QString& name, const CTmcElementData& set)
+{
+    TevUtil::CIntlDateTime stamp;
+    QString analyst, comments, user;
+    int number = 0;
+    set.GetUserInformation(stamp, analyst, comments, user, number);
+    const Variant n = Variant::fromString(name);
+    Variant x, y;
+    x.vt = VT_R8 | VT_BYREF;
+    x.pdblVal = const_cast<double*>(set.GetTimeArray(TimeUnitSeconds));
+    y.vt = VT_R8 | VT_BYREF;
+    y.pdblVal = const_cast<double*>(set.GetDataArray());
+    const Variant count = Variant::fromLong(set.m_nPoints), shown = Variant::fromLong(set.GetShowHideFlag()),
+                  region = Variant::fromLong(set.m_nRegionShown),
+                  timeUnit = shortValue(short(set.m_nTimeUnit + 1)),
+                  sample = Variant::fromString(set.m_strSampleId),
+                  wavelength = Variant::fromDouble(set.m_dWavelength),
+                  start = Variant::fromDouble(set.m_dActivityStart),
+                  end = Variant::fromDouble(set.m_dActivityEnd), factor = Variant::fromDouble(set.m_dFactor),
+                  correction = Variant::fromDouble(set.m_dCorrectionFactor),
+                  remark = Variant::fromString(comments);
+    const BOOL answer = call(DISPID_ADDDATA, {&n, &x, &y, &count, &shown, &region, &timeUnit, &sample,
+                                              &wavelength, &start, &end, &factor, &correction, &remark});
+    // The variants point at the data set's arrays: nothing of theirs to free.
+    x.vt = VT_EMPTY;
+    y.vt = VT_EMPTY;
+    return answer;
 }
 
 BOOL CKineMainGrid::GetListofAllFiles(QStringList& names)

@@ -12,6 +12,8 @@
 
 namespace Kinetics {
 
+class CTmcElementData;
+
 // The hosted control kinds 0 to 12.
 enum ControlKind : int {
     KindGraph = 0,
@@ -58,6 +60,7 @@ public:
         DISPID_DP_FACTORS = 9,
         DISPID_DATASETFORMAT = 10,
         DISPID_ACTIVEDATASET = 11,
+        DISPID_ADDDATA = 12,
         DISPID_SETACTIVITYREGION = 22,
         DISPID_GETLISTOFALLFILES = 24,
     };
@@ -69,6 +72,9 @@ public:
                      short sd);
     void SetDatasetFormat(short format);
     BOOL SetActivityRegion(const QString& name, double start, double end);
+    // A row for the time course: its times in seconds, values, display flags, sample, wavelength,
+    // activity region, factors and comment. The table keeps the arrays by reference.
+    BOOL AddData(const QString& name, const CTmcElementData& set);
     // Every data set of the table, in its order; FALSE when the call or its answer fails.
     BOOL GetListofAllFiles(QStringList& names);
 };

@@ -55,6 +55,52 @@ QIcon pictures(const QStyle* style, QStyle::StandardPixmap normal, QStyle::Stand
 
 } // namespace
 
+std::unique_ptr<CMMFileBase> ReadDataFile(const QString& path)
+{
+    const QString extension = QFileInfo(path).suffix();
+    const CRuntimeClass* fileClass = nullptr;
+    const CRuntimeClass* storageClass = nullptr;
+    const CRuntimeClass* dataSetClass = nullptr;
+    if (extension.compare(QLatin1String("kin"), Qt::CaseInsensitive) == 0) {
+        fileClass = RUNTIME_CLASS(CTmcFileBase);
+        storageClass = RUNTIME_CLASS(CTmcStorageBase);
+        dataSetClass = RUNTIME_CLASS(CTmcElementData);
+    } else if (extension.compare(QLatin1String("enz"), Qt::CaseInsensitive) == 0) {
+        qint32 type = 0;
+        try {
+            CEnzFileBase::ReadFileType(path, type);
+        } catch (const CFileException&) {
+            return nullptr;
+        } catch (const CArchiveException&) {
+            return nullptr;
+        }
+        fileClass = RUNTIME_CLASS(CEnzFileBase);
+        storageClass = RUNTIME_CLASS(CEnzStorageBase);
+        dataSetClass = enzymeDataSetClass(type);
+    } else {
+        return nullptr;
+    }
+    std::unique_ptr<CObject> made(fileClass->CreateObject());
+    std::unique_ptr<CMMFileBase> file(dynamic_cast<CMMFileBase*>(made.get()));
+    if (!file)
+        return nullptr;
+    made.release();
+    file->SetName(path);
+    if (!file->SetClasses(storageClass, dataSetClass, FALSE) || !file->LoadFromFile(path))
+        return nullptr;
+    return file;
+}
+
+std::unique_ptr<CKineDataBase> ReadDataSet(const Spectrum::CKineDataSetName& name)
+{
+    const std::unique_ptr<CMMFileBase> file = ReadDataFile(name.m_strFile);
+    CMMStorageBase* storage = file ? file->FindStorage(name.m_strStorage) : nullptr;
+    int index = -1;
+    if (!storage || !storage->FindDataSet(name.m_strDataSet, &index) || index < 0)
+        return nullptr;
+    return storage->TakeDataSet(index);
+}
+
 CFileDataSetTreeDlg::CFileDataSetTreeDlg(QWidget* parent) : CCSHelpDialog(IDD, parent)
 {
     setWindowTitle(QStringLiteral("Select Data Set"));
@@ -80,41 +126,9 @@ CFileDataSetTreeDlg::~CFileDataSetTreeDlg() = default;
 
 BOOL CFileDataSetTreeDlg::LoadFile(const QString& path)
 {
-    m_file.reset();
     m_result = Spectrum::CKineDataSetName(path, QString(), QString());
-    const QString extension = QFileInfo(path).suffix();
-    const CRuntimeClass* fileClass = nullptr;
-    const CRuntimeClass* storageClass = nullptr;
-    const CRuntimeClass* dataSetClass = nullptr;
-    if (extension.compare(QLatin1String("kin"), Qt::CaseInsensitive) == 0) {
-        fileClass = RUNTIME_CLASS(CTmcFileBase);
-        storageClass = RUNTIME_CLASS(CTmcStorageBase);
-        dataSetClass = RUNTIME_CLASS(CTmcElementData);
-    } else if (extension.compare(QLatin1String("enz"), Qt::CaseInsensitive) == 0) {
-        qint32 type = 0;
-        try {
-            CEnzFileBase::ReadFileType(path, type);
-        } catch (const CFileException&) {
-            return FALSE;
-        } catch (const CArchiveException&) {
-            return FALSE;
-        }
-        fileClass = RUNTIME_CLASS(CEnzFileBase);
-        storageClass = RUNTIME_CLASS(CEnzStorageBase);
-        dataSetClass = enzymeDataSetClass(type);
-    } else {
-        return FALSE;
-    }
-    std::unique_ptr<CObject> made(fileClass->CreateObject());
-    std::unique_ptr<CMMFileBase> file(dynamic_cast<CMMFileBase*>(made.get()));
-    if (!file)
-        return FALSE;
-    made.release();
-    file->SetName(path);
-    if (!file->SetClasses(storageClass, dataSetClass, FALSE) || !file->LoadFromFile(path))
-        return FALSE;
-    m_file = std::move(file);
-    return TRUE;
+    m_file = ReadDataFile(path);
+    return m_file ? TRUE : FALSE;
 }
 
 BOOL CFileDataSetTreeDlg::OnInitDialog()

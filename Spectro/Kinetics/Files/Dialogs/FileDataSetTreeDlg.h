@@ -12,9 +12,19 @@
 class QPushButton;
 class QTreeWidget;
 
+class CKineDataBase;
+
 namespace Kinetics {
 
 class CMMFileBase;
+
+// A kinetics file (extension "kin") or an enzyme file of the type it records ("enz"), either in
+// any letter case, read whole on its own; null for another extension, an enzyme type other than 1
+// to 3, or a file that cannot be read whole.
+std::unique_ptr<CMMFileBase> ReadDataFile(const QString& path);
+// The named data set of such a file, taken out of it; null when the file cannot be read or does
+// not hold it.
+std::unique_ptr<CKineDataBase> ReadDataSet(const Spectrum::CKineDataSetName& name);
 
 class CFileDataSetTreeDlg : public CCSHelpDialog {
     Q_OBJECT
@@ -24,9 +34,7 @@ public:
     explicit CFileDataSetTreeDlg(QWidget* parent = nullptr);
     ~CFileDataSetTreeDlg() override;
 
-    // Reads the whole file: a time-course file for the extension "kin", an enzyme file of the type
-    // it records for "enz" (either in any letter case). FALSE for another extension, an enzyme
-    // type other than 1 to 3, or a file that cannot be read whole.
+    // Reads the whole file (ReadDataFile); FALSE when it cannot.
     BOOL LoadFile(const QString& path);
 
     Spectrum::CKineDataSetName m_result;

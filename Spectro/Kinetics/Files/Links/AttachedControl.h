@@ -32,14 +32,21 @@ public:
     }
     void set(DISPID member, const VARIANT& value) { put(member, value); }
     BOOL method(DISPID member, std::initializer_list<const VARIANT*> args) { return call(member, args); }
-    // A method (out IUnknown*) → BOOL: the object it hands out, null when it fails.
-    ComPtr<IUnknown> objectOf(DISPID member)
+    // A method (out IUnknown*) → BOOL: the object it hands out, null when it fails. The out
+    // argument stands after `before` or before `after`, when one is given.
+    ComPtr<IUnknown> objectOf(DISPID member, const VARIANT* before = nullptr, const VARIANT* after = nullptr)
     {
         IUnknown* raw = nullptr;
         Platform::Com::Variant out;
         out.vt = VT_BYREF | VT_UNKNOWN;
         out.ppunkVal = &raw;
-        const BOOL answer = call(member, {&out});
+        BOOL answer = FALSE;
+        if (before)
+            answer = call(member, {before, &out});
+        else if (after)
+            answer = call(member, {&out, after});
+        else
+            answer = call(member, {&out});
         out.vt = VT_EMPTY;
         ComPtr<IUnknown> object = ComPtr<IUnknown>::attach(raw);
         return answer ? object : ComPtr<IUnknown>();

@@ -159,6 +159,30 @@ protected:
     BOOL FillDataSet(const QString& name, CKineDataBase* dataSet) override;
 };
 
+// The method snapshot stored with the first data set.
+class CLinkMethodData : public CLinkTmcData {
+public:
+    using CLinkTmcData::CLinkTmcData;
+    BOOL ApplyLink() override { return applyFirst(); }
+    BOOL PrepareObject() override { return TRUE; }
+    IUnknown* GetSourceControl() const override;
+
+protected:
+    BOOL FillDataSet(const QString& name, CKineDataBase* dataSet) override;
+};
+
+// Main-table rows: the document table's decimals and time unit, its settings with the copied look.
+class CLinkMainTblData : public CLinkTmcData {
+public:
+    using CLinkTmcData::CLinkTmcData;
+    BOOL ApplyLink() override { return applyAll(); }
+    BOOL PrepareObject() override;
+    IUnknown* GetSourceControl() const override;
+
+protected:
+    BOOL FillDataSet(const QString& name, CKineDataBase* dataSet) override;
+};
+
 // Controls that take the time courses through IOcxData.
 class CIOcxSupportData : public CLinkTmcData {
 public:
@@ -169,6 +193,18 @@ public:
     BOOL PrepareObject() override;
     // The data set's times in the document's unit and its values; TRUE when the object took them.
     BOOL AddOcxData(const QString& name, CKineDataBase* dataSet);
+};
+
+// Activity rows: the document table's decimals, with the copied look also its columns, times and
+// factor; its settings for the linked sets after each one.
+class CLinkActivityData : public CIOcxSupportData {
+public:
+    using CIOcxSupportData::CIOcxSupportData;
+    BOOL PrepareObject() override;
+    IUnknown* GetSourceControl() const override;
+
+protected:
+    BOOL FillDataSet(const QString& name, CKineDataBase* dataSet) override;
 };
 
 // Adds the state each data set has in the control (results, looks).
@@ -217,7 +253,7 @@ protected:
 class CLinkEnzData : public CLinkOcxData {
 public:
     CLinkEnzData(const CLinkDocument& document, IUnknown* object, const QStringList& names, BOOL copyLook,
-                 int enzymeType, short graphKind);
+                 int enzymeType, short graphKind = GraphKindSingle);
     CLinkEnzData(const CLinkDocument& document, IUnknown* object, const QString& name, CKineDataBase* dataSet,
                  int enzymeType);
 
@@ -225,6 +261,19 @@ protected:
     CMMMemManager* manager() const override;
     int m_nEnzymeType = 0;
     short m_nGraphKind = GraphKindSingle;
+};
+
+// The first data set's fit results and activity rows in an enzyme table, with the document
+// table's decimals, concentration unit and active table (its settings with the copied look).
+class CLinkMMOcxData : public CLinkEnzData {
+public:
+    using CLinkEnzData::CLinkEnzData;
+    BOOL ApplyLink() override { return PrepareObject() && applyFirst(); }
+    BOOL PrepareObject() override;
+    IUnknown* GetSourceControl() const override;
+
+protected:
+    BOOL FillDataSet(const QString& name, CKineDataBase* dataSet) override;
 };
 
 // Enzyme plots in a graph object, drawn through a temporary enzyme graph attached to it.

@@ -254,25 +254,4 @@ TEST(TableColumns, UserWidthsGoToTheColumnAndTheLayoutList)
     EXPECT_EQ(t.grid().horizontalHeader()->sectionResizeMode(99), QHeaderView::Fixed);
 }
 
-// A table never shown gets a column all the same (the method reaches the hidden S.E.P. table):
-// the window is made first, with its default columns, and nothing is reported.
-TEST(TableColumns, AColumnCreatedBeforeTheTableWasShownMakesItsWindowFirst)
-{
-    TevUtil::ScopedRecordingMessages messages;
-    auto* table = new TestTable(tableSep);
-    table->AddRef();
-    ASSERT_EQ(table->Grid(), nullptr);
-    EXPECT_EQ(table->CreateColumn(colWavelength, TRUE, QStringLiteral("WL260.0"), QString()), 1);
-    ASSERT_NE(table->Grid(), nullptr);
-    EXPECT_TRUE(messages.messages().isEmpty()) << messages.messages().first().text.toStdString();
-    EXPECT_EQ(table->Grid()->GetValueRowCol(0, 1), QStringLiteral("Sample ID"));
-    const int place = table->GetColumnTblPos(QStringLiteral("WL260.0"));
-    ASSERT_GT(place, 1);
-    EXPECT_EQ(table->Grid()->GetValueRowCol(0, ROWCOL(place)), QStringLiteral("WL260.0"));
-    // Shown later, it keeps what it has.
-    EXPECT_EQ(table->OnCreate(), 0);
-    EXPECT_EQ(table->GetColumnTblPos(QStringLiteral("WL260.0")), place);
-    table->Release();
-}
-
 } // namespace TableColumnsTesting

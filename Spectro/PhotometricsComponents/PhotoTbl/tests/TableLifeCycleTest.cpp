@@ -135,6 +135,23 @@ struct EntriesFixture {
     CEntriesListCtrl list;
 };
 
+// A table made but never shown (as the SEP table behind the sample table) takes a column all the
+// same, without a failure: the column makes its grid.
+TEST(TableLifeCycle, ATableNeverShownTakesAColumn)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    auto* t = new TestTable;
+    t->AddRef();
+    ASSERT_FALSE(t->isVisible());
+    ASSERT_EQ(t->Grid(), nullptr);
+    EXPECT_EQ(t->CreateColumn(colWavelength, TRUE, QStringLiteral("WL565.0"), QString()), 1);
+    ASSERT_NE(t->Grid(), nullptr);
+    EXPECT_GT(t->GetColumnTblPos(QStringLiteral("WL565.0")), 0);
+    EXPECT_GT(t->Model().GetColumnTblPosOfType(colSampleId), 0) << "the default columns come with the grid";
+    EXPECT_TRUE(messages.messages().isEmpty());
+    t->Release();
+}
+
 TEST(EntriesList, ColumnsShareTheWidthAndRowsStartEmpty)
 {
     EntriesFixture f;

@@ -370,7 +370,18 @@ TEST_F(SpectrumViewsTest, TheLinksPageWidensItsColumnsToTheirTexts)
         int widest = 0;
         for (const QString& d : c.descriptions)
             widest = std::max(widest, metrics.horizontalAdvance(d));
-        EXPECT_EQ(list->columnWidth(0), std::max(widest, width / 2));
+        // Nothing is cut: each column holds its texts with their margins, and its heading.
+        for (int column = 0; column < 2; ++column) {
+            EXPECT_GE(list->columnWidth(column),
+                      static_cast<QAbstractItemView*>(list)->sizeHintForColumn(column))
+                << column;
+            EXPECT_GE(list->columnWidth(column), list->header()->sectionSizeHint(column)) << column;
+        }
+        // A description wider than half the view keeps its margin beside the text.
+        if (widest > width / 2) {
+            EXPECT_GT(list->columnWidth(0), widest);
+        }
+        EXPECT_GE(list->columnWidth(0), width / 2);
         EXPECT_GE(list->columnWidth(1), width);
         EXPECT_EQ(list->topLevelItemCount(), c.descriptions.size());
         EXPECT_EQ(list->headerItem()->text(0), QStringLiteral("链接描述"));

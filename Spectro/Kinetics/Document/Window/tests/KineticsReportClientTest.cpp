@@ -3,14 +3,25 @@
 #include "Spectro/Kinetics/Document/Window/tests/KineticsWindowFixture.h"
 
 #include "Common/TevUtil/DatasetName.h"
+#include "Container/Interfaces/ITEVMethodText.h"
+#include "Spectro/Kinetics/Document/KineModuleRegKey.h"
 #include "Spectro/Kinetics/Document/KineticsDocStrings.h"
 #include "Spectro/Kinetics/Document/Window/KineWindowStrings.h"
 #include "Spectro/Kinetics/Files/Controls/KineControls.h"
+#include "Spectro/Kinetics/Files/Data/TmcElementData.h"
 #include "Spectro/Kinetics/Files/Data/tests/KineticsTestSupport.h"
+#include "Spectro/KineticsComponents/EnzymeData/DataSets.h"
+#include "Spectro/ModuleFramework/LinksPage.h"
 #include "Spectro/ModuleFramework/PaneWrappers.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 
 namespace KineticsReportClientTesting {
 
@@ -211,6 +222,156 @@ TEST_F(KineticsReportClientTest, ADataListIsLinkedToTheResolvedTimeCourses)
     Platform::Com::Variant links = linkList({QStringLiteral("Active Time Course File")});
     IUnknown* none = nullptr;
     EXPECT_EQ(module->LinkObject(&none, &links, nullptr), 0);
+}
+
+TEST_F(KineticsReportClientTest,
+       EveryTableKindIsLinkedToItsDataInTheStoredNameFormatBeforeTheSettingsSheetIsMade)
+{
+    const QString active = savedFile(QDir(env().root()).filePath(QStringLiteral("run.kin")));
+    ASSERT_TRUE(doc->GetTimeCourseManager()->SetActiveDataSet(active));
+    // The set's method snapshot, as a measurement stores it.
+    CKineDataBase* found = nullptr;
+    ASSERT_TRUE(doc->GetTimeCourseManager()->FindDataSet(active, &found));
+    ComPtr<IUnknown> measured = reportObject(CLSID_MethodTextControl);
+    Testing::FakeMethodText::fromUnknown(measured.get())->paragraphs = {
+        {QStringLiteral("Measurement"), {{QStringLiteral("Wavelength"), QStringLiteral("500 nm")}}}};
+    Spectrum::CMemoryStorage* stored =
+        dynamic_cast<CTmcElementData&>(*found).GetAnalysisStorage(AnalysisKind::Method);
+    stored->Empty();
+    ASSERT_TRUE(stored->Store(measured.get(), TRUE, TRUE));
+    // A fitted Michaelis-Menten set, active.
+    CMMFileManager* enzyme = doc->GetEnzymeManager(0);
+    const QString enzFile = QDir(env().root()).filePath(QStringLiteral("plate.enz"));
+    ASSERT_TRUE(enzyme->CreateFile(enzFile, 1, 0, TRUE));
+    ASSERT_TRUE(enzyme->CreateStorage(enzFile, QStringLiteral("S")));
+    std::unique_ptr<CKineDataBase> fit = std::make_unique<CMMDataSet>();
+    for (double s : {1.0, 2.0})
+        static_cast<CMMDataSet&>(*fit).AddActivityData(QStringLiteral("r%1").arg(s), s, 0.0, s / 2.0, 1);
+    ASSERT_TRUE(enzyme->AddDataSet(enzFile, QStringLiteral("S"), QStringLiteral("Fit"), fit));
+    const QString fitted = enzFile + QStringLiteral("?S|Fit");
+    ASSERT_TRUE(enzyme->SetActiveDataSet(fitted));
+    // The format the settings sheet stored in an earlier session; this session never made the sheet.
+    ASSERT_TRUE(CKineModuleRegKey().SetInt(SectionSettings, ValueDataFormat, 5));
+    ASSERT_EQ(doc->GetViewSettings(), nullptr);
+
+    struct Case {
+        const char* what;
+        CLSID clsid;
+        const char* link;
+        DISPID fill;       // the member that hands the data over (0: through IOcxData)
+        DISPID nameFormat; // where the format goes (0: IOcxData)
+    };
+    const Case cases[] = {
+        {"main table", CLSID_KineMainGridControl, "Active Time Course File", CKineMainGrid::DISPID_ADDDATA,
+         CKineMainGrid::DISPID_DATASETFORMAT},
+        {"activity table", CLSID_ActivityControl, "Active Time Course File", 0, 0},
+        {"data list", Spectrum::CLSID_DataListControl, "Active Time Course File", 0, 0},
+        {"enzyme table", CLSID_EnzymeFitControl, "Active Michaelis Menten File",
+         CEnzymeFit::DISPID_CREATEDATA, CEnzymeFit::DISPID_DATASETFORMAT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ComPtr<IUnknown> object = reportObject(c.clsid);
+        IUnknown* ref = object.get();
+        auto* report = Testing::FakePaneControl::fromUnknown(ref);
+        ASSERT_TRUE(report);
+        controls->log->calls.clear();
+        Platform::Com::Variant links = linkList({QString::fromLatin1(c.link)});
+        EXPECT_EQ(module->LinkObject(&ref, &links, nullptr), 1);
+        if (c.fill) {
+            QStringList filled;
+            for (const auto& call : controls->log->callsOf(c.clsid))
+                if (call.id == c.fill)
+                    filled << call.args.value(c.clsid == CLSID_EnzymeFitControl ? 1 : 0);
+            EXPECT_EQ(filled, QStringList{c.clsid == CLSID_EnzymeFitControl ? fitted : active});
+        } else {
+            ASSERT_EQ(report->entries().size(), 1u);
+            EXPECT_EQ(report->entries()[0].name, active);
+        }
+        if (c.nameFormat) {
+            Platform::Com::Variant format;
+            ASSERT_EQ(VariantChangeType(&format, &report->property(c.nameFormat), 0, VT_I4), S_OK);
+            EXPECT_EQ(format.lVal, 5);
+        } else {
+            EXPECT_EQ(report->nameFormat(), 5);
+        }
+    }
+
+    // The method text shows the set's stored method.
+    ComPtr<IUnknown> method = reportObject(CLSID_MethodTextControl);
+    IUnknown* methodRef = method.get();
+    Platform::Com::Variant links = linkList({QStringLiteral("Active Time Course File")});
+    EXPECT_EQ(module->LinkObject(&methodRef, &links, nullptr), 1);
+    EXPECT_EQ(Testing::FakeMethodText::fromUnknown(methodRef)->text(),
+              Testing::FakeMethodText::fromUnknown(measured.get())->text());
+}
+
+TEST_F(KineticsReportClientTest, ViewLinksListsTheLinksOfTheObjectsKindWithTheirDataSetsInTheStoredFormat)
+{
+    const QString active = savedFile(QDir(env().root()).filePath(QStringLiteral("run.kin")));
+    ASSERT_TRUE(doc->GetTimeCourseManager()->SetActiveDataSet(active));
+    ASSERT_TRUE(CKineModuleRegKey().SetInt(SectionSettings, ValueDataFormat, 6));
+    const QString shown = TevUtil::CDatasetName(active).GetString(TevUtil::CDatasetName::Format(6));
+    ASSERT_NE(shown, TevUtil::CDatasetName(active).GetString(TevUtil::CDatasetName::Format(0)));
+
+    // Each kind's table: the descriptions of its rows, blanks (a link's further sets) left out.
+    struct Case {
+        const char* what;
+        CLSID clsid;
+        const QStringList& links;
+    };
+    const Case cases[] = {
+        {"graph", ControlKindClassId(KindGraph), doc->GetGraphReportLinks().MultiSetDescriptions()},
+        {"summary", ControlKindClassId(KindSummary), doc->GetHistoryReportLinks().SingleSetDescriptions()},
+        {"main table", CLSID_KineMainGridControl, doc->GetTmcLinks().MultiSetDescriptions()},
+        {"enzyme table", CLSID_EnzymeFitControl, doc->GetEnzymeLinks().SingleSetDescriptions()},
+        {"event table", CLSID_EventControl, doc->GetTmcLinks().SingleSetDescriptions()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList descriptions, names;
+        ResolveLinksTable(*doc, c.clsid, descriptions, names);
+        ASSERT_EQ(descriptions.size(), names.size());
+        QStringList links;
+        for (const QString& d : descriptions)
+            if (!d.trimmed().isEmpty())
+                links << d;
+        EXPECT_EQ(links, c.links);
+    }
+
+    // The sheet of a data list, by keyboard: the active file's row names it in the stored format,
+    // every text fits its column, and Enter closes it.
+    struct Seen {
+        QString title;
+        QString activeRow;
+        bool cancelShown = true;
+        bool fits = false;
+        bool closed = false;
+    } seen;
+    QTimer::singleShot(0, [&] {
+        auto* sheet = qobject_cast<Spectrum::CResolveLinks*>(QApplication::activeModalWidget());
+        if (!sheet)
+            return;
+        seen.title = sheet->windowTitle();
+        QTreeWidget* list = sheet->linksPage().list();
+        for (int row = 0; row < list->topLevelItemCount(); ++row)
+            if (list->topLevelItem(row)->text(0) == QStringLiteral("Active Time Course File"))
+                seen.activeRow = list->topLevelItem(row)->text(1);
+        seen.fits = list->columnWidth(0) >= static_cast<QAbstractItemView*>(list)->sizeHintForColumn(0) &&
+                    list->columnWidth(1) >= static_cast<QAbstractItemView*>(list)->sizeHintForColumn(1) &&
+                    list->columnWidth(0) >= list->header()->sectionSizeHint(0);
+        const QPushButton* cancel = sheet->button(PSBTN_CANCEL);
+        seen.cancelShown = cancel && cancel->isVisible();
+        QTest::keyClick(sheet, Qt::Key_Return);
+        seen.closed = !sheet->isVisible();
+    });
+    const CLSID list = Spectrum::CLSID_DataListControl;
+    EXPECT_EQ(module->ResolveLinks(const_cast<CLSID*>(&list)), S_OK);
+    EXPECT_EQ(seen.title, QStringLiteral("View Links"));
+    EXPECT_EQ(seen.activeRow, shown);
+    EXPECT_TRUE(seen.fits);
+    EXPECT_FALSE(seen.cancelShown);
+    EXPECT_TRUE(seen.closed);
 }
 
 } // namespace KineticsReportClientTesting
