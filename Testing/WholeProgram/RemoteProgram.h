@@ -63,7 +63,8 @@ public:
     bool type(const QString& text);
     WindowState state();
     // Every visible widget of that object name, dialog item id or class (or of a class inheriting
-    // it), described; with cells, an item view's rows as texts too.
+    // it), described; with cells, an item view's rows as texts, its column titles ("headers") and the
+    // object name of its nearest named ancestor ("owner") too.
     QJsonArray find(const QString& name, bool cells = false);
     // A picture of the active window (or of the main window) written to file.
     bool grab(const QString& file, bool mainWindow = false);

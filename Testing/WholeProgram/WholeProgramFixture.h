@@ -1,9 +1,10 @@
 // The harness of the whole-program tests: the machine the suite shares (registry, home,
 // accounts, simulator) and the fixture whose helpers start the programs and drive them by keys.
 // The spectrum window's steps are in SpectrumSteps.cpp, the kinetics window's in KineticsSteps.cpp,
-// the report window's in ReportSteps.cpp, the photometric window's in PhotometricSteps.cpp, the
-// tests in WholeProgramTest.cpp; the kinetics module end to end, steps and test, in
-// KineticsFlowTest.cpp.
+// the report window's in ReportSteps.cpp, the photometric window's in PhotometricSteps.cpp and
+// PhotometricMethodSteps.cpp, the tests in WholeProgramTest.cpp; the kinetics module end to end,
+// steps and test, in KineticsFlowTest.cpp; the photometric method's case in
+// PhotometricMethodsFlowTest.cpp.
 #pragma once
 
 #include "Testing/TestEnvironment.h"
@@ -47,6 +48,7 @@ struct Machine {
     QStringList firstCurve;
     QString firstMethod;
     QMap<QString, QByteArray> firstDataSet; // the streams of the storage "Sample 1" in first.spc
+    QString photometricFolder;              // the photometric module's data folder, with its closing "/"
 };
 extern std::unique_ptr<Machine> machine;
 
@@ -265,6 +267,41 @@ protected:
     // that many loaded before.
     void loadActivity(RemoteProgram& program, int loaded, const QString& storage,
                       const QString& concentration);
+
+    // Steps of the photometric method (PhotometricMethodSteps.cpp).
+    // Presses the keys in turn; false at the first that does not go in.
+    static bool keys(RemoteProgram& program, const QStringList& sequences);
+    // Ctrl+PageDown until the active sheet's tab bar shows that page.
+    void sheetPage(RemoteProgram& program, const QString& caption);
+    // The control of that mnemonic (a drop-down or a list), then Home and Down until it shows the
+    // wanted item.
+    void choose(RemoteProgram& program, const QString& mnemonic, const QString& wanted);
+    // The first cells of the rows of the entry list of the method page shown.
+    static QStringList entries(RemoteProgram& program);
+    // A wavelength point of the method wizard: its wavelength as typed ("260") and the name it is
+    // given (empty: the one proposed, "WL260.0").
+    struct WizardPoint {
+        QString wavelength, name;
+    };
+    // Ctrl+M on a new document: the wizard with the wavelength points, a multi-point
+    // first-order calibration on the first, the file page with that name in the data folder, the
+    // title "Assay" and the analyst; Finish, and the ordinary sheet that follows closes.
+    void methodWizardByKeys(RemoteProgram& program, const QList<WizardPoint>& points,
+                            const QString& fileName);
+    // Ctrl+M on a document with a method: on the pass/fail page "&Factors..." adds DIL = 2 and the
+    // criterion PF_1 "WL260.0>0.1" is added; the equations page adds EQU_1, the ratio of WL260.0 and
+    // WL280.0; Close.
+    void methodSheetByKeys(RemoteProgram& program);
+    // Operations > Manipulation: on the transforms page TRANSFORM_1 "Abs->T%" on WL260.0; Close.
+    void transformByKeys(RemoteProgram& program);
+    // The sample table's column titles and its rows' cells.
+    struct Table {
+        QStringList headers;
+        QList<QStringList> rows;
+    };
+    static Table sampleTable(RemoteProgram& program);
+    // What the window keys go to shows, widget by widget.
+    static QString methodScreenOf(RemoteProgram& program);
 };
 
 } // namespace WholeProgram

@@ -430,8 +430,11 @@ void CPhotoDocCommands::onManipulation(UINT)
     sheet->SetDataSetName(m_doc.HasName() ? m_doc.GetPathName() : documentString(IDS_UNTITLED));
     if (CPhotoMethodSht* method = m_doc.GetMethodSheet())
         sheet->SetWavelengthData(&method->GetWavelengthList());
+    // The method's wavelengths as they are now are what the pages offer as source columns.
+    sheet->UpdateSourceColumns();
     sheet->SetInstrument(m_doc.GetInstrument());
     sheet->m_psh.dwFlags |= PSH_NOAPPLYNOW;
+    sheet->Data().GlpMode = m_doc.IsGLPCompliant() ? 1 : 0;
     sheet->m_bHasData = sample->HaveMeasuredData() ? 1 : 0;
     sheet->DoModal();
 }

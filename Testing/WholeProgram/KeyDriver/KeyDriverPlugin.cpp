@@ -25,6 +25,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QTreeView>
 #include <QWidget>
 #include <QWindow>
 
@@ -33,18 +34,44 @@
 
 namespace {
 
-// The texts of a view's rows, its cells joined by tabs (top-level rows, at most 5000).
+// The texts of a view's rows, its cells joined by tabs, a tree's rows below their parent's (at most
+// 5000).
+void appendRows(const QAbstractItemModel* m, const QModelIndex& parent, bool tree, QJsonArray& rows)
+{
+    for (int r = 0; r < m->rowCount(parent) && rows.size() < 5000; ++r) {
+        QStringList row;
+        for (int c = 0; c < m->columnCount(parent); ++c)
+            row << m->index(r, c, parent).data().toString();
+        rows.append(row.join(QLatin1Char('\t')));
+        if (tree)
+            appendRows(m, m->index(r, 0, parent), tree, rows);
+    }
+}
+
 QJsonArray cells(const QAbstractItemView* v)
 {
     QJsonArray rows;
-    const QAbstractItemModel* m = v->model();
-    for (int r = 0; r < std::min(m->rowCount(v->rootIndex()), 5000); ++r) {
-        QStringList row;
-        for (int c = 0; c < m->columnCount(v->rootIndex()); ++c)
-            row << m->index(r, c, v->rootIndex()).data().toString();
-        rows.append(row.join(QLatin1Char('\t')));
-    }
+    appendRows(v->model(), v->rootIndex(), qobject_cast<const QTreeView*>(v) != nullptr, rows);
     return rows;
+}
+
+// A view's column titles.
+QJsonArray headers(const QAbstractItemView* v)
+{
+    QJsonArray titles;
+    const QAbstractItemModel* m = v->model();
+    for (int c = 0; c < m->columnCount(v->rootIndex()); ++c)
+        titles.append(m->headerData(c, Qt::Horizontal).toString());
+    return titles;
+}
+
+// The object name of the nearest ancestor that has one: which pane a view stands in.
+QString owner(const QWidget* w)
+{
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (!p->objectName().isEmpty())
+            return p->objectName();
+    return {};
 }
 
 QJsonObject describe(const QWidget* w)
@@ -66,9 +93,13 @@ QJsonObject describe(const QWidget* w)
         o[QStringLiteral("text")] = l->text();
     else if (auto* b = qobject_cast<const QAbstractButton*>(w))
         o[QStringLiteral("text")] = b->text();
-    else if (auto* c = qobject_cast<const QComboBox*>(w))
+    else if (auto* c = qobject_cast<const QComboBox*>(w)) {
         o[QStringLiteral("text")] = c->currentText();
-    else if (auto* t = qobject_cast<const QTextEdit*>(w))
+        QJsonArray items;
+        for (int i = 0; i < c->count(); ++i)
+            items.append(c->itemText(i));
+        o[QStringLiteral("items")] = items;
+    } else if (auto* t = qobject_cast<const QTextEdit*>(w))
         o[QStringLiteral("text")] = t->toPlainText();
     else if (auto* p = qobject_cast<const QPlainTextEdit*>(w))
         o[QStringLiteral("text")] = p->toPlainText();
@@ -79,6 +110,7 @@ QJsonObject describe(const QWidget* w)
         for (int i = 0; i < bar->count(); ++i)
             tabs.append(bar->tabText(i));
         o[QStringLiteral("tabs")] = tabs;
+        o[QStringLiteral("current")] = bar->tabText(bar->currentIndex());
     }
     if (auto* box = qobject_cast<const QMessageBox*>(w))
         o[QStringLiteral("text")] = box->text();
@@ -208,8 +240,11 @@ private:
                         w->isVisible()) {
                         QJsonObject o = describe(w);
                         if (auto* v = qobject_cast<QAbstractItemView*>(w);
-                            v && v->model() && c.value(QStringLiteral("cells")).toBool())
+                            v && v->model() && c.value(QStringLiteral("cells")).toBool()) {
                             o[QStringLiteral("cells")] = cells(v);
+                            o[QStringLiteral("headers")] = headers(v);
+                            o[QStringLiteral("owner")] = owner(v);
+                        }
                         found.append(o);
                     }
             }

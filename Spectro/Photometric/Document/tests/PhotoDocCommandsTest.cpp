@@ -11,7 +11,11 @@
 #include "Spectro/Photometric/ModuleDialogs.h"
 
 #include "Spectro/Photometric/Document/InstrumentSettingsFile.h"
+#include "Spectro/Photometric/Document/PhotoDocCommands.h"
 #include "Spectro/Photometric/Document/PhotoReading.h"
+#include "Spectro/Photometric/Method/PhotoManipSheet.h"
+#include "Spectro/Photometric/Method/PhotoMethodSht.h"
+#include "Spectro/Photometric/Method/TransformData.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -475,6 +479,23 @@ TEST_F(PhotoDocCommandsTest, TheInstrumentSettingsFileReachesTheNextRunsFirstIns
     const QByteArray output = next.readAll();
     EXPECT_EQ(next.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
+// Operations > Manipulation offers the method's wavelengths of the moment as the source columns of
+// its pages: a wavelength added after the document was made is among them.
+TEST_F(PhotoDocCommandsTest, ManipulationOffersTheMethodsWavelengthsAsSourceColumns)
+{
+    CPhotoDoc* doc = makeDocument({500.0, 600.0});
+    CWLData& wavelengths = doc->GetMethodSheet()->GetWavelengthList();
+    const QStringList names = LiveEntryNames(wavelengths.Entries);
+    ASSERT_EQ(names.size(), 2);
+    doc->SetActiveTable(1, FALSE); // the command acts on the sample table
+    ModalAnswer<CPhotoManipSheet> close(QString(), true);
+    EXPECT_TRUE(doc->GetDocumentCommands().OnCommand(CPhotoDocCommands::ID_MANIPULATION));
+    EXPECT_EQ(close.title, QStringLiteral("Manipulation"));
+    const CManipData& settings = doc->GetManipSheet()->Data();
+    EXPECT_EQ(settings.Transforms().SourceColumns, names);
+    EXPECT_EQ(settings.GlpMode, doc->IsGLPCompliant() ? 1 : 0);
 }
 
 } // namespace
