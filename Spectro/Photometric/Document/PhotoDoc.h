@@ -272,23 +272,6 @@ public:
     void SetCommandHandler(std::function<void(UINT)> handler) { m_commandHandler = std::move(handler); }
     void SetTimingFrame(QObject* frame) { m_pTimingFrame = frame; }
 
-    // ---- Report items (PhotoDocReports.cpp) ---------------------------------------------------
-    // The summary item's three paragraphs from the file properties; FALSE when the object is not
-    // a summary control.
-    BOOL FillSummaryObject(IUnknown* object);
-    // The history item: the file history when the first link is "Link 1", else the method
-    // history; FALSE when the object is not a history control. An empty history hands nothing.
-    BOOL FillHistoryObject(IUnknown* object, const VARIANT& links);
-    // A report object loaded from the storage of its kind in the file at path (the document's own
-    // storage with useOwnStorage); a curve asks which graph. 0 loaded; 1 not (no kind, no graph
-    // chosen, no such storage); a negative result when the file cannot be opened.
-    int LoadLinkedObject(const QString& path, IUnknown* object, BOOL useOwnStorage);
-    // How the graph choice is run (tests answer it); by default modally.
-    void SetGraphChoiceRunner(std::function<int(CSelectGraphDialog&)> runner)
-    {
-        m_graphChoiceRunner = std::move(runner);
-    }
-
     // ---- Reading -----------------------------------------------------------------------------
     enum AcquisitionState : int {
         StateIdle = 0,
@@ -519,6 +502,7 @@ private:
     friend class CPhotoOldFileImport;
     friend class CPhotoOldFileOpen;
     friend class CPhotoDocProperties;
+    friend class CPhotoDocReports;
     // The document's file road (PhotoDocFiles.h), kept apart from the document's own members.
     friend CPhotoDocFiles& Files(const CPhotoDoc& doc);
     friend class CPhotoGraphs;
@@ -532,9 +516,5 @@ private:
 BOOL VariantToStringArray(const VARIANT& value, QStringList& texts);
 BOOL VariantToDoubleArray(const VARIANT& value, std::vector<double>& values);
 BOOL VariantToShortArray(const VARIANT& value, std::vector<SHORT>& values);
-
-// The class id of a report object or hosted control (one of the suite's controls); FALSE for
-// anything else.
-BOOL GetControlClassId(IUnknown* object, CLSID& clsid);
 
 } // namespace Photometric

@@ -1,5 +1,6 @@
 // The photometric document's report items: the summary and history fillings that the module's
 // report client asks for, and the loading of a report object from a photometric file.
+#include "Spectro/Photometric/Document/PhotoDocReports.h"
 #include "Common/TevOcx/TevOleControl.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/Photometric/Controls/ReportItems.h"
@@ -47,16 +48,17 @@ BOOL GetControlClassId(IUnknown* object, CLSID& clsid)
     return TRUE;
 }
 
-BOOL CPhotoDoc::FillSummaryObject(IUnknown* object)
+BOOL CPhotoDocReports::FillSummaryObject(IUnknown* object)
 {
     CTEVManageState state(moduleResources());
     CDSummary summary;
     if (!summary.AttachReportObject(object))
         return FALSE;
-    if (m_bChangeMarker)
-        Files(*this).Properties().RefreshFileProperties();
-    const CFilePropData record = m_pFileProperties ? *m_pFileProperties : CFilePropData();
-    const QString fileName = m_strAlternateSavePath.isEmpty() ? GetTitle() : m_strAlternateSavePath;
+    if (m_doc.m_bChangeMarker)
+        Files(m_doc).Properties().RefreshFileProperties();
+    const CFilePropData record = m_doc.m_pFileProperties ? *m_doc.m_pFileProperties : CFilePropData();
+    const QString fileName =
+        m_doc.m_strAlternateSavePath.isEmpty() ? m_doc.GetTitle() : m_doc.m_strAlternateSavePath;
     summary.AddParagraph(documentString(IDS_SUMMARY_SOFTWARE),
                          {{documentString(IDS_SUMMARY_SOFTWARE_NAME), record.SoftwareName},
                           {documentString(IDS_SUMMARY_VERSION), record.SoftwareVersion},
@@ -72,7 +74,7 @@ BOOL CPhotoDoc::FillSummaryObject(IUnknown* object)
     return TRUE;
 }
 
-BOOL CPhotoDoc::FillHistoryObject(IUnknown* object, const VARIANT& links)
+BOOL CPhotoDocReports::FillHistoryObject(IUnknown* object, const VARIANT& links)
 {
     CTEVManageState state(moduleResources());
     CDHistory history;
@@ -81,14 +83,14 @@ BOOL CPhotoDoc::FillHistoryObject(IUnknown* object, const VARIANT& links)
     Spectrum::CHistoryEventArray events;
     const QStringList names = Platform::Com::ReadBstrVector(&links);
     if (names.value(0) == reportString(IDS_REPORT_FIRST_LINK)) {
-        if (m_pFileProperties)
-            for (const CFilePropHistoryData& record : m_pFileProperties->History) {
+        if (m_doc.m_pFileProperties)
+            for (const CFilePropHistoryData& record : m_doc.m_pFileProperties->History) {
                 Spectrum::CHistoryEvent event(0, 0.0, 0, record.GetUser(), record.GetDescription());
                 event.m_time = record.GetTimeStamp();
                 events.append(event);
             }
-    } else if (m_pMethodSheet) {
-        for (const CHistoryData& record : m_pMethodSheet->Method().GetHistory()) {
+    } else if (m_doc.m_pMethodSheet) {
+        for (const CHistoryData& record : m_doc.m_pMethodSheet->Method().GetHistory()) {
             Spectrum::CHistoryEvent event(0, 0.0, 0, record.GetUser(), record.GetDescription());
             event.m_time = record.GetTime();
             events.append(event);
@@ -100,14 +102,14 @@ BOOL CPhotoDoc::FillHistoryObject(IUnknown* object, const VARIANT& links)
     return TRUE;
 }
 
-int CPhotoDoc::LoadLinkedObject(const QString& path, IUnknown* object, BOOL useOwnStorage)
+int CPhotoDocReports::LoadLinkedObject(const QString& path, IUnknown* object, BOOL useOwnStorage)
 {
     CTEVManageState state(moduleResources());
     ComPtr<IStorage> root;
     if (useOwnStorage) {
-        root = m_pRootStorage;
+        root = m_doc.m_pRootStorage;
     } else {
-        const HRESULT hr = OpenStorageFile(path, root.put());
+        const HRESULT hr = CPhotoDoc::OpenStorageFile(path, root.put());
         if (FAILED(hr))
             return int(hr);
     }
@@ -118,7 +120,7 @@ int CPhotoDoc::LoadLinkedObject(const QString& path, IUnknown* object, BOOL useO
         return 1;
     QString name;
     if (clsid == CReportObjectList::GetObjectClassId(StandardTableObject)) {
-        if (m_pStandardGrid)
+        if (m_doc.m_pStandardGrid)
             name = QStringLiteral("Standard Table");
     } else if (clsid == CReportObjectList::GetObjectClassId(SampleTableObject)) {
         name = QStringLiteral("Sample Table");
@@ -126,7 +128,7 @@ int CPhotoDoc::LoadLinkedObject(const QString& path, IUnknown* object, BOOL useO
         name = QStringLiteral("Sep Table");
     } else if (clsid == CReportObjectList::GetObjectClassId(GraphObject)) {
         CSelectGraphDialog choice(QApplication::activeWindow());
-        const int answer = m_graphChoiceRunner ? m_graphChoiceRunner(choice) : choice.DoModal();
+        const int answer = m_doc.m_graphChoiceRunner ? m_doc.m_graphChoiceRunner(choice) : choice.DoModal();
         if (answer == IDOK)
             name = choice.GetSelection() == 1 ? QStringLiteral("Unknown Graph")
                                               : QStringLiteral("Calibration Curve");
@@ -140,6 +142,11 @@ int CPhotoDoc::LoadLinkedObject(const QString& path, IUnknown* object, BOOL useO
         !storage)
         return 1;
     return SUCCEEDED(persist->Load(storage.get())) ? 0 : 1;
+}
+
+void CPhotoDocReports::SetGraphChoiceRunner(std::function<int(CSelectGraphDialog&)> runner)
+{
+    m_doc.m_graphChoiceRunner = std::move(runner);
 }
 
 } // namespace Photometric

@@ -6,6 +6,7 @@
 #include "Container/Interfaces/ITEVProgressMeter.h"
 #include "Spectro/Photometric/Controls/ControlState.h"
 #include "Spectro/Photometric/Document/PhotoDocFiles.h"
+#include "Spectro/Photometric/Document/PhotoDocReports.h"
 #include "Spectro/Photometric/FileNames.h"
 #include "Spectro/Photometric/Method/LinksSheet.h"
 #include "Spectro/Photometric/Method/PhotoFileDialogs.h"
@@ -108,9 +109,10 @@ HRESULT CPhotometricModule::LinkObject(IUnknown** objectRef, VARIANT* links, VAR
         else if (is(SepTableObject))
             filled = copyFromControl(doc->GetSepGrid(), object, clsid);
         else if (is(SummaryObject))
-            filled = !fileName.isEmpty() && doc->FillSummaryObject(object);
+            filled = !fileName.isEmpty() && CPhotoDocReports(*doc).FillSummaryObject(object);
         else if (is(HistoryObject))
-            filled = doc->FillHistoryObject(object, links ? *links : static_cast<const VARIANT&>(noLinks));
+            filled = CPhotoDocReports(*doc).FillHistoryObject(
+                object, links ? *links : static_cast<const VARIANT&>(noLinks));
     }
     meter.step();
     m_strLinkedFileName = filled ? fileName : QString();
@@ -139,7 +141,7 @@ HRESULT CPhotometricModule::LoadLinkFromFile(IUnknown** report)
     }
     // Nothing loaded (no graph chosen, no such part in the file) is no success: the report
     // generator would otherwise take the object as linked to the file.
-    const int loaded = doc->LoadLinkedObject(path, object, FALSE);
+    const int loaded = CPhotoDocReports(*doc).LoadLinkedObject(path, object, FALSE);
     if (loaded < 0)
         return HRESULT(loaded);
     return loaded == 0 ? S_OK : E_FAIL;

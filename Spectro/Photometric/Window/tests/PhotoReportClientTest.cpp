@@ -8,6 +8,7 @@
 #include "Report/History/HistoryCtrl.h"
 #include "Report/Summary/SummaryCtrl.h"
 #include "Spectro/Photometric/Document/PhotoDocFiles.h"
+#include "Spectro/Photometric/Document/PhotoDocReports.h"
 #include "Spectro/Photometric/Method/FileProperties.h"
 #include "Spectro/Photometric/Method/LinksSheet.h"
 #include "Spectro/Photometric/Method/PhotoDialogs.h"
@@ -417,7 +418,7 @@ TEST_F(PhotoReportClientTest, AnObjectIsLoadedFromAnotherFileAndNeverFromTheDocu
         SCOPED_TRACE(c.name);
         chooseFile(c.path);
         int asked = 0;
-        doc->SetGraphChoiceRunner([&](CSelectGraphDialog& dialog) {
+        CPhotoDocReports(*doc).SetGraphChoiceRunner([&](CSelectGraphDialog& dialog) {
             ++asked;
             if (c.graphChoice < 0)
                 return int(IDCANCEL);
