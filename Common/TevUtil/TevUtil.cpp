@@ -34,6 +34,12 @@ ExtensionModule& moduleRecord()
 
 Platform::Resources::ResourceHandle GetResourceHandle(GUID clsid, DWORD locale)
 {
+    // A sheet or host that asks for "the user's" or "the system's" locale means a real language,
+    // not the neutral entry no library is registered under.
+    if (locale == LOCALE_USER_DEFAULT || locale == LOCALE_NEUTRAL)
+        locale = Platform::Locale::userDefaultLcid();
+    else if (locale == LOCALE_SYSTEM_DEFAULT)
+        locale = Platform::Locale::systemDefaultLcid();
     return Platform::Resources::findLanguageLibrary(StringFromCLSID(clsid), locale);
 }
 

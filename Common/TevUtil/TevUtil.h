@@ -17,7 +17,8 @@ namespace TevUtil {
 // The library's own identity; it only names the key of its language entry.
 inline constexpr CLSID CLSID_TevUtil = makeGuid("{F5FB6890-FCA1-11D1-BA22-080009A418EF}");
 
-// The language library registered for clsid and the primary language of locale (locale & 0x3FF),
+// The language library registered for clsid and the primary language of locale (locale & 0x3FF;
+// LOCALE_USER_DEFAULT, LOCALE_NEUTRAL and LOCALE_SYSTEM_DEFAULT stand for the locale they name),
 // loaded once for the life of the process; null when nothing usable is registered.
 ORVEXA_EXPORT Platform::Resources::ResourceHandle GetResourceHandle(GUID clsid, DWORD locale);
 

@@ -8,6 +8,7 @@
 #include "Container/Interfaces/ITEVReportField.h"
 #include "Container/Interfaces/ITEVReportMakerClient.h"
 #include "Platform/Com/Activation.h"
+#include "Platform/Locale/Locale.h"
 #include "Report/ReportMaker/LinkPaneSink.h"
 #include "Report/ReportMaker/OptionsSheet.h"
 #include "Report/ReportMaker/RGChildFrame.h"
@@ -154,6 +155,8 @@ void CRGView::UpdateLinkPane(BOOL show)
             window->hide();
             window->setParent(this);
             window->setGeometry(0, 0, 0, 0);
+            // Sited by the view: its texts on the sheet's pages follow the view's language.
+            window->OnSetClientSite(Platform::Locale::threadLocale());
             TevUtil::SetControlId(window, int(IDC_LINK_PANE));
             m_linkPaneWindow = window;
             CLinkPaneSink::Connect(this, window);

@@ -28,8 +28,10 @@
 #include "Spectro/SpectrumComponents/PeakFinder/PeakFinderStrings.h"
 #include "Testing/TestEnvironment.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTextEdit>
 
@@ -100,16 +102,20 @@ QList<QChar> mnemonics(const QString& text)
     return found;
 }
 
-// A page site with the English locale.
-class EnglishSite final : public Platform::Com::ComObject<IPropertyPageSite> {
+// A page site with a given locale.
+class LocaleSite final : public Platform::Com::ComObject<IPropertyPageSite> {
 public:
+    explicit LocaleSite(LCID locale) : m_locale(locale) {}
     HRESULT OnStatusChange(DWORD) override { return S_OK; }
     HRESULT GetLocaleID(LCID* out) override
     {
-        *out = 0x409;
+        *out = m_locale;
         return S_OK;
     }
     HRESULT GetPageContainer(IUnknown**) override { return E_NOTIMPL; }
+
+private:
+    LCID m_locale;
 };
 
 bool isDialogText(UINT id)
@@ -255,7 +261,7 @@ TEST(EnglishLanguageTest, ComponentsStartedUnderTheCLocaleUseTheRegisteredEnglis
     for (const auto& t : startedTexts)
         EXPECT_EQ(t.text(t.id), QLatin1String(t.expected)) << t.expected;
     // Property pages as a sheet takes them in: on their site before their objects, then asked
-    // for their captions.
+    // for their captions. A sheet may name the English locale or just the user's one.
     const struct {
         TevOcx::CTevOlePpg* (*make)();
         const char* title;
@@ -266,16 +272,32 @@ TEST(EnglishLanguageTest, ComponentsStartedUnderTheCLocaleUseTheRegisteredEnglis
         {[]() -> TevOcx::CTevOlePpg* { return new LinkList::CNoLinkPropPage; }, "Print Options"},
         {[]() -> TevOcx::CTevOlePpg* { return new MethodView::CMethodViewPPG; }, "General"},
     };
-    for (const auto& p : pages) {
-        SCOPED_TRACE(p.title);
-        const ComPtr<IPropertyPage> page(static_cast<IPropertyPage*>(p.make()));
-        const ComPtr<IPropertyPageSite> site(new EnglishSite);
-        EXPECT_EQ(page->SetPageSite(site.get()), S_OK);
-        EXPECT_EQ(page->SetObjects(0, nullptr), S_OK);
-        PROPPAGEINFO info;
-        EXPECT_EQ(page->GetPageInfo(&info), S_OK);
-        EXPECT_EQ(info.title, QLatin1String(p.title));
-        page->SetPageSite(nullptr);
+    for (const LCID siteLocale : {LCID(0x409), LOCALE_USER_DEFAULT})
+        for (const auto& p : pages) {
+            SCOPED_TRACE(testing::Message() << p.title << " on a site of locale " << siteLocale);
+            const ComPtr<IPropertyPage> page(static_cast<IPropertyPage*>(p.make()));
+            const ComPtr<IPropertyPageSite> site(new LocaleSite(siteLocale));
+            EXPECT_EQ(page->SetPageSite(site.get()), S_OK);
+            EXPECT_EQ(page->SetObjects(0, nullptr), S_OK);
+            PROPPAGEINFO info;
+            EXPECT_EQ(page->GetPageInfo(&info), S_OK);
+            EXPECT_EQ(info.title, QLatin1String(p.title));
+            page->SetPageSite(nullptr);
+        }
+    // The link list's pages built on such a site: their buttons and labels too.
+    {
+        const ComPtr<IPropertyPageSite> site(new LocaleSite(LOCALE_USER_DEFAULT));
+        auto* links = new LinkList::COCXLinksPropPage;
+        auto* print = new LinkList::CNoLinkPropPage;
+        const ComPtr<IPropertyPage> linksPage(static_cast<IPropertyPage*>(links));
+        const ComPtr<IPropertyPage> printPage(static_cast<IPropertyPage*>(print));
+        linksPage->SetPageSite(site.get());
+        printPage->SetPageSite(site.get());
+        EXPECT_EQ(links->linkStateButton()->text(), QStringLiteral("&View Link State"));
+        EXPECT_EQ(links->includeBox()->text(), QStringLiteral("&Include Settings"));
+        EXPECT_EQ(print->printEveryBox()->text(), QStringLiteral("&Print on Every Page"));
+        linksPage->SetPageSite(nullptr);
+        printPage->SetPageSite(nullptr);
     }
     // A method text control shows its empty text in the site's language, though it was built
     // before the site came.
