@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QTemporaryFile>
 #include <QWidget>
 #include <QtEndian>
@@ -208,6 +209,10 @@ HRESULT CReportFile::ReadVersion(IStorage* storage)
     return S_OK;
 }
 
+namespace {
+Q_LOGGING_CATEGORY(lcReportFile, "orvexa.report.file")
+} // namespace
+
 // ---- Linked objects -----------------------------------------------------------------------------
 
 CReportFile::Relinked CReportFile::relinkedObjects() const
@@ -359,7 +364,11 @@ HRESULT CReportFile::SaveLinkedObjects(const Relinked& relinked, IStorage* targe
             hr = MakeObject(it->first, host.get(), object);
         if (FAILED(hr))
             break;
-        RelinkObject(object.get(), it->second);
+        // The object is printed as it stands even when its client refuses the link, but not silently.
+        if (const HRESULT linked = RelinkObject(object.get(), it->second);
+            FAILED(linked) || linked == S_FALSE)
+            qCWarning(lcReportFile, "The report object \"%s\" is printed without its linked data (0x%08x).",
+                      qUtf8Printable(it->first), unsigned(linked));
         const ComPtr<IPersistStorage> persist = QueryObject<IPersistStorage>(object.get());
         hr = persist ? OleSave(persist.get(), storage.get(), FALSE) : E_NOINTERFACE;
         if (SUCCEEDED(hr))

@@ -200,6 +200,10 @@ signals:
 
 protected:
     void DoPropExchange(TevOcx::CPropExchange* px) override;
+    // The data sets travel with the control's own storage, so that a copy of the control (a
+    // report printed elsewhere, a pasted graph) still draws the curves.
+    HRESULT Load(IStorage* storage) override;
+    HRESULT Save(IStorage* storage, BOOL sameAsLoad) override;
     void OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect& invalid) override;
     UINT GetContextMenuID(const QPoint&) const override { return 1; }
     bool LoadContextMenu(UINT id, QMenu& menu) override;

@@ -4,6 +4,7 @@
 // background printer with its refusals and its output line.
 #include "DocumentFixture.h"
 #include "Testing/OleListing.h"
+#include "Testing/QtWarnings.h"
 
 #include "Report/ReportMaker/ReportFile.h"
 
@@ -293,6 +294,33 @@ TEST_F(BackgroundCopyTest, ACopyRelinksTheClientsObjectsAndKeepsEverythingElseAs
     EXPECT_EQ(without(listing(copy), remade).filter(QStringLiteral("Embedding")).size(), 2)
         << "the picture's storage and its stream";
     EXPECT_TRUE(copiesLeft().isEmpty());
+}
+
+// A client that refuses to link its object does not stop the copy: the object is printed as stored,
+// and the log says which one.
+TEST_F(BackgroundCopyTest, AnObjectWhoseClientRefusesTheLinkIsCopiedAsStoredAndLogged)
+{
+    CRGCntrItem* item = linked(kCopyClient, QStringLiteral("Stored"));
+    const QString storage = QStringLiteral("Embedding %1").arg(item->GetItemNumber());
+    const QString report = saved(QStringLiteral("refused.rpt"));
+    const struct {
+        HRESULT answer;
+        bool logged;
+    } cases[] = {{S_OK, false}, {S_FALSE, true}, {E_FAIL, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        client->results["LinkObject"] = c.answer;
+        CReportFile file;
+        ASSERT_EQ(file.Open(report), S_OK);
+        const QString copy = path(QStringLiteral("refused-copy.rpt"));
+        Testing::ScopedQtWarnings warnings;
+        ASSERT_EQ(file.WriteBackgroundCopy(copy), S_OK);
+        EXPECT_EQ(warnings.warnings().filter(storage).size(), c.logged ? 1 : 0)
+            << warnings.warnings().join(u'\n').toStdString();
+        EXPECT_EQ(labelIn(copy, storage),
+                  c.answer == E_FAIL ? QStringLiteral("Stored") : QStringLiteral("Linked"));
+        QFile::remove(copy);
+    }
 }
 
 TEST_F(BackgroundCopyTest, ARefreshAsksEveryLinkedObjectUntilTheFirstFailure)

@@ -171,6 +171,53 @@ TEST(SpectrumGraph, ADataSetIsDirtyUntilAnyOfItsObjectsSavedItAndAgainAfterAChan
     g->RemoveAllData();
 }
 
+// A copy of the control made from its storage (a report printed by another program) draws the same
+// curves; a later save of fewer sets into that storage leaves none of the earlier ones behind.
+TEST(SpectrumGraph, TheControlsStorageCarriesItsDataSets)
+{
+    ComPtr<ILockBytes> bytes;
+    ASSERT_EQ(CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put()), S_OK);
+    ComPtr<IStorage> storage;
+    ASSERT_EQ(StgCreateDocfileOnILockBytes(bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
+                                           0, storage.put()),
+              S_OK);
+    auto persistOf = [](const Graph& g) {
+        ComPtr<IPersistStorage> persist;
+        g->QueryInterface(IPersistStorage::iid, reinterpret_cast<void**>(persist.put()));
+        return persist;
+    };
+    const double y2[] = {3, 2, 1, 0, -1};
+    {
+        Graph one;
+        ASSERT_TRUE(one->AddData("First", kX, kY, 5, 3, 0x00FF00, 1, 1));
+        ASSERT_TRUE(one->AddData("Second", kX, y2, 5, 3, 0x0000FF, 2, 1));
+        one->ShowDataSet("Second", FALSE);
+        ASSERT_EQ(OleSave(persistOf(one).get(), storage.get(), TRUE), S_OK);
+    }
+    Graph two;
+    ASSERT_EQ(persistOf(two)->Load(storage.get()), S_OK);
+    EXPECT_EQ(persistOf(two)->IsDirty(), S_FALSE);
+    QStringList names;
+    ASSERT_TRUE(two->GetDataSetNames(&names));
+    EXPECT_EQ(names, (QStringList{QStringLiteral("First"), QStringLiteral("Second")}));
+    std::vector<double> x, y;
+    LONG count = 0;
+    ASSERT_TRUE(two->GetDataArrays("Second", &x, &y, &count));
+    EXPECT_EQ(x, std::vector<double>(kX, kX + 5));
+    EXPECT_EQ(y, std::vector<double>(y2, y2 + 5));
+    LONG kind, colour, style, width, marker, colour2;
+    ASSERT_TRUE(two->GetDataAttributes("Second", &kind, &colour, &style, &width, &marker, &colour2));
+    EXPECT_EQ(colour, 0x0000FF);
+    EXPECT_FALSE(two->IsDataSetShown("Second"));
+
+    two->RemoveData("First");
+    ASSERT_EQ(OleSave(persistOf(two).get(), storage.get(), TRUE), S_OK);
+    Graph three;
+    ASSERT_EQ(persistOf(three)->Load(storage.get()), S_OK);
+    ASSERT_TRUE(three->GetDataSetNames(&names));
+    EXPECT_EQ(names, QStringList{QStringLiteral("Second")});
+}
+
 TEST(SpectrumGraph, DataSetObjectSavedAndLoadedIntoASecondGraph)
 {
     Graph one, two;

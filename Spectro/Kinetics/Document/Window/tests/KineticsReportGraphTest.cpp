@@ -3,10 +3,12 @@
 // graph.
 #include "Spectro/Kinetics/Document/Window/tests/KineticsWindowFixture.h"
 
+#include "Platform/Storage/Storage.h"
 #include "Spectro/Kinetics/Document/KineTmcViews.h"
 #include "Spectro/Kinetics/Files/Data/tests/KineticsTestSupport.h"
 #include "Spectro/Kinetics/Files/Graphs/TmcCustomGraph.h"
 #include "Spectro/ModuleFramework/Spectrum.h"
+#include "Spectro/SpectrumGraph/SpectrumGraph.h"
 
 namespace KineticsReportGraphTesting {
 
@@ -93,6 +95,46 @@ TEST_F(KineticsReportGraphTest, GraphObjectsShowTheTimeCoursesTheirLinksNameWith
         if (c.displayMode) {
             EXPECT_EQ(report->displayMode(), c.displayMode);
         }
+    }
+}
+
+// A linked graph object saved (as the report generator writes the copy it prints in another
+// program) and made again from its storage still holds every linked time course with its points.
+TEST_F(KineticsReportGraphTest, ALinkedGraphObjectKeepsItsTimeCoursesInItsStorage)
+{
+    std::unique_ptr<CKineDataBase> made = KineticsTest::course(QStringLiteral("C"), 4, 1.0);
+    ASSERT_TRUE(
+        doc->GetTimeCourseManager()->AddDataSet(file, QStringLiteral("S"), QStringLiteral("C"), made));
+    ASSERT_TRUE(doc->GetTmcViews().ShowTmcDataSet(name("C")));
+    ComPtr<IUnknown> object;
+    ASSERT_EQ(CoCreateInstance(SpectrumGraph::CLSID_SpectrumGraph, object), S_OK);
+    IUnknown* ref = object.get();
+    Platform::Com::Variant links = linkList(QStringLiteral("Overlay Time Course Files"));
+    Platform::Com::Variant copy;
+    ASSERT_EQ(module->LinkObject(&ref, &links, &copy), 1);
+
+    ComPtr<ILockBytes> bytes;
+    ASSERT_EQ(CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put()), S_OK);
+    ComPtr<IStorage> storage;
+    ASSERT_EQ(StgCreateDocfileOnILockBytes(bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
+                                           0, storage.put()),
+              S_OK);
+    ASSERT_EQ(OleSave(object.as<IPersistStorage>().get(), storage.get(), FALSE), S_OK);
+    ComPtr<IUnknown> again;
+    ASSERT_EQ(CoCreateInstance(SpectrumGraph::CLSID_SpectrumGraph, again), S_OK);
+    ASSERT_EQ(again.as<IPersistStorage>()->Load(storage.get()), S_OK);
+
+    const QStringList courses{name("A"), name("B"), name("C")};
+    EXPECT_EQ(shown(again.get()), courses);
+    auto* copied =
+        dynamic_cast<SpectrumGraph::CSpectrumGraph*>(TevOcx::CTevOleControl::FromUnknown(again.get()));
+    ASSERT_TRUE(copied);
+    for (const QString& course : courses) {
+        SCOPED_TRACE(course.toStdString());
+        std::vector<double> x, y;
+        LONG count = 0;
+        ASSERT_TRUE(copied->GetDataArrays(course.toUtf8().constData(), &x, &y, &count));
+        EXPECT_EQ(count, 4);
     }
 }
 
