@@ -29,6 +29,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
+#include <map>
+
 namespace Kinetics {
 
 namespace {
@@ -137,6 +139,23 @@ const CLinkAnalysisData::Pane* analysisPane(int kind)
     }
 }
 
+// The records of the kinds whose links name time-course data sets, resolved alike.
+using TmcRecordMaker = std::unique_ptr<CLinkOcxData> (*)(const CLinkDocument&, IUnknown*, const QStringList&,
+                                                         BOOL);
+
+template <class Record>
+std::unique_ptr<CLinkOcxData> makeTmcRecord(const CLinkDocument& links, IUnknown* object,
+                                            const QStringList& names, BOOL copyLook)
+{
+    return std::make_unique<Record>(links, object, names, copyLook);
+}
+
+const std::map<int, TmcRecordMaker> kTmcRecords = {
+    {KindMethod, &makeTmcRecord<CLinkMethodData>},          {KindEventTable, &makeTmcRecord<CLinkEventData>},
+    {KindActivityTable, &makeTmcRecord<CLinkActivityData>}, {KindMainTable, &makeTmcRecord<CLinkMainTblData>},
+    {KindDataList, &makeTmcRecord<CLinkDataListData>},      {KindLegend, &makeTmcRecord<CLinkLegendData>},
+};
+
 // The record that fills an object of the kind from the resolved names; null when the kind has
 // none (or the names are of data its record cannot show).
 std::unique_ptr<CLinkOcxData> makeRecord(CKineticsDoc& doc, const CLinkDocument& links, int kind,
@@ -144,23 +163,12 @@ std::unique_ptr<CLinkOcxData> makeRecord(CKineticsDoc& doc, const CLinkDocument&
 {
     QStringList names;
     const QString first = texts.value(0);
+    if (const auto tmc = kTmcRecords.find(kind); tmc != kTmcRecords.end()) {
+        if (!doc.GetTmcLinks().ResolveLinkList(texts, names))
+            return nullptr;
+        return tmc->second(links, object, names, copyLook);
+    }
     switch (kind) {
-    case KindMethod:
-        if (!doc.GetTmcLinks().ResolveLinkList(texts, names))
-            return nullptr;
-        return std::make_unique<CLinkMethodData>(links, object, names, copyLook);
-    case KindEventTable:
-        if (!doc.GetTmcLinks().ResolveLinkList(texts, names))
-            return nullptr;
-        return std::make_unique<CLinkEventData>(links, object, names, copyLook);
-    case KindActivityTable:
-        if (!doc.GetTmcLinks().ResolveLinkList(texts, names))
-            return nullptr;
-        return std::make_unique<CLinkActivityData>(links, object, names, copyLook);
-    case KindMainTable:
-        if (!doc.GetTmcLinks().ResolveLinkList(texts, names))
-            return nullptr;
-        return std::make_unique<CLinkMainTblData>(links, object, names, copyLook);
     case KindEnzymeTable: {
         int type = 0;
         const CEnzLinksMgr& enzyme = doc.GetEnzymeLinks();
@@ -168,14 +176,6 @@ std::unique_ptr<CLinkOcxData> makeRecord(CKineticsDoc& doc, const CLinkDocument&
             return nullptr;
         return std::make_unique<CLinkMMOcxData>(links, object, names, copyLook, type);
     }
-    case KindDataList:
-        if (!doc.GetTmcLinks().ResolveLinkList(texts, names))
-            return nullptr;
-        return std::make_unique<CLinkDataListData>(links, object, names, copyLook);
-    case KindLegend:
-        if (!doc.GetTmcLinks().ResolveLinkList(texts, names))
-            return nullptr;
-        return std::make_unique<CLinkLegendData>(links, object, names, copyLook);
     case KindAreaMeter:
     case KindPointFinder:
     case KindPeakFinder:
