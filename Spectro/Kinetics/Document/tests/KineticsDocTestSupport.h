@@ -138,6 +138,18 @@ protected:
         ASSERT_TRUE(saveCourseFile(&writer, path));
     }
 
+    // A time-course file of two storages, "S" with data sets A and B and "T" with C.
+    QString writeCourses(const QString& name)
+    {
+        const QString path = at(name);
+        CKineticsDoc writer;
+        addCourse(&writer, path, QStringLiteral("S"), QStringLiteral("A"));
+        addCourse(&writer, path, QStringLiteral("S"), QStringLiteral("B"));
+        addCourse(&writer, path, QStringLiteral("T"), QStringLiteral("C"));
+        EXPECT_TRUE(saveCourseFile(&writer, path));
+        return path;
+    }
+
     static QStringList heldSets(CKineticsDoc* doc)
     {
         QStringList names;

@@ -72,14 +72,6 @@ inline Platform::Com::Variant shortValue(short value)
     return v;
 }
 
-inline Platform::Com::Variant boolValue(bool value)
-{
-    Platform::Com::Variant v;
-    v.vt = VT_BOOL;
-    v.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
-    return v;
-}
-
 inline ComPtr<IOcxData> ocxData(IUnknown* object)
 {
     ComPtr<IOcxData> data;

@@ -216,7 +216,7 @@ BOOL CLinkDataListData::PrepareObject()
     if (!SetTimeColumnText())
         return FALSE;
     if (IsNamesMode() && m_bCopyLook) {
-        const Variant on = boolValue(true), off = boolValue(false);
+        const Variant on = Variant::fromBool(true), off = Variant::fromBool(false);
         object.method(DISPID_LIST_FREEZEUPDATE, {&on});
         copyProperties(source, object, {DISPID_LIST_STARTVALUE, DISPID_LIST_ENDVALUE, DISPID_LIST_INTERVAL});
         object.method(DISPID_LIST_FREEZEUPDATE, {&off});

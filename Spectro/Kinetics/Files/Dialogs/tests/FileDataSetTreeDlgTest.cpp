@@ -32,17 +32,6 @@ QStringList treeLines(QTreeWidget* tree)
 
 class FileDataSetTreeTest : public KineticsDocFixture {
 protected:
-    // A time-course file of two storages, "S" with A and B and "T" with C.
-    QString writeCourses(const QString& name)
-    {
-        const QString path = at(name);
-        CKineticsDoc writer;
-        addCourse(&writer, path, QStringLiteral("S"), QStringLiteral("A"));
-        addCourse(&writer, path, QStringLiteral("S"), QStringLiteral("B"));
-        addCourse(&writer, path, QStringLiteral("T"), QStringLiteral("C"));
-        EXPECT_TRUE(saveCourseFile(&writer, path));
-        return path;
-    }
     // An enzyme file of the type with one data set "Velocities" in storage "Plate".
     QString writeEnzyme(const QString& name, qint32 type)
     {

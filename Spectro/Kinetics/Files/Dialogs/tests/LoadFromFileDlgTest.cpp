@@ -58,17 +58,6 @@ protected:
         nameEdit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(nameEdit, nullptr);
     }
-    // A time-course file: storage "S" with data sets A and B, "T" with C.
-    QString writeCourses(const QString& name)
-    {
-        const QString path = at(name);
-        CKineticsDoc writer;
-        addCourse(&writer, path, QStringLiteral("S"), QStringLiteral("A"));
-        addCourse(&writer, path, QStringLiteral("S"), QStringLiteral("B"));
-        addCourse(&writer, path, QStringLiteral("T"), QStringLiteral("C"));
-        EXPECT_TRUE(saveCourseFile(&writer, path));
-        return path;
-    }
     // The file name typed into the dialog's name field.
     void typeName(const QString& name)
     {

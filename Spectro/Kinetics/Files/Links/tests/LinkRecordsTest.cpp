@@ -345,15 +345,7 @@ protected:
         ASSERT_TRUE(source->InitGraph(TRUE, 0, 1, 0, FALSE, 8));
         object = made(SpectrumGraph::CLSID_SpectrumGraph);
     }
-    QStringList shown()
-    {
-        Spectrum::CSpectrumOcxWrapper graph;
-        QStringList names;
-        if (graph.AttachControl(object.get()))
-            graph.GetDataNames(&names);
-        graph.DetachControl();
-        return names;
-    }
+    QStringList shown() { return graphNames(object.get()); }
 
     QWidget host;
     CMMCustomGraph* source = nullptr;

@@ -9,6 +9,7 @@
 #include "Spectro/Kinetics/Files/Links/LinkRecords.h"
 #include "Spectro/ModuleFramework/Legend.h"
 #include "Spectro/ModuleFramework/PaneWrappers.h"
+#include "Spectro/ModuleFramework/Spectrum.h"
 #include "Testing/AnalysisPaneFakes/FakePaneControl.h"
 #include "Testing/TestEnvironment.h"
 
@@ -66,6 +67,17 @@ inline ComPtr<IUnknown> made(REFCLSID clsid)
     ComPtr<IUnknown> object;
     EXPECT_EQ(CoCreateInstance(clsid, object), S_OK);
     return object;
+}
+
+// The names of the data sets a graph object shows.
+inline QStringList graphNames(IUnknown* object)
+{
+    Spectrum::CSpectrumOcxWrapper graph;
+    QStringList names;
+    if (graph.AttachControl(object))
+        graph.GetDataNames(&names);
+    graph.DetachControl();
+    return names;
 }
 
 // A time-course manager with data sets A, B and C in storage S and D in T of one file, three

@@ -62,15 +62,7 @@ protected:
         return control ? control->dataSetNameFormat() : -1;
     }
     QByteArray key(const char* set) const { return name(set).toUtf8(); }
-    QStringList shown()
-    {
-        Spectrum::CSpectrumOcxWrapper graph;
-        QStringList names;
-        if (graph.AttachControl(object.get()))
-            graph.GetDataNames(&names);
-        graph.DetachControl();
-        return names;
-    }
+    QStringList shown() { return graphNames(object.get()); }
     long colourOf(const char* set)
     {
         Spectrum::CSpectrumOcxWrapper graph;
