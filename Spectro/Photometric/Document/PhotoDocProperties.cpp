@@ -50,7 +50,9 @@ int CPhotoDocProperties::runSheet(int page, bool mayCancel)
         sheet.LoadFromFileProperties(*record);
         // The file's whole path: the page completes a bare name with the data folder, and would
         // take the title's bare name for another name and refuse its own existing file.
-        sheet.SetNewFileName(!alternate.isEmpty() ? alternate : m_doc.HasName() ? m_doc.GetPathName() : title);
+        sheet.SetNewFileName(!alternate.isEmpty() ? alternate
+                             : m_doc.HasName()    ? m_doc.GetPathName()
+                                                  : title);
         sheet.SetDocumentPath(m_doc.GetPathName());
         sheet.SetDocumentFlag(m_doc.GetChangeMarker());
         sheet.SetEditLock(m_doc.HasRight(QStringLiteral("Overwrite Data")));
