@@ -147,6 +147,8 @@ CPhotoDoc::CPhotoDoc()
     m_pReading = std::make_unique<CPhotoReading>(*this);
     m_pDocCommands = std::make_unique<CPhotoDocCommands>(*this);
     m_pFiles = std::make_unique<CPhotoDocFiles>(*this);
+    // File > Properties: the sheet on the document's own record.
+    m_pDocCommands->SetFileProperties([this](int page) { m_pFiles->Properties().ShowFileProperties(page); });
     m_sampleLineDefaults.colour = 0x0000FF;
     m_sampleLineDefaults.lineType = 5;
     m_sampleLineDefaults.lineWidth = 1;

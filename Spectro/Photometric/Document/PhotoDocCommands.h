@@ -76,7 +76,7 @@ public:
     // How Clear Table saves a modified document before it clears; by default the document's Save
     // (the alternate path, its own file within the rights, else Save As).
     void SetSaveHandler(std::function<BOOL()> save) { m_save = std::move(save); }
-    // The file properties, run by that command (none installed: the command does nothing).
+    // The file properties, run by that command (the document installs its own sheet).
     void SetFileProperties(std::function<void(int page)> show) { m_fileProperties = std::move(show); }
 
     // What the document adds to its controls' context menus.

@@ -788,6 +788,10 @@ bool CPhotoDoc::LoadFromStorage(IStorage* root)
                     m_pMethodSheet->Method().ClearStandardsOnly();
                 standardsOnlySet = false;
                 check(hr, kMethod, m_pMethodSheet->Method().LastProblem(), false);
+                // The method text (which the file properties and the method report item copy)
+                // describes the method just read, not the one before.
+                if (m_pMethodControl)
+                    m_pMethodControl->UpdateText();
             }
             if (standardsOnlySet) {
                 m_pMethodSheet->Method().ClearStandardsOnly();

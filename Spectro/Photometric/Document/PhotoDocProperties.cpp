@@ -48,7 +48,11 @@ int CPhotoDocProperties::runSheet(int page, bool mayCancel)
     for (;;) {
         CFilePropSheet sheet(kFilePropertiesCaption, nullptr, UINT(page));
         sheet.LoadFromFileProperties(*record);
-        sheet.SetNewFileName(alternate.isEmpty() ? title : alternate);
+        // The file's whole path: the page completes a bare name with the data folder, and would
+        // take the title's bare name for another name and refuse its own existing file.
+        sheet.SetNewFileName(!alternate.isEmpty() ? alternate
+                             : m_doc.HasName()    ? m_doc.GetPathName()
+                                                  : title);
         sheet.SetDocumentPath(m_doc.GetPathName());
         sheet.SetDocumentFlag(m_doc.GetChangeMarker());
         sheet.SetEditLock(m_doc.HasRight(QStringLiteral("Overwrite Data")));

@@ -12,7 +12,9 @@
 
 #include "Spectro/Photometric/Document/InstrumentSettingsFile.h"
 #include "Spectro/Photometric/Document/PhotoDocCommands.h"
+#include "Spectro/Photometric/Document/PhotoDocFiles.h"
 #include "Spectro/Photometric/Document/PhotoReading.h"
+#include "Spectro/Photometric/Method/FilePropSheet.h"
 #include "Spectro/Photometric/Method/PhotoManipSheet.h"
 #include "Spectro/Photometric/Method/PhotoMethodSht.h"
 #include "Spectro/Photometric/Method/TransformData.h"
@@ -496,6 +498,23 @@ TEST_F(PhotoDocCommandsTest, ManipulationOffersTheMethodsWavelengthsAsSourceColu
     const CManipData& settings = doc->GetManipSheet()->Data();
     EXPECT_EQ(settings.Transforms().SourceColumns, names);
     EXPECT_EQ(settings.GlpMode, doc->IsGLPCompliant() ? 1 : 0);
+}
+
+// File > Properties shows the sheet on the document's own record.
+TEST_F(PhotoDocCommandsTest, FilePropertiesShowsTheDocumentsFilePropertiesSheet)
+{
+    CPhotoDoc* doc = makeDocument({500.0});
+    doc->GetFileProperties()->Title = QStringLiteral("Assay");
+    QString shownTitle;
+    Files(*doc).Properties().SetSheetRunner([&](CFilePropSheet& sheet) {
+        shownTitle = sheet.SummaryPage().m_strTitle;
+        return int(QDialog::Rejected);
+    });
+    CCmdUI ui(CPhotoDocCommands::ID_FILE_PROPERTIES);
+    doc->GetDocumentCommands().OnUpdateCommand(CPhotoDocCommands::ID_FILE_PROPERTIES, &ui);
+    EXPECT_TRUE(!ui.enableSet() || ui.enabled());
+    EXPECT_TRUE(doc->GetDocumentCommands().OnCommand(CPhotoDocCommands::ID_FILE_PROPERTIES));
+    EXPECT_EQ(shownTitle, QStringLiteral("Assay"));
 }
 
 } // namespace

@@ -710,6 +710,27 @@ TEST_F(PhotoDocSaveAsTest, ThePropertiesSheetRenamesAndTheTitlesOwnNameTakesTheR
     EXPECT_EQ(doc->GetSaveCounter(), 5);
 }
 
+// A saved file's sheet offers the file's whole path, so that looking at its properties under
+// security without "Overwrite Data" is not taken for a rename onto an existing file.
+TEST_F(PhotoDocSaveAsTest, ThePropertiesSheetOffersTheSavedFilesWholePath)
+{
+    container->securityEnable = 1;
+    const QString path = at(QStringLiteral("assay.pho"));
+    CPhotoDoc* doc = namedDocument(path, {QStringLiteral("Overwrite Data")});
+    ASSERT_TRUE(QFileInfo::exists(path));
+    QString offered;
+    Files(*doc).Properties().SetSheetRunner([&](CFilePropSheet& sheet) {
+        offered = sheet.SummaryPage().m_strFileName;
+        return int(IDOK);
+    });
+    messages.clear();
+    EXPECT_EQ(Files(*doc).Properties().ShowFileProperties(0), IDOK);
+    EXPECT_EQ(offered, path);
+    EXPECT_TRUE(messages.ids().isEmpty());
+    EXPECT_TRUE(doc->GetAlternateSavePath().isEmpty());
+    EXPECT_FALSE(Files(*doc).Properties().HasNewName());
+}
+
 TEST_F(PhotoDocSaveAsTest, AModeChangeGoesIntoTheFileHistory)
 {
     CPhotoDoc* doc = makeDocument();
