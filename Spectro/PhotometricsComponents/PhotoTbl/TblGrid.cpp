@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
@@ -890,6 +891,21 @@ void CTblGrid::mouseReleaseEvent(QMouseEvent* event)
             m_control.ToggleExclude(short(row), short(col));
     }
     m_control.SetTableActiveState(TRUE);
+}
+
+void CTblGrid::focusInEvent(QFocusEvent* event)
+{
+    CGXGridWnd::focusInEvent(event);
+    // The focus coming back with its window, from an editor or a menu is no choice of a table.
+    switch (event->reason()) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+        m_control.SetTableActiveState(TRUE);
+        break;
+    default:
+        break;
+    }
 }
 
 } // namespace PhotoTbl

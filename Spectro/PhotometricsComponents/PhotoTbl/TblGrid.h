@@ -162,6 +162,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // Reached by keys (Tab, Shift+Tab, a window's pane key), the table becomes the active one as
+    // by a click.
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     // The changed cell handed to the table; 1 when taken.
