@@ -117,6 +117,9 @@ QJsonObject describe(const QWidget* w)
     if (auto* v = qobject_cast<const QAbstractItemView*>(w); v && v->model()) {
         o[QStringLiteral("rows")] = v->model()->rowCount(v->rootIndex());
         o[QStringLiteral("current")] = v->currentIndex().data().toString();
+        // A check list's current item: whether it is checked.
+        if (const QVariant check = v->currentIndex().data(Qt::CheckStateRole); check.isValid())
+            o[QStringLiteral("currentChecked")] = check.toInt() == Qt::Checked;
     }
     if (auto* menu = qobject_cast<const QMenu*>(w)) {
         QJsonArray items, disabled;
