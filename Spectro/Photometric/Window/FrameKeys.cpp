@@ -40,7 +40,8 @@ void CPhotoChildFrame::ActivateNextPane()
     for (int step = 1; step <= kPaneCount; ++step) {
         const int next = (from + step) % kPaneCount;
         if (IsPaneShown(next) && m_views[size_t(next)]) {
-            m_views[size_t(next)]->setFocus(Qt::ShortcutFocusReason);
+            // As Tab would reach it: a table reached so becomes the active table.
+            m_views[size_t(next)]->setFocus(Qt::TabFocusReason);
             SetActiveView(m_views[size_t(next)]);
             return;
         }

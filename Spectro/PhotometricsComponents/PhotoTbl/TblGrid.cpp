@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
@@ -896,16 +895,10 @@ void CTblGrid::mouseReleaseEvent(QMouseEvent* event)
 void CTblGrid::focusInEvent(QFocusEvent* event)
 {
     CGXGridWnd::focusInEvent(event);
-    // The focus coming back with its window, from an editor or a menu is no choice of a table.
-    switch (event->reason()) {
-    case Qt::TabFocusReason:
-    case Qt::BacktabFocusReason:
-    case Qt::ShortcutFocusReason:
+    // The keyboard's way to choose the table that readings and commands go to. Focus that the
+    // program moves itself (a closed dialog, another pane shown) leaves the active table as it is.
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
         m_control.SetTableActiveState(TRUE);
-        break;
-    default:
-        break;
-    }
 }
 
 } // namespace PhotoTbl

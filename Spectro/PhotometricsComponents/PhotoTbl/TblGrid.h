@@ -162,8 +162,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    // Reached by keys (Tab, Shift+Tab, a window's pane key), the table becomes the active one as
-    // by a click.
+    // Tab into the grid makes its table the active one, as a click does.
     void focusInEvent(QFocusEvent* event) override;
 
 private:

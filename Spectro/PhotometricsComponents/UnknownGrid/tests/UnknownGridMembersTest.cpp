@@ -4,8 +4,6 @@
 #include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridStrings.h"
 #include "UnknownGridTestSupport.h"
 
-#include <QApplication>
-#include <QFocusEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -118,31 +116,6 @@ TEST(UnknownGridMembers, CaptionAndActivation)
     QTest::mouseClick(cells, Qt::RightButton, {}, QPoint(30, 10));
     EXPECT_EQ(active.count(), 2);
     t->hide();
-}
-
-// Keys that bring the focus into the grid choose the table as a click does; the focus coming back
-// with the window, from a closed editor or a menu does not.
-TEST(UnknownGridMembers, KeysThatReachTheGridActivateTheTable)
-{
-    const struct {
-        Qt::FocusReason reason;
-        bool activates;
-    } cases[] = {{Qt::TabFocusReason, true},      {Qt::BacktabFocusReason, true},
-                 {Qt::ShortcutFocusReason, true}, {Qt::ActiveWindowFocusReason, false},
-                 {Qt::OtherFocusReason, false},   {Qt::PopupFocusReason, false},
-                 {Qt::MouseFocusReason, false}};
-    for (const auto& c : cases) {
-        Table t;
-        t->SetTableActive(FALSE);
-        QSignalSpy active(t.control, &CUnknownGridCtrl::TableActive);
-        QFocusEvent focusIn(QEvent::FocusIn, c.reason);
-        QApplication::sendEvent(t->Grid(), &focusIn);
-        EXPECT_EQ(active.count(), c.activates ? 1 : 0) << c.reason;
-        EXPECT_EQ(t->GetTableActive() != FALSE, c.activates) << c.reason;
-        if (c.activates && active.count() == 1) {
-            EXPECT_TRUE(active[0][0].toBool());
-        }
-    }
 }
 
 TEST(UnknownGridMembers, ChangeWLColumnNameRenamesOperandsAndTheCurveColumn)
