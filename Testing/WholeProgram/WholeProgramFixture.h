@@ -63,6 +63,8 @@ inline const PrintCommands kSpectrumPrintCommands{{QStringLiteral("Alt+F"), QStr
                                                   {QStringLiteral("Alt+F"), QStringLiteral("P")}};
 inline const PrintCommands kKineticsPrintCommands{
     {QStringLiteral("Ctrl+T")}, QStringLiteral("Kinetics::CViewSettings"), {QStringLiteral("Ctrl+P")}};
+inline const PrintCommands kPhotometricPrintCommands{
+    {QStringLiteral("Ctrl+T")}, QStringLiteral("Photometric::CPhotoSettingsSheet"), {QStringLiteral("Ctrl+P")}};
 
 // What the kinetics window shows of its data sets.
 struct KineticsView {
@@ -302,6 +304,32 @@ protected:
     static Table sampleTable(RemoteProgram& program);
     // What the window keys go to shows, widget by widget.
     static QString methodScreenOf(RemoteProgram& program);
+
+    // Printing through the print presets, the steps of printPresetReportInTheBackground apart
+    // (ReportSteps.cpp): the window's settings sheet sets the item's preset to the report; the
+    // window's print command prints it in the background into the reports folder's "Printed"
+    // folder, whose new PDF then holds each of mustHold.
+    void choosePrintPreset(RemoteProgram& program, const QString& report, const QString& item,
+                           const PrintCommands& commands);
+    void printInTheBackground(RemoteProgram& program, const QString& report, const PrintCommands& commands,
+                              const QStringList& mustHold = {}, QString* printedPdf = nullptr);
+    // The first page of a printed PDF drawn into a picture that goes with the screenshots.
+    static void renderFirstPage(const QString& pdf, const QString& step);
+
+    // The photometric sample table printed through its preset (PhotometricPrintSteps.cpp).
+    // Shift+F6 until the focus is in the sample table and, the instrument connected, the read
+    // button reads the next sample ("Read Next Unknown").
+    void activateSampleTableByShiftF6(RemoteProgram& program);
+    // In the report window: Insert > Insert Object > Photometric > Sample Table, its link to the
+    // photometric window's sample table checked on the pinned sheet's data links page, the report
+    // saved as that file of the reports folder (reportsFile gives its path).
+    void samplesReportByKeys(RemoteProgram& program, const QString& fileName);
+    static QString reportsFile(const QString& fileName);
+    // Ctrl+T in the photometric window: the item's print preset set to the report.
+    void setPhotometricPrintPreset(RemoteProgram& program, const QString& item, const QString& report);
+    // Ctrl+P with the sample pane active: the report printed into a new PDF holding each of mustHold;
+    // its first page drawn for the screenshots.
+    void printSampleTableByCtrlP(RemoteProgram& program, const QString& report, const QStringList& mustHold);
 
     // Steps of the photometric module with other files (PhotometricImportSteps.cpp).
     // Started and logged in, Window > Close All, then a photometric window with a new document.
