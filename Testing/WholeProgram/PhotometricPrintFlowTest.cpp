@@ -20,12 +20,12 @@ TEST_F(WholeProgramTest, ThePhotometricSampleTablePrintsThroughItsPresetByCtrlP)
     // Window > Close All: the windows the cases before left open to come back stay closed.
     ASSERT_NO_FATAL_FAILURE(menuPath(*program, {QStringLiteral("Alt+W"), QStringLiteral("A")}));
     ASSERT_NO_FATAL_FAILURE(openModuleWindow(*program, QStringLiteral("Photometric")));
-    ASSERT_TRUE(Testing::waitFor(
-        [&] { return !widget(*program, QStringLiteral("SampleTablePane")).isEmpty(); }, 60s))
+    ASSERT_TRUE(
+        Testing::waitFor([&] { return !widget(*program, QStringLiteral("SampleTablePane")).isEmpty(); }, 60s))
         << program->state().describe().toStdString();
-    ASSERT_NO_FATAL_FAILURE(photometricMethodWizardByKeys(*program, QStringLiteral("565"), QStringLiteral("mg/l"),
-                                                          machine->accounts.first.home +
-                                                              QStringLiteral("/printed.pho")));
+    ASSERT_NO_FATAL_FAILURE(
+        photometricMethodWizardByKeys(*program, QStringLiteral("565"), QStringLiteral("mg/l"),
+                                      machine->accounts.first.home + QStringLiteral("/printed.pho")));
     ASSERT_NO_FATAL_FAILURE(connectPhotometerByF9(*program));
     ASSERT_NO_FATAL_FAILURE(activateSampleTableByShiftF6(*program));
 
