@@ -5,6 +5,7 @@
 
 #include "Common/TevUtil/RecordingMessageService.h"
 #include "Container/Interfaces/ILIMSConnection.h"
+#include "Platform/Storage/Storage.h"
 #include "Spectro/Photometric/Controls/TableGrids.h"
 #include "Spectro/Photometric/Document/PhotoDocFiles.h"
 #include "Spectro/Photometric/Document/PhotoHostedControls.h"
@@ -22,7 +23,6 @@
 #include "Testing/ContainerFakes/FakeLIMSConnection.h"
 #include "Testing/ControlRegistration.h"
 #include "Testing/TestEnvironment.h"
-#include "Platform/Storage/Storage.h"
 
 #include <QDate>
 #include <QDir>
@@ -347,7 +347,8 @@ TEST_F(PhotoDocSaveTest, TheSaveCommandUnderGlpTellsOnceThenWritesTheFileTheShee
         const char* name;
         QString typed; // the Summary tab's new name; empty: the wizard's kept
     };
-    const Case cases[] = {{"the wizard's name kept", {}}, {"a new name typed", QStringLiteral("renamed.pho")}};
+    const Case cases[] = {{"the wizard's name kept", {}},
+                          {"a new name typed", QStringLiteral("renamed.pho")}};
     container->glpCompliant = 1;
     container->securityEnable = 1;
     int index = 0;
@@ -399,7 +400,8 @@ TEST_F(PhotoDocSaveTest, ASaveThatCannotKnowTheKindOfFileSaysSo)
     messages.clear();
     EXPECT_FALSE(Files(*doc).DoFileSave());
     ASSERT_EQ(messages.messages().size(), 1);
-    EXPECT_TRUE(messages.messages().first().text.contains(target)) << messages.messages().first().text.toStdString();
+    EXPECT_TRUE(messages.messages().first().text.contains(target))
+        << messages.messages().first().text.toStdString();
     EXPECT_TRUE(messages.messages().first().text.contains(QStringLiteral("no file kind")));
     EXPECT_EQ(status.last(), QStringLiteral("Error saving ") + target);
     EXPECT_FALSE(QFileInfo::exists(target));
