@@ -5,26 +5,9 @@
 #include "Testing/WholeProgram/WholeProgramFixture.h"
 
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
 
 namespace WholeProgram {
 namespace {
-
-// The rows of the standard table's grid, each its cells joined by tabs.
-QStringList standardRows(RemoteProgram& program)
-{
-    for (const QJsonValue& grid : program.find(QStringLiteral("PhotoTbl::CTblGrid"), true)) {
-        const QJsonObject o = grid.toObject();
-        if (o.value(QStringLiteral("owner")).toString() != QStringLiteral("Standard Table"))
-            continue;
-        QStringList rows;
-        for (const QJsonValue& row : o.value(QStringLiteral("cells")).toArray())
-            rows << row.toString();
-        return rows;
-    }
-    return {};
-}
 
 TEST_F(WholeProgramTest, ATypedStandardIsSavedByCtrlSAndTheProgramEndsByAltF4)
 {
@@ -44,16 +27,17 @@ TEST_F(WholeProgramTest, ATypedStandardIsSavedByCtrlSAndTheProgramEndsByAltF4)
     ASSERT_NO_FATAL_FAILURE(
         photometricMethodWizardByKeys(*program, QStringLiteral("565"), QStringLiteral("mg/l"), path));
     ASSERT_NO_FATAL_FAILURE(connectPhotometerByF9(*program));
-    // A standard typed into the grid's first row: the table has a row, the document a change.
+    // A standard typed into the grid's first row (not read: the save leaves it out after asking).
+    ASSERT_NO_FATAL_FAILURE(focusPhotometricTable(*program, QStringLiteral("Standard Table")));
     ASSERT_TRUE(program->type(QStringLiteral("S1")));
     ASSERT_TRUE(program->key(QStringLiteral("Return")));
     ASSERT_TRUE(Testing::waitFor(
         [&] {
-            const QStringList rows = standardRows(*program);
-            return !rows.isEmpty() && rows.first().startsWith(QStringLiteral("S1\tStandard\t"));
+            return cellOf(photometricGrid(*program, QStringLiteral("Standard Table")), 0,
+                          QStringLiteral("Sample ID")) == QStringLiteral("S1");
         },
         60s))
-        << QJsonDocument(program->find(QStringLiteral("PhotoTbl::CTblGrid"), true)).toJson().toStdString();
+        << methodScreenOf(*program).toStdString();
     shot(*program, QStringLiteral("photometric-standard-typed"), true);
 
     ASSERT_NO_FATAL_FAILURE(savePhotometricByCtrlS(*program, path));
