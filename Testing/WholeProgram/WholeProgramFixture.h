@@ -364,6 +364,16 @@ protected:
     // the column names, every kind's record and every list entry ("Kind/Entry"), each written again
     // by its own Serialize; problem names what could not be read.
     static QMap<QString, QByteArray> methodRecordsOf(const QString& file, QString& problem);
+
+    // Saving in the photometric window (PhotometricSaveSteps.cpp).
+    // Ctrl+S: the rights notice (Return), the File Properties sheet (its Filename made path,
+    // Return) and the question about rows never read (Yes) when they come, each once; then path is
+    // a compound file written now, the status pane names it and File > Save is disabled.
+    void savePhotometricByCtrlS(RemoteProgram& program, const QString& path);
+    // Alt+F4: the program ends; a changed document was saved to path on the way out (GLP).
+    void quitSavingPhotometric(RemoteProgram& program, const QString& path);
+    // Whether the photometric window's File > Save is enabled, read from the menu by keys.
+    ::testing::AssertionResult photometricSaveEnabled(RemoteProgram& program, bool& enabled);
 };
 
 } // namespace WholeProgram

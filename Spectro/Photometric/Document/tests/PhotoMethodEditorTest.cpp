@@ -272,6 +272,11 @@ TEST_F(PhotoDocTableCommandsTest, TheWizardsFinishNamesTheNextSaveAndTheOrdinary
     EXPECT_EQ(StgIsStorageFile(proposed), S_OK);
     EXPECT_EQ(CPhotoDocFiles::CheckFileToOpen(proposed, &kind), TRUE);
     EXPECT_EQ(kind, 2);
+    // Closing, the window goes first and its tables with it; the document then goes quietly.
+    delete doc->GetStandardGrid();
+    delete doc->GetSampleGrid();
+    delete doc->GetSepGrid();
+    docs.clear();
 }
 
 } // namespace
