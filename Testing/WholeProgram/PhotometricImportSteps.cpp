@@ -211,11 +211,17 @@ void WholeProgramTest::dialogPastRightsNotice(RemoteProgram& program, QStringLis
     const auto ready = [&](const WindowState& s) {
         return s.activeTitle() == dialog && s.focusName() == QStringLiteral("fileNameEdit");
     };
+    // The menu's key, then, once the menu is open (the notice may come instead), its item's.
     const auto press = [&] {
-        if (keys.size() > 1) {
-            ASSERT_NO_FATAL_FAILURE(menuPath(program, keys));
-        } else {
-            ASSERT_TRUE(program.key(keys.first()));
+        ASSERT_TRUE(program.key(keys.first()));
+        if (keys.size() < 2)
+            return;
+        ASSERT_TRUE(program.waitUntil(
+            [&](const WindowState& s) { return s.activeClass() == QStringLiteral("QMenu") || notice(s); },
+            60s))
+            << keys.first().toStdString() << " opened no menu: " << methodScreenOf(program).toStdString();
+        if (!notice(program.last())) {
+            ASSERT_TRUE(program.key(keys.at(1)));
         }
     };
     ASSERT_NO_FATAL_FAILURE(press());
