@@ -1,5 +1,5 @@
-// The photometric steps of the whole-program tests around other files, by keys alone: readings
-// into the standard and sample tables, Save As in a chosen type, File > Open, and the method of a
+// The photometric steps of the whole-program tests around other files, by keys alone: standards
+// entered into the standard table, Save As in a chosen type, File > Open, and the method of a
 // saved file as the module's own reader sees it.
 #include "Platform/Archive/Archive.h"
 #include "Platform/Storage/Storage.h"
@@ -57,15 +57,11 @@ void WholeProgramTest::startPhotometricWindow(RemoteProgram*& program)
         << program->state().describe().toStdString();
 }
 
-// File > New; a question about the changes is answered No.
+// File > New; a question about the changes is answered No. The method stays.
 void WholeProgramTest::newPhotometricDocument(RemoteProgram& program)
 {
     ASSERT_NO_FATAL_FAILURE(menuPath(program, {QStringLiteral("Alt+F"), QStringLiteral("N")}));
-    if (program.waitUntil(
-            [](const WindowState& s) { return s.activeClass() == QStringLiteral("QMessageBox"); }, 10s)) {
-        shot(program, QStringLiteral("photometric-new-question"));
-        ASSERT_TRUE(program.key(QStringLiteral("Alt+N")));
-    }
+    ASSERT_NO_FATAL_FAILURE(answerNo(program, QStringLiteral("photometric-new-question")));
     ASSERT_TRUE(waitForMainFrame(program));
     ASSERT_TRUE(Testing::waitFor(
         [&] {
@@ -77,11 +73,13 @@ void WholeProgramTest::newPhotometricDocument(RemoteProgram& program)
         << methodScreenOf(program).toStdString();
 }
 
-// F9 connects unless the window is connected already.
-void WholeProgramTest::connectedPhotometer(RemoteProgram& program)
+// A question that comes answered No.
+void WholeProgramTest::answerNo(RemoteProgram& program, const QString& step)
 {
-    if (!toolButtonEnabled(program, QStringLiteral("Disconnect From Instrument (F10)"))) {
-        ASSERT_NO_FATAL_FAILURE(connectPhotometerByF9(program));
+    if (program.waitUntil(
+            [](const WindowState& s) { return s.activeClass() == QStringLiteral("QMessageBox"); }, 10s)) {
+        shot(program, step);
+        ASSERT_TRUE(program.key(QStringLiteral("Alt+N")));
     }
 }
 
@@ -111,7 +109,7 @@ QString WholeProgramTest::cellOf(const Table& table, int row, const QString& col
     return table.rows.at(row).at(at);
 }
 
-// The grid of that table gets the focus by Tab, which makes the table the active one.
+// The grid of that table gets the focus by Tab.
 void WholeProgramTest::focusPhotometricTable(RemoteProgram& program, const QString& owner)
 {
     const auto inGrid = [&] {
@@ -146,24 +144,6 @@ void WholeProgramTest::tabToColumn(RemoteProgram& program, const QString& owner,
         << QJsonDocument(current()).toJson().toStdString();
 }
 
-// In the standard table, for each concentration: the next row's concentration typed, the
-// simulator given that concentration, F9 reads the row.
-void WholeProgramTest::readStandardsByF9(RemoteProgram& program, const QStringList& concentrations,
-                                         const QString& reading)
-{
-    for (qsizetype i = 0; i < concentrations.size(); ++i) {
-        ASSERT_NO_FATAL_FAILURE(enterStandard(program, int(i), concentrations.at(i)));
-        ASSERT_TRUE(tellSimulator(QStringLiteral("concentration ") + concentrations.at(i)));
-        ASSERT_TRUE(program.key(QStringLiteral("F9")));
-        ASSERT_TRUE(Testing::waitFor(
-            [&] { return !cellOf(photometricGrid(program, kStandardTable), int(i), reading).isEmpty(); },
-            60s))
-            << methodScreenOf(program).toStdString() << "\n"
-            << QJsonDocument(program.find(QStringLiteral("QToolButton"))).toJson().toStdString();
-        shot(program, QStringLiteral("standard-read-%1").arg(i + 1), true);
-    }
-}
-
 // The standard of that row (from 0, the next one to enter) by keys: its sample id "S<row + 1>"
 // typed first, then Tab to its concentration.
 void WholeProgramTest::enterStandard(RemoteProgram& program, int row, const QString& concentration)
@@ -171,6 +151,7 @@ void WholeProgramTest::enterStandard(RemoteProgram& program, int row, const QStr
     ASSERT_NO_FATAL_FAILURE(focusPhotometricTable(program, kStandardTable));
     ASSERT_NO_FATAL_FAILURE(tabToColumn(program, kStandardTable, QStringLiteral("Sample ID")));
     ASSERT_TRUE(program.type(QStringLiteral("S%1").arg(row + 1)));
+    ASSERT_TRUE(program.key(QStringLiteral("Return")));
     ASSERT_NO_FATAL_FAILURE(tabToColumn(program, kStandardTable, QStringLiteral("Conc")));
     ASSERT_TRUE(program.type(concentration));
     ASSERT_TRUE(program.key(QStringLiteral("Return")));
@@ -184,52 +165,13 @@ void WholeProgramTest::enterStandard(RemoteProgram& program, int row, const QStr
     shot(program, QStringLiteral("standard-entered-%1").arg(row + 1), true);
 }
 
-// The sample table made active; for each concentration the simulator is given it and F9 reads
-// the next sample.
-void WholeProgramTest::readSamplesByF9(RemoteProgram& program, const QStringList& concentrations)
-{
-    ASSERT_NO_FATAL_FAILURE(focusPhotometricTable(program, kSampleTable));
-    const qsizetype before = photometricGrid(program, kSampleTable).rows.size();
-    for (qsizetype i = 0; i < concentrations.size(); ++i) {
-        ASSERT_TRUE(tellSimulator(QStringLiteral("concentration ") + concentrations.at(i)));
-        ASSERT_TRUE(program.key(QStringLiteral("F9")));
-        ASSERT_TRUE(Testing::waitFor(
-            [&] { return photometricGrid(program, kSampleTable).rows.size() > before + i; }, 60s))
-            << methodScreenOf(program).toStdString();
-    }
-    shot(program, QStringLiteral("samples-read"), true);
-}
-
 // File > Save As: the type of that filter text chosen in the dialog's list, whose explanation
 // then reads explanation; the path typed; Return.
 void WholeProgramTest::photometricSaveAs(RemoteProgram& program, const QString& type,
                                          const QString& explanation, const QString& path)
 {
-    ASSERT_NO_FATAL_FAILURE(menuPath(program, {QStringLiteral("Alt+F"), QStringLiteral("A")}));
-    // Without the right to overwrite, the first change is told once, with the file properties
-    // for a new name; then Save As again.
-    if (program.waitUntil(
-            [](const WindowState& s) { return s.activeClass() == QStringLiteral("QMessageBox"); }, 5s)) {
-        EXPECT_TRUE(
-            program.last().activeText().startsWith(QStringLiteral("You have just modified data now.")))
-            << program.last().activeText().toStdString();
-        shot(program, QStringLiteral("photometric-rights-notice"));
-        ASSERT_TRUE(program.key(QStringLiteral("Return")));
-        ASSERT_TRUE(program.waitUntil(
-            [](const WindowState& s) { return s.activeTitle() == QStringLiteral("File Properties"); }, 60s))
-            << methodScreenOf(program).toStdString();
-        shot(program, QStringLiteral("photometric-rights-notice-properties"));
-        ASSERT_TRUE(program.key(QStringLiteral("Return")));
-        ASSERT_TRUE(waitForMainFrame(program));
-        ASSERT_NO_FATAL_FAILURE(menuPath(program, {QStringLiteral("Alt+F"), QStringLiteral("A")}));
-    }
-    ASSERT_TRUE(program.waitUntil(
-        [](const WindowState& s) {
-            return s.activeTitle() == QStringLiteral("Save As") &&
-                   s.focusName() == QStringLiteral("fileNameEdit");
-        },
-        60s))
-        << methodScreenOf(program).toStdString();
+    ASSERT_NO_FATAL_FAILURE(dialogPastRightsNotice(program, {QStringLiteral("Alt+F"), QStringLiteral("A")},
+                                                   QStringLiteral("Save As")));
     for (int i = 0; i < 10 && program.state().focusName() != QStringLiteral("fileTypeCombo"); ++i)
         ASSERT_TRUE(program.key(QStringLiteral("Tab")));
     ASSERT_EQ(program.state().focusName(), QStringLiteral("fileTypeCombo"))
@@ -254,17 +196,66 @@ void WholeProgramTest::photometricSaveAs(RemoteProgram& program, const QString& 
         << methodScreenOf(program).toStdString();
 }
 
+// The keys of a command (a menu path, or one key) pressed until its file dialog of that title has
+// the focus in its file name. The notice that a change cannot overwrite the file under the user's
+// rights, which the Save command's update posts once, may come first or over the dialog: it is
+// answered OK, and OK to the file properties that follow. After them the keys go on where the
+// notice left them: the menu bar in its keyboard mode takes a menu's letter without Alt, and the
+// dialog takes its name's mnemonic.
+void WholeProgramTest::dialogPastRightsNotice(RemoteProgram& program, QStringList keys, const QString& dialog)
+{
+    const auto notice = [](const WindowState& s) {
+        return s.activeClass() == QStringLiteral("QMessageBox") &&
+               s.activeText().startsWith(QStringLiteral("You have just modified data now."));
+    };
+    const auto ready = [&](const WindowState& s) {
+        return s.activeTitle() == dialog && s.focusName() == QStringLiteral("fileNameEdit");
+    };
+    // The menu's key, then, once the menu is open (the notice may come instead), its item's.
+    const auto press = [&] {
+        ASSERT_TRUE(program.key(keys.first()));
+        if (keys.size() < 2)
+            return;
+        ASSERT_TRUE(program.waitUntil(
+            [&](const WindowState& s) { return s.activeClass() == QStringLiteral("QMenu") || notice(s); },
+            60s))
+            << keys.first().toStdString() << " opened no menu: " << methodScreenOf(program).toStdString();
+        if (!notice(program.last())) {
+            ASSERT_TRUE(program.key(keys.at(1)));
+        }
+    };
+    ASSERT_NO_FATAL_FAILURE(press());
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(program.waitUntil([&](const WindowState& s) { return notice(s) || ready(s); }, 60s))
+            << methodScreenOf(program).toStdString();
+        if (!notice(program.last()))
+            return;
+        shot(program, QStringLiteral("photometric-rights-notice"));
+        ASSERT_TRUE(program.key(QStringLiteral("Return")));
+        ASSERT_TRUE(program.waitUntil(
+            [](const WindowState& s) { return s.activeTitle() == QStringLiteral("File Properties"); }, 60s))
+            << methodScreenOf(program).toStdString();
+        shot(program, QStringLiteral("photometric-rights-notice-properties"));
+        ASSERT_TRUE(program.key(QStringLiteral("Return")));
+        ASSERT_TRUE(program.waitUntil(
+            [](const WindowState& s) { return s.activeTitle() != QStringLiteral("File Properties"); }, 60s))
+            << methodScreenOf(program).toStdString();
+        if (program.last().activeTitle() == dialog) {
+            ASSERT_TRUE(program.key(QStringLiteral("Alt+N")));
+            continue;
+        }
+        if (program.state().focusClass() == QStringLiteral("QMenuBar") && keys.first().startsWith(u"Alt+"))
+            keys.first().remove(0, 4);
+        ASSERT_NO_FATAL_FAILURE(press());
+    }
+    FAIL() << "no " << dialog.toStdString() << ": " << methodScreenOf(program).toStdString();
+}
+
 // Ctrl+O with the path typed, Return; what follows is the caller's.
 void WholeProgramTest::photometricOpen(RemoteProgram& program, const QString& path)
 {
-    ASSERT_TRUE(program.key(QStringLiteral("Ctrl+O")));
-    ASSERT_TRUE(program.waitUntil(
-        [](const WindowState& s) {
-            return s.activeTitle() == QStringLiteral("Open Photometric File") &&
-                   s.focusName() == QStringLiteral("fileNameEdit");
-        },
-        60s))
-        << methodScreenOf(program).toStdString();
+    ASSERT_NO_FATAL_FAILURE(
+        dialogPastRightsNotice(program, {QStringLiteral("Ctrl+O")}, QStringLiteral("Open Photometric File")));
     ASSERT_TRUE(program.key(QStringLiteral("Ctrl+A")));
     ASSERT_TRUE(program.type(path));
     ASSERT_TRUE(program.key(QStringLiteral("Return")));

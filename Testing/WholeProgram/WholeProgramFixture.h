@@ -335,29 +335,29 @@ protected:
     // Steps of the photometric module with other files (PhotometricImportSteps.cpp).
     // Started and logged in, Window > Close All, then a photometric window with a new document.
     void startPhotometricWindow(RemoteProgram*& program);
-    // File > New in the photometric window; a question about the changes is answered No.
+    // File > New in the photometric window, the changes not saved; the method stays.
     void newPhotometricDocument(RemoteProgram& program);
-    // F9 connects the photometric window unless it is connected.
-    void connectedPhotometer(RemoteProgram& program);
+    // A question, when one comes, answered No (a picture of it for the step).
+    void answerNo(RemoteProgram& program, const QString& step);
     // The column titles and rows of the photometric table that owner names ("Standard Table").
     static Table photometricGrid(RemoteProgram& program, const QString& owner);
     // The cell of that row (from 0) under that column title; empty when there is none.
     static QString cellOf(const Table& table, int row, const QString& column);
-    // Tab until the focus is in the grid of that table, which makes it the active table.
+    // Tab until the focus is in the grid of that table.
     void focusPhotometricTable(RemoteProgram& program, const QString& owner);
     // Tab in that table's grid until its current cell is in the column of that title.
     void tabToColumn(RemoteProgram& program, const QString& owner, const QString& column);
     // The standard of that row (from 0, the next to enter): sample id "S<row + 1>" and concentration.
     void enterStandard(RemoteProgram& program, int row, const QString& concentration);
-    // In the standard table: each concentration typed in the next row, the simulator given it, F9;
-    // the row's column of that name then holds the reading.
-    void readStandardsByF9(RemoteProgram& program, const QStringList& concentrations, const QString& reading);
-    // The sample table made active; the simulator given each concentration, F9 reads a sample.
-    void readSamplesByF9(RemoteProgram& program, const QStringList& concentrations);
     // File > Save As: the type of that filter text, whose explanation the dialog then shows, and
     // the path typed; the file is written.
     void photometricSaveAs(RemoteProgram& program, const QString& type, const QString& explanation,
                            const QString& path);
+    // The keys of a command (a menu path or one key) pressed until its file dialog of that title
+    // has the focus in its file name; the notice that a change cannot overwrite the file under the
+    // user's rights, when it comes first or over the dialog, is answered OK, and OK to the file
+    // properties that follow.
+    void dialogPastRightsNotice(RemoteProgram& program, QStringList keys, const QString& dialog);
     // Ctrl+O with the path typed and Return; what follows is the caller's.
     void photometricOpen(RemoteProgram& program, const QString& path);
     // The method of a photometric file as the module's own reader reads it: the common values,
