@@ -3,12 +3,16 @@
 #include "Testing/Wait.h"
 #include "Testing/WholeProgram/WholeProgramFixture.h"
 
+#include <QRegularExpression>
+
 namespace WholeProgram {
 namespace {
 
 // In a photometric window the method wizard makes a Multi Point method at a band of the simulator;
-// F9 connects to the simulated instrument and F10 disconnects.
-TEST_F(WholeProgramTest, APhotometricMethodIsMadeInTheWizardAndTheInstrumentConnected)
+// F9 connects to the simulated instrument and F10 disconnects. Three standards typed into the
+// standard table and read give the curve and its equation; two samples read in the sample table
+// get their concentrations from it.
+TEST_F(WholeProgramTest, APhotometricAssayIsCalibratedAndItsSamplesReadByKeys)
 {
     ASSERT_FALSE(installedInstruments().isEmpty()) << "the first start adds the instrument";
     // The plain instrument, whatever the cases before left running.
@@ -34,6 +38,32 @@ TEST_F(WholeProgramTest, APhotometricMethodIsMadeInTheWizardAndTheInstrumentConn
     ASSERT_TRUE(program->waitUntil([](const WindowState& s) {
         return s.focusClass() == QStringLiteral("PhotoTbl::CTblGrid");
     })) << program->last().describe().toStdString();
+    // Three standards, whose readings are proportional to their concentrations at the band.
+    const QString reading = QStringLiteral("WL565.0");
+    const QList<double> standards{0.5, 1.0, 2.0};
+    ASSERT_NO_FATAL_FAILURE(readStandardsByKeys(*program, reading, standards));
+    const Table standardTable = photometricTable(*program, QStringLiteral("Standard Table"));
+    const double slope = tableCell(standardTable, 1, reading).toDouble() / standards[1];
+    ASSERT_GT(slope, 0.1) << tableText(standardTable).toStdString();
+    for (int i = 0; i < standards.size(); ++i)
+        EXPECT_NEAR(tableCell(standardTable, i, reading).toDouble(), slope * standards[i], 0.002)
+            << tableText(standardTable).toStdString();
+    // The curve through them, with its equation shown: y = k1 x + k0.
+    const QRegularExpressionMatch equation =
+        QRegularExpression(QStringLiteral("^y = ([0-9.]+) x ([+-]) ([0-9.]+)"))
+            .match(curveEquationByKeys(*program));
+    ASSERT_TRUE(equation.hasMatch()) << equation.captured(0).toStdString();
+    EXPECT_NEAR(equation.captured(1).toDouble(), slope, 0.01 * slope) << equation.captured(0).toStdString();
+    EXPECT_LT(equation.captured(3).toDouble(), 0.005) << equation.captured(0).toStdString();
+    // Two samples read against it in the sample table, reached by keys.
+    ASSERT_NO_FATAL_FAILURE(sampleTableByKeys(*program));
+    const QList<double> samples{0.8, 1.5};
+    ASSERT_NO_FATAL_FAILURE(readSamplesByKeys(*program, samples));
+    const Table sampleTable = photometricTable(*program, QStringLiteral("Sample Table"));
+    for (int i = 0; i < samples.size(); ++i)
+        EXPECT_NEAR(tableCell(sampleTable, i, QStringLiteral("Conc")).toDouble(), samples[i],
+                    0.01 * samples[i])
+            << tableText(sampleTable).toStdString();
 }
 
 } // namespace

@@ -302,6 +302,28 @@ protected:
     static Table sampleTable(RemoteProgram& program);
     // What the window keys go to shows, widget by widget.
     static QString methodScreenOf(RemoteProgram& program);
+
+    // Steps of the photometric readings (PhotometricReadingSteps.cpp), in a connected photometric
+    // window whose method reads one wavelength.
+    // The grid of that table ("Standard Table", "Sample Table"): its column titles and cells.
+    static Table photometricTable(RemoteProgram& program, const QString& owner);
+    // A table's cell of that row and column title (empty when there is none), and the whole table
+    // as text, a line a row.
+    static QString tableCell(const Table& table, int row, const QString& column);
+    static QString tableText(const Table& table);
+    // With the focus in that table's grid, keys move it to the cell of that row and column title.
+    void cellByKeys(RemoteProgram& program, const QString& owner, int row, const QString& column);
+    // In the standard table, for each concentration a standard's ID and the concentration typed,
+    // the simulator set to it and F9: the row gets its reading in the reading column.
+    void readStandardsByKeys(RemoteProgram& program, const QString& readingColumn,
+                             const QList<double>& concentrations);
+    // Graph > Standard Curve Statistics > Equation: the equation the curve then shows.
+    QString curveEquationByKeys(RemoteProgram& program);
+    // Shift+F6 until the focus is in the sample table's grid: the sample table is read next.
+    void sampleTableByKeys(RemoteProgram& program);
+    // In the sample table, for each concentration a sample's ID typed, the simulator set to it and
+    // F9: the row gets its concentration.
+    void readSamplesByKeys(RemoteProgram& program, const QList<double>& concentrations);
 };
 
 } // namespace WholeProgram

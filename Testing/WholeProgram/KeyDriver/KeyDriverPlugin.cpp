@@ -84,6 +84,9 @@ QJsonObject describe(const QWidget* w)
     o[QStringLiteral("title")] = w->window()->windowTitle();
     o[QStringLiteral("visible")] = w->isVisible();
     o[QStringLiteral("enabled")] = w->isEnabled();
+    // What a widget that paints its text tells assistive tools.
+    if (!w->accessibleDescription().isEmpty())
+        o[QStringLiteral("description")] = w->accessibleDescription();
     // The dialog item id that the suite's dialogs give their controls.
     if (const int id = w->property("controlId").toInt())
         o[QStringLiteral("id")] = id;
@@ -117,6 +120,11 @@ QJsonObject describe(const QWidget* w)
     if (auto* v = qobject_cast<const QAbstractItemView*>(w); v && v->model()) {
         o[QStringLiteral("rows")] = v->model()->rowCount(v->rootIndex());
         o[QStringLiteral("current")] = v->currentIndex().data().toString();
+        // Where the current item stands: which cell of a grid keys edit.
+        o[QStringLiteral("row")] = v->currentIndex().row();
+        o[QStringLiteral("column")] = v->currentIndex().column();
+        // Which pane the view stands in.
+        o[QStringLiteral("owner")] = owner(v);
     }
     if (auto* menu = qobject_cast<const QMenu*>(w)) {
         QJsonArray items, disabled;
