@@ -39,8 +39,9 @@ void CPhotoChildFrame::ActivateNextPane()
     for (int step = 1; step <= kPaneCount; ++step) {
         const int next = (current + step) % kPaneCount;
         if (m_views[size_t(next)] && IsPaneShown(next)) {
-            // The pane hands the focus on to its control, which takes it as a key's.
-            m_views[size_t(next)]->setFocus(Qt::ShortcutFocusReason);
+            // The pane hands the focus on to its control as Tab would: a table reached so becomes
+            // the active one.
+            m_views[size_t(next)]->setFocus(Qt::TabFocusReason);
             SetActiveView(m_views[size_t(next)]);
             return;
         }

@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
@@ -877,15 +876,6 @@ void CTblGrid::keyPressEvent(QKeyEvent* event)
         }
     }
     CGXGridWnd::keyPressEvent(event);
-}
-
-void CTblGrid::focusInEvent(QFocusEvent* event)
-{
-    CGXGridWnd::focusInEvent(event);
-    // Focus that comes back with the window or after a popup is not the user's choice of table.
-    const Qt::FocusReason reason = event->reason();
-    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)
-        m_control.SetTableActiveState(TRUE);
 }
 
 void CTblGrid::mouseReleaseEvent(QMouseEvent* event)

@@ -162,9 +162,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    // Reached by keys (Tab, a pane's key), the grid makes its table the active one, as a press on
-    // its cells does.
-    void focusInEvent(QFocusEvent* event) override;
 
 private:
     // The changed cell handed to the table; 1 when taken.

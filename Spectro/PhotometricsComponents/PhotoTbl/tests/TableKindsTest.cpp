@@ -7,9 +7,7 @@
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardGridCtrl.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridCtrl.h"
 
-#include <QLineEdit>
 #include <QSignalSpy>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -142,43 +140,6 @@ TEST(TableKinds, APrintoutLeavesOutTheGridsHeaderRowWhereTheKindSays)
         EXPECT_EQ(rect.top(), kind.printsBelowHeaderRow ? t->Grid()->GetRowHeight(0) : 0);
         EXPECT_EQ(rect.bottom(), t->rect().bottom());
         EXPECT_EQ(rect.width(), 400);
-    }
-}
-
-// A keyboard user reaches a table by keys: the grid that takes the focus from Tab, Shift+Tab or a
-// key of its window makes its table the active one, as a click on it does; the focus that returns
-// with the window, after a menu or from the program does not.
-TEST(TableKinds, AGridReachedByKeysMakesItsTableTheActiveOne)
-{
-    const struct {
-        Qt::FocusReason reason;
-        bool activates;
-    } kReasons[] = {{Qt::TabFocusReason, true},      {Qt::BacktabFocusReason, true},
-                    {Qt::ShortcutFocusReason, true}, {Qt::ActiveWindowFocusReason, false},
-                    {Qt::PopupFocusReason, false},   {Qt::OtherFocusReason, false}};
-    for (const Kind& kind : kKinds) {
-        Held held(kind.make());
-        CTitledTableCtrl* t = held.t;
-        // Another widget of the same window for the focus to be in before.
-        auto* elsewhere = new QLineEdit(t);
-        t->resize(400, 200);
-        t->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(t));
-        t->activateWindow();
-        for (const auto& r : kReasons) {
-            SCOPED_TRACE(testing::Message() << kind.name << " reason " << r.reason);
-            elsewhere->setFocus(Qt::OtherFocusReason);
-            t->SetTableActive(FALSE);
-            QSignalSpy active(t, &CTitledTableCtrl::TableActive);
-            t->Grid()->setFocus(r.reason);
-            ASSERT_TRUE(t->Grid()->hasFocus());
-            EXPECT_EQ(active.count(), r.activates ? 1 : 0);
-            EXPECT_EQ(t->GetTableActive() != FALSE, r.activates);
-            if (r.activates) {
-                EXPECT_TRUE(active[0][0].toBool());
-            }
-        }
-        t->hide();
     }
 }
 
