@@ -3,6 +3,9 @@
 #include "Testing/Wait.h"
 #include "Testing/WholeProgram/WholeProgramFixture.h"
 
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -204,6 +207,69 @@ void WholeProgramTest::readSamplesByKeys(RemoteProgram& program, const QList<dou
             << program.state().describe().toStdString();
         shot(program, QStringLiteral("photometric-sample-%1-read").arg(i + 1), true);
     }
+}
+
+void WholeProgramTest::openPhotometricFileByKeys(RemoteProgram& program, const QString& path)
+{
+    ASSERT_TRUE(program.key(QStringLiteral("Ctrl+O")));
+    ASSERT_TRUE(program.waitUntil([](const WindowState& s) {
+        return s.focusName() == QStringLiteral("fileNameEdit");
+    })) << program.last().describe().toStdString();
+    ASSERT_TRUE(program.key(QStringLiteral("Ctrl+A")));
+    ASSERT_TRUE(program.type(path));
+    shot(program, QStringLiteral("photometric-open"));
+    ASSERT_TRUE(program.key(QStringLiteral("Return")));
+    ASSERT_TRUE(waitForMainFrame(program));
+    const QString fileName = QFileInfo(path).fileName();
+    ASSERT_TRUE(Testing::waitFor(
+        [&] { return text(program, QStringLiteral("22954")) == QStringLiteral("Filename: ") + fileName; },
+        60s))
+        << text(program, QStringLiteral("22954")).toStdString() << "\n"
+        << program.state().describe().toStdString();
+    shot(program, QStringLiteral("photometric-opened"), true);
+}
+
+void WholeProgramTest::saveAssayByCtrlS(RemoteProgram& program, const QString& path)
+{
+    const QDateTime since = QDateTime::currentDateTime().addSecs(-2);
+    const auto written = [&] {
+        const QFileInfo file(path);
+        return file.exists() && file.lastModified() >= since;
+    };
+    ASSERT_TRUE(program.key(QStringLiteral("Ctrl+S")));
+    // Under GLP the rights notice and the File Properties sheet come first, each once: Return.
+    for (const QString& shown :
+         {QStringLiteral("QMessageBox"), QStringLiteral("Photometric::CFilePropSheet")}) {
+        ASSERT_TRUE(program.waitUntil([&](const WindowState& s) { return s.activeClass() == shown; }, 60s))
+            << shown.toStdString() << "\n"
+            << program.last().describe().toStdString();
+        shot(program, QStringLiteral("photometric-save-") + shown.section(u':', -1).toLower());
+        ASSERT_TRUE(program.key(QStringLiteral("Return")));
+    }
+    ASSERT_TRUE(Testing::waitFor(written, 60s)) << path.toStdString() << " not written\n"
+                                                << program.state().describe().toStdString();
+    ASSERT_TRUE(waitForMainFrame(program));
+    shot(program, QStringLiteral("photometric-saved"), true);
+}
+
+void WholeProgramTest::savePhotometricAsByKeys(RemoteProgram& program, const QString& path)
+{
+    ASSERT_NO_FATAL_FAILURE(menuPath(program, {QStringLiteral("Alt+F"), QStringLiteral("A")}));
+    ASSERT_TRUE(program.waitUntil([](const WindowState& s) {
+        return s.activeTitle() == QStringLiteral("Save As") &&
+               s.focusName() == QStringLiteral("fileNameEdit");
+    })) << program.last().describe().toStdString();
+    ASSERT_TRUE(program.key(QStringLiteral("Ctrl+A")));
+    ASSERT_TRUE(program.type(path));
+    shot(program, QStringLiteral("photometric-save-as"));
+    ASSERT_TRUE(program.key(QStringLiteral("Return")));
+    ASSERT_TRUE(waitForMainFrame(program));
+    ASSERT_TRUE(Testing::waitFor([&] { return QFile::exists(path); }, 60s)) << path.toStdString();
+    const QString fileName = QFileInfo(path).fileName();
+    EXPECT_TRUE(Testing::waitFor(
+        [&] { return text(program, QStringLiteral("22954")) == QStringLiteral("Filename: ") + fileName; },
+        60s))
+        << text(program, QStringLiteral("22954")).toStdString();
 }
 
 } // namespace WholeProgram

@@ -324,6 +324,13 @@ protected:
     // In the sample table, for each concentration a sample's ID typed, the simulator set to it and
     // F9: the row gets its concentration.
     void readSamplesByKeys(RemoteProgram& program, const QList<double>& concentrations);
+    // Ctrl+S under GLP: the rights notice and the File Properties sheet, each closed by Return; then
+    // the file at path is written.
+    void saveAssayByCtrlS(RemoteProgram& program, const QString& path);
+    // File > Open (Ctrl+O) of a photometric file by its path: the status pane names it.
+    void openPhotometricFileByKeys(RemoteProgram& program, const QString& path);
+    // File > Save As to that path, by keys.
+    void savePhotometricAsByKeys(RemoteProgram& program, const QString& path);
 };
 
 } // namespace WholeProgram

@@ -79,10 +79,11 @@ CPhotoMethodSht::CPhotoMethodSht(UINT captionId, int creationValue, QWidget* par
 CPhotoMethodSht::~CPhotoMethodSht()
 {
     // The driver owns its pages, and the method pages go with the sheet's members: all of them
-    // leave the sheet first.
-    RemoveDriverPages();
-    for (CMethodPropPage* page : m_pages)
-        RemovePage(page);
+    // leave the sheet first. None becomes the active page on the way out: a page made active reads
+    // the document's tables, which are gone when the document closes.
+    RemoveAllPages();
+    for (auto& group : m_driverPages)
+        group.clear();
 }
 
 void CPhotoMethodSht::AttachMethodToPages()
