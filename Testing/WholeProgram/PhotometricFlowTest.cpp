@@ -5,6 +5,7 @@
 #include "Testing/WholeProgram/SavedFile.h"
 #include "Testing/WholeProgram/WholeProgramFixture.h"
 
+#include <QJsonDocument>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -73,11 +74,11 @@ TEST_F(WholeProgramTest, APhotometricAssayIsCalibratedReadSavedAndOpenedAgainByK
     const QString reading = QStringLiteral("WL565.0");
     const QList<double> standards{0.5, 1.0, 2.0};
     ASSERT_NO_FATAL_FAILURE(readStandardsByKeys(*program, reading, standards));
-    const Table standardTable = photometricTable(*program, QStringLiteral("Standard Table"));
-    const double slope = tableCell(standardTable, 1, reading).toDouble() / standards[1];
+    const Table standardTable = photometricGrid(*program, QStringLiteral("Standard Table"));
+    const double slope = cellOf(standardTable, 1, reading).toDouble() / standards[1];
     ASSERT_GT(slope, 0.1) << tableText(standardTable).toStdString();
     for (int i = 0; i < standards.size(); ++i)
-        EXPECT_NEAR(tableCell(standardTable, i, reading).toDouble(), slope * standards[i], 0.002)
+        EXPECT_NEAR(cellOf(standardTable, i, reading).toDouble(), slope * standards[i], 0.002)
             << tableText(standardTable).toStdString();
     // The curve through them, with its equation shown: y = k1 x + k0.
     const QRegularExpressionMatch equation =
@@ -87,12 +88,14 @@ TEST_F(WholeProgramTest, APhotometricAssayIsCalibratedReadSavedAndOpenedAgainByK
     EXPECT_NEAR(equation.captured(1).toDouble(), slope, 0.01 * slope) << equation.captured(0).toStdString();
     EXPECT_LT(equation.captured(3).toDouble(), 0.005) << equation.captured(0).toStdString();
     // Two samples read against it in the sample table, reached by keys.
-    ASSERT_NO_FATAL_FAILURE(sampleTableByKeys(*program));
+    ASSERT_NO_FATAL_FAILURE(focusPhotometricTable(*program, QStringLiteral("Sample Table")));
+    EXPECT_TRUE(toolButton(*program, QStringLiteral("Read Next Unknown (F9)")))
+        << QJsonDocument(program->find(QStringLiteral("QToolButton"))).toJson().toStdString();
     const QList<double> samples{0.8, 1.5};
     ASSERT_NO_FATAL_FAILURE(readSamplesByKeys(*program, samples));
-    const Table sampleTable = photometricTable(*program, QStringLiteral("Sample Table"));
+    const Table sampleTable = photometricGrid(*program, QStringLiteral("Sample Table"));
     for (int i = 0; i < samples.size(); ++i)
-        EXPECT_NEAR(tableCell(sampleTable, i, QStringLiteral("Conc")).toDouble(), samples[i],
+        EXPECT_NEAR(cellOf(sampleTable, i, QStringLiteral("Conc")).toDouble(), samples[i],
                     0.01 * samples[i])
             << tableText(sampleTable).toStdString();
     // Ctrl+S saves the assay; the program ends.
@@ -108,11 +111,16 @@ TEST_F(WholeProgramTest, APhotometricAssayIsCalibratedReadSavedAndOpenedAgainByK
     ASSERT_TRUE(Testing::waitFor(
         [&] { return !widget(*program, QStringLiteral("StandardTablePane")).isEmpty(); }, 60s))
         << program->state().describe().toStdString();
-    ASSERT_NO_FATAL_FAILURE(openPhotometricFileByKeys(*program, dataFile));
-    EXPECT_EQ(photometricTable(*program, QStringLiteral("Standard Table")).rows, standardTable.rows)
-        << tableText(photometricTable(*program, QStringLiteral("Standard Table"))).toStdString();
-    EXPECT_EQ(photometricTable(*program, QStringLiteral("Sample Table")).rows, sampleTable.rows)
-        << tableText(photometricTable(*program, QStringLiteral("Sample Table"))).toStdString();
+    ASSERT_NO_FATAL_FAILURE(photometricOpen(*program, dataFile));
+    ASSERT_TRUE(waitForMainFrame(*program));
+    ASSERT_TRUE(Testing::waitFor(
+        [&] { return text(*program, QStringLiteral("22954")) == QStringLiteral("Filename: assay.pho"); }, 60s))
+        << text(*program, QStringLiteral("22954")).toStdString();
+    shot(*program, QStringLiteral("photometric-opened"), true);
+    EXPECT_EQ(photometricGrid(*program, QStringLiteral("Standard Table")).rows, standardTable.rows)
+        << tableText(photometricGrid(*program, QStringLiteral("Standard Table"))).toStdString();
+    EXPECT_EQ(photometricGrid(*program, QStringLiteral("Sample Table")).rows, sampleTable.rows)
+        << tableText(photometricGrid(*program, QStringLiteral("Sample Table"))).toStdString();
     // Saved again under another name: the tables' and the curve's storages as they were.
     const QString again = machine->accounts.first.home + QStringLiteral("/assay-again.pho");
     ASSERT_NO_FATAL_FAILURE(savePhotometricAsByKeys(*program, again));

@@ -292,7 +292,7 @@ void WholeProgramTest::transformByKeys(RemoteProgram& program)
 // The sample table's column titles and rows, "cell<TAB>cell..." each.
 WholeProgramTest::Table WholeProgramTest::sampleTable(RemoteProgram& program)
 {
-    return photometricTable(program, QStringLiteral("Sample Table"));
+    return photometricGrid(program, QStringLiteral("Sample Table"));
 }
 
 } // namespace WholeProgram

@@ -13,27 +13,20 @@ namespace WholeProgram {
 
 namespace {
 
-const QString kGridClass = QStringLiteral("PhotoTbl::CTblGrid");
-const QString kStandardTable = QStringLiteral("Standard Table");
-const QString kSampleTable = QStringLiteral("Sample Table");
+const QString kReadingGrid = QStringLiteral("PhotoTbl::CTblGrid");
+const QString kStandards = QStringLiteral("Standard Table");
+const QString kSamples = QStringLiteral("Sample Table");
 
-int focusRow(const WindowState& s)
+int currentRow(const WindowState& s)
 {
     return s.focus.value(QStringLiteral("row")).toInt(-1);
 }
-int focusColumn(const WindowState& s)
+int currentColumn(const WindowState& s)
 {
     return s.focus.value(QStringLiteral("column")).toInt(-1);
 }
 
 } // namespace
-
-QString WholeProgramTest::tableCell(const Table& table, int row, const QString& column)
-{
-    const int at = int(table.headers.indexOf(column));
-    return row < table.rows.size() && at >= 0 && at < table.rows[row].size() ? table.rows[row][at]
-                                                                             : QString();
-}
 
 QString WholeProgramTest::tableText(const Table& table)
 {
@@ -43,26 +36,10 @@ QString WholeProgramTest::tableText(const Table& table)
     return out;
 }
 
-WholeProgramTest::Table WholeProgramTest::photometricTable(RemoteProgram& program, const QString& owner)
-{
-    Table table;
-    for (const QJsonValue& v : program.find(QStringLiteral("QTableView"), true)) {
-        const QJsonObject grid = v.toObject();
-        if (grid.value(QStringLiteral("class")).toString() != kGridClass ||
-            grid.value(QStringLiteral("owner")).toString() != owner)
-            continue;
-        for (const QJsonValue& h : grid.value(QStringLiteral("headers")).toArray())
-            table.headers << h.toString();
-        for (const QJsonValue& row : grid.value(QStringLiteral("cells")).toArray())
-            table.rows << row.toString().split(u'\t');
-    }
-    return table;
-}
-
 void WholeProgramTest::cellByKeys(RemoteProgram& program, const QString& owner, int row,
                                   const QString& column)
 {
-    const Table table = photometricTable(program, owner);
+    const Table table = photometricGrid(program, owner);
     const int at = int(table.headers.indexOf(column));
     ASSERT_GE(at, 0) << column.toStdString() << " not in " << tableText(table).toStdString();
     // A key, then its move seen.
@@ -70,7 +47,7 @@ void WholeProgramTest::cellByKeys(RemoteProgram& program, const QString& owner, 
         const WindowState before = program.state();
         ASSERT_TRUE(program.key(key));
         ASSERT_TRUE(program.waitUntil([&](const WindowState& s) {
-            return focusRow(s) != focusRow(before) || focusColumn(s) != focusColumn(before);
+            return currentRow(s) != currentRow(before) || currentColumn(s) != currentColumn(before);
         })) << key.toStdString()
             << " did not move in " << owner.toStdString() << "\n"
             << program.last().describe().toStdString();
@@ -80,28 +57,28 @@ void WholeProgramTest::cellByKeys(RemoteProgram& program, const QString& owner, 
     if (program.state().focusClass().isEmpty()) {
         ASSERT_TRUE(program.key(QStringLiteral("Home")));
     }
-    ASSERT_TRUE(program.waitUntil([](const WindowState& s) { return s.focusClass() == kGridClass; }))
+    ASSERT_TRUE(program.waitUntil([](const WindowState& s) { return s.focusClass() == kReadingGrid; }))
         << program.last().describe().toStdString();
     // Up and Down away from the sample-ID column, where they fill in the next sample's ID.
-    if (focusRow(program.last()) != row && focusColumn(program.last()) == 0) {
+    if (currentRow(program.last()) != row && currentColumn(program.last()) == 0) {
         ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("Right")));
     }
-    for (int i = 0; i < 20 && focusRow(program.last()) != row; ++i)
+    for (int i = 0; i < 20 && currentRow(program.last()) != row; ++i)
         ASSERT_NO_FATAL_FAILURE(
-            press(focusRow(program.last()) < row ? QStringLiteral("Down") : QStringLiteral("Up")));
-    if (focusColumn(program.last()) > at) {
+            press(currentRow(program.last()) < row ? QStringLiteral("Down") : QStringLiteral("Up")));
+    if (currentColumn(program.last()) > at) {
         ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("Home")));
     }
-    for (int i = 0; i < 20 && focusColumn(program.last()) < at; ++i)
+    for (int i = 0; i < 20 && currentColumn(program.last()) < at; ++i)
         ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("Right")));
-    ASSERT_EQ(focusRow(program.last()), row) << program.last().describe().toStdString();
-    ASSERT_EQ(focusColumn(program.last()), at) << program.last().describe().toStdString();
+    ASSERT_EQ(currentRow(program.last()), row) << program.last().describe().toStdString();
+    ASSERT_EQ(currentColumn(program.last()), at) << program.last().describe().toStdString();
 }
 
 void WholeProgramTest::readStandardsByKeys(RemoteProgram& program, const QString& readingColumn,
                                            const QList<double>& concentrations)
 {
-    const auto standards = [&] { return photometricTable(program, kStandardTable); };
+    const auto standards = [&] { return photometricGrid(program, kStandards); };
     // A cell changer that earlier work configured for the instrument is initialised first, as a
     // user does after the instrument was switched on: Ctrl+F12, until the window shows the cell.
     if (toolButton(program, QStringLiteral("Initialize MultiCell(Ctrl+F12)"))) {
@@ -116,17 +93,17 @@ void WholeProgramTest::readStandardsByKeys(RemoteProgram& program, const QString
     for (int i = 0; i < concentrations.size(); ++i) {
         const QString concentration = QString::number(concentrations[i]);
         const QString id = QStringLiteral("STD%1").arg(i + 1);
-        ASSERT_NO_FATAL_FAILURE(cellByKeys(program, kStandardTable, i, QStringLiteral("Sample ID")));
+        ASSERT_NO_FATAL_FAILURE(cellByKeys(program, kStandards, i, QStringLiteral("Sample ID")));
         ASSERT_TRUE(program.type(id));
         ASSERT_TRUE(program.key(QStringLiteral("Return")));
         ASSERT_TRUE(Testing::waitFor(
-            [&] { return tableCell(standards(), i, QStringLiteral("Sample ID")) == id; }, 30s))
+            [&] { return cellOf(standards(), i, QStringLiteral("Sample ID")) == id; }, 30s))
             << tableText(standards()).toStdString();
-        ASSERT_NO_FATAL_FAILURE(cellByKeys(program, kStandardTable, i, QStringLiteral("Conc")));
+        ASSERT_NO_FATAL_FAILURE(cellByKeys(program, kStandards, i, QStringLiteral("Conc")));
         ASSERT_TRUE(program.type(concentration));
         ASSERT_TRUE(program.key(QStringLiteral("Return")));
         ASSERT_TRUE(Testing::waitFor(
-            [&] { return tableCell(standards(), i, QStringLiteral("Conc")).toDouble() == concentrations[i]; },
+            [&] { return cellOf(standards(), i, QStringLiteral("Conc")).toDouble() == concentrations[i]; },
             30s))
             << tableText(standards()).toStdString();
         shot(program, QStringLiteral("photometric-standard-%1-typed").arg(i + 1), true);
@@ -143,7 +120,7 @@ void WholeProgramTest::readStandardsByKeys(RemoteProgram& program, const QString
             ASSERT_TRUE(program.key(QStringLiteral("Alt+Y")));
         }
         ASSERT_TRUE(
-            Testing::waitFor([&] { return !tableCell(standards(), i, readingColumn).isEmpty(); }, 60s))
+            Testing::waitFor([&] { return !cellOf(standards(), i, readingColumn).isEmpty(); }, 60s))
             << tableText(standards()).toStdString() << "\n"
             << program.state().describe().toStdString();
         shot(program, QStringLiteral("photometric-standard-%1-read").arg(i + 1), true);
@@ -168,65 +145,25 @@ QString WholeProgramTest::curveEquationByKeys(RemoteProgram& program)
     return equation();
 }
 
-void WholeProgramTest::sampleTableByKeys(RemoteProgram& program)
-{
-    const auto inSamples = [](const WindowState& s) {
-        return s.focusClass() == kGridClass &&
-               s.focus.value(QStringLiteral("owner")).toString() == kSampleTable;
-    };
-    for (int i = 0; i < 4 && !inSamples(program.state()); ++i) {
-        const QJsonObject from = program.last().focus;
-        ASSERT_TRUE(program.key(QStringLiteral("Shift+F6")));
-        ASSERT_TRUE(program.waitUntil([&](const WindowState& s) { return s.focus != from; }))
-            << program.last().describe().toStdString();
-    }
-    ASSERT_TRUE(inSamples(program.last())) << program.last().describe().toStdString();
-    // The sample table is the one read next.
-    EXPECT_TRUE(
-        Testing::waitFor([&] { return toolButton(program, QStringLiteral("Read Next Unknown (F9)")); }, 30s))
-        << QJsonDocument(program.find(QStringLiteral("QToolButton"))).toJson().toStdString();
-    shot(program, QStringLiteral("photometric-sample-table-active"), true);
-}
-
 void WholeProgramTest::readSamplesByKeys(RemoteProgram& program, const QList<double>& concentrations)
 {
-    const auto samples = [&] { return photometricTable(program, kSampleTable); };
+    const auto samples = [&] { return photometricGrid(program, kSamples); };
     for (int i = 0; i < concentrations.size(); ++i) {
         const QString id = QStringLiteral("S%1").arg(i + 1);
-        ASSERT_NO_FATAL_FAILURE(cellByKeys(program, kSampleTable, i, QStringLiteral("Sample ID")));
+        ASSERT_NO_FATAL_FAILURE(cellByKeys(program, kSamples, i, QStringLiteral("Sample ID")));
         ASSERT_TRUE(program.type(id));
         ASSERT_TRUE(program.key(QStringLiteral("Return")));
         ASSERT_TRUE(
-            Testing::waitFor([&] { return tableCell(samples(), i, QStringLiteral("Sample ID")) == id; }, 30s))
+            Testing::waitFor([&] { return cellOf(samples(), i, QStringLiteral("Sample ID")) == id; }, 30s))
             << tableText(samples()).toStdString();
         ASSERT_TRUE(tellSimulator(QStringLiteral("concentration ") + QString::number(concentrations[i])));
         ASSERT_TRUE(program.key(QStringLiteral("F9")));
         ASSERT_TRUE(
-            Testing::waitFor([&] { return !tableCell(samples(), i, QStringLiteral("Conc")).isEmpty(); }, 60s))
+            Testing::waitFor([&] { return !cellOf(samples(), i, QStringLiteral("Conc")).isEmpty(); }, 60s))
             << tableText(samples()).toStdString() << "\n"
             << program.state().describe().toStdString();
         shot(program, QStringLiteral("photometric-sample-%1-read").arg(i + 1), true);
     }
-}
-
-void WholeProgramTest::openPhotometricFileByKeys(RemoteProgram& program, const QString& path)
-{
-    ASSERT_TRUE(program.key(QStringLiteral("Ctrl+O")));
-    ASSERT_TRUE(program.waitUntil([](const WindowState& s) {
-        return s.focusName() == QStringLiteral("fileNameEdit");
-    })) << program.last().describe().toStdString();
-    ASSERT_TRUE(program.key(QStringLiteral("Ctrl+A")));
-    ASSERT_TRUE(program.type(path));
-    shot(program, QStringLiteral("photometric-open"));
-    ASSERT_TRUE(program.key(QStringLiteral("Return")));
-    ASSERT_TRUE(waitForMainFrame(program));
-    const QString fileName = QFileInfo(path).fileName();
-    ASSERT_TRUE(Testing::waitFor(
-        [&] { return text(program, QStringLiteral("22954")) == QStringLiteral("Filename: ") + fileName; },
-        60s))
-        << text(program, QStringLiteral("22954")).toStdString() << "\n"
-        << program.state().describe().toStdString();
-    shot(program, QStringLiteral("photometric-opened"), true);
 }
 
 void WholeProgramTest::saveAssayByCtrlS(RemoteProgram& program, const QString& path)

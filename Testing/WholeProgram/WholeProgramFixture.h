@@ -305,11 +305,7 @@ protected:
 
     // Steps of the photometric readings (PhotometricReadingSteps.cpp), in a connected photometric
     // window whose method reads one wavelength.
-    // The grid of that table ("Standard Table", "Sample Table"): its column titles and cells.
-    static Table photometricTable(RemoteProgram& program, const QString& owner);
-    // A table's cell of that row and column title (empty when there is none), and the whole table
-    // as text, a line a row.
-    static QString tableCell(const Table& table, int row, const QString& column);
+    // A table (photometricGrid) as text, a line a row.
     static QString tableText(const Table& table);
     // With the focus in that table's grid, keys move it to the cell of that row and column title.
     void cellByKeys(RemoteProgram& program, const QString& owner, int row, const QString& column);
@@ -319,18 +315,47 @@ protected:
                              const QList<double>& concentrations);
     // Graph > Standard Curve Statistics > Equation: the equation the curve then shows.
     QString curveEquationByKeys(RemoteProgram& program);
-    // Shift+F6 until the focus is in the sample table's grid: the sample table is read next.
-    void sampleTableByKeys(RemoteProgram& program);
     // In the sample table, for each concentration a sample's ID typed, the simulator set to it and
     // F9: the row gets its concentration.
     void readSamplesByKeys(RemoteProgram& program, const QList<double>& concentrations);
     // Ctrl+S under GLP: the rights notice and the File Properties sheet, each closed by Return; then
     // the file at path is written.
     void saveAssayByCtrlS(RemoteProgram& program, const QString& path);
-    // File > Open (Ctrl+O) of a photometric file by its path: the status pane names it.
-    void openPhotometricFileByKeys(RemoteProgram& program, const QString& path);
     // File > Save As to that path, by keys.
     void savePhotometricAsByKeys(RemoteProgram& program, const QString& path);
+
+    // Steps of the photometric module with other files (PhotometricImportSteps.cpp).
+    // Started and logged in, Window > Close All, then a photometric window with a new document.
+    void startPhotometricWindow(RemoteProgram*& program);
+    // File > New in the photometric window; a question about the changes is answered No.
+    void newPhotometricDocument(RemoteProgram& program);
+    // F9 connects the photometric window unless it is connected.
+    void connectedPhotometer(RemoteProgram& program);
+    // The column titles and rows of the photometric table that owner names ("Standard Table").
+    static Table photometricGrid(RemoteProgram& program, const QString& owner);
+    // The cell of that row (from 0) under that column title; empty when there is none.
+    static QString cellOf(const Table& table, int row, const QString& column);
+    // Tab until the focus is in the grid of that table, which makes it the active table.
+    void focusPhotometricTable(RemoteProgram& program, const QString& owner);
+    // Tab in that table's grid until its current cell is in the column of that title.
+    void tabToColumn(RemoteProgram& program, const QString& owner, const QString& column);
+    // The standard of that row (from 0, the next to enter): sample id "S<row + 1>" and concentration.
+    void enterStandard(RemoteProgram& program, int row, const QString& concentration);
+    // In the standard table: each concentration typed in the next row, the simulator given it, F9;
+    // the row's column of that name then holds the reading.
+    void readStandardsByF9(RemoteProgram& program, const QStringList& concentrations, const QString& reading);
+    // The sample table made active; the simulator given each concentration, F9 reads a sample.
+    void readSamplesByF9(RemoteProgram& program, const QStringList& concentrations);
+    // File > Save As: the type of that filter text, whose explanation the dialog then shows, and
+    // the path typed; the file is written.
+    void photometricSaveAs(RemoteProgram& program, const QString& type, const QString& explanation,
+                           const QString& path);
+    // Ctrl+O with the path typed and Return; what follows is the caller's.
+    void photometricOpen(RemoteProgram& program, const QString& path);
+    // The method of a photometric file as the module's own reader reads it: the common values,
+    // the column names, every kind's record and every list entry ("Kind/Entry"), each written again
+    // by its own Serialize; problem names what could not be read.
+    static QMap<QString, QByteArray> methodRecordsOf(const QString& file, QString& problem);
 };
 
 } // namespace WholeProgram

@@ -796,7 +796,7 @@ BOOL CPhotoChildFrame::OnCommand(UINT id)
             break;
         case ID_FILE_SAVE:
             if (doc)
-                Files(*doc).DoFileSave();
+                Files(*doc).OnFileSave();
             break;
         case ID_FILE_SAVE_AS:
             if (doc) {

@@ -892,4 +892,13 @@ void CTblGrid::mouseReleaseEvent(QMouseEvent* event)
     m_control.SetTableActiveState(TRUE);
 }
 
+void CTblGrid::focusInEvent(QFocusEvent* event)
+{
+    CGXGridWnd::focusInEvent(event);
+    // The keyboard's way to choose the table that readings and commands go to. Focus that the
+    // program moves itself (a closed dialog, another pane shown) leaves the active table as it is.
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+        m_control.SetTableActiveState(TRUE);
+}
+
 } // namespace PhotoTbl

@@ -162,6 +162,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // Tab into the grid makes its table the active one, as a click does.
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     // The changed cell handed to the table; 1 when taken.

@@ -90,6 +90,9 @@ QJsonObject describe(const QWidget* w)
     // The dialog item id that the suite's dialogs give their controls.
     if (const int id = w->property("controlId").toInt())
         o[QStringLiteral("id")] = id;
+    // Which of several alike widgets (the tables' grids) has the focus.
+    if (w->hasFocus())
+        o[QStringLiteral("focus")] = true;
     if (auto* e = qobject_cast<const QLineEdit*>(w))
         o[QStringLiteral("text")] = e->text();
     else if (auto* l = qobject_cast<const QLabel*>(w))
@@ -123,8 +126,6 @@ QJsonObject describe(const QWidget* w)
         // Where the current item stands: which cell of a grid keys edit.
         o[QStringLiteral("row")] = v->currentIndex().row();
         o[QStringLiteral("column")] = v->currentIndex().column();
-        // Which pane the view stands in.
-        o[QStringLiteral("owner")] = owner(v);
     }
     if (auto* menu = qobject_cast<const QMenu*>(w)) {
         QJsonArray items, disabled;

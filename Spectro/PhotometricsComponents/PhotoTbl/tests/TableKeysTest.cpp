@@ -3,7 +3,9 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/tests/CommandTable.h"
 #include "Testing/Wait.h"
 
+#include <QLineEdit>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <functional>
 
@@ -136,6 +138,50 @@ TEST(TableKeys, DeleteDoesNothingWhileReadingOrWithoutTheRight)
     t.grid().selectRow(0);
     t.key(Qt::Key_Delete);
     EXPECT_EQ(t.rows(), (QStringList{"S2", "S3"}));
+}
+
+// Records what it is told of becoming the active table.
+class ActivatedTable : public ReadTable {
+public:
+    using ReadTable::ReadTable;
+    void SetTableActiveState(BOOL active) override { activations.push_back(active); }
+    std::vector<BOOL> activations;
+};
+
+// The keyboard chooses the active table by Tab and Shift+Tab into its grid, as the mouse does by a
+// click; focus the program moves itself chooses nothing.
+TEST(TableKeys, TabIntoTheGridMakesItsTableTheActiveOne)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    UndoableTable<ActivatedTable> t;
+    QWidget window;
+    auto* before = new QLineEdit(&window);
+    auto* after = new QLineEdit(&window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(before);
+    layout->addWidget(t.table);
+    layout->addWidget(after);
+    t.table->show();
+    QWidget::setTabOrder(before, &t.grid());
+    QWidget::setTabOrder(&t.grid(), after);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    t.grid().setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(t.grid().hasFocus());
+    EXPECT_TRUE(t->activations.empty());
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_TRUE(t.grid().hasFocus());
+    EXPECT_EQ(t->activations, std::vector<BOOL>{TRUE});
+    after->setFocus();
+    QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(t.grid().hasFocus());
+    EXPECT_EQ(t->activations, (std::vector<BOOL>{TRUE, TRUE}));
+    // The table goes back to the undo manager's holder, which destroys it.
+    layout->removeWidget(t.table);
+    t.table->setParent(nullptr);
 }
 
 } // namespace TableKeysTesting
