@@ -280,6 +280,13 @@ void CPropertySheet::RemovePage(int index)
     }
 }
 
+void CPropertySheet::RemoveAllPages()
+{
+    m_nActive = -1;
+    while (!m_pages.isEmpty())
+        RemovePage(int(m_pages.size()) - 1);
+}
+
 CPropertyPage* CPropertySheet::GetPage(int index) const
 {
     return m_pages.value(index, nullptr);

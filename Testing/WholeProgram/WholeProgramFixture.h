@@ -332,6 +332,27 @@ protected:
     // its first page drawn for the screenshots.
     void printSampleTableByCtrlP(RemoteProgram& program, const QString& report, const QStringList& mustHold);
 
+    // Steps of the photometric readings (PhotometricReadingSteps.cpp), in a connected photometric
+    // window whose method reads one wavelength.
+    // A table (photometricGrid) as text, a line a row.
+    static QString tableText(const Table& table);
+    // With the focus in that table's grid, keys move it to the cell of that row and column title.
+    void cellByKeys(RemoteProgram& program, const QString& owner, int row, const QString& column);
+    // In the standard table, for each concentration a standard's ID and the concentration typed,
+    // the simulator set to it and F9: the row gets its reading in the reading column.
+    void readStandardsByKeys(RemoteProgram& program, const QString& readingColumn,
+                             const QList<double>& concentrations);
+    // Graph > Standard Curve Statistics > Equation: the equation the curve then shows.
+    QString curveEquationByKeys(RemoteProgram& program);
+    // In the sample table, for each concentration a sample's ID typed, the simulator set to it and
+    // F9: the row gets its concentration.
+    void readSamplesByKeys(RemoteProgram& program, const QList<double>& concentrations);
+    // Ctrl+S under GLP: the rights notice and the File Properties sheet, each closed by Return; then
+    // the file at path is written.
+    void saveAssayByCtrlS(RemoteProgram& program, const QString& path);
+    // File > Save As to that path, by keys.
+    void savePhotometricAsByKeys(RemoteProgram& program, const QString& path);
+
     // Steps of the photometric module with other files (PhotometricImportSteps.cpp).
     // Started and logged in, Window > Close All, then a photometric window with a new document.
     void startPhotometricWindow(RemoteProgram*& program);

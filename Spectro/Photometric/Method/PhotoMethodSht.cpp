@@ -82,10 +82,11 @@ CPhotoMethodSht::~CPhotoMethodSht()
     // before its document goes): pages made active while the pages leave ask no table.
     SetTableControls(nullptr, nullptr, nullptr);
     // The driver owns its pages, and the method pages go with the sheet's members: all of them
-    // leave the sheet first.
-    RemoveDriverPages();
-    for (CMethodPropPage* page : m_pages)
-        RemovePage(page);
+    // leave the sheet first. None becomes the active page on the way out: a page made active reads
+    // the document's tables, which are gone when the document closes.
+    RemoveAllPages();
+    for (auto& group : m_driverPages)
+        group.clear();
 }
 
 void CPhotoMethodSht::AttachMethodToPages()

@@ -84,6 +84,9 @@ QJsonObject describe(const QWidget* w)
     o[QStringLiteral("title")] = w->window()->windowTitle();
     o[QStringLiteral("visible")] = w->isVisible();
     o[QStringLiteral("enabled")] = w->isEnabled();
+    // What a widget that paints its text tells assistive tools.
+    if (!w->accessibleDescription().isEmpty())
+        o[QStringLiteral("description")] = w->accessibleDescription();
     // The dialog item id that the suite's dialogs give their controls.
     if (const int id = w->property("controlId").toInt())
         o[QStringLiteral("id")] = id;
