@@ -65,7 +65,9 @@ void WholeProgramTest::samplesReportByKeys(RemoteProgram& program, const QString
         ASSERT_TRUE(program.key(QStringLiteral("Space")));
     }
     ASSERT_TRUE(Testing::waitFor(
-        [&] { return widget(program, QStringLiteral("links")).value(QStringLiteral("currentChecked")).toBool(); },
+        [&] {
+            return widget(program, QStringLiteral("links")).value(QStringLiteral("currentChecked")).toBool();
+        },
         30s))
         << QJsonDocument(widget(program, QStringLiteral("links"))).toJson().toStdString();
     shot(program, QStringLiteral("photometric-report-links"));
@@ -100,8 +102,8 @@ void WholeProgramTest::renderFirstPage(const QString& pdf, const QString& step)
     ASSERT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
     if (const QString shots = qEnvironmentVariable("ORVEXA_SCREENSHOTS"); !shots.isEmpty()) {
         QFile::remove(shots + QStringLiteral("/whole-program-") + step + QStringLiteral(".png"));
-        QFile::copy(page + QStringLiteral(".png"), shots + QStringLiteral("/whole-program-") + step +
-                                                        QStringLiteral(".png"));
+        QFile::copy(page + QStringLiteral(".png"),
+                    shots + QStringLiteral("/whole-program-") + step + QStringLiteral(".png"));
     }
 }
 

@@ -123,8 +123,9 @@ void WholeProgramTest::printPresetReportInTheBackground(RemoteProgram& program, 
                                                         const PrintCommands& commands, QString* printedPdf)
 {
     ASSERT_NO_FATAL_FAILURE(choosePrintPreset(program, report, item, commands));
-    ASSERT_NO_FATAL_FAILURE(printInTheBackground(
-        program, report, commands, printedText.isEmpty() ? QStringList() : QStringList{printedText}, printedPdf));
+    ASSERT_NO_FATAL_FAILURE(
+        printInTheBackground(program, report, commands,
+                             printedText.isEmpty() ? QStringList() : QStringList{printedText}, printedPdf));
 }
 
 void WholeProgramTest::choosePrintPreset(RemoteProgram& program, const QString& report, const QString& item,

@@ -63,8 +63,9 @@ inline const PrintCommands kSpectrumPrintCommands{{QStringLiteral("Alt+F"), QStr
                                                   {QStringLiteral("Alt+F"), QStringLiteral("P")}};
 inline const PrintCommands kKineticsPrintCommands{
     {QStringLiteral("Ctrl+T")}, QStringLiteral("Kinetics::CViewSettings"), {QStringLiteral("Ctrl+P")}};
-inline const PrintCommands kPhotometricPrintCommands{
-    {QStringLiteral("Ctrl+T")}, QStringLiteral("Photometric::CPhotoSettingsSheet"), {QStringLiteral("Ctrl+P")}};
+inline const PrintCommands kPhotometricPrintCommands{{QStringLiteral("Ctrl+T")},
+                                                     QStringLiteral("Photometric::CPhotoSettingsSheet"),
+                                                     {QStringLiteral("Ctrl+P")}};
 
 // What the kinetics window shows of its data sets.
 struct KineticsView {
