@@ -4,6 +4,8 @@
 #include "Testing/Wait.h"
 #include "Testing/WholeProgram/WholeProgramFixture.h"
 
+#include <QFile>
+
 namespace WholeProgram {
 namespace {
 
@@ -23,9 +25,9 @@ TEST_F(WholeProgramTest, ThePhotometricSampleTablePrintsThroughItsPresetByCtrlP)
     ASSERT_TRUE(
         Testing::waitFor([&] { return !widget(*program, QStringLiteral("SampleTablePane")).isEmpty(); }, 60s))
         << program->state().describe().toStdString();
+    const QString dataFile = machine->accounts.first.home + QStringLiteral("/printed.pho");
     ASSERT_NO_FATAL_FAILURE(
-        photometricMethodWizardByKeys(*program, QStringLiteral("565"), QStringLiteral("mg/l"),
-                                      machine->accounts.first.home + QStringLiteral("/printed.pho")));
+        photometricMethodWizardByKeys(*program, QStringLiteral("565"), QStringLiteral("mg/l"), dataFile));
     ASSERT_NO_FATAL_FAILURE(connectPhotometerByF9(*program));
     ASSERT_NO_FATAL_FAILURE(activateSampleTableByShiftF6(*program));
 
@@ -58,6 +60,17 @@ TEST_F(WholeProgramTest, ThePhotometricSampleTablePrintsThroughItsPresetByCtrlP)
     ASSERT_EQ(read.headers.value(kReadingColumn), QStringLiteral("WL565.0"));
     shot(*program, QStringLiteral("photometric-samples-read"), true);
 
+    // Under GLP a report of the window's data prints what is saved: Ctrl+S, the rights notice
+    // (Return), the File Properties sheet with the wizard's file (Return) write it first.
+    ASSERT_TRUE(program->key(QStringLiteral("Ctrl+S")));
+    ASSERT_TRUE(waitForActive(*program, QStringLiteral("QMessageBox")));
+    shot(*program, QStringLiteral("photometric-print-save-notice"));
+    ASSERT_TRUE(program->key(QStringLiteral("Return")));
+    ASSERT_TRUE(waitForActive(*program, QStringLiteral("Photometric::CFilePropSheet")));
+    shot(*program, QStringLiteral("photometric-print-save-properties"));
+    ASSERT_TRUE(program->key(QStringLiteral("Return")));
+    ASSERT_TRUE(waitForMainFrame(*program));
+    ASSERT_TRUE(Testing::waitFor([&] { return QFile::exists(dataFile); }, 60s)) << dataFile.toStdString();
     // The report: the sample table object linked to the window's table, saved in the reports folder.
     const QString report = reportsFile(QStringLiteral("samples.rpt"));
     ASSERT_NO_FATAL_FAILURE(samplesReportByKeys(*program, QStringLiteral("samples.rpt")));
@@ -69,7 +82,7 @@ TEST_F(WholeProgramTest, ThePhotometricSampleTablePrintsThroughItsPresetByCtrlP)
     for (int row = 0; row < ids.size(); ++row)
         mustHold << read.rows[row].value(kReadingColumn);
     ASSERT_NO_FATAL_FAILURE(printSampleTableByCtrlP(*program, report, mustHold));
-    ASSERT_NO_FATAL_FAILURE(quit(*program));
+    // The program ends with the test.
 }
 
 } // namespace
