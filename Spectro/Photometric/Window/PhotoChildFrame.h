@@ -92,6 +92,9 @@ public:
     // Kind 0 makes the standard-table view the active one, 2 the sample-row view; the view that
     // becomes active shows its control in the pinned sheet.
     void ActivateTableView(int kind);
+    // The focus to the next shown pane after the active one (Shift+F6); a table's pane reached so
+    // makes that table the active one.
+    void ActivateNextPane();
     // The registry layout under the module's "Pane Layout" key (read from a null key: defaults).
     void LoadPaneLayout(const Platform::Registry::Key* layoutKey);
     void SavePaneLayout(const Platform::Registry::Key& layoutKey) const;
