@@ -93,7 +93,8 @@ TEST_F(WholeProgramTest, APhotometricAssayIsCalibratedReadSavedAndOpenedAgainByK
     const auto inSamples = [&] {
         for (const QJsonValue& v : program->find(QStringLiteral("PhotoTbl::CTblGrid"), true))
             if (v.toObject().value(QStringLiteral("focus")).toBool())
-                return v.toObject().value(QStringLiteral("owner")).toString() == QStringLiteral("Sample Table");
+                return v.toObject().value(QStringLiteral("owner")).toString() ==
+                       QStringLiteral("Sample Table");
         return false;
     };
     for (int i = 0; i < 4 && !inSamples(); ++i)
@@ -105,8 +106,7 @@ TEST_F(WholeProgramTest, APhotometricAssayIsCalibratedReadSavedAndOpenedAgainByK
     ASSERT_NO_FATAL_FAILURE(readSamplesByKeys(*program, samples));
     const Table sampleTable = photometricGrid(*program, QStringLiteral("Sample Table"));
     for (int i = 0; i < samples.size(); ++i)
-        EXPECT_NEAR(cellOf(sampleTable, i, QStringLiteral("Conc")).toDouble(), samples[i],
-                    0.01 * samples[i])
+        EXPECT_NEAR(cellOf(sampleTable, i, QStringLiteral("Conc")).toDouble(), samples[i], 0.01 * samples[i])
             << tableText(sampleTable).toStdString();
     // Ctrl+S saves the assay; the program ends.
     ASSERT_NO_FATAL_FAILURE(saveAssayByCtrlS(*program, dataFile));
@@ -124,7 +124,8 @@ TEST_F(WholeProgramTest, APhotometricAssayIsCalibratedReadSavedAndOpenedAgainByK
     ASSERT_NO_FATAL_FAILURE(photometricOpen(*program, dataFile));
     ASSERT_TRUE(waitForMainFrame(*program));
     ASSERT_TRUE(Testing::waitFor(
-        [&] { return text(*program, QStringLiteral("22954")) == QStringLiteral("Filename: assay.pho"); }, 60s))
+        [&] { return text(*program, QStringLiteral("22954")) == QStringLiteral("Filename: assay.pho"); },
+        60s))
         << text(*program, QStringLiteral("22954")).toStdString();
     shot(*program, QStringLiteral("photometric-opened"), true);
     EXPECT_EQ(photometricGrid(*program, QStringLiteral("Standard Table")).rows, standardTable.rows)

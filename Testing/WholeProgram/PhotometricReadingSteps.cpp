@@ -96,8 +96,8 @@ void WholeProgramTest::readStandardsByKeys(RemoteProgram& program, const QString
         ASSERT_NO_FATAL_FAILURE(cellByKeys(program, kStandards, i, QStringLiteral("Sample ID")));
         ASSERT_TRUE(program.type(id));
         ASSERT_TRUE(program.key(QStringLiteral("Return")));
-        ASSERT_TRUE(Testing::waitFor(
-            [&] { return cellOf(standards(), i, QStringLiteral("Sample ID")) == id; }, 30s))
+        ASSERT_TRUE(
+            Testing::waitFor([&] { return cellOf(standards(), i, QStringLiteral("Sample ID")) == id; }, 30s))
             << tableText(standards()).toStdString();
         ASSERT_NO_FATAL_FAILURE(cellByKeys(program, kStandards, i, QStringLiteral("Conc")));
         ASSERT_TRUE(program.type(concentration));
@@ -119,8 +119,7 @@ void WholeProgramTest::readStandardsByKeys(RemoteProgram& program, const QString
             shot(program, QStringLiteral("photometric-no-blank"));
             ASSERT_TRUE(program.key(QStringLiteral("Alt+Y")));
         }
-        ASSERT_TRUE(
-            Testing::waitFor([&] { return !cellOf(standards(), i, readingColumn).isEmpty(); }, 60s))
+        ASSERT_TRUE(Testing::waitFor([&] { return !cellOf(standards(), i, readingColumn).isEmpty(); }, 60s))
             << tableText(standards()).toStdString() << "\n"
             << program.state().describe().toStdString();
         shot(program, QStringLiteral("photometric-standard-%1-read").arg(i + 1), true);
@@ -185,7 +184,8 @@ void WholeProgramTest::saveAssayByCtrlS(RemoteProgram& program, const QString& p
             << program.last().describe().toStdString();
         if (program.last().activeClass() == QStringLiteral("Container::CMainFrame"))
             break;
-        shot(program, QStringLiteral("photometric-save-") + program.last().activeClass().section(u':', -1).toLower());
+        shot(program,
+             QStringLiteral("photometric-save-") + program.last().activeClass().section(u':', -1).toLower());
         ASSERT_TRUE(program.key(QStringLiteral("Return")));
     }
     ASSERT_TRUE(Testing::waitFor(written, 60s)) << path.toStdString() << " not written\n"
