@@ -5,6 +5,7 @@
 #include "Testing/WholeProgram/SavedFile.h"
 #include "Testing/WholeProgram/WholeProgramFixture.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
 
@@ -88,7 +89,17 @@ TEST_F(WholeProgramTest, APhotometricAssayIsCalibratedReadSavedAndOpenedAgainByK
     EXPECT_NEAR(equation.captured(1).toDouble(), slope, 0.01 * slope) << equation.captured(0).toStdString();
     EXPECT_LT(equation.captured(3).toDouble(), 0.005) << equation.captured(0).toStdString();
     // Two samples read against it in the sample table, reached by keys.
-    ASSERT_NO_FATAL_FAILURE(focusPhotometricTable(*program, QStringLiteral("Sample Table")));
+    // Shift+F6 walks the panes until the sample table's grid has the focus, which makes it active.
+    const auto inSamples = [&] {
+        for (const QJsonValue& v : program->find(QStringLiteral("PhotoTbl::CTblGrid"), true))
+            if (v.toObject().value(QStringLiteral("focus")).toBool())
+                return v.toObject().value(QStringLiteral("owner")).toString() ==
+                       QStringLiteral("Sample Table");
+        return false;
+    };
+    for (int i = 0; i < 4 && !inSamples(); ++i)
+        ASSERT_TRUE(program->key(QStringLiteral("Shift+F6")));
+    ASSERT_TRUE(inSamples()) << methodScreenOf(*program).toStdString();
     EXPECT_TRUE(toolButton(*program, QStringLiteral("Read Next Unknown (F9)")))
         << QJsonDocument(program->find(QStringLiteral("QToolButton"))).toJson().toStdString();
     const QList<double> samples{0.8, 1.5};

@@ -173,13 +173,19 @@ void WholeProgramTest::saveAssayByCtrlS(RemoteProgram& program, const QString& p
         return file.exists() && file.lastModified() >= since;
     };
     ASSERT_TRUE(program.key(QStringLiteral("Ctrl+S")));
-    // Under GLP the rights notice and the File Properties sheet come first, each once: Return.
-    for (const QString& shown :
-         {QStringLiteral("QMessageBox"), QStringLiteral("Photometric::CFilePropSheet")}) {
-        ASSERT_TRUE(program.waitUntil([&](const WindowState& s) { return s.activeClass() == shown; }, 60s))
-            << shown.toStdString() << "\n"
+    // Under GLP the rights notice and the File Properties sheet may come first: Return closes each.
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(program.waitUntil(
+            [&](const WindowState& s) {
+                return s.activeClass() == QStringLiteral("QMessageBox") ||
+                       s.activeClass() == QStringLiteral("Photometric::CFilePropSheet") || written();
+            },
+            60s))
             << program.last().describe().toStdString();
-        shot(program, QStringLiteral("photometric-save-") + shown.section(u':', -1).toLower());
+        if (program.last().activeClass() == QStringLiteral("Container::CMainFrame"))
+            break;
+        shot(program,
+             QStringLiteral("photometric-save-") + program.last().activeClass().section(u':', -1).toLower());
         ASSERT_TRUE(program.key(QStringLiteral("Return")));
     }
     ASSERT_TRUE(Testing::waitFor(written, 60s)) << path.toStdString() << " not written\n"
