@@ -59,6 +59,9 @@ CMethodsData::CMethodsData(int creationValue)
     : ColumnNames(std::make_unique<CParameterChecking>()), CreationValue(creationValue)
 {
     CreateKinds();
+    // The kinds that mirror the common setting hold it from the start, as reading sets them: a new
+    // method saved, read and saved again then writes the same records.
+    SetCommonSetting(CommonSetting);
 }
 
 CMethodsData::~CMethodsData() = default;
