@@ -80,6 +80,17 @@ CPhotoMethodSht::~CPhotoMethodSht()
 {
     // The driver owns its pages, and the method pages go with the sheet's members: all of them
     // leave the sheet first.
+    ReleasePages();
+}
+
+void CPhotoMethodSht::ReleasePages()
+{
+    // The active page leaves last, when no page is left to take its place: a page activated on
+    // the way would fill itself from the document's tables, which may be gone already.
+    const CPropertyPage* active = GetActivePage();
+    for (CMethodPropPage* page : m_pages)
+        if (page != active)
+            RemovePage(page);
     RemoveDriverPages();
     for (CMethodPropPage* page : m_pages)
         RemovePage(page);
