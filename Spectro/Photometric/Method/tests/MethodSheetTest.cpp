@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace SheetTests {
@@ -58,6 +59,23 @@ TEST_F(MethodSheet, ThePagesCountWithTheDriversPagesAndTheDataFilePageAsTheyCome
     EXPECT_EQ(sheetPages->GetPageCount(), 8);
     EXPECT_EQ(sheet->driverPages(CPhotoMethodSht::AccessoryPages).size(), 1);
     EXPECT_TRUE(sheet->driverPages(CPhotoMethodSht::InstrumentPages).isEmpty());
+}
+
+// The sheet's pages leave it without another page being activated on the way: the document's
+// tables, which a page fills itself from when it is activated, may be gone when the sheet goes.
+TEST_F(MethodSheet, ThePagesLeaveTheSheetWithoutAnyBeingActivated)
+{
+    sheet->SetInstrument(connect({0, 1}));
+    sheet->show();
+    ASSERT_TRUE(sheet->SetActivePage(&sheet->EquationsPage()));
+    sheet->hide();
+    // The pass/fail page, next after the active page, proposes a new name when it is activated.
+    auto* name = sheet->PassFailPage().findChild<QLineEdit*>();
+    ASSERT_TRUE(name);
+    name->setText(QStringLiteral("untouched"));
+    sheet->RemoveAllPages();
+    EXPECT_EQ(sheet->GetPageCount(), 0);
+    EXPECT_EQ(name->text(), QStringLiteral("untouched"));
 }
 
 TEST_F(MethodSheet, TheDriversPagesAreEditableOnlyWithEveryTableThereAndNoneMeasured)

@@ -292,6 +292,23 @@ TEST_F(MethodStorage, AProblemIsReportedOnceNamingTheFile)
 namespace MethodTests {
 namespace {
 
+// A new method's calibration and wavelength records carry its common setting, so that a method
+// saved, read and saved again writes the same records.
+TEST_F(MethodStorage, ANewMethodSavedReadAndSavedAgainWritesTheSameRecords)
+{
+    CMethodsData fresh(1);
+    EXPECT_EQ(fresh.Calibration().CommonSetting, fresh.CommonSetting);
+    EXPECT_EQ(fresh.Wavelengths().CommonSetting, fresh.CommonSetting);
+    const ComPtr<IStorage> first = written(fresh);
+    CMethodsData read(1);
+    ASSERT_EQ(read.ReadFromStorage(first.get()), S_OK) << qPrintable(read.LastProblem().element);
+    const ComPtr<IStorage> second = written(read);
+    const QMap<QString, QByteArray> a = streamsOf(first.get()), b = streamsOf(second.get());
+    EXPECT_EQ(a.keys(), b.keys());
+    for (auto it = a.cbegin(); it != a.cend(); ++it)
+        EXPECT_EQ(it.value().toHex(), b.value(it.key()).toHex()) << qPrintable(it.key());
+}
+
 class MethodState : public MethodTest {};
 
 TEST_F(MethodState, SettingsReachTheKindsThatMirrorThem)
