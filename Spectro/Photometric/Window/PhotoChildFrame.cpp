@@ -787,9 +787,6 @@ BOOL CPhotoChildFrame::OnCommand(UINT id)
         case ID_SEP_MODE:
             switchSepMode();
             break;
-        case ID_NEXT_PANE:
-            ActivateNextPane();
-            break;
         case ID_GRAPH_Y_CONCENTRATION:
         case ID_GRAPH_Y_READING:
             if (doc && (id == ID_GRAPH_Y_READING || doc->Calibration().HasCurveColumn()))
@@ -801,7 +798,7 @@ BOOL CPhotoChildFrame::OnCommand(UINT id)
             break;
         case ID_FILE_SAVE:
             if (doc)
-                Files(*doc).DoFileSave();
+                Files(*doc).OnFileSave();
             break;
         case ID_FILE_SAVE_AS:
             if (doc) {
@@ -890,9 +887,6 @@ BOOL CPhotoChildFrame::OnUpdateCommand(UINT id, CCmdUI* ui)
     case ID_DISCONNECT:
     case ID_STOP_ACQUISITION:
         ui->Enable(doc && doc->Reading().OnUpdateStop() ? TRUE : FALSE);
-        return TRUE;
-    case ID_NEXT_PANE:
-        ui->Enable(TRUE);
         return TRUE;
     case ID_SEP_MODE:
         ui->Enable(doc ? TRUE : FALSE);

@@ -35,9 +35,6 @@ enum : UINT {
     IDS_EXTENSION_INSTRUMENT = 22789,   // "qnt"
 };
 
-// The window's key to the next shown pane (Shift+F6), as the other module windows have it.
-enum : UINT { ID_NEXT_PANE = 57680 };
-
 // The instrument commands; each command's text is its prompt: "status line\ntool tip".
 enum InstrumentCommand : UINT {
     ID_CELL_BLANK = 24007,
