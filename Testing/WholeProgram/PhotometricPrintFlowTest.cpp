@@ -29,6 +29,7 @@ TEST_F(WholeProgramTest, ThePhotometricSampleTablePrintsThroughItsPresetByCtrlP)
     ASSERT_NO_FATAL_FAILURE(
         photometricMethodWizardByKeys(*program, QStringLiteral("565"), QStringLiteral("mg/l"), dataFile));
     ASSERT_NO_FATAL_FAILURE(connectPhotometerByF9(*program));
+    ASSERT_NO_FATAL_FAILURE(initialiseCellChanger(*program));
     ASSERT_NO_FATAL_FAILURE(activateSampleTableByShiftF6(*program));
 
     // Each sample's ID typed into the entry row, F9 reads it; Down goes on to the next entry row.

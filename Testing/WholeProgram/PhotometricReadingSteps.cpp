@@ -75,21 +75,29 @@ void WholeProgramTest::cellByKeys(RemoteProgram& program, const QString& owner, 
     ASSERT_EQ(currentColumn(program.last()), at) << program.last().describe().toStdString();
 }
 
+void WholeProgramTest::initialiseCellChanger(RemoteProgram& program)
+{
+    // A cell changer that earlier work configured for the instrument is initialised first, as a
+    // user does after the instrument was switched on: Ctrl+F12, the request to empty the cell
+    // positioner confirmed, until the window shows the cell.
+    if (!toolButton(program, QStringLiteral("Initialize MultiCell(Ctrl+F12)")))
+        return;
+    ASSERT_TRUE(program.key(QStringLiteral("Ctrl+F12")));
+    ASSERT_TRUE(Testing::waitFor(
+        [&] {
+            if (activeIs(program.state(), QStringLiteral("QMessageBox")))
+                program.key(QStringLiteral("Return"));
+            return text(program, QStringLiteral("22951")).startsWith(QStringLiteral("Cell Position: "));
+        },
+        60s))
+        << program.state().describe().toStdString();
+}
+
 void WholeProgramTest::readStandardsByKeys(RemoteProgram& program, const QString& readingColumn,
                                            const QList<double>& concentrations)
 {
     const auto standards = [&] { return photometricGrid(program, kStandards); };
-    // A cell changer that earlier work configured for the instrument is initialised first, as a
-    // user does after the instrument was switched on: Ctrl+F12, until the window shows the cell.
-    if (toolButton(program, QStringLiteral("Initialize MultiCell(Ctrl+F12)"))) {
-        ASSERT_TRUE(program.key(QStringLiteral("Ctrl+F12")));
-        ASSERT_TRUE(Testing::waitFor(
-            [&] {
-                return text(program, QStringLiteral("22951")).startsWith(QStringLiteral("Cell Position: "));
-            },
-            60s))
-            << program.state().describe().toStdString();
-    }
+    ASSERT_NO_FATAL_FAILURE(initialiseCellChanger(program));
     for (int i = 0; i < concentrations.size(); ++i) {
         const QString concentration = QString::number(concentrations[i]);
         const QString id = QStringLiteral("STD%1").arg(i + 1);

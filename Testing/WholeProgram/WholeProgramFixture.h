@@ -338,6 +338,9 @@ protected:
     static QString tableText(const Table& table);
     // With the focus in that table's grid, keys move it to the cell of that row and column title.
     void cellByKeys(RemoteProgram& program, const QString& owner, int row, const QString& column);
+    // A cell changer configured for the instrument initialised by Ctrl+F12 (its request to empty
+    // the cell positioner confirmed); nothing without one.
+    void initialiseCellChanger(RemoteProgram& program);
     // In the standard table, for each concentration a standard's ID and the concentration typed,
     // the simulator set to it and F9: the row gets its reading in the reading column.
     void readStandardsByKeys(RemoteProgram& program, const QString& readingColumn,
