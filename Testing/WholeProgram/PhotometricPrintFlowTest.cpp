@@ -15,16 +15,8 @@ TEST_F(WholeProgramTest, ThePhotometricSampleTablePrintsThroughItsPresetByCtrlP)
 {
     ASSERT_FALSE(installedInstruments().isEmpty()) << "the first start adds the instrument";
     ASSERT_NO_FATAL_FAILURE(startKineticsSimulator({}));
-    RemoteProgram* program = startProgram();
-    ASSERT_TRUE(program);
-    ASSERT_NO_FATAL_FAILURE(logIn(*program, kNewPassword));
-    ASSERT_TRUE(waitForMainFrame(*program));
-    // Window > Close All: the windows the cases before left open to come back stay closed.
-    ASSERT_NO_FATAL_FAILURE(menuPath(*program, {QStringLiteral("Alt+W"), QStringLiteral("A")}));
-    ASSERT_NO_FATAL_FAILURE(openModuleWindow(*program, QStringLiteral("Photometric")));
-    ASSERT_TRUE(
-        Testing::waitFor([&] { return !widget(*program, QStringLiteral("SampleTablePane")).isEmpty(); }, 60s))
-        << program->state().describe().toStdString();
+    RemoteProgram* program = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startPhotometricWindow(program));
     const QString dataFile = machine->accounts.first.home + QStringLiteral("/printed.pho");
     ASSERT_NO_FATAL_FAILURE(
         photometricMethodWizardByKeys(*program, QStringLiteral("565"), QStringLiteral("mg/l"), dataFile));

@@ -13,15 +13,8 @@ TEST_F(WholeProgramTest, ATypedStandardIsSavedByCtrlSAndTheProgramEndsByAltF4)
 {
     ASSERT_FALSE(installedInstruments().isEmpty()) << "the first start adds the instrument";
     ASSERT_NO_FATAL_FAILURE(startKineticsSimulator({}));
-    RemoteProgram* program = startProgram();
-    ASSERT_TRUE(program);
-    ASSERT_NO_FATAL_FAILURE(logIn(*program, kNewPassword));
-    ASSERT_TRUE(waitForMainFrame(*program));
-    ASSERT_NO_FATAL_FAILURE(menuPath(*program, {QStringLiteral("Alt+W"), QStringLiteral("A")}));
-    ASSERT_NO_FATAL_FAILURE(openModuleWindow(*program, QStringLiteral("Photometric")));
-    ASSERT_TRUE(Testing::waitFor(
-        [&] { return !widget(*program, QStringLiteral("StandardTablePane")).isEmpty(); }, 60s))
-        << program->state().describe().toStdString();
+    RemoteProgram* program = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startPhotometricWindow(program));
     const QString path = machine->accounts.first.home + QStringLiteral("/saved.pho");
     QFile::remove(path);
     ASSERT_NO_FATAL_FAILURE(
