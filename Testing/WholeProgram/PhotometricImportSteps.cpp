@@ -194,6 +194,14 @@ void WholeProgramTest::photometricSaveAs(RemoteProgram& program, const QString& 
     ASSERT_TRUE(Testing::waitFor([&] { return QFileInfo::exists(path); }, 60s))
         << path.toStdString() << "\n"
         << methodScreenOf(program).toStdString();
+    // A photometric or sample file becomes the window's file; the other types are copies.
+    const QString fileName = QFileInfo(path).fileName();
+    if (QStringList{QStringLiteral("pho"), QStringLiteral("unk")}.contains(QFileInfo(path).suffix())) {
+        EXPECT_TRUE(Testing::waitFor(
+            [&] { return text(program, QStringLiteral("22954")) == QStringLiteral("Filename: ") + fileName; },
+            60s))
+            << text(program, QStringLiteral("22954")).toStdString();
+    }
 }
 
 // The keys of a command (a menu path, or one key) pressed until its file dialog of that title has

@@ -1,10 +1,9 @@
 // The photometric flow's readings by keys alone: standards typed into the standard table and read
-// from the simulated instrument, the calibration curve they give, samples read against it.
+// from the simulated instrument, the calibration curve they give, samples read against it, and the
+// saved assay opened again.
 #include "Testing/Wait.h"
 #include "Testing/WholeProgram/WholeProgramFixture.h"
 
-#include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -173,53 +172,15 @@ void WholeProgramTest::readSamplesByKeys(RemoteProgram& program, const QList<dou
     }
 }
 
-void WholeProgramTest::saveAssayByCtrlS(RemoteProgram& program, const QString& path)
+void WholeProgramTest::openPhotometricDataFile(RemoteProgram*& program, const QString& path)
 {
-    const QDateTime since = QDateTime::currentDateTime().addSecs(-2);
-    const auto written = [&] {
-        const QFileInfo file(path);
-        return file.exists() && file.lastModified() >= since;
-    };
-    ASSERT_TRUE(program.key(QStringLiteral("Ctrl+S")));
-    // Under GLP the rights notice and the File Properties sheet may come first: Return closes each.
-    for (int i = 0; i < 3; ++i) {
-        ASSERT_TRUE(program.waitUntil(
-            [&](const WindowState& s) {
-                return s.activeClass() == QStringLiteral("QMessageBox") ||
-                       s.activeClass() == QStringLiteral("Photometric::CFilePropSheet") || written();
-            },
-            60s))
-            << program.last().describe().toStdString();
-        if (program.last().activeClass() == QStringLiteral("Container::CMainFrame"))
-            break;
-        shot(program,
-             QStringLiteral("photometric-save-") + program.last().activeClass().section(u':', -1).toLower());
-        ASSERT_TRUE(program.key(QStringLiteral("Return")));
-    }
-    ASSERT_TRUE(Testing::waitFor(written, 60s)) << path.toStdString() << " not written\n"
-                                                << program.state().describe().toStdString();
-    ASSERT_TRUE(waitForMainFrame(program));
-    shot(program, QStringLiteral("photometric-saved"), true);
-}
-
-void WholeProgramTest::savePhotometricAsByKeys(RemoteProgram& program, const QString& path)
-{
-    ASSERT_NO_FATAL_FAILURE(menuPath(program, {QStringLiteral("Alt+F"), QStringLiteral("A")}));
-    ASSERT_TRUE(program.waitUntil([](const WindowState& s) {
-        return s.activeTitle() == QStringLiteral("Save As") &&
-               s.focusName() == QStringLiteral("fileNameEdit");
-    })) << program.last().describe().toStdString();
-    ASSERT_TRUE(program.key(QStringLiteral("Ctrl+A")));
-    ASSERT_TRUE(program.type(path));
-    shot(program, QStringLiteral("photometric-save-as"));
-    ASSERT_TRUE(program.key(QStringLiteral("Return")));
-    ASSERT_TRUE(waitForMainFrame(program));
-    ASSERT_TRUE(Testing::waitFor([&] { return QFile::exists(path); }, 60s)) << path.toStdString();
-    const QString fileName = QFileInfo(path).fileName();
-    EXPECT_TRUE(Testing::waitFor(
-        [&] { return text(program, QStringLiteral("22954")) == QStringLiteral("Filename: ") + fileName; },
-        60s))
-        << text(program, QStringLiteral("22954")).toStdString();
+    ASSERT_NO_FATAL_FAILURE(startPhotometricWindow(program));
+    ASSERT_NO_FATAL_FAILURE(photometricOpen(*program, path));
+    ASSERT_TRUE(waitForMainFrame(*program));
+    const QString shown = QStringLiteral("Filename: ") + QFileInfo(path).fileName();
+    ASSERT_TRUE(Testing::waitFor([&] { return text(*program, QStringLiteral("22954")) == shown; }, 60s))
+        << text(*program, QStringLiteral("22954")).toStdString();
+    shot(*program, QStringLiteral("photometric-opened"), true);
 }
 
 } // namespace WholeProgram

@@ -328,9 +328,10 @@ protected:
     static QString reportsFile(const QString& fileName);
     // Ctrl+T in the photometric window: the item's print preset set to the report.
     void setPhotometricPrintPreset(RemoteProgram& program, const QString& item, const QString& report);
-    // Ctrl+P with the sample pane active: the report printed into a new PDF holding each of mustHold;
-    // its first page drawn for the screenshots.
-    void printSampleTableByCtrlP(RemoteProgram& program, const QString& report, const QStringList& mustHold);
+    // Ctrl+P with the sample pane active: the report printed into a new PDF where each row's texts
+    // stand on one line, in order; its first page drawn for the screenshots.
+    void printSampleTableByCtrlP(RemoteProgram& program, const QString& report,
+                                 const QList<QStringList>& rows);
 
     // Steps of the photometric readings (PhotometricReadingSteps.cpp), in a connected photometric
     // window whose method reads one wavelength.
@@ -350,11 +351,9 @@ protected:
     // In the sample table, for each concentration a sample's ID typed, the simulator set to it and
     // F9: the row gets its concentration.
     void readSamplesByKeys(RemoteProgram& program, const QList<double>& concentrations);
-    // Ctrl+S under GLP: the rights notice and the File Properties sheet, each closed by Return; then
-    // the file at path is written.
-    void saveAssayByCtrlS(RemoteProgram& program, const QString& path);
-    // File > Save As to that path, by keys.
-    void savePhotometricAsByKeys(RemoteProgram& program, const QString& path);
+    // Started and logged in, a photometric window (startPhotometricWindow) with that file opened by
+    // File > Open: the status pane names it.
+    void openPhotometricDataFile(RemoteProgram*& program, const QString& path);
 
     // Steps of the photometric module with other files (PhotometricImportSteps.cpp).
     // Started and logged in, Window > Close All, then a photometric window with a new document.
@@ -374,7 +373,8 @@ protected:
     // The standard of that row (from 0, the next to enter): sample id "S<row + 1>" and concentration.
     void enterStandard(RemoteProgram& program, int row, const QString& concentration);
     // File > Save As: the type of that filter text, whose explanation the dialog then shows, and
-    // the path typed; the file is written.
+    // the path typed; the file is written, and a photometric or sample file then names the window's
+    // file in the status pane.
     void photometricSaveAs(RemoteProgram& program, const QString& type, const QString& explanation,
                            const QString& path);
     // The keys of a command (a menu path or one key) pressed until its file dialog of that title
