@@ -23,19 +23,7 @@ QString WholeProgramTest::reportsFile(const QString& fileName)
 
 void WholeProgramTest::activateSampleTableByShiftF6(RemoteProgram& program)
 {
-    const auto inSamples = [&] {
-        for (const QJsonValue& v : program.find(QStringLiteral("PhotoTbl::CTblGrid"), true))
-            if (v.toObject().value(QStringLiteral("focus")).toBool())
-                return v.toObject().value(QStringLiteral("owner")).toString() ==
-                       QStringLiteral("Sample Table");
-        return false;
-    };
-    for (int pane = 0; pane < 4 && !inSamples(); ++pane) {
-        const QJsonObject from = program.state().focus;
-        ASSERT_TRUE(program.key(QStringLiteral("Shift+F6")));
-        program.waitUntil([&](const WindowState& s) { return s.focus != from; });
-    }
-    ASSERT_TRUE(inSamples()) << methodScreenOf(program).toStdString();
+    ASSERT_NO_FATAL_FAILURE(focusPhotometricTable(program, QStringLiteral("Sample Table")));
     // Connected, the read button names the table the focus reached once it is the active one.
     if (toolButtonEnabled(program, QStringLiteral("Disconnect From Instrument (F10)"))) {
         EXPECT_TRUE(Testing::waitFor(

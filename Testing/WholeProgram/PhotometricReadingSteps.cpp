@@ -51,13 +51,13 @@ void WholeProgramTest::cellByKeys(RemoteProgram& program, const QString& owner, 
             << " did not move in " << owner.toStdString() << "\n"
             << program.last().describe().toStdString();
     };
-    // After a message box no window is active until a key comes, as a window manager would
-    // activate the main window again: Home, which goes to the row's first cell anyway.
-    if (program.state().focusClass().isEmpty()) {
-        ASSERT_TRUE(program.key(QStringLiteral("Home")));
-    }
+    ASSERT_NO_FATAL_FAILURE(focusPhotometricTable(program, owner));
     ASSERT_TRUE(program.waitUntil([](const WindowState& s) { return s.focusClass() == kReadingGrid; }))
         << program.last().describe().toStdString();
+    // No current cell yet: the first one.
+    if (currentRow(program.last()) < 0 || currentColumn(program.last()) < 0) {
+        ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("Ctrl+Home")));
+    }
     // Up and Down away from the sample-ID column, where they fill in the next sample's ID.
     if (currentRow(program.last()) != row && currentColumn(program.last()) == 0) {
         ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("Right")));
@@ -99,21 +99,7 @@ void WholeProgramTest::readStandardsByKeys(RemoteProgram& program, const QString
     ASSERT_NO_FATAL_FAILURE(initialiseCellChanger(program));
     for (int i = 0; i < concentrations.size(); ++i) {
         const QString concentration = QString::number(concentrations[i]);
-        const QString id = QStringLiteral("STD%1").arg(i + 1);
-        ASSERT_NO_FATAL_FAILURE(cellByKeys(program, kStandards, i, QStringLiteral("Sample ID")));
-        ASSERT_TRUE(program.type(id));
-        ASSERT_TRUE(program.key(QStringLiteral("Return")));
-        ASSERT_TRUE(
-            Testing::waitFor([&] { return cellOf(standards(), i, QStringLiteral("Sample ID")) == id; }, 30s))
-            << tableText(standards()).toStdString();
-        ASSERT_NO_FATAL_FAILURE(cellByKeys(program, kStandards, i, QStringLiteral("Conc")));
-        ASSERT_TRUE(program.type(concentration));
-        ASSERT_TRUE(program.key(QStringLiteral("Return")));
-        ASSERT_TRUE(Testing::waitFor(
-            [&] { return cellOf(standards(), i, QStringLiteral("Conc")).toDouble() == concentrations[i]; },
-            30s))
-            << tableText(standards()).toStdString();
-        shot(program, QStringLiteral("photometric-standard-%1-typed").arg(i + 1), true);
+        ASSERT_NO_FATAL_FAILURE(enterStandard(program, i, concentration));
         ASSERT_TRUE(tellSimulator(QStringLiteral("concentration ") + concentration));
         ASSERT_TRUE(program.key(QStringLiteral("F9")));
         if (i == 0) {

@@ -318,7 +318,7 @@ protected:
     static void renderFirstPage(const QString& pdf, const QString& step);
 
     // The photometric sample table printed through its preset (PhotometricPrintSteps.cpp).
-    // Shift+F6 until the focus is in the sample table and, the instrument connected, the read
+    // The focus in the sample table (focusPhotometricTable) and, the instrument connected, the read
     // button reads the next sample ("Read Next Unknown").
     void activateSampleTableByShiftF6(RemoteProgram& program);
     // In the report window: Insert > Insert Object > Photometric > Sample Table, its link to the
@@ -337,13 +337,14 @@ protected:
     // window whose method reads one wavelength.
     // A table (photometricGrid) as text, a line a row.
     static QString tableText(const Table& table);
-    // With the focus in that table's grid, keys move it to the cell of that row and column title.
+    // The focus in that table's grid (focusPhotometricTable), then keys move it to the cell of that
+    // row and column title.
     void cellByKeys(RemoteProgram& program, const QString& owner, int row, const QString& column);
     // A cell changer configured for the instrument initialised by Ctrl+F12 (its request to empty
     // the cell positioner confirmed); nothing without one.
     void initialiseCellChanger(RemoteProgram& program);
-    // In the standard table, for each concentration a standard's ID and the concentration typed,
-    // the simulator set to it and F9: the row gets its reading in the reading column.
+    // In the standard table, for each concentration a standard entered (enterStandard), the
+    // simulator set to it and F9: the row gets its reading in the reading column.
     void readStandardsByKeys(RemoteProgram& program, const QString& readingColumn,
                              const QList<double>& concentrations);
     // Graph > Standard Curve Statistics > Equation: the equation the curve then shows.
@@ -366,11 +367,11 @@ protected:
     static Table photometricGrid(RemoteProgram& program, const QString& owner);
     // The cell of that row (from 0) under that column title; empty when there is none.
     static QString cellOf(const Table& table, int row, const QString& column);
-    // Tab until the focus is in the grid of that table.
+    // Shift+F6 (the next pane) until the focus is in the grid of that table, which makes it the
+    // active table.
     void focusPhotometricTable(RemoteProgram& program, const QString& owner);
-    // Tab in that table's grid until its current cell is in the column of that title.
-    void tabToColumn(RemoteProgram& program, const QString& owner, const QString& column);
-    // The standard of that row (from 0, the next to enter): sample id "S<row + 1>" and concentration.
+    // The standard of that row (from 0, the next to enter): sample id "STD<row + 1>" and
+    // concentration typed into their cells.
     void enterStandard(RemoteProgram& program, int row, const QString& concentration);
     // File > Save As: the type of that filter text, whose explanation the dialog then shows, and
     // the path typed; the file is written, and a photometric or sample file then names the window's
