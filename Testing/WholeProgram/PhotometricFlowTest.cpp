@@ -93,7 +93,8 @@ TEST_F(WholeProgramTest, APhotometricAssayIsCalibratedReadSavedAndOpenedAgainByK
     ASSERT_NO_FATAL_FAILURE(quit(*program));
 
     // The next start opens it by File > Open: the same tables.
-    ASSERT_NO_FATAL_FAILURE(openPhotometricDataFile(program, dataFile));
+    ASSERT_NO_FATAL_FAILURE(startPhotometricWindow(program));
+    ASSERT_NO_FATAL_FAILURE(openPhotometricDataFile(*program, dataFile));
     EXPECT_EQ(photometricGrid(*program, QStringLiteral("Standard Table")).rows, standardTable.rows)
         << tableText(photometricGrid(*program, QStringLiteral("Standard Table"))).toStdString();
     EXPECT_EQ(photometricGrid(*program, QStringLiteral("Sample Table")).rows, sampleTable.rows)

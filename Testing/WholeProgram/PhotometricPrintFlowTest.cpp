@@ -14,7 +14,8 @@ TEST_F(WholeProgramTest, ThePhotometricSampleTablePrintsThroughItsPresetByCtrlP)
     const QString dataFile = machine->accounts.first.home + QStringLiteral("/assay.pho");
     ASSERT_TRUE(QFileInfo::exists(dataFile)) << "the photometric assay case saves " << dataFile.toStdString();
     RemoteProgram* program = nullptr;
-    ASSERT_NO_FATAL_FAILURE(openPhotometricDataFile(program, dataFile));
+    ASSERT_NO_FATAL_FAILURE(startPhotometricWindow(program));
+    ASSERT_NO_FATAL_FAILURE(openPhotometricDataFile(*program, dataFile));
     const Table samples = photometricGrid(*program, QStringLiteral("Sample Table"));
     // Two rows read, then the entry row.
     ASSERT_TRUE(cellOf(samples, 2, QStringLiteral("Sample ID")).isEmpty())
@@ -35,7 +36,8 @@ TEST_F(WholeProgramTest, ThePhotometricSampleTablePrintsThroughItsPresetByCtrlP)
     ASSERT_NO_FATAL_FAILURE(samplesReportByKeys(*program, QStringLiteral("samples.rpt")));
     // Back in the photometric window: the preset, then Ctrl+P on the sample pane.
     ASSERT_NO_FATAL_FAILURE(openModuleWindow(*program, QStringLiteral("Photometric")));
-    ASSERT_NO_FATAL_FAILURE(setPhotometricPrintPreset(*program, QStringLiteral("Sample Table"), report));
+    ASSERT_NO_FATAL_FAILURE(
+        choosePrintPreset(*program, report, QStringLiteral("Sample Table"), kPhotometricPrintCommands));
     ASSERT_NO_FATAL_FAILURE(activateSampleTableByShiftF6(*program));
     ASSERT_NO_FATAL_FAILURE(printSampleTableByCtrlP(*program, report, printedRows));
     // The program ends with the test.

@@ -73,12 +73,6 @@ void WholeProgramTest::samplesReportByKeys(RemoteProgram& program, const QString
     ASSERT_NO_FATAL_FAILURE(saveReportAs(program, fileName));
 }
 
-void WholeProgramTest::setPhotometricPrintPreset(RemoteProgram& program, const QString& item,
-                                                 const QString& report)
-{
-    ASSERT_NO_FATAL_FAILURE(choosePrintPreset(program, report, item, kPhotometricPrintCommands));
-}
-
 void WholeProgramTest::printSampleTableByCtrlP(RemoteProgram& program, const QString& report,
                                                const QList<QStringList>& rows)
 {

@@ -158,15 +158,14 @@ void WholeProgramTest::readSamplesByKeys(RemoteProgram& program, const QList<dou
     }
 }
 
-void WholeProgramTest::openPhotometricDataFile(RemoteProgram*& program, const QString& path)
+void WholeProgramTest::openPhotometricDataFile(RemoteProgram& program, const QString& path)
 {
-    ASSERT_NO_FATAL_FAILURE(startPhotometricWindow(program));
-    ASSERT_NO_FATAL_FAILURE(photometricOpen(*program, path));
-    ASSERT_TRUE(waitForMainFrame(*program));
+    ASSERT_NO_FATAL_FAILURE(photometricOpen(program, path));
+    ASSERT_TRUE(waitForMainFrame(program));
     const QString shown = QStringLiteral("Filename: ") + QFileInfo(path).fileName();
-    ASSERT_TRUE(Testing::waitFor([&] { return text(*program, QStringLiteral("22954")) == shown; }, 60s))
-        << text(*program, QStringLiteral("22954")).toStdString();
-    shot(*program, QStringLiteral("photometric-opened"), true);
+    ASSERT_TRUE(Testing::waitFor([&] { return text(program, QStringLiteral("22954")) == shown; }, 60s))
+        << text(program, QStringLiteral("22954")).toStdString();
+    shot(program, QStringLiteral("photometric-opened"), true);
 }
 
 } // namespace WholeProgram

@@ -326,8 +326,6 @@ protected:
     // saved as that file of the reports folder (reportsFile gives its path).
     void samplesReportByKeys(RemoteProgram& program, const QString& fileName);
     static QString reportsFile(const QString& fileName);
-    // Ctrl+T in the photometric window: the item's print preset set to the report.
-    void setPhotometricPrintPreset(RemoteProgram& program, const QString& item, const QString& report);
     // Ctrl+P with the sample pane active: the report printed into a new PDF where each row's texts
     // stand on one line, in order; its first page drawn for the screenshots.
     void printSampleTableByCtrlP(RemoteProgram& program, const QString& report,
@@ -352,9 +350,9 @@ protected:
     // In the sample table, for each concentration a sample's ID typed, the simulator set to it and
     // F9: the row gets its concentration.
     void readSamplesByKeys(RemoteProgram& program, const QList<double>& concentrations);
-    // Started and logged in, a photometric window (startPhotometricWindow) with that file opened by
-    // File > Open: the status pane names it.
-    void openPhotometricDataFile(RemoteProgram*& program, const QString& path);
+    // File > Open of a photometric or sample file (photometricOpen): the window shows it, its status
+    // pane naming it.
+    void openPhotometricDataFile(RemoteProgram& program, const QString& path);
 
     // Steps of the photometric module with other files (PhotometricImportSteps.cpp).
     // Started and logged in, Window > Close All, then a photometric window with a new document.
