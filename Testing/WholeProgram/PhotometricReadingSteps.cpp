@@ -78,18 +78,22 @@ void WholeProgramTest::initialiseCellChanger(RemoteProgram& program)
 {
     // A cell changer that earlier work configured for the instrument is initialised first, as a
     // user does after the instrument was switched on: Ctrl+F12, the request to empty the cell
-    // positioner confirmed, until the window shows the cell.
+    // positioner confirmed, until the window shows the first cell, where the changer then stands.
     if (!toolButton(program, QStringLiteral("Initialize MultiCell(Ctrl+F12)")))
         return;
     ASSERT_TRUE(program.key(QStringLiteral("Ctrl+F12")));
+    QStringList answered;
     ASSERT_TRUE(Testing::waitFor(
         [&] {
-            if (activeIs(program.state(), QStringLiteral("QMessageBox")))
+            if (const WindowState s = program.state(); activeIs(s, QStringLiteral("QMessageBox"))) {
+                answered << s.activeText();
                 program.key(QStringLiteral("Return"));
-            return text(program, QStringLiteral("22951")).startsWith(QStringLiteral("Cell Position: "));
+            }
+            return text(program, QStringLiteral("22951")) == QStringLiteral("Cell Position: 1");
         },
         60s))
-        << program.state().describe().toStdString();
+        << program.state().describe().toStdString() << "\nanswered: " << answered.join(u'|').toStdString()
+        << "\ncell pane: " << text(program, QStringLiteral("22951")).toStdString();
 }
 
 void WholeProgramTest::readStandardsByKeys(RemoteProgram& program, const QString& readingColumn,

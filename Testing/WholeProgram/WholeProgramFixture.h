@@ -339,7 +339,7 @@ protected:
     // row and column title.
     void cellByKeys(RemoteProgram& program, const QString& owner, int row, const QString& column);
     // A cell changer configured for the instrument initialised by Ctrl+F12 (its request to empty
-    // the cell positioner confirmed); nothing without one.
+    // the cell positioner confirmed): the cell pane then shows its first cell; nothing without one.
     void initialiseCellChanger(RemoteProgram& program);
     // In the standard table, for each concentration a standard entered (enterStandard), the
     // simulator set to it and F9: the row gets its reading in the reading column.

@@ -591,6 +591,10 @@ void CPhotoInstrumentCommands::OnInitializeCellChanger()
     if (!busy && instrument->PromptCellChangerInitialization() == IDOK && m_doc.Reading().LockInstrument()) {
         WaitCursor wait;
         instrument->ReportError(instrument->InitializeCellChanger());
+        // The changer stands at a cell of its own now: the window shows it at once, not only when
+        // the photometer bar's poll next reports a change (no poll runs while that bar is hidden).
+        long position = -1;
+        m_doc.m_nCellPosition = SUCCEEDED(instrument->GetCellPosition(&position)) ? int(position) : -1;
         m_doc.Reading().UnlockInstrument();
     }
 }

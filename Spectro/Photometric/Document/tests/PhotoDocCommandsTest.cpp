@@ -316,6 +316,31 @@ TEST_F(PhotoDocCommandsTest, TheAccessoryKeysActOnTheAccessoryShown)
     }
 }
 
+// Initialised, the changer goes to its first cell: the cell pane says so at once, from either key,
+// whatever position the window knew before.
+TEST_F(PhotoDocCommandsTest, InitialisingTheCellChangerShowsTheCellItWentTo)
+{
+    CPhotoDoc* doc = makeDocument();
+    connect(doc);
+    driver->cellChangerAttached = true;
+    const CPhotoInstrumentCommands& commands = doc->GetInstrumentCommands();
+    BOOL on = FALSE;
+    for (const UINT key : {UINT(kCellInit), UINT(CPhotoInstrumentCommands::ID_ACCESSORY_CTRL_F12)}) {
+        SCOPED_TRACE(key);
+        driver->cellPosition = 4;
+        doc->Reading().RefreshInstrumentState();
+        frameOf(doc).accessory = 1;
+        ASSERT_EQ(commands.CellPane(&on), QStringLiteral("Cell Position: 5"));
+        driver->clearCalls();
+        EXPECT_TRUE(doc->GetInstrumentCommands().OnCommand(key));
+        EXPECT_TRUE(driver->calls().contains(QStringLiteral("InitializeCellChanger")))
+            << driver->calls().join(u' ').toStdString();
+        EXPECT_EQ(commands.CellPane(&on), QStringLiteral("Cell Position: 1"));
+        EXPECT_TRUE(on);
+        EXPECT_EQ(lockCookie(), 0u);
+    }
+}
+
 TEST_F(PhotoDocCommandsTest, TheStartKeyStartsAReadingAfterTheSipperSequence)
 {
     CPhotoDoc* doc = makeDocument();
