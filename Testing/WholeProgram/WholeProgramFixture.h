@@ -161,7 +161,7 @@ protected:
     // legend bar; Shift+F6 walks the panes and the View menu's toggles hide and show each.
     void kineticsWindowByKeys(RemoteProgram& program);
     // Operations > Enzyme Table, the table's menu key and New: the new data set wizard with a file
-    // name typed, Finish; then Graph > Enzyme Graph Active shows the set's graph.
+    // name typed, Finish (newMichaelisMentenSet); then Graph > Enzyme Graph Active shows the set's graph.
     void newEnzymeDataSetByKeys(RemoteProgram& program);
     // Steps in the report window (ReportSteps.cpp): Window > Report Generator, its panes, bars and
     // lists, each of its menus, and File > Save As into the reports folder.
@@ -264,7 +264,8 @@ protected:
     void saveKineticsFileAs(RemoteProgram& program, const QString& path);
     // File > Open (Ctrl+O) of a kinetics file by its path.
     void openKineticsFile(RemoteProgram& program, const QString& path);
-    // Operations > Enzyme Table, the table's New: a Michaelis-Menten data set in a new file.
+    // Operations > Enzyme Table, the table's menu (Shift+F10 on the information pane) and its New:
+    // a Michaelis-Menten data set in a new file of that path (KineticsSteps.cpp).
     void newMichaelisMentenSet(RemoteProgram& program, const QString& file);
     // The enzyme table's load row: the time course of that storage at that concentration, after
     // that many loaded before.
