@@ -302,6 +302,42 @@ protected:
     static Table sampleTable(RemoteProgram& program);
     // What the window keys go to shows, widget by widget.
     static QString methodScreenOf(RemoteProgram& program);
+
+    // Steps of the photometric files (PhotometricFilesSteps.cpp).
+    // The grid of the table that owner names ("Standard Table", "Sample Table").
+    static Table photometricTable(RemoteProgram& program, const QString& owner);
+    // That table made the active one by the View menu, and the focus in its grid.
+    void focusPhotometricGrid(RemoteProgram& program, const QString& owner);
+    // The grid's focus cell moved by keys to that row (from 0) under that column title.
+    void photometricCell(RemoteProgram& program, const QString& owner, int row, const QString& column);
+    // F9 in the active table: done when more rows than readBefore have a value in the column (the
+    // question about a missing blank answered Yes).
+    void readRowByF9(RemoteProgram& program, const QString& owner, const QString& column, int readBefore);
+    // Each standard's concentration typed into the next row of the standard table and read at it on
+    // the simulator; then each sample read in the sample table.
+    void readStandardsAndSamples(RemoteProgram& program, const QStringList& standards,
+                                 const QStringList& samples, const QString& column);
+    // File > Properties, through the rights notice when it comes first: the sheet in front.
+    void openPhotometricFileProperties(RemoteProgram& program);
+    // On that sheet: title and comments typed on the summary page; OK.
+    void setPhotometricFileProperties(RemoteProgram& program, const QString& title, const QString& comments);
+    // On that sheet: the History page's rows ("description<TAB>date/time<TAB>user") and the Method
+    // page's text.
+    QStringList photometricFileHistory(RemoteProgram& program);
+    QString photometricFileMethodText(RemoteProgram& program);
+    // File > Save As with the type of that filter text chosen from the dialog's list, whose
+    // explanation then reads explanation; the file is written under path.
+    void savePhotometricFileAs(RemoteProgram& program, const QString& type, const QString& explanation,
+                               const QString& path);
+    // Ctrl+O, path typed, "&Preview": the file content browser's tree rows; the open dialog stays.
+    QStringList previewPhotometricFile(RemoteProgram& program, const QString& path);
+    // The file opened from the open dialog in front (or Ctrl+O's): the status names it.
+    void openPhotometricFile(RemoteProgram& program, const QString& path);
+    // The method of a photometric file as the module's reader reads it: each kind's and entry's
+    // values by "Kind" or "Kind/Entry"; problem says what could not be read.
+    static QMap<QString, QByteArray> photometricMethodOf(const QString& file, QString& problem);
+    // The descriptions of a photometric file's history as its properties record reads them.
+    static QStringList photometricFileHistoryOf(const QString& file);
 };
 
 } // namespace WholeProgram

@@ -87,6 +87,9 @@ QJsonObject describe(const QWidget* w)
     // The dialog item id that the suite's dialogs give their controls.
     if (const int id = w->property("controlId").toInt())
         o[QStringLiteral("id")] = id;
+    // Which of several alike widgets (the tables' grids) has the focus.
+    if (w->hasFocus())
+        o[QStringLiteral("focus")] = true;
     if (auto* e = qobject_cast<const QLineEdit*>(w))
         o[QStringLiteral("text")] = e->text();
     else if (auto* l = qobject_cast<const QLabel*>(w))
@@ -117,6 +120,9 @@ QJsonObject describe(const QWidget* w)
     if (auto* v = qobject_cast<const QAbstractItemView*>(w); v && v->model()) {
         o[QStringLiteral("rows")] = v->model()->rowCount(v->rootIndex());
         o[QStringLiteral("current")] = v->currentIndex().data().toString();
+        // Where the current item stands: which cell of a grid keys edit.
+        o[QStringLiteral("row")] = v->currentIndex().row();
+        o[QStringLiteral("column")] = v->currentIndex().column();
     }
     if (auto* menu = qobject_cast<const QMenu*>(w)) {
         QJsonArray items, disabled;
