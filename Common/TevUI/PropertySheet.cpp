@@ -287,6 +287,13 @@ void CPropertySheet::removePage(int index, bool activateNext)
     }
 }
 
+void CPropertySheet::RemoveAllPages()
+{
+    m_nActive = -1;
+    while (!m_pages.isEmpty())
+        RemovePage(int(m_pages.size()) - 1);
+}
+
 CPropertyPage* CPropertySheet::GetPage(int index) const
 {
     return m_pages.value(index, nullptr);

@@ -108,6 +108,9 @@ public:
     void AddPage(CPropertyPage* page);
     void RemovePage(CPropertyPage* page);
     void RemovePage(int index);
+    // Every page leaves the sheet, none made active on the way: what a sheet that goes away before
+    // its pages' data does (a page made active reads that data).
+    void RemoveAllPages();
     int GetPageCount() const { return int(m_pages.size()); }
     CPropertyPage* GetPage(int index) const;
     int GetPageIndex(const CPropertyPage* page) const;

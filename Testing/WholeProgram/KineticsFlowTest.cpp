@@ -515,18 +515,8 @@ TEST_F(WholeProgramTest, AKineticsRunIsStoredSavedOpenedAgainAndFittedByKeys)
         *program,
         QDir(machine->accounts.first.containerHome).filePath(QStringLiteral("Reports/e2e-overlay.rpt")),
         QStringLiteral("Overlay Time Course Graph"), {}, kKineticsPrintCommands, &pdf));
-    const QString firstPage = QDir(machine->accounts.first.tmp).filePath(QStringLiteral("e2e-overlay-page"));
-    QProcess render;
-    render.start(QStringLiteral("pdftoppm"),
-                 {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-f"),
-                  QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
-                  QStringLiteral("-singlefile"), pdf, firstPage});
-    ASSERT_TRUE(render.waitForFinished(60000));
-    ASSERT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
     // The first page's picture goes with the window's pictures, to be looked at.
-    if (const QString shots = qEnvironmentVariable("ORVEXA_SCREENSHOTS"); !shots.isEmpty())
-        QFile::copy(firstPage + QStringLiteral(".png"),
-                    shots + QStringLiteral("/whole-program-kinetics-printed-page.png"));
+    ASSERT_NO_FATAL_FAILURE(renderFirstPage(pdf, QStringLiteral("kinetics-printed-page")));
     ASSERT_NO_FATAL_FAILURE(quit(*program));
 }
 

@@ -292,18 +292,7 @@ void WholeProgramTest::transformByKeys(RemoteProgram& program)
 // The sample table's column titles and rows, "cell<TAB>cell..." each.
 WholeProgramTest::Table WholeProgramTest::sampleTable(RemoteProgram& program)
 {
-    Table table;
-    for (const QJsonValue& v : program.find(QStringLiteral("QTableView"), true)) {
-        const QJsonObject grid = v.toObject();
-        if (grid.value(QStringLiteral("class")).toString() != QStringLiteral("PhotoTbl::CTblGrid") ||
-            grid.value(QStringLiteral("owner")).toString() != QStringLiteral("Sample Table"))
-            continue;
-        for (const QJsonValue& h : grid.value(QStringLiteral("headers")).toArray())
-            table.headers << h.toString();
-        for (const QJsonValue& row : grid.value(QStringLiteral("cells")).toArray())
-            table.rows << row.toString().split(u'\t');
-    }
-    return table;
+    return photometricGrid(program, QStringLiteral("Sample Table"));
 }
 
 } // namespace WholeProgram

@@ -41,10 +41,20 @@ QString namedRows(const QList<QStringList>& rows)
     return named.join(u'\n');
 }
 
+const QString kAssayStandardTable = QStringLiteral("Standard Table");
+const QString kAssaySampleTable = QStringLiteral("Sample Table");
+
 // The simulator reads about 1.1 per mol/L at 260 nm: the second sample stays below the pass/fail
 // criterion's 0.1.
-const QStringList kStandards{QStringLiteral("0.5"), QStringLiteral("1.0"), QStringLiteral("2.0")};
-const QStringList kSamples{QStringLiteral("0.8"), QStringLiteral("0.05")};
+const QList<double> kAssayStandards{0.5, 1.0, 2.0};
+const QList<double> kAssaySamples{0.8, 0.05};
+
+// Whether a History page's rows ("description<TAB>date/time<TAB>user") list that description.
+bool listed(const QStringList& history, const QString& description)
+{
+    return std::any_of(history.begin(), history.end(),
+                       [&](const QString& row) { return row.section(u'\t', 0, 0) == description; });
+}
 
 TEST_F(WholeProgramTest, ThePhotometricMethodSheetsAddTheirColumnsByKeys)
 {
@@ -68,56 +78,52 @@ TEST_F(WholeProgramTest, ThePhotometricMethodSheetsAddTheirColumnsByKeys)
             << methodScreenOf(*program).toStdString();
     shot(*program, QStringLiteral("photometric-sample-columns"), true);
 
-    // Three standards and two samples read on the simulator: every sample row has its factor,
-    // pass/fail, equation and transform values, the pass/fail by the reading. The standard table is
-    // made the active one again for the standards.
-    ASSERT_NO_FATAL_FAILURE(focusPhotometricGrid(*program, QStringLiteral("Standard Table")));
+    // Three standards and two samples read on the simulator, each table reached by Shift+F6: every
+    // sample row has its factor, pass/fail, equation and transform values, the pass/fail by the
+    // reading.
+    ASSERT_NO_FATAL_FAILURE(focusTableByShiftF6(*program, kAssayStandardTable));
     ASSERT_NO_FATAL_FAILURE(connectPhotometerByF9(*program));
-    ASSERT_NO_FATAL_FAILURE(
-        readStandardsAndSamples(*program, kStandards, kSamples, QStringLiteral("WL260.0")));
-    const Table standards = photometricTable(*program, QStringLiteral("Standard Table"));
-    const Table samples = photometricTable(*program, QStringLiteral("Sample Table"));
+    ASSERT_NO_FATAL_FAILURE(readStandardsByKeys(*program, QStringLiteral("WL260.0"), kAssayStandards));
+    ASSERT_NO_FATAL_FAILURE(activateSampleTableByShiftF6(*program));
+    ASSERT_NO_FATAL_FAILURE(readSamplesByKeys(*program, kAssaySamples));
+    const Table standards = photometricGrid(*program, kAssayStandardTable);
+    const Table samples = photometricGrid(*program, kAssaySampleTable);
     assayBeforeExit.standards = {standards.headers, namedRows(standards.rows)};
     assayBeforeExit.samples = {samples.headers, namedRows(samples.rows)};
-    const QStringList rows = assayBeforeExit.samples.rows.split(u'\n');
-    ASSERT_EQ(rows.size(), kSamples.size()) << assayBeforeExit.samples.rows.toStdString();
-    for (int row = 0; row < kSamples.size(); ++row) {
-        const QStringList cells = rows[row].split(u'|');
-        for (const char* column : {"DIL", "PF_1", "EQU_1", "TRANSFORM_1"}) {
-            const qsizetype at = samples.headers.indexOf(QLatin1String(column));
-            ASSERT_GE(at, 0) << column;
-            EXPECT_FALSE(cells.value(at).trimmed().isEmpty()) << column << " of " << rows[row].toStdString();
-        }
+    for (int row = 0; row < kAssaySamples.size(); ++row) {
+        for (const char* column : {"DIL", "PF_1", "EQU_1", "TRANSFORM_1"})
+            EXPECT_FALSE(cellOf(samples, row, QLatin1String(column)).trimmed().isEmpty())
+                << column << " of row " << row << "\n"
+                << tableText(samples).toStdString();
+        EXPECT_EQ(cellOf(samples, row, QStringLiteral("DIL")).toDouble(), 2.0)
+            << tableText(samples).toStdString();
         // The first sample reads above the criterion's 0.1, the second below it.
-        EXPECT_EQ(cells.value(samples.headers.indexOf(QStringLiteral("PF_1"))),
+        EXPECT_EQ(cellOf(samples, row, QStringLiteral("PF_1")),
                   row == 0 ? QStringLiteral("Pass") : QStringLiteral("Fail"))
-            << rows[row].toStdString();
+            << tableText(samples).toStdString();
     }
 
-    // The file's title and comments; the standards saved as "assay.std" (a copy), then the
-    // document as "assay.pho": its history names both saves.
+    // The file's title and comments; the standards saved as "assay.std" (a copy), then Ctrl+S saves
+    // the document as the wizard named it, "assay.pho": its history names both saves.
     assayBeforeExit.pho = machine->photometricFolder + QStringLiteral("assay.pho");
     assayBeforeExit.std = machine->photometricFolder + QStringLiteral("assay.std");
     ASSERT_NO_FATAL_FAILURE(openPhotometricFileProperties(*program));
     ASSERT_NO_FATAL_FAILURE(setPhotometricFileProperties(*program, QStringLiteral("Assay of two samples"),
                                                          QStringLiteral("Read at 260 and 280 nm")));
-    ASSERT_NO_FATAL_FAILURE(savePhotometricFileAs(*program, QStringLiteral("Standard Files (*.std)"),
-                                                  QStringLiteral("Saves the standard table."),
-                                                  assayBeforeExit.std));
+    ASSERT_NO_FATAL_FAILURE(photometricSaveAs(*program, QStringLiteral("Standard Files (*.std)"),
+                                              QStringLiteral("Saves the standard table."),
+                                              assayBeforeExit.std));
+    ASSERT_TRUE(waitForMainFrame(*program));
     EXPECT_FALSE(QFileInfo::exists(assayBeforeExit.pho)) << "a standards file is saved as a copy";
-    ASSERT_NO_FATAL_FAILURE(savePhotometricFileAs(*program, QStringLiteral("Photometric Files (*.pho)"),
-                                                  QStringLiteral("Saves the standard and sample tables."),
-                                                  assayBeforeExit.pho));
+    ASSERT_NO_FATAL_FAILURE(savePhotometricByCtrlS(*program, assayBeforeExit.pho));
     ASSERT_NO_FATAL_FAILURE(openPhotometricFileProperties(*program));
     const QStringList history = photometricFileHistory(*program);
     ASSERT_TRUE(program->key(QStringLiteral("Escape")));
     ASSERT_TRUE(waitForActive(*program, QStringLiteral("Container::CMainFrame")));
     for (const QString& description : {QStringLiteral("STD file exported as '%1'").arg(assayBeforeExit.std),
                                        QStringLiteral("File created '%1'").arg(assayBeforeExit.pho)}) {
-        EXPECT_TRUE(std::any_of(history.begin(), history.end(),
-                                [&](const QString& row) { return row.section(u'\t', 0, 0) == description; }))
-            << description.toStdString() << " not in\n"
-            << history.join(u'\n').toStdString();
+        EXPECT_TRUE(listed(history, description)) << description.toStdString() << " not in\n"
+                                                  << history.join(u'\n').toStdString();
         EXPECT_TRUE(photometricFileHistoryOf(assayBeforeExit.pho).contains(description))
             << photometricFileHistoryOf(assayBeforeExit.pho).join(u'\n').toStdString();
     }
@@ -150,26 +156,27 @@ TEST_F(WholeProgramTest, ThePhotometricFileOpensAgainAsItWasSaved)
     EXPECT_TRUE(names.contains(QStringLiteral("Method"))) << names.join(u'|').toStdString();
     EXPECT_TRUE(names.contains(QStringLiteral("Standard Table"))) << names.join(u'|').toStdString();
     EXPECT_FALSE(names.contains(QStringLiteral("Version"))) << names.join(u'|').toStdString();
-    ASSERT_NO_FATAL_FAILURE(openPhotometricFile(*program, assayBeforeExit.pho));
+    ASSERT_NO_FATAL_FAILURE(photometricOpen(*program, assayBeforeExit.pho));
+    ASSERT_TRUE(waitForMainFrame(*program));
+    ASSERT_TRUE(Testing::waitFor(
+        [&] { return text(*program, QStringLiteral("22954")) == QStringLiteral("Filename: assay.pho"); },
+        60s))
+        << text(*program, QStringLiteral("22954")).toStdString();
     shot(*program, QStringLiteral("files-opened"), true);
-    const Table samples = photometricTable(*program, QStringLiteral("Sample Table"));
+    const Table samples = photometricGrid(*program, kAssaySampleTable);
     EXPECT_EQ(samples.headers.join(u'|').toStdString(),
               assayBeforeExit.samples.headers.join(u'|').toStdString());
     EXPECT_EQ(namedRows(samples.rows).toStdString(), assayBeforeExit.samples.rows.toStdString());
-    const Table standards = photometricTable(*program, QStringLiteral("Standard Table"));
+    const Table standards = photometricGrid(*program, kAssayStandardTable);
     EXPECT_EQ(standards.headers.join(u'|').toStdString(),
               assayBeforeExit.standards.headers.join(u'|').toStdString());
     EXPECT_EQ(namedRows(standards.rows).toStdString(), assayBeforeExit.standards.rows.toStdString());
 
     ASSERT_NO_FATAL_FAILURE(openPhotometricFileProperties(*program));
     const QStringList history = photometricFileHistory(*program);
-    const auto listed = [&](const QString& description) {
-        return std::any_of(history.begin(), history.end(),
-                           [&](const QString& row) { return row.section(u'\t', 0, 0) == description; });
-    };
-    EXPECT_TRUE(listed(QStringLiteral("STD file exported as '%1'").arg(assayBeforeExit.std)))
+    EXPECT_TRUE(listed(history, QStringLiteral("STD file exported as '%1'").arg(assayBeforeExit.std)))
         << history.join(u'\n').toStdString();
-    EXPECT_TRUE(listed(QStringLiteral("File created '%1'").arg(assayBeforeExit.pho)))
+    EXPECT_TRUE(listed(history, QStringLiteral("File created '%1'").arg(assayBeforeExit.pho)))
         << history.join(u'\n').toStdString();
     const QString method = photometricFileMethodText(*program);
     const qsizetype wavelength = method.indexOf(QStringLiteral("Wavelength Name"));
@@ -181,12 +188,13 @@ TEST_F(WholeProgramTest, ThePhotometricFileOpensAgainAsItWasSaved)
     ASSERT_TRUE(waitForActive(*program, QStringLiteral("Container::CMainFrame")));
 
     const QString again = machine->photometricFolder + QStringLiteral("assay-again.pho");
-    ASSERT_NO_FATAL_FAILURE(savePhotometricFileAs(*program, QStringLiteral("Photometric Files (*.pho)"),
-                                                  QStringLiteral("Saves the standard and sample tables."),
-                                                  again));
+    ASSERT_NO_FATAL_FAILURE(photometricSaveAs(*program, QStringLiteral("Photometric Files (*.pho)"),
+                                              QStringLiteral("Saves the standard and sample tables."),
+                                              again));
+    ASSERT_TRUE(waitForMainFrame(*program));
     QString problem;
-    const QMap<QString, QByteArray> first = photometricMethodOf(assayBeforeExit.pho, problem);
-    const QMap<QString, QByteArray> second = photometricMethodOf(again, problem);
+    const QMap<QString, QByteArray> first = methodRecordsOf(assayBeforeExit.pho, problem);
+    const QMap<QString, QByteArray> second = methodRecordsOf(again, problem);
     EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
     for (const char* entry :
          {"Wavelengths/WL260.0", "Wavelengths/WL280.0", "Factors/DIL", "Pass Fail/PF_1", "Equations/EQU_1"})

@@ -122,9 +122,15 @@ void WholeProgramTest::printPresetReportInTheBackground(RemoteProgram& program, 
                                                         const QString& item, const QString& printedText,
                                                         const PrintCommands& commands, QString* printedPdf)
 {
-    const Account& user = machine->accounts.first;
-    const QDir printed(QDir(user.containerHome).filePath(QStringLiteral("Reports/Printed")));
-    const QStringList before = printed.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    ASSERT_NO_FATAL_FAILURE(choosePrintPreset(program, report, item, commands));
+    ASSERT_NO_FATAL_FAILURE(
+        printInTheBackground(program, report, commands,
+                             printedText.isEmpty() ? QStringList() : QStringList{printedText}, printedPdf));
+}
+
+void WholeProgramTest::choosePrintPreset(RemoteProgram& program, const QString& report, const QString& item,
+                                         const PrintCommands& commands)
+{
     // File > Settings.
     for (const QString& key : commands.settings) {
         ASSERT_TRUE(program.key(key));
@@ -163,7 +169,16 @@ void WholeProgramTest::printPresetReportInTheBackground(RemoteProgram& program, 
     ASSERT_TRUE(program.key(QStringLiteral("Alt+P")));
     ASSERT_TRUE(program.key(QStringLiteral("Return")));
     ASSERT_TRUE(waitForMainFrame(program));
-    // File > Print with the item's graph shown: the report prints in the background.
+}
+
+void WholeProgramTest::printInTheBackground(RemoteProgram& program, const QString& report,
+                                            const PrintCommands& commands, const QStringList& mustHold,
+                                            QString* printedPdf)
+{
+    const Account& user = machine->accounts.first;
+    const QDir printed(QDir(user.containerHome).filePath(QStringLiteral("Reports/Printed")));
+    const QStringList before = printed.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    // File > Print with the item's pane shown: the report prints in the background.
     for (const QString& key : commands.print) {
         ASSERT_TRUE(program.key(key));
         if (&key != &commands.print.last()) {
@@ -202,11 +217,12 @@ void WholeProgramTest::printPresetReportInTheBackground(RemoteProgram& program, 
                .toStdString();
     if (printedPdf)
         *printedPdf = printed.filePath(pdfs.first());
-    if (!printedText.isEmpty()) {
+    if (!mustHold.isEmpty()) {
         QString why;
         const std::optional<QString> pdf = Testing::pdfText(printed.filePath(pdfs.first()), why);
         ASSERT_TRUE(pdf) << why.toStdString();
-        EXPECT_TRUE(pdf->contains(printedText)) << pdf->toStdString();
+        for (const QString& wanted : mustHold)
+            EXPECT_TRUE(pdf->contains(wanted)) << wanted.toStdString() << " not in\n" << pdf->toStdString();
     }
     shot(program, QStringLiteral("printed-in-the-background"), true);
 }

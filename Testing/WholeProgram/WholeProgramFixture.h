@@ -63,6 +63,9 @@ inline const PrintCommands kSpectrumPrintCommands{{QStringLiteral("Alt+F"), QStr
                                                   {QStringLiteral("Alt+F"), QStringLiteral("P")}};
 inline const PrintCommands kKineticsPrintCommands{
     {QStringLiteral("Ctrl+T")}, QStringLiteral("Kinetics::CViewSettings"), {QStringLiteral("Ctrl+P")}};
+inline const PrintCommands kPhotometricPrintCommands{{QStringLiteral("Ctrl+T")},
+                                                     QStringLiteral("Photometric::CPhotoSettingsSheet"),
+                                                     {QStringLiteral("Ctrl+P")}};
 
 // What the kinetics window shows of its data sets.
 struct KineticsView {
@@ -303,20 +306,102 @@ protected:
     // What the window keys go to shows, widget by widget.
     static QString methodScreenOf(RemoteProgram& program);
 
+    // Printing through the print presets, the steps of printPresetReportInTheBackground apart
+    // (ReportSteps.cpp): the window's settings sheet sets the item's preset to the report; the
+    // window's print command prints it in the background into the reports folder's "Printed"
+    // folder, whose new PDF then holds each of mustHold.
+    void choosePrintPreset(RemoteProgram& program, const QString& report, const QString& item,
+                           const PrintCommands& commands);
+    void printInTheBackground(RemoteProgram& program, const QString& report, const PrintCommands& commands,
+                              const QStringList& mustHold = {}, QString* printedPdf = nullptr);
+    // The first page of a printed PDF drawn into a picture that goes with the screenshots.
+    static void renderFirstPage(const QString& pdf, const QString& step);
+
+    // The photometric sample table printed through its preset (PhotometricPrintSteps.cpp).
+    // Shift+F6 until the focus is in the sample table and, the instrument connected, the read
+    // button reads the next sample ("Read Next Unknown").
+    void activateSampleTableByShiftF6(RemoteProgram& program);
+    // In the report window: Insert > Insert Object > Photometric > Sample Table, its link to the
+    // photometric window's sample table checked on the pinned sheet's data links page, the report
+    // saved as that file of the reports folder (reportsFile gives its path).
+    void samplesReportByKeys(RemoteProgram& program, const QString& fileName);
+    static QString reportsFile(const QString& fileName);
+    // Ctrl+T in the photometric window: the item's print preset set to the report.
+    void setPhotometricPrintPreset(RemoteProgram& program, const QString& item, const QString& report);
+    // Ctrl+P with the sample pane active: the report printed into a new PDF holding each of mustHold;
+    // its first page drawn for the screenshots.
+    void printSampleTableByCtrlP(RemoteProgram& program, const QString& report, const QStringList& mustHold);
+
+    // Steps of the photometric readings (PhotometricReadingSteps.cpp), in a connected photometric
+    // window whose method reads one wavelength.
+    // A table (photometricGrid) as text, a line a row.
+    static QString tableText(const Table& table);
+    // With the focus in that table's grid, keys move it to the cell of that row and column title.
+    void cellByKeys(RemoteProgram& program, const QString& owner, int row, const QString& column);
+    // A cell changer configured for the instrument initialised by Ctrl+F12 (its request to empty
+    // the cell positioner confirmed); nothing without one.
+    void initialiseCellChanger(RemoteProgram& program);
+    // In the standard table, for each concentration a standard's ID and the concentration typed,
+    // the simulator set to it and F9: the row gets its reading in the reading column.
+    void readStandardsByKeys(RemoteProgram& program, const QString& readingColumn,
+                             const QList<double>& concentrations);
+    // Graph > Standard Curve Statistics > Equation: the equation the curve then shows.
+    QString curveEquationByKeys(RemoteProgram& program);
+    // In the sample table, for each concentration a sample's ID typed, the simulator set to it and
+    // F9: the row gets its concentration.
+    void readSamplesByKeys(RemoteProgram& program, const QList<double>& concentrations);
+    // Ctrl+S under GLP: the rights notice and the File Properties sheet, each closed by Return; then
+    // the file at path is written.
+    void saveAssayByCtrlS(RemoteProgram& program, const QString& path);
+    // File > Save As to that path, by keys.
+    void savePhotometricAsByKeys(RemoteProgram& program, const QString& path);
+
+    // Steps of the photometric module with other files (PhotometricImportSteps.cpp).
+    // Started and logged in, Window > Close All, then a photometric window with a new document.
+    void startPhotometricWindow(RemoteProgram*& program);
+    // File > New in the photometric window, the changes not saved; the method stays.
+    void newPhotometricDocument(RemoteProgram& program);
+    // A question, when one comes, answered No (a picture of it for the step).
+    void answerNo(RemoteProgram& program, const QString& step);
+    // The column titles and rows of the photometric table that owner names ("Standard Table").
+    static Table photometricGrid(RemoteProgram& program, const QString& owner);
+    // The cell of that row (from 0) under that column title; empty when there is none.
+    static QString cellOf(const Table& table, int row, const QString& column);
+    // Tab until the focus is in the grid of that table.
+    void focusPhotometricTable(RemoteProgram& program, const QString& owner);
+    // Tab in that table's grid until its current cell is in the column of that title.
+    void tabToColumn(RemoteProgram& program, const QString& owner, const QString& column);
+    // The standard of that row (from 0, the next to enter): sample id "S<row + 1>" and concentration.
+    void enterStandard(RemoteProgram& program, int row, const QString& concentration);
+    // File > Save As: the type of that filter text, whose explanation the dialog then shows, and
+    // the path typed; the file is written.
+    void photometricSaveAs(RemoteProgram& program, const QString& type, const QString& explanation,
+                           const QString& path);
+    // The keys of a command (a menu path or one key) pressed until its file dialog of that title
+    // has the focus in its file name; the notice that a change cannot overwrite the file under the
+    // user's rights, when it comes first or over the dialog, is answered OK, and OK to the file
+    // properties that follow.
+    void dialogPastRightsNotice(RemoteProgram& program, QStringList keys, const QString& dialog);
+    // Ctrl+O with the path typed and Return; what follows is the caller's.
+    void photometricOpen(RemoteProgram& program, const QString& path);
+    // The method of a photometric file as the module's own reader reads it: the common values,
+    // the column names, every kind's record and every list entry ("Kind/Entry"), each written again
+    // by its own Serialize; problem names what could not be read.
+    static QMap<QString, QByteArray> methodRecordsOf(const QString& file, QString& problem);
+
+    // Saving in the photometric window (PhotometricSaveSteps.cpp).
+    // Ctrl+S: the rights notice (Return), the File Properties sheet (its Filename made path,
+    // Return) and the question about rows never read (Yes) when they come, each once; then path is
+    // a compound file written now, the status pane names it and File > Save is disabled.
+    void savePhotometricByCtrlS(RemoteProgram& program, const QString& path);
+    // Alt+F4: the program ends; a changed document was saved to path on the way out (GLP).
+    void quitSavingPhotometric(RemoteProgram& program, const QString& path);
+    // Whether the photometric window's File > Save is enabled, read from the menu by keys.
+    ::testing::AssertionResult photometricSaveEnabled(RemoteProgram& program, bool& enabled);
+
     // Steps of the photometric files (PhotometricFilesSteps.cpp).
-    // The grid of the table that owner names ("Standard Table", "Sample Table").
-    static Table photometricTable(RemoteProgram& program, const QString& owner);
-    // That table made the active one by the View menu, and the focus in its grid.
-    void focusPhotometricGrid(RemoteProgram& program, const QString& owner);
-    // The grid's focus cell moved by keys to that row (from 0) under that column title.
-    void photometricCell(RemoteProgram& program, const QString& owner, int row, const QString& column);
-    // F9 in the active table: done when more rows than readBefore have a value in the column (the
-    // question about a missing blank answered Yes).
-    void readRowByF9(RemoteProgram& program, const QString& owner, const QString& column, int readBefore);
-    // Each standard's concentration typed into the next row of the standard table and read at it on
-    // the simulator; then each sample read in the sample table.
-    void readStandardsAndSamples(RemoteProgram& program, const QStringList& standards,
-                                 const QStringList& samples, const QString& column);
+    // Shift+F6 until the focus is in the grid of the table that owner names, which makes it active.
+    void focusTableByShiftF6(RemoteProgram& program, const QString& owner);
     // File > Properties, through the rights notice when it comes first: the sheet in front.
     void openPhotometricFileProperties(RemoteProgram& program);
     // On that sheet: title and comments typed on the summary page; OK.
@@ -325,17 +410,8 @@ protected:
     // page's text.
     QStringList photometricFileHistory(RemoteProgram& program);
     QString photometricFileMethodText(RemoteProgram& program);
-    // File > Save As with the type of that filter text chosen from the dialog's list, whose
-    // explanation then reads explanation; the file is written under path.
-    void savePhotometricFileAs(RemoteProgram& program, const QString& type, const QString& explanation,
-                               const QString& path);
-    // Ctrl+O, path typed, "&Preview": the file content browser's tree rows; the open dialog stays.
+    // Ctrl+O, path typed, "&Preview": the file content browser's tree rows; both then closed.
     QStringList previewPhotometricFile(RemoteProgram& program, const QString& path);
-    // The file opened from the open dialog in front (or Ctrl+O's): the status names it.
-    void openPhotometricFile(RemoteProgram& program, const QString& path);
-    // The method of a photometric file as the module's reader reads it: each kind's and entry's
-    // values by "Kind" or "Kind/Entry"; problem says what could not be read.
-    static QMap<QString, QByteArray> photometricMethodOf(const QString& file, QString& problem);
     // The descriptions of a photometric file's history as its properties record reads them.
     static QStringList photometricFileHistoryOf(const QString& file);
 };

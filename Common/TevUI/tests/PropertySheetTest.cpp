@@ -143,6 +143,30 @@ TEST(PropertySheet, ADestroyedPageActivatesNoOther)
     sheet.RemovePage(&c);
 }
 
+// A sheet that goes before its pages' data removes them all at once: no page is made active on the
+// way, whichever was shown; removing the shown page alone makes the next one active.
+TEST(PropertySheet, AllPagesLeaveWithoutAnotherBecomingActive)
+{
+    for (int shown = 0; shown < 3; ++shown) {
+        Sheet s;
+        s.sheet.show();
+        ASSERT_TRUE(s.sheet.SetActivePage(shown));
+        for (NumberPage* page : {&s.a, &s.b, &s.c})
+            page->events.clear();
+        s.sheet.RemoveAllPages();
+        EXPECT_EQ(s.sheet.GetPageCount(), 0) << shown;
+        EXPECT_EQ(s.sheet.GetActiveIndex(), -1) << shown;
+        for (NumberPage* page : {&s.a, &s.b, &s.c})
+            EXPECT_FALSE(page->events.contains(QStringLiteral("active"))) << shown;
+    }
+    Sheet s;
+    s.sheet.show();
+    s.a.events.clear();
+    s.b.events.clear();
+    s.sheet.RemovePage(&s.a);
+    EXPECT_TRUE(s.b.events.contains(QStringLiteral("active")));
+}
+
 TEST(PropertySheet, CancelTellsTheOpenedPages)
 {
     Sheet s;

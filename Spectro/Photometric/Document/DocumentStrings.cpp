@@ -85,6 +85,9 @@ const OrvexaStringEntry kDocumentStrings[] = {
      "Photometric module did not auto save: the \"Save File\" right is not granted."},
     {IDS_AUTO_SAVE_SKIPPED_NAMES,
      "Photometric module did not auto save: the names %s 001 to 999 are all taken."},
+    {IDS_CLOSE_UNSAVED,
+     "Photometric file '%s' could not be saved, so its window stays open.\nSave it under another "
+     "name with File > Save As, then close it again."},
     {IDS_SUMMARY_SOFTWARE, "Software Information"},
     {IDS_SUMMARY_DATA, "Data Information"},
     {IDS_SUMMARY_INSTRUMENT, "Instrument Information"},

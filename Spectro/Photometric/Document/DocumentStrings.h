@@ -75,6 +75,7 @@ enum : UINT {
     IDS_MODE_CHANGED = 24118,             // "Application Mode changed [%s]->[%s]"
     IDS_AUTO_SAVE_SKIPPED_RIGHT = 24140,  // the automatic save's line without the "Save File" right
     IDS_AUTO_SAVE_SKIPPED_NAMES = 24141,  // the automatic save's line when the day's names are taken
+    IDS_CLOSE_UNSAVED = 24142,            // closing under GLP when the save failed
     // The summary report item's paragraphs and row labels.
     IDS_SUMMARY_SOFTWARE = 24050,        // "Software Information"
     IDS_SUMMARY_DATA = 24051,            // "Data Information"

@@ -472,10 +472,14 @@ bool CPhotoDoc::SaveToStorage(IStorage* root)
         m_nKindToSave = m_nCurrentKind;
     const int kind = m_nKindToSave;
     const DWORD parts = partsOfKind(kind);
-    if (!parts || !root)
-        return false;
     bool standardsOnlySet = false;
     try {
+        if (!root)
+            fail(QStringLiteral("Version"), E_POINTER, QStringLiteral("cannot be written: there is no file"));
+        // Nothing is written silently: a document that knows no kind of file says so.
+        if (!parts)
+            fail(kContents, E_UNEXPECTED,
+                 QStringLiteral("cannot be written: the document has no file kind (%1)").arg(kind));
         DWORD ms = 0, ls = 0;
         if (!moduleVersion(&ms, &ls))
             fail(QStringLiteral("Version"), E_FAIL,

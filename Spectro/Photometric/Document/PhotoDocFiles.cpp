@@ -217,17 +217,31 @@ BOOL CPhotoDocFiles::UpdateSaveAs()
                                                                                                    : FALSE;
 }
 
-BOOL CPhotoDocFiles::UpdateSave(BOOL& notice)
+BOOL CPhotoDocFiles::rightsNoticeDue()
 {
-    notice = FALSE;
+    // A saved document's change marker is stale: the next change sets it again.
     if (!m_doc.IsModified() && m_doc.GetChangeMarker()) {
         m_doc.SetChangeMarker(FALSE);
         m_doc.m_bRightsNotice = FALSE;
     }
-    if (m_doc.GetChangeMarker() && !m_doc.m_bRightsNotice &&
-        (m_doc.IsGLPCompliant() || (m_doc.IsSecurityEnabled() && !m_doc.HasRight(kOverwriteData))))
-        notice = TRUE;
+    return m_doc.GetChangeMarker() && !m_doc.m_bRightsNotice &&
+                   (m_doc.IsGLPCompliant() || (m_doc.IsSecurityEnabled() && !m_doc.HasRight(kOverwriteData)))
+               ? TRUE
+               : FALSE;
+}
+
+BOOL CPhotoDocFiles::UpdateSave(BOOL& notice)
+{
+    notice = rightsNoticeDue();
     return UpdateSaveAs() && (m_doc.IsModified() || !m_doc.HasName()) ? TRUE : FALSE;
+}
+
+BOOL CPhotoDocFiles::OnFileSave()
+{
+    // The notice and its sheet come first, so that the save goes to the name given there.
+    if (rightsNoticeDue())
+        ShowRightsNotice();
+    return DoFileSave();
 }
 
 BOOL CPhotoDocFiles::DoFileSave()
@@ -284,6 +298,26 @@ BOOL CPhotoDocFiles::SaveInPlace()
     return saved;
 }
 
+int CPhotoDocFiles::kindOfNewFile() const
+{
+    if (m_doc.GetCurrentKind() >= 0)
+        return m_doc.GetCurrentKind();
+    if (m_doc.GetKindToSave() >= 0)
+        return m_doc.GetKindToSave();
+    // A document never saved nor named by the method: what its calibration keeps, as the
+    // automatic save chooses.
+    switch (m_doc.GetCalibrationType()) {
+    case 0:
+    case 1:
+        return 0;
+    case 2:
+    case 3:
+        return 2;
+    default:
+        return -1;
+    }
+}
+
 void CPhotoDocFiles::SaveToAlternatePath(BOOL& saved, const QString& path)
 {
     CTEVManageState state(moduleResources());
@@ -294,7 +328,7 @@ void CPhotoDocFiles::SaveToAlternatePath(BOOL& saved, const QString& path)
     if (m_doc.GetChangeMarker())
         m_properties.RefreshFileProperties();
     stampFileProperties(path);
-    m_doc.SetKindToSave(m_doc.GetCurrentKind());
+    m_doc.SetKindToSave(kindOfNewFile());
     const QString folder = QFileInfo(path).path();
     if (QFileInfo(folder).isDir() && CanWriteToFolder(folder)) {
         saved = m_doc.OnSaveDocument(path) ? TRUE : FALSE;
@@ -353,27 +387,33 @@ BOOL CPhotoDocFiles::AutoSave()
 
 // ---- Closing and the rights notice ------------------------------------------------------------
 
+QString CPhotoDocFiles::shownName() const
+{
+    if (!m_doc.GetAlternateSavePath().isEmpty())
+        return QFileInfo(m_doc.GetAlternateSavePath()).fileName();
+    if (!m_doc.GetPathName().isEmpty())
+        return QFileInfo(m_doc.GetPathName()).fileName();
+    if (!m_doc.GetTitle().isEmpty())
+        return m_doc.GetTitle();
+    return documentString(IDS_UNTITLED);
+}
+
 BOOL CPhotoDocFiles::SaveModified()
 {
     CTEVManageState state(moduleResources());
     if (!m_doc.IsModified())
         return TRUE;
+    const QString name = shownName();
     if (m_doc.IsGLPCompliant() && m_doc.m_bClosing) {
         tablesAutoSaving(TRUE);
         const BOOL saved = DoFileSave();
         tablesAutoSaving(FALSE);
         m_doc.m_bClosing = FALSE;
+        // The window stays open; the user learns why instead of seeing nothing happen.
+        if (!saved)
+            tell(IDS_CLOSE_UNSAVED, documentString(IDS_CLOSE_UNSAVED, name));
         return saved;
     }
-    QString name;
-    if (!m_doc.GetAlternateSavePath().isEmpty())
-        name = QFileInfo(m_doc.GetAlternateSavePath()).fileName();
-    else if (!m_doc.GetPathName().isEmpty())
-        name = QFileInfo(m_doc.GetPathName()).fileName();
-    else if (!m_doc.GetTitle().isEmpty())
-        name = m_doc.GetTitle();
-    else
-        name = documentString(IDS_UNTITLED);
     if (m_doc.m_bClosing) {
         m_doc.m_bClosing = FALSE;
         return ask(IDS_EXIT_UNSAVED, documentString(IDS_EXIT_UNSAVED, name), MB_YESNO | MB_DEFBUTTON2) ==
@@ -394,7 +434,8 @@ BOOL CPhotoDocFiles::SaveModified()
 int CPhotoDocFiles::ShowRightsNotice()
 {
     CTEVManageState state(moduleResources());
-    if (!m_doc.GetChangeMarker() || m_doc.m_bRightsNotice)
+    // A saved document has nothing to tell about (its marker is stale, see the Save update).
+    if (!m_doc.IsModified() || !m_doc.GetChangeMarker() || m_doc.m_bRightsNotice)
         return 0;
     const BOOL overwrite = m_doc.HasRight(kOverwriteData);
     if (!m_doc.IsGLPCompliant() && overwrite)
@@ -403,9 +444,10 @@ int CPhotoDocFiles::ShowRightsNotice()
         m_doc.m_bRightsNotice = TRUE;
         return 0;
     }
+    // Set before the box: notices queued meanwhile (each Save update queues one) find it shown.
+    m_doc.m_bRightsNotice = TRUE;
     tell(IDS_RIGHTS_NOTICE, documentString(IDS_RIGHTS_NOTICE));
     m_properties.ShowFilePropertiesUntilOk(0);
-    m_doc.m_bRightsNotice = TRUE;
     return 0;
 }
 

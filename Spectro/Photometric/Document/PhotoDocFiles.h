@@ -74,6 +74,9 @@ public:
     // Save: the alternate save path when set, else the document's file within the rights, else
     // Save As. TRUE when saved.
     BOOL DoFileSave();
+    // The Save command (Ctrl+S): the rights notice and its sheet when a change is still to be
+    // told about, then DoFileSave.
+    BOOL OnFileSave();
     // The report client's refresh: TRUE when nothing had to be saved or the save in place worked.
     BOOL SaveInPlace();
     // Writes the document to path, which becomes its path; saved tells whether it worked.
@@ -92,7 +95,8 @@ public:
     void SetAlternateSavePath(const QString& path, int kind);
     // The question before the document closes; FALSE keeps it open.
     BOOL SaveModified();
-    // The frame's rights notice after a change that may not overwrite the file. Always 0.
+    // The frame's rights notice after a change that may not overwrite the file: once per change
+    // (a notice queued while one is shown does nothing). Always 0.
     int ShowRightsNotice();
     // The active table as text into path (QSaveFile); FALSE after message 22597.
     BOOL ExportActiveTable(const QString& path);
@@ -150,6 +154,13 @@ private:
     // A target that is there and read-only cannot be replaced: message 22620 and the status line.
     BOOL refuseReadOnlyTarget(const QString& path);
     void tablesAutoSaving(BOOL on);
+    // Whether the Save update is to queue the rights notice; a saved document's marker is cleared.
+    BOOL rightsNoticeDue();
+    // The kind a save to the alternate path writes: the document's, else the one the method chose,
+    // else the one its calibration keeps (-1: none).
+    int kindOfNewFile() const;
+    // The file's name as the questions before closing show it.
+    QString shownName() const;
     void outputLine(const QString& line);
     void stampFileProperties(const QString& path);
     // Opening: the import offer for a standards file, the data file's name for a method or a

@@ -10,6 +10,7 @@
 #include "Spectro/Photometric/Document/PhotoCalibration.h"
 #include "Spectro/Photometric/Document/PhotoDoc.h"
 #include "Spectro/Photometric/Document/PhotoDocEvents.h"
+#include "Spectro/Photometric/Document/PhotoDocFiles.h"
 #include "Spectro/Photometric/Document/PhotoGraphs.h"
 #include "Spectro/Photometric/Method/FileProperties.h"
 #include "Spectro/Photometric/Method/PhotoMethodSht.h"
@@ -87,7 +88,8 @@ BOOL CPhotoMethodEditor::runOnce(BOOL& applied)
                 properties->Analyst = analyst;
                 properties->Comments = comments;
             }
-            m_doc.SetAlternateSavePath(name);
+            // The page's kind is the kind of the file the next save writes.
+            Files(m_doc).SetAlternateSavePath(name, sheet->GetFileWizardOption());
             m_doc.SetKindToSave(sheet->GetFileWizardOption());
             applied = TRUE;
             return TRUE;

@@ -289,7 +289,10 @@ void CCurvePropPage::SetCalibration(const CCalibrationData& settings, QWidget*)
     if (!m_pRecord)
         return;
     Platform::Resources::ResourceScope scope(moduleResources());
+    // The record keeps the method's copy of the common setting.
+    const int common = m_pRecord->CommonSetting;
     *m_pRecord = settings;
+    m_pRecord->CommonSetting = common;
     for (const QString& name : m_pRecord->WavelengthNames)
         ChangeUseCount(name, +1);
     m_bNew = true;

@@ -59,8 +59,8 @@ CMethodsData::CMethodsData(int creationValue)
     : ColumnNames(std::make_unique<CParameterChecking>()), CreationValue(creationValue)
 {
     CreateKinds();
-    // The kinds that mirror the common setting hold it from the start, as reading sets them: a new
-    // method saved, read and saved again then writes the same records.
+    // The calibration settings and the wavelength list carry a copy of the common setting from the
+    // start, as after a load: a method stored before and after a load stays the same.
     SetCommonSetting(CommonSetting);
 }
 
@@ -319,7 +319,10 @@ int CMethodsData::ImportCalibration(const CCalibrationData& from)
 {
     if (!m_calibration)
         return 0;
+    // The copy of the common setting is this method's, whatever the other method's was.
+    const int common = m_calibration->CommonSetting;
     *m_calibration = from;
+    m_calibration->CommonSetting = common;
     ColumnNames->Add(from.ColumnName);
     return 1;
 }

@@ -78,22 +78,15 @@ CPhotoMethodSht::CPhotoMethodSht(UINT captionId, int creationValue, QWidget* par
 
 CPhotoMethodSht::~CPhotoMethodSht()
 {
+    // The document's window, and its tables with it, may be gone already (the window closes
+    // before its document goes): pages made active while the pages leave ask no table.
+    SetTableControls(nullptr, nullptr, nullptr);
     // The driver owns its pages, and the method pages go with the sheet's members: all of them
-    // leave the sheet first.
-    ReleasePages();
-}
-
-void CPhotoMethodSht::ReleasePages()
-{
-    // The active page leaves last, when no page is left to take its place: a page activated on
-    // the way would fill itself from the document's tables, which may be gone already.
-    const CPropertyPage* active = GetActivePage();
-    for (CMethodPropPage* page : m_pages)
-        if (page != active)
-            RemovePage(page);
-    RemoveDriverPages();
-    for (CMethodPropPage* page : m_pages)
-        RemovePage(page);
+    // leave the sheet first. None becomes the active page on the way out: a page made active reads
+    // the document's tables, which are gone when the document closes.
+    RemoveAllPages();
+    for (auto& group : m_driverPages)
+        group.clear();
 }
 
 void CPhotoMethodSht::AttachMethodToPages()

@@ -105,8 +105,6 @@ public:
     // Wizard support.
     void SetWizardStyle();
     void ClearWizardStyle();
-    // Every page, the driver's too, leaves the sheet without another being activated on the way.
-    void ReleasePages();
     bool HasFilePage() const { return m_bHasFilePage; }
     void RemoveFilePage();
     void SetPageTitles();

@@ -149,7 +149,10 @@ HRESULT RegisterReportObjects(ITEVReportMaker* reportMaker, const QList<int>& of
         const CLSID control = CReportObjectList::GetObjectClassId(type);
         const QString prompt = list.GetObjectPrompt(type), menuText = list.GetObjectMenuText(type);
         Platform::Com::Variant links = list.GetLinkNames(type), names = list.GetObjectNames(type), extra;
-        hr = reportMaker->AddPrintableItem(&CLSID_PhotometricModule, &control, &prompt, &links, &names,
+        // The report generator hands the second list to an object's link pane as the links it
+        // stores and the first as the texts it shows: the links are the names the module links by
+        // ("Link 1", as a new object's link description), shown as the objects they mean.
+        hr = reportMaker->AddPrintableItem(&CLSID_PhotometricModule, &control, &prompt, &names, &links,
                                            &extra, 1, &kReportObjectInterfaceId, &menuText);
         if (FAILED(hr))
             return hr;

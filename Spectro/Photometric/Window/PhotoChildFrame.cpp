@@ -775,6 +775,8 @@ BOOL CPhotoChildFrame::OnCommand(UINT id)
     CTEVManageState state(moduleResources());
     BOOL handled = TRUE;
     if (RunContainerCommand(id)) {
+    } else if (id == ID_NEXT_PANE) {
+        ActivateNextPane();
     } else if (findPaneCommand(id)) {
         togglePane(id);
     } else if (QWidget* bar = commandBar(id)) {
@@ -796,7 +798,7 @@ BOOL CPhotoChildFrame::OnCommand(UINT id)
             break;
         case ID_FILE_SAVE:
             if (doc)
-                Files(*doc).DoFileSave();
+                Files(*doc).OnFileSave();
             break;
         case ID_FILE_SAVE_AS:
             if (doc) {
@@ -865,6 +867,9 @@ BOOL CPhotoChildFrame::OnUpdateCommand(UINT id, CCmdUI* ui)
         return TRUE;
     }
     switch (id) {
+    case ID_NEXT_PANE:
+        ui->Enable(TRUE);
+        return TRUE;
     case ID_VIEW_INSTRUMENT_BAR:
     case ID_VIEW_PHOTOMETRIC_BAR:
     case ID_VIEW_SCAN_BAR:

@@ -92,6 +92,8 @@ public:
     // Kind 0 makes the standard-table view the active one, 2 the sample-row view; the view that
     // becomes active shows its control in the pinned sheet.
     void ActivateTableView(int kind);
+    // Shift+F6: the focus into the next shown pane after the active one, in reading order.
+    void ActivateNextPane();
     // The registry layout under the module's "Pane Layout" key (read from a null key: defaults).
     void LoadPaneLayout(const Platform::Registry::Key* layoutKey);
     void SavePaneLayout(const Platform::Registry::Key& layoutKey) const;
@@ -152,7 +154,7 @@ private:
     void updateToolBars();
     // The document takes the current instrument (or, while it measures, has its own selected again).
     void attachInstrument(CPhotoDoc* doc);
-    // F5 to F12 and Ctrl+F12 on the main window while a photometric window is the active one.
+    // F5 to F12, Ctrl+F12 and Shift+F6 on the main window while a photometric window is the active one.
     void installAccelerators();
 
     Spectrum::CVariableSplitterWnd* m_wndSplitter = nullptr;

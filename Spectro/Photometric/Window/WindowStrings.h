@@ -111,6 +111,7 @@ enum : UINT {
 
 // The frame's commands.
 enum FrameCommand : UINT {
+    ID_NEXT_PANE = 57680, // Shift+F6: the focus to the next shown pane
     ID_VIEW_STANDARD_TABLE = 22906,
     ID_VIEW_CURVE = 22907,
     ID_VIEW_SAMPLE_TABLE = 22908,

@@ -302,6 +302,9 @@ private:
     void ReadGraphView();
     int TextHeight(const QString& text, int width, const QPaintDevice* device) const;
     void LayOutGraphWindow();
+    // The statistics text the control shows in its window (none when it shows none) as its
+    // accessible description: the painted equation told to assistive tools.
+    void DescribeShownText();
 
     std::unique_ptr<CStandard> m_standard;
     std::unique_ptr<CGraph> m_graph;

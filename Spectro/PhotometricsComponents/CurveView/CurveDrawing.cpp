@@ -80,6 +80,8 @@ void CCalCrvBaseCtrl::LayOutGraphWindow()
 {
     if (m_graph && m_graphWindow)
         m_graph->ReSizeGraph(toGraphRect(LayoutGraph(rect())));
+    // A graph over the whole control leaves nothing of it to paint: the text is gone.
+    DescribeShownText();
 }
 
 void CCalCrvBaseCtrl::ApplyGraphVisibility(BOOL show)
@@ -145,12 +147,21 @@ void CCalCrvBaseCtrl::OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect&)
         }
         p.restore();
     }
-    if (rc.bottom() > area.bottom()) {
-        QString text;
-        if (BuildStatisticsText(text))
-            PaintStatisticsText(p, area, QPoint(area.right(), rc.bottom()), GetControlFont(),
-                                palette().color(QPalette::Text), text);
-    }
+    QString text;
+    if (rc.bottom() > area.bottom() && BuildStatisticsText(text))
+        PaintStatisticsText(p, area, QPoint(area.right(), rc.bottom()), GetControlFont(),
+                            palette().color(QPalette::Text), text);
+    if (ownWindow)
+        DescribeShownText();
+}
+
+void CCalCrvBaseCtrl::DescribeShownText()
+{
+    QString text;
+    if (rect().bottom() > LayoutGraph(rect()).bottom())
+        BuildStatisticsText(text);
+    if (accessibleDescription() != text)
+        setAccessibleDescription(text);
 }
 
 void CCalCrvBaseCtrl::DrawCurve(TevOcx::CDC& dc, const QRect& rc)

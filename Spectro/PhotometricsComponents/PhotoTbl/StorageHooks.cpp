@@ -42,6 +42,10 @@ HRESULT CPhotoTblCtrl::Save(IStorage* storage, BOOL sameAsLoad)
         return E_UNEXPECTED;
     if (!storage)
         return E_POINTER;
+    // A table loaded but never shown (a report's copy) keeps its columns aside until its grid is
+    // made: made now, or the save would leave them and their rows out.
+    if (!m_created && m_bColumnsPending)
+        OnCreate();
     const HRESULT hr = SaveToStorage(storage, sameAsLoad);
     // A failed save leaves the table modified: the user's changes are not in any file yet.
     if (sameAsLoad && hr == S_OK)

@@ -9,8 +9,8 @@
 #include <QPainter>
 #include <QPalette>
 
-#include <QImage>
 #include <algorithm>
+#include <cmath>
 
 namespace PhotoTbl {
 
@@ -70,41 +70,35 @@ void DrawTableWithTitle(CPhotoTblCtrl& table, const CTitleStrip& strip, const QS
         strip.DrawInPlace(painter, rc, text, table.font().family());
         return;
     }
+    // A table that a report or a printer draws may never have been shown: the grid that showing
+    // makes is made now, or its rows would stay out.
+    if (!table.Grid())
+        table.OnCreate();
     // A painter gives fonts the size of its device, while the grid's widths and heights are the
     // screen's pixels: on a device of another resolution (a printer, a PDF, whose painter counts
-    // in screen pixels) the text would come out that many times too large. There the table is
-    // drawn at the screen's resolution, finer by the device's pixels per unit up to 3, into an
-    // image laid onto the rectangle.
+    // in screen pixels) the text would come out that many times too large. There the fonts take
+    // the size in pixels they have on the screen; the text stays text (a PDF's words can be
+    // searched and copied).
     const int screenDpi = table.logicalDpiY();
     const int deviceDpi = painter.device() ? painter.device()->logicalDpiY() : screenDpi;
-    if (deviceDpi != screenDpi && deviceDpi > 0 && screenDpi > 0 && !rc.isEmpty()) {
-        const qreal fine = std::clamp<qreal>(painter.deviceTransform().m22(), 1.0, 3.0);
-        QImage image((QSizeF(rc.size()) * fine).toSize(), QImage::Format_RGB32);
-        if (image.isNull())
-            return;
-        image.setDotsPerMeterX(qRound(screenDpi / 0.0254));
-        image.setDotsPerMeterY(qRound(screenDpi / 0.0254));
-        image.fill(Qt::white);
-        {
-            QPainter screen(&image);
-            screen.scale(fine, fine);
-            TevOcx::CDC screenDc = dc;
-            screenDc.painter = &screen;
-            screenDc.attrib = nullptr;
-            DrawTableWithTitle(table, strip, text, screenDc, QRect(QPoint(0, 0), rc.size()));
-        }
-        painter.drawImage(rc, image);
-        return;
+    const bool otherDpi = deviceDpi != screenDpi && deviceDpi > 0 && screenDpi > 0;
+    const auto screenSized = [otherDpi, screenDpi](QFont font) {
+        if (otherDpi && font.pointSizeF() > 0)
+            font.setPixelSize(std::max(1, int(std::lround(font.pointSizeF() * screenDpi / 72.0))));
+        return font;
+    };
+    painter.save();
+    // The cells' text takes the painter's font.
+    painter.setFont(screenSized(painter.font()));
+    const int slice = strip.DrawForReport(painter, rc, text, screenSized(table.GetControlFont()));
+    if (CTblGrid* grid = table.Grid()) {
+        const std::vector<int>& widths = table.ColumnLayout();
+        for (size_t col = 0; col < widths.size() && TevGrid::ROWCOL(col) <= grid->GetColCount(); ++col)
+            if (widths[col] != -1)
+                grid->SetColWidth(TevGrid::ROWCOL(col), TevGrid::ROWCOL(col), widths[col]);
+        TevGrid::DrawGrid(*grid, dc, QRect(rc.left(), rc.top() + slice, rc.width(), rc.height() - slice));
     }
-    const int slice = strip.DrawForReport(painter, rc, text, table.GetControlFont());
-    CTblGrid* grid = table.Grid();
-    if (!grid)
-        return;
-    const std::vector<int>& widths = table.ColumnLayout();
-    for (size_t col = 0; col < widths.size() && TevGrid::ROWCOL(col) <= grid->GetColCount(); ++col)
-        if (widths[col] != -1)
-            grid->SetColWidth(TevGrid::ROWCOL(col), TevGrid::ROWCOL(col), widths[col]);
-    TevGrid::DrawGrid(*grid, dc, QRect(rc.left(), rc.top() + slice, rc.width(), rc.height() - slice));
+    painter.restore();
 }
 
 } // namespace PhotoTbl

@@ -84,6 +84,9 @@ QJsonObject describe(const QWidget* w)
     o[QStringLiteral("title")] = w->window()->windowTitle();
     o[QStringLiteral("visible")] = w->isVisible();
     o[QStringLiteral("enabled")] = w->isEnabled();
+    // What a widget that paints its text tells assistive tools.
+    if (!w->accessibleDescription().isEmpty())
+        o[QStringLiteral("description")] = w->accessibleDescription();
     // The dialog item id that the suite's dialogs give their controls.
     if (const int id = w->property("controlId").toInt())
         o[QStringLiteral("id")] = id;
@@ -120,6 +123,9 @@ QJsonObject describe(const QWidget* w)
     if (auto* v = qobject_cast<const QAbstractItemView*>(w); v && v->model()) {
         o[QStringLiteral("rows")] = v->model()->rowCount(v->rootIndex());
         o[QStringLiteral("current")] = v->currentIndex().data().toString();
+        // A check list's current item: whether it is checked.
+        if (const QVariant check = v->currentIndex().data(Qt::CheckStateRole); check.isValid())
+            o[QStringLiteral("currentChecked")] = check.toInt() == Qt::Checked;
         // Where the current item stands: which cell of a grid keys edit.
         o[QStringLiteral("row")] = v->currentIndex().row();
         o[QStringLiteral("column")] = v->currentIndex().column();

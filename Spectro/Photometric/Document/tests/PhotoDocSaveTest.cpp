@@ -5,6 +5,7 @@
 
 #include "Common/TevUtil/RecordingMessageService.h"
 #include "Container/Interfaces/ILIMSConnection.h"
+#include "Platform/Storage/Storage.h"
 #include "Spectro/Photometric/Controls/TableGrids.h"
 #include "Spectro/Photometric/Document/PhotoDocFiles.h"
 #include "Spectro/Photometric/Document/PhotoHostedControls.h"
@@ -30,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 namespace photo_doc_save_test {
@@ -315,6 +317,116 @@ TEST_F(PhotoDocSaveTest, TheRightsNoticeIsShownOnceThenTheForcedProperties)
     Files(*allowed).ShowRightsNotice();
     EXPECT_TRUE(messages.ids().isEmpty());
     EXPECT_EQ(sheets, 1);
+}
+
+// Boxes of the program run a loop while they are open, and every Save update queues a rights
+// notice: this service delivers such a queued notice while each box is shown.
+class ReenteringMessages : public TevUtil::RecordingMessageService {
+public:
+    std::function<void()> whileShown;
+    int show(const TevUtil::Message& message) override
+    {
+        const int answer = RecordingMessageService::show(message);
+        if (whileShown && depth < 3) {
+            ++depth;
+            whileShown();
+            --depth;
+        }
+        return answer;
+    }
+
+private:
+    int depth = 0;
+};
+
+// As the method wizard leaves a new document under GLP with security: named by the wizard, a
+// change since. Ctrl+S tells once, shows the sheet, then writes the file the sheet named.
+TEST_F(PhotoDocSaveTest, TheSaveCommandUnderGlpTellsOnceThenWritesTheFileTheSheetNames)
+{
+    struct Case {
+        const char* name;
+        QString typed; // the Summary tab's new name; empty: the wizard's kept
+    };
+    const Case cases[] = {{"the wizard's name kept", {}},
+                          {"a new name typed", QStringLiteral("renamed.pho")}};
+    container->glpCompliant = 1;
+    container->securityEnable = 1;
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPhotoDoc* doc = makeDocument();
+        doc->GetMethodSheet()->SetCalibrationType(0);
+        doc->GetFileProperties()->Analyst = QStringLiteral("Ada Analyst");
+        const QString wizards = at(QStringLiteral("assay%1.pho").arg(++index));
+        doc->SetAlternateSavePath(wizards);
+        doc->SetKindToSave(0);
+        doc->SetChangeMarker(TRUE);
+        const QString target = c.typed.isEmpty() ? wizards : at(c.typed);
+        ReenteringMessages boxes;
+        TevUtil::ScopedMessageService scope(boxes);
+        const auto queuedNotice = [doc] { Files(*doc).ShowRightsNotice(); };
+        boxes.whileShown = queuedNotice;
+        int sheets = 0;
+        Files(*doc).Properties().SetSheetRunner([&](CFilePropSheet& sheet) {
+            ++sheets;
+            queuedNotice();
+            if (!c.typed.isEmpty())
+                sheet.SummaryPage().m_strFileName = target;
+            return int(IDOK);
+        });
+        EXPECT_TRUE(Files(*doc).OnFileSave());
+        EXPECT_EQ(boxes.ids(), QList<UINT>{24109});
+        EXPECT_EQ(sheets, 1);
+        EXPECT_EQ(StgIsStorageFile(target), S_OK) << target.toStdString();
+        EXPECT_EQ(doc->GetPathName(), target);
+        EXPECT_FALSE(doc->IsModified());
+        EXPECT_EQ(status.last(), target + QStringLiteral(" saved"));
+        // The notice queued by the Save update before the key is delivered after the save.
+        queuedNotice();
+        EXPECT_EQ(boxes.ids(), QList<UINT>{24109});
+        if (!c.typed.isEmpty()) {
+            EXPECT_FALSE(QFileInfo::exists(wizards));
+        }
+    }
+}
+
+// A save that writes nothing says so, naming the file, and the status line too.
+TEST_F(PhotoDocSaveTest, ASaveThatCannotKnowTheKindOfFileSaysSo)
+{
+    CPhotoDoc* doc = makeDocument();
+    doc->GetMethodSheet()->SetCalibrationType(7);
+    const QString target = at(QStringLiteral("kindless.pho"));
+    doc->SetAlternateSavePath(target);
+    messages.clear();
+    EXPECT_FALSE(Files(*doc).DoFileSave());
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_TRUE(messages.messages().first().text.contains(target))
+        << messages.messages().first().text.toStdString();
+    EXPECT_TRUE(messages.messages().first().text.contains(QStringLiteral("no file kind")));
+    EXPECT_EQ(status.last(), QStringLiteral("Error saving ") + target);
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_TRUE(doc->IsModified());
+}
+
+// Closing under GLP saves without asking; when that save fails the window stays and says why.
+TEST_F(PhotoDocSaveTest, ClosingUnderGlpWhenTheSaveFailsSaysTheWindowStays)
+{
+    container->glpCompliant = 1;
+    const QString target = at(QStringLiteral("locked.pho"));
+    namedDocument(target);
+    ASSERT_TRUE(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::ReadUser));
+    CPhotoDoc* doc = makeDocument();
+    doc->GetFileProperties()->Analyst = QStringLiteral("Ada Analyst");
+    doc->SetAlternateSavePath(target);
+    ASSERT_TRUE(doc->CanCloseModule());
+    messages.clear();
+    EXPECT_FALSE(Files(*doc).SaveModified());
+    EXPECT_EQ(messages.ids(), (QList<UINT>{22620, 24142}));
+    EXPECT_TRUE(messages.messages().last().text.contains(QStringLiteral("'locked.pho'")))
+        << messages.messages().last().text.toStdString();
+    EXPECT_FALSE(doc->IsClosing());
+    EXPECT_TRUE(doc->IsModified());
+    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 TEST_F(PhotoDocSaveTest, TheActiveTableIsExportedAsTextAndAFailureSaysSo)

@@ -2,6 +2,8 @@
 // that follows the calibration type, and the Statistical Analysis command.
 #include "Spectro/Photometric/Document/tests/PhotoDocTableCommandsFixture.h"
 
+#include "Platform/Storage/Storage.h"
+
 namespace {
 
 // Answers the successive showings of a modal sheet of type D, one action each.
@@ -256,11 +258,25 @@ TEST_F(PhotoDocTableCommandsTest, TheWizardsFinishNamesTheNextSaveAndTheOrdinary
     EXPECT_TRUE(proposed.endsWith(QStringLiteral(".unk"))) << proposed.toStdString();
     EXPECT_TRUE(QFileInfo(proposed).dir().exists());
     EXPECT_EQ(doc->GetKindToSave(), 2);
+    EXPECT_EQ(doc->GetCurrentKind(), 2);
     EXPECT_EQ(doc->GetFileProperties()->FilePath, proposed);
     EXPECT_EQ(doc->GetFileProperties()->Title, QStringLiteral("Assay"));
     EXPECT_TRUE(doc->GetMethodSheet()->HasWavelengths());
     EXPECT_EQ(doc->GetCellBlanks(), nullptr);
     EXPECT_EQ(messageTexts().count(commandString(IDS_CELL_BLANKS_DELETED)), 1);
+    // Save writes that file, a samples file.
+    messages.clear();
+    int kind = -1;
+    ASSERT_TRUE(Files(*doc).DoFileSave()) << messageTexts().join(u'|').toStdString();
+    EXPECT_EQ(doc->GetPathName(), proposed);
+    EXPECT_EQ(StgIsStorageFile(proposed), S_OK);
+    EXPECT_EQ(CPhotoDocFiles::CheckFileToOpen(proposed, &kind), TRUE);
+    EXPECT_EQ(kind, 2);
+    // Closing, the window goes first and its tables with it; the document then goes quietly.
+    delete doc->GetStandardGrid();
+    delete doc->GetSampleGrid();
+    delete doc->GetSepGrid();
+    docs.clear();
 }
 
 } // namespace

@@ -73,7 +73,7 @@ TEST_F(MethodSheet, ThePagesLeaveTheSheetWithoutAnyBeingActivated)
     auto* name = sheet->PassFailPage().findChild<QLineEdit*>();
     ASSERT_TRUE(name);
     name->setText(QStringLiteral("untouched"));
-    sheet->ReleasePages();
+    sheet->RemoveAllPages();
     EXPECT_EQ(sheet->GetPageCount(), 0);
     EXPECT_EQ(name->text(), QStringLiteral("untouched"));
 }

@@ -50,6 +50,30 @@ TEST_F(MethodStorage, AMethodReadAndWrittenAgainGivesTheSameStreams)
               Bytes().i32(1).i32(0).i32(2).i32(1).i32(0).bytes().toHex());
 }
 
+// The calibration settings and the wavelength list keep the method's common setting from the
+// start and through an imported calibration, so that a new method stores the same values that it
+// has once read again.
+TEST_F(MethodStorage, TheKindsCopiesOfTheCommonSettingFollowTheMethodFromTheStart)
+{
+    CMethodsData method;
+    EXPECT_EQ(method.CommonSetting, 1);
+    EXPECT_EQ(method.Calibration().CommonSetting, 1);
+    EXPECT_EQ(method.Wavelengths().CommonSetting, 1);
+    CCalibrationData other;
+    other.CommonSetting = 0;
+    other.ColumnName = QStringLiteral("Conc");
+    ASSERT_EQ(method.ImportCalibration(other), 1);
+    EXPECT_EQ(method.Calibration().ColumnName, QStringLiteral("Conc"));
+    EXPECT_EQ(method.Calibration().CommonSetting, 1);
+
+    const ComPtr<IStorage> first = written(method);
+    CMethodsData read;
+    ASSERT_EQ(read.ReadFromStorage(first.get()), S_OK) << qPrintable(read.LastProblem().element);
+    read.SetCommonSetting(read.CommonSetting); // as the method sheet does after a load
+    const ComPtr<IStorage> second = written(read);
+    EXPECT_EQ(streamsOf(first.get()), streamsOf(second.get()));
+}
+
 TEST_F(MethodStorage, StoringClearsTheChangeFlagsOfEveryHeader)
 {
     auto method = filledMethod();

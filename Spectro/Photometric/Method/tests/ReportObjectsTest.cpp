@@ -172,8 +172,11 @@ TEST(ReportObjectRegistration, RegistersClientItemsInOrderThenTheTextGroup)
             EXPECT_EQ(item.group, Photometric::CLSID_PhotometricModule);
             EXPECT_EQ(item.control, expected.control);
             EXPECT_EQ(item.name, QString::fromUtf8(expected.prompt));
-            EXPECT_EQ(item.firstNames, expected.links);
-            EXPECT_EQ(item.secondNames, expected.names);
+            // The link pane shows the first list and stores the second: a new object's link
+            // description, "Link 1", must be one it stores, shown as the object's first name.
+            EXPECT_EQ(item.firstNames, expected.names);
+            EXPECT_EQ(item.secondNames, expected.links);
+            EXPECT_EQ(item.secondNames.value(0), QStringLiteral("Link 1"));
             EXPECT_EQ(item.flagType, VT_EMPTY);
             EXPECT_EQ(item.kind, 1);
             EXPECT_EQ(item.linkControl, kObjectInterface);

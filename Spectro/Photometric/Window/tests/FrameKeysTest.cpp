@@ -5,6 +5,8 @@
 #include "Container/Interfaces/IPrintPresets.h"
 #include "Spectro/Photometric/Document/CommandStrings.h"
 #include "Spectro/Photometric/Method/SettingsSheet.h"
+#include "Spectro/Photometric/Window/PhotoView.h"
+#include "Spectro/Photometric/Window/WindowStrings.h"
 
 #include <QApplication>
 #include <QMenuBar>
@@ -52,6 +54,40 @@ TEST_F(PhotoFrameKeysTest, CtrlMAndCtrlTRunTheMethodAndTheSettingsOnce)
     QObject::disconnect(watch);
     EXPECT_EQ(sheets, 1);
     EXPECT_EQ(messages.messages().size(), 1);
+}
+
+// Shift+F6 takes the focus into the next shown pane, in reading order and round again; a table it
+// reaches becomes the active table, which the read and print commands then serve.
+TEST_F(PhotoFrameKeysTest, ShiftF6WalksTheShownPanesAndActivatesTheTablesItReaches)
+{
+    ASSERT_TRUE(open());
+    main->show();
+    frame->ActivateFrame(TevUI::SW_SHOWNORMAL);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->MDIGetActive() == frame; }));
+    frame->OnCommand(ID_VIEW_CURVE);
+    frame->ActivateTableView(CPhotoDoc::StandardTable);
+    frame->view(CPhotoChildFrame::PaneStandard)->setFocus();
+    ASSERT_EQ(doc->GetActiveTable(), CPhotoDoc::StandardTable);
+    const auto within = [](QWidget* focus, QWidget* pane) {
+        return focus && pane && pane->isAncestorOf(focus);
+    };
+    // Standard table, curve, sample table (the graph pane is hidden), standard table again.
+    const struct {
+        CPhotoChildFrame::Pane pane;
+        int activeTable;
+    } walk[] = {{CPhotoChildFrame::PaneCurve, CPhotoDoc::StandardTable},
+                {CPhotoChildFrame::PaneSample, CPhotoDoc::SampleTable},
+                {CPhotoChildFrame::PaneStandard, CPhotoDoc::StandardTable}};
+    for (const auto& step : walk) {
+        ASSERT_TRUE(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6, Qt::ShiftModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return within(QApplication::focusWidget(), frame->view(step.pane));
+        })) << step.pane;
+        EXPECT_EQ(frame->activeView(), frame->view(step.pane)) << step.pane;
+        EXPECT_EQ(doc->GetActiveTable(), step.activeTable) << step.pane;
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QPainter>
+#include <QTest>
 
 #include <cmath>
 
@@ -160,6 +161,25 @@ TEST_F(CurveDrawingTest, GraphOnlyTakesTheWholeControlAndTextAloneStartsAtTheTop
     EXPECT_GT(dark, 20);
     h.put(DISPID_SHOWGRAPH, i4(TRUE));
     EXPECT_FALSE(h.control->graph()->impl()->isHidden());
+}
+
+// What the control paints below its graph, it tells assistive tools too: the equation once shown,
+// no more once hidden again.
+TEST_F(CurveDrawingTest, TheShownEquationIsTheControlsAccessibleDescription)
+{
+    CurveHost h;
+    h.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&h.window));
+    h.addLine({1, 2, 3});
+    h.put(DISPID_SHOWEQUATION, i4(TRUE));
+    h.control->repaint();
+    EXPECT_TRUE(h.control->accessibleDescription().startsWith(QStringLiteral("y = ")))
+        << h.control->accessibleDescription().toStdString();
+    EXPECT_EQ(h.control->accessibleDescription(), statisticsText(h));
+    h.put(DISPID_SHOWEQUATION, i4(FALSE));
+    EXPECT_FALSE(h.control->accessibleDescription().contains(QStringLiteral("y = ")))
+        << h.control->accessibleDescription().toStdString();
+    EXPECT_EQ(h.control->accessibleDescription(), statisticsText(h));
 }
 
 TEST_F(CurveDrawingTest, GraphEventsFireAndRecordUndoableViews)

@@ -4,12 +4,14 @@
 #pragma once
 
 #include "Spectro/PhotometricsComponents/PhotoTbl/TitledTableCtrl.h"
+#include "Testing/PdfText.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -43,8 +45,9 @@ inline QImage drawnTable(PhotoTbl::CPhotoTblCtrl& table, QSize size)
     return image;
 }
 
-// The table drawn onto a PDF printer's page; answers the size of the file it wrote.
-inline qint64 printedPdfSize(PhotoTbl::CPhotoTblCtrl& table)
+// The table drawn onto a PDF printer's page; answers the size of the file it wrote and, when asked,
+// the file's text.
+inline qint64 printedPdfSize(PhotoTbl::CPhotoTblCtrl& table, QString* text = nullptr)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("table.pdf"));
@@ -54,6 +57,12 @@ inline qint64 printedPdfSize(PhotoTbl::CPhotoTblCtrl& table)
     {
         QPainter painter(&printer);
         EXPECT_EQ(table.DrawTo(&painter, printer.pageLayout().paintRectPixels(printer.resolution())), S_OK);
+    }
+    if (text) {
+        QString why;
+        const std::optional<QString> read = Testing::pdfText(file, why);
+        EXPECT_TRUE(read) << why.toStdString();
+        *text = read.value_or(QString());
     }
     return QFileInfo(file).size();
 }
@@ -107,7 +116,18 @@ inline void expectDrawnWithoutChange(PhotoTbl::CTitledTableCtrl& table,
     EXPECT_GT(darkRows(image, 0, expected.reportSlice), 3) << "the caption";
     EXPECT_GT(darkRows(image, expected.reportSlice, image.height()), expected.inkedRows) << "the rows";
 
-    EXPECT_GT(printedPdfSize(table), 1000);
+    // The PDF keeps the cells as text, as a reader finds them: the sample IDs and the numbers (dates,
+    // times and longer words may be cut short by their columns, on the screen too).
+    QString printed;
+    EXPECT_GT(printedPdfSize(table, &printed), 1000);
+    const QRegularExpression idOrNumber(QStringLiteral("^[A-Za-z0-9._]+$"));
+    int found = 0;
+    for (const QString& cell : before)
+        if (idOrNumber.match(cell).hasMatch()) {
+            EXPECT_TRUE(printed.contains(cell)) << cell.toStdString() << " not in\n" << printed.toStdString();
+            ++found;
+        }
+    EXPECT_GT(found, 0);
     // A page of 192 dpi shows the table twice over, its text too: as many inked rows as the table
     // drawn over the same area in screen pixels, twice, and not the page's dpi over again.
     const QImage page = printedPage(table, 192);

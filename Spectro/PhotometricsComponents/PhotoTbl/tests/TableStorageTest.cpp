@@ -305,6 +305,31 @@ TEST(TableStorage, LoadedBeforeTheWindowTheColumnsWait)
     EXPECT_EQ(gridHeaders(*b.t), gridHeaders(*a.t));
 }
 
+// A table loaded and saved again without ever being shown, as a report's copy is: the copy holds
+// the columns and rows it was loaded with.
+TEST(TableStorage, LoadedAndSavedBeforeTheWindowKeepsItsColumns)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    Held a;
+    fill(*a.t);
+    ComPtr<IStorage> first = memoryStorage();
+    ASSERT_EQ(a->SaveToStorage(first.get(), TRUE), S_OK);
+
+    Held b(false);
+    ASSERT_EQ(b->Load(first.get()), S_OK);
+    ComPtr<IStorage> second = memoryStorage();
+    ASSERT_EQ(b->Save(second.get(), FALSE), S_OK);
+
+    Held c;
+    ASSERT_EQ(c->ReadFromStg(second.get()), S_OK);
+    QStringList namesA, namesC;
+    a->GetColNames(namesA, FALSE);
+    c->GetColNames(namesC, TRUE);
+    EXPECT_EQ(namesC, namesA);
+    EXPECT_EQ(gridHeaders(*c.t), gridHeaders(*a.t));
+    EXPECT_EQ(c->Grid()->GetRowCount(), a->Grid()->GetRowCount());
+}
+
 TEST(TableStorage, WriteFailuresAreReported)
 {
     TevUtil::ScopedRecordingMessages messages;

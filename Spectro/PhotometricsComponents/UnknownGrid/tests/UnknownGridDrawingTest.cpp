@@ -43,4 +43,28 @@ TEST(UnknownGridDrawing, IntoAnImageAndOntoAPrinterWithoutChangingTheTable)
     EXPECT_TRUE(messages.messages().isEmpty());
 }
 
+// A report's table is loaded from its storage and drawn without ever being shown: its rows are
+// drawn all the same, and a PDF keeps their sample IDs as text.
+TEST(UnknownGridDrawing, ATableLoadedButNeverShownDrawsItsRows)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    Table t;
+    t.fillShowcase();
+    const ComPtr<IStorage> storage = memoryStorage();
+    ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
+    auto* loaded = new CUnknownGridCtrl;
+    loaded->AddRef();
+    loaded->resize(760, 300);
+    ASSERT_EQ(loaded->ReadFromStg(storage.get()), S_OK);
+    EXPECT_EQ(loaded->Grid(), nullptr) << "made before it was shown";
+    const int line = QFontMetrics(loaded->GetControlFont()).height();
+    const QImage image = drawnTable(*loaded, QSize(760, 300));
+    EXPECT_GT(darkRows(image, line * 5 / 4, image.height()), 40) << "the rows";
+    QString printed;
+    EXPECT_GT(printedPdfSize(*loaded, &printed), 1000);
+    for (const char* id : {"Blank1", "S1"})
+        EXPECT_TRUE(printed.contains(QLatin1String(id))) << id << " not in\n" << printed.toStdString();
+    loaded->Release();
+}
+
 } // namespace UnknownGridDrawingTesting
