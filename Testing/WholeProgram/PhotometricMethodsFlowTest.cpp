@@ -115,6 +115,8 @@ TEST_F(WholeProgramTest, ThePhotometricMethodSheetsAddTheirColumnsByKeys)
                                               assayBeforeExit.std));
     ASSERT_TRUE(waitForMainFrame(*program));
     EXPECT_FALSE(QFileInfo::exists(assayBeforeExit.pho)) << "a standards file is saved as a copy";
+    // The dialogs the menu opened leave no focus in the window: Shift+F6 takes it to the samples.
+    ASSERT_NO_FATAL_FAILURE(focusTableByShiftF6(*program, kAssaySampleTable));
     ASSERT_NO_FATAL_FAILURE(savePhotometricByCtrlS(*program, assayBeforeExit.pho));
     ASSERT_NO_FATAL_FAILURE(openPhotometricFileProperties(*program));
     const QStringList history = photometricFileHistory(*program);
