@@ -9,6 +9,9 @@
 #include "Testing/WholeProgram/WholeProgramFixture.h"
 
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <algorithm>
 
@@ -27,6 +30,7 @@ struct SavedTable {
 struct SavedAssay {
     QString pho, std;
     SavedTable standards, samples;
+    QString curveEquation;
 };
 SavedAssay assayBeforeExit;
 
@@ -84,6 +88,10 @@ TEST_F(WholeProgramTest, ThePhotometricMethodSheetsAddTheirColumnsByKeys)
     ASSERT_NO_FATAL_FAILURE(focusTableByShiftF6(*program, kAssayStandardTable));
     ASSERT_NO_FATAL_FAILURE(connectPhotometerByF9(*program));
     ASSERT_NO_FATAL_FAILURE(readStandardsByKeys(*program, QStringLiteral("WL260.0"), kAssayStandards));
+    // The calibration as the curve shows it.
+    assayBeforeExit.curveEquation = curveEquationByKeys(*program);
+    EXPECT_TRUE(assayBeforeExit.curveEquation.startsWith(QStringLiteral("y = ")))
+        << assayBeforeExit.curveEquation.toStdString();
     ASSERT_NO_FATAL_FAILURE(activateSampleTableByShiftF6(*program));
     ASSERT_NO_FATAL_FAILURE(readSamplesByKeys(*program, kAssaySamples));
     const Table standards = photometricGrid(*program, kAssayStandardTable);
@@ -165,6 +173,18 @@ TEST_F(WholeProgramTest, ThePhotometricFileOpensAgainAsItWasSaved)
         60s))
         << text(*program, QStringLiteral("22954")).toStdString();
     shot(*program, QStringLiteral("files-opened"), true);
+    // The curve's equation was shown when the file was saved: it shows again at once, the same.
+    EXPECT_TRUE(Testing::waitFor(
+        [&] {
+            for (const QJsonValue& v : program->find(QStringLiteral("CurveView::CCurveViewCtrl")))
+                if (v.toObject().value(QStringLiteral("description")).toString() ==
+                    assayBeforeExit.curveEquation)
+                    return true;
+            return false;
+        },
+        30s))
+        << assayBeforeExit.curveEquation.toStdString() << " not shown:\n"
+        << QJsonDocument(program->find(QStringLiteral("CurveView::CCurveViewCtrl"))).toJson().toStdString();
     const Table samples = photometricGrid(*program, kAssaySampleTable);
     EXPECT_EQ(samples.headers.join(u'|').toStdString(),
               assayBeforeExit.samples.headers.join(u'|').toStdString());
