@@ -399,6 +399,22 @@ protected:
     void quitSavingPhotometric(RemoteProgram& program, const QString& path);
     // Whether the photometric window's File > Save is enabled, read from the menu by keys.
     ::testing::AssertionResult photometricSaveEnabled(RemoteProgram& program, bool& enabled);
+
+    // Steps of the photometric files (PhotometricFilesSteps.cpp).
+    // Shift+F6 until the focus is in the grid of the table that owner names, which makes it active.
+    void focusTableByShiftF6(RemoteProgram& program, const QString& owner);
+    // File > Properties, through the rights notice when it comes first: the sheet in front.
+    void openPhotometricFileProperties(RemoteProgram& program);
+    // On that sheet: title and comments typed on the summary page; OK.
+    void setPhotometricFileProperties(RemoteProgram& program, const QString& title, const QString& comments);
+    // On that sheet: the History page's rows ("description<TAB>date/time<TAB>user") and the Method
+    // page's text.
+    QStringList photometricFileHistory(RemoteProgram& program);
+    QString photometricFileMethodText(RemoteProgram& program);
+    // Ctrl+O, path typed, "&Preview": the file content browser's tree rows; both then closed.
+    QStringList previewPhotometricFile(RemoteProgram& program, const QString& path);
+    // The descriptions of a photometric file's history as its properties record reads them.
+    static QStringList photometricFileHistoryOf(const QString& file);
 };
 
 } // namespace WholeProgram
