@@ -398,6 +398,15 @@ protected:
     void quitSavingPhotometric(RemoteProgram& program, const QString& path);
     // Whether the photometric window's File > Save is enabled, read from the menu by keys.
     ::testing::AssertionResult photometricSaveEnabled(RemoteProgram& program, bool& enabled);
+
+    // Steps around the import of standards (PhotometricStandardsImportSteps.cpp).
+    // In the active sample table, for each concentration a sample's ID typed, the simulator set to
+    // it and F9: the row gets its reading in the reading column (no curve is needed).
+    void readSampleReadingsByKeys(RemoteProgram& program, const QString& readingColumn,
+                                  const QList<double>& concentrations);
+    // File > Properties of a document with nothing to save, its History page: the descriptions it
+    // lists, in order; Escape closes it.
+    QStringList fileHistoryByKeys(RemoteProgram& program);
 };
 
 } // namespace WholeProgram
