@@ -5,6 +5,8 @@
 #include "Testing/Wait.h"
 #include "Testing/WholeProgram/WholeProgramFixture.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 namespace WholeProgram {
@@ -37,7 +39,8 @@ TEST_F(WholeProgramTest, ThePhotometricMethodSheetsAddTheirColumnsByKeys)
 }
 
 // Ctrl+T: four decimals for the sample table and the semicolon delimiter; the registry holds ";"
-// under the module's "Text Export", and after a restart the sheet shows the four decimals.
+// under the module's "Text Export", and after a restart the sheet and a sample read show the four
+// decimals.
 TEST_F(WholeProgramTest, ThePhotometricSettingsLastBeyondARestart)
 {
     ASSERT_FALSE(machine->firstCurve.isEmpty()) << "the first start did not measure";
@@ -69,6 +72,23 @@ TEST_F(WholeProgramTest, ThePhotometricSettingsLastBeyondARestart)
             ASSERT_TRUE(program->key(QStringLiteral("Return")));
         }
         ASSERT_TRUE(waitForActive(*program, QStringLiteral("Container::CMainFrame")));
+        if (again) {
+            // A sample read shows its reading with the four decimals.
+            ASSERT_NO_FATAL_FAILURE(startKineticsSimulator({}));
+            ASSERT_NO_FATAL_FAILURE(
+                methodWizardByKeys(*program, {{QStringLiteral("260"), {}}}, QStringLiteral("decimals.pho")));
+            ASSERT_NO_FATAL_FAILURE(connectPhotometerByF9(*program));
+            ASSERT_NO_FATAL_FAILURE(activateSampleTableByShiftF6(*program));
+            ASSERT_NO_FATAL_FAILURE(readSampleReadingsByKeys(*program, QStringLiteral("WL260.0"), {1.0}));
+            // The grid scrolls its reading into view.
+            ASSERT_NO_FATAL_FAILURE(
+                cellByKeys(*program, QStringLiteral("Sample Table"), 0, QStringLiteral("WL260.0")));
+            shot(*program, QStringLiteral("photometric-sample-four-decimals"), true);
+            const QString reading =
+                cellOf(photometricGrid(*program, QStringLiteral("Sample Table")), 0, QStringLiteral("WL260.0"));
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d{4}$")).match(reading).hasMatch())
+                << reading.toStdString();
+        }
         ASSERT_NO_FATAL_FAILURE(quit(*program));
         // The module's settings are the machine's.
         Key textExport;
