@@ -84,8 +84,8 @@ TEST_F(WholeProgramTest, ThePhotometricSettingsLastBeyondARestart)
             ASSERT_NO_FATAL_FAILURE(
                 cellByKeys(*program, QStringLiteral("Sample Table"), 0, QStringLiteral("WL260.0")));
             shot(*program, QStringLiteral("photometric-sample-four-decimals"), true);
-            const QString reading =
-                cellOf(photometricGrid(*program, QStringLiteral("Sample Table")), 0, QStringLiteral("WL260.0"));
+            const QString reading = cellOf(photometricGrid(*program, QStringLiteral("Sample Table")), 0,
+                                           QStringLiteral("WL260.0"));
             EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d{4}$")).match(reading).hasMatch())
                 << reading.toStdString();
         }

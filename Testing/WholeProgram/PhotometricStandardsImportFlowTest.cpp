@@ -48,7 +48,8 @@ TEST_F(WholeProgramTest, TheStandardsOfAStandardsFileComeIntoTheSampleTableByKey
             },
             60s);
     };
-    ASSERT_TRUE(question(QStringLiteral("Save changes to samples.pho?"))) << methodScreenOf(*program).toStdString();
+    ASSERT_TRUE(question(QStringLiteral("Save changes to samples.pho?")))
+        << methodScreenOf(*program).toStdString();
     shot(*program, QStringLiteral("standards-import-save-samples"));
     ASSERT_TRUE(program->key(QStringLiteral("Alt+Y")));
     ASSERT_TRUE(question(QStringLiteral("Do you want to import"))) << methodScreenOf(*program).toStdString();
@@ -80,8 +81,8 @@ TEST_F(WholeProgramTest, TheStandardsOfAStandardsFileComeIntoTheSampleTableByKey
 
     // Saved under a name of its own (the samples' file may not be overwritten), the file history
     // names the import.
-    ASSERT_NO_FATAL_FAILURE(
-        savePhotometricByCtrlS(*program, machine->photometricFolder + QStringLiteral("samples-imported.pho")));
+    ASSERT_NO_FATAL_FAILURE(savePhotometricByCtrlS(*program, machine->photometricFolder +
+                                                                 QStringLiteral("samples-imported.pho")));
     const QStringList history = fileHistoryByKeys(*program);
     EXPECT_TRUE(history.contains(QStringLiteral("Imported Standards - assay.std")))
         << history.join(u'\n').toStdString();

@@ -17,7 +17,8 @@ void WholeProgramTest::readSampleReadingsByKeys(RemoteProgram& program, const QS
         ASSERT_NO_FATAL_FAILURE(cellByKeys(program, table, i, QStringLiteral("Sample ID")));
         ASSERT_TRUE(program.type(id));
         ASSERT_TRUE(program.key(QStringLiteral("Return")));
-        ASSERT_TRUE(Testing::waitFor([&] { return cellOf(samples(), i, QStringLiteral("Sample ID")) == id; }, 30s))
+        ASSERT_TRUE(
+            Testing::waitFor([&] { return cellOf(samples(), i, QStringLiteral("Sample ID")) == id; }, 30s))
             << tableText(samples()).toStdString();
         ASSERT_TRUE(tellSimulator(QStringLiteral("concentration ") + QString::number(concentrations[i])));
         ASSERT_TRUE(program.key(QStringLiteral("F9")));

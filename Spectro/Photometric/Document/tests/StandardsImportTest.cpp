@@ -423,9 +423,9 @@ TEST_F(StandardsImportTest, SamplesReadBeforeTheImportGetTheirConcentrationsFrom
     for (const auto& row : rows) {
         SCOPED_TRACE(row.id);
         double concentration = kMissingValue;
-        const BOOL has = samples.GetNumericCell(QString::fromLatin1(row.id), samples.GetConcColName(),
-                                                concentration) &&
-                         concentration != kMissingValue;
+        const BOOL has =
+            samples.GetNumericCell(QString::fromLatin1(row.id), samples.GetConcColName(), concentration) &&
+            concentration != kMissingValue;
         if (row.reading < 0) {
             EXPECT_FALSE(has) << concentration;
             continue;
