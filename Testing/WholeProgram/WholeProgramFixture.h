@@ -349,8 +349,9 @@ protected:
     // Graph > Standard Curve Statistics > Equation: the equation the curve then shows.
     QString curveEquationByKeys(RemoteProgram& program);
     // In the sample table, for each concentration a sample's ID typed, the simulator set to it and
-    // F9: the row gets its concentration.
-    void readSamplesByKeys(RemoteProgram& program, const QList<double>& concentrations);
+    // F9: the row gets a value in the column named (its concentration; without a curve, a reading).
+    void readSamplesByKeys(RemoteProgram& program, const QList<double>& concentrations,
+                           const QString& filledColumn = QStringLiteral("Conc"));
     // File > Open of a photometric or sample file (photometricOpen): the window shows it, its status
     // pane naming it.
     void openPhotometricDataFile(RemoteProgram& program, const QString& path);
@@ -400,8 +401,6 @@ protected:
     ::testing::AssertionResult photometricSaveEnabled(RemoteProgram& program, bool& enabled);
 
     // Steps of the photometric files (PhotometricFilesSteps.cpp).
-    // Shift+F6 until the focus is in the grid of the table that owner names, which makes it active.
-    void focusTableByShiftF6(RemoteProgram& program, const QString& owner);
     // File > Properties, through the rights notice when it comes first: the sheet in front.
     void openPhotometricFileProperties(RemoteProgram& program);
     // On that sheet: title and comments typed on the summary page; OK.
