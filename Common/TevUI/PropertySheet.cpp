@@ -18,8 +18,10 @@ CPropertyPage::CPropertyPage(UINT templateId, UINT captionId)
 
 CPropertyPage::~CPropertyPage()
 {
+    // A page that goes away activates no other: its sheet is being taken down with the objects
+    // the other pages show, which may be gone already.
     if (m_sheet)
-        m_sheet->RemovePage(this);
+        m_sheet->removePage(m_sheet->GetPageIndex(this), false);
 }
 
 QString CPropertyPage::caption() const
@@ -261,6 +263,11 @@ void CPropertySheet::RemovePage(CPropertyPage* page)
 
 void CPropertySheet::RemovePage(int index)
 {
+    removePage(index, true);
+}
+
+void CPropertySheet::removePage(int index, bool activateNext)
+{
     if (index < 0 || index >= m_pages.size())
         return;
     CPropertyPage* page = m_pages.takeAt(index);
@@ -273,7 +280,7 @@ void CPropertySheet::RemovePage(int index)
     }
     if (index == m_nActive) {
         m_nActive = -1;
-        if (!m_pages.isEmpty() && isInitialized())
+        if (activateNext && !m_pages.isEmpty() && isInitialized())
             activate(std::min(index, int(m_pages.size()) - 1));
     } else if (index < m_nActive) {
         --m_nActive;

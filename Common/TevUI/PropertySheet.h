@@ -143,6 +143,10 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    friend class CPropertyPage;
+    // The page leaves; with activateNext, a page takes the place of the active one that left.
+    void removePage(int index, bool activateNext);
+
     // Ctrl+Tab and its kin: the page step pages on, round the ends, as a click on its tab would.
     void stepPage(int step);
     QList<QWidget*> focusCycle() const;

@@ -112,7 +112,8 @@ QString WholeProgramTest::cellOf(const Table& table, int row, const QString& col
 // Shift+F6 walks the window's panes until the focus is in the grid of that table, which makes it
 // the active table. After a message box no window is active until a key comes (a window manager
 // would activate the main window again): Home, which in a grid goes to the row's first cell, lets
-// the focus come back to where it was first.
+// the focus come back to where it was first. A focus that a closed dialog gave back to the grid
+// leaves the other table active, so the walk always takes at least one step.
 void WholeProgramTest::focusPhotometricTable(RemoteProgram& program, const QString& owner)
 {
     const auto inGrid = [&] {
@@ -125,8 +126,8 @@ void WholeProgramTest::focusPhotometricTable(RemoteProgram& program, const QStri
         ASSERT_TRUE(program.key(QStringLiteral("Home")));
         program.waitUntil([](const WindowState& s) { return !s.focusClass().isEmpty(); });
     }
-    // Four panes at most, and once more from a cell's editor.
-    for (int pane = 0; pane < 5 && !inGrid(); ++pane) {
+    // Round the four panes at most, and once more from a cell's editor.
+    for (int pane = 0; pane < 6 && (pane == 0 || !inGrid()); ++pane) {
         const QJsonObject from = program.state().focus;
         ASSERT_TRUE(program.key(QStringLiteral("Shift+F6")));
         program.waitUntil([&](const WindowState& s) { return s.focus != from; });

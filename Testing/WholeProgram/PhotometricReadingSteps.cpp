@@ -141,7 +141,8 @@ QString WholeProgramTest::curveEquationByKeys(RemoteProgram& program)
     return equation();
 }
 
-void WholeProgramTest::readSamplesByKeys(RemoteProgram& program, const QList<double>& concentrations)
+void WholeProgramTest::readSamplesByKeys(RemoteProgram& program, const QList<double>& concentrations,
+                                         const QString& filledColumn)
 {
     const auto samples = [&] { return photometricGrid(program, kSamples); };
     for (int i = 0; i < concentrations.size(); ++i) {
@@ -155,7 +156,7 @@ void WholeProgramTest::readSamplesByKeys(RemoteProgram& program, const QList<dou
         ASSERT_TRUE(tellSimulator(QStringLiteral("concentration ") + QString::number(concentrations[i])));
         ASSERT_TRUE(program.key(QStringLiteral("F9")));
         ASSERT_TRUE(
-            Testing::waitFor([&] { return !cellOf(samples(), i, QStringLiteral("Conc")).isEmpty(); }, 60s))
+            Testing::waitFor([&] { return !cellOf(samples(), i, filledColumn).isEmpty(); }, 60s))
             << tableText(samples()).toStdString() << "\n"
             << program.state().describe().toStdString();
         shot(program, QStringLiteral("photometric-sample-%1-read").arg(i + 1), true);

@@ -161,7 +161,7 @@ protected:
     // legend bar; Shift+F6 walks the panes and the View menu's toggles hide and show each.
     void kineticsWindowByKeys(RemoteProgram& program);
     // Operations > Enzyme Table, the table's menu key and New: the new data set wizard with a file
-    // name typed, Finish; then Graph > Enzyme Graph Active shows the set's graph.
+    // name typed, Finish (newMichaelisMentenSet); then Graph > Enzyme Graph Active shows the set's graph.
     void newEnzymeDataSetByKeys(RemoteProgram& program);
     // Steps in the report window (ReportSteps.cpp): Window > Report Generator, its panes, bars and
     // lists, each of its menus, and File > Save As into the reports folder.
@@ -264,7 +264,8 @@ protected:
     void saveKineticsFileAs(RemoteProgram& program, const QString& path);
     // File > Open (Ctrl+O) of a kinetics file by its path.
     void openKineticsFile(RemoteProgram& program, const QString& path);
-    // Operations > Enzyme Table, the table's New: a Michaelis-Menten data set in a new file.
+    // Operations > Enzyme Table, the table's menu (Shift+F10 on the information pane) and its New:
+    // a Michaelis-Menten data set in a new file of that path (KineticsSteps.cpp).
     void newMichaelisMentenSet(RemoteProgram& program, const QString& file);
     // The enzyme table's load row: the time course of that storage at that concentration, after
     // that many loaded before.
@@ -348,8 +349,9 @@ protected:
     // Graph > Standard Curve Statistics > Equation: the equation the curve then shows.
     QString curveEquationByKeys(RemoteProgram& program);
     // In the sample table, for each concentration a sample's ID typed, the simulator set to it and
-    // F9: the row gets its concentration.
-    void readSamplesByKeys(RemoteProgram& program, const QList<double>& concentrations);
+    // F9: the row gets a value in the column named (its concentration; without a curve, a reading).
+    void readSamplesByKeys(RemoteProgram& program, const QList<double>& concentrations,
+                           const QString& filledColumn = QStringLiteral("Conc"));
     // File > Open of a photometric or sample file (photometricOpen): the window shows it, its status
     // pane naming it.
     void openPhotometricDataFile(RemoteProgram& program, const QString& path);
@@ -397,6 +399,20 @@ protected:
     void quitSavingPhotometric(RemoteProgram& program, const QString& path);
     // Whether the photometric window's File > Save is enabled, read from the menu by keys.
     ::testing::AssertionResult photometricSaveEnabled(RemoteProgram& program, bool& enabled);
+
+    // Steps of the photometric files (PhotometricFilesSteps.cpp).
+    // File > Properties, through the rights notice when it comes first: the sheet in front.
+    void openPhotometricFileProperties(RemoteProgram& program);
+    // On that sheet: title and comments typed on the summary page; OK.
+    void setPhotometricFileProperties(RemoteProgram& program, const QString& title, const QString& comments);
+    // On that sheet: the History page's rows ("description<TAB>date/time<TAB>user") and the Method
+    // page's text.
+    QStringList photometricFileHistory(RemoteProgram& program);
+    QString photometricFileMethodText(RemoteProgram& program);
+    // Ctrl+O, path typed, "&Preview": the file content browser's tree rows; both then closed.
+    QStringList previewPhotometricFile(RemoteProgram& program, const QString& path);
+    // The descriptions of a photometric file's history as its properties record reads them.
+    static QStringList photometricFileHistoryOf(const QString& file);
 };
 
 } // namespace WholeProgram

@@ -13,6 +13,8 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace TevUITest;
 
 namespace {
@@ -115,6 +117,30 @@ TEST(PropertySheet, PagesOpenWhenFirstShownAndCheckTheirValuesWhenLeft)
     EXPECT_TRUE(s.a.events.contains("apply"));
     EXPECT_TRUE(s.b.events.contains("apply"));
     EXPECT_TRUE(s.c.events.isEmpty());
+}
+
+// A page removed from an opened sheet hands the active place on; a page destroyed activates none,
+// since its sheet is being taken down with what the pages show.
+TEST(PropertySheet, ADestroyedPageActivatesNoOther)
+{
+    CCSHelpPSheet sheet(QStringLiteral("Method"));
+    NumberPage a(101, "Scan", 1);
+    auto b = std::make_unique<NumberPage>(102, "Cells", 2);
+    NumberPage c(103, "Report", 3);
+    sheet.AddPage(&a);
+    sheet.AddPage(b.get());
+    sheet.AddPage(&c);
+    sheet.show();
+    ASSERT_TRUE(sheet.SetActivePage(b.get()));
+    sheet.hide();
+    b.reset();
+    EXPECT_TRUE(c.events.isEmpty());
+    EXPECT_EQ(sheet.GetPageCount(), 2);
+    EXPECT_EQ(sheet.GetActivePage(), nullptr);
+    ASSERT_TRUE(sheet.SetActivePage(&a));
+    sheet.RemovePage(&a);
+    EXPECT_EQ(c.events, (QStringList{"init", "active"}));
+    sheet.RemovePage(&c);
 }
 
 // A sheet that goes before its pages' data removes them all at once: no page is made active on the

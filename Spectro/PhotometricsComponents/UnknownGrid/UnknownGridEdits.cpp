@@ -233,6 +233,8 @@ void CUnknownGridCtrl::MakeCellsEditable(const QString& sampleId, short row)
     if (sampleId.isEmpty())
         return;
     const short type = GetSampleIDType(row);
+    const bool resultRow = type == sampleStdDev || type == sampleStdErr || type == sampleStatMean ||
+                           type == sampleStatStdDev || m_bWritingMeanRows || m_bWritingSDRows;
     LockRowCells(row, [&](CColumnNode& column) -> std::optional<BOOL> {
         BOOL locked = TRUE;
         switch (column.m_nColumnType) {
@@ -242,8 +244,15 @@ void CUnknownGridCtrl::MakeCellsEditable(const QString& sampleId, short row)
         case colWavelength:
             locked = m_nDataAcquireMode != 0 || type == sampleAverage;
             break;
-        case colConcentration:
         case colFactor:
+            // A new row shows the factor its cell took from the column; a factor the row already
+            // shows (typed, or taken over from its first repeat) stays. Result rows carry none.
+            if (auto* cell = dynamic_cast<CFactorData*>(column.FindCell(sampleId));
+                cell && !resultRow && isValidValue(cell->m_dValue) && Grid() &&
+                Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(column.m_nTablePos)).isEmpty())
+                SetCellText(row, column.m_nTablePos, FormatNumber(cell->m_dValue, m_nDigitFormat));
+            [[fallthrough]];
+        case colConcentration:
             locked = type == sampleAverage || type == sampleStdDev || type == sampleStdErr ||
                      type == sampleStatMean || type == sampleStatStdDev;
             break;

@@ -121,6 +121,35 @@ TEST(UnknownGridEdits, ARenameToAnIdInUseKeepsTheRow)
     EXPECT_EQ(history.count(), 0);
 }
 
+// A factor given to the column before any row exists shows in every new row, whether the row came
+// from its typed sample ID or from the host; a factor typed into a row stays through its reading.
+TEST(UnknownGridEdits, NewRowsShowTheFactorColumnsFactor)
+{
+    Table t;
+    t.addWavelength(QStringLiteral("A"));
+    ASSERT_EQ(t->AddFactorColumn(QStringLiteral("DIL"), TRUE), 0);
+    ASSERT_EQ(t->AddFactorData(QStringLiteral("DIL"), 2.0), 0);
+    const int factor = t->GetColumnTblPos(QStringLiteral("DIL"));
+    ASSERT_TRUE(type(t, 1, 1, QStringLiteral("S1")));
+    ASSERT_EQ(t->AddRow(QStringLiteral("S2")), 0);
+    ASSERT_TRUE(type(t, 3, 1, QStringLiteral("S3")));
+    ASSERT_TRUE(type(t, 3, factor, QStringLiteral("3")));
+    struct Case {
+        const char* sample;
+        const char* shown;
+    } cases[] = {{"S1", "2.000"}, {"S2", "2.000"}, {"S3", "3.000"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sample);
+        const QString sample = QString::fromLatin1(c.sample);
+        EXPECT_EQ(t.cell(sample, QStringLiteral("DIL")), QLatin1String(c.shown));
+        t.read(QStringLiteral("A"), sample, 0.5);
+        EXPECT_EQ(t.cell(sample, QStringLiteral("DIL")), QLatin1String(c.shown));
+        const Platform::Com::Variant data = t->GetData(sample, QStringLiteral("DIL"));
+        ASSERT_EQ(data.vt, VT_R8);
+        EXPECT_EQ(data.dblVal, QString::fromLatin1(c.shown).toDouble());
+    }
+}
+
 TEST(UnknownGridEdits, HistoryLinesOfChanges)
 {
     TevUtil::ScopedRecordingMessages messages;
