@@ -155,8 +155,7 @@ void WholeProgramTest::readSamplesByKeys(RemoteProgram& program, const QList<dou
             << tableText(samples()).toStdString();
         ASSERT_TRUE(tellSimulator(QStringLiteral("concentration ") + QString::number(concentrations[i])));
         ASSERT_TRUE(program.key(QStringLiteral("F9")));
-        ASSERT_TRUE(
-            Testing::waitFor([&] { return !cellOf(samples(), i, filledColumn).isEmpty(); }, 60s))
+        ASSERT_TRUE(Testing::waitFor([&] { return !cellOf(samples(), i, filledColumn).isEmpty(); }, 60s))
             << tableText(samples()).toStdString() << "\n"
             << program.state().describe().toStdString();
         shot(program, QStringLiteral("photometric-sample-%1-read").arg(i + 1), true);
