@@ -273,33 +273,6 @@ void WholeProgramTest::openKineticsFile(RemoteProgram& program, const QString& p
     ASSERT_TRUE(waitForMainFrame(program));
 }
 
-// Operations > Enzyme Table and the table's New (from its menu, Shift+F10 on the information
-// pane): a Michaelis-Menten data set in a new file of that path.
-void WholeProgramTest::newMichaelisMentenSet(RemoteProgram& program, const QString& file)
-{
-    ASSERT_NO_FATAL_FAILURE(menuPath(program, {QStringLiteral("Alt+O"), QStringLiteral("N")}));
-    ASSERT_TRUE(Testing::waitFor(
-        [&] { return !widget(program, QStringLiteral("EnzymeFit::CMmCtrl")).isEmpty(); }, 30s))
-        << program.state().describe().toStdString();
-    for (int i = 0; i < 4 && program.state().focusName() != QStringLiteral("InformationPane"); ++i) {
-        const QString from = program.last().focusName();
-        ASSERT_TRUE(program.key(QStringLiteral("Shift+F6")));
-        program.waitUntil([&](const WindowState& s) { return s.focusName() != from; });
-    }
-    ASSERT_EQ(program.state().focusName(), QStringLiteral("InformationPane"))
-        << program.last().describe().toStdString();
-    ASSERT_TRUE(program.key(QStringLiteral("Shift+F10")));
-    ASSERT_TRUE(waitForActive(program, QStringLiteral("QMenu")));
-    ASSERT_TRUE(program.key(QStringLiteral("N")));
-    ASSERT_TRUE(waitForActive(program, QStringLiteral("CKuiNewDataset")));
-    ASSERT_TRUE(program.key(QStringLiteral("Alt+I")));
-    ASSERT_TRUE(program.key(QStringLiteral("Ctrl+A")));
-    ASSERT_TRUE(program.type(file));
-    shot(program, QStringLiteral("kinetics-e2e-new-enzyme-set"));
-    ASSERT_TRUE(program.key(QStringLiteral("Return")));
-    ASSERT_TRUE(waitForMainFrame(program));
-}
-
 // The enzyme table's load row (Return on it): the time course of that storage with its
 // substrate concentration.
 void WholeProgramTest::loadActivity(RemoteProgram& program, int loaded, const QString& storage,

@@ -66,12 +66,10 @@ void WholeProgramTest::kineticsWindowByKeys(RemoteProgram& program)
     }
 }
 
-void WholeProgramTest::newEnzymeDataSetByKeys(RemoteProgram& program)
+void WholeProgramTest::newMichaelisMentenSet(RemoteProgram& program, const QString& file)
 {
     // Operations > Enzyme Table: the information pane shows the enzyme table.
-    ASSERT_TRUE(program.key(QStringLiteral("Alt+O")));
-    ASSERT_TRUE(waitForActive(program, QStringLiteral("QMenu")));
-    ASSERT_TRUE(program.key(QStringLiteral("N")));
+    ASSERT_NO_FATAL_FAILURE(menuPath(program, {QStringLiteral("Alt+O"), QStringLiteral("N")}));
     ASSERT_TRUE(Testing::waitFor(
         [&] { return !widget(program, QStringLiteral("EnzymeFit::CMmCtrl")).isEmpty(); }, 30s))
         << program.state().describe().toStdString();
@@ -100,16 +98,21 @@ void WholeProgramTest::newEnzymeDataSetByKeys(RemoteProgram& program)
     // The file's name by its label's key; Return is Finish.
     ASSERT_TRUE(program.key(QStringLiteral("Alt+I")));
     ASSERT_TRUE(program.key(QStringLiteral("Ctrl+A")));
-    const QString file = machine->accounts.first.home + QStringLiteral("/first-enzyme");
     ASSERT_TRUE(program.type(file));
     ASSERT_TRUE(program.key(QStringLiteral("Return")));
     ASSERT_TRUE(program.waitUntil(
         [](const WindowState& s) { return s.activeClass() != QStringLiteral("CKuiNewDataset"); }, 60s))
         << program.last().describe().toStdString();
-
     ASSERT_NE(program.last().activeClass(), QStringLiteral("QMessageBox"))
         << program.last().describe().toStdString();
+    ASSERT_TRUE(waitForMainFrame(program));
     shot(program, QStringLiteral("kinetics-new-enzyme-data-set-made"), true);
+}
+
+void WholeProgramTest::newEnzymeDataSetByKeys(RemoteProgram& program)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        newMichaelisMentenSet(program, machine->accounts.first.home + QStringLiteral("/first-enzyme")));
 
     // The enzyme graph pane's active graph: its properties name it and lend the enzyme pages.
     for (const char* command : {"C", "E"}) { // Enzyme Graph Active, Customize Enzyme Graph

@@ -31,21 +31,6 @@ ComPtr<IStorage> fileStorage(const QString& file, const QString& name, ComPtr<IS
 
 } // namespace
 
-// Shift+F6 walks the window's panes; the focus reaching a table's grid makes that table the
-// active one.
-void WholeProgramTest::focusTableByShiftF6(RemoteProgram& program, const QString& owner)
-{
-    const auto inTable = [&] {
-        for (const QJsonValue& v : program.find(QStringLiteral("PhotoTbl::CTblGrid"), true))
-            if (v.toObject().value(QStringLiteral("focus")).toBool())
-                return v.toObject().value(QStringLiteral("owner")).toString() == owner;
-        return false;
-    };
-    for (int pane = 0; pane < 4 && !inTable(); ++pane)
-        ASSERT_TRUE(program.key(QStringLiteral("Shift+F6")));
-    ASSERT_TRUE(inTable()) << owner.toStdString() << "\n" << methodScreenOf(program).toStdString();
-}
-
 // File > Properties: the sheet in front. When the document may not overwrite its file, opening
 // the File menu first brings the rights notice, whose OK opens the same sheet.
 void WholeProgramTest::openPhotometricFileProperties(RemoteProgram& program)
@@ -113,10 +98,16 @@ QStringList WholeProgramTest::photometricFileHistory(RemoteProgram& program)
 {
     sheetPage(program, QStringLiteral("History"));
     QStringList rows;
-    for (const QJsonValue& v : program.find(QStringLiteral("QTreeWidget"), true))
-        if (v.toObject().value(QStringLiteral("title")).toString() == kFilePropSheet)
-            for (const QJsonValue& row : v.toObject().value(QStringLiteral("cells")).toArray())
-                rows << row.toString();
+    // A saved file's history is never empty: its rows are there once the page has filled its list.
+    Testing::waitFor(
+        [&] {
+            for (const QJsonValue& v : program.find(QStringLiteral("QTreeWidget"), true))
+                if (v.toObject().value(QStringLiteral("title")).toString() == kFilePropSheet)
+                    for (const QJsonValue& row : v.toObject().value(QStringLiteral("cells")).toArray())
+                        rows << row.toString();
+            return !rows.isEmpty();
+        },
+        30s);
     shot(program, QStringLiteral("files-properties-history"));
     return rows;
 }

@@ -81,19 +81,7 @@ TEST_F(WholeProgramTest, APhotometricAssayIsCalibratedReadSavedAndOpenedAgainByK
     EXPECT_NEAR(equation.captured(1).toDouble(), slope, 0.01 * slope) << equation.captured(0).toStdString();
     EXPECT_LT(equation.captured(3).toDouble(), 0.005) << equation.captured(0).toStdString();
     // Two samples read against it in the sample table, reached by keys.
-    // Shift+F6 walks the panes until the sample table's grid has the focus, which makes it active.
-    const auto inSamples = [&] {
-        for (const QJsonValue& v : program->find(QStringLiteral("PhotoTbl::CTblGrid"), true))
-            if (v.toObject().value(QStringLiteral("focus")).toBool())
-                return v.toObject().value(QStringLiteral("owner")).toString() ==
-                       QStringLiteral("Sample Table");
-        return false;
-    };
-    for (int i = 0; i < 4 && !inSamples(); ++i)
-        ASSERT_TRUE(program->key(QStringLiteral("Shift+F6")));
-    ASSERT_TRUE(inSamples()) << methodScreenOf(*program).toStdString();
-    EXPECT_TRUE(toolButton(*program, QStringLiteral("Read Next Unknown (F9)")))
-        << QJsonDocument(program->find(QStringLiteral("QToolButton"))).toJson().toStdString();
+    ASSERT_NO_FATAL_FAILURE(activateSampleTableByShiftF6(*program));
     const QList<double> samples{0.8, 1.5};
     ASSERT_NO_FATAL_FAILURE(readSamplesByKeys(*program, samples));
     const Table sampleTable = photometricGrid(*program, QStringLiteral("Sample Table"));
@@ -101,32 +89,21 @@ TEST_F(WholeProgramTest, APhotometricAssayIsCalibratedReadSavedAndOpenedAgainByK
         EXPECT_NEAR(cellOf(sampleTable, i, QStringLiteral("Conc")).toDouble(), samples[i], 0.01 * samples[i])
             << tableText(sampleTable).toStdString();
     // Ctrl+S saves the assay; the program ends.
-    ASSERT_NO_FATAL_FAILURE(saveAssayByCtrlS(*program, dataFile));
+    ASSERT_NO_FATAL_FAILURE(savePhotometricByCtrlS(*program, dataFile));
     ASSERT_NO_FATAL_FAILURE(quit(*program));
 
     // The next start opens it by File > Open: the same tables.
-    program = startProgram();
-    ASSERT_TRUE(program);
-    ASSERT_NO_FATAL_FAILURE(logIn(*program, kNewPassword));
-    ASSERT_TRUE(waitForMainFrame(*program));
-    ASSERT_NO_FATAL_FAILURE(openModuleWindow(*program, QStringLiteral("Photometric")));
-    ASSERT_TRUE(Testing::waitFor(
-        [&] { return !widget(*program, QStringLiteral("StandardTablePane")).isEmpty(); }, 60s))
-        << program->state().describe().toStdString();
-    ASSERT_NO_FATAL_FAILURE(photometricOpen(*program, dataFile));
-    ASSERT_TRUE(waitForMainFrame(*program));
-    ASSERT_TRUE(Testing::waitFor(
-        [&] { return text(*program, QStringLiteral("22954")) == QStringLiteral("Filename: assay.pho"); },
-        60s))
-        << text(*program, QStringLiteral("22954")).toStdString();
-    shot(*program, QStringLiteral("photometric-opened"), true);
+    ASSERT_NO_FATAL_FAILURE(startPhotometricWindow(program));
+    ASSERT_NO_FATAL_FAILURE(openPhotometricDataFile(*program, dataFile));
     EXPECT_EQ(photometricGrid(*program, QStringLiteral("Standard Table")).rows, standardTable.rows)
         << tableText(photometricGrid(*program, QStringLiteral("Standard Table"))).toStdString();
     EXPECT_EQ(photometricGrid(*program, QStringLiteral("Sample Table")).rows, sampleTable.rows)
         << tableText(photometricGrid(*program, QStringLiteral("Sample Table"))).toStdString();
     // Saved again under another name: the tables' and the curve's storages as they were.
     const QString again = machine->accounts.first.home + QStringLiteral("/assay-again.pho");
-    ASSERT_NO_FATAL_FAILURE(savePhotometricAsByKeys(*program, again));
+    ASSERT_NO_FATAL_FAILURE(photometricSaveAs(*program, QStringLiteral("Photometric Files (*.pho)"),
+                                              QStringLiteral("Saves the standard and sample tables."),
+                                              again));
     for (const char* storage : {"Standard Table", "Sample Table", "Calibration Curve"}) {
         const QMap<QString, QByteArray> first = streamsOf(dataFile, QLatin1String(storage)),
                                         second = streamsOf(again, QLatin1String(storage));

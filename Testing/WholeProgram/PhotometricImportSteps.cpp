@@ -109,7 +109,11 @@ QString WholeProgramTest::cellOf(const Table& table, int row, const QString& col
     return table.rows.at(row).at(at);
 }
 
-// The grid of that table gets the focus by Tab.
+// Shift+F6 walks the window's panes until the focus is in the grid of that table, which makes it
+// the active table. After a message box no window is active until a key comes (a window manager
+// would activate the main window again): Home, which in a grid goes to the row's first cell, lets
+// the focus come back to where it was first. A focus that a closed dialog gave back to the grid
+// leaves the other table active, so the walk always takes at least one step.
 void WholeProgramTest::focusPhotometricTable(RemoteProgram& program, const QString& owner)
 {
     const auto inGrid = [&] {
@@ -118,50 +122,40 @@ void WholeProgramTest::focusPhotometricTable(RemoteProgram& program, const QStri
                 return v.toObject().value(QStringLiteral("owner")).toString() == owner;
         return false;
     };
-    for (int i = 0; i < 8 && !inGrid(); ++i)
-        ASSERT_TRUE(program.key(QStringLiteral("Tab")));
+    if (program.state().focusClass().isEmpty()) {
+        ASSERT_TRUE(program.key(QStringLiteral("Home")));
+        program.waitUntil([](const WindowState& s) { return !s.focusClass().isEmpty(); });
+    }
+    // Round the four panes at most, and once more from a cell's editor.
+    for (int pane = 0; pane < 6 && (pane == 0 || !inGrid()); ++pane) {
+        const QJsonObject from = program.state().focus;
+        ASSERT_TRUE(program.key(QStringLiteral("Shift+F6")));
+        program.waitUntil([&](const WindowState& s) { return s.focus != from; });
+    }
     ASSERT_TRUE(inGrid()) << owner.toStdString() << ": " << methodScreenOf(program).toStdString();
 }
 
-// Tab in the table's grid until its current cell is in that column.
-void WholeProgramTest::tabToColumn(RemoteProgram& program, const QString& owner, const QString& column)
-{
-    const auto current = [&] {
-        for (const QJsonValue& v : program.find(kGrid, true))
-            if (v.toObject().value(QStringLiteral("owner")).toString() == owner)
-                return v.toObject();
-        return QJsonObject();
-    };
-    const qsizetype wanted = photometricGrid(program, owner).headers.indexOf(column);
-    ASSERT_GE(wanted, 0) << column.toStdString() << " not in " << owner.toStdString();
-    // No current cell yet: the first one.
-    if (current().value(QStringLiteral("column")).toInt() < 0) {
-        ASSERT_TRUE(program.key(QStringLiteral("Ctrl+Home")));
-    }
-    for (int i = 0; i < 12 && current().value(QStringLiteral("column")).toInt() != wanted; ++i)
-        ASSERT_TRUE(program.key(QStringLiteral("Tab")));
-    ASSERT_EQ(current().value(QStringLiteral("column")).toInt(), wanted)
-        << QJsonDocument(current()).toJson().toStdString();
-}
-
-// The standard of that row (from 0, the next one to enter) by keys: its sample id "S<row + 1>"
-// typed first, then Tab to its concentration.
+// The standard of that row (from 0, the next one to enter) by keys: its sample id "STD<row + 1>"
+// typed first, then its concentration.
 void WholeProgramTest::enterStandard(RemoteProgram& program, int row, const QString& concentration)
 {
-    ASSERT_NO_FATAL_FAILURE(focusPhotometricTable(program, kStandardTable));
-    ASSERT_NO_FATAL_FAILURE(tabToColumn(program, kStandardTable, QStringLiteral("Sample ID")));
-    ASSERT_TRUE(program.type(QStringLiteral("S%1").arg(row + 1)));
+    const auto standards = [&] { return photometricGrid(program, kStandardTable); };
+    const QString id = QStringLiteral("STD%1").arg(row + 1);
+    ASSERT_NO_FATAL_FAILURE(cellByKeys(program, kStandardTable, row, QStringLiteral("Sample ID")));
+    ASSERT_TRUE(program.type(id));
     ASSERT_TRUE(program.key(QStringLiteral("Return")));
-    ASSERT_NO_FATAL_FAILURE(tabToColumn(program, kStandardTable, QStringLiteral("Conc")));
+    ASSERT_TRUE(
+        Testing::waitFor([&] { return cellOf(standards(), row, QStringLiteral("Sample ID")) == id; }, 30s))
+        << tableText(standards()).toStdString();
+    ASSERT_NO_FATAL_FAILURE(cellByKeys(program, kStandardTable, row, QStringLiteral("Conc")));
     ASSERT_TRUE(program.type(concentration));
     ASSERT_TRUE(program.key(QStringLiteral("Return")));
     ASSERT_TRUE(Testing::waitFor(
         [&] {
-            return cellOf(photometricGrid(program, kStandardTable), row, QStringLiteral("Conc")).toDouble() ==
-                   concentration.toDouble();
+            return cellOf(standards(), row, QStringLiteral("Conc")).toDouble() == concentration.toDouble();
         },
         30s))
-        << methodScreenOf(program).toStdString();
+        << tableText(standards()).toStdString();
     shot(program, QStringLiteral("standard-entered-%1").arg(row + 1), true);
 }
 
@@ -194,6 +188,14 @@ void WholeProgramTest::photometricSaveAs(RemoteProgram& program, const QString& 
     ASSERT_TRUE(Testing::waitFor([&] { return QFileInfo::exists(path); }, 60s))
         << path.toStdString() << "\n"
         << methodScreenOf(program).toStdString();
+    // A photometric or sample file becomes the window's file; the other types are copies.
+    const QString fileName = QFileInfo(path).fileName();
+    if (QStringList{QStringLiteral("pho"), QStringLiteral("unk")}.contains(QFileInfo(path).suffix())) {
+        EXPECT_TRUE(Testing::waitFor(
+            [&] { return text(program, QStringLiteral("22954")) == QStringLiteral("Filename: ") + fileName; },
+            60s))
+            << text(program, QStringLiteral("22954")).toStdString();
+    }
 }
 
 // The keys of a command (a menu path, or one key) pressed until its file dialog of that title has

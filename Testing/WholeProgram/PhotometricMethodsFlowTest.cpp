@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -85,7 +86,7 @@ TEST_F(WholeProgramTest, ThePhotometricMethodSheetsAddTheirColumnsByKeys)
     // Three standards and two samples read on the simulator, each table reached by Shift+F6: every
     // sample row has its factor, pass/fail, equation and transform values, the pass/fail by the
     // reading.
-    ASSERT_NO_FATAL_FAILURE(focusTableByShiftF6(*program, kAssayStandardTable));
+    ASSERT_NO_FATAL_FAILURE(focusPhotometricTable(*program, kAssayStandardTable));
     ASSERT_NO_FATAL_FAILURE(connectPhotometerByF9(*program));
     ASSERT_NO_FATAL_FAILURE(readStandardsByKeys(*program, QStringLiteral("WL260.0"), kAssayStandards));
     // The calibration as the curve shows it.
@@ -127,7 +128,7 @@ TEST_F(WholeProgramTest, ThePhotometricMethodSheetsAddTheirColumnsByKeys)
     EXPECT_TRUE(photometricFileHistoryOf(assayBeforeExit.std).contains(exported))
         << photometricFileHistoryOf(assayBeforeExit.std).join(u'\n').toStdString();
     // The dialogs the menu opened leave no focus in the window: Shift+F6 takes it to the samples.
-    ASSERT_NO_FATAL_FAILURE(focusTableByShiftF6(*program, kAssaySampleTable));
+    ASSERT_NO_FATAL_FAILURE(focusPhotometricTable(*program, kAssaySampleTable));
     ASSERT_NO_FATAL_FAILURE(savePhotometricByCtrlS(*program, assayBeforeExit.pho));
     ASSERT_NO_FATAL_FAILURE(openPhotometricFileProperties(*program));
     const QStringList history = photometricFileHistory(*program);
@@ -241,7 +242,8 @@ TEST_F(WholeProgramTest, ThePhotometricFileOpensAgainAsItWasSaved)
 }
 
 // Ctrl+T: four decimals for the sample table and the semicolon delimiter; the registry holds ";"
-// under the module's "Text Export", and after a restart the sheet shows the four decimals.
+// under the module's "Text Export", and after a restart the sheet and a sample read show the four
+// decimals.
 TEST_F(WholeProgramTest, ThePhotometricSettingsLastBeyondARestart)
 {
     ASSERT_FALSE(machine->firstCurve.isEmpty()) << "the first start did not measure";
@@ -273,6 +275,23 @@ TEST_F(WholeProgramTest, ThePhotometricSettingsLastBeyondARestart)
             ASSERT_TRUE(program->key(QStringLiteral("Return")));
         }
         ASSERT_TRUE(waitForActive(*program, QStringLiteral("Container::CMainFrame")));
+        if (again) {
+            // A sample read shows its reading with the four decimals.
+            ASSERT_NO_FATAL_FAILURE(startKineticsSimulator({}));
+            ASSERT_NO_FATAL_FAILURE(
+                methodWizardByKeys(*program, {{QStringLiteral("260"), {}}}, QStringLiteral("decimals.pho")));
+            ASSERT_NO_FATAL_FAILURE(connectPhotometerByF9(*program));
+            ASSERT_NO_FATAL_FAILURE(activateSampleTableByShiftF6(*program));
+            ASSERT_NO_FATAL_FAILURE(readSamplesByKeys(*program, {1.0}, QStringLiteral("WL260.0")));
+            // The grid scrolls its reading into view.
+            ASSERT_NO_FATAL_FAILURE(
+                cellByKeys(*program, QStringLiteral("Sample Table"), 0, QStringLiteral("WL260.0")));
+            shot(*program, QStringLiteral("photometric-sample-four-decimals"), true);
+            const QString reading = cellOf(photometricGrid(*program, QStringLiteral("Sample Table")), 0,
+                                           QStringLiteral("WL260.0"));
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d{4}$")).match(reading).hasMatch())
+                << reading.toStdString();
+        }
         ASSERT_NO_FATAL_FAILURE(quit(*program));
         // The module's settings are the machine's.
         Key textExport;

@@ -1,6 +1,7 @@
 // The photometric sample table printed through its print preset, by keys alone: a report with the
 // sample table object linked to the photometric window's table, the "Sample Table" preset set to it,
 // Ctrl+P on the sample pane printing it in the background.
+#include "Testing/PdfText.h"
 #include "Testing/Wait.h"
 #include "Testing/WholeProgram/WholeProgramFixture.h"
 
@@ -9,6 +10,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 namespace WholeProgram {
 
@@ -19,20 +23,13 @@ QString WholeProgramTest::reportsFile(const QString& fileName)
 
 void WholeProgramTest::activateSampleTableByShiftF6(RemoteProgram& program)
 {
-    const QString readSample = QStringLiteral("Read Next Unknown (F9)");
-    const auto reached = [&] {
-        return program.state().focusClass() == QStringLiteral("PhotoTbl::CTblGrid") &&
-               toolButton(program, readSample);
-    };
-    for (int pane = 0; pane < 4 && !reached(); ++pane) {
-        ASSERT_TRUE(program.key(QStringLiteral("Shift+F6")));
-        // The read button names the table the focus reached once it is the active one.
-        Testing::waitFor(reached, 5s);
+    ASSERT_NO_FATAL_FAILURE(focusPhotometricTable(program, QStringLiteral("Sample Table")));
+    // Connected, the read button names the table the focus reached once it is the active one.
+    if (toolButtonEnabled(program, QStringLiteral("Disconnect From Instrument (F10)"))) {
+        EXPECT_TRUE(Testing::waitFor(
+            [&] { return toolButton(program, QStringLiteral("Read Next Unknown (F9)")); }, 30s))
+            << QJsonDocument(program.find(QStringLiteral("QToolButton"))).toJson().toStdString();
     }
-    ASSERT_TRUE(toolButton(program, readSample))
-        << QJsonDocument(program.find(QStringLiteral("QToolButton"))).toJson().toStdString();
-    ASSERT_EQ(program.state().focusClass(), QStringLiteral("PhotoTbl::CTblGrid"))
-        << program.last().describe().toStdString();
 }
 
 void WholeProgramTest::samplesReportByKeys(RemoteProgram& program, const QString& fileName)
@@ -76,17 +73,27 @@ void WholeProgramTest::samplesReportByKeys(RemoteProgram& program, const QString
     ASSERT_NO_FATAL_FAILURE(saveReportAs(program, fileName));
 }
 
-void WholeProgramTest::setPhotometricPrintPreset(RemoteProgram& program, const QString& item,
-                                                 const QString& report)
-{
-    ASSERT_NO_FATAL_FAILURE(choosePrintPreset(program, report, item, kPhotometricPrintCommands));
-}
-
 void WholeProgramTest::printSampleTableByCtrlP(RemoteProgram& program, const QString& report,
-                                               const QStringList& mustHold)
+                                               const QList<QStringList>& rows)
 {
     QString pdf;
-    ASSERT_NO_FATAL_FAILURE(printInTheBackground(program, report, kPhotometricPrintCommands, mustHold, &pdf));
+    ASSERT_NO_FATAL_FAILURE(printInTheBackground(program, report, kPhotometricPrintCommands, {}, &pdf));
+    // Each row's texts as words on one line of the page, in the table's order.
+    QString why;
+    const std::optional<QString> text = Testing::pdfText(pdf, why);
+    ASSERT_TRUE(text) << why.toStdString();
+    const QStringList lines = text->split(u'\n');
+    for (const QStringList& row : rows) {
+        QStringList words;
+        for (const QString& cell : row)
+            words << QStringLiteral("(?<!\\S)") + QRegularExpression::escape(cell) +
+                         QStringLiteral("(?!\\S)");
+        const QRegularExpression pattern(words.join(QStringLiteral(".*")));
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [&](const QString& line) { return pattern.match(line).hasMatch(); }))
+            << row.join(u' ').toStdString() << " not on one line of\n"
+            << text->toStdString();
+    }
     ASSERT_NO_FATAL_FAILURE(renderFirstPage(pdf, QStringLiteral("photometric-printed-page")));
 }
 

@@ -1,10 +1,9 @@
 // The photometric flow's readings by keys alone: standards typed into the standard table and read
-// from the simulated instrument, the calibration curve they give, samples read against it.
+// from the simulated instrument, the calibration curve they give, samples read against it, and the
+// saved assay opened again.
 #include "Testing/Wait.h"
 #include "Testing/WholeProgram/WholeProgramFixture.h"
 
-#include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -52,13 +51,13 @@ void WholeProgramTest::cellByKeys(RemoteProgram& program, const QString& owner, 
             << " did not move in " << owner.toStdString() << "\n"
             << program.last().describe().toStdString();
     };
-    // After a message box no window is active until a key comes, as a window manager would
-    // activate the main window again: Home, which goes to the row's first cell anyway.
-    if (program.state().focusClass().isEmpty()) {
-        ASSERT_TRUE(program.key(QStringLiteral("Home")));
-    }
+    ASSERT_NO_FATAL_FAILURE(focusPhotometricTable(program, owner));
     ASSERT_TRUE(program.waitUntil([](const WindowState& s) { return s.focusClass() == kReadingGrid; }))
         << program.last().describe().toStdString();
+    // No current cell yet: the first one.
+    if (currentRow(program.last()) < 0 || currentColumn(program.last()) < 0) {
+        ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("Ctrl+Home")));
+    }
     // Up and Down away from the sample-ID column, where they fill in the next sample's ID.
     if (currentRow(program.last()) != row && currentColumn(program.last()) == 0) {
         ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("Right")));
@@ -100,21 +99,7 @@ void WholeProgramTest::readStandardsByKeys(RemoteProgram& program, const QString
     ASSERT_NO_FATAL_FAILURE(initialiseCellChanger(program));
     for (int i = 0; i < concentrations.size(); ++i) {
         const QString concentration = QString::number(concentrations[i]);
-        const QString id = QStringLiteral("STD%1").arg(i + 1);
-        ASSERT_NO_FATAL_FAILURE(cellByKeys(program, kStandards, i, QStringLiteral("Sample ID")));
-        ASSERT_TRUE(program.type(id));
-        ASSERT_TRUE(program.key(QStringLiteral("Return")));
-        ASSERT_TRUE(
-            Testing::waitFor([&] { return cellOf(standards(), i, QStringLiteral("Sample ID")) == id; }, 30s))
-            << tableText(standards()).toStdString();
-        ASSERT_NO_FATAL_FAILURE(cellByKeys(program, kStandards, i, QStringLiteral("Conc")));
-        ASSERT_TRUE(program.type(concentration));
-        ASSERT_TRUE(program.key(QStringLiteral("Return")));
-        ASSERT_TRUE(Testing::waitFor(
-            [&] { return cellOf(standards(), i, QStringLiteral("Conc")).toDouble() == concentrations[i]; },
-            30s))
-            << tableText(standards()).toStdString();
-        shot(program, QStringLiteral("photometric-standard-%1-typed").arg(i + 1), true);
+        ASSERT_NO_FATAL_FAILURE(enterStandard(program, i, concentration));
         ASSERT_TRUE(tellSimulator(QStringLiteral("concentration ") + concentration));
         ASSERT_TRUE(program.key(QStringLiteral("F9")));
         if (i == 0) {
@@ -152,7 +137,8 @@ QString WholeProgramTest::curveEquationByKeys(RemoteProgram& program)
     return equation();
 }
 
-void WholeProgramTest::readSamplesByKeys(RemoteProgram& program, const QList<double>& concentrations)
+void WholeProgramTest::readSamplesByKeys(RemoteProgram& program, const QList<double>& concentrations,
+                                         const QString& filledColumn)
 {
     const auto samples = [&] { return photometricGrid(program, kSamples); };
     for (int i = 0; i < concentrations.size(); ++i) {
@@ -165,61 +151,21 @@ void WholeProgramTest::readSamplesByKeys(RemoteProgram& program, const QList<dou
             << tableText(samples()).toStdString();
         ASSERT_TRUE(tellSimulator(QStringLiteral("concentration ") + QString::number(concentrations[i])));
         ASSERT_TRUE(program.key(QStringLiteral("F9")));
-        ASSERT_TRUE(
-            Testing::waitFor([&] { return !cellOf(samples(), i, QStringLiteral("Conc")).isEmpty(); }, 60s))
+        ASSERT_TRUE(Testing::waitFor([&] { return !cellOf(samples(), i, filledColumn).isEmpty(); }, 60s))
             << tableText(samples()).toStdString() << "\n"
             << program.state().describe().toStdString();
         shot(program, QStringLiteral("photometric-sample-%1-read").arg(i + 1), true);
     }
 }
 
-void WholeProgramTest::saveAssayByCtrlS(RemoteProgram& program, const QString& path)
+void WholeProgramTest::openPhotometricDataFile(RemoteProgram& program, const QString& path)
 {
-    const QDateTime since = QDateTime::currentDateTime().addSecs(-2);
-    const auto written = [&] {
-        const QFileInfo file(path);
-        return file.exists() && file.lastModified() >= since;
-    };
-    ASSERT_TRUE(program.key(QStringLiteral("Ctrl+S")));
-    // Under GLP the rights notice and the File Properties sheet may come first: Return closes each.
-    for (int i = 0; i < 3; ++i) {
-        ASSERT_TRUE(program.waitUntil(
-            [&](const WindowState& s) {
-                return s.activeClass() == QStringLiteral("QMessageBox") ||
-                       s.activeClass() == QStringLiteral("Photometric::CFilePropSheet") || written();
-            },
-            60s))
-            << program.last().describe().toStdString();
-        if (program.last().activeClass() == QStringLiteral("Container::CMainFrame"))
-            break;
-        shot(program,
-             QStringLiteral("photometric-save-") + program.last().activeClass().section(u':', -1).toLower());
-        ASSERT_TRUE(program.key(QStringLiteral("Return")));
-    }
-    ASSERT_TRUE(Testing::waitFor(written, 60s)) << path.toStdString() << " not written\n"
-                                                << program.state().describe().toStdString();
+    ASSERT_NO_FATAL_FAILURE(photometricOpen(program, path));
     ASSERT_TRUE(waitForMainFrame(program));
-    shot(program, QStringLiteral("photometric-saved"), true);
-}
-
-void WholeProgramTest::savePhotometricAsByKeys(RemoteProgram& program, const QString& path)
-{
-    ASSERT_NO_FATAL_FAILURE(menuPath(program, {QStringLiteral("Alt+F"), QStringLiteral("A")}));
-    ASSERT_TRUE(program.waitUntil([](const WindowState& s) {
-        return s.activeTitle() == QStringLiteral("Save As") &&
-               s.focusName() == QStringLiteral("fileNameEdit");
-    })) << program.last().describe().toStdString();
-    ASSERT_TRUE(program.key(QStringLiteral("Ctrl+A")));
-    ASSERT_TRUE(program.type(path));
-    shot(program, QStringLiteral("photometric-save-as"));
-    ASSERT_TRUE(program.key(QStringLiteral("Return")));
-    ASSERT_TRUE(waitForMainFrame(program));
-    ASSERT_TRUE(Testing::waitFor([&] { return QFile::exists(path); }, 60s)) << path.toStdString();
-    const QString fileName = QFileInfo(path).fileName();
-    EXPECT_TRUE(Testing::waitFor(
-        [&] { return text(program, QStringLiteral("22954")) == QStringLiteral("Filename: ") + fileName; },
-        60s))
+    const QString shown = QStringLiteral("Filename: ") + QFileInfo(path).fileName();
+    ASSERT_TRUE(Testing::waitFor([&] { return text(program, QStringLiteral("22954")) == shown; }, 60s))
         << text(program, QStringLiteral("22954")).toStdString();
+    shot(program, QStringLiteral("photometric-opened"), true);
 }
 
 } // namespace WholeProgram

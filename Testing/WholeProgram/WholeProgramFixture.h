@@ -161,7 +161,7 @@ protected:
     // legend bar; Shift+F6 walks the panes and the View menu's toggles hide and show each.
     void kineticsWindowByKeys(RemoteProgram& program);
     // Operations > Enzyme Table, the table's menu key and New: the new data set wizard with a file
-    // name typed, Finish; then Graph > Enzyme Graph Active shows the set's graph.
+    // name typed, Finish (newMichaelisMentenSet); then Graph > Enzyme Graph Active shows the set's graph.
     void newEnzymeDataSetByKeys(RemoteProgram& program);
     // Steps in the report window (ReportSteps.cpp): Window > Report Generator, its panes, bars and
     // lists, each of its menus, and File > Save As into the reports folder.
@@ -264,7 +264,8 @@ protected:
     void saveKineticsFileAs(RemoteProgram& program, const QString& path);
     // File > Open (Ctrl+O) of a kinetics file by its path.
     void openKineticsFile(RemoteProgram& program, const QString& path);
-    // Operations > Enzyme Table, the table's New: a Michaelis-Menten data set in a new file.
+    // Operations > Enzyme Table, the table's menu (Shift+F10 on the information pane) and its New:
+    // a Michaelis-Menten data set in a new file of that path (KineticsSteps.cpp).
     void newMichaelisMentenSet(RemoteProgram& program, const QString& file);
     // The enzyme table's load row: the time course of that storage at that concentration, after
     // that many loaded before.
@@ -318,7 +319,7 @@ protected:
     static void renderFirstPage(const QString& pdf, const QString& step);
 
     // The photometric sample table printed through its preset (PhotometricPrintSteps.cpp).
-    // Shift+F6 until the focus is in the sample table and, the instrument connected, the read
+    // The focus in the sample table (focusPhotometricTable) and, the instrument connected, the read
     // button reads the next sample ("Read Next Unknown").
     void activateSampleTableByShiftF6(RemoteProgram& program);
     // In the report window: Insert > Insert Object > Photometric > Sample Table, its link to the
@@ -326,35 +327,34 @@ protected:
     // saved as that file of the reports folder (reportsFile gives its path).
     void samplesReportByKeys(RemoteProgram& program, const QString& fileName);
     static QString reportsFile(const QString& fileName);
-    // Ctrl+T in the photometric window: the item's print preset set to the report.
-    void setPhotometricPrintPreset(RemoteProgram& program, const QString& item, const QString& report);
-    // Ctrl+P with the sample pane active: the report printed into a new PDF holding each of mustHold;
-    // its first page drawn for the screenshots.
-    void printSampleTableByCtrlP(RemoteProgram& program, const QString& report, const QStringList& mustHold);
+    // Ctrl+P with the sample pane active: the report printed into a new PDF where each row's texts
+    // stand on one line, in order; its first page drawn for the screenshots.
+    void printSampleTableByCtrlP(RemoteProgram& program, const QString& report,
+                                 const QList<QStringList>& rows);
 
     // Steps of the photometric readings (PhotometricReadingSteps.cpp), in a connected photometric
     // window whose method reads one wavelength.
     // A table (photometricGrid) as text, a line a row.
     static QString tableText(const Table& table);
-    // With the focus in that table's grid, keys move it to the cell of that row and column title.
+    // The focus in that table's grid (focusPhotometricTable), then keys move it to the cell of that
+    // row and column title.
     void cellByKeys(RemoteProgram& program, const QString& owner, int row, const QString& column);
     // A cell changer configured for the instrument initialised by Ctrl+F12 (its request to empty
     // the cell positioner confirmed); nothing without one.
     void initialiseCellChanger(RemoteProgram& program);
-    // In the standard table, for each concentration a standard's ID and the concentration typed,
-    // the simulator set to it and F9: the row gets its reading in the reading column.
+    // In the standard table, for each concentration a standard entered (enterStandard), the
+    // simulator set to it and F9: the row gets its reading in the reading column.
     void readStandardsByKeys(RemoteProgram& program, const QString& readingColumn,
                              const QList<double>& concentrations);
     // Graph > Standard Curve Statistics > Equation: the equation the curve then shows.
     QString curveEquationByKeys(RemoteProgram& program);
     // In the sample table, for each concentration a sample's ID typed, the simulator set to it and
-    // F9: the row gets its concentration.
-    void readSamplesByKeys(RemoteProgram& program, const QList<double>& concentrations);
-    // Ctrl+S under GLP: the rights notice and the File Properties sheet, each closed by Return; then
-    // the file at path is written.
-    void saveAssayByCtrlS(RemoteProgram& program, const QString& path);
-    // File > Save As to that path, by keys.
-    void savePhotometricAsByKeys(RemoteProgram& program, const QString& path);
+    // F9: the row gets a value in the column named (its concentration; without a curve, a reading).
+    void readSamplesByKeys(RemoteProgram& program, const QList<double>& concentrations,
+                           const QString& filledColumn = QStringLiteral("Conc"));
+    // File > Open of a photometric or sample file (photometricOpen): the window shows it, its status
+    // pane naming it.
+    void openPhotometricDataFile(RemoteProgram& program, const QString& path);
 
     // Steps of the photometric module with other files (PhotometricImportSteps.cpp).
     // Started and logged in, Window > Close All, then a photometric window with a new document.
@@ -367,14 +367,15 @@ protected:
     static Table photometricGrid(RemoteProgram& program, const QString& owner);
     // The cell of that row (from 0) under that column title; empty when there is none.
     static QString cellOf(const Table& table, int row, const QString& column);
-    // Tab until the focus is in the grid of that table.
+    // Shift+F6 (the next pane) until the focus is in the grid of that table, which makes it the
+    // active table.
     void focusPhotometricTable(RemoteProgram& program, const QString& owner);
-    // Tab in that table's grid until its current cell is in the column of that title.
-    void tabToColumn(RemoteProgram& program, const QString& owner, const QString& column);
-    // The standard of that row (from 0, the next to enter): sample id "S<row + 1>" and concentration.
+    // The standard of that row (from 0, the next to enter): sample id "STD<row + 1>" and
+    // concentration typed into their cells.
     void enterStandard(RemoteProgram& program, int row, const QString& concentration);
     // File > Save As: the type of that filter text, whose explanation the dialog then shows, and
-    // the path typed; the file is written.
+    // the path typed; the file is written, and a photometric or sample file then names the window's
+    // file in the status pane.
     void photometricSaveAs(RemoteProgram& program, const QString& type, const QString& explanation,
                            const QString& path);
     // The keys of a command (a menu path or one key) pressed until its file dialog of that title
@@ -400,8 +401,6 @@ protected:
     ::testing::AssertionResult photometricSaveEnabled(RemoteProgram& program, bool& enabled);
 
     // Steps of the photometric files (PhotometricFilesSteps.cpp).
-    // Shift+F6 until the focus is in the grid of the table that owner names, which makes it active.
-    void focusTableByShiftF6(RemoteProgram& program, const QString& owner);
     // File > Properties, through the rights notice when it comes first: the sheet in front.
     void openPhotometricFileProperties(RemoteProgram& program);
     // On that sheet: title and comments typed on the summary page; OK.

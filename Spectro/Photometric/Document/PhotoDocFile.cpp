@@ -394,8 +394,11 @@ HRESULT CPhotoDoc::OpenStorageFile(const QString& path, IStorage** storage)
 HRESULT CPhotoDoc::ApplyStandardsImport(IStorage*)
 {
     CStandardsImporter& importer = GetStandardsImporter();
-    if (importer.IsImportActive())
+    if (importer.IsImportActive()) {
         importer.Apply();
+        // Samples read before there was a curve take their concentrations from the imported one.
+        m_pCalibration->RecalculateAll();
+    }
     return S_OK;
 }
 

@@ -393,6 +393,48 @@ TEST_F(StandardsImportTest, AnAcceptedImportRenamesTheSampleColumnAndTakesTheCal
     EXPECT_FALSE(doc->IsImportingStandards());
 }
 
+// Samples read before there was a curve get their concentrations from the imported one (the file's
+// standards read 0.25 per unit of concentration); a sample without a reading stays without.
+TEST_F(StandardsImportTest, SamplesReadBeforeTheImportGetTheirConcentrationsFromTheImportedCurve)
+{
+    const QString path = standardsFile(kStandards);
+    ImportDoc* doc = makeDocument(Side{{{"A260", 260.0}}, {"A260"}, "A260"});
+    CTableLink samples(doc->GetSampleGrid());
+    const struct {
+        const char* id;
+        double reading; // none: below zero
+        double concentration;
+    } rows[] = {{"U1", 0.5, 2.0}, {"U2", 0.3, 1.2}, {"U3", -1.0, 0.0}};
+    for (const auto& row : rows) {
+        const QString id = QString::fromLatin1(row.id);
+        ASSERT_EQ(samples.AddRow(id), S_OK);
+        if (row.reading < 0)
+            continue;
+        const auto value = Platform::Com::Variant::fromDouble(row.reading);
+        ASSERT_EQ(samples.AddInstrumentReading(QStringLiteral("A260"), id, QStringLiteral("U"), value, value,
+                                               TevUtil::CIntlDateTime::GetCurrentTime()),
+                  0);
+    }
+    messages.clear();
+    messages.queueAnswer(IDYES);
+    ASSERT_TRUE(doc->OnOpenDocument(path));
+    ASSERT_EQ(messages.ids(), QList<UINT>{22977});
+    ASSERT_EQ(sampleColumns(doc), QStringList{"WL1"});
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        double concentration = kMissingValue;
+        const BOOL has =
+            samples.GetNumericCell(QString::fromLatin1(row.id), samples.GetConcColName(), concentration) &&
+            concentration != kMissingValue;
+        if (row.reading < 0) {
+            EXPECT_FALSE(has) << concentration;
+            continue;
+        }
+        ASSERT_TRUE(has);
+        EXPECT_NEAR(concentration, row.concentration, 1e-9);
+    }
+}
+
 TEST_F(StandardsImportTest, SampleColumnsTakeTheNamesOfTheFilesWavelengthsTheyMeasure)
 {
     struct Case {
