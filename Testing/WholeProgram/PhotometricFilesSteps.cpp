@@ -77,6 +77,22 @@ void WholeProgramTest::setPhotometricFileProperties(RemoteProgram& program, cons
         << methodScreenOf(program).toStdString();
 }
 
+// The summary page's title and comments, each read where its mnemonic puts the focus.
+QStringList WholeProgramTest::photometricFileTitleAndComments(RemoteProgram& program)
+{
+    QStringList texts;
+    sheetPage(program, QStringLiteral("File Summary"));
+    for (const QString& field : {QStringLiteral("Alt+T"), QStringLiteral("Alt+C")}) {
+        const QJsonObject before = program.state().focus;
+        if (!program.key(field) ||
+            !program.waitUntil([&](const WindowState& s) { return s.focus != before; }))
+            break;
+        texts << program.last().focusText();
+    }
+    shot(program, QStringLiteral("files-properties-summary-read"));
+    return texts;
+}
+
 // The History page's rows, "description<TAB>date/time<TAB>user" each.
 QStringList WholeProgramTest::photometricFileHistory(RemoteProgram& program)
 {

@@ -124,6 +124,9 @@ TEST_F(WholeProgramTest, ThePhotometricMethodSheetsAddTheirColumnsByKeys)
                                               assayBeforeExit.std));
     ASSERT_TRUE(waitForMainFrame(*program));
     EXPECT_FALSE(QFileInfo::exists(assayBeforeExit.pho)) << "a standards file is saved as a copy";
+    const QString exported = QStringLiteral("STD file exported as '%1'").arg(assayBeforeExit.std);
+    EXPECT_TRUE(photometricFileHistoryOf(assayBeforeExit.std).contains(exported))
+        << photometricFileHistoryOf(assayBeforeExit.std).join(u'\n').toStdString();
     // The dialogs the menu opened leave no focus in the window: Shift+F6 takes it to the samples.
     ASSERT_NO_FATAL_FAILURE(focusPhotometricTable(*program, kAssaySampleTable));
     ASSERT_NO_FATAL_FAILURE(savePhotometricByCtrlS(*program, assayBeforeExit.pho));
@@ -131,8 +134,8 @@ TEST_F(WholeProgramTest, ThePhotometricMethodSheetsAddTheirColumnsByKeys)
     const QStringList history = photometricFileHistory(*program);
     ASSERT_TRUE(program->key(QStringLiteral("Escape")));
     ASSERT_TRUE(waitForActive(*program, QStringLiteral("Container::CMainFrame")));
-    for (const QString& description : {QStringLiteral("STD file exported as '%1'").arg(assayBeforeExit.std),
-                                       QStringLiteral("File created '%1'").arg(assayBeforeExit.pho)}) {
+    for (const QString& description :
+         {exported, QStringLiteral("File created '%1'").arg(assayBeforeExit.pho)}) {
         EXPECT_TRUE(listed(history, description)) << description.toStdString() << " not in\n"
                                                   << history.join(u'\n').toStdString();
         EXPECT_TRUE(photometricFileHistoryOf(assayBeforeExit.pho).contains(description))
@@ -143,9 +146,9 @@ TEST_F(WholeProgramTest, ThePhotometricMethodSheetsAddTheirColumnsByKeys)
 }
 
 // After a restart: the open dialog's preview of the standards file shows its storages with the
-// method and without the version block; the photometric file opens with its tables as saved; its
-// properties list both saves and show the method, wavelength WL260.0 first; saved again under
-// another name, its method reads back the same, kind by kind and entry by entry.
+// method and without the version block; the photometric file opens with its tables and curve as
+// saved; its properties keep the title and comments, list both saves and show the method, wavelength WL260.0
+// first; saved again under another name, its method reads back the same, kind by kind and entry by entry.
 TEST_F(WholeProgramTest, ThePhotometricFileOpensAgainAsItWasSaved)
 {
     ASSERT_FALSE(assayBeforeExit.pho.isEmpty()) << "the case before saved nothing";
@@ -196,6 +199,9 @@ TEST_F(WholeProgramTest, ThePhotometricFileOpensAgainAsItWasSaved)
     EXPECT_EQ(namedRows(standards.rows).toStdString(), assayBeforeExit.standards.rows.toStdString());
 
     ASSERT_NO_FATAL_FAILURE(openPhotometricFileProperties(*program));
+    EXPECT_EQ(
+        photometricFileTitleAndComments(*program),
+        (QStringList{QStringLiteral("Assay of two samples"), QStringLiteral("Read at 260 and 280 nm")}));
     const QStringList history = photometricFileHistory(*program);
     EXPECT_TRUE(listed(history, QStringLiteral("STD file exported as '%1'").arg(assayBeforeExit.std)))
         << history.join(u'\n').toStdString();

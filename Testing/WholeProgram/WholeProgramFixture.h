@@ -405,6 +405,8 @@ protected:
     void openPhotometricFileProperties(RemoteProgram& program);
     // On that sheet: title and comments typed on the summary page; OK.
     void setPhotometricFileProperties(RemoteProgram& program, const QString& title, const QString& comments);
+    // On that sheet: the summary page's title and comments.
+    QStringList photometricFileTitleAndComments(RemoteProgram& program);
     // On that sheet: the History page's rows ("description<TAB>date/time<TAB>user") and the Method
     // page's text.
     QStringList photometricFileHistory(RemoteProgram& program);

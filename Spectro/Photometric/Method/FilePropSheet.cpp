@@ -494,6 +494,12 @@ void CFilePropSheet::SaveToFileProperties(CFilePropData& record) const
     record.FilePath = m_summary.m_strFileName;
     CFilePropHistory history;
     m_historyPage.GetHistory(history);
+    // Entries the record gained while the sheet was open (a save or a table change run meanwhile)
+    // follow the shown ones: the page lists the history, it takes none away.
+    if (record.History.size() > history.size() &&
+        std::equal(history.begin(), history.end(), record.History.begin()))
+        history.insert(history.end(), record.History.begin() + qsizetype(history.size()),
+                       record.History.end());
     record.SetHistory(history);
 }
 

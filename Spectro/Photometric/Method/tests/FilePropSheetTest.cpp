@@ -267,6 +267,35 @@ TEST_F(FilePropSheets, ModifiedByTheTextsNotByTheNameAndSavedBackWhole)
     }
 }
 
+// What the record gains while the sheet is open (a save run meanwhile names itself in the history)
+// stays when OK writes the sheet back, after the entries the sheet showed.
+TEST_F(FilePropSheets, HistoryEntriesAddedWhileOpenStay)
+{
+    for (int added : {1, 2}) {
+        SCOPED_TRACE(added);
+        CFilePropData kept = record;
+        auto s = sheet(0, file("a.pho"), file("a.pho"));
+        ASSERT_TRUE(s->InitDialog());
+        s->SummaryPage().titleEdit()->setText(QStringLiteral("Assay of two samples"));
+        ASSERT_TRUE(leaveSummary(*s));
+        QStringList expected;
+        for (const CFilePropHistoryData& entry : record.History)
+            expected << entry.GetDescription();
+        for (int i = 0; i < added; ++i) {
+            const QString line = QStringLiteral("STD file exported as 'a%1.std'").arg(i);
+            record.AddHistoryEntryNow(line);
+            expected << line;
+        }
+        s->SaveToFileProperties(record);
+        QStringList after;
+        for (const CFilePropHistoryData& entry : record.History)
+            after << entry.GetDescription();
+        EXPECT_EQ(after, expected);
+        EXPECT_EQ(record.Title, QStringLiteral("Assay of two samples"));
+        record = kept;
+    }
+}
+
 TEST_F(FilePropSheets, HistoryShowsOneRowPerRecordWithFittedColumns)
 {
     auto s = sheet(0, file("a.pho"), file("a.pho"));
