@@ -64,14 +64,8 @@ bool listed(const QStringList& history, const QString& description)
 TEST_F(WholeProgramTest, ThePhotometricMethodSheetsAddTheirColumnsByKeys)
 {
     ASSERT_FALSE(machine->firstCurve.isEmpty()) << "the first start did not measure";
-    RemoteProgram* program = startProgram();
-    ASSERT_TRUE(program);
-    ASSERT_NO_FATAL_FAILURE(logIn(*program, kNewPassword));
-    ASSERT_TRUE(waitForMainFrame(*program));
-    ASSERT_NO_FATAL_FAILURE(openModuleWindow(*program, QStringLiteral("Photometric")));
-    ASSERT_TRUE(
-        Testing::waitFor([&] { return !widget(*program, QStringLiteral("SampleTablePane")).isEmpty(); }, 60s))
-        << program->state().describe().toStdString();
+    RemoteProgram* program = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startPhotometricWindow(program));
     ASSERT_NO_FATAL_FAILURE(methodWizardByKeys(
         *program, {{QStringLiteral("260"), {}}, {QStringLiteral("280"), {}}}, QStringLiteral("assay.pho")));
     ASSERT_NO_FATAL_FAILURE(methodSheetByKeys(*program));
@@ -154,14 +148,8 @@ TEST_F(WholeProgramTest, ThePhotometricFileOpensAgainAsItWasSaved)
     ASSERT_FALSE(assayBeforeExit.pho.isEmpty()) << "the case before saved nothing";
     ASSERT_TRUE(QFileInfo::exists(assayBeforeExit.pho)) << assayBeforeExit.pho.toStdString();
     ASSERT_TRUE(QFileInfo::exists(assayBeforeExit.std)) << assayBeforeExit.std.toStdString();
-    RemoteProgram* program = startProgram();
-    ASSERT_TRUE(program);
-    ASSERT_NO_FATAL_FAILURE(logIn(*program, kNewPassword));
-    ASSERT_TRUE(waitForMainFrame(*program));
-    ASSERT_NO_FATAL_FAILURE(openModuleWindow(*program, QStringLiteral("Photometric")));
-    ASSERT_TRUE(
-        Testing::waitFor([&] { return !widget(*program, QStringLiteral("SampleTablePane")).isEmpty(); }, 60s))
-        << program->state().describe().toStdString();
+    RemoteProgram* program = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startPhotometricWindow(program));
 
     const QStringList tree = previewPhotometricFile(*program, assayBeforeExit.std);
     QStringList names;
@@ -248,14 +236,8 @@ TEST_F(WholeProgramTest, ThePhotometricSettingsLastBeyondARestart)
 {
     ASSERT_FALSE(machine->firstCurve.isEmpty()) << "the first start did not measure";
     for (const bool again : {false, true}) {
-        RemoteProgram* program = startProgram();
-        ASSERT_TRUE(program);
-        ASSERT_NO_FATAL_FAILURE(logIn(*program, kNewPassword));
-        ASSERT_TRUE(waitForMainFrame(*program));
-        ASSERT_NO_FATAL_FAILURE(openModuleWindow(*program, QStringLiteral("Photometric")));
-        ASSERT_TRUE(Testing::waitFor(
-            [&] { return !widget(*program, QStringLiteral("SampleTablePane")).isEmpty(); }, 60s))
-            << program->state().describe().toStdString();
+        RemoteProgram* program = nullptr;
+        ASSERT_NO_FATAL_FAILURE(startPhotometricWindow(program));
         ASSERT_TRUE(program->key(QStringLiteral("Ctrl+T")));
         ASSERT_TRUE(waitForActive(*program, QStringLiteral("Photometric::CPhotoSettingsSheet")));
         ASSERT_TRUE(program->key(QStringLiteral("Alt+A")));
