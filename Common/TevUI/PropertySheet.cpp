@@ -289,9 +289,8 @@ void CPropertySheet::removePage(int index, bool activateNext)
 
 void CPropertySheet::RemoveAllPages()
 {
-    m_nActive = -1;
     while (!m_pages.isEmpty())
-        RemovePage(int(m_pages.size()) - 1);
+        removePage(int(m_pages.size()) - 1, false);
 }
 
 CPropertyPage* CPropertySheet::GetPage(int index) const

@@ -289,10 +289,4 @@ void WholeProgramTest::transformByKeys(RemoteProgram& program)
     })) << methodScreen(program).toStdString();
 }
 
-// The sample table's column titles and rows, "cell<TAB>cell..." each.
-WholeProgramTest::Table WholeProgramTest::sampleTable(RemoteProgram& program)
-{
-    return photometricGrid(program, QStringLiteral("Sample Table"));
-}
-
 } // namespace WholeProgram

@@ -70,7 +70,7 @@ TEST_F(WholeProgramTest, ThePhotometricMethodSheetsAddTheirColumnsByKeys)
         *program, {{QStringLiteral("260"), {}}, {QStringLiteral("280"), {}}}, QStringLiteral("assay.pho")));
     ASSERT_NO_FATAL_FAILURE(methodSheetByKeys(*program));
     ASSERT_NO_FATAL_FAILURE(transformByKeys(*program));
-    const Table empty = sampleTable(*program);
+    const Table empty = photometricGrid(*program, kAssaySampleTable);
     for (const char* column : {"DIL", "PF_1", "EQU_1", "TRANSFORM_1"})
         EXPECT_TRUE(empty.headers.contains(QLatin1String(column)))
             << column << " not in " << empty.headers.join(u'|').toStdString() << "\n"

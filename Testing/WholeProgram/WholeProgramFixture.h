@@ -298,12 +298,11 @@ protected:
     void methodSheetByKeys(RemoteProgram& program);
     // Operations > Manipulation: on the transforms page TRANSFORM_1 "Abs->T%" on WL260.0; Close.
     void transformByKeys(RemoteProgram& program);
-    // The sample table's column titles and its rows' cells.
+    // A photometric table's column titles and its rows' cells (photometricGrid).
     struct Table {
         QStringList headers;
         QList<QStringList> rows;
     };
-    static Table sampleTable(RemoteProgram& program);
     // What the window keys go to shows, widget by widget.
     static QString methodScreenOf(RemoteProgram& program);
 

@@ -78,12 +78,9 @@ CPhotoMethodSht::CPhotoMethodSht(UINT captionId, int creationValue, QWidget* par
 
 CPhotoMethodSht::~CPhotoMethodSht()
 {
-    // The document's window, and its tables with it, may be gone already (the window closes
-    // before its document goes): pages made active while the pages leave ask no table.
-    SetTableControls(nullptr, nullptr, nullptr);
     // The driver owns its pages, and the method pages go with the sheet's members: all of them
     // leave the sheet first. None becomes the active page on the way out: a page made active reads
-    // the document's tables, which are gone when the document closes.
+    // the document's tables, which may be gone already (the window closes before its document).
     RemoveAllPages();
     for (auto& group : m_driverPages)
         group.clear();
