@@ -3,24 +3,21 @@
 // Finish in every case (a derived Finish tells the creator, by a posted message, that the worker
 // is ending); the done event is set as the thread's last step.
 //
+// It is the module framework's worker with the photometric steps and a start that runs once.
 // Thread contract: the object is made, started, waited for and deleted on its creator's thread;
 // the steps run on the worker's thread. Wait joins the thread and may be called again. The
 // destructor joins a thread that is still ending; a derived class whose steps use its own members
 // calls Wait() in its own destructor, so that they outlive the steps.
 #pragma once
 
-#include "Platform/Sync/Event.h"
-
-#include <thread>
+#include "Spectro/ModuleFramework/WorkerThread.h"
 
 namespace Photometric {
 
-class CThinThreadPho {
+class CThinThreadPho : public Spectrum::CWorkerThread {
 public:
     CThinThreadPho();
-    virtual ~CThinThreadPho();
-    CThinThreadPho(const CThinThreadPho&) = delete;
-    CThinThreadPho& operator=(const CThinThreadPho&) = delete;
+    ~CThinThreadPho() override;
 
     // Begins the worker (the three numbers are not used; callers pass 0): 1 when a thread was
     // begun, 0 when this object has been started before or no thread can be had.
@@ -29,8 +26,7 @@ public:
     // 1 in every case.
     int Wait();
 
-    // Set while no worker runs: Start resets it, the worker sets it as its last step.
-    Platform::Sync::Event& DoneEvent() { return m_done; }
+    // DoneEvent (the framework's): set while no worker runs.
     // Taken with a time-out of 0 ms between Init and Work; nothing signals it.
     Platform::Sync::Event& GateEvent() { return m_gate; }
 
@@ -43,11 +39,11 @@ protected:
     virtual int Finish() = 0;
 
 private:
-    void Run();
+    bool InitStep() final { return Init() != 0; }
+    void WorkStep() final;
+    void FinishStep() final { Finish(); }
 
     Platform::Sync::Event m_gate{Platform::Sync::Event::Reset::Automatic, false};
-    Platform::Sync::Event m_done{Platform::Sync::Event::Reset::Manual, true};
-    std::thread m_thread;
     bool m_started = false;
 };
 

@@ -492,9 +492,11 @@ bool CSpectrumChildFrame::event(QEvent* event)
         OnContainerEvent(e->code(), e->data());
         return true;
     }
-    if (event->type() == CInstrumentNotifyEvent::kType) {
-        auto* e = static_cast<CInstrumentNotifyEvent*>(event);
-        emit instrumentNotified(e->wParam, e->lParam);
+    if (event->type() == CModuleMessage::kType) {
+        // The scan worker's end message is the only one this frame gets.
+        auto* e = static_cast<CModuleMessage*>(event);
+        if (e->message == CInstrumentNotifyEvent::kMessage)
+            emit instrumentNotified(e->wParam, e->lParam);
         return true;
     }
     return TevUI::CMDIChildWnd::event(event);

@@ -27,6 +27,7 @@
 #include "Spectro/ModuleFramework/LegendBar.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/ModuleFramework/PaneWrappers.h"
+#include "Spectro/ModuleFramework/PaneQuadrants.h"
 #include "Spectro/ModuleFramework/ScanEndEvent.h"
 #include "Spectro/ModuleFramework/VariableSplitter.h"
 
@@ -51,21 +52,19 @@ const QString kPaneLayout = QStringLiteral("Pane Layout");
 // The keys of one main window's kinetics frames.
 const char kKeysName[] = "kineticsAccelerators";
 
-struct PaneSlot {
-    int row, column;
-    UINT toggle;
-};
-const PaneSlot kPanes[CKineChildFrame::kPaneCount] = {
-    {0, 0, ID_VIEW_OPERATION},
-    {0, 1, ID_VIEW_MAIN_GRAPH},
-    {1, 0, ID_VIEW_INFORMATION},
-    {1, 1, ID_VIEW_ENZYME_GRAPH},
+// The panes are the splitter's quadrants, rows first; the command that toggles each.
+static_assert(CKineChildFrame::kPaneCount == Spectrum::kQuadrantCount);
+const UINT kPaneToggles[CKineChildFrame::kPaneCount] = {
+    ID_VIEW_OPERATION,
+    ID_VIEW_MAIN_GRAPH,
+    ID_VIEW_INFORMATION,
+    ID_VIEW_ENZYME_GRAPH,
 };
 
 int paneOfToggle(UINT id)
 {
     for (int i = 0; i < CKineChildFrame::kPaneCount; ++i)
-        if (kPanes[i].toggle == id)
+        if (kPaneToggles[i] == id)
             return i;
     return -1;
 }
@@ -219,7 +218,7 @@ QWidget* CKineChildFrame::CreateClient(CKineticsDoc* document)
                                        QStringLiteral("InformationPane"), QStringLiteral("EnzymeGraphPane")};
     for (int i = 0; i < kPaneCount; ++i) {
         m_views[size_t(i)]->setObjectName(names[i]);
-        m_wndSplitter->AddPane(kPanes[i].row, kPanes[i].column, m_views[size_t(i)]);
+        Spectrum::AddQuadrant(m_wndSplitter, i, m_views[size_t(i)]);
     }
     if (document) {
         connect(document, &CKineticsDoc::frameCommand, this, [this](UINT id) { OnCommand(id); });
@@ -327,24 +326,18 @@ void CKineChildFrame::ShowPane(int index, BOOL show)
     CKineBaseView* v = view(index);
     if (!v || !m_wndSplitter)
         return;
-    m_wndSplitter->ShowPaneWindow(kPanes[index].row, kPanes[index].column, v, show);
+    Spectrum::ShowQuadrant(m_wndSplitter, index, v, show);
     m_wndSplitter->RecalcLayout();
 }
 
 BOOL CKineChildFrame::IsPaneVisible(int index) const
 {
-    if (index < 0 || index >= kPaneCount || !m_wndSplitter)
-        return FALSE;
-    return m_wndSplitter->GetPane(kPanes[index].row, kPanes[index].column) ? TRUE : FALSE;
+    return Spectrum::IsQuadrantShown(m_wndSplitter, index);
 }
 
 int CKineChildFrame::CountOtherVisiblePanes(int index) const
 {
-    int count = 0;
-    for (int i = 0; i < kPaneCount; ++i)
-        if (i != index && IsPaneVisible(i))
-            ++count;
-    return count;
+    return Spectrum::CountOtherShownQuadrants(m_wndSplitter, index);
 }
 
 void CKineChildFrame::writePaneLayout()
@@ -853,18 +846,14 @@ bool CKineChildFrame::event(QEvent* event)
         return true;
     }
     if (event->type() == CKineWorkerEvent::kType) {
-        OnWorkerMessage(*static_cast<CKineWorkerEvent*>(event));
-        return true;
-    }
-    if (event->type() == Spectrum::CInstrumentNotifyEvent::kType) {
-        auto* e = static_cast<Spectrum::CInstrumentNotifyEvent*>(event);
-        OnWorkerMessage(CKineWorkerEvent(CKineWorkerEvent::MeasurementDone, e->wParam, e->lParam));
+        // The measurement workers' messages, the scan worker's end among them.
+        OnWorkerMessage(*static_cast<Spectrum::CModuleMessage*>(event));
         return true;
     }
     return TevUI::CMDIChildWnd::event(event);
 }
 
-void CKineChildFrame::OnWorkerMessage(const CKineWorkerEvent& message)
+void CKineChildFrame::OnWorkerMessage(const Spectrum::CModuleMessage& message)
 {
     CKineticsDoc* doc = GetKineticsDoc();
     switch (message.message) {

@@ -108,7 +108,7 @@ signals:
 protected:
     bool event(QEvent* event) override;
     void OnContainerEvent(int code);
-    void OnWorkerMessage(const CKineWorkerEvent& message);
+    void OnWorkerMessage(const Spectrum::CModuleMessage& message);
     void OnFrameActivation(BOOL active) override;
     void afterActivationCheck() override { updateWindowKeys(); }
     UINT commandOfWindowKey(QKeyCombination key) const override;
