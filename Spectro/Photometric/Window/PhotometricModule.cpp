@@ -72,32 +72,22 @@ const Spectrum::CModuleObjectInfo kModuleInfo{moduleResources, CLSID_Photometric
 
 } // namespace
 
-CPhotometricModule::CPhotometricModule() : CTEVModuleObject(kModuleInfo) {}
+CPhotometricModule::CPhotometricModule() : CMeasuringModuleObject(kModuleInfo) {}
 
 CPhotometricModule::~CPhotometricModule() = default;
 
-// ---- ITEVModule -------------------------------------------------------------------------------
+// ---- The framework's module object -------------------------------------------------------------
 
-HRESULT CPhotometricModule::Initialize(LONG)
+TevUI::CDocTemplate* CPhotometricModule::CreateDocTemplate() const
 {
-    CTEVManageState state(moduleResources());
-    if (TevUI::CWinApp* app = TevUI::AfxGetApp())
-        app->AddDocTemplate(CreatePhotoDocTemplate());
-    return S_OK;
+    return CreatePhotoDocTemplate();
 }
 
-HRESULT CPhotometricModule::Activate(BOOL active)
+void CPhotometricModule::ActivateWithoutFrame(BOOL active)
 {
-    CTEVManageState state(moduleResources());
-    // The frame shows or hides the status bar with its tool bars; without one, the status bar alone.
-    if (auto* window = qobject_cast<CPhotoChildFrame*>(frame())) {
-        window->ShowModuleBars(active);
-        return S_OK;
-    }
     if (CPhotoDoc* doc = document())
         if (IPhotometerStatus* status = doc->StatusBar().GetPhotometerStatus())
             status->Show(active, FALSE);
-    return S_OK;
 }
 
 // ---- IPhotoModPtr -----------------------------------------------------------------------------
@@ -106,7 +96,7 @@ HRESULT CPhotometricModule::LinkFirst(CPhotoDoc* doc)
 {
     if (!doc)
         return S_OK;
-    m_documents.Announce(doc);
+    AnnounceDocument(doc);
     doc->SetModule(this);
     // The document asks for a right by its English name; the security store's token of that
     // right answers (the module outlives its documents).
@@ -123,19 +113,7 @@ HRESULT CPhotometricModule::LinkSecond(QWidget* frameWidget)
 {
     if (!frameWidget)
         return S_OK;
-    m_frames.Announce(frameWidget);
-    return S_OK;
-}
-
-// ---- ITEVContainerClient ----------------------------------------------------------------------
-
-HRESULT CPhotometricModule::CanClose(BOOL* canClose)
-{
-    if (!canClose)
-        return E_POINTER;
-    CTEVManageState state(moduleResources());
-    CPhotoDoc* doc = document();
-    *canClose = doc ? doc->CanCloseModule() : TRUE;
+    AnnounceFrame(frameWidget);
     return S_OK;
 }
 

@@ -4,6 +4,7 @@
 // series' file and time. GLP saves at once; an automatic report is printed.
 #include "Spectro/Spectrum/Document/SpectrumDoc.h"
 
+#include "Common/TevUtil/WaitCursor.h"
 #include "Common/TevOcx/InvokeMember.h"
 #include "Common/TevUtil/IntlDateTime.h"
 #include "Container/Glue/TEVContainerUtl.h"
@@ -507,9 +508,8 @@ void CScanStore::ReturnToStartWavelength()
         m_doc.ShowStatusText(IDS_SCAN_STATUS_SETUP);
     double first = 0.0, second = 0.0;
     m_doc.m_pMethodSheet->GetScanRange(&first, &second);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const TevUtil::CWaitCursor wait;
     m_doc.m_pInstrument->GoToWavelength(first);
-    QApplication::restoreOverrideCursor();
 }
 
 void CScanStore::AdvanceSipperAfterScan()

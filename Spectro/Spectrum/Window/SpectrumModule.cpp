@@ -57,33 +57,22 @@ const CModuleObjectInfo kModuleInfo{moduleResources, CLSID_SpectrumModule,   mod
 
 } // namespace
 
-CSpectrumModule::CSpectrumModule() : CTEVModuleObject(kModuleInfo) {}
+CSpectrumModule::CSpectrumModule() : CMeasuringModuleObject(kModuleInfo) {}
 
 CSpectrumModule::~CSpectrumModule() = default;
 
-// ---- ITEVModule -------------------------------------------------------------------------------
+// ---- The framework's module object -------------------------------------------------------------
 
-HRESULT CSpectrumModule::Initialize(LONG)
+TevUI::CDocTemplate* CSpectrumModule::CreateDocTemplate() const
 {
-    CTEVManageState state(moduleResources());
-    if (TevUI::CWinApp* app = TevUI::AfxGetApp())
-        app->AddDocTemplate(CreateSpectrumDocTemplate());
-    return S_OK;
-}
-
-HRESULT CSpectrumModule::Activate(BOOL active)
-{
-    CTEVManageState state(moduleResources());
-    if (CSpectrumChildFrame* f = frame())
-        f->ShowModuleBars(active);
-    return S_OK;
+    return CreateSpectrumDocTemplate();
 }
 
 // ---- ISpcModPtr -------------------------------------------------------------------------------
 
 HRESULT CSpectrumModule::SetDocument(CSpectrumDoc* document)
 {
-    m_documents.Announce(document);
+    AnnounceDocument(document);
     if (document)
         document->SetModule(this);
     return S_OK;
@@ -91,21 +80,9 @@ HRESULT CSpectrumModule::SetDocument(CSpectrumDoc* document)
 
 HRESULT CSpectrumModule::SetFrame(CSpectrumChildFrame* frame)
 {
-    m_frames.Announce(frame);
+    AnnounceFrame(frame);
     if (frame)
         frame->SetModule(this);
-    return S_OK;
-}
-
-// ---- ITEVContainerClient ----------------------------------------------------------------------
-
-HRESULT CSpectrumModule::CanClose(BOOL* canClose)
-{
-    if (!canClose)
-        return E_POINTER;
-    CTEVManageState state(moduleResources());
-    CSpectrumDoc* doc = document();
-    *canClose = doc ? doc->CanClose() : TRUE;
     return S_OK;
 }
 

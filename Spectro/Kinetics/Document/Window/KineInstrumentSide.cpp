@@ -2,6 +2,8 @@
 // the measurements run on their workers.
 #include "Spectro/Kinetics/Document/Window/KineInstrumentSide.h"
 
+#include "Common/TevUtil/WaitCursor.h"
+#include "Spectro/ModuleFramework/InstrumentCommandLock.h"
 #include "Common/TevOcx/InvokeMember.h"
 #include "Common/TevUI/Dialog.h"
 #include "Common/TevUtil/MessageService.h"
@@ -68,34 +70,7 @@ enum : DISPID {
     kListFreeze = 31
 };
 
-// The wait cursor for a short instrument call on the user-interface thread.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-// The instrument lock for one command: given back however the command ends.
-class CommandLock {
-public:
-    explicit CommandLock(CKineInstrumentSide* side) : m_side(side), m_locked(side->LockInstrument()) {}
-    ~CommandLock()
-    {
-        if (m_locked)
-            m_side->UnlockInstrument();
-    }
-    CommandLock(const CommandLock&) = delete;
-    CommandLock& operator=(const CommandLock&) = delete;
-    explicit operator bool() const { return m_locked != FALSE; }
-    // The lock stays held beyond the command (until the measurement's end message).
-    void keep() { m_locked = FALSE; }
-
-private:
-    CKineInstrumentSide* m_side;
-    BOOL m_locked;
-};
+using CommandLock = Spectrum::CInstrumentCommandLock<CKineInstrumentSide>;
 
 int docMessage(UINT id, UINT style = MB_OK, QString (*text)(UINT) = &KineticsDocText)
 {
@@ -555,7 +530,7 @@ BOOL CKineInstrumentSide::OnInstrumentCommand(UINT id)
             dialog.m_dWavelength = wavelength;
         if (run(dialog) == IDOK) {
             text(IDS_SLEWING);
-            WaitCursor wait;
+            TevUtil::CWaitCursor wait;
             instrument->GoToWavelength(dialog.m_dWavelength);
         }
         return TRUE;
@@ -573,7 +548,7 @@ BOOL CKineInstrumentSide::OnInstrumentCommand(UINT id)
             return TRUE;
         Spectrum::CPreventUpdate frozen(status);
         text(IDS_MOVING_CELLS);
-        WaitCursor wait;
+        TevUtil::CWaitCursor wait;
         if (!(id == ID_CELL_UP ? instrument->CellUp() : instrument->CellHome()))
             docMessage(IDS_CELL_MOVE_ERROR, MB_ICONEXCLAMATION);
         return TRUE;
@@ -588,7 +563,7 @@ BOOL CKineInstrumentSide::OnInstrumentCommand(UINT id)
         CommandLock lock(this);
         if (!lock)
             return TRUE;
-        WaitCursor wait;
+        TevUtil::CWaitCursor wait;
         bool purge = !sip;
         if (sip) {
             if (FAILED(instrument->ExecuteSipperOperation(kSip, FALSE))) {
@@ -623,7 +598,7 @@ BOOL CKineInstrumentSide::OnInstrumentCommand(UINT id)
             }
             return TRUE;
         }
-        WaitCursor wait;
+        TevUtil::CWaitCursor wait;
         instrument->Connect();
         instrument->CheckCommunication();
         if (FAILED(instrument->ApplySettings())) {
@@ -656,7 +631,7 @@ BOOL CKineInstrumentSide::OnInstrumentCommand(UINT id)
         CommandLock lock(this);
         if (!lock)
             return TRUE;
-        WaitCursor wait;
+        TevUtil::CWaitCursor wait;
         const HRESULT hr = changer ? instrument->InitializeCellChanger() : instrument->StopPump();
         if (FAILED(hr))
             instrument->ReportError(hr);

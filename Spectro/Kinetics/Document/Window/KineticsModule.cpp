@@ -53,7 +53,7 @@ const Spectrum::CModuleObjectInfo kModuleInfo{moduleResources, CLSID_KineticsMod
 
 } // namespace
 
-CKineticsModule::CKineticsModule() : CTEVModuleObject(kModuleInfo)
+CKineticsModule::CKineticsModule() : CMeasuringModuleObject(kModuleInfo)
 {
     // A loaded module tells about RX-230 files again.
     CKineticsDoc::ArmRx230Notice();
@@ -63,32 +63,21 @@ CKineticsModule::~CKineticsModule() = default;
 
 CKineChildFrame* CKineticsModule::frame() const
 {
-    return qobject_cast<CKineChildFrame*>(m_frames.Latest());
+    return qobject_cast<CKineChildFrame*>(latestFrame());
 }
 
-// ---- ITEVModule -------------------------------------------------------------------------------
+// ---- The framework's module object -------------------------------------------------------------
 
-HRESULT CKineticsModule::Initialize(LONG)
+TevUI::CDocTemplate* CKineticsModule::CreateDocTemplate() const
 {
-    CTEVManageState state(moduleResources());
-    if (TevUI::CWinApp* app = TevUI::AfxGetApp())
-        app->AddDocTemplate(CreateKineticsDocTemplate());
-    return S_OK;
-}
-
-HRESULT CKineticsModule::Activate(BOOL active)
-{
-    CTEVManageState state(moduleResources());
-    if (CKineChildFrame* f = frame())
-        f->ShowModuleBars(active);
-    return S_OK;
+    return CreateKineticsDocTemplate();
 }
 
 // ---- IKineModPtr ------------------------------------------------------------------------------
 
 HRESULT CKineticsModule::SetCurrentDocument(CKineticsDoc* document)
 {
-    m_documents.Announce(document);
+    AnnounceDocument(document);
     if (document)
         document->SetModule(this);
     return S_OK;
@@ -96,21 +85,9 @@ HRESULT CKineticsModule::SetCurrentDocument(CKineticsDoc* document)
 
 HRESULT CKineticsModule::SetChildFrame(QWidget* frameWidget)
 {
-    m_frames.Announce(frameWidget);
+    AnnounceFrame(frameWidget);
     if (auto* f = qobject_cast<CKineChildFrame*>(frameWidget))
         f->SetModule(this);
-    return S_OK;
-}
-
-// ---- ITEVContainerClient ----------------------------------------------------------------------
-
-HRESULT CKineticsModule::CanClose(BOOL* canClose)
-{
-    if (!canClose)
-        return E_POINTER;
-    CTEVManageState state(moduleResources());
-    CKineticsDoc* doc = document();
-    *canClose = doc ? doc->CanCloseDocument() : TRUE;
     return S_OK;
 }
 

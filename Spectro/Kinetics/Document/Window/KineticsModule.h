@@ -11,9 +11,10 @@
 
 #include "Container/Interfaces/ITEVReportMakerClient.h"
 #include "Spectro/Kinetics/Document/KineticsDoc.h"
+#include "Spectro/Kinetics/Document/Window/KineChildFrame.h"
 #include "Spectro/Kinetics/Files/Graphs/CustomGraph.h"
 #include "Spectro/ModuleFramework/ManageState.h"
-#include "Spectro/ModuleFramework/ModuleObject.h"
+#include "Spectro/ModuleFramework/MeasuringModule.h"
 
 namespace Kinetics {
 
@@ -27,24 +28,16 @@ struct IKineticsModule : IDispatch {
 };
 
 class CKineticsModule final
-    : public Spectrum::CTEVModuleObject<ITEVModule, ISecurity, IKineticsModule, IKineModPtr,
-                                        ITEVContainerClient, ITEVReportMakerClient> {
+    : public Spectrum::CMeasuringModuleObject<CKineticsDoc, CKineChildFrame, ITEVModule, ISecurity, IKineticsModule,
+                                              IKineModPtr, ITEVContainerClient, ITEVReportMakerClient> {
 public:
     static constexpr int kRightCount = 21;
 
     CKineticsModule();
 
-    // ITEVModule
-    HRESULT Initialize(LONG reserved) override;
-    // The frame's bars follow; nothing without a frame.
-    HRESULT Activate(BOOL active) override;
-
     // IKineModPtr
     HRESULT SetCurrentDocument(CKineticsDoc* document) override;
     HRESULT SetChildFrame(QWidget* frame) override;
-
-    // ITEVContainerClient: TRUE without a document, else the document's close check.
-    HRESULT CanClose(BOOL* canClose) override;
 
     // ITEVReportMakerClient: report objects filled with the current document's data through the
     // link records. LinkObject answers 1 when linked, else 0.
@@ -73,15 +66,13 @@ public:
     // Whether the data list's truncation note is still shown.
     bool WarnsTruncation() const { return m_bWarnTruncation; }
 
-    // The last document (frame) announced that is still there; null when none is.
-    CKineticsDoc* document() const { return m_documents.Latest(); }
+    // The last frame announced that is still there; null when none is.
     CKineChildFrame* frame() const;
 
 private:
     ~CKineticsModule() override;
-
-    Spectrum::CModuleLinks<QWidget> m_frames;
-    Spectrum::CModuleLinks<CKineticsDoc> m_documents;
+    TevUI::CDocTemplate* CreateDocTemplate() const override;
+    BOOL CanCloseDocument(CKineticsDoc& doc) const override { return doc.CanCloseDocument(); }
     // Entries that report objects still show after their link record is gone.
     std::vector<std::unique_ptr<CGraphDataInfo>> m_owned;
     // The data sets loaded for report objects. They stay for the module's lifetime: a report

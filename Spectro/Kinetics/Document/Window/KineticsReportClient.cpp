@@ -1,6 +1,7 @@
 // The module object as the report generator's client: report objects and text fields get the
 // current document's data through the links managers and the link records.
 #include "Common/TevOcx/TevOleControl.h"
+#include "Common/TevUtil/WaitCursor.h"
 #include "Common/TevUI/DocView.h"
 #include "Common/TevUI/DontAskAgainDlg.h"
 #include "Common/TevUtil/DatasetName.h"
@@ -104,25 +105,6 @@ int objectKind(IUnknown* object)
             return kind;
     return -1;
 }
-
-class ReportWaitCursor {
-public:
-    ReportWaitCursor()
-    {
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-            m_set = true;
-        }
-    }
-    ~ReportWaitCursor()
-    {
-        if (m_set)
-            QGuiApplication::restoreOverrideCursor();
-    }
-
-private:
-    bool m_set = false;
-};
 
 // The analysis pane of a kind; null for another kind.
 const CLinkAnalysisData::Pane* analysisPane(int kind)
@@ -240,7 +222,7 @@ HRESULT CKineticsModule::LinkObject(IUnknown** objectRef, VARIANT* linkList, VAR
     QStringList texts;
     if (!linkList || !Spectrum::SafeArrayToStringArray(*linkList, texts))
         return 0;
-    ReportWaitCursor wait;
+    TevUtil::CWaitCursor wait;
     const BOOL copyLook = copy && copy->vt == VT_BOOL && copy->boolVal ? TRUE : FALSE;
     IUnknown* object = objectRef ? *objectRef : nullptr;
     CKineticsDoc* doc = document();
