@@ -68,4 +68,20 @@ private:
     CModuleLinks<QWidget> m_frames;
 };
 
+// A measuring module's document template: Doc in Frame, whose CreateClient(Doc*) makes the view,
+// with the module's strings and shared menu.
+template <class Template, class Doc, class Frame>
+Template* MakeModuleDocTemplate(Platform::Resources::ResourceHandle resources, UINT resourceId,
+                                CTEVMultiDocTemplate::MenuFactory menu)
+{
+    return new Template(
+        resources, resourceId, [] { return new Doc; }, [] { return new Frame; },
+        [](TevUI::CDocument* document, TevUI::CMDIChildWnd* frameWindow) -> QWidget* {
+            auto* frame = qobject_cast<Frame*>(frameWindow);
+            auto* doc = qobject_cast<Doc*>(document);
+            return frame && doc ? frame->CreateClient(doc) : nullptr;
+        },
+        std::move(menu));
+}
+
 } // namespace Spectrum

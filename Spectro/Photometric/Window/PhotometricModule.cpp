@@ -123,38 +123,22 @@ TevUI::CDocTemplate::Confidence CPhotoDocTemplate::MatchDocType(const QString& p
                                                                 TevUI::CDocument*& match) const
 {
     CTEVManageState state(moduleResources());
-    match = nullptr;
     const QString key = samePathKey(path);
-    for (TevUI::CDocument* doc : documents()) {
+    QStringList native;
+    for (UINT id : {IDS_EXTENSION_STANDARD, IDS_EXTENSION_SAMPLE, IDS_EXTENSION_PHOTOMETRIC, IDS_EXTENSION_METHOD,
+                    IDS_EXTENSION_OLDER_METHOD, IDS_EXTENSION_INSTRUMENT})
+        native << windowString(id);
+    return matchModuleDocType(path, match, native, [&key](TevUI::CDocument* doc) {
         auto* photo = qobject_cast<CPhotoDoc*>(doc);
-        if (photo && photo->HasName() && !photo->GetPathName().isEmpty() &&
-            samePathKey(photo->GetPathName()) == key) {
-            match = doc;
-            return yesAlreadyOpen;
-        }
-    }
-    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
-    if (dot >= 0) {
-        const QString extension = path.mid(dot + 1);
-        for (UINT id : {IDS_EXTENSION_STANDARD, IDS_EXTENSION_SAMPLE, IDS_EXTENSION_PHOTOMETRIC,
-                        IDS_EXTENSION_METHOD, IDS_EXTENSION_OLDER_METHOD, IDS_EXTENSION_INSTRUMENT})
-            if (extension.compare(windowString(id), Qt::CaseInsensitive) == 0)
-                return yesAttemptNative;
-    }
-    return yesAttemptForeign;
+        return photo && photo->HasName() && !photo->GetPathName().isEmpty() &&
+               samePathKey(photo->GetPathName()) == key;
+    });
 }
 
 CPhotoDocTemplate* CreatePhotoDocTemplate()
 {
-    return new CPhotoDocTemplate(
-        moduleResources(), IDR_PHOTOMETRIC_TYPE, [] { return new CPhotoDoc; },
-        [] { return new CPhotoChildFrame; },
-        [](TevUI::CDocument* document, TevUI::CMDIChildWnd* frame) -> QWidget* {
-            auto* photoFrame = qobject_cast<CPhotoChildFrame*>(frame);
-            auto* doc = qobject_cast<CPhotoDoc*>(document);
-            return photoFrame && doc ? photoFrame->CreateClient(doc) : nullptr;
-        },
-        [] { return CreatePhotometricMenu(); });
+    return Spectrum::MakeModuleDocTemplate<CPhotoDocTemplate, CPhotoDoc, CPhotoChildFrame>(
+        moduleResources(), IDR_PHOTOMETRIC_TYPE, [] { return CreatePhotometricMenu(); });
 }
 
 } // namespace Photometric

@@ -9,7 +9,6 @@
 #include "Spectro/Spectrum/Window/WindowMenus.h"
 #include "Spectro/Spectrum/Window/WindowStrings.h"
 
-#include <QFileInfo>
 #include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
@@ -98,34 +97,16 @@ CSpectrumDocTemplate::CSpectrumDocTemplate(Platform::Resources::ResourceHandle m
 TevUI::CDocTemplate::Confidence CSpectrumDocTemplate::MatchDocType(const QString& path,
                                                                    TevUI::CDocument*& match) const
 {
-    match = nullptr;
-    const QString canonical = QFileInfo(path).absoluteFilePath();
-    for (TevUI::CDocument* doc : documents())
-        if (!doc->GetPathName().isEmpty() && QFileInfo(doc->GetPathName()).absoluteFilePath() == canonical) {
-            match = doc;
-            return yesAlreadyOpen;
-        }
-    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
-    if (dot >= 0) {
-        const QString extension = path.mid(dot + 1);
-        for (UINT id = IDS_NATIVE_EXT_FIRST; id <= IDS_NATIVE_EXT_LAST; ++id)
-            if (extension.compare(windowString(id), Qt::CaseInsensitive) == 0)
-                return yesAttemptNative;
-    }
-    return yesAttemptForeign;
+    QStringList native;
+    for (UINT id = IDS_NATIVE_EXT_FIRST; id <= IDS_NATIVE_EXT_LAST; ++id)
+        native << windowString(id);
+    return matchModuleDocType(path, match, native);
 }
 
 CSpectrumDocTemplate* CreateSpectrumDocTemplate()
 {
-    return new CSpectrumDocTemplate(
-        moduleResources(), IDR_SPECTRUM_TYPE, [] { return new CSpectrumDoc; },
-        [] { return new CSpectrumChildFrame; },
-        [](TevUI::CDocument* document, TevUI::CMDIChildWnd* frame) -> QWidget* {
-            auto* spectrumFrame = qobject_cast<CSpectrumChildFrame*>(frame);
-            auto* doc = qobject_cast<CSpectrumDoc*>(document);
-            return spectrumFrame && doc ? spectrumFrame->CreateClient(doc) : nullptr;
-        },
-        [] { return CreateSpectrumMenu(); });
+    return MakeModuleDocTemplate<CSpectrumDocTemplate, CSpectrumDoc, CSpectrumChildFrame>(
+        moduleResources(), IDR_SPECTRUM_TYPE, [] { return CreateSpectrumMenu(); });
 }
 
 } // namespace Spectrum

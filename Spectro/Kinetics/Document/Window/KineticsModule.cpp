@@ -7,7 +7,6 @@
 #include "Spectro/Kinetics/Document/Window/KineWindowStrings.h"
 #include "Spectro/Kinetics/Document/Window/KineticsLibrary.h"
 
-#include <QFileInfo>
 #include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
@@ -97,37 +96,15 @@ TevUI::CDocTemplate::Confidence CKinDocTemplate::MatchDocType(const QString& pat
                                                               TevUI::CDocument*& match) const
 {
     CTEVManageState state(moduleResources());
-    match = nullptr;
-    const QString canonical = QFileInfo(path).absoluteFilePath();
-    for (TevUI::CDocument* doc : documents())
-        if (!doc->GetPathName().isEmpty() && QFileInfo(doc->GetPathName()).absoluteFilePath() == canonical) {
-            match = doc;
-            return yesAlreadyOpen;
-        }
-    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
-    if (dot >= 0) {
-        const QString extension = path.mid(dot + 1);
-        // A "|"-led list.
-        const QStringList native =
-            kineticsString(IDS_NATIVE_EXTENSIONS).split(QLatin1Char('|'), Qt::SkipEmptyParts);
-        for (const QString& e : native)
-            if (extension.compare(e, Qt::CaseInsensitive) == 0)
-                return yesAttemptNative;
-    }
-    return yesAttemptForeign;
+    // A "|"-led list.
+    return matchModuleDocType(path, match,
+                              kineticsString(IDS_NATIVE_EXTENSIONS).split(QLatin1Char('|'), Qt::SkipEmptyParts));
 }
 
 CKinDocTemplate* CreateKineticsDocTemplate()
 {
-    return new CKinDocTemplate(
-        moduleResources(), IDR_KINETICS_TYPE, [] { return new CKineticsDoc; },
-        [] { return new CKineChildFrame; },
-        [](TevUI::CDocument* document, TevUI::CMDIChildWnd* frameWindow) -> QWidget* {
-            auto* kineticsFrame = qobject_cast<CKineChildFrame*>(frameWindow);
-            auto* doc = qobject_cast<CKineticsDoc*>(document);
-            return kineticsFrame && doc ? kineticsFrame->CreateClient(doc) : nullptr;
-        },
-        [] { return CreateKineticsMenu(); });
+    return Spectrum::MakeModuleDocTemplate<CKinDocTemplate, CKineticsDoc, CKineChildFrame>(
+        moduleResources(), IDR_KINETICS_TYPE, [] { return CreateKineticsMenu(); });
 }
 
 } // namespace Kinetics
