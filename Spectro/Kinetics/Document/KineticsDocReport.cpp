@@ -3,7 +3,7 @@
 #include "Spectro/Kinetics/Document/KineticsDoc.h"
 
 #include "Spectro/Kinetics/Document/KineticsDocStrings.h"
-#include "Spectro/Kinetics/Files/Controls/KineControls.h"
+#include "Spectro/Kinetics/Controls/KineControls.h"
 #include "Spectro/ModuleFramework/PaneWrappers.h"
 
 namespace Kinetics {

@@ -14,7 +14,7 @@
 #include "Spectro/Kinetics/Document/KineModuleRegKey.h"
 #include "Spectro/Kinetics/Document/KineticsDocStrings.h"
 #include "Spectro/Kinetics/Document/KineticsRuns.h"
-#include "Spectro/Kinetics/Document/Measure/BlankCell.h"
+#include "Spectro/Kinetics/Measurement/BlankCell.h"
 #include "Spectro/Kinetics/Document/TimeCourseRun.h"
 #include "Spectro/Kinetics/Files/Data/EventList.h"
 #include "Spectro/Kinetics/Files/Data/KineStorage.h"

@@ -23,7 +23,7 @@
 #include "Spectro/Spectrum/Document/ScanStrings.h"
 #include "Spectro/Spectrum/Document/StoreDataNameDlg.h"
 #include "Spectro/Spectrum/MemoryStatus.h"
-#include "Spectro/Spectrum/MethodPropSheet.h"
+#include "Spectro/Spectrum/Method/MethodPropSheet.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
 
 #include <QApplication>

@@ -13,7 +13,7 @@
 #include "Spectro/ModuleFramework/Instrument.h"
 #include "Spectro/ModuleFramework/InstrumentHistory.h"
 #include "Spectro/ModuleFramework/ManageState.h"
-#include "Spectro/Spectrum/BaselineParamsDialog.h"
+#include "Spectro/Spectrum/Method/BaselineParamsDialog.h"
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
 #include "Spectro/Spectrum/Document/InstrumentStrings.h"
 #include "Spectro/Spectrum/Document/ScanStrings.h"

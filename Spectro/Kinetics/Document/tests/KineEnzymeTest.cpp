@@ -12,7 +12,7 @@
 #include "Common/TevUtil/IntlDateTime.h"
 #include "Spectro/Kinetics/Document/KineEnzyme.h"
 #include "Spectro/Kinetics/Document/KinePanes.h"
-#include "Spectro/Kinetics/Files/Controls/KineControls.h"
+#include "Spectro/Kinetics/Controls/KineControls.h"
 #include "Spectro/Kinetics/Files/Data/TmcElementData.h"
 #include "Spectro/Kinetics/Files/Graphs/MMCustomGraph.h"
 #include "Spectro/KineticsComponents/EnzymeData/DataSets.h"

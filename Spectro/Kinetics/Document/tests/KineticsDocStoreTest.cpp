@@ -8,7 +8,7 @@
 #include "Platform/Com/Activation.h"
 #include "Spectro/Kinetics/Document/KineTmcViews.h"
 #include "Spectro/Kinetics/Document/KineticsRuns.h"
-#include "Spectro/Kinetics/Document/Measure/BlankCell.h"
+#include "Spectro/Kinetics/Measurement/BlankCell.h"
 #include "Spectro/Kinetics/Document/TimeCourseRun.h"
 #include "Spectro/Kinetics/Files/Data/EventList.h"
 #include "Spectro/Kinetics/Files/Data/KineStorage.h"

@@ -6,7 +6,7 @@
 #include "Platform/Archive/Archive.h"
 #include "Report/History/HistoryCtrl.h"
 #include "Spectro/ModuleFramework/PaneWrappers.h"
-#include "Spectro/Spectrum/DataFile/SpecFileStruct.h"
+#include "Spectro/Spectrum/Files/SpecFileStruct.h"
 #include "Spectro/Spectrum/Document/LoadFromFile.h"
 #include "Spectro/SpectrumGraph/SpectrumGraph.h"
 #include "Testing/AllocationWatch/AllocationWatch.h"
