@@ -4,7 +4,7 @@
 #include "Report/DataNav/DataNavCtrl.h"
 #include "Report/DataNav/DataNavTree.h"
 #include "Spectro/ModuleFramework/PaneWrappers.h"
-#include "Spectro/Spectrum/DataFile/SpecFileStruct.h"
+#include "Spectro/Spectrum/Files/SpecFileStruct.h"
 #include "Spectro/Spectrum/Document/DataNavDlg.h"
 #include "Spectro/Spectrum/Document/SpectrumDoc.h"
 #include "Spectro/Spectrum/FileDataSetTreeDlg.h"

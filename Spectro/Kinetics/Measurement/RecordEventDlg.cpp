@@ -2,9 +2,9 @@
 
 #include "Common/TevUI/Help.h"
 #include "Common/TevUtil/Validation.h"
-#include "Spectro/Kinetics/Measurement/MeasureStrings.h"
 #include "Spectro/Kinetics/Files/Data/KineFileVersion.h"
 #include "Spectro/Kinetics/Files/Data/LocaleDateTime.h"
+#include "Spectro/Kinetics/Measurement/MeasureStrings.h"
 #include "Spectro/ModuleFramework/DataNavDlg.h"
 #include "Spectro/ModuleFramework/DialogTextId.h"
 

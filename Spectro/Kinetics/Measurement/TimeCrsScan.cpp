@@ -2,9 +2,9 @@
 
 #include "Common/TevUI/DocView.h"
 #include "Spectro/Kinetics/Document/KineticsDocStrings.h"
+#include "Spectro/Kinetics/Files/Data/TimeUnit.h"
 #include "Spectro/Kinetics/Measurement/KineWorkerEvent.h"
 #include "Spectro/Kinetics/Measurement/MeasureStrings.h"
-#include "Spectro/Kinetics/Files/Data/TimeUnit.h"
 #include "Spectro/Kinetics/Method/MethodPropSheet.h"
 #include "Spectro/ModuleFramework/Method.h"
 #include "Spectro/ModuleFramework/Spectrum.h"

@@ -9,9 +9,9 @@
 // and GetDataPoint, 10 ms apart while the next point is not there.
 #pragma once
 
+#include "Spectro/Kinetics/Files/Data/EventList.h"
 #include "Spectro/Kinetics/Measurement/BaseMeasurement.h"
 #include "Spectro/Kinetics/Measurement/BlankCell.h"
-#include "Spectro/Kinetics/Files/Data/EventList.h"
 
 #include <QPointer>
 #include <QString>

@@ -1,7 +1,9 @@
 // The document's printing: the printable item the user looks at, and the print commands and the
 // controls' print requests, which hand that item's report to the report generator.
+#include "Spectro/Kinetics/Controls/KineControls.h"
 #include "Spectro/Kinetics/Document/KinePanes.h"
 #include "Spectro/Kinetics/Document/KineticsDoc.h"
+#include "Spectro/Kinetics/Files/Data/KineFileVersion.h"
 #include "Spectro/Kinetics/Window/KineChildFrame.h"
 #include "Spectro/Kinetics/Window/KinePrintItems.h"
 #include "Spectro/Kinetics/Window/KineWindowStrings.h"
@@ -10,8 +12,6 @@
 #include "Spectro/Kinetics/Window/MMTableView.h"
 #include "Spectro/Kinetics/Window/MainTableGraphView.h"
 #include "Spectro/Kinetics/Window/ManipView.h"
-#include "Spectro/Kinetics/Controls/KineControls.h"
-#include "Spectro/Kinetics/Files/Data/KineFileVersion.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/ModuleFramework/Method.h"
 #include "Spectro/ModuleFramework/PaneWrappers.h"

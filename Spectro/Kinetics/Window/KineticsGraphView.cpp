@@ -5,11 +5,11 @@
 #include "Spectro/Kinetics/Document/KineEnzyme.h"
 #include "Spectro/Kinetics/Document/KineModuleRegKey.h"
 #include "Spectro/Kinetics/Document/KineticsDoc.h"
-#include "Spectro/Kinetics/Window/KineWindowStrings.h"
-#include "Spectro/Kinetics/Window/ViewSettings.h"
 #include "Spectro/Kinetics/Files/Graphs/CustomGraphPage.h"
 #include "Spectro/Kinetics/Files/Graphs/MMCustomGraph.h"
 #include "Spectro/Kinetics/Files/Graphs/MMGraphAxisPage.h"
+#include "Spectro/Kinetics/Window/KineWindowStrings.h"
+#include "Spectro/Kinetics/Window/ViewSettings.h"
 #include "Spectro/SpectrumGraph/ISpectrumGraph.h"
 
 #include <QApplication>

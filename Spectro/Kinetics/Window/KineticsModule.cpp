@@ -97,8 +97,8 @@ TevUI::CDocTemplate::Confidence CKinDocTemplate::MatchDocType(const QString& pat
 {
     CTEVManageState state(moduleResources());
     // A "|"-led list.
-    return matchModuleDocType(path, match,
-                              kineticsString(IDS_NATIVE_EXTENSIONS).split(QLatin1Char('|'), Qt::SkipEmptyParts));
+    return matchModuleDocType(
+        path, match, kineticsString(IDS_NATIVE_EXTENSIONS).split(QLatin1Char('|'), Qt::SkipEmptyParts));
 }
 
 CKinDocTemplate* CreateKineticsDocTemplate()

@@ -11,8 +11,8 @@
 
 #include "Container/Interfaces/ITEVReportMakerClient.h"
 #include "Spectro/Kinetics/Document/KineticsDoc.h"
-#include "Spectro/Kinetics/Window/KineChildFrame.h"
 #include "Spectro/Kinetics/Files/Graphs/CustomGraph.h"
+#include "Spectro/Kinetics/Window/KineChildFrame.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/ModuleFramework/MeasuringModule.h"
 
@@ -28,8 +28,9 @@ struct IKineticsModule : IDispatch {
 };
 
 class CKineticsModule final
-    : public Spectrum::CMeasuringModuleObject<CKineticsDoc, CKineChildFrame, ITEVModule, ISecurity, IKineticsModule,
-                                              IKineModPtr, ITEVContainerClient, ITEVReportMakerClient> {
+    : public Spectrum::CMeasuringModuleObject<CKineticsDoc, CKineChildFrame, ITEVModule, ISecurity,
+                                              IKineticsModule, IKineModPtr, ITEVContainerClient,
+                                              ITEVReportMakerClient> {
 public:
     static constexpr int kRightCount = 21;
 

@@ -1,11 +1,11 @@
 #include "Spectro/Kinetics/Window/MMTableView.h"
 
+#include "Spectro/Kinetics/Controls/KineControls.h"
 #include "Spectro/Kinetics/Document/KineModuleRegKey.h"
 #include "Spectro/Kinetics/Document/KinePanes.h"
 #include "Spectro/Kinetics/Document/KineticsDoc.h"
 #include "Spectro/Kinetics/Document/KineticsDocStrings.h"
 #include "Spectro/Kinetics/Window/ViewSettings.h"
-#include "Spectro/Kinetics/Controls/KineControls.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/ModuleFramework/MemoryStorage.h"
 #include "Spectro/ModuleFramework/Method.h"

@@ -5,9 +5,9 @@
 #include "Spectro/Kinetics/Document/KineModuleRegKey.h"
 #include "Spectro/Kinetics/Document/KineTmcViews.h"
 #include "Spectro/Kinetics/Document/KineticsDoc.h"
+#include "Spectro/Kinetics/Files/Graphs/TmcCustomGraph.h"
 #include "Spectro/Kinetics/Window/KineInstrumentSide.h"
 #include "Spectro/Kinetics/Window/KineWindowStrings.h"
-#include "Spectro/Kinetics/Files/Graphs/TmcCustomGraph.h"
 
 #include <QApplication>
 #include <QPainter>

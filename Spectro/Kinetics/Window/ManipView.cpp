@@ -1,13 +1,13 @@
 #include "Spectro/Kinetics/Window/ManipView.h"
 
 #include "Common/TevOcx/OcxData.h"
+#include "Spectro/Kinetics/Controls/KineControls.h"
 #include "Spectro/Kinetics/Document/KineModuleRegKey.h"
 #include "Spectro/Kinetics/Document/KinePanes.h"
 #include "Spectro/Kinetics/Document/KineticsDoc.h"
 #include "Spectro/Kinetics/Document/KineticsDocStrings.h"
 #include "Spectro/Kinetics/Window/KineInstrumentSide.h"
 #include "Spectro/Kinetics/Window/ViewSettings.h"
-#include "Spectro/Kinetics/Controls/KineControls.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/ModuleFramework/PaneWrappers.h"
 

@@ -4,9 +4,9 @@
 // series' file and time. GLP saves at once; an automatic report is printed.
 #include "Spectro/Spectrum/Document/SpectrumDoc.h"
 
-#include "Common/TevUtil/WaitCursor.h"
 #include "Common/TevOcx/InvokeMember.h"
 #include "Common/TevUtil/IntlDateTime.h"
+#include "Common/TevUtil/WaitCursor.h"
 #include "Container/Glue/TEVContainerUtl.h"
 #include "Container/Interfaces/IPhotometerStatus.h"
 #include "Container/Interfaces/ITEVMethodText.h"

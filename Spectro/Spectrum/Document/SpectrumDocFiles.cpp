@@ -15,10 +15,10 @@
 #include "Spectro/ModuleFramework/PaneWrappers.h"
 #include "Spectro/ModuleFramework/Spectrum.h"
 #include "Spectro/ModuleFramework/VersionInfo.h"
-#include "Spectro/Spectrum/Files/SpecFileStruct.h"
 #include "Spectro/Spectrum/Document/DocumentHelpers.h"
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
 #include "Spectro/Spectrum/Document/SpectrumDocFileHost.h"
+#include "Spectro/Spectrum/Files/SpecFileStruct.h"
 #include "Spectro/Spectrum/Method/MethodPropSheet.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
 

@@ -5,19 +5,19 @@
 // while it acts; only the baseline keeps it until its end message.
 #include "Spectro/Spectrum/Document/SpectrumDoc.h"
 
-#include "Common/TevUtil/WaitCursor.h"
-#include "Spectro/ModuleFramework/InstrumentCommandLock.h"
 #include "Common/TevUtil/SecureObject.h"
+#include "Common/TevUtil/WaitCursor.h"
 #include "Container/Interfaces/CmdUI.h"
 #include "Container/Interfaces/IPhotometerStatus.h"
 #include "Spectro/ModuleFramework/Instrument.h"
+#include "Spectro/ModuleFramework/InstrumentCommandLock.h"
 #include "Spectro/ModuleFramework/InstrumentHistory.h"
 #include "Spectro/ModuleFramework/ManageState.h"
-#include "Spectro/Spectrum/Method/BaselineParamsDialog.h"
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
 #include "Spectro/Spectrum/Document/InstrumentStrings.h"
 #include "Spectro/Spectrum/Document/ScanStrings.h"
 #include "Spectro/Spectrum/GotoWLDialog.h"
+#include "Spectro/Spectrum/Method/BaselineParamsDialog.h"
 #include "Spectro/Spectrum/SpectrumLibrary.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
 

@@ -70,7 +70,7 @@ QString numbered(const QString& base, quint64 n)
 QString reasonOf(const CArchiveException& e)
 {
     QString why = e.m_cause == CArchiveException::endOfFile ? QStringLiteral("ends too early")
-                                                           : QStringLiteral("is damaged");
+                                                            : QStringLiteral("is damaged");
     if (!e.m_strDetail.isEmpty())
         why += QStringLiteral(" (%1)").arg(e.m_strDetail);
     return why;
@@ -163,7 +163,10 @@ public:
     QStringList path;
 };
 
-CSpecFileStruct::CSpecFileStruct(CSpecFileHost* doc, DWORD fileVersion) : m_pDoc(doc), m_nFileVersion(fileVersion) {}
+CSpecFileStruct::CSpecFileStruct(CSpecFileHost* doc, DWORD fileVersion)
+    : m_pDoc(doc), m_nFileVersion(fileVersion)
+{
+}
 
 CSpecFileStruct::~CSpecFileStruct() = default;
 
@@ -210,8 +213,8 @@ void CSpecFileStruct::ReadHeader(CArchive& ar, CSpcDataSetInfo& info, DWORD file
         SetOldVersionInfo(&info);
         return;
     }
-    ar >> info.m_bSecurityMode >> info.m_strSoftwareName >> info.m_strSoftwareVersion >> info.m_strInstrumentName >>
-        info.m_strInstrumentType >> info.m_nAttachmentCount;
+    ar >> info.m_bSecurityMode >> info.m_strSoftwareName >> info.m_strSoftwareVersion >>
+        info.m_strInstrumentName >> info.m_strInstrumentType >> info.m_nAttachmentCount;
     info.m_arrAttachments.clear();
     const quint32 count = quint32(info.m_nAttachmentCount);
     ar.CheckCount(count, 2, "the attachment count"); // two strings of at least a length byte each
@@ -232,7 +235,8 @@ void CSpecFileStruct::begin(IStorage* root, const QString& documentPath)
     m_meter = Glue::progressMeter();
 }
 
-void CSpecFileStruct::end(CSpecFileProblem::Kind kind, const QString& element, HRESULT hr, const QString& reason)
+void CSpecFileStruct::end(CSpecFileProblem::Kind kind, const QString& element, HRESULT hr,
+                          const QString& reason)
 {
     m_meter.reset();
     if (kind == CSpecFileProblem::None) {
@@ -245,13 +249,15 @@ void CSpecFileStruct::end(CSpecFileProblem::Kind kind, const QString& element, H
     m_problem.hr = hr;
     const QString where = element.isEmpty() ? QStringLiteral("it") : element;
     if (!m_saving && kind == CSpecFileProblem::Partial)
-        m_problem.message = QStringLiteral("The file \"%1\" was read only in part: %2 %3. The data sets read before "
-                                           "it are loaded.")
-                                .arg(m_walk->fileName, where, reason);
+        m_problem.message =
+            QStringLiteral("The file \"%1\" was read only in part: %2 %3. The data sets read before "
+                           "it are loaded.")
+                .arg(m_walk->fileName, where, reason);
     else
-        m_problem.message = QStringLiteral("The file \"%1\" cannot be %2: %3 %4.")
-                                .arg(m_walk->fileName, m_saving ? QStringLiteral("saved") : QStringLiteral("read"),
-                                     where, reason);
+        m_problem.message =
+            QStringLiteral("The file \"%1\" cannot be %2: %3 %4.")
+                .arg(m_walk->fileName, m_saving ? QStringLiteral("saved") : QStringLiteral("read"), where,
+                     reason);
 }
 
 BOOL CSpecFileStruct::Save(IStorage* root)
@@ -355,7 +361,8 @@ void CSpecFileStruct::saveDataSet(IStorage* group, int m, const QString& name)
         CMemoryStorage* method = nullptr;
         memory.GetMethodStorage(target, m_strStorageName, name, &method);
         if (method && !method->IsEmpty() && !method->Restore(control.get(), TRUE, FALSE))
-            m_walk->fail(MethodStorage, E_FAIL, QStringLiteral("cannot be written: the method text cannot be restored"));
+            m_walk->fail(MethodStorage, E_FAIL,
+                         QStringLiteral("cannot be written: the method text cannot be restored"));
         saveObject(dataSet.get(), MethodStorage, control.get(), true);
     }
 
@@ -369,7 +376,8 @@ void CSpecFileStruct::saveDataSet(IStorage* group, int m, const QString& name)
             data->GetDataSetIUnk(utf8Name.constData(), object.put());
     }
     if (!object)
-        m_walk->fail(DataSpectrumStorage, E_FAIL, QStringLiteral("cannot be written: the graph does not hold the data set"));
+        m_walk->fail(DataSpectrumStorage, E_FAIL,
+                     QStringLiteral("cannot be written: the graph does not hold the data set"));
     saveObject(dataSet.get(), DataSpectrumStorage, object.get(), true);
     step();
 
@@ -443,7 +451,8 @@ void CSpecFileStruct::loadStorage(IStorage* root, quint32 n)
     // A missing name keeps the previous storage's.
     m_walk->read(storage.get(), DataStorageName, [&](CArchive& ar) { ar >> m_strStorageName; });
     if (!isValidName(m_strStorageName))
-        m_walk->fail(DataStorageName, STG_E_DOCFILECORRUPT, QStringLiteral("holds a storage name that is not valid"));
+        m_walk->fail(DataStorageName, STG_E_DOCFILECORRUPT,
+                     QStringLiteral("holds a storage name that is not valid"));
     m_problem.storageName = m_strStorageName;
     step();
 
@@ -456,7 +465,8 @@ void CSpecFileStruct::loadStorage(IStorage* root, quint32 n)
         try {
             loadDataSet(group.get(), quint32(m));
             if (!m_pDoc->CheckDataSetLimits())
-                m_walk->fail(numbered(DataSet, m), S_OK, QStringLiteral("was loaded, and no more data sets fit in memory"));
+                m_walk->fail(numbered(DataSet, m), S_OK,
+                             QStringLiteral("was loaded, and no more data sets fit in memory"));
         } catch (const FileException& e) {
             if (m == 1)
                 throw;
@@ -472,9 +482,11 @@ void CSpecFileStruct::loadDataSet(IStorage* group, quint32 m)
     ComPtr<IStorage> dataSet = m_walk->open(group, element);
     Walker::Scope in(*m_walk, element);
     // A missing header keeps the record of the data set read before.
-    m_walk->read(dataSet.get(), DataSetHeaderInfo, [&](CArchive& ar) { ReadHeader(ar, m_info, m_nFileVersion); });
+    m_walk->read(dataSet.get(), DataSetHeaderInfo,
+                 [&](CArchive& ar) { ReadHeader(ar, m_info, m_nFileVersion); });
     if (!isValidName(m_info.m_strName) || m_info.m_strName.isEmpty())
-        m_walk->fail(DataSetHeaderInfo, STG_E_DOCFILECORRUPT, QStringLiteral("holds a data set name that is not valid"));
+        m_walk->fail(DataSetHeaderInfo, STG_E_DOCFILECORRUPT,
+                     QStringLiteral("holds a data set name that is not valid"));
     const QString loadPath = m_pDoc->GetLoadPath();
     m_strFullName = fullName(loadPath, m_info.m_strName);
     const QByteArray utf8Name = m_strFullName.toUtf8();
@@ -508,8 +520,9 @@ void CSpecFileStruct::loadDataSet(IStorage* group, quint32 m)
     if (!graphData)
         m_walk->fail(DataSpectrumStorage, E_FAIL, QStringLiteral("cannot be read: there is no graph"));
     if (graphData->AddData(utf8Name.constData(), nullptr, nullptr, 0, 0) != S_OK)
-        m_walk->fail(DataSpectrumStorage, E_FAIL,
-                     QStringLiteral("cannot be read: a data set named \"%1\" is loaded already").arg(m_strFullName));
+        m_walk->fail(
+            DataSpectrumStorage, E_FAIL,
+            QStringLiteral("cannot be read: a data set named \"%1\" is loaded already").arg(m_strFullName));
     // Until the data set is in memory, the graph's entry for it is taken back on any failure.
     struct Placeholder {
         SpectrumGraph::ISpectrumGraph* graph;
@@ -529,7 +542,8 @@ void CSpecFileStruct::loadDataSet(IStorage* group, quint32 m)
         graphData->GetDataSetIUnk(utf8Name.constData(), object.put());
         ComPtr<IPersistStorage> persist = object.as<IPersistStorage>();
         if (!persist)
-            m_walk->fail(DataSpectrumStorage, E_FAIL, QStringLiteral("cannot be read: the graph has no object for it"));
+            m_walk->fail(DataSpectrumStorage, E_FAIL,
+                         QStringLiteral("cannot be read: the graph has no object for it"));
         ComPtr<IStorage> storage = m_walk->open(dataSet.get(), DataSpectrumStorage);
         CLSID clsid;
         ReadClassStg(storage.get(), &clsid);
@@ -540,7 +554,8 @@ void CSpecFileStruct::loadDataSet(IStorage* group, quint32 m)
         std::vector<double> xs, ys;
         if (!graph->GetDataArrays(utf8Name.constData(), &xs, &ys, &count) || count < 0 ||
             size_t(count) != xs.size() || xs.size() != ys.size())
-            m_walk->fail(DataSpectrumStorage, E_FAIL, QStringLiteral("cannot be read: the graph gives no points"));
+            m_walk->fail(DataSpectrumStorage, E_FAIL,
+                         QStringLiteral("cannot be read: the graph gives no points"));
         x = std::make_unique<double[]>(size_t(count));
         y = std::make_unique<double[]>(size_t(count));
         std::copy(xs.begin(), xs.end(), x.get());

@@ -34,8 +34,8 @@
 // whether it was partial.
 #pragma once
 
-#include "Spectro/Spectrum/Files/SpecFileHost.h"
 #include "Spectro/Spectrum/DataSetInfo.h"
+#include "Spectro/Spectrum/Files/SpecFileHost.h"
 
 #include <QString>
 #include <QStringList>
@@ -56,13 +56,13 @@ struct CSpecFileProblem {
         Partial, // a load stopped at the second or a later data set of a group (Load TRUE)
     };
     Kind kind = None;
-    int storage = 0;   // 1-based data storage where it stopped (0: at the root)
-    int dataSet = 0;   // 1-based data set of that storage's group (0: not inside a data set)
+    int storage = 0;     // 1-based data storage where it stopped (0: at the root)
+    int dataSet = 0;     // 1-based data set of that storage's group (0: not inside a data set)
     QString storageName; // the name of that storage, once read
-    QString element;   // the element's path inside the file, "DataStorage1\DataSetGroup\DataSet3"
-    QString fileName;  // the file, as the storage or the document names it
-    HRESULT hr = S_OK; // the storage's or object's result, when there was one
-    QString message;   // for the user: names the file and the element
+    QString element;     // the element's path inside the file, "DataStorage1\DataSetGroup\DataSet3"
+    QString fileName;    // the file, as the storage or the document names it
+    HRESULT hr = S_OK;   // the storage's or object's result, when there was one
+    QString message;     // for the user: names the file and the element
 };
 
 class CSpecFileStruct {
@@ -95,8 +95,8 @@ public:
     // Element names.
     static const QString DataStorageHeaderInfo, DataStorage, DataStorageName, DataSetGroup,
         DataSetGroupHeaderInfo, DataSet, DataSetHeaderInfo, MethodStorage, DataSpectrumStorage,
-        DataPeakFinderStorage, DataPointFinderStorage, DataAreaMeterStorage, DataHistoryStorage, HistoryVersion,
-        HistoryHeader, DataSetHistory, NumberofSaved;
+        DataPeakFinderStorage, DataPointFinderStorage, DataAreaMeterStorage, DataHistoryStorage,
+        HistoryVersion, HistoryHeader, DataSetHistory, NumberofSaved;
     // The text of the summary information's comments.
     static const QString SummaryComment;
 

@@ -7,10 +7,10 @@
 #include "Report/History/IHistory.h"
 #include "Spectro/Kinetics/Document/KineModuleRegKey.h"
 #include "Spectro/Kinetics/Document/KineTmcViews.h"
-#include "Spectro/Kinetics/Window/KineWindowStrings.h"
 #include "Spectro/Kinetics/Files/Data/tests/KineticsTestSupport.h"
 #include "Spectro/Kinetics/Files/Dialogs/KineFileProp.h"
 #include "Spectro/Kinetics/Files/Dialogs/RenameDialogs.h"
+#include "Spectro/Kinetics/Window/KineWindowStrings.h"
 #include "Spectro/KineticsComponents/KineMainGrid/KineticsTable.h"
 
 #include <QLineEdit>

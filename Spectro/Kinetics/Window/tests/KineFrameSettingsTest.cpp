@@ -1,10 +1,10 @@
 // The child frame's part in the settings: the Settings command reaches the document, and a new
 // name format reaches the legend; the file commands reach the document.
 #include "Spectro/Kinetics/Document/KineModuleRegKey.h"
+#include "Spectro/Kinetics/Files/Dialogs/SaveAsDialog.h"
 #include "Spectro/Kinetics/Window/KineWindowStrings.h"
 #include "Spectro/Kinetics/Window/ViewSettings.h"
 #include "Spectro/Kinetics/Window/tests/KineticsWindowFixture.h"
-#include "Spectro/Kinetics/Files/Dialogs/SaveAsDialog.h"
 #include "Testing/PresentationFakes/FakeLegend.h"
 
 using namespace KineticsWindowTesting;

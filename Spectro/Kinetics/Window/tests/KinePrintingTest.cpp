@@ -5,13 +5,13 @@
 
 #include "Common/TevOcx/TevOleControl.h"
 #include "Container/Interfaces/IPrintPresets.h"
+#include "Spectro/Kinetics/Controls/KineControls.h"
 #include "Spectro/Kinetics/Document/KinePanes.h"
 #include "Spectro/Kinetics/Window/KinePrintItems.h"
 #include "Spectro/Kinetics/Window/KineWindowStrings.h"
 #include "Spectro/Kinetics/Window/KineticsGraphView.h"
 #include "Spectro/Kinetics/Window/MMTableView.h"
 #include "Spectro/Kinetics/Window/MainTableGraphView.h"
-#include "Spectro/Kinetics/Controls/KineControls.h"
 #include "Testing/ControlRegistration.h"
 
 #include <QTest>

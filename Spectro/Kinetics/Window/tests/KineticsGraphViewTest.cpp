@@ -4,12 +4,12 @@
 #include "Spectro/Kinetics/Window/tests/KineticsWindowFixture.h"
 
 #include "Spectro/Kinetics/Document/KineEnzyme.h"
-#include "Spectro/Kinetics/Window/KineWindowStrings.h"
-#include "Spectro/Kinetics/Window/KineticsGraphView.h"
-#include "Spectro/Kinetics/Window/ViewSettings.h"
 #include "Spectro/Kinetics/Files/Graphs/CustomGraphPage.h"
 #include "Spectro/Kinetics/Files/Graphs/MMCustomGraph.h"
 #include "Spectro/Kinetics/Files/Graphs/MMGraphAxisPage.h"
+#include "Spectro/Kinetics/Window/KineWindowStrings.h"
+#include "Spectro/Kinetics/Window/KineticsGraphView.h"
+#include "Spectro/Kinetics/Window/ViewSettings.h"
 #include "Spectro/KineticsComponents/EnzymeData/DataSets.h"
 #include "Spectro/SpectrumGraph/SpectrumGraph.h"
 

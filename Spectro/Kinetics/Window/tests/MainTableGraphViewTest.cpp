@@ -2,9 +2,9 @@
 
 #include "Spectro/Kinetics/Document/KineModuleRegKey.h"
 #include "Spectro/Kinetics/Document/KineTmcViews.h"
-#include "Spectro/Kinetics/Window/MainTableGraphView.h"
 #include "Spectro/Kinetics/Files/Data/tests/KineticsTestSupport.h"
 #include "Spectro/Kinetics/Files/Graphs/TmcCustomGraph.h"
+#include "Spectro/Kinetics/Window/MainTableGraphView.h"
 #include "Spectro/ModuleFramework/LegendBar.h"
 
 #include <QDir>

@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Testing::SpecFileTestHost host(Testing::SpecFileTestHost::Panes::InProcess);
     host.loadPath = QStringLiteral("fuzzed.spc");
     // The last byte picks the format version, so that both header forms are read.
-    const DWORD version = size && (data[size - 1] & 1) ? 256 : Spectrum::CSpecFileStruct::CurrentFormatVersion;
+    const DWORD version =
+        size && (data[size - 1] & 1) ? 256 : Spectrum::CSpecFileStruct::CurrentFormatVersion;
     Spectrum::CSpecFileStruct reader(&host, version);
     Testing::startMallocWatch();
     reader.Load(root.get());

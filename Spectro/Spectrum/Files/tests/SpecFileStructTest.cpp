@@ -1,5 +1,5 @@
-#include "Testing/StorageHelpers.h"
 #include "Spectro/Spectrum/Files/SpecFileStruct.h"
+#include "Testing/StorageHelpers.h"
 
 #include "Platform/Archive/Archive.h"
 #include "Platform/Storage/Storage.h"
@@ -60,7 +60,8 @@ CHistoryEventArray historyFor(int k)
 {
     CHistoryEventArray events;
     for (int i = 0; i <= k % 3; ++i)
-        events.append(CHistoryEvent(i - 1, 45000.5 + i, HistorySourceDocument, QStringLiteral("User %1").arg(k),
+        events.append(CHistoryEvent(i - 1, 45000.5 + i, HistorySourceDocument,
+                                    QStringLiteral("User %1").arg(k),
                                     QStringLiteral("创建新的数据集:  D%1.").arg(i)));
     return events;
 }
@@ -93,7 +94,8 @@ void fillDocument(SpecFileTestHost& host, const QString& file, const QStringList
     for (const QString& storage : storages)
         for (int d = 0; d < perStorage; ++d, ++k) {
             const QString name = QStringLiteral("D%1").arg(k);
-            host.addDataSet(file, storage, makeInfo(name, k), points + 10 * d, 1 + k % 4, 0.1 * k, historyFor(k),
+            host.addDataSet(file, storage, makeInfo(name, k), points + 10 * d, 1 + k % 4, 0.1 * k,
+                            historyFor(k),
                             {QStringLiteral("Method page %1").arg(k), QStringLiteral("第二页 %1").arg(k)});
             const QString full = packed(file, storage, name);
             host.fake(AnalysisPane::PeakFinder)->SetState(full, QStringLiteral("peaks %1").arg(k));
@@ -143,7 +145,8 @@ struct LoadOutcome {
     CSpecFileProblem problem;
 };
 
-LoadOutcome loadFrom(SpecFileTestHost& host, const QString& path, DWORD version = CSpecFileStruct::CurrentFormatVersion)
+LoadOutcome loadFrom(SpecFileTestHost& host, const QString& path,
+                     DWORD version = CSpecFileStruct::CurrentFormatVersion)
 {
     ComPtr<IStorage> root;
     EXPECT_EQ(StgOpenStorage(path, STGM_READ | kExclusive, root.put()), S_OK);
@@ -270,7 +273,8 @@ TEST_F(SpecFile, TwoStoragesOfThreeDataSetsAreReadBackEqual)
             EXPECT_EQ(SpecFileTestHost::methodPagesOf(method2).size(), 2);
             const QString full = packed(file, storage, name);
             EXPECT_EQ(reader.fake(AnalysisPane::PeakFinder)->State(full), QStringLiteral("peaks %1").arg(k));
-            EXPECT_EQ(reader.fake(AnalysisPane::PointFinder)->State(full), QStringLiteral("points %1").arg(k));
+            EXPECT_EQ(reader.fake(AnalysisPane::PointFinder)->State(full),
+                      QStringLiteral("points %1").arg(k));
             EXPECT_EQ(reader.fake(AnalysisPane::PeakArea)->State(full), QStringLiteral("area %1").arg(k));
             EXPECT_EQ(reader.fake(AnalysisPane::PeakArea)->Mode(full), m1);
             // The overlay shows the memory's own copy: a change there is what the graph draws.
@@ -294,8 +298,7 @@ TEST_F(SpecFile, TwoStoragesOfThreeDataSetsAreReadBackEqual)
     // An independent reader sees the layout, the objects' classes and the summary information.
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral(ORVEXA_SOURCE_ROOT "/Platform/Storage/tests/olefile_dump.py"),
-             file});
+            {QStringLiteral(ORVEXA_SOURCE_ROOT "/Platform/Storage/tests/olefile_dump.py"), file});
     ASSERT_TRUE(p.waitForFinished(60000));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
     const QJsonObject dump = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
@@ -303,8 +306,9 @@ TEST_F(SpecFile, TwoStoragesOfThreeDataSetsAreReadBackEqual)
     QMap<QString, QString> entries; // path -> class id of a storage, "stream" for a stream
     for (const QJsonValue& v : dump.value("entries").toArray()) {
         const QJsonObject e = v.toObject();
-        entries.insert(e.value("path").toString(),
-                       e.value("type").toString() == "stream" ? QStringLiteral("stream") : e.value("clsid").toString());
+        entries.insert(e.value("path").toString(), e.value("type").toString() == "stream"
+                                                       ? QStringLiteral("stream")
+                                                       : e.value("clsid").toString());
     }
     EXPECT_EQ(entries.value(QStringLiteral("\x05SummaryInformation")), "stream");
     EXPECT_EQ(dump.value("summary").toObject().value("comments").toString(), "test comment text");
@@ -321,9 +325,9 @@ TEST_F(SpecFile, TwoStoragesOfThreeDataSetsAreReadBackEqual)
     };
     for (const auto& [element, clsid] : objects)
         EXPECT_EQ(entries.value(ds + element).toUpper(), clsid) << element;
-    for (const char* s : {"DataSetHeaderInfo", "MethodStorage/PageTexts0", "MethodStorage/PageTexts1", "DataSpectrumStorage/DataSpectrumStorage",
-                          "DataHistoryStorage/HistoryVersion", "DataHistoryStorage/HistoryHeader",
-                          "DataHistoryStorage/DataSetHistory"})
+    for (const char* s : {"DataSetHeaderInfo", "MethodStorage/PageTexts0", "MethodStorage/PageTexts1",
+                          "DataSpectrumStorage/DataSpectrumStorage", "DataHistoryStorage/HistoryVersion",
+                          "DataHistoryStorage/HistoryHeader", "DataHistoryStorage/DataSetHistory"})
         EXPECT_EQ(entries.value(ds + s), "stream") << s;
     EXPECT_FALSE(entries.contains(QStringLiteral("DataStorage3")));
     EXPECT_EQ(streamBytes(file, QStringLiteral("DataStorage1\\DataStorageName")), QByteArray("\x04Zeta", 5));
@@ -342,7 +346,8 @@ TEST(SpecFileBytes, HeaderFieldsInOrderWithTheirLengths)
     info.m_strSoftwareVersion = QStringLiteral("2.1");
     info.m_strInstrumentName = QStringLiteral("RX");
     info.m_strInstrumentType = QStringLiteral("UV");
-    info.m_arrAttachments = {{QStringLiteral("Cell"), QStringLiteral("7")}, {QStringLiteral("Lamp"), QString()}};
+    info.m_arrAttachments = {{QStringLiteral("Cell"), QStringLiteral("7")},
+                             {QStringLiteral("Lamp"), QString()}};
     info.m_nAttachmentCount = 9; // the count written is that of the records present
 
     QByteArray expected;
@@ -406,9 +411,9 @@ TEST(SpecFileBytes, HeaderFieldsInOrderWithTheirLengths)
     // Text that an older writer left in the legacy code page (here GBK) reads through that code page.
     const int previous = CArchive::DefaultLegacyCodePage();
     CArchive::SetDefaultLegacyCodePage(936);
-    QByteArray legacy = bytes.left(15); // name and date
+    QByteArray legacy = bytes.left(15);              // name and date
     legacy += QByteArray("\x04\xB7\xD6\xCE\xF6", 5); // "分析"
-    legacy += bytes.mid(18);                            // the rest after "Li"
+    legacy += bytes.mid(18);                         // the rest after "Li"
     CSpcDataSetInfo fromLegacy;
     CArchive legacyIn(&legacy, CArchive::load);
     CSpecFileStruct::ReadHeader(legacyIn, fromLegacy, 288);
@@ -424,7 +429,8 @@ TEST_F(SpecFile, LongNamesAndTheHistoryVersionAsBytesInTheFile)
     // Data made in memory, saved for the first time: the memory knows no save count of the file.
     host.saveTarget = QStringLiteral("Untitled");
     host.saveFile = file;
-    host.addDataSet(host.saveTarget, QStringLiteral("S"), makeInfo(QString(300, u'N'), 1), 10, 2, 0.5, historyFor(1));
+    host.addDataSet(host.saveTarget, QStringLiteral("S"), makeInfo(QString(300, u'N'), 1), 10, 2, 0.5,
+                    historyFor(1));
     ASSERT_TRUE(saveTo(host, file));
     if (qEnvironmentVariableIsSet("ORVEXA_SPC_SEED_DIR"))
         QFile::copy(file, QDir(qEnvironmentVariable("ORVEXA_SPC_SEED_DIR")).filePath("long-name.spc"));
@@ -449,7 +455,8 @@ TEST_F(SpecFile, FormatVersion256GivesTheOldHeadersAndSaveCountOne)
     // An old file: headers end after the GLP mode, and there is no save count.
     editFile(file, [](IStorage* root) {
         for (int m = 1; m <= 2; ++m) {
-            ComPtr<IStorage> ds = openPath(root, QStringLiteral("DataStorage1\\DataSetGroup\\DataSet%1").arg(m));
+            ComPtr<IStorage> ds =
+                openPath(root, QStringLiteral("DataStorage1\\DataSetGroup\\DataSet%1").arg(m));
             CSpcDataSetInfo info = makeInfo(m == 1 ? QStringLiteral("GLP") : QStringLiteral("Plain"), m);
             QByteArray bytes;
             {
@@ -467,7 +474,8 @@ TEST_F(SpecFile, FormatVersion256GivesTheOldHeadersAndSaveCountOne)
     reader.loadPath = file;
     const LoadOutcome out = loadFrom(reader, file, 256);
     ASSERT_TRUE(out.result) << qPrintable(out.problem.message);
-    for (const auto& [name, glp] : {std::pair(QStringLiteral("GLP"), 1), std::pair(QStringLiteral("Plain"), 0)}) {
+    for (const auto& [name, glp] :
+         {std::pair(QStringLiteral("GLP"), 1), std::pair(QStringLiteral("Plain"), 0)}) {
         CSpcDataSetInfo* info = nullptr;
         ASSERT_TRUE(reader.memory.GetDataSetInfo(file, QStringLiteral("S"), name, &info));
         EXPECT_EQ(info->m_bGLPMode, glp);
@@ -496,9 +504,9 @@ TEST_F(SpecFile, ReadingRules)
         std::function<void(SpecFileTestHost&)> setup; // of the reading document
         BOOL result;
         CSpecFileProblem::Kind kind;
-        int loaded;            // data sets in memory afterwards
-        bool recorded;         // save count and version recorded
-        QString stopElement;   // where it stopped
+        int loaded;          // data sets in memory afterwards
+        bool recorded;       // save count and version recorded
+        QString stopElement; // where it stopped
         int stopStorage, stopDataSet;
     };
     const QStringList one{QStringLiteral("S")}, two{QStringLiteral("S"), QStringLiteral("T")};
@@ -507,7 +515,8 @@ TEST_F(SpecFile, ReadingRules)
          two,
          2,
          [](IStorage* root) {
-             ASSERT_EQ(WriteWholeStream(root, QStringLiteral("DataStorageHeaderInfo"), QByteArray(4, '\0')), S_OK);
+             ASSERT_EQ(WriteWholeStream(root, QStringLiteral("DataStorageHeaderInfo"), QByteArray(4, '\0')),
+                       S_OK);
          },
          {},
          TRUE,
@@ -643,7 +652,8 @@ TEST_F(SpecFile, ReadingRules)
          two,
          2,
          [](IStorage* root) {
-             ASSERT_EQ(WriteWholeStream(root, QStringLiteral("DataStorageHeaderInfo"), QByteArray(4, '\xFF')), S_OK);
+             ASSERT_EQ(WriteWholeStream(root, QStringLiteral("DataStorageHeaderInfo"), QByteArray(4, '\xFF')),
+                       S_OK);
          },
          {},
          FALSE,
@@ -658,8 +668,9 @@ TEST_F(SpecFile, ReadingRules)
          2,
          [](IStorage* root) {
              ComPtr<IStorage> g = openPath(root, QStringLiteral("DataStorage1\\DataSetGroup"));
-             ASSERT_EQ(WriteWholeStream(g.get(), QStringLiteral("DataSetGroupHeaderInfo"), QByteArray(4, '\xFF')),
-                       S_OK);
+             ASSERT_EQ(
+                 WriteWholeStream(g.get(), QStringLiteral("DataSetGroupHeaderInfo"), QByteArray(4, '\xFF')),
+                 S_OK);
          },
          {},
          TRUE,
@@ -694,7 +705,8 @@ TEST_F(SpecFile, ReadingRules)
          2,
          [=](IStorage* root) {
              ComPtr<IStorage> h = openPath(root, ds1 + "2\\DataHistoryStorage");
-             ASSERT_EQ(WriteWholeStream(h.get(), QStringLiteral("HistoryHeader"), QByteArray("\xFF\xFF\xFF\x7F", 4)),
+             ASSERT_EQ(WriteWholeStream(h.get(), QStringLiteral("HistoryHeader"),
+                                        QByteArray("\xFF\xFF\xFF\x7F", 4)),
                        S_OK);
          },
          {},
@@ -788,11 +800,12 @@ TEST_F(SpecFile, EveryElementThatCannotBeWrittenFailsTheSaveAndKeepsThePreviousF
     ASSERT_FALSE(previous.isEmpty());
 
     const char* const elements[] = {
-        "DataStorageHeaderInfo", "DataStorage2",          "DataStorageName",        "DataSetGroup",
-        "DataSetGroupHeaderInfo", "DataSet2",             "DataSetHeaderInfo",      "MethodStorage",
-        "PageTexts1",            "DataSpectrumStorage",   "DataPeakFinderStorage",  "DataPointFinderStorage",
-        "DataAreaMeterStorage",  "DataHistoryStorage",    "HistoryVersion",         "HistoryHeader",
-        "DataSetHistory",        "NumberofSaved",
+        "DataStorageHeaderInfo", "DataStorage2",           "DataStorageName",
+        "DataSetGroup",          "DataSetGroupHeaderInfo", "DataSet2",
+        "DataSetHeaderInfo",     "MethodStorage",          "PageTexts1",
+        "DataSpectrumStorage",   "DataPeakFinderStorage",  "DataPointFinderStorage",
+        "DataAreaMeterStorage",  "DataHistoryStorage",     "HistoryVersion",
+        "HistoryHeader",         "DataSetHistory",         "NumberofSaved",
     };
     for (const char* element : elements) {
         SCOPED_TRACE(element);
@@ -831,8 +844,8 @@ TEST_F(SpecFile, OnlyAbsentPanesAndTheSummaryMayBeLeftOut)
     SpecFileTestHost host;
     host.saveTarget = host.saveFile = file;
     fillDocument(host, file, {QStringLiteral("A")}, 2, 8);
-    host.panes[size_t(AnalysisPane::PointFinder)] = nullptr;                   // no such pane
-    host.fake(AnalysisPane::PeakArea)->SetBehaviour(FALSE, FALSE, FALSE);     // keeps nothing for them
+    host.panes[size_t(AnalysisPane::PointFinder)] = nullptr;              // no such pane
+    host.fake(AnalysisPane::PeakArea)->SetBehaviour(FALSE, FALSE, FALSE); // keeps nothing for them
     auto fault = std::make_shared<FaultyStorage::Fault>();
     fault->name = SummaryInformationStreamName();
     CSpecFileProblem problem;
@@ -841,14 +854,15 @@ TEST_F(SpecFile, OnlyAbsentPanesAndTheSummaryMayBeLeftOut)
 
     ComPtr<IStorage> root;
     ASSERT_EQ(StgOpenStorage(file, STGM_READ | kExclusive, root.put()), S_OK);
-    ComPtr<IStorage> ds = openPath(root.get(), QStringLiteral("DataStorage1\\DataSetGroup\\DataSet2"), STGM_READ);
+    ComPtr<IStorage> ds =
+        openPath(root.get(), QStringLiteral("DataStorage1\\DataSetGroup\\DataSet2"), STGM_READ);
     ASSERT_TRUE(ds);
-    for (const auto& [element, present] : {std::pair("DataPeakFinderStorage", true),
-                                           std::pair("DataPointFinderStorage", false),
-                                           std::pair("DataAreaMeterStorage", false)}) {
+    for (const auto& [element, present] :
+         {std::pair("DataPeakFinderStorage", true), std::pair("DataPointFinderStorage", false),
+          std::pair("DataAreaMeterStorage", false)}) {
         ComPtr<IStorage> s;
-        EXPECT_EQ(SUCCEEDED(ds->OpenStorage(olestr(QString::fromLatin1(element)), nullptr, STGM_READ | kExclusive,
-                                            nullptr, 0, s.put())),
+        EXPECT_EQ(SUCCEEDED(ds->OpenStorage(olestr(QString::fromLatin1(element)), nullptr,
+                                            STGM_READ | kExclusive, nullptr, 0, s.put())),
                   present)
             << element;
     }
@@ -867,7 +881,8 @@ TEST_F(SpecFile, OnlyAbsentPanesAndTheSummaryMayBeLeftOut)
     EXPECT_TRUE(out.result);
     EXPECT_EQ(out.problem.kind, CSpecFileProblem::None) << qPrintable(out.problem.message);
     EXPECT_EQ(reader.notRead.size(), 2);
-    EXPECT_EQ(reader.fake(AnalysisPane::PeakFinder)->State(packed(file, "A", "D1")), QStringLiteral("peaks 1"));
+    EXPECT_EQ(reader.fake(AnalysisPane::PeakFinder)->State(packed(file, "A", "D1")),
+              QStringLiteral("peaks 1"));
     SpecFileTestHost installed;
     installed.loadPath = file;
     const LoadOutcome stopped = loadFrom(installed, file);
@@ -879,14 +894,16 @@ TEST_F(SpecFile, OnlyAbsentPanesAndTheSummaryMayBeLeftOut)
 TEST_F(SpecFile, ProgressGoesToTheContainersMeter)
 {
     auto meter = Testing::FakeProgressMeter::create();
-    Testing::ScopedContainerServices services(
-        TEVContainerServices{Testing::FakeContainer::create(), {}, {}, ComPtr<ITEVProgressMeter>(meter.get())});
+    Testing::ScopedContainerServices services(TEVContainerServices{
+        Testing::FakeContainer::create(), {}, {}, ComPtr<ITEVProgressMeter>(meter.get())});
     const QString file = path("progress.spc");
     SpecFileTestHost host;
     host.saveTarget = host.saveFile = file;
     fillDocument(host, file, {QStringLiteral("A"), QStringLiteral("B")}, 3, 8);
     ASSERT_TRUE(saveTo(host, file));
-    auto count = [&](const QString& call) { return std::count(meter->calls.begin(), meter->calls.end(), call); };
+    auto count = [&](const QString& call) {
+        return std::count(meter->calls.begin(), meter->calls.end(), call);
+    };
     ASSERT_GE(meter->calls.size(), 2u);
     EXPECT_EQ(meter->calls[0], "SetPos 10");
     EXPECT_EQ(meter->calls[1], "SetStep 4"); // 90 / (10 x 2 storages)
