@@ -1,5 +1,5 @@
-#include "Container/Glue/GlueServices.h"
 #include "Common/TevUtil/WaitCursor.h"
+#include "Container/Glue/GlueServices.h"
 #include "Container/Interfaces/IPinnedOlePropertySheet.h"
 #include "Container/Interfaces/ITEVRegisteredUser.h"
 

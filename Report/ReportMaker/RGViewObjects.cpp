@@ -4,10 +4,10 @@
 // context menus.
 #include "Report/ReportMaker/RGView.h"
 
-#include "Common/TevUtil/WaitCursor.h"
 #include "Common/TevOcx/TevOcxInterfaces.h"
 #include "Common/TevOcx/TevOleControl.h"
 #include "Common/TevUtil/MessageService.h"
+#include "Common/TevUtil/WaitCursor.h"
 #include "Container/Glue/TEVContainerUtl.h"
 #include "Container/Interfaces/ITEVReportField.h"
 #include "Container/Interfaces/ITEVReportMakerClient.h"

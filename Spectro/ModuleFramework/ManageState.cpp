@@ -8,8 +8,8 @@
 #include "Container/Interfaces/ITEVContainer.h"
 #include "Platform/Locale/Locale.h"
 
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 
 namespace Spectrum {
 

@@ -1,9 +1,9 @@
 #include "Spectro/Instruments/PhotometerBar/PhotometerBar.h"
 
-#include "Common/TevUtil/WaitCursor.h"
 #include "Common/TevUI/ControlNotify.h"
 #include "Common/TevUtil/IntlNumber.h"
 #include "Common/TevUtil/MessageService.h"
+#include "Common/TevUtil/WaitCursor.h"
 #include "Container/Glue/GlueServices.h"
 #include "Platform/Com/Activation.h"
 #include "Platform/Com/Automation.h"

@@ -1,7 +1,7 @@
 #include "Spectro/Photometric/Document/PhotoDocCommands.h"
 
-#include "Common/TevUtil/WaitCursor.h"
 #include "Common/TevUtil/MessageService.h"
+#include "Common/TevUtil/WaitCursor.h"
 #include "Container/Interfaces/CmdUI.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/Photometric/Controls/CurveView.h"

@@ -1,10 +1,10 @@
 #include "Spectro/Photometric/Document/PhotoInstrumentCommands.h"
 
-#include "Common/TevUtil/WaitCursor.h"
 #include "Common/TevUI/ControlNotify.h"
 #include "Common/TevUI/DocView.h"
 #include "Common/TevUtil/MessageService.h"
 #include "Common/TevUtil/TextFormat.h"
+#include "Common/TevUtil/WaitCursor.h"
 #include "Container/Glue/TEVContainerUtl.h"
 #include "Container/Interfaces/CmdUI.h"
 #include "Container/Interfaces/IPhotometerStatus.h"

@@ -1,7 +1,7 @@
 #include "Spectro/Photometric/Document/PhotoOldFileImport.h"
 
-#include "Common/TevUtil/WaitCursor.h"
 #include "Common/TevUtil/MessageService.h"
+#include "Common/TevUtil/WaitCursor.h"
 #include "Container/Glue/TEVContainerUtl.h"
 #include "Container/Interfaces/ITEVProgressMeter.h"
 #include "Platform/Com/Automation.h"

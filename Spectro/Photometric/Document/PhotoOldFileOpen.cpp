@@ -1,9 +1,9 @@
 #include "Spectro/Photometric/Document/PhotoOldFileOpen.h"
 
-#include "Common/TevUtil/WaitCursor.h"
 #include "Common/TevUI/DontAskAgainDlg.h"
 #include "Common/TevUtil/MessageService.h"
 #include "Common/TevUtil/TextFormat.h"
+#include "Common/TevUtil/WaitCursor.h"
 #include "Container/Glue/TEVContainerUtl.h"
 #include "Container/Interfaces/ITEVProgressMeter.h"
 #include "Container/Interfaces/ITEVUndoManager.h"

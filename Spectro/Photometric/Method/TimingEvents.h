@@ -19,7 +19,8 @@ namespace Photometric {
 class CTimingRequestEvent : public QEvent {
 public:
     static constexpr UINT kMessage = 0x598;
-    static inline const QEvent::Type kType = Platform::Events::registeredEventType("Photometric:TimingRequest");
+    static inline const QEvent::Type kType =
+        Platform::Events::registeredEventType("Photometric:TimingRequest");
     CTimingRequestEvent(QWidget* requester, bool start) : QEvent(kType), requester(requester), start(start) {}
     QPointer<QWidget> requester; // where the result goes
     bool start;
@@ -28,7 +29,8 @@ public:
 class CTimingResultEvent : public QEvent {
 public:
     static constexpr UINT kMessage = 0x599;
-    static inline const QEvent::Type kType = Platform::Events::registeredEventType("Photometric:TimingResult");
+    static inline const QEvent::Type kType =
+        Platform::Events::registeredEventType("Photometric:TimingResult");
     explicit CTimingResultEvent(long seconds) : QEvent(kType), seconds(seconds) {}
     long seconds;
 };

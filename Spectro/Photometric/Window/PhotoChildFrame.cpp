@@ -95,7 +95,6 @@ const UINT kStatusTexts[] = {IDS_SLEWING, IDS_STATUS_MOVING_CELL};
 
 } // namespace
 
-
 CPhotoChildFrame::CPhotoChildFrame() : CModuleChildFrame(kContainerCommands)
 {
     setObjectName(QStringLiteral("PhotoChildFrame"));

@@ -125,8 +125,8 @@ TevUI::CDocTemplate::Confidence CPhotoDocTemplate::MatchDocType(const QString& p
     CTEVManageState state(moduleResources());
     const QString key = samePathKey(path);
     QStringList native;
-    for (UINT id : {IDS_EXTENSION_STANDARD, IDS_EXTENSION_SAMPLE, IDS_EXTENSION_PHOTOMETRIC, IDS_EXTENSION_METHOD,
-                    IDS_EXTENSION_OLDER_METHOD, IDS_EXTENSION_INSTRUMENT})
+    for (UINT id : {IDS_EXTENSION_STANDARD, IDS_EXTENSION_SAMPLE, IDS_EXTENSION_PHOTOMETRIC,
+                    IDS_EXTENSION_METHOD, IDS_EXTENSION_OLDER_METHOD, IDS_EXTENSION_INSTRUMENT})
         native << windowString(id);
     return matchModuleDocType(path, match, native, [&key](TevUI::CDocument* doc) {
         auto* photo = qobject_cast<CPhotoDoc*>(doc);

@@ -46,7 +46,8 @@ inline constexpr int kModuleRightCount = RIGHT_OVERWRITE_DATA + 1;
 
 class CPhotometricModule final
     : public Spectrum::CMeasuringModuleObject<CPhotoDoc, CPhotoChildFrame, IPhotometricModule, ITEVModule,
-                                              IPhotoModPtr, ITEVReportMakerClient, ITEVContainerClient, ISecurity> {
+                                              IPhotoModPtr, ITEVReportMakerClient, ITEVContainerClient,
+                                              ISecurity> {
 public:
     CPhotometricModule();
 

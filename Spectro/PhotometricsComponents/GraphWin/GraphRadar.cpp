@@ -1,6 +1,6 @@
 // Automatic scaling: limits from the extent of the data with a margin.
-#include "Spectro/PhotometricsComponents/GraphWin/GraphPrv.h"
 #include "Common/TevUtil/WaitCursor.h"
+#include "Spectro/PhotometricsComponents/GraphWin/GraphPrv.h"
 
 #include <QApplication>
 

@@ -4,8 +4,8 @@
 // property sheets started from a control.
 #include "Spectro/Spectrum/Document/SpectrumDoc.h"
 
-#include "Common/TevUtil/WaitCursor.h"
 #include "Common/TevUtil/IntlDateTime.h"
+#include "Common/TevUtil/WaitCursor.h"
 #include "Container/Glue/TEVContainerUtl.h"
 #include "Container/Interfaces/IPinnedOlePropertySheet.h"
 #include "Spectro/ModuleFramework/DataSetNames.h"

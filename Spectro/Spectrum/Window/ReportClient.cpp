@@ -2,10 +2,10 @@
 // lists, analysis panes, method, history and summary texts) get the registered document's data
 // by their link keys.
 #include "Common/TevOcx/TevOleControl.h"
-#include "Common/TevUtil/WaitCursor.h"
 #include "Common/TevUI/DocView.h"
 #include "Common/TevUI/DontAskAgainDlg.h"
 #include "Common/TevUtil/DatasetName.h"
+#include "Common/TevUtil/WaitCursor.h"
 #include "Container/Glue/TEVContainerUtl.h"
 #include "Container/Interfaces/ITEVMethodText.h"
 #include "Container/Interfaces/ITEVProgressMeter.h"

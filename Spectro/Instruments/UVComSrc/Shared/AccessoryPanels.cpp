@@ -1,11 +1,11 @@
 #include "Spectro/Instruments/UVComSrc/Shared/AccessoryPanels.h"
 
-#include "Common/TevUtil/WaitCursor.h"
 #include "Common/TevUI/Help.h"
 #include "Common/TevUI/IntlEdit.h"
 #include "Common/TevUtil/MessageService.h"
 #include "Common/TevUtil/TevUtil.h"
 #include "Common/TevUtil/Validation.h"
+#include "Common/TevUtil/WaitCursor.h"
 #include "Spectro/Instruments/UVComSrc/Shared/NumComboBox.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "Spectro/Instruments/UVComSrc/VantorCore/MaintenancePages.h"
 
-#include "Common/TevUtil/WaitCursor.h"
 #include "Common/TevUtil/MessageService.h"
+#include "Common/TevUtil/WaitCursor.h"
 #include "Spectro/Instruments/UVComSrc/VantorCore/VantorControl.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 #include "Spectro/Instruments/UVComSrc/VantorCore/SystemInitDlg.h"
 
-#include "Common/TevUtil/WaitCursor.h"
 #include "Common/TevUI/Help.h"
 #include "Common/TevUtil/DataExchange.h"
 #include "Common/TevUtil/MessageService.h"
 #include "Common/TevUtil/TextFormat.h"
+#include "Common/TevUtil/WaitCursor.h"
 #include "Spectro/Instruments/UVComSrc/VantorCore/ConfigPps.h"
 #include "Spectro/Instruments/UVComSrc/VantorCore/VantorControl.h"
 

@@ -86,11 +86,13 @@ protected:
         return InstrumentModel(o).absorbance(nm);
     }
 
-    Station stations[2] = {{QStringLiteral("RX-230"), 4, "Software\\Tessarin\\Instruments\\RX-230", 1.0, {}, {}},
-                           {QStringLiteral("RX-230 B"), 5, "Software\\Tessarin\\Instruments\\RX-230 B", 2.0, {}, {}}};
+    Station stations[2] = {
+        {QStringLiteral("RX-230"), 4, "Software\\Tessarin\\Instruments\\RX-230", 1.0, {}, {}},
+        {QStringLiteral("RX-230 B"), 5, "Software\\Tessarin\\Instruments\\RX-230 B", 2.0, {}, {}}};
 };
 
-TEST_F(TwoPhotometricWindows, TheSecondWindowIsRefusedWhileTheFirstReadsAndEachTableGetsItsOwnInstrumentsValues)
+TEST_F(TwoPhotometricWindows,
+       TheSecondWindowIsRefusedWhileTheFirstReadsAndEachTableGetsItsOwnInstrumentsValues)
 {
     const QString column = QStringLiteral("WL500");
     const QString sample = QStringLiteral("S1");
@@ -117,9 +119,10 @@ TEST_F(TwoPhotometricWindows, TheSecondWindowIsRefusedWhileTheFirstReadsAndEachT
     const auto before = messages.messages().size();
     second->Reading().Acquire();
     ASSERT_EQ(messages.messages().size(), before + 1);
-    EXPECT_EQ(messages.messages().back().text,
-              QStringLiteral("Another photometric window is taking a reading. The module takes one reading at "
-                             "a time: wait until that reading has ended, or stop it, then read again."));
+    EXPECT_EQ(
+        messages.messages().back().text,
+        QStringLiteral("Another photometric window is taking a reading. The module takes one reading at "
+                       "a time: wait until that reading has ended, or stop it, then read again."));
     EXPECT_EQ(second->GetAcquisitionState(), CPhotoDoc::StateIdle);
     ASSERT_NO_FATAL_FAILURE(waitIdle(first));
     EXPECT_EQ(readCommands(stations[1]), 0u);
@@ -133,7 +136,8 @@ TEST_F(TwoPhotometricWindows, TheSecondWindowIsRefusedWhileTheFirstReadsAndEachT
     ASSERT_NO_FATAL_FAILURE(waitIdle(second));
     EXPECT_EQ(readCommands(stations[0]), 1u);
     EXPECT_EQ(readCommands(stations[1]), 1u);
-    EXPECT_NEAR(reading(second, CPhotoDoc::StandardTable, sample, column), expected(stations[1], 500.0), 1e-4);
+    EXPECT_NEAR(reading(second, CPhotoDoc::StandardTable, sample, column), expected(stations[1], 500.0),
+                1e-4);
     EXPECT_NEAR(reading(first, CPhotoDoc::StandardTable, sample, column), expected(stations[0], 500.0), 1e-4);
     EXPECT_NE(expected(stations[0], 500.0), expected(stations[1], 500.0));
 }
