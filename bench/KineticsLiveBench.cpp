@@ -3,7 +3,7 @@
 // drawing its 18 series into the overlay graph as they come. Goals: each point shown within 200 ms
 // of its reading (bounded by the second repaint after it), at most 25 repaints a second, and a
 // frame of the graph with all 18 series under 50 ms. Runs offscreen.
-#include "Spectro/Kinetics/Document/Measure/MultiCellScan.h"
+#include "Spectro/Kinetics/Measurement/MultiCellScan.h"
 #include "Spectro/Kinetics/Method/KineMeasurePage.h"
 #include "Spectro/Kinetics/Method/MethodPropSheet.h"
 

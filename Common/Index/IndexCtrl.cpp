@@ -17,7 +17,7 @@
 
 QEvent::Type CIndexSelectEvent::eventType()
 {
-    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType(QEvent::User + int(Message)));
+    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
     return type;
 }
 

@@ -10,7 +10,7 @@
 
 QEvent::Type CHelpRequestEvent::eventType()
 {
-    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType(QEvent::User + 0x53));
+    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
     return type;
 }
 

@@ -7,13 +7,13 @@
 
 QEvent::Type CCommandEvent::eventType()
 {
-    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType(QEvent::User + 0x0111));
+    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
     return type;
 }
 
 QEvent::Type CNotifyEvent::eventType()
 {
-    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType(QEvent::User + 0x004E));
+    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
     return type;
 }
 

@@ -1,5 +1,6 @@
 #include "Container/App/DocManager.h"
 
+#include "Common/TevUtil/WaitCursor.h"
 #include "Container/App/ContainerApp.h"
 #include "Container/App/ContainerIds.h"
 #include "Container/Settings/ContainerSettings.h"
@@ -19,12 +20,6 @@ namespace {
 
 // Linux paths may be far longer than the 260 characters of the Windows shell.
 constexpr qsizetype kMaxPath = PATH_MAX;
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 void activate(CMDIChildWnd* frame)
 {
@@ -135,7 +130,7 @@ CDocument* TEVDocManager::OpenDocumentFile(const QString& name)
     const QString previousTitle = doc->GetTitle();
     bool loaded = false;
     {
-        WaitCursor wait;
+        TevUtil::CWaitCursor wait;
         loaded = doc->OnOpenDocument(path);
     }
     if (!loaded) {

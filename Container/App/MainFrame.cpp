@@ -4,6 +4,7 @@
 #include "Container/App/ContainerApp.h"
 #include "Container/App/ContainerIds.h"
 #include "Container/App/CoolMenuManager.h"
+#include "Container/App/NotesArea.h"
 #include "Container/App/OutputBar.h"
 #include "Container/App/PinnedPropertySheet.h"
 #include "Container/App/StatusBar.h"
@@ -36,7 +37,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <QStatusBar>
@@ -57,34 +57,9 @@ const char kCommandId[] = "commandId";
 const char kModuleList[] = "moduleList";
 const char kRecentFile[] = "recentFile";
 
-// The MDI area, which says what the empty frame lacks while no window is shown in it.
-class NotesArea : public QMdiArea {
-public:
-    QStringList notes;
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        QMdiArea::paintEvent(event);
-        if (notes.isEmpty())
-            return;
-        for (QMdiSubWindow* w : subWindowList())
-            if (w->isVisible())
-                return;
-        QPainter p(viewport());
-        p.setPen(palette().color(QPalette::Light));
-        QFont f = font();
-        f.setPointSizeF(f.pointSizeF() * 1.2);
-        p.setFont(f);
-        p.drawText(viewport()->rect().adjusted(24, 24, -24, -24), Qt::AlignCenter | Qt::TextWordWrap,
-                   notes.join(QLatin1Char('\n')));
-    }
-};
-
-
 } // namespace
 
-CMainFrame::CMainFrame(CContainerApp* app) : TevUI::CMDIFrameWnd(nullptr, new NotesArea), m_app(app)
+CMainFrame::CMainFrame(CContainerApp* app) : TevUI::CMDIFrameWnd(nullptr, new CNotesArea), m_app(app)
 {
     setObjectName(QStringLiteral("MainFrame"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -678,7 +653,7 @@ bool CMainFrame::OpenFiles(const QStringList& files)
 void CMainFrame::setNotes(const QStringList& notes)
 {
     m_notes = notes;
-    static_cast<NotesArea*>(mdiArea())->notes = notes;
+    static_cast<CNotesArea*>(mdiArea())->notes = notes;
     mdiArea()->viewport()->update();
 }
 

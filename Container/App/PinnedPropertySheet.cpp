@@ -86,7 +86,8 @@ bool isEditBox(const QWidget* w)
            qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w);
 }
 
-enum { kApplyEvent = QEvent::User + 1, kDestroyEvent = QEvent::User + 2 };
+const QEvent::Type kApplyEvent = QEvent::Type(QEvent::registerEventType());
+const QEvent::Type kDestroyEvent = QEvent::Type(QEvent::registerEventType());
 
 } // namespace
 
@@ -493,7 +494,7 @@ void COlePinnedPropertySheet::OnStatusChange(DWORD flags)
     QWidget* focus = QApplication::focusWidget();
     const bool inEdit = focus && isEditBox(focus);
     if (inEdit && qobject_cast<QComboBox*>(focus->parentWidget()) && (flags & PROPPAGESTATUS_VALIDATE)) {
-        QCoreApplication::postEvent(this, new QEvent(QEvent::Type(kApplyEvent)));
+        QCoreApplication::postEvent(this, new QEvent(kApplyEvent));
         return;
     }
     if (((flags & PROPPAGESTATUS_DIRTY) && !inEdit) || (flags & PROPPAGESTATUS_VALIDATE))
@@ -511,17 +512,17 @@ bool COlePinnedPropertySheet::onHookedPress(QWidget* widget, const QPoint& globa
     if (!Apply())
         return true; // the page keeps the user
     if (!m_pinned)
-        QCoreApplication::postEvent(this, new QEvent(QEvent::Type(kDestroyEvent)));
+        QCoreApplication::postEvent(this, new QEvent(kDestroyEvent));
     return false;
 }
 
 bool COlePinnedPropertySheet::event(QEvent* event)
 {
-    if (event->type() == QEvent::Type(kApplyEvent)) {
+    if (event->type() == kApplyEvent) {
         Apply();
         return true;
     }
-    if (event->type() == QEvent::Type(kDestroyEvent)) {
+    if (event->type() == kDestroyEvent) {
         DestroySheet();
         return true;
     }

@@ -1,3 +1,4 @@
+#include "Common/TevUtil/WaitCursor.h"
 #include "Container/Glue/GlueServices.h"
 #include "Container/Interfaces/IPinnedOlePropertySheet.h"
 #include "Container/Interfaces/ITEVRegisteredUser.h"
@@ -184,18 +185,16 @@ ComPtr<IPinnedOlePropertySheet> pinnedSheet()
 
 void ShowPinnedProperties(IUnknown* object, const QString& caption, BOOL replace, BOOL create)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const TevUtil::CWaitCursor wait;
     if (ComPtr<IPinnedOlePropertySheet> sheet = pinnedSheet())
         sheet->SetObjects(object, caption, replace, create);
-    QApplication::restoreOverrideCursor();
 }
 
 void UpdatePinnedProperties(IUnknown* object, const QString& caption, BOOL replace, BOOL create)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const TevUtil::CWaitCursor wait;
     if (ComPtr<IPinnedOlePropertySheet> sheet = pinnedSheet())
         sheet->UpdateObjects(object, caption, replace, create);
-    QApplication::restoreOverrideCursor();
 }
 
 BOOL IsPinnedPropertySheetShown()

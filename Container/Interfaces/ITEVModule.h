@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Platform/Com/Automation.h"
+#include "Platform/Events/EventTypes.h"
 #include "Platform/Resources/Resources.h"
 
 #include <QEvent>
@@ -38,8 +39,8 @@ struct ITEVViewMenuClient : IUnknown {
 };
 
 // The container event: sent (synchronously) to the child frames of the modules and the report
-// generator. Its type number is the container's registered window message, 1524.
-constexpr QEvent::Type TEV_CONTAINER_EVENT = QEvent::Type(QEvent::User + 524);
+// generator. Its type is registered once for the process, whichever library asks first.
+inline const QEvent::Type TEV_CONTAINER_EVENT = Platform::Events::registeredEventType("TEV:ContainerEvent");
 
 // Event codes.
 constexpr int TEV_EVENT_AUTOSAVE = 1;           // data empty

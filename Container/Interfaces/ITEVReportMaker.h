@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Platform/Com/Automation.h"
+#include "Platform/Events/EventTypes.h"
 
 #include <QEvent>
 #include <QString>
@@ -11,7 +12,7 @@ class QWidget;
 // "ReportMaker:PrintingDone": posted to the main window after every print job and preview of the
 // report generator, also after a cancelled print dialog.
 inline constexpr char kPrintingDoneName[] = "ReportMaker:PrintingDone";
-constexpr QEvent::Type TEV_PRINTING_DONE_EVENT = QEvent::Type(QEvent::User + 525);
+inline const QEvent::Type TEV_PRINTING_DONE_EVENT = Platform::Events::registeredEventType(kPrintingDoneName);
 
 struct ITEVReportMaker : IUnknown {
     static constexpr IID iid = makeGuid("{FEAC08E0-2826-11D0-BFE1-080009A418EF}");

@@ -7,6 +7,7 @@
 #include "Common/TevOcx/TevOcxInterfaces.h"
 #include "Common/TevOcx/TevOleControl.h"
 #include "Common/TevUtil/MessageService.h"
+#include "Common/TevUtil/WaitCursor.h"
 #include "Container/Glue/TEVContainerUtl.h"
 #include "Container/Interfaces/ITEVReportField.h"
 #include "Container/Interfaces/ITEVReportMakerClient.h"
@@ -51,13 +52,6 @@ constexpr UINT kPictureTool = ID_TOOLBOX_FIRST + 5;
 constexpr UINT kFieldTool = ID_TOOLBOX_FIRST + 6;
 constexpr int kOwnToolCount = 7;
 constexpr int kHimetricPerInch = 2540;
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // How many texts a value gives: a string array its elements, any other value that converts to a
 // string one, an empty value none.
@@ -424,7 +418,7 @@ CRGCntrItem* CRGView::InsertToolObject(UINT id, BOOL allPages)
 {
     if (!m_pDoc)
         return nullptr;
-    WaitCursor wait;
+    TevUtil::CWaitCursor wait;
     CRGChildFrame* frame = GetChildFrame();
     const CObjectItem* entry = frame ? frame->GetToolBoxItem(id) : nullptr;
     if (!entry)
@@ -481,7 +475,7 @@ CRGCntrItem* CRGView::InsertHeaderFooter(bool footer)
 {
     if (!m_pDoc)
         return nullptr;
-    WaitCursor wait;
+    TevUtil::CWaitCursor wait;
     // One and a half lines of the screen font.
     const QFontMetrics metrics(font());
     const int pixels = int((metrics.height() + metrics.leading()) * 1.5 + 0.5);
@@ -547,7 +541,7 @@ CRGCntrItem* CRGView::OnInsertObject()
         CLSIDFromString(list->currentItem()->data(Qt::UserRole).toString(), chosen);
     if (!accepted)
         return nullptr;
-    WaitCursor wait;
+    TevUtil::CWaitCursor wait;
     CRGCntrItem* item = newItem(chosen);
     if (!item) {
         failInsert(nullptr);
@@ -702,7 +696,7 @@ CRGCntrItem* CRGView::OnPaste()
         else
             DeactivateInPlace();
     }
-    WaitCursor wait;
+    TevUtil::CWaitCursor wait;
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     CRGCntrItem* item = createFromData(data, true);
     if (!item) {
@@ -727,7 +721,7 @@ BOOL CRGView::PasteDataObject(const QMimeData* data, QPoint twips)
 {
     if (!m_pDoc || !data || !mayModify())
         return FALSE;
-    WaitCursor wait;
+    TevUtil::CWaitCursor wait;
     if (data->hasUrls())
         return CanInsertDroppedFiles(data->urls()) && InsertDroppedFiles(data, &twips) ? TRUE : FALSE;
     CRGCntrItem* item = createFromData(data, false);

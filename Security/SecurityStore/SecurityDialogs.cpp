@@ -20,16 +20,6 @@
 
 namespace Security {
 
-WaitCursor::WaitCursor()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-WaitCursor::~WaitCursor()
-{
-    QApplication::restoreOverrideCursor();
-}
-
 void showReadOnly(QLineEdit* edit, bool readOnly)
 {
     edit->setReadOnly(readOnly);

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "Common/TevUI/CSHelp.h"
+#include "Common/TevUtil/WaitCursor.h"
 
 #include <QIcon>
 #include <QPixmap>
@@ -33,13 +34,7 @@ namespace Security {
 BOOL SetControlHelpId(QWidget* dialog, UINT itemId, UINT helpId);
 
 // The wait cursor for a scope.
-class WaitCursor {
-public:
-    WaitCursor();
-    ~WaitCursor();
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
+using WaitCursor = TevUtil::CWaitCursor;
 
 // A click on a list header: the sort column again flips the direction (1 ascending), another
 // column becomes the sort column, ascending.

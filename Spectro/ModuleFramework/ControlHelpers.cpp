@@ -56,6 +56,23 @@ void OcxClipboardCommand(CControlWrapper* control, int command)
     }
 }
 
+int OcxClipboardCommandOf(UINT id, UINT selectAllId)
+{
+    constexpr UINT kCopy = 57634, kCut = 57635, kPaste = 57637;
+    if (id == selectAllId)
+        return OcxSelectAll;
+    switch (id) {
+    case kCut:
+        return OcxCut;
+    case kCopy:
+        return OcxCopy;
+    case kPaste:
+        return OcxPaste;
+    default:
+        return -1;
+    }
+}
+
 LONG OcxClipboardQuery(CControlWrapper* control, int command)
 {
     if (command < OcxCut || command > OcxSelectAll)

@@ -23,6 +23,10 @@ class CControlWrapper;
 // The edit commands of OcxClipboardCommand and OcxClipboardQuery.
 enum OcxClipboardCommandId : int { OcxCut = 0, OcxCopy = 1, OcxPaste = 2, OcxSelectAll = 3 };
 
+// The clipboard command of an edit command: the standard cut (57635), copy (57634) and paste (57637)
+// ids and the module's own select-all id; -1 for any other id.
+ORVEXA_EXPORT int OcxClipboardCommandOf(UINT id, UINT selectAllId);
+
 // The control's clipboard interface with a reference of the caller's; null for a null wrapper,
 // one without a control, or a control without the interface.
 ORVEXA_EXPORT ComPtr<IOcxClipboard> GetOcxClipboard(CControlWrapper* control);

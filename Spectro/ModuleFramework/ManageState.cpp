@@ -9,6 +9,7 @@
 #include "Platform/Locale/Locale.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace Spectrum {
 
@@ -28,6 +29,32 @@ CTEVMultiDocTemplate::CTEVMultiDocTemplate(Platform::Resources::ResourceHandle m
     : TevUI::CDocTemplate(loadStrings(module, resourceId), std::move(document), std::move(frame),
                           std::move(view), loadMenu(module, menu))
 {
+}
+
+TevUI::CDocTemplate::Confidence
+CTEVMultiDocTemplate::matchModuleDocType(const QString& path, TevUI::CDocument*& match,
+                                         const QStringList& nativeExtensions,
+                                         const std::function<bool(TevUI::CDocument*)>& isOpenAs) const
+{
+    match = nullptr;
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    for (TevUI::CDocument* doc : documents()) {
+        const bool same = isOpenAs ? isOpenAs(doc)
+                                   : !doc->GetPathName().isEmpty() &&
+                                         QFileInfo(doc->GetPathName()).absoluteFilePath() == absolute;
+        if (same) {
+            match = doc;
+            return yesAlreadyOpen;
+        }
+    }
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot >= 0) {
+        const QString extension = path.mid(dot + 1);
+        for (const QString& native : nativeExtensions)
+            if (extension.compare(native, Qt::CaseInsensitive) == 0)
+                return yesAttemptNative;
+    }
+    return yesAttemptForeign;
 }
 
 QString CTEVMultiDocTemplate::loadStrings(Platform::Resources::ResourceHandle module, UINT id)

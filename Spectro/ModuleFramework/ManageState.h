@@ -45,6 +45,14 @@ public:
                          DocumentFactory document, FrameFactory frame, ViewFactory view,
                          const MenuFactory& menu = {});
 
+protected:
+    // The answer of a measuring module's template for a path: yesAlreadyOpen with the first open
+    // document isOpenAs takes for it (by default one whose path is the same absolute path),
+    // yesAttemptNative for one of the native extensions (any case), else yesAttemptForeign.
+    Confidence matchModuleDocType(const QString& path, TevUI::CDocument*& match,
+                                  const QStringList& nativeExtensions,
+                                  const std::function<bool(TevUI::CDocument*)>& isOpenAs = {}) const;
+
 private:
     static QString loadStrings(Platform::Resources::ResourceHandle module, UINT id);
     static QMenuBar* loadMenu(Platform::Resources::ResourceHandle module, const MenuFactory& menu);

@@ -26,21 +26,105 @@ QString PathExtension(const QString& path)
     return dot > slash ? path.mid(dot + 1) : QString();
 }
 
-CSaveAsDlgBase::CSaveAsDlgBase(const QString& defaultExtension, const QString& fileName,
-                               const QString& filter, QWidget* parent, const SourceRow& row)
+CModuleFileDialog::CModuleFileDialog(const QString& defaultExtension, const QString& fileName,
+                                     const QString& filter, QWidget* parent)
     : QFileDialog(parent)
 {
     setOption(QFileDialog::DontUseNativeDialog);
-    // The overwrite question is the dialog's own (with its "do not ask again" box).
-    setOption(QFileDialog::DontConfirmOverwrite);
-    setAcceptMode(QFileDialog::AcceptSave);
-    setFileMode(QFileDialog::AnyFile);
     setDefaultSuffix(defaultExtension);
     const FileDialogFilters filters = ParseFileDialogFilter(filter);
     m_extensions = filters.extensions;
     setNameFilters(filters.nameFilters);
     if (!fileName.isEmpty())
         selectFile(fileName);
+    connect(this, &QFileDialog::filterSelected, this, [this] { OnFilterChange(); });
+}
+
+CModuleFileDialog::~CModuleFileDialog() = default;
+
+QLineEdit* CModuleFileDialog::fileNameBox() const
+{
+    return findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+}
+
+QPushButton* CModuleFileDialog::okButton() const
+{
+    auto* box = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    if (!box)
+        return nullptr;
+    for (QAbstractButton* b : box->buttons())
+        if (box->buttonRole(b) == QDialogButtonBox::AcceptRole)
+            return qobject_cast<QPushButton*>(b);
+    return nullptr;
+}
+
+int CModuleFileDialog::GetFilterIndex() const
+{
+    return int(nameFilters().indexOf(selectedNameFilter())) + 1;
+}
+
+void CModuleFileDialog::SetFilterIndex(int index)
+{
+    if (index >= 1 && index <= nameFilters().size()) {
+        selectNameFilter(nameFilters().at(index - 1));
+        OnFilterChange();
+    }
+}
+
+QString CModuleFileDialog::TypedPath() const
+{
+    const QLineEdit* box = fileNameBox();
+    const QString typed = box ? box->text().trimmed() : QString();
+    return typed.isEmpty() ? QString() : QDir(directory()).absoluteFilePath(typed);
+}
+
+void CModuleFileDialog::addAreaWidget(QWidget* widget, int column, int span, bool newRow)
+{
+    auto* grid = qobject_cast<QGridLayout*>(layout());
+    if (!grid)
+        return;
+    if (newRow || m_areaRow < 0)
+        m_areaRow = grid->rowCount();
+    grid->addWidget(widget, m_areaRow, column, 1, span);
+}
+
+bool CModuleFileDialog::showHelp(QWidget* control, UINT command)
+{
+    const DWORD helpId = control ? TevUI::GetWindowContextHelpId(control) : 0;
+    if (!helpId)
+        return false;
+    TevUI::HelpCall call;
+    call.command = command;
+    call.controlId = DWORD(TevUtil::ControlId(control));
+    call.helpId = helpId;
+    call.control = control;
+    TevUI::WinHelp(call);
+    return true;
+}
+
+void CModuleFileDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1 && showHelp(focusWidget(), HELP_WM_HELP))
+        return;
+    QFileDialog::keyPressEvent(event);
+}
+
+void CModuleFileDialog::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (QWidget* control = childAt(event->pos());
+        control && control->isVisible() && showHelp(control, HELP_CONTEXTMENU))
+        return;
+    QFileDialog::contextMenuEvent(event);
+}
+
+CSaveAsDlgBase::CSaveAsDlgBase(const QString& defaultExtension, const QString& fileName,
+                               const QString& filter, QWidget* parent, const SourceRow& row)
+    : CModuleFileDialog(defaultExtension, fileName, filter, parent)
+{
+    // The overwrite question is the dialog's own (with its "do not ask again" box).
+    setOption(QFileDialog::DontConfirmOverwrite);
+    setAcceptMode(QFileDialog::AcceptSave);
+    setFileMode(QFileDialog::AnyFile);
 
     m_sourceLabel = new QLabel(row.labelText, this);
     TevUtil::SetControlId(m_sourceLabel, row.labelId);
@@ -52,52 +136,19 @@ CSaveAsDlgBase::CSaveAsDlgBase(const QString& defaultExtension, const QString& f
     m_select->setAutoDefault(false);
     TevUtil::SetControlId(m_select, row.selectId);
     // The source row sits under the file-type row, its button under the dialog's buttons.
-    if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
-        const int at = grid->rowCount();
-        grid->addWidget(m_sourceLabel, at, 0);
-        grid->addWidget(m_sourceEdit, at, 1);
-        grid->addWidget(m_select, at, 2);
-    }
+    addAreaWidget(m_sourceLabel, 0, 1, true);
+    addAreaWidget(m_sourceEdit, 1, 1, false);
+    addAreaWidget(m_select, 2, 1, false);
     TevUI::SetWindowContextHelpId(m_sourceEdit, row.sourceHelpId);
     TevUI::SetWindowContextHelpId(m_sourceLabel, row.sourceHelpId);
     TevUI::SetWindowContextHelpId(m_select, row.selectHelpId);
 
-    connect(this, &QFileDialog::filterSelected, this, [this] { OnTypeChange(); });
     connect(m_select, &QPushButton::clicked, this, [this] { OnSelect(); });
     if (QPushButton* ok = okButton())
         ok->installEventFilter(this);
 }
 
 CSaveAsDlgBase::~CSaveAsDlgBase() = default;
-
-QLineEdit* CSaveAsDlgBase::fileNameBox() const
-{
-    return findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-}
-
-QPushButton* CSaveAsDlgBase::okButton() const
-{
-    auto* box = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-    if (!box)
-        return nullptr;
-    for (QAbstractButton* b : box->buttons())
-        if (box->buttonRole(b) == QDialogButtonBox::AcceptRole)
-            return qobject_cast<QPushButton*>(b);
-    return nullptr;
-}
-
-int CSaveAsDlgBase::GetFilterIndex() const
-{
-    return int(nameFilters().indexOf(selectedNameFilter())) + 1;
-}
-
-void CSaveAsDlgBase::SetFilterIndex(int index)
-{
-    if (index >= 1 && index <= nameFilters().size()) {
-        selectNameFilter(nameFilters().at(index - 1));
-        OnTypeChange();
-    }
-}
 
 void CSaveAsDlgBase::EnsureExtension(QString& name) const
 {
@@ -143,39 +194,10 @@ void CSaveAsDlgBase::showEvent(QShowEvent* event)
         box->setFocus(Qt::OtherFocusReason);
 }
 
-bool CSaveAsDlgBase::showHelp(QWidget* control, UINT command)
-{
-    const DWORD helpId = control ? TevUI::GetWindowContextHelpId(control) : 0;
-    if (!helpId)
-        return false;
-    TevUI::HelpCall call;
-    call.command = command;
-    call.controlId = DWORD(TevUtil::ControlId(control));
-    call.helpId = helpId;
-    call.control = control;
-    TevUI::WinHelp(call);
-    return true;
-}
-
-void CSaveAsDlgBase::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F1 && showHelp(focusWidget(), HELP_WM_HELP))
-        return;
-    QFileDialog::keyPressEvent(event);
-}
-
-void CSaveAsDlgBase::contextMenuEvent(QContextMenuEvent* event)
-{
-    if (showHelp(childAt(event->pos()), HELP_CONTEXTMENU))
-        return;
-    QFileDialog::contextMenuEvent(event);
-}
-
 void CSaveAsDlgBase::accept()
 {
     QLineEdit* box = fileNameBox();
-    const QString typed = box ? box->text().trimmed() : QString();
-    const QString full = typed.isEmpty() ? QString() : QDir(directory()).absoluteFilePath(typed);
+    const QString full = TypedPath();
     // A folder typed into the box is opened, as the file dialog does.
     if (full.isEmpty() || QFileInfo(full).isDir()) {
         QFileDialog::accept();

@@ -1,3 +1,7 @@
+// CModuleFileDialog: the modules' file dialogs' base: Qt's own (not the desktop's) file dialog
+// with the types of a "description|pattern|...||" filter, the module's area of controls below
+// the file-type row, and help on those controls (F1 on the focused one, a right click on one).
+//
 // CSaveAsDlgBase: the modules' save-as dialog, a file dialog with a row below the file-type row
 // that says what is saved (a file of the memory, one data set, a template or the method) and a
 // button that chooses it. The file types come from a "description|pattern|...||" filter; the
@@ -18,7 +22,42 @@ class QPushButton;
 
 namespace Spectrum {
 
-class ORVEXA_EXPORT CSaveAsDlgBase : public QFileDialog {
+class ORVEXA_EXPORT CModuleFileDialog : public QFileDialog {
+    Q_OBJECT
+public:
+    CModuleFileDialog(const QString& defaultExtension, const QString& fileName, const QString& filter,
+                      QWidget* parent);
+    ~CModuleFileDialog() override;
+
+    QLineEdit* fileNameBox() const;
+    QPushButton* okButton() const;
+    // 1-based, as the filter list counts; 0 when no type is selected.
+    int GetFilterIndex() const;
+    // Selects the type and tells OnFilterChange.
+    void SetFilterIndex(int index);
+    // The extension of a type's pattern (without the dot); empty outside the types.
+    QString typeExtension(int index) const { return index >= 1 ? m_extensions.value(index - 1) : QString(); }
+    // The name in the file-name box made a full path in the dialog's folder (empty for an empty
+    // box).
+    QString TypedPath() const;
+
+protected:
+    // The file type changed, by the user or SetFilterIndex. Default: nothing.
+    virtual void OnFilterChange() {}
+    // A control of the module's area, on a new row under the dialog's own rows or on the last.
+    void addAreaWidget(QWidget* widget, int column, int span, bool newRow);
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    // False for a control without a help id.
+    bool showHelp(QWidget* control, UINT command);
+
+    QStringList m_extensions; // per file type, from the filter's patterns
+    int m_areaRow = -1;
+};
+
+class ORVEXA_EXPORT CSaveAsDlgBase : public CModuleFileDialog {
     Q_OBJECT
 public:
     // The row's control ids, texts and context-help ids.
@@ -38,16 +77,9 @@ public:
 
     // The confirmed path, completed by the module's checks.
     QString GetPathName() const { return m_strPathName; }
-    // 1-based; 0 when no type is selected.
-    int GetFilterIndex() const;
-    void SetFilterIndex(int index);
     // Appends "." and the selected type's extension when name has another one (any case).
     void EnsureExtension(QString& name) const;
-    // The extension of a type's pattern (without the dot); empty outside the types.
-    QString typeExtension(int index) const { return m_extensions.value(index - 1); }
 
-    QLineEdit* fileNameBox() const;
-    QPushButton* okButton() const;
     QLineEdit* sourceEdit() const { return m_sourceEdit; }
     QLabel* sourceLabel() const { return m_sourceLabel; }
     QPushButton* selectButton() const { return m_select; }
@@ -77,15 +109,10 @@ protected:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    // Help for the source row's controls: F1 on the focused one, a right click on one.
-    void keyPressEvent(QKeyEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    // FALSE for a control without a help id.
-    bool showHelp(QWidget* control, UINT command);
+    void OnFilterChange() final { OnTypeChange(); }
 
-    QStringList m_extensions; // per file type, from the filter's patterns
     QString m_strPathName;
     QLabel* m_sourceLabel;
     QLineEdit* m_sourceEdit;

@@ -14,10 +14,16 @@ const char* const CScanDataThreadInfo::kMarkers[7] = {"---   ", " ---  ", "  ---
 
 CScanDataThreadInfo::CScanDataThreadInfo(Pause pause) : m_pause(std::move(pause))
 {
-    m_thread = std::thread([this] { ThreadProc(); });
+    if (!StartWorker())
+        m_hExited.set(); // no thread: nothing runs and nothing is waited for
 }
 
 CScanDataThreadInfo::~CScanDataThreadInfo()
+{
+    EndWorker();
+}
+
+void CScanDataThreadInfo::RequestEnd()
 {
     if (!m_hExited.isSet()) {
         // A run in progress ends as stopped: its owner is going and waits for the thread.
@@ -25,8 +31,6 @@ CScanDataThreadInfo::~CScanDataThreadInfo()
         m_hExit.set();
         m_hStart.set();
     }
-    if (m_thread.joinable())
-        m_thread.join();
 }
 
 void CScanDataThreadInfo::Start(int mode, WORD tag, int points, Notify notify, IPhotometerStatus* status,
@@ -95,7 +99,7 @@ void CScanDataThreadInfo::pause(DWORD ms)
         waitForMultiple({&m_hStop, &m_hExit}, false, ms);
 }
 
-void CScanDataThreadInfo::ThreadProc()
+void CScanDataThreadInfo::WorkStep()
 {
     for (;;) {
         if (m_hStart.wait(INFINITE) != WAIT_OBJECT_0)

@@ -10,6 +10,7 @@
 #include "Platform/Base/Export.h"
 #include "Platform/Com/Unknown.h"
 #include "Platform/Sync/Event.h"
+#include "Spectro/ModuleFramework/WorkerThread.h"
 #include "Spectro/SpectrumGraph/ISpectrumGraph.h"
 
 #include <QString>
@@ -17,7 +18,6 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
-#include <thread>
 
 namespace Spectrum {
 
@@ -33,7 +33,7 @@ constexpr DWORD ScanEndParam(WORD code, WORD tag)
     return DWORD(code) | (DWORD(tag) << 16);
 }
 
-class ORVEXA_EXPORT CScanDataThreadInfo {
+class ORVEXA_EXPORT CScanDataThreadInfo : private CWorkerThread {
 public:
     // Called on the worker thread when a run ends: (1, ScanEndParam(code, tag)) after a scan,
     // (2, code) after a baseline. The receiver posts it on to its own thread.
@@ -49,9 +49,7 @@ public:
 
     explicit CScanDataThreadInfo(Pause pause = {});
     // Ends the thread; a run in progress is stopped first (its end is still reported).
-    ~CScanDataThreadInfo();
-    CScanDataThreadInfo(const CScanDataThreadInfo&) = delete;
-    CScanDataThreadInfo& operator=(const CScanDataThreadInfo&) = delete;
+    ~CScanDataThreadInfo() override;
 
     // Starts a run (mode 1 baseline, 2 scan). The worker holds one reference on liveData.
     void Start(int mode, WORD tag, int points, Notify notify, IPhotometerStatus* status,
@@ -89,7 +87,9 @@ private:
         DWORD lParam = 0;
     };
 
-    void ThreadProc();
+    // The worker's loop: waits for a run, polls it to its end, reports it, until told to exit.
+    void WorkStep() override;
+    void RequestEnd() override;
     int RunScanStep(Run& run);
     // One poll of a baseline; sets end when the baseline is over.
     void RunBaselinePass(Run& run, End& end);
@@ -110,7 +110,6 @@ private:
     Run m_pending;
     bool m_hasPending = false;
     unsigned m_marker = 0; // the marker's counter, never reset
-    std::thread m_thread;
 };
 
 } // namespace Spectrum

@@ -1,6 +1,6 @@
-// The end of a scan or baseline run as a window receives it: the message WM_USER + 100 (0x464),
-// wParam ScanRun (1) with lParam ScanEndParam(code, tag), or BaselineRun (2) with the code, posted
-// from the scan worker's thread and handled on the window's thread.
+// The end of a scan or baseline run as a window receives it: the module message WM_USER + 100
+// (0x464), wParam ScanRun (1) with lParam ScanEndParam(code, tag), or BaselineRun (2) with the
+// code, posted from the scan worker's thread and handled on the window's thread.
 //
 // CScanEndPoster: a controller's notifier that posts that event to a window which its owner sets,
 // changes or clears on the user-interface thread at any time; a window that is destroyed is
@@ -8,9 +8,8 @@
 #pragma once
 
 #include "Platform/Base/Export.h"
+#include "Spectro/ModuleFramework/ModuleMessage.h"
 #include "Spectro/ModuleFramework/ScanDataThreadInfo.h"
-
-#include <QEvent>
 
 #include <memory>
 
@@ -18,13 +17,10 @@ class QObject;
 
 namespace Spectrum {
 
-class CInstrumentNotifyEvent : public QEvent {
+class CInstrumentNotifyEvent : public CModuleMessage {
 public:
-    static constexpr UINT kMessage = 0x464; // WM_USER + 100
-    static constexpr QEvent::Type kType = QEvent::Type(QEvent::User + 100);
-    CInstrumentNotifyEvent(quintptr wParam, qintptr lParam) : QEvent(kType), wParam(wParam), lParam(lParam) {}
-    quintptr wParam;
-    qintptr lParam;
+    static constexpr UINT kMessage = kMeasurementDoneMessage;
+    CInstrumentNotifyEvent(quintptr wParam, qintptr lParam) : CModuleMessage(kMessage, wParam, lParam) {}
 };
 
 class ORVEXA_EXPORT CScanEndPoster {

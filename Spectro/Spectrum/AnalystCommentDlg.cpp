@@ -6,7 +6,7 @@
 #include "Common/TevUtil/Validation.h"
 #include "Platform/Resources/Resources.h"
 #include "Spectro/Spectrum/DateTimeToolBar.h"
-#include "Spectro/Spectrum/MeasurePageHost.h"
+#include "Spectro/Spectrum/Method/MeasurePageHost.h"
 #include "Spectro/Spectrum/SpectrumLibrary.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
 

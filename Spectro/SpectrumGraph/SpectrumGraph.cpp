@@ -17,7 +17,7 @@ namespace SpectrumGraph {
 
 namespace {
 
-constexpr int kLiveMergeEvent = QEvent::User + 0x350;
+const QEvent::Type kLiveMergeEvent = QEvent::Type(QEvent::registerEventType());
 
 } // namespace
 
@@ -352,7 +352,7 @@ HRESULT CSpectrumGraph::SetDataSetNameFormat(SHORT format)
 void CSpectrumGraph::scheduleLiveMerge()
 {
     // A posted event is safe from any thread; the merge runs on the control's thread.
-    QCoreApplication::postEvent(this, new QEvent(QEvent::Type(kLiveMergeEvent)));
+    QCoreApplication::postEvent(this, new QEvent(kLiveMergeEvent));
 }
 
 bool CSpectrumGraph::event(QEvent* e)

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "Spectro/ModuleFramework/DataSetNames.h"
-#include "Spectro/Spectrum/DataFile/SpecFileHost.h"
+#include "Spectro/Spectrum/Files/SpecFileHost.h"
 #include "Spectro/SpectrumGraph/SpectrumGraph.h"
 #include "Testing/AnalysisPaneFakes/AnalysisPaneFakes.h"
 

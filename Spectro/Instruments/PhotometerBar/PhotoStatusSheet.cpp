@@ -1,5 +1,6 @@
 #include "Spectro/Instruments/PhotometerBar/PhotoStatusSheet.h"
 
+#include "Common/TevUtil/WaitCursor.h"
 #include "Spectro/Instruments/PhotometerBar/PhotometerBar.h"
 #include "Spectro/Instruments/PhotometerBar/PhotometerBarShared.h"
 #include "Spectro/Instruments/PhotometerBar/PhotometerBarWindow.h"
@@ -334,10 +335,7 @@ void CPhotoStatusValuePage::OnRead()
     Spectrum::CInstrument* inst = m_sheet->GetInstrument();
     if (!inst)
         return;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Restore {
-        ~Restore() { QGuiApplication::restoreOverrideCursor(); }
-    } restore;
+    const TevUtil::CWaitCursor wait;
     BOOL busy = FALSE;
     double lo = 0, hi = 0;
     if (!inst->CheckCommunication() || FAILED(inst->IsBusy(&busy)) || busy || FAILED(inst->GetWavelengthRange(&lo, &hi))) {

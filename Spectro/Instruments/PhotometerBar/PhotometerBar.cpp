@@ -3,6 +3,7 @@
 #include "Common/TevUI/ControlNotify.h"
 #include "Common/TevUtil/IntlNumber.h"
 #include "Common/TevUtil/MessageService.h"
+#include "Common/TevUtil/WaitCursor.h"
 #include "Container/Glue/GlueServices.h"
 #include "Platform/Com/Activation.h"
 #include "Platform/Com/Automation.h"
@@ -27,13 +28,6 @@ const QString kOff = QStringLiteral("OFF");
 const QString kTimedOut = QStringLiteral("Instrument timed out.");
 const QString kModeListError = QStringLiteral("Error retrieving the measurement mode list from the instrument.");
 const QString kViewItem = QStringLiteral("&Photometer Status");
-
-// Waits cursor for a short instrument command.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -826,7 +820,7 @@ void CPhotometerBar::MoveTo(double target)
     }
     HRESULT hr;
     {
-        WaitCursor wait;
+        TevUtil::CWaitCursor wait;
         hr = m_pInstrument->GoToWavelength(target);
     }
     CheckForTimeout(hr);
@@ -856,7 +850,7 @@ void CPhotometerBar::OnFineDecrease()
     }
     HRESULT hr;
     {
-        WaitCursor wait;
+        TevUtil::CWaitCursor wait;
         hr = m_pInstrument->GoToWavelength(target * 0.01);
     }
     CheckForTimeout(hr);
@@ -866,7 +860,7 @@ void CPhotometerBar::SelectMode(int mode)
 {
     HRESULT hr;
     {
-        WaitCursor wait;
+        TevUtil::CWaitCursor wait;
         hr = m_pInstrument->SetPhotometricMode(mode);
     }
     CheckForTimeout(hr);
@@ -911,7 +905,7 @@ int CPhotometerBar::OnTextHasChanged(const QString& text)
     }
     HRESULT hr;
     {
-        WaitCursor wait;
+        TevUtil::CWaitCursor wait;
         hr = m_pInstrument->GoToWavelength(target);
     }
     return CheckForTimeout(hr) ? 1 : 0;

@@ -2,8 +2,8 @@
 // object kinds it offers with their link lists, and the text group "Kinetics".
 #include "Spectro/Kinetics/Document/KineticsDoc.h"
 
+#include "Spectro/Kinetics/Controls/KineControls.h"
 #include "Spectro/Kinetics/Document/KineticsDocStrings.h"
-#include "Spectro/Kinetics/Files/Controls/KineControls.h"
 #include "Spectro/ModuleFramework/PaneWrappers.h"
 
 namespace Kinetics {

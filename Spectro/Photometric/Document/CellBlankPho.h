@@ -10,7 +10,7 @@
 #pragma once
 
 #include "Spectro/Photometric/Measurement/BlankCellArray.h"
-#include "Spectro/Photometric/Method/ThinThreadPho.h"
+#include "Spectro/Photometric/Measurement/ThinThreadPho.h"
 
 #include <atomic>
 #include <functional>

@@ -1,6 +1,7 @@
 #include "Spectro/Photometric/Document/PhotoDocCommands.h"
 
 #include "Common/TevUtil/MessageService.h"
+#include "Common/TevUtil/WaitCursor.h"
 #include "Container/Interfaces/CmdUI.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/Photometric/Controls/CurveView.h"
@@ -38,14 +39,6 @@ namespace {
 enum : unsigned { OnStandard = 1u << 0, OnSample = 1u << 1, OnSep = 1u << 2 };
 // The calibration types a rule allows (none given: any, the document without a method included).
 enum : unsigned { MultiPoint = 1u << 0, SinglePoint = 1u << 1, KFactor = 1u << 2, RawData = 1u << 3 };
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // The calibration curve's display switch of each statistics item.
 DISPID curveSwitch(UINT id)
@@ -344,7 +337,7 @@ BOOL CPhotoDocCommands::ClearTable(CTableLink& link, BOOL ask, BOOL keepBlank)
             m_doc.SetChangeMarker(FALSE);
         }
     }
-    WaitCursor wait;
+    TevUtil::CWaitCursor wait;
     switch (link.GetKind()) {
     case CPhotoDoc::StandardTable:
         m_doc.GetStandardGrid()->ClearAllData(keepBlank);
@@ -362,7 +355,7 @@ BOOL CPhotoDocCommands::ClearTable(CTableLink& link, BOOL ask, BOOL keepBlank)
 
 void CPhotoDocCommands::onClearTable(UINT id)
 {
-    WaitCursor wait;
+    TevUtil::CWaitCursor wait;
     releaseUndoContext();
     CPhotoCalibration& calibration = m_doc.Calibration();
     if (id == ID_CLEAR_STANDARD) {
@@ -604,7 +597,7 @@ void CPhotoDocCommands::onMakeStandard(UINT)
 
 void CPhotoDocCommands::MoveSamplesToStandards(const QStringList& ids)
 {
-    WaitCursor wait;
+    TevUtil::CWaitCursor wait;
     m_bTransferring = TRUE;
     CTableLink standard(m_doc.GetStandardGrid());
     CTableLink sample(m_doc.GetSampleGrid());

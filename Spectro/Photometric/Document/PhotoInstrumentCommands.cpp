@@ -4,6 +4,7 @@
 #include "Common/TevUI/DocView.h"
 #include "Common/TevUtil/MessageService.h"
 #include "Common/TevUtil/TextFormat.h"
+#include "Common/TevUtil/WaitCursor.h"
 #include "Container/Glue/TEVContainerUtl.h"
 #include "Container/Interfaces/CmdUI.h"
 #include "Container/Interfaces/IPhotometerStatus.h"
@@ -73,14 +74,6 @@ constexpr UINT kSimpleBeep = 0xFFFFFFFF;
 
 // "photometric.cfg" reaches the first instrument this process attaches to.
 std::atomic<bool> s_configLoaded{false};
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // The main window's active child is a photometric window.
 bool photometricFrameActive()
@@ -448,7 +441,7 @@ void CPhotoInstrumentCommands::OnAutoZero()
     HRESULT hr = S_OK;
     if (idleNow(&hr) && m_doc.Reading().LockInstrument()) {
         {
-            WaitCursor wait;
+            TevUtil::CWaitCursor wait;
             hr = m_doc.m_pInstrument->AutoZero();
         }
         if (SUCCEEDED(hr)) {
@@ -500,7 +493,7 @@ void CPhotoInstrumentCommands::OnGoToWavelength()
             dialog.m_dWavelength = current;
         if (dialog.DoModal() == IDOK) {
             m_doc.StatusBar().SetStatusBarText(IDS_SLEWING);
-            WaitCursor wait;
+            TevUtil::CWaitCursor wait;
             m_doc.m_pInstrument->GoToWavelength(dialog.m_dWavelength);
         }
     }
@@ -514,7 +507,7 @@ void CPhotoInstrumentCommands::GoToWavelength(double nm)
         return;
     m_doc.StatusBar().SetStatusBarText(IDS_SLEWING);
     {
-        WaitCursor wait;
+        TevUtil::CWaitCursor wait;
         m_doc.m_pInstrument->GoToWavelength(nm);
     }
     m_doc.Reading().UnlockInstrument();
@@ -531,7 +524,7 @@ void CPhotoInstrumentCommands::OnSip()
         m_doc.StatusBar().GetPhotometerStatus()->StopUpdate();
     m_doc.StatusBar().SetStatusBarText(IDS_STATUS_SIPPING);
     {
-        WaitCursor wait;
+        TevUtil::CWaitCursor wait;
         if (FAILED(instrument->ExecuteSipperOperation(kSip, FALSE))) {
             TevUtil::AfxMessageBox(readingString(IDS_CMD_SIP_FAILED), MB_OK);
         } else if (sipperType() == kPlainSipper) {
@@ -589,7 +582,7 @@ void CPhotoInstrumentCommands::OnInitializeCellChanger()
         return;
     Spectrum::CPreventUpdate hold(m_doc.StatusBar().GetPhotometerStatus());
     if (!busy && instrument->PromptCellChangerInitialization() == IDOK && m_doc.Reading().LockInstrument()) {
-        WaitCursor wait;
+        TevUtil::CWaitCursor wait;
         instrument->ReportError(instrument->InitializeCellChanger());
         // The changer stands at a cell of its own now: the window shows it at once, not only when
         // the photometer bar's poll next reports a change (no poll runs while that bar is hidden).
@@ -608,7 +601,7 @@ void CPhotoInstrumentCommands::OnResetSipper()
         return;
     Spectrum::CPreventUpdate hold(m_doc.StatusBar().GetPhotometerStatus());
     if (!busy && instrument->PromptSipperInstallation() == IDOK && m_doc.Reading().LockInstrument()) {
-        WaitCursor wait;
+        TevUtil::CWaitCursor wait;
         instrument->ReportError(instrument->StopPump());
         m_doc.Reading().UnlockInstrument();
     }

@@ -1,6 +1,7 @@
 #include "Spectro/Photometric/Document/PhotoOldFileImport.h"
 
 #include "Common/TevUtil/MessageService.h"
+#include "Common/TevUtil/WaitCursor.h"
 #include "Container/Glue/TEVContainerUtl.h"
 #include "Container/Interfaces/ITEVProgressMeter.h"
 #include "Platform/Com/Automation.h"
@@ -61,14 +62,6 @@ private:
     CPhotoGraphs& m_graphs;
 };
 
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 void tell(UINT id)
 {
     TevUtil::Message message;
@@ -123,7 +116,7 @@ bool CPhotoOldFileImport::ImportOldStandards(OldFileData& data, const OldStandar
     const bool instrumentStandards = data.fileKind() == 12 && standards.hasStandards;
     if (!m_doc.GetStandardGrid() || !sheet || (!data.standards && !instrumentStandards))
         return false;
-    WaitCursor wait;
+    TevUtil::CWaitCursor wait;
     CTableLink link(m_doc.GetStandardGrid());
     m_doc.SetActiveTable(CPhotoDoc::StandardTable, FALSE);
     data.repeatsMinusOne = 0; // one reading a standard
@@ -164,7 +157,7 @@ bool CPhotoOldFileImport::ImportOldSamples(OldFileData& data)
     CPhotoMethodSht* sheet = m_doc.GetMethodSheet();
     if (!m_doc.GetSampleGrid() || !sheet || data.standards)
         return false;
-    WaitCursor wait;
+    TevUtil::CWaitCursor wait;
     HeldSampleGraph held(m_doc.Graphs());
     const auto meter = ComPtr<ITEVProgressMeter>::attach(TEVGetProgressMeter());
     CTableLink link(m_doc.GetSampleGrid());

@@ -3,6 +3,7 @@
 #include "Common/TevUI/DontAskAgainDlg.h"
 #include "Common/TevUtil/MessageService.h"
 #include "Common/TevUtil/TextFormat.h"
+#include "Common/TevUtil/WaitCursor.h"
 #include "Container/Glue/TEVContainerUtl.h"
 #include "Container/Interfaces/ITEVProgressMeter.h"
 #include "Container/Interfaces/ITEVUndoManager.h"
@@ -62,14 +63,6 @@ private:
     ComPtr<ITEVProgressMeter> m_meter;
 };
 
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 bool isOlderKind(int kind)
 {
     return kind == 1 || kind == 3 || kind == 4 || kind == 12;
@@ -103,7 +96,7 @@ bool CPhotoOldFileOpen::Open(const QString& path)
     }
     if (ITEVUndoManager* undo = m_doc.GetUndoManager())
         undo->ReleaseContext(0);
-    WaitCursor wait;
+    TevUtil::CWaitCursor wait;
     OpenMeter meter(path);
 
     OldFileData data;

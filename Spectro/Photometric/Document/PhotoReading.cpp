@@ -219,8 +219,12 @@ void CPhotoReading::Acquire()
 {
     CTEVManageState state(moduleResources());
     CMeasurementRun& run = CMeasurementRun::Instance();
-    if (run.IsActive())
-        return; // a previous reading is still being handed over
+    if (run.IsActive()) {
+        // The module reads one run at a time: another window's reading is refused, with why.
+        if (run.GetOwner() && run.GetOwner() != &m_doc)
+            TevUtil::AfxMessageBox(readingString(IDS_READ_OTHER_WINDOW), MB_OK | MB_ICONINFORMATION);
+        return; // else a previous reading of this window is still being handed over
+    }
     CTableLink link = CTableLink::ForKind(m_doc.m_nActiveTable, m_doc.m_pStandardGrid, m_doc.m_pSampleGrid,
                                           m_doc.m_pSepGrid);
     if (m_doc.m_nAcquisitionState != CPhotoDoc::StateIdle) {
@@ -484,6 +488,7 @@ BOOL CPhotoReading::StartReading(CTableLink& link, BOOL continueRun, BOOL timing
         return FALSE;
     if (m_readingWindow.setStopButton)
         m_readingWindow.setStopButton(kStopOn);
+    run.SetOwner(&m_doc);
     run.SetActive(TRUE);
     m_doc.m_nAcquisitionState = CPhotoDoc::StateReading;
     if (m_doc.CellBlanksOutOfDate())

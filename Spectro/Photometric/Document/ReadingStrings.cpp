@@ -28,6 +28,9 @@ const OrvexaStringEntry kReadingStrings[] = {
     {IDS_READ_NEW_COPY, "A new copy of the file will be created with name %s"},
     {IDS_READ_BASELINE_DONE, "Baseline completed."},
     {IDS_READ_BASELINE_STOPPED, "Baseline stopped."},
+    {IDS_READ_OTHER_WINDOW,
+     "Another photometric window is taking a reading. The module takes one reading at a "
+     "time: wait until that reading has ended, or stop it, then read again."},
     {IDS_CMD_AUTO_SCAN, "Auto scan"},
     {IDS_CMD_AUTO_ZERO_HISTORY, "Auto Zero"},
     {IDS_CMD_SIP_FAILED, "Error performing sip!\r\nPlease check all connections to sipper and reinitialize "

@@ -24,6 +24,7 @@ CMeasurementRun::~CMeasurementRun()
 void CMeasurementRun::resetLocked()
 {
     m_active = FALSE;
+    m_owner = nullptr;
     m_sampleName.clear();
     m_concentration = 0.0;
     m_delayedStart = FALSE;
@@ -71,6 +72,7 @@ void CMeasurementRun::ClearResults()
     }
 
 RUN_VALUE(BOOL, IsActive, SetActive, m_active)
+RUN_VALUE(const void*, GetOwner, SetOwner, m_owner)
 RUN_VALUE(int, GetTableKind, SetTableKind, m_tableKind)
 RUN_VALUE(double, GetSampleConcentration, SetSampleConcentration, m_concentration)
 RUN_VALUE(BOOL, IsDelayedStart, SetDelayedStart, m_delayedStart)

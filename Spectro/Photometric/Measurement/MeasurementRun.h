@@ -48,6 +48,10 @@ public:
 
     BOOL IsActive() const;
     void SetActive(BOOL active);
+    // The document whose reading the run is (null after a reset): the module reads one run at a
+    // time, and another document's reading is refused while it is active.
+    const void* GetOwner() const;
+    void SetOwner(const void* owner);
     // 0 standards, 1 samples, 2 SEP; -1 after a reset.
     void SetTableKind(int kind);
     int GetTableKind() const;
@@ -135,6 +139,7 @@ private:
 
     mutable std::mutex m_lock;
     BOOL m_active = FALSE;
+    const void* m_owner = nullptr;
     QString m_sampleName;
     double m_concentration = 0.0;
     BOOL m_delayedStart = FALSE;

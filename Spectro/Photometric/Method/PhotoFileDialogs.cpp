@@ -5,19 +5,15 @@
 #include "Common/TevUtil/MessageService.h"
 #include "Platform/Resources/Resources.h"
 #include "Platform/Storage/Storage.h"
-#include "Spectro/ModuleFramework/FileFilter.h"
 #include "Spectro/Photometric/Method/FileDetailDlg.h"
 #include "Spectro/Photometric/Method/FileDialogStrings.h"
 #include "Spectro/Photometric/Method/FileTypeHeader.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
 
 #include <QCheckBox>
-#include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -51,71 +47,6 @@ bool IsSameFile(const QString& first, const QString& second)
 
 // ---- CPhotoFileDialog --------------------------------------------------------------------------
 
-CPhotoFileDialog::CPhotoFileDialog(const QString& defaultExtension, const QString& fileName,
-                                   const QString& filter, QWidget* parent)
-    : QFileDialog(parent)
-{
-    setOption(QFileDialog::DontUseNativeDialog);
-    setDefaultSuffix(defaultExtension);
-    const Spectrum::FileDialogFilters filters = Spectrum::ParseFileDialogFilter(filter);
-    m_extensions = filters.extensions;
-    setNameFilters(filters.nameFilters);
-    if (!fileName.isEmpty())
-        selectFile(fileName);
-    connect(this, &QFileDialog::filterSelected, this, [this] { OnFilterChange(); });
-}
-
-QLineEdit* CPhotoFileDialog::fileNameBox() const
-{
-    return findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-}
-
-QPushButton* CPhotoFileDialog::okButton() const
-{
-    auto* box = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-    if (!box)
-        return nullptr;
-    for (QAbstractButton* button : box->buttons())
-        if (box->buttonRole(button) == QDialogButtonBox::AcceptRole)
-            return qobject_cast<QPushButton*>(button);
-    return nullptr;
-}
-
-int CPhotoFileDialog::GetFilterIndex() const
-{
-    return int(nameFilters().indexOf(selectedNameFilter())) + 1;
-}
-
-void CPhotoFileDialog::SetFilterIndex(int index)
-{
-    if (index >= 1 && index <= nameFilters().size()) {
-        selectNameFilter(nameFilters().at(index - 1));
-        OnFilterChange();
-    }
-}
-
-QString CPhotoFileDialog::FilterExtension(int index) const
-{
-    return index >= 1 ? m_extensions.value(index - 1) : QString();
-}
-
-QString CPhotoFileDialog::TypedPath() const
-{
-    const QLineEdit* box = fileNameBox();
-    const QString typed = box ? box->text().trimmed() : QString();
-    return typed.isEmpty() ? QString() : QDir(directory()).absoluteFilePath(typed);
-}
-
-void CPhotoFileDialog::addAreaWidget(QWidget* widget, int column, int span, bool newRow)
-{
-    auto* grid = qobject_cast<QGridLayout*>(layout());
-    if (!grid)
-        return;
-    if (newRow || m_areaRow < 0)
-        m_areaRow = grid->rowCount();
-    grid->addWidget(widget, m_areaRow, column, 1, span);
-}
-
 bool CPhotoFileDialog::openTypedFolder()
 {
     const QString path = TypedPath();
@@ -138,35 +69,6 @@ void CPhotoFileDialog::refuse(UINT id, const QString& argument, UINT icon)
     message.style = MB_OK | icon;
     message.parent = this;
     TevUtil::messageService().show(message);
-}
-
-bool CPhotoFileDialog::showHelp(QWidget* control, UINT command)
-{
-    const DWORD helpId = control ? TevUI::GetWindowContextHelpId(control) : 0;
-    if (!helpId)
-        return false;
-    TevUI::HelpCall call;
-    call.command = command;
-    call.controlId = DWORD(TevUtil::ControlId(control));
-    call.helpId = helpId;
-    call.control = control;
-    TevUI::WinHelp(call);
-    return true;
-}
-
-void CPhotoFileDialog::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F1 && showHelp(focusWidget(), HELP_WM_HELP))
-        return;
-    QFileDialog::keyPressEvent(event);
-}
-
-void CPhotoFileDialog::contextMenuEvent(QContextMenuEvent* event)
-{
-    if (QWidget* control = childAt(event->pos());
-        control && control->isVisible() && showHelp(control, HELP_CONTEXTMENU))
-        return;
-    QFileDialog::contextMenuEvent(event);
 }
 
 // ---- CPhotometricFileOpenDlg -------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "Platform/Base/WinTypes.h"
+#include "Spectro/ModuleFramework/SaveAsDlgBase.h"
 
 #include <QFileDialog>
 #include <QList>
@@ -30,45 +31,24 @@ namespace Photometric {
 // paths are the same; an empty one and another are not.
 bool IsSameFile(const QString& first, const QString& second);
 
-class CPhotoFileDialog : public QFileDialog {
+// The module framework's file dialog with the photometric refusals and the path it closed with.
+class CPhotoFileDialog : public Spectrum::CModuleFileDialog {
     Q_OBJECT
 public:
     // filter: "description|pattern|...||".
-    CPhotoFileDialog(const QString& defaultExtension, const QString& fileName, const QString& filter,
-                     QWidget* parent);
+    using CModuleFileDialog::CModuleFileDialog;
 
-    QLineEdit* fileNameBox() const;
-    QPushButton* okButton() const;
-    // 1-based, as the filter list counts.
-    int GetFilterIndex() const;
-    void SetFilterIndex(int index);
     // The extension of a filter entry (empty for index 0 or one without its own).
-    QString FilterExtension(int index) const;
-    // The name in the file-name box made a full path in the dialog's folder (empty for an empty
-    // box).
-    QString TypedPath() const;
+    QString FilterExtension(int index) const { return typeExtension(index); }
     // The path the dialog closed with.
     QString GetPathName() const { return m_strPathName; }
 
 protected:
-    // The filter changed, by the user or SetFilterIndex. Default: nothing.
-    virtual void OnFilterChange() {}
-    // A control of the module's area, on a new row under the dialog's own rows or on the last.
-    void addAreaWidget(QWidget* widget, int column, int span, bool newRow);
-    void keyPressEvent(QKeyEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
     // A typed folder is opened (true); the caller goes on with a file otherwise.
     bool openTypedFolder();
     void refuse(UINT id, const QString& argument = {}, UINT icon = MB_ICONEXCLAMATION);
 
     QString m_strPathName;
-
-private:
-    // False for a control without a help id.
-    bool showHelp(QWidget* control, UINT command);
-
-    QStringList m_extensions;
-    int m_areaRow = -1;
 };
 
 class CPhotometricFileOpenDlg : public CPhotoFileDialog {

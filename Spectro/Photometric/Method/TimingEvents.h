@@ -4,10 +4,11 @@
 //   timing reading, 0 stops it.
 // - CTimingResultEvent (0x599): from the frame back to that window; lParam the minimum repeat time
 //   in seconds, 0 when it could not be measured.
-// - CWaitCancelEvent (WM_USER + 1): from the wait dialog to its owner when the user cancels.
+// - CWaitCancelEvent (0x401): from the wait dialog to its owner when the user cancels.
 #pragma once
 
 #include "Platform/Base/WinTypes.h"
+#include "Platform/Events/EventTypes.h"
 
 #include <QEvent>
 #include <QPointer>
@@ -18,7 +19,8 @@ namespace Photometric {
 class CTimingRequestEvent : public QEvent {
 public:
     static constexpr UINT kMessage = 0x598;
-    static constexpr QEvent::Type kType = QEvent::Type(QEvent::User + 0x198);
+    static inline const QEvent::Type kType =
+        Platform::Events::registeredEventType("Photometric:TimingRequest");
     CTimingRequestEvent(QWidget* requester, bool start) : QEvent(kType), requester(requester), start(start) {}
     QPointer<QWidget> requester; // where the result goes
     bool start;
@@ -27,7 +29,8 @@ public:
 class CTimingResultEvent : public QEvent {
 public:
     static constexpr UINT kMessage = 0x599;
-    static constexpr QEvent::Type kType = QEvent::Type(QEvent::User + 0x199);
+    static inline const QEvent::Type kType =
+        Platform::Events::registeredEventType("Photometric:TimingResult");
     explicit CTimingResultEvent(long seconds) : QEvent(kType), seconds(seconds) {}
     long seconds;
 };
@@ -35,7 +38,7 @@ public:
 class CWaitCancelEvent : public QEvent {
 public:
     static constexpr UINT kMessage = 0x401;
-    static constexpr QEvent::Type kType = QEvent::Type(QEvent::User + 1);
+    static inline const QEvent::Type kType = Platform::Events::registeredEventType("Photometric:WaitCancel");
     CWaitCancelEvent() : QEvent(kType) {}
 };
 

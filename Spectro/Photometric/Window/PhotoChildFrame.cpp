@@ -9,6 +9,7 @@
 #include "Container/Interfaces/ITEVModule.h"
 #include "Platform/Resources/ToolBarStrip.h"
 #include "Spectro/ModuleFramework/ManageState.h"
+#include "Spectro/ModuleFramework/PaneQuadrants.h"
 #include "Spectro/ModuleFramework/ScanEndEvent.h"
 #include "Spectro/ModuleFramework/Spectrum.h"
 #include "Spectro/ModuleFramework/VariableSplitter.h"
@@ -63,11 +64,8 @@ const Spectrum::CModuleChildFrame::ContainerCommandId kContainerCommands[] = {
     {ID_VIEW_TOOLBAR, Container::ViewToolBar},
 };
 
-// The panes by kind: their place in the rows-first splitter.
-struct PaneSlot {
-    int row, column;
-};
-const PaneSlot kSlots[CPhotoChildFrame::kPaneCount] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
+// The panes by kind are the splitter's quadrants, rows first.
+static_assert(CPhotoChildFrame::kPaneCount == Spectrum::kQuadrantCount);
 
 // The pane commands: the pane each toggles, the panes that must stay for it to be hidden, and
 // the SEP mode it needs (-1 either).
@@ -96,8 +94,6 @@ const PaneCommand* findPaneCommand(UINT id)
 const UINT kStatusTexts[] = {IDS_SLEWING, IDS_STATUS_MOVING_CELL};
 
 } // namespace
-
-const QEvent::Type CPhotoFrameMessage::kType = QEvent::Type(QEvent::registerEventType());
 
 CPhotoChildFrame::CPhotoChildFrame() : CModuleChildFrame(kContainerCommands)
 {
@@ -174,7 +170,7 @@ QWidget* CPhotoChildFrame::CreateClient(CPhotoDoc* document)
         }
         v->setObjectName(QString::fromLatin1(names[kind]));
         v->setWindowTitle(v->GetTitle());
-        m_wndSplitter->AddPane(kSlots[kind].row, kSlots[kind].column, v);
+        Spectrum::AddQuadrant(m_wndSplitter, kind, v);
     }
     document->Panes().ShowStandardTable(TRUE);
     document->Panes().ShowSampleTable(TRUE);
@@ -365,26 +361,18 @@ void CPhotoChildFrame::ActivateFrame(int showCommand)
 
 void CPhotoChildFrame::ShowPane(int kind, BOOL show)
 {
-    CPhotoView* v = view(kind);
-    if (!v || !m_wndSplitter)
-        return;
-    m_wndSplitter->ShowPaneWindow(kSlots[kind].row, kSlots[kind].column, v, show);
+    if (CPhotoView* v = view(kind))
+        Spectrum::ShowQuadrant(m_wndSplitter, kind, v, show);
 }
 
 BOOL CPhotoChildFrame::IsPaneShown(int kind) const
 {
-    if (kind < 0 || kind >= kPaneCount || !m_wndSplitter)
-        return FALSE;
-    return m_wndSplitter->GetPane(kSlots[kind].row, kSlots[kind].column) ? TRUE : FALSE;
+    return Spectrum::IsQuadrantShown(m_wndSplitter, kind);
 }
 
 int CPhotoChildFrame::otherShownPanes(int kind) const
 {
-    int count = 0;
-    for (int i = 0; i < kPaneCount; ++i)
-        if (i != kind && IsPaneShown(i))
-            ++count;
-    return count;
+    return Spectrum::CountOtherShownQuadrants(m_wndSplitter, kind);
 }
 
 void CPhotoChildFrame::ActivateTableView(int kind)
@@ -518,14 +506,9 @@ void CPhotoChildFrame::SetMessageHandler(UINT message, MessageHandler handler)
 bool CPhotoChildFrame::event(QEvent* event)
 {
     if (event->type() == CPhotoFrameMessage::kType) {
+        // The reading threads' and dialogs' messages, the scan worker's end among them.
         auto* m = static_cast<CPhotoFrameMessage*>(event);
         m->result = OnMessage(m->message, m->wParam, m->lParam);
-        return true;
-    }
-    if (event->type() == Spectrum::CInstrumentNotifyEvent::kType) {
-        // The scan worker's end message.
-        auto* e = static_cast<Spectrum::CInstrumentNotifyEvent*>(event);
-        OnMessage(WM_MEASUREMENT_DONE, quintptr(e->wParam), qintptr(e->lParam));
         return true;
     }
     if (event->type() == CTimingRequestEvent::kType) {

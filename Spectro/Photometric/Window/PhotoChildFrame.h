@@ -10,6 +10,7 @@
 #pragma once
 
 #include "Spectro/ModuleFramework/ModuleChildFrame.h"
+#include "Spectro/ModuleFramework/ModuleMessage.h"
 #include "Spectro/Photometric/Document/PhotoDoc.h"
 #include "Spectro/Photometric/Window/PaneLayout.h"
 
@@ -34,20 +35,9 @@ class CInstrumentToolBar;
 class CPhotoView;
 class CScanBar;
 
-// A message for the frame, as the reading threads and dialogs send it: its code, two arguments
-// and the answer the frame gives.
-class CPhotoFrameMessage : public QEvent {
-public:
-    static const QEvent::Type kType;
-    CPhotoFrameMessage(UINT message, quintptr wParam, qintptr lParam)
-        : QEvent(kType), message(message), wParam(wParam), lParam(lParam)
-    {
-    }
-    UINT message;
-    quintptr wParam;
-    qintptr lParam;
-    qintptr result = 0;
-};
+// A message for the frame, as the reading threads and dialogs send it: the module framework's
+// message (its code, two arguments and the answer the frame gives).
+using CPhotoFrameMessage = Spectrum::CModuleMessage;
 
 // The messages' codes.
 enum FrameMessage : UINT {
@@ -55,7 +45,7 @@ enum FrameMessage : UINT {
     WM_UPDATE_SCAN_BAR = 0x402,
     WM_GET_SCAN_WINDOW = 0x403,
     WM_RIGHTS_NOTICE = 0x42C,
-    WM_MEASUREMENT_DONE = 0x464,
+    WM_MEASUREMENT_DONE = Spectrum::kMeasurementDoneMessage,
     WM_CELL_POSITION = 0x465,
     WM_SHOW_STATUS_TEXT = 0x466,
     WM_START_READING = 0x597,

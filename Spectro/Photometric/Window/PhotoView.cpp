@@ -21,18 +21,7 @@ namespace {
 
 int clipboardCommand(UINT id)
 {
-    switch (id) {
-    case ID_EDIT_CUT:
-        return Spectrum::OcxCut;
-    case ID_EDIT_COPY:
-        return Spectrum::OcxCopy;
-    case ID_EDIT_PASTE:
-        return Spectrum::OcxPaste;
-    case ID_EDIT_SELECT_ALL:
-        return Spectrum::OcxSelectAll;
-    default:
-        return -1;
-    }
+    return Spectrum::OcxClipboardCommandOf(id, ID_EDIT_SELECT_ALL);
 }
 
 // The curve control's press in its area (its LButtonDown event) starts a drag of the pane.

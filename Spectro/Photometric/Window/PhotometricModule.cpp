@@ -72,32 +72,22 @@ const Spectrum::CModuleObjectInfo kModuleInfo{moduleResources, CLSID_Photometric
 
 } // namespace
 
-CPhotometricModule::CPhotometricModule() : CTEVModuleObject(kModuleInfo) {}
+CPhotometricModule::CPhotometricModule() : CMeasuringModuleObject(kModuleInfo) {}
 
 CPhotometricModule::~CPhotometricModule() = default;
 
-// ---- ITEVModule -------------------------------------------------------------------------------
+// ---- The framework's module object -------------------------------------------------------------
 
-HRESULT CPhotometricModule::Initialize(LONG)
+TevUI::CDocTemplate* CPhotometricModule::CreateDocTemplate() const
 {
-    CTEVManageState state(moduleResources());
-    if (TevUI::CWinApp* app = TevUI::AfxGetApp())
-        app->AddDocTemplate(CreatePhotoDocTemplate());
-    return S_OK;
+    return CreatePhotoDocTemplate();
 }
 
-HRESULT CPhotometricModule::Activate(BOOL active)
+void CPhotometricModule::ActivateWithoutFrame(BOOL active)
 {
-    CTEVManageState state(moduleResources());
-    // The frame shows or hides the status bar with its tool bars; without one, the status bar alone.
-    if (auto* window = qobject_cast<CPhotoChildFrame*>(frame())) {
-        window->ShowModuleBars(active);
-        return S_OK;
-    }
     if (CPhotoDoc* doc = document())
         if (IPhotometerStatus* status = doc->StatusBar().GetPhotometerStatus())
             status->Show(active, FALSE);
-    return S_OK;
 }
 
 // ---- IPhotoModPtr -----------------------------------------------------------------------------
@@ -106,7 +96,7 @@ HRESULT CPhotometricModule::LinkFirst(CPhotoDoc* doc)
 {
     if (!doc)
         return S_OK;
-    m_documents.Announce(doc);
+    AnnounceDocument(doc);
     doc->SetModule(this);
     // The document asks for a right by its English name; the security store's token of that
     // right answers (the module outlives its documents).
@@ -123,19 +113,7 @@ HRESULT CPhotometricModule::LinkSecond(QWidget* frameWidget)
 {
     if (!frameWidget)
         return S_OK;
-    m_frames.Announce(frameWidget);
-    return S_OK;
-}
-
-// ---- ITEVContainerClient ----------------------------------------------------------------------
-
-HRESULT CPhotometricModule::CanClose(BOOL* canClose)
-{
-    if (!canClose)
-        return E_POINTER;
-    CTEVManageState state(moduleResources());
-    CPhotoDoc* doc = document();
-    *canClose = doc ? doc->CanCloseModule() : TRUE;
+    AnnounceFrame(frameWidget);
     return S_OK;
 }
 
@@ -145,38 +123,22 @@ TevUI::CDocTemplate::Confidence CPhotoDocTemplate::MatchDocType(const QString& p
                                                                 TevUI::CDocument*& match) const
 {
     CTEVManageState state(moduleResources());
-    match = nullptr;
     const QString key = samePathKey(path);
-    for (TevUI::CDocument* doc : documents()) {
+    QStringList native;
+    for (UINT id : {IDS_EXTENSION_STANDARD, IDS_EXTENSION_SAMPLE, IDS_EXTENSION_PHOTOMETRIC,
+                    IDS_EXTENSION_METHOD, IDS_EXTENSION_OLDER_METHOD, IDS_EXTENSION_INSTRUMENT})
+        native << windowString(id);
+    return matchModuleDocType(path, match, native, [&key](TevUI::CDocument* doc) {
         auto* photo = qobject_cast<CPhotoDoc*>(doc);
-        if (photo && photo->HasName() && !photo->GetPathName().isEmpty() &&
-            samePathKey(photo->GetPathName()) == key) {
-            match = doc;
-            return yesAlreadyOpen;
-        }
-    }
-    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
-    if (dot >= 0) {
-        const QString extension = path.mid(dot + 1);
-        for (UINT id : {IDS_EXTENSION_STANDARD, IDS_EXTENSION_SAMPLE, IDS_EXTENSION_PHOTOMETRIC,
-                        IDS_EXTENSION_METHOD, IDS_EXTENSION_OLDER_METHOD, IDS_EXTENSION_INSTRUMENT})
-            if (extension.compare(windowString(id), Qt::CaseInsensitive) == 0)
-                return yesAttemptNative;
-    }
-    return yesAttemptForeign;
+        return photo && photo->HasName() && !photo->GetPathName().isEmpty() &&
+               samePathKey(photo->GetPathName()) == key;
+    });
 }
 
 CPhotoDocTemplate* CreatePhotoDocTemplate()
 {
-    return new CPhotoDocTemplate(
-        moduleResources(), IDR_PHOTOMETRIC_TYPE, [] { return new CPhotoDoc; },
-        [] { return new CPhotoChildFrame; },
-        [](TevUI::CDocument* document, TevUI::CMDIChildWnd* frame) -> QWidget* {
-            auto* photoFrame = qobject_cast<CPhotoChildFrame*>(frame);
-            auto* doc = qobject_cast<CPhotoDoc*>(document);
-            return photoFrame && doc ? photoFrame->CreateClient(doc) : nullptr;
-        },
-        [] { return CreatePhotometricMenu(); });
+    return Spectrum::MakeModuleDocTemplate<CPhotoDocTemplate, CPhotoDoc, CPhotoChildFrame>(
+        moduleResources(), IDR_PHOTOMETRIC_TYPE, [] { return CreatePhotometricMenu(); });
 }
 
 } // namespace Photometric

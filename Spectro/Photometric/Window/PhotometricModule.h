@@ -10,8 +10,9 @@
 
 #include "Container/Interfaces/ITEVReportMakerClient.h"
 #include "Spectro/ModuleFramework/ManageState.h"
-#include "Spectro/ModuleFramework/ModuleObject.h"
+#include "Spectro/ModuleFramework/MeasuringModule.h"
 #include "Spectro/Photometric/Document/PhotoDoc.h"
+#include "Spectro/Photometric/Window/PhotoChildFrame.h"
 
 namespace Photometric {
 
@@ -44,24 +45,15 @@ enum ModuleRight : UINT {
 inline constexpr int kModuleRightCount = RIGHT_OVERWRITE_DATA + 1;
 
 class CPhotometricModule final
-    : public Spectrum::CTEVModuleObject<IPhotometricModule, ITEVModule, IPhotoModPtr, ITEVReportMakerClient,
-                                        ITEVContainerClient, ISecurity> {
+    : public Spectrum::CMeasuringModuleObject<CPhotoDoc, CPhotoChildFrame, IPhotometricModule, ITEVModule,
+                                              IPhotoModPtr, ITEVReportMakerClient, ITEVContainerClient,
+                                              ISecurity> {
 public:
     CPhotometricModule();
-
-    // ITEVModule
-    // Adds the photometric document template to the application.
-    HRESULT Initialize(LONG reserved) override;
-    // The registered frame shows or hides the module's bars (without a frame: the photometer status
-    // bar of the registered document).
-    HRESULT Activate(BOOL active) override;
 
     // IPhotoModPtr
     HRESULT LinkFirst(CPhotoDoc* document) override;
     HRESULT LinkSecond(QWidget* frame) override;
-
-    // ITEVContainerClient: TRUE without a document, else the document's close check.
-    HRESULT CanClose(BOOL* canClose) override;
 
     // ITEVReportMakerClient: report objects filled from the current document. LinkObject answers
     // 0 when the object was filled, 1 when it was left as it was.
@@ -89,16 +81,16 @@ public:
         m_resolveLinksRunner = std::move(runner);
     }
 
-    // The last document announced that is still open; null when none is.
-    CPhotoDoc* document() const { return m_documents.Latest(); }
     // The last frame announced that still exists; null when none does.
-    QWidget* frame() const { return m_frames.Latest(); }
+    QWidget* frame() const { return latestFrame(); }
 
 private:
     ~CPhotometricModule() override;
+    TevUI::CDocTemplate* CreateDocTemplate() const override;
+    BOOL CanCloseDocument(CPhotoDoc& doc) const override { return doc.CanCloseModule(); }
+    // Without a frame the registered document's photometer status bar is shown or hidden alone.
+    void ActivateWithoutFrame(BOOL active) override;
 
-    Spectrum::CModuleLinks<CPhotoDoc> m_documents;
-    Spectrum::CModuleLinks<QWidget> m_frames;
     QString m_strLinkedFileName;
     std::function<void(Photometric::ResolveLinks&)> m_resolveLinksRunner;
 };

@@ -1,4 +1,5 @@
 // Automatic scaling: limits from the extent of the data with a margin.
+#include "Common/TevUtil/WaitCursor.h"
 #include "Spectro/PhotometricsComponents/GraphWin/GraphPrv.h"
 
 #include <QApplication>
@@ -8,24 +9,6 @@
 using namespace GraphWin;
 
 namespace {
-
-// The wait cursor while scaling a graph that has a window.
-class WaitCursor {
-public:
-    explicit WaitCursor(bool on) : m_on(on && qobject_cast<QApplication*>(QCoreApplication::instance()))
-    {
-        if (m_on)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~WaitCursor()
-    {
-        if (m_on)
-            QApplication::restoreOverrideCursor();
-    }
-
-private:
-    bool m_on;
-};
 
 struct Extent {
     double lo = 1.7976931348623158e307, hi = -1.7976931348623158e307;
@@ -80,7 +63,7 @@ int CGraphPrv::Radar()
 
 int CGraphPrv::Radar(WORD axes)
 {
-    const WaitCursor wait(HasWindow());
+    const TevUtil::CWaitCursor wait(HasWindow());
     Extent x, y[2];
     if (!(m_s.style & GS_NO_DATA)) {
         const std::lock_guard lock(m_seriesLock);

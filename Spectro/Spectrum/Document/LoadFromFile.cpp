@@ -10,8 +10,8 @@
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/ModuleFramework/PaneWrappers.h"
 #include "Spectro/ModuleFramework/Spectrum.h"
-#include "Spectro/Spectrum/DataFile/SpecFileStruct.h"
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
+#include "Spectro/Spectrum/Files/SpecFileStruct.h"
 
 #include <QWidget>
 

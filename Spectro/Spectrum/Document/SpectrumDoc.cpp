@@ -18,7 +18,7 @@
 #include "Spectro/Spectrum/Document/SpectrumContextMenu.h"
 #include "Spectro/Spectrum/Document/SpectrumDocFileHost.h"
 #include "Spectro/Spectrum/MemoryStatus.h"
-#include "Spectro/Spectrum/MethodPropSheet.h"
+#include "Spectro/Spectrum/Method/MethodPropSheet.h"
 
 namespace Spectrum {
 

@@ -21,8 +21,6 @@
 #include "Platform/Registry/Registry.h"
 #include "Spectro/ModuleFramework/BaseDoc.h"
 #include "Spectro/ModuleFramework/ScanController.h"
-#include "Spectro/Spectrum/DataFile/SpecFileHost.h"
-#include "Spectro/Spectrum/DataFile/SpecFileStruct.h"
 #include "Spectro/Spectrum/Document/ReportLinks.h"
 #include "Spectro/Spectrum/Document/ScanFrameSite.h"
 #include "Spectro/Spectrum/Document/SpectrumDocAcquire.h"
@@ -33,8 +31,10 @@
 #include "Spectro/Spectrum/Document/SpectrumDocOpen.h"
 #include "Spectro/Spectrum/Document/SpectrumDocPanes.h"
 #include "Spectro/Spectrum/Document/SpectrumDocSave.h"
-#include "Spectro/Spectrum/MeasurePageHost.h"
+#include "Spectro/Spectrum/Files/SpecFileHost.h"
+#include "Spectro/Spectrum/Files/SpecFileStruct.h"
 #include "Spectro/Spectrum/MemoryManager.h"
+#include "Spectro/Spectrum/Method/MeasurePageHost.h"
 #include "Spectro/Spectrum/SpectrumLibrary.h"
 
 #include <QDateTime>

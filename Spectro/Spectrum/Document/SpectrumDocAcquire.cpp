@@ -6,6 +6,7 @@
 
 #include "Common/TevOcx/InvokeMember.h"
 #include "Common/TevUtil/IntlDateTime.h"
+#include "Common/TevUtil/WaitCursor.h"
 #include "Container/Glue/TEVContainerUtl.h"
 #include "Container/Interfaces/IPhotometerStatus.h"
 #include "Container/Interfaces/ITEVMethodText.h"
@@ -22,7 +23,7 @@
 #include "Spectro/Spectrum/Document/ScanStrings.h"
 #include "Spectro/Spectrum/Document/StoreDataNameDlg.h"
 #include "Spectro/Spectrum/MemoryStatus.h"
-#include "Spectro/Spectrum/MethodPropSheet.h"
+#include "Spectro/Spectrum/Method/MethodPropSheet.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
 
 #include <QApplication>
@@ -507,9 +508,8 @@ void CScanStore::ReturnToStartWavelength()
         m_doc.ShowStatusText(IDS_SCAN_STATUS_SETUP);
     double first = 0.0, second = 0.0;
     m_doc.m_pMethodSheet->GetScanRange(&first, &second);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const TevUtil::CWaitCursor wait;
     m_doc.m_pInstrument->GoToWavelength(first);
-    QApplication::restoreOverrideCursor();
 }
 
 void CScanStore::AdvanceSipperAfterScan()

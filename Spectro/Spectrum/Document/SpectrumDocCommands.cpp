@@ -12,7 +12,7 @@
 #include "Spectro/ModuleFramework/PrintPresetsPage.h"
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
 #include "Spectro/Spectrum/Document/FilePropDlg.h"
-#include "Spectro/Spectrum/MethodPropSheet.h"
+#include "Spectro/Spectrum/Method/MethodPropSheet.h"
 #include "Spectro/SpectrumGraph/ISpectrumGraph.h"
 
 #include <QApplication>

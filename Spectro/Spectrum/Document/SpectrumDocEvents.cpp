@@ -5,6 +5,7 @@
 #include "Spectro/Spectrum/Document/SpectrumDoc.h"
 
 #include "Common/TevUtil/IntlDateTime.h"
+#include "Common/TevUtil/WaitCursor.h"
 #include "Container/Glue/TEVContainerUtl.h"
 #include "Container/Interfaces/IPinnedOlePropertySheet.h"
 #include "Spectro/ModuleFramework/DataSetNames.h"
@@ -368,9 +369,8 @@ BOOL CControlEvents::OnControlProperties(IUnknown* control, const QString& title
     ComPtr<IPinnedOlePropertySheet> sheet;
     if (!container || FAILED(container->GetPinnedPropertySheet(sheet.put())) || !sheet)
         return TRUE;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const TevUtil::CWaitCursor wait;
     sheet->SetObjects(control, documentString(IDS_PROPERTIES_CAPTION, title), TRUE, TRUE);
-    QApplication::restoreOverrideCursor();
     return TRUE;
 }
 

@@ -15,11 +15,11 @@
 #include "Spectro/ModuleFramework/PaneWrappers.h"
 #include "Spectro/ModuleFramework/Spectrum.h"
 #include "Spectro/ModuleFramework/VersionInfo.h"
-#include "Spectro/Spectrum/DataFile/SpecFileStruct.h"
 #include "Spectro/Spectrum/Document/DocumentHelpers.h"
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
 #include "Spectro/Spectrum/Document/SpectrumDocFileHost.h"
-#include "Spectro/Spectrum/MethodPropSheet.h"
+#include "Spectro/Spectrum/Files/SpecFileStruct.h"
+#include "Spectro/Spectrum/Method/MethodPropSheet.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
 
 #include <QFileInfo>

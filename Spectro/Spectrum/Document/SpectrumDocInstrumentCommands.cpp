@@ -6,16 +6,18 @@
 #include "Spectro/Spectrum/Document/SpectrumDoc.h"
 
 #include "Common/TevUtil/SecureObject.h"
+#include "Common/TevUtil/WaitCursor.h"
 #include "Container/Interfaces/CmdUI.h"
 #include "Container/Interfaces/IPhotometerStatus.h"
 #include "Spectro/ModuleFramework/Instrument.h"
+#include "Spectro/ModuleFramework/InstrumentCommandLock.h"
 #include "Spectro/ModuleFramework/InstrumentHistory.h"
 #include "Spectro/ModuleFramework/ManageState.h"
-#include "Spectro/Spectrum/BaselineParamsDialog.h"
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
 #include "Spectro/Spectrum/Document/InstrumentStrings.h"
 #include "Spectro/Spectrum/Document/ScanStrings.h"
 #include "Spectro/Spectrum/GotoWLDialog.h"
+#include "Spectro/Spectrum/Method/BaselineParamsDialog.h"
 #include "Spectro/Spectrum/SpectrumLibrary.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
 
@@ -33,32 +35,7 @@ enum : UINT { kAutoZeroRight = 12, kBaselineRight = 13, kGoToWavelengthRight = 1
 enum : long { kSipper = 1, kSyringeSipper = 2 };
 enum : long { kSip = 1, kWash = 3, kAfterFailedWash = 4 };
 
-// The wait cursor for a short instrument call made on the user-interface thread.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-// The instrument lock for one command: given back when the command ends.
-class CommandLock {
-public:
-    explicit CommandLock(CSpectrumDoc* doc) : m_doc(doc), m_locked(doc->LockInstrument()) {}
-    ~CommandLock()
-    {
-        if (m_locked)
-            m_doc->UnlockInstrument();
-    }
-    CommandLock(const CommandLock&) = delete;
-    CommandLock& operator=(const CommandLock&) = delete;
-    explicit operator bool() const { return m_locked; }
-
-private:
-    CSpectrumDoc* m_doc;
-    BOOL m_locked;
-};
+using CommandLock = Spectrum::CInstrumentCommandLock<CSpectrumDoc>;
 
 // The spectrum module's texts of a run (the run's own message stays the controller's).
 CScanController::Texts spectrumRunTexts()
@@ -221,7 +198,7 @@ void CInstrumentCommands::OnAutoZero()
         return;
     HRESULT hr = S_OK;
     {
-        WaitCursor wait;
+        TevUtil::CWaitCursor wait;
         hr = m_doc.m_pInstrument->AutoZero();
     }
     if (SUCCEEDED(hr))
@@ -314,7 +291,7 @@ void CInstrumentCommands::OnGoToWavelength()
     m_doc.ShowStatusText(IDS_SLEWING);
     HRESULT hr = S_OK;
     {
-        WaitCursor wait;
+        TevUtil::CWaitCursor wait;
         hr = m_doc.m_pInstrument->GoToWavelength(dialog.m_dWavelength);
     }
     // The move's failure is said, not left for the user to notice on the status bar.
@@ -356,7 +333,7 @@ bool CInstrumentCommands::runConfirmedAccessoryCall(int (CInstrument::*prompt)()
         return false;
     HRESULT hr = S_OK;
     {
-        WaitCursor wait;
+        TevUtil::CWaitCursor wait;
         hr = (m_doc.m_pInstrument.get()->*call)();
     }
     if (FAILED(hr))

@@ -7,7 +7,7 @@
 #include "Common/TevUtil/IntlDateTime.h"
 #include "Container/Interfaces/ITEVSpectrumImport.h"
 #include "Platform/Registry/Registry.h"
-#include "Spectro/Spectrum/DataFile/SpecFileStruct.h"
+#include "Spectro/Spectrum/Files/SpecFileStruct.h"
 #include <QString>
 #include <QStringList>
 #include <functional>

@@ -6,7 +6,7 @@
 
 #include "Platform/Base/WinTypes.h"
 #include "Spectro/ModuleFramework/HistoryEvent.h"
-#include "Spectro/Spectrum/DataFile/SpecFileStruct.h"
+#include "Spectro/Spectrum/Files/SpecFileStruct.h"
 #include <QString>
 #include <functional>
 #include <map>

@@ -14,7 +14,7 @@
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
 #include "Spectro/Spectrum/Document/InstrumentStrings.h"
 #include "Spectro/Spectrum/Document/ScanStrings.h"
-#include "Spectro/Spectrum/MethodPropSheet.h"
+#include "Spectro/Spectrum/Method/MethodPropSheet.h"
 #include "Spectro/Spectrum/RenameDialogs.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
 

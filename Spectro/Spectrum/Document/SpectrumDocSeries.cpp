@@ -7,7 +7,7 @@
 #include "Spectro/ModuleFramework/Instrument.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/Spectrum/Document/ScanStrings.h"
-#include "Spectro/Spectrum/MethodPropSheet.h"
+#include "Spectro/Spectrum/Method/MethodPropSheet.h"
 #include "Spectro/Spectrum/SpectrumLibrary.h"
 
 namespace Spectrum {

@@ -5,6 +5,7 @@
 #include "Common/TevUI/DocView.h"
 #include "Common/TevUI/DontAskAgainDlg.h"
 #include "Common/TevUtil/DatasetName.h"
+#include "Common/TevUtil/WaitCursor.h"
 #include "Container/Glue/TEVContainerUtl.h"
 #include "Container/Interfaces/ITEVMethodText.h"
 #include "Container/Interfaces/ITEVProgressMeter.h"
@@ -118,25 +119,6 @@ private:
     ComPtr<ITEVProgressMeter> m_meter;
 };
 
-class WaitCursor {
-public:
-    WaitCursor()
-    {
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-            m_set = true;
-        }
-    }
-    ~WaitCursor()
-    {
-        if (m_set)
-            QGuiApplication::restoreOverrideCursor();
-    }
-
-private:
-    bool m_set = false;
-};
-
 // The source's state for a data set into the destination, through a compound file in memory.
 BOOL copyDataSetObject(IUnknown* source, IUnknown* destination)
 {
@@ -165,7 +147,7 @@ HRESULT CSpectrumModule::LinkObject(IUnknown** objectRef, VARIANT* linkList, VAR
     IUnknown* object = objectRef ? *objectRef : nullptr;
     const bool copyState = copyFlagSet(copy);
 
-    WaitCursor wait;
+    TevUtil::CWaitCursor wait;
     LinkProgress progress;
     CLSID clsid{};
     const bool hasClass = reportObjectClass(object, &clsid);

@@ -12,18 +12,7 @@ namespace {
 
 int clipboardCommand(UINT id)
 {
-    switch (id) {
-    case ID_EDIT_CUT:
-        return OcxCut;
-    case ID_EDIT_COPY:
-        return OcxCopy;
-    case ID_EDIT_PASTE:
-        return OcxPaste;
-    case ID_SELECT_ALL:
-        return OcxSelectAll;
-    default:
-        return -1;
-    }
+    return OcxClipboardCommandOf(id, ID_SELECT_ALL);
 }
 
 } // namespace

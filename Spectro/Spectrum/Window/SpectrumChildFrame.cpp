@@ -13,7 +13,7 @@
 #include "Spectro/ModuleFramework/Spectrum.h"
 #include "Spectro/ModuleFramework/VariableSplitter.h"
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
-#include "Spectro/Spectrum/MethodPropSheet.h"
+#include "Spectro/Spectrum/Method/MethodPropSheet.h"
 #include "Spectro/Spectrum/SpectrumLibrary.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
 #include "Spectro/Spectrum/Window/FrameContextMenu.h"
@@ -492,9 +492,11 @@ bool CSpectrumChildFrame::event(QEvent* event)
         OnContainerEvent(e->code(), e->data());
         return true;
     }
-    if (event->type() == CInstrumentNotifyEvent::kType) {
-        auto* e = static_cast<CInstrumentNotifyEvent*>(event);
-        emit instrumentNotified(e->wParam, e->lParam);
+    if (event->type() == CModuleMessage::kType) {
+        // The scan worker's end message is the only one this frame gets.
+        auto* e = static_cast<CModuleMessage*>(event);
+        if (e->message == CInstrumentNotifyEvent::kMessage)
+            emit instrumentNotified(e->wParam, e->lParam);
         return true;
     }
     return TevUI::CMDIChildWnd::event(event);

@@ -9,7 +9,6 @@
 #include "Spectro/Spectrum/Window/WindowMenus.h"
 #include "Spectro/Spectrum/Window/WindowStrings.h"
 
-#include <QFileInfo>
 #include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
@@ -57,33 +56,22 @@ const CModuleObjectInfo kModuleInfo{moduleResources, CLSID_SpectrumModule,   mod
 
 } // namespace
 
-CSpectrumModule::CSpectrumModule() : CTEVModuleObject(kModuleInfo) {}
+CSpectrumModule::CSpectrumModule() : CMeasuringModuleObject(kModuleInfo) {}
 
 CSpectrumModule::~CSpectrumModule() = default;
 
-// ---- ITEVModule -------------------------------------------------------------------------------
+// ---- The framework's module object -------------------------------------------------------------
 
-HRESULT CSpectrumModule::Initialize(LONG)
+TevUI::CDocTemplate* CSpectrumModule::CreateDocTemplate() const
 {
-    CTEVManageState state(moduleResources());
-    if (TevUI::CWinApp* app = TevUI::AfxGetApp())
-        app->AddDocTemplate(CreateSpectrumDocTemplate());
-    return S_OK;
-}
-
-HRESULT CSpectrumModule::Activate(BOOL active)
-{
-    CTEVManageState state(moduleResources());
-    if (CSpectrumChildFrame* f = frame())
-        f->ShowModuleBars(active);
-    return S_OK;
+    return CreateSpectrumDocTemplate();
 }
 
 // ---- ISpcModPtr -------------------------------------------------------------------------------
 
 HRESULT CSpectrumModule::SetDocument(CSpectrumDoc* document)
 {
-    m_documents.Announce(document);
+    AnnounceDocument(document);
     if (document)
         document->SetModule(this);
     return S_OK;
@@ -91,21 +79,9 @@ HRESULT CSpectrumModule::SetDocument(CSpectrumDoc* document)
 
 HRESULT CSpectrumModule::SetFrame(CSpectrumChildFrame* frame)
 {
-    m_frames.Announce(frame);
+    AnnounceFrame(frame);
     if (frame)
         frame->SetModule(this);
-    return S_OK;
-}
-
-// ---- ITEVContainerClient ----------------------------------------------------------------------
-
-HRESULT CSpectrumModule::CanClose(BOOL* canClose)
-{
-    if (!canClose)
-        return E_POINTER;
-    CTEVManageState state(moduleResources());
-    CSpectrumDoc* doc = document();
-    *canClose = doc ? doc->CanClose() : TRUE;
     return S_OK;
 }
 
@@ -121,34 +97,16 @@ CSpectrumDocTemplate::CSpectrumDocTemplate(Platform::Resources::ResourceHandle m
 TevUI::CDocTemplate::Confidence CSpectrumDocTemplate::MatchDocType(const QString& path,
                                                                    TevUI::CDocument*& match) const
 {
-    match = nullptr;
-    const QString canonical = QFileInfo(path).absoluteFilePath();
-    for (TevUI::CDocument* doc : documents())
-        if (!doc->GetPathName().isEmpty() && QFileInfo(doc->GetPathName()).absoluteFilePath() == canonical) {
-            match = doc;
-            return yesAlreadyOpen;
-        }
-    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
-    if (dot >= 0) {
-        const QString extension = path.mid(dot + 1);
-        for (UINT id = IDS_NATIVE_EXT_FIRST; id <= IDS_NATIVE_EXT_LAST; ++id)
-            if (extension.compare(windowString(id), Qt::CaseInsensitive) == 0)
-                return yesAttemptNative;
-    }
-    return yesAttemptForeign;
+    QStringList native;
+    for (UINT id = IDS_NATIVE_EXT_FIRST; id <= IDS_NATIVE_EXT_LAST; ++id)
+        native << windowString(id);
+    return matchModuleDocType(path, match, native);
 }
 
 CSpectrumDocTemplate* CreateSpectrumDocTemplate()
 {
-    return new CSpectrumDocTemplate(
-        moduleResources(), IDR_SPECTRUM_TYPE, [] { return new CSpectrumDoc; },
-        [] { return new CSpectrumChildFrame; },
-        [](TevUI::CDocument* document, TevUI::CMDIChildWnd* frame) -> QWidget* {
-            auto* spectrumFrame = qobject_cast<CSpectrumChildFrame*>(frame);
-            auto* doc = qobject_cast<CSpectrumDoc*>(document);
-            return spectrumFrame && doc ? spectrumFrame->CreateClient(doc) : nullptr;
-        },
-        [] { return CreateSpectrumMenu(); });
+    return MakeModuleDocTemplate<CSpectrumDocTemplate, CSpectrumDoc, CSpectrumChildFrame>(
+        moduleResources(), IDR_SPECTRUM_TYPE, [] { return CreateSpectrumMenu(); });
 }
 
 } // namespace Spectrum

@@ -8,7 +8,7 @@
 
 #include "Container/Interfaces/ITEVReportMakerClient.h"
 #include "Spectro/ModuleFramework/ManageState.h"
-#include "Spectro/ModuleFramework/ModuleObject.h"
+#include "Spectro/ModuleFramework/MeasuringModule.h"
 #include "Spectro/Spectrum/Document/SpectrumDoc.h"
 #include "Spectro/Spectrum/Window/SpectrumChildFrame.h"
 
@@ -51,21 +51,14 @@ enum ModuleRight : UINT {
 };
 
 class ORVEXA_EXPORT CSpectrumModule final
-    : public CTEVModuleObject<ITEVModule, ISecurity, ISpectrumModule, ISpcModPtr, ITEVContainerClient,
-                              ITEVReportMakerClient> {
+    : public CMeasuringModuleObject<CSpectrumDoc, CSpectrumChildFrame, ITEVModule, ISecurity, ISpectrumModule,
+                                    ISpcModPtr, ITEVContainerClient, ITEVReportMakerClient> {
 public:
     CSpectrumModule();
-
-    // ITEVModule
-    HRESULT Initialize(LONG reserved) override;
-    HRESULT Activate(BOOL active) override;
 
     // ISpcModPtr
     HRESULT SetDocument(CSpectrumDoc* document) override;
     HRESULT SetFrame(CSpectrumChildFrame* frame) override;
-
-    // ITEVContainerClient
-    HRESULT CanClose(BOOL* canClose) override;
 
     // ITEVReportMakerClient: report objects filled from the registered document's data.
     // LinkObject answers 1 when every link step succeeded, else 0 (also for a list of no array).
@@ -103,17 +96,16 @@ public:
     // Whether the data-list truncation warning is still shown.
     BOOL WarnsTruncation() const { return m_bWarnTruncation; }
 
-    // The last document (frame) registered that is still there; null when none is.
-    CSpectrumDoc* document() const { return m_documents.Latest(); }
-    CSpectrumChildFrame* frame() const { return m_frames.Latest(); }
+    // The last frame registered that is still there; null when none is.
+    CSpectrumChildFrame* frame() const { return qobject_cast<CSpectrumChildFrame*>(latestFrame()); }
 
 private:
     ~CSpectrumModule() override;
+    TevUI::CDocTemplate* CreateDocTemplate() const override;
+    BOOL CanCloseDocument(CSpectrumDoc& doc) const override { return doc.CanClose(); }
     // The registered document's resolution of a link key (by key, or by display text).
     BOOL resolveLink(const QString& link, QStringList& names, int* kind, BOOL byKey) const;
 
-    CModuleLinks<CSpectrumChildFrame> m_frames;
-    CModuleLinks<CSpectrumDoc> m_documents;
     BOOL m_bWarnTruncation = TRUE;
     LoadFromFileRunner m_loadFromFileRunner;
     ResolveLinksRunner m_resolveLinksRunner;

@@ -1,7 +1,7 @@
 // Fuzz entry point of the spectrum method file reader: the method sheet's pages (measuring and
 // sample preparation) read the bytes as a method file (see Testing/MethodFileFuzz.h).
 #include "Testing/MethodFileFuzz.h"
-#include "Spectro/Spectrum/MethodPropSheet.h"
+#include "Spectro/Spectrum/Method/MethodPropSheet.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

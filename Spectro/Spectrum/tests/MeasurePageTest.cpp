@@ -1,10 +1,10 @@
 // The measurement page and the spectrum method sheet: the stream's bytes, the checks when the page
 // is left (typed by keys), OK's instrument calls in order, the method text, the automatic interval,
 // the sheet's file and its path check.
-#include "Spectro/Spectrum/MeasurePage.h"
-#include "Spectro/Spectrum/MeasurePageHost.h"
-#include "Spectro/Spectrum/MethodPropSheet.h"
-#include "Spectro/Spectrum/SampPrepPage.h"
+#include "Spectro/Spectrum/Method/MeasurePage.h"
+#include "Spectro/Spectrum/Method/MeasurePageHost.h"
+#include "Spectro/Spectrum/Method/MethodPropSheet.h"
+#include "Spectro/Spectrum/Method/SampPrepPage.h"
 #include "Spectro/Spectrum/SpectrumLibrary.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
 

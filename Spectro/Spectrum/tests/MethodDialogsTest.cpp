@@ -1,11 +1,11 @@
 // The sample preparation page, the analyst and comment dialog, the baseline dialog and their date
 // and time bar, driven offscreen by keys.
 #include "Spectro/Spectrum/AnalystCommentDlg.h"
-#include "Spectro/Spectrum/BaselineParamsDialog.h"
 #include "Spectro/Spectrum/DateTimeToolBar.h"
 #include "Spectro/Spectrum/GotoWLDialog.h"
-#include "Spectro/Spectrum/MeasurePageHost.h"
-#include "Spectro/Spectrum/SampPrepPage.h"
+#include "Spectro/Spectrum/Method/BaselineParamsDialog.h"
+#include "Spectro/Spectrum/Method/MeasurePageHost.h"
+#include "Spectro/Spectrum/Method/SampPrepPage.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
 
 #include "Common/TevUI/IntlEdit.h"

@@ -252,11 +252,12 @@ TEST_F(CmdLink32Background, ASilentInstrumentEndsTheRunWithTheTimeOut)
 
 TEST_F(CmdLink32Background, BaselinesReportTheirWavelengthsAndPostTheirEnd)
 {
+    static const int kEndEvent = QEvent::registerEventType();
     struct Receiver : QObject {
         int events = 0;
         bool event(QEvent* e) override
         {
-            if (e->type() == QEvent::Type(QEvent::User + 7)) {
+            if (e->type() == QEvent::Type(kEndEvent)) {
                 ++events;
                 return true;
             }
@@ -267,7 +268,7 @@ TEST_F(CmdLink32Background, BaselinesReportTheirWavelengthsAndPostTheirEnd)
     // The first wavelength is in the header when the call returns, before the worker reads on.
     sim->holdBeforeBlock(1);
     BkgBaselineHeader job{};
-    ASSERT_TRUE(ExecuteUVBkgBLCorrectionCoarse(handle, &job, 5000, 4500, 1, &receiver, QEvent::User + 7));
+    ASSERT_TRUE(ExecuteUVBkgBLCorrectionCoarse(handle, &job, 5000, 4500, 1, &receiver, kEndEvent));
     EXPECT_EQ(job.currentWavelength.load(), 5000);
     sim->releaseHold();
     ASSERT_TRUE(waitUntilIdle(&job));

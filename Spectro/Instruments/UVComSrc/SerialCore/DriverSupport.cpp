@@ -185,16 +185,6 @@ int showDriverMessage(int id, UINT style, QWidget* parent, int captionId)
     return TevUtil::messageService().show(message);
 }
 
-ScopedWaitCursor::ScopedWaitCursor()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-ScopedWaitCursor::~ScopedWaitCursor()
-{
-    QApplication::restoreOverrideCursor();
-}
-
 void ReportInstrumentError(HRESULT hr, QWidget* owner, int captionId)
 {
     int id = IDS_ERROR_UNKNOWN; // unknown: a type mismatch and a timer failure among them

@@ -1,5 +1,6 @@
 #include "Spectro/Instruments/UVComSrc/SerialCore/LampTimePage.h"
 
+#include "Common/TevUtil/WaitCursor.h"
 #include "Spectro/Instruments/UVComSrc/SerialCore/FamilyModel.h"
 
 #include "Common/TevUI/Help.h"
@@ -96,9 +97,10 @@ BOOL CLampUsedTimePpg::OnInitDialog()
 bool CLampUsedTimePpg::showHours(int lamp)
 {
     double minutes = 0;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const HRESULT hr = m_driver->GetLampUsedTime(lamp, &minutes);
-    QApplication::restoreOverrideCursor();
+    const HRESULT hr = [&] {
+        const TevUtil::CWaitCursor wait;
+        return m_driver->GetLampUsedTime(lamp, &minutes);
+    }();
     if (SUCCEEDED(hr)) {
         m_hours[lamp]->setText(QString::asprintf("%4d", int(std::ceil(minutes / 60.0))));
         return true;

@@ -9,6 +9,7 @@
 // worker; the object reads the running flag and count.
 #pragma once
 
+#include "Common/TevUtil/WaitCursor.h"
 #include "Container/Interfaces/ISpectroInstrument.h"
 #include "Platform/Storage/Storage.h"
 #include "Spectro/Instruments/CmdLink32/CmdLink32.h"
@@ -45,12 +46,7 @@ QString driverString(int id, const CLSID& family);
 // Answers the box's button (IDOK, IDCANCEL ...).
 int showDriverMessage(int id, unsigned style, QWidget* parent, int captionId = IDS_NAME_RX230);
 // The wait cursor while an instrument command runs.
-struct ScopedWaitCursor {
-    ScopedWaitCursor();
-    ~ScopedWaitCursor();
-    ScopedWaitCursor(const ScopedWaitCursor&) = delete;
-    ScopedWaitCursor& operator=(const ScopedWaitCursor&) = delete;
-};
+using ScopedWaitCursor = TevUtil::CWaitCursor;
 // The error box that matches an instrument HRESULT (owner: the window that owns the box, or none).
 void ReportInstrumentError(HRESULT hr, QWidget* owner, int captionId = IDS_NAME_RX230);
 // Returns once more than ms milliseconds have passed on the tick count, sleeping meanwhile; two

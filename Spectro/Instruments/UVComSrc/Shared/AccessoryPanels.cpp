@@ -5,6 +5,7 @@
 #include "Common/TevUtil/MessageService.h"
 #include "Common/TevUtil/TevUtil.h"
 #include "Common/TevUtil/Validation.h"
+#include "Common/TevUtil/WaitCursor.h"
 #include "Spectro/Instruments/UVComSrc/Shared/NumComboBox.h"
 
 #include <QCheckBox>
@@ -90,14 +91,6 @@ void helpIds(QWidget* panel, UINT helpId, std::initializer_list<int> ids)
     for (int id : ids)
         SetDlgItemHelpID(panel, UINT(id), helpId);
 }
-
-// The wait cursor while an instrument command runs.
-struct WaitCursor {
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 } // namespace
 
@@ -236,7 +229,7 @@ void CMultiCellDlg::initialize()
         return;
     HRESULT hr = S_OK;
     {
-        WaitCursor wait;
+        TevUtil::CWaitCursor wait;
         hr = m_driver.initializeChanger(m_nType);
     }
     if (FAILED(hr))
@@ -290,7 +283,7 @@ void CSipperDlg::pump(bool purge)
     const int seconds = purge ? (m_values.recovery ? -m_values.purgeTime : m_values.purgeTime) : m_values.sipTime;
     HRESULT hr = S_OK;
     {
-        WaitCursor wait;
+        TevUtil::CWaitCursor wait;
         hr = m_driver.pumpSipper(m_values.speed, seconds);
     }
     if (FAILED(hr))
@@ -362,7 +355,7 @@ void CSyringeSipperDlg::sip()
     const int amount = int(std::lround(m_values.sipVolume * 100.0)); // hundredths of a millilitre
     HRESULT hr = S_OK;
     {
-        WaitCursor wait;
+        TevUtil::CWaitCursor wait;
         hr = m_driver.setSipperLed(false);
         if (SUCCEEDED(hr))
             hr = m_driver.driveSyringe(m_values.speed, 1, amount);
@@ -383,7 +376,7 @@ void CSyringeSipperDlg::reset()
         return;
     HRESULT hr = S_OK;
     {
-        WaitCursor wait;
+        TevUtil::CWaitCursor wait;
         hr = m_driver.setSipperLed(false);
         if (SUCCEEDED(hr)) {
             hr = m_driver.driveSyringe(0, 0, 0);

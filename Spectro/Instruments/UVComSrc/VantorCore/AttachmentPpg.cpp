@@ -1,5 +1,6 @@
 #include "Spectro/Instruments/UVComSrc/VantorCore/AttachmentPpg.h"
 
+#include "Common/TevUtil/WaitCursor.h"
 #include "Spectro/Instruments/UVComSrc/VantorCore/MaintenancePages.h"
 #include "Spectro/Instruments/UVComSrc/VantorCore/XYStageDlg.h"
 #include "Spectro/Instruments/UVComSrc/VantorCore/XYStageStrings.h"
@@ -162,11 +163,10 @@ void CAttachmentPpg::OnCancel()
     const auto& offered = m_driver->attachmentTypes();
     if (!device.sequenceTransferred() || std::find(offered.begin(), offered.end(), int(AttachXYStage)) == offered.end())
         return;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const TevUtil::CWaitCursor wait;
     if (SUCCEEDED(toHResult(device.CheckCommunication())) &&
         SUCCEEDED(toHResult(device.DeleteXYStageSequence())))
         device.setStageSequenceCleanup(false);
-    QGuiApplication::restoreOverrideCursor();
 }
 
 QString CAttachmentPpg::title() const

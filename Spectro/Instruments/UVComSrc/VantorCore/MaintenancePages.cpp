@@ -1,6 +1,7 @@
 #include "Spectro/Instruments/UVComSrc/VantorCore/MaintenancePages.h"
 
 #include "Common/TevUtil/MessageService.h"
+#include "Common/TevUtil/WaitCursor.h"
 #include "Spectro/Instruments/UVComSrc/VantorCore/VantorControl.h"
 
 #include <QApplication>
@@ -26,11 +27,6 @@ enum : int {
     IDC_LAMP_LABEL = 5271, IDC_LAMP_WI = 5262, IDC_LAMP_D2 = 5263, IDC_LOCK = 5264, IDC_ZERO_ORDER = 5265,
     IDC_PERFORM = 5266, IDC_FILTER_LOCK = 5280, IDC_MIRROR = 5281, IDC_RESET_CONTROL = 5282, IDC_CONDITION = 5283,
     IDC_FIRMWARE = 5294
-};
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
 int ask(UINT id, UINT style, QWidget* parent)
@@ -149,7 +145,7 @@ void CLampUsedTimePpg::OnReset(int lamp)
     m_hours[lamp]->clear();
     HRESULT hr;
     {
-        WaitCursor wait;
+        TevUtil::CWaitCursor wait;
         hr = toHResult(m_driver.device().ResetLampUsedTime(lamp));
     }
     if (FAILED(hr))
@@ -321,7 +317,7 @@ void CMaintenancePpg::DoDataExchange(TevUtil::CDataExchange* pDX)
 
 void CMaintenancePpg::OnLamp(int lamp)
 {
-    WaitCursor wait;
+    TevUtil::CWaitCursor wait;
     fail(toHResult(m_driver.device().SetLampOn(lamp, m_lamp[lamp]->isChecked())), this);
 }
 
@@ -351,11 +347,11 @@ void CMaintenancePpg::OnZeroOrder()
             m_zeroOrder->setChecked(false);
             return;
         }
-        WaitCursor wait;
+        TevUtil::CWaitCursor wait;
         fail(toHResult(m_driver.device().SetZeroOrderLight()), this);
         return;
     }
-    WaitCursor wait;
+    TevUtil::CWaitCursor wait;
     const HRESULT hr = toHResult(m_driver.device().GoToWavelength(m_returnWavelength));
     if (FAILED(hr))
         return fail(hr, this);
@@ -369,7 +365,7 @@ void CMaintenancePpg::OnMirrorProtect()
 
 void CMaintenancePpg::OnPerform()
 {
-    WaitCursor wait;
+    TevUtil::CWaitCursor wait;
     fail(toHResult(m_driver.device().AutoZero(TRUE)), this);
 }
 
@@ -459,7 +455,7 @@ void CMaintenancePpg::OnOK()
     CCSHelpPPG::OnOK();
     if (!m_live)
         return; // no link (or locked): nothing to return or store
-    WaitCursor wait;
+    TevUtil::CWaitCursor wait;
     returnAndRestore();
     CVantorDevice& device = m_driver.device();
     auto& settings = device.settings();
@@ -476,7 +472,7 @@ void CMaintenancePpg::OnCancel()
     CCSHelpPPG::OnCancel();
     if (!m_live)
         return;
-    WaitCursor wait;
+    TevUtil::CWaitCursor wait;
     returnAndRestore();
     CVantorDevice& device = m_driver.device();
     const int stored = device.settings().mirrorProtectDisabled;

@@ -4,6 +4,7 @@
 #include "Common/TevUtil/DataExchange.h"
 #include "Common/TevUtil/MessageService.h"
 #include "Common/TevUtil/TextFormat.h"
+#include "Common/TevUtil/WaitCursor.h"
 #include "Spectro/Instruments/UVComSrc/VantorCore/ConfigPps.h"
 #include "Spectro/Instruments/UVComSrc/VantorCore/VantorControl.h"
 
@@ -233,7 +234,7 @@ void CSystemInitDlg::finish()
                              TevUtil::FormatTextOf(vantorString(IDS_HISTORY_D2_LAMP_TIME), d2)});
 
     repaint();
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const TevUtil::CWaitCursor wait;
     m_lastResult = m_driver.sendSettings(); // the dialog is the driver's window: not through its slots
     if (SUCCEEDED(m_lastResult))
         m_lastResult = toHResult(m_driver.device().GoToWavelength(ParkingWavelength));
@@ -241,7 +242,6 @@ void CSystemInitDlg::finish()
     m_button->setText(vantorString(IDS_BUTTON_OK));
     m_button->setEnabled(true);
     m_button->setFocus();
-    QGuiApplication::restoreOverrideCursor();
 }
 
 void CSystemInitDlg::OnOK()
@@ -255,14 +255,15 @@ void CSystemInitDlg::OnOK()
     if (TevUtil::AfxMessageBox(vantorString(IDS_ABORT_INITIALIZATION_ASK), MB_ICONWARNING | MB_YESNO, this) != IDYES)
         return;
     m_button->setEnabled(false);
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    m_timer->stop();
-    if (SUCCEEDED(toHResult(m_driver.device().Stop())))
-        refreshList();
-    m_driver.device().Close();
-    m_running = false;
-    m_lastResult = S_OK;
-    QGuiApplication::restoreOverrideCursor();
+    {
+        const TevUtil::CWaitCursor wait;
+        m_timer->stop();
+        if (SUCCEEDED(toHResult(m_driver.device().Stop())))
+            refreshList();
+        m_driver.device().Close();
+        m_running = false;
+        m_lastResult = S_OK;
+    }
     EndDialog(IDOK);
 }
 

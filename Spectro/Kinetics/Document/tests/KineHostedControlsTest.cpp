@@ -4,11 +4,11 @@
 // data sets with their undo task, and the small routines of the control table.
 #include "KineticsDocTestSupport.h"
 
+#include "Spectro/Kinetics/Controls/KineControls.h"
 #include "Spectro/Kinetics/Document/KineControlEvents.h"
 #include "Spectro/Kinetics/Document/KineManipulation.h"
 #include "Spectro/Kinetics/Document/KinePanes.h"
 #include "Spectro/Kinetics/Document/KineTmcViews.h"
-#include "Spectro/Kinetics/Files/Controls/KineControls.h"
 #include "Spectro/Kinetics/Files/Dialogs/StoreDataNameDlg.h"
 #include "Spectro/Kinetics/Files/Graphs/TmcCustomGraph.h"
 #include "Spectro/KineticsComponents/EnzymeData/DataSets.h"

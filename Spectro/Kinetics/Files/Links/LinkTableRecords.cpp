@@ -1,7 +1,7 @@
 // The records of the kinetics tables and the method text: main table, activity table, enzyme
 // table and method snapshot.
 #include "Container/Interfaces/ITEVMethodText.h"
-#include "Spectro/Kinetics/Files/Controls/KineControls.h"
+#include "Spectro/Kinetics/Controls/KineControls.h"
 #include "Spectro/Kinetics/Files/Data/TmcElementData.h"
 #include "Spectro/Kinetics/Files/Links/AttachedControl.h"
 #include "Spectro/Kinetics/Files/Links/LinkRecords.h"

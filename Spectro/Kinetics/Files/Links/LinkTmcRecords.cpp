@@ -1,6 +1,6 @@
 #include "Common/TevOcx/OcxData.h"
 #include "Container/Glue/TEVContainerUtl.h"
-#include "Spectro/Kinetics/Files/Controls/KineControls.h"
+#include "Spectro/Kinetics/Controls/KineControls.h"
 #include "Spectro/Kinetics/Files/Data/KineStorage.h"
 #include "Spectro/Kinetics/Files/Data/KineticsStrings.h"
 #include "Spectro/Kinetics/Files/Data/MemManager.h"

@@ -6,8 +6,8 @@
 #include "Report/DataNav/DataNavCtrl.h"
 #include "Report/DataNav/DataNavTree.h"
 #include "Spectro/ModuleFramework/PaneWrappers.h"
-#include "Spectro/Spectrum/DataFile/SpecFileStruct.h"
 #include "Spectro/Spectrum/FileDataSetTreeDlg.h"
+#include "Spectro/Spectrum/Files/SpecFileStruct.h"
 
 #include <QApplication>
 #include <QDir>

@@ -6,8 +6,8 @@
 #include "Spectro/ModuleFramework/PaneWrappers.h"
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
 #include "Spectro/Spectrum/Document/FilePropDlg.h"
-#include "Spectro/Spectrum/MeasurePage.h"
-#include "Spectro/Spectrum/MethodPropSheet.h"
+#include "Spectro/Spectrum/Method/MeasurePage.h"
+#include "Spectro/Spectrum/Method/MethodPropSheet.h"
 
 #include <QTreeWidget>
 

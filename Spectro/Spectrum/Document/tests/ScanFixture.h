@@ -11,8 +11,8 @@
 #include "Spectro/ModuleFramework/InstrumentHistory.h"
 #include "Spectro/Spectrum/Document/ScanFrameSite.h"
 #include "Spectro/Spectrum/Document/tests/DocumentFixture.h"
-#include "Spectro/Spectrum/MeasurePage.h"
-#include "Spectro/Spectrum/MethodPropSheet.h"
+#include "Spectro/Spectrum/Method/MeasurePage.h"
+#include "Spectro/Spectrum/Method/MethodPropSheet.h"
 #include "Testing/ContainerFakes/RecordingInstrumentHistory.h"
 #include "Testing/ContainerFakes/RecordingPhotometerStatus.h"
 

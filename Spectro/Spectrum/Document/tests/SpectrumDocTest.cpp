@@ -3,7 +3,7 @@
 #include "DocumentFixture.h"
 
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
-#include "Spectro/Spectrum/MethodPropSheet.h"
+#include "Spectro/Spectrum/Method/MethodPropSheet.h"
 
 #include <QDir>
 

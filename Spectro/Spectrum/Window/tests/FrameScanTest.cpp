@@ -6,8 +6,8 @@
 #include "Container/Interfaces/CmdUI.h"
 #include "Container/Interfaces/ITEVInstrumentBar.h"
 #include "Spectro/ModuleFramework/Spectrum.h"
-#include "Spectro/Spectrum/MeasurePage.h"
-#include "Spectro/Spectrum/MethodPropSheet.h"
+#include "Spectro/Spectrum/Method/MeasurePage.h"
+#include "Spectro/Spectrum/Method/MethodPropSheet.h"
 #include "Spectro/Spectrum/Window/InstrumentToolBar.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 // The spectrum data file with the real area meter in its area pane: a document saved and read
 // into a new control brings back the data set's regions, their settings and AreaIDs.
-#include "Spectro/Spectrum/DataFile/SpecFileStruct.h"
+#include "Spectro/Spectrum/Files/SpecFileStruct.h"
 #include "Spectro/SpectrumComponents/AreaMeter/AreaMeterCtrl.h"
 #include "Testing/SpecFileHost/SpecFileControlTest.h"
 #include "Testing/SpecFileHost/SpecFileTestHost.h"

@@ -1,6 +1,6 @@
 // The spectrum data file with the real peak finder in its peak pane: a document saved and read
 // into a new control (with other settings) brings back the stored results and a typed description.
-#include "Spectro/Spectrum/DataFile/SpecFileStruct.h"
+#include "Spectro/Spectrum/Files/SpecFileStruct.h"
 #include "Spectro/SpectrumComponents/PeakFinder/PeakFinderCtrl.h"
 #include "Testing/SpecFileHost/SpecFileControlTest.h"
 #include "Testing/SpecFileHost/SpecFileTestHost.h"

@@ -1,6 +1,6 @@
 // The spectrum data file with the real point finder in its point pane: points typed into the
 // table and a description come back, with their rows, in a new control that reads the document.
-#include "Spectro/Spectrum/DataFile/SpecFileStruct.h"
+#include "Spectro/Spectrum/Files/SpecFileStruct.h"
 #include "Spectro/SpectrumComponents/PointFinder/PointFinderCtrl.h"
 #include "Testing/SpecFileHost/SpecFileControlTest.h"
 #include "Testing/SpecFileHost/SpecFileTestHost.h"

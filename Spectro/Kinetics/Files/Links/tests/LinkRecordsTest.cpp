@@ -2,7 +2,7 @@
 // the spectrum graph control): what each record hands its object, and what outlives it.
 #include "Spectro/Kinetics/Files/Links/tests/LinkTestDocument.h"
 
-#include "Spectro/Kinetics/Files/Controls/KineControls.h"
+#include "Spectro/Kinetics/Controls/KineControls.h"
 #include "Spectro/Kinetics/Files/Data/KineFile.h"
 #include "Spectro/Kinetics/Files/Data/KineStorage.h"
 #include "Spectro/Kinetics/Files/Data/MemManager.h"

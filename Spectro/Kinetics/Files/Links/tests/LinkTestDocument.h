@@ -1,7 +1,7 @@
 // The kinetics document as the link records' tests give it, and report objects made by class id.
 #pragma once
 
-#include "Spectro/Kinetics/Files/Controls/KineControls.h"
+#include "Spectro/Kinetics/Controls/KineControls.h"
 #include "Spectro/Kinetics/Files/Data/KineFile.h"
 #include "Spectro/Kinetics/Files/Data/KineStorage.h"
 #include "Spectro/Kinetics/Files/Data/MemManager.h"

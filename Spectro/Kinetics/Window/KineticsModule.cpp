@@ -1,0 +1,110 @@
+#include "Spectro/Kinetics/Window/KineticsModule.h"
+
+#include "Common/TevUI/DocView.h"
+#include "Platform/Com/Activation.h"
+#include "Spectro/Kinetics/Window/KineChildFrame.h"
+#include "Spectro/Kinetics/Window/KineMenus.h"
+#include "Spectro/Kinetics/Window/KineWindowStrings.h"
+#include "Spectro/Kinetics/Window/KineticsLibrary.h"
+
+#include <QIcon>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+namespace Kinetics {
+
+namespace {
+
+using Spectrum::CTEVManageState;
+
+// The module's icon: a time course rising to its plateau over the time axis.
+QIcon moduleIcon(int size)
+{
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0, 0, 128), size / 16.0));
+    p.drawLine(QPointF(size * 0.1, size * 0.9), QPointF(size * 0.9, size * 0.9));
+    p.drawLine(QPointF(size * 0.1, size * 0.9), QPointF(size * 0.1, size * 0.1));
+    QPainterPath curve(QPointF(size * 0.1, size * 0.85));
+    curve.cubicTo(QPointF(size * 0.3, size * 0.3), QPointF(size * 0.5, size * 0.2),
+                  QPointF(size * 0.9, size * 0.2));
+    p.setPen(QPen(QColor(0, 128, 0), size / 12.0));
+    p.drawPath(curve);
+    return QIcon(pixmap);
+}
+
+// The 21 names from a comma-led list.
+QStringList rightNames()
+{
+    const QStringList names = kineticsString(IDS_TOKEN_NAMES).split(QLatin1Char(','));
+    QStringList texts;
+    for (int i = 1; i <= CKineticsModule::kRightCount; ++i)
+        texts << names.value(i);
+    return texts;
+}
+
+const Spectrum::CModuleObjectInfo kModuleInfo{moduleResources, CLSID_KineticsModule,   kineticsString,
+                                              IDS_MODULE_NAME, IDS_SECURE_OBJECT_NAME, moduleIcon,
+                                              rightNames};
+
+} // namespace
+
+CKineticsModule::CKineticsModule() : CMeasuringModuleObject(kModuleInfo)
+{
+    // A loaded module tells about RX-230 files again.
+    CKineticsDoc::ArmRx230Notice();
+}
+
+CKineticsModule::~CKineticsModule() = default;
+
+CKineChildFrame* CKineticsModule::frame() const
+{
+    return qobject_cast<CKineChildFrame*>(latestFrame());
+}
+
+// ---- The framework's module object -------------------------------------------------------------
+
+TevUI::CDocTemplate* CKineticsModule::CreateDocTemplate() const
+{
+    return CreateKineticsDocTemplate();
+}
+
+// ---- IKineModPtr ------------------------------------------------------------------------------
+
+HRESULT CKineticsModule::SetCurrentDocument(CKineticsDoc* document)
+{
+    AnnounceDocument(document);
+    if (document)
+        document->SetModule(this);
+    return S_OK;
+}
+
+HRESULT CKineticsModule::SetChildFrame(QWidget* frameWidget)
+{
+    AnnounceFrame(frameWidget);
+    if (auto* f = qobject_cast<CKineChildFrame*>(frameWidget))
+        f->SetModule(this);
+    return S_OK;
+}
+
+// ---- Document template ------------------------------------------------------------------------
+
+TevUI::CDocTemplate::Confidence CKinDocTemplate::MatchDocType(const QString& path,
+                                                              TevUI::CDocument*& match) const
+{
+    CTEVManageState state(moduleResources());
+    // A "|"-led list.
+    return matchModuleDocType(
+        path, match, kineticsString(IDS_NATIVE_EXTENSIONS).split(QLatin1Char('|'), Qt::SkipEmptyParts));
+}
+
+CKinDocTemplate* CreateKineticsDocTemplate()
+{
+    return Spectrum::MakeModuleDocTemplate<CKinDocTemplate, CKineticsDoc, CKineChildFrame>(
+        moduleResources(), IDR_KINETICS_TYPE, [] { return CreateKineticsMenu(); });
+}
+
+} // namespace Kinetics
