@@ -9,11 +9,32 @@
 # writing it cost them about a twentieth of their compile time.
 set(ORVEXA_TEST_CODE_OPTIONS "$<$<CONFIG:RelWithDebInfo,Release>:-O1>")
 set(ORVEXA_TEST_PROGRAM_OPTIONS "$<$<CONFIG:RelWithDebInfo,Release>:-O0>" "$<$<CONFIG:RelWithDebInfo>:-g0>")
-# The sanitized build compiles everything at its own level (ORVEXA_SANITIZE): -O1 under the
-# sanitizers' instrumentation costs the test code's libraries half again as much compile time.
-if(ORVEXA_SANITIZE)
+# The sanitized builds compile everything at their own level (ORVEXA_SANITIZE, ORVEXA_LIBFUZZER): -O1
+# under the sanitizers' instrumentation costs the test code's libraries half again as much compile
+# time.
+if(ORVEXA_SANITIZE OR ORVEXA_LIBFUZZER)
   set(ORVEXA_TEST_CODE_OPTIONS "")
   set(ORVEXA_TEST_PROGRAM_OPTIONS "")
+endif()
+
+# Flags that only some compilers accept, checked instead of assumed (a clang build, the fuzz
+# campaigns' included). g++ marks inline functions' statics and template statics as unique symbols,
+# which keep a library in memory after it is unloaded: a component server's library must unload, so
+# its compile leaves them out. clang makes no such symbols and knows no flag for them.
+include(CheckCXXCompilerFlag)
+check_cxx_compiler_flag(-fno-gnu-unique ORVEXA_HAVE_NO_GNU_UNIQUE)
+set(ORVEXA_NO_GNU_UNIQUE "")
+if(ORVEXA_HAVE_NO_GNU_UNIQUE)
+  set(ORVEXA_NO_GNU_UNIQUE -fno-gnu-unique)
+endif()
+# A library that should resolve every symbol it uses at its own link says so with
+# ORVEXA_NO_UNDEFINED. Under clang's sanitizers a shared library leaves the sanitizers' run-time
+# functions to the program that loads it (clang links that library into programs only), so there
+# the check is left out.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND (ORVEXA_SANITIZE OR ORVEXA_LIBFUZZER))
+  set(ORVEXA_NO_UNDEFINED "")
+else()
+  set(ORVEXA_NO_UNDEFINED "LINKER:--no-undefined")
 endif()
 
 # ORVEXA_SKIP_DIRS: folder names to leave out of the build (a developer's half-made component).
@@ -144,7 +165,7 @@ function(orvexa_library name)
   if(ARG_COM_SERVER)
     set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden
                                              VISIBILITY_INLINES_HIDDEN ON)
-    target_compile_options(${name} PRIVATE -fno-gnu-unique)
+    target_compile_options(${name} PRIVATE ${ORVEXA_NO_GNU_UNIQUE})
     if(NOT ARG_TEST_ONLY)
       set_property(GLOBAL APPEND PROPERTY ORVEXA_COM_SERVERS ${name})
     endif()
@@ -295,10 +316,22 @@ function(orvexa_fuzz_replay program)
   if(ARG_ENVIRONMENT)
     set_tests_properties(${ARG_TEST} PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
   endif()
+  # For scripts/fuzz: the environment's variables apart by the unit separator.
+  string(ASCII 31 separator)
+  string(REPLACE ";" "${separator}" environment "${ARG_ENVIRONMENT}")
+  set_property(GLOBAL APPEND_STRING PROPERTY ORVEXA_FUZZ_ENTRIES
+               "${ARG_TEST}\t${program}\t$<TARGET_FILE:${program}>\t${ARG_CORPUS}\t${environment}\n")
   if(NOT TARGET fuzz_replays)
     add_custom_target(fuzz_replays)
   endif()
   add_dependencies(fuzz_replays ${program})
+endfunction()
+
+# Writes fuzz-entries.tsv, the fuzz entries that scripts/fuzz runs: per line the replay's CTest
+# name, its target, its program, its seed folder and its environment.
+function(orvexa_write_fuzz_entries)
+  get_property(entries GLOBAL PROPERTY ORVEXA_FUZZ_ENTRIES)
+  file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/fuzz-entries.tsv" CONTENT "${entries}")
 endfunction()
 
 # A target whose own files declare no meta-object (Q_OBJECT, Q_GADGET, Q_NAMESPACE) gets no moc
@@ -519,7 +552,7 @@ function(orvexa_precompile_product_headers dir)
     add_library(OrvexaPchComServer STATIC "${PROJECT_SOURCE_DIR}/cmake/PchHost.cpp")
     set_target_properties(OrvexaPchComServer PROPERTIES CXX_VISIBILITY_PRESET hidden
                                                         VISIBILITY_INLINES_HIDDEN ON)
-    target_compile_options(OrvexaPchComServer PRIVATE -fno-gnu-unique)
+    target_compile_options(OrvexaPchComServer PRIVATE ${ORVEXA_NO_GNU_UNIQUE})
     foreach(host OrvexaPchLibrary OrvexaPchHiddenLibrary OrvexaPchProgram OrvexaPchComServer)
       # Static hosts: a shared library's build defines its own export macro, which every user of
       # the header would then have to define too.
@@ -550,7 +583,7 @@ function(orvexa_precompile_product_headers dir)
     if(own OR reused OR "${options}" MATCHES "-O[0-9s]" OR "${sources}" MATCHES "\\.c(;|$)")
       continue()
     endif()
-    if("${options}" MATCHES "-fno-gnu-unique")
+    if(ORVEXA_NO_GNU_UNIQUE AND "${options}" MATCHES "-fno-gnu-unique")
       set(code_options "${options}")
       list(FILTER code_options EXCLUDE REGEX "^-W")
       if(NOT code_options STREQUAL "-fno-gnu-unique" OR NOT visibility STREQUAL "hidden" OR NOT inlines
