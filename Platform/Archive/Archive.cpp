@@ -586,8 +586,22 @@ QByteArray CArchive::ReadStringBytes()
 
 CArchive& CArchive::operator<<(const QString& text)
 {
-    WriteStringBytes(text.toUtf8());
+    // UTF-8 cannot hold a lone surrogate: such a text keeps its UTF-16 units in the wide form,
+    // which every reader of the string form accepts.
+    if (text.isValidUtf16())
+        WriteStringBytes(text.toUtf8());
+    else
+        WriteWideString(text);
     return *this;
+}
+
+void CArchive::WriteWideString(const QString& text)
+{
+    *this << quint8(0xFF) << quint16(0xFFFE);
+    WriteStringLength(quint64(text.size()));
+    QByteArray units(text.size() * 2, Qt::Uninitialized);
+    qToLittleEndian<quint16>(text.utf16(), text.size(), units.data());
+    Write(units.constData(), unsigned(units.size()));
 }
 
 CArchive& CArchive::operator>>(QString& text)
@@ -621,7 +635,8 @@ int CArchive::DefaultLegacyCodePage()
 
 QString CArchive::decode8(const QByteArray& bytes)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // A leading U+FEFF is part of the text, not a mark to drop.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = utf8(bytes);
     if (!utf8.hasError())
         return text;

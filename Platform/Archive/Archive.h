@@ -3,7 +3,8 @@
 //
 // Numbers are little-endian. A string is its byte length (one byte below 255; else 0xFF and a
 // 16-bit length below 0xFFFE; else 0xFF, 0xFFFF and a 32-bit length) followed by its bytes;
-// 8-bit text is written as UTF-8. On reading, 0xFF 0xFFFE announces a UTF-16 string, and 8-bit
+// text is written as UTF-8, or, when it holds a lone UTF-16 surrogate, as UTF-16 after the wide
+// marker 0xFF 0xFFFE. On reading, 0xFF 0xFFFE announces a UTF-16 string, and 8-bit
 // text that is not valid UTF-8 is decoded with the legacy code page (a Windows code page number
 // such as 1252, 932 or 936): the archive's own, or the process default, which a program sets at
 // start-up from its settings (1252 until then).
@@ -204,10 +205,14 @@ public:
     CArchive& operator<<(bool) = delete; // write BYTE or BOOL explicitly
     CArchive& operator>>(bool&) = delete;
 
-    // Text as UTF-8 in the string form.
+    // Text as UTF-8 in the string form; a text that UTF-8 cannot hold (a lone surrogate) in the
+    // wide form. Reading gives back the text exactly as it was written, from either form.
     CArchive& operator<<(const QString& text);
     CArchive& operator>>(QString& text);
-    // Bytes in the string form, unchanged (a wide string is returned as UTF-8).
+    // Text in the wide form: 0xFF, 0xFFFE, the length in UTF-16 units, the units.
+    void WriteWideString(const QString& text);
+    // Bytes in the string form, unchanged (a wide string is returned as UTF-8, where a lone
+    // surrogate becomes U+FFFD).
     void WriteStringBytes(const QByteArray& bytes);
     QByteArray ReadStringBytes();
     // The string length prefix alone.

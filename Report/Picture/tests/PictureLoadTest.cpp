@@ -101,3 +101,47 @@ TEST(PictureLoad, PcxLengthsAreChecked)
     const QImage round = DecodePcx(EncodePcx(testImage(7, 5)));
     EXPECT_EQ(round, testImage(7, 5)) << "an odd width, padded lines";
 }
+
+TEST(PictureLoad, BmpFilesAreReadOnlyWithTheRowsTheirHeaderClaims)
+{
+    QFile f(fixture("rgb24.bmp"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray good = f.readAll();
+    QByteArray vast = good; // 3000 x 2000 pixels claimed by a file of a few bytes
+    vast[18] = char(0xB8);
+    vast[19] = char(0x0B);
+    vast[22] = char(0xD0);
+    vast[23] = char(0x07);
+    const auto corpus = [](const char* name) {
+        QFile file(fixture(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QSize size; // empty: refused
+    } cases[] = {
+        {"whole", good, {2, 2}},
+        {"rows cut short", good.left(good.size() - 4), {}},
+        {"a vast header over a few bytes", vast, {}},
+        {"run-length encoded, 8 bits", corpus("rle8.bmp"), {8, 4}},
+        {"run-length encoded, 4 bits", corpus("rle4.bmp"), {10, 3}},
+        {"the oldest header", corpus("rgb24-core.bmp"), {5, 3}},
+        {"bit fields in a version 4 header", corpus("argb32-bitfields-v4.bmp"), {5, 4}},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.bytes.isEmpty());
+        const QString path = dir.filePath(QStringLiteral("t.bmp"));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(c.bytes);
+        out.close();
+        const QImage image = ReadImageFile(path, ImageKind::Dib);
+        if (c.size.isEmpty())
+            EXPECT_TRUE(image.isNull()) << image.width() << " x " << image.height();
+        else
+            EXPECT_EQ(image.size(), c.size);
+    }
+}
