@@ -1,6 +1,7 @@
 #include "Container/Glue/GlueServices.h"
 #include "Container/Interfaces/IPinnedOlePropertySheet.h"
 #include "Container/Interfaces/ITEVRegisteredUser.h"
+#include "Platform/Base/UserData.h"
 
 #include <QApplication>
 #include <QDir>
@@ -237,7 +238,8 @@ HRESULT TEVGetCurrentInstrumentWithLock(DWORD cookie, ComPtr<IUnknown>& driver, 
     if (!bar)
         return TEV_E_NO_INSTRUMENT;
     char buffer[TEV_INSTRUMENT_NAME_SIZE] = {};
-    const HRESULT hr = bar->GetCurrentInstrumentWithLock(cookie, driver.put(), buffer, TEV_INSTRUMENT_NAME_SIZE);
+    const HRESULT hr =
+        bar->GetCurrentInstrumentWithLock(cookie, driver.put(), buffer, TEV_INSTRUMENT_NAME_SIZE);
     buffer[TEV_INSTRUMENT_NAME_SIZE - 1] = 0;
     if (SUCCEEDED(hr))
         name = QString::fromUtf8(buffer);
@@ -358,12 +360,14 @@ BOOL TEVEnableUndoRedo(IUnknown* client)
 
 QString TEVGetContainerPath()
 {
-    QString path = qEnvironmentVariable("ORVEXA_HOME");
-    if (path.isEmpty())
-        path = QDir::homePath() + QStringLiteral("/.local/share/orvexa");
-    if (!path.endsWith(QLatin1Char('/')))
-        path += QLatin1Char('/');
-    return path;
+    return Platform::userDataDirectory() + QLatin1Char('/');
+}
+
+QString TEVGetDataFolder()
+{
+    const QString folder = TEVGetContainerPath() + QStringLiteral("Data/");
+    Platform::makePrivateFolder(folder);
+    return folder;
 }
 
 bool TEVGetRegisteredUserInfo(QString& name, QString& company)
