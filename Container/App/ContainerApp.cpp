@@ -54,6 +54,7 @@ namespace {
 
 constexpr int kRecentFileEntries = 4;
 
+
 } // namespace
 
 void showContainerMessage(UINT id, const QString& text, QWidget* parent)
@@ -68,9 +69,8 @@ void showContainerMessage(UINT id, const QString& text, QWidget* parent)
 
 CContainerApp::CContainerApp()
     : m_sink(makeContainerObject(this)), m_pinnedSheet(CPinnedOlePropertySheetMgr::create()),
-      m_extensionHost(
-          m_settings, [this]() -> QWidget* { return m_frame; },
-          [this](IUnknown* object) { return ApplyRights(object); })
+      m_extensionHost(m_settings, [this]() -> QWidget* { return m_frame; },
+                      [this](IUnknown* object) { return ApplyRights(object); })
 {
     if (QCoreApplication::instance())
         m_arguments = QCoreApplication::arguments().mid(1);
@@ -183,8 +183,7 @@ BOOL CContainerApp::InitInstance()
 
     m_resources = Platform::Resources::findLanguageLibrary(StringFromGUID(CLSID_Container),
                                                            Platform::Locale::threadLocale());
-    Platform::Resources::ResourceScope scope(m_resources ? m_resources
-                                                         : Platform::Resources::currentResourceHandle());
+    Platform::Resources::ResourceScope scope(m_resources ? m_resources : Platform::Resources::currentResourceHandle());
     // The shared libraries' dialogs (property sheets, wizards, message boxes) in the user's language
     // for the container and everything it loads.
     TevUtil::InitTevUtil();
@@ -236,8 +235,8 @@ void CContainerApp::createSplashScreen()
     m_splash.reset();
     if (!showsSplash())
         return;
-    const QString image = m_settings.profile().GetMachineProfileString(RegistryNames::Settings,
-                                                                       RegistryNames::SplashScreenImage, {});
+    const QString image =
+        m_settings.profile().GetMachineProfileString(RegistryNames::Settings, RegistryNames::SplashScreenImage, {});
     if (image.isEmpty())
         return;
     auto splash = std::make_unique<TEVSplashScreen>(0);
@@ -332,8 +331,8 @@ BOOL CContainerApp::openSession()
 
 BOOL CContainerApp::loadComponents()
 {
-    m_workspace = std::make_unique<TEVWorkspaceManager>(m_settings.profile().appKeyPath() +
-                                                        QStringLiteral("\\Workspace"));
+    m_workspace = std::make_unique<TEVWorkspaceManager>(m_settings.profile().appKeyPath()
+                                                        + QStringLiteral("\\Workspace"));
     m_displayName = containerString(IDS_APPLICATION_SHELL);
     m_containerVersion = QStringLiteral("v%1").arg(Platform::Resources::platformVersion());
 
@@ -341,8 +340,7 @@ BOOL CContainerApp::loadComponents()
         return fatal(IDS_REPORT_LOAD_ERROR);
     if (LoadInstrumentBar() == ExtensionHost::InstrumentBar::Failed)
         return fatal(IDS_INSTRUMENT_BAR_ERROR);
-    if (ITEVInstrumentBar* bar = instrumentBar();
-        bar && m_cmdInfo.m_bInstrument && !m_cmdInfo.m_strInstrument.isEmpty())
+    if (ITEVInstrumentBar* bar = instrumentBar(); bar && m_cmdInfo.m_bInstrument && !m_cmdInfo.m_strInstrument.isEmpty())
         bar->SelectInstrument(m_cmdInfo.m_strInstrument.toLocal8Bit().constData());
     m_extensionHost.AdviseInstrumentBar(m_sink.get());
     LoadExtensions();
@@ -376,8 +374,8 @@ BOOL CContainerApp::showFrame()
     // The saved workspace places the module windows and the frame; a frame saved minimised comes
     // back maximised.
     frame->resize(1024, 720);
-    if (m_workspace->LoadWorkspace(QStringLiteral("Modules")) &&
-        m_workspace->restoredFrameShowCommand() == UINT(TevUI::SW_SHOWMINIMIZED))
+    if (m_workspace->LoadWorkspace(QStringLiteral("Modules"))
+        && m_workspace->restoredFrameShowCommand() == UINT(TevUI::SW_SHOWMINIMIZED))
         frame->showMaximized();
     else
         frame->show();
@@ -396,8 +394,7 @@ BOOL CContainerApp::showFrame()
 
 BOOL CContainerApp::ApplySingleInstanceRule()
 {
-    if (m_settings.profile().GetMachineProfileInt(RegistryNames::Settings, RegistryNames::MultipleInstances,
-                                                  1) != 0)
+    if (m_settings.profile().GetMachineProfileInt(RegistryNames::Settings, RegistryNames::MultipleInstances, 1) != 0)
         return TRUE;
     // The lock is named after the profile name; its holder listens on a channel that only the
     // user's own processes reach (no temporary file, nothing that other users could send).
@@ -480,8 +477,8 @@ int CContainerApp::ExitInstance()
     m_settings.SaveRecentFiles();
     if (m_restartPending) {
         m_restartPending = false;
-        const Platform::Process::StartResult r = Platform::Process::startDetached(
-            QCoreApplication::applicationFilePath(), {QStringLiteral("-nosplash")});
+        const Platform::Process::StartResult r =
+            Platform::Process::startDetached(QCoreApplication::applicationFilePath(), {QStringLiteral("-nosplash")});
         if (!r.ok())
             qWarning("The program could not be started again (error %d)", r.systemError);
     }

@@ -238,8 +238,7 @@ HRESULT TEVGetCurrentInstrumentWithLock(DWORD cookie, ComPtr<IUnknown>& driver, 
     if (!bar)
         return TEV_E_NO_INSTRUMENT;
     char buffer[TEV_INSTRUMENT_NAME_SIZE] = {};
-    const HRESULT hr =
-        bar->GetCurrentInstrumentWithLock(cookie, driver.put(), buffer, TEV_INSTRUMENT_NAME_SIZE);
+    const HRESULT hr = bar->GetCurrentInstrumentWithLock(cookie, driver.put(), buffer, TEV_INSTRUMENT_NAME_SIZE);
     buffer[TEV_INSTRUMENT_NAME_SIZE - 1] = 0;
     if (SUCCEEDED(hr))
         name = QString::fromUtf8(buffer);

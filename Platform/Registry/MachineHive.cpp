@@ -356,13 +356,16 @@ bool takeUserPart(KeyNode& s, KeyNode& u, const KeyNode* admin, QStringList& pat
         path.push_back((*it)->name);
         auto cu = std::make_unique<KeyNode>();
         const bool has = takeUserPart(**it, *cu, admin ? admin->child((*it)->name) : nullptr, path);
-        const bool whole = userPlaceOfKey(path) == KeyPlace::Shared;
+        const KeyPlace childPlace = userPlaceOfKey(path);
         path.pop_back();
         if (has) {
             u.children.push_back(std::move(cu));
             any = true;
         }
-        it = whole ? s.children.erase(it) : it + 1;
+        // A key left empty held only the account's settings: it is not the laboratory's.
+        const bool emptied =
+            childPlace != KeyPlace::Admin && (*it)->values.empty() && (*it)->children.empty();
+        it = childPlace == KeyPlace::Shared || emptied ? s.children.erase(it) : it + 1;
     }
     return any;
 }

@@ -16,11 +16,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <limits>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <functional>
-#include <limits>
 
 namespace Platform::Storage::detail {
 
@@ -564,8 +564,7 @@ QString temporaryPrefix(const QFileInfo& file)
     const QString name = file.fileName();
     if (name.size() <= 200)
         return QLatin1Char('.') + name + QLatin1Char('.');
-    const QByteArray hash =
-        QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    const QByteArray hash = QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
     return QStringLiteral(".orvexa-") + QString::fromLatin1(hash) + QLatin1Char('.');
 }
 

@@ -1,7 +1,6 @@
 #include "Spectro/Kinetics/Files/Dialogs/BrowseFileName.h"
 
 #include "Common/TevUtil/MessageService.h"
-#include "Container/Glue/TEVContainerUtl.h"
 #include "Spectro/ModuleFramework/FileFilter.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 
@@ -62,7 +61,10 @@ BOOL ValidateBrowseFileName(QLineEdit* edit)
         }
     const QString folder = text.left(slash + 1);
     if (folder.isEmpty()) {
-        text = TEVGetDataFolder() + text;
+        QString current = QDir::currentPath();
+        if (!current.endsWith(u'/'))
+            current += u'/';
+        text = current + text;
     } else if (!QFileInfo(folder).isDir()) {
         if (fileNameMessage("Directory does not exist! Do you want to create it?", MB_YESNO | MB_ICONQUESTION,
                             parent) != IDYES)

@@ -39,7 +39,7 @@ private:
 BOOL IsBlankFileName(const QString& name);
 
 // Checks the typed file name ('/' separates folders) and leaves the full path in the edit. A name
-// without folder goes into the account's data folder; a missing folder is offered for creation. FALSE
+// without folder goes into the current folder; a missing folder is offered for creation. FALSE
 // after an exclamation message (or a No) otherwise.
 BOOL ValidateBrowseFileName(QLineEdit* edit);
 

@@ -2,8 +2,6 @@
 // characters, a bare name in the current folder and a missing folder made on request.
 #include "Spectro/Kinetics/Files/Dialogs/BrowseFileName.h"
 
-#include "Container/Glue/TEVContainerUtl.h"
-
 #include "Common/TevUI/Help.h"
 #include "Common/TevUtil/DataExchange.h"
 #include "Common/TevUtil/RecordingMessageService.h"
@@ -93,8 +91,7 @@ TEST(KineticsBrowseFileName, TypedNames)
         {QStringLiteral("a?b.kin"), 0, FALSE, {invalid}, QStringLiteral("a?b.kin"), {}},
         {QStringLiteral("a\\b.kin"), 0, FALSE, {invalid}, QStringLiteral("a\\b.kin"), {}},
         {QStringLiteral("x/a|b.kin"), 0, FALSE, {invalid}, QStringLiteral("x/a|b.kin"), {}},
-        // A name alone goes into the account's data folder, never the working folder.
-        {QStringLiteral("run.kin"), 0, TRUE, {}, TEVGetContainerPath() + QStringLiteral("Data/run.kin"), {}},
+        {QStringLiteral("run.kin"), 0, TRUE, {}, root + QStringLiteral("/run.kin"), {}},
         {root + QStringLiteral("/run.kin"), 0, TRUE, {}, root + QStringLiteral("/run.kin"), {}},
         {QStringLiteral("sub/../run.kin"),
          IDYES,
