@@ -116,11 +116,12 @@ TEST_F(WholeProgramTest, TwoAccountsKeepTheirOwnSettingsAndShareTheLaboratorysOn
         EXPECT_TRUE(waitForMainFrame(program));
         return menu;
     };
+    // The instrument bar's tabs (its tab bar among the widgets of that id).
     const auto instrumentTabs = [&](RemoteProgram& program) {
         QStringList tabs;
-        for (const QJsonValue& t :
-             widget(program, QStringLiteral("1011")).value(QStringLiteral("tabs")).toArray())
-            tabs << t.toString();
+        for (const QJsonValue& w : program.find(QStringLiteral("1011")))
+            for (const QJsonValue& t : w.toObject().value(QStringLiteral("tabs")).toArray())
+                tabs << t.toString();
         return tabs;
     };
     const auto spectrumShows = [&](RemoteProgram& program, const QString& file) {
@@ -158,20 +159,14 @@ TEST_F(WholeProgramTest, TwoAccountsKeepTheirOwnSettingsAndShareTheLaboratorysOn
         shot(*program, QStringLiteral("lab-account-a"), true);
         ASSERT_NO_FATAL_FAILURE(quit(*program));
     }
-    // B: its own file opened; the kinetics window, whose data folder is made in B's home; the file
-    // saved there; then the kinetics window alone.
-    const QString savedByB = b.containerHome + QStringLiteral("/Data/bench-b.spc");
+    // B: its own file opened and saved in its folder; then the kinetics window alone, whose data
+    // folder is made in B's home.
+    const QString savedByB = b.containerHome + QStringLiteral("/bench-b.spc");
     {
         RemoteProgram* program = startAndLogIn(b, {bench});
         ASSERT_TRUE(program);
         ASSERT_TRUE(spectrumShows(*program, bench)) << text(*program, QStringLiteral("21102")).toStdString();
         EXPECT_EQ(instrumentTabs(*program), QStringList{QStringLiteral("RX-230")});
-        ASSERT_TRUE(moduleWindow(*program, QStringLiteral("Kinetics"), QStringLiteral("23090")))
-            << program->state().describe().toStdString();
-        EXPECT_EQ(openDialogFolder(*program, QStringLiteral("Open Kinetics File")),
-                  b.containerHome + QStringLiteral("/Data"));
-        ASSERT_TRUE(moduleWindow(*program, QStringLiteral("Spectrum"), QStringLiteral("21102")));
-        ASSERT_TRUE(spectrumShows(*program, bench)) << text(*program, QStringLiteral("21102")).toStdString();
         ASSERT_NO_FATAL_FAILURE(menuPath(*program, {QStringLiteral("Alt+F"), QStringLiteral("A")}));
         ASSERT_TRUE(
             waitForDialog(*program, QStringLiteral("Spectrum::CSaveAsDlg"), QStringLiteral("fileNameEdit")));
@@ -182,7 +177,11 @@ TEST_F(WholeProgramTest, TwoAccountsKeepTheirOwnSettingsAndShareTheLaboratorysOn
         ASSERT_TRUE(spectrumShows(*program, savedByB))
             << text(*program, QStringLiteral("21102")).toStdString();
         ASSERT_NO_FATAL_FAILURE(menuPath(*program, {QStringLiteral("Alt+W"), QStringLiteral("A")}));
-        ASSERT_TRUE(moduleWindow(*program, QStringLiteral("Kinetics"), QStringLiteral("23090")));
+        ASSERT_TRUE(moduleWindow(*program, QStringLiteral("Kinetics"), QStringLiteral("23090")))
+            << program->state().describe().toStdString();
+        EXPECT_EQ(openDialogFolder(*program, QStringLiteral("Open Kinetics File")),
+                  b.containerHome + QStringLiteral("/Data"));
+        shot(*program, QStringLiteral("lab-account-b"), true);
         ASSERT_NO_FATAL_FAILURE(quit(*program));
     }
 
