@@ -355,6 +355,7 @@ bool takeUserPart(KeyNode& s, KeyNode& u, const KeyNode* admin, QStringList& pat
     for (auto it = s.children.begin(); it != s.children.end();) {
         path.push_back((*it)->name);
         auto cu = std::make_unique<KeyNode>();
+        const bool held = !(*it)->values.empty() || !(*it)->children.empty();
         const bool has = takeUserPart(**it, *cu, admin ? admin->child((*it)->name) : nullptr, path);
         const KeyPlace childPlace = userPlaceOfKey(path);
         path.pop_back();
@@ -362,9 +363,8 @@ bool takeUserPart(KeyNode& s, KeyNode& u, const KeyNode* admin, QStringList& pat
             u.children.push_back(std::move(cu));
             any = true;
         }
-        // A key left empty held only the account's settings: it is not the laboratory's.
-        const bool emptied =
-            childPlace != KeyPlace::Admin && (*it)->values.empty() && (*it)->children.empty();
+        // A key that held only the account's settings is not the laboratory's.
+        const bool emptied = held && (*it)->values.empty() && (*it)->children.empty();
         it = childPlace == KeyPlace::Shared || emptied ? s.children.erase(it) : it + 1;
     }
     return any;

@@ -569,8 +569,7 @@ TEST_F(RegistryMachineTest, EveryRunTimeKeyIsTheGroupsAndNoSecuritySettingIsAnyU
         EXPECT_EQ(ownCode, 0) << ownErr.constData();
     }
     EXPECT_EQ(bytesOf(adminFile()), adminBefore);
-    EXPECT_EQ(bytesOf(sharedFile()), sharedBefore) << bytesOf(sharedFile()).constData() << "\n----\n"
-                                                   << sharedBefore.constData();
+    EXPECT_EQ(bytesOf(sharedFile()), sharedBefore);
     const QByteArray nobodys = bytesOf(ownHives + QStringLiteral("/HKEY_CURRENT_USER.reg"));
     resetCache();
     for (const Setting& s : ownOfEachAccount) {
