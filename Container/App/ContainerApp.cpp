@@ -18,6 +18,7 @@
 #include "Container/Interfaces/ITEVExtension.h"
 #include "Container/Interfaces/ITEVReportMaker.h"
 #include "Container/Settings/RegistryNames.h"
+#include "Platform/Base/UserData.h"
 #include "Platform/Com/Activation.h"
 #include "Platform/Com/Runtime.h"
 #include "Platform/Locale/Locale.h"
@@ -160,15 +161,17 @@ void CContainerApp::closeFrame()
 
 void CContainerApp::copyShippedConfig() const
 {
+    // The account's folder is its own: made, or closed when others may enter it, before anything
+    // is kept there.
+    Platform::makePrivateFolder(TEVGetContainerPath());
     const QString target = TEVGetContainerPath() + QStringLiteral("Config.dat");
     if (QFileInfo::exists(target))
         return;
     const QString source = sharedDataDir() + QStringLiteral("/Config.dat");
     if (!QFileInfo::exists(source))
         return;
-    QDir().mkpath(TEVGetContainerPath());
     QFile::copy(source, target);
-    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 BOOL CContainerApp::InitInstance()

@@ -2,6 +2,7 @@
 #include "Container/Glue/GlueServices.h"
 #include "Container/Interfaces/IPinnedOlePropertySheet.h"
 #include "Container/Interfaces/ITEVRegisteredUser.h"
+#include "Platform/Base/UserData.h"
 
 #include <QApplication>
 #include <QDir>
@@ -357,12 +358,14 @@ BOOL TEVEnableUndoRedo(IUnknown* client)
 
 QString TEVGetContainerPath()
 {
-    QString path = qEnvironmentVariable("ORVEXA_HOME");
-    if (path.isEmpty())
-        path = QDir::homePath() + QStringLiteral("/.local/share/orvexa");
-    if (!path.endsWith(QLatin1Char('/')))
-        path += QLatin1Char('/');
-    return path;
+    return Platform::userDataDirectory() + QLatin1Char('/');
+}
+
+QString TEVGetDataFolder()
+{
+    const QString folder = TEVGetContainerPath() + QStringLiteral("Data/");
+    Platform::makePrivateFolder(folder);
+    return folder;
 }
 
 bool TEVGetRegisteredUserInfo(QString& name, QString& company)

@@ -89,6 +89,9 @@ ORVEXA_EXPORT void ShowPinnedPropertySheet();
 
 // The container folder ($ORVEXA_HOME, default ~/.local/share/orvexa), ending in '/'.
 ORVEXA_EXPORT QString TEVGetContainerPath();
+// The account's data folder, the container folder's "Data/": the modules' default folder for
+// data files. Made owner-only when missing.
+ORVEXA_EXPORT QString TEVGetDataFolder();
 
 // User name and company; true when the user name could be read.
 ORVEXA_EXPORT bool TEVGetRegisteredUserInfo(QString& name, QString& company);

@@ -488,13 +488,21 @@ std::shared_ptr<HiveStore> hiveStore(Hive hive)
 {
     const QString name = hiveFileName(hive);
     std::lock_guard lock(storesMutex());
+    auto userHive = [] {
+        auto& user = stores()[hiveFileName(Hive::CurrentUser)];
+        if (!user)
+            user = std::make_shared<HiveFile>(Hive::CurrentUser, hiveFileName(Hive::CurrentUser),
+                                              HiveOwner::User);
+        return std::static_pointer_cast<HiveFile>(user);
+    };
     auto& slot = stores()[name];
     if (!slot) {
         switch (hive) {
         case Hive::LocalMachine:
+            // The account's own machine settings go through the same object as its hive.
             slot = std::make_shared<MachineHive>(
                 std::make_shared<HiveFile>(hive, name, HiveOwner::Machine),
-                std::make_shared<HiveFile>(hive, sharedHiveFileName(), HiveOwner::Shared));
+                std::make_shared<HiveFile>(hive, sharedHiveFileName(), HiveOwner::Shared), userHive());
             break;
         case Hive::ClassesRoot:
             slot = std::make_shared<HiveFile>(hive, name, HiveOwner::Machine);

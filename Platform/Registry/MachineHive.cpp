@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <optional>
+#include <span>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,6 +58,22 @@ const SharedKey kSharedKeys[] = {
     {"Report\\*", SharedKey::Subtree, {}},
 };
 
+// Of those, what is each account's own on a machine that several accounts share: kept in the
+// account's HKEY_CURRENT_USER under the same key names, the administrator's value the default
+// until the account keeps its own. The rest of the shared keys is the laboratory's.
+const SharedKey kUserKeys[] = {
+    // Window placements, the open windows and the last module, tool-bar layouts, recent files and
+    // the pinned property sheet.
+    {"Workspace", SharedKey::Subtree, {}},
+    {"ToolBars", SharedKey::Subtree, {}},
+    {"Recent File List", SharedKey::Subtree, {}},
+    {"OLE Pinned Property Sheet", SharedKey::Subtree, {}},
+    // The instrument the bar shows at the next start.
+    {"InstrumentBar", SharedKey::OnlyValues, {"ActiveInstrument"}},
+    // The modules' data folders (photometric, spectrum, kinetics).
+    {"Modules\\*\\Settings", SharedKey::OnlyValues, {"Data Directory", "DefaultDataDir", "DefDir"}},
+};
+
 const QStringList& productParent()
 {
     static const QStringList parent{QStringLiteral("Software"), QStringLiteral("Tessarin")};
@@ -86,32 +104,46 @@ bool matchesPrefix(const QStringList& pattern, const QStringList& path, qsizetyp
     return true;
 }
 
-const QStringList& patternOf(const SharedKey& k)
+// A table of rules with its patterns split into key names.
+struct Rules {
+    template <size_t N> explicit Rules(const SharedKey (&table)[N]) : keys(table, N)
+    {
+        for (const SharedKey& r : keys)
+            patterns.push_back(QString::fromLatin1(r.pattern).split(QLatin1Char('\\')));
+    }
+    const QStringList& patternOf(const SharedKey& k) const { return patterns[size_t(&k - keys.data())]; }
+
+    std::span<const SharedKey> keys;
+    std::vector<QStringList> patterns;
+};
+
+const Rules& sharedRules()
 {
-    static const auto split = [] {
-        std::vector<QStringList> all;
-        for (const SharedKey& r : kSharedKeys)
-            all.push_back(QString::fromLatin1(r.pattern).split(QLatin1Char('\\')));
-        return all;
-    }();
-    return split[size_t(&k - kSharedKeys)];
+    static const Rules rules(kSharedKeys);
+    return rules;
+}
+
+const Rules& userRules()
+{
+    static const Rules rules(kUserKeys);
+    return rules;
 }
 
 // The first rule whose pattern the path matches or lies below (more specific patterns come first
 // in the table), and whether the path is a parent of some rule's keys.
-const SharedKey* ruleOf(const QStringList& path, bool* parentOfShared = nullptr)
+const SharedKey* ruleOf(const Rules& rules, const QStringList& path, bool* parentOfRule = nullptr)
 {
-    if (parentOfShared)
-        *parentOfShared = false;
+    if (parentOfRule)
+        *parentOfRule = false;
     if (path.size() < 4 || !belowProduct(path))
         return nullptr;
     const QStringList below = path.mid(3);
-    for (const SharedKey& k : kSharedKeys) {
-        const QStringList& pattern = patternOf(k);
+    for (const SharedKey& k : rules.keys) {
+        const QStringList& pattern = rules.patternOf(k);
         if (below.size() >= pattern.size() && matchesPrefix(pattern, below, pattern.size()))
             return &k;
-        if (parentOfShared && below.size() < pattern.size() && matchesPrefix(pattern, below, below.size()))
-            *parentOfShared = true;
+        if (parentOfRule && below.size() < pattern.size() && matchesPrefix(pattern, below, below.size()))
+            *parentOfRule = true;
     }
     return nullptr;
 }
@@ -126,7 +158,9 @@ bool listed(const SharedKey& rule, const QString& name)
 
 } // namespace
 
-KeyPlace placeOfKey(const QStringList& path)
+namespace {
+
+KeyPlace placeIn(const Rules& rules, const QStringList& path)
 {
     // "Software" and "Software\Tessarin" lead to the product keys.
     if (path.size() < 3) {
@@ -139,27 +173,49 @@ KeyPlace placeOfKey(const QStringList& path)
         return KeyPlace::Admin;
     if (path.size() == 3)
         return KeyPlace::Structural;
-    bool parentOfShared = false;
-    const SharedKey* rule = ruleOf(path, &parentOfShared);
+    bool parentOfRule = false;
+    const SharedKey* rule = ruleOf(rules, path, &parentOfRule);
     if (!rule)
-        return parentOfShared ? KeyPlace::Structural : KeyPlace::Admin;
+        return parentOfRule ? KeyPlace::Structural : KeyPlace::Admin;
     if (rule->kind == SharedKey::Subtree)
         return KeyPlace::Shared;
-    return path.size() == 3 + patternOf(*rule).size() ? KeyPlace::ByValue : KeyPlace::Admin;
+    return path.size() == 3 + rules.patternOf(*rule).size() ? KeyPlace::ByValue : KeyPlace::Admin;
 }
 
-bool sharedValue(const QStringList& path, const QString& name)
+bool valueIn(const Rules& rules, const QStringList& path, const QString& name)
 {
-    switch (placeOfKey(path)) {
+    switch (placeIn(rules, path)) {
     case KeyPlace::Shared:
         return true;
     case KeyPlace::ByValue: {
-        const SharedKey& rule = *ruleOf(path);
+        const SharedKey& rule = *ruleOf(rules, path);
         return rule.kind == SharedKey::OnlyValues ? listed(rule, name) : !listed(rule, name);
     }
     default:
         return false;
     }
+}
+
+} // namespace
+
+KeyPlace placeOfKey(const QStringList& path)
+{
+    return placeIn(sharedRules(), path);
+}
+
+bool sharedValue(const QStringList& path, const QString& name)
+{
+    return valueIn(sharedRules(), path, name);
+}
+
+KeyPlace userPlaceOfKey(const QStringList& path)
+{
+    return placeIn(userRules(), path);
+}
+
+bool userValue(const QStringList& path, const QString& name)
+{
+    return valueIn(userRules(), path, name);
 }
 
 namespace {
@@ -171,38 +227,49 @@ bool adminOnlyParent(const QStringList& path)
     return path.size() > 4 && placeOfKey(path) != KeyPlace::Shared;
 }
 
-// Adds to dst what the shared file may hold of src (both at path).
-void overlay(KeyNode& dst, const KeyNode& src, QStringList& path)
+// Adds to dst what a file of the given rules may hold of src (both at path), but for what the
+// rules of except keep elsewhere.
+void overlay(KeyNode& dst, const KeyNode& src, QStringList& path, const Rules& rules, const Rules* except)
 {
     for (const auto& [name, value] : src.values)
-        if (sharedValue(path, name))
+        if (valueIn(rules, path, name) && !(except && valueIn(*except, path, name)))
             dst.setValue(name, value);
-    // The values of a key split between the two files come in the order of their names: the
-    // order in which they were first set is not kept across the files.
-    if (!path.isEmpty() && placeOfKey(path) == KeyPlace::ByValue)
+    // The values of a key split between files come in the order of their names: the order in
+    // which they were first set is not kept across the files.
+    if (!path.isEmpty() && (placeIn(rules, path) == KeyPlace::ByValue ||
+                            (except && placeIn(*except, path) == KeyPlace::ByValue)))
         std::stable_sort(dst.values.begin(), dst.values.end(),
                          [](const auto& a, const auto& b) { return compareKeyNames(a.first, b.first) < 0; });
     for (const auto& c : src.children) {
         path.push_back(c->name);
-        const KeyPlace place = placeOfKey(path);
-        if (place != KeyPlace::Admin && (!adminOnlyParent(path) || dst.child(c->name))) {
+        const KeyPlace place = placeIn(rules, path);
+        const bool elsewhere = except && placeIn(*except, path) == KeyPlace::Shared;
+        // Below the first level of the product key, only the administrator makes a key that is
+        // not wholly the file's, such as a module's key.
+        const bool mayAdd = path.size() <= 4 || place == KeyPlace::Shared ||
+                            (place == KeyPlace::ByValue && &rules == &userRules());
+        if (place != KeyPlace::Admin && !elsewhere && (mayAdd || dst.child(c->name))) {
             bool created = false;
             KeyNode* d = dst.addChild(c->name, &created);
             if (created && place == KeyPlace::Shared)
                 d->className = c->className;
-            overlay(*d, *c, path);
+            overlay(*d, *c, path, rules, except);
         }
         path.pop_back();
     }
 }
 
-std::unique_ptr<KeyNode> mergeHives(const KeyNode& admin, const KeyNode* shared)
+// The administrator's hive, with what the shared hive holds of the laboratory's settings and
+// what the account's own hive holds of its own settings. What an older shared hive still holds
+// of an account's settings is no one else's default.
+std::unique_ptr<KeyNode> mergeHives(const KeyNode& admin, const KeyNode* shared, const KeyNode* user)
 {
     auto merged = admin.clone();
-    if (shared) {
-        QStringList path;
-        overlay(*merged, *shared, path);
-    }
+    QStringList path;
+    if (shared)
+        overlay(*merged, *shared, path, sharedRules(), &userRules());
+    if (user)
+        overlay(*merged, *user, path, userRules(), nullptr);
     return merged;
 }
 
@@ -260,6 +327,65 @@ Parts splitHives(const KeyNode& merged, const KeyNode& oldAdmin)
     return p;
 }
 
+// Moves the account's own settings out of the shared part s into u (both at path). A value that
+// the administrator's hive (admin, at the same place) holds alike stays its default and is not
+// kept. Whether u holds anything.
+bool takeUserPart(KeyNode& s, KeyNode& u, const KeyNode* admin, QStringList& path)
+{
+    u.name = s.name;
+    const KeyPlace place = path.isEmpty() ? KeyPlace::Structural : userPlaceOfKey(path);
+    if (place == KeyPlace::Admin)
+        return false;
+    bool any = place == KeyPlace::Shared;
+    if (place == KeyPlace::Shared || place == KeyPlace::ByValue) {
+        if (place == KeyPlace::Shared)
+            u.className = s.className;
+        for (auto it = s.values.begin(); it != s.values.end();) {
+            if (place == KeyPlace::ByValue && !userValue(path, it->first)) {
+                ++it;
+                continue;
+            }
+            const Value* byDefault = admin ? admin->value(it->first) : nullptr;
+            if (!byDefault || !(*byDefault == it->second))
+                u.values.push_back(*it);
+            it = s.values.erase(it);
+        }
+        any = any || !u.values.empty();
+    }
+    for (auto it = s.children.begin(); it != s.children.end();) {
+        path.push_back((*it)->name);
+        auto cu = std::make_unique<KeyNode>();
+        const bool held = !(*it)->values.empty() || !(*it)->children.empty();
+        const bool has = takeUserPart(**it, *cu, admin ? admin->child((*it)->name) : nullptr, path);
+        const KeyPlace childPlace = userPlaceOfKey(path);
+        path.pop_back();
+        if (has) {
+            u.children.push_back(std::move(cu));
+            any = true;
+        }
+        // A key that held only the account's settings is not the laboratory's.
+        const bool emptied = held && (*it)->values.empty() && (*it)->children.empty();
+        it = childPlace == KeyPlace::Shared || emptied ? s.children.erase(it) : it + 1;
+    }
+    return any;
+}
+
+// Removes the account's own settings from a tree of its hive (at path), leaving the rest.
+void dropUserPart(KeyNode& t, QStringList& path)
+{
+    const KeyPlace place = path.isEmpty() ? KeyPlace::Structural : userPlaceOfKey(path);
+    if (place == KeyPlace::ByValue)
+        std::erase_if(t.values, [&](const auto& v) { return userValue(path, v.first); });
+    for (auto it = t.children.begin(); it != t.children.end();) {
+        path.push_back((*it)->name);
+        const KeyPlace childPlace = userPlaceOfKey(path);
+        if (childPlace != KeyPlace::Shared && childPlace != KeyPlace::Admin)
+            dropUserPart(**it, path);
+        path.pop_back();
+        it = childPlace == KeyPlace::Shared ? t.children.erase(it) : it + 1;
+    }
+}
+
 bool sameTree(const KeyNode& x, const KeyNode& y)
 {
     if (x.name != y.name || x.className != y.className || x.values != y.values ||
@@ -314,25 +440,29 @@ bool machineRegistryTrusted(QString* why)
     return true;
 }
 
-MachineHive::MachineHive(std::shared_ptr<HiveFile> admin, std::shared_ptr<HiveFile> shared)
+MachineHive::MachineHive(std::shared_ptr<HiveFile> admin, std::shared_ptr<HiveFile> shared,
+                         std::shared_ptr<HiveFile> user)
     : HiveStore(Hive::LocalMachine), m_admin(std::move(admin)), m_shared(std::move(shared)),
-      m_trusted(machineRegistryTrusted())
+      m_user(std::move(user)), m_trusted(machineRegistryTrusted())
 {
 }
 
 LONG MachineHive::refreshMerged()
 {
-    std::scoped_lock lock(m_admin->mutex(), m_shared->mutex());
+    std::scoped_lock lock(m_admin->mutex(), m_shared->mutex(), m_user->mutex());
     if (LONG r = m_admin->refresh(); r != ERROR_SUCCESS)
         return r;
-    // A shared file that cannot be read leaves the administrator's settings as they are.
+    // A shared or user file that cannot be read leaves the administrator's settings as they are.
     const bool sharedOk = m_shared->refresh() == ERROR_SUCCESS;
+    const bool userOk = m_user->refresh() == ERROR_SUCCESS;
     if (m_merged && m_admin->generation() == m_adminGeneration &&
-        m_shared->generation() == m_sharedGeneration)
+        m_shared->generation() == m_sharedGeneration && m_user->generation() == m_userGeneration)
         return ERROR_SUCCESS;
-    m_merged = mergeHives(m_admin->root(), sharedOk ? &m_shared->root() : nullptr);
+    m_merged = mergeHives(m_admin->root(), sharedOk ? &m_shared->root() : nullptr,
+                          userOk ? &m_user->root() : nullptr);
     m_adminGeneration = m_admin->generation();
     m_sharedGeneration = m_shared->generation();
+    m_userGeneration = m_user->generation();
     return ERROR_SUCCESS;
 }
 
@@ -351,14 +481,34 @@ LONG MachineHive::read(const ReadFn& fn)
     return fn(*m_merged);
 }
 
-// Called with the shared file's lock held and m_merged built from the files as they are.
-LONG MachineHive::store(const KeyNode& next)
+// Called with m_merged built from the files as they are and, when the shared file could be
+// locked, its lock held (sharedLock tells why not otherwise).
+LONG MachineHive::store(const KeyNode& next, LONG sharedLock)
 {
-    std::scoped_lock lock(m_admin->mutex(), m_shared->mutex());
+    std::scoped_lock lock(m_admin->mutex(), m_shared->mutex(), m_user->mutex());
     Parts before = splitHives(*m_merged, m_admin->root());
     Parts after = splitHives(next, m_admin->root());
+    KeyNode userBefore, userAfter;
+    QStringList path;
+    takeUserPart(*before.shared, userBefore, &m_admin->root(), path);
+    takeUserPart(*after.shared, userAfter, &m_admin->root(), path);
     const bool adminChanged = !sameTree(*before.admin, *after.admin);
     const bool sharedChanged = !sameTree(*before.shared, *after.shared);
+    const bool userChanged = !sameTree(userBefore, userAfter);
+    if (sharedChanged && sharedLock != ERROR_SUCCESS)
+        return sharedLock;
+    std::optional<HiveLock> userLock;
+    if (userChanged) {
+        if (!m_user->ensureFolder())
+            return ERROR_ACCESS_DENIED;
+        userLock.emplace(m_user->fileName(), HiveOwner::User);
+        if (userLock->error() != ERROR_SUCCESS)
+            return userLock->error();
+        if (LONG r = m_user->refresh(); r != ERROR_SUCCESS)
+            return r;
+        if (m_user->generation() != m_userGeneration)
+            return kFilesChanged;
+    }
     if (adminChanged) {
         if (!m_admin->ensureFolder())
             return ERROR_ACCESS_DENIED;
@@ -375,6 +525,14 @@ LONG MachineHive::store(const KeyNode& next)
     if (sharedChanged)
         if (LONG r = m_shared->saveTree(std::move(after.shared)); r != ERROR_SUCCESS)
             return r;
+    if (userChanged) {
+        // The rest of the account's hive stays as it is.
+        auto tree = m_user->root().clone();
+        dropUserPart(*tree, path);
+        tree->merge(userAfter);
+        if (LONG r = m_user->saveTree(std::move(tree)); r != ERROR_SUCCESS)
+            return r;
+    }
     m_merged.reset(); // built again from the files at the next access
     return ERROR_SUCCESS;
 }
@@ -395,11 +553,9 @@ LONG MachineHive::write(WriteFn fn)
         return r;
     }
     std::lock_guard lock(m_mutex);
-    if (!m_shared->ensureFolder())
-        return ERROR_ACCESS_DENIED;
-    HiveLock sharedLock(m_shared->fileName(), HiveOwner::Shared);
-    if (sharedLock.error() != ERROR_SUCCESS)
-        return sharedLock.error();
+    // An account's own settings are kept where the shared hive may not be written.
+    std::optional<HiveLock> sharedLock;
+    const LONG sharedError = lockShared(sharedLock);
     for (int attempt = 0;; ++attempt) {
         if (LONG r = refreshMerged(); r != ERROR_SUCCESS)
             return r;
@@ -408,7 +564,7 @@ LONG MachineHive::write(WriteFn fn)
         const LONG r = fn(*next, changed);
         if (!changed)
             return r;
-        const LONG s = store(*next);
+        const LONG s = store(*next, sharedError);
         if (s == kFilesChanged && attempt < 5)
             continue;
         if (s != ERROR_SUCCESS) {
@@ -431,17 +587,15 @@ LONG MachineHive::commitBatch()
     m_merged.reset();
     if (pending.empty())
         return ERROR_SUCCESS;
-    if (!m_shared->ensureFolder())
-        return ERROR_ACCESS_DENIED;
-    HiveLock sharedLock(m_shared->fileName(), HiveOwner::Shared);
-    if (sharedLock.error() != ERROR_SUCCESS)
-        return sharedLock.error();
-    const quint64 adminBase = m_adminGeneration, sharedBase = m_sharedGeneration;
+    std::optional<HiveLock> sharedLock;
+    const LONG sharedError = lockShared(sharedLock);
+    const quint64 adminBase = m_adminGeneration, sharedBase = m_sharedGeneration, userBase = m_userGeneration;
     for (int attempt = 0;; ++attempt) {
         if (LONG r = refreshMerged(); r != ERROR_SUCCESS)
             return r;
         std::unique_ptr<KeyNode> next;
-        if (attempt == 0 && m_adminGeneration == adminBase && m_sharedGeneration == sharedBase) {
+        if (attempt == 0 && m_adminGeneration == adminBase && m_sharedGeneration == sharedBase &&
+            m_userGeneration == userBase) {
             next = std::move(view); // nobody wrote meanwhile: the batch's own view is the result
         } else {
             // Another process wrote meanwhile: the batch's changes go onto its version.
@@ -451,12 +605,20 @@ LONG MachineHive::commitBatch()
                 fn(*next, changed);
             }
         }
-        const LONG s = store(*next);
+        const LONG s = store(*next, sharedError);
         if (s == kFilesChanged && attempt < 5)
             continue;
         m_merged.reset();
         return s == kFilesChanged ? ERROR_CANTWRITE : s;
     }
+}
+
+LONG MachineHive::lockShared(std::optional<HiveLock>& lock)
+{
+    if (!m_shared->ensureFolder())
+        return ERROR_ACCESS_DENIED;
+    lock.emplace(m_shared->fileName(), HiveOwner::Shared);
+    return lock->error();
 }
 
 void MachineHive::discardBatch()

@@ -1,4 +1,5 @@
 #include "Platform/Storage/StorageTree.h"
+#include "Platform/Base/UserData.h"
 #include "Platform/Storage/CompoundFileCheck.h"
 #include "Platform/Storage/OpenProblem.h"
 
@@ -583,18 +584,6 @@ void removeStaleTemporaries(const QString& dir, const QString& prefix)
     }
 }
 
-// The permissions of a new file: what the umask leaves of rw-rw-rw-.
-mode_t newFileMode()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("Umask:"))
-                return 0666 & ~mode_t(line.mid(6).trimmed().toUInt(nullptr, 8));
-    }
-    return 0644;
-}
-
 } // namespace
 
 HRESULT Document::commit()
@@ -748,7 +737,7 @@ HRESULT Document::writeFile()
     };
     struct stat old {};
     const bool hadOld = ::stat(QFile::encodeName(path).constData(), &old) == 0;
-    ::fchmod(fd, hadOld ? (old.st_mode & 07777) : newFileMode());
+    ::fchmod(fd, hadOld ? (old.st_mode & 07777) : Platform::newFileMode(path));
     PositionalSink sink{fd};
     if (!writeCompoundFile(*root, std::ref(sink), inPlace))
         return fail(hrFromErrno(sink.error, STG_E_WRITEFAULT));
@@ -800,7 +789,7 @@ HRESULT Document::openFile(const QString& filePath, DWORD mode, bool create, std
         // Take the writer's lock on the file that is at the path once the lock is held.
         for (int attempt = 0;; ++attempt) {
             const int flags = O_RDONLY | O_CLOEXEC | (create ? O_CREAT : 0);
-            const int fd = ::open(native.constData(), flags, newFileMode());
+            const int fd = ::open(native.constData(), flags, Platform::newFileMode(doc->path));
             if (fd < 0)
                 return hrFromErrno(errno, STG_E_ACCESSDENIED);
             if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

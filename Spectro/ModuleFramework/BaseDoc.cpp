@@ -2,6 +2,7 @@
 
 #include "Common/TevUtil/MessageService.h"
 #include "Container/Glue/TEVContainerUtl.h"
+#include "Platform/Base/UserData.h"
 #include "Spectro/ModuleFramework/FrameworkStrings.h"
 
 #include <QDir>
@@ -35,8 +36,12 @@ QString withPath(UINT id, const QString& path)
 // committed, as a buffered write can fail without a short count.
 bool writeWhole(QSaveFile& file, const QByteArray& data)
 {
+    const bool replacing = QFileInfo::exists(file.fileName());
     if (!file.open(QIODevice::WriteOnly))
         return false;
+    // A new file in the account's own folder is the account's alone; one replaced keeps its mode.
+    if (!replacing && Platform::inUserDataDirectory(file.fileName()))
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     for (qsizetype done = 0; done < data.size();) {
         const qint64 n = file.write(data.constData() + done, data.size() - done);
         if (n <= 0 || file.error() != QFileDevice::NoError)

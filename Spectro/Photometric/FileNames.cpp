@@ -49,10 +49,9 @@ QString GetFileFilter(unsigned bits)
 QString GetDataFolder(REFCLSID module)
 {
     QString folder;
-    CTEVModuleRegKey(module).GetRegistryString(kSettings, kDataDirectory, folder,
-                                               TEVGetContainerPath() + QStringLiteral("Data/"));
+    CTEVModuleRegKey(module).GetRegistryString(kSettings, kDataDirectory, folder, QString());
     if (folder.isEmpty())
-        folder = TEVGetContainerPath() + QStringLiteral("Data/");
+        folder = TEVGetDataFolder();
     return folder;
 }
 

@@ -24,7 +24,7 @@ enum FileFilterBits : unsigned {
 QString GetFileFilter(unsigned bits);
 
 // The module's data folder: "Data Directory" under "Settings" of the module's registry key, by
-// default the container folder's "Data/". Ends in '/'.
+// default the account's data folder (made when missing). Ends in '/'.
 QString GetDataFolder(REFCLSID module);
 // Stores the folder of path (with its trailing '/') as the data folder.
 void SetDataFolder(REFCLSID module, const QString& path);

@@ -109,39 +109,54 @@ protected:
 
 // Which file each machine value lands in: security settings, the authentication server, the
 // secure objects, the classes to load stay the administrator's; the instrument registry, the
-// layouts and the ambient values that are not security switches are shared.
+// methods' defaults and the ambient values that are not security switches are shared; the
+// layouts, recent files, chosen instrument and data folders are the account's own.
 TEST_F(RegistryMachineTest, EachValueGoesToTheHiveThatOwnsIt)
 {
+    enum Place { Admin, Shared, User };
     struct Case {
         QString key, name;
-        bool shared;
+        Place place;
     };
     const Case cases[] = {
-        {kProduct + QStringLiteral("\\AmbientProps"), QStringLiteral("SecurityEnable"), false},
-        {kProduct + QStringLiteral("\\AmbientProps"), QStringLiteral("GLPCompliant"), false},
-        {kProduct + QStringLiteral("\\AmbientProps"), QStringLiteral("DataSetsLoaded"), true},
-        {kProduct + QStringLiteral("\\Security"), QStringLiteral("Last User"), true},
-        {kProduct + QStringLiteral("\\Security"), QStringLiteral("Lockout"), false},
-        {kProduct + QStringLiteral("\\InstrumentBar"), QString(), false},
-        {kProduct + QStringLiteral("\\Extensions\\X.1"), QString(), false},
-        {kProduct + QStringLiteral("\\InstrumentManager\\RX-210"), QStringLiteral("ComName"), true},
+        {kProduct + QStringLiteral("\\AmbientProps"), QStringLiteral("SecurityEnable"), Admin},
+        {kProduct + QStringLiteral("\\AmbientProps"), QStringLiteral("GLPCompliant"), Admin},
+        {kProduct + QStringLiteral("\\AmbientProps"), QStringLiteral("DataSetsLoaded"), Shared},
+        {kProduct + QStringLiteral("\\Security"), QStringLiteral("Last User"), Shared},
+        {kProduct + QStringLiteral("\\Security"), QStringLiteral("Lockout"), Admin},
+        {kProduct + QStringLiteral("\\InstrumentBar"), QString(), Admin},
+        {kProduct + QStringLiteral("\\InstrumentBar"), QStringLiteral("ActiveInstrument"), User},
+        {kProduct + QStringLiteral("\\Extensions\\X.1"), QString(), Admin},
+        {kProduct + QStringLiteral("\\InstrumentManager\\RX-210"), QStringLiteral("ComName"), Shared},
         {kProduct + QStringLiteral("\\InstrumentManager\\RX-210\\CommandDLLSettings\\RSSettings"),
-         QStringLiteral("Baud"), true},
-        {kProduct + QStringLiteral("\\InstalledInstrumentDrivers\\RX-620"), QString(), true},
-        {kProduct + QStringLiteral("\\Workspace\\Toolbars\\Main"), QStringLiteral("DockState"), true},
+         QStringLiteral("Baud"), Shared},
+        {kProduct + QStringLiteral("\\InstalledInstrumentDrivers\\RX-620"), QString(), Shared},
+        {kProduct + QStringLiteral("\\Workspace\\Toolbars\\Main"), QStringLiteral("DockState"), User},
+        {kProduct + QStringLiteral("\\Workspace\\Windows"), QStringLiteral("Module"), User},
+        {kProduct + QStringLiteral("\\ToolBars\\Spectrum"), QStringLiteral("Visible"), User},
+        {kProduct + QStringLiteral("\\Recent File List"), QStringLiteral("File1"), User},
+        {kProduct + QStringLiteral("\\Modules\\Photometric"), QStringLiteral("Wavelength"), Shared},
+        {kProduct + QStringLiteral("\\Modules\\Photometric\\Settings"), QStringLiteral("Data Directory"),
+         User},
+        {kProduct + QStringLiteral("\\Modules\\Photometric\\Settings"), QStringLiteral("Decimals"), Shared},
+        {kProduct + QStringLiteral("\\Modules\\Kinetics\\Settings"), QStringLiteral("DefDir"), User},
+        {kProduct + QStringLiteral("\\Modules\\Spectrum\\Settings"), QStringLiteral("DefaultDataDir"), User},
         {QStringLiteral("Software\\Tessarin\\Security"), QStringLiteral("Default Administrator Password"),
-         false},
-        {QStringLiteral("Software\\Tessarin\\Security\\InstrumentManager"), QStringLiteral("x"), false},
-        {QStringLiteral("Software\\Tessarin\\AttestServer"), QStringLiteral("Server"), false},
-        {QStringLiteral("Software\\Tessarin\\AttestServer\\Settings"), QStringLiteral("x"), false},
-        {QStringLiteral("System\\Serial"), QStringLiteral("COM1"), false},
+         Admin},
+        {QStringLiteral("Software\\Tessarin\\Security\\InstrumentManager"), QStringLiteral("x"), Admin},
+        {QStringLiteral("Software\\Tessarin\\AttestServer"), QStringLiteral("Server"), Admin},
+        {QStringLiteral("Software\\Tessarin\\AttestServer\\Settings"), QStringLiteral("x"), Admin},
+        {QStringLiteral("System\\Serial"), QStringLiteral("COM1"), Admin},
     };
     for (const Case& c : cases)
         ASSERT_EQ(set(c.key, c.name, QStringLiteral("v-") + c.name), ERROR_SUCCESS) << qPrintable(c.key);
-    const QByteArray admin = bytesOf(adminFile()), shared = bytesOf(sharedFile());
+    const QByteArray files[] = {bytesOf(adminFile()), bytesOf(sharedFile()),
+                                bytesOf(hiveFileName(Hive::CurrentUser))};
     // Whether the file's section of the key holds the value's line.
-    auto holds = [](const QByteArray& file, const Case& c) {
-        const QByteArray header = ("[HKEY_LOCAL_MACHINE\\" + c.key + "]\r\n").toUtf8();
+    auto holds = [](const QByteArray& file, const Case& c, Place in) {
+        const QString hive =
+            in == User ? QStringLiteral("HKEY_CURRENT_USER") : QStringLiteral("HKEY_LOCAL_MACHINE");
+        const QByteArray header = ("[" + hive + "\\" + c.key + "]\r\n").toUtf8();
         const qsizetype at = file.indexOf(header);
         if (at < 0)
             return false;
@@ -152,10 +167,69 @@ TEST_F(RegistryMachineTest, EachValueGoesToTheHiveThatOwnsIt)
         return section.contains(line.toUtf8());
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(holds(shared, c), c.shared) << qPrintable(c.key) << " " << qPrintable(c.name);
-        EXPECT_EQ(holds(admin, c), !c.shared) << qPrintable(c.key) << " " << qPrintable(c.name);
+        for (Place in : {Admin, Shared, User})
+            EXPECT_EQ(holds(files[in], c, in), c.place == in)
+                << qPrintable(c.key) << " " << qPrintable(c.name) << " in file " << in;
         EXPECT_EQ(get(c.key, c.name), QStringLiteral("v-") + c.name) << qPrintable(c.key);
     }
+}
+
+// An account's own settings: the administrator's value is the default until the account keeps
+// its own; what an older shared hive holds of them is no one's default and goes at its next
+// write; another account (another HKEY_CURRENT_USER) sees only its own.
+TEST_F(RegistryMachineTest, AnAccountsOwnSettingsDefaultToTheAdministratorsAndStayItsOwn)
+{
+    const QString bar = kProduct + QStringLiteral("\\InstrumentBar");
+    const QString recent = kProduct + QStringLiteral("\\Recent File List");
+    const QString instrument = QStringLiteral("ActiveInstrument");
+    ASSERT_EQ(set(bar, QString(), QStringLiteral("Bar.1")), ERROR_SUCCESS);
+    ASSERT_EQ(set(bar, instrument, QStringLiteral("RX-210")), ERROR_SUCCESS);
+    // What the administrator's hive holds is the default: put there as an installer would.
+    QFile admin(adminFile());
+    ASSERT_TRUE(admin.open(QIODevice::Append));
+    admin.write("\r\n[HKEY_LOCAL_MACHINE\\Software\\Tessarin\\Orvexa\\InstrumentBar]\r\n"
+                "\"ActiveInstrument\"=\"Lab default\"\r\n");
+    admin.close();
+    // An older version kept another account's recent files in the shared hive.
+    QDir().mkpath(QFileInfo(sharedFile()).absolutePath());
+    QFile shared(sharedFile());
+    ASSERT_TRUE(shared.open(QIODevice::Append));
+    shared.write("\r\n[HKEY_LOCAL_MACHINE\\Software\\Tessarin\\Orvexa\\Recent File List]\r\n"
+                 "\"File1\"=\"/home/b/run3.kin\"\r\n");
+    shared.close();
+    resetCache();
+    EXPECT_EQ(get(bar, instrument), QStringLiteral("RX-210"));
+    EXPECT_TRUE(get(recent, QStringLiteral("File1")).startsWith(QStringLiteral("<no")));
+    ASSERT_EQ(set(kProduct + QStringLiteral("\\InstrumentManager\\A"), QStringLiteral("ComName"),
+                  QStringLiteral("a")),
+              ERROR_SUCCESS);
+    EXPECT_FALSE(bytesOf(sharedFile()).contains("run3.kin"));
+
+    // The same value as the default is not kept apart: the default holds.
+    ASSERT_EQ(set(bar, instrument, QStringLiteral("Lab default")), ERROR_SUCCESS);
+    EXPECT_FALSE(bytesOf(hiveFileName(Hive::CurrentUser)).contains("Lab default"));
+    EXPECT_EQ(get(bar, instrument), QStringLiteral("Lab default"));
+
+    // Another account: its own hive folder.
+    ASSERT_EQ(set(bar, instrument, QStringLiteral("RX-210")), ERROR_SUCCESS);
+    ASSERT_EQ(set(recent, QStringLiteral("File1"), QStringLiteral("/home/a/mine.pho")), ERROR_SUCCESS);
+    const QByteArray first = qgetenv("ORVEXA_REGISTRY");
+    const QString other = env().root() + QStringLiteral("/other-account");
+    qputenv("ORVEXA_REGISTRY", QFile::encodeName(other));
+    resetCache();
+    EXPECT_EQ(get(bar, instrument), QStringLiteral("Lab default"));
+    EXPECT_TRUE(get(recent, QStringLiteral("File1")).startsWith(QStringLiteral("<no")));
+    EXPECT_EQ(get(kProduct + QStringLiteral("\\InstrumentManager\\A"), QStringLiteral("ComName")),
+              QStringLiteral("a"));
+    ASSERT_EQ(set(recent, QStringLiteral("File1"), QStringLiteral("/home/b/run1.kin")), ERROR_SUCCESS);
+    // Its deleting a key of its own leaves the first account's.
+    ASSERT_EQ(Key::localMachine().deleteTree(recent), ERROR_SUCCESS);
+    qputenv("ORVEXA_REGISTRY", first);
+    resetCache();
+    EXPECT_EQ(get(bar, instrument), QStringLiteral("RX-210"));
+    EXPECT_EQ(get(recent, QStringLiteral("File1")), QStringLiteral("/home/a/mine.pho"));
+    EXPECT_FALSE(bytesOf(sharedFile()).contains("mine.pho"));
+    EXPECT_FALSE(bytesOf(adminFile()).contains("mine.pho"));
 }
 
 TEST_F(RegistryMachineTest, WhatTheSharedFileMayNotHoldIsIgnored)
@@ -387,14 +461,9 @@ TEST_F(RegistryMachineTest, EveryRunTimeKeyIsTheGroupsAndNoSecuritySettingIsAnyU
         {"AmbientProps", "AutoSave"},
         {"AmbientProps", "DataSetsLoaded"},
         {"Security", "Last User"},
-        {"Recent File List", "File1"},
-        {"OLE Pinned Property Sheet", "show"},
         {"Settings", "Multiple Instances"},
         {"Tools\\Tool 1", "Command"},
-        {"Workspace\\Toolbars\\Spectrum", "DockState"},
-        {"Workspace\\Windows\\Main Frame", "placement"},
-        // The instrument bar, its drivers and the photometer bar.
-        {"InstrumentBar", "ActiveInstrument"},
+        // The instrument bar's drivers and the photometer bar.
         {"InstrumentManager\\RX-230", "ComName"},
         {"InstrumentManager\\RX-230\\serial_nos", "Instrument"},
         {"InstrumentManager\\RX-230\\Serial Port Settings", "Port"},
@@ -405,7 +474,6 @@ TEST_F(RegistryMachineTest, EveryRunTimeKeyIsTheGroupsAndNoSecuritySettingIsAnyU
         // The spectrum module, its graphs and panes, and the text importer.
         {"Modules\\Spectrum", "BaselineStart"},
         {"Modules\\Spectrum\\Settings", "Graph Tabs"},
-        {"Modules\\Spectrum\\Settings", "DefaultDataDir"},
         {"Modules\\Spectrum\\Pane Layout", "Left_Width"},
         {"Modules\\Spectrum\\OverlayGraph", "Title"},
         {"Modules\\Spectrum\\SingleGraph", "XMax"},
@@ -419,6 +487,15 @@ TEST_F(RegistryMachineTest, EveryRunTimeKeyIsTheGroupsAndNoSecuritySettingIsAnyU
         {"Report\\Presets", "Last"},
         {"Report\\Default Printer", "Device Name"},
         {"Report\\Settings", "Zoom"},
+    };
+    // Each account's own: its layouts, recent files, chosen instrument and data folders.
+    const Setting ownOfEachAccount[] = {
+        {"Recent File List", "File1"},
+        {"OLE Pinned Property Sheet", "show"},
+        {"Workspace\\Toolbars\\Spectrum", "DockState"},
+        {"Workspace\\Windows\\Main Frame", "placement"},
+        {"InstrumentBar", "ActiveInstrument"},
+        {"Modules\\Spectrum\\Settings", "DefaultDataDir"},
     };
     const Setting securityDeciding[] = {
         {"AmbientProps", "SecurityEnable"},
@@ -476,6 +553,32 @@ TEST_F(RegistryMachineTest, EveryRunTimeKeyIsTheGroupsAndNoSecuritySettingIsAnyU
     for (const Setting& s : runTime)
         EXPECT_EQ(get(fullKey(s.key).mid(5), QLatin1String(s.value)), QStringLiteral("member"))
             << s.key << " " << s.value;
+
+    // Any account keeps its own in its own hive, inside the group or not; the machine's files
+    // stay as they were and no other account sees them.
+    const QByteArray sharedBefore = bytesOf(sharedFile());
+    const QString ownHives = env().root() + QStringLiteral("/nobody-registry");
+    QDir().mkpath(ownHives);
+    ASSERT_EQ(::chown(QFile::encodeName(ownHives).constData(), 65534, 65534), 0);
+    m_toolEnv.insert(QStringLiteral("ORVEXA_REGISTRY"), ownHives);
+    for (const QStringList& groups : {member, other}) {
+        QStringList own{QStringLiteral("set")};
+        for (const Setting& s : ownOfEachAccount)
+            own << fullKey(s.key) << QLatin1String(s.value) << QStringLiteral("own-") + groups.first();
+        const auto [ownCode, ownErr] = runAs(tool, groups, own);
+        EXPECT_EQ(ownCode, 0) << ownErr.constData();
+    }
+    EXPECT_EQ(bytesOf(adminFile()), adminBefore);
+    EXPECT_EQ(bytesOf(sharedFile()), sharedBefore);
+    const QByteArray nobodys = bytesOf(ownHives + QStringLiteral("/HKEY_CURRENT_USER.reg"));
+    resetCache();
+    for (const Setting& s : ownOfEachAccount) {
+        EXPECT_TRUE(
+            nobodys.contains(QStringLiteral("\"%1\"=\"own-65533\"").arg(QLatin1String(s.value)).toUtf8()))
+            << s.key << " " << s.value;
+        EXPECT_TRUE(get(fullKey(s.key).mid(5), QLatin1String(s.value)).startsWith(QStringLiteral("<no")))
+            << s.key << " " << s.value;
+    }
 }
 
 // A machine registry that the user may change decides nothing about security: its switches,

@@ -12,6 +12,8 @@
 #include <QJsonObject>
 #include <QProcess>
 
+#include <sys/stat.h>
+
 using namespace StorageTest;
 
 namespace StorageTesting {
@@ -610,6 +612,31 @@ TEST_F(StorageTest, WholeStreamsAreWrittenReplacedAndReadWithinTheirLimit)
     EXPECT_EQ(ReadWholeStream(mem.get(), QStringLiteral("Missing"), 100, &untouched), STG_E_FILENOTFOUND);
     EXPECT_EQ(ReadWholeStream(nullptr, QStringLiteral("Big"), 100, &untouched), E_POINTER);
     EXPECT_EQ(WriteWholeStream(nullptr, QStringLiteral("Big"), big), E_POINTER);
+}
+
+// A new file in the account's own folder ($ORVEXA_HOME) is the account's alone whatever the
+// umask; elsewhere it takes what the umask leaves; a file replaced keeps its permissions.
+TEST_F(StorageTest, ANewFileInTheAccountsFolderIsOwnerOnlyWhateverTheUmask)
+{
+    const QString inHome = env().homeDir() + QStringLiteral("/Data/run.kin");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(inHome).absolutePath()));
+    const QString outside = file(QStringLiteral("shared.kin"));
+    const auto modeOf = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 0777 : mode_t(-1);
+    };
+    const mode_t oldMask = ::umask(0);
+    writeSample(inHome);
+    writeSample(outside);
+    ::umask(022);
+    ASSERT_NO_FATAL_FAILURE(writeSample(file(QStringLiteral("masked.kin"))));
+    ::umask(oldMask);
+    EXPECT_EQ(modeOf(inHome), 0600u);
+    EXPECT_EQ(modeOf(outside), 0666u);
+    EXPECT_EQ(modeOf(file(QStringLiteral("masked.kin"))), 0644u);
+    ASSERT_EQ(::chmod(QFile::encodeName(inHome).constData(), 0640), 0);
+    writeSample(inHome);
+    EXPECT_EQ(modeOf(inHome), 0640u);
 }
 
 } // namespace StorageTesting

@@ -158,11 +158,10 @@ QString CKineModuleRegKey::GetTextQualifier() const
 
 void CKineModuleRegKey::GetDefaultDataDir(QString& out) const
 {
-    const QString current = QDir::currentPath();
-    out = current;
-    GetString(SectionSettings, ValueDefDir, out, current);
-    if (!QFileInfo(out).isDir())
-        out = current;
+    out.clear();
+    GetString(SectionSettings, ValueDefDir, out, QString());
+    if (out.isEmpty() || !QFileInfo(out).isDir())
+        out = TEVGetDataFolder();
 }
 
 void CKineModuleRegKey::SetDefaultDataDir(const QString& path) const

@@ -68,7 +68,7 @@ public:
     QString GetTextDelimiter() const;
     QString GetTextQualifier() const;
 
-    // Settings \ DefDir when it names an existing folder, else the current folder.
+    // Settings \ DefDir when it names an existing folder, else the account's data folder.
     void GetDefaultDataDir(QString& out) const;
     // Stores path, or the folder of path when path is no folder.
     void SetDefaultDataDir(const QString& path) const;

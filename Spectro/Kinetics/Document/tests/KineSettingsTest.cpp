@@ -6,6 +6,7 @@
 #include "Spectro/Kinetics/Files/Data/LocaleDateTime.h"
 
 #include <QDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 
 using namespace KineticsDocTesting;
@@ -95,9 +96,12 @@ TEST_F(KineSettingsTest, ExportCharactersAndTheDefaultDataFolder)
     EXPECT_EQ(settings.GetTextDelimiter(), QStringLiteral(" "));
     EXPECT_EQ(settings.GetTextQualifier(), QStringLiteral("'"));
 
+    // None kept: the account's data folder, made then; never the working folder.
+    const QString dataFolder = TEVGetContainerPath() + QStringLiteral("Data/");
     QString folder;
     settings.GetDefaultDataDir(folder);
-    EXPECT_EQ(folder, QDir::currentPath());
+    EXPECT_EQ(folder, dataFolder);
+    EXPECT_TRUE(QFileInfo(dataFolder).isDir());
     // A file names its folder.
     const QString data = at(QStringLiteral("data"));
     ASSERT_TRUE(QDir().mkpath(data));
@@ -107,10 +111,10 @@ TEST_F(KineSettingsTest, ExportCharactersAndTheDefaultDataFolder)
     settings.SetDefaultDataDir(data);
     settings.GetDefaultDataDir(folder);
     EXPECT_EQ(folder, data);
-    // A folder that was deleted gives the current folder.
+    // A folder that was deleted gives the data folder.
     ASSERT_TRUE(QDir(data).removeRecursively());
     settings.GetDefaultDataDir(folder);
-    EXPECT_EQ(folder, QDir::currentPath());
+    EXPECT_EQ(folder, dataFolder);
 }
 
 TEST(KineticsIncrementNumber, NumberedNamesFromABase)

@@ -209,7 +209,13 @@ BOOL CCreateOrSelect::OnKillActive()
 CMultiFileorStorage::CMultiFileorStorage(CDataSaveWiz* sheet) : CWizBasePropPage(sheet, IDD_SAVE_NEW_DATA_SET)
 {
     Spectrum::CDefaultNames names;
-    names.GetDefaultFileName(QDir::currentPath(), QStringLiteral("KIN"), &m_strDefaultFileName);
+    // The folder saved in last, else the account's data folder: never the program's working folder.
+    QString folder;
+    CTEVModuleRegKey(CLSID_KineticsModule)
+        .GetRegistryString(QStringLiteral("Settings"), QStringLiteral("DefDir"), folder, QString());
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = TEVGetDataFolder();
+    names.GetDefaultFileName(folder, QStringLiteral("KIN"), &m_strDefaultFileName);
     names.GetDefaultStorageName(&m_strStorageName);
 
     m_fileEdit = wizWithId(new CTEVBrowseFileEdit(this), IDC_SAVE_FILE);

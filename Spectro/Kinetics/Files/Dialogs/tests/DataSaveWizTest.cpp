@@ -5,7 +5,9 @@
 #include "Spectro/Kinetics/Document/tests/KineticsDocTestSupport.h"
 
 #include "Common/TevUtil/DataExchange.h"
+#include "Container/Glue/TEVContainerUtl.h"
 #include "Platform/Com/Activation.h"
+#include "Spectro/Kinetics/Document/KineModuleRegKey.h"
 #include "Spectro/Kinetics/Files/Data/KineticsStrings.h"
 #include "Spectro/Kinetics/Files/Dialogs/BrowseFileName.h"
 #include "Spectro/Kinetics/Files/Dialogs/NameCheck.h"
@@ -20,6 +22,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace KineticsDocTesting;
 
@@ -210,6 +214,30 @@ TEST_F(DataSaveWizTest, TheLastPageWorksByKeyboard)
     ASSERT_TRUE(wizard->GetTargetName(0, target, stored));
     EXPECT_EQ(target, this->at(QStringLiteral("keys.kin")));
     EXPECT_EQ(stored, storage);
+}
+
+// A new file is proposed in the folder saved in last, else in the account's data folder, made
+// owner-only then: never in the program's working folder.
+TEST_F(DataSaveWizTest, TheNewFileIsProposedInTheFolderSavedInLastElseTheDataFolder)
+{
+    const QString dataFolder = TEVGetContainerPath() + QStringLiteral("Data/");
+    ASSERT_FALSE(QFileInfo::exists(dataFolder));
+    const mode_t mask = ::umask(0);
+    open(1, false);
+    ::umask(mask);
+    QString proposed = wizard->lastPage()->fileEdit()->text();
+    EXPECT_TRUE(proposed.startsWith(dataFolder) &&
+                proposed.endsWith(QStringLiteral(".KIN"), Qt::CaseInsensitive))
+        << proposed.toStdString();
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(dataFolder).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    CKineModuleRegKey().SetDefaultDataDir(m_dir.path());
+    wizard.reset();
+    open(1, false);
+    proposed = wizard->lastPage()->fileEdit()->text();
+    EXPECT_TRUE(proposed.startsWith(m_dir.path() + QLatin1Char('/'))) << proposed.toStdString();
 }
 
 // Three cells under run.kin and S: numbered files or numbered storages; a cell past the count
