@@ -57,6 +57,9 @@ const OrvexaStringEntry kDocStrings[] = {
     {IDS_UNSAVED_DATA,
      "Some Kinetics data has not been saved yet!\nDo you still want to exit and lose unsaved "
      "changes ?"},
+    {IDS_SAVE_BEFORE_CLOSE,
+     "Some Kinetics data has not been saved yet.\nDo you want to save the changes before closing?\n\n"
+     "Yes saves them, No closes without saving, Cancel keeps the window open."},
     {IDS_RELOAD_LOADED_FILE,
      "This data file has already been loaded.\nDo you want to overwrite version already "
      "in memory by loading it again?"},
