@@ -13,6 +13,7 @@
 #include "Platform/Process/Process.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -147,11 +148,20 @@ void CContainerApp::OnRestart()
 {
     if (!m_frame)
         return;
+    // A module window runs Log Out from its own menu; closing the frame deletes that window, its
+    // menu and its module's templates, so the close waits until the command has returned.
     // The new program starts only once this one has closed and let go of its single-instance
     // lock (ExitInstance); a module that refuses to close keeps this one, and nothing starts.
-    m_restartPending = true;
-    if (!m_frame->close())
-        m_restartPending = false;
+    QMetaObject::invokeMethod(
+        m_frame,
+        [this, frame = QPointer<CMainFrame>(m_frame)] {
+            if (!frame)
+                return;
+            m_restartPending = true;
+            if (!frame->close())
+                m_restartPending = false;
+        },
+        Qt::QueuedConnection);
 }
 
 void CContainerApp::OnViewToolBar()

@@ -42,6 +42,7 @@ const Spectrum::CModuleChildFrame::ContainerCommandId kContainerCommands[] = {
     {ID_EDIT_UNDO, Container::EditUndo},
     {ID_EDIT_REDO, Container::EditRedo},
     {ID_EDIT_SECURITY, Container::EditSecurity},
+    {ID_APP_LOG_OUT, Container::Restart},
 };
 
 QString frameStatusPart(const QString& text)
@@ -439,6 +440,11 @@ BOOL CRGChildFrame::OnCommand(UINT id)
     if (RunContainerCommand(id))
         return TRUE;
     switch (id) {
+    case ID_APP_EXIT:
+    case ID_APP_LOCK:
+        // Exit closes this window with the program, and the unlock dialog runs its own loop: both
+        // run once this command has returned.
+        return postToMainFrame(id) ? TRUE : FALSE;
     case ID_VIEW_STYLE_BAR:
         ShowStyleBar(!IsStyleBarVisible());
         return TRUE;

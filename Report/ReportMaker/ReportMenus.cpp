@@ -32,6 +32,10 @@ const MenuRow kMenu[] = {
     {ID_FILE_PRINT_PREVIEW, "Print Pre&view"},
     {ID_FILE_PRINT, "&Print...\tCtrl+P"},
     {kSeparator, nullptr},
+    {ID_APP_LOCK, "Loc&k"},
+    // "Page Set&up" holds U.
+    {ID_APP_LOG_OUT, "Lo&g Out"},
+    {kSeparator, nullptr},
     {ID_APP_EXIT, "E&xit"},
     {kPopup, "&Edit"},
     {ID_EDIT_UNDO, "&Undo\tCtrl+Z"},

@@ -230,6 +230,13 @@ class DoubleChildFrame : public TevUI::CMDIChildWnd {
 public:
     explicit DoubleChildFrame(QString owner) : m_owner(std::move(owner)) {}
 
+    // Log Out from the module's own menu, as module frames run it: the container's handler.
+    void OnLogOut()
+    {
+        if (ComPtr<ITEVContainerMenuHandler> handler = Glue::menuHandler())
+            handler->OnRestart();
+    }
+
 protected:
     bool event(QEvent* e) override
     {
@@ -253,6 +260,12 @@ protected:
 
 private:
     QString m_owner;
+};
+
+// What a module's menu keeps of its own while it runs a command.
+struct MenuState : QObject {
+    MenuState(QString name, QObject* menu) : QObject(menu), owner(std::move(name)) {}
+    QString owner;
 };
 
 class ModuleDouble
@@ -300,7 +313,17 @@ public:
                                    m_report ? QStringLiteral(".rpt") : QStringLiteral(".dbl"));
         const bool noDocument = s.flag(QStringLiteral("NoDocument")) != 0;
         auto* menu = new QMenuBar;
-        menu->addMenu(QStringLiteral("&%1").arg(owner))->addAction(QStringLiteral("&Measure"));
+        QMenu* own = menu->addMenu(QStringLiteral("&%1").arg(owner));
+        own->addAction(QStringLiteral("&Measure"));
+        // The menu's state, which the menu reads again once the command has returned (as a menu
+        // does): "<name>.LoggedOut" then.
+        auto* state = new MenuState(owner, menu);
+        QObject::connect(own->addAction(QStringLiteral("Log O&ut")), &QAction::triggered, menu, [state] {
+            auto* main = qobject_cast<TevUI::CMDIFrameWnd*>(TevUI::AfxGetApp()->mainWindow());
+            if (auto* frame = main ? dynamic_cast<DoubleChildFrame*>(main->MDIGetActive()) : nullptr)
+                frame->OnLogOut();
+            recordDoubleCall(state->owner + QStringLiteral(".LoggedOut"));
+        });
         app->AddDocTemplate(new TevUI::CDocTemplate(
             QStringLiteral("%1\n%2\n%2\n%2 files (*%3)\n%3").arg(title, docName, ext),
             [owner, noDocument] { return new DoubleDocument(owner, noDocument); },

@@ -182,7 +182,7 @@ void WholeProgramTest::measureThreeCells(RemoteProgram& program, const QString& 
     ASSERT_TRUE(program.waitUntil([](const WindowState& s) {
         return s.focusId() == 1133 || s.focusId() == 1131 || s.focusId() == 1007;
     })) << program.last().describe().toStdString();
-    ASSERT_TRUE(focusByKey(program, QStringLiteral("Alt+F"), QStringLiteral("1133")))
+    ASSERT_TRUE(focusByKey(program, QStringLiteral("Alt+L"), QStringLiteral("1133")))
         << program.last().describe().toStdString();
     ASSERT_TRUE(program.key(QStringLiteral("Ctrl+A")));
     ASSERT_TRUE(program.type(file));

@@ -1,5 +1,6 @@
 // The modules and the report generator: records, windows, the Window menu, auto-save, close and the saved layout.
 #include "Container/App/tests/ContainerAppFixture.h"
+#include "Testing/Wait.h"
 
 namespace ContainerModulesTesting {
 
@@ -95,6 +96,44 @@ TEST_F(ContainerAppTest, CloseAllClosesEachWindowOnceAndStopsAtAStuckOne)
     app->FindModuleFrameById(0xFF00)->installEventFilter(&stuck);
     frame()->OnCommand(ID_WINDOW_CLOSE_ALL);
     EXPECT_EQ(frame()->MDIGetActive(), app->FindModuleFrameById(0xFF00));
+}
+
+TEST_F(ContainerAppTest, LogOutFromAModuleWindowsOwnMenuClosesTheProgramOnceTheCommandHasReturned)
+{
+    // The module window that runs Log Out goes with the frame, its menu with its template: the
+    // command must have returned by then (under AddressSanitizer the menu's last step read freed
+    // memory).
+    struct Case {
+        const char* what;
+        std::vector<UINT> windows; // opened in this order; the last one is active
+    };
+    const Case cases[] = {{"one module window", {0xFF01}}, {"all three", {0xFF00, 0xFF02, 0xFF01}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        standardSetup();
+        ASSERT_TRUE(start());
+        frame()->show();
+        for (UINT id : c.windows)
+            frame()->OnCommand(id);
+        QAction* logOut = nullptr;
+        for (QAction* top : frame()->menuBar()->actions())
+            if (top->text() == QStringLiteral("&Beta"))
+                for (QAction* a : top->menu()->actions())
+                    if (a->text() == QStringLiteral("Log O&ut"))
+                        logOut = a;
+        ASSERT_TRUE(logOut);
+        Testing::clearDoubleJournal();
+        QPointer<CMainFrame> f = frame();
+        logOut->trigger();
+        // The menu's own step came after the container's handler, the module still there.
+        EXPECT_THAT(journalStarting(QStringLiteral("Beta.")), ElementsAre("Beta.LoggedOut"));
+        ASSERT_TRUE(Testing::waitFor([&] { return !f || !f->isVisible(); }));
+        EXPECT_TRUE(app->restartPending());
+        EXPECT_TRUE(app->modules().empty());
+        EXPECT_TRUE(app->docTemplates().empty());
+        EXPECT_THAT(journalStarting(QStringLiteral("Beta.")), testing::Contains("Beta.Released"));
+        app.reset();
+    }
 }
 
 TEST_F(ContainerAppTest, AutoSaveTicksReachEveryModuleWindowOnce)

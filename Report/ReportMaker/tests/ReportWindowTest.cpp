@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTest>
@@ -247,6 +248,19 @@ TEST_F(ReportWindowTest, WhilePrintingTheBarCommandsAndZoomAreOff)
     frame->OnCommand(ID_EDIT_UNDO);
     EXPECT_EQ(menus->commands,
               (std::vector<UINT>{ID_TEV_VIEW_STATUS_BAR, Testing::FakeMenuHandler::UndoCommand}));
+    // The File menu offers the container's Lock and Log Out before Exit; Log Out is the container's.
+    QStringList file;
+    for (QAction* a : frame->sharedMenu()->actions().front()->menu()->actions())
+        if (!a->isSeparator())
+            file << a->text();
+    const qsizetype lock = file.indexOf(QStringLiteral("Loc&k"));
+    ASSERT_GE(lock, 0) << file.join(u'|').toStdString();
+    EXPECT_EQ(file.value(lock + 1), QStringLiteral("Lo&g Out"));
+    EXPECT_EQ(file.value(lock + 2), QStringLiteral("E&xit"));
+    EXPECT_TRUE(update(frame, ID_APP_LOG_OUT).enabled());
+    menus->commands.clear();
+    frame->OnCommand(ID_APP_LOG_OUT);
+    EXPECT_EQ(menus->commands, std::vector<UINT>{ID_TEV_LOG_OUT});
     // Zoom In is off at 200 %, Zoom Out at the whole page.
     frame->OnCommand(ID_ZOOM_IN);
     frame->OnCommand(ID_ZOOM_IN);

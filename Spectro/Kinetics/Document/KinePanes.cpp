@@ -184,8 +184,15 @@ BOOL CKinePanes::CreateAnalysisControls(QWidget* parent)
     };
     m_doc.GetTmcViews().SetMainTable(unknownOf(CKineMainGrid::staticMetaObject));
     m_doc.SetControlFinder([this](const CLSID& clsid) {
-        ComPtr<IDispatch> found;
+        // The enzyme and event tables live in the information pane, not among the analysis panes;
+        // their Save As goes through them all the same.
+        std::vector<Spectrum::CControlWrapper*> hosted;
         for (const auto& pane : m_panes)
+            hosted.push_back(pane.data());
+        hosted.push_back(m_pEnzymeTable.data());
+        hosted.push_back(m_pEventTable.data());
+        ComPtr<IDispatch> found;
+        for (Spectrum::CControlWrapper* pane : hosted)
             if (pane && pane->GetControlClassID() == clsid && pane->GetControlUnknown()) {
                 pane->GetControlUnknown()->QueryInterface(IDispatch::iid, found.putVoid());
                 break;

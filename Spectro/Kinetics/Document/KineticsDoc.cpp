@@ -369,10 +369,22 @@ BOOL CKineticsDoc::CanCloseDocument()
     if (!any)
         return TRUE;
     if (m_bGLPMode) {
-        for (int i = 0; i < 4; ++i)
-            if (modified[i] && !SaveModifiedFiles(i))
+        // Nothing is written unasked: Save, close without saving, or stay. A save that fails (its
+        // message names the file) asks again, Cancel by default then, so an unwritable folder never
+        // traps the user.
+        for (UINT defaultButton = MB_DEFBUTTON1;; defaultButton = MB_DEFBUTTON3) {
+            const int answer =
+                ShowDocMessage(IDS_SAVE_BEFORE_CLOSE, MB_YESNOCANCEL | MB_ICONQUESTION | defaultButton);
+            if (answer == IDNO)
+                return TRUE;
+            if (answer != IDYES)
                 return FALSE;
-        return TRUE;
+            bool saved = true;
+            for (int i = 0; i < 4 && saved; ++i)
+                saved = !modified[i] || SaveModifiedFiles(i);
+            if (saved)
+                return TRUE;
+        }
     }
     return ShowDocMessage(IDS_UNSAVED_DATA, MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) == IDYES ? TRUE
                                                                                                  : FALSE;

@@ -10,6 +10,7 @@
 #include "Common/TevUtil/IntlNumber.h"
 #include "Common/TevUtil/MessageService.h"
 #include "Container/Glue/TEVContainerUtl.h"
+#include "Container/Interfaces/ITEVProgressMeter.h"
 #include "Platform/Com/Automation.h"
 #include "Spectro/Kinetics/Document/KineModuleRegKey.h"
 #include "Spectro/Kinetics/Document/KineticsDocStrings.h"
@@ -32,6 +33,32 @@
 namespace Kinetics {
 
 namespace {
+
+// The note on a data set whose activity region is not the method's; empty when it is.
+QString narrowedRegionNote(const CTimeCourseRun& run, const CTmcElementData& dataSet,
+                           const QString& shownName)
+{
+    const double* seconds = dataSet.GetTimeArray(TimeUnitSeconds);
+    const int n = int(dataSet.m_nPoints);
+    if (!seconds || n < 1 ||
+        (dataSet.m_dActivityStart == run.activityStart && dataSet.m_dActivityEnd == run.activityEnd))
+        return {};
+    const auto s = [](double v) { return TevUtil::CIntlNumber(v, 2).Format(2); };
+    return KineticsDocText(IDS_REGION_NARROWED)
+        .arg(shownName, s(dataSet.m_dActivityStart), s(dataSet.m_dActivityEnd), s(run.activityStart),
+             s(run.activityEnd), s(seconds[0]), s(seconds[n - 1]));
+}
+
+void tellOutputWindow(const QString& line)
+{
+    const auto container = ComPtr<ITEVContainer>::attach(TEVGetContainer());
+    ComPtr<ITEVOutputWindow> output;
+    if (container && SUCCEEDED(container->GetOutputWindow(output.put())) && output) {
+        BSTR text = SysAllocQString(line + QLatin1Char('\n'));
+        output->AddText(text);
+        SysFreeString(text);
+    }
+}
 
 // The method-text control's member that takes a paragraph out again.
 constexpr DISPID kRemoveParagraph = 13;
@@ -232,6 +259,13 @@ BOOL CKineticsRuns::StoreSeries(const CTimeCourseRun& run, int series, const QSt
     DateFromQDateTime(m_doc.m_tmcManager.Now(), now);
     dataSet->AddHistoryEvent(
         Spectrum::CHistoryEvent(int(dataSet->GetNextHistoryID()), now, 0, fullName, createdText));
+    // A region other than the method's is said, with why, in the data set's history and the
+    // output window: its activity and initial value come from that region.
+    if (const QString note = narrowedRegionNote(run, *dataSet, shown); !note.isEmpty()) {
+        dataSet->AddHistoryEvent(
+            Spectrum::CHistoryEvent(int(dataSet->GetNextHistoryID()), now, 0, fullName, note));
+        tellOutputWindow(note);
+    }
     std::unique_ptr<CKineDataBase> owned = std::move(dataSet);
     if (!m_doc.m_tmcManager.AddDataSet(packedName, owned))
         return FALSE;

@@ -57,6 +57,12 @@ const OrvexaStringEntry kDocStrings[] = {
     {IDS_UNSAVED_DATA,
      "Some Kinetics data has not been saved yet!\nDo you still want to exit and lose unsaved "
      "changes ?"},
+    {IDS_SAVE_BEFORE_CLOSE,
+     "Some Kinetics data has not been saved yet.\nDo you want to save the changes before closing?\n\n"
+     "Yes saves them, No closes without saving, Cancel keeps the window open."},
+    {IDS_REGION_NARROWED,
+     "%1: activity region %2 to %3 s. The method's region, %4 to %5 s, reaches past this data set's "
+     "readings (%6 to %7 s), so the activity is taken between its 20 % and 80 % points."},
     {IDS_RELOAD_LOADED_FILE,
      "This data file has already been loaded.\nDo you want to overwrite version already "
      "in memory by loading it again?"},

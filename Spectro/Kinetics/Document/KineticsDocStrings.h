@@ -45,6 +45,9 @@ enum : UINT {
     IDS_INVALID_FILE = 23660,
     IDS_OPEN_FILE_ERROR = 23662,
     IDS_UNSAVED_DATA = 23724,
+    IDS_SAVE_BEFORE_CLOSE = 23805, // GLP: Yes saves, No discards, Cancel stays
+    IDS_REGION_NARROWED =
+        23806, // %1 the data set, %2-%3 its region, %4-%5 the method's, %6-%7 its readings (s)
     IDS_RELOAD_LOADED_FILE = 23727,
     IDS_UNSUPPORTED_FILE_TYPE = 23733,
     IDS_ANALYST_REQUIRED = 23736,

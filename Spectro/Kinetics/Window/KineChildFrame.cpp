@@ -116,6 +116,7 @@ const Spectrum::CModuleChildFrame::ContainerCommandId kContainerCommands[] = {
     {ID_VIEW_TOOLBAR, Container::ViewToolBar},
     {ID_VIEW_STATUS_BAR, Container::ViewStatusBar},
     {ID_VIEW_OUTPUT, Container::ViewOutputWindow},
+    {ID_APP_LOG_OUT, Container::Restart},
 };
 
 // The document's file commands, run when their update handler enables them.

@@ -715,6 +715,33 @@ TEST_F(HostedControlsTest, TheEnzymeFeedSendsFitsRowsAndTheCommonConcentrationAn
     EXPECT_TRUE(scripted().calls.empty());
 }
 
+// File > Save As of the enzyme and event tables reaches the tables of the information pane, which
+// lie outside the operation pane's eight.
+TEST_F(HostedControlsTest, SaveAsFindsTheEnzymeAndEventTablesOfTheInformationPane)
+{
+    registerScripted<CLSID_EnzymeFitControl>();
+    openDocument({CLSID_EventControl});
+    Testing::FakeMethodTextRegistration methodText;
+    doc->GetPanes().CreateInfoControls(&host);
+    ASSERT_NE(doc->GetPanes().GetEnzymeTable(), nullptr);
+    for (const CLSID& table : {CLSID_EnzymeFitControl, CLSID_EventControl}) {
+        SCOPED_TRACE(StringFromCLSID(table).toStdString());
+        const ComPtr<IDispatch> found = doc->FindControl(table);
+        ASSERT_TRUE(found);
+        ComPtr<IUnknown> identity;
+        ASSERT_EQ(found->QueryInterface(IUnknown::iid, identity.putVoid()), S_OK);
+        ComPtr<IUnknown> expected;
+        const CKinePanes& p = doc->GetPanes();
+        IUnknown* control =
+            table == CLSID_EventControl
+                ? static_cast<Spectrum::CControlWrapper*>(p.GetEventTable())->GetControlUnknown()
+                : static_cast<Spectrum::CControlWrapper*>(p.GetEnzymeTable())->GetControlUnknown();
+        ASSERT_TRUE(control);
+        ASSERT_EQ(control->QueryInterface(IUnknown::iid, expected.putVoid()), S_OK);
+        EXPECT_EQ(identity.get(), expected.get());
+    }
+}
+
 TEST_F(HostedControlsTest, ClosingThePanesWritesEachControlsSettingsRevokesTheMenusAndDestroysTheControls)
 {
     std::vector<CLSID> classes = allPanes();

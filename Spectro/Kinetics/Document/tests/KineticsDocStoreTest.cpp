@@ -377,6 +377,36 @@ TEST_F(KineticsDocStoreTest, ACounterWithoutFreeNamesHandsTheRunToTheWizard)
     EXPECT_EQ(heldFiles(), QStringList{at(QStringLiteral("kept.kin"))});
 }
 
+// A region other than the method's is said with why: in the data set's history and the output
+// window, naming the region it got, the method's and the readings' times.
+TEST_F(KineticsDocStoreTest, ANarrowedRegionIsRecordedAndShownWithWhy)
+{
+    makeDocument();
+    CTimeCourseRun r = run(1);
+    r.activityStart = -1.0;
+    r.activityEnd = 6.0;
+    plot(r, 0);
+    container->outputText.clear();
+    finishWizardWith(at(QStringLiteral("run.kin")), QStringLiteral("S"));
+    EXPECT_TRUE(doc->GetRuns().SaveWithWizard(r));
+    CTmcElementData* set = course(at(QStringLiteral("run.kin")) + QStringLiteral("?S|RawData"));
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->m_dActivityStart, 1.0);
+    EXPECT_EQ(set->m_dActivityEnd, 7.0);
+    const QString note =
+        QStringLiteral(
+            "S - RawData - %1: activity region 1.00 to 7.00 s. The method's region, -1.00 to 6.00 s, reaches "
+            "past this data set's readings (0.00 to 9.00 s), so the activity is taken between its 20 % and "
+            "80 % "
+            "points.")
+            .arg(at(QStringLiteral("run.kin")));
+    ASSERT_EQ(set->GetHistoryCount(), 2);
+    Spectrum::CHistoryEvent event;
+    set->GetHistoryEvent(1, &event);
+    EXPECT_EQ(event.m_strDescription, note);
+    EXPECT_TRUE(container->outputText.contains(note)) << container->outputText.toStdString();
+}
+
 // The activity region is kept inside the readings; one reaching past either end becomes the
 // readings at (n - 1) / 5 and 4 (n - 1) / 5, or the first and last when those coincide.
 TEST_F(KineticsDocStoreTest, ARegionPastTheReadingsBecomesTheirTwentyAndEightyPercentPoints)

@@ -255,8 +255,8 @@ TEST_F(KineticsDocTest, ADamagedFileIsReportedAndTheHeldFilesStay)
 }
 
 // The close check: a running measurement (or another client's lock) refuses at once; GLP mode
-// saves the modified files in manager order and hands each to the LIMS program; otherwise one
-// question covers all managers.
+// asks first (save, close without saving, stay) and saves the modified files in manager order,
+// handing each to the LIMS program; otherwise one question covers all managers.
 TEST_F(KineticsDocTest, TheCloseCheck)
 {
     auto lims = Testing::FakeLIMSConnection::create();
@@ -297,7 +297,7 @@ TEST_F(KineticsDocTest, TheCloseCheck)
     EXPECT_FALSE(QFileInfo::exists(a));
     EXPECT_TRUE(lims->transfers.empty());
 
-    // GLP mode: saved without a question, in manager order, each handed to the LIMS program.
+    // GLP mode: nothing is written unasked. Cancel stays, writing nothing.
     container->glpCompliant = 1;
     CKineticsDoc* glp = newDocument();
     const QString b = at(QStringLiteral("b.kin"));
@@ -308,8 +308,17 @@ TEST_F(KineticsDocTest, TheCloseCheck)
     ASSERT_TRUE(glp->GetEnzymeManager(0)->CreateFile(m, 1, 0, TRUE));
     ASSERT_TRUE(glp->GetEnzymeManager(0)->CreateStorage(m, QStringLiteral("E")));
     messages.clear();
+    messages.queueAnswer(IDCANCEL);
+    EXPECT_FALSE(glp->CanCloseDocument());
+    EXPECT_EQ(messages.ids(), QList<UINT>{IDS_SAVE_BEFORE_CLOSE});
+    for (const QString& path : {b, c, m})
+        EXPECT_FALSE(QFileInfo::exists(path)) << qPrintable(path);
+    EXPECT_TRUE(glp->GetTimeCourseManager()->IsAnyFileModified());
+    // Save: in manager order, each handed to the LIMS program.
+    messages.clear();
+    messages.queueAnswer(IDYES);
     EXPECT_TRUE(glp->CanCloseDocument());
-    EXPECT_TRUE(messages.ids().isEmpty());
+    EXPECT_EQ(messages.ids(), QList<UINT>{IDS_SAVE_BEFORE_CLOSE});
     ASSERT_EQ(lims->transfers.size(), 3u);
     EXPECT_EQ(lims->transfers[0].filePath, b);
     EXPECT_EQ(lims->transfers[1].filePath, c);
@@ -331,6 +340,27 @@ TEST_F(KineticsDocTest, TheCloseCheck)
     int type = -1, transform = -1;
     reader->GetEnzymeGraphState(type, transform);
     EXPECT_EQ(type, 0);
+
+    // A run whose file lies in a folder that is gone: the failed save asks again (Cancel the
+    // default now); No then closes without writing.
+    CKineticsDoc* lost = newDocument();
+    const QString nowhere = at(QStringLiteral("gone/run1.kin"));
+    addCourse(lost, nowhere, QStringLiteral("S"), QStringLiteral("R"));
+    messages.clear();
+    messages.queueAnswer(IDYES);
+    messages.queueAnswer(IDOK); // the message naming the file that could not be saved
+    messages.queueAnswer(IDNO);
+    EXPECT_TRUE(lost->CanCloseDocument());
+    const QList<UINT> asked = messages.ids();
+    ASSERT_EQ(asked.size(), 3);
+    EXPECT_EQ(asked.first(), UINT(IDS_SAVE_BEFORE_CLOSE));
+    EXPECT_NE(asked[1], UINT(IDS_SAVE_BEFORE_CLOSE));
+    EXPECT_EQ(asked.last(), UINT(IDS_SAVE_BEFORE_CLOSE));
+    EXPECT_FALSE(QFileInfo::exists(nowhere));
+    // Unanswered, the repeated question keeps the window: a failing save never loops.
+    messages.clear();
+    EXPECT_FALSE(lost->CanCloseDocument());
+    EXPECT_EQ(messages.ids().count(UINT(IDS_SAVE_BEFORE_CLOSE)), 2);
 }
 
 namespace KineticsDocTestFile {

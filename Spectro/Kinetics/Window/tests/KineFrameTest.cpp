@@ -14,6 +14,8 @@
 #include "Testing/ContainerFakes/RecordingPhotometerStatus.h"
 
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QToolBar>
 
@@ -157,6 +159,31 @@ TEST_F(KineFrameTest, FileNewIsOffAndTheSplicerNeedsItsRightAndNoGlpMode)
     ASSERT_TRUE(doc->GetTimeCourseManager()->CreateFile(QStringLiteral("/tmp/a.kin"), 1, 0, TRUE));
     EXPECT_FALSE(update(frame, ID_OP_SPLICER).enabled());
     EXPECT_TRUE(update(frame, ID_OP_PEAK_AREA).enabled());
+}
+
+// The File menu offers the container's Lock and Log Out before Exit; Log Out is the container's.
+TEST_F(KineFrameTest, TheFileMenuOffersLockAndLogOutAndLogOutIsTheContainers)
+{
+    auto handler = Testing::FakeMenuHandler::create();
+    services.reset();
+    services = std::make_unique<Testing::ScopedContainerServices>(TEVContainerServices{
+        container, ComPtr<ITEVContainerMenuHandler>(handler.get()), ComPtr<ITEVUndoManager>(undo.get()), {}});
+    ASSERT_TRUE(open());
+    QMenuBar* bar = frame->sharedMenu();
+    ASSERT_TRUE(bar);
+    QStringList file;
+    for (QAction* a : bar->actions().front()->menu()->actions())
+        if (!a->isSeparator())
+            file << a->text();
+    const qsizetype lock = file.indexOf(QStringLiteral("Loc&k"));
+    ASSERT_GE(lock, 0) << file.join(u'|').toStdString();
+    EXPECT_EQ(file.value(lock + 1), QStringLiteral("Log O&ut"));
+    EXPECT_TRUE(file.value(lock + 2).startsWith(QStringLiteral("E&xit")));
+
+    handler->enabled[ID_TEV_LOG_OUT] = true;
+    EXPECT_TRUE(update(frame, ID_APP_LOG_OUT).enabled());
+    EXPECT_TRUE(frame->OnCommand(ID_APP_LOG_OUT));
+    EXPECT_EQ(handler->commands, std::vector<UINT>{ID_TEV_LOG_OUT});
 }
 
 TEST(KineStatusPaneTest, TheActiveDataSetPaneNeverGetsANegativeWidth)

@@ -241,10 +241,16 @@ TEST_F(KineOnSimulatorTest, ASingleCellCourseFollowsTheCellsRateAndSilenceEndsIt
     const double n = double(set->m_nPoints);
     const double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
     EXPECT_NEAR(slope, rate, 0.02 * rate);
-    ASSERT_EQ(set->GetHistoryCount(), 1);
+    // Created; the method's activity region reaches past these ten seconds of readings, which the
+    // second event says.
+    ASSERT_EQ(set->GetHistoryCount(), 2);
     Spectrum::CHistoryEvent event;
     set->GetHistoryEvent(0, &event);
     EXPECT_EQ(event.m_strDescription, QStringLiteral("Created new data set:  S - RawData - %1.").arg(file));
+    set->GetHistoryEvent(1, &event);
+    EXPECT_TRUE(
+        event.m_strDescription.startsWith(QStringLiteral("S - RawData - %1: activity region ").arg(file)))
+        << event.m_strDescription.toStdString();
     EXPECT_FALSE(set->m_method.IsEmpty());
     EXPECT_EQ(doc->GetTmcActiveName(), packed);
     EXPECT_EQ(runState(), 1);

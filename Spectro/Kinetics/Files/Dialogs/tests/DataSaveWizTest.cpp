@@ -122,14 +122,14 @@ TEST_F(DataSaveWizTest, TheRunDecidesThePagesAndTheLastPageFollowsTheChoice)
         UINT notice;
         bool fileEditEnabled;
     } cases[] = {
-        {"one cell", 1, false, false, {23226}, 2, "&Filename", "&Storage", 0, true},
+        {"one cell", 1, false, false, {23226}, 2, "Fi&lename", "&Storage", 0, true},
         {"three cells, each as a file",
          3,
          false,
          false,
          {23225, 23226},
          0,
-         "&File name base",
+         "Fi&le name base",
          "&Storage",
          IDS_SAVE_NOTICE_FILE,
          true},
@@ -139,11 +139,11 @@ TEST_F(DataSaveWizTest, TheRunDecidesThePagesAndTheLastPageFollowsTheChoice)
          true,
          {23226},
          1,
-         "&Filename",
+         "Fi&lename",
          "&Storage base",
          IDS_SAVE_NOTICE_STORAGE,
          false},
-        {"one cell, no usable target", 1, true, false, {23224, 23226}, 2, "&Filename", "&Storage", 0, true},
+        {"one cell, no usable target", 1, true, false, {23224, 23226}, 2, "Fi&lename", "&Storage", 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -161,6 +161,16 @@ TEST_F(DataSaveWizTest, TheRunDecidesThePagesAndTheLastPageFollowsTheChoice)
         EXPECT_EQ(wizard->lastPage()->fileEdit()->isEnabled(), c.fileEditEnabled);
         EXPECT_TRUE(wizard->button(PSBTN_FINISH)->isVisible());
         EXPECT_EQ(wizard->button(PSBTN_BACK)->isEnabled(), c.pages.size() > 1);
+        // No label of the page shares its Alt key with a button of the wizard (Alt+F was both
+        // the file name and Finish, and the typed name was lost).
+        const auto mnemonic = [](const QString& t) {
+            const qsizetype at = t.indexOf(QLatin1Char('&'));
+            return at >= 0 && at + 1 < t.size() ? t.at(at + 1).toLower() : QChar();
+        };
+        for (UINT label : {UINT(IDC_SAVE_FILE_LABEL), UINT(IDC_SAVE_STORAGE_LABEL)})
+            for (int b : {PSBTN_BACK, PSBTN_NEXT, PSBTN_FINISH})
+                EXPECT_NE(mnemonic(text(label)), mnemonic(wizard->button(b)->text()))
+                    << text(label).toStdString();
         if (const QByteArray shots = qgetenv("ORVEXA_SCREENSHOT_DIR"); !shots.isEmpty())
             wizard->grab().save(QString::fromLocal8Bit(shots) +
                                 QStringLiteral("/save-wizard-%1.png").arg(int(&c - cases)));
@@ -172,12 +182,12 @@ TEST_F(DataSaveWizTest, BackAndAnotherChoiceRelabelTheLastPage)
 {
     open(3, false);
     ASSERT_TRUE(wizard->PressButton(PSBTN_NEXT));
-    EXPECT_EQ(text(IDC_SAVE_FILE_LABEL), QStringLiteral("&File name base"));
+    EXPECT_EQ(text(IDC_SAVE_FILE_LABEL), QStringLiteral("Fi&le name base"));
     ASSERT_TRUE(wizard->PressButton(PSBTN_BACK));
     choose(wizard->fileOrStoragePage(), IDC_SAVE_AS_STORAGE);
     ASSERT_TRUE(wizard->PressButton(PSBTN_NEXT));
     EXPECT_EQ(wizard->GetSaveKind(), int(CDataSaveWiz::StoragePerCell));
-    EXPECT_EQ(text(IDC_SAVE_FILE_LABEL), QStringLiteral("&Filename"));
+    EXPECT_EQ(text(IDC_SAVE_FILE_LABEL), QStringLiteral("Fi&lename"));
     EXPECT_EQ(text(IDC_SAVE_STORAGE_LABEL), QStringLiteral("&Storage base"));
     EXPECT_EQ(text(IDC_SAVE_NOTICE), SaveWizardText(IDS_SAVE_NOTICE_STORAGE));
 }
