@@ -152,8 +152,14 @@ TEST_F(WholeProgramTest, TwoAccountsKeepTheirOwnSettingsAndShareTheLaboratorysOn
         ASSERT_NO_FATAL_FAILURE(menuPath(*program, {QStringLiteral("Alt+W"), QStringLiteral("A")}));
         ASSERT_TRUE(moduleWindow(*program, QStringLiteral("Photometric"), QStringLiteral("SampleTablePane")))
             << program->state().describe().toStdString();
+        // The folder A used last, kept as A's own; never the one left in the shared hive.
         const QString folder = openDialogFolder(*program, QStringLiteral("Open Photometric File"));
-        EXPECT_TRUE(folder.startsWith(a.containerHome + QLatin1Char('/'))) << folder.toStdString();
+        const QRegularExpression dataDirectory(QStringLiteral("\"Data Directory\"=\"([^\"]+)\""));
+        const QString kept = dataDirectory.match(QString::fromUtf8(bytesOf(ownHive(a)))).captured(1);
+        EXPECT_TRUE(kept.startsWith(a.home + QLatin1Char('/')) ||
+                    kept.startsWith(a.containerHome + QLatin1Char('/')))
+            << kept.toStdString();
+        EXPECT_EQ(folder + QLatin1Char('/'), kept);
         EXPECT_FALSE(hasRecentFile(fileMenu(*program), QStringLiteral("run3.kin")));
         EXPECT_EQ(instrumentTabs(*program), QStringList{QStringLiteral("RX-230")});
         shot(*program, QStringLiteral("lab-account-a"), true);
