@@ -7,6 +7,9 @@
 #pragma once
 
 #include "Platform/Base/WinTypes.h"
+#include "Spectro/ModuleFramework/Method.h"
+#include "Spectro/Photometric/Controls/CurveView.h"
+#include "Spectro/Photometric/Controls/TableGrids.h"
 
 #include <QPointer>
 #include <QString>
@@ -48,6 +51,14 @@ public:
     // Revokes the context menu from the control, destroys its window and deletes the wrapper.
     void DestroyControl(QWidget* wrapper);
 
+    // The controls made (null before, or after their window went).
+    CStandardGrid* StandardGrid() const { return m_pStandardGrid; }
+    CUnknownGrid* SampleGrid() const { return m_pSampleGrid; }
+    CSepGrid* SepGrid() const { return m_pSepGrid; }
+    CCurveView* Curve() const { return m_pCurve; }
+    CCurveView* SampleGraph() const { return m_pSampleGraph; }
+    Spectrum::CMethod* MethodControl() const { return m_pMethodControl; }
+
 private:
     // The common set-up of a table, curve or graph: rights, help folder, context menu, undo and
     // the font page hidden.
@@ -58,7 +69,7 @@ private:
     template <class Wrapper> struct HostedControl {
         UINT name;
         UINT id;
-        QPointer<Wrapper> CPhotoDoc::*kept;
+        QPointer<Wrapper> CPhotoHostedControls::*kept;
         void (CPhotoHostedControls::*link)();
         void (CPhotoHostedControls::*configure)();
     };
@@ -75,6 +86,12 @@ private:
     void ConfigureSampleGraph();
 
     CPhotoDoc& m_doc;
+    QPointer<CStandardGrid> m_pStandardGrid;
+    QPointer<CCurveView> m_pCurve;
+    QPointer<CUnknownGrid> m_pSampleGrid;
+    QPointer<CCurveView> m_pSampleGraph;
+    QPointer<CSepGrid> m_pSepGrid;
+    QPointer<Spectrum::CMethod> m_pMethodControl;
 };
 
 } // namespace Photometric
