@@ -436,7 +436,6 @@ void CPhotoCalibration::OnCalCurveDataStandardTable(short row)
     if (table.IsDataSample(id)) {
         const QString concentration = table.GetConcColName();
         if (!concentration.isEmpty() && table.GetColumnData(concentration).vt != VT_EMPTY) {
-            m_doc.SetStandardConcentrations(TRUE);
             TransferStandardsToCurve();
             RecalculateAll();
         }

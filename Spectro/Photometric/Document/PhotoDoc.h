@@ -2,12 +2,13 @@
 // (standard error of prediction) tables, its calibration curve and sample graph, its method and
 // manipulation sheets, its file properties, its blank lists, the instrument wrapper and the scan
 // controller. Its window (child frame and views) creates the hosted controls through Controls(),
-// which hands them to the document; the document owns them from then on.
+// which keeps them for the document (GetStandardGrid() and the like answer from there).
 //
 // What has a concern of its own is a class the document owns, reached through its accessor: the
-// panes (Panes()), the hosted controls' creation (Controls()), the reading road (Reading()), the
-// photometer status bar (StatusBar()), the graphs' drawing, captions and colours (Graphs()), the
-// calibration, the controls' events, the commands and the file road. The document's own members
+// panes (Panes()), the hosted controls (Controls()), the reading road (Reading()) and what it knows
+// of the instrument (Link()), the photometer status bar (StatusBar()), the graphs' drawing,
+// captions and colours (Graphs()), the calibration, the controls' events, the commands and the
+// file road. None reaches the document's private members. The document's own members
 // stand in files by concern: its life and tables (PhotoDoc.cpp), the graphs' set-up and decimal
 // places (PhotoDocGraphs.cpp), and the services for the tables and the method
 // (PhotoDocServices.cpp).
@@ -396,7 +397,6 @@ protected:
     // Tables.
     int m_nActiveTable = NoTable;
     BOOL m_bSepFlag = FALSE;
-    BOOL m_bStandardConcentrations = FALSE;
     int m_nDefaultTableKind = -1;
     int m_nStandardDecimals = 3;
     int m_nSampleDecimals = 3;
@@ -461,9 +461,6 @@ public:
     void SetOverlay(BOOL overlay) { m_bOverlay = overlay; }
     int GetFileFormatVersion() const { return m_nFileFormatVersion; }
     int GetDefaultTableKind() const { return m_nDefaultTableKind; }
-    // The standard table holds concentrations (a curve can be made from them).
-    BOOL HasStandardConcentrations() const { return m_bStandardConcentrations; }
-    void SetStandardConcentrations(BOOL has) { m_bStandardConcentrations = has; }
     // The file being saved or opened, named in the messages.
     void SetFilePath(const QString& path) { m_strFilePath = path; }
     // The window's pane layout in a file ("Pane Layout"), installed by the frame.

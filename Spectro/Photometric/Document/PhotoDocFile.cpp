@@ -743,12 +743,6 @@ bool CPhotoDoc::LoadFromStorage(IStorage* root)
         };
         if (parts & PartStandard) {
             loadControl(GetStandardGrid(), QStringLiteral("Standard Table"));
-            const QString column = GetStandardGrid()->GetConcColName();
-            if (!column.isEmpty()) {
-                const Platform::Com::Variant values = GetStandardGrid()->GetColumnData(column);
-                if (values.vt != VT_EMPTY && values.vt != VT_NULL)
-                    m_bStandardConcentrations = TRUE;
-            }
             if (blanks)
                 loadBlanks(StandardTable);
         }

@@ -1,8 +1,8 @@
 // CPhotoHostedControls: the controls the photometric document hosts, made in its views: the
 // standard, sample and SEP tables, the calibration curve, the sample graph and the hidden method
-// text. Each is made in the view's whole client area, handed to the document (which keeps and
-// saves it), linked to the method and manipulation sheets, and set up alike: rights, help folder,
-// context menu, undo and the font page hidden. The graphs then get their titles, axes, registry
+// text. Each is made in the view's whole client area, kept here (the document reaches it through
+// its accessors and saves it), linked to the method and manipulation sheets, and set up alike: rights, help
+// folder, context menu, undo and the font page hidden. The graphs then get their titles, axes, registry
 // settings and line defaults.
 #pragma once
 
@@ -33,7 +33,7 @@ class CPhotoHostedControls {
 public:
     explicit CPhotoHostedControls(CPhotoDoc& document) : m_doc(document) {}
 
-    // Each makes its control in the view's client area and the document keeps it; null when it
+    // Each makes its control in the view's client area and keeps it; null when it
     // cannot be made.
     CStandardGrid* CreateStandardTable(QWidget* view);
     Spectrum::CMethod* CreateMethodControl(QWidget* view);
@@ -63,7 +63,7 @@ private:
     // The common set-up of a table, curve or graph: rights, help folder, context menu, undo and
     // the font page hidden.
     void SetUpControl(IUnknown* control);
-    // One hosted control's creation: its window's name and id, where the document keeps it, what
+    // One hosted control's creation: its window's name and id, where it is kept, what
     // links it before the set-up every control gets and what configures it after (either may be
     // null).
     template <class Wrapper> struct HostedControl {

@@ -177,8 +177,7 @@ BOOL CPhotoInstrumentCommands::repeatTimerRunning() const
 void CPhotoInstrumentCommands::RefreshState()
 {
     if (!m_doc.GetInstrument()) {
-        m_doc.Link().SetConnected(FALSE);
-        m_doc.Link().SetBusy(FALSE);
+        m_doc.Link().Lose();
         return;
     }
     // A busy check that fails means the instrument no longer answers; an explicit connect (F9)
@@ -752,7 +751,7 @@ BOOL CPhotoInstrumentCommands::AttachCurrentInstrument()
             if (!s_configLoaded.exchange(true))
                 CInstrumentSettingsFile(instrument.get())
                     .LoadInstrumentSettingsFile(CInstrumentSettingsFile::ConfigFilePath());
-            if (name == m_doc.Link().GetName() && m_doc.Link().GetSavedSettings())
+            if (m_doc.Link().HasSettingsFor(name))
                 instrument->LoadSettings(m_doc.Link().GetSavedSettings());
             m_doc.Link().SetName(name);
             m_doc.SetInstrument(std::move(instrument));
@@ -849,8 +848,7 @@ void CPhotoInstrumentCommands::RefreshAfterInstrumentChange()
     m_doc.Reading().RefreshInstrumentState();
     long count = -1, position = -1;
     if (!instrument || FAILED(instrument->GetUsedCellCount(&count))) {
-        m_doc.Link().SetCellCount(-1);
-        m_doc.Link().SetCellPosition(-1);
+        m_doc.Link().ForgetCells();
         return;
     }
     m_doc.Link().SetCellCount(int(count));

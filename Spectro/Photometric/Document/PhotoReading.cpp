@@ -240,7 +240,7 @@ void CPhotoReading::Acquire()
             const Spectrum::CInstrumentUserInfo info = Spectrum::CInstrumentUserInfo::fromInstrumentBar(name);
             auto instrument = std::make_unique<Spectrum::CInstrument>(driver, &info);
             driver->Release();
-            if (name == m_doc.Link().GetName() && m_doc.Link().GetSavedSettings())
+            if (m_doc.Link().HasSettingsFor(name))
                 instrument->LoadSettings(m_doc.Link().GetSavedSettings());
             m_doc.Link().SetName(name);
             m_doc.Link().SetLockedByOther(FALSE);
@@ -704,8 +704,7 @@ void CPhotoReading::RefreshInstrumentState()
     if (!m_readingWindow.target)
         return;
     if (!m_doc.GetInstrument()) {
-        m_doc.Link().SetConnected(FALSE);
-        m_doc.Link().SetBusy(FALSE);
+        m_doc.Link().Lose();
     } else {
         m_doc.Link().SetConnected(m_doc.GetInstrument()->CheckCommunication());
     }
