@@ -304,9 +304,9 @@ void CPhotoCalibration::ShowSepOnCurve(const QString& name, const VARIANT& x, co
     if (!m_doc.Panes().IsSepMode() || !curve)
         return;
     if (!curve->DoesReferenceDataSetExist(name)) {
-        const CurveViewLineAttributes& defaults = m_doc.m_sepLineDefaults;
+        const CurveViewLineAttributes& defaults = m_doc.Graphs().SepLineDefaults();
         AddLineToCurve(defaults, curve, name, defaults.lineType);
-        CollectLineAttributes(curve, m_doc.m_curveLineAttributes);
+        CollectLineAttributes(curve, m_doc.CurveLineAttributes());
         m_bSepDrawnOnCurve = TRUE;
     }
     const Platform::Com::Variant none;
@@ -436,7 +436,6 @@ void CPhotoCalibration::OnCalCurveDataStandardTable(short row)
     if (table.IsDataSample(id)) {
         const QString concentration = table.GetConcColName();
         if (!concentration.isEmpty() && table.GetColumnData(concentration).vt != VT_EMPTY) {
-            m_doc.m_bStandardConcentrations = TRUE;
             TransferStandardsToCurve();
             RecalculateAll();
         }

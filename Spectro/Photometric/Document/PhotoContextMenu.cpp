@@ -99,8 +99,8 @@ HRESULT CPhotoContextMenu::InvokeCommand(UINT command)
         return E_INVALIDARG;
     // Print and properties are the window's; the others the document's own commands.
     if (item->command == kPrintCommand || item->command == kPropertiesCommand) {
-        if (m_doc.m_commandHandler)
-            m_doc.m_commandHandler(item->command);
+        if (m_doc.GetCommandHandler())
+            m_doc.GetCommandHandler()(item->command);
     } else {
         m_doc.GetDocumentCommands().OnCommand(item->command);
     }

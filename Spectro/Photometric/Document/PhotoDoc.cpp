@@ -149,16 +149,6 @@ CPhotoDoc::CPhotoDoc()
     m_pFiles = std::make_unique<CPhotoDocFiles>(*this);
     // File > Properties: the sheet on the document's own record.
     m_pDocCommands->SetFileProperties([this](int page) { m_pFiles->Properties().ShowFileProperties(page); });
-    m_sampleLineDefaults.colour = 0x0000FF;
-    m_sampleLineDefaults.lineType = 5;
-    m_sampleLineDefaults.lineWidth = 1;
-    m_sampleLineDefaults.annotationType = 3;
-    m_sampleLineDefaults.annotationColour = 0x0000FF;
-    m_sepLineDefaults.colour = 0xFF0000;
-    m_sepLineDefaults.lineType = 5;
-    m_sepLineDefaults.lineWidth = 1;
-    m_sepLineDefaults.annotationType = 6;
-    m_sepLineDefaults.annotationColour = 0xFF0000;
 
     CTEVManageState state(moduleResources());
     if (ITEVContainer* container = TEVGetContainer()) {
@@ -168,12 +158,13 @@ CPhotoDoc::CPhotoDoc()
         if (FAILED(container->GetOutputTab(&m_pOutputTab)))
             m_pOutputTab = nullptr;
     }
-    m_strSampleLineName = documentString(IDS_SAMPLE_LINE_NAME);
-    m_strSepLineName = documentString(IDS_SEP_LINE_NAME);
+    m_pGraphs->SetLineNames(documentString(IDS_SAMPLE_LINE_NAME), documentString(IDS_SEP_LINE_NAME));
     m_pFileProperties = std::make_unique<CFilePropData>();
     m_pRootStorage = NewRootStorage();
+    int yAxisType = YConcentration;
     CTEVModuleRegKey(CLSID_PhotometricModule)
-        .GetRegistryInt(kSettings, QStringLiteral("Sample Graph Y-Axis Type"), m_nSampleGraphYAxisType, 0);
+        .GetRegistryInt(kSettings, QStringLiteral("Sample Graph Y-Axis Type"), yAxisType, 0);
+    m_pGraphs->LoadSampleGraphYAxisType(yAxisType);
 }
 
 CStandardsImporter& CPhotoDoc::GetStandardsImporter()
@@ -184,7 +175,7 @@ CStandardsImporter& CPhotoDoc::GetStandardsImporter()
 CPhotoDoc::~CPhotoDoc()
 {
     m_pEvents.reset(); // the controls' events no longer reach a document that goes
-    m_pReading->stopReadingForClose();
+    m_pReading->StopReadingForClose();
     // A cell blank still running stops, and its worker ends before the instrument goes.
     m_pCommands.reset();
     m_pImport.reset(); // an import's temporary sheet and text go before the controls
@@ -196,8 +187,9 @@ CPhotoDoc::~CPhotoDoc()
     // The sheets' pages ask the tables as they leave: the sheets go while the tables are there.
     m_pMethodSheet.reset();
     m_pManipSheet.reset();
-    for (QWidget* control : std::initializer_list<QWidget*>{m_pStandardGrid, m_pCurve, m_pSampleGrid,
-                                                            m_pSampleGraph, m_pSepGrid, m_pMethodControl})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{GetStandardGrid(), GetCurve(), GetSampleGrid(), GetSampleGraph(),
+                                         GetSepGrid(), GetMethodControl()})
         m_pControls->DestroyControl(control);
     m_pInstrument.reset();
     if (IPhotometerStatus* status = m_pStatusBar->GetPhotometerStatus())
@@ -247,15 +239,15 @@ bool CPhotoDoc::OnNewDocument()
     if (m_pReportMaker) {
         // The objects whose controls exist; the summary and the history always.
         QList<int> offered;
-        if (m_pStandardGrid)
+        if (GetStandardGrid())
             offered << StandardTableObject;
-        if (m_pSampleGrid)
+        if (GetSampleGrid())
             offered << SampleTableObject;
-        if (m_pSepGrid)
+        if (GetSepGrid())
             offered << SepTableObject;
-        if (m_pMethodControl)
+        if (GetMethodControl())
             offered << MethodTextObject;
-        if (m_pCurve)
+        if (GetCurve())
             offered << GraphObject;
         RegisterReportObjects(m_pReportMaker.get(), offered);
     }
@@ -316,8 +308,7 @@ void CPhotoDoc::ResetToNewDocument()
     m_pGraphs->ResetSampleGraph();
     SetModifiedFlag(false);
     m_bChangeMarker = m_bReadingsTaken = FALSE;
-    m_bSaved = FALSE;
-    m_bRightsNotice = FALSE;
+    m_pFiles->SetRightsNoticeShown(FALSE);
 }
 
 ComPtr<IStorage> CPhotoDoc::NewRootStorage()
@@ -334,7 +325,7 @@ ComPtr<IStorage> CPhotoDoc::NewRootStorage()
 void CPhotoDoc::CreateManipSheet()
 {
     m_pManipSheet = std::make_unique<CPhotoManipSheet>(IDS_MANIP_SHEET_CAPTION, 1);
-    m_pManipSheet->SetTableControl(m_pSampleGrid);
+    m_pManipSheet->SetTableControl(GetSampleGrid());
     if (m_pMethodSheet)
         m_pManipSheet->SetWavelengthData(&m_pMethodSheet->GetWavelengthList());
     m_pManipSheet->SetInstrument(m_pInstrument.get());
@@ -346,24 +337,24 @@ void CPhotoDoc::DeleteContents()
     ReleaseControlStorages();
     m_strCurveCaption1.clear();
     m_strCurveCaption2.clear();
-    if (m_pStandardGrid) {
-        m_pStandardGrid->ClearTable();
-        m_pStandardGrid->SetDigitFormat(SHORT(m_nStandardDecimals));
+    if (GetStandardGrid()) {
+        GetStandardGrid()->ClearTable();
+        GetStandardGrid()->SetDigitFormat(SHORT(m_nStandardDecimals));
     }
-    if (m_pSepGrid) {
-        m_pSepGrid->ClearTable();
-        m_pSepGrid->SetDigitFormat(SHORT(m_nStandardDecimals));
+    if (GetSepGrid()) {
+        GetSepGrid()->ClearTable();
+        GetSepGrid()->SetDigitFormat(SHORT(m_nStandardDecimals));
     }
     if (!m_bImportingStandards) {
-        if (m_pSampleGrid) {
-            m_pSampleGrid->ClearTable();
-            m_pSampleGrid->SetDigitFormat(SHORT(m_nSampleDecimals));
+        if (GetSampleGrid()) {
+            GetSampleGrid()->ClearTable();
+            GetSampleGrid()->SetDigitFormat(SHORT(m_nSampleDecimals));
         }
         m_pCalibration->Clear();
         RenewFileProperties();
         CreateManipSheet();
-        InitCurveControl(m_pCurve);
-        InitCurveControl(m_pSampleGraph);
+        InitCurveControl(GetCurve());
+        InitCurveControl(GetSampleGraph());
         m_pGraphs->ResetLineColors();
     }
     m_blankLists[StandardTable].clear();
@@ -389,11 +380,11 @@ CTableGrid* CPhotoDoc::GetTable(int kind) const
 {
     switch (kind) {
     case StandardTable:
-        return m_pStandardGrid;
+        return GetStandardGrid();
     case SampleTable:
-        return m_pSampleGrid;
+        return GetSampleGrid();
     case SepTable:
-        return m_pSepGrid;
+        return GetSepGrid();
     default:
         return nullptr;
     }
@@ -485,10 +476,10 @@ void CPhotoDoc::ShowLoadStatusText(const QString& path, BOOL success)
 
 BOOL CPhotoDoc::CanSave()
 {
-    if (!m_pStandardGrid || !m_pSampleGrid || !m_pSepGrid)
+    if (!GetStandardGrid() || !GetSampleGrid() || !GetSepGrid())
         return FALSE;
-    if (m_pStandardGrid->HaveCalibrationData() || m_pSampleGrid->HaveCalibrationData() ||
-        m_pSepGrid->HaveCalibrationData())
+    if (GetStandardGrid()->HaveCalibrationData() || GetSampleGrid()->HaveCalibrationData() ||
+        GetSepGrid()->HaveCalibrationData())
         return TRUE;
     // A raw-data method has nothing to calibrate: its tables can be saved as they are.
     return m_pMethodSheet && m_pMethodSheet->GetCalibrationType() == CCalibrationData::RawData ? TRUE : FALSE;
@@ -525,8 +516,9 @@ void CPhotoDoc::OnCloseDocument()
 {
     {
         CTEVManageState state(moduleResources());
-        for (QWidget* control : std::initializer_list<QWidget*>{m_pStandardGrid, m_pCurve, m_pSampleGrid,
-                                                                m_pSampleGraph, m_pSepGrid, m_pMethodControl})
+        for (QWidget* control :
+             std::initializer_list<QWidget*>{GetStandardGrid(), GetCurve(), GetSampleGrid(), GetSampleGraph(),
+                                             GetSepGrid(), GetMethodControl()})
             m_pControls->DestroyControl(control);
         m_pReportMaker.reset();
         if (m_bInstrumentBarAdvised) {

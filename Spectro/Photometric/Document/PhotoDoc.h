@@ -2,12 +2,13 @@
 // (standard error of prediction) tables, its calibration curve and sample graph, its method and
 // manipulation sheets, its file properties, its blank lists, the instrument wrapper and the scan
 // controller. Its window (child frame and views) creates the hosted controls through Controls(),
-// which hands them to the document; the document owns them from then on.
+// which keeps them for the document (GetStandardGrid() and the like answer from there).
 //
 // What has a concern of its own is a class the document owns, reached through its accessor: the
-// panes (Panes()), the hosted controls' creation (Controls()), the reading road (Reading()), the
-// photometer status bar (StatusBar()), the graphs' drawing, captions and colours (Graphs()), the
-// calibration, the controls' events, the commands and the file road. The document's own members
+// panes (Panes()), the hosted controls (Controls()), the reading road (Reading()) and what it knows
+// of the instrument (Link()), the photometer status bar (StatusBar()), the graphs' drawing,
+// captions and colours (Graphs()), the calibration, the controls' events, the commands and the
+// file road. None reaches the document's private members. The document's own members
 // stand in files by concern: its life and tables (PhotoDoc.cpp), the graphs' set-up and decimal
 // places (PhotoDocGraphs.cpp), and the services for the tables and the method
 // (PhotoDocServices.cpp).
@@ -27,6 +28,8 @@
 #include "Spectro/Photometric/Controls/TableGrids.h"
 #include "Spectro/Photometric/Document/DocumentRecords.h"
 #include "Spectro/Photometric/Document/InstrumentModeRecord.h"
+#include "Spectro/Photometric/Document/PhotoHostedControls.h"
+#include "Spectro/Photometric/Document/PhotoInstrumentLink.h"
 #include "Spectro/Photometric/Method/PhotoMethodHost.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableCalibrationData.h"
 
@@ -58,7 +61,6 @@ class CPhotoDocEvents;
 class CPhotoDocCommands;
 class CPhotoDocFiles;
 class CPhotoGraphs;
-class CPhotoHostedControls;
 class CPhotoPanes;
 class CPhotoReading;
 class CPhotoStatusBar;
@@ -172,12 +174,12 @@ public:
     CPhotoHostedControls& Controls() const { return *m_pControls; }
     // A further hidden method text control for the caller (not kept).
     std::unique_ptr<Spectrum::CMethod> CreateDetachedMethodControl(QWidget* view);
-    Spectrum::CMethod* GetMethodControl() const { return m_pMethodControl; }
-    CStandardGrid* GetStandardGrid() const { return m_pStandardGrid; }
-    CUnknownGrid* GetSampleGrid() const { return m_pSampleGrid; }
-    CSepGrid* GetSepGrid() const { return m_pSepGrid; }
-    CCurveView* GetCurve() const { return m_pCurve; }
-    CCurveView* GetSampleGraph() const { return m_pSampleGraph; }
+    Spectrum::CMethod* GetMethodControl() const { return m_pControls->MethodControl(); }
+    CStandardGrid* GetStandardGrid() const { return m_pControls->StandardGrid(); }
+    CUnknownGrid* GetSampleGrid() const { return m_pControls->SampleGrid(); }
+    CSepGrid* GetSepGrid() const { return m_pControls->SepGrid(); }
+    CCurveView* GetCurve() const { return m_pControls->Curve(); }
+    CCurveView* GetSampleGraph() const { return m_pControls->SampleGraph(); }
 
     // ---- Graphs and decimals (PhotoDocGraphs.cpp) ----------------------------------------------
     void InitCurveControl(CCurveView* control);
@@ -191,10 +193,16 @@ public:
     void CreateMethodSheet();
     CPhotoMethodSht* GetMethodSheet() const { return m_pMethodSheet.get(); }
     CPhotoManipSheet* GetManipSheet() const { return m_pManipSheet.get(); }
+    // The manipulation sheet, made when the sample table is (bound to the method and instrument).
+    void CreateManipSheet();
     // The calibration between the tables and the curve, the graphs' drawing, captions, axes and
     // line colours, the controls' events.
     CPhotoCalibration& Calibration() const { return *m_pCalibration; }
     CPhotoGraphs& Graphs() const { return *m_pGraphs; }
+    // The lines' attributes by line name on the calibration curve and on the sample graph, as the
+    // file keeps them.
+    CLineAttributeMap& CurveLineAttributes() { return m_curveLineAttributes; }
+    CLineAttributeMap& SampleLineAttributes() { return m_sampleLineAttributes; }
     CPhotoDocEvents& Events() const { return *m_pEvents; }
     // Which tables are shown, SEP mode and the window's panes.
     CPhotoPanes& Panes() const { return *m_pPanes; }
@@ -211,6 +219,12 @@ public:
     BOOL RebuildStatisticsMap();
     void ClearStatisticsMap() { m_statisticsMap.clear(); }
     const QMap<QString, QString>& GetStatisticsMap() const { return m_statisticsMap; }
+    // A statistics column of the sample table and the reference it was made from.
+    void SetStatisticsReference(const QString& column, const QString& reference)
+    {
+        m_statisticsMap.insert(column, reference);
+    }
+    void RemoveStatisticsReference(const QString& column) { m_statisticsMap.remove(column); }
     void FillFileProperties(CFilePropData& record);
     BOOL CellBlanksOutOfDate();
     void SetCellBlanks(std::unique_ptr<CBlankCellArray> blanks);
@@ -231,6 +245,8 @@ public:
     // client holds the instrument; else the document is marked as closing.
     BOOL CanCloseModule();
     BOOL IsClosing() const { return m_bClosing; }
+    // A save or the close question that the user cancelled takes the mark back.
+    void SetClosing(BOOL closing) { m_bClosing = closing; }
     // Set with every change the document counts as modified; cleared by the automatic save.
     void SetChangeMarker(BOOL changed) { m_bChangeMarker = changed; }
     BOOL GetChangeMarker() const { return m_bChangeMarker; }
@@ -259,6 +275,7 @@ public:
     int GetKindToSave() const { return m_nKindToSave; }
     void SetKindToSave(int kind) { m_nKindToSave = kind; }
     int GetCurrentKind() const { return m_nCurrentKind; }
+    void SetCurrentKind(int kind) { m_nCurrentKind = kind; }
     long GetSaveCounter() const { return m_nSaveCounter; }
     void SetSaveCounter(long count) { m_nSaveCounter = count; }
     DWORD GetInstrumentBarCookie() const { return m_dwInstrumentBarCookie; }
@@ -270,6 +287,16 @@ public:
     BOOL HasRight(const QString& right) const;
     // The context menu's commands go to the document's command handler (installed by the frame).
     void SetCommandHandler(std::function<void(UINT)> handler) { m_commandHandler = std::move(handler); }
+    const std::function<void(UINT)>& GetCommandHandler() const { return m_commandHandler; }
+    // A report's curve asks which graph through the runner (installed by tests); none: the dialog.
+    void SetGraphChoiceRunner(std::function<int(CSelectGraphDialog&)> runner)
+    {
+        m_graphChoiceRunner = std::move(runner);
+    }
+    const std::function<int(CSelectGraphDialog&)>& GetGraphChoiceRunner() const
+    {
+        return m_graphChoiceRunner;
+    }
     void SetTimingFrame(QObject* frame) { m_pTimingFrame = frame; }
 
     // ---- Reading -----------------------------------------------------------------------------
@@ -286,21 +313,36 @@ public:
     // The reading road: the read and stop commands, the instrument lock, runs, repeats and their
     // ends (PhotoReading.h).
     CPhotoReading& Reading() const { return *m_pReading; }
-    BOOL IsConnected() const { return m_pInstrument && m_bConnected; }
+    BOOL IsConnected() const { return m_pInstrument && m_link.IsConnected(); }
+    // The instrument's name, lock, connection and cells as the reading road and the instrument
+    // commands last found them.
+    CPhotoInstrumentLink& Link() { return m_link; }
+    const CPhotoInstrumentLink& Link() const { return m_link; }
     // The standards' one blank into a sample table without a blank of its own (with a standard
     // curve only).
     BOOL CopyStandardBlankToSampleTable();
+    // The next standard reading asks for a missing blank once more.
+    BOOL IsBlankCheckDue() const { return m_bBlankCheck; }
+    void SetBlankCheckDue(BOOL due) { m_bBlankCheck = due; }
+    // The standards were all read when the file was loaded.
+    BOOL AreStandardsCompleted() const { return m_bCompletedStandards; }
+    void SetStandardsCompleted(BOOL completed) { m_bCompletedStandards = completed; }
+    // A reading was taken since the document was made or opened.
+    BOOL AreReadingsTaken() const { return m_bReadingsTaken; }
+    void SetReadingsTaken(BOOL taken) { m_bReadingsTaken = taken; }
     // The document's cell blanks and the run's copy of them go.
     void DeleteCellBlanks();
-    void OnCellPosition(int position) { m_nCellPosition = position; }
-    int GetCellCount() const { return m_nCellCount; }
-    int GetCellPosition() const { return m_nCellPosition; }
+    void OnCellPosition(int position) { m_link.SetCellPosition(position); }
+    int GetCellCount() const { return m_link.GetCellCount(); }
+    int GetCellPosition() const { return m_link.GetCellPosition(); }
     // The cell blank, auto zero, baseline, go to wavelength, accessory commands, status panes and
     // the instrument's attachment (PhotoInstrumentCommands.cpp).
     CPhotoInstrumentCommands& GetInstrumentCommands();
     // The commands on the tables, the method and the file, and the curve's statistics switches
     // (PhotoDocCommands.cpp).
     CPhotoDocCommands& GetDocumentCommands() const { return *m_pDocCommands; }
+    // The file road: saving, opening, the file properties (also reached as Files(doc)).
+    CPhotoDocFiles& GetFiles() const { return *m_pFiles; }
 
     // ---- CPhotoMethodHost ---------------------------------------------------------------------
     int GetActiveSide() override;
@@ -313,7 +355,6 @@ protected:
     void ReadDecimalsFromRegistry();
     // The decimals of a kind into the document and its controls (not the registry).
     void applyDecimalsToControls(int kind, int places);
-    void CreateManipSheet();
     static ComPtr<IStorage> NewRootStorage();
 
     // Links and controls.
@@ -322,12 +363,6 @@ protected:
     BOOL m_bImportingStandards = FALSE;
     std::unique_ptr<CPhotoDocImportHost> m_pImport;
     int m_nOpenMode = 0;
-    QPointer<CStandardGrid> m_pStandardGrid;
-    QPointer<CCurveView> m_pCurve;
-    QPointer<CUnknownGrid> m_pSampleGrid;
-    QPointer<CCurveView> m_pSampleGraph;
-    QPointer<CSepGrid> m_pSepGrid;
-    QPointer<Spectrum::CMethod> m_pMethodControl;
     // Method.
     std::unique_ptr<CPhotoMethodSht> m_pMethodSheet;
     std::unique_ptr<CPhotoCalibration> m_pCalibration;
@@ -345,7 +380,6 @@ protected:
     int m_nAcquisitionState = 0;
     int m_nSlitWidthIndex = -1;
     int m_nPhotometricMode = -1;
-    BOOL m_bConnected = TRUE;
     std::unique_ptr<CBlankCellArray> m_pCellBlanks;
     BOOL m_bBlankCheck = TRUE;
     BOOL m_bCompletedStandards = FALSE;
@@ -363,8 +397,6 @@ protected:
     // Tables.
     int m_nActiveTable = NoTable;
     BOOL m_bSepFlag = FALSE;
-    BOOL m_bStandardConcentrations = FALSE;
-    BOOL m_bStandardLayout = FALSE;
     int m_nDefaultTableKind = -1;
     int m_nStandardDecimals = 3;
     int m_nSampleDecimals = 3;
@@ -375,20 +407,16 @@ protected:
     int m_nKindToSave = -1;
     BOOL m_bTemplate = FALSE, m_bOverlay = FALSE;
     int m_nReserved1 = 0, m_nReserved2 = 0;
-    int m_nSampleGraphYAxisType = YConcentration;
     BOOL m_bRestoreLayout = TRUE;
     int m_nFileFormatVersion = 0;
     long m_nSaveCounter = 0;
     QString m_strAlternateSavePath;
-    BOOL m_bSaved = FALSE, m_bClosing = FALSE, m_bRightsNotice = FALSE, m_bClosed = FALSE;
+    BOOL m_bClosing = FALSE, m_bClosed = FALSE;
     BOOL m_bChangeMarker = FALSE, m_bReadingsTaken = FALSE;
-    BOOL m_bAutoSaving = FALSE;
     // Graphs.
     QString m_strCurveCaption1, m_strCurveCaption2;
-    QString m_strSampleLineName, m_strSepLineName;
-    CLineAttributeMap m_curveLineAttributes, m_sampleLineAttributes;
-    CurveViewLineAttributes m_sampleLineDefaults, m_sepLineDefaults;
     BOOL m_bSamplesOnCurve = FALSE;
+    CLineAttributeMap m_curveLineAttributes, m_sampleLineAttributes;
 
     // ---- The document file (PhotoDocFile.cpp) ------------------------------------------------
     // Kinds 0 photometric, 1 standards, 2 samples, 4 method; a save writes the kind to save (the
@@ -433,6 +461,8 @@ public:
     void SetOverlay(BOOL overlay) { m_bOverlay = overlay; }
     int GetFileFormatVersion() const { return m_nFileFormatVersion; }
     int GetDefaultTableKind() const { return m_nDefaultTableKind; }
+    // The file being saved or opened, named in the messages.
+    void SetFilePath(const QString& path) { m_strFilePath = path; }
     // The window's pane layout in a file ("Pane Layout"), installed by the frame.
     struct LayoutHost {
         std::function<HRESULT(IStorage*)> save;
@@ -440,6 +470,7 @@ public:
         std::function<void()> setDefault;
     };
     void SetLayoutHost(LayoutHost host) { m_layoutHost = std::move(host); }
+    const LayoutHost& GetLayoutHost() const { return m_layoutHost; }
     // What the last failed save or load met: the element of the file and the message shown.
     struct FileProblem {
         QString element;
@@ -482,32 +513,9 @@ private:
     QPointer<QObject> m_pTimingFrame;
     // Reading: the road, and the instrument's state it shares with the instrument commands.
     std::unique_ptr<CPhotoReading> m_pReading;
-    QString m_strInstrumentName;
-    ComPtr<ILockBytes> m_pSavedInstrumentSettings;
-    BOOL m_bLockedByOther = FALSE;
-    BOOL m_bInstrumentBusy = FALSE;
-    BOOL m_bStartKeyRepeat = FALSE;
-    BOOL m_bSepCopyMade = FALSE;
-    int m_nCellCount = -1;
-    int m_nCellPosition = -1;
+    CPhotoInstrumentLink m_link;
     std::unique_ptr<CPhotoInstrumentCommands> m_pCommands;
     std::unique_ptr<CPhotoDocCommands> m_pDocCommands;
-    friend class CPhotoContextMenu;
-    friend class CPhotoInstrumentCommands;
-    friend class CPhotoDocCommands;
-    friend class CPhotoDocImportHost;
-    friend class CPhotoCalibration;
-    friend class CPhotoDocEvents;
-    friend class CPhotoDocFiles;
-    friend class CPhotoOldFileImport;
-    friend class CPhotoOldFileOpen;
-    friend class CPhotoDocProperties;
-    friend class CPhotoDocReports;
-    // The document's file road (PhotoDocFiles.h), kept apart from the document's own members.
-    friend CPhotoDocFiles& Files(const CPhotoDoc& doc);
-    friend class CPhotoGraphs;
-    friend class CPhotoReading;
-    friend class CPhotoHostedControls;
 };
 
 // The array results of the controls, read without trusting them: each answers FALSE (nothing

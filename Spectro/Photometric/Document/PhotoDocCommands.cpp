@@ -125,12 +125,12 @@ CPhotoDocCommands::CPhotoDocCommands(CPhotoDoc& document) : m_doc(document) {}
 
 void CPhotoDocCommands::SetStandardsReadAtLoad(BOOL read)
 {
-    m_doc.m_bCompletedStandards = read;
+    m_doc.SetStandardsCompleted(read);
 }
 
 BOOL CPhotoDocCommands::AreStandardsReadAtLoad() const
 {
-    return m_doc.m_bCompletedStandards;
+    return m_doc.AreStandardsCompleted();
 }
 
 BOOL CPhotoDocCommands::ruleHolds(const Rule& rule)
@@ -368,7 +368,7 @@ void CPhotoDocCommands::onClearTable(UINT id)
         calibration.TransferStandardsToCurve();
         calibration.RecalculateAll();
         m_doc.Graphs().PlotSampleGraph();
-        m_doc.m_bBlankCheck = TRUE;
+        m_doc.SetBlankCheckDue(TRUE);
     } else if (id == ID_CLEAR_SAMPLE) {
         BOOL keepBlank = FALSE;
         CTableLink sample(m_doc.GetSampleGrid());
@@ -462,7 +462,7 @@ void CPhotoDocCommands::onBlankSubtraction(UINT)
         return;
     }
     CTableLink standard(m_doc.GetStandardGrid());
-    if (m_doc.m_bCompletedStandards) {
+    if (m_doc.AreStandardsCompleted()) {
         if (table == CPhotoDoc::SampleTable && standard.GetSampleType(standard.GetSampleIDByRowPos(1)) == 4) {
             if (TevUtil::AfxMessageBox(commandString(IDS_BLANK_FROM_STANDARDS), MB_YESNO | MB_ICONQUESTION) ==
                 IDYES)

@@ -501,14 +501,14 @@ void CPhotoDocEvents::statisticsColumnDeleted(const Entry&, const ControlEventAr
 {
     CPhotoManipSheet* manipulation = m_doc.GetManipSheet();
     CPhotoMethodSht* method = m_doc.GetMethodSheet();
-    const auto found = m_doc.m_statisticsMap.constFind(args.text);
-    if (found != m_doc.m_statisticsMap.constEnd() && !found->isEmpty()) {
+    const auto found = m_doc.GetStatisticsMap().constFind(args.text);
+    if (found != m_doc.GetStatisticsMap().constEnd() && !found->isEmpty()) {
         if (method && manipulation)
             referenceTracking(*method, *manipulation, *found, -1);
-        m_doc.m_statisticsMap.remove(args.text);
+        m_doc.RemoveStatisticsReference(args.text);
         return;
     }
-    if (found != m_doc.m_statisticsMap.constEnd() || !manipulation)
+    if (found != m_doc.GetStatisticsMap().constEnd() || !manipulation)
         return;
     if (CDataCalcData* list = manipulation->Data().DataCalculation()) {
         auto& entries = list->Entries;
@@ -530,7 +530,7 @@ void CPhotoDocEvents::statisticsColumnRestored(const Entry&, const ControlEventA
     Platform::Com::Variant sampleIds;
     if (samples->GetStatisticsColParams(args.text, &mode, &kind, &first, &second, &third, &sampleIds) != S_OK)
         return;
-    m_doc.m_statisticsMap.insert(args.text, first);
+    m_doc.SetStatisticsReference(args.text, first);
     if (m_doc.GetMethodSheet() && m_doc.GetManipSheet())
         referenceTracking(*m_doc.GetMethodSheet(), *m_doc.GetManipSheet(), first, +1);
 }

@@ -29,6 +29,7 @@
 #include "Spectro/Photometric/Document/InstrumentSettingsFile.h"
 #include "Spectro/Photometric/Document/PhotoCalibration.h"
 #include "Spectro/Photometric/Document/PhotoDocFiles.h"
+#include "Spectro/Photometric/Document/PhotoGraphs.h"
 #include "Spectro/Photometric/Method/FileProperties.h"
 #include "Spectro/Photometric/Method/FileTypeHeader.h"
 #include "Spectro/Photometric/Method/PhotoManipSheet.h"
@@ -417,12 +418,12 @@ void CPhotoDoc::reportFileFailure(const FileFailure& failure, bool saving)
 {
     // The tables leave template mode, whatever was done (the callers have let the method out of
     // the standards-only mode they set).
-    if (m_pStandardGrid)
-        m_pStandardGrid->SaveAsTemplate(FALSE, FALSE);
-    if (m_pSampleGrid)
-        m_pSampleGrid->SaveAsTemplate(FALSE, FALSE);
-    if (m_pSepGrid)
-        m_pSepGrid->SaveAsTemplate(FALSE, FALSE);
+    if (GetStandardGrid())
+        GetStandardGrid()->SaveAsTemplate(FALSE, FALSE);
+    if (GetSampleGrid())
+        GetSampleGrid()->SaveAsTemplate(FALSE, FALSE);
+    if (GetSepGrid())
+        GetSepGrid()->SaveAsTemplate(FALSE, FALSE);
     if (!saving)
         m_bImportingStandards = FALSE;
     const QString file = m_strFilePath.isEmpty() ? GetPathName() : m_strFilePath;
@@ -496,8 +497,8 @@ bool CPhotoDoc::SaveToStorage(IStorage* root)
         {
             CArchive ar(&contents, CArchive::store, m_strFilePath);
             ar << qint32(kind) << qint32(m_bOverlay) << qint32(m_nReserved1) << qint32(m_nReserved2)
-               << qint32(m_nSampleGraphYAxisType) << qint32(m_bTemplate) << qint32(m_nStandardDecimals)
-               << qint32(m_nSampleDecimals);
+               << qint32(m_pGraphs->GetSampleGraphYAxisType()) << qint32(m_bTemplate)
+               << qint32(m_nStandardDecimals) << qint32(m_nSampleDecimals);
             m_instrumentMode.Write(ar);
             WriteLineAttributeMap(ar, m_curveLineAttributes);
             WriteLineAttributeMap(ar, m_sampleLineAttributes);
@@ -522,17 +523,17 @@ bool CPhotoDoc::SaveToStorage(IStorage* root)
                         .arg(m_strFilePath, kBlankStreams[table]));
         };
         if (parts & PartStandard) {
-            if (m_pStandardGrid)
-                m_pStandardGrid->CheckForCompletedSamples(TRUE);
-            saveControl(m_pStandardGrid, QStringLiteral("Standard Table"));
+            if (GetStandardGrid())
+                GetStandardGrid()->CheckForCompletedSamples(TRUE);
+            saveControl(GetStandardGrid(), QStringLiteral("Standard Table"));
             if (blanks)
                 saveBlanks(StandardTable);
         }
         meter.at(25);
         if (parts & PartSample) {
-            if (m_pSampleGrid)
-                m_pSampleGrid->CheckForCompletedSamples(TRUE);
-            saveControl(m_pSampleGrid, QStringLiteral("Sample Table"));
+            if (GetSampleGrid())
+                GetSampleGrid()->CheckForCompletedSamples(TRUE);
+            saveControl(GetSampleGrid(), QStringLiteral("Sample Table"));
             if (kind != 4) {
                 if (!m_pManipSheet)
                     fail(kManipulation, E_POINTER,
@@ -545,9 +546,9 @@ bool CPhotoDoc::SaveToStorage(IStorage* root)
         }
         meter.at(45);
         if (parts & PartSep) {
-            if (m_pSepGrid)
-                m_pSepGrid->CheckForCompletedSamples(TRUE);
-            saveControl(m_pSepGrid, QStringLiteral("Sep Table"));
+            if (GetSepGrid())
+                GetSepGrid()->CheckForCompletedSamples(TRUE);
+            saveControl(GetSepGrid(), QStringLiteral("Sep Table"));
         }
         meter.at(65);
         if (parts & PartMethod) {
@@ -580,10 +581,10 @@ bool CPhotoDoc::SaveToStorage(IStorage* root)
         }
         meter.at(75);
         if (parts & PartCurve)
-            saveControl(m_pCurve, QStringLiteral("Calibration Curve"));
+            saveControl(GetCurve(), QStringLiteral("Calibration Curve"));
         meter.at(80);
         if (parts & PartGraph)
-            saveControl(m_pSampleGraph, QStringLiteral("Unknown Graph"));
+            saveControl(GetSampleGraph(), QStringLiteral("Unknown Graph"));
         meter.at(85);
         if (!m_pFileProperties)
             fail(kFileProperties, STG_E_INVALIDPOINTER,
@@ -690,7 +691,7 @@ bool CPhotoDoc::LoadFromStorage(IStorage* root)
             m_nCurrentKind = kind;
             m_nReserved1 = reserved1;
             m_nReserved2 = reserved2;
-            m_nSampleGraphYAxisType = yAxis;
+            m_pGraphs->LoadSampleGraphYAxisType(yAxis);
             m_nStandardDecimals = standardDecimals;
             m_nSampleDecimals = sampleDecimals;
         }
@@ -741,19 +742,13 @@ bool CPhotoDoc::LoadFromStorage(IStorage* root)
                         .arg(m_strFilePath, kBlankStreams[table]));
         };
         if (parts & PartStandard) {
-            loadControl(m_pStandardGrid, QStringLiteral("Standard Table"));
-            const QString column = m_pStandardGrid->GetConcColName();
-            if (!column.isEmpty()) {
-                const Platform::Com::Variant values = m_pStandardGrid->GetColumnData(column);
-                if (values.vt != VT_EMPTY && values.vt != VT_NULL)
-                    m_bStandardConcentrations = TRUE;
-            }
+            loadControl(GetStandardGrid(), QStringLiteral("Standard Table"));
             if (blanks)
                 loadBlanks(StandardTable);
         }
         meter.at(25);
         if (!importing && (parts & PartSample)) {
-            loadControl(m_pSampleGrid, QStringLiteral("Sample Table"));
+            loadControl(GetSampleGrid(), QStringLiteral("Sample Table"));
             if (kind != 4) {
                 if (!m_pManipSheet)
                     CreateManipSheet();
@@ -762,12 +757,12 @@ bool CPhotoDoc::LoadFromStorage(IStorage* root)
             }
             if (blanks)
                 loadBlanks(SampleTable);
-            m_pCalibration->SetAvailable(m_pSampleGrid->HaveCalibrationData());
+            m_pCalibration->SetAvailable(GetSampleGrid()->HaveCalibrationData());
         }
         meter.at(45);
         if (parts & PartSep) {
-            loadControl(m_pSepGrid, QStringLiteral("Sep Table"));
-            m_bSepFlag = m_pSepGrid->IsTableWithRowData();
+            loadControl(GetSepGrid(), QStringLiteral("Sep Table"));
+            m_bSepFlag = GetSepGrid()->IsTableWithRowData();
         }
         meter.at(65);
         bool otherInstrument = false;
@@ -793,8 +788,8 @@ bool CPhotoDoc::LoadFromStorage(IStorage* root)
                 check(hr, kMethod, m_pMethodSheet->Method().LastProblem(), false);
                 // The method text (which the file properties and the method report item copy)
                 // describes the method just read, not the one before.
-                if (m_pMethodControl)
-                    m_pMethodControl->UpdateText();
+                if (GetMethodControl())
+                    GetMethodControl()->UpdateText();
             }
             if (standardsOnlySet) {
                 m_pMethodSheet->Method().ClearStandardsOnly();
@@ -816,15 +811,15 @@ bool CPhotoDoc::LoadFromStorage(IStorage* root)
             }
         }
         if (m_bTemplate || kind == 4) {
-            if (m_pStandardGrid) {
-                m_pStandardGrid->SetDataAcquireMode(TRUE);
-                m_pStandardGrid->SetDigitFormat(SHORT(m_nStandardDecimals));
+            if (GetStandardGrid()) {
+                GetStandardGrid()->SetDataAcquireMode(TRUE);
+                GetStandardGrid()->SetDigitFormat(SHORT(m_nStandardDecimals));
             }
-            if (m_pSepGrid)
-                m_pSepGrid->SetDigitFormat(SHORT(m_nStandardDecimals));
-            if (m_pSampleGrid) {
-                m_pSampleGrid->SetDataAcquireMode(TRUE);
-                m_pSampleGrid->SetDigitFormat(SHORT(m_nSampleDecimals));
+            if (GetSepGrid())
+                GetSepGrid()->SetDigitFormat(SHORT(m_nStandardDecimals));
+            if (GetSampleGrid()) {
+                GetSampleGrid()->SetDataAcquireMode(TRUE);
+                GetSampleGrid()->SetDigitFormat(SHORT(m_nSampleDecimals));
             }
         }
         meter.at(75);
@@ -835,11 +830,11 @@ bool CPhotoDoc::LoadFromStorage(IStorage* root)
                 ApplyMethodToSampleTable();
             // A template's curve and graph are drawn anew from its tables.
             if ((parts & PartCurve) && !m_bTemplate)
-                LoadControl(m_pCurve, root, QStringLiteral("Calibration Curve"));
+                LoadControl(GetCurve(), root, QStringLiteral("Calibration Curve"));
             m_bOverlay = FALSE;
             meter.at(80);
             if ((parts & PartGraph) && !m_bTemplate)
-                LoadControl(m_pSampleGraph, root, QStringLiteral("Unknown Graph"));
+                LoadControl(GetSampleGraph(), root, QStringLiteral("Unknown Graph"));
             meter.at(85);
             if (m_bTemplate || kind == 4)
                 RenewFileProperties();

@@ -78,7 +78,7 @@ QString FindAutoSaveName(const QString& folder, const QDate& day, const QString&
 
 CPhotoDocFiles& Files(const CPhotoDoc& doc)
 {
-    return *doc.m_pFiles;
+    return doc.GetFiles();
 }
 
 // ---- Small services ---------------------------------------------------------------------------
@@ -115,7 +115,7 @@ QString CPhotoDocFiles::GetSaveName(BOOL allowUntitled) const
 void CPhotoDocFiles::SetAlternateSavePath(const QString& path, int kind)
 {
     m_doc.SetAlternateSavePath(path);
-    m_doc.m_nCurrentKind = kind;
+    m_doc.SetCurrentKind(kind);
 }
 
 BOOL CPhotoDocFiles::TransferToLims(const QString& path, BOOL saved)
@@ -188,7 +188,7 @@ BOOL CPhotoDocFiles::saveCopy(const QString& path)
     const BOOL saved = m_doc.OnSaveDocument(path) ? TRUE : FALSE;
     m_doc.SetDocPath(name, FALSE);
     m_doc.SetAlternateSavePath(alternate);
-    m_doc.m_nCurrentKind = kind;
+    m_doc.SetCurrentKind(kind);
     m_doc.SetModifiedFlag(modified);
     return saved;
 }
@@ -203,7 +203,7 @@ BOOL CPhotoDocFiles::saveOwnFile()
     const BOOL saved = m_doc.OnSaveDocument(path) ? TRUE : FALSE;
     if (saved) {
         m_doc.SetModifiedFlag(false);
-        m_doc.m_bRightsNotice = FALSE;
+        m_bRightsNotice = FALSE;
         m_doc.AdvanceSaveCounter();
     }
     TransferToLims(path, saved);
@@ -222,9 +222,9 @@ BOOL CPhotoDocFiles::rightsNoticeDue()
     // A saved document's change marker is stale: the next change sets it again.
     if (!m_doc.IsModified() && m_doc.GetChangeMarker()) {
         m_doc.SetChangeMarker(FALSE);
-        m_doc.m_bRightsNotice = FALSE;
+        m_bRightsNotice = FALSE;
     }
-    return m_doc.GetChangeMarker() && !m_doc.m_bRightsNotice &&
+    return m_doc.GetChangeMarker() && !m_bRightsNotice &&
                    (m_doc.IsGLPCompliant() || (m_doc.IsSecurityEnabled() && !m_doc.HasRight(kOverwriteData)))
                ? TRUE
                : FALSE;
@@ -334,7 +334,7 @@ void CPhotoDocFiles::SaveToAlternatePath(BOOL& saved, const QString& path)
         saved = m_doc.OnSaveDocument(path) ? TRUE : FALSE;
         if (saved) {
             m_doc.SetDocPath(path, TRUE);
-            m_doc.m_bRightsNotice = FALSE;
+            m_bRightsNotice = FALSE;
             m_doc.AdvanceSaveCounter();
             SetDataFolder(CLSID_PhotometricModule, path);
         }
@@ -351,7 +351,6 @@ BOOL CPhotoDocFiles::AutoSave()
     if (!m_doc.IsModified() || CMeasurementRun::Instance().IsActive())
         return TRUE;
     tablesAutoSaving(TRUE);
-    m_doc.m_bAutoSaving = TRUE;
     const CFilePropData* record = m_doc.GetFileProperties();
     if (m_doc.HasName()) {
         DoFileSave();
@@ -380,7 +379,6 @@ BOOL CPhotoDocFiles::AutoSave()
             m_doc.ShowStatusText(name, saveCopy(name));
         }
     }
-    m_doc.m_bAutoSaving = FALSE;
     tablesAutoSaving(FALSE);
     return TRUE;
 }
@@ -404,18 +402,18 @@ BOOL CPhotoDocFiles::SaveModified()
     if (!m_doc.IsModified())
         return TRUE;
     const QString name = shownName();
-    if (m_doc.IsGLPCompliant() && m_doc.m_bClosing) {
+    if (m_doc.IsGLPCompliant() && m_doc.IsClosing()) {
         tablesAutoSaving(TRUE);
         const BOOL saved = DoFileSave();
         tablesAutoSaving(FALSE);
-        m_doc.m_bClosing = FALSE;
+        m_doc.SetClosing(FALSE);
         // The window stays open; the user learns why instead of seeing nothing happen.
         if (!saved)
             tell(IDS_CLOSE_UNSAVED, documentString(IDS_CLOSE_UNSAVED, name));
         return saved;
     }
-    if (m_doc.m_bClosing) {
-        m_doc.m_bClosing = FALSE;
+    if (m_doc.IsClosing()) {
+        m_doc.SetClosing(FALSE);
         return ask(IDS_EXIT_UNSAVED, documentString(IDS_EXIT_UNSAVED, name), MB_YESNO | MB_DEFBUTTON2) ==
                        IDYES
                    ? TRUE
@@ -435,17 +433,17 @@ int CPhotoDocFiles::ShowRightsNotice()
 {
     CTEVManageState state(moduleResources());
     // A saved document has nothing to tell about (its marker is stale, see the Save update).
-    if (!m_doc.IsModified() || !m_doc.GetChangeMarker() || m_doc.m_bRightsNotice)
+    if (!m_doc.IsModified() || !m_doc.GetChangeMarker() || m_bRightsNotice)
         return 0;
     const BOOL overwrite = m_doc.HasRight(kOverwriteData);
     if (!m_doc.IsGLPCompliant() && overwrite)
         return 0;
     if (m_doc.GetAlternateSavePath().isEmpty() && overwrite) {
-        m_doc.m_bRightsNotice = TRUE;
+        m_bRightsNotice = TRUE;
         return 0;
     }
     // Set before the box: notices queued meanwhile (each Save update queues one) find it shown.
-    m_doc.m_bRightsNotice = TRUE;
+    m_bRightsNotice = TRUE;
     tell(IDS_RIGHTS_NOTICE, documentString(IDS_RIGHTS_NOTICE));
     m_properties.ShowFilePropertiesUntilOk(0);
     return 0;

@@ -31,7 +31,7 @@ struct SaveAsEntry {
     UINT explanationId;
     const char* extension;
     bool templateAllowed;
-    friend bool operator==(const SaveAsEntry&, const SaveAsEntry&) = default;
+    bool operator==(const SaveAsEntry&) const = default;
 };
 inline constexpr int kTextExportKind = -2;
 // The types Save As offers, in order: photometric when the calibration uses standards and both
@@ -98,6 +98,9 @@ public:
     // The frame's rights notice after a change that may not overwrite the file: once per change
     // (a notice queued while one is shown does nothing). Always 0.
     int ShowRightsNotice();
+    // The notice that the user may not save was shown for this file: a save asks no more.
+    BOOL IsRightsNoticeShown() const { return m_bRightsNotice; }
+    void SetRightsNoticeShown(BOOL shown) { m_bRightsNotice = shown; }
     // The active table as text into path (QSaveFile); FALSE after message 22597.
     BOOL ExportActiveTable(const QString& path);
 
@@ -177,6 +180,7 @@ private:
     std::function<int(CPhotometricFileOpenDlg&)> m_openRunner;
     std::function<int(CFileNameInputDlg&)> m_nameRunner;
     CPhotoDocProperties m_properties;
+    BOOL m_bRightsNotice = FALSE;
 };
 
 } // namespace Photometric

@@ -40,7 +40,7 @@ void CPhotoDoc::InitCurveControl(CCurveView* control)
 {
     if (!control)
         return;
-    const bool sampleGraph = control == m_pSampleGraph;
+    const bool sampleGraph = control == GetSampleGraph();
     control->FreezeUpdate(TRUE);
     control->ClearControl();
     if (sampleGraph) {
@@ -69,7 +69,8 @@ void CPhotoDoc::InitCurveControl(CCurveView* control)
     if (m_hModuleKey.isOpen() && m_hModuleKey.create(sampleGraph ? QStringLiteral("Sample Data Settings")
                                                                  : QStringLiteral("SEP Data Settings"),
                                                      attributes) == ERROR_SUCCESS)
-        LoadLineAttributes(sampleGraph ? m_sampleLineDefaults : m_sepLineDefaults, attributes);
+        LoadLineAttributes(sampleGraph ? m_pGraphs->SampleLineDefaults() : m_pGraphs->SepLineDefaults(),
+                           attributes);
     control->FreezeUpdate(FALSE);
 }
 
@@ -77,23 +78,23 @@ void CPhotoDoc::ResetCalibrationCurve(BOOL forgetStandards)
 {
     if (forgetStandards)
         m_pCalibration->ForgetStandards();
-    if (!m_pCurve)
+    if (!GetCurve())
         return;
-    if (m_pStandardGrid && m_pStandardGrid->HaveMeasuredData()) {
-        m_pCurve->DeleteAllReferenceData();
-        m_pCurve->DeleteAllStandards();
+    if (GetStandardGrid() && GetStandardGrid()->HaveMeasuredData()) {
+        GetCurve()->DeleteAllReferenceData();
+        GetCurve()->DeleteAllStandards();
     }
-    m_pCurve->SetGraphTitle(documentString(IDS_GRAPH_TITLE_CURVE));
+    GetCurve()->SetGraphTitle(documentString(IDS_GRAPH_TITLE_CURVE));
     m_pGraphs->SetCurveAxisLabels();
-    m_pCurve->Replot();
+    GetCurve()->Replot();
     m_pCalibration->ClearDrawnOnCurve();
 }
 
 void CPhotoDoc::SetSamplesOnCurve(BOOL on)
 {
     m_bSamplesOnCurve = on;
-    if (m_pCurve)
-        m_pCurve->ShowStandardDataPoints(on ? FALSE : TRUE);
+    if (GetCurve())
+        GetCurve()->ShowStandardDataPoints(on ? FALSE : TRUE);
 }
 
 int CPhotoDoc::GetDecimalPoints(int kind)
@@ -112,22 +113,22 @@ void CPhotoDoc::applyDecimalsToControls(int kind, int places)
 {
     if (kind == SampleTable) {
         m_nSampleDecimals = places;
-        if (m_pSampleGrid)
-            m_pSampleGrid->SetDigitFormat(SHORT(places));
-        if (m_pSampleGraph) {
-            m_pSampleGraph->SetYDecimalPoints(places);
-            m_pSampleGraph->Replot();
+        if (GetSampleGrid())
+            GetSampleGrid()->SetDigitFormat(SHORT(places));
+        if (GetSampleGraph()) {
+            GetSampleGraph()->SetYDecimalPoints(places);
+            GetSampleGraph()->Replot();
         }
     } else if (kind == StandardTable) {
         m_nStandardDecimals = places;
-        if (m_pStandardGrid)
-            m_pStandardGrid->SetDigitFormat(SHORT(places));
-        if (m_pSepGrid)
-            m_pSepGrid->SetDigitFormat(SHORT(places));
-        if (m_pCurve) {
-            m_pCurve->SetXDecimalPoints(places);
-            m_pCurve->SetYDecimalPoints(places);
-            m_pCurve->Replot();
+        if (GetStandardGrid())
+            GetStandardGrid()->SetDigitFormat(SHORT(places));
+        if (GetSepGrid())
+            GetSepGrid()->SetDigitFormat(SHORT(places));
+        if (GetCurve()) {
+            GetCurve()->SetXDecimalPoints(places);
+            GetCurve()->SetYDecimalPoints(places);
+            GetCurve()->Replot();
         }
     }
 }
@@ -163,15 +164,14 @@ void CPhotoDoc::CreateMethodSheet()
 {
     Spectrum::CTEVManageState state(moduleResources());
     m_pMethodSheet = std::make_unique<CPhotoMethodSht>(IDS_METHOD_SHEET_CAPTION, 1);
-    m_pMethodSheet->SetTableControls(m_pStandardGrid, m_pSampleGrid, m_pSepGrid);
+    m_pMethodSheet->SetTableControls(GetStandardGrid(), GetSampleGrid(), GetSepGrid());
     m_pMethodSheet->SetInstrument(m_pInstrument.get());
     m_pMethodSheet->SetDocument(this);
-    if (m_pMethodControl && m_pMethodSheet->AttachMethodControl(m_pMethodControl))
-        m_pMethodControl->UpdateText();
+    if (GetMethodControl() && m_pMethodSheet->AttachMethodControl(GetMethodControl()))
+        GetMethodControl()->UpdateText();
     if (m_pManipSheet)
         m_pManipSheet->SetWavelengthData(&m_pMethodSheet->GetWavelengthList());
     m_pCalibration->SetAvailable(FALSE);
-    m_bStandardLayout = FALSE;
     m_pGraphs->SetCurveAxisLabels();
     m_pGraphs->SetSampleGraphAxisLabels();
     m_pCalibration->ClearRecords();

@@ -21,7 +21,7 @@ HRESULT CPhotoDocImportHost::OpenImportFile(const QString& path, IStorage** stor
 
 int CPhotoDocImportHost::ImportPhotometricMode()
 {
-    return m_doc.m_instrumentMode.mode;
+    return m_doc.GetInstrumentModeRecord().mode;
 }
 
 int CPhotoDocImportHost::GetOpenMode()
@@ -52,9 +52,9 @@ Spectrum::CMethod* CPhotoDocImportHost::ImportMethodControl()
 std::unique_ptr<Spectrum::CMethod> CPhotoDocImportHost::CreateImportMethodControl()
 {
     // On the window of the document's own method text, else of its standard table.
-    QWidget* view = m_doc.m_pMethodControl  ? m_doc.m_pMethodControl->parentWidget()
-                    : m_doc.m_pStandardGrid ? m_doc.m_pStandardGrid->parentWidget()
-                                            : nullptr;
+    QWidget* view = m_doc.GetMethodControl()  ? m_doc.GetMethodControl()->parentWidget()
+                    : m_doc.GetStandardGrid() ? m_doc.GetStandardGrid()->parentWidget()
+                                              : nullptr;
     return m_doc.CreateDetachedMethodControl(view);
 }
 

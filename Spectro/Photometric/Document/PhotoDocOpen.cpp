@@ -192,7 +192,7 @@ BOOL CPhotoDocFiles::OpenCompoundFile(const QString& path)
     bool opened = false;
     {
         LoadMeter meter(path);
-        m_doc.m_strFilePath = path;
+        m_doc.SetFilePath(path);
         try {
             opened = m_doc.CBaseDoc::OnOpenDocument(path);
         } catch (...) {
@@ -213,7 +213,6 @@ BOOL CPhotoDocFiles::OpenCompoundFile(const QString& path)
         }
     }
     if (opened) {
-        m_doc.m_bSaved = TRUE;
         if (!importing) {
             m_doc.SetModifiedFlag(false);
             m_doc.SetChangeMarker(FALSE);
@@ -246,14 +245,14 @@ BOOL CPhotoDocFiles::askDataFileName(const QString& path)
         return FALSE;
     }
     m_doc.SetAlternateSavePath(dialog.FileName);
-    m_doc.m_nCurrentKind = dialog.ResultKind;
+    m_doc.SetCurrentKind(dialog.ResultKind);
     if (record) {
         record->Title = dialog.Title;
         record->Analyst = dialog.Analyst;
         record->Comments = dialog.Comments;
     }
     m_doc.SetModifiedFlag(true);
-    m_doc.m_bRightsNotice = TRUE;
+    m_bRightsNotice = TRUE;
     m_doc.SetTemplate(FALSE);
     m_doc.ResetSaveCounter();
     return TRUE;
@@ -272,10 +271,10 @@ void CPhotoDocFiles::nameImportingDocument()
         m_doc.SetAlternateSavePath(photometric);
         if (!QFileInfo::exists(photometric)) {
             m_doc.SetModifiedFlag(true);
-            m_doc.m_bRightsNotice = TRUE;
+            m_bRightsNotice = TRUE;
         }
     }
-    m_doc.m_nCurrentKind = 0;
+    m_doc.SetCurrentKind(0);
 }
 
 BOOL CPhotoDocFiles::NameAfterOpening(const QString& path, bool loaded, BOOL importing)

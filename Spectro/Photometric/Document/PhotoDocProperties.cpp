@@ -144,7 +144,7 @@ void CPhotoDocProperties::RefreshFileProperties()
     if (modeAfter != modeBefore)
         record->AddHistoryEntryNow(
             TevUtil::FormatTextOf(documentString(IDS_MODE_CHANGED), modeBefore, modeAfter));
-    if (m_doc.m_bReadingsTaken) {
+    if (m_doc.AreReadingsTaken()) {
         IUnknown* driver = nullptr;
         QString name;
         const HRESULT hr = TEVGetCurrentInstrument(driver, name);

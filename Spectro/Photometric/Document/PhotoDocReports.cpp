@@ -54,11 +54,11 @@ BOOL CPhotoDocReports::FillSummaryObject(IUnknown* object)
     CDSummary summary;
     if (!summary.AttachReportObject(object))
         return FALSE;
-    if (m_doc.m_bChangeMarker)
+    if (m_doc.GetChangeMarker())
         Files(m_doc).Properties().RefreshFileProperties();
-    const CFilePropData record = m_doc.m_pFileProperties ? *m_doc.m_pFileProperties : CFilePropData();
+    const CFilePropData record = m_doc.GetFileProperties() ? *m_doc.GetFileProperties() : CFilePropData();
     const QString fileName =
-        m_doc.m_strAlternateSavePath.isEmpty() ? m_doc.GetTitle() : m_doc.m_strAlternateSavePath;
+        m_doc.GetAlternateSavePath().isEmpty() ? m_doc.GetTitle() : m_doc.GetAlternateSavePath();
     summary.AddParagraph(documentString(IDS_SUMMARY_SOFTWARE),
                          {{documentString(IDS_SUMMARY_SOFTWARE_NAME), record.SoftwareName},
                           {documentString(IDS_SUMMARY_VERSION), record.SoftwareVersion},
@@ -83,14 +83,14 @@ BOOL CPhotoDocReports::FillHistoryObject(IUnknown* object, const VARIANT& links)
     Spectrum::CHistoryEventArray events;
     const QStringList names = Platform::Com::ReadBstrVector(&links);
     if (names.value(0) == reportString(IDS_REPORT_FIRST_LINK)) {
-        if (m_doc.m_pFileProperties)
-            for (const CFilePropHistoryData& record : m_doc.m_pFileProperties->History) {
+        if (m_doc.GetFileProperties())
+            for (const CFilePropHistoryData& record : m_doc.GetFileProperties()->History) {
                 Spectrum::CHistoryEvent event(0, 0.0, 0, record.GetUser(), record.GetDescription());
                 event.m_time = record.GetTimeStamp();
                 events.append(event);
             }
-    } else if (m_doc.m_pMethodSheet) {
-        for (const CHistoryData& record : m_doc.m_pMethodSheet->Method().GetHistory()) {
+    } else if (m_doc.GetMethodSheet()) {
+        for (const CHistoryData& record : m_doc.GetMethodSheet()->Method().GetHistory()) {
             Spectrum::CHistoryEvent event(0, 0.0, 0, record.GetUser(), record.GetDescription());
             event.m_time = record.GetTime();
             events.append(event);
@@ -107,7 +107,7 @@ int CPhotoDocReports::LoadLinkedObject(const QString& path, IUnknown* object, BO
     CTEVManageState state(moduleResources());
     ComPtr<IStorage> root;
     if (useOwnStorage) {
-        root = m_doc.m_pRootStorage;
+        root = m_doc.GetRootStorage();
     } else {
         const HRESULT hr = CPhotoDoc::OpenStorageFile(path, root.put());
         if (FAILED(hr))
@@ -120,7 +120,7 @@ int CPhotoDocReports::LoadLinkedObject(const QString& path, IUnknown* object, BO
         return 1;
     QString name;
     if (clsid == CReportObjectList::GetObjectClassId(StandardTableObject)) {
-        if (m_doc.m_pStandardGrid)
+        if (m_doc.GetStandardGrid())
             name = QStringLiteral("Standard Table");
     } else if (clsid == CReportObjectList::GetObjectClassId(SampleTableObject)) {
         name = QStringLiteral("Sample Table");
@@ -128,7 +128,8 @@ int CPhotoDocReports::LoadLinkedObject(const QString& path, IUnknown* object, BO
         name = QStringLiteral("Sep Table");
     } else if (clsid == CReportObjectList::GetObjectClassId(GraphObject)) {
         CSelectGraphDialog choice(QApplication::activeWindow());
-        const int answer = m_doc.m_graphChoiceRunner ? m_doc.m_graphChoiceRunner(choice) : choice.DoModal();
+        const int answer =
+            m_doc.GetGraphChoiceRunner() ? m_doc.GetGraphChoiceRunner()(choice) : choice.DoModal();
         if (answer == IDOK)
             name = choice.GetSelection() == 1 ? QStringLiteral("Unknown Graph")
                                               : QStringLiteral("Calibration Curve");
@@ -146,7 +147,7 @@ int CPhotoDocReports::LoadLinkedObject(const QString& path, IUnknown* object, BO
 
 void CPhotoDocReports::SetGraphChoiceRunner(std::function<int(CSelectGraphDialog&)> runner)
 {
-    m_doc.m_graphChoiceRunner = std::move(runner);
+    m_doc.SetGraphChoiceRunner(std::move(runner));
 }
 
 } // namespace Photometric

@@ -165,7 +165,7 @@ BOOL CPhotoDocFiles::saveKind(const SaveAsEntry& entry, const QString& path)
             if (saved) {
                 tookPath = true;
                 m_doc.SetModifiedFlag(false);
-                m_doc.m_bRightsNotice = FALSE;
+                m_bRightsNotice = FALSE;
                 m_doc.AdvanceSaveCounter();
             }
         }

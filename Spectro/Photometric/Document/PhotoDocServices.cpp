@@ -45,57 +45,58 @@ constexpr SHORT kPassFailColumnKind = 6;
 
 BOOL CPhotoDoc::ApplyMethodToStandardTables()
 {
-    if (!m_pMethodSheet || !m_pStandardGrid || !m_pSepGrid)
+    if (!m_pMethodSheet || !GetStandardGrid() || !GetSepGrid())
         return FALSE;
     const CMethodsData& method = m_pMethodSheet->Method();
-    pushWavelengths(m_pStandardGrid.data(), method.Wavelengths());
-    pushWavelengths(m_pSepGrid.data(), method.Wavelengths());
+    pushWavelengths(GetStandardGrid(), method.Wavelengths());
+    pushWavelengths(GetSepGrid(), method.Wavelengths());
     m_pMethodSheet->CalibrationPage().ApplyToStandardTable();
-    m_pStandardGrid->SetSampleRepetitionsCnt(SHORT(method.StandardsMeasurement().Repetitions));
+    GetStandardGrid()->SetSampleRepetitionsCnt(SHORT(method.StandardsMeasurement().Repetitions));
     return TRUE;
 }
 
 BOOL CPhotoDoc::ApplyMethodToSampleTable()
 {
-    if (!m_pMethodSheet || !m_pSampleGrid)
+    if (!m_pMethodSheet || !GetSampleGrid())
         return FALSE;
     const CMethodsData& method = m_pMethodSheet->Method();
-    pushWavelengths(m_pSampleGrid.data(), method.Wavelengths());
+    pushWavelengths(GetSampleGrid(), method.Wavelengths());
     m_pMethodSheet->CalibrationPage().ApplyToSampleTable();
     for (const auto& factor : method.Factors().Entries) {
-        m_pSampleGrid->AddFactorColumn(factor->Name, factor->Shown);
-        m_pSampleGrid->AddFactorData(factor->Name, factor->Value);
+        GetSampleGrid()->AddFactorColumn(factor->Name, factor->Shown);
+        GetSampleGrid()->AddFactorData(factor->Name, factor->Value);
     }
     for (const auto& equation : method.Equations().Entries) {
-        m_pSampleGrid->AddEquationColumn(equation->Name, equation->Shown, QString(), QString(), QString());
-        m_pSampleGrid->AddEquationsColParams(equation->Name, equation->Kind, equation->Formula,
-                                             equation->EquationText, equation->Wavelength1Name,
-                                             equation->Wavelength2Name, equation->Wavelength3Name,
-                                             equation->OperatorText);
+        GetSampleGrid()->AddEquationColumn(equation->Name, equation->Shown, QString(), QString(), QString());
+        GetSampleGrid()->AddEquationsColParams(equation->Name, equation->Kind, equation->Formula,
+                                               equation->EquationText, equation->Wavelength1Name,
+                                               equation->Wavelength2Name, equation->Wavelength3Name,
+                                               equation->OperatorText);
     }
     for (const auto& criterion : method.PassFail().Entries) {
-        m_pSampleGrid->AddPassFailColumn(criterion->Name, criterion->Shown, QString(), QString(), QString());
-        m_pSampleGrid->AddPassFailColParams(criterion->Name, kPassFailColumnKind, criterion->Formula,
-                                            criterion->Equation, criterion->PassText, criterion->FailText);
+        GetSampleGrid()->AddPassFailColumn(criterion->Name, criterion->Shown, QString(), QString(),
+                                           QString());
+        GetSampleGrid()->AddPassFailColParams(criterion->Name, kPassFailColumnKind, criterion->Formula,
+                                              criterion->Equation, criterion->PassText, criterion->FailText);
     }
-    m_pSampleGrid->SetSampleRepetitionsCnt(SHORT(method.SamplesMeasurement().Repetitions));
+    GetSampleGrid()->SetSampleRepetitionsCnt(SHORT(method.SamplesMeasurement().Repetitions));
     return TRUE;
 }
 
 BOOL CPhotoDoc::RebuildStatisticsMap()
 {
     m_statisticsMap.clear();
-    if (!m_pSampleGrid)
+    if (!GetSampleGrid())
         return FALSE;
     QStringList names;
-    if (!VariantToStringArray(m_pSampleGrid->GetStatisticsColNames(), names))
+    if (!VariantToStringArray(GetSampleGrid()->GetStatisticsColNames(), names))
         return FALSE;
     for (const QString& name : names) {
         SHORT mode = 0, kind = 0;
         QString first, second, third;
         Platform::Com::Variant sampleIds;
-        if (m_pSampleGrid->GetStatisticsColParams(name, &mode, &kind, &first, &second, &third, &sampleIds) ==
-            S_OK)
+        if (GetSampleGrid()->GetStatisticsColParams(name, &mode, &kind, &first, &second, &third,
+                                                    &sampleIds) == S_OK)
             m_statisticsMap.insert(name, first);
     }
     return TRUE;
@@ -160,9 +161,9 @@ BOOL CPhotoDoc::CellBlanksOutOfDate()
 
 void CPhotoDoc::ReleaseControlStorages()
 {
-    std::vector<Spectrum::CControlWrapper*> controls{m_pStandardGrid, m_pSepGrid};
+    std::vector<Spectrum::CControlWrapper*> controls{GetStandardGrid(), GetSepGrid()};
     if (!m_bImportingStandards)
-        controls.insert(controls.end(), {m_pSampleGrid, m_pCurve, m_pSampleGraph});
+        controls.insert(controls.end(), {GetSampleGrid(), GetCurve(), GetSampleGraph()});
     for (Spectrum::CControlWrapper* control : controls) {
         ComPtr<IPersistStorage> persist;
         if (control && control->GetControlUnknown() &&
@@ -186,7 +187,7 @@ int CPhotoDoc::GetCalibrationType() const
 
 BOOL CPhotoDoc::IsSampleTableWithRows()
 {
-    return m_pSampleGrid ? m_pSampleGrid->IsTableWithRowData() : FALSE;
+    return GetSampleGrid() ? GetSampleGrid()->IsTableWithRowData() : FALSE;
 }
 
 BOOL CPhotoDoc::CanCloseModule()
@@ -209,10 +210,10 @@ BOOL CPhotoDoc::CanCloseModule()
 
 BOOL CPhotoDoc::CopyStandardBlankToSampleTable()
 {
-    if (!m_pCalibration->UsesStandardCurve() || !m_pStandardGrid || !m_pSampleGrid)
+    if (!m_pCalibration->UsesStandardCurve() || !GetStandardGrid() || !GetSampleGrid())
         return FALSE;
-    CTableLink standard(m_pStandardGrid.data());
-    CTableLink sample(m_pSampleGrid.data());
+    CTableLink standard(GetStandardGrid());
+    CTableLink sample(GetSampleGrid());
     QList<SHORT> rows;
     if (sample.GetBlankListShorts(rows) && !rows.isEmpty())
         return FALSE; // the sample table has its own blank

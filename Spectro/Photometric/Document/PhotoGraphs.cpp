@@ -113,15 +113,15 @@ void CPhotoGraphs::PlotSampleGraph()
             if (axis != CPhotoDoc::YConcentration && axis != CPhotoDoc::YReading)
                 return; // nothing to draw for an unknown y axis
             if (!graph->DoesReferenceDataSetExist(curveColumn)) {
-                const auto stored = m_doc.m_sampleLineAttributes.constFind(curveColumn);
-                AddLineToCurve(stored != m_doc.m_sampleLineAttributes.constEnd() ? *stored
-                                                                                 : m_doc.m_sampleLineDefaults,
+                const auto stored = m_doc.SampleLineAttributes().constFind(curveColumn);
+                AddLineToCurve(stored != m_doc.SampleLineAttributes().constEnd() ? *stored
+                                                                                 : m_sampleLineDefaults,
                                graph, curveColumn, kCurveColumnLineStyle);
             }
             graph->AddReferenceData(curveColumn, arrayOf(positions),
                                     arrayOf(axis == CPhotoDoc::YConcentration ? concentrations : values),
                                     none, none);
-            ShowSamplesOnCurve(m_doc.m_strSampleLineName, arrayOf(concentrations), arrayOf(values));
+            ShowSamplesOnCurve(m_strSampleLineName, arrayOf(concentrations), arrayOf(values));
             ResetLineColors();
         }
     } else {
@@ -139,9 +139,9 @@ void CPhotoGraphs::PlotSampleGraph()
             if (positions.empty())
                 continue;
             if (!graph->DoesReferenceDataSetExist(column)) {
-                const auto stored = m_doc.m_sampleLineAttributes.constFind(column);
-                CurveViewLineAttributes record = m_doc.m_sampleLineDefaults;
-                if (stored != m_doc.m_sampleLineAttributes.constEnd())
+                const auto stored = m_doc.SampleLineAttributes().constFind(column);
+                CurveViewLineAttributes record = m_sampleLineDefaults;
+                if (stored != m_doc.SampleLineAttributes().constEnd())
                     record = *stored;
                 else
                     record.colour = record.annotationColour = qint32(NextLineColor());
@@ -161,7 +161,7 @@ void CPhotoGraphs::ShowSamplesOnCurve(const QString& name, const VARIANT& x, con
     if (!m_doc.Calibration().UsesStandardCurve() || !m_doc.IsSamplesOnCurve() || !curve)
         return;
     if (!curve->DoesReferenceDataSetExist(name)) {
-        CurveViewLineAttributes record = m_doc.m_sampleLineDefaults;
+        CurveViewLineAttributes record = m_sampleLineDefaults;
         CurveViewLineAttributes graphLine;
         if (ReadLineAttributesFromCurve(graphLine, m_doc.GetSampleGraph(),
                                         m_doc.Calibration().GetCurveColumnName()) == 0)
@@ -173,16 +173,16 @@ void CPhotoGraphs::ShowSamplesOnCurve(const QString& name, const VARIANT& x, con
     curve->AddReferenceData(name, x, y, none, none);
     curve->RadarGraph(3);
     curve->Replot();
-    CollectLineAttributes(curve, m_doc.m_curveLineAttributes);
+    CollectLineAttributes(curve, m_doc.CurveLineAttributes());
 }
 
 void CPhotoGraphs::OnSettingsChanged(BOOL calibrationCurve)
 {
     CCurveView* curve = m_doc.GetCurve();
     CCurveView* graph = m_doc.GetSampleGraph();
-    CLineAttributeMap& curveLines = m_doc.m_curveLineAttributes;
-    CLineAttributeMap& graphLines = m_doc.m_sampleLineAttributes;
-    const QString sampleLine = m_doc.m_strSampleLineName;
+    CLineAttributeMap& curveLines = m_doc.CurveLineAttributes();
+    CLineAttributeMap& graphLines = m_doc.SampleLineAttributes();
+    const QString sampleLine = m_strSampleLineName;
     const QString curveColumn = m_doc.Calibration().GetCurveColumnName();
     const BOOL standardCurve = m_doc.Calibration().UsesStandardCurve();
     const BOOL onCurve = standardCurve && m_doc.IsSamplesOnCurve();
@@ -199,13 +199,13 @@ void CPhotoGraphs::OnSettingsChanged(BOOL calibrationCurve)
         }
         SaveSettings(TRUE);
         if (onCurve && curveLines.contains(sampleLine)) {
-            m_doc.m_sampleLineDefaults = curveLines.value(sampleLine);
+            m_sampleLineDefaults = curveLines.value(sampleLine);
             saveLineDefaults(TRUE);
         }
-        const QString sepLine = m_doc.m_strSepLineName;
+        const QString sepLine = m_strSepLineName;
         if (m_doc.Calibration().IsAvailable() && m_doc.Calibration().IsSepDrawnOnCurve() &&
             curveLines.contains(sepLine)) {
-            m_doc.m_sepLineDefaults = curveLines.value(sepLine);
+            m_sepLineDefaults = curveLines.value(sepLine);
             saveLineDefaults(FALSE);
         }
         return;
@@ -222,7 +222,7 @@ void CPhotoGraphs::OnSettingsChanged(BOOL calibrationCurve)
     }
     SaveSettings(FALSE);
     if (standardCurve && graphLines.contains(curveColumn)) {
-        m_doc.m_sampleLineDefaults = graphLines.value(curveColumn);
+        m_sampleLineDefaults = graphLines.value(curveColumn);
         saveLineDefaults(TRUE);
     }
 }
@@ -255,24 +255,23 @@ void CPhotoGraphs::ArrangeForCalibrationType(int type)
     if (m_doc.Reading().GetReadingWindow().activateView)
         m_doc.Reading().GetReadingWindow().activateView(standards ? 0 : 1);
     m_nLayoutType = type;
-    m_doc.m_bStandardLayout = standards;
 }
 
 void CPhotoGraphs::saveLineDefaults(BOOL samples)
 {
     Platform::Registry::Key key;
-    if (m_doc.m_hModuleKey.isOpen() &&
-        m_doc.m_hModuleKey.create(samples ? QStringLiteral("Sample Data Settings")
-                                          : QStringLiteral("SEP Data Settings"),
-                                  key) == ERROR_SUCCESS)
-        SaveLineAttributes(samples ? m_doc.m_sampleLineDefaults : m_doc.m_sepLineDefaults, key);
+    if (m_doc.GetModuleKey().isOpen() &&
+        m_doc.GetModuleKey().create(samples ? QStringLiteral("Sample Data Settings")
+                                            : QStringLiteral("SEP Data Settings"),
+                                    key) == ERROR_SUCCESS)
+        SaveLineAttributes(samples ? m_sampleLineDefaults : m_sepLineDefaults, key);
 }
 
 void CPhotoGraphs::RefreshAfterMethodChange()
 {
-    if (m_doc.m_pInstrument && m_doc.m_pInstrument->CheckCommunication()) {
+    if (m_doc.GetInstrument() && m_doc.GetInstrument()->CheckCommunication()) {
         m_doc.StatusBar().SetStatusBarText(IDS_PHOTOMETER_SETUP);
-        m_doc.m_pInstrument->ApplySettings();
+        m_doc.GetInstrument()->ApplySettings();
     }
     m_doc.GetInstrumentCommands().RefreshAfterInstrumentChange();
     const int type = m_doc.GetCalibrationType();
@@ -294,69 +293,87 @@ void CPhotoGraphs::RefreshAfterMethodChange()
 CPhotoGraphs::CPhotoGraphs(CPhotoDoc& document)
     : m_doc(document), m_lineColors(std::begin(kLineColors), std::end(kLineColors))
 {
+    m_sampleLineDefaults.colour = 0x0000FF;
+    m_sampleLineDefaults.lineType = 5;
+    m_sampleLineDefaults.lineWidth = 1;
+    m_sampleLineDefaults.annotationType = 3;
+    m_sampleLineDefaults.annotationColour = 0x0000FF;
+    m_sepLineDefaults.colour = 0xFF0000;
+    m_sepLineDefaults.lineType = 5;
+    m_sepLineDefaults.lineWidth = 1;
+    m_sepLineDefaults.annotationType = 6;
+    m_sepLineDefaults.annotationColour = 0xFF0000;
+}
+
+void CPhotoGraphs::SetLineNames(const QString& sample, const QString& sep)
+{
+    m_strSampleLineName = sample;
+    m_strSepLineName = sep;
 }
 
 // ---- Captions and axes ------------------------------------------------------------------------
 
 void CPhotoGraphs::ResetSampleGraph()
 {
-    if (!m_doc.m_pSampleGraph)
+    if (!m_doc.GetSampleGraph())
         return;
-    if (m_doc.m_pSampleGrid && m_doc.m_pSampleGrid->HaveMeasuredData()) {
-        m_doc.m_pSampleGraph->DeleteAllReferenceData();
-        m_doc.m_pSampleGraph->DeleteAllStandards();
+    if (m_doc.GetSampleGrid() && m_doc.GetSampleGrid()->HaveMeasuredData()) {
+        m_doc.GetSampleGraph()->DeleteAllReferenceData();
+        m_doc.GetSampleGraph()->DeleteAllStandards();
     }
-    m_doc.m_pSampleGraph->SetGraphTitle(documentString(IDS_SAMPLE_LINE_NAME));
+    m_doc.GetSampleGraph()->SetGraphTitle(documentString(IDS_SAMPLE_LINE_NAME));
     SetSampleGraphAxisLabels();
-    m_doc.m_pSampleGraph->Replot();
+    m_doc.GetSampleGraph()->Replot();
 }
 
 QString CPhotoGraphs::CurveXCaption() const
 {
-    const QString unit = m_doc.m_pMethodSheet ? m_doc.m_pMethodSheet->GetCalibrationData().Unit : QString();
+    const QString unit =
+        m_doc.GetMethodSheet() ? m_doc.GetMethodSheet()->GetCalibrationData().Unit : QString();
     return documentString(IDS_CURVE_X_CAPTION, unit);
 }
 
 std::optional<QString> CPhotoGraphs::SampleGraphYCaption()
 {
-    if (!m_doc.m_pCalibration->HasCurveColumn())
+    if (!m_doc.Calibration().HasCurveColumn())
         return GetModeLabel();
-    if (m_doc.m_nSampleGraphYAxisType == CPhotoDoc::YConcentration) {
+    if (m_nSampleGraphYAxisType == CPhotoDoc::YConcentration) {
         const QString unit =
-            m_doc.m_pMethodSheet ? m_doc.m_pMethodSheet->GetCalibrationData().Unit : QString();
+            m_doc.GetMethodSheet() ? m_doc.GetMethodSheet()->GetCalibrationData().Unit : QString();
         return documentString(IDS_SAMPLE_Y_CAPTION, unit);
     }
-    if (m_doc.m_nSampleGraphYAxisType == CPhotoDoc::YReading)
+    if (m_nSampleGraphYAxisType == CPhotoDoc::YReading)
         return GetModeLabel();
     return std::nullopt;
 }
 
 void CPhotoGraphs::SetCurveAxisLabels()
 {
-    if (!m_doc.m_pCurve)
+    if (!m_doc.GetCurve())
         return;
-    m_doc.m_pCurve->SetXAxisLabel(CurveXCaption());
-    m_doc.m_pCurve->SetXDecimalPoints(m_doc.m_nStandardDecimals);
-    m_doc.m_pCurve->SetYDecimalPoints(m_doc.m_nStandardDecimals);
-    m_doc.m_pCurve->SetYAxisLabel(0, GetModeLabel());
+    m_doc.GetCurve()->SetXAxisLabel(CurveXCaption());
+    m_doc.GetCurve()->SetXDecimalPoints(m_doc.GetDecimalPoints(CPhotoDoc::StandardTable));
+    m_doc.GetCurve()->SetYDecimalPoints(m_doc.GetDecimalPoints(CPhotoDoc::StandardTable));
+    m_doc.GetCurve()->SetYAxisLabel(0, GetModeLabel());
 }
 
 void CPhotoGraphs::SetSampleGraphAxisLabels()
 {
-    if (!m_doc.m_pSampleGraph)
+    if (!m_doc.GetSampleGraph())
         return;
-    m_doc.m_pSampleGraph->SetXAxisLabel(documentString(IDS_SAMPLE_X_CAPTION));
-    m_doc.m_pSampleGraph->SetXAxisNumFmt(QStringLiteral("%.f"));
+    m_doc.GetSampleGraph()->SetXAxisLabel(documentString(IDS_SAMPLE_X_CAPTION));
+    m_doc.GetSampleGraph()->SetXAxisNumFmt(QStringLiteral("%.f"));
     const std::optional<QString> caption = SampleGraphYCaption();
     if (!caption)
         return;
-    m_doc.m_pSampleGraph->SetYDecimalPoints(m_doc.m_nSampleDecimals);
-    m_doc.m_pSampleGraph->SetYAxisLabel(0, *caption);
+    m_doc.GetSampleGraph()->SetYDecimalPoints(m_doc.GetDecimalPoints(CPhotoDoc::SampleTable));
+    m_doc.GetSampleGraph()->SetYAxisLabel(0, *caption);
 }
 
 BOOL CPhotoGraphs::IsRatioCalibration() const
 {
-    return m_doc.m_pMethodSheet && m_doc.m_pMethodSheet->GetCalibrationData().FormulaKind == 1 ? TRUE : FALSE;
+    return m_doc.GetMethodSheet() && m_doc.GetMethodSheet()->GetCalibrationData().FormulaKind == 1 ? TRUE
+                                                                                                   : FALSE;
 }
 
 QString CPhotoGraphs::GetModeLabel()
@@ -366,8 +383,8 @@ QString CPhotoGraphs::GetModeLabel()
     QString label;
     int mode = 0;
     Platform::Com::Variant names, units;
-    if (m_doc.m_pInstrument && SUCCEEDED(m_doc.m_pInstrument->GetPhotometricModeList(&names, &units)) &&
-        SUCCEEDED(m_doc.m_pInstrument->GetPhotometricMode(&mode))) {
+    if (m_doc.GetInstrument() && SUCCEEDED(m_doc.GetInstrument()->GetPhotometricModeList(&names, &units)) &&
+        SUCCEEDED(m_doc.GetInstrument()->GetPhotometricMode(&mode))) {
         QStringList list;
         VariantToStringArray(names, list);
         if (mode >= 1 && mode <= list.size())
@@ -378,22 +395,17 @@ QString CPhotoGraphs::GetModeLabel()
 
 int CPhotoGraphs::GetSampleGraphYAxisType() const
 {
-    return m_doc.m_nSampleGraphYAxisType;
-}
-
-const CurveViewLineAttributes& CPhotoGraphs::GetSampleLineDefaults() const
-{
-    return m_doc.m_sampleLineDefaults;
+    return m_nSampleGraphYAxisType;
 }
 
 void CPhotoGraphs::SetSampleGraphYAxisType(int type)
 {
-    if (type == m_doc.m_nSampleGraphYAxisType)
+    if (type == m_nSampleGraphYAxisType)
         return;
-    m_doc.m_nSampleGraphYAxisType = type;
+    m_nSampleGraphYAxisType = type;
     CTEVModuleRegKey(CLSID_PhotometricModule)
         .SetRegistryInt(QStringLiteral("Settings"), QStringLiteral("Sample Graph Y-Axis Type"), type);
-    if (m_doc.m_pSampleGraph)
+    if (m_doc.GetSampleGraph())
         SetSampleGraphAxisLabels();
 }
 

@@ -1,11 +1,12 @@
 // CPhotoGraphs: what the photometric document draws on its two graphs: the sample table on the
 // sample graph (and, with a standard curve, on the calibration curve), the graphs' captions and
 // axes, the sample lines' colours, and the graphs' settings and line attributes kept in the
-// registry after the user changed a graph. One per document; it reaches the controls and the line
-// attributes through the document.
+// registry after the user changed a graph. One per document; it keeps the line names, defaults and
+// the sample graph's y-axis type, and reaches the controls and the lines through the document.
 #pragma once
 
 #include "Platform/Base/WinTypes.h"
+#include "Spectro/Photometric/Document/DocumentRecords.h"
 
 #include <QString>
 
@@ -17,7 +18,6 @@ struct VARIANT;
 namespace Photometric {
 
 class CPhotoDoc;
-struct CurveViewLineAttributes;
 
 class CPhotoGraphs {
 public:
@@ -62,7 +62,18 @@ public:
     int GetSampleGraphYAxisType() const;
     // Another type is kept in the module's settings and the sample graph's y axis follows.
     void SetSampleGraphYAxisType(int type);
-    const CurveViewLineAttributes& GetSampleLineDefaults() const;
+    // A file's y-axis type: the sample graph follows, the module's settings stay.
+    void LoadSampleGraphYAxisType(int type) { m_nSampleGraphYAxisType = type; }
+    const CurveViewLineAttributes& GetSampleLineDefaults() const { return m_sampleLineDefaults; }
+
+    // ---- The lines the graphs keep ----
+    // The attributes new sample and SEP lines start with (the lines' own are the document's).
+    CurveViewLineAttributes& SampleLineDefaults() { return m_sampleLineDefaults; }
+    CurveViewLineAttributes& SepLineDefaults() { return m_sepLineDefaults; }
+    // The names of the sample and SEP lines on the calibration curve.
+    const QString& GetSampleLineName() const { return m_strSampleLineName; }
+    const QString& GetSepLineName() const { return m_strSepLineName; }
+    void SetLineNames(const QString& sample, const QString& sep);
 
     // The sample lines' colours (0x00BBGGRR) in turn, from the first again after the last.
     DWORD NextLineColor();
@@ -79,6 +90,9 @@ private:
     std::vector<DWORD> m_lineColors;
     size_t m_nNextColor = 0;
     bool m_bHeld = false, m_bPlotDue = false;
+    int m_nSampleGraphYAxisType = 0; // CPhotoDoc::YConcentration
+    QString m_strSampleLineName, m_strSepLineName;
+    CurveViewLineAttributes m_sampleLineDefaults, m_sepLineDefaults;
 };
 
 } // namespace Photometric

@@ -112,10 +112,10 @@ BOOL VariantToShortArray(const VARIANT& value, std::vector<SHORT>& values)
 BOOL CPhotoHostedControls::ApplyRights(IUnknown* control)
 {
     ComPtr<ISecurity> security;
-    if (!m_doc.m_pSecurityStore || !control ||
+    if (!m_doc.GetSecurityStore() || !control ||
         FAILED(control->QueryInterface(ISecurity::iid, security.putVoid())))
         return FALSE;
-    m_doc.m_pSecurityStore->ApplyRights(security.get());
+    m_doc.GetSecurityStore()->ApplyRights(security.get());
     return TRUE;
 }
 
@@ -135,11 +135,11 @@ Wrapper* CPhotoHostedControls::CreateHostedControl(QWidget* view, const HostedCo
     auto made = makeControl<Wrapper>(view, control.name, control.id);
     if (!made)
         return nullptr;
-    Wrapper* kept = m_doc.*control.kept = made.release();
+    Wrapper* kept = this->*control.kept = made.release();
     if (control.link)
         (this->*control.link)();
     SetUpControl(kept->GetControlUnknown());
-    m_doc.m_pEvents->Connect(control.id, kept);
+    m_doc.Events().Connect(control.id, kept);
     if (control.configure)
         (this->*control.configure)();
     return kept;
@@ -147,13 +147,13 @@ Wrapper* CPhotoHostedControls::CreateHostedControl(QWidget* view, const HostedCo
 
 void CPhotoHostedControls::LinkTablesToMethodSheet()
 {
-    if (m_doc.m_pMethodSheet)
-        m_doc.m_pMethodSheet->SetTableControls(m_doc.m_pStandardGrid, m_doc.m_pSampleGrid, m_doc.m_pSepGrid);
+    if (m_doc.GetMethodSheet())
+        m_doc.GetMethodSheet()->SetTableControls(m_pStandardGrid, m_pSampleGrid, m_pSepGrid);
 }
 
 void CPhotoHostedControls::LinkStandardTable()
 {
-    if (!m_doc.m_pMethodSheet)
+    if (!m_doc.GetMethodSheet())
         m_doc.CreateMethodSheet();
     else
         LinkTablesToMethodSheet();
@@ -170,7 +170,7 @@ void CPhotoHostedControls::LinkSampleTable()
 CStandardGrid* CPhotoHostedControls::CreateStandardTable(QWidget* view)
 {
     static constexpr HostedControl<CStandardGrid> table{IDS_WINDOW_STANDARD_TABLE, IDC_STANDARD_TABLE,
-                                                        &CPhotoDoc::m_pStandardGrid,
+                                                        &CPhotoHostedControls::m_pStandardGrid,
                                                         &CPhotoHostedControls::LinkStandardTable, nullptr};
     return CreateHostedControl(view, table);
 }
@@ -178,7 +178,7 @@ CStandardGrid* CPhotoHostedControls::CreateStandardTable(QWidget* view)
 CCurveView* CPhotoHostedControls::CreateCurve(QWidget* view)
 {
     static constexpr HostedControl<CCurveView> curve{IDS_WINDOW_CURVE, IDC_CALIBRATION_CURVE,
-                                                     &CPhotoDoc::m_pCurve, nullptr,
+                                                     &CPhotoHostedControls::m_pCurve, nullptr,
                                                      &CPhotoHostedControls::ConfigureCurve};
     return CreateHostedControl(view, curve);
 }
@@ -186,7 +186,7 @@ CCurveView* CPhotoHostedControls::CreateCurve(QWidget* view)
 CUnknownGrid* CPhotoHostedControls::CreateSampleTable(QWidget* view)
 {
     static constexpr HostedControl<CUnknownGrid> table{IDS_WINDOW_SAMPLE_TABLE, IDC_SAMPLE_TABLE,
-                                                       &CPhotoDoc::m_pSampleGrid,
+                                                       &CPhotoHostedControls::m_pSampleGrid,
                                                        &CPhotoHostedControls::LinkSampleTable, nullptr};
     return CreateHostedControl(view, table);
 }
@@ -194,7 +194,7 @@ CUnknownGrid* CPhotoHostedControls::CreateSampleTable(QWidget* view)
 CSepGrid* CPhotoHostedControls::CreateSepGrid(QWidget* view)
 {
     static constexpr HostedControl<CSepGrid> table{IDS_WINDOW_SEP_TABLE, IDC_SEP_TABLE,
-                                                   &CPhotoDoc::m_pSepGrid,
+                                                   &CPhotoHostedControls::m_pSepGrid,
                                                    &CPhotoHostedControls::LinkTablesToMethodSheet, nullptr};
     return CreateHostedControl(view, table);
 }
@@ -202,7 +202,7 @@ CSepGrid* CPhotoHostedControls::CreateSepGrid(QWidget* view)
 CCurveView* CPhotoHostedControls::CreateSampleGraph(QWidget* view)
 {
     static constexpr HostedControl<CCurveView> graph{IDS_WINDOW_SAMPLE_GRAPH, IDC_SAMPLE_GRAPH,
-                                                     &CPhotoDoc::m_pSampleGraph, nullptr,
+                                                     &CPhotoHostedControls::m_pSampleGraph, nullptr,
                                                      &CPhotoHostedControls::ConfigureSampleGraph};
     return CreateHostedControl(view, graph);
 }
@@ -213,11 +213,11 @@ Spectrum::CMethod* CPhotoHostedControls::CreateMethodControl(QWidget* view)
     std::unique_ptr<Spectrum::CMethod> method = m_doc.CreateDetachedMethodControl(view);
     if (!method)
         return nullptr;
-    delete m_doc.m_pMethodControl;
-    m_doc.m_pMethodControl = method.release();
-    if (m_doc.m_pMethodSheet)
-        m_doc.m_pMethodSheet->AttachMethodControl(m_doc.m_pMethodControl);
-    return m_doc.m_pMethodControl;
+    delete m_pMethodControl;
+    m_pMethodControl = method.release();
+    if (m_doc.GetMethodSheet())
+        m_doc.GetMethodSheet()->AttachMethodControl(m_pMethodControl);
+    return m_pMethodControl;
 }
 
 CStandardGrid* CPhotoHostedControls::CreateStandardTableControls(QWidget* view)
@@ -236,29 +236,29 @@ CStandardGrid* CPhotoHostedControls::CreateStandardTableControls(QWidget* view)
 // The set-up after creation is a best effort: a control refusing one step keeps its defaults.
 void CPhotoHostedControls::ConfigureCurve()
 {
-    m_doc.m_pCurve->SetGraphTitle(documentString(IDS_GRAPH_TITLE_CURVE));
+    m_pCurve->SetGraphTitle(documentString(IDS_GRAPH_TITLE_CURVE));
     m_doc.Graphs().SetCurveAxisLabels();
-    m_doc.m_pCurve->SetCurveType(3);
+    m_pCurve->SetCurveType(3);
     if (const Key key = moduleSubKey(QStringLiteral("Standard Curve Settings")); key.isOpen())
-        m_doc.m_pCurve->LoadFromRegistry(key);
+        m_pCurve->LoadFromRegistry(key);
     if (const Key key = moduleSubKey(QStringLiteral("SEP Data Settings")); key.isOpen())
-        LoadLineAttributes(m_doc.m_sepLineDefaults, key);
+        LoadLineAttributes(m_doc.Graphs().SepLineDefaults(), key);
     LONG colour = 0, lineType = 0, lineWidth = 0, annotationType = 0, annotationColour = 0;
     const QString standard = QStringLiteral("Standard");
-    m_doc.m_pCurve->GetPlotDataAttributes(standard, &colour, &lineType, &lineWidth, &annotationType,
-                                          &annotationColour);
-    m_doc.m_pCurve->SetPlotDataAttributes(standard, 0xFFFF, SHORT(lineType), SHORT(lineWidth), 1, 0xFFFF);
+    m_pCurve->GetPlotDataAttributes(standard, &colour, &lineType, &lineWidth, &annotationType,
+                                    &annotationColour);
+    m_pCurve->SetPlotDataAttributes(standard, 0xFFFF, SHORT(lineType), SHORT(lineWidth), 1, 0xFFFF);
 }
 
 void CPhotoHostedControls::ConfigureSampleGraph()
 {
-    m_doc.m_pSampleGraph->SetGraphTitle(documentString(IDS_SAMPLE_LINE_NAME));
+    m_pSampleGraph->SetGraphTitle(documentString(IDS_SAMPLE_LINE_NAME));
     m_doc.Graphs().SetSampleGraphAxisLabels();
-    m_doc.m_pSampleGraph->SetCurveType(0);
+    m_pSampleGraph->SetCurveType(0);
     if (const Key key = moduleSubKey(QStringLiteral("Sample Graph Settings")); key.isOpen())
-        m_doc.m_pSampleGraph->LoadFromRegistry(key);
+        m_pSampleGraph->LoadFromRegistry(key);
     if (const Key key = moduleSubKey(QStringLiteral("Sample Data Settings")); key.isOpen())
-        LoadLineAttributes(m_doc.m_sampleLineDefaults, key);
+        LoadLineAttributes(m_doc.Graphs().SampleLineDefaults(), key);
 }
 
 void CPhotoHostedControls::DestroyControl(QWidget* wrapper)
@@ -280,9 +280,9 @@ QString CPhotoHostedControls::GetControlName(const QWidget* control) const
     if (!control)
         return {};
     const std::pair<const QWidget*, UINT> names[] = {
-        {m_doc.m_pStandardGrid, IDS_WINDOW_STANDARD_TABLE}, {m_doc.m_pSampleGrid, IDS_WINDOW_SAMPLE_TABLE},
-        {m_doc.m_pSepGrid, IDS_WINDOW_SEP_TABLE},           {m_doc.m_pCurve, IDS_WINDOW_CURVE},
-        {m_doc.m_pSampleGraph, IDS_WINDOW_SAMPLE_GRAPH},    {m_doc.m_pMethodControl, IDS_WINDOW_METHOD},
+        {m_pStandardGrid, IDS_WINDOW_STANDARD_TABLE}, {m_pSampleGrid, IDS_WINDOW_SAMPLE_TABLE},
+        {m_pSepGrid, IDS_WINDOW_SEP_TABLE},           {m_pCurve, IDS_WINDOW_CURVE},
+        {m_pSampleGraph, IDS_WINDOW_SAMPLE_GRAPH},    {m_pMethodControl, IDS_WINDOW_METHOD},
     };
     for (const auto& [wrapper, name] : names)
         if (wrapper == control)

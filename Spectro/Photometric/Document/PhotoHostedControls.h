@@ -1,12 +1,15 @@
 // CPhotoHostedControls: the controls the photometric document hosts, made in its views: the
 // standard, sample and SEP tables, the calibration curve, the sample graph and the hidden method
-// text. Each is made in the view's whole client area, handed to the document (which keeps and
-// saves it), linked to the method and manipulation sheets, and set up alike: rights, help folder,
-// context menu, undo and the font page hidden. The graphs then get their titles, axes, registry
+// text. Each is made in the view's whole client area, kept here (the document reaches it through
+// its accessors and saves it), linked to the method and manipulation sheets, and set up alike: rights, help
+// folder, context menu, undo and the font page hidden. The graphs then get their titles, axes, registry
 // settings and line defaults.
 #pragma once
 
 #include "Platform/Base/WinTypes.h"
+#include "Spectro/ModuleFramework/Method.h"
+#include "Spectro/Photometric/Controls/CurveView.h"
+#include "Spectro/Photometric/Controls/TableGrids.h"
 
 #include <QPointer>
 #include <QString>
@@ -30,7 +33,7 @@ class CPhotoHostedControls {
 public:
     explicit CPhotoHostedControls(CPhotoDoc& document) : m_doc(document) {}
 
-    // Each makes its control in the view's client area and the document keeps it; null when it
+    // Each makes its control in the view's client area and keeps it; null when it
     // cannot be made.
     CStandardGrid* CreateStandardTable(QWidget* view);
     Spectrum::CMethod* CreateMethodControl(QWidget* view);
@@ -48,17 +51,25 @@ public:
     // Revokes the context menu from the control, destroys its window and deletes the wrapper.
     void DestroyControl(QWidget* wrapper);
 
+    // The controls made (null before, or after their window went).
+    CStandardGrid* StandardGrid() const { return m_pStandardGrid; }
+    CUnknownGrid* SampleGrid() const { return m_pSampleGrid; }
+    CSepGrid* SepGrid() const { return m_pSepGrid; }
+    CCurveView* Curve() const { return m_pCurve; }
+    CCurveView* SampleGraph() const { return m_pSampleGraph; }
+    Spectrum::CMethod* MethodControl() const { return m_pMethodControl; }
+
 private:
     // The common set-up of a table, curve or graph: rights, help folder, context menu, undo and
     // the font page hidden.
     void SetUpControl(IUnknown* control);
-    // One hosted control's creation: its window's name and id, where the document keeps it, what
+    // One hosted control's creation: its window's name and id, where it is kept, what
     // links it before the set-up every control gets and what configures it after (either may be
     // null).
     template <class Wrapper> struct HostedControl {
         UINT name;
         UINT id;
-        QPointer<Wrapper> CPhotoDoc::*kept;
+        QPointer<Wrapper> CPhotoHostedControls::*kept;
         void (CPhotoHostedControls::*link)();
         void (CPhotoHostedControls::*configure)();
     };
@@ -75,6 +86,12 @@ private:
     void ConfigureSampleGraph();
 
     CPhotoDoc& m_doc;
+    QPointer<CStandardGrid> m_pStandardGrid;
+    QPointer<CCurveView> m_pCurve;
+    QPointer<CUnknownGrid> m_pSampleGrid;
+    QPointer<CCurveView> m_pSampleGraph;
+    QPointer<CSepGrid> m_pSepGrid;
+    QPointer<Spectrum::CMethod> m_pMethodControl;
 };
 
 } // namespace Photometric

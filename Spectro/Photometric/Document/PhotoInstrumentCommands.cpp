@@ -153,8 +153,8 @@ BOOL CPhotoInstrumentCommands::rightHeld(const QString& right) const
 
 BOOL CPhotoInstrumentCommands::commonConditions() const
 {
-    return m_doc.IsConnected() && m_doc.m_nAcquisitionState == CPhotoDoc::StateIdle &&
-                   !m_doc.m_bInstrumentBusy
+    return m_doc.IsConnected() && m_doc.GetAcquisitionState() == CPhotoDoc::StateIdle &&
+                   !m_doc.Link().IsBusy()
                ? TRUE
                : FALSE;
 }
@@ -169,25 +169,24 @@ BOOL CPhotoInstrumentCommands::repeatTimerRunning() const
 
 void CPhotoInstrumentCommands::RefreshState()
 {
-    if (!m_doc.m_pInstrument) {
-        m_doc.m_bConnected = FALSE;
-        m_doc.m_bInstrumentBusy = FALSE;
+    if (!m_doc.GetInstrument()) {
+        m_doc.Link().Lose();
         return;
     }
     // A busy check that fails means the instrument no longer answers; an explicit connect (F9)
     // is the only way back to connected.
     BOOL busy = FALSE;
-    if (FAILED(m_doc.m_pInstrument->IsBusy(&busy))) {
-        m_doc.m_bConnected = FALSE;
+    if (FAILED(m_doc.GetInstrument()->IsBusy(&busy))) {
+        m_doc.Link().SetConnected(FALSE);
         busy = FALSE;
     }
-    m_doc.m_bInstrumentBusy = busy;
+    m_doc.Link().SetBusy(busy);
 }
 
 BOOL CPhotoInstrumentCommands::idleNow(HRESULT* result)
 {
     BOOL busy = TRUE;
-    const HRESULT hr = m_doc.m_pInstrument ? m_doc.m_pInstrument->IsBusy(&busy) : E_POINTER;
+    const HRESULT hr = m_doc.GetInstrument() ? m_doc.GetInstrument()->IsBusy(&busy) : E_POINTER;
     if (result)
         *result = hr;
     return SUCCEEDED(hr) && !busy ? TRUE : FALSE;
@@ -196,7 +195,7 @@ BOOL CPhotoInstrumentCommands::idleNow(HRESULT* result)
 long CPhotoInstrumentCommands::sipperType() const
 {
     long type = -1;
-    if (!m_doc.m_pInstrument || FAILED(m_doc.m_pInstrument->GetSipperType(&type)))
+    if (!m_doc.GetInstrument() || FAILED(m_doc.GetInstrument()->GetSipperType(&type)))
         return -1;
     return type;
 }
@@ -280,9 +279,9 @@ BOOL CPhotoInstrumentCommands::updateAccessoryF12()
 BOOL CPhotoInstrumentCommands::updateAccessoryCtrlF12()
 {
     BOOL sipper = FALSE, changer = FALSE;
-    if (m_doc.m_pInstrument && SUCCEEDED(m_doc.m_pInstrument->IsSipperAttached(&sipper)) && sipper)
+    if (m_doc.GetInstrument() && SUCCEEDED(m_doc.GetInstrument()->IsSipperAttached(&sipper)) && sipper)
         return updateResetSipper();
-    if (m_doc.m_pInstrument && SUCCEEDED(m_doc.m_pInstrument->IsCellChangerAttached(&changer)) && changer)
+    if (m_doc.GetInstrument() && SUCCEEDED(m_doc.GetInstrument()->IsCellChangerAttached(&changer)) && changer)
         return updateInitializeCellChanger();
     return FALSE;
 }
@@ -306,7 +305,7 @@ void CPhotoInstrumentCommands::onAccessoryF12()
 void CPhotoInstrumentCommands::onAccessoryCtrlF12()
 {
     BOOL sipper = FALSE;
-    if (m_doc.m_pInstrument && SUCCEEDED(m_doc.m_pInstrument->IsSipperAttached(&sipper)) && sipper)
+    if (m_doc.GetInstrument() && SUCCEEDED(m_doc.GetInstrument()->IsSipperAttached(&sipper)) && sipper)
         OnResetSipper();
     else
         OnInitializeCellChanger();
@@ -326,17 +325,17 @@ BOOL CPhotoInstrumentCommands::CanCellBlank()
 {
     if (!rightHeld(kCellBlankRight) || !m_doc.IsConnected())
         return FALSE;
-    if (!m_doc.m_pStandardGrid || !m_doc.m_pSampleGrid || !m_doc.m_pSepGrid)
+    if (!m_doc.GetStandardGrid() || !m_doc.GetSampleGrid() || !m_doc.GetSepGrid())
         return FALSE;
-    if (!m_doc.m_pStandardGrid->HaveCalibrationData() && !m_doc.m_pSampleGrid->HaveCalibrationData() &&
-        !m_doc.m_pSepGrid->HaveCalibrationData() && m_doc.GetCalibrationType() != 3)
+    if (!m_doc.GetStandardGrid()->HaveCalibrationData() && !m_doc.GetSampleGrid()->HaveCalibrationData() &&
+        !m_doc.GetSepGrid()->HaveCalibrationData() && m_doc.GetCalibrationType() != 3)
         return FALSE;
-    if (!m_doc.m_pMethodSheet)
+    if (!m_doc.GetMethodSheet())
         return FALSE;
     bool fixed = false;
-    for (const auto& entry : m_doc.m_pMethodSheet->GetWavelengthList().Entries)
+    for (const auto& entry : m_doc.GetMethodSheet()->GetWavelengthList().Entries)
         fixed = fixed || entry->Kind == 0;
-    return fixed && m_doc.m_nAcquisitionState == CPhotoDoc::StateIdle && !m_doc.m_bInstrumentBusy &&
+    return fixed && m_doc.GetAcquisitionState() == CPhotoDoc::StateIdle && !m_doc.Link().IsBusy() &&
                    !repeatTimerRunning()
                ? TRUE
                : FALSE;
@@ -346,7 +345,7 @@ void CPhotoInstrumentCommands::OnCellBlank()
 {
     CTEVManageState state(moduleResources());
     // The end reaches the document through its window: without one nothing starts.
-    if (!rightHeld(kCellBlankRight) || m_doc.m_nAcquisitionState == CPhotoDoc::StateCellBlank ||
+    if (!rightHeld(kCellBlankRight) || m_doc.GetAcquisitionState() == CPhotoDoc::StateCellBlank ||
         !m_doc.Reading().GetReadingWindow().target || !m_doc.Reading().GetReadingPoster())
         return;
     m_pCellBlank.reset();
@@ -366,12 +365,12 @@ void CPhotoInstrumentCommands::OnCellBlank()
             doc, [doc, text] { doc->StatusBar().SetStatusBarText(text); }, Qt::QueuedConnection);
     };
     m_pCellBlank =
-        std::make_unique<CCellBlankPho>(std::move(host), m_doc.m_pInstrument.get(),
-                                        m_doc.StatusBar().GetPhotometerStatus(), m_doc.m_pMethodSheet.get());
+        std::make_unique<CCellBlankPho>(std::move(host), m_doc.GetInstrument(),
+                                        m_doc.StatusBar().GetPhotometerStatus(), m_doc.GetMethodSheet());
     if (m_pCellBlank->Prepare()) {
         m_doc.DeleteCellBlanks();
         if (m_pCellBlank->Start()) {
-            m_doc.m_nAcquisitionState = CPhotoDoc::StateCellBlank;
+            m_doc.SetAcquisitionState(CPhotoDoc::StateCellBlank);
             if (m_doc.Reading().GetReadingWindow().setStopButton)
                 m_doc.Reading().GetReadingWindow().setStopButton(kStopOn);
             m_doc.Reading().SetTablesReadingMode(TRUE);
@@ -411,8 +410,8 @@ void CPhotoInstrumentCommands::OnCellBlankDone(int result)
         m_doc.DeleteCellBlanks();
         break;
     default:
-        if (m_pCellBlank->GetLastDriverError() != S_OK && m_doc.m_pInstrument)
-            m_doc.m_pInstrument->ReportError(m_pCellBlank->GetLastDriverError());
+        if (m_pCellBlank->GetLastDriverError() != S_OK && m_doc.GetInstrument())
+            m_doc.GetInstrument()->ReportError(m_pCellBlank->GetLastDriverError());
         if (const UINT message = m_pCellBlank->GetErrorMessageId())
             TevUtil::AfxMessageBox(readingString(message), MB_OK);
         break;
@@ -426,9 +425,9 @@ void CPhotoInstrumentCommands::endCellBlank()
     m_pCellBlank.reset();
     m_doc.Reading().UnlockInstrument();
     // Whatever the end, the document is idle again: nothing stays in reading mode or locked.
-    m_doc.m_nAcquisitionState = CPhotoDoc::StateIdle;
+    m_doc.SetAcquisitionState(CPhotoDoc::StateIdle);
     m_doc.Reading().SetTablesReadingMode(FALSE);
-    m_doc.Reading().refreshButtons();
+    m_doc.Reading().RefreshButtons();
 }
 
 // ---- Commands -----------------------------------------------------------------------------------
@@ -436,13 +435,13 @@ void CPhotoInstrumentCommands::endCellBlank()
 void CPhotoInstrumentCommands::OnAutoZero()
 {
     CTEVManageState state(moduleResources());
-    if (!rightHeld(kAutoZeroRight) || !m_doc.m_pInstrument)
+    if (!rightHeld(kAutoZeroRight) || !m_doc.GetInstrument())
         return;
     HRESULT hr = S_OK;
     if (idleNow(&hr) && m_doc.Reading().LockInstrument()) {
         {
             TevUtil::CWaitCursor wait;
-            hr = m_doc.m_pInstrument->AutoZero();
+            hr = m_doc.GetInstrument()->AutoZero();
         }
         if (SUCCEEDED(hr)) {
             TevUI::MessageBeep(kSimpleBeep);
@@ -455,7 +454,7 @@ void CPhotoInstrumentCommands::OnAutoZero()
         }
         m_doc.Reading().UnlockInstrument();
     }
-    m_doc.m_pInstrument->ReportError(hr);
+    m_doc.GetInstrument()->ReportError(hr);
 }
 
 void CPhotoInstrumentCommands::OnBaseline()
@@ -465,15 +464,15 @@ void CPhotoInstrumentCommands::OnBaseline()
         !m_doc.Reading().LockInstrument())
         return;
     using Controller = Spectrum::CScanController;
-    m_doc.m_pScanController->Setup(m_doc.m_pInstrument.get(), m_doc.StatusBar().GetPhotometerStatus(),
-                                   QString(), m_doc.Reading().GetReadingWindow().target, Controller::NoRange,
-                                   Controller::NoRange, nullptr, 0, 0, Controller::NoRange, 0, 0, 0);
-    if (!m_doc.m_pScanController->DoBaseline(CLSID_PhotometricModule, 1)) {
+    m_doc.GetScanController().Setup(m_doc.GetInstrument(), m_doc.StatusBar().GetPhotometerStatus(), QString(),
+                                    m_doc.Reading().GetReadingWindow().target, Controller::NoRange,
+                                    Controller::NoRange, nullptr, 0, 0, Controller::NoRange, 0, 0, 0);
+    if (!m_doc.GetScanController().DoBaseline(CLSID_PhotometricModule, 1)) {
         m_doc.Reading().UnlockInstrument();
         return;
     }
     m_doc.DeleteCellBlanks();
-    m_doc.m_nAcquisitionState = CPhotoDoc::StateScan;
+    m_doc.SetAcquisitionState(CPhotoDoc::StateScan);
     if (m_doc.Reading().GetReadingWindow().setStopButton)
         m_doc.Reading().GetReadingWindow().setStopButton(kStopOn);
     m_doc.Reading().SetTablesReadingMode(TRUE);
@@ -482,19 +481,19 @@ void CPhotoInstrumentCommands::OnBaseline()
 void CPhotoInstrumentCommands::OnGoToWavelength()
 {
     CTEVManageState state(moduleResources());
-    if (!rightHeld(kGoToRight) || !m_doc.m_pInstrument || !idleNow(nullptr) ||
+    if (!rightHeld(kGoToRight) || !m_doc.GetInstrument() || !idleNow(nullptr) ||
         !m_doc.Reading().LockInstrument())
         return;
     double minimum = 0.0, maximum = 0.0;
-    if (SUCCEEDED(m_doc.m_pInstrument->GetWavelengthRange(&minimum, &maximum))) {
+    if (SUCCEEDED(m_doc.GetInstrument()->GetWavelengthRange(&minimum, &maximum))) {
         Spectrum::CGotoWLDialog dialog(GotoWLTemplate(), minimum, maximum, QApplication::activeWindow());
         double current = 0.0, value = 0.0;
-        if (SUCCEEDED(m_doc.m_pInstrument->GetCurrentData(&current, &value)))
+        if (SUCCEEDED(m_doc.GetInstrument()->GetCurrentData(&current, &value)))
             dialog.m_dWavelength = current;
         if (dialog.DoModal() == IDOK) {
             m_doc.StatusBar().SetStatusBarText(IDS_SLEWING);
             TevUtil::CWaitCursor wait;
-            m_doc.m_pInstrument->GoToWavelength(dialog.m_dWavelength);
+            m_doc.GetInstrument()->GoToWavelength(dialog.m_dWavelength);
         }
     }
     m_doc.Reading().UnlockInstrument();
@@ -503,12 +502,12 @@ void CPhotoInstrumentCommands::OnGoToWavelength()
 void CPhotoInstrumentCommands::GoToWavelength(double nm)
 {
     CTEVManageState state(moduleResources());
-    if (!m_doc.m_pInstrument || !idleNow(nullptr) || !m_doc.Reading().LockInstrument())
+    if (!m_doc.GetInstrument() || !idleNow(nullptr) || !m_doc.Reading().LockInstrument())
         return;
     m_doc.StatusBar().SetStatusBarText(IDS_SLEWING);
     {
         TevUtil::CWaitCursor wait;
-        m_doc.m_pInstrument->GoToWavelength(nm);
+        m_doc.GetInstrument()->GoToWavelength(nm);
     }
     m_doc.Reading().UnlockInstrument();
 }
@@ -516,8 +515,8 @@ void CPhotoInstrumentCommands::GoToWavelength(double nm)
 void CPhotoInstrumentCommands::OnSip()
 {
     CTEVManageState state(moduleResources());
-    Spectrum::CInstrument* instrument = m_doc.m_pInstrument.get();
-    if (!instrument || !m_doc.IsConnected() || m_doc.m_nAcquisitionState != CPhotoDoc::StateIdle ||
+    Spectrum::CInstrument* instrument = m_doc.GetInstrument();
+    if (!instrument || !m_doc.IsConnected() || m_doc.GetAcquisitionState() != CPhotoDoc::StateIdle ||
         !idleNow(nullptr) || !m_doc.Reading().LockInstrument())
         return;
     if (m_doc.StatusBar().GetPhotometerStatus())
@@ -542,8 +541,8 @@ void CPhotoInstrumentCommands::OnSip()
 void CPhotoInstrumentCommands::OnPurge()
 {
     CTEVManageState state(moduleResources());
-    Spectrum::CInstrument* instrument = m_doc.m_pInstrument.get();
-    if (!instrument || !m_doc.IsConnected() || m_doc.m_nAcquisitionState != CPhotoDoc::StateIdle ||
+    Spectrum::CInstrument* instrument = m_doc.GetInstrument();
+    if (!instrument || !m_doc.IsConnected() || m_doc.GetAcquisitionState() != CPhotoDoc::StateIdle ||
         !idleNow(nullptr))
         return;
     if (m_doc.StatusBar().GetPhotometerStatus())
@@ -560,23 +559,23 @@ void CPhotoInstrumentCommands::OnPurge()
 void CPhotoInstrumentCommands::OnCellUp()
 {
     BOOL busy = FALSE;
-    if (m_doc.m_pInstrument && m_doc.m_pInstrument->CheckCommunication() &&
-        SUCCEEDED(m_doc.m_pInstrument->IsBusy(&busy)))
+    if (m_doc.GetInstrument() && m_doc.GetInstrument()->CheckCommunication() &&
+        SUCCEEDED(m_doc.GetInstrument()->IsBusy(&busy)))
         m_doc.Reading().MoveCell(-1);
 }
 
 void CPhotoInstrumentCommands::OnCellHome()
 {
     BOOL busy = FALSE;
-    if (m_doc.m_pInstrument && m_doc.m_pInstrument->CheckCommunication() &&
-        SUCCEEDED(m_doc.m_pInstrument->IsBusy(&busy)))
+    if (m_doc.GetInstrument() && m_doc.GetInstrument()->CheckCommunication() &&
+        SUCCEEDED(m_doc.GetInstrument()->IsBusy(&busy)))
         m_doc.Reading().MoveCell(-3);
 }
 
 void CPhotoInstrumentCommands::OnInitializeCellChanger()
 {
     CTEVManageState state(moduleResources());
-    Spectrum::CInstrument* instrument = m_doc.m_pInstrument.get();
+    Spectrum::CInstrument* instrument = m_doc.GetInstrument();
     BOOL busy = TRUE;
     if (!instrument || !instrument->CheckCommunication() || FAILED(instrument->IsBusy(&busy)))
         return;
@@ -587,7 +586,7 @@ void CPhotoInstrumentCommands::OnInitializeCellChanger()
         // The changer stands at a cell of its own now: the window shows it at once, not only when
         // the photometer bar's poll next reports a change (no poll runs while that bar is hidden).
         long position = -1;
-        m_doc.m_nCellPosition = SUCCEEDED(instrument->GetCellPosition(&position)) ? int(position) : -1;
+        m_doc.Link().SetCellPosition(SUCCEEDED(instrument->GetCellPosition(&position)) ? int(position) : -1);
         m_doc.Reading().UnlockInstrument();
     }
 }
@@ -595,7 +594,7 @@ void CPhotoInstrumentCommands::OnInitializeCellChanger()
 void CPhotoInstrumentCommands::OnResetSipper()
 {
     CTEVManageState state(moduleResources());
-    Spectrum::CInstrument* instrument = m_doc.m_pInstrument.get();
+    Spectrum::CInstrument* instrument = m_doc.GetInstrument();
     BOOL busy = TRUE;
     if (!instrument || !instrument->CheckCommunication() || FAILED(instrument->IsBusy(&busy)))
         return;
@@ -612,14 +611,14 @@ void CPhotoInstrumentCommands::OnResetSipper()
 QString CPhotoInstrumentCommands::FileNamePane() const
 {
     const QString path =
-        m_doc.m_strAlternateSavePath.isEmpty() ? m_doc.GetPathName() : m_doc.m_strAlternateSavePath;
+        m_doc.GetAlternateSavePath().isEmpty() ? m_doc.GetPathName() : m_doc.GetAlternateSavePath();
     const QString name = path.isEmpty() ? documentString(IDS_UNTITLED) : QFileInfo(path).fileName();
     return readingString(IDS_CMD_FILE_NAME, name);
 }
 
 QString CPhotoInstrumentCommands::RepeatPane() const
 {
-    if (m_doc.m_nAcquisitionState == CPhotoDoc::StateIdle)
+    if (m_doc.GetAcquisitionState() == CPhotoDoc::StateIdle)
         return QString();
     const CMeasurementRun& run = CMeasurementRun::Instance();
     if (run.IsAutoScan() && run.IsAutoScanPending())
@@ -632,10 +631,12 @@ QString CPhotoInstrumentCommands::RepeatPane() const
 
 QString CPhotoInstrumentCommands::CellPane(BOOL* enabled) const
 {
-    const bool known = m_doc.IsConnected() && m_doc.m_nCellCount != -1 && m_doc.m_nCellPosition != -1;
+    const bool known =
+        m_doc.IsConnected() && m_doc.Link().GetCellCount() != -1 && m_doc.Link().GetCellPosition() != -1;
     if (enabled)
         *enabled = known ? TRUE : FALSE;
-    return known ? TevUtil::FormatTextOf(readingString(IDS_CMD_CELL_POSITION), m_doc.m_nCellPosition + 1)
+    return known ? TevUtil::FormatTextOf(readingString(IDS_CMD_CELL_POSITION),
+                                         m_doc.Link().GetCellPosition() + 1)
                  : QString();
 }
 
@@ -646,9 +647,9 @@ void CPhotoInstrumentCommands::OnStartKey()
     CTEVManageState state(moduleResources());
     if (QApplication::activeModalWidget() || !rightHeld(kAcquireRight))
         return;
-    if (m_doc.m_nAcquisitionState == CPhotoDoc::StateIdle && !m_doc.Reading().CanStartReading())
+    if (m_doc.GetAcquisitionState() == CPhotoDoc::StateIdle && !m_doc.Reading().CanStartReading())
         return;
-    Spectrum::CInstrument* instrument = m_doc.m_pInstrument.get();
+    Spectrum::CInstrument* instrument = m_doc.GetInstrument();
     long flags = 0, count = 0;
     if (!instrument || FAILED(instrument->GetSipperSequenceStatus(&flags, &count)))
         return;
@@ -670,7 +671,7 @@ void CPhotoInstrumentCommands::OnStartKey()
         restartStatus();
         return;
     }
-    m_doc.m_bStartKeyRepeat = TRUE;
+    m_doc.Link().SetStartKeyRepeat(TRUE);
     if (m_doc.Reading().GetReadingWindow().post)
         m_doc.Reading().GetReadingWindow().post(kStartKeyMessage);
     else
@@ -679,14 +680,14 @@ void CPhotoInstrumentCommands::OnStartKey()
 
 void CPhotoInstrumentCommands::OnCellPositionChanged(long cell)
 {
-    m_doc.m_nCellPosition = int(cell);
+    m_doc.Link().SetCellPosition(int(cell));
 }
 
 void CPhotoInstrumentCommands::AfterSipperRead()
 {
-    if (!m_doc.m_bStartKeyRepeat)
+    if (!m_doc.Link().IsStartKeyRepeat())
         return;
-    Spectrum::CInstrument* instrument = m_doc.m_pInstrument.get();
+    Spectrum::CInstrument* instrument = m_doc.GetInstrument();
     long flags = 0, count = 0;
     if (instrument && SUCCEEDED(instrument->GetSipperSequenceStatus(&flags, &count)) && (flags & 4)) {
         VARIANT speeds;
@@ -697,12 +698,12 @@ void CPhotoInstrumentCommands::AfterSipperRead()
         long next = 0;
         instrument->AdvanceSipperSequence(&next, 1);
     }
-    m_doc.m_bStartKeyRepeat = FALSE;
+    m_doc.Link().SetStartKeyRepeat(FALSE);
 }
 
 HRESULT CPhotoInstrumentCommands::CanChangeInstrument() const
 {
-    if (m_doc.m_nAcquisitionState != CPhotoDoc::StateIdle && !m_bSelectingInstrument &&
+    if (m_doc.GetAcquisitionState() != CPhotoDoc::StateIdle && !m_bSelectingInstrument &&
         photometricFrameActive())
         return S_FALSE;
     return S_OK;
@@ -710,7 +711,7 @@ HRESULT CPhotoInstrumentCommands::CanChangeInstrument() const
 
 QString CPhotoInstrumentCommands::InstrumentName() const
 {
-    return m_doc.m_strInstrumentName;
+    return m_doc.Link().GetName();
 }
 
 BOOL CPhotoInstrumentCommands::AttachCurrentInstrument()
@@ -718,7 +719,7 @@ BOOL CPhotoInstrumentCommands::AttachCurrentInstrument()
     CTEVManageState state(moduleResources());
     bool changed = false;
     bool lockedByOther = false;
-    if (m_doc.m_pInstrument) {
+    if (m_doc.GetInstrument()) {
         IUnknown* driver = nullptr;
         QString name;
         if (TEVGetCurrentInstrumentWithLock(m_doc.Reading().GetLockCookie(), driver, name) == S_OK) {
@@ -743,9 +744,9 @@ BOOL CPhotoInstrumentCommands::AttachCurrentInstrument()
             if (!s_configLoaded.exchange(true))
                 CInstrumentSettingsFile(instrument.get())
                     .LoadInstrumentSettingsFile(CInstrumentSettingsFile::ConfigFilePath());
-            if (name == m_doc.m_strInstrumentName && m_doc.m_pSavedInstrumentSettings)
-                instrument->LoadSettings(m_doc.m_pSavedInstrumentSettings.get());
-            m_doc.m_strInstrumentName = name;
+            if (m_doc.Link().HasSettingsFor(name))
+                instrument->LoadSettings(m_doc.Link().GetSavedSettings());
+            m_doc.Link().SetName(name);
             m_doc.SetInstrument(std::move(instrument));
         }
         if (driver)
@@ -753,17 +754,17 @@ BOOL CPhotoInstrumentCommands::AttachCurrentInstrument()
         lockedByOther = hr == TEV_E_INSTRUMENT_LOCKED;
         changed = !lockedByOther;
     }
-    m_doc.m_bLockedByOther = lockedByOther ? TRUE : FALSE;
+    m_doc.Link().SetLockedByOther(lockedByOther ? TRUE : FALSE);
 
-    const bool idle = m_doc.m_nAcquisitionState == CPhotoDoc::StateIdle;
-    if (m_doc.m_pMethodSheet && m_doc.m_pInstrument) {
-        m_doc.m_pMethodSheet->SetInstrument(m_doc.m_pInstrument.get());
+    const bool idle = m_doc.GetAcquisitionState() == CPhotoDoc::StateIdle;
+    if (m_doc.GetMethodSheet() && m_doc.GetInstrument()) {
+        m_doc.GetMethodSheet()->SetInstrument(m_doc.GetInstrument());
         if (idle) {
-            m_doc.m_pInstrument->SetMeasurementMode(0);
-            if (m_doc.m_instrumentMode.valid)
-                m_doc.m_instrumentMode.Apply(m_doc.m_pInstrument.get());
+            m_doc.GetInstrument()->SetMeasurementMode(0);
+            if (m_doc.GetInstrumentModeRecord().valid)
+                m_doc.GetInstrumentModeRecord().Apply(m_doc.GetInstrument());
             else
-                m_doc.m_instrumentMode.Capture(m_doc.m_pInstrument.get());
+                m_doc.GetInstrumentModeRecord().Capture(m_doc.GetInstrument());
         }
     }
     if (idle)
@@ -782,9 +783,9 @@ BOOL CPhotoInstrumentCommands::AttachCurrentInstrument()
         if (lockedByOther) {
             status->StopUpdate();
             m_doc.StatusBar().SetStatusBarText(IDS_STATUS_LOCKED);
-        } else if (idle || m_doc.m_nAcquisitionState == CPhotoDoc::StateWaitingForKey) {
+        } else if (idle || m_doc.GetAcquisitionState() == CPhotoDoc::StateWaitingForKey) {
             restartStatus();
-        } else if (m_doc.m_nAcquisitionState == CPhotoDoc::StateReading &&
+        } else if (m_doc.GetAcquisitionState() == CPhotoDoc::StateReading &&
                    m_doc.Reading().IsNextRepeatDue()) {
             m_doc.StatusBar().SetStatusBarText(IDS_STATUS_WAITING);
         }
@@ -795,19 +796,19 @@ BOOL CPhotoInstrumentCommands::AttachCurrentInstrument()
 void CPhotoInstrumentCommands::ReleaseInstrument()
 {
     CTEVManageState state(moduleResources());
-    if (Spectrum::CInstrument* instrument = m_doc.m_pInstrument.get()) {
-        if (m_doc.m_pMethodSheet)
-            m_doc.m_pMethodSheet->SetInstrument(nullptr);
-        ILockBytes* bytes = m_doc.m_pSavedInstrumentSettings.get();
+    if (Spectrum::CInstrument* instrument = m_doc.GetInstrument()) {
+        if (m_doc.GetMethodSheet())
+            m_doc.GetMethodSheet()->SetInstrument(nullptr);
+        ILockBytes* bytes = m_doc.Link().GetSavedSettings();
         if (bytes) {
             instrument->SaveSettings(&bytes);
         } else if (SUCCEEDED(instrument->SaveSettings(&bytes)) && bytes) {
-            m_doc.m_pSavedInstrumentSettings = ComPtr<ILockBytes>::attach(bytes);
+            m_doc.Link().SetSavedSettings(ComPtr<ILockBytes>::attach(bytes));
         }
         const QString config = CInstrumentSettingsFile::ConfigFilePath();
         QDir().mkpath(QFileInfo(config).absolutePath());
         CInstrumentSettingsFile(instrument).SaveInstrumentSettingsFile(config);
-        if (m_doc.m_nAcquisitionState == CPhotoDoc::StateIdle && !m_pCellBlank) {
+        if (m_doc.GetAcquisitionState() == CPhotoDoc::StateIdle && !m_pCellBlank) {
             m_doc.Reading().UnlockInstrument();
             m_doc.SetInstrument(nullptr);
         }
@@ -823,29 +824,28 @@ void CPhotoInstrumentCommands::ReleaseInstrument()
 
 void CPhotoInstrumentCommands::RefreshAfterInstrumentChange()
 {
-    Spectrum::CInstrument* instrument = m_doc.m_pInstrument.get();
+    Spectrum::CInstrument* instrument = m_doc.GetInstrument();
     if (instrument)
-        m_doc.m_instrumentMode.Capture(instrument);
+        m_doc.GetInstrumentModeRecord().Capture(instrument);
     m_doc.Graphs().SetCurveAxisLabels();
     int mode = 0;
     if (instrument && SUCCEEDED(instrument->GetPhotometricMode(&mode))) {
-        if (m_doc.m_pStandardGrid)
-            m_doc.m_pStandardGrid->SetMeasuringMode(SHORT(mode));
-        if (m_doc.m_pSampleGrid)
-            m_doc.m_pSampleGrid->SetMeasuringMode(SHORT(mode));
-        if (m_doc.m_pSepGrid)
-            m_doc.m_pSepGrid->SetMeasuringMode(SHORT(mode));
+        if (m_doc.GetStandardGrid())
+            m_doc.GetStandardGrid()->SetMeasuringMode(SHORT(mode));
+        if (m_doc.GetSampleGrid())
+            m_doc.GetSampleGrid()->SetMeasuringMode(SHORT(mode));
+        if (m_doc.GetSepGrid())
+            m_doc.GetSepGrid()->SetMeasuringMode(SHORT(mode));
     }
     m_doc.Graphs().SetSampleGraphAxisLabels();
     m_doc.Reading().RefreshInstrumentState();
     long count = -1, position = -1;
     if (!instrument || FAILED(instrument->GetUsedCellCount(&count))) {
-        m_doc.m_nCellCount = -1;
-        m_doc.m_nCellPosition = -1;
+        m_doc.Link().ForgetCells();
         return;
     }
-    m_doc.m_nCellCount = int(count);
-    m_doc.m_nCellPosition = SUCCEEDED(instrument->GetCellPosition(&position)) ? int(position) : -1;
+    m_doc.Link().SetCellCount(int(count));
+    m_doc.Link().SetCellPosition(SUCCEEDED(instrument->GetCellPosition(&position)) ? int(position) : -1);
 }
 
 } // namespace Photometric

@@ -233,8 +233,6 @@ bool CPhotoOldFileImport::addRows(CTableLink& link, const QList<Row>& rows, cons
         const Row& row = rows[i];
         if (!row.continuesRow) {
             skipping = false;
-            if (row.concentration != 0)
-                m_doc.m_bStandardConcentrations = TRUE;
             // A refused row (a sample ID the table holds already) is skipped; a repeat group's
             // first sample adds its row whatever the answer.
             if (link.AddRow(row.name) != 0 && !row.grouped) {

@@ -12,6 +12,7 @@
 #include "Spectro/Photometric/Document/OldFileConversion.h"
 #include "Spectro/Photometric/Document/OlderFiles.h"
 #include "Spectro/Photometric/Document/PhotoDoc.h"
+#include "Spectro/Photometric/Document/PhotoDocFiles.h"
 #include "Spectro/Photometric/Document/PhotoOldFileImport.h"
 #include "Spectro/Photometric/FileNames.h"
 #include "Spectro/Photometric/Method/FileProperties.h"
@@ -149,8 +150,8 @@ bool CPhotoOldFileOpen::Open(const QString& path)
             header.time = data.timeText;
             properties->ImportFromOldHeader(header);
         }
-        if (m_doc.m_layoutHost.setDefault)
-            m_doc.m_layoutHost.setDefault();
+        if (m_doc.GetLayoutHost().setDefault)
+            m_doc.GetLayoutHost().setDefault();
         if (!intoCurrentFile) {
             m_doc.SetModifiedFlag(false);
             m_doc.SetDocPath(path, TRUE);
@@ -158,7 +159,6 @@ bool CPhotoOldFileOpen::Open(const QString& path)
     } else {
         show(IDS_OLD_READ_ERROR, oldFileString(IDS_OLD_READ_ERROR), MB_OK | MB_ICONEXCLAMATION);
     }
-    m_doc.m_bSaved = TRUE;
     if (!intoCurrentFile)
         m_doc.SetChangeMarker(FALSE);
 
@@ -177,7 +177,7 @@ void CPhotoOldFileOpen::nameConvertedCopy(const QString& path, const OldFileData
 {
     int kind = data.standards ? 1 : m_doc.GetCurrentKind();
     const QString copy = ConvertedCopyPath(path, !data.standards, QTime::currentTime(), &kind);
-    m_doc.m_nCurrentKind = kind;
+    m_doc.SetCurrentKind(kind);
     m_doc.SetAlternateSavePath(copy);
     const QString text = FormatConvertedCopyMessage(data.fileKind() == 12 ? data.instrumentCode() : 0,
                                                     QDir::toNativeSeparators(copy));
@@ -190,7 +190,7 @@ void CPhotoOldFileOpen::nameConvertedCopy(const QString& path, const OldFileData
             copyMessageDeclined = true;
     }
     m_doc.SetModifiedFlag(true);
-    m_doc.m_bRightsNotice = TRUE;
+    Files(m_doc).SetRightsNoticeShown(TRUE);
 }
 
 void CPhotoOldFileOpen::nameImportedData()
@@ -203,10 +203,10 @@ void CPhotoOldFileOpen::nameImportedData()
         m_doc.SetAlternateSavePath(target);
         if (!QFileInfo::exists(target)) {
             m_doc.SetModifiedFlag(true);
-            m_doc.m_bRightsNotice = TRUE;
+            Files(m_doc).SetRightsNoticeShown(TRUE);
         }
     }
-    m_doc.m_nCurrentKind = 0;
+    m_doc.SetCurrentKind(0);
 }
 
 } // namespace Photometric

@@ -36,7 +36,7 @@ public:
         int activeTable = 0;
         int unknownShowing = 1;
         BOOL sampleTablePrevious = FALSE, sampleGraphPrevious = FALSE, sepTablePrevious = FALSE;
-        friend bool operator==(const PaneState&, const PaneState&) = default;
+        bool operator==(const PaneState&) const = default;
     };
     PaneState GetPaneState() const;
     // Takes the remembered states and the sample row's content, then the snapshot's active table

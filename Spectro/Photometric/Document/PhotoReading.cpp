@@ -113,14 +113,15 @@ void CPhotoReading::stopReadingForClose()
     }
     if (m_pReadingPoster)
         m_pReadingPoster->SetWindow(nullptr);
-    if (m_doc.m_nAcquisitionState != CPhotoDoc::StateIdle && CMeasurementRun::Instance().GetTableKind() >= 0)
+    if (m_doc.GetAcquisitionState() != CPhotoDoc::StateIdle &&
+        CMeasurementRun::Instance().GetTableKind() >= 0)
         CMeasurementRun::Instance().SetActive(FALSE);
     UnlockInstrument();
 }
 
 int CPhotoReading::readModeOfActiveTable() const
 {
-    switch (m_doc.m_nActiveTable) {
+    switch (m_doc.GetActiveTable()) {
     case CPhotoDoc::StandardTable:
         return 1;
     case CPhotoDoc::SampleTable:
@@ -144,28 +145,28 @@ void CPhotoReading::refreshButtons()
 
 BOOL CPhotoReading::IsConnectAllowed() const
 {
-    if (m_doc.m_pInstrument)
-        return m_doc.m_bConnected ? FALSE : TRUE;
-    return m_doc.m_bLockedByOther ? FALSE : TRUE;
+    if (m_doc.GetInstrument())
+        return m_doc.Link().IsConnected() ? FALSE : TRUE;
+    return m_doc.Link().IsLockedByOther() ? FALSE : TRUE;
 }
 
 BOOL CPhotoReading::IsReadAllowed()
 {
     if (!m_doc.HasRight(kAcquireRight) || !m_doc.IsConnected())
         return FALSE;
-    if (!m_doc.m_pStandardGrid || !m_doc.m_pSampleGrid || !m_doc.m_pSepGrid)
+    if (!m_doc.GetStandardGrid() || !m_doc.GetSampleGrid() || !m_doc.GetSepGrid())
         return FALSE;
-    if (!m_doc.m_pStandardGrid->HaveCalibrationData() && !m_doc.m_pSampleGrid->HaveCalibrationData() &&
-        !m_doc.m_pSepGrid->HaveCalibrationData() && m_doc.GetCalibrationType() != 3)
+    if (!m_doc.GetStandardGrid()->HaveCalibrationData() && !m_doc.GetSampleGrid()->HaveCalibrationData() &&
+        !m_doc.GetSepGrid()->HaveCalibrationData() && m_doc.GetCalibrationType() != 3)
         return FALSE;
-    if (m_doc.m_nAcquisitionState != CPhotoDoc::StateIdle || m_doc.m_bInstrumentBusy)
+    if (m_doc.GetAcquisitionState() != CPhotoDoc::StateIdle || m_doc.Link().IsBusy())
         return FALSE;
     if (m_readingWindow.runningTimer && m_readingWindow.runningTimer() == kRepeatTimer)
         return FALSE;
-    CTableLink link = CTableLink::ForKind(m_doc.m_nActiveTable, m_doc.m_pStandardGrid, m_doc.m_pSampleGrid,
-                                          m_doc.m_pSepGrid);
+    CTableLink link = CTableLink::ForKind(m_doc.GetActiveTable(), m_doc.GetStandardGrid(),
+                                          m_doc.GetSampleGrid(), m_doc.GetSepGrid());
     if (link.GetKind() == CPhotoDoc::StandardTable && link.CountSamples() == 0 &&
-        !m_doc.m_blankLists[CPhotoDoc::StandardTable].isEmpty())
+        !m_doc.GetBlankList(CPhotoDoc::StandardTable).isEmpty())
         return TRUE;
     return link.HasSampleToRead();
 }
@@ -186,10 +187,10 @@ BOOL CPhotoReading::OnUpdateStop()
 
 BOOL CPhotoReading::LockInstrument()
 {
-    if (!m_doc.m_pInstrument || m_dwLockCookie)
+    if (!m_doc.GetInstrument() || m_dwLockCookie)
         return FALSE;
     DWORD cookie = 0;
-    if (TEVLockInstrument(m_doc.m_strInstrumentName, cookie) != S_OK)
+    if (TEVLockInstrument(m_doc.Link().GetName(), cookie) != S_OK)
         return FALSE;
     m_dwLockCookie = cookie;
     return TRUE;
@@ -199,7 +200,7 @@ BOOL CPhotoReading::UnlockInstrument()
 {
     if (!m_dwLockCookie)
         return FALSE;
-    if (TEVUnlockInstrument(m_doc.m_strInstrumentName, m_dwLockCookie) != S_OK)
+    if (TEVUnlockInstrument(m_doc.Link().GetName(), m_dwLockCookie) != S_OK)
         return FALSE;
     m_dwLockCookie = 0;
     return TRUE;
@@ -207,12 +208,12 @@ BOOL CPhotoReading::UnlockInstrument()
 
 void CPhotoReading::SetTablesReadingMode(BOOL on)
 {
-    if (m_doc.m_pStandardGrid)
-        m_doc.m_pStandardGrid->SetInstrumentReading(on);
-    if (m_doc.m_pSampleGrid)
-        m_doc.m_pSampleGrid->SetInstrumentReading(on);
-    if (m_doc.m_pSepGrid)
-        m_doc.m_pSepGrid->SetInstrumentReading(on);
+    if (m_doc.GetStandardGrid())
+        m_doc.GetStandardGrid()->SetInstrumentReading(on);
+    if (m_doc.GetSampleGrid())
+        m_doc.GetSampleGrid()->SetInstrumentReading(on);
+    if (m_doc.GetSepGrid())
+        m_doc.GetSepGrid()->SetInstrumentReading(on);
 }
 
 void CPhotoReading::Acquire()
@@ -225,9 +226,9 @@ void CPhotoReading::Acquire()
             TevUtil::AfxMessageBox(readingString(IDS_READ_OTHER_WINDOW), MB_OK | MB_ICONINFORMATION);
         return; // else a previous reading of this window is still being handed over
     }
-    CTableLink link = CTableLink::ForKind(m_doc.m_nActiveTable, m_doc.m_pStandardGrid, m_doc.m_pSampleGrid,
-                                          m_doc.m_pSepGrid);
-    if (m_doc.m_nAcquisitionState != CPhotoDoc::StateIdle) {
+    CTableLink link = CTableLink::ForKind(m_doc.GetActiveTable(), m_doc.GetStandardGrid(),
+                                          m_doc.GetSampleGrid(), m_doc.GetSepGrid());
+    if (m_doc.GetAcquisitionState() != CPhotoDoc::StateIdle) {
         // The start key or F9 continues a series that waits.
         if (!StartReading(link, TRUE))
             EndReading();
@@ -235,7 +236,7 @@ void CPhotoReading::Acquire()
     }
 
     bool fresh = false;
-    if (!m_doc.m_pInstrument) {
+    if (!m_doc.GetInstrument()) {
         IUnknown* driver = nullptr;
         QString name;
         const HRESULT hr = TEVGetCurrentInstrument(driver, name);
@@ -243,47 +244,47 @@ void CPhotoReading::Acquire()
             const Spectrum::CInstrumentUserInfo info = Spectrum::CInstrumentUserInfo::fromInstrumentBar(name);
             auto instrument = std::make_unique<Spectrum::CInstrument>(driver, &info);
             driver->Release();
-            if (name == m_doc.m_strInstrumentName && m_doc.m_pSavedInstrumentSettings)
-                instrument->LoadSettings(m_doc.m_pSavedInstrumentSettings.get());
-            m_doc.m_strInstrumentName = name;
-            m_doc.m_bLockedByOther = FALSE;
+            if (m_doc.Link().HasSettingsFor(name))
+                instrument->LoadSettings(m_doc.Link().GetSavedSettings());
+            m_doc.Link().SetName(name);
+            m_doc.Link().SetLockedByOther(FALSE);
             m_doc.SetInstrument(std::move(instrument));
             fresh = true;
         } else {
             if (driver)
                 driver->Release();
             if (hr == TEV_E_INSTRUMENT_LOCKED) {
-                m_doc.m_bLockedByOther = TRUE;
+                m_doc.Link().SetLockedByOther(TRUE);
                 TevUtil::AfxMessageBox(readingString(IDS_READ_INSTRUMENT_LOCKED), MB_OK);
                 return;
             }
         }
     }
-    if (!m_doc.m_pInstrument) {
+    if (!m_doc.GetInstrument()) {
         TevUtil::AfxMessageBox(readingString(IDS_READ_NO_INSTRUMENT), MB_OK);
         return;
     }
 
-    const BOOL answered = m_doc.m_pInstrument->CheckCommunication();
-    if (!answered || fresh || !m_doc.m_bConnected) {
+    const BOOL answered = m_doc.GetInstrument()->CheckCommunication();
+    if (!answered || fresh || !m_doc.Link().IsConnected()) {
         // A connect never starts a reading.
         if (!answered) {
-            const HRESULT hr = m_doc.m_pInstrument->ConnectAndInitialize(
+            const HRESULT hr = m_doc.GetInstrument()->ConnectAndInitialize(
                 TevUI::AfxGetApp() ? TevUI::AfxGetApp()->mainWindow() : nullptr);
             if (FAILED(hr)) {
-                m_doc.m_bConnected = FALSE;
-                m_doc.m_pInstrument->ReportError(hr);
+                m_doc.Link().SetConnected(FALSE);
+                m_doc.GetInstrument()->ReportError(hr);
                 m_doc.Graphs().SetCurveAxisLabels();
                 m_doc.Graphs().SetSampleGraphAxisLabels();
                 refreshButtons();
                 return;
             }
         }
-        if (m_doc.m_pInstrument->CheckCommunication()) {
+        if (m_doc.GetInstrument()->CheckCommunication()) {
             m_doc.StatusBar().SetStatusBarText(IDS_PHOTOMETER_SETUP);
-            m_doc.m_pInstrument->ApplySettings();
+            m_doc.GetInstrument()->ApplySettings();
             RefreshInstrumentState();
-            m_doc.m_bConnected = TRUE;
+            m_doc.Link().SetConnected(TRUE);
             refreshButtons();
             if (m_doc.StatusBar().GetPhotometerStatus()) {
                 m_doc.StatusBar().GetPhotometerStatus()->StartUpdate();
@@ -302,7 +303,8 @@ void CPhotoReading::Acquire()
             m_doc.StatusBar().GetPhotometerStatus()->StartUpdate();
         return;
     }
-    if (m_doc.m_nCellCount > 1 || (m_doc.m_nCellCount == 1 && m_doc.m_nCellPosition > 0)) {
+    if (m_doc.Link().GetCellCount() > 1 ||
+        (m_doc.Link().GetCellCount() == 1 && m_doc.Link().GetCellPosition() > 0)) {
         if (!MoveCell(-3)) {
             EndReading();
             return;
@@ -317,10 +319,10 @@ BOOL CPhotoReading::CanStartReading()
 {
     if (!IsReadAllowed())
         return FALSE;
-    CTableLink link = CTableLink::ForKind(m_doc.m_nActiveTable, m_doc.m_pStandardGrid, m_doc.m_pSampleGrid,
-                                          m_doc.m_pSepGrid);
+    CTableLink link = CTableLink::ForKind(m_doc.GetActiveTable(), m_doc.GetStandardGrid(),
+                                          m_doc.GetSampleGrid(), m_doc.GetSepGrid());
     if (link.GetKind() == CPhotoDoc::StandardTable &&
-        m_doc.m_blankLists[CPhotoDoc::StandardTable].isEmpty() && m_doc.m_bBlankCheck &&
+        m_doc.GetBlankList(CPhotoDoc::StandardTable).isEmpty() && m_doc.IsBlankCheckDue() &&
         link.GetSampleIDTblPos(link.GetNextSampleIDToRead()) == 1) {
         BOOL result = TRUE;
         if (!m_bMissingBlankDontAsk) {
@@ -331,7 +333,7 @@ BOOL CPhotoReading::CanStartReading()
             if (box.OptionSelected())
                 m_bMissingBlankDontAsk = TRUE;
         }
-        m_doc.m_bBlankCheck = FALSE;
+        m_doc.SetBlankCheckDue(FALSE);
         if (!result)
             return FALSE;
     }
@@ -340,16 +342,16 @@ BOOL CPhotoReading::CanStartReading()
 
 BOOL CPhotoReading::ConfirmNewCopyForSepData()
 {
-    CTableLink sep(m_doc.m_pSepGrid.data());
+    CTableLink sep(m_doc.GetSepGrid());
     if (!sep.IsSepCalcComplete() || m_doc.GetPathName().isEmpty() || !m_doc.HasName() ||
-        !m_doc.m_strAlternateSavePath.isEmpty())
+        !m_doc.GetAlternateSavePath().isEmpty())
         return TRUE;
     if (TevUtil::AfxMessageBox(readingString(IDS_READ_SEP_DONE), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return FALSE;
     const QString time = TevUtil::CIntlDateTime::GetCurrentTime().Format(readingString(IDS_READ_COPY_TIME));
     const QString copy = NewCopyPath(m_doc.GetPathName(), time);
     TevUtil::AfxMessageBox(readingString(IDS_READ_NEW_COPY, copy), MB_OK | MB_ICONINFORMATION);
-    m_doc.m_strAlternateSavePath = copy;
+    m_doc.SetAlternateSavePath(copy);
     m_doc.SetModifiedFlag(TRUE);
     return TRUE;
 }
@@ -369,12 +371,12 @@ BOOL CPhotoReading::PrepareRun(CTableLink& link)
     const int kind = link.GetKind();
     run.SetTableKind(kind);
     // The run applies this document's cell blanks, never those of a document read before.
-    if (m_doc.m_pCellBlanks)
-        run.SetCellBlanks(*m_doc.m_pCellBlanks);
+    if (m_doc.GetCellBlanks())
+        run.SetCellBlanks(*m_doc.GetCellBlanks());
     else
         run.ClearCellBlanks();
     if (!run.IsTiming()) {
-        if (kind == CPhotoDoc::StandardTable && !m_doc.m_blankLists[CPhotoDoc::StandardTable].isEmpty()) {
+        if (kind == CPhotoDoc::StandardTable && !m_doc.GetBlankList(CPhotoDoc::StandardTable).isEmpty()) {
             QString row;
             if (link.CountSamples() == 0) {
                 row = readingString(IDS_READ_BLANK_ROW);
@@ -416,11 +418,11 @@ BOOL CPhotoReading::PrepareRun(CTableLink& link)
         else
             return FALSE;
     }
-    if (!m_doc.m_pMethodSheet)
+    if (!m_doc.GetMethodSheet())
         return FALSE;
     const CMeasurementData& params = kind == CPhotoDoc::SampleTable
-                                         ? m_doc.m_pMethodSheet->Method().SamplesMeasurement()
-                                         : m_doc.m_pMethodSheet->Method().StandardsMeasurement();
+                                         ? m_doc.GetMethodSheet()->Method().SamplesMeasurement()
+                                         : m_doc.GetMethodSheet()->Method().StandardsMeasurement();
     run.SetDelayedStart(params.DelayEnabled ? TRUE : FALSE);
     run.SetStartDelay(toMilliseconds(params.DelayTime, params.DelayUnit));
     run.SetAutoScan(params.AutoScanEnabled ? TRUE : FALSE);
@@ -449,15 +451,15 @@ BOOL CPhotoReading::PrepareRun(CTableLink& link)
 
 BOOL CPhotoReading::StartReading(CTableLink& link, BOOL continueRun, BOOL timing, QWidget* requester)
 {
-    if (!m_doc.m_pInstrument)
+    if (!m_doc.GetInstrument())
         return FALSE;
-    if (!m_doc.m_pInstrument->CheckCommunication()) {
-        if (m_doc.m_pInstrument->GetLastResult() == INSTR_E_TIMEOUT)
+    if (!m_doc.GetInstrument()->CheckCommunication()) {
+        if (m_doc.GetInstrument()->GetLastResult() == INSTR_E_TIMEOUT)
             TevUtil::AfxMessageBox(readingString(IDS_READ_TIMED_OUT), MB_OK);
         return FALSE;
     }
     BOOL busy = FALSE;
-    if (FAILED(m_doc.m_pInstrument->IsBusy(&busy)) || busy)
+    if (FAILED(m_doc.GetInstrument()->IsBusy(&busy)) || busy)
         return FALSE;
     CMeasurementRun& run = CMeasurementRun::Instance();
     if (continueRun) {
@@ -473,14 +475,14 @@ BOOL CPhotoReading::StartReading(CTableLink& link, BOOL continueRun, BOOL timing
         if (!PrepareRun(link))
             return FALSE;
         m_doc.StatusBar().SetStatusBarText(IDS_PHOTOMETER_SETUP);
-        m_doc.m_pInstrument->ApplySettings();
+        m_doc.GetInstrument()->ApplySettings();
         if (timing && run.GetEntryCount() > 0) {
             // The measured time leaves out the move to the first wavelength.
             double first = 0.0, end = 0.0;
             if (run.GetEntryType(0) == CMeasurementRun::EntryFixed ? !run.GetFixedEntry(0, &first)
                                                                    : !run.GetScanEntry(0, &first, &end))
                 return FALSE;
-            m_doc.m_pInstrument->GoToWavelength(first);
+            m_doc.GetInstrument()->GoToWavelength(first);
             run.StartTiming(requester);
         }
     }
@@ -490,7 +492,7 @@ BOOL CPhotoReading::StartReading(CTableLink& link, BOOL continueRun, BOOL timing
         m_readingWindow.setStopButton(kStopOn);
     run.SetOwner(&m_doc);
     run.SetActive(TRUE);
-    m_doc.m_nAcquisitionState = CPhotoDoc::StateReading;
+    m_doc.SetAcquisitionState(CPhotoDoc::StateReading);
     if (m_doc.CellBlanksOutOfDate())
         m_doc.DeleteCellBlanks();
     if (run.IsDelayedStart()) {
@@ -527,24 +529,24 @@ BOOL CPhotoReading::StartReading(CTableLink& link, BOOL continueRun, BOOL timing
             },
             Qt::QueuedConnection);
     };
-    host.stopScan = [this] { m_doc.m_pScanController->StopScan(); };
+    host.stopScan = [this] { m_doc.GetScanController().StopScan(); };
     host.defaultScanSpeed = rememberedScanSpeed();
     host.slewingText = photometricString(IDS_SLEWING);
     return GetReadingThread().Start(CUpdateThreadInfo::ModeRead, std::move(host),
-                                    m_doc.StatusBar().GetPhotometerStatus(), m_doc.m_pInstrument.get());
+                                    m_doc.StatusBar().GetPhotometerStatus(), m_doc.GetInstrument());
 }
 
 BOOL CPhotoReading::StartAutoScan()
 {
     CMeasurementRun& run = CMeasurementRun::Instance();
-    if (!run.IsAutoScan() || !m_readingWindow.target || !m_doc.m_pInstrument)
+    if (!run.IsAutoScan() || !m_readingWindow.target || !m_doc.GetInstrument())
         return FALSE;
     if (m_readingWindow.showScanBar)
         m_readingWindow.showScanBar();
     const double start = run.GetAutoScanStart(), end = run.GetAutoScanEnd();
     double interval = 0.0;
     int index = 0;
-    if (!m_doc.m_pInstrument->GetSamplingIntervalValue(&interval, &index, std::fabs(end - start)))
+    if (!m_doc.GetInstrument()->GetSamplingIntervalValue(&interval, &index, std::fabs(end - start)))
         return FALSE;
     int speed = run.GetAutoScanSpeed();
     if (speed < 0 || speed > 3)
@@ -555,11 +557,11 @@ BOOL CPhotoReading::StartAutoScan()
         graph->GetControlUnknown()->QueryInterface(SpectrumGraph::ILiveGraphData::iid, live.putVoid());
     const auto line =
         m_readingWindow.scanLine ? m_readingWindow.scanLine() : std::pair<LONG, SHORT>(0xFF0000, 0);
-    m_doc.m_pScanController->Setup(m_doc.m_pInstrument.get(), m_doc.StatusBar().GetPhotometerStatus(),
-                                   readingString(IDS_READ_SCAN_DATA), m_readingWindow.target, start, end,
-                                   live.get(), CPhotoDoc::ScanTagAuto, speed, interval, index, line.first,
-                                   line.second);
-    if (m_doc.m_pScanController->StartScan(2) && m_readingWindow.setStopButton)
+    m_doc.GetScanController().Setup(m_doc.GetInstrument(), m_doc.StatusBar().GetPhotometerStatus(),
+                                    readingString(IDS_READ_SCAN_DATA), m_readingWindow.target, start, end,
+                                    live.get(), CPhotoDoc::ScanTagAuto, speed, interval, index, line.first,
+                                    line.second);
+    if (m_doc.GetScanController().StartScan(2) && m_readingWindow.setStopButton)
         m_readingWindow.setStopButton(kStopOn);
     return TRUE;
 }
@@ -578,18 +580,18 @@ void CPhotoReading::requestScan(double start, double end, int speed, double inte
     }
     const auto line =
         m_readingWindow.scanLine ? m_readingWindow.scanLine() : std::pair<LONG, SHORT>(0xFF0000, 0);
-    m_doc.m_pScanController->Setup(m_doc.m_pInstrument.get(), m_doc.StatusBar().GetPhotometerStatus(),
-                                   readingString(IDS_READ_SCAN_DATA), m_readingWindow.target, start, end,
-                                   live.get(), CPhotoDoc::ScanTagEntry, speed, interval, intervalIndex,
-                                   line.first, line.second);
+    m_doc.GetScanController().Setup(m_doc.GetInstrument(), m_doc.StatusBar().GetPhotometerStatus(),
+                                    readingString(IDS_READ_SCAN_DATA), m_readingWindow.target, start, end,
+                                    live.get(), CPhotoDoc::ScanTagEntry, speed, interval, intervalIndex,
+                                    line.first, line.second);
     GetReadingThread().AnswerScanStart(OnAutoScanStartMessage(2) != FALSE);
 }
 
 BOOL CPhotoReading::OnAutoScanStartMessage(int kind)
 {
-    if (!m_doc.m_pScanController->StartScan(kind))
+    if (!m_doc.GetScanController().StartScan(kind))
         return FALSE;
-    m_doc.m_nAcquisitionState = CPhotoDoc::StateScanInReading;
+    m_doc.SetAcquisitionState(CPhotoDoc::StateScanInReading);
     return TRUE;
 }
 
@@ -610,22 +612,22 @@ BOOL CPhotoReading::TakeScanData(std::vector<double>& x, std::vector<double>& y)
 void CPhotoReading::EndReading()
 {
     CMeasurementRun& run = CMeasurementRun::Instance();
-    if (m_doc.m_nAcquisitionState != CPhotoDoc::StateScan) {
-        if (m_doc.m_nCellCount > 1)
+    if (m_doc.GetAcquisitionState() != CPhotoDoc::StateScan) {
+        if (m_doc.Link().GetCellCount() > 1)
             MoveCell(-3);
         if (m_readingWindow.stopTimer)
             m_readingWindow.stopTimer();
         m_bNextRepeatDue = FALSE;
         if (run.GetRepeatCount() > 1 && run.GetRepeatsLeft() > 0) {
             // The incomplete repeat row goes.
-            CTableLink link = CTableLink::ForKind(run.GetTableKind(), m_doc.m_pStandardGrid,
-                                                  m_doc.m_pSampleGrid, m_doc.m_pSepGrid);
+            CTableLink link = CTableLink::ForKind(run.GetTableKind(), m_doc.GetStandardGrid(),
+                                                  m_doc.GetSampleGrid(), m_doc.GetSepGrid());
             link.DeleteRow(run.GetSampleName());
         }
     }
     UnlockInstrument();
     run.SetActive(FALSE);
-    m_doc.m_nAcquisitionState = CPhotoDoc::StateIdle;
+    m_doc.SetAcquisitionState(CPhotoDoc::StateIdle);
     SetTablesReadingMode(FALSE);
     if (m_doc.StatusBar().GetPhotometerStatus()) {
         m_doc.StatusBar().GetPhotometerStatus()->StartUpdate();
@@ -640,7 +642,7 @@ void CPhotoReading::readingFailed(const CTableLink& failed)
     CTableLink link = failed;
     UnlockInstrument();
     run.SetActive(FALSE);
-    m_doc.m_nAcquisitionState = CPhotoDoc::StateIdle;
+    m_doc.SetAcquisitionState(CPhotoDoc::StateIdle);
     SetTablesReadingMode(FALSE);
     if (run.GetRepeatCount() > 1)
         link.DeleteRow(run.GetSampleName());
@@ -654,18 +656,18 @@ void CPhotoReading::readingFailed(const CTableLink& failed)
 void CPhotoReading::OnStopAcquisition()
 {
     CTEVManageState state(moduleResources());
-    if (!m_doc.m_pInstrument)
+    if (!m_doc.GetInstrument())
         return;
-    if (m_doc.m_nAcquisitionState == CPhotoDoc::StateCellBlank) {
+    if (m_doc.GetAcquisitionState() == CPhotoDoc::StateCellBlank) {
         // The cell blank's worker may be inside the driver: its stop asks nothing of the instrument.
         m_doc.GetInstrumentCommands().StopCellBlank();
         return;
     }
     BOOL busy = FALSE;
-    const HRESULT hr = m_doc.m_pInstrument->IsBusy(&busy);
-    if ((FAILED(hr) || !busy) && m_doc.m_nAcquisitionState == CPhotoDoc::StateIdle) {
-        m_doc.m_pInstrument->Disconnect();
-        m_doc.m_bConnected = FALSE;
+    const HRESULT hr = m_doc.GetInstrument()->IsBusy(&busy);
+    if ((FAILED(hr) || !busy) && m_doc.GetAcquisitionState() == CPhotoDoc::StateIdle) {
+        m_doc.GetInstrument()->Disconnect();
+        m_doc.Link().SetConnected(FALSE);
         RefreshInstrumentState();
         if (m_doc.StatusBar().GetPhotometerStatus())
             m_doc.StatusBar().GetPhotometerStatus()->StopUpdate();
@@ -674,7 +676,7 @@ void CPhotoReading::OnStopAcquisition()
         return;
     }
     CUpdateThreadInfo& thread = GetReadingThread();
-    switch (m_doc.m_nAcquisitionState) {
+    switch (m_doc.GetAcquisitionState()) {
     case CPhotoDoc::StateReading:
         if (m_readingWindow.runningTimer && m_readingWindow.runningTimer() != 0) {
             // A delayed start or a repeat waiting for its time ends at once.
@@ -683,13 +685,13 @@ void CPhotoReading::OnStopAcquisition()
             else
                 thread.Stop();
         } else if (CMeasurementRun::Instance().IsAutoScanPending()) {
-            m_doc.m_pScanController->StopScan();
+            m_doc.GetScanController().StopScan();
         } else {
             thread.Stop();
         }
         break;
     case CPhotoDoc::StateScan:
-        m_doc.m_pScanController->StopScan();
+        m_doc.GetScanController().StopScan();
         break;
     case CPhotoDoc::StateScanInReading:
         thread.Stop();
@@ -706,19 +708,18 @@ void CPhotoReading::RefreshInstrumentState()
 {
     if (!m_readingWindow.target)
         return;
-    if (!m_doc.m_pInstrument) {
-        m_doc.m_bConnected = FALSE;
-        m_doc.m_bInstrumentBusy = FALSE;
+    if (!m_doc.GetInstrument()) {
+        m_doc.Link().Lose();
     } else {
-        m_doc.m_bConnected = m_doc.m_pInstrument->CheckCommunication();
+        m_doc.Link().SetConnected(m_doc.GetInstrument()->CheckCommunication());
     }
-    if (m_doc.m_bConnected) {
+    if (m_doc.Link().IsConnected()) {
         BOOL sipper = FALSE, changer = FALSE, key = -1;
         long used = -1;
-        m_doc.m_pInstrument->IsSipperAttached(&sipper);
-        m_doc.m_pInstrument->IsCellChangerAttached(&changer);
-        const bool keyAnswered = SUCCEEDED(m_doc.m_pInstrument->GetStartKeyStatus(&key));
-        const bool usedAnswered = changer && SUCCEEDED(m_doc.m_pInstrument->GetUsedCellCount(&used));
+        m_doc.GetInstrument()->IsSipperAttached(&sipper);
+        m_doc.GetInstrument()->IsCellChangerAttached(&changer);
+        const bool keyAnswered = SUCCEEDED(m_doc.GetInstrument()->GetStartKeyStatus(&key));
+        const bool usedAnswered = changer && SUCCEEDED(m_doc.GetInstrument()->GetUsedCellCount(&used));
         int accessory = 0;
         if (changer)
             accessory = sipper ? 0 : usedAnswered ? 1 : 0;
@@ -726,14 +727,14 @@ void CPhotoReading::RefreshInstrumentState()
             accessory = 2;
         if (m_readingWindow.setAccessoryButtons)
             m_readingWindow.setAccessoryButtons(accessory);
-        m_doc.m_nCellCount = usedAnswered ? int(used) : -1;
+        m_doc.Link().SetCellCount(usedAnswered ? int(used) : -1);
         long position = -1;
-        m_doc.m_nCellPosition =
-            changer && SUCCEEDED(m_doc.m_pInstrument->GetCellPosition(&position)) ? int(position) : -1;
+        m_doc.Link().SetCellPosition(
+            changer && SUCCEEDED(m_doc.GetInstrument()->GetCellPosition(&position)) ? int(position) : -1);
         if (m_readingWindow.setReadButton)
             m_readingWindow.setReadButton(readModeOfActiveTable());
-        const bool stoppable = m_doc.m_pInstrument->GetBusyCount() != 0 || m_bNextRepeatDue ||
-                               m_doc.m_nAcquisitionState == CPhotoDoc::StateWaitingForKey;
+        const bool stoppable = m_doc.GetInstrument()->GetBusyCount() != 0 || m_bNextRepeatDue ||
+                               m_doc.GetAcquisitionState() == CPhotoDoc::StateWaitingForKey;
         if (m_readingWindow.setStopButton)
             m_readingWindow.setStopButton(stoppable ? kStopOn : kStopOff);
     } else {
@@ -745,25 +746,27 @@ void CPhotoReading::RefreshInstrumentState()
 
 BOOL CPhotoReading::MoveCell(int cell)
 {
-    if (m_doc.m_nCellCount == -1 || !m_doc.m_pInstrument)
+    if (m_doc.Link().GetCellCount() == -1 || !m_doc.GetInstrument())
         return TRUE;
     m_doc.StatusBar().SetStatusBarText(IDS_STATUS_MOVING_CELL);
-    if (FAILED(m_doc.m_pInstrument->MoveToCell(cell))) {
+    if (FAILED(m_doc.GetInstrument()->MoveToCell(cell))) {
         TevUtil::AfxMessageBox(readingString(IDS_READ_CELL_FAILED), MB_OK);
         return FALSE;
     }
     long position = -1;
-    m_doc.m_nCellPosition = SUCCEEDED(m_doc.m_pInstrument->GetCellPosition(&position)) ? int(position) : -1;
+    m_doc.Link().SetCellPosition(SUCCEEDED(m_doc.GetInstrument()->GetCellPosition(&position)) ? int(position)
+                                                                                              : -1);
     return TRUE;
 }
 
 void CPhotoReading::OnTimingRequest(QWidget* requester, BOOL start)
 {
     CTEVManageState state(moduleResources());
-    if (!m_doc.m_pInstrument)
+    if (!m_doc.GetInstrument())
         return;
     BOOL busy = FALSE;
-    if (!m_doc.m_pInstrument->CheckCommunication() && (FAILED(m_doc.m_pInstrument->IsBusy(&busy)) || !busy))
+    if (!m_doc.GetInstrument()->CheckCommunication() &&
+        (FAILED(m_doc.GetInstrument()->IsBusy(&busy)) || !busy))
         return;
     if (!start) {
         OnStopAcquisition();
@@ -774,8 +777,8 @@ void CPhotoReading::OnTimingRequest(QWidget* requester, BOOL start)
     if (!LockInstrument())
         return;
     SetTablesReadingMode(TRUE);
-    CTableLink link = CTableLink::ForKind(m_doc.m_nActiveTable, m_doc.m_pStandardGrid, m_doc.m_pSampleGrid,
-                                          m_doc.m_pSepGrid);
+    CTableLink link = CTableLink::ForKind(m_doc.GetActiveTable(), m_doc.GetStandardGrid(),
+                                          m_doc.GetSampleGrid(), m_doc.GetSepGrid());
     if (!StartReading(link, FALSE, TRUE, requester)) {
         EndReading();
         postTimingResult(requester, 0);

@@ -95,9 +95,12 @@ public:
     CUpdateThreadInfo& GetReadingThread();
     BOOL IsNextRepeatDue() const { return m_bNextRepeatDue; }
 
+    // The read, stop and accessory buttons follow the instrument's state.
+    void RefreshButtons() { refreshButtons(); }
+    // A closing document stops its reading: the worker, the timers and the lock.
+    void StopReadingForClose() { stopReadingForClose(); }
+
 private:
-    friend class CPhotoDoc;
-    friend class CPhotoInstrumentCommands;
     void stopReadingForClose();
     void readingFailed(const CTableLink& link);
     void handOverReadings(qintptr lParam);

@@ -65,21 +65,21 @@ qintptr CPhotoReading::OnMeasurementDone(quintptr wParam, qintptr lParam)
 {
     CTEVManageState state(moduleResources());
     CMeasurementRun& run = CMeasurementRun::Instance();
-    CTableLink link =
-        CTableLink::ForKind(run.GetTableKind(), m_doc.m_pStandardGrid, m_doc.m_pSampleGrid, m_doc.m_pSepGrid);
+    CTableLink link = CTableLink::ForKind(run.GetTableKind(), m_doc.GetStandardGrid(), m_doc.GetSampleGrid(),
+                                          m_doc.GetSepGrid());
     if (wParam == 2) {
         // A baseline ended.
         QString text = readingString(lParam == 1 ? IDS_READ_BASELINE_STOPPED : IDS_READ_BASELINE_DONE);
         long status = 0;
-        if (m_doc.m_pInstrument && SUCCEEDED(m_doc.m_pInstrument->GetInstrumentStatus(&status)) &&
+        if (m_doc.GetInstrument() && SUCCEEDED(m_doc.GetInstrument()->GetInstrumentStatus(&status)) &&
             (status & 0x8000)) {
             const QString over = readingString(IDS_READ_ENERGY_OVER);
             TevUtil::AfxMessageBox(over, MB_OK);
             text += QStringLiteral(" - ") + over;
         }
         Spectrum::AddInstrumentHistoryEntry(text.toUtf8().constData());
-        if (m_doc.m_pInstrument)
-            m_doc.m_pInstrument->ApplySettings();
+        if (m_doc.GetInstrument())
+            m_doc.GetInstrument()->ApplySettings();
         EndReading();
         return 0;
     }
@@ -94,27 +94,27 @@ qintptr CPhotoReading::OnMeasurementDone(quintptr wParam, qintptr lParam)
     const int code = int(lParam & 0xFFFF);
     if (tag == CPhotoDoc::ScanTagEntry) {
         // The scan of a scan-range entry ended; the pass goes on.
-        if (m_doc.m_nAcquisitionState != CPhotoDoc::StateScanInReading)
+        if (m_doc.GetAcquisitionState() != CPhotoDoc::StateScanInReading)
             return 0; // its reading was stopped meanwhile
-        m_doc.m_nAcquisitionState = CPhotoDoc::StateReading;
+        m_doc.SetAcquisitionState(CPhotoDoc::StateReading);
         GetReadingThread().OnScanFinished(code);
         return 1;
     }
     if (tag == CPhotoDoc::ScanTagAuto && !run.IsActive())
         return 0;
-    if (m_doc.m_nAcquisitionState == CPhotoDoc::StateScanInReading)
-        m_doc.m_nAcquisitionState = CPhotoDoc::StateReading; // the pass ended while its scan ran
+    if (m_doc.GetAcquisitionState() == CPhotoDoc::StateScanInReading)
+        m_doc.SetAcquisitionState(CPhotoDoc::StateReading); // the pass ended while its scan ran
     if (code != 0) {
         if (code == CUpdateThreadInfo::ResultTimeout) {
             // The next F9 connects again.
-            m_doc.m_bConnected = FALSE;
+            m_doc.Link().SetConnected(FALSE);
             TevUtil::AfxMessageBox(readingString(IDS_READ_TIMED_OUT), MB_OK);
         } else {
             m_doc.GetInstrumentCommands().AfterSipperRead();
         }
-        if (run.IsAutoScan() && m_doc.m_pInstrument) {
-            m_doc.m_pInstrument->SetSamplingInterval(-1);
-            m_doc.m_pInstrument->SetScanSpeed(-1);
+        if (run.IsAutoScan() && m_doc.GetInstrument()) {
+            m_doc.GetInstrument()->SetSamplingInterval(-1);
+            m_doc.GetInstrument()->SetScanSpeed(-1);
         }
         const bool timing = run.IsTiming();
         QWidget* requester = run.GetTimingWindow();
@@ -127,10 +127,10 @@ qintptr CPhotoReading::OnMeasurementDone(quintptr wParam, qintptr lParam)
         run.FinishTiming();
         postTimingResult(run.GetTimingWindow(), long(run.GetTimingValue()));
         run.SetActive(FALSE);
-        m_doc.m_nAcquisitionState = CPhotoDoc::StateIdle;
+        m_doc.SetAcquisitionState(CPhotoDoc::StateIdle);
         SetTablesReadingMode(FALSE);
         UnlockInstrument();
-        if (m_doc.m_nCellCount > 1)
+        if (m_doc.Link().GetCellCount() > 1)
             MoveCell(-3);
         if (m_doc.StatusBar().GetPhotometerStatus()) {
             m_doc.StatusBar().GetPhotometerStatus()->StartUpdate();
@@ -147,9 +147,9 @@ qintptr CPhotoReading::OnMeasurementDone(quintptr wParam, qintptr lParam)
             const QString name = readingString(IDS_READ_SCAN_DATA);
             graph->Invoke55(name, name);
         }
-        if (m_doc.m_pInstrument) {
-            m_doc.m_pInstrument->SetSamplingInterval(-1);
-            m_doc.m_pInstrument->SetScanSpeed(-1);
+        if (m_doc.GetInstrument()) {
+            m_doc.GetInstrument()->SetSamplingInterval(-1);
+            m_doc.GetInstrument()->SetScanSpeed(-1);
         }
         if (!StartReading(link, TRUE))
             readingFailed(link);
@@ -167,16 +167,16 @@ void CPhotoReading::handOverReadings(qintptr)
         const QString sample = run.GetSampleName();
         const int kind = run.GetTableKind();
         CTableLink link =
-            CTableLink::ForKind(kind, m_doc.m_pStandardGrid, m_doc.m_pSampleGrid, m_doc.m_pSepGrid);
+            CTableLink::ForKind(kind, m_doc.GetStandardGrid(), m_doc.GetSampleGrid(), m_doc.GetSepGrid());
         if (!run.IsActive())
             return;
         if (!link.IsValid())
             throw TevUtil::CUserException(); // the table is gone
         const int row = link.GetNextSamplePosition();
-        CBlankArray& pending = m_doc.m_blankLists[size_t(kind)];
+        CBlankArray& pending = m_doc.GetBlankList(size_t(kind));
         const auto matches = [&](const Blank& b) {
             return (b.kind == Blank::KindRow && b.index == row) ||
-                   (b.kind == Blank::KindCell && b.index == m_doc.m_nCellPosition + 1);
+                   (b.kind == Blank::KindCell && b.index == m_doc.Link().GetCellPosition() + 1);
         };
         const bool blank = std::any_of(pending.cbegin(), pending.cend(), matches);
         const QString type = link.GetReadingTypeCode(blank ? TRUE : FALSE);
@@ -194,7 +194,7 @@ void CPhotoReading::handOverReadings(qintptr)
             }
         }
         run.SetActive(FALSE);
-        m_doc.m_bReadingsTaken = TRUE;
+        m_doc.SetReadingsTaken(TRUE);
 
         if (run.DecrementRepeatsLeft() == 0) {
             m_doc.GetInstrumentCommands().AfterSipperRead();
@@ -204,14 +204,14 @@ void CPhotoReading::handOverReadings(qintptr)
                                          [&](const Blank& b) {
                                              return (b.kind == Blank::KindRow && b.index == row) ||
                                                     (b.kind == Blank::KindCell && !b.keep &&
-                                                     b.index == m_doc.m_nCellPosition + 1);
+                                                     b.index == m_doc.Link().GetCellPosition() + 1);
                                          }),
                           pending.end());
             // The cell changer moves on to the next sample by itself.
-            if (m_doc.m_nCellCount >= 2 && m_doc.m_nCellPosition >= 0 &&
-                m_doc.m_nCellPosition < m_doc.m_nCellCount - 1 && link.CountSamplesToRead() > 0 &&
-                MoveCell(-1) && m_doc.m_nCellPosition >= 1 &&
-                m_doc.m_nCellPosition <= m_doc.m_nCellCount - 1) {
+            if (m_doc.Link().GetCellCount() >= 2 && m_doc.Link().GetCellPosition() >= 0 &&
+                m_doc.Link().GetCellPosition() < m_doc.Link().GetCellCount() - 1 &&
+                link.CountSamplesToRead() > 0 && MoveCell(-1) && m_doc.Link().GetCellPosition() >= 1 &&
+                m_doc.Link().GetCellPosition() <= m_doc.Link().GetCellCount() - 1) {
                 if (!StartReading(link, FALSE))
                     EndReading();
             } else {
@@ -220,13 +220,13 @@ void CPhotoReading::handOverReadings(qintptr)
             return;
         }
         if (run.IsPromptBeforeRepeat()) {
-            if (m_doc.m_bStartKeyRepeat) {
+            if (m_doc.Link().IsStartKeyRepeat()) {
                 m_doc.GetInstrumentCommands().AfterSipperRead();
                 if (m_doc.StatusBar().GetPhotometerStatus()) {
                     m_doc.StatusBar().GetPhotometerStatus()->StartUpdate();
                     m_doc.StatusBar().UpdateStatusBarControls();
                 }
-                m_doc.m_nAcquisitionState = CPhotoDoc::StateWaitingForKey;
+                m_doc.SetAcquisitionState(CPhotoDoc::StateWaitingForKey);
                 return;
             }
             if (TevUtil::AfxMessageBox(readingString(IDS_READ_NEXT_REPEAT), MB_OKCANCEL) == IDCANCEL) {
@@ -259,8 +259,8 @@ void CPhotoReading::OnDelayTimer()
     CTEVManageState state(moduleResources());
     CMeasurementRun& run = CMeasurementRun::Instance();
     run.SetDelayedStart(FALSE);
-    CTableLink link =
-        CTableLink::ForKind(run.GetTableKind(), m_doc.m_pStandardGrid, m_doc.m_pSampleGrid, m_doc.m_pSepGrid);
+    CTableLink link = CTableLink::ForKind(run.GetTableKind(), m_doc.GetStandardGrid(), m_doc.GetSampleGrid(),
+                                          m_doc.GetSepGrid());
     const BOOL started = run.IsAutoScan() ? StartAutoScan() : StartReading(link, TRUE);
     if (!started)
         EndReading();
@@ -273,8 +273,8 @@ void CPhotoReading::OnRepeatTimer()
         return;
     m_bNextRepeatDue = FALSE;
     CMeasurementRun& run = CMeasurementRun::Instance();
-    CTableLink link =
-        CTableLink::ForKind(run.GetTableKind(), m_doc.m_pStandardGrid, m_doc.m_pSampleGrid, m_doc.m_pSepGrid);
+    CTableLink link = CTableLink::ForKind(run.GetTableKind(), m_doc.GetStandardGrid(), m_doc.GetSampleGrid(),
+                                          m_doc.GetSepGrid());
     if (!StartReading(link, TRUE))
         EndReading();
 }

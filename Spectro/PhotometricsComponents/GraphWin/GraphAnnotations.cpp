@@ -55,7 +55,7 @@ int CGraphAnnotations::AnnotateLine(const QString& name, int style, int step)
     std::vector<QPoint> at;
     COLORREF color = 0;
     {
-        const std::lock_guard lock(m_graph.m_seriesLock);
+        const std::lock_guard lock(m_graph.seriesLock());
         const CPlotData* series = m_graph.FindPlotData(name);
         if (!series || series->m_nNumPoints < 1)
             return GRAPH_NO_SERIES;

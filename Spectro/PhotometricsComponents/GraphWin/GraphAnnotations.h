@@ -35,10 +35,12 @@ public:
     int RemovePlotDataLabel(const QString& name, const QString& key);
     int RemoveAllPlotDataLabels(const QString& name);
 
+    // The font of point labels and annotations on the device.
+    QFont AnnotationFont(const PlotDevice& device) const;
+
 protected:
     ~CGraphAnnotations() = default;
     void AnnotatePlotData(QPainter& painter, const PlotDevice& device, const CPlotData& series);
-    QFont AnnotationFont(const PlotDevice& device) const;
     void DrawPointLabel(QPainter& painter, const PlotDevice& device, int px, int py, int style, DWORD color,
                         const QString& text);
     void PlotSeriesLabels(QPainter& painter, const PlotDevice& device, const CPlotData& series);

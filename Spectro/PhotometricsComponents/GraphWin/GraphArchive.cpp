@@ -141,8 +141,8 @@ void CGraphSettingsStore::StoreSettings(CArchive& ar) const
     ar << DWORD(m_graph.state().rightAxisDisplayed);
     for (const AxisTicks& t : m_graph.state().ticks)
         ar << DWORD(t.style);
-    ar << DWORD(m_graph.m_refLines.size());
-    for (const auto& [name, line] : m_graph.m_refLines) {
+    ar << DWORD(m_graph.referenceLines().size());
+    for (const auto& [name, line] : m_graph.referenceLines()) {
         ar << name;
         CReferenceLines::CRefLineData copy = line;
         copy.Serialize(ar);
@@ -154,8 +154,8 @@ void CGraphSettingsStore::StoreSettings(CArchive& ar) const
        << m_graph.state().radarPercent[1];
     ar << m_graph.state().xHigh << m_graph.state().xLow << m_graph.state().yHigh[0]
        << m_graph.state().yHigh[1] << m_graph.state().yLow[0] << m_graph.state().yLow[1];
-    ar << DWORD(m_graph.m_labels.size());
-    for (const auto& [id, label] : m_graph.m_labels)
+    ar << DWORD(m_graph.floatingLabels().size());
+    for (const auto& [id, label] : m_graph.floatingLabels())
         storeLabel(ar, *label);
 }
 
@@ -185,7 +185,7 @@ void CGraphSettingsStore::LoadSettings(CArchive& ar)
         const QString name = readString(ar);
         CReferenceLines::CRefLineData read;
         read.Serialize(ar);
-        m_graph.m_refLines[name] = read; // an existing line of that name takes the style and value
+        m_graph.RestoreReferenceLine(name, read);
     }
 
     m_graph.state().minorTicks = int(readDword(ar));

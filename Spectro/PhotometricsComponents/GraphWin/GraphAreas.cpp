@@ -26,7 +26,7 @@ void setArea(CAreaData& a, long from, long to, int mode, DWORD color, int hatch)
 int CGraphAreas::AddAreaData(const QString& name, short id, long from, long to, int mode, DWORD color,
                              int hatch)
 {
-    const std::lock_guard lock(m_graph.m_seriesLock);
+    const std::lock_guard lock(m_graph.seriesLock());
     CPlotData* series = m_graph.FindPlotData(name);
     if (!series)
         return GRAPH_NO_SERIES;
@@ -44,7 +44,7 @@ int CGraphAreas::AddAreaData(const QString& name, short id, long from, long to, 
 int CGraphAreas::UpdateAreaData(const QString& name, short id, long from, long to, int mode, DWORD color,
                                 int hatch)
 {
-    const std::lock_guard lock(m_graph.m_seriesLock);
+    const std::lock_guard lock(m_graph.seriesLock());
     CPlotData* series = m_graph.FindPlotData(name);
     if (!series)
         return GRAPH_NO_SERIES;
@@ -59,7 +59,7 @@ int CGraphAreas::UpdateAreaData(const QString& name, short id, long from, long t
 
 int CGraphAreas::RemoveAreaData(const QString& name, short id, long, long)
 {
-    const std::lock_guard lock(m_graph.m_seriesLock);
+    const std::lock_guard lock(m_graph.seriesLock());
     CPlotData* series = m_graph.FindPlotData(name);
     if (!series)
         return GRAPH_NO_SERIES;
@@ -74,7 +74,7 @@ int CGraphAreas::RemoveAreaData(const QString& name, short id, long, long)
 
 int CGraphAreas::RemoveAllAreaData(const QString& name)
 {
-    const std::lock_guard lock(m_graph.m_seriesLock);
+    const std::lock_guard lock(m_graph.seriesLock());
     CPlotData* series = m_graph.FindPlotData(name);
     if (!series)
         return GRAPH_NO_SERIES;
@@ -87,7 +87,7 @@ void CGraphAreas::PlotAreas(QPainter& painter, const PlotDevice& device)
     const Rect& p = m_graph.state().plotRect;
     painter.save();
     painter.setClipRect(QRect(p.left, p.top, p.width() + 1, p.height() + 1), Qt::IntersectClip);
-    for (const auto& [name, series] : m_graph.m_series)
+    for (const auto& [name, series] : m_graph.series())
         if (!series->m_areaList.empty() && series->m_nLineType != 5 && series->m_nNumPoints >= 1)
             for (const CAreaData& area : series->m_areaList)
                 ShadeArea(painter, device, area, *series);

@@ -50,9 +50,11 @@ public:
     int OnSetLabelPointSize(int id, int pointSize);
     int OnSetLabelFont(int id, const LogFont& logFont);
 
+    // A new label under a fresh id (as the archive restores them); its editor reaches the graph.
+    CFloatingLabel& MakeFloatingLabel(int id, const QPoint& at, double dataX, double dataY, bool visible);
+
 protected:
     ~CFloatingLabels();
-    CFloatingLabel& MakeFloatingLabel(int id, const QPoint& at, double dataX, double dataY, bool visible);
     void Select(CFloatingLabel& label);
     void DrawFloatingLabel(QPainter& painter, const PlotDevice& device);
     std::map<int, std::unique_ptr<CFloatingLabel>> m_labels;

@@ -10,7 +10,7 @@ using namespace GraphWin;
 int CGraphHighlights::AddHighlightRegion(const QString& name, short id, long first, long last, DWORD color,
                                          int penStyle)
 {
-    const std::lock_guard lock(m_graph.m_seriesLock);
+    const std::lock_guard lock(m_graph.seriesLock());
     CPlotData* series = m_graph.FindPlotData(name);
     if (!series)
         return GRAPH_NO_SERIES;
@@ -36,7 +36,7 @@ int CGraphHighlights::AddHighlightRegion(const QString& name, short id, long fir
 
 int CGraphHighlights::RemoveHighlightRegion(const QString& name, short id)
 {
-    const std::lock_guard lock(m_graph.m_seriesLock);
+    const std::lock_guard lock(m_graph.seriesLock());
     CPlotData* series = m_graph.FindPlotData(name);
     if (!series)
         return GRAPH_NO_SERIES;
@@ -52,7 +52,7 @@ int CGraphHighlights::RemoveHighlightRegion(const QString& name, short id)
 
 int CGraphHighlights::RemoveAllHighlightRegions(const QString& name)
 {
-    const std::lock_guard lock(m_graph.m_seriesLock);
+    const std::lock_guard lock(m_graph.seriesLock());
     CPlotData* series = m_graph.FindPlotData(name);
     if (!series)
         return GRAPH_NO_SERIES;
@@ -105,7 +105,7 @@ void CGraphHighlights::PaintPointHighlights(QPainter& painter) const
 int CGraphHighlights::AddPlotDataHighlight(const QString& name, const QString& key, double x, double y,
                                            int style)
 {
-    const std::lock_guard lock(m_graph.m_seriesLock);
+    const std::lock_guard lock(m_graph.seriesLock());
     CPlotData* series = m_graph.FindPlotData(name);
     if (!series)
         return GRAPH_NO_SERIES;
@@ -115,7 +115,7 @@ int CGraphHighlights::AddPlotDataHighlight(const QString& name, const QString& k
 
 int CGraphHighlights::RemovePlotDataHighlight(const QString& name, const QString& key)
 {
-    const std::lock_guard lock(m_graph.m_seriesLock);
+    const std::lock_guard lock(m_graph.seriesLock());
     CPlotData* series = m_graph.FindPlotData(name);
     if (!series)
         return GRAPH_NO_SERIES;
@@ -125,7 +125,7 @@ int CGraphHighlights::RemovePlotDataHighlight(const QString& name, const QString
 
 int CGraphHighlights::RemoveAllPlotDataHighlights(const QString& name)
 {
-    const std::lock_guard lock(m_graph.m_seriesLock);
+    const std::lock_guard lock(m_graph.seriesLock());
     CPlotData* series = m_graph.FindPlotData(name);
     if (!series)
         return GRAPH_NO_SERIES;

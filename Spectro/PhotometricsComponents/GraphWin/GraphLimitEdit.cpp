@@ -93,7 +93,7 @@ int CGraphLimitEdit::OpenLimitEdit(const QPoint& point)
         rect.adjust(0, 0, 3 * a, 0);
     auto* edit = new CEditLimit(&m_graph, id, rect);
     // In the label font and colour on the window colour, as the printed limit was.
-    edit->setFont(m_graph.m_labelFont);
+    edit->setFont(m_graph.labelFont());
     QPalette palette = edit->palette();
     palette.setColor(QPalette::Text, ToQColor(m_graph.state().labelColor));
     edit->setPalette(palette);

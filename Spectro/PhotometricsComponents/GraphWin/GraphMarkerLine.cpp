@@ -303,7 +303,7 @@ void CGraphMarkerLine::DisplayMLValue(int kind, int pixel, double value)
     if (!m_markerValue) {
         auto* label = new QLabel(&m_graph);
         label->setObjectName(QString::number(kValueWindowId));
-        label->setFont(m_graph.m_labelFont);
+        label->setFont(m_graph.labelFont());
         label->setAutoFillBackground(true);
         QPalette palette = label->palette();
         palette.setColor(QPalette::Window, palette.color(QPalette::Base));

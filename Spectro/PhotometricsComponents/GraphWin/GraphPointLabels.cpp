@@ -65,7 +65,7 @@ int CGraphAnnotations::LabelPoint(double x, double y, int style, DWORD color, in
 int CGraphAnnotations::AddPlotDataLabel(const QString& name, const QString& key, double x, double y,
                                         int style, const QString& text)
 {
-    const std::lock_guard lock(m_graph.m_seriesLock);
+    const std::lock_guard lock(m_graph.seriesLock());
     CPlotData* series = m_graph.FindPlotData(name);
     if (!series)
         return GRAPH_NO_SERIES;
@@ -75,7 +75,7 @@ int CGraphAnnotations::AddPlotDataLabel(const QString& name, const QString& key,
 
 int CGraphAnnotations::RemovePlotDataLabel(const QString& name, const QString& key)
 {
-    const std::lock_guard lock(m_graph.m_seriesLock);
+    const std::lock_guard lock(m_graph.seriesLock());
     CPlotData* series = m_graph.FindPlotData(name);
     if (!series)
         return GRAPH_NO_SERIES;
@@ -85,7 +85,7 @@ int CGraphAnnotations::RemovePlotDataLabel(const QString& name, const QString& k
 
 int CGraphAnnotations::RemoveAllPlotDataLabels(const QString& name)
 {
-    const std::lock_guard lock(m_graph.m_seriesLock);
+    const std::lock_guard lock(m_graph.seriesLock());
     CPlotData* series = m_graph.FindPlotData(name);
     if (!series)
         return GRAPH_NO_SERIES;

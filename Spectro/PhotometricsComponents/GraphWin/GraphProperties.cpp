@@ -109,11 +109,11 @@ int CGraphMenu::Properties(const QString& title)
             saveDefaultLineColors(graphConfigPath());
         const COLORREF background =
             appearance ? appearance->m_graph->state().backgroundColor : m_graph.state().backgroundColor;
-        if (m_graph.m_legend) {
-            for (const auto& [name, series] : m_graph.m_series)
-                m_graph.m_legend->UpdateItem(name, CLegendData{series->m_crColor, series->m_nLineType,
-                                                               series->m_nLineWidth, series->m_nPointStyle,
-                                                               background});
+        if (CLegend* legend = m_graph.legend()) {
+            for (const auto& [name, series] : m_graph.series())
+                legend->UpdateItem(name,
+                                   CLegendData{series->m_crColor, series->m_nLineType, series->m_nLineWidth,
+                                               series->m_nPointStyle, background});
         }
     }
     if (appearance) {

@@ -1,9 +1,9 @@
 // The graph: one window that holds the state of a graph, its named series and its layout, and
 // computes what painting draws (pixels, tick tables, clipped polylines). What has a concern of its
-// own stands in a base class of its own with its state, reaching the graph through a reference:
-// floating labels, the marker line, the menu and property sheet, highlights, reference lines,
-// shaded areas, zoom, the crosshair, the legend, the limit edit box, markers and point labels,
-// and the settings kept in the registry and the archive. Their members are the graph's members.
+// own stands in a base class of its own with its state, reaching the graph through its public
+// members only: floating labels, the marker line, the menu and property sheet, highlights,
+// reference lines, shaded areas, zoom, the crosshair, the legend, the limit edit box, markers and
+// point labels, and the settings kept in the registry and the archive.
 //
 // Threads: everything runs on the GUI thread except UpdatePlotData, which may run on another
 // thread; it and the data pass of painting hold the series lock.
@@ -239,6 +239,11 @@ public:
     int CopyToClipboard();
     int EnableNotifications(CGraphNotify* target, long mask);
     CGraphNotify* NotificationTarget() const { return m_notify; }
+    // Tells the notification target a command of the graph's menu, or a property page applied.
+    void NotifyMenuCommand(quintptr wParam, qintptr lParam);
+    void NotifyPageApplied(DWORD pageId);
+    // The point lies in the plot rectangle (left and top edges in, right and bottom out).
+    bool InPlot(const QPoint& point) const;
     // Drawn over the graph's image with an inverting raster operation at every paint, last.
     using OverlayPainter = std::function<void(QPainter&)>;
     // inverting: drawn with an inverting raster operation; transient: gone at the next Replot.
@@ -259,26 +264,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    friend class GraphWin::CFloatingLabels;
-    friend class GraphWin::CGraphSettingsStore;
-    friend class GraphWin::CGraphAnnotations;
-    friend class GraphWin::CGraphLimitEdit;
-    friend class GraphWin::CGraphLegend;
-    friend class GraphWin::CGraphCrossHair;
-    friend class GraphWin::CGraphZoom;
-    friend class GraphWin::CGraphAreas;
-    friend class GraphWin::CReferenceLines;
-    friend class GraphWin::CGraphHighlights;
-    friend class GraphWin::CGraphMenu;
-    friend class GraphWin::CGraphMarkerLine;
     void RebuildImage();
     int ApplyLimits(double low, double high, int axis); // axis -1: X
     int FillPlotData(CPlotData& series, DWORD flags, long count, DWORD color, int lineType, int pointStyle);
     void CreateLabelFont();
-    bool InPlot(const QPoint& point) const;
     void NotifyMouse(UINT message, UINT keyFlags, const QPoint& clientPoint);
-    void NotifyMenuCommand(quintptr wParam, qintptr lParam);
-    void NotifyPageApplied(DWORD pageId);
     void NotifyContextMenu(const QPoint& screenPoint);
     bool GridImpossible() const;
     void PlotGrid(QPainter& painter, const GraphWin::PlotDevice& device);

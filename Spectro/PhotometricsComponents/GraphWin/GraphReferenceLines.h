@@ -32,6 +32,8 @@ public:
     int RemoveReferenceLine(const QString& name);
     int RemoveAllReferenceLines();
     const std::map<QString, CRefLineData>& referenceLines() const { return m_refLines; }
+    // A line as the archive kept it: an existing line of that name takes the style and value.
+    void RestoreReferenceLine(const QString& name, const CRefLineData& line) { m_refLines[name] = line; }
 
 protected:
     ~CReferenceLines() = default;

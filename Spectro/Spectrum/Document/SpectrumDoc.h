@@ -4,12 +4,12 @@
 // its links to the container's services (module key, security store, report generator, undo
 // manager). Each data file carries its own unsaved-changes flag; the document has none.
 //
-// What has a concern of its own stands in a base class of its own, reaching the document through a
-// reference: opening and importing (SpectrumDocOpen.h), saving (SpectrumDocSave.h), the method,
-// settings and print commands (SpectrumDocCommands.h), the graphs and panes (SpectrumDocPanes.h),
-// computed data sets (SpectrumDocComputed.h), the controls' events (SpectrumDocEvents.h), storing a
-// finished scan (SpectrumDocAcquire.h) and the instrument utility commands
-// (SpectrumDocInstrumentCommands.h). Their members are the document's members.
+// What has a concern of its own stands in a base class of its own, reaching the document through
+// its public members only: opening and importing (SpectrumDocOpen.h), saving (SpectrumDocSave.h),
+// the method, settings and print commands (SpectrumDocCommands.h), the graphs and panes
+// (SpectrumDocPanes.h), computed data sets (SpectrumDocComputed.h), the controls' events
+// (SpectrumDocEvents.h), storing a finished scan (SpectrumDocAcquire.h) and the instrument utility
+// commands (SpectrumDocInstrumentCommands.h). Their members are the document's members.
 //
 // Only the user-interface thread uses a document.
 #pragma once
@@ -309,6 +309,55 @@ public:
     BOOL AddHistoryEvent(const QString& name, const QString& text, long source);
     BOOL CheckDataSetLimits();
     CSpecFileHost& GetFileHost();
+    // The file a save writes, and the file whose data it writes (another for Save As of one file).
+    void SetSaveFiles(const QString& file, const QString& target)
+    {
+        m_strSaveFile = file;
+        m_strSaveTarget = target;
+    }
+    // Saves into the save file; FALSE when the framework or the data file writer failed.
+    BOOL SaveToSaveFile();
+    // The framework opens the data file; FALSE when it or the data file reader failed.
+    BOOL OpenDataFile(const QString& path);
+    void SetLoadPath(const QString& path) { m_strLoadPath = path; }
+    // The file scans go into and the file last opened or saved.
+    const QString& GetActiveFile() const { return m_strActiveFile; }
+    void SetActiveFile(const QString& file) { m_strActiveFile = file; }
+    // The number of the next history event (the counter advances).
+    long NextHistoryNumber() { return m_nHistoryCounter++; }
+
+    // ---- What the panes, the commands and the scan store reach -------------------------------
+    // Connects the events of a control the document made to their handlers, by its window id.
+    void connectEvents(IUnknown* control, QObject* owner, UINT id);
+    // A control's item in the report maker's list of printable items.
+    void registerPrintableItem(REFCLSID control, UINT nameText, UINT menuText, bool graphLinks, bool flag,
+                               LONG kind);
+    // Where the scan worker's notifications go (the document while it lives).
+    CScanDataThreadInfo::Notify scanNotifier() const;
+    // Whether the instrument answers and whether it works for another client.
+    void SetInstrumentState(BOOL connected, BOOL busy)
+    {
+        m_bInstrumentConnected = connected;
+        m_bInstrumentBusy = busy;
+    }
+    // The cell changer's used cells and position, -1 each when unknown.
+    void SetCellState(long used, long position)
+    {
+        m_nUsedCellCount = used;
+        m_nCellPosition = position;
+    }
+    const Clock& GetClock() const { return m_clock; }
+    const QString& GetStoreName() const { return m_strStoreName; }
+    int GetStoreMode() const { return m_nStoreMode; }
+    // The series file the user chose; empty: made from the time.
+    const QString& GetSeriesFileName() const { return m_strSeriesFileName; }
+    void SetPendingNameCopy(const QString& name) { m_strPendingNameCopy = name; }
+    // The start key started a sipper sequence that advances after the scan.
+    BOOL IsStartKeyPending() const { return m_bStartKeyPending; }
+    void SetStartKeyPending(BOOL pending) { m_bStartKeyPending = pending; }
+    QWidget* GetActiveView() const { return m_pActiveView; }
+    // The method sheet made for the document in place of the one before.
+    void SetMethodSheet(std::unique_ptr<CMethodPropSheet> sheet);
 
     // ---- CMeasurePageHost -------------------------------------------------------------------
     CInstrument* GetInstrument() override { return m_pInstrument.get(); }
@@ -384,21 +433,12 @@ private:
     void endAutoSeries(int status);
     void endRepeatSeries(int status, const QString& reportFile, const QString& fileName, bool complete);
     class Identity;
-    friend class CScanStore;
-    friend class CControlEvents;
-    friend class CComputedDataSets;
-    friend class CDocumentPanes;
-    friend class CMethodAndPrintCommands;
-    friend class CDocumentSaving;
-    friend class CDocumentOpening;
-    friend class CInstrumentCommands;
     class FileHost;
     class InstrumentSink;
     struct NotifyRelay;
     // Takes the glue's current instrument into a new wrapper (the glue's result).
     HRESULT takeCurrentInstrument(BOOL sendDefaults);
     ISpectroInstrumentAdviseSink* adviseSink() const;
-    CScanDataThreadInfo::Notify scanNotifier() const;
     // Security off, or the logged-in user may acquire data.
     BOOL mayAcquire() const;
     // The first scan of a series: its file loaded already, or on disk for a repeated series.
@@ -412,8 +452,6 @@ private:
     std::shared_ptr<NotifyRelay> m_notifyRelay;
     ComPtr<IUnknown> m_instrumentSink;
     InstrumentSink* m_pInstrumentSink = nullptr;
-    void registerPrintableItem(REFCLSID control, UINT nameText, UINT menuText, bool graphLinks, bool flag,
-                               LONG kind);
     void saveControlSettings(const QString& subKey, CControlWrapper* control);
 
     std::unique_ptr<FileHost> m_fileHost;
@@ -422,8 +460,6 @@ private:
     std::function<QString()> m_activeViewName;
     std::function<void(CMemoryStorage*)> m_showMethod;
     // The graphs know a point label by a number, the controls by a key of their own.
-    // Connects the events of a control the document made to their handlers, by its window id.
-    void connectEvents(IUnknown* control, QObject* owner, UINT id);
 };
 
 // The module key's "Settings"\"NameFormat" (0 when it cannot be read).

@@ -182,11 +182,10 @@ void CSpectrumDoc::recordDataSetsLoaded()
 
 BOOL CScanStore::SaveScanFile(const QString& file, const char* caller)
 {
-    m_doc.m_strSaveTarget = m_doc.m_strSaveFile = file;
-    m_doc.m_bSaveOK = FALSE;
-    if (!m_doc.OnSaveDocument(m_doc.m_strSaveFile) || !m_doc.m_bSaveOK)
+    m_doc.SetSaveFiles(file, file);
+    if (!m_doc.SaveToSaveFile())
         return FALSE;
-    m_doc.m_memoryManager.SetFileModified(file, FALSE);
+    m_doc.GetMemoryManager().SetFileModified(file, FALSE);
     m_doc.IncrementSaveCount(file);
     m_doc.Transfer2Lims(file, TRUE, caller);
     return TRUE;
@@ -196,16 +195,16 @@ BOOL CScanStore::SaveScanFile(const QString& file, const char* caller)
 
 QString CScanStore::MakeSeriesFileName() const
 {
-    if (!m_doc.m_strSeriesFileName.isEmpty())
-        return m_doc.m_strSeriesFileName;
+    if (!m_doc.GetSeriesFileName().isEmpty())
+        return m_doc.GetSeriesFileName();
     QString page;
-    if (m_doc.m_pMethodSheet)
-        m_doc.m_pMethodSheet->GetFileName(&page);
+    if (m_doc.GetMethodSheet())
+        m_doc.GetMethodSheet()->GetFileName(&page);
     const QFileInfo info(page);
     QString folder = page.left(page.size() - info.fileName().size());
     const QString base = info.completeBaseName();
     const QString extension = info.suffix();
-    return folder + base + QLatin1Char('_') + m_doc.m_strSeriesTime + QLatin1Char('.') + extension;
+    return folder + base + QLatin1Char('_') + m_doc.GetSeriesStartTime() + QLatin1Char('.') + extension;
 }
 
 QString CScanStore::MakeSeriesStorageName(QString& base) const
@@ -213,9 +212,9 @@ QString CScanStore::MakeSeriesStorageName(QString& base) const
     if (base.isEmpty())
         base = m_doc.SeriesTimeNow();
     QString name = base;
-    if (m_doc.IsCellChangerAttached() && m_doc.m_nCellPosition >= 0)
+    if (m_doc.IsCellChangerAttached() && m_doc.GetCellPosition() >= 0)
         name += documentString(IDS_SCAN_CELL_SUFFIX)
-                    .replace(QStringLiteral("%d"), QString::number(m_doc.m_nCellPosition + 1));
+                    .replace(QStringLiteral("%d"), QString::number(m_doc.GetCellPosition() + 1));
     return name;
 }
 
@@ -223,7 +222,7 @@ QString CScanStore::MakeSeriesStorageName(QString& base) const
 
 CSpectrum* CScanStore::scanGraph() const
 {
-    return m_doc.m_pOverlayGraph;
+    return m_doc.GetOverlayGraph();
 }
 
 long CScanStore::scanPointCount(const QString& curve) const
@@ -248,22 +247,22 @@ std::unique_ptr<CMemoryStorage> CScanStore::methodSnapshot(const QString& curve)
     // The method as it was measured: its range is the curve's own.
     std::unique_ptr<CMemoryStorage> snapshot;
     const ComPtr<IUnknown> control = m_doc.CreateHiddenMethodControl();
-    if (!control || !m_doc.m_pMethodSheet)
+    if (!control || !m_doc.GetMethodSheet())
         return snapshot;
     std::vector<double> x, y;
     long count = 0;
     double first = 0.0, second = 0.0;
-    m_doc.m_pMethodSheet->GetScanRange(&first, &second);
+    m_doc.GetMethodSheet()->GetScanRange(&first, &second);
     CSpectrum* graph = scanGraph();
     if (graph && graph->GetDataArrays(curve, &x, &y, &count) && count > 0) {
         const auto [low, high] = std::minmax_element(x.begin(), x.begin() + count);
-        m_doc.m_pMethodSheet->SetScanRange(first >= second ? *high : *low, first >= second ? *low : *high);
+        m_doc.GetMethodSheet()->SetScanRange(first >= second ? *high : *low, first >= second ? *low : *high);
     }
     // Attached for the moment of one re-read of the pages, then detached again.
     ComPtr<IDispatch> text;
     if (SUCCEEDED(control->QueryInterface(IDispatch::iid, text.putVoid())) && text) {
         const Platform::Com::Variant sheet =
-            Platform::Com::Variant::fromUnknown(m_doc.m_pMethodSheet->GetControllingUnknown());
+            Platform::Com::Variant::fromUnknown(m_doc.GetMethodSheet()->GetControllingUnknown());
         const Platform::Com::Variant none = Platform::Com::Variant::fromUnknown(nullptr);
         Platform::Com::Variant answer;
         TevOcx::InvokeMember(text.get(), DISPID_METHODTEXT_REGISTERPROPERTYSHEET, DISPATCH_METHOD, {&sheet},
@@ -275,7 +274,7 @@ std::unique_ptr<CMemoryStorage> CScanStore::methodSnapshot(const QString& curve)
     snapshot = std::make_unique<CMemoryStorage>();
     if (!snapshot->Store(control.get(), TRUE, FALSE))
         snapshot.reset();
-    m_doc.m_pMethodSheet->SetScanRange(first, second);
+    m_doc.GetMethodSheet()->SetScanRange(first, second);
     return snapshot;
 }
 
@@ -287,32 +286,33 @@ int CScanStore::StoreScanData(QString& fileName)
         dropScanCurve(curve);
         return CSpectrumDoc::StoreTooFewPoints;
     }
-    const BOOL pending = m_doc.m_nStoreMode == 1;
-    QString proposed = m_doc.m_strStoreName;
+    const BOOL pending = m_doc.GetStoreMode() == 1;
+    QString proposed = m_doc.GetStoreName();
     if (!pending)
-        CDefaultNames(m_doc.m_clock)
+        CDefaultNames(m_doc.GetClock())
             .GetDefaultFileName(GetDefaultDataDir(CLSID_SpectrumModule), QStringLiteral("spc"), &proposed);
     // The dialog must not open under a menu or a list that is still dropped down.
     if (QWidget* popup = QApplication::activePopupWidget())
         popup->close();
     CComputedDataSets::DataSetNaming naming{proposed, QString(), curve, QString(), QString()};
-    if (!(m_doc.m_namingDialog ? m_doc.m_namingDialog(naming) : askScanNames(&m_doc, naming, pending))) {
+    if (!(m_doc.GetNamingDialog() ? m_doc.GetNamingDialog()(naming)
+                                  : askScanNames(&m_doc, naming, pending))) {
         dropScanCurve(curve);
         return CSpectrumDoc::StoreCancelled;
     }
-    const bool hasPath = !m_doc.m_strActiveFile.isEmpty();
+    const bool hasPath = !m_doc.GetActiveFile().isEmpty();
     if (!pending || !hasPath) {
         fileName = naming.file;
-        if (!m_doc.m_memoryManager.FileExists(fileName))
-            m_doc.m_memoryManager.AddFile(fileName, TRUE);
+        if (!m_doc.GetMemoryManager().FileExists(fileName))
+            m_doc.GetMemoryManager().AddFile(fileName, TRUE);
     } else {
-        fileName = m_doc.m_strStoreName;
+        fileName = m_doc.GetStoreName();
     }
-    if (m_doc.m_strActiveFile.isEmpty()) {
-        m_doc.m_strActiveFile = fileName;
+    if (m_doc.GetActiveFile().isEmpty()) {
+        m_doc.SetActiveFile(fileName);
         QString canonical;
         MakeFullDataSetName(canonical, fileName, naming.storage, curve);
-        if (m_doc.m_pPhotometerStatus)
+        if (m_doc.GetPhotometerStatusBar())
             m_doc.SetActiveDataSet(canonical);
     }
     return storeCurve(fileName, naming.storage, curve, naming.analyst, naming.comment, QString(), TRUE);
@@ -330,15 +330,15 @@ int CScanStore::storeCurve(QString& fileName, const QString& storage, const QStr
         fileName.clear();
         return CSpectrumDoc::StoreNoStorage;
     }
-    if (!m_doc.m_memoryManager.FileExists(fileName))
-        m_doc.m_memoryManager.AddFile(fileName, TRUE);
-    if (createStorage && m_doc.m_memoryManager.GetDataSetCount(fileName, storage) < 0 &&
-        !m_doc.m_memoryManager.AddStorage(fileName, storage)) {
+    if (!m_doc.GetMemoryManager().FileExists(fileName))
+        m_doc.GetMemoryManager().AddFile(fileName, TRUE);
+    if (createStorage && m_doc.GetMemoryManager().GetDataSetCount(fileName, storage) < 0 &&
+        !m_doc.GetMemoryManager().AddStorage(fileName, storage)) {
         dropScanCurve(curve);
         fileName.clear();
         return CSpectrumDoc::StoreNoStorage;
     }
-    if (m_doc.m_memoryManager.GetDataSetCount(fileName, storage) < 0) {
+    if (m_doc.GetMemoryManager().GetDataSetCount(fileName, storage) < 0) {
         dropScanCurve(curve);
         fileName.clear();
         return CSpectrumDoc::StoreNoStorage;
@@ -356,17 +356,17 @@ int CScanStore::StoreAutoScanData(int scanNumber, QString& fileName)
         dropScanCurve(curve);
         return CSpectrumDoc::StoreTooFewPoints;
     }
-    const BOOL pending = m_doc.m_nStoreMode == 1;
-    if (pending && !m_doc.m_strActiveFile.isEmpty()) {
-        fileName = m_doc.m_strStoreName;
+    const BOOL pending = m_doc.GetStoreMode() == 1;
+    if (pending && !m_doc.GetActiveFile().isEmpty()) {
+        fileName = m_doc.GetStoreName();
     } else {
         fileName = MakeSeriesFileName();
-        if (!m_doc.m_memoryManager.FileExists(fileName))
-            m_doc.m_memoryManager.AddFile(fileName, TRUE);
+        if (!m_doc.GetMemoryManager().FileExists(fileName))
+            m_doc.GetMemoryManager().AddFile(fileName, TRUE);
     }
-    m_doc.m_strPendingNameCopy = fileName;
-    if (m_doc.m_strActiveFile.isEmpty())
-        m_doc.m_strActiveFile = fileName;
+    m_doc.SetPendingNameCopy(fileName);
+    if (m_doc.GetActiveFile().isEmpty())
+        m_doc.SetActiveFile(fileName);
     QString base; // every automatic scan gets a storage of its own
     const QString storage = MakeSeriesStorageName(base);
     QString analyst, comment;
@@ -386,27 +386,27 @@ int CScanStore::StoreRepeatScanData(int scanNumber, QString& fileName)
         return CSpectrumDoc::StoreTooFewPoints;
     }
     long used = 0;
-    const bool cells =
-        m_doc.IsCellChangerAttached() && SUCCEEDED(m_doc.m_pInstrument->GetUsedCellCount(&used)) && used > 0;
+    const bool cells = m_doc.IsCellChangerAttached() &&
+                       SUCCEEDED(m_doc.GetInstrument()->GetUsedCellCount(&used)) && used > 0;
     int suffix = scanNumber + 1;
     if (cells) {
-        suffix = m_doc.m_nRepeatCellNumber;
+        suffix = m_doc.GetCellRound();
         if ((scanNumber + 1) % used == 0 && scanNumber + 1 >= used)
-            ++m_doc.m_nRepeatCellNumber;
+            m_doc.SetCellRound(m_doc.GetCellRound() + 1);
     }
     const QString dataSet = documentString(IDS_SCAN_RAW_DATA) + QString::asprintf("-%.3d", suffix);
-    const BOOL pending = m_doc.m_nStoreMode == 1;
-    if (pending && !m_doc.m_strActiveFile.isEmpty())
-        fileName = m_doc.m_strStoreName;
+    const BOOL pending = m_doc.GetStoreMode() == 1;
+    if (pending && !m_doc.GetActiveFile().isEmpty())
+        fileName = m_doc.GetStoreName();
     else
         fileName = MakeSeriesFileName();
-    if (((m_doc.m_strActiveFile.isEmpty() && pending) || (scanNumber == 0 && !pending)) &&
-        !m_doc.m_memoryManager.FileExists(fileName))
-        m_doc.m_memoryManager.AddFile(fileName, TRUE);
-    m_doc.m_strPendingNameCopy = fileName;
-    if (m_doc.m_strActiveFile.isEmpty())
-        m_doc.m_strActiveFile = fileName;
-    const QString storage = MakeSeriesStorageName(m_doc.m_strSeriesStorageBase);
+    if (((m_doc.GetActiveFile().isEmpty() && pending) || (scanNumber == 0 && !pending)) &&
+        !m_doc.GetMemoryManager().FileExists(fileName))
+        m_doc.GetMemoryManager().AddFile(fileName, TRUE);
+    m_doc.SetPendingNameCopy(fileName);
+    if (m_doc.GetActiveFile().isEmpty())
+        m_doc.SetActiveFile(fileName);
+    const QString storage = MakeSeriesStorageName(m_doc.SeriesStorageBase());
     QString analyst, comment;
     seriesAnalyst(analyst, comment);
     const BOOL firstOfStorage = cells ? scanNumber < used : scanNumber == 0;
@@ -415,7 +415,7 @@ int CScanStore::StoreRepeatScanData(int scanNumber, QString& fileName)
 
 void CScanStore::seriesAnalyst(QString& analyst, QString& comment) const
 {
-    ITEVSecurityStore* store = m_doc.m_pSecurityStore.get();
+    ITEVSecurityStore* store = m_doc.GetSecurityStore();
     QString user, fullName, group;
     if (store && store->IsLoginMode() && store->IsAccessAllowed() &&
         store->GetCurrentUser(&user, &fullName, &group)) {
@@ -423,9 +423,9 @@ void CScanStore::seriesAnalyst(QString& analyst, QString& comment) const
         comment.clear();
         return;
     }
-    if (m_doc.m_pMethodSheet) {
-        analyst = m_doc.m_pMethodSheet->GetAnalyst();
-        comment = m_doc.m_pMethodSheet->GetComment();
+    if (m_doc.GetMethodSheet()) {
+        analyst = m_doc.GetMethodSheet()->GetAnalyst();
+        comment = m_doc.GetMethodSheet()->GetComment();
     }
 }
 
@@ -453,12 +453,12 @@ BOOL CScanStore::AddDataSetToViews(const QString& file, const QString& storage, 
     if (!TEVGetRegisteredUserInfo(registeredName, company))
         company.clear();
     info.m_strCompany = company;
-    info.m_bGLPMode = m_doc.m_bGLPCompliant;
-    info.m_bSecurityMode = m_doc.m_bSecurityEnabled;
+    info.m_bGLPMode = m_doc.IsGLPCompliant();
+    info.m_bSecurityMode = m_doc.IsSecurityEnabled();
     SetSoftwareInfo(&info);
-    if (m_doc.m_pInstrument) {
+    if (m_doc.GetInstrument()) {
         CInstrumentUserInfo instrument;
-        m_doc.m_pInstrument->GetUserInfo(&instrument);
+        m_doc.GetInstrument()->GetUserInfo(&instrument);
         info.m_strInstrumentName = instrument.m_strName;
         info.m_strInstrumentType = instrument.m_strInfo;
         SetAttachments(&info, &instrument);
@@ -471,11 +471,11 @@ BOOL CScanStore::AddDataSetToViews(const QString& file, const QString& storage, 
     double *xHeld = x.get(), *yHeld = y.get();
     if (!method)
         method = std::make_unique<CMemoryStorage>();
-    if (!m_doc.m_memoryManager.AddDataSet(file, storage, x, y, count, mode, method, &info)) {
+    if (!m_doc.GetMemoryManager().AddDataSet(file, storage, x, y, count, mode, method, &info)) {
         dropScanCurve(curve);
         return FALSE;
     }
-    m_doc.m_memoryManager.SetFileModified(file, TRUE);
+    m_doc.GetMemoryManager().SetFileModified(file, TRUE);
     QString canonical;
     MakeFullDataSetName(canonical, file, storage, info.m_strName);
     // The graph's own live curve gives way to the stored data set under its full name.
@@ -499,39 +499,39 @@ BOOL CScanStore::AddDataSetToViews(const QString& file, const QString& storage, 
 
 void CScanStore::ReturnToStartWavelength()
 {
-    if (!m_doc.m_pInstrument || !m_doc.m_pMethodSheet)
+    if (!m_doc.GetInstrument() || !m_doc.GetMethodSheet())
         return;
     double minimum = 0.0, maximum = 0.0;
-    if (FAILED(m_doc.m_pInstrument->GetWavelengthRange(&minimum, &maximum)) || maximum <= 3000.0)
+    if (FAILED(m_doc.GetInstrument()->GetWavelengthRange(&minimum, &maximum)) || maximum <= 3000.0)
         return;
-    if (m_doc.m_pInstrument->CheckCommunication())
+    if (m_doc.GetInstrument()->CheckCommunication())
         m_doc.ShowStatusText(IDS_SCAN_STATUS_SETUP);
     double first = 0.0, second = 0.0;
-    m_doc.m_pMethodSheet->GetScanRange(&first, &second);
+    m_doc.GetMethodSheet()->GetScanRange(&first, &second);
     const TevUtil::CWaitCursor wait;
-    m_doc.m_pInstrument->GoToWavelength(first);
+    m_doc.GetInstrument()->GoToWavelength(first);
 }
 
 void CScanStore::AdvanceSipperAfterScan()
 {
-    if (!m_doc.m_pInstrument || !m_doc.m_bStartKeyPending)
+    if (!m_doc.GetInstrument() || !m_doc.IsStartKeyPending())
         return;
     long sequence = 0, remaining = 0;
-    if (FAILED(m_doc.m_pInstrument->GetSipperSequenceStatus(&sequence, &remaining)) || !(sequence & 0x4))
+    if (FAILED(m_doc.GetInstrument()->GetSipperSequenceStatus(&sequence, &remaining)) || !(sequence & 0x4))
         return;
     VARIANT speeds;
     VariantInit(&speeds);
-    if (SUCCEEDED(m_doc.m_pInstrument->GetPumpSpeedList(&speeds)))
+    if (SUCCEEDED(m_doc.GetInstrument()->GetPumpSpeedList(&speeds)))
         m_doc.ShowStatusText(IDS_SCAN_WASHING);
     VariantClear(&speeds);
     long next = 0;
-    m_doc.m_pInstrument->AdvanceSipperSequence(&next, 1);
-    m_doc.m_bStartKeyPending = FALSE;
+    m_doc.GetInstrument()->AdvanceSipperSequence(&next, 1);
+    m_doc.SetStartKeyPending(FALSE);
 }
 
 void CScanStore::RedrawGraphPanes()
 {
-    for (CSpectrum* graph : {m_doc.m_pSingleGraph, m_doc.m_pOverlayGraph})
+    for (CSpectrum* graph : {m_doc.GetSingleGraph(), m_doc.GetOverlayGraph()})
         if (graph)
             graph->update();
 }

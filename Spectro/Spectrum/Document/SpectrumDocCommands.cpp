@@ -56,35 +56,35 @@ bool linksToGraph(const CLSID& control)
 
 void CMethodAndPrintCommands::OnUpdateEditMethod(CCmdUI* ui)
 {
-    ui->Enable(m_doc.commandRightEnabled(kMethodRight) && m_doc.m_pMethodSheet &&
-                       m_doc.m_bAcquiring == CSpectrumDoc::AcqIdle
+    ui->Enable(m_doc.commandRightEnabled(kMethodRight) && m_doc.GetMethodSheet() &&
+                       m_doc.GetAcquisitionState() == CSpectrumDoc::AcqIdle
                    ? TRUE
                    : FALSE);
 }
 
 void CMethodAndPrintCommands::OnEditMethod()
 {
-    if (!m_doc.m_pMethodSheet || !m_doc.GetInstrument()) {
+    if (!m_doc.GetMethodSheet() || !m_doc.GetInstrument()) {
         documentMessage(IDS_METHOD_NO_INSTRUMENT, MB_OK);
         return;
     }
-    if (m_doc.m_bAcquiring != CSpectrumDoc::AcqIdle)
+    if (m_doc.GetAcquisitionState() != CSpectrumDoc::AcqIdle)
         return;
-    m_doc.m_pMethodSheet->SetDocument(&m_doc);
-    m_doc.m_pMethodSheet->SetInstrument(m_doc.GetInstrument());
-    const int result =
-        m_methodSheetRunner ? m_methodSheetRunner(*m_doc.m_pMethodSheet) : m_doc.m_pMethodSheet->DoModal();
+    m_doc.GetMethodSheet()->SetDocument(&m_doc);
+    m_doc.GetMethodSheet()->SetInstrument(m_doc.GetInstrument());
+    const int result = m_methodSheetRunner ? m_methodSheetRunner(*m_doc.GetMethodSheet())
+                                           : m_doc.GetMethodSheet()->DoModal();
     if (result != IDOK)
         return;
     m_doc.CheckRepeatScanLimit();
     ApplyMethodToInstrument();
     int mode = CSpectrumDoc::ScanSingle;
-    m_doc.m_pMethodSheet->GetScanMode(&mode);
+    m_doc.GetMethodSheet()->GetScanMode(&mode);
     // A series of the kind that stays selected keeps its running count.
     if (mode != CSpectrumDoc::ScanAutomatic)
-        m_doc.m_nAutoScanIndex = 0;
+        m_doc.SetAutoScanNumber(0);
     if (mode != CSpectrumDoc::ScanRepeat)
-        m_doc.m_nRepeatSeriesIndex = 0;
+        m_doc.SetSeriesCount(0);
 }
 
 // ---- File properties ------------------------------------------------------------------------------
@@ -140,14 +140,14 @@ void CMethodAndPrintCommands::OnUpdateFilePrint(CCmdUI* ui)
     // GetActiveViewName is empty without a report generator too; the commands then stay on, so
     // that choosing one says why nothing prints.
     ui->Enable(m_doc.commandRightEnabled(kPrintRight) &&
-                       (!m_doc.m_pReportMaker || !m_doc.GetActiveViewName().isEmpty())
+                       (!m_doc.GetReportMaker() || !m_doc.GetActiveViewName().isEmpty())
                    ? TRUE
                    : FALSE);
 }
 
 bool CMethodAndPrintCommands::tellNoReportGenerator() const
 {
-    if (m_doc.m_pReportMaker)
+    if (m_doc.GetReportMaker())
         return false;
     documentMessage(IDS_NO_REPORT_GENERATOR, MB_OK | MB_ICONINFORMATION);
     return true;
@@ -161,7 +161,7 @@ void CMethodAndPrintCommands::OnFilePrint()
     if (item.isEmpty())
         return;
     const QString report = printPresetsReport(item);
-    m_doc.m_pReportMaker->PrintReport(&report, FALSE);
+    m_doc.GetReportMaker()->PrintReport(&report, FALSE);
 }
 
 void CMethodAndPrintCommands::OnFilePrintDirect()
@@ -172,7 +172,7 @@ void CMethodAndPrintCommands::OnFilePrintDirect()
     if (item.isEmpty())
         return;
     const QString report = printPresetsReport(item);
-    m_doc.m_pReportMaker->PrintReport(&report, TRUE);
+    m_doc.GetReportMaker()->PrintReport(&report, TRUE);
 }
 
 void CMethodAndPrintCommands::OnFilePrintPreview()
@@ -183,7 +183,7 @@ void CMethodAndPrintCommands::OnFilePrintPreview()
     if (item.isEmpty())
         return;
     const QString report = printPresetsReport(item);
-    m_doc.m_pReportMaker->ShowReport(&report);
+    m_doc.GetReportMaker()->ShowReport(&report);
 }
 
 // ---- Report links ---------------------------------------------------------------------------------
@@ -195,10 +195,10 @@ HRESULT CMethodAndPrintCommands::GetLinkDescription(const CLSID* control, VARIAN
     QStringList keys;
     QString key;
     if (control && linksToGraph(*control)) {
-        m_doc.m_reportLinks.GetGraphLinkKeys(keys);
+        m_doc.GetReportLinks().GetGraphLinkKeys(keys);
         key = keys.value(1); // "Overlay Spectrum"
     } else {
-        m_doc.m_reportLinks.GetSingleLinkKeys(keys);
+        m_doc.GetReportLinks().GetSingleLinkKeys(keys);
         key = keys.value(0); // "Active Spectrum"
     }
     VariantInit(out);

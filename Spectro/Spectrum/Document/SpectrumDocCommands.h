@@ -67,12 +67,12 @@ public:
     void SetSettingsSheetRunner(SettingsSheetRunner runner) { m_settingsSheetRunner = std::move(runner); }
     using FilePropertiesRunner = std::function<int(CFilePropDlg&)>;
     void SetFilePropertiesRunner(FilePropertiesRunner runner) { m_filePropertiesRunner = std::move(runner); }
+    // The report the print presets chose for a printable item; empty without them.
+    QString printPresetsReport(const QString& item) const;
 
 protected:
     ~CMethodAndPrintCommands() = default;
     // Method, settings and print commands.
-    // The report the print presets chose for a printable item; empty without them.
-    QString printPresetsReport(const QString& item) const;
     MethodSheetRunner m_methodSheetRunner;
     SettingsSheetRunner m_settingsSheetRunner;
     FilePropertiesRunner m_filePropertiesRunner;

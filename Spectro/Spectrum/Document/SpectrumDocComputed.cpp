@@ -130,10 +130,10 @@ BOOL CComputedDataSets::AddComputedDataSet(const QString& sourceName, std::uniqu
         if (!(m_namingDialog ? m_namingDialog(naming) : showStoreDataNameDlg(&m_doc, naming)))
             return FALSE;
         naming.file = source.m_strFile;
-        if (!m_doc.m_memoryManager.DataSetExists(source.m_strFile, naming.storage, naming.dataSet))
+        if (!m_doc.GetMemoryManager().DataSetExists(source.m_strFile, naming.storage, naming.dataSet))
             break;
         // Data sets may not be removed under GLP: the name is refused and asked again.
-        if (m_doc.m_bGLPCompliant) {
+        if (m_doc.IsGLPCompliant()) {
             documentMessage(IDS_DATASET_IN_MEMORY, MB_OK | MB_ICONEXCLAMATION,
                             documentString(IDS_DATASET_IN_MEMORY, naming.dataSet));
             continue;
@@ -142,7 +142,7 @@ BOOL CComputedDataSets::AddComputedDataSet(const QString& sourceName, std::uniqu
             return TRUE;
         m_doc.RemoveDataSet(
             source.m_strFile, naming.storage,
-            heldDataSetName(m_doc.m_memoryManager, source.m_strFile, naming.storage, naming.dataSet));
+            heldDataSetName(m_doc.GetMemoryManager(), source.m_strFile, naming.storage, naming.dataSet));
         break;
     }
 
@@ -150,14 +150,14 @@ BOOL CComputedDataSets::AddComputedDataSet(const QString& sourceName, std::uniqu
     const ComPtr<IUnknown> methodControl = m_doc.CreateHiddenMethodControl();
     CMemoryStorage* sourceMethod = nullptr;
     if (methodControl &&
-        m_doc.m_memoryManager.GetMethodStorage(source.m_strFile, source.m_strStorage, source.m_strDataSet,
-                                               &sourceMethod) &&
+        m_doc.GetMemoryManager().GetMethodStorage(source.m_strFile, source.m_strStorage, source.m_strDataSet,
+                                                  &sourceMethod) &&
         sourceMethod)
         sourceMethod->Restore(methodControl.get(), TRUE, FALSE);
     CHistoryEventArray* sourceHistory = nullptr;
     CHistoryEventArray history0;
-    if (m_doc.m_memoryManager.GetHistory(source.m_strFile, source.m_strStorage, source.m_strDataSet,
-                                         &sourceHistory) &&
+    if (m_doc.GetMemoryManager().GetHistory(source.m_strFile, source.m_strStorage, source.m_strDataSet,
+                                            &sourceHistory) &&
         sourceHistory)
         history0 = *sourceHistory;
 
@@ -196,14 +196,14 @@ BOOL CComputedDataSets::AddComputedDataSet(const QString& sourceName, std::uniqu
         info.m_strComment = naming.comment;
         info.m_nDataState = 1;
         info.m_strCompany = company;
-        info.m_bGLPMode = m_doc.m_bGLPCompliant;
-        info.m_bSecurityMode = m_doc.m_bSecurityEnabled;
+        info.m_bGLPMode = m_doc.IsGLPCompliant();
+        info.m_bSecurityMode = m_doc.IsSecurityEnabled();
         SetSoftwareInfo(&info);
         QStringList siblings;
-        m_doc.m_memoryManager.GetDataSetNames(source.m_strFile, naming.storage, siblings);
+        m_doc.GetMemoryManager().GetDataSetNames(source.m_strFile, naming.storage, siblings);
         for (const QString& sibling : siblings) {
             CSpcDataSetInfo* raw = nullptr;
-            if (m_doc.m_memoryManager.GetDataSetInfo(source.m_strFile, naming.storage, sibling, &raw) &&
+            if (m_doc.GetMemoryManager().GetDataSetInfo(source.m_strFile, naming.storage, sibling, &raw) &&
                 raw && raw->m_nDataState != 1) {
                 CopyInstrumentInfo(&info, raw);
                 break;
@@ -212,18 +212,18 @@ BOOL CComputedDataSets::AddComputedDataSet(const QString& sourceName, std::uniqu
         xCopy = copyOf(x.get(), count);
         yCopy = copyOf(y.get(), count);
         double *xs = x.get(), *ys = y.get();
-        if (m_doc.m_memoryManager.GetStorageCount(source.m_strFile) >= 0 &&
-            m_doc.m_memoryManager.GetDataSetCount(source.m_strFile, naming.storage) < 0)
-            m_doc.m_memoryManager.AddStorage(source.m_strFile, naming.storage);
-        if (!m_doc.m_memoryManager.AddDataSet(source.m_strFile, naming.storage, x, y, count, mode, method,
-                                              &info))
+        if (m_doc.GetMemoryManager().GetStorageCount(source.m_strFile) >= 0 &&
+            m_doc.GetMemoryManager().GetDataSetCount(source.m_strFile, naming.storage) < 0)
+            m_doc.GetMemoryManager().AddStorage(source.m_strFile, naming.storage);
+        if (!m_doc.GetMemoryManager().AddDataSet(source.m_strFile, naming.storage, x, y, count, mode, method,
+                                                 &info))
             return FALSE;
-        m_doc.m_memoryManager.SetFileModified(source.m_strFile, TRUE);
-        m_doc.m_memoryManager.SetHistory(source.m_strFile, naming.storage, naming.dataSet, history0);
+        m_doc.GetMemoryManager().SetFileModified(source.m_strFile, TRUE);
+        m_doc.GetMemoryManager().SetHistory(source.m_strFile, naming.storage, naming.dataSet, history0);
         MakeFullDataSetName(newName, source.m_strFile, naming.storage, naming.dataSet);
-        const CHistoryEvent event(int(m_doc.m_nHistoryCounter++), now, int(sourceId),
-                                  currentUserFullName(m_doc.m_pSecurityStore.get()), history);
-        m_doc.m_memoryManager.AddHistoryEvent(source.m_strFile, naming.storage, naming.dataSet, event);
+        const CHistoryEvent event(int(m_doc.NextHistoryNumber()), now, int(sourceId),
+                                  currentUserFullName(m_doc.GetSecurityStore()), history);
+        m_doc.GetMemoryManager().AddHistoryEvent(source.m_strFile, naming.storage, naming.dataSet, event);
         m_doc.AddDataSetToPanes(newName, xs, ys, count, mode, TRUE);
     } catch (const std::bad_alloc&) {
         documentMessage(IDS_CALCULATION_NO_MEMORY, MB_OK | MB_ICONEXCLAMATION);
@@ -235,12 +235,12 @@ BOOL CComputedDataSets::AddComputedDataSet(const QString& sourceName, std::uniqu
     m_doc.SelectDataSet(newName);
 
     ComPtr<ITEVUndoManager> manager;
-    if (m_doc.m_pUndoManager &&
-        SUCCEEDED(m_doc.m_pUndoManager->QueryInterface(ITEVUndoManager::iid, manager.putVoid()))) {
+    if (m_doc.GetUndoManager() &&
+        SUCCEEDED(m_doc.GetUndoManager()->QueryInterface(ITEVUndoManager::iid, manager.putVoid()))) {
         auto* task = new CManipTask(&m_doc, sourceId, newName, std::move(xCopy), std::move(yCopy), count,
                                     mode, std::move(methodCopy), history, naming.analyst, naming.comment,
                                     documentString(IDS_PROCESSING));
-        manager->AddTask(LONG(m_doc.m_nUndoContext), *task, 0);
+        manager->AddTask(LONG(m_doc.GetUndoContext()), *task, 0);
         task->Release();
     }
     return TRUE;
@@ -252,18 +252,18 @@ BOOL CComputedDataSets::RemoveComputedDataSet(const QString& file, const QString
     QString name;
     MakeFullDataSetName(name, file, storage, dataSet);
     const QByteArray packed = name.toUtf8();
-    for (const ComPtr<IOcxData>& pane : m_doc.m_arrOcxData)
+    for (const ComPtr<IOcxData>& pane : m_doc.GetPaneData())
         if (pane && FAILED(pane->RemoveData(packed.constData())))
             return FALSE;
-    for (CSpectrum* graph : {m_doc.m_pSingleGraph, m_doc.m_pOverlayGraph})
+    for (CSpectrum* graph : {m_doc.GetSingleGraph(), m_doc.GetOverlayGraph()})
         if (graph) {
             graph->RemoveData(name);
             graph->update();
         }
-    if (m_doc.m_pLegend)
-        m_doc.m_pLegend->RemoveItem(name);
-    m_doc.m_memoryManager.RemoveDataSet(file, storage, dataSet);
-    m_doc.m_reportLinks.RemoveRecent(name);
+    if (m_doc.GetLegend())
+        m_doc.GetLegend()->RemoveItem(name);
+    m_doc.GetMemoryManager().RemoveDataSet(file, storage, dataSet);
+    m_doc.GetReportLinks().RemoveRecent(name);
     return TRUE;
 }
 
@@ -285,19 +285,19 @@ BOOL CComputedDataSets::RestoreComputedDataSet(const QString& name, std::unique_
     info.m_strComment = comment;
     info.m_nDataState = 1;
     info.m_strCompany = company;
-    info.m_bGLPMode = m_doc.m_bGLPCompliant;
-    info.m_bSecurityMode = m_doc.m_bSecurityEnabled;
+    info.m_bGLPMode = m_doc.IsGLPCompliant();
+    info.m_bSecurityMode = m_doc.IsSecurityEnabled();
     SetSoftwareInfo(&info);
     if (!method)
         method = std::make_unique<CMemoryStorage>();
     double *xs = x.get(), *ys = y.get();
-    if (m_doc.m_memoryManager.GetDataSetCount(parts.m_strFile, parts.m_strStorage) < 0)
-        m_doc.m_memoryManager.AddStorage(parts.m_strFile, parts.m_strStorage);
-    if (!m_doc.m_memoryManager.AddDataSet(parts.m_strFile, parts.m_strStorage, x, y, count, mode, method,
-                                          &info))
+    if (m_doc.GetMemoryManager().GetDataSetCount(parts.m_strFile, parts.m_strStorage) < 0)
+        m_doc.GetMemoryManager().AddStorage(parts.m_strFile, parts.m_strStorage);
+    if (!m_doc.GetMemoryManager().AddDataSet(parts.m_strFile, parts.m_strStorage, x, y, count, mode, method,
+                                             &info))
         return TRUE;
-    const CHistoryEvent event(int(m_doc.m_nHistoryCounter++), now, int(sourceId), analyst, history);
-    m_doc.m_memoryManager.AddHistoryEvent(parts.m_strFile, parts.m_strStorage, parts.m_strDataSet, event);
+    const CHistoryEvent event(int(m_doc.NextHistoryNumber()), now, int(sourceId), analyst, history);
+    m_doc.GetMemoryManager().AddHistoryEvent(parts.m_strFile, parts.m_strStorage, parts.m_strDataSet, event);
     m_doc.AddDataSetToPanes(name, xs, ys, count, mode, TRUE);
     m_doc.SetActiveDataSet(name);
     m_doc.SelectDataSet(name);
@@ -310,16 +310,15 @@ BOOL CComputedDataSets::OnManipCalculationPerformed(const QString& name, std::un
 {
     if (!AddComputedDataSet(name, std::move(x), std::move(y), count, mode, history, ID_MANIPULATOR))
         return FALSE;
-    if (!m_doc.m_bGLPCompliant)
+    if (!m_doc.IsGLPCompliant())
         return TRUE;
     // Under GLP every result is saved at once.
     CKineDataSetName parts;
     parts.ParsePackedName(name);
-    m_doc.m_strSaveTarget = m_doc.m_strSaveFile = parts.m_strFile;
-    m_doc.m_bSaveOK = FALSE;
-    if (!m_doc.OnSaveDocument(m_doc.m_strSaveFile) || !m_doc.m_bSaveOK)
+    m_doc.SetSaveFiles(parts.m_strFile, parts.m_strFile);
+    if (!m_doc.SaveToSaveFile())
         return FALSE;
-    m_doc.m_memoryManager.SetFileModified(parts.m_strFile, FALSE);
+    m_doc.GetMemoryManager().SetFileModified(parts.m_strFile, FALSE);
     m_doc.IncrementSaveCount(parts.m_strFile);
     m_doc.Transfer2Lims(parts.m_strFile, TRUE, "OnManipCalculationPerformedEvent");
     return TRUE;

@@ -27,6 +27,7 @@ public:
     // dialog is shown (tests install their own).
     using NamingDialog = std::function<BOOL(DataSetNaming&)>;
     void SetNamingDialog(NamingDialog dialog) { m_namingDialog = std::move(dialog); }
+    const NamingDialog& GetNamingDialog() const { return m_namingDialog; }
     // A computed result of the manipulation panel (21005) or the splicer (21004) becomes a data
     // set of the source's file, named by the user. FALSE when the user cancelled or a limit
     // stopped the work.

@@ -114,24 +114,24 @@ long CControlEvents::graphLabel(const QString& name, const QString& key)
 
 BOOL CControlEvents::OnEnableRangeSelection(BOOL enable, const QString& name)
 {
-    if (!m_doc.m_pSingleGraph)
+    if (!m_doc.GetSingleGraph())
         return TRUE;
     if (!enable) {
-        m_doc.m_pSingleGraph->ClearGraph();
+        m_doc.GetSingleGraph()->ClearGraph();
         return TRUE;
     }
     if (name.isEmpty())
         return FALSE;
-    if (m_doc.m_memoryManager.FullNameExists(name))
-        m_doc.m_pSingleGraph->BeginSelection(name, SpectrumGraph::SelectRange);
+    if (m_doc.GetMemoryManager().FullNameExists(name))
+        m_doc.GetSingleGraph()->BeginSelection(name, SpectrumGraph::SelectRange);
     return TRUE;
 }
 
 BOOL CControlEvents::OnEnablePointSelection(BOOL enable, const QString& name)
 {
-    if (enable && (name.isEmpty() || !m_doc.m_memoryManager.FullNameExists(name)))
+    if (enable && (name.isEmpty() || !m_doc.GetMemoryManager().FullNameExists(name)))
         return TRUE;
-    for (CSpectrum* graph : {m_doc.m_pSingleGraph, m_doc.m_pOverlayGraph})
+    for (CSpectrum* graph : {m_doc.GetSingleGraph(), m_doc.GetOverlayGraph()})
         if (graph) {
             if (enable)
                 graph->BeginSelection(name, SpectrumGraph::SelectPoint);
@@ -147,21 +147,22 @@ BOOL CControlEvents::OnGraphRangeSelected(double from, double to)
     if (auto* areas = qobject_cast<CAreameter*>(active)) {
         areas->SetRange(from, to);
     } else if (auto* points = qobject_cast<CPointFinder*>(active)) {
-        points->AddPoint(m_doc.m_strSelectedDataSet, from);
+        points->AddPoint(m_doc.GetSelectedDataSet(), from);
         // The graph that was not clicked shows the same place.
-        CSpectrum* other = m_doc.m_pSingleGraph && m_doc.m_pSingleGraph->isVisible() ? m_doc.m_pOverlayGraph
-                                                                                     : m_doc.m_pSingleGraph;
+        CSpectrum* other = m_doc.GetSingleGraph() && m_doc.GetSingleGraph()->isVisible()
+                               ? m_doc.GetOverlayGraph()
+                               : m_doc.GetSingleGraph();
         if (other)
             other->SetSelection(from, to);
     } else if (auto* splicer = qobject_cast<CSplicer*>(active)) {
-        splicer->SetRange(m_doc.m_strSelectedDataSet, from, to);
+        splicer->SetRange(m_doc.GetSelectedDataSet(), from, to);
     }
     return TRUE;
 }
 
 BOOL CControlEvents::OnSetSelectionPos(double position)
 {
-    for (CSpectrum* graph : {m_doc.m_pSingleGraph, m_doc.m_pOverlayGraph})
+    for (CSpectrum* graph : {m_doc.GetSingleGraph(), m_doc.GetOverlayGraph()})
         if (graph)
             graph->SetSelection(position, 0.0);
     return TRUE;
@@ -169,8 +170,8 @@ BOOL CControlEvents::OnSetSelectionPos(double position)
 
 BOOL CControlEvents::OnRangeSelected(const QString&, double start, double end)
 {
-    if (m_doc.m_pSingleGraph)
-        m_doc.m_pSingleGraph->SetSelection(start, end);
+    if (m_doc.GetSingleGraph())
+        m_doc.GetSingleGraph()->SetSelection(start, end);
     return TRUE;
 }
 
@@ -178,31 +179,31 @@ BOOL CControlEvents::OnAddArea(const QString& name, short region, double start, 
                                short hatch, BOOL selected)
 {
     // Only the data set the single graph shows gets its areas drawn.
-    if (!m_doc.m_pSingleGraph || name != m_doc.m_strSelectedDataSet)
+    if (!m_doc.GetSingleGraph() || name != m_doc.GetSelectedDataSet())
         return TRUE;
-    m_doc.m_pSingleGraph->AddRegion(name, region, start, end, selected ? 1 : 0, colour, hatch);
-    m_doc.m_pSingleGraph->update();
-    m_doc.m_pSingleGraph->SetSelection(start, end);
+    m_doc.GetSingleGraph()->AddRegion(name, region, start, end, selected ? 1 : 0, colour, hatch);
+    m_doc.GetSingleGraph()->update();
+    m_doc.GetSingleGraph()->SetSelection(start, end);
     return TRUE;
 }
 
 BOOL CControlEvents::OnUpdateArea(const QString& name, short region, double start, double end, long colour,
                                   short hatch, BOOL selected)
 {
-    if (!m_doc.m_pSingleGraph || name != m_doc.m_strSelectedDataSet)
+    if (!m_doc.GetSingleGraph() || name != m_doc.GetSelectedDataSet())
         return TRUE;
-    m_doc.m_pSingleGraph->UpdateRegion(name, region, start, end, selected ? 1 : 0, colour, hatch);
-    m_doc.m_pSingleGraph->update();
-    m_doc.m_pSingleGraph->SetSelection(start, end);
+    m_doc.GetSingleGraph()->UpdateRegion(name, region, start, end, selected ? 1 : 0, colour, hatch);
+    m_doc.GetSingleGraph()->update();
+    m_doc.GetSingleGraph()->SetSelection(start, end);
     return TRUE;
 }
 
 BOOL CControlEvents::OnRemoveArea(const QString& name, short region, double start, double end)
 {
-    if (!m_doc.m_pSingleGraph)
+    if (!m_doc.GetSingleGraph())
         return TRUE;
-    m_doc.m_pSingleGraph->RemoveRegion(name, region, start, end);
-    m_doc.m_pSingleGraph->update();
+    m_doc.GetSingleGraph()->RemoveRegion(name, region, start, end);
+    m_doc.GetSingleGraph()->update();
     return TRUE;
 }
 
@@ -213,11 +214,11 @@ BOOL CControlEvents::OnMarkPeaks(const QString& name, const QVector<double>& x, 
         std::min({qsizetype(std::max(count, 0L)), texts.size(), keys.size(), x.size(), y.size()});
     for (qsizetype i = 0; i < marks; ++i) {
         const long label = graphLabel(name, keys[i]);
-        for (CSpectrum* graph : {m_doc.m_pSingleGraph, m_doc.m_pOverlayGraph})
+        for (CSpectrum* graph : {m_doc.GetSingleGraph(), m_doc.GetOverlayGraph()})
             if (graph)
                 graph->AddPointLabel(name, label, x[i], y[i], texts[i], style);
     }
-    for (CSpectrum* graph : {m_doc.m_pSingleGraph, m_doc.m_pOverlayGraph})
+    for (CSpectrum* graph : {m_doc.GetSingleGraph(), m_doc.GetOverlayGraph()})
         if (graph)
             graph->update();
     return TRUE;
@@ -235,7 +236,7 @@ BOOL CControlEvents::OnMarkPoint(const QString& name, const QString& label, doub
                                  const QString& text, short style)
 {
     const long id = graphLabel(name, label);
-    for (CSpectrum* graph : {m_doc.m_pSingleGraph, m_doc.m_pOverlayGraph})
+    for (CSpectrum* graph : {m_doc.GetSingleGraph(), m_doc.GetOverlayGraph()})
         if (graph) {
             graph->AddPointLabel(name, id, x, y, text, style);
             graph->update();
@@ -251,7 +252,7 @@ BOOL CControlEvents::OnUnmarkPoint(const QString& name, const QString& label, do
         return TRUE;
     const long id = it.value();
     m_graphLabels.erase(it);
-    for (CSpectrum* graph : {m_doc.m_pSingleGraph, m_doc.m_pOverlayGraph})
+    for (CSpectrum* graph : {m_doc.GetSingleGraph(), m_doc.GetOverlayGraph()})
         if (graph) {
             graph->RemoveLabel(name, id);
             graph->update();
@@ -263,7 +264,7 @@ BOOL CControlEvents::OnHighlightPoint(const QString& name, const QString& label,
                                       const QString&, short style)
 {
     const long id = graphLabel(name, label);
-    for (CSpectrum* graph : {m_doc.m_pSingleGraph, m_doc.m_pOverlayGraph})
+    for (CSpectrum* graph : {m_doc.GetSingleGraph(), m_doc.GetOverlayGraph()})
         if (graph) {
             graph->HighlightLabel(name, id, x, y, style);
             graph->update();
@@ -274,7 +275,7 @@ BOOL CControlEvents::OnHighlightPoint(const QString& name, const QString& label,
 BOOL CControlEvents::OnUnhighlightPoint(const QString& name, const QString& label, double, double)
 {
     const long id = graphLabel(name, label);
-    for (CSpectrum* graph : {m_doc.m_pSingleGraph, m_doc.m_pOverlayGraph})
+    for (CSpectrum* graph : {m_doc.GetSingleGraph(), m_doc.GetOverlayGraph()})
         if (graph) {
             graph->UnhighlightLabel(name, id);
             graph->update();
@@ -288,42 +289,42 @@ BOOL CControlEvents::OnSingleGraphAttributesChanged()
         return TRUE;
     const MirrorGuard guard;
     long kind = 0, colour = 0, style = 0, width = 0, marker = 0, colour2 = 0;
-    if (m_doc.m_strSelectedDataSet.isEmpty() || !m_doc.m_pSingleGraph ||
-        !m_doc.m_pSingleGraph->GetDataAttributes(m_doc.m_strSelectedDataSet, &kind, &colour, &style, &width,
-                                                 &marker, &colour2))
+    if (m_doc.GetSelectedDataSet().isEmpty() || !m_doc.GetSingleGraph() ||
+        !m_doc.GetSingleGraph()->GetDataAttributes(m_doc.GetSelectedDataSet(), &kind, &colour, &style, &width,
+                                                   &marker, &colour2))
         return TRUE;
-    if (m_doc.m_pOverlayGraph)
-        m_doc.m_pOverlayGraph->SetDataAttributes(m_doc.m_strSelectedDataSet, colour, style, width, marker,
-                                                 colour2);
-    if (m_doc.m_pLegend) {
-        m_doc.m_pLegend->UpdateItem(m_doc.m_strSelectedDataSet, colour, style, width, marker,
-                                    m_doc.m_pOverlayGraph ? m_doc.m_pOverlayGraph->GetBackColor() : 0);
-        m_doc.m_pLegend->update();
+    if (m_doc.GetOverlayGraph())
+        m_doc.GetOverlayGraph()->SetDataAttributes(m_doc.GetSelectedDataSet(), colour, style, width, marker,
+                                                   colour2);
+    if (m_doc.GetLegend()) {
+        m_doc.GetLegend()->UpdateItem(m_doc.GetSelectedDataSet(), colour, style, width, marker,
+                                      m_doc.GetOverlayGraph() ? m_doc.GetOverlayGraph()->GetBackColor() : 0);
+        m_doc.GetLegend()->update();
     }
     return TRUE;
 }
 
 BOOL CControlEvents::OnOverlayGraphAttributesChanged()
 {
-    if (!m_doc.m_pOverlayGraph || g_mirroringAttributes)
+    if (!m_doc.GetOverlayGraph() || g_mirroringAttributes)
         return TRUE;
     const MirrorGuard guard;
     long kind = 0, colour = 0, style = 0, width = 0, marker = 0, colour2 = 0;
-    if (!m_doc.m_strSelectedDataSet.isEmpty() && m_doc.m_pSingleGraph &&
-        m_doc.m_pOverlayGraph->GetDataAttributes(m_doc.m_strSelectedDataSet, &kind, &colour, &style, &width,
-                                                 &marker, &colour2))
-        m_doc.m_pSingleGraph->SetDataAttributes(m_doc.m_strSelectedDataSet, colour, style, width, marker,
-                                                colour2);
-    if (!m_doc.m_pLegend)
+    if (!m_doc.GetSelectedDataSet().isEmpty() && m_doc.GetSingleGraph() &&
+        m_doc.GetOverlayGraph()->GetDataAttributes(m_doc.GetSelectedDataSet(), &kind, &colour, &style, &width,
+                                                   &marker, &colour2))
+        m_doc.GetSingleGraph()->SetDataAttributes(m_doc.GetSelectedDataSet(), colour, style, width, marker,
+                                                  colour2);
+    if (!m_doc.GetLegend())
         return TRUE;
     QStringList names;
-    m_doc.m_memoryManager.GetAllDataSetNames(names);
-    const long back = m_doc.m_pOverlayGraph->GetBackColor();
+    m_doc.GetMemoryManager().GetAllDataSetNames(names);
+    const long back = m_doc.GetOverlayGraph()->GetBackColor();
     for (const QString& name : names)
-        if (m_doc.m_pOverlayGraph->GetDataAttributes(name, &kind, &colour, &style, &width, &marker,
-                                                     &colour2)) {
-            m_doc.m_pLegend->UpdateItem(name, colour, style, width, marker, back);
-            m_doc.m_pLegend->update();
+        if (m_doc.GetOverlayGraph()->GetDataAttributes(name, &kind, &colour, &style, &width, &marker,
+                                                       &colour2)) {
+            m_doc.GetLegend()->UpdateItem(name, colour, style, width, marker, back);
+            m_doc.GetLegend()->update();
         }
     return TRUE;
 }
@@ -331,24 +332,24 @@ BOOL CControlEvents::OnOverlayGraphAttributesChanged()
 BOOL CControlEvents::OnSingleGraphBackColorChanged()
 {
     auto* areas = qobject_cast<CAreameter*>(m_doc.FindPane(CAreameter::staticMetaObject));
-    if (areas && m_doc.m_pSingleGraph)
-        areas->SetHatchBkColor(m_doc.m_pSingleGraph->GetBackColor());
+    if (areas && m_doc.GetSingleGraph())
+        areas->SetHatchBkColor(m_doc.GetSingleGraph()->GetBackColor());
     return TRUE;
 }
 
 BOOL CControlEvents::OnNormalize(const QString& first, const QString& second)
 {
     emit m_doc.overlayDisplayRequested();
-    if (!m_doc.m_pOverlayGraph)
+    if (!m_doc.GetOverlayGraph())
         return TRUE;
     const QString names[] = {first, second};
     for (short axis = 1; axis <= 2; ++axis) {
         const long mode = m_doc.GetDataSetMode(names[axis - 1]);
-        if (mode >= 0 && m_doc.m_memoryManager.FullNameExists(names[axis - 1]))
-            m_doc.m_pOverlayGraph->SetAxisMode(axis, short(mode));
+        if (mode >= 0 && m_doc.GetMemoryManager().FullNameExists(names[axis - 1]))
+            m_doc.GetOverlayGraph()->SetAxisMode(axis, short(mode));
     }
-    m_doc.m_pOverlayGraph->Normalize(first, second);
-    m_doc.m_pOverlayGraph->update();
+    m_doc.GetOverlayGraph()->Normalize(first, second);
+    m_doc.GetOverlayGraph()->update();
     return TRUE;
 }
 
@@ -358,8 +359,8 @@ BOOL CControlEvents::OnControlPrint()
     if (item.isEmpty())
         return FALSE;
     const QString report = m_doc.printPresetsReport(item);
-    if (m_doc.m_pReportMaker)
-        m_doc.m_pReportMaker->PrintReport(&report, TRUE);
+    if (m_doc.GetReportMaker())
+        m_doc.GetReportMaker()->PrintReport(&report, TRUE);
     return TRUE;
 }
 

@@ -78,6 +78,23 @@ bool CSpectrumDoc::SaveToStorage(IStorage* root)
     return writeContents(root);
 }
 
+void CSpectrumDoc::SetMethodSheet(std::unique_ptr<CMethodPropSheet> sheet)
+{
+    m_pMethodSheet = std::move(sheet);
+}
+
+BOOL CSpectrumDoc::SaveToSaveFile()
+{
+    m_bSaveOK = FALSE;
+    return OnSaveDocument(m_strSaveFile) && m_bSaveOK ? TRUE : FALSE;
+}
+
+BOOL CSpectrumDoc::OpenDataFile(const QString& path)
+{
+    m_bLoadOK = FALSE;
+    return CBaseDoc::OnOpenDocument(path) && m_bLoadOK ? TRUE : FALSE;
+}
+
 bool CSpectrumDoc::LoadFromStorage(IStorage* root)
 {
     m_bLoadOK = FALSE;
@@ -101,11 +118,10 @@ BOOL CDocumentSaving::SaveDirtyFile(const QString& file)
 {
     if (!IsFileModified(file))
         return TRUE;
-    m_doc.m_strSaveTarget = m_doc.m_strSaveFile = file;
-    m_doc.m_bSaveOK = FALSE;
-    if (!m_doc.OnSaveDocument(m_doc.m_strSaveFile) || !m_doc.m_bSaveOK)
+    m_doc.SetSaveFiles(file, file);
+    if (!m_doc.SaveToSaveFile())
         return FALSE;
-    m_doc.m_memoryManager.SetFileModified(file, FALSE);
+    m_doc.GetMemoryManager().SetFileModified(file, FALSE);
     m_doc.IncrementSaveCount(file);
     Transfer2Lims(file, TRUE, "SaveDirtyFile");
     return TRUE;
@@ -120,8 +136,8 @@ BOOL CDocumentSaving::Transfer2Lims(const QString& file, BOOL enabled, const cha
     if (!container || FAILED(container->QueryInterface(ILIMSConnection::iid, lims.putVoid())) || !lims)
         return TRUE;
     QString user, fullName, group;
-    if (m_doc.m_pSecurityStore)
-        m_doc.m_pSecurityStore->GetCurrentUser(&user, &fullName, &group);
+    if (m_doc.GetSecurityStore())
+        m_doc.GetSecurityStore()->GetCurrentUser(&user, &fullName, &group);
     lims->Transfer(file, 1, fullName);
     return TRUE;
 }
@@ -134,14 +150,14 @@ BOOL CDocumentSaving::CanClose()
     const HRESULT hr = TEVGetCurrentInstrument(driver, name);
     if (driver)
         driver->Release();
-    if ((m_doc.m_bInstrumentConnected && m_doc.m_bInstrumentBusy) || hr == TEV_E_INSTRUMENT_LOCKED) {
+    if ((m_doc.IsInstrumentConnected() && m_doc.IsInstrumentBusy()) || hr == TEV_E_INSTRUMENT_LOCKED) {
         documentMessage(IDS_STOP_ACQUISITION_FIRST, MB_OK);
         return FALSE;
     }
     QString file;
     if (!FindModifiedFile(file))
         return TRUE;
-    if (m_doc.m_bGLPCompliant) {
+    if (m_doc.IsGLPCompliant()) {
         QStringList saved;
         do {
             // A file that still counts as modified right after its own successful save (a pane
@@ -159,7 +175,7 @@ BOOL CDocumentSaving::CanClose()
 
 BOOL CDocumentSaving::IsFileModified(const QString& file)
 {
-    if (m_doc.m_memoryManager.IsFileModified(file))
+    if (m_doc.GetMemoryManager().IsFileModified(file))
         return TRUE;
     auto dirty = [](IUnknown* object) {
         ComPtr<IPersistStorage> persist;
@@ -175,17 +191,17 @@ BOOL CDocumentSaving::IsFileModified(const QString& file)
     auto* areas = qobject_cast<CAreameter*>(m_doc.FindPane(CAreameter::staticMetaObject));
     BOOL modified = FALSE;
     QStringList storages;
-    m_doc.m_memoryManager.GetStorageNames(file, storages);
+    m_doc.GetMemoryManager().GetStorageNames(file, storages);
     for (const QString& stg : storages) {
         QStringList dataSets;
-        m_doc.m_memoryManager.GetDataSetNames(file, stg, dataSets);
+        m_doc.GetMemoryManager().GetDataSetNames(file, stg, dataSets);
         for (const QString& ds : dataSets) {
             const QString name = CKineDataSetName(file, stg, ds).GetPackedName();
             auto asks = [&](auto* pane) {
                 IUnknown* object = nullptr;
                 return pane && pane->GetDataSetIUnk(name, &object) && dirty(object);
             };
-            if (asks(m_doc.m_pOverlayGraph) || asks(peaks) || asks(points) || asks(areas)) {
+            if (asks(m_doc.GetOverlayGraph()) || asks(peaks) || asks(points) || asks(areas)) {
                 modified = TRUE;
                 break;
             }
@@ -193,7 +209,7 @@ BOOL CDocumentSaving::IsFileModified(const QString& file)
         if (modified)
             break;
     }
-    m_doc.m_memoryManager.SetFileModified(file, modified);
+    m_doc.GetMemoryManager().SetFileModified(file, modified);
     return modified;
 }
 
@@ -201,7 +217,7 @@ BOOL CDocumentSaving::FindModifiedFile(QString& file)
 {
     file.clear();
     QStringList files;
-    if (!m_doc.m_memoryManager.GetFileNames(files))
+    if (!m_doc.GetMemoryManager().GetFileNames(files))
         return FALSE;
     for (const QString& f : files)
         if (IsFileModified(f)) {
@@ -219,25 +235,25 @@ BOOL CSpectrumDoc::IsNextDataSetName(const QString& name) const
 BOOL CMethodAndPrintCommands::CreateMethodSheet()
 {
     CTEVManageState state(moduleResources());
-    m_doc.m_pMethodSheet =
-        std::make_unique<CMethodPropSheet>(spectrumString(IDS_METHOD_SHEET_TITLE), m_doc.GetFirstView(), 0);
-    m_doc.m_pMethodSheet->CreatePages();
-    m_doc.m_pMethodSheet->SetDocument(&m_doc);
+    m_doc.SetMethodSheet(
+        std::make_unique<CMethodPropSheet>(spectrumString(IDS_METHOD_SHEET_TITLE), m_doc.GetFirstView(), 0));
+    m_doc.GetMethodSheet()->CreatePages();
+    m_doc.GetMethodSheet()->SetDocument(&m_doc);
     return TRUE;
 }
 
 BOOL CMethodAndPrintCommands::LoadMethodFile(const QString& path)
 {
-    if (!m_doc.m_pMethodSheet)
+    if (!m_doc.GetMethodSheet())
         return FALSE;
     if (!QFileInfo(path).isFile()) {
         documentMessage(IDS_FILE_LOAD_FAILED, MB_OK | MB_ICONEXCLAMATION,
                         documentString(IDS_FILE_LOAD_FAILED, path));
         return FALSE;
     }
-    if (!m_doc.m_pMethodSheet->OpenMethodFile(path, TRUE))
+    if (!m_doc.GetMethodSheet()->OpenMethodFile(path, TRUE))
         return FALSE;
-    m_doc.m_pMethodSheet->ValidateMethodPaths();
+    m_doc.GetMethodSheet()->ValidateMethodPaths();
     m_doc.CheckRepeatScanLimit();
     ApplyMethodToInstrument();
     return TRUE;
@@ -245,7 +261,7 @@ BOOL CMethodAndPrintCommands::LoadMethodFile(const QString& path)
 
 void CMethodAndPrintCommands::SaveMethodFile(const QString& path)
 {
-    if (m_doc.m_pMethodSheet && !m_doc.m_pMethodSheet->SaveConfigFile(path))
+    if (m_doc.GetMethodSheet() && !m_doc.GetMethodSheet()->SaveConfigFile(path))
         documentMessage(IDS_SAVE_FILE_FAILED, MB_OK | MB_ICONEXCLAMATION,
                         documentString(IDS_SAVE_FILE_FAILED, path));
 }
@@ -253,8 +269,8 @@ void CMethodAndPrintCommands::SaveMethodFile(const QString& path)
 void CMethodAndPrintCommands::ApplyMethodToInstrument()
 {
     // The cell changer's position and count are read back with the instrument notifications.
-    if (m_doc.m_pInstrument && m_doc.m_pInstrument->CheckCommunication())
-        m_doc.m_pInstrument->ApplySettings();
+    if (m_doc.GetInstrument() && m_doc.GetInstrument()->CheckCommunication())
+        m_doc.GetInstrument()->ApplySettings();
 }
 
 } // namespace Spectrum

@@ -37,9 +37,9 @@ void CDocumentOpening::ReleaseImporters()
 
 BOOL CDocumentOpening::OpenImportSettingsKey(Platform::Registry::Key& key)
 {
-    if (!m_doc.m_hModuleKey.isOpen())
+    if (!m_doc.GetModuleKey().isOpen())
         return FALSE;
-    return m_doc.m_hModuleKey.create(kImportSettingsKey, key) == ERROR_SUCCESS ? TRUE : FALSE;
+    return m_doc.GetModuleKey().create(kImportSettingsKey, key) == ERROR_SUCCESS ? TRUE : FALSE;
 }
 
 int CDocumentOpening::ImportAsciiFile(const QString& path, const QString& targetFile)
@@ -94,7 +94,7 @@ BOOL CDocumentOpening::TakeImportedData(const QString& targetFile, ITEVSpectrumI
     importer->GetProperties(&names, &values);
     importer->GetMeasMode(&mode);
     importer->GetNameText(&text);
-    const QDateTime now = m_doc.m_clock ? m_doc.m_clock() : QDateTime::currentDateTime();
+    const QDateTime now = m_doc.GetClock() ? m_doc.GetClock()() : QDateTime::currentDateTime();
     return AddImportedDataSet(targetFile, title, std::move(x), std::move(y), count, mode,
                               TevUtil::CIntlDateTime(now), text, FALSE, names, values, 2);
 }

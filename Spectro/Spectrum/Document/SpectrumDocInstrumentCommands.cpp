@@ -115,40 +115,36 @@ BOOL CInstrumentCommands::OnUpdateInstrumentCommand(UINT id, CCmdUI* ui)
 
 BOOL CInstrumentCommands::commandRightEnabled(UINT token) const
 {
-    if (!m_doc.m_bSecurityEnabled || !m_doc.m_pModule)
+    if (!m_doc.IsSecurityEnabled() || !m_doc.GetModule())
         return TRUE;
     ComPtr<ISecurity> security;
-    if (FAILED(m_doc.m_pModule->QueryInterface(ISecurity::iid, security.putVoid())) || !security)
+    if (FAILED(m_doc.GetModule()->QueryInterface(ISecurity::iid, security.putVoid())) || !security)
         return TRUE;
     return security->IsTokenEnabled(token) ? TRUE : FALSE;
 }
 
 void CInstrumentCommands::refreshBusyFlags()
 {
-    if (!m_doc.m_pInstrument) {
-        m_doc.m_bInstrumentConnected = FALSE;
-        m_doc.m_bInstrumentBusy = FALSE;
+    if (!m_doc.GetInstrument()) {
+        m_doc.SetInstrumentState(FALSE, FALSE);
         return;
     }
     BOOL busy = FALSE;
-    if (FAILED(m_doc.m_pInstrument->IsBusy(&busy))) {
-        m_doc.m_bInstrumentConnected = FALSE;
-        m_doc.m_bInstrumentBusy = FALSE;
-    } else {
-        m_doc.m_bInstrumentConnected = TRUE;
-        m_doc.m_bInstrumentBusy = busy;
-    }
+    if (FAILED(m_doc.GetInstrument()->IsBusy(&busy)))
+        m_doc.SetInstrumentState(FALSE, FALSE);
+    else
+        m_doc.SetInstrumentState(TRUE, busy);
 }
 
 BOOL CInstrumentCommands::instrumentIdleNow(BOOL report)
 {
-    if (!m_doc.m_pInstrument)
+    if (!m_doc.GetInstrument())
         return FALSE;
     BOOL busy = TRUE;
-    const HRESULT hr = m_doc.m_pInstrument->IsBusy(&busy);
+    const HRESULT hr = m_doc.GetInstrument()->IsBusy(&busy);
     if (FAILED(hr)) {
         if (report)
-            m_doc.m_pInstrument->ReportError(hr);
+            m_doc.GetInstrument()->ReportError(hr);
         return FALSE;
     }
     return busy ? FALSE : TRUE;
@@ -157,7 +153,7 @@ BOOL CInstrumentCommands::instrumentIdleNow(BOOL report)
 BOOL CInstrumentCommands::cellCommandPossible()
 {
     // A wrapper that communicates and a busy check that answers idle.
-    return m_doc.m_pInstrument && !m_doc.IsRepeatTimerRunning() && m_doc.m_bInstrumentConnected &&
+    return m_doc.GetInstrument() && !m_doc.IsRepeatTimerRunning() && m_doc.IsInstrumentConnected() &&
                    instrumentIdleNow(FALSE)
                ? TRUE
                : FALSE;
@@ -166,7 +162,7 @@ BOOL CInstrumentCommands::cellCommandPossible()
 long CInstrumentCommands::sipperType() const
 {
     long type = -1;
-    if (!m_doc.m_pInstrument || FAILED(m_doc.m_pInstrument->GetSipperType(&type)))
+    if (!m_doc.GetInstrument() || FAILED(m_doc.GetInstrument()->GetSipperType(&type)))
         return -1;
     return type;
 }
@@ -174,7 +170,7 @@ long CInstrumentCommands::sipperType() const
 BOOL CInstrumentCommands::isSipperAttached() const
 {
     BOOL attached = FALSE;
-    return m_doc.m_pInstrument && SUCCEEDED(m_doc.m_pInstrument->IsSipperAttached(&attached)) && attached
+    return m_doc.GetInstrument() && SUCCEEDED(m_doc.GetInstrument()->IsSipperAttached(&attached)) && attached
                ? TRUE
                : FALSE;
 }
@@ -184,7 +180,7 @@ BOOL CInstrumentCommands::isSipperAttached() const
 void CInstrumentCommands::OnUpdateAutoZero(CCmdUI* ui)
 {
     refreshBusyFlags();
-    ui->Enable(m_doc.m_bInstrumentConnected && !m_doc.IsRepeatTimerRunning() && !m_doc.m_bInstrumentBusy &&
+    ui->Enable(m_doc.IsInstrumentConnected() && !m_doc.IsRepeatTimerRunning() && !m_doc.IsInstrumentBusy() &&
                commandRightEnabled(kAutoZeroRight));
 }
 
@@ -199,18 +195,18 @@ void CInstrumentCommands::OnAutoZero()
     HRESULT hr = S_OK;
     {
         TevUtil::CWaitCursor wait;
-        hr = m_doc.m_pInstrument->AutoZero();
+        hr = m_doc.GetInstrument()->AutoZero();
     }
     if (SUCCEEDED(hr))
         AddInstrumentHistoryEntry(documentString(IDS_AUTO_ZERO_DONE).toUtf8().constData());
     else
-        m_doc.m_pInstrument->ReportError(hr);
+        m_doc.GetInstrument()->ReportError(hr);
 }
 
 void CInstrumentCommands::OnUpdateBaseline(CCmdUI* ui)
 {
     refreshBusyFlags();
-    ui->Enable(!m_doc.IsRepeatTimerRunning() && m_doc.m_bInstrumentConnected && !m_doc.m_bInstrumentBusy &&
+    ui->Enable(!m_doc.IsRepeatTimerRunning() && m_doc.IsInstrumentConnected() && !m_doc.IsInstrumentBusy() &&
                commandRightEnabled(kBaselineRight));
 }
 
@@ -222,15 +218,15 @@ void CInstrumentCommands::OnBaseline()
     // The method has no baseline range of its own: the user starts from the remembered one.
     CScanController& controller = m_doc.GetScanController();
     controller.SetTexts(spectrumRunTexts());
-    controller.Setup(m_doc.m_pInstrument.get(), m_doc.m_pPhotometerStatus.get(), QString(),
-                     m_doc.scanNotifier(), CScanController::NoRange, CScanController::NoRange, nullptr, 0, 0,
+    controller.Setup(m_doc.GetInstrument(), m_doc.GetPhotometerStatusBar(), QString(), m_doc.scanNotifier(),
+                     CScanController::NoRange, CScanController::NoRange, nullptr, 0, 0,
                      CScanController::NoRange, 0, 0, 1);
     const CScanController::AskBaselineRange ask = [](double minimum, double maximum, double& start,
                                                      double& end) {
         return CBaselineParamsDialog::AskRange(dialogParent(), minimum, maximum, start, end);
     };
     if (controller.DoBaseline(m_doc.GetModuleKey(), ask, BaselineMode)) {
-        m_doc.m_bAcquiring = CSpectrumDoc::AcqBaseline;
+        m_doc.SetAcquisitionState(CSpectrumDoc::AcqBaseline);
         if (CScanFrameSite* frame = m_doc.GetSpectrumFrame()) {
             frame->SetStopButtonMode(1);
             frame->RefreshToolBar();
@@ -265,7 +261,7 @@ void CSpectrumDoc::OnBaselineNotify(int status)
 void CInstrumentCommands::OnUpdateGoToWavelength(CCmdUI* ui)
 {
     refreshBusyFlags();
-    ui->Enable(!m_doc.IsRepeatTimerRunning() && m_doc.m_bInstrumentConnected && !m_doc.m_bInstrumentBusy &&
+    ui->Enable(!m_doc.IsRepeatTimerRunning() && m_doc.IsInstrumentConnected() && !m_doc.IsInstrumentBusy() &&
                commandRightEnabled(kGoToWavelengthRight));
 }
 
@@ -278,12 +274,12 @@ void CInstrumentCommands::OnGoToWavelength()
     if (!lock)
         return;
     double minimum = 0.0, maximum = 0.0;
-    if (const HRESULT hr = m_doc.m_pInstrument->GetWavelengthRange(&minimum, &maximum); FAILED(hr)) {
-        m_doc.m_pInstrument->ReportError(hr);
+    if (const HRESULT hr = m_doc.GetInstrument()->GetWavelengthRange(&minimum, &maximum); FAILED(hr)) {
+        m_doc.GetInstrument()->ReportError(hr);
         return;
     }
     double current = minimum, value = 0.0;
-    m_doc.m_pInstrument->GetCurrentData(&current, &value);
+    m_doc.GetInstrument()->GetCurrentData(&current, &value);
     CGotoWLDialog dialog(GotoWLTemplate(), minimum, maximum, dialogParent());
     dialog.m_dWavelength = current;
     if (dialog.DoModal() != IDOK)
@@ -292,11 +288,11 @@ void CInstrumentCommands::OnGoToWavelength()
     HRESULT hr = S_OK;
     {
         TevUtil::CWaitCursor wait;
-        hr = m_doc.m_pInstrument->GoToWavelength(dialog.m_dWavelength);
+        hr = m_doc.GetInstrument()->GoToWavelength(dialog.m_dWavelength);
     }
     // The move's failure is said, not left for the user to notice on the status bar.
     if (FAILED(hr))
-        m_doc.m_pInstrument->ReportError(hr);
+        m_doc.GetInstrument()->ReportError(hr);
 }
 
 // ---- Cell changer -----------------------------------------------------------------------------------
@@ -309,14 +305,14 @@ void CInstrumentCommands::OnUpdateCellCommand(CCmdUI* ui)
 void CInstrumentCommands::OnNextCell()
 {
     CTEVManageState state(moduleResources());
-    if (m_doc.m_pInstrument && m_doc.m_pInstrument->CheckCommunication() && instrumentIdleNow(FALSE))
+    if (m_doc.GetInstrument() && m_doc.GetInstrument()->CheckCommunication() && instrumentIdleNow(FALSE))
         m_doc.MoveCell(FALSE, TRUE);
 }
 
 void CInstrumentCommands::OnCellStartPosition()
 {
     CTEVManageState state(moduleResources());
-    if (m_doc.m_pInstrument && m_doc.m_pInstrument->CheckCommunication() && instrumentIdleNow(FALSE))
+    if (m_doc.GetInstrument() && m_doc.GetInstrument()->CheckCommunication() && instrumentIdleNow(FALSE))
         m_doc.MoveCell(TRUE, TRUE);
 }
 
@@ -324,9 +320,9 @@ bool CInstrumentCommands::runConfirmedAccessoryCall(int (CInstrument::*prompt)()
                                                     HRESULT (CInstrument::*call)())
 {
     CTEVManageState state(moduleResources());
-    if (!m_doc.m_pInstrument || !m_doc.m_pInstrument->CheckCommunication() || !instrumentIdleNow(FALSE))
+    if (!m_doc.GetInstrument() || !m_doc.GetInstrument()->CheckCommunication() || !instrumentIdleNow(FALSE))
         return false;
-    if ((m_doc.m_pInstrument.get()->*prompt)() != IDOK)
+    if ((m_doc.GetInstrument()->*prompt)() != IDOK)
         return false;
     CommandLock lock(&m_doc);
     if (!lock)
@@ -334,10 +330,10 @@ bool CInstrumentCommands::runConfirmedAccessoryCall(int (CInstrument::*prompt)()
     HRESULT hr = S_OK;
     {
         TevUtil::CWaitCursor wait;
-        hr = (m_doc.m_pInstrument.get()->*call)();
+        hr = (m_doc.GetInstrument()->*call)();
     }
     if (FAILED(hr))
-        m_doc.m_pInstrument->ReportError(hr);
+        m_doc.GetInstrument()->ReportError(hr);
     return true;
 }
 
@@ -351,15 +347,16 @@ void CInstrumentCommands::OnInitializeCellChanger()
 BOOL CInstrumentCommands::RefreshCellChangerState()
 {
     m_doc.UpdateInstrumentState();
-    if (!m_doc.m_pInstrument || !m_doc.m_pInstrument->CheckCommunication())
+    if (!m_doc.GetInstrument() || !m_doc.GetInstrument()->CheckCommunication())
         return FALSE;
-    if (FAILED(m_doc.m_pInstrument->GetUsedCellCount(&m_doc.m_nUsedCellCount))) {
-        m_doc.m_nUsedCellCount = -1;
-        m_doc.m_nCellPosition = -1;
+    long used = -1, position = -1;
+    if (FAILED(m_doc.GetInstrument()->GetUsedCellCount(&used))) {
+        m_doc.SetCellState(-1, -1);
         return TRUE;
     }
-    if (FAILED(m_doc.m_pInstrument->GetCellPosition(&m_doc.m_nCellPosition)))
-        m_doc.m_nCellPosition = -1;
+    if (FAILED(m_doc.GetInstrument()->GetCellPosition(&position)))
+        position = -1;
+    m_doc.SetCellState(used, position);
     return TRUE;
 }
 
@@ -367,7 +364,7 @@ BOOL CInstrumentCommands::RefreshCellChangerState()
 
 void CInstrumentCommands::OnUpdateRunSipper(CCmdUI* ui)
 {
-    ui->Enable(!m_doc.IsRepeatTimerRunning() && m_doc.m_bInstrumentConnected && !m_doc.m_bInstrumentBusy);
+    ui->Enable(!m_doc.IsRepeatTimerRunning() && m_doc.IsInstrumentConnected() && !m_doc.IsInstrumentBusy());
 }
 
 void CInstrumentCommands::OnRunSipper()
@@ -376,13 +373,13 @@ void CInstrumentCommands::OnRunSipper()
     m_doc.StopStatusUpdate();
     m_doc.ShowStatusText(IDS_SIPPING);
     if (CommandLock lock(&m_doc); lock) {
-        if (FAILED(m_doc.m_pInstrument->ExecuteSipperOperation(kSip, FALSE))) {
+        if (FAILED(m_doc.GetInstrument()->ExecuteSipperOperation(kSip, FALSE))) {
             documentMessage(IDS_SIP_FAILED, MB_OK | MB_ICONEXCLAMATION);
         } else if (sipperType() == kSipper) {
             m_doc.ShowStatusText(IDS_SCAN_WASHING);
-            if (FAILED(m_doc.m_pInstrument->ExecuteSipperOperation(kWash, FALSE))) {
+            if (FAILED(m_doc.GetInstrument()->ExecuteSipperOperation(kWash, FALSE))) {
                 documentMessage(IDS_WASH_FAILED, MB_OK | MB_ICONEXCLAMATION);
-                m_doc.m_pInstrument->ExecuteSipperOperation(kAfterFailedWash, FALSE);
+                m_doc.GetInstrument()->ExecuteSipperOperation(kAfterFailedWash, FALSE);
             }
         }
     }
@@ -391,8 +388,8 @@ void CInstrumentCommands::OnRunSipper()
 
 void CInstrumentCommands::OnUpdateWashSipper(CCmdUI* ui)
 {
-    ui->Enable(m_doc.m_pInstrument && sipperType() == kSyringeSipper && !m_doc.IsRepeatTimerRunning() &&
-               m_doc.m_bInstrumentConnected && !m_doc.m_bInstrumentBusy);
+    ui->Enable(m_doc.GetInstrument() && sipperType() == kSyringeSipper && !m_doc.IsRepeatTimerRunning() &&
+               m_doc.IsInstrumentConnected() && !m_doc.IsInstrumentBusy());
 }
 
 void CInstrumentCommands::OnWashSipper()
@@ -401,7 +398,7 @@ void CInstrumentCommands::OnWashSipper()
     m_doc.StopStatusUpdate();
     m_doc.ShowStatusText(IDS_SCAN_WASHING);
     if (CommandLock lock(&m_doc); lock) {
-        if (FAILED(m_doc.m_pInstrument->ExecuteSipperOperation(kWash, FALSE)))
+        if (FAILED(m_doc.GetInstrument()->ExecuteSipperOperation(kWash, FALSE)))
             documentMessage(IDS_WASH_FAILED, MB_OK | MB_ICONEXCLAMATION);
     }
     m_doc.StartStatusUpdate();
@@ -409,7 +406,7 @@ void CInstrumentCommands::OnWashSipper()
 
 void CInstrumentCommands::OnUpdateResetSipper(CCmdUI* ui)
 {
-    ui->Enable(m_doc.m_pInstrument && sipperType() == kSipper && cellCommandPossible());
+    ui->Enable(m_doc.GetInstrument() && sipperType() == kSipper && cellCommandPossible());
 }
 
 void CInstrumentCommands::OnResetSipper()
@@ -431,7 +428,7 @@ void CInstrumentCommands::updateAccessoryKey(CCmdUI* ui, void (CInstrumentComman
 void CInstrumentCommands::runAccessoryKey(void (CInstrumentCommands::*cellChanger)(),
                                           void (CInstrumentCommands::*sipper)())
 {
-    if (!m_doc.m_pInstrument)
+    if (!m_doc.GetInstrument())
         return;
     if (m_nAccessoryShown == AccessoryCellChanger)
         (this->*cellChanger)();
@@ -463,7 +460,7 @@ void CInstrumentCommands::OnAccessoryKeyF12()
 
 void CInstrumentCommands::OnUpdateAccessoryReset(CCmdUI* ui)
 {
-    if (!m_doc.m_pInstrument)
+    if (!m_doc.GetInstrument())
         ui->Enable(FALSE);
     else if (isSipperAttached())
         OnUpdateResetSipper(ui);
@@ -475,7 +472,7 @@ void CInstrumentCommands::OnUpdateAccessoryReset(CCmdUI* ui)
 
 void CInstrumentCommands::OnAccessoryReset()
 {
-    if (!m_doc.m_pInstrument)
+    if (!m_doc.GetInstrument())
         return;
     if (isSipperAttached())
         OnResetSipper();

@@ -68,6 +68,8 @@ public:
     // instrument.
     BOOL RefreshCellChangerState();
     int GetAccessoryShown() const { return m_nAccessoryShown; }
+    // Security off (or no answer from the module), or the logged-in user holds the right.
+    BOOL commandRightEnabled(UINT token) const;
 
 protected:
     ~CInstrumentCommands() = default;
@@ -77,7 +79,6 @@ protected:
         void (CInstrumentCommands::*update)(CCmdUI*);
     };
     static const InstrumentCommandRow* findInstrumentCommand(UINT id);
-    BOOL commandRightEnabled(UINT token) const;
     // Connected and busy from a busy check (both cleared without an instrument or when it fails).
     void refreshBusyFlags();
     // The busy check answers idle; a failing check is reported when asked.

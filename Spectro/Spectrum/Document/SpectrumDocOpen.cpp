@@ -145,7 +145,7 @@ bool CSpectrumDoc::OnOpenDocument(const QString& path)
 BOOL CDocumentOpening::IsFileLoaded(const QString& file) const
 {
     QStringList files;
-    m_doc.m_memoryManager.GetFileNames(files);
+    m_doc.GetMemoryManager().GetFileNames(files);
     return files.contains(file, Qt::CaseSensitive) ? TRUE : FALSE;
 }
 
@@ -153,7 +153,7 @@ QString CDocumentOpening::MakeConvertedFileName(const QString& path, const QStri
                                                 QString& newTitle) const
 {
     const PathParts parts = splitPath(path);
-    const QDateTime now = m_doc.m_clock ? m_doc.m_clock() : QDateTime::currentDateTime();
+    const QDateTime now = m_doc.GetClock() ? m_doc.GetClock()() : QDateTime::currentDateTime();
     newTitle = parts.title + u'_' + now.toString(QStringLiteral("HHmmss"));
     return parts.folder + newTitle + extension;
 }
@@ -203,7 +203,7 @@ BOOL CDocumentOpening::replaceLoadedFile(const QString& file)
     m_doc.RemoveFile(file);
     // A file key without storages is not taken by RemoveFile; the new load must not meet it.
     if (IsFileLoaded(file))
-        m_doc.m_memoryManager.RemoveFile(file);
+        m_doc.GetMemoryManager().RemoveFile(file);
     return TRUE;
 }
 
@@ -230,17 +230,16 @@ void CDocumentOpening::finishLoad(const QString& path)
 
 BOOL CDocumentOpening::openSpectrumFile(const QString& path, const QString& name, const QString& extension)
 {
-    m_doc.m_strLoadPath = path;
+    m_doc.SetLoadPath(path);
     if (!replaceLoadedFile(path))
         return FALSE;
 
     if (StgIsStorageFile(path) == S_OK) {
         ProgressScope progress(formatted(IDS_OPEN_LOADING, name));
-        const QString selectedBefore = m_doc.m_strSelectedDataSet;
-        m_doc.m_strActiveFile = path;
-        m_doc.m_bLoadOK = FALSE;
+        const QString selectedBefore = m_doc.GetSelectedDataSet();
+        m_doc.SetActiveFile(path);
         m_lastLoadProblem = {};
-        if (!m_doc.CBaseDoc::OnOpenDocument(path) || !m_doc.m_bLoadOK) {
+        if (!m_doc.OpenDataFile(path)) {
             documentMessage(IDS_OPEN_NEW_FILE_ERROR, MB_OK | MB_ICONEXCLAMATION,
                             documentString(IDS_OPEN_NEW_FILE_ERROR) + u'\n' +
                                 openFailureText(path, m_doc.lastError(), m_lastLoadProblem));
@@ -250,15 +249,15 @@ BOOL CDocumentOpening::openSpectrumFile(const QString& path, const QString& name
         }
         m_doc.IncrementSaveCount(path);
         long version = 0;
-        m_doc.m_memoryManager.GetFileVersion(path, &version);
+        m_doc.GetMemoryManager().GetFileVersion(path, &version);
         // A file read only in part records no version either; its copy gets the same new name,
         // but the user learns what was not read rather than that another version made it.
         if (version != long(kSpectrumFileFormatVersion)) {
             QString title;
             const QString converted = MakeConvertedFileName(path, extension, title);
             m_doc.RenameFile(path, converted, TRUE);
-            if (m_doc.m_strActiveFile == path)
-                m_doc.m_strActiveFile = converted;
+            if (m_doc.GetActiveFile() == path)
+                m_doc.SetActiveFile(converted);
             if (m_lastLoadProblem.kind == CSpecFileProblem::Partial) {
                 const QString text =
                     documentString(IDS_OPEN_READ_IN_PART)
@@ -308,7 +307,7 @@ BOOL CDocumentOpening::openSpectrumFile(const QString& path, const QString& name
         if (!AddImportedDataSet(converted, title, std::move(x), std::move(y), count, mode, time, comment,
                                 raw != 0, labels, values, rx230 ? 3 : 1))
             return FALSE;
-        m_doc.m_strActiveFile = converted;
+        m_doc.SetActiveFile(converted);
         m_doc.SetSaveCount(converted, 1);
     }
     finishLoad(path);
@@ -327,7 +326,7 @@ void CDocumentOpening::reportStorageNotRead(const QString& fullName, const QStri
 
 BOOL CDocumentOpening::openTemplate(const QString& path, bool pointPick)
 {
-    if (m_doc.m_strSelectedDataSet.isEmpty()) {
+    if (m_doc.GetSelectedDataSet().isEmpty()) {
         documentMessage(IDS_OPEN_TEMPLATE_NO_DATA, MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
@@ -342,8 +341,8 @@ BOOL CDocumentOpening::openTemplate(const QString& path, bool pointPick)
 BOOL CDocumentOpening::openMethodFile(const QString& path)
 {
     BOOL busy = FALSE;
-    const bool measuring = (m_doc.m_pInstrument && m_doc.m_bInstrumentConnected &&
-                            SUCCEEDED(m_doc.m_pInstrument->IsBusy(&busy)) && busy) ||
+    const bool measuring = (m_doc.GetInstrument() && m_doc.IsInstrumentConnected() &&
+                            SUCCEEDED(m_doc.GetInstrument()->IsBusy(&busy)) && busy) ||
                            m_doc.IsRepeatTimerRunning();
     if (measuring) {
         documentMessage(IDS_OPEN_METHOD_WHILE_BUSY, MB_OK | MB_ICONEXCLAMATION);
@@ -365,7 +364,7 @@ BOOL CDocumentOpening::importTextFile(const QString& path)
         documentMessage(IDS_OPEN_INVALID_VERSION, MB_OK | MB_ICONEXCLAMATION);
     if (result != ImportDone)
         return FALSE;
-    m_doc.m_strActiveFile = converted;
+    m_doc.SetActiveFile(converted);
     finishLoad(path);
     m_doc.SetSaveCount(converted, 1);
     m_doc.UpdateAllViews();
@@ -392,11 +391,11 @@ BOOL CDocumentOpening::AddImportedDataSet(const QString& file, const QString& /*
         method = std::make_unique<CMemoryStorage>();
     }
 
-    if (!m_doc.m_memoryManager.AddFile(file, FALSE))
+    if (!m_doc.GetMemoryManager().AddFile(file, FALSE))
         return FALSE;
     QString storage;
-    CDefaultNames(m_doc.m_clock).GetDefaultStorageName(&storage);
-    if (!m_doc.m_memoryManager.AddStorage(file, storage))
+    CDefaultNames(m_doc.GetClock()).GetDefaultStorageName(&storage);
+    if (!m_doc.GetMemoryManager().AddStorage(file, storage))
         return FALSE;
 
     CSpcDataSetInfo info;
@@ -413,7 +412,7 @@ BOOL CDocumentOpening::AddImportedDataSet(const QString& file, const QString& /*
 
     double* xs = x.get();
     double* ys = y.get();
-    if (!m_doc.m_memoryManager.AddDataSet(file, storage, x, y, count, mode, method, &info))
+    if (!m_doc.GetMemoryManager().AddDataSet(file, storage, x, y, count, mode, method, &info))
         return FALSE;
 
     QString name;
@@ -424,7 +423,7 @@ BOOL CDocumentOpening::AddImportedDataSet(const QString& file, const QString& /*
                          : kind == 3 ? IDS_OPEN_HISTORY_RX230
                                      : IDS_OPEN_HISTORY_ASCII;
     m_doc.AddHistoryEvent(name, formatted(history, name), 1);
-    m_doc.m_memoryManager.SetFileModified(file, TRUE);
+    m_doc.GetMemoryManager().SetFileModified(file, TRUE);
     return TRUE;
 }
 

@@ -40,6 +40,11 @@ QRect clientRect(QWidget* parent)
 
 } // namespace
 
+CTEVLegend* CDocumentPanes::GetLegend() const
+{
+    return m_pLegend;
+}
+
 void CDocumentPanes::tellOutputWindowOnce(const QString& what)
 {
     if (m_reportedMissing.contains(what))
@@ -83,7 +88,7 @@ CControlWrapper* CDocumentPanes::createTablePane(CControlWrapper* wrapper, QWidg
     IUnknown* control = wrapper->GetControlUnknown();
     Key key;
     BOOL loaded = FALSE;
-    if (m_doc.m_hModuleKey.isOpen() && m_doc.m_hModuleKey.create(settingsKey, key) == ERROR_SUCCESS)
+    if (m_doc.GetModuleKey().isOpen() && m_doc.GetModuleKey().create(settingsKey, key) == ERROR_SUCCESS)
         loaded = wrapper->LoadFromRegistry(key);
     // A data list without settings of the user's (its first use, or a module key that cannot be
     // opened) lists the active data set, whatever its range; a fixed range would list the
@@ -92,9 +97,9 @@ CControlWrapper* CDocumentPanes::createTablePane(CControlWrapper* wrapper, QWidg
         list->InitRange(400.0, 700.0);
         list->SetAutoFit(1);
     }
-    if (m_doc.m_pSecurityStore)
+    if (m_doc.GetSecurityStore())
         ApplyControlRights(control);
-    if (m_doc.m_pReportMaker) {
+    if (m_doc.GetReportMaker()) {
         if (qobject_cast<CAreameter*>(wrapper))
             m_doc.registerPrintableItem(CLSID_AreaMeterControl, IDS_PEAK_AREA_ITEM, IDS_PEAK_AREA_MENU, false,
                                         true, 1);
@@ -150,7 +155,7 @@ CControlWrapper* CDocumentPanes::CreateManipulatorPane(QWidget* parent)
     if (!createControl(wrapper.get(), parent, kStyleVisible, ID_MANIPULATOR, IDS_CREATE_MANIPULATOR_FAILED))
         return nullptr;
     wrapper->hide();
-    if (m_doc.m_pSecurityStore)
+    if (m_doc.GetSecurityStore())
         ApplyControlRights(wrapper->GetControlUnknown());
     SetControlHelpFile(wrapper->GetControlUnknown());
     wrapper->SetUnits(documentString(IDS_UNITS_NM));
@@ -164,7 +169,7 @@ CControlWrapper* CDocumentPanes::CreateSplicerPane(QWidget* parent)
     if (!createControl(wrapper.get(), parent, kStyleVisible, ID_SPLICER, IDS_CREATE_SPLICER_FAILED))
         return nullptr;
     wrapper->hide();
-    if (m_doc.m_pSecurityStore)
+    if (m_doc.GetSecurityStore())
         ApplyControlRights(wrapper->GetControlUnknown());
     SetControlHelpFile(wrapper->GetControlUnknown());
     return wrapper.release();
@@ -226,7 +231,7 @@ CSpectrum* CDocumentPanes::CreateOverlayGraph(QWidget* parent)
     SetControlHelpFile(control);
     graph->SetProperty10(TRUE);
     graph->Invoke82(8);
-    m_doc.m_reportLinks.SetGraph(graph.get());
+    m_doc.GetReportLinks().SetGraph(graph.get());
     graph->SetProperty11(TRUE);
     delete m_pOverlayGraph;
     m_pOverlayGraph = graph.release();
@@ -253,7 +258,7 @@ void CDocumentPanes::SetLegend(CTEVLegend* legend)
 void CDocumentPanes::SetUpLegend()
 {
     IUnknown* control = m_pLegend ? m_pLegend->GetControlUnknown() : nullptr;
-    if (control && m_doc.m_pSecurityStore)
+    if (control && m_doc.GetSecurityStore())
         ApplyControlRights(control);
     m_doc.registerPrintableItem(CLSID_LegendControl, IDS_LEGEND_ITEM, IDS_LEGEND_MENU, true, false, 28);
     if (control) {
@@ -267,7 +272,7 @@ CMethod* CDocumentPanes::CreateMethodControl(QWidget* parent, const QRect& rect)
     CTEVManageState state(moduleResources());
     QRect area = rect;
     if (!parent) {
-        parent = m_doc.m_pActiveView;
+        parent = m_doc.GetActiveView();
         area = clientRect(parent);
     }
     auto method = std::make_unique<CMethod>();
@@ -279,7 +284,7 @@ CMethod* CDocumentPanes::CreateMethodControl(QWidget* parent, const QRect& rect)
     IUnknown* control = method->GetControlUnknown();
     m_doc.connectEvents(control, method.get(), ID_METHOD_TEXT);
     ShowControlFontPage(control, FALSE);
-    if (m_doc.m_pSecurityStore)
+    if (m_doc.GetSecurityStore())
         ApplyControlRights(control);
     SetControlHelpFile(control);
     return method.release();
@@ -368,7 +373,7 @@ BOOL CDocumentPanes::AddDataSetToPanes(const QString& name, double* x, double* y
                            m_pOverlayGraph->GetBackColor(), 0);
         m_pLegend->CheckItem(name, 1);
     }
-    m_doc.m_reportLinks.AddRecent(name);
+    m_doc.GetReportLinks().AddRecent(name);
     return TRUE;
 }
 
@@ -459,10 +464,10 @@ void CDocumentPanes::ApplyGraphNameFormat()
 BOOL CDocumentPanes::ApplyControlRights(IUnknown* control)
 {
     ComPtr<ISecurity> security;
-    if (!m_doc.m_pSecurityStore || !control ||
+    if (!m_doc.GetSecurityStore() || !control ||
         FAILED(control->QueryInterface(ISecurity::iid, security.putVoid())))
         return FALSE;
-    m_doc.m_pSecurityStore->ApplyRights(security.get());
+    m_doc.GetSecurityStore()->ApplyRights(security.get());
     return TRUE;
 }
 

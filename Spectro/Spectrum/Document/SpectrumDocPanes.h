@@ -54,6 +54,9 @@ public:
     QWidget* GetActivePane() const;
     const std::vector<CControlWrapper*>& GetPanes() const { return m_arrPaneWnds; }
     const std::vector<ComPtr<IOcxData>>& GetPaneData() const { return m_arrOcxData; }
+    CTEVLegend* GetLegend() const;
+    // A line in the output window, once per document and text.
+    void tellOutputWindowOnce(const QString& what);
     static ComPtr<IOcxData> QueryOcxData(CControlWrapper* control);
     BOOL AddDataSetToPanes(const QString& name, double* x, double* y, long count, long mode, BOOL toOverlay);
     BOOL ShowInSingleGraph(const QString& name, double* x, double* y, long count, long mode);
@@ -73,7 +76,6 @@ protected:
     CControlWrapper* createTablePane(CControlWrapper* wrapper, QWidget* parent, UINT id, UINT failureText,
                                      const QString& settingsKey);
     bool createControl(CControlWrapper* wrapper, QWidget* parent, DWORD style, UINT id, UINT failureText);
-    void tellOutputWindowOnce(const QString& what);
     CSpectrum* m_pSingleGraph = nullptr;  // owned
     CSpectrum* m_pOverlayGraph = nullptr; // owned
     int m_nPaneLayout = 0;

@@ -80,7 +80,7 @@ bool samePath(const QString& a, const QString& b)
 
 void CDocumentSaving::OnUpdateFileSave(CCmdUI* ui)
 {
-    const QString file = fileOf(m_doc.m_strSelectedDataSet);
+    const QString file = fileOf(m_doc.GetSelectedDataSet());
     ui->Enable(m_doc.commandRightEnabled(kSaveRight) && !file.isEmpty() && IsFileModified(file) ? TRUE
                                                                                                 : FALSE);
 }
@@ -98,18 +98,18 @@ void CDocumentSaving::OnUpdateFileSaveAs(CCmdUI* ui)
 void CDocumentSaving::OnFileSave()
 {
     CTEVManageState state(moduleResources());
-    m_doc.m_strSaveTarget = m_doc.m_strSaveFile = fileOf(m_doc.m_strSelectedDataSet);
-    if (m_doc.m_strSaveFile.isEmpty())
+    m_doc.SetSaveFiles(fileOf(m_doc.GetSelectedDataSet()), fileOf(m_doc.GetSelectedDataSet()));
+    if (m_doc.GetSaveFile().isEmpty())
         return;
-    const QFileInfo info(m_doc.m_strSaveFile);
+    const QFileInfo info(m_doc.GetSaveFile());
     if (!QFileInfo(info.path()).isDir()) {
         showText(IDS_SAVE_FOLDER_MISSING, spectrumString(IDS_SAVE_FOLDER_MISSING)
                                               .arg(QDir::toNativeSeparators(info.path()), info.fileName()));
         // The user chooses another folder in the save-as dialog, once this command has ended.
-        if (m_doc.m_pFrameSite && m_doc.m_pFrameSite->NotifyTarget()) {
+        if (m_doc.GetSpectrumFrame() && m_doc.GetSpectrumFrame()->NotifyTarget()) {
             QPointer<CSpectrumDoc> self(&m_doc);
             QMetaObject::invokeMethod(
-                m_doc.m_pFrameSite->NotifyTarget(),
+                m_doc.GetSpectrumFrame()->NotifyTarget(),
                 [self] {
                     if (self)
                         self->OnDocumentCommand(ID_SAVE_AS_COMMAND);
@@ -118,11 +118,10 @@ void CDocumentSaving::OnFileSave()
         }
         return;
     }
-    m_doc.m_bSaveOK = FALSE;
-    if (m_doc.OnSaveDocument(m_doc.m_strSaveFile)) {
-        m_doc.m_memoryManager.SetFileModified(m_doc.m_strSaveFile, FALSE);
-        m_doc.IncrementSaveCount(m_doc.m_strSaveFile);
-        Transfer2Lims(m_doc.m_strSaveFile, TRUE, "OnFileSave");
+    if (m_doc.OnSaveDocument(m_doc.GetSaveFile())) {
+        m_doc.GetMemoryManager().SetFileModified(m_doc.GetSaveFile(), FALSE);
+        m_doc.IncrementSaveCount(m_doc.GetSaveFile());
+        Transfer2Lims(m_doc.GetSaveFile(), TRUE, "OnFileSave");
     }
     m_doc.ReleaseUndoContext();
 }
@@ -131,10 +130,10 @@ void CDocumentSaving::OnFileSaveAll()
 {
     CTEVManageState state(moduleResources());
     QStringList files;
-    m_doc.m_memoryManager.GetFileNames(files);
+    m_doc.GetMemoryManager().GetFileNames(files);
     QString list;
     for (const QString& file : files) {
-        m_doc.m_strSaveFile = m_doc.m_strSaveTarget = file;
+        m_doc.SetSaveFiles(file, file);
         const QString folder = folderOf(file);
         if (!QFileInfo(folder).isDir() || !IsFolderWritable(folder)) {
             if (!list.isEmpty())
@@ -142,11 +141,10 @@ void CDocumentSaving::OnFileSaveAll()
             list += u'"' + QFileInfo(file).fileName() + u'"';
             continue;
         }
-        m_doc.m_bSaveOK = FALSE;
-        if (m_doc.OnSaveDocument(m_doc.m_strSaveFile)) {
-            m_doc.m_memoryManager.SetFileModified(m_doc.m_strSaveFile, FALSE);
-            m_doc.IncrementSaveCount(m_doc.m_strSaveFile);
-            Transfer2Lims(m_doc.m_strSaveFile, TRUE, "OnFileSaveAll");
+        if (m_doc.OnSaveDocument(m_doc.GetSaveFile())) {
+            m_doc.GetMemoryManager().SetFileModified(m_doc.GetSaveFile(), FALSE);
+            m_doc.IncrementSaveCount(m_doc.GetSaveFile());
+            Transfer2Lims(m_doc.GetSaveFile(), TRUE, "OnFileSaveAll");
         }
     }
     if (!list.isEmpty())
@@ -158,8 +156,8 @@ void CDocumentSaving::OnFileSaveAs()
 {
     CTEVManageState state(moduleResources());
     QString initial;
-    if (!m_doc.m_strSelectedDataSet.isEmpty()) {
-        initial = fileOf(m_doc.m_strSelectedDataSet);
+    if (!m_doc.GetSelectedDataSet().isEmpty()) {
+        initial = fileOf(m_doc.GetSelectedDataSet());
         if (!QFileInfo(folderOf(initial)).isDir())
             initial = QFileInfo(initial).fileName();
     }
@@ -179,8 +177,7 @@ void CDocumentSaving::OnFileSaveAs()
     dialog.EnsureExtension(path);
     SetDefaultDataDir(CLSID_SpectrumModule, path);
     const int type = m_doc.HasFiles() ? dialog.GetFilterIndex() : CSaveAsDlg::TypeMethodFile;
-    m_doc.m_strSaveFile = path;
-    m_doc.m_strSaveTarget = dialog.GetSourceFile();
+    m_doc.SetSaveFiles(path, dialog.GetSourceFile());
     SaveAsType(type, dialog.GetSourceDataSet());
 }
 
@@ -194,54 +191,53 @@ void CDocumentSaving::SaveAsType(int type, const QString& sourceDataSet)
                           QStringLiteral("\""));
     switch (type) {
     case CSaveAsDlg::TypeSpectrumFile: {
-        m_doc.m_bSaveOK = FALSE;
         // The rename events go into the file they describe; a save that fails renamed nothing.
-        const FileHistories histories = historiesOf(m_doc.m_strSaveTarget);
-        PrepareSaveAs(m_doc.m_strSaveTarget, m_doc.m_strSaveFile);
-        if (!m_doc.OnSaveDocument(m_doc.m_strSaveFile) || !m_doc.m_bSaveOK) {
-            restoreHistories(m_doc.m_strSaveTarget, histories);
+        const FileHistories histories = historiesOf(m_doc.GetSaveTarget());
+        PrepareSaveAs(m_doc.GetSaveTarget(), m_doc.GetSaveFile());
+        if (!m_doc.SaveToSaveFile()) {
+            restoreHistories(m_doc.GetSaveTarget(), histories);
             break; // the source keeps its unsaved-changes flag; no partial file is left
         }
-        if (m_doc.m_strSaveTarget != m_doc.m_strSaveFile) {
-            m_doc.RenameFile(m_doc.m_strSaveTarget, m_doc.m_strSaveFile, FALSE);
-            if (m_doc.m_strActiveFile == m_doc.m_strSaveTarget)
-                m_doc.m_strActiveFile = m_doc.m_strSaveFile;
+        if (m_doc.GetSaveTarget() != m_doc.GetSaveFile()) {
+            m_doc.RenameFile(m_doc.GetSaveTarget(), m_doc.GetSaveFile(), FALSE);
+            if (m_doc.GetActiveFile() == m_doc.GetSaveTarget())
+                m_doc.SetActiveFile(m_doc.GetSaveFile());
         }
-        m_doc.m_memoryManager.SetFileModified(m_doc.m_strSaveFile, FALSE);
-        m_doc.IncrementSaveCount(m_doc.m_strSaveFile);
+        m_doc.GetMemoryManager().SetFileModified(m_doc.GetSaveFile(), FALSE);
+        m_doc.IncrementSaveCount(m_doc.GetSaveFile());
         m_doc.ReleaseUndoContext();
-        Transfer2Lims(m_doc.m_strSaveFile, TRUE, "OnFileSaveAs");
+        Transfer2Lims(m_doc.GetSaveFile(), TRUE, "OnFileSaveAs");
         break;
     }
     case CSaveAsDlg::TypeLumetaFile:
-        ExportToLumeta(sourceDataSet, m_doc.m_strSaveFile);
+        ExportToLumeta(sourceDataSet, m_doc.GetSaveFile());
         break;
     case CSaveAsDlg::TypeDataListTable:
         if (auto* pane = qobject_cast<CDataList*>(m_doc.FindPane(CDataList::staticMetaObject)))
-            pane->SaveAsAscii(sourceDataSet, m_doc.m_strSaveFile, delimiter, qualifier);
+            pane->SaveAsAscii(sourceDataSet, m_doc.GetSaveFile(), delimiter, qualifier);
         break;
     case CSaveAsDlg::TypePeakFinderTable:
         if (auto* pane = qobject_cast<CPeakFinder*>(m_doc.FindPane(CPeakFinder::staticMetaObject)))
-            pane->SaveAsAscii(sourceDataSet, m_doc.m_strSaveFile, delimiter, qualifier);
+            pane->SaveAsAscii(sourceDataSet, m_doc.GetSaveFile(), delimiter, qualifier);
         break;
     case CSaveAsDlg::TypePeakAreaTable:
         if (auto* pane = qobject_cast<CAreameter*>(m_doc.FindPane(CAreameter::staticMetaObject)))
-            pane->SaveAsAscii(sourceDataSet, m_doc.m_strSaveFile, delimiter, qualifier);
+            pane->SaveAsAscii(sourceDataSet, m_doc.GetSaveFile(), delimiter, qualifier);
         break;
     case CSaveAsDlg::TypePointFinderTable:
         if (auto* pane = qobject_cast<CPointFinder*>(m_doc.FindPane(CPointFinder::staticMetaObject)))
-            pane->SaveAsAscii(sourceDataSet, m_doc.m_strSaveFile, delimiter, qualifier);
+            pane->SaveAsAscii(sourceDataSet, m_doc.GetSaveFile(), delimiter, qualifier);
         break;
     case CSaveAsDlg::TypePeakAreaTemplate:
         if (auto* pane = qobject_cast<CAreameter*>(m_doc.FindPane(CAreameter::staticMetaObject)))
-            pane->SaveTemplate(m_doc.m_strSaveFile);
+            pane->SaveTemplate(m_doc.GetSaveFile());
         break;
     case CSaveAsDlg::TypePointFinderTemplate:
         if (auto* pane = qobject_cast<CPointFinder*>(m_doc.FindPane(CPointFinder::staticMetaObject)))
-            pane->SaveTemplate(m_doc.m_strSaveFile);
+            pane->SaveTemplate(m_doc.GetSaveFile());
         break;
     case CSaveAsDlg::TypeMethodFile:
-        m_doc.SaveMethodFile(m_doc.m_strSaveFile);
+        m_doc.SaveMethodFile(m_doc.GetSaveFile());
         break;
     default:
         break;
@@ -252,13 +248,13 @@ CSpectrumDoc::FileHistories CDocumentSaving::historiesOf(const QString& file) co
 {
     FileHistories out;
     QStringList storages;
-    m_doc.m_memoryManager.GetStorageNames(file, storages);
+    m_doc.GetMemoryManager().GetStorageNames(file, storages);
     for (const QString& storage : storages) {
         QStringList dataSets;
-        m_doc.m_memoryManager.GetDataSetNames(file, storage, dataSets);
+        m_doc.GetMemoryManager().GetDataSetNames(file, storage, dataSets);
         for (const QString& dataSet : dataSets) {
             CHistoryEventArray* events = nullptr;
-            if (m_doc.m_memoryManager.GetHistory(file, storage, dataSet, &events) && events)
+            if (m_doc.GetMemoryManager().GetHistory(file, storage, dataSet, &events) && events)
                 out.emplace(std::make_pair(storage, dataSet), *events);
         }
     }
@@ -268,7 +264,7 @@ CSpectrumDoc::FileHistories CDocumentSaving::historiesOf(const QString& file) co
 void CDocumentSaving::restoreHistories(const QString& file, const FileHistories& histories)
 {
     for (const auto& [name, events] : histories)
-        m_doc.m_memoryManager.SetHistory(file, name.first, name.second, events);
+        m_doc.GetMemoryManager().SetHistory(file, name.first, name.second, events);
 }
 
 BOOL CDocumentSaving::PrepareSaveAs(const QString& target, const QString& newPath)
@@ -276,10 +272,10 @@ BOOL CDocumentSaving::PrepareSaveAs(const QString& target, const QString& newPat
     if (samePath(target, newPath))
         return TRUE;
     QStringList storages;
-    m_doc.m_memoryManager.GetStorageNames(target, storages);
+    m_doc.GetMemoryManager().GetStorageNames(target, storages);
     for (const QString& storage : storages) {
         QStringList dataSets;
-        m_doc.m_memoryManager.GetDataSetNames(target, storage, dataSets);
+        m_doc.GetMemoryManager().GetDataSetNames(target, storage, dataSets);
         for (const QString& dataSet : dataSets) {
             QString old;
             MakeFullDataSetName(old, target, storage, dataSet);
@@ -297,10 +293,10 @@ BOOL CDocumentSaving::ExportToLumeta(const QString& sourceDataSet, const QString
     double *x = nullptr, *y = nullptr;
     long count = 0, mode = 0;
     CSpcDataSetInfo* info = nullptr;
-    if (!m_doc.m_memoryManager.GetDataSet(source.m_strFile, source.m_strStorage, source.m_strDataSet, &x, &y,
-                                          &count, &mode) ||
-        !m_doc.m_memoryManager.GetDataSetInfo(source.m_strFile, source.m_strStorage, source.m_strDataSet,
-                                              &info) ||
+    if (!m_doc.GetMemoryManager().GetDataSet(source.m_strFile, source.m_strStorage, source.m_strDataSet, &x,
+                                             &y, &count, &mode) ||
+        !m_doc.GetMemoryManager().GetDataSetInfo(source.m_strFile, source.m_strStorage, source.m_strDataSet,
+                                                 &info) ||
         !x || !y || !info)
         return FALSE;
     if (mode == 3) {
