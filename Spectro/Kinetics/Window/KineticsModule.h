@@ -12,7 +12,6 @@
 #include "Container/Interfaces/ITEVReportMakerClient.h"
 #include "Spectro/Kinetics/Document/KineticsDoc.h"
 #include "Spectro/Kinetics/Files/Graphs/CustomGraph.h"
-#include "Spectro/Kinetics/Window/KineChildFrame.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/ModuleFramework/MeasuringModule.h"
 

@@ -12,9 +12,10 @@
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/ModuleFramework/MeasuringModule.h"
 #include "Spectro/Photometric/Document/PhotoDoc.h"
-#include "Spectro/Photometric/Window/PhotoChildFrame.h"
 
 namespace Photometric {
+
+class CPhotoChildFrame;
 
 class ResolveLinks;
 
