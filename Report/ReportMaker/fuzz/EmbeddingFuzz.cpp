@@ -55,16 +55,17 @@ void writeSeeds(const QString& path)
 {
     const QDir dir = QFileInfo(path).dir();
     for (const auto& control : kControls) {
-        Testing::writeStorageSeeds(kEntry, dir.filePath(QString::fromLatin1(control.seed)), [&](IStorage* root) {
-            ComPtr<IPersistStorage> persist;
-            HRESULT hr = CoCreateInstance(control.clsid, nullptr, CLSCTX_INPROC_SERVER, IPersistStorage::iid,
-                                          persist.putVoid());
-            if (SUCCEEDED(hr))
-                hr = persist->InitNew(root);
-            if (SUCCEEDED(hr))
-                hr = OleSave(persist.get(), root, TRUE);
-            return hr;
-        });
+        Testing::writeStorageSeeds(
+            kEntry, dir.filePath(QString::fromLatin1(control.seed)), [&](IStorage* root) {
+                ComPtr<IPersistStorage> persist;
+                HRESULT hr = CoCreateInstance(control.clsid, nullptr, CLSCTX_INPROC_SERVER,
+                                              IPersistStorage::iid, persist.putVoid());
+                if (SUCCEEDED(hr))
+                    hr = persist->InitNew(root);
+                if (SUCCEEDED(hr))
+                    hr = OleSave(persist.get(), root, TRUE);
+                return hr;
+            });
     }
 }
 
@@ -72,7 +73,8 @@ void writeSeeds(const QString& path)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static QApplication* app = (Testing::quietQtMessages(), Testing::fuzzApplication("report_embedding_fuzz"));
+    static QApplication* app =
+        (Testing::quietQtMessages(), Testing::fuzzApplication("report_embedding_fuzz"));
     (void)app;
     static const bool registered = [] {
         for (const auto& control : kControls)

@@ -20,7 +20,8 @@ const char* const kNames[] = {"older.std", "older.qnt", "older.pho"};
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static QApplication* app = (Testing::quietQtMessages(), Testing::fuzzApplication("older_file_import_fuzz"));
+    static QApplication* app =
+        (Testing::quietQtMessages(), Testing::fuzzApplication("older_file_import_fuzz"));
     (void)app;
     static PhotoDocFuzz::Host* host = new PhotoDocFuzz::Host(kEntry, QStringLiteral("older.pho"));
     if (size < 1)

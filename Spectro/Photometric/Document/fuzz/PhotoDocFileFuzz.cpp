@@ -67,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static QApplication* app = (Testing::quietQtMessages(), Testing::fuzzApplication("photo_doc_file_fuzz"));
     (void)app;
-    static Host* host = new Host(kEntry, kFileName); // lives to the end of the program, as the controls' libraries do
+    static Host* host =
+        new Host(kEntry, kFileName); // lives to the end of the program, as the controls' libraries do
     Testing::writeSeedOnRequest([](const QString& path) {
         writeSeeds(*host, path);
         std::exit(0);
