@@ -455,10 +455,9 @@ quint64 CArchive::BytesLeft() const
 
 void CArchive::throwTooLong(quint64 count, quint64 left, const char* what) const
 {
-    ThrowError(CArchiveException::endOfFile, QStringLiteral("%1 of %2 exceeds the %3 bytes left")
-                                                 .arg(QLatin1String(what))
-                                                 .arg(count)
-                                                 .arg(left));
+    ThrowError(
+        CArchiveException::endOfFile,
+        QStringLiteral("%1 of %2 exceeds the %3 bytes left").arg(QLatin1String(what)).arg(count).arg(left));
 }
 
 void CArchive::CheckCount(quint64 count, quint64 elementSize, const char* what)
@@ -636,7 +635,8 @@ int CArchive::DefaultLegacyCodePage()
 QString CArchive::decode8(const QByteArray& bytes)
 {
     // A leading U+FEFF is part of the text, not a mark to drop.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = utf8(bytes);
     if (!utf8.hasError())
         return text;

@@ -107,8 +107,8 @@ TEST_F(ArchiveTextTest, EveryTextComesBackExactlyThroughEveryTextForm)
             const QByteArray bytes = stored([&](CArchive& ar) { form.write(ar, c.text); });
             for (const bool sequential : {false, true}) {
                 const QString back = readFrom<QString>(bytes, sequential, readText);
-                EXPECT_TRUE(back == c.text) << c.name << " (" << c.text.size() << " units) through " << form.name
-                                            << (sequential ? " from a device" : "");
+                EXPECT_TRUE(back == c.text) << c.name << " (" << c.text.size() << " units) through "
+                                            << form.name << (sequential ? " from a device" : "");
                 // Written again, it gives the same bytes.
                 EXPECT_EQ(stored([&](CArchive& ar) { form.write(ar, back); }), bytes) << c.name;
             }
@@ -126,7 +126,8 @@ TEST_F(ArchiveTextTest, TextThatUtf8CanHoldKeepsTheUtf8FormOthersTheWideForm)
     const QString longer(300, QChar(0xDC00));
     EXPECT_EQ(stored([&](CArchive& ar) { ar << longer; }).left(6).toHex(), "fffeffff2c01");
     const QString longest(65534, QChar(0xDC00));
-    EXPECT_EQ(stored([&](CArchive& ar) { ar << longest; }).left(10).toHex(), "fffeffffffff" "feff0000");
+    EXPECT_EQ(stored([&](CArchive& ar) { ar << longest; }).left(10).toHex(), "fffeffffffff"
+                                                                             "feff0000");
 }
 
 TEST_F(ArchiveTextTest, BytesComeBackExactlyThroughTheByteForm)
@@ -144,8 +145,9 @@ TEST_F(ArchiveTextTest, BytesComeBackExactlyThroughTheByteForm)
     for (const QByteArray& bytes : cases) {
         const QByteArray form = stored([&](CArchive& ar) { ar.WriteStringBytes(bytes); });
         for (const bool sequential : {false, true})
-            EXPECT_EQ(readFrom<QByteArray>(form, sequential, [](CArchive& ar) { return ar.ReadStringBytes(); }),
-                      bytes)
+            EXPECT_EQ(
+                readFrom<QByteArray>(form, sequential, [](CArchive& ar) { return ar.ReadStringBytes(); }),
+                bytes)
                 << bytes.size() << " bytes";
     }
 }

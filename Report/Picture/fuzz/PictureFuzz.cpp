@@ -57,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (kind == Picture::ImageKind::Pcx && pixels * 4 > bound)
             std::abort();
         // The BMP header's compression: 1 and 2 are run lengths.
-        const bool runLengths = size >= 34 && (data[30] == 1 || data[30] == 2) && !data[31] && !data[32] && !data[33];
+        const bool runLengths =
+            size >= 34 && (data[30] == 1 || data[30] == 2) && !data[31] && !data[32] && !data[33];
         if (kind == Picture::ImageKind::Dib && !runLengths && pixels > qint64(size) * 8 + 4096)
             std::abort();
     }

@@ -49,8 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CKineticsDoc doc;
     CTmcElementData dataSet;
     CEventArray events;
-    const BOOL read = Testing::boundedLoad(kEntry, size, 8, 1 << 20,
-                                           [&] { return doc.ReadLegacyFile(path, dataSet, nullptr, events); });
+    const BOOL read = Testing::boundedLoad(
+        kEntry, size, 8, 1 << 20, [&] { return doc.ReadLegacyFile(path, dataSet, nullptr, events); });
     if (read) {
         const int points = dataSet.m_nPoints;
         if (points < 0 || size_t(points) > size)

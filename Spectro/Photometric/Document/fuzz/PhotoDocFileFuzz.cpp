@@ -8,20 +8,11 @@
 // the bytes given can describe. With ORVEXA_FUZZ_WRITE_SEED set to a file name, the first call
 // writes the seeds beside it (a file of each of the four kinds and a template, with pending blanks,
 // line attributes and an instrument mode record) and ends the program.
-#include "Common/TevUtil/RecordingMessageService.h"
-#include "Spectro/Photometric/Document/PhotoDoc.h"
-#include "Spectro/Photometric/Document/PhotoHostedControls.h"
+#include "Spectro/Photometric/Document/fuzz/PhotoDocFuzzHost.h"
 #include "Spectro/Photometric/Method/StandardsImporter.h"
-#include "Spectro/Photometric/PhotometricLibrary.h"
-#include "Testing/ContainerFakes/ContainerFakes.h"
-#include "Testing/FuzzHost.h"
 
 #include <QFileInfo>
-#include <QGridLayout>
-#include <QWidget>
 #include <QtEndian>
-
-#include <dlfcn.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -31,56 +22,8 @@ namespace {
 const char kEntry[] = "photometric document fuzz";
 const QString kFileName = QStringLiteral("fuzzed.pho");
 
-class FuzzDoc : public Photometric::CPhotoDoc {
-public:
-    using CPhotoDoc::LoadFromStorage;
-    using CPhotoDoc::SaveToStorage;
-    void setFilePath(const QString& path) { m_strFilePath = path; }
-    void setLines(const Photometric::CLineAttributeMap& lines)
-    {
-        m_curveLineAttributes = m_sampleLineAttributes = lines;
-    }
-};
-
-void registerLibrary(const char* path)
-{
-    void* handle = ::dlopen(path, RTLD_NOW | RTLD_LOCAL);
-    auto registerServer =
-        handle ? reinterpret_cast<HRESULT (*)()>(::dlsym(handle, "DllRegisterServer")) : nullptr;
-    if (!registerServer || registerServer() != S_OK)
-        Testing::fuzzFinding(kEntry, "a control library cannot be registered", QString::fromLocal8Bit(path));
-}
-
-// A container of fakes, one window with the four panes and one document with its controls.
-struct Host {
-    Host()
-    {
-        for (const char* library : {STANDARDGRID_LIBRARY, UNKNOWNGRID_LIBRARY, SEPGRID_LIBRARY,
-                                    CURVEVIEW_LIBRARY, METHODVIEW_LIBRARY})
-            registerLibrary(library);
-        Platform::Registry::Key::currentUser().create(QStringLiteral("Software\\Fuzz\\Photometric"),
-                                                      moduleKey);
-        container->addModule(Photometric::CLSID_PhotometricModule, {}, moduleKey);
-        TEVRegisterContainerServices(TEVContainerServices{container, {}, {}, {}});
-        auto* grid = new QGridLayout(&window);
-        for (int i = 0; i < 4; ++i) {
-            views[i] = new QWidget(&window);
-            grid->addWidget(views[i], i / 2, i % 2);
-        }
-        if (!doc.Controls().CreateStandardTableControls(views[0]) || !doc.Controls().CreateCurve(views[1]) ||
-            !doc.Controls().CreateSampleTable(views[2]) || !doc.Controls().CreateSepGrid(views[2]) ||
-            !doc.Controls().CreateSampleGraph(views[3]) || !doc.OnNewDocument())
-            Testing::fuzzFinding(kEntry, "the document cannot be made", {});
-        doc.setFilePath(kFileName);
-    }
-
-    TevUtil::ScopedRecordingMessages messages;
-    Platform::Registry::Key moduleKey;
-    ComPtr<Testing::FakeContainer> container = Testing::FakeContainer::create();
-    QWidget window;
-    QWidget* views[4] = {};
-    FuzzDoc doc;
-};
+using PhotoDocFuzz::FuzzDoc;
+using PhotoDocFuzz::Host;
 
 void writeSeeds(Host& host, const QString& path)
 {
@@ -124,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static QApplication* app = (Testing::quietQtMessages(), Testing::fuzzApplication("photo_doc_file_fuzz"));
     (void)app;
-    static Host* host = new Host; // lives to the end of the program, as the controls' libraries do
+    static Host* host =
+        new Host(kEntry, kFileName); // lives to the end of the program, as the controls' libraries do
     Testing::writeSeedOnRequest([](const QString& path) {
         writeSeeds(*host, path);
         std::exit(0);

@@ -52,11 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 grid.SelectRange(TevGrid::CGXRange(top, TevGrid::ROWCOL(col), bottom, TevGrid::ROWCOL(col)));
             return table->DoPaste();
         }
-        return grid.PasteText(text, TevGrid::CGXRange(top, TevGrid::ROWCOL(col), bottom, TevGrid::ROWCOL(col)));
+        return grid.PasteText(text,
+                              TevGrid::CGXRange(top, TevGrid::ROWCOL(col), bottom, TevGrid::ROWCOL(col)));
     });
     // Each entry fills one cell and adds at most the one row that follows it.
-    const TevGrid::ROWCOL entries = TevGrid::ROWCOL(text.count(QLatin1Char('\t')) + text.count(QLatin1Char('\r')) +
-                                                    text.count(QLatin1Char('\n')) + 1);
+    const TevGrid::ROWCOL entries = TevGrid::ROWCOL(
+        text.count(QLatin1Char('\t')) + text.count(QLatin1Char('\r')) + text.count(QLatin1Char('\n')) + 1);
     if (grid.GetRowCount() > rowsBefore + entries)
         Testing::fuzzFinding(kEntry, "a paste added more rows than it had entries",
                              QStringLiteral("%1 rows from %2").arg(grid.GetRowCount()).arg(rowsBefore));
