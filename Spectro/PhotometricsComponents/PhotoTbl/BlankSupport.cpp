@@ -16,12 +16,12 @@ QString CTableRepeatState::AverageRowName(const QString& sampleId)
 
 bool CTableEquations::IsBlankRow(int row)
 {
-    if (!m_table.m_blankManager.HasPendingBlanks())
+    if (!m_table.BlankManager().HasPendingBlanks())
         return false;
     QString id = m_table.SampleIdAtRow(row);
-    if (m_table.m_nRepetitionCount > 1)
+    if (m_table.GetRepetitionCount() > 1)
         id = m_table.AverageRowName(id);
-    return m_table.m_blankManager.IsPendingBlank(&id);
+    return m_table.BlankManager().IsPendingBlank(&id);
 }
 
 void CTableBlanks::GetBlankSampleIds(QStringList& ids) const
@@ -48,7 +48,7 @@ BOOL CTableBlanks::StoreBlankSample(const QString& sampleId, short position)
         ReportTableFailure(QStringLiteral("BlankSupport: StoreBlankSample()."));
         return FALSE;
     }
-    m_blankManager.StoreBlank(m_table.m_nRepetitionCount > 1 ? m_table.AverageRowName(sampleId) : sampleId,
+    m_blankManager.StoreBlank(m_table.GetRepetitionCount() > 1 ? m_table.AverageRowName(sampleId) : sampleId,
                               position);
     return TRUE;
 }
@@ -58,12 +58,12 @@ void CTableBlanks::DeleteBlank(const QString& sampleId)
     if (!m_blankManager.DeleteBlank(sampleId))
         return;
     if (!m_blankManager.m_bBlankActive) {
-        m_table.m_bBlankSubtraction = FALSE;
-        for (const auto& c : m_table.m_model.Columns())
+        m_table.SetBlankSubtractionApplied(FALSE);
+        for (const auto& c : m_table.Model().Columns())
             if (c->m_nColumnType == colWavelength)
                 static_cast<CWavelengthColNode&>(*c).ClearCellMarkers();
     }
-    if (m_table.m_bEventFlag)
+    if (m_table.GetEventFlag())
         emit m_table.DeletedBlank(sampleId);
     m_table.AddRowHistory(tableString(IDS_BLANK_ROW), 1);
 }
@@ -71,15 +71,15 @@ void CTableBlanks::DeleteBlank(const QString& sampleId)
 void CTableBlanks::ResetBlanks()
 {
     m_blankManager.Reset();
-    m_table.m_bBlankSubtraction = FALSE;
-    for (const auto& c : m_table.m_model.Columns())
+    m_table.SetBlankSubtractionApplied(FALSE);
+    for (const auto& c : m_table.Model().Columns())
         if (c->m_nColumnType == colWavelength)
             static_cast<CWavelengthColNode&>(*c).ClearCellMarkers();
 }
 
 void CTableBlanks::UpdateBlankInfluenceOnEquationCols(short row)
 {
-    for (const auto& c : m_table.m_model.Columns()) {
+    for (const auto& c : m_table.Model().Columns()) {
         if (c->m_bDeleted || c->m_nColumnType != colWavelength)
             continue;
         auto& wave = static_cast<CWavelengthColNode&>(*c);
@@ -108,14 +108,14 @@ void CTableBlanks::UpdateBlankInfluenceOnEquationCols(short row)
 BOOL CTableBlanks::StoreWavelengthReading(CWavelengthColNode& column, short row, short gridCol, double& value,
                                           const QString& sampleId, const QString& blankId)
 {
-    QString text = FormatNumber(value, m_table.m_nDigitFormat);
-    column.SetMeasuringMode(m_table.m_nMeasuringMode);
+    QString text = FormatNumber(value, m_table.GetDigitFormat());
+    column.SetMeasuringMode(m_table.MeasuringModeValue());
     if (CCellData* cell = column.FindCell(sampleId)) {
         column.SetCellValueAt(cell->m_nArrayPos, text, value, &blankId);
     } else {
         const short index =
-            column.AddCell(sampleId, row, text, value, m_table.m_nDigitFormat, m_table.m_nRepetitionCount > 1,
-                           m_table.m_nCurrentRepeat, m_table.m_nRepetitionCount);
+            column.AddCell(sampleId, row, text, value, m_table.GetDigitFormat(), m_table.GetRepetitionCount() > 1,
+                           m_table.GetCurrentRepeat(), m_table.GetRepetitionCount());
         if (index >= 0)
             column.SetCellValueAt(index, text, value, &blankId);
     }
@@ -124,7 +124,7 @@ BOOL CTableBlanks::StoreWavelengthReading(CWavelengthColNode& column, short row,
         column.SetCellMarker(1, &sampleId);
         value = column.GetCellValue(sampleId, &blankId);
     }
-    text = isValidValue(value) ? FormatNumber(value, m_table.m_nDigitFormat) : InvalidText();
+    text = isValidValue(value) ? FormatNumber(value, m_table.GetDigitFormat()) : InvalidText();
     m_table.SetCellText(row, gridCol, text);
     return TRUE;
 }
@@ -146,7 +146,7 @@ CTableBlanks::BlankPass CTableBlanks::ApplyBlankToColumnRows(CWavelengthColNode&
                                                              short start, BOOL withdraw, bool showInvalid)
 {
     BlankPass pass;
-    for (short r = start; m_table.m_pGrid && TevGrid::ROWCOL(r) <= m_table.m_pGrid->GetRowCount(); ++r) {
+    for (short r = start; m_table.Grid() && TevGrid::ROWCOL(r) <= m_table.Grid()->GetRowCount(); ++r) {
         const QString sample = m_table.SampleIdAtRow(r);
         if (sample.isEmpty() || m_table.IsBlankRow(r))
             break;
@@ -164,7 +164,7 @@ CTableBlanks::BlankPass CTableBlanks::ApplyBlankToColumnRows(CWavelengthColNode&
         column.SetCellMarker(withdraw ? 0 : 1, &sample);
         const double value = column.GetCellValue(sample, withdraw ? nullptr : &blank);
         if (isValidValue(value))
-            m_table.SetCellText(r, column.m_nTablePos, FormatNumber(value, m_table.m_nDigitFormat));
+            m_table.SetCellText(r, column.m_nTablePos, FormatNumber(value, m_table.GetDigitFormat()));
         else if (showInvalid)
             m_table.SetCellText(r, column.m_nTablePos, InvalidText());
         pass.changed = pass.changed || isValidValue(value) || showInvalid;

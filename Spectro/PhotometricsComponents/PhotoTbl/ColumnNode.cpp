@@ -143,7 +143,7 @@ void CCellData::setNames(QString rowName, QString savedName)
     m_strRowName = rowName;
     m_strSavedRowName = savedName;
     if (m_owner)
-        m_owner->cellRenamed(this, oldName, oldSaved);
+        m_owner->CellRenamed(this, oldName, oldSaved);
 }
 
 void CCellData::SetRowName(const QString& name)
@@ -276,7 +276,7 @@ void CColumnNode::rebuildIndex()
         indexCell(i);
 }
 
-void CColumnNode::cellRenamed(CCellData* cell, const QString& oldName, const QString& oldSaved)
+void CColumnNode::CellRenamed(CCellData* cell, const QString& oldName, const QString& oldSaved)
 {
     const int i = cell->m_nArrayPos;
     if (i < 0 || i >= int(m_cells.size()) || m_cells[size_t(i)].get() != cell) {

@@ -113,6 +113,8 @@ protected:
     virtual const char* ReadFailureText() const { return nullptr; }
 
 private:
+    // The one friend: only the column that holds a cell attaches it to its name and row indexes
+    // (m_owner); every rename then reaches those indexes through setNames.
     friend class CColumnNode;
     void setNames(QString rowName, QString savedName);
 
@@ -132,6 +134,9 @@ struct ColumnTexts {
 class ORVEXA_EXPORT CColumnNode : public CObject {
     DECLARE_DYNAMIC(CColumnNode)
 public:
+    // A cell of this column changed its names: the name indexes follow (the cell calls it).
+    void CellRenamed(CCellData* cell, const QString& oldName, const QString& oldSaved);
+
     CColumnNode();
     // The creating form: loads nothing; the column types fill in name and description.
     CColumnNode(short type, short valueType, short width, DWORD vAlign, DWORD hAlign, BOOL readOnly);
@@ -273,8 +278,6 @@ protected:
     std::vector<std::unique_ptr<CCellData>> m_cells;
 
 private:
-    friend class CCellData;
-    void cellRenamed(CCellData* cell, const QString& oldName, const QString& oldSaved);
     void indexCell(int index);
     void rebuildIndex();
     // Room for count cells (a stream names its count first).

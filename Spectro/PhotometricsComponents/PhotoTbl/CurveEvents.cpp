@@ -37,7 +37,7 @@ void CTableEquations::SendCalCurveDataEvent(const QString& sampleId, const QStri
     try {
         const double weight = CurveWeight(sampleId);
         const short row = m_table.GetRowPosBySampleIdName(sampleId);
-        if (!IsBlankRow(row) && m_table.m_bEventFlag)
+        if (!IsBlankRow(row) && m_table.GetEventFlag())
             emit m_table.CalCurveData(m_table.GetSampleIDCurrentTblPos(sampleId), column, value, weight);
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("Table: SendCalCurveDataEvent()."));
@@ -48,7 +48,7 @@ void CTableEquations::FireCalCurveData(const QString& sampleId, const QString& c
                                        const QString& valueText)
 {
     const double weight = CurveWeight(sampleId);
-    if (!m_table.m_bEventFlag)
+    if (!m_table.GetEventFlag())
         return;
     double value = kInvalidValue;
     ParseNumber(valueText, value);
@@ -58,7 +58,7 @@ void CTableEquations::FireCalCurveData(const QString& sampleId, const QString& c
 void CTableEquations::SendExcludedSampleIDToClient(const QString& sampleId, BOOL excluded)
 {
     try {
-        CColumnNode* curve = m_table.FindColumnByName(m_table.m_strCurveColumnName, FALSE);
+        CColumnNode* curve = m_table.FindColumnByName(m_table.GetCurveColumnName(), FALSE);
         if (!curve)
             return;
         double value = kInvalidValue;
@@ -75,10 +75,10 @@ void CTableEquations::SendExcludedSampleIDToClient(const QString& sampleId, BOOL
         } else {
             return;
         }
-        if (value == kInvalidValue || !m_table.m_bEventFlag)
+        if (value == kInvalidValue || !m_table.GetEventFlag())
             return;
         if (IsBlankActive() &&
-            sampleId.compare(m_table.m_blankManager.GetCurrentBlank(), Qt::CaseInsensitive) == 0)
+            sampleId.compare(m_table.BlankManager().GetCurrentBlank(), Qt::CaseInsensitive) == 0)
             return;
         emit m_table.ExcludeSampleID(sampleId, value, excluded != FALSE);
     } catch (const std::bad_alloc&) {
@@ -89,10 +89,10 @@ void CTableEquations::SendExcludedSampleIDToClient(const QString& sampleId, BOOL
 BOOL CTableEquations::HasValidCell(const QString& columnName, short row, BOOL acceptMarker)
 {
     // A row beyond the grid (or none) is not checked.
-    if (!m_table.m_pGrid || row < 1 || ROWCOL(row) > m_table.m_pGrid->GetRowCount())
+    if (!m_table.Grid() || row < 1 || ROWCOL(row) > m_table.Grid()->GetRowCount())
         return TRUE;
     const CColumnNode& column = m_table.checkedColumn(m_table.FindColumnByName(columnName, FALSE));
-    const QString text = m_table.m_pGrid->GetValueRowCol(ROWCOL(row), ROWCOL(column.m_nTablePos));
+    const QString text = m_table.Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(column.m_nTablePos));
     return !text.isEmpty() && (acceptMarker || text != InvalidText());
 }
 
@@ -101,17 +101,17 @@ void CTableEquations::ComputeForRow(const QString& sampleName, const QString& co
 {
     const auto changed = [this] {
         m_table.MarkModified();
-        m_table.m_bHasRowData = TRUE;
+        m_table.SetHasRowData(TRUE);
     };
     const short blankRow = m_table.GetRowPosBySampleIdName(sampleName);
-    if (!m_table.m_strCurveColumnName.isEmpty() &&
-        columnName.compare(m_table.m_strCurveColumnName, Qt::CaseInsensitive) == 0) {
+    if (!m_table.GetCurveColumnName().isEmpty() &&
+        columnName.compare(m_table.GetCurveColumnName(), Qt::CaseInsensitive) == 0) {
         if (!IsBlankRow(blankRow))
             SendCalCurveDataEvent(sampleName, columnName, value);
         changed();
     }
-    const BOOL acceptMarker = m_table.m_nDataAcquireMode != 0;
-    for (const auto& c : m_table.m_model.Columns()) {
+    const BOOL acceptMarker = m_table.GetDataAcquireMode() != 0;
+    for (const auto& c : m_table.Model().Columns()) {
         if (c->m_bDeleted || c->m_nColumnType != colEquation)
             continue;
         auto& equation = static_cast<CEquationColNode&>(*c);
@@ -119,10 +119,10 @@ void CTableEquations::ComputeForRow(const QString& sampleName, const QString& co
         if (DoCustomEquation(equation, row, computed, TRUE) == -1 ||
             !HasValidCell(equation.m_strName, row, acceptMarker))
             continue;
-        if (m_table.m_bEventFlag)
+        if (m_table.GetEventFlag())
             emit m_table.EquationData(m_table.GetSampleIDCurrentTblPos(sampleName), equation.m_strName,
                                       computed, sampleName);
-        if (equation.m_strName.compare(m_table.m_strCurveColumnName, Qt::CaseInsensitive) == 0)
+        if (equation.m_strName.compare(m_table.GetCurveColumnName(), Qt::CaseInsensitive) == 0)
             SendCalCurveDataEvent(sampleName, equation.m_strName, computed);
         changed();
     }

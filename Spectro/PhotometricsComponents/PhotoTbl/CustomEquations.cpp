@@ -104,15 +104,15 @@ BOOL CTableEquations::BuildCustomEquation(CEquationColNode& column, const CTable
         if (values.size() == 3) {
             int hi = 0, mid = 1, lo = 2;
             SortThreeDescending(values.data(), hi, mid, lo);
-            lmax = FormatNumber(values[size_t(hi)], m_table.m_nDigitFormat);
-            lmid = FormatNumber(values[size_t(mid)], m_table.m_nDigitFormat);
-            lmin = FormatNumber(values[size_t(lo)], m_table.m_nDigitFormat);
+            lmax = FormatNumber(values[size_t(hi)], m_table.GetDigitFormat());
+            lmid = FormatNumber(values[size_t(mid)], m_table.GetDigitFormat());
+            lmin = FormatNumber(values[size_t(lo)], m_table.GetDigitFormat());
             amax = column.m_operands[hi];
             amid = column.m_operands[mid];
             amin = column.m_operands[lo];
         } else {
             // Fewer than three wavelength columns: every wavelength is 1, every name the first.
-            lmax = lmid = lmin = FormatNumber(1.0, m_table.m_nDigitFormat);
+            lmax = lmid = lmin = FormatNumber(1.0, m_table.GetDigitFormat());
             amax = amid = amin = a;
         }
         full = QStringLiteral("(%1-(((%2-%3)*%4)+((%5-%6)*%7))/(%8-%9))")
@@ -133,8 +133,8 @@ double CTableEquations::PutCellValue(CEquationColNode& column, short row, short 
         m_table.SetCellText(row, gridCol, text);
         return value == kInvalidValue ? kInvalidValue : 0.0;
     }
-    if (m_table.m_bRawWrite) {
-        m_table.m_bRawWrite = FALSE;
+    if (m_table.IsRawWrite()) {
+        m_table.SetRawWrite(FALSE);
         m_table.SetCellText(row, gridCol, text);
         return 0.0;
     }
@@ -146,8 +146,8 @@ double CTableEquations::PutCellValue(CEquationColNode& column, short row, short 
         shown = number && parsed != 0.0 ? column.m_operands[0] : column.m_operands[1];
         result = number ? parsed : 0.0;
     }
-    if (m_table.m_pGrid)
-        m_table.m_pGrid->MakeCellEditable(&column, TevGrid::ROWCOL(row), gridCol, FALSE);
+    if (m_table.Grid())
+        m_table.Grid()->MakeCellEditable(&column, TevGrid::ROWCOL(row), gridCol, FALSE);
     m_table.SetCellText(row, gridCol, shown);
     if (CCellData* cell = column.FindCellAtRow(row))
         column.SetCellValue(cell->m_nArrayPos, text, value);
@@ -156,14 +156,14 @@ double CTableEquations::PutCellValue(CEquationColNode& column, short row, short 
 
 BOOL CTableEquations::EvaluateColumn(CEquationColNode* column, double& value, BOOL write)
 {
-    if (!column || !m_table.m_pGrid)
+    if (!column || !m_table.Grid())
         return TRUE;
     if (!IsUsableFormula(column->m_strFormula))
         return FALSE;
     QStringList operands;
     GetEquationOperands(column->m_strFormula, operands);
     int status = 0;
-    for (short row = 1; TevGrid::ROWCOL(row) < m_table.m_pGrid->GetRowCount(); ++row) {
+    for (short row = 1; TevGrid::ROWCOL(row) < m_table.Grid()->GetRowCount(); ++row) {
         if (FormulaSkipsRowType(m_table.GetSampleIDType(row), true))
             continue;
         bool present = true;
@@ -171,7 +171,7 @@ BOOL CTableEquations::EvaluateColumn(CEquationColNode* column, double& value, BO
             const CColumnNode* c = m_table.FindColumnByName(name, FALSE);
             const QString t =
                 c && c->m_nTablePos >= 1
-                    ? m_table.m_pGrid->GetValueRowCol(TevGrid::ROWCOL(row), TevGrid::ROWCOL(c->m_nTablePos))
+                    ? m_table.Grid()->GetValueRowCol(TevGrid::ROWCOL(row), TevGrid::ROWCOL(c->m_nTablePos))
                     : QString();
             present = present && !t.isEmpty() && t != InvalidText();
         }
@@ -198,7 +198,7 @@ int CTableEquations::EvaluateRow(CEquationColNode& column, short row, double& va
 {
     if (m_table.IsPostAnalysisRow(row) || (IsBlankRow(row) && !m_table.UsesCalibrationCurve()))
         return -1;
-    if (m_table.m_nRepetitionCount >= 2 && !m_table.m_bAveraging)
+    if (m_table.GetRepetitionCount() >= 2 && !m_table.IsAveraging())
         return 1;
     QString text;
     double v = kInvalidValue;
@@ -235,8 +235,8 @@ int CTableEquations::EvaluateRow(CEquationColNode& column, short row, double& va
         GetEquationOperands(column.m_strFormula, operands);
         for (const QString& name : operands) {
             const CColumnNode* c = m_table.FindColumnByName(name, FALSE);
-            if (!c || c->m_nTablePos < 1 || !m_table.m_pGrid ||
-                m_table.m_pGrid->GetValueRowCol(TevGrid::ROWCOL(row), TevGrid::ROWCOL(c->m_nTablePos))
+            if (!c || c->m_nTablePos < 1 || !m_table.Grid() ||
+                m_table.Grid()->GetValueRowCol(TevGrid::ROWCOL(row), TevGrid::ROWCOL(c->m_nTablePos))
                     .isEmpty())
                 return 0;
         }
@@ -253,7 +253,7 @@ int CTableEquations::EvaluateRow(CEquationColNode& column, short row, double& va
 
 BOOL CTableEquations::GetOperandValue(short row, const QString& name, double& value)
 {
-    if (!m_table.m_pGrid || row < 1 || TevGrid::ROWCOL(row) > m_table.m_pGrid->GetRowCount())
+    if (!m_table.Grid() || row < 1 || TevGrid::ROWCOL(row) > m_table.Grid()->GetRowCount())
         return FALSE;
     CColumnNode* column = m_table.FindColumnByName(name, FALSE);
     if (!column)
@@ -268,7 +268,7 @@ BOOL CTableEquations::GetOperandValue(short row, const QString& name, double& va
         return TRUE;
     case colWavelength: {
         auto& wave = static_cast<CWavelengthColNode&>(*column);
-        const bool doing = m_table.m_blankManager.m_bDoingBlanks;
+        const bool doing = m_table.BlankManager().m_bDoingBlanks;
         if (m_table.IsSampleIdExcludeBitOn(id) == 1 || !doing || IsBlankRow(row)) {
             if (doing)
                 wave.SetCellMarker(0, &id);

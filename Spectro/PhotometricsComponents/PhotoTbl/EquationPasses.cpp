@@ -27,12 +27,12 @@ bool rowWise(short kind)
 
 BOOL CTableEquations::IsRowComplete(short row)
 {
-    if (!m_table.m_pGrid || row < 1 || ROWCOL(row) > m_table.m_pGrid->GetRowCount())
+    if (!m_table.Grid() || row < 1 || ROWCOL(row) > m_table.Grid()->GetRowCount())
         return FALSE;
-    for (const auto& c : m_table.m_model.Columns()) {
+    for (const auto& c : m_table.Model().Columns()) {
         if (c->m_bDeleted || c->m_nColumnType == colExclude || c->m_nColumnType == colComments)
             continue;
-        if (m_table.m_pGrid->GetValueRowCol(ROWCOL(row), ROWCOL(c->m_nTablePos)).isEmpty())
+        if (m_table.Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(c->m_nTablePos)).isEmpty())
             return FALSE;
     }
     return TRUE;
@@ -57,7 +57,7 @@ BOOL CTableEquations::dependsOnRepeatedWavelength(const CEquationColNode& column
 
 BOOL CTableEquations::operandCellsValid(const QStringList& operands, short row, BOOL acceptMarker)
 {
-    if (!m_table.m_pGrid || row < 1 || ROWCOL(row) > m_table.m_pGrid->GetRowCount())
+    if (!m_table.Grid() || row < 1 || ROWCOL(row) > m_table.Grid()->GetRowCount())
         return TRUE;
     for (const QString& name : operands) {
         const CColumnNode* c = m_table.FindColumnByName(name, FALSE);
@@ -65,12 +65,12 @@ BOOL CTableEquations::operandCellsValid(const QStringList& operands, short row, 
         if (equation && equation->m_nEquationKind == kStatisticsSdKind) {
             // A statistics column's SD stands in a row of its own.
             bool found = false;
-            const short top = short(std::max<ROWCOL>(m_table.m_pGrid->GetRowCount(), ROWCOL(row)));
+            const short top = short(std::max<ROWCOL>(m_table.Grid()->GetRowCount(), ROWCOL(row)));
             for (short r = top; r >= 2 && !found; --r) {
                 const short type = m_table.GetSampleIDType(r);
                 found = (type == sampleStatMean || type == sampleStatStdDev) &&
-                        ROWCOL(r) <= m_table.m_pGrid->GetRowCount() &&
-                        !m_table.m_pGrid->GetValueRowCol(ROWCOL(r), ROWCOL(c->m_nTablePos)).isEmpty();
+                        ROWCOL(r) <= m_table.Grid()->GetRowCount() &&
+                        !m_table.Grid()->GetValueRowCol(ROWCOL(r), ROWCOL(c->m_nTablePos)).isEmpty();
             }
             if (!found)
                 return FALSE;
@@ -84,7 +84,7 @@ BOOL CTableEquations::operandCellsValid(const QStringList& operands, short row, 
 
 BOOL CTableEquations::averageOperandsReady(const CEquationColNode& column, short row)
 {
-    if (m_table.m_nCurrentRepeat != m_table.m_nRepetitionCount || !formulaUsable(column))
+    if (m_table.GetCurrentRepeat() != m_table.GetRepetitionCount() || !formulaUsable(column))
         return FALSE;
     QStringList operands;
     GetEquationOperands(column.m_strFormula, operands);
@@ -96,31 +96,31 @@ void CTableEquations::ComputeForCurve(const QString& sampleName, const QString& 
 {
     try {
         const BOOL complete = sampleName.isEmpty() || m_table.HasAllWavelengthReadings(row);
-        const bool repeats = m_table.m_nRepetitionCount > 1;
-        const BOOL lastRepeatIn = complete && m_table.m_nCurrentRepeat == m_table.m_nRepetitionCount;
-        if (!m_table.m_strCurveColumnName.isEmpty() &&
-            columnName.compare(m_table.m_strCurveColumnName, Qt::CaseInsensitive) == 0) {
+        const bool repeats = m_table.GetRepetitionCount() > 1;
+        const BOOL lastRepeatIn = complete && m_table.GetCurrentRepeat() == m_table.GetRepetitionCount();
+        if (!m_table.GetCurveColumnName().isEmpty() &&
+            columnName.compare(m_table.GetCurveColumnName(), Qt::CaseInsensitive) == 0) {
             if (!repeats)
                 SendCalCurveDataEvent(sampleName, columnName, value);
             else
-                m_table.m_bAverageDue = lastRepeatIn;
+                m_table.SetAverageDue(lastRepeatIn);
         }
         bool anyEquation = false;
-        for (const auto& c : m_table.m_model.Columns())
+        for (const auto& c : m_table.Model().Columns())
             anyEquation = anyEquation || (!c->m_bDeleted && c->m_nColumnType == colEquation);
         if (!anyEquation) {
             if (repeats)
-                m_table.m_bAverageDue = lastRepeatIn;
+                m_table.SetAverageDue(lastRepeatIn);
             return;
         }
-        for (const auto& c : m_table.m_model.Columns()) {
+        for (const auto& c : m_table.Model().Columns()) {
             if (c->m_bDeleted || c->m_nColumnType != colEquation)
                 continue;
             auto& equation = static_cast<CEquationColNode&>(*c);
             if (dependsOnRepeatedWavelength(equation)) {
                 // The average row computes it once the repeats are in.
                 if (repeats)
-                    m_table.m_bAverageDue = complete && averageOperandsReady(equation, row);
+                    m_table.SetAverageDue(complete && averageOperandsReady(equation, row));
                 continue;
             }
             if (!complete)
@@ -133,14 +133,14 @@ void CTableEquations::ComputeForCurve(const QString& sampleName, const QString& 
             if (!HasValidCell(equation.m_strName, row, FALSE))
                 continue;
             if (m_table.GetTableKind() != tableSep && !blankRow) {
-                if (m_table.m_bEventFlag)
+                if (m_table.GetEventFlag())
                     emit m_table.EquationData(m_table.GetSampleIDCurrentTblPos(sampleName),
                                               equation.m_strName, computed, sampleName);
-                if (equation.m_strName.compare(m_table.m_strCurveColumnName, Qt::CaseInsensitive) == 0)
+                if (equation.m_strName.compare(m_table.GetCurveColumnName(), Qt::CaseInsensitive) == 0)
                     SendCalCurveDataEvent(sampleName, equation.m_strName, computed);
             }
             m_table.MarkModified();
-            m_table.m_bHasRowData = TRUE;
+            m_table.SetHasRowData(TRUE);
         }
     } catch (const CTableError&) {
         ReportTableFailure(QStringLiteral("Table: ComputeForCurve()."));
@@ -154,7 +154,7 @@ void CTableEquations::CalculateAllEquationCols(BOOL write)
     QStringList ids;
     m_table.GetSampleIdNames(ids);
     CColumnNode* idColumn = m_table.FindColumnByType(colSampleId);
-    for (const auto& c : m_table.m_model.Columns()) {
+    for (const auto& c : m_table.Model().Columns()) {
         if (c->m_bDeleted || c->m_nColumnType != colEquation)
             continue;
         auto& equation = static_cast<CEquationColNode&>(*c);
@@ -175,7 +175,7 @@ void CTableEquations::CalculateAllEquationCols(BOOL write)
 
 void CTableEquations::CalculateRowEquationCols(short row, BOOL write)
 {
-    for (const auto& c : m_table.m_model.Columns()) {
+    for (const auto& c : m_table.Model().Columns()) {
         if (c->m_bDeleted || c->m_nColumnType != colEquation)
             continue;
         double value = kInvalidValue;
@@ -190,12 +190,12 @@ void CTableEquations::CalculateAllAvgEquationCols(BOOL write)
         m_table.GetSampleIdNames(ids);
         for (const QString& id : ids) {
             const short row = m_table.GetSampleIDCurrentTblPos(id);
-            m_table.m_bAveraging = TRUE;
+            m_table.SetAveragingFlag(TRUE);
             CalculateRowEquationCols(row, write);
-            m_table.m_bAveraging = FALSE;
+            m_table.SetAveragingFlag(FALSE);
         }
     } catch (...) {
-        m_table.m_bAveraging = FALSE;
+        m_table.SetAveragingFlag(FALSE);
         ReportTableFailure(QStringLiteral("Table: CalculateAllAvgEquationCols()."));
     }
 }
@@ -203,15 +203,15 @@ void CTableEquations::CalculateAllAvgEquationCols(BOOL write)
 void CTableEquations::CalculateAllAvgEquationCols(short row, BOOL write)
 {
     try {
-        if (!m_table.m_pGrid || row < 1 || ROWCOL(row) > m_table.m_pGrid->GetRowCount())
+        if (!m_table.Grid() || row < 1 || ROWCOL(row) > m_table.Grid()->GetRowCount())
             return;
         if (m_table.GetSampleIDType(row) != sampleAverage || !m_table.HasAllWavelengthReadings(row))
             return;
-        m_table.m_bAveraging = TRUE;
+        m_table.SetAveragingFlag(TRUE);
         CalculateRowEquationCols(row, write);
-        m_table.m_bAveraging = FALSE;
+        m_table.SetAveragingFlag(FALSE);
     } catch (...) {
-        m_table.m_bAveraging = FALSE;
+        m_table.SetAveragingFlag(FALSE);
         ReportTableFailure(QStringLiteral("Table: CalculateAllAvgEquationCols()-2."));
     }
 }

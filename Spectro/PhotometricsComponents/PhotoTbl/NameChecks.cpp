@@ -40,7 +40,7 @@ HRESULT CTableAutomation::ValidateColumnName(const QString& name) const
             return CPhotoTblCtrl::kNameReserved;
     if (!storable(name))
         return CPhotoTblCtrl::kNameNotStorable;
-    for (const auto& c : m_table.m_model.Columns())
+    for (const auto& c : m_table.Model().Columns())
         if (c->m_strName.compare(name, Qt::CaseInsensitive) == 0)
             return CPhotoTblCtrl::kNameExists;
     for (UINT id : {IDS_NAME_LAB_CONC, IDS_NAME_PREDICTED_CONC, IDS_NAME_DIFF})
@@ -91,9 +91,9 @@ QStringList CTableAutomation::GetSampleIds() const
 {
     QStringList names;
     m_table.GetSampleIdNames(names);
-    if (!m_table.m_pGrid) {
+    if (!m_table.Grid()) {
         // Columns read before the window exist only in the pending list.
-        for (const auto& c : m_table.m_pendingColumns)
+        for (const auto& c : m_table.PendingColumns())
             if (c->m_nColumnType == colSampleId)
                 for (int i = 0; i < c->CellArraySize(); ++i)
                     if (!c->CellAt(i)->RowName().isEmpty())
@@ -102,7 +102,7 @@ QStringList CTableAutomation::GetSampleIds() const
     QStringList out;
     for (const QString& id : names) {
         const short row = m_table.GetRowPosBySampleIdName(id);
-        const bool shown = m_table.m_pGrid && row >= 1 && !m_table.m_pGrid->IsRowHidden(TevGrid::ROWCOL(row));
+        const bool shown = m_table.Grid() && row >= 1 && !m_table.Grid()->IsRowHidden(TevGrid::ROWCOL(row));
         out.append(shown ? id : QString());
     }
     return out;

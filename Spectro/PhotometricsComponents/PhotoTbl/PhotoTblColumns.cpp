@@ -157,7 +157,7 @@ QString CTableEquations::GetSampleIdRowName(int row)
 
 bool CTableEquations::IsBlankActive()
 {
-    return m_table.m_blankManager.m_bBlankActive;
+    return m_table.BlankManager().m_bBlankActive;
 }
 
 double CTableEquations::GetOperandValue(const QString& column, int row)

@@ -90,10 +90,10 @@ CPhotoTblCtrl::ChangeLock::ChangeLock(CPhotoTblCtrl& table) : m_table(table)
 
 CPhotoTblCtrl::ChangeLock::~ChangeLock()
 {
-    if (m_held && m_table.m_pGrid) {
-        m_table.m_pGrid->LockUpdate(m_previous);
+    if (m_held && m_table.Grid()) {
+        m_table.Grid()->LockUpdate(m_previous);
         if (!m_previous)
-            m_table.m_pGrid->Redraw();
+            m_table.Grid()->Redraw();
     }
 }
 

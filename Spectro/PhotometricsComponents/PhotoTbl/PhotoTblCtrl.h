@@ -79,15 +79,6 @@ class ORVEXA_EXPORT CPhotoTblCtrl : public TevOcx::CTevOleControl,
                                     public CTableBlanks,
                                     public CTableAutomation {
     Q_OBJECT
-    friend class CTableAutomation;
-    friend class CTableBlanks;
-    friend class CTableUndo;
-    friend class CTableSampleRows;
-    friend class CTableRowOperations;
-    friend class CTableEquations;
-    friend class CTableStorage;
-    friend class CTableRepeatRows;
-    friend class CTableUserEntry;
 
 public:
     static constexpr int kGridChildId = 100;
@@ -106,7 +97,6 @@ public:
     void DeleteAllColumns();
     // Columns read before the window existed; OnCreate places them.
     void SetPendingColumns(std::vector<std::unique_ptr<CColumnNode>> columns);
-    BOOL ColumnsPending() const { return m_bColumnsPending; }
 
     // ---- columns: creation and placement ----
     BOOL InsertColumnNode(std::unique_ptr<CColumnNode> column, const TevGrid::CGXStyle& style,
@@ -209,6 +199,10 @@ public:
     BOOL DontSerializeOnFont(BOOL on) override;
 
     short GetTableKindMember() const { return m_nTableKind; }
+    void SetTableKindMember(short kind) { m_nTableKind = kind; }
+    // The raw security switch (a derived table may answer HasSecurity otherwise).
+    BOOL HasSecurityFlag() const { return m_bHasSecurity; }
+    void SetHasSecurity(BOOL on) { m_bHasSecurity = on; }
     BOOL IsRowDeletionAllowed() const { return IsTokenEnabled(0); }
     BOOL IsClipboardAllowed() const { return IsTokenEnabled(TevOcx::kClipboardRight); }
     static QString GetControlNameText();
@@ -338,6 +332,7 @@ protected:
     // The height of a derived table's title strip above the grid.
     virtual int GridTopOffset() const { return 0; }
 
+public:
     // Raises CTableError when the column is not one of the list's.
     CColumnNode& checkedColumn(CColumnNode* column) const;
     CTableModel::ColumnList& Columns() { return m_model.Columns(); }
@@ -356,39 +351,18 @@ protected:
         BOOL m_previous = FALSE;
     };
 
-    // ---- members (start values as the tables expect) ----
-    BOOL m_bColumnsPending = FALSE;
-    std::vector<std::unique_ptr<CColumnNode>> m_pendingColumns;
-    short m_nMaxColumns = kMaxColumns;
-    LONG m_nNewSampleIdA = 0;
-    short m_nNewSampleIdB = 0;
+    // Its undo tasks leave the container's list when the table resets.
+    using CTevOleControl::RemoveAllUndoRedoTasks;
+    LONG changeFixedName(short type, const QString& name);
+    QString firstUndeletedName(short type) const;
+
+protected:
+    // ---- members (start values as the tables expect; the entry and saved state are their own) ----
     short m_nTableKind;
-    short m_nReadPosition = 0;
-    BOOL m_bTableEmpty = FALSE;
-    BOOL m_bHaveMeasurement = FALSE;
-    int m_nMeasuringMode = -1;
-    BOOL m_bHasRowData = FALSE;
-    BYTE m_bCreating = 0;
-    // Stored with the configuration.
-    BOOL m_bTableCoupled = FALSE;
-    short m_nStoredWord = 1;
-    short m_nStoredWord2 = 0;
-    LONG m_nMeasureSelector = -1;
-    LONG m_nMeasureValue = -1;
-    LONG m_nStatisticsPending[3] = {0, 0, 0};
-    BOOL m_bHaveCalibrationData = FALSE;
-    short m_nStatisticsGroupRow = -1;
-    BYTE m_bStoredFlag = 0;
-    short m_nUndeletedColumns = 0;
-    BOOL m_bInitialVisibility = FALSE;
-    BOOL m_bSecurityMode = FALSE;
-    int m_nEnterDirection = 4;
     TevGrid::CTevPrintHelper* m_pPrintHelper = nullptr; // owned by the control base
 
 private:
     void placePendingColumns();
-    LONG changeFixedName(short type, const QString& name);
-    QString firstUndeletedName(short type) const;
     bool m_created = false;
 };
 

@@ -67,7 +67,7 @@ BOOL CTableSampleRows::AddColumnCell(CColumnNode& column, const QString& sampleI
         switch (column.m_nColumnType) {
         case colSampleId: {
             auto& ids = as<CSampleIDColNode>(column);
-            ids.AddCell(text, sampleNone, row, BOOL(m_table.m_nNewSampleIdA), m_table.m_nNewSampleIdB);
+            ids.AddCell(text, sampleNone, row, BOOL(m_table.GetNewSampleIdA()), m_table.GetNewSampleIdB());
             ids.SetDefaultCurrentSample();
             m_table.AddRowHistory(text, 0);
             break;
@@ -76,8 +76,8 @@ BOOL CTableSampleRows::AddColumnCell(CColumnNode& column, const QString& sampleI
             as<CTypeColNode>(column).AddCell(sampleId, m_table.GetSampleTypeFromText(text), row, text);
             break;
         case colExclude:
-            m_table.m_nExcludeResult =
-                as<CExcludeColNode>(column).AddCell(sampleId, text.isEmpty() ? 0 : 1, row, FALSE);
+            m_table.SetExcludeResult(
+                as<CExcludeColNode>(column).AddCell(sampleId, text.isEmpty() ? 0 : 1, row, FALSE));
             break;
         case colDate:
             as<CDateColNode>(column).AddCell(sampleId, row, text);
@@ -89,29 +89,29 @@ BOOL CTableSampleRows::AddColumnCell(CColumnNode& column, const QString& sampleI
             as<CCommentsColNode>(column).AddCell(sampleId, row, text);
             break;
         case colConcentration: {
-            const double v = m_table.GetTableKind() == tableStandards && m_table.m_nTemplateMode == 1
+            const double v = m_table.GetTableKind() == tableStandards && m_table.GetTemplateMode() == 1
                                  ? kInvalidValue
                                  : value;
-            as<CConcColNode>(column).AddCell(sampleId, row, text, v, FALSE, m_table.m_nDigitFormat);
+            as<CConcColNode>(column).AddCell(sampleId, row, text, v, FALSE, m_table.GetDigitFormat());
             break;
         }
         case colWavelength: {
             const short repeat =
-                stemOf(sampleId) == m_table.m_strCurrentRepeatSample ? m_table.m_nCurrentRepeat : short(1);
-            as<CWavelengthColNode>(column).AddCell(sampleId, row, text, value, m_table.m_nDigitFormat,
-                                                   m_table.m_nRepetitionCount > 1, repeat,
-                                                   m_table.m_nRepetitionCount);
+                stemOf(sampleId) == m_table.GetCurrentStem() ? m_table.GetCurrentRepeat() : short(1);
+            as<CWavelengthColNode>(column).AddCell(sampleId, row, text, value, m_table.GetDigitFormat(),
+                                                   m_table.GetRepetitionCount() > 1, repeat,
+                                                   m_table.GetRepetitionCount());
             break;
         }
         case colFactor: {
             auto& factor = as<CFactorColNode>(column);
             const QString shown =
-                text.isEmpty() ? FormatNumber(factor.m_dInitialFactor, m_table.m_nDigitFormat) : text;
-            factor.AddCell(sampleId, row, shown, value, FALSE, m_table.m_nDigitFormat);
+                text.isEmpty() ? FormatNumber(factor.m_dInitialFactor, m_table.GetDigitFormat()) : text;
+            factor.AddCell(sampleId, row, shown, value, FALSE, m_table.GetDigitFormat());
             break;
         }
         case colEquation:
-            as<CEquationColNode>(column).AddCell(sampleId, row, text, value, m_table.m_nDigitFormat);
+            as<CEquationColNode>(column).AddCell(sampleId, row, text, value, m_table.GetDigitFormat());
             break;
         default:
             return FALSE;
@@ -127,14 +127,14 @@ void CTableSampleRows::AddRowToColumns(const QString& sampleId, short row, const
 {
     if (sampleId.isEmpty())
         return;
-    for (const auto& c : m_table.m_model.Columns()) {
+    for (const auto& c : m_table.Model().Columns()) {
         if (c->m_bDeleted || c->m_nColumnType == colSampleId)
             continue;
         switch (c->m_nColumnType) {
         case colFactor: {
             auto& factor = static_cast<CFactorColNode&>(*c);
             AddColumnCell(factor, sampleId, row,
-                          FormatNumber(factor.m_dInitialFactor, m_table.m_nDigitFormat),
+                          FormatNumber(factor.m_dInitialFactor, m_table.GetDigitFormat()),
                           factor.m_dInitialFactor);
             break;
         }
@@ -154,28 +154,28 @@ void CTableSampleRows::DeleteSample(const QString& sampleId)
 {
     if (sampleId.isEmpty())
         throw CTableError();
-    m_table.m_model.DeleteSample(sampleId);
+    m_table.Model().DeleteSample(sampleId);
 }
 
 void CTableSampleRows::UnDeleteSample(const QString& sampleId)
 {
     if (sampleId.isEmpty())
         throw CTableError();
-    m_table.m_model.UnDeleteSample(sampleId);
+    m_table.Model().UnDeleteSample(sampleId);
 }
 
 void CTableSampleRows::RenumberRows(short first, short last, short firstPos)
 {
-    if (!m_table.m_pGrid)
+    if (!m_table.Grid())
         return;
     short pos = firstPos;
-    for (short row = first; row <= last && ROWCOL(row) <= m_table.m_pGrid->GetRowCount(); ++row) {
-        const QString id = m_table.m_pGrid->GetValueRowCol(ROWCOL(row), 1);
+    for (short row = first; row <= last && ROWCOL(row) <= m_table.Grid()->GetRowCount(); ++row) {
+        const QString id = m_table.Grid()->GetValueRowCol(ROWCOL(row), 1);
         if (id.isEmpty())
             break;
         m_table.MoveSampleCells(id, pos++);
     }
-    if (m_table.m_nDataAcquireMode != 0) {
+    if (m_table.GetDataAcquireMode() != 0) {
         if (auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId))) {
             ids->SetDefaultCurrentSample();
             ids->MarkNextSample(m_table);
@@ -188,10 +188,10 @@ BOOL CTableSampleRows::HideSampleRow(const QString& sampleId, BOOL noRenumber)
     if (auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId)))
         ids->SetShowByName(sampleId, FALSE);
     const short row = m_table.GetRowPosBySampleIdName(sampleId);
-    if (m_table.m_pGrid && row >= 1)
-        m_table.m_pGrid->HideRows(ROWCOL(row), ROWCOL(row), TRUE);
-    if (!noRenumber && m_table.m_pGrid)
-        RenumberRows(1, short(m_table.m_pGrid->GetRowCount()), 1);
+    if (m_table.Grid() && row >= 1)
+        m_table.Grid()->HideRows(ROWCOL(row), ROWCOL(row), TRUE);
+    if (!noRenumber && m_table.Grid())
+        RenumberRows(1, short(m_table.Grid()->GetRowCount()), 1);
     return TRUE;
 }
 
@@ -200,10 +200,10 @@ BOOL CTableSampleRows::ShowSampleRow(const QString& sampleId, BOOL noRenumber)
     if (auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId)))
         ids->SetShowByName(sampleId, TRUE);
     const short row = m_table.GetRowPosBySampleIdName(sampleId);
-    if (m_table.m_pGrid && row >= 1)
-        m_table.m_pGrid->HideRows(ROWCOL(row), ROWCOL(row), FALSE);
-    if (!noRenumber && m_table.m_pGrid)
-        RenumberRows(1, short(m_table.m_pGrid->GetRowCount()), 1);
+    if (m_table.Grid() && row >= 1)
+        m_table.Grid()->HideRows(ROWCOL(row), ROWCOL(row), FALSE);
+    if (!noRenumber && m_table.Grid())
+        RenumberRows(1, short(m_table.Grid()->GetRowCount()), 1);
     return TRUE;
 }
 
@@ -283,10 +283,10 @@ short CTableSampleRows::GetSampleIDTypeOf(const QString& sampleId) const
 
 BOOL CTableSampleRows::FindSampleIdInGrid(const QString& sampleId) const
 {
-    if (!m_table.m_pGrid)
+    if (!m_table.Grid())
         return FALSE;
     // The grid's: a template save asks while it moves the model's samples.
-    for (short row = 1; ROWCOL(row) <= m_table.m_pGrid->GetRowCount(); ++row) {
+    for (short row = 1; ROWCOL(row) <= m_table.Grid()->GetRowCount(); ++row) {
         const QString id = m_table.GridIdAtRow(row);
         if (GetSampleIDTypeOf(id) != sampleNone && id.compare(sampleId, Qt::CaseInsensitive) == 0)
             return TRUE;
@@ -306,14 +306,14 @@ BOOL CTableView::IsSampleIdUsedElsewhere(const QString& sampleId, short row) con
 
 void CTableSampleRows::GetGridSampleIds(QStringList& names, BOOL averagesOnly) const
 {
-    if (!m_table.m_pGrid)
+    if (!m_table.Grid())
         return;
-    for (short row = 1; ROWCOL(row) <= m_table.m_pGrid->GetRowCount(); ++row) {
+    for (short row = 1; ROWCOL(row) <= m_table.Grid()->GetRowCount(); ++row) {
         // The grid's: a template save lists the rows as they stand while it moves the model's.
         const QString id = m_table.GridIdAtRow(row);
         if (id.isEmpty())
             continue;
-        if (averagesOnly && m_table.m_nRepetitionCount > 1 && GetSampleIDTypeOf(id) != sampleAverage)
+        if (averagesOnly && m_table.GetRepetitionCount() > 1 && GetSampleIDTypeOf(id) != sampleAverage)
             continue;
         names.append(id);
     }
@@ -321,9 +321,9 @@ void CTableSampleRows::GetGridSampleIds(QStringList& names, BOOL averagesOnly) c
 
 BOOL CTableSampleRows::CheckNoRowData()
 {
-    if (!m_table.m_pGrid || m_table.m_pGrid->GetRowCount() != 1)
+    if (!m_table.Grid() || m_table.Grid()->GetRowCount() != 1)
         return FALSE;
-    m_table.m_bHasRowData = FALSE;
+    m_table.SetHasRowData(FALSE);
     emit m_table.NoRowData();
     return TRUE;
 }
@@ -344,14 +344,14 @@ void CTableSampleRows::LockOutExistingRowData(short lastRow, short firstRow, BOO
 {
     // The grid layer's styles change whatever the cells' read-only flags, so there is no
     // protection to lift here; the grid's own read-only switch would refuse all user input.
-    if (!m_table.m_pGrid)
+    if (!m_table.Grid())
         return;
     try {
-        if (lastRow > short(m_table.m_pGrid->GetRowCount()) && m_table.m_pGrid->GetRowCount() != 0)
-            lastRow = short(m_table.m_pGrid->GetRowCount());
+        if (lastRow > short(m_table.Grid()->GetRowCount()) && m_table.Grid()->GetRowCount() != 0)
+            lastRow = short(m_table.Grid()->GetRowCount());
         if (firstRow < 1 || lastRow < firstRow)
             return;
-        for (const auto& c : m_table.m_model.Columns()) {
+        for (const auto& c : m_table.Model().Columns()) {
             if (c->m_bDeleted || c->m_nTablePos < 1)
                 continue;
             const short type = c->m_nColumnType;
@@ -364,8 +364,8 @@ void CTableSampleRows::LockOutExistingRowData(short lastRow, short firstRow, BOO
                 // The exclude pictures (checked or not) stay; only input is refused.
                 style = CGXStyle();
                 style.SetReadOnly(true);
-            } else if (factorLike && !m_table.m_bGLPConfigured) {
-                if (m_table.m_nRepetitionCount > 1) {
+            } else if (factorLike && !m_table.IsGLPConfigured()) {
+                if (m_table.GetRepetitionCount() > 1) {
                     style.SetControl(GridControlFor(kCellStatic)).SetReadOnly(true);
                 } else {
                     c->m_bReadOnly = FALSE;
@@ -375,20 +375,20 @@ void CTableSampleRows::LockOutExistingRowData(short lastRow, short firstRow, BOO
                     for (short row = firstRow; row <= lastRow; ++row) {
                         const QString id = m_table.SampleIdAtRow(row);
                         const short rowType = GetSampleIDType(row);
-                        bool editable = m_table.m_nRepetitionCount < 2;
+                        bool editable = m_table.GetRepetitionCount() < 2;
                         if (!editable && (rowType == sampleRepeat || rowType == sampleBlankRepeat)) {
                             CColumnNode* wave = m_table.FindColumnByType(colWavelength);
                             const auto* cell =
                                 wave ? dynamic_cast<CWaveLengthData*>(wave->FindCellNoCase(id)) : nullptr;
                             editable = cell && cell->m_nRepeatPos == 1;
                         }
-                        if (m_table.m_nRepetitionCount >= 2 && rowType != sampleRepeat &&
+                        if (m_table.GetRepetitionCount() >= 2 && rowType != sampleRepeat &&
                             rowType != sampleBlankRepeat && rowType != sampleAverage)
                             continue;
                         CGXStyle rowStyle = style;
                         rowStyle.SetControl(GridControlFor(editable ? c->m_dwCellControl : kCellStatic))
                             .SetReadOnly(!editable);
-                        m_table.m_pGrid->SetStyleRange(CGXRange(ROWCOL(row), ROWCOL(c->m_nTablePos)),
+                        m_table.Grid()->SetStyleRange(CGXRange(ROWCOL(row), ROWCOL(c->m_nTablePos)),
                                                        rowStyle);
                         if (editable && !id.isEmpty())
                             c->SetCellReadStatus(id, FALSE);
@@ -400,7 +400,7 @@ void CTableSampleRows::LockOutExistingRowData(short lastRow, short firstRow, BOO
             } else {
                 style.SetControl(GridControlFor(kCellStatic)).SetReadOnly(true);
             }
-            m_table.m_pGrid->SetStyleRange(
+            m_table.Grid()->SetStyleRange(
                 CGXRange(ROWCOL(firstRow), ROWCOL(c->m_nTablePos), ROWCOL(lastRow), ROWCOL(c->m_nTablePos)),
                 style);
         }
@@ -412,17 +412,17 @@ void CTableSampleRows::LockOutExistingRowData(short lastRow, short firstRow, BOO
 void CTableSampleRows::LockOutColumnExistingRowData(short lastRow, short firstRow, CColumnNode* column,
                                                     BOOL readOnly)
 {
-    if (!m_table.m_pGrid)
+    if (!m_table.Grid())
         return;
     try {
         CColumnNode& c = m_table.checkedColumn(column);
         CGXStyle style;
         m_table.ApplyColumnStyle(style, c);
         style.SetControl(GridControlFor(readOnly ? kCellStatic : c.m_dwCellControl)).SetReadOnly(readOnly);
-        if (lastRow > short(m_table.m_pGrid->GetRowCount()))
-            lastRow = short(m_table.m_pGrid->GetRowCount());
+        if (lastRow > short(m_table.Grid()->GetRowCount()))
+            lastRow = short(m_table.Grid()->GetRowCount());
         if (firstRow >= 1 && lastRow >= firstRow && c.m_nTablePos >= 1)
-            m_table.m_pGrid->SetStyleRange(
+            m_table.Grid()->SetStyleRange(
                 CGXRange(ROWCOL(firstRow), ROWCOL(c.m_nTablePos), ROWCOL(lastRow), ROWCOL(c.m_nTablePos)),
                 style);
     } catch (const CTableError&) {
@@ -432,24 +432,24 @@ void CTableSampleRows::LockOutColumnExistingRowData(short lastRow, short firstRo
 
 void CTableSampleRows::SetRowEditability(const QString& sampleId, short row, BOOL readOnly)
 {
-    if (sampleId.isEmpty() || !m_table.m_pGrid)
+    if (sampleId.isEmpty() || !m_table.Grid())
         return;
     CPhotoTblCtrl::ChangeLock lock(m_table);
-    for (const auto& c : m_table.m_model.Columns()) {
+    for (const auto& c : m_table.Model().Columns()) {
         const short type = c->m_nColumnType;
         if (c->m_bDeleted || type == colExclude || type == colComments ||
-            (type == colFactor && !m_table.m_bGLPConfigured))
+            (type == colFactor && !m_table.IsGLPConfigured()))
             continue;
-        m_table.m_pGrid->MakeCellEditable(c.get(), ROWCOL(row), c->m_nTablePos, readOnly);
+        m_table.Grid()->MakeCellEditable(c.get(), ROWCOL(row), c->m_nTablePos, readOnly);
     }
 }
 
 void CTableSampleRows::SetRowCellModes(short row)
 {
-    if (!m_table.m_pGrid)
+    if (!m_table.Grid())
         return;
     CPhotoTblCtrl::ChangeLock lock(m_table);
-    for (const auto& c : m_table.m_model.Columns()) {
+    for (const auto& c : m_table.Model().Columns()) {
         if (c->m_bDeleted)
             continue;
         const short kind = c->m_nColumnKind != -1 ? c->m_nColumnKind : c->m_nColumnType;
@@ -457,21 +457,21 @@ void CTableSampleRows::SetRowCellModes(short row)
         if (kind == colConcentration && m_table.GetTableKind() != tableUnknown)
             readOnly = false;
         else if (kind == colConcentration || kind == colWavelength)
-            readOnly = m_table.m_nDataAcquireMode != 0;
+            readOnly = m_table.GetDataAcquireMode() != 0;
         else if (kind == colSampleId || kind == colFactor || kind == 18 || kind == 19)
             readOnly = false;
         else if (kind >= 20)
             readOnly = true;
         else
             continue;
-        m_table.m_pGrid->MakeCellEditable(c.get(), ROWCOL(row), c->m_nTablePos, readOnly);
+        m_table.Grid()->MakeCellEditable(c.get(), ROWCOL(row), c->m_nTablePos, readOnly);
     }
 }
 
 void CTableSampleRows::LockRowCells(short row,
                                     const std::function<std::optional<BOOL>(CColumnNode& column)>& locked)
 {
-    for (const auto& column : m_table.m_model.Columns()) {
+    for (const auto& column : m_table.Model().Columns()) {
         if (column->m_bDeleted || column->m_nTablePos < 1)
             continue;
         if (const std::optional<BOOL> lock = locked(*column))
@@ -486,24 +486,24 @@ void CTableSampleRows::SetSampleReadStatus(const QString& sampleId, const QStrin
         *columnCount = 0;
     if (sampleId.isEmpty())
         return;
-    for (const auto& c : m_table.m_model.Columns()) {
+    for (const auto& c : m_table.Model().Columns()) {
         const short code = c->m_nColumnType;
         bool set = false;
         if (code == colSampleId || code == colType || code == colDate || code == colTime || code < 0 ||
             code > 16)
             set = true;
         else if (code == colConcentration)
-            set = m_table.m_nDataAcquireMode == 1;
+            set = m_table.GetDataAcquireMode() == 1;
         else if (code == colWavelength)
             set =
-                m_table.m_nDataAcquireMode == 1 && c->m_strName.compare(columnName, Qt::CaseInsensitive) == 0;
+                m_table.GetDataAcquireMode() == 1 && c->m_strName.compare(columnName, Qt::CaseInsensitive) == 0;
         else if (code == colEquation)
             set = c->m_strName.compare(columnName, Qt::CaseInsensitive) == 0;
         if (set)
             c->SetCellReadStatus(sampleId, BOOL(status));
     }
     if (columnCount)
-        *columnCount = int(m_table.m_model.Columns().size());
+        *columnCount = int(m_table.Model().Columns().size());
 }
 
 void CTableSampleRows::MarkAllCellsRead()
@@ -511,11 +511,11 @@ void CTableSampleRows::MarkAllCellsRead()
     QStringList ids;
     GetGridSampleIds(ids, FALSE);
     for (const QString& id : ids) {
-        for (const auto& c : m_table.m_model.Columns()) {
+        for (const auto& c : m_table.Model().Columns()) {
             if (c->m_nColumnType == colExclude)
                 continue;
             const bool factorLike = c->m_nColumnType == colFactor || c->m_nColumnType == 19;
-            c->SetCellReadStatus(id, factorLike ? m_table.m_bGLPConfigured : TRUE);
+            c->SetCellReadStatus(id, factorLike ? m_table.IsGLPConfigured() : TRUE);
         }
     }
 }

@@ -37,8 +37,8 @@ QString nowDate()
 void CTableRepeatRows::writeRowCell(short row, short type, const QString& text)
 {
     const short pos = m_table.GetLastColumnTblPosOfType(type);
-    if (m_table.m_pGrid && pos >= 1)
-        m_table.m_pGrid->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(pos), text, kInvalidValue);
+    if (m_table.Grid() && pos >= 1)
+        m_table.Grid()->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(pos), text, kInvalidValue);
 }
 
 double CTableRepeatRows::repeatValue(CWavelengthColNode& column, const QString& repeatName,
@@ -49,7 +49,7 @@ double CTableRepeatRows::repeatValue(CWavelengthColNode& column, const QString& 
     if (!(m_table.IsDoingBlanks() && m_table.IsBlankActive()))
         return raw;
     // A pending blank is averaged as it was read; other readings with their blank applied.
-    if (m_table.m_blankManager.IsPendingBlank(&rowName)) {
+    if (m_table.BlankManager().IsPendingBlank(&rowName)) {
         averagingBlanks = true;
         return raw;
     }
@@ -60,12 +60,12 @@ double CTableRepeatRows::repeatValue(CWavelengthColNode& column, const QString& 
     return column.GetCellValue(repeatName, &blank);
 }
 
-double CTableRepeatRows::collectRepeatValues(CWavelengthColNode& column, const QString& baseSample,
+double CTableRepeatRows::CollectRepeatValues(CWavelengthColNode& column, const QString& baseSample,
                                              short first, std::vector<double>& values)
 {
     // Readings are corrected only where the sample was read against a blank.
     const bool blankRules = m_table.IsBlankActive() && !column.GetCellBlankName(baseSample).isEmpty();
-    const bool pendingBlank = blankRules && m_table.m_blankManager.IsPendingBlank(&baseSample);
+    const bool pendingBlank = blankRules && m_table.BlankManager().IsPendingBlank(&baseSample);
     double sum = 0.0;
     for (short row = first; row < first + m_nRepetitionCount; ++row) {
         const QString id = m_table.SampleIdAtRow(row);
@@ -88,12 +88,12 @@ void CTableRepeatRows::RecalculateRawStatistics(const QString& columnName, const
 {
     try {
         auto* column = dynamic_cast<CWavelengthColNode*>(m_table.FindColumnByName(columnName, FALSE));
-        if (!column || !m_table.m_pGrid)
+        if (!column || !m_table.Grid())
             return;
         const QString base = BaseSampleName(statsRowName);
         const short first = short(m_table.GetRowPosBySampleIdName(base) - column->GetCellRepeatPos(base) + 1);
         std::vector<double> values;
-        const double sum = collectRepeatValues(*column, base, first, values);
+        const double sum = CollectRepeatValues(*column, base, first, values);
         if (values.empty())
             return;
         const int completed = column->m_nRepeatCount > 0 ? column->m_nRepeatCount : m_nRepetitionCount;
@@ -105,8 +105,8 @@ void CTableRepeatRows::RecalculateRawStatistics(const QString& columnName, const
             statistic = StandardErrorOfMean(mean, values);
         // An invalid statistic leaves the cell as it was.
         if (statistic != kInvalidValue)
-            m_table.m_pGrid->SetCellText(ROWCOL(gridRow), ROWCOL(gridColumn),
-                                         FormatNumber(statistic, m_table.m_nDigitFormat));
+            m_table.Grid()->SetCellText(ROWCOL(gridRow), ROWCOL(gridColumn),
+                                         FormatNumber(statistic, m_table.GetDigitFormat()));
     } catch (const CTableError&) {
         ReportTableFailure(QStringLiteral("Table: RecalculateRawStatistics()."));
     } catch (const std::bad_alloc&) {
@@ -122,17 +122,17 @@ QString CTableRepeatRows::GetAverageComment(int repetitionCount) const
 QString CTableRepeatRows::AddAvgRow(const QString& sampleName)
 {
     try {
-        m_table.m_bRowEntry = TRUE;
+        m_table.SetRowEntryFlag(TRUE);
         m_repeatNames.append(sampleName);
         const QString name = AverageName(m_strCurrentRepeatSample);
         // The average goes after the reading that completed the sample.
         if (const short last = m_table.GetRowPosBySampleIdName(sampleName); last >= 1)
             m_nCurrentEntryRow = last;
         const short row = m_table.InsertRowAfter(name);
-        if (row < 1 || !m_table.m_pGrid)
+        if (row < 1 || !m_table.Grid())
             return {};
         m_bAveraging = TRUE;
-        m_table.m_pGrid->SetValueToGridUpdateCol(ROWCOL(row), 1, name, kInvalidValue);
+        m_table.Grid()->SetValueToGridUpdateCol(ROWCOL(row), 1, name, kInvalidValue);
         // The type column keeps the text too, so that a saved table reads back as it was shown.
         m_table.KeepRowText(colType, row, tableString(IDS_TYPE_AVERAGE));
         writeRowCell(row, colExclude, QString());
@@ -144,7 +144,7 @@ QString CTableRepeatRows::AddAvgRow(const QString& sampleName)
         writeRowCell(row, colComments, comment);
         // Kept in the column too, whatever the table's edit handling did with it.
         m_table.KeepRowText(colComments, row, comment);
-        const short rowType = m_table.m_blankManager.IsPendingBlank(&name)
+        const short rowType = m_table.BlankManager().IsPendingBlank(&name)
                                   ? kBlankAverageType
                                   : m_table.GetSampleTypeFromText(tableString(IDS_TYPE_AVERAGE));
         m_table.SetSampleType(name, rowType);
@@ -180,18 +180,18 @@ QString CTableRepeatRows::AddAvgRow(const QString& sampleName)
             if (keepRaw) {
                 const double rawMean = rawSum != kInvalidValue ? rawSum / count : kInvalidValue;
                 const QString blank = column->GetCellBlankName(sampleName);
-                column->SetCellValueAtPos(row, FormatNumber(rawMean, m_table.m_nDigitFormat), rawMean,
-                                          m_table.m_blankManager.IsPendingBlank(&name) ? nullptr : &blank);
+                column->SetCellValueAtPos(row, FormatNumber(rawMean, m_table.GetDigitFormat()), rawMean,
+                                          m_table.BlankManager().IsPendingBlank(&name) ? nullptr : &blank);
             }
             column->SetCellAveraged(name, 1, TRUE);
             const bool valid = mean != kInvalidValue;
-            const QString text = valid ? FormatNumber(mean, m_table.m_nDigitFormat) : InvalidText();
+            const QString text = valid ? FormatNumber(mean, m_table.GetDigitFormat()) : InvalidText();
             if (keepRaw && valid)
-                m_table.m_pGrid->SetCellText(ROWCOL(row), ROWCOL(column->m_nTablePos), text);
+                m_table.Grid()->SetCellText(ROWCOL(row), ROWCOL(column->m_nTablePos), text);
             else
-                m_table.m_pGrid->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(column->m_nTablePos), text,
+                m_table.Grid()->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(column->m_nTablePos), text,
                                                          mean);
-            if (!averagingBlanks && m_table.m_bEventFlag && m_table.ReportsAverageReading(mean))
+            if (!averagingBlanks && m_table.GetEventFlag() && m_table.ReportsAverageReading(mean))
                 emit m_table.AddedInstrumentData(short(row), column->m_strName, mean);
             m_table.SetSampleReadStatus(name, column->m_strName, TRUE);
         }
@@ -223,12 +223,12 @@ QString CTableRepeatRows::AddAvgRow(const QString& sampleName)
 void CTableRepeatRows::finishRepeatCycle(const QString& rowName, short row, BOOL keepRepeat)
 {
     const short repeat = m_nCurrentRepeat;
-    ClearRepeatData(m_table.IsAutoFillSelected() && m_table.m_nDataAcquireMode == 0);
+    ClearRepeatData(m_table.IsAutoFillSelected() && m_table.GetDataAcquireMode() == 0);
     if (keepRepeat)
         m_nCurrentRepeat = repeat;
     if (!TakeOverCheck(FALSE)) {
-        if (m_table.m_pGrid)
-            m_table.m_pGrid->AcceptRowCountToken(row);
+        if (m_table.Grid())
+            m_table.Grid()->AcceptRowCountToken(row);
         m_table.AutoFillNextSample(rowName, row, TRUE);
         m_nCurrentRepeat = 1;
     }
@@ -245,23 +245,23 @@ void CTableRepeatRows::WriteStatisticsRow(const QString& averageRow)
 QString CTableRepeatRows::AddStatsRow(BOOL isSD, const QString& afterSample)
 {
     try {
-        if (!m_table.m_pGrid)
+        if (!m_table.Grid())
             return {};
-        m_table.m_bRowEntry = TRUE;
+        m_table.SetRowEntryFlag(TRUE);
         const bool sd = isSD != FALSE;
         const QString name = StatisticsName(m_strCurrentRepeatSample, sd);
         const QString typeText = StatisticsTypeText(sd);
         const short after = m_table.GetRowPosBySampleIdName(afterSample);
         short row = short(after + 1);
-        if (after < 1 || ROWCOL(row) > m_table.m_pGrid->GetRowCount() || m_table.SampleIdAtRow(row) != name) {
+        if (after < 1 || ROWCOL(row) > m_table.Grid()->GetRowCount() || m_table.SampleIdAtRow(row) != name) {
             row = m_table.InsertRowAfter(afterSample);
             // The row after the one named, never the named row itself.
             if (row <= after) {
                 row = short(after + 1);
-                if (ROWCOL(row) > m_table.m_pGrid->GetRowCount())
-                    m_table.m_pGrid->AddEntryRow();
+                if (ROWCOL(row) > m_table.Grid()->GetRowCount())
+                    m_table.Grid()->AddEntryRow();
             }
-            m_table.m_pGrid->SetValueToGridUpdateCol(ROWCOL(row), 1, name, kInvalidValue);
+            m_table.Grid()->SetValueToGridUpdateCol(ROWCOL(row), 1, name, kInvalidValue);
         }
         (sd ? m_bSDDone : m_bSEMDone) = TRUE;
         m_table.KeepRowText(colType, row, typeText);
@@ -302,8 +302,8 @@ QString CTableRepeatRows::AddStatsRow(BOOL isSD, const QString& afterSample)
                 continue;
             const double value = m_means[i];
             const QString text =
-                value == kInvalidValue ? InvalidText() : FormatNumber(value, m_table.m_nDigitFormat);
-            m_table.m_pGrid->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(columns[i]->m_nTablePos), text,
+                value == kInvalidValue ? InvalidText() : FormatNumber(value, m_table.GetDigitFormat());
+            m_table.Grid()->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(columns[i]->m_nTablePos), text,
                                                      value);
             m_table.SetSampleReadStatus(name, columns[i]->m_strName, TRUE);
         }
@@ -314,11 +314,11 @@ QString CTableRepeatRows::AddStatsRow(BOOL isSD, const QString& afterSample)
         m_table.LockOutExistingRowData(row, row, FALSE, FALSE, FALSE);
         m_table.MakeCellsEditable(name, row);
         if (!TakeOverCheck(FALSE)) {
-            m_table.m_pGrid->AcceptRowCountToken(row);
+            m_table.Grid()->AcceptRowCountToken(row);
             m_table.AutoFillNextSample(name, row, TRUE);
         }
         (sd ? m_bSDPending : m_bSEMPending) = FALSE;
-        ClearRepeatData(m_table.IsAutoFillSelected() && m_table.m_nDataAcquireMode == 0);
+        ClearRepeatData(m_table.IsAutoFillSelected() && m_table.GetDataAcquireMode() == 0);
         return name;
     } catch (const CTableError&) {
     } catch (const std::bad_alloc&) {
@@ -385,14 +385,14 @@ BOOL CTableRepeatRows::RepeatSequenceOpen()
 
 BOOL CTableRepeatRows::HasAllWavelengthReadings(short row)
 {
-    if (!m_table.m_pGrid || row < 1 || ROWCOL(row) > m_table.m_pGrid->GetRowCount())
+    if (!m_table.Grid() || row < 1 || ROWCOL(row) > m_table.Grid()->GetRowCount())
         return FALSE;
     const short type = m_table.GetSampleIDType(row);
     if (type == sampleStatMean || type == sampleStatStdDev)
         return TRUE;
-    for (const auto& c : m_table.m_model.Columns())
+    for (const auto& c : m_table.Model().Columns())
         if (!c->m_bDeleted && c->m_nColumnType == colWavelength &&
-            m_table.m_pGrid->GetValueRowCol(ROWCOL(row), ROWCOL(c->m_nTablePos)).isEmpty())
+            m_table.Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(c->m_nTablePos)).isEmpty())
             return FALSE;
     return TRUE;
 }
@@ -427,20 +427,20 @@ BOOL CTableRepeatRows::TakeOverCheck(BOOL force)
         return TRUE;
     }
     if (!m_table.UsesCalibrationCurve() ||
-        (m_table.GetTableKind() == tableUnknown && m_table.m_bTableCoupled))
+        (m_table.GetTableKind() == tableUnknown && m_table.IsTableCoupled()))
         return FALSE;
     BOOL hold = TRUE;
     if (m_nRepetitionCount > 1) {
         if (ReadyForStatistics()) {
-            const ROWCOL last = m_table.m_pGrid ? m_table.m_pGrid->GetRowCount() : 0;
-            const QString pending = m_table.m_blankManager.GetCurrentBlank();
+            const ROWCOL last = m_table.Grid() ? m_table.Grid()->GetRowCount() : 0;
+            const QString pending = m_table.BlankManager().GetCurrentBlank();
             if (last >= 1 && !pending.isEmpty() &&
                 m_table.SampleIdAtRow(int(last)).compare(pending, Qt::CaseInsensitive) == 0) {
                 m_table.ClearTakeOverHold();
                 return FALSE;
             }
         } else {
-            hold = m_table.m_pGrid && m_table.m_pGrid->GetRowCount() == 1;
+            hold = m_table.Grid() && m_table.Grid()->GetRowCount() == 1;
         }
     }
     if (hold)

@@ -49,7 +49,7 @@ void CTableRowOperations::deleteOwnRow(const QString& sampleId, QStringList& nam
     RemoveNameFromList(names, sampleId);
     rows.push_back(row);
     if (recordUndo) {
-        m_table.m_bUndoPending = 1;
+        m_table.SetUndoPendingFlag(1);
         m_table.RecordRowUndo(row, 1, sampleId);
         if (!blank)
             m_table.AddRowHistory(sampleId, 1);
@@ -67,7 +67,7 @@ BOOL CTableRowOperations::DeleteSampleRowWithRepeats(const QString& sampleId, QS
         rows.push_back(r);
         m_table.AddRowHistory(id, 1);
     };
-    for (short r = short(row - m_table.m_nRepetitionCount); r < row; ++r) {
+    for (short r = short(row - m_table.GetRepetitionCount()); r < row; ++r) {
         if (r < 1)
             continue;
         const short type = m_table.GetSampleIDType(r);
@@ -75,7 +75,7 @@ BOOL CTableRowOperations::DeleteSampleRowWithRepeats(const QString& sampleId, QS
             deleteRow(r);
     }
     deleteOwnRow(sampleId, names, row, rows, recordUndo, blank);
-    if (m_table.m_pGrid && ROWCOL(row) < m_table.m_pGrid->GetRowCount()) {
+    if (m_table.Grid() && ROWCOL(row) < m_table.Grid()->GetRowCount()) {
         const short next = short(row + 1);
         const short type = m_table.GetSampleIDType(next);
         if (!m_table.SampleIdAtRow(next).isEmpty() && (type == sampleStdDev || type == sampleStdErr) &&

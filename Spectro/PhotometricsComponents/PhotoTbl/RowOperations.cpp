@@ -42,24 +42,24 @@ void showMessage(UINT id, UINT style = MB_OK)
 
 BOOL CTableRowOperations::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
 {
-    if (!m_table.m_pGrid)
+    if (!m_table.Grid())
         return 1;
     try {
         std::vector<ROWCOL> listed;
         if (useRow) {
             listed.push_back(ROWCOL(row));
         } else {
-            for (ROWCOL r : m_table.m_pGrid->GetSelectedRows())
+            for (ROWCOL r : m_table.Grid()->GetSelectedRows())
                 if (r >= 1)
                     listed.push_back(r);
         }
         QStringList ids;
-        m_table.m_pGrid->GetRowSampleIds(listed, ids);
+        m_table.Grid()->GetRowSampleIds(listed, ids);
         // The rows are found again by their IDs after each deletion: the rows below move up.
         const auto removeCollected = [this](std::vector<short>& collected) {
             std::sort(collected.begin(), collected.end());
             std::vector<ROWCOL> rows(collected.begin(), collected.end());
-            m_table.m_pGrid->RemoveRows(rows);
+            m_table.Grid()->RemoveRows(rows);
             collected.clear();
         };
         std::vector<short> collected;
@@ -71,7 +71,7 @@ BOOL CTableRowOperations::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
                 ++i;
                 continue;
             }
-            if (m_table.m_nRepetitionCount < 2) {
+            if (m_table.GetRepetitionCount() < 2) {
                 DeleteSampleRow(id, ids, at, collected, undo);
                 removeCollected(collected);
                 i = 0;
@@ -82,9 +82,9 @@ BOOL CTableRowOperations::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
                 if (m_table.GetSampleIDCurrentTblPos(m_table.AverageRowName(m_table.BaseSampleName(id))) >
                     0) {
                     // An averaged repeat stays; it is only selected.
-                    m_table.m_pGrid->SelectRange(TevGrid::CGXRange().SetRows(ROWCOL(at)));
+                    m_table.Grid()->SelectRange(TevGrid::CGXRange().SetRows(ROWCOL(at)));
                     ++i;
-                } else if (m_table.m_nDataAcquireMode != 0) {
+                } else if (m_table.GetDataAcquireMode() != 0) {
                     DeleteRepeatRows({at}, undo);
                     RemoveNameFromList(ids, id);
                 } else {
@@ -122,11 +122,11 @@ BOOL CTableRowOperations::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
 
 void CTableRowOperations::DeleteRepeatRows(const std::vector<short>& rows, BOOL)
 {
-    if (rows.empty() || !m_table.m_pGrid)
+    if (rows.empty() || !m_table.Grid())
         return;
     const QString base = m_table.BaseSampleName(m_table.SampleIdAtRow(rows.front()));
     std::vector<ROWCOL> collected;
-    for (ROWCOL r = ROWCOL(rows.front()); r <= m_table.m_pGrid->GetRowCount(); ++r) {
+    for (ROWCOL r = ROWCOL(rows.front()); r <= m_table.Grid()->GetRowCount(); ++r) {
         const QString id = m_table.SampleIdAtRow(int(r));
         if (id.isEmpty() || m_table.BaseSampleName(id) != base)
             continue;
@@ -134,9 +134,9 @@ void CTableRowOperations::DeleteRepeatRows(const std::vector<short>& rows, BOOL)
         m_table.AddRowHistory(id, 1);
         collected.push_back(r);
     }
-    m_table.m_pGrid->RemoveRows(collected);
+    m_table.Grid()->RemoveRows(collected);
     m_table.ClearRepeatData(FALSE);
-    for (const auto& c : m_table.m_model.Columns())
+    for (const auto& c : m_table.Model().Columns())
         if (auto* w = dynamic_cast<CWavelengthColNode*>(c.get()))
             w->m_nRepeatsReceived = 0;
 }
@@ -152,14 +152,14 @@ void CTableRowOperations::OnRowDeleted(short tablePosition)
 
 void CTableRowOperations::HideOrShowRepeat(const QString& sampleName)
 {
-    m_table.m_bDirty = TRUE;
+    m_table.SetDirtyFlag(TRUE);
     auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId));
     if (!ids)
         return;
     const BOOL shown = ids->GetShowByName(sampleName);
-    if (m_table.m_bShowRepeats && !shown)
+    if (m_table.GetShowRepeats() && !shown)
         m_table.ShowSampleRow(sampleName, TRUE);
-    else if (!m_table.m_bShowRepeats && shown)
+    else if (!m_table.GetShowRepeats() && shown)
         m_table.HideSampleRow(sampleName, TRUE);
 }
 
@@ -184,7 +184,7 @@ void CTableRowOperations::setRowsShown(const std::function<RowShown(const QStrin
 
 void CTableRowOperations::HideOrShowRepeat(BOOL repeatsOnly, BOOL redraw)
 {
-    if (m_table.m_nRepetitionCount <= 1 || !m_table.m_pGrid)
+    if (m_table.GetRepetitionCount() <= 1 || !m_table.Grid())
         return;
     auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId));
     if (!ids)
@@ -193,40 +193,40 @@ void CTableRowOperations::HideOrShowRepeat(BOOL repeatsOnly, BOOL redraw)
         const short type = ids->GetCellType(id, FALSE);
         if (type == sampleNone || (repeatsOnly && !isRepeatType(type)))
             return RowShown::Leave;
-        const bool show = repeatsOnly ? bool(m_table.m_bShowRepeats) : bool(ids->GetShowByName(id));
+        const bool show = repeatsOnly ? bool(m_table.GetShowRepeats()) : bool(ids->GetShowByName(id));
         return show ? RowShown::Show : RowShown::Hide;
     });
     if (redraw || repeatsOnly)
-        m_table.m_pGrid->Redraw();
+        m_table.Grid()->Redraw();
 }
 
 void CTableRowOperations::HideOrShowRow(BOOL redraw)
 {
-    if (m_table.m_nRepetitionCount > 1 || !m_table.m_pGrid)
+    if (m_table.GetRepetitionCount() > 1 || !m_table.Grid())
         return;
     auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId));
     if (!ids)
         return;
     setRowsShown([&](const QString& id) { return ids->GetShowByName(id) ? RowShown::Show : RowShown::Hide; });
     if (redraw)
-        m_table.m_pGrid->Redraw();
+        m_table.Grid()->Redraw();
 }
 
 void CTableRowOperations::ApplyInitialRowVisibility()
 {
-    if (!m_table.m_pGrid)
+    if (!m_table.Grid())
         return;
-    if (m_table.m_nRepetitionCount <= 1)
+    if (m_table.GetRepetitionCount() <= 1)
         HideOrShowRow(TRUE);
     else
         HideOrShowRepeat(FALSE, TRUE);
-    m_table.m_bInitialVisibility = TRUE;
+    m_table.SetInitialVisibility(TRUE);
 }
 
 void CTableRowOperations::UpdateSampleIDColShowRepeatsStatus()
 {
     if (auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId)))
-        ids->m_bShowRepeats = m_table.m_bShowRepeats;
+        ids->m_bShowRepeats = m_table.GetShowRepeats();
 }
 
 BOOL CTableRowOperations::HasAverageRows() const
@@ -238,18 +238,18 @@ BOOL CTableRowOperations::HasAverageRows() const
 
 void CTableRowOperations::GetShowRepeatsState(bool& enabled, bool& checked) const
 {
-    checked = m_table.m_bShowRepeats != FALSE;
-    enabled = m_table.m_nRepetitionCount > 1 && HasAverageRows();
+    checked = m_table.GetShowRepeats() != FALSE;
+    enabled = m_table.GetRepetitionCount() > 1 && HasAverageRows();
 }
 
 void CTableRowOperations::OnMenuColShowRepeats()
 {
     try {
-        m_table.SetShowRepeats(!m_table.m_bShowRepeats);
+        m_table.SetShowRepeats(!m_table.GetShowRepeats());
         UpdateSampleIDColShowRepeatsStatus();
         HideOrShowRepeat(TRUE, FALSE);
         m_table.NotifyRepeatCountChanged();
-        m_table.m_bDirty = TRUE;
+        m_table.SetDirtyFlag(TRUE);
     } catch (...) {
         ReportTableFailure(QStringLiteral("Table: OnMenuColShowRepeats()."));
     }
@@ -261,8 +261,8 @@ void CTableRowOperations::ClearTableSettings(BOOL full)
 {
     try {
         m_table.SetHaveMeasurement(FALSE);
-        m_table.m_bTableEmpty = TRUE;
-        m_table.m_bInstrumentReading = FALSE;
+        m_table.SetTableEmptyFlag(TRUE);
+        m_table.SetInstrumentReading(FALSE);
         ClearAutoFillSelected(TRUE);
         if (full) {
             if (CColumnNode* ids = m_table.FindColumnByType(colSampleId))
@@ -270,22 +270,23 @@ void CTableRowOperations::ClearTableSettings(BOOL full)
             m_table.NotifyStatisticsChanged();
             m_table.NotifyPagesChanged();
             m_table.NotifyRepeatCountChanged();
-            m_table.m_bCheckCompletedSamples = FALSE;
-            m_table.m_nSampleSequence = 1;
-            if (m_table.m_nRepetitionCount > 1)
+            m_table.SetCheckCompletedSamples(FALSE);
+            m_table.SetRepeatState(1);
+            if (m_table.GetRepetitionCount() > 1)
                 m_table.ClearRepeatData(FALSE);
-            m_table.m_nStatisticsRow = statsNone;
+            m_table.SetStatisticsRowSetting(statsNone);
             m_table.ResetUndoState();
-            m_table.m_blankManager.ClearDeletedBlanks();
+            m_table.BlankManager().ClearDeletedBlanks();
             m_table.ResetBlanks();
         }
-        m_table.m_nCurrentEntryRow = 0;
-        m_table.m_nGridRows = 1;
-        m_table.m_bAverageDue = FALSE;
-        m_table.m_bEditInProgress = m_table.m_bEditOfAveraged = FALSE;
+        m_table.SetCurrentEntryRow(0);
+        m_table.SetGridRows(1);
+        m_table.SetAverageDue(FALSE);
+        m_table.SetEditOfAveraged(FALSE);
+        m_table.SetEditInProgress(FALSE);
         m_table.ClearTakeOverHold();
-        if (m_table.m_pGrid)
-            m_table.m_pGrid->Redraw();
+        if (m_table.Grid())
+            m_table.Grid()->Redraw();
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("Table: ClearTableSettings()."));
     }
@@ -293,7 +294,7 @@ void CTableRowOperations::ClearTableSettings(BOOL full)
 
 void CTableRowOperations::ClearAllRows()
 {
-    if (!m_table.FindColumnByType(colSampleId) || !m_table.m_pGrid)
+    if (!m_table.FindColumnByType(colSampleId) || !m_table.Grid())
         return;
     {
         CPhotoTblCtrl::ChangeLock lock(m_table);
@@ -304,46 +305,46 @@ void CTableRowOperations::ClearAllRows()
                 DeleteTblRowsWithUndo(row, FALSE);
         ClearTableSettings(TRUE);
         m_table.AddHistoryText(kHistoryCleared, tableString(IDS_ROW_DATA));
-        m_table.m_pGrid->SetCurrentCell(1, 1);
+        m_table.Grid()->SetCurrentCell(1, 1);
     }
-    m_table.m_pGrid->Redraw();
+    m_table.Grid()->Redraw();
 }
 
 // ---- automatic sample IDs ----
 
 void CTableRowOperations::SetForNextSampleToRead(const QString& sampleName)
 {
-    if (m_table.m_nDataAcquireMode == 0)
+    if (m_table.GetDataAcquireMode() == 0)
         return;
     try {
         auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId));
-        if (!ids || !m_table.m_pGrid)
+        if (!ids || !m_table.Grid())
             return;
         QString name = sampleName;
         if (name.isEmpty()) {
-            if (m_table.m_nCurrentEntryRow < 1) {
+            if (m_table.GetCurrentEntryRow() < 1) {
                 ids->SetCurrentSampleByRow(1);
                 m_table.SetRepeatState(1);
                 ids->MarkNextSample(m_table);
                 return;
             }
-            name = m_table.m_pGrid->GetValueRowCol(ROWCOL(m_table.m_nCurrentEntryRow), 1);
+            name = m_table.Grid()->GetValueRowCol(ROWCOL(m_table.GetCurrentEntryRow()), 1);
         }
-        const bool repeats = m_table.m_nRepetitionCount > 1;
+        const bool repeats = m_table.GetRepetitionCount() > 1;
         if (repeats)
             name = m_table.BaseSampleName(name);
         if (name.compare(ids->m_strNextSample, Qt::CaseInsensitive) != 0 &&
             !(repeats && !IsAutoFillSelected()))
             return;
-        int row = m_table.m_nSampleSequence;
+        int row = m_table.GetSampleSequence();
         if (repeats) {
             // The sample's cycle is over once the row the setting asks for is written.
-            const BOOL done = m_table.m_nStatisticsRow == statsStdDev   ? m_table.m_bSDDone
-                              : m_table.m_nStatisticsRow == statsStdErr ? m_table.m_bSEMDone
-                                                                        : m_table.m_bAveraging;
+            const BOOL done = m_table.GetStatisticsRowSetting() == statsStdDev   ? m_table.IsSDDone()
+                              : m_table.GetStatisticsRowSetting() == statsStdErr ? m_table.IsSEMDone()
+                                                                        : m_table.IsAveraging();
             if (done)
-                row = (m_table.m_nStatisticsRow != statsNone ? 1 : 0) + ids->m_nNextSampleRow +
-                      m_table.m_nRepetitionCount + 1;
+                row = (m_table.GetStatisticsRowSetting() != statsNone ? 1 : 0) + ids->m_nNextSampleRow +
+                      m_table.GetRepetitionCount() + 1;
         }
         ids->SetCurrentSampleByRow(row);
         ids->ShowRowNumber(m_table);
@@ -356,16 +357,16 @@ void CTableRowOperations::SetForNextSampleToRead(const QString& sampleName)
 BOOL CTableRowOperations::AutoFillAfterEdit(short row, short mode)
 {
     auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId));
-    if (!ids || !m_table.m_pGrid)
+    if (!ids || !m_table.Grid())
         return 0;
     ROWCOL curRow = 0;
     ROWCOL curCol = 0;
-    m_table.m_pGrid->GetCurrentCell(curRow, curCol);
+    m_table.Grid()->GetCurrentCell(curRow, curCol);
     if (curCol == 0)
         curCol = 1;
-    const QString text = m_table.m_pGrid->GetValueRowCol(curRow, curCol);
+    const QString text = m_table.Grid()->GetValueRowCol(curRow, curCol);
     const bool autoFill = IsAutoFillSelected();
-    const bool repeats = m_table.m_nRepetitionCount > 1;
+    const bool repeats = m_table.GetRepetitionCount() > 1;
     bool leftEmpty = false;
     if (autoFill && mode == 1) {
         if (text.isEmpty()) {
@@ -378,8 +379,8 @@ BOOL CTableRowOperations::AutoFillAfterEdit(short row, short mode)
         }
     }
     const bool wavelengthCell = m_table.IsWavelengthColumn(short(curCol));
-    if (m_table.m_nDataAcquireMode == 0 && repeats && autoFill)
-        m_table.m_bRowEntry = !(wavelengthCell && !text.isEmpty());
+    if (m_table.GetDataAcquireMode() == 0 && repeats && autoFill)
+        m_table.SetRowEntryFlag(!(wavelengthCell && !text.isEmpty()));
     if (leftEmpty && !wavelengthCell)
         m_table.AutoFillSampleIds(row, repeats);
     return 0;
@@ -399,9 +400,9 @@ BOOL CTableRowOperations::ClearAutoFillSelected(BOOL resetStem)
     ids->m_bAutoFill = FALSE;
     if (resetStem) {
         ids->m_strDefaultName = tableString(IDS_DEFAULT_SAMPLE_NAME);
-        if (m_table.m_nRepetitionCount > 1)
-            m_table.m_strCurrentRepeatSample.clear();
-        m_table.m_bAutoFillActive = FALSE;
+        if (m_table.GetRepetitionCount() > 1)
+            m_table.SetCurrentStem(QString());
+        m_table.SetAutoFillActive(FALSE);
     }
     return 1;
 }
@@ -443,10 +444,10 @@ BOOL CTableRowOperations::ValidateSampleIdText(const QString& text)
 
 BOOL CTableRowOperations::IsSampleIdInUse(const QString& text)
 {
-    if (!m_table.FindColumnByType(colSampleId) || !m_table.m_pGrid)
+    if (!m_table.FindColumnByType(colSampleId) || !m_table.Grid())
         return FALSE;
-    const bool repeats = m_table.m_nRepetitionCount > 1;
-    for (ROWCOL row = 1; row < m_table.m_pGrid->GetRowCount(); ++row) {
+    const bool repeats = m_table.GetRepetitionCount() > 1;
+    for (ROWCOL row = 1; row < m_table.Grid()->GetRowCount(); ++row) {
         QString id = m_table.SampleIdAtRow(int(row));
         if (repeats)
             id = m_table.BaseSampleName(id);
@@ -460,7 +461,7 @@ BOOL CTableRowOperations::IsSampleIdInUse(const QString& text)
 
 void CTableRowOperations::AutoFillNextSample(const QString&, short row, BOOL afterAverage)
 {
-    if (!IsAutoFillSelected() || !m_table.m_pGrid)
+    if (!IsAutoFillSelected() || !m_table.Grid())
         return;
     BOOL complete = FALSE;
     if (afterAverage) {
@@ -474,7 +475,7 @@ void CTableRowOperations::AutoFillNextSample(const QString&, short row, BOOL aft
     }
     const short next = short(row + 1);
     if (!complete ||
-        (ROWCOL(next) <= m_table.m_pGrid->GetRowCount() && !m_table.SampleIdAtRow(next).isEmpty()))
+        (ROWCOL(next) <= m_table.Grid()->GetRowCount() && !m_table.SampleIdAtRow(next).isEmpty()))
         return;
     m_table.AutoFillSampleIds(next, TRUE);
     if (afterAverage)
@@ -483,7 +484,7 @@ void CTableRowOperations::AutoFillNextSample(const QString&, short row, BOOL aft
 
 short CTableRowOperations::GetGridRowOfSample(const QString& sampleName) const
 {
-    return short(m_table.GetRowPosBySampleIdName(sampleName) + m_table.m_nCurrentRepeat - 1);
+    return short(m_table.GetRowPosBySampleIdName(sampleName) + m_table.GetCurrentRepeat() - 1);
 }
 
 } // namespace PhotoTbl

@@ -151,16 +151,16 @@ LONG CTableAutomation::DeleteColumn(const QString& name)
     const BOOL wasProtected = c->m_bDeleteProtected;
     c->m_bDeleteProtected = FALSE;
     const bool removed =
-        m_table.m_pGrid && c->m_nTablePos >= 1 && m_table.m_pGrid->DeleteTblCol(ROWCOL(c->m_nTablePos));
+        m_table.Grid() && c->m_nTablePos >= 1 && m_table.Grid()->DeleteTblCol(ROWCOL(c->m_nTablePos));
     c->m_bDeleteProtected = wasProtected;
     c->SetDeleted(TRUE);
     c->m_nColumnType = -1;
     c->m_nColumnKind = -1;
     m_table.ResetUndoState();
-    m_table.m_blankManager.ClearDeletedBlanks();
+    m_table.BlankManager().ClearDeletedBlanks();
     m_table.AddColumnHistory(name, 1);
-    if (m_table.m_strCurveColumnName.compare(name, Qt::CaseInsensitive) == 0)
-        m_table.m_strCurveColumnName.clear();
+    if (m_table.GetCurveColumnName().compare(name, Qt::CaseInsensitive) == 0)
+        m_table.SetCurveColumnName(QString());
     columnChanged(m_table);
     return removed ? 0 : 1;
 }
@@ -177,11 +177,11 @@ LONG CTableAutomation::SetDigitFormat(SHORT places)
     try {
         {
             CPhotoTblCtrl::ChangeLock lock(m_table);
-            m_table.m_nDigitFormat = places;
+            m_table.SetDecimalPlaces(places);
             m_table.UpdateColumnsToDigitFormat(places);
         }
-        if (m_table.m_pGrid)
-            m_table.m_pGrid->Redraw();
+        if (m_table.Grid())
+            m_table.Grid()->Redraw();
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("TableMethods: SetDigitFormat()."));
         return 1;
@@ -196,8 +196,8 @@ LONG CTableAutomation::ShowColumn(const QString& name, BOOL show)
             m_table.ShowColumnByName(name);
         else
             m_table.HideColumnByName(name);
-        if (m_table.m_pGrid)
-            m_table.m_pGrid->Redraw();
+        if (m_table.Grid())
+            m_table.Grid()->Redraw();
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("TableMethods: ShowColumn()."));
         return 1;
@@ -207,13 +207,13 @@ LONG CTableAutomation::ShowColumn(const QString& name, BOOL show)
 
 Variant CTableAutomation::GetAllColNames(BOOL fromGrid)
 {
-    if (m_table.m_model.Columns().empty())
+    if (m_table.Model().Columns().empty())
         return {};
     QStringList names;
-    for (size_t i = 0; i < m_table.m_model.Columns().size(); ++i)
+    for (size_t i = 0; i < m_table.Model().Columns().size(); ++i)
         names.append(QString());
     int next = 0;
-    for (const auto& c : m_table.m_model.Columns()) {
+    for (const auto& c : m_table.Model().Columns()) {
         if (c->m_bDeleted)
             continue;
         if (!fromGrid) {
@@ -224,7 +224,7 @@ Variant CTableAutomation::GetAllColNames(BOOL fromGrid)
         const int index = c->m_nTablePos - 1;
         if (index < 0 || index >= names.size())
             continue;
-        const bool hidden = m_table.m_pGrid && m_table.m_pGrid->IsColHidden(ROWCOL(c->m_nTablePos));
+        const bool hidden = m_table.Grid() && m_table.Grid()->IsColHidden(ROWCOL(c->m_nTablePos));
         names[index] = hidden ? QString() : c->m_strName;
     }
     Variant out;
@@ -242,7 +242,7 @@ Variant CTableAutomation::GetFactorColNames()
 Variant CTableAutomation::GetEquationColNames()
 {
     QStringList names;
-    for (const auto& c : m_table.m_model.Columns())
+    for (const auto& c : m_table.Model().Columns())
         if (!c->m_bDeleted && c->m_nColumnType == colEquation && c->m_nColumnKind != kPassFailKind &&
             c->m_nColumnKind != kHiddenEquationKind)
             names.append(c->m_strName);
@@ -347,7 +347,7 @@ void CPhotoTblCtrl::UpdateColumnCellsForEdit(short type)
 
 QString CTableAutomation::GetNextSampleIDToRead()
 {
-    if (m_table.m_nDataAcquireMode == 0)
+    if (m_table.GetDataAcquireMode() == 0)
         return {};
     try {
         auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId));
@@ -357,7 +357,7 @@ QString CTableAutomation::GetNextSampleIDToRead()
             return ids->m_strNextSample;
         };
         QString id = next();
-        if (id.isEmpty() && m_table.m_pGrid && !m_table.m_pGrid->EditHandled()) {
+        if (id.isEmpty() && m_table.Grid() && !m_table.Grid()->EditHandled()) {
             m_table.NumberRowHeaders();
             id = next();
         }
@@ -370,11 +370,11 @@ QString CTableAutomation::GetNextSampleIDToRead()
 
 std::optional<CTableCalibrationData> CTableAutomation::GetCalcCurveParams()
 {
-    if (m_table.m_strCurveColumnName.isEmpty())
+    if (m_table.GetCurveColumnName().isEmpty())
         return std::nullopt;
-    if (m_table.m_bHasCalibrationRecord)
+    if (m_table.HasCalibrationRecord())
         return m_table.Model().Calibration();
-    const CColumnNode* curve = m_table.FindColumnByName(m_table.m_strCurveColumnName, FALSE);
+    const CColumnNode* curve = m_table.FindColumnByName(m_table.GetCurveColumnName(), FALSE);
     if (!curve)
         return std::nullopt;
     if (curve->m_nColumnType == colWavelength)
@@ -391,14 +391,14 @@ std::optional<CTableCalibrationData> CTableAutomation::GetCalcCurveParams()
 LONG CTableAutomation::SetGLPMode(BOOL)
 {
     // GLP comes from configuration; a host may only switch it off.
-    m_table.m_bGLPConfigured = FALSE;
+    m_table.SetGLPConfigured(FALSE);
     return 0;
 }
 
 LONG CTableAutomation::SetSecurityMode(BOOL on)
 {
-    m_table.m_bHasSecurity = on;
-    m_table.m_bSecurityMode = on;
+    m_table.SetHasSecurity(on);
+    m_table.SetSecurityModeFlag(on);
     return 0;
 }
 
@@ -408,9 +408,9 @@ LONG CTableAutomation::SetSampleRepetitionsCnt(SHORT repeats)
         auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId));
         if (ids)
             ids->m_nRepeatCount = repeats;
-        m_table.m_nRepetitionCount = repeats;
+        m_table.SetRepetitionCount(repeats);
         m_table.SetShowRepeats(TRUE);
-        if (ids && m_table.m_nDataAcquireMode == 0)
+        if (ids && m_table.GetDataAcquireMode() == 0)
             ids->m_bShowRepeats = TRUE;
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("TableMethods: SetSampleRepetitionsCnt()."));
@@ -420,12 +420,12 @@ LONG CTableAutomation::SetSampleRepetitionsCnt(SHORT repeats)
 
 LONG CTableAutomation::FreezeView(BOOL lockOut, BOOL repaint)
 {
-    if (m_table.m_pGrid) {
-        m_table.m_pGrid->LockUpdate(lockOut);
+    if (m_table.Grid()) {
+        m_table.Grid()->LockUpdate(lockOut);
         if (!lockOut && repaint)
-            m_table.m_pGrid->Redraw();
+            m_table.Grid()->Redraw();
     }
-    m_table.m_bViewFrozen = lockOut;
+    m_table.SetViewFrozen(lockOut);
     return 0;
 }
 
@@ -441,44 +441,44 @@ void CPhotoTblCtrl::DontSerializeFont(BOOL on)
 Variant CTableAutomation::GetSamplesReadCount()
 {
     QStringList ids;
-    if (m_table.m_pGrid && m_table.GetTableKind() == tableUnknown) {
+    if (m_table.Grid() && m_table.GetTableKind() == tableUnknown) {
         bool first = true;
-        for (const auto& c : m_table.m_model.Columns()) {
+        for (const auto& c : m_table.Model().Columns()) {
             if (c->m_bDeleted || c->m_nColumnType != colWavelength)
                 continue;
-            for (ROWCOL row = 1; row <= m_table.m_pGrid->GetRowCount(); ++row) {
-                if (m_table.m_pGrid->GetValueRowCol(row, ROWCOL(c->m_nTablePos)).isEmpty())
+            for (ROWCOL row = 1; row <= m_table.Grid()->GetRowCount(); ++row) {
+                if (m_table.Grid()->GetValueRowCol(row, ROWCOL(c->m_nTablePos)).isEmpty())
                     continue;
                 if (first || int(row) - 1 >= ids.size())
-                    ids.append(m_table.m_pGrid->GetValueRowCol(row, 1));
+                    ids.append(m_table.Grid()->GetValueRowCol(row, 1));
             }
             first = false;
         }
-    } else if (m_table.m_pGrid && m_table.GetTableKind() == tableStandards) {
-        const short pos = m_table.GetColumnTblPos(m_table.m_strCurveColumnName);
-        for (ROWCOL row = 1; pos >= 1 && row <= m_table.m_pGrid->GetRowCount(); ++row)
-            if (!m_table.m_pGrid->GetValueRowCol(row, ROWCOL(pos)).isEmpty())
-                ids.append(m_table.m_pGrid->GetValueRowCol(row, 1));
+    } else if (m_table.Grid() && m_table.GetTableKind() == tableStandards) {
+        const short pos = m_table.GetColumnTblPos(m_table.GetCurveColumnName());
+        for (ROWCOL row = 1; pos >= 1 && row <= m_table.Grid()->GetRowCount(); ++row)
+            if (!m_table.Grid()->GetValueRowCol(row, ROWCOL(pos)).isEmpty())
+                ids.append(m_table.Grid()->GetValueRowCol(row, 1));
     }
     return textArray(ids);
 }
 
 QString CTableAutomation::GetSampleIDByRowPos(SHORT row)
 {
-    if (row < 1 || !m_table.m_pGrid || ROWCOL(row) > m_table.m_pGrid->GetRowCount())
+    if (row < 1 || !m_table.Grid() || ROWCOL(row) > m_table.Grid()->GetRowCount())
         return {};
-    return m_table.m_pGrid->GetValueRowCol(ROWCOL(row), 1);
+    return m_table.Grid()->GetValueRowCol(ROWCOL(row), 1);
 }
 
 BOOL CTableAutomation::IsSampleSelected(const QString& sampleId, const QString& name)
 {
     const short row = m_table.GetRowPosBySampleIdName(sampleId);
     const short col = m_table.GetColumnTblPos(name);
-    if (!m_table.m_pGrid || row < 1 || col < 1)
+    if (!m_table.Grid() || row < 1 || col < 1)
         return FALSE;
-    for (const TevGrid::CGXRange& r : m_table.m_pGrid->GetSelection()) {
+    for (const TevGrid::CGXRange& r : m_table.Grid()->GetSelection()) {
         const TevGrid::CGXRange e =
-            r.ExpandTo(m_table.m_pGrid->GetRowCount(), m_table.m_pGrid->GetColCount());
+            r.ExpandTo(m_table.Grid()->GetRowCount(), m_table.Grid()->GetColCount());
         if (ROWCOL(row) >= e.top && ROWCOL(row) <= e.bottom && ROWCOL(col) >= e.left &&
             ROWCOL(col) <= e.right)
             return TRUE;
@@ -489,9 +489,9 @@ BOOL CTableAutomation::IsSampleSelected(const QString& sampleId, const QString& 
 Variant CTableAutomation::GetBlankList()
 {
     Variant out;
-    if (!m_table.IsBlankActive() || m_table.m_blankManager.PendingBlanks().isEmpty())
+    if (!m_table.IsBlankActive() || m_table.BlankManager().PendingBlanks().isEmpty())
         return out;
-    const QStringList& pending = m_table.m_blankManager.PendingBlanks();
+    const QStringList& pending = m_table.BlankManager().PendingBlanks();
     SAFEARRAY* array = SafeArrayCreateVector(VT_I2, 0, ULONG(pending.size()));
     if (!array)
         return out;
@@ -564,7 +564,7 @@ LONG CTableAutomation::DoBlanks(LONG on)
 
 LONG CTableAutomation::CheckForCompletedSamples(BOOL check)
 {
-    m_table.m_bCheckCompletedSamples = check & 1;
+    m_table.SetCheckCompletedSamples(check & 1);
     return 0;
 }
 
@@ -572,7 +572,7 @@ LONG CTableAutomation::CheckForCompletedSamples(BOOL check)
 
 BOOL CTableAutomation::GetGLPStatus() const
 {
-    return m_table.m_bGLPStatus;
+    return m_table.GLPStatusFlag();
 }
 
 LONG CTableAutomation::ChangeCommentsColName(const QString& name)
@@ -674,17 +674,17 @@ LONG CTableAutomation::AddRow(const QString& sampleId)
 
 SHORT CTableAutomation::GetDigitFormatValue()
 {
-    return SHORT(m_table.m_nDigitFormat);
+    return SHORT(m_table.GetDigitFormat());
 }
 
 QString CTableAutomation::GetCurrentSampleRepeatName()
 {
-    return m_table.m_strCurrentRepeatSample;
+    return m_table.GetCurrentStem();
 }
 
 SHORT CTableAutomation::GetCurrentSampleRepeatPos(const QString&)
 {
-    return m_table.m_nCurrentRepeat;
+    return m_table.GetCurrentRepeat();
 }
 
 SHORT CTableAutomation::GetSampleIDTblPos(const QString& sampleId)
@@ -694,12 +694,12 @@ SHORT CTableAutomation::GetSampleIDTblPos(const QString& sampleId)
 
 SHORT CTableAutomation::GetSampleSequencePos(const QString&)
 {
-    return m_table.m_nSampleSequence;
+    return m_table.GetSampleSequence();
 }
 
 BOOL CTableAutomation::HaveMeasuredData()
 {
-    return m_table.m_bHaveMeasurement;
+    return m_table.HaveMeasurementFlag();
 }
 
 BOOL CTableAutomation::GetSecurityStatus() const
@@ -709,17 +709,17 @@ BOOL CTableAutomation::GetSecurityStatus() const
 
 BOOL CTableAutomation::IsTableEmpty() const
 {
-    return m_table.m_bTableEmpty;
+    return m_table.IsTableEmptyFlag();
 }
 
 BOOL CTableAutomation::IsTableWithRowData() const
 {
-    return m_table.m_bHasRowData;
+    return m_table.HasRowData();
 }
 
 BOOL CTableAutomation::IsDoingBlanks() const
 {
-    return m_table.m_blankManager.m_bDoingBlanks;
+    return m_table.BlankManager().m_bDoingBlanks;
 }
 
 } // namespace PhotoTbl

@@ -58,12 +58,12 @@ LONG CTableAutomation::AddData(const QString& columnName, const QString& sampleI
             value = kInvalidValue;
             text = InvalidText();
         } else {
-            text = FormatNumber(value, m_table.m_nDigitFormat);
+            text = FormatNumber(value, m_table.GetDigitFormat());
         }
         hasText = true;
         // A typed concentration recalculates the row without telling the curve.
         if (isConc && m_table.GetTableKind() == tableUnknown)
-            m_table.m_bEventFlag = 0;
+            m_table.SetEventFlagByte(0);
         break;
     case VT_BSTR:
         text = QStringFromBSTR(data.bstrVal);
@@ -85,49 +85,49 @@ LONG CTableAutomation::AddData(const QString& columnName, const QString& sampleI
     if (hasText) {
         if (!column) {
             failed = true;
-        } else if (tablePos > 0 && m_table.m_pGrid) {
-            m_table.m_pGrid->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(tablePos), text, value);
+        } else if (tablePos > 0 && m_table.Grid()) {
+            m_table.Grid()->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(tablePos), text, value);
             m_table.SetTableModified(TRUE);
-            m_table.m_bDirty = TRUE;
-            m_table.m_bTableEmpty = FALSE;
-            m_table.m_pGrid->Redraw();
+            m_table.SetDirtyFlag(TRUE);
+            m_table.SetTableEmptyFlag(FALSE);
+            m_table.Grid()->Redraw();
             written = true;
         }
     }
     if (!failed) {
         if (m_table.GetTableKind() == tableStandards) {
             const short typePos = m_table.GetTypeColumnTblPos();
-            const QString typeText = m_table.m_pGrid && typePos > 0
-                                         ? m_table.m_pGrid->GetValueRowCol(ROWCOL(row), ROWCOL(typePos))
+            const QString typeText = m_table.Grid() && typePos > 0
+                                         ? m_table.Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(typePos))
                                          : QString();
             const bool average = typeText.compare(tableString(IDS_TYPE_AVERAGE), Qt::CaseInsensitive) == 0;
             m_table.SetSampleType(sampleId, short(average ? sampleAverage : 1));
         }
         const bool withStatistics = m_table.GetTableKind() == tableUnknown && m_table.HasStatisticsColumns();
         // While a load's recalculation is pending the derived table recalculates afterwards.
-        if (written && !(withStatistics && m_table.m_bRecalculationPending)) {
+        if (written && !(withStatistics && m_table.IsRecalculationPending())) {
             if (withStatistics && m_table.HasDependentRows(sampleId))
                 m_table.Recalculate();
-            else if (m_table.m_nRepetitionCount < 2)
+            else if (m_table.GetRepetitionCount() < 2)
                 m_table.CalculateRowEquationCols(row, TRUE);
             else
                 m_table.CalculateAllAvgEquationCols(row, TRUE);
         }
-        m_table.m_bEventFlag = 1;
-        if (m_table.GetTableKind() == tableStandards && m_table.m_nRepetitionCount > 1) {
+        m_table.SetEventFlagByte(1);
+        if (m_table.GetTableKind() == tableStandards && m_table.GetRepetitionCount() > 1) {
             if (m_table.IsRowComplete(row)) {
-                const short curvePos = m_table.GetColumnTblPos(m_table.m_strCurveColumnName);
-                const QString curveText = m_table.m_pGrid && curvePos > 0
-                                              ? m_table.m_pGrid->GetValueRowCol(ROWCOL(row), ROWCOL(curvePos))
+                const short curvePos = m_table.GetColumnTblPos(m_table.GetCurveColumnName());
+                const QString curveText = m_table.Grid() && curvePos > 0
+                                              ? m_table.Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(curvePos))
                                               : QString();
-                m_table.FireCalCurveData(sampleId, m_table.m_strCurveColumnName, curveText);
+                m_table.FireCalCurveData(sampleId, m_table.GetCurveColumnName(), curveText);
                 m_table.FindNextRowToRead(TRUE);
             }
         } else if (m_table.GetTableKind() == tableUnknown) {
-            m_table.m_bEditInProgress = FALSE;
+            m_table.SetEditInProgress(FALSE);
         }
     }
-    if (m_table.m_bRecalculationPending)
+    if (m_table.IsRecalculationPending())
         m_table.EndPendingRecalculation(row);
     return failed ? 1 : 0;
 }
@@ -146,17 +146,17 @@ LONG CTableAutomation::AddFactorData(const QString& columnName, double factor)
             const short type = m_table.GetSampleIDType(row);
             const bool statistics = type == sampleStdDev || type == sampleStdErr || type == sampleStatMean ||
                                     type == sampleStatStdDev;
-            const QString text = statistics ? QString() : FormatNumber(factor, m_table.m_nDigitFormat);
+            const QString text = statistics ? QString() : FormatNumber(factor, m_table.GetDigitFormat());
             m_table.MakeCellsEditable(id, row);
             m_table.GetUserEdit(row, column->m_nTablePos, text, statistics ? kInvalidValue : factor);
-            if (m_table.m_pGrid && column->m_nTablePos > 0)
-                m_table.m_pGrid->SetCellText(ROWCOL(row), ROWCOL(column->m_nTablePos), text);
+            if (m_table.Grid() && column->m_nTablePos > 0)
+                m_table.Grid()->SetCellText(ROWCOL(row), ROWCOL(column->m_nTablePos), text);
         });
     }
     m_table.SetTableModified(TRUE);
-    m_table.m_bDirty = TRUE;
-    if (m_table.m_pGrid)
-        m_table.m_pGrid->Redraw();
+    m_table.SetDirtyFlag(TRUE);
+    if (m_table.Grid())
+        m_table.Grid()->Redraw();
     return 0;
 }
 

@@ -130,4 +130,25 @@ void CPhotoTblCtrl::ReportCalibrationChanges(const CTableCalibrationData& newDat
     AddParameterHistory(settings, changes, kHistoryModified);
 }
 
+void CTableView::CaptureViewRecord(TableConfigRecord& record) const
+{
+    record.charWidth = m_nCharWidth;
+    record.secondMetric = m_nSecondMetric;
+    record.defaultColWidth = m_nDefaultColWidth;
+    record.defaultRowHeight = m_nDefaultRowHeight;
+    record.rowHeight = m_nRowHeight;
+    record.layout.assign(m_columnLayout.begin(), m_columnLayout.end());
+}
+
+void CTableView::ApplyViewRecord(const TableConfigRecord& record)
+{
+    m_nCharWidth = record.charWidth;
+    m_nSecondMetric = record.secondMetric;
+    m_nDefaultColWidth = record.defaultColWidth;
+    m_nDefaultRowHeight = record.defaultRowHeight;
+    m_nRowHeight = record.rowHeight;
+    m_columnLayout.assign(record.layout.begin(), record.layout.end());
+    m_columnLayout.resize(size_t(kMaxColumns), -1);
+}
+
 } // namespace PhotoTbl

@@ -64,6 +64,36 @@ public:
     void SetInstrumentReading(BOOL on) { m_bInstrumentReading = on; }
     BOOL IsBlankSubtractionApplied() const { return m_bBlankSubtraction; }
     void SetBlankSubtractionApplied(BOOL on) { m_bBlankSubtraction = on; }
+    void SetExcludeResult(short result) { m_nExcludeResult = result; }
+    void SetViewFrozen(BOOL on) { m_bViewFrozen = on; }
+    void SetUndoPendingFlag(BYTE pending) { m_bUndoPending = pending; }
+    BOOL IsRawWrite() const { return m_bRawWrite; }
+    // The raw take-over hold (SetTakeOverHold also switches the grid).
+    void SetTakeOverHeldFlag(BOOL on) { m_bRowEntrySuspended = on; }
+    void SetRowEntryFlag(BOOL on) { m_bRowEntry = on; }
+    BOOL HasCalibrationRecord() const { return m_bHasCalibrationRecord; }
+    void SetEventFlagByte(BYTE flag) { m_bEventFlag = flag; }
+    void SetCheckCompletedSamples(BOOL on) { m_bCheckCompletedSamples = on; }
+
+    // ---- what the table holds and where the next reading goes ----
+    short GetReadPosition() const { return m_nReadPosition; }
+    void SetReadPosition(short position) { m_nReadPosition = position; }
+    BOOL IsTableEmptyFlag() const { return m_bTableEmpty; }
+    void SetTableEmptyFlag(BOOL on) { m_bTableEmpty = on; }
+    // The raw flag (SetHaveMeasurement also fires HaveMeasurement).
+    BOOL HaveMeasurementFlag() const { return m_bHaveMeasurement; }
+    void SetHaveMeasurementFlag(BOOL on) { m_bHaveMeasurement = on; }
+    int MeasuringModeValue() const { return m_nMeasuringMode; }
+    void SetMeasuringModeValue(int mode) { m_nMeasuringMode = mode; }
+    BOOL HasRowData() const { return m_bHasRowData; }
+    void SetHasRowData(BOOL on) { m_bHasRowData = on; }
+    BYTE IsCreating() const { return m_bCreating; }
+    void SetCreating(BYTE creating) { m_bCreating = creating; }
+    // The counters of the automatic sample IDs.
+    LONG GetNewSampleIdA() const { return m_nNewSampleIdA; }
+    void SetNewSampleIdA(LONG value) { m_nNewSampleIdA = value; }
+    short GetNewSampleIdB() const { return m_nNewSampleIdB; }
+    void SetNewSampleIdB(short value) { m_nNewSampleIdB = value; }
 
 protected:
     short m_nGridRows = 1;
@@ -89,6 +119,14 @@ protected:
     QPoint m_contextHit{-1, -1};
     QPoint m_contextPoint;
     double m_dLastValue = DBL_MAX;
+    short m_nReadPosition = 0;
+    BOOL m_bTableEmpty = FALSE;
+    BOOL m_bHaveMeasurement = FALSE;
+    int m_nMeasuringMode = -1;
+    BOOL m_bHasRowData = FALSE;
+    BYTE m_bCreating = 0;
+    LONG m_nNewSampleIdA = 0;
+    short m_nNewSampleIdB = 0;
 };
 
 } // namespace PhotoTbl

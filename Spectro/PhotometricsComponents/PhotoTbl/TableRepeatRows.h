@@ -52,16 +52,17 @@ public:
     // Whether the next entry is held (the curve takes over); force sets the hold.
     virtual BOOL TakeOverCheck(BOOL force);
 
+    // The repeat values of the rows from first on, their blank applied as for the average; a
+    // pending blank's values count in the sum only. The sum, invalid once a value is.
+    double CollectRepeatValues(CWavelengthColNode& column, const QString& baseSample, short first,
+                               std::vector<double>& values);
+
 protected:
     ~CTableRepeatRows() = default;
 
     void writeRowCell(short row, short type, const QString& text);
     double repeatValue(CWavelengthColNode& column, const QString& repeatName, const QString& rowName,
                        double& raw, bool& blankApplied, bool& averagingBlanks);
-    // The repeat values of the rows from first on, their blank applied as for the average; a
-    // pending blank's values count in the sum only. The sum, invalid once a value is.
-    double collectRepeatValues(CWavelengthColNode& column, const QString& baseSample, short first,
-                               std::vector<double>& values);
     void finishRepeatCycle(const QString& rowName, short row, BOOL keepRepeat);
     void advanceRepeatNumber(const QString& sampleName);
 

@@ -43,6 +43,17 @@ public:
     void SetRepetitionCount(short n) { m_nRepetitionCount = n; }
     // The row name of a sample's average row ("S1-Avg").
     static QString AverageRowName(const QString& sampleId);
+    BOOL IsAveraging() const { return m_bAveraging; }
+    short GetCurrentRepeat() const { return m_nCurrentRepeat; }
+    // The raw flag (the table's SetShowRepeats is a step a derived table may extend).
+    void SetShowRepeatsFlag(BOOL show) { m_bShowRepeats = show; }
+    const QString& GetCurrentStem() const { return m_strCurrentRepeatSample; }
+    short GetSampleSequence() const { return m_nSampleSequence; }
+    BOOL IsSDDone() const { return m_bSDDone; }
+    BOOL IsSEMDone() const { return m_bSEMDone; }
+    void SetEditOfAveraged(BOOL on) { m_bEditOfAveraged = on; }
+    short GetEditedRepeat() const { return m_nEditedRepeat; }
+    void SetEditedRepeat(short repeat) { m_nEditedRepeat = repeat; }
 
 protected:
     short m_nRepetitionCount = 0;

@@ -32,6 +32,11 @@ public:
     BOOL GetDirtyFlag() const { return m_bDirty; }
     void SetDirtyFlag(BOOL on) { m_bDirty = on; }
     BOOL DontSerializeFont() const { return m_bDontSerializeFont; }
+    BOOL IsSaveAsTemplate() const { return m_bSaveAsTemplate; }
+    void SetSaveAsTemplate(BOOL on) { m_bSaveAsTemplate = on; }
+    BOOL IsSaveSampleIds() const { return m_bSaveSampleIds; }
+    void SetSaveSampleIds(BOOL on) { m_bSaveSampleIds = on; }
+    BOOL GLPStatusFlag() const { return m_bGLPStatus; }
 
 protected:
     LONG m_nTemplateMode = -1;

@@ -157,117 +157,89 @@ TableConfigRecord CTableStorage::CaptureConfiguration()
     TableConfigRecord r;
     const bool asTemplate = m_bSaveAsTemplate;
     const bool withoutIds = asTemplate && !m_bSaveSampleIds;
-    if (m_table.m_pGrid)
-        m_table.m_nGridRows = m_table.m_pGrid->GetEntryRowCount();
+    if (m_table.Grid())
+        m_table.SetGridRows(m_table.Grid()->GetEntryRowCount());
     m_nTemplateMode = withoutIds ? 2 : asTemplate ? 1 : 0;
-    r.columnsPending = m_table.m_bColumnsPending;
-    r.gridRows = m_table.m_nGridRows;
-    r.maxColumns = m_table.m_nMaxColumns;
-    r.newSampleIdA = m_table.m_nNewSampleIdA;
-    r.newSampleIdB = m_table.m_nNewSampleIdB;
-    r.tableKind = m_table.m_nTableKind;
-    r.tableCoupled = m_table.m_bTableCoupled;
-    r.tableEmpty = m_table.m_bTableEmpty;
-    r.repetitionCount = m_table.m_nRepetitionCount;
-    r.currentRepeat = m_table.m_nCurrentRepeat;
-    r.showRepeats = asTemplate && m_table.m_nRepetitionCount > 1 ? 1 : m_table.m_bShowRepeats;
-    r.rowEntrySuspended = m_table.m_bRowEntrySuspended;
-    r.excludeResult = withoutIds ? 1 : m_table.m_nExcludeResult;
+    r.columnsPending = m_bColumnsPending;
+    r.gridRows = m_table.GetGridRows();
+    r.maxColumns = m_nMaxColumns;
+    r.newSampleIdA = m_table.GetNewSampleIdA();
+    r.newSampleIdB = m_table.GetNewSampleIdB();
+    r.tableKind = m_table.GetTableKindMember();
+    r.tableCoupled = m_bTableCoupled;
+    r.tableEmpty = m_table.IsTableEmptyFlag();
+    r.repetitionCount = m_table.GetRepetitionCount();
+    r.currentRepeat = m_table.GetCurrentRepeat();
+    r.showRepeats = asTemplate && m_table.GetRepetitionCount() > 1 ? 1 : m_table.GetShowRepeats();
+    r.rowEntrySuspended = m_table.IsTakeOverHeld();
+    r.excludeResult = withoutIds ? 1 : m_table.ExcludeResult();
     r.templateMode = qint16(m_nTemplateMode);
-    r.storedWord = m_table.m_nStoredWord;
-    r.charWidth = m_table.m_nCharWidth;
-    r.secondMetric = m_table.m_nSecondMetric;
-    r.defaultColWidth = m_table.m_nDefaultColWidth;
-    r.defaultRowHeight = m_table.m_nDefaultRowHeight;
-    r.rowHeight = m_table.m_nRowHeight;
-    r.storedWord2 = m_table.m_nStoredWord2;
+    m_storedSettings.Capture(r);
     r.securityMode = m_table.HasSecurity();
-    r.glp = m_table.m_bGLPConfigured;
-    r.autoFillActive = m_table.m_bAutoFillActive;
-    r.haveMeasurement = m_table.m_bHaveMeasurement;
-    r.measureSelector = m_table.m_nMeasureSelector;
-    r.measureValue = m_table.m_nMeasureValue;
-    r.measuringMode = m_table.m_nMeasuringMode;
-    r.dataAcquireMode = m_table.m_nDataAcquireMode;
+    r.glp = m_table.IsGLPConfigured();
+    r.autoFillActive = m_table.IsAutoFillActive();
+    r.haveMeasurement = m_table.HaveMeasurementFlag();
+    r.measuringMode = m_table.MeasuringModeValue();
+    r.dataAcquireMode = m_table.GetDataAcquireMode();
     r.saveAsTemplate = m_bSaveAsTemplate;
     r.saveSampleIds = m_bSaveSampleIds;
-    r.statisticsPendingA = m_table.m_nStatisticsPending[0];
-    r.statisticsPendingB = m_table.m_nStatisticsPending[1];
-    r.statisticsPendingC = m_table.m_nStatisticsPending[2];
-    r.sampleSequence = m_table.m_nSampleSequence;
-    r.haveCalibrationData = m_table.m_bHaveCalibrationData;
-    r.digitFormat = m_table.m_nDigitFormat;
-    r.statisticsGroupRow = m_table.m_nStatisticsGroupRow;
-    r.storedFlag = m_table.m_bStoredFlag ? 1 : 0;
-    r.blankSubtraction = m_table.m_bBlankSubtraction;
+    r.sampleSequence = m_table.GetSampleSequence();
+    r.haveCalibrationData = m_bHaveCalibrationData;
+    r.digitFormat = m_table.GetDigitFormat();
+    r.blankSubtraction = m_table.IsBlankSubtractionApplied();
     // A template without sample IDs carries no blanks (they are samples of this run).
     if (!withoutIds)
-        r.blanks = m_table.m_blankManager;
-    r.curveColumnName = m_table.m_strCurveColumnName;
-    r.hasCalibrationRecord = m_table.m_bHasCalibrationRecord;
+        r.blanks = m_table.BlankManager();
+    r.curveColumnName = m_table.GetCurveColumnName();
+    r.hasCalibrationRecord = m_table.HasCalibrationRecord();
     r.calibration = m_table.Model().Calibration();
     r.undeletedColumns = m_table.GetUndeletedColumnCount();
-    r.layout.assign(m_table.m_columnLayout.begin(), m_table.m_columnLayout.end());
-    if (m_table.m_pGrid)
-        r.grid = m_table.m_pGrid->Record();
+    m_table.CaptureViewRecord(r);
+    if (m_table.Grid())
+        r.grid = m_table.Grid()->Record();
     return r;
 }
 
 void CTableStorage::ApplyConfiguration(TableConfigRecord& r)
 {
-    m_table.m_nGridRows = r.gridRows;
+    m_table.SetGridRows(r.gridRows);
     m_nRowsFromStorage = r.gridRows;
-    m_table.m_nMaxColumns = std::clamp<short>(r.maxColumns, 1, CPhotoTblCtrl::kMaxColumns);
-    m_table.m_nNewSampleIdA = r.newSampleIdA;
-    m_table.m_nNewSampleIdB = r.newSampleIdB;
-    m_table.m_nTableKind = r.tableKind;
-    m_table.m_bTableCoupled = r.tableCoupled;
-    m_table.m_bTableEmpty = r.tableEmpty;
-    m_table.m_nRepetitionCount = r.repetitionCount;
-    m_table.m_nCurrentRepeat = r.currentRepeat;
-    m_table.m_bShowRepeats = r.showRepeats;
-    m_table.m_bRowEntrySuspended = r.rowEntrySuspended;
-    m_table.m_nExcludeResult = r.excludeResult;
+    m_nMaxColumns = std::clamp<short>(r.maxColumns, 1, CPhotoTblCtrl::kMaxColumns);
+    m_table.SetNewSampleIdA(r.newSampleIdA);
+    m_table.SetNewSampleIdB(r.newSampleIdB);
+    m_table.SetTableKindMember(r.tableKind);
+    m_bTableCoupled = r.tableCoupled;
+    m_table.SetTableEmptyFlag(r.tableEmpty);
+    m_table.SetRepetitionCount(r.repetitionCount);
+    m_table.SetCurrentRepeat(r.currentRepeat);
+    m_table.SetShowRepeatsFlag(r.showRepeats);
+    m_table.SetTakeOverHeldFlag(r.rowEntrySuspended);
+    m_table.SetExcludeResult(r.excludeResult);
     m_nTemplateMode = r.templateMode;
-    m_table.m_nStoredWord = r.storedWord;
-    m_table.m_nCharWidth = r.charWidth;
-    m_table.m_nSecondMetric = r.secondMetric;
-    m_table.m_nDefaultColWidth = r.defaultColWidth;
-    m_table.m_nDefaultRowHeight = r.defaultRowHeight;
-    m_table.m_nRowHeight = r.rowHeight;
-    m_table.m_nStoredWord2 = r.storedWord2;
-    m_table.m_bHasSecurity = r.securityMode;
+    m_storedSettings.Apply(r);
+    m_table.ApplyViewRecord(r);
+    m_table.SetHasSecurity(r.securityMode);
     m_bGLPStatus = r.glp ? 1 : 0;
-    m_table.m_bAutoFillActive = r.autoFillActive;
-    m_table.m_bHaveMeasurement = r.haveMeasurement;
-    m_table.m_nMeasureSelector = r.measureSelector;
-    m_table.m_nMeasureValue = r.measureValue;
-    m_table.m_nMeasuringMode = r.measuringMode;
-    m_table.m_nDataAcquireMode = r.dataAcquireMode;
+    m_table.SetAutoFillActive(r.autoFillActive);
+    m_table.SetHaveMeasurementFlag(r.haveMeasurement);
+    m_table.SetMeasuringModeValue(r.measuringMode);
+    m_table.SetAcquisitionMode(r.dataAcquireMode);
     m_bSaveAsTemplate = r.saveAsTemplate;
     m_bSaveSampleIds = r.saveSampleIds;
-    m_table.m_nStatisticsPending[0] = r.statisticsPendingA;
-    m_table.m_nStatisticsPending[1] = r.statisticsPendingB;
-    m_table.m_nStatisticsPending[2] = r.statisticsPendingC;
-    m_table.m_nSampleSequence = r.sampleSequence;
-    m_table.m_bHaveCalibrationData = r.haveCalibrationData;
-    m_table.m_nDigitFormat = r.digitFormat;
-    m_table.m_nStatisticsGroupRow = r.statisticsGroupRow;
-    m_table.m_bStoredFlag = r.storedFlag ? 1 : 0;
-    m_table.m_bBlankSubtraction = r.blankSubtraction;
-    m_table.m_blankManager = r.blanks;
-    m_table.m_strCurveColumnName = r.curveColumnName;
-    m_table.m_bHasCalibrationRecord = r.hasCalibrationRecord;
+    m_table.SetRepeatState(r.sampleSequence);
+    m_bHaveCalibrationData = r.haveCalibrationData;
+    m_table.SetDecimalPlaces(r.digitFormat);
+    m_table.SetBlankSubtractionApplied(r.blankSubtraction);
+    m_table.BlankManager() = r.blanks;
+    m_table.SetCurveColumnName(r.curveColumnName);
+    m_table.SetHasCalibrationRecord(r.hasCalibrationRecord);
     if (r.hasCalibrationRecord)
         m_table.Model().Calibration() = r.calibration;
-    m_table.m_nUndeletedColumns = r.undeletedColumns;
-    m_table.m_columnLayout.assign(r.layout.begin(), r.layout.end());
-    m_table.m_columnLayout.resize(size_t(CPhotoTblCtrl::kMaxColumns), -1);
-    if (m_table.m_pGrid)
-        m_table.m_pGrid->ApplyRecord(r.grid);
+    if (m_table.Grid())
+        m_table.Grid()->ApplyRecord(r.grid);
     // The template flags are for one write: a template read back is a plain table.
     if (m_bSaveAsTemplate) {
-        m_table.m_bHaveMeasurement = FALSE;
+        m_table.SetHaveMeasurementFlag(FALSE);
         m_bSaveAsTemplate = FALSE;
         m_bSaveSampleIds = FALSE;
     }
@@ -299,8 +271,8 @@ int CTableStorage::WriteTblConfig(IStorage* storage)
 
 LONG CTableAutomation::SaveAsTemplate(BOOL asTemplate, BOOL withSampleIds)
 {
-    m_table.m_bSaveAsTemplate = asTemplate;
-    m_table.m_bSaveSampleIds = withSampleIds;
+    m_table.SetSaveAsTemplate(asTemplate);
+    m_table.SetSaveSampleIds(withSampleIds);
     return 0;
 }
 
@@ -317,7 +289,7 @@ QString CTableStorage::WriteFailureText(BOOL columnData) const
 short CTableStorage::GetColumnCount(BOOL undeletedOnly)
 {
     short n = undeletedOnly ? m_table.GetUndeletedColumnCount() : m_table.GetColumnListCount();
-    for (const auto& c : m_table.m_model.Columns())
+    for (const auto& c : m_table.Model().Columns())
         if (!c->m_bDeleted && WritesModifiedColumn(*c))
             ++n;
     return n;
@@ -349,7 +321,7 @@ HRESULT CTableStorage::WriteToStg(IStorage* storage)
     std::vector<std::pair<QString, const CRuntimeClass*>> entries;
     // A memory failure ends the part it happens in; the write then fails as a whole.
     try {
-        for (const auto& c : m_table.m_model.Columns()) {
+        for (const auto& c : m_table.Model().Columns()) {
             if (c->m_bDeleted || failed)
                 continue;
             BOOL configOnly = asTemplate;
@@ -418,7 +390,7 @@ HRESULT CTableStorage::WriteToStg(IStorage* storage)
     }
     if (!failed) {
         try {
-            for (const auto& c : m_table.m_model.Columns()) {
+            for (const auto& c : m_table.Model().Columns()) {
                 if (c->m_bDeleted)
                     continue;
                 const short type = c->m_nColumnType;
@@ -439,6 +411,32 @@ HRESULT CTableStorage::WriteToStg(IStorage* storage)
         if (FAILED(s->Commit(STGC_DEFAULT)))
             failed = true;
     return failed ? STG_E_WRITEFAULT : S_OK;
+}
+
+void CTableStoredSettings::Capture(TableConfigRecord& r) const
+{
+    r.storedWord = m_nStoredWord;
+    r.storedWord2 = m_nStoredWord2;
+    r.measureSelector = m_nMeasureSelector;
+    r.measureValue = m_nMeasureValue;
+    r.statisticsPendingA = m_nStatisticsPending[0];
+    r.statisticsPendingB = m_nStatisticsPending[1];
+    r.statisticsPendingC = m_nStatisticsPending[2];
+    r.statisticsGroupRow = m_nStatisticsGroupRow;
+    r.storedFlag = m_bStoredFlag ? 1 : 0;
+}
+
+void CTableStoredSettings::Apply(const TableConfigRecord& r)
+{
+    m_nStoredWord = r.storedWord;
+    m_nStoredWord2 = r.storedWord2;
+    m_nMeasureSelector = r.measureSelector;
+    m_nMeasureValue = r.measureValue;
+    m_nStatisticsPending[0] = r.statisticsPendingA;
+    m_nStatisticsPending[1] = r.statisticsPendingB;
+    m_nStatisticsPending[2] = r.statisticsPendingC;
+    m_nStatisticsGroupRow = r.statisticsGroupRow;
+    m_bStoredFlag = r.storedFlag ? 1 : 0;
 }
 
 // ---- reading ----
@@ -602,11 +600,11 @@ HRESULT CTableStorage::applyLoaded(TableConfigRecord& record, CTableModel& loade
     }
     CTableModel previous;
     previous.Calibration() = m_table.Model().Calibration();
-    std::swap(previous.Columns(), m_table.m_model.Columns());
-    for (auto& column : m_table.m_pendingColumns)
+    std::swap(previous.Columns(), m_table.Model().Columns());
+    for (auto& column : m_pendingColumns)
         previous.Columns().push_back(std::move(column));
-    m_table.m_pendingColumns.clear();
-    const BOOL previousSecurity = m_table.m_bHasSecurity;
+    m_pendingColumns.clear();
+    const BOOL previousSecurity = m_table.HasSecurityFlag();
     const bool previousModified = m_table.IsModified();
     try {
         install(record, loaded);
@@ -619,7 +617,7 @@ HRESULT CTableStorage::applyLoaded(TableConfigRecord& record, CTableModel& loade
             // The table's own fields as it wrote them: they read back.
         }
         install(previousRecord, previous);
-        m_table.m_bHasSecurity = previousSecurity;
+        m_table.SetHasSecurity(previousSecurity);
         m_table.SetModifiedFlag(previousModified);
         if (previousModified)
             emit m_table.ModifiedTable(true);
@@ -631,34 +629,34 @@ void CTableStorage::install(TableConfigRecord& record, CTableModel& model)
 {
     CPhotoTblCtrl::ChangeLock lock(m_table);
     m_table.DeleteAllColumns();
-    m_table.m_pendingColumns.clear();
+    m_pendingColumns.clear();
     m_bModifiedDuringLoad = FALSE;
     ApplyConfiguration(record);
     m_table.ApplyConfigTail();
     // The model takes the table's place; its calibration is the one the record gave the table.
-    std::swap(m_table.m_model, model);
-    if (!m_table.m_pGrid) {
+    std::swap(m_table.Model(), model);
+    if (!m_table.Grid()) {
         // Placed when the window is made.
-        m_table.SetPendingColumns(std::move(m_table.m_model.Columns()));
-        m_table.m_model.Columns().clear();
+        m_table.SetPendingColumns(std::move(m_table.Model().Columns()));
+        m_table.Model().Columns().clear();
         return;
     }
-    m_table.m_bColumnsPending = FALSE;
+    m_bColumnsPending = FALSE;
     m_table.CreateGrid(FALSE);
-    m_table.m_pGrid->ApplyRecord(record.grid);
+    m_table.Grid()->ApplyRecord(record.grid);
     int sampleCells = -1;
-    for (auto& column : m_table.m_model.Columns()) {
+    for (auto& column : m_table.Model().Columns()) {
         m_table.LoadColumnIntoGrid(*column);
         if (column->m_nColumnType == colSampleId)
             sampleCells = column->GetUndeletedCellCount();
     }
-    for (TevGrid::ROWCOL col = 1; col <= m_table.m_pGrid->GetColCount(); ++col)
-        if (m_table.m_pGrid->GetColumnTypeAt(int(col)) == -1)
-            m_table.m_pGrid->HideCols(col, col);
-    if (sampleCells == m_table.m_pGrid->GetEntryRowCount())
-        m_table.m_pGrid->AddEntryRows(1);
-    if (!m_table.m_strCurveColumnName.isEmpty())
-        emit m_table.AddedCalCurveParams(m_table.m_strCurveColumnName);
+    for (TevGrid::ROWCOL col = 1; col <= m_table.Grid()->GetColCount(); ++col)
+        if (m_table.Grid()->GetColumnTypeAt(int(col)) == -1)
+            m_table.Grid()->HideCols(col, col);
+    if (sampleCells == m_table.Grid()->GetEntryRowCount())
+        m_table.Grid()->AddEntryRows(1);
+    if (!m_table.GetCurveColumnName().isEmpty())
+        emit m_table.AddedCalCurveParams(m_table.GetCurveColumnName());
     m_table.AfterLoad();
     if (!m_bModifiedDuringLoad) {
         m_table.SetModifiedFlag(false);
@@ -679,37 +677,37 @@ void CTableStorage::PrepareSaveState(LONG templateFlag, BOOL skip)
     if (skip)
         return;
     m_saved.marker = templateFlag;
-    if (m_table.m_bAutoFillActive) {
-        m_saved.autoFill = m_table.m_bAutoFillActive;
+    if (m_table.IsAutoFillActive()) {
+        m_saved.autoFill = m_table.IsAutoFillActive();
         if (auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId))) {
             m_saved.autoFillStart = ids->m_strDefaultName;
             ids->m_bAutoFill = FALSE;
             ids->m_strDefaultName = tableString(IDS_DEFAULT_SAMPLE_NAME);
         }
         m_saved.held = 1;
-        if (m_table.m_nRepetitionCount > 1)
-            m_table.m_strCurrentRepeatSample.clear();
-        m_table.m_bAutoFillActive = FALSE;
+        if (m_table.GetRepetitionCount() > 1)
+            m_table.SetCurrentStem(QString());
+        m_table.SetAutoFillActive(FALSE);
     }
-    m_saved.hasRowData = m_table.m_bHasRowData;
-    if (m_table.m_bHaveMeasurement) {
+    m_saved.hasRowData = m_table.HasRowData();
+    if (m_table.HaveMeasurementFlag()) {
         m_saved.haveMeasurement = TRUE;
-        m_table.m_bHaveMeasurement = FALSE;
+        m_table.SetHaveMeasurementFlag(FALSE);
     }
 }
 
 void CTableStorage::RestoreSaveState()
 {
     if (m_saved.marker == 0 && m_saved.held) {
-        m_table.m_bAutoFillActive = m_saved.autoFill;
+        m_table.SetAutoFillActive(m_saved.autoFill);
         if (auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId))) {
             ids->m_strDefaultName = m_saved.autoFillStart;
             ids->m_bAutoFill = TRUE;
         }
     }
-    m_table.m_bHasRowData = m_saved.hasRowData;
+    m_table.SetHasRowData(m_saved.hasRowData);
     if (m_saved.haveMeasurement)
-        m_table.m_bHaveMeasurement = TRUE;
+        m_table.SetHaveMeasurementFlag(TRUE);
     ResetSaveState();
 }
 

@@ -9,8 +9,11 @@
 #include "Platform/Base/Export.h"
 #include "Platform/Base/WinTypes.h"
 #include "Platform/Storage/Storage.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/ColumnNode.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableConfigRecord.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableSaveState.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableStoredSettings.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableView.h"
 
 #include <QString>
 #include <QStringList>
@@ -55,6 +58,19 @@ public:
     short DeleteAllSampleDuplicatesFromTemplateFile(int count, const QStringList& ids);
     virtual void ResetSaveState();
 
+    // Columns read before the window existed; the window's creation places them.
+    BOOL ColumnsPending() const { return m_bColumnsPending; }
+    void SetColumnsPending(BOOL on) { m_bColumnsPending = on; }
+    std::vector<std::unique_ptr<CColumnNode>>& PendingColumns() { return m_pendingColumns; }
+    const std::vector<std::unique_ptr<CColumnNode>>& PendingColumns() const { return m_pendingColumns; }
+    short GetMaxColumns() const { return m_nMaxColumns; }
+    BOOL IsTableCoupled() const { return m_bTableCoupled; }
+    void SetTableCoupled(BOOL on) { m_bTableCoupled = on; }
+    BOOL GetInitialVisibility() const { return m_bInitialVisibility; }
+    void SetInitialVisibility(BOOL on) { m_bInitialVisibility = on; }
+    BOOL SecurityModeFlag() const { return m_bSecurityMode; }
+    void SetSecurityModeFlag(BOOL on) { m_bSecurityMode = on; }
+
 protected:
     ~CTableStorage() = default;
 
@@ -62,12 +78,23 @@ protected:
     // that fail after all, the table's own are put back and the failure goes on to the caller.
     HRESULT applyLoaded(TableConfigRecord& record, CTableModel& loaded);
 
+protected:
+    BOOL m_bColumnsPending = FALSE;
+    std::vector<std::unique_ptr<CColumnNode>> m_pendingColumns;
+    short m_nMaxColumns = CTableView::kMaxColumns;
+    BOOL m_bTableCoupled = FALSE;
+    BOOL m_bHaveCalibrationData = FALSE;
+    BOOL m_bInitialVisibility = FALSE;
+    BOOL m_bSecurityMode = FALSE;
+    int m_nEnterDirection = 4;
+
 private:
     HRESULT readInto(IStorage* storage);
     // The record's settings and the model (swapped with the table's) into the table and its grid.
     void install(TableConfigRecord& record, CTableModel& model);
 
     CPhotoTblCtrl& m_table;
+    CTableStoredSettings m_storedSettings;
 };
 
 } // namespace PhotoTbl

@@ -47,9 +47,9 @@ QString CTableUndo::GetUndoDescription(short columnType)
 void CTableUndo::RecordCellEditUndo(short tablePos, short row, short columnType, const QString& newText,
                                     const QString& oldText)
 {
-    if (!m_table.m_bUndoPending)
+    if (!m_table.UndoPending())
         return;
-    m_table.m_bUndoPending = 0;
+    m_table.SetUndoPendingFlag(0);
     // Undo puts the old text back, redo the new one.
     auto* task = new CDescripTask(m_table, oldText, newText, row, tablePos, GetUndoDescription(columnType));
     m_table.AddUndoTask(task);
@@ -57,12 +57,12 @@ void CTableUndo::RecordCellEditUndo(short tablePos, short row, short columnType,
 
 void CTableUndo::RecordRowUndo(short row, int rowDeletion, const QString& sampleId)
 {
-    if (!m_table.m_bUndoPending)
+    if (!m_table.UndoPending())
         return;
-    m_table.m_bUndoPending = 0;
+    m_table.SetUndoPendingFlag(0);
     auto* task =
         new CDescripTask(m_table, sampleId, row, rowDeletion, tableString(IDS_UNDO_DELETED_ROW) + sampleId);
-    if (task->IsValid() && m_table.m_bEventFlag)
+    if (task->IsValid() && m_table.GetEventFlag())
         emit m_table.DeletedRow(sampleId);
     m_table.AddUndoTask(task);
 }
@@ -74,8 +74,8 @@ void CTableUndo::RunGridTransaction(short first, short last, std::unique_ptr<CGr
         return;
     // The table's step describes the change; the change's own text would list it twice.
     task->SetDescription(QString());
-    if (m_table.m_pGrid)
-        m_table.m_pGrid->SetRowSelectionMode(FALSE);
+    if (m_table.Grid())
+        m_table.Grid()->SetRowSelectionMode(FALSE);
     CGridTransaction& change = *task;
     auto* step = new CGridTransactionTask(m_table, first, last, std::move(task),
                                           localizedTableString(m_table.languageLibrary(), descriptionId));
@@ -86,54 +86,54 @@ void CTableUndo::RunGridTransaction(short first, short last, std::unique_ptr<CGr
 void CTableUndo::ResetUndoState()
 {
     m_table.RemoveAllUndoRedoTasks();
-    m_table.m_blankManager.ClearDeletedBlanks();
+    m_table.BlankManager().ClearDeletedBlanks();
 }
 
 void CTableUndo::UnDeleteRowToTable(const QString& sampleId, short row, short sampleType)
 {
     try {
         m_table.UnDeleteSample(sampleId);
-        if (m_table.m_pGrid) {
-            const ROWCOL rows = m_table.m_pGrid->GetRowCount();
+        if (m_table.Grid()) {
+            const ROWCOL rows = m_table.Grid()->GetRowCount();
             // A row beyond the grid goes in front of its last (entry) row.
             if (rows >= 1 && ROWCOL(row) > rows)
                 row = short(rows);
             if (row < 1)
                 row = 1;
             if (rows >= 1) {
-                m_table.m_pGrid->InsertRows(ROWCOL(row), 1);
+                m_table.Grid()->InsertRows(ROWCOL(row), 1);
                 // The entry count follows the next row to read and may stand below the rows still
                 // listed: the entry row added here must not cut them off.
-                m_table.m_pGrid->SetEntryRowCount(short(m_table.m_pGrid->GetRowCount() - 1));
+                m_table.Grid()->SetEntryRowCount(short(m_table.Grid()->GetRowCount() - 1));
             }
-            m_table.m_pGrid->AddEntryRow();
-            m_table.RenumberRows(short(row + 1), short(m_table.m_pGrid->GetRowCount()), short(row + 1));
+            m_table.Grid()->AddEntryRow();
+            m_table.RenumberRows(short(row + 1), short(m_table.Grid()->GetRowCount()), short(row + 1));
         }
         m_table.ShowRestoredSampleRow(sampleId, row);
         const bool blank = sampleType == sampleBlank || sampleType == kBlankAverageType;
         if (blank && m_table.IsSampleIdExcludeBitOn(sampleId) != 0) {
             m_table.ApplyBlankToFollowingRows(row, TRUE, TRUE);
             m_table.SendExcludedSampleIDToClient(sampleId, TRUE);
-            m_table.m_bBlankSubtraction = FALSE;
+            m_table.SetBlankSubtractionApplied(FALSE);
         }
         if (blank) {
             m_table.AddRowHistory(tableString(IDS_BLANK_ROW), kHistoryUndeleted);
-            m_table.m_blankManager.RestoreBlank(&sampleId);
+            m_table.BlankManager().RestoreBlank(&sampleId);
         } else {
             m_table.AddRowHistory(sampleId, kHistoryUndeleted);
         }
-        m_table.m_bTableEmpty = FALSE;
-        m_table.m_bHasRowData = TRUE;
+        m_table.SetTableEmptyFlag(FALSE);
+        m_table.SetHasRowData(TRUE);
         CColumnNode* ids = m_table.FindColumnByType(colSampleId);
-        if (m_table.m_nRepetitionCount < 2) {
+        if (m_table.GetRepetitionCount() < 2) {
             if (ids)
                 ids->SetCellShowAttribute(sampleId, TRUE);
-        } else if (!m_table.m_bShowRepeats) {
+        } else if (!m_table.GetShowRepeats()) {
             m_table.UpdateSampleIDColShowRepeatsStatus();
             if (sampleType == sampleRepeat)
                 m_table.HideOrShowRepeat(sampleId);
-            if (m_table.m_pGrid)
-                m_table.m_pGrid->HideRows(ROWCOL(row), ROWCOL(row), sampleType == sampleRepeat);
+            if (m_table.Grid())
+                m_table.Grid()->HideRows(ROWCOL(row), ROWCOL(row), sampleType == sampleRepeat);
         }
     } catch (const CTableError&) {
         ReportTableFailure(QStringLiteral("Table: UnDeleteRowToTable()."));
@@ -146,7 +146,7 @@ void CTableUndo::PurgeDeletedColumn(const QString& name)
 {
     if (name.isEmpty())
         return;
-    for (auto& column : m_table.m_model.Columns()) {
+    for (auto& column : m_table.Model().Columns()) {
         if (column->m_bDeleted && !column->IsPurged() &&
             column->m_strName.compare(name, Qt::CaseInsensitive) == 0) {
             column->m_nColumnType = -1;

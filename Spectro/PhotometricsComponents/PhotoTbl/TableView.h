@@ -21,6 +21,7 @@
 namespace PhotoTbl {
 
 class CTblGrid;
+struct TableConfigRecord;
 
 class ORVEXA_EXPORT CTableView : public IColumnGrid {
 public:
@@ -50,6 +51,9 @@ public:
     BOOL IsSampleIdListed(const std::vector<short>& rows, int index) const;
     void SetColumnLayoutValue(short tablePos, int width);
     const std::vector<int>& ColumnLayout() const { return m_columnLayout; }
+    // The stored metrics and column layout of the configuration record, and back.
+    void CaptureViewRecord(TableConfigRecord& record) const;
+    void ApplyViewRecord(const TableConfigRecord& record);
     void SetCellText(short row, short col, const QString& text) override;
     void MakeCellEditable(const CColumnNode& column, short row, short col, BOOL read) override;
     void SetExcludeCell(short row, short col, short mark) override;

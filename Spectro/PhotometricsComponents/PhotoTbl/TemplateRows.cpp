@@ -21,7 +21,7 @@ QString typeText(const CPhotoTblCtrl& t, const QString& id)
 
 int CTableStorage::ConfirmSaveUnmeasured(const QString& first, const QString& last)
 {
-    if (m_table.m_bGLPConfigured && m_bSilentSave) {
+    if (m_table.IsGLPConfigured() && m_bSilentSave) {
         m_bSilentSave = FALSE;
         return IDYES;
     }

@@ -34,7 +34,7 @@ BOOL CTableRepeatState::IsAverageRowName(const QString& rowName)
 BOOL CTableUserEntry::IsSampleAveraged(const QString& sampleId)
 {
     bool any = false;
-    for (const auto& c : m_table.m_model.Columns()) {
+    for (const auto& c : m_table.Model().Columns()) {
         auto* w = dynamic_cast<CWavelengthColNode*>(c.get());
         if (!w || w->m_bDeleted)
             continue;
@@ -56,14 +56,14 @@ void CTableUserEntry::OnCellEntry(short row, short col, const QString& text, sho
     const QDateTime now = TableClockNow();
     const QString time = locale.toString(now.time(), QLocale::ShortFormat);
     const QString date = locale.toString(now.date(), QLocale::ShortFormat);
-    if (m_table.m_nRepetitionCount < 2) {
+    if (m_table.GetRepetitionCount() < 2) {
         AddUserEntryData(column, sample, text, typeText, time, date);
         return;
     }
     if (m_bEditInProgress) {
         // A later edit of an averaged sample: its average and statistics rows follow the edit.
-        if (m_table.m_bEditOfAveraged) {
-            m_table.m_bAveraging = TRUE;
+        if (m_table.IsEditOfAveraged()) {
+            m_table.SetAveragingFlag(TRUE);
             if (columnType == colConcentration)
                 PropagateConcEdit(sample, col, row, text);
             else if (columnType == colFactor)
@@ -72,23 +72,24 @@ void CTableUserEntry::OnCellEntry(short row, short col, const QString& text, sho
                 RecalculateAverageAfterEdit(sample, col, row, text);
         }
         m_table.Recalculate();
-        m_bEditInProgress = m_table.m_bEditOfAveraged = FALSE;
-        m_table.m_bAveraging = FALSE;
+        m_bEditInProgress = FALSE;
+        m_table.SetEditOfAveraged(FALSE);
+        m_table.SetAveragingFlag(FALSE);
         return;
     }
-    if (m_table.m_bAverageDue)
+    if (m_table.IsAverageDue())
         return;
     UpdateCurrentStem(sample);
     AddUserEntryData(column, sample, text, typeText, time, date);
-    if (m_table.m_nCurrentRepeat == m_table.m_nRepetitionCount && m_table.HasAllWavelengthReadings(row))
-        m_table.m_bAverageDue = TRUE;
-    if (!m_table.m_bAverageDue) {
+    if (m_table.GetCurrentRepeat() == m_table.GetRepetitionCount() && m_table.HasAllWavelengthReadings(row))
+        m_table.SetAverageDue(TRUE);
+    if (!m_table.IsAverageDue()) {
         if (m_table.RecordRepeat(sample)) {
             const short next = m_table.InsertRowAfter(sample);
             m_table.HideOrShowRepeat(sample);
             SetUpRepeatRow(next);
-            if (m_table.m_pGrid && next == m_table.m_pGrid->GetEntryRowCount())
-                m_table.m_pGrid->AcceptRowCountToken(next);
+            if (m_table.Grid() && next == m_table.Grid()->GetEntryRowCount())
+                m_table.Grid()->AcceptRowCountToken(next);
         }
         return;
     }
@@ -113,41 +114,41 @@ void CTableUserEntry::AddUserEntryData(const QString& columnName, const QString&
         ParseNumber(valueText, value);
         if (!column || column->m_nColumnType != colWavelength)
             throw std::bad_alloc();
-        if (row < 1 || timePos < 1 || datePos < 1 || typePos < 1 || excludePos < 1 || !m_table.m_pGrid)
+        if (row < 1 || timePos < 1 || datePos < 1 || typePos < 1 || excludePos < 1 || !m_table.Grid())
             return;
         if (!typeText.isEmpty())
-            m_table.m_pGrid->SetCellText(ROWCOL(row), ROWCOL(typePos), typeText);
+            m_table.Grid()->SetCellText(ROWCOL(row), ROWCOL(typePos), typeText);
         m_table.GetUserEdit(row, excludePos, QString(), kInvalidValue);
         if (!timeText.isEmpty())
-            m_table.m_pGrid->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(timePos), timeText, kInvalidValue);
+            m_table.Grid()->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(timePos), timeText, kInvalidValue);
         if (!dateText.isEmpty())
-            m_table.m_pGrid->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(datePos), dateText, kInvalidValue);
+            m_table.Grid()->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(datePos), dateText, kInvalidValue);
         m_table.SetHaveMeasurement(TRUE);
         if (!typeText.isEmpty())
             m_table.SetSampleType(sampleName, m_table.GetSampleTypeFromText(typeText));
         m_table.AddRepeatReading(columnName, sampleName);
         // The repeat number stays with the reading, so that a later edit finds its group.
-        if (m_table.m_nRepetitionCount > 1)
+        if (m_table.GetRepetitionCount() > 1)
             if (auto* cell = dynamic_cast<CWaveLengthData*>(column->FindCell(sampleName)))
-                cell->m_nRepeatPos = m_table.m_nCurrentRepeat;
+                cell->m_nRepeatPos = m_table.GetCurrentRepeat();
         m_table.ComputeForCurveAll(sampleName, columnName, row, value);
         m_table.MakeCellsEditable(sampleName, row);
         m_table.SetSampleReadStatus(sampleName, columnName, TRUE);
         if (!typeText.isEmpty())
             m_table.SetSampleType(sampleName, m_table.GetSampleTypeFromText(typeText));
-        m_table.m_nCurrentEntryRow = row;
+        m_table.SetCurrentEntryRow(row);
         if (!m_table.TakeOverCheck(FALSE)) {
-            if (row == m_table.m_pGrid->GetEntryRowCount())
-                m_table.m_pGrid->AcceptRowCountToken(row);
-            if (m_table.m_nRepetitionCount < 2)
+            if (row == m_table.Grid()->GetEntryRowCount())
+                m_table.Grid()->AcceptRowCountToken(row);
+            if (m_table.GetRepetitionCount() < 2)
                 m_table.AutoFillNextSample(sampleName, row, FALSE);
         }
-        if (m_table.m_nRepetitionCount < 2 && m_bEventFlag)
+        if (m_table.GetRepetitionCount() < 2 && m_bEventFlag)
             emit m_table.AddedInstrumentData(m_table.GetSampleIDCurrentTblPos(sampleName), columnName, value);
         m_table.SetTableModified(TRUE);
-        m_table.m_bDirty = TRUE;
-        m_table.m_bTableEmpty = FALSE;
-        m_table.m_bHasRowData = TRUE;
+        m_table.SetDirtyFlag(TRUE);
+        m_bTableEmpty = FALSE;
+        m_bHasRowData = TRUE;
         m_table.FindNextRowToRead(FALSE);
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("Table: AddUserEntryData()."));
@@ -158,44 +159,44 @@ void CTableUserEntry::AddUserEntryData(const QString& columnName, const QString&
 
 void CTableUserEntry::UpdateCurrentStem(const QString& sampleName)
 {
-    QString& stem = m_table.m_strCurrentRepeatSample;
+    const QString stem = m_table.GetCurrentStem();
     if (stem.isEmpty()) {
-        stem = m_table.BaseSampleName(sampleName);
+        m_table.SetCurrentStem(m_table.BaseSampleName(sampleName));
         return;
     }
     if (m_table.GetRowPosBySampleIdName(stem) < 1) {
         m_table.ClearRepeatData(FALSE);
-        stem = sampleName;
+        m_table.SetCurrentStem(sampleName);
         return;
     }
-    if (!IsSampleAveraged(stem) || !m_table.m_pGrid)
+    if (!IsSampleAveraged(stem) || !m_table.Grid())
         return;
     // The stem's cycle is over: the next untyped row after its average names the next sample.
     const short averageRow = m_table.GetRowPosBySampleIdName(AverageName(stem));
-    const short last = m_table.m_pGrid->GetEntryRowCount();
+    const short last = m_table.Grid()->GetEntryRowCount();
     if (averageRow < 1 || averageRow == last)
         return;
     for (short row = short(averageRow + 1); row <= last; ++row) {
         if (m_table.GetSampleIDType(row) == sampleNone && !m_table.SampleIdAtRow(row).isEmpty()) {
-            stem = m_table.SampleIdAtRow(row);
+            m_table.SetCurrentStem(m_table.SampleIdAtRow(row));
             return;
         }
     }
-    stem = m_table.SampleIdAtRow(last);
+    m_table.SetCurrentStem(m_table.SampleIdAtRow(last));
 }
 
 void CTableUserEntry::SetUpRepeatRow(short row)
 {
-    if (!m_table.m_pGrid || row < 1)
+    if (!m_table.Grid() || row < 1)
         return;
     const short above = row == 1 ? short(1) : m_table.GetSampleIDType(short(row - 1));
-    const QString name = m_table.m_strCurrentRepeatSample + tableString(IDS_REPEAT_SEPARATOR) +
-                         QString::number(m_table.m_nCurrentRepeat);
+    const QString name = m_table.GetCurrentStem() + tableString(IDS_REPEAT_SEPARATOR) +
+                         QString::number(m_table.GetCurrentRepeat());
     const QString typeText =
         above == sampleBlankRepeat ? tableString(IDS_BLANK_REPEAT) : m_table.GetRepeatTypeText();
-    m_table.m_pGrid->SetValueToGridUpdateCol(ROWCOL(row), 1, name, kInvalidValue);
+    m_table.Grid()->SetValueToGridUpdateCol(ROWCOL(row), 1, name, kInvalidValue);
     if (const short typePos = m_table.GetTypeColumnTblPos(); typePos >= 1)
-        m_table.m_pGrid->SetCellText(ROWCOL(row), ROWCOL(typePos), typeText);
+        m_table.Grid()->SetCellText(ROWCOL(row), ROWCOL(typePos), typeText);
     m_table.SetSampleType(name, above);
     m_table.MakeCellsEditable(name, row);
     if (m_nDataAcquireMode == 0)
@@ -211,9 +212,9 @@ BOOL CTableUserEntry::PrepareRepeatEdit(short row, short col)
     auto* column = dynamic_cast<CWavelengthColNode*>(m_table.FindColumnByTblPos(col, FALSE));
     const QString sample = m_table.SampleIdAtRow(row);
     if (column && column->FindCell(sample)) {
-        m_table.m_nEditedRepeat = column->GetCellRepeatPos(sample);
-        if (m_table.m_pGrid && !m_table.m_pGrid->GetValueRowCol(ROWCOL(row), ROWCOL(col)).isEmpty()) {
-            m_table.m_bEditOfAveraged = column->GetCellAveraged(sample) != 0;
+        m_table.SetEditedRepeat(column->GetCellRepeatPos(sample));
+        if (m_table.Grid() && !m_table.Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(col)).isEmpty()) {
+            m_table.SetEditOfAveraged(column->GetCellAveraged(sample) != 0);
             result = TRUE;
         }
     }
@@ -223,19 +224,21 @@ BOOL CTableUserEntry::PrepareRepeatEdit(short row, short col)
 
 BOOL CTableUserEntry::PrepareRowEdit(short row)
 {
-    m_bEditInProgress = m_table.m_bEditOfAveraged = TRUE;
+    m_bEditInProgress = TRUE;
+    m_table.SetEditOfAveraged(TRUE);
     const QString sample = m_table.SampleIdAtRow(row);
-    for (const auto& c : m_table.m_model.Columns()) {
+    for (const auto& c : m_table.Model().Columns()) {
         auto* w = dynamic_cast<CWavelengthColNode*>(c.get());
         if (!w || w->m_bDeleted)
             continue;
-        if (!m_table.m_pGrid ||
-            m_table.m_pGrid->GetValueRowCol(ROWCOL(row), ROWCOL(w->m_nTablePos)).isEmpty()) {
-            m_bEditInProgress = m_table.m_bEditOfAveraged = FALSE;
+        if (!m_table.Grid() ||
+            m_table.Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(w->m_nTablePos)).isEmpty()) {
+            m_bEditInProgress = FALSE;
+            m_table.SetEditOfAveraged(FALSE);
             return FALSE;
         }
         if (!w->GetCellAveraged(sample)) {
-            m_table.m_bEditOfAveraged = FALSE;
+            m_table.SetEditOfAveraged(FALSE);
             break;
         }
     }
@@ -244,7 +247,7 @@ BOOL CTableUserEntry::PrepareRowEdit(short row)
 
 BOOL CTableUserEntry::IsSingleRepeatRow(short row)
 {
-    if (m_table.m_nRepetitionCount <= 1)
+    if (m_table.GetRepetitionCount() <= 1)
         return FALSE;
     auto* first = dynamic_cast<CWavelengthColNode*>(m_table.FindColumnByType(colWavelength));
     return first && first->GetCellRepeatPos(m_table.SampleIdAtRow(row)) == 1;
@@ -254,28 +257,28 @@ void CTableUserEntry::RecalculateAverageAfterEdit(const QString& sampleName, sho
                                                   const QString&)
 {
     auto* column = dynamic_cast<CWavelengthColNode*>(m_table.FindColumnByTblPos(col, FALSE));
-    if (!column || !m_table.m_pGrid)
+    if (!column || !m_table.Grid())
         return;
     const short d = column->GetCellRepeatPos(sampleName);
     const short first = short(editedRow - d + 1);
-    const short averageRow = short(first + m_table.m_nRepetitionCount);
+    const short averageRow = short(first + m_table.GetRepetitionCount());
     std::vector<double> values;
     const double sum =
-        m_table.collectRepeatValues(*column, m_table.BaseSampleName(sampleName), first, values);
-    const int completed = column->m_nRepeatCount > 0 ? column->m_nRepeatCount : m_table.m_nRepetitionCount;
+        m_table.CollectRepeatValues(*column, m_table.BaseSampleName(sampleName), first, values);
+    const int completed = column->m_nRepeatCount > 0 ? column->m_nRepeatCount : m_table.GetRepetitionCount();
     const double mean = sum != kInvalidValue ? sum / completed : kInvalidValue;
-    m_table.m_pGrid->SetValueToGridUpdateCol(
+    m_table.Grid()->SetValueToGridUpdateCol(
         ROWCOL(averageRow), ROWCOL(col),
         mean == kInvalidValue ? InvalidText() : FormatNumber(mean, m_nDigitFormat), mean);
     m_table.ComputeForRow(m_table.SampleIdAtRow(averageRow), column->m_strName, averageRow, mean);
     if (values.empty() ||
-        (m_table.m_nStatisticsRow != statsStdDev && m_table.m_nStatisticsRow != statsStdErr))
+        (m_table.GetStatisticsRowSetting() != statsStdDev && m_table.GetStatisticsRowSetting() != statsStdErr))
         return;
-    const double statistic = m_table.m_nStatisticsRow == statsStdDev ? StandardDeviation(mean, values)
+    const double statistic = m_table.GetStatisticsRowSetting() == statsStdDev ? StandardDeviation(mean, values)
                                                                      : StandardErrorOfMean(mean, values);
     // An invalid statistic leaves the old text.
     if (statistic != kInvalidValue)
-        m_table.m_pGrid->SetValueToGridUpdateCol(ROWCOL(averageRow + 1), ROWCOL(col),
+        m_table.Grid()->SetValueToGridUpdateCol(ROWCOL(averageRow + 1), ROWCOL(col),
                                                  FormatNumber(statistic, m_nDigitFormat), statistic);
 }
 
@@ -283,18 +286,18 @@ void CTableUserEntry::propagateEdit(short col, short editedRow, const QString& v
 {
     auto* first = dynamic_cast<CWavelengthColNode*>(m_table.FindColumnByType(colWavelength));
     CColumnNode* column = m_table.FindColumnByTblPos(col, FALSE);
-    if (!first || !column || !m_table.m_pGrid)
+    if (!first || !column || !m_table.Grid())
         return;
     const short d = first->GetCellRepeatPos(m_table.SampleIdAtRow(editedRow));
     const short from = short(editedRow - d + 1);
     double value = kInvalidValue;
     ParseNumber(valueText, value);
     // The sample's repeat rows and its average row, where the cell is neither deleted nor read.
-    for (short row = from; row <= from + m_table.m_nRepetitionCount; ++row) {
+    for (short row = from; row <= from + m_table.GetRepetitionCount(); ++row) {
         const QString id = m_table.SampleIdAtRow(row);
         if (row == editedRow || id.isEmpty() || column->GetCellReadStatus(id) || !column->FindCell(id))
             continue;
-        m_table.m_pGrid->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(col), valueText, value);
+        m_table.Grid()->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(col), valueText, value);
     }
 }
 
@@ -302,16 +305,16 @@ void CTableUserEntry::PropagateConcEdit(const QString&, short col, short editedR
 {
     propagateEdit(col, editedRow, valueText);
     auto* first = dynamic_cast<CWavelengthColNode*>(m_table.FindColumnByType(colWavelength));
-    if (!first || !m_table.m_pGrid)
+    if (!first || !m_table.Grid())
         return;
     // The average row's curve value goes out again.
     const short d = first->GetCellRepeatPos(m_table.SampleIdAtRow(editedRow));
-    const short averageRow = short(editedRow - d + 1 + m_table.m_nRepetitionCount);
+    const short averageRow = short(editedRow - d + 1 + m_table.GetRepetitionCount());
     const short curvePos = m_table.GetColumnTblPos(m_strCurveColumnName);
     double curveValue = kInvalidValue;
     if (curvePos >= 1)
-        ParseNumber(m_table.m_pGrid->GetValueRowCol(ROWCOL(averageRow), ROWCOL(curvePos)), curveValue);
-    m_table.ComputeForRow(m_table.m_pGrid->GetValueRowCol(ROWCOL(averageRow), 1), m_strCurveColumnName,
+        ParseNumber(m_table.Grid()->GetValueRowCol(ROWCOL(averageRow), ROWCOL(curvePos)), curveValue);
+    m_table.ComputeForRow(m_table.Grid()->GetValueRowCol(ROWCOL(averageRow), 1), m_strCurveColumnName,
                           averageRow, curveValue);
 }
 
