@@ -224,10 +224,18 @@ BOOL CPhotoDocFiles::rightsNoticeDue()
         m_doc.SetChangeMarker(FALSE);
         m_bRightsNotice = FALSE;
     }
-    return m_doc.GetChangeMarker() && !m_bRightsNotice &&
+    return m_doc.GetChangeMarker() && !m_bRightsNotice && saveTargetExists() &&
                    (m_doc.IsGLPCompliant() || (m_doc.IsSecurityEnabled() && !m_doc.HasRight(kOverwriteData)))
                ? TRUE
                : FALSE;
+}
+
+bool CPhotoDocFiles::saveTargetExists() const
+{
+    const QString alternate = m_doc.GetAlternateSavePath();
+    if (!alternate.isEmpty())
+        return QFileInfo::exists(alternate);
+    return m_doc.HasName() && QFileInfo::exists(m_doc.GetPathName());
 }
 
 BOOL CPhotoDocFiles::UpdateSave(BOOL& notice)
@@ -402,7 +410,9 @@ BOOL CPhotoDocFiles::SaveModified()
     if (!m_doc.IsModified())
         return TRUE;
     const QString name = shownName();
-    if (m_doc.IsGLPCompliant() && m_doc.IsClosing()) {
+    // Closing writes without asking only where Save would: an overwrite that the rights
+    // refuse is asked about below instead.
+    if (m_doc.IsGLPCompliant() && m_doc.IsClosing() && !rightsNoticeDue()) {
         tablesAutoSaving(TRUE);
         const BOOL saved = DoFileSave();
         tablesAutoSaving(FALSE);
@@ -442,6 +452,9 @@ int CPhotoDocFiles::ShowRightsNotice()
         m_bRightsNotice = TRUE;
         return 0;
     }
+    // A file not written yet is new: its first save overwrites nothing.
+    if (!saveTargetExists())
+        return 0;
     // Set before the box: notices queued meanwhile (each Save update queues one) find it shown.
     m_bRightsNotice = TRUE;
     tell(IDS_RIGHTS_NOTICE, documentString(IDS_RIGHTS_NOTICE));

@@ -159,6 +159,8 @@ private:
     void tablesAutoSaving(BOOL on);
     // Whether the Save update is to queue the rights notice; a saved document's marker is cleared.
     BOOL rightsNoticeDue();
+    // Whether the next Save would write over a file that exists (a new file overwrites nothing).
+    bool saveTargetExists() const;
     // The kind a save to the alternate path writes: the document's, else the one the method chose,
     // else the one its calibration keeps (-1: none).
     int kindOfNewFile() const;

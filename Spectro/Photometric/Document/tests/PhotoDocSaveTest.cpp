@@ -246,18 +246,21 @@ TEST_F(PhotoDocSaveTest, TheQuestionBeforeClosing)
     struct Case {
         const char* name;
         bool glp, closing;
+        bool marker; // changed since the file was written: an overwrite the rights refuse under GLP
         int answer;
         UINT question; // 0: none
         BOOL result;
         bool saved;
     };
     const Case cases[] = {
-        {"Yes saves", false, false, IDYES, 24055, TRUE, true},
-        {"No leaves", false, false, IDNO, 24055, TRUE, false},
-        {"Cancel keeps it open", false, false, IDCANCEL, 24055, FALSE, false},
-        {"exit without GLP asks 24108, No", false, true, IDNO, 24108, FALSE, false},
-        {"exit without GLP asks 24108, Yes", false, true, IDYES, 24108, TRUE, false},
-        {"exit under GLP saves", true, true, IDNO, 0, TRUE, true},
+        {"Yes saves", false, false, false, IDYES, 24055, TRUE, true},
+        {"No leaves", false, false, false, IDNO, 24055, TRUE, false},
+        {"Cancel keeps it open", false, false, false, IDCANCEL, 24055, FALSE, false},
+        {"exit without GLP asks 24108, No", false, true, false, IDNO, 24108, FALSE, false},
+        {"exit without GLP asks 24108, Yes", false, true, false, IDYES, 24108, TRUE, false},
+        {"exit under GLP saves", true, true, false, IDNO, 0, TRUE, true},
+        {"exit under GLP over a refused overwrite asks, No", true, true, true, IDNO, 24108, FALSE, false},
+        {"exit under GLP over a refused overwrite asks, Yes", true, true, true, IDYES, 24108, TRUE, false},
     };
     int index = 0;
     for (const Case& c : cases) {
@@ -265,12 +268,15 @@ TEST_F(PhotoDocSaveTest, TheQuestionBeforeClosing)
         container->glpCompliant = c.glp;
         const QString path = at(QStringLiteral("close%1.pho").arg(++index));
         CPhotoDoc* doc = namedDocument(path);
+        doc->SetChangeMarker(c.marker ? TRUE : FALSE);
+        const QByteArray before = bytesOf(path);
         if (c.closing) {
             ASSERT_TRUE(doc->CanCloseModule());
         }
         const long counter = doc->GetSaveCounter();
         messages.clear();
-        messages.queueAnswer(c.answer);
+        if (c.question)
+            messages.queueAnswer(c.answer);
         EXPECT_EQ(Files(*doc).SaveModified(), c.result);
         if (c.question) {
             ASSERT_EQ(messages.ids(), QList<UINT>{c.question});
@@ -280,6 +286,9 @@ TEST_F(PhotoDocSaveTest, TheQuestionBeforeClosing)
         }
         EXPECT_EQ(doc->GetSaveCounter(), c.saved ? counter + 1 : counter);
         EXPECT_EQ(lims->transfers.size(), c.saved ? 1u : 0u);
+        if (!c.saved) {
+            EXPECT_EQ(bytesOf(path), before);
+        }
         EXPECT_FALSE(doc->IsClosing());
     }
     // Nothing is asked for an unmodified document.
@@ -340,24 +349,30 @@ private:
 };
 
 // As the method wizard leaves a new document under GLP with security: named by the wizard, a
-// change since. Ctrl+S tells once, shows the sheet, then writes the file the sheet named.
+// change since. A file not written yet is new: Ctrl+S writes it at once. Over a file that exists
+// Ctrl+S tells once, shows the sheet, then writes the file the sheet named.
 TEST_F(PhotoDocSaveTest, TheSaveCommandUnderGlpTellsOnceThenWritesTheFileTheSheetNames)
 {
     struct Case {
         const char* name;
+        bool exists;   // the wizard's file was written before
         QString typed; // the Summary tab's new name; empty: the wizard's kept
     };
-    const Case cases[] = {{"the wizard's name kept", {}},
-                          {"a new name typed", QStringLiteral("renamed.pho")}};
+    const Case cases[] = {{"a new file", false, {}},
+                          {"the wizard's name kept", true, {}},
+                          {"a new name typed", true, QStringLiteral("renamed.pho")}};
     container->glpCompliant = 1;
     container->securityEnable = 1;
     int index = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const QString wizards = at(QStringLiteral("assay%1.pho").arg(++index));
+        if (c.exists)
+            namedDocument(wizards);
+        const QByteArray before = bytesOf(wizards);
         CPhotoDoc* doc = makeDocument();
         doc->GetMethodSheet()->SetCalibrationType(0);
         doc->GetFileProperties()->Analyst = QStringLiteral("Ada Analyst");
-        const QString wizards = at(QStringLiteral("assay%1.pho").arg(++index));
         doc->SetAlternateSavePath(wizards);
         doc->SetKindToSave(0);
         doc->SetChangeMarker(TRUE);
@@ -374,18 +389,22 @@ TEST_F(PhotoDocSaveTest, TheSaveCommandUnderGlpTellsOnceThenWritesTheFileTheShee
                 sheet.SummaryPage().m_strFileName = target;
             return int(IDOK);
         });
+        BOOL notice = FALSE;
+        Files(*doc).UpdateSave(notice);
+        EXPECT_EQ(notice, c.exists ? TRUE : FALSE);
         EXPECT_TRUE(Files(*doc).OnFileSave());
-        EXPECT_EQ(boxes.ids(), QList<UINT>{24109});
-        EXPECT_EQ(sheets, 1);
+        const QList<UINT> told = c.exists ? QList<UINT>{24109} : QList<UINT>{};
+        EXPECT_EQ(boxes.ids(), told);
+        EXPECT_EQ(sheets, c.exists ? 1 : 0);
         EXPECT_EQ(StgIsStorageFile(target), S_OK) << target.toStdString();
         EXPECT_EQ(doc->GetPathName(), target);
         EXPECT_FALSE(doc->IsModified());
         EXPECT_EQ(status.last(), target + QStringLiteral(" saved"));
         // The notice queued by the Save update before the key is delivered after the save.
         queuedNotice();
-        EXPECT_EQ(boxes.ids(), QList<UINT>{24109});
+        EXPECT_EQ(boxes.ids(), told);
         if (!c.typed.isEmpty()) {
-            EXPECT_FALSE(QFileInfo::exists(wizards));
+            EXPECT_EQ(bytesOf(wizards), before);
         }
     }
 }

@@ -17,11 +17,13 @@
 #include "Spectro/Photometric/Document/PhotoCalibration.h"
 #include "Spectro/Photometric/Document/PhotoReading.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 #include "Testing/InstrumentSim/SerialInstrument.h"
 #include "Testing/InstrumentSim/SimulatedRx23x.h"
 #include "Testing/TestEnvironment.h"
 
 #include <QDir>
+#include <QLineEdit>
 #include <QtEndian>
 
 #include <algorithm>
@@ -110,10 +112,7 @@ protected:
     }
     static BOOL inReadingMode(Spectrum::CControlWrapper* grid)
     {
-        QWidget* window = grid ? grid->GetControlWindow() : nullptr;
-        auto* table = qobject_cast<PhotoTbl::CPhotoTblCtrl*>(window);
-        if (!table && window)
-            table = window->findChild<PhotoTbl::CPhotoTblCtrl*>();
+        PhotoTbl::CPhotoTblCtrl* table = tableOf(grid);
         EXPECT_TRUE(table);
         return table ? table->IsInstrumentReading() : FALSE;
     }
@@ -123,8 +122,78 @@ protected:
             QTest::qWaitFor([&] { return doc->GetAcquisitionState() == CPhotoDoc::StateIdle; }, EndWithinMs));
     }
 
+    // A multi-point method on WL500 and its three standards read at the given concentrations.
+    void calibrate(CPhotoDoc* doc, const double (&concentrations)[3])
+    {
+        CCalibrationData& record = doc->GetMethodSheet()->GetCalibrationData();
+        record.FormulaKind = 0;
+        record.WavelengthNames = QStringList{QStringLiteral("WL500")};
+        record.WavelengthExpression = record.ColumnName = QStringLiteral("WL500");
+        record.Unit = QStringLiteral("mol/l");
+        record.ChangedFlag = 1; // replaces the raw-data settings the tables were given
+        doc->GetMethodSheet()->SetCalibrationType(CCalibrationData::MultiPoint);
+        ASSERT_TRUE(doc->ApplyMethodToStandardTables());
+        ASSERT_TRUE(doc->ApplyMethodToSampleTable());
+        record.ChangedFlag = 0;
+        ASSERT_EQ(doc->Calibration().GetCurveColumnName(), QStringLiteral("WL500"));
+        doc->SetActiveTable(CPhotoDoc::StandardTable, FALSE);
+        CTableLink standards(doc->GetStandardGrid());
+        for (int i = 0; i < 3; ++i) {
+            const QString id = QStringLiteral("S%1").arg(i + 1);
+            ASSERT_EQ(standards.AddRow(id), S_OK);
+            ASSERT_EQ(standards.AddData(standards.GetConcColName(), id,
+                                        Platform::Com::Variant::fromDouble(concentrations[i])),
+                      S_OK);
+        }
+        doc->Reading().Acquire();
+        ASSERT_TRUE(doc->IsConnected()) << messageTexts().join(u'|').toStdString();
+        for (double c : concentrations)
+            ASSERT_NO_FATAL_FAILURE(readAt(doc, c));
+    }
+    // F9 with a sample of concentration c in the cell, read without a blank.
+    void readAt(CPhotoDoc* doc, double concentration)
+    {
+        {
+            std::lock_guard lock(sim->modelLock());
+            sim->model().setConcentration(concentration);
+        }
+        messages.queueAnswer(IDYES); // read without a blank
+        doc->Reading().Acquire();
+        endReading(doc);
+    }
+    // A document of the program's own as File > Open makes it: no method until the file gives one.
+    CPhotoDoc* openedDocument(const QString& path)
+    {
+        if (!reopenViews[0])
+            PhotoDocTesting::showFourViews(reopenWindow, reopenViews);
+        auto doc = std::make_unique<CPhotoDoc>();
+        EXPECT_TRUE(doc->Controls().CreateStandardTableControls(reopenViews[0]));
+        EXPECT_TRUE(doc->Controls().CreateCurve(reopenViews[1]));
+        EXPECT_TRUE(doc->Controls().CreateSampleTable(reopenViews[2]));
+        EXPECT_TRUE(doc->Controls().CreateSepGrid(reopenViews[2]));
+        doc->GetSepGrid()->hide();
+        EXPECT_TRUE(doc->Controls().CreateSampleGraph(reopenViews[3]));
+        EXPECT_TRUE(doc->OnNewDocument());
+        doc->StatusBar().SetPhotometerStatus(status);
+        auto frame = std::make_unique<FrameStandIn>();
+        frame->doc = doc.get();
+        doc->Reading().SetReadingWindow(frame->window());
+        frames.push_back(std::move(frame));
+        docs.push_back(std::move(doc));
+        EXPECT_TRUE(docs.back()->OnOpenDocument(path)) << messageTexts().join(u'|').toStdString();
+        return docs.back().get();
+    }
+    static PhotoTbl::CPhotoTblCtrl* tableOf(Spectrum::CControlWrapper* grid)
+    {
+        QWidget* window = grid ? grid->GetControlWindow() : nullptr;
+        auto* table = qobject_cast<PhotoTbl::CPhotoTblCtrl*>(window);
+        return table || !window ? table : window->findChild<PhotoTbl::CPhotoTblCtrl*>();
+    }
+
     std::unique_ptr<SerialInstrument> sim;
     ComPtr<ISpectroInstrument> rx;
+    QWidget reopenWindow; // its documents go in TearDown, before it
+    QWidget* reopenViews[4] = {};
 };
 
 TEST_F(PhotoDocReadingOnSimulator, TheFirstF9ConnectsAndTheNextReadsTheNextStandardWithTheInstrumentsValues)
@@ -324,38 +393,7 @@ TEST_F(PhotoDocReadingOnSimulator, GoToWavelengthMovesTheMonochromator)
 TEST_F(PhotoDocReadingOnSimulator, ThreeStandardsMakeTheCurveAndTwoSamplesGetTheirConcentrations)
 {
     CPhotoDoc* doc = makeDocument({500.0});
-    CCalibrationData& record = doc->GetMethodSheet()->GetCalibrationData();
-    record.FormulaKind = 0;
-    record.WavelengthNames = QStringList{QStringLiteral("WL500")};
-    record.WavelengthExpression = record.ColumnName = QStringLiteral("WL500");
-    record.Unit = QStringLiteral("mol/l");
-    doc->GetMethodSheet()->SetCalibrationType(CCalibrationData::MultiPoint);
-    ASSERT_TRUE(doc->ApplyMethodToStandardTables());
-    ASSERT_TRUE(doc->ApplyMethodToSampleTable());
-    ASSERT_EQ(doc->Calibration().GetCurveColumnName(), QStringLiteral("WL500"));
-    doc->SetActiveTable(CPhotoDoc::StandardTable, FALSE);
-    CTableLink standards(doc->GetStandardGrid());
-    const double standardConcentrations[] = {0.5, 1.0, 1.5};
-    for (int i = 0; i < 3; ++i) {
-        const QString id = QStringLiteral("S%1").arg(i + 1);
-        ASSERT_EQ(standards.AddRow(id), S_OK);
-        ASSERT_EQ(standards.AddData(standards.GetConcColName(), id,
-                                    Platform::Com::Variant::fromDouble(standardConcentrations[i])),
-                  S_OK);
-    }
-    doc->Reading().Acquire();
-    ASSERT_TRUE(doc->IsConnected()) << messageTexts().join(u'|').toStdString();
-    const auto readAt = [&](double concentration) {
-        {
-            std::lock_guard lock(sim->modelLock());
-            sim->model().setConcentration(concentration);
-        }
-        messages.queueAnswer(IDYES); // read without a blank
-        doc->Reading().Acquire();
-        endReading(doc);
-    };
-    for (double c : standardConcentrations)
-        ASSERT_NO_FATAL_FAILURE(readAt(c));
+    ASSERT_NO_FATAL_FAILURE(calibrate(doc, {0.5, 1.0, 1.5}));
     CCurveView* curve = doc->GetCurve();
     ASSERT_EQ(curve->IsWorkingCurveValid(), 1);
     // The equation: through the origin with the instrument's absorbance per unit.
@@ -372,7 +410,7 @@ TEST_F(PhotoDocReadingOnSimulator, ThreeStandardsMakeTheCurveAndTwoSamplesGetThe
     for (const auto& [id, c] : unknowns)
         ASSERT_EQ(samples.AddRow(id), S_OK);
     for (const auto& [id, c] : unknowns)
-        ASSERT_NO_FATAL_FAILURE(readAt(c));
+        ASSERT_NO_FATAL_FAILURE(readAt(doc, c));
     for (const auto& [id, c] : unknowns) {
         SCOPED_TRACE(id.toStdString());
         double concentration = -1;
@@ -381,6 +419,42 @@ TEST_F(PhotoDocReadingOnSimulator, ThreeStandardsMakeTheCurveAndTwoSamplesGetThe
     }
     if (const QString dir = qEnvironmentVariable("ORVEXA_SCREENSHOT_DIR"); !dir.isEmpty())
         window.grab().save(QDir(dir).filePath(QStringLiteral("photometric-calibration.png")));
+}
+
+// A saved assay goes on after reopening: the reopened tables keep the method's calibration, so the
+// next sample's ID typed into the new row is taken (not refused as if there were no method).
+TEST_F(PhotoDocReadingOnSimulator, ASavedAssayReopenedKeepsItsMethodAndTakesANewSample)
+{
+    CPhotoDoc* doc = makeDocument({500.0});
+    ASSERT_NO_FATAL_FAILURE(calibrate(doc, {0.5, 1.0, 1.5}));
+    doc->SetActiveTable(CPhotoDoc::SampleTable, FALSE);
+    ASSERT_EQ(CTableLink(doc->GetSampleGrid()).AddRow(QStringLiteral("U1")), S_OK);
+    ASSERT_NO_FATAL_FAILURE(readAt(doc, 0.7));
+    const QString path = env().root() + QStringLiteral("/assay.pho");
+    doc->SetKindToSave(0);
+    ASSERT_TRUE(doc->OnSaveDocument(path));
+
+    messages.clear();
+    CPhotoDoc* reopened = openedDocument(path);
+    reopened->SetActiveTable(CPhotoDoc::SampleTable, FALSE);
+    CTableLink samples(reopened->GetSampleGrid());
+    ASSERT_EQ(samples.CountSamples(), 1);
+    PhotoTbl::CPhotoTblCtrl* table = tableOf(reopened->GetSampleGrid());
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->CalibrationData().m_nCalibrationType, CCalibrationData::MultiPoint);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(table->Grid()));
+    // The next sample's ID typed into the new row, key by key; Tab ends the edit.
+    table->Grid()->setFocus();
+    ASSERT_TRUE(table->Grid()->SetCurrentCellView(TevGrid::ROWCOL(2), TevGrid::ROWCOL(1)));
+    QTest::keyClick(table->Grid(), Qt::Key_U);
+    ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()); }));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(messages.ids().isEmpty()) << messageTexts().join(u'|').toStdString();
+    EXPECT_EQ(samples.CountSamples(), 2);
+    double concentration = -1;
+    ASSERT_TRUE(samples.GetNumericCell(QStringLiteral("U1"), samples.GetConcColName(), concentration));
+    EXPECT_NEAR(concentration, 0.7, 0.01 * 0.7);
 }
 
 } // namespace
