@@ -162,8 +162,6 @@ void CTableUndo::UpdateTableUndoRedoTask(short row, short tablePos, const QStrin
 BOOL CPhotoTblCtrl::CopyCalibrationData(CPhotoTblCtrl& table, const CTableCalibrationData& record)
 {
     table.Model().Calibration() = record;
-    // Kept with the table in its file: a reopened table still knows the method's calibration.
-    table.SetHasCalibrationRecord(TRUE);
     return TRUE;
 }
 

@@ -191,8 +191,10 @@ TableConfigRecord CTableStorage::CaptureConfiguration()
     if (!withoutIds)
         r.blanks = m_table.BlankManager();
     r.curveColumnName = m_table.GetCurveColumnName();
-    r.hasCalibrationRecord = m_table.HasCalibrationRecord();
     r.calibration = m_table.Model().Calibration();
+    // The method's calibration settings go with the table: a reopened table still has its method.
+    r.hasCalibrationRecord = m_table.HasCalibrationRecord() || r.calibration.m_nCalibrationType >= 0 ||
+                             !r.calibration.m_strName.isEmpty();
     r.undeletedColumns = m_table.GetUndeletedColumnCount();
     m_table.CaptureViewRecord(r);
     if (m_table.Grid())
@@ -232,7 +234,7 @@ void CTableStorage::ApplyConfiguration(TableConfigRecord& r)
     m_table.SetBlankSubtractionApplied(r.blankSubtraction);
     m_table.BlankManager() = r.blanks;
     m_table.SetCurveColumnName(r.curveColumnName);
-    m_table.SetHasCalibrationRecord(r.hasCalibrationRecord);
+    // The record restores the settings; it does not make them outrank the curve column's own.
     if (r.hasCalibrationRecord)
         m_table.Model().Calibration() = r.calibration;
     if (m_table.Grid())

@@ -57,7 +57,6 @@ void CTitledTableCtrl::ClearTable()
         CreateGrid(FALSE);
         ResetTable();
         Model().Calibration() = CTableCalibrationData();
-        SetHasCalibrationRecord(FALSE);
         m_bHaveCalibrationData = FALSE;
         // The curve's column went with the columns: new settings are taken as the first ones.
         SetCurveColumnName(QString());

@@ -86,7 +86,6 @@ void CSepGridCtrl::ClearTable()
         m_nSepSamplesCnt = 2;
         ResetTable();
         Model().Calibration() = CTableCalibrationData();
-        SetHasCalibrationRecord(FALSE);
         m_bHaveCalibrationData = FALSE;
         // The curve's column went with the columns: new settings are taken as the first ones.
         SetCurveColumnName(QString());
