@@ -68,6 +68,9 @@ TEST_F(BackgroundPrintTest, AReportFilePrintedInTheBackgroundComesOutAsItsWindow
     doc->SetPathName(report);
     answerPrintDialog(doc, QStringLiteral("window"));
     frame->OnCommand(ID_FILE_PRINT);
+    // The window tells where its PDF went.
+    EXPECT_EQ(main->statusBar()->currentMessage(), QStringLiteral("The report was printed to ") +
+                                                       pdfPath(QStringLiteral("window")) + QLatin1Char('.'));
     const QStringList window = pdfPageTexts(pdfPath(QStringLiteral("window")));
     ASSERT_EQ(window.size(), 3) << "three pages of events";
     EXPECT_TRUE(window[0].contains(QStringLiteral("Page 1 / 3")) &&
