@@ -73,8 +73,8 @@ struct Case {
 // The report's object for the table: made new, sized, then given the table's state by storage.
 std::shared_ptr<UnknownGrid::CUnknownGridCtrl> linkedCopy(Table& t, double width, double height)
 {
-    std::shared_ptr<UnknownGrid::CUnknownGridCtrl> copy(new UnknownGrid::CUnknownGridCtrl,
-                                                        [](UnknownGrid::CUnknownGridCtrl* c) { c->Release(); });
+    std::shared_ptr<UnknownGrid::CUnknownGridCtrl> copy(
+        new UnknownGrid::CUnknownGridCtrl, [](UnknownGrid::CUnknownGridCtrl* c) { c->Release(); });
     copy->AddRef();
     ComPtr<IPersistStorage> to;
     EXPECT_EQ(copy->QueryInterface(IPersistStorage::iid, to.putVoid()), S_OK);
@@ -101,9 +101,9 @@ TEST_P(UnknownGridReportPrint, EverySampleIsPrinted)
         ASSERT_EQ(t->AddRow(id), 0);
         t.read(QStringLiteral("A260"), id, 0.100 + i / 1000.0);
     }
-    const QStringList pages =
-        GetParam().linkedCopy ? printedAsReport(*linkedCopy(t, 6.2, GetParam().height), 6.2, GetParam().height)
-                              : printedAsReport(*t, 6.2, GetParam().height);
+    const QStringList pages = GetParam().linkedCopy ? printedAsReport(*linkedCopy(t, 6.2, GetParam().height),
+                                                                      6.2, GetParam().height)
+                                                    : printedAsReport(*t, 6.2, GetParam().height);
     const QString all = pages.join(QLatin1Char('\n'));
     for (int i = 1; i <= GetParam().samples; ++i) {
         const QRegularExpression id(QStringLiteral("\\bS%1\\b").arg(i));
