@@ -168,7 +168,8 @@ bool CObjectBar::eventFilter(QObject* watched, QEvent* event)
         return QToolBar::eventFilter(watched, event);
     std::vector<QWidget*> buttons;
     for (QAction* a : actions())
-        if (QWidget* w = a->isSeparator() ? nullptr : widgetForAction(a); w && w->isVisibleTo(this) && w->isEnabled())
+        if (QWidget* w = a->isSeparator() ? nullptr : widgetForAction(a);
+            w && w->isVisibleTo(this) && w->isEnabled())
             buttons.push_back(w);
     const auto at = std::find(buttons.begin(), buttons.end(), button);
     if (at != buttons.end()) {

@@ -273,9 +273,9 @@ TEST_F(ObjectInsertionTest, TheToolBoxIsReachedByTabAndWalkedByArrowKeys)
     const struct {
         Qt::Key key;
         UINT to;
-    } steps[] = {{Qt::Key_Right, 30806}, {Qt::Key_Right, 30807}, {Qt::Key_Down, 30808}, {Qt::Key_Left, 30807},
-                 {Qt::Key_Up, 30806},    {Qt::Key_Right, 30807}, {Qt::Key_Right, 30808}, {Qt::Key_Right, 30809},
-                 {Qt::Key_Right, 30809}};
+    } steps[] = {{Qt::Key_Right, 30806}, {Qt::Key_Right, 30807}, {Qt::Key_Down, 30808},
+                 {Qt::Key_Left, 30807},  {Qt::Key_Up, 30806},    {Qt::Key_Right, 30807},
+                 {Qt::Key_Right, 30808}, {Qt::Key_Right, 30809}, {Qt::Key_Right, 30809}};
     for (const auto& step : steps) {
         QTest::keyClick(window->focusWidget(), step.key);
         EXPECT_EQ(window->focusWidget(), button(step.to)) << "to " << step.to;
