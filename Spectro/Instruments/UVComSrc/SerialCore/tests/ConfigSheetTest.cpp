@@ -181,8 +181,8 @@ TEST_F(ConfigSheet, ChoosingAnotherPortWhileConnectedWarnsEachTime)
 // (Ctrl+arrows): the port the user leaves the focus on is the one Enter stores.
 TEST_F(ConfigSheet, ThePortTheKeysLeaveCurrentIsStoredWhetherSelectedOrNot)
 {
-    Testing::InstrumentSim::setMachineDWord(QString::fromLatin1(InstrumentKey) + QStringLiteral("\\Serial Port Settings"),
-                                            "Port", 1);
+    Testing::InstrumentSim::setMachineDWord(
+        QString::fromLatin1(InstrumentKey) + QStringLiteral("\\Serial Port Settings"), "Port", 1);
     driver = CRX23XControl::create();
     ASSERT_EQ(driver->InitFromRegistry(Platform::Registry::Key::localMachine(), InstrumentKey), S_OK);
     ASSERT_EQ(driver->port(), 1);
@@ -191,7 +191,8 @@ TEST_F(ConfigSheet, ThePortTheKeysLeaveCurrentIsStoredWhetherSelectedOrNot)
                   ASSERT_NE(list, nullptr);
                   list->setFocus();
                   // Down to the simulator's port, then its selection taken away.
-                  for (int i = 0; i < list->count() && list->currentItem()->data(Qt::UserRole).toInt() != Port; ++i)
+                  for (int i = 0;
+                       i < list->count() && list->currentItem()->data(Qt::UserRole).toInt() != Port; ++i)
                       QTest::keyClick(list, Qt::Key_Down);
                   ASSERT_EQ(list->currentItem()->data(Qt::UserRole).toInt(), Port);
                   QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
