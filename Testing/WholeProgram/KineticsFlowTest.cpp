@@ -494,13 +494,7 @@ TEST_F(WholeProgramTest, AKineticsRunIsStoredSavedOpenedAgainAndFittedByKeys)
     ASSERT_NO_FATAL_FAILURE(renderFirstPage(pdf, QStringLiteral("kinetics-printed-page")));
     // The enzyme data is not saved: Exit asks first, and No closes without writing the file.
     const QDateTime written = QFileInfo(again).lastModified();
-    ASSERT_TRUE(program->key(QStringLiteral("Alt+F4")));
-    ASSERT_TRUE(waitForActive(*program, QStringLiteral("QMessageBox")));
-    EXPECT_TRUE(program->last().activeText().contains(QStringLiteral("has not been saved")))
-        << program->last().describe().toStdString();
-    ASSERT_TRUE(program->key(QStringLiteral("Alt+N")));
-    ASSERT_TRUE(program->waitForExit(60s)) << program->state().describe().toStdString();
-    EXPECT_EQ(program->exitCode(), 0) << program->output().toStdString();
+    ASSERT_NO_FATAL_FAILURE(quitWithoutSavingKinetics(*program));
     EXPECT_EQ(QFileInfo(again).lastModified(), written);
 }
 
