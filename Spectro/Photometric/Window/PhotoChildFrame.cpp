@@ -62,6 +62,7 @@ const Spectrum::CModuleChildFrame::ContainerCommandId kContainerCommands[] = {
     {ID_VIEW_OUTPUT, Container::ViewOutputWindow},
     {ID_VIEW_STATUS_BAR, Container::ViewStatusBar},
     {ID_VIEW_TOOLBAR, Container::ViewToolBar},
+    {ID_APP_LOG_OUT, Container::Restart},
 };
 
 // The panes by kind are the splitter's quadrants, rows first.

@@ -95,6 +95,15 @@ TEST_F(PhotoChildFrameTest, TheWindowHoldsFourPanesBothBarsAndTheScanWindow)
     EXPECT_EQ(menus.mid(0, 6), (QStringList{QStringLiteral("&File"), QStringLiteral("&Edit"),
                                             QStringLiteral("&View"), QStringLiteral("&Operations"),
                                             QStringLiteral("&Graph"), QStringLiteral("&Instrument")}));
+    // File offers the container's Lock and Log Out before Exit.
+    QStringList file;
+    for (QAction* a : frame->sharedMenu()->actions().front()->menu()->actions())
+        if (!a->isSeparator())
+            file << a->text();
+    const qsizetype lock = file.indexOf(QStringLiteral("Loc&k"));
+    ASSERT_GE(lock, 0) << file.join(u'|').toStdString();
+    EXPECT_EQ(file.value(lock + 1), QStringLiteral("Log O&ut"));
+    EXPECT_TRUE(file.value(lock + 2).startsWith(QStringLiteral("E&xit"))) << file.join(u'|').toStdString();
 
     // The module shows and hides the bars with the photometer status bar.
     ComPtr<Testing::RecordingPhotometerStatus> status{new Testing::RecordingPhotometerStatus};
