@@ -137,7 +137,7 @@ BOOL CMethodAndPrintCommands::printActiveItem(PrintUse use)
     const QString item = m_doc.GetActiveViewName();
     if (item.isEmpty())
         return FALSE;
-    return PrintPresetsItem(m_doc.m_pReportMaker.get(), CLSID_SpectrumModule, item, use);
+    return PrintPresetsItem(m_doc.GetReportMaker(), CLSID_SpectrumModule, item, use);
 }
 
 void CMethodAndPrintCommands::OnUpdateFilePrint(CCmdUI* ui)
