@@ -2,18 +2,18 @@
 // family's attachments, wavelengths and timings, advise.
 #include "Spectro/Instruments/UVComSrc/VantorCore/VantorControl.h"
 
-#include "Spectro/Instruments/UVComSrc/VantorCore/AttachmentPpg.h"
-#include "Spectro/Instruments/UVComSrc/VantorCore/CommConfigPpg.h"
-#include "Spectro/Instruments/UVComSrc/VantorCore/InstrumentPpg.h"
-#include "Spectro/Instruments/UVComSrc/VantorCore/ConfigPps.h"
-#include "Spectro/Instruments/UVComSrc/VantorCore/MaintenancePages.h"
-#include "Spectro/Instruments/UVComSrc/VantorCore/XYStageConfig.h"
-#include "Spectro/Instruments/UVComSrc/VantorCore/SystemInitDlg.h"
-#include "Spectro/Instruments/UVComSrc/VantorCore/XYStageStatusDlg.h"
 #include "Common/TevUtil/MessageService.h"
 #include "Platform/Com/Runtime.h"
 #include "Platform/Serial/SerialPort.h"
 #include "Spectro/Instruments/UVComSrc/Shared/DriverText.h"
+#include "Spectro/Instruments/UVComSrc/VantorCore/AttachmentPpg.h"
+#include "Spectro/Instruments/UVComSrc/VantorCore/CommConfigPpg.h"
+#include "Spectro/Instruments/UVComSrc/VantorCore/ConfigPps.h"
+#include "Spectro/Instruments/UVComSrc/VantorCore/InstrumentPpg.h"
+#include "Spectro/Instruments/UVComSrc/VantorCore/MaintenancePages.h"
+#include "Spectro/Instruments/UVComSrc/VantorCore/SystemInitDlg.h"
+#include "Spectro/Instruments/UVComSrc/VantorCore/XYStageConfig.h"
+#include "Spectro/Instruments/UVComSrc/VantorCore/XYStageStatusDlg.h"
 
 #include <QApplication>
 

@@ -4,10 +4,10 @@
 #include "Spectro/Instruments/UVComSrc/RX63X/RX63XControl.h"
 #include "Spectro/Instruments/UVComSrc/VantorCore/ConfigPps.h"
 #include "Spectro/Instruments/UVComSrc/VantorCore/tests/DriverFixture.h"
-#include "Platform/Com/Runtime.h"
 
 #include "Common/TevUtil/RecordingMessageService.h"
 #include "Platform/Com/Activation.h"
+#include "Platform/Com/Runtime.h"
 #include "Platform/Profile/Profile.h"
 #include "Spectro/Instruments/CmdLink3/Protocol.h"
 #include "Testing/InstrumentSim/InstrumentLineClock.h"
@@ -358,7 +358,8 @@ TEST_F(VantorDriver, APortThatCannotBeOpenedIsNamedWithTheReason)
     ASSERT_TRUE(GetErrorInfo(info));
     EXPECT_EQ(info.hr, hr);
     EXPECT_TRUE(info.description.contains(QStringLiteral("COM77"))) << info.description.toStdString();
-    EXPECT_TRUE(info.description.contains(QStringLiteral("does not exist"))) << info.description.toStdString();
+    EXPECT_TRUE(info.description.contains(QStringLiteral("does not exist")))
+        << info.description.toStdString();
 
     // A connect that fails without touching a port leaves no stale port text behind.
     setDWord(RsKey, "Port", Port);
