@@ -1,4 +1,5 @@
 #include "Spectro/Photometric/Window/PhotoChildFrame.h"
+#include "Spectro/Photometric/Window/PhotoSplitterWnd.h"
 
 #include "Common/TevUtil/MessageService.h"
 #include "Container/Glue/TEVContainerUtl.h"
@@ -154,7 +155,7 @@ QWidget* CPhotoChildFrame::CreateClient(CPhotoDoc* document)
     if (!document)
         return nullptr;
     m_client = document;
-    m_wndSplitter = new Spectrum::CVariableSplitterWnd;
+    m_wndSplitter = new CPhotoSplitterWnd;
     m_wndSplitter->Create(this, 1001, Spectrum::CVariableSplitterWnd::RowsFirst);
     m_views[PaneStandard] = new CStandardGridView(document, m_wndSplitter);
     m_views[PaneCurve] = new CCalCrvView(document, m_wndSplitter);
