@@ -1,7 +1,7 @@
 // Fuzz entry point of the kinetics document's templates (LoadPeakAreaTemplate and
 // LoadPointFinderTemplate, through LoadTemplate): the input is the template file the user chose,
 // loaded by the document into the real area meter and point finder while a time course is active.
-// A load answers taken or refused, a refused one says "load" failed once; nothing crashes and no
+// A load answers taken or refused, a refused one is told to the user; nothing crashes and no
 // allocation outgrows what the bytes can describe. With ORVEXA_FUZZ_WRITE_SEED set to a file name,
 // the first call writes the seeds beside it (each control's template with regions or points on the
 // active time course) and ends the program.
@@ -59,6 +59,8 @@ struct Host {
     Host()
     {
         Platform::Registry::Key::currentUser().create(QStringLiteral("Software\\Fuzz\\Kinetics"), moduleKey);
+        container->securityEnable = 0;
+        container->glpCompliant = 0;
         container->addModule(CLSID_KineticsModule, {}, moduleKey);
         TEVRegisterContainerServices(TEVContainerServices{container, {}, {}, {}});
         const QString file = folder.filePath(QStringLiteral("run.kin"));
@@ -70,7 +72,7 @@ struct Host {
             Testing::fuzzFinding(kEntry, "the time course cannot be made", file);
         meter->AddRef();
         finder->AddRef();
-        const QByteArray name = (file + QStringLiteral("?S|A")).toUtf8();
+        const QByteArray name("run");
         CTmcElementData* shown = nullptr;
         QString packed;
         CKineDataBase* active = nullptr;
@@ -111,9 +113,10 @@ void writeSeeds(Host& host, const QString& path)
     const QString regions = dir.filePath(QStringLiteral("peak-area.tpl"));
     const QString points = dir.filePath(QStringLiteral("point-finder.tpl"));
     const char* name = host.dataName.constData();
-    if (!host.meter->AddRegion(name, 1.0, 4.0, 0xFF, 0, "first") ||
-        !host.meter->AddRegionWithDivisor(name, 5.0, 8.5, 0xFF00, 1, "second", 2.0) ||
-        !host.meter->SaveTemplate(regions.toUtf8().constData()))
+    if (!host.meter->AddRegion(name, 1.0, 4.0, 0xFF, 2, "first") ||
+        !host.meter->AddRegionWithDivisor(name, 5.0, 8.5, 0xFF00, 4, "second", 2.0))
+        Testing::fuzzFinding(kEntry, "the area meter's regions cannot be made", regions);
+    if (!host.meter->SaveTemplate(regions.toUtf8().constData()))
         Testing::fuzzFinding(kEntry, "the area meter's seed cannot be written", regions);
     if (!host.finder->AddPoint(name, 2.0) || !host.finder->AddPoint(name, 6.5) ||
         !host.finder->SaveTemplate(points))
@@ -147,8 +150,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (taken != TRUE && taken != FALSE)
             Testing::fuzzFinding(kEntry, "an answer that is neither taken nor refused",
                                  QString::number(taken));
-        if (!taken && shown != 1)
-            Testing::fuzzFinding(kEntry, "a refused template without its one message", l.what);
+        // The control may say what it met in the file before the document says the load failed.
+        if (!taken && shown < 1)
+            Testing::fuzzFinding(kEntry, "a refused template without a message", l.what);
     }
     return 0;
 }

@@ -107,6 +107,11 @@ std::unique_ptr<CKineDataBase> course()
     }
     set->SetDataArray(n, std::move(values));
     set->SetTimeArray(TimeUnitSeconds, n, std::move(times));
+    // The method snapshot a measured course carries.
+    ComPtr<IStorage> method = Testing::memoryStorage();
+    WriteClassStg(method.get(), makeGuid("{5B8E2C14-9A3F-4D71-B0C6-2E7A9F13D845}"));
+    WriteWholeStream(method.get(), QStringLiteral("Contents"), QByteArrayLiteral("measured method"));
+    set->m_method.CopyFrom(method.get());
     return set;
 }
 
@@ -119,7 +124,9 @@ void writeSeeds(const QString& path)
     CTmcFileManager* courses = writer.GetTimeCourseManager();
     std::unique_ptr<CKineDataBase> set = course();
     if (!courses->CreateFile(kinetics, 1, 0, TRUE) || !courses->CreateStorage(kinetics, kStorage) ||
-        !courses->AddDataSet(kinetics, kStorage, kSet, set) || !writer.SaveFileIfModified(kinetics))
+        !courses->AddDataSet(kinetics, kStorage, kSet, set))
+        Testing::fuzzFinding(kEntry, "the time course cannot be made", kinetics);
+    if (!writer.SaveFileIfModified(kinetics))
         Testing::fuzzFinding(kEntry, "the time-course seed cannot be written", kinetics);
     CMMFileManager* plates = writer.GetEnzymeManager(0);
     auto fit = std::make_unique<CMMDataSet>();
