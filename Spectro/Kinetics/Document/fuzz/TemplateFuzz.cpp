@@ -78,14 +78,14 @@ struct Host {
         CKineDataBase* active = nullptr;
         files->GetActiveDataSet(packed, &active);
         shown = dynamic_cast<CTmcElementData*>(active);
+        // The controls read the caller's arrays for as long as they show the data set.
         const int n = shown ? shown->m_nPoints : 0;
-        std::vector<double> x(size_t(std::max(n, 0))), y(x.size());
         if (shown) {
-            std::copy_n(shown->GetTimeArray(TimeUnitSeconds), n, x.begin());
-            std::copy_n(shown->GetDataArray(), n, y.begin());
+            xs.assign(shown->GetTimeArray(TimeUnitSeconds), shown->GetTimeArray(TimeUnitSeconds) + n);
+            ys.assign(shown->GetDataArray(), shown->GetDataArray() + n);
         }
-        if (!shown || !meter->AddData(name.constData(), x.data(), y.data(), n, 2) ||
-            !finder->AddData(name.constData(), x.data(), y.data(), n, 2))
+        if (!shown || !meter->AddData(name.constData(), xs.data(), ys.data(), n, 2) ||
+            !finder->AddData(name.constData(), xs.data(), ys.data(), n, 2))
             Testing::fuzzFinding(kEntry, "the panes cannot show the time course", packed);
         dataName = name;
         doc.SetControlFinder([this](const CLSID& clsid) {
@@ -102,6 +102,7 @@ struct Host {
     ComPtr<Testing::FakeContainer> container = Testing::FakeContainer::create();
     QTemporaryDir folder;
     CKineticsDoc doc;
+    std::vector<double> xs, ys;
     AreaMeter::CAreaMeterCtrl* meter = new AreaMeter::CAreaMeterCtrl;
     PointFinder::CPointFinderCtrl* finder = new PointFinder::CPointFinderCtrl;
     QByteArray dataName;
