@@ -40,9 +40,9 @@ qint64 nowNs()
 
 // Stands between the worker and the graph's live data: notes when the worker hands each point on
 // (right after reading it) and which thread the worker is.
-class TimedLiveData : public Platform::Com::ComObject<SpectrumGraph::ILiveGraphData> {
+class TimedLiveData : public Platform::Com::ComObject<SpectrumGraph::IScanGraphData> {
 public:
-    explicit TimedLiveData(SpectrumGraph::ILiveGraphData* graph) : m_graph(graph), m_handed(MaxScanPoints) {}
+    explicit TimedLiveData(SpectrumGraph::IScanGraphData* graph) : m_graph(graph), m_handed(MaxScanPoints) {}
 
     HRESULT BeginLiveData(const char* name, LONG points, LONG mode, LONG colour, SHORT style) override
     {
@@ -84,7 +84,7 @@ public:
     }
 
 private:
-    ComPtr<SpectrumGraph::ILiveGraphData> m_graph;
+    ComPtr<SpectrumGraph::IScanGraphData> m_graph;
     std::vector<qint64> m_handed;
     std::atomic<long> m_count{0};
     std::atomic<bool> m_clockKnown{false};
@@ -179,8 +179,8 @@ void BM_ScanPointsReachTheGraph(benchmark::State& state)
     auto* g = new SpectrumGraph::CSpectrumGraph; // lives as long as its COM references
     g->resize(800, 500);
     g->show();
-    ComPtr<SpectrumGraph::ILiveGraphData> graphLive;
-    g->QueryInterface(SpectrumGraph::ILiveGraphData::iid, graphLive.putVoid());
+    ComPtr<SpectrumGraph::IScanGraphData> graphLive;
+    g->QueryInterface(SpectrumGraph::IScanGraphData::iid, graphLive.putVoid());
     ComPtr<TimedLiveData> live(new TimedLiveData(graphLive.get()));
     ArrivalWatch watch(g, *live);
 

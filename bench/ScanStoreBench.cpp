@@ -48,8 +48,8 @@ void BM_StoreScanData(benchmark::State& state)
         naming.storage = QStringLiteral("Storage %1").arg(round);
         return TRUE;
     });
-    ComPtr<SpectrumGraph::ILiveGraphData> live;
-    doc->GetOverlayGraph()->GetControlUnknown()->QueryInterface(SpectrumGraph::ILiveGraphData::iid,
+    ComPtr<SpectrumGraph::IScanGraphData> live;
+    doc->GetOverlayGraph()->GetControlUnknown()->QueryInterface(SpectrumGraph::IScanGraphData::iid,
                                                                 live.putVoid());
     for (auto _ : state) {
         state.PauseTiming();

@@ -48,10 +48,15 @@ public:
         // A hook may take itself (or another) out while it runs.
         const std::vector<std::function<bool(const CMouseHook::Press&)>*> now(handlers.rbegin(),
                                                                               handlers.rend());
+        // The last hook taking itself out deletes this filter: nothing of it is touched after that.
+        const QPointer<HookFilter> alive(this);
         for (auto* h : now) {
             if (std::find(handlers.begin(), handlers.end(), h) == handlers.end())
                 continue;
-            if ((*h)(press)) {
+            const bool taken = (*h)(press);
+            if (!alive)
+                return taken;
+            if (taken) {
                 m_swallowed = true;
                 return true;
             }

@@ -1,5 +1,6 @@
 // English texts of the enzyme analysis control's tables (its built-in texts are partly Chinese).
 #include "Platform/Resources/Resources.h"
+#include "Spectro/KineticsComponents/EnzymeData/EnzymeStrings.h"
 #include "Spectro/KineticsComponents/EnzymeFit/EnzymeFitStrings.h"
 
 namespace {
@@ -82,6 +83,9 @@ const OrvexaStringEntry kStrings[] = {
     {IDS_MENU_CUT, "Cu&t"},
     {IDS_MENU_COPY, "&Copy"},
     {IDS_MENU_PROPERTIES, "&Properties"},
+    // The enzyme data library's texts.
+    {EnzymeData::EnzymeStrings::ProductName, "Orvexa"},
+    {EnzymeData::EnzymeStrings::OlderVersion, "1.1X or before"},
 };
 
 } // namespace

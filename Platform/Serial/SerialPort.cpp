@@ -340,6 +340,12 @@ QString SerialPort::lastOpenFailure()
     return g_lastOpenFailure;
 }
 
+void SerialPort::clearLastOpenFailure()
+{
+    std::lock_guard lock(g_lastOpenFailureMutex);
+    g_lastOpenFailure.clear();
+}
+
 bool SerialPort::open(const QString& portName)
 {
     if (openPort(portName))

@@ -127,6 +127,8 @@ public:
     // The text of the process's last failed open (the port, its device and the reason), for a
     // caller that sees only a code; empty before any failure.
     static QString lastOpenFailure();
+    // Forgets it, so that a caller can tell whether its own open failed on a port.
+    static void clearLastOpenFailure();
 
     // Opens the port with the current settings and time-outs.
     bool open(const QString& portName);

@@ -1,7 +1,7 @@
 #include "Report/BackgroundPrint/BackgroundPrint.h"
 
 #include "Platform/Com/Activation.h"
-#include "Platform/Process/Process.h"
+#include "Report/BackgroundPrint/PrintJobs.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,12 +20,8 @@ bool CBackgroundPrint::Print(const QString& path)
 {
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return false;
-    const Platform::Process::StartResult started =
-        Platform::Process::startDetached(PrinterProgram(), {QFileInfo(path).absoluteFilePath()});
-    if (!started.ok())
-        qWarning("The background printer %s did not start (error %d)", qPrintable(PrinterProgram()),
-                 started.systemError);
-    return started.ok();
+    CPrintJobs* jobs = CPrintJobs::instance();
+    return jobs && jobs->Start(PrinterProgram(), QFileInfo(path).absoluteFilePath());
 }
 
 HRESULT CBackgroundPrint::Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result)

@@ -1,7 +1,8 @@
 // CBackgroundPrint: the background printer that the report generator hands a report's copy to
 // (ProgID "Tessarin.BackgroundPrint"). Dispatch id 1, Print(path), starts orvexa-report-print,
 // which sits in the programs folder beside the libraries folder, with the path, and answers TRUE
-// once the program runs; the program prints the copy and deletes it.
+// once the program runs; the program prints the copy and deletes it, and its end is told to the
+// user (CPrintJobs).
 #pragma once
 
 #include "Platform/Com/Automation.h"

@@ -162,8 +162,9 @@ bool IsBackgroundCopy(const QString& path)
                QFileInfo(QDir::tempPath()).canonicalFilePath();
 }
 
-PrintResult PrintReportCopy(const QString& path, QString& why)
+PrintResult PrintReportCopy(const QString& path, QString& why, QString& target)
 {
+    target.clear();
     ErrorStreamMessages messages;
     const TevUtil::ScopedMessageService messageScope(messages);
     if (!QFileInfo(path).isFile()) {
@@ -213,9 +214,19 @@ PrintResult PrintReportCopy(const QString& path, QString& why)
         doc->printerCfg()->SetPrintName(name);
     view->OnFilePrint(true);
     const bool printed = view->LastPrintSucceeded();
+    target = view->LastPrintTarget();
     app.CloseAllDocuments(true);
     if (!printed) {
-        why = QStringLiteral("the printer did not take every page");
+        const QString report =
+            name.isEmpty() ? QStringLiteral("the report") : QStringLiteral("\"%1\"").arg(name);
+        if (target.isEmpty())
+            why = report + QStringLiteral(" found no printer to print on");
+        else if (QFileInfo(target).isAbsolute())
+            why = QStringLiteral(
+                      "%1 could not be written to %2: the folder %3 is missing or may not be written to")
+                      .arg(report, target, QDir::toNativeSeparators(QFileInfo(target).absolutePath()));
+        else
+            why = QStringLiteral("the printer %1 did not take every page of %2").arg(target, report);
         return kNotPrinted;
     }
     return kPrinted;

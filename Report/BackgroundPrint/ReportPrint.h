@@ -22,7 +22,11 @@ enum PrintResult : int {
 // printer's to delete.
 bool IsBackgroundCopy(const QString& path);
 
-// Prints the copy at path (which the caller deletes); on failure `why` says what failed.
-PrintResult PrintReportCopy(const QString& path, QString& why);
+// Prints the copy at path (which the caller deletes); on failure `why` says what failed. `target`
+// is where the pages went: the PDF file written or the printer's name (empty when none was chosen).
+PrintResult PrintReportCopy(const QString& path, QString& why, QString& target);
+
+// The line by which the program tells its caller where the report went, on standard output.
+inline constexpr char kPrintedToPrefix[] = "printed to: ";
 
 } // namespace BackgroundPrint

@@ -22,6 +22,12 @@ class CDataNavTree;
 class ORVEXA_EXPORT CDataNavCtrl : public TevOcx::CTevOleControl {
     Q_OBJECT
 public:
+    // One record for the whole library: its help file.
+    TevOcx::CTevControlModule* GetControlModule() const override
+    {
+        static TevOcx::CTevControlModule module;
+        return &module;
+    }
     CDataNavCtrl();
     ~CDataNavCtrl() override;
 

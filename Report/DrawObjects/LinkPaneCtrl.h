@@ -16,6 +16,12 @@ namespace DrawObjects {
 class ORVEXA_EXPORT CDefaultLinkPaneCtrl : public TevOcx::CTevOleControl {
     Q_OBJECT
 public:
+    // One record for the whole library: its help file.
+    TevOcx::CTevControlModule* GetControlModule() const override
+    {
+        static TevOcx::CTevControlModule module;
+        return &module;
+    }
     CDefaultLinkPaneCtrl();
     ~CDefaultLinkPaneCtrl() override;
 

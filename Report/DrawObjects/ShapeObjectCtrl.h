@@ -23,6 +23,12 @@ const ShapeClass& shapeClass(ShapeKind kind);
 class ORVEXA_EXPORT CShapeObjectCtrl : public TevOcx::CTevOleControl {
     Q_OBJECT
 public:
+    // One record for the whole library: its help file.
+    TevOcx::CTevControlModule* GetControlModule() const override
+    {
+        static TevOcx::CTevControlModule module;
+        return &module;
+    }
     // Limits of the values (larger ones are taken as the largest).
     static constexpr SHORT kMaxLineWidth = 72;     // points
     static constexpr SHORT kMaxCornerRadius = 720; // points

@@ -19,6 +19,12 @@ namespace DrawObjects {
 class ORVEXA_EXPORT CTextObjectCtrl : public TevOcx::CTevOleControl {
     Q_OBJECT
 public:
+    // One record for the whole library: its help file.
+    TevOcx::CTevControlModule* GetControlModule() const override
+    {
+        static TevOcx::CTevControlModule module;
+        return &module;
+    }
     CTextObjectCtrl();
     ~CTextObjectCtrl() override;
 

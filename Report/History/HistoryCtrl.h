@@ -18,6 +18,12 @@ class CHistoryGrid;
 class ORVEXA_EXPORT CHistoryCtrl : public TevOcx::CTevOleControl, public TevGrid::CTevGridCallback {
     Q_OBJECT
 public:
+    // One record for the whole library: its help file.
+    TevOcx::CTevControlModule* GetControlModule() const override
+    {
+        static TevOcx::CTevControlModule module;
+        return &module;
+    }
     CHistoryCtrl();
     ~CHistoryCtrl() override;
 

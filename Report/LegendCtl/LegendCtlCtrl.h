@@ -16,6 +16,12 @@ class CLegend;
 class ORVEXA_EXPORT CLegendCtlCtrl : public TevOcx::CTevOleControl {
     Q_OBJECT
 public:
+    // One record for the whole library: its help file.
+    TevOcx::CTevControlModule* GetControlModule() const override
+    {
+        static TevOcx::CTevControlModule module;
+        return &module;
+    }
     CLegendCtlCtrl();
     ~CLegendCtlCtrl() override;
 

@@ -15,6 +15,12 @@ namespace LinkList {
 class ORVEXA_EXPORT CLinkListCtrl : public TevOcx::CTevOleControl {
     Q_OBJECT
 public:
+    // One record for the whole library: its help file.
+    TevOcx::CTevControlModule* GetControlModule() const override
+    {
+        static TevOcx::CTevControlModule module;
+        return &module;
+    }
     CLinkListCtrl();
     ~CLinkListCtrl() override;
 

@@ -16,6 +16,12 @@ namespace Picture {
 class ORVEXA_EXPORT CPictureCtrl : public TevOcx::CTevOleControl {
     Q_OBJECT
 public:
+    // One record for the whole library: its help file.
+    TevOcx::CTevControlModule* GetControlModule() const override
+    {
+        static TevOcx::CTevControlModule module;
+        return &module;
+    }
     CPictureCtrl();
     ~CPictureCtrl() override;
 

@@ -15,6 +15,12 @@ namespace ReportField {
 class ORVEXA_EXPORT CReportFieldCtrl : public TevOcx::CTevOleControl {
     Q_OBJECT
 public:
+    // One record for the whole library: its help file.
+    TevOcx::CTevControlModule* GetControlModule() const override
+    {
+        static TevOcx::CTevControlModule module;
+        return &module;
+    }
     CReportFieldCtrl();
     ~CReportFieldCtrl() override;
 

@@ -7,8 +7,12 @@
 #include "Report/ReportMaker/ReportMenus.h"
 #include "Report/ReportMaker/ToolBarImages.h"
 
+#include <QAbstractButton>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPixmap>
+
+#include <algorithm>
 
 namespace ReportMaker {
 
@@ -138,7 +142,42 @@ void CObjectBar::append(std::unique_ptr<CObjectItem> item, const QIcon& icon)
     a->setProperty(kCommandIdProperty, item->m_commandId);
     a->setToolTip(item->ObjectName());
     a->setStatusTip(item->Prompt());
+    if (QWidget* button = widgetForAction(a)) {
+        button->setFocusPolicy(Qt::TabFocus);
+        button->installEventFilter(this);
+    }
     m_items.push_back(std::move(item));
+}
+
+bool CObjectBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QToolBar::eventFilter(watched, event);
+    auto* button = qobject_cast<QAbstractButton*>(watched);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (!button)
+        return QToolBar::eventFilter(watched, event);
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        button->click();
+        return true;
+    }
+    const int step = key == Qt::Key_Left || key == Qt::Key_Up      ? -1
+                     : key == Qt::Key_Right || key == Qt::Key_Down ? 1
+                                                                   : 0;
+    if (step == 0)
+        return QToolBar::eventFilter(watched, event);
+    std::vector<QWidget*> buttons;
+    for (QAction* a : actions())
+        if (QWidget* w = a->isSeparator() ? nullptr : widgetForAction(a);
+            w && w->isVisibleTo(this) && w->isEnabled())
+            buttons.push_back(w);
+    const auto at = std::find(buttons.begin(), buttons.end(), button);
+    if (at != buttons.end()) {
+        const std::ptrdiff_t next = (at - buttons.begin()) + step;
+        if (next >= 0 && next < std::ptrdiff_t(buttons.size()))
+            buttons[size_t(next)]->setFocus(step < 0 ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+    }
+    return true;
 }
 
 const CObjectItem* CObjectBar::GetItem(int index) const

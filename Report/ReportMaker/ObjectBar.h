@@ -58,6 +58,10 @@ public:
 signals:
     void command(UINT id);
 
+protected:
+    // The buttons by keys: each is a Tab stop, the arrows move between them, Return presses one.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void append(std::unique_ptr<CObjectItem> item, const QIcon& icon);
 

@@ -403,9 +403,10 @@ HRESULT CRGModule::ShowReport(const QString* path)
 HRESULT CRGModule::PrintReport(const QString* path, LONG)
 {
     CTEVManageState state(moduleResources());
+    const QString name = path ? *path : QString();
     CRGDocumentSite* doc = document();
     if (!doc) {
-        qWarning("A report cannot be printed: the report generator has no document");
+        message(IDS_PRINT_NOT_READY, name);
         return E_FAIL;
     }
     const PrintingFlag printing(doc);
@@ -413,35 +414,39 @@ HRESULT CRGModule::PrintReport(const QString* path, LONG)
         message(IDS_NO_PRINTER);
         return E_FAIL;
     }
-    if (!path || path->isEmpty())
+    // The modules name the item that has no report themselves.
+    if (name.isEmpty())
         return E_FAIL;
     // The report window's own print commands need the "Print" right; so does this one.
     if (!MayPrint()) {
-        qWarning("The report %s was not printed: the user may not print reports", qPrintable(*path));
+        message(IDS_PRINT_NO_RIGHT, name);
         return E_ACCESSDENIED;
     }
     CReportFile file;
     QString copy;
-    HRESULT hr = file.Open(*path);
-    if (SUCCEEDED(hr) && m_bGLPCompliant)
+    HRESULT hr = file.Open(name);
+    const bool opened = SUCCEEDED(hr);
+    if (opened && m_bGLPCompliant)
         hr = file.RefreshLinkedObjects();
-    if (SUCCEEDED(hr))
+    const bool refreshed = SUCCEEDED(hr);
+    if (refreshed)
         hr = file.SaveBackgroundCopy(copy);
     if (FAILED(hr)) {
-        qWarning("The report %s was not printed: its copy could not be made (step %d, error 0x%08x)",
-                 qPrintable(*path), file.state(), unsigned(hr));
-        if (doc->ReportPath().compare(*path, Qt::CaseInsensitive) == 0)
-            message(IDS_OPEN_FOR_EDITING, *path);
+        if (doc->ReportPath().compare(name, Qt::CaseInsensitive) == 0)
+            message(IDS_OPEN_FOR_EDITING, name);
+        else if (opened && !refreshed)
+            message(IDS_PRINT_REFRESH_FAILED, name);
+        else
+            message(IDS_PRINT_NOT_COPIED, name);
         return hr;
     }
     // A copy the printer did not take would stay behind: it goes.
     if (FAILED(handOver(copy))) {
-        qWarning("The report %s was not printed: the background printer did not take its copy",
-                 qPrintable(*path));
         QFile::remove(copy);
+        message(IDS_PRINT_NOT_STARTED, name, QStringLiteral("orvexa-report-print"));
         return E_FAIL;
     }
-    writePrintedLine(*path);
+    writePrintedLine(name);
     return hr;
 }
 
@@ -563,14 +568,14 @@ HRESULT CRGModule::GetFieldText(const GUID* client, const QString*, const QStrin
     return SUCCEEDED(reportClient->GetFieldText(0, name.toUtf8().constData(), &out)) ? S_OK : S_FALSE;
 }
 
-void CRGModule::message(UINT id, const QString& argument) const
+void CRGModule::message(UINT id, const QString& argument, const QString& second) const
 {
     if (IsSilentModeOn())
         return;
     TevUtil::Message box;
     box.id = id;
     box.style = MB_OK | MB_ICONEXCLAMATION;
-    box.text = fillIn(reportString(id), {argument});
+    box.text = fillIn(reportString(id), {argument, second});
     TevUtil::messageService().show(box);
 }
 

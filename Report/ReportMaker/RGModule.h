@@ -207,7 +207,7 @@ private:
     ~CRGModule() override;
     BOOL mayDo(DWORD right) const;
     // A message box of the module (none in silent mode); %s becomes the argument.
-    void message(UINT id, const QString& argument = {}) const;
+    void message(UINT id, const QString& argument = {}, const QString& second = {}) const;
     // The line "... printed by ... at ... on ..." in the container's output window.
     void writePrintedLine(const QString& path) const;
 

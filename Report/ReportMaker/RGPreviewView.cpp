@@ -128,17 +128,10 @@ bool CReportMakerPreviewView::OnCommand(UINT id)
         Refresh();
         return true;
     case ID_PREVIEW_ZOOMIN:
-        if (m_pages) {
-            m_zoomed = true;
-            m_pages->zoomIn(kZoomStep);
-        }
+        zoomBy(kZoomStep);
         return true;
     case ID_PREVIEW_ZOOMOUT:
-        // Out as far as the pages fitting the window, not further.
-        if (m_pages) {
-            m_pages->zoomOut(kZoomStep);
-            fitSlots();
-        }
+        zoomBy(1.0 / kZoomStep);
         return true;
     case ID_PREVIEW_PRINT:
         // The preview closes; the print that follows comes from it.
@@ -211,10 +204,26 @@ void CReportMakerPreviewView::fitSlots()
     if (m_slots == 2 && m_shown.size() == 1)
         target.setWidth(target.width() * 2);
     scene->setSceneRect(target);
-    if (m_zoomed && graphics->transform().m11() * target.width() > graphics->viewport()->width())
+    if (m_zoomed)
         return;
-    m_zoomed = false;
     graphics->fitInView(target, Qt::KeepAspectRatio);
+}
+
+void CReportMakerPreviewView::zoomBy(double factor)
+{
+    // The page view's own scale: the preview widget's zoom factor does not know the fitting done
+    // here, so its zoom would start from a stale factor.
+    auto* graphics = m_pages ? m_pages->findChild<QGraphicsView*>() : nullptr;
+    QGraphicsScene* scene = graphics ? graphics->scene() : nullptr;
+    if (!scene)
+        return;
+    graphics->scale(factor, factor);
+    // Out as far as the pages fitting the window, not further.
+    const QRectF shown = graphics->transform().mapRect(scene->sceneRect());
+    const QSize room = graphics->viewport()->size();
+    m_zoomed = shown.width() > room.width() || shown.height() > room.height();
+    if (!m_zoomed)
+        fitSlots();
 }
 
 void CReportMakerPreviewView::updateBar()

@@ -66,6 +66,8 @@ protected:
 private:
     void paintPages(QPrinter* printer);
     void fitSlots();
+    // Zooms the pages by factor; the pages fit the window again when they would be smaller.
+    void zoomBy(double factor);
     void updateBar();
     static void setKeyTip(QAction* a);
     QAction* addCommand(UINT id, const QString& text, const QList<QKeySequence>& keys);

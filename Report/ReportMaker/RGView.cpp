@@ -2,6 +2,7 @@
 
 #include "Common/TevOcx/TevOleControl.h"
 #include "Common/TevUI/SysColors.h"
+#include "Common/TevUtil/TextFormat.h"
 #include "Container/Interfaces/CmdUI.h"
 #include "Report/ReportMaker/ObjectBar.h"
 #include "Report/ReportMaker/RGChildFrame.h"
@@ -77,11 +78,11 @@ QString PositionText(QPoint twips, int units)
     if (units == 0) {
         const double x = double(qint64(qint64(twips.x()) * 1000 / 1440)) * 0.001;
         const double y = double(qint64(qint64(twips.y()) * 1000 / 1440)) * 0.001;
-        return QString::asprintf(qPrintable(reportString(IDS_POSITION_INCHES)), x, y);
+        return TevUtil::FormatTextOf(reportString(IDS_POSITION_INCHES), x, y);
     }
     const double x = double(qint64(twips.x() * 0.17638888888888887 + 0.5)) * 0.1;
     const double y = double(qint64(twips.y() * 0.17638888888888887 + 0.5)) * 0.1;
-    return QString::asprintf(qPrintable(reportString(IDS_POSITION_MM)), x, y);
+    return TevUtil::FormatTextOf(reportString(IDS_POSITION_MM), x, y);
 }
 
 CRGView::CRGView(CRGDoc* document, QWidget* parent, int densityX, int densityY)
@@ -428,7 +429,8 @@ BOOL CRGView::ActivateInPlace(CRGCntrItem* item)
     m_pInPlace = item;
     m_inPlaceWindow = control;
     control->setParent(viewport());
-    control->installEventFilter(new EscapeFilter(this));
+    m_escapeFilter = new EscapeFilter(this);
+    control->installEventFilter(m_escapeFilter);
     placeInPlaceWindow();
     control->show();
     control->setFocus(Qt::OtherFocusReason);
@@ -442,11 +444,15 @@ void CRGView::DeactivateInPlace()
     if (!item)
         return;
     m_pInPlace = nullptr;
-    if (QWidget* w = m_inPlaceWindow) {
-        for (auto* filter : findChildren<EscapeFilter*>(Qt::FindDirectChildrenOnly)) {
+    // The filter by its own pointer: a search of the view's children by its class would find every
+    // child (it has no meta-object of its own), the viewport and the link pane among them.
+    if (QObject* filter = m_escapeFilter) {
+        if (QWidget* w = m_inPlaceWindow)
             w->removeEventFilter(filter);
-            filter->deleteLater();
-        }
+        filter->deleteLater();
+    }
+    m_escapeFilter = nullptr;
+    if (QWidget* w = m_inPlaceWindow) {
         const bool hadFocus = w->hasFocus() || w->isAncestorOf(QApplication::focusWidget());
         w->hide();
         w->setParent(nullptr);

@@ -246,6 +246,8 @@ public:
     void OnFilePrint(bool direct = false);
     // Whether the last print job wrote all its pages.
     bool LastPrintSucceeded() const { return m_bLastPrintOk; }
+    // Where the last print went: the PDF file written, or the printer's name; empty when none began.
+    QString LastPrintTarget() const { return m_lastPrintTarget; }
     // Print preview (57609), or with the preview-and-close mark (30926): the preview takes the
     // view's place in the report window. FALSE when no preview is shown.
     BOOL OnFilePrintPreview(UINT command);
@@ -361,6 +363,7 @@ private:
     void destroyLinkPane();
     int runDialog(CDialog& dialog);
     ComPtr<IUnknown> m_linkPane;
+    QPointer<QObject> m_escapeFilter; // closes the in-place object on Esc
     QPointer<QWidget> m_linkPaneWindow;
     DialogRunner m_runDialog;
     friend class CRGRulerClient;
@@ -375,6 +378,7 @@ private:
     void postAfterOutput();
     bool m_bPrintFromPreview = false;
     bool m_bLastPrintOk = false;
+    QString m_lastPrintTarget;
     bool m_bPreviewAndClose = false;
     bool m_bCloseWindow = false;
     QPointer<QWidget> m_reactivate;

@@ -60,6 +60,7 @@ void CRGView::OnFilePrint(bool direct)
 {
     setFocus();
     m_bLastPrintOk = false;
+    m_lastPrintTarget.clear();
     if (!m_pDoc || !m_pDoc->CanPrint())
         return;
     CRGChildFrame* frame = GetChildFrame();
@@ -71,12 +72,13 @@ void CRGView::OnFilePrint(bool direct)
         if (OnPreparePrinting(job)) {
             OnBeginPrinting(job);
             m_bLastPrintOk = printPages(job);
-            if (!m_bLastPrintOk) {
-                const QString target = job.printer->outputFileName().isEmpty()
-                                           ? job.printer->printerName()
-                                           : job.printer->outputFileName();
-                m_pDoc->ReportMessage(IDS_PRINT_FAILED, MB_OK | MB_ICONEXCLAMATION, target);
-            }
+            m_lastPrintTarget = job.printer->outputFileName().isEmpty() ? job.printer->printerName()
+                                                                        : job.printer->outputFileName();
+            if (!m_bLastPrintOk)
+                m_pDoc->ReportMessage(IDS_PRINT_FAILED, MB_OK | MB_ICONEXCLAMATION, m_lastPrintTarget);
+            else if (frame && !IsSilentModeOn())
+                frame->ShowStatusText(
+                    reportString(IDS_PRINTED_TO).replace(QStringLiteral("%s"), m_lastPrintTarget), 0);
             OnEndPrinting(job);
         } else {
             postPrintingDone();

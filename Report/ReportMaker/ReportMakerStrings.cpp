@@ -54,6 +54,15 @@ const OrvexaStringEntry kReportStrings[] = {
     {IDS_PRINTED_BY, "%s Report file printed by %s at %s on %s.\r\n"},
     {IDS_PRINTED, "%s Report file printed at %s on %s. \r\n"},
     {IDS_PRINT_FAILED, "The report could not be printed: %s did not accept its pages."},
+    {IDS_PRINTED_TO, "The report was printed to %s."},
+    {IDS_PRINT_NOT_READY, "The report %s was not printed: the report generator is not ready."},
+    {IDS_PRINT_NO_RIGHT, "The report %s was not printed: you do not have the right to print reports."},
+    {IDS_PRINT_NOT_COPIED, "The report %s was not printed: the file is missing, cannot be read or is no "
+                           "report file."},
+    {IDS_PRINT_NOT_STARTED, "The report %s was not printed: the background printer %s could not be "
+                            "started."},
+    {IDS_PRINT_REFRESH_FAILED, "The report %s was not printed: the data of its linked objects could not "
+                               "be saved."},
     {IDS_BAD_VERSION, "Invalid File Format or File Version!"},
     {IDS_UNKNOWN_AUTHOR, "Unknown"},
     {IDS_DEFAULT_COMPANY, "Tessarin Scientific Instruments"},

@@ -1,7 +1,9 @@
 #include "Spectro/ModuleFramework/PrintPresetsPage.h"
 
+#include "Common/TevUtil/MessageService.h"
 #include "Container/Glue/TEVContainerUtl.h"
 #include "Container/Interfaces/IPrintPresets.h"
+#include "Container/Interfaces/ITEVReportMaker.h"
 
 #include <QPainter>
 
@@ -55,6 +57,30 @@ QString PrintPresetsReport(REFCLSID module, const QString& itemKey)
         !presets->GetReportPath(&module, itemKey, &report))
         report.clear();
     return report;
+}
+
+BOOL PrintPresetsItem(ITEVReportMaker* reports, REFCLSID module, const QString& itemKey, PrintUse use,
+                      const QString& itemName)
+{
+    const QString name = itemName.isEmpty() ? itemKey : itemName;
+    const QString report = reports ? PrintPresetsReport(module, itemKey) : QString();
+    if (!reports || report.isEmpty()) {
+        TevUtil::Message box;
+        box.style = MB_OK | MB_ICONEXCLAMATION;
+        box.text =
+            !reports
+                ? QStringLiteral("\"%1\" cannot be printed: the report generator is not available.").arg(name)
+                : QStringLiteral("\"%1\" cannot be printed: no report is chosen to print it.\nChoose "
+                                 "one on the Print Presets page of the window's settings.")
+                      .arg(name);
+        TevUtil::messageService().show(box);
+        return FALSE;
+    }
+    if (use == PrintUse::Preview)
+        reports->ShowReport(&report);
+    else
+        reports->PrintReport(&report, use == PrintUse::PrintDirect ? 1 : 0);
+    return TRUE;
 }
 
 } // namespace Spectrum

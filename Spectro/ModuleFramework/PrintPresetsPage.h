@@ -12,6 +12,7 @@
 #include <functional>
 
 class QWidget;
+struct ITEVReportMaker;
 
 namespace Spectrum {
 
@@ -28,5 +29,15 @@ ORVEXA_EXPORT BOOL RunWithPrintPresets(REFCLSID module, const QStringList& names
 // The report file the print presets hold for the module's item (its language-independent key);
 // empty without a container, without the presets or when none is set for the item.
 ORVEXA_EXPORT QString PrintPresetsReport(REFCLSID module, const QString& itemKey);
+
+// How a module's print command hands its item's report on.
+enum class PrintUse { Print, PrintDirect, Preview };
+
+// Prints (or previews) the report the presets hold for the module's item through the report
+// generator, which tells the user of its own failures; TRUE once the report is handed to it.
+// Without a report generator or without a report for the item the user is told so, naming the item
+// (its display name, or its key when it has none), and FALSE comes back.
+ORVEXA_EXPORT BOOL PrintPresetsItem(ITEVReportMaker* reports, REFCLSID module, const QString& itemKey,
+                                    PrintUse use, const QString& itemName = {});
 
 } // namespace Spectrum

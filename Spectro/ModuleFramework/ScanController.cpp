@@ -39,7 +39,7 @@ CScanController::~CScanController() = default;
 
 void CScanController::Setup(CInstrument* instrument, IPhotometerStatus* status, const QString& name,
                             CScanDataThreadInfo::Notify notify, double start, double end,
-                            SpectrumGraph::ILiveGraphData* graph, DWORD tag, int scanSpeed, double interval,
+                            SpectrumGraph::IScanGraphData* graph, DWORD tag, int scanSpeed, double interval,
                             int intervalIndex, int param, WORD param2)
 {
     m_pInstrument = instrument;

@@ -61,7 +61,7 @@ public:
     // (NoRange twice when it has none).
     void Setup(CInstrument* instrument, IPhotometerStatus* status, const QString& name,
                CScanDataThreadInfo::Notify notify, double start, double end,
-               SpectrumGraph::ILiveGraphData* graph, DWORD tag, int scanSpeed, double interval,
+               SpectrumGraph::IScanGraphData* graph, DWORD tag, int scanSpeed, double interval,
                int intervalIndex, int param, WORD param2);
     void SetClient(IPhotometerStatus* status);
     void SetTexts(const Texts& texts) { m_texts = texts; }
@@ -102,7 +102,7 @@ private:
     DWORD m_wTag = 0;
     CInstrument* m_pInstrument = nullptr;
     IPhotometerStatus* m_pStatus = nullptr;
-    SpectrumGraph::ILiveGraphData* m_pGraph = nullptr;
+    SpectrumGraph::IScanGraphData* m_pGraph = nullptr;
     int m_nScanSpeed = 0;
     double m_dInterval = 0.0;
     int m_nInterval = 0;

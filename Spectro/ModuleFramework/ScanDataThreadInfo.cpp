@@ -34,7 +34,7 @@ void CScanDataThreadInfo::RequestEnd()
 }
 
 void CScanDataThreadInfo::Start(int mode, WORD tag, int points, Notify notify, IPhotometerStatus* status,
-                                CInstrument* instrument, SpectrumGraph::ILiveGraphData* liveData,
+                                CInstrument* instrument, SpectrumGraph::IScanGraphData* liveData,
                                 const QString& name)
 {
     std::lock_guard lock(m_lock);
@@ -43,7 +43,7 @@ void CScanDataThreadInfo::Start(int mode, WORD tag, int points, Notify notify, I
     m_pending.points = points;
     m_pending.notify = std::move(notify);
     m_pending.instrument = instrument;
-    m_pending.liveData = ComPtr<SpectrumGraph::ILiveGraphData>(liveData);
+    m_pending.liveData = ComPtr<SpectrumGraph::IScanGraphData>(liveData);
     m_pending.name = name;
     m_pStatus = status;
     m_hasPending = true;

@@ -53,7 +53,7 @@ public:
 
     // Starts a run (mode 1 baseline, 2 scan). The worker holds one reference on liveData.
     void Start(int mode, WORD tag, int points, Notify notify, IPhotometerStatus* status,
-               CInstrument* instrument, SpectrumGraph::ILiveGraphData* liveData, const QString& name);
+               CInstrument* instrument, SpectrumGraph::IScanGraphData* liveData, const QString& name);
     void Stop();
     void RequestUserStop();
     BOOL IsIdle() const;
@@ -79,7 +79,7 @@ private:
         int points = 0;
         Notify notify;
         CInstrument* instrument = nullptr;
-        ComPtr<SpectrumGraph::ILiveGraphData> liveData;
+        ComPtr<SpectrumGraph::IScanGraphData> liveData;
         QString name;
     };
     struct End {

@@ -1,5 +1,5 @@
 // The parts of the spectrum graph control that answer its other interfaces: IOcxData and
-// ILiveGraphData (sharing the control's identity), and a data set's object, which persists the
+// IScanGraphData (sharing the control's identity), and a data set's object, which persists the
 // data set through IPersistStorage.
 #pragma once
 
@@ -42,7 +42,7 @@ private:
     CSpectrumGraph* m_g;
 };
 
-class CSpectrumGraph::LivePart final : public ILiveGraphData {
+class CSpectrumGraph::LivePart final : public IScanGraphData {
 public:
     explicit LivePart(CSpectrumGraph* g) : m_g(g) {}
     HRESULT QueryInterface(REFIID riid, void** ppv) override { return m_g->QueryInterface(riid, ppv); }

@@ -165,7 +165,7 @@ struct ISpectrumGraph : IUnknown {
     virtual LONG GetBackgroundColour() = 0;
 
     // 46 AddPoint, 47 BeginLiveData (name, points expected, mode, colour, style), 48 EndLiveData:
-    // the same as ILiveGraphData, callable from any thread.
+    // the same as IScanGraphData, callable from any thread.
     virtual BOOL AddPoint(const char* name, double x, double y) = 0;
     virtual BOOL BeginLiveData(const char* name, LONG points, LONG mode, LONG colour, SHORT style) = 0;
     virtual BOOL EndLiveData(const char* name) = 0;
@@ -251,7 +251,7 @@ struct ISpectrumGraph : IUnknown {
 
 // Live acquisition into the graph, callable from any thread: points are appended under a lock
 // and the graph repaints on its own thread, a few dozen times a second at most.
-struct ILiveGraphData : IUnknown {
+struct IScanGraphData : IUnknown {
     static constexpr IID iid = makeGuid("{FAA6F8E0-7017-11D2-8669-080009EC5D50}");
     // Starts (or restarts, emptied) a data set of the graph's own: name, points expected,
     // measuring mode, colour, line style.

@@ -52,7 +52,7 @@ HRESULT CSpectrumGraph::QueryInterface(REFIID riid, void** ppv)
         p = static_cast<ISpectrumGraph*>(this);
     else if (riid == IOcxData::iid)
         p = m_ocxData.get();
-    else if (riid == ILiveGraphData::iid)
+    else if (riid == IScanGraphData::iid)
         p = m_livePart.get();
     if (!p)
         return CTevOleControl::QueryInterface(riid, ppv);

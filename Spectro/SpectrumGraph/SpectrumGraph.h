@@ -9,7 +9,7 @@
 // the look and its storage (GraphSettings), and the dispatch members, declared once as a table
 // (GraphDispatch.cpp) that TevOcx::DispatchTable turns into Invoke and GetIDsOfNames.
 //
-// Thread contract: ILiveGraphData (and members 46-48) may be called from any thread. They only
+// Thread contract: IScanGraphData (and members 46-48) may be called from any thread. They only
 // append to a queue under a lock; the queue is merged into the data sets on the control's thread,
 // which repaints at most every kLiveRepaintMs. Every other member belongs to the control's thread.
 #pragma once
@@ -36,6 +36,12 @@ inline constexpr int kLiveRepaintMs = 40;
 class ORVEXA_EXPORT CSpectrumGraph : public TevOcx::CTevOleControl, public ISpectrumGraph {
     Q_OBJECT
 public:
+    // One record for the whole library: its help file.
+    TevOcx::CTevControlModule* GetControlModule() const override
+    {
+        static TevOcx::CTevControlModule module;
+        return &module;
+    }
     CSpectrumGraph();
     ~CSpectrumGraph() override;
 
@@ -74,10 +80,12 @@ public:
     BOOL ResetGraph() override;
     BOOL GetDataAttributes(const char* name, LONG* kind, LONG* colour, LONG* style, LONG* width, LONG* marker,
                            LONG* colour2) override;
-    BOOL SetDataAttributes(const char* name, LONG colour, LONG style, LONG width, LONG marker, LONG colour2) override;
-    BOOL AddData(const char* name, const double* x, const double* y, LONG count, LONG kind, LONG colour, LONG style,
-                 LONG marker) override;
-    BOOL GetDataArrays(const char* name, std::vector<double>* x, std::vector<double>* y, LONG* count) override;
+    BOOL SetDataAttributes(const char* name, LONG colour, LONG style, LONG width, LONG marker,
+                           LONG colour2) override;
+    BOOL AddData(const char* name, const double* x, const double* y, LONG count, LONG kind, LONG colour,
+                 LONG style, LONG marker) override;
+    BOOL GetDataArrays(const char* name, std::vector<double>* x, std::vector<double>* y,
+                       LONG* count) override;
     BOOL MarkLoadedData(const char* name) override;
     BOOL RenameData(const char* oldName, const char* newName) override;
     BOOL GetDataXExtent(const char* name, double* min, double* max) override;
@@ -96,7 +104,8 @@ public:
     BOOL SetDisplayMode(SHORT mode) override;
     BOOL ShowDataSet(const char* name, BOOL show) override;
     BOOL IsDataSetShown(const char* name) override;
-    BOOL AddPointLabel(const char* name, LONG label, double x, double y, const char* text, SHORT mark) override;
+    BOOL AddPointLabel(const char* name, LONG label, double x, double y, const char* text,
+                       SHORT mark) override;
     BOOL RemovePointLabel(const char* name, LONG label) override;
     BOOL HighlightPoint(const char* name, LONG label, double x, double y, SHORT mark) override;
     BOOL UnhighlightPoint(const char* name, LONG label) override;
@@ -128,7 +137,7 @@ public:
     BOOL SetDataXRange(const char* name, double min, double max) override;
     BOOL SetDataYRange(const char* name, double min, double max) override;
 
-    // IOcxData and ILiveGraphData are answered by parts of the control (QueryInterface).
+    // IOcxData and IScanGraphData are answered by parts of the control (QueryInterface).
     HRESULT AddDataByReference(const char* name, double* x, double* y, LONG count, LONG mode);
     HRESULT GetDataSetIUnk(const char* name, IUnknown** out);
     HRESULT SelectData(const char* name);

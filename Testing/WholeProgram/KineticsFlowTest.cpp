@@ -6,8 +6,10 @@
 #include "Testing/WholeProgram/SavedFile.h"
 #include "Testing/WholeProgram/WholeProgramFixture.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -490,7 +492,10 @@ TEST_F(WholeProgramTest, AKineticsRunIsStoredSavedOpenedAgainAndFittedByKeys)
         QStringLiteral("Overlay Time Course Graph"), {}, kKineticsPrintCommands, &pdf));
     // The first page's picture goes with the window's pictures, to be looked at.
     ASSERT_NO_FATAL_FAILURE(renderFirstPage(pdf, QStringLiteral("kinetics-printed-page")));
-    ASSERT_NO_FATAL_FAILURE(quit(*program));
+    // The enzyme data is not saved: Exit asks first, and No closes without writing the file.
+    const QDateTime written = QFileInfo(again).lastModified();
+    ASSERT_NO_FATAL_FAILURE(quitWithoutSavingKinetics(*program));
+    EXPECT_EQ(QFileInfo(again).lastModified(), written);
 }
 
 } // namespace WholeProgram

@@ -66,6 +66,17 @@ void WholeProgramTest::kineticsWindowByKeys(RemoteProgram& program)
     }
 }
 
+void WholeProgramTest::quitWithoutSavingKinetics(RemoteProgram& program)
+{
+    ASSERT_TRUE(program.key(QStringLiteral("Alt+F4")));
+    ASSERT_TRUE(waitForActive(program, QStringLiteral("QMessageBox")));
+    EXPECT_TRUE(program.last().activeText().contains(QStringLiteral("has not been saved")))
+        << program.last().describe().toStdString();
+    ASSERT_TRUE(program.key(QStringLiteral("Alt+N")));
+    ASSERT_TRUE(program.waitForExit(60s)) << program.state().describe().toStdString();
+    EXPECT_EQ(program.exitCode(), 0) << program.output().toStdString();
+}
+
 void WholeProgramTest::newMichaelisMentenSet(RemoteProgram& program, const QString& file)
 {
     // Operations > Enzyme Table: the information pane shows the enzyme table.

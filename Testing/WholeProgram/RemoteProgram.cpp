@@ -2,6 +2,9 @@
 
 #include "Testing/Wait.h"
 
+#include <csignal>
+#include <sys/types.h>
+
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QJsonDocument>
@@ -44,6 +47,8 @@ RemoteProgram::RemoteProgram(QString program, QString runtimeDir)
 
 RemoteProgram::~RemoteProgram()
 {
+    if (m_restartedPid > 0 && m_socket && m_socket->state() == QLocalSocket::ConnectedState)
+        ::kill(pid_t(m_restartedPid), SIGKILL);
     if (m_process.state() != QProcess::NotRunning) {
         m_process.kill();
         m_process.waitForFinished(10000);
@@ -77,6 +82,44 @@ bool RemoteProgram::start(const QProcessEnvironment& environment, const QStringL
     m_socket->setParent(nullptr);
     m_server.close();
     return true;
+}
+
+bool RemoteProgram::listenForRestart()
+{
+    const QString socketName = m_runtimeDir + QStringLiteral("/keys.socket");
+    QLocalServer::removeServer(socketName);
+    if (!m_server.listen(socketName)) {
+        m_error = m_server.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool RemoteProgram::takeRestarted(std::chrono::milliseconds deadline)
+{
+    if (!Testing::waitFor([this] { return m_server.hasPendingConnections(); }, deadline)) {
+        m_error = QStringLiteral("the program did not start again:\n") + output();
+        m_server.close();
+        return false;
+    }
+    m_socket.reset(m_server.nextPendingConnection());
+    m_socket->setParent(nullptr);
+    m_server.close();
+    m_restartedPid =
+        call({{QStringLiteral("cmd"), QStringLiteral("state")}}).value(QStringLiteral("pid")).toInteger();
+    return true;
+}
+
+bool RemoteProgram::waitForDisconnect(std::chrono::milliseconds deadline)
+{
+    return Testing::waitFor(
+        [this] {
+            if (!m_socket)
+                return true;
+            m_socket->waitForReadyRead(10);
+            return m_socket->state() != QLocalSocket::ConnectedState;
+        },
+        deadline);
 }
 
 bool RemoteProgram::waitForExit(std::chrono::milliseconds deadline)

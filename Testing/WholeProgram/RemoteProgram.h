@@ -52,10 +52,22 @@ public:
     // Waits for the program to end by itself.
     bool waitForExit(std::chrono::milliseconds deadline);
     int exitCode() const { return m_process.exitCode(); }
-    bool running() const { return m_process.state() != QProcess::NotRunning; }
+    // The program started again after Log Out runs while its key driver is connected.
+    bool running() const
+    {
+        return m_restartedPid > 0 ? m_socket && m_socket->state() == QLocalSocket::ConnectedState
+                                  : m_process.state() != QProcess::NotRunning;
+    }
     QString error() const { return m_error; }
     // Everything the program has written to its standard output and error so far.
     QString output() const;
+
+    // A program that starts itself again (Log Out): listenForRestart before the command, then
+    // takeRestarted drives the new one. Its end shows as its key driver going away; the
+    // destructor ends it if it is still there.
+    bool listenForRestart();
+    bool takeRestarted(std::chrono::milliseconds deadline);
+    bool waitForDisconnect(std::chrono::milliseconds deadline);
 
     // Presses a key sequence ("Alt+F", "F9", "Return") count times in the active window.
     bool key(const QString& sequence, int count = 1);
@@ -84,6 +96,7 @@ private:
     std::unique_ptr<QLocalSocket> m_socket;
     QString m_error;
     WindowState m_last;
+    qint64 m_restartedPid = 0;
 };
 
 } // namespace WholeProgram

@@ -130,6 +130,8 @@ protected:
     // Alt+F4, as the window manager passes it on: the frame closes and the program ends cleanly,
     // having kept every setting it wrote.
     void quit(RemoteProgram& program);
+    // Alt+F4 with unsaved kinetics data: the question, then No (close without saving).
+    void quitWithoutSavingKinetics(RemoteProgram& program);
 
     // A login that fails: the message, Return, and the login dialog again.
     void failToLogIn(RemoteProgram& program, const QString& user, const QString& password);

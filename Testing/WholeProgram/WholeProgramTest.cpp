@@ -232,7 +232,7 @@ TEST_F(WholeProgramTest, TheKineticsWindowOpensWithItsPanesAndBars)
     ASSERT_TRUE(waitForMainFrame(*program));
     ASSERT_NO_FATAL_FAILURE(kineticsWindowByKeys(*program));
     ASSERT_NO_FATAL_FAILURE(newEnzymeDataSetByKeys(*program));
-    ASSERT_NO_FATAL_FAILURE(quit(*program));
+    ASSERT_NO_FATAL_FAILURE(quitWithoutSavingKinetics(*program));
 }
 
 // The photometric module loads beside the others: the Window menu lists it, its window opens from

@@ -299,6 +299,8 @@ TEST_F(PinnedPropertySheetTest, AClickInTheFrameClosesOnlyAnUnpinnedSheetAndACom
         COlePinnedPropertySheet* s = openActive(pinned);
         ASSERT_TRUE(s);
         FakePage* general = pageTitled(QStringLiteral("General"));
+        // Read once the sheet that held it has closed.
+        const ComPtr<FakePage> held(general);
         general->dirty = true;
 
         // The drop-down list of a combo box in the page, moved away from the sheet.

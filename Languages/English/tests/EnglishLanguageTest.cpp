@@ -15,6 +15,8 @@
 #include "Report/PrintPresets/PrintPresets.h"
 #include "Security/SecurityStore/SecurityStoreIds.h"
 #include "Security/SecurityStore/SecurityStoreResources.h"
+#include "Spectro/KineticsComponents/EnzymeData/EnzymeData.h"
+#include "Spectro/KineticsComponents/EnzymeData/EnzymeStrings.h"
 #include "Spectro/KineticsComponents/EnzymeFit/EnzymeFitStrings.h"
 #include "Spectro/KineticsComponents/KineDialogs/KineDialogsStrings.h"
 #include "Spectro/KineticsComponents/KineMainGrid/KineMainGridStrings.h"
@@ -56,7 +58,8 @@ struct Component {
 const Component kComponents[] = {
     {"areameter", &AreaMeter::areaMeterBuiltInResources, "libareameter-en.so"},
     {"datanav", &DataNav::dataNavBuiltInResources, "libdatanav-en.so"},
-    {"enzymefit", &EnzymeFit::enzymeFitBuiltInResources, "libenzymefit-en.so"},
+    {"enzymefit", &EnzymeFit::enzymeFitBuiltInResources, "libenzymefit-en.so",
+     &EnzymeData::EnzymeStrings::builtIn},
     {"graphwin", &GraphWin::graphBuiltInResources, "libgraphwin-en.so"},
     {"kinedialogs", &KineDialogs::kuiBuiltInResources, "libkinedialogs-en.so"},
     {"kinemaingrid", &KineMainGrid::kineBuiltInResources, "libkinemaingrid-en.so"},
@@ -233,6 +236,11 @@ TEST(EnglishLanguageTest, ComponentsStartedUnderTheCLocaleUseTheRegisteredEnglis
                   QStringLiteral("Spectrum Method"));
         EXPECT_EQ(Spectrum::frameworkString(Spectrum::IDS_ENTER_FILE_NAME),
                   QStringLiteral("Please enter a file name."));
+        // The instrument's "no communication" answer, and the RX-62X family's name.
+        EXPECT_EQ(Spectrum::frameworkString(Spectrum::IDS_INSTR_NO_COMMUNICATION),
+                  QStringLiteral("Cannot establish communications."));
+        EXPECT_EQ(Spectrum::spectrumString(Spectrum::IDS_LUMETA_FAMILY_FIRST + 5),
+                  QStringLiteral("RX-610PC/Corvane-630/RX-620 Series"));
     }
     // The framework's texts under another module's handle, which lacks them.
     {
@@ -244,6 +252,7 @@ TEST(EnglishLanguageTest, ComponentsStartedUnderTheCLocaleUseTheRegisteredEnglis
     // Libraries whose tables, grids, pages and history read their texts with no control at hand: their
     // start joins the chain with the control's library.
     EnzymeFit::joinResourceChain();
+    InitEnzymeData();
     KineMainGrid::joinResourceChain();
     SepGrid::joinResourceChain();
     const struct {
@@ -257,9 +266,38 @@ TEST(EnglishLanguageTest, ComponentsStartedUnderTheCLocaleUseTheRegisteredEnglis
         {&KineMainGrid::kineString, KineMainGrid::IDS_KINE_CAPTION, "Main Table"},
         {&SepGrid::sepString, SepGrid::IDS_SEP_ADDED, "Added"},
         {&SepGrid::sepString, SepGrid::IDS_SEP_HISTORY, "S.E.P. - %1 %2"},
+        {[](UINT id) { return EnzymeData::EnzymeStrings::text(EnzymeData::EnzymeStrings::Id(id)); },
+         EnzymeData::EnzymeStrings::OlderVersion, "1.1X or before"},
     };
     for (const auto& t : startedTexts)
         EXPECT_EQ(t.text(t.id), QLatin1String(t.expected)) << t.expected;
+    // Controls joined the chain as their library starts them: the texts their pages, dialogs and
+    // mark keys read.
+    const struct {
+        ResourceHandle builtIn;
+        CLSID clsid;
+        UINT id;
+        const char* expected;
+    } controlTexts[] = {
+        {AreaMeter::areaMeterBuiltInResources(), AreaMeter::CLSID_AreameterCtrl,
+         AreaMeter::IDS_DEBUG_DATA_SETS, "Add/Remove &Data Sets"},
+        {AreaMeter::areaMeterBuiltInResources(), AreaMeter::CLSID_AreameterCtrl,
+         AreaMeter::IDS_DLG_TYPE_ABSORBANCE, "Absorbance"},
+        {AreaMeter::areaMeterBuiltInResources(), AreaMeter::CLSID_AreameterCtrl, AreaMeter::IDS_DLG_SAVE,
+         "Save"},
+        {PeakFinder::peakFinderBuiltInResources(), PeakFinder::CLSID_PeakFinderCtrl,
+         PeakFinder::IDS_KIND_PEAK, "Peak"},
+        {PeakFinder::peakFinderBuiltInResources(), PeakFinder::CLSID_PeakFinderCtrl,
+         PeakFinder::IDS_KIND_VALLEY, "Valley"},
+    };
+    for (const auto& c : controlTexts)
+        Platform::Resources::addToResourceChain(
+            {c.builtIn, TevUtil::GetResourceHandle(c.clsid, Platform::Locale::threadLocale())});
+    for (const auto& c : controlTexts) {
+        QString text;
+        EXPECT_TRUE(Platform::Resources::loadComponentString(c.builtIn, c.id, text));
+        EXPECT_EQ(text, QLatin1String(c.expected));
+    }
     // Property pages as a sheet takes them in: on their site before their objects, then asked
     // for their captions. A sheet may name the English locale or just the user's one.
     const struct {

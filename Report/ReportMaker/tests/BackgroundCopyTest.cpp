@@ -407,8 +407,21 @@ TEST_F(BackgroundCopyTest, PrintingAReportFileHandsACopyToTheBackgroundPrinterOr
     const Case cases[] = {
         {"an empty path", Plain, QString(), E_FAIL, 0, false, {}},
         {"no printer at all", NoPrinter, report, E_FAIL, IDS_NO_PRINTER, false, {}},
-        {"GLP on and a refresh that fails", RefreshFails, report, E_FAIL, 0, false, {}},
-        {"the background printer refuses", Refused, report, E_FAIL, 0, true, {}},
+        {"GLP on and a refresh that fails",
+         RefreshFails,
+         report,
+         E_FAIL,
+         IDS_PRINT_REFRESH_FAILED,
+         false,
+         {}},
+        {"the background printer refuses", Refused, report, E_FAIL, IDS_PRINT_NOT_STARTED, true, {}},
+        {"a file that is gone",
+         Plain,
+         report + QStringLiteral(".gone"),
+         STG_E_FILENOTFOUND,
+         IDS_PRINT_NOT_COPIED,
+         false,
+         {}},
         {"the file open for editing cannot be copied",
          OpenForEditing,
          broken,
@@ -416,7 +429,13 @@ TEST_F(BackgroundCopyTest, PrintingAReportFileHandsACopyToTheBackgroundPrinterOr
          IDS_OPEN_FOR_EDITING,
          false,
          {}},
-        {"security on without the Print token", NoPrintRight, report, E_ACCESSDENIED, 0, false, {}},
+        {"security on without the Print token",
+         NoPrintRight,
+         report,
+         E_ACCESSDENIED,
+         IDS_PRINT_NO_RIGHT,
+         false,
+         {}},
         {"printed by a user", Plain, report, S_OK, 0, true, printedBy},
         {"printed while nobody is logged in", NobodyLoggedIn, report, S_OK, 0, true, printed},
     };
@@ -448,6 +467,14 @@ TEST_F(BackgroundCopyTest, PrintingAReportFileHandsACopyToTheBackgroundPrinterOr
         for (const auto& m : messages.messages())
             shown.push_back(m.id);
         EXPECT_EQ(shown, c.message ? std::vector<UINT>{c.message} : std::vector<UINT>{});
+        // Each message names the report that was not printed.
+        if (c.message) {
+            ASSERT_EQ(messages.messages().size(), 1u);
+            if (c.message != IDS_NO_PRINTER) {
+                EXPECT_TRUE(messages.messages().front().text.contains(c.file))
+                    << messages.messages().front().text.toStdString();
+            }
+        }
         if (c.message == IDS_OPEN_FOR_EDITING) {
             ASSERT_EQ(messages.messages().size(), 1u);
             EXPECT_TRUE(

@@ -8,6 +8,7 @@
 #include "Platform/Com/Activation.h"
 
 #include <QProcess>
+#include <QStatusBar>
 
 namespace ReportTesting {
 namespace {
@@ -67,6 +68,9 @@ TEST_F(BackgroundPrintTest, AReportFilePrintedInTheBackgroundComesOutAsItsWindow
     doc->SetPathName(report);
     answerPrintDialog(doc, QStringLiteral("window"));
     frame->OnCommand(ID_FILE_PRINT);
+    // The window tells where its PDF went.
+    EXPECT_EQ(main->statusBar()->currentMessage(), QStringLiteral("The report was printed to ") +
+                                                       pdfPath(QStringLiteral("window")) + QLatin1Char('.'));
     const QStringList window = pdfPageTexts(pdfPath(QStringLiteral("window")));
     ASSERT_EQ(window.size(), 3) << "three pages of events";
     EXPECT_TRUE(window[0].contains(QStringLiteral("Page 1 / 3")) &&
@@ -74,6 +78,7 @@ TEST_F(BackgroundPrintTest, AReportFilePrintedInTheBackgroundComesOutAsItsWindow
         << window[0].toStdString();
 
     const QString file = report;
+    messages.clear();
     EXPECT_EQ(module->PrintReport(&file, 0), S_OK);
     EXPECT_TRUE(
         container->outputText.startsWith(report + QStringLiteral(" Report file printed by Ada Analyst")))
@@ -82,6 +87,13 @@ TEST_F(BackgroundPrintTest, AReportFilePrintedInTheBackgroundComesOutAsItsWindow
         << "printed: " << printed().join(QLatin1Char(' ')).toStdString()
         << "; copies left: " << copiesLeft().join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(printed().first().startsWith(QStringLiteral("events "))) << "named after the report";
+    // The user is told where the report went, in the status bar and the output window.
+    const QString told = QStringLiteral("The report was printed to ") + printedFolder() + QLatin1Char('/') +
+                         printed().first() + QLatin1Char('.');
+    ASSERT_TRUE(QTest::qWaitFor([&] { return container->outputText.contains(told); }, 60000))
+        << container->outputText.toStdString();
+    EXPECT_EQ(main->statusBar()->currentMessage(), told);
+    EXPECT_TRUE(messages.messages().empty()) << messages.messages().front().text.toStdString();
     // The file may still be written when it appears: the text is read once it is whole.
     QStringList background;
     ASSERT_TRUE(QTest::qWaitFor(
@@ -167,6 +179,32 @@ TEST_F(BackgroundPrintTest, WhatCannotBePrintedIsRefusedOrEndsWithItsReasonAndTh
     EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("damaged.rpt"))))
         << "only copies are the printer's to delete";
     EXPECT_TRUE(printed().isEmpty());
+}
+
+TEST_F(BackgroundPrintTest, AReportThatCannotBeWrittenInTheBackgroundIsToldToTheUserWithItsReason)
+{
+    CRGChildFrame* frame = shown();
+    ASSERT_TRUE(frame);
+    CRGDoc* doc = frame->GetReportDoc();
+    pageField(*doc);
+    const QString report = path(QStringLiteral("unwritten.rpt"));
+    ASSERT_TRUE(doc->OnSaveDocument(report));
+    // The folder of printed reports cannot be made: a file stands in its place.
+    QDir().mkpath(QFileInfo(printedFolder()).absolutePath());
+    QFile blocker(printedFolder());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    const QString file = report;
+    EXPECT_EQ(module->PrintReport(&file, 0), S_OK);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.messages().empty(); }, 60000));
+    const QString text = messages.messages().front().text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("The report was not printed: "))) << text.toStdString();
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("could not be written to ") + printedFolder() + QLatin1Char('/')))
+        << text.toStdString();
+    EXPECT_TRUE(container->outputText.contains(text)) << container->outputText.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return copiesLeft().isEmpty(); }, 60000));
 }
 
 } // namespace

@@ -253,6 +253,42 @@ TEST_F(ObjectInsertionTest, TheToolBoxListsItsOwnObjectsThenEachClientsItemsAfte
     Testing::saveShot(shotOf(frame->toolBox()), "report-tool-box");
 }
 
+// The tool box by keys: its buttons are Tab stops, the arrows move between them (over the
+// separator, stopping at the ends) and Return inserts the focused button's object.
+TEST_F(ObjectInsertionTest, TheToolBoxIsReachedByTabAndWalkedByArrowKeys)
+{
+    registerClient();
+    CObjectBar* box = frame->toolBox();
+    const auto button = [box](UINT id) { return box->widgetForAction(box->ActionOf(id)); };
+    for (UINT id : {30800u, 30806u, 30807u, 30809u}) {
+        ASSERT_TRUE(button(id)) << id;
+        EXPECT_EQ(button(id)->focusPolicy(), Qt::TabFocus) << id;
+    }
+    QWidget* window = box->window();
+    window->resize(1000, 700);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    button(30805)->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(window->focusWidget(), button(30805));
+    const struct {
+        Qt::Key key;
+        UINT to;
+    } steps[] = {{Qt::Key_Right, 30806}, {Qt::Key_Right, 30807}, {Qt::Key_Down, 30808},
+                 {Qt::Key_Left, 30807},  {Qt::Key_Up, 30806},    {Qt::Key_Right, 30807},
+                 {Qt::Key_Right, 30808}, {Qt::Key_Right, 30809}, {Qt::Key_Right, 30809}};
+    for (const auto& step : steps) {
+        QTest::keyClick(window->focusWidget(), step.key);
+        EXPECT_EQ(window->focusWidget(), button(step.to)) << "to " << step.to;
+    }
+    button(30800)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window->focusWidget(), Qt::Key_Left);
+    EXPECT_EQ(window->focusWidget(), button(30800)) << "the first button stays";
+    QSignalSpy commands(box, &CObjectBar::command);
+    QTest::keyClick(window->focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(commands.count(), 1);
+    EXPECT_EQ(commands.at(0).at(0).toUInt(), 30800u);
+}
+
 // ---- Inserting ----------------------------------------------------------------------------------
 
 TEST_F(ObjectInsertionTest, EachInsertCommandPlacesItsObjectOnItsPage)

@@ -293,6 +293,13 @@ TEST_F(PrintingTest, ThePreviewTakesTheWindowsPlaceAndGivesEverythingBackByKeys)
     const qreal fitted = graphics->transform().m11();
     QTest::keyClick(keys, Qt::Key_I, Qt::AltModifier);
     EXPECT_GT(graphics->transform().m11(), fitted * 1.2);
+    // Each press goes on from where the pages are; zooming out stops where they fit again.
+    const qreal once = graphics->transform().m11();
+    QTest::keyClick(keys, Qt::Key_I, Qt::AltModifier);
+    EXPECT_NEAR(graphics->transform().m11(), once * 1.25, once * 0.01);
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(keys, Qt::Key_U, Qt::AltModifier);
+    EXPECT_NEAR(graphics->transform().m11(), fitted, fitted * 0.01);
 
     // Esc: everything comes back.
     QTest::keyClick(keys, Qt::Key_Escape);

@@ -81,12 +81,12 @@ BOOL CBaseTimeCrsScan::Initialize(Spectrum::CSpectrum* graph, const CBlankCellAr
     m_pGraph = graph;
     if (graph && graph->GetControlUnknown()) {
         void* live = nullptr;
-        if (FAILED(graph->GetControlUnknown()->QueryInterface(SpectrumGraph::ILiveGraphData::iid, &live)) ||
+        if (FAILED(graph->GetControlUnknown()->QueryInterface(SpectrumGraph::IScanGraphData::iid, &live)) ||
             !live)
             return FALSE;
         if (m_pLive)
             m_pLive->Release();
-        m_pLive = static_cast<SpectrumGraph::ILiveGraphData*>(live);
+        m_pLive = static_cast<SpectrumGraph::IScanGraphData*>(live);
     }
     m_bUseSipper = useSipper;
     CMethodPropSheet* method = m_pMethod;

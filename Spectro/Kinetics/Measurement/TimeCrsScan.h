@@ -2,7 +2,7 @@
 // taken before the worker starts (so the worker never reads the method), the method's text made
 // once in a hidden method control, one CCellInfo per cell with its series names, the settings
 // sent to the instrument, and the live series in the overlay graph. Live points go to the graph's
-// ILiveGraphData (any thread; the graph merges them on its own thread) and to the status bar.
+// IScanGraphData (any thread; the graph merges them on its own thread) and to the status bar.
 // The points stay in the graph until the document has stored them after the end message.
 //
 // CTimeCrsScan is the single-cell run that the instrument times itself: the worker polls IsBusy
@@ -26,7 +26,7 @@ class CSpectrum;
 } // namespace Spectrum
 
 namespace SpectrumGraph {
-struct ILiveGraphData;
+struct IScanGraphData;
 }
 
 namespace Kinetics {
@@ -142,7 +142,7 @@ protected:
     double m_dWavelength2 = 500.0;
     int m_nCellsInUse = 0;
     QPointer<Spectrum::CSpectrum> m_pGraph;
-    SpectrumGraph::ILiveGraphData* m_pLive = nullptr; // one reference held
+    SpectrumGraph::IScanGraphData* m_pLive = nullptr; // one reference held
     std::vector<std::unique_ptr<CCellInfo>> m_cells;
     CEventArray m_eventTable;
     int m_nCellCount = 1;

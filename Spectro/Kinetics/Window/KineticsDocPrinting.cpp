@@ -155,12 +155,11 @@ BOOL CKineticsDoc::PrintCurrentItem(int mode)
     if (key.isEmpty())
         return FALSE;
     Spectrum::CTEVManageState state(moduleResources());
-    // The report generator answers an item without a report itself.
-    const QString report = Spectrum::PrintPresetsReport(CLSID_KineticsModule, key);
-    if (mode == PrintPreview)
-        m_pReportMaker->ShowReport(&report);
-    else
-        m_pReportMaker->PrintReport(&report, mode == PrintDirect ? 1 : 0);
+    // An item without a preset report is the user's to hear of, named.
+    Spectrum::PrintPresetsItem(m_pReportMaker.get(), CLSID_KineticsModule, key,
+                               mode == PrintPreview  ? Spectrum::PrintUse::Preview
+                               : mode == PrintDirect ? Spectrum::PrintUse::PrintDirect
+                                                     : Spectrum::PrintUse::Print);
     return TRUE;
 }
 

@@ -1,6 +1,8 @@
 #include "Spectro/KineticsComponents/EnzymeData/EnzymeData.h"
 
 #include "Common/RegressLib/RegressLib.h"
+#include "Common/TevUtil/TevUtil.h"
+#include "Platform/Locale/Locale.h"
 #include "Spectro/KineticsComponents/EnzymeData/EnzymeStrings.h"
 
 namespace EnzymeData::EnzymeStrings {
@@ -20,6 +22,9 @@ Platform::Resources::ResourceHandle builtIn()
     return &module;
 }
 
+// The enzyme analysis control's class id: its language library carries these texts as well.
+inline constexpr CLSID kLanguageClass = makeGuid("{937B4366-F6CA-11D0-9DCC-080009EC5D5D}");
+
 QString text(Id id)
 {
     QString out;
@@ -33,6 +38,9 @@ CKineVersionCB::~CKineVersionCB() = default;
 
 void InitEnzymeData()
 {
-    Platform::Resources::addToResourceChain({EnzymeData::EnzymeStrings::builtIn(), nullptr});
+    Platform::Resources::addToResourceChain(
+        {EnzymeData::EnzymeStrings::builtIn(),
+         TevUtil::GetResourceHandle(EnzymeData::EnzymeStrings::kLanguageClass,
+                                    Platform::Locale::threadLocale())});
     RegressLib::InitRegressLibDLL();
 }

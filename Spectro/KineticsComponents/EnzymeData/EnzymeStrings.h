@@ -14,7 +14,8 @@ enum Id : unsigned {
 
 // The library's own table.
 Platform::Resources::ResourceHandle builtIn();
-// The text of id: from the library's table whatever the chain holds.
+// The text of id in the language the library joined the chain with (InitEnzymeData), else its
+// own table's.
 QString text(Id id);
 
 } // namespace EnzymeData::EnzymeStrings

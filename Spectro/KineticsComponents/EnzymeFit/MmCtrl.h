@@ -44,6 +44,12 @@ struct ActivityPaste {
 class ORVEXA_EXPORT CMmCtrl : public TevOcx::CTevOleControl {
     Q_OBJECT
 public:
+    // One record for the whole library: its help file.
+    TevOcx::CTevControlModule* GetControlModule() const override
+    {
+        static TevOcx::CTevControlModule module;
+        return &module;
+    }
     CMmCtrl();
     ~CMmCtrl() override;
 

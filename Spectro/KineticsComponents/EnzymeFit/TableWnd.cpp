@@ -588,6 +588,9 @@ BOOL CTableWndBase::CreateChildren()
     m_header->show();
     m_tabs->EnableScrollBar(TRUE, FALSE);
     m_tabs->SetScrollPos(0);
+    // The strip's scroll bar follows the grid however the grid scrolled (keys, wheel, a click).
+    connect(m_grid->horizontalScrollBar(), &QScrollBar::valueChanged, m_tabs,
+            [this](int first) { m_tabs->SetScrollPos(first); });
     m_tabs->DeleteAllItems();
     for (const auto& [key, set] : m_sets) {
         set->SetDecimalCallback(m_decimals);
@@ -646,6 +649,25 @@ void CTableWndBase::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     if (m_created)
         RecalcLayout();
+}
+
+void CTableWndBase::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // A table shown takes its parent's whole client area.
+    if (QWidget* parent = parentWidget(); parent && geometry() != parent->rect())
+        setGeometry(parent->rect());
+}
+
+void CTableWndBase::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The system's colours changed: the grid paints with the new ones at once, as the window does.
+    if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange) &&
+        m_grid) {
+        m_grid->viewport()->update();
+        update();
+    }
 }
 
 void CTableWndBase::paintEvent(QPaintEvent*)

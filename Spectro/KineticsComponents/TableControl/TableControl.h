@@ -63,6 +63,12 @@ struct CTableControlKind {
 
 class ORVEXA_EXPORT CKineticsTableControl : public TevOcx::CTevOleControl {
 public:
+    // One record for the whole library: its help file.
+    TevOcx::CTevControlModule* GetControlModule() const override
+    {
+        static TevOcx::CTevControlModule module;
+        return &module;
+    }
     explicit CKineticsTableControl(const CTableControlKind& kind) : m_kind(kind) {}
 
     // The control's text of an id.

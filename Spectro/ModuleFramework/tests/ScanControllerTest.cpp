@@ -31,7 +31,7 @@ constexpr DWORD kScanDeadlineMs = 20000;
 using Point = Testing::DataPoint;
 
 // The graph's live data: what it was told, in order, and on which threads the points came.
-class RecordingGraph : public Platform::Com::ComObject<SpectrumGraph::ILiveGraphData> {
+class RecordingGraph : public Platform::Com::ComObject<SpectrumGraph::IScanGraphData> {
 public:
     HRESULT BeginLiveData(const char* name, LONG points, LONG mode, LONG, SHORT) override
     {

@@ -33,8 +33,8 @@ TEST(ScanGraphRangeTest, TheGraphShowsTheScansRangeAsItStarts)
         auto* g = new SpectrumGraph::CSpectrumGraph;
         ComPtr<SpectrumGraph::ISpectrumGraph> graph(static_cast<SpectrumGraph::ISpectrumGraph*>(g));
         ASSERT_TRUE(graph->SetXRange(0.0, 10.0));
-        ComPtr<SpectrumGraph::ILiveGraphData> live;
-        ASSERT_EQ(g->QueryInterface(SpectrumGraph::ILiveGraphData::iid, reinterpret_cast<void**>(live.put())),
+        ComPtr<SpectrumGraph::IScanGraphData> live;
+        ASSERT_EQ(g->QueryInterface(SpectrumGraph::IScanGraphData::iid, reinterpret_cast<void**>(live.put())),
                   S_OK);
         {
             CScanController controller;

@@ -71,20 +71,15 @@ QString CPhotoPrinting::ItemKey(const QWidget* control) const
 
 int CPhotoPrinting::PrintPane(QWidget* control, int mode)
 {
-    // A document may run without a report generator: then nothing prints.
-    ITEVReportMaker* reports = m_doc.GetReportMaker();
     const QString item = ItemKey(control);
-    if (!reports || item.isEmpty())
+    if (item.isEmpty())
         return 0;
     Spectrum::CTEVManageState state(moduleResources());
-    const QString report = Spectrum::PrintPresetsReport(CLSID_PhotometricModule, item);
-    if (report.isEmpty())
-        return 0;
-    if (mode == ModePreview)
-        reports->ShowReport(&report);
-    else
-        reports->PrintReport(&report, mode == ModePrintDirect ? 1 : 0);
-    return 1;
+    const Spectrum::PrintUse use = mode == ModePreview       ? Spectrum::PrintUse::Preview
+                                   : mode == ModePrintDirect ? Spectrum::PrintUse::PrintDirect
+                                                             : Spectrum::PrintUse::Print;
+    // A missing report generator or preset report is the user's to hear of.
+    return Spectrum::PrintPresetsItem(m_doc.GetReportMaker(), CLSID_PhotometricModule, item, use) ? 1 : 0;
 }
 
 BOOL CPhotoPrinting::OnCommand(UINT id, QWidget* activeControl)

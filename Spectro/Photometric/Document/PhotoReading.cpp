@@ -552,9 +552,9 @@ BOOL CPhotoReading::StartAutoScan()
     if (speed < 0 || speed > 3)
         speed = 0;
     Spectrum::CSpectrum* graph = m_readingWindow.scanGraph ? m_readingWindow.scanGraph() : nullptr;
-    ComPtr<SpectrumGraph::ILiveGraphData> live;
+    ComPtr<SpectrumGraph::IScanGraphData> live;
     if (graph && graph->GetControlUnknown())
-        graph->GetControlUnknown()->QueryInterface(SpectrumGraph::ILiveGraphData::iid, live.putVoid());
+        graph->GetControlUnknown()->QueryInterface(SpectrumGraph::IScanGraphData::iid, live.putVoid());
     const auto line =
         m_readingWindow.scanLine ? m_readingWindow.scanLine() : std::pair<LONG, SHORT>(0xFF0000, 0);
     m_doc.GetScanController().Setup(m_doc.GetInstrument(), m_doc.StatusBar().GetPhotometerStatus(),
@@ -572,11 +572,11 @@ void CPhotoReading::requestScan(double start, double end, int speed, double inte
     if (m_readingWindow.showScanBar)
         m_readingWindow.showScanBar();
     Spectrum::CSpectrum* graph = m_readingWindow.scanGraph ? m_readingWindow.scanGraph() : nullptr;
-    ComPtr<SpectrumGraph::ILiveGraphData> live;
+    ComPtr<SpectrumGraph::IScanGraphData> live;
     if (graph) {
         graph->SetXRange(start, end);
         if (graph->GetControlUnknown())
-            graph->GetControlUnknown()->QueryInterface(SpectrumGraph::ILiveGraphData::iid, live.putVoid());
+            graph->GetControlUnknown()->QueryInterface(SpectrumGraph::IScanGraphData::iid, live.putVoid());
     }
     const auto line =
         m_readingWindow.scanLine ? m_readingWindow.scanLine() : std::pair<LONG, SHORT>(0xFF0000, 0);

@@ -23,7 +23,7 @@ CScanController::CScanController()
 }
 
 void CScanController::Setup(Spectrum::CInstrument* instrument, IPhotometerStatus* status, const QString& name,
-                            QObject* window, double start, double end, SpectrumGraph::ILiveGraphData* graph,
+                            QObject* window, double start, double end, SpectrumGraph::IScanGraphData* graph,
                             int runId, int scanSpeed, double interval, int intervalIndex, LONG lineColour,
                             SHORT lineStyle)
 {

@@ -23,7 +23,7 @@ public:
     // remembered under the module key; runId: the high word of a scan's end; lineColour and
     // lineStyle: the scanned data set's line.
     void Setup(Spectrum::CInstrument* instrument, IPhotometerStatus* status, const QString& name,
-               QObject* window, double start, double end, SpectrumGraph::ILiveGraphData* graph, int runId,
+               QObject* window, double start, double end, SpectrumGraph::IScanGraphData* graph, int runId,
                int scanSpeed, double interval, int intervalIndex, LONG lineColour, SHORT lineStyle);
     // A baseline correction over a range the user confirms in the module's baseline dialog; the
     // module's class id opens its registry key. FALSE when nothing started (the status bar then

@@ -1,4 +1,5 @@
 #include "Spectro/Photometric/Window/PhotoChildFrame.h"
+#include "Spectro/Photometric/Window/PhotoSplitterWnd.h"
 
 #include "Common/TevUtil/MessageService.h"
 #include "Container/Glue/TEVContainerUtl.h"
@@ -62,6 +63,7 @@ const Spectrum::CModuleChildFrame::ContainerCommandId kContainerCommands[] = {
     {ID_VIEW_OUTPUT, Container::ViewOutputWindow},
     {ID_VIEW_STATUS_BAR, Container::ViewStatusBar},
     {ID_VIEW_TOOLBAR, Container::ViewToolBar},
+    {ID_APP_LOG_OUT, Container::Restart},
 };
 
 // The panes by kind are the splitter's quadrants, rows first.
@@ -153,7 +155,7 @@ QWidget* CPhotoChildFrame::CreateClient(CPhotoDoc* document)
     if (!document)
         return nullptr;
     m_client = document;
-    m_wndSplitter = new Spectrum::CVariableSplitterWnd;
+    m_wndSplitter = new CPhotoSplitterWnd;
     m_wndSplitter->Create(this, 1001, Spectrum::CVariableSplitterWnd::RowsFirst);
     m_views[PaneStandard] = new CStandardGridView(document, m_wndSplitter);
     m_views[PaneCurve] = new CCalCrvView(document, m_wndSplitter);

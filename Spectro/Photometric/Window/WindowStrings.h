@@ -151,6 +151,8 @@ enum : UINT {
     ID_FILE_PRINT_PREVIEW = 57609,
     ID_FILE_MRU_FIRST = 57616,
     ID_APP_EXIT = 57665,
+    ID_APP_LOCK = 30185,
+    ID_APP_LOG_OUT = 30066,
 };
 
 // The status panes while the window is active; their texts size them.

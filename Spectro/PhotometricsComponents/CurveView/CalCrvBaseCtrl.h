@@ -250,6 +250,11 @@ protected:
     void DoPropExchange(TevOcx::CPropExchange* px) override;
     void OnResetState() override;
     void OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect& invalid) override;
+    // The graph and its statistics text are laid out in the printer's own pixels, fonts in
+    // points on it: the painter is not scaled to screen pixels first, or the text would come out
+    // that many times too large and squeeze the graph into a strip.
+    void PrepareToPrint(TevOcx::CDC&, QRect&) override {}
+    void PrepareToPreview(TevOcx::CDC&, QRect&) override {}
     BOOL CacheData(QMimeData* data, int option) const override;
     UINT GetContextMenuID(const QPoint& pt) const override;
     bool LoadContextMenu(UINT id, QMenu& menu) override;

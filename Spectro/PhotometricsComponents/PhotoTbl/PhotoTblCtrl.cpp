@@ -151,6 +151,30 @@ int CPhotoTblCtrl::OnCreate()
     return 0;
 }
 
+LONG CPhotoTblCtrl::SetCtrlStartRow(TevOcx::CDC& dc, LONG row)
+{
+    OnCreate();
+    return CTevOleControl::SetCtrlStartRow(dc, row);
+}
+
+LONG CPhotoTblCtrl::GetCtrlRemainingLength(TevOcx::CDC& dc, LONG* remaining)
+{
+    OnCreate();
+    return CTevOleControl::GetCtrlRemainingLength(dc, remaining);
+}
+
+LONG CPhotoTblCtrl::SetCtrlPrintRange(TevOcx::CDC& dc)
+{
+    OnCreate();
+    return CTevOleControl::SetCtrlPrintRange(dc);
+}
+
+LONG CPhotoTblCtrl::GetCtrlPrintRange(LONG& first, LONG& last)
+{
+    OnCreate();
+    return CTevOleControl::GetCtrlPrintRange(first, last);
+}
+
 void CPhotoTblCtrl::placePendingColumns()
 {
     ChangeLock lock(*this);

@@ -90,6 +90,12 @@ public:
     // Creates the grid window and the columns (the stored ones when a storage was read before);
     // 0, or -1 when the grid cannot be made. Runs once; showing the control runs it too.
     int OnCreate();
+    // A report's copy of the table ranges its rows before it was ever shown: the grid is made
+    // first, or no row would be ranged and the page would print the first row only.
+    LONG SetCtrlStartRow(TevOcx::CDC& dc, LONG row) override;
+    LONG GetCtrlRemainingLength(TevOcx::CDC& dc, LONG* remaining) override;
+    LONG SetCtrlPrintRange(TevOcx::CDC& dc) override;
+    LONG GetCtrlPrintRange(LONG& first, LONG& last) override;
     // 0 on success, 1 on failure.
     int CreateGrid(BOOL create);
     void ResetTableState();

@@ -54,20 +54,7 @@ CSpectrumContextMenu::FrameAccess& frameAccess()
 // The report chosen for the active view's printable item (empty when none is known), then printed.
 void printActiveView(CSpectrumDoc* doc)
 {
-    if (doc->tellNoReportGenerator())
-        return;
-    const QString name = doc->GetActiveViewName();
-    if (name.isEmpty())
-        return;
-    QString report;
-    ComPtr<IUnknown> extension;
-    ComPtr<IPrintPresets> presets;
-    if (const auto container = ComPtr<ITEVContainer>::attach(TEVGetContainer());
-        container && SUCCEEDED(container->GetExtension(CLSID_PrintPresets, extension.put())) && extension &&
-        SUCCEEDED(extension->QueryInterface(IPrintPresets::iid, presets.putVoid())))
-        presets->GetReportPath(&CLSID_SpectrumModule, name, &report);
-    if (ITEVReportMaker* maker = doc->GetReportMaker())
-        maker->PrintReport(&report, FALSE);
+    doc->printActiveItem(PrintUse::Print);
 }
 
 } // namespace

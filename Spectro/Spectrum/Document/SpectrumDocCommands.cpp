@@ -130,9 +130,14 @@ void CMethodAndPrintCommands::OnUpdateProperties(CCmdUI* ui)
 
 // ---- Printing -------------------------------------------------------------------------------------
 
-QString CMethodAndPrintCommands::printPresetsReport(const QString& item) const
+BOOL CMethodAndPrintCommands::printActiveItem(PrintUse use)
 {
-    return PrintPresetsReport(CLSID_SpectrumModule, item);
+    if (tellNoReportGenerator())
+        return FALSE;
+    const QString item = m_doc.GetActiveViewName();
+    if (item.isEmpty())
+        return FALSE;
+    return PrintPresetsItem(m_doc.GetReportMaker(), CLSID_SpectrumModule, item, use);
 }
 
 void CMethodAndPrintCommands::OnUpdateFilePrint(CCmdUI* ui)
@@ -155,35 +160,17 @@ bool CMethodAndPrintCommands::tellNoReportGenerator() const
 
 void CMethodAndPrintCommands::OnFilePrint()
 {
-    if (tellNoReportGenerator())
-        return;
-    const QString item = m_doc.GetActiveViewName();
-    if (item.isEmpty())
-        return;
-    const QString report = printPresetsReport(item);
-    m_doc.GetReportMaker()->PrintReport(&report, FALSE);
+    printActiveItem(PrintUse::Print);
 }
 
 void CMethodAndPrintCommands::OnFilePrintDirect()
 {
-    if (tellNoReportGenerator())
-        return;
-    const QString item = m_doc.GetActiveViewName();
-    if (item.isEmpty())
-        return;
-    const QString report = printPresetsReport(item);
-    m_doc.GetReportMaker()->PrintReport(&report, TRUE);
+    printActiveItem(PrintUse::PrintDirect);
 }
 
 void CMethodAndPrintCommands::OnFilePrintPreview()
 {
-    if (tellNoReportGenerator())
-        return;
-    const QString item = m_doc.GetActiveViewName();
-    if (item.isEmpty())
-        return;
-    const QString report = printPresetsReport(item);
-    m_doc.GetReportMaker()->ShowReport(&report);
+    printActiveItem(PrintUse::Preview);
 }
 
 // ---- Report links ---------------------------------------------------------------------------------

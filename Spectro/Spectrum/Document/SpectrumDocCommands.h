@@ -6,6 +6,8 @@
 
 #include "Platform/Base/WinTypes.h"
 #include "Platform/Com/Guid.h"
+#include "Spectro/ModuleFramework/PrintPresetsPage.h"
+
 #include <QString>
 #include <functional>
 
@@ -56,6 +58,9 @@ public:
     void OnUpdateFilePrint(CCmdUI* ui);
     // Without a report generator: a message that printing needs one; true then.
     bool tellNoReportGenerator() const;
+    // The active view's item printed (or previewed) with the report the print presets chose; the
+    // user is told when there is no report generator or no report. FALSE when nothing was handed on.
+    BOOL printActiveItem(PrintUse use);
     // The default link of a new report object of the control class: a one-key BSTR array. S_OK.
     HRESULT GetLinkDescription(const CLSID* control, VARIANT* out);
     // How the method sheet and the settings sheet run (tests answer instead of the user; the frame

@@ -355,12 +355,9 @@ BOOL CControlEvents::OnNormalize(const QString& first, const QString& second)
 
 BOOL CControlEvents::OnControlPrint()
 {
-    const QString item = m_doc.GetActiveViewName();
-    if (item.isEmpty())
+    if (m_doc.GetActiveViewName().isEmpty())
         return FALSE;
-    const QString report = m_doc.printPresetsReport(item);
-    if (m_doc.GetReportMaker())
-        m_doc.GetReportMaker()->PrintReport(&report, TRUE);
+    m_doc.printActiveItem(PrintUse::PrintDirect);
     return TRUE;
 }
 

@@ -576,9 +576,9 @@ BOOL CSpectrumDoc::PrepareAndStartScan(int scanNumber)
     CScanFrameSite* frame = GetSpectrumFrame();
     if (frame)
         frame->ShowOverlayGraph();
-    ComPtr<SpectrumGraph::ILiveGraphData> live;
+    ComPtr<SpectrumGraph::IScanGraphData> live;
     if (CSpectrum* graph = m_pOverlayGraph; graph && graph->GetControlUnknown())
-        graph->GetControlUnknown()->QueryInterface(SpectrumGraph::ILiveGraphData::iid, live.putVoid());
+        graph->GetControlUnknown()->QueryInterface(SpectrumGraph::IScanGraphData::iid, live.putVoid());
     m_pScanController->Setup(m_pInstrument.get(), m_pPhotometerStatus.get(), curve, scanNotifier(), first,
                              second, live.get(), DWORD(scanNumber), speed, interval, intervalIndex, 0, 1);
     m_bWaitingForTimer = FALSE;

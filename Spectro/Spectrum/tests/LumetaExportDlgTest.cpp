@@ -65,7 +65,7 @@ TEST(LumetaFamilies, TheModelsCodeChoosesTheFamily)
         int family;
     } cases[] = {
         {"RX-210", 0}, {"RX-220", 1}, {"rx-230", 2}, {"RX-420PC", 3}, {"RX-430", 4}, {"RX-610", 5},
-        {"RX-620", 5}, {"RX-630", 5}, {"RX-999", 0}, {"UV1800", 0},   {"", 0},
+        {"RX-620", 5}, {"RX-630", 5}, {"RX-999", 0}, {"RX230", 0},    {"", 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(LumetaFamilyOfModel(QString::fromLatin1(c.model), families), c.family) << c.model;

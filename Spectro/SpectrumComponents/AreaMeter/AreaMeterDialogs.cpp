@@ -38,9 +38,9 @@ QLineEdit* field(QWidget* parent, QGridLayout* grid, int id, const QString& labe
 QDialogButtonBox* okCancel(CDialog* dialog)
 {
     auto* buttons = new QDialogButtonBox(dialog);
-    buttons->addButton(QStringLiteral("确 定"), QDialogButtonBox::AcceptRole)
+    buttons->addButton(CAreaMeterCtrl::Text(IDS_DLG_OK), QDialogButtonBox::AcceptRole)
         ->setObjectName(QStringLiteral("ok"));
-    buttons->addButton(QStringLiteral("取 消"), QDialogButtonBox::RejectRole);
+    buttons->addButton(CAreaMeterCtrl::Text(IDS_DLG_CANCEL), QDialogButtonBox::RejectRole);
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     return buttons;
@@ -99,25 +99,26 @@ SyntheticData MakeSyntheticData(double start, double end, double interval)
 
 CAddDataDlg::CAddDataDlg(CAreaMeterCtrl& control, QWidget* parent) : CDialog(204, parent), m_control(control)
 {
-    setWindowTitle(QStringLiteral("加入/除去数据集"));
+    setWindowTitle(CAreaMeterCtrl::Text(IDS_DLG_DATA_SETS));
     auto* layout = new QVBoxLayout(this);
-    addModes(this, layout, m_add, QStringLiteral("加入(&A)"), IDC_ADD_MODE, m_remove,
-             QStringLiteral("除去(&R)"), IDC_REMOVE_MODE);
+    addModes(this, layout, m_add, CAreaMeterCtrl::Text(IDS_DLG_ADD_MNEMONIC), IDC_ADD_MODE, m_remove,
+             CAreaMeterCtrl::Text(IDS_DLG_REMOVE_MNEMONIC), IDC_REMOVE_MODE);
     auto* grid = new QGridLayout;
-    field(this, grid, IDC_START, QStringLiteral("开始(&S):"), 0);
-    field(this, grid, IDC_END, QStringLiteral("结束(&E):"), 1);
-    field(this, grid, IDC_INTERVAL, QStringLiteral("间隔(&I):"), 2);
-    field(this, grid, IDC_NAME, QStringLiteral("名称(&N):"), 3, 20);
-    field(this, grid, IDC_REMOVE_NAME, QStringLiteral("数据集名称(&D):"), 4, 20);
-    auto* all = new QCheckBox(QStringLiteral("除去所有数据集(&M)"), this);
+    field(this, grid, IDC_START, CAreaMeterCtrl::Text(IDS_DLG_START_MNEMONIC), 0);
+    field(this, grid, IDC_END, CAreaMeterCtrl::Text(IDS_DLG_END_MNEMONIC), 1);
+    field(this, grid, IDC_INTERVAL, CAreaMeterCtrl::Text(IDS_DLG_INTERVAL), 2);
+    field(this, grid, IDC_NAME, CAreaMeterCtrl::Text(IDS_DLG_NAME), 3, 20);
+    field(this, grid, IDC_REMOVE_NAME, CAreaMeterCtrl::Text(IDS_DLG_REMOVE_NAME), 4, 20);
+    auto* all = new QCheckBox(CAreaMeterCtrl::Text(IDS_DLG_REMOVE_ALL_SETS), this);
     TevUtil::SetControlId(all, IDC_REMOVE_ALL);
     grid->addWidget(all, 5, 0, 1, 2);
     layout->addLayout(grid);
-    auto* type = new QGroupBox(QStringLiteral("数据类型"), this);
+    auto* type = new QGroupBox(CAreaMeterCtrl::Text(IDS_DLG_DATA_TYPE), this);
     auto* types = new QGridLayout(type);
-    const char* names[] = {"无效", "吸收值", "透射率", "反射率", "能量", "强度"};
+    const unsigned names[] = {IDS_DLG_TYPE_INVALID,     IDS_DLG_TYPE_ABSORBANCE, IDS_DLG_TYPE_TRANSMITTANCE,
+                              IDS_DLG_TYPE_REFLECTANCE, IDS_DLG_TYPE_ENERGY,     IDS_DLG_TYPE_INTENSITY};
     for (int i = 0; i < 6; ++i) {
-        auto* r = new QRadioButton(QString::fromUtf8(names[i]), type);
+        auto* r = new QRadioButton(CAreaMeterCtrl::Text(names[i]), type);
         TevUtil::SetControlId(r, IDC_MODE_FIRST + i);
         r->setChecked(i == 1);
         types->addWidget(r, i / 3, i % 3);
@@ -198,19 +199,19 @@ void CAddDataDlg::OnOK()
 CAddRegionDlg::CAddRegionDlg(CAreaMeterCtrl& control, QWidget* parent)
     : CDialog(210, parent), m_control(control)
 {
-    setWindowTitle(QStringLiteral("加入/除去域"));
+    setWindowTitle(CAreaMeterCtrl::Text(IDS_DLG_REGIONS));
     auto* layout = new QVBoxLayout(this);
-    addModes(this, layout, m_add, QStringLiteral("加入"), IDC_ADD_MODE, m_remove, QStringLiteral("除去"),
-             IDC_REMOVE_MODE);
+    addModes(this, layout, m_add, CAreaMeterCtrl::Text(IDS_DLG_ADD), IDC_ADD_MODE, m_remove,
+             CAreaMeterCtrl::Text(IDS_DLG_REMOVE), IDC_REMOVE_MODE);
     auto* grid = new QGridLayout;
-    field(this, grid, IDC_NAME, QStringLiteral("数据集名称:"), 0);
-    field(this, grid, IDC_START, QStringLiteral("开始:"), 1);
-    field(this, grid, IDC_END, QStringLiteral("结束:"), 2);
-    field(this, grid, IDC_DESCRIPTION, QStringLiteral("描述:"), 3);
-    auto* all = new QCheckBox(QStringLiteral("除去所有域"), this);
+    field(this, grid, IDC_NAME, CAreaMeterCtrl::Text(IDS_DLG_SET_NAME), 0);
+    field(this, grid, IDC_START, CAreaMeterCtrl::Text(IDS_DLG_START), 1);
+    field(this, grid, IDC_END, CAreaMeterCtrl::Text(IDS_DLG_END), 2);
+    field(this, grid, IDC_DESCRIPTION, CAreaMeterCtrl::Text(IDS_DLG_DESCRIPTION), 3);
+    auto* all = new QCheckBox(CAreaMeterCtrl::Text(IDS_DLG_REMOVE_ALL_REGIONS), this);
     TevUtil::SetControlId(all, IDC_REMOVE_ALL);
     grid->addWidget(all, 4, 0, 1, 2);
-    auto* colour = new QPushButton(QStringLiteral("颜色和阴影"), this);
+    auto* colour = new QPushButton(CAreaMeterCtrl::Text(IDS_DLG_COLOUR), this);
     TevUtil::SetControlId(colour, IDC_COLOUR);
     grid->addWidget(colour, 5, 0, 1, 2);
     layout->addLayout(grid);
@@ -267,10 +268,10 @@ CAsciiSaveDlg::CAsciiSaveDlg(CAreaMeterCtrl& control, QWidget* parent)
     setWindowTitle(QStringLiteral("Dialog"));
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
-    field(this, grid, IDC_FILE, QStringLiteral("Ascii文件名:"), 0);
-    field(this, grid, IDC_DELIMITER, QStringLiteral("分隔符:"), 1, 1);
-    field(this, grid, IDC_QUALIFIER, QStringLiteral("文本限定:"), 2, 1);
-    auto* save = new QPushButton(QStringLiteral("保存(&S)"), this);
+    field(this, grid, IDC_FILE, CAreaMeterCtrl::Text(IDS_DLG_ASCII_FILE), 0);
+    field(this, grid, IDC_DELIMITER, CAreaMeterCtrl::Text(IDS_DLG_DELIMITER), 1, 1);
+    field(this, grid, IDC_QUALIFIER, CAreaMeterCtrl::Text(IDS_DLG_QUALIFIER), 2, 1);
+    auto* save = new QPushButton(CAreaMeterCtrl::Text(IDS_DLG_SAVE_MNEMONIC), this);
     TevUtil::SetControlId(save, IDC_SAVE);
     grid->addWidget(save, 3, 1);
     layout->addLayout(grid);
@@ -293,10 +294,10 @@ CSaveTemplateDlg::CSaveTemplateDlg(CAreaMeterCtrl& control, QWidget* parent)
     setWindowTitle(QStringLiteral("Dialog"));
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
-    field(this, grid, IDC_FILE, QStringLiteral("文件名:"), 0);
-    auto* save = new QPushButton(QStringLiteral("保 存"), this);
+    field(this, grid, IDC_FILE, CAreaMeterCtrl::Text(IDS_DLG_FILE), 0);
+    auto* save = new QPushButton(CAreaMeterCtrl::Text(IDS_DLG_SAVE), this);
     TevUtil::SetControlId(save, IDC_SAVE);
-    auto* load = new QPushButton(QStringLiteral("加 载"), this);
+    auto* load = new QPushButton(CAreaMeterCtrl::Text(IDS_DLG_LOAD), this);
     TevUtil::SetControlId(load, IDC_LOAD);
     grid->addWidget(save, 1, 0);
     grid->addWidget(load, 1, 1);
@@ -316,8 +317,8 @@ CSetRangeDlg::CSetRangeDlg(CAreaMeterCtrl& control, QWidget* parent)
     setWindowTitle(QStringLiteral("Dialog"));
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
-    field(this, grid, IDC_START, QStringLiteral("开 始:"), 0);
-    field(this, grid, IDC_END, QStringLiteral("结 束:"), 1);
+    field(this, grid, IDC_START, CAreaMeterCtrl::Text(IDS_DLG_RANGE_START), 0);
+    field(this, grid, IDC_END, CAreaMeterCtrl::Text(IDS_DLG_RANGE_END), 1);
     layout->addLayout(grid);
     layout->addWidget(okCancel(this));
 }

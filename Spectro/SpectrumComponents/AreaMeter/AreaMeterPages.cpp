@@ -116,31 +116,33 @@ void CDebugPpg::OnSetPageSite()
                 open(*c);
         });
     };
-    addDialogButton(IDC_DATA_SETS, QStringLiteral("加入/删除数据集(&D)"), 0, 0, [this](CAreaMeterCtrl& c) {
-        CAddDataDlg dialog(c, this);
-        runDialog(dialog);
-    });
-    addDialogButton(IDC_REGIONS, QStringLiteral("加入/删除区域(&R)"), 1, 0, [this](CAreaMeterCtrl& c) {
+    addDialogButton(IDC_DATA_SETS, CAreaMeterCtrl::Text(IDS_DEBUG_DATA_SETS), 0, 0,
+                    [this](CAreaMeterCtrl& c) {
+                        CAddDataDlg dialog(c, this);
+                        runDialog(dialog);
+                    });
+    addDialogButton(IDC_REGIONS, CAreaMeterCtrl::Text(IDS_DEBUG_REGIONS), 1, 0, [this](CAreaMeterCtrl& c) {
         CAddRegionDlg dialog(c, this);
         runDialog(dialog);
     });
-    addDialogButton(IDC_TEMPLATE, QStringLiteral("保存模板(&T)"), 2, 0, [this](CAreaMeterCtrl& c) {
+    addDialogButton(IDC_TEMPLATE, CAreaMeterCtrl::Text(IDS_DEBUG_TEMPLATE), 2, 0, [this](CAreaMeterCtrl& c) {
         CSaveTemplateDlg dialog(c, this);
         runDialog(dialog);
     });
-    addDialogButton(IDC_ASCII, QStringLiteral("保存Ascii文件(&A)"), 3, 0, [this](CAreaMeterCtrl& c) {
+    addDialogButton(IDC_ASCII, CAreaMeterCtrl::Text(IDS_DEBUG_ASCII), 3, 0, [this](CAreaMeterCtrl& c) {
         CAsciiSaveDlg dialog(c, this);
         runDialog(dialog);
     });
-    addDialogButton(IDC_SET_RANGE, QStringLiteral("设置范围"), 4, 0, [this](CAreaMeterCtrl& c) {
-        CSetRangeDlg dialog(c, this);
-        runDialog(dialog);
-    });
+    addDialogButton(IDC_SET_RANGE, CAreaMeterCtrl::Text(IDS_DEBUG_SET_RANGE), 4, 0,
+                    [this](CAreaMeterCtrl& c) {
+                        CSetRangeDlg dialog(c, this);
+                        runDialog(dialog);
+                    });
     // The language library of the control is chosen by the host's locale: nothing to do here.
-    addDialogButton(IDC_LANGUAGE, QStringLiteral("语言DLL..."), 5, 0, [](CAreaMeterCtrl&) {});
-    m_units = addEdit(layout, IDC_X_UNITS, QStringLiteral("数据集单元:"), 0);
-    addEdit(layout, IDC_RESULTS_DECIMALS, QStringLiteral("除数,面积,结果小数位数:"), 1);
-    addEdit(layout, IDC_RANGE_DECIMALS, QStringLiteral("开始和结束小数点:"), 2);
+    addDialogButton(IDC_LANGUAGE, CAreaMeterCtrl::Text(IDS_DEBUG_LANGUAGE), 5, 0, [](CAreaMeterCtrl&) {});
+    m_units = addEdit(layout, IDC_X_UNITS, CAreaMeterCtrl::Text(IDS_DEBUG_X_UNITS), 0);
+    addEdit(layout, IDC_RESULTS_DECIMALS, CAreaMeterCtrl::Text(IDS_DEBUG_RESULTS_DECIMALS), 1);
+    addEdit(layout, IDC_RANGE_DECIMALS, CAreaMeterCtrl::Text(IDS_DEBUG_RANGE_DECIMALS), 2);
     layout->setRowStretch(6, 1);
 }
 

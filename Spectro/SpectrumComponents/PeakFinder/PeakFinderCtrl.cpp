@@ -367,7 +367,8 @@ QString CPeakFinderCtrl::number(double value, bool isX) const
 
 QString CPeakFinderCtrl::MarkKey(bool peak, double x) const
 {
-    return (peak ? QStringLiteral("峰") : QStringLiteral("谷")) + QLocale().toString(x, 'f', m_yDecimals);
+    // Keys live only while the host's graph shows the marks, so they follow the control's language.
+    return text(peak ? IDS_KIND_PEAK : IDS_KIND_VALLEY) + QLocale().toString(x, 'f', m_yDecimals);
 }
 
 // ---- DetectionHost ----

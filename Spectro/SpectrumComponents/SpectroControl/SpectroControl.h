@@ -23,6 +23,12 @@ namespace SpectroControl {
 class ORVEXA_EXPORT CSpectroControl : public TevOcx::CTevOleControl {
     Q_OBJECT
 public:
+    // One record for the whole library: its help file.
+    TevOcx::CTevControlModule* GetControlModule() const override
+    {
+        static TevOcx::CTevControlModule module;
+        return &module;
+    }
     explicit CSpectroControl(QWidget* parent = nullptr);
     ~CSpectroControl() override;
 

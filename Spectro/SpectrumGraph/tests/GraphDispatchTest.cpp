@@ -1,6 +1,7 @@
 // Every dispatch id of the graph against a table written here from the members' documentation:
 // its name, its argument types, and that a wrong count or a wrong type at any position is refused
 // before the member runs; ids the graph does not dispatch answer DISP_E_MEMBERNOTFOUND.
+#include "Common/TevOcx/TevOcxInterfaces.h"
 #include "Spectro/SpectrumGraph/SpectrumGraph.h"
 
 #include <gtest/gtest.h>
@@ -284,3 +285,16 @@ TEST(GraphDispatch, APropertyAnswersItsValueAndTakesANewOne)
 }
 
 } // namespace GraphDispatchTesting
+
+// The graph keeps the help path its host gives it, as every control of the suite does.
+TEST(GraphHelpFile, TheGraphKeepsTheHelpPathItIsGiven)
+{
+    Graph graph;
+    ComPtr<ITevOleControl> face;
+    ASSERT_EQ(graph.ref->QueryInterface(ITevOleControl::iid, face.putVoid()), S_OK);
+    const QByteArray path = QStringLiteral("/opt/orvexa/help \u00e4").toUtf8();
+    EXPECT_EQ(face->SetHelpFile(path.constData()), S_OK);
+    char read[256] = {};
+    EXPECT_EQ(face->GetHelpFile(read, sizeof read), S_OK);
+    EXPECT_EQ(QByteArray(read), path);
+}

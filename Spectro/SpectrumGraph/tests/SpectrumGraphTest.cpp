@@ -283,8 +283,8 @@ TEST(SpectrumGraph, TheFirstAttributeIsTheModeTheDataCameInWithAlsoAfterALoad)
     ComPtr<IOcxData> data1, data2;
     one->QueryInterface(IOcxData::iid, reinterpret_cast<void**>(data1.put()));
     two->QueryInterface(IOcxData::iid, reinterpret_cast<void**>(data2.put()));
-    ComPtr<ILiveGraphData> live;
-    ASSERT_EQ(one->QueryInterface(ILiveGraphData::iid, reinterpret_cast<void**>(live.put())), S_OK);
+    ComPtr<IScanGraphData> live;
+    ASSERT_EQ(one->QueryInterface(IScanGraphData::iid, reinterpret_cast<void**>(live.put())), S_OK);
     double x[] = {1, 2, 3, 4, 5};
     double y[] = {0.5, 1.5, 1.0, 2.0, 0.25};
     ASSERT_TRUE(one->AddData("Added", kX, kY, 5, 4, 0, 0, 0));
@@ -489,8 +489,8 @@ TEST(SpectrumGraph, SelectionModesFireTheRangeEventAndTheCursorNamesTheNearestPo
 TEST(SpectrumGraph, LiveDataFromAWorkerArrivesInOrder)
 {
     Graph g;
-    ComPtr<ILiveGraphData> live;
-    ASSERT_EQ(g->QueryInterface(ILiveGraphData::iid, reinterpret_cast<void**>(live.put())), S_OK);
+    ComPtr<IScanGraphData> live;
+    ASSERT_EQ(g->QueryInterface(IScanGraphData::iid, reinterpret_cast<void**>(live.put())), S_OK);
     const QThread* uiThread = QThread::currentThread();
     std::thread worker([&] {
         live->BeginLiveData("Live", 10000, 1, 0x0000FF, 0);

@@ -236,6 +236,7 @@ private:
                 if (w->isVisible())
                     windows.append(describe(w));
             answer[QStringLiteral("windows")] = windows;
+            answer[QStringLiteral("pid")] = QCoreApplication::applicationPid();
             reply(answer);
         } else if (what == QLatin1String("find")) {
             // Every visible widget of that object name, class or dialog item id.

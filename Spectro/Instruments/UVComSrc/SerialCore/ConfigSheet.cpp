@@ -78,9 +78,12 @@ BOOL CCommConfigPpg::OnSetActive()
 
 BOOL CCommConfigPpg::OnKillActive()
 {
+    // The item the keys left the focus on is the choice, selected or not (Ctrl+Space and
+    // Ctrl+arrows leave it unselected).
     const QList<QListWidgetItem*> selected = m_ports->selectedItems();
-    if (!selected.isEmpty())
-        m_nPort = selected.first()->data(Qt::UserRole).toInt();
+    const QListWidgetItem* chosen = m_ports->currentItem() ? m_ports->currentItem() : selected.value(0);
+    if (chosen)
+        m_nPort = chosen->data(Qt::UserRole).toInt();
     if (m_nPort != m_entryPort && m_bConnected)
         showDriverMessage(IDS_CONFIG_RECONNECT, MB_OK, this, m_captionId); // the new port serves from the next connection
     return CCSHelpPPG::OnKillActive();

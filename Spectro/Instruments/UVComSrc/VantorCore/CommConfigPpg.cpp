@@ -90,10 +90,13 @@ BOOL CCommConfigPpg::OnKillActive()
 {
     if (!CCSHelpPPG::OnKillActive())
         return FALSE;
+    // The item the keys left the focus on is the choice, selected or not (Ctrl+Space and
+    // Ctrl+arrows leave it unselected).
     const QList<QListWidgetItem*> selected = m_list->selectedItems();
-    if (selected.isEmpty())
+    const QListWidgetItem* item = m_list->currentItem() ? m_list->currentItem() : selected.value(0);
+    if (!item)
         return TRUE;
-    const int chosen = selected.first()->data(Qt::UserRole).toInt();
+    const int chosen = item->data(Qt::UserRole).toInt();
     if (chosen != m_port) {
         auto* sheet = qobject_cast<CConfigPps*>(this->sheet());
         if (sheet && sheet->linkOpen())

@@ -2,16 +2,18 @@
 // family's attachments, wavelengths and timings, advise.
 #include "Spectro/Instruments/UVComSrc/VantorCore/VantorControl.h"
 
+#include "Common/TevUtil/MessageService.h"
+#include "Platform/Com/Runtime.h"
+#include "Platform/Serial/SerialPort.h"
+#include "Spectro/Instruments/UVComSrc/Shared/DriverText.h"
 #include "Spectro/Instruments/UVComSrc/VantorCore/AttachmentPpg.h"
 #include "Spectro/Instruments/UVComSrc/VantorCore/CommConfigPpg.h"
-#include "Spectro/Instruments/UVComSrc/VantorCore/InstrumentPpg.h"
 #include "Spectro/Instruments/UVComSrc/VantorCore/ConfigPps.h"
+#include "Spectro/Instruments/UVComSrc/VantorCore/InstrumentPpg.h"
 #include "Spectro/Instruments/UVComSrc/VantorCore/MaintenancePages.h"
-#include "Spectro/Instruments/UVComSrc/VantorCore/XYStageConfig.h"
 #include "Spectro/Instruments/UVComSrc/VantorCore/SystemInitDlg.h"
+#include "Spectro/Instruments/UVComSrc/VantorCore/XYStageConfig.h"
 #include "Spectro/Instruments/UVComSrc/VantorCore/XYStageStatusDlg.h"
-#include "Common/TevUtil/MessageService.h"
-#include "Spectro/Instruments/UVComSrc/Shared/DriverText.h"
 
 #include <QApplication>
 
@@ -319,10 +321,15 @@ HRESULT CVantorControl::Connect()
 {
     ENTER_SLOT(m_gate, NeedInitialised);
     HRESULT hr = INSTR_E_NO_COMMUNICATION;
+    Platform::Serial::SerialPort::clearLastOpenFailure();
     for (int attempt = 0; attempt < ConnectAttempts && hr == INSTR_E_NO_COMMUNICATION; ++attempt)
         hr = UVCom::toHResult(m_device.Open(m_instrumentKeyBytes.constData()));
-    if (FAILED(hr))
+    if (FAILED(hr)) {
+        // The port, its device and the reason, for the caller's message.
+        if (const QString port = Platform::Serial::SerialPort::lastOpenFailure(); !port.isEmpty())
+            SetErrorInfo(hr, port);
         return hr;
+    }
     const auto type = m_device.GetInstrumentType(TypeBufferBytes);
     if (hr = UVCom::toHResult(type); FAILED(hr))
         return hr;

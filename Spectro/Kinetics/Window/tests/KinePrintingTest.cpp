@@ -170,11 +170,19 @@ TEST_F(KinePrintingTest, PrintPrintWithoutDialogAndPreviewHandTheTabsReportToThe
     for (const CLSID& asked : presets->askedModules)
         EXPECT_EQ(asked, CLSID_KineticsModule);
 
-    // An item without a report still goes to the report generator, which answers for it.
+    // An item without a report is not handed on with an empty path: the user is told which item
+    // has none.
     presets->reports.clear();
+    const qsizetype printedBefore = reports->printed.size();
+    messages.clear();
     activate<CMainTableGraphView>(CKineChildFrame::PaneMainGraph, CMainTableGraphView::TabOverlay);
     EXPECT_TRUE(frame->OnCommand(ID_FILE_PRINT));
-    EXPECT_EQ(reports->printed.last(), QStringLiteral("|0"));
+    EXPECT_EQ(reports->printed.size(), printedBefore);
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(
+        messages.messages().front().text,
+        QStringLiteral("\"Overlay Time Course Graph\" cannot be printed: no report is chosen to print it.\n"
+                       "Choose one on the Print Presets page of the window's settings."));
 }
 
 // Ctrl+P in the shown window prints the item of the pane the user works in.

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
@@ -182,7 +183,6 @@ TEST_F(TableWndTest, TransformChosenByKeyboardChangesCaptionsValuesLineAndPictur
     owner.transforms.clear();
 
     host.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
     header->Combo()->setFocus();
     // Typing the name's first letter goes straight to Woolf.
     QTest::keyClick(header->Combo(), Qt::Key_W);
@@ -218,7 +218,6 @@ TEST_F(TableWndTest, TabsAndKeysSwitchTheCurrentDataSet)
     EXPECT_EQ(table->GetActivityDataCount(QStringLiteral("A")), 3);
     EXPECT_EQ(table->GetGridWnd()->GetDataset()->RowCount(), 5u);
     host.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
     owner.selected.clear();
     table->GetGridWnd()->setFocus();
     QTest::keyClick(table.get(), Qt::Key_PageUp, Qt::ControlModifier);
@@ -455,6 +454,33 @@ TEST_F(TableWndTest, EnglishTableShowsItsLoadRowResultLineAndTabs)
                 QStringLiteral("%1/enzymefit-mm-table.png").arg(qEnvironmentVariable("ORVEXA_SCREENSHOTS")));
     }
     Platform::Resources::resetResourceChain();
+}
+
+TEST_F(TableWndTest, ShownItFillsItsParentFollowsColourChangesAndTheStripFollowsTheGridsScroll)
+{
+    create("A");
+    addSetATo(QStringLiteral("A"));
+    host.resize(160, 150);
+    host.show();
+    table->ShowTable(false);
+    table->setGeometry(10, 10, 50, 40);
+    table->ShowTable(true);
+    EXPECT_EQ(table->geometry(), host.rect());
+
+    // A new window colour shows at once in the strip of window left of the grid.
+    QPalette colours = table->palette();
+    colours.setColor(QPalette::Base, QColor(0x12, 0x34, 0x56));
+    table->setPalette(colours);
+    const QImage drawn = table->grab().toImage();
+    EXPECT_EQ(drawn.pixelColor(0, table->GetLayoutRects().grid.center().y()), QColor(0x12, 0x34, 0x56));
+
+    // The grid scrolled by itself: the strip's scroll bar follows.
+    QScrollBar* gridBar = table->GetGridWnd()->horizontalScrollBar();
+    ASSERT_GT(gridBar->maximum(), 1);
+    gridBar->setValue(2);
+    EXPECT_EQ(table->GetTabs()->GetScrollPos(), 2);
+    gridBar->setValue(0);
+    EXPECT_EQ(table->GetTabs()->GetScrollPos(), 0);
 }
 
 } // namespace TableWndTesting

@@ -43,7 +43,7 @@ protected:
         record.DateTime = TevUtil::CIntlDateTime(QDateTime(QDate(2026, 12, 15), QTime(14, 5)));
         record.InstrumentInfoCount = 2;
         record.InstrumentInfoNames = {QStringLiteral("Model"), QStringLiteral("Serial")};
-        record.InstrumentInfoValues = {QStringLiteral("UV-1800"), QStringLiteral("A1234")};
+        record.InstrumentInfoValues = {QStringLiteral("RX-230"), QStringLiteral("A1234")};
         for (const char* line : {"File created 'a.pho'", "Method changed", "File saved"})
             record.AddHistoryEntry(QLatin1String(line),
                                    TevUtil::CIntlDateTime(QDateTime(QDate(2026, 12, 1), QTime(9, 30))));

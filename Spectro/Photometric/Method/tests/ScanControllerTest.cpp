@@ -33,7 +33,7 @@ using Spectrum::CInstrument;
 using Testing::FakeDriver;
 
 // The graph's live data: what it was told, in order.
-class LiveLog : public Platform::Com::ComObject<SpectrumGraph::ILiveGraphData> {
+class LiveLog : public Platform::Com::ComObject<SpectrumGraph::IScanGraphData> {
 public:
     HRESULT BeginLiveData(const char* name, LONG points, LONG mode, LONG colour, SHORT style) override
     {

@@ -53,7 +53,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Testing::InstrumentSim::makeRx23xDriver(driver, Port, InstrumentKey));
         instrument = std::make_unique<CInstrument>(driver.get(), nullptr);
         ASSERT_EQ(instrument->Connect(), S_OK);
-        ASSERT_EQ(graph->QueryInterface(SpectrumGraph::ILiveGraphData::iid, live.putVoid()), S_OK);
+        ASSERT_EQ(graph->QueryInterface(SpectrumGraph::IScanGraphData::iid, live.putVoid()), S_OK);
         controller = std::make_unique<CScanController>();
     }
     void TearDown() override
@@ -108,7 +108,7 @@ protected:
     std::unique_ptr<CInstrument> instrument;
     ComPtr<SpectrumGraph::ISpectrumGraph> graph{
         static_cast<SpectrumGraph::ISpectrumGraph*>(new SpectrumGraph::CSpectrumGraph)};
-    ComPtr<SpectrumGraph::ILiveGraphData> live;
+    ComPtr<SpectrumGraph::IScanGraphData> live;
     ComPtr<Testing::RecordingPhotometerStatus> status{new Testing::RecordingPhotometerStatus};
     TevUtil::ScopedRecordingMessages messages;
     EndWindow window;

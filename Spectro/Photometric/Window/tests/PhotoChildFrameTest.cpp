@@ -28,6 +28,7 @@
 #include "Spectro/Photometric/Method/PhotoMethodSht.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
 #include "Spectro/Photometric/Window/InstrumentToolBar.h"
+#include "Spectro/Photometric/Window/PhotoSplitterWnd.h"
 #include "Spectro/Photometric/Window/PhotoView.h"
 #include "Spectro/Photometric/Window/PhotometricModule.h"
 #include "Spectro/Photometric/Window/ScanBar.h"
@@ -68,6 +69,7 @@ TEST_F(PhotoChildFrameTest, TheWindowHoldsFourPanesBothBarsAndTheScanWindow)
     EXPECT_EQ(module->frame(), frame);
     EXPECT_EQ(module->document(), doc);
     ASSERT_TRUE(frame->splitter());
+    EXPECT_TRUE(qobject_cast<Photometric::CPhotoSplitterWnd*>(frame->splitter()));
     EXPECT_EQ(frame->splitter()->layoutKind(), Spectrum::CVariableSplitterWnd::RowsFirst);
     const struct {
         int row, column;
@@ -95,6 +97,15 @@ TEST_F(PhotoChildFrameTest, TheWindowHoldsFourPanesBothBarsAndTheScanWindow)
     EXPECT_EQ(menus.mid(0, 6), (QStringList{QStringLiteral("&File"), QStringLiteral("&Edit"),
                                             QStringLiteral("&View"), QStringLiteral("&Operations"),
                                             QStringLiteral("&Graph"), QStringLiteral("&Instrument")}));
+    // File offers the container's Lock and Log Out before Exit.
+    QStringList file;
+    for (QAction* a : frame->sharedMenu()->actions().front()->menu()->actions())
+        if (!a->isSeparator())
+            file << a->text();
+    const qsizetype lock = file.indexOf(QStringLiteral("Loc&k"));
+    ASSERT_GE(lock, 0) << file.join(u'|').toStdString();
+    EXPECT_EQ(file.value(lock + 1), QStringLiteral("Log O&ut"));
+    EXPECT_TRUE(file.value(lock + 2).startsWith(QStringLiteral("E&xit"))) << file.join(u'|').toStdString();
 
     // The module shows and hides the bars with the photometer status bar.
     ComPtr<Testing::RecordingPhotometerStatus> status{new Testing::RecordingPhotometerStatus};
@@ -748,3 +759,21 @@ TEST_F(PhotoChildFrameTest, TheDocumentsCommandsAreReachedByKeysAndBothContextMe
 }
 
 } // namespace
+
+// The splitter lets go of its panes before it goes; the views, its children, go with it once.
+TEST(PhotoSplitterWnd, PanesAreLetGoBeforeTheSplitterGoes)
+{
+    QWidget frame;
+    auto* splitter = new Photometric::CPhotoSplitterWnd;
+    ASSERT_TRUE(splitter->Create(&frame, 1001, Spectrum::CVariableSplitterWnd::RowsFirst));
+    QPointer<QWidget> placed[2] = {new QWidget(splitter), new QWidget(splitter)};
+    ASSERT_TRUE(splitter->AddPane(0, 0, placed[0]));
+    ASSERT_TRUE(splitter->AddPane(1, 1, placed[1]));
+    int destroyed = 0;
+    for (QWidget* pane : placed)
+        QObject::connect(pane, &QObject::destroyed, [&destroyed] { ++destroyed; });
+    delete splitter;
+    EXPECT_EQ(destroyed, 2);
+    EXPECT_FALSE(placed[0]);
+    EXPECT_FALSE(placed[1]);
+}

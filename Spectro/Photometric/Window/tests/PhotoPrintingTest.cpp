@@ -160,6 +160,7 @@ TEST_F(PhotoPrintingTest, APaneIsPrintedOnlyWithAReportGeneratorAPrintableContro
         int mode;
         int result;
         QStringList printed, shown;
+        const char* told; // the message's start; null: none
     };
     const Case cases[] = {
         {"preview of the method text",
@@ -167,24 +168,40 @@ TEST_F(PhotoPrintingTest, APaneIsPrintedOnlyWithAReportGeneratorAPrintableContro
          CPhotoPrinting::ModePreview,
          1,
          {},
-         {QStringLiteral("Method.rpt")}},
+         {QStringLiteral("Method.rpt")},
+         nullptr},
         {"the sample table directly",
          doc->GetSampleGrid(),
          CPhotoPrinting::ModePrintDirect,
          1,
          {QStringLiteral("Sample Table.rpt|1")},
-         {}},
-        {"no pane", nullptr, CPhotoPrinting::ModePrint, 0, {}, {}},
-        {"a control that is no item", &stranger, CPhotoPrinting::ModePrint, 0, {}, {}},
-        {"an item without a report", doc->GetSampleGraph(), CPhotoPrinting::ModePrint, 0, {}, {}},
+         {},
+         nullptr},
+        {"no pane", nullptr, CPhotoPrinting::ModePrint, 0, {}, {}, nullptr},
+        {"a control that is no item", &stranger, CPhotoPrinting::ModePrint, 0, {}, {}, nullptr},
+        {"an item without a report",
+         doc->GetSampleGraph(),
+         CPhotoPrinting::ModePrint,
+         0,
+         {},
+         {},
+         "\"Sample Graph\" cannot be printed: no report is chosen to print it."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         reports->printed.clear();
         reports->shown.clear();
+        messages.clear();
         EXPECT_EQ(CPhotoPrinting(*doc).PrintPane(c.control, c.mode), c.result);
         EXPECT_EQ(reports->printed, c.printed);
         EXPECT_EQ(reports->shown, c.shown);
+        if (c.told) {
+            ASSERT_EQ(messages.messages().size(), 1);
+            EXPECT_TRUE(messages.messages().front().text.startsWith(QString::fromUtf8(c.told)))
+                << messages.messages().front().text.toStdString();
+        } else {
+            EXPECT_TRUE(messages.messages().isEmpty());
+        }
     }
     // The commands with no pane in focus print nothing either.
     reports->printed.clear();
@@ -195,7 +212,7 @@ TEST_F(PhotoPrintingTest, APaneIsPrintedOnlyWithAReportGeneratorAPrintableContro
     EXPECT_TRUE(reports->shown.isEmpty());
 }
 
-TEST_F(PhotoPrintingTest, WithoutAReportGeneratorNothingIsPrinted)
+TEST_F(PhotoPrintingTest, WithoutAReportGeneratorNothingIsPrintedAndTheUserIsToldWhy)
 {
     container->setReportMaker(kReportMakerClass, nullptr);
     openWithActivePane(CPhotoChildFrame::PaneSample);
@@ -206,7 +223,12 @@ TEST_F(PhotoPrintingTest, WithoutAReportGeneratorNothingIsPrinted)
     doc->Events().Fire(IDC_SAMPLE_TABLE, 3);
     EXPECT_TRUE(presets->askedKeys.isEmpty());
     EXPECT_TRUE(reports->printed.isEmpty());
-    EXPECT_TRUE(messages.messages().isEmpty());
+    // Each way to print said why nothing came out.
+    ASSERT_EQ(messages.messages().size(), 5);
+    for (const auto& m : messages.messages())
+        EXPECT_TRUE(
+            m.text.endsWith(QStringLiteral("cannot be printed: the report generator is not available.")))
+            << m.text.toStdString();
 }
 
 TEST_F(PhotoPrintingTest, TheControlsPrintEventsAndTheContextMenusPrintGoToTheirPanes)

@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <functional>
@@ -223,4 +225,69 @@ TEST_F(CurvePrintTest, GraphMembersWithoutAGraphObject)
     EXPECT_EQ(c.GetYAxisLimits(&a, &b, 0), 0);
     EXPECT_EQ(c.SetGraphTitle(QStringLiteral("Nitrate")), 1);
     EXPECT_EQ(c.graphTitle(), QStringLiteral("Nitrate"));
+}
+
+// A report prints the graph object onto a printer page: the graph fills the object's rectangle of
+// 6.2 x 3.7 in, and the statistics text below it keeps the control font's size in points.
+TEST_F(CurvePrintTest, PrintedOnAPageAtTheObjectsSizeWithTextInTheControlFont)
+{
+    CurveHost h;
+    ASSERT_EQ(h.addLine({1, 2, 3, 4}), 0);
+    // The equation and the fit's figures: four lines of text below the graph.
+    EXPECT_EQ(
+        h.put(DISPID_STATS, i4(STATS_GRAPH | STATS_EQUATION | STATS_CORRCOEF | STATS_SSE | STATS_ESTSD)),
+        S_OK);
+    const QString pdf = QDir(env().root()).filePath("object.pdf");
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setResolution(kPrintDpi);
+        printer.setFullPage(true);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        QPainter painter(&printer);
+        const QRect object(kPrintDpi, kPrintDpi, qRound(6.2 * kPrintDpi), qRound(3.7 * kPrintDpi));
+        ComPtr<IViewObject> view;
+        ASSERT_EQ(h.control->QueryInterface(IViewObject::iid, reinterpret_cast<void**>(view.put())), S_OK);
+        ASSERT_EQ(view->Draw(DVASPECT_CONTENT, -1, &printer, &painter, &object), S_OK);
+    }
+    // The words' boxes in points, as poppler reads them.
+    QProcess boxes;
+    boxes.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(boxes.waitForFinished()) << "pdftotext";
+    const QString html = QString::fromUtf8(boxes.readAllStandardOutput());
+    const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    double top = 1e9, bottom = 0, tallest = 0;
+    int words = 0;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const double y0 = m.captured(2).toDouble(), y1 = m.captured(4).toDouble();
+        top = std::min(top, y0);
+        bottom = std::max(bottom, y1);
+        tallest = std::max(tallest, y1 - y0);
+        ++words;
+    }
+    ASSERT_GT(words, 3) << html.toStdString();
+    // The axes' numbers near the object's top and the statistics at its foot: 3.7 in between.
+    EXPECT_GT(bottom - top, 0.7 * 3.7 * 72) << "the graph printed as a strip";
+    EXPECT_LE(bottom, (1 + 3.7) * 72 + 2) << "text beyond the object's foot";
+    const double points = h.control->GetControlFont().pointSizeF();
+    EXPECT_LT(tallest, 2.5 * points) << "a word " << tallest << " pt tall in a " << points << " pt font";
+
+    // The page rendered at a pixel a point: the y axis, the longest vertical line, spans most of
+    // the object's height.
+    const QString prefix = QDir(env().root()).filePath("object");
+    ASSERT_EQ(QProcess::execute(QStringLiteral("pdftoppm"),
+                                {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
+                                 QStringLiteral("-singlefile"), pdf, prefix}),
+              0);
+    const QImage page(prefix + QStringLiteral(".png"));
+    ASSERT_FALSE(page.isNull());
+    int longest = 0;
+    for (int x = 0; x < page.width(); ++x)
+        for (int y = 0, run = 0; y < page.height(); ++y) {
+            run = qGray(page.pixel(x, y)) < 128 ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+    EXPECT_GT(longest, 0.5 * 3.7 * 72) << "the graph's axis";
 }

@@ -291,7 +291,7 @@ TEST_F(ControlEventsTest, PrintingAsksForTheReportOfTheViewShownAndPropertiesOpe
     EXPECT_EQ(sheet->captions, QStringList{documentString(IDS_PROPERTIES_CAPTION, QStringLiteral("Table"))});
 }
 
-TEST_F(ControlEventsTest, APrintEventPrintsTheChosenReportDirectlyOrAnUnnamedOneWithoutPresets)
+TEST_F(ControlEventsTest, APrintEventPrintsTheChosenReportDirectlyOrSaysWhyWithoutPresets)
 {
     reports->printResult = S_OK;
     TestDoc* doc = shownDocument();
@@ -299,10 +299,13 @@ TEST_F(ControlEventsTest, APrintEventPrintsTheChosenReportDirectlyOrAnUnnamedOne
     EXPECT_FALSE(doc->OnControlPrint());
     EXPECT_TRUE(reports->printed.isEmpty());
 
-    // Without the presets the text stays empty and is printed all the same.
+    // Without the presets no report is chosen: nothing is printed, and the user is told which item.
     doc->SetActiveViewNameSource([] { return QStringLiteral("Data List"); });
+    messages.clear();
     EXPECT_TRUE(doc->OnControlPrint());
-    EXPECT_EQ(reports->printed, QStringList{QStringLiteral("|1")});
+    EXPECT_TRUE(reports->printed.isEmpty());
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_TRUE(messages.messages().front().text.contains(QStringLiteral("Data List")));
 
     auto choice = ComPtr<ReportChoice>(new ReportChoice);
     container->addExtension(CLSID_PrintPresets, ComPtr<IUnknown>(static_cast<IUnknown*>(choice.get())));

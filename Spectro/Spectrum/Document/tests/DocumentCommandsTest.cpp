@@ -198,7 +198,7 @@ TEST_F(DocumentCommandsTest, PrintingPassesThePresetsReportOfTheActiveView)
         EXPECT_EQ(asked, CLSID_SpectrumModule);
 }
 
-TEST_F(DocumentCommandsTest, WithoutPrintPresetsTheReportNameIsEmpty)
+TEST_F(DocumentCommandsTest, WithoutPrintPresetsNothingIsPrintedAndTheUserIsTold)
 {
     container = Testing::FakeContainer::create(); // a container without extensions
     container->setReportMaker(kReportMakerClass, reports);
@@ -209,11 +209,14 @@ TEST_F(DocumentCommandsTest, WithoutPrintPresetsTheReportNameIsEmpty)
     services.reset();
     services = std::make_unique<Testing::ScopedContainerServices>(container);
     openWithView();
+    messages.clear();
     doc->OnDocumentCommand(kPrint);
     doc->OnDocumentCommand(kPrintDirect);
     doc->OnDocumentCommand(kPrintPreview);
-    EXPECT_EQ(reports->printed, (QStringList{QStringLiteral("|0"), QStringLiteral("|1")}));
-    EXPECT_EQ(reports->shown, QStringList{QString()});
+    // No report is chosen for the item: nothing is printed or shown, and each command says why.
+    EXPECT_TRUE(reports->printed.isEmpty());
+    EXPECT_TRUE(reports->shown.isEmpty());
+    EXPECT_EQ(messages.messages().size(), 3);
     EXPECT_TRUE(presets->askedKeys.isEmpty());
 }
 

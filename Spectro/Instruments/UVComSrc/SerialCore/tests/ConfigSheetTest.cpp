@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -174,6 +175,33 @@ TEST_F(ConfigSheet, ChoosingAnotherPortWhileConnectedWarnsEachTime)
               S_OK);
     EXPECT_EQ(driver->port(), Port);
     EXPECT_EQ(driver->state(), Idle);
+}
+
+// By keys the list's current item may lose its selection (Ctrl+Space) or move without it
+// (Ctrl+arrows): the port the user leaves the focus on is the one Enter stores.
+TEST_F(ConfigSheet, ThePortTheKeysLeaveCurrentIsStoredWhetherSelectedOrNot)
+{
+    Testing::InstrumentSim::setMachineDWord(
+        QString::fromLatin1(InstrumentKey) + QStringLiteral("\\Serial Port Settings"), "Port", 1);
+    driver = CRX23XControl::create();
+    ASSERT_EQ(driver->InitFromRegistry(Platform::Registry::Key::localMachine(), InstrumentKey), S_OK);
+    ASSERT_EQ(driver->port(), 1);
+    EXPECT_EQ(runSheet([&](CConfigPps& sheet) {
+                  QListWidget* list = ports(sheet);
+                  ASSERT_NE(list, nullptr);
+                  list->setFocus();
+                  // Down to the simulator's port, then its selection taken away.
+                  for (int i = 0;
+                       i < list->count() && list->currentItem()->data(Qt::UserRole).toInt() != Port; ++i)
+                      QTest::keyClick(list, Qt::Key_Down);
+                  ASSERT_EQ(list->currentItem()->data(Qt::UserRole).toInt(), Port);
+                  QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
+                  ASSERT_TRUE(list->selectedItems().isEmpty());
+                  QTest::keyClick(list, Qt::Key_Return);
+              }),
+              S_OK);
+    EXPECT_EQ(driver->port(), Port);
+    EXPECT_EQ(storedPort(), DWORD(Port));
 }
 
 TEST_F(ConfigSheet, TheLampPageShowsHoursAndResetsThemWhenConfirmed)

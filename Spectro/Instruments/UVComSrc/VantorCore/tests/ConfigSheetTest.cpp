@@ -17,6 +17,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -368,6 +369,32 @@ TEST_F(VantorConfigPages, ResetControlShowsTheStateAndAStuckControlNeverHangs)
         driver.reset();
         sim.reset();
     }
+}
+
+// By keys the list's current item may lose its selection (Ctrl+Space): the port the keys leave
+// current is the choice all the same.
+TEST_F(VantorConfigPages, ThePortTheKeysLeaveCurrentIsTheChoiceSelectedOrNot)
+{
+    BinaryOptions line;
+    BinaryInstrument other(line, std::make_shared<NewerInstrumentModel>());
+    ASSERT_TRUE(other.start());
+    ASSERT_TRUE(other.mapComPort(7));
+    CConfigPps sheet(nullptr, InstrumentKey, false);
+    CCommConfigPpg page;
+    host(sheet, page);
+    sheet.show();
+    QListWidget* list = page.portList();
+    list->setFocus();
+    for (int i = 0;
+         i < list->count() && !(list->currentItem() && list->currentItem()->data(Qt::UserRole).toInt() == 7);
+         ++i)
+        QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_TRUE(list->currentItem());
+    ASSERT_EQ(list->currentItem()->data(Qt::UserRole).toInt(), 7);
+    QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
+    ASSERT_TRUE(list->selectedItems().isEmpty());
+    ASSERT_TRUE(page.OnKillActive());
+    EXPECT_EQ(page.port(), 7);
 }
 
 TEST_F(VantorConfigPages, PortPageListsMappedAndHeldPortsAndWritesTheChoice)

@@ -7,6 +7,7 @@
 
 #include "Common/TevUtil/RecordingMessageService.h"
 #include "Platform/Com/Activation.h"
+#include "Platform/Com/Runtime.h"
 #include "Platform/Profile/Profile.h"
 #include "Spectro/Instruments/CmdLink3/Protocol.h"
 #include "Testing/InstrumentSim/InstrumentLineClock.h"
@@ -344,6 +345,30 @@ TEST_F(VantorDriver, ConnectIsTriedFiveTimesWhileTheInstrumentCannotBeFound)
     EXPECT_EQ(driver->IsBusy(&busy), E_HANDLE);
     ASSERT_TRUE(sim->waitIdle());
     EXPECT_EQ(driver->Connect(), S_OK); // no faults left: the sixth try of a new Connect
+}
+
+TEST_F(VantorDriver, APortThatCannotBeOpenedIsNamedWithTheReason)
+{
+    start();
+    setDWord(RsKey, "Port", 77); // a port without a device
+    ClearErrorInfo();
+    const HRESULT hr = driver->Connect();
+    EXPECT_TRUE(FAILED(hr));
+    ErrorInfo info;
+    ASSERT_TRUE(GetErrorInfo(info));
+    EXPECT_EQ(info.hr, hr);
+    EXPECT_TRUE(info.description.contains(QStringLiteral("COM77"))) << info.description.toStdString();
+    EXPECT_TRUE(info.description.contains(QStringLiteral("does not exist")))
+        << info.description.toStdString();
+
+    // A connect that fails without touching a port leaves no stale port text behind.
+    setDWord(RsKey, "Port", Port);
+    for (int i = 0; i < 5; ++i)
+        sim->queueFault(noAnswerToTheOpening());
+    Testing::InstrumentSim::InstrumentLineClock clock(*sim);
+    const Platform::Timer::ScopedTickClock useClock(clock);
+    EXPECT_EQ(driver->Connect(), INSTR_E_NO_COMMUNICATION);
+    EXPECT_FALSE(GetErrorInfo(info)) << info.description.toStdString();
 }
 
 TEST_F(VantorDriver, TheInstrumentTypeMustBeginWithTheFamilysModel)
