@@ -113,9 +113,9 @@ BOOL CTableBlanks::StoreWavelengthReading(CWavelengthColNode& column, short row,
     if (CCellData* cell = column.FindCell(sampleId)) {
         column.SetCellValueAt(cell->m_nArrayPos, text, value, &blankId);
     } else {
-        const short index =
-            column.AddCell(sampleId, row, text, value, m_table.GetDigitFormat(), m_table.GetRepetitionCount() > 1,
-                           m_table.GetCurrentRepeat(), m_table.GetRepetitionCount());
+        const short index = column.AddCell(sampleId, row, text, value, m_table.GetDigitFormat(),
+                                           m_table.GetRepetitionCount() > 1, m_table.GetCurrentRepeat(),
+                                           m_table.GetRepetitionCount());
         if (index >= 0)
             column.SetCellValueAt(index, text, value, &blankId);
     }

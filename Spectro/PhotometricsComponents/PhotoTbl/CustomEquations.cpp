@@ -236,7 +236,8 @@ int CTableEquations::EvaluateRow(CEquationColNode& column, short row, double& va
         for (const QString& name : operands) {
             const CColumnNode* c = m_table.FindColumnByName(name, FALSE);
             if (!c || c->m_nTablePos < 1 || !m_table.Grid() ||
-                m_table.Grid()->GetValueRowCol(TevGrid::ROWCOL(row), TevGrid::ROWCOL(c->m_nTablePos))
+                m_table.Grid()
+                    ->GetValueRowCol(TevGrid::ROWCOL(row), TevGrid::ROWCOL(c->m_nTablePos))
                     .isEmpty())
                 return 0;
         }

@@ -389,7 +389,7 @@ void CTableSampleRows::LockOutExistingRowData(short lastRow, short firstRow, BOO
                         rowStyle.SetControl(GridControlFor(editable ? c->m_dwCellControl : kCellStatic))
                             .SetReadOnly(!editable);
                         m_table.Grid()->SetStyleRange(CGXRange(ROWCOL(row), ROWCOL(c->m_nTablePos)),
-                                                       rowStyle);
+                                                      rowStyle);
                         if (editable && !id.isEmpty())
                             c->SetCellReadStatus(id, FALSE);
                     }
@@ -495,8 +495,8 @@ void CTableSampleRows::SetSampleReadStatus(const QString& sampleId, const QStrin
         else if (code == colConcentration)
             set = m_table.GetDataAcquireMode() == 1;
         else if (code == colWavelength)
-            set =
-                m_table.GetDataAcquireMode() == 1 && c->m_strName.compare(columnName, Qt::CaseInsensitive) == 0;
+            set = m_table.GetDataAcquireMode() == 1 &&
+                  c->m_strName.compare(columnName, Qt::CaseInsensitive) == 0;
         else if (code == colEquation)
             set = c->m_strName.compare(columnName, Qt::CaseInsensitive) == 0;
         if (set)

@@ -106,7 +106,7 @@ void CTableRepeatRows::RecalculateRawStatistics(const QString& columnName, const
         // An invalid statistic leaves the cell as it was.
         if (statistic != kInvalidValue)
             m_table.Grid()->SetCellText(ROWCOL(gridRow), ROWCOL(gridColumn),
-                                         FormatNumber(statistic, m_table.GetDigitFormat()));
+                                        FormatNumber(statistic, m_table.GetDigitFormat()));
     } catch (const CTableError&) {
         ReportTableFailure(QStringLiteral("Table: RecalculateRawStatistics()."));
     } catch (const std::bad_alloc&) {
@@ -189,8 +189,7 @@ QString CTableRepeatRows::AddAvgRow(const QString& sampleName)
             if (keepRaw && valid)
                 m_table.Grid()->SetCellText(ROWCOL(row), ROWCOL(column->m_nTablePos), text);
             else
-                m_table.Grid()->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(column->m_nTablePos), text,
-                                                         mean);
+                m_table.Grid()->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(column->m_nTablePos), text, mean);
             if (!averagingBlanks && m_table.GetEventFlag() && m_table.ReportsAverageReading(mean))
                 emit m_table.AddedInstrumentData(short(row), column->m_strName, mean);
             m_table.SetSampleReadStatus(name, column->m_strName, TRUE);
@@ -304,7 +303,7 @@ QString CTableRepeatRows::AddStatsRow(BOOL isSD, const QString& afterSample)
             const QString text =
                 value == kInvalidValue ? InvalidText() : FormatNumber(value, m_table.GetDigitFormat());
             m_table.Grid()->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(columns[i]->m_nTablePos), text,
-                                                     value);
+                                                    value);
             m_table.SetSampleReadStatus(name, columns[i]->m_strName, TRUE);
         }
 

@@ -341,7 +341,7 @@ void CTableRowOperations::SetForNextSampleToRead(const QString& sampleName)
             // The sample's cycle is over once the row the setting asks for is written.
             const BOOL done = m_table.GetStatisticsRowSetting() == statsStdDev   ? m_table.IsSDDone()
                               : m_table.GetStatisticsRowSetting() == statsStdErr ? m_table.IsSEMDone()
-                                                                        : m_table.IsAveraging();
+                                                                                 : m_table.IsAveraging();
             if (done)
                 row = (m_table.GetStatisticsRowSetting() != statsNone ? 1 : 0) + ids->m_nNextSampleRow +
                       m_table.GetRepetitionCount() + 1;

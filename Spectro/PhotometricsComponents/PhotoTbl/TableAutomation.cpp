@@ -477,8 +477,7 @@ BOOL CTableAutomation::IsSampleSelected(const QString& sampleId, const QString& 
     if (!m_table.Grid() || row < 1 || col < 1)
         return FALSE;
     for (const TevGrid::CGXRange& r : m_table.Grid()->GetSelection()) {
-        const TevGrid::CGXRange e =
-            r.ExpandTo(m_table.Grid()->GetRowCount(), m_table.Grid()->GetColCount());
+        const TevGrid::CGXRange e = r.ExpandTo(m_table.Grid()->GetRowCount(), m_table.Grid()->GetColCount());
         if (ROWCOL(row) >= e.top && ROWCOL(row) <= e.bottom && ROWCOL(col) >= e.left &&
             ROWCOL(col) <= e.right)
             return TRUE;

@@ -271,15 +271,16 @@ void CTableUserEntry::RecalculateAverageAfterEdit(const QString& sampleName, sho
         ROWCOL(averageRow), ROWCOL(col),
         mean == kInvalidValue ? InvalidText() : FormatNumber(mean, m_nDigitFormat), mean);
     m_table.ComputeForRow(m_table.SampleIdAtRow(averageRow), column->m_strName, averageRow, mean);
-    if (values.empty() ||
-        (m_table.GetStatisticsRowSetting() != statsStdDev && m_table.GetStatisticsRowSetting() != statsStdErr))
+    if (values.empty() || (m_table.GetStatisticsRowSetting() != statsStdDev &&
+                           m_table.GetStatisticsRowSetting() != statsStdErr))
         return;
-    const double statistic = m_table.GetStatisticsRowSetting() == statsStdDev ? StandardDeviation(mean, values)
-                                                                     : StandardErrorOfMean(mean, values);
+    const double statistic = m_table.GetStatisticsRowSetting() == statsStdDev
+                                 ? StandardDeviation(mean, values)
+                                 : StandardErrorOfMean(mean, values);
     // An invalid statistic leaves the old text.
     if (statistic != kInvalidValue)
         m_table.Grid()->SetValueToGridUpdateCol(ROWCOL(averageRow + 1), ROWCOL(col),
-                                                 FormatNumber(statistic, m_nDigitFormat), statistic);
+                                                FormatNumber(statistic, m_nDigitFormat), statistic);
 }
 
 void CTableUserEntry::propagateEdit(short col, short editedRow, const QString& valueText)
