@@ -85,6 +85,87 @@ function(_orvexa_unity target)
   set_target_properties(${target} PROPERTIES ORVEXA_UNITY ON)
 endfunction()
 
+# A path of the source or build tree given to a program as a -D value made each of its compiles
+# differ from one clone to the next, so that another clone's compiler cache never served it (the
+# value is part of the command line). Such values move into one small generated file of the
+# program, and the definition becomes a call that reads it: `NAME="/path"` becomes
+# `NAME=::Orvexa::BuiltPaths::<target>("NAME")`, a `const char*` (not a literal: a use that needs
+# one, such as QStringLiteral or "a" "b" joining, takes QString::fromUtf8). The declaration reaches
+# the program's sources through its unity batch or, without one, a forced include.
+function(orvexa_move_path_definitions dir)
+  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY" OR type STREQUAL "UTILITY")
+      continue()
+    endif()
+    get_target_property(definitions ${target} COMPILE_DEFINITIONS)
+    if(NOT definitions)
+      continue()
+    endif()
+    string(MAKE_C_IDENTIFIER "${target}" function)
+    set(kept "")
+    set(table "")
+    foreach(definition IN LISTS definitions)
+      if(definition MATCHES "^([A-Za-z_][A-Za-z0-9_]*)=\"(.*)\"$")
+        set(name "${CMAKE_MATCH_1}")
+        set(value "${CMAKE_MATCH_2}")
+        string(FIND "${value}" "${PROJECT_SOURCE_DIR}/" in_source)
+        string(FIND "${value}" "${PROJECT_BINARY_DIR}/" in_build)
+        if(value MATCHES "^\\$<TARGET_(FILE|LINKER_FILE|FILE_DIR)" OR in_source EQUAL 0 OR in_build EQUAL 0
+           OR value STREQUAL PROJECT_SOURCE_DIR OR value STREQUAL PROJECT_BINARY_DIR)
+          list(APPEND kept "${name}=::Orvexa::BuiltPaths::${function}(\"${name}\")")
+          string(APPEND table "        {\"${name}\", R\"path(${value})path\"},\n")
+          continue()
+        endif()
+      endif()
+      list(APPEND kept "${definition}")
+    endforeach()
+    if(table STREQUAL "")
+      continue()
+    endif()
+    get_target_property(bindir ${target} BINARY_DIR)
+    set(declaration "namespace Orvexa::BuiltPaths {\nconst char* ${function}(const char* name);\n}\n")
+    file(GENERATE OUTPUT "${bindir}/${target}_built_paths.cpp" CONTENT
+"// Made by CMake: the paths ${target} was given, kept out of its other compiles' command lines.
+#include <cstring>
+${declaration}
+const char* Orvexa::BuiltPaths::${function}(const char* name)
+{
+    static const struct {
+        const char* name;
+        const char* path;
+    } kPaths[] = {
+${table}    };
+    for (const auto& entry : kPaths) {
+        if (std::strcmp(entry.name, name) == 0)
+            return entry.path;
+    }
+    return \"\";
+}
+")
+    set_source_files_properties("${bindir}/${target}_built_paths.cpp" DIRECTORY "${dir}" PROPERTIES
+                                SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON SKIP_AUTOGEN ON
+                                GENERATED ON)
+    target_sources(${target} PRIVATE "${bindir}/${target}_built_paths.cpp")
+    set_target_properties(${target} PROPERTIES COMPILE_DEFINITIONS "${kept}" ORVEXA_BUILT_PATHS "${declaration}")
+    get_target_property(unity ${target} ORVEXA_UNITY)
+    if(NOT unity)
+      file(CONFIGURE OUTPUT "${bindir}/${target}_built_paths.h" CONTENT "#pragma once\n${declaration}" @ONLY)
+      target_compile_options(${target} PRIVATE "SHELL:-include ${bindir}/${target}_built_paths.h")
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    orvexa_move_path_definitions("${sub}")
+  endforeach()
+endfunction()
+
+# Options for every qt_add_resources: rcc's newer formats store each file's modification time,
+# which differs between clones (checkout time), so the generated source never hit another clone's
+# compiler cache. The first format has none; resource files need no dates.
+set(ORVEXA_RCC_OPTIONS --format-version 1)
+
 # Writes the batch of every UNITY target below <dir>; runs after every source has been added.
 function(orvexa_write_unity_sources dir)
   get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
@@ -98,6 +179,10 @@ function(orvexa_write_unity_sources dir)
     get_target_property(bindir ${target} BINARY_DIR)
     set(batch "${bindir}/${target}_unity.cxx")
     set(content "// Made by CMake: ${target}'s sources, compiled as one translation unit.\n")
+    get_target_property(built_paths ${target} ORVEXA_BUILT_PATHS)
+    if(built_paths)
+      string(APPEND content "${built_paths}")
+    endif()
     set(batched "")
     foreach(src IN LISTS sources)
       if(src MATCHES "\\$<" OR NOT src MATCHES "\\.(cc|cpp|cxx)$")

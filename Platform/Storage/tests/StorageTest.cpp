@@ -68,7 +68,7 @@ struct Listing {
 QMap<QString, Listing> listWithOlefile(const QString& path, QJsonObject* whole = nullptr)
 {
     QProcess p;
-    const QString script = QStringLiteral(ORVEXA_STORAGE_TEST_DIR "/olefile_dump.py");
+    const QString script = (QString::fromUtf8(ORVEXA_STORAGE_TEST_DIR) + QStringLiteral("/olefile_dump.py"));
     p.start(QStringLiteral("/usr/bin/python3"), {script, path});
     EXPECT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();

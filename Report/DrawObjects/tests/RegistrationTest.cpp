@@ -50,7 +50,7 @@ TEST(DrawObjectsRegistration, SixControlsWithTheirKeysCreatedByClassIdAndProgram
                   c.drawing ? QStringLiteral("131473") : QStringLiteral("132497")); // + invisible at run time
         Key toolbox;
         ASSERT_EQ(Key::classesRoot().open(key + QStringLiteral("\\ToolboxBitmap32"), toolbox), ERROR_SUCCESS);
-        EXPECT_TRUE(toolbox.stringValue(QString()).startsWith(QStringLiteral(DRAWOBJECTS_LIBRARY)));
+        EXPECT_TRUE(toolbox.stringValue(QString()).startsWith(QString::fromUtf8(DRAWOBJECTS_LIBRARY)));
 
         ComPtr<IDispatch> byClassId;
         ASSERT_EQ(CoCreateInstance(c.clsid, byClassId), S_OK);

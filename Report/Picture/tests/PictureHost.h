@@ -34,7 +34,7 @@ using Testing::saveShot;
 
 inline QString fixture(const char* name)
 {
-    return QStringLiteral(PICTURE_FIXTURES "/") + QLatin1String(name);
+    return (QString::fromUtf8(PICTURE_FIXTURES) + QStringLiteral("/")) + QLatin1String(name);
 }
 
 } // namespace PictureTests

@@ -44,7 +44,7 @@ TEST_F(ReportMakerLibraryTest,
     const std::map<QString, QString> expected = Testing::moduleRegistrationKeys(
         {ReportMaker::CLSID_RGModule, QStringLiteral("ReportMaker"), QStringLiteral("REPORTMAKER.RGMODULE.1"),
          QStringLiteral("REPORTMAKER.RGMODULE"), QStringLiteral("1.0")},
-        QStringLiteral(REPORTMAKER_LIBRARY));
+        QString::fromUtf8(REPORTMAKER_LIBRARY));
     ASSERT_EQ(expected.size(), 12u);
     QStringList expectedKeys;
     for (const auto& [path, value] : expected)

@@ -36,7 +36,7 @@ TEST_F(KineticsLibraryTest, RegistrationWritesTheFourKeyTreesAndRemovesThemAgain
         Testing::moduleRegistrationKeys({Kinetics::CLSID_KineticsModule, QStringLiteral("Kinetics"),
                                          QStringLiteral("KINETICS.KINETICSMODULE.1"),
                                          QStringLiteral("KINETICS.KINETICSMODULE"), QStringLiteral("1.0")},
-                                        QStringLiteral(KINETICS_LIBRARY));
+                                        QString::fromUtf8(KINETICS_LIBRARY));
     QStringList expected;
     for (const auto& row : defaults)
         expected << row.first;

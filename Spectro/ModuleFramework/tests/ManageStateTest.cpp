@@ -38,7 +38,7 @@ protected:
         ASSERT_EQ(Platform::Registry::Key::classesRoot().create(
                       QStringLiteral("CLSID\\{24EC9629-1CFE-11D0-BFE1-080009A418EF}\\Languages"), languages),
                   ERROR_SUCCESS);
-        languages.setString(QStringLiteral("9"), QStringLiteral(ORVEXA_TEST_LANGUAGE_LIBRARY));
+        languages.setString(QStringLiteral("9"), QString::fromUtf8(ORVEXA_TEST_LANGUAGE_LIBRARY));
         previousLocale = Platform::Locale::threadLocale();
         Platform::Locale::setThreadLocale(kEnglish);
     }

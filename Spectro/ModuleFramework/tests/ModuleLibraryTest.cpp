@@ -38,7 +38,7 @@ protected:
                                                                     QStringLiteral("\\Languages"),
                                                                 languages),
                   ERROR_SUCCESS);
-        languages.setString(QStringLiteral("9"), QStringLiteral(ORVEXA_TEST_LANGUAGE_LIBRARY));
+        languages.setString(QStringLiteral("9"), QString::fromUtf8(ORVEXA_TEST_LANGUAGE_LIBRARY));
         m_previousLocale = Platform::Locale::threadLocale();
     }
     void TearDown() override
@@ -72,7 +72,7 @@ TEST_F(ModuleLibraryStartTest,
         const ResourceHandle resources = library->Resources();
         if (c.translated) {
             ASSERT_NE(resources, &builtIn);
-            EXPECT_EQ(resources->path(), QStringLiteral(ORVEXA_TEST_LANGUAGE_LIBRARY));
+            EXPECT_EQ(resources->path(), QString::fromUtf8(ORVEXA_TEST_LANGUAGE_LIBRARY));
         } else {
             EXPECT_EQ(resources, &builtIn);
         }
@@ -94,7 +94,7 @@ TEST_F(ModuleLibraryStartTest, ALibraryThatAsksToStayLoadedOutlivesItsLastClose)
         SCOPED_TRACE(keep);
         // A copy of its own, so that nothing else in this run holds the library.
         const QString copy = env().root() + QStringLiteral("/language-%1.so").arg(int(keep));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(ORVEXA_TEST_LANGUAGE_LIBRARY), copy));
+        ASSERT_TRUE(QFile::copy(QString::fromUtf8(ORVEXA_TEST_LANGUAGE_LIBRARY), copy));
         const QByteArray path = QFile::encodeName(copy);
         void* handle = ::dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
         ASSERT_TRUE(handle) << ::dlerror();

@@ -55,7 +55,7 @@ TEST_F(PhotometricLibraryTest, RegistrationWritesTheTwelveModuleKeysAndUnregiste
         {Photometric::CLSID_PhotometricModule, QStringLiteral("Photometric"),
          QStringLiteral("PHOTOMETRIC.PHOTOMETRICMODULE.1"), QStringLiteral("PHOTOMETRIC.PHOTOMETRICMODULE"),
          QStringLiteral("1.0")},
-        QStringLiteral(PHOTOMETRIC_LIBRARY));
+        QString::fromUtf8(PHOTOMETRIC_LIBRARY));
     ASSERT_EQ(expected.size(), 12u);
     QStringList added = classesKeys();
     for (const QString& k : before)

@@ -49,7 +49,7 @@ TEST_F(ModuleLibraryTest, RegistrationWritesExactlyTheModuleKeysAndRemovesThemWi
         Testing::moduleRegistrationKeys({Spectrum::CLSID_SpectrumModule, QStringLiteral("Spectrum"),
                                          QStringLiteral("SPECTRUM.SPECTRUMMODULE.1"),
                                          QStringLiteral("SPECTRUM.SPECTRUMMODULE"), QStringLiteral("1.0")},
-                                        QStringLiteral(SPECTRUM_LIBRARY));
+                                        QString::fromUtf8(SPECTRUM_LIBRARY));
     ASSERT_EQ(defaults.size(), 12u);
     QStringList expected;
     for (const auto& row : defaults)

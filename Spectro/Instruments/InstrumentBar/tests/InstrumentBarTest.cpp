@@ -540,7 +540,7 @@ TEST_F(InstrumentBarExtensionTest, RegistrationWritesBothClassesAndTheSecureObje
         Key server;
         ASSERT_EQ(Key::classesRoot().open(QStringLiteral("CLSID\\%1\\InprocServer32").arg(Testing::clsidText(clsid)), server),
                   ERROR_SUCCESS);
-        EXPECT_EQ(server.stringValue(QString()), QStringLiteral(INSTRUMENT_BAR_LIBRARY));
+        EXPECT_EQ(server.stringValue(QString()), QString::fromUtf8(INSTRUMENT_BAR_LIBRARY));
     }
     ComPtr<ITEVInstrumentBar> made;
     EXPECT_EQ(CoCreateInstance(CLSID_InstrumentBar, made), S_OK);

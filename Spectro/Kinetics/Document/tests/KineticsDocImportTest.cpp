@@ -483,7 +483,7 @@ TEST_F(KineticsDocImportTest, TheReadersSeedsConvertWholeAndAreRefusedCut)
     int second = 0;
     for (const char* seed : {"timecourse.tmc", "timecourse-energy.tmc", "ranged.tmc"}) {
         SCOPED_TRACE(seed);
-        QFile f(QStringLiteral(LEGACY_FUZZ_CORPUS "/") + QLatin1String(seed));
+        QFile f((QString::fromUtf8(LEGACY_FUZZ_CORPUS) + QStringLiteral("/")) + QLatin1String(seed));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray whole = f.readAll();
         for (qsizetype cut : {qsizetype(2), whole.size() / 2, whole.size() - 1}) {

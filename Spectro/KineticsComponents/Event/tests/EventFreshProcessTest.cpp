@@ -11,7 +11,7 @@ TEST_F(EventTest, RowsOfAFileLoadedInAFreshProcessAreNumberedFromOne)
     // The three lists the storage fuzz entry is seeded with (two of three rows, one empty).
     ComPtr<IStorage> storage;
     ASSERT_EQ(
-        StgOpenStorage(QStringLiteral(EVENT_SEED_FILE), STGM_READ | STGM_SHARE_EXCLUSIVE, storage.put()),
+        StgOpenStorage(QString::fromUtf8(EVENT_SEED_FILE), STGM_READ | STGM_SHARE_EXCLUSIVE, storage.put()),
         S_OK);
     auto host = newControl(false);
     ASSERT_EQ(host->control->Load(storage.get()), S_OK);

@@ -47,7 +47,7 @@ TEST(CurveLibraryTest, RegistersTheControlItsTypeLibraryAndPages)
     EXPECT_EQ(defaultValue(kClassKey + QStringLiteral("\\InprocServer32"), QStringLiteral("ThreadingModel")),
               QStringLiteral("Apartment"));
     EXPECT_EQ(defaultValue(kClassKey + QStringLiteral("\\ToolboxBitmap32")),
-              QStringLiteral(CURVEVIEW_LIBRARY) + QStringLiteral(", 1"));
+              QString::fromUtf8(CURVEVIEW_LIBRARY) + QStringLiteral(", 1"));
     EXPECT_EQ(defaultValue(kClassKey + QStringLiteral("\\TypeLib")), StringFromGUID(LIBID_CURVEVIEWLib));
     EXPECT_EQ(defaultValue(kClassKey + QStringLiteral("\\Version")), QStringLiteral("1.0"));
     EXPECT_EQ(defaultValue(kTypeLibKey), QStringLiteral("CurveView ActiveX Control module"));

@@ -51,7 +51,7 @@ TEST_F(GraphLibrary, TheTextsAreBuiltIn)
 TEST_F(GraphLibrary, ARegisteredLanguageLibraryReplacesTheTexts)
 {
     ASSERT_TRUE(Platform::Locale::setThreadLocale(0x0409));
-    ASSERT_TRUE(TevUtil::AddLanguageDLL(kGraphClassId, 9, QStringLiteral(GRAPH_TEST_LANGUAGE)));
+    ASSERT_TRUE(TevUtil::AddLanguageDLL(kGraphClassId, 9, QString::fromUtf8(GRAPH_TEST_LANGUAGE)));
     GraphWinExtension* first = _InitializeGraphWin();
     ASSERT_NE(first, nullptr);
     EXPECT_NE(first->resources, nullptr);
@@ -69,7 +69,7 @@ TEST_F(GraphLibrary, ARegisteredLanguageLibraryReplacesTheTexts)
 TEST_F(GraphLibrary, AnotherLocaleKeepsTheBuiltInTexts)
 {
     ASSERT_TRUE(Platform::Locale::setThreadLocale(0x0407));
-    ASSERT_TRUE(TevUtil::AddLanguageDLL(kGraphClassId, 9, QStringLiteral(GRAPH_TEST_LANGUAGE)));
+    ASSERT_TRUE(TevUtil::AddLanguageDLL(kGraphClassId, 9, QString::fromUtf8(GRAPH_TEST_LANGUAGE)));
     ASSERT_NE(_InitializeGraphWin(), nullptr);
     EXPECT_EQ(graphString(IDS_GRAPH_LINE_NAME), QStringLiteral("线 %d"));
 }

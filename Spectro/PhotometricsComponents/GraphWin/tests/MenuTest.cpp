@@ -85,7 +85,7 @@ TEST(GraphMenu, ItemsByTheConfigurationBits)
 TEST(GraphMenu, ItemTextsFromTheLanguageResources)
 {
     const Platform::Resources::ResourceHandle language =
-        Platform::Resources::loadLanguageLibrary(QStringLiteral(GRAPH_TEST_LANGUAGE));
+        Platform::Resources::loadLanguageLibrary(QString::fromUtf8(GRAPH_TEST_LANGUAGE));
     ASSERT_NE(language, nullptr);
     const Platform::Resources::ResourceHandle previous = graphResources();
     setGraphResources(language);

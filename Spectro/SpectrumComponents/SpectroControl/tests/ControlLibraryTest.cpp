@@ -228,7 +228,7 @@ TEST_F(ControlLibraryTest, TheCaptionComesFromTheLanguageLibraryWhenOneIsRegiste
         "peakfinder", kClasses, PeakFinder::LIBID_PeakFinder, kChinese, 2, 128, true};
     ASSERT_TRUE(Platform::Locale::setThreadLocale(0x0804)); // nothing registered for Chinese
     ASSERT_TRUE(
-        TevUtil::AddLanguageDLL(PeakFinder::CLSID_PeakFinderCtrl, 9, QStringLiteral(PEAKFINDER_ENGLISH)));
+        TevUtil::AddLanguageDLL(PeakFinder::CLSID_PeakFinderCtrl, 9, QString::fromUtf8(PEAKFINDER_ENGLISH)));
     SpectroControl::StartControlLibrary(withoutEnglish);
     EXPECT_EQ(SpectroControl::ControlLibraryCaption(withoutEnglish), QStringLiteral("峰值检测"));
 

@@ -40,7 +40,7 @@ protected:
         plain.write("time,value\n0,0.5\n");
         plain.close();
         ASSERT_TRUE(
-            QFile::copy(QStringLiteral(LEGACY_FUZZ_CORPUS "/timecourse.tmc"), at(QStringLiteral("old.kin"))));
+            QFile::copy((QString::fromUtf8(LEGACY_FUZZ_CORPUS) + QStringLiteral("/timecourse.tmc")), at(QStringLiteral("old.kin"))));
 
         dialog = std::make_unique<CLoadFromFileDlg>(QStringLiteral("kin"), QString(),
                                                     QStringLiteral("All Files (*.*)|*.*||"));
