@@ -66,6 +66,19 @@ bool addDrawnToolBarStrip(UINT id, QSize imageSize, const std::vector<UINT>& com
     return addToolBarStrip(strip);
 }
 
+bool addToolBarStripFromFile(UINT id, QSize imageSize, const std::vector<UINT>& commands, const QString& path)
+{
+    const QImage file(path);
+    const auto buttons = std::count_if(commands.begin(), commands.end(), [](UINT c) { return c != 0; });
+    if (file.isNull() || imageSize.isEmpty() || file.height() != imageSize.height() ||
+        file.width() != imageSize.width() * buttons)
+        return false;
+    QList<QImage> images;
+    for (int i = 0; i < buttons; ++i)
+        images.append(file.copy(i * imageSize.width(), 0, imageSize.width(), imageSize.height()));
+    return addDrawnToolBarStrip(id, imageSize, commands, images);
+}
+
 const ToolBarStrip* findToolBarStrip(UINT id)
 {
     Strips& s = strips();

@@ -30,6 +30,12 @@ ORVEXA_EXPORT bool addToolBarStrip(const ToolBarStrip& strip);
 // life of the process. False as addToolBarStrip.
 ORVEXA_EXPORT bool addDrawnToolBarStrip(UINT id, QSize imageSize, const std::vector<UINT>& commands,
                                         const QList<QImage>& images);
+// Registers a strip whose button images stand side by side in one image file (a Qt resource such
+// as ":/spectrum/toolbar.png"), left to right in the order of the nonzero commands, as a tool bar's
+// bitmap holds them. False when the file does not load, its height is not the image height or its
+// width is not one image per button; false as addToolBarStrip.
+ORVEXA_EXPORT bool addToolBarStripFromFile(UINT id, QSize imageSize, const std::vector<UINT>& commands,
+                                           const QString& path);
 // Null when no strip has that id.
 ORVEXA_EXPORT const ToolBarStrip* findToolBarStrip(UINT id);
 

@@ -1,5 +1,5 @@
-// The pictures of the report window's buttons and menu items, drawn here (16 x 15) and kept as
-// tool-bar strips: the style bar's, the tool box's and the menus' own.
+// The pictures of the report window's buttons and menu items (16 x 15, image files among the
+// component's resources), kept as tool-bar strips: the style bar's, the tool box's and the menus'.
 #pragma once
 
 #include "Platform/Base/WinTypes.h"

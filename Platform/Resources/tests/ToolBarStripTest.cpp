@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 using namespace Platform::Resources;
 
 namespace {
@@ -62,4 +64,40 @@ TEST(ToolBarStripTest, DrawnImagesComeBackAsTheyWereDrawn)
     EXPECT_EQ(back.pixelColor(1, 1), QColor(200, 10, 30));
     EXPECT_EQ(qAlpha(back.pixel(0, 0)), 0);
     EXPECT_EQ(toolBarImage(*found, 20).pixelColor(3, 2), QColor(0, 128, 0));
+}
+
+TEST(ToolBarStripTest, AStripFileIsCutIntoOneImagePerButtonInCommandOrder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage file(8, 3, QImage::Format_ARGB32);
+    file.fill(Qt::transparent);
+    file.setPixel(1, 1, qRgb(200, 10, 30)); // the first button's image
+    file.setPixel(6, 2, qRgb(0, 128, 0));   // the second's
+    const QString path = dir.filePath(QStringLiteral("strip.png"));
+    ASSERT_TRUE(file.save(path));
+
+    ASSERT_TRUE(addToolBarStripFromFile(9020, QSize(4, 3), {10, 0, 20}, path));
+    const ToolBarStrip* found = findToolBarStrip(9020);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(toolBarImage(*found, 10).pixelColor(1, 1), QColor(200, 10, 30));
+    EXPECT_EQ(toolBarImage(*found, 20).pixelColor(2, 2), QColor(0, 128, 0));
+    EXPECT_EQ(qAlpha(toolBarImage(*found, 20).pixel(1, 1)), 0);
+
+    struct Refused {
+        const char* why;
+        QSize imageSize;
+        std::vector<UINT> commands;
+        QString path;
+    };
+    const Refused refused[] = {
+        {"a missing file", QSize(4, 3), {10, 20}, dir.filePath(QStringLiteral("none.png"))},
+        {"one button more than the file holds", QSize(4, 3), {10, 20, 30}, path},
+        {"another image height", QSize(4, 2), {10, 20}, path},
+    };
+    UINT id = 9021;
+    for (const Refused& r : refused) {
+        EXPECT_FALSE(addToolBarStripFromFile(id, r.imageSize, r.commands, r.path)) << r.why;
+        EXPECT_EQ(findToolBarStrip(id++), nullptr) << r.why;
+    }
 }

@@ -4,7 +4,7 @@
 #include "Spectro/Photometric/Window/WindowStrings.h"
 
 #include <QMenu>
-#include <QPainter>
+#include <QtGlobal>
 
 #include <map>
 #include <vector>
@@ -60,71 +60,46 @@ const std::map<UINT, UINT>& menuTexts()
 
 } // namespace
 
-QImage drawnButtonPicture(QRgb colour, const char* mark)
-{
-    QImage image(16, 16, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(64, 64, 64), 1));
-    p.setBrush(QColor::fromRgba(colour));
-    p.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
-    QFont font = p.font();
-    font.setPixelSize(10);
-    font.setBold(true);
-    p.setFont(font);
-    p.setPen(Qt::white);
-    p.drawText(QRectF(0, 0, 16, 16), Qt::AlignCenter, QString::fromUtf8(mark));
-    return image;
-}
-
 void registerInstrumentToolBarStrip()
 {
     if (Platform::Resources::findToolBarStrip(IDR_INSTRUMENT_TOOLBAR))
         return;
-    struct Button {
-        UINT command;
-        QRgb colour;
-        const char* mark;
+    const std::vector<UINT> commands = {
+        ID_CELL_BLANK,
+        0,
+        ID_AUTO_ZERO,
+        0,
+        ID_BASELINE,
+        0,
+        ID_GOTO_WAVELENGTH,
+        0,
+        ID_READ,
+        0,
+        ID_STOP,
+        0,
+        ID_CELL_UP,
+        0,
+        ID_CELL_HOME,
+        ID_SIPPER_RUN,
+        0,
+        ID_SIPPER_PURGE,
+        0,
+        ID_READ_STANDARD,
+        ID_READ_SAMPLE,
+        ID_CONNECT,
+        ID_DISCONNECT,
+        ID_STOP_ACQUISITION,
+        ID_READ_SEP,
+        ID_CELL_INIT,
+        ID_SIPPER_RESET,
     };
-    const QRgb blue = 0xFF0000A0, green = 0xFF008000, red = 0xFFC00000, brown = 0xFF806000, teal = 0xFF007080;
-    const Button buttons[] = {
-        {ID_CELL_BLANK, blue, "CB"},
-        {0, 0, nullptr},
-        {ID_AUTO_ZERO, blue, "0"},
-        {0, 0, nullptr},
-        {ID_BASELINE, blue, "B"},
-        {0, 0, nullptr},
-        {ID_GOTO_WAVELENGTH, blue, "\xce\xbb"},
-        {0, 0, nullptr},
-        {ID_READ, green, "\xe2\x96\xb6"},
-        {0, 0, nullptr},
-        {ID_STOP, red, "\xe2\x96\xa0"},
-        {0, 0, nullptr},
-        {ID_CELL_UP, brown, "\xe2\x86\x92"},
-        {0, 0, nullptr},
-        {ID_CELL_HOME, brown, "\xe2\x87\xa4"},
-        {ID_SIPPER_RUN, teal, "S"},
-        {0, 0, nullptr},
-        {ID_SIPPER_PURGE, teal, "P"},
-        {0, 0, nullptr},
-        {ID_READ_STANDARD, green, "S"},
-        {ID_READ_SAMPLE, green, "U"},
-        {ID_CONNECT, green, "\xe2\x87\x84"},
-        {ID_DISCONNECT, red, "\xe2\x87\xb9"},
-        {ID_STOP_ACQUISITION, red, "\xe2\x96\xa0"},
-        {ID_READ_SEP, green, "E"},
-        {ID_CELL_INIT, brown, "I"},
-        {ID_SIPPER_RESET, teal, "R"},
-    };
-    std::vector<UINT> commands;
-    QList<QImage> images;
-    for (const Button& b : buttons) {
-        commands.push_back(b.command);
-        if (b.command)
-            images.append(drawnButtonPicture(b.colour, b.mark));
-    }
-    Platform::Resources::addDrawnToolBarStrip(IDR_INSTRUMENT_TOOLBAR, QSize(16, 16), commands, images);
+    addToolBarPictures(IDR_INSTRUMENT_TOOLBAR, commands, ":/photometric/instrument-toolbar.png");
+}
+
+void addToolBarPictures(UINT id, const std::vector<UINT>& commands, const char* file)
+{
+    if (!Platform::Resources::addToolBarStripFromFile(id, QSize(16, 16), commands, QString::fromLatin1(file)))
+        qWarning("The tool-bar picture %s does not fit its %zu commands", file, commands.size());
 }
 
 CInstrumentToolBar::CInstrumentToolBar(QWidget* parent)

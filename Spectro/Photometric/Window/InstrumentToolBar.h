@@ -9,6 +9,8 @@
 
 #include <QImage>
 
+#include <vector>
+
 class QMenu;
 
 namespace Photometric {
@@ -61,7 +63,8 @@ private:
 
 // Registers the instrument tool bar's strip (once; later calls do nothing).
 void registerInstrumentToolBarStrip();
-// A 16 x 16 button picture: a tile in the colour with the mark.
-QImage drawnButtonPicture(QRgb colour, const char* mark);
+// Registers a strip of 16 x 16 button pictures from an image file of the module's resources that
+// holds them side by side in the order of the commands (0: separator, no picture).
+void addToolBarPictures(UINT id, const std::vector<UINT>& commands, const char* file);
 
 } // namespace Photometric

@@ -163,63 +163,41 @@ void registerPhotometricStrips()
 {
     registerInstrumentToolBarStrip();
     if (!Platform::Resources::findToolBarStrip(IDR_PHOTOMETRIC_TOOLBAR)) {
-        struct Button {
-            UINT command;
-            QRgb colour;
-            const char* mark;
-        };
-        const QRgb pane = 0xFF305080, file = 0xFF606060, curve = 0xFF803000;
         // The commands of the file, method and statistics parts come with those parts.
-        const Button buttons[] = {
-            {ID_VIEW_STANDARD_TABLE, pane, "S"},
-            {ID_VIEW_SAMPLE_TABLE, pane, "U"},
-            {0, 0, nullptr},
-            {ID_VIEW_SEP_TABLE, pane, "E"},
-            {ID_VIEW_CURVE, curve, "C"},
-            {ID_VIEW_SAMPLE_GRAPH, curve, "G"},
-            {0, 0, nullptr},
-            {22958, file, "M"},
-            {22974, file, "T"},
-            {ID_VIEW_PROPERTIES, file, "P"},
-            {0, 0, nullptr},
-            {22921, file, "R"},
-            {0, 0, nullptr},
-            {22913, curve, "1"},
-            {22914, curve, "2"},
-            {22915, curve, "3"},
-            {ID_SEP_MODE, curve, "\xcf\x83"},
-            {22935, file, "?"},
+        const std::vector<UINT> commands = {
+            ID_VIEW_STANDARD_TABLE,
+            ID_VIEW_SAMPLE_TABLE,
+            0,
+            ID_VIEW_SEP_TABLE,
+            ID_VIEW_CURVE,
+            ID_VIEW_SAMPLE_GRAPH,
+            0,
+            22958,
+            22974,
+            ID_VIEW_PROPERTIES,
+            0,
+            22921,
+            0,
+            22913,
+            22914,
+            22915,
+            ID_SEP_MODE,
+            22935,
         };
-        std::vector<UINT> commands;
-        QList<QImage> images;
-        for (const Button& b : buttons) {
-            commands.push_back(b.command);
-            if (b.command)
-                images.append(drawnButtonPicture(b.colour, b.mark));
-        }
-        Platform::Resources::addDrawnToolBarStrip(IDR_PHOTOMETRIC_TOOLBAR, QSize(16, 16), commands, images);
+        addToolBarPictures(IDR_PHOTOMETRIC_TOOLBAR, commands, ":/photometric/photometric-toolbar.png");
     }
     if (!Platform::Resources::findToolBarStrip(IDR_INSTRUMENT_MENU_IMAGES)) {
-        // The instrument commands' pictures as the tool bar has them; add and configure their own.
-        const UINT order[] = {ID_CELL_BLANK,           ID_AUTO_ZERO,    ID_BASELINE,
-                              ID_GOTO_WAVELENGTH,      ID_READ,         ID_READ_STANDARD,
-                              ID_READ_SAMPLE,          ID_READ_SEP,     ID_STOP,
-                              ID_INSTRUMENT_CONFIGURE, ID_CONNECT,      ID_DISCONNECT,
-                              ID_INSTRUMENT_ADD,       ID_CELL_UP,      ID_CELL_HOME,
-                              ID_SIPPER_RUN,           ID_SIPPER_PURGE, ID_CELL_INIT,
-                              ID_SIPPER_RESET};
-        const auto* strip = Platform::Resources::findToolBarStrip(IDR_INSTRUMENT_TOOLBAR);
-        std::vector<UINT> commands;
-        QList<QImage> images;
-        for (UINT command : order) {
-            QImage image = strip ? Platform::Resources::toolBarImage(*strip, command) : QImage();
-            if (image.isNull())
-                image = drawnButtonPicture(0xFF606060, command == ID_INSTRUMENT_ADD ? "+" : "C");
-            commands.push_back(command);
-            images.append(image);
-        }
-        Platform::Resources::addDrawnToolBarStrip(IDR_INSTRUMENT_MENU_IMAGES, QSize(16, 16), commands,
-                                                  images);
+        // The instrument commands' pictures as the tool bar has them, with configure's and add's own.
+        const std::vector<UINT> commands = {
+            ID_CELL_BLANK,           ID_AUTO_ZERO,    ID_BASELINE,
+            ID_GOTO_WAVELENGTH,      ID_READ,         ID_READ_STANDARD,
+            ID_READ_SAMPLE,          ID_READ_SEP,     ID_STOP,
+            ID_INSTRUMENT_CONFIGURE, ID_CONNECT,      ID_DISCONNECT,
+            ID_INSTRUMENT_ADD,       ID_CELL_UP,      ID_CELL_HOME,
+            ID_SIPPER_RUN,           ID_SIPPER_PURGE, ID_CELL_INIT,
+            ID_SIPPER_RESET,
+        };
+        addToolBarPictures(IDR_INSTRUMENT_MENU_IMAGES, commands, ":/photometric/instrument-menu.png");
     }
 }
 
