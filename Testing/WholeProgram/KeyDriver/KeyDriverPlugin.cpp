@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QLocalSocket>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -129,6 +130,13 @@ QJsonObject describe(const QWidget* w)
         // Where the current item stands: which cell of a grid keys edit.
         o[QStringLiteral("row")] = v->currentIndex().row();
         o[QStringLiteral("column")] = v->currentIndex().column();
+    }
+    if (auto* bar = qobject_cast<const QMenuBar*>(w)) {
+        QJsonArray items;
+        for (QAction* a : bar->actions())
+            if (a->isVisible() && !a->isSeparator())
+                items.append(a->text());
+        o[QStringLiteral("items")] = items;
     }
     if (auto* menu = qobject_cast<const QMenu*>(w)) {
         QJsonArray items, disabled;
