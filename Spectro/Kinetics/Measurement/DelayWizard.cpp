@@ -8,8 +8,10 @@
 #include "Spectro/ModuleFramework/DialogTextId.h"
 
 #include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -39,9 +41,16 @@ CDelayWizard::CDelayWizard(int cellCount, QWidget* parent)
     Platform::Resources::ResourceScope scope(KineticsMeasureStrings());
     setWindowTitle(KineticsMeasureText(dialogTextId(IDD, 0)));
     auto* layout = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    auto* picture = new QLabel(this);
+    TevUtil::SetControlId(picture, IDC_PICTURE);
+    picture->setPixmap(QPixmap(QStringLiteral(":/kinetics/delay-wizard-picture.svg")));
+    top->addWidget(picture, 0, Qt::AlignTop);
     m_instruction = new QLabel(this);
     TevUtil::SetControlId(m_instruction, IDC_INSTRUCTION);
-    layout->addWidget(m_instruction);
+    m_instruction->setWordWrap(true);
+    top->addWidget(m_instruction, 1);
+    layout->addLayout(top);
     m_list = new QTreeWidget(this);
     TevUtil::SetControlId(m_list, IDC_LIST);
     m_list->setRootIsDecorated(false);

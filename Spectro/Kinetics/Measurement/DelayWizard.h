@@ -19,7 +19,14 @@ namespace Kinetics {
 class CDelayWizard : public CCSHelpDialog {
     Q_OBJECT
 public:
-    enum : int { IDD = 23227, IDC_INSTRUCTION = 1135, IDC_LIST = 1136, IDC_WARNING = 1137, IDC_NEXT = 1138 };
+    enum : int {
+        IDD = 23227,
+        IDC_INSTRUCTION = 1135,
+        IDC_LIST = 1136,
+        IDC_WARNING = 1137,
+        IDC_NEXT = 1138,
+        IDC_PICTURE = 1139
+    };
 
     CDelayWizard(int cellCount, QWidget* parent = nullptr);
     ~CDelayWizard() override;

@@ -26,6 +26,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPointer>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -54,17 +55,19 @@ constexpr Step kExchangeOrder[2][7] = {
      Step::RepeatMode},
 };
 
-// Each side's template, picture, caption, method-text title and history table name.
+// Each side's template, picture (its control and image), caption, method-text title and history
+// table name.
 struct SideTexts {
     UINT templateId;
     int picture;
+    const char* pictureFile;
     UINT caption, title, table;
 };
 constexpr SideTexts kSides[2] = {
-    {IDD_STANDARD_ACQUISITION, IDC_ACQ_STANDARD_PICTURE, IDS_PAGE_STANDARDS_PARAMS, IDS_ACQ_TITLE_STANDARD,
-     IDS_STANDARD_TABLE},
-    {IDD_SAMPLE_ACQUISITION, IDC_ACQ_SAMPLE_PICTURE, IDS_PAGE_SAMPLES_PARAMS, IDS_ACQ_TITLE_SAMPLE,
-     IDS_SAMPLE_TABLE},
+    {IDD_STANDARD_ACQUISITION, IDC_ACQ_STANDARD_PICTURE, ":/photometric/method/standards-picture.svg",
+     IDS_PAGE_STANDARDS_PARAMS, IDS_ACQ_TITLE_STANDARD, IDS_STANDARD_TABLE},
+    {IDD_SAMPLE_ACQUISITION, IDC_ACQ_SAMPLE_PICTURE, ":/photometric/method/samples-picture.svg",
+     IDS_PAGE_SAMPLES_PARAMS, IDS_ACQ_TITLE_SAMPLE, IDS_SAMPLE_TABLE},
 };
 
 constexpr std::pair<int, DWORD> kHelpIds[] = {
@@ -148,6 +151,7 @@ void CAcqParamsPPG::Build()
     QRadioButton* none = radio(IDS_ACQ_NO_REPEAT, IDC_ACQ_NO_REPEAT, m_repeatModes, NoRepeat);
     m_picture = new QLabel(this);
     TevUtil::SetControlId(m_picture, texts.picture);
+    m_picture->setPixmap(QPixmap(QString::fromLatin1(texts.pictureFile)));
     m_frame = new QFrame(this);
     TevUtil::SetControlId(m_frame, IDC_ACQ_CHILD_FRAME);
     auto* frameLayout = new QVBoxLayout(m_frame);
@@ -171,10 +175,10 @@ void CAcqParamsPPG::Build()
     modes->addStretch();
     grid->addLayout(modes, 3, 0, 1, 4);
     grid->setColumnStretch(4, 1);
+    grid->addWidget(m_picture, 0, 5, 4, 1, Qt::AlignTop | Qt::AlignRight);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(m_frame, 1);
-    layout->addWidget(m_picture);
 
     setTabOrder(user, instrument);
     setTabOrder(instrument, m_editRepetitions);

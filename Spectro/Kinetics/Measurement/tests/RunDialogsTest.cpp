@@ -65,6 +65,10 @@ TEST_F(MeasureTest, TheDelayWizardGivesEachCellItsTimeToTheLastStart)
         if (cells == 3) {
             wizard.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard));
+            auto* picture = qobject_cast<QLabel*>(TevUtil::FindControl(&wizard, CDelayWizard::IDC_PICTURE));
+            ASSERT_NE(picture, nullptr);
+            EXPECT_FALSE(picture->pixmap().isNull());
+            EXPECT_TRUE(picture->isVisible());
             KineMethodTests::saveShot(&wizard, "delay-wizard");
         }
         QTest::keyClick(wizard.finishButton(), Qt::Key_Space);

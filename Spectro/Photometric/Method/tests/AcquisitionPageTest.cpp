@@ -140,6 +140,27 @@ TEST_F(AcquisitionPages, TheScanRangeIsStoredFromItsLargerEndAndTheWavelengthsOu
 
 // ---- Who acquires ----------------------------------------------------------------------------
 
+TEST_F(AcquisitionPages, EachSideShowsItsOwnPictureWholeOnThePage)
+{
+    QImage pictures[2];
+    const struct {
+        CPhotoMethodSht::PagePlace place;
+        int control;
+    } sides[] = {{CPhotoMethodSht::PageStandardsParams, IDC_ACQ_STANDARD_PICTURE},
+                 {CPhotoMethodSht::PageSamplesParams, IDC_ACQ_SAMPLE_PICTURE}};
+    for (int i = 0; i < 2; ++i) {
+        CAcqParamsPPG& page = open(sides[i].place);
+        auto* picture = qobject_cast<QLabel*>(control(&page, sides[i].control));
+        ASSERT_NE(picture, nullptr) << i;
+        pictures[i] = picture->pixmap().toImage();
+        EXPECT_FALSE(pictures[i].isNull()) << i;
+        EXPECT_TRUE(picture->isVisible()) << i;
+        EXPECT_TRUE(page.rect().contains(QRect(picture->mapTo(&page, QPoint()), picture->size()))) << i;
+        saveShot(sheet.get(), i == 0 ? "acquisition-standards-picture" : "acquisition-samples-picture");
+    }
+    EXPECT_NE(pictures[0], pictures[1]);
+}
+
 TEST_F(AcquisitionPages, UserEntryChoosesNoRepeatAndLeavesOnlyTheRepetitionsOpen)
 {
     CAcqParamsPPG& page = open(CPhotoMethodSht::PageStandardsParams);
