@@ -23,6 +23,7 @@
 #include "Spectro/Kinetics/Files/Data/KineticsStrings.h"
 #include "Spectro/KineticsComponents/EnzymeData/DataSets.h"
 #include "Spectro/KineticsComponents/KineMainGrid/KineticsTable.h"
+#include "Spectro/ModuleFramework/InstrumentCommandLock.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 
 #include <QApplication>
@@ -353,12 +354,7 @@ bool CKineticsDoc::OnSaveDocument(const QString& path)
 BOOL CKineticsDoc::CanCloseDocument()
 {
     Spectrum::CTEVManageState state(KineticsDocStrings());
-    IUnknown* driver = nullptr;
-    QString name;
-    const HRESULT hr = TEVGetCurrentInstrument(driver, name);
-    if (driver)
-        driver->Release();
-    if (m_bMeasuring || hr == TEV_E_INSTRUMENT_LOCKED) {
+    if (m_bMeasuring || Spectrum::IsCurrentInstrumentLocked()) {
         ShowDocMessage(IDS_STOP_ACQUISITION_FIRST, MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }

@@ -1,0 +1,21 @@
+#include "Spectro/ModuleFramework/OutputWindow.h"
+
+#include "Container/Glue/TEVContainerUtl.h"
+#include "Container/Interfaces/ITEVContainer.h"
+#include "Container/Interfaces/ITEVProgressMeter.h"
+#include "Platform/Com/Automation.h"
+
+namespace Spectrum {
+
+void TellOutputWindow(const QString& line)
+{
+    const auto container = ComPtr<ITEVContainer>::attach(TEVGetContainer());
+    ComPtr<ITEVOutputWindow> output;
+    if (container && SUCCEEDED(container->GetOutputWindow(output.put())) && output) {
+        BSTR text = SysAllocQString(line + QLatin1Char('\n'));
+        output->AddText(text);
+        SysFreeString(text);
+    }
+}
+
+} // namespace Spectrum
