@@ -25,6 +25,7 @@
 #include "Spectro/KineticsComponents/KineMainGrid/KineticsTable.h"
 #include "Spectro/ModuleFramework/InstrumentCommandLock.h"
 #include "Spectro/ModuleFramework/ManageState.h"
+#include "Spectro/ModuleFramework/UserMessages.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -100,11 +101,7 @@ BOOL CKineticsDoc::SetFileInformer(int index)
 
 int CKineticsDoc::ShowDocMessage(UINT id, UINT style, const QString& extra)
 {
-    TevUtil::Message message;
-    message.text = KineticsDocText(id) + extra;
-    message.id = id;
-    message.style = style;
-    return TevUtil::messageService().show(message);
+    return Spectrum::ShowModuleMessage(id, KineticsDocText(id) + extra, style);
 }
 
 // ---- Creation ----------------------------------------------------------------------------------
@@ -430,11 +427,7 @@ void CKineticsDoc::OnCloseDocument()
 
 int CKineticsDoc::AskYesNo(UINT id, const QString& text)
 {
-    TevUtil::Message message;
-    message.text = text;
-    message.id = id;
-    message.style = MB_YESNO | MB_ICONQUESTION;
-    return TevUtil::messageService().show(message);
+    return Spectrum::ShowModuleMessage(id, text, MB_YESNO | MB_ICONQUESTION);
 }
 
 void CKineticsDoc::ShowMessage(UINT id, const QString& text)

@@ -24,7 +24,7 @@
 #include "Spectro/Kinetics/Measurement/BlankCell.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/ModuleFramework/Method.h"
-#include "Spectro/ModuleFramework/OutputWindow.h"
+#include "Spectro/ModuleFramework/UserMessages.h"
 
 #include <QApplication>
 #include <QFileInfo>

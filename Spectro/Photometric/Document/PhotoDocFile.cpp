@@ -24,7 +24,7 @@
 #include "Platform/Resources/Resources.h"
 #include "Spectro/ModuleFramework/Instrument.h"
 #include "Spectro/ModuleFramework/ManageState.h"
-#include "Spectro/ModuleFramework/OutputWindow.h"
+#include "Spectro/ModuleFramework/UserMessages.h"
 #include "Spectro/ModuleFramework/VersionInfo.h"
 #include "Spectro/Photometric/Document/DocumentStrings.h"
 #include "Spectro/Photometric/Document/InstrumentSettingsFile.h"

@@ -1,4 +1,6 @@
-#include "Spectro/ModuleFramework/OutputWindow.h"
+#include "Spectro/ModuleFramework/UserMessages.h"
+
+#include "Common/TevUtil/MessageService.h"
 
 #include "Container/Glue/TEVContainerUtl.h"
 #include "Container/Interfaces/ITEVContainer.h"
@@ -16,6 +18,16 @@ void TellOutputWindow(const QString& line)
         output->AddText(text);
         SysFreeString(text);
     }
+}
+
+int ShowModuleMessage(UINT id, const QString& text, UINT style, QWidget* parent)
+{
+    TevUtil::Message message;
+    message.text = text;
+    message.id = id;
+    message.style = style;
+    message.parent = parent;
+    return TevUtil::messageService().show(message);
 }
 
 } // namespace Spectrum
