@@ -58,4 +58,20 @@ private:
     CIntlEdit* m_editEnd;
 };
 
+// The base of a module's baseline dialog (Dialog, made from the range and the parent): AskRange
+// shows one.
+template <class Dialog> class CModuleBaselineDialog : public CBaselineRangeDialog {
+public:
+    // Asks for a baseline's range inside (minimum, maximum) starting from start and end; false when
+    // cancelled, else start and end hold the user's range.
+    static bool AskRange(QWidget* parent, double minimum, double maximum, double& start, double& end)
+    {
+        Dialog dialog(minimum, maximum, parent);
+        return CBaselineRangeDialog::AskRange(dialog, start, end);
+    }
+
+protected:
+    using CBaselineRangeDialog::CBaselineRangeDialog;
+};
+
 } // namespace Spectrum

@@ -5,6 +5,14 @@
 
 namespace Spectrum {
 
+Platform::Com::Variant ShortVariant(short value)
+{
+    Platform::Com::Variant v;
+    v.vt = VT_I2;
+    v.iVal = value;
+    return v;
+}
+
 using Platform::Com::Variant;
 
 CControlWrapper::CControlWrapper(REFCLSID clsid, QWidget* parent) : QWidget(parent), m_host(clsid) {}

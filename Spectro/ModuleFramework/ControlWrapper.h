@@ -22,6 +22,9 @@ class Key;
 
 namespace Spectrum {
 
+// A dispatch argument of the controls' 16-bit integer type (VT_I2).
+ORVEXA_EXPORT Platform::Com::Variant ShortVariant(short value);
+
 // The window styles that Create honours.
 inline constexpr DWORD kStyleVisible = 0x10000000; // WS_VISIBLE
 

@@ -4,9 +4,14 @@
 // UnlockInstrument().
 #pragma once
 
+#include "Platform/Base/Export.h"
 #include "Platform/Base/WinTypes.h"
 
 namespace Spectrum {
+
+// Whether the container's current instrument is locked by another window: a module's window then
+// neither measures nor lets its document close.
+ORVEXA_EXPORT bool IsCurrentInstrumentLocked();
 
 template <class Owner> class CInstrumentCommandLock {
 public:

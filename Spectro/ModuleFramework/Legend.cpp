@@ -1,20 +1,10 @@
 #include "Spectro/ModuleFramework/Legend.h"
 
+#include "Spectro/ModuleFramework/ControlWrapper.h"
+
 namespace Spectrum {
 
 using Platform::Com::Variant;
-
-namespace {
-
-Variant shortValue(short value)
-{
-    Variant v;
-    v.vt = VT_I2;
-    v.iVal = value;
-    return v;
-}
-
-} // namespace
 
 CTEVLegend::CTEVLegend(QWidget* parent) : QWidget(parent)
 {
@@ -49,7 +39,7 @@ short CTEVLegend::GetnDataSetNameFormat()
 
 void CTEVLegend::SetnDataSetNameFormat(short format)
 {
-    const Variant value = shortValue(format);
+    const Variant value = ShortVariant(format);
     m_host.Invoke(DISPID_LEGEND_DATASETNAMEFORMAT, DISPATCH_PROPERTYPUT, {&value}, nullptr);
 }
 

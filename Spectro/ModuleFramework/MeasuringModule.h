@@ -1,5 +1,6 @@
 // CMeasuringModuleObject: what the module objects of the measuring modules (spectrum, photometric,
-// kinetics) share besides CTEVModuleObject: the document template added at start-up, the frame's
+// kinetics) share besides CTEVModuleObject: the document template added at start-up (the module
+// gives its factory), the frame's
 // bars shown while the module is active, the close check asked of the document, and the documents
 // and frames that announce themselves, held weakly (the latest still there serves).
 //
@@ -13,7 +14,15 @@
 
 #include <QWidget>
 
+#include <functional>
+
+class QPainter;
+
 namespace Spectrum {
+
+// A module's icon of size pixels: the axes in the modules' common style (the x axis, with yAxis the
+// y axis too), then what draw paints over them.
+ORVEXA_EXPORT QIcon drawModuleIcon(int size, bool yAxis, const std::function<void(QPainter&)>& draw);
 
 template <class Doc, class Frame, class... Interfaces>
 class CMeasuringModuleObject : public CTEVModuleObject<Interfaces...> {
@@ -23,7 +32,7 @@ public:
     {
         CTEVManageState state(this->m_info.resources());
         if (TevUI::CWinApp* app = TevUI::AfxGetApp())
-            app->AddDocTemplate(CreateDocTemplate());
+            app->AddDocTemplate(m_createTemplate());
         return S_OK;
     }
     // The latest frame shows or hides the module's bars; without one, ActivateWithoutFrame.
@@ -51,9 +60,12 @@ public:
     Doc* document() const { return m_documents.Latest(); }
 
 protected:
-    using CTEVModuleObject<Interfaces...>::CTEVModuleObject;
+    using TemplateFactory = std::function<TevUI::CDocTemplate*()>;
+    CMeasuringModuleObject(const CModuleObjectInfo& info, TemplateFactory createTemplate)
+        : CTEVModuleObject<Interfaces...>(info), m_createTemplate(std::move(createTemplate))
+    {
+    }
 
-    virtual TevUI::CDocTemplate* CreateDocTemplate() const = 0;
     virtual BOOL CanCloseDocument(Doc& doc) const = 0;
     virtual void ActivateWithoutFrame(BOOL) {}
 
@@ -62,8 +74,26 @@ protected:
     // A document or frame announcing itself (null forgets them all).
     void AnnounceDocument(Doc* doc) { m_documents.Announce(doc); }
     void AnnounceFrame(QWidget* frame) { m_frames.Announce(frame); }
+    // The same, and the document (the frame, where it takes one) is told its module.
+    HRESULT AttachDocument(Doc* doc)
+    {
+        AnnounceDocument(doc);
+        if (doc)
+            doc->SetModule(this);
+        return S_OK;
+    }
+    HRESULT AttachFrame(QWidget* widget)
+    {
+        AnnounceFrame(widget);
+        static_assert(sizeof(Frame) > 0, "the frame's class must be complete here");
+        if constexpr (requires(Frame * f, CMeasuringModuleObject * m) { f->SetModule(m); })
+            if (auto* f = qobject_cast<Frame*>(widget))
+                f->SetModule(this);
+        return S_OK;
+    }
 
 private:
+    TemplateFactory m_createTemplate;
     CModuleLinks<Doc> m_documents;
     CModuleLinks<QWidget> m_frames;
 };

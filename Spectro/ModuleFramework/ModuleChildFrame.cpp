@@ -43,8 +43,17 @@ static_assert(std::size(kHandlers) == size_t(CModuleChildFrame::ContainerCommand
 
 } // namespace
 
-CModuleChildFrame::CModuleChildFrame(std::span<const ContainerCommandId> containerCommands)
-    : m_containerCommands(containerCommands)
+const CModuleChildFrame::ContainerCommandId CModuleChildFrame::kSharedContainerCommands[5] = {
+    {57643, ContainerCommand::EditUndo},      // ID_EDIT_UNDO
+    {57644, ContainerCommand::EditRedo},      // ID_EDIT_REDO
+    {59392, ContainerCommand::ViewToolBar},   // ID_VIEW_TOOLBAR
+    {59393, ContainerCommand::ViewStatusBar}, // ID_VIEW_STATUS_BAR
+    {30066, ContainerCommand::Restart},       // the container's Log Out
+};
+
+CModuleChildFrame::CModuleChildFrame(std::span<const ContainerCommandId> containerCommands,
+                                     std::span<const ContainerCommandId> sharedCommands)
+    : m_containerCommands(containerCommands), m_sharedCommands(sharedCommands)
 {
 }
 
@@ -179,28 +188,47 @@ void CModuleChildFrame::acquireMenuHandler()
     m_pMenuHandler = ComPtr<ITEVContainerMenuHandler>::attach(TEVGetMenuHandler());
 }
 
+bool CModuleChildFrame::runsContainerCommand(UINT id, const std::function<void(ContainerCommand)>& run) const
+{
+    for (std::span<const ContainerCommandId> table : {m_containerCommands, m_sharedCommands})
+        for (const ContainerCommandId& c : table)
+            if (c.id == id) {
+                run(c.command);
+                return true;
+            }
+    return false;
+}
+
 bool CModuleChildFrame::RunContainerCommand(UINT id)
 {
-    for (const ContainerCommandId& c : m_containerCommands)
-        if (c.id == id) {
-            if (m_pMenuHandler)
-                (m_pMenuHandler.get()->*kHandlers[size_t(c.command)].run)();
-            return true;
-        }
-    return false;
+    return runsContainerCommand(id, [this](ContainerCommand command) {
+        if (m_pMenuHandler)
+            (m_pMenuHandler.get()->*kHandlers[size_t(command)].run)();
+    });
 }
 
 bool CModuleChildFrame::UpdateContainerCommand(UINT id, CCmdUI* ui)
 {
-    for (const ContainerCommandId& c : m_containerCommands)
-        if (c.id == id) {
-            if (m_pMenuHandler)
-                (m_pMenuHandler.get()->*kHandlers[size_t(c.command)].update)(ui);
-            else
-                ui->Enable(FALSE);
-            return true;
-        }
-    return false;
+    return runsContainerCommand(id, [this, ui](ContainerCommand command) {
+        if (m_pMenuHandler)
+            (m_pMenuHandler.get()->*kHandlers[size_t(command)].update)(ui);
+        else
+            ui->Enable(FALSE);
+    });
+}
+
+void CModuleChildFrame::updateBars(std::initializer_list<QWidget*> bars)
+{
+    for (QWidget* bar : bars)
+        if (bar)
+            UpdateActions(bar->actions());
+}
+
+void CModuleChildFrame::deleteBars()
+{
+    for (QPointer<QWidget>& bar : m_ownedBars)
+        delete bar.data();
+    m_ownedBars.clear();
 }
 
 bool CModuleChildFrame::postToMainFrame(UINT id)

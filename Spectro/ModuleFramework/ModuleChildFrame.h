@@ -12,10 +12,12 @@
 #include "Platform/Base/Export.h"
 #include "Platform/Com/Unknown.h"
 
+#include <QAction>
 #include <QKeyCombination>
 #include <QList>
 #include <QPointer>
 
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <span>
@@ -62,7 +64,14 @@ public:
     // The property of a menu item or button that holds its command id.
     static constexpr char kCommandProperty[] = "commandId";
 
-    explicit CModuleChildFrame(std::span<const ContainerCommandId> containerCommands);
+    // The container's commands under the ids every module gives them: undo, redo, the tool bar and
+    // status bar switches and the restart (log out).
+    static const ContainerCommandId kSharedContainerCommands[5];
+
+    // The module's own ids of the container's commands, and those shared (none, or
+    // kSharedContainerCommands).
+    explicit CModuleChildFrame(std::span<const ContainerCommandId> containerCommands,
+                               std::span<const ContainerCommandId> sharedCommands = {});
     ~CModuleChildFrame() override;
 
     virtual BOOL OnCommand(UINT id) = 0;
@@ -113,6 +122,50 @@ protected:
     // Queues a command of the main frame's own for it; false when the main frame has no such command.
     bool postToMainFrame(UINT id);
     static void toggleBar(QWidget* bar);
+    // Runs the update handlers of the bars' buttons (bars that are gone are passed over).
+    void updateBars(std::initializer_list<QWidget*> bars);
+    // Bars the frame made in the main window: they go with the frame (deleteBars, from the
+    // destructor of the frame that made them).
+    void ownBar(QWidget* bar) { m_ownedBars.push_back(bar); }
+    void deleteBars();
+    // A tool bar of the frame's (owned as above) with its title, made as a child of owner: its
+    // commands (a commandTriggered signal, else the actions' command property) run through the frame.
+    template <class Bar> Bar* makeBar(QWidget* owner, const QString& title)
+    {
+        auto* bar = new Bar(owner);
+        bar->setWindowTitle(title);
+        if constexpr (requires { &Bar::commandTriggered; })
+            connect(bar, &Bar::commandTriggered, this, [this](UINT id) { OnCommand(id); });
+        else
+            connect(bar, &Bar::actionTriggered, this,
+                    [this](QAction* a) { OnCommand(a->property(kCommandProperty).toUInt()); });
+        ownBar(bar);
+        return bar;
+    }
+
+    // The pane view active switches to view: the old one, then the new one, are told
+    // (OnActivateView(BOOL, activated, deactivated)). Whether it changed.
+    template <class View> static bool switchActiveView(QPointer<View>& active, View* view)
+    {
+        View* old = active;
+        if (view == old)
+            return false;
+        active = view;
+        if (old)
+            old->OnActivateView(FALSE, view, old);
+        if (view)
+            view->OnActivateView(TRUE, view, old);
+        return true;
+    }
+    // The pane view (of views) that holds the focus widget now: the nearest view of the type around
+    // it within the frame, when it is one of views; else null.
+    template <class View, class Views> View* focusedView(QWidget* now, const Views& views) const
+    {
+        for (QWidget* w = now; w && w != this; w = w->parentWidget())
+            if (auto* v = qobject_cast<View*>(w))
+                return std::find(views.begin(), views.end(), v) != views.end() ? v : nullptr;
+        return nullptr;
+    }
 
     // The module's window keys, made once per main window and shared by the module's frames (the
     // name tells the modules' sets apart). A key runs, on the module's frame the user works in, the
@@ -148,7 +201,11 @@ protected:
 private:
     void onSubWindowActivated(QMdiSubWindow* window);
 
+    bool runsContainerCommand(UINT id, const std::function<void(ContainerCommand)>& run) const;
+
     std::span<const ContainerCommandId> m_containerCommands;
+    std::span<const ContainerCommandId> m_sharedCommands;
+    std::vector<QPointer<QWidget>> m_ownedBars;
     ComPtr<ITEVContainerMenuHandler> m_pMenuHandler;
     std::vector<QPointer<QLabel>> m_statusPanes;
     bool m_bWasZoomed = false;

@@ -4,23 +4,11 @@ namespace Spectrum {
 
 using Platform::Com::Variant;
 
-namespace {
-
-Variant shortArgument(short value)
-{
-    Variant v;
-    v.vt = VT_I2;
-    v.iVal = value;
-    return v;
-}
-
-} // namespace
-
 // ---- Peak area ------------------------------------------------------------------------------
 
 void CAreameter::SetResultsDecPts(short places)
 {
-    put(DISPID_RESULTSDECPTS, shortArgument(places));
+    put(DISPID_RESULTSDECPTS, ShortVariant(places));
 }
 
 void CAreameter::SetXDataText(const QString& text)
@@ -30,7 +18,7 @@ void CAreameter::SetXDataText(const QString& text)
 
 void CAreameter::SetRangeDecPts(short places)
 {
-    put(DISPID_RANGEDECPTS, shortArgument(places));
+    put(DISPID_RANGEDECPTS, ShortVariant(places));
 }
 
 BOOL CAreameter::LoadTemplate(const QString& file)
@@ -84,12 +72,12 @@ void CDataList::SetMainColumnText(const QString& text)
 
 void CDataList::SetXDecimalPoints(short places)
 {
-    put(DISPID_XDECIMALPOINTS, shortArgument(places));
+    put(DISPID_XDECIMALPOINTS, ShortVariant(places));
 }
 
 void CDataList::SetYDecimalPoints(short places)
 {
-    put(DISPID_YDECIMALPOINTS, shortArgument(places));
+    put(DISPID_YDECIMALPOINTS, ShortVariant(places));
 }
 
 void CDataList::SetLimitDisplay(long limit)
@@ -99,7 +87,7 @@ void CDataList::SetLimitDisplay(long limit)
 
 void CDataList::SetAutoFit(short mode)
 {
-    put(DISPID_AUTOFIT, shortArgument(mode));
+    put(DISPID_AUTOFIT, ShortVariant(mode));
 }
 
 BOOL CDataList::GetDataSetIUnk(const QString& name, IUnknown** out)
@@ -123,7 +111,7 @@ BOOL CDataList::SaveAsAscii(const QString& name, const QString& path, const QStr
 
 BOOL CDataList::SetDataSetNameFormat(short format)
 {
-    const Variant f = shortArgument(format);
+    const Variant f = ShortVariant(format);
     return call(DISPID_SETDATASETNAMEFORMAT, {&f});
 }
 
@@ -141,12 +129,12 @@ void CPeakFinder::SetXColumnText(const QString& text)
 
 void CPeakFinder::SetXDecimalPoints(short places)
 {
-    put(DISPID_XDECIMALPOINTS, shortArgument(places));
+    put(DISPID_XDECIMALPOINTS, ShortVariant(places));
 }
 
 void CPeakFinder::SetYDecimalPoints(short places)
 {
-    put(DISPID_YDECIMALPOINTS, shortArgument(places));
+    put(DISPID_YDECIMALPOINTS, ShortVariant(places));
 }
 
 BOOL CPeakFinder::GetDataSetIUnk(const QString& name, IUnknown** out)
@@ -219,7 +207,7 @@ void CManipulator::SetUnits(const QString& units)
 
 BOOL CManipulator::SetDataSetNameFormat(short format)
 {
-    const Variant f = shortArgument(format);
+    const Variant f = ShortVariant(format);
     return call(DISPID_SETDATASETNAMEFORMAT, {&f});
 }
 
@@ -236,7 +224,7 @@ void CSplicer::SetEnableShiftData(BOOL on)
 
 BOOL CSplicer::SetDataSetNameFormat(short format)
 {
-    const Variant f = shortArgument(format);
+    const Variant f = ShortVariant(format);
     return call(DISPID_SETDATASETNAMEFORMAT, {&f});
 }
 

@@ -2,6 +2,7 @@
 
 #include "Common/TevUtil/MessageService.h"
 #include "Container/Glue/TEVContainerUtl.h"
+#include "Spectro/ModuleFramework/UserMessages.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
 #include "Spectro/Photometric/PhotometricStrings.h"
 
@@ -22,12 +23,7 @@ constexpr char kFileNameRefused[] = "\\/:*?\"<>|";
 
 int message(UINT id, UINT style, QWidget* parent)
 {
-    TevUtil::Message m;
-    m.text = photometricString(id);
-    m.style = style;
-    m.id = id;
-    m.parent = parent;
-    return TevUtil::messageService().show(m);
+    return Spectrum::ShowModuleMessage(id, photometricString(id), style, parent);
 }
 
 } // namespace

@@ -24,15 +24,8 @@ Spectrum::BaselineDialogTemplate baselineTemplate()
 } // namespace
 
 CBaselineParamsDialog::CBaselineParamsDialog(double minimum, double maximum, QWidget* parent)
-    : CBaselineRangeDialog(baselineTemplate(), minimum, maximum, parent)
+    : CModuleBaselineDialog(baselineTemplate(), minimum, maximum, parent)
 {
-}
-
-bool CBaselineParamsDialog::AskRange(QWidget* parent, double minimum, double maximum, double& start,
-                                     double& end)
-{
-    CBaselineParamsDialog dialog(minimum, maximum, parent);
-    return CBaselineRangeDialog::AskRange(dialog, start, end);
 }
 
 } // namespace Photometric

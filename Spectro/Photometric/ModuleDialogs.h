@@ -10,13 +10,10 @@ namespace Photometric {
 Spectrum::ModuleDialogTemplate GotoWLTemplate();
 
 // "Baseline Parameters": the framework's baseline range dialog on the module's template.
-class CBaselineParamsDialog : public Spectrum::CBaselineRangeDialog {
+class CBaselineParamsDialog : public Spectrum::CModuleBaselineDialog<CBaselineParamsDialog> {
     Q_OBJECT
 public:
     CBaselineParamsDialog(double minimum, double maximum, QWidget* parent = nullptr);
-    // Asks for a baseline's range inside (minimum, maximum) starting from start and end; false when
-    // cancelled, else start and end hold the user's range.
-    static bool AskRange(QWidget* parent, double minimum, double maximum, double& start, double& end);
 };
 
 } // namespace Photometric

@@ -9,6 +9,7 @@
 namespace Kinetics {
 
 using Platform::Com::Variant;
+using Spectrum::ShortVariant;
 
 namespace {
 
@@ -27,14 +28,6 @@ constexpr CLSID kKindClassIds[KindCount] = {
     makeGuid("{F9473F36-0B74-11D2-860D-080009EC5D50}"), // legend
     makeGuid("{1379A7C5-7E96-437A-9E7F-0D5AA597AFE7}"), // summary
 };
-
-Variant shortValue(short value)
-{
-    Variant v;
-    v.vt = VT_I2;
-    v.iVal = value;
-    return v;
-}
 
 } // namespace
 
@@ -65,7 +58,7 @@ void ForceFileExtension(const QString& path, QString& result, const QString& ext
 
 void CKineMainGrid::SetTimeUnit(short unit)
 {
-    put(DISPID_TIMEUNIT, shortValue(unit));
+    put(DISPID_TIMEUNIT, ShortVariant(unit));
 }
 
 void CKineMainGrid::SetDecimals(short x, short y, short activity, short perMinute, short factors,
@@ -82,12 +75,12 @@ void CKineMainGrid::SetDecimals(short x, short y, short activity, short perMinut
                   {DISPID_DP_WAVELENGTH, wavelength},
                   {DISPID_DP_SD, sd}};
     for (const auto& p : places)
-        put(p.id, shortValue(p.value));
+        put(p.id, ShortVariant(p.value));
 }
 
 void CKineMainGrid::SetDatasetFormat(short format)
 {
-    put(DISPID_DATASETFORMAT, shortValue(format));
+    put(DISPID_DATASETFORMAT, ShortVariant(format));
 }
 
 BOOL CKineMainGrid::SetActivityRegion(const QString& name, double start, double end)
@@ -110,7 +103,7 @@ BOOL CKineMainGrid::AddData(const QString& name, const CTmcElementData& set)
     y.pdblVal = const_cast<double*>(set.GetDataArray());
     const Variant count = Variant::fromLong(set.m_nPoints), shown = Variant::fromLong(set.GetShowHideFlag()),
                   region = Variant::fromLong(set.m_nRegionShown),
-                  timeUnit = shortValue(short(set.m_nTimeUnit + 1)),
+                  timeUnit = ShortVariant(short(set.m_nTimeUnit + 1)),
                   sample = Variant::fromString(set.m_strSampleId),
                   wavelength = Variant::fromDouble(set.m_dWavelength),
                   start = Variant::fromDouble(set.m_dActivityStart),
@@ -143,14 +136,14 @@ BOOL CKineMainGrid::GetListofAllFiles(QStringList& names)
 
 void CActivity::SetDecimals(short x, short y, short activity)
 {
-    put(DISPID_DP_TIME, shortValue(x));
-    put(DISPID_DP_ABSORBANCE, shortValue(y));
-    put(DISPID_DP_ACTIVITY, shortValue(activity));
+    put(DISPID_DP_TIME, ShortVariant(x));
+    put(DISPID_DP_ABSORBANCE, ShortVariant(y));
+    put(DISPID_DP_ACTIVITY, ShortVariant(activity));
 }
 
 void CActivity::SetDatasetFormat(short format)
 {
-    put(DISPID_DATASETFORMAT, shortValue(format));
+    put(DISPID_DATASETFORMAT, ShortVariant(format));
 }
 
 BOOL CActivity::CopyToClipboard()
@@ -168,7 +161,7 @@ BOOL CActivity::SaveAsASCII(const QString& path, const QString& delimiter)
 
 void CEventOcx::SetDatasetFormat(short format)
 {
-    put(DISPID_DATASETFORMAT, shortValue(format));
+    put(DISPID_DATASETFORMAT, ShortVariant(format));
 }
 
 BOOL CEventOcx::CopyToClipboard()
@@ -187,14 +180,14 @@ BOOL CEventOcx::SaveAsASCII(const QString& name, const QString& path, const QStr
 
 void CEnzymeFit::SetDatasetFormat(short format)
 {
-    put(DISPID_DATASETFORMAT, shortValue(format));
+    put(DISPID_DATASETFORMAT, ShortVariant(format));
 }
 
 void CEnzymeFit::SetDecimalPlaces(const int (&places)[11])
 {
     static constexpr DISPID kMembers[11] = {11, 12, 8, 16, 10, 13, 9, 15, 17, 18, 14};
     for (int i = 0; i < 11; ++i)
-        put(kMembers[i], shortValue(short(places[i])));
+        put(kMembers[i], ShortVariant(short(places[i])));
 }
 
 namespace {
@@ -238,7 +231,7 @@ QString takeText(BSTR& text)
 BOOL CEnzymeFit::CreateData(short type, const QString& name, long* valid, double* vmax, double* km,
                             double* intercept, double* slope, double* correlation)
 {
-    const Variant t = shortValue(type), n = Variant::fromString(name);
+    const Variant t = ShortVariant(type), n = Variant::fromString(name);
     const ByRef<LONG> v(reinterpret_cast<LONG*>(valid));
     const ByRef<double> a(vmax), b(km), c(intercept), d(slope), e(correlation);
     return call(DISPID_CREATEDATA, {&t, &n, &v, &a, &b, &c, &d, &e});
@@ -247,7 +240,7 @@ BOOL CEnzymeFit::CreateData(short type, const QString& name, long* valid, double
 BOOL CEnzymeFit::GetMmOutput(short type, const QString& name, long* valid, double* vmax, double* km,
                              double* intercept, double* slope, double* correlation)
 {
-    const Variant t = shortValue(type), n = Variant::fromString(name);
+    const Variant t = ShortVariant(type), n = Variant::fromString(name);
     const ByRef<LONG> v(reinterpret_cast<LONG*>(valid));
     const ByRef<double> a(vmax), b(km), c(intercept), d(slope), e(correlation);
     return call(DISPID_GETMMOUTPUT, {&t, &n, &v, &a, &b, &c, &d, &e});
@@ -255,20 +248,20 @@ BOOL CEnzymeFit::GetMmOutput(short type, const QString& name, long* valid, doubl
 
 BOOL CEnzymeFit::RemoveData(short type, const QString& name)
 {
-    const Variant t = shortValue(type), n = Variant::fromString(name);
+    const Variant t = ShortVariant(type), n = Variant::fromString(name);
     return call(DISPID_REMOVEDATA, {&t, &n});
 }
 
 BOOL CEnzymeFit::RenameData(short type, const QString& name, const QString& newName)
 {
-    const Variant t = shortValue(type), n = Variant::fromString(name), m = Variant::fromString(newName);
+    const Variant t = ShortVariant(type), n = Variant::fromString(name), m = Variant::fromString(newName);
     return call(DISPID_RENAMEDATA, {&t, &n, &m});
 }
 
 BOOL CEnzymeFit::GetActivityDataCount(short type, const QString& name, short& count)
 {
     SHORT value = 0;
-    const Variant t = shortValue(type), n = Variant::fromString(name);
+    const Variant t = ShortVariant(type), n = Variant::fromString(name);
     const ByRef<SHORT> c(&value);
     if (!call(DISPID_GETACTIVITYDATACOUNT, {&t, &n, &c}))
         return FALSE;
@@ -282,7 +275,7 @@ BOOL CEnzymeFit::GetActivityInfo(short type, const QString& name, short index, Q
     BSTR text = nullptr;
     double s = 0, i = 0, v = 0;
     LONG w = 0;
-    const Variant t = shortValue(type), n = Variant::fromString(name), k = shortValue(index);
+    const Variant t = ShortVariant(type), n = Variant::fromString(name), k = ShortVariant(index);
     const ByRef<BSTR> r(&text);
     const ByRef<double> a(&s), b(&i), c(&v);
     const ByRef<LONG> d(&w);
@@ -312,7 +305,7 @@ BOOL CEnzymeFit::GetCommonConcentration(const QString& name, double& value)
 BOOL CEnzymeFit::AddActivityData(short type, const QString& dataSet, const QString& row, double substrate,
                                  double inhibitor, double velocity, double weight)
 {
-    const Variant t = shortValue(type), s = Variant::fromString(dataSet), r = Variant::fromString(row),
+    const Variant t = ShortVariant(type), s = Variant::fromString(dataSet), r = Variant::fromString(row),
                   a = Variant::fromDouble(substrate), b = Variant::fromDouble(inhibitor),
                   c = Variant::fromDouble(velocity), w = Variant::fromDouble(weight);
     return call(DISPID_ADDACTIVITYDATA, {&t, &s, &r, &a, &b, &c, &w});
@@ -351,7 +344,7 @@ BOOL CEnzymeFit::GetActiveTableInfo(short& table, short& transform, QString& nam
 
 BOOL CEnzymeFit::SetActiveTableInfo(short table, short transform, const QString& name)
 {
-    const Variant a = shortValue(table), b = shortValue(transform), n = Variant::fromString(name);
+    const Variant a = ShortVariant(table), b = ShortVariant(transform), n = Variant::fromString(name);
     return call(DISPID_SETACTIVETABLEINFO, {&a, &b, &n});
 }
 

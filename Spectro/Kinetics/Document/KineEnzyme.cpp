@@ -21,6 +21,7 @@
 #include "Spectro/KineticsComponents/KineDialogs/SelectActivityData.h"
 #include "Spectro/ModuleFramework/DataSetNames.h"
 #include "Spectro/ModuleFramework/ManageState.h"
+#include "Spectro/ModuleFramework/UserMessages.h"
 
 #include <QApplication>
 
@@ -34,11 +35,7 @@ constexpr int kPlots = 4;
 
 int showMessage(UINT id, const QString& text, UINT style = MB_OK)
 {
-    TevUtil::Message message;
-    message.id = id;
-    message.text = text;
-    message.style = style;
-    return TevUtil::messageService().show(message);
+    return Spectrum::ShowModuleMessage(id, text, style);
 }
 
 // A message whose %1 (or %s) is the name.

@@ -23,7 +23,9 @@
 #include "Spectro/Kinetics/Files/Data/KineticsStrings.h"
 #include "Spectro/KineticsComponents/EnzymeData/DataSets.h"
 #include "Spectro/KineticsComponents/KineMainGrid/KineticsTable.h"
+#include "Spectro/ModuleFramework/InstrumentCommandLock.h"
 #include "Spectro/ModuleFramework/ManageState.h"
+#include "Spectro/ModuleFramework/UserMessages.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -99,11 +101,7 @@ BOOL CKineticsDoc::SetFileInformer(int index)
 
 int CKineticsDoc::ShowDocMessage(UINT id, UINT style, const QString& extra)
 {
-    TevUtil::Message message;
-    message.text = KineticsDocText(id) + extra;
-    message.id = id;
-    message.style = style;
-    return TevUtil::messageService().show(message);
+    return Spectrum::ShowModuleMessage(id, KineticsDocText(id) + extra, style);
 }
 
 // ---- Creation ----------------------------------------------------------------------------------
@@ -353,12 +351,7 @@ bool CKineticsDoc::OnSaveDocument(const QString& path)
 BOOL CKineticsDoc::CanCloseDocument()
 {
     Spectrum::CTEVManageState state(KineticsDocStrings());
-    IUnknown* driver = nullptr;
-    QString name;
-    const HRESULT hr = TEVGetCurrentInstrument(driver, name);
-    if (driver)
-        driver->Release();
-    if (m_bMeasuring || hr == TEV_E_INSTRUMENT_LOCKED) {
+    if (m_bMeasuring || Spectrum::IsCurrentInstrumentLocked()) {
         ShowDocMessage(IDS_STOP_ACQUISITION_FIRST, MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
@@ -434,11 +427,7 @@ void CKineticsDoc::OnCloseDocument()
 
 int CKineticsDoc::AskYesNo(UINT id, const QString& text)
 {
-    TevUtil::Message message;
-    message.text = text;
-    message.id = id;
-    message.style = MB_YESNO | MB_ICONQUESTION;
-    return TevUtil::messageService().show(message);
+    return Spectrum::ShowModuleMessage(id, text, MB_YESNO | MB_ICONQUESTION);
 }
 
 void CKineticsDoc::ShowMessage(UINT id, const QString& text)

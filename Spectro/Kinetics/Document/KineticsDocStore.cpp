@@ -24,6 +24,7 @@
 #include "Spectro/Kinetics/Measurement/BlankCell.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/ModuleFramework/Method.h"
+#include "Spectro/ModuleFramework/UserMessages.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -47,17 +48,6 @@ QString narrowedRegionNote(const CTimeCourseRun& run, const CTmcElementData& dat
     return KineticsDocText(IDS_REGION_NARROWED)
         .arg(shownName, s(dataSet.m_dActivityStart), s(dataSet.m_dActivityEnd), s(run.activityStart),
              s(run.activityEnd), s(seconds[0]), s(seconds[n - 1]));
-}
-
-void tellOutputWindow(const QString& line)
-{
-    const auto container = ComPtr<ITEVContainer>::attach(TEVGetContainer());
-    ComPtr<ITEVOutputWindow> output;
-    if (container && SUCCEEDED(container->GetOutputWindow(output.put())) && output) {
-        BSTR text = SysAllocQString(line + QLatin1Char('\n'));
-        output->AddText(text);
-        SysFreeString(text);
-    }
 }
 
 // The method-text control's member that takes a paragraph out again.
@@ -264,7 +254,7 @@ BOOL CKineticsRuns::StoreSeries(const CTimeCourseRun& run, int series, const QSt
     if (const QString note = narrowedRegionNote(run, *dataSet, shown); !note.isEmpty()) {
         dataSet->AddHistoryEvent(
             Spectrum::CHistoryEvent(int(dataSet->GetNextHistoryID()), now, 0, fullName, note));
-        tellOutputWindow(note);
+        Spectrum::TellOutputWindow(note);
     }
     std::unique_ptr<CKineDataBase> owned = std::move(dataSet);
     if (!m_doc.m_tmcManager.AddDataSet(packedName, owned))

@@ -32,15 +32,8 @@ void addHistory(const QString& line)
 } // namespace
 
 CBaselineParamsDialog::CBaselineParamsDialog(double minimum, double maximum, QWidget* parent)
-    : CBaselineRangeDialog(baselineTemplate(), minimum, maximum, parent)
+    : CModuleBaselineDialog(baselineTemplate(), minimum, maximum, parent)
 {
-}
-
-bool CBaselineParamsDialog::AskRange(QWidget* parent, double minimum, double maximum, double& start,
-                                     double& end)
-{
-    CBaselineParamsDialog dialog(minimum, maximum, parent);
-    return CBaselineRangeDialog::AskRange(dialog, start, end);
 }
 
 CBaseLineScan::CBaseLineScan(QObject* notify, Spectrum::CInstrument* instrument, IPhotometerStatus* statusBar,

@@ -12,12 +12,10 @@
 namespace Kinetics {
 
 // "Baseline Parameters" on the kinetics module's template.
-class CBaselineParamsDialog : public Spectrum::CBaselineRangeDialog {
+class CBaselineParamsDialog : public Spectrum::CModuleBaselineDialog<CBaselineParamsDialog> {
     Q_OBJECT
 public:
     CBaselineParamsDialog(double minimum, double maximum, QWidget* parent = nullptr);
-    // False when cancelled, else start and end hold the user's range.
-    static bool AskRange(QWidget* parent, double minimum, double maximum, double& start, double& end);
 };
 
 class CBaseLineScan final : public CBaseMeasurement {

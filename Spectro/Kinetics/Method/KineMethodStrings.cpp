@@ -2,6 +2,7 @@
 
 #include "Common/TevUtil/MessageService.h"
 #include "Spectro/Kinetics/Document/KineticsDocStrings.h"
+#include "Spectro/ModuleFramework/UserMessages.h"
 
 namespace Kinetics {
 
@@ -129,12 +130,7 @@ QString KineticsMethodText(UINT id)
 
 int KineticsMethodMessage(UINT id, UINT style, QWidget* parent)
 {
-    TevUtil::Message message;
-    message.text = KineticsMethodText(id);
-    message.id = id;
-    message.style = style;
-    message.parent = parent;
-    return TevUtil::messageService().show(message);
+    return Spectrum::ShowModuleMessage(id, KineticsMethodText(id), style, parent);
 }
 
 } // namespace Kinetics

@@ -105,19 +105,17 @@ const TabCommand kTabs[] = {
 };
 
 using Container = Spectrum::CModuleChildFrame::ContainerCommand;
+// The container's commands under the module's own ids (the shared ones are the framework's).
 const Spectrum::CModuleChildFrame::ContainerCommandId kContainerCommands[] = {
     {ID_INSTRUMENT_ADD, Container::InstrumentAdd},
     {ID_INSTRUMENT_REMOVE, Container::InstrumentRemove},
     {ID_INSTRUMENT_CONFIGURE, Container::InstrumentConfigure},
     {ID_EDIT_OPTIONS, Container::EditOptions},
     {ID_EDIT_SECURITY, Container::EditSecurity},
-    {ID_EDIT_UNDO, Container::EditUndo},
-    {ID_EDIT_REDO, Container::EditRedo},
-    {ID_VIEW_TOOLBAR, Container::ViewToolBar},
-    {ID_VIEW_STATUS_BAR, Container::ViewStatusBar},
     {ID_VIEW_OUTPUT, Container::ViewOutputWindow},
-    {ID_APP_LOG_OUT, Container::Restart},
 };
+static_assert(ID_EDIT_UNDO == 57643 && ID_EDIT_REDO == 57644 && ID_VIEW_TOOLBAR == 59392 &&
+              ID_VIEW_STATUS_BAR == 59393 && ID_APP_LOG_OUT == 30066);
 
 // The document's file commands, run when their update handler enables them.
 struct DocCommand {
@@ -171,7 +169,7 @@ bool frameKey(const KineAccelerator& a)
 
 } // namespace
 
-CKineChildFrame::CKineChildFrame() : CModuleChildFrame(kContainerCommands)
+CKineChildFrame::CKineChildFrame() : CModuleChildFrame(kContainerCommands, kSharedContainerCommands)
 {
     setObjectName(QStringLiteral("KineChildFrame"));
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { onFocusChanged(now); });
@@ -185,9 +183,7 @@ CKineChildFrame::~CKineChildFrame()
     if (CKineticsDoc* doc = GetKineticsDoc())
         doc->SetSettingsViews(nullptr);
     // The bars live in the main window; they go with the frame.
-    delete m_wndToolBar.data();
-    delete m_wndInstrumentBar.data();
-    delete m_wndLegendBar.data();
+    deleteBars();
 }
 
 CKineticsDoc* CKineChildFrame::GetKineticsDoc() const
@@ -278,7 +274,7 @@ BOOL CKineChildFrame::InitialUpdateFrame()
 void CKineChildFrame::createBars(QWidget* owner)
 {
     auto* main = qobject_cast<QMainWindow*>(owner);
-    m_wndToolBar = new QToolBar(kineticsString(IDS_KINETICS_TOOLBAR), owner);
+    m_wndToolBar = makeBar<QToolBar>(owner, kineticsString(IDS_KINETICS_TOOLBAR));
     m_wndToolBar->setObjectName(QStringLiteral("KineticsToolBar"));
     m_wndToolBar->setIconSize(QSize(16, 16));
     for (const ToolButton& b : kToolButtons) {
@@ -290,16 +286,12 @@ void CKineChildFrame::createBars(QWidget* owner)
                                              QString::fromLatin1(b.tip));
         a->setProperty(kCommandId, b.command);
     }
-    connect(m_wndToolBar, &QToolBar::actionTriggered, this,
-            [this](QAction* a) { OnCommand(a->property(kCommandId).toUInt()); });
 
-    m_wndInstrumentBar = new CInstrumentToolBar(owner);
-    m_wndInstrumentBar->setWindowTitle(kineticsString(IDS_INSTRUMENT_TOOLBAR));
+    m_wndInstrumentBar = makeBar<CInstrumentToolBar>(owner, kineticsString(IDS_INSTRUMENT_TOOLBAR));
     m_wndInstrumentBar->LoadCommandNames(sharedMenu());
-    connect(m_wndInstrumentBar, &CInstrumentToolBar::commandTriggered, this,
-            [this](UINT id) { OnCommand(id); });
 
     m_wndLegendBar = new Spectrum::CLegendBar;
+    ownBar(m_wndLegendBar);
     m_wndLegendBar->Create(owner, 0x4100, ID_LEGEND_BAR, kineticsString(IDS_LEGEND_CAPTION),
                            ID_LEGEND_CONTROL);
     m_wndLegendBar->setObjectName(QStringLiteral("KineticsLegendBar"));
@@ -716,10 +708,7 @@ BOOL CKineChildFrame::OnUpdateCommand(UINT id, CCmdUI* ui)
 
 void CKineChildFrame::updateToolBars()
 {
-    if (m_wndToolBar)
-        UpdateActions(m_wndToolBar->actions());
-    if (m_wndInstrumentBar)
-        UpdateActions(m_wndInstrumentBar->actions());
+    updateBars({m_wndToolBar, m_wndInstrumentBar});
 }
 
 void CKineChildFrame::connectMenus()
@@ -815,24 +804,14 @@ void CKineChildFrame::refreshCellPane()
 
 void CKineChildFrame::onFocusChanged(QWidget* now)
 {
-    for (QWidget* w = now; w && w != this; w = w->parentWidget())
-        if (auto* v = qobject_cast<CKineBaseView*>(w)) {
-            if (std::find(m_views.begin(), m_views.end(), v) != m_views.end())
-                SetActiveView(v);
-            return;
-        }
+    if (CKineBaseView* v = focusedView<CKineBaseView>(now, m_views))
+        SetActiveView(v);
 }
 
 void CKineChildFrame::SetActiveView(CKineBaseView* v)
 {
-    CKineBaseView* old = m_pActiveView;
-    if (v == old)
+    if (!switchActiveView(m_pActiveView, v))
         return;
-    m_pActiveView = v;
-    if (old)
-        old->OnActivateView(FALSE, v, old);
-    if (v)
-        v->OnActivateView(TRUE, v, old);
     for (const QPointer<CKineBaseView>& each : m_views)
         if (each)
             each->update();

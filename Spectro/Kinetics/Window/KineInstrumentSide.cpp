@@ -28,6 +28,7 @@
 #include "Spectro/ModuleFramework/InstrumentHistory.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/ModuleFramework/ModuleBasePropPage.h"
+#include "Spectro/ModuleFramework/UserMessages.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -74,11 +75,7 @@ using CommandLock = Spectrum::CInstrumentCommandLock<CKineInstrumentSide>;
 
 int docMessage(UINT id, UINT style = MB_OK, QString (*text)(UINT) = &KineticsDocText)
 {
-    TevUtil::Message message;
-    message.text = text(id);
-    message.id = id;
-    message.style = style;
-    return TevUtil::messageService().show(message);
+    return Spectrum::ShowModuleMessage(id, text(id), style);
 }
 
 void addHistory(UINT id)

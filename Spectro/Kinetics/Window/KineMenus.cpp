@@ -1,72 +1,57 @@
 #include "Spectro/Kinetics/Window/KineMenus.h"
 
 #include "Spectro/Kinetics/Window/KineWindowStrings.h"
+#include "Spectro/ModuleFramework/ModuleMenu.h"
 
-#include <QMenu>
-#include <QMenuBar>
+#include <QAction>
 
 namespace Kinetics {
 
 namespace {
 
-constexpr UINT kPopup = 1;
-constexpr UINT kSeparator = 0;
-constexpr UINT kCommandsPopup = 2;
+using Spectrum::kMenuCommandsPopup;
+using Spectrum::kMenuPopup;
+using Spectrum::kMenuSeparator;
 
-struct MenuRow {
-    UINT command;
-    const char* text;
-};
-
-// Popups start with kPopup and their text; an item's text may carry "\t" and its key.
-const MenuRow kMenu[] = {
-    {kPopup, "&File"},
+// The File pop-up up to the framework's end, then, after the framework's Edit start, the rest;
+// popups start with kMenuPopup and their text; an item's text may carry "\t" and its key.
+const Spectrum::ModuleMenuRow kFileMenu[] = {
+    {kMenuPopup, "&File"},
     {ID_FILE_OPEN, "&Open...\tCtrl+O"},
     {ID_FILE_SAVE, "&Save\tCtrl+S"},
     {ID_FILE_SAVE_ALL, "Save A&ll\tCtrl+L"},
     {ID_FILE_SAVE_AS, "Save &As..."},
-    {kSeparator, nullptr},
+    {kMenuSeparator, nullptr},
     {ID_FILE_PROPERTIES, "P&roperties..."},
-    {kSeparator, nullptr},
+    {kMenuSeparator, nullptr},
     {ID_FILE_PRINT_PREVIEW, "Print Pre&view"},
     {ID_FILE_PRINT, "&Print\tCtrl+P"},
-    {kSeparator, nullptr},
-    {ID_FILE_MRU_FIRST, "Recent File"},
-    {kSeparator, nullptr},
-    {ID_APP_LOCK, "Loc&k"},
-    {ID_APP_LOG_OUT, "Log O&ut"},
-    {kSeparator, nullptr},
-    {ID_APP_EXIT, "E&xit"},
-    {kPopup, "&Edit"},
-    {ID_EDIT_UNDO, "&Undo\tCtrl+Z"},
-    {ID_EDIT_REDO, "&Redo\tCtrl+Y"},
-    {kSeparator, nullptr},
-    {ID_EDIT_CUT, "Cu&t\tCtrl+X"},
-    {ID_EDIT_COPY, "&Copy\tCtrl+C"},
-    {ID_EDIT_PASTE, "&Paste\tCtrl+V"},
+    {kMenuSeparator, nullptr},
+};
+const Spectrum::ModuleMenuRow kMenu[] = {
     {ID_EDIT_SELECT_ALL, "Select &All\tCtrl+A"},
-    {kSeparator, nullptr},
+    {kMenuSeparator, nullptr},
     {ID_EDIT_METHOD, "&Method...\tCtrl+M"},
     {ID_EDIT_OPTIONS, "&Options..."},
     {ID_EDIT_SECURITY, "&Security..."},
-    {kPopup, "&View"},
+    {kMenuPopup, "&View"},
     {ID_VIEW_TOOLBAR, "Standard &Toolbar"},
     {ID_VIEW_KINETICS_BAR, "&Kinetics Toolbar"},
     {ID_VIEW_STATUS_BAR, "&Status Bar"},
     {ID_VIEW_OUTPUT, "&Output Window"},
-    {kSeparator, nullptr},
+    {kMenuSeparator, nullptr},
     {ID_EXTENSIONS_HERE, "<<TESSARIN EXTENSIONS HERE>>"},
     {ID_VIEW_INSTRUMENT_BAR, "Photometer &Buttons"},
-    {kSeparator, nullptr},
+    {kMenuSeparator, nullptr},
     {ID_VIEW_OPERATION, "Op&eration"},
     {ID_VIEW_MAIN_GRAPH, "Time Course &Graph"},
     {ID_VIEW_INFORMATION, "In&formation"},
     {ID_VIEW_ENZYME_GRAPH, "En&zyme Graph"},
-    {kSeparator, nullptr},
+    {kMenuSeparator, nullptr},
     {ID_SETTINGS, "Setti&ngs\tCtrl+T"},
-    {kSeparator, nullptr},
+    {kMenuSeparator, nullptr},
     {ID_VIEW_PROPERTIES, "P&roperties...\tAlt+Enter"},
-    {kPopup, "&Operations"},
+    {kMenuPopup, "&Operations"},
     {ID_OP_DATA_LIST, "&Data List"},
     {ID_OP_MANIPULATE, "&Manipulate"},
     {ID_OP_PEAK_FINDER, "&Peak Finder"},
@@ -75,31 +60,31 @@ const MenuRow kMenu[] = {
     {ID_OP_SPLICER, "&Splicer"},
     {ID_OP_MAIN_TABLE, "Main &Table"},
     {ID_OP_ACTIVITY_TABLE, "A&ctivity Table"},
-    {kSeparator, nullptr},
+    {kMenuSeparator, nullptr},
     {ID_INFO_METHOD, "M&ethod"},
     {ID_INFO_EVENT_TABLE, "E&vent Table"},
     {ID_INFO_ENZYME_TABLE, "E&nzyme Table"},
-    {kPopup, "&Graph"},
+    {kMenuPopup, "&Graph"},
     {ID_TMC_GRAPH_ACTIVE, "Time Course Graph &Active"},
     {ID_TMC_GRAPH_OVERLAY, "Time Course Graph &Overlay"},
     {ID_TMC_GRAPH_STACKED, "Time Course Graph S&tacked"},
-    {kSeparator, nullptr},
+    {kMenuSeparator, nullptr},
     {ID_TMC_GRAPH_AUTOSCALE, "Time Course Graph A&uto Scale\tCtrl+R"},
     {ID_TMC_GRAPH_CUSTOMIZE, "Custom&ize Time Course Graph"},
     {ID_TMC_GRAPH_LEGEND, "Time Course Graph &Legend"},
-    {kSeparator, nullptr},
+    {kMenuSeparator, nullptr},
     {ID_ENZ_GRAPH_ACTIVE, "Enzyme Graph A&ctive"},
     {ID_ENZ_GRAPH_OVERLAY, "Enzyme Graph O&verlay"},
     {ID_ENZ_GRAPH_STACKED, "Enzyme Graph Stacke&d"},
     {ID_ENZ_GRAPH_CUSTOM, "Enzyme Graph Custo&m"},
-    {kSeparator, nullptr},
+    {kMenuSeparator, nullptr},
     {ID_ENZ_GRAPH_AUTOSCALE, "Enzyme Graph Auto &Scale\tCtrl+D"},
     {ID_ENZ_GRAPH_CUSTOMIZE, "Customiz&e Enzyme Graph"},
-    {kPopup, "&Instrument"},
+    {kMenuPopup, "&Instrument"},
     {ID_INSTRUMENT_ADD, "&Add..."},
     {ID_INSTRUMENT_REMOVE, "&Remove..."},
     {ID_INSTRUMENT_CONFIGURE, "&Configure\tCtrl+U"},
-    {kCommandsPopup, "C&ommands"},
+    {kMenuCommandsPopup, "C&ommands"},
     {ID_CELL_BLANK, "&Cell Blank\tF5"},
     {ID_AUTO_ZERO, "&Auto Zero\tF6"},
     {ID_BASELINE, "&Base Line\tF7"},
@@ -118,42 +103,20 @@ const MenuRow kMenu[] = {
     {ID_RESET_SIPPER, "Rese&t Sipper\tCtrl+F12"},
 };
 
-QAction* addItem(QMenu* menu, UINT command, const QString& fullText, bool keys)
-{
-    const qsizetype tab = fullText.indexOf(QLatin1Char('\t'));
-    QAction* a = menu->addAction(tab < 0 ? fullText : fullText.left(tab));
-    a->setProperty("commandId", command);
-    a->setProperty("menuText", fullText);
-    if (tab >= 0) {
-        a->setShortcut(QKeySequence(fullText.mid(tab + 1)));
-        // The instrument commands' keys belong to the frame, which gives them to the shown ones.
-        if (!keys)
-            a->setShortcutContext(Qt::WidgetShortcut);
-    }
-    return a;
-}
-
 } // namespace
 
 QMenuBar* CreateKineticsMenu()
 {
-    auto* bar = new QMenuBar;
-    QMenu* popup = nullptr;
-    QMenu* target = nullptr;
-    for (const MenuRow& row : kMenu) {
-        if (row.command == kPopup) {
-            popup = target = bar->addMenu(QString::fromLatin1(row.text));
-            popup->setProperty("kineticsMenu", true);
-        } else if (row.command == kCommandsPopup) {
-            target = popup->addMenu(QString::fromLatin1(row.text));
-            target->setProperty("kineticsMenu", true);
-        } else if (row.command == kSeparator) {
-            target->addSeparator();
-        } else {
-            addItem(target, row.command, QString::fromLatin1(row.text), target == popup);
-        }
-    }
-    return bar;
+    Spectrum::ModuleMenuStyle style;
+    style.flagProperty = "kineticsMenu";
+    style.finishItem = [](QAction* a, const QString& fullText, bool inCommands) {
+        a->setProperty("menuText", fullText);
+        // The instrument commands' keys belong to the frame, which gives them to the shown ones.
+        if (inCommands && !a->shortcut().isEmpty())
+            a->setShortcutContext(Qt::WidgetShortcut);
+    };
+    return Spectrum::BuildModuleMenu({kFileMenu, Spectrum::kFileMenuEnd, Spectrum::kEditMenuStart, kMenu},
+                                     style);
 }
 
 } // namespace Kinetics

@@ -10,7 +10,6 @@
 #include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 
 namespace Kinetics {
 
@@ -21,19 +20,13 @@ using Spectrum::CTEVManageState;
 // The module's icon: a time course rising to its plateau over the time axis.
 QIcon moduleIcon(int size)
 {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0, 0, 128), size / 16.0));
-    p.drawLine(QPointF(size * 0.1, size * 0.9), QPointF(size * 0.9, size * 0.9));
-    p.drawLine(QPointF(size * 0.1, size * 0.9), QPointF(size * 0.1, size * 0.1));
-    QPainterPath curve(QPointF(size * 0.1, size * 0.85));
-    curve.cubicTo(QPointF(size * 0.3, size * 0.3), QPointF(size * 0.5, size * 0.2),
-                  QPointF(size * 0.9, size * 0.2));
-    p.setPen(QPen(QColor(0, 128, 0), size / 12.0));
-    p.drawPath(curve);
-    return QIcon(pixmap);
+    return Spectrum::drawModuleIcon(size, true, [size](QPainter& p) {
+        QPainterPath curve(QPointF(size * 0.1, size * 0.85));
+        curve.cubicTo(QPointF(size * 0.3, size * 0.3), QPointF(size * 0.5, size * 0.2),
+                      QPointF(size * 0.9, size * 0.2));
+        p.setPen(QPen(QColor(0, 128, 0), size / 12.0));
+        p.drawPath(curve);
+    });
 }
 
 // The 21 names from a comma-led list.
@@ -52,7 +45,7 @@ const Spectrum::CModuleObjectInfo kModuleInfo{moduleResources, CLSID_KineticsMod
 
 } // namespace
 
-CKineticsModule::CKineticsModule() : CMeasuringModuleObject(kModuleInfo)
+CKineticsModule::CKineticsModule() : CMeasuringModuleObject(kModuleInfo, CreateKineticsDocTemplate)
 {
     // A loaded module tells about RX-230 files again.
     CKineticsDoc::ArmRx230Notice();
@@ -65,29 +58,16 @@ CKineChildFrame* CKineticsModule::frame() const
     return qobject_cast<CKineChildFrame*>(latestFrame());
 }
 
-// ---- The framework's module object -------------------------------------------------------------
-
-TevUI::CDocTemplate* CKineticsModule::CreateDocTemplate() const
-{
-    return CreateKineticsDocTemplate();
-}
-
 // ---- IKineModPtr ------------------------------------------------------------------------------
 
 HRESULT CKineticsModule::SetCurrentDocument(CKineticsDoc* document)
 {
-    AnnounceDocument(document);
-    if (document)
-        document->SetModule(this);
-    return S_OK;
+    return AttachDocument(document);
 }
 
 HRESULT CKineticsModule::SetChildFrame(QWidget* frameWidget)
 {
-    AnnounceFrame(frameWidget);
-    if (auto* f = qobject_cast<CKineChildFrame*>(frameWidget))
-        f->SetModule(this);
-    return S_OK;
+    return AttachFrame(frameWidget);
 }
 
 // ---- Document template ------------------------------------------------------------------------

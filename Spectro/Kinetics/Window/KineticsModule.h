@@ -71,7 +71,6 @@ public:
 
 private:
     ~CKineticsModule() override;
-    TevUI::CDocTemplate* CreateDocTemplate() const override;
     BOOL CanCloseDocument(CKineticsDoc& doc) const override { return doc.CanCloseDocument(); }
     // Entries that report objects still show after their link record is gone.
     std::vector<std::unique_ptr<CGraphDataInfo>> m_owned;

@@ -6,18 +6,7 @@
 namespace Photometric {
 
 using Platform::Com::Variant;
-
-namespace {
-
-Variant shortArg(SHORT value)
-{
-    Variant v;
-    v.vt = VT_I2;
-    v.iVal = value;
-    return v;
-}
-
-} // namespace
+using Spectrum::ShortVariant;
 
 CCurveView::CCurveView(QWidget* parent) : CControlWrapper(CLSID_CurveView, parent) {}
 
@@ -31,7 +20,7 @@ LONG CCurveView::number(DISPID id, WORD flags, std::initializer_list<const VARIA
 
 void CCurveView::SetCurveType(SHORT type)
 {
-    put(DISPID_CURVETYPE, shortArg(type));
+    put(DISPID_CURVETYPE, ShortVariant(type));
 }
 
 BOOL CCurveView::DoesReferenceDataSetExist(const QString& name)
@@ -42,7 +31,7 @@ BOOL CCurveView::DoesReferenceDataSetExist(const QString& name)
 
 void CCurveView::SetCalibrationType(SHORT type)
 {
-    put(DISPID_CALIBRATIONTYPE, shortArg(type));
+    put(DISPID_CALIBRATIONTYPE, ShortVariant(type));
 }
 SHORT CCurveView::GetEquation()
 {
@@ -50,7 +39,7 @@ SHORT CCurveView::GetEquation()
 }
 void CCurveView::SetEquation(SHORT form)
 {
-    put(DISPID_EQUATION, shortArg(form));
+    put(DISPID_EQUATION, ShortVariant(form));
 }
 void CCurveView::SetEstimatedSolution(double value)
 {
@@ -62,11 +51,11 @@ SHORT CCurveView::GetOrder()
 }
 void CCurveView::SetOrder(SHORT order)
 {
-    put(DISPID_ORDER, shortArg(order));
+    put(DISPID_ORDER, ShortVariant(order));
 }
 void CCurveView::SetSelectSolution(SHORT selection)
 {
-    put(DISPID_SELECTSOLUTION, shortArg(selection));
+    put(DISPID_SELECTSOLUTION, ShortVariant(selection));
 }
 void CCurveView::SetThroughZero(BOOL on)
 {
@@ -173,8 +162,8 @@ SCODE CCurveView::SetGraphTitle(const QString& title)
 SCODE CCurveView::SetPlotDataAttributes(const QString& name, LONG colour, SHORT lineType, SHORT lineWidth,
                                         SHORT annotationType, LONG annotationColour)
 {
-    const Variant a = Variant::fromString(name), b = Variant::fromLong(colour), c = shortArg(lineType),
-                  d = shortArg(lineWidth), e = shortArg(annotationType),
+    const Variant a = Variant::fromString(name), b = Variant::fromLong(colour), c = ShortVariant(lineType),
+                  d = ShortVariant(lineWidth), e = ShortVariant(annotationType),
                   f = Variant::fromLong(annotationColour);
     return scode(DISPID_SETPLOTDATAATTRIBUTES, {&a, &b, &c, &d, &e, &f});
 }
@@ -248,7 +237,7 @@ SCODE CCurveView::CreateReferenceDataSet(const QString& name, LONG style, LONG c
                                          SHORT annotationType)
 {
     const Variant a = Variant::fromString(name), b = Variant::fromLong(style), c = Variant::fromLong(colour),
-                  d = shortArg(lineType), e = shortArg(annotationType);
+                  d = ShortVariant(lineType), e = ShortVariant(annotationType);
     return scode(DISPID_CREATEREFERENCEDATASET, {&a, &b, &c, &d, &e});
 }
 

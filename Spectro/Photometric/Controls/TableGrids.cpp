@@ -22,10 +22,7 @@ Variant arg(LONG value)
 
 Variant arg(SHORT value)
 {
-    Variant v;
-    v.vt = VT_I2;
-    v.iVal = value;
-    return v;
+    return Spectrum::ShortVariant(value);
 }
 
 Variant arg(double value)

@@ -24,6 +24,7 @@
 #include "Platform/Resources/Resources.h"
 #include "Spectro/ModuleFramework/Instrument.h"
 #include "Spectro/ModuleFramework/ManageState.h"
+#include "Spectro/ModuleFramework/UserMessages.h"
 #include "Spectro/ModuleFramework/VersionInfo.h"
 #include "Spectro/Photometric/Document/DocumentStrings.h"
 #include "Spectro/Photometric/Document/InstrumentSettingsFile.h"
@@ -405,13 +406,7 @@ HRESULT CPhotoDoc::ApplyStandardsImport(IStorage*)
 
 void CPhotoDoc::tellOutputWindow(const QString& line)
 {
-    const auto container = ComPtr<ITEVContainer>::attach(TEVGetContainer());
-    ComPtr<ITEVOutputWindow> output;
-    if (container && SUCCEEDED(container->GetOutputWindow(output.put())) && output) {
-        BSTR text = SysAllocQString(line + QLatin1Char('\n'));
-        output->AddText(text);
-        SysFreeString(text);
-    }
+    Spectrum::TellOutputWindow(line);
 }
 
 void CPhotoDoc::reportFileFailure(const FileFailure& failure, bool saving)

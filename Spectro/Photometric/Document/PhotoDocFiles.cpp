@@ -7,6 +7,7 @@
 #include "Container/Interfaces/ITEVProgressMeter.h"
 #include "Spectro/ModuleFramework/BaseDoc.h"
 #include "Spectro/ModuleFramework/ManageState.h"
+#include "Spectro/ModuleFramework/UserMessages.h"
 #include "Spectro/Photometric/Document/DocumentStrings.h"
 #include "Spectro/Photometric/Document/PhotoDoc.h"
 #include "Spectro/Photometric/Document/PhotoTextExport.h"
@@ -32,11 +33,7 @@ const QString kOverwriteData = QStringLiteral("Overwrite Data");
 
 int ask(UINT id, const QString& text, UINT style)
 {
-    TevUtil::Message message;
-    message.text = text;
-    message.style = style;
-    message.id = id;
-    return TevUtil::messageService().show(message);
+    return Spectrum::ShowModuleMessage(id, text, style);
 }
 
 void tell(UINT id, const QString& text, UINT style = MB_OK)

@@ -8,13 +8,14 @@
 #include "Container/Glue/TEVContainerUtl.h"
 #include "Spectro/ModuleFramework/Instrument.h"
 #include "Spectro/ModuleFramework/ManageState.h"
+#include "Spectro/ModuleFramework/UserMessages.h"
 #include "Spectro/Photometric/Controls/TableGrids.h"
 #include "Spectro/Photometric/Controls/TableLink.h"
 #include "Spectro/Photometric/Document/DocumentStrings.h"
 #include "Spectro/Photometric/Document/PhotoCalibration.h"
-#include "Spectro/Photometric/Document/PhotoOldFileOpen.h"
 #include "Spectro/Photometric/Document/PhotoDoc.h"
 #include "Spectro/Photometric/Document/PhotoDocCommands.h"
+#include "Spectro/Photometric/Document/PhotoOldFileOpen.h"
 #include "Spectro/Photometric/FileNames.h"
 #include "Spectro/Photometric/Method/FileNameDialogs.h"
 #include "Spectro/Photometric/Method/FileProperties.h"
@@ -37,11 +38,7 @@ namespace {
 
 int show(UINT id, const QString& text, UINT style = MB_OK)
 {
-    TevUtil::Message message;
-    message.text = text;
-    message.id = id;
-    message.style = style;
-    return TevUtil::messageService().show(message);
+    return Spectrum::ShowModuleMessage(id, text, style);
 }
 
 // The meter of a document's load, ended however the load ends.

@@ -6,6 +6,7 @@
 #include "Container/Glue/TEVContainerUtl.h"
 #include "Container/Interfaces/ITEVInstrumentBar.h"
 #include "Spectro/ModuleFramework/Instrument.h"
+#include "Spectro/ModuleFramework/InstrumentCommandLock.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/Photometric/Controls/CurveView.h"
 #include "Spectro/Photometric/Controls/TableGrids.h"
@@ -193,12 +194,7 @@ BOOL CPhotoDoc::IsSampleTableWithRows()
 BOOL CPhotoDoc::CanCloseModule()
 {
     Spectrum::CTEVManageState state(moduleResources());
-    IUnknown* driver = nullptr;
-    QString name;
-    const HRESULT hr = TEVGetCurrentInstrument(driver, name);
-    if (driver)
-        driver->Release();
-    if (CMeasurementRun::Instance().IsActive() || hr == TEV_E_INSTRUMENT_LOCKED) {
+    if (CMeasurementRun::Instance().IsActive() || Spectrum::IsCurrentInstrumentLocked()) {
         TevUtil::AfxMessageBox(documentString(IDS_STOP_ACQUISITION_FIRST), MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }

@@ -8,6 +8,7 @@
 #include "Container/Interfaces/ITEVProgressMeter.h"
 #include "Container/Interfaces/ITEVUndoManager.h"
 #include "Spectro/ModuleFramework/ManageState.h"
+#include "Spectro/ModuleFramework/UserMessages.h"
 #include "Spectro/Photometric/Document/DocumentStrings.h"
 #include "Spectro/Photometric/Document/OldFileConversion.h"
 #include "Spectro/Photometric/Document/OlderFiles.h"
@@ -35,11 +36,7 @@ std::atomic_bool copyMessageDeclined{false};
 
 int show(UINT id, const QString& text, UINT style)
 {
-    TevUtil::Message message;
-    message.text = text;
-    message.id = id;
-    message.style = style;
-    return TevUtil::messageService().show(message);
+    return Spectrum::ShowModuleMessage(id, text, style);
 }
 
 // The meter of the whole open (the reader's 0 to 100, the conversion's 100 to 500), ended on every

@@ -6,6 +6,7 @@
 #include "Platform/Resources/Resources.h"
 #include "Spectro/ModuleFramework/BrowseEdit.h"
 #include "Spectro/ModuleFramework/FileFilter.h"
+#include "Spectro/ModuleFramework/UserMessages.h"
 #include "Spectro/Photometric/FileNames.h"
 #include "Spectro/Photometric/Method/FileDialogStrings.h"
 #include "Spectro/Photometric/Method/HistoryData.h"
@@ -135,12 +136,7 @@ void prepareBrowse(Spectrum::CTEVBrowseFileEdit* edit, QWidget* owner, const Dat
 
 int showNameMessage(QWidget* owner, UINT id, const QString& text, UINT style)
 {
-    TevUtil::Message message;
-    message.text = text;
-    message.id = id;
-    message.style = style;
-    message.parent = owner;
-    return TevUtil::messageService().show(message);
+    return Spectrum::ShowModuleMessage(id, text, style, owner);
 }
 
 // Comments are stored with Windows line ends.

@@ -7,6 +7,7 @@
 #include "Spectro/ModuleFramework/BrowseEdit.h"
 #include "Spectro/ModuleFramework/FileFilter.h"
 #include "Spectro/ModuleFramework/Method.h"
+#include "Spectro/ModuleFramework/UserMessages.h"
 #include "Spectro/Photometric/Controls/ControlState.h"
 #include "Spectro/Photometric/FileNames.h"
 #include "Spectro/Photometric/Method/FileDialogStrings.h"
@@ -231,12 +232,8 @@ void CFileSummaryDlg::message(const QString& text, UINT id, UINT style) const
 
 int CFileSummaryDlg::ask(const QString& text, UINT id) const
 {
-    TevUtil::Message box;
-    box.text = text;
-    box.id = id;
-    box.style = MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2;
-    box.parent = const_cast<CFileSummaryDlg*>(this);
-    return TevUtil::messageService().show(box);
+    return Spectrum::ShowModuleMessage(id, text, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2,
+                                       const_cast<CFileSummaryDlg*>(this));
 }
 
 QString CFileSummaryDlg::requiredExtension(UINT& warning)

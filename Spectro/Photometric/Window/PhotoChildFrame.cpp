@@ -51,20 +51,18 @@ const QString kPaneLayout = QStringLiteral("Pane Layout");
 const QString kPaneDimensions = QStringLiteral("Pane Dimensions");
 
 using Container = Spectrum::CModuleChildFrame::ContainerCommand;
+// The container's commands under the module's own ids (the shared ones are the framework's).
 const Spectrum::CModuleChildFrame::ContainerCommandId kContainerCommands[] = {
     {ID_EDIT_OPTIONS, Container::EditOptions},
     {ID_EDIT_SECURITY, Container::EditSecurity},
-    {ID_EDIT_UNDO, Container::EditUndo},
-    {ID_EDIT_REDO, Container::EditRedo},
     {ID_INSTRUMENT_ADD, Container::InstrumentAdd},
     {ID_INSTRUMENT_REMOVE, Container::InstrumentRemove},
     {ID_INSTRUMENT_CONFIGURE, Container::InstrumentConfigure},
     {ID_VIEW_CONTAINER_INSTRUMENT_BAR, Container::ViewInstrumentBar},
     {ID_VIEW_OUTPUT, Container::ViewOutputWindow},
-    {ID_VIEW_STATUS_BAR, Container::ViewStatusBar},
-    {ID_VIEW_TOOLBAR, Container::ViewToolBar},
-    {ID_APP_LOG_OUT, Container::Restart},
 };
+static_assert(ID_EDIT_UNDO == 57643 && ID_EDIT_REDO == 57644 && ID_VIEW_TOOLBAR == 59392 &&
+              ID_VIEW_STATUS_BAR == 59393 && ID_APP_LOG_OUT == 30066);
 
 // The panes by kind are the splitter's quadrants, rows first.
 static_assert(CPhotoChildFrame::kPaneCount == Spectrum::kQuadrantCount);
@@ -97,7 +95,7 @@ const UINT kStatusTexts[] = {IDS_SLEWING, IDS_STATUS_MOVING_CELL};
 
 } // namespace
 
-CPhotoChildFrame::CPhotoChildFrame() : CModuleChildFrame(kContainerCommands)
+CPhotoChildFrame::CPhotoChildFrame() : CModuleChildFrame(kContainerCommands, kSharedContainerCommands)
 {
     setObjectName(QStringLiteral("PhotoChildFrame"));
     setReopenMaximised(true);
@@ -134,9 +132,7 @@ CPhotoChildFrame::~CPhotoChildFrame()
         doc->SetTimingFrame(nullptr);
     }
     // The bars live in the main window; they go with the frame.
-    delete m_wndToolBar.data();
-    delete m_wndInstrumentBar.data();
-    delete m_wndScanBar.data();
+    deleteBars();
 }
 
 CPhotoDoc* CPhotoChildFrame::GetPhotoDoc() const
@@ -311,7 +307,7 @@ BOOL CPhotoChildFrame::InitialUpdateFrame()
 void CPhotoChildFrame::createBars(QMainWindow* owner)
 {
     registerPhotometricStrips();
-    m_wndToolBar = new QToolBar(windowString(IDS_PHOTOMETRIC_TOOLBAR), owner);
+    m_wndToolBar = makeBar<QToolBar>(owner, windowString(IDS_PHOTOMETRIC_TOOLBAR));
     m_wndToolBar->setObjectName(QStringLiteral("PhotometricToolBar"));
     if (const auto* strip = Platform::Resources::findToolBarStrip(IDR_PHOTOMETRIC_TOOLBAR)) {
         m_wndToolBar->setIconSize(strip->imageSize);
@@ -328,14 +324,9 @@ void CPhotoChildFrame::createBars(QMainWindow* owner)
             a->setStatusTip(prompt.section(QLatin1Char('\n'), 0, 0));
         }
     }
-    connect(m_wndToolBar, &QToolBar::actionTriggered, this,
-            [this](QAction* a) { OnCommand(a->property(kCommandProperty).toUInt()); });
 
-    m_wndInstrumentBar = new CInstrumentToolBar(owner);
-    m_wndInstrumentBar->setWindowTitle(windowString(IDS_INSTRUMENT_TOOLBAR));
+    m_wndInstrumentBar = makeBar<CInstrumentToolBar>(owner, windowString(IDS_INSTRUMENT_TOOLBAR));
     m_wndInstrumentBar->Init();
-    connect(m_wndInstrumentBar, &CInstrumentToolBar::commandTriggered, this,
-            [this](UINT id) { OnCommand(id); });
 
     if (owner) {
         owner->addToolBar(Qt::TopToolBarArea, m_wndToolBar);
@@ -345,6 +336,7 @@ void CPhotoChildFrame::createBars(QMainWindow* owner)
             delete m_wndScanBar.data();
             m_wndScanBar = nullptr;
         }
+        ownBar(m_wndScanBar);
     }
     for (QWidget* bar :
          {static_cast<QWidget*>(m_wndToolBar.data()), static_cast<QWidget*>(m_wndInstrumentBar.data()),
@@ -443,24 +435,13 @@ CPaneLayout CPhotoChildFrame::currentLayout() const
 
 void CPhotoChildFrame::SetActiveView(CPhotoView* v)
 {
-    CPhotoView* old = m_pActiveView;
-    if (v == old)
-        return;
-    m_pActiveView = v;
-    if (old)
-        old->OnActivateView(FALSE, v, old);
-    if (v)
-        v->OnActivateView(TRUE, v, old);
+    switchActiveView(m_pActiveView, v);
 }
 
 void CPhotoChildFrame::onFocusChanged(QWidget* now)
 {
-    for (QWidget* w = now; w && w != this; w = w->parentWidget())
-        if (auto* v = qobject_cast<CPhotoView*>(w)) {
-            if (std::find(m_views.begin(), m_views.end(), v) != m_views.end())
-                SetActiveView(v);
-            return;
-        }
+    if (CPhotoView* v = focusedView<CPhotoView>(now, m_views))
+        SetActiveView(v);
 }
 
 // ---- Timer, bars, messages ----------------------------------------------------------------------
@@ -926,10 +907,7 @@ BOOL CPhotoChildFrame::OnUpdateCommand(UINT id, CCmdUI* ui)
 
 void CPhotoChildFrame::updateToolBars()
 {
-    if (m_wndToolBar)
-        UpdateActions(m_wndToolBar->actions());
-    if (m_wndInstrumentBar)
-        UpdateActions(m_wndInstrumentBar->actions());
+    updateBars({m_wndToolBar, m_wndInstrumentBar});
     if (m_bActive)
         refreshStatusPanes();
 }

@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QPainter>
-#include <QPixmap>
 
 namespace Photometric {
 
@@ -24,21 +23,15 @@ using Spectrum::CTEVManageState;
 // The module's icon: a calibration line through its standards over the concentration axis.
 QIcon moduleIcon(int size)
 {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    const auto at = [size](double x, double y) { return QPointF(size * x, size * y); };
-    p.setPen(QPen(QColor(0, 0, 128), size / 16.0));
-    p.drawLine(at(0.1, 0.9), at(0.9, 0.9));
-    p.drawLine(at(0.1, 0.9), at(0.1, 0.1));
-    p.setPen(QPen(QColor(192, 0, 0), size / 14.0));
-    p.drawLine(at(0.15, 0.85), at(0.88, 0.15));
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 128, 0));
-    for (double x : {0.3, 0.5, 0.7})
-        p.drawEllipse(at(x, 1.0 - x), size / 12.0, size / 12.0);
-    return QIcon(pixmap);
+    return Spectrum::drawModuleIcon(size, true, [size](QPainter& p) {
+        const auto at = [size](double x, double y) { return QPointF(size * x, size * y); };
+        p.setPen(QPen(QColor(192, 0, 0), size / 14.0));
+        p.drawLine(at(0.15, 0.85), at(0.88, 0.15));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 128, 0));
+        for (double x : {0.3, 0.5, 0.7})
+            p.drawEllipse(at(x, 1.0 - x), size / 12.0, size / 12.0);
+    });
 }
 
 // The same file for every spelling of its path: the resolved path of an existing file, else the
@@ -72,16 +65,11 @@ const Spectrum::CModuleObjectInfo kModuleInfo{moduleResources, CLSID_Photometric
 
 } // namespace
 
-CPhotometricModule::CPhotometricModule() : CMeasuringModuleObject(kModuleInfo) {}
+CPhotometricModule::CPhotometricModule() : CMeasuringModuleObject(kModuleInfo, CreatePhotoDocTemplate) {}
 
 CPhotometricModule::~CPhotometricModule() = default;
 
 // ---- The framework's module object -------------------------------------------------------------
-
-TevUI::CDocTemplate* CPhotometricModule::CreateDocTemplate() const
-{
-    return CreatePhotoDocTemplate();
-}
 
 void CPhotometricModule::ActivateWithoutFrame(BOOL active)
 {
@@ -96,8 +84,7 @@ HRESULT CPhotometricModule::LinkFirst(CPhotoDoc* doc)
 {
     if (!doc)
         return S_OK;
-    AnnounceDocument(doc);
-    doc->SetModule(this);
+    AttachDocument(doc);
     // The document asks for a right by its English name; the security store's token of that
     // right answers (the module outlives its documents).
     doc->SetRightsSource([this](const QString& right) {
@@ -111,10 +98,7 @@ HRESULT CPhotometricModule::LinkFirst(CPhotoDoc* doc)
 
 HRESULT CPhotometricModule::LinkSecond(QWidget* frameWidget)
 {
-    if (!frameWidget)
-        return S_OK;
-    AnnounceFrame(frameWidget);
-    return S_OK;
+    return frameWidget ? AttachFrame(frameWidget) : S_OK;
 }
 
 // ---- Document template ------------------------------------------------------------------------

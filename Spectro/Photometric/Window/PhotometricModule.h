@@ -87,7 +87,6 @@ public:
 
 private:
     ~CPhotometricModule() override;
-    TevUI::CDocTemplate* CreateDocTemplate() const override;
     BOOL CanCloseDocument(CPhotoDoc& doc) const override { return doc.CanCloseModule(); }
     // Without a frame the registered document's photometer status bar is shown or hidden alone.
     void ActivateWithoutFrame(BOOL active) override;

@@ -19,15 +19,8 @@ BaselineDialogTemplate spectrumBaselineTemplate()
 } // namespace
 
 CBaselineParamsDialog::CBaselineParamsDialog(double minimum, double maximum, QWidget* parent)
-    : CBaselineRangeDialog(spectrumBaselineTemplate(), minimum, maximum, parent)
+    : CModuleBaselineDialog(spectrumBaselineTemplate(), minimum, maximum, parent)
 {
-}
-
-bool CBaselineParamsDialog::AskRange(QWidget* parent, double minimum, double maximum, double& start,
-                                     double& end)
-{
-    CBaselineParamsDialog dialog(minimum, maximum, parent);
-    return CBaselineRangeDialog::AskRange(dialog, start, end);
 }
 
 } // namespace Spectrum

@@ -12,7 +12,6 @@
 #include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 
 namespace Spectrum {
 
@@ -21,20 +20,15 @@ namespace {
 // The module's icon: a spectrum curve over a baseline.
 QIcon moduleIcon(int size)
 {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0, 0, 128), size / 16.0));
-    p.drawLine(QPointF(size * 0.1, size * 0.9), QPointF(size * 0.9, size * 0.9));
-    QPainterPath curve(QPointF(size * 0.1, size * 0.8));
-    curve.cubicTo(QPointF(size * 0.35, size * 0.8), QPointF(size * 0.35, size * 0.1),
-                  QPointF(size * 0.5, size * 0.15));
-    curve.cubicTo(QPointF(size * 0.65, size * 0.2), QPointF(size * 0.6, size * 0.75),
-                  QPointF(size * 0.9, size * 0.8));
-    p.setPen(QPen(QColor(192, 0, 0), size / 12.0));
-    p.drawPath(curve);
-    return QIcon(pixmap);
+    return drawModuleIcon(size, false, [size](QPainter& p) {
+        QPainterPath curve(QPointF(size * 0.1, size * 0.8));
+        curve.cubicTo(QPointF(size * 0.35, size * 0.8), QPointF(size * 0.35, size * 0.1),
+                      QPointF(size * 0.5, size * 0.15));
+        curve.cubicTo(QPointF(size * 0.65, size * 0.2), QPointF(size * 0.6, size * 0.75),
+                      QPointF(size * 0.9, size * 0.8));
+        p.setPen(QPen(QColor(192, 0, 0), size / 12.0));
+        p.drawPath(curve);
+    });
 }
 
 QStringList rightNames()
@@ -56,33 +50,20 @@ const CModuleObjectInfo kModuleInfo{moduleResources, CLSID_SpectrumModule,   mod
 
 } // namespace
 
-CSpectrumModule::CSpectrumModule() : CMeasuringModuleObject(kModuleInfo) {}
+CSpectrumModule::CSpectrumModule() : CMeasuringModuleObject(kModuleInfo, CreateSpectrumDocTemplate) {}
 
 CSpectrumModule::~CSpectrumModule() = default;
-
-// ---- The framework's module object -------------------------------------------------------------
-
-TevUI::CDocTemplate* CSpectrumModule::CreateDocTemplate() const
-{
-    return CreateSpectrumDocTemplate();
-}
 
 // ---- ISpcModPtr -------------------------------------------------------------------------------
 
 HRESULT CSpectrumModule::SetDocument(CSpectrumDoc* document)
 {
-    AnnounceDocument(document);
-    if (document)
-        document->SetModule(this);
-    return S_OK;
+    return AttachDocument(document);
 }
 
 HRESULT CSpectrumModule::SetFrame(CSpectrumChildFrame* frame)
 {
-    AnnounceFrame(frame);
-    if (frame)
-        frame->SetModule(this);
-    return S_OK;
+    return AttachFrame(frame);
 }
 
 // ---- Document template ------------------------------------------------------------------------

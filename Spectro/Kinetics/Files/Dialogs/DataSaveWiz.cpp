@@ -16,6 +16,7 @@
 #include "Spectro/ModuleFramework/DataSetNames.h"
 #include "Spectro/ModuleFramework/DateTimeToolBar.h"
 #include "Spectro/ModuleFramework/DialogTextId.h"
+#include "Spectro/ModuleFramework/UserMessages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -80,12 +81,7 @@ QString kinPath(const QString& path)
 
 int wizMessage(UINT id, const QString& text, UINT style, QWidget* parent)
 {
-    TevUtil::Message message;
-    message.text = text;
-    message.id = id;
-    message.style = style;
-    message.parent = parent;
-    return TevUtil::messageService().show(message);
+    return Spectrum::ShowModuleMessage(id, text, style, parent);
 }
 
 } // namespace

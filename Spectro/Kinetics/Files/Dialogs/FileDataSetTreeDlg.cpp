@@ -6,6 +6,7 @@
 #include "Spectro/Kinetics/Files/Data/KineStorage.h"
 #include "Spectro/Kinetics/Files/Data/TmcElementData.h"
 #include "Spectro/KineticsComponents/EnzymeData/DataSets.h"
+#include "Spectro/ModuleFramework/OkCancelButtons.h"
 
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -111,14 +112,8 @@ CFileDataSetTreeDlg::CFileDataSetTreeDlg(QWidget* parent) : CCSHelpDialog(IDD, p
     m_tree->setMinimumSize(360, 300);
     TevUtil::SetControlId(m_tree, IDC_DATA_SET_TREE);
     layout->addWidget(m_tree, 1);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    m_ok = buttons->button(QDialogButtonBox::Ok);
-    TevUtil::SetControlId(m_ok, IDOK);
-    TevUtil::SetControlId(buttons->button(QDialogButtonBox::Cancel), IDCANCEL);
-    m_ok->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
-    connect(buttons, &QDialogButtonBox::rejected, this, [this] { OnCancel(); });
-    layout->addWidget(buttons);
+    m_ok = Spectrum::AddOkCancelButtons(
+        this, layout, [this] { OnOK(); }, [this] { OnCancel(); });
     connect(m_tree, &QTreeWidget::itemSelectionChanged, this, [this] { takeChoice(); });
 }
 
