@@ -308,9 +308,9 @@ void BM_F9AndF10LongestStall(benchmark::State& state)
     for (auto _ : state) {
         for (int i = 0; i < 5; ++i) {
             f9 = std::max(f9, longestStall([&] {
-                host.command(ID_READ);
-                Host::waitFor([&] { return host.idle(); });
-            }));
+                              host.command(ID_READ);
+                              Host::waitFor([&] { return host.idle(); });
+                          }));
             host.status->restart();
             host.command(ID_READ);
             if (!Host::waitFor([&] { return !host.status->readingTimes().empty(); })) {
@@ -318,9 +318,9 @@ void BM_F9AndF10LongestStall(benchmark::State& state)
                 return;
             }
             f10 = std::max(f10, longestStall([&] {
-                host.command(ID_STOP);
-                Host::waitFor([&] { return host.idle(); }, 10000);
-            }));
+                               host.command(ID_STOP);
+                               Host::waitFor([&] { return host.idle(); }, 10000);
+                           }));
             if (!host.idle()) {
                 state.SkipWithError("the stop did not end the reading");
                 return;

@@ -35,7 +35,8 @@ protected:
         if (watched != focus)
             return false;
         const bool platformMenu = std::exchange(m_platformMenu, false);
-        if (!focus->isEnabled() || QApplication::activePopupWidget() || (key->key() == Qt::Key_Menu && platformMenu))
+        if (!focus->isEnabled() || QApplication::activePopupWidget() ||
+            (key->key() == Qt::Key_Menu && platformMenu))
             return false;
         const QPoint pos = focus->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
         QContextMenuEvent menu(QContextMenuEvent::Keyboard, pos, focus->mapToGlobal(pos), key->modifiers());
@@ -51,7 +52,8 @@ private:
 
 bool IsContextMenuKey(int key, int modifiers)
 {
-    const int held = modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const int held =
+        modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     return (key == Qt::Key_Menu && held == 0) || (key == Qt::Key_F10 && held == Qt::ShiftModifier);
 }
 

@@ -2,8 +2,8 @@
 // focus widget (or the parent that takes it) a keyboard context-menu event, once per key; inside a
 // child Ctrl+F10 maximises it and Ctrl+F5 restores it; the child's keys come back to where they
 // were when the main window is active again after a modal dialog.
-#include "Common/TevUI/DocView.h"
 #include "Common/TevUI/KeyboardMenus.h"
+#include "Common/TevUI/DocView.h"
 #include "Common/TevUtil/MessageService.h"
 
 #include <QApplication>
@@ -78,9 +78,9 @@ TEST_F(KeyboardMenus, ShiftF10AndTheMenuKeyAskForTheContextMenuOnceAndOtherKeysD
         Qt::KeyboardModifiers modifiers;
         int menus;
     } cases[] = {
-        {Qt::Key_F10, Qt::ShiftModifier, 1},   {Qt::Key_Menu, Qt::NoModifier, 1},
-        {Qt::Key_F10, Qt::NoModifier, 0},      {Qt::Key_F10, Qt::ControlModifier, 0},
-        {Qt::Key_Menu, Qt::ShiftModifier, 0},  {Qt::Key_F9, Qt::ShiftModifier, 0},
+        {Qt::Key_F10, Qt::ShiftModifier, 1},  {Qt::Key_Menu, Qt::NoModifier, 1},
+        {Qt::Key_F10, Qt::NoModifier, 0},     {Qt::Key_F10, Qt::ControlModifier, 0},
+        {Qt::Key_Menu, Qt::ShiftModifier, 0}, {Qt::Key_F9, Qt::ShiftModifier, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QKeySequence(c.key | c.modifiers).toString().toStdString());
@@ -115,7 +115,8 @@ TEST_F(KeyboardMenus, TheChildsKeysComeBackAfterAModalDialog)
         new QLineEdit(&dialog);
         QObject::connect(qApp, &QApplication::focusChanged, &dialog, [&](QWidget*, QWidget* now) {
             if (now && now->window() == &dialog)
-                QMetaObject::invokeMethod(&dialog, [&dialog] { dialog.accept(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    &dialog, [&dialog] { dialog.accept(); }, Qt::QueuedConnection);
         });
         dialog.exec();
     }

@@ -248,7 +248,8 @@ TEST_F(PhotoDocTableCommandsTest, TheWizardsFinishNamesTheNextSaveAndTheOrdinary
             ordinary = !sheet.IsWizardMode();
             if (const QByteArray folder = qgetenv("ORVEXA_SCREENSHOT_DIR"); !folder.isEmpty()) {
                 sheet.SetActivePage(&sheet.SummaryPage());
-                sheet.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/method-summary-after-wizard.png"));
+                sheet.grab().save(QString::fromLocal8Bit(folder) +
+                                  QStringLiteral("/method-summary-after-wizard.png"));
             }
             QTest::keyClick(sheet.GetActivePage(), Qt::Key_Return);
         },

@@ -36,7 +36,8 @@ TEST_F(PhotoDocReadingTest, DuringAReadingTheUpdatesAndF10LeaveTheInstrumentToIt
     EXPECT_FALSE(autoZero.enabled());
     doc->Reading().OnStopAcquisition();
     EXPECT_EQ(doc->GetAcquisitionState(), CPhotoDoc::StateIdle);
-    EXPECT_FALSE(driver->calls().contains(QStringLiteral("IsBusy"))) << driver->calls().join(u'|').toStdString();
+    EXPECT_FALSE(driver->calls().contains(QStringLiteral("IsBusy")))
+        << driver->calls().join(u'|').toStdString();
     // Idle again, the update asks (a lost instrument shows in the buttons), and F10 disconnects.
     driver->clearCalls();
     EXPECT_TRUE(doc->GetInstrumentCommands().OnUpdateCommand(ID_AUTO_ZERO, &autoZero));

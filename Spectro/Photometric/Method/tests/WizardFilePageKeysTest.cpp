@@ -55,7 +55,8 @@ TEST_F(WizardFilePageKeys, EveryLabelHasItsOwnAltKeyAndAltFFinishesWithTheTypedN
     sheet->resize(640, 520);
     showAndWait(sheet.get());
     ASSERT_TRUE(sheet->SetActivePage(&sheet->FilePage()));
-    ASSERT_TRUE(Testing::waitFor([&] { return sheet->wizardButtons() == DWORD(PSWIZB_BACK | PSWIZB_FINISH); }));
+    ASSERT_TRUE(
+        Testing::waitFor([&] { return sheet->wizardButtons() == DWORD(PSWIZB_BACK | PSWIZB_FINISH); }));
     CWizFilePpg& page = sheet->FilePage();
     if (const QByteArray folder = qgetenv("ORVEXA_SCREENSHOT_DIR"); !folder.isEmpty())
         sheet->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/wizard-file-page-keys.png"));

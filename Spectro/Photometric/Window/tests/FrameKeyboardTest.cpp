@@ -39,7 +39,8 @@ protected:
             return nullptr;
         QWidget* target = control;
         for (QWidget* child : control->findChildren<QWidget*>())
-            if (target->focusPolicy() == Qt::NoFocus && child->isVisible() && child->focusPolicy() != Qt::NoFocus)
+            if (target->focusPolicy() == Qt::NoFocus && child->isVisible() &&
+                child->focusPolicy() != Qt::NoFocus)
                 target = child;
         return target;
     }
@@ -56,7 +57,8 @@ protected:
             if (shown || !now || now->window() != &question)
                 return;
             shown = true;
-            QMetaObject::invokeMethod(&question, [&question] { question.accept(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &question, [&question] { question.accept(); }, Qt::QueuedConnection);
         });
         question.exec();
         ASSERT_TRUE(shown);
@@ -90,7 +92,8 @@ protected:
 TEST_F(PhotoFrameKeyboardTest, TheTableKeepsTheKeysAfterAModalQuestion)
 {
     openActive();
-    for (Spectrum::CControlWrapper* table : std::initializer_list<Spectrum::CControlWrapper*>{doc->GetStandardGrid(), doc->GetSampleGrid()}) {
+    for (Spectrum::CControlWrapper* table :
+         std::initializer_list<Spectrum::CControlWrapper*>{doc->GetStandardGrid(), doc->GetSampleGrid()}) {
         QWidget* grid = keysOf(table);
         ASSERT_TRUE(grid);
         SCOPED_TRACE(grid->metaObject()->className());
@@ -100,7 +103,8 @@ TEST_F(PhotoFrameKeyboardTest, TheTableKeepsTheKeysAfterAModalQuestion)
         (void)QTest::qWaitFor([&] { return QApplication::focusWidget() == grid; });
         shot(QStringLiteral("focus-after-question-%1").arg(grid->metaObject()->className()));
         ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == grid; }))
-            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no focus");
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                            : "no focus");
     }
 }
 
@@ -110,8 +114,10 @@ TEST_F(PhotoFrameKeyboardTest, ShiftF10AndTheMenuKeyOpenEachTablesContextMenu)
     const struct {
         const char* name;
         QKeyCombination key;
-    } keys[] = {{"Shift+F10", QKeyCombination(Qt::SHIFT, Qt::Key_F10)}, {"Menu", QKeyCombination(Qt::Key_Menu)}};
-    for (Spectrum::CControlWrapper* table : std::initializer_list<Spectrum::CControlWrapper*>{doc->GetStandardGrid(), doc->GetSampleGrid()})
+    } keys[] = {{"Shift+F10", QKeyCombination(Qt::SHIFT, Qt::Key_F10)},
+                {"Menu", QKeyCombination(Qt::Key_Menu)}};
+    for (Spectrum::CControlWrapper* table :
+         std::initializer_list<Spectrum::CControlWrapper*>{doc->GetStandardGrid(), doc->GetSampleGrid()})
         for (const auto& k : keys) {
             QWidget* grid = keysOf(table);
             ASSERT_TRUE(grid);
