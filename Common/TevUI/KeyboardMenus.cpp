@@ -5,7 +5,6 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
-#include <QPointer>
 #include <QVariant>
 
 #include <utility>
@@ -30,9 +29,10 @@ protected:
         auto* key = static_cast<QKeyEvent*>(event);
         if (!IsContextMenuKey(key->key(), int(key->modifiers())))
             return false;
-        // Once per key: at its first receiver, the focus widget, before it travels up.
+        // Once per key, when it reaches the focus widget's window: no widget on the way (a graph
+        // placing its own menu) took it.
         QWidget* focus = QApplication::focusWidget();
-        if (watched != focus)
+        if (!focus || watched != focus->window())
             return false;
         const bool platformMenu = std::exchange(m_platformMenu, false);
         if (!focus->isEnabled() || QApplication::activePopupWidget() ||

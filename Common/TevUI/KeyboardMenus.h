@@ -10,9 +10,9 @@ class QObject;
 
 namespace TevUI {
 
-// Once per application: the key presses that no widget took become keyboard context-menu events
-// of the focus widget. A platform that makes those events itself (the Menu key on X11) is left to
-// it. Safe to call again.
+// Once per application: the key presses that no widget on the way from the focus widget to its
+// window took become keyboard context-menu events of the focus widget. A platform that makes
+// those events itself (the Menu key on X11) is left to it. Safe to call again.
 ORVEXA_EXPORT void InstallKeyboardContextMenus();
 // True when the key event is one of the context-menu keys.
 ORVEXA_EXPORT bool IsContextMenuKey(int key, int modifiers);
