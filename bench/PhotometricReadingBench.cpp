@@ -292,6 +292,46 @@ BENCHMARK(BM_F10DuringAPassUntilIdle)
     ->UseManualTime()
     ->Iterations(5);
 
+// The longest stall of the event loop that one F9 (a sample read to its end) and one F10 (a pass
+// stopped until the document is idle) cause, each over five samples (goal: under 50 ms each).
+void BM_F9AndF10LongestStall(benchmark::State& state)
+{
+    Host host(int(state.range(0)));
+    std::vector<double> wavelengths;
+    for (int i = 0; i < 8; ++i)
+        wavelengths.push_back(400.0 + 25.0 * i);
+    if (!host.ready || !host.prepare(wavelengths, 12)) {
+        state.SkipWithError("the window or the instrument is not ready");
+        return;
+    }
+    double f9 = 0, f10 = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 5; ++i) {
+            f9 = std::max(f9, longestStall([&] {
+                              host.command(ID_READ);
+                              Host::waitFor([&] { return host.idle(); });
+                          }));
+            host.status->restart();
+            host.command(ID_READ);
+            if (!Host::waitFor([&] { return !host.status->readingTimes().empty(); })) {
+                state.SkipWithError("the pass did not read");
+                return;
+            }
+            f10 = std::max(f10, longestStall([&] {
+                               host.command(ID_STOP);
+                               Host::waitFor([&] { return host.idle(); }, 10000);
+                           }));
+            if (!host.idle()) {
+                state.SkipWithError("the stop did not end the reading");
+                return;
+            }
+        }
+    }
+    state.counters["f9_stall_ms"] = f9;
+    state.counters["f10_stall_ms"] = f10;
+}
+BENCHMARK(BM_F9AndF10LongestStall)->Arg(0)->Arg(9600)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // Four timed repeats 2 s apart: each repeat's reading comes its interval after the previous one's.
 void BM_TimedRepeatLateness(benchmark::State& state)
 {

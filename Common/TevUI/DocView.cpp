@@ -1,4 +1,5 @@
 #include "Common/TevUI/DocView.h"
+#include "Common/TevUI/KeyboardMenus.h"
 
 #include <QMenu>
 
@@ -125,6 +126,7 @@ CMDIChildWnd::CMDIChildWnd(QWidget* parent) : QMdiSubWindow(parent)
     if (QMenu* menu = systemMenu())
         for (QAction* action : menu->actions())
             action->setShortcuts({});
+    AddChildWindowKeys(this);
 }
 
 CMDIChildWnd::~CMDIChildWnd() = default;
@@ -347,6 +349,7 @@ void CDocTemplate::RemoveDocument(CDocument* document)
 
 CMDIFrameWnd::CMDIFrameWnd(QWidget* parent, QMdiArea* area) : QMainWindow(parent)
 {
+    InstallKeyboardContextMenus();
     m_mdiArea = area ? area : new QMdiArea;
     setCentralWidget(m_mdiArea);
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {

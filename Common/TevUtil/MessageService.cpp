@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 #include <atomic>
@@ -44,6 +45,17 @@ class QtMessageService : public MessageService {
 public:
     int show(const Message& message) override
     {
+        // The keys go back to where they were when the question came, whatever the box's closing
+        // left behind (a window not activated again, a focus cleared meanwhile).
+        const QPointer<QWidget> focus = QApplication::focusWidget();
+        const int answer = ask(message);
+        giveKeysBack(focus);
+        return answer;
+    }
+
+private:
+    int ask(const Message& message)
+    {
         if (message.presenter)
             return message.presenter->present(message);
         if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
@@ -78,7 +90,14 @@ public:
         return index >= 0 ? answers.at(index) : (answers.contains(IDCANCEL) ? IDCANCEL : answers.last());
     }
 
-private:
+    static void giveKeysBack(const QPointer<QWidget>& focus)
+    {
+        if (!focus || !focus->isVisible() || !focus->isEnabled() || QApplication::focusWidget() == focus ||
+            QApplication::activeModalWidget() || QApplication::activePopupWidget())
+            return;
+        focus->window()->activateWindow();
+        focus->setFocus(Qt::ActiveWindowFocusReason);
+    }
     static QMessageBox::Icon iconOf(UINT style)
     {
         switch (style & MB_ICONMASK) {

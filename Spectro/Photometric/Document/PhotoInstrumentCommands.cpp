@@ -138,7 +138,9 @@ BOOL CPhotoInstrumentCommands::OnUpdateCommand(UINT id, CCmdUI* ui)
     const Row* row = findRow(id);
     if (!row || !ui)
         return FALSE;
-    if (id == ID_AUTO_ZERO)
+    // While a reading runs the worker holds the instrument: asking it whether it is busy would
+    // wait for the worker's exchange with the instrument, and every command here is off anyway.
+    if (id == ID_AUTO_ZERO && m_doc.GetAcquisitionState() == CPhotoDoc::StateIdle)
         RefreshState();
     ui->Enable((this->*row->update)());
     return TRUE;

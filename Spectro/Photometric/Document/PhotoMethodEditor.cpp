@@ -88,6 +88,10 @@ BOOL CPhotoMethodEditor::runOnce(BOOL& applied)
                 properties->Analyst = analyst;
                 properties->Comments = comments;
             }
+            // The title typed in the wizard is the method's too (its summary shows it), unless
+            // the method has one already.
+            if (CSummaryData& summary = sheet->Method().Summary(); summary.Title.isEmpty())
+                summary.Title = title;
             // The page's kind is the kind of the file the next save writes.
             Files(m_doc).SetAlternateSavePath(name, sheet->GetFileWizardOption());
             m_doc.SetKindToSave(sheet->GetFileWizardOption());

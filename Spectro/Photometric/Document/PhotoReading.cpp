@@ -663,8 +663,11 @@ void CPhotoReading::OnStopAcquisition()
         m_doc.GetInstrumentCommands().StopCellBlank();
         return;
     }
+    // Only an idle document asks the instrument (a reading's worker holds it, and the answer
+    // would wait for the worker's exchange).
     BOOL busy = FALSE;
-    const HRESULT hr = m_doc.GetInstrument()->IsBusy(&busy);
+    const HRESULT hr =
+        m_doc.GetAcquisitionState() == CPhotoDoc::StateIdle ? m_doc.GetInstrument()->IsBusy(&busy) : S_OK;
     if ((FAILED(hr) || !busy) && m_doc.GetAcquisitionState() == CPhotoDoc::StateIdle) {
         m_doc.GetInstrument()->Disconnect();
         m_doc.Link().SetConnected(FALSE);

@@ -48,6 +48,7 @@ const OrvexaStringEntry kFileDialogStrings[] = {
     {IDS_LABEL_VERSION, "Version:"},
     {IDS_LABEL_MODE, "Mode:"},
     {IDS_LABEL_FILENAME, "&Filename:"},
+    {IDS_WIZARD_LABEL_FILENAME, "Fi&lename:"},
     {IDS_LABEL_DATE_TIME, "Date/Time:"},
     {IDS_LABEL_TITLE, "&Title:"},
     {IDS_LABEL_ANALYST, "&Analyst:"},

@@ -148,6 +148,8 @@ enum : UINT {
     IDS_FILE_NAME_EXPLANATION = 24077,
     IDS_WIZARD_FILE_EXPLANATION = 24071,
     IDS_WIZARD_FILE_EXPLANATION2 = 24072,
+    // The wizard page's file name label: Alt+F is the wizard's Finish.
+    IDS_WIZARD_LABEL_FILENAME = Spectrum::dialogTextId(IDD_WIZARD_FILE, 4),
 };
 
 // One of these texts: the module's language library, else the built-in English text (the method

@@ -283,6 +283,10 @@ CWizFilePpg::CWizFilePpg() : CMethodPropPage(IDD_WIZARD_FILE)
     m_title = fields.title;
     m_analyst = fields.analyst;
     m_comments = fields.comments;
+    // Alt+F is the wizard's Finish: the file name takes another key.
+    for (QLabel* label : findChildren<QLabel*>())
+        if (label->buddy() == m_fileName)
+            label->setText(fileDialogString(IDS_WIZARD_LABEL_FILENAME));
     layout->addStretch(1);
 }
 

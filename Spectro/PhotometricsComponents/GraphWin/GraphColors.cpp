@@ -11,6 +11,7 @@ namespace {
 
 const char kCustomColorsKey[] = "Custom Colors";
 const char kBackgroundValue[] = "Background Color";
+constexpr DWORD kUndefinedCustomColor = 0xFFFFFF;
 
 } // namespace
 
@@ -113,10 +114,26 @@ int CGraphPrv::LoadCustomColors()
 
 int CGraphPrv::SaveCustomColors()
 {
+    const auto& colors = colorLibrary().customColors;
+    // The colours are the laboratory's: when the settings hold them already there is nothing to
+    // write, and an ordinary account that may not write them is not refused.
+    if (Platform::Registry::Key stored;
+        Platform::Registry::Key::localMachine().open(QString::fromLatin1(kGraphKey), stored,
+                                                     Platform::Registry::Access::Read) == ERROR_SUCCESS) {
+        bool same = true;
+        for (int i = 0; i < kCustomColorCount && same; ++i) {
+            const QByteArray name = QByteArray("Color") + QByteArray::number(i);
+            // A colour never defined is white, as a missing value leaves it.
+            DWORD held = kUndefinedCustomColor;
+            RegReadDwordValue(stored, kCustomColorsKey, name.constData(), &held, held);
+            same = held == colors[size_t(i)];
+        }
+        if (same)
+            return GRAPH_OK;
+    }
     Platform::Registry::Key key;
     if (Platform::Registry::Key::localMachine().create(QString::fromLatin1(kGraphKey), key) != ERROR_SUCCESS)
         return GRAPH_FAILED;
-    const auto& colors = colorLibrary().customColors;
     for (int i = 0; i < kCustomColorCount; ++i) {
         const QByteArray name = QByteArray("Color") + QByteArray::number(i);
         RegWriteDwordValue(key, kCustomColorsKey, name.constData(), colors[size_t(i)]);

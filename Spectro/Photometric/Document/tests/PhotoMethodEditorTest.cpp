@@ -3,6 +3,7 @@
 #include "Spectro/Photometric/Document/tests/PhotoDocTableCommandsFixture.h"
 
 #include "Platform/Storage/Storage.h"
+#include "Spectro/Photometric/Method/CommentsPropPage.h"
 
 namespace {
 
@@ -245,6 +246,11 @@ TEST_F(PhotoDocTableCommandsTest, TheWizardsFinishNamesTheNextSaveAndTheOrdinary
         },
         [&](CPhotoMethodSht& sheet) {
             ordinary = !sheet.IsWizardMode();
+            if (const QByteArray folder = qgetenv("ORVEXA_SCREENSHOT_DIR"); !folder.isEmpty()) {
+                sheet.SetActivePage(&sheet.SummaryPage());
+                sheet.grab().save(QString::fromLocal8Bit(folder) +
+                                  QStringLiteral("/method-summary-after-wizard.png"));
+            }
             QTest::keyClick(sheet.GetActivePage(), Qt::Key_Return);
         },
     });
@@ -261,6 +267,8 @@ TEST_F(PhotoDocTableCommandsTest, TheWizardsFinishNamesTheNextSaveAndTheOrdinary
     EXPECT_EQ(doc->GetCurrentKind(), 2);
     EXPECT_EQ(doc->GetFileProperties()->FilePath, proposed);
     EXPECT_EQ(doc->GetFileProperties()->Title, QStringLiteral("Assay"));
+    // The method summary shows the same title.
+    EXPECT_EQ(doc->GetMethodSheet()->Method().Summary().GetTitle(), QStringLiteral("Assay"));
     EXPECT_TRUE(doc->GetMethodSheet()->HasWavelengths());
     EXPECT_EQ(doc->GetCellBlanks(), nullptr);
     EXPECT_EQ(messageTexts().count(commandString(IDS_CELL_BLANKS_DELETED)), 1);
