@@ -3,7 +3,7 @@
 // three analysis panes made by class id and the data-set count written to the registry after each
 // data set (goal: under 3 s).
 #include "Spectro/Spectrum/Files/SpecFileStruct.h"
-#include "Spectro/Spectrum/MemoryStatus.h"
+#include "Spectro/Spectrum/Files/MemoryStatus.h"
 #include "Testing/RegistryAndHome.h"
 #include "Testing/SpecFileHost/SpecFileTestHost.h"
 
