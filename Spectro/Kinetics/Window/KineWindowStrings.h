@@ -5,13 +5,10 @@
 #include "Platform/Base/WinTypes.h"
 #include "Platform/Resources/Resources.h"
 #include "Spectro/ModuleFramework/DialogTextId.h"
-#include "Spectro/ModuleFramework/StandardCommands.h"
 
 #include <QString>
 
 namespace Kinetics {
-
-using namespace ModuleCommands;
 
 enum : UINT {
     // Shared by the document string, the menu, the icon, the accelerator table and the tool bar.
@@ -24,6 +21,25 @@ enum : UINT {
     ID_SPLITTER = 1001,
 
     // Commands.
+    ID_FILE_NEW = 57600,
+    ID_FILE_OPEN = 57601,
+    ID_FILE_SAVE = 57603,
+    ID_FILE_SAVE_AS = 57604,
+    ID_FILE_PRINT = 57607,
+    ID_FILE_PRINT_DIRECT = 57608,
+    ID_FILE_PRINT_PREVIEW = 57609,
+    ID_FILE_MRU_FIRST = 57616,
+    ID_APP_EXIT = 57665,
+    ID_APP_LOCK = 30185,
+    ID_APP_LOG_OUT = 30066,
+    ID_NEXT_PANE = 57680,
+    ID_EDIT_COPY = 57634,
+    ID_EDIT_CUT = 57635,
+    ID_EDIT_PASTE = 57637,
+    ID_EDIT_UNDO = 57643,
+    ID_EDIT_REDO = 57644,
+    ID_VIEW_TOOLBAR = 59392,
+    ID_VIEW_STATUS_BAR = 59393,
     ID_FILE_SAVE_ALL = 23000,
     ID_FILE_PROPERTIES = 23001,
     ID_EDIT_METHOD = 23010,

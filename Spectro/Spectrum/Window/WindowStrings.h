@@ -4,14 +4,11 @@
 #pragma once
 
 #include "Platform/Base/WinTypes.h"
-#include "Spectro/ModuleFramework/StandardCommands.h"
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
 
 #include <QString>
 
 namespace Spectrum {
-
-using namespace ModuleCommands;
 
 enum : UINT {
     IDR_SPECTRUM_TYPE = 21476,          // template strings; also the icon and the menu
@@ -105,7 +102,26 @@ enum : UINT {
     ID_INSTRUMENT_CONFIGURE = 21079,
     ID_INSTRUMENT_REMOVE = 21080,
     ID_GRAPH_CUSTOMIZE = 21148,
+    ID_FILE_NEW = 57600,
+    ID_FILE_OPEN = 57601,
+    ID_FILE_SAVE = 57603,
+    ID_FILE_SAVE_AS = 57604,
     ID_FILE_SAVE_ALL = 21068,
+    ID_FILE_PRINT = 57607,
+    ID_FILE_PRINT_DIRECT = 57608,
+    ID_FILE_PRINT_PREVIEW = 57609,
+    ID_APP_EXIT = 57665,
+    // The container's Lock and Log Out, which every module's File menu offers.
+    ID_APP_LOCK = 30185,
+    ID_APP_LOG_OUT = 30066,
+    ID_EDIT_CLEAR = 57632,
+    ID_EDIT_COPY = 57634,
+    ID_EDIT_CUT = 57635,
+    ID_EDIT_PASTE = 57637,
+    ID_EDIT_UNDO = 57643,
+    ID_EDIT_REDO = 57644,
+    ID_VIEW_TOOLBAR = 59392,
+    ID_VIEW_STATUS_BAR = 59393,
 };
 
 // The string id of an item's text in a popup of the module's menu (popup kMenuBar: the popups'
