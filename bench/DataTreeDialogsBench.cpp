@@ -6,7 +6,7 @@
 #include "Spectro/ModuleFramework/PaneWrappers.h"
 #include "Spectro/Spectrum/Document/DataNavDlg.h"
 #include "Spectro/Spectrum/Document/SpectrumDoc.h"
-#include "Spectro/Spectrum/FileDataSetTreeDlg.h"
+#include "Spectro/Spectrum/Files/FileDataSetTreeDlg.h"
 #include "Spectro/Spectrum/Files/SpecFileStruct.h"
 #include "Testing/ContainerFakes/ContainerFakes.h"
 #include "Testing/RegistryAndHome.h"

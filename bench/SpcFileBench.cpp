@@ -2,8 +2,8 @@
 // and committed to disk (goal: under 2 s), and loaded into a fresh document with the graph, the
 // three analysis panes made by class id and the data-set count written to the registry after each
 // data set (goal: under 3 s).
+#include "Spectro/Spectrum/Files/MemoryStatus.h"
 #include "Spectro/Spectrum/Files/SpecFileStruct.h"
-#include "Spectro/Spectrum/MemoryStatus.h"
 #include "Testing/RegistryAndHome.h"
 #include "Testing/SpecFileHost/SpecFileTestHost.h"
 

@@ -1,6 +1,6 @@
 // The data tree reads a document's data sets one record per call: 1,000 data sets in three files
 // (goal: under 300 ms for all of them).
-#include "Spectro/Spectrum/MemoryManager.h"
+#include "Spectro/Spectrum/Files/MemoryManager.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenu>
 
+#include <algorithm>
 #include <cstring>
 
 void InitTevContextMenuUI(TevContextMenuUI* state)
@@ -56,6 +57,35 @@ QAction* InsertContextMenuCommand(QMenu* menu, int index, UINT command, const QS
     const QList<QAction*> actions = menu->actions();
     menu->insertAction(index >= 0 && index < actions.size() ? actions[index] : nullptr, action);
     return action;
+}
+
+void InsertContextMenuSeparator(QMenu* menu, int index)
+{
+    if (!menu)
+        return;
+    auto* separator = new QAction(menu);
+    separator->setSeparator(true);
+    const QList<QAction*> actions = menu->actions();
+    menu->insertAction(index >= 0 && index < actions.size() ? actions[index] : nullptr, separator);
+}
+
+UINT InsertPrintAndProperties(QMenu* menu, UINT index, UINT printCommand, const QString& printText,
+                              UINT propertiesCommand, const QString& propertiesText)
+{
+    InsertContextMenuCommand(menu, int(index), printCommand, printText);
+    InsertContextMenuSeparator(menu, int(index + 1));
+    InsertContextMenuCommand(menu, int(index + 2), propertiesCommand, propertiesText);
+    return index + 3;
+}
+
+void CopyCommandString(const QString& text, char* buffer, UINT size)
+{
+    if (!buffer || size == 0)
+        return;
+    const QByteArray bytes = text.toUtf8();
+    const size_t n = std::min<size_t>(size_t(bytes.size()), size_t(size) - 1);
+    std::memcpy(buffer, bytes.constData(), n);
+    buffer[n] = '\0';
 }
 
 UINT ContextMenuCommandId(const QAction* action)

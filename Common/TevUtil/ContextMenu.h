@@ -67,6 +67,16 @@ ORVEXA_EXPORT HRESULT TevRevokeContextMenu(IUnknown* provider, IUnknown* site);
 ORVEXA_EXPORT QAction* InsertContextMenuCommand(QMenu* menu, int index, UINT command, const QString& text);
 // The command id of a menu action; 0 for separators and actions without one.
 ORVEXA_EXPORT UINT ContextMenuCommandId(const QAction* action);
+// Inserts a separator at index (past the end: appended).
+ORVEXA_EXPORT void InsertContextMenuSeparator(QMenu* menu, int index);
+// The tail a document adds after its own commands: Print, a separator and Properties, from index;
+// the position after the last item inserted.
+ORVEXA_EXPORT UINT InsertPrintAndProperties(QMenu* menu, UINT index, UINT printCommand,
+                                            const QString& printText, UINT propertiesCommand,
+                                            const QString& propertiesText);
+// A command's text for GetCommandString: cut to the buffer as lstrcpyn does, at most size - 1 bytes
+// of UTF-8 and the terminating zero. Nothing is written without a buffer or room.
+ORVEXA_EXPORT void CopyCommandString(const QString& text, char* buffer, UINT size);
 
 // The control's side: holds at most one provider and forwards menu building, commands, texts,
 // menu events, command states and the filtering of the control's standard commands to it.

@@ -2,6 +2,8 @@
 
 #include "Common/TevOcx/TevOcxInterfaces.h"
 #include "Common/TevOcx/TevOleControl.h"
+#include "Common/TevUtil/SecureObject.h"
+#include "Container/Interfaces/ITEVSecurityStore.h"
 #include "Platform/Storage/Storage.h"
 #include "Spectro/ModuleFramework/ControlWrapper.h"
 
@@ -90,6 +92,16 @@ LONG OcxClipboardQuery(CControlWrapper* control, int command)
     default:
         return clipboard->CanSelectAll();
     }
+}
+
+BOOL ApplyControlRights(ITEVSecurityStore* store, IUnknown* control)
+{
+    ComPtr<ISecurity> security;
+    if (!store || !control || FAILED(control->QueryInterface(ISecurity::iid, security.putVoid())) ||
+        !security)
+        return FALSE;
+    store->ApplyRights(security.get());
+    return TRUE;
 }
 
 BOOL CopyControlState(IUnknown* source, IUnknown* target)

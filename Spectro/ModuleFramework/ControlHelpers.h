@@ -15,6 +15,7 @@ class QDrag;
 class QMimeData;
 class QWidget;
 struct IOcxClipboard;
+struct ITEVSecurityStore;
 
 namespace Spectrum {
 
@@ -35,6 +36,10 @@ ORVEXA_EXPORT void OcxClipboardCommand(CControlWrapper* control, int command);
 // The control's answer whether command 0..3 can be done; 0 for other numbers (the control is not
 // asked), a null wrapper or a control without the interface.
 ORVEXA_EXPORT LONG OcxClipboardQuery(CControlWrapper* control, int command);
+
+// Lets the security store set what the user may do in the control (its ISecurity); FALSE without a
+// store, a control or that interface.
+ORVEXA_EXPORT BOOL ApplyControlRights(ITEVSecurityStore* store, IUnknown* control);
 
 // Saves source through its IPersistStorage into a compound file in memory and loads target from
 // it. TRUE only when every step succeeded; a target without IPersistStorage is not touched.

@@ -3,7 +3,7 @@
 #include "Common/TevUtil/DataExchange.h"
 #include "Container/Glue/TEVContainerUtl.h"
 #include "Spectro/ModuleFramework/DataNavWrapper.h"
-#include "Spectro/ModuleFramework/OkCancelButtons.h"
+#include "Spectro/ModuleFramework/DialogButtons.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -48,8 +48,9 @@ CDataNavDlgBase::CDataNavDlgBase(UINT templateId, int treeId, int mode, DialogPl
     m_dataNav->setMinimumSize(320, 300);
     // The tree takes what the dialog grows by; the buttons stay at the lower right.
     layout->addWidget(m_dataNav, 1);
-    m_ok = AddOkCancelButtons(
-        this, layout, [this] { OnOK(); }, [this] { OnCancel(); });
+    m_ok = addOkCancelButtons(
+               this, layout, [this] { OnOK(); }, [this] { OnCancel(); })
+               ->button(QDialogButtonBox::Ok);
     if (QWidget* control = m_dataNav->GetControlWindow()) {
         connect(control, SIGNAL(ItemSelectedEx(QString)), this, SLOT(onItem(QString)));
         connect(control, SIGNAL(ItemDblClickEx(QString)), this, SLOT(onItem(QString)));

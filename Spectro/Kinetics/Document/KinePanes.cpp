@@ -11,6 +11,7 @@
 #include "Spectro/Kinetics/Document/KineticsDoc.h"
 #include "Spectro/Kinetics/Document/KineticsDocStrings.h"
 #include "Spectro/KineticsComponents/EnzymeData/DataSets.h"
+#include "Spectro/ModuleFramework/ControlHelpers.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/ModuleFramework/Method.h"
 #include "Spectro/ModuleFramework/PaneWrappers.h"
@@ -73,13 +74,7 @@ void CKinePanes::reportFailure(const char* text)
 
 BOOL CKinePanes::ApplyRightsToControl(IUnknown* control)
 {
-    ITEVSecurityStore* store = m_doc.GetSecurityStore();
-    ComPtr<ISecurity> security;
-    if (!store || !control || FAILED(control->QueryInterface(ISecurity::iid, security.putVoid())) ||
-        !security)
-        return FALSE;
-    store->ApplyRights(security.get());
-    return TRUE;
+    return Spectrum::ApplyControlRights(m_doc.GetSecurityStore(), control);
 }
 
 void CKinePanes::setUpTable(Spectrum::CControlWrapper* wrapper, int section, UINT promptId, UINT menuId,

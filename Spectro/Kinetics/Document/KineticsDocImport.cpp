@@ -6,6 +6,7 @@
 #include "Common/TevUI/DontAskAgainDlg.h"
 #include "Common/TevUI/TevUI.h"
 #include "Common/TevUtil/DatasetName.h"
+#include "Common/TevUtil/FillText.h"
 #include "Common/TevUtil/MessageService.h"
 #include "Container/Glue/TEVContainerUtl.h"
 #include "Import/LegacyFiles/LegacyFiles.h"
@@ -31,11 +32,7 @@ bool g_rx230Notice = true;
 
 QString withArgument(UINT id, const QString& argument)
 {
-    QString text = KineticsDocText(id);
-    const qsizetype at = text.indexOf(QLatin1String("%s"));
-    if (at >= 0)
-        text.replace(at, 2, argument);
-    return text;
+    return TevUtil::FillFirst(KineticsDocText(id), argument);
 }
 
 // The container's meter for the length of a read, when there is one.

@@ -7,14 +7,13 @@
 #include "Container/Glue/TEVContainerUtl.h"
 #include "Platform/Com/Unknown.h"
 #include "Spectro/Kinetics/Document/KineticsDocStrings.h"
+#include "Spectro/ModuleFramework/InstrumentBarAdvice.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 
 #include <QApplication>
 #include <QMenu>
 #include <QPointer>
 #include <QThread>
-
-#include <cstring>
 
 namespace Kinetics {
 
@@ -47,7 +46,7 @@ constexpr UINT kSipperTexts[] = {IDS_SIPPING, IDS_RINSING, IDS_PURGING};
 } // namespace
 
 class CKineticsDoc::Parts final
-    : public Platform::Com::ComObject<ISpectroInstrumentAdviseSink, ITEVInstrumentBarSink,
+    : public Platform::Com::ComObject<ISpectroInstrumentAdviseSink, Spectrum::CDocInstrumentBarSink,
                                       ITEVUndoManagerClient, ITevContextMenu> {
 public:
     explicit Parts(CKineticsDoc* doc) : m_doc(doc) {}
@@ -72,10 +71,6 @@ public:
             return S_FALSE;
         return S_OK;
     }
-    HRESULT OnInstrumentChanged() override { return E_NOTIMPL; }
-    HRESULT OnInstrumentAdded(const char*) override { return E_NOTIMPL; }
-    HRESULT OnInstrumentRemoved(const char*) override { return E_NOTIMPL; }
-    HRESULT OnInstrumentUpdated() override { return E_NOTIMPL; }
 
     HRESULT InitUndoRedo(IUnknown* manager, UINT ownerId) override
     {
@@ -142,17 +137,9 @@ HRESULT CKineticsDoc::Parts::AddMenuItems(QMenu* menu, UINT index, IUnknown* own
                                           KineticsDocText(IDS_MENU_SPEED_PRINT));
         n = 1;
     }
-    TevUtil::InsertContextMenuCommand(menu, int(index + n), ID_CONTEXT_PRINT,
-                                      KineticsDocText(IDS_MENU_PRINT));
-    auto* separator = new QAction(menu);
-    separator->setSeparator(true);
-    const QList<QAction*> actions = menu->actions();
-    menu->insertAction(int(index + n + 1) < actions.size() ? actions[int(index + n + 1)] : nullptr,
-                       separator);
-    TevUtil::InsertContextMenuCommand(menu, int(index + n + 2), ID_CONTEXT_PROPERTIES,
-                                      KineticsDocText(IDS_MENU_PROPERTIES));
-    // The position after the last item inserted.
-    return HRESULT(index + n + 3);
+    return HRESULT(TevUtil::InsertPrintAndProperties(menu, index + n, ID_CONTEXT_PRINT,
+                                                     KineticsDocText(IDS_MENU_PRINT), ID_CONTEXT_PROPERTIES,
+                                                     KineticsDocText(IDS_MENU_PROPERTIES)));
 }
 
 HRESULT CKineticsDoc::Parts::InvokeCommand(UINT command, IUnknown*)
@@ -177,11 +164,7 @@ HRESULT CKineticsDoc::Parts::GetCommandString(UINT command, char* buffer, UINT s
     if (!buffer || size == 0)
         return S_OK;
     Spectrum::CTEVManageState state(KineticsDocStrings());
-    // At most size - 1 bytes and the terminating zero, as lstrcpyn copies.
-    const QByteArray text = KineticsDocText(item->prompt).toUtf8();
-    const size_t n = std::min<size_t>(size_t(text.size()), size_t(size) - 1);
-    std::memcpy(buffer, text.constData(), n);
-    buffer[n] = '\0';
+    TevUtil::CopyCommandString(KineticsDocText(item->prompt), buffer, size);
     return S_OK;
 }
 
@@ -210,23 +193,12 @@ void CKineticsDoc::createParts()
 {
     m_pParts = new Parts(this);
     m_parts = ComPtr<IUnknown>(static_cast<ISpectroInstrumentAdviseSink*>(m_pParts));
-    if (ITEVInstrumentBar* bar = TEVGetInstrumentBar()) {
-        DWORD cookie = DWORD(-1);
-        if (SUCCEEDED(bar->Advise(static_cast<ITEVInstrumentBarSink*>(m_pParts), &cookie)))
-            m_dwInstrumentBarCookie = cookie;
-        bar->Release();
-    }
+    Spectrum::AdviseInstrumentBar(static_cast<ITEVInstrumentBarSink*>(m_pParts), m_dwInstrumentBarCookie);
 }
 
 void CKineticsDoc::unadviseInstrumentBar()
 {
-    if (m_dwInstrumentBarCookie == DWORD(-1))
-        return;
-    if (ITEVInstrumentBar* bar = TEVGetInstrumentBar()) {
-        bar->Unadvise(m_dwInstrumentBarCookie);
-        bar->Release();
-    }
-    m_dwInstrumentBarCookie = DWORD(-1);
+    Spectrum::UnadviseInstrumentBar(m_dwInstrumentBarCookie);
 }
 
 void CKineticsDoc::dropParts()

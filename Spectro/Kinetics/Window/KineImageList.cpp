@@ -1,5 +1,7 @@
 #include "Spectro/Kinetics/Window/KineImageList.h"
 
+#include "Spectro/ModuleFramework/GraphLook.h"
+
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPalette>
@@ -8,27 +10,18 @@ namespace Kinetics {
 
 namespace {
 
+// The kinetics graphs' line styles.
+constexpr Qt::PenStyle kLineStyles[] = {Qt::SolidLine,   Qt::DashLine,       Qt::DotLine,
+                                        Qt::DashDotLine, Qt::DashDotDotLine, Qt::NoPen};
+
 QColor fromColorRef(DWORD c)
 {
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+    return Spectrum::GraphColour(c);
 }
 
 Qt::PenStyle penStyle(int style)
 {
-    switch (style) {
-    case 1:
-        return Qt::DashLine;
-    case 2:
-        return Qt::DotLine;
-    case 3:
-        return Qt::DashDotLine;
-    case 4:
-        return Qt::DashDotDotLine;
-    case 5:
-        return Qt::NoPen;
-    default:
-        return Qt::SolidLine;
-    }
+    return Spectrum::GraphPenStyle(style, kLineStyles);
 }
 
 } // namespace

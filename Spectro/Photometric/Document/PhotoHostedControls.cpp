@@ -8,6 +8,7 @@
 #include "Common/TevUtil/ContextMenu.h"
 #include "Common/TevUtil/SecureObject.h"
 #include "Container/Glue/TEVContainerUtl.h"
+#include "Spectro/ModuleFramework/ControlHelpers.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/ModuleFramework/Method.h"
 #include "Spectro/Photometric/Controls/CurveView.h"
@@ -111,12 +112,7 @@ BOOL VariantToShortArray(const VARIANT& value, std::vector<SHORT>& values)
 
 BOOL CPhotoHostedControls::ApplyRights(IUnknown* control)
 {
-    ComPtr<ISecurity> security;
-    if (!m_doc.GetSecurityStore() || !control ||
-        FAILED(control->QueryInterface(ISecurity::iid, security.putVoid())))
-        return FALSE;
-    m_doc.GetSecurityStore()->ApplyRights(security.get());
-    return TRUE;
+    return Spectrum::ApplyControlRights(m_doc.GetSecurityStore(), control);
 }
 
 void CPhotoHostedControls::SetUpControl(IUnknown* control)

@@ -1,5 +1,6 @@
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
 
+#include "Common/TevUtil/FillText.h"
 #include "Common/TevUtil/MessageService.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
 
@@ -14,11 +15,7 @@ QString documentString(UINT id)
 
 QString documentString(UINT id, const QString& fill)
 {
-    QString text = documentString(id);
-    const qsizetype at = text.indexOf(QStringLiteral("%s"));
-    if (at >= 0)
-        text.replace(at, 2, fill);
-    return text;
+    return TevUtil::FillFirst(documentString(id), fill);
 }
 
 int documentMessage(UINT id, UINT style, const QString& text)

@@ -3,13 +3,13 @@
 #include "Common/TevUI/DontAskAgainDlg.h"
 #include "Spectro/ModuleFramework/DataSetNames.h"
 #include "Spectro/ModuleFramework/ManageState.h"
-#include "Spectro/Spectrum/DataSetInfo.h"
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
 #include "Spectro/Spectrum/Document/FilePropDlg.h"
 #include "Spectro/Spectrum/Document/FilePropStrings.h"
 #include "Spectro/Spectrum/Document/FilePropTree.h"
 #include "Spectro/Spectrum/Document/SpectrumDoc.h"
-#include "Spectro/Spectrum/RenameDialogs.h"
+#include "Spectro/Spectrum/Files/DataSetInfo.h"
+#include "Spectro/Spectrum/Files/RenameDialogs.h"
 #include "Spectro/Spectrum/SpectrumLibrary.h"
 
 #include <QTreeWidgetItem>

@@ -33,7 +33,7 @@ const QString kFilePropertiesKey = QStringLiteral("FileProperties");
 } // namespace
 
 CFilePropDlg::CFilePropDlg(CSpectrumDoc* document, QWidget* parent)
-    : CSizeableDlg(IDD, parent), m_pDocument(document),
+    : CFilePropDlgBase(IDD, parent), m_pDocument(document),
       m_pMemory(document ? &document->GetMemoryManager() : nullptr)
 {
     if (m_pDocument)
@@ -109,7 +109,6 @@ void CFilePropDlg::buildControls()
     m_tree->setIconSize(QSize(ImageWidth, ImageHeight));
     m_tree->setDragDropMode(QAbstractItemView::NoDragDrop);
     m_tree->setUniformRowHeights(true);
-    m_tree->installEventFilter(this);
     place(m_tree, IDC_TREE, 7, 17, 248, 81, 12016);
     m_loadedLabel->setBuddy(m_tree);
     m_frame = new QWidget(this);
@@ -125,6 +124,7 @@ void CFilePropDlg::buildControls()
     m_singleName->setReadOnly(true);
     place(m_singleName, IDC_SINGLE_NAME, 149, 207, 106, 14, 12018);
     m_delete = new QPushButton(spectrumString(IDS_FILEPROP_DELETE), this);
+    watchDeleteKey(m_tree, m_delete);
     place(m_delete, IDC_DELETE, 7, 225, 50, 14, 12019);
     m_rename = new QPushButton(spectrumString(IDS_FILEPROP_RENAME), this);
     place(m_rename, IDC_RENAME, 72, 225, 50, 14, 12020);
@@ -415,28 +415,10 @@ void CFilePropDlg::OnClose()
         m_pDocument->SetStoreInfo(m_strSingleFile, m_bSingleFile ? 1 : 0);
 }
 
-void CFilePropDlg::OnOK()
-{
-    // Enter in the tree or on a button does what that control does; Close ends the dialog.
-    if (QPushButton* b = qobject_cast<QPushButton*>(focusWidget()); b && b->isEnabled())
-        b->click();
-}
-
 void CFilePropDlg::OnCancel()
 {
     releaseControls();
     EndDialog(IDCANCEL);
-}
-
-bool CFilePropDlg::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_tree && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        if (m_delete->isEnabled())
-            OnDelete();
-        return true;
-    }
-    return CSizeableDlg::eventFilter(watched, event);
 }
 
 bool CFilePropDlg::event(QEvent* event)

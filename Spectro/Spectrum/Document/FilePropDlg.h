@@ -6,8 +6,8 @@
 // are its collaborators (FilePropTree, FilePropPages, FilePropActions).
 #pragma once
 
-#include "Common/TevUI/SizeableDlg.h"
 #include "Platform/Base/WinTypes.h"
+#include "Spectro/ModuleFramework/FilePropDlgBase.h"
 
 #include <QColor>
 #include <QImage>
@@ -37,7 +37,7 @@ class CMemoryManager;
 QImage MakeLegendImage(QColor background, QColor colour, long lineStyle, long lineWidth, long marker,
                        QColor markerColour);
 
-class ORVEXA_EXPORT CFilePropDlg : public CSizeableDlg {
+class ORVEXA_EXPORT CFilePropDlg : public CFilePropDlgBase {
     Q_OBJECT
 public:
     enum : UINT {
@@ -58,17 +58,8 @@ public:
     };
     enum Tab { TabMethod = 1, TabHistory = 2, TabSummary = 3 };
     enum ItemLevel { ItemLevelNone = -1, ItemLevelFile = 0, ItemLevelStorage = 1, ItemLevelDataSet = 2 };
-    // Tree images: a shown data set gets its legend image from ImageFirstLegend on.
-    enum Image {
-        ImageFile = 0,
-        ImageFileSelected = 1,
-        ImageStorage = 2,
-        ImageStorageSelected = 3,
-        ImageFileModified = 4,
-        ImageFileModifiedSelected = 5,
-        ImageHidden = 6,
-        ImageFirstLegend = 7,
-    };
+    // A shown data set gets its legend image from ImageFirstLegend on.
+    enum : int { ImageFirstLegend = ImageLegend };
     static constexpr int ImageWidth = 19;
     static constexpr int ImageHeight = 16;
 
@@ -104,7 +95,7 @@ public:
     QRect GetContentRect() const;
     QRect GetIndexRect() const;
 
-    void OnDelete();
+    void OnDelete() override;
     void OnRename();
     void OnShowHide();
     void OnSingleFileToggle();
@@ -117,9 +108,7 @@ protected:
     void DoDataExchange(TevUtil::CDataExchange* pDX) override;
     // Escape and the caption's close button: the setting stays as it was.
     void OnCancel() override;
-    void OnOK() override;
     bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     int dialogX(int units) const;

@@ -6,12 +6,12 @@
 #include "Spectro/ModuleFramework/MemoryStorage.h"
 #include "Spectro/ModuleFramework/Method.h"
 #include "Spectro/ModuleFramework/PaneWrappers.h"
-#include "Spectro/Spectrum/DataSetInfo.h"
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
 #include "Spectro/Spectrum/Document/FilePropDlg.h"
 #include "Spectro/Spectrum/Document/FilePropStrings.h"
 #include "Spectro/Spectrum/Document/FilePropTree.h"
 #include "Spectro/Spectrum/Document/SpectrumDoc.h"
+#include "Spectro/Spectrum/Files/DataSetInfo.h"
 #include "Spectro/Spectrum/SpectrumLibrary.h"
 
 #include <QTextCursor>
@@ -20,21 +20,6 @@
 #include <memory>
 
 namespace Spectrum {
-
-namespace {
-
-// The summary's paragraph: two tab stops, lines after the first indented (twips).
-constexpr int kTabStop1Twips = 90;
-constexpr int kTabStop2Twips = 2880;
-constexpr int kHangingIndentTwips = 1440;
-constexpr int kLineWidthTwips = 5760;
-
-double twipsToPixels(int twips, const QWidget* widget)
-{
-    return twips * widget->logicalDpiX() / 1440.0;
-}
-
-} // namespace
 
 CFilePropPages::CFilePropPages(QWidget* dialog, CSpectrumDoc* document)
     : m_dialog(dialog), m_pDocument(document), m_pMemory(document ? &document->GetMemoryManager() : nullptr),
@@ -56,17 +41,8 @@ CFilePropPages::~CFilePropPages()
 
 void CFilePropPages::ApplyParagraphFormat()
 {
-    // Tab stops count from the paragraph's left edge; wrapped lines start at the offset. Lines wrap
-    // at the width of the page the summary was laid out for.
-    QList<QTextOption::Tab> tabs;
-    for (int twips : {kTabStop1Twips, kTabStop2Twips})
-        tabs.append(QTextOption::Tab(twipsToPixels(twips, m_summary), QTextOption::LeftTab));
-    const qreal offset = twipsToPixels(kHangingIndentTwips, m_summary);
-    m_paragraph.setTabPositions(tabs);
-    m_paragraph.setLeftMargin(offset);
-    m_paragraph.setTextIndent(-offset);
-    m_summary->setLineWrapMode(QTextEdit::FixedPixelWidth);
-    m_summary->setLineWrapColumnOrWidth(int(twipsToPixels(kLineWidthTwips, m_summary)));
+    // Lines wrap at the width of the page the summary was laid out for.
+    CFilePropDlgBase::FormatSummary(m_summary, m_paragraph);
 }
 
 bool CFilePropPages::CreateControls(const QRect& content)

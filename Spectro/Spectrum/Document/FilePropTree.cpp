@@ -1,6 +1,7 @@
 #include "Spectro/Spectrum/Document/FilePropTree.h"
 
 #include "Spectro/ModuleFramework/DataSetNames.h"
+#include "Spectro/ModuleFramework/GraphLook.h"
 #include "Spectro/ModuleFramework/Spectrum.h"
 #include "Spectro/Spectrum/Document/FilePropDlg.h"
 #include "Spectro/Spectrum/Document/SpectrumDoc.h"
@@ -17,27 +18,17 @@ namespace {
 constexpr int kNormalImageRole = Qt::UserRole + 1;
 constexpr int kSelectedImageRole = Qt::UserRole + 2;
 
-// The graph's colours are 0x00BBGGRR.
+// The spectrum graph's line styles; 4 draws the points only.
+constexpr Qt::PenStyle kLineStyles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine, Qt::NoPen};
+
 QColor legendColour(long c)
 {
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+    return GraphColour(DWORD(c));
 }
 
-// The graph's line styles.
 Qt::PenStyle penStyleOf(long style)
 {
-    switch (style) {
-    case 1:
-        return Qt::DashLine;
-    case 2:
-        return Qt::DotLine;
-    case 3:
-        return Qt::DashDotLine;
-    case 4:
-        return Qt::NoPen; // points only
-    default:
-        return Qt::SolidLine;
-    }
+    return GraphPenStyle(style, kLineStyles);
 }
 
 // The tree's own images: a page for a file, a folder for a storage, a marked page for a file with

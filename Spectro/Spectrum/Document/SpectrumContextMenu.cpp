@@ -15,8 +15,6 @@
 
 #include <QMenu>
 
-#include <cstring>
-
 namespace Spectrum {
 
 namespace {
@@ -84,15 +82,9 @@ HRESULT CSpectrumContextMenu::AddMenuItems(QMenu* menu, UINT index, IUnknown* ow
             n = 1;
         }
     }
-    TevUtil::InsertContextMenuCommand(menu, int(index + n), ID_CONTEXT_PRINT, spectrumString(IDS_MENU_PRINT));
-    auto* separator = new QAction(menu);
-    separator->setSeparator(true);
-    const QList<QAction*> actions = menu->actions();
-    menu->insertAction(int(index + n + 1) < actions.size() ? actions[int(index + n + 1)] : nullptr,
-                       separator);
-    TevUtil::InsertContextMenuCommand(menu, int(index + n + 2), ID_CONTEXT_PROPERTIES,
-                                      spectrumString(IDS_MENU_PROPERTIES));
-    return HRESULT(index + n + 3);
+    return HRESULT(TevUtil::InsertPrintAndProperties(menu, index + n, ID_CONTEXT_PRINT,
+                                                     spectrumString(IDS_MENU_PRINT), ID_CONTEXT_PROPERTIES,
+                                                     spectrumString(IDS_MENU_PROPERTIES)));
 }
 
 HRESULT CSpectrumContextMenu::InvokeCommand(UINT command, IUnknown*)
@@ -128,11 +120,7 @@ HRESULT CSpectrumContextMenu::GetCommandString(UINT command, char* buffer, UINT 
     if (!buffer || size == 0)
         return S_OK;
     CTEVManageState state(moduleResources());
-    // Cut to the buffer as lstrcpyn does: at most size - 1 bytes and the terminating zero.
-    const QByteArray text = spectrumString(item->prompt).toUtf8();
-    const size_t n = std::min<size_t>(size_t(text.size()), size_t(size) - 1);
-    std::memcpy(buffer, text.constData(), n);
-    buffer[n] = '\0';
+    TevUtil::CopyCommandString(spectrumString(item->prompt), buffer, size);
     return S_OK;
 }
 

@@ -17,7 +17,7 @@
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
 #include "Spectro/Spectrum/Document/SpectrumContextMenu.h"
 #include "Spectro/Spectrum/Document/SpectrumDocFileHost.h"
-#include "Spectro/Spectrum/MemoryStatus.h"
+#include "Spectro/Spectrum/Files/MemoryStatus.h"
 #include "Spectro/Spectrum/Method/MethodPropSheet.h"
 
 namespace Spectrum {

@@ -31,9 +31,9 @@
 #include "Spectro/Spectrum/Document/SpectrumDocOpen.h"
 #include "Spectro/Spectrum/Document/SpectrumDocPanes.h"
 #include "Spectro/Spectrum/Document/SpectrumDocSave.h"
+#include "Spectro/Spectrum/Files/MemoryManager.h"
 #include "Spectro/Spectrum/Files/SpecFileHost.h"
 #include "Spectro/Spectrum/Files/SpecFileStruct.h"
-#include "Spectro/Spectrum/MemoryManager.h"
 #include "Spectro/Spectrum/Method/MeasurePageHost.h"
 #include "Spectro/Spectrum/SpectrumLibrary.h"
 

@@ -16,12 +16,12 @@
 #include "Spectro/ModuleFramework/HistoryEvent.h"
 #include "Spectro/ModuleFramework/Legend.h"
 #include "Spectro/ModuleFramework/Spectrum.h"
-#include "Spectro/Spectrum/DataSetInfo.h"
 #include "Spectro/Spectrum/Document/DocEventSink.h"
 #include "Spectro/Spectrum/Document/DocumentHelpers.h"
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
 #include "Spectro/Spectrum/Document/ManipTask.h"
 #include "Spectro/Spectrum/Document/StoreDataNameDlg.h"
+#include "Spectro/Spectrum/Files/DataSetInfo.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
 
 #include <QApplication>

@@ -7,7 +7,7 @@
 #include "Spectro/ModuleFramework/Legend.h"
 #include "Spectro/ModuleFramework/Spectrum.h"
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
-#include "Spectro/Spectrum/MemoryStatus.h"
+#include "Spectro/Spectrum/Files/MemoryStatus.h"
 
 #include <QLabel>
 #include <QMainWindow>

@@ -20,11 +20,11 @@
 #include "Spectro/ModuleFramework/MemoryStorage.h"
 #include "Spectro/ModuleFramework/Method.h"
 #include "Spectro/ModuleFramework/PaneWrappers.h"
-#include "Spectro/Spectrum/DataSetInfo.h"
 #include "Spectro/Spectrum/Document/DocumentHelpers.h"
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
 #include "Spectro/Spectrum/Document/OpenStrings.h"
 #include "Spectro/Spectrum/Document/ScanStrings.h"
+#include "Spectro/Spectrum/Files/DataSetInfo.h"
 
 #include <QApplication>
 #include <QDir>

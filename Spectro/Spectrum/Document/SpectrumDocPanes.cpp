@@ -8,6 +8,7 @@
 #include "Common/TevUtil/SecureObject.h"
 #include "Container/Glue/TEVContainerUtl.h"
 #include "Platform/Com/Activation.h"
+#include "Spectro/ModuleFramework/ControlHelpers.h"
 #include "Spectro/ModuleFramework/Legend.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/ModuleFramework/Method.h"
@@ -463,12 +464,7 @@ void CDocumentPanes::ApplyGraphNameFormat()
 
 BOOL CDocumentPanes::ApplyControlRights(IUnknown* control)
 {
-    ComPtr<ISecurity> security;
-    if (!m_doc.GetSecurityStore() || !control ||
-        FAILED(control->QueryInterface(ISecurity::iid, security.putVoid())))
-        return FALSE;
-    m_doc.GetSecurityStore()->ApplyRights(security.get());
-    return TRUE;
+    return Spectrum::ApplyControlRights(m_doc.GetSecurityStore(), control);
 }
 
 void CDocumentPanes::DestroyProcessingPanes()

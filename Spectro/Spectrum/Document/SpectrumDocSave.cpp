@@ -16,8 +16,8 @@
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/ModuleFramework/PaneWrappers.h"
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
-#include "Spectro/Spectrum/LumetaFileExportDlg.h"
-#include "Spectro/Spectrum/SaveAsDlg.h"
+#include "Spectro/Spectrum/Files/LumetaFileExportDlg.h"
+#include "Spectro/Spectrum/Files/SaveAsDlg.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
 
 #include <QApplication>

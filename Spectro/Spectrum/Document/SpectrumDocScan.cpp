@@ -14,8 +14,8 @@
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
 #include "Spectro/Spectrum/Document/InstrumentStrings.h"
 #include "Spectro/Spectrum/Document/ScanStrings.h"
+#include "Spectro/Spectrum/Files/RenameDialogs.h"
 #include "Spectro/Spectrum/Method/MethodPropSheet.h"
-#include "Spectro/Spectrum/RenameDialogs.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
 
 #include <QApplication>

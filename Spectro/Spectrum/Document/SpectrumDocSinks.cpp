@@ -9,6 +9,7 @@
 #include "Container/Interfaces/ITEVInstrumentBar.h"
 #include "Platform/Com/Unknown.h"
 #include "Spectro/ModuleFramework/Instrument.h"
+#include "Spectro/ModuleFramework/InstrumentBarAdvice.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
 #include "Spectro/Spectrum/Document/InstrumentStrings.h"
@@ -44,7 +45,7 @@ bool spectrumFrameActive()
 } // namespace
 
 class CSpectrumDoc::InstrumentSink final
-    : public Platform::Com::ComObject<ISpectroInstrumentAdviseSink, ITEVInstrumentBarSink> {
+    : public Platform::Com::ComObject<ISpectroInstrumentAdviseSink, CDocInstrumentBarSink> {
 public:
     explicit InstrumentSink(CSpectrumDoc* doc) : m_doc(doc) {}
     void forget() { m_doc = nullptr; }
@@ -69,10 +70,6 @@ public:
             return S_FALSE;
         return S_OK;
     }
-    HRESULT OnInstrumentChanged() override { return E_NOTIMPL; }
-    HRESULT OnInstrumentAdded(const char*) override { return E_NOTIMPL; }
-    HRESULT OnInstrumentRemoved(const char*) override { return E_NOTIMPL; }
-    HRESULT OnInstrumentUpdated() override { return E_NOTIMPL; }
 
 private:
     CSpectrumDoc* m_doc;
@@ -83,23 +80,12 @@ void CSpectrumDoc::createInstrumentSink()
     auto* sink = new InstrumentSink(this);
     m_pInstrumentSink = sink;
     m_instrumentSink = ComPtr<IUnknown>(static_cast<ISpectroInstrumentAdviseSink*>(sink));
-    if (ITEVInstrumentBar* bar = TEVGetInstrumentBar()) {
-        DWORD cookie = DWORD(-1);
-        if (SUCCEEDED(bar->Advise(static_cast<ITEVInstrumentBarSink*>(sink), &cookie)))
-            m_dwInstrumentBarCookie = cookie;
-        bar->Release();
-    }
+    AdviseInstrumentBar(static_cast<ITEVInstrumentBarSink*>(sink), m_dwInstrumentBarCookie);
 }
 
 void CSpectrumDoc::dropInstrumentSink()
 {
-    if (m_dwInstrumentBarCookie != DWORD(-1)) {
-        if (ITEVInstrumentBar* bar = TEVGetInstrumentBar()) {
-            bar->Unadvise(m_dwInstrumentBarCookie);
-            bar->Release();
-        }
-        m_dwInstrumentBarCookie = DWORD(-1);
-    }
+    UnadviseInstrumentBar(m_dwInstrumentBarCookie);
     if (m_pPhotometerStatus)
         m_pPhotometerStatus->Advise(nullptr);
     if (m_pInstrumentSink)

@@ -3,18 +3,20 @@
 #include "Common/TevUI/DontAskAgainDlg.h"
 #include "Common/TevUI/Help.h"
 #include "Common/TevUtil/DataExchange.h"
+#include "Common/TevUtil/FillText.h"
 #include "Common/TevUtil/MessageService.h"
 #include "Common/TevUtil/Validation.h"
 #include "Platform/Resources/Resources.h"
 #include "Spectro/ModuleFramework/BrowseEdit.h"
 #include "Spectro/ModuleFramework/DataFolder.h"
 #include "Spectro/ModuleFramework/DataSetNames.h"
+#include "Spectro/ModuleFramework/DialogButtons.h"
 #include "Spectro/ModuleFramework/FrameworkStrings.h"
-#include "Spectro/Spectrum/DateTimeToolBar.h"
+#include "Spectro/Spectrum/Controls/DateTimeToolBar.h"
 #include "Spectro/Spectrum/Document/SpectrumDoc.h"
+#include "Spectro/Spectrum/Files/StoreNameRules.h"
 #include "Spectro/Spectrum/SpectrumLibrary.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
-#include "Spectro/Spectrum/StoreNameRules.h"
 
 #include <QDialogButtonBox>
 #include <QEvent>
@@ -82,12 +84,8 @@ CStoreDataNameDlg::CStoreDataNameDlg(BOOL suggestStorage, QWidget* parent)
     TevUtil::SetControlId(m_comment, IDC_STORE_COMMENT);
     form->addRow(labelFor(this, IDS_STORE_COMMENT_LABEL, IDC_COMMENT_LABEL, m_comment), m_comment);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    TevUtil::SetControlId(buttons->button(QDialogButtonBox::Ok), IDOK);
-    TevUtil::SetControlId(buttons->button(QDialogButtonBox::Cancel), IDCANCEL);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
-    connect(buttons, &QDialogButtonBox::rejected, this, [this] { OnCancel(); });
-    layout->addWidget(buttons);
+    addOkCancelButtons(
+        this, layout, [this] { OnOK(); }, [this] { OnCancel(); }, false);
 
     m_dateTimeBar = new CDateTimeToolBar(SpectrumDateTimeButtons(), this);
     m_dateTimeBar->hide();
@@ -193,8 +191,7 @@ void CStoreDataNameDlg::refuse(const StoreNameVerdict& verdict)
 {
     QString text = verdict.messageId == IDS_INVALID_FILE_NAME ? frameworkString(verdict.messageId)
                                                               : spectrumString(verdict.messageId);
-    if (const qsizetype at = text.indexOf(QStringLiteral("%s")); at >= 0)
-        text.replace(at, 2, verdict.argument);
+    text = TevUtil::FillFirst(text, verdict.argument);
     TevUtil::Message message;
     message.text = text;
     message.id = verdict.messageId;
@@ -210,9 +207,7 @@ void CStoreDataNameDlg::refuse(const StoreNameVerdict& verdict)
 
 bool CStoreDataNameDlg::confirmOverwrite(const QString& fullName)
 {
-    QString text = spectrumString(IDS_OVERWRITE_FILE);
-    if (const qsizetype at = text.indexOf(QStringLiteral("%s")); at >= 0)
-        text.replace(at, 2, fullName);
+    const QString text = TevUtil::FillFirst(spectrumString(IDS_OVERWRITE_FILE), fullName);
     CDontAskAgainDlg box;
     const int answer = box.DoMessageBox(text, QString(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
     if (m_pDoc)

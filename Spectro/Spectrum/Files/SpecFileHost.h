@@ -5,7 +5,7 @@
 #pragma once
 
 #include "Common/TevOcx/OcxData.h"
-#include "Spectro/Spectrum/MemoryManager.h"
+#include "Spectro/Spectrum/Files/MemoryManager.h"
 #include "Spectro/SpectrumGraph/ISpectrumGraph.h"
 
 #include <QString>

@@ -34,7 +34,7 @@
 // whether it was partial.
 #pragma once
 
-#include "Spectro/Spectrum/DataSetInfo.h"
+#include "Spectro/Spectrum/Files/DataSetInfo.h"
 #include "Spectro/Spectrum/Files/SpecFileHost.h"
 
 #include <QString>

@@ -19,7 +19,7 @@
 #include "Spectro/ModuleFramework/FrameworkStrings.h"
 #include "Spectro/ModuleFramework/Instrument.h"
 #include "Spectro/ModuleFramework/Method.h"
-#include "Spectro/Spectrum/AnalystCommentDlg.h"
+#include "Spectro/Spectrum/Method/AnalystCommentDlg.h"
 #include "Spectro/Spectrum/Method/MeasurePageHost.h"
 #include "Spectro/Spectrum/SpectrumLibrary.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"

@@ -1,6 +1,6 @@
 #include "Spectro/Spectrum/Method/SampPrepPage.h"
 
-#include "Spectro/Spectrum/DateTimeToolBar.h"
+#include "Spectro/Spectrum/Controls/DateTimeToolBar.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
 
 namespace Spectrum {

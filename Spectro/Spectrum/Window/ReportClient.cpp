@@ -18,7 +18,7 @@
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
 #include "Spectro/Spectrum/Document/LoadFromFile.h"
 #include "Spectro/Spectrum/Document/OpenStrings.h"
-#include "Spectro/Spectrum/LoadFromFileDlg.h"
+#include "Spectro/Spectrum/Files/LoadFromFileDlg.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
 #include "Spectro/Spectrum/Window/ReportClientStrings.h"
 #include "Spectro/Spectrum/Window/ResolveLinks.h"

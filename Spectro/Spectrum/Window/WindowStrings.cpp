@@ -1,5 +1,6 @@
 #include "Spectro/Spectrum/Window/WindowStrings.h"
 
+#include "Common/TevUtil/FillText.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
 
 namespace Spectrum {
@@ -11,11 +12,7 @@ QString windowString(UINT id)
 
 QString windowString(UINT id, const QString& fill)
 {
-    QString text = windowString(id);
-    const qsizetype at = text.indexOf(QStringLiteral("%s"));
-    if (at >= 0)
-        text.replace(at, 2, fill);
-    return text;
+    return TevUtil::FillFirst(windowString(id), fill);
 }
 
 } // namespace Spectrum

@@ -4,7 +4,7 @@
 // under it no more storages and data sets than it holds elements; choosing any data set gives its
 // own name and its storage's.
 // The seeds are the spectrum data file reader's (files the writer made).
-#include "Spectro/Spectrum/FileDataSetTreeDlg.h"
+#include "Spectro/Spectrum/Files/FileDataSetTreeDlg.h"
 #include "Testing/FuzzHost.h"
 
 #include <QFile>

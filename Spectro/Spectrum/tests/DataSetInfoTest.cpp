@@ -1,6 +1,6 @@
 // Data-set headers and the routines that fill them.
-#include "Spectro/Spectrum/DataSetInfo.h"
-#include "Spectro/Spectrum/SpectrumData.h"
+#include "Spectro/Spectrum/Files/DataSetInfo.h"
+#include "Spectro/Spectrum/Files/SpectrumData.h"
 
 #include "Testing/ContainerFakes/ContainerFakes.h"
 
@@ -36,7 +36,8 @@ TEST(DataSetInfo, ModeTexts)
     }
     EXPECT_EQ(CAttachmentInfo(QStringLiteral("Sipper"), QStringLiteral("S-9")).GetDisplayText(),
               QStringLiteral("Sipper (S-9)"));
-    EXPECT_EQ(CAttachmentInfo(QStringLiteral("Sipper"), QString()).GetDisplayText(), QStringLiteral("Sipper"));
+    EXPECT_EQ(CAttachmentInfo(QStringLiteral("Sipper"), QString()).GetDisplayText(),
+              QStringLiteral("Sipper"));
 }
 
 TEST(DataSetInfo, AttachmentsComeFromTheInstrumentAndCopiesAreDeep)

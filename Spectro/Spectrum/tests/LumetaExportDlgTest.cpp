@@ -1,7 +1,7 @@
 // The export dialog for the earlier package's files, driven by keys: the lists each family offers
 // for data of a given interval, what is preselected, and the table positions and interval that OK
 // answers; the family of the current instrument's model.
-#include "Spectro/Spectrum/LumetaFileExportDlg.h"
+#include "Spectro/Spectrum/Files/LumetaFileExportDlg.h"
 
 #include "Common/TevUtil/RecordingMessageService.h"
 #include "Platform/Com/Unknown.h"

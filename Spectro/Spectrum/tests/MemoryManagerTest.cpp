@@ -1,8 +1,8 @@
 // Data in memory: the manager, memory storages, the memory snapshot and limit check, and the
 // data-set enumerator.
-#include "Spectro/Spectrum/EnumDatasets.h"
-#include "Spectro/Spectrum/MemoryManager.h"
-#include "Spectro/Spectrum/MemoryStatus.h"
+#include "Spectro/Spectrum/Files/MemoryManager.h"
+#include "Spectro/Spectrum/Files/EnumDatasets.h"
+#include "Spectro/Spectrum/Files/MemoryStatus.h"
 
 #include "Common/TevOcx/TevOcxInterfaces.h"
 #include "Platform/Registry/Registry.h"
@@ -42,8 +42,8 @@ public:
     HRESULT Load(IStorage* storage) override
     {
         ComPtr<IStream> stream;
-        if (HRESULT hr = storage->OpenStream(olestr(QStringLiteral("Text")), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE,
-                                             0, stream.put());
+        if (HRESULT hr = storage->OpenStream(olestr(QStringLiteral("Text")), nullptr,
+                                             STGM_READ | STGM_SHARE_EXCLUSIVE, 0, stream.put());
             FAILED(hr))
             return hr;
         QByteArray bytes(1024, '\0');
@@ -56,7 +56,8 @@ public:
     {
         ComPtr<IStream> stream;
         if (HRESULT hr = storage->CreateStream(olestr(QStringLiteral("Text")),
-                                               STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, stream.put());
+                                               STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0,
+                                               stream.put());
             FAILED(hr))
             return hr;
         const QByteArray bytes = text.toUtf8();
@@ -123,20 +124,22 @@ TEST(MemoryManager, FilesStoragesAndDataSets)
     std::unique_ptr<CMemoryStorage> method;
     CSpcDataSetInfo info;
     info.m_strName = QStringLiteral("Sample");
-    EXPECT_FALSE(memory.AddDataSet(QStringLiteral("a.spc"), QStringLiteral("missing"), x, y, 1, 2, method, &info));
+    EXPECT_FALSE(
+        memory.AddDataSet(QStringLiteral("a.spc"), QStringLiteral("missing"), x, y, 1, 2, method, &info));
     EXPECT_TRUE(x && y);
     ASSERT_TRUE(memory.AddDataSet(QStringLiteral("a.spc"), QStringLiteral("S"), x, y, 1, 2, method, &info));
     EXPECT_FALSE(x || y);
 
     double* px = nullptr;
     long count = 0, mode = 0;
-    ASSERT_TRUE(memory.GetDataSet(QStringLiteral("a.spc"), QStringLiteral("S"), QStringLiteral("SAMPLE"), &px, nullptr,
-                                  &count, &mode));
+    ASSERT_TRUE(memory.GetDataSet(QStringLiteral("a.spc"), QStringLiteral("S"), QStringLiteral("SAMPLE"), &px,
+                                  nullptr, &count, &mode));
     EXPECT_EQ(count, 1);
     EXPECT_EQ(mode, 2);
     EXPECT_DOUBLE_EQ(px[0], 1.0);
     CSpcDataSetInfo* stored = nullptr;
-    ASSERT_TRUE(memory.GetDataSetInfo(QStringLiteral("a.spc"), QStringLiteral("S"), QStringLiteral("Sample"), &stored));
+    ASSERT_TRUE(memory.GetDataSetInfo(QStringLiteral("a.spc"), QStringLiteral("S"), QStringLiteral("Sample"),
+                                      &stored));
     EXPECT_NE(stored, &info); // a copy
     EXPECT_TRUE(memory.DataSetExists(QStringLiteral("a.spc"), QStringLiteral("S"), QStringLiteral("sample")));
     EXPECT_TRUE(memory.FullNameExists(QStringLiteral("a.spc?S|sample")));
@@ -144,10 +147,12 @@ TEST(MemoryManager, FilesStoragesAndDataSets)
     EXPECT_TRUE(memory.FileExists(QStringLiteral("A.SPC")));
 
     CHistoryEventArray* history = nullptr;
-    ASSERT_TRUE(memory.GetHistory(QStringLiteral("a.spc"), QStringLiteral("S"), QStringLiteral("Sample"), &history));
+    ASSERT_TRUE(
+        memory.GetHistory(QStringLiteral("a.spc"), QStringLiteral("S"), QStringLiteral("Sample"), &history));
     EXPECT_TRUE(history->isEmpty());
-    ASSERT_TRUE(memory.AddHistoryEvent(QStringLiteral("a.spc"), QStringLiteral("S"), QStringLiteral("Sample"),
-                                       CHistoryEvent(-1, 1.0, HistorySourceDocument, {}, QStringLiteral("Created"))));
+    ASSERT_TRUE(
+        memory.AddHistoryEvent(QStringLiteral("a.spc"), QStringLiteral("S"), QStringLiteral("Sample"),
+                               CHistoryEvent(-1, 1.0, HistorySourceDocument, {}, QStringLiteral("Created"))));
     EXPECT_EQ(history->size(), 1);
 
     // Renaming the file marks it modified and counts it as saved once.
@@ -159,7 +164,8 @@ TEST(MemoryManager, FilesStoragesAndDataSets)
     EXPECT_TRUE(memory.IsFileModified(QStringLiteral("b.spc")));
     EXPECT_FALSE(memory.FileExists(QStringLiteral("a.spc")));
     ASSERT_TRUE(memory.RenameStorage(QStringLiteral("b.spc"), QStringLiteral("S"), QStringLiteral("T")));
-    memory.RenameDataSet(QStringLiteral("b.spc"), QStringLiteral("T"), QStringLiteral("Sample"), QStringLiteral("Blank"));
+    memory.RenameDataSet(QStringLiteral("b.spc"), QStringLiteral("T"), QStringLiteral("Sample"),
+                         QStringLiteral("Blank"));
     QStringList names;
     EXPECT_TRUE(memory.GetAllDataSetNames(names));
     EXPECT_EQ(names, QStringList{QStringLiteral("b.spc?T|Blank")});
@@ -199,8 +205,8 @@ TEST(MemoryManager, RemovingAStorageFreesEverythingItsDataSetsOwn)
         memory.AddStorage(QStringLiteral("a.spc"), QStringLiteral("S"));
         memory.AddStorage(QStringLiteral("a.spc"), QStringLiteral("Kept"));
         for (int i = 0; i < 5; ++i)
-            ASSERT_TRUE(addDataSet(memory, QStringLiteral("a.spc"), QStringLiteral("S"), QStringLiteral("D%1").arg(i),
-                                   true));
+            ASSERT_TRUE(addDataSet(memory, QStringLiteral("a.spc"), QStringLiteral("S"),
+                                   QStringLiteral("D%1").arg(i), true));
         addDataSet(memory, QStringLiteral("a.spc"), QStringLiteral("Kept"), QStringLiteral("K"), true);
         EXPECT_GT(Platform::Com::thisModule().objects(), before); // the method objects' memory files
         const long withKept = [&] {
@@ -215,7 +221,8 @@ TEST(MemoryManager, RemovingAStorageFreesEverythingItsDataSetsOwn)
         EXPECT_EQ(memory.GetDataSetCount(QStringLiteral("a.spc"), QStringLiteral("S")), -1);
         EXPECT_EQ(Platform::Com::thisModule().objects(), before + withKept); // only the kept one's
         CMemoryStorage* method = nullptr;
-        ASSERT_TRUE(memory.GetMethodStorage(QStringLiteral("a.spc"), QStringLiteral("Kept"), QStringLiteral("K"), &method));
+        ASSERT_TRUE(memory.GetMethodStorage(QStringLiteral("a.spc"), QStringLiteral("Kept"),
+                                            QStringLiteral("K"), &method));
         auto object = Platform::Com::makeObject<TextObject>();
         ASSERT_TRUE(method->Restore(static_cast<IPersistStorage*>(object.get()), FALSE, FALSE));
         EXPECT_EQ(object->text, QStringLiteral("K"));
@@ -231,8 +238,9 @@ TEST(MemoryStorage, StoresOnceLoadsAndCopiesTheWholeFile)
     auto* unknown = static_cast<IPersistStorage*>(source.get());
     EXPECT_FALSE(storage.Restore(unknown, FALSE, FALSE)); // empty
     ASSERT_TRUE(storage.Store(unknown, TRUE, TRUE));
-    EXPECT_EQ(source->requests, (QStringList{QStringLiteral("LockExtent 1"), QStringLiteral("DontSerializeOnFont 1"),
-                                             QStringLiteral("DontSerializeOnFont 0"), QStringLiteral("LockExtent 0")}));
+    EXPECT_EQ(source->requests,
+              (QStringList{QStringLiteral("LockExtent 1"), QStringLiteral("DontSerializeOnFont 1"),
+                           QStringLiteral("DontSerializeOnFont 0"), QStringLiteral("LockExtent 0")}));
     source->text = QStringLiteral("method two");
     EXPECT_FALSE(storage.Store(unknown, FALSE, FALSE)); // holds data already
 
@@ -240,8 +248,8 @@ TEST(MemoryStorage, StoresOnceLoadsAndCopiesTheWholeFile)
     copy = storage;
     EXPECT_NE(copy.GetLockBytes(), storage.GetLockBytes());
     ComPtr<IStorage> opened;
-    ASSERT_EQ(StgOpenStorageOnILockBytes(copy.GetLockBytes(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0,
-                                         opened.put()),
+    ASSERT_EQ(StgOpenStorageOnILockBytes(copy.GetLockBytes(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE,
+                                         nullptr, 0, opened.put()),
               S_OK);
     CLSID clsid;
     ASSERT_EQ(ReadClassStg(opened.get(), &clsid), S_OK);
@@ -400,7 +408,8 @@ TEST(MemoryFigures, ASixteenGigabyteMachineIsNotCappedInsideAndSaturatedAtTheFac
     small.totalram = 1000;
     small.freeram = 250;
     small.mem_unit = 1;
-    EXPECT_EQ(SaturatedMemoryStatus(MemoryFiguresOf(small)).dwAvailPhys, 250u) << "small values pass unchanged";
+    EXPECT_EQ(SaturatedMemoryStatus(MemoryFiguresOf(small)).dwAvailPhys, 250u)
+        << "small values pass unchanged";
 }
 
 TEST(EnumDatasets, NextSkipResetAndClone)

@@ -1,8 +1,8 @@
 // The sample preparation page, the analyst and comment dialog, the baseline dialog and their date
 // and time bar, driven offscreen by keys.
-#include "Spectro/Spectrum/AnalystCommentDlg.h"
-#include "Spectro/Spectrum/DateTimeToolBar.h"
-#include "Spectro/Spectrum/GotoWLDialog.h"
+#include "Spectro/Spectrum/Controls/DateTimeToolBar.h"
+#include "Spectro/Spectrum/Document/GotoWLDialog.h"
+#include "Spectro/Spectrum/Method/AnalystCommentDlg.h"
 #include "Spectro/Spectrum/Method/BaselineParamsDialog.h"
 #include "Spectro/Spectrum/Method/MeasurePageHost.h"
 #include "Spectro/Spectrum/Method/SampPrepPage.h"

@@ -1,14 +1,14 @@
 // The rename dialogs driven by keys: which new names OK accepts, and for the others the message,
 // its name and the focus left on the edit; the date and time bar of the data-set and storage
 // dialogs and the browse edit of the file dialog.
-#include "Spectro/Spectrum/RenameDialogs.h"
+#include "Spectro/Spectrum/Files/RenameDialogs.h"
 
 #include "Common/TevUtil/IntlDateTime.h"
 #include "Common/TevUtil/RecordingMessageService.h"
 #include "Spectro/ModuleFramework/BrowseEdit.h"
 #include "Spectro/ModuleFramework/DataFolder.h"
 #include "Spectro/ModuleFramework/FrameworkStrings.h"
-#include "Spectro/Spectrum/DateTimeToolBar.h"
+#include "Spectro/Spectrum/Controls/DateTimeToolBar.h"
 #include "Spectro/Spectrum/SpectrumLibrary.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
 #include "Testing/TestEnvironment.h"

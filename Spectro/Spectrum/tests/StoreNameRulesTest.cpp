@@ -1,8 +1,8 @@
 // The names the store-name dialog accepts for new data, and what it answers for the others.
-#include "Spectro/Spectrum/StoreNameRules.h"
+#include "Spectro/Spectrum/Files/StoreNameRules.h"
 #include "Spectro/ModuleFramework/FrameworkStrings.h"
-#include "Spectro/Spectrum/DataSetInfo.h"
-#include "Spectro/Spectrum/MemoryManager.h"
+#include "Spectro/Spectrum/Files/DataSetInfo.h"
+#include "Spectro/Spectrum/Files/MemoryManager.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
 
 #include <gtest/gtest.h>

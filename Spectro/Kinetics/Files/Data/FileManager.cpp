@@ -1,5 +1,6 @@
 #include "Spectro/Kinetics/Files/Data/FileManager.h"
 
+#include "Common/TevUtil/FillText.h"
 #include "Common/TevUtil/MessageService.h"
 #include "Spectro/Kinetics/Files/Data/KineticsStrings.h"
 
@@ -9,11 +10,7 @@ CFileManagerOwner::~CFileManagerOwner() = default;
 
 QString FormatKineticsText(UINT id, const QString& argument)
 {
-    QString text = KineticsText(id);
-    const qsizetype at = text.indexOf(QLatin1String("%s"));
-    if (at >= 0)
-        text.replace(at, 2, argument);
-    return text;
+    return TevUtil::FillFirst(KineticsText(id), argument);
 }
 
 CBaseFileManager::CBaseFileManager()

@@ -6,7 +6,8 @@
 #include "Spectro/Kinetics/Files/Data/KineStorage.h"
 #include "Spectro/Kinetics/Files/Data/TmcElementData.h"
 #include "Spectro/KineticsComponents/EnzymeData/DataSets.h"
-#include "Spectro/ModuleFramework/OkCancelButtons.h"
+#include "Spectro/ModuleFramework/DataTreeItem.h"
+#include "Spectro/ModuleFramework/DialogButtons.h"
 
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -18,17 +19,6 @@
 namespace Kinetics {
 
 namespace {
-
-// Item levels: the file (0), its storages, their data sets.
-constexpr int kDataSetLevel = 2;
-
-int levelOf(const QTreeWidgetItem* item)
-{
-    int level = 0;
-    for (const QTreeWidgetItem* up = item ? item->parent() : nullptr; up; up = up->parent())
-        ++level;
-    return level;
-}
 
 // The data-set class of an enzyme file's recorded type; null for any other type.
 const CRuntimeClass* enzymeDataSetClass(qint32 type)
@@ -112,8 +102,9 @@ CFileDataSetTreeDlg::CFileDataSetTreeDlg(QWidget* parent) : CCSHelpDialog(IDD, p
     m_tree->setMinimumSize(360, 300);
     TevUtil::SetControlId(m_tree, IDC_DATA_SET_TREE);
     layout->addWidget(m_tree, 1);
-    m_ok = Spectrum::AddOkCancelButtons(
-        this, layout, [this] { OnOK(); }, [this] { OnCancel(); });
+    m_ok = Spectrum::addOkCancelButtons(
+               this, layout, [this] { OnOK(); }, [this] { OnCancel(); })
+               ->button(QDialogButtonBox::Ok);
     connect(m_tree, &QTreeWidget::itemSelectionChanged, this, [this] { takeChoice(); });
 }
 
@@ -171,7 +162,7 @@ void CFileDataSetTreeDlg::takeChoice()
 {
     const QList<QTreeWidgetItem*> selected = m_tree->selectedItems();
     QTreeWidgetItem* item = selected.isEmpty() ? nullptr : selected.first();
-    const bool dataSet = item && levelOf(item) == kDataSetLevel;
+    const bool dataSet = item && Spectrum::DataTreeItemLevel(item) == Spectrum::DataSetLevel;
     m_result.m_strDataSet = dataSet ? item->text(0) : QString();
     m_result.m_strStorage = dataSet ? item->parent()->text(0) : QString();
     m_ok->setEnabled(dataSet);

@@ -47,17 +47,6 @@ const char* const kLastDataSet = "The last data set is being removed from the fi
                                  "continue?";
 constexpr int kImageRole = Qt::UserRole + 1;
 
-// The summary's paragraph (twips): tab stops, lines after the first indented, the line width.
-constexpr int kTabStop1 = 90;
-constexpr int kTabStop2 = 2880;
-constexpr int kHangingIndent = 1440;
-constexpr int kLineWidth = 5760;
-
-double twips(int value, const QWidget* widget)
-{
-    return value * widget->logicalDpiX() / 1440.0;
-}
-
 // The standard pictures of the tree, each with its selected form (images 0 to 6).
 QIcon standardPicture(const QStyle* style, int image)
 {
@@ -96,7 +85,7 @@ QString CKineFileProp::Names::packed() const
     return QStringLiteral("%1?%2|%3").arg(file, storage, dataSet);
 }
 
-CKineFileProp::CKineFileProp(QWidget* parent) : CSizeableDlg(IDD, parent)
+CKineFileProp::CKineFileProp(QWidget* parent) : CFilePropDlgBase(IDD, parent)
 {
     buildControls();
 }
@@ -155,7 +144,6 @@ void CKineFileProp::buildControls()
     m_tree->setHeaderHidden(true);
     m_tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_tree->setIconSize(QSize(19, 16));
-    m_tree->installEventFilter(this);
     place(m_tree, IDC_TREE, 7, 34, 268, 76);
     loaded->setBuddy(m_tree);
     m_frame = new QWidget(this);
@@ -169,6 +157,7 @@ void CKineFileProp::buildControls()
     m_target->setReadOnly(true);
     place(m_target, IDC_TARGET, 160, 209, 115, 14);
     m_delete = new QPushButton(QStringLiteral("&Delete"), this);
+    watchDeleteKey(m_tree, m_delete);
     place(m_delete, IDC_DELETE, 7, 228, 50, 14);
     m_rename = new QPushButton(QStringLiteral("&Rename"), this);
     place(m_rename, IDC_RENAME, 79, 228, 50, 14);
@@ -280,14 +269,7 @@ BOOL CKineFileProp::OnInitDialog()
     m_enzyme->setCurrentIndex(0);
 
     const QRect display = displayRect();
-    QList<QTextOption::Tab> stops;
-    for (int stop : {kTabStop1, kTabStop2})
-        stops.append(QTextOption::Tab(twips(stop, m_summary), QTextOption::LeftTab));
-    m_paragraph.setTabPositions(stops);
-    m_paragraph.setLeftMargin(twips(kHangingIndent, m_summary));
-    m_paragraph.setTextIndent(-twips(kHangingIndent, m_summary));
-    m_summary->setLineWrapMode(QTextEdit::FixedPixelWidth);
-    m_summary->setLineWrapColumnOrWidth(int(twips(kLineWidth, m_summary)));
+    FormatSummary(m_summary, m_paragraph);
     m_summary->setGeometry(display);
     m_summary->clear();
     m_events->setGeometry(display);
@@ -864,24 +846,6 @@ void CKineFileProp::OnShowHide()
     m_pManager->OnShowHideChanged(n.packed());
     if (shown || !legendFor(item))
         setPicture(item, ImageHidden);
-}
-
-void CKineFileProp::OnOK()
-{
-    // Return acts on the focused button; Close ends the dialog.
-    if (auto* b = qobject_cast<QPushButton*>(focusWidget()); b && b->isEnabled())
-        b->click();
-}
-
-bool CKineFileProp::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_tree && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        if (m_delete->isEnabled())
-            OnDelete();
-        return true;
-    }
-    return CSizeableDlg::eventFilter(watched, event);
 }
 
 void CKineFileProp::Layout(int dx, int dy)

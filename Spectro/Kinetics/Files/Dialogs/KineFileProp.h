@@ -6,7 +6,7 @@
 // CKineFilePropSite. The window's rectangle is kept in the module settings ("FilePropLayout").
 #pragma once
 
-#include "Common/TevUI/SizeableDlg.h"
+#include "Spectro/ModuleFramework/FilePropDlgBase.h"
 
 #include <QPixmap>
 #include <QString>
@@ -53,7 +53,7 @@ public:
     virtual void OnRenamed(int managerIndex) = 0;
 };
 
-class CKineFileProp : public CSizeableDlg {
+class CKineFileProp : public Spectrum::CFilePropDlgBase {
     Q_OBJECT
 public:
     enum : UINT {
@@ -79,17 +79,6 @@ public:
     };
     enum Tab { TabMethod = 1, TabHistory = 2, TabSummary = 3, TabEvent = 4 };
     enum Level { LevelNone = -1, LevelFile = 0, LevelStorage = 1, LevelDataSet = 2 };
-    // Tree images; a shown data set has a legend picture of its own (ImageLegend).
-    enum Image {
-        ImageFile = 0,
-        ImageFileSelected = 1,
-        ImageStorage = 2,
-        ImageStorageSelected = 3,
-        ImageFileModified = 4,
-        ImageFileModifiedSelected = 5,
-        ImageHidden = 6,
-        ImageLegend = 7,
-    };
 
     explicit CKineFileProp(QWidget* parent = nullptr);
     ~CKineFileProp() override;
@@ -122,7 +111,7 @@ public:
     QWidget* shownPane() const;
 
     void SelectTab(int tab);
-    void OnDelete();
+    void OnDelete() override;
     void OnRename();
     void OnShowHide();
     void OnSingleFile();
@@ -133,8 +122,6 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
-    void OnOK() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Names {

@@ -8,15 +8,12 @@
 #include "Spectro/Kinetics/Files/Dialogs/NameCheck.h"
 #include "Spectro/ModuleFramework/DateTimeToolBar.h"
 
-#include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace Kinetics {
 
@@ -25,27 +22,6 @@ namespace {
 const char* const kBlank = "Blank string is not allowed.";
 
 } // namespace
-
-bool IsNameTaken(const QStringList& names, const QString& newName, const QString& oldName)
-{
-    if (newName.compare(oldName, Qt::CaseInsensitive) == 0)
-        return false;
-    for (const QString& name : names)
-        if (name.compare(newName, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
-
-void CRenameDlgBase::refuse(const QString& text, int focusId)
-{
-    TevUtil::Message message;
-    message.text = text;
-    message.style = MB_OK | MB_ICONEXCLAMATION;
-    message.parent = this;
-    TevUtil::messageService().show(message);
-    if (QWidget* focus = TevUtil::FindControl(this, focusId))
-        focus->setFocus(Qt::OtherFocusReason);
-}
 
 void CRenameDlgBase::createDateTimeBar(std::initializer_list<QWidget*> targets)
 {
@@ -58,39 +34,10 @@ void CRenameDlgBase::createDateTimeBar(std::initializer_list<QWidget*> targets)
             [this](UINT id) { m_dateTimeBar->InsertIntoFocused(id, m_targets); });
 }
 
-// The frame at the top right that the date and time bar takes over, the form, OK and Cancel.
 void CRenameDlgBase::buildFrame(bool withBarPlace)
 {
-    auto* layout = new QVBoxLayout(this);
-    if (withBarPlace) {
-        auto* row = new QHBoxLayout;
-        row->addStretch();
-        auto* place = new QWidget(this);
-        TevUtil::SetControlId(place, IDC_TOOLBAR_PLACE);
-        row->addWidget(place);
-        layout->addLayout(row);
-    }
-    m_form = new QFormLayout;
-    layout->addLayout(m_form);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    TevUtil::SetControlId(buttons->button(QDialogButtonBox::Ok), IDOK);
-    TevUtil::SetControlId(buttons->button(QDialogButtonBox::Cancel), IDCANCEL);
-    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
-    connect(buttons, &QDialogButtonBox::rejected, this, [this] { OnCancel(); });
-    layout->addWidget(buttons);
-}
-
-QLineEdit* CRenameDlgBase::addRow(const QString& label, int labelId, int editId, bool readOnly)
-{
-    auto* edit = new QLineEdit(this);
-    edit->setReadOnly(readOnly);
-    TevUtil::SetControlId(edit, editId);
-    auto* caption = new QLabel(label, this);
-    TevUtil::SetControlId(caption, labelId);
-    caption->setBuddy(edit);
-    m_form->addRow(caption, edit);
-    return edit;
+    beginFrame(withBarPlace ? IDC_TOOLBAR_PLACE : 0);
+    addButtons();
 }
 
 // ---- file ----
@@ -104,12 +51,9 @@ CRenameFileDlg::CRenameFileDlg(const QString& currentName, QWidget* parent) : CR
     m_edit = new CTEVBrowseFileEdit(this);
     TevUtil::SetControlId(m_edit, IDC_FILE);
     m_edit->setMinimumWidth(m_edit->fontMetrics().averageCharWidth() * 56);
-    auto* label = new QLabel(QStringLiteral("&New file name:"), this);
-    TevUtil::SetControlId(label, IDC_FILE_LABEL);
-    label->setBuddy(m_edit);
     auto* row = new QHBoxLayout;
     row->addWidget(m_edit);
-    m_form->addRow(label, row);
+    m_form->addRow(rowLabel(QStringLiteral("&New file name:"), IDC_FILE_LABEL, m_edit), row);
 }
 
 BOOL CRenameFileDlg::OnInitDialog()
@@ -174,8 +118,8 @@ CRenameStgDlg::CRenameStgDlg(const QString& file, const QString& storage, QWidge
     m_strOldName = storage;
     setWindowTitle(QStringLiteral("Rename Storage"));
     buildFrame(true);
-    m_file = addRow(QStringLiteral("&File:"), 1197, IDC_FILE, true);
-    m_storage = addRow(QStringLiteral("&New storage name:"), 1198, IDC_STORAGE, false);
+    m_file = addEdit(QStringLiteral("&File:"), 1197, IDC_FILE, true);
+    m_storage = addEdit(QStringLiteral("&New storage name:"), 1198, IDC_STORAGE, false);
     m_file->setMinimumWidth(m_file->fontMetrics().averageCharWidth() * 48);
 }
 
@@ -227,17 +171,14 @@ CRenameDataSetDlg::CRenameDataSetDlg(const QString& analyst, const QString& comm
     m_strOldName = dataSet;
     setWindowTitle(QStringLiteral("Rename Data Set"));
     buildFrame(true);
-    m_file = addRow(QStringLiteral("&File:"), 1199, IDC_FILE, true);
-    m_storage = addRow(QStringLiteral("&Storage:"), 1200, IDC_STORAGE, true);
-    m_dataSet = addRow(QStringLiteral("&Data set:"), 1201, IDC_DATA_SET, false);
-    m_analyst = addRow(QStringLiteral("&Analyst:"), 1195, IDC_ANALYST, true);
+    m_file = addEdit(QStringLiteral("&File:"), 1199, IDC_FILE, true);
+    m_storage = addEdit(QStringLiteral("&Storage:"), 1200, IDC_STORAGE, true);
+    m_dataSet = addEdit(QStringLiteral("&Data set:"), 1201, IDC_DATA_SET, false);
+    m_analyst = addEdit(QStringLiteral("&Analyst:"), 1195, IDC_ANALYST, true);
     m_comments = new QPlainTextEdit(this);
     m_comments->setTabChangesFocus(true);
     TevUtil::SetControlId(m_comments, IDC_COMMENTS);
-    auto* label = new QLabel(QStringLiteral("&Comments:"), this);
-    TevUtil::SetControlId(label, 1196);
-    label->setBuddy(m_comments);
-    m_form->addRow(label, m_comments);
+    m_form->addRow(rowLabel(QStringLiteral("&Comments:"), 1196, m_comments), m_comments);
     m_file->setMinimumWidth(m_file->fontMetrics().averageCharWidth() * 48);
 }
 

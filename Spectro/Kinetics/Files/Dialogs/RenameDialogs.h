@@ -3,14 +3,13 @@
 // the edit at fault); the caller renames the object in its file manager after OK.
 #pragma once
 
-#include "Common/TevUI/CSHelp.h"
+#include "Spectro/ModuleFramework/RenameDlgFrame.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <initializer_list>
 
-class QFormLayout;
 class QLineEdit;
 class QPlainTextEdit;
 
@@ -22,42 +21,31 @@ namespace Kinetics {
 
 class CTEVBrowseFileEdit;
 
-// A name is taken when another entry of names (any letter case) has it; the old name itself stays
-// free, so that a rename may change only the letter case.
-bool IsNameTaken(const QStringList& names, const QString& newName, const QString& oldName);
+using Spectrum::IsNameTaken;
 
-class CRenameDlgBase : public CCSHelpDialog {
+class CRenameDlgBase : public Spectrum::CRenameDlgFrame {
     Q_OBJECT
 public:
     enum : int { IDC_TOOLBAR_PLACE = 1009 };
-    using CCSHelpDialog::CCSHelpDialog;
+    using CRenameDlgFrame::CRenameDlgFrame;
 
     // The names of the other objects at the same level.
     void SetExistingNames(const QStringList& names) { m_arrNames = names; }
 
-    QString m_strNewName;
     QString m_strOldName;
-    QStringList m_arrNames;
 
     // Null in the file dialog, which has none.
     Spectrum::CDateTimeToolBar* dateTimeBar() const { return m_dateTimeBar; }
 
 protected:
-    // Shows the refusal (exclamation) and puts the focus on the control.
-    void refuse(const QString& text, int focusId);
     // The date and time bar over the frame; its commands go to the focused one of the targets.
     void createDateTimeBar(std::initializer_list<QWidget*> targets);
-    // The frame at the top right that the date and time bar takes over, the form, OK and Cancel.
+    // The frame (with the date and time bar's place when asked), OK and Cancel.
     void buildFrame(bool withBarPlace);
-    // Two rows of the form: a label and its edit.
-    QLineEdit* addRow(const QString& label, int labelId, int editId, bool readOnly);
 
 private:
     Spectrum::CDateTimeToolBar* m_dateTimeBar = nullptr;
     QList<QWidget*> m_targets;
-
-protected:
-    QFormLayout* m_form = nullptr;
 };
 
 // "Rename File": m_strNewName after OK is the full path to use, with the default extension.

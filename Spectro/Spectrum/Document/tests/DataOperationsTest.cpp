@@ -6,7 +6,7 @@
 #include "Common/TevUI/DocView.h"
 #include "Spectro/ModuleFramework/Spectrum.h"
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
-#include "Spectro/Spectrum/MemoryStatus.h"
+#include "Spectro/Spectrum/Files/MemoryStatus.h"
 
 #include <QLabel>
 #include <QMainWindow>

@@ -6,7 +6,7 @@
 #include "Report/DataNav/DataNavCtrl.h"
 #include "Report/DataNav/DataNavTree.h"
 #include "Spectro/ModuleFramework/PaneWrappers.h"
-#include "Spectro/Spectrum/FileDataSetTreeDlg.h"
+#include "Spectro/Spectrum/Files/FileDataSetTreeDlg.h"
 #include "Spectro/Spectrum/Files/SpecFileStruct.h"
 
 #include <QApplication>

@@ -10,10 +10,10 @@
 #include "Spectro/ModuleFramework/Method.h"
 #include "Spectro/ModuleFramework/PaneWrappers.h"
 #include "Spectro/ModuleFramework/Spectrum.h"
-#include "Spectro/Spectrum/DataSetInfo.h"
 #include "Spectro/Spectrum/Document/FilePropStrings.h"
 #include "Spectro/Spectrum/Document/tests/DocumentFixture.h"
-#include "Spectro/Spectrum/RenameDialogs.h"
+#include "Spectro/Spectrum/Files/DataSetInfo.h"
+#include "Spectro/Spectrum/Files/RenameDialogs.h"
 #include "Testing/Wait.h"
 
 #include <QApplication>

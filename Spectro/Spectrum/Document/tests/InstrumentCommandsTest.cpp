@@ -6,8 +6,8 @@
 #include "Common/TevUI/IntlEdit.h"
 #include "Container/Interfaces/IInstrumentHistory.h"
 #include "Spectro/ModuleFramework/InstrumentHistory.h"
+#include "Spectro/Spectrum/Document/GotoWLDialog.h"
 #include "Spectro/Spectrum/Document/InstrumentStrings.h"
-#include "Spectro/Spectrum/GotoWLDialog.h"
 #include "Spectro/Spectrum/Method/BaselineParamsDialog.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
 

@@ -14,8 +14,8 @@
 #include "Spectro/Spectrum/Document/DataNavDlg.h"
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
 #include "Spectro/Spectrum/Document/ScanFrameSite.h"
-#include "Spectro/Spectrum/LumetaFileExportDlg.h"
-#include "Spectro/Spectrum/SaveAsDlg.h"
+#include "Spectro/Spectrum/Files/LumetaFileExportDlg.h"
+#include "Spectro/Spectrum/Files/SaveAsDlg.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
 
 #include <QComboBox>

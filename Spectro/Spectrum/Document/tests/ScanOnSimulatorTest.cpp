@@ -5,7 +5,7 @@
 
 #include "Platform/Com/Activation.h"
 #include "Platform/Profile/Profile.h"
-#include "Spectro/Spectrum/DataSetInfo.h"
+#include "Spectro/Spectrum/Files/DataSetInfo.h"
 #include "Testing/InstrumentSim/SerialInstrument.h"
 #include "Testing/InstrumentSim/SimulatedRx23x.h"
 

@@ -7,8 +7,8 @@
 #include "Container/Interfaces/ITEVInstrumentBar.h"
 #include "Spectro/ModuleFramework/FrameworkStrings.h"
 #include "Spectro/ModuleFramework/Spectrum.h"
-#include "Spectro/Spectrum/DataSetInfo.h"
-#include "Spectro/Spectrum/MemoryStatus.h"
+#include "Spectro/Spectrum/Files/DataSetInfo.h"
+#include "Spectro/Spectrum/Files/MemoryStatus.h"
 
 #include <QApplication>
 #include <QDialog>

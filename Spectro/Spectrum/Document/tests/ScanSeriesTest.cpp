@@ -5,7 +5,7 @@
 
 #include "Spectro/ModuleFramework/BrowseEdit.h"
 #include "Spectro/Spectrum/Document/ScanStrings.h"
-#include "Spectro/Spectrum/RenameDialogs.h"
+#include "Spectro/Spectrum/Files/RenameDialogs.h"
 
 #include <QApplication>
 #include <QDir>

@@ -5,10 +5,10 @@
 #include "Spectro/ModuleFramework/BrowseEdit.h"
 #include "Spectro/ModuleFramework/DataFolder.h"
 #include "Spectro/ModuleFramework/FrameworkStrings.h"
-#include "Spectro/Spectrum/DateTimeToolBar.h"
+#include "Spectro/Spectrum/Controls/DateTimeToolBar.h"
 #include "Spectro/Spectrum/Document/StoreDataNameDlg.h"
+#include "Spectro/Spectrum/Files/StoreNameRules.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
-#include "Spectro/Spectrum/StoreNameRules.h"
 
 #include <QAction>
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "OpenFixture.h"
 
 #include "Spectro/ModuleFramework/DataFolder.h"
-#include "Spectro/Spectrum/DataSetInfo.h"
+#include "Spectro/Spectrum/Files/DataSetInfo.h"
 
 #include <QApplication>
 #include <QDialog>

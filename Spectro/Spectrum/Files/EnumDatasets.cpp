@@ -1,6 +1,6 @@
-#include "Spectro/Spectrum/EnumDatasets.h"
+#include "Spectro/Spectrum/Files/EnumDatasets.h"
 
-#include "Spectro/Spectrum/MemoryManager.h"
+#include "Spectro/Spectrum/Files/MemoryManager.h"
 
 #include <algorithm>
 
@@ -34,7 +34,8 @@ HRESULT CEnumDatasets::Next(ULONG count, DATASET_ENTRY* records, ULONG* fetched)
         const QString& name = all[qsizetype(m_nPos)];
         DATASET_ENTRY& record = records[i];
         record.name = name;
-        record.saved = m_pMemoryManager->IsFileModified(name.left(name.indexOf(QLatin1Char('?')))) ? FALSE : TRUE;
+        record.saved =
+            m_pMemoryManager->IsFileModified(name.left(name.indexOf(QLatin1Char('?')))) ? FALSE : TRUE;
         record.color = 0xFF000000;
         record.shown = TRUE;
     }

@@ -3,8 +3,8 @@
 // caller reads the new name after OK and hands it to the document.
 #pragma once
 
-#include "Common/TevUI/CSHelp.h"
 #include "Platform/Base/WinTypes.h"
+#include "Spectro/ModuleFramework/RenameDlgFrame.h"
 
 #include <QPointer>
 #include <QString>
@@ -21,22 +21,16 @@ class CDateTimeToolBar;
 class CMemoryManager;
 class CTEVBrowseFileEdit;
 
-// A name is taken when another entry of names has it in any letter case; the old name itself
-// (in any case) stays free, so that a rename may change only the case.
-ORVEXA_EXPORT bool IsNameTaken(const QStringList& names, const QString& newName, const QString& oldName);
-
 // Common to the three: shows a refusal (%s: argument) and puts the focus on the control; the
 // data-set and storage dialogs put the date and time bar at the top right.
-class ORVEXA_EXPORT CRenameDlgBase : public CCSHelpDialog {
+class ORVEXA_EXPORT CRenameDlgBase : public CRenameDlgFrame {
     Q_OBJECT
 public:
     enum : int { IDC_TOOLBAR_PLACE = 1003 };
-    using CCSHelpDialog::CCSHelpDialog;
+    using CRenameDlgFrame::CRenameDlgFrame;
 
-    // Names taken beside the one renamed; filled from m_pMemory when that is set.
-    QStringList m_arrNames;
+    // When set, m_arrNames is filled from it.
     const CMemoryManager* m_pMemory = nullptr;
-    QString m_strNewName;
 
     // Null in the file dialog, which has no bar.
     CDateTimeToolBar* dateTimeBar() const { return m_dateTimeBar; }

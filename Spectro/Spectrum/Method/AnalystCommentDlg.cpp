@@ -1,11 +1,12 @@
-#include "Spectro/Spectrum/AnalystCommentDlg.h"
+#include "Spectro/Spectrum/Method/AnalystCommentDlg.h"
 
 #include "Common/TevUI/Help.h"
 #include "Common/TevUtil/DataExchange.h"
 #include "Common/TevUtil/MessageService.h"
 #include "Common/TevUtil/Validation.h"
 #include "Platform/Resources/Resources.h"
-#include "Spectro/Spectrum/DateTimeToolBar.h"
+#include "Spectro/ModuleFramework/DialogButtons.h"
+#include "Spectro/Spectrum/Controls/DateTimeToolBar.h"
 #include "Spectro/Spectrum/Method/MeasurePageHost.h"
 #include "Spectro/Spectrum/SpectrumLibrary.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
@@ -49,12 +50,8 @@ CAnalystCommentDlg::CAnalystCommentDlg(QWidget* parent) : CCSHelpDialog(21508, p
     TevUtil::SetControlId(commentLabel, IDC_COMMENT_LABEL);
     commentLabel->setBuddy(m_comment);
     form->addRow(commentLabel, m_comment);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    TevUtil::SetControlId(buttons->button(QDialogButtonBox::Ok), IDOK);
-    TevUtil::SetControlId(buttons->button(QDialogButtonBox::Cancel), IDCANCEL);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
-    connect(buttons, &QDialogButtonBox::rejected, this, [this] { OnCancel(); });
-    layout->addWidget(buttons);
+    addOkCancelButtons(
+        this, layout, [this] { OnOK(); }, [this] { OnCancel(); }, false);
     m_dateTimeBar = new CDateTimeToolBar(SpectrumDateTimeButtons(), this);
     m_dateTimeBar->hide();
     connect(m_dateTimeBar, &CDateTimeToolBar::command, this, [this](UINT id) {

@@ -1,4 +1,4 @@
-#include "Spectro/Spectrum/DataSetInfo.h"
+#include "Spectro/Spectrum/Files/DataSetInfo.h"
 
 #include "Container/Glue/GlueServices.h"
 #include "Container/Interfaces/ITEVContainer.h"

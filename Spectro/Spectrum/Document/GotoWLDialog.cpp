@@ -1,4 +1,4 @@
-#include "Spectro/Spectrum/GotoWLDialog.h"
+#include "Spectro/Spectrum/Document/GotoWLDialog.h"
 
 #include "Spectro/Spectrum/SpectrumLibrary.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"

@@ -1,11 +1,11 @@
-#include "Spectro/Spectrum/LumetaFileExportDlg.h"
+#include "Spectro/Spectrum/Files/LumetaFileExportDlg.h"
 
 #include "Common/TevUI/Help.h"
 #include "Common/TevUtil/DataExchange.h"
 #include "Common/TevUtil/TevUtil.h"
 #include "Container/Glue/TEVContainerUtl.h"
 #include "Platform/Resources/Resources.h"
-#include "Spectro/Spectrum/DialogButtons.h"
+#include "Spectro/ModuleFramework/DialogButtons.h"
 #include "Spectro/Spectrum/SpectrumLibrary.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
 

@@ -1,85 +1,36 @@
-#include "Spectro/Spectrum/RenameDialogs.h"
+#include "Spectro/Spectrum/Files/RenameDialogs.h"
 
 #include "Common/TevUI/Help.h"
+#include "Common/TevUtil/FillText.h"
 #include "Common/TevUtil/MessageService.h"
 #include "Common/TevUtil/TevUtil.h"
 #include "Platform/Resources/Resources.h"
 #include "Spectro/ModuleFramework/BaseDoc.h"
 #include "Spectro/ModuleFramework/BrowseEdit.h"
 #include "Spectro/ModuleFramework/FrameworkStrings.h"
-#include "Spectro/Spectrum/DateTimeToolBar.h"
-#include "Spectro/Spectrum/DialogButtons.h"
-#include "Spectro/Spectrum/MemoryManager.h"
+#include "Spectro/Spectrum/Controls/DateTimeToolBar.h"
+#include "Spectro/Spectrum/Files/MemoryManager.h"
+#include "Spectro/Spectrum/Files/StoreNameRules.h"
 #include "Spectro/Spectrum/SpectrumLibrary.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
-#include "Spectro/Spectrum/StoreNameRules.h"
 
 #include <QApplication>
-#include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 #include <functional>
 
 namespace Spectrum {
 
-namespace {
-
-QLineEdit* addEdit(QWidget* dialog, QFormLayout* form, UINT textId, int labelId, int editId, bool readOnly)
-{
-    auto* edit = new QLineEdit(dialog);
-    edit->setReadOnly(readOnly);
-    TevUtil::SetControlId(edit, editId);
-    auto* label = new QLabel(spectrumString(textId), dialog);
-    TevUtil::SetControlId(label, labelId);
-    label->setBuddy(edit);
-    form->addRow(label, edit);
-    return edit;
-}
-
-// The date and time bar's place: the top right corner, above the form.
-void addBarPlace(QWidget* dialog, QVBoxLayout* layout)
-{
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    auto* place = new QWidget(dialog);
-    TevUtil::SetControlId(place, CRenameDlgBase::IDC_TOOLBAR_PLACE);
-    row->addWidget(place);
-    layout->addLayout(row);
-}
-
-} // namespace
-
-bool IsNameTaken(const QStringList& names, const QString& newName, const QString& oldName)
-{
-    if (newName.compare(oldName, Qt::CaseInsensitive) == 0)
-        return false;
-    for (const QString& name : names)
-        if (name.compare(newName, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
-
 void CRenameDlgBase::refuse(UINT messageId, int focusId, const QString& argument)
 {
-    QString text = messageId == IDS_ENTER_FILE_NAME || messageId == IDS_INVALID_FILE_NAME
-                       ? frameworkString(messageId)
-                       : spectrumString(messageId);
-    if (const qsizetype at = text.indexOf(QStringLiteral("%s")); at >= 0)
-        text.replace(at, 2, argument);
-    TevUtil::Message message;
-    message.text = text;
-    message.id = messageId;
-    message.style = MB_OK | MB_ICONEXCLAMATION;
-    message.parent = this;
-    TevUtil::messageService().show(message);
-    if (QWidget* focus = TevUtil::FindControl(this, focusId))
-        focus->setFocus(Qt::OtherFocusReason);
+    const QString text = messageId == IDS_ENTER_FILE_NAME || messageId == IDS_INVALID_FILE_NAME
+                             ? frameworkString(messageId)
+                             : spectrumString(messageId);
+    CRenameDlgFrame::refuse(TevUtil::FillFirst(text, argument), focusId, messageId);
 }
 
 void CRenameDlgBase::createDateTimeBar(std::initializer_list<QWidget*> targets)
@@ -121,23 +72,16 @@ CRenameDataSetDlg::CRenameDataSetDlg(const QString& analyst, const QString& comm
     Platform::Resources::ResourceScope scope(moduleResources());
     m_strNewName = name;
     setWindowTitle(spectrumString(IDS_RENAME_DATASET_TITLE));
-    auto* layout = new QVBoxLayout(this);
-    addBarPlace(this, layout);
-    auto* form = new QFormLayout;
-    layout->addLayout(form);
-    m_file = addEdit(this, form, IDS_STORE_FILE_LABEL, 1070, IDC_FILE, true);
-    m_storage = addEdit(this, form, IDS_STORE_STORAGE_LABEL, 1071, IDC_STORAGE, true);
-    m_name = addEdit(this, form, IDS_STORE_DATASET_LABEL, 1072, IDC_NAME, false);
-    m_analyst = addEdit(this, form, IDS_STORE_ANALYST_LABEL, 1073, IDC_ANALYST, true);
+    beginFrame(IDC_TOOLBAR_PLACE);
+    m_file = addEdit(spectrumString(IDS_STORE_FILE_LABEL), 1070, IDC_FILE, true);
+    m_storage = addEdit(spectrumString(IDS_STORE_STORAGE_LABEL), 1071, IDC_STORAGE, true);
+    m_name = addEdit(spectrumString(IDS_STORE_DATASET_LABEL), 1072, IDC_NAME, false);
+    m_analyst = addEdit(spectrumString(IDS_STORE_ANALYST_LABEL), 1073, IDC_ANALYST, true);
     m_comment = new QPlainTextEdit(this);
     m_comment->setTabChangesFocus(true);
     TevUtil::SetControlId(m_comment, IDC_COMMENT);
-    auto* commentLabel = new QLabel(spectrumString(IDS_STORE_COMMENT_LABEL), this);
-    TevUtil::SetControlId(commentLabel, 1074);
-    commentLabel->setBuddy(m_comment);
-    form->addRow(commentLabel, m_comment);
-    addOkCancelButtons(
-        this, layout, [this] { OnOK(); }, [this] { OnCancel(); });
+    m_form->addRow(rowLabel(spectrumString(IDS_STORE_COMMENT_LABEL), 1074, m_comment), m_comment);
+    addButtons();
 }
 
 BOOL CRenameDataSetDlg::OnInitDialog()
@@ -194,14 +138,10 @@ CRenameStgDlg::CRenameStgDlg(const QString& file, const QString& storage, QWidge
     Platform::Resources::ResourceScope scope(moduleResources());
     m_strNewName = storage;
     setWindowTitle(spectrumString(IDS_RENAME_STORAGE_TITLE));
-    auto* layout = new QVBoxLayout(this);
-    addBarPlace(this, layout);
-    auto* form = new QFormLayout;
-    layout->addLayout(form);
-    m_file = addEdit(this, form, IDS_RENAME_STORAGE_FILE, 1075, IDC_FILE, true);
-    m_name = addEdit(this, form, IDS_RENAME_STORAGE_NEW, 1076, IDC_NAME, false);
-    addOkCancelButtons(
-        this, layout, [this] { OnOK(); }, [this] { OnCancel(); });
+    beginFrame(IDC_TOOLBAR_PLACE);
+    m_file = addEdit(spectrumString(IDS_RENAME_STORAGE_FILE), 1075, IDC_FILE, true);
+    m_name = addEdit(spectrumString(IDS_RENAME_STORAGE_NEW), 1076, IDC_NAME, false);
+    addButtons();
 }
 
 BOOL CRenameStgDlg::OnInitDialog()
@@ -246,20 +186,14 @@ CRenameFileDlg::CRenameFileDlg(const QString& path, QWidget* parent)
     Platform::Resources::ResourceScope scope(moduleResources());
     m_strNewName = path;
     setWindowTitle(spectrumString(IDS_RENAME_FILE_TITLE));
-    auto* layout = new QVBoxLayout(this);
-    auto* form = new QFormLayout;
-    layout->addLayout(form);
+    beginFrame(0);
     m_name = new CTEVBrowseFileEdit(this);
     TevUtil::SetControlId(m_name, IDC_NAME);
-    auto* label = new QLabel(spectrumString(IDS_RENAME_FILE_NEW), this);
-    TevUtil::SetControlId(label, 1075);
-    label->setBuddy(m_name);
     auto* row = new QHBoxLayout;
     row->addWidget(m_name);
-    form->addRow(label, row);
+    m_form->addRow(rowLabel(spectrumString(IDS_RENAME_FILE_NEW), 1075, m_name), row);
     m_name->setMinimumWidth(m_name->fontMetrics().averageCharWidth() * 48);
-    addOkCancelButtons(
-        this, layout, [this] { OnOK(); }, [this] { OnCancel(); });
+    addButtons();
 }
 
 BOOL CRenameFileDlg::OnInitDialog()

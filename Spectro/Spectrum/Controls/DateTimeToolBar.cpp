@@ -1,4 +1,4 @@
-#include "Spectro/Spectrum/DateTimeToolBar.h"
+#include "Spectro/Spectrum/Controls/DateTimeToolBar.h"
 
 #include "Spectro/Spectrum/SpectrumStrings.h"
 

@@ -1,7 +1,7 @@
-#include "Spectro/Spectrum/StoreNameRules.h"
+#include "Spectro/Spectrum/Files/StoreNameRules.h"
 
 #include "Spectro/ModuleFramework/FrameworkStrings.h"
-#include "Spectro/Spectrum/MemoryManager.h"
+#include "Spectro/Spectrum/Files/MemoryManager.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
 
 #include <QFileInfo>

@@ -1,6 +1,7 @@
-#include "Spectro/Spectrum/SaveAsDlg.h"
+#include "Spectro/Spectrum/Files/SaveAsDlg.h"
 
 #include "Common/TevUtil/DataExchange.h"
+#include "Common/TevUtil/FillText.h"
 #include "Common/TevUtil/MessageService.h"
 #include "Common/TevUtil/TevUtil.h"
 #include "Platform/Resources/Resources.h"
@@ -169,9 +170,7 @@ bool CSaveAsDlg::acceptFileName(QString& path)
 
 bool CSaveAsDlg::confirmOverwrite(const QString& path)
 {
-    QString text = spectrumString(IDS_OVERWRITE_FILE);
-    if (const qsizetype at = text.indexOf(QStringLiteral("%s")); at >= 0)
-        text.replace(at, 2, path);
+    const QString text = TevUtil::FillFirst(spectrumString(IDS_OVERWRITE_FILE), path);
     bool dontAskAgain = false;
     const bool yes = askOverwrite(text, MB_ICONQUESTION, dontAskAgain);
     m_pDoc->SetRegistryInt(QStringLiteral("Settings"), QStringLiteral("NotifyOverwriting"),
@@ -181,10 +180,7 @@ bool CSaveAsDlg::confirmOverwrite(const QString& path)
 
 void CSaveAsDlg::refuse(UINT messageId, const QString& argument)
 {
-    QString text = spectrumString(messageId);
-    if (const qsizetype at = text.indexOf(QStringLiteral("%s")); at >= 0)
-        text.replace(at, 2, argument);
-    CSaveAsDlgBase::refuse(text, messageId);
+    CSaveAsDlgBase::refuse(TevUtil::FillFirst(spectrumString(messageId), argument), messageId);
 }
 
 } // namespace Spectrum

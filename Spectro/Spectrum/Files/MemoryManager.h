@@ -9,7 +9,7 @@
 #pragma once
 
 #include "Spectro/ModuleFramework/EnumDatasets.h"
-#include "Spectro/Spectrum/SpectrumData.h"
+#include "Spectro/Spectrum/Files/SpectrumData.h"
 
 #include <QStringList>
 
@@ -43,18 +43,24 @@ public:
     // history. The buffers (from new[]) and the method object are taken over only when the answer
     // is TRUE; otherwise they stay the caller's.
     BOOL AddDataSet(const QString& file, const QString& stg, std::unique_ptr<double[]>& x,
-                    std::unique_ptr<double[]>& y, long count, long mode, std::unique_ptr<CMemoryStorage>& method,
-                    const CSpcDataSetInfo* info);
+                    std::unique_ptr<double[]>& y, long count, long mode,
+                    std::unique_ptr<CMemoryStorage>& method, const CSpcDataSetInfo* info);
 
     // The buffers stay the manager's.
-    BOOL GetDataSet(const QString& file, const QString& stg, const QString& ds, double** x, double** y, long* count,
-                    long* mode) const;
-    BOOL GetDataSetInfo(const QString& file, const QString& stg, const QString& ds, CSpcDataSetInfo** info) const;
-    BOOL GetMethodStorage(const QString& file, const QString& stg, const QString& ds, CMemoryStorage** method) const;
-    BOOL GetHistory(const QString& file, const QString& stg, const QString& ds, CHistoryEventArray** history) const;
-    BOOL SetHistory(const QString& file, const QString& stg, const QString& ds, const CHistoryEventArray& history);
-    BOOL AddHistoryEvent(const QString& file, const QString& stg, const QString& ds, const CHistoryEvent& event);
-    BOOL SetDataSetComment(const QString& file, const QString& stg, const QString& ds, const QString& comment);
+    BOOL GetDataSet(const QString& file, const QString& stg, const QString& ds, double** x, double** y,
+                    long* count, long* mode) const;
+    BOOL GetDataSetInfo(const QString& file, const QString& stg, const QString& ds,
+                        CSpcDataSetInfo** info) const;
+    BOOL GetMethodStorage(const QString& file, const QString& stg, const QString& ds,
+                          CMemoryStorage** method) const;
+    BOOL GetHistory(const QString& file, const QString& stg, const QString& ds,
+                    CHistoryEventArray** history) const;
+    BOOL SetHistory(const QString& file, const QString& stg, const QString& ds,
+                    const CHistoryEventArray& history);
+    BOOL AddHistoryEvent(const QString& file, const QString& stg, const QString& ds,
+                         const CHistoryEvent& event);
+    BOOL SetDataSetComment(const QString& file, const QString& stg, const QString& ds,
+                           const QString& comment);
 
     void RenameDataSet(const QString& file, const QString& stg, const QString& ds, const QString& newName);
     BOOL RenameStorage(const QString& file, const QString& stg, const QString& newStg);
@@ -75,7 +81,7 @@ public:
     BOOL GetAllDataSetNames(QStringList& out) const;
 
     int GetFileCount() const { return int(m_files.size()); }
-    int GetStorageCount(const QString& file) const;                    // -1: no such file
+    int GetStorageCount(const QString& file) const;                     // -1: no such file
     int GetDataSetCount(const QString& file, const QString& stg) const; // -1: no such file or storage
     BOOL DataSetExists(const QString& file, const QString& stg, const QString& ds) const;
     // "file?storage|data set": FALSE without a data-set part.
@@ -118,7 +124,8 @@ private:
             f(*record);
         return record ? TRUE : FALSE;
     }
-    template <class F> BOOL withDataSet(const QString& file, const QString& stg, const QString& ds, F&& f) const
+    template <class F>
+    BOOL withDataSet(const QString& file, const QString& stg, const QString& ds, F&& f) const
     {
         CDataSetEntry* entry = findDataSet(file, stg, ds);
         if (entry)

@@ -1,11 +1,12 @@
-#include "Spectro/Spectrum/FileDataSetTreeDlg.h"
+#include "Spectro/Spectrum/Files/FileDataSetTreeDlg.h"
 
 #include "Common/TevUI/Help.h"
 #include "Common/TevUtil/DataExchange.h"
 #include "Platform/Archive/Archive.h"
 #include "Platform/Resources/Resources.h"
 #include "Platform/Storage/Storage.h"
-#include "Spectro/Spectrum/DialogButtons.h"
+#include "Spectro/ModuleFramework/DataTreeItem.h"
+#include "Spectro/ModuleFramework/DialogButtons.h"
 #include "Spectro/Spectrum/SpectrumLibrary.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
 
@@ -30,17 +31,6 @@ const QString kDataStorageName = QStringLiteral("DataStorageName");
 const QString kDataSetGroup = QStringLiteral("DataSetGroup");
 const QString kDataSet = QStringLiteral("DataSet");
 const QString kDataSetHeaderInfo = QStringLiteral("DataSetHeaderInfo");
-
-// Item levels: the file (0), its storages, their data sets.
-constexpr int kDataSetLevel = 2;
-
-int levelOf(const QTreeWidgetItem* item)
-{
-    int level = 0;
-    for (const QTreeWidgetItem* up = item ? item->parent() : nullptr; up; up = up->parent())
-        ++level;
-    return level;
-}
 
 // "DataStorage1" but not "DataStorageHeaderInfo"; "DataSet1" but not "DataSetGroupHeaderInfo".
 bool isNumberedElement(const QString& name, const QString& prefix, QChar notNext)
@@ -219,7 +209,7 @@ void CFileDataSetTreeDlg::takeChoice()
     // A data set is an item of the third level; a storage without data sets is still a storage.
     const QList<QTreeWidgetItem*> selected = m_tree->selectedItems();
     QTreeWidgetItem* item = selected.isEmpty() ? nullptr : selected.first();
-    if (item && levelOf(item) == kDataSetLevel) {
+    if (item && DataTreeItemLevel(item) == DataSetLevel) {
         m_strDataSet = item->text(0);
         m_strStorage = item->parent()->text(0);
     } else {

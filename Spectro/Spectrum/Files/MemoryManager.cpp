@@ -1,6 +1,6 @@
-#include "Spectro/Spectrum/MemoryManager.h"
+#include "Spectro/Spectrum/Files/MemoryManager.h"
 
-#include "Spectro/Spectrum/EnumDatasets.h"
+#include "Spectro/Spectrum/Files/EnumDatasets.h"
 
 #include <algorithm>
 
@@ -97,8 +97,8 @@ BOOL CMemoryManager::AddDataSet(const QString& file, const QString& stg, std::un
 
 // ---- Data-set access -----------------------------------------------------------------------------
 
-BOOL CMemoryManager::GetDataSet(const QString& file, const QString& stg, const QString& ds, double** x, double** y,
-                                long* count, long* mode) const
+BOOL CMemoryManager::GetDataSet(const QString& file, const QString& stg, const QString& ds, double** x,
+                                double** y, long* count, long* mode) const
 {
     const CDataSetEntry* entry = findDataSet(file, stg, ds);
     if (!entry)
@@ -152,7 +152,8 @@ BOOL CMemoryManager::SetDataSetComment(const QString& file, const QString& stg, 
 
 // ---- Renaming ------------------------------------------------------------------------------------
 
-void CMemoryManager::RenameDataSet(const QString& file, const QString& stg, const QString& ds, const QString& newName)
+void CMemoryManager::RenameDataSet(const QString& file, const QString& stg, const QString& ds,
+                                   const QString& newName)
 {
     CDataSetEntry* entry = findDataSet(file, stg, ds);
     if (!entry)

@@ -1,4 +1,4 @@
-#include "Spectro/Spectrum/SpectrumData.h"
+#include "Spectro/Spectrum/Files/SpectrumData.h"
 
 namespace Spectrum {
 

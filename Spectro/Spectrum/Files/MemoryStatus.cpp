@@ -1,4 +1,4 @@
-#include "Spectro/Spectrum/MemoryStatus.h"
+#include "Spectro/Spectrum/Files/MemoryStatus.h"
 
 #include "Platform/Registry/Registry.h"
 

@@ -1,7 +1,7 @@
-#include "Spectro/Spectrum/LoadFromFileDlg.h"
+#include "Spectro/Spectrum/Files/LoadFromFileDlg.h"
 
 #include "Common/TevUtil/MessageService.h"
-#include "Spectro/Spectrum/FileDataSetTreeDlg.h"
+#include "Spectro/Spectrum/Files/FileDataSetTreeDlg.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
 #include "Spectro/Spectrum/Window/ReportClientStrings.h"
 

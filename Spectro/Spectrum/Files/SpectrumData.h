@@ -5,7 +5,7 @@
 
 #include "Spectro/ModuleFramework/HistoryEvent.h"
 #include "Spectro/ModuleFramework/MemoryStorage.h"
-#include "Spectro/Spectrum/DataSetInfo.h"
+#include "Spectro/Spectrum/Files/DataSetInfo.h"
 
 #include <memory>
 #include <vector>
