@@ -628,9 +628,16 @@ BOOL CTblGrid::Paste()
 
 // ---- kit handlers ----
 
+BOOL CTblGrid::CheckColumn(ROWCOL col) const
+{
+    return col <= ROWCOL(m_control.Columns().size());
+}
+
 BOOL CTblGrid::OnStartEditing(ROWCOL row, ROWCOL col)
 {
     m_bEditHandled = FALSE;
+    if (!CheckColumn(col))
+        return FALSE;
     return CGXGridWnd::OnStartEditing(row, col);
 }
 
@@ -710,6 +717,8 @@ BOOL CTblGrid::handleModifiedCell(ROWCOL row, ROWCOL col)
 
 BOOL CTblGrid::OnCanChangeCell(ROWCOL row, ROWCOL col)
 {
+    if (!CheckColumn(col))
+        return FALSE;
     return m_control.CanEditCell(short(row), short(col));
 }
 

@@ -79,8 +79,10 @@ void CUnknownGridCtrl::ClearAllRows(BOOL keepBlank)
         if (removeDataSetColumns(Grid(), Model()))
             SyncColumnTblPositions(FALSE);
         ClearTableSettings(!keepBlank);
-        if (keepBlank)
+        if (keepBlank) {
             SetHaveMeasurement(!kept.isEmpty());
+            SetColumnsHidden(FALSE);
+        }
         FindNextRowToRead(TRUE);
         if (keepBlank)
             if (CSampleIDColNode* ids = sampleIdColumn())

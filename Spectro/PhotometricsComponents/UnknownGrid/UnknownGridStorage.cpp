@@ -399,6 +399,7 @@ BOOL CUnknownGridCtrl::CreateDefaultColumns()
     // Readings carry their own time and date; the columns are there for reports.
     HideColumnByName(GetTimeColName());
     HideColumnByName(GetDateColName());
+    SetColumnsHidden(TRUE);
     return ok;
 }
 
