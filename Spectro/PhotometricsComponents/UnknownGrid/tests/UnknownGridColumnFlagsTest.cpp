@@ -46,15 +46,17 @@ TEST(UnknownGridColumnFlags, TheGridRefusesColumnNumbersBeyondTheColumnList)
         for (const QString& name : c.added) {
             Variant result;
             ASSERT_EQ(invokeById(*t.control, PhotoTbl::DISPID_ADDWAVELENGTHCOLUMN,
-                                 {Variant::fromString(name), Variant::fromBool(true), Variant::fromString(QString())},
+                                 {Variant::fromString(name), Variant::fromBool(true),
+                                  Variant::fromString(QString())},
                                  &result),
                       S_OK);
             ASSERT_EQ(answer(result), 0);
         }
         for (const QString& name : c.deleted) {
             Variant result;
-            ASSERT_EQ(invokeById(*t.control, PhotoTbl::DISPID_DELETECOLUMN, {Variant::fromString(name)}, &result),
-                      S_OK);
+            ASSERT_EQ(
+                invokeById(*t.control, PhotoTbl::DISPID_DELETECOLUMN, {Variant::fromString(name)}, &result),
+                S_OK);
             ASSERT_EQ(answer(result), 0);
         }
         PhotoTbl::CTblGrid* grid = t->Grid();
@@ -66,7 +68,9 @@ TEST(UnknownGridColumnFlags, TheGridRefusesColumnNumbersBeyondTheColumnList)
         EXPECT_FALSE(grid->CheckColumn(count + 1));
         EXPECT_FALSE(grid->CheckColumn(grid->GetColCount()));
         // A spare grid column beyond the list takes no edit, even when it is shown.
-        ASSERT_EQ(invokeById(*t.control, PhotoTbl::DISPID_ADDROW, {Variant::fromString(QStringLiteral("S1"))}), S_OK);
+        ASSERT_EQ(
+            invokeById(*t.control, PhotoTbl::DISPID_ADDROW, {Variant::fromString(QStringLiteral("S1"))}),
+            S_OK);
         grid->HideCols(count + 1, count + 1, FALSE);
         EXPECT_FALSE(grid->EditCell(1, count + 1, QStringLiteral("7")));
         EXPECT_EQ(grid->GetValueRowCol(1, count + 1), QString());
@@ -91,7 +95,8 @@ TEST(UnknownGridColumnFlags, DefaultColumnsAreHiddenUntilTheRowsAreClearedDownTo
         Table t;
         EXPECT_TRUE(t->AreColumnsHidden());
         Variant shown;
-        ASSERT_EQ(invokeById(*t.control, PhotoTbl::DISPID_GETALLCOLNAMES, {Variant::fromBool(true)}, &shown), S_OK);
+        ASSERT_EQ(invokeById(*t.control, PhotoTbl::DISPID_GETALLCOLNAMES, {Variant::fromBool(true)}, &shown),
+                  S_OK);
         const QStringList fromGrid = Platform::Com::ReadBstrVector(&shown);
         for (const QString& name : {t->GetTimeColName(), t->GetDateColName()}) {
             const short pos = t->GetColumnTblPos(name);
@@ -100,9 +105,11 @@ TEST(UnknownGridColumnFlags, DefaultColumnsAreHiddenUntilTheRowsAreClearedDownTo
             EXPECT_EQ(fromGrid[pos - 1], QString()) << name.toStdString();
         }
         if (c.clear) {
-            ASSERT_EQ(invokeById(*t.control, PhotoTbl::DISPID_ADDROW, {Variant::fromString(QStringLiteral("S1"))}),
+            ASSERT_EQ(
+                invokeById(*t.control, PhotoTbl::DISPID_ADDROW, {Variant::fromString(QStringLiteral("S1"))}),
+                S_OK);
+            ASSERT_EQ(invokeById(*t.control, PhotoTbl::DISPID_CLEARALLDATA, {Variant::fromBool(c.keepBlank)}),
                       S_OK);
-            ASSERT_EQ(invokeById(*t.control, PhotoTbl::DISPID_CLEARALLDATA, {Variant::fromBool(c.keepBlank)}), S_OK);
         }
         EXPECT_EQ(t->AreColumnsHidden(), c.hiddenAfter);
     }
