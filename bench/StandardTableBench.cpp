@@ -46,7 +46,7 @@ Control makeTable(int rows)
     t->OnCreate();
     t->AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString());
     t->AddWavelengthColParams(QStringLiteral("A500"), 0, 0, 500.0, 500.0);
-    t->SetCurveColumnName(QStringLiteral("A500"));
+    t->EntryState().SetCurveColumnName(QStringLiteral("A500"));
     for (int i = 1; i <= rows; ++i) {
         t->AddRow(id(i));
         read(*t, id(i), 0.001 * i);
@@ -111,7 +111,7 @@ Control makeRepeatTable(int sets)
     t->OnCreate();
     t->AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString());
     t->AddWavelengthColParams(QStringLiteral("A500"), 0, 0, 500.0, 500.0);
-    t->SetCurveColumnName(QStringLiteral("A500"));
+    t->EntryState().SetCurveColumnName(QStringLiteral("A500"));
     t->SetRepeatCount(3);
     for (int i = 1; i <= sets; ++i) {
         t->AddRow(id(i));

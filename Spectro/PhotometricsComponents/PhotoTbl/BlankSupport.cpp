@@ -19,8 +19,8 @@ bool CTableEquations::IsBlankRow(int row)
     if (!m_table.BlankManager().HasPendingBlanks())
         return false;
     QString id = m_table.SampleIdAtRow(row);
-    if (m_table.GetRepetitionCount() > 1)
-        id = m_table.AverageRowName(id);
+    if (m_table.RepeatState().GetRepetitionCount() > 1)
+        id = CTableRepeatState::AverageRowName(id);
     return m_table.BlankManager().IsPendingBlank(&id);
 }
 
@@ -48,7 +48,9 @@ BOOL CTableBlanks::StoreBlankSample(const QString& sampleId, short position)
         ReportTableFailure(QStringLiteral("BlankSupport: StoreBlankSample()."));
         return FALSE;
     }
-    m_blankManager.StoreBlank(m_table.GetRepetitionCount() > 1 ? m_table.AverageRowName(sampleId) : sampleId,
+    m_blankManager.StoreBlank(m_table.RepeatState().GetRepetitionCount() > 1
+                                  ? CTableRepeatState::AverageRowName(sampleId)
+                                  : sampleId,
                               position);
     return TRUE;
 }
@@ -58,12 +60,12 @@ void CTableBlanks::DeleteBlank(const QString& sampleId)
     if (!m_blankManager.DeleteBlank(sampleId))
         return;
     if (!m_blankManager.m_bBlankActive) {
-        m_table.SetBlankSubtractionApplied(FALSE);
+        m_table.EntryState().SetBlankSubtractionApplied(FALSE);
         for (const auto& c : m_table.Model().Columns())
             if (c->m_nColumnType == colWavelength)
                 static_cast<CWavelengthColNode&>(*c).ClearCellMarkers();
     }
-    if (m_table.GetEventFlag())
+    if (m_table.EntryState().GetEventFlag())
         emit m_table.DeletedBlank(sampleId);
     m_table.AddRowHistory(tableString(IDS_BLANK_ROW), 1);
 }
@@ -71,7 +73,7 @@ void CTableBlanks::DeleteBlank(const QString& sampleId)
 void CTableBlanks::ResetBlanks()
 {
     m_blankManager.Reset();
-    m_table.SetBlankSubtractionApplied(FALSE);
+    m_table.EntryState().SetBlankSubtractionApplied(FALSE);
     for (const auto& c : m_table.Model().Columns())
         if (c->m_nColumnType == colWavelength)
             static_cast<CWavelengthColNode&>(*c).ClearCellMarkers();
@@ -108,14 +110,15 @@ void CTableBlanks::UpdateBlankInfluenceOnEquationCols(short row)
 BOOL CTableBlanks::StoreWavelengthReading(CWavelengthColNode& column, short row, short gridCol, double& value,
                                           const QString& sampleId, const QString& blankId)
 {
-    QString text = FormatNumber(value, m_table.GetDigitFormat());
-    column.SetMeasuringMode(m_table.MeasuringModeValue());
+    QString text = FormatNumber(value, m_table.EntryState().GetDigitFormat());
+    column.SetMeasuringMode(m_table.EntryState().MeasuringModeValue());
     if (CCellData* cell = column.FindCell(sampleId)) {
         column.SetCellValueAt(cell->m_nArrayPos, text, value, &blankId);
     } else {
-        const short index = column.AddCell(sampleId, row, text, value, m_table.GetDigitFormat(),
-                                           m_table.GetRepetitionCount() > 1, m_table.GetCurrentRepeat(),
-                                           m_table.GetRepetitionCount());
+        const short index = column.AddCell(sampleId, row, text, value, m_table.EntryState().GetDigitFormat(),
+                                           m_table.RepeatState().GetRepetitionCount() > 1,
+                                           m_table.RepeatState().GetCurrentRepeat(),
+                                           m_table.RepeatState().GetRepetitionCount());
         if (index >= 0)
             column.SetCellValueAt(index, text, value, &blankId);
     }
@@ -124,7 +127,7 @@ BOOL CTableBlanks::StoreWavelengthReading(CWavelengthColNode& column, short row,
         column.SetCellMarker(1, &sampleId);
         value = column.GetCellValue(sampleId, &blankId);
     }
-    text = isValidValue(value) ? FormatNumber(value, m_table.GetDigitFormat()) : InvalidText();
+    text = isValidValue(value) ? FormatNumber(value, m_table.EntryState().GetDigitFormat()) : InvalidText();
     m_table.SetCellText(row, gridCol, text);
     return TRUE;
 }
@@ -164,7 +167,8 @@ CTableBlanks::BlankPass CTableBlanks::ApplyBlankToColumnRows(CWavelengthColNode&
         column.SetCellMarker(withdraw ? 0 : 1, &sample);
         const double value = column.GetCellValue(sample, withdraw ? nullptr : &blank);
         if (isValidValue(value))
-            m_table.SetCellText(r, column.m_nTablePos, FormatNumber(value, m_table.GetDigitFormat()));
+            m_table.SetCellText(r, column.m_nTablePos,
+                                FormatNumber(value, m_table.EntryState().GetDigitFormat()));
         else if (showInvalid)
             m_table.SetCellText(r, column.m_nTablePos, InvalidText());
         pass.changed = pass.changed || isValidValue(value) || showInvalid;

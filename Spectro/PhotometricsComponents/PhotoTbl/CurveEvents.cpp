@@ -37,7 +37,7 @@ void CTableEquations::SendCalCurveDataEvent(const QString& sampleId, const QStri
     try {
         const double weight = CurveWeight(sampleId);
         const short row = m_table.GetRowPosBySampleIdName(sampleId);
-        if (!IsBlankRow(row) && m_table.GetEventFlag())
+        if (!IsBlankRow(row) && m_table.EntryState().GetEventFlag())
             emit m_table.CalCurveData(m_table.GetSampleIDCurrentTblPos(sampleId), column, value, weight);
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("Table: SendCalCurveDataEvent()."));
@@ -48,7 +48,7 @@ void CTableEquations::FireCalCurveData(const QString& sampleId, const QString& c
                                        const QString& valueText)
 {
     const double weight = CurveWeight(sampleId);
-    if (!m_table.GetEventFlag())
+    if (!m_table.EntryState().GetEventFlag())
         return;
     double value = kInvalidValue;
     ParseNumber(valueText, value);
@@ -58,7 +58,7 @@ void CTableEquations::FireCalCurveData(const QString& sampleId, const QString& c
 void CTableEquations::SendExcludedSampleIDToClient(const QString& sampleId, BOOL excluded)
 {
     try {
-        CColumnNode* curve = m_table.FindColumnByName(m_table.GetCurveColumnName(), FALSE);
+        CColumnNode* curve = m_table.FindColumnByName(m_table.EntryState().GetCurveColumnName(), FALSE);
         if (!curve)
             return;
         double value = kInvalidValue;
@@ -75,7 +75,7 @@ void CTableEquations::SendExcludedSampleIDToClient(const QString& sampleId, BOOL
         } else {
             return;
         }
-        if (value == kInvalidValue || !m_table.GetEventFlag())
+        if (value == kInvalidValue || !m_table.EntryState().GetEventFlag())
             return;
         if (IsBlankActive() &&
             sampleId.compare(m_table.BlankManager().GetCurrentBlank(), Qt::CaseInsensitive) == 0)
@@ -101,16 +101,16 @@ void CTableEquations::ComputeForRow(const QString& sampleName, const QString& co
 {
     const auto changed = [this] {
         m_table.MarkModified();
-        m_table.SetHasRowData(TRUE);
+        m_table.EntryState().SetHasRowData(TRUE);
     };
     const short blankRow = m_table.GetRowPosBySampleIdName(sampleName);
-    if (!m_table.GetCurveColumnName().isEmpty() &&
-        columnName.compare(m_table.GetCurveColumnName(), Qt::CaseInsensitive) == 0) {
+    if (!m_table.EntryState().GetCurveColumnName().isEmpty() &&
+        columnName.compare(m_table.EntryState().GetCurveColumnName(), Qt::CaseInsensitive) == 0) {
         if (!IsBlankRow(blankRow))
             SendCalCurveDataEvent(sampleName, columnName, value);
         changed();
     }
-    const BOOL acceptMarker = m_table.GetDataAcquireMode() != 0;
+    const BOOL acceptMarker = m_table.EntryState().GetDataAcquireMode() != 0;
     for (const auto& c : m_table.Model().Columns()) {
         if (c->m_bDeleted || c->m_nColumnType != colEquation)
             continue;
@@ -119,10 +119,10 @@ void CTableEquations::ComputeForRow(const QString& sampleName, const QString& co
         if (DoCustomEquation(equation, row, computed, TRUE) == -1 ||
             !HasValidCell(equation.m_strName, row, acceptMarker))
             continue;
-        if (m_table.GetEventFlag())
+        if (m_table.EntryState().GetEventFlag())
             emit m_table.EquationData(m_table.GetSampleIDCurrentTblPos(sampleName), equation.m_strName,
                                       computed, sampleName);
-        if (equation.m_strName.compare(m_table.GetCurveColumnName(), Qt::CaseInsensitive) == 0)
+        if (equation.m_strName.compare(m_table.EntryState().GetCurveColumnName(), Qt::CaseInsensitive) == 0)
             SendCalCurveDataEvent(sampleName, equation.m_strName, computed);
         changed();
     }

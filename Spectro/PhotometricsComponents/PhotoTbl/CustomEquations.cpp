@@ -104,15 +104,15 @@ BOOL CTableEquations::BuildCustomEquation(CEquationColNode& column, const CTable
         if (values.size() == 3) {
             int hi = 0, mid = 1, lo = 2;
             SortThreeDescending(values.data(), hi, mid, lo);
-            lmax = FormatNumber(values[size_t(hi)], m_table.GetDigitFormat());
-            lmid = FormatNumber(values[size_t(mid)], m_table.GetDigitFormat());
-            lmin = FormatNumber(values[size_t(lo)], m_table.GetDigitFormat());
+            lmax = FormatNumber(values[size_t(hi)], m_table.EntryState().GetDigitFormat());
+            lmid = FormatNumber(values[size_t(mid)], m_table.EntryState().GetDigitFormat());
+            lmin = FormatNumber(values[size_t(lo)], m_table.EntryState().GetDigitFormat());
             amax = column.m_operands[hi];
             amid = column.m_operands[mid];
             amin = column.m_operands[lo];
         } else {
             // Fewer than three wavelength columns: every wavelength is 1, every name the first.
-            lmax = lmid = lmin = FormatNumber(1.0, m_table.GetDigitFormat());
+            lmax = lmid = lmin = FormatNumber(1.0, m_table.EntryState().GetDigitFormat());
             amax = amid = amin = a;
         }
         full = QStringLiteral("(%1-(((%2-%3)*%4)+((%5-%6)*%7))/(%8-%9))")
@@ -133,8 +133,8 @@ double CTableEquations::PutCellValue(CEquationColNode& column, short row, short 
         m_table.SetCellText(row, gridCol, text);
         return value == kInvalidValue ? kInvalidValue : 0.0;
     }
-    if (m_table.IsRawWrite()) {
-        m_table.SetRawWrite(FALSE);
+    if (m_table.EntryState().IsRawWrite()) {
+        m_table.EntryState().SetRawWrite(FALSE);
         m_table.SetCellText(row, gridCol, text);
         return 0.0;
     }
@@ -198,7 +198,7 @@ int CTableEquations::EvaluateRow(CEquationColNode& column, short row, double& va
 {
     if (m_table.IsPostAnalysisRow(row) || (IsBlankRow(row) && !m_table.UsesCalibrationCurve()))
         return -1;
-    if (m_table.GetRepetitionCount() >= 2 && !m_table.IsAveraging())
+    if (m_table.RepeatState().GetRepetitionCount() >= 2 && !m_table.RepeatState().IsAveraging())
         return 1;
     QString text;
     double v = kInvalidValue;

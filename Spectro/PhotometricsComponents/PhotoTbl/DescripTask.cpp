@@ -43,7 +43,7 @@ HRESULT CDescripTask::Apply(CPhotoTblCtrl& table)
     const short row = table.GetRowPosBySampleIdName(m_strText);
     if (row >= 1) {
         table.DeleteTblRows(row, TRUE, FALSE, 0);
-        if (table.GetEventFlag())
+        if (table.EntryState().GetEventFlag())
             table.FireDeletedRow(m_strText);
         table.AddRowHistory(m_strText, 1);
     }

@@ -84,7 +84,8 @@ BOOL CTableEquations::operandCellsValid(const QStringList& operands, short row, 
 
 BOOL CTableEquations::averageOperandsReady(const CEquationColNode& column, short row)
 {
-    if (m_table.GetCurrentRepeat() != m_table.GetRepetitionCount() || !formulaUsable(column))
+    if (m_table.RepeatState().GetCurrentRepeat() != m_table.RepeatState().GetRepetitionCount() ||
+        !formulaUsable(column))
         return FALSE;
     QStringList operands;
     GetEquationOperands(column.m_strFormula, operands);
@@ -96,21 +97,22 @@ void CTableEquations::ComputeForCurve(const QString& sampleName, const QString& 
 {
     try {
         const BOOL complete = sampleName.isEmpty() || m_table.HasAllWavelengthReadings(row);
-        const bool repeats = m_table.GetRepetitionCount() > 1;
-        const BOOL lastRepeatIn = complete && m_table.GetCurrentRepeat() == m_table.GetRepetitionCount();
-        if (!m_table.GetCurveColumnName().isEmpty() &&
-            columnName.compare(m_table.GetCurveColumnName(), Qt::CaseInsensitive) == 0) {
+        const bool repeats = m_table.RepeatState().GetRepetitionCount() > 1;
+        const BOOL lastRepeatIn = complete && m_table.RepeatState().GetCurrentRepeat() ==
+                                                  m_table.RepeatState().GetRepetitionCount();
+        if (!m_table.EntryState().GetCurveColumnName().isEmpty() &&
+            columnName.compare(m_table.EntryState().GetCurveColumnName(), Qt::CaseInsensitive) == 0) {
             if (!repeats)
                 SendCalCurveDataEvent(sampleName, columnName, value);
             else
-                m_table.SetAverageDue(lastRepeatIn);
+                m_table.RepeatState().SetAverageDue(lastRepeatIn);
         }
         bool anyEquation = false;
         for (const auto& c : m_table.Model().Columns())
             anyEquation = anyEquation || (!c->m_bDeleted && c->m_nColumnType == colEquation);
         if (!anyEquation) {
             if (repeats)
-                m_table.SetAverageDue(lastRepeatIn);
+                m_table.RepeatState().SetAverageDue(lastRepeatIn);
             return;
         }
         for (const auto& c : m_table.Model().Columns()) {
@@ -120,7 +122,7 @@ void CTableEquations::ComputeForCurve(const QString& sampleName, const QString& 
             if (dependsOnRepeatedWavelength(equation)) {
                 // The average row computes it once the repeats are in.
                 if (repeats)
-                    m_table.SetAverageDue(complete && averageOperandsReady(equation, row));
+                    m_table.RepeatState().SetAverageDue(complete && averageOperandsReady(equation, row));
                 continue;
             }
             if (!complete)
@@ -133,14 +135,15 @@ void CTableEquations::ComputeForCurve(const QString& sampleName, const QString& 
             if (!HasValidCell(equation.m_strName, row, FALSE))
                 continue;
             if (m_table.GetTableKind() != tableSep && !blankRow) {
-                if (m_table.GetEventFlag())
+                if (m_table.EntryState().GetEventFlag())
                     emit m_table.EquationData(m_table.GetSampleIDCurrentTblPos(sampleName),
                                               equation.m_strName, computed, sampleName);
-                if (equation.m_strName.compare(m_table.GetCurveColumnName(), Qt::CaseInsensitive) == 0)
+                if (equation.m_strName.compare(m_table.EntryState().GetCurveColumnName(),
+                                               Qt::CaseInsensitive) == 0)
                     SendCalCurveDataEvent(sampleName, equation.m_strName, computed);
             }
             m_table.MarkModified();
-            m_table.SetHasRowData(TRUE);
+            m_table.EntryState().SetHasRowData(TRUE);
         }
     } catch (const CTableError&) {
         ReportTableFailure(QStringLiteral("Table: ComputeForCurve()."));
@@ -190,12 +193,12 @@ void CTableEquations::CalculateAllAvgEquationCols(BOOL write)
         m_table.GetSampleIdNames(ids);
         for (const QString& id : ids) {
             const short row = m_table.GetSampleIDCurrentTblPos(id);
-            m_table.SetAveragingFlag(TRUE);
+            m_table.RepeatState().SetAveragingFlag(TRUE);
             CalculateRowEquationCols(row, write);
-            m_table.SetAveragingFlag(FALSE);
+            m_table.RepeatState().SetAveragingFlag(FALSE);
         }
     } catch (...) {
-        m_table.SetAveragingFlag(FALSE);
+        m_table.RepeatState().SetAveragingFlag(FALSE);
         ReportTableFailure(QStringLiteral("Table: CalculateAllAvgEquationCols()."));
     }
 }
@@ -207,11 +210,11 @@ void CTableEquations::CalculateAllAvgEquationCols(short row, BOOL write)
             return;
         if (m_table.GetSampleIDType(row) != sampleAverage || !m_table.HasAllWavelengthReadings(row))
             return;
-        m_table.SetAveragingFlag(TRUE);
+        m_table.RepeatState().SetAveragingFlag(TRUE);
         CalculateRowEquationCols(row, write);
-        m_table.SetAveragingFlag(FALSE);
+        m_table.RepeatState().SetAveragingFlag(FALSE);
     } catch (...) {
-        m_table.SetAveragingFlag(FALSE);
+        m_table.RepeatState().SetAveragingFlag(FALSE);
         ReportTableFailure(QStringLiteral("Table: CalculateAllAvgEquationCols()-2."));
     }
 }

@@ -58,18 +58,19 @@ short CPhotoTblCtrl::InsertRowAfter(const QString& sampleName)
     const QString stem = dash < 0 ? sampleName : sampleName.left(dash);
     QString name;
     short target = 0;
-    if (m_nRepetitionCount < 2) {
+    if (RepeatState().m_nRepetitionCount < 2) {
         if (r != 0 && r <= rows) {
             name = sampleName;
             target = short(r + 1);
         }
-    } else if (m_nCurrentRepeat == m_nRepetitionCount && m_bAverageDue) {
-        name = AverageRowName(stem);
+    } else if (RepeatState().m_nCurrentRepeat == RepeatState().m_nRepetitionCount &&
+               RepeatState().m_bAverageDue) {
+        name = CTableRepeatState::AverageRowName(stem);
         if (r == -1)
-            r = short(m_nCurrentEntryRow + 1);
+            r = short(RepeatState().m_nCurrentEntryRow + 1);
         target = r;
     } else {
-        name = stem + separator + QString::number(m_nCurrentRepeat);
+        name = stem + separator + QString::number(RepeatState().m_nCurrentRepeat);
         target = short(r + 1);
     }
     if (target <= 0 || target > rows)
@@ -87,7 +88,7 @@ short CPhotoTblCtrl::InsertRowAfter(const QString& sampleName)
         return r;
     m_pGrid->InsertRows(ROWCOL(target), 1);
     m_pGrid->AddEntryRow();
-    if (m_nDataAcquireMode == 0)
+    if (EntryState().m_nDataAcquireMode == 0)
         NumberRowHeaders();
     RenumberRows(short(target + 1), short(m_pGrid->GetRowCount()), short(target + 1));
     return target;

@@ -64,7 +64,7 @@ BOOL CIntlFloatCtrl::OnValidate(QString& text)
         m_pGrid->SetWarningText(tableString(IDS_INVALID_FLOAT));
         return FALSE;
     }
-    m_pGrid->Control().SetLastValue(check.value);
+    m_pGrid->Control().EntryState().SetLastValue(check.value);
     TevUtil::Message m;
     if (!check.inRange) {
         m.text = TevUtil::FormatTextOf(tableString(IDS_NUMBER_RANGE), kDecimals, -kNumberLimit, kDecimals,

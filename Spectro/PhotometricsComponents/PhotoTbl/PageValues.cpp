@@ -50,14 +50,14 @@ bool StemIsFree(CPhotoTblCtrl& table, const QString& text)
         return true;
     // With repeats the first automatic ID of a stem carries "_1"; that is the one that must be free.
     QString candidate = text;
-    if (table.GetRepetitionCount() > 1 && LeadingNumber(text) == 0)
+    if (table.RepeatState().GetRepetitionCount() > 1 && LeadingNumber(text) == 0)
         candidate += QStringLiteral("_1");
     return !table.IsSampleIdInUse(candidate) && table.ValidateSampleIdText(candidate);
 }
 
 void ApplyAutoFillEditRules(const CPhotoTblCtrl& table, bool autoFill, QLineEdit* step, QLineEdit* sampleId)
 {
-    const bool editable = autoFill && !table.IsInstrumentReading();
+    const bool editable = autoFill && !table.EntryState().IsInstrumentReading();
     step->setEnabled(editable);
     if (!editable && step->text().isEmpty())
         step->setText(QStringLiteral("1"));

@@ -55,7 +55,7 @@ DWORD CPhotoTblCtrl::GetColumnControlKind(CColumnNode& column) const
         else if (GetTableKind() == tableSep)
             column.m_dwCellControl = kCellStatic;
         else
-            column.m_dwCellControl = m_nDataAcquireMode != 0 ? kCellStatic : kCellEdit;
+            column.m_dwCellControl = EntryState().m_nDataAcquireMode != 0 ? kCellStatic : kCellEdit;
         break;
     default:
         break;

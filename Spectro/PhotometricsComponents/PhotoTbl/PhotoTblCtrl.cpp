@@ -82,7 +82,7 @@ std::unique_ptr<CColumnNode> makeColumn(short type, const QString& formula)
 
 CPhotoTblCtrl::ChangeLock::ChangeLock(CPhotoTblCtrl& table) : m_table(table)
 {
-    if (!table.m_bViewFrozen && table.m_pGrid) {
+    if (!table.EntryState().m_bViewFrozen && table.m_pGrid) {
         m_previous = table.m_pGrid->LockUpdate(TRUE);
         m_held = true;
     }
@@ -147,7 +147,7 @@ int CPhotoTblCtrl::OnCreate()
     } else {
         ResetTable();
     }
-    m_bCreating = 0;
+    EntryState().m_bCreating = 0;
     return 0;
 }
 
@@ -217,15 +217,15 @@ int CPhotoTblCtrl::CreateGrid(BOOL create)
         TevUtil::messageService().show(m);
         return 1;
     }
-    m_pGrid->SetKeepFontOutOfStorage(m_bDontSerializeFont);
-    m_pGrid->SetEntryRowCount(m_nGridRows);
+    m_pGrid->SetKeepFontOutOfStorage(SaveState().m_bDontSerializeFont);
+    m_pGrid->SetEntryRowCount(EntryState().m_nGridRows);
     m_pGrid->ResetColumnTypeMap(m_nMaxColumns);
     m_pGrid->SetEnterDirection(m_nEnterDirection);
 
     const QFontMetrics metrics(m_pGrid->font());
     m_nCharWidth = short(metrics.averageCharWidth());
     m_nSecondMetric = short(metrics.height());
-    m_pGrid->SetRowCount(ROWCOL(m_nGridRows));
+    m_pGrid->SetRowCount(ROWCOL(EntryState().m_nGridRows));
     m_pGrid->SetColCount(ROWCOL(m_nMaxColumns));
     m_nDefaultColWidth = short(m_pGrid->GetDefaultColWidth());
     m_nDefaultRowHeight = short(m_pGrid->GetDefaultRowHeight());
@@ -241,7 +241,7 @@ int CPhotoTblCtrl::CreateGrid(BOOL create)
 
 void CPhotoTblCtrl::DoPropExchange(TevOcx::CPropExchange* px)
 {
-    px->ExchangeVersion(m_dwPersistVersion, 0x10000);
+    px->ExchangeVersion(SaveState().m_dwPersistVersion, 0x10000);
     CTevOleControl::DoPropExchange(px);
 }
 
@@ -272,14 +272,14 @@ void CPhotoTblCtrl::OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect&)
 
 void CPhotoTblCtrl::ResetTableState()
 {
-    m_nNewSampleIdA = 0;
-    m_nNewSampleIdB = 0;
-    m_nRepetitionCount = 0;
-    m_nCurrentRepeat = 1;
-    m_strCurrentRepeatSample.clear();
-    m_nExcludeResult = 0;
-    m_nReadPosition = 0;
-    m_nDataAcquireMode = 1;
+    EntryState().m_nNewSampleIdA = 0;
+    EntryState().m_nNewSampleIdB = 0;
+    RepeatState().m_nRepetitionCount = 0;
+    RepeatState().m_nCurrentRepeat = 1;
+    RepeatState().m_strCurrentRepeatSample.clear();
+    EntryState().m_nExcludeResult = 0;
+    EntryState().m_nReadPosition = 0;
+    EntryState().m_nDataAcquireMode = 1;
     ResetBlanks();
     if (m_pGrid && m_pGrid->GetRowCount() > 1)
         m_pGrid->CGXGridCore::RemoveRows(2, m_pGrid->GetRowCount());
@@ -363,11 +363,11 @@ int CPhotoTblCtrl::CreateColumn(short type, BOOL show, const QString& name, cons
                 if (standing >= 1)
                     column->m_strName += QLatin1Char(' ') + QString::number(standing);
             }
-            m_bTableEmpty = FALSE;
+            EntryState().m_bTableEmpty = FALSE;
         }
         column->m_bShown = show;
         column->m_nWidth = ComputeColumnWidth(column->m_strName, type);
-        column->m_nDecimals = m_nDigitFormat;
+        column->m_nDecimals = EntryState().m_nDigitFormat;
         const CGXStyle style = ColumnCellStyle(*column);
         const QString columnName = column->m_strName;
         if (!InsertColumnNode(std::move(column), style, FALSE))
@@ -393,11 +393,11 @@ BOOL CPhotoTblCtrl::CreateDefaultColumns()
         m_pGrid->SetColWidth(0, 0, 42);
         m_pGrid->Redraw();
     }
-    m_bTableEmpty = FALSE;
-    m_bHasRowData = FALSE;
-    m_bHaveMeasurement = FALSE;
-    m_bInstrumentReading = FALSE;
-    m_bAutoFillActive = FALSE;
+    EntryState().m_bTableEmpty = FALSE;
+    EntryState().m_bHasRowData = FALSE;
+    EntryState().m_bHaveMeasurement = FALSE;
+    EntryState().m_bInstrumentReading = FALSE;
+    EntryState().m_bAutoFillActive = FALSE;
     return ok;
 }
 

@@ -136,7 +136,7 @@ public:
     void MarkModified()
     {
         SetModifiedFlag();
-        m_bDirty = TRUE;
+        SaveState().m_bDirty = TRUE;
     }
 
     // ---- names and equations a host hands in ----
@@ -285,7 +285,7 @@ public:
     // The GLP switch of the configuration (item 0x10000002).
     virtual void ReadGLPSetting();
     // After a value reached a row while a recalculation was pending.
-    virtual void EndPendingRecalculation(short row) { m_bRecalculationPending = FALSE; }
+    virtual void EndPendingRecalculation(short row) { EntryState().m_bRecalculationPending = FALSE; }
     // The kind the table was made with; a concrete table may answer its own.
     virtual short GetTableKind() const { return m_nTableKind; }
     // A key typed in the grid (not in a cell's editor); TRUE when the table handled it.
@@ -296,7 +296,7 @@ public:
     // Row numbers in the row headers, then the next row to read.
     virtual void NumberRowHeaders();
     virtual void ApplyColumnStyle(TevGrid::CGXStyle& style, const CColumnNode& column) const;
-    virtual void SetShowRepeats(BOOL show) { m_bShowRepeats = show; }
+    virtual void SetShowRepeats(BOOL show) { RepeatState().m_bShowRepeats = show; }
     // Whether no undeleted column of the type that stands in the grid column has a name (the grid
     // then leaves a value alone).
     virtual BOOL IsColumnTypeMissing(short col);

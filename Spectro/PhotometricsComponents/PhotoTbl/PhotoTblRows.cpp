@@ -67,7 +67,8 @@ BOOL CTableSampleRows::AddColumnCell(CColumnNode& column, const QString& sampleI
         switch (column.m_nColumnType) {
         case colSampleId: {
             auto& ids = as<CSampleIDColNode>(column);
-            ids.AddCell(text, sampleNone, row, BOOL(m_table.GetNewSampleIdA()), m_table.GetNewSampleIdB());
+            ids.AddCell(text, sampleNone, row, BOOL(m_table.EntryState().GetNewSampleIdA()),
+                        m_table.EntryState().GetNewSampleIdB());
             ids.SetDefaultCurrentSample();
             m_table.AddRowHistory(text, 0);
             break;
@@ -76,7 +77,7 @@ BOOL CTableSampleRows::AddColumnCell(CColumnNode& column, const QString& sampleI
             as<CTypeColNode>(column).AddCell(sampleId, m_table.GetSampleTypeFromText(text), row, text);
             break;
         case colExclude:
-            m_table.SetExcludeResult(
+            m_table.EntryState().SetExcludeResult(
                 as<CExcludeColNode>(column).AddCell(sampleId, text.isEmpty() ? 0 : 1, row, FALSE));
             break;
         case colDate:
@@ -89,29 +90,35 @@ BOOL CTableSampleRows::AddColumnCell(CColumnNode& column, const QString& sampleI
             as<CCommentsColNode>(column).AddCell(sampleId, row, text);
             break;
         case colConcentration: {
-            const double v = m_table.GetTableKind() == tableStandards && m_table.GetTemplateMode() == 1
-                                 ? kInvalidValue
-                                 : value;
-            as<CConcColNode>(column).AddCell(sampleId, row, text, v, FALSE, m_table.GetDigitFormat());
+            const double v =
+                m_table.GetTableKind() == tableStandards && m_table.SaveState().GetTemplateMode() == 1
+                    ? kInvalidValue
+                    : value;
+            as<CConcColNode>(column).AddCell(sampleId, row, text, v, FALSE,
+                                             m_table.EntryState().GetDigitFormat());
             break;
         }
         case colWavelength: {
-            const short repeat =
-                stemOf(sampleId) == m_table.GetCurrentStem() ? m_table.GetCurrentRepeat() : short(1);
-            as<CWavelengthColNode>(column).AddCell(sampleId, row, text, value, m_table.GetDigitFormat(),
-                                                   m_table.GetRepetitionCount() > 1, repeat,
-                                                   m_table.GetRepetitionCount());
+            const short repeat = stemOf(sampleId) == m_table.RepeatState().GetCurrentStem()
+                                     ? m_table.RepeatState().GetCurrentRepeat()
+                                     : short(1);
+            as<CWavelengthColNode>(column).AddCell(sampleId, row, text, value,
+                                                   m_table.EntryState().GetDigitFormat(),
+                                                   m_table.RepeatState().GetRepetitionCount() > 1, repeat,
+                                                   m_table.RepeatState().GetRepetitionCount());
             break;
         }
         case colFactor: {
             auto& factor = as<CFactorColNode>(column);
             const QString shown =
-                text.isEmpty() ? FormatNumber(factor.m_dInitialFactor, m_table.GetDigitFormat()) : text;
-            factor.AddCell(sampleId, row, shown, value, FALSE, m_table.GetDigitFormat());
+                text.isEmpty() ? FormatNumber(factor.m_dInitialFactor, m_table.EntryState().GetDigitFormat())
+                               : text;
+            factor.AddCell(sampleId, row, shown, value, FALSE, m_table.EntryState().GetDigitFormat());
             break;
         }
         case colEquation:
-            as<CEquationColNode>(column).AddCell(sampleId, row, text, value, m_table.GetDigitFormat());
+            as<CEquationColNode>(column).AddCell(sampleId, row, text, value,
+                                                 m_table.EntryState().GetDigitFormat());
             break;
         default:
             return FALSE;
@@ -134,7 +141,7 @@ void CTableSampleRows::AddRowToColumns(const QString& sampleId, short row, const
         case colFactor: {
             auto& factor = static_cast<CFactorColNode&>(*c);
             AddColumnCell(factor, sampleId, row,
-                          FormatNumber(factor.m_dInitialFactor, m_table.GetDigitFormat()),
+                          FormatNumber(factor.m_dInitialFactor, m_table.EntryState().GetDigitFormat()),
                           factor.m_dInitialFactor);
             break;
         }
@@ -175,7 +182,7 @@ void CTableSampleRows::RenumberRows(short first, short last, short firstPos)
             break;
         m_table.MoveSampleCells(id, pos++);
     }
-    if (m_table.GetDataAcquireMode() != 0) {
+    if (m_table.EntryState().GetDataAcquireMode() != 0) {
         if (auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId))) {
             ids->SetDefaultCurrentSample();
             ids->MarkNextSample(m_table);
@@ -313,7 +320,8 @@ void CTableSampleRows::GetGridSampleIds(QStringList& names, BOOL averagesOnly) c
         const QString id = m_table.GridIdAtRow(row);
         if (id.isEmpty())
             continue;
-        if (averagesOnly && m_table.GetRepetitionCount() > 1 && GetSampleIDTypeOf(id) != sampleAverage)
+        if (averagesOnly && m_table.RepeatState().GetRepetitionCount() > 1 &&
+            GetSampleIDTypeOf(id) != sampleAverage)
             continue;
         names.append(id);
     }
@@ -323,7 +331,7 @@ BOOL CTableSampleRows::CheckNoRowData()
 {
     if (!m_table.Grid() || m_table.Grid()->GetRowCount() != 1)
         return FALSE;
-    m_table.SetHasRowData(FALSE);
+    m_table.EntryState().SetHasRowData(FALSE);
     emit m_table.NoRowData();
     return TRUE;
 }
@@ -364,8 +372,8 @@ void CTableSampleRows::LockOutExistingRowData(short lastRow, short firstRow, BOO
                 // The exclude pictures (checked or not) stay; only input is refused.
                 style = CGXStyle();
                 style.SetReadOnly(true);
-            } else if (factorLike && !m_table.IsGLPConfigured()) {
-                if (m_table.GetRepetitionCount() > 1) {
+            } else if (factorLike && !m_table.EntryState().IsGLPConfigured()) {
+                if (m_table.RepeatState().GetRepetitionCount() > 1) {
                     style.SetControl(GridControlFor(kCellStatic)).SetReadOnly(true);
                 } else {
                     c->m_bReadOnly = FALSE;
@@ -375,14 +383,14 @@ void CTableSampleRows::LockOutExistingRowData(short lastRow, short firstRow, BOO
                     for (short row = firstRow; row <= lastRow; ++row) {
                         const QString id = m_table.SampleIdAtRow(row);
                         const short rowType = GetSampleIDType(row);
-                        bool editable = m_table.GetRepetitionCount() < 2;
+                        bool editable = m_table.RepeatState().GetRepetitionCount() < 2;
                         if (!editable && (rowType == sampleRepeat || rowType == sampleBlankRepeat)) {
                             CColumnNode* wave = m_table.FindColumnByType(colWavelength);
                             const auto* cell =
                                 wave ? dynamic_cast<CWaveLengthData*>(wave->FindCellNoCase(id)) : nullptr;
                             editable = cell && cell->m_nRepeatPos == 1;
                         }
-                        if (m_table.GetRepetitionCount() >= 2 && rowType != sampleRepeat &&
+                        if (m_table.RepeatState().GetRepetitionCount() >= 2 && rowType != sampleRepeat &&
                             rowType != sampleBlankRepeat && rowType != sampleAverage)
                             continue;
                         CGXStyle rowStyle = style;
@@ -438,7 +446,7 @@ void CTableSampleRows::SetRowEditability(const QString& sampleId, short row, BOO
     for (const auto& c : m_table.Model().Columns()) {
         const short type = c->m_nColumnType;
         if (c->m_bDeleted || type == colExclude || type == colComments ||
-            (type == colFactor && !m_table.IsGLPConfigured()))
+            (type == colFactor && !m_table.EntryState().IsGLPConfigured()))
             continue;
         m_table.Grid()->MakeCellEditable(c.get(), ROWCOL(row), c->m_nTablePos, readOnly);
     }
@@ -457,7 +465,7 @@ void CTableSampleRows::SetRowCellModes(short row)
         if (kind == colConcentration && m_table.GetTableKind() != tableUnknown)
             readOnly = false;
         else if (kind == colConcentration || kind == colWavelength)
-            readOnly = m_table.GetDataAcquireMode() != 0;
+            readOnly = m_table.EntryState().GetDataAcquireMode() != 0;
         else if (kind == colSampleId || kind == colFactor || kind == 18 || kind == 19)
             readOnly = false;
         else if (kind >= 20)
@@ -493,9 +501,9 @@ void CTableSampleRows::SetSampleReadStatus(const QString& sampleId, const QStrin
             code > 16)
             set = true;
         else if (code == colConcentration)
-            set = m_table.GetDataAcquireMode() == 1;
+            set = m_table.EntryState().GetDataAcquireMode() == 1;
         else if (code == colWavelength)
-            set = m_table.GetDataAcquireMode() == 1 &&
+            set = m_table.EntryState().GetDataAcquireMode() == 1 &&
                   c->m_strName.compare(columnName, Qt::CaseInsensitive) == 0;
         else if (code == colEquation)
             set = c->m_strName.compare(columnName, Qt::CaseInsensitive) == 0;
@@ -515,7 +523,7 @@ void CTableSampleRows::MarkAllCellsRead()
             if (c->m_nColumnType == colExclude)
                 continue;
             const bool factorLike = c->m_nColumnType == colFactor || c->m_nColumnType == 19;
-            c->SetCellReadStatus(id, factorLike ? m_table.IsGLPConfigured() : TRUE);
+            c->SetCellReadStatus(id, factorLike ? m_table.EntryState().IsGLPConfigured() : TRUE);
         }
     }
 }

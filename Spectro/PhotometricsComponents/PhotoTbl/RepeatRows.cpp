@@ -67,7 +67,7 @@ double CTableRepeatRows::CollectRepeatValues(CWavelengthColNode& column, const Q
     const bool blankRules = m_table.IsBlankActive() && !column.GetCellBlankName(baseSample).isEmpty();
     const bool pendingBlank = blankRules && m_table.BlankManager().IsPendingBlank(&baseSample);
     double sum = 0.0;
-    for (short row = first; row < first + m_nRepetitionCount; ++row) {
+    for (short row = first; row < first + RepeatState().m_nRepetitionCount; ++row) {
         const QString id = m_table.SampleIdAtRow(row);
         double value = column.GetCellValue(id, nullptr);
         if (blankRules && !pendingBlank) {
@@ -90,23 +90,24 @@ void CTableRepeatRows::RecalculateRawStatistics(const QString& columnName, const
         auto* column = dynamic_cast<CWavelengthColNode*>(m_table.FindColumnByName(columnName, FALSE));
         if (!column || !m_table.Grid())
             return;
-        const QString base = BaseSampleName(statsRowName);
+        const QString base = CTableRepeatState::BaseSampleName(statsRowName);
         const short first = short(m_table.GetRowPosBySampleIdName(base) - column->GetCellRepeatPos(base) + 1);
         std::vector<double> values;
         const double sum = CollectRepeatValues(*column, base, first, values);
         if (values.empty())
             return;
-        const int completed = column->m_nRepeatCount > 0 ? column->m_nRepeatCount : m_nRepetitionCount;
+        const int completed =
+            column->m_nRepeatCount > 0 ? column->m_nRepeatCount : RepeatState().m_nRepetitionCount;
         const double mean = sum != kInvalidValue ? sum / completed : kInvalidValue;
         double statistic = kInvalidValue;
-        if (m_nStatisticsRow == statsStdDev)
+        if (RepeatState().m_nStatisticsRow == statsStdDev)
             statistic = StandardDeviation(mean, values);
-        else if (m_nStatisticsRow == statsStdErr)
+        else if (RepeatState().m_nStatisticsRow == statsStdErr)
             statistic = StandardErrorOfMean(mean, values);
         // An invalid statistic leaves the cell as it was.
         if (statistic != kInvalidValue)
             m_table.Grid()->SetCellText(ROWCOL(gridRow), ROWCOL(gridColumn),
-                                        FormatNumber(statistic, m_table.GetDigitFormat()));
+                                        FormatNumber(statistic, m_table.EntryState().GetDigitFormat()));
     } catch (const CTableError&) {
         ReportTableFailure(QStringLiteral("Table: RecalculateRawStatistics()."));
     } catch (const std::bad_alloc&) {
@@ -122,16 +123,16 @@ QString CTableRepeatRows::GetAverageComment(int repetitionCount) const
 QString CTableRepeatRows::AddAvgRow(const QString& sampleName)
 {
     try {
-        m_table.SetRowEntryFlag(TRUE);
-        m_repeatNames.append(sampleName);
-        const QString name = AverageName(m_strCurrentRepeatSample);
+        m_table.EntryState().SetRowEntryFlag(TRUE);
+        RepeatState().m_repeatNames.append(sampleName);
+        const QString name = AverageName(RepeatState().m_strCurrentRepeatSample);
         // The average goes after the reading that completed the sample.
         if (const short last = m_table.GetRowPosBySampleIdName(sampleName); last >= 1)
-            m_nCurrentEntryRow = last;
+            RepeatState().m_nCurrentEntryRow = last;
         const short row = m_table.InsertRowAfter(name);
         if (row < 1 || !m_table.Grid())
             return {};
-        m_bAveraging = TRUE;
+        RepeatState().m_bAveraging = TRUE;
         m_table.Grid()->SetValueToGridUpdateCol(ROWCOL(row), 1, name, kInvalidValue);
         // The type column keeps the text too, so that a saved table reads back as it was shown.
         m_table.KeepRowText(colType, row, tableString(IDS_TYPE_AVERAGE));
@@ -140,7 +141,7 @@ QString CTableRepeatRows::AddAvgRow(const QString& sampleName)
         writeRowCell(row, colDate, nowDate());
         m_table.MakeCellsEditable(name, row);
         m_table.UpdateFactorColumnsForRepeats(row);
-        const QString comment = GetAverageComment(m_nRepetitionCount);
+        const QString comment = GetAverageComment(RepeatState().m_nRepetitionCount);
         writeRowCell(row, colComments, comment);
         // Kept in the column too, whatever the table's edit handling did with it.
         m_table.KeepRowText(colComments, row, comment);
@@ -149,17 +150,17 @@ QString CTableRepeatRows::AddAvgRow(const QString& sampleName)
                                   : m_table.GetSampleTypeFromText(tableString(IDS_TYPE_AVERAGE));
         m_table.SetSampleType(name, rowType);
 
-        m_means.resize(size_t(m_averagedColumns.size()), kInvalidValue);
-        for (int i = 0; i < m_averagedColumns.size(); ++i) {
-            auto* column =
-                dynamic_cast<CWavelengthColNode*>(m_table.FindColumnByName(m_averagedColumns[i], FALSE));
+        RepeatState().m_means.resize(size_t(RepeatState().m_averagedColumns.size()), kInvalidValue);
+        for (int i = 0; i < RepeatState().m_averagedColumns.size(); ++i) {
+            auto* column = dynamic_cast<CWavelengthColNode*>(
+                m_table.FindColumnByName(RepeatState().m_averagedColumns[i], FALSE));
             if (!column)
                 continue;
             double sum = 0.0;
             double rawSum = 0.0;
             bool averagingBlanks = false;
             bool anyBlankApplied = false;
-            for (const QString& repeat : m_repeatNames) {
+            for (const QString& repeat : RepeatState().m_repeatNames) {
                 double raw = kInvalidValue;
                 bool blankApplied = false;
                 const double value = repeatValue(*column, repeat, name, raw, blankApplied, averagingBlanks);
@@ -171,73 +172,77 @@ QString CTableRepeatRows::AddAvgRow(const QString& sampleName)
                 anyBlankApplied = anyBlankApplied || blankApplied;
                 column->SetCellAveraged(repeat, 1, FALSE);
             }
-            const int count = m_nRepetitionCount > 0 ? m_nRepetitionCount : 1;
+            const int count = RepeatState().m_nRepetitionCount > 0 ? RepeatState().m_nRepetitionCount : 1;
             const double mean = sum != kInvalidValue ? sum / count : kInvalidValue;
-            m_means[size_t(i)] = mean;
+            RepeatState().m_means[size_t(i)] = mean;
             // A corrected average keeps the raw mean and its blank, so that it is corrected again
             // when the blank changes; the grid shows the corrected mean.
             const bool keepRaw = anyBlankApplied && column->FindCell(name);
             if (keepRaw) {
                 const double rawMean = rawSum != kInvalidValue ? rawSum / count : kInvalidValue;
                 const QString blank = column->GetCellBlankName(sampleName);
-                column->SetCellValueAtPos(row, FormatNumber(rawMean, m_table.GetDigitFormat()), rawMean,
+                column->SetCellValueAtPos(row, FormatNumber(rawMean, m_table.EntryState().GetDigitFormat()),
+                                          rawMean,
                                           m_table.BlankManager().IsPendingBlank(&name) ? nullptr : &blank);
             }
             column->SetCellAveraged(name, 1, TRUE);
             const bool valid = mean != kInvalidValue;
-            const QString text = valid ? FormatNumber(mean, m_table.GetDigitFormat()) : InvalidText();
+            const QString text =
+                valid ? FormatNumber(mean, m_table.EntryState().GetDigitFormat()) : InvalidText();
             if (keepRaw && valid)
                 m_table.Grid()->SetCellText(ROWCOL(row), ROWCOL(column->m_nTablePos), text);
             else
                 m_table.Grid()->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(column->m_nTablePos), text, mean);
-            if (!averagingBlanks && m_table.GetEventFlag() && m_table.ReportsAverageReading(mean))
+            if (!averagingBlanks && m_table.EntryState().GetEventFlag() &&
+                m_table.ReportsAverageReading(mean))
                 emit m_table.AddedInstrumentData(short(row), column->m_strName, mean);
             m_table.SetSampleReadStatus(name, column->m_strName, TRUE);
         }
-        for (int i = 0; i < m_averagedColumns.size(); ++i)
-            m_table.ComputeForRow(name, m_averagedColumns[i], row, m_means[size_t(i)]);
+        for (int i = 0; i < RepeatState().m_averagedColumns.size(); ++i)
+            m_table.ComputeForRow(name, RepeatState().m_averagedColumns[i], row,
+                                  RepeatState().m_means[size_t(i)]);
 
         m_table.SetSampleType(name, rowType);
-        m_bAveraging = FALSE;
+        RepeatState().m_bAveraging = FALSE;
         m_table.FindNextRowToRead(FALSE);
         m_table.LockOutExistingRowData(row, row, FALSE, FALSE, FALSE);
         m_table.MakeCellsEditable(name, row);
 
-        m_bSDPending = m_nStatisticsRow == statsStdDev;
-        m_bSEMPending = m_nStatisticsRow == statsStdErr;
-        m_bSDDone = !m_bSDPending;
-        m_bSEMDone = !m_bSEMPending;
-        m_bAverageDue = FALSE;
-        if (!m_bSDPending && !m_bSEMPending)
+        RepeatState().m_bSDPending = RepeatState().m_nStatisticsRow == statsStdDev;
+        RepeatState().m_bSEMPending = RepeatState().m_nStatisticsRow == statsStdErr;
+        RepeatState().m_bSDDone = !RepeatState().m_bSDPending;
+        RepeatState().m_bSEMDone = !RepeatState().m_bSEMPending;
+        RepeatState().m_bAverageDue = FALSE;
+        if (!RepeatState().m_bSDPending && !RepeatState().m_bSEMPending)
             finishRepeatCycle(name, row, TRUE);
         return name;
     } catch (const CTableError&) {
     } catch (const std::bad_alloc&) {
     }
-    m_bAveraging = FALSE;
+    RepeatState().m_bAveraging = FALSE;
     ReportTableFailure(QStringLiteral("Table: AddAvgRow()."));
     return {};
 }
 
 void CTableRepeatRows::finishRepeatCycle(const QString& rowName, short row, BOOL keepRepeat)
 {
-    const short repeat = m_nCurrentRepeat;
-    ClearRepeatData(m_table.IsAutoFillSelected() && m_table.GetDataAcquireMode() == 0);
+    const short repeat = RepeatState().m_nCurrentRepeat;
+    ClearRepeatData(m_table.IsAutoFillSelected() && m_table.EntryState().GetDataAcquireMode() == 0);
     if (keepRepeat)
-        m_nCurrentRepeat = repeat;
+        RepeatState().m_nCurrentRepeat = repeat;
     if (!TakeOverCheck(FALSE)) {
         if (m_table.Grid())
             m_table.Grid()->AcceptRowCountToken(row);
         m_table.AutoFillNextSample(rowName, row, TRUE);
-        m_nCurrentRepeat = 1;
+        RepeatState().m_nCurrentRepeat = 1;
     }
 }
 
 void CTableRepeatRows::WriteStatisticsRow(const QString& averageRow)
 {
-    if (m_nStatisticsRow == statsStdDev)
+    if (RepeatState().m_nStatisticsRow == statsStdDev)
         AddStatsRow(TRUE, averageRow);
-    else if (m_nStatisticsRow == statsStdErr)
+    else if (RepeatState().m_nStatisticsRow == statsStdErr)
         AddStatsRow(FALSE, averageRow);
 }
 
@@ -246,9 +251,9 @@ QString CTableRepeatRows::AddStatsRow(BOOL isSD, const QString& afterSample)
     try {
         if (!m_table.Grid())
             return {};
-        m_table.SetRowEntryFlag(TRUE);
+        m_table.EntryState().SetRowEntryFlag(TRUE);
         const bool sd = isSD != FALSE;
-        const QString name = StatisticsName(m_strCurrentRepeatSample, sd);
+        const QString name = StatisticsName(RepeatState().m_strCurrentRepeatSample, sd);
         const QString typeText = StatisticsTypeText(sd);
         const short after = m_table.GetRowPosBySampleIdName(afterSample);
         short row = short(after + 1);
@@ -262,7 +267,7 @@ QString CTableRepeatRows::AddStatsRow(BOOL isSD, const QString& afterSample)
             }
             m_table.Grid()->SetValueToGridUpdateCol(ROWCOL(row), 1, name, kInvalidValue);
         }
-        (sd ? m_bSDDone : m_bSEMDone) = TRUE;
+        (sd ? RepeatState().m_bSDDone : RepeatState().m_bSEMDone) = TRUE;
         m_table.KeepRowText(colType, row, typeText);
         writeRowCell(row, colExclude, QString());
         writeRowCell(row, colTime, nowTime());
@@ -271,20 +276,20 @@ QString CTableRepeatRows::AddStatsRow(BOOL isSD, const QString& afterSample)
         const short rowType = m_table.GetSampleTypeFromText(typeText);
         m_table.SetSampleType(name, rowType);
         m_table.MakeCellsEditable(name, row);
-        writeRowCell(row, colComments, StatisticsComment(sd, m_nRepetitionCount));
+        writeRowCell(row, colComments, StatisticsComment(sd, RepeatState().m_nRepetitionCount));
 
-        m_means.resize(size_t(m_averagedColumns.size()), kInvalidValue);
+        RepeatState().m_means.resize(size_t(RepeatState().m_averagedColumns.size()), kInvalidValue);
         std::vector<CWavelengthColNode*> columns;
-        for (int i = 0; i < m_averagedColumns.size(); ++i) {
-            auto* column =
-                dynamic_cast<CWavelengthColNode*>(m_table.FindColumnByName(m_averagedColumns[i], FALSE));
+        for (int i = 0; i < RepeatState().m_averagedColumns.size(); ++i) {
+            auto* column = dynamic_cast<CWavelengthColNode*>(
+                m_table.FindColumnByName(RepeatState().m_averagedColumns[i], FALSE));
             columns.push_back(column);
             if (!column)
                 continue;
             std::vector<double> values;
             double sum = 0.0;
             bool averagingBlanks = false;
-            for (const QString& repeat : m_repeatNames) {
+            for (const QString& repeat : RepeatState().m_repeatNames) {
                 double raw = kInvalidValue;
                 bool blankApplied = false;
                 const double value = repeatValue(*column, repeat, name, raw, blankApplied, averagingBlanks);
@@ -292,23 +297,26 @@ QString CTableRepeatRows::AddStatsRow(BOOL isSD, const QString& afterSample)
                 if (isValidValue(value))
                     sum += value;
             }
-            const double mean = m_nRepetitionCount > 0 ? sum / m_nRepetitionCount : kInvalidValue;
-            m_means[size_t(i)] = sd ? StandardDeviation(mean, values) : StandardErrorOfMean(mean, values);
+            const double mean =
+                RepeatState().m_nRepetitionCount > 0 ? sum / RepeatState().m_nRepetitionCount : kInvalidValue;
+            RepeatState().m_means[size_t(i)] =
+                sd ? StandardDeviation(mean, values) : StandardErrorOfMean(mean, values);
             column->SetCellAveraged(name, 1, FALSE);
         }
         for (size_t i = 0; i < columns.size(); ++i) {
             if (!columns[i])
                 continue;
-            const double value = m_means[i];
-            const QString text =
-                value == kInvalidValue ? InvalidText() : FormatNumber(value, m_table.GetDigitFormat());
+            const double value = RepeatState().m_means[i];
+            const QString text = value == kInvalidValue
+                                     ? InvalidText()
+                                     : FormatNumber(value, m_table.EntryState().GetDigitFormat());
             m_table.Grid()->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(columns[i]->m_nTablePos), text,
                                                     value);
             m_table.SetSampleReadStatus(name, columns[i]->m_strName, TRUE);
         }
 
         m_table.SetSampleType(name, rowType);
-        m_bSDDone = m_bSEMDone = FALSE;
+        RepeatState().m_bSDDone = RepeatState().m_bSEMDone = FALSE;
         m_table.FindNextRowToRead(FALSE);
         m_table.LockOutExistingRowData(row, row, FALSE, FALSE, FALSE);
         m_table.MakeCellsEditable(name, row);
@@ -316,8 +324,8 @@ QString CTableRepeatRows::AddStatsRow(BOOL isSD, const QString& afterSample)
             m_table.Grid()->AcceptRowCountToken(row);
             m_table.AutoFillNextSample(name, row, TRUE);
         }
-        (sd ? m_bSDPending : m_bSEMPending) = FALSE;
-        ClearRepeatData(m_table.IsAutoFillSelected() && m_table.GetDataAcquireMode() == 0);
+        (sd ? RepeatState().m_bSDPending : RepeatState().m_bSEMPending) = FALSE;
+        ClearRepeatData(m_table.IsAutoFillSelected() && m_table.EntryState().GetDataAcquireMode() == 0);
         return name;
     } catch (const CTableError&) {
     } catch (const std::bad_alloc&) {
@@ -329,17 +337,18 @@ QString CTableRepeatRows::AddStatsRow(BOOL isSD, const QString& afterSample)
 void CTableRepeatRows::ClearRepeatData(BOOL keepStem)
 {
     // A statistics row still to come keeps the sample's repeats.
-    if (m_nStatisticsRow != statsNone && (m_bSDPending || m_bSEMPending))
+    if (RepeatState().m_nStatisticsRow != statsNone &&
+        (RepeatState().m_bSDPending || RepeatState().m_bSEMPending))
         return;
     if (!keepStem)
-        m_strCurrentRepeatSample.clear();
-    m_bSDDone = m_bSEMDone = FALSE;
-    m_bAveraging = FALSE;
-    m_means.clear();
-    m_averagedColumns.clear();
-    m_repeatNames.clear();
-    m_nCurrentRepeat = 1;
-    m_nSampleSequence = 1;
+        RepeatState().m_strCurrentRepeatSample.clear();
+    RepeatState().m_bSDDone = RepeatState().m_bSEMDone = FALSE;
+    RepeatState().m_bAveraging = FALSE;
+    RepeatState().m_means.clear();
+    RepeatState().m_averagedColumns.clear();
+    RepeatState().m_repeatNames.clear();
+    RepeatState().m_nCurrentRepeat = 1;
+    RepeatState().m_nSampleSequence = 1;
 }
 
 double CTableRepeatRows::AddRepeatReading(const QString& columnName, const QString& sampleName)
@@ -347,19 +356,19 @@ double CTableRepeatRows::AddRepeatReading(const QString& columnName, const QStri
     auto* column = dynamic_cast<CWavelengthColNode*>(m_table.FindColumnByName(columnName, FALSE));
     if (!column)
         throw std::bad_alloc();
-    if (m_nRepetitionCount <= 1) {
+    if (RepeatState().m_nRepetitionCount <= 1) {
         if (column->m_nRepeatCount > 0)
             column->m_nRepeatCount = 0;
         return kInvalidValue;
     }
     ++column->m_nRepeatsReceived;
-    column->m_nRepeatCount = m_nRepetitionCount;
-    if (column->m_nRepeatsReceived < m_nRepetitionCount)
+    column->m_nRepeatCount = RepeatState().m_nRepetitionCount;
+    if (column->m_nRepeatsReceived < RepeatState().m_nRepetitionCount)
         return kInvalidValue;
     const short row = m_table.GetRowPosBySampleIdName(sampleName);
     const double mean = row >= 1 ? column->MeanOverRepeats(unsigned(row), nullptr) : kInvalidValue;
-    m_means.push_back(mean);
-    m_averagedColumns.append(column->m_strName);
+    RepeatState().m_means.push_back(mean);
+    RepeatState().m_averagedColumns.append(column->m_strName);
     column->m_nRepeatsReceived = 0;
     return mean;
 }
@@ -373,13 +382,13 @@ BOOL CTableRepeatState::ReadyForStatistics() const
 
 BOOL CTableRepeatRows::RepeatSequenceOpen()
 {
-    if (m_nCurrentRepeat != m_nRepetitionCount)
+    if (RepeatState().m_nCurrentRepeat != RepeatState().m_nRepetitionCount)
         return TRUE;
-    if (m_bAveraging)
+    if (RepeatState().m_bAveraging)
         return TRUE;
-    if (m_nStatisticsRow == statsNone)
+    if (RepeatState().m_nStatisticsRow == statsNone)
         return FALSE;
-    return m_bSDDone && m_bSEMDone;
+    return RepeatState().m_bSDDone && RepeatState().m_bSEMDone;
 }
 
 BOOL CTableRepeatRows::HasAllWavelengthReadings(short row)
@@ -399,8 +408,8 @@ BOOL CTableRepeatRows::HasAllWavelengthReadings(short row)
 void CTableRepeatRows::advanceRepeatNumber(const QString& sampleName)
 {
     if (HasAllWavelengthReadings(m_table.GetRowPosBySampleIdName(sampleName)) &&
-        m_nCurrentRepeat < m_nRepetitionCount)
-        ++m_nCurrentRepeat;
+        RepeatState().m_nCurrentRepeat < RepeatState().m_nRepetitionCount)
+        ++RepeatState().m_nCurrentRepeat;
 }
 
 BOOL CTableRepeatRows::RecordRepeat(const QString& sampleName)
@@ -408,12 +417,12 @@ BOOL CTableRepeatRows::RecordRepeat(const QString& sampleName)
     if (!HasAllWavelengthReadings(m_table.GetRowPosBySampleIdName(sampleName)))
         return FALSE;
     // A repeat read again takes its place back; the ones after it start over.
-    const qsizetype at = m_repeatNames.indexOf(sampleName);
+    const qsizetype at = RepeatState().m_repeatNames.indexOf(sampleName);
     if (at >= 0) {
-        m_nCurrentRepeat = short(at + 1);
-        m_repeatNames.resize(at + 1);
+        RepeatState().m_nCurrentRepeat = short(at + 1);
+        RepeatState().m_repeatNames.resize(at + 1);
     } else {
-        m_repeatNames.append(sampleName);
+        RepeatState().m_repeatNames.append(sampleName);
     }
     advanceRepeatNumber(sampleName);
     return TRUE;
@@ -429,8 +438,8 @@ BOOL CTableRepeatRows::TakeOverCheck(BOOL force)
         (m_table.GetTableKind() == tableUnknown && m_table.IsTableCoupled()))
         return FALSE;
     BOOL hold = TRUE;
-    if (m_nRepetitionCount > 1) {
-        if (ReadyForStatistics()) {
+    if (RepeatState().m_nRepetitionCount > 1) {
+        if (RepeatState().ReadyForStatistics()) {
             const ROWCOL last = m_table.Grid() ? m_table.Grid()->GetRowCount() : 0;
             const QString pending = m_table.BlankManager().GetCurrentBlank();
             if (last >= 1 && !pending.isEmpty() &&

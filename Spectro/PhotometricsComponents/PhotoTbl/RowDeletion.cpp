@@ -49,7 +49,7 @@ void CTableRowOperations::deleteOwnRow(const QString& sampleId, QStringList& nam
     RemoveNameFromList(names, sampleId);
     rows.push_back(row);
     if (recordUndo) {
-        m_table.SetUndoPendingFlag(1);
+        m_table.EntryState().SetUndoPendingFlag(1);
         m_table.RecordRowUndo(row, 1, sampleId);
         if (!blank)
             m_table.AddRowHistory(sampleId, 1);
@@ -67,7 +67,7 @@ BOOL CTableRowOperations::DeleteSampleRowWithRepeats(const QString& sampleId, QS
         rows.push_back(r);
         m_table.AddRowHistory(id, 1);
     };
-    for (short r = short(row - m_table.GetRepetitionCount()); r < row; ++r) {
+    for (short r = short(row - m_table.RepeatState().GetRepetitionCount()); r < row; ++r) {
         if (r < 1)
             continue;
         const short type = m_table.GetSampleIDType(r);
@@ -167,7 +167,7 @@ BOOL CPhotoTblCtrl::CopyCalibrationData(CPhotoTblCtrl& table, const CTableCalibr
 
 BOOL CPhotoTblCtrl::DontSerializeOnFont(BOOL on)
 {
-    m_bDontSerializeFont = on;
+    SaveState().m_bDontSerializeFont = on;
     if (m_pGrid)
         m_pGrid->SetKeepFontOutOfStorage(on);
     return TRUE;

@@ -71,7 +71,7 @@ BOOL CTableRowOperations::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
                 ++i;
                 continue;
             }
-            if (m_table.GetRepetitionCount() < 2) {
+            if (m_table.RepeatState().GetRepetitionCount() < 2) {
                 DeleteSampleRow(id, ids, at, collected, undo);
                 removeCollected(collected);
                 i = 0;
@@ -79,12 +79,12 @@ BOOL CTableRowOperations::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
             }
             const short type = m_table.GetSampleIDType(at);
             if (isRepeatType(type)) {
-                if (m_table.GetSampleIDCurrentTblPos(m_table.AverageRowName(m_table.BaseSampleName(id))) >
-                    0) {
+                if (m_table.GetSampleIDCurrentTblPos(
+                        CTableRepeatState::AverageRowName(CTableRepeatState::BaseSampleName(id))) > 0) {
                     // An averaged repeat stays; it is only selected.
                     m_table.Grid()->SelectRange(TevGrid::CGXRange().SetRows(ROWCOL(at)));
                     ++i;
-                } else if (m_table.GetDataAcquireMode() != 0) {
+                } else if (m_table.EntryState().GetDataAcquireMode() != 0) {
                     DeleteRepeatRows({at}, undo);
                     RemoveNameFromList(ids, id);
                 } else {
@@ -124,11 +124,11 @@ void CTableRowOperations::DeleteRepeatRows(const std::vector<short>& rows, BOOL)
 {
     if (rows.empty() || !m_table.Grid())
         return;
-    const QString base = m_table.BaseSampleName(m_table.SampleIdAtRow(rows.front()));
+    const QString base = CTableRepeatState::BaseSampleName(m_table.SampleIdAtRow(rows.front()));
     std::vector<ROWCOL> collected;
     for (ROWCOL r = ROWCOL(rows.front()); r <= m_table.Grid()->GetRowCount(); ++r) {
         const QString id = m_table.SampleIdAtRow(int(r));
-        if (id.isEmpty() || m_table.BaseSampleName(id) != base)
+        if (id.isEmpty() || CTableRepeatState::BaseSampleName(id) != base)
             continue;
         m_table.DeleteSample(id);
         m_table.AddRowHistory(id, 1);
@@ -152,14 +152,14 @@ void CTableRowOperations::OnRowDeleted(short tablePosition)
 
 void CTableRowOperations::HideOrShowRepeat(const QString& sampleName)
 {
-    m_table.SetDirtyFlag(TRUE);
+    m_table.SaveState().SetDirtyFlag(TRUE);
     auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId));
     if (!ids)
         return;
     const BOOL shown = ids->GetShowByName(sampleName);
-    if (m_table.GetShowRepeats() && !shown)
+    if (m_table.RepeatState().GetShowRepeats() && !shown)
         m_table.ShowSampleRow(sampleName, TRUE);
-    else if (!m_table.GetShowRepeats() && shown)
+    else if (!m_table.RepeatState().GetShowRepeats() && shown)
         m_table.HideSampleRow(sampleName, TRUE);
 }
 
@@ -184,7 +184,7 @@ void CTableRowOperations::setRowsShown(const std::function<RowShown(const QStrin
 
 void CTableRowOperations::HideOrShowRepeat(BOOL repeatsOnly, BOOL redraw)
 {
-    if (m_table.GetRepetitionCount() <= 1 || !m_table.Grid())
+    if (m_table.RepeatState().GetRepetitionCount() <= 1 || !m_table.Grid())
         return;
     auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId));
     if (!ids)
@@ -193,7 +193,8 @@ void CTableRowOperations::HideOrShowRepeat(BOOL repeatsOnly, BOOL redraw)
         const short type = ids->GetCellType(id, FALSE);
         if (type == sampleNone || (repeatsOnly && !isRepeatType(type)))
             return RowShown::Leave;
-        const bool show = repeatsOnly ? bool(m_table.GetShowRepeats()) : bool(ids->GetShowByName(id));
+        const bool show =
+            repeatsOnly ? bool(m_table.RepeatState().GetShowRepeats()) : bool(ids->GetShowByName(id));
         return show ? RowShown::Show : RowShown::Hide;
     });
     if (redraw || repeatsOnly)
@@ -202,7 +203,7 @@ void CTableRowOperations::HideOrShowRepeat(BOOL repeatsOnly, BOOL redraw)
 
 void CTableRowOperations::HideOrShowRow(BOOL redraw)
 {
-    if (m_table.GetRepetitionCount() > 1 || !m_table.Grid())
+    if (m_table.RepeatState().GetRepetitionCount() > 1 || !m_table.Grid())
         return;
     auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId));
     if (!ids)
@@ -216,7 +217,7 @@ void CTableRowOperations::ApplyInitialRowVisibility()
 {
     if (!m_table.Grid())
         return;
-    if (m_table.GetRepetitionCount() <= 1)
+    if (m_table.RepeatState().GetRepetitionCount() <= 1)
         HideOrShowRow(TRUE);
     else
         HideOrShowRepeat(FALSE, TRUE);
@@ -226,7 +227,7 @@ void CTableRowOperations::ApplyInitialRowVisibility()
 void CTableRowOperations::UpdateSampleIDColShowRepeatsStatus()
 {
     if (auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId)))
-        ids->m_bShowRepeats = m_table.GetShowRepeats();
+        ids->m_bShowRepeats = m_table.RepeatState().GetShowRepeats();
 }
 
 BOOL CTableRowOperations::HasAverageRows() const
@@ -238,18 +239,18 @@ BOOL CTableRowOperations::HasAverageRows() const
 
 void CTableRowOperations::GetShowRepeatsState(bool& enabled, bool& checked) const
 {
-    checked = m_table.GetShowRepeats() != FALSE;
-    enabled = m_table.GetRepetitionCount() > 1 && HasAverageRows();
+    checked = m_table.RepeatState().GetShowRepeats() != FALSE;
+    enabled = m_table.RepeatState().GetRepetitionCount() > 1 && HasAverageRows();
 }
 
 void CTableRowOperations::OnMenuColShowRepeats()
 {
     try {
-        m_table.SetShowRepeats(!m_table.GetShowRepeats());
+        m_table.SetShowRepeats(!m_table.RepeatState().GetShowRepeats());
         UpdateSampleIDColShowRepeatsStatus();
         HideOrShowRepeat(TRUE, FALSE);
         m_table.NotifyRepeatCountChanged();
-        m_table.SetDirtyFlag(TRUE);
+        m_table.SaveState().SetDirtyFlag(TRUE);
     } catch (...) {
         ReportTableFailure(QStringLiteral("Table: OnMenuColShowRepeats()."));
     }
@@ -261,8 +262,8 @@ void CTableRowOperations::ClearTableSettings(BOOL full)
 {
     try {
         m_table.SetHaveMeasurement(FALSE);
-        m_table.SetTableEmptyFlag(TRUE);
-        m_table.SetInstrumentReading(FALSE);
+        m_table.EntryState().SetTableEmptyFlag(TRUE);
+        m_table.EntryState().SetInstrumentReading(FALSE);
         ClearAutoFillSelected(TRUE);
         if (full) {
             if (CColumnNode* ids = m_table.FindColumnByType(colSampleId))
@@ -270,20 +271,20 @@ void CTableRowOperations::ClearTableSettings(BOOL full)
             m_table.NotifyStatisticsChanged();
             m_table.NotifyPagesChanged();
             m_table.NotifyRepeatCountChanged();
-            m_table.SetCheckCompletedSamples(FALSE);
-            m_table.SetRepeatState(1);
-            if (m_table.GetRepetitionCount() > 1)
+            m_table.EntryState().SetCheckCompletedSamples(FALSE);
+            m_table.RepeatState().SetRepeatState(1);
+            if (m_table.RepeatState().GetRepetitionCount() > 1)
                 m_table.ClearRepeatData(FALSE);
-            m_table.SetStatisticsRowSetting(statsNone);
+            m_table.RepeatState().SetStatisticsRowSetting(statsNone);
             m_table.ResetUndoState();
             m_table.BlankManager().ClearDeletedBlanks();
             m_table.ResetBlanks();
         }
-        m_table.SetCurrentEntryRow(0);
-        m_table.SetGridRows(1);
-        m_table.SetAverageDue(FALSE);
-        m_table.SetEditOfAveraged(FALSE);
-        m_table.SetEditInProgress(FALSE);
+        m_table.RepeatState().SetCurrentEntryRow(0);
+        m_table.EntryState().SetGridRows(1);
+        m_table.RepeatState().SetAverageDue(FALSE);
+        m_table.RepeatState().SetEditOfAveraged(FALSE);
+        m_table.EntryState().SetEditInProgress(FALSE);
         m_table.ClearTakeOverHold();
         if (m_table.Grid())
             m_table.Grid()->Redraw();
@@ -314,7 +315,7 @@ void CTableRowOperations::ClearAllRows()
 
 void CTableRowOperations::SetForNextSampleToRead(const QString& sampleName)
 {
-    if (m_table.GetDataAcquireMode() == 0)
+    if (m_table.EntryState().GetDataAcquireMode() == 0)
         return;
     try {
         auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId));
@@ -322,29 +323,31 @@ void CTableRowOperations::SetForNextSampleToRead(const QString& sampleName)
             return;
         QString name = sampleName;
         if (name.isEmpty()) {
-            if (m_table.GetCurrentEntryRow() < 1) {
+            if (m_table.RepeatState().GetCurrentEntryRow() < 1) {
                 ids->SetCurrentSampleByRow(1);
-                m_table.SetRepeatState(1);
+                m_table.RepeatState().SetRepeatState(1);
                 ids->MarkNextSample(m_table);
                 return;
             }
-            name = m_table.Grid()->GetValueRowCol(ROWCOL(m_table.GetCurrentEntryRow()), 1);
+            name = m_table.Grid()->GetValueRowCol(ROWCOL(m_table.RepeatState().GetCurrentEntryRow()), 1);
         }
-        const bool repeats = m_table.GetRepetitionCount() > 1;
+        const bool repeats = m_table.RepeatState().GetRepetitionCount() > 1;
         if (repeats)
-            name = m_table.BaseSampleName(name);
+            name = CTableRepeatState::BaseSampleName(name);
         if (name.compare(ids->m_strNextSample, Qt::CaseInsensitive) != 0 &&
             !(repeats && !IsAutoFillSelected()))
             return;
-        int row = m_table.GetSampleSequence();
+        int row = m_table.RepeatState().GetSampleSequence();
         if (repeats) {
             // The sample's cycle is over once the row the setting asks for is written.
-            const BOOL done = m_table.GetStatisticsRowSetting() == statsStdDev   ? m_table.IsSDDone()
-                              : m_table.GetStatisticsRowSetting() == statsStdErr ? m_table.IsSEMDone()
-                                                                                 : m_table.IsAveraging();
+            const BOOL done = m_table.RepeatState().GetStatisticsRowSetting() == statsStdDev
+                                  ? m_table.RepeatState().IsSDDone()
+                              : m_table.RepeatState().GetStatisticsRowSetting() == statsStdErr
+                                  ? m_table.RepeatState().IsSEMDone()
+                                  : m_table.RepeatState().IsAveraging();
             if (done)
-                row = (m_table.GetStatisticsRowSetting() != statsNone ? 1 : 0) + ids->m_nNextSampleRow +
-                      m_table.GetRepetitionCount() + 1;
+                row = (m_table.RepeatState().GetStatisticsRowSetting() != statsNone ? 1 : 0) +
+                      ids->m_nNextSampleRow + m_table.RepeatState().GetRepetitionCount() + 1;
         }
         ids->SetCurrentSampleByRow(row);
         ids->ShowRowNumber(m_table);
@@ -366,21 +369,21 @@ BOOL CTableRowOperations::AutoFillAfterEdit(short row, short mode)
         curCol = 1;
     const QString text = m_table.Grid()->GetValueRowCol(curRow, curCol);
     const bool autoFill = IsAutoFillSelected();
-    const bool repeats = m_table.GetRepetitionCount() > 1;
+    const bool repeats = m_table.RepeatState().GetRepetitionCount() > 1;
     bool leftEmpty = false;
     if (autoFill && mode == 1) {
         if (text.isEmpty()) {
             leftEmpty = true;
         } else {
-            const QString id = repeats ? m_table.BaseSampleName(text) : text;
+            const QString id = repeats ? CTableRepeatState::BaseSampleName(text) : text;
             // The stem itself, or a row before the stem's, is no typed ID.
             if (id != ids->m_strDefaultName && curRow >= ROWCOL(ids->GetSampleRowPos(ids->m_strDefaultName)))
                 m_table.GetUserEdit(short(curRow), short(curCol), id, kInvalidValue);
         }
     }
     const bool wavelengthCell = m_table.IsWavelengthColumn(short(curCol));
-    if (m_table.GetDataAcquireMode() == 0 && repeats && autoFill)
-        m_table.SetRowEntryFlag(!(wavelengthCell && !text.isEmpty()));
+    if (m_table.EntryState().GetDataAcquireMode() == 0 && repeats && autoFill)
+        m_table.EntryState().SetRowEntryFlag(!(wavelengthCell && !text.isEmpty()));
     if (leftEmpty && !wavelengthCell)
         m_table.AutoFillSampleIds(row, repeats);
     return 0;
@@ -400,9 +403,9 @@ BOOL CTableRowOperations::ClearAutoFillSelected(BOOL resetStem)
     ids->m_bAutoFill = FALSE;
     if (resetStem) {
         ids->m_strDefaultName = tableString(IDS_DEFAULT_SAMPLE_NAME);
-        if (m_table.GetRepetitionCount() > 1)
-            m_table.SetCurrentStem(QString());
-        m_table.SetAutoFillActive(FALSE);
+        if (m_table.RepeatState().GetRepetitionCount() > 1)
+            m_table.RepeatState().SetCurrentStem(QString());
+        m_table.EntryState().SetAutoFillActive(FALSE);
     }
     return 1;
 }
@@ -446,11 +449,11 @@ BOOL CTableRowOperations::IsSampleIdInUse(const QString& text)
 {
     if (!m_table.FindColumnByType(colSampleId) || !m_table.Grid())
         return FALSE;
-    const bool repeats = m_table.GetRepetitionCount() > 1;
+    const bool repeats = m_table.RepeatState().GetRepetitionCount() > 1;
     for (ROWCOL row = 1; row < m_table.Grid()->GetRowCount(); ++row) {
         QString id = m_table.SampleIdAtRow(int(row));
         if (repeats)
-            id = m_table.BaseSampleName(id);
+            id = CTableRepeatState::BaseSampleName(id);
         if (!id.isEmpty() && id.compare(text, Qt::CaseInsensitive) == 0) {
             showMessage(IDS_SAMPLE_ID_IN_USE);
             return TRUE;
@@ -484,7 +487,7 @@ void CTableRowOperations::AutoFillNextSample(const QString&, short row, BOOL aft
 
 short CTableRowOperations::GetGridRowOfSample(const QString& sampleName) const
 {
-    return short(m_table.GetRowPosBySampleIdName(sampleName) + m_table.GetCurrentRepeat() - 1);
+    return short(m_table.GetRowPosBySampleIdName(sampleName) + m_table.RepeatState().GetCurrentRepeat() - 1);
 }
 
 } // namespace PhotoTbl

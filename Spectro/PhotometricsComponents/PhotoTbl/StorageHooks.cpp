@@ -10,19 +10,19 @@ constexpr int kStateNormal = 1, kStateSaved = 2, kStateHandsOff = 3;
 
 HRESULT CPhotoTblCtrl::IsDirty()
 {
-    return m_bDirty ? S_OK : S_FALSE;
+    return SaveState().m_bDirty ? S_OK : S_FALSE;
 }
 
 HRESULT CPhotoTblCtrl::InitNew(IStorage* storage)
 {
-    if (m_nStorageState == kStateNormal)
+    if (SaveState().m_nStorageState == kStateNormal)
         return E_UNEXPECTED;
     OnResetState();
     if (!storage)
         return E_POINTER;
-    m_pHeldStorage = storage;
-    m_nStorageState = kStateNormal;
-    m_bDirty = FALSE;
+    SaveState().m_pHeldStorage = storage;
+    SaveState().m_nStorageState = kStateNormal;
+    SaveState().m_bDirty = FALSE;
     return S_OK;
 }
 
@@ -30,15 +30,15 @@ HRESULT CPhotoTblCtrl::Load(IStorage* storage)
 {
     if (!storage)
         return E_POINTER;
-    m_pHeldStorage = storage;
-    m_nStorageState = kStateNormal;
-    m_bDirty = FALSE;
+    SaveState().m_pHeldStorage = storage;
+    SaveState().m_nStorageState = kStateNormal;
+    SaveState().m_bDirty = FALSE;
     return ReadFromStg(storage);
 }
 
 HRESULT CPhotoTblCtrl::Save(IStorage* storage, BOOL sameAsLoad)
 {
-    if (m_nStorageState != kStateNormal)
+    if (SaveState().m_nStorageState != kStateNormal)
         return E_UNEXPECTED;
     if (!storage)
         return E_POINTER;
@@ -49,35 +49,35 @@ HRESULT CPhotoTblCtrl::Save(IStorage* storage, BOOL sameAsLoad)
     const HRESULT hr = SaveToStorage(storage, sameAsLoad);
     // A failed save leaves the table modified: the user's changes are not in any file yet.
     if (sameAsLoad && hr == S_OK)
-        m_bDirty = FALSE;
-    m_nStorageState = kStateSaved;
+        SaveState().m_bDirty = FALSE;
+    SaveState().m_nStorageState = kStateSaved;
     return hr;
 }
 
 HRESULT CPhotoTblCtrl::SaveCompleted(IStorage* storage)
 {
-    if (m_nStorageState != kStateSaved && m_nStorageState != kStateHandsOff)
+    if (SaveState().m_nStorageState != kStateSaved && SaveState().m_nStorageState != kStateHandsOff)
         return E_UNEXPECTED;
     if (storage) {
-        m_pHeldStorage = storage;
-        m_bDirty = FALSE;
-    } else if (m_nStorageState == kStateHandsOff) {
+        SaveState().m_pHeldStorage = storage;
+        SaveState().m_bDirty = FALSE;
+    } else if (SaveState().m_nStorageState == kStateHandsOff) {
         return E_UNEXPECTED;
     }
-    m_nStorageState = kStateNormal;
+    SaveState().m_nStorageState = kStateNormal;
     return S_OK;
 }
 
 HRESULT CPhotoTblCtrl::HandsOffStorage()
 {
-    m_pHeldStorage = nullptr;
-    m_nStorageState = kStateHandsOff;
+    SaveState().m_pHeldStorage = nullptr;
+    SaveState().m_nStorageState = kStateHandsOff;
     return S_OK;
 }
 
 HRESULT CPhotoTblCtrl::PreSave(IStorage*, BOOL)
 {
-    m_nStorageState = kStateNormal;
+    SaveState().m_nStorageState = kStateNormal;
     return S_OK;
 }
 

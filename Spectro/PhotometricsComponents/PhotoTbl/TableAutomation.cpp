@@ -80,7 +80,7 @@ namespace {
 void columnChanged(CPhotoTblCtrl& table)
 {
     table.SetTableModified(TRUE);
-    table.SetDirtyFlag(TRUE);
+    table.SaveState().SetDirtyFlag(TRUE);
     if (table.Grid())
         table.Grid()->Redraw();
 }
@@ -159,8 +159,8 @@ LONG CTableAutomation::DeleteColumn(const QString& name)
     m_table.ResetUndoState();
     m_table.BlankManager().ClearDeletedBlanks();
     m_table.AddColumnHistory(name, 1);
-    if (m_table.GetCurveColumnName().compare(name, Qt::CaseInsensitive) == 0)
-        m_table.SetCurveColumnName(QString());
+    if (m_table.EntryState().GetCurveColumnName().compare(name, Qt::CaseInsensitive) == 0)
+        m_table.EntryState().SetCurveColumnName(QString());
     columnChanged(m_table);
     return removed ? 0 : 1;
 }
@@ -177,7 +177,7 @@ LONG CTableAutomation::SetDigitFormat(SHORT places)
     try {
         {
             CPhotoTblCtrl::ChangeLock lock(m_table);
-            m_table.SetDecimalPlaces(places);
+            m_table.EntryState().SetDecimalPlaces(places);
             m_table.UpdateColumnsToDigitFormat(places);
         }
         if (m_table.Grid())
@@ -310,10 +310,10 @@ LONG CPhotoTblCtrl::AddWavelengthColParams(const QString& name, SHORT type, SHOR
     c->m_nRangeKind = range;
     c->m_dRangeStart = start;
     c->m_dRangeEnd = end;
-    if (!m_bHaveMeasurement && m_nDataAcquireMode == 0)
+    if (!EntryState().m_bHaveMeasurement && EntryState().m_nDataAcquireMode == 0)
         UpdateColumnCellsForEdit(colWavelength);
     SetTableModified(TRUE);
-    m_bDirty = TRUE;
+    SaveState().m_bDirty = TRUE;
     emit AddedWavelengthCol(name);
     return 0;
 }
@@ -347,7 +347,7 @@ void CPhotoTblCtrl::UpdateColumnCellsForEdit(short type)
 
 QString CTableAutomation::GetNextSampleIDToRead()
 {
-    if (m_table.GetDataAcquireMode() == 0)
+    if (m_table.EntryState().GetDataAcquireMode() == 0)
         return {};
     try {
         auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId));
@@ -370,11 +370,11 @@ QString CTableAutomation::GetNextSampleIDToRead()
 
 std::optional<CTableCalibrationData> CTableAutomation::GetCalcCurveParams()
 {
-    if (m_table.GetCurveColumnName().isEmpty())
+    if (m_table.EntryState().GetCurveColumnName().isEmpty())
         return std::nullopt;
-    if (m_table.HasCalibrationRecord())
+    if (m_table.EntryState().HasCalibrationRecord())
         return m_table.Model().Calibration();
-    const CColumnNode* curve = m_table.FindColumnByName(m_table.GetCurveColumnName(), FALSE);
+    const CColumnNode* curve = m_table.FindColumnByName(m_table.EntryState().GetCurveColumnName(), FALSE);
     if (!curve)
         return std::nullopt;
     if (curve->m_nColumnType == colWavelength)
@@ -391,7 +391,7 @@ std::optional<CTableCalibrationData> CTableAutomation::GetCalcCurveParams()
 LONG CTableAutomation::SetGLPMode(BOOL)
 {
     // GLP comes from configuration; a host may only switch it off.
-    m_table.SetGLPConfigured(FALSE);
+    m_table.EntryState().SetGLPConfigured(FALSE);
     return 0;
 }
 
@@ -408,9 +408,9 @@ LONG CTableAutomation::SetSampleRepetitionsCnt(SHORT repeats)
         auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId));
         if (ids)
             ids->m_nRepeatCount = repeats;
-        m_table.SetRepetitionCount(repeats);
+        m_table.RepeatState().SetRepetitionCount(repeats);
         m_table.SetShowRepeats(TRUE);
-        if (ids && m_table.GetDataAcquireMode() == 0)
+        if (ids && m_table.EntryState().GetDataAcquireMode() == 0)
             ids->m_bShowRepeats = TRUE;
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("TableMethods: SetSampleRepetitionsCnt()."));
@@ -425,13 +425,13 @@ LONG CTableAutomation::FreezeView(BOOL lockOut, BOOL repaint)
         if (!lockOut && repaint)
             m_table.Grid()->Redraw();
     }
-    m_table.SetViewFrozen(lockOut);
+    m_table.EntryState().SetViewFrozen(lockOut);
     return 0;
 }
 
 void CPhotoTblCtrl::DontSerializeFont(BOOL on)
 {
-    m_bDontSerializeFont = on;
+    SaveState().m_bDontSerializeFont = on;
     if (m_pGrid)
         m_pGrid->SetKeepFontOutOfStorage(on);
 }
@@ -455,7 +455,7 @@ Variant CTableAutomation::GetSamplesReadCount()
             first = false;
         }
     } else if (m_table.Grid() && m_table.GetTableKind() == tableStandards) {
-        const short pos = m_table.GetColumnTblPos(m_table.GetCurveColumnName());
+        const short pos = m_table.GetColumnTblPos(m_table.EntryState().GetCurveColumnName());
         for (ROWCOL row = 1; pos >= 1 && row <= m_table.Grid()->GetRowCount(); ++row)
             if (!m_table.Grid()->GetValueRowCol(row, ROWCOL(pos)).isEmpty())
                 ids.append(m_table.Grid()->GetValueRowCol(row, 1));
@@ -563,7 +563,7 @@ LONG CTableAutomation::DoBlanks(LONG on)
 
 LONG CTableAutomation::CheckForCompletedSamples(BOOL check)
 {
-    m_table.SetCheckCompletedSamples(check & 1);
+    m_table.EntryState().SetCheckCompletedSamples(check & 1);
     return 0;
 }
 
@@ -571,7 +571,7 @@ LONG CTableAutomation::CheckForCompletedSamples(BOOL check)
 
 BOOL CTableAutomation::GetGLPStatus() const
 {
-    return m_table.GLPStatusFlag();
+    return m_table.SaveState().GLPStatusFlag();
 }
 
 LONG CTableAutomation::ChangeCommentsColName(const QString& name)
@@ -673,17 +673,17 @@ LONG CTableAutomation::AddRow(const QString& sampleId)
 
 SHORT CTableAutomation::GetDigitFormatValue()
 {
-    return SHORT(m_table.GetDigitFormat());
+    return SHORT(m_table.EntryState().GetDigitFormat());
 }
 
 QString CTableAutomation::GetCurrentSampleRepeatName()
 {
-    return m_table.GetCurrentStem();
+    return m_table.RepeatState().GetCurrentStem();
 }
 
 SHORT CTableAutomation::GetCurrentSampleRepeatPos(const QString&)
 {
-    return m_table.GetCurrentRepeat();
+    return m_table.RepeatState().GetCurrentRepeat();
 }
 
 SHORT CTableAutomation::GetSampleIDTblPos(const QString& sampleId)
@@ -693,12 +693,12 @@ SHORT CTableAutomation::GetSampleIDTblPos(const QString& sampleId)
 
 SHORT CTableAutomation::GetSampleSequencePos(const QString&)
 {
-    return m_table.GetSampleSequence();
+    return m_table.RepeatState().GetSampleSequence();
 }
 
 BOOL CTableAutomation::HaveMeasuredData()
 {
-    return m_table.HaveMeasurementFlag();
+    return m_table.EntryState().HaveMeasurementFlag();
 }
 
 BOOL CTableAutomation::GetSecurityStatus() const
@@ -708,12 +708,12 @@ BOOL CTableAutomation::GetSecurityStatus() const
 
 BOOL CTableAutomation::IsTableEmpty() const
 {
-    return m_table.IsTableEmptyFlag();
+    return m_table.EntryState().IsTableEmptyFlag();
 }
 
 BOOL CTableAutomation::IsTableWithRowData() const
 {
-    return m_table.HasRowData();
+    return m_table.EntryState().HasRowData();
 }
 
 BOOL CTableAutomation::IsDoingBlanks() const

@@ -20,15 +20,15 @@ void CPhotoTblCtrl::SetTableModified(BOOL modified)
 
 void CPhotoTblCtrl::SetHaveMeasurement(BOOL on)
 {
-    const BOOL was = m_bHaveMeasurement;
-    m_bHaveMeasurement = on;
+    const BOOL was = EntryState().m_bHaveMeasurement;
+    EntryState().m_bHaveMeasurement = on;
     if (on && !was)
         emit HaveMeasurement();
 }
 
 void CPhotoTblCtrl::SetTakeOverHold(BOOL on)
 {
-    m_bRowEntrySuspended = on;
+    EntryState().m_bRowEntrySuspended = on;
     if (m_pGrid)
         m_pGrid->SetNoAutomaticEntryRows(on);
 }
@@ -58,12 +58,12 @@ LONG CTableAutomation::AddData(const QString& columnName, const QString& sampleI
             value = kInvalidValue;
             text = InvalidText();
         } else {
-            text = FormatNumber(value, m_table.GetDigitFormat());
+            text = FormatNumber(value, m_table.EntryState().GetDigitFormat());
         }
         hasText = true;
         // A typed concentration recalculates the row without telling the curve.
         if (isConc && m_table.GetTableKind() == tableUnknown)
-            m_table.SetEventFlagByte(0);
+            m_table.EntryState().SetEventFlagByte(0);
         break;
     case VT_BSTR:
         text = QStringFromBSTR(data.bstrVal);
@@ -88,8 +88,8 @@ LONG CTableAutomation::AddData(const QString& columnName, const QString& sampleI
         } else if (tablePos > 0 && m_table.Grid()) {
             m_table.Grid()->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(tablePos), text, value);
             m_table.SetTableModified(TRUE);
-            m_table.SetDirtyFlag(TRUE);
-            m_table.SetTableEmptyFlag(FALSE);
+            m_table.SaveState().SetDirtyFlag(TRUE);
+            m_table.EntryState().SetTableEmptyFlag(FALSE);
             m_table.Grid()->Redraw();
             written = true;
         }
@@ -105,29 +105,29 @@ LONG CTableAutomation::AddData(const QString& columnName, const QString& sampleI
         }
         const bool withStatistics = m_table.GetTableKind() == tableUnknown && m_table.HasStatisticsColumns();
         // While a load's recalculation is pending the derived table recalculates afterwards.
-        if (written && !(withStatistics && m_table.IsRecalculationPending())) {
+        if (written && !(withStatistics && m_table.EntryState().IsRecalculationPending())) {
             if (withStatistics && m_table.HasDependentRows(sampleId))
                 m_table.Recalculate();
-            else if (m_table.GetRepetitionCount() < 2)
+            else if (m_table.RepeatState().GetRepetitionCount() < 2)
                 m_table.CalculateRowEquationCols(row, TRUE);
             else
                 m_table.CalculateAllAvgEquationCols(row, TRUE);
         }
-        m_table.SetEventFlagByte(1);
-        if (m_table.GetTableKind() == tableStandards && m_table.GetRepetitionCount() > 1) {
+        m_table.EntryState().SetEventFlagByte(1);
+        if (m_table.GetTableKind() == tableStandards && m_table.RepeatState().GetRepetitionCount() > 1) {
             if (m_table.IsRowComplete(row)) {
-                const short curvePos = m_table.GetColumnTblPos(m_table.GetCurveColumnName());
+                const short curvePos = m_table.GetColumnTblPos(m_table.EntryState().GetCurveColumnName());
                 const QString curveText = m_table.Grid() && curvePos > 0
                                               ? m_table.Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(curvePos))
                                               : QString();
-                m_table.FireCalCurveData(sampleId, m_table.GetCurveColumnName(), curveText);
+                m_table.FireCalCurveData(sampleId, m_table.EntryState().GetCurveColumnName(), curveText);
                 m_table.FindNextRowToRead(TRUE);
             }
         } else if (m_table.GetTableKind() == tableUnknown) {
-            m_table.SetEditInProgress(FALSE);
+            m_table.EntryState().SetEditInProgress(FALSE);
         }
     }
-    if (m_table.IsRecalculationPending())
+    if (m_table.EntryState().IsRecalculationPending())
         m_table.EndPendingRecalculation(row);
     return failed ? 1 : 0;
 }
@@ -146,7 +146,8 @@ LONG CTableAutomation::AddFactorData(const QString& columnName, double factor)
             const short type = m_table.GetSampleIDType(row);
             const bool statistics = type == sampleStdDev || type == sampleStdErr || type == sampleStatMean ||
                                     type == sampleStatStdDev;
-            const QString text = statistics ? QString() : FormatNumber(factor, m_table.GetDigitFormat());
+            const QString text =
+                statistics ? QString() : FormatNumber(factor, m_table.EntryState().GetDigitFormat());
             m_table.MakeCellsEditable(id, row);
             m_table.GetUserEdit(row, column->m_nTablePos, text, statistics ? kInvalidValue : factor);
             if (m_table.Grid() && column->m_nTablePos > 0)
@@ -154,7 +155,7 @@ LONG CTableAutomation::AddFactorData(const QString& columnName, double factor)
         });
     }
     m_table.SetTableModified(TRUE);
-    m_table.SetDirtyFlag(TRUE);
+    m_table.SaveState().SetDirtyFlag(TRUE);
     if (m_table.Grid())
         m_table.Grid()->Redraw();
     return 0;
@@ -162,7 +163,7 @@ LONG CTableAutomation::AddFactorData(const QString& columnName, double factor)
 
 BOOL CPhotoTblCtrl::AddSampleIdRow(const QString& sampleId)
 {
-    if (sampleId.isEmpty() || m_bRowEntrySuspended || !m_pGrid)
+    if (sampleId.isEmpty() || EntryState().m_bRowEntrySuspended || !m_pGrid)
         return FALSE;
     if (CColumnNode* ids = FindColumnByType(colSampleId); ids && ids->FindCellNoCase(sampleId))
         return FALSE;
@@ -192,7 +193,7 @@ BOOL CPhotoTblCtrl::AddSampleIdRow(const QString& sampleId)
     m_pGrid->AcceptRowCountToken(empty);
     ResetUndoState();
     SetTableModified(TRUE);
-    m_bDirty = TRUE;
+    SaveState().m_bDirty = TRUE;
     m_pGrid->Redraw();
     return TRUE;
 }

@@ -24,7 +24,7 @@ constexpr int kHistoryModified = 3;
 
 void CPhotoTblCtrl::OnFontChanged()
 {
-    if (m_pGrid && !m_bDontSerializeFont) {
+    if (m_pGrid && !SaveState().m_bDontSerializeFont) {
         const QFont font = GetControlFont();
         m_pGrid->setFont(font);
         const int height = QFontMetrics(font).height();
@@ -39,7 +39,7 @@ bool CPhotoTblCtrl::OnCfgInternational()
 {
     try {
         ChangeLock lock(*this);
-        UpdateColumnsToDigitFormat(m_nDigitFormat);
+        UpdateColumnsToDigitFormat(EntryState().m_nDigitFormat);
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("TableMethods: OnCfgInternational()."));
         return false;
@@ -56,7 +56,7 @@ void CPhotoTblCtrl::ReadGLPSetting()
         return;
     Platform::Com::Variant number;
     if (SUCCEEDED(VariantChangeType(&number, &value, 0, VT_I4)))
-        m_bGLPConfigured = BYTE(number.lVal & 0xFF) != 0;
+        EntryState().m_bGLPConfigured = BYTE(number.lVal & 0xFF) != 0;
 }
 
 void CPhotoTblCtrl::UpdateConcColWithMeasurementUnits(const QString& unit)
@@ -109,7 +109,7 @@ void CPhotoTblCtrl::SetCellTextAsCurrent(short row, short col, const QString& te
 {
     if (m_pGrid && row >= 1 && ROWCOL(row) <= m_pGrid->GetRowCount())
         m_pGrid->SetCellText(ROWCOL(row), ROWCOL(col), text);
-    m_strCurrentRepeatSample = text;
+    RepeatState().m_strCurrentRepeatSample = text;
 }
 
 BOOL CTableView::GetSampleDeleteStatus(const QString& sampleId) const

@@ -95,7 +95,7 @@ public:
     short GetNewSampleIdB() const { return m_nNewSampleIdB; }
     void SetNewSampleIdB(short value) { m_nNewSampleIdB = value; }
 
-protected:
+    // The record's fields: its owner's operations read and write them.
     short m_nGridRows = 1;
     short m_nExcludeResult = 0;
     int m_nDataAcquireMode = 1;

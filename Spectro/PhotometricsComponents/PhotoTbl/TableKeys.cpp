@@ -31,7 +31,7 @@ BOOL CPhotoTblCtrl::OnGridKeyDown(int key, Qt::KeyboardModifiers)
             return TRUE;
         if (col == 1) {
             m_pGrid->SetCurrentCellView(row, 1);
-            if (m_nDataAcquireMode != 0)
+            if (EntryState().m_nDataAcquireMode != 0)
                 FindNextRowToRead(TRUE);
             if (m_nEnterDirection == kEnterOneCell)
                 m_pGrid->MoveCurrentCell(CTblGrid::moveRight);
@@ -54,7 +54,7 @@ BOOL CPhotoTblCtrl::OnGridKeyDown(int key, Qt::KeyboardModifiers)
     }
     case Qt::Key_Left:
         if (row != 0 && col == 1)
-            AutoFillSampleIds(short(row), m_nRepetitionCount > 1);
+            AutoFillSampleIds(short(row), RepeatState().m_nRepetitionCount > 1);
         return FALSE;
     case Qt::Key_Right:
         if (row == 0 || col != 1)
@@ -63,14 +63,14 @@ BOOL CPhotoTblCtrl::OnGridKeyDown(int key, Qt::KeyboardModifiers)
         return TRUE;
     case Qt::Key_Down:
         if (row != 0 && col == 1)
-            AutoFillSampleIds(short(row), m_nRepetitionCount > 1);
+            AutoFillSampleIds(short(row), RepeatState().m_nRepetitionCount > 1);
         return FALSE;
     case Qt::Key_Delete:
         // Without the right to delete rows (or under GLP) Delete changes nothing: clearing cells
         // here would pass by the rights and the history. A cell is cleared by editing it.
-        if (m_bGLPConfigured || (GetSecurityStatus() && !IsRowDeletionAllowed()))
+        if (EntryState().m_bGLPConfigured || (GetSecurityStatus() && !IsRowDeletionAllowed()))
             return TRUE;
-        if (m_nDataAcquireMode != 0 && IsInstrumentReading())
+        if (EntryState().m_nDataAcquireMode != 0 && EntryState().IsInstrumentReading())
             return TRUE;
         DeleteTblRows(0, FALSE, TRUE, 0);
         NumberRowHeaders();

@@ -99,11 +99,11 @@ void CPhotoTblCtrl::DoContextMenu(QPoint& pt)
             pt = m_pGrid->viewport()->mapToGlobal(cell.center());
         }
     }
-    m_contextHit = HitTestGrid(pt);
-    if (m_contextHit == QPoint(0, 0))
+    EntryState().m_contextHit = HitTestGrid(pt);
+    if (EntryState().m_contextHit == QPoint(0, 0))
         return;
-    if (m_contextHit.x() != 0)
-        m_contextPoint = pt;
+    if (EntryState().m_contextHit.x() != 0)
+        EntryState().m_contextPoint = pt;
     CTevOleControl::DoContextMenu(pt);
 }
 
@@ -196,8 +196,9 @@ QString CPhotoTblCtrl::GetWhatsThisText(short tablePos) const
     if (!column || !column->m_bShown)
         return {};
     const QString& description = column->m_strDescription;
-    const bool feedsCurve = !m_strCurveColumnName.isEmpty() &&
-                            m_strCurveColumnName.compare(column->m_strName, Qt::CaseInsensitive) == 0;
+    const bool feedsCurve =
+        !EntryState().m_strCurveColumnName.isEmpty() &&
+        EntryState().m_strCurveColumnName.compare(column->m_strName, Qt::CaseInsensitive) == 0;
     const QString curveNote = feedsCurve ? tableString(IDS_CURVE_NOTE) : QString();
     const short form = column->m_nColumnKind != -1 ? column->m_nColumnKind : column->m_nColumnType;
     switch (form) {
@@ -205,11 +206,12 @@ QString CPhotoTblCtrl::GetWhatsThisText(short tablePos) const
         const auto* wl = dynamic_cast<const CWavelengthColNode*>(column);
         if (!wl)
             return description;
-        const QString start = FormatNumber(wl->m_dRangeStart, m_nDigitFormat);
+        const QString start = FormatNumber(wl->m_dRangeStart, EntryState().m_nDigitFormat);
         if (wl->m_nRangeKind) {
             return QStringLiteral("%1\n%2: %3\n%4 %5\n%6 %7\n%8")
                 .arg(description, rangeKindText(*wl), evaluationText(*wl), tableString(IDS_WL_START), start,
-                     tableString(IDS_WL_END), FormatNumber(wl->m_dRangeEnd, m_nDigitFormat), curveNote);
+                     tableString(IDS_WL_END), FormatNumber(wl->m_dRangeEnd, EntryState().m_nDigitFormat),
+                     curveNote);
         }
         return QStringLiteral("%1\n%2: %3\n%4").arg(description, rangeKindText(*wl), start, curveNote);
     }
@@ -218,7 +220,8 @@ QString CPhotoTblCtrl::GetWhatsThisText(short tablePos) const
         const auto* factor = dynamic_cast<const CFactorColNode*>(column);
         const double value = factor ? factor->m_dInitialFactor : 0.0;
         return QStringLiteral("%1\n\n%2 %3")
-            .arg(description, tableString(IDS_INITIAL_FACTOR), FormatNumber(value, m_nDigitFormat));
+            .arg(description, tableString(IDS_INITIAL_FACTOR),
+                 FormatNumber(value, EntryState().m_nDigitFormat));
     }
     case colEquation:
     case CEquationColNode::kindPassFail:
@@ -240,12 +243,12 @@ QString CPhotoTblCtrl::GetWhatsThisText(short tablePos) const
 void CPhotoTblCtrl::OnMenuColWhatsThis()
 {
     try {
-        const QString text = GetWhatsThisText(short(m_contextHit.x()));
+        const QString text = GetWhatsThisText(short(EntryState().m_contextHit.x()));
         if (text.isEmpty() || !m_pGrid)
             return;
         auto* popup = new CTEVWhatIsThisWnd(m_pGrid, text);
         popup->resize(50, 200);
-        popup->Create(m_contextPoint);
+        popup->Create(EntryState().m_contextPoint);
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("Table: OnMenuColWhatsThis()."));
     }

@@ -279,7 +279,7 @@ void CAcquisitionPropPage::applyStatisticsRule()
     const bool open = m_kind.statisticsOpen(*table);
     m_statisticsLabel->setEnabled(open);
     m_statistics->setEnabled(open);
-    SetTabStop(m_statistics, open && table->GetRepetitionCount() >= 2);
+    SetTabStop(m_statistics, open && table->RepeatState().GetRepetitionCount() >= 2);
 }
 
 void CAcquisitionPropPage::UpdateControls()
@@ -287,11 +287,11 @@ void CAcquisitionPropPage::UpdateControls()
     CPhotoTblCtrl* table = Table();
     if (!table || !m_autoFill)
         return;
-    m_autoFill->setEnabled(!table->GetCurveColumnName().isEmpty() &&
+    m_autoFill->setEnabled(!table->EntryState().GetCurveColumnName().isEmpty() &&
                            table->CalibrationData().m_nCalibrationType != kSinglePointCalibration &&
-                           !table->IsInstrumentReading());
+                           !table->EntryState().IsInstrumentReading());
     applyEditRules();
-    const bool repeats = table->GetRepetitionCount() >= 2;
+    const bool repeats = table->RepeatState().GetRepetitionCount() >= 2;
     m_statisticsLabel->setVisible(repeats);
     m_statistics->setVisible(repeats);
     m_showRepeats->setVisible(repeats);

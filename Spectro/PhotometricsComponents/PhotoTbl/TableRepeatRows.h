@@ -1,7 +1,7 @@
 // CTableRepeatRows: a sample's repeat readings in the table: counting a repeat, the average row
 // after the last one and the SD or SEM row after the average, their values from the repeats (the
 // blank applied as for the average), the statistics cells rewritten after an edit, and when the
-// next entry is held for the curve. Its state is CTableRepeatState's; the control stands on it and
+// next entry is held for the curve. Its state is a CTableRepeatState it holds; the control stands on it and
 // the derived tables override its virtual steps.
 #pragma once
 
@@ -20,11 +20,15 @@ namespace PhotoTbl {
 class CPhotoTblCtrl;
 class CWavelengthColNode;
 
-class ORVEXA_EXPORT CTableRepeatRows : public CTableRepeatState {
+class ORVEXA_EXPORT CTableRepeatRows {
 public:
     explicit CTableRepeatRows(CPhotoTblCtrl& table) : m_table(table) {}
     CTableRepeatRows(const CTableRepeatRows&) = delete;
     CTableRepeatRows& operator=(const CTableRepeatRows&) = delete;
+
+    // Where the table stands in a sample's repeats, an object of its own.
+    CTableRepeatState& RepeatState() { return m_repeatState; }
+    const CTableRepeatState& RepeatState() const { return m_repeatState; }
 
     // Rewrites one statistics cell from the sample's repeat values (blank applied).
     void RecalculateRawStatistics(const QString& column, const QString& statsRowName, short gridColumn,
@@ -68,6 +72,7 @@ protected:
 
 private:
     CPhotoTblCtrl& m_table;
+    CTableRepeatState m_repeatState;
 };
 
 } // namespace PhotoTbl

@@ -55,7 +55,7 @@ public:
     short GetEditedRepeat() const { return m_nEditedRepeat; }
     void SetEditedRepeat(short repeat) { m_nEditedRepeat = repeat; }
 
-protected:
+    // The record's fields: its owner's operations read and write them.
     short m_nRepetitionCount = 0;
     short m_nCurrentRepeat = 1;
     BOOL m_bShowRepeats = FALSE;

@@ -38,7 +38,7 @@ public:
     void SetSaveSampleIds(BOOL on) { m_bSaveSampleIds = on; }
     BOOL GLPStatusFlag() const { return m_bGLPStatus; }
 
-protected:
+    // The record's fields: its owner's operations read and write them.
     LONG m_nTemplateMode = -1;
     BOOL m_bSilentSave = FALSE;
     BOOL m_bDontSerializeFont = FALSE;

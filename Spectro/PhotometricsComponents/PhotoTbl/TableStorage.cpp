@@ -105,8 +105,8 @@ int CTableStorage::WriteFileVersion(IStorage* storage)
 {
     if (!storage)
         return 1;
-    if (m_nVersionRead == 0)
-        m_nVersionRead = CPhotoTblCtrl::kFileFormatVersion;
+    if (SaveState().m_nVersionRead == 0)
+        SaveState().m_nVersionRead = CPhotoTblCtrl::kFileFormatVersion;
     ComPtr<IStream> stream;
     if (FAILED(storage->CreateStream(olestr(kVersion), kCreateMode, 0, 0, stream.put()))) {
         report("TableIO: WriteFileVersion().",
@@ -115,7 +115,7 @@ int CTableStorage::WriteFileVersion(IStorage* storage)
     }
     try {
         CArchive ar(stream.get(), CArchive::store, DescribeStorageElement(stream.get()));
-        ar << qint32(m_nVersionRead);
+        ar << qint32(SaveState().m_nVersionRead);
         ar.Close();
     } catch (const CArchiveException& e) {
         report("TableIO: WriteFileVersion().", e.message());
@@ -135,12 +135,12 @@ int CTableStorage::ReadFileVersion(IStorage* storage)
         CArchive ar(stream.get(), CArchive::load, DescribeStorageElement(stream.get()));
         qint32 version = 0;
         ar >> version;
-        m_nVersionRead = version;
+        SaveState().m_nVersionRead = version;
     } catch (const CArchiveException& e) {
         report("TableIO: ReadFileVersion().", e.message());
         return 1;
     }
-    if (m_nVersionRead != CPhotoTblCtrl::kFileFormatVersion) {
+    if (SaveState().m_nVersionRead != CPhotoTblCtrl::kFileFormatVersion) {
         TevUtil::Message m;
         m.text = tableString(IDS_UNKNOWN_FORMAT);
         m.id = IDS_UNKNOWN_FORMAT;
@@ -155,46 +155,48 @@ int CTableStorage::ReadFileVersion(IStorage* storage)
 TableConfigRecord CTableStorage::CaptureConfiguration()
 {
     TableConfigRecord r;
-    const bool asTemplate = m_bSaveAsTemplate;
-    const bool withoutIds = asTemplate && !m_bSaveSampleIds;
+    const bool asTemplate = SaveState().m_bSaveAsTemplate;
+    const bool withoutIds = asTemplate && !SaveState().m_bSaveSampleIds;
     if (m_table.Grid())
-        m_table.SetGridRows(m_table.Grid()->GetEntryRowCount());
-    m_nTemplateMode = withoutIds ? 2 : asTemplate ? 1 : 0;
+        m_table.EntryState().SetGridRows(m_table.Grid()->GetEntryRowCount());
+    SaveState().m_nTemplateMode = withoutIds ? 2 : asTemplate ? 1 : 0;
     r.columnsPending = m_bColumnsPending;
-    r.gridRows = m_table.GetGridRows();
+    r.gridRows = m_table.EntryState().GetGridRows();
     r.maxColumns = m_nMaxColumns;
-    r.newSampleIdA = m_table.GetNewSampleIdA();
-    r.newSampleIdB = m_table.GetNewSampleIdB();
+    r.newSampleIdA = m_table.EntryState().GetNewSampleIdA();
+    r.newSampleIdB = m_table.EntryState().GetNewSampleIdB();
     r.tableKind = m_table.GetTableKindMember();
     r.tableCoupled = m_bTableCoupled;
-    r.tableEmpty = m_table.IsTableEmptyFlag();
-    r.repetitionCount = m_table.GetRepetitionCount();
-    r.currentRepeat = m_table.GetCurrentRepeat();
-    r.showRepeats = asTemplate && m_table.GetRepetitionCount() > 1 ? 1 : m_table.GetShowRepeats();
-    r.rowEntrySuspended = m_table.IsTakeOverHeld();
-    r.excludeResult = withoutIds ? 1 : m_table.ExcludeResult();
-    r.templateMode = qint16(m_nTemplateMode);
+    r.tableEmpty = m_table.EntryState().IsTableEmptyFlag();
+    r.repetitionCount = m_table.RepeatState().GetRepetitionCount();
+    r.currentRepeat = m_table.RepeatState().GetCurrentRepeat();
+    r.showRepeats = asTemplate && m_table.RepeatState().GetRepetitionCount() > 1
+                        ? 1
+                        : m_table.RepeatState().GetShowRepeats();
+    r.rowEntrySuspended = m_table.EntryState().IsTakeOverHeld();
+    r.excludeResult = withoutIds ? 1 : m_table.EntryState().ExcludeResult();
+    r.templateMode = qint16(SaveState().m_nTemplateMode);
     m_storedSettings.Capture(r);
     r.securityMode = m_table.HasSecurity();
-    r.glp = m_table.IsGLPConfigured();
-    r.autoFillActive = m_table.IsAutoFillActive();
-    r.haveMeasurement = m_table.HaveMeasurementFlag();
-    r.measuringMode = m_table.MeasuringModeValue();
-    r.dataAcquireMode = m_table.GetDataAcquireMode();
-    r.saveAsTemplate = m_bSaveAsTemplate;
-    r.saveSampleIds = m_bSaveSampleIds;
-    r.sampleSequence = m_table.GetSampleSequence();
+    r.glp = m_table.EntryState().IsGLPConfigured();
+    r.autoFillActive = m_table.EntryState().IsAutoFillActive();
+    r.haveMeasurement = m_table.EntryState().HaveMeasurementFlag();
+    r.measuringMode = m_table.EntryState().MeasuringModeValue();
+    r.dataAcquireMode = m_table.EntryState().GetDataAcquireMode();
+    r.saveAsTemplate = SaveState().m_bSaveAsTemplate;
+    r.saveSampleIds = SaveState().m_bSaveSampleIds;
+    r.sampleSequence = m_table.RepeatState().GetSampleSequence();
     r.haveCalibrationData = m_bHaveCalibrationData;
-    r.digitFormat = m_table.GetDigitFormat();
-    r.blankSubtraction = m_table.IsBlankSubtractionApplied();
+    r.digitFormat = m_table.EntryState().GetDigitFormat();
+    r.blankSubtraction = m_table.EntryState().IsBlankSubtractionApplied();
     // A template without sample IDs carries no blanks (they are samples of this run).
     if (!withoutIds)
         r.blanks = m_table.BlankManager();
-    r.curveColumnName = m_table.GetCurveColumnName();
+    r.curveColumnName = m_table.EntryState().GetCurveColumnName();
     r.calibration = m_table.Model().Calibration();
     // The method's calibration settings go with the table: a reopened table still has its method.
-    r.hasCalibrationRecord = m_table.HasCalibrationRecord() || r.calibration.m_nCalibrationType >= 0 ||
-                             !r.calibration.m_strName.isEmpty();
+    r.hasCalibrationRecord = m_table.EntryState().HasCalibrationRecord() ||
+                             r.calibration.m_nCalibrationType >= 0 || !r.calibration.m_strName.isEmpty();
     r.undeletedColumns = m_table.GetUndeletedColumnCount();
     m_table.CaptureViewRecord(r);
     if (m_table.Grid())
@@ -204,48 +206,48 @@ TableConfigRecord CTableStorage::CaptureConfiguration()
 
 void CTableStorage::ApplyConfiguration(TableConfigRecord& r)
 {
-    m_table.SetGridRows(r.gridRows);
-    m_nRowsFromStorage = r.gridRows;
+    m_table.EntryState().SetGridRows(r.gridRows);
+    SaveState().m_nRowsFromStorage = r.gridRows;
     m_nMaxColumns = std::clamp<short>(r.maxColumns, 1, CPhotoTblCtrl::kMaxColumns);
-    m_table.SetNewSampleIdA(r.newSampleIdA);
-    m_table.SetNewSampleIdB(r.newSampleIdB);
+    m_table.EntryState().SetNewSampleIdA(r.newSampleIdA);
+    m_table.EntryState().SetNewSampleIdB(r.newSampleIdB);
     m_table.SetTableKindMember(r.tableKind);
     m_bTableCoupled = r.tableCoupled;
-    m_table.SetTableEmptyFlag(r.tableEmpty);
-    m_table.SetRepetitionCount(r.repetitionCount);
-    m_table.SetCurrentRepeat(r.currentRepeat);
-    m_table.SetShowRepeatsFlag(r.showRepeats);
-    m_table.SetTakeOverHeldFlag(r.rowEntrySuspended);
-    m_table.SetExcludeResult(r.excludeResult);
-    m_nTemplateMode = r.templateMode;
+    m_table.EntryState().SetTableEmptyFlag(r.tableEmpty);
+    m_table.RepeatState().SetRepetitionCount(r.repetitionCount);
+    m_table.RepeatState().SetCurrentRepeat(r.currentRepeat);
+    m_table.RepeatState().SetShowRepeatsFlag(r.showRepeats);
+    m_table.EntryState().SetTakeOverHeldFlag(r.rowEntrySuspended);
+    m_table.EntryState().SetExcludeResult(r.excludeResult);
+    SaveState().m_nTemplateMode = r.templateMode;
     m_storedSettings.Apply(r);
     m_table.ApplyViewRecord(r);
     m_table.SetHasSecurity(r.securityMode);
-    m_bGLPStatus = r.glp ? 1 : 0;
-    m_table.SetAutoFillActive(r.autoFillActive);
-    m_table.SetHaveMeasurementFlag(r.haveMeasurement);
-    m_table.SetMeasuringModeValue(r.measuringMode);
-    m_table.SetAcquisitionMode(r.dataAcquireMode);
-    m_bSaveAsTemplate = r.saveAsTemplate;
-    m_bSaveSampleIds = r.saveSampleIds;
-    m_table.SetRepeatState(r.sampleSequence);
+    SaveState().m_bGLPStatus = r.glp ? 1 : 0;
+    m_table.EntryState().SetAutoFillActive(r.autoFillActive);
+    m_table.EntryState().SetHaveMeasurementFlag(r.haveMeasurement);
+    m_table.EntryState().SetMeasuringModeValue(r.measuringMode);
+    m_table.EntryState().SetAcquisitionMode(r.dataAcquireMode);
+    SaveState().m_bSaveAsTemplate = r.saveAsTemplate;
+    SaveState().m_bSaveSampleIds = r.saveSampleIds;
+    m_table.RepeatState().SetRepeatState(r.sampleSequence);
     m_bHaveCalibrationData = r.haveCalibrationData;
-    m_table.SetDecimalPlaces(r.digitFormat);
-    m_table.SetBlankSubtractionApplied(r.blankSubtraction);
+    m_table.EntryState().SetDecimalPlaces(r.digitFormat);
+    m_table.EntryState().SetBlankSubtractionApplied(r.blankSubtraction);
     m_table.BlankManager() = r.blanks;
-    m_table.SetCurveColumnName(r.curveColumnName);
+    m_table.EntryState().SetCurveColumnName(r.curveColumnName);
     // The record restores the settings; it does not make them outrank the curve column's own.
     if (r.hasCalibrationRecord)
         m_table.Model().Calibration() = r.calibration;
     if (m_table.Grid())
         m_table.Grid()->ApplyRecord(r.grid);
     // The template flags are for one write: a template read back is a plain table.
-    if (m_bSaveAsTemplate) {
-        m_table.SetHaveMeasurementFlag(FALSE);
-        m_bSaveAsTemplate = FALSE;
-        m_bSaveSampleIds = FALSE;
+    if (SaveState().m_bSaveAsTemplate) {
+        m_table.EntryState().SetHaveMeasurementFlag(FALSE);
+        SaveState().m_bSaveAsTemplate = FALSE;
+        SaveState().m_bSaveSampleIds = FALSE;
     }
-    m_bConfigLoaded = TRUE;
+    SaveState().m_bConfigLoaded = TRUE;
 }
 
 int CTableStorage::WriteTblConfig(IStorage* storage)
@@ -273,8 +275,8 @@ int CTableStorage::WriteTblConfig(IStorage* storage)
 
 LONG CTableAutomation::SaveAsTemplate(BOOL asTemplate, BOOL withSampleIds)
 {
-    m_table.SetSaveAsTemplate(asTemplate);
-    m_table.SetSaveSampleIds(withSampleIds);
+    m_table.SaveState().SetSaveAsTemplate(asTemplate);
+    m_table.SaveState().SetSaveSampleIds(withSampleIds);
     return 0;
 }
 
@@ -317,9 +319,10 @@ HRESULT CTableStorage::WriteToStg(IStorage* storage)
     bool failed = WriteTblConfig(config.get()) != 0;
 
     // The column streams, then the list of what was written.
-    const BOOL asTemplate = m_bSaveAsTemplate;
-    const BOOL configOnlyBoth = asTemplate && !(m_bSaveAsTemplate && m_bSaveSampleIds);
-    const bool anyTemplate = m_bSaveAsTemplate || m_bSaveSampleIds;
+    const BOOL asTemplate = SaveState().m_bSaveAsTemplate;
+    const BOOL configOnlyBoth =
+        asTemplate && !(SaveState().m_bSaveAsTemplate && SaveState().m_bSaveSampleIds);
+    const bool anyTemplate = SaveState().m_bSaveAsTemplate || SaveState().m_bSaveSampleIds;
     std::vector<std::pair<QString, const CRuntimeClass*>> entries;
     // A memory failure ends the part it happens in; the write then fails as a whole.
     try {
@@ -333,7 +336,7 @@ HRESULT CTableStorage::WriteToStg(IStorage* storage)
                 configOnly = configOnlyBoth;
                 break;
             case colExclude:
-                static_cast<CExcludeColNode&>(*c).m_bNoCells = asTemplate && !m_bSaveSampleIds;
+                static_cast<CExcludeColNode&>(*c).m_bNoCells = asTemplate && !SaveState().m_bSaveSampleIds;
                 break;
             case colComments:
                 configOnly = configOnlyBoth;
@@ -342,7 +345,7 @@ HRESULT CTableStorage::WriteToStg(IStorage* storage)
                 configOnly = m_table.GetTableKind() == tableStandards ? configOnlyBoth : asTemplate;
                 break;
             case colFactor:
-                static_cast<CFactorColNode&>(*c).m_bNoCells = asTemplate && !m_bSaveSampleIds;
+                static_cast<CFactorColNode&>(*c).m_bNoCells = asTemplate && !SaveState().m_bSaveSampleIds;
                 configOnly = m_table.GetTableKind() == tableStandards ? configOnlyBoth : asTemplate;
                 break;
             default:
@@ -397,7 +400,7 @@ HRESULT CTableStorage::WriteToStg(IStorage* storage)
                     continue;
                 const short type = c->m_nColumnType;
                 if (asTemplate && type != colSampleId && type != colConcentration &&
-                    !(m_bSaveSampleIds && type == colFactor))
+                    !(SaveState().m_bSaveSampleIds && type == colFactor))
                     continue;
                 if (c->WriteColDataToStg(data.get()) != 0) {
                     failed = true;
@@ -448,10 +451,10 @@ HRESULT CTableStorage::ReadFromStg(IStorage* storage)
     if (!storage)
         return STG_E_INVALIDPOINTER;
     // A refused load leaves even what the table knows of its storage as it was.
-    const CTableSaveState before = *this;
+    const CTableSaveState before = m_saveState;
     const HRESULT hr = readInto(storage);
     if (hr != S_OK)
-        CTableSaveState::operator=(before);
+        m_saveState = before;
     return hr;
 }
 
@@ -632,7 +635,7 @@ void CTableStorage::install(TableConfigRecord& record, CTableModel& model)
     CPhotoTblCtrl::ChangeLock lock(m_table);
     m_table.DeleteAllColumns();
     m_pendingColumns.clear();
-    m_bModifiedDuringLoad = FALSE;
+    SaveState().m_bModifiedDuringLoad = FALSE;
     ApplyConfiguration(record);
     m_table.ApplyConfigTail();
     // The model takes the table's place; its calibration is the one the record gave the table.
@@ -657,12 +660,12 @@ void CTableStorage::install(TableConfigRecord& record, CTableModel& model)
             m_table.Grid()->HideCols(col, col);
     if (sampleCells == m_table.Grid()->GetEntryRowCount())
         m_table.Grid()->AddEntryRows(1);
-    if (!m_table.GetCurveColumnName().isEmpty())
-        emit m_table.AddedCalCurveParams(m_table.GetCurveColumnName());
+    if (!m_table.EntryState().GetCurveColumnName().isEmpty())
+        emit m_table.AddedCalCurveParams(m_table.EntryState().GetCurveColumnName());
     m_table.AfterLoad();
-    if (!m_bModifiedDuringLoad) {
+    if (!SaveState().m_bModifiedDuringLoad) {
         m_table.SetModifiedFlag(false);
-        m_bDirty = FALSE;
+        SaveState().m_bDirty = FALSE;
         emit m_table.ModifiedTable(false);
     }
 }
@@ -671,45 +674,45 @@ void CTableStorage::install(TableConfigRecord& record, CTableModel& model)
 
 void CTableStorage::ResetSaveState()
 {
-    m_saved = SavedState();
+    SaveState().m_saved = CTableSaveState::SavedState();
 }
 
 void CTableStorage::PrepareSaveState(LONG templateFlag, BOOL skip)
 {
     if (skip)
         return;
-    m_saved.marker = templateFlag;
-    if (m_table.IsAutoFillActive()) {
-        m_saved.autoFill = m_table.IsAutoFillActive();
+    SaveState().m_saved.marker = templateFlag;
+    if (m_table.EntryState().IsAutoFillActive()) {
+        SaveState().m_saved.autoFill = m_table.EntryState().IsAutoFillActive();
         if (auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId))) {
-            m_saved.autoFillStart = ids->m_strDefaultName;
+            SaveState().m_saved.autoFillStart = ids->m_strDefaultName;
             ids->m_bAutoFill = FALSE;
             ids->m_strDefaultName = tableString(IDS_DEFAULT_SAMPLE_NAME);
         }
-        m_saved.held = 1;
-        if (m_table.GetRepetitionCount() > 1)
-            m_table.SetCurrentStem(QString());
-        m_table.SetAutoFillActive(FALSE);
+        SaveState().m_saved.held = 1;
+        if (m_table.RepeatState().GetRepetitionCount() > 1)
+            m_table.RepeatState().SetCurrentStem(QString());
+        m_table.EntryState().SetAutoFillActive(FALSE);
     }
-    m_saved.hasRowData = m_table.HasRowData();
-    if (m_table.HaveMeasurementFlag()) {
-        m_saved.haveMeasurement = TRUE;
-        m_table.SetHaveMeasurementFlag(FALSE);
+    SaveState().m_saved.hasRowData = m_table.EntryState().HasRowData();
+    if (m_table.EntryState().HaveMeasurementFlag()) {
+        SaveState().m_saved.haveMeasurement = TRUE;
+        m_table.EntryState().SetHaveMeasurementFlag(FALSE);
     }
 }
 
 void CTableStorage::RestoreSaveState()
 {
-    if (m_saved.marker == 0 && m_saved.held) {
-        m_table.SetAutoFillActive(m_saved.autoFill);
+    if (SaveState().m_saved.marker == 0 && SaveState().m_saved.held) {
+        m_table.EntryState().SetAutoFillActive(SaveState().m_saved.autoFill);
         if (auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId))) {
-            ids->m_strDefaultName = m_saved.autoFillStart;
+            ids->m_strDefaultName = SaveState().m_saved.autoFillStart;
             ids->m_bAutoFill = TRUE;
         }
     }
-    m_table.SetHasRowData(m_saved.hasRowData);
-    if (m_saved.haveMeasurement)
-        m_table.SetHaveMeasurementFlag(TRUE);
+    m_table.EntryState().SetHasRowData(SaveState().m_saved.hasRowData);
+    if (SaveState().m_saved.haveMeasurement)
+        m_table.EntryState().SetHaveMeasurementFlag(TRUE);
     ResetSaveState();
 }
 

@@ -2,7 +2,7 @@
 // (as a template, with or without sample IDs, when asked), the read that checks the stored record
 // aside, reads the columns into a new model and swaps both in only after a complete read, the record
 // of the table's settings and back, and, before a save, the questions about unmeasured samples and
-// the template's duplicate rows. Its state is CTableSaveState's; the control's persistence members
+// the template's duplicate rows. Its state is a CTableSaveState it holds; the control's persistence members
 // call it and the derived tables override its virtual steps.
 #pragma once
 
@@ -27,11 +27,15 @@ class CPhotoTblCtrl;
 class CColumnNode;
 class CTableModel;
 
-class ORVEXA_EXPORT CTableStorage : public CTableSaveState {
+class ORVEXA_EXPORT CTableStorage {
 public:
     explicit CTableStorage(CPhotoTblCtrl& table) : m_table(table) {}
     CTableStorage(const CTableStorage&) = delete;
     CTableStorage& operator=(const CTableStorage&) = delete;
+
+    // What the table knows of its storage between a load and a save, an object of its own.
+    CTableSaveState& SaveState() { return m_saveState; }
+    const CTableSaveState& SaveState() const { return m_saveState; }
 
     HRESULT WriteToStg(IStorage* storage);
     HRESULT ReadFromStg(IStorage* storage);
@@ -95,6 +99,7 @@ private:
 
     CPhotoTblCtrl& m_table;
     CTableStoredSettings m_storedSettings;
+    CTableSaveState m_saveState;
 };
 
 } // namespace PhotoTbl

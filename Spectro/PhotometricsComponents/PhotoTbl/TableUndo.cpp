@@ -47,9 +47,9 @@ QString CTableUndo::GetUndoDescription(short columnType)
 void CTableUndo::RecordCellEditUndo(short tablePos, short row, short columnType, const QString& newText,
                                     const QString& oldText)
 {
-    if (!m_table.UndoPending())
+    if (!m_table.EntryState().UndoPending())
         return;
-    m_table.SetUndoPendingFlag(0);
+    m_table.EntryState().SetUndoPendingFlag(0);
     // Undo puts the old text back, redo the new one.
     auto* task = new CDescripTask(m_table, oldText, newText, row, tablePos, GetUndoDescription(columnType));
     m_table.AddUndoTask(task);
@@ -57,12 +57,12 @@ void CTableUndo::RecordCellEditUndo(short tablePos, short row, short columnType,
 
 void CTableUndo::RecordRowUndo(short row, int rowDeletion, const QString& sampleId)
 {
-    if (!m_table.UndoPending())
+    if (!m_table.EntryState().UndoPending())
         return;
-    m_table.SetUndoPendingFlag(0);
+    m_table.EntryState().SetUndoPendingFlag(0);
     auto* task =
         new CDescripTask(m_table, sampleId, row, rowDeletion, tableString(IDS_UNDO_DELETED_ROW) + sampleId);
-    if (task->IsValid() && m_table.GetEventFlag())
+    if (task->IsValid() && m_table.EntryState().GetEventFlag())
         emit m_table.DeletedRow(sampleId);
     m_table.AddUndoTask(task);
 }
@@ -114,7 +114,7 @@ void CTableUndo::UnDeleteRowToTable(const QString& sampleId, short row, short sa
         if (blank && m_table.IsSampleIdExcludeBitOn(sampleId) != 0) {
             m_table.ApplyBlankToFollowingRows(row, TRUE, TRUE);
             m_table.SendExcludedSampleIDToClient(sampleId, TRUE);
-            m_table.SetBlankSubtractionApplied(FALSE);
+            m_table.EntryState().SetBlankSubtractionApplied(FALSE);
         }
         if (blank) {
             m_table.AddRowHistory(tableString(IDS_BLANK_ROW), kHistoryUndeleted);
@@ -122,13 +122,13 @@ void CTableUndo::UnDeleteRowToTable(const QString& sampleId, short row, short sa
         } else {
             m_table.AddRowHistory(sampleId, kHistoryUndeleted);
         }
-        m_table.SetTableEmptyFlag(FALSE);
-        m_table.SetHasRowData(TRUE);
+        m_table.EntryState().SetTableEmptyFlag(FALSE);
+        m_table.EntryState().SetHasRowData(TRUE);
         CColumnNode* ids = m_table.FindColumnByType(colSampleId);
-        if (m_table.GetRepetitionCount() < 2) {
+        if (m_table.RepeatState().GetRepetitionCount() < 2) {
             if (ids)
                 ids->SetCellShowAttribute(sampleId, TRUE);
-        } else if (!m_table.GetShowRepeats()) {
+        } else if (!m_table.RepeatState().GetShowRepeats()) {
             m_table.UpdateSampleIDColShowRepeatsStatus();
             if (sampleType == sampleRepeat)
                 m_table.HideOrShowRepeat(sampleId);

@@ -2,7 +2,7 @@
 // type, time and date, a value typed into a cell, and the edit of an entry that was already there
 // (a repeat of an averaged sample, whose average and statistics rows follow the edit, or a typed
 // concentration or factor that the sample's other rows take over). Its switches are
-// CTableEntryState's; the control stands on it and the derived tables override its virtual steps.
+// a CTableEntryState it holds; the control stands on it and the derived tables override its virtual steps.
 #pragma once
 
 #include "Platform/Base/Export.h"
@@ -19,11 +19,17 @@ namespace PhotoTbl {
 
 class CPhotoTblCtrl;
 
-class ORVEXA_EXPORT CTableUserEntry : public CTableEntryState {
+class ORVEXA_EXPORT CTableUserEntry {
 public:
     explicit CTableUserEntry(CPhotoTblCtrl& table) : m_table(table) {}
     CTableUserEntry(const CTableUserEntry&) = delete;
     CTableUserEntry& operator=(const CTableUserEntry&) = delete;
+
+    // The entry switches and counters, an object of their own.
+    CTableEntryState& EntryState() { return m_entryState; }
+    const CTableEntryState& EntryState() const { return m_entryState; }
+    // Whether the instrument is reading into the table: the host's question of the table itself.
+    BOOL IsInstrumentReading() const { return m_entryState.IsInstrumentReading(); }
 
     // Stores one typed reading of a wavelength column with its time and date.
     void AddUserEntryData(const QString& columnName, const QString& sampleName, const QString& valueText,
@@ -52,6 +58,7 @@ protected:
 
 private:
     CPhotoTblCtrl& m_table;
+    CTableEntryState m_entryState;
 };
 
 } // namespace PhotoTbl

@@ -77,6 +77,10 @@ public:
     // none): rows above it still hold what was seen of them then.
     int FirstChangedRow() const { return m_firstChangedRow; }
     void ForgetChangedRows() { m_firstChangedRow = INT_MAX; }
+    // Set by a table that hides some of its default columns once it made them; cleared when its
+    // rows are cleared down to a kept blank.
+    BOOL AreColumnsHidden() const { return m_bColumnsHidden; }
+    void SetColumnsHidden(BOOL on) { m_bColumnsHidden = on; }
 
 protected:
     short m_nCharWidth = 0;
@@ -92,6 +96,7 @@ private:
 
     CTableModel& m_viewModel;
     int m_firstChangedRow = INT_MAX;
+    BOOL m_bColumnsHidden = FALSE;
 };
 
 } // namespace PhotoTbl

@@ -347,7 +347,7 @@ BOOL CTblGrid::RemoveRows(const std::vector<ROWCOL>& rows)
     }
     const ROWCOL first = sorted.front();
     m_nEntryRows = short(std::max<int>(0, m_nEntryRows - int(sorted.size())));
-    c.SetGridRows(m_nEntryRows);
+    c.EntryState().SetGridRows(m_nEntryRows);
     if (c.UsesCalibrationCurve()) {
         c.RefreshCurve();
         if (GetRowCount() == 0)
@@ -359,7 +359,8 @@ BOOL CTblGrid::RemoveRows(const std::vector<ROWCOL>& rows)
     const ROWCOL b = first;
     if (b == 1 && GetRowCount() >= 1 && !GetValueRowCol(1, 1).isEmpty()) {
         const short type = c.GetSampleIDType(1);
-        if ((type == sampleRepeat || type == sampleBlankRepeat) && b < ROWCOL(c.GetRepetitionCount())) {
+        if ((type == sampleRepeat || type == sampleBlankRepeat) &&
+            b < ROWCOL(c.RepeatState().GetRepetitionCount())) {
             c.SetRowCellModes(1);
             c.RepeatFollowUp(c.SampleIdAtRow(1));
         }
@@ -368,7 +369,7 @@ BOOL CTblGrid::RemoveRows(const std::vector<ROWCOL>& rows)
         c.ClearTableSettings(FALSE);
     } else {
         ROWCOL examined = b - 1;
-        if (c.GetRepetitionCount() > 1 && examined >= 1) {
+        if (c.RepeatState().GetRepetitionCount() > 1 && examined >= 1) {
             short type = c.GetSampleIDType(short(examined));
             while (type == sampleNone && examined > 1)
                 type = c.GetSampleIDType(short(--examined));
@@ -528,7 +529,7 @@ BOOL CTblGrid::PasteText(const QString& text, const CGXRange& target)
     if (!column)
         return FALSE;
     const short type = column->m_nColumnType;
-    if (type == colSampleId && m_control.IsAutoFillActive()) {
+    if (type == colSampleId && m_control.EntryState().IsAutoFillActive()) {
         TevUtil::Message m;
         m.text = tableString(IDS_NO_PASTE_AUTOFILL);
         m.id = IDS_NO_PASTE_AUTOFILL;
@@ -566,7 +567,7 @@ BOOL CTblGrid::PasteText(const QString& text, const CGXRange& target)
             break;
         if (type == colSampleId && GetRowCount() > rowsBefore) {
             last = std::max(last, GetRowCount());
-            if (m_control.GetDataAcquireMode() != 0)
+            if (m_control.EntryState().GetDataAcquireMode() != 0)
                 m_control.FindNextRowToRead(1);
         }
         ++row;
@@ -628,9 +629,16 @@ BOOL CTblGrid::Paste()
 
 // ---- kit handlers ----
 
+BOOL CTblGrid::CheckColumn(ROWCOL col) const
+{
+    return col <= ROWCOL(m_control.Columns().size());
+}
+
 BOOL CTblGrid::OnStartEditing(ROWCOL row, ROWCOL col)
 {
     m_bEditHandled = FALSE;
+    if (!CheckColumn(col))
+        return FALSE;
     return CGXGridWnd::OnStartEditing(row, col);
 }
 
@@ -696,7 +704,7 @@ BOOL CTblGrid::handleModifiedCell(ROWCOL row, ROWCOL col)
         m_bModifiedCell = FALSE;
         return TRUE;
     }
-    if (type == colWavelength && m_control.GetDataAcquireMode() == 0) {
+    if (type == colWavelength && m_control.EntryState().GetDataAcquireMode() == 0) {
         double v = 0;
         QString shown = text;
         if (ParseNumber(text, v))
@@ -710,6 +718,8 @@ BOOL CTblGrid::handleModifiedCell(ROWCOL row, ROWCOL col)
 
 BOOL CTblGrid::OnCanChangeCell(ROWCOL row, ROWCOL col)
 {
+    if (!CheckColumn(col))
+        return FALSE;
     return m_control.CanEditCell(short(row), short(col));
 }
 
@@ -732,7 +742,7 @@ void CTblGrid::OnMovedCurrentCell(ROWCOL row, ROWCOL col)
 {
     if (row >= 1) {
         m_bEditHandled = FALSE;
-        m_control.AutoFillSampleIds(short(row), m_control.GetRepetitionCount() > 1);
+        m_control.AutoFillSampleIds(short(row), m_control.RepeatState().GetRepetitionCount() > 1);
     }
     CGXGridWnd::OnMovedCurrentCell(row, col);
 }

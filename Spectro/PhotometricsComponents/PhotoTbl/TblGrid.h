@@ -140,6 +140,10 @@ public:
     void SetWarningText(const QString& text) { m_strWarning = text; }
     const QString& WarningText() const { return m_strWarning; }
 
+    // Whether a grid column number stands for one of the control's columns: a number above the
+    // count of its column list (deleted columns included) is refused.
+    BOOL CheckColumn(ROWCOL col) const;
+
     // ---- kit handlers ----
     using CGXGridWnd::edit;
     BOOL OnStartEditing(ROWCOL row, ROWCOL col) override;

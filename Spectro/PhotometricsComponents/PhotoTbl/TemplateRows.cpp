@@ -21,8 +21,8 @@ QString typeText(const CPhotoTblCtrl& t, const QString& id)
 
 int CTableStorage::ConfirmSaveUnmeasured(const QString& first, const QString& last)
 {
-    if (m_table.IsGLPConfigured() && m_bSilentSave) {
-        m_bSilentSave = FALSE;
+    if (m_table.EntryState().IsGLPConfigured() && SaveState().m_bSilentSave) {
+        SaveState().m_bSilentSave = FALSE;
         return IDYES;
     }
     TevUtil::Message m;
@@ -124,10 +124,12 @@ short CTableStorage::DeleteAllSampleDuplicatesFromTemplateFile(int count, const 
     try {
         const QString separator = tableString(IDS_REPEAT_SEPARATOR);
         auto known = [this](const QString& id) {
-            return std::any_of(m_duplicates.begin(), m_duplicates.end(),
+            return std::any_of(SaveState().m_duplicates.begin(), SaveState().m_duplicates.end(),
                                [&](const auto& d) { return d.first == id; });
         };
-        auto add = [this](const QString& id) { m_duplicates.emplace_back(id, int(m_duplicates.size()) + 1); };
+        auto add = [this](const QString& id) {
+            SaveState().m_duplicates.emplace_back(id, int(SaveState().m_duplicates.size()) + 1);
+        };
         short deleted = 0;
         for (int i = 0; i < count && i < ids.size(); ++i) {
             const QString& id = ids[i];

@@ -41,7 +41,7 @@ QString CTitledTableCtrl::GetRepeatTypeText()
 
 QString CTitledTableCtrl::GetNewRowTypeText()
 {
-    return m_kind.text(m_nRepetitionCount < 2 ? m_kind.newRowType : m_kind.repeatType);
+    return m_kind.text(RepeatState().m_nRepetitionCount < 2 ? m_kind.newRowType : m_kind.repeatType);
 }
 
 // ---- edits and members every titled table shares ----
@@ -68,7 +68,7 @@ BOOL CTitledTableCtrl::GetPrintRect(TevOcx::CDC& dc, QRect& rect)
 void CTitledTableCtrl::tableModified()
 {
     SetTableModified(TRUE);
-    SetDirtyFlag(TRUE);
+    SaveState().SetDirtyFlag(TRUE);
 }
 
 void CTitledTableCtrl::ShowTableMessage(UINT id)
@@ -112,9 +112,9 @@ void CTitledTableCtrl::SetAutoFillSelected(BOOL on)
 {
     withSampleIds("SetAutoFillSelected", [&](CSampleIDColNode& ids) {
         ids.m_bAutoFill = on;
-        const bool refill = !m_bHaveMeasurement;
+        const bool refill = !EntryState().m_bHaveMeasurement;
         if (refill)
-            AutoFillSampleIds(1, m_nRepetitionCount > 1);
+            AutoFillSampleIds(1, RepeatState().m_nRepetitionCount > 1);
         AutoFillTaken(refill);
     });
 }
@@ -259,12 +259,12 @@ LONG CTitledTableCtrl::AutoSaving(BOOL on)
 
 SHORT CTitledTableCtrl::GetStandardDistribution()
 {
-    return SHORT(GetStatisticsRowSetting() + 1);
+    return SHORT(RepeatState().GetStatisticsRowSetting() + 1);
 }
 
 void CTitledTableCtrl::SetStandardDistribution(SHORT value)
 {
-    SetStatisticsRowSetting(value == 1 ? statsStdDev : value == 2 ? statsStdErr : statsNone);
+    RepeatState().SetStatisticsRowSetting(value == 1 ? statsStdDev : value == 2 ? statsStdErr : statsNone);
     SettingsPageChanged();
 }
 

@@ -50,16 +50,16 @@ void CTitledTableCtrl::ClearTable()
         const ChangeLock lock(*this);
         EmptyGrid();
         m_bTableCoupled = FALSE;
-        m_nGridRows = 1;
-        m_nCurrentEntryRow = 0;
-        m_bHaveMeasurement = FALSE;
+        EntryState().m_nGridRows = 1;
+        RepeatState().m_nCurrentEntryRow = 0;
+        EntryState().m_bHaveMeasurement = FALSE;
         DeleteAllColumns();
         CreateGrid(FALSE);
         ResetTable();
         Model().Calibration() = CTableCalibrationData();
         m_bHaveCalibrationData = FALSE;
         // The curve's column went with the columns: new settings are taken as the first ones.
-        SetCurveColumnName(QString());
+        EntryState().SetCurveColumnName(QString());
     }
     emit BoundPropertyChanged(SettingsPageProperty());
     if (Grid())
@@ -121,18 +121,18 @@ bool CTitledTableCtrl::RestoreDeletedRow(const QString& sampleId, short row, sho
 void CTitledTableCtrl::RestoreRepeatRows(const QString& base, short averageRow, short averageType)
 {
     const short repeatType = averageType == sampleAverage ? sampleRepeat : sampleBlankRepeat;
-    const short first = short(averageRow - m_nRepetitionCount);
+    const short first = short(averageRow - RepeatState().m_nRepetitionCount);
     RestoreDeletedRow(base, first, repeatType);
-    for (short n = 2; n <= m_nRepetitionCount; ++n)
+    for (short n = 2; n <= RepeatState().m_nRepetitionCount; ++n)
         RestoreDeletedRow(base + tableString(IDS_REPEAT_SEPARATOR) + QString::number(n), short(first + n - 1),
                           repeatType);
 }
 
 bool CTitledTableCtrl::RestoreStatisticsRow(const QString& base, short averageRow)
 {
-    if (GetStatisticsRowSetting() == statsNone)
+    if (RepeatState().GetStatisticsRowSetting() == statsNone)
         return false;
-    const bool sd = GetStatisticsRowSetting() == statsStdDev;
+    const bool sd = RepeatState().GetStatisticsRowSetting() == statsStdDev;
     return RestoreDeletedRow(StatisticsName(base, sd), short(averageRow + 1),
                              sd ? sampleStdDev : sampleStdErr);
 }
@@ -142,7 +142,7 @@ void CTitledTableCtrl::RestoreAfterWrite(const QStringList& ids, const CCellPosi
 {
     UnDeleteLeftOut(ids);
     positions.Restore();
-    ClearDuplicateList();
+    SaveState().ClearDuplicateList();
     if (prepared)
         RestoreSaveState();
     if (Grid())
@@ -187,7 +187,7 @@ short CTitledTableCtrl::RowOfSample(const QString& name) const
 QString CTitledTableCtrl::StemShownAt(short row) const
 {
     const QString shown = SampleIdAtRow(row);
-    return m_nRepetitionCount > 1 ? BaseSampleName(shown) : shown;
+    return RepeatState().m_nRepetitionCount > 1 ? CTableRepeatState::BaseSampleName(shown) : shown;
 }
 
 bool CTitledTableCtrl::IsIdShownElsewhere(const QString& id, short row) const
@@ -240,7 +240,7 @@ void CTitledTableCtrl::PlaceSampleRow(const QString& name, short row, short samp
         MakeCellsEditable(name, row);
     if (row >= Grid()->GetEntryRowCount())
         Grid()->AddEntryRow();
-    m_bHasRowData = TRUE;
+    EntryState().m_bHasRowData = TRUE;
 }
 
 CTitledTableCtrl::RepeatAverage
@@ -251,10 +251,10 @@ CTitledTableCtrl::EnterRepeatReading(const QString& column, const QString& sampl
     // A repeat of the current sample goes into the row after its last repeat.
     QString name = sampleId;
     QString type = repeatType;
-    if (!m_strCurrentRepeatSample.isEmpty() && !RepeatNames().isEmpty()) {
-        const QString last = RepeatNames().last();
-        name =
-            m_strCurrentRepeatSample + tableString(IDS_REPEAT_SEPARATOR) + QString::number(m_nCurrentRepeat);
+    if (!RepeatState().m_strCurrentRepeatSample.isEmpty() && !RepeatState().RepeatNames().isEmpty()) {
+        const QString last = RepeatState().RepeatNames().last();
+        name = RepeatState().m_strCurrentRepeatSample + tableString(IDS_REPEAT_SEPARATOR) +
+               QString::number(RepeatState().m_nCurrentRepeat);
         if (RowOfSample(name) < 1) {
             const short row = InsertRowAfter(last);
             if (row < 1)
@@ -266,21 +266,21 @@ CTitledTableCtrl::EnterRepeatReading(const QString& column, const QString& sampl
             lastRow >= 1 && GetSampleIDType(lastRow) == sampleBlankRepeat)
             type = blankRepeatType;
     } else {
-        SetCurrentStem(BaseSampleName(sampleId));
-        SetCurrentRepeat(1);
+        RepeatState().SetCurrentStem(CTableRepeatState::BaseSampleName(sampleId));
+        RepeatState().SetCurrentRepeat(1);
     }
     if (!enter(name, type))
         return {};
     const short row = RowOfSample(name);
-    m_nCurrentEntryRow = row;
+    RepeatState().m_nCurrentEntryRow = row;
     AddRepeatReading(column, name);
     if (!HasAllWavelengthReadings(row))
         return {};
-    if (m_nCurrentRepeat < m_nRepetitionCount) {
+    if (RepeatState().m_nCurrentRepeat < RepeatState().m_nRepetitionCount) {
         RecordRepeat(name);
         return {};
     }
-    SetAverageDue(TRUE);
+    RepeatState().SetAverageDue(TRUE);
     HideOrShowRepeat(name);
     RepeatAverage average;
     average.ofBlanks = GetSampleIDType(row) == sampleBlankRepeat;
@@ -299,7 +299,7 @@ void CTitledTableCtrl::LockSampleIdsForReading(BOOL on, bool blankOnlyOnStop)
 {
     if (!Grid())
         return;
-    short row = m_nCurrentEntryRow > 0 ? m_nCurrentEntryRow : short(1);
+    short row = RepeatState().m_nCurrentEntryRow > 0 ? RepeatState().m_nCurrentEntryRow : short(1);
     if (!on && row > 1)
         ++row;
     LockOutColumnExistingRowData(short(Grid()->GetRowCount()), row, sampleIdColumn(), on);

@@ -56,14 +56,14 @@ void CTableUserEntry::OnCellEntry(short row, short col, const QString& text, sho
     const QDateTime now = TableClockNow();
     const QString time = locale.toString(now.time(), QLocale::ShortFormat);
     const QString date = locale.toString(now.date(), QLocale::ShortFormat);
-    if (m_table.GetRepetitionCount() < 2) {
+    if (m_table.RepeatState().GetRepetitionCount() < 2) {
         AddUserEntryData(column, sample, text, typeText, time, date);
         return;
     }
-    if (m_bEditInProgress) {
+    if (EntryState().m_bEditInProgress) {
         // A later edit of an averaged sample: its average and statistics rows follow the edit.
-        if (m_table.IsEditOfAveraged()) {
-            m_table.SetAveragingFlag(TRUE);
+        if (m_table.RepeatState().IsEditOfAveraged()) {
+            m_table.RepeatState().SetAveragingFlag(TRUE);
             if (columnType == colConcentration)
                 PropagateConcEdit(sample, col, row, text);
             else if (columnType == colFactor)
@@ -72,18 +72,19 @@ void CTableUserEntry::OnCellEntry(short row, short col, const QString& text, sho
                 RecalculateAverageAfterEdit(sample, col, row, text);
         }
         m_table.Recalculate();
-        m_bEditInProgress = FALSE;
-        m_table.SetEditOfAveraged(FALSE);
-        m_table.SetAveragingFlag(FALSE);
+        EntryState().m_bEditInProgress = FALSE;
+        m_table.RepeatState().SetEditOfAveraged(FALSE);
+        m_table.RepeatState().SetAveragingFlag(FALSE);
         return;
     }
-    if (m_table.IsAverageDue())
+    if (m_table.RepeatState().IsAverageDue())
         return;
     UpdateCurrentStem(sample);
     AddUserEntryData(column, sample, text, typeText, time, date);
-    if (m_table.GetCurrentRepeat() == m_table.GetRepetitionCount() && m_table.HasAllWavelengthReadings(row))
-        m_table.SetAverageDue(TRUE);
-    if (!m_table.IsAverageDue()) {
+    if (m_table.RepeatState().GetCurrentRepeat() == m_table.RepeatState().GetRepetitionCount() &&
+        m_table.HasAllWavelengthReadings(row))
+        m_table.RepeatState().SetAverageDue(TRUE);
+    if (!m_table.RepeatState().IsAverageDue()) {
         if (m_table.RecordRepeat(sample)) {
             const short next = m_table.InsertRowAfter(sample);
             m_table.HideOrShowRepeat(sample);
@@ -128,27 +129,27 @@ void CTableUserEntry::AddUserEntryData(const QString& columnName, const QString&
             m_table.SetSampleType(sampleName, m_table.GetSampleTypeFromText(typeText));
         m_table.AddRepeatReading(columnName, sampleName);
         // The repeat number stays with the reading, so that a later edit finds its group.
-        if (m_table.GetRepetitionCount() > 1)
+        if (m_table.RepeatState().GetRepetitionCount() > 1)
             if (auto* cell = dynamic_cast<CWaveLengthData*>(column->FindCell(sampleName)))
-                cell->m_nRepeatPos = m_table.GetCurrentRepeat();
+                cell->m_nRepeatPos = m_table.RepeatState().GetCurrentRepeat();
         m_table.ComputeForCurveAll(sampleName, columnName, row, value);
         m_table.MakeCellsEditable(sampleName, row);
         m_table.SetSampleReadStatus(sampleName, columnName, TRUE);
         if (!typeText.isEmpty())
             m_table.SetSampleType(sampleName, m_table.GetSampleTypeFromText(typeText));
-        m_table.SetCurrentEntryRow(row);
+        m_table.RepeatState().SetCurrentEntryRow(row);
         if (!m_table.TakeOverCheck(FALSE)) {
             if (row == m_table.Grid()->GetEntryRowCount())
                 m_table.Grid()->AcceptRowCountToken(row);
-            if (m_table.GetRepetitionCount() < 2)
+            if (m_table.RepeatState().GetRepetitionCount() < 2)
                 m_table.AutoFillNextSample(sampleName, row, FALSE);
         }
-        if (m_table.GetRepetitionCount() < 2 && m_bEventFlag)
+        if (m_table.RepeatState().GetRepetitionCount() < 2 && EntryState().m_bEventFlag)
             emit m_table.AddedInstrumentData(m_table.GetSampleIDCurrentTblPos(sampleName), columnName, value);
         m_table.SetTableModified(TRUE);
-        m_table.SetDirtyFlag(TRUE);
-        m_bTableEmpty = FALSE;
-        m_bHasRowData = TRUE;
+        m_table.SaveState().SetDirtyFlag(TRUE);
+        EntryState().m_bTableEmpty = FALSE;
+        EntryState().m_bHasRowData = TRUE;
         m_table.FindNextRowToRead(FALSE);
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("Table: AddUserEntryData()."));
@@ -159,14 +160,14 @@ void CTableUserEntry::AddUserEntryData(const QString& columnName, const QString&
 
 void CTableUserEntry::UpdateCurrentStem(const QString& sampleName)
 {
-    const QString stem = m_table.GetCurrentStem();
+    const QString stem = m_table.RepeatState().GetCurrentStem();
     if (stem.isEmpty()) {
-        m_table.SetCurrentStem(m_table.BaseSampleName(sampleName));
+        m_table.RepeatState().SetCurrentStem(CTableRepeatState::BaseSampleName(sampleName));
         return;
     }
     if (m_table.GetRowPosBySampleIdName(stem) < 1) {
         m_table.ClearRepeatData(FALSE);
-        m_table.SetCurrentStem(sampleName);
+        m_table.RepeatState().SetCurrentStem(sampleName);
         return;
     }
     if (!IsSampleAveraged(stem) || !m_table.Grid())
@@ -178,11 +179,11 @@ void CTableUserEntry::UpdateCurrentStem(const QString& sampleName)
         return;
     for (short row = short(averageRow + 1); row <= last; ++row) {
         if (m_table.GetSampleIDType(row) == sampleNone && !m_table.SampleIdAtRow(row).isEmpty()) {
-            m_table.SetCurrentStem(m_table.SampleIdAtRow(row));
+            m_table.RepeatState().SetCurrentStem(m_table.SampleIdAtRow(row));
             return;
         }
     }
-    m_table.SetCurrentStem(m_table.SampleIdAtRow(last));
+    m_table.RepeatState().SetCurrentStem(m_table.SampleIdAtRow(last));
 }
 
 void CTableUserEntry::SetUpRepeatRow(short row)
@@ -190,8 +191,8 @@ void CTableUserEntry::SetUpRepeatRow(short row)
     if (!m_table.Grid() || row < 1)
         return;
     const short above = row == 1 ? short(1) : m_table.GetSampleIDType(short(row - 1));
-    const QString name = m_table.GetCurrentStem() + tableString(IDS_REPEAT_SEPARATOR) +
-                         QString::number(m_table.GetCurrentRepeat());
+    const QString name = m_table.RepeatState().GetCurrentStem() + tableString(IDS_REPEAT_SEPARATOR) +
+                         QString::number(m_table.RepeatState().GetCurrentRepeat());
     const QString typeText =
         above == sampleBlankRepeat ? tableString(IDS_BLANK_REPEAT) : m_table.GetRepeatTypeText();
     m_table.Grid()->SetValueToGridUpdateCol(ROWCOL(row), 1, name, kInvalidValue);
@@ -199,7 +200,7 @@ void CTableUserEntry::SetUpRepeatRow(short row)
         m_table.Grid()->SetCellText(ROWCOL(row), ROWCOL(typePos), typeText);
     m_table.SetSampleType(name, above);
     m_table.MakeCellsEditable(name, row);
-    if (m_nDataAcquireMode == 0)
+    if (EntryState().m_nDataAcquireMode == 0)
         m_table.UpdateColumnCellsForEdit(colWavelength);
     if (const short excludePos = m_table.GetLastColumnTblPosOfType(colExclude); excludePos >= 1)
         m_table.GetUserEdit(row, excludePos, QString(), kInvalidValue);
@@ -212,20 +213,20 @@ BOOL CTableUserEntry::PrepareRepeatEdit(short row, short col)
     auto* column = dynamic_cast<CWavelengthColNode*>(m_table.FindColumnByTblPos(col, FALSE));
     const QString sample = m_table.SampleIdAtRow(row);
     if (column && column->FindCell(sample)) {
-        m_table.SetEditedRepeat(column->GetCellRepeatPos(sample));
+        m_table.RepeatState().SetEditedRepeat(column->GetCellRepeatPos(sample));
         if (m_table.Grid() && !m_table.Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(col)).isEmpty()) {
-            m_table.SetEditOfAveraged(column->GetCellAveraged(sample) != 0);
+            m_table.RepeatState().SetEditOfAveraged(column->GetCellAveraged(sample) != 0);
             result = TRUE;
         }
     }
-    m_bEditInProgress = result;
+    EntryState().m_bEditInProgress = result;
     return result;
 }
 
 BOOL CTableUserEntry::PrepareRowEdit(short row)
 {
-    m_bEditInProgress = TRUE;
-    m_table.SetEditOfAveraged(TRUE);
+    EntryState().m_bEditInProgress = TRUE;
+    m_table.RepeatState().SetEditOfAveraged(TRUE);
     const QString sample = m_table.SampleIdAtRow(row);
     for (const auto& c : m_table.Model().Columns()) {
         auto* w = dynamic_cast<CWavelengthColNode*>(c.get());
@@ -233,21 +234,21 @@ BOOL CTableUserEntry::PrepareRowEdit(short row)
             continue;
         if (!m_table.Grid() ||
             m_table.Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(w->m_nTablePos)).isEmpty()) {
-            m_bEditInProgress = FALSE;
-            m_table.SetEditOfAveraged(FALSE);
+            EntryState().m_bEditInProgress = FALSE;
+            m_table.RepeatState().SetEditOfAveraged(FALSE);
             return FALSE;
         }
         if (!w->GetCellAveraged(sample)) {
-            m_table.SetEditOfAveraged(FALSE);
+            m_table.RepeatState().SetEditOfAveraged(FALSE);
             break;
         }
     }
-    return m_bEditInProgress;
+    return EntryState().m_bEditInProgress;
 }
 
 BOOL CTableUserEntry::IsSingleRepeatRow(short row)
 {
-    if (m_table.GetRepetitionCount() <= 1)
+    if (m_table.RepeatState().GetRepetitionCount() <= 1)
         return FALSE;
     auto* first = dynamic_cast<CWavelengthColNode*>(m_table.FindColumnByType(colWavelength));
     return first && first->GetCellRepeatPos(m_table.SampleIdAtRow(row)) == 1;
@@ -261,26 +262,28 @@ void CTableUserEntry::RecalculateAverageAfterEdit(const QString& sampleName, sho
         return;
     const short d = column->GetCellRepeatPos(sampleName);
     const short first = short(editedRow - d + 1);
-    const short averageRow = short(first + m_table.GetRepetitionCount());
+    const short averageRow = short(first + m_table.RepeatState().GetRepetitionCount());
     std::vector<double> values;
     const double sum =
-        m_table.CollectRepeatValues(*column, m_table.BaseSampleName(sampleName), first, values);
-    const int completed = column->m_nRepeatCount > 0 ? column->m_nRepeatCount : m_table.GetRepetitionCount();
+        m_table.CollectRepeatValues(*column, CTableRepeatState::BaseSampleName(sampleName), first, values);
+    const int completed =
+        column->m_nRepeatCount > 0 ? column->m_nRepeatCount : m_table.RepeatState().GetRepetitionCount();
     const double mean = sum != kInvalidValue ? sum / completed : kInvalidValue;
     m_table.Grid()->SetValueToGridUpdateCol(
         ROWCOL(averageRow), ROWCOL(col),
-        mean == kInvalidValue ? InvalidText() : FormatNumber(mean, m_nDigitFormat), mean);
+        mean == kInvalidValue ? InvalidText() : FormatNumber(mean, EntryState().m_nDigitFormat), mean);
     m_table.ComputeForRow(m_table.SampleIdAtRow(averageRow), column->m_strName, averageRow, mean);
-    if (values.empty() || (m_table.GetStatisticsRowSetting() != statsStdDev &&
-                           m_table.GetStatisticsRowSetting() != statsStdErr))
+    if (values.empty() || (m_table.RepeatState().GetStatisticsRowSetting() != statsStdDev &&
+                           m_table.RepeatState().GetStatisticsRowSetting() != statsStdErr))
         return;
-    const double statistic = m_table.GetStatisticsRowSetting() == statsStdDev
+    const double statistic = m_table.RepeatState().GetStatisticsRowSetting() == statsStdDev
                                  ? StandardDeviation(mean, values)
                                  : StandardErrorOfMean(mean, values);
     // An invalid statistic leaves the old text.
     if (statistic != kInvalidValue)
         m_table.Grid()->SetValueToGridUpdateCol(ROWCOL(averageRow + 1), ROWCOL(col),
-                                                FormatNumber(statistic, m_nDigitFormat), statistic);
+                                                FormatNumber(statistic, EntryState().m_nDigitFormat),
+                                                statistic);
 }
 
 void CTableUserEntry::propagateEdit(short col, short editedRow, const QString& valueText)
@@ -294,7 +297,7 @@ void CTableUserEntry::propagateEdit(short col, short editedRow, const QString& v
     double value = kInvalidValue;
     ParseNumber(valueText, value);
     // The sample's repeat rows and its average row, where the cell is neither deleted nor read.
-    for (short row = from; row <= from + m_table.GetRepetitionCount(); ++row) {
+    for (short row = from; row <= from + m_table.RepeatState().GetRepetitionCount(); ++row) {
         const QString id = m_table.SampleIdAtRow(row);
         if (row == editedRow || id.isEmpty() || column->GetCellReadStatus(id) || !column->FindCell(id))
             continue;
@@ -310,13 +313,13 @@ void CTableUserEntry::PropagateConcEdit(const QString&, short col, short editedR
         return;
     // The average row's curve value goes out again.
     const short d = first->GetCellRepeatPos(m_table.SampleIdAtRow(editedRow));
-    const short averageRow = short(editedRow - d + 1 + m_table.GetRepetitionCount());
-    const short curvePos = m_table.GetColumnTblPos(m_strCurveColumnName);
+    const short averageRow = short(editedRow - d + 1 + m_table.RepeatState().GetRepetitionCount());
+    const short curvePos = m_table.GetColumnTblPos(EntryState().m_strCurveColumnName);
     double curveValue = kInvalidValue;
     if (curvePos >= 1)
         ParseNumber(m_table.Grid()->GetValueRowCol(ROWCOL(averageRow), ROWCOL(curvePos)), curveValue);
-    m_table.ComputeForRow(m_table.Grid()->GetValueRowCol(ROWCOL(averageRow), 1), m_strCurveColumnName,
-                          averageRow, curveValue);
+    m_table.ComputeForRow(m_table.Grid()->GetValueRowCol(ROWCOL(averageRow), 1),
+                          EntryState().m_strCurveColumnName, averageRow, curveValue);
 }
 
 void CTableUserEntry::PropagateFactorEdit(const QString&, short col, short editedRow,

@@ -45,7 +45,7 @@ void CSepGridCtrl::ClearAllSamples()
 {
     if (!IsTokenEnabled(0))
         return;
-    SetEventFlag(FALSE);
+    EntryState().SetEventFlag(FALSE);
     {
         const ChangeLock lock(*this);
         Model().ForEachUndeletedSampleRow(
@@ -55,14 +55,14 @@ void CSepGridCtrl::ClearAllSamples()
     }
     if (Grid())
         Grid()->Redraw();
-    SetEventFlag(TRUE);
+    EntryState().SetEventFlag(TRUE);
     emit RecalibratedTable();
 }
 
 void CSepGridCtrl::ClearTableSettings(BOOL full)
 {
     if (Grid() && Grid()->GetRowCount() == 0)
-        SetCurrentEntryRow(1);
+        RepeatState().SetCurrentEntryRow(1);
     CPhotoTblCtrl::ClearTableSettings(full);
     if (full) {
         ResetTableState();
@@ -80,15 +80,15 @@ void CSepGridCtrl::ClearTable()
         const ChangeLock lock(*this);
         EmptyGrid();
         DeleteAllColumns();
-        SetGridRows(1);
-        SetCurrentEntryRow(0);
+        EntryState().SetGridRows(1);
+        RepeatState().SetCurrentEntryRow(0);
         CreateGrid(FALSE);
         m_nSepSamplesCnt = 2;
         ResetTable();
         Model().Calibration() = CTableCalibrationData();
         m_bHaveCalibrationData = FALSE;
         // The curve's column went with the columns: new settings are taken as the first ones.
-        SetCurveColumnName(QString());
+        EntryState().SetCurveColumnName(QString());
         NotifyPagesChanged();
         ClearTableSettings(TRUE);
     }

@@ -94,9 +94,9 @@ BOOL CSepGridCtrl::CreateDefaultColumns()
     HideColumnByName(GetDateColName());
     if (Grid())
         Grid()->Redraw();
-    m_bTableEmpty = TRUE;
-    m_bHasRowData = FALSE;
-    m_bHaveMeasurement = FALSE;
+    EntryState().m_bTableEmpty = TRUE;
+    EntryState().m_bHasRowData = FALSE;
+    EntryState().m_bHaveMeasurement = FALSE;
     m_bRenaming = FALSE;
     return ok;
 }
@@ -228,9 +228,9 @@ BOOL CSepGridCtrl::SetEquationParams(const QString& name, SHORT type, const QStr
         std::stable_sort(three.begin(), three.end(),
                          [](const auto* a, const auto* b) { return a->m_dRangeStart > b->m_dRangeStart; });
         const QString n1 = three[0]->m_strName, n2 = three[1]->m_strName, n3 = three[2]->m_strName;
-        const QString w1 = FormatNumber(three[0]->m_dRangeStart, m_nDigitFormat);
-        const QString w2 = FormatNumber(three[1]->m_dRangeStart, m_nDigitFormat);
-        const QString w3 = FormatNumber(three[2]->m_dRangeStart, m_nDigitFormat);
+        const QString w1 = FormatNumber(three[0]->m_dRangeStart, EntryState().m_nDigitFormat);
+        const QString w2 = FormatNumber(three[1]->m_dRangeStart, EntryState().m_nDigitFormat);
+        const QString w3 = FormatNumber(three[2]->m_dRangeStart, EntryState().m_nDigitFormat);
         column->m_nEquationKind = type;
         column->m_strFormula = QStringLiteral("(%1-(((%2-%3)*%4)+((%5-%6)*%7))/(%8-%9))")
                                    .arg(n2, w1, w2, n3, w2, w3, n1, w1, w3);

@@ -107,13 +107,13 @@ void CSepGridCtrl::NotifyPagesChanged()
 void CSepGridCtrl::UpdateColumnsToDigitFormat(int places)
 {
     try {
-        m_nDigitFormat = places;
+        EntryState().m_nDigitFormat = places;
         for (const auto& column : Columns()) {
             if (column->IsPurged())
                 continue;
             column->m_nDecimals = places;
             if (!column->m_bDeleted)
-                column->SetDigitFormat(*this, places, IsBlankSubtractionApplied());
+                column->SetDigitFormat(*this, places, EntryState().IsBlankSubtractionApplied());
         }
         MarkModified();
     } catch (const std::bad_alloc&) {

@@ -44,8 +44,8 @@ public:
     Platform::Com::Variant GetWLColNames() override;
     // The framework's answer, never the result row.
     QString GetNextSampleIDToRead() override;
-    void SetMeasuringMode(SHORT mode) { m_nMeasuringMode = mode; }
-    SHORT GetMeasuringMode() const { return SHORT(m_nMeasuringMode); }
+    void SetMeasuringMode(SHORT mode) { EntryState().m_nMeasuringMode = mode; }
+    SHORT GetMeasuringMode() const { return SHORT(EntryState().m_nMeasuringMode); }
     // Its own about box: fixed texts, not the caption.
     void AboutBox();
     // A save that drops unmeasured samples keeps a set's result row.
@@ -71,7 +71,7 @@ public:
     // General, columns, rows and the stock font page.
     const GUID* const* GetRawPropPageIDs() const override;
     void NotifyPagesChanged() override;
-    BOOL CanAddEntryRow() override { return !IsTakeOverHeld(); }
+    BOOL CanAddEntryRow() override { return !EntryState().IsTakeOverHeld(); }
     void ComputeForCurveAll(const QString& sampleName, const QString& columnName, short row,
                             double value) override
     {

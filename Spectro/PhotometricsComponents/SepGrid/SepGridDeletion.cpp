@@ -42,10 +42,10 @@ std::vector<short> CSepGridCtrl::rowsOfSample(const QString& sampleId, short fro
     std::vector<short> rows;
     if (!Grid())
         return rows;
-    const QString base = BaseSampleName(sampleId);
+    const QString base = CTableRepeatState::BaseSampleName(sampleId);
     for (ROWCOL r = ROWCOL(std::max<short>(from, 1)); r <= Grid()->GetRowCount(); ++r) {
         const QString id = SampleIdAtRow(int(r));
-        if (!id.isEmpty() && BaseSampleName(id).compare(base, Qt::CaseInsensitive) == 0)
+        if (!id.isEmpty() && CTableRepeatState::BaseSampleName(id).compare(base, Qt::CaseInsensitive) == 0)
             rows.push_back(short(r));
     }
     return rows;
@@ -71,10 +71,10 @@ std::vector<CSepGridCtrl::DeletionGroup> CSepGridCtrl::deletionGroups(const std:
         DeletionGroup group;
         group.anchor = r;
         group.rows = {r};
-        if (m_nRepetitionCount >= 2 && !IsSepResultRow(r)) {
+        if (RepeatState().m_nRepetitionCount >= 2 && !IsSepResultRow(r)) {
             const short type = GetSampleIDType(r);
             if (type == sampleRepeat) {
-                const short average = GetRowPosBySampleIdName(AverageRowName(id));
+                const short average = GetRowPosBySampleIdName(CTableRepeatState::AverageRowName(id));
                 if (average >= 1) {
                     // An averaged repeat goes only with its average.
                     if (!isListed(average))
@@ -86,7 +86,7 @@ std::vector<CSepGridCtrl::DeletionGroup> CSepGridCtrl::deletionGroups(const std:
                 group.rows = rowsOfSample(id, 1);
             } else if (type == sampleAverage) {
                 group.rows.clear();
-                for (short before : rowsOfSample(id, short(r - m_nRepetitionCount)))
+                for (short before : rowsOfSample(id, short(r - RepeatState().m_nRepetitionCount)))
                     if (before <= r)
                         group.rows.push_back(before);
             }
@@ -156,7 +156,7 @@ BOOL CSepGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
                     if (undo)
                         AddRowHistory(anchorId, 1);
                 } else if (undo) {
-                    SetUndoPending(TRUE);
+                    EntryState().SetUndoPending(TRUE);
                     RecordRowUndo(place, 1, anchorId);
                     AddRowHistory(anchorId, 1);
                 }
@@ -170,7 +170,7 @@ BOOL CSepGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
             if (Grid()->GetRowCount() == 0) {
                 Grid()->SetEntryRowCount(0);
                 Grid()->AddEntryRows(0);
-                SetGridRows(Grid()->GetEntryRowCount());
+                EntryState().SetGridRows(Grid()->GetEntryRowCount());
             }
         }
         if (resultGoes) {
@@ -204,7 +204,7 @@ void CSepGridCtrl::resetRepeatReadings()
 
 void CSepGridCtrl::DeleteSampleWithRepeats(const QString& sampleId, BOOL history)
 {
-    const short first = GetRowPosBySampleIdName(BaseSampleName(sampleId));
+    const short first = GetRowPosBySampleIdName(CTableRepeatState::BaseSampleName(sampleId));
     const std::vector<short> rows = rowsOfSample(sampleId, std::max<short>(first, 1));
     if (rows.empty() || !Grid())
         return;
@@ -242,7 +242,7 @@ BOOL CSepGridCtrl::DeleteRowHelper(const QString& sampleId)
                 ClearTableSettings(FALSE);
         }
         ResetUndoState();
-        if (IsAutoFillSelected() && m_nRepetitionCount >= 2)
+        if (IsAutoFillSelected() && RepeatState().m_nRepetitionCount >= 2)
             if (const int empty = Grid()->FindFirstEmptyRow(); empty >= 1)
                 AutoFillSampleIds(short(empty), TRUE);
         tableModified();
@@ -275,17 +275,17 @@ void CSepGridCtrl::UnDeleteRowWithRepeats(short row, const QString& sampleId)
             Grid()->RemoveRows(after);
         Grid()->SetEntryRowCount(short(Grid()->GetRowCount()));
         SetHaveMeasurement(TRUE);
-        m_bHasRowData = TRUE;
+        EntryState().m_bHasRowData = TRUE;
         UpdateSepResult(TRUE);
-    } else if (m_nRepetitionCount < 2) {
+    } else if (RepeatState().m_nRepetitionCount < 2) {
         UnDeleteRowToTable(sampleId, row, sampleValidation);
     } else {
         const ChangeLock lock(*this);
         if (type == sampleAverage) {
-            const QString base = BaseSampleName(sampleId);
-            const short first = short(row - m_nRepetitionCount);
+            const QString base = CTableRepeatState::BaseSampleName(sampleId);
+            const short first = short(row - RepeatState().m_nRepetitionCount);
             UnDeleteRowToTable(base, first, sampleRepeat);
-            for (short n = 2; n <= m_nRepetitionCount; ++n)
+            for (short n = 2; n <= RepeatState().m_nRepetitionCount; ++n)
                 UnDeleteRowToTable(QStringLiteral("%1%2%3").arg(base, QStringLiteral("-")).arg(n),
                                    short(first + n - 1), sampleRepeat);
             UnDeleteRowToTable(sampleId, row, sampleAverage);
@@ -315,7 +315,7 @@ QString CSepGridCtrl::refreshedText(CColumnNode& column, short row, bool repeatR
     } else {
         column.GetCellText(row, text);
     }
-    const bool instrument = m_nDataAcquireMode != 0;
+    const bool instrument = EntryState().m_nDataAcquireMode != 0;
     const short kind = column.m_nColumnType == colEquation || column.m_nColumnType == colConcentration
                            ? column.m_nColumnKind
                            : -1;
@@ -328,7 +328,7 @@ QString CSepGridCtrl::refreshedText(CColumnNode& column, short row, bool repeatR
     const bool computed = column.m_nColumnType == colEquation || kind == kindPredicted;
     if (!computed)
         return text;
-    if (m_nRepetitionCount >= 2 && repeatRow)
+    if (RepeatState().m_nRepetitionCount >= 2 && repeatRow)
         return QString();
     // The result row's difference cell is its SEP.
     if (resultRow)
@@ -347,7 +347,7 @@ void CSepGridCtrl::RefreshSampleRow(const QString& sampleId)
     const bool repeatRow = GetSampleIDTypeOf(sampleId) == sampleRepeat;
     const bool resultRow = sampleId.compare(sepString(IDS_SEP_RESULT_ID), Qt::CaseInsensitive) == 0;
     // A pending curve column that is no wavelength column takes the readings' event itself.
-    const CColumnNode* curve = FindColumnByName(GetCurveColumnName(), FALSE);
+    const CColumnNode* curve = FindColumnByName(EntryState().GetCurveColumnName(), FALSE);
     const bool readingEvent = !curve || curve->m_nColumnType == colWavelength;
     // The cells' styles first: the exclude mark and the locks of read cells come after them.
     MakeCellsEditable(sampleId, row);
@@ -379,7 +379,7 @@ void CSepGridCtrl::RefreshSampleRow(const QString& sampleId)
         const bool valid = ParseNumber(text, value) && isValidValue(value);
         if (column.m_nColumnType == colWavelength) {
             SetHaveMeasurement(TRUE);
-            if (!fired && valid && !repeatRow && readingEvent && GetEventFlag()) {
+            if (!fired && valid && !repeatRow && readingEvent && EntryState().GetEventFlag()) {
                 fired = true;
                 emit AddedInstrumentData(row, column.m_strName, value);
             }
@@ -388,7 +388,7 @@ void CSepGridCtrl::RefreshSampleRow(const QString& sampleId)
             differenceName = column.m_strName;
         }
     }
-    if (!fired && differenceValue && GetEventFlag())
+    if (!fired && differenceValue && EntryState().GetEventFlag())
         emit EquationData(row, differenceName, *differenceValue, sampleId);
     for (CColumnNode* column : readCells)
         MakeCellEditable(*column, row, column->m_nTablePos, TRUE);

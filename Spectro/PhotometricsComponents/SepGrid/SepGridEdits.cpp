@@ -28,7 +28,8 @@ constexpr SampleIdMessages kSampleIdMessages{IDS_SEP_ID_SEPARATOR, IDS_SEP_INVAL
 
 int CSepGridCtrl::setRowCount() const
 {
-    return m_nRepetitionCount >= 2 ? m_nSepSamplesCnt * (m_nRepetitionCount + 1) : m_nSepSamplesCnt;
+    return RepeatState().m_nRepetitionCount >= 2 ? m_nSepSamplesCnt * (RepeatState().m_nRepetitionCount + 1)
+                                                 : m_nSepSamplesCnt;
 }
 
 BOOL CSepGridCtrl::ValidateCellEntry(short row, short col, const QString& text)
@@ -125,12 +126,14 @@ void CSepGridCtrl::GetUserEdit(short row, short col, const QString& text, double
         case colWavelength:
             // The mean of a sample's repeats that the framework writes into its average row: the
             // column keeps it, for the average's equations and for the file.
-            if (m_bAveraging && !sample.isEmpty())
+            if (RepeatState().m_bAveraging && !sample.isEmpty())
                 if (auto* wavelength = dynamic_cast<CWavelengthColNode*>(column);
                     wavelength && wavelength->HasActiveCell(sample))
-                    wavelength->SetCellValueAtPos(
-                        row, isValidValue(value) ? FormatNumber(value, m_nDigitFormat) : InvalidText(),
-                        isValidValue(value) ? value : kInvalidValue, nullptr);
+                    wavelength->SetCellValueAtPos(row,
+                                                  isValidValue(value)
+                                                      ? FormatNumber(value, EntryState().m_nDigitFormat)
+                                                      : InvalidText(),
+                                                  isValidValue(value) ? value : kInvalidValue, nullptr);
             break;
         default:
             break;
@@ -153,7 +156,7 @@ void CSepGridCtrl::storeSampleIdEdit(short row, const QString& text)
             // A deleted row of the same ID would stand in the way of deleting this one.
             PurgeDeletedSample(text);
             MakeCellsEditable(text, row);
-            m_bTableEmpty = FALSE;
+            EntryState().m_bTableEmpty = FALSE;
             tableModified();
         }
         return;
@@ -163,7 +166,7 @@ void CSepGridCtrl::storeSampleIdEdit(short row, const QString& text)
         return;
     const QString name = *renamed;
     AddCellChangeHistory(3, colSampleId, name, QString(), old, name);
-    m_bTableEmpty = FALSE;
+    EntryState().m_bTableEmpty = FALSE;
     tableModified();
 }
 
@@ -191,7 +194,7 @@ void CSepGridCtrl::storeLabConcEdit(CColumnNode& column, short row, const QStrin
     if (!text.isEmpty() && (number == kInvalidValue || number == DBL_MAX) && !ParseNumber(text, number))
         return;
     const QString shown =
-        text.isEmpty() || number == kInvalidValue ? text : FormatNumber(number, m_nDigitFormat);
+        text.isEmpty() || number == kInvalidValue ? text : FormatNumber(number, EntryState().m_nDigitFormat);
     QString before;
     if (cell)
         column.GetCellText(row, before);
@@ -205,7 +208,8 @@ void CSepGridCtrl::storeLabConcEdit(CColumnNode& column, short row, const QStrin
         return;
     const bool changed = before.compare(shown, Qt::CaseInsensitive) != 0;
     // A read sample's repeat rows and average share its laboratory value.
-    const bool repeatsUpdated = m_nRepetitionCount >= 2 && changed && HasAllWavelengthReadings(row);
+    const bool repeatsUpdated =
+        RepeatState().m_nRepetitionCount >= 2 && changed && HasAllWavelengthReadings(row);
     if (repeatsUpdated)
         UpdateConcOfRepeatRows(sample, column, row, shown, text.isEmpty() ? kInvalidValue : number);
     sendCurveData(sample, row);
@@ -228,7 +232,7 @@ void CSepGridCtrl::UpdateConcOfRepeatRows(const QString& sample, CColumnNode& co
     auto* conc = dynamic_cast<CConcColNode*>(&column);
     if (!conc)
         return;
-    const short first = GetRowPosBySampleIdName(BaseSampleName(sample));
+    const short first = GetRowPosBySampleIdName(CTableRepeatState::BaseSampleName(sample));
     for (short r : rowsOfSample(sample, std::max<short>(first, 1))) {
         const QString id = SampleIdAtRow(r);
         CCellData* cell = column.FindCell(id);
@@ -241,7 +245,7 @@ void CSepGridCtrl::UpdateConcOfRepeatRows(const QString& sample, CColumnNode& co
 
 void CSepGridCtrl::sendCurveData(const QString& sample, short row)
 {
-    const QString curve = GetCurveColumnName();
+    const QString curve = EntryState().GetCurveColumnName();
     const CColumnNode* column = curve.isEmpty() ? nullptr : FindColumnByName(curve, FALSE);
     if (!column || column->m_nTablePos < 1)
         return;
@@ -273,7 +277,7 @@ void CSepGridCtrl::MakeCellsEditable(const QString& sampleId, short row)
             locked = column->m_nColumnKind != kindLabConc;
             break;
         case colWavelength:
-            locked = m_nDataAcquireMode != 0;
+            locked = EntryState().m_nDataAcquireMode != 0;
             break;
         default:
             break;
@@ -301,7 +305,7 @@ BOOL CSepGridCtrl::ToggleExclude(short row, short tablePos)
 
 void CSepGridCtrl::SendExcludedSampleIDToClient(const QString& sampleId, BOOL excluded)
 {
-    if (GetEventFlag())
+    if (EntryState().GetEventFlag())
         emit ExcludeSampleID(sampleId, DBL_MAX, excluded != FALSE);
 }
 
@@ -318,7 +322,7 @@ BOOL CSepGridCtrl::OnGridKeyDown(int key, Qt::KeyboardModifiers modifiers)
             return TRUE;
         }
         if (IsAutoFillSelected()) {
-            AutoFillSampleIds(short(row + 1), m_nRepetitionCount >= 2);
+            AutoFillSampleIds(short(row + 1), RepeatState().m_nRepetitionCount >= 2);
             if (row < Grid()->GetRowCount())
                 Grid()->SetCurrentCellView(row + 1, 1);
             return TRUE;
@@ -337,17 +341,17 @@ BOOL CSepGridCtrl::OnGridKeyDown(int key, Qt::KeyboardModifiers modifiers)
         // A set with all its rows asks the host for a recalibration; beyond the set's rows there
         // is nothing to go down to.
         if (col == 1 && !CanAddSampleRow())
-            SetRecalibrationPending(TRUE);
+            EntryState().SetRecalibrationPending(TRUE);
         if (col == 1 && int(row) >= setRowCount())
             return TRUE;
         return CPhotoTblCtrl::OnGridKeyDown(key, modifiers);
     case Qt::Key_Delete:
         // Locked data, or no right to delete: the selection goes, the rows stay.
-        if (IsGLPConfigured() || (GetSecurityStatus() && !IsRowDeletionAllowed())) {
+        if (EntryState().IsGLPConfigured() || (GetSecurityStatus() && !IsRowDeletionAllowed())) {
             Grid()->ClearSelection();
             return TRUE;
         }
-        if (m_nDataAcquireMode != 0 && IsInstrumentReading())
+        if (EntryState().m_nDataAcquireMode != 0 && EntryState().IsInstrumentReading())
             return TRUE;
         DeleteTblRows(0, FALSE, TRUE, 0);
         NumberRowHeaders();

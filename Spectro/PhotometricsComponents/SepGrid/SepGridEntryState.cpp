@@ -45,11 +45,12 @@ BOOL CSepGridCtrl::canAddSampleRowBeside(short ignoredRow)
         const QString id = SampleIdAtRow(int(r));
         if (id.isEmpty() || short(r) == ignoredRow || IsSepResultRow(short(r)))
             continue;
-        samples.insert((m_nRepetitionCount > 1 ? BaseSampleName(id) : id).toCaseFolded());
+        samples.insert((RepeatState().m_nRepetitionCount > 1 ? CTableRepeatState::BaseSampleName(id) : id)
+                           .toCaseFolded());
     }
-    if (m_nRepetitionCount > 1) {
+    if (RepeatState().m_nRepetitionCount > 1) {
         // A sample whose repeats are still being read keeps the set open for its rows.
-        if (CountCompletedRows() % (m_nRepetitionCount + 1) != 0)
+        if (CountCompletedRows() % (RepeatState().m_nRepetitionCount + 1) != 0)
             return TRUE;
     }
     return samples.size() < m_nSepSamplesCnt;
@@ -96,8 +97,8 @@ void CSepGridCtrl::followTypedStem(short row, QString typed)
     CSampleIDColNode* ids = sampleIdColumn();
     if (!ids || !Grid())
         return;
-    if (m_nRepetitionCount > 1)
-        typed = BaseSampleName(typed);
+    if (RepeatState().m_nRepetitionCount > 1)
+        typed = CTableRepeatState::BaseSampleName(typed);
     if (typed.isEmpty())
         return;
     const QString stem = namePart(ids->m_strDefaultName);
@@ -107,7 +108,8 @@ void CSepGridCtrl::followTypedStem(short row, QString typed)
     // The stem's numbering starts at its first row (or here, when no row uses it yet).
     short stemRow = row;
     for (short r = 1; r < row; ++r)
-        if (const QString id = SampleIdAtRow(r); !id.isEmpty() && extendsStem(BaseSampleName(id))) {
+        if (const QString id = SampleIdAtRow(r);
+            !id.isEmpty() && extendsStem(CTableRepeatState::BaseSampleName(id))) {
             stemRow = r;
             break;
         }
@@ -124,7 +126,7 @@ void CSepGridCtrl::AutoFillNextSample(const QString&, short row, BOOL)
     if (!IsAutoFillSelected() || !Grid() || !CanAddSampleRow())
         return;
     // A sample is taken once all its readings are in: with repeats at its average row.
-    const bool repeats = m_nRepetitionCount > 1;
+    const bool repeats = RepeatState().m_nRepetitionCount > 1;
     if ((repeats && GetSampleIDType(row) != sampleAverage) || !HasAllWavelengthReadings(row))
         return;
     const short next = short(row + 1);
@@ -141,14 +143,15 @@ void CSepGridCtrl::UpdateEntryState(BOOL)
     if (!ids || !Grid())
         return;
     const short completed = CountCompletedRows();
-    m_nCurrentEntryRow = completed;
+    RepeatState().m_nCurrentEntryRow = completed;
     // A sample whose repeats are open is read again under its own ID; otherwise the row after the
     // rows read is next. Nothing once the result row closes the set.
     QString next;
     if (IsSepResultRow(-1))
         next.clear();
-    else if (m_nRepetitionCount > 1 && !m_strCurrentRepeatSample.isEmpty() && !RepeatNames().isEmpty())
-        next = RepeatNames().first();
+    else if (RepeatState().m_nRepetitionCount > 1 && !RepeatState().m_strCurrentRepeatSample.isEmpty() &&
+             !RepeatState().RepeatNames().isEmpty())
+        next = RepeatState().RepeatNames().first();
     else
         next = SampleIdAtRow(completed + 1);
     ids->m_strNextSample = next;
@@ -156,18 +159,18 @@ void CSepGridCtrl::UpdateEntryState(BOOL)
 
 void CSepGridCtrl::InitEntryState()
 {
-    if (m_nTemplateMode == 2) {
+    if (SaveState().m_nTemplateMode == 2) {
         // A template without IDs: nothing of it was measured.
-        m_bHaveMeasurement = FALSE;
-        SetRecalibrationPending(FALSE);
+        EntryState().m_bHaveMeasurement = FALSE;
+        EntryState().SetRecalibrationPending(FALSE);
     } else {
         // No repeat group survives; the rows read say where the set stands.
-        if (m_nRepetitionCount > 1)
+        if (RepeatState().m_nRepetitionCount > 1)
             ClearRepeatData(FALSE);
         const bool rows = !SampleIdAtRow(1).isEmpty();
         if (!rows)
-            SetRecalibrationPending(FALSE);
-        m_bHasRowData = rows;
+            EntryState().SetRecalibrationPending(FALSE);
+        EntryState().m_bHasRowData = rows;
         if (Grid() && Grid()->GetRowCount() >= 1)
             Grid()->SetCurrentCell(1, 1);
         // The rows read keep their cells as they were while read: only their own cells open.
@@ -182,13 +185,13 @@ void CSepGridCtrl::InitEntryState()
             }
         StoreColumnLayout();
     }
-    m_nTemplateMode = -1;
+    SaveState().m_nTemplateMode = -1;
     UpdateEntryState(FALSE);
 }
 
 void CSepGridCtrl::resumeOpenRepeatGroup()
 {
-    if (m_nRepetitionCount < 2 || !Grid())
+    if (RepeatState().m_nRepetitionCount < 2 || !Grid())
         return;
     // The repeats read after the last complete sample (its average row) are the open group.
     const short completed = CountCompletedRows();
@@ -196,19 +199,19 @@ void CSepGridCtrl::resumeOpenRepeatGroup()
     while (first >= 1 && GetSampleIDType(first) != sampleAverage)
         --first;
     ++first;
-    if (first > completed || completed - first + 1 >= m_nRepetitionCount)
+    if (first > completed || completed - first + 1 >= RepeatState().m_nRepetitionCount)
         return;
-    const QString base = BaseSampleName(SampleIdAtRow(first));
+    const QString base = CTableRepeatState::BaseSampleName(SampleIdAtRow(first));
     QStringList names;
     for (short row = first; row <= completed; ++row) {
         const QString id = SampleIdAtRow(row);
-        if (BaseSampleName(id).compare(base, Qt::CaseInsensitive) != 0 ||
+        if (CTableRepeatState::BaseSampleName(id).compare(base, Qt::CaseInsensitive) != 0 ||
             GetSampleIDType(row) == sampleAverage)
             return;
         names << id;
     }
-    SetCurrentStem(base);
-    SetCurrentRepeat(1);
+    RepeatState().SetCurrentStem(base);
+    RepeatState().SetCurrentRepeat(1);
     for (const QString& name : std::as_const(names)) {
         for (const auto& node : Columns())
             if (!node->m_bDeleted && node->m_nColumnType == colWavelength && node->m_nTablePos >= 1)
@@ -235,7 +238,7 @@ BOOL CSepGridCtrl::WantsEmptyEntryRows(short sampleType) const
 
 void CSepGridCtrl::SetInstrumentReadingMember(BOOL on)
 {
-    SetInstrumentReading(on);
+    EntryState().SetInstrumentReading(on);
     // While readings come from the instrument the IDs of the rows already read stay as they are.
     if (!IsSepResultRow(-1) && Grid())
         if (const short completed = CountCompletedRows(); completed >= 1)

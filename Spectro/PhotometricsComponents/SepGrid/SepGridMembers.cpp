@@ -33,15 +33,16 @@ void CSepGridCtrl::SetDefaultSampleIDName(const QString& name)
         if (const std::optional<QString> renamed = BeginStemRename(ids, name)) {
             const QString& old = *renamed;
             const short rows = Grid() ? short(Grid()->GetRowCount()) : short(0);
-            const short row =
-                m_nCurrentEntryRow > 0 ? short(m_nCurrentEntryRow + 1) : GetRowPosBySampleIdName(old);
+            const short row = RepeatState().m_nCurrentEntryRow > 0
+                                  ? short(RepeatState().m_nCurrentEntryRow + 1)
+                                  : GetRowPosBySampleIdName(old);
             if (row >= 1 && row <= rows) {
                 RenameSampleId(name, SampleIdAtRow(row));
                 Grid()->SetCellText(ROWCOL(row), 1, name);
             }
-            AutoFillSampleIds(rows < 3 ? short(1) : short(rows - 1), m_nRepetitionCount > 1);
+            AutoFillSampleIds(rows < 3 ? short(1) : short(rows - 1), RepeatState().m_nRepetitionCount > 1);
             tableModified();
-            EndStemRename(ids, IsInstrumentReading() != FALSE);
+            EndStemRename(ids, EntryState().IsInstrumentReading() != FALSE);
         }
         // A table without samples takes the stem as it is.
         ids.m_strDefaultName = name;
@@ -57,7 +58,7 @@ SHORT CSepGridCtrl::GetRepeatCount()
 {
     return withSampleIds("GetRepeatCount", 0, [&](CSampleIDColNode& ids) -> SHORT {
         if (GetSampleIdNamesCnt() == 0 && IsTableEmpty())
-            m_nRepetitionCount = short(ids.m_nRepeatCount);
+            RepeatState().m_nRepetitionCount = short(ids.m_nRepeatCount);
         return SHORT(ids.m_nRepeatCount);
     });
 }
@@ -65,9 +66,9 @@ SHORT CSepGridCtrl::GetRepeatCount()
 void CSepGridCtrl::SetRepeatCount(SHORT count)
 {
     withSampleIds("SetRepeatCount", [&](CSampleIDColNode& ids) {
-        if (!m_bHaveMeasurement) {
+        if (!EntryState().m_bHaveMeasurement) {
             ids.m_nRepeatCount = count;
-            m_nRepetitionCount = count;
+            RepeatState().m_nRepetitionCount = count;
         }
         SetModifiedFlag();
     });

@@ -252,7 +252,7 @@ void CSepGridPropPage::UpdateControls()
     CSepGridCtrl* table = this->table();
     if (!table || !m_autoFill)
         return;
-    const bool repeats = table->GetRepetitionCount() >= 2;
+    const bool repeats = table->RepeatState().GetRepetitionCount() >= 2;
     const bool averages = table->HasAverageRows();
     if (!table->HaveCalibrationData() || setComplete()) {
         for (QWidget* w : {static_cast<QWidget*>(m_sampleId), static_cast<QWidget*>(m_autoFill),
@@ -266,7 +266,7 @@ void CSepGridPropPage::UpdateControls()
         }
         return;
     }
-    const bool reading = table->IsInstrumentReading();
+    const bool reading = table->EntryState().IsInstrumentReading();
     m_autoFill->setEnabled(canTakeSampleRows() && !reading);
     applyEditRules();
     const bool sizeOpen = !table->HaveMeasuredData() && gridRows() <= 1 && !reading;

@@ -23,7 +23,7 @@ LONG CSepGridCtrl::DoAddInstrumentData(const QString& columnName, const QString&
     const short row = GetRowPosBySampleIdName(sampleId);
     if (!column || column->m_nTablePos < 1 || row < 1 || !Grid() || IsSepResultRow(row) || IsSepResultRow(-1))
         return 1;
-    if (m_nRepetitionCount > 1) {
+    if (RepeatState().m_nRepetitionCount > 1) {
         enterRepeatReading(*column, sampleId, x, y, time, date);
         UpdateEntryState(FALSE);
         return 0;
@@ -32,7 +32,7 @@ LONG CSepGridCtrl::DoAddInstrumentData(const QString& columnName, const QString&
     if (type.isEmpty())
         type = sepString(IDS_SEP_TYPE_STANDARD);
     if (enterReading(*column, sampleId, type, x, y, time, date) >= 1) {
-        m_nCurrentEntryRow = std::max(m_nCurrentEntryRow, row);
+        RepeatState().m_nCurrentEntryRow = std::max(RepeatState().m_nCurrentEntryRow, row);
         closeSetWhenRead();
         if (!IsSepResultRow(-1))
             AutoFillNextSample(sampleId, row, FALSE);
@@ -46,8 +46,8 @@ void CSepGridCtrl::enterRepeatReading(CWavelengthColNode& column, const QString&
 {
     // The first reading of a sample keeps its own ID; the further ones get rows named after it.
     QString name = sampleId;
-    if (!m_strCurrentRepeatSample.isEmpty() && !RepeatNames().isEmpty()) {
-        name = repeatRowName(m_strCurrentRepeatSample, m_nCurrentRepeat);
+    if (!RepeatState().m_strCurrentRepeatSample.isEmpty() && !RepeatState().RepeatNames().isEmpty()) {
+        name = repeatRowName(RepeatState().m_strCurrentRepeatSample, RepeatState().m_nCurrentRepeat);
         if (GetRowPosBySampleIdName(name) < 1) {
             const short row = FindEntryRowForSample(name);
             if (row < 1 || !SampleIdAtRow(row).isEmpty())
@@ -56,25 +56,25 @@ void CSepGridCtrl::enterRepeatReading(CWavelengthColNode& column, const QString&
             CopyConcAndFactorFromRowAbove(row, TRUE);
         }
     } else {
-        SetCurrentStem(BaseSampleName(sampleId));
-        SetCurrentRepeat(1);
+        RepeatState().SetCurrentStem(CTableRepeatState::BaseSampleName(sampleId));
+        RepeatState().SetCurrentRepeat(1);
     }
     const short row = enterReading(column, name, sepString(IDS_SEP_TYPE_STD_REPEAT), x, y, time, date);
     if (row < 1)
         return;
-    m_nCurrentEntryRow = row;
+    RepeatState().m_nCurrentEntryRow = row;
     AddRepeatReading(column.m_strName, name);
     if (!HasAllWavelengthReadings(row))
         return;
     // Each complete repeat asks the host for a recalibration.
-    SetRecalibrationPending(TRUE);
-    if (m_nCurrentRepeat < m_nRepetitionCount) {
+    EntryState().SetRecalibrationPending(TRUE);
+    if (RepeatState().m_nCurrentRepeat < RepeatState().m_nRepetitionCount) {
         RecordRepeat(name);
         return;
     }
-    SetAverageDue(TRUE);
+    RepeatState().SetAverageDue(TRUE);
     // Every repeat row of the sample follows the Show Repeats setting, not only the last.
-    for (const QString& repeat : RepeatNames())
+    for (const QString& repeat : RepeatState().RepeatNames())
         HideOrShowRepeat(repeat);
     HideOrShowRepeat(name);
     const QString average = AddAvgRow(name);
@@ -142,7 +142,7 @@ short CSepGridCtrl::enterReadingAt(CWavelengthColNode& column, short row, const 
     // A read row takes typing only in its own cells (laboratory value, exclude, comments).
     MakeCellsEditable(sampleId, row);
     ComputeForCurve(sampleId, column.m_strName, row, value);
-    m_bHasRowData = TRUE;
+    EntryState().m_bHasRowData = TRUE;
     tableModified();
     NotifyPagesChanged();
     return row;
@@ -153,13 +153,14 @@ void CSepGridCtrl::ComputeForCurve(const QString& sampleId, const QString& colum
 {
     if (!Grid() || row < 1)
         return;
-    const bool repeats = m_nRepetitionCount > 1;
+    const bool repeats = RepeatState().m_nRepetitionCount > 1;
     const bool complete = HasAllWavelengthReadings(row);
-    const bool lastRepeatIn = repeats && complete && m_nCurrentRepeat == m_nRepetitionCount;
+    const bool lastRepeatIn =
+        repeats && complete && RepeatState().m_nCurrentRepeat == RepeatState().m_nRepetitionCount;
     if (repeats)
-        SetAverageDue(lastRepeatIn);
+        RepeatState().SetAverageDue(lastRepeatIn);
     // A repeat's reading reaches the host through its average.
-    if (GetCurveColumnName().isEmpty() && GetEventFlag() && !repeats)
+    if (EntryState().GetCurveColumnName().isEmpty() && EntryState().GetEventFlag() && !repeats)
         emit AddedInstrumentData(GetSampleIDCurrentTblPos(sampleId), columnName, value);
     for (const auto& node : Columns()) {
         auto* equation = dynamic_cast<CEquationColNode*>(node.get());
@@ -172,8 +173,8 @@ void CSepGridCtrl::ComputeForCurve(const QString& sampleId, const QString& colum
         QStringList operands;
         if (readsRepeatedWavelength(*equation, operands)) {
             // Computed on the average row once every repeat is in.
-            if (m_nRepetitionCount > 1)
-                SetAverageDue(lastRepeatIn && operandCellsFilled(operands, row));
+            if (RepeatState().m_nRepetitionCount > 1)
+                RepeatState().SetAverageDue(lastRepeatIn && operandCellsFilled(operands, row));
             continue;
         }
         double computed = kInvalidValue;
@@ -181,15 +182,15 @@ void CSepGridCtrl::ComputeForCurve(const QString& sampleId, const QString& colum
         // The grid's: an incomplete formula leaves the cell empty there and "*****" in the column.
         if (Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(equation->m_nTablePos)).isEmpty())
             continue;
-        if (GetEventFlag())
+        if (EntryState().GetEventFlag())
             emit EquationData(GetSampleIDCurrentTblPos(sampleId), equation->m_strName, computed, sampleId);
-        if (!GetCurveColumnName().isEmpty()) {
-            if (GetCurveColumnName().compare(equation->m_strName, Qt::CaseInsensitive) == 0)
+        if (!EntryState().GetCurveColumnName().isEmpty()) {
+            if (EntryState().GetCurveColumnName().compare(equation->m_strName, Qt::CaseInsensitive) == 0)
                 FireCalCurveData(sampleId, equation->m_strName,
                                  Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(equation->m_nTablePos)));
             tableModified();
             NotifyPagesChanged();
-            m_bHasRowData = TRUE;
+            EntryState().m_bHasRowData = TRUE;
         }
     }
 }
@@ -227,26 +228,27 @@ short CSepGridCtrl::FindEntryRowForSample(const QString& sampleId)
     const short rows = short(Grid()->GetRowCount());
     QString expected = sampleId;
     short row = GetRowPosBySampleIdName(sampleId);
-    if (m_nRepetitionCount < 2) {
+    if (RepeatState().m_nRepetitionCount < 2) {
         if (row < 1 || row > rows)
             row = rows;
     } else {
-        const QString base = BaseSampleName(sampleId);
-        const short read = GetRowPosBySampleIdName(repeatRowName(base, m_nCurrentRepeat));
-        if (m_nCurrentRepeat == m_nRepetitionCount && read >= 1 && HasAllWavelengthReadings(read)) {
-            expected = AverageRowName(base);
+        const QString base = CTableRepeatState::BaseSampleName(sampleId);
+        const short read = GetRowPosBySampleIdName(repeatRowName(base, RepeatState().m_nCurrentRepeat));
+        if (RepeatState().m_nCurrentRepeat == RepeatState().m_nRepetitionCount && read >= 1 &&
+            HasAllWavelengthReadings(read)) {
+            expected = CTableRepeatState::AverageRowName(base);
             row = GetRowPosBySampleIdName(expected);
             if (row < 1)
                 row = short(read + 1);
         } else {
-            expected = repeatRowName(base, m_nCurrentRepeat);
+            expected = repeatRowName(base, RepeatState().m_nCurrentRepeat);
             row = GetRowPosBySampleIdName(expected);
             if (row < 1) {
                 // After the sample's previous repeat, else after the rows read.
-                const short previous =
-                    m_nCurrentRepeat > 1
-                        ? GetRowPosBySampleIdName(repeatRowName(base, short(m_nCurrentRepeat - 1)))
-                        : short(-1);
+                const short previous = RepeatState().m_nCurrentRepeat > 1
+                                           ? GetRowPosBySampleIdName(repeatRowName(
+                                                 base, short(RepeatState().m_nCurrentRepeat - 1)))
+                                           : short(-1);
                 row = previous >= 1 ? short(previous + 1) : short(CountCompletedRows() + 1);
             }
         }
@@ -291,13 +293,13 @@ BOOL CSepGridCtrl::CopyConcAndFactorFromRowAbove(short row, BOOL editable)
 
 bool CSepGridCtrl::closeSetWhenRead()
 {
-    const int rowsPerSample = m_nRepetitionCount > 1 ? m_nRepetitionCount + 1 : 1;
+    const int rowsPerSample = RepeatState().m_nRepetitionCount > 1 ? RepeatState().m_nRepetitionCount + 1 : 1;
     if (CountCompletedRows() < m_nSepSamplesCnt * rowsPerSample || IsSepResultRow(-1))
         return false;
     // The closed set asks the host for a recalibration, over the request of its last sample.
-    SetRecalibrationPending(FALSE);
+    EntryState().SetRecalibrationPending(FALSE);
     AddSepResultRow();
-    SetRecalibrationPending(TRUE);
+    EntryState().SetRecalibrationPending(TRUE);
     return true;
 }
 

@@ -77,9 +77,9 @@ void CSepGridCtrl::UpdateSepResult(BOOL fire)
         return;
     const double sep = ComputeSep(*difference);
     const QString text =
-        sep == kInvalidValue ? sepString(IDS_SEP_INVALID) : FormatNumber(sep, m_nDigitFormat);
+        sep == kInvalidValue ? sepString(IDS_SEP_INVALID) : FormatNumber(sep, EntryState().m_nDigitFormat);
     Grid()->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(difference->m_nTablePos), text, sep);
-    if (fire && GetEventFlag())
+    if (fire && EntryState().GetEventFlag())
         emit RecalibratedTable();
 }
 
@@ -103,7 +103,7 @@ BOOL CSepGridCtrl::AddSepResultRow()
     // The result row ends the grid: no entry row after it.
     if (ROWCOL(row) < Grid()->GetRowCount())
         Grid()->CGXGridCore::RemoveRows(Grid()->GetRowCount(), Grid()->GetRowCount());
-    SetGridRows(short(Grid()->GetRowCount()));
+    EntryState().SetGridRows(short(Grid()->GetRowCount()));
     const auto writeText = [&](short type, const QString& text) {
         CColumnNode* column = FindColumnByType(type);
         if (!column || column->m_nTablePos < 1)
@@ -133,13 +133,13 @@ void CSepGridCtrl::RecalculateTable(BOOL write)
     m_bRecalculating = 1;
     {
         const ChangeLock lock(*this);
-        if (m_nRepetitionCount < 2)
+        if (RepeatState().m_nRepetitionCount < 2)
             CalculateAllEquationCols(write);
         else
             CalculateAllAvgEquationCols(write);
     }
     m_bRecalculating = 0;
-    if (GetEventFlag())
+    if (EntryState().GetEventFlag())
         emit RecalibratedTable();
 }
 
@@ -171,7 +171,7 @@ LONG CSepGridCtrl::AddData(const QString& columnName, const QString& sampleId, c
             value = kInvalidValue;
             text = sepString(IDS_SEP_INVALID);
         } else {
-            text = FormatNumber(value, m_nDigitFormat);
+            text = FormatNumber(value, EntryState().m_nDigitFormat);
         }
         number = true;
         break;
@@ -197,7 +197,7 @@ LONG CSepGridCtrl::AddData(const QString& columnName, const QString& sampleId, c
     // The row's difference follows a prediction (or another number); a laboratory value typed
     // by the host recomputes nothing.
     if (number && (column->m_nColumnType != colConcentration || column->m_nColumnKind == kindPredicted)) {
-        if (m_nRepetitionCount > 1)
+        if (RepeatState().m_nRepetitionCount > 1)
             CalculateAllAvgEquationCols(row, TRUE);
         else
             CalculateRowEquationCols(row, TRUE);
@@ -206,9 +206,9 @@ LONG CSepGridCtrl::AddData(const QString& columnName, const QString& sampleId, c
                                   ? Grid()->GetValueRowCol(1, ROWCOL(difference->m_nTablePos))
                                   : QString();
         if (row > 1 && (first.isEmpty() || first == sepString(IDS_SEP_INVALID))) {
-            SetEventFlag(FALSE);
+            EntryState().SetEventFlag(FALSE);
             RecalculateTable(TRUE);
-            SetEventFlag(TRUE);
+            EntryState().SetEventFlag(TRUE);
         }
     }
     if (complete) {
@@ -231,8 +231,9 @@ void CSepGridCtrl::AutoFillSampleIds(short row, BOOL withRepeats)
     if (!ids || !ids->m_bAutoFill || !Grid() || row < 1)
         return;
     // The framework asks with repeats after any complete row; only a table with repeats has them.
-    withRepeats = withRepeats && m_nRepetitionCount > 1;
-    const int limit = withRepeats ? m_nSepSamplesCnt * (m_nRepetitionCount + 1) : m_nSepSamplesCnt;
+    withRepeats = withRepeats && RepeatState().m_nRepetitionCount > 1;
+    const int limit =
+        withRepeats ? m_nSepSamplesCnt * (RepeatState().m_nRepetitionCount + 1) : m_nSepSamplesCnt;
     if (row > limit || !SampleIdAtRow(row).isEmpty())
         return;
     const QString stem = ids->m_strDefaultName;
@@ -247,7 +248,7 @@ void CSepGridCtrl::AutoFillSampleIds(short row, BOOL withRepeats)
     } else {
         QString reference = m_bRenaming ? stem : SampleIdAtRow(short(row - 1));
         if (withRepeats)
-            reference = BaseSampleName(reference);
+            reference = CTableRepeatState::BaseSampleName(reference);
         const auto inUse = [&](const QString& candidate) {
             return ids->FindCellNoCase(candidate) != nullptr;
         };

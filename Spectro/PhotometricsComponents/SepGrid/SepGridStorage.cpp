@@ -79,7 +79,7 @@ void CSepGridCtrl::AfterLoad()
         // The file keeps no value for the result row's own cell.
         UpdateSepResult(FALSE);
     }
-    const bool ordinary = m_nTemplateMode != 2;
+    const bool ordinary = SaveState().m_nTemplateMode != 2;
     InitEntryState();
     // The set goes on where it stood when saved: a sample whose repeats were being read takes
     // its next repeat.
@@ -129,8 +129,8 @@ HRESULT CSepGridCtrl::SaveToStorage(IStorage* storage, BOOL)
 {
     if (!storage)
         return STG_E_INVALIDPOINTER;
-    const int mode = m_bSaveAsTemplate ? (m_bSaveSampleIds ? 1 : 2) : 0;
-    const bool check = CheckCompletedSamples();
+    const int mode = SaveState().m_bSaveAsTemplate ? (SaveState().m_bSaveSampleIds ? 1 : 2) : 0;
+    const bool check = EntryState().CheckCompletedSamples();
     CheckForCompletedSamples(FALSE);
     if (mode == 1)
         return 1;
@@ -139,7 +139,7 @@ HRESULT CSepGridCtrl::SaveToStorage(IStorage* storage, BOOL)
     GetGridSampleIds(ids, FALSE);
     const short gridRows = Grid() ? short(Grid()->GetRowCount()) : short(0);
     const short entryRows = Grid() ? Grid()->GetEntryRowCount() : short(0);
-    const short currentEntryRow = m_nCurrentEntryRow;
+    const short currentEntryRow = RepeatState().m_nCurrentEntryRow;
     CColumnNode* idColumn = FindColumnByType(colSampleId);
     QStringList leftOut;
     bool prepared = false;
@@ -157,12 +157,12 @@ HRESULT CSepGridCtrl::SaveToStorage(IStorage* storage, BOOL)
         autoFillHeld = true;
     };
     HRESULT hr = E_FAIL;
-    const BOOL events = GetEventFlag();
+    const BOOL events = EntryState().GetEventFlag();
 
     // Whatever is taken out below comes back here, on every way out of this function; only a
     // written file lets the left-out set go.
     const auto restore = qScopeGuard([&] {
-        SetEventFlag(FALSE);
+        EntryState().SetEventFlag(FALSE);
         UnDeleteLeftOut(leftOut);
         if (prepared)
             RestoreSaveState();
@@ -172,7 +172,7 @@ HRESULT CSepGridCtrl::SaveToStorage(IStorage* storage, BOOL)
         }
         if (Grid())
             Grid()->SetEntryRowCount(entryRows);
-        m_nCurrentEntryRow = currentEntryRow;
+        RepeatState().m_nCurrentEntryRow = currentEntryRow;
         if (hr == S_OK && !leftOut.isEmpty()) {
             const ChangeLock lock(*this);
             // The set's rows were reported once, as not saved; their removal tells the host nothing.
@@ -184,7 +184,7 @@ HRESULT CSepGridCtrl::SaveToStorage(IStorage* storage, BOOL)
             if (Grid())
                 Grid()->Redraw();
         }
-        SetEventFlag(events);
+        EntryState().SetEventFlag(events);
     });
 
     if (mode == 0 && check) {
@@ -226,7 +226,7 @@ HRESULT CSepGridCtrl::SaveToStorage(IStorage* storage, BOOL)
         ResetSaveState();
         if (Grid())
             Grid()->SetEntryRowCount(1);
-        m_nCurrentEntryRow = 1;
+        RepeatState().m_nCurrentEntryRow = 1;
         // The remembered state comes back after the write as after an ordinary one.
         PrepareSaveState(0, FALSE);
         prepared = true;

@@ -31,12 +31,16 @@ void CStandardGridCtrl::ApplyBlankToFollowingRows(short row, BOOL withdraw, BOOL
     if (!Grid() || row < 1)
         return;
     const QString blank =
-        m_nRepetitionCount > 1 ? AverageRowName(BaseSampleName(SampleIdAtRow(row))) : SampleIdAtRow(row);
+        RepeatState().m_nRepetitionCount > 1
+            ? CTableRepeatState::AverageRowName(CTableRepeatState::BaseSampleName(SampleIdAtRow(row)))
+            : SampleIdAtRow(row);
     bool visited = false;
     {
         ChangeLock lock(*this);
-        const short start =
-            short(row + (GetStatisticsRowSetting() != statsNone && m_nRepetitionCount > 1 ? 2 : 1));
+        const short start = short(row + (RepeatState().GetStatisticsRowSetting() != statsNone &&
+                                                 RepeatState().m_nRepetitionCount > 1
+                                             ? 2
+                                             : 1));
         for (const auto& node : Columns()) {
             auto* column = dynamic_cast<CWavelengthColNode*>(node.get());
             if (!column || column->m_bDeleted || column->m_nTablePos < 1)
@@ -46,7 +50,7 @@ void CStandardGridCtrl::ApplyBlankToFollowingRows(short row, BOOL withdraw, BOOL
         }
     }
     if (visited) {
-        SetBlankSubtractionApplied(!withdraw);
+        EntryState().SetBlankSubtractionApplied(!withdraw);
         Recalculate();
     }
     if (redraw)
@@ -81,7 +85,7 @@ void CStandardGridCtrl::restoreBlankCorrections()
                 column->SetCellMarker(excluded ? 0 : 1, &sample);
                 const double value = column->GetCellValue(sample, excluded ? nullptr : &blank);
                 if (isValidValue(value))
-                    SetCellText(r, column->m_nTablePos, FormatNumber(value, m_nDigitFormat));
+                    SetCellText(r, column->m_nTablePos, FormatNumber(value, EntryState().m_nDigitFormat));
                 corrected = true;
             }
         }
@@ -110,7 +114,7 @@ void CStandardGridCtrl::applyPendingBlank()
     if (blank.isEmpty() || IsSampleIdExcludeBitOn(blank) != 1)
         return;
     RecomputeSampleReadings(blank, TRUE, TRUE);
-    SetBlankSubtractionApplied(FALSE);
+    EntryState().SetBlankSubtractionApplied(FALSE);
 }
 
 void CStandardGridCtrl::SendExcludedSampleIDToClient(const QString& sampleId, BOOL excluded)

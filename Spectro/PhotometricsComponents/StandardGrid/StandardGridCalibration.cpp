@@ -37,9 +37,9 @@ BOOL CStandardGridCtrl::CreateDefaultColumns()
         factor->m_nColumnKind = kWeightFactorKind;
     HideColumnByName(GetDateColName());
     HideColumnByName(GetTimeColName());
-    m_bTableEmpty = TRUE;
-    m_bHasRowData = FALSE;
-    m_bHaveMeasurement = FALSE;
+    EntryState().m_bTableEmpty = TRUE;
+    EntryState().m_bHasRowData = FALSE;
+    EntryState().m_bHaveMeasurement = FALSE;
     m_bRenaming = FALSE;
     return ok;
 }
@@ -82,8 +82,9 @@ BOOL CStandardGridCtrl::IsSinglePointCalibration() const
     if (Model().Calibration().m_nCalibrationType == kKFactor ||
         Model().Calibration().m_nCalibrationType == kRawData)
         return FALSE;
-    const CColumnNode* curve =
-        GetCurveColumnName().isEmpty() ? nullptr : FindColumnByName(GetCurveColumnName(), FALSE);
+    const CColumnNode* curve = EntryState().GetCurveColumnName().isEmpty()
+                                   ? nullptr
+                                   : FindColumnByName(EntryState().GetCurveColumnName(), FALSE);
     if (!curve)
         return FALSE;
     for (const auto& column : Columns()) {
@@ -101,7 +102,7 @@ BOOL CStandardGridCtrl::GetSinglePointConc(double& concentration) const
 {
     if (!IsSinglePointCalibration())
         return FALSE;
-    const CColumnNode* curve = FindColumnByName(GetCurveColumnName(), FALSE);
+    const CColumnNode* curve = FindColumnByName(EntryState().GetCurveColumnName(), FALSE);
     for (const auto& column : Columns()) {
         if (column->m_bDeleted || column->m_nColumnType != curve->m_nColumnType)
             continue;
@@ -120,7 +121,7 @@ BOOL CStandardGridCtrl::GetSinglePointConc(double& concentration) const
 BOOL CStandardGridCtrl::SetCalibrationParameters(const CTableCalibrationData& record)
 {
     try {
-        const bool hadCurve = !GetCurveColumnName().isEmpty();
+        const bool hadCurve = !EntryState().GetCurveColumnName().isEmpty();
         if (hadCurve && record.m_nFlag == 0)
             return TRUE;
         const bool update = hadCurve;
@@ -138,7 +139,7 @@ BOOL CStandardGridCtrl::SetCalibrationParameters(const CTableCalibrationData& re
             if (type == kKFactor && update)
                 ReportCalibrationChanges(record, earlier);
             CopyCalibrationData(*this, record);
-            SetCurveColumnName(curve);
+            EntryState().SetCurveColumnName(curve);
             if (!update)
                 SendHistoryUpdate(kActionAdded, QStringLiteral("Curve Parameters to "), curve);
             m_bHaveCalibrationData = TRUE;
@@ -166,7 +167,7 @@ BOOL CStandardGridCtrl::SetCalibrationParameters(const CTableCalibrationData& re
             changed = true;
         }
         CopyCalibrationData(*this, record);
-        SetCurveColumnName(curve);
+        EntryState().SetCurveColumnName(curve);
         if (changed) {
             emit AddedCalCurveParams(curve);
             tableModified();
@@ -177,19 +178,19 @@ BOOL CStandardGridCtrl::SetCalibrationParameters(const CTableCalibrationData& re
         m_bHaveCalibrationData = TRUE;
         if (update && type == kSinglePoint && Grid()) {
             const short concPos = GetConcColumnTblPos();
-            const QString conc = FormatNumber(record.m_dSinglePointConc, m_nDigitFormat);
+            const QString conc = FormatNumber(record.m_dSinglePointConc, EntryState().m_nDigitFormat);
             for (ROWCOL r = 1; concPos >= 1 && r <= Grid()->GetRowCount(); ++r)
                 SetCellText(short(r), concPos, conc);
             SetAutoFillSelected(FALSE);
         }
-        if (update && !m_bHaveMeasurement) {
+        if (update && !EntryState().m_bHaveMeasurement) {
             const bool points = [](int t) { return t == kMultiPoint || t == kSinglePoint; }(oldType);
             if (points && oldType == kSinglePoint && type == kMultiPoint) {
-                m_bRecalibrationPending = FALSE;
+                EntryState().m_bRecalibrationPending = FALSE;
                 ClearAllData(FALSE);
             } else if (points && oldType == kMultiPoint && type == kSinglePoint) {
                 ClearAllData(FALSE);
-                m_bRecalibrationPending = TRUE;
+                EntryState().m_bRecalibrationPending = TRUE;
             }
         }
         Recalculate();

@@ -37,21 +37,22 @@ BOOL CStandardGridCtrl::DeleteRowHelper(const QString& sampleId)
     if (Grid()->GetEntryRowCount() < 1)
         Grid()->SetEntryRowCount(1);
     // No read row left: the table has no measurement any more (and without rows no settings).
-    if (m_nCurrentEntryRow < 1) {
+    if (RepeatState().m_nCurrentEntryRow < 1) {
         if (SampleIdAtRow(1).isEmpty())
             ClearTableSettings(FALSE);
         else
             SetHaveMeasurement(FALSE);
     }
     // With repeats the row after the read ones starts the next standard: it gets its automatic ID.
-    if (const short next = short(m_nCurrentEntryRow + 1);
-        !IsSinglePointCalibration() && m_nCurrentEntryRow >= 1 && m_nRepetitionCount > 1 &&
-        IsAutoFillSelected() && ROWCOL(next) <= Grid()->GetRowCount() && SampleIdAtRow(next).isEmpty())
+    if (const short next = short(RepeatState().m_nCurrentEntryRow + 1);
+        !IsSinglePointCalibration() && RepeatState().m_nCurrentEntryRow >= 1 &&
+        RepeatState().m_nRepetitionCount > 1 && IsAutoFillSelected() &&
+        ROWCOL(next) <= Grid()->GetRowCount() && SampleIdAtRow(next).isEmpty())
         AutoFillSampleIds(next, TRUE);
     tableModified();
     NotifyPagesChanged();
     // The row read next comes into view.
-    const ROWCOL next = std::min<ROWCOL>(ROWCOL(m_nCurrentEntryRow + 1), Grid()->GetRowCount());
+    const ROWCOL next = std::min<ROWCOL>(ROWCOL(RepeatState().m_nCurrentEntryRow + 1), Grid()->GetRowCount());
     if (const QModelIndex at = Grid()->IndexOf(next, 1); at.isValid())
         Grid()->scrollTo(at);
     Grid()->Redraw();
@@ -71,7 +72,7 @@ BOOL CStandardGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
     try {
         ChangeLock lock(*this);
         try {
-            if (m_nRepetitionCount > 1)
+            if (RepeatState().m_nRepetitionCount > 1)
                 deleteRowsWithRepeats(ids, undo, gone);
             else
                 deletePlainRows(ids, undo, gone);
@@ -132,7 +133,7 @@ void CStandardGridCtrl::recordDeletedRow(const QString& id, short at, short undo
 {
     gone.insert(ROWCOL(at));
     if (undo) {
-        SetUndoPending(TRUE);
+        EntryState().SetUndoPending(TRUE);
         RecordRowUndo(undoRow, 1, id);
         if (!blank)
             AddRowHistory(id, 1);
@@ -165,16 +166,17 @@ void CStandardGridCtrl::deleteRowsWithRepeats(const QStringList& ids, BOOL undo,
         if (at < 1 || gone.count(ROWCOL(at)))
             continue;
         const short type = GetSampleIDType(at);
-        const QString base = BaseSampleName(id);
+        const QString base = CTableRepeatState::BaseSampleName(id);
         if (type == sampleRepeat || type == sampleStdDev || type == sampleStdErr ||
             type == sampleBlankRepeat) {
-            if (m_nDataAcquireMode != 0 && GetRowPosBySampleIdName(AverageRowName(base)) < 1) {
+            if (EntryState().m_nDataAcquireMode != 0 &&
+                GetRowPosBySampleIdName(CTableRepeatState::AverageRowName(base)) < 1) {
                 // A set the instrument has not finished goes as a whole; its readings start again.
                 const short first = std::min(at, std::max<short>(1, GetRowPosBySampleIdName(base)));
                 for (short r = first; ROWCOL(r) <= Grid()->GetRowCount(); ++r) {
                     const QString rowId = SampleIdAtRow(r);
                     if (gone.count(ROWCOL(r)) || rowId.isEmpty() ||
-                        BaseSampleName(rowId).compare(base, Qt::CaseInsensitive) != 0)
+                        CTableRepeatState::BaseSampleName(rowId).compare(base, Qt::CaseInsensitive) != 0)
                         continue;
                     if (IsBlankRow(r))
                         DeleteBlank(rowId);
@@ -206,11 +208,12 @@ void CStandardGridCtrl::deleteRowsWithRepeats(const QStringList& ids, BOOL undo,
             // Restoring the average puts its repeats back above the row recorded here.
             const short undoRow = rowOnceGoneRowsLeft(at, gone);
             std::vector<short> repeats;
-            for (short r = above; r >= 1 && repeats.size() < size_t(m_nRepetitionCount);
+            for (short r = above; r >= 1 && repeats.size() < size_t(RepeatState().m_nRepetitionCount);
                  r = nextStaying(r, -1)) {
                 const short t = GetSampleIDType(r);
                 if ((t != sampleRepeat && t != sampleBlankRepeat) ||
-                    BaseSampleName(SampleIdAtRow(r)).compare(base, Qt::CaseInsensitive) != 0)
+                    CTableRepeatState::BaseSampleName(SampleIdAtRow(r)).compare(base, Qt::CaseInsensitive) !=
+                        0)
                     break;
                 repeats.push_back(r);
             }
@@ -220,7 +223,8 @@ void CStandardGridCtrl::deleteRowsWithRepeats(const QStringList& ids, BOOL undo,
             if (const short below = nextStaying(at, 1); below >= 1) {
                 const short t = GetSampleIDType(below);
                 if ((t == sampleStdDev || t == sampleStdErr) &&
-                    BaseSampleName(SampleIdAtRow(below)).compare(base, Qt::CaseInsensitive) == 0)
+                    CTableRepeatState::BaseSampleName(SampleIdAtRow(below))
+                            .compare(base, Qt::CaseInsensitive) == 0)
                     deleteWithHistory(below);
             }
             continue;
@@ -242,8 +246,8 @@ void CStandardGridCtrl::ClearAllData(BOOL keepBlank)
     if (!sampleIdColumn() || !Grid())
         return;
     const CWaitCursor wait;
-    const BOOL events = GetEventFlag();
-    SetEventFlag(FALSE);
+    const BOOL events = EntryState().GetEventFlag();
+    EntryState().SetEventFlag(FALSE);
     bool any = false;
     {
         ChangeLock lock(*this);
@@ -263,7 +267,7 @@ void CStandardGridCtrl::ClearAllData(BOOL keepBlank)
         std::set<ROWCOL> rows;
         deletePlainRows(gone, FALSE, rows, true);
         removeGridRows(std::vector<ROWCOL>(rows.begin(), rows.end()));
-        if (m_nRepetitionCount > 1)
+        if (RepeatState().m_nRepetitionCount > 1)
             for (const auto& column : Columns())
                 if (auto* w = dynamic_cast<CWavelengthColNode*>(column.get()))
                     w->m_nRepeatsReceived = 0;
@@ -279,7 +283,7 @@ void CStandardGridCtrl::ClearAllData(BOOL keepBlank)
         }
         Grid()->SetCurrentCell(1, 1);
     }
-    SetEventFlag(events);
+    EntryState().SetEventFlag(events);
     if (any)
         SendHistoryUpdate(kActionClearedAll, QString(), tableString(IDS_ROW_DATA));
     Grid()->Redraw();

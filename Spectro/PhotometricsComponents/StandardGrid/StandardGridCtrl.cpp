@@ -131,7 +131,7 @@ void CStandardGridCtrl::ClearTableSettings(BOOL full)
 void CStandardGridCtrl::UpdateColumnsToDigitFormat(int places)
 {
     try {
-        m_nDigitFormat = places;
+        EntryState().m_nDigitFormat = places;
         for (const auto& column : Columns()) {
             if (column->IsPurged())
                 continue;
@@ -142,7 +142,7 @@ void CStandardGridCtrl::UpdateColumnsToDigitFormat(int places)
             const bool blanks = IsDoingBlanks() && dynamic_cast<CWavelengthColNode*>(column.get());
             if (blanks)
                 column->SetBlankSampleIDs(BlankManager().ExcludedBlanks());
-            column->SetDigitFormat(*this, places, blanks ? TRUE : IsBlankSubtractionApplied());
+            column->SetDigitFormat(*this, places, blanks ? TRUE : EntryState().IsBlankSubtractionApplied());
         }
         schedulePendingBlank();
         MarkModified();
@@ -159,7 +159,7 @@ void CStandardGridCtrl::Recalculate()
         CalculateAllEquationCols(TRUE);
     }
     m_bRecalculating = 0;
-    if (GetEventFlag())
+    if (EntryState().GetEventFlag())
         emit RecalibratedTable();
 }
 

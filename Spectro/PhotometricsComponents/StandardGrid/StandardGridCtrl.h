@@ -57,8 +57,8 @@ public:
     Platform::Com::Variant GetWLColNames() override;
     void ClearTable();
     void SetInstrumentReadingMember(BOOL on);
-    void SetMeasuringMode(SHORT mode) { m_nMeasuringMode = mode; }
-    SHORT GetMeasuringMode() const { return SHORT(m_nMeasuringMode); }
+    void SetMeasuringMode(SHORT mode) { EntryState().m_nMeasuringMode = mode; }
+    SHORT GetMeasuringMode() const { return SHORT(EntryState().m_nMeasuringMode); }
     // A shown cell's value as the column types it; empty for a hidden column or row.
 
     // ---- caption strip and printing ----
@@ -83,7 +83,7 @@ public:
     BOOL IsStandardsTable() const override { return TRUE; }
     void NotifyPagesChanged() override;
     void ClearTableSettings(BOOL full) override;
-    BOOL CanAddEntryRow() override { return !IsTakeOverHeld(); }
+    BOOL CanAddEntryRow() override { return !EntryState().IsTakeOverHeld(); }
     // A refused text shows its message and keeps the edit open.
     BOOL ValidateCellEntry(short row, short col, const QString& text) override;
     void ComputeForCurveAll(const QString& sampleName, const QString& columnName, short row,

@@ -46,7 +46,8 @@ bool CStandardGridCtrl::isStatisticsRow(const QString& sampleId, short row) cons
     if (type == sampleStdDev || type == sampleStdErr)
         return true;
     // A statistics row being written has its ID before its type.
-    if (GetStatisticsRowSetting() == statsNone || !sampleId.contains(tableString(IDS_REPEAT_SEPARATOR)))
+    if (RepeatState().GetStatisticsRowSetting() == statsNone ||
+        !sampleId.contains(tableString(IDS_REPEAT_SEPARATOR)))
         return false;
     const QString suffix = sampleId.section(tableString(IDS_REPEAT_SEPARATOR), 1);
     return suffix.compare(tableString(IDS_SD_SUFFIX), Qt::CaseInsensitive) == 0 ||
@@ -58,9 +59,10 @@ void CStandardGridCtrl::fillSinglePointConc(CColumnNode& column, const QString& 
 {
     // Every standard of a single-point calibration has its one concentration; a standard read
     // right after a blank's repeats keeps the concentration of that row.
-    QString text = FormatNumber(single, m_nDigitFormat);
+    QString text = FormatNumber(single, EntryState().m_nDigitFormat);
     double value = single;
-    if (m_nDataAcquireMode == 1 && row > 1 && GetSampleIDType(short(row - 1)) == sampleBlankRepeat) {
+    if (EntryState().m_nDataAcquireMode == 1 && row > 1 &&
+        GetSampleIDType(short(row - 1)) == sampleBlankRepeat) {
         column.GetCellText(short(row - 1), text);
         if (!ParseNumber(text, value))
             value = kInvalidValue;
@@ -82,7 +84,7 @@ void CStandardGridCtrl::MakeCellsEditable(const QString& sampleId, short row)
     const short type = GetSampleIDType(row);
     // The first repeat is the standard's own row (its ID is the base name): it takes the
     // concentration that its repeat and average rows copy.
-    const bool ownRow = type == sampleRepeat && BaseSampleName(sampleId) == sampleId;
+    const bool ownRow = type == sampleRepeat && CTableRepeatState::BaseSampleName(sampleId) == sampleId;
     const bool derived = (type == sampleRepeat && !ownRow) || type == sampleAverage || type == sampleStdDev ||
                          type == sampleStdErr || type == sampleStatMean || type == sampleBlankAverage;
     CColumnNode* ids = FindColumnByType(colSampleId);
@@ -97,14 +99,15 @@ void CStandardGridCtrl::MakeCellsEditable(const QString& sampleId, short row)
             locked = FALSE;
             break;
         case colConcentration:
-            locked = m_nDataAcquireMode == 0 && derived;
+            locked = EntryState().m_nDataAcquireMode == 0 && derived;
             if (double single = 0.0; GetSinglePointConc(single)) {
                 fillSinglePointConc(column, sampleId, row, single);
                 locked = TRUE;
             }
             break;
         case colWavelength:
-            locked = m_nDataAcquireMode != 0 || type == sampleAverage || type == sampleBlankAverage;
+            locked =
+                EntryState().m_nDataAcquireMode != 0 || type == sampleAverage || type == sampleBlankAverage;
             break;
         case colEquation:
             // A row whose data are not locked yet shows its value as soon as its operands have one.
@@ -141,8 +144,8 @@ BOOL CStandardGridCtrl::ValidateCellEntry(short row, short col, const QString& t
     case colSampleId: {
         if (text.isEmpty())
             return TRUE;
-        if (const UINT message = TypedSampleIdMessage(text, kSampleIdMessages,
-                                                      !GetCurveColumnName().isEmpty(), IDS_STD_NO_METHOD)) {
+        if (const UINT message = TypedSampleIdMessage(
+                text, kSampleIdMessages, !EntryState().GetCurveColumnName().isEmpty(), IDS_STD_NO_METHOD)) {
             ShowTableMessage(message);
             return FALSE;
         }
@@ -153,7 +156,7 @@ BOOL CStandardGridCtrl::ValidateCellEntry(short row, short col, const QString& t
         const QString id = autoFill && renaming ? AutoFillForm(text) : text;
         if (IsIdShownElsewhere(id, row)) {
             ShowTableMessage(IDS_STD_ID_IN_USE);
-            if (m_nDataAcquireMode == 1)
+            if (EntryState().m_nDataAcquireMode == 1)
                 FindNextRowToRead(TRUE);
             return FALSE;
         }
@@ -161,14 +164,14 @@ BOOL CStandardGridCtrl::ValidateCellEntry(short row, short col, const QString& t
         return TRUE;
     }
     case colWavelength:
-        if (m_nDataAcquireMode != 0)
+        if (EntryState().m_nDataAcquireMode != 0)
             return TRUE;
-        if (m_nRepetitionCount > 1 && row > m_nCurrentEntryRow + 1) {
+        if (RepeatState().m_nRepetitionCount > 1 && row > RepeatState().m_nCurrentEntryRow + 1) {
             ShowTableMessage(IDS_STD_COMPLETE_PREVIOUS);
             return FALSE;
         }
         // A repeated standard's readings are averaged for its concentration: it comes first.
-        if (m_nRepetitionCount > 1 && !text.isEmpty()) {
+        if (RepeatState().m_nRepetitionCount > 1 && !text.isEmpty()) {
             const short concPos = GetConcColumnTblPos();
             if (concPos >= 1 && Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(concPos)).isEmpty()) {
                 ShowTableMessage(IDS_STD_ENTER_CONC);
@@ -218,7 +221,7 @@ void CStandardGridCtrl::GetUserEdit(short row, short col, const QString& text, d
             storeTypedEdit(*column, row, text, &CStandardGridCtrl::storeFactorEdit);
             break;
         case colWavelength:
-            if (m_nDataAcquireMode == 0) {
+            if (EntryState().m_nDataAcquireMode == 0) {
                 storeTypedEdit(*column, row, text, &CStandardGridCtrl::storeReadingEdit);
                 break;
             }
@@ -257,7 +260,7 @@ void CStandardGridCtrl::storeSampleIdEdit(short row, const QString& text)
             AddSampleAtRow(name, row);
         }
         PurgeDeletedSample(name);
-        m_bTableEmpty = FALSE;
+        EntryState().m_bTableEmpty = FALSE;
         NotifyPagesChanged();
         afterSampleIdEdit(name);
         return;
@@ -272,8 +275,8 @@ void CStandardGridCtrl::storeSampleIdEdit(short row, const QString& text)
     AddCellChangeHistory(3, colSampleId, old, ids->m_strName, old, name);
     // A complete row's new name does not restart the automatic IDs.
     if (IsAutoFillSelected() && !IsRowComplete(row))
-        ids->m_strDefaultName = BaseSampleName(name).section(u'_', 0, 0);
-    m_bTableEmpty = FALSE;
+        ids->m_strDefaultName = CTableRepeatState::BaseSampleName(name).section(u'_', 0, 0);
+    EntryState().m_bTableEmpty = FALSE;
     tableModified();
     afterSampleIdEdit(name);
 }
@@ -281,15 +284,15 @@ void CStandardGridCtrl::storeSampleIdEdit(short row, const QString& text)
 void CStandardGridCtrl::afterSampleIdEdit(const QString& name)
 {
     // A repeat row named while its standard is read belongs to the reading under way.
-    if (m_nDataAcquireMode == 1 &&
-        !(m_nRepetitionCount > 1 && name.contains(tableString(IDS_REPEAT_SEPARATOR))))
+    if (EntryState().m_nDataAcquireMode == 1 &&
+        !(RepeatState().m_nRepetitionCount > 1 && name.contains(tableString(IDS_REPEAT_SEPARATOR))))
         UpdateEntryState(TRUE);
 }
 
 void CStandardGridCtrl::resendCurvePoint(const QString& sample, short row)
 {
     // The curve's point of a read standard carries its concentration: the host takes it again.
-    const QString curve = GetCurveColumnName();
+    const QString curve = EntryState().GetCurveColumnName();
     const CColumnNode* column = curve.isEmpty() ? nullptr : FindColumnByName(curve, FALSE);
     if (!column || column->m_nTablePos < 1 || !Grid())
         return;
@@ -382,7 +385,7 @@ bool CStandardGridCtrl::parseEdit(const QString& text, QString& shown, double& v
     value = kInvalidValue;
     if (!text.isEmpty() && !ParseNumber(text, value))
         return false;
-    shown = text.isEmpty() ? text : FormatNumber(value, m_nDigitFormat);
+    shown = text.isEmpty() ? text : FormatNumber(value, EntryState().m_nDigitFormat);
     return true;
 }
 
@@ -398,7 +401,7 @@ bool CStandardGridCtrl::parseCellEdit(CColumnNode& column, short row, const QStr
 void CStandardGridCtrl::copyToRepeatRows(short col, short row, const QString& shown, BOOL concentration)
 {
     // The repeat rows take the value through this same edit; they copy nothing further.
-    if (m_bCopyingToRepeats || m_nRepetitionCount < 2 || !HasAllWavelengthReadings(row))
+    if (m_bCopyingToRepeats || RepeatState().m_nRepetitionCount < 2 || !HasAllWavelengthReadings(row))
         return;
     const QScopedValueRollback<bool> copying(m_bCopyingToRepeats, true);
     if (concentration)
@@ -433,7 +436,7 @@ void CStandardGridCtrl::storeConcEdit(CConcColNode& conc, const QString& sample,
     const bool changed = before != shown;
     if (changed && !before.isEmpty())
         AddCellChangeHistory(3, colConcentration, sample, conc.m_strName, before, shown);
-    if (cell && value != old && m_nRepetitionCount > 1 && !m_bCopyingToRepeats &&
+    if (cell && value != old && RepeatState().m_nRepetitionCount > 1 && !m_bCopyingToRepeats &&
         HasAllWavelengthReadings(row)) {
         copyToRepeatRows(conc.m_nTablePos, row, shown, TRUE);
         return;
@@ -487,14 +490,15 @@ void CStandardGridCtrl::storeReadingEdit(CWavelengthColNode& wavelength, const Q
     tableModified();
     if (!before.isEmpty() && before != shown) {
         AddCellChangeHistory(3, colWavelength, sample, wavelength.m_strName, before, shown);
-        if (m_nRepetitionCount <= 1)
+        if (RepeatState().m_nRepetitionCount <= 1)
             Recalculate();
     }
     // A typed blank (with repeats: one whose average row is a blank) keeps its value as a blank's.
-    bool blank = m_nRepetitionCount <= 1 && IsBlankRow(row);
-    if (m_nRepetitionCount > 1) {
-        const short average = RowOfSample(BaseSampleName(sample) + tableString(IDS_REPEAT_SEPARATOR) +
-                                          tableString(IDS_AVERAGE_SUFFIX));
+    bool blank = RepeatState().m_nRepetitionCount <= 1 && IsBlankRow(row);
+    if (RepeatState().m_nRepetitionCount > 1) {
+        const short average =
+            RowOfSample(CTableRepeatState::BaseSampleName(sample) + tableString(IDS_REPEAT_SEPARATOR) +
+                        tableString(IDS_AVERAGE_SUFFIX));
         blank = average >= 1 && GetSampleIDType(average) == sampleBlankAverage;
     }
     if (blank && IsDoingBlanks())

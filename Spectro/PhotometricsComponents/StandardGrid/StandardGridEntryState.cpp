@@ -79,7 +79,7 @@ bool CStandardGridCtrl::isRowComplete(short row, const QStringList& equationColu
 {
     if (!HasAllWavelengthReadings(row))
         return false;
-    if (m_nRepetitionCount > 1 || IsBlankRow(row))
+    if (RepeatState().m_nRepetitionCount > 1 || IsBlankRow(row))
         return true;
     for (const QString& name : equationColumns)
         if (const short col = GetColumnTblPos(name);
@@ -96,9 +96,9 @@ void CStandardGridCtrl::UpdateEntryState(BOOL fromStart)
     const QStringList equations = equationColumnNames();
     // Once read, a row under automatic IDs or repeats keeps its name: the IDs that follow it and
     // its repeat rows are derived from it.
-    const bool lockIds = m_nRepetitionCount > 1 || IsAutoFillSelected();
+    const bool lockIds = RepeatState().m_nRepetitionCount > 1 || IsAutoFillSelected();
     const short rows = short(Grid()->GetRowCount());
-    short last = fromStart ? short(0) : std::clamp<short>(m_nCurrentEntryRow, 0, rows);
+    short last = fromStart ? short(0) : std::clamp<short>(RepeatState().m_nCurrentEntryRow, 0, rows);
     for (short r = short(last + 1); r <= rows; ++r) {
         if (SampleIdAtRow(r).isEmpty() || !isRowComplete(r, equations))
             break;
@@ -106,9 +106,9 @@ void CStandardGridCtrl::UpdateEntryState(BOOL fromStart)
             MakeCellEditable(*ids, r, ids->m_nTablePos, TRUE);
         last = r;
     }
-    m_nCurrentEntryRow = last;
-    SetRepeatState(short(last + 1));
-    if (fromStart && m_nDataAcquireMode == 1) {
+    RepeatState().m_nCurrentEntryRow = last;
+    RepeatState().SetRepeatState(short(last + 1));
+    if (fromStart && EntryState().m_nDataAcquireMode == 1) {
         if (last < 1) {
             ids->SetCurrentSample(nullptr, 1);
         } else {
@@ -163,7 +163,7 @@ void CStandardGridCtrl::openTemplateRows()
         if (const short row = GetSampleIDCurrentTblPos(id); conc && row >= 1)
             MakeCellEditable(*conc, row, conc->m_nTablePos, FALSE);
     }
-    m_bHasRowData = !names.isEmpty();
+    EntryState().m_bHasRowData = !names.isEmpty();
 }
 
 void CStandardGridCtrl::InitEntryState()
@@ -171,22 +171,22 @@ void CStandardGridCtrl::InitEntryState()
     CSampleIDColNode* ids = sampleIdColumn();
     if (ids && Grid()) {
         const ChangeLock lock(*this);
-        switch (GetTemplateMode()) {
+        switch (SaveState().GetTemplateMode()) {
         case 0:
-            if (m_nRepetitionCount > 1)
+            if (RepeatState().m_nRepetitionCount > 1)
                 ClearRepeatData(FALSE);
             if (SampleIdAtRow(1).isEmpty()) {
-                m_nCurrentEntryRow = 0;
-                SetRepeatState(1);
-                SetRecalibrationPending(FALSE);
+                RepeatState().m_nCurrentEntryRow = 0;
+                RepeatState().SetRepeatState(1);
+                EntryState().SetRecalibrationPending(FALSE);
             } else {
-                m_bHasRowData = TRUE;
+                EntryState().m_bHasRowData = TRUE;
             }
             restoreRowStates();
             restoreFactorReadStatus();
             restoreBlankCorrections();
             schedulePendingBlank();
-            if (m_nDataAcquireMode == 0) {
+            if (EntryState().m_nDataAcquireMode == 0) {
                 // Typed tables read no next sample: row 1 keeps only its number.
                 const QString header = Grid()->GetValueRowCol(1, 0);
                 if (const qsizetype blank = header.indexOf(u' '); blank >= 0)
@@ -195,13 +195,13 @@ void CStandardGridCtrl::InitEntryState()
             StoreColumnLayout();
             break;
         case 2:
-            m_bHaveMeasurement = FALSE;
-            SetRecalibrationPending(FALSE);
+            EntryState().m_bHaveMeasurement = FALSE;
+            EntryState().SetRecalibrationPending(FALSE);
             break;
         case 1:
             ids->ResetSettings();
-            SetRepeatState(1);
-            m_nCurrentEntryRow = 0;
+            RepeatState().SetRepeatState(1);
+            RepeatState().m_nCurrentEntryRow = 0;
             openTemplateRows();
             StoreColumnLayout();
             break;
@@ -209,7 +209,7 @@ void CStandardGridCtrl::InitEntryState()
             break;
         }
     }
-    m_nTemplateMode = -1;
+    SaveState().m_nTemplateMode = -1;
     UpdateEntryState(FALSE);
 }
 

@@ -63,7 +63,7 @@ BOOL CStandardGridCtrl::DoCustomEquation(CEquationColNode* column, double& value
     GetEquationOperands(column->m_strFormula, operands);
     // The grid ends with its empty entry row; a single-point standard read once stands there.
     short last = short(Grid()->GetRowCount() - 1);
-    if (IsSinglePointCalibration() && m_nRepetitionCount <= 1)
+    if (IsSinglePointCalibration() && RepeatState().m_nRepetitionCount <= 1)
         ++last;
     int status = 1;
     for (short row = 1; row <= last; ++row) {
@@ -78,7 +78,7 @@ int CStandardGridCtrl::DoCustomEquation(CEquationColNode& column, short row, dou
 {
     if (IsBlankRow(row))
         return -1;
-    if (m_nRepetitionCount >= 2 && !m_bAveraging)
+    if (RepeatState().m_nRepetitionCount >= 2 && !RepeatState().m_bAveraging)
         return 1;
     QString text;
     double v = kInvalidValue;

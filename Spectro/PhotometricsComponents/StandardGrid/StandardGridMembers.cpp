@@ -36,15 +36,16 @@ void CStandardGridCtrl::SetDefaultSampleIDName(const QString& name)
             const bool hasConc = !conc.isEmpty() && conc != InvalidText();
             if (hasConc || HasWavelengthReading(old)) {
                 const short rows = Grid() ? short(Grid()->GetRowCount()) : short(0);
-                if (rows == m_nCurrentEntryRow + 1)
+                if (rows == RepeatState().m_nCurrentEntryRow + 1)
                     AutoFillSampleIds(rows, FALSE);
                 else
-                    AutoFillSampleIds(std::max<short>(1, short(rows - 1)), m_nRepetitionCount > 1);
+                    AutoFillSampleIds(std::max<short>(1, short(rows - 1)),
+                                      RepeatState().m_nRepetitionCount > 1);
             } else if (row >= 1 && Grid()) {
                 RenameSampleId(name, old);
                 Grid()->SetCellText(ROWCOL(row), 1, name);
             }
-            EndStemRename(ids, m_nDataAcquireMode == 1);
+            EndStemRename(ids, EntryState().m_nDataAcquireMode == 1);
         }
         NotifyPagesChanged();
         tableModified();
@@ -56,7 +57,7 @@ void CStandardGridCtrl::SetDefaultSampleIDName(const QString& name)
 
 QString CStandardGridCtrl::GetDataAcquiredSetting()
 {
-    return stdString(m_nDataAcquireMode == 1 ? IDS_STD_INSTRUMENT : IDS_STD_USER_ENTRY);
+    return stdString(EntryState().m_nDataAcquireMode == 1 ? IDS_STD_INSTRUMENT : IDS_STD_USER_ENTRY);
 }
 
 double CStandardGridCtrl::GetInitialFactorValue()
@@ -86,7 +87,7 @@ void CStandardGridCtrl::SetRepeatCount(SHORT count)
 
 void CStandardGridCtrl::SetInstrumentReadingMember(BOOL on)
 {
-    SetInstrumentReading(on);
+    EntryState().SetInstrumentReading(on);
     LockSampleIdsForReading(on, true);
     emit BoundPropertyChanged(DISPID_STD_UPDATEFACTORPPG);
     emit BoundPropertyChanged(DISPID_STD_UPDATESTDPAGE);
@@ -94,7 +95,7 @@ void CStandardGridCtrl::SetInstrumentReadingMember(BOOL on)
 
 void CStandardGridCtrl::ClearTable()
 {
-    m_bRecalibrationPending = FALSE;
+    EntryState().m_bRecalibrationPending = FALSE;
     CTitledTableCtrl::ClearTable();
 }
 

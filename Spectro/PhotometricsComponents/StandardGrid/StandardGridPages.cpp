@@ -134,7 +134,7 @@ void CFactorPropPage::DoDataExchange(TevUtil::CDataExchange* pDX)
 void CFactorPropPage::UpdateControls()
 {
     if (Table() && m_factor)
-        m_factor->setEnabled(!Table()->IsInstrumentReading());
+        m_factor->setEnabled(!Table()->EntryState().IsInstrumentReading());
 }
 
 bool CFactorPropPage::eventFilter(QObject* watched, QEvent* event)

@@ -33,9 +33,10 @@ LONG CStandardGridCtrl::DoAddInstrumentData(const QString& column, const QString
         return 1;
     const QString typeText = ExpandSampleTypeCode(sampleType);
     const bool blankKey = typeText == stdString(IDS_STD_TYPE_BLANK);
-    if (m_nRepetitionCount < 2) {
+    if (RepeatState().m_nRepetitionCount < 2) {
         if (enterReading(column, sampleId, typeText, x, y, time, date))
-            m_nCurrentEntryRow = std::max<short>(m_nCurrentEntryRow, RowOfSample(sampleId));
+            RepeatState().m_nCurrentEntryRow =
+                std::max<short>(RepeatState().m_nCurrentEntryRow, RowOfSample(sampleId));
         return 0;
     }
     const RepeatAverage repeat = EnterRepeatReading(
@@ -59,7 +60,7 @@ LONG CStandardGridCtrl::DoAddInstrumentData(const QString& column, const QString
         if (IsDoingBlanks())
             keepBlankAverage(average);
     }
-    if (IsStatisticsRowPending()) {
+    if (RepeatState().IsStatisticsRowPending()) {
         WriteStatisticsRow(average);
         keepStatisticsRow(average);
     }
@@ -114,7 +115,7 @@ void CStandardGridCtrl::keepAverageInColumns(const QString& average, short row)
         if (!isValidValue(held) &&
             ParseNumber(Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(column->m_nTablePos)), shown) &&
             isValidValue(shown))
-            column->SetCellValueAtPos(row, FormatNumber(shown, m_nDigitFormat), shown, nullptr);
+            column->SetCellValueAtPos(row, FormatNumber(shown, EntryState().m_nDigitFormat), shown, nullptr);
     }
 }
 
@@ -128,7 +129,8 @@ void CStandardGridCtrl::keepBlankAverage(const QString& average)
         CCellData* cell = column->FindCell(average);
         const double mean = cell ? column->GetCellValue(average, nullptr) : kInvalidValue;
         if (cell && isValidValue(mean))
-            column->SetBlankCellValue(cell->m_nArrayPos, FormatNumber(mean, m_nDigitFormat), mean);
+            column->SetBlankCellValue(cell->m_nArrayPos, FormatNumber(mean, EntryState().m_nDigitFormat),
+                                      mean);
     }
 }
 
@@ -156,7 +158,8 @@ BOOL CStandardGridCtrl::enterReading(const QString& columnName, const QString& s
         if (type.isEmpty() || !HasWavelengthReading(sampleId))
             type = typeText.isEmpty() ? type : typeText;
         const bool blank =
-            type.compare(stdString(m_nRepetitionCount < 2 ? IDS_STD_TYPE_BLANK : IDS_STD_TYPE_BLANK_REPEAT),
+            type.compare(stdString(RepeatState().m_nRepetitionCount < 2 ? IDS_STD_TYPE_BLANK
+                                                                        : IDS_STD_TYPE_BLANK_REPEAT),
                          Qt::CaseInsensitive) == 0;
 
         // The value: a spectrum evaluated as the column is set up, or the plain reading.
@@ -197,23 +200,24 @@ BOOL CStandardGridCtrl::enterReading(const QString& columnName, const QString& s
             StoreWavelengthReading(*column, row, column->m_nTablePos, value, sampleId, blankName);
             if (blank && IsDoingBlanks())
                 if (CCellData* cell = column->FindCell(sampleId))
-                    column->SetBlankCellValue(cell->m_nArrayPos, FormatNumber(value, m_nDigitFormat), value);
+                    column->SetBlankCellValue(cell->m_nArrayPos,
+                                              FormatNumber(value, EntryState().m_nDigitFormat), value);
         }
         // A blank is no calibration point.
         if (!blank)
             ComputeForCurveAll(sampleId, columnName, row, value);
         SetSampleReadStatus(sampleId, columnName, TRUE);
         SetSampleType(sampleId, GetSampleTypeFromText(type));
-        if (m_nRepetitionCount < 2) {
+        if (RepeatState().m_nRepetitionCount < 2) {
             Grid()->AcceptRowCountToken(row);
             if (IsAutoFillSelected() && HasAllWavelengthReadings(row))
                 AutoFillNextSample(sampleId, row, FALSE);
         }
-        if (!blank && m_nRepetitionCount < 2 && GetEventFlag())
+        if (!blank && RepeatState().m_nRepetitionCount < 2 && EntryState().GetEventFlag())
             emit AddedInstrumentData(row, columnName, value);
         tableModified();
         NotifyPagesChanged();
-        m_bHasRowData = TRUE;
+        EntryState().m_bHasRowData = TRUE;
         UpdateEntryState(FALSE);
         return TRUE;
     } catch (const std::bad_alloc&) {

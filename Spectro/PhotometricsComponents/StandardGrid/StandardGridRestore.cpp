@@ -43,14 +43,14 @@ void CStandardGridCtrl::UnDeleteRowWithRepeats(short row, const QString& sampleI
         return;
     const CWaitCursor wait;
     const short type = GetDeletedSampleIDType(sampleId);
-    if (m_nRepetitionCount < 2) {
+    if (RepeatState().m_nRepetitionCount < 2) {
         UnDeleteRowToTable(sampleId, row, -1);
         if (type == sampleBlank)
             emit UnDeletedBlank(sampleId, row);
     } else {
         ChangeLock lock(*this);
         // Rows that stayed (a statistics row, say) are not put in twice.
-        const QString base = BaseSampleName(sampleId);
+        const QString base = CTableRepeatState::BaseSampleName(sampleId);
         const bool average = type == sampleAverage || type == kBlankAverageType;
         const bool withRepeats = average && GetSampleDeleteStatus(base);
         short last = row;
@@ -83,7 +83,7 @@ void CStandardGridCtrl::RefreshSampleRow(const QString& sampleId)
     if (row < 1)
         return;
     const short type = GetSampleType(sampleId);
-    const bool instrument = m_nDataAcquireMode == 1;
+    const bool instrument = EntryState().m_nDataAcquireMode == 1;
     for (const auto& node : Columns()) {
         CColumnNode& column = *node;
         const short pos = column.m_nTablePos;
@@ -109,8 +109,8 @@ void CStandardGridCtrl::RefreshSampleRow(const QString& sampleId)
         }
         SetCellText(row, pos, text);
         double value = kInvalidValue;
-        if (column.m_strName.compare(GetCurveColumnName(), Qt::CaseInsensitive) == 0 && !isBlankType(type) &&
-            ParseNumber(text, value) && isValidValue(value))
+        if (column.m_strName.compare(EntryState().GetCurveColumnName(), Qt::CaseInsensitive) == 0 &&
+            !isBlankType(type) && ParseNumber(text, value) && isValidValue(value))
             ComputeForCurve(sampleId, column.m_strName, row, value);
     }
     MakeCellsEditable(sampleId, row);
@@ -122,7 +122,8 @@ void CStandardGridCtrl::reapplyRestoredBlank(const QString& sampleId, short row,
 {
     // A blank corrects its rows again at once, or, when a statistics row follows its average,
     // once that row is back too; the control remembers the blank meanwhile.
-    const bool statisticsRows = GetStatisticsRowSetting() != statsNone && m_nRepetitionCount > 1;
+    const bool statisticsRows =
+        RepeatState().GetStatisticsRowSetting() != statsNone && RepeatState().m_nRepetitionCount > 1;
     short blankRow = -1;
     QString blank;
     if (isBlankType(type) && !statisticsRows) {

@@ -16,7 +16,8 @@ using TevGrid::ROWCOL;
 
 BOOL CStandardGridCtrl::AddSampleIdRow(const QString& sampleId)
 {
-    if (sampleId.isEmpty() || IsTakeOverHeld() || !Grid() || m_bRecalibrationPending)
+    if (sampleId.isEmpty() || EntryState().IsTakeOverHeld() || !Grid() ||
+        EntryState().m_bRecalibrationPending)
         return FALSE;
     if (GetRowPosBySampleIdName(sampleId) >= 1)
         return FALSE;
@@ -64,7 +65,7 @@ void CStandardGridCtrl::showFactors(const QString& name, short row)
     // The columns hold the row's initial weight factor; the grid shows it too (not on statistics
     // rows, which have none).
     const QString suffix = name.section(QLatin1Char('-'), 1);
-    if (GetStatisticsRowSetting() != statsNone &&
+    if (RepeatState().GetStatisticsRowSetting() != statsNone &&
         (suffix == QLatin1String("SD") || suffix == QLatin1String("SEM")))
         return;
     for (const auto& node : Columns()) {
@@ -84,19 +85,21 @@ void CStandardGridCtrl::AutoFillSampleIds(short row, BOOL withRepeats)
     CSampleIDColNode* ids = sampleIdColumn();
     if (!ids || !ids->m_bAutoFill || !Grid() || row < 1)
         return;
-    const int rowsPerStandard = m_nRepetitionCount + 1 + (GetStatisticsRowSetting() != statsNone ? 1 : 0);
-    if (withRepeats && !StartsStandard(m_nCurrentEntryRow, int(Grid()->GetRowCount()), rowsPerStandard))
+    const int rowsPerStandard =
+        RepeatState().m_nRepetitionCount + 1 + (RepeatState().GetStatisticsRowSetting() != statsNone ? 1 : 0);
+    if (withRepeats &&
+        !StartsStandard(RepeatState().m_nCurrentEntryRow, int(Grid()->GetRowCount()), rowsPerStandard))
         return;
     const auto inUse = [this](const QString& id) { return GetRowPosBySampleIdName(id) >= 1; };
     if (row == 1) {
-        if (m_bHaveMeasurement || !SampleIdAtRow(1).isEmpty() || ids->m_strDefaultName.isEmpty())
+        if (EntryState().m_bHaveMeasurement || !SampleIdAtRow(1).isEmpty() || ids->m_strDefaultName.isEmpty())
             return;
         const QString first = FirstAutomaticId(ids->m_strDefaultName);
         AddSampleAtRow(first, 1);
-        if (m_nDataAcquireMode == 1)
+        if (EntryState().m_nDataAcquireMode == 1)
             SetForNextSampleToRead(QString());
         if (withRepeats)
-            SetCurrentStem(first);
+            RepeatState().SetCurrentStem(first);
         return;
     }
     if (!SampleIdAtRow(row).isEmpty())
@@ -107,7 +110,7 @@ void CStandardGridCtrl::AutoFillSampleIds(short row, BOOL withRepeats)
     } else {
         source = SampleIdAtRow(short(row - 1));
         if (withRepeats && GetSampleIDType(1) != sampleBlank)
-            source = BaseSampleName(source);
+            source = CTableRepeatState::BaseSampleName(source);
     }
     if (source.isEmpty()) {
         m_bRenaming = FALSE;
@@ -126,14 +129,14 @@ void CStandardGridCtrl::AutoFillSampleIds(short row, BOOL withRepeats)
 
 BOOL CStandardGridCtrl::SetDataAcquireModeHelper(BOOL fromInstrument)
 {
-    if (m_bHaveMeasurement)
+    if (EntryState().m_bHaveMeasurement)
         return TRUE;
     CSampleIDColNode* ids = sampleIdColumn();
     if (!ids) {
         ReportTableFailure(QStringLiteral("StdCtl: SetDataAcquireModeHelper()."));
         return FALSE;
     }
-    m_nDataAcquireMode = fromInstrument ? 1 : 0;
+    EntryState().m_nDataAcquireMode = fromInstrument ? 1 : 0;
     if (!fromInstrument && ids->m_nRepeatCount > 0)
         ids->m_bShowRepeats = TRUE;
     if (!fromInstrument && ids->GetUndeletedCellCount() > 0) {
@@ -155,7 +158,7 @@ void CStandardGridCtrl::restoreFactorReadStatus()
         const QString id = SampleIdAtRow(int(r));
         if (id.isEmpty())
             continue;
-        const BOOL locked = IsGLPConfigured() && ids->GetCellReadStatus(id);
+        const BOOL locked = EntryState().IsGLPConfigured() && ids->GetCellReadStatus(id);
         for (const auto& c : Columns())
             if (!c->m_bDeleted && (c->m_nColumnType == colFactor || c->m_nColumnKind == 19) &&
                 c->FindCell(id))

@@ -42,20 +42,20 @@ HRESULT CStandardGridCtrl::SaveToStorage(IStorage* storage, BOOL)
 {
     if (!storage)
         return STG_E_INVALIDPOINTER;
-    const int kind = m_bSaveAsTemplate ? (m_bSaveSampleIds ? 1 : 2) : 0;
+    const int kind = SaveState().m_bSaveAsTemplate ? (SaveState().m_bSaveSampleIds ? 1 : 2) : 0;
     QStringList ids;
     GetGridSampleIds(ids, FALSE);
     const int count = int(ids.size());
     CColumnNode* idColumn = FindColumnByType(colSampleId);
     const short entryRows = Grid() ? Grid()->GetEntryRowCount() : short(0);
-    const short currentEntryRow = m_nCurrentEntryRow;
+    const short currentEntryRow = RepeatState().m_nCurrentEntryRow;
     bool prepared = false;
     const CCellPositions positions(Columns(), ids);
 
     // Whatever is taken out below comes back here, on every way out of this function.
     const auto restore = qScopeGuard([&] {
         RestoreAfterWrite(ids, positions, prepared, entryRows);
-        m_nCurrentEntryRow = currentEntryRow;
+        RepeatState().m_nCurrentEntryRow = currentEntryRow;
         CheckForCompletedSamples(FALSE);
     });
 
@@ -63,7 +63,7 @@ HRESULT CStandardGridCtrl::SaveToStorage(IStorage* storage, BOOL)
     const short gridRows = Grid() ? short(Grid()->GetRowCount()) : short(0);
     if (kind == 1) {
         short rows = gridRows;
-        if (m_nRepetitionCount > 1) {
+        if (RepeatState().m_nRepetitionCount > 1) {
             if (singlePoint) {
                 DeleteSinglePtSampleDuplicatesFromTemplateFile(ids);
             } else {
@@ -84,11 +84,12 @@ HRESULT CStandardGridCtrl::SaveToStorage(IStorage* storage, BOOL)
             rows = 1;
         if (Grid())
             Grid()->SetEntryRowCount(rows);
-    } else if (kind == 0 && CheckCompletedSamples()) {
+    } else if (kind == 0 && EntryState().CheckCompletedSamples()) {
         int kept = 0;
         HRESULT result = S_OK;
-        const BOOL drop = m_nRepetitionCount < 2 ? confirmUnreadTail(ids, kept, result)
-                                                 : ConfirmUnmeasuredSamples(count, kept, ids, result);
+        const BOOL drop = RepeatState().m_nRepetitionCount < 2
+                              ? confirmUnreadTail(ids, kept, result)
+                              : ConfirmUnmeasuredSamples(count, kept, ids, result);
         if (result == E_ABORT)
             return E_ABORT;
         ResetSaveState();
@@ -105,7 +106,7 @@ HRESULT CStandardGridCtrl::SaveToStorage(IStorage* storage, BOOL)
     } else if (kind == 2) {
         if (Grid())
             Grid()->SetEntryRowCount(1);
-        m_nCurrentEntryRow = 1;
+        RepeatState().m_nCurrentEntryRow = 1;
     }
     return WriteToStg(storage);
 }

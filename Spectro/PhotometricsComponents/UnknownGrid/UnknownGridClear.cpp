@@ -72,15 +72,17 @@ void CUnknownGridCtrl::ClearAllRows(BOOL keepBlank)
             }
         }
         // The next sample's repeats count from the first again.
-        if (m_nRepetitionCount > 1)
+        if (RepeatState().m_nRepetitionCount > 1)
             for (const auto& column : Columns())
                 if (auto* w = dynamic_cast<CWavelengthColNode*>(column.get()))
                     w->m_nRepeatsReceived = 0;
         if (removeDataSetColumns(Grid(), Model()))
             SyncColumnTblPositions(FALSE);
         ClearTableSettings(!keepBlank);
-        if (keepBlank)
+        if (keepBlank) {
             SetHaveMeasurement(!kept.isEmpty());
+            SetColumnsHidden(FALSE);
+        }
         FindNextRowToRead(TRUE);
         if (keepBlank)
             if (CSampleIDColNode* ids = sampleIdColumn())

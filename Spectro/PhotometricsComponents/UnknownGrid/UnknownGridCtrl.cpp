@@ -71,7 +71,7 @@ QString CUnknownGridCtrl::TypeName() const
 void CUnknownGridCtrl::UpdateColumnsToDigitFormat(int places)
 {
     try {
-        m_nDigitFormat = places;
+        EntryState().m_nDigitFormat = places;
         QStringList blanks;
         if (IsDoingBlanks())
             GetBlankSampleIds(blanks);
@@ -89,7 +89,7 @@ void CUnknownGridCtrl::UpdateColumnsToDigitFormat(int places)
             column->m_nDecimals = places;
             if (column->m_nColumnType == colWavelength && IsDoingBlanks())
                 column->SetBlankSampleIDs(blanks);
-            column->SetDigitFormat(*this, places, IsBlankSubtractionApplied());
+            column->SetDigitFormat(*this, places, EntryState().IsBlankSubtractionApplied());
         }
         RecheckExcludedBlanks();
         MarkModified();
@@ -109,12 +109,12 @@ void CUnknownGridCtrl::Recalculate()
         if (statistics)
             RefreshStatisticsInputs(TRUE);
         // With repeats the equations stand on the averages.
-        if (m_nRepetitionCount > 1) {
+        if (RepeatState().m_nRepetitionCount > 1) {
             CalculateAllAvgEquationCols(TRUE);
             if (statistics) {
-                SetAveragingFlag(TRUE);
+                RepeatState().SetAveragingFlag(TRUE);
                 calculateEquationCols(TRUE, true);
-                SetAveragingFlag(FALSE);
+                RepeatState().SetAveragingFlag(FALSE);
             }
         } else {
             CalculateAllEquationCols(TRUE);
@@ -122,7 +122,7 @@ void CUnknownGridCtrl::Recalculate()
     }
     m_bRecalculating = 0;
     // Clearing the rows tells the host once, at its end.
-    if (GetEventFlag() && !m_bClearingRows)
+    if (EntryState().GetEventFlag() && !m_bClearingRows)
         emit RecalibratedTable();
 }
 

@@ -47,8 +47,8 @@ public:
     void SetInstrumentReadingMember(BOOL on);
     LONG AddBlankRow(const QString& blankName, QString* newBlankName);
     LONG ChangeWLColumnName(const QString& oldName, const QString& newName);
-    void SetMeasuringMode(SHORT mode) { m_nMeasuringMode = mode; }
-    SHORT GetMeasuringMode() const { return SHORT(m_nMeasuringMode); }
+    void SetMeasuringMode(SHORT mode) { EntryState().m_nMeasuringMode = mode; }
+    SHORT GetMeasuringMode() const { return SHORT(EntryState().m_nMeasuringMode); }
 
     // ---- derived result columns (members 12, 13, 16-23, 26-33) ----
     // pModEqu names an existing column to change; empty creates the column. 1 when it is missing.
@@ -146,7 +146,7 @@ public:
     bool IsBlankRow(int row) override;
 
     // ---- framework operations ----
-    BOOL CanAddEntryRow() override { return !IsTakeOverHeld(); }
+    BOOL CanAddEntryRow() override { return !EntryState().IsTakeOverHeld(); }
     BOOL ValidateCellEntry(short row, short col, const QString& text) override;
     void GetUserEdit(short row, short col, const QString& text, double value) override;
     void AutoFillSampleIds(short row, BOOL withRepeats) override;

@@ -45,7 +45,7 @@ BOOL CUnknownGridCtrl::ValidateCellEntry(short row, short col, const QString& te
     CColumnNode* column = FindColumnByTblPos(col, FALSE);
     if (!column)
         return TRUE;
-    const bool repeats = m_nRepetitionCount > 1;
+    const bool repeats = RepeatState().m_nRepetitionCount > 1;
     double value = 0.0;
     switch (column->m_nColumnType) {
     case colSampleId: {
@@ -68,10 +68,10 @@ BOOL CUnknownGridCtrl::ValidateCellEntry(short row, short col, const QString& te
     case colConcentration:
     case colFactor:
     case colWavelength:
-        if (column->m_nColumnType == colWavelength && m_nDataAcquireMode != 0)
+        if (column->m_nColumnType == colWavelength && EntryState().m_nDataAcquireMode != 0)
             return TRUE;
-        if (column->m_nColumnType != colFactor && repeats && m_nDataAcquireMode == 0 &&
-            row > m_nCurrentEntryRow + 1) {
+        if (column->m_nColumnType != colFactor && repeats && EntryState().m_nDataAcquireMode == 0 &&
+            row > RepeatState().m_nCurrentEntryRow + 1) {
             ShowTableMessage(IDS_UNK_COMPLETE_PREVIOUS);
             return FALSE;
         }
@@ -176,9 +176,9 @@ void CUnknownGridCtrl::storeValueEdit(short row, short col, const QString& text,
         if (IsBlankRow(row)) {
             ExcludeBlank(sample, excluded);
             // The host hears of its blank too, with the blank's reading.
-            if (GetEventFlag())
-                if (auto* w =
-                        dynamic_cast<CWavelengthColNode*>(FindColumnByName(GetCurveColumnName(), FALSE)))
+            if (EntryState().GetEventFlag())
+                if (auto* w = dynamic_cast<CWavelengthColNode*>(
+                        FindColumnByName(EntryState().GetCurveColumnName(), FALSE)))
                     emit ExcludeSampleID(sample, w->GetCellValue(sample, nullptr), excluded != FALSE);
         } else {
             SendExcludedSampleIDToClient(sample, excluded);
@@ -199,7 +199,7 @@ void CUnknownGridCtrl::storeValueEdit(short row, short col, const QString& text,
         if (cleared)
             shown = InvalidText();
         else if (!text.isEmpty())
-            shown = FormatNumber(number, m_nDigitFormat);
+            shown = FormatNumber(number, EntryState().m_nDigitFormat);
         CCellData* cell = column->FindCell(sample);
         if (auto* wavelength = dynamic_cast<CWavelengthColNode*>(column))
             wavelength->SetCellValueAtPos(row, shown, number, nullptr);
@@ -242,7 +242,7 @@ void CUnknownGridCtrl::MakeCellsEditable(const QString& sampleId, short row)
             locked = FALSE;
             break;
         case colWavelength:
-            locked = m_nDataAcquireMode != 0 || type == sampleAverage;
+            locked = EntryState().m_nDataAcquireMode != 0 || type == sampleAverage;
             break;
         case colFactor:
             // A new row shows the factor its cell took from the column; a factor the row already
@@ -250,7 +250,8 @@ void CUnknownGridCtrl::MakeCellsEditable(const QString& sampleId, short row)
             if (auto* cell = dynamic_cast<CFactorData*>(column.FindCell(sampleId));
                 cell && !resultRow && isValidValue(cell->m_dValue) && Grid() &&
                 Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(column.m_nTablePos)).isEmpty())
-                SetCellText(row, column.m_nTablePos, FormatNumber(cell->m_dValue, m_nDigitFormat));
+                SetCellText(row, column.m_nTablePos,
+                            FormatNumber(cell->m_dValue, EntryState().m_nDigitFormat));
             [[fallthrough]];
         case colConcentration:
             locked = type == sampleAverage || type == sampleStdDev || type == sampleStdErr ||
@@ -267,7 +268,7 @@ void CUnknownGridCtrl::MakeCellsEditable(const QString& sampleId, short row)
 
 bool CUnknownGridCtrl::repeatGroupComplete(short row)
 {
-    short m = m_nCurrentEntryRow;
+    short m = RepeatState().m_nCurrentEntryRow;
     if (m < 1)
         return true;
     const bool leadingBlank = GetSampleIDType(1) == sampleBlank;
@@ -276,11 +277,12 @@ bool CUnknownGridCtrl::repeatGroupComplete(short row)
     if (leadingBlank)
         --m;
     if (HasStatisticsColumns())
-        for (short r = 1; r < m_nCurrentEntryRow; ++r)
+        for (short r = 1; r < RepeatState().m_nCurrentEntryRow; ++r)
             if (IsStatisticsRowType(GetSampleIDType(r)))
                 --m;
     // A group: the repeats, the average and, when one is written, the statistics row.
-    const int group = m_nRepetitionCount + 1 + (GetStatisticsRowSetting() != statsNone ? 1 : 0);
+    const int group =
+        RepeatState().m_nRepetitionCount + 1 + (RepeatState().GetStatisticsRowSetting() != statsNone ? 1 : 0);
     return (m == 1 && leadingBlank) || m % group == 0 || IsStatisticsRowType(GetSampleIDType(m));
 }
 
@@ -292,13 +294,13 @@ void CUnknownGridCtrl::AutoFillSampleIds(short row, BOOL withRepeats)
     if (!SampleIdAtRow(row).isEmpty())
         return;
     // While a sample's repeats are being read the next row belongs to them, not to a new ID.
-    const bool repeats = withRepeats && m_nRepetitionCount > 1;
+    const bool repeats = withRepeats && RepeatState().m_nRepetitionCount > 1;
     if (repeats && !repeatGroupComplete(row))
         return;
     const auto inUse = [this](const QString& id) { return IsIdShownElsewhere(id, 0); };
     QString id;
     if (row == 1) {
-        if (m_bHaveMeasurement)
+        if (EntryState().m_bHaveMeasurement)
             return;
         const QString& stem = ids->m_strDefaultName;
         bool number = false;
@@ -309,7 +311,9 @@ void CUnknownGridCtrl::AutoFillSampleIds(short row, BOOL withRepeats)
         for (short above = short(row - 1); stem.isEmpty() && above >= 1; --above) {
             const short type = GetSampleIDType(above);
             if (type != sampleStatMean && type != sampleStatStdDev)
-                stem = m_nRepetitionCount > 1 ? BaseSampleName(SampleIdAtRow(above)) : SampleIdAtRow(above);
+                stem = RepeatState().m_nRepetitionCount > 1
+                           ? CTableRepeatState::BaseSampleName(SampleIdAtRow(above))
+                           : SampleIdAtRow(above);
         }
         const auto next = NextAutomaticSampleId(stem, ids->m_nStepValue, inUse);
         if (!next) {
@@ -323,11 +327,11 @@ void CUnknownGridCtrl::AutoFillSampleIds(short row, BOOL withRepeats)
         return;
     AddSampleAtRow(id, row);
     if (row == 1) {
-        if (m_nDataAcquireMode == 1)
+        if (EntryState().m_nDataAcquireMode == 1)
             ids->SetCurrentSample(&id, 1);
         if (repeats) {
-            SetCurrentStem(id);
-            SetCurrentRepeat(1);
+            RepeatState().SetCurrentStem(id);
+            RepeatState().SetCurrentRepeat(1);
         }
     }
 }

@@ -124,7 +124,7 @@ int CUnknownGridCtrl::DoCustomEquationForRow(CEquationColNode& column, short row
         if (IsBlankRow(row))
             return -1;
         // With repeats the averages carry the equations.
-        if (m_nRepetitionCount > 1 && !m_bAveraging)
+        if (RepeatState().m_nRepetitionCount > 1 && !RepeatState().m_bAveraging)
             return 1;
         QString text;
         double v = kInvalidValue;
@@ -155,7 +155,7 @@ int CUnknownGridCtrl::DoCustomEquationForRow(CEquationColNode& column, short row
             if (column.m_strFormula.isEmpty() || column.m_strFormula == tableString(IDS_UNKNOWN_FORMULA))
                 return 0;
             const bool wavelengths = HasWavelengthColumns(Model());
-            const bool readings = m_nDataAcquireMode != 0 || wavelengths;
+            const bool readings = EntryState().m_nDataAcquireMode != 0 || wavelengths;
             if ((Model().Calibration().m_nCalibrationType != CTableCalibrationData::kRawDataType ||
                  wavelengths) &&
                 skippedByFormula(GetSampleIDType(row), readings))
@@ -192,7 +192,7 @@ BOOL CUnknownGridCtrl::DoCustomEquation(CEquationColNode* column, double& value,
         QStringList operands;
         GetEquationOperands(column->m_strFormula, operands);
         const bool wavelengths = HasWavelengthColumns(Model());
-        const bool readings = m_nDataAcquireMode != 0 || wavelengths;
+        const bool readings = EntryState().m_nDataAcquireMode != 0 || wavelengths;
         const bool byType =
             Model().Calibration().m_nCalibrationType != CTableCalibrationData::kRawDataType || wavelengths;
         int status = 0;
@@ -281,7 +281,7 @@ void CUnknownGridCtrl::calculateEquationCols(BOOL write, bool statisticsOnly)
 
 bool CUnknownGridCtrl::repeatReady(const CEquationColNode& column, short row)
 {
-    if (m_nCurrentRepeat != m_nRepetitionCount || column.m_strFormula.isEmpty() ||
+    if (RepeatState().m_nCurrentRepeat != RepeatState().m_nRepetitionCount || column.m_strFormula.isEmpty() ||
         column.m_strFormula == tableString(IDS_UNKNOWN_FORMULA))
         return false;
     QStringList operands;
@@ -293,16 +293,17 @@ void CUnknownGridCtrl::ComputeForCurve(const QString& sampleName, const QString&
                                        double value)
 {
     try {
-        const bool repeats = m_nRepetitionCount > 1;
+        const bool repeats = RepeatState().m_nRepetitionCount > 1;
         const bool measured = HasAllWavelengthReadings(row);
-        const bool lastRepeatIn = measured && m_nCurrentRepeat == m_nRepetitionCount;
-        const QString curve = GetCurveColumnName();
+        const bool lastRepeatIn =
+            measured && RepeatState().m_nCurrentRepeat == RepeatState().m_nRepetitionCount;
+        const QString curve = EntryState().GetCurveColumnName();
         const CColumnNode* curveColumn = curve.isEmpty() ? nullptr : FindColumnByName(curve, FALSE);
         const bool inCurve = curveColumn && columnName.compare(curve, Qt::CaseInsensitive) == 0;
         if (curveColumn &&
             (inCurve || Model().Calibration().m_nCalibrationType == CTableCalibrationData::kRawDataType)) {
             if (repeats) {
-                SetAverageDue(lastRepeatIn);
+                RepeatState().SetAverageDue(lastRepeatIn);
             } else if (inCurve) {
                 SendCalCurveDataEvent(sampleName, curve, value);
             } else if (curveColumn->m_nColumnType != colEquation) {
@@ -312,7 +313,7 @@ void CUnknownGridCtrl::ComputeForCurve(const QString& sampleName, const QString&
                     SendCalCurveDataEvent(sampleName, curve, own);
             }
         }
-        const BOOL acceptMarker = m_nDataAcquireMode != 0;
+        const BOOL acceptMarker = EntryState().m_nDataAcquireMode != 0;
         bool first = true;
         for (const auto& c : Columns()) {
             auto* column = dynamic_cast<CEquationColNode*>(c.get());
@@ -321,14 +322,14 @@ void CUnknownGridCtrl::ComputeForCurve(const QString& sampleName, const QString&
             const short kind = column->m_nColumnKind;
             if (kind == kindDataSetCalc || kind == kindStatisticsCol) {
                 if (repeats && lastRepeatIn)
-                    SetAverageDue(TRUE);
+                    RepeatState().SetAverageDue(TRUE);
                 continue;
             }
             if (repeats) {
                 // The first column decides; a later one can only complete the sequence.
                 const bool ready = measured && repeatReady(*column, row);
                 if (first || ready)
-                    SetAverageDue(ready);
+                    RepeatState().SetAverageDue(ready);
                 first = false;
                 continue;
             }
@@ -341,7 +342,7 @@ void CUnknownGridCtrl::ComputeForCurve(const QString& sampleName, const QString&
             if (!HasValidCell(column->m_strName, row, acceptMarker))
                 continue;
             if (!blankRow) {
-                if (GetEventFlag())
+                if (EntryState().GetEventFlag())
                     emit EquationData(GetSampleIDCurrentTblPos(sampleName), column->m_strName, computed,
                                       sampleName);
                 if (column->m_strName.compare(curve, Qt::CaseInsensitive) == 0)
@@ -349,7 +350,7 @@ void CUnknownGridCtrl::ComputeForCurve(const QString& sampleName, const QString&
             }
             MarkModified();
             NotifyPagesChanged();
-            m_bHasRowData = TRUE;
+            EntryState().m_bHasRowData = TRUE;
         }
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("UnkCtl: ComputeForCurve()."));

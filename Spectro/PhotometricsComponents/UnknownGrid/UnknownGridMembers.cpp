@@ -63,15 +63,15 @@ void CUnknownGridCtrl::SetDefaultSampleIDName(const QString& name)
         }
         // The samples still to be read follow the new stem: after the last read one, or from
         // the first repeat of a sample whose repeats are running.
-        short from = short(std::max<int>(2, m_nCurrentEntryRow + 1));
-        if (m_nRepetitionCount > 1 && m_nCurrentEntryRow >= 1) {
-            const int group = m_nRepetitionCount + 1;
-            const int into = m_nCurrentEntryRow % group;
+        short from = short(std::max<int>(2, RepeatState().m_nCurrentEntryRow + 1));
+        if (RepeatState().m_nRepetitionCount > 1 && RepeatState().m_nCurrentEntryRow >= 1) {
+            const int group = RepeatState().m_nRepetitionCount + 1;
+            const int into = RepeatState().m_nCurrentEntryRow % group;
             if (into != 0)
-                from = short(std::max(2, m_nCurrentEntryRow - into + 1));
+                from = short(std::max(2, RepeatState().m_nCurrentEntryRow - into + 1));
         }
         renumberUnreadSampleIds(from);
-        if (m_nDataAcquireMode == 1) {
+        if (EntryState().m_nDataAcquireMode == 1) {
             ids.m_strNextSample.clear();
             SetForNextSampleToRead(QString());
         }
@@ -91,7 +91,7 @@ void CUnknownGridCtrl::renumberUnreadSampleIds(short from)
         const QString id = SampleIdAtRow(r);
         // Read samples, repeat and result rows keep their names.
         if (id.isEmpty() || HasWavelengthReading(id) || IsStatisticsRowType(GetSampleIDType(r)) ||
-            (m_nRepetitionCount > 1 && BaseSampleName(id) != id))
+            (RepeatState().m_nRepetitionCount > 1 && CTableRepeatState::BaseSampleName(id) != id))
             continue;
         const auto inUse = [this, r](const QString& candidate) { return IsIdShownElsewhere(candidate, r); };
         std::optional<QString> next;
@@ -113,7 +113,7 @@ void CUnknownGridCtrl::renumberUnreadSampleIds(short from)
 
 QString CUnknownGridCtrl::GetDataAcquiredSetting()
 {
-    return unkString(m_nDataAcquireMode == 1 ? IDS_UNK_INSTRUMENT : IDS_UNK_USER_ENTRY);
+    return unkString(EntryState().m_nDataAcquireMode == 1 ? IDS_UNK_INSTRUMENT : IDS_UNK_USER_ENTRY);
 }
 
 double CUnknownGridCtrl::GetInitialFactorValue()
@@ -147,7 +147,7 @@ void CUnknownGridCtrl::SetRepeatCount(SHORT count)
 
 void CUnknownGridCtrl::SetInstrumentReadingMember(BOOL on)
 {
-    SetInstrumentReading(on);
+    EntryState().SetInstrumentReading(on);
     if (!Grid())
         return;
     LockSampleIdsForReading(on, false);
@@ -156,15 +156,15 @@ void CUnknownGridCtrl::SetInstrumentReadingMember(BOOL on)
 
 BOOL CUnknownGridCtrl::SetDataAcquireModeHelper(BOOL fromInstrument)
 {
-    if (m_bHaveMeasurement)
+    if (EntryState().m_bHaveMeasurement)
         return TRUE;
     CSampleIDColNode* ids = sampleIdColumn();
     if (!ids) {
         ReportTableFailure(QStringLiteral("UnkCtl: SetDataAcquireModeHelper()."));
         return FALSE;
     }
-    m_nDataAcquireMode = fromInstrument ? 1 : 0;
-    if (!fromInstrument && m_nRepetitionCount > 0)
+    EntryState().m_nDataAcquireMode = fromInstrument ? 1 : 0;
+    if (!fromInstrument && RepeatState().m_nRepetitionCount > 0)
         ids->m_bShowRepeats = TRUE;
     if (!fromInstrument && ids->GetUndeletedCellCount() > 0)
         UpdateColumnCellsForEdit(colWavelength);
@@ -201,8 +201,8 @@ LONG CUnknownGridCtrl::ChangeWLColumnName(const QString& oldName, const QString&
                 if (operand.compare(previous, Qt::CaseInsensitive) == 0)
                     operand = newName;
         }
-        if (GetCurveColumnName().compare(previous, Qt::CaseInsensitive) == 0)
-            SetCurveColumnName(newName);
+        if (EntryState().GetCurveColumnName().compare(previous, Qt::CaseInsensitive) == 0)
+            EntryState().SetCurveColumnName(newName);
         MarkModified();
         emit BoundPropertyChanged(DISPID_UPDATELIST);
         AddHistoryLine(3, newName, unkString(IDS_UNK_OLD_NEW).arg(previous, newName));

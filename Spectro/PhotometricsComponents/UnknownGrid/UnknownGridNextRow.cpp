@@ -18,8 +18,8 @@ bool CUnknownGridCtrl::rowStopsWalk(short row, bool hasWavelength, const QString
     if (hasWavelength && !HasAllWavelengthReadings(row))
         return true;
     // Without wavelength readings to wait for, a row is done once its equations have values.
-    return m_nRepetitionCount <= 1 && !equations.isEmpty() && GetSampleIDType(row) != sampleBlank &&
-           !OperandsValid(equations, row, TRUE);
+    return RepeatState().m_nRepetitionCount <= 1 && !equations.isEmpty() &&
+           GetSampleIDType(row) != sampleBlank && !OperandsValid(equations, row, TRUE);
 }
 
 QList<int> CUnknownGridCtrl::walkColumnsKey() const
@@ -36,7 +36,7 @@ short CUnknownGridCtrl::walkResumeRow(const QList<int>& columns, bool lockIds, b
 {
     // A row's equations may rest on other rows (statistics) and on values the grid does not show.
     if (equationsDecide || !m_walk.valid || m_walk.columns != columns ||
-        m_walk.repetitions != m_nRepetitionCount || m_walk.lockIds != lockIds ||
+        m_walk.repetitions != RepeatState().m_nRepetitionCount || m_walk.lockIds != lockIds ||
         m_walk.meanRows != Model().SampleTypeChanges(kMeanRowType) ||
         m_walk.sdRows != Model().SampleTypeChanges(kSDRowType))
         return 0;
@@ -50,7 +50,7 @@ void CUnknownGridCtrl::FindNextRowToRead(int fromStart)
     if (!Grid())
         return;
     if (GetSampleIdNamesCnt() == 0) {
-        m_nCurrentEntryRow = 0;
+        RepeatState().m_nCurrentEntryRow = 0;
         m_walk.valid = false;
         return;
     }
@@ -63,12 +63,12 @@ void CUnknownGridCtrl::FindNextRowToRead(int fromStart)
         if (column->m_nColumnType == colEquation)
             equations << column->m_strName;
     }
-    const bool lockIds = m_nRepetitionCount > 1 || IsAutoFillSelected();
-    const bool equationsDecide = m_nRepetitionCount <= 1 && !equations.isEmpty();
+    const bool lockIds = RepeatState().m_nRepetitionCount > 1 || IsAutoFillSelected();
+    const bool equationsDecide = RepeatState().m_nRepetitionCount <= 1 && !equations.isEmpty();
     const QList<int> columns = fromStart ? walkColumnsKey() : QList<int>();
     // From the start: the rows the last walk passed and nothing changed since pass again.
-    short last =
-        fromStart ? walkResumeRow(columns, lockIds, equationsDecide) : std::max<short>(m_nCurrentEntryRow, 0);
+    short last = fromStart ? walkResumeRow(columns, lockIds, equationsDecide)
+                           : std::max<short>(RepeatState().m_nCurrentEntryRow, 0);
     for (short r = short(last + 1); ROWCOL(r) <= Grid()->GetRowCount(); ++r) {
         // The grid's: a restored sample is in the model before its row is back.
         const QString id = GridIdAtRow(r);
@@ -84,19 +84,19 @@ void CUnknownGridCtrl::FindNextRowToRead(int fromStart)
         m_walk = {true,
                   last,
                   columns,
-                  m_nRepetitionCount,
+                  RepeatState().m_nRepetitionCount,
                   lockIds,
                   CellRow::ChangeCount(),
                   Model().SampleTypeChanges(kMeanRowType),
                   Model().SampleTypeChanges(kSDRowType)};
         ForgetChangedRows();
     }
-    m_nCurrentEntryRow = last;
-    Grid()->SetEntryRowCount(short(m_nCurrentEntryRow + 1));
-    if (m_nDataAcquireMode != 0 && fromStart)
+    RepeatState().m_nCurrentEntryRow = last;
+    Grid()->SetEntryRowCount(short(RepeatState().m_nCurrentEntryRow + 1));
+    if (EntryState().m_nDataAcquireMode != 0 && fromStart)
         if (CSampleIDColNode* ids = sampleIdColumn()) {
-            const short next = short(m_nCurrentEntryRow + 1);
-            if (m_nCurrentEntryRow == 0) {
+            const short next = short(RepeatState().m_nCurrentEntryRow + 1);
+            if (RepeatState().m_nCurrentEntryRow == 0) {
                 ids->SetCurrentSample(nullptr, 1);
             } else if (const QString id = SampleIdAtRow(next); !id.isEmpty()) {
                 ids->SetCurrentSample(&id, next);

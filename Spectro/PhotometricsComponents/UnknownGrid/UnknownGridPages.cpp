@@ -67,10 +67,10 @@ namespace {
 // count), never while a recalibration is pending or the instrument reads.
 bool statisticsOpen(CPhotoTblCtrl& table)
 {
-    if (table.IsRecalibrationPending() || table.IsInstrumentReading())
+    if (table.EntryState().IsRecalibrationPending() || table.EntryState().IsInstrumentReading())
         return false;
-    return !table.HaveMeasuredData() ||
-           (table.GetCurrentEntryRow() == 1 && table.GetSampleIDType(1) == PhotoTbl::sampleBlank);
+    return !table.HaveMeasuredData() || (table.RepeatState().GetCurrentEntryRow() == 1 &&
+                                         table.GetSampleIDType(1) == PhotoTbl::sampleBlank);
 }
 
 const PhotoTbl::CAcquisitionPropPage::Kind kGeneralPage = {

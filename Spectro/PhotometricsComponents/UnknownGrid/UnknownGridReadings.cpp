@@ -37,7 +37,8 @@ bool CUnknownGridCtrl::IsBlankRow(int row)
 {
     if (!m_blankManager.HasPendingBlanks())
         return false;
-    const QString name = BlankNameOf(SampleIdAtRow(short(row)), m_nRepetitionCount, m_blankManager);
+    const QString name =
+        BlankNameOf(SampleIdAtRow(short(row)), RepeatState().m_nRepetitionCount, m_blankManager);
     return !name.isEmpty() && m_blankManager.IsPendingBlank(&name);
 }
 
@@ -45,7 +46,7 @@ QString CUnknownGridCtrl::blankAbove(short row)
 {
     for (short r = short(row - 1); r >= 1; --r)
         if (IsBlankRow(r))
-            return BlankNameOf(SampleIdAtRow(r), m_nRepetitionCount, m_blankManager);
+            return BlankNameOf(SampleIdAtRow(r), RepeatState().m_nRepetitionCount, m_blankManager);
     return {};
 }
 
@@ -56,17 +57,19 @@ LONG CUnknownGridCtrl::DoAddInstrumentData(const QString& column, const QString&
     const QString blankText = unkString(IDS_UNK_TYPE_BLANK);
     const QString typeText = TypeTextFromKey(sampleType);
     const bool blankKey = typeText == blankText;
-    if (m_nRepetitionCount < 2 || (blankKey && m_nCurrentEntryRow == 0 &&
-                                   !calibrationKeepsBlanks(Model().Calibration().m_nCalibrationType))) {
+    if (RepeatState().m_nRepetitionCount < 2 ||
+        (blankKey && RepeatState().m_nCurrentEntryRow == 0 &&
+         !calibrationKeepsBlanks(Model().Calibration().m_nCalibrationType))) {
         // Without repeats, and a leading blank, the reading is entered once: the blank is then
         // known by its own name, not by an average it never gets.
-        const short repeats = m_nRepetitionCount;
-        m_nRepetitionCount = 1;
+        const short repeats = RepeatState().m_nRepetitionCount;
+        RepeatState().m_nRepetitionCount = 1;
         const long entered = enterReading(column, sampleId, typeText, x, y, time, date);
-        m_nRepetitionCount = repeats;
+        RepeatState().m_nRepetitionCount = repeats;
         if (entered) {
-            m_nCurrentEntryRow = std::max<short>(m_nCurrentEntryRow, RowOfSample(sampleId));
-            if (m_nCurrentEntryRow == 1 && IsBlankRow(1))
+            RepeatState().m_nCurrentEntryRow =
+                std::max<short>(RepeatState().m_nCurrentEntryRow, RowOfSample(sampleId));
+            if (RepeatState().m_nCurrentEntryRow == 1 && IsBlankRow(1))
                 if (CSampleIDColNode* ids = sampleIdColumn())
                     ids->m_strDefaultName = sampleId;
         }
@@ -86,7 +89,7 @@ LONG CUnknownGridCtrl::DoAddInstrumentData(const QString& column, const QString&
         SetCellText(averageRow, GetTypeColumnTblPos(), unkString(IDS_UNK_TYPE_BLANK_AVERAGE));
         StoreBlankSample(average, averageRow);
     }
-    if (IsStatisticsRowPending())
+    if (RepeatState().IsStatisticsRowPending())
         WriteStatisticsRow(average);
     return 0;
 }
@@ -105,7 +108,7 @@ long CUnknownGridCtrl::enterReading(const QString& columnName, const QString& sa
         const bool plainBlank = typeText == unkString(IDS_UNK_TYPE_BLANK);
         // K-factor and raw-data tables read their blank with repeats: each repeat is a blank too,
         // held after the group it starts.
-        const bool blankRepeat = !plainBlank && m_nRepetitionCount > 1 &&
+        const bool blankRepeat = !plainBlank && RepeatState().m_nRepetitionCount > 1 &&
                                  calibrationKeepsBlanks(Model().Calibration().m_nCalibrationType) &&
                                  typeText == unkString(IDS_UNK_TYPE_BLANK_REPEAT);
         const bool blank = plainBlank || blankRepeat;
@@ -138,7 +141,8 @@ long CUnknownGridCtrl::enterReading(const QString& columnName, const QString& sa
         if (plainBlank)
             StoreBlankSample(sampleId, row);
         else if (blankRepeat)
-            StoreBlankSample(BaseSampleName(sampleId), short(m_nRepetitionCount + 1));
+            StoreBlankSample(CTableRepeatState::BaseSampleName(sampleId),
+                             short(RepeatState().m_nRepetitionCount + 1));
         if (!time.isEmpty())
             KeepRowText(colTime, row, time);
         if (!date.isEmpty())
@@ -155,7 +159,8 @@ long CUnknownGridCtrl::enterReading(const QString& columnName, const QString& sa
             // The blank's own reading is what the rows after it are corrected by.
             if (blank && IsDoingBlanks())
                 if (CCellData* cell = column->FindCell(sampleId))
-                    column->SetBlankCellValue(cell->m_nArrayPos, FormatNumber(value, m_nDigitFormat), value);
+                    column->SetBlankCellValue(cell->m_nArrayPos,
+                                              FormatNumber(value, EntryState().m_nDigitFormat), value);
             // K-factor and raw-data calibrations keep the readings as they are.
             if (blank && IsDoingBlanks() && !calibrationKeepsBlanks(Model().Calibration().m_nCalibrationType))
                 correctReadSamplesAfterBlank(*column, row);
@@ -163,13 +168,13 @@ long CUnknownGridCtrl::enterReading(const QString& columnName, const QString& sa
         // The row's equations, the curve point and their events follow the reading.
         ComputeForCurveAll(sampleId, columnName, row, value);
         SetSampleReadStatus(sampleId, columnName, TRUE);
-        if (m_nRepetitionCount < 2 && !blank && GetEventFlag())
+        if (RepeatState().m_nRepetitionCount < 2 && !blank && EntryState().GetEventFlag())
             emit AddedInstrumentData(row, columnName, value);
         SetTableModified(TRUE);
         MarkModified();
         emit BoundPropertyChanged(DISPID_UPDATELIST);
         // A repeat sequence keeps its own entry row until its average is written.
-        if (m_nRepetitionCount < 2)
+        if (RepeatState().m_nRepetitionCount < 2)
             FindNextRowToRead(TRUE);
         return 1;
     } catch (const std::bad_alloc&) {
@@ -183,7 +188,7 @@ LONG CUnknownGridCtrl::AddBlankRow(const QString& blankName, QString* newBlankNa
     if (!Grid())
         return 0;
     QString name = blankName;
-    if (IsAverageRowName(name)) {
+    if (CTableRepeatState::IsAverageRowName(name)) {
         name = BlankNameFromAverage(name);
         if (newBlankName)
             *newBlankName = name;
@@ -216,13 +221,13 @@ void CUnknownGridCtrl::ApplyBlankToFollowingRows(short row, BOOL withdraw, BOOL 
 {
     if (!Grid() || row < 1)
         return;
-    const QString blank = BlankNameOf(SampleIdAtRow(row), m_nRepetitionCount, m_blankManager);
+    const QString blank = BlankNameOf(SampleIdAtRow(row), RepeatState().m_nRepetitionCount, m_blankManager);
     bool changed = false;
     {
         ChangeLock lock(*this);
         short start = short(row + 1);
-        if (!(m_nRepetitionCount > 1 && GetSampleIDType(row) == sampleBlank) &&
-            GetStatisticsRowSetting() != statsNone && m_nRepetitionCount > 1)
+        if (!(RepeatState().m_nRepetitionCount > 1 && GetSampleIDType(row) == sampleBlank) &&
+            RepeatState().GetStatisticsRowSetting() != statsNone && RepeatState().m_nRepetitionCount > 1)
             start = short(row + 2);
         for (const auto& node : Columns()) {
             auto* column = dynamic_cast<CWavelengthColNode*>(node.get());
@@ -234,7 +239,7 @@ void CUnknownGridCtrl::ApplyBlankToFollowingRows(short row, BOOL withdraw, BOOL 
         }
     }
     if (changed) {
-        SetBlankSubtractionApplied(!withdraw);
+        EntryState().SetBlankSubtractionApplied(!withdraw);
         Recalculate();
     }
     if (redraw)
@@ -243,8 +248,9 @@ void CUnknownGridCtrl::ApplyBlankToFollowingRows(short row, BOOL withdraw, BOOL 
 
 BOOL CUnknownGridCtrl::ExcludeBlank(const QString& sampleId, BOOL exclude)
 {
-    const BOOL known =
-        CPhotoTblCtrl::ExcludeBlank(m_nRepetitionCount > 1 ? AverageRowName(sampleId) : sampleId, exclude);
+    const BOOL known = CPhotoTblCtrl::ExcludeBlank(
+        RepeatState().m_nRepetitionCount > 1 ? CTableRepeatState::AverageRowName(sampleId) : sampleId,
+        exclude);
     if (const short row = RowOfSample(sampleId); row >= 1)
         ApplyBlankToFollowingRows(row, exclude, TRUE);
     return known;
@@ -258,11 +264,11 @@ void CUnknownGridCtrl::RecheckExcludedBlanks()
         const QString sample = SampleIdAtRow(r);
         if (sample.isEmpty() || !IsBlankRow(int(r)) || IsSampleIdExcludeBitOn(sample) == 0)
             continue;
-        CPhotoTblCtrl::ExcludeBlank(BlankNameOf(SampleIdAtRow(short(r)), m_nRepetitionCount, m_blankManager),
-                                    TRUE);
+        CPhotoTblCtrl::ExcludeBlank(
+            BlankNameOf(SampleIdAtRow(short(r)), RepeatState().m_nRepetitionCount, m_blankManager), TRUE);
         ApplyBlankToFollowingRows(short(r), TRUE, FALSE);
     }
-    SetBlankSubtractionApplied(FALSE);
+    EntryState().SetBlankSubtractionApplied(FALSE);
 }
 
 } // namespace UnknownGrid

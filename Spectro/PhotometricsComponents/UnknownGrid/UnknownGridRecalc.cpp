@@ -36,7 +36,7 @@ bool hidesOnlyInUserEntry(short type)
 BOOL CUnknownGridCtrl::SetCalibrationParameters(const CTableCalibrationData& record)
 {
     try {
-        const bool hadCurve = !GetCurveColumnName().isEmpty();
+        const bool hadCurve = !EntryState().GetCurveColumnName().isEmpty();
         const bool changed = record.m_nFlag != 0;
         if (!changed && hadCurve)
             return TRUE;
@@ -45,15 +45,15 @@ BOOL CUnknownGridCtrl::SetCalibrationParameters(const CTableCalibrationData& rec
         const QString curve = CurveColumnOfRecord(Model(), record);
         UpdateConcColWithMeasurementUnits(record.m_strUnits);
         if (type == CTableCalibrationData::kRawDataType) {
-            const QString oldCurve = GetCurveColumnName();
+            const QString oldCurve = EntryState().GetCurveColumnName();
             CopyCalibrationData(*this, record);
             HideColumnByName(GetConcColName());
             // An equation that was the curve goes, unless readings already stand on it.
             const CColumnNode* old = oldCurve.isEmpty() ? nullptr : FindColumnByName(oldCurve, FALSE);
-            if (old && old->m_nColumnType == colEquation && !m_bHaveMeasurement &&
+            if (old && old->m_nColumnType == colEquation && !EntryState().m_bHaveMeasurement &&
                 oldCurve.compare(record.m_strName, Qt::CaseInsensitive) != 0)
                 DeleteColumnByName(oldCurve);
-            SetCurveColumnName(record.m_strName);
+            EntryState().SetCurveColumnName(record.m_strName);
             MarkModified();
             if (changed && hadCurve)
                 AddHistoryLine(kHistoryModified, unkString(IDS_UNK_CURVE_PARAMETERS_TO),
@@ -76,7 +76,7 @@ BOOL CUnknownGridCtrl::SetCalibrationParameters(const CTableCalibrationData& rec
                                                        unkString(IDS_UNK_CURVE_PARAMETERS_TO)));
         // The table keeps the record's type and curve settings whatever the type.
         CopyCalibrationData(*this, record);
-        SetCurveColumnName(curve);
+        EntryState().SetCurveColumnName(curve);
         m_bHaveCalibrationData = TRUE;
         BOOL accepted = TRUE;
         if (CColumnNode* column = FindColumnByName(curve, FALSE))
@@ -134,12 +134,13 @@ BOOL CUnknownGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long ext
                 continue;
             const short type = GetSampleIDType(at);
             // Typed repeats belong to their sample: one of them is only hidden.
-            if (m_nRepetitionCount > 1 && m_nDataAcquireMode == 0 && hidesOnlyInUserEntry(type)) {
+            if (RepeatState().m_nRepetitionCount > 1 && EntryState().m_nDataAcquireMode == 0 &&
+                hidesOnlyInUserEntry(type)) {
                 Grid()->HideRows(ROWCOL(at), ROWCOL(at), TRUE);
                 continue;
             }
             // A blank read once stands alone between the groups of repeats.
-            if (m_nRepetitionCount > 1 && type == sampleBlank) {
+            if (RepeatState().m_nRepetitionCount > 1 && type == sampleBlank) {
                 QStringList names{id};
                 std::vector<short> rows;
                 DeleteSampleRow(id, names, at, rows, undo);
@@ -176,8 +177,8 @@ BOOL CUnknownGridCtrl::DeleteRowHelper(const QString& sampleId)
         }
         checkDataSetColumns();
         // With repeats and automatic IDs the row after the entry row waits with its ID.
-        const short next = short(m_nCurrentEntryRow + 1);
-        if (m_nRepetitionCount > 1 && IsAutoFillSelected() && SampleIdAtRow(next).isEmpty())
+        const short next = short(RepeatState().m_nCurrentEntryRow + 1);
+        if (RepeatState().m_nRepetitionCount > 1 && IsAutoFillSelected() && SampleIdAtRow(next).isEmpty())
             AutoFillSampleIds(next, TRUE);
         MarkModified();
         NotifyPagesChanged();

@@ -54,27 +54,27 @@ void CUnknownGridCtrl::UnDeleteRowWithRepeats(short row, const QString& sampleId
     CWaitCursor wait;
     const short type = GetDeletedSampleIDType(sampleId);
     short lastType = type;
-    if (m_nRepetitionCount < 2) {
+    if (RepeatState().m_nRepetitionCount < 2) {
         if (IsStatisticsRowType(type))
-            SetEventFlag(FALSE);
+            EntryState().SetEventFlag(FALSE);
         UnDeleteRowToTable(sampleId, row, sampleNone);
     } else {
         ChangeLock lock(*this);
         if (type == sampleAverage || type == kBlankAverageType) {
             // Only rows that are really gone come back (a statistics row may have stayed).
-            const QString base = BaseSampleName(sampleId);
+            const QString base = CTableRepeatState::BaseSampleName(sampleId);
             RestoreRepeatRows(base, row, type);
             UnDeleteRowToTable(sampleId, row, type);
             RestoreStatisticsRow(base, row);
         } else {
             if (isSpreadType(type) || IsStatisticsRowType(type))
-                SetEventFlag(FALSE);
+                EntryState().SetEventFlag(FALSE);
             UnDeleteRowToTable(sampleId, row, type);
         }
     }
     Grid()->Redraw();
     Recalculate();
-    SetEventFlag(TRUE);
+    EntryState().SetEventFlag(TRUE);
     if (IsStatisticsRowType(lastType))
         for (const auto& column : Columns()) {
             const auto* equation = dynamic_cast<const CEquationColNode*>(column.get());
@@ -93,8 +93,8 @@ void CUnknownGridCtrl::ShowRestoredSampleRow(const QString& sampleId, short row)
         return;
     MoveSampleCells(sampleId, row);
     const short type = GetSampleType(sampleId);
-    const bool instrument = m_nDataAcquireMode == 1;
-    const bool repeats = m_nRepetitionCount > 1;
+    const bool instrument = EntryState().m_nDataAcquireMode == 1;
+    const bool repeats = RepeatState().m_nRepetitionCount > 1;
     const bool statisticsOrEmpty = type == sampleNone || IsStatisticsRowType(type);
     bool readingSent = false, equationSent = false;
     for (const auto& node : Columns()) {
@@ -127,8 +127,9 @@ void CUnknownGridCtrl::ShowRestoredSampleRow(const QString& sampleId, short row)
                 text = InvalidText();
             SetCellText(row, pos, text);
             SetHaveMeasurement(TRUE);
-            if (!readingSent && valid && readingsOfColumnReported(Model(), GetCurveColumnName(), column) &&
-                GetEventFlag()) {
+            if (!readingSent && valid &&
+                readingsOfColumnReported(Model(), EntryState().GetCurveColumnName(), column) &&
+                EntryState().GetEventFlag()) {
                 readingSent = true;
                 emit AddedInstrumentData(row, column.m_strName, value);
             }
@@ -148,10 +149,11 @@ void CUnknownGridCtrl::ShowRestoredSampleRow(const QString& sampleId, short row)
             if (repeats && type == sampleRepeat)
                 text.clear();
             else if (text.isEmpty() && instrument &&
-                     (!repeats || column.m_strName.compare(GetCurveColumnName(), Qt::CaseInsensitive) == 0))
+                     (!repeats ||
+                      column.m_strName.compare(EntryState().GetCurveColumnName(), Qt::CaseInsensitive) == 0))
                 text = InvalidText();
             SetCellText(row, pos, text);
-            if (!equationSent && valid && GetEventFlag()) {
+            if (!equationSent && valid && EntryState().GetEventFlag()) {
                 equationSent = true;
                 emit EquationData(row, column.m_strName, value, sampleId);
             }
@@ -169,9 +171,10 @@ void CUnknownGridCtrl::reapplyRestoredBlank(const QString& sampleId, short row, 
     // spread row follows a blank's average, when that row is back too.
     short blankRow = -1;
     QString blank = sampleId;
-    const bool spreadRows = GetStatisticsRowSetting() != statsNone && m_nRepetitionCount > 1;
+    const bool spreadRows =
+        RepeatState().GetStatisticsRowSetting() != statsNone && RepeatState().m_nRepetitionCount > 1;
     if ((type == sampleBlank || type == kBlankAverageType) &&
-        (!spreadRows || (type == sampleBlank && m_nRepetitionCount > 1)))
+        (!spreadRows || (type == sampleBlank && RepeatState().m_nRepetitionCount > 1)))
         blankRow = row;
     else if (isSpreadType(type) && row > 1 && GetSampleIDType(short(row - 1)) == kBlankAverageType) {
         blankRow = short(row - 1);

@@ -47,7 +47,7 @@ QStringList CUnknownGridCtrl::tableSampleIds() const
         const QString id = GridIdAtRow(row);
         if (id.isEmpty())
             continue;
-        if (m_nRepetitionCount <= 1 && GetSampleIDTypeOf(id) == sampleRepeat)
+        if (RepeatState().m_nRepetitionCount <= 1 && GetSampleIDTypeOf(id) == sampleRepeat)
             continue;
         ids.append(id);
     }
@@ -133,7 +133,7 @@ LONG CUnknownGridCtrl::AddStatisticsColumn(const QString& name, BOOL show, const
 
 void CUnknownGridCtrl::relockResultRows()
 {
-    if (m_nRepetitionCount <= 1 && !HasStatisticsColumns())
+    if (RepeatState().m_nRepetitionCount <= 1 && !HasStatisticsColumns())
         return;
     for (const QString& id : tableSampleIds()) {
         const short row = GetRowPosBySampleIdName(id);
@@ -250,7 +250,7 @@ LONG CUnknownGridCtrl::AddDataCalcColParams(const QString& name, SHORT type, con
             if (!external->FindCell(id))
                 AddColumnCell(*external, id, row, QString(), kNoValue);
             const double v = values[next++];
-            const QString text = FormatNumber(v, m_nDigitFormat);
+            const QString text = FormatNumber(v, EntryState().m_nDigitFormat);
             external->SetCellValueAtPos(row, text, v, nullptr);
             if (Grid() && external->m_nTablePos >= 1) {
                 Grid()->MakeCellEditable(external, ROWCOL(row), ROWCOL(external->m_nTablePos), FALSE);
@@ -308,14 +308,14 @@ void CUnknownGridCtrl::writeResultRow(CEquationColNode& column, const QString& n
         if (CColumnNode* c = FindColumnByTblPos(comments, FALSE))
             Grid()->MakeCellEditable(c, ROWCOL(row), ROWCOL(comments), FALSE);
     // A result row standing in the entry row is done: the next reading goes below it.
-    if (row == m_nCurrentEntryRow + 1)
+    if (row == RepeatState().m_nCurrentEntryRow + 1)
         FindNextRowToRead(0);
     flag = 0;
 }
 
 void CUnknownGridCtrl::placeResultRow(const QString& name)
 {
-    const short entry = short(m_nCurrentEntryRow + 1);
+    const short entry = short(RepeatState().m_nCurrentEntryRow + 1);
     const QString shown = SampleIdAtRow(entry);
     if (shown.isEmpty() && ROWCOL(entry) <= Grid()->GetRowCount()) {
         SetCellText(entry, 1, name);
@@ -355,9 +355,9 @@ LONG CUnknownGridCtrl::AddStatisticsColParams(const QString& name, SHORT calcTyp
     column->m_storedValues.clear();
     GetColumnValues(averagedColumn, column->m_storedValues, used);
 
-    const bool repeats = m_nRepetitionCount > 1;
+    const bool repeats = RepeatState().m_nRepetitionCount > 1;
     if (repeats)
-        SetAveragingFlag(TRUE);
+        RepeatState().SetAveragingFlag(TRUE);
     if (measurementType & 1) {
         column->m_bHasSDRow = 1;
         writeResultRow(*column, sdName, FALSE);
@@ -367,10 +367,10 @@ LONG CUnknownGridCtrl::AddStatisticsColParams(const QString& name, SHORT calcTyp
         writeResultRow(*column, meanName, TRUE);
     }
     if (repeats)
-        SetAveragingFlag(FALSE);
+        RepeatState().SetAveragingFlag(FALSE);
     restyleColumnCells(*column);
     if (IsAutoFillSelected())
-        AutoFillSampleIds(short(m_nCurrentEntryRow + 1), repeats);
+        AutoFillSampleIds(short(RepeatState().m_nCurrentEntryRow + 1), repeats);
     m_bPostAnalysis = TRUE;
     SetForNextSampleToRead(QString());
     MarkModified();

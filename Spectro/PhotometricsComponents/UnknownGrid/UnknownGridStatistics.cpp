@@ -155,7 +155,7 @@ void CUnknownGridCtrl::DeleteSample(const QString& sampleId)
             if (!otherPresent) {
                 // The column has lost its last result row.
                 HideColumnByName(column.m_strName);
-                if (GetEventFlag()) {
+                if (EntryState().GetEventFlag()) {
                     emit DeletedStatsColumn(column.m_strName);
                     if (Grid())
                         Grid()->Redraw();
@@ -189,7 +189,7 @@ void CUnknownGridCtrl::UnDeleteSample(const QString& sampleId)
                                          ShowColumnByName(column.m_strName);
                                          if (Grid())
                                              Grid()->Redraw();
-                                         if (GetEventFlag())
+                                         if (EntryState().GetEventFlag())
                                              emit UnDeletedStatsColumn(column.m_strName);
                                      }
                                  });

@@ -55,7 +55,7 @@ BOOL CUnknownGridCtrl::IsRowComplete(short row)
     bool hasWavelength = false;
     for (const auto& c : Columns())
         hasWavelength = hasWavelength || (!c->m_bDeleted && c->m_nColumnType == colWavelength);
-    const bool fixedCellsCount = GetDataAcquireMode() == 1 || hasWavelength;
+    const bool fixedCellsCount = EntryState().GetDataAcquireMode() == 1 || hasWavelength;
     for (const auto& c : Columns()) {
         if (c->m_bDeleted || c->m_nTablePos < 1)
             continue;
@@ -83,18 +83,18 @@ BOOL CUnknownGridCtrl::IsRowComplete(short row)
 void CUnknownGridCtrl::EndPendingRecalculation(short row)
 {
     if (!HasStatisticsColumns()) {
-        SetRecalculationPending(FALSE);
+        EntryState().SetRecalculationPending(FALSE);
         return;
     }
     if (row < 1)
         return;
     short statisticsRows = 0;
-    for (short r = 1; r < m_nCurrentEntryRow; ++r) {
+    for (short r = 1; r < RepeatState().m_nCurrentEntryRow; ++r) {
         const short type = GetSampleIDType(r);
         statisticsRows += type == kMeanRowType || type == kSDRowType;
     }
-    if (row + statisticsRows == m_nCurrentEntryRow)
-        SetRecalculationPending(FALSE);
+    if (row + statisticsRows == RepeatState().m_nCurrentEntryRow)
+        EntryState().SetRecalculationPending(FALSE);
 }
 
 // ---- saving ----
@@ -107,7 +107,7 @@ BOOL CUnknownGridCtrl::ConfirmUnmeasuredTail(int count, int& position, const QSt
     bool hasWavelength = false;
     for (const auto& c : Columns())
         hasWavelength = hasWavelength || (!c->m_bDeleted && c->m_nColumnType == colWavelength);
-    const bool readings = GetDataAcquireMode() == 1 || hasWavelength;
+    const bool readings = EntryState().GetDataAcquireMode() == 1 || hasWavelength;
     position = std::min(count, int(ids.size()));
     const int last = position;
     while (position >= 1) {
@@ -212,28 +212,28 @@ HRESULT CUnknownGridCtrl::SaveToStorage(IStorage* storage, BOOL)
 {
     if (!storage)
         return STG_E_INVALIDPOINTER;
-    const int state = m_bSaveAsTemplate ? (m_bSaveSampleIds ? 1 : 2) : 0;
+    const int state = SaveState().m_bSaveAsTemplate ? (SaveState().m_bSaveSampleIds ? 1 : 2) : 0;
     const QStringList ids = tableSampleIds();
     const int count = int(ids.size());
     CColumnNode* idColumn = FindColumnByType(colSampleId);
     const short entryRows = Grid() ? Grid()->GetEntryRowCount() : short(0);
     bool prepared = false;
-    const BOOL events = GetEventFlag();
+    const BOOL events = EntryState().GetEventFlag();
     // Only a template with IDs moves samples up into the places of the rows it leaves out.
     const CCellPositions positions(Columns(), state == 1 ? ids : QStringList());
 
     // Whatever is taken out below comes back here, on every way out of this function.
     const auto restore = qScopeGuard([&] {
-        SetEventFlag(FALSE);
+        EntryState().SetEventFlag(FALSE);
         RestorePostAnalysisRows(1, 0, {}, 0);
         RestoreAfterWrite(ids, positions, prepared, entryRows);
-        SetEventFlag(events);
+        EntryState().SetEventFlag(events);
     });
     // The live table does not change, so the host hears of no deleted rows or columns.
-    SetEventFlag(FALSE);
+    EntryState().SetEventFlag(FALSE);
 
     if (state == 1) {
-        if (m_nRepetitionCount > 1) {
+        if (RepeatState().m_nRepetitionCount > 1) {
             DeleteAllSampleDuplicatesFromTemplateFile(count, ids);
             // The samples left stand in the template's first rows, one after the other.
             short position = 1;
@@ -248,11 +248,12 @@ HRESULT CUnknownGridCtrl::SaveToStorage(IStorage* storage, BOOL)
         const int rows = remaining - int(removed);
         if (Grid())
             Grid()->SetEntryRowCount(short(rows + (rows == int(removed) ? 1 : 0)));
-    } else if (state == 0 && CheckCompletedSamples()) {
+    } else if (state == 0 && EntryState().CheckCompletedSamples()) {
         int kept = 0;
         HRESULT result = S_OK;
-        const BOOL drop = m_nRepetitionCount < 2 ? ConfirmUnmeasuredTail(count, kept, ids, result)
-                                                 : ConfirmUnmeasuredSamples(count, kept, ids, result);
+        const BOOL drop = RepeatState().m_nRepetitionCount < 2
+                              ? ConfirmUnmeasuredTail(count, kept, ids, result)
+                              : ConfirmUnmeasuredSamples(count, kept, ids, result);
         if (result == E_ABORT)
             return E_ABORT;
         ResetSaveState();
@@ -279,7 +280,7 @@ HRESULT CUnknownGridCtrl::SaveToStorage(IStorage* storage, BOOL)
     } else if (state == 2 && Grid()) {
         Grid()->SetEntryRowCount(1);
     }
-    SetEventFlag(events);
+    EntryState().SetEventFlag(events);
     const HRESULT hr = WriteToStg(storage);
     CheckForCompletedSamples(FALSE);
     return hr;
@@ -325,51 +326,52 @@ void CUnknownGridCtrl::rebuildRepeatState()
             last = row;
     if (last < 1 || !isRepeat(last))
         return;
-    const QString stem = BaseSampleName(SampleIdAtRow(last));
+    const QString stem = CTableRepeatState::BaseSampleName(SampleIdAtRow(last));
     QStringList names;
-    for (short row = last; row >= 1 && isRepeat(row) && BaseSampleName(SampleIdAtRow(row)) == stem; --row)
+    for (short row = last;
+         row >= 1 && isRepeat(row) && CTableRepeatState::BaseSampleName(SampleIdAtRow(row)) == stem; --row)
         names.prepend(SampleIdAtRow(row));
-    if (names.size() >= m_nRepetitionCount)
+    if (names.size() >= RepeatState().m_nRepetitionCount)
         return;
-    SetCurrentStem(stem);
-    SetCurrentRepeat(1);
+    RepeatState().SetCurrentStem(stem);
+    RepeatState().SetCurrentRepeat(1);
     for (const QString& name : std::as_const(names))
         RecordRepeat(name);
 }
 
 void CUnknownGridCtrl::AfterLoad()
 {
-    const LONG kind = GetTemplateMode();
+    const LONG kind = SaveState().GetTemplateMode();
     if (Grid()) {
         if (kind == 1 || kind == 2)
             CloseColumnGaps(*Grid(), Model(), m_columnLayout);
         if (kind == 0) {
-            SetRecalculationPending(TRUE);
-            if (m_nRepetitionCount > 1)
+            EntryState().SetRecalculationPending(TRUE);
+            if (RepeatState().m_nRepetitionCount > 1)
                 rebuildRepeatState();
             if (SampleIdAtRow(1).isEmpty()) {
-                m_bTableEmpty = TRUE;
-                SetCurrentEntryRow(0);
+                EntryState().m_bTableEmpty = TRUE;
+                RepeatState().SetCurrentEntryRow(0);
             } else {
-                m_bHasRowData = TRUE;
+                EntryState().m_bHasRowData = TRUE;
             }
             RecheckExcludedBlanks();
             RefreshStatisticsInputs(TRUE);
-            if (GetDataAcquireMode() == 0) {
+            if (EntryState().GetDataAcquireMode() == 0) {
                 // Typed tables read no next sample: row 1 keeps only its number.
                 const QString header = Grid()->GetValueRowCol(1, 0);
                 if (const qsizetype mark = header.indexOf(tableString(IDS_NEXT_SAMPLE_MARK)); mark >= 0)
                     SetRowHeaderText(1, header.left(std::max<qsizetype>(0, mark - 1)));
             }
         } else if (kind == 2) {
-            m_bHaveMeasurement = FALSE;
-            SetCurrentEntryRow(0);
+            EntryState().m_bHaveMeasurement = FALSE;
+            RepeatState().SetCurrentEntryRow(0);
         } else if (kind == 1) {
             QStringList names;
             GetSampleIdNames(names);
             for (const QString& id : names)
                 SetSampleType(id, sampleNone);
-            m_bHasRowData = !names.isEmpty();
+            EntryState().m_bHasRowData = !names.isEmpty();
             // A run of the template starts at its first sample, wherever the cursor stood.
             ROWCOL row = 0, col = 0;
             if (!Grid()->GetCurrentCell(row, col) || col < 1)
@@ -380,15 +382,16 @@ void CUnknownGridCtrl::AfterLoad()
         // The grid shows the stored cells in their columns' plain styles: rows read before the
         // save are locked as they were, and a template's rows open what a run may type.
         const short lockedRows = kind == 1   ? short(Grid()->GetRowCount())
-                                 : kind == 0 ? m_nCurrentEntryRow
+                                 : kind == 0 ? RepeatState().m_nCurrentEntryRow
                                              : 0;
         for (short row = 1; row <= lockedRows; ++row)
             if (const QString id = SampleIdAtRow(row); !id.isEmpty())
                 MakeCellsEditable(id, row);
-        if (kind == 0 && GetDataAcquireMode() == 1 && IsAutoFillSelected())
-            AutoFillSampleIds(short(m_nCurrentEntryRow + 1), m_nRepetitionCount > 1);
+        if (kind == 0 && EntryState().GetDataAcquireMode() == 1 && IsAutoFillSelected())
+            AutoFillSampleIds(short(RepeatState().m_nCurrentEntryRow + 1),
+                              RepeatState().m_nRepetitionCount > 1);
     }
-    m_nTemplateMode = -1;
+    SaveState().m_nTemplateMode = -1;
 }
 
 // ---- host reads ----
@@ -399,6 +402,7 @@ BOOL CUnknownGridCtrl::CreateDefaultColumns()
     // Readings carry their own time and date; the columns are there for reports.
     HideColumnByName(GetTimeColName());
     HideColumnByName(GetDateColName());
+    SetColumnsHidden(TRUE);
     return ok;
 }
 

@@ -43,7 +43,7 @@ QString BlankNameOf(const QString& id, short repeats, const CBlankManager& blank
     // A blank read once (a leading blank) is known by its own name, a repeated one by its average.
     if (repeats < 2 || blanks.IsPendingBlank(&id))
         return id;
-    return CPhotoTblCtrl::AverageRowName(id);
+    return PhotoTbl::CTableRepeatState::AverageRowName(id);
 }
 
 bool IsStatisticsRowType(short type)

@@ -68,9 +68,9 @@ QStringList state(TestTable& t)
         s.append(row.join(QLatin1Char('|')));
     }
     s.append(QStringLiteral("repeats %1 modified %2 dirty %3")
-                 .arg(t.GetRepetitionCount())
+                 .arg(t.RepeatState().GetRepetitionCount())
                  .arg(t.IsModified())
-                 .arg(t.GetDirtyFlag()));
+                 .arg(t.SaveState().GetDirtyFlag()));
     return s;
 }
 
@@ -80,7 +80,7 @@ void fillHeld(TestTable& t)
     ASSERT_EQ(t.CreateColumn(colWavelength, TRUE, QStringLiteral("B340"), QString()), 1);
     t.AddSample(QStringLiteral("Kept1"), sampleUnknown);
     t.AddSample(QStringLiteral("Kept2"), sampleBlank);
-    t.SetRepetitionCount(3);
+    t.RepeatState().SetRepetitionCount(3);
 }
 
 // The seed table; before it is written, change may set values of its live objects.
@@ -89,7 +89,7 @@ void writeSeed(IStorage* storage, const std::function<void(TestTable&)>& change 
     Held a;
     ASSERT_EQ(a->CreateColumn(colWavelength, TRUE, QStringLiteral("A260"), QString()), 1);
     a->AddSample(QStringLiteral("S1"), sampleUnknown);
-    a->SetRepetitionCount(2);
+    a->RepeatState().SetRepetitionCount(2);
     if (change)
         change(*a.t);
     ASSERT_EQ(a->WriteToStg(storage), S_OK);
@@ -450,7 +450,7 @@ TEST_F(HostileTableStorage, AFailureAfterTheReadPutsTheTableBack)
         EXPECT_EQ(table->ReadFromStg(storage.get()), S_OK) << c.what;
         EXPECT_TRUE(table->FindColumnByName(QStringLiteral("A260"), FALSE)) << c.what;
         EXPECT_FALSE(table->FindColumnByName(QStringLiteral("B340"), TRUE)) << c.what;
-        EXPECT_EQ(table->GetRepetitionCount(), 2) << c.what;
+        EXPECT_EQ(table->RepeatState().GetRepetitionCount(), 2) << c.what;
         reset();
     }
 }

@@ -49,7 +49,7 @@ TEST(NumberCell, TypedTextsAsTheCellKeepsThem)
         const BOOL accepted = t.grid().EditCell(1, conc, QString::fromUtf8(c.typed));
         EXPECT_EQ(bool(accepted), c.accepted) << c.typed;
         EXPECT_EQ(t.grid().GetValueRowCol(1, conc), QString::fromUtf8(c.stored)) << c.typed;
-        EXPECT_DOUBLE_EQ(t->GetLastValue(), c.lastValue) << c.typed;
+        EXPECT_DOUBLE_EQ(t->EntryState().GetLastValue(), c.lastValue) << c.typed;
         if (c.message == 0) {
             EXPECT_TRUE(messages.messages().isEmpty()) << c.typed;
             continue;

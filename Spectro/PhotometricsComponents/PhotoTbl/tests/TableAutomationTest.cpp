@@ -26,7 +26,10 @@ public:
         received.push_back(record.m_nCalibrationType);
         return TRUE;
     }
-    void CalculateRowEquationCols(short, BOOL) override { eventFlagDuringRecalc.push_back(GetEventFlag()); }
+    void CalculateRowEquationCols(short, BOOL) override
+    {
+        eventFlagDuringRecalc.push_back(EntryState().GetEventFlag());
+    }
     std::vector<int> received;
     std::vector<BOOL> eventFlagDuringRecalc;
 };
@@ -141,7 +144,7 @@ TEST(TableAutomation, AConcentrationInAnUnknownSampleTableRecalculatesWithoutCur
         EXPECT_EQ(t->AddData(column, QStringLiteral("S1"), real(1.5)), 0);
         ASSERT_EQ(t->eventFlagDuringRecalc.size(), 1u);
         EXPECT_EQ(t->eventFlagDuringRecalc[0], c.flagDuringRecalc);
-        EXPECT_TRUE(t->GetEventFlag()); // set again at the end
+        EXPECT_TRUE(t->EntryState().GetEventFlag()); // set again at the end
     }
 }
 
@@ -179,12 +182,12 @@ TEST(TableAutomation, APendingRecalculationHoldsBackTheRowRecalculationOnce)
         table->AddSample(QStringLiteral("S1"), sampleUnknown);
         table->statistics = c.statistics;
         table->dependent = c.dependent;
-        table->SetRecalculationPending(c.pending);
+        table->EntryState().SetRecalculationPending(c.pending);
         table->calls.clear();
         table->AddData(table->GetCommentsColName(), QString::fromLatin1(c.sample), text(QStringLiteral("x")));
         EXPECT_EQ(table->eventFlagDuringRecalc.size(), c.rowPasses);
         EXPECT_EQ(table->calls.contains(QStringLiteral("Recalculate")), c.whole);
-        EXPECT_EQ(table->IsRecalculationPending(), c.pendingAfter);
+        EXPECT_EQ(table->EntryState().IsRecalculationPending(), c.pendingAfter);
         table->Release();
     }
     EXPECT_TRUE(messages.messages().isEmpty());
@@ -202,13 +205,13 @@ TEST(TableAutomation, TheCalibrationRecordTravelsTypedOnly)
 
     ASSERT_EQ(t->CreateColumn(colWavelength, TRUE, QStringLiteral("A260"), QString()), 1);
     t->GetWavelengthColumn(QStringLiteral("A260"))->m_calibration.m_nCalibrationType = 5;
-    t->SetCurveColumnName(QStringLiteral("A260"));
+    t->EntryState().SetCurveColumnName(QStringLiteral("A260"));
     const auto copy = t->GetCalcCurveParams();
     ASSERT_TRUE(copy.has_value());
     EXPECT_EQ(copy->m_nCalibrationType, 5);
     // The table's own record wins when it has one.
     t->CalibrationData().m_nCalibrationType = 2;
-    t->SetHasCalibrationRecord(TRUE);
+    t->EntryState().SetHasCalibrationRecord(TRUE);
     EXPECT_EQ(t->GetCalcCurveParams()->m_nCalibrationType, 2);
     // By id the record is neither handed out nor read from an address.
     ASSERT_EQ(invoke(*t.t, DISPID_GETCALCCURVEPARAMS, {}, &result), S_OK);
@@ -259,11 +262,11 @@ TEST(TableAutomation, SettingsThatIgnoreTheirArgument)
     TevUtil::ScopedRecordingMessages messages;
     Held t;
     for (BOOL argument : {TRUE, FALSE}) {
-        t->SetGLPConfigured(TRUE);
+        t->EntryState().SetGLPConfigured(TRUE);
         EXPECT_EQ(t->SetGLPMode(argument), 0);
-        EXPECT_FALSE(t->IsGLPConfigured());
+        EXPECT_FALSE(t->EntryState().IsGLPConfigured());
     }
-    t->SetCurrentRepeat(2);
+    t->RepeatState().SetCurrentRepeat(2);
     for (const char* name : {"S1", "", "whatever"}) {
         Variant result;
         ASSERT_EQ(invoke(*t.t, DISPID_GETCURRENTSAMPLEREPEATPOS, {text(QString::fromLatin1(name))}, &result),

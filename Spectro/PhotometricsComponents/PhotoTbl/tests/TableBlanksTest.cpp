@@ -20,7 +20,7 @@ public:
     {
         AddRef();
         EXPECT_EQ(OnCreate(), 0);
-        m_nMeasuringMode = modeAbsorbance;
+        EntryState().m_nMeasuringMode = modeAbsorbance;
     }
     int recalculations = 0;
     void Recalculate() override { ++recalculations; }
@@ -51,7 +51,7 @@ TEST(TableBlanks, BlankRowsAreThePendingBlanks)
     EXPECT_FALSE(t->IsBlankRow(2));
     EXPECT_TRUE(t->IsBlankActive());
     // With repeats the blank is the sample's average row.
-    t->SetRepetitionCount(3);
+    t->RepeatState().SetRepetitionCount(3);
     ASSERT_TRUE(t->StoreBlankSample(QStringLiteral("B2-1"), 3));
     EXPECT_EQ(t->BlankManager().GetCurrentBlank(), QStringLiteral("B2-Avg"));
     EXPECT_TRUE(messages.messages().isEmpty());
@@ -86,17 +86,17 @@ TEST(TableBlanks, DeletingTheLastBlankEndsSubtraction)
     t->AddSample(QStringLiteral("S1"), sampleUnknown);
     t->StoreBlankSample(QStringLiteral("B1"), 1);
     t->StoreBlankSample(QStringLiteral("B2"), 2);
-    t->SetBlankSubtractionApplied(TRUE);
+    t->EntryState().SetBlankSubtractionApplied(TRUE);
     const QString s1 = QStringLiteral("S1");
     wave.SetCellMarker(1, &s1);
 
     t->DeleteBlank(QStringLiteral("B2"));
     EXPECT_EQ(t->BlankManager().GetCurrentBlank(), QStringLiteral("B1"));
-    EXPECT_TRUE(t->IsBlankSubtractionApplied()); // B1 still applies
+    EXPECT_TRUE(t->EntryState().IsBlankSubtractionApplied()); // B1 still applies
     EXPECT_EQ(static_cast<CWaveLengthData*>(wave.FindCell(s1))->m_nMarker, 1);
     t->DeleteBlank(QStringLiteral("B1"));
     EXPECT_FALSE(t->IsBlankActive());
-    EXPECT_FALSE(t->IsBlankSubtractionApplied());
+    EXPECT_FALSE(t->EntryState().IsBlankSubtractionApplied());
     EXPECT_EQ(static_cast<CWaveLengthData*>(wave.FindCell(s1))->m_nMarker, 0);
     ASSERT_EQ(deleted.count(), 2);
     EXPECT_EQ(deleted[1][0].toString(), QStringLiteral("B1"));

@@ -191,9 +191,9 @@ TEST(TableColumns, LookUpsByTypeAndPosition)
     EXPECT_EQ(t->GetUndeletedColumnCount(), 9);
     // The concentration cell control follows the table kind and acquisition mode.
     CColumnNode& conc = *t->FindColumnByType(colConcentration);
-    t->SetAcquisitionMode(0);
+    t->EntryState().SetAcquisitionMode(0);
     EXPECT_EQ(t->GetColumnControlKind(conc), kCellEdit);
-    t->SetAcquisitionMode(1);
+    t->EntryState().SetAcquisitionMode(1);
     EXPECT_EQ(t->GetColumnControlKind(conc), kCellStatic);
     CreatedTable standards(tableStandards);
     EXPECT_EQ(standards->GetColumnControlKind(*standards->FindColumnByType(colConcentration)), kCellEdit);

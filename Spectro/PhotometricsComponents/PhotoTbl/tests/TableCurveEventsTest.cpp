@@ -105,8 +105,8 @@ TEST(CurveEvents, AReadingEvaluatesItsRowAndTellsTheHost)
         SCOPED_TRACE(c.what);
         ReadTable r(c.kind, c.reading);
         TestTable& t = *r.held.t;
-        t.SetCurveColumnName(QString::fromLatin1(c.curveColumn));
-        t.SetEventFlag(c.eventFlag);
+        t.EntryState().SetCurveColumnName(QString::fromLatin1(c.curveColumn));
+        t.EntryState().SetEventFlag(c.eventFlag);
         QSignalSpy equation(&t, &CPhotoTblCtrl::EquationData);
         QSignalSpy curve(&t, &CPhotoTblCtrl::CalCurveData);
         t.ComputeForCurve(QStringLiteral("S1"), QStringLiteral("W"), 1, c.reading);
@@ -128,7 +128,7 @@ TEST(CurveEvents, ABlankRowSendsNothing)
     ReadTable r(tableStandards);
     TestTable& t = *r.held.t;
     ASSERT_TRUE(t.StoreBlankSample(QStringLiteral("S1"), 1));
-    t.SetCurveColumnName(QStringLiteral("W"));
+    t.EntryState().SetCurveColumnName(QStringLiteral("W"));
     QSignalSpy equation(&t, &CPhotoTblCtrl::EquationData);
     QSignalSpy curve(&t, &CPhotoTblCtrl::CalCurveData);
     t.ComputeForCurve(QStringLiteral("S1"), QStringLiteral("W"), 1, 1.5);
@@ -145,17 +145,17 @@ TEST(CurveEvents, WithRepeatsTheAverageBecomesDueOnceTheLastRepeatIsIn)
     t->AddSample(QStringLiteral("S1"), sampleUnknown);
     t->Grid()->SetCellText(1, ROWCOL(t->GetColumnTblPos(QStringLiteral("W"))), QStringLiteral("1.000"));
     t->SetSampleRepetitionsCnt(2);
-    t->SetCurveColumnName(QStringLiteral("W"));
+    t->EntryState().SetCurveColumnName(QStringLiteral("W"));
     QSignalSpy curve(t.t, &CPhotoTblCtrl::CalCurveData);
     struct Case {
         short repeat;
         bool due;
     } cases[] = {{1, false}, {2, true}};
     for (const Case& c : cases) {
-        t->SetCurrentRepeat(c.repeat);
-        t->SetAverageDue(!c.due);
+        t->RepeatState().SetCurrentRepeat(c.repeat);
+        t->RepeatState().SetAverageDue(!c.due);
         t->ComputeForCurve(QStringLiteral("S1"), QStringLiteral("W"), 1, 1.0);
-        EXPECT_EQ(bool(t->IsAverageDue()), c.due) << c.repeat;
+        EXPECT_EQ(bool(t->RepeatState().IsAverageDue()), c.due) << c.repeat;
     }
     // Repeats send their curve point with the average, not one by one.
     EXPECT_EQ(curve.count(), 0);

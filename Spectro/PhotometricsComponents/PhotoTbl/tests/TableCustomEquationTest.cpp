@@ -179,7 +179,7 @@ TEST_F(CustomEquationTest, PassFailTextsAndRawWrites)
     EXPECT_EQ(t->PutCellValue(eq, 1, col, QStringLiteral("*****"), kInvalidValue, FALSE), kInvalidValue);
     EXPECT_EQ(t->Grid()->GetValueRowCol(1, ROWCOL(col)), QStringLiteral("*****"));
     // A raw write takes the text as it is, once.
-    t->SetRawWrite(TRUE);
+    t->EntryState().SetRawWrite(TRUE);
     EXPECT_DOUBLE_EQ(t->PutCellValue(eq, 1, col, QStringLiteral("7"), 7.0, TRUE), 0.0);
     EXPECT_EQ(t->Grid()->GetValueRowCol(1, ROWCOL(col)), QStringLiteral("7"));
     EXPECT_DOUBLE_EQ(t->PutCellValue(eq, 1, col, FormatNumber(0.0, 3), 0.0, TRUE), 0.0);

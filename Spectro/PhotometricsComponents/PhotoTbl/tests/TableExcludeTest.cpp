@@ -144,18 +144,18 @@ TEST(TableRowPlacement, RepeatsAndTheAverageRow)
 {
     TevUtil::ScopedRecordingMessages messages;
     Held t;
-    t->SetRepetitionCount(2);
+    t->RepeatState().SetRepetitionCount(2);
     t->AddSample(QStringLiteral("S1-1"), sampleRepeat);
     t->AddSample(QStringLiteral("S1-2"), sampleRepeat);
     t->AddSample(QStringLiteral("S2"), sampleUnknown);
     // The second repeat already stands after the first.
-    t->SetCurrentRepeat(2);
+    t->RepeatState().SetCurrentRepeat(2);
     EXPECT_EQ(t->InsertRowAfter(QStringLiteral("S1-1")), 2);
     EXPECT_EQ(t->Grid()->GetRowCount(), ROWCOL(4));
     // The average is due: the stem has no row of its own, its row goes in after the current
     // entry row (the last repeat), and the rows below move down.
-    t->SetAverageDue(TRUE);
-    t->SetCurrentEntryRow(2);
+    t->RepeatState().SetAverageDue(TRUE);
+    t->RepeatState().SetCurrentEntryRow(2);
     EXPECT_EQ(t->InsertRowAfter(QStringLiteral("S1")), 3);
     EXPECT_EQ(t->Grid()->GetRowCount(), ROWCOL(5));
     EXPECT_EQ(t->Grid()->GetValueRowCol(4, 1), QStringLiteral("S2"));

@@ -44,10 +44,10 @@ TEST(TableGlpSetting, TheConfigurationsSwitchLocksTheTableFromItsCreation)
             config->set(TevUtil::TEVCFG_GLP, *c.item);
         ScopedConfigObject registered(config);
         UndoableTable<> t;
-        EXPECT_EQ(bool(t->IsGLPConfigured()), c.glp);
+        EXPECT_EQ(bool(t->EntryState().IsGLPConfigured()), c.glp);
 
         // Saving with unmeasured samples asks unless GLP asks for a silent save.
-        t->SetSilentSaveConfirmation(TRUE);
+        t->SaveState().SetSilentSaveConfirmation(TRUE);
         messages.queueAnswer(IDNO);
         EXPECT_EQ(t->ConfirmSaveUnmeasured(QStringLiteral("A"), QStringLiteral("B")), c.glp ? IDYES : IDNO);
         EXPECT_EQ(messages.messages().isEmpty(), c.glp);
@@ -64,15 +64,15 @@ TEST(TableGlpSetting, AHostsSwitchOffOutlastsTheConfiguration)
     config->setBool(TevUtil::TEVCFG_GLP, true);
     ScopedConfigObject registered(config);
     UndoableTable<> t;
-    ASSERT_TRUE(t->IsGLPConfigured());
+    ASSERT_TRUE(t->EntryState().IsGLPConfigured());
     t.addSamples({"S1", "S2"});
     EXPECT_FALSE(deleteRemovesFirstRow(t));
     EXPECT_EQ(t->SetGLPMode(TRUE), 0);
-    EXPECT_FALSE(t->IsGLPConfigured());
+    EXPECT_FALSE(t->EntryState().IsGLPConfigured());
     EXPECT_TRUE(deleteRemovesFirstRow(t));
     // Creating the window again does not read the configuration again.
     EXPECT_EQ(t->OnCreate(), 0);
-    EXPECT_FALSE(t->IsGLPConfigured());
+    EXPECT_FALSE(t->EntryState().IsGLPConfigured());
 }
 
 TEST(TableGlpSetting, WithoutAConfigurationObjectTheHostsSettingStands)
@@ -80,9 +80,9 @@ TEST(TableGlpSetting, WithoutAConfigurationObjectTheHostsSettingStands)
     TevUtil::ScopedRecordingMessages messages;
     TestTable* table = new TestTable;
     table->AddRef();
-    table->SetGLPConfigured(TRUE);
+    table->EntryState().SetGLPConfigured(TRUE);
     EXPECT_EQ(table->OnCreate(), 0);
-    EXPECT_TRUE(table->IsGLPConfigured());
+    EXPECT_TRUE(table->EntryState().IsGLPConfigured());
     table->Release();
 }
 

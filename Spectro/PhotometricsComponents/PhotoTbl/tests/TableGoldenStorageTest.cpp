@@ -174,7 +174,7 @@ std::unique_ptr<Held> standardsTable()
     auto* t = static_cast<StandardGrid::CStandardGridCtrl*>(held->control);
     t->CalibrationData().m_strName = QStringLiteral("Method1");
     addWavelength(t, kA500);
-    t->SetCurveColumnName(kA500);
+    t->EntryState().SetCurveColumnName(kA500);
     addEquation(t, QStringLiteral("E1"), QStringLiteral("(A500*2)"), kA500);
     EXPECT_EQ(t->AddFactorColumn(QStringLiteral("F1"), TRUE), 0);
     t->SetRepeatCount(2);

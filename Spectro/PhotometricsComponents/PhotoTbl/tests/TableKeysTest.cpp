@@ -110,10 +110,10 @@ TEST(TableKeys, DeleteDoesNothingWhileReadingOrWithoutTheRight)
         std::function<void(ReadTable&)> set;
         std::function<void(ReadTable&)> unset;
     } cases[] = {
-        {"instrument reading", [](ReadTable& r) { r.SetInstrumentReading(TRUE); },
-         [](ReadTable& r) { r.SetInstrumentReading(FALSE); }},
-        {"GLP", [](ReadTable& r) { r.SetGLPConfigured(TRUE); },
-         [](ReadTable& r) { r.SetGLPConfigured(FALSE); }},
+        {"instrument reading", [](ReadTable& r) { r.EntryState().SetInstrumentReading(TRUE); },
+         [](ReadTable& r) { r.EntryState().SetInstrumentReading(FALSE); }},
+        {"GLP", [](ReadTable& r) { r.EntryState().SetGLPConfigured(TRUE); },
+         [](ReadTable& r) { r.EntryState().SetGLPConfigured(FALSE); }},
         {"no right to delete rows",
          [](ReadTable& r) {
              r.SetSecurityMode(TRUE);

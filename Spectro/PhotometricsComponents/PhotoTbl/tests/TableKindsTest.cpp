@@ -61,13 +61,13 @@ TEST(TableKinds, AStepFromOneToAHundredIsTakenAndMarksTheTableAsItsKindSays)
         Held held(kind.make());
         CTitledTableCtrl* t = held.t;
         t->SetModifiedFlag(false);
-        t->SetDirtyFlag(FALSE);
+        t->SaveState().SetDirtyFlag(FALSE);
         QSignalSpy modified(t, &CPhotoTblCtrl::ModifiedTable);
         t->SetStepValue(5);
         EXPECT_EQ(t->GetStepValue(), 5);
         EXPECT_TRUE(t->IsModified());
         EXPECT_EQ(modified.count(), kind.stepChangesContent ? 1 : 0);
-        EXPECT_EQ(t->GetDirtyFlag() != FALSE, kind.stepChangesContent);
+        EXPECT_EQ(t->SaveState().GetDirtyFlag() != FALSE, kind.stepChangesContent);
         t->SetModifiedFlag(false);
         for (const SHORT refused : {SHORT(0), SHORT(-2), SHORT(101)}) {
             t->SetStepValue(refused);
@@ -86,23 +86,23 @@ TEST(TableKinds, TheAutoFillSwitchMarksTheTableAsItsKindSaysBeforeAndAfterTheFir
         Held held(kind.make());
         CTitledTableCtrl* t = held.t;
         t->SetModifiedFlag(false);
-        t->SetDirtyFlag(FALSE);
+        t->SaveState().SetDirtyFlag(FALSE);
         QSignalSpy modified(t, &CPhotoTblCtrl::ModifiedTable);
         // Before a measurement the IDs are filled in anew: the content changed in every kind,
         // announced where the kind announces a step.
         t->SetAutoFillSelected(TRUE);
         EXPECT_EQ(t->GetAutoFillSelected(), TRUE);
         EXPECT_TRUE(t->IsModified());
-        EXPECT_EQ(t->GetDirtyFlag(), TRUE);
+        EXPECT_EQ(t->SaveState().GetDirtyFlag(), TRUE);
         EXPECT_EQ(modified.count(), kind.stepChangesContent ? 1 : 0);
         t->SetHaveMeasurement(TRUE);
         t->SetModifiedFlag(false);
-        t->SetDirtyFlag(FALSE);
+        t->SaveState().SetDirtyFlag(FALSE);
         modified.clear();
         t->SetAutoFillSelected(FALSE);
         EXPECT_EQ(t->GetAutoFillSelected(), FALSE);
         EXPECT_EQ(modified.count(), kind.measuredAutoFillChangesContent ? 1 : 0);
-        EXPECT_EQ(t->GetDirtyFlag() != FALSE, kind.measuredAutoFillChangesContent);
+        EXPECT_EQ(t->SaveState().GetDirtyFlag() != FALSE, kind.measuredAutoFillChangesContent);
         EXPECT_EQ(t->IsModified(), kind.measuredAutoFillModifiesControl);
     }
 }
@@ -115,9 +115,9 @@ TEST(TableKinds, NewAndRepeatRowsAreTypedInTheTablesOwnWords)
         CTitledTableCtrl* t = held.t;
         const QString newRow = QLatin1String(kind.newRow);
         const QString repeatRow = QLatin1String(kind.repeatRow);
-        t->SetRepetitionCount(1);
+        t->RepeatState().SetRepetitionCount(1);
         EXPECT_EQ(t->GetNewRowTypeText(), newRow);
-        t->SetRepetitionCount(2);
+        t->RepeatState().SetRepetitionCount(2);
         EXPECT_EQ(t->GetNewRowTypeText(), repeatRow);
         EXPECT_EQ(t->GetRepeatTypeText(), repeatRow);
         EXPECT_EQ(t->GetSampleTypeText(PhotoTbl::sampleRepeat), repeatRow);

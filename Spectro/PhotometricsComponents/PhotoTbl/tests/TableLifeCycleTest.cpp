@@ -43,36 +43,36 @@ TEST(TableLifeCycle, StorageStateTransitions)
     TevUtil::ScopedRecordingMessages messages;
     Held t;
     ComPtr<IStorage> a = memoryStorage(), b = memoryStorage();
-    EXPECT_EQ(t->GetStorageState(), 0);
+    EXPECT_EQ(t->SaveState().GetStorageState(), 0);
     EXPECT_EQ(t->Save(a.get(), TRUE), E_UNEXPECTED);
     EXPECT_EQ(t->saves, 0);
     EXPECT_EQ(t->SaveCompleted(a.get()), E_UNEXPECTED);
 
     EXPECT_EQ(t->InitNew(nullptr), E_POINTER);
     ASSERT_EQ(t->InitNew(a.get()), S_OK);
-    EXPECT_EQ(t->GetStorageState(), 1);
-    EXPECT_EQ(t->GetHeldStorage(), a.get());
+    EXPECT_EQ(t->SaveState().GetStorageState(), 1);
+    EXPECT_EQ(t->SaveState().GetHeldStorage(), a.get());
     EXPECT_EQ(t->InitNew(a.get()), E_UNEXPECTED);
     EXPECT_EQ(t->Save(nullptr, TRUE), E_POINTER);
 
     ASSERT_EQ(t->Save(a.get(), TRUE), S_OK);
-    EXPECT_EQ(t->GetStorageState(), 2);
+    EXPECT_EQ(t->SaveState().GetStorageState(), 2);
     EXPECT_EQ(t->Save(a.get(), TRUE), E_UNEXPECTED); // not again before completion
     ASSERT_EQ(t->HandsOffStorage(), S_OK);
-    EXPECT_EQ(t->GetStorageState(), 3);
-    EXPECT_EQ(t->GetHeldStorage(), nullptr);
+    EXPECT_EQ(t->SaveState().GetStorageState(), 3);
+    EXPECT_EQ(t->SaveState().GetHeldStorage(), nullptr);
     // Without a new storage after hands-off: refused, and the state stays.
     EXPECT_EQ(t->SaveCompleted(nullptr), E_UNEXPECTED);
-    EXPECT_EQ(t->GetStorageState(), 3);
+    EXPECT_EQ(t->SaveState().GetStorageState(), 3);
     ASSERT_EQ(t->SaveCompleted(b.get()), S_OK);
-    EXPECT_EQ(t->GetStorageState(), 1);
-    EXPECT_EQ(t->GetHeldStorage(), b.get());
+    EXPECT_EQ(t->SaveState().GetStorageState(), 1);
+    EXPECT_EQ(t->SaveState().GetHeldStorage(), b.get());
     EXPECT_EQ(t->PreLoad(b.get()), S_OK);
-    EXPECT_EQ(t->GetStorageState(), 1);
+    EXPECT_EQ(t->SaveState().GetStorageState(), 1);
     // A save completed without a new storage keeps the held one.
     ASSERT_EQ(t->Save(b.get(), FALSE), S_OK);
     EXPECT_EQ(t->SaveCompleted(nullptr), S_OK);
-    EXPECT_EQ(t->GetHeldStorage(), b.get());
+    EXPECT_EQ(t->SaveState().GetHeldStorage(), b.get());
 }
 
 TEST(TableLifeCycle, DirtyAfterAnEditCleanAfterASuccessfulSave)

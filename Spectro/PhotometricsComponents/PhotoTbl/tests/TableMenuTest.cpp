@@ -74,12 +74,12 @@ TEST(TableMenu, TheMenuListsItsItemsAndNoneShowsOnTheCornerCell)
     ShownTable t;
     QPoint corner = t.grid().cornerButton()->mapToGlobal(t.grid().cornerButton()->rect().center());
     t->DoContextMenu(corner);
-    EXPECT_EQ(t->ContextMenuHit(), QPoint(0, 0));
+    EXPECT_EQ(t->EntryState().ContextMenuHit(), QPoint(0, 0));
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 
     QPoint onCell = t.cell(2, 1);
     t->DoContextMenu(onCell);
-    EXPECT_EQ(t->ContextMenuHit(), QPoint(1, 2));
+    EXPECT_EQ(t->EntryState().ContextMenuHit(), QPoint(1, 2));
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(texts(*menu), (QStringList{"&Copy", "&Paste", "-", "S&how Repeats", "-", "&What's This ?", "-",
@@ -93,7 +93,7 @@ TEST(TableMenu, TheMenuListsItsItemsAndNoneShowsOnTheCornerCell)
     QHeaderView* left = t.grid().verticalHeader();
     QPoint onRowHeader = left->mapToGlobal(QPoint(left->width() / 2, left->sectionViewportPosition(0) + 3));
     t->DoContextMenu(onRowHeader);
-    EXPECT_EQ(t->ContextMenuHit(), QPoint(0, 1));
+    EXPECT_EQ(t->EntryState().ContextMenuHit(), QPoint(0, 1));
 }
 
 TEST(TableMenu, TheMenuKeyOpensTheMenuAtTheCurrentCell)
@@ -103,7 +103,7 @@ TEST(TableMenu, TheMenuKeyOpensTheMenuAtTheCurrentCell)
     t.grid().SetCurrentCellView(2, 6);
     QPoint key(-1, -1);
     t->DoContextMenu(key);
-    EXPECT_EQ(t->ContextMenuHit(), QPoint(6, 2));
+    EXPECT_EQ(t->EntryState().ContextMenuHit(), QPoint(6, 2));
     EXPECT_NE(qobject_cast<QMenu*>(QApplication::activePopupWidget()), nullptr);
 }
 
@@ -163,7 +163,7 @@ TEST(TableWhatsThis, EachColumnTypeSaysWhatItIs)
     const short gone = t->GetColumnTblPos(QStringLiteral("Gone"));
     t->HideColumnByName(QStringLiteral("Hidden"));
     t->DeleteColumnByName(QStringLiteral("Gone"));
-    t->SetCurveColumnName(QStringLiteral("w"));
+    t->EntryState().SetCurveColumnName(QStringLiteral("w"));
     const auto description = [&](const char* name) {
         return t->FindColumnByName(QString::fromLatin1(name), FALSE)->m_strDescription;
     };
@@ -180,11 +180,11 @@ TEST(TableWhatsThis, EachColumnTypeSaysWhatItIs)
     EXPECT_EQ(t->GetWhatsThisText(hidden), QString());
     EXPECT_EQ(t->GetWhatsThisText(gone), QString());
     // The digit format applies.
-    t->SetDecimalPlaces(1);
+    t->EntryState().SetDecimalPlaces(1);
     EXPECT_EQ(t->GetWhatsThisText(at("F")),
               description("F") + QStringLiteral("\n\nInitial Factor Value: 1.0"));
     // The curve note goes with the equation column when it feeds the curve.
-    t->SetCurveColumnName(QStringLiteral("E"));
+    t->EntryState().SetCurveColumnName(QStringLiteral("E"));
     EXPECT_TRUE(t->GetWhatsThisText(at("E")).endsWith(
         QStringLiteral("\nThis column is used to create a standard curve.")));
 }
@@ -195,14 +195,14 @@ TEST(TableWhatsThis, ThePopUpShowsAtTheMenuPoint)
     ShownTable t;
     ASSERT_EQ(t->CreateColumn(colWavelength, TRUE, QStringLiteral("A260"), QString()), 1);
     ASSERT_EQ(t->AddWavelengthColParams(QStringLiteral("A260"), 0, 1, 280.0, 250.0), 0);
-    t->SetCurveColumnName(QStringLiteral("A260"));
+    t->EntryState().SetCurveColumnName(QStringLiteral("A260"));
     const short col = t->GetColumnTblPos(QStringLiteral("A260"));
     t.grid().scrollTo(t.grid().IndexOf(1, ROWCOL(col)));
     QPoint pt = t.header(col);
     t->DoContextMenu(pt);
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(t->ContextMenuHit(), QPoint(col, 0));
+    EXPECT_EQ(t->EntryState().ContextMenuHit(), QPoint(col, 0));
     actionOf(*menu, CPhotoTblCtrl::cmdWhatsThis)->trigger();
     menu->close();
     CTEVWhatIsThisWnd* popup = nullptr;

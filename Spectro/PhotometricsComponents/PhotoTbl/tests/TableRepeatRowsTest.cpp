@@ -34,7 +34,7 @@ protected:
     void readRepeats(const std::vector<double>& values, const QString& blank = QString())
     {
         const QStringList names{QStringLiteral("S1"), QStringLiteral("S1-2"), QStringLiteral("S1-3")};
-        t->SetCurrentStem(QStringLiteral("S1"));
+        t->RepeatState().SetCurrentStem(QStringLiteral("S1"));
         auto* w = t->GetWavelengthColumn(QStringLiteral("A"));
         for (int i = 0; i < 3; ++i) {
             t->AddSample(names[i], i == 0 ? sampleUnknown : sampleRepeat);
@@ -53,7 +53,7 @@ protected:
             }
         }
         ASSERT_EQ(t->GetCurrentSampleRepeatPos(QString()), 3);
-        t->SetAverageDue(TRUE);
+        t->RepeatState().SetAverageDue(TRUE);
     }
     void setReading(const QString& sample, double v)
     {
@@ -84,7 +84,7 @@ TEST_F(RepeatRows, AverageThenStatisticsRow)
         SCOPED_TRACE(c.setting);
         TearDown();
         SetUp();
-        t->SetStatisticsRowSetting(c.setting);
+        t->RepeatState().SetStatisticsRowSetting(c.setting);
         readRepeats({1.0, 2.0, 3.0});
         QSignalSpy added(t, &CPhotoTblCtrl::AddedInstrumentData);
         const QString average = t->AddAvgRow(QStringLiteral("S1-3"));
@@ -99,9 +99,9 @@ TEST_F(RepeatRows, AverageThenStatisticsRow)
         EXPECT_EQ(added[0][1].toString(), QStringLiteral("A"));
         EXPECT_DOUBLE_EQ(added[0][2].toDouble(), 2.0);
         // The statistics row is still to come, so the repeats are kept.
-        EXPECT_TRUE(t->IsStatisticsRowPending());
+        EXPECT_TRUE(t->RepeatState().IsStatisticsRowPending());
         t->ClearRepeatData(FALSE);
-        EXPECT_EQ(t->RepeatNames().size(), 3);
+        EXPECT_EQ(t->RepeatState().RepeatNames().size(), 3);
         EXPECT_EQ(t->GetCurrentSampleRepeatName(), QStringLiteral("S1"));
 
         t->WriteStatisticsRow(average);
@@ -110,8 +110,8 @@ TEST_F(RepeatRows, AverageThenStatisticsRow)
         EXPECT_EQ(cell(stats, QStringLiteral("A")), QString::fromLatin1(c.statsText));
         EXPECT_EQ(cell(stats, t->GetCommentsColName()), QString::fromLatin1(c.statsComment));
         // The sample's cycle is over.
-        EXPECT_FALSE(t->IsStatisticsRowPending());
-        EXPECT_TRUE(t->RepeatNames().isEmpty());
+        EXPECT_FALSE(t->RepeatState().IsStatisticsRowPending());
+        EXPECT_TRUE(t->RepeatState().RepeatNames().isEmpty());
         EXPECT_EQ(t->GetCurrentSampleRepeatName(), QString());
         EXPECT_EQ(added.count(), 1); // statistics rows send no reading
         EXPECT_TRUE(messages.messages().isEmpty());
@@ -120,7 +120,7 @@ TEST_F(RepeatRows, AverageThenStatisticsRow)
 
 TEST_F(RepeatRows, AnInvalidRepeatMakesTheAverageAndTheStatisticInvalid)
 {
-    t->SetStatisticsRowSetting(0);
+    t->RepeatState().SetStatisticsRowSetting(0);
     readRepeats({1.0, DBL_MAX, 3.0});
     QSignalSpy added(t, &CPhotoTblCtrl::AddedInstrumentData);
     const QString average = t->AddAvgRow(QStringLiteral("S1-3"));
@@ -133,12 +133,12 @@ TEST_F(RepeatRows, AnInvalidRepeatMakesTheAverageAndTheStatisticInvalid)
 
 TEST_F(RepeatRows, WithoutAStatisticsRowTheStateIsResetAtOnce)
 {
-    t->SetStatisticsRowSetting(-1);
+    t->RepeatState().SetStatisticsRowSetting(-1);
     readRepeats({1.0, 2.0, 3.0});
     const QString average = t->AddAvgRow(QStringLiteral("S1-3"));
     EXPECT_EQ(average, QStringLiteral("S1-Avg"));
-    EXPECT_FALSE(t->IsStatisticsRowPending());
-    EXPECT_TRUE(t->RepeatNames().isEmpty());
+    EXPECT_FALSE(t->RepeatState().IsStatisticsRowPending());
+    EXPECT_TRUE(t->RepeatState().RepeatNames().isEmpty());
     EXPECT_EQ(t->GetCurrentSampleRepeatName(), QString());
     EXPECT_EQ(t->GetCurrentSampleRepeatPos(QString()), 1);
     t->WriteStatisticsRow(average);
@@ -148,10 +148,10 @@ TEST_F(RepeatRows, WithoutAStatisticsRowTheStateIsResetAtOnce)
 
 TEST_F(RepeatRows, EventFlagOffKeepsTheAverageQuiet)
 {
-    t->SetStatisticsRowSetting(-1);
+    t->RepeatState().SetStatisticsRowSetting(-1);
     readRepeats({1.0, 2.0, 3.0});
     QSignalSpy added(t, &CPhotoTblCtrl::AddedInstrumentData);
-    t->SetEventFlag(FALSE);
+    t->EntryState().SetEventFlag(FALSE);
     const QString average = t->AddAvgRow(QStringLiteral("S1-3"));
     EXPECT_EQ(cell(average, QStringLiteral("A")), QStringLiteral("2.000"));
     EXPECT_EQ(added.count(), 0);
@@ -162,7 +162,7 @@ TEST_F(RepeatRows, ARepeatReadAgainTakesItsPlaceBack)
     readRepeats({1.0, 2.0, 3.0});
     // S1 read again: the repeats after it start over.
     ASSERT_TRUE(t->RecordRepeat(QStringLiteral("S1")));
-    EXPECT_EQ(t->RepeatNames(), QStringList{QStringLiteral("S1")});
+    EXPECT_EQ(t->RepeatState().RepeatNames(), QStringList{QStringLiteral("S1")});
     EXPECT_EQ(t->GetCurrentSampleRepeatPos(QString()), 2);
     // A row without its reading is no repeat yet.
     t->AddSample(QStringLiteral("S2"), sampleUnknown);
@@ -187,14 +187,14 @@ TEST_F(RepeatRows, AStatisticsCellIsRecomputedFromTheRepeats)
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
-        t->SetStatisticsRowSetting(c.writtenWith);
+        t->RepeatState().SetStatisticsRowSetting(c.writtenWith);
         readRepeats({1.0, 2.0, 3.0});
         t->WriteStatisticsRow(t->AddAvgRow(QStringLiteral("S1-3")));
         const QString stats = QLatin1String(c.writtenWith == 0 ? "S1-SD" : "S1-SEM");
         const short statsRow = t->GetRowPosBySampleIdName(stats);
         ASSERT_EQ(statsRow, 5);
         setReading(QStringLiteral("S1-2"), c.secondRepeat);
-        t->SetStatisticsRowSetting(c.recomputedWith);
+        t->RepeatState().SetStatisticsRowSetting(c.recomputedWith);
         t->RecalculateRawStatistics(QStringLiteral("A"), stats, t->GetColumnTblPos(QStringLiteral("A")),
                                     statsRow);
         EXPECT_EQ(cell(stats, QStringLiteral("A")), QString::fromLatin1(c.shown));
@@ -215,7 +215,7 @@ TEST_F(RepeatRows, RepeatsReadAgainstABlankAverageWithTheBlankApplied)
         TearDown();
         SetUp();
         t->UseMeasuringMode(modeAbsorbance);
-        t->SetStatisticsRowSetting(0);
+        t->RepeatState().SetStatisticsRowSetting(0);
         auto* w = t->GetWavelengthColumn(QStringLiteral("A"));
         // A blank read once (with repeats the blank would be its average row).
         t->SetSampleRepetitionsCnt(1);

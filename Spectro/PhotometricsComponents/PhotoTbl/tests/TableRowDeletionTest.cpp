@@ -47,7 +47,7 @@ TEST(TableRowDeletion, AverageRowGoesWithItsRepeatsAndItsStatisticsRow)
 {
     TevUtil::ScopedRecordingMessages messages;
     Held t;
-    t->SetRepetitionCount(2);
+    t->RepeatState().SetRepetitionCount(2);
     struct Row {
         const char* id;
         short type;
@@ -72,7 +72,7 @@ TEST(TableRowDeletion, AverageRowGoesWithItsRepeatsAndItsStatisticsRow)
     EXPECT_EQ(t->history, (QStringList{QStringLiteral("S1-1:1"), QStringLiteral("S1-2:1"),
                                        QStringLiteral("S1-Avg:1"), QStringLiteral("S1-SD:1")}));
     EXPECT_EQ(t->undo, QStringList{QStringLiteral("S1-Avg@3")});
-    EXPECT_EQ(t->UndoPending(), 1);
+    EXPECT_EQ(t->EntryState().UndoPending(), 1);
 }
 
 TEST(TableRowDeletion, DeletingABlankRowDeletesTheBlankWithoutAHistoryLineOfItsOwn)

@@ -112,13 +112,13 @@ TEST(TableRowOperations, ClearAllRowsRecordsRowData)
     TevUtil::ScopedRecordingMessages messages;
     Held t;
     addTwoAveragedSamples(*t.t);
-    t->SetStatisticsRowSetting(0);
+    t->RepeatState().SetStatisticsRowSetting(0);
     t->SetHaveMeasurement(TRUE);
     t->calls.clear();
     t->ClearAllData(FALSE);
     EXPECT_TRUE(shownIds(*t.t).isEmpty());
     EXPECT_EQ(t->calls, QStringList{QStringLiteral("6 Row Data")});
-    EXPECT_EQ(t->GetStatisticsRowSetting(), -1);
+    EXPECT_EQ(t->RepeatState().GetStatisticsRowSetting(), -1);
     EXPECT_FALSE(t->HaveMeasuredData());
     EXPECT_TRUE(t->IsTableEmpty());
     EXPECT_TRUE(messages.messages().isEmpty());
@@ -240,7 +240,7 @@ TEST(TableRowOperations, AfterASampleIdEditTheTypedIdOrTheNextAutomaticOne)
         ASSERT_NE(ids, nullptr);
         t->SetAutoFillSelected(c.autoFill);
         ids->m_strDefaultName = QStringLiteral("Std");
-        t->SetAcquisitionMode(c.acquisition);
+        t->EntryState().SetAcquisitionMode(c.acquisition);
         const ROWCOL col = c.inWavelengthColumn ? ROWCOL(t->GetColumnTblPos(QStringLiteral("A"))) : 1;
         t->Grid()->SetCellText(2, col, QString::fromLatin1(c.text));
         t->Grid()->SetCurrentCell(2, col);
@@ -248,7 +248,7 @@ TEST(TableRowOperations, AfterASampleIdEditTheTypedIdOrTheNextAutomaticOne)
         EXPECT_EQ(t->AutoFillAfterEdit(2, c.mode), 0);
         EXPECT_EQ(t->filled, c.fills ? std::vector<short>{2} : std::vector<short>{});
         EXPECT_EQ(t->edits, c.edit ? QStringList{QString::fromLatin1(c.edit)} : QStringList{});
-        EXPECT_EQ(t->IsRowEntryFlagSet(), c.rowEntryFlag);
+        EXPECT_EQ(t->EntryState().IsRowEntryFlagSet(), c.rowEntryFlag);
         t->Release();
     }
 }
@@ -287,15 +287,15 @@ TEST(TableRowOperations, TheNextSampleMarkMovesOnOnceItsSampleIsRead)
         ASSERT_NE(column, nullptr);
         t->SetAutoFillSelected(TRUE);
         // Before any reading the first row is next.
-        t->SetCurrentEntryRow(0);
+        t->RepeatState().SetCurrentEntryRow(0);
         t->SetForNextSampleToRead(QString());
         ASSERT_EQ(column->m_strNextSample, QStringLiteral("S1"));
         ASSERT_EQ(t->Grid()->GetValueRowCol(1, 0), QStringLiteral("1 *"));
 
-        t->SetAcquisitionMode(c.mode);
-        t->SetCurrentEntryRow(c.entryRow);
-        t->SetRepeatState(c.sequence);
-        t->SetAveragingFlag(c.averaged);
+        t->EntryState().SetAcquisitionMode(c.mode);
+        t->RepeatState().SetCurrentEntryRow(c.entryRow);
+        t->RepeatState().SetRepeatState(c.sequence);
+        t->RepeatState().SetAveragingFlag(c.averaged);
         t->SetForNextSampleToRead(QString::fromLatin1(c.name));
         EXPECT_EQ(column->m_strNextSample, QString::fromLatin1(c.next));
         if (c.markedRow > 0) {

@@ -133,7 +133,7 @@ TEST(TableRows, RemoveRowsRenumbersTheSamplesBelow)
     EXPECT_TRUE(t.grid().RemoveRows({1}));
     EXPECT_EQ(t.grid().GetValueRowCol(1, 1), QStringLiteral("S2"));
     EXPECT_EQ(t.grid().GetValueRowCol(2, 1), QStringLiteral("S3"));
-    EXPECT_EQ(t->GetGridRows(), 3);
+    EXPECT_EQ(t->EntryState().GetGridRows(), 3);
     for (int i = 0; i < t->GetColumnListCount(); ++i) {
         CColumnNode* c = t->GetColumnAt(i);
         SCOPED_TRACE(c->m_strName.toStdString());
@@ -345,7 +345,7 @@ TEST(TableClipboard, PastingSampleIdsWithAutoFillWarnsAndChangesNothing)
 {
     TevUtil::ScopedRecordingMessages messages;
     CreatedTable t;
-    t->SetAutoFillActive(TRUE);
+    t->EntryState().SetAutoFillActive(TRUE);
     EXPECT_FALSE(t.grid().PasteText(QStringLiteral("A\r\nB\r\n"), CGXRange(1, 1, 2, 1)));
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_EQ(messages.messages()[0].text,

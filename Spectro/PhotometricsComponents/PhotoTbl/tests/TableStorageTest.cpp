@@ -75,8 +75,8 @@ void fill(TestTable& t)
     ASSERT_TRUE(t.Grid()->DeleteTblCol(ROWCOL(t.GetColumnTblPos(QStringLiteral("Gone")))));
     t.AddSample(QStringLiteral("S1"), sampleUnknown);
     t.AddSample(QStringLiteral("S2"), sampleUnknown);
-    t.SetRepetitionCount(3);
-    t.SetAcquisitionMode(0);
+    t.RepeatState().SetRepetitionCount(3);
+    t.EntryState().SetAcquisitionMode(0);
     t.SetColumnLayoutValue(8, 120);
 }
 
@@ -107,11 +107,11 @@ TEST(TableStorage, SavedTableLoadsWithTheSameColumnsRowsAndSettings)
             EXPECT_EQ(b->Grid()->GetValueRowCol(row, col), a->Grid()->GetValueRowCol(row, col))
                 << row << "," << col;
     EXPECT_EQ(b->GetRowPosBySampleIdName(QStringLiteral("S2")), 2);
-    EXPECT_EQ(b->GetRepetitionCount(), 3);
-    EXPECT_EQ(b->GetDataAcquireMode(), 0);
+    EXPECT_EQ(b->RepeatState().GetRepetitionCount(), 3);
+    EXPECT_EQ(b->EntryState().GetDataAcquireMode(), 0);
     EXPECT_EQ(b->ColumnLayout()[8], 120);
     EXPECT_EQ(b->Grid()->GetEntryRowCount(), a->Grid()->GetEntryRowCount());
-    EXPECT_EQ(b->GetTemplateMode(), 0);
+    EXPECT_EQ(b->SaveState().GetTemplateMode(), 0);
 }
 
 TEST(TableStorage, ElementNamesAndTheColumnList)
@@ -158,8 +158,8 @@ TEST(TableStorage, RecordFieldsStandAtTheirOffsets)
 {
     TevUtil::ScopedRecordingMessages messages;
     Held a;
-    a->SetRepetitionCount(2);
-    a->SetAcquisitionMode(0);
+    a->RepeatState().SetRepetitionCount(2);
+    a->EntryState().SetAcquisitionMode(0);
     ComPtr<IStorage> storage = memoryStorage();
     ASSERT_EQ(a->WriteToStg(storage.get()), S_OK);
     const QByteArray data = streamBytes(
@@ -238,7 +238,7 @@ TEST(TableStorage, TemplateWithoutSampleIds)
     ComPtr<IStorage> storage = memoryStorage();
     ASSERT_EQ(a->SaveToStorage(storage.get(), FALSE), S_OK);
     EXPECT_TRUE(a->HaveMeasuredData()); // the live table gets it back
-    EXPECT_EQ(a->GetTemplateMode(), 2);
+    EXPECT_EQ(a->SaveState().GetTemplateMode(), 2);
     EXPECT_EQ(elementNames(subStorage(storage.get(), QStringLiteral("Column Data")).get()),
               (QStringList{QStringLiteral("Conc"), QStringLiteral("Sample ID")}));
     const QByteArray data = streamBytes(
@@ -248,13 +248,13 @@ TEST(TableStorage, TemplateWithoutSampleIds)
 
     Held b;
     ASSERT_EQ(b->ReadFromStg(storage.get()), S_OK);
-    EXPECT_EQ(b->GetTemplateMode(), 2);
+    EXPECT_EQ(b->SaveState().GetTemplateMode(), 2);
     EXPECT_FALSE(b->HaveMeasuredData());
-    EXPECT_EQ(b->ExcludeResult(), 1);
+    EXPECT_EQ(b->EntryState().ExcludeResult(), 1);
     // Read back, the flags are cleared: the next save is an ordinary one.
     ComPtr<IStorage> again = memoryStorage();
     ASSERT_EQ(b->WriteToStg(again.get()), S_OK);
-    EXPECT_EQ(b->GetTemplateMode(), 0);
+    EXPECT_EQ(b->SaveState().GetTemplateMode(), 0);
 }
 
 TEST(TableStorage, ModifiedWavelengthColumnIsListedTwiceAndReadOnce)

@@ -54,10 +54,10 @@ TEST(TableTemplateRows, AllDuplicatesKeepFirstRepeatsAndListThem)
         EXPECT_EQ(present(*t.t, QString::fromLatin1(c.id)), c.kept) << c.id;
     const std::vector<std::pair<QString, int>> expected = {
         {QStringLiteral("S1-1"), 1}, {QStringLiteral("S1"), 2}, {QStringLiteral("S2-1"), 3}};
-    EXPECT_EQ(t->DuplicateList(), expected);
+    EXPECT_EQ(t->SaveState().DuplicateList(), expected);
     // A listed ID is kept on a second pass, and not listed twice.
     EXPECT_EQ(t->DeleteAllSampleDuplicatesFromTemplateFile(1, {QStringLiteral("S1-1")}), 0);
-    EXPECT_EQ(t->DuplicateList().size(), 3u);
+    EXPECT_EQ(t->SaveState().DuplicateList().size(), 3u);
 }
 
 TEST(TableTemplateRows, SinglePointKeepsTheFirstStandardRepeatAtPositionOne)
@@ -107,11 +107,11 @@ TEST(TableTemplateRows, SilentConfirmationOnlyUnderGlpAndOnce)
 {
     TevUtil::ScopedRecordingMessages messages;
     Held t;
-    t->SetSilentSaveConfirmation(TRUE);
+    t->SaveState().SetSilentSaveConfirmation(TRUE);
     messages.queueAnswer(IDNO);
     EXPECT_EQ(t->ConfirmSaveUnmeasured(QStringLiteral("A"), QStringLiteral("B")), IDNO);
     EXPECT_EQ(messages.messages().size(), 1);
-    t->SetGLPConfigured(TRUE);
+    t->EntryState().SetGLPConfigured(TRUE);
     EXPECT_EQ(t->ConfirmSaveUnmeasured(QStringLiteral("A"), QStringLiteral("B")), IDYES);
     EXPECT_EQ(messages.messages().size(), 1);
     messages.queueAnswer(IDNO);

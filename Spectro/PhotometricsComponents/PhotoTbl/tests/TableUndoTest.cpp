@@ -43,10 +43,10 @@ TEST(TableUndo, ADeletedRowIsRecordedWithItsSampleAndReported)
     EXPECT_EQ(newestDescription(t.manager), QStringLiteral("Deleted row - S2"));
     ASSERT_EQ(deleted.count(), 1);
     EXPECT_EQ(deleted.at(0).at(0).toString(), QStringLiteral("S2"));
-    EXPECT_EQ(t->UndoPending(), 0);
+    EXPECT_EQ(t->EntryState().UndoPending(), 0);
 
     // Without the event flag the deletion is still recorded, but not reported.
-    t->SetEventFlag(FALSE);
+    t->EntryState().SetEventFlag(FALSE);
     deleteRow(t, 1);
     EXPECT_EQ(t.manager.UndoCount(), 2u);
     EXPECT_EQ(newestDescription(t.manager), QStringLiteral("Deleted row - S1"));
@@ -131,13 +131,13 @@ TEST(TableUndo, ACellEditIsUndoneToItsOldTextAndRedoneToItsNewText)
                  {colFactor, "Factors changed"},
                  {colDate, "Deleted row - "}};
     for (const Case& c : cases) {
-        t->SetUndoPending(TRUE);
+        t->EntryState().SetUndoPending(TRUE);
         t->RecordCellEditUndo(comments, 1, c.type, QStringLiteral("new"), QStringLiteral("old"));
         EXPECT_EQ(newestDescription(t.manager), QString::fromUtf8(c.description)) << c.type;
-        EXPECT_EQ(t->UndoPending(), 0);
+        EXPECT_EQ(t->EntryState().UndoPending(), 0);
     }
     t.manager.removeAll(UndoableTable<>::kOwner, 0);
-    t->SetUndoPending(TRUE);
+    t->EntryState().SetUndoPending(TRUE);
     t->RecordCellEditUndo(comments, 1, colComments, QStringLiteral("new"), QStringLiteral("old"));
     t.undo();
     EXPECT_EQ(t.grid().GetValueRowCol(1, ROWCOL(comments)), QStringLiteral("old"));
@@ -162,7 +162,7 @@ TEST(TableUndo, UndoAndRedoOfEachStepKindRestoreTheModelExactly)
         {"a deleted row", true, [](auto& t, short) { deleteRow(t, 2); }},
         {"an edited cell", false,
          [](auto& t, short comments) {
-             t->SetUndoPending(TRUE);
+             t->EntryState().SetUndoPending(TRUE);
              t->RecordCellEditUndo(comments, 2, colComments, QStringLiteral("new"), QStringLiteral("old"));
              t->UpdateTableUndoRedoTask(2, comments, QStringLiteral("new"));
          }},

@@ -20,12 +20,12 @@ protected:
         t = new StoringTable;
         t->AddRef();
         ASSERT_EQ(t->OnCreate(), 0);
-        t->SetAcquisitionMode(0);
+        t->EntryState().SetAcquisitionMode(0);
         ASSERT_EQ(t->CreateColumn(colWavelength, TRUE, QStringLiteral("A"), QString()), 1);
         a = t->GetColumnTblPos(QStringLiteral("A"));
         t->SetSampleRepetitionsCnt(3);
-        t->SetStatisticsRowSetting(0);
-        t->SetCurveColumnName(QStringLiteral("A"));
+        t->RepeatState().SetStatisticsRowSetting(0);
+        t->EntryState().SetCurveColumnName(QStringLiteral("A"));
         ASSERT_TRUE(t->Grid()->EditCell(1, 1, QStringLiteral("S1")));
         t->UpdateColumnCellsForEdit(colWavelength);
     }
@@ -89,7 +89,7 @@ TEST_F(UserEntry, ATypedConcentrationGoesToTheSamplesOtherRows)
     // S1-3's concentration was read already: it stays.
     t->FindColumnByName(conc, FALSE)->SetCellReadStatus(QStringLiteral("S1-3"), TRUE);
     ASSERT_TRUE(t->PrepareRowEdit(2));
-    ASSERT_TRUE(t->IsEditOfAveraged());
+    ASSERT_TRUE(t->RepeatState().IsEditOfAveraged());
     t->Grid()->SetCellText(2, ROWCOL(c), QStringLiteral("7.5"));
     t->OnCellEntry(2, c, QStringLiteral("7.5"), colConcentration);
     struct Row {
@@ -98,7 +98,7 @@ TEST_F(UserEntry, ATypedConcentrationGoesToTheSamplesOtherRows)
     } rows[] = {{1, "7.5"}, {2, "7.5"}, {3, ""}, {4, "7.5"}, {5, ""}};
     for (const Row& r : rows)
         EXPECT_EQ(t->Grid()->GetValueRowCol(ROWCOL(r.row), ROWCOL(c)), QString::fromLatin1(r.shown)) << r.row;
-    EXPECT_FALSE(t->IsEditInProgress());
+    EXPECT_FALSE(t->EntryState().IsEditInProgress());
 }
 
 TEST_F(UserEntry, WithoutRepeatsEachReadingIsSentAsItArrives)
@@ -133,8 +133,10 @@ TEST(UserEntryNames, BaseNamesAndAverageNames)
                  {"S1-avg", "S1", true},
                  {"S1-SD", "S1", false}};
     for (const Case& c : cases) {
-        EXPECT_EQ(CPhotoTblCtrl::BaseSampleName(QString::fromLatin1(c.name)), QString::fromLatin1(c.base));
-        EXPECT_EQ(bool(CPhotoTblCtrl::IsAverageRowName(QString::fromLatin1(c.name))), c.average) << c.name;
+        EXPECT_EQ(PhotoTbl::CTableRepeatState::BaseSampleName(QString::fromLatin1(c.name)),
+                  QString::fromLatin1(c.base));
+        EXPECT_EQ(bool(PhotoTbl::CTableRepeatState::IsAverageRowName(QString::fromLatin1(c.name))), c.average)
+            << c.name;
     }
 }
 

@@ -45,7 +45,8 @@ public:
     BOOL CanAddEntryRow() override { return TRUE; }
     BOOL ValidateCellEntry(short, short col, const QString& text) override
     {
-        return col != 1 || PhotoTbl::CheckSampleIdText(text, IsAutoFillActive()) == PhotoTbl::sampleIdValid;
+        return col != 1 ||
+               PhotoTbl::CheckSampleIdText(text, EntryState().IsAutoFillActive()) == PhotoTbl::sampleIdValid;
     }
     void AutoFillSampleIds(short, BOOL) override {}
     int GetColumnInsertPosition(int, int freeColumn) override { return freeColumn; }
@@ -89,7 +90,7 @@ public:
     // Saves as the concrete tables do: the template state put aside around the write.
     HRESULT SaveToStorage(IStorage* storage, BOOL) override
     {
-        PrepareSaveState(m_bSaveAsTemplate ? 1 : 0, FALSE);
+        PrepareSaveState(SaveState().m_bSaveAsTemplate ? 1 : 0, FALSE);
         const HRESULT hr = WriteToStg(storage);
         RestoreSaveState();
         return hr;
@@ -122,7 +123,7 @@ public:
             if (!GetColumnAt(i)->m_bDeleted)
                 GetColumnAt(i)->FillGrid(*this, 0);
     }
-    void UseMeasuringMode(int mode) { m_nMeasuringMode = mode; }
+    void UseMeasuringMode(int mode) { EntryState().m_nMeasuringMode = mode; }
     using CPhotoTblCtrl::Columns;
     using CPhotoTblCtrl::m_pendingColumns;
 

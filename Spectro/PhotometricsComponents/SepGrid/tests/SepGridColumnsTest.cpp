@@ -120,7 +120,7 @@ TEST(SepGridColumns, ThreeWavelengthFormulaFollowsTheWavelengths)
                                          QString(), QString()),
               0);
     EXPECT_EQ(t->FindColumnByName(QStringLiteral("Cal"), FALSE), nullptr);
-    const int d = t->GetDigitFormat();
+    const int d = t->EntryState().GetDigitFormat();
     const QString expected = QStringLiteral("(B-(((%1-%2)*A)+((%2-%3)*C))/(%1-%3))")
                                  .arg(FormatNumber(600, d), FormatNumber(500, d), FormatNumber(400, d));
     EXPECT_EQ(formulaOf(t, QStringLiteral("Baseline")), expected);

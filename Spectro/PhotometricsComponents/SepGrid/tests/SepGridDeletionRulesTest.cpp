@@ -218,7 +218,7 @@ TEST(SepGridDeleteKey, LockedDataOrNoRightOnlyClearsTheSelection)
         std::function<void(CSepGridCtrl&)> set;
         bool selectionCleared;
     } cases[] = {
-        {"locked data", [](CSepGridCtrl& t) { t.SetGLPConfigured(TRUE); }, true},
+        {"locked data", [](CSepGridCtrl& t) { t.EntryState().SetGLPConfigured(TRUE); }, true},
         {"no right to delete rows",
          [](CSepGridCtrl& t) {
              t.SetSecurityMode(TRUE);
@@ -230,8 +230,8 @@ TEST(SepGridDeleteKey, LockedDataOrNoRightOnlyClearsTheSelection)
          true},
         {"a reading under way",
          [](CSepGridCtrl& t) {
-             t.SetAcquisitionMode(1);
-             t.SetInstrumentReading(TRUE);
+             t.EntryState().SetAcquisitionMode(1);
+             t.EntryState().SetInstrumentReading(TRUE);
          },
          false},
     };

@@ -157,7 +157,7 @@ TEST(StandardGridAutoFillRepeats, TheHostsDeleteRowOfAnUnfinishedSetLeavesItsRow
         readStandard(t, 5, 2);
         ASSERT_EQ(t.cellAt(6, 1), QStringLiteral("2-2"));
         EXPECT_EQ(t->DeleteRow(QStringLiteral("2")), 0);
-        EXPECT_EQ(t->GetCurrentEntryRow(), 4);
+        EXPECT_EQ(t->RepeatState().GetCurrentEntryRow(), 4);
         ASSERT_GE(t->Grid()->GetRowCount(), ROWCOL(5));
         EXPECT_EQ(t.cellAt(5, 1), c.next);
         if (c.autoFill) {
@@ -198,7 +198,8 @@ TEST(StandardGridAutoFillRepeats, ADeletionTakesTheEntryRowBackToTheLastComplete
             for (int i = 0; i < c.repeatCount; ++i)
                 readA500(t, QLatin1String(id), 0.1 + 0.01 * i);
         }
-        ASSERT_EQ(t->GetCurrentEntryRow(), short(3 * (c.repeatCount > 1 ? c.repeatCount + 1 : 1)));
+        ASSERT_EQ(t->RepeatState().GetCurrentEntryRow(),
+                  short(3 * (c.repeatCount > 1 ? c.repeatCount + 1 : 1)));
         if (c.byHost) {
             for (const QString& id : c.deleted)
                 EXPECT_EQ(t->DeleteRow(id), 0);
@@ -208,7 +209,7 @@ TEST(StandardGridAutoFillRepeats, ADeletionTakesTheEntryRowBackToTheLastComplete
                                        TRUE);
             EXPECT_TRUE(t->DeleteTblRows(0, FALSE, TRUE, 0));
         }
-        EXPECT_EQ(t->GetCurrentEntryRow(), c.entryRow);
+        EXPECT_EQ(t->RepeatState().GetCurrentEntryRow(), c.entryRow);
         // The next standard's reading lands right after the complete rows.
         ASSERT_EQ(t->AddRow(c.next), 0);
         readA500(t, c.next, 0.3);
@@ -337,7 +338,7 @@ TEST(StandardGridAutoFillRepeats, ADeletionStoppedHalfWayLeavesGridAndColumnsAgr
         control->CalibrationData().m_strName = QStringLiteral("Method1");
         ASSERT_EQ(control->AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
         ASSERT_EQ(control->AddWavelengthColParams(QStringLiteral("A500"), 0, 0, 500.0, 500.0), 0);
-        control->SetCurveColumnName(QStringLiteral("A500"));
+        control->EntryState().SetCurveColumnName(QStringLiteral("A500"));
         control->SetRepeatCount(c.repeatCount);
         control->SetStandardDistribution(0);
         for (const char* id : {"Std_1", "Std_2", "Std_3"}) {
@@ -364,7 +365,7 @@ TEST(StandardGridAutoFillRepeats, ADeletionStoppedHalfWayLeavesGridAndColumnsAgr
             EXPECT_EQ(control->GetRowPosBySampleIdName(id), short(r)) << id.toStdString();
         }
         EXPECT_EQ(shown, c.left);
-        EXPECT_EQ(control->GetCurrentEntryRow(), c.entryRow);
+        EXPECT_EQ(control->RepeatState().GetCurrentEntryRow(), c.entryRow);
         control->Release();
     }
 }

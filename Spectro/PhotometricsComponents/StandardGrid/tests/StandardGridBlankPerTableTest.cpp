@@ -27,7 +27,7 @@ void fill(Table& t)
     t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
     t->DoBlanks(1);
     t->SetRepeatCount(3);
-    t->SetStatisticsRowSetting(PhotoTbl::statsStdDev);
+    t->RepeatState().SetStatisticsRowSetting(PhotoTbl::statsStdDev);
     ASSERT_EQ(t->AddRow(QStringLiteral("Blank1")), 0);
     for (double v : {0.04, 0.05, 0.06})
         read(t, "Blank1", v, "B");

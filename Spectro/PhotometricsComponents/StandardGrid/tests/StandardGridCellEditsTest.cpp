@@ -29,7 +29,7 @@ void read(Table& t, const char* sample, double value, const char* type = "S")
 void withMethod(Table& t)
 {
     t.addWavelength(kA);
-    t->SetCurveColumnName(kA);
+    t->EntryState().SetCurveColumnName(kA);
 }
 
 QStringList texts(const QSignalSpy& spy)

@@ -101,7 +101,7 @@ TEST(StandardGridReadBack, ATableReadBackShowsEveryCellAndTypeItWasSavedWith)
         TevUtil::ScopedRecordingMessages messages;
         Table t;
         t.addWavelength(kA);
-        t->SetCurveColumnName(kA);
+        t->EntryState().SetCurveColumnName(kA);
         t->SetRepeatCount(c.repeats);
         t->SetStandardDistribution(c.statistics);
         if (QString::fromLatin1(c.name).contains(QLatin1String("blanks measured"))) {
@@ -161,7 +161,7 @@ TEST(StandardGridReadBack, AStandardsOwnRowTakesItsTypedConcentration)
         TevUtil::ScopedRecordingMessages messages;
         Table t;
         t.addWavelength(kA);
-        t->SetCurveColumnName(kA);
+        t->EntryState().SetCurveColumnName(kA);
         ASSERT_EQ(t->SetDataAcquireMode(c.instrument), 0);
         t->SetRepeatCount(c.repeats);
         ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
@@ -256,12 +256,12 @@ TEST(StandardGridReadBack, ReadStandardsKeepTheirFactorsLockedUnderGlp)
         TevUtil::ScopedRecordingMessages messages;
         Table t;
         t.addWavelength(kA);
-        t->SetCurveColumnName(kA);
+        t->EntryState().SetCurveColumnName(kA);
         for (const char* id : {"Std_1", "Std_2"})
             ASSERT_EQ(t->AddRow(QLatin1String(id)), 0);
         read(t, "Std_1", 0.2, "S");
         Table back;
-        back->SetGLPConfigured(c.glp);
+        back->EntryState().SetGLPConfigured(c.glp);
         reload(t, back);
         PhotoTbl::CColumnNode* factor = back->FindColumnByType(PhotoTbl::colFactor);
         ASSERT_NE(factor, nullptr);
@@ -285,7 +285,7 @@ TEST(StandardGridReadBack, ATypedRepeatedStandardReadsBackAsShown)
     TevUtil::ScopedRecordingMessages messages;
     Table t;
     t.addWavelength(kA);
-    t->SetCurveColumnName(kA);
+    t->EntryState().SetCurveColumnName(kA);
     ASSERT_EQ(t->SetDataAcquireMode(FALSE), 0);
     t->SetRepeatCount(3);
     t->SetStandardDistribution(1);

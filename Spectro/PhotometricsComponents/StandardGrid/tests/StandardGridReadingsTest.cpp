@@ -129,7 +129,7 @@ TEST(StandardGridReadings, BlanksNeverReachTheCurve)
     Table t;
     t.addWavelength(QStringLiteral("A500"));
     ASSERT_EQ(t->AddCurveColumn(QStringLiteral("Conc"), TRUE, QString()) >= 0, true);
-    t->SetCurveColumnName(QStringLiteral("A500"));
+    t->EntryState().SetCurveColumnName(QStringLiteral("A500"));
     ASSERT_EQ(t->AddRow(QStringLiteral("Blank1")), 0);
     ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
     QSignalSpy curve(t.control, &CPhotoTblCtrl::CalCurveData);

@@ -21,7 +21,7 @@ public:
     void addCurveWavelength(const QString& name)
     {
         addWavelength(name);
-        control->SetCurveColumnName(name);
+        control->EntryState().SetCurveColumnName(name);
     }
 };
 

@@ -43,7 +43,7 @@ TEST(UnknownGridBlankRules, TheSpreadRowFollowsTheBlankInTransmittance)
     Table t;
     t.addWavelength(QStringLiteral("A"));
     t->SetMeasuringMode(PhotoTbl::modeTransmittance);
-    t->SetCurveColumnName(QStringLiteral("A"));
+    t->EntryState().SetCurveColumnName(QStringLiteral("A"));
     t->DoBlanks(1);
     t->SetRepeatCount(3);
     t->SetStandardDistribution(1); // a standard-deviation row after each average

@@ -62,7 +62,7 @@ TEST(UnknownGridMembers, FixedAnswers)
     EXPECT_EQ(put(*t, DISPID_UNK_DATAACQUIREDSETTING, Variant::fromString(QStringLiteral("User Entry"))),
               S_OK);
     EXPECT_EQ(t->GetDataAcquiredSetting(), QStringLiteral("Instrument     "));
-    t->SetAcquisitionMode(0);
+    t->EntryState().SetAcquisitionMode(0);
     EXPECT_EQ(t->GetDataAcquiredSetting(), QStringLiteral("User Entry"));
 
     EXPECT_EQ(t->GetMeasuringMode(), -1);
@@ -130,7 +130,7 @@ TEST(UnknownGridMembers, ChangeWLColumnNameRenamesOperandsAndTheCurveColumn)
     e->m_strUnmodifiedFormula = QStringLiteral("(AB/a)");
     e->m_operands[0] = QStringLiteral("a");
     e->m_operands[1] = QStringLiteral("AB");
-    t->SetCurveColumnName(QStringLiteral("A"));
+    t->EntryState().SetCurveColumnName(QStringLiteral("A"));
     QSignalSpy history(t.control, &PhotoTbl::CPhotoTblCtrl::HistoryUpdate);
 
     EXPECT_EQ(t->ChangeWLColumnName(QStringLiteral("A"), QStringLiteral("X")), 0);
@@ -138,7 +138,7 @@ TEST(UnknownGridMembers, ChangeWLColumnNameRenamesOperandsAndTheCurveColumn)
     EXPECT_EQ(e->m_strUnmodifiedFormula, QStringLiteral("(AB/X)"));
     EXPECT_EQ(e->m_operands[0], QStringLiteral("X"));
     EXPECT_EQ(e->m_operands[1], QStringLiteral("AB"));
-    EXPECT_EQ(t->GetCurveColumnName(), QStringLiteral("X"));
+    EXPECT_EQ(t->EntryState().GetCurveColumnName(), QStringLiteral("X"));
     EXPECT_EQ(t.cellAt(0, t->GetColumnTblPos(QStringLiteral("X"))), QStringLiteral("X"));
     ASSERT_EQ(history.count(), 1);
     EXPECT_EQ(history[0][0].toString(), QStringLiteral("Sample - Modified X [A]->[X]"));

@@ -129,7 +129,7 @@ TEST(UnknownGridNextRow, AnEmptyTableHasNoEntryRow)
 {
     Table t;
     t.addWavelength(QStringLiteral("A"));
-    t->SetCurrentEntryRow(3);
+    t->RepeatState().SetCurrentEntryRow(3);
     t->FindNextRowToRead(FALSE);
     // The entry row went back to none, so a walk from it starts at row 1 again.
     ASSERT_EQ(t->AddRow(QStringLiteral("S1")), 0);

@@ -160,7 +160,7 @@ TEST(UnknownGridReadings, ReadingsAfterABlankAreCorrectedUntilTheBlankIsExcluded
     Table t;
     t.addWavelength(QStringLiteral("A"));
     t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
-    t->SetCurveColumnName(QStringLiteral("A"));
+    t->EntryState().SetCurveColumnName(QStringLiteral("A"));
     t->DoBlanks(1);
     ASSERT_EQ(t->AddRow(QStringLiteral("B")), 0);
     t.read(QStringLiteral("A"), QStringLiteral("B"), 0.1, "B");

@@ -61,7 +61,7 @@ TEST(UnknownGridRestore, ABlankCorrectsItsRowsAgain)
     Table t;
     t.addWavelength(QStringLiteral("A"));
     t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
-    t->SetCurveColumnName(QStringLiteral("A"));
+    t->EntryState().SetCurveColumnName(QStringLiteral("A"));
     t->DoBlanks(1);
     for (const char* id : {"B", "S1"})
         ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);

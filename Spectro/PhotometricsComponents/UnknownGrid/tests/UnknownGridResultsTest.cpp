@@ -226,9 +226,9 @@ TEST(UnknownGridResults, EventsOffDeleteSilently)
     fillSamples(t);
     addStatistics(t, 2);
     QSignalSpy deleted(t.control, &CUnknownGridCtrl::DeletedStatsColumn);
-    t->SetEventFlag(FALSE);
+    t->EntryState().SetEventFlag(FALSE);
     t->DeleteSample(kMean);
-    t->SetEventFlag(TRUE);
+    t->EntryState().SetEventFlag(TRUE);
     EXPECT_EQ(deleted.count(), 0);
     EXPECT_FALSE(t->HasStatisticsColumns());
 }
@@ -440,7 +440,7 @@ TEST(UnknownGridResults, ADigitChangeLeavesPassFailTextsAlone)
     EXPECT_EQ(t.cell(QStringLiteral("S1"), QStringLiteral("P")), QStringLiteral("Fail"));
     // The pass/fail column holds the digits all the same.
     EXPECT_EQ(t->FindColumnByName(QStringLiteral("P"), FALSE)->m_nDecimals, 1);
-    EXPECT_TRUE(t->GetDirtyFlag());
+    EXPECT_TRUE(t->SaveState().GetDirtyFlag());
 }
 
 TEST(UnknownGridResults, StatisticsCellsLookAlikeInEveryRow)
@@ -518,7 +518,7 @@ TEST(UnknownGridResults, ResultRowsTakeTheEntryRow)
             rows.append(t.cellAt(row, 1));
         EXPECT_EQ(rows, c.rows);
         // The next reading never lands in a result row.
-        const short entry = t->GetCurrentEntryRow();
+        const short entry = t->RepeatState().GetCurrentEntryRow();
         EXPECT_EQ(t.cellAt(entry + 1, 1), QString::fromLatin1(c.next));
         if (*c.next) {
             t.read(kA, QString::fromLatin1(c.next), 0.4);

@@ -163,7 +163,7 @@ TEST(UnknownGridStorage, MeasuredTablesSaveWithoutAsking)
     ComPtr<IStorage> storage = memoryStorage();
     EXPECT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
     EXPECT_TRUE(messages.messages().isEmpty());
-    EXPECT_FALSE(t->CheckCompletedSamples());
+    EXPECT_FALSE(t->EntryState().CheckCompletedSamples());
 }
 
 TEST(UnknownGridStorage, TemplateWithIdsLeavesResultsOutOfTheFileOnly)
@@ -288,12 +288,12 @@ TEST(UnknownGridStorage, ALoadedDataFileWaitsForATypedValue)
 
     Table back;
     ASSERT_EQ(back->ReadFromStg(storage.get()), S_OK);
-    EXPECT_TRUE(back->IsRecalculationPending());
+    EXPECT_TRUE(back->EntryState().IsRecalculationPending());
     EXPECT_TRUE(back->IsTableWithRowData());
-    EXPECT_EQ(back->GetTemplateMode(), -1);
+    EXPECT_EQ(back->SaveState().GetTemplateMode(), -1);
     Platform::Com::Variant value = Platform::Com::Variant::fromString(QStringLiteral("note"));
     EXPECT_EQ(back->AddData(back->GetCommentsColName(), QStringLiteral("S1"), value), 0);
-    EXPECT_FALSE(back->IsRecalculationPending());
+    EXPECT_FALSE(back->EntryState().IsRecalculationPending());
 }
 
 TEST(UnknownGridStorage, DefaultColumnsHideTimeAndDate)
@@ -635,7 +635,7 @@ TEST(UnknownGridStorage, ATemplateWithIdsStartsAtItsFirstSample)
     const auto* ids = static_cast<PhotoTbl::CSampleIDColNode*>(back->FindColumnByType(PhotoTbl::colSampleId));
     EXPECT_EQ(ids->m_strNextSample, QStringLiteral("S1"));
     EXPECT_EQ(ids->m_nNextSampleRow, 1);
-    EXPECT_EQ(back->GetCurrentEntryRow(), 0);
+    EXPECT_EQ(back->RepeatState().GetCurrentEntryRow(), 0);
     EXPECT_TRUE(back->Grid()->GetValueRowCol(1, 0).contains(QLatin1Char('*')));
 }
 
