@@ -7,11 +7,13 @@
 #include "Report/ReportMaker/RGModule.h"
 #include "Report/ReportMaker/RGSaveAsDialog.h"
 #include "Report/ReportMaker/ReportMakerLibrary.h"
+#include "Report/ReportMaker/ReportMakerStrings.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QPrintDialog>
+#include <QRegularExpression>
 
 namespace ReportMaker {
 
@@ -383,7 +385,15 @@ QString CPrinterCfg::reportBaseName() const
         return m_printName;
     const QString path = m_pDoc ? m_pDoc->ReportPathName() : QString();
     const QString base = QFileInfo(path).completeBaseName();
-    return base.isEmpty() ? QStringLiteral("Report") : base;
+    if (!base.isEmpty())
+        return base;
+    // An unsaved report: its window's title, without what a file name cannot hold.
+    QString title = m_pDoc ? m_pDoc->ReportTitle() : QString();
+    title.replace(QRegularExpression(QStringLiteral("[/\\\\:*?\"<>|\\x00-\\x1f]")), QStringLiteral(" "));
+    title = title.simplified();
+    while (title.startsWith(QLatin1Char('.')))
+        title.remove(0, 1);
+    return title.isEmpty() ? reportString(IDS_UNTITLED) : title;
 }
 
 void CPrinterCfg::UpdateAllViews()

@@ -50,6 +50,8 @@ public:
     virtual void UpdateAllViews() = 0;
     // The report file's path; empty while it has none.
     virtual QString ReportPathName() const = 0;
+    // The report's title as its window shows it (an unsaved report's PDF is named after it).
+    virtual QString ReportTitle() const { return {}; }
     // Page setup ended with OK: the state before and after, for the undo task.
     virtual void PageSetupDone(const CPageSetupState& before, const CPageSetupState& after) = 0;
     virtual QWidget* DialogParent() const { return nullptr; }

@@ -370,6 +370,7 @@ void CRGView::putOnPage(CRGCntrItem* item, int page)
 {
     m_pDoc->AddItemToPage(item, page);
     m_pDoc->SetModifiedFlag();
+    recordAdded(item);
 }
 
 void CRGView::UpdateFromServerExtent(CRGCntrItem* item)
@@ -435,6 +436,7 @@ CRGCntrItem* CRGView::InsertToolObject(UINT id, BOOL allPages)
         item->GetItemRect(&r);
         item->SetItemRect(r.left, r.top, r.left + 2 * (r.right - r.left), r.top + 2 * (r.bottom - r.top));
     }
+    keepOnPaper(item);
     item->DoVerb(0);
     item->SetName(entry->ObjectName());
     Platform::Com::Variant link;
@@ -558,22 +560,6 @@ CRGCntrItem* CRGView::OnInsertObject()
 }
 
 // ---- Taking off and restacking ------------------------------------------------------------------
-
-void CRGView::DeleteSelection()
-{
-    CRGCntrItem* item = m_pSelection;
-    if (!item || !m_pDoc)
-        return;
-    if (item == m_pInPlace)
-        DeactivateInPlace();
-    m_pDoc->RemoveItemFromPage(item);
-    m_pDoc->ReleaseClientObject(item);
-    SetSelection(nullptr);
-    RevokeContextMenuFrom(item);
-    m_pDoc->RemoveItem(item);
-    delete item;
-    m_pDoc->UpdateAllViews(kHintAll);
-}
 
 BOOL CRGView::OrderSelection(UINT command)
 {

@@ -149,6 +149,8 @@ TEST_F(ObjectInsertionTest, EachInsertCommandPlacesItsObjectOnItsPage)
     };
     for (const Case& c : cases) {
         linkPanes.clear();
+        // Nothing selected and no place clicked: inside the margins where the page is seen.
+        view->SetSelection(nullptr);
         const int before = itemCount();
         ASSERT_TRUE(frame->OnCommand(c.command)) << c.command;
         ASSERT_EQ(itemCount(), before + 1) << c.command;

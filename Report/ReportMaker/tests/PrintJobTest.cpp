@@ -233,7 +233,7 @@ TEST_F(PrintJobTest, WithoutAnotherPrinterPdfIsTheDefaultAndItsDialogNamesTheFil
     ASSERT_TRUE(cfg.PreparePrintInfo(job));
     ASSERT_TRUE(cfg.PreparePrinting(job));
     EXPECT_EQ(title, QStringLiteral("Print to PDF"));
-    EXPECT_EQ(QDir::cleanPath(offered), QDir::cleanPath(reportsFolder() + QStringLiteral("Report.pdf")));
+    EXPECT_EQ(QDir::cleanPath(offered), QDir::cleanPath(reportsFolder() + QStringLiteral("Untitled.pdf")));
     const QString written = reportsFolder() + QStringLiteral("monthly.pdf");
     EXPECT_EQ(job.printer->outputFileName(), written);
     ASSERT_TRUE(printOnePage(job));
@@ -249,6 +249,41 @@ TEST_F(PrintJobTest, WithoutAnotherPrinterPdfIsTheDefaultAndItsDialogNamesTheFil
     CPrintJob cancelled;
     cfg.PreparePrintInfo(cancelled);
     EXPECT_FALSE(cfg.PreparePrinting(cancelled));
+}
+
+TEST_F(PrintJobTest, ThePdfOfferedIsNamedAfterTheReportFileElseItsWindowTitle)
+{
+    ScopedPrinters onlyPdf(printersOf({{PdfPrinterNames(), CPrinterSettings{}}}));
+    struct Case {
+        const char* path;
+        const char* title;
+        const char* offered;
+    };
+    const Case cases[] = {
+        {"/lab/reports/walk1report.rpt", "walk1report.rpt", "walk1report.pdf"},
+        {"", "Report1", "Report1.pdf"}, // an unsaved report: its window's title
+        {"", "Report2", "Report2.pdf"},
+        {"", "Assay 3/4: \"pH\"", "Assay 3 4 pH.pdf"}, // what a file name cannot hold goes
+        {"", "..", "Untitled.pdf"},
+        {"", "", "Untitled.pdf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        site.path = QString::fromUtf8(c.path);
+        site.title = QString::fromUtf8(c.title);
+        CPrinterCfg cfg(&site);
+        QString offered;
+        cfg.SetDialogRunner(byKeys([&](QDialog& dialog, CPrintJob*) {
+            auto* save = qobject_cast<CRGSaveAsDialog*>(&dialog);
+            ASSERT_NE(save, nullptr);
+            offered = save->fileNameBox()->text();
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        }));
+        CPrintJob job;
+        cfg.PreparePrintInfo(job);
+        EXPECT_FALSE(cfg.PreparePrinting(job));
+        EXPECT_EQ(offered, QString::fromUtf8(c.offered));
+    }
 }
 
 TEST_F(PrintJobTest, AJobWithoutDialogOnPdfWritesIntoThePrintedFolderUnderTheReportsName)
