@@ -364,8 +364,8 @@ private:
     QPointer<QWidget> m_inPlaceWindow;
     CRGRectTracker m_tracker; // the drag in progress
     bool m_bDragging = false;
-    CTrackRect m_dragStart;         // the dragged object's rectangle before (twips)
-    std::optional<QPoint> m_caret;  // the insertion point (twips)
+    CTrackRect m_dragStart;        // the dragged object's rectangle before (twips)
+    std::optional<QPoint> m_caret; // the insertion point (twips)
     QSize m_totalSize{12960, 16560};
     CTrackRect m_pageRect{360, 360, 12600, 16200};
     QPoint m_border{kPageBorder, kPageBorder};

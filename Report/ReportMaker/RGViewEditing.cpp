@@ -188,8 +188,8 @@ bool CRGView::typeIntoSelection(QKeyEvent* event)
     // The text goes on where it ends, as when the object is opened by a double click.
     QWidget* editor = QApplication::focusWidget();
     if (editor && editor != this && m_inPlaceWindow && m_inPlaceWindow->isAncestorOf(editor)) {
-        QKeyEvent typed(QEvent::KeyPress, event->key(), event->modifiers(), event->text(), event->isAutoRepeat(),
-                        ushort(event->count()));
+        QKeyEvent typed(QEvent::KeyPress, event->key(), event->modifiers(), event->text(),
+                        event->isAutoRepeat(), ushort(event->count()));
         QCoreApplication::sendEvent(editor, &typed);
     }
     return true;
@@ -226,7 +226,8 @@ void CRGView::keyPressEvent(QKeyEvent* event)
         return;
     const CTrackRect before = itemRect(m_pSelection);
     const Qt::KeyboardModifiers mods = event->modifiers();
-    const bool ctrl = mods & Qt::ControlModifier, shift = mods & Qt::ShiftModifier, alt = mods & Qt::AltModifier;
+    const bool ctrl = mods & Qt::ControlModifier, shift = mods & Qt::ShiftModifier,
+               alt = mods & Qt::AltModifier;
     const bool snapping = m_pDoc->settings().snapToGrid == 1;
     const int dx = key == Qt::Key_Left ? -1 : key == Qt::Key_Right ? 1 : 0;
     const int dy = key == Qt::Key_Up ? -1 : key == Qt::Key_Down ? 1 : 0;

@@ -64,9 +64,11 @@ CItemPresenceTask::CItemPresenceTask(CRGDoc* document, const CRGCntrItem& added)
     m_bValid = true;
 }
 
-CItemPresenceTask::CItemPresenceTask(CRGDoc* document, std::unique_ptr<CRGCntrItem> deleted, int page, int slot)
+CItemPresenceTask::CItemPresenceTask(CRGDoc* document, std::unique_ptr<CRGCntrItem> deleted, int page,
+                                     int slot)
     : CTevUndoRedoTask(UINT(IDS_DELETE_TASK)), m_pDoc(document), m_bAdded(false),
-      m_number(deleted ? deleted->GetItemNumber() : 0), m_page(page), m_slot(slot), m_taken(std::move(deleted))
+      m_number(deleted ? deleted->GetItemNumber() : 0), m_page(page), m_slot(slot),
+      m_taken(std::move(deleted))
 {
     m_bValid = m_taken != nullptr;
 }
@@ -104,9 +106,12 @@ HRESULT CItemPresenceTask::Redo()
     return m_bAdded ? putBack() : takeOff();
 }
 
-CItemMoveTask::CItemMoveTask(CRGDoc* document, DWORD number, const CTrackRect& before, const CTrackRect& after)
-    : CTevUndoRedoTask(UINT(before.width() == after.width() && before.height() == after.height() ? IDS_MOVE_TASK : IDS_SIZE_TASK)), m_pDoc(document),
-      m_number(number), m_before(before), m_after(after)
+CItemMoveTask::CItemMoveTask(CRGDoc* document, DWORD number, const CTrackRect& before,
+                             const CTrackRect& after)
+    : CTevUndoRedoTask(UINT(before.width() == after.width() && before.height() == after.height()
+                                ? IDS_MOVE_TASK
+                                : IDS_SIZE_TASK)),
+      m_pDoc(document), m_number(number), m_before(before), m_after(after)
 {
     m_bValid = true;
 }

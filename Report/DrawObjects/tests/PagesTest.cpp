@@ -55,8 +55,8 @@ TEST(DrawObjectPages, TheTextPageShowsTheObjectsTextAndSetsItByKeys)
         const char* after;
     };
     const Case cases[] = {
-        {"", "Lab report", "Lab report"},               // a new header line
-        {"Assay", " 12", "Assay 12"},                     // typed at the end
+        {"", "Lab report", "Lab report"},                   // a new header line
+        {"Assay", " 12", "Assay 12"},                       // typed at the end
         {"Line one\nLine two", "!", "Line one\nLine two!"}, // more lines
     };
     for (const Case& c : cases) {

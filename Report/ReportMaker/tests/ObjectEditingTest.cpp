@@ -192,9 +192,9 @@ TEST_F(ObjectEditingTest, NewObjectsGoBelowTheSelectionOrWhereThePageWasClicked)
 TEST_F(ObjectEditingTest, KeysMoveAndSizeInStepsOneSees)
 {
     struct Case {
-        int units;    // 0 inches, 1 millimetres
-        int snap;     // snap to the grid
-        int spacing;  // grid spacing, twips
+        int units;   // 0 inches, 1 millimetres
+        int snap;    // snap to the grid
+        int spacing; // grid spacing, twips
         int key;
         Qt::KeyboardModifiers mods;
         CItemRect want; // from {1440, 1440, 2880, 2880}
@@ -204,8 +204,8 @@ TEST_F(ObjectEditingTest, KeysMoveAndSizeInStepsOneSees)
         {1, 0, 567, Qt::Key_Up, Qt::AltModifier, {1440, 1383, 2880, 2823}},      // 1 mm
         {0, 0, 720, Qt::Key_Right, Qt::ShiftModifier, {1440, 1440, 2970, 2880}}, // wider by 1/16 inch
         {1, 0, 567, Qt::Key_Up, Qt::ShiftModifier, {1440, 1440, 2880, 2823}},    // 1 mm shorter
-        {0, 1, 720, Qt::Key_Down, {}, {1440, 2160, 2880, 3600}},                  // a grid step
-        {0, 1, 720, Qt::Key_Left, Qt::ShiftModifier, {1440, 1440, 2160, 2880}},   // a grid step narrower
+        {0, 1, 720, Qt::Key_Down, {}, {1440, 2160, 2880, 3600}},                 // a grid step
+        {0, 1, 720, Qt::Key_Left, Qt::ShiftModifier, {1440, 1440, 2160, 2880}},  // a grid step narrower
         {1, 1, 567, Qt::Key_Right, {}, {2007, 1440, 3447, 2880}},
         {0, 0, 720, Qt::Key_Left, Qt::AltModifier, {1350, 1440, 2790, 2880}},
     };
