@@ -216,6 +216,9 @@ public:
     BOOL InsertDroppedFiles(const QMimeData* data, const QPoint* twips);
     // The object's caption, else "Object".
     static QString GetDefaultObjectName(IUnknown* object);
+    // The object's client fills it with the data its link names (what a print shows); false
+    // without a link or a client that links it.
+    bool ShowLinkedData(CRGCntrItem* item);
     // Takes the object's extent as the item's size (not while it is active in place).
     void UpdateFromServerExtent(CRGCntrItem* item);
     // The feedback rectangle of a drag in progress (client pixels); empty when none is shown.

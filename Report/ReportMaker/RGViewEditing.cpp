@@ -3,10 +3,12 @@
 // adding, moving and deleting objects leave in the container's undo list.
 #include "Report/ReportMaker/RGView.h"
 
+#include "Container/Interfaces/ITEVReportMakerClient.h"
 #include "Report/ReportMaker/ObjectBar.h"
 #include "Report/ReportMaker/RGChildFrame.h"
 #include "Report/ReportMaker/RGCntrItem.h"
 #include "Report/ReportMaker/RGDoc.h"
+#include "Report/ReportMaker/RGModule.h"
 #include "Report/ReportMaker/ReportMakerStrings.h"
 #include "Report/ReportMaker/ReportTasks.h"
 
@@ -158,6 +160,27 @@ void CRGView::DeleteSelection()
     std::unique_ptr<CRGCntrItem> taken = TakeItemOff(item);
     // The step keeps the object so that undo brings it back as it was.
     addUndoStep(new CItemPresenceTask(m_pDoc, std::move(taken), page, slot));
+}
+
+// ---- What a linked object shows on the page ---------------------------------------------------
+
+bool CRGView::ShowLinkedData(CRGCntrItem* item)
+{
+    if (!item || !item->GetObject())
+        return false;
+    Platform::Com::Variant data, link;
+    item->GetLinkValues(&data, &link);
+    if (data.vt == VT_EMPTY || data.vt == VT_NULL)
+        return false;
+    // The client fills the object with its data now, as it does the print copy's, so the page
+    // shows the curves and rows that will be printed.
+    const ComPtr<ITEVReportMakerClient> client =
+        QueryObject<ITEVReportMakerClient>(GetClientObject(item->GetClientID()).get());
+    IUnknown* object = item->GetObject();
+    if (!client || FAILED(client->LinkObject(&object, &data, &link)))
+        return false;
+    item->InvalidateItem();
+    return true;
 }
 
 // ---- Keys ---------------------------------------------------------------------------------------

@@ -412,6 +412,7 @@ void CRGView::applyLinkDefaults(CRGCntrItem* item)
     if (!client || FAILED(client->GetLinkDescription(&clsid, &description)))
         return;
     item->SetLinkValues(description, link);
+    ShowLinkedData(item);
     emit linkPaneRequested(item, false);
 }
 

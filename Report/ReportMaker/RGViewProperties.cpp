@@ -315,6 +315,7 @@ void CRGView::OnLinkSelectionChanged(const VARIANT& data, const VARIANT& link)
         return;
     m_pSelection->SetLinkValues(data, link);
     m_pDoc->SetModifiedFlag();
+    ShowLinkedData(m_pSelection);
 }
 
 // ---- Settings and file properties --------------------------------------------------------------

@@ -202,7 +202,9 @@ TEST_F(ObjectInsertionTest, AClientItemWithoutADataValueTakesTheClientsLinkDescr
     item->GetLinkValues(&data, &link);
     EXPECT_EQ(Platform::Com::ReadBstrVector(&data), client->linkDescription);
     EXPECT_EQ(link.vt, VT_BOOL);
-    EXPECT_EQ(client->journal, (QStringList{"InitObject", "GetLinkDescription"}));
+    // Linked at once, so that the page shows the client's data.
+    EXPECT_EQ(client->journal,
+              (QStringList{"InitObject", "GetLinkDescription", "LinkObject Samples,Result"}));
     ASSERT_FALSE(linkPanes.isEmpty());
     EXPECT_EQ(linkPanes.last(), (std::pair<CRGCntrItem*, bool>{item, false}));
 }
