@@ -38,14 +38,18 @@ public:
     HRESULT GetFieldText(LONG, const char*, QString*) override { return E_NOTIMPL; }
     HRESULT ResolveLinks(void*) override { return E_NOTIMPL; }
     HRESULT ReleaseObject(IUnknown**) override { return S_OK; }
-    HRESULT RefreshObject(IUnknown** object, VARIANT* names) override { return LinkObject(object, names, nullptr); }
+    HRESULT RefreshObject(IUnknown** object, VARIANT* names) override
+    {
+        return LinkObject(object, names, nullptr);
+    }
 
 private:
     RowsClient() = default;
     static Testing::TestControl* tableOf(IUnknown** object)
     {
-        return object && *object ? dynamic_cast<Testing::TestControl*>(TevOcx::CTevOleControl::FromUnknown(*object))
-                                 : nullptr;
+        return object && *object
+                   ? dynamic_cast<Testing::TestControl*>(TevOcx::CTevOleControl::FromUnknown(*object))
+                   : nullptr;
     }
 };
 
@@ -64,8 +68,8 @@ protected:
         Platform::Com::Variant first, second, link = Platform::Com::Variant::fromBool(true);
         Platform::Com::PutBstrVector(&first, {QStringLiteral("Sample")});
         Platform::Com::PutBstrVector(&second, {QStringLiteral("Result")});
-        ASSERT_EQ(module->AddPrintableItem(&kRowsClient, &Testing::CLSID_TestControl, &prompt, &first, &second,
-                                           &link, 1, &kClientLinkPane, &text),
+        ASSERT_EQ(module->AddPrintableItem(&kRowsClient, &Testing::CLSID_TestControl, &prompt, &first,
+                                           &second, &link, 1, &kClientLinkPane, &text),
                   S_OK);
     }
     // The table's rows as the page shows them: the shaded bands (every second row) down a line
@@ -93,7 +97,7 @@ protected:
 TEST_F(LinkedLayoutTest, ALinkedTableShowsItsRowsOnThePageAtOnce)
 {
     struct Case {
-        int samples;   // rows the link names
+        int samples;    // rows the link names
         int bandsShown; // every second row is shaded
     };
     const Case cases[] = {{4, 2}, {6, 3}, {10, 5}};
@@ -110,7 +114,8 @@ TEST_F(LinkedLayoutTest, ALinkedTableShowsItsRowsOnThePageAtOnce)
         CItemRect r = rectOf(item);
         item->SetItemRect(r.left, r.top, r.left + 2880, r.top + 20 * 15 * (c.samples + 1));
         EXPECT_EQ(rows->links, links + 1) << "linked once, on insertion";
-        auto* table = dynamic_cast<Testing::TestControl*>(TevOcx::CTevOleControl::FromUnknown(item->GetObject()));
+        auto* table =
+            dynamic_cast<Testing::TestControl*>(TevOcx::CTevOleControl::FromUnknown(item->GetObject()));
         ASSERT_TRUE(table);
         EXPECT_EQ(table->rowCount(), c.samples);
         EXPECT_EQ(shadedBandsShown(item), c.bandsShown);
