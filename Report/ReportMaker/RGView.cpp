@@ -760,7 +760,8 @@ bool CRGView::OnCommand(UINT id)
     const bool inserting = (id >= ID_TOOLBOX_FIRST && id <= ID_TOOLBOX_LAST) || id == ID_INSERT_OBJECT ||
                            (id >= ID_INSERT_PAGE_NUMBER && id <= ID_INSERT_FOOTER);
     const bool editing = id == ID_EDIT_CUT || id == ID_EDIT_PASTE || id == ID_EDIT_PASTE_SPECIAL ||
-                         id == ID_DELETE_OBJECT || (id >= ID_BRING_TO_FRONT && id <= ID_SEND_BACKWARD);
+                         id == ID_EDIT_CLEAR || id == ID_DELETE_OBJECT ||
+                         (id >= ID_BRING_TO_FRONT && id <= ID_SEND_BACKWARD);
     if ((inserting || editing) && !mayModify())
         return true;
     if (id >= ID_TOOLBOX_FIRST && id <= ID_TOOLBOX_LAST) {
@@ -803,7 +804,9 @@ bool CRGView::OnCommand(UINT id)
         OnPaste();
         return true;
     case ID_EDIT_PASTE_SPECIAL:
+        OnPasteSpecial();
         return true;
+    case ID_EDIT_CLEAR:
     case ID_DELETE_OBJECT:
         DeleteSelection();
         return true;
@@ -886,6 +889,7 @@ bool CRGView::OnUpdateCommand(UINT id, CCmdUI* ui)
         ui->Enable(selected && !busy);
         return true;
     case ID_EDIT_CUT:
+    case ID_EDIT_CLEAR:
     case ID_DELETE_OBJECT:
         ui->Enable(rights && selected && !busy);
         return true;

@@ -209,6 +209,13 @@ public:
     BOOL OrderSelection(UINT command);
     BOOL CopyToClipboard();
     CRGCntrItem* OnPaste();
+    // Paste Special: the Clipboard's content in the form the user picks from those it can take.
+    enum class PasteForm { Object, Text, Picture };
+    static std::vector<PasteForm> PasteForms(const QMimeData* data);
+    static QString PasteFormName(PasteForm form);
+    using PasteSpecialRunner = std::function<bool(QDialog& dialog)>;
+    void SetPasteSpecialRunner(PasteSpecialRunner runner) { m_runPasteSpecial = std::move(runner); }
+    CRGCntrItem* OnPasteSpecial();
     // An object from dropped data at a point (twips): our object, or text files.
     BOOL PasteDataObject(const QMimeData* data, QPoint twips);
     // Text objects from the dropped ".txt" files, the first at the point (or where a new object
@@ -342,6 +349,7 @@ private:
     // Our object from data; from the clipboard also text or a picture (another program's object
     // is noted in the status bar); null when nothing can be made.
     CRGCntrItem* createFromData(const QMimeData* data, bool fromClipboard);
+    CRGCntrItem* createAs(const QMimeData* data, PasteForm form);
     bool isBusy() const;
     // Undo steps of the user's edits, handed to the report window's frame.
     void addUndoStep(TevUtil::CTevUndoRedoTask* task);
@@ -380,6 +388,7 @@ private:
     QPointer<QMenu> m_moduleMenu;
     bool m_bPromptOnFieldInsert = true;
     InsertObjectRunner m_runInsertObject;
+    PasteSpecialRunner m_runPasteSpecial;
     class XSwdContextMenu;
     ComPtr<ITevContextMenu> m_xContextMenu;
     XSwdContextMenu* m_pContextMenu = nullptr; // m_xContextMenu's object

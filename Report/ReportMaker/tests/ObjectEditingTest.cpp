@@ -148,6 +148,138 @@ TEST_F(ObjectEditingTest, AStepWhoseObjectIsGoneDoesNothingAndTheHistoryOutlives
     EXPECT_EQ(deletion->Redo(), E_FAIL);
 }
 
+// ---- Paste Special and Clear ----------------------------------------------------------------------
+
+TEST_F(ObjectEditingTest, PasteSpecialOffersTheClipboardsFormsAndPastesTheOneChosen)
+{
+    CRGCntrItem* source = textObject(QStringLiteral("Copied text object"));
+    ASSERT_TRUE(source);
+    source->SetName(QStringLiteral("Remark"));
+    struct Case {
+        const char* name;
+        std::function<void()> fill; // puts something on the Clipboard
+        QStringList offered;
+        int choose;              // row picked; -1: Cancel
+        const char* pastedClass; // "text", "picture", "" for nothing pasted
+        const char* text;        // a pasted text object's text
+    };
+    const QString object = CRGView::PasteFormName(CRGView::PasteForm::Object);
+    const QString text = CRGView::PasteFormName(CRGView::PasteForm::Text);
+    const QString picture = CRGView::PasteFormName(CRGView::PasteForm::Picture);
+    const Case cases[] = {
+        {"our object as itself",
+         [&] {
+             view->SetSelection(source);
+             view->CopyToClipboard();
+         },
+         {object, picture},
+         0,
+         "text",
+         "Copied text object"},
+        {"our object as a picture",
+         [&] {
+             view->SetSelection(source);
+             view->CopyToClipboard();
+         },
+         {object, picture},
+         1,
+         "picture",
+         ""},
+        {"another program's text",
+         [] { QGuiApplication::clipboard()->setText(QStringLiteral("Batch 7")); },
+         {text},
+         0,
+         "text",
+         "Batch 7"},
+        {"cancelled",
+         [] { QGuiApplication::clipboard()->setText(QStringLiteral("Batch 7")); },
+         {text},
+         -1,
+         "",
+         ""},
+        {"nothing a page can take",
+         [] {
+             auto* data = new QMimeData;
+             data->setData(QStringLiteral("application/x-unknown"), "xyz");
+             QGuiApplication::clipboard()->setMimeData(data);
+         },
+         {},
+         -1,
+         "",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.fill();
+        QStringList offered;
+        int dialogs = 0;
+        view->SetPasteSpecialRunner([&](QDialog& dialog) {
+            ++dialogs;
+            auto* list = dialog.findChild<QListWidget*>(QStringLiteral("PasteForms"));
+            for (int i = 0; list && i < list->count(); ++i)
+                offered << list->item(i)->text();
+            if (c.choose < 0)
+                return false;
+            list->setCurrentRow(c.choose);
+            return true;
+        });
+        const int before = itemCount();
+        const size_t steps = undo->added.size();
+        statusMessages.clear();
+        view->SetSelection(nullptr);
+        ASSERT_TRUE(frame->OnCommand(ID_EDIT_PASTE_SPECIAL));
+        EXPECT_EQ(offered, c.offered);
+        EXPECT_EQ(dialogs, c.offered.isEmpty() ? 0 : 1);
+        if (!*c.pastedClass) {
+            EXPECT_EQ(itemCount(), before);
+            EXPECT_EQ(undo->added.size(), steps);
+            EXPECT_EQ(statusMessages.isEmpty(), !c.offered.isEmpty()) << "nothing to paste is said";
+            continue;
+        }
+        ASSERT_EQ(itemCount(), before + 1);
+        CRGCntrItem* pasted = view->GetSelection();
+        ASSERT_TRUE(pasted);
+        CLSID clsid{};
+        pasted->GetItemClassID(&clsid);
+        EXPECT_EQ(clsid, OwnToolBoxClasses()[QByteArray(c.pastedClass) == "text" ? 0 : 5]);
+        if (textOf(pasted)) {
+            EXPECT_EQ(textOf(pasted)->GetText(), QString::fromUtf8(c.text));
+        }
+        EXPECT_EQ(undo->added.size(), steps + 1);
+        EXPECT_EQ(newestDescription(false), QStringLiteral("Add Object"));
+        undoOnce();
+        EXPECT_EQ(itemCount(), before);
+    }
+}
+
+TEST_F(ObjectEditingTest, ClearDeletesTheSelectionAndUndoBringsItBack)
+{
+    auto enabled = [&] {
+        CCmdUI ui(ID_EDIT_CLEAR);
+        frame->OnUpdateCommand(ID_EDIT_CLEAR, &ui);
+        return ui.enabled();
+    };
+    CRGCntrItem* item = textObject(QStringLiteral("Gone and back"));
+    ASSERT_TRUE(item);
+    const DWORD number = item->GetItemNumber();
+    view->SetSelection(nullptr);
+    EXPECT_FALSE(enabled()) << "nothing selected";
+    view->SetSelection(item);
+    EXPECT_TRUE(enabled());
+    const CItemRect place = rectOf(item);
+    ASSERT_TRUE(frame->OnCommand(ID_EDIT_CLEAR));
+    EXPECT_EQ(report->FindItemByNumber(number), nullptr);
+    EXPECT_EQ(newestDescription(false), QStringLiteral("Delete Object"));
+    undoOnce();
+    CRGCntrItem* back = report->FindItemByNumber(number);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(view->GetSelection(), back);
+    EXPECT_EQ(rectOf(back), place);
+    EXPECT_EQ(textOf(back)->GetText(), QStringLiteral("Gone and back"));
+    modifyRight(false);
+    EXPECT_FALSE(enabled()) << "without the modify right";
+}
+
 // ---- Where new objects go -------------------------------------------------------------------------
 
 TEST_F(ObjectEditingTest, NewObjectsGoBelowTheSelectionOrWhereThePageWasClicked)
