@@ -43,6 +43,8 @@ CPrinterCfg::CPrinterCfg(CPrinterCfgSite* doc) : m_pDoc(doc)
         m_hDevNames = p->names;
         m_hDevMode = p->settings;
         ReadDevMode(p->settings);
+    } else {
+        m_dialogError = DialogError::NoDefaultPrinter;
     }
 }
 
@@ -332,6 +334,18 @@ int CPrinterCfg::RunPrintDialog(CPrintJob& job)
 {
     if (!job.printer)
         PreparePrintInfo(job);
+    m_dialogError = DialogError::None;
+    if (job.names && !IsPdfPrinter(*job.names) && !InstalledPrinters().Find(job.names->device)) {
+        // The printer has gone since the report chose it: forget it and offer the default one.
+        m_dialogError = DialogError::PrinterNotFound;
+        FreeHandles();
+        const CPrinterList printers = InstalledPrinters();
+        const CInstalledPrinter* byDefault = printers.Default();
+        job.names = byDefault ? std::optional<CPrinterNames>(byDefault->names) : std::nullopt;
+        job.settings = byDefault ? std::optional<CPrinterSettings>(byDefault->settings) : std::nullopt;
+        job.printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        ApplyDevMode(*job.printer, job.names, job.settings);
+    }
     if (!job.names || IsPdfPrinter(*job.names)) {
         const QString folder = GetReportsFolder();
         QDir().mkpath(folder);

@@ -381,4 +381,49 @@ TEST_F(PrintJobTest, ThePrinterChosenInThePrintDialogStaysAndItsLandscapeHoldsFo
     }
 }
 
+TEST_F(PrintJobTest, APrinterThatHasGoneIsForgottenAndThePrintDialogOffersTheDefaultOne)
+{
+    struct Case {
+        const char* name;
+        std::vector<CInstalledPrinter> installedAtPrint; // the first is the default
+        const char* offered;                             // the printer the dialog opens on
+        const char* dialog;                              // its class
+        bool error;                                      // CheckDialogError afterwards
+        const char* configured;                          // after OK
+    };
+    const Case cases[] = {
+        {"still installed", {laser(), inkjet()}, "Inkjet", "QPrintDialog", false, "Inkjet"},
+        {"removed", {laser()}, "Laser", "QPrintDialog", true, "Laser"},
+        {"no printer left", {}, "", "ReportMaker::CRGSaveAsDialog", true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<ScopedPrinters> installed(std::in_place, printersOf({laser(), inkjet()}));
+        CPrinterCfg cfg(&site);
+        ASSERT_TRUE(cfg.SelectPrinter(QString(), QStringLiteral("Inkjet"), QString(), FALSE));
+        ASSERT_EQ(cfg.GetDeviceName(), QStringLiteral("Inkjet"));
+        EXPECT_FALSE(cfg.CheckDialogError());
+        installed.emplace(printersOf(c.installedAtPrint));
+        QString offered, kind;
+        cfg.SetDialogRunner([&](QDialog& dialog, CPrintJob* job) {
+            kind = QString::fromLatin1(dialog.metaObject()->className());
+            offered = job && job->names ? job->names->device : QString();
+            return int(QDialog::Accepted);
+        });
+        CPrintJob job;
+        cfg.PreparePrintInfo(job);
+        EXPECT_TRUE(cfg.PreparePrinting(job));
+        EXPECT_EQ(offered, QString::fromLatin1(c.offered));
+        EXPECT_EQ(kind, QString::fromLatin1(c.dialog));
+        EXPECT_EQ(cfg.CheckDialogError() != FALSE, c.error);
+        EXPECT_EQ(cfg.GetDeviceName(), QString::fromLatin1(c.configured));
+        cfg.EndPrinting(job);
+    }
+    // A configuration made where no printer is installed says so.
+    ScopedPrinters none(printersOf({}));
+    CPrinterCfg bare(&site);
+    EXPECT_TRUE(bare.CheckDialogError());
+    EXPECT_EQ(bare.LastDialogError(), CPrinterCfg::DialogError::NoDefaultPrinter);
+}
+
 } // namespace PrintJobTesting

@@ -639,6 +639,33 @@ TEST_F(PropertiesTest, TheRulersScaleShowsInchesOrCentimetresOnThePage)
     EXPECT_EQ(RulerUnitsOf(7).twipsPerUnit, 1440) << "another setting shows inches";
 }
 
+TEST_F(PropertiesTest, BothRulersKeepThePagesRectangleInTheViewButDoNotDrawIt)
+{
+    CRulerBar* rulers[] = {view->horizontalRuler(), view->verticalRuler()};
+    ASSERT_TRUE(rulers[0] && rulers[1]);
+    struct Case {
+        QSize paper;
+    };
+    const Case cases[] = {{{12240, 15840}}, {{11906, 16838}}};
+    for (const Case& c : cases) {
+        CPageSetupState state = report->printerCfg()->GetPageSetupState();
+        state.paper = c.paper;
+        report->printerCfg()->ApplyPageSetup(state);
+        view->UpdatePageGeometry();
+        view->UpdateRulers();
+        const CTrackRect& page = view->pageRect();
+        for (CRulerBar* ruler : rulers)
+            EXPECT_EQ(ruler->PageRectangle(), QRect(page.left, page.top, page.width(), page.height()))
+                << c.paper.width();
+    }
+    // Another rectangle changes nothing that is drawn.
+    CRulerBar* ruler = rulers[0];
+    const QImage before = shotOf(ruler);
+    ruler->SetRulerInfo(report->GetPaperSize(), report->GetMargins(), QRect(0, 0, 10, 10), 0, kPageBorder);
+    EXPECT_EQ(ruler->PageRectangle(), QRect(0, 0, 10, 10));
+    EXPECT_EQ(shotOf(ruler), before);
+}
+
 TEST_F(PropertiesTest, DraggingARulersMarkerTracksALineAndSetsThatMargin)
 {
     CRulerBar* ruler = view->horizontalRuler();
