@@ -241,6 +241,11 @@ void CRGView::keyPressEvent(QKeyEvent* event)
     }
     if (typeIntoSelection(event))
         return;
+    // Esc lets go of the selection, so that the next new object goes where new objects start.
+    if (key == Qt::Key_Escape && m_pSelection && !m_pInPlace && event->modifiers() == Qt::NoModifier) {
+        SetSelection(nullptr);
+        return;
+    }
     if (!m_pSelection || !m_pDoc || !isArrow(key)) {
         CZoomScrollView::keyPressEvent(event);
         return;

@@ -317,6 +317,15 @@ TEST_F(ObjectEditingTest, NewObjectsGoBelowTheSelectionOrWhereThePageWasClicked)
     EXPECT_LE(rectOf(edge).right, paper.width());
     EXPECT_LE(rectOf(edge).bottom, paper.height());
     EXPECT_GE(rectOf(edge).left, 0);
+    // Esc lets go of the selection: without an insertion point the next one starts in the margins.
+    view->SetInsertionPoint(std::nullopt);
+    view->SetSelection(edge);
+    view->setFocus();
+    key(Qt::Key_Escape);
+    EXPECT_EQ(view->GetSelection(), nullptr);
+    CRGCntrItem* fresh = view->InsertToolObject(30802, FALSE);
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(QPoint(rectOf(fresh).left, rectOf(fresh).top), QPoint(margins.left(), margins.top()));
 }
 
 // ---- Keys -----------------------------------------------------------------------------------------
