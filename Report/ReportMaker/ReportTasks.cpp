@@ -1,5 +1,6 @@
 #include "Report/ReportMaker/ReportTasks.h"
 
+#include "Common/TevOcx/TevOleControl.h"
 #include "Report/ReportMaker/RGCntrItem.h"
 #include "Report/ReportMaker/RGDoc.h"
 #include "Report/ReportMaker/RGView.h"
@@ -73,7 +74,15 @@ CItemPresenceTask::CItemPresenceTask(CRGDoc* document, std::unique_ptr<CRGCntrIt
     m_bValid = m_taken != nullptr;
 }
 
-CItemPresenceTask::~CItemPresenceTask() = default;
+CItemPresenceTask::~CItemPresenceTask()
+{
+    // The object held here goes with the step, often while the undo manager empties or destroys
+    // its lists: it must not call back into the manager as it goes (its own steps go with the
+    // same lists).
+    if (m_taken)
+        if (TevOcx::CTevOleControl* control = TevOcx::CTevOleControl::FromUnknown(m_taken->GetObject()))
+            control->InitUndoRedo(nullptr, 0);
+}
 
 HRESULT CItemPresenceTask::takeOff()
 {

@@ -148,6 +148,33 @@ TEST_F(ObjectEditingTest, AStepWhoseObjectIsGoneDoesNothingAndTheHistoryOutlives
     EXPECT_EQ(deletion->Redo(), E_FAIL);
 }
 
+TEST_F(ObjectEditingTest, AnObjectHeldByAStepGoesQuietlyWhenTheUndoListsDropIt)
+{
+    // An undone addition holds its object; a new step empties the redo list and the object goes.
+    CRGCntrItem* first = textObject(QStringLiteral("First"));
+    ASSERT_TRUE(first);
+    textOf(first)->SetText(QStringLiteral("First, edited")); // a step of the object's own
+    undoOnce();
+    undoOnce();
+    EXPECT_EQ(itemCount(), 0);
+    ASSERT_EQ(undo->redoList().size(), 2u);
+    CRGCntrItem* second = textObject(QStringLiteral("Second"));
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(undo->redoList().empty());
+    // A deleted object held by its step goes when the history is dropped.
+    view->SetSelection(second);
+    textOf(second)->SetText(QStringLiteral("Second, edited"));
+    key(Qt::Key_Delete);
+    EXPECT_EQ(itemCount(), 0);
+    EXPECT_EQ(undo->ReleaseContext(0), S_OK);
+    EXPECT_TRUE(undo->undoList().empty());
+    // And one held when the manager itself goes (the window's end) is let go by the fixture.
+    CRGCntrItem* third = textObject(QStringLiteral("Third"));
+    view->SetSelection(third);
+    key(Qt::Key_Delete);
+    EXPECT_EQ(itemCount(), 0);
+}
+
 // ---- Paste Special and Clear ----------------------------------------------------------------------
 
 TEST_F(ObjectEditingTest, PasteSpecialOffersTheClipboardsFormsAndPastesTheOneChosen)
