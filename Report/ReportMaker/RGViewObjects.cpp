@@ -651,25 +651,7 @@ CRGCntrItem* CRGView::createFromData(const QMimeData* data, bool fromClipboard)
     }
     // A text object with the text, else a picture with the image; an object that cannot take
     // them leaves nothing behind.
-    const bool text = data->hasText();
-    CRGCntrItem* item = newItem(OwnToolBoxClasses()[text ? 0 : 5]);
-    if (!item)
-        return nullptr;
-    bool filled = false;
-    if (text) {
-        const ComPtr<ITextObjectFile> object = QueryObject<ITextObjectFile>(item->GetObject());
-        filled = object && object->PasteText();
-    } else {
-        const ComPtr<IRGPicture> object = QueryObject<IRGPicture>(item->GetObject());
-        filled = object && object->LoadBMPFromClipBoard();
-    }
-    if (!filled) {
-        m_pDoc->RemoveItem(item);
-        delete item;
-        return nullptr;
-    }
-    UpdateFromServerExtent(item);
-    return item;
+    return createAs(data, data->hasText() ? PasteForm::Text : PasteForm::Picture);
 }
 
 CRGCntrItem* CRGView::OnPaste()
