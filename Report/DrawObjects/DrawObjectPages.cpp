@@ -15,6 +15,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -94,6 +95,16 @@ CTextPage::CTextPage() : CTevOlePpg(IDS_TEXT_PAGE, 0)
 void CTextPage::OnSetPageSite()
 {
     auto* layout = new QVBoxLayout(this);
+    // The text itself, for objects such as a header line that are too small to type in.
+    auto* label = new QLabel(QStringLiteral("Te&xt:"), this);
+    m_text = new QPlainTextEdit(this);
+    m_text->setObjectName(QStringLiteral("text"));
+    m_text->setTabChangesFocus(true);
+    m_text->setMaximumHeight(m_text->fontMetrics().lineSpacing() * 4 + 12);
+    label->setBuddy(m_text);
+    layout->addWidget(label);
+    layout->addWidget(m_text);
+    connect(m_text, &QPlainTextEdit::textChanged, this, [this] { SetModified(); });
     auto* group = new QGroupBox(QStringLiteral("Alignment"), this);
     auto* buttons = new QVBoxLayout(group);
     const char* names[] = {"left", "centre", "right"};
@@ -125,12 +136,16 @@ void CTextPage::DoDataExchange(TevUtil::CDataExchange* pDX)
         if (!c)
             return;
         const QSignalBlocker b0(m_align[0]), b1(m_align[1]), b2(m_align[2]), b3(m_wordWrap),
-            b4(m_transparent);
+            b4(m_transparent), b5(m_text);
+        if (m_text->toPlainText() != c->GetText())
+            m_text->setPlainText(c->GetText());
         m_align[std::clamp<int>(c->GetAlignment(), AlignLeft, AlignRight)]->setChecked(true);
         m_wordWrap->setChecked(c->GetWordWrap());
         m_transparent->setChecked(c->GetTransparent());
         return;
     }
+    Variant text = Variant::fromString(m_text->toPlainText());
+    DDP_Property(pDX, DISPID_TEXT, text);
     LONG alignment = AlignLeft;
     for (int i = 0; i < 3; ++i)
         if (m_align[i]->isChecked())

@@ -1,4 +1,4 @@
-// The drawing objects' pages: "Text" (alignment, word wrap, transparent background), "Line and
+// The drawing objects' pages: "Text" (the text, alignment, word wrap, transparent background), "Line and
 // Fill" (the shapes' pen, fill, the line's direction and the round rectangle's corners) and the
 // link pane's "Position" (print on every page, place and size in the page's unit).
 #pragma once
@@ -10,6 +10,7 @@ class CIntlEdit;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QPlainTextEdit;
 class QRadioButton;
 class QSpinBox;
 
@@ -24,12 +25,14 @@ public:
     QRadioButton* alignmentButton(SHORT alignment) const { return m_align[alignment]; }
     QCheckBox* wordWrapBox() const { return m_wordWrap; }
     QCheckBox* transparentBox() const { return m_transparent; }
+    QPlainTextEdit* textBox() const { return m_text; }
 
 protected:
     void OnSetPageSite() override;
     void DoDataExchange(TevUtil::CDataExchange* pDX) override;
 
 private:
+    QPlainTextEdit* m_text = nullptr;
     QRadioButton* m_align[3] = {};
     QCheckBox* m_wordWrap = nullptr;
     QCheckBox* m_transparent = nullptr;

@@ -7,11 +7,13 @@
 #include "Report/ReportMaker/RGModule.h"
 #include "Report/ReportMaker/RGSaveAsDialog.h"
 #include "Report/ReportMaker/ReportMakerLibrary.h"
+#include "Report/ReportMaker/ReportMakerStrings.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QPrintDialog>
+#include <QRegularExpression>
 
 namespace ReportMaker {
 
@@ -41,6 +43,8 @@ CPrinterCfg::CPrinterCfg(CPrinterCfgSite* doc) : m_pDoc(doc)
         m_hDevNames = p->names;
         m_hDevMode = p->settings;
         ReadDevMode(p->settings);
+    } else {
+        m_dialogError = DialogError::NoDefaultPrinter;
     }
 }
 
@@ -330,6 +334,18 @@ int CPrinterCfg::RunPrintDialog(CPrintJob& job)
 {
     if (!job.printer)
         PreparePrintInfo(job);
+    m_dialogError = DialogError::None;
+    if (job.names && !IsPdfPrinter(*job.names) && !InstalledPrinters().Find(job.names->device)) {
+        // The printer has gone since the report chose it: forget it and offer the default one.
+        m_dialogError = DialogError::PrinterNotFound;
+        FreeHandles();
+        const CPrinterList printers = InstalledPrinters();
+        const CInstalledPrinter* byDefault = printers.Default();
+        job.names = byDefault ? std::optional<CPrinterNames>(byDefault->names) : std::nullopt;
+        job.settings = byDefault ? std::optional<CPrinterSettings>(byDefault->settings) : std::nullopt;
+        job.printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        ApplyDevMode(*job.printer, job.names, job.settings);
+    }
     if (!job.names || IsPdfPrinter(*job.names)) {
         const QString folder = GetReportsFolder();
         QDir().mkpath(folder);
@@ -383,7 +399,15 @@ QString CPrinterCfg::reportBaseName() const
         return m_printName;
     const QString path = m_pDoc ? m_pDoc->ReportPathName() : QString();
     const QString base = QFileInfo(path).completeBaseName();
-    return base.isEmpty() ? QStringLiteral("Report") : base;
+    if (!base.isEmpty())
+        return base;
+    // An unsaved report: its window's title, without what a file name cannot hold.
+    QString title = m_pDoc ? m_pDoc->ReportTitle() : QString();
+    title.replace(QRegularExpression(QStringLiteral("[/\\\\:*?\"<>|\\x00-\\x1f]")), QStringLiteral(" "));
+    title = title.simplified();
+    while (title.startsWith(QLatin1Char('.')))
+        title.remove(0, 1);
+    return title.isEmpty() ? reportString(IDS_UNTITLED) : title;
 }
 
 void CPrinterCfg::UpdateAllViews()

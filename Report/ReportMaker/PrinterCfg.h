@@ -50,6 +50,8 @@ public:
     virtual void UpdateAllViews() = 0;
     // The report file's path; empty while it has none.
     virtual QString ReportPathName() const = 0;
+    // The report's title as its window shows it (an unsaved report's PDF is named after it).
+    virtual QString ReportTitle() const { return {}; }
     // Page setup ended with OK: the state before and after, for the undo task.
     virtual void PageSetupDone(const CPageSetupState& before, const CPageSetupState& after) = 0;
     virtual QWidget* DialogParent() const { return nullptr; }
@@ -134,7 +136,14 @@ public:
     // The print dialog: for "PDF" a save dialog whose file becomes the job's output, else the
     // system's print dialog. 1 OK, 2 cancel. After OK the chosen printer is the configured one;
     // the dialog's other choices hold for this job only.
+    // When the printer a job was prepared for is no longer installed, the configuration forgets it
+    // and the dialog opens on the system's default printer instead (that printer then chosen).
     int RunPrintDialog(CPrintJob& job);
+    // Whether the last printer look-up of a dialog failed: no default printer when the
+    // configuration was made, or a configured printer gone when the print dialog ran.
+    BOOL CheckDialogError() const { return m_dialogError != DialogError::None ? TRUE : FALSE; }
+    enum class DialogError { None, NoDefaultPrinter, PrinterNotFound };
+    DialogError LastDialogError() const { return m_dialogError; }
     // Releases the job's printer.
     void EndPrinting(CPrintJob& job);
 
@@ -167,6 +176,7 @@ private:
     CPrinterCfgSite* m_pDoc = nullptr;
     DialogRunner m_runDialog;
     QString m_printName;
+    DialogError m_dialogError = DialogError::None;
 };
 
 } // namespace ReportMaker

@@ -288,10 +288,8 @@ void CRGDoc::prepareItem(CRGCntrItem* item)
 
 BOOL CRGDoc::AddItemToPage(CRGCntrItem* item, int page)
 {
+    // Adding keeps the undo history: the view records its additions, moves and deletions as steps.
     const bool printCopy = m_bPrinting || m_bPreview;
-    // The print copy leaves the user's undo history alone.
-    if (!printCopy)
-        DropUndoHistory();
     std::vector<CPage>& pages = printCopy ? m_printPages : m_report.pages;
     if (!item || page < 0 || size_t(page) >= pages.size())
         return FALSE;
@@ -362,6 +360,24 @@ CRGCntrItem* CRGDoc::AdoptItem(std::unique_ptr<CRGCntrItem> item)
     item->SetItemNumber(m_report.nextItemNumber++);
     m_report.items.push_back(std::move(item));
     return m_report.items.back().get();
+}
+
+CRGCntrItem* CRGDoc::RestoreItem(std::unique_ptr<CRGCntrItem> item)
+{
+    if (!item)
+        return nullptr;
+    item->SetDocument(this);
+    m_report.nextItemNumber = std::max(m_report.nextItemNumber, item->GetItemNumber() + 1);
+    m_report.items.push_back(std::move(item));
+    return m_report.items.back().get();
+}
+
+CRGCntrItem* CRGDoc::FindItemByNumber(DWORD number) const
+{
+    for (const auto& item : m_report.items)
+        if (item->GetItemNumber() == number)
+            return item.get();
+    return nullptr;
 }
 
 void CRGDoc::RemoveItem(CRGCntrItem* item)

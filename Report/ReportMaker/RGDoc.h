@@ -193,6 +193,10 @@ public:
     CRGCntrItem* AdoptItem(std::unique_ptr<CRGCntrItem> item);
     // Takes the item out of the document (and off every page); the caller deletes it.
     void RemoveItem(CRGCntrItem* item);
+    // An item taken out earlier comes back with its own number (undo of a deletion).
+    CRGCntrItem* RestoreItem(std::unique_ptr<CRGCntrItem> item);
+    // The report's item with that number; null when there is none.
+    CRGCntrItem* FindItemByNumber(DWORD number) const;
     const std::vector<std::unique_ptr<CRGCntrItem>>& items() const { return m_report.items; }
 
     // ---- Rights, settings, groups, clients ---------------------------------------------------
@@ -300,6 +304,7 @@ public:
     // ---- CPrinterCfgSite ---------------------------------------------------------------------
     void UpdateAllViews() override { UpdateAllViews(kHintAll); }
     QString ReportPathName() const override { return GetPathName(); }
+    QString ReportTitle() const override { return GetTitle(); }
     void PageSetupDone(const CPageSetupState& before, const CPageSetupState& after) override;
 
     // ---- What tests replace ------------------------------------------------------------------

@@ -41,9 +41,6 @@ QColor fromColorRef(DWORD c)
     return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
 
-// Objects smaller than this (client pixels) cannot be made by the keyboard.
-constexpr int kMinKeySize = 10;
-
 // Closes the in-place object on Esc (the object has the focus).
 class EscapeFilter : public QObject {
 public:
@@ -273,13 +270,6 @@ CTrackRect CRGView::itemRect(const CRGCntrItem* item)
 void CRGView::setItemRect(CRGCntrItem* item, const CTrackRect& twips)
 {
     item->SetItemRect(twips.left, twips.top, twips.right, twips.bottom);
-}
-
-void CRGView::PlaceNewItemRect(CTrackRect& twips) const
-{
-    const int scrolled = m_map.PixelsToTwips(GetDeviceScrollPosition().y(), kLogPixelsY);
-    const int down = m_margins.top() + scrolled < 0 ? m_margins.top() : m_margins.top() + scrolled;
-    twips = twips.translated(m_margins.left(), down);
 }
 
 // ---- Selection ----------------------------------------------------------------------------------
@@ -599,8 +589,12 @@ void CRGView::mousePressEvent(QMouseEvent* event)
     if (!hit)
         hit = ObjectAt(p);
     SetSelection(hit);
-    if (!m_pSelection)
+    if (!m_pSelection) {
+        // A click where there is no object is where the next one goes.
+        SetInsertionPoint(ClientToDoc(p));
         return;
+    }
+    m_dragStart = itemRect(m_pSelection);
     m_tracker = CRGRectTracker();
     SetupTracker(m_pSelection, m_tracker, &p);
     m_bDragging = m_tracker.Begin(p) != FALSE;
@@ -633,12 +627,14 @@ void CRGView::mouseReleaseEvent(QMouseEvent*)
         setItemRect(m_pSelection, ClientToDoc(m_tracker.m_rect));
         m_pDoc->SetModifiedFlag();
         PushRectToLinkPane(nullptr);
+        recordMoved(m_pSelection, m_dragStart);
     } else if (m_pDoc->settings().snapToGrid == 1) {
         const CTrackRect snapped = m_tracker.GetSnappedRect(m_tracker.m_rect);
         if (!snapped.isEmpty()) {
             if (!(snapped == m_tracker.m_rect)) {
                 m_pDoc->SetModifiedFlag();
                 setItemRect(m_pSelection, ClientToDoc(snapped));
+                recordMoved(m_pSelection, m_dragStart);
             }
         }
     }
@@ -709,51 +705,6 @@ void CRGView::runMenuCommand(QAction* action)
         OnCommand(id);
 }
 
-// ---- Keys ---------------------------------------------------------------------------------------
-
-void CRGView::keyPressEvent(QKeyEvent* event)
-{
-    const int key = event->key();
-    const bool arrow =
-        key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
-    if (m_pSelection && m_pDoc && key == Qt::Key_Delete) {
-        if (mayModify())
-            DeleteSelection();
-        return;
-    }
-    if (m_pSelection && m_pDoc && arrow) {
-        if (!mayModify())
-            return;
-        CTrackRect r = DocToClient(itemRect(m_pSelection));
-        const bool ctrl = event->modifiers() & Qt::ControlModifier;
-        const bool shift = event->modifiers() & Qt::ShiftModifier;
-        if (!ctrl) {
-            const int dx = key == Qt::Key_Left ? -1 : key == Qt::Key_Right ? 1 : 0;
-            const int dy = key == Qt::Key_Up ? -1 : key == Qt::Key_Down ? 1 : 0;
-            r = r.translated(dx, dy);
-        } else {
-            const int d = key == Qt::Key_Left || key == Qt::Key_Up ? -1 : 1;
-            const bool horizontal = key == Qt::Key_Left || key == Qt::Key_Right;
-            if (shift || horizontal)
-                r.right += d;
-            if (shift || !horizontal)
-                r.bottom += d;
-            if (r.width() <= kMinKeySize || r.height() <= kMinKeySize)
-                return;
-        }
-        CTrackRect twips = ClientToDoc(r);
-        if (twips.left < 0)
-            twips = twips.translated(-twips.left, 0);
-        if (twips.top < 0)
-            twips = twips.translated(0, -twips.top);
-        setItemRect(m_pSelection, twips);
-        m_pDoc->SetModifiedFlag();
-        PushRectToLinkPane(nullptr);
-        return;
-    }
-    CZoomScrollView::keyPressEvent(event);
-}
-
 // ---- Commands -----------------------------------------------------------------------------------
 
 bool CRGView::OnCommand(UINT id)
@@ -809,7 +760,8 @@ bool CRGView::OnCommand(UINT id)
     const bool inserting = (id >= ID_TOOLBOX_FIRST && id <= ID_TOOLBOX_LAST) || id == ID_INSERT_OBJECT ||
                            (id >= ID_INSERT_PAGE_NUMBER && id <= ID_INSERT_FOOTER);
     const bool editing = id == ID_EDIT_CUT || id == ID_EDIT_PASTE || id == ID_EDIT_PASTE_SPECIAL ||
-                         id == ID_DELETE_OBJECT || (id >= ID_BRING_TO_FRONT && id <= ID_SEND_BACKWARD);
+                         id == ID_EDIT_CLEAR || id == ID_DELETE_OBJECT ||
+                         (id >= ID_BRING_TO_FRONT && id <= ID_SEND_BACKWARD);
     if ((inserting || editing) && !mayModify())
         return true;
     if (id >= ID_TOOLBOX_FIRST && id <= ID_TOOLBOX_LAST) {
@@ -852,7 +804,9 @@ bool CRGView::OnCommand(UINT id)
         OnPaste();
         return true;
     case ID_EDIT_PASTE_SPECIAL:
+        OnPasteSpecial();
         return true;
+    case ID_EDIT_CLEAR:
     case ID_DELETE_OBJECT:
         DeleteSelection();
         return true;
@@ -935,6 +889,7 @@ bool CRGView::OnUpdateCommand(UINT id, CCmdUI* ui)
         ui->Enable(selected && !busy);
         return true;
     case ID_EDIT_CUT:
+    case ID_EDIT_CLEAR:
     case ID_DELETE_OBJECT:
         ui->Enable(rights && selected && !busy);
         return true;

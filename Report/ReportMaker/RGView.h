@@ -18,12 +18,14 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CCmdUI;
 class QMenu;
 class QAction;
 class QDialog;
+class QKeyEvent;
 class QMimeData;
 class QPaintDevice;
 class QPainter;
@@ -32,6 +34,10 @@ class QWidget;
 class CDialog;
 struct IDispatch;
 struct VARIANT;
+
+namespace TevUtil {
+class CTevUndoRedoTask;
+}
 
 namespace ReportMaker {
 
@@ -124,9 +130,16 @@ public:
     // Twips to the logical pixels of a zoomed painter (no zoom, no scroll).
     CTrackRect DocToLogical(const CTrackRect& twips) const;
     void UpdatePageGeometry();
-    // A new object's rectangle (twips) moved inside the margins where the user sees it: by the
-    // margins and the vertical scroll; the size is kept.
+    // A new object's rectangle (twips) moved where the user works, its size kept: below the
+    // selected object while that stays on the paper, else at the insertion point, else inside the
+    // margins where the user sees the page (by the margins and the vertical scroll).
     void PlaceNewItemRect(CTrackRect& twips) const;
+    // The insertion point (twips): set by a click on the page where there is no object.
+    void SetInsertionPoint(std::optional<QPoint> twips);
+    std::optional<QPoint> InsertionPoint() const { return m_caret; }
+    // The step (twips) of the keys that move and size by a step one sees: the grid spacing while
+    // snapping to the grid, else 1/16 inch (inches) or 1 mm (millimetres).
+    int KeyStepTwips() const;
     const CTrackRect& pageRect() const { return m_pageRect; }
     QSize totalSize() const { return m_totalSize; }
     const CMapMode& mapMode() const { return m_map; }
@@ -185,11 +198,24 @@ public:
     using InsertObjectRunner = std::function<bool(QDialog& dialog, CLSID* chosen)>;
     void SetInsertObjectRunner(InsertObjectRunner runner) { m_runInsertObject = std::move(runner); }
     CRGCntrItem* OnInsertObject();
+    // Deletes the selection; the undo step keeps the object.
     void DeleteSelection();
+    // The object off its page and out of the report, handed to the caller (an undo step); and
+    // back again on its page at its slot, selected. Moving or sizing an object to a rectangle.
+    std::unique_ptr<CRGCntrItem> TakeItemOff(CRGCntrItem* item);
+    CRGCntrItem* PutItemBack(std::unique_ptr<CRGCntrItem> item, int page, int slot);
+    void MoveItemTo(CRGCntrItem* item, const CTrackRect& twips);
     // Restacks the selection on its page.
     BOOL OrderSelection(UINT command);
     BOOL CopyToClipboard();
     CRGCntrItem* OnPaste();
+    // Paste Special: the Clipboard's content in the form the user picks from those it can take.
+    enum class PasteForm { Object, Text, Picture };
+    static std::vector<PasteForm> PasteForms(const QMimeData* data);
+    static QString PasteFormName(PasteForm form);
+    using PasteSpecialRunner = std::function<bool(QDialog& dialog)>;
+    void SetPasteSpecialRunner(PasteSpecialRunner runner) { m_runPasteSpecial = std::move(runner); }
+    CRGCntrItem* OnPasteSpecial();
     // An object from dropped data at a point (twips): our object, or text files.
     BOOL PasteDataObject(const QMimeData* data, QPoint twips);
     // Text objects from the dropped ".txt" files, the first at the point (or where a new object
@@ -197,6 +223,9 @@ public:
     BOOL InsertDroppedFiles(const QMimeData* data, const QPoint* twips);
     // The object's caption, else "Object".
     static QString GetDefaultObjectName(IUnknown* object);
+    // The object's client fills it with the data its link names (what a print shows); false
+    // without a link or a client that links it.
+    bool ShowLinkedData(CRGCntrItem* item);
     // Takes the object's extent as the item's size (not while it is active in place).
     void UpdateFromServerExtent(CRGCntrItem* item);
     // The feedback rectangle of a drag in progress (client pixels); empty when none is shown.
@@ -284,6 +313,7 @@ signals:
     void linkPaneRequested(ReportMaker::CRGCntrItem* item, bool forced);
 
 protected:
+    bool event(QEvent* event) override;
     void ZoomLevelChanged() override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -319,7 +349,17 @@ private:
     // Our object from data; from the clipboard also text or a picture (another program's object
     // is noted in the status bar); null when nothing can be made.
     CRGCntrItem* createFromData(const QMimeData* data, bool fromClipboard);
+    CRGCntrItem* createAs(const QMimeData* data, PasteForm form);
     bool isBusy() const;
+    // Undo steps of the user's edits, handed to the report window's frame.
+    void addUndoStep(TevUtil::CTevUndoRedoTask* task);
+    void recordAdded(CRGCntrItem* item);
+    void recordMoved(CRGCntrItem* item, const CTrackRect& before);
+    static bool isTextObject(const CRGCntrItem* item);
+    // A new object that its own size carried past the paper's right or bottom edge moves back.
+    void keepOnPaper(CRGCntrItem* item) const;
+    // A key typed on a selected text object opens it and becomes its text; false when it is not.
+    bool typeIntoSelection(QKeyEvent* event);
     Qt::DropAction dragEffect(const QMimeData* data, Qt::KeyboardModifiers keys, QPoint point);
     void clearDragFeedback();
     void replacePlaceholder(QMenu* menu);
@@ -335,6 +375,8 @@ private:
     QPointer<QWidget> m_inPlaceWindow;
     CRGRectTracker m_tracker; // the drag in progress
     bool m_bDragging = false;
+    CTrackRect m_dragStart;        // the dragged object's rectangle before (twips)
+    std::optional<QPoint> m_caret; // the insertion point (twips)
     QSize m_totalSize{12960, 16560};
     CTrackRect m_pageRect{360, 360, 12600, 16200};
     QPoint m_border{kPageBorder, kPageBorder};
@@ -346,6 +388,7 @@ private:
     QPointer<QMenu> m_moduleMenu;
     bool m_bPromptOnFieldInsert = true;
     InsertObjectRunner m_runInsertObject;
+    PasteSpecialRunner m_runPasteSpecial;
     class XSwdContextMenu;
     ComPtr<ITevContextMenu> m_xContextMenu;
     XSwdContextMenu* m_pContextMenu = nullptr; // m_xContextMenu's object

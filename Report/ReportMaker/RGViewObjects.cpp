@@ -370,6 +370,7 @@ void CRGView::putOnPage(CRGCntrItem* item, int page)
 {
     m_pDoc->AddItemToPage(item, page);
     m_pDoc->SetModifiedFlag();
+    recordAdded(item);
 }
 
 void CRGView::UpdateFromServerExtent(CRGCntrItem* item)
@@ -411,6 +412,7 @@ void CRGView::applyLinkDefaults(CRGCntrItem* item)
     if (!client || FAILED(client->GetLinkDescription(&clsid, &description)))
         return;
     item->SetLinkValues(description, link);
+    ShowLinkedData(item);
     emit linkPaneRequested(item, false);
 }
 
@@ -435,6 +437,7 @@ CRGCntrItem* CRGView::InsertToolObject(UINT id, BOOL allPages)
         item->GetItemRect(&r);
         item->SetItemRect(r.left, r.top, r.left + 2 * (r.right - r.left), r.top + 2 * (r.bottom - r.top));
     }
+    keepOnPaper(item);
     item->DoVerb(0);
     item->SetName(entry->ObjectName());
     Platform::Com::Variant link;
@@ -559,22 +562,6 @@ CRGCntrItem* CRGView::OnInsertObject()
 
 // ---- Taking off and restacking ------------------------------------------------------------------
 
-void CRGView::DeleteSelection()
-{
-    CRGCntrItem* item = m_pSelection;
-    if (!item || !m_pDoc)
-        return;
-    if (item == m_pInPlace)
-        DeactivateInPlace();
-    m_pDoc->RemoveItemFromPage(item);
-    m_pDoc->ReleaseClientObject(item);
-    SetSelection(nullptr);
-    RevokeContextMenuFrom(item);
-    m_pDoc->RemoveItem(item);
-    delete item;
-    m_pDoc->UpdateAllViews(kHintAll);
-}
-
 BOOL CRGView::OrderSelection(UINT command)
 {
     if (!m_pSelection || !m_pDoc)
@@ -664,25 +651,7 @@ CRGCntrItem* CRGView::createFromData(const QMimeData* data, bool fromClipboard)
     }
     // A text object with the text, else a picture with the image; an object that cannot take
     // them leaves nothing behind.
-    const bool text = data->hasText();
-    CRGCntrItem* item = newItem(OwnToolBoxClasses()[text ? 0 : 5]);
-    if (!item)
-        return nullptr;
-    bool filled = false;
-    if (text) {
-        const ComPtr<ITextObjectFile> object = QueryObject<ITextObjectFile>(item->GetObject());
-        filled = object && object->PasteText();
-    } else {
-        const ComPtr<IRGPicture> object = QueryObject<IRGPicture>(item->GetObject());
-        filled = object && object->LoadBMPFromClipBoard();
-    }
-    if (!filled) {
-        m_pDoc->RemoveItem(item);
-        delete item;
-        return nullptr;
-    }
-    UpdateFromServerExtent(item);
-    return item;
+    return createAs(data, data->hasText() ? PasteForm::Text : PasteForm::Picture);
 }
 
 CRGCntrItem* CRGView::OnPaste()

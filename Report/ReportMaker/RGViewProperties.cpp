@@ -246,6 +246,7 @@ void CRGView::OnLinkSizeChanged(double top, double left, double height, double w
     } else {
         return;
     }
+    const CTrackRect before = itemRect(item);
     setItemRect(item, r);
     // With snapping on, the object lands on the grid as a dragged one does.
     if (m_pDoc->settings().snapToGrid == 1) {
@@ -255,6 +256,7 @@ void CRGView::OnLinkSizeChanged(double top, double left, double height, double w
         if (!snapped.isEmpty() && !(snapped == tracker.m_rect))
             setItemRect(item, ClientToDoc(snapped));
     }
+    recordMoved(item, before);
     m_pDoc->SetModifiedFlag();
 }
 
@@ -313,6 +315,7 @@ void CRGView::OnLinkSelectionChanged(const VARIANT& data, const VARIANT& link)
         return;
     m_pSelection->SetLinkValues(data, link);
     m_pDoc->SetModifiedFlag();
+    ShowLinkedData(m_pSelection);
 }
 
 // ---- Settings and file properties --------------------------------------------------------------

@@ -173,10 +173,11 @@ void CRGView::UpdateRulers()
     if (!m_bRulersShown)
         return;
     const QPoint scroll = GetDeviceScrollPosition();
-    m_hRuler->SetRulerInfo(m_paper, m_margins, m_units, m_border.x());
+    const QRect page(QPoint(m_pageRect.left, m_pageRect.top), QSize(m_pageRect.width(), m_pageRect.height()));
+    m_hRuler->SetRulerInfo(m_paper, m_margins, page, m_units, m_border.x());
     m_hRuler->SetMapping(m_zoom, 0);
     m_hRuler->SetScrollPos(scroll.x());
-    m_vRuler->SetRulerInfo(m_paper, m_margins, m_units, m_border.y());
+    m_vRuler->SetRulerInfo(m_paper, m_margins, page, m_units, m_border.y());
     m_vRuler->SetMapping(m_zoom, 0);
     m_vRuler->SetScrollPos(scroll.y());
 }

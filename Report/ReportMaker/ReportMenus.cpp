@@ -45,6 +45,7 @@ const MenuRow kMenu[] = {
     {ID_EDIT_COPY, "&Copy\tCtrl+C"},
     {ID_EDIT_PASTE, "&Paste\tCtrl+V"},
     {ID_EDIT_PASTE_SPECIAL, "Paste &Special..."},
+    {ID_EDIT_CLEAR, "Cle&ar"},
     {ID_DELETE_OBJECT, "&Delete Object"},
     {kSeparator, nullptr},
     {ID_OBJECT_PROPERTIES, "Pr&operties...\tAlt+Enter"},

@@ -6,16 +6,24 @@
 
 #include "Common/TevUtil/UndoRedoTask.h"
 #include "Report/ReportMaker/PrinterCfg.h"
+#include "Report/ReportMaker/RGRectTracker.h"
 
 #include <QPointer>
+
+#include <memory>
 
 namespace ReportMaker {
 
 class CRGDoc;
+class CRGCntrItem;
 
 enum : UINT {
     IDS_OPTIONS_TASK = 30905,    // "Settings"
     IDS_PAGE_SETUP_TASK = 30906, // "Page Setup"
+    IDS_ADD_TASK = 30934,        // "Add Object"
+    IDS_DELETE_TASK = 30935,     // "Delete Object"
+    IDS_MOVE_TASK = 30936,       // "Move Object"
+    IDS_SIZE_TASK = 30937,       // "Size Object"
 };
 
 // What the settings sheet edits.
@@ -59,6 +67,48 @@ private:
     QPointer<CRGDoc> m_pDoc;
     CPageSetupState m_before;
     CPageSetupState m_after;
+};
+
+// An object added to a page or deleted from it. The step finds the object by its number in the
+// report; while the object is out of the report (an undone addition, a deletion) the step owns it,
+// so that putting it back brings the same object with its text, link and own undo steps.
+class ORVEXA_EXPORT CItemPresenceTask final : public TevUtil::CTevUndoRedoTask {
+public:
+    // An addition of the object now on its page.
+    CItemPresenceTask(CRGDoc* document, const CRGCntrItem& added);
+    // A deletion: the object taken off page (at slot), now the step's.
+    CItemPresenceTask(CRGDoc* document, std::unique_ptr<CRGCntrItem> deleted, int page, int slot);
+    HRESULT Undo() override;
+    HRESULT Redo() override;
+    bool holdsObject() const { return m_taken != nullptr; }
+
+private:
+    ~CItemPresenceTask() override;
+    HRESULT takeOff();
+    HRESULT putBack();
+
+    QPointer<CRGDoc> m_pDoc;
+    bool m_bAdded;
+    DWORD m_number;
+    int m_page;
+    int m_slot;
+    std::unique_ptr<CRGCntrItem> m_taken;
+};
+
+// An object moved or sized: its rectangles (twips) before and after.
+class ORVEXA_EXPORT CItemMoveTask final : public TevUtil::CTevUndoRedoTask {
+public:
+    CItemMoveTask(CRGDoc* document, DWORD number, const CTrackRect& before, const CTrackRect& after);
+    HRESULT Undo() override;
+    HRESULT Redo() override;
+
+private:
+    HRESULT apply(const CTrackRect& rect);
+
+    QPointer<CRGDoc> m_pDoc;
+    DWORD m_number;
+    CTrackRect m_before;
+    CTrackRect m_after;
 };
 
 } // namespace ReportMaker

@@ -162,6 +162,13 @@ void CRulerBar::SetRulerInfo(QSize page, const QMargins& margins, int units, int
     update();
 }
 
+void CRulerBar::SetRulerInfo(QSize page, const QMargins& margins, const QRect& pageInView, int units,
+                             int pageOffsetTwips)
+{
+    m_pageInView = pageInView;
+    SetRulerInfo(page, margins, units, pageOffsetTwips);
+}
+
 void CRulerBar::SetScrollPos(int position)
 {
     if (position == m_scroll)

@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <QMargins>
+#include <QRect>
 #include <QSize>
 #include <QWidget>
 
@@ -106,6 +107,11 @@ public:
 
     // Page size, margins (twips), unit index and the page's place in the view (twips).
     void SetRulerInfo(QSize page, const QMargins& margins, int units, int pageOffsetTwips);
+    // The same with the page's whole rectangle in the view (twips), which the ruler keeps for its
+    // client but does not draw (it draws from the offset along its own axis).
+    void SetRulerInfo(QSize page, const QMargins& margins, const QRect& pageInView, int units,
+                      int pageOffsetTwips);
+    QRect PageRectangle() const { return m_pageInView; }
     // The view's scroll position along the ruler (device pixels).
     void SetScrollPos(int position);
     // The view's zoom, and where the view's drawing area starts in the ruler's pixels.
@@ -145,6 +151,7 @@ private:
     QMargins m_margins{1440, 1440, 1440, 1440};
     int m_units = 0;
     int m_pageOffset = 0; // twips
+    QRect m_pageInView;   // twips
     CRulerItem m_first;
     CRulerItem m_second;
     bool m_dragging = false;

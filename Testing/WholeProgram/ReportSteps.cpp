@@ -292,8 +292,9 @@ void WholeProgramTest::linkOnTextLinks(RemoteProgram& program, const QString& ca
 
 namespace {
 
-// Where an inserted object goes: each starts at the page's top left corner; arrows move the
-// selection, Ctrl+arrows widen and heighten it, a pixel a press.
+// Where an inserted object goes: with nothing selected (Esc lets go of the selection) each starts
+// at the page's top left corner; arrows move the selection, Ctrl+arrows widen and heighten it, a
+// pixel a press.
 struct Placement {
     const char* key; // of the item in Insert > Insert Object > Spectrum
     int down, wider, higher;
@@ -316,6 +317,7 @@ void WholeProgramTest::insertSpectrumReportObjects(RemoteProgram& program)
     // Insert > Insert Object > Spectrum: the graph, the method, the data list.
     for (const Placement& object : kSpectrumObjects) {
         const QString item = QString::fromLatin1(object.key);
+        ASSERT_TRUE(program.key(QStringLiteral("Escape")));
         ASSERT_NO_FATAL_FAILURE(menuPath(
             program, {QStringLiteral("Alt+I"), QStringLiteral("B"), QStringLiteral(">Spectrum"), item}));
         // The data list's notice that the report prints at most 1000 rows of it.
@@ -333,6 +335,7 @@ void WholeProgramTest::insertSpectrumReportObjects(RemoteProgram& program)
     shot(program, QStringLiteral("report-spectrum-objects"), true);
     // Insert > Insert Object > Report Generator > Linked Text: its link pane, the Text Links page,
     // shows on the pinned sheet.
+    ASSERT_TRUE(program.key(QStringLiteral("Escape")));
     ASSERT_NO_FATAL_FAILURE(menuPath(
         program, {QStringLiteral("Alt+I"), QStringLiteral("B"), QStringLiteral("R"), QStringLiteral("K")}));
     ASSERT_TRUE(waitForActive(program, QStringLiteral("Container::COlePinnedPropertySheet")));
@@ -343,6 +346,7 @@ void WholeProgramTest::insertSpectrumReportObjects(RemoteProgram& program)
     ASSERT_NO_FATAL_FAILURE(placeSelection(program, 880, 560, 0));
     // Insert > Page Number: on every page, at the foot of the page. It shows the number alone;
     // its Text Links page ties it to the field that also counts the pages.
+    ASSERT_TRUE(program.key(QStringLiteral("Escape")));
     ASSERT_NO_FATAL_FAILURE(menuPath(program, {QStringLiteral("Alt+I"), QStringLiteral("N")}));
     ASSERT_NO_FATAL_FAILURE(placeSelection(program, 960, 100, 0));
     ASSERT_TRUE(program.key(QStringLiteral("Alt+Return")));

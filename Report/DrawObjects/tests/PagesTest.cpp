@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSpinBox>
 
@@ -44,6 +45,34 @@ TEST(DrawObjectPages, TextPageByKeysThenTheStockFontAndColourPages)
     EXPECT_EQ(host->GetAlignment(), AlignRight);
     EXPECT_FALSE(host->GetWordWrap());
     EXPECT_TRUE(host->GetTransparent());
+}
+
+TEST(DrawObjectPages, TheTextPageShowsTheObjectsTextAndSetsItByKeys)
+{
+    struct Case {
+        const char* before;
+        const char* typed;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"", "Lab report", "Lab report"},                   // a new header line
+        {"Assay", " 12", "Assay 12"},                       // typed at the end
+        {"Line one\nLine two", "!", "Line one\nLine two!"}, // more lines
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        ObjectHost<CTextObjectCtrl> host;
+        host->SetText(QString::fromUtf8(c.before));
+        Testing::PageHost<CTextPage> page(host.ref.get(), QSize(320, 300));
+        QPlainTextEdit* box = page.page->textBox();
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->toPlainText(), QString::fromUtf8(c.before));
+        box->setFocus();
+        box->moveCursor(QTextCursor::End);
+        QTest::keyClicks(box, QString::fromUtf8(c.typed));
+        ASSERT_EQ(page.ref->Apply(), S_OK);
+        EXPECT_EQ(host->GetText(), QString::fromUtf8(c.after));
+    }
 }
 
 TEST(DrawObjectPages, LineAndFillPageByKeysShowsWhatEachKindHas)

@@ -1,7 +1,7 @@
 // A header typed in place, then the page clicked, a bar toggled and the view zoomed, with the pinned
 // property sheet holding the objects it shows as the container's sheet does: the window stays
 // whole, shows its page and keeps the text (run under AddressSanitizer too).
-#include "DocumentFixture.h"
+#include "ReportWindowFixture.h"
 
 #include "Container/Glue/TEVContainerUtl.h"
 #include "Container/Interfaces/IPinnedOlePropertySheet.h"
@@ -53,45 +53,20 @@ private:
     }
 };
 
-class InPlaceEditTest : public DocumentTest {
+class InPlaceEditTest : public ReportWindowFixture {
 protected:
-    void SetUp() override
+    void registerControls() override
     {
-        DocumentTest::SetUp();
         DrawObjects::CTextObjectCtrl::registerClass();
         DrawObjects::CShapeObjectCtrl::registerClasses();
         DrawObjects::CDefaultLinkPaneCtrl::registerClass();
-        undo = Testing::FakeUndoManager::create();
-        TEVRegisterContainerServices({ComPtr<ITEVContainer>(container.get()), menus, undo, {}});
-        container->answerInterface(IPinnedOlePropertySheet::iid, ComPtr<IUnknown>(sheet.get()));
-        app = std::make_unique<TevUI::CWinApp>();
-        main = std::make_unique<TevUI::CMDIFrameWnd>();
-        main->resize(1000, 720);
-        main->setMenuBar(new QMenuBar);
-        app->setMainWindow(main.get());
-        module->Initialize(0);
-        for (const auto& t : app->docTemplates())
-            if (auto* r = qobject_cast<CRGDocTemplate*>(t.get()))
-                report = qobject_cast<CRGDoc*>(r->OpenDocumentFile({}, true));
-        ASSERT_TRUE(report);
-        for (QWidget* w = report->GetFirstView(); w; w = w->parentWidget())
-            if ((frame = qobject_cast<CRGChildFrame*>(w)))
-                break;
-        ASSERT_TRUE(frame);
-        view = frame->GetView();
-        main->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
-        frame->ActivateFrame();
-        view->setFocus();
     }
+    IUnknown* pinnedSheet() override { return sheet.get(); }
+    bool withMenuBar() const override { return true; }
     void TearDown() override
     {
         sheet->held.clear();
-        app->CloseAllDocuments(true);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        app.reset();
-        main.reset();
-        DocumentTest::TearDown();
+        ReportWindowFixture::TearDown();
     }
     // How much of the view's viewport is the page's white.
     double whiteShare()
@@ -106,13 +81,6 @@ protected:
     }
 
     ComPtr<HoldingPinnedSheet> sheet{new HoldingPinnedSheet};
-    ComPtr<Testing::FakeUndoManager> undo;
-    ComPtr<Testing::FakeMenuHandler> menus = Testing::FakeMenuHandler::create();
-    std::unique_ptr<TevUI::CWinApp> app;
-    std::unique_ptr<TevUI::CMDIFrameWnd> main;
-    CRGDoc* report = nullptr;
-    CRGChildFrame* frame = nullptr;
-    CRGView* view = nullptr;
 };
 
 TEST_F(InPlaceEditTest, AHeaderTypedInPlaceSurvivesAClickOnThePageABarToggleAndZoom)

@@ -2,7 +2,7 @@
 // items, its tool box, and the helpers that insert, copy, drop and count the page's objects.
 #pragma once
 
-#include "DocumentFixture.h"
+#include "ReportWindowFixture.h"
 
 #include "Container/Glue/TEVContainerUtl.h"
 #include "Container/Interfaces/ITEVReportField.h"
@@ -43,41 +43,22 @@ constexpr GUID kEmptyClient = makeGuid("{0B1D2C3E-4F50-4617-8A9B-0C1D2E3F4A53}")
 constexpr GUID kMissingClass = makeGuid("{0B1D2C3E-4F50-4617-8A9B-0C1D2E3F4A5F}");
 constexpr GUID kClientLinkPane = makeGuid("{0B1D2C3E-4F50-4617-8A9B-0C1D2E3F4A60}");
 
-class ObjectInsertionTest : public DocumentTest {
+class ObjectInsertionTest : public ReportWindowFixture {
 protected:
-    void SetUp() override
+    void registerControls() override
     {
-        DocumentTest::SetUp();
         DrawObjects::CTextObjectCtrl::registerClass();
         DrawObjects::CShapeObjectCtrl::registerClasses();
         DrawObjects::CDefaultLinkPaneCtrl::registerClass();
         CRGRectTracker::SetSetupMinimum(16);
-        undo = Testing::FakeUndoManager::create();
-        TEVRegisterContainerServices({ComPtr<ITEVContainer>(container.get()), menus, undo, {}});
-        app = std::make_unique<TevUI::CWinApp>();
-        main = std::make_unique<TevUI::CMDIFrameWnd>();
-        main->resize(1000, 720);
-        app->setMainWindow(main.get());
-        module->Initialize(0);
-        for (const auto& t : app->docTemplates())
-            if (auto* r = qobject_cast<CRGDocTemplate*>(t.get()))
-                report = qobject_cast<CRGDoc*>(r->OpenDocumentFile({}, true));
-        ASSERT_TRUE(report);
-        for (QWidget* w = report->GetFirstView(); w; w = w->parentWidget())
-            if ((frame = qobject_cast<CRGChildFrame*>(w)))
-                break;
-        ASSERT_TRUE(frame);
-        view = frame->GetView();
-        main->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
-        frame->ActivateFrame();
-        view->setFocus();
+    }
+    void SetUp() override
+    {
+        ReportWindowFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         QObject::connect(view, &CRGView::linkPaneRequested, [this](CRGCntrItem* item, bool forced) {
             linkPanes.append({item, forced});
-        });
-        QObject::connect(view, &CRGView::statusText, [this](const QString& text, UINT pane) {
-            if (pane == 0)
-                statusMessages << text;
         });
         container->addModule(kSamplesClient, ComPtr<IUnknown>(client->unknown()));
     }
@@ -85,12 +66,8 @@ protected:
     {
         module->SetSilentMode(FALSE);
         QGuiApplication::clipboard()->clear();
-        app->CloseAllDocuments(true);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        app.reset();
-        main.reset();
+        ReportWindowFixture::TearDown();
         CRGRectTracker::SetSetupMinimum(0);
-        DocumentTest::TearDown();
     }
     // The client's group and its three printable items (a test control, a picture and a class
     // that is not registered): the link value is a boolean, the names lists hold strings.
@@ -117,15 +94,6 @@ protected:
                       S_OK);
         }
     }
-    void modifyRight(bool on)
-    {
-        SECURITY_TOKEN* tokens = nullptr;
-        LONG count = 0;
-        ASSERT_EQ(module->GetRights(&tokens, &count), 1);
-        tokens[RIGHT_MODIFY].bEnabled = on ? TRUE : FALSE;
-        ASSERT_EQ(module->SetRights(tokens, count), 1);
-        CoTaskMemFree(tokens);
-    }
     QStringList toolBoxButtons() const
     {
         QStringList out;
@@ -133,12 +101,6 @@ protected:
             out << (a->isSeparator() ? QStringLiteral("|")
                                      : QString::number(a->property(kCommandIdProperty).toUInt()));
         return out;
-    }
-    static CItemRect rectOf(const CRGCntrItem* item)
-    {
-        CItemRect r;
-        item->GetItemRect(&r);
-        return r;
     }
     // A control's natural size in twips as the view converts it.
     QSize naturalTwips(REFCLSID clsid)
@@ -186,24 +148,9 @@ protected:
             *result = e.isAccepted() ? Qt::CopyAction : Qt::IgnoreAction;
         }
     }
-    QImage shotOf(QWidget* w)
-    {
-        QImage image(w->size(), QImage::Format_ARGB32);
-        image.fill(Qt::white);
-        w->render(&image);
-        return image;
-    }
 
-    ComPtr<Testing::FakeUndoManager> undo;
-    ComPtr<Testing::FakeMenuHandler> menus = Testing::FakeMenuHandler::create();
     ComPtr<Testing::FakeReportClient> client = Testing::FakeReportClient::create();
-    std::unique_ptr<TevUI::CWinApp> app;
-    std::unique_ptr<TevUI::CMDIFrameWnd> main;
-    CRGDoc* report = nullptr;
-    CRGChildFrame* frame = nullptr;
-    CRGView* view = nullptr;
     QList<std::pair<CRGCntrItem*, bool>> linkPanes;
-    QStringList statusMessages;
 };
 
 } // namespace

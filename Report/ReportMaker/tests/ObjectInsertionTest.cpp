@@ -149,6 +149,8 @@ TEST_F(ObjectInsertionTest, EachInsertCommandPlacesItsObjectOnItsPage)
     };
     for (const Case& c : cases) {
         linkPanes.clear();
+        // Nothing selected and no place clicked: inside the margins where the page is seen.
+        view->SetSelection(nullptr);
         const int before = itemCount();
         ASSERT_TRUE(frame->OnCommand(c.command)) << c.command;
         ASSERT_EQ(itemCount(), before + 1) << c.command;
@@ -200,7 +202,9 @@ TEST_F(ObjectInsertionTest, AClientItemWithoutADataValueTakesTheClientsLinkDescr
     item->GetLinkValues(&data, &link);
     EXPECT_EQ(Platform::Com::ReadBstrVector(&data), client->linkDescription);
     EXPECT_EQ(link.vt, VT_BOOL);
-    EXPECT_EQ(client->journal, (QStringList{"InitObject", "GetLinkDescription"}));
+    // Linked at once, so that the page shows the client's data.
+    EXPECT_EQ(client->journal,
+              (QStringList{"InitObject", "GetLinkDescription", "LinkObject Samples,Result"}));
     ASSERT_FALSE(linkPanes.isEmpty());
     EXPECT_EQ(linkPanes.last(), (std::pair<CRGCntrItem*, bool>{item, false}));
 }

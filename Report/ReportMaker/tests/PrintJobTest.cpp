@@ -233,7 +233,7 @@ TEST_F(PrintJobTest, WithoutAnotherPrinterPdfIsTheDefaultAndItsDialogNamesTheFil
     ASSERT_TRUE(cfg.PreparePrintInfo(job));
     ASSERT_TRUE(cfg.PreparePrinting(job));
     EXPECT_EQ(title, QStringLiteral("Print to PDF"));
-    EXPECT_EQ(QDir::cleanPath(offered), QDir::cleanPath(reportsFolder() + QStringLiteral("Report.pdf")));
+    EXPECT_EQ(QDir::cleanPath(offered), QDir::cleanPath(reportsFolder() + QStringLiteral("Untitled.pdf")));
     const QString written = reportsFolder() + QStringLiteral("monthly.pdf");
     EXPECT_EQ(job.printer->outputFileName(), written);
     ASSERT_TRUE(printOnePage(job));
@@ -249,6 +249,41 @@ TEST_F(PrintJobTest, WithoutAnotherPrinterPdfIsTheDefaultAndItsDialogNamesTheFil
     CPrintJob cancelled;
     cfg.PreparePrintInfo(cancelled);
     EXPECT_FALSE(cfg.PreparePrinting(cancelled));
+}
+
+TEST_F(PrintJobTest, ThePdfOfferedIsNamedAfterTheReportFileElseItsWindowTitle)
+{
+    ScopedPrinters onlyPdf(printersOf({{PdfPrinterNames(), CPrinterSettings{}}}));
+    struct Case {
+        const char* path;
+        const char* title;
+        const char* offered;
+    };
+    const Case cases[] = {
+        {"/lab/reports/walk1report.rpt", "walk1report.rpt", "walk1report.pdf"},
+        {"", "Report1", "Report1.pdf"}, // an unsaved report: its window's title
+        {"", "Report2", "Report2.pdf"},
+        {"", "Assay 3/4: \"pH\"", "Assay 3 4 pH.pdf"}, // what a file name cannot hold goes
+        {"", "..", "Untitled.pdf"},
+        {"", "", "Untitled.pdf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        site.path = QString::fromUtf8(c.path);
+        site.title = QString::fromUtf8(c.title);
+        CPrinterCfg cfg(&site);
+        QString offered;
+        cfg.SetDialogRunner(byKeys([&](QDialog& dialog, CPrintJob*) {
+            auto* save = qobject_cast<CRGSaveAsDialog*>(&dialog);
+            ASSERT_NE(save, nullptr);
+            offered = save->fileNameBox()->text();
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        }));
+        CPrintJob job;
+        cfg.PreparePrintInfo(job);
+        EXPECT_FALSE(cfg.PreparePrinting(job));
+        EXPECT_EQ(offered, QString::fromUtf8(c.offered));
+    }
 }
 
 TEST_F(PrintJobTest, AJobWithoutDialogOnPdfWritesIntoThePrintedFolderUnderTheReportsName)
@@ -344,6 +379,51 @@ TEST_F(PrintJobTest, ThePrinterChosenInThePrintDialogStaysAndItsLandscapeHoldsFo
         EXPECT_EQ(next.settings->orientation, 1) << direct;
         EXPECT_EQ(next.printer->pageLayout().orientation(), QPageLayout::Portrait) << direct;
     }
+}
+
+TEST_F(PrintJobTest, APrinterThatHasGoneIsForgottenAndThePrintDialogOffersTheDefaultOne)
+{
+    struct Case {
+        const char* name;
+        std::vector<CInstalledPrinter> installedAtPrint; // the first is the default
+        const char* offered;                             // the printer the dialog opens on
+        const char* dialog;                              // its class
+        bool error;                                      // CheckDialogError afterwards
+        const char* configured;                          // after OK
+    };
+    const Case cases[] = {
+        {"still installed", {laser(), inkjet()}, "Inkjet", "QPrintDialog", false, "Inkjet"},
+        {"removed", {laser()}, "Laser", "QPrintDialog", true, "Laser"},
+        {"no printer left", {}, "", "ReportMaker::CRGSaveAsDialog", true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<ScopedPrinters> installed(std::in_place, printersOf({laser(), inkjet()}));
+        CPrinterCfg cfg(&site);
+        ASSERT_TRUE(cfg.SelectPrinter(QString(), QStringLiteral("Inkjet"), QString(), FALSE));
+        ASSERT_EQ(cfg.GetDeviceName(), QStringLiteral("Inkjet"));
+        EXPECT_FALSE(cfg.CheckDialogError());
+        installed.emplace(printersOf(c.installedAtPrint));
+        QString offered, kind;
+        cfg.SetDialogRunner([&](QDialog& dialog, CPrintJob* job) {
+            kind = QString::fromLatin1(dialog.metaObject()->className());
+            offered = job && job->names ? job->names->device : QString();
+            return int(QDialog::Accepted);
+        });
+        CPrintJob job;
+        cfg.PreparePrintInfo(job);
+        EXPECT_TRUE(cfg.PreparePrinting(job));
+        EXPECT_EQ(offered, QString::fromLatin1(c.offered));
+        EXPECT_EQ(kind, QString::fromLatin1(c.dialog));
+        EXPECT_EQ(cfg.CheckDialogError() != FALSE, c.error);
+        EXPECT_EQ(cfg.GetDeviceName(), QString::fromLatin1(c.configured));
+        cfg.EndPrinting(job);
+    }
+    // A configuration made where no printer is installed says so.
+    ScopedPrinters none(printersOf({}));
+    CPrinterCfg bare(&site);
+    EXPECT_TRUE(bare.CheckDialogError());
+    EXPECT_EQ(bare.LastDialogError(), CPrinterCfg::DialogError::NoDefaultPrinter);
 }
 
 } // namespace PrintJobTesting

@@ -76,10 +76,12 @@ class PrinterSiteRecorder : public CPrinterCfgSite {
 public:
     int redraws = 0;
     QString path;
+    QString title;
     std::vector<std::pair<CPageSetupState, CPageSetupState>> pageSetups;
 
     void UpdateAllViews() override { ++redraws; }
     QString ReportPathName() const override { return path; }
+    QString ReportTitle() const override { return title; }
     void PageSetupDone(const CPageSetupState& before, const CPageSetupState& after) override
     {
         pageSetups.emplace_back(before, after);

@@ -1,7 +1,7 @@
 // The report window's rulers and properties: dragging the margins, the selection's link pane in the pinned
 // sheet and what its events do, the settings sheet with its undo step and registry values, the page-setup
 // undo step and the report file's properties, by keys where a user meets them.
-#include "DocumentFixture.h"
+#include "ReportWindowFixture.h"
 
 #include "Common/TevUI/IntlEdit.h"
 #include "Common/TevUtil/TevUtil.h"
@@ -34,56 +34,22 @@ namespace {
 
 constexpr GUID kLinkClient = makeGuid("{7C3B1D2E-5A40-4F61-9B8C-1D2E3F4A5B61}");
 
-class PropertiesTest : public DocumentTest {
+class PropertiesTest : public ReportWindowFixture {
 protected:
-    void SetUp() override
+    void registerControls() override
     {
-        DocumentTest::SetUp();
         DrawObjects::CTextObjectCtrl::registerClass();
         DrawObjects::CDefaultLinkPaneCtrl::registerClass();
         LinkList::CLinkListCtrl::registerClass();
-        undo = Testing::FakeUndoManager::create();
-        container->answerInterface(IPinnedOlePropertySheet::iid, ComPtr<IUnknown>(sheet->unknown()));
-        TEVRegisterContainerServices({ComPtr<ITEVContainer>(container.get()), menus, undo, {}});
-        app = std::make_unique<TevUI::CWinApp>();
-        main = std::make_unique<TevUI::CMDIFrameWnd>();
-        main->resize(1000, 720);
-        app->setMainWindow(main.get());
-        module->Initialize(0);
-        for (const auto& t : app->docTemplates())
-            if (auto* r = qobject_cast<CRGDocTemplate*>(t.get()))
-                report = qobject_cast<CRGDoc*>(r->OpenDocumentFile({}, true));
-        ASSERT_TRUE(report);
-        for (QWidget* w = report->GetFirstView(); w; w = w->parentWidget())
-            if ((frame = qobject_cast<CRGChildFrame*>(w)))
-                break;
-        ASSERT_TRUE(frame);
-        view = frame->GetView();
-        main->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
-        frame->ActivateFrame();
-        QObject::connect(view, &CRGView::statusText, [this](const QString& text, UINT pane) {
-            if (pane == 0)
-                statusMessages << text;
-        });
+    }
+    IUnknown* pinnedSheet() override { return sheet->unknown(); }
+    bool focusView() const override { return false; }
+    void SetUp() override
+    {
+        ReportWindowFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         container->addModule(kLinkClient, ComPtr<IUnknown>(client->unknown()));
-    }
-    void TearDown() override
-    {
-        app->CloseAllDocuments(true);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        app.reset();
-        main.reset();
-        DocumentTest::TearDown();
-    }
-    void modifyRight(bool on)
-    {
-        SECURITY_TOKEN* tokens = nullptr;
-        LONG count = 0;
-        ASSERT_EQ(module->GetRights(&tokens, &count), 1);
-        tokens[RIGHT_MODIFY].bEnabled = on ? TRUE : FALSE;
-        ASSERT_EQ(module->SetRights(tokens, count), 1);
-        CoTaskMemFree(tokens);
     }
     // A client's object linked through the link list: two links offered, at most one chosen.
     CRGCntrItem* linkedObject()
@@ -107,24 +73,11 @@ protected:
         item->SetLinkValues(data, Platform::Com::Variant::fromBool(true));
         return item;
     }
-    static CItemRect rectOf(const CRGCntrItem* item)
-    {
-        CItemRect r;
-        item->GetItemRect(&r);
-        return r;
-    }
     static CCmdUI update(CRGChildFrame* f, UINT id)
     {
         CCmdUI ui(id);
         f->OnUpdateCommand(id, &ui);
         return ui;
-    }
-    QImage shotOf(QWidget* w)
-    {
-        QImage image(w->size(), QImage::Format_ARGB32);
-        image.fill(Qt::white);
-        w->render(&image);
-        return image;
     }
     LinkList::CLinkListCtrl* linkList() const
     {
@@ -137,16 +90,8 @@ protected:
         return settings.dwordValue(QString::fromLatin1(name), 0xDEAD);
     }
 
-    ComPtr<Testing::FakeUndoManager> undo;
-    ComPtr<Testing::FakeMenuHandler> menus = Testing::FakeMenuHandler::create();
     ComPtr<Testing::FakeReportClient> client = Testing::FakeReportClient::create();
     ComPtr<Testing::RecordingPinnedSheet> sheet = Testing::RecordingPinnedSheet::create();
-    std::unique_ptr<TevUI::CWinApp> app;
-    std::unique_ptr<TevUI::CMDIFrameWnd> main;
-    CRGDoc* report = nullptr;
-    CRGChildFrame* frame = nullptr;
-    CRGView* view = nullptr;
-    QStringList statusMessages;
 };
 
 // ---- The settings page --------------------------------------------------------------------------
@@ -637,6 +582,33 @@ TEST_F(PropertiesTest, TheRulersScaleShowsInchesOrCentimetresOnThePage)
     EXPECT_EQ(RulerUnitsOf(1).snapStep, 142);
     EXPECT_EQ(RulerUnitsOf(0).snapStep, 90);
     EXPECT_EQ(RulerUnitsOf(7).twipsPerUnit, 1440) << "another setting shows inches";
+}
+
+TEST_F(PropertiesTest, BothRulersKeepThePagesRectangleInTheViewButDoNotDrawIt)
+{
+    CRulerBar* rulers[] = {view->horizontalRuler(), view->verticalRuler()};
+    ASSERT_TRUE(rulers[0] && rulers[1]);
+    struct Case {
+        QSize paper;
+    };
+    const Case cases[] = {{{12240, 15840}}, {{11906, 16838}}};
+    for (const Case& c : cases) {
+        CPageSetupState state = report->printerCfg()->GetPageSetupState();
+        state.paper = c.paper;
+        report->printerCfg()->ApplyPageSetup(state);
+        view->UpdatePageGeometry();
+        view->UpdateRulers();
+        const CTrackRect& page = view->pageRect();
+        for (CRulerBar* ruler : rulers)
+            EXPECT_EQ(ruler->PageRectangle(), QRect(page.left, page.top, page.width(), page.height()))
+                << c.paper.width();
+    }
+    // Another rectangle changes nothing that is drawn.
+    CRulerBar* ruler = rulers[0];
+    const QImage before = shotOf(ruler);
+    ruler->SetRulerInfo(report->GetPaperSize(), report->GetMargins(), QRect(0, 0, 10, 10), 0, kPageBorder);
+    EXPECT_EQ(ruler->PageRectangle(), QRect(0, 0, 10, 10));
+    EXPECT_EQ(shotOf(ruler), before);
 }
 
 TEST_F(PropertiesTest, DraggingARulersMarkerTracksALineAndSetsThatMargin)
