@@ -50,7 +50,8 @@ bool useSixCells(ISpectroInstrument* driver)
     if (FAILED(driver->QueryInterface(IPersistStream::iid, persist.putVoid())) || !persist)
         return false;
     ComPtr<IStream> saved;
-    if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, saved.put())) || FAILED(persist->Save(saved.get(), FALSE)))
+    if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, saved.put())) ||
+        FAILED(persist->Save(saved.get(), FALSE)))
         return false;
     QByteArray bytes;
     if (FAILED(GetHGlobalFromStream(saved.get(), &bytes)) || bytes.size() < 16 + 4 * 20)
@@ -58,7 +59,8 @@ bool useSixCells(ISpectroInstrument* driver)
     qToLittleEndian<qint32>(1, bytes.data() + 16 + 4 * 18);
     qToLittleEndian<qint32>(kCells, bytes.data() + 16 + 4 * 19);
     ComPtr<IStream> patched;
-    return SUCCEEDED(CreateStreamOnHGlobal(&bytes, TRUE, patched.put())) && SUCCEEDED(persist->Load(patched.get()));
+    return SUCCEEDED(CreateStreamOnHGlobal(&bytes, TRUE, patched.put())) &&
+           SUCCEEDED(persist->Load(patched.get()));
 }
 
 void BM_ThreeCellRunAgainstTheMethodsTime(benchmark::State& state)
@@ -146,9 +148,8 @@ void BM_ThreeCellRunAgainstTheMethodsTime(benchmark::State& state)
         const std::vector<std::string> sent = sim.commands();
         const auto lastReading =
             std::find_if(sent.rbegin(), sent.rend(), [](const std::string& c) { return c == "R"; });
-        const auto moves = std::count_if(sent.rbegin(), lastReading, [](const std::string& c) {
-            return c.size() > 1 && c[0] == 'Q';
-        });
+        const auto moves = std::count_if(sent.rbegin(), lastReading,
+                                         [](const std::string& c) { return c.size() > 1 && c[0] == 'Q'; });
         movesAfterSeconds = double(moves) * kSimMoveSeconds / speedUp;
     }
     const double goal = 1.05 * methodSeconds + movesAfterSeconds;

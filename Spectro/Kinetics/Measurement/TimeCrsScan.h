@@ -149,7 +149,7 @@ protected:
     double m_dWavelength2 = 500.0;
     int m_nCellsInUse = 0;
     QPointer<Spectrum::CSpectrum> m_pGraph;
-    int m_firstColour = 0; // the graph's data sets at the start
+    int m_firstColour = 0;                            // the graph's data sets at the start
     SpectrumGraph::IScanGraphData* m_pLive = nullptr; // one reference held
     std::vector<std::unique_ptr<CCellInfo>> m_cells;
     CEventArray m_eventTable;

@@ -274,7 +274,9 @@ TEST_F(MethodPagesTest, TheRecalculatedTimingIsWhatThePageShows)
     sheet->RecalculateTiming();
     const double threeCells = page.m_settings.timing.cycleTime;
     ASSERT_GT(threeCells, oneCell);
-    const auto shown = [&](int id) { return qobject_cast<QLineEdit*>(control(&page, id))->text().toDouble(); };
+    const auto shown = [&](int id) {
+        return qobject_cast<QLineEdit*>(control(&page, id))->text().toDouble();
+    };
     EXPECT_DOUBLE_EQ(shown(CKineMeasurePPG::IDC_CYCLE_TIME), threeCells);
     EXPECT_DOUBLE_EQ(shown(CKineMeasurePPG::IDC_TOTAL_TIME), 10 * threeCells);
     // Leaving the page reads its controls: the recalculated cycle stays.

@@ -362,8 +362,8 @@ TEST_F(KineOnSimulatorTest, ThreeCellsOfTheSixCellChangerGrowAtTheirOwnRates)
     std::vector<long> legendColours;
     for (int cell = 1; cell <= 3; ++cell) {
         long colour = -1, style = -1, width = 0, marker = 0, back = 0, flags = 0;
-        EXPECT_TRUE(legend->GetItem(QStringLiteral("Cell%1::RawData").arg(cell), &colour, &style, &width, &marker,
-                                    &back, &flags))
+        EXPECT_TRUE(legend->GetItem(QStringLiteral("Cell%1::RawData").arg(cell), &colour, &style, &width,
+                                    &marker, &back, &flags))
             << cell;
         EXPECT_EQ(style, 0) << cell;
         legendColours.push_back(colour);
@@ -422,8 +422,9 @@ TEST_F(KineOnSimulatorTest, TheChangerGoesToItsFirstCellTheShortWay)
         sim->clearRecord();
         EXPECT_EQ(CBaseMeasurement::MoveHome(instrument), S_OK) << c.from;
         const std::vector<std::string> sent = sim->commands();
-        const auto moves = std::count_if(sent.begin(), sent.end(),
-                                         [](const std::string& command) { return command.rfind("Q", 0) == 0 && command.size() > 1; });
+        const auto moves = std::count_if(sent.begin(), sent.end(), [](const std::string& command) {
+            return command.rfind("Q", 0) == 0 && command.size() > 1;
+        });
         EXPECT_EQ(moves, c.moves) << c.from;
         std::lock_guard lock(sim->modelLock());
         EXPECT_EQ(sim->model().cellPosition(), 1) << c.from;
