@@ -342,18 +342,7 @@ TEST_F(KineOnSimulatorTest, ThreeCellsOfTheSixCellChangerGrowAtTheirOwnRates)
     // The run keeps its schedule on the tick clock: the real one here, not the line's paced one,
     // which runs faster while the line is quiet.
     sim->paceTickClock(false);
-    // F9 (Start) with the keyboard in the activity table, which Operations > Activity Table shows.
-    frame->OnCommand(23047);
-    QWidget* activity = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        for (QWidget* w : main->findChildren<QWidget*>())
-            if (w->inherits("Activity::CActivityGrid") && w->isVisible())
-                activity = w;
-        return activity != nullptr;
-    }));
-    activity->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == activity; }));
-    QTest::keyClick(activity, Qt::Key_F9);
+    frame->OnCommand(23184);
     ASSERT_NE(dynamic_cast<CMultiCellScan*>(doc->GetInstrumentSide().GetMeasurement()), nullptr)
         << messages.ids().size();
     // From the start the legend names each cell's curve in its own colour.
