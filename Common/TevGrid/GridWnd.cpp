@@ -169,6 +169,12 @@ public:
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
+        // Filled once, when it opens: the view fills an open editor again on every change of its
+        // cell, and the windows refresh their tables while the user types (a text typed into the
+        // enzyme table's [S] was replaced before it could be kept).
+        if (editor->property(kFilled).toBool())
+            return;
+        editor->setProperty(kFilled, true);
         const ROWCOL row = ROWCOL(index.row() + 1), col = ROWCOL(index.column() + 1);
         if (CGXControl* control = m_grid->GetControl(row, col))
             control->SetEditorText(editor, index.data(Qt::EditRole).toString());
@@ -200,6 +206,7 @@ public:
     }
 
 private:
+    static constexpr const char* kFilled = "orvexaEditorFilled";
     CGXGridWnd* m_grid;
 };
 
@@ -255,7 +262,8 @@ CGXGridWnd::CGXGridWnd(QWidget* parent) : QTableView(parent), m_model(new CGXGri
             OnTrackColWidthEnd(ROWCOL(section + 1), width);
     });
     for (QAbstractButton* button : findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly)) {
-        if (button->parentWidget() == this && qstrcmp(button->metaObject()->className(), "QTableCornerButton") == 0)
+        if (button->parentWidget() == this &&
+            qstrcmp(button->metaObject()->className(), "QTableCornerButton") == 0)
             m_corner = button;
     }
     if (m_corner)

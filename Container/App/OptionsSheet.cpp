@@ -51,13 +51,19 @@ CAmbientProp::CAmbientProp(int interval, BOOL security, BOOL glp)
 
     auto* modes = new QGroupBox(tr("Miscellaneous options"), this);
     auto* modeLayout = new QVBoxLayout(modes);
-    const std::pair<int, QString> modeTexts[] = {
-        {IDC_MODE_GLP, tr("&GLP mode")}, {IDC_MODE_SECURITY, tr("&Security Mode")}, {IDC_MODE_NORMAL, tr("&Normal Mode")}};
+    const std::pair<int, QString> modeTexts[] = {{IDC_MODE_GLP, tr("&GLP mode")},
+                                                 {IDC_MODE_SECURITY, tr("&Security Mode")},
+                                                 {IDC_MODE_NORMAL, tr("&Normal Mode")}};
     for (int i = 0; i < 3; ++i) {
         m_modes[i] = new QRadioButton(modeTexts[i].second, modes);
         TevUtil::SetControlId(m_modes[i], modeTexts[i].first);
         modeLayout->addWidget(m_modes[i]);
     }
+    m_modeNote = new QLabel(modes);
+    m_modeNote->setObjectName(QStringLiteral("modeNote"));
+    m_modeNote->setWordWrap(true);
+    m_modeNote->hide();
+    modeLayout->addWidget(m_modeNote);
 
     auto* save = new QGroupBox(tr("Save options"), this);
     auto* saveLayout = new QHBoxLayout(save);
@@ -66,7 +72,8 @@ CAmbientProp::CAmbientProp(int interval, BOOL security, BOOL glp)
     edit->step = [this](int delta) { step(delta); };
     m_interval = edit;
     m_interval->setParent(save);
-    m_interval->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), m_interval));
+    m_interval->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), m_interval));
     m_interval->setMaximumWidth(m_interval->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 16);
     label->setBuddy(m_interval);
     auto* spin = new QWidget(save);
@@ -130,6 +137,14 @@ BOOL CAmbientProp::OnInitDialog()
         }
         for (int i = 0; i < 3; ++i)
             m_modes[i]->setEnabled(enabled[i]);
+        // A greyed mode says why.
+        QString note;
+        if (m_bSecurity && !admin)
+            note = tr("Only an administrator can change the mode.");
+        else if (m_bSecurity && m_bGLP)
+            note = tr("Security Mode and Normal Mode are not offered while GLP mode is on.");
+        m_modeNote->setText(note);
+        m_modeNote->setVisible(!note.isEmpty());
     }
     CCSHelpPPG::OnInitDialog();
     for (int id : {IDC_AUTOSAVE_LABEL, IDC_AUTOSAVE_INTERVAL, IDC_AUTOSAVE_SPIN, IDC_AUTOSAVE_MINUTES})
@@ -150,7 +165,8 @@ void CAmbientProp::DoDataExchange(TevUtil::CDataExchange* pDX)
         bool ok = false;
         const int value = m_interval->text().toInt(&ok);
         if (!ok || value < 0 || value > MaxInterval) {
-            TevUtil::AfxMessageBox(tr("Please enter an integer between 0 and %1.").arg(MaxInterval), MB_OK | MB_ICONEXCLAMATION);
+            TevUtil::AfxMessageBox(tr("Please enter an integer between 0 and %1.").arg(MaxInterval),
+                                   MB_OK | MB_ICONEXCLAMATION);
             pDX->Fail();
         }
         m_nInterval = value;

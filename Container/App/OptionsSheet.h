@@ -59,6 +59,7 @@ private:
     int m_nMode = GlpMode;
     BOOL m_bGLP;
     QRadioButton* m_modes[3] = {};
+    QLabel* m_modeNote = nullptr; // why modes are greyed
     QLineEdit* m_interval = nullptr;
 };
 

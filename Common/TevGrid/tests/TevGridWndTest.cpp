@@ -2,9 +2,12 @@
 
 #include "Testing/TestEnvironment.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QTest>
 
 using namespace TevGridTest;
 
@@ -157,6 +160,36 @@ TEST_F(TevGridWndTest, EditingAsksTheOwnersRightAndReportsChanges)
     EXPECT_EQ(g.GetValueRowCol(1, 2), QStringLiteral("plain"));
     g.setCurrentIndex(g.IndexOf(2, 1));
     EXPECT_EQ(owner.movedTo, std::vector<ROWCOL>{2});
+}
+
+// A cell's editor keeps what is typed into it while the grid refreshes its cells (a window
+// updates its tables on its idle timer): only the editor's opening fills it from the cell.
+TEST_F(TevGridWndTest, AnOpenEditorKeepsTheTypedTextWhileTheGridRefreshes)
+{
+    Owner owner;
+    ExportGrid g(1, CTevGridWnd::InitOnCreate, &owner);
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&g));
+    g.setFocus();
+    g.setCurrentIndex(g.IndexOf(1, 1));
+    QTest::keyClick(&g, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->text(), QStringLiteral("1.5"));
+    editor->selectAll();
+    QTest::keyClicks(editor, "7.25");
+    // A refresh of the cell itself, and of a range round it.
+    const QModelIndex cell = g.IndexOf(1, 1);
+    emit g.model()->dataChanged(cell, cell);
+    g.Redraw();
+    EXPECT_EQ(editor->text(), QStringLiteral("7.25"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    // The next editor starts from its cell again.
+    g.setCurrentIndex(g.IndexOf(2, 1));
+    QTest::keyClick(&g, Qt::Key_F2);
+    editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->text(), QStringLiteral("2.25"));
 }
 
 } // namespace TevGridWndTesting

@@ -1,9 +1,9 @@
 // The container's Options sheet: its mode buttons for administrators and users, validation, and
 // what OK and Cancel change in the running container and the registry.
+#include "Container/App/OptionsSheet.h"
 #include "Common/TevUtil/RecordingMessageService.h"
 #include "Container/App/ContainerApp.h"
 #include "Container/App/MainFrame.h"
-#include "Container/App/OptionsSheet.h"
 #include "Container/App/tests/ContainerTestSupport.h"
 #include "Container/Glue/GlueServices.h"
 #include "Testing/ContainerFakes/ContainerDoubles.h"
@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -44,7 +45,8 @@ QString modeState(QWidget* page)
             out += QLatin1Char(letters[i]);
     out += QLatin1Char(':');
     for (int i = 0; i < 3; ++i)
-        out += modeButton(page, IDC_MODE_GLP + i)->isEnabled() ? QLatin1Char(letters[i] + 32) : QLatin1Char('-');
+        out +=
+            modeButton(page, IDC_MODE_GLP + i)->isEnabled() ? QLatin1Char(letters[i] + 32) : QLatin1Char('-');
     return out;
 }
 
@@ -120,20 +122,29 @@ TEST_F(OptionsSheetTest, ModeButtonsFollowTheModeAndTheUser)
         EXPECT_TRUE(page.security());
     }
     ASSERT_TRUE(start());
+    // Greyed modes say why, under the buttons.
+    const char* const onlyAdmin = "Only an administrator can change the mode.";
+    const char* const glpStays = "Security Mode and Normal Mode are not offered while GLP mode is on.";
     struct Case {
         BOOL glp, security;
         bool admin;
         const char* state;
+        const char* note;
     } cases[] = {
-        {TRUE, TRUE, true, "G:g--"},  {TRUE, TRUE, false, "G:---"},
-        {FALSE, TRUE, true, "S:-sn"}, {FALSE, TRUE, false, "S:---"},
-        {TRUE, FALSE, true, "N:-sn"}, {FALSE, FALSE, false, "N:-sn"},
+        {TRUE, TRUE, true, "G:g--", glpStays}, {TRUE, TRUE, false, "G:---", onlyAdmin},
+        {FALSE, TRUE, true, "S:-sn", ""},      {FALSE, TRUE, false, "S:---", onlyAdmin},
+        {TRUE, FALSE, true, "N:-sn", ""},      {FALSE, FALSE, false, "N:-sn", ""},
     };
     for (const Case& c : cases) {
-        Testing::scriptKey(QStringLiteral("SecurityStore")).setDWord(QStringLiteral("NotAdministrator"), c.admin ? 0 : 1);
+        Testing::scriptKey(QStringLiteral("SecurityStore"))
+            .setDWord(QStringLiteral("NotAdministrator"), c.admin ? 0 : 1);
         CAmbientProp page(10, c.security, c.glp);
         ASSERT_TRUE(page.InitPage());
         EXPECT_EQ(modeState(&page), QLatin1String(c.state)) << c.glp << c.security << c.admin;
+        auto* note = page.findChild<QLabel*>(QStringLiteral("modeNote"));
+        ASSERT_TRUE(note);
+        EXPECT_EQ(note->text(), QLatin1String(c.note)) << c.glp << c.security << c.admin;
+        EXPECT_EQ(note->isHidden(), *c.note == 0) << c.glp << c.security << c.admin;
     }
 }
 
@@ -224,7 +235,8 @@ TEST_F(OptionsSheetTest, TheSheetWorksByKeyboardAndLooksRight)
 {
     ASSERT_TRUE(start());
     EXPECT_EQ(show([&](CAmbientPropSheet* sheet, CAmbientProp* page) {
-                  QLineEdit* edit = qobject_cast<QLineEdit*>(TevUtil::FindControl(page, IDC_AUTOSAVE_INTERVAL));
+                  QLineEdit* edit =
+                      qobject_cast<QLineEdit*>(TevUtil::FindControl(page, IDC_AUTOSAVE_INTERVAL));
                   edit->setFocus();
                   QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
                   QApplication::sendEvent(edit, &up);

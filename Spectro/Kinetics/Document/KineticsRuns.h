@@ -35,6 +35,8 @@ public:
     BOOL OnAcquisitionCommand(UINT id);
     // The worker paused a multi-cell run to record an event.
     void OnAcquisitionPaused();
+    // The legend names the run's live series in their colours while the run lasts.
+    void ShowLiveSeriesInLegend(const CBaseTimeCrsScan& scan);
     // The end of a time course: the live series closed, the run kept, failures shown, the lock
     // given back.
     void OnTimeCourseDone(int outcome);

@@ -14,6 +14,8 @@ namespace Kinetics {
 namespace {
 // The changer's home position as MoveToCell takes it.
 constexpr long kHomeCell = -3;
+// The largest changer's cells: no way home takes more home moves.
+constexpr int kMaxHomeSteps = 16;
 // Between two busy polls of IsIdle(TRUE).
 constexpr auto kIdlePollPause = std::chrono::milliseconds(50);
 } // namespace
@@ -85,10 +87,25 @@ BOOL CBaseMeasurement::IsIdle(BOOL wait)
 
 HRESULT CBaseMeasurement::MoveHome(Spectrum::CInstrument* instrument)
 {
+    // Most units take the home move as one step back, and a move to the first cell as steps
+    // forward round the unit: at the first cell nothing moves, from a cell in its first half the
+    // home move is repeated, from the other half the unit goes on forward.
+    long position = -1, count = 0;
+    const bool known = SUCCEEDED(instrument->GetCellPosition(&position));
+    if (known && position == 0)
+        return S_OK;
+    if (!known || FAILED(instrument->GetCellCount(&count)) || count < 1)
+        count = kMaxHomeSteps;
+    if (known && 2 * position > count)
+        return instrument->MoveToCell(0);
     HRESULT hr = instrument->MoveToCell(kHomeCell);
-    long position = 0;
-    if (SUCCEEDED(hr) && SUCCEEDED(instrument->GetCellPosition(&position)) && position != 0)
-        hr = instrument->MoveToCell(0);
+    for (int step = 1; SUCCEEDED(hr) && step < kMaxHomeSteps; ++step) {
+        if (FAILED(instrument->GetCellPosition(&position)) || position == 0)
+            return hr;
+        if (2 * position > count)
+            return instrument->MoveToCell(0);
+        hr = instrument->MoveToCell(kHomeCell);
+    }
     return hr;
 }
 

@@ -54,9 +54,10 @@ public:
     BOOL IsFailed() const { return m_bFailed; }
     // The outcome the end message carries.
     int GetOutcome() const { return m_bFailed ? Failed : m_bStopped ? Stopped : Complete; }
-    // The changer's home move (-3); a unit whose home move is a step back (the serial drivers'
-    // carousels) is then moved to the first cell by its index, so the next readings are the
-    // first cell's.
+    // The changer to its first cell by the home move (-3), the short way: nothing moves when it
+    // is there already; a unit whose home move is a step back (the serial drivers' carousels)
+    // steps back on from a cell of its first half and goes forward by index from the others, so
+    // the next readings are the first cell's.
     static HRESULT MoveHome(Spectrum::CInstrument* instrument);
 
 protected:

@@ -3,6 +3,7 @@
 #include "Common/TevUI/DocView.h"
 #include "Spectro/Kinetics/Document/KineticsDocStrings.h"
 #include "Spectro/Kinetics/Files/Data/TimeUnit.h"
+#include "Spectro/Kinetics/Files/Graphs/CustomGraph.h"
 #include "Spectro/Kinetics/Measurement/KineWorkerEvent.h"
 #include "Spectro/Kinetics/Measurement/MeasureStrings.h"
 #include "Spectro/Kinetics/Method/MethodPropSheet.h"
@@ -40,10 +41,16 @@ bool sameWavelength(double a, double b)
 
 BOOL CCellInfo::GetName(int index, QString& out) const
 {
-    if (index < 0 || index >= m_names.size())
+    const CSingleCellGraphData* data = GetData(index);
+    if (!data)
         return FALSE;
-    out = m_names[index];
+    out = data->m_strName;
     return TRUE;
+}
+
+const CSingleCellGraphData* CCellInfo::GetData(int index) const
+{
+    return index >= 0 && index < GetCount() ? m_names[size_t(index)].get() : nullptr;
 }
 
 CBaseTimeCrsScan::CBaseTimeCrsScan(QObject* notify, Spectrum::CInstrument* instrument,
@@ -79,6 +86,8 @@ CBaseTimeCrsScan::~CBaseTimeCrsScan()
 BOOL CBaseTimeCrsScan::Initialize(Spectrum::CSpectrum* graph, const CBlankCellArray* blanks, BOOL useSipper)
 {
     m_pGraph = graph;
+    QStringList shown;
+    m_firstColour = graph && graph->GetDataNames(&shown) ? int(shown.size()) : 0;
     if (graph && graph->GetControlUnknown()) {
         void* live = nullptr;
         if (FAILED(graph->GetControlUnknown()->QueryInterface(SpectrumGraph::IScanGraphData::iid, &live)) ||
@@ -157,6 +166,16 @@ BOOL CBaseTimeCrsScan::Initialize(Spectrum::CSpectrum* graph, const CBlankCellAr
     return result;
 }
 
+long CBaseTimeCrsScan::GetSeriesColour(int cell, int series) const
+{
+    int index = m_firstColour + series;
+    for (int c = 0; c < cell; ++c)
+        if (const CCellInfo* info = GetCellInfo(c))
+            index += info->GetCount();
+    const auto* custom = qobject_cast<const CCustomGraph*>(m_pGraph.data());
+    return custom ? long(custom->GetColor(index)) : 0;
+}
+
 const CCellInfo* CBaseTimeCrsScan::GetCellInfo(int cell) const
 {
     return cell >= 0 && cell < int(m_cells.size()) ? m_cells[size_t(cell)].get() : nullptr;
@@ -215,8 +234,9 @@ BOOL CBaseTimeCrsScan::RegisterSeries()
         const CCellInfo* info = GetCellInfo(cell);
         for (int i = 0; info && i < info->GetCount(); ++i) {
             const QByteArray name = GetSeriesName(cell, i).toUtf8();
+            // Solid, in the series' own colour: the curves differ while they grow.
             if (FAILED(m_pLive->BeginLiveData(name.constData(), LONG(m_nReadings), LONG(m_nPhotometricMode),
-                                              0, SHORT(1)))) {
+                                              LONG(GetSeriesColour(cell, i)), SHORT(0)))) {
                 RemoveSeries();
                 return FALSE;
             }

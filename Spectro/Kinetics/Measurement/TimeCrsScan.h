@@ -10,6 +10,7 @@
 #pragma once
 
 #include "Spectro/Kinetics/Files/Data/EventList.h"
+#include "Spectro/Kinetics/Files/Graphs/SingleCellGraphData.h"
 #include "Spectro/Kinetics/Measurement/BaseMeasurement.h"
 #include "Spectro/Kinetics/Measurement/BlankCell.h"
 
@@ -36,16 +37,18 @@ class CCellInfo {
 public:
     BOOL AddName(const QString& name)
     {
-        m_names.append(name);
+        m_names.push_back(std::make_unique<CSingleCellGraphData>(name));
         return TRUE;
     }
     // FALSE, out untouched, for an index out of range.
     BOOL GetName(int index, QString& out) const;
+    // The record of series index; null out of range.
+    const CSingleCellGraphData* GetData(int index) const;
     int GetCount() const { return int(m_names.size()); }
     double m_dDelay = 0.0; // seconds
 
 private:
-    QStringList m_names;
+    std::vector<std::unique_ptr<CSingleCellGraphData>> m_names;
 };
 
 class CBaseTimeCrsScan : public CBaseMeasurement {
@@ -75,6 +78,10 @@ public:
     void RemoveSeries();
     // Empty when either index is out of range.
     QString GetSeriesName(int cell, int series) const;
+    // A series' colour in the overlay graph: the graph's palette after the data sets it showed at
+    // the start, one colour a series, so that each curve is told apart from its first point and
+    // keeps its colour when it is stored as a data set.
+    long GetSeriesColour(int cell, int series) const;
     int GetCellCount() const { return m_nCellCount; }
     const CCellInfo* GetCellInfo(int cell) const;
     BOOL IsMultiCell() const { return m_bMultiCell; }
@@ -142,6 +149,7 @@ protected:
     double m_dWavelength2 = 500.0;
     int m_nCellsInUse = 0;
     QPointer<Spectrum::CSpectrum> m_pGraph;
+    int m_firstColour = 0;                            // the graph's data sets at the start
     SpectrumGraph::IScanGraphData* m_pLive = nullptr; // one reference held
     std::vector<std::unique_ptr<CCellInfo>> m_cells;
     CEventArray m_eventTable;

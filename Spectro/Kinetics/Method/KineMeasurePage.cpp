@@ -269,6 +269,15 @@ void CKineMeasurePPG::RefreshInstrumentTiming()
     Kinetics::RefreshInstrumentTiming(m_settings.timing, AskInstrument());
 }
 
+void CKineMeasurePPG::ShowRecalculatedTiming()
+{
+    RefreshInstrumentTiming();
+    Recalculate();
+    SaveRestoreSettings(TRUE);
+    if (isInitialized())
+        UpdateData(FALSE);
+}
+
 void CKineMeasurePPG::setUnit(int unit)
 {
     if (m_settings.timing.timingMode == 0)

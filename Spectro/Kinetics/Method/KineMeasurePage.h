@@ -62,6 +62,9 @@ public:
     // Recalculates in the current mode and unit.
     void Recalculate();
     void RefreshInstrumentTiming();
+    // Timing recalculated behind the page (the instrument's cells changed after OK): the
+    // controls show it, and Cancel goes back to it.
+    void ShowRecalculatedTiming();
     // Swaps a reversed activity region or Y range; the control to focus after a message, or 0.
     int ValidateTiming();
     void EnableTimingControls(BOOL manual);

@@ -240,10 +240,8 @@ BOOL CMethodPropSheet::IsTimingCurrent()
 
 void CMethodPropSheet::RecalculateTiming()
 {
-    if (CKineMeasurePPG* page = GetMeasurePage()) {
-        page->RefreshInstrumentTiming();
-        page->Recalculate();
-    }
+    if (CKineMeasurePPG* page = GetMeasurePage())
+        page->ShowRecalculatedTiming();
 }
 
 void CMethodPropSheet::ResetAutoUnit()

@@ -119,7 +119,27 @@ BOOL CKineticsRuns::StartAcquisition()
         s.m_bUseSipper = FALSE;
         return FALSE;
     }
+    ShowLiveSeriesInLegend(*started);
     return TRUE;
+}
+
+void CKineticsRuns::ShowLiveSeriesInLegend(const CBaseTimeCrsScan& scan)
+{
+    // The growing curves are named in the legend from the start, in their own colours; the data
+    // sets stored from them take their place after the run.
+    Spectrum::CTEVLegend* legend = m_doc.GetTmcViews().GetLegend();
+    if (!legend)
+        return;
+    CTmcCustomGraph* overlay = m_doc.GetTmcViews().GetTmcOverlayGraph();
+    const long back = overlay ? overlay->GetBackColor() : 0;
+    for (int cell = 0; cell < scan.GetCellCount(); ++cell) {
+        const CCellInfo* info = scan.GetCellInfo(cell);
+        for (int i = 0; info && i < info->GetCount(); ++i) {
+            const QString name = scan.GetSeriesName(cell, i);
+            legend->AddItem(name, scan.GetSeriesColour(cell, i), 0, 1, 0, back, 0);
+            legend->CheckItem(name, 1);
+        }
+    }
 }
 
 BOOL CKineticsRuns::OnAcquisitionCommand(UINT id)
@@ -208,6 +228,7 @@ void CKineticsRuns::OnTimeCourseDone(int outcome)
             acquisitionMessage(scan->GetMessageId(), MB_ICONEXCLAMATION);
     }
     s.m_pMeasurement.reset();
+    m_doc.GetTmcViews().RebuildLegend();
     m_doc.SetMeasurementRunning(false);
     s.UnlockInstrument();
     if (driverFailure) {

@@ -351,6 +351,7 @@ void CKineticsGraphView::OnTabChanged(int index)
     ShowTab(m_nCurrentTab, false);
     ShowTab(index, true);
     m_nCurrentTab = index;
+    FitShownGraphToData();
     ShowPropertiesIfOpen();
 }
 
@@ -382,6 +383,7 @@ void CKineticsGraphView::OnUpdate(quint32 hint)
             single->setVisible(type == m_nType && m_nCurrentTab == TabActive);
         }
     }
+    FitShownGraphToData();
     if (hint & kHintAutoScale) {
         AutoScaleGraph(GraphId(m_nType, true));
         if (m_nCurrentTab == TabStacked)
@@ -404,6 +406,23 @@ void CKineticsGraphView::AutoScaleGraph(UINT id)
     graph->SetYRange(r.yMin, r.yMax);
     StoreOverlayAttributes();
     graph->PlotAll(TRUE);
+}
+
+void CKineticsGraphView::FitShownGraphToData()
+{
+    if (m_nCurrentTab != TabActive && m_nCurrentTab != TabOverlay)
+        return;
+    const UINT id = GraphId(m_nType, m_nCurrentTab == TabActive);
+    CMMCustomGraph* graph = GraphById(id);
+    SpectrumGraph::ISpectrumGraph* control = graph ? graph->graph() : nullptr;
+    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    if (!control || graph->GetGraphDataCount() == 0 || !control->GetXRange(&x0, &x1) ||
+        !control->GetYRange(&y0, &y1))
+        return;
+    AxisRanges data;
+    graph->GetUnionRanges(data);
+    if (data.xMin < x0 || data.xMax > x1 || data.yMin < y0 || data.yMax > y1)
+        AutoScaleGraph(id);
 }
 
 void CKineticsGraphView::StoreOverlayAttributes()

@@ -72,6 +72,9 @@ public:
     static UINT GraphId(int type, bool active);
     CMMCustomGraph* GraphById(UINT id) const;
     // The union of the graph's sets' ranges becomes its ranges, then it is plotted again.
+    // The shown fixed graph fits its data when some of it lies outside the axes (as outside the
+    // ranges a new graph starts with); axes set round all the data stay.
+    void FitShownGraphToData();
     void AutoScaleGraph(UINT id);
     // A page lent to the graphs was applied: 0 "Custom graph", 1 "Axis".
     void OnGraphPagesApplied(int kind);

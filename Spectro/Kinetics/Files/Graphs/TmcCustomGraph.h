@@ -3,12 +3,11 @@
 // (through CTmcGraphFactory): the active graph and the overlay graph. A time course is handed to
 // the control with the arrays the data set owns, so it must leave the graph before it leaves
 // memory.
-//
-// CSingleCellGraphData: the name of a graph series that a measurement cell plots.
 #pragma once
 
 #include "Spectro/Kinetics/Files/Data/GraphManager.h"
 #include "Spectro/Kinetics/Files/Graphs/CustomGraph.h"
+#include "Spectro/Kinetics/Files/Graphs/SingleCellGraphData.h"
 
 namespace Kinetics {
 
@@ -87,14 +86,6 @@ class CTmcGraphFactory final : public CGraphFactory {
 public:
     std::unique_ptr<IDataSetGraph> CreateGraph(QObject* parent, UINT controlId) override;
     bool HasDataRecords() const override { return false; }
-};
-
-class CSingleCellGraphData : public CObject {
-    DECLARE_DYNCREATE(CSingleCellGraphData)
-public:
-    CSingleCellGraphData() = default;
-    explicit CSingleCellGraphData(const QString& name) : m_strName(name) {}
-    QString m_strName;
 };
 
 } // namespace Kinetics

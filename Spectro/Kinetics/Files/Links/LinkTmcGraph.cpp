@@ -83,7 +83,8 @@ BOOL CLinkTmcGraphData::CopyDataSetState(const QString& name)
     auto* set = dynamic_cast<CTmcElementData*>(find(name));
     if (!set)
         return FALSE;
-    if (set->m_nActivityValid) {
+    // The region is marked as the window marks it: only where the user shows it.
+    if (set->m_nActivityValid && set->m_nRegionShown) {
         const qint32 first = set->TimeToIndex(TimeUnitSeconds, set->m_dActivityStart);
         const qint32 last = set->TimeToIndex(TimeUnitSeconds, set->m_dActivityEnd);
         if (first == -1 || last == -1)

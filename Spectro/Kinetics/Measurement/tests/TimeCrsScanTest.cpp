@@ -135,6 +135,15 @@ TEST_F(TimeCrsScanTest, TheStartSendsTheSettingsAndNamesEveryCellsSeries)
     EXPECT_EQ(scan.GetSeriesName(2, 2), QStringLiteral("Cell3::Manipulated"));
     EXPECT_TRUE(scan.GetSeriesName(3, 0).isEmpty());
     EXPECT_TRUE(scan.GetSeriesName(0, 3).isEmpty());
+    // Each name is a cell's graph-series record.
+    const CCellInfo* second = scan.GetCellInfo(1);
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(second->GetCount(), 3);
+    const CSingleCellGraphData* record = second->GetData(2);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->m_strName, QStringLiteral("Cell2::Manipulated"));
+    EXPECT_STREQ(record->GetRuntimeClass()->m_lpszClassName, "CSingleCellGraphData");
+    EXPECT_EQ(second->GetData(3), nullptr);
     ASSERT_NE(scan.GetMethodControl(), nullptr);
     driver->clearCalls();
     // The instrument is busy for good: the start only has to happen.

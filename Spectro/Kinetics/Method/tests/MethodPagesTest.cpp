@@ -251,6 +251,40 @@ TEST_F(MethodPagesTest, TheAutoPageRecalculatesAsTheUserTypes)
     EXPECT_EQ(page.m_settings.timing.wavelengthType, 1);
 }
 
+// A manual cycle typed for one cell, then three cells used: the timing the sheet recalculates
+// after OK is what the page shows and keeps when it is left again, not the typed cycle.
+TEST_F(MethodPagesTest, TheRecalculatedTimingIsWhatThePageShows)
+{
+    driver->cellChangerAttached = true;
+    driver->usedCellCount = 1;
+    sheet->SetInstrument(instrument.get());
+    CKineMeasurePPG& page = open(measure());
+    QTest::keyClick(control(&page, CKineMeasurePPG::IDC_MANUAL), Qt::Key_Space);
+    type(&page, CKineMeasurePPG::IDC_CYCLE_TIME, QStringLiteral("0.1"));
+    type(&page, CKineMeasurePPG::IDC_READINGS, QStringLiteral("11"));
+    QTest::keyClick(control(&page, CKineMeasurePPG::IDC_READINGS), Qt::Key_Tab);
+    type(&page, CKineMeasurePPG::IDC_ACTIVITY_START, QStringLiteral("0"));
+    type(&page, CKineMeasurePPG::IDC_ACTIVITY_END,
+         qobject_cast<QLineEdit*>(control(&page, CKineMeasurePPG::IDC_TOTAL_TIME))->text());
+    ASSERT_TRUE(page.OnKillActive()) << messages.ids().size();
+    const double oneCell = page.m_settings.timing.cycleTime;
+
+    driver->usedCellCount = 3;
+    ASSERT_FALSE(sheet->IsTimingCurrent());
+    sheet->RecalculateTiming();
+    const double threeCells = page.m_settings.timing.cycleTime;
+    ASSERT_GT(threeCells, oneCell);
+    const auto shown = [&](int id) {
+        return qobject_cast<QLineEdit*>(control(&page, id))->text().toDouble();
+    };
+    EXPECT_DOUBLE_EQ(shown(CKineMeasurePPG::IDC_CYCLE_TIME), threeCells);
+    EXPECT_DOUBLE_EQ(shown(CKineMeasurePPG::IDC_TOTAL_TIME), 10 * threeCells);
+    // Leaving the page reads its controls: the recalculated cycle stays.
+    ASSERT_TRUE(page.OnKillActive());
+    EXPECT_DOUBLE_EQ(page.m_settings.timing.cycleTime, threeCells);
+    EXPECT_TRUE(sheet->IsTimingCurrent());
+}
+
 TEST_F(MethodPagesTest, FileOptions)
 {
     CIncrementNumber counter;

@@ -36,6 +36,7 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -106,6 +107,23 @@ protected:
         ASSERT_EQ(frame->CommandOfKey(QKeyCombination(Qt::Key_F9)), UINT(23191));
         press(Qt::Key_F9);
         ASSERT_EQ(runState(), 1) << messages.ids().size();
+    }
+    // The driver's settings record: the six-cell changer (accessory 1) with three cells in use.
+    void useSixCellChanger()
+    {
+        auto persist = driver.as<IPersistStream>();
+        ASSERT_TRUE(persist);
+        ComPtr<IStream> saved;
+        ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, saved.put()), S_OK);
+        ASSERT_EQ(persist->Save(saved.get(), FALSE), S_OK);
+        QByteArray bytes;
+        ASSERT_EQ(GetHGlobalFromStream(saved.get(), &bytes), S_OK);
+        ASSERT_GE(bytes.size(), 16 + 4 * 20);
+        qToLittleEndian<qint32>(1, bytes.data() + 16 + 4 * 18);
+        qToLittleEndian<qint32>(3, bytes.data() + 16 + 4 * 19);
+        ComPtr<IStream> patched;
+        ASSERT_EQ(CreateStreamOnHGlobal(&bytes, TRUE, patched.put()), S_OK);
+        ASSERT_EQ(persist->Load(patched.get()), S_OK);
     }
     int simWavelength()
     {
@@ -287,22 +305,7 @@ TEST_F(KineOnSimulatorTest, ASingleCellCourseFollowsTheCellsRateAndSilenceEndsIt
 TEST_F(KineOnSimulatorTest, ThreeCellsOfTheSixCellChangerGrowAtTheirOwnRates)
 {
     Testing::FakeMethodTextRegistration methodText;
-    // The driver's settings record: the six-cell changer (accessory 1) with three cells in use.
-    {
-        auto persist = driver.as<IPersistStream>();
-        ASSERT_TRUE(persist);
-        ComPtr<IStream> saved;
-        ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, saved.put()), S_OK);
-        ASSERT_EQ(persist->Save(saved.get(), FALSE), S_OK);
-        QByteArray bytes;
-        ASSERT_EQ(GetHGlobalFromStream(saved.get(), &bytes), S_OK);
-        ASSERT_GE(bytes.size(), 16 + 4 * 20);
-        qToLittleEndian<qint32>(1, bytes.data() + 16 + 4 * 18);
-        qToLittleEndian<qint32>(3, bytes.data() + 16 + 4 * 19);
-        ComPtr<IStream> patched;
-        ASSERT_EQ(CreateStreamOnHGlobal(&bytes, TRUE, patched.put()), S_OK);
-        ASSERT_EQ(persist->Load(patched.get()), S_OK);
-    }
+    ASSERT_NO_FATAL_FAILURE(useSixCellChanger());
     double rates[3] = {};
     {
         std::lock_guard lock(sim->modelLock());
@@ -323,14 +326,17 @@ TEST_F(KineOnSimulatorTest, ThreeCellsOfTheSixCellChangerGrowAtTheirOwnRates)
     m.timing.minCycleMs = 300;
     m.wavelength1 = 340.0;
     std::vector<std::vector<double>> xs(3), ys(3);
+    std::vector<long> colours(3, -1), styles(3, -1);
     int stores = 0;
     doc->GetRuns().SetTimeCourseStore([&](CBaseTimeCrsScan& scan, int outcome) {
         ++stores;
         EXPECT_EQ(outcome, CBaseMeasurement::Complete);
         for (int cell = 0; cell < 3; ++cell) {
-            long count = 0;
-            doc->GetTmcViews().GetTmcOverlayGraph()->GetDataArrays(
-                scan.GetSeriesName(cell, 0), &xs[size_t(cell)], &ys[size_t(cell)], &count);
+            long count = 0, kind = 0, width = 0, marker = 0, colour2 = 0;
+            CTmcCustomGraph* overlay = doc->GetTmcViews().GetTmcOverlayGraph();
+            overlay->GetDataArrays(scan.GetSeriesName(cell, 0), &xs[size_t(cell)], &ys[size_t(cell)], &count);
+            overlay->GetDataAttributes(scan.GetSeriesName(cell, 0), &kind, &colours[size_t(cell)],
+                                       &styles[size_t(cell)], &width, &marker, &colour2);
         }
     });
     // The run keeps its schedule on the tick clock: the real one here, not the line's paced one,
@@ -339,9 +345,27 @@ TEST_F(KineOnSimulatorTest, ThreeCellsOfTheSixCellChangerGrowAtTheirOwnRates)
     frame->OnCommand(23184);
     ASSERT_NE(dynamic_cast<CMultiCellScan*>(doc->GetInstrumentSide().GetMeasurement()), nullptr)
         << messages.ids().size();
+    // From the start the legend names each cell's curve in its own colour.
+    Spectrum::CTEVLegend* legend = doc->GetTmcViews().GetLegend();
+    ASSERT_TRUE(legend);
+    std::vector<long> legendColours;
+    for (int cell = 1; cell <= 3; ++cell) {
+        long colour = -1, style = -1, width = 0, marker = 0, back = 0, flags = 0;
+        EXPECT_TRUE(legend->GetItem(QStringLiteral("Cell%1::RawData").arg(cell), &colour, &style, &width,
+                                    &marker, &back, &flags))
+            << cell;
+        EXPECT_EQ(style, 0) << cell;
+        legendColours.push_back(colour);
+    }
     ASSERT_TRUE(QTest::qWaitFor([&] { return doc->GetInstrumentSide().GetMeasurement() == nullptr; }, 90000));
     EXPECT_TRUE(messages.ids().isEmpty()) << (messages.ids().isEmpty() ? 0 : messages.ids().first());
     ASSERT_EQ(stores, 1);
+    // The curves were solid, each in the colour the legend gave it, no two alike.
+    EXPECT_EQ(colours, legendColours);
+    EXPECT_EQ(styles, std::vector<long>(3, 0));
+    EXPECT_NE(colours[0], colours[1]);
+    EXPECT_NE(colours[1], colours[2]);
+    EXPECT_NE(colours[0], colours[2]);
     for (int cell = 0; cell < 3; ++cell) {
         const std::vector<double>& x = xs[size_t(cell)];
         const std::vector<double>& y = ys[size_t(cell)];
@@ -359,6 +383,41 @@ TEST_F(KineOnSimulatorTest, ThreeCellsOfTheSixCellChangerGrowAtTheirOwnRates)
     }
     std::lock_guard lock(sim->modelLock());
     EXPECT_EQ(sim->model().cellPosition(), 1);
+}
+
+// The home move of the serial drivers' six-cell carousel is one step back: the run's way to the
+// first cell takes the shorter way round, and none from the first cell (it took a full turn
+// there, and up to six moves from the third cell).
+TEST_F(KineOnSimulatorTest, TheChangerGoesToItsFirstCellTheShortWay)
+{
+    ASSERT_NO_FATAL_FAILURE(useSixCellChanger());
+    {
+        std::lock_guard lock(sim->modelLock());
+        sim->model().setMultiCellType(1);
+    }
+    connect();
+    Spectrum::CInstrument* instrument = doc->GetInstrument();
+    ASSERT_TRUE(instrument);
+    struct Case {
+        int from; // 1-based, as the unit counts
+        int moves;
+    };
+    const Case cases[] = {{1, 0}, {2, 1}, {3, 2}, {4, 3}, {5, 2}, {6, 1}};
+    for (const Case& c : cases) {
+        {
+            std::lock_guard lock(sim->modelLock());
+            sim->model().setCellPosition(c.from);
+        }
+        sim->clearRecord();
+        EXPECT_EQ(CBaseMeasurement::MoveHome(instrument), S_OK) << c.from;
+        const std::vector<std::string> sent = sim->commands();
+        const auto moves = std::count_if(sent.begin(), sent.end(), [](const std::string& command) {
+            return command.rfind("Q", 0) == 0 && command.size() > 1;
+        });
+        EXPECT_EQ(moves, c.moves) << c.from;
+        std::lock_guard lock(sim->modelLock());
+        EXPECT_EQ(sim->model().cellPosition(), 1) << c.from;
+    }
 }
 
 } // namespace

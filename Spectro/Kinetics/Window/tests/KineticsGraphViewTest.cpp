@@ -27,6 +27,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <array>
+
 namespace {
 
 using namespace KineticsWindowTesting;
@@ -221,6 +223,34 @@ TEST_F(KineticsGraphViewTest, AFittedSetIsDrawnOnEachTabWithItsMarksAndAutoScale
     EXPECT_NEAR(x0, -1.6, 1e-9);
     EXPECT_NEAR(x1, 2.6, 1e-9);
     shot(QStringLiteral("custom"));
+}
+
+// A graph shown with its data outside the axes fits them without Auto Scale; axes set round the
+// data stay as they are.
+TEST_F(KineticsGraphViewTest, TheShownGraphFitsItsDataWhenTheAxesMissSome)
+{
+    open();
+    doc->SetEnzymeGraphState(0, 0);
+    CMMCustomGraph* single = doc->GetEnzyme().GetEnzActiveGraph(0);
+    ASSERT_TRUE(single);
+    const auto ranges = [&] {
+        std::array<double, 4> r{};
+        single->graph()->GetXRange(&r[0], &r[1]);
+        single->graph()->GetYRange(&r[2], &r[3]);
+        return r;
+    };
+    // The set's points lie outside the axes a new graph starts with.
+    addFittedSet();
+    emit doc->viewsUpdated(CKineticsGraphView::kHintEnzyme);
+    AxisRanges data;
+    single->GetUnionRanges(data);
+    EXPECT_EQ(ranges(), (std::array<double, 4>{data.xMin, data.xMax, data.yMin, data.yMax}));
+    // Axes the user set round all of it stay.
+    single->SetXRange(data.xMin - 1.0, data.xMax + 1.0);
+    single->SetYRange(data.yMin - 1.0, data.yMax + 1.0);
+    emit doc->viewsUpdated(CKineticsGraphView::kHintEnzyme);
+    EXPECT_EQ(ranges(),
+              (std::array<double, 4>{data.xMin - 1.0, data.xMax + 1.0, data.yMin - 1.0, data.yMax + 1.0}));
 }
 
 // A pane with the focus opens its control's menu by the menu key or Shift+F10, as a right click

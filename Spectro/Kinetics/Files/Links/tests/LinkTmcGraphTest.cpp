@@ -21,6 +21,7 @@ protected:
         ASSERT_TRUE(tmc.FindDataSet(name("A"), &a));
         auto& course = dynamic_cast<CTmcElementData&>(*a);
         course.m_nActivityValid = 1;
+        course.m_nRegionShown = 1;
         course.m_dActivityStart = 60.0;
         course.m_dActivityEnd = 120.0;
         overlay = makeGraph(23242, "Overlay look", {"A", "B"});
@@ -174,6 +175,20 @@ TEST_F(TmcGraphRecord, EachLinkKindTakesTheLookOfItsDocumentGraphOnlyWhenAsked)
         EXPECT_EQ(x[2], 2.0);
         graph.DetachControl();
     }
+}
+
+// A region the window does not show (its display switched off) is not marked on paper either.
+TEST_F(TmcGraphRecord, ARegionTheWindowDoesNotShowIsNotMarked)
+{
+    CKineDataBase* a = nullptr;
+    ASSERT_TRUE(tmc.FindDataSet(name("A"), &a));
+    dynamic_cast<CTmcElementData&>(*a).m_nRegionShown = 0;
+    document.overlayTmcGraph = overlay;
+    CLinkTmcGraphData record(document, object.get(), QStringList{name("A"), name("B")}, TRUE,
+                             GraphKindOverlay);
+    EXPECT_TRUE(record.ApplyLink());
+    EXPECT_EQ(shown(), (QStringList{name("A"), name("B")}));
+    EXPECT_FALSE(report->rangeMarker(name("A")).has_value());
 }
 
 TEST_F(TmcGraphRecord, AnActivityRegionOutsideTheTimesFailsTheCopiedState)
