@@ -148,6 +148,10 @@ void CUnknownGridCtrl::storeSampleIdEdit(short row, const QString& text)
     if (IsAutoFillSelected() && ids->m_strDefaultName.isEmpty())
         ids->m_strDefaultName = name;
     PurgeDeletedSample(name);
+    // A sample typed after the last one read is the next to read, however the edit ended (Return,
+    // Tab, a click elsewhere): else the next F9 aims at the sample read before.
+    if (m_nDataAcquireMode != 0 && m_nCurrentEntryRow >= 1 && (m_nRepetitionCount <= 1 || !name.contains(u'-')))
+        FindNextRowToRead(TRUE);
     MarkModified();
 }
 

@@ -425,7 +425,12 @@ TEST_F(PhotoDocReadingOnSimulator, ThreeStandardsMakeTheCurveAndTwoSamplesGetThe
 // next sample's ID typed into the new row is taken (not refused as if there were no method).
 TEST_F(PhotoDocReadingOnSimulator, ASavedAssayReopenedKeepsItsMethodAndTakesANewSample)
 {
-    CPhotoDoc* doc = makeDocument({500.0});
+    // The method's one wavelength given with its multi point calibration, as the wizard makes it.
+    CPhotoDoc* doc = makeDocument({});
+    auto entry = std::make_unique<CWLIndividualData>();
+    entry->Name = QStringLiteral("WL500");
+    entry->Wavelength = 500.0;
+    doc->GetMethodSheet()->Method().Wavelengths().Entries.push_back(std::move(entry));
     ASSERT_NO_FATAL_FAILURE(calibrate(doc, {0.5, 1.0, 1.5}));
     doc->SetActiveTable(CPhotoDoc::SampleTable, FALSE);
     ASSERT_EQ(CTableLink(doc->GetSampleGrid()).AddRow(QStringLiteral("U1")), S_OK);
@@ -455,6 +460,27 @@ TEST_F(PhotoDocReadingOnSimulator, ASavedAssayReopenedKeepsItsMethodAndTakesANew
     double concentration = -1;
     ASSERT_TRUE(samples.GetNumericCell(QStringLiteral("U1"), samples.GetConcColName(), concentration));
     EXPECT_NEAR(concentration, 0.7, 0.01 * 0.7);
+
+    // Two more samples read into it: F9 connects, then each F9 reads the sample typed last (the
+    // edit ended by Tab, then by Return), not the one read before the save.
+    reopened->Reading().Acquire();
+    ASSERT_TRUE(reopened->IsConnected()) << messageTexts().join(u'|').toStdString();
+    ASSERT_NO_FATAL_FAILURE(readAt(reopened, 1.2));
+    ASSERT_TRUE(table->Grid()->SetCurrentCellView(TevGrid::ROWCOL(3), TevGrid::ROWCOL(1)));
+    QTest::keyClick(table->Grid(), Qt::Key_U);
+    ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()); }));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(samples.CountSamples(), 3);
+    ASSERT_NO_FATAL_FAILURE(readAt(reopened, 0.4));
+    EXPECT_TRUE(messages.ids().isEmpty()) << messageTexts().join(u'|').toStdString();
+    const std::pair<QString, double> read[] = {
+        {QStringLiteral("U1"), 0.7}, {QStringLiteral("u2"), 1.2}, {QStringLiteral("u3"), 0.4}}; // as typed
+    for (const auto& [id, c] : read) {
+        SCOPED_TRACE(id.toStdString());
+        ASSERT_TRUE(samples.GetNumericCell(id, samples.GetConcColName(), concentration));
+        EXPECT_NEAR(concentration, c, 0.01 * c);
+    }
 }
 
 } // namespace
