@@ -150,7 +150,8 @@ void CUnknownGridCtrl::storeSampleIdEdit(short row, const QString& text)
     PurgeDeletedSample(name);
     // A sample typed after the last one read is the next to read, however the edit ended (Return,
     // Tab, a click elsewhere): else the next F9 aims at the sample read before.
-    if (m_nDataAcquireMode != 0 && m_nCurrentEntryRow >= 1 && (m_nRepetitionCount <= 1 || !name.contains(u'-')))
+    if (m_nDataAcquireMode != 0 && m_nCurrentEntryRow >= 1 && !resultRow &&
+        (m_nRepetitionCount <= 1 || !name.contains(u'-')))
         FindNextRowToRead(TRUE);
     MarkModified();
 }

@@ -483,4 +483,49 @@ TEST_F(PhotoDocReadingOnSimulator, ASavedAssayReopenedKeepsItsMethodAndTakesANew
     }
 }
 
+// F9 once every sample of the active table is read: a message says why nothing is read, and the
+// sample read last keeps its reading (it was read again and overwritten before).
+TEST_F(PhotoDocReadingOnSimulator, F9WithEverySampleReadSaysWhyAndReadsNothing)
+{
+    CPhotoDoc* doc = makeDocument({});
+    auto entry = std::make_unique<CWLIndividualData>();
+    entry->Name = QStringLiteral("WL500");
+    entry->Wavelength = 500.0;
+    doc->GetMethodSheet()->Method().Wavelengths().Entries.push_back(std::move(entry));
+    ASSERT_NO_FATAL_FAILURE(calibrate(doc, {0.5, 1.0, 1.5}));
+    struct Case {
+        int table;
+        QString id;
+        QString name;
+    } cases[] = {{CPhotoDoc::StandardTable, QStringLiteral("S3"), QStringLiteral("Standard Table")},
+                 {CPhotoDoc::SampleTable, QStringLiteral("U1"), QStringLiteral("Sample Table")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        doc->SetActiveTable(c.table, FALSE);
+        if (c.table == CPhotoDoc::SampleTable) {
+            ASSERT_EQ(CTableLink(doc->GetSampleGrid()).AddRow(c.id), S_OK);
+            ASSERT_NO_FATAL_FAILURE(readAt(doc, 0.7));
+        }
+        const double before = reading(doc, c.table, c.id, QStringLiteral("WL500"));
+        ASSERT_GT(before, 0.0);
+        EXPECT_TRUE(doc->Reading().OnUpdateAcquire()) << "F9 stays at hand to say why";
+        EXPECT_FALSE(doc->Reading().IsReadAllowed());
+        messages.clear();
+        sim->clearRecord();
+        {
+            std::lock_guard lock(sim->modelLock());
+            sim->model().setConcentration(1.4);
+        }
+        doc->Reading().Acquire();
+        ASSERT_NO_FATAL_FAILURE(endReading(doc));
+        EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("The %1 has no sample to read: every sample in it has "
+                                                             "been read. Type the next sample's ID into the table's "
+                                                             "empty row (for a standard, its concentration too), "
+                                                             "then press F9.")
+                                                  .arg(c.name)});
+        EXPECT_TRUE(simCommands('R').empty());
+        EXPECT_EQ(reading(doc, c.table, c.id, QStringLiteral("WL500")), before);
+    }
+}
+
 } // namespace
