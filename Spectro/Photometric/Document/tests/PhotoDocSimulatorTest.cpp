@@ -518,11 +518,12 @@ TEST_F(PhotoDocReadingOnSimulator, F9WithEverySampleReadSaysWhyAndReadsNothing)
         }
         doc->Reading().Acquire();
         ASSERT_NO_FATAL_FAILURE(endReading(doc));
-        EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("The %1 has no sample to read: every sample in it has "
-                                                             "been read. Type the next sample's ID into the table's "
-                                                             "empty row (for a standard, its concentration too), "
-                                                             "then press F9.")
-                                                  .arg(c.name)});
+        EXPECT_EQ(messageTexts(),
+                  QStringList{QStringLiteral("The %1 has no sample to read: every sample in it has "
+                                             "been read. Type the next sample's ID into the table's "
+                                             "empty row (for a standard, its concentration too), "
+                                             "then press F9.")
+                                  .arg(c.name)});
         EXPECT_TRUE(simCommands('R').empty());
         EXPECT_EQ(reading(doc, c.table, c.id, QStringLiteral("WL500")), before);
     }
