@@ -106,6 +106,8 @@ private:
     BOOL hasSampleToRead();
     // F9 with nothing to read: which sample is missing and how to give one.
     void explainNothingToRead();
+    // A reading that ended on a lost instrument: which instrument, its port and why.
+    void reportLostInstrument();
     void stopReadingForClose();
     void readingFailed(const CTableLink& link);
     void handOverReadings(qintptr lParam);

@@ -387,6 +387,37 @@ TEST_F(PhotoDocReadingOnSimulator, GoToWavelengthMovesTheMonochromator)
     EXPECT_EQ(sim->model().scanWavelength(), 6563);
 }
 
+// The instrument pulled during a reading (its line gone while the host waits for the reading): a
+// message says which instrument, its port and why, the sample read before keeps its reading, and
+// the next F9 connects again.
+TEST_F(PhotoDocReadingOnSimulator, APulledInstrumentIsNamedWithItsPortAndTheReadingsMadeStay)
+{
+    CPhotoDoc* doc = makeDocument({500.0});
+    doc->SetActiveTable(CPhotoDoc::SampleTable, FALSE);
+    addSamples(doc, CPhotoDoc::SampleTable, {QStringLiteral("U1"), QStringLiteral("U2")});
+    doc->Reading().Acquire();
+    ASSERT_TRUE(doc->IsConnected());
+    doc->Reading().Acquire();
+    ASSERT_NO_FATAL_FAILURE(endReading(doc));
+    const double first = reading(doc, CPhotoDoc::SampleTable, QStringLiteral("U1"), QStringLiteral("WL500"));
+    ASSERT_GT(first, 0.0);
+
+    messages.clear();
+    sim->fallSilentAt("R");
+    doc->Reading().Acquire();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sim->isSilent(); }, EndWithinMs));
+    sim.reset(); // the instrument's cable pulled
+    ASSERT_NO_FATAL_FAILURE(endReading(doc));
+    ASSERT_EQ(messageTexts().size(), 1) << messageTexts().join(u'|').toStdString();
+    const QString text = messageTexts().constFirst();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("The reading on the instrument \"RX-230\" stopped: COM4 (")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("the line to the instrument failed"))) << text.toStdString();
+    EXPECT_FALSE(doc->IsConnected());
+    EXPECT_EQ(reading(doc, CPhotoDoc::SampleTable, QStringLiteral("U1"), QStringLiteral("WL500")), first);
+    EXPECT_EQ(reading(doc, CPhotoDoc::SampleTable, QStringLiteral("U2"), QStringLiteral("WL500")), -1.0);
+}
+
 // Three standards and two samples read on the simulated instrument with a multi point method: the
 // standards make the curve through the tables' events, and each sample's concentration comes within
 // 1 % of the concentration in the beam.
