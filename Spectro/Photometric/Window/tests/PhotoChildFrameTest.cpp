@@ -181,10 +181,10 @@ TEST_F(PhotoChildFrameTest, TheStandardsPaneCommandsNeedADocumentWithStandards)
         bool sep;
         std::array<bool, 5> enabled; // by ids
     } cases[] = {
-        {-1, false, {true, true, true, true, false}}, {0, false, {true, true, true, true, false}},
-        {1, false, {true, true, true, true, false}},  {2, false, {false, false, true, true, false}},
-        {4, false, {false, false, true, true, false}}, {-1, true, {true, true, false, false, true}},
-        {0, true, {true, true, false, false, true}},  {1, true, {true, true, false, false, true}},
+        {-1, false, {true, true, true, true, false}},   {0, false, {true, true, true, true, false}},
+        {1, false, {true, true, true, true, false}},    {2, false, {false, false, true, true, false}},
+        {4, false, {false, false, true, true, false}},  {-1, true, {true, true, false, false, true}},
+        {0, true, {true, true, false, false, true}},    {1, true, {true, true, false, false, true}},
         {2, true, {false, false, false, false, false}}, {4, true, {false, false, false, false, false}},
     };
     for (const auto& c : cases) {
