@@ -216,6 +216,10 @@ void CUnknownGridCtrl::storeValueEdit(short row, short col, const QString& text,
         if (!oldText.isEmpty() && oldText.compare(shown, Qt::CaseInsensitive) != 0)
             AddHistoryLine(3, QString(),
                            CellChangeText(column->m_nColumnType, sample, column->m_strName, oldText, shown));
+        // The columns computed from a factor follow its edit (with repeats the averaging does).
+        if (column->m_nColumnType == colFactor &&
+            (m_nRepetitionCount <= 1 || oldText.compare(shown, Qt::CaseInsensitive) == 0))
+            Recalculate();
         MarkModified();
         return;
     }

@@ -150,6 +150,40 @@ TEST(UnknownGridEdits, NewRowsShowTheFactorColumnsFactor)
     }
 }
 
+// An equation over a factor follows every edit of the factor, typed before or after the reading,
+// and an equation column added after the readings computes the rows read before it.
+TEST(UnknownGridEdits, EquationsFollowEveryFactorEdit)
+{
+    Table t;
+    t.addWavelength(QStringLiteral("A"));
+    ASSERT_EQ(t->AddFactorColumn(QStringLiteral("DIL"), TRUE), 0);
+    ASSERT_EQ(t->AddFactorData(QStringLiteral("DIL"), 1.0), 0);
+    int factor = t->GetColumnTblPos(QStringLiteral("DIL"));
+    ASSERT_TRUE(type(t, 1, 1, QStringLiteral("S1")));
+    ASSERT_TRUE(type(t, 2, 1, QStringLiteral("S2")));
+    ASSERT_TRUE(type(t, 1, factor, QStringLiteral("4"))); // before its reading
+    t.read(QStringLiteral("A"), QStringLiteral("S1"), 0.1);
+    t.read(QStringLiteral("A"), QStringLiteral("S2"), 0.2);
+    ASSERT_EQ(t->AddEquationColumn(QStringLiteral("E"), TRUE, QString(), QString(), QString()), 0);
+    ASSERT_EQ(t->AddEquationsColParams(QStringLiteral("E"), 0, QStringLiteral("(A*DIL)"), QStringLiteral("A*DIL"),
+                                       QString(), QString(), QString(), QString()),
+              0);
+    EXPECT_EQ(t.cell(QStringLiteral("S1"), QStringLiteral("E")), QStringLiteral("0.400"));
+    EXPECT_EQ(t.cell(QStringLiteral("S2"), QStringLiteral("E")), QStringLiteral("0.200"));
+    factor = t->GetColumnTblPos(QStringLiteral("DIL")); // the equation column came before it
+    struct Case {
+        const char* sample;
+        int row;
+        const char* typed;
+        const char* equation;
+    } cases[] = {{"S2", 2, "2", "0.400"}, {"S1", 1, "1", "0.100"}, {"S2", 2, "3", "0.600"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_TRUE(type(t, c.row, factor, QString::fromLatin1(c.typed)));
+        EXPECT_EQ(t.cell(QString::fromLatin1(c.sample), QStringLiteral("E")), QLatin1String(c.equation));
+    }
+}
+
 TEST(UnknownGridEdits, HistoryLinesOfChanges)
 {
     TevUtil::ScopedRecordingMessages messages;
