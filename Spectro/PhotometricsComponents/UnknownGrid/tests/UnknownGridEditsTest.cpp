@@ -165,8 +165,8 @@ TEST(UnknownGridEdits, EquationsFollowEveryFactorEdit)
     t.read(QStringLiteral("A"), QStringLiteral("S1"), 0.1);
     t.read(QStringLiteral("A"), QStringLiteral("S2"), 0.2);
     ASSERT_EQ(t->AddEquationColumn(QStringLiteral("E"), TRUE, QString(), QString(), QString()), 0);
-    ASSERT_EQ(t->AddEquationsColParams(QStringLiteral("E"), 0, QStringLiteral("(A*DIL)"), QStringLiteral("A*DIL"),
-                                       QString(), QString(), QString(), QString()),
+    ASSERT_EQ(t->AddEquationsColParams(QStringLiteral("E"), 0, QStringLiteral("(A*DIL)"),
+                                       QStringLiteral("A*DIL"), QString(), QString(), QString(), QString()),
               0);
     EXPECT_EQ(t.cell(QStringLiteral("S1"), QStringLiteral("E")), QStringLiteral("0.400"));
     EXPECT_EQ(t.cell(QStringLiteral("S2"), QStringLiteral("E")), QStringLiteral("0.200"));
