@@ -210,8 +210,14 @@ void CUnknownGridCtrl::storeValueEdit(short row, short col, const QString& text,
             wavelength->SetCellValueAtPos(row, shown, number, nullptr);
         else if (auto* conc = dynamic_cast<CConcColNode*>(column); conc && cell)
             conc->SetCellAt(cell->m_nArrayPos, shown, number);
-        else if (auto* factor = dynamic_cast<CFactorColNode*>(column); factor && cell)
+        else if (auto* factor = dynamic_cast<CFactorColNode*>(column); factor && cell) {
             factor->SetCellAt(cell->m_nArrayPos, shown, number);
+            // A typed factor is the row's own: the method's factor, applied again, leaves it.
+            const short type = GetSampleIDType(row);
+            if (type != sampleStdDev && type != sampleStdErr && type != sampleStatMean && type != sampleStatStdDev &&
+                !m_bWritingMeanRows && !m_bWritingSDRows)
+                factor->SetCellReadStatus(sample, TRUE);
+        }
         SetCellText(row, col, shown);
         if (!oldText.isEmpty() && oldText.compare(shown, Qt::CaseInsensitive) != 0)
             AddHistoryLine(3, QString(),
