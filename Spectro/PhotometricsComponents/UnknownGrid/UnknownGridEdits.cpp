@@ -214,8 +214,8 @@ void CUnknownGridCtrl::storeValueEdit(short row, short col, const QString& text,
             factor->SetCellAt(cell->m_nArrayPos, shown, number);
             // A typed factor is the row's own: the method's factor, applied again, leaves it.
             const short type = GetSampleIDType(row);
-            if (type != sampleStdDev && type != sampleStdErr && type != sampleStatMean && type != sampleStatStdDev &&
-                !m_bWritingMeanRows && !m_bWritingSDRows)
+            if (type != sampleStdDev && type != sampleStdErr && type != sampleStatMean &&
+                type != sampleStatStdDev && !m_bWritingMeanRows && !m_bWritingSDRows)
                 factor->SetCellReadStatus(sample, TRUE);
         }
         SetCellText(row, col, shown);
