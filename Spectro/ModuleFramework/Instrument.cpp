@@ -80,6 +80,14 @@ void setConnectionFailure(const void* wrapper, const QString& words)
         g_connectionFailures[wrapper] = words;
 }
 
+// A driver that names the port and the reason of a failure leaves them for the message.
+void keepFailureWords(const void* wrapper, HRESULT hr)
+{
+    if (FAILED(hr))
+        if (ErrorInfo info; GetErrorInfo(info) && info.hr == hr)
+            setConnectionFailure(wrapper, info.description);
+}
+
 QString connectionFailure(const void* wrapper)
 {
     std::lock_guard guard(g_failuresMutex);
@@ -191,7 +199,13 @@ template <class I, class F> HRESULT CInstrument::call(const ComPtr<I>& iface, F&
     m_hrLast = f(iface.get());
     if (timeoutHandling && m_hrLast == INSTR_E_TIMEOUT)
         OnTimeout();
+    keepFailureWords(this, m_hrLast);
     return m_hrLast;
+}
+
+QString CInstrument::FailureWords() const
+{
+    return connectionFailure(this);
 }
 
 void CInstrument::OnTimeout()
@@ -364,6 +378,7 @@ HRESULT CInstrument::GoToWavelength(double nm)
         if (m_hrLast != S_OK && m_hrLast != INSTR_E_BUSY) {
             if (m_hrLast == INSTR_E_TIMEOUT)
                 OnTimeout();
+            keepFailureWords(this, m_hrLast);
             return m_hrLast;
         }
     }

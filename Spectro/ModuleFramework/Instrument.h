@@ -159,6 +159,9 @@ public:
     int ReportError(HRESULT hr);
     // The text ReportError shows for hr.
     QString ErrorText(HRESULT hr) const;
+    // The driver's words on the last failed connection or lost line (the port, its device and
+    // the reason); empty when it gave none.
+    QString FailureWords() const;
     void OnTimeout();
     // Ask the user to prepare the cell changer or to confirm the sipper: IDOK or IDCANCEL.
     int PromptCellChangerInitialization();

@@ -1,4 +1,5 @@
 #include "Spectro/Photometric/Document/PhotoOldFileOpen.h"
+#include "Spectro/Photometric/Method/PhotoMethodSht.h"
 
 #include "Common/TevUI/DontAskAgainDlg.h"
 #include "Common/TevUtil/MessageService.h"
@@ -147,10 +148,17 @@ bool CPhotoOldFileOpen::Open(const QString& path)
             header.time = data.timeText;
             properties->ImportFromOldHeader(header);
         }
+        CPhotoMethodSht* sheet = m_doc.GetMethodSheet();
+        if (sheet)
+            sheet->SetDataFromOlderFile(true);
         if (m_doc.GetLayoutHost().setDefault)
             m_doc.GetLayoutHost().setDefault();
         if (!intoCurrentFile) {
+            if (sheet)
+                sheet->RefreshPages();
             m_doc.SetModifiedFlag(false);
+            // No readings were taken into the converted data yet.
+            m_doc.SetReadingsTaken(FALSE);
             m_doc.SetDocPath(path, TRUE);
         }
     } else {

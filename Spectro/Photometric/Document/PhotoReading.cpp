@@ -152,6 +152,37 @@ BOOL CPhotoReading::IsConnectAllowed() const
 
 BOOL CPhotoReading::IsReadAllowed()
 {
+    return IsReadAllowedButForTheSample() && hasSampleToRead();
+}
+
+BOOL CPhotoReading::hasSampleToRead()
+{
+    CTableLink link = CTableLink::ForKind(m_doc.GetActiveTable(), m_doc.GetStandardGrid(),
+                                          m_doc.GetSampleGrid(), m_doc.GetSepGrid());
+    if (link.GetKind() == CPhotoDoc::StandardTable && link.CountSamples() == 0 &&
+        !m_doc.GetBlankList(CPhotoDoc::StandardTable).isEmpty())
+        return TRUE;
+    return link.HasSampleToRead();
+}
+
+void CPhotoReading::explainNothingToRead()
+{
+    CTableLink link = CTableLink::ForKind(m_doc.GetActiveTable(), m_doc.GetStandardGrid(),
+                                          m_doc.GetSampleGrid(), m_doc.GetSepGrid());
+    const QString next = link.GetNextSampleIDToRead();
+    if (!next.isEmpty() && !link.HasConcentration(next)) {
+        TevUtil::AfxMessageBox(readingString(IDS_READ_NO_CONCENTRATION, next), MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    const UINT table = link.GetKind() == CPhotoDoc::StandardTable ? IDS_WINDOW_STANDARD_TABLE
+                       : link.GetKind() == CPhotoDoc::SepTable    ? IDS_WINDOW_SEP_TABLE
+                                                                  : IDS_WINDOW_SAMPLE_TABLE;
+    TevUtil::AfxMessageBox(readingString(IDS_READ_NOTHING_TO_READ, documentString(table)),
+                           MB_OK | MB_ICONINFORMATION);
+}
+
+BOOL CPhotoReading::IsReadAllowedButForTheSample()
+{
     if (!m_doc.HasRight(kAcquireRight) || !m_doc.IsConnected())
         return FALSE;
     if (!m_doc.GetStandardGrid() || !m_doc.GetSampleGrid() || !m_doc.GetSepGrid())
@@ -163,12 +194,7 @@ BOOL CPhotoReading::IsReadAllowed()
         return FALSE;
     if (m_readingWindow.runningTimer && m_readingWindow.runningTimer() == kRepeatTimer)
         return FALSE;
-    CTableLink link = CTableLink::ForKind(m_doc.GetActiveTable(), m_doc.GetStandardGrid(),
-                                          m_doc.GetSampleGrid(), m_doc.GetSepGrid());
-    if (link.GetKind() == CPhotoDoc::StandardTable && link.CountSamples() == 0 &&
-        !m_doc.GetBlankList(CPhotoDoc::StandardTable).isEmpty())
-        return TRUE;
-    return link.HasSampleToRead();
+    return TRUE;
 }
 
 BOOL CPhotoReading::OnUpdateAcquire()
@@ -177,7 +203,8 @@ BOOL CPhotoReading::OnUpdateAcquire()
         refreshButtons();
         return IsConnectAllowed();
     }
-    return IsReadAllowed();
+    // Without a sample to read F9 stays at hand to say why nothing is read.
+    return IsReadAllowedButForTheSample();
 }
 
 BOOL CPhotoReading::OnUpdateStop()
@@ -294,6 +321,10 @@ void CPhotoReading::Acquire()
         return;
     }
 
+    if (m_doc.HasRight(kAcquireRight) && IsReadAllowedButForTheSample() && !hasSampleToRead()) {
+        explainNothingToRead();
+        return;
+    }
     if (!m_doc.HasRight(kAcquireRight) || !CanStartReading() || !Files(m_doc).Properties().CheckAnalyst())
         return;
     if (m_doc.StatusBar().GetPhotometerStatus())

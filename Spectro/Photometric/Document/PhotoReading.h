@@ -67,6 +67,8 @@ public:
     void Acquire();
     BOOL IsConnectAllowed() const;
     BOOL IsReadAllowed();
+    // Every condition of a reading but a sample to read in the active table.
+    BOOL IsReadAllowedButForTheSample();
     BOOL LockInstrument();
     BOOL UnlockInstrument();
     DWORD GetLockCookie() const { return m_dwLockCookie; }
@@ -101,6 +103,11 @@ public:
     void StopReadingForClose() { stopReadingForClose(); }
 
 private:
+    BOOL hasSampleToRead();
+    // F9 with nothing to read: which sample is missing and how to give one.
+    void explainNothingToRead();
+    // A reading that ended on a lost instrument: which instrument, its port and why.
+    void reportLostInstrument();
     void stopReadingForClose();
     void readingFailed(const CTableLink& link);
     void handOverReadings(qintptr lParam);

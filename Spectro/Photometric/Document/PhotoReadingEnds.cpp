@@ -111,6 +111,8 @@ qintptr CPhotoReading::OnMeasurementDone(quintptr wParam, qintptr lParam)
             TevUtil::AfxMessageBox(readingString(IDS_READ_TIMED_OUT), MB_OK);
         } else {
             m_doc.GetInstrumentCommands().AfterSipperRead();
+            if (code == CUpdateThreadInfo::ResultError)
+                reportLostInstrument();
         }
         if (run.IsAutoScan() && m_doc.GetInstrument()) {
             m_doc.GetInstrument()->SetSamplingInterval(-1);
@@ -157,6 +159,26 @@ qintptr CPhotoReading::OnMeasurementDone(quintptr wParam, qintptr lParam)
     }
     handOverReadings(lParam);
     return 0;
+}
+
+void CPhotoReading::reportLostInstrument()
+{
+    Spectrum::CInstrument* instrument = m_doc.GetInstrument();
+    if (!instrument)
+        return;
+    const HRESULT hr = instrument->GetLastResult();
+    const QString words = instrument->FailureWords();
+    // An instrument that still answers reported a failure of its own.
+    if (instrument->CheckCommunication())
+        return;
+    // The next F9 connects again; the readings made stay where they are.
+    m_doc.Link().SetConnected(FALSE);
+    refreshButtons();
+    QString reason = words.isEmpty() ? instrument->ErrorText(hr) : words;
+    while (reason.endsWith(u'.') || reason.endsWith(u' '))
+        reason.chop(1);
+    TevUtil::AfxMessageBox(readingString(IDS_READ_INSTRUMENT_LOST).arg(m_doc.Link().GetName(), reason),
+                           MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CPhotoReading::handOverReadings(qintptr)

@@ -31,6 +31,12 @@ const OrvexaStringEntry kReadingStrings[] = {
     {IDS_READ_OTHER_WINDOW,
      "Another photometric window is taking a reading. The module takes one reading at a "
      "time: wait until that reading has ended, or stop it, then read again."},
+    {IDS_READ_NOTHING_TO_READ,
+     "The %s has no sample to read: every sample in it has been read. Type the next sample's ID "
+     "into the table's empty row (for a standard, its concentration too), then press F9."},
+    {IDS_READ_INSTRUMENT_LOST,
+     "The reading on the instrument \"%1\" stopped: %2.\nThe readings made before stay in the table. "
+     "Check that the instrument is switched on and connected, then press F9 to connect again."},
     {IDS_CMD_AUTO_SCAN, "Auto scan"},
     {IDS_CMD_AUTO_ZERO_HISTORY, "Auto Zero"},
     {IDS_CMD_SIP_FAILED, "Error performing sip!\r\nPlease check all connections to sipper and reinitialize "

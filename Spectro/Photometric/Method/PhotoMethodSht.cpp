@@ -345,6 +345,15 @@ void CPhotoMethodSht::RemoveFilePage()
     m_bHasFilePage = false;
 }
 
+void CPhotoMethodSht::SetDataFromOlderFile(bool fromOlderFile)
+{
+    m_bDataFromOlderFile = fromOlderFile;
+    if (fromOlderFile && m_bWizard) {
+        m_bWizard = 0;
+        ClearWizardStyle();
+    }
+}
+
 void CPhotoMethodSht::SetPageTitles()
 {
     Platform::Resources::ResourceScope scope(moduleResources());

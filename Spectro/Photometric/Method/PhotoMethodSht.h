@@ -116,7 +116,12 @@ public:
     int GetFileWizardOption() const { return m_filePage.FileKind(); }
     CWizFilePpg& FilePage() { return m_filePage; }
 
-    // Older-file conversion.
+    // Older-file conversion. Told that the document's data came from a file of the earlier
+    // package: a wizard the sheet showed ends, the method is the file's now.
+    void SetDataFromOlderFile(bool fromOlderFile);
+    bool IsDataFromOlderFile() const { return m_bDataFromOlderFile; }
+    // The pages take the sheet's state again (their titles).
+    void RefreshPages() { SetPageTitles(); }
     void AddWavelengthEntry(const QString& name, int kind, double wavelength, double end, int rangeType);
     void NotifyItemAdded(const QString& name, int count);
     // New calibration settings through the calibration page, which makes them the method's.
@@ -141,6 +146,7 @@ public:
     void setVisible(bool visible) override;
 
     BYTE m_bWizard = 0;
+    bool m_bDataFromOlderFile = false;
     int m_nLocked = 0;
     int m_nFileFormatVersion = kCurrentFileFormatVersion; // of the file about to be loaded
     int m_nGLP = 0;

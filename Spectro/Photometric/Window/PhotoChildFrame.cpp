@@ -67,20 +67,28 @@ static_assert(ID_EDIT_UNDO == 57643 && ID_EDIT_REDO == 57644 && ID_VIEW_TOOLBAR 
 // The panes by kind are the splitter's quadrants, rows first.
 static_assert(CPhotoChildFrame::kPaneCount == Spectrum::kQuadrantCount);
 
-// The pane commands: the pane each toggles, the panes that must stay for it to be hidden, and
-// the SEP mode it needs (-1 either).
+// The pane commands: the pane each toggles, the SEP mode it needs (-1 either), and whether it shows
+// the standards side, which only a document with standards has.
 struct PaneCommand {
     UINT id;
     int pane;
     int sepMode;
+    bool standardsSide;
 };
 const PaneCommand kPaneCommands[] = {
-    {ID_VIEW_STANDARD_TABLE, CPhotoChildFrame::PaneStandard, -1},
-    {ID_VIEW_CURVE, CPhotoChildFrame::PaneCurve, -1},
-    {ID_VIEW_SAMPLE_TABLE, CPhotoChildFrame::PaneSample, 0},
-    {ID_VIEW_SAMPLE_GRAPH, CPhotoChildFrame::PaneGraph, 0},
-    {ID_VIEW_SEP_TABLE, CPhotoChildFrame::PaneSample, 1},
+    {ID_VIEW_STANDARD_TABLE, CPhotoChildFrame::PaneStandard, -1, true},
+    {ID_VIEW_CURVE, CPhotoChildFrame::PaneCurve, -1, true},
+    {ID_VIEW_SAMPLE_TABLE, CPhotoChildFrame::PaneSample, 0, false},
+    {ID_VIEW_SAMPLE_GRAPH, CPhotoChildFrame::PaneGraph, 0, false},
+    {ID_VIEW_SEP_TABLE, CPhotoChildFrame::PaneSample, 1, true},
 };
+
+// The document's kinds (its application mode) that have standards: a new document, a photometric
+// file and a standards file; a samples file and a method have none.
+bool hasStandardsSide(int kind)
+{
+    return kind == -1 || kind == 0 || kind == 1;
+}
 
 const PaneCommand* findPaneCommand(UINT id)
 {
@@ -642,6 +650,8 @@ bool CPhotoChildFrame::paneCommandAllowed(UINT id) const
     if (!c || !doc)
         return false;
     if (c->sepMode >= 0 && bool(doc->Panes().IsSepMode()) != (c->sepMode == 1))
+        return false;
+    if (c->standardsSide && !hasStandardsSide(doc->GetCurrentKind()))
         return false;
     return otherShownPanes(c->pane) > 0;
 }

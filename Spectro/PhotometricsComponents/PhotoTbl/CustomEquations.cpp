@@ -143,7 +143,8 @@ double CTableEquations::PutCellValue(CEquationColNode& column, short row, short 
     QString shown = text;
     double result = value;
     if (column.m_nColumnKind == CEquationColNode::kindPassFail) {
-        shown = number && parsed != 0.0 ? column.m_operands[0] : column.m_operands[1];
+        // A sample without a value (its concentration "*****") neither passes nor fails.
+        shown = !number ? InvalidText() : parsed != 0.0 ? column.m_operands[0] : column.m_operands[1];
         result = number ? parsed : 0.0;
     }
     if (m_table.Grid())

@@ -354,6 +354,13 @@ QString CTableAutomation::GetNextSampleIDToRead()
         const auto next = [&]() -> QString {
             if (!ids || ids->m_strNextSample.isEmpty() || !ids->FindCell(ids->m_strNextSample))
                 return {};
+            // A sample read already is no next sample: its reading would be overwritten unasked.
+            if (m_table.GetRepetitionCount() <= 1) {
+                const short row = m_table.GetSampleIDCurrentTblPos(ids->m_strNextSample);
+                if (row >= 1 && m_table.HasWavelengthReading(ids->m_strNextSample) &&
+                    m_table.HasAllWavelengthReadings(row))
+                    return {};
+            }
             return ids->m_strNextSample;
         };
         QString id = next();

@@ -150,6 +150,8 @@ LONG CTableAutomation::AddFactorData(const QString& columnName, double factor)
                 statistics ? QString() : FormatNumber(factor, m_table.EntryState().GetDigitFormat());
             m_table.MakeCellsEditable(id, row);
             m_table.GetUserEdit(row, column->m_nTablePos, text, statistics ? kInvalidValue : factor);
+            // The column's factor is no typed one: the next factor the column is given replaces it.
+            column->SetCellReadStatus(id, FALSE);
             if (m_table.Grid() && column->m_nTablePos > 0)
                 m_table.Grid()->SetCellText(ROWCOL(row), ROWCOL(column->m_nTablePos), text);
         });

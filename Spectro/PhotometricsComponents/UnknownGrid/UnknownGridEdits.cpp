@@ -148,6 +148,11 @@ void CUnknownGridCtrl::storeSampleIdEdit(short row, const QString& text)
     if (IsAutoFillSelected() && ids->m_strDefaultName.isEmpty())
         ids->m_strDefaultName = name;
     PurgeDeletedSample(name);
+    // A sample typed after the last one read is the next to read, however the edit ended (Return,
+    // Tab, a click elsewhere): else the next F9 aims at the sample read before.
+    if (m_nDataAcquireMode != 0 && m_nCurrentEntryRow >= 1 && !resultRow &&
+        (m_nRepetitionCount <= 1 || !name.contains(u'-')))
+        FindNextRowToRead(TRUE);
     MarkModified();
 }
 
@@ -205,12 +210,22 @@ void CUnknownGridCtrl::storeValueEdit(short row, short col, const QString& text,
             wavelength->SetCellValueAtPos(row, shown, number, nullptr);
         else if (auto* conc = dynamic_cast<CConcColNode*>(column); conc && cell)
             conc->SetCellAt(cell->m_nArrayPos, shown, number);
-        else if (auto* factor = dynamic_cast<CFactorColNode*>(column); factor && cell)
+        else if (auto* factor = dynamic_cast<CFactorColNode*>(column); factor && cell) {
             factor->SetCellAt(cell->m_nArrayPos, shown, number);
+            // A typed factor is the row's own: the method's factor, applied again, leaves it.
+            const short type = GetSampleIDType(row);
+            if (type != sampleStdDev && type != sampleStdErr && type != sampleStatMean &&
+                type != sampleStatStdDev && !m_bWritingMeanRows && !m_bWritingSDRows)
+                factor->SetCellReadStatus(sample, TRUE);
+        }
         SetCellText(row, col, shown);
         if (!oldText.isEmpty() && oldText.compare(shown, Qt::CaseInsensitive) != 0)
             AddHistoryLine(3, QString(),
                            CellChangeText(column->m_nColumnType, sample, column->m_strName, oldText, shown));
+        // The columns computed from a factor follow its edit (with repeats the averaging does).
+        if (column->m_nColumnType == colFactor &&
+            (m_nRepetitionCount <= 1 || oldText.compare(shown, Qt::CaseInsensitive) == 0))
+            Recalculate();
         MarkModified();
         return;
     }

@@ -23,6 +23,7 @@ CSerialLink::~CSerialLink()
 HRESULT CSerialLink::connect(int port, int familyCode)
 {
     HRESULT hr = E_FAIL;
+    m_port = port;
     for (int attempt = 0; attempt < ConnectAttempts; ++attempt) {
         close();
         int error = 0;
@@ -88,7 +89,20 @@ HRESULT CSerialLink::commandLevel(int* level)
 
 HRESULT CSerialLink::fail()
 {
-    const HRESULT hr = translateLinkError(m_handle ? GetLastUVSystemError(m_handle) : UVERR_INVALID_HANDLE);
+    const int code = m_handle ? GetLastUVSystemError(m_handle) : UVERR_INVALID_HANDLE;
+    const HRESULT hr = translateLinkError(code);
+    // A line lost under an exchange: the port, its device and the reason, for the caller's message.
+    const char* reason =
+        code == UVERR_TIMEOUT || code == UVERR_RETRY ? "the instrument stopped answering"
+        : code == UVERR_SYSTEM || code == UVERR_BROKEN_BLOCK || code == UVERR_CANNOT_COMMUNICATE
+            ? "the line to the instrument failed (the instrument was switched off or its cable "
+              "pulled)"
+            : nullptr;
+    if (m_handle && reason && m_port > 0)
+        SetErrorInfo(hr,
+                     QStringLiteral("COM%1 (%2): %3")
+                         .arg(m_port)
+                         .arg(Platform::Serial::SerialPort::devicePath(m_port), QString::fromLatin1(reason)));
     close();
     return hr;
 }

@@ -44,6 +44,7 @@ public:
 
 private:
     UVSystemHandle m_handle = nullptr;
+    int m_port = 0;  // of the last connect, for the words of a failure
     int m_state = 0; // NotConnected
     int m_systemType = -1;
     std::function<void()> m_beforeClose;

@@ -387,6 +387,37 @@ TEST_F(PhotoDocReadingOnSimulator, GoToWavelengthMovesTheMonochromator)
     EXPECT_EQ(sim->model().scanWavelength(), 6563);
 }
 
+// The instrument pulled during a reading (its line gone while the host waits for the reading): a
+// message says which instrument, its port and why, the sample read before keeps its reading, and
+// the next F9 connects again.
+TEST_F(PhotoDocReadingOnSimulator, APulledInstrumentIsNamedWithItsPortAndTheReadingsMadeStay)
+{
+    CPhotoDoc* doc = makeDocument({500.0});
+    doc->SetActiveTable(CPhotoDoc::SampleTable, FALSE);
+    addSamples(doc, CPhotoDoc::SampleTable, {QStringLiteral("U1"), QStringLiteral("U2")});
+    doc->Reading().Acquire();
+    ASSERT_TRUE(doc->IsConnected());
+    doc->Reading().Acquire();
+    ASSERT_NO_FATAL_FAILURE(endReading(doc));
+    const double first = reading(doc, CPhotoDoc::SampleTable, QStringLiteral("U1"), QStringLiteral("WL500"));
+    ASSERT_GT(first, 0.0);
+
+    messages.clear();
+    sim->fallSilentAt("R");
+    doc->Reading().Acquire();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sim->isSilent(); }, EndWithinMs));
+    sim.reset(); // the instrument's cable pulled
+    ASSERT_NO_FATAL_FAILURE(endReading(doc));
+    ASSERT_EQ(messageTexts().size(), 1) << messageTexts().join(u'|').toStdString();
+    const QString text = messageTexts().constFirst();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("The reading on the instrument \"RX-230\" stopped: COM4 (")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("the line to the instrument failed"))) << text.toStdString();
+    EXPECT_FALSE(doc->IsConnected());
+    EXPECT_EQ(reading(doc, CPhotoDoc::SampleTable, QStringLiteral("U1"), QStringLiteral("WL500")), first);
+    EXPECT_EQ(reading(doc, CPhotoDoc::SampleTable, QStringLiteral("U2"), QStringLiteral("WL500")), -1.0);
+}
+
 // Three standards and two samples read on the simulated instrument with a multi point method: the
 // standards make the curve through the tables' events, and each sample's concentration comes within
 // 1 % of the concentration in the beam.
@@ -425,7 +456,12 @@ TEST_F(PhotoDocReadingOnSimulator, ThreeStandardsMakeTheCurveAndTwoSamplesGetThe
 // next sample's ID typed into the new row is taken (not refused as if there were no method).
 TEST_F(PhotoDocReadingOnSimulator, ASavedAssayReopenedKeepsItsMethodAndTakesANewSample)
 {
-    CPhotoDoc* doc = makeDocument({500.0});
+    // The method's one wavelength given with its multi point calibration, as the wizard makes it.
+    CPhotoDoc* doc = makeDocument({});
+    auto entry = std::make_unique<CWLIndividualData>();
+    entry->Name = QStringLiteral("WL500");
+    entry->Wavelength = 500.0;
+    doc->GetMethodSheet()->Method().Wavelengths().Entries.push_back(std::move(entry));
     ASSERT_NO_FATAL_FAILURE(calibrate(doc, {0.5, 1.0, 1.5}));
     doc->SetActiveTable(CPhotoDoc::SampleTable, FALSE);
     ASSERT_EQ(CTableLink(doc->GetSampleGrid()).AddRow(QStringLiteral("U1")), S_OK);
@@ -455,6 +491,73 @@ TEST_F(PhotoDocReadingOnSimulator, ASavedAssayReopenedKeepsItsMethodAndTakesANew
     double concentration = -1;
     ASSERT_TRUE(samples.GetNumericCell(QStringLiteral("U1"), samples.GetConcColName(), concentration));
     EXPECT_NEAR(concentration, 0.7, 0.01 * 0.7);
+
+    // Two more samples read into it: F9 connects, then each F9 reads the sample typed last (the
+    // edit ended by Tab, then by Return), not the one read before the save.
+    reopened->Reading().Acquire();
+    ASSERT_TRUE(reopened->IsConnected()) << messageTexts().join(u'|').toStdString();
+    ASSERT_NO_FATAL_FAILURE(readAt(reopened, 1.2));
+    ASSERT_TRUE(table->Grid()->SetCurrentCellView(TevGrid::ROWCOL(3), TevGrid::ROWCOL(1)));
+    QTest::keyClick(table->Grid(), Qt::Key_U);
+    ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()); }));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(samples.CountSamples(), 3);
+    ASSERT_NO_FATAL_FAILURE(readAt(reopened, 0.4));
+    EXPECT_TRUE(messages.ids().isEmpty()) << messageTexts().join(u'|').toStdString();
+    const std::pair<QString, double> read[] = {
+        {QStringLiteral("U1"), 0.7}, {QStringLiteral("u2"), 1.2}, {QStringLiteral("u3"), 0.4}}; // as typed
+    for (const auto& [id, c] : read) {
+        SCOPED_TRACE(id.toStdString());
+        ASSERT_TRUE(samples.GetNumericCell(id, samples.GetConcColName(), concentration));
+        EXPECT_NEAR(concentration, c, 0.01 * c);
+    }
+}
+
+// F9 once every sample of the active table is read: a message says why nothing is read, and the
+// sample read last keeps its reading (it was read again and overwritten before).
+TEST_F(PhotoDocReadingOnSimulator, F9WithEverySampleReadSaysWhyAndReadsNothing)
+{
+    CPhotoDoc* doc = makeDocument({});
+    auto entry = std::make_unique<CWLIndividualData>();
+    entry->Name = QStringLiteral("WL500");
+    entry->Wavelength = 500.0;
+    doc->GetMethodSheet()->Method().Wavelengths().Entries.push_back(std::move(entry));
+    ASSERT_NO_FATAL_FAILURE(calibrate(doc, {0.5, 1.0, 1.5}));
+    struct Case {
+        int table;
+        QString id;
+        QString name;
+    } cases[] = {{CPhotoDoc::StandardTable, QStringLiteral("S3"), QStringLiteral("Standard Table")},
+                 {CPhotoDoc::SampleTable, QStringLiteral("U1"), QStringLiteral("Sample Table")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        doc->SetActiveTable(c.table, FALSE);
+        if (c.table == CPhotoDoc::SampleTable) {
+            ASSERT_EQ(CTableLink(doc->GetSampleGrid()).AddRow(c.id), S_OK);
+            ASSERT_NO_FATAL_FAILURE(readAt(doc, 0.7));
+        }
+        const double before = reading(doc, c.table, c.id, QStringLiteral("WL500"));
+        ASSERT_GT(before, 0.0);
+        EXPECT_TRUE(doc->Reading().OnUpdateAcquire()) << "F9 stays at hand to say why";
+        EXPECT_FALSE(doc->Reading().IsReadAllowed());
+        messages.clear();
+        sim->clearRecord();
+        {
+            std::lock_guard lock(sim->modelLock());
+            sim->model().setConcentration(1.4);
+        }
+        doc->Reading().Acquire();
+        ASSERT_NO_FATAL_FAILURE(endReading(doc));
+        EXPECT_EQ(messageTexts(),
+                  QStringList{QStringLiteral("The %1 has no sample to read: every sample in it has "
+                                             "been read. Type the next sample's ID into the table's "
+                                             "empty row (for a standard, its concentration too), "
+                                             "then press F9.")
+                                  .arg(c.name)});
+        EXPECT_TRUE(simCommands('R').empty());
+        EXPECT_EQ(reading(doc, c.table, c.id, QStringLiteral("WL500")), before);
+    }
 }
 
 } // namespace

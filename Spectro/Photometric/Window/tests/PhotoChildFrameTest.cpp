@@ -169,6 +169,39 @@ TEST_F(PhotoChildFrameTest, ThePaneCommandsFollowTheShownPanesAndSepMode)
     EXPECT_FALSE(frame->IsPaneShown(7));
 }
 
+// The standards side's pane commands by the document's application mode (its kind): only a new
+// document, a photometric file and a standards file have standards to show.
+TEST_F(PhotoChildFrameTest, TheStandardsPaneCommandsNeedADocumentWithStandards)
+{
+    ASSERT_TRUE(open());
+    const UINT ids[] = {ID_VIEW_STANDARD_TABLE, ID_VIEW_CURVE, ID_VIEW_SAMPLE_TABLE, ID_VIEW_SAMPLE_GRAPH,
+                        ID_VIEW_SEP_TABLE};
+    const struct {
+        int mode;
+        bool sep;
+        std::array<bool, 5> enabled; // by ids
+    } cases[] = {
+        {-1, false, {true, true, true, true, false}},   {0, false, {true, true, true, true, false}},
+        {1, false, {true, true, true, true, false}},    {2, false, {false, false, true, true, false}},
+        {4, false, {false, false, true, true, false}},  {-1, true, {true, true, false, false, true}},
+        {0, true, {true, true, false, false, true}},    {1, true, {true, true, false, false, true}},
+        {2, true, {false, false, false, false, false}}, {4, true, {false, false, false, false, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " sep " << c.sep);
+        doc->SetCurrentKind(c.mode);
+        doc->Panes().SetSepMode(c.sep ? TRUE : FALSE);
+        for (int pane = 0; pane < 4; ++pane)
+            frame->ShowPane(pane, TRUE);
+        for (size_t i = 0; i < 5; ++i) {
+            SCOPED_TRACE(ids[i]);
+            EXPECT_EQ(update(ids[i]).enabled(), c.enabled[i]);
+        }
+    }
+    doc->Panes().SetSepMode(FALSE);
+    doc->SetCurrentKind(-1);
+}
+
 TEST_F(PhotoChildFrameTest, SepModeTakesTheSampleRowAndGivesItBack)
 {
     ASSERT_TRUE(open());

@@ -188,6 +188,24 @@ TEST(StandardGridStorage, ASaveLeavesTheOpenTableAsItWas)
     }
 }
 
+// A file written before the table kept the method's calibration with it holds the settings only in
+// its curve column: the table read from it has them as its method's again.
+TEST(StandardGridStorage, AnOlderFileWithoutTheCalibrationRecordGivesTheCurveColumnsSettings)
+{
+    Table t;
+    t.addWavelength(kA);
+    t->AddCalcCurveParams(record(0));
+    ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+    ASSERT_EQ(read(t, QStringLiteral("Std_1"), 0.1), 0);
+    t->Model().Calibration() = CTableCalibrationData(); // as such a file left it: no record written
+    ComPtr<IStorage> storage = memoryStorage();
+    ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
+    Table back;
+    ASSERT_EQ(back->ReadFromStg(storage.get()), S_OK);
+    EXPECT_EQ(back->Model().Calibration().m_strName, kA);
+    EXPECT_EQ(back->Model().Calibration().m_nCalibrationType, 0);
+}
+
 TEST(StandardGridStorage, UnmeasuredStandardsAreLeftOutAfterAsking)
 {
     struct Case {

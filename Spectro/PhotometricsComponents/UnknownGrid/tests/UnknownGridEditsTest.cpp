@@ -2,6 +2,8 @@
 // automatic IDs, and the history lines of changes (a reading's among them).
 #include "UnknownGridTestSupport.h"
 
+#include "Spectro/PhotometricsComponents/PhotoTbl/tests/TableTestSupport.h"
+
 #include <QSignalSpy>
 
 #include <cfloat>
@@ -147,6 +149,93 @@ TEST(UnknownGridEdits, NewRowsShowTheFactorColumnsFactor)
         const Platform::Com::Variant data = t->GetData(sample, QStringLiteral("DIL"));
         ASSERT_EQ(data.vt, VT_R8);
         EXPECT_EQ(data.dblVal, QString::fromLatin1(c.shown).toDouble());
+    }
+}
+
+// An equation over a factor follows every edit of the factor, typed before or after the reading,
+// and an equation column added after the readings computes the rows read before it.
+TEST(UnknownGridEdits, EquationsFollowEveryFactorEdit)
+{
+    Table t;
+    t.addWavelength(QStringLiteral("A"));
+    ASSERT_EQ(t->AddFactorColumn(QStringLiteral("DIL"), TRUE), 0);
+    ASSERT_EQ(t->AddFactorData(QStringLiteral("DIL"), 1.0), 0);
+    int factor = t->GetColumnTblPos(QStringLiteral("DIL"));
+    ASSERT_TRUE(type(t, 1, 1, QStringLiteral("S1")));
+    ASSERT_TRUE(type(t, 2, 1, QStringLiteral("S2")));
+    ASSERT_TRUE(type(t, 1, factor, QStringLiteral("4"))); // before its reading
+    t.read(QStringLiteral("A"), QStringLiteral("S1"), 0.1);
+    t.read(QStringLiteral("A"), QStringLiteral("S2"), 0.2);
+    ASSERT_EQ(t->AddEquationColumn(QStringLiteral("E"), TRUE, QString(), QString(), QString()), 0);
+    ASSERT_EQ(t->AddEquationsColParams(QStringLiteral("E"), 0, QStringLiteral("(A*DIL)"),
+                                       QStringLiteral("A*DIL"), QString(), QString(), QString(), QString()),
+              0);
+    EXPECT_EQ(t.cell(QStringLiteral("S1"), QStringLiteral("E")), QStringLiteral("0.400"));
+    EXPECT_EQ(t.cell(QStringLiteral("S2"), QStringLiteral("E")), QStringLiteral("0.200"));
+    factor = t->GetColumnTblPos(QStringLiteral("DIL")); // the equation column came before it
+    struct Case {
+        const char* sample;
+        int row;
+        const char* typed;
+        const char* equation;
+    } cases[] = {{"S2", 2, "2", "0.400"}, {"S1", 1, "1", "0.100"}, {"S2", 2, "3", "0.600"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_TRUE(type(t, c.row, factor, QString::fromLatin1(c.typed)));
+        EXPECT_EQ(t.cell(QString::fromLatin1(c.sample), QStringLiteral("E")), QLatin1String(c.equation));
+    }
+    // The method's factor given to the column again (its sheet closed with OK) leaves the typed
+    // factors; a row that only had the column's factor takes the new one.
+    ASSERT_TRUE(type(t, 3, 1, QStringLiteral("S3")));
+    ASSERT_EQ(t->AddFactorData(QStringLiteral("DIL"), 5.0), 0);
+    EXPECT_EQ(t.cell(QStringLiteral("S1"), QStringLiteral("DIL")), QStringLiteral("1.000"));
+    EXPECT_EQ(t.cell(QStringLiteral("S2"), QStringLiteral("DIL")), QStringLiteral("3.000"));
+    EXPECT_EQ(t.cell(QStringLiteral("S2"), QStringLiteral("E")), QStringLiteral("0.600"));
+    EXPECT_EQ(t.cell(QStringLiteral("S3"), QStringLiteral("DIL")), QStringLiteral("5.000"));
+    ASSERT_EQ(t->AddFactorData(QStringLiteral("DIL"), 6.0), 0);
+    EXPECT_EQ(t.cell(QStringLiteral("S3"), QStringLiteral("DIL")), QStringLiteral("6.000"));
+}
+
+// Factors typed for samples read already, and for the next one before its reading, are kept by the
+// file: each row reads back its own factor and its equation.
+TEST(UnknownGridEdits, FactorsTypedAfterTheReadingsComeBackFromTheFile)
+{
+    Table t;
+    t.addWavelength(QStringLiteral("A"));
+    ASSERT_EQ(t->AddFactorColumn(QStringLiteral("DIL"), TRUE), 0);
+    ASSERT_EQ(t->AddFactorData(QStringLiteral("DIL"), 1.0), 0);
+    ASSERT_EQ(t->AddEquationColumn(QStringLiteral("E"), TRUE, QString(), QString(), QString()), 0);
+    ASSERT_EQ(t->AddEquationsColParams(QStringLiteral("E"), 0, QStringLiteral("(A*DIL)"),
+                                       QStringLiteral("A*DIL"), QString(), QString(), QString(), QString()),
+              0);
+    const int factor = t->GetColumnTblPos(QStringLiteral("DIL"));
+    const char* ids[] = {"S1", "S2", "S3"};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(type(t, i + 1, 1, QLatin1String(ids[i])));
+        t.read(QStringLiteral("A"), QLatin1String(ids[i]), 0.1 * (i + 1));
+    }
+    ASSERT_TRUE(type(t, 4, 1, QStringLiteral("S4")));
+    const char* typed[] = {"2", "3", "4", "5"};
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(type(t, i + 1, factor, QLatin1String(typed[i])));
+    const ComPtr<IStorage> storage = PhotoTblTest::memoryStorage();
+    ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
+    Table back;
+    ASSERT_EQ(back->ReadFromStg(storage.get()), S_OK);
+    const char* factors[] = {"2.000", "3.000", "4.000", "5.000"};
+    const char* equations[] = {"0.200", "0.600", "1.200", "*****"}; // S4 not read yet
+    for (int i = 0; i < 4; ++i) {
+        const QString id = i < 3 ? QLatin1String(ids[i]) : QStringLiteral("S4");
+        SCOPED_TRACE(id.toStdString());
+        EXPECT_EQ(back.cell(id, QStringLiteral("DIL")), QLatin1String(factors[i]));
+        EXPECT_EQ(back.cell(id, QStringLiteral("E")), QLatin1String(equations[i]));
+        const Platform::Com::Variant data = back->GetData(id, QStringLiteral("DIL"));
+        ASSERT_EQ(data.vt, VT_R8);
+        EXPECT_EQ(data.dblVal, QString::fromLatin1(factors[i]).toDouble());
+        // What the text export writes.
+        const Platform::Com::Variant exported = back->GetDataInAscii(id, QStringLiteral("DIL"));
+        ASSERT_EQ(exported.vt, VT_R8);
+        EXPECT_EQ(exported.dblVal, QString::fromLatin1(factors[i]).toDouble());
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <QSignalSpy>
 
+#include <cfloat>
 #include <cmath>
 
 using namespace UnknownGrid;
@@ -441,6 +442,25 @@ TEST(UnknownGridResults, ADigitChangeLeavesPassFailTextsAlone)
     // The pass/fail column holds the digits all the same.
     EXPECT_EQ(t->FindColumnByName(QStringLiteral("P"), FALSE)->m_nDecimals, 1);
     EXPECT_TRUE(t->SaveState().GetDirtyFlag());
+}
+
+// A sample without a value ("*****", a reading the instrument could not give) neither passes nor
+// fails: it was marked "Fail" before.
+TEST(UnknownGridResults, ASampleWithoutAValueNeitherPassesNorFails)
+{
+    Table t;
+    fillSamples(t);
+    ASSERT_EQ(t->AddPassFailColumn(QStringLiteral("P"), TRUE, QString(), QString(), QString()), 0);
+    ASSERT_EQ(t->AddPassFailColParams(QStringLiteral("P"), 1, QStringLiteral("(A>0.3)"),
+                                      QStringLiteral("A>0.3"), QStringLiteral("Pass"),
+                                      QStringLiteral("Fail")),
+              0);
+    ASSERT_EQ(t->AddRow(QStringLiteral("S4")), 0);
+    t.read(kA, QStringLiteral("S4"), DBL_MAX);
+    ASSERT_EQ(t.cell(QStringLiteral("S4"), kA), QStringLiteral("*****"));
+    EXPECT_EQ(t.cell(QStringLiteral("S4"), QStringLiteral("P")), QStringLiteral("*****"));
+    EXPECT_EQ(t.cell(QStringLiteral("S3"), QStringLiteral("P")), QStringLiteral("Pass"));
+    EXPECT_EQ(t.cell(QStringLiteral("S1"), QStringLiteral("P")), QStringLiteral("Fail"));
 }
 
 TEST(UnknownGridResults, StatisticsCellsLookAlikeInEveryRow)
