@@ -355,7 +355,7 @@ QString CTableAutomation::GetNextSampleIDToRead()
             if (!ids || ids->m_strNextSample.isEmpty() || !ids->FindCell(ids->m_strNextSample))
                 return {};
             // A sample read already is no next sample: its reading would be overwritten unasked.
-            if (m_table.GetRepetitionCount() <= 1) {
+            if (m_table.RepeatState().GetRepetitionCount() <= 1) {
                 const short row = m_table.GetSampleIDCurrentTblPos(ids->m_strNextSample);
                 if (row >= 1 && m_table.HasWavelengthReading(ids->m_strNextSample) &&
                     m_table.HasAllWavelengthReadings(row))

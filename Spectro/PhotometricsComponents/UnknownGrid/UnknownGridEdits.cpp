@@ -150,8 +150,8 @@ void CUnknownGridCtrl::storeSampleIdEdit(short row, const QString& text)
     PurgeDeletedSample(name);
     // A sample typed after the last one read is the next to read, however the edit ended (Return,
     // Tab, a click elsewhere): else the next F9 aims at the sample read before.
-    if (m_nDataAcquireMode != 0 && m_nCurrentEntryRow >= 1 && !resultRow &&
-        (m_nRepetitionCount <= 1 || !name.contains(u'-')))
+    if (EntryState().m_nDataAcquireMode != 0 && RepeatState().m_nCurrentEntryRow >= 1 && !resultRow &&
+        (RepeatState().m_nRepetitionCount <= 1 || !name.contains(u'-')))
         FindNextRowToRead(TRUE);
     MarkModified();
 }
@@ -224,7 +224,7 @@ void CUnknownGridCtrl::storeValueEdit(short row, short col, const QString& text,
                            CellChangeText(column->m_nColumnType, sample, column->m_strName, oldText, shown));
         // The columns computed from a factor follow its edit (with repeats the averaging does).
         if (column->m_nColumnType == colFactor &&
-            (m_nRepetitionCount <= 1 || oldText.compare(shown, Qt::CaseInsensitive) == 0))
+            (RepeatState().m_nRepetitionCount <= 1 || oldText.compare(shown, Qt::CaseInsensitive) == 0))
             Recalculate();
         MarkModified();
         return;
