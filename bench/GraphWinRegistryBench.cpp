@@ -72,7 +72,7 @@ void BM_SaveValueByValue(benchmark::State& state)
     int i = 100000;
     for (auto _ : state) {
         change(graph, ++i);
-        if (graph.impl()->SaveValuesToRegistry(k) != 1)
+        if (graph.impl()->settingsStore().SaveValuesToRegistry(k) != 1)
             state.SkipWithError("save failed");
     }
 }

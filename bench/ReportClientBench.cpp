@@ -35,7 +35,7 @@ void BM_DataLinkOverFiveHundredDataSets(benchmark::State& state)
     ComPtr<CSpectrumModule> module(new CSpectrumModule);
     module->SetDocument(&host.doc());
     for (const QString& name : host.addRampFile(QStringLiteral("/bench/data/links.spc"), false, 5, 100, 200))
-        host.doc().GetOverlayGraph()->ShowDataSet(name, TRUE);
+        host.doc().GetDocumentPanes().GetOverlayGraph()->ShowDataSet(name, TRUE);
 
     int loopEntries = 0;
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake,

@@ -38,19 +38,19 @@ void BM_StoreScanData(benchmark::State& state)
     auto* legend = new CTEVLegend(&view);
     legend->Create(QString(), 0, QRect(0, 0, 100, 100), &view, 1);
     auto doc = std::make_unique<CSpectrumDoc>();
-    doc->SetLegend(legend);
-    doc->CreateGraphs(&view);
-    doc->CreateProcessingPanes(&view);
-    doc->CreateMethodSheet();
+    doc->GetDocumentPanes().SetLegend(legend);
+    doc->GetDocumentPanes().CreateGraphs(&view);
+    doc->GetDocumentPanes().CreateProcessingPanes(&view);
+    doc->GetCommands().CreateMethodSheet();
     int round = 0;
-    doc->SetNamingDialog([&round](CSpectrumDoc::DataSetNaming& naming) {
+    doc->GetComputedDataSets().SetNamingDialog([&round](Spectrum::CComputedDataSets::DataSetNaming& naming) {
         naming.file = QStringLiteral("/bench/scan.spc");
         naming.storage = QStringLiteral("Storage %1").arg(round);
         return TRUE;
     });
     ComPtr<SpectrumGraph::IScanGraphData> live;
-    doc->GetOverlayGraph()->GetControlUnknown()->QueryInterface(SpectrumGraph::IScanGraphData::iid,
-                                                                live.putVoid());
+    doc->GetDocumentPanes().GetOverlayGraph()->GetControlUnknown()->QueryInterface(
+        SpectrumGraph::IScanGraphData::iid, live.putVoid());
     for (auto _ : state) {
         state.PauseTiming();
         ++round;
@@ -60,14 +60,14 @@ void BM_StoreScanData(benchmark::State& state)
         live->EndLiveData("RawData");
         QString file;
         state.ResumeTiming();
-        const int result = doc->StoreScanData(file);
+        const int result = doc->GetScanStore().StoreScanData(file);
         state.PauseTiming();
         if (result != CSpectrumDoc::StoreOK)
             state.SkipWithError("the scan was not stored");
         state.ResumeTiming();
     }
     state.counters["points"] = double(kPoints);
-    doc->DestroyProcessingPanes();
+    doc->GetDocumentPanes().DestroyProcessingPanes();
     doc.reset();
 }
 

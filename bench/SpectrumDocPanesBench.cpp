@@ -58,9 +58,9 @@ void BM_AddDataSetToPanes(benchmark::State& state)
         auto* legend = new CTEVLegend(&view);
         legend->Create(QString(), 0, QRect(0, 0, 100, 100), &view, 1);
         auto doc = std::make_unique<BenchDoc>();
-        doc->SetLegend(legend);
-        doc->CreateGraphs(&view);
-        doc->CreateProcessingPanes(&view);
+        doc->GetDocumentPanes().SetLegend(legend);
+        doc->GetDocumentPanes().CreateGraphs(&view);
+        doc->GetDocumentPanes().CreateProcessingPanes(&view);
         std::vector<QString> names;
         std::vector<std::pair<double*, double*>> arrays;
         const QString file = QStringLiteral("/bench/file.spc");
@@ -83,11 +83,11 @@ void BM_AddDataSetToPanes(benchmark::State& state)
         const long before = residentKiB();
         state.ResumeTiming();
         for (int d = 0; d < kDataSets; ++d)
-            doc->AddDataSetToPanes(names[size_t(d)], arrays[size_t(d)].first, arrays[size_t(d)].second,
-                                   kPoints, 2, TRUE);
+            doc->GetDocumentPanes().AddDataSetToPanes(names[size_t(d)], arrays[size_t(d)].first,
+                                                      arrays[size_t(d)].second, kPoints, 2, TRUE);
         state.PauseTiming();
         state.counters["MB added"] = double(residentKiB() - before) / 1024.0;
-        doc->DestroyProcessingPanes();
+        doc->GetDocumentPanes().DestroyProcessingPanes();
         doc.reset();
         state.ResumeTiming();
     }

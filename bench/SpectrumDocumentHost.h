@@ -28,7 +28,7 @@ public:
     SpectrumDocumentHost() : m_classes(m_dir.path()), m_services(m_container)
     {
         m_view.resize(600, 400);
-        m_doc.CreateGraphs(&m_view);
+        m_doc.GetDocumentPanes().CreateGraphs(&m_view);
     }
 
     Document& doc() { return m_doc; }
@@ -55,7 +55,7 @@ public:
                 std::unique_ptr<Spectrum::CMemoryStorage> method;
                 m_doc.m_memoryManager.AddDataSet(file, storage, x, y, points, 2, method, &info);
                 names.append(Spectrum::CKineDataSetName(file, storage, info.m_strName).GetPackedName());
-                m_doc.AddDataSetToPanes(names.back(), xs, ys, points, 2, TRUE);
+                m_doc.GetDocumentPanes().AddDataSetToPanes(names.back(), xs, ys, points, 2, TRUE);
             }
         }
         return names;

@@ -114,7 +114,7 @@ QRect CCrossHair::LineRectFor() const
 {
     const Rect& p = m_owner->state().plotRect;
     QRect r(QPoint(p.left, p.top), QPoint(p.right, p.bottom));
-    const CLegend* legend = m_owner->legend();
+    const CLegend* legend = m_owner->legendPart().legend();
     if (!legend || !legend->IsVisible())
         return r;
     // The lines stop where the legend reaches into the plot.

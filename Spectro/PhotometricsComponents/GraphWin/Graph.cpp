@@ -12,7 +12,7 @@ IMPLEMENT_SERIAL(CGraph, CObject, 0)
 
 void CGraph::Serialize(CArchive& ar)
 {
-    m_pGraph->Serialize(ar);
+    m_pGraph->settingsStore().Serialize(ar);
 }
 
 CGraphNotify::~CGraphNotify() = default;

@@ -110,46 +110,52 @@ public:
     // Markers stamped on the window until the next Replot.
     int AnnotatePoint(double x, double y, int axis, DWORD color, int style)
     {
-        return m_pGraph->AnnotatePoint(x, y, axis, color, style);
+        return m_pGraph->annotations().AnnotatePoint(x, y, axis, color, style);
     }
     int AnnotateLine(const QString& name, int style, int step)
     {
-        return m_pGraph->AnnotateLine(name, style, step);
+        return m_pGraph->annotations().AnnotateLine(name, style, step);
     }
 
     // Point labels.
     int LabelPoint(double x, double y, int style, DWORD color, int axis, const QString& text,
                    QPainter* painter = nullptr)
     {
-        return m_pGraph->LabelPoint(x, y, style, color, axis, text, painter);
+        return m_pGraph->annotations().LabelPoint(x, y, style, color, axis, text, painter);
     }
     int AddPlotDataLabel(const QString& name, const QString& key, double x, double y, int style,
                          const QString& text)
     {
-        return m_pGraph->AddPlotDataLabel(name, key, x, y, style, text);
+        return m_pGraph->annotations().AddPlotDataLabel(name, key, x, y, style, text);
     }
     int RemovePlotDataLabel(const QString& name, const QString& key)
     {
-        return m_pGraph->RemovePlotDataLabel(name, key);
+        return m_pGraph->annotations().RemovePlotDataLabel(name, key);
     }
-    int RemoveAllPlotDataLabels(const QString& name) { return m_pGraph->RemoveAllPlotDataLabels(name); }
+    int RemoveAllPlotDataLabels(const QString& name)
+    {
+        return m_pGraph->annotations().RemoveAllPlotDataLabels(name);
+    }
 
     // Floating labels and the legend.
-    int AddFloatingLabel() { return m_pGraph->AddFloatingLabel(); }
-    int AddFloatingLabel(const QPoint& screenPoint) { return m_pGraph->AddFloatingLabel(screenPoint); }
-    void RemoveAllFloatingLabels() { m_pGraph->RemoveAllFloatingLabels(); }
-    int ShowLegend() { return m_pGraph->ShowLegend(); }
-    int ShowLegend(BOOL show) { return m_pGraph->ShowLegend(show); }
-    int IsLegendVisible() const { return m_pGraph->IsLegendVisible(); }
+    int AddFloatingLabel() { return m_pGraph->floatingLabelsPart().AddFloatingLabel(); }
+    int AddFloatingLabel(const QPoint& screenPoint)
+    {
+        return m_pGraph->floatingLabelsPart().AddFloatingLabel(screenPoint);
+    }
+    void RemoveAllFloatingLabels() { m_pGraph->floatingLabelsPart().RemoveAllFloatingLabels(); }
+    int ShowLegend() { return m_pGraph->legendPart().ShowLegend(); }
+    int ShowLegend(BOOL show) { return m_pGraph->legendPart().ShowLegend(show); }
+    int IsLegendVisible() const { return m_pGraph->legendPart().IsLegendVisible(); }
 
     // Crosshair, zoom, automatic scaling, menu and notifications.
-    int DisplayCrossHair() { return m_pGraph->DisplayCrossHair(); }
-    int DisplayCrossHair(BOOL show) { return m_pGraph->DisplayCrossHair(show); }
-    int IsCrossHairVisible() const { return m_pGraph->IsCrossHairVisible(); }
-    int IsCrossHairLocked() const { return m_pGraph->IsCrossHairLocked(); }
-    int LockCrossHair() { return m_pGraph->LockCrossHair(); }
-    int LockCrossHair(BOOL lock) { return m_pGraph->LockCrossHair(lock); }
-    int EnableZoom(BOOL enable) { return m_pGraph->EnableZoom(enable); }
+    int DisplayCrossHair() { return m_pGraph->crossHairPart().DisplayCrossHair(); }
+    int DisplayCrossHair(BOOL show) { return m_pGraph->crossHairPart().DisplayCrossHair(show); }
+    int IsCrossHairVisible() const { return m_pGraph->crossHairPart().IsCrossHairVisible(); }
+    int IsCrossHairLocked() const { return m_pGraph->crossHairPart().IsCrossHairLocked(); }
+    int LockCrossHair() { return m_pGraph->crossHairPart().LockCrossHair(); }
+    int LockCrossHair(BOOL lock) { return m_pGraph->crossHairPart().LockCrossHair(lock); }
+    int EnableZoom(BOOL enable) { return m_pGraph->zoom().EnableZoom(enable); }
     int Radar() { return m_pGraph->Radar(); }
     int Radar(WORD axes) { return m_pGraph->Radar(axes); }
     int RadarPlotData(const QString& name, long axes) { return m_pGraph->RadarPlotData(name, axes); }
@@ -163,37 +169,43 @@ public:
     int IsRadarPercentControlsEnabled() const { return m_pGraph->IsRadarPercentControlsEnabled(); }
     int EnableRadarAxisControls(BOOL enable) { return m_pGraph->EnableRadarAxisControls(enable); }
     int IsRadarAxisControlsEnabled() const { return m_pGraph->IsRadarAxisControlsEnabled(); }
-    int EnableMenu(BOOL enable) { return m_pGraph->EnableMenu(enable); }
-    int SetMenuConfiguration(long bits) { return m_pGraph->SetMenuConfiguration(bits); }
+    int EnableMenu(BOOL enable) { return m_pGraph->menu().EnableMenu(enable); }
+    int SetMenuConfiguration(long bits) { return m_pGraph->menu().SetMenuConfiguration(bits); }
     int AddMenuItem(const QString& text, DWORD id, int position, QObject* target)
     {
-        return m_pGraph->AddMenuItem(text, id, position, target);
+        return m_pGraph->menu().AddMenuItem(text, id, position, target);
     }
-    int RemoveMenuItem(DWORD id) { return m_pGraph->RemoveMenuItem(id); }
-    int RemoveAllMenuItems() { return m_pGraph->RemoveAllMenuItems(); }
-    int Properties(const QString& title) { return m_pGraph->Properties(title); }
-    int AddPropertyPage(CPropertyPage* page, DWORD id) { return m_pGraph->AddPropertyPage(page, id); }
-    int RemovePropertyPage(DWORD id) { return m_pGraph->RemovePropertyPage(id); }
-    int SetPropertyPageConfiguration(long bits) { return m_pGraph->SetPropertyPageConfiguration(bits); }
+    int RemoveMenuItem(DWORD id) { return m_pGraph->menu().RemoveMenuItem(id); }
+    int RemoveAllMenuItems() { return m_pGraph->menu().RemoveAllMenuItems(); }
+    int Properties(const QString& title) { return m_pGraph->menu().Properties(title); }
+    int AddPropertyPage(CPropertyPage* page, DWORD id) { return m_pGraph->menu().AddPropertyPage(page, id); }
+    int RemovePropertyPage(DWORD id) { return m_pGraph->menu().RemovePropertyPage(id); }
+    int SetPropertyPageConfiguration(long bits)
+    {
+        return m_pGraph->menu().SetPropertyPageConfiguration(bits);
+    }
 
     // The marker line.
     int AddMarkerLine(QObject* owner, long style, const QString& series, double* first, double* second,
                       BOOL notify)
     {
-        return m_pGraph->AddMarkerLine(owner, style, series, first, second, notify);
+        return m_pGraph->markerLinePart().AddMarkerLine(owner, style, series, first, second, notify);
     }
-    int SetMarkerLinePos(long which, double* value) { return m_pGraph->SetMarkerLinePos(which, value); }
+    int SetMarkerLinePos(long which, double* value)
+    {
+        return m_pGraph->markerLinePart().SetMarkerLinePos(which, value);
+    }
     int GetMarkerLinePos(double& first, double& second) const
     {
-        return m_pGraph->GetMarkerLinePos(first, second);
+        return m_pGraph->markerLinePart().GetMarkerLinePos(first, second);
     }
     int GetMarkerLineStyle(long& style, QString& series) const
     {
-        return m_pGraph->GetMarkerLineStyle(style, series);
+        return m_pGraph->markerLinePart().GetMarkerLineStyle(style, series);
     }
-    int RemoveMarkerLine() { return m_pGraph->RemoveMarkerLine(); }
-    BOOL IsMarkerLineEnabled() const { return m_pGraph->IsMarkerLineEnabled(); }
-    int UpdateMarkerLinePos() { return m_pGraph->UpdateMarkerLinePos(); }
+    int RemoveMarkerLine() { return m_pGraph->markerLinePart().RemoveMarkerLine(); }
+    BOOL IsMarkerLineEnabled() const { return m_pGraph->markerLinePart().IsMarkerLineEnabled(); }
+    int UpdateMarkerLinePos() { return m_pGraph->markerLinePart().UpdateMarkerLinePos(); }
 
     // Grid, highlights and reference lines.
     int ShowGrid(DWORD style) { return m_pGraph->ShowGrid(style); }
@@ -207,52 +219,64 @@ public:
     }
     int AddHighlightRegion(const QString& name, short id, long first, long last, DWORD color, int penStyle)
     {
-        return m_pGraph->AddHighlightRegion(name, id, first, last, color, penStyle);
+        return m_pGraph->highlights().AddHighlightRegion(name, id, first, last, color, penStyle);
     }
     int RemoveHighlightRegion(const QString& name, short id)
     {
-        return m_pGraph->RemoveHighlightRegion(name, id);
+        return m_pGraph->highlights().RemoveHighlightRegion(name, id);
     }
-    int RemoveAllHighlightRegions(const QString& name) { return m_pGraph->RemoveAllHighlightRegions(name); }
+    int RemoveAllHighlightRegions(const QString& name)
+    {
+        return m_pGraph->highlights().RemoveAllHighlightRegions(name);
+    }
     int HighlightPoint(double x, double y, int axis, int style)
     {
-        return m_pGraph->HighlightPoint(x, y, axis, style);
+        return m_pGraph->highlights().HighlightPoint(x, y, axis, style);
     }
     int AddPlotDataHighlight(const QString& name, const QString& key, double x, double y, int style)
     {
-        return m_pGraph->AddPlotDataHighlight(name, key, x, y, style);
+        return m_pGraph->highlights().AddPlotDataHighlight(name, key, x, y, style);
     }
     int RemovePlotDataHighlight(const QString& name, const QString& key)
     {
-        return m_pGraph->RemovePlotDataHighlight(name, key);
+        return m_pGraph->highlights().RemovePlotDataHighlight(name, key);
     }
     int RemoveAllPlotDataHighlights(const QString& name)
     {
-        return m_pGraph->RemoveAllPlotDataHighlights(name);
+        return m_pGraph->highlights().RemoveAllPlotDataHighlights(name);
     }
     int AddReferenceLine(const QString& name, DWORD style, double value)
     {
-        return m_pGraph->AddReferenceLine(name, style, value);
+        return m_pGraph->referenceLinesPart().AddReferenceLine(name, style, value);
     }
-    int RemoveReferenceLine(const QString& name) { return m_pGraph->RemoveReferenceLine(name); }
-    int RemoveAllReferenceLines() { return m_pGraph->RemoveAllReferenceLines(); }
+    int RemoveReferenceLine(const QString& name)
+    {
+        return m_pGraph->referenceLinesPart().RemoveReferenceLine(name);
+    }
+    int RemoveAllReferenceLines() { return m_pGraph->referenceLinesPart().RemoveAllReferenceLines(); }
     int AddAreaData(const QString& name, short id, long from, long to, int mode, DWORD color, int hatch)
     {
-        return m_pGraph->AddAreaData(name, id, from, to, mode, color, hatch);
+        return m_pGraph->areas().AddAreaData(name, id, from, to, mode, color, hatch);
     }
     int UpdateAreaData(const QString& name, short id, long from, long to, int mode, DWORD color, int hatch)
     {
-        return m_pGraph->UpdateAreaData(name, id, from, to, mode, color, hatch);
+        return m_pGraph->areas().UpdateAreaData(name, id, from, to, mode, color, hatch);
     }
     int RemoveAreaData(const QString& name, short id, long from, long to)
     {
-        return m_pGraph->RemoveAreaData(name, id, from, to);
+        return m_pGraph->areas().RemoveAreaData(name, id, from, to);
     }
-    int RemoveAllAreaData(const QString& name) { return m_pGraph->RemoveAllAreaData(name); }
+    int RemoveAllAreaData(const QString& name) { return m_pGraph->areas().RemoveAllAreaData(name); }
 
     // Settings in the registry.
-    int SaveToRegistry(const Platform::Registry::Key& key) { return m_pGraph->SaveToRegistry(key); }
-    int LoadFromRegistry(const Platform::Registry::Key& key) { return m_pGraph->LoadFromRegistry(key); }
+    int SaveToRegistry(const Platform::Registry::Key& key)
+    {
+        return m_pGraph->settingsStore().SaveToRegistry(key);
+    }
+    int LoadFromRegistry(const Platform::Registry::Key& key)
+    {
+        return m_pGraph->settingsStore().LoadFromRegistry(key);
+    }
 
     // Axes, titles, fonts and ticks.
     int SetGraphTitle(const QString& text) { return m_pGraph->SetGraphTitle(text); }

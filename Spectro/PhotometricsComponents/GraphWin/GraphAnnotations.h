@@ -1,6 +1,6 @@
 // Markers and point labels on a graph: marks stamped on the window until the next Replot, labels
-// drawn into a painter, and the labels a series keeps and shows at every plot. A base of CGraphPrv
-// (GraphPrv.h), which it reaches through the graph it is given.
+// drawn into a painter, and the labels a series keeps and shows at every plot. A part the graph CGraphPrv
+// holds (GraphPrv.h), which it reaches through the graph it is given.
 #pragma once
 
 #include "Platform/Base/WinTypes.h"
@@ -18,6 +18,7 @@ namespace GraphWin {
 class ORVEXA_EXPORT CGraphAnnotations {
 public:
     explicit CGraphAnnotations(CGraphPrv& graph) : m_graph(graph) {}
+    ~CGraphAnnotations() = default;
     CGraphAnnotations(const CGraphAnnotations&) = delete;
     CGraphAnnotations& operator=(const CGraphAnnotations&) = delete;
 
@@ -38,8 +39,7 @@ public:
     // The font of point labels and annotations on the device.
     QFont AnnotationFont(const PlotDevice& device) const;
 
-protected:
-    ~CGraphAnnotations() = default;
+public:
     void AnnotatePlotData(QPainter& painter, const PlotDevice& device, const CPlotData& series);
     void DrawPointLabel(QPainter& painter, const PlotDevice& device, int px, int py, int style, DWORD color,
                         const QString& text);

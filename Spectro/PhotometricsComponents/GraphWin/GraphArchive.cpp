@@ -185,7 +185,7 @@ void CGraphSettingsStore::LoadSettings(CArchive& ar)
         const QString name = readString(ar);
         CReferenceLines::CRefLineData read;
         read.Serialize(ar);
-        m_graph.RestoreReferenceLine(name, read);
+        m_graph.referenceLinesPart().RestoreReferenceLine(name, read);
     }
 
     m_graph.state().minorTicks = int(readDword(ar));
@@ -219,7 +219,7 @@ void CGraphSettingsStore::LoadSettings(CArchive& ar)
     for (DWORD i = 0; i < labels; ++i) {
         const int id = ++m_graph.state().lastLabelId;
         // Hidden until selected, as a label the user placed would be after deselection.
-        loadLabel(ar, m_graph.MakeFloatingLabel(id, QPoint(0, 0), 0.0, 0.0, false));
+        loadLabel(ar, m_graph.floatingLabelsPart().MakeFloatingLabel(id, QPoint(0, 0), 0.0, 0.0, false));
     }
 
     const char* names[3] = {"the X number format", "the left Y number format", "the right Y number format"};

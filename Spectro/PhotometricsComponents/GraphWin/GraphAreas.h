@@ -1,5 +1,5 @@
 // Shaded areas of a graph's series by id: a run of a series' points closed along its chord or
-// down to a level, filled solid or hatched, drawn after the series. A base of CGraphPrv
+// down to a level, filled solid or hatched, drawn after the series. A part the graph CGraphPrv holds
 // (GraphPrv.h), which it reaches through the graph it is given.
 #pragma once
 
@@ -18,6 +18,7 @@ namespace GraphWin {
 class ORVEXA_EXPORT CGraphAreas {
 public:
     explicit CGraphAreas(CGraphPrv& graph) : m_graph(graph) {}
+    ~CGraphAreas() = default;
     CGraphAreas(const CGraphAreas&) = delete;
     CGraphAreas& operator=(const CGraphAreas&) = delete;
 
@@ -29,8 +30,7 @@ public:
     int RemoveAreaData(const QString& name, short id, long from, long to);
     int RemoveAllAreaData(const QString& name);
 
-protected:
-    ~CGraphAreas() = default;
+public:
     void PlotAreas(QPainter& painter, const PlotDevice& device);
     int ShadeArea(QPainter& painter, const PlotDevice& device, const CAreaData& area,
                   const CPlotData& series);

@@ -1,6 +1,6 @@
 // The crosshair of a graph: shown or not, locked or following the mouse, and whether a value or
-// a pixel lies in the plot. A base of CGraphPrv (GraphPrv.h), which it reaches through the graph it
-// is given.
+// a pixel lies in the plot. A part the graph CGraphPrv holds (GraphPrv.h), which it reaches through the graph
+// it is given.
 #pragma once
 
 #include "Platform/Base/WinTypes.h"
@@ -15,6 +15,7 @@ namespace GraphWin {
 class ORVEXA_EXPORT CGraphCrossHair {
 public:
     explicit CGraphCrossHair(CGraphPrv& graph);
+    ~CGraphCrossHair();
     CGraphCrossHair(const CGraphCrossHair&) = delete;
     CGraphCrossHair& operator=(const CGraphCrossHair&) = delete;
 
@@ -30,8 +31,7 @@ public:
     BOOL IsPointInPlotRect(double& value, int kind);
     BOOL IsPointInPlotRect(int& pixel, int kind);
 
-protected:
-    ~CGraphCrossHair();
+public:
     std::unique_ptr<CCrossHair> m_crossHair;
 
 private:

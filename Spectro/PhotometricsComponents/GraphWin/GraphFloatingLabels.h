@@ -1,6 +1,6 @@
 // Floating labels of a graph: free texts anchored to a data position, the one selected with its
-// tracker, dragging it, following the axes, and what a label's editor asks of the graph. A base of
-// CGraphPrv (GraphPrv.h), which it reaches through the graph it is given.
+// tracker, dragging it, following the axes, and what a label's editor asks of the graph. A part
+// the graph CGraphPrv (GraphPrv.h) holds, which it reaches through the graph it is given.
 #pragma once
 
 #include "Spectro/PhotometricsComponents/GraphWin/GraphTypes.h"
@@ -22,6 +22,7 @@ class LabelTracker;
 class ORVEXA_EXPORT CFloatingLabels {
 public:
     explicit CFloatingLabels(CGraphPrv& graph);
+    ~CFloatingLabels();
     CFloatingLabels(const CFloatingLabels&) = delete;
     CFloatingLabels& operator=(const CFloatingLabels&) = delete;
 
@@ -53,8 +54,7 @@ public:
     // A new label under a fresh id (as the archive restores them); its editor reaches the graph.
     CFloatingLabel& MakeFloatingLabel(int id, const QPoint& at, double dataX, double dataY, bool visible);
 
-protected:
-    ~CFloatingLabels();
+public:
     void Select(CFloatingLabel& label);
     void DrawFloatingLabel(QPainter& painter, const PlotDevice& device);
     std::map<int, std::unique_ptr<CFloatingLabel>> m_labels;

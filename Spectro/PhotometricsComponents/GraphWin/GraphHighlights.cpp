@@ -96,7 +96,8 @@ void CGraphHighlights::PaintPointHighlights(QPainter& painter) const
     painter.setCompositionMode(QPainter::RasterOp_NotDestination);
     painter.setPen(QPen(Qt::white, 0));
     painter.setBrush(Qt::white);
-    const QFontMetrics fm(m_graph.AnnotationFont(PlotDevice::of(painter.device())), painter.device());
+    const QFontMetrics fm(m_graph.annotations().AnnotationFont(PlotDevice::of(painter.device())),
+                          painter.device());
     for (const PointHighlight& h : m_pointHighlights)
         DrawMarker(painter, h.at.x(), h.at.y(), h.style, fm);
     painter.restore();
@@ -143,7 +144,7 @@ void CGraphHighlights::PlotSeriesHighlights(QPainter& painter, const PlotDevice&
     painter.setCompositionMode(QPainter::RasterOp_NotDestination);
     painter.setPen(QPen(Qt::white, 0));
     painter.setBrush(Qt::white);
-    const QFontMetrics fm(m_graph.AnnotationFont(device), device.device);
+    const QFontMetrics fm(m_graph.annotations().AnnotationFont(device), device.device);
     for (qsizetype i = 0; i < series.m_strHighlightKeys.size(); ++i) {
         const size_t k = size_t(i);
         DrawMarker(painter, m_graph.DataToPixelX(series.m_dHighlightX[k]),

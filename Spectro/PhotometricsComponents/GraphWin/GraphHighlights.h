@@ -1,5 +1,5 @@
 // Highlights on a graph: index ranges of a series drawn with their own pen, points inverted on
-// the window until the next Replot, and a series' kept point highlights. A base of CGraphPrv
+// the window until the next Replot, and a series' kept point highlights. A part the graph CGraphPrv holds
 // (GraphPrv.h), which it reaches through the graph it is given.
 #pragma once
 
@@ -19,6 +19,7 @@ namespace GraphWin {
 class ORVEXA_EXPORT CGraphHighlights {
 public:
     explicit CGraphHighlights(CGraphPrv& graph) : m_graph(graph) {}
+    ~CGraphHighlights() = default;
     CGraphHighlights(const CGraphHighlights&) = delete;
     CGraphHighlights& operator=(const CGraphHighlights&) = delete;
 
@@ -33,8 +34,7 @@ public:
     int RemovePlotDataHighlight(const QString& name, const QString& key);
     int RemoveAllPlotDataHighlights(const QString& name);
 
-protected:
-    ~CGraphHighlights() = default;
+public:
     void ClipHighlightRegions(CPlotData& series);
     void PaintPointHighlights(QPainter& painter) const;
     void PlotSeriesHighlights(QPainter& painter, const PlotDevice& device, const CPlotData& series);

@@ -16,7 +16,7 @@ void CGraphPrv::LayOut(const TextMetrics& m, bool rightAxis)
     p.right = rightAxis ? g.right - m.widestLabel - m.titleWidth() - 3 : g.right - m.widestLabel / 2;
     p.top = g.top + 3 * lh / 2;
     p.bottom = g.bottom - 5 * lh / 2 - 1;
-    MakeRoomForLegend();
+    m_legendPart.MakeRoomForLegend();
 }
 
 int CGraphPrv::SizeGraph(const QPaintDevice* device, int x, int y, int cx, int cy, BOOL rightAxis)
@@ -58,9 +58,9 @@ int CGraphPrv::ReSizeGraph(const Rect& rect)
     m_s.innerPlotRect = {p.left + 1, p.top + 1, p.right, p.bottom};
     CalcTicMarkPixels();
     m_s.pointsMustBeTransformed = 1;
-    UpdateAllFloatingLabelPositions();
-    UpdateMarkerLinePos();
-    m_crossHair->Reposition();
+    m_floatingLabels.UpdateAllFloatingLabelPositions();
+    m_markerLine.UpdateMarkerLinePos();
+    m_crossHairPart.m_crossHair->Reposition();
     if (m_s.stateFlags & GSF_LIMIT_EDIT)
         setFocus();
     return 1;

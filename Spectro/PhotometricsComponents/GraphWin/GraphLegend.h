@@ -1,5 +1,5 @@
 // The legend of a graph: a list of its series docked at a side of the graph, kept in step with
-// the series, and the room the graph leaves for it. A base of CGraphPrv (GraphPrv.h), which it
+// the series, and the room the graph leaves for it. A part the graph CGraphPrv holds (GraphPrv.h), which it
 // reaches through the graph it is given.
 #pragma once
 
@@ -17,6 +17,7 @@ namespace GraphWin {
 class ORVEXA_EXPORT CGraphLegend {
 public:
     explicit CGraphLegend(CGraphPrv& graph);
+    ~CGraphLegend();
     CGraphLegend(const CGraphLegend&) = delete;
     CGraphLegend& operator=(const CGraphLegend&) = delete;
 
@@ -27,8 +28,7 @@ public:
     int OnLegendPosChange();
     CLegend* legend() const { return m_legend.get(); }
 
-protected:
-    ~CGraphLegend();
+public:
     void LegendSeriesAdded(const CPlotData& series);
     void LegendSeriesChanged(const CPlotData& series);
     void LegendSeriesRemoved(const QString& name); // a null name: all

@@ -1,5 +1,5 @@
-// The edit box a graph opens over a printed axis limit, and what a typed limit does. A base of
-// CGraphPrv (GraphPrv.h), which it reaches through the graph it is given.
+// The edit box a graph opens over a printed axis limit, and what a typed limit does. A part
+// the graph CGraphPrv (GraphPrv.h) holds, which it reaches through the graph it is given.
 #pragma once
 
 #include <QPointer>
@@ -14,6 +14,7 @@ namespace GraphWin {
 class ORVEXA_EXPORT CGraphLimitEdit {
 public:
     explicit CGraphLimitEdit(CGraphPrv& graph) : m_graph(graph) {}
+    ~CGraphLimitEdit() = default;
     CGraphLimitEdit(const CGraphLimitEdit&) = delete;
     CGraphLimitEdit& operator=(const CGraphLimitEdit&) = delete;
 
@@ -24,8 +25,7 @@ public:
     void CommitLimitEdit(int id, const QString& text);
     QWidget* limitEdit() const;
 
-protected:
-    ~CGraphLimitEdit() = default;
+public:
     QPointer<QWidget> m_limitEdit;
 
 private:

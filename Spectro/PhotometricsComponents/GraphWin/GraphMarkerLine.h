@@ -1,6 +1,6 @@
 // The marker line of a graph (at most one line or a pair) that the user drags over the plot, the
-// window that shows its value while it moves, and the snapping to its series' X values. A base of
-// CGraphPrv (GraphPrv.h), which it reaches through the graph it is given.
+// window that shows its value while it moves, and the snapping to its series' X values. A part
+// the graph CGraphPrv (GraphPrv.h) holds, which it reaches through the graph it is given.
 #pragma once
 
 #include "Platform/Base/WinTypes.h"
@@ -21,6 +21,7 @@ namespace GraphWin {
 class ORVEXA_EXPORT CGraphMarkerLine {
 public:
     explicit CGraphMarkerLine(CGraphPrv& graph);
+    ~CGraphMarkerLine();
     CGraphMarkerLine(const CGraphMarkerLine&) = delete;
     CGraphMarkerLine& operator=(const CGraphMarkerLine&) = delete;
 
@@ -42,8 +43,7 @@ public:
     void EndDisplayingMLValue();
     QLabel* markerValueWindow() const { return m_markerValue.data(); }
 
-protected:
-    ~CGraphMarkerLine();
+public:
     bool MarkerSeriesUsable(const QString& name) const;
     int MarkerPixel(double value);
     void PaintMarkerLine(QPainter& painter) const;

@@ -76,17 +76,18 @@ QMenu* CGraphMenu::DisplayMenu(const QPoint& screenPoint)
         QAction* show = addItem(crosshair, ID_GRAPH_CROSSHAIR_SHOW);
         QAction* lock = addItem(crosshair, ID_GRAPH_CROSSHAIR_LOCK);
         show->setCheckable(true);
-        const bool shown = m_graph.IsCrossHairVisible() != 0;
+        const bool shown = m_graph.crossHairPart().IsCrossHairVisible() != 0;
         show->setChecked(shown);
         lock->setEnabled(shown);
-        lock->setText(graphString(shown && m_graph.IsCrossHairLocked() ? IDS_GRAPH_UNLOCK : IDS_GRAPH_LOCK));
+        lock->setText(graphString(shown && m_graph.crossHairPart().IsCrossHairLocked() ? IDS_GRAPH_UNLOCK
+                                                                                       : IDS_GRAPH_LOCK));
     }
     if (config & MC_LABEL)
         addItem(menu, ID_GRAPH_ADD_LABEL);
     if (config & MC_LEGEND) {
         QAction* legend = addItem(menu, ID_GRAPH_LEGEND);
         legend->setCheckable(true);
-        legend->setChecked(m_graph.IsLegendVisible() != 0);
+        legend->setChecked(m_graph.legendPart().IsLegendVisible() != 0);
     }
     menu->addSeparator();
     addItem(menu, ID_GRAPH_PROPERTIES);
@@ -110,9 +111,9 @@ int CGraphMenu::OnCommand(int id, qintptr lParam)
     case ID_GRAPH_PROPERTIES:
         return Properties(QString());
     case ID_GRAPH_CROSSHAIR_SHOW:
-        return m_graph.DisplayCrossHair();
+        return m_graph.crossHairPart().DisplayCrossHair();
     case ID_GRAPH_CROSSHAIR_LOCK:
-        return m_graph.LockCrossHair();
+        return m_graph.crossHairPart().LockCrossHair();
     case ID_GRAPH_COPY: {
         const int r = m_graph.CopyToClipboard();
         m_graph.SendGraphEvent(GE_COPIED);
@@ -124,9 +125,9 @@ int CGraphMenu::OnCommand(int id, qintptr lParam)
         m_graph.Replot();
         return GRAPH_OK;
     case ID_GRAPH_ADD_LABEL:
-        return m_graph.AddFloatingLabel(m_contextMenuPoint);
+        return m_graph.floatingLabelsPart().AddFloatingLabel(m_contextMenuPoint);
     case ID_GRAPH_LEGEND:
-        return m_graph.ShowLegend();
+        return m_graph.legendPart().ShowLegend();
     default:
         break;
     }
@@ -166,8 +167,8 @@ void CGraphPrv::contextMenuEvent(QContextMenuEvent* event)
     const QPoint screen = mapToGlobal(at);
     const bool inPlot = p.left <= at.x() && at.x() < p.right && p.top <= at.y() && at.y() < p.bottom;
     if (!(m_s.stateFlags & (GSF_ZOOMING | GSF_MARKER_HELD)) && m_s.menuEnabled && inPlot) {
-        m_contextMenuPoint = screen;
-        DisplayMenu(screen);
+        m_menu.m_contextMenuPoint = screen;
+        m_menu.DisplayMenu(screen);
     }
     NotifyContextMenu(screen);
 }

@@ -1,6 +1,6 @@
 // The context menu and the property sheet of a graph: the standard items the configuration allows
-// and the client's own items and pages. A base of CGraphPrv (GraphPrv.h), which it reaches through
-// the graph it is given.
+// and the client's own items and pages. A part the graph CGraphPrv holds (GraphPrv.h), which it reaches
+// through the graph it is given.
 #pragma once
 
 #include "Platform/Base/WinTypes.h"
@@ -20,6 +20,7 @@ namespace GraphWin {
 class ORVEXA_EXPORT CGraphMenu {
 public:
     explicit CGraphMenu(CGraphPrv& graph) : m_graph(graph) {}
+    ~CGraphMenu() = default;
     CGraphMenu(const CGraphMenu&) = delete;
     CGraphMenu& operator=(const CGraphMenu&) = delete;
 
@@ -41,8 +42,7 @@ public:
     int RemovePropertyPage(DWORD id);
     int SetPropertyPageConfiguration(long bits);
 
-protected:
-    ~CGraphMenu() = default;
+public:
     QPoint m_contextMenuPoint; // screen point where the menu was opened
     struct MenuItem {
         QString text;

@@ -84,41 +84,42 @@ BOOL CGraphCrossHair::IsPointInPlotRect(int& pixel, int kind)
 void CGraphPrv::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
-    if (m_tracker && m_tracker->tracking()) {
-        TrackFloatingLabel(at); // a drag of the label owns the mouse until the release
+    if (m_floatingLabels.m_tracker && m_floatingLabels.m_tracker->tracking()) {
+        m_floatingLabels.TrackFloatingLabel(at); // a drag of the label owns the mouse until the release
         return;
     }
     if (!(m_s.stateFlags & GSF_MARKER_HELD)) {
-        const LabelTracker::Hit hit = m_tracker ? m_tracker->hitTest(at) : LabelTracker::None;
+        const LabelTracker::Hit hit =
+            m_floatingLabels.m_tracker ? m_floatingLabels.m_tracker->hitTest(at) : LabelTracker::None;
         if (hit != LabelTracker::None) {
             // Over the tracker the mouse stays with the graph.
             m_s.stateFlags |= GSF_OVER_TRACKER;
             setCursor(trackerCursor(hit));
-            if (!m_trackerGrab && !(m_s.stateFlags & GSF_ZOOMING)) {
+            if (!m_floatingLabels.m_trackerGrab && !(m_s.stateFlags & GSF_ZOOMING)) {
                 grabMouse();
-                m_trackerGrab = true;
+                m_floatingLabels.m_trackerGrab = true;
             }
         } else {
             m_s.stateFlags &= ~DWORD(GSF_OVER_TRACKER);
-            if (m_trackerGrab) {
+            if (m_floatingLabels.m_trackerGrab) {
                 releaseMouse();
-                m_trackerGrab = false;
+                m_floatingLabels.m_trackerGrab = false;
             }
             setCursor(InPlot(at) ? Qt::CrossCursor : Qt::ArrowCursor);
         }
     }
     if (m_s.stateFlags & GSF_ZOOMING) {
         if (event->buttons() & Qt::LeftButton) {
-            MoveZoomCorner(at);
+            m_zoom.MoveZoomCorner(at);
         } else {
-            NotBox();
+            m_zoom.NotBox();
             m_s.stateFlags &= ~DWORD(GSF_ZOOMING);
         }
     } else if ((m_s.stateFlags & GSF_CROSSHAIR) && !(m_s.stateFlags & GSF_CROSSHAIR_LOCKED)) {
-        m_crossHair->Move(at.x(), at.y());
+        m_crossHairPart.m_crossHair->Move(at.x(), at.y());
     }
     if (!(m_s.stateFlags & (GSF_ZOOMING | GSF_CROSSHAIR)))
-        MoveMarkerLine(keyFlags(event), at);
+        m_markerLine.MoveMarkerLine(keyFlags(event), at);
     NotifyMouse(GM_MOUSEMOVE, keyFlags(event), at);
 }
 
@@ -126,8 +127,8 @@ void CGraphPrv::mousePressEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
     if (event->button() == Qt::RightButton) {
-        if (m_tracker)
-            DeselectFloatingLabel(true);
+        if (m_floatingLabels.m_tracker)
+            m_floatingLabels.DeselectFloatingLabel(true);
         NotifyMouse(GM_RBUTTONDOWN, keyFlags(event), at);
         return;
     }
@@ -136,29 +137,29 @@ void CGraphPrv::mousePressEvent(QMouseEvent* event)
     const bool gesture = m_s.stateFlags & kGestureBits;
     if (!gesture) {
         // A press on a label selects it and goes no further.
-        for (auto& [id, label] : m_labels)
+        for (auto& [id, label] : m_floatingLabels.m_labels)
             if (label->rect().contains(at)) {
-                SelectFloatingLabelAt(at);
+                m_floatingLabels.SelectFloatingLabelAt(at);
                 return;
             }
-        if (m_tracker)
-            DeselectFloatingLabel(true);
+        if (m_floatingLabels.m_tracker)
+            m_floatingLabels.DeselectFloatingLabel(true);
     }
     if (InPlot(at) && !gesture && m_s.zoomEnabled) {
         m_s.stateFlags |= GSF_ZOOMING;
         if (m_s.stateFlags & GSF_CROSSHAIR) {
-            m_crossHair->Remove();
+            m_crossHairPart.m_crossHair->Remove();
             m_s.stateFlags |= GSF_CROSSHAIR_HIDDEN;
         }
-        StartZoom(at);
+        m_zoom.StartZoom(at);
     } else if (!InPlot(at) || gesture) {
         if (m_s.stateFlags & GSF_LIMIT_EDIT) {
             // Only takes the focus, which commits the open limit box.
             setFocus(Qt::MouseFocusReason);
             m_s.stateFlags &= ~DWORD(GSF_LIMIT_EDIT);
         } else {
-            FloatingLabelHitTest(keyFlags(event), at);
-            if (m_tracker && m_tracker->tracking())
+            m_floatingLabels.FloatingLabelHitTest(keyFlags(event), at);
+            if (m_floatingLabels.m_tracker && m_floatingLabels.m_tracker->tracking())
                 return; // the drag takes the mouse until its release
             Replot();
         }
@@ -175,24 +176,24 @@ void CGraphPrv::mouseReleaseEvent(QMouseEvent* event)
     }
     if (event->button() != Qt::LeftButton)
         return;
-    if (m_tracker && m_tracker->tracking()) {
-        EndFloatingLabelTrack();
+    if (m_floatingLabels.m_tracker && m_floatingLabels.m_tracker->tracking()) {
+        m_floatingLabels.EndFloatingLabelTrack();
         return;
     }
     if (m_s.stateFlags & GSF_ZOOMING) {
         if (rect().contains(at))
-            EndZoom();
+            m_zoom.EndZoom();
         else
-            DropZoom(); // released outside the window: no zoom
+            m_zoom.DropZoom(); // released outside the window: no zoom
         m_s.stateFlags &= ~DWORD(GSF_ZOOMING);
         if (m_s.stateFlags & GSF_CROSSHAIR) {
-            m_crossHair->Create();
+            m_crossHairPart.m_crossHair->Create();
             m_s.stateFlags &= ~DWORD(GSF_CROSSHAIR_HIDDEN);
         }
     } else if (m_s.stateFlags & GSF_MARKER_HELD) {
-        EndDisplayingMLValue();
+        m_markerLine.EndDisplayingMLValue();
     } else if (m_s.stateFlags & GSF_LIMIT_EDIT) {
-    } else if (!OpenLimitEdit(at)) {
+    } else if (!m_limitEditPart.OpenLimitEdit(at)) {
         return; // a release on nothing is not reported
     }
     NotifyMouse(GM_LBUTTONUP, keyFlags(event), at);

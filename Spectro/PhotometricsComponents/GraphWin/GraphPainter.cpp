@@ -98,13 +98,13 @@ int CGraphPrv::Plot(QPainter& painter, const PlotDevice& device, BOOL dataOnly)
             m_s.gridStyle = 1;
         if (!(m_s.gridStyle & 1))
             PlotGrid(painter, device);
-        DrawReferenceLines(painter); // with the frame pen
+        m_referenceLines.DrawReferenceLines(painter); // with the frame pen
         PutLabels(painter, device);
     }
     if (!m_series.empty())
         PlotPoints(painter, device);
-    if (!dataOnly && !m_labels.empty())
-        DrawFloatingLabel(painter, device);
+    if (!dataOnly && !m_floatingLabels.m_labels.empty())
+        m_floatingLabels.DrawFloatingLabel(painter, device);
     painter.restore();
     return GRAPH_OK;
 }
@@ -120,14 +120,14 @@ void CGraphPrv::PlotPoints(QPainter& painter, const PlotDevice& device)
         if (series->m_nLineType != 5 && series->m_nNumPoints >= 1)
             PlotPixels(painter, device, *series);
         if (series->m_nPointStyle != 0)
-            AnnotatePlotData(painter, device, *series);
+            m_annotations.AnnotatePlotData(painter, device, *series);
         if (!series->m_strLabelKeys.isEmpty())
-            PlotSeriesLabels(painter, device, *series);
-        PlotSeriesHighlights(painter, device, *series);
+            m_annotations.PlotSeriesLabels(painter, device, *series);
+        m_highlights.PlotSeriesHighlights(painter, device, *series);
         anyAreas = anyAreas || !series->m_areaList.empty();
     }
     if (anyAreas)
-        PlotAreas(painter, device);
+        m_areas.PlotAreas(painter, device);
     m_s.pointsMustBeTransformed = 0;
     painter.restore();
 }

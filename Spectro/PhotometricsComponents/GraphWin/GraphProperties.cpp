@@ -109,7 +109,7 @@ int CGraphMenu::Properties(const QString& title)
             saveDefaultLineColors(graphConfigPath());
         const COLORREF background =
             appearance ? appearance->m_graph->state().backgroundColor : m_graph.state().backgroundColor;
-        if (CLegend* legend = m_graph.legend()) {
+        if (CLegend* legend = m_graph.legendPart().legend()) {
             for (const auto& [name, series] : m_graph.series())
                 legend->UpdateItem(name,
                                    CLegendData{series->m_crColor, series->m_nLineType, series->m_nLineWidth,

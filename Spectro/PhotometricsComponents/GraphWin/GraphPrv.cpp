@@ -27,9 +27,6 @@ int screenDpiY()
 } // namespace
 
 CGraphPrv::CGraphPrv()
-    : CGraphSettingsStore(*this), CGraphAnnotations(*this), CGraphLimitEdit(*this), CGraphLegend(*this),
-      CGraphCrossHair(*this), CGraphZoom(*this), CGraphAreas(*this), CReferenceLines(*this),
-      CGraphHighlights(*this), CGraphMenu(*this), CGraphMarkerLine(*this), CFloatingLabels(*this)
 {
     ColorLibrary& lib = colorLibrary();
     m_s.colorTable = lib.defaultTable.data();
@@ -52,11 +49,11 @@ CGraphPrv::CGraphPrv()
 CGraphPrv::~CGraphPrv()
 {
     // The editors and the legend are child windows: they go before the window does.
-    RemoveAllFloatingLabels();
-    delete m_limitEdit.data();
-    m_legend.reset();
-    m_crossHair.reset();
-    m_marker.reset();
+    m_floatingLabels.RemoveAllFloatingLabels();
+    delete m_limitEditPart.m_limitEdit.data();
+    m_legendPart.m_legend.reset();
+    m_crossHairPart.m_crossHair.reset();
+    m_markerLine.m_marker.reset();
     RemoveAllPlotData();
 }
 

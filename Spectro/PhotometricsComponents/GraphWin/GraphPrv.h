@@ -1,9 +1,10 @@
 // The graph: one window that holds the state of a graph, its named series and its layout, and
 // computes what painting draws (pixels, tick tables, clipped polylines). What has a concern of its
-// own stands in a base class of its own with its state, reaching the graph through its public
-// members only: floating labels, the marker line, the menu and property sheet, highlights,
-// reference lines, shaded areas, zoom, the crosshair, the legend, the limit edit box, markers and
-// point labels, and the settings kept in the registry and the archive.
+// own is a part the graph holds, with its own state, reaching the graph through its public members
+// only: floating labels, the marker line, the menu and property sheet, highlights, reference
+// lines, shaded areas, zoom, the crosshair, the legend, the limit edit box, markers and point
+// labels, and the settings kept in the registry and the archive. Callers reach a part through its
+// accessor.
 //
 // Threads: everything runs on the GUI thread except UpdatePlotData, which may run on another
 // thread; it and the data pass of painting hold the series lock.
@@ -54,19 +55,7 @@ class CFloatingLabel;
 class LabelTracker;
 } // namespace GraphWin
 
-class ORVEXA_EXPORT CGraphPrv : public QWidget,
-                                public GraphWin::CGraphSettingsStore,
-                                public GraphWin::CGraphAnnotations,
-                                public GraphWin::CGraphLimitEdit,
-                                public GraphWin::CGraphLegend,
-                                public GraphWin::CGraphCrossHair,
-                                public GraphWin::CGraphZoom,
-                                public GraphWin::CGraphAreas,
-                                public GraphWin::CReferenceLines,
-                                public GraphWin::CGraphHighlights,
-                                public GraphWin::CGraphMenu,
-                                public GraphWin::CGraphMarkerLine,
-                                public GraphWin::CFloatingLabels {
+class ORVEXA_EXPORT CGraphPrv : public QWidget {
     Q_OBJECT
 public:
     CGraphPrv();
@@ -81,6 +70,38 @@ public:
     // Lays the graph out for its window (or, without one, for the rectangle it was given) on the
     // device of parent (the screen when null) and recomputes the ticks.
     void InitMemberVariables(QWidget* parent);
+
+    // The parts, each with its own state.
+    GraphWin::CGraphSettingsStore& settingsStore() { return m_settingsStore; }
+    const GraphWin::CGraphSettingsStore& settingsStore() const { return m_settingsStore; }
+    GraphWin::CGraphAnnotations& annotations() { return m_annotations; }
+    const GraphWin::CGraphAnnotations& annotations() const { return m_annotations; }
+    GraphWin::CGraphLimitEdit& limitEditPart() { return m_limitEditPart; }
+    const GraphWin::CGraphLimitEdit& limitEditPart() const { return m_limitEditPart; }
+    GraphWin::CGraphLegend& legendPart() { return m_legendPart; }
+    const GraphWin::CGraphLegend& legendPart() const { return m_legendPart; }
+    GraphWin::CGraphCrossHair& crossHairPart() { return m_crossHairPart; }
+    const GraphWin::CGraphCrossHair& crossHairPart() const { return m_crossHairPart; }
+    GraphWin::CGraphZoom& zoom() { return m_zoom; }
+    const GraphWin::CGraphZoom& zoom() const { return m_zoom; }
+    GraphWin::CGraphAreas& areas() { return m_areas; }
+    const GraphWin::CGraphAreas& areas() const { return m_areas; }
+    GraphWin::CReferenceLines& referenceLinesPart() { return m_referenceLines; }
+    const GraphWin::CReferenceLines& referenceLinesPart() const { return m_referenceLines; }
+    GraphWin::CGraphHighlights& highlights() { return m_highlights; }
+    const GraphWin::CGraphHighlights& highlights() const { return m_highlights; }
+    GraphWin::CGraphMenu& menu() { return m_menu; }
+    const GraphWin::CGraphMenu& menu() const { return m_menu; }
+    GraphWin::CGraphMarkerLine& markerLinePart() { return m_markerLine; }
+    const GraphWin::CGraphMarkerLine& markerLinePart() const { return m_markerLine; }
+    GraphWin::CFloatingLabels& floatingLabelsPart() { return m_floatingLabels; }
+    const GraphWin::CFloatingLabels& floatingLabelsPart() const { return m_floatingLabels; }
+
+    // The reference lines and floating labels the graph holds.
+    const auto& referenceLines() const { return m_referenceLines.referenceLines(); }
+    const auto& floatingLabels() const { return m_floatingLabels.floatingLabels(); }
+
+    using CRefLineData = GraphWin::CReferenceLines::CRefLineData;
 
     const GraphWin::GraphState& state() const { return m_s; }
     GraphWin::GraphState& state() { return m_s; }
@@ -274,6 +295,19 @@ private:
     void PlotGrid(QPainter& painter, const GraphWin::PlotDevice& device);
     void LayOut(const GraphWin::TextMetrics& m, bool rightAxis);
 
+    // The parts come first: they go last, after the state they reach.
+    GraphWin::CGraphSettingsStore m_settingsStore{*this};
+    GraphWin::CGraphAnnotations m_annotations{*this};
+    GraphWin::CGraphLimitEdit m_limitEditPart{*this};
+    GraphWin::CGraphLegend m_legendPart{*this};
+    GraphWin::CGraphCrossHair m_crossHairPart{*this};
+    GraphWin::CGraphZoom m_zoom{*this};
+    GraphWin::CGraphAreas m_areas{*this};
+    GraphWin::CReferenceLines m_referenceLines{*this};
+    GraphWin::CGraphHighlights m_highlights{*this};
+    GraphWin::CGraphMenu m_menu{*this};
+    GraphWin::CGraphMarkerLine m_markerLine{*this};
+    GraphWin::CFloatingLabels m_floatingLabels{*this};
     GraphWin::GraphState m_s;
     QFont m_labelFont;
     std::map<QString, std::unique_ptr<CPlotData>> m_series;

@@ -1,6 +1,6 @@
 // Reference lines of a graph by name: vertical at an X value or horizontal at a left Y value, drawn
-// strictly inside the limits. A base of CGraphPrv (GraphPrv.h), which it reaches through the graph
-// it is given.
+// strictly inside the limits. A part the graph CGraphPrv holds (GraphPrv.h), which it reaches through the
+// graph it is given.
 #pragma once
 
 #include "Platform/Base/WinTypes.h"
@@ -17,6 +17,7 @@ namespace GraphWin {
 class ORVEXA_EXPORT CReferenceLines {
 public:
     explicit CReferenceLines(CGraphPrv& graph) : m_graph(graph) {}
+    ~CReferenceLines() = default;
     CReferenceLines(const CReferenceLines&) = delete;
     CReferenceLines& operator=(const CReferenceLines&) = delete;
 
@@ -35,8 +36,7 @@ public:
     // A line as the archive kept it: an existing line of that name takes the style and value.
     void RestoreReferenceLine(const QString& name, const CRefLineData& line) { m_refLines[name] = line; }
 
-protected:
-    ~CReferenceLines() = default;
+public:
     void DrawReferenceLines(QPainter& painter);
     std::map<QString, CRefLineData> m_refLines;
 

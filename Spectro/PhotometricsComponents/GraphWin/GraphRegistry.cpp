@@ -107,7 +107,7 @@ int CGraphSettingsStore::SaveValuesToRegistry(const Key& key)
     if (!key.isOpen() ||
         !RegWriteDwordValue(key, nullptr, "Background Color", m_graph.state().backgroundColor))
         return 0;
-    const CLegend* l = m_graph.legend();
+    const CLegend* l = m_graph.legendPart().legend();
     const DWORD autoHide = l ? l->IsAutoHide() : 1, position = l ? DWORD(l->GetPosition()) : 4;
     const DWORD height = l ? DWORD(l->StoredHeight()) : 50, width = l ? DWORD(l->StoredWidth()) : 100;
     const int legend = writeGroup({
@@ -169,8 +169,8 @@ int CGraphSettingsStore::LoadFromRegistry(const Key& key)
         return 0;
     m_graph.state().backgroundColor =
         readDword(self, nullptr, "Background Color", m_graph.state().backgroundColor);
-    if (m_graph.legend()) {
-        CLegend& l = *m_graph.legend();
+    if (m_graph.legendPart().legend()) {
+        CLegend& l = *m_graph.legendPart().legend();
         const DWORD autoHide = readDword(self, kLegendKey, "AutoHide", l.IsAutoHide());
         const DWORD position = readDword(self, kLegendKey, "Position", DWORD(l.GetPosition()));
         const DWORD height = readDword(self, kLegendKey, "Height", DWORD(l.StoredHeight()));

@@ -70,7 +70,7 @@ int CGraphPrv::AddPlotData(const QString& name, DWORD flags, const float* x, con
     if (const int r = FillPlotData(*series, flags, count, color, lineType, pointStyle); r != GRAPH_OK)
         return r;
     GetRadarValues(*series);
-    LegendSeriesAdded(*series);
+    m_legendPart.LegendSeriesAdded(*series);
     const std::lock_guard lock(m_seriesLock);
     m_series.emplace(name, std::move(series));
     return GRAPH_OK;
@@ -88,7 +88,7 @@ int CGraphPrv::AddPlotData(const QString& name, DWORD flags, const double* x, co
     if (const int r = FillPlotData(*series, flags, count, color, lineType, pointStyle); r != GRAPH_OK)
         return r;
     GetRadarValues(*series);
-    LegendSeriesAdded(*series);
+    m_legendPart.LegendSeriesAdded(*series);
     const std::lock_guard lock(m_seriesLock);
     m_series.emplace(name, std::move(series));
     return GRAPH_OK;
@@ -104,7 +104,7 @@ int CGraphPrv::UpdatePlotData(const QString& name, const float* x, const float* 
     const long from = std::max(0L, start);
     if (!series->SetFloatData(count > 0 ? x + from : x, count > 0 ? y + from : y, count))
         return GRAPH_NO_MEMORY;
-    ClipHighlightRegions(*series);
+    m_highlights.ClipHighlightRegions(*series);
     GetRadarValues(*series);
     return GRAPH_OK;
 }
@@ -120,7 +120,7 @@ int CGraphPrv::UpdatePlotData(const QString& name, const double* x, const double
         m_series.erase(it);
         return GRAPH_NO_MEMORY;
     }
-    ClipHighlightRegions(*it->second);
+    m_highlights.ClipHighlightRegions(*it->second);
     GetRadarValues(*it->second);
     return GRAPH_OK;
 }
@@ -130,8 +130,8 @@ int CGraphPrv::RemovePlotData(const QString& name)
     const std::lock_guard lock(m_seriesLock);
     if (!m_series.erase(name))
         return GRAPH_NO_SERIES;
-    LegendSeriesRemoved(name);
-    MarkerSeriesRemoved(name);
+    m_legendPart.LegendSeriesRemoved(name);
+    m_markerLine.MarkerSeriesRemoved(name);
     return GRAPH_OK;
 }
 
@@ -139,8 +139,8 @@ int CGraphPrv::RemoveAllPlotData()
 {
     const std::lock_guard lock(m_seriesLock);
     m_series.clear();
-    LegendSeriesRemoved(QString());
-    MarkerSeriesRemoved(QString());
+    m_legendPart.LegendSeriesRemoved(QString());
+    m_markerLine.MarkerSeriesRemoved(QString());
     return GRAPH_OK;
 }
 
@@ -170,7 +170,7 @@ int CGraphPrv::SetPlotDataAttributes(const QString& name, DWORD color, int lineT
     series->m_nPointStyle = pointStyle;
     series->m_crLabelColor = labelColor;
     series->m_bPixelsValid = false;
-    LegendSeriesChanged(*series);
+    m_legendPart.LegendSeriesChanged(*series);
     return GRAPH_OK;
 }
 

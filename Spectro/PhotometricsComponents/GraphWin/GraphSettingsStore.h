@@ -1,5 +1,5 @@
 // A graph's settings kept outside it: under a client's registry key and in the settings archive
-// (never the series). A base of CGraphPrv (GraphPrv.h), which it reaches through the graph it is
+// (never the series). A part the graph CGraphPrv holds (GraphPrv.h), which it reaches through the graph it is
 // given.
 #pragma once
 
@@ -13,6 +13,7 @@ namespace GraphWin {
 class ORVEXA_EXPORT CGraphSettingsStore {
 public:
     explicit CGraphSettingsStore(CGraphPrv& graph) : m_graph(graph) {}
+    ~CGraphSettingsStore() = default;
     CGraphSettingsStore(const CGraphSettingsStore&) = delete;
     CGraphSettingsStore& operator=(const CGraphSettingsStore&) = delete;
 
@@ -30,8 +31,7 @@ public:
     // the damage stays applied; a number format the setters refuse counts as damage.
     void Serialize(CArchive& ar);
 
-protected:
-    ~CGraphSettingsStore() = default;
+public:
     void StoreSettings(CArchive& ar) const;
     void LoadSettings(CArchive& ar);
 

@@ -29,9 +29,9 @@ int CGraphPrv::CreateGraph(QWidget* parent, const Rect& rect, DWORD flags, UINT 
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
-    m_legend = std::make_unique<CLegend>(this, CLegend::Right);
+    m_legendPart.m_legend = std::make_unique<CLegend>(this, CLegend::Right);
     for (const auto& [name, series] : m_series)
-        LegendSeriesAdded(*series);
+        m_legendPart.LegendSeriesAdded(*series);
     InitMemberVariables(parent);
     return 1;
 }
@@ -65,7 +65,7 @@ int CGraphPrv::Replot()
     if (!HasWindow())
         return GRAPH_OK;
     std::erase_if(m_overlay, [](const Overlay& o) { return o.transient; });
-    m_pointHighlights.clear();
+    m_highlights.m_pointHighlights.clear();
     RebuildImage();
     update();
     return GRAPH_OK;
@@ -101,12 +101,12 @@ void CGraphPrv::paintEvent(QPaintEvent* event)
         overlay.paint(painter);
         painter.restore();
     }
-    PaintPointHighlights(painter);
-    PaintMarkerLine(painter);
+    m_highlights.PaintPointHighlights(painter);
+    m_markerLine.PaintMarkerLine(painter);
     if ((m_s.stateFlags & GSF_CROSSHAIR) && !(m_s.stateFlags & GSF_CROSSHAIR_HIDDEN))
-        m_crossHair->PaintLines(painter);
+        m_crossHairPart.m_crossHair->PaintLines(painter);
     if (m_s.stateFlags & GSF_ZOOMING)
-        PaintZoomBox(painter);
+        m_zoom.PaintZoomBox(painter);
 }
 
 void CGraphPrv::resizeEvent(QResizeEvent* event)
@@ -130,11 +130,11 @@ void CGraphPrv::resizeEvent(QResizeEvent* event)
     }
     m_s.innerPlotRect = {p.left + 1, p.top + 1, p.right, p.bottom};
     CalcTicMarkPixels();
-    if (m_legend)
-        m_legend->Relayout();
-    UpdateAllFloatingLabelPositions();
-    UpdateMarkerLinePos();
-    m_crossHair->Reposition();
+    if (m_legendPart.m_legend)
+        m_legendPart.m_legend->Relayout();
+    m_floatingLabels.UpdateAllFloatingLabelPositions();
+    m_markerLine.UpdateMarkerLinePos();
+    m_crossHairPart.m_crossHair->Reposition();
     if (isVisible())
         RebuildImage();
 }
@@ -167,8 +167,8 @@ QImage CGraphPrv::GetBitmap()
     Plot(painter, PlotDevice::of(&image), FALSE);
     // Child windows do not appear in an image: the crosshair's values are written as text.
     if ((m_s.stateFlags & GSF_CROSSHAIR) && !(m_s.stateFlags & GSF_CROSSHAIR_HIDDEN)) {
-        m_crossHair->PaintLines(painter);
-        m_crossHair->DrawValueTexts(painter);
+        m_crossHairPart.m_crossHair->PaintLines(painter);
+        m_crossHairPart.m_crossHair->DrawValueTexts(painter);
     }
     return image;
 }

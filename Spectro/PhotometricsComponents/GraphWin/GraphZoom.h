@@ -1,5 +1,5 @@
 // Zooming a graph with a box dragged over the plot: the box while it is dragged and the limits it
-// sets. A base of CGraphPrv (GraphPrv.h), which it reaches through the graph it is given.
+// sets. A part the graph CGraphPrv holds (GraphPrv.h), which it reaches through the graph it is given.
 #pragma once
 
 #include "Platform/Base/WinTypes.h"
@@ -13,6 +13,7 @@ namespace GraphWin {
 class ORVEXA_EXPORT CGraphZoom {
 public:
     explicit CGraphZoom(CGraphPrv& graph) : m_graph(graph) {}
+    ~CGraphZoom() = default;
     CGraphZoom(const CGraphZoom&) = delete;
     CGraphZoom& operator=(const CGraphZoom&) = delete;
 
@@ -22,8 +23,7 @@ public:
     void MoveZoomCorner(const QPoint& point);
     void EndZoom();
 
-protected:
-    ~CGraphZoom() = default;
+public:
     void NotBox();
     void DropZoom();
     void PaintZoomBox(QPainter& painter) const;

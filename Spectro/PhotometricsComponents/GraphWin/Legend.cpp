@@ -289,7 +289,7 @@ void CLegend::OnTimer2()
 void CLegend::NotifyGraph()
 {
     if (m_graph)
-        m_graph->OnLegendPosChange();
+        m_graph->legendPart().OnLegendPosChange();
 }
 
 QMenu* CLegend::ShowMenu(const QPoint& at)

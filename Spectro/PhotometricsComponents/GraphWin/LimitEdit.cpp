@@ -67,7 +67,7 @@ void CEditLimit::focusOutEvent(QFocusEvent* event)
     const QString typed = text().left(128);
     hide();
     deleteLater();
-    m_graph->CommitLimitEdit(m_id, typed);
+    m_graph->limitEditPart().CommitLimitEdit(m_id, typed);
 }
 
 } // namespace GraphWin

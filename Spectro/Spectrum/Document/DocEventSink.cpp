@@ -123,13 +123,13 @@ CDocEventSink* CDocEventSink::Connect(CSpectrumDoc* document, IUnknown* control,
 void CDocEventSink::onPrint()
 {
     if (m_doc)
-        m_doc->OnControlPrint();
+        m_doc->GetControlEvents().OnControlPrint();
 }
 
 void CDocEventSink::onProperties(IUnknown* control, const QString& title)
 {
     if (m_doc)
-        m_doc->OnControlProperties(control, title);
+        m_doc->GetControlEvents().OnControlProperties(control, title);
 }
 
 void CDocEventSink::onDataSetSelected(const QString& name)
@@ -147,84 +147,84 @@ void CDocEventSink::onHistoryChange(const QString& name, const QString& text, LO
 void CDocEventSink::onEnableRangeSelection(BOOL enable, const QString& name)
 {
     if (m_doc)
-        m_doc->OnEnableRangeSelection(enable, name);
+        m_doc->GetControlEvents().OnEnableRangeSelection(enable, name);
 }
 
 void CDocEventSink::onAddArea(const QString& name, SHORT region, double start, double end, LONG colour,
                               SHORT hatch, BOOL selected)
 {
     if (m_doc)
-        m_doc->OnAddArea(name, region, start, end, colour, hatch, selected);
+        m_doc->GetControlEvents().OnAddArea(name, region, start, end, colour, hatch, selected);
 }
 
 void CDocEventSink::onUpdateArea(const QString& name, SHORT region, double start, double end, LONG colour,
                                  SHORT hatch, BOOL selected)
 {
     if (m_doc)
-        m_doc->OnUpdateArea(name, region, start, end, colour, hatch, selected);
+        m_doc->GetControlEvents().OnUpdateArea(name, region, start, end, colour, hatch, selected);
 }
 
 void CDocEventSink::onRemoveArea(const QString& name, SHORT region, double start, double end)
 {
     if (m_doc)
-        m_doc->OnRemoveArea(name, region, start, end);
+        m_doc->GetControlEvents().OnRemoveArea(name, region, start, end);
 }
 
 void CDocEventSink::onMarkPeaks(const QString& name, const QVector<double>& x, const QVector<double>& y,
                                 LONG count, const QStringList& texts, SHORT style, const QStringList& keys)
 {
     if (m_doc)
-        m_doc->OnMarkPeaks(name, x, y, count, texts, style, keys);
+        m_doc->GetControlEvents().OnMarkPeaks(name, x, y, count, texts, style, keys);
 }
 
 void CDocEventSink::onUnmarkPeaks(const QString& name, LONG count, const QStringList& keys)
 {
     if (m_doc)
-        m_doc->OnUnmarkPeaks(name, count, keys);
+        m_doc->GetControlEvents().OnUnmarkPeaks(name, count, keys);
 }
 
 void CDocEventSink::onEnablePointSelection(BOOL enable, const QString& name)
 {
     if (m_doc)
-        m_doc->OnEnablePointSelection(enable, name);
+        m_doc->GetControlEvents().OnEnablePointSelection(enable, name);
 }
 
 void CDocEventSink::onSetSelectionPos(double position)
 {
     if (m_doc)
-        m_doc->OnSetSelectionPos(position);
+        m_doc->GetControlEvents().OnSetSelectionPos(position);
 }
 
 void CDocEventSink::onMarkPoint(const QString& name, const QString& label, double x, double y,
                                 const QString& text, SHORT style)
 {
     if (m_doc)
-        m_doc->OnMarkPoint(name, label, x, y, text, style);
+        m_doc->GetControlEvents().OnMarkPoint(name, label, x, y, text, style);
 }
 
 void CDocEventSink::onUnmarkPoint(const QString& name, const QString& label, double x, double y)
 {
     if (m_doc)
-        m_doc->OnUnmarkPoint(name, label, x, y);
+        m_doc->GetControlEvents().OnUnmarkPoint(name, label, x, y);
 }
 
 void CDocEventSink::onHighlightPoint(const QString& name, const QString& label, double x, double y,
                                      const QString& text, SHORT style)
 {
     if (m_doc)
-        m_doc->OnHighlightPoint(name, label, x, y, text, style);
+        m_doc->GetControlEvents().OnHighlightPoint(name, label, x, y, text, style);
 }
 
 void CDocEventSink::onUnhighlightPoint(const QString& name, const QString& label, double x, double y)
 {
     if (m_doc)
-        m_doc->OnUnhighlightPoint(name, label, x, y);
+        m_doc->GetControlEvents().OnUnhighlightPoint(name, label, x, y);
 }
 
 void CDocEventSink::onNormalize(const QString& first, const QString& second)
 {
     if (m_doc)
-        m_doc->OnNormalize(first, second);
+        m_doc->GetControlEvents().OnNormalize(first, second);
 }
 
 void CDocEventSink::onCalculationPerformed(const QString& name, const QVector<double>& x,
@@ -236,23 +236,23 @@ void CDocEventSink::onCalculationPerformed(const QString& name, const QVector<do
     if (!m_doc || count <= 0)
         return;
     if (m_id == ID_SPLICER)
-        m_doc->OnSplicerCalculationPerformed(name, copyPoints(x, count), copyPoints(y, count), count, mode,
-                                             history);
+        m_doc->GetComputedDataSets().OnSplicerCalculationPerformed(
+            name, copyPoints(x, count), copyPoints(y, count), count, mode, history);
     else
-        m_doc->OnManipCalculationPerformed(name, copyPoints(x, count), copyPoints(y, count), count, mode,
-                                           history);
+        m_doc->GetComputedDataSets().OnManipCalculationPerformed(name, copyPoints(x, count),
+                                                                 copyPoints(y, count), count, mode, history);
 }
 
 void CDocEventSink::onRangeSelected(const QString& name, double start, double end)
 {
     if (m_doc)
-        m_doc->OnRangeSelected(name, start, end);
+        m_doc->GetControlEvents().OnRangeSelected(name, start, end);
 }
 
 void CDocEventSink::onGraphRangeSelected(LONG, double from, double to)
 {
     if (m_doc)
-        m_doc->OnGraphRangeSelected(from, to);
+        m_doc->GetControlEvents().OnGraphRangeSelected(from, to);
 }
 
 void CDocEventSink::onGraphAttributesChanged()
@@ -260,15 +260,15 @@ void CDocEventSink::onGraphAttributesChanged()
     if (!m_doc)
         return;
     if (m_id == ID_SINGLE_GRAPH)
-        m_doc->OnSingleGraphAttributesChanged();
+        m_doc->GetControlEvents().OnSingleGraphAttributesChanged();
     else
-        m_doc->OnOverlayGraphAttributesChanged();
+        m_doc->GetControlEvents().OnOverlayGraphAttributesChanged();
 }
 
 void CDocEventSink::onGraphBackColourChanged()
 {
     if (m_doc)
-        m_doc->OnSingleGraphBackColorChanged();
+        m_doc->GetControlEvents().OnSingleGraphBackColorChanged();
 }
 
 } // namespace Spectrum

@@ -52,7 +52,7 @@ QTreeWidgetItem* CFilePropActions::RemoveItem(QTreeWidgetItem* item, int level, 
     const CFilePropTree::Names n = CFilePropTree::namesOf(item);
     if (usedByScan(n.file))
         return nullptr;
-    const bool unsaved = m_pDocument->IsFileModified(n.file);
+    const bool unsaved = m_pDocument->GetSaving().IsFileModified(n.file);
     const bool glp = m_pDocument->IsGLPCompliant();
     switch (what) {
     case 2:
@@ -79,7 +79,7 @@ QTreeWidgetItem* CFilePropActions::RemoveItem(QTreeWidgetItem* item, int level, 
             // Measured data never leave memory unsaved under GLP: the file is saved first, as
             // closing the window saves it.
             if (glp) {
-                if (!m_pDocument->SaveDirtyFile(n.file)) {
+                if (!m_pDocument->GetSaving().SaveDirtyFile(n.file)) {
                     documentMessage(IDS_FILEPROP_GLP_SAVE_FAILED, MB_OK | MB_ICONEXCLAMATION,
                                     documentString(IDS_FILEPROP_GLP_SAVE_FAILED, n.file));
                     return nullptr;

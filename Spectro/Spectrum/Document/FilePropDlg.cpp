@@ -353,7 +353,7 @@ void CFilePropDlg::OnDelete()
     m_rename->setEnabled(filesLeft && !glp); // nothing is renamed under GLP
     m_singleToggle->setEnabled(filesLeft);
     OnSelChanged();
-    m_pDocument->UpdateAllViews();
+    m_pDocument->GetDocumentPanes().UpdateAllViews();
 }
 
 void CFilePropDlg::OnRename()

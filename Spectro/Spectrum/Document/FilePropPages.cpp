@@ -48,7 +48,7 @@ void CFilePropPages::ApplyParagraphFormat()
 bool CFilePropPages::CreateControls(const QRect& content)
 {
     if (m_pDocument)
-        m_method = m_pDocument->CreateMethodControl(m_dialog, content);
+        m_method = m_pDocument->GetDocumentPanes().CreateMethodControl(m_dialog, content);
     auto history = std::make_unique<CHistory>();
     ComPtr<ITEVHistoryControl> typed;
     if (history->Create(QString(), kStyleVisible, content, m_dialog, CFilePropDlg::IDC_HISTORY) &&

@@ -179,7 +179,7 @@ QImage CFilePropTree::itemImageOf(QTreeWidgetItem* item) const
 
 int CFilePropTree::addLegendImage(const QString& packedName)
 {
-    CSpectrum* graph = m_pDocument ? m_pDocument->GetOverlayGraph() : nullptr;
+    CSpectrum* graph = m_pDocument ? m_pDocument->GetDocumentPanes().GetOverlayGraph() : nullptr;
     long colour = 0, style = 0, width = 0, marker = 0;
     if (!graph || !graph->GetDataAttributes(packedName, nullptr, &colour, &style, &width, &marker, nullptr))
         return -1;
@@ -192,7 +192,7 @@ BOOL CFilePropTree::Fill()
 {
     m_tree->clear();
     createImages();
-    CSpectrum* graph = m_pDocument->GetOverlayGraph();
+    CSpectrum* graph = m_pDocument->GetDocumentPanes().GetOverlayGraph();
     CMemoryManager& memory = m_pDocument->GetMemoryManager();
     QStringList files;
     if (!memory.GetFileNames(files))
@@ -202,7 +202,7 @@ BOOL CFilePropTree::Fill()
     for (const QString& file : files) {
         auto* fileItem = new QTreeWidgetItem(QStringList(file));
         tops.append(fileItem);
-        if (m_pDocument->IsFileModified(file))
+        if (m_pDocument->GetSaving().IsFileModified(file))
             setItemImage(fileItem, CFilePropDlg::ImageFileModified, CFilePropDlg::ImageFileModifiedSelected);
         else
             setItemImage(fileItem, CFilePropDlg::ImageFile, CFilePropDlg::ImageFileSelected);
@@ -304,7 +304,7 @@ void CFilePropTree::markFileModified(QTreeWidgetItem* item)
 
 void CFilePropTree::showVisibility(QTreeWidgetItem* item, const QString& packedName)
 {
-    CSpectrum* graph = m_pDocument->GetOverlayGraph();
+    CSpectrum* graph = m_pDocument->GetDocumentPanes().GetOverlayGraph();
     if (graph && graph->IsDataVisible(packedName)) {
         const int image = addLegendImage(packedName);
         setItemImage(item, image, image);

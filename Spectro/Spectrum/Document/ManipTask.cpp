@@ -31,7 +31,7 @@ HRESULT CManipTask::Undo()
         dataSet = bar < 0 ? QString() : rest.mid(bar + 1);
     }
     m_pDoc->GetMemoryManager().SetFileModified(file, FALSE);
-    m_pDoc->RemoveComputedDataSet(file, storage, dataSet);
+    m_pDoc->GetComputedDataSets().RemoveComputedDataSet(file, storage, dataSet);
     return S_OK;
 }
 
@@ -41,9 +41,9 @@ HRESULT CManipTask::Redo()
         return E_UNEXPECTED;
     auto method =
         m_pMethod ? std::make_unique<CMemoryStorage>(*m_pMethod) : std::make_unique<CMemoryStorage>();
-    m_pDoc->RestoreComputedDataSet(m_strDataSet, copyOf(m_pX.get(), m_nCount), copyOf(m_pY.get(), m_nCount),
-                                   m_nCount, m_nMode, std::move(method), m_strHistory, m_strAnalyst,
-                                   m_strComment, m_nSourceId);
+    m_pDoc->GetComputedDataSets().RestoreComputedDataSet(
+        m_strDataSet, copyOf(m_pX.get(), m_nCount), copyOf(m_pY.get(), m_nCount), m_nCount, m_nMode,
+        std::move(method), m_strHistory, m_strAnalyst, m_strComment, m_nSourceId);
     return S_OK;
 }
 

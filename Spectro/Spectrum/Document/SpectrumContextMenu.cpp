@@ -52,7 +52,7 @@ CSpectrumContextMenu::FrameAccess& frameAccess()
 // The report chosen for the active view's printable item (empty when none is known), then printed.
 void printActiveView(CSpectrumDoc* doc)
 {
-    doc->printActiveItem(PrintUse::Print);
+    doc->GetCommands().printActiveItem(PrintUse::Print);
 }
 
 } // namespace
@@ -105,7 +105,8 @@ HRESULT CSpectrumContextMenu::InvokeCommand(UINT command, IUnknown*)
             frameAccess().sendCommand(command == ID_CONTEXT_LEGEND ? 21037u : 21072u);
         break;
     case ID_CONTEXT_QUICK_PRINT:
-        if (auto* list = qobject_cast<CDataList*>(m_pDoc->FindPane(CDataList::staticMetaObject)))
+        if (auto* list =
+                qobject_cast<CDataList*>(m_pDoc->GetDocumentPanes().FindPane(CDataList::staticMetaObject)))
             list->SpeedPrint();
         break;
     }

@@ -73,9 +73,6 @@ const ReportItem kDocumentItems[] = {
 } // namespace
 
 CSpectrumDoc::CSpectrumDoc()
-    : CScanStore(*this), CControlEvents(*this), CComputedDataSets(*this), CDocumentPanes(*this),
-      CMethodAndPrintCommands(*this), CDocumentSaving(*this), CDocumentOpening(*this),
-      CInstrumentCommands(*this)
 {
     auto* identity = new Identity(this);
     m_pIdentity = identity;
@@ -99,14 +96,14 @@ CSpectrumDoc::~CSpectrumDoc()
     m_pReportMaker.reset();
     m_pSecurityStore.reset();
     m_pInstrumentSettings.reset();
-    DestroyProcessingPanes();
+    m_panes.DestroyProcessingPanes();
     // A graph holds its context-menu provider until it is revoked.
-    for (CSpectrum* graph : {m_pSingleGraph, m_pOverlayGraph})
+    for (CSpectrum* graph : {m_panes.m_pSingleGraph, m_panes.m_pOverlayGraph})
         if (graph && graph->GetControlUnknown())
             TevUtil::TevRevokeContextMenu(GetControllingUnknown(), graph->GetControlUnknown());
-    delete m_pSingleGraph;
-    delete m_pOverlayGraph;
-    m_pSingleGraph = m_pOverlayGraph = nullptr;
+    delete m_panes.m_pSingleGraph;
+    delete m_panes.m_pOverlayGraph;
+    m_panes.m_pSingleGraph = m_panes.m_pOverlayGraph = nullptr;
     // No data set stays loaded once the document is gone.
     Spectrum::CheckDataSetLimits(0);
     FlushDataSetsLoaded();
@@ -154,8 +151,8 @@ bool CSpectrumDoc::OnNewDocument()
             }
             const QString menu = documentString(IDS_REPORT_CLIENT_MENU);
             m_pReportMaker->AddClient(&CLSID_SpectrumModule, &typeName, &menu);
-            RegisterGraphReportItem();
-            SetUpLegend();
+            m_panes.RegisterGraphReportItem();
+            m_panes.SetUpLegend();
             for (const ReportItem& item : kDocumentItems)
                 registerPrintableItem(item.control, item.nameText, item.menuText, false, false, 1);
             const QString group = documentString(IDS_SPECTRUM_TEXT_GROUP);
@@ -167,7 +164,7 @@ bool CSpectrumDoc::OnNewDocument()
         }
     }
     // Without the plug-in the document works on; a text file then says why it does not open.
-    CreateImporters();
+    m_opening.CreateImporters();
     TEVEnableUndoRedo(GetControllingUnknown());
     return true;
 }
@@ -206,9 +203,9 @@ void CSpectrumDoc::OnCloseDocument()
     {
         CTEVManageState state(moduleResources());
         endMeasuringForClose();
-        saveControlSettings(QStringLiteral("SingleGraph"), m_pSingleGraph);
-        saveControlSettings(QStringLiteral("OverlayGraph"), m_pOverlayGraph);
-        for (CSpectrum** graph : {&m_pSingleGraph, &m_pOverlayGraph}) {
+        saveControlSettings(QStringLiteral("SingleGraph"), m_panes.m_pSingleGraph);
+        saveControlSettings(QStringLiteral("OverlayGraph"), m_panes.m_pOverlayGraph);
+        for (CSpectrum** graph : {&m_panes.m_pSingleGraph, &m_panes.m_pOverlayGraph}) {
             if (*graph && (*graph)->GetControlUnknown())
                 TevUtil::TevRevokeContextMenu(GetControllingUnknown(), (*graph)->GetControlUnknown());
             delete *graph;
@@ -216,15 +213,15 @@ void CSpectrumDoc::OnCloseDocument()
         }
         m_reportLinks.SetGraph(nullptr);
         saveControlSettings(QStringLiteral("Data List"),
-                            qobject_cast<CControlWrapper*>(FindPane(CDataList::staticMetaObject)));
+                            qobject_cast<CControlWrapper*>(m_panes.FindPane(CDataList::staticMetaObject)));
         saveControlSettings(QStringLiteral("Peak Finder"),
-                            qobject_cast<CControlWrapper*>(FindPane(CPeakFinder::staticMetaObject)));
+                            qobject_cast<CControlWrapper*>(m_panes.FindPane(CPeakFinder::staticMetaObject)));
         saveControlSettings(QStringLiteral("Peak Area"),
-                            qobject_cast<CControlWrapper*>(FindPane(CAreameter::staticMetaObject)));
+                            qobject_cast<CControlWrapper*>(m_panes.FindPane(CAreameter::staticMetaObject)));
         saveControlSettings(QStringLiteral("Point Finder"),
-                            qobject_cast<CControlWrapper*>(FindPane(CPointFinder::staticMetaObject)));
-        DestroyProcessingPanes();
-        ReleaseImporters();
+                            qobject_cast<CControlWrapper*>(m_panes.FindPane(CPointFinder::staticMetaObject)));
+        m_panes.DestroyProcessingPanes();
+        m_opening.ReleaseImporters();
         m_pReportMaker.reset();
         m_pActiveView = nullptr;
         m_pMethodSheet.reset();
@@ -275,7 +272,7 @@ long CSpectrumDoc::GetDataSetMode(const QString& packedName) const
 
 int CSpectrumDoc::GetLoadedDataSetCount()
 {
-    if (auto* list = qobject_cast<CDataList*>(FindPane(CDataList::staticMetaObject)))
+    if (auto* list = qobject_cast<CDataList*>(m_panes.FindPane(CDataList::staticMetaObject)))
         return list->GetNumDataSets();
     QStringList names;
     m_memoryManager.GetAllDataSetNames(names);

@@ -4,12 +4,12 @@
 // its links to the container's services (module key, security store, report generator, undo
 // manager). Each data file carries its own unsaved-changes flag; the document has none.
 //
-// What has a concern of its own stands in a base class of its own, reaching the document through
-// its public members only: opening and importing (SpectrumDocOpen.h), saving (SpectrumDocSave.h),
-// the method, settings and print commands (SpectrumDocCommands.h), the graphs and panes
-// (SpectrumDocPanes.h), computed data sets (SpectrumDocComputed.h), the controls' events
+// What has a concern of its own is a part the document holds, with its own state, reaching the
+// document through its public members only: opening and importing (SpectrumDocOpen.h), saving
+// (SpectrumDocSave.h), the method, settings and print commands (SpectrumDocCommands.h), the graphs
+// and panes (SpectrumDocPanes.h), computed data sets (SpectrumDocComputed.h), the controls' events
 // (SpectrumDocEvents.h), storing a finished scan (SpectrumDocAcquire.h) and the instrument utility
-// commands (SpectrumDocInstrumentCommands.h). Their members are the document's members.
+// commands (SpectrumDocInstrumentCommands.h). Callers reach a part through its accessor.
 //
 // Only the user-interface thread uses a document.
 #pragma once
@@ -88,16 +88,7 @@ struct ISpectrumDocument : IDispatch {
     static constexpr IID iid = makeGuid("{BBF85A23-120B-11D0-BFE1-080009A418EF}");
 };
 
-class ORVEXA_EXPORT CSpectrumDoc : public CBaseDoc,
-                                   public CMeasurePageHost,
-                                   public CScanStore,
-                                   public CControlEvents,
-                                   public CComputedDataSets,
-                                   public CDocumentPanes,
-                                   public CMethodAndPrintCommands,
-                                   public CDocumentSaving,
-                                   public CDocumentOpening,
-                                   public CInstrumentCommands {
+class ORVEXA_EXPORT CSpectrumDoc : public CBaseDoc, public CMeasurePageHost {
     Q_OBJECT
 public:
     CSpectrumDoc();
@@ -112,6 +103,17 @@ public:
     // Set by the module object (ISpcModPtr::SetDocument).
     void SetModule(ISpcModPtr* module) { m_pModule = module; }
     ISpcModPtr* GetModule() const { return m_pModule; }
+
+    // ---- The parts, each with its own state ---------------------------------------------------
+    CScanStore& GetScanStore() { return m_scanStore; }
+    CControlEvents& GetControlEvents() { return m_controlEvents; }
+    CComputedDataSets& GetComputedDataSets() { return m_computed; }
+    CDocumentPanes& GetDocumentPanes() { return m_panes; }
+    const CDocumentPanes& GetDocumentPanes() const { return m_panes; }
+    CMethodAndPrintCommands& GetCommands() { return m_commands; }
+    CDocumentSaving& GetSaving() { return m_saving; }
+    CDocumentOpening& GetOpening() { return m_opening; }
+    CInstrumentCommands& GetInstrumentCommands() { return m_instrumentCommands; }
 
     // Loads one file by its kind (extension, then content); FALSE when it was not loaded. The
     // branches by kind are CDocumentOpening's.
@@ -372,6 +374,15 @@ protected:
     bool LoadFromStorage(IStorage* root) override;
     bool SaveToStorage(IStorage* root) override;
 
+    // The parts come first: they go last, after the fields they reach.
+    CScanStore m_scanStore{*this};
+    CControlEvents m_controlEvents{*this};
+    CComputedDataSets m_computed{*this};
+    CDocumentPanes m_panes{*this};
+    CMethodAndPrintCommands m_commands{*this};
+    CDocumentSaving m_saving{*this};
+    CDocumentOpening m_opening{*this};
+    CInstrumentCommands m_instrumentCommands{*this};
     // Fields, in the order of the document's record (the panes' and the importers' are their parts').
     QString m_strActiveFile;
     QString m_strSaveFile;

@@ -46,7 +46,7 @@ QString seriesCurveName(int number)
 }
 
 // The store-name dialog of a single scan: the data set is "RawData" and fixed.
-BOOL askScanNames(CSpectrumDoc* document, CSpectrumDoc::DataSetNaming& naming, BOOL existingFile)
+BOOL askScanNames(CSpectrumDoc* document, CComputedDataSets::DataSetNaming& naming, BOOL existingFile)
 {
     CStoreDataNameDlg dialog(FALSE, QApplication::activeWindow());
     dialog.m_pDoc = document;
@@ -88,8 +88,8 @@ long CSpectrumDoc::OnInstrumentNotify(quintptr wParam, qintptr lParam)
         switch (mode) {
         case ScanAutomatic: {
             if (code != 2)
-                AdvanceSipperAfterScan();
-            const int result = StoreAutoScanData(m_nAutoScanIndex, file);
+                m_scanStore.AdvanceSipperAfterScan();
+            const int result = m_scanStore.StoreAutoScanData(m_nAutoScanIndex, file);
             ++m_nAutoScanIndex;
             if (result == StoreNoStorage) {
                 documentMessage(IDS_SCAN_STORE_FAILED, MB_OK | MB_ICONEXCLAMATION);
@@ -103,7 +103,7 @@ long CSpectrumDoc::OnInstrumentNotify(quintptr wParam, qintptr lParam)
             break;
         }
         case ScanRepeat: {
-            const int result = StoreRepeatScanData(scanNumber, file);
+            const int result = m_scanStore.StoreRepeatScanData(scanNumber, file);
             m_strRepeatName = file;
             if (result == StoreNoStorage) {
                 documentMessage(IDS_SCAN_STORE_FAILED, MB_OK | MB_ICONEXCLAMATION);
@@ -118,9 +118,9 @@ long CSpectrumDoc::OnInstrumentNotify(quintptr wParam, qintptr lParam)
         }
         default: {
             if (code != 2)
-                AdvanceSipperAfterScan();
-            ReturnToStartWavelength();
-            const int result = StoreScanData(file);
+                m_scanStore.AdvanceSipperAfterScan();
+            m_scanStore.ReturnToStartWavelength();
+            const int result = m_scanStore.StoreScanData(file);
             if (result == StoreNoStorage) {
                 documentMessage(IDS_SCAN_STORE_FAILED, MB_OK | MB_ICONEXCLAMATION);
                 code = 3;
@@ -135,7 +135,7 @@ long CSpectrumDoc::OnInstrumentNotify(quintptr wParam, qintptr lParam)
             SetButtonModes(m_bInstrumentConnected || code != 2 ? 1 : 0, 0);
             if (result == StoreOK) {
                 if (m_bGLPCompliant && !file.isEmpty())
-                    SaveScanFile(file, "OnInstrumentNotify:DISABLED");
+                    m_scanStore.SaveScanFile(file, "OnInstrumentNotify:DISABLED");
                 if (!report.isEmpty() && m_pReportMaker)
                     m_pReportMaker->PrintReport(&report, 1);
             }
@@ -187,7 +187,7 @@ BOOL CScanStore::SaveScanFile(const QString& file, const char* caller)
         return FALSE;
     m_doc.GetMemoryManager().SetFileModified(file, FALSE);
     m_doc.IncrementSaveCount(file);
-    m_doc.Transfer2Lims(file, TRUE, caller);
+    m_doc.GetSaving().Transfer2Lims(file, TRUE, caller);
     return TRUE;
 }
 
@@ -222,7 +222,7 @@ QString CScanStore::MakeSeriesStorageName(QString& base) const
 
 CSpectrum* CScanStore::scanGraph() const
 {
-    return m_doc.GetOverlayGraph();
+    return m_doc.GetDocumentPanes().GetOverlayGraph();
 }
 
 long CScanStore::scanPointCount(const QString& curve) const
@@ -295,8 +295,9 @@ int CScanStore::StoreScanData(QString& fileName)
     if (QWidget* popup = QApplication::activePopupWidget())
         popup->close();
     CComputedDataSets::DataSetNaming naming{proposed, QString(), curve, QString(), QString()};
-    if (!(m_doc.GetNamingDialog() ? m_doc.GetNamingDialog()(naming)
-                                  : askScanNames(&m_doc, naming, pending))) {
+    if (!(m_doc.GetComputedDataSets().GetNamingDialog()
+              ? m_doc.GetComputedDataSets().GetNamingDialog()(naming)
+              : askScanNames(&m_doc, naming, pending))) {
         dropScanCurve(curve);
         return CSpectrumDoc::StoreCancelled;
     }
@@ -480,7 +481,7 @@ BOOL CScanStore::AddDataSetToViews(const QString& file, const QString& storage, 
     MakeFullDataSetName(canonical, file, storage, info.m_strName);
     // The graph's own live curve gives way to the stored data set under its full name.
     graph->RemoveData(curve);
-    m_doc.AddDataSetToPanes(canonical, xHeld, yHeld, count, mode, TRUE);
+    m_doc.GetDocumentPanes().AddDataSetToPanes(canonical, xHeld, yHeld, count, mode, TRUE);
     // The overlay shows what was measured at its own scale, as the single graph does.
     graph->AutoScale(FALSE);
     m_doc.SetActiveDataSet(canonical);
@@ -531,7 +532,8 @@ void CScanStore::AdvanceSipperAfterScan()
 
 void CScanStore::RedrawGraphPanes()
 {
-    for (CSpectrum* graph : {m_doc.GetSingleGraph(), m_doc.GetOverlayGraph()})
+    for (CSpectrum* graph :
+         {m_doc.GetDocumentPanes().GetSingleGraph(), m_doc.GetDocumentPanes().GetOverlayGraph()})
         if (graph)
             graph->update();
 }

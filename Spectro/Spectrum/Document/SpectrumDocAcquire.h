@@ -1,8 +1,8 @@
 // Storing a finished scan of the spectrum document: the curve the scan graph collected becomes a
 // data set of a file (single scans, automatic and repeated series, each with its names), shown in
 // every view, saved at once under GLP, and what the instrument does after it (back to the start
-// wavelength, the sipper). A base of CSpectrumDoc (SpectrumDoc.h), which it reaches through the
-// document it is given.
+// wavelength, the sipper). A part the document CSpectrumDoc holds (SpectrumDoc.h), which it reaches through
+// the document it is given.
 #pragma once
 
 #include "Platform/Base/WinTypes.h"
@@ -17,6 +17,7 @@ class CSpectrumDoc;
 class ORVEXA_EXPORT CScanStore {
 public:
     explicit CScanStore(CSpectrumDoc& document) : m_doc(document) {}
+    ~CScanStore() = default;
     CScanStore(const CScanStore&) = delete;
     CScanStore& operator=(const CScanStore&) = delete;
 
@@ -37,8 +38,7 @@ public:
     // Saves a file of the document at once (GLP) and hands it to the LIMS program.
     BOOL SaveScanFile(const QString& file, const char* caller);
 
-protected:
-    ~CScanStore() = default;
+public:
     CSpectrum* scanGraph() const;
     long scanPointCount(const QString& curve) const;
     void dropScanCurve(const QString& curve);

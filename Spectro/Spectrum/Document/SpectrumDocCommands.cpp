@@ -56,7 +56,7 @@ bool linksToGraph(const CLSID& control)
 
 void CMethodAndPrintCommands::OnUpdateEditMethod(CCmdUI* ui)
 {
-    ui->Enable(m_doc.commandRightEnabled(kMethodRight) && m_doc.GetMethodSheet() &&
+    ui->Enable(m_doc.GetInstrumentCommands().commandRightEnabled(kMethodRight) && m_doc.GetMethodSheet() &&
                        m_doc.GetAcquisitionState() == CSpectrumDoc::AcqIdle
                    ? TRUE
                    : FALSE);
@@ -91,7 +91,7 @@ void CMethodAndPrintCommands::OnEditMethod()
 
 void CMethodAndPrintCommands::OnUpdateFileProperties(CCmdUI* ui)
 {
-    ui->Enable(m_doc.commandRightEnabled(kFilePropertiesRight));
+    ui->Enable(m_doc.GetInstrumentCommands().commandRightEnabled(kFilePropertiesRight));
 }
 
 void CMethodAndPrintCommands::OnFileProperties()
@@ -99,14 +99,14 @@ void CMethodAndPrintCommands::OnFileProperties()
     CFilePropDlg dialog(&m_doc, QApplication::activeWindow());
     const int result = m_filePropertiesRunner ? m_filePropertiesRunner(dialog) : dialog.DoModal();
     if (result == IDOK)
-        m_doc.UpdateAllViews();
+        m_doc.GetDocumentPanes().UpdateAllViews();
 }
 
 // ---- Settings and properties ----------------------------------------------------------------------
 
 void CMethodAndPrintCommands::OnUpdateSettings(CCmdUI* ui)
 {
-    ui->Enable(m_doc.commandRightEnabled(kSettingsRight));
+    ui->Enable(m_doc.GetInstrumentCommands().commandRightEnabled(kSettingsRight));
 }
 
 void CMethodAndPrintCommands::OnSettings()
@@ -125,7 +125,7 @@ void CMethodAndPrintCommands::OnSettings()
 
 void CMethodAndPrintCommands::OnUpdateProperties(CCmdUI* ui)
 {
-    ui->Enable(m_doc.commandRightEnabled(kPropertiesRight));
+    ui->Enable(m_doc.GetInstrumentCommands().commandRightEnabled(kPropertiesRight));
 }
 
 // ---- Printing -------------------------------------------------------------------------------------
@@ -144,7 +144,7 @@ void CMethodAndPrintCommands::OnUpdateFilePrint(CCmdUI* ui)
 {
     // GetActiveViewName is empty without a report generator too; the commands then stay on, so
     // that choosing one says why nothing prints.
-    ui->Enable(m_doc.commandRightEnabled(kPrintRight) &&
+    ui->Enable(m_doc.GetInstrumentCommands().commandRightEnabled(kPrintRight) &&
                        (!m_doc.GetReportMaker() || !m_doc.GetActiveViewName().isEmpty())
                    ? TRUE
                    : FALSE);

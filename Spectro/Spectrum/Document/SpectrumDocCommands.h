@@ -1,7 +1,7 @@
 // The spectrum document's method, file properties, settings and print commands, and the method
 // files: the method sheet with the instrument attached, the file properties dialog, the settings
-// sheet with the print presets' page, and printing the report the presets chose. A base of
-// CSpectrumDoc (SpectrumDoc.h), which it reaches through the document it is given.
+// sheet with the print presets' page, and printing the report the presets chose. A part
+// the document CSpectrumDoc (SpectrumDoc.h) holds, which it reaches through the document it is given.
 #pragma once
 
 #include "Platform/Base/WinTypes.h"
@@ -23,6 +23,7 @@ class CMethodPropSheet;
 class ORVEXA_EXPORT CMethodAndPrintCommands {
 public:
     explicit CMethodAndPrintCommands(CSpectrumDoc& document) : m_doc(document) {}
+    ~CMethodAndPrintCommands() = default;
     CMethodAndPrintCommands(const CMethodAndPrintCommands&) = delete;
     CMethodAndPrintCommands& operator=(const CMethodAndPrintCommands&) = delete;
 
@@ -75,8 +76,7 @@ public:
     // The report the print presets chose for a printable item; empty without them.
     QString printPresetsReport(const QString& item) const;
 
-protected:
-    ~CMethodAndPrintCommands() = default;
+public:
     // Method, settings and print commands.
     MethodSheetRunner m_methodSheetRunner;
     SettingsSheetRunner m_settingsSheetRunner;

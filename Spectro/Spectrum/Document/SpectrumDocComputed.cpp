@@ -70,7 +70,7 @@ QString heldDataSetName(const CMemoryManager& memory, const QString& file, const
 
 // The store-name dialog over the fields: the file and the storage are the source's and fixed, the
 // data set, the analyst and the comment are the user's.
-BOOL showStoreDataNameDlg(CSpectrumDoc* document, CSpectrumDoc::DataSetNaming& naming)
+BOOL showStoreDataNameDlg(CSpectrumDoc* document, CComputedDataSets::DataSetNaming& naming)
 {
     CStoreDataNameDlg dialog(FALSE, QApplication::activeWindow());
     dialog.m_pDoc = document;
@@ -224,7 +224,7 @@ BOOL CComputedDataSets::AddComputedDataSet(const QString& sourceName, std::uniqu
         const CHistoryEvent event(int(m_doc.NextHistoryNumber()), now, int(sourceId),
                                   currentUserFullName(m_doc.GetSecurityStore()), history);
         m_doc.GetMemoryManager().AddHistoryEvent(source.m_strFile, naming.storage, naming.dataSet, event);
-        m_doc.AddDataSetToPanes(newName, xs, ys, count, mode, TRUE);
+        m_doc.GetDocumentPanes().AddDataSetToPanes(newName, xs, ys, count, mode, TRUE);
     } catch (const std::bad_alloc&) {
         documentMessage(IDS_CALCULATION_NO_MEMORY, MB_OK | MB_ICONEXCLAMATION);
         return TRUE;
@@ -252,16 +252,17 @@ BOOL CComputedDataSets::RemoveComputedDataSet(const QString& file, const QString
     QString name;
     MakeFullDataSetName(name, file, storage, dataSet);
     const QByteArray packed = name.toUtf8();
-    for (const ComPtr<IOcxData>& pane : m_doc.GetPaneData())
+    for (const ComPtr<IOcxData>& pane : m_doc.GetDocumentPanes().GetPaneData())
         if (pane && FAILED(pane->RemoveData(packed.constData())))
             return FALSE;
-    for (CSpectrum* graph : {m_doc.GetSingleGraph(), m_doc.GetOverlayGraph()})
+    for (CSpectrum* graph :
+         {m_doc.GetDocumentPanes().GetSingleGraph(), m_doc.GetDocumentPanes().GetOverlayGraph()})
         if (graph) {
             graph->RemoveData(name);
             graph->update();
         }
-    if (m_doc.GetLegend())
-        m_doc.GetLegend()->RemoveItem(name);
+    if (m_doc.GetDocumentPanes().GetLegend())
+        m_doc.GetDocumentPanes().GetLegend()->RemoveItem(name);
     m_doc.GetMemoryManager().RemoveDataSet(file, storage, dataSet);
     m_doc.GetReportLinks().RemoveRecent(name);
     return TRUE;
@@ -298,7 +299,7 @@ BOOL CComputedDataSets::RestoreComputedDataSet(const QString& name, std::unique_
         return TRUE;
     const CHistoryEvent event(int(m_doc.NextHistoryNumber()), now, int(sourceId), analyst, history);
     m_doc.GetMemoryManager().AddHistoryEvent(parts.m_strFile, parts.m_strStorage, parts.m_strDataSet, event);
-    m_doc.AddDataSetToPanes(name, xs, ys, count, mode, TRUE);
+    m_doc.GetDocumentPanes().AddDataSetToPanes(name, xs, ys, count, mode, TRUE);
     m_doc.SetActiveDataSet(name);
     m_doc.SelectDataSet(name);
     return TRUE;
@@ -320,7 +321,7 @@ BOOL CComputedDataSets::OnManipCalculationPerformed(const QString& name, std::un
         return FALSE;
     m_doc.GetMemoryManager().SetFileModified(parts.m_strFile, FALSE);
     m_doc.IncrementSaveCount(parts.m_strFile);
-    m_doc.Transfer2Lims(parts.m_strFile, TRUE, "OnManipCalculationPerformedEvent");
+    m_doc.GetSaving().Transfer2Lims(parts.m_strFile, TRUE, "OnManipCalculationPerformedEvent");
     return TRUE;
 }
 

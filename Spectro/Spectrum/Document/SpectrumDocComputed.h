@@ -1,6 +1,6 @@
 // Computed data sets of the spectrum document: a result of the manipulation panel or the splicer
-// becomes a data set of its source's file, named by the user, and its undo and redo. A base of
-// CSpectrumDoc (SpectrumDoc.h), which it reaches through the document it is given.
+// becomes a data set of its source's file, named by the user, and its undo and redo. A part
+// the document CSpectrumDoc (SpectrumDoc.h) holds, which it reaches through the document it is given.
 #pragma once
 
 #include "Platform/Base/WinTypes.h"
@@ -16,6 +16,7 @@ class CSpectrumDoc;
 class ORVEXA_EXPORT CComputedDataSets {
 public:
     explicit CComputedDataSets(CSpectrumDoc& document) : m_doc(document) {}
+    ~CComputedDataSets() = default;
     CComputedDataSets(const CComputedDataSets&) = delete;
     CComputedDataSets& operator=(const CComputedDataSets&) = delete;
 
@@ -48,8 +49,7 @@ public:
                                        std::unique_ptr<double[]> y, long count, long mode,
                                        const QString& history);
 
-protected:
-    ~CComputedDataSets() = default;
+public:
     NamingDialog m_namingDialog;
 
 private:

@@ -51,8 +51,8 @@ public:
 void CSpectrumDoc::SelectDataSet(const QString& fullName)
 {
     SetActiveDataSet(fullName);
-    if (m_pLegend)
-        m_pLegend->SelectItem(fullName);
+    if (m_panes.m_pLegend)
+        m_panes.m_pLegend->SelectItem(fullName);
     const CKineDataSetName parts = splitName(fullName);
     m_strActiveFile = parts.m_strFile;
     double *x = nullptr, *y = nullptr;
@@ -60,32 +60,32 @@ void CSpectrumDoc::SelectDataSet(const QString& fullName)
     const bool held = m_memoryManager.GetDataSet(parts.m_strFile, parts.m_strStorage, parts.m_strDataSet, &x,
                                                  &y, &count, &mode);
     if (held) {
-        ShowInSingleGraph(fullName, x, y, count, mode);
+        m_panes.ShowInSingleGraph(fullName, x, y, count, mode);
         if (m_pActiveView && m_showMethod) {
             CMemoryStorage* method = nullptr;
             m_memoryManager.GetMethodStorage(parts.m_strFile, parts.m_strStorage, parts.m_strDataSet,
                                              &method);
             m_showMethod(method);
         }
-        UpdateAllViews();
+        m_panes.UpdateAllViews();
     }
     const QByteArray packed = fullName.toUtf8();
-    for (const ComPtr<IOcxData>& pane : m_arrOcxData)
+    for (const ComPtr<IOcxData>& pane : m_panes.m_arrOcxData)
         if (pane)
             pane->SelectData(packed.constData());
-    if (held && m_pOverlayGraph)
-        m_pOverlayGraph->SetAxisMode(1, short(mode));
-    QWidget* active = GetActivePane();
+    if (held && m_panes.m_pOverlayGraph)
+        m_panes.m_pOverlayGraph->SetAxisMode(1, short(mode));
+    QWidget* active = m_panes.GetActivePane();
     if (!active || !active->isVisible())
         return;
     // The pane shown picks its range or its points in the graphs.
     if (qobject_cast<CAreameter*>(active) || qobject_cast<CSplicer*>(active)) {
-        if (m_pSingleGraph) {
-            m_pSingleGraph->ClearGraph();
-            m_pSingleGraph->BeginSelection(fullName, SpectrumGraph::SelectRange);
+        if (m_panes.m_pSingleGraph) {
+            m_panes.m_pSingleGraph->ClearGraph();
+            m_panes.m_pSingleGraph->BeginSelection(fullName, SpectrumGraph::SelectRange);
         }
     } else if (qobject_cast<CPointFinder*>(active)) {
-        for (CSpectrum* graph : {m_pSingleGraph, m_pOverlayGraph})
+        for (CSpectrum* graph : {m_panes.m_pSingleGraph, m_panes.m_pOverlayGraph})
             if (graph) {
                 graph->ClearGraph();
                 graph->BeginSelection(fullName, SpectrumGraph::SelectPoint);
@@ -114,16 +114,16 @@ long CControlEvents::graphLabel(const QString& name, const QString& key)
 
 BOOL CControlEvents::OnEnableRangeSelection(BOOL enable, const QString& name)
 {
-    if (!m_doc.GetSingleGraph())
+    if (!m_doc.GetDocumentPanes().GetSingleGraph())
         return TRUE;
     if (!enable) {
-        m_doc.GetSingleGraph()->ClearGraph();
+        m_doc.GetDocumentPanes().GetSingleGraph()->ClearGraph();
         return TRUE;
     }
     if (name.isEmpty())
         return FALSE;
     if (m_doc.GetMemoryManager().FullNameExists(name))
-        m_doc.GetSingleGraph()->BeginSelection(name, SpectrumGraph::SelectRange);
+        m_doc.GetDocumentPanes().GetSingleGraph()->BeginSelection(name, SpectrumGraph::SelectRange);
     return TRUE;
 }
 
@@ -131,7 +131,8 @@ BOOL CControlEvents::OnEnablePointSelection(BOOL enable, const QString& name)
 {
     if (enable && (name.isEmpty() || !m_doc.GetMemoryManager().FullNameExists(name)))
         return TRUE;
-    for (CSpectrum* graph : {m_doc.GetSingleGraph(), m_doc.GetOverlayGraph()})
+    for (CSpectrum* graph :
+         {m_doc.GetDocumentPanes().GetSingleGraph(), m_doc.GetDocumentPanes().GetOverlayGraph()})
         if (graph) {
             if (enable)
                 graph->BeginSelection(name, SpectrumGraph::SelectPoint);
@@ -143,15 +144,16 @@ BOOL CControlEvents::OnEnablePointSelection(BOOL enable, const QString& name)
 
 BOOL CControlEvents::OnGraphRangeSelected(double from, double to)
 {
-    QWidget* active = m_doc.GetActivePane();
+    QWidget* active = m_doc.GetDocumentPanes().GetActivePane();
     if (auto* areas = qobject_cast<CAreameter*>(active)) {
         areas->SetRange(from, to);
     } else if (auto* points = qobject_cast<CPointFinder*>(active)) {
         points->AddPoint(m_doc.GetSelectedDataSet(), from);
         // The graph that was not clicked shows the same place.
-        CSpectrum* other = m_doc.GetSingleGraph() && m_doc.GetSingleGraph()->isVisible()
-                               ? m_doc.GetOverlayGraph()
-                               : m_doc.GetSingleGraph();
+        CSpectrum* other = m_doc.GetDocumentPanes().GetSingleGraph() &&
+                                   m_doc.GetDocumentPanes().GetSingleGraph()->isVisible()
+                               ? m_doc.GetDocumentPanes().GetOverlayGraph()
+                               : m_doc.GetDocumentPanes().GetSingleGraph();
         if (other)
             other->SetSelection(from, to);
     } else if (auto* splicer = qobject_cast<CSplicer*>(active)) {
@@ -162,7 +164,8 @@ BOOL CControlEvents::OnGraphRangeSelected(double from, double to)
 
 BOOL CControlEvents::OnSetSelectionPos(double position)
 {
-    for (CSpectrum* graph : {m_doc.GetSingleGraph(), m_doc.GetOverlayGraph()})
+    for (CSpectrum* graph :
+         {m_doc.GetDocumentPanes().GetSingleGraph(), m_doc.GetDocumentPanes().GetOverlayGraph()})
         if (graph)
             graph->SetSelection(position, 0.0);
     return TRUE;
@@ -170,8 +173,8 @@ BOOL CControlEvents::OnSetSelectionPos(double position)
 
 BOOL CControlEvents::OnRangeSelected(const QString&, double start, double end)
 {
-    if (m_doc.GetSingleGraph())
-        m_doc.GetSingleGraph()->SetSelection(start, end);
+    if (m_doc.GetDocumentPanes().GetSingleGraph())
+        m_doc.GetDocumentPanes().GetSingleGraph()->SetSelection(start, end);
     return TRUE;
 }
 
@@ -179,31 +182,33 @@ BOOL CControlEvents::OnAddArea(const QString& name, short region, double start, 
                                short hatch, BOOL selected)
 {
     // Only the data set the single graph shows gets its areas drawn.
-    if (!m_doc.GetSingleGraph() || name != m_doc.GetSelectedDataSet())
+    if (!m_doc.GetDocumentPanes().GetSingleGraph() || name != m_doc.GetSelectedDataSet())
         return TRUE;
-    m_doc.GetSingleGraph()->AddRegion(name, region, start, end, selected ? 1 : 0, colour, hatch);
-    m_doc.GetSingleGraph()->update();
-    m_doc.GetSingleGraph()->SetSelection(start, end);
+    m_doc.GetDocumentPanes().GetSingleGraph()->AddRegion(name, region, start, end, selected ? 1 : 0, colour,
+                                                         hatch);
+    m_doc.GetDocumentPanes().GetSingleGraph()->update();
+    m_doc.GetDocumentPanes().GetSingleGraph()->SetSelection(start, end);
     return TRUE;
 }
 
 BOOL CControlEvents::OnUpdateArea(const QString& name, short region, double start, double end, long colour,
                                   short hatch, BOOL selected)
 {
-    if (!m_doc.GetSingleGraph() || name != m_doc.GetSelectedDataSet())
+    if (!m_doc.GetDocumentPanes().GetSingleGraph() || name != m_doc.GetSelectedDataSet())
         return TRUE;
-    m_doc.GetSingleGraph()->UpdateRegion(name, region, start, end, selected ? 1 : 0, colour, hatch);
-    m_doc.GetSingleGraph()->update();
-    m_doc.GetSingleGraph()->SetSelection(start, end);
+    m_doc.GetDocumentPanes().GetSingleGraph()->UpdateRegion(name, region, start, end, selected ? 1 : 0,
+                                                            colour, hatch);
+    m_doc.GetDocumentPanes().GetSingleGraph()->update();
+    m_doc.GetDocumentPanes().GetSingleGraph()->SetSelection(start, end);
     return TRUE;
 }
 
 BOOL CControlEvents::OnRemoveArea(const QString& name, short region, double start, double end)
 {
-    if (!m_doc.GetSingleGraph())
+    if (!m_doc.GetDocumentPanes().GetSingleGraph())
         return TRUE;
-    m_doc.GetSingleGraph()->RemoveRegion(name, region, start, end);
-    m_doc.GetSingleGraph()->update();
+    m_doc.GetDocumentPanes().GetSingleGraph()->RemoveRegion(name, region, start, end);
+    m_doc.GetDocumentPanes().GetSingleGraph()->update();
     return TRUE;
 }
 
@@ -214,11 +219,13 @@ BOOL CControlEvents::OnMarkPeaks(const QString& name, const QVector<double>& x, 
         std::min({qsizetype(std::max(count, 0L)), texts.size(), keys.size(), x.size(), y.size()});
     for (qsizetype i = 0; i < marks; ++i) {
         const long label = graphLabel(name, keys[i]);
-        for (CSpectrum* graph : {m_doc.GetSingleGraph(), m_doc.GetOverlayGraph()})
+        for (CSpectrum* graph :
+             {m_doc.GetDocumentPanes().GetSingleGraph(), m_doc.GetDocumentPanes().GetOverlayGraph()})
             if (graph)
                 graph->AddPointLabel(name, label, x[i], y[i], texts[i], style);
     }
-    for (CSpectrum* graph : {m_doc.GetSingleGraph(), m_doc.GetOverlayGraph()})
+    for (CSpectrum* graph :
+         {m_doc.GetDocumentPanes().GetSingleGraph(), m_doc.GetDocumentPanes().GetOverlayGraph()})
         if (graph)
             graph->update();
     return TRUE;
@@ -236,7 +243,8 @@ BOOL CControlEvents::OnMarkPoint(const QString& name, const QString& label, doub
                                  const QString& text, short style)
 {
     const long id = graphLabel(name, label);
-    for (CSpectrum* graph : {m_doc.GetSingleGraph(), m_doc.GetOverlayGraph()})
+    for (CSpectrum* graph :
+         {m_doc.GetDocumentPanes().GetSingleGraph(), m_doc.GetDocumentPanes().GetOverlayGraph()})
         if (graph) {
             graph->AddPointLabel(name, id, x, y, text, style);
             graph->update();
@@ -252,7 +260,8 @@ BOOL CControlEvents::OnUnmarkPoint(const QString& name, const QString& label, do
         return TRUE;
     const long id = it.value();
     m_graphLabels.erase(it);
-    for (CSpectrum* graph : {m_doc.GetSingleGraph(), m_doc.GetOverlayGraph()})
+    for (CSpectrum* graph :
+         {m_doc.GetDocumentPanes().GetSingleGraph(), m_doc.GetDocumentPanes().GetOverlayGraph()})
         if (graph) {
             graph->RemoveLabel(name, id);
             graph->update();
@@ -264,7 +273,8 @@ BOOL CControlEvents::OnHighlightPoint(const QString& name, const QString& label,
                                       const QString&, short style)
 {
     const long id = graphLabel(name, label);
-    for (CSpectrum* graph : {m_doc.GetSingleGraph(), m_doc.GetOverlayGraph()})
+    for (CSpectrum* graph :
+         {m_doc.GetDocumentPanes().GetSingleGraph(), m_doc.GetDocumentPanes().GetOverlayGraph()})
         if (graph) {
             graph->HighlightLabel(name, id, x, y, style);
             graph->update();
@@ -275,7 +285,8 @@ BOOL CControlEvents::OnHighlightPoint(const QString& name, const QString& label,
 BOOL CControlEvents::OnUnhighlightPoint(const QString& name, const QString& label, double, double)
 {
     const long id = graphLabel(name, label);
-    for (CSpectrum* graph : {m_doc.GetSingleGraph(), m_doc.GetOverlayGraph()})
+    for (CSpectrum* graph :
+         {m_doc.GetDocumentPanes().GetSingleGraph(), m_doc.GetDocumentPanes().GetOverlayGraph()})
         if (graph) {
             graph->UnhighlightLabel(name, id);
             graph->update();
@@ -289,67 +300,70 @@ BOOL CControlEvents::OnSingleGraphAttributesChanged()
         return TRUE;
     const MirrorGuard guard;
     long kind = 0, colour = 0, style = 0, width = 0, marker = 0, colour2 = 0;
-    if (m_doc.GetSelectedDataSet().isEmpty() || !m_doc.GetSingleGraph() ||
-        !m_doc.GetSingleGraph()->GetDataAttributes(m_doc.GetSelectedDataSet(), &kind, &colour, &style, &width,
-                                                   &marker, &colour2))
+    if (m_doc.GetSelectedDataSet().isEmpty() || !m_doc.GetDocumentPanes().GetSingleGraph() ||
+        !m_doc.GetDocumentPanes().GetSingleGraph()->GetDataAttributes(
+            m_doc.GetSelectedDataSet(), &kind, &colour, &style, &width, &marker, &colour2))
         return TRUE;
-    if (m_doc.GetOverlayGraph())
-        m_doc.GetOverlayGraph()->SetDataAttributes(m_doc.GetSelectedDataSet(), colour, style, width, marker,
-                                                   colour2);
-    if (m_doc.GetLegend()) {
-        m_doc.GetLegend()->UpdateItem(m_doc.GetSelectedDataSet(), colour, style, width, marker,
-                                      m_doc.GetOverlayGraph() ? m_doc.GetOverlayGraph()->GetBackColor() : 0);
-        m_doc.GetLegend()->update();
+    if (m_doc.GetDocumentPanes().GetOverlayGraph())
+        m_doc.GetDocumentPanes().GetOverlayGraph()->SetDataAttributes(m_doc.GetSelectedDataSet(), colour,
+                                                                      style, width, marker, colour2);
+    if (m_doc.GetDocumentPanes().GetLegend()) {
+        m_doc.GetDocumentPanes().GetLegend()->UpdateItem(
+            m_doc.GetSelectedDataSet(), colour, style, width, marker,
+            m_doc.GetDocumentPanes().GetOverlayGraph()
+                ? m_doc.GetDocumentPanes().GetOverlayGraph()->GetBackColor()
+                : 0);
+        m_doc.GetDocumentPanes().GetLegend()->update();
     }
     return TRUE;
 }
 
 BOOL CControlEvents::OnOverlayGraphAttributesChanged()
 {
-    if (!m_doc.GetOverlayGraph() || g_mirroringAttributes)
+    if (!m_doc.GetDocumentPanes().GetOverlayGraph() || g_mirroringAttributes)
         return TRUE;
     const MirrorGuard guard;
     long kind = 0, colour = 0, style = 0, width = 0, marker = 0, colour2 = 0;
-    if (!m_doc.GetSelectedDataSet().isEmpty() && m_doc.GetSingleGraph() &&
-        m_doc.GetOverlayGraph()->GetDataAttributes(m_doc.GetSelectedDataSet(), &kind, &colour, &style, &width,
-                                                   &marker, &colour2))
-        m_doc.GetSingleGraph()->SetDataAttributes(m_doc.GetSelectedDataSet(), colour, style, width, marker,
-                                                  colour2);
-    if (!m_doc.GetLegend())
+    if (!m_doc.GetSelectedDataSet().isEmpty() && m_doc.GetDocumentPanes().GetSingleGraph() &&
+        m_doc.GetDocumentPanes().GetOverlayGraph()->GetDataAttributes(
+            m_doc.GetSelectedDataSet(), &kind, &colour, &style, &width, &marker, &colour2))
+        m_doc.GetDocumentPanes().GetSingleGraph()->SetDataAttributes(m_doc.GetSelectedDataSet(), colour,
+                                                                     style, width, marker, colour2);
+    if (!m_doc.GetDocumentPanes().GetLegend())
         return TRUE;
     QStringList names;
     m_doc.GetMemoryManager().GetAllDataSetNames(names);
-    const long back = m_doc.GetOverlayGraph()->GetBackColor();
+    const long back = m_doc.GetDocumentPanes().GetOverlayGraph()->GetBackColor();
     for (const QString& name : names)
-        if (m_doc.GetOverlayGraph()->GetDataAttributes(name, &kind, &colour, &style, &width, &marker,
-                                                       &colour2)) {
-            m_doc.GetLegend()->UpdateItem(name, colour, style, width, marker, back);
-            m_doc.GetLegend()->update();
+        if (m_doc.GetDocumentPanes().GetOverlayGraph()->GetDataAttributes(name, &kind, &colour, &style,
+                                                                          &width, &marker, &colour2)) {
+            m_doc.GetDocumentPanes().GetLegend()->UpdateItem(name, colour, style, width, marker, back);
+            m_doc.GetDocumentPanes().GetLegend()->update();
         }
     return TRUE;
 }
 
 BOOL CControlEvents::OnSingleGraphBackColorChanged()
 {
-    auto* areas = qobject_cast<CAreameter*>(m_doc.FindPane(CAreameter::staticMetaObject));
-    if (areas && m_doc.GetSingleGraph())
-        areas->SetHatchBkColor(m_doc.GetSingleGraph()->GetBackColor());
+    auto* areas = qobject_cast<CAreameter*>(m_doc.GetDocumentPanes().FindPane(CAreameter::staticMetaObject));
+    if (areas && m_doc.GetDocumentPanes().GetSingleGraph())
+        areas->SetHatchBkColor(m_doc.GetDocumentPanes().GetSingleGraph()->GetBackColor());
     return TRUE;
 }
 
 BOOL CControlEvents::OnNormalize(const QString& first, const QString& second)
 {
     emit m_doc.overlayDisplayRequested();
-    if (!m_doc.GetOverlayGraph())
+    if (!m_doc.GetDocumentPanes().GetOverlayGraph())
         return TRUE;
     const QString names[] = {first, second};
     for (short axis = 1; axis <= 2; ++axis) {
         const long mode = m_doc.GetDataSetMode(names[axis - 1]);
         if (mode >= 0 && m_doc.GetMemoryManager().FullNameExists(names[axis - 1]))
-            m_doc.GetOverlayGraph()->SetAxisMode(axis, short(mode));
+            m_doc.GetDocumentPanes().GetOverlayGraph()->SetAxisMode(axis, short(mode));
     }
-    m_doc.GetOverlayGraph()->Normalize(first, second);
-    m_doc.GetOverlayGraph()->update();
+    m_doc.GetDocumentPanes().GetOverlayGraph()->Normalize(first, second);
+    m_doc.GetDocumentPanes().GetOverlayGraph()->update();
     return TRUE;
 }
 
@@ -357,7 +371,7 @@ BOOL CControlEvents::OnControlPrint()
 {
     if (m_doc.GetActiveViewName().isEmpty())
         return FALSE;
-    m_doc.printActiveItem(PrintUse::PrintDirect);
+    m_doc.GetCommands().printActiveItem(PrintUse::PrintDirect);
     return TRUE;
 }
 

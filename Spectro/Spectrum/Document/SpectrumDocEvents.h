@@ -1,6 +1,6 @@
 // What the spectrum document does with its controls' events: range and point selections, areas,
 // peak and point marks (the graphs know a label by a number, the controls by a key of their own),
-// graph attributes, normalising, printing and properties of a control. A base of CSpectrumDoc
+// graph attributes, normalising, printing and properties of a control. A part the document CSpectrumDoc holds
 // (SpectrumDoc.h), which it reaches through the document it is given.
 #pragma once
 
@@ -18,6 +18,7 @@ class CSpectrumDoc;
 class ORVEXA_EXPORT CControlEvents {
 public:
     explicit CControlEvents(CSpectrumDoc& document) : m_doc(document) {}
+    ~CControlEvents() = default;
     CControlEvents(const CControlEvents&) = delete;
     CControlEvents& operator=(const CControlEvents&) = delete;
 
@@ -48,8 +49,7 @@ public:
     BOOL OnControlPrint();
     BOOL OnControlProperties(IUnknown* control, const QString& title);
 
-protected:
-    ~CControlEvents() = default;
+public:
     long graphLabel(const QString& name, const QString& key);
     QHash<QString, long> m_graphLabels;
     long m_nNextGraphLabel = 1;

@@ -17,28 +17,30 @@ public:
     QString GetSaveFile() const override { return m_doc.m_strSaveFile; }
     SpectrumGraph::ISpectrumGraph* GetOverlayGraph() override
     {
-        return m_doc.m_pOverlayGraph ? m_doc.m_pOverlayGraph->graph() : nullptr;
+        return m_doc.GetDocumentPanes().m_pOverlayGraph ? m_doc.GetDocumentPanes().m_pOverlayGraph->graph()
+                                                        : nullptr;
     }
     IOcxData* FindPane(AnalysisPane kind) override
     {
         const QMetaObject& cls = kind == AnalysisPane::PeakFinder    ? CPeakFinder::staticMetaObject
                                  : kind == AnalysisPane::PointFinder ? CPointFinder::staticMetaObject
                                                                      : CAreameter::staticMetaObject;
-        for (size_t i = 0; i < m_doc.m_arrPaneWnds.size(); ++i)
-            if (m_doc.m_arrPaneWnds[i] && m_doc.m_arrPaneWnds[i]->metaObject()->inherits(&cls))
-                return m_doc.m_arrOcxData[i].get();
+        for (size_t i = 0; i < m_doc.GetDocumentPanes().m_arrPaneWnds.size(); ++i)
+            if (m_doc.GetDocumentPanes().m_arrPaneWnds[i] &&
+                m_doc.GetDocumentPanes().m_arrPaneWnds[i]->metaObject()->inherits(&cls))
+                return m_doc.GetDocumentPanes().m_arrOcxData[i].get();
         return nullptr;
     }
     ComPtr<IUnknown> CreateMethodControl() override { return CSpectrumDoc::CreateHiddenMethodControl(); }
     BOOL AddDataSetToPanes(const QString& fullName, double* x, double* y, long count, long mode) override
     {
-        return m_doc.AddDataSetToPanes(fullName, x, y, count, mode, TRUE);
+        return m_doc.GetDocumentPanes().AddDataSetToPanes(fullName, x, y, count, mode, TRUE);
     }
     void SelectDataSet(const QString& fullName) override { m_doc.SelectDataSet(fullName); }
     BOOL CheckDataSetLimits() override { return m_doc.CheckDataSetLimits(); }
     void ReportStorageNotRead(const QString& fullName, const QString& storage) override
     {
-        m_doc.reportStorageNotRead(fullName, storage);
+        m_doc.GetOpening().reportStorageNotRead(fullName, storage);
     }
 
 private:

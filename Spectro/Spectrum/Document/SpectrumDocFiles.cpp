@@ -110,7 +110,7 @@ bool CSpectrumDoc::LoadFromStorage(IStorage* root)
     }
     CSpecFileStruct file(&GetFileHost(), version.m_dwFileFormatVersion);
     m_bLoadOK = file.Load(root);
-    m_lastLoadProblem = file.GetProblem();
+    m_opening.m_lastLoadProblem = file.GetProblem();
     return m_bLoadOK != FALSE;
 }
 
@@ -186,9 +186,11 @@ BOOL CDocumentSaving::IsFileModified(const QString& file)
             object->Release();
         return answer;
     };
-    auto* peaks = qobject_cast<CPeakFinder*>(m_doc.FindPane(CPeakFinder::staticMetaObject));
-    auto* points = qobject_cast<CPointFinder*>(m_doc.FindPane(CPointFinder::staticMetaObject));
-    auto* areas = qobject_cast<CAreameter*>(m_doc.FindPane(CAreameter::staticMetaObject));
+    auto* peaks =
+        qobject_cast<CPeakFinder*>(m_doc.GetDocumentPanes().FindPane(CPeakFinder::staticMetaObject));
+    auto* points =
+        qobject_cast<CPointFinder*>(m_doc.GetDocumentPanes().FindPane(CPointFinder::staticMetaObject));
+    auto* areas = qobject_cast<CAreameter*>(m_doc.GetDocumentPanes().FindPane(CAreameter::staticMetaObject));
     BOOL modified = FALSE;
     QStringList storages;
     m_doc.GetMemoryManager().GetStorageNames(file, storages);
@@ -201,7 +203,8 @@ BOOL CDocumentSaving::IsFileModified(const QString& file)
                 IUnknown* object = nullptr;
                 return pane && pane->GetDataSetIUnk(name, &object) && dirty(object);
             };
-            if (asks(m_doc.GetOverlayGraph()) || asks(peaks) || asks(points) || asks(areas)) {
+            if (asks(m_doc.GetDocumentPanes().GetOverlayGraph()) || asks(peaks) || asks(points) ||
+                asks(areas)) {
                 modified = TRUE;
                 break;
             }

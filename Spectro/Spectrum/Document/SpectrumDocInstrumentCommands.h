@@ -1,6 +1,6 @@
 // The spectrum document's instrument utility commands: auto zero, baseline, go to wavelength and
-// the accessories the tool bar shows (cell changer, sipper), each run only when enabled. A base of
-// CSpectrumDoc (SpectrumDoc.h), which it reaches through the document it is given.
+// the accessories the tool bar shows (cell changer, sipper), each run only when enabled. A part
+// the document CSpectrumDoc (SpectrumDoc.h) holds, which it reaches through the document it is given.
 #pragma once
 
 #include "Platform/Base/WinTypes.h"
@@ -15,6 +15,7 @@ class CSpectrumDoc;
 class ORVEXA_EXPORT CInstrumentCommands {
 public:
     explicit CInstrumentCommands(CSpectrumDoc& document) : m_doc(document) {}
+    ~CInstrumentCommands() = default;
     CInstrumentCommands(const CInstrumentCommands&) = delete;
     CInstrumentCommands& operator=(const CInstrumentCommands&) = delete;
 
@@ -71,8 +72,7 @@ public:
     // Security off (or no answer from the module), or the logged-in user holds the right.
     BOOL commandRightEnabled(UINT token) const;
 
-protected:
-    ~CInstrumentCommands() = default;
+public:
     struct InstrumentCommandRow {
         UINT id;
         void (CInstrumentCommands::*run)();

@@ -69,7 +69,7 @@ QString formatted(UINT id, const QString& fill)
 void CDocumentOpening::OnUpdateFileOpen(CCmdUI* ui)
 {
     if (ui)
-        ui->Enable(m_doc.commandRightEnabled(kLoadFileRight));
+        ui->Enable(m_doc.GetInstrumentCommands().commandRightEnabled(kLoadFileRight));
 }
 
 QStringList CDocumentOpening::chooseFilesToOpen()
@@ -109,7 +109,7 @@ void CDocumentOpening::OnFileOpen()
 bool CSpectrumDoc::OnOpenDocument(const QString& path)
 {
     CTEVManageState state(moduleResources());
-    if (!commandRightEnabled(kLoadFileRight))
+    if (!m_instrumentCommands.commandRightEnabled(kLoadFileRight))
         return false;
     if (!QFileInfo(path).isFile()) {
         // The text has no place for the path: it goes below, so that the user sees which file.
@@ -126,14 +126,14 @@ bool CSpectrumDoc::OnOpenDocument(const QString& path)
 
     BOOL loaded = FALSE;
     if (extension == QLatin1String(".SPC"))
-        loaded = openSpectrumFile(path, name, extension);
+        loaded = m_opening.openSpectrumFile(path, name, extension);
     else if (extension == QLatin1String(".SPA") || extension == QLatin1String(".SPT"))
-        loaded = openTemplate(path, extension == QLatin1String(".SPT"));
+        loaded = m_opening.openTemplate(path, extension == QLatin1String(".SPT"));
     else if (extension == QLatin1String(".SMD"))
-        loaded = openMethodFile(path);
+        loaded = m_opening.openMethodFile(path);
     else
         // A text import touches neither the data folder nor the undo context.
-        return importTextFile(path) != FALSE;
+        return m_opening.importTextFile(path) != FALSE;
 
     if (loaded) {
         SetDefaultDataDir(CLSID_SpectrumModule, path);
@@ -223,7 +223,7 @@ void CDocumentOpening::finishLoad(const QString& path)
     m_doc.SetPathName(path, TRUE);
     m_doc.SetTitle(documentString(IDS_OPEN_TITLE_DOCUMENT));
     m_doc.CheckDataSetLimits();
-    m_doc.UpdateAllViews();
+    m_doc.GetDocumentPanes().UpdateAllViews();
 }
 
 // ---- Spectrum files ---------------------------------------------------------------------------
@@ -318,7 +318,7 @@ void CDocumentOpening::reportStorageNotRead(const QString& fullName, const QStri
 {
     QString shown;
     FormatDataSetName(fullName, shown);
-    m_doc.tellOutputWindowOnce(
+    m_doc.GetDocumentPanes().tellOutputWindowOnce(
         documentString(IDS_OPEN_PANE_NOT_READ).arg(storage, shown.isEmpty() ? fullName : shown));
 }
 
@@ -331,10 +331,11 @@ BOOL CDocumentOpening::openTemplate(const QString& path, bool pointPick)
         return FALSE;
     }
     if (pointPick) {
-        auto* pane = qobject_cast<CPointFinder*>(m_doc.FindPane(CPointFinder::staticMetaObject));
+        auto* pane =
+            qobject_cast<CPointFinder*>(m_doc.GetDocumentPanes().FindPane(CPointFinder::staticMetaObject));
         return pane && pane->LoadTemplate(path) ? TRUE : FALSE;
     }
-    auto* pane = qobject_cast<CAreameter*>(m_doc.FindPane(CAreameter::staticMetaObject));
+    auto* pane = qobject_cast<CAreameter*>(m_doc.GetDocumentPanes().FindPane(CAreameter::staticMetaObject));
     return pane && pane->LoadTemplate(path) ? TRUE : FALSE;
 }
 
@@ -348,7 +349,7 @@ BOOL CDocumentOpening::openMethodFile(const QString& path)
         documentMessage(IDS_OPEN_METHOD_WHILE_BUSY, MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
-    return m_doc.LoadMethodFile(path);
+    return m_doc.GetCommands().LoadMethodFile(path);
 }
 
 // ---- Text files -------------------------------------------------------------------------------
@@ -367,7 +368,7 @@ BOOL CDocumentOpening::importTextFile(const QString& path)
     m_doc.SetActiveFile(converted);
     finishLoad(path);
     m_doc.SetSaveCount(converted, 1);
-    m_doc.UpdateAllViews();
+    m_doc.GetDocumentPanes().UpdateAllViews();
     return TRUE;
 }
 
@@ -417,7 +418,7 @@ BOOL CDocumentOpening::AddImportedDataSet(const QString& file, const QString& /*
 
     QString name;
     MakeFullDataSetName(name, file, storage, info.m_strName);
-    m_doc.AddDataSetToPanes(name, xs, ys, count, mode, TRUE);
+    m_doc.GetDocumentPanes().AddDataSetToPanes(name, xs, ys, count, mode, TRUE);
     m_doc.SelectDataSet(name);
     const UINT history = kind == 1   ? IDS_OPEN_HISTORY_LUMETA
                          : kind == 3 ? IDS_OPEN_HISTORY_RX230

@@ -1,6 +1,6 @@
 // How the spectrum document opens and imports files: File > Open, each file by its kind, converted
 // files of the earlier package and of the RX-230 series, text imports through the import plug-ins.
-// A base of CSpectrumDoc (SpectrumDoc.h), which it reaches through the document it is given;
+// A part the document CSpectrumDoc holds (SpectrumDoc.h), which it reaches through the document it is given;
 // OnOpenDocument stays the document's and hands each file to the branch of its kind here.
 #pragma once
 
@@ -24,6 +24,7 @@ class CSpectrumDoc;
 class ORVEXA_EXPORT CDocumentOpening {
 public:
     explicit CDocumentOpening(CSpectrumDoc& document) : m_doc(document) {}
+    ~CDocumentOpening() = default;
     CDocumentOpening(const CDocumentOpening&) = delete;
     CDocumentOpening& operator=(const CDocumentOpening&) = delete;
 
@@ -56,8 +57,7 @@ public:
     // The plug-ins in use (tests put their own in).
     std::vector<ComPtr<ITEVSpectrumImport>>& GetImporters() { return m_arrImporters; }
 
-protected:
-    ~CDocumentOpening() = default;
+public:
     // The branches of OnOpenDocument by kind; each answers whether it loaded the file.
     BOOL openSpectrumFile(const QString& path, const QString& name, const QString& extension);
     BOOL openTemplate(const QString& path, bool pointPick);

@@ -1,7 +1,8 @@
 // The spectrum document's graphs and processing panes: the single and overlay graphs, the six
 // analysis panes with their data interfaces, the legend of the frame's legend bar, method text
 // controls, and what goes to every graph and pane at once (data sets, decimals, the name format,
-// rights). A base of CSpectrumDoc (SpectrumDoc.h), which it reaches through the document it is given.
+// rights). A part the document CSpectrumDoc holds (SpectrumDoc.h), which it reaches through the document it
+// is given.
 #pragma once
 
 #include "Common/TevOcx/OcxData.h"
@@ -27,6 +28,7 @@ class CTEVLegend;
 class ORVEXA_EXPORT CDocumentPanes {
 public:
     explicit CDocumentPanes(CSpectrumDoc& document) : m_doc(document) {}
+    ~CDocumentPanes() = default;
     CDocumentPanes(const CDocumentPanes&) = delete;
     CDocumentPanes& operator=(const CDocumentPanes&) = delete;
 
@@ -71,8 +73,7 @@ public:
     void UpdateAllViews();
     void DestroyProcessingPanes();
 
-protected:
-    ~CDocumentPanes() = default;
+public:
     CControlWrapper* createTablePane(CControlWrapper* wrapper, QWidget* parent, UINT id, UINT failureText,
                                      const QString& settingsKey);
     bool createControl(CControlWrapper* wrapper, QWidget* parent, DWORD style, UINT id, UINT failureText);

@@ -81,18 +81,21 @@ bool samePath(const QString& a, const QString& b)
 void CDocumentSaving::OnUpdateFileSave(CCmdUI* ui)
 {
     const QString file = fileOf(m_doc.GetSelectedDataSet());
-    ui->Enable(m_doc.commandRightEnabled(kSaveRight) && !file.isEmpty() && IsFileModified(file) ? TRUE
-                                                                                                : FALSE);
+    ui->Enable(m_doc.GetInstrumentCommands().commandRightEnabled(kSaveRight) && !file.isEmpty() &&
+                       IsFileModified(file)
+                   ? TRUE
+                   : FALSE);
 }
 
 void CDocumentSaving::OnUpdateFileSaveAll(CCmdUI* ui)
 {
-    ui->Enable(m_doc.commandRightEnabled(kSaveRight) && m_doc.HasFiles() ? TRUE : FALSE);
+    ui->Enable(m_doc.GetInstrumentCommands().commandRightEnabled(kSaveRight) && m_doc.HasFiles() ? TRUE
+                                                                                                 : FALSE);
 }
 
 void CDocumentSaving::OnUpdateFileSaveAs(CCmdUI* ui)
 {
-    ui->Enable(m_doc.commandRightEnabled(kSaveRight));
+    ui->Enable(m_doc.GetInstrumentCommands().commandRightEnabled(kSaveRight));
 }
 
 void CDocumentSaving::OnFileSave()
@@ -213,38 +216,44 @@ void CDocumentSaving::SaveAsType(int type, const QString& sourceDataSet)
         ExportToLumeta(sourceDataSet, m_doc.GetSaveFile());
         break;
     case CSaveAsDlg::TypeDataListTable:
-        if (auto* pane = qobject_cast<CDataList*>(m_doc.FindPane(CDataList::staticMetaObject)))
+        if (auto* pane =
+                qobject_cast<CDataList*>(m_doc.GetDocumentPanes().FindPane(CDataList::staticMetaObject)))
             pane->SaveAsAscii(sourceDataSet, m_doc.GetSaveFile(), delimiter, qualifier);
         break;
     case CSaveAsDlg::TypePeakFinderTable:
-        if (auto* pane = qobject_cast<CPeakFinder*>(m_doc.FindPane(CPeakFinder::staticMetaObject)))
+        if (auto* pane =
+                qobject_cast<CPeakFinder*>(m_doc.GetDocumentPanes().FindPane(CPeakFinder::staticMetaObject)))
             pane->SaveAsAscii(sourceDataSet, m_doc.GetSaveFile(), delimiter, qualifier);
         break;
     case CSaveAsDlg::TypePeakAreaTable:
-        if (auto* pane = qobject_cast<CAreameter*>(m_doc.FindPane(CAreameter::staticMetaObject)))
+        if (auto* pane =
+                qobject_cast<CAreameter*>(m_doc.GetDocumentPanes().FindPane(CAreameter::staticMetaObject)))
             pane->SaveAsAscii(sourceDataSet, m_doc.GetSaveFile(), delimiter, qualifier);
         break;
     case CSaveAsDlg::TypePointFinderTable:
-        if (auto* pane = qobject_cast<CPointFinder*>(m_doc.FindPane(CPointFinder::staticMetaObject)))
+        if (auto* pane = qobject_cast<CPointFinder*>(
+                m_doc.GetDocumentPanes().FindPane(CPointFinder::staticMetaObject)))
             pane->SaveAsAscii(sourceDataSet, m_doc.GetSaveFile(), delimiter, qualifier);
         break;
     case CSaveAsDlg::TypePeakAreaTemplate:
-        if (auto* pane = qobject_cast<CAreameter*>(m_doc.FindPane(CAreameter::staticMetaObject)))
+        if (auto* pane =
+                qobject_cast<CAreameter*>(m_doc.GetDocumentPanes().FindPane(CAreameter::staticMetaObject)))
             pane->SaveTemplate(m_doc.GetSaveFile());
         break;
     case CSaveAsDlg::TypePointFinderTemplate:
-        if (auto* pane = qobject_cast<CPointFinder*>(m_doc.FindPane(CPointFinder::staticMetaObject)))
+        if (auto* pane = qobject_cast<CPointFinder*>(
+                m_doc.GetDocumentPanes().FindPane(CPointFinder::staticMetaObject)))
             pane->SaveTemplate(m_doc.GetSaveFile());
         break;
     case CSaveAsDlg::TypeMethodFile:
-        m_doc.SaveMethodFile(m_doc.GetSaveFile());
+        m_doc.GetCommands().SaveMethodFile(m_doc.GetSaveFile());
         break;
     default:
         break;
     }
 }
 
-CSpectrumDoc::FileHistories CDocumentSaving::historiesOf(const QString& file) const
+CDocumentSaving::FileHistories CDocumentSaving::historiesOf(const QString& file) const
 {
     FileHistories out;
     QStringList storages;

@@ -1,6 +1,6 @@
 // How the spectrum document saves its files: the close check over files with unsaved changes, save,
 // save all, save as (with the histories put back after a failed save), the export to the earlier
-// package, and the hand-over of a saved file to the LIMS program. A base of CSpectrumDoc
+// package, and the hand-over of a saved file to the LIMS program. A part the document CSpectrumDoc holds
 // (SpectrumDoc.h), which it reaches through the document it is given.
 #pragma once
 
@@ -23,6 +23,7 @@ class CSaveAsDlg;
 class ORVEXA_EXPORT CDocumentSaving {
 public:
     explicit CDocumentSaving(CSpectrumDoc& document) : m_doc(document) {}
+    ~CDocumentSaving() = default;
     CDocumentSaving(const CDocumentSaving&) = delete;
     CDocumentSaving& operator=(const CDocumentSaving&) = delete;
 
@@ -66,8 +67,7 @@ public:
     void SetSaveAsDialogRunner(SaveAsDialogRunner runner) { m_saveAsRunner = std::move(runner); }
     void SetExportDialogRunner(ExportDialogRunner runner) { m_exportRunner = std::move(runner); }
 
-protected:
-    ~CDocumentSaving() = default;
+public:
     SaveAsDialogRunner m_saveAsRunner;
     ExportDialogRunner m_exportRunner;
 

@@ -223,10 +223,11 @@ BOOL CSpectrumDoc::UpdateInstrumentState()
         m_bInstrumentConnected = FALSE;
         m_bInstrumentBusy = FALSE;
     }
-    m_nAccessoryShown = m_bInstrumentConnected && sipper        ? AccessorySipper
-                        : m_bInstrumentConnected && cellChanger ? AccessoryCellChanger
-                                                                : AccessoryNone;
-    frame->SetAccessoryButtons(m_nAccessoryShown);
+    m_instrumentCommands.m_nAccessoryShown =
+        m_bInstrumentConnected && sipper        ? CInstrumentCommands::AccessorySipper
+        : m_bInstrumentConnected && cellChanger ? CInstrumentCommands::AccessoryCellChanger
+                                                : CInstrumentCommands::AccessoryNone;
+    frame->SetAccessoryButtons(m_instrumentCommands.m_nAccessoryShown);
     const BOOL active = m_bInstrumentConnected || m_bInstrumentBusy;
     frame->SetStartButtonMode(active ? 1 : 0);
     frame->SetStopButtonMode(active && (m_bInstrumentBusy || m_bWaitingForTimer) ? 1 : 0);
@@ -577,7 +578,7 @@ BOOL CSpectrumDoc::PrepareAndStartScan(int scanNumber)
     if (frame)
         frame->ShowOverlayGraph();
     ComPtr<SpectrumGraph::IScanGraphData> live;
-    if (CSpectrum* graph = m_pOverlayGraph; graph && graph->GetControlUnknown())
+    if (CSpectrum* graph = m_panes.m_pOverlayGraph; graph && graph->GetControlUnknown())
         graph->GetControlUnknown()->QueryInterface(SpectrumGraph::IScanGraphData::iid, live.putVoid());
     m_pScanController->Setup(m_pInstrument.get(), m_pPhotometerStatus.get(), curve, scanNotifier(), first,
                              second, live.get(), DWORD(scanNumber), speed, interval, intervalIndex, 0, 1);
@@ -601,7 +602,7 @@ BOOL CSpectrumDoc::PrepareAndStartScan(int scanNumber)
 
 BOOL CSpectrumDoc::checkSeriesFile(int mode)
 {
-    QString file = MakeSeriesFileName();
+    QString file = m_scanStore.MakeSeriesFileName();
     const bool firstOfSeries = mode == ScanAutomatic || m_nRepeatScansDone == 0;
     if (!firstOfSeries)
         return TRUE;
@@ -710,29 +711,45 @@ enum : UINT {
 
 struct DocCommand {
     UINT id;
-    void (CSpectrumDoc::*run)();
-    void (CSpectrumDoc::*update)(CCmdUI*);
+    void (*run)(CSpectrumDoc&);
+    void (*update)(CSpectrumDoc&, CCmdUI*);
 };
+// The properties command has no run: the frame shows the properties, the document only decides
+// whether they may be shown.
 const DocCommand kDocCommands[] = {
-    {ID_START_SCAN, &CSpectrumDoc::OnStartScan, &CSpectrumDoc::OnUpdateStartScan},
-    {ID_CONNECT, &CSpectrumDoc::OnStartScan, &CSpectrumDoc::OnUpdateStartScan},
-    {ID_STOP_SCAN, &CSpectrumDoc::OnStopScan, &CSpectrumDoc::OnUpdateStopScan},
-    {ID_DISCONNECT, &CSpectrumDoc::OnStopScan, &CSpectrumDoc::OnUpdateStopScan},
-    {CSpectrumDoc::ID_SAVE_COMMAND, &CSpectrumDoc::OnFileSave, &CSpectrumDoc::OnUpdateFileSave},
-    {CSpectrumDoc::ID_SAVE_ALL_COMMAND, &CSpectrumDoc::OnFileSaveAll, &CSpectrumDoc::OnUpdateFileSaveAll},
-    {CSpectrumDoc::ID_SAVE_AS_COMMAND, &CSpectrumDoc::OnFileSaveAs, &CSpectrumDoc::OnUpdateFileSaveAs},
-    {ID_FILE_OPEN_COMMAND, &CSpectrumDoc::OnFileOpen, &CSpectrumDoc::OnUpdateFileOpen},
-    {CSpectrumDoc::ID_EDIT_METHOD_COMMAND, &CSpectrumDoc::OnEditMethod, &CSpectrumDoc::OnUpdateEditMethod},
-    {CSpectrumDoc::ID_FILE_PROPERTIES_COMMAND, &CSpectrumDoc::OnFileProperties,
-     &CSpectrumDoc::OnUpdateFileProperties},
-    {CSpectrumDoc::ID_SETTINGS_COMMAND, &CSpectrumDoc::OnSettings, &CSpectrumDoc::OnUpdateSettings},
-    // The frame shows the properties; the document only decides whether they may be shown.
-    {CSpectrumDoc::ID_PROPERTIES_COMMAND, nullptr, &CSpectrumDoc::OnUpdateProperties},
-    {CSpectrumDoc::ID_PRINT_COMMAND, &CSpectrumDoc::OnFilePrint, &CSpectrumDoc::OnUpdateFilePrint},
-    {CSpectrumDoc::ID_PRINT_DIRECT_COMMAND, &CSpectrumDoc::OnFilePrintDirect,
-     &CSpectrumDoc::OnUpdateFilePrint},
-    {CSpectrumDoc::ID_PRINT_PREVIEW_COMMAND, &CSpectrumDoc::OnFilePrintPreview,
-     &CSpectrumDoc::OnUpdateFilePrint},
+    {ID_START_SCAN, [](CSpectrumDoc& d) { d.OnStartScan(); },
+     [](CSpectrumDoc& d, CCmdUI* ui) { d.OnUpdateStartScan(ui); }},
+    {ID_CONNECT, [](CSpectrumDoc& d) { d.OnStartScan(); },
+     [](CSpectrumDoc& d, CCmdUI* ui) { d.OnUpdateStartScan(ui); }},
+    {ID_STOP_SCAN, [](CSpectrumDoc& d) { d.OnStopScan(); },
+     [](CSpectrumDoc& d, CCmdUI* ui) { d.OnUpdateStopScan(ui); }},
+    {ID_DISCONNECT, [](CSpectrumDoc& d) { d.OnStopScan(); },
+     [](CSpectrumDoc& d, CCmdUI* ui) { d.OnUpdateStopScan(ui); }},
+    {CDocumentSaving::ID_SAVE_COMMAND, [](CSpectrumDoc& d) { d.GetSaving().OnFileSave(); },
+     [](CSpectrumDoc& d, CCmdUI* ui) { d.GetSaving().OnUpdateFileSave(ui); }},
+    {CDocumentSaving::ID_SAVE_ALL_COMMAND, [](CSpectrumDoc& d) { d.GetSaving().OnFileSaveAll(); },
+     [](CSpectrumDoc& d, CCmdUI* ui) { d.GetSaving().OnUpdateFileSaveAll(ui); }},
+    {CDocumentSaving::ID_SAVE_AS_COMMAND, [](CSpectrumDoc& d) { d.GetSaving().OnFileSaveAs(); },
+     [](CSpectrumDoc& d, CCmdUI* ui) { d.GetSaving().OnUpdateFileSaveAs(ui); }},
+    {ID_FILE_OPEN_COMMAND, [](CSpectrumDoc& d) { d.GetOpening().OnFileOpen(); },
+     [](CSpectrumDoc& d, CCmdUI* ui) { d.GetOpening().OnUpdateFileOpen(ui); }},
+    {CMethodAndPrintCommands::ID_EDIT_METHOD_COMMAND, [](CSpectrumDoc& d) { d.GetCommands().OnEditMethod(); },
+     [](CSpectrumDoc& d, CCmdUI* ui) { d.GetCommands().OnUpdateEditMethod(ui); }},
+    {CMethodAndPrintCommands::ID_FILE_PROPERTIES_COMMAND,
+     [](CSpectrumDoc& d) { d.GetCommands().OnFileProperties(); },
+     [](CSpectrumDoc& d, CCmdUI* ui) { d.GetCommands().OnUpdateFileProperties(ui); }},
+    {CMethodAndPrintCommands::ID_SETTINGS_COMMAND, [](CSpectrumDoc& d) { d.GetCommands().OnSettings(); },
+     [](CSpectrumDoc& d, CCmdUI* ui) { d.GetCommands().OnUpdateSettings(ui); }},
+    {CMethodAndPrintCommands::ID_PROPERTIES_COMMAND, nullptr,
+     [](CSpectrumDoc& d, CCmdUI* ui) { d.GetCommands().OnUpdateProperties(ui); }},
+    {CMethodAndPrintCommands::ID_PRINT_COMMAND, [](CSpectrumDoc& d) { d.GetCommands().OnFilePrint(); },
+     [](CSpectrumDoc& d, CCmdUI* ui) { d.GetCommands().OnUpdateFilePrint(ui); }},
+    {CMethodAndPrintCommands::ID_PRINT_DIRECT_COMMAND,
+     [](CSpectrumDoc& d) { d.GetCommands().OnFilePrintDirect(); },
+     [](CSpectrumDoc& d, CCmdUI* ui) { d.GetCommands().OnUpdateFilePrint(ui); }},
+    {CMethodAndPrintCommands::ID_PRINT_PREVIEW_COMMAND,
+     [](CSpectrumDoc& d) { d.GetCommands().OnFilePrintPreview(); },
+     [](CSpectrumDoc& d, CCmdUI* ui) { d.GetCommands().OnUpdateFilePrint(ui); }},
 };
 
 const DocCommand* findDocCommand(UINT id)
@@ -749,13 +766,13 @@ BOOL CSpectrumDoc::OnDocumentCommand(UINT id)
 {
     const DocCommand* command = findDocCommand(id);
     if (!command)
-        return OnInstrumentCommand(id);
+        return m_instrumentCommands.OnInstrumentCommand(id);
     if (!command->run)
         return FALSE;
     CCmdUI ui(id);
-    (this->*command->update)(&ui);
+    command->update(*this, &ui);
     if (!ui.enableSet() || ui.enabled())
-        (this->*command->run)();
+        command->run(*this);
     return TRUE;
 }
 
@@ -763,10 +780,10 @@ BOOL CSpectrumDoc::OnUpdateDocumentCommand(UINT id, CCmdUI* ui)
 {
     const DocCommand* command = findDocCommand(id);
     if (!command)
-        return OnUpdateInstrumentCommand(id, ui);
+        return m_instrumentCommands.OnUpdateInstrumentCommand(id, ui);
     if (!ui)
         return FALSE;
-    (this->*command->update)(ui);
+    command->update(*this, ui);
     return TRUE;
 }
 

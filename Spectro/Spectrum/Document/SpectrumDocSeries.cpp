@@ -29,7 +29,7 @@ void CSpectrumDoc::AutoScanProcessing(int status, const QString& fileName)
         return;
     }
     if (!fileName.isEmpty() && m_bGLPCompliant)
-        SaveScanFile(fileName, "AutoScanProcessing");
+        m_scanStore.SaveScanFile(fileName, "AutoScanProcessing");
     if (!IsCellChangerAttached()) {
         endAutoSeries(status);
         return;
@@ -64,7 +64,7 @@ void CSpectrumDoc::endAutoSeries(int status)
         frame->SetStopButtonMode(0);
     m_strSeriesTime.clear();
     m_strSeriesFileName.clear();
-    ReturnToStartWavelength();
+    m_scanStore.ReturnToStartWavelength();
 }
 
 // ---- Repeated series --------------------------------------------------------------------------------
@@ -73,7 +73,7 @@ void CSpectrumDoc::RepeatScanProcessing(int scanNumber, int status, const QStrin
                                         const QString& fileName)
 {
     CTEVManageState state(moduleResources());
-    ReturnToStartWavelength();
+    m_scanStore.ReturnToStartWavelength();
     int repeatCount = 1;
     if (m_pMethodSheet)
         m_pMethodSheet->GetRepeatCount(&repeatCount);
@@ -106,7 +106,7 @@ void CSpectrumDoc::endRepeatSeries(int status, const QString& reportFile, const 
     if (CScanFrameSite* frame = GetSpectrumFrame())
         frame->StopRepeatTimer();
     if (complete && status != kTimedOut)
-        AdvanceSipperAfterScan();
+        m_scanStore.AdvanceSipperAfterScan();
     UnlockInstrument();
     if (status != kTimedOut)
         RefreshCellPosition();
@@ -121,7 +121,7 @@ void CSpectrumDoc::endRepeatSeries(int status, const QString& reportFile, const 
     // Under GLP the scans of a series are saved however it ends; the report is for a series that
     // ran to its end or was stopped.
     if (!fileName.isEmpty() && m_bGLPCompliant)
-        SaveScanFile(fileName, "RepeatScanProcessing:2");
+        m_scanStore.SaveScanFile(fileName, "RepeatScanProcessing:2");
     if (complete && !reportFile.isEmpty())
         if (ITEVReportMaker* reports = GetReportMaker())
             reports->PrintReport(&reportFile, 1);

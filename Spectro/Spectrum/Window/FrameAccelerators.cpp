@@ -17,9 +17,9 @@ const Spectrum::CModuleChildFrame::WindowKey kAccelerators[] = {
     {QKeyCombination(Qt::Key_F8), ID_GOTO_WAVELENGTH},
     {QKeyCombination(Qt::Key_F9), ID_START},
     {QKeyCombination(Qt::Key_F10), ID_STOP},
-    {QKeyCombination(Qt::Key_F11), CSpectrumDoc::ID_ACCESSORY_F11_COMMAND},
-    {QKeyCombination(Qt::Key_F12), CSpectrumDoc::ID_ACCESSORY_F12_COMMAND},
-    {QKeyCombination(Qt::CTRL, Qt::Key_F12), CSpectrumDoc::ID_ACCESSORY_RESET_COMMAND},
+    {QKeyCombination(Qt::Key_F11), Spectrum::CInstrumentCommands::ID_ACCESSORY_F11_COMMAND},
+    {QKeyCombination(Qt::Key_F12), Spectrum::CInstrumentCommands::ID_ACCESSORY_F12_COMMAND},
+    {QKeyCombination(Qt::CTRL, Qt::Key_F12), Spectrum::CInstrumentCommands::ID_ACCESSORY_RESET_COMMAND},
 };
 
 // The spectrum windows of one main window share one set of keys.
@@ -36,7 +36,7 @@ void CSpectrumChildFrame::installAccelerators()
     m_escapeShortcut->setEnabled(false);
     connect(m_escapeShortcut, &QShortcut::activated, this, [this] {
         if (isActiveFrame() || !mdiArea())
-            OnCommand(CSpectrumDoc::ID_RESET_SIPPER_COMMAND);
+            OnCommand(Spectrum::CInstrumentCommands::ID_RESET_SIPPER_COMMAND);
     });
 }
 
@@ -44,7 +44,8 @@ void CSpectrumChildFrame::updateEscapeKey()
 {
     CSpectrumDoc* doc = GetSpectrumDoc();
     if (m_escapeShortcut)
-        m_escapeShortcut->setEnabled(doc && doc->GetAccessoryShown() == CSpectrumDoc::AccessorySipper);
+        m_escapeShortcut->setEnabled(doc && doc->GetInstrumentCommands().GetAccessoryShown() ==
+                                                Spectrum::CInstrumentCommands::AccessorySipper);
 }
 
 } // namespace Spectrum

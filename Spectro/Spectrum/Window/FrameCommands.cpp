@@ -232,7 +232,7 @@ void CSpectrumChildFrame::OnOperation(UINT id)
     CSpectrumDoc* doc = GetSpectrumDoc();
     if (!op || !doc)
         return;
-    QWidget* pane = doc->ActivatePane(*op->pane);
+    QWidget* pane = doc->GetDocumentPanes().ActivatePane(*op->pane);
     if (pane && m_pManipView) {
         m_pManipView->SetActivePane(pane, op->caption);
         if (!IsPaneShown(PaneProcessing))

@@ -33,7 +33,7 @@ CManipView::CManipView(CSpectrumDoc* document, QWidget* parent)
 CManipView::~CManipView()
 {
     if (CSpectrumDoc* doc = GetDocument())
-        for (CControlWrapper* pane : doc->GetPanes())
+        for (CControlWrapper* pane : doc->GetDocumentPanes().GetPanes())
             if (pane && pane->parentWidget() == this) {
                 pane->hide();
                 pane->setParent(nullptr);
@@ -69,7 +69,7 @@ void CManipView::OnInitialUpdate()
     if (m_bPanesCreated)
         return;
     if (CSpectrumDoc* doc = GetDocument())
-        doc->CreateProcessingPanes(this);
+        doc->GetDocumentPanes().CreateProcessingPanes(this);
     for (QWidget* pane : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         pane->hide();
     m_bPanesCreated = true;

@@ -31,14 +31,14 @@ void CMethodView::OnInitialUpdate()
     CSpectrumDoc* doc = GetDocument();
     if (doc) {
         doc->SetActiveView(this, [this](CMemoryStorage* method) { ShowDataSetMethod(method); });
-        m_pMethodCtrl.reset(doc->CreateMethodControl(this, rect()));
+        m_pMethodCtrl.reset(doc->GetDocumentPanes().CreateMethodControl(this, rect()));
         if (m_pMethodCtrl) {
             if (IUnknown* control = m_pMethodCtrl->GetControlUnknown())
                 TevUtil::TevRegisterContextMenu(doc->GetControllingUnknown(), control);
             m_pMethodCtrl->setGeometry(rect());
             m_pMethodCtrl->show();
         }
-        doc->CreateMethodSheet();
+        doc->GetCommands().CreateMethodSheet();
     }
     m_bInitialized = true;
 }

@@ -139,7 +139,7 @@ void CMiscSettings::applyDecimals()
     key.SetRegistryInt(kSettings, QStringLiteral("XDecimals"), m_nXDecimals);
     key.SetRegistryInt(kSettings, QStringLiteral("YDecimals"), m_nYDecimals);
     if (m_pDoc)
-        m_pDoc->SetDecimals(m_nXDecimals, m_nYDecimals);
+        m_pDoc->GetDocumentPanes().SetDecimals(m_nXDecimals, m_nYDecimals);
 }
 
 void CMiscSettings::OnOK()
@@ -157,7 +157,7 @@ void CMiscSettings::OnOK()
     if (m_nNameFormat != m_nOrigNameFormat) {
         key.SetRegistryInt(kSettings, QStringLiteral("NameFormat"), m_nNameFormat);
         if (m_pDoc)
-            m_pDoc->ApplyNameFormat();
+            m_pDoc->GetDocumentPanes().ApplyNameFormat();
         m_nOrigNameFormat = m_nNameFormat;
     }
     CCSHelpPPG::OnOK();

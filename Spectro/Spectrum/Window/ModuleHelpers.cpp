@@ -30,7 +30,7 @@ HRESULT CDecPtsTask::apply(int x, int y)
         return S_OK;
     m_pDocument->SetRegistryInt(QStringLiteral("Settings"), QStringLiteral("XDecimals"), DWORD(x));
     m_pDocument->SetRegistryInt(QStringLiteral("Settings"), QStringLiteral("YDecimals"), DWORD(y));
-    m_pDocument->SetDecimals(x, y);
+    m_pDocument->GetDocumentPanes().SetDecimals(x, y);
     return S_OK;
 }
 

@@ -218,7 +218,8 @@ HRESULT CSpectrumModule::LinkObject(IUnknown** objectRef, VARIANT* linkList, VAR
 
     // The data list takes the pane's column order and the name format.
     if (copyState && hasClass && clsid == CLSID_DataListControl && document()) {
-        if (auto* pane = qobject_cast<CDataList*>(document()->FindPane(CDataList::staticMetaObject))) {
+        if (auto* pane = qobject_cast<CDataList*>(
+                document()->GetDocumentPanes().FindPane(CDataList::staticMetaObject))) {
             // The pane hands its layout out through its by-reference argument, not as its result.
             IUnknown* layout = nullptr;
             Platform::Com::Variant out;
@@ -261,16 +262,19 @@ BOOL CSpectrumModule::CopyPaneState(const QString& name, IUnknown* object, int k
         clsid == CLSID_PeakFinderControl || clsid == CLSID_DataListControl) {
         ComPtr<IUnknown> source;
         if (clsid == CLSID_PointFinderControl) {
-            if (auto* pane =
-                    qobject_cast<CPointFinder*>(document()->FindPane(CPointFinder::staticMetaObject)))
+            if (auto* pane = qobject_cast<CPointFinder*>(
+                    document()->GetDocumentPanes().FindPane(CPointFinder::staticMetaObject)))
                 pane->GetDataSetIUnk(name, source.put());
         } else if (clsid == CLSID_AreaMeterControl) {
-            if (auto* pane = qobject_cast<CAreameter*>(document()->FindPane(CAreameter::staticMetaObject)))
+            if (auto* pane = qobject_cast<CAreameter*>(
+                    document()->GetDocumentPanes().FindPane(CAreameter::staticMetaObject)))
                 pane->GetDataSetIUnk(name, source.put());
         } else if (clsid == CLSID_PeakFinderControl) {
-            if (auto* pane = qobject_cast<CPeakFinder*>(document()->FindPane(CPeakFinder::staticMetaObject)))
+            if (auto* pane = qobject_cast<CPeakFinder*>(
+                    document()->GetDocumentPanes().FindPane(CPeakFinder::staticMetaObject)))
                 pane->GetDataSetIUnk(name, source.put());
-        } else if (auto* pane = qobject_cast<CDataList*>(document()->FindPane(CDataList::staticMetaObject))) {
+        } else if (auto* pane = qobject_cast<CDataList*>(
+                       document()->GetDocumentPanes().FindPane(CDataList::staticMetaObject))) {
             pane->GetDataSetIUnk(name, source.put());
         }
         // Without the pane's object there is nothing to copy, and the report object stays as it is.
@@ -285,7 +289,8 @@ BOOL CSpectrumModule::CopyPaneState(const QString& name, IUnknown* object, int k
     if (clsid != SpectrumGraph::CLSID_SpectrumGraph)
         return result;
 
-    CSpectrum* pane = kind == LinkKindActive ? document()->GetSingleGraph() : document()->GetOverlayGraph();
+    CSpectrum* pane = kind == LinkKindActive ? document()->GetDocumentPanes().GetSingleGraph()
+                                             : document()->GetDocumentPanes().GetOverlayGraph();
     SpectrumGraph::ISpectrumGraph* paneGraph = pane ? pane->graph() : nullptr;
     if (!paneGraph)
         return FALSE;
@@ -405,7 +410,9 @@ BOOL CSpectrumModule::LinkSummary(IUnknown* object, const QString& link)
 BOOL CSpectrumModule::LinkLegend(IUnknown* object, const QStringList& links)
 {
     CTEVLegend* source =
-        document() ? qobject_cast<CTEVLegend*>(document()->FindPane(CTEVLegend::staticMetaObject)) : nullptr;
+        document()
+            ? qobject_cast<CTEVLegend*>(document()->GetDocumentPanes().FindPane(CTEVLegend::staticMetaObject))
+            : nullptr;
     CDTEVLegend legend;
     if (!legend.AttachControl(object))
         return FALSE;
@@ -479,7 +486,7 @@ HRESULT CSpectrumModule::InitObject(IUnknown** objectRef)
 {
     IUnknown* object = objectRef ? *objectRef : nullptr;
     CLSID clsid{};
-    if (!document() || !document()->FindPane(CDataList::staticMetaObject) ||
+    if (!document() || !document()->GetDocumentPanes().FindPane(CDataList::staticMetaObject) ||
         !reportObjectClass(object, &clsid) || clsid != CLSID_DataListControl)
         return S_OK;
     if (m_bWarnTruncation) {
@@ -517,7 +524,7 @@ BOOL CSpectrumModule::RefreshLinks(VARIANT* linkList)
         if (!resolveLink(link, names, &kind, TRUE))
             continue;
         for (const QString& name : names) {
-            result = document()->SaveDirtyFile(TevUtil::CDatasetName(name).GetFilename());
+            result = document()->GetSaving().SaveDirtyFile(TevUtil::CDatasetName(name).GetFilename());
             if (!result)
                 break;
         }
@@ -530,7 +537,7 @@ HRESULT CSpectrumModule::GetLinkDescription(const CLSID* control, VARIANT* links
     if (!document())
         return E_FAIL;
     CTEVManageState state(moduleResources());
-    return document()->GetLinkDescription(control, links);
+    return document()->GetCommands().GetLinkDescription(control, links);
 }
 
 HRESULT CSpectrumModule::LoadLinkFromFile(IUnknown** report)

@@ -90,7 +90,7 @@ CSpectrumChildFrame::~CSpectrumChildFrame()
     // The document may have let go of the frame already (its template does so before deleting it).
     if (CSpectrumDoc* doc = m_client) {
         doc->SetActiveViewNameSource({});
-        doc->SetSettingsSheetRunner({});
+        doc->GetCommands().SetSettingsSheetRunner({});
         // The document keeps its method sheet, which was made over the frame's views.
         if (QWidget* sheet = doc->GetMethodSheet())
             for (QObject* o = sheet->parent(); o; o = o->parent())
@@ -141,7 +141,7 @@ QWidget* CSpectrumChildFrame::CreateClient(CSpectrumDoc* document)
     if (document) {
         document->SetActiveViewNameSource([this] { return GetActiveViewName(); });
         // The settings sheet belongs to the window; the document hands it the print presets' page.
-        document->SetSettingsSheetRunner([this](CSpectrumDoc& doc, QWidget* presetsPage) {
+        document->GetCommands().SetSettingsSheetRunner([this](CSpectrumDoc& doc, QWidget* presetsPage) {
             CViewSettings sheet(IDS_SETTINGS_CAPTION, &doc, qobject_cast<CPropertyPage*>(presetsPage), this);
             return sheet.DoModal();
         });
@@ -176,7 +176,7 @@ BOOL CSpectrumChildFrame::InitialUpdateFrame()
             format = 1;
         legend->SetnDataSetNameFormat(short(format));
         if (doc)
-            doc->SetLegend(legend);
+            doc->GetDocumentPanes().SetLegend(legend);
         connect(legend, &CTEVLegend::ItemDblClick, this, [this](const QString& name) {
             if (CSpectrumDoc* d = GetSpectrumDoc())
                 d->SelectDataSet(name);
@@ -187,7 +187,7 @@ BOOL CSpectrumChildFrame::InitialUpdateFrame()
             if (!d)
                 return;
             d->ToggleOverlayDataSet(name);
-            if (CSpectrum* overlay = d->GetOverlayGraph(); overlay && overlay->isVisible())
+            if (CSpectrum* overlay = d->GetDocumentPanes().GetOverlayGraph(); overlay && overlay->isVisible())
                 overlay->update();
         });
     }
@@ -509,7 +509,7 @@ void CSpectrumChildFrame::OnContainerEvent(int code, VARIANT*)
         return;
     switch (code) {
     case TEV_EVENT_AUTOSAVE:
-        doc->OnFileSaveAll();
+        doc->GetSaving().OnFileSaveAll();
         break;
     case TEV_EVENT_INSTRUMENT_CHANGED:
     case TEV_EVENT_INSTRUMENT_UPDATED:

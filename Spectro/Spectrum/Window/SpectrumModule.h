@@ -101,7 +101,7 @@ public:
 
 private:
     ~CSpectrumModule() override;
-    BOOL CanCloseDocument(CSpectrumDoc& doc) const override { return doc.CanClose(); }
+    BOOL CanCloseDocument(CSpectrumDoc& doc) const override { return doc.GetSaving().CanClose(); }
     // The registered document's resolution of a link key (by key, or by display text).
     BOOL resolveLink(const QString& link, QStringList& names, int* kind, BOOL byKey) const;
 

@@ -47,7 +47,8 @@ CSpectrumView::~CSpectrumView()
     saveTab();
     // The graphs go back to the document, which deletes them.
     if (CSpectrumDoc* doc = GetDocument())
-        for (CSpectrum* graph : {doc->GetSingleGraph(), doc->GetOverlayGraph()})
+        for (CSpectrum* graph :
+             {doc->GetDocumentPanes().GetSingleGraph(), doc->GetDocumentPanes().GetOverlayGraph()})
             if (graph && graph->parentWidget() == this) {
                 graph->hide();
                 graph->setParent(nullptr);
@@ -122,9 +123,11 @@ void CSpectrumView::createGraphs()
     CSpectrumDoc* doc = GetDocument();
     if (!doc)
         return;
-    if (!doc->GetSingleGraph() || !doc->GetSingleGraph()->GetControlWindow())
-        doc->CreateGraphs(this);
-    for (CSpectrum* graph : {doc->GetSingleGraph(), doc->GetOverlayGraph()})
+    if (!doc->GetDocumentPanes().GetSingleGraph() ||
+        !doc->GetDocumentPanes().GetSingleGraph()->GetControlWindow())
+        doc->GetDocumentPanes().CreateGraphs(this);
+    for (CSpectrum* graph :
+         {doc->GetDocumentPanes().GetSingleGraph(), doc->GetDocumentPanes().GetOverlayGraph()})
         if (graph && graph->parentWidget() != this)
             graph->setParent(this);
     layoutGraphs();
@@ -136,9 +139,9 @@ CSpectrum* CSpectrumView::graphOf(int tab) const
     if (!doc)
         return nullptr;
     if (tab == TabActive)
-        return doc->GetSingleGraph();
+        return doc->GetDocumentPanes().GetSingleGraph();
     if (tab == TabOverlay || tab == TabStacked)
-        return doc->GetOverlayGraph();
+        return doc->GetDocumentPanes().GetOverlayGraph();
     return nullptr;
 }
 
@@ -195,13 +198,13 @@ void CSpectrumView::OnInitialUpdate()
     CSpectrumDoc* doc = GetDocument();
     createGraphs();
     if (doc) {
-        loadGraphSettings(doc->GetSingleGraph(), QStringLiteral("SingleGraph"));
-        loadGraphSettings(doc->GetOverlayGraph(), QStringLiteral("OverlayGraph"));
+        loadGraphSettings(doc->GetDocumentPanes().GetSingleGraph(), QStringLiteral("SingleGraph"));
+        loadGraphSettings(doc->GetDocumentPanes().GetOverlayGraph(), QStringLiteral("OverlayGraph"));
         DWORD x = 2, y = 3;
         doc->GetRegistryInt(kSettings, QStringLiteral("XDecimals"), &x, 2);
         doc->GetRegistryInt(kSettings, QStringLiteral("YDecimals"), &y, 3);
-        doc->SetGraphDecimals(int(x), int(y));
-        doc->ApplyNameFormat();
+        doc->GetDocumentPanes().SetGraphDecimals(int(x), int(y));
+        doc->GetDocumentPanes().ApplyNameFormat();
     }
     DWORD tab = 0;
     if (doc)
@@ -259,7 +262,8 @@ void CSpectrumView::layoutGraphs()
     m_tabs->setGeometry(0, 0, width(), m_tabs->sizeHint().height());
     const QRect inside = rect().adjusted(kMargin, m_tabs->sizeHint().height() + kMargin, -kMargin, -kMargin);
     if (CSpectrumDoc* doc = GetDocument())
-        for (CSpectrum* graph : {doc->GetSingleGraph(), doc->GetOverlayGraph()})
+        for (CSpectrum* graph :
+             {doc->GetDocumentPanes().GetSingleGraph(), doc->GetDocumentPanes().GetOverlayGraph()})
             if (graph && graph->parentWidget() == this)
                 graph->setGeometry(inside);
 }

@@ -29,7 +29,7 @@ protected:
     static CFloatingLabel* add(GraphHost& h, QPoint p)
     {
         EXPECT_EQ(h.graph.AddFloatingLabel(h.global(p)), GRAPH_OK);
-        return h.g().FindFloatingLabel(h.g().state().lastLabelId);
+        return h.g().floatingLabelsPart().FindFloatingLabel(h.g().state().lastLabelId);
     }
 
 private:
@@ -44,11 +44,11 @@ TEST_F(FloatingLabels, IdsStartAt2002AndAreNeverReused)
     EXPECT_EQ(first->id(), 2002);
     EXPECT_EQ(first->text(), graphString(IDS_GRAPH_LABEL_TEXT));
     EXPECT_EQ(first->text(), QStringLiteral("文本"));
-    EXPECT_EQ(h.g().SelectedFloatingLabel(), first);
+    EXPECT_EQ(h.g().floatingLabelsPart().SelectedFloatingLabel(), first);
     EXPECT_TRUE(first->editor()->isVisible());
     EXPECT_EQ(add(h, {150, 150})->id(), 2003);
-    h.g().OnDeleteLabel(2003);
-    EXPECT_EQ(h.g().FindFloatingLabel(2003), nullptr);
+    h.g().floatingLabelsPart().OnDeleteLabel(2003);
+    EXPECT_EQ(h.g().floatingLabelsPart().FindFloatingLabel(2003), nullptr);
     EXPECT_EQ(add(h, {150, 150})->id(), 2004);
     h.graph.RemoveAllFloatingLabels();
     EXPECT_TRUE(h.g().floatingLabels().empty());
@@ -84,7 +84,7 @@ TEST_F(FloatingLabels, LabelsFollowTheirAnchorsWhenTheLimitsChange)
     EXPECT_EQ(a->dataX(), ax);
     EXPECT_EQ(b->dataY(), by);
     EXPECT_NE(a->rect().topLeft(), QPoint(120, 90));
-    EXPECT_EQ(h.g().tracker()->rect(), b->rect());
+    EXPECT_EQ(h.g().floatingLabelsPart().tracker()->rect(), b->rect());
     (void)ay, (void)bx;
 }
 
@@ -95,8 +95,8 @@ TEST_F(FloatingLabels, AnEmptiedLabelIsDeletedWhenLeft)
     ASSERT_TRUE(waitFor([&] { return label->editor()->hasFocus(); }));
     label->editor()->clear();
     h.g().setFocus();
-    EXPECT_TRUE(waitFor([&] { return h.g().FindFloatingLabel(2002) == nullptr; }));
-    EXPECT_EQ(h.g().tracker(), nullptr);
+    EXPECT_TRUE(waitFor([&] { return h.g().floatingLabelsPart().FindFloatingLabel(2002) == nullptr; }));
+    EXPECT_EQ(h.g().floatingLabelsPart().tracker(), nullptr);
 }
 
 TEST_F(FloatingLabels, KeyboardInTheEditor)
@@ -116,10 +116,10 @@ TEST_F(FloatingLabels, KeyboardInTheEditor)
     EXPECT_EQ(menu->objectName(), QStringLiteral("14605"));
     menu->close();
     ASSERT_TRUE(waitFor([&] { return editor->hasFocus(); }));
-    EXPECT_EQ(h.g().FindFloatingLabel(2002), label); // the menu did not end the editing
+    EXPECT_EQ(h.g().floatingLabelsPart().FindFloatingLabel(2002), label); // the menu did not end the editing
     // Esc leaves: the graph has the focus, the selection ends, the text stays.
     QTest::keyClick(editor, Qt::Key_Escape);
-    EXPECT_TRUE(waitFor([&] { return h.g().hasFocus() && h.g().tracker() == nullptr; }));
+    EXPECT_TRUE(waitFor([&] { return h.g().hasFocus() && h.g().floatingLabelsPart().tracker() == nullptr; }));
     EXPECT_FALSE(editor->isVisible());
     EXPECT_EQ(label->text(), QStringLiteral("ab\ncd"));
     const int lineHeight = QFontMetrics(FontFromLogFont(label->logFont(), label->pointSize())).height();
@@ -136,17 +136,17 @@ TEST_F(FloatingLabels, MessagesForUnknownIdsChangeNothing)
     LogFont other;
     SetFaceName(other, QStringLiteral("DejaVu Serif"));
     for (int id : {0, 2001, 2003, -1}) {
-        EXPECT_EQ(h.g().OnSetLabelColor(id, 0x123456), GRAPH_OK);
-        EXPECT_EQ(h.g().OnSetLabelPointSize(id, 240), GRAPH_OK);
-        EXPECT_EQ(h.g().OnSetLabelFont(id, other), GRAPH_OK);
-        EXPECT_EQ(h.g().OnFinishedEditingLabel(id, 1), GRAPH_OK);
-        EXPECT_EQ(h.g().OnDeleteLabel(id), GRAPH_OK);
+        EXPECT_EQ(h.g().floatingLabelsPart().OnSetLabelColor(id, 0x123456), GRAPH_OK);
+        EXPECT_EQ(h.g().floatingLabelsPart().OnSetLabelPointSize(id, 240), GRAPH_OK);
+        EXPECT_EQ(h.g().floatingLabelsPart().OnSetLabelFont(id, other), GRAPH_OK);
+        EXPECT_EQ(h.g().floatingLabelsPart().OnFinishedEditingLabel(id, 1), GRAPH_OK);
+        EXPECT_EQ(h.g().floatingLabelsPart().OnDeleteLabel(id), GRAPH_OK);
     }
     ASSERT_EQ(h.g().floatingLabels().size(), 1u);
     EXPECT_EQ(label->rect(), rect);
     EXPECT_EQ(label->color(), color);
     EXPECT_EQ(label->pointSize(), size);
-    EXPECT_NE(h.g().tracker(), nullptr);
+    EXPECT_NE(h.g().floatingLabelsPart().tracker(), nullptr);
 }
 
 TEST_F(FloatingLabels, AChosenColourIsStoredAndStartsTheNextLabel)
@@ -205,10 +205,10 @@ TEST_F(FloatingLabels, AChosenFontTravelsByValueAndSurvivesTheLabel)
         [&](int, const LogFont& lf) { delivered = lf; }, Qt::QueuedConnection);
     chosen.setFamily(QStringLiteral("DejaVu Sans Mono"));
     doomed->editor()->chooseFont();
-    h.g().OnDeleteLabel(2003);
+    h.g().floatingLabelsPart().OnDeleteLabel(2003);
     EXPECT_TRUE(waitFor([&] { return FaceNameOf(delivered) == QStringLiteral("DejaVu Sans Mono"); }));
     EXPECT_EQ(spy.count(), 1);
-    EXPECT_EQ(h.g().FindFloatingLabel(2003), nullptr);
+    EXPECT_EQ(h.g().floatingLabelsPart().FindFloatingLabel(2003), nullptr);
     EXPECT_EQ(FaceNameOf(label->logFont()), QStringLiteral("DejaVu Serif"));
 }
 
@@ -217,20 +217,20 @@ TEST_F(FloatingLabels, DraggingTheTrackerMovesTheLabelAndItsAnchorWithinTheGraph
     GraphHost h;
     CFloatingLabel* label = add(h, {100, 100});
     const QPoint inside = label->rect().center();
-    ASSERT_TRUE(h.g().FloatingLabelHitTest(0, inside));
-    h.g().TrackFloatingLabel(inside + QPoint(30, 20));
-    h.g().EndFloatingLabelTrack();
+    ASSERT_TRUE(h.g().floatingLabelsPart().FloatingLabelHitTest(0, inside));
+    h.g().floatingLabelsPart().TrackFloatingLabel(inside + QPoint(30, 20));
+    h.g().floatingLabelsPart().EndFloatingLabelTrack();
     EXPECT_EQ(label->rect().topLeft(), QPoint(130, 120));
     EXPECT_DOUBLE_EQ(label->dataX(), h.g().PixelToDataX(130));
     EXPECT_DOUBLE_EQ(label->dataY(), h.g().PixelToDataY(120, 0));
     // The cursor is held inside the graph.
-    ASSERT_TRUE(h.g().FloatingLabelHitTest(0, label->rect().center()));
-    h.g().TrackFloatingLabel(QPoint(5000, 5000));
-    h.g().EndFloatingLabelTrack();
+    ASSERT_TRUE(h.g().floatingLabelsPart().FloatingLabelHitTest(0, label->rect().center()));
+    h.g().floatingLabelsPart().TrackFloatingLabel(QPoint(5000, 5000));
+    h.g().floatingLabelsPart().EndFloatingLabelTrack();
     EXPECT_LE(label->rect().left(), 400);
     EXPECT_LE(label->rect().top(), 300);
     // A press beside the tracker starts nothing.
-    EXPECT_FALSE(h.g().FloatingLabelHitTest(0, QPoint(2, 2)));
+    EXPECT_FALSE(h.g().floatingLabelsPart().FloatingLabelHitTest(0, QPoint(2, 2)));
 }
 
 TEST(LogFontCodec, SixtyLittleEndianBytesWithTheFaceNameLast)

@@ -69,8 +69,8 @@ QByteArray fixtureBytes(const Fixture& fx, qsizetype* afterTitle = nullptr, qsiz
     for (const QString& f : fx.formats)
         b.str(f);
     b.dw(0x00FFEEDD).dw(fx.lineWidth).dw(1); // background, line width, automatic scaling
-    b.dw(2 | 8).dw(0x00808080).dw(2).dw(0); // grid style, colour, line type; right axis
-    b.dw(1).dw(1).dw(0);                    // tick styles
+    b.dw(2 | 8).dw(0x00808080).dw(2).dw(0);  // grid style, colour, line type; right axis
+    b.dw(1).dw(1).dw(0);                     // tick styles
     b.dw(fx.refCount);
     b.b.append(fx.refEntries);
     b.dw(1).dw(fx.labelPointSize).dw(0x000000FF).str(QStringLiteral("Arial")).dw(700).dw(1);
@@ -167,8 +167,8 @@ TEST(GraphArchive, HandBuiltBytesLoadIntoTheGraphAndAreWrittenBackUnchanged)
 TEST(GraphArchive, ReferenceLinesAndLongTitles)
 {
     CGraph g;
-    ASSERT_EQ(g.impl()->AddReferenceLine(QStringLiteral("A"), 1, 450.5), GRAPH_OK);
-    ASSERT_EQ(g.impl()->AddReferenceLine(QStringLiteral("B"), 0, 0.25), GRAPH_OK);
+    ASSERT_EQ(g.impl()->referenceLinesPart().AddReferenceLine(QStringLiteral("A"), 1, 450.5), GRAPH_OK);
+    ASSERT_EQ(g.impl()->referenceLinesPart().AddReferenceLine(QStringLiteral("B"), 0, 0.25), GRAPH_OK);
     const QString longTitle(300, QLatin1Char('T'));
     ASSERT_EQ(g.impl()->SetGraphTitle(longTitle), GRAPH_OK);
     const QByteArray bytes = store(g);
@@ -219,8 +219,8 @@ TEST(GraphArchive, ReadingAddsToWhatTheGraphHolds)
     fx.refCount = 1;
     fx.refEntries = refEntry(QStringLiteral("A"), 0, 0.75f);
     CGraph g;
-    ASSERT_EQ(g.impl()->AddReferenceLine(QStringLiteral("A"), 1, 500.0), GRAPH_OK);
-    ASSERT_EQ(g.impl()->AddReferenceLine(QStringLiteral("C"), 1, 600.0), GRAPH_OK);
+    ASSERT_EQ(g.impl()->referenceLinesPart().AddReferenceLine(QStringLiteral("A"), 1, 500.0), GRAPH_OK);
+    ASSERT_EQ(g.impl()->referenceLinesPart().AddReferenceLine(QStringLiteral("C"), 1, 600.0), GRAPH_OK);
     ASSERT_FALSE(load(g, fixtureBytes(fx)));
     const auto& lines = g.impl()->referenceLines();
     ASSERT_EQ(lines.size(), 2u);

@@ -58,10 +58,10 @@ Settings settingsOf(CGraph& g)
     Settings s;
     CGraphPrv& p = *g.impl();
     p.GetBackgroundColor(s.background);
-    s.legendSide = p.legend()->GetPosition();
-    s.legendWidth = p.legend()->StoredWidth();
-    s.legendHeight = p.legend()->StoredHeight();
-    s.autoHide = p.legend()->IsAutoHide();
+    s.legendSide = p.legendPart().legend()->GetPosition();
+    s.legendWidth = p.legendPart().legend()->StoredWidth();
+    s.legendHeight = p.legendPart().legend()->StoredHeight();
+    s.autoHide = p.legendPart().legend()->IsAutoHide();
     g.GetXAxisLimits(&s.limits[0], &s.limits[1]);
     g.GetYAxisLimits(&s.limits[2], &s.limits[3], 0);
     g.GetYAxisLimits(&s.limits[4], &s.limits[5], 1);
@@ -78,7 +78,7 @@ Settings settingsOf(CGraph& g)
 void changeEverything(CGraph& g)
 {
     g.SetBackgroundColor(0x123456);
-    CLegend& l = *g.impl()->legend();
+    CLegend& l = *g.impl()->legendPart().legend();
     l.SetStoredSize(140, 70);
     l.SetAutoHide(false);
     l.SetPosition(CLegend::Left);

@@ -59,7 +59,7 @@ int main(int argc, char** argv)
     send(QEvent::MouseMove, QPoint(p.left + 300, p.top + 220), Qt::NoButton, Qt::NoButton); // dropped
     g->releaseMouse();
 
-    QMenu* menu = g->DisplayMenu(g->mapToGlobal(QPoint(p.left + 100, p.top + 100)));
+    QMenu* menu = g->menu().DisplayMenu(g->mapToGlobal(QPoint(p.left + 100, p.top + 100)));
     QTest::keyClick(menu, Qt::Key_Down);
     save(menu, QStringLiteral("context-menu.png"));
     menu->close();

@@ -165,7 +165,7 @@ TEST_F(KeyboardTest, TheColourDialogByKeyboard)
 TEST_F(KeyboardTest, TheLegendsPropertiesItemOpensItsSheetAndOkSetsAutoHide)
 {
     graph.ShowLegend(TRUE);
-    CLegend* legend = graph.impl()->legend();
+    CLegend* legend = graph.impl()->legendPart().legend();
     ASSERT_TRUE(legend->IsAutoHide());
     for (bool autoHide : {false, true}) {
         SCOPED_TRACE(autoHide);

@@ -43,7 +43,7 @@ int main(int argc, char** argv)
         ok = host.grab().save(dir.filePath(name)) && ok;
     };
 
-    CLegend* legend = graph.impl()->legend();
+    CLegend* legend = graph.impl()->legendPart().legend();
     legend->SetAutoHide(false);
     graph.ShowLegend(TRUE);
     save(QStringLiteral("legend-right.png"));
@@ -54,18 +54,19 @@ int main(int argc, char** argv)
     graph.AddFloatingLabel(graph.impl()->mapToGlobal(QPoint(260, 120)));
     save(QStringLiteral("floating-label.png"));
     // The label and its frame four times as large.
-    const QRect around = graph.impl()->SelectedFloatingLabel()->rect().adjusted(-20, -20, 20, 20);
+    const QRect around =
+        graph.impl()->floatingLabelsPart().SelectedFloatingLabel()->rect().adjusted(-20, -20, 20, 20);
     ok = host.grab(around)
              .scaled(around.size() * 4)
              .save(dir.filePath(QStringLiteral("floating-label-zoom.png"))) &&
          ok;
-    graph.impl()->DeselectFloatingLabel(true);
+    graph.impl()->floatingLabelsPart().DeselectFloatingLabel(true);
 
     graph.Replot();
     const GraphWin::Rect r = graph.impl()->state().limitLabelRects[GraphWin::LL_X_HIGH];
-    graph.impl()->OpenLimitEdit(QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    graph.impl()->limitEditPart().OpenLimitEdit(QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
     save(QStringLiteral("limit-box.png"));
-    if (QWidget* box = graph.impl()->limitEdit()) {
+    if (QWidget* box = graph.impl()->limitEditPart().limitEdit()) {
         const QRect around = box->geometry().adjusted(-20, -10, 20, 10);
         ok = host.grab(around)
                  .scaled(around.size() * 4)

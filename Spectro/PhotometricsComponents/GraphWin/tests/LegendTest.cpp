@@ -16,7 +16,7 @@ struct LegendHost : GraphHost {
     QPoint cursor{-100, -100};
     CLegend& legend;
 
-    LegendHost() : legend(*graph.impl()->legend())
+    LegendHost() : legend(*graph.impl()->legendPart().legend())
     {
         legend.SetCursorSource([this] { return cursor; });
     }
@@ -147,8 +147,8 @@ TEST(Legend, KeepsInStepWithTheSeriesSortedByName)
     CGraph early;
     early.AddPlotData(QStringLiteral("early"), 1, x, y, 2, 0x0000FF, 0, 3);
     early.CreateGraph(&host, Rect{0, 0, 200, 100}, 0x71, 101, 0x3F);
-    ASSERT_EQ(early.impl()->legend()->count(), 1);
-    EXPECT_EQ(early.impl()->legend()->ItemData(0).marker, 3);
+    ASSERT_EQ(early.impl()->legendPart().legend()->count(), 1);
+    EXPECT_EQ(early.impl()->legendPart().legend()->ItemData(0).marker, 3);
 }
 
 TEST(Legend, TheMenuKeyOpensTheSidesMenuAndTheKeyboardPicksASide)

@@ -29,8 +29,8 @@ QPoint centreOf(const Rect& r)
 QLineEdit* open(GraphHost& h, LimitLabel which)
 {
     h.graph.Replot();
-    EXPECT_EQ(h.g().OpenLimitEdit(centreOf(h.g().state().limitLabelRects[which])), 1);
-    auto* edit = qobject_cast<QLineEdit*>(h.g().limitEdit());
+    EXPECT_EQ(h.g().limitEditPart().OpenLimitEdit(centreOf(h.g().state().limitLabelRects[which])), 1);
+    auto* edit = qobject_cast<QLineEdit*>(h.g().limitEditPart().limitEdit());
     EXPECT_NE(edit, nullptr);
     EXPECT_TRUE(h.g().state().stateFlags & GSF_LIMIT_EDIT);
     EXPECT_TRUE(waitFor([&] { return edit && edit->hasFocus(); }));
@@ -81,7 +81,7 @@ TEST(LimitEditBox, TypedLimitsAsTheFlipBitsAndTheTextSay)
             h.graph.GetYAxisLimits(&low, &high, 0);
         EXPECT_DOUBLE_EQ(low, c.low);
         EXPECT_DOUBLE_EQ(high, c.high);
-        EXPECT_TRUE(waitFor([&] { return h.g().limitEdit() == nullptr; }));
+        EXPECT_TRUE(waitFor([&] { return h.g().limitEditPart().limitEdit() == nullptr; }));
     }
 }
 
@@ -109,7 +109,7 @@ TEST(LimitEditBox, EscChangesNothingAndTheBoxKeepsItsSize)
     EXPECT_EQ(edit->text().size(), 10);
     EXPECT_GE(edit->width(), created.width());
     QTest::keyClick(edit, Qt::Key_Escape);
-    EXPECT_TRUE(waitFor([&] { return h.g().limitEdit() == nullptr; }));
+    EXPECT_TRUE(waitFor([&] { return h.g().limitEditPart().limitEdit() == nullptr; }));
     double low = 0, high = 0;
     h.graph.GetXAxisLimits(&low, &high);
     EXPECT_EQ(high, 10.0);
@@ -124,9 +124,9 @@ TEST(LimitEditBox, OpensOnlyOverAPrintedLimitAndByTheReleaseOfAClick)
 {
     GraphHost h;
     h.graph.Replot();
-    EXPECT_EQ(h.g().OpenLimitEdit(QPoint(200, 150)), 0);
-    EXPECT_EQ(h.g().limitEdit(), nullptr);
+    EXPECT_EQ(h.g().limitEditPart().OpenLimitEdit(QPoint(200, 150)), 0);
+    EXPECT_EQ(h.g().limitEditPart().limitEdit(), nullptr);
     QTest::mouseClick(&h.g(), Qt::LeftButton, {}, centreOf(h.g().state().limitLabelRects[LL_LEFT_LOW]));
-    ASSERT_NE(h.g().limitEdit(), nullptr);
-    EXPECT_EQ(h.g().limitEdit()->objectName(), QStringLiteral("1049"));
+    ASSERT_NE(h.g().limitEditPart().limitEdit(), nullptr);
+    EXPECT_EQ(h.g().limitEditPart().limitEdit()->objectName(), QStringLiteral("1049"));
 }

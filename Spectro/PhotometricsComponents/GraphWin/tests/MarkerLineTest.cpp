@@ -95,7 +95,7 @@ TEST(MarkerLine, AVerticalLineSnapsToTheNearerPointAndToTheEnds)
         double v = c.wanted;
         ASSERT_EQ(h.graph.SetMarkerLinePos(1, &v), GRAPH_OK);
         EXPECT_EQ(v, c.snapped);
-        EXPECT_EQ(h.g().markerLine()->firstPixel, h.px(c.snapped));
+        EXPECT_EQ(h.g().markerLinePart().markerLine()->firstPixel, h.px(c.snapped));
     }
 }
 
@@ -123,11 +123,11 @@ TEST(MarkerLine, AnUnchangedPixelStillStoresTheValue)
     double first = 5;
     ASSERT_EQ(h.graph.AddMarkerLine(&h.host, ML_SINGLE | ML_HORIZONTAL, {}, &first, nullptr, FALSE),
               GRAPH_OK);
-    const int pixel = h.g().markerLine()->firstPixel;
+    const int pixel = h.g().markerLinePart().markerLine()->firstPixel;
     double v = 5.0001;
     ASSERT_EQ(h.graph.SetMarkerLinePos(1, &v), GRAPH_OK);
-    EXPECT_EQ(h.g().markerLine()->firstPixel, pixel);
-    EXPECT_EQ(h.g().markerLine()->firstValue, double(float(5.0001)));
+    EXPECT_EQ(h.g().markerLinePart().markerLine()->firstPixel, pixel);
+    EXPECT_EQ(h.g().markerLinePart().markerLine()->firstValue, double(float(5.0001)));
     EXPECT_EQ(v, double(float(5.0001)));
 }
 
@@ -146,16 +146,16 @@ TEST(MarkerLine, DraggingAPairPastAndOntoItsOtherLine)
     moveMouse(&h.g(), QPoint(h.px(2) + 3, y)); // near the first line: held
     ASSERT_TRUE(h.g().state().stateFlags & GSF_MARKER_HELD);
     moveMouse(&h.g(), QPoint(h.px(4) + 1, y), Qt::LeftButton);
-    ASSERT_NE(h.g().markerValueWindow(), nullptr);
-    EXPECT_EQ(h.g().markerValueWindow()->font(), h.g().labelFont());
-    EXPECT_EQ(h.g().markerValueWindow()->text().trimmed(), QStringLiteral("4.000"));
+    ASSERT_NE(h.g().markerLinePart().markerValueWindow(), nullptr);
+    EXPECT_EQ(h.g().markerLinePart().markerValueWindow()->font(), h.g().labelFont());
+    EXPECT_EQ(h.g().markerLinePart().markerValueWindow()->text().trimmed(), QStringLiteral("4.000"));
     // Onto the other line: one line stays visible.
     moveMouse(&h.g(), QPoint(h.px(6), y), Qt::LeftButton);
-    EXPECT_EQ(h.g().markerLine()->coincide, 1);
+    EXPECT_EQ(h.g().markerLinePart().markerLine()->coincide, 1);
     EXPECT_TRUE(h.lineAt(h.px(6)));
     // Past it: the lines exchange their roles, the first keeps the smaller pixel.
     moveMouse(&h.g(), QPoint(h.px(8), y), Qt::LeftButton);
-    const CMarkerLine* m = h.g().markerLine();
+    const CMarkerLine* m = h.g().markerLinePart().markerLine();
     EXPECT_LT(m->firstPixel, m->secondPixel);
     EXPECT_EQ(m->firstValue, 6);
     EXPECT_EQ(m->secondValue, 8);
@@ -169,7 +169,7 @@ TEST(MarkerLine, DraggingAPairPastAndOntoItsOtherLine)
     ASSERT_EQ(moved.count(), 2); // both at the end
     EXPECT_EQ(moved.at(0).at(0).toInt(), 1);
     EXPECT_EQ(moved.at(1).at(0).toInt(), 2);
-    EXPECT_EQ(h.g().markerValueWindow(), nullptr);
+    EXPECT_EQ(h.g().markerLinePart().markerValueWindow(), nullptr);
     double a = 0, b = 0;
     h.graph.GetMarkerLinePos(a, b);
     EXPECT_EQ(a, 6);
@@ -194,5 +194,5 @@ TEST(MarkerLine, WithNotifyEachMoveIsTold)
     h.graph.DisplayCrossHair(TRUE);
     moveMouse(&h.g(), QPoint(h.px(5), y));
     moveMouse(&h.g(), QPoint(h.px(7), y), Qt::LeftButton);
-    EXPECT_EQ(h.g().markerLine()->firstValue, 5);
+    EXPECT_EQ(h.g().markerLinePart().markerLine()->firstValue, 5);
 }

@@ -51,7 +51,7 @@ QStringList itemIds(QMenu* menu)
 QMenu* openMenu(GraphHost& h)
 {
     const Rect p = h.g().state().plotRect;
-    QMenu* menu = h.g().DisplayMenu(h.global(QPoint(p.left + 10, p.top + 10)));
+    QMenu* menu = h.g().menu().DisplayMenu(h.global(QPoint(p.left + 10, p.top + 10)));
     EXPECT_TRUE(waitFor([&] { return menu->isVisible(); }));
     return menu;
 }
@@ -165,21 +165,21 @@ TEST(GraphMenu, CommandsAndTheirEvents)
         if (QWidget* sheet = QApplication::activeModalWidget())
             sheet->close();
     });
-    EXPECT_EQ(h.g().OnCommand(ID_GRAPH_PROPERTIES, 0), 2);
-    h.g().OnCommand(ID_GRAPH_COPY, 0);
+    EXPECT_EQ(h.g().menu().OnCommand(ID_GRAPH_PROPERTIES, 0), 2);
+    h.g().menu().OnCommand(ID_GRAPH_COPY, 0);
     EXPECT_EQ(recorder.events, std::vector<UINT>{GE_COPIED});
     const double x[] = {200, 800}, y[] = {0.1, 0.9};
     h.graph.AddPlotData(QStringLiteral("a"), 1, x, y, 2, 0, 0, 0);
-    h.g().OnCommand(ID_GRAPH_AUTO_SCALE, 0);
+    h.g().menu().OnCommand(ID_GRAPH_AUTO_SCALE, 0);
     double low = 0, high = 0;
     h.graph.GetXAxisLimits(&low, &high);
     EXPECT_EQ(high, 800);
     EXPECT_EQ(recorder.events.back(), UINT(GE_AUTO_SCALED));
-    h.g().OnCommand(ID_GRAPH_LEGEND, 0);
+    h.g().menu().OnCommand(ID_GRAPH_LEGEND, 0);
     EXPECT_TRUE(h.graph.IsLegendVisible());
-    h.g().OnCommand(ID_GRAPH_CROSSHAIR_SHOW, 0);
+    h.g().menu().OnCommand(ID_GRAPH_CROSSHAIR_SHOW, 0);
     EXPECT_TRUE(h.graph.IsCrossHairVisible());
-    h.g().OnCommand(ID_GRAPH_CROSSHAIR_LOCK, 0);
+    h.g().menu().OnCommand(ID_GRAPH_CROSSHAIR_LOCK, 0);
     EXPECT_TRUE(h.graph.IsCrossHairLocked());
 }
 
@@ -233,12 +233,12 @@ TEST(GraphMouse, LabelsReleasesAndTheTrackerGrab)
     QTest::mouseRelease(&h.g(), Qt::LeftButton, {}, QPoint(2, 2));
     EXPECT_TRUE(r.mouse.empty());
     h.graph.AddFloatingLabel(h.global(QPoint(p.left + 40, p.top + 40)));
-    CFloatingLabel* label = h.g().SelectedFloatingLabel();
+    CFloatingLabel* label = h.g().floatingLabelsPart().SelectedFloatingLabel();
     ASSERT_NE(label, nullptr);
-    h.g().DeselectFloatingLabel(true);
+    h.g().floatingLabelsPart().DeselectFloatingLabel(true);
     // A press on a label selects it and is not reported.
     QTest::mousePress(&h.g(), Qt::LeftButton, {}, label->rect().center());
-    EXPECT_EQ(h.g().SelectedFloatingLabel(), label);
+    EXPECT_EQ(h.g().floatingLabelsPart().SelectedFloatingLabel(), label);
     EXPECT_TRUE(r.mouse.empty());
     QTest::mouseRelease(&h.g(), Qt::LeftButton, {}, label->rect().center());
     // Hovering the tracker holds the mouse; leaving it lets go.

@@ -71,7 +71,7 @@ int main(int argc, char** argv)
                 }
             });
     graph.ShowLegend(TRUE);
-    onModal([&] { graph.impl()->legend()->ShowProperties(); },
+    onModal([&] { graph.impl()->legendPart().legend()->ShowProperties(); },
             [&](QWidget* w) { save(w, dir + QStringLiteral("/legend-options.png")); });
 
     CmyColorDialog dialog(0x3399CC, 0x33, &host);

@@ -128,7 +128,7 @@ struct CrossHost : GraphHost {
         QCursor::setPos(g().mapToGlobal(QPoint(2, 2)));
         graph.DisplayCrossHair(TRUE);
     }
-    QPoint at() const { return graph.impl()->crossHair()->position(); }
+    QPoint at() const { return graph.impl()->crossHairPart().crossHair()->position(); }
 };
 
 } // namespace
@@ -139,10 +139,10 @@ TEST(CrossHair, StartsAtHalfThePlotAndFollowsOnlyInsideWhileUnlocked)
     const Rect p = h.g().state().plotRect;
     ASSERT_TRUE(h.graph.IsCrossHairVisible());
     EXPECT_EQ(h.at(), QPoint(p.right / 2, p.bottom / 2));
-    CLabelWnd* x = h.g().crossHair()->label(CCrossHair::ID_X_LABEL);
-    CLabelWnd* y = h.g().crossHair()->label(CCrossHair::ID_LEFT_LABEL);
+    CLabelWnd* x = h.g().crossHairPart().crossHair()->label(CCrossHair::ID_X_LABEL);
+    CLabelWnd* y = h.g().crossHairPart().crossHair()->label(CCrossHair::ID_LEFT_LABEL);
     ASSERT_TRUE(x && y);
-    EXPECT_EQ(h.g().crossHair()->label(CCrossHair::ID_RIGHT_LABEL), nullptr);
+    EXPECT_EQ(h.g().crossHairPart().crossHair()->label(CCrossHair::ID_RIGHT_LABEL), nullptr);
     EXPECT_DOUBLE_EQ(x->GetValue(), h.g().PixelToDataX(p.right / 2));
 
     const QPoint inside(p.left + 50, p.top + 40);
@@ -162,7 +162,7 @@ TEST(CrossHair, StartsAtHalfThePlotAndFollowsOnlyInsideWhileUnlocked)
     h.graph.SetXAxisLimits(0, 20);
     EXPECT_FALSE(h.graph.IsCrossHairLocked());
     h.graph.DisplayCrossHair(FALSE);
-    EXPECT_EQ(h.g().crossHair()->label(CCrossHair::ID_X_LABEL), nullptr);
+    EXPECT_EQ(h.g().crossHairPart().crossHair()->label(CCrossHair::ID_X_LABEL), nullptr);
 }
 
 TEST(CrossHair, AZoomDragTakesItDownAndPutsItBackEitherWay)
@@ -174,12 +174,12 @@ TEST(CrossHair, AZoomDragTakesItDownAndPutsItBackEitherWay)
         const QPoint a(p.left + 20, p.top + 20);
         QTest::mousePress(&h.g(), Qt::LeftButton, {}, a);
         EXPECT_TRUE(h.g().state().stateFlags & GSF_CROSSHAIR_HIDDEN);
-        EXPECT_EQ(h.g().crossHair()->label(CCrossHair::ID_X_LABEL), nullptr);
+        EXPECT_EQ(h.g().crossHairPart().crossHair()->label(CCrossHair::ID_X_LABEL), nullptr);
         moveMouse(&h.g(), a + QPoint(size, size), Qt::LeftButton);
         QTest::mouseRelease(&h.g(), Qt::LeftButton, {}, a + QPoint(size, size));
         EXPECT_FALSE(h.g().state().stateFlags & GSF_CROSSHAIR_HIDDEN);
         EXPECT_TRUE(h.graph.IsCrossHairVisible());
-        EXPECT_NE(h.g().crossHair()->label(CCrossHair::ID_X_LABEL), nullptr);
+        EXPECT_NE(h.g().crossHairPart().crossHair()->label(CCrossHair::ID_X_LABEL), nullptr);
     }
 }
 
@@ -199,8 +199,8 @@ TEST(CrossHair, StaysInsideAfterAResizeAndHasARightWindowOnlyWithARightAxis)
     r.graph.SetYAxisLabel(1, QStringLiteral("T"));
     r.graph.SetYAxisNumFmt(1, QStringLiteral("%.1f"));
     r.graph.DisplayCrossHair(TRUE);
-    ASSERT_NE(r.g().crossHair()->label(CCrossHair::ID_RIGHT_LABEL), nullptr);
-    EXPECT_EQ(r.g().crossHair()->label(CCrossHair::ID_RIGHT_LABEL)->GetAlignment(), -1);
+    ASSERT_NE(r.g().crossHairPart().crossHair()->label(CCrossHair::ID_RIGHT_LABEL), nullptr);
+    EXPECT_EQ(r.g().crossHairPart().crossHair()->label(CCrossHair::ID_RIGHT_LABEL)->GetAlignment(), -1);
 }
 
 TEST(CrossHair, TheBitmapShowsBothLinesAndTheThreeValues)
@@ -212,7 +212,7 @@ TEST(CrossHair, TheBitmapShowsBothLinesAndTheThreeValues)
     const QImage plain = h.graph.GetBitmap();
     h.graph.DisplayCrossHair(TRUE);
     const QImage with = h.graph.GetBitmap();
-    const QPoint at = h.g().crossHair()->position();
+    const QPoint at = h.g().crossHairPart().crossHair()->position();
     const Rect p = h.g().state().plotRect;
     // The lines invert the white plot: black along the row and the column.
     for (int x : {p.left + 15, (p.left + p.right) / 2 + 7, p.right - 15})
@@ -228,9 +228,9 @@ TEST(CrossHair, TheBitmapShowsBothLinesAndTheThreeValues)
                 n += image.pixelColor(x, y) != image.pixelColor(0, 0);
         return n;
     };
-    const QWidget* xw = h.g().crossHair()->label(CCrossHair::ID_X_LABEL);
-    const QWidget* lw = h.g().crossHair()->label(CCrossHair::ID_LEFT_LABEL);
-    const QWidget* rw = h.g().crossHair()->label(CCrossHair::ID_RIGHT_LABEL);
+    const QWidget* xw = h.g().crossHairPart().crossHair()->label(CCrossHair::ID_X_LABEL);
+    const QWidget* lw = h.g().crossHairPart().crossHair()->label(CCrossHair::ID_LEFT_LABEL);
+    const QWidget* rw = h.g().crossHairPart().crossHair()->label(CCrossHair::ID_RIGHT_LABEL);
     ASSERT_TRUE(xw && lw && rw);
     const int lh = xw->height();
     const QRect xText(at.x() - 60, p.bottom + lh / 2 + 1, 120, lh);

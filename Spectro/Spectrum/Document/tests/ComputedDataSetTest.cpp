@@ -59,22 +59,23 @@ TEST(ComputedRangeTexts, RangeLowestToHighestAndTheIntervalWithTheDecimalsItNeed
 class ComputedDataSetTest : public EventsTest {
 protected:
     // The naming dialog as the user fills it: one answer per showing.
-    void answerNaming(TestDoc* doc, QList<CSpectrumDoc::DataSetNaming> answers)
+    void answerNaming(TestDoc* doc, QList<Spectrum::CComputedDataSets::DataSetNaming> answers)
     {
-        doc->SetNamingDialog([this, answers](CSpectrumDoc::DataSetNaming& naming) mutable {
-            shownNamings << naming;
-            undoWhenAsked << undo->undoList().size();
-            if (answers.isEmpty())
-                return FALSE;
-            const CSpectrumDoc::DataSetNaming answer = answers.takeFirst();
-            naming.storage = answer.storage;
-            naming.dataSet = answer.dataSet;
-            naming.analyst = answer.analyst;
-            naming.comment = answer.comment;
-            return TRUE;
-        });
+        doc->GetComputedDataSets().SetNamingDialog(
+            [this, answers](Spectrum::CComputedDataSets::DataSetNaming& naming) mutable {
+                shownNamings << naming;
+                undoWhenAsked << undo->undoList().size();
+                if (answers.isEmpty())
+                    return FALSE;
+                const Spectrum::CComputedDataSets::DataSetNaming answer = answers.takeFirst();
+                naming.storage = answer.storage;
+                naming.dataSet = answer.dataSet;
+                naming.analyst = answer.analyst;
+                naming.comment = answer.comment;
+                return TRUE;
+            });
     }
-    static CSpectrumDoc::DataSetNaming named(const QString& dataSet)
+    static Spectrum::CComputedDataSets::DataSetNaming named(const QString& dataSet)
     {
         return {QString(), QStringLiteral("Storage 1"), dataSet, QStringLiteral("Bo Analyst"),
                 QStringLiteral("smoothed")};
@@ -100,7 +101,7 @@ protected:
         return methodItems(method);
     }
 
-    QList<CSpectrumDoc::DataSetNaming> shownNamings;
+    QList<Spectrum::CComputedDataSets::DataSetNaming> shownNamings;
     QList<size_t> undoWhenAsked;
     const QString rangeLabel = spectrumString(IDS_MEASURE_TEXT_RANGE);
     const QString intervalLabel = spectrumString(IDS_MEASURE_TEXT_RANGE + 2);
@@ -193,16 +194,16 @@ TEST_F(ComputedDataSetTest, CancellingStoresNothingAndOnePointKeepsTheMethodText
     const QString file = QStringLiteral("/k.spc");
     const QString source = addSource(doc, file, QStringLiteral("Source"), {400, 401});
     answerNaming(doc, {});
-    EXPECT_FALSE(
-        doc->AddComputedDataSet(source, points({1, 2}), points({3, 4}), 2, 2, QStringLiteral("x"), 21005));
+    EXPECT_FALSE(doc->GetComputedDataSets().AddComputedDataSet(source, points({1, 2}), points({3, 4}), 2, 2,
+                                                               QStringLiteral("x"), 21005));
     QStringList names;
     doc->m_memoryManager.GetAllDataSetNames(names);
     EXPECT_EQ(names, QStringList{source});
     EXPECT_TRUE(undo->undoList().empty());
 
     answerNaming(doc, {named(QStringLiteral("One"))});
-    ASSERT_TRUE(
-        doc->AddComputedDataSet(source, points({190}), points({0.5}), 1, 2, QStringLiteral("x"), 21004));
+    ASSERT_TRUE(doc->GetComputedDataSets().AddComputedDataSet(source, points({190}), points({0.5}), 1, 2,
+                                                              QStringLiteral("x"), 21004));
     const QMap<QString, QString> method = storedMethod(doc, file, QStringLiteral("One"));
     EXPECT_EQ(method.value(rangeLabel), QStringLiteral("old range"));
     EXPECT_EQ(method.value(intervalLabel), QStringLiteral("old interval"));
@@ -214,7 +215,7 @@ TEST_F(ComputedDataSetTest, ANameInUseInOtherCaseIsAskedAboutAndRefusedUnderGlp)
         const char* what;
         int glp;
         int answer; // to the question whether to replace
-        QList<CSpectrumDoc::DataSetNaming> namings;
+        QList<Spectrum::CComputedDataSets::DataSetNaming> namings;
         QList<UINT> messages;
         QStringList after; // data-set names of the storage afterwards
     };
@@ -249,8 +250,8 @@ TEST_F(ComputedDataSetTest, ANameInUseInOtherCaseIsAskedAboutAndRefusedUnderGlp)
         shownNamings.clear();
         messages.clear();
         messages.queueAnswer(c.answer);
-        EXPECT_TRUE(doc->AddComputedDataSet(source, points({1, 2}), points({3, 4}), 2, 2, QStringLiteral("x"),
-                                            21004));
+        EXPECT_TRUE(doc->GetComputedDataSets().AddComputedDataSet(source, points({1, 2}), points({3, 4}), 2,
+                                                                  2, QStringLiteral("x"), 21004));
         EXPECT_EQ(messages.ids(), c.messages);
         EXPECT_EQ(shownNamings.size(), c.namings.size());
         QStringList names;
@@ -281,8 +282,8 @@ TEST_F(ComputedDataSetTest, WithoutADialogOfItsOwnTheDocumentAsksWithTheStoreNam
                 dialog->EndDialog(IDCANCEL); // not taken: the test fails below instead of waiting
         }
     });
-    ASSERT_TRUE(
-        doc->AddComputedDataSet(source, points({1, 2}), points({3, 4}), 2, 2, QStringLiteral("x"), 21005));
+    ASSERT_TRUE(doc->GetComputedDataSets().AddComputedDataSet(source, points({1, 2}), points({3, 4}), 2, 2,
+                                                              QStringLiteral("x"), 21005));
     EXPECT_TRUE(found);
     EXPECT_TRUE(storageFixed);
     EXPECT_TRUE(fileFixed);
@@ -300,8 +301,8 @@ TEST_F(ComputedDataSetTest, UnderGlpTheFileIsSavedAtOnceAndHandedToTheLims)
     const QString source = addSource(doc, file, QStringLiteral("Source"), {400, 401});
     answerNaming(doc, {named(QStringLiteral("Result"))});
     const long saves = doc->GetSaveCount(file);
-    ASSERT_TRUE(
-        doc->OnManipCalculationPerformed(source, points({1, 2}), points({3, 4}), 2, 2, QStringLiteral("x")));
+    ASSERT_TRUE(doc->GetComputedDataSets().OnManipCalculationPerformed(source, points({1, 2}), points({3, 4}),
+                                                                       2, 2, QStringLiteral("x")));
     EXPECT_FALSE(doc->m_memoryManager.IsFileModified(file));
     EXPECT_EQ(doc->GetSaveCount(file), saves + 1);
     ASSERT_EQ(lims->transfers.size(), 1u);

@@ -75,7 +75,7 @@ TEST_F(ControlEventsTest, ASelectionReachesEveryViewAndStartsThePanesSelectionIn
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pane->className());
-        ASSERT_NE(doc->ActivatePane(*c.pane), nullptr);
+        ASSERT_NE(doc->GetDocumentPanes().ActivatePane(*c.pane), nullptr);
         GraphSpy::journal().clear();
         legendClass.log->calls.clear();
         methods.clear();
@@ -91,13 +91,13 @@ TEST_F(ControlEventsTest, ASelectionReachesEveryViewAndStartsThePanesSelectionIn
                 legendSelections << call.args.value(0);
         EXPECT_EQ(legendSelections, QStringList{a});
         QStringList single;
-        doc->GetSingleGraph()->GetDataNames(&single);
+        doc->GetDocumentPanes().GetSingleGraph()->GetDataNames(&single);
         EXPECT_EQ(single, QStringList{a});
         long singleColour = -1, overlayColour = -2;
-        doc->GetSingleGraph()->GetDataAttributes(a, nullptr, &singleColour, nullptr, nullptr, nullptr,
-                                                 nullptr);
-        doc->GetOverlayGraph()->GetDataAttributes(a, nullptr, &overlayColour, nullptr, nullptr, nullptr,
-                                                  nullptr);
+        doc->GetDocumentPanes().GetSingleGraph()->GetDataAttributes(a, nullptr, &singleColour, nullptr,
+                                                                    nullptr, nullptr, nullptr);
+        doc->GetDocumentPanes().GetOverlayGraph()->GetDataAttributes(a, nullptr, &overlayColour, nullptr,
+                                                                     nullptr, nullptr, nullptr);
         EXPECT_EQ(singleColour, overlayColour);
         EXPECT_EQ(callsStarting(kOverlay, QStringLiteral("SetAxisMode")),
                   QStringList{QStringLiteral("SetAxisMode 1 3")});
@@ -142,11 +142,11 @@ TEST_F(ControlEventsTest, AreasAreDrawnOnlyForTheSelectedDataSet)
     doc->SelectDataSet(a);
     GraphSpy::journal().clear();
 
-    doc->OnAddArea(b, 1, 405, 415, 255, 2, TRUE);
+    doc->GetControlEvents().OnAddArea(b, 1, 405, 415, 255, 2, TRUE);
     EXPECT_TRUE(GraphSpy::of(kSingle).isEmpty());
-    doc->OnAddArea(a, 1, 405, 415, 255, 2, TRUE);
-    doc->OnUpdateArea(a, 1, 406, 416, 255, 2, FALSE);
-    doc->OnRemoveArea(a, 1, 406, 416);
+    doc->GetControlEvents().OnAddArea(a, 1, 405, 415, 255, 2, TRUE);
+    doc->GetControlEvents().OnUpdateArea(a, 1, 406, 416, 255, 2, FALSE);
+    doc->GetControlEvents().OnRemoveArea(a, 1, 406, 416);
     EXPECT_EQ(
         GraphSpy::of(kSingle),
         (QStringList{QStringLiteral("AddArea %1 1 405 415 1 255 2").arg(a),
@@ -159,8 +159,9 @@ TEST_F(ControlEventsTest, PeakLabelsGoOnBothGraphsAndAnUnmarkBeyondTheLabelsRemo
 {
     TestDoc* doc = shownDocument();
     const QString a = addSource(doc, QStringLiteral("/p.spc"), QStringLiteral("A"), {400, 401, 402});
-    doc->OnMarkPeaks(a, {401.0, 402.0}, {0.2, 0.3}, 5, {QStringLiteral("P1"), QStringLiteral("P2")}, 3,
-                     {QStringLiteral("k1"), QStringLiteral("k2")});
+    doc->GetControlEvents().OnMarkPeaks(a, {401.0, 402.0}, {0.2, 0.3}, 5,
+                                        {QStringLiteral("P1"), QStringLiteral("P2")}, 3,
+                                        {QStringLiteral("k1"), QStringLiteral("k2")});
     for (LONG graph : {kSingle, kOverlay}) {
         const QStringList added = callsStarting(graph, QStringLiteral("AddPointLabel"));
         ASSERT_EQ(added.size(), 2);
@@ -171,8 +172,8 @@ TEST_F(ControlEventsTest, PeakLabelsGoOnBothGraphsAndAnUnmarkBeyondTheLabelsRemo
     const QString labelOfK1 =
         callsStarting(kSingle, QStringLiteral("AddPointLabel"))[0].mid(prefix.size()).section(u' ', 0, 0);
 
-    doc->OnUnmarkPeaks(a, 5, {QStringLiteral("k1")});
-    doc->OnUnmarkPeaks(a, 5, {QStringLiteral("k1"), QStringLiteral("gone")});
+    doc->GetControlEvents().OnUnmarkPeaks(a, 5, {QStringLiteral("k1")});
+    doc->GetControlEvents().OnUnmarkPeaks(a, 5, {QStringLiteral("k1"), QStringLiteral("gone")});
     for (LONG graph : {kSingle, kOverlay})
         EXPECT_EQ(callsStarting(graph, QStringLiteral("RemovePointLabel")),
                   QStringList{QStringLiteral("RemovePointLabel %1 %2").arg(a, labelOfK1)});
@@ -207,10 +208,10 @@ TEST_F(ControlEventsTest, AGraphRangeGoesToThePaneShown)
          {a, QStringLiteral("405"), QStringLiteral("415")},
          {}},
     };
-    auto* overlay = static_cast<GraphSpy*>(doc->GetOverlayGraph()->graph());
+    auto* overlay = static_cast<GraphSpy*>(doc->GetDocumentPanes().GetOverlayGraph()->graph());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pane->className());
-        doc->ActivatePane(*c.pane);
+        doc->GetDocumentPanes().ActivatePane(*c.pane);
         panes->log->calls.clear();
         GraphSpy::journal().clear();
         // As the user drags a range in the overlay graph (the single graph is hidden).
@@ -279,14 +280,14 @@ TEST_F(ControlEventsTest, PrintingAsksForTheReportOfTheViewShownAndPropertiesOpe
     TestDoc* doc = shownDocument();
 
     // Nothing prints while no view names what it shows.
-    EXPECT_FALSE(doc->OnControlPrint());
+    EXPECT_FALSE(doc->GetControlEvents().OnControlPrint());
     EXPECT_TRUE(choice->asked.isEmpty());
     doc->SetActiveViewNameSource([] { return QStringLiteral("Peak Area"); });
-    EXPECT_TRUE(doc->OnControlPrint());
+    EXPECT_TRUE(doc->GetControlEvents().OnControlPrint());
     EXPECT_EQ(choice->asked, QStringList{QStringLiteral("Peak Area")});
 
-    IUnknown* control = doc->GetPanes()[0]->GetControlUnknown();
-    EXPECT_TRUE(doc->OnControlProperties(control, QStringLiteral("Table")));
+    IUnknown* control = doc->GetDocumentPanes().GetPanes()[0]->GetControlUnknown();
+    EXPECT_TRUE(doc->GetControlEvents().OnControlProperties(control, QStringLiteral("Table")));
     EXPECT_EQ(sheet->objects, QList<IUnknown*>{control});
     EXPECT_EQ(sheet->captions, QStringList{documentString(IDS_PROPERTIES_CAPTION, QStringLiteral("Table"))});
 }
@@ -296,13 +297,13 @@ TEST_F(ControlEventsTest, APrintEventPrintsTheChosenReportDirectlyOrSaysWhyWitho
     reports->printResult = S_OK;
     TestDoc* doc = shownDocument();
 
-    EXPECT_FALSE(doc->OnControlPrint());
+    EXPECT_FALSE(doc->GetControlEvents().OnControlPrint());
     EXPECT_TRUE(reports->printed.isEmpty());
 
     // Without the presets no report is chosen: nothing is printed, and the user is told which item.
     doc->SetActiveViewNameSource([] { return QStringLiteral("Data List"); });
     messages.clear();
-    EXPECT_TRUE(doc->OnControlPrint());
+    EXPECT_TRUE(doc->GetControlEvents().OnControlPrint());
     EXPECT_TRUE(reports->printed.isEmpty());
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_TRUE(messages.messages().front().text.contains(QStringLiteral("Data List")));
@@ -310,7 +311,7 @@ TEST_F(ControlEventsTest, APrintEventPrintsTheChosenReportDirectlyOrSaysWhyWitho
     auto choice = ComPtr<ReportChoice>(new ReportChoice);
     container->addExtension(CLSID_PrintPresets, ComPtr<IUnknown>(static_cast<IUnknown*>(choice.get())));
     reports->printed.clear();
-    EXPECT_TRUE(doc->OnControlPrint());
+    EXPECT_TRUE(doc->GetControlEvents().OnControlPrint());
     EXPECT_EQ(reports->printed, QStringList{QStringLiteral("Data List.rpt|1")});
 }
 

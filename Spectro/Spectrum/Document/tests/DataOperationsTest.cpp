@@ -31,8 +31,8 @@ protected:
         for (const CLSID& id : Testing::processingPaneClasses())
             EXPECT_EQ(panes->log->find(id)->entry(name), nullptr) << name.toStdString();
         QStringList overlay, single;
-        doc->GetOverlayGraph()->GetDataNames(&overlay);
-        doc->GetSingleGraph()->GetDataNames(&single);
+        doc->GetDocumentPanes().GetOverlayGraph()->GetDataNames(&overlay);
+        doc->GetDocumentPanes().GetSingleGraph()->GetDataNames(&single);
         EXPECT_FALSE(overlay.contains(name));
         EXPECT_FALSE(single.contains(name));
         EXPECT_FALSE(legendClass.log->last->items.contains(name));
@@ -134,20 +134,20 @@ TEST_F(DataOperationsTest, RenamingTheSelectedDataSetMovesTheSelectionAnotherLea
     const QString a = addData(doc, file, QStringLiteral("A"));
     const QString b = addData(doc, file, QStringLiteral("B"));
     doc->SelectDataSet(a);
-    ASSERT_EQ(graphNames(doc->GetSingleGraph()), QStringList{a});
+    ASSERT_EQ(graphNames(doc->GetDocumentPanes().GetSingleGraph()), QStringList{a});
 
     ASSERT_TRUE(doc->RenameDataSet(file, storage, QStringLiteral("B"), QStringLiteral("B2")));
     const QString b2 = CKineDataSetName(file, storage, QStringLiteral("B2")).GetPackedName();
-    EXPECT_EQ(graphNames(doc->GetSingleGraph()), QStringList{a});
+    EXPECT_EQ(graphNames(doc->GetDocumentPanes().GetSingleGraph()), QStringList{a});
     EXPECT_EQ(doc->GetSelectedDataSet(), a);
-    EXPECT_TRUE(graphNames(doc->GetOverlayGraph()).contains(b2));
+    EXPECT_TRUE(graphNames(doc->GetDocumentPanes().GetOverlayGraph()).contains(b2));
     EXPECT_TRUE(doc->m_memoryManager.FullNameExists(b2));
     EXPECT_EQ(historyTexts(doc, b2), QStringList{documentString(IDS_HISTORY_DATASET_RENAMED, b)});
 
     ASSERT_TRUE(doc->RenameDataSet(file, storage, QStringLiteral("A"), QStringLiteral("A2")));
     const QString a2 = CKineDataSetName(file, storage, QStringLiteral("A2")).GetPackedName();
     EXPECT_EQ(doc->GetSelectedDataSet(), a2);
-    EXPECT_EQ(graphNames(doc->GetSingleGraph()), QStringList{a2});
+    EXPECT_EQ(graphNames(doc->GetDocumentPanes().GetSingleGraph()), QStringList{a2});
     for (const CLSID& id : Testing::processingPaneClasses()) {
         EXPECT_EQ(panes->log->find(id)->selected(), a2);
         EXPECT_EQ(panes->log->find(id)->entry(a), nullptr);
@@ -173,7 +173,7 @@ TEST_F(DataOperationsTest, RenamingAStorageRenamesEachDataSetEverywhereWithOneEv
             CKineDataSetName(file, QStringLiteral("Run 2"), QStringList{"A", "B", "C"}[i]).GetPackedName();
         EXPECT_EQ(historyTexts(doc, renamed),
                   QStringList{documentString(IDS_HISTORY_STORAGE_RENAMED, before[i])});
-        EXPECT_TRUE(graphNames(doc->GetOverlayGraph()).contains(renamed));
+        EXPECT_TRUE(graphNames(doc->GetDocumentPanes().GetOverlayGraph()).contains(renamed));
         EXPECT_TRUE(legendClass.log->last->items.contains(renamed));
         for (const CLSID& id : Testing::processingPaneClasses())
             EXPECT_NE(panes->log->find(id)->entry(renamed), nullptr) << renamed.toStdString();
@@ -209,7 +209,7 @@ TEST_F(DataOperationsTest, RenamingAFileMovesTheStoreTargetAndWritesEventsOnlyWh
         EXPECT_EQ(target, QString::fromLatin1(c.storeAfter));
         EXPECT_EQ(historyTexts(doc, renamed),
                   c.addHistory ? QStringList{documentString(IDS_HISTORY_FILE_RENAMED, old)} : QStringList{});
-        EXPECT_TRUE(graphNames(doc->GetOverlayGraph()).contains(renamed));
+        EXPECT_TRUE(graphNames(doc->GetDocumentPanes().GetOverlayGraph()).contains(renamed));
     }
 }
 
@@ -221,13 +221,13 @@ TEST_F(DataOperationsTest, AGraphThatRefusesTheRenameLeavesNoOtherViewUnderTheOl
     const QString a = addData(doc, file, QStringLiteral("A"));
     doc->SelectDataSet(a);
     // The selected data set is not in the single graph: that graph refuses its rename.
-    ASSERT_TRUE(doc->GetSingleGraph()->RemoveData(a));
-    ASSERT_TRUE(graphNames(doc->GetSingleGraph()).isEmpty());
+    ASSERT_TRUE(doc->GetDocumentPanes().GetSingleGraph()->RemoveData(a));
+    ASSERT_TRUE(graphNames(doc->GetDocumentPanes().GetSingleGraph()).isEmpty());
 
     const QString renamed =
         CKineDataSetName(QStringLiteral("/h.spc"), storage, QStringLiteral("A")).GetPackedName();
     EXPECT_FALSE(doc->RenameInViews(a, renamed));
-    EXPECT_TRUE(graphNames(doc->GetOverlayGraph()).contains(renamed));
+    EXPECT_TRUE(graphNames(doc->GetDocumentPanes().GetOverlayGraph()).contains(renamed));
     EXPECT_TRUE(legendClass.log->last->items.contains(renamed));
     for (const CLSID& id : Testing::processingPaneClasses())
         EXPECT_NE(panes->log->find(id)->entry(renamed), nullptr) << renamed.toStdString();
@@ -249,14 +249,14 @@ TEST_F(DataOperationsTest, TogglingTwiceRestoresTheOverlayGraphAndTheLegend)
                 state = call.args.value(1);
         return state;
     };
-    ASSERT_TRUE(doc->GetOverlayGraph()->IsDataVisible(name));
+    ASSERT_TRUE(doc->GetDocumentPanes().GetOverlayGraph()->IsDataVisible(name));
     ASSERT_EQ(lastTick(), QStringLiteral("1"));
 
     ASSERT_TRUE(doc->ShowDataSet(QStringLiteral("/t.spc"), QStringLiteral("Storage 1"), QStringLiteral("A")));
-    EXPECT_FALSE(doc->GetOverlayGraph()->IsDataVisible(name));
+    EXPECT_FALSE(doc->GetDocumentPanes().GetOverlayGraph()->IsDataVisible(name));
     EXPECT_EQ(lastTick(), QStringLiteral("0"));
     ASSERT_TRUE(doc->ToggleOverlayDataSet(name));
-    EXPECT_TRUE(doc->GetOverlayGraph()->IsDataVisible(name));
+    EXPECT_TRUE(doc->GetDocumentPanes().GetOverlayGraph()->IsDataVisible(name));
     EXPECT_EQ(lastTick(), QStringLiteral("1"));
 
     // A data set the graph does not hold cannot be shown; the legend is left alone.

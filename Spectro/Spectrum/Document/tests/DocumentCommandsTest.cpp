@@ -18,13 +18,13 @@ using namespace DocTesting;
 
 namespace {
 
-constexpr UINT kMethod = CSpectrumDoc::ID_EDIT_METHOD_COMMAND;
-constexpr UINT kFileProperties = CSpectrumDoc::ID_FILE_PROPERTIES_COMMAND;
-constexpr UINT kSettings = CSpectrumDoc::ID_SETTINGS_COMMAND;
-constexpr UINT kProperties = CSpectrumDoc::ID_PROPERTIES_COMMAND;
-constexpr UINT kPrint = CSpectrumDoc::ID_PRINT_COMMAND;
-constexpr UINT kPrintDirect = CSpectrumDoc::ID_PRINT_DIRECT_COMMAND;
-constexpr UINT kPrintPreview = CSpectrumDoc::ID_PRINT_PREVIEW_COMMAND;
+constexpr UINT kMethod = Spectrum::CMethodAndPrintCommands::ID_EDIT_METHOD_COMMAND;
+constexpr UINT kFileProperties = Spectrum::CMethodAndPrintCommands::ID_FILE_PROPERTIES_COMMAND;
+constexpr UINT kSettings = Spectrum::CMethodAndPrintCommands::ID_SETTINGS_COMMAND;
+constexpr UINT kProperties = Spectrum::CMethodAndPrintCommands::ID_PROPERTIES_COMMAND;
+constexpr UINT kPrint = Spectrum::CMethodAndPrintCommands::ID_PRINT_COMMAND;
+constexpr UINT kPrintDirect = Spectrum::CMethodAndPrintCommands::ID_PRINT_DIRECT_COMMAND;
+constexpr UINT kPrintPreview = Spectrum::CMethodAndPrintCommands::ID_PRINT_PREVIEW_COMMAND;
 
 class DocumentCommandsTest : public ScanTest {
 protected:
@@ -132,9 +132,9 @@ TEST_F(DocumentCommandsTest, TheMethodWithoutAnInstrumentShows21482AndNoSheet)
 {
     open(false);
     int runs = 0;
-    doc->SetMethodSheetRunner([&](CMethodPropSheet&) { return ++runs, IDOK; });
+    doc->GetCommands().SetMethodSheetRunner([&](CMethodPropSheet&) { return ++runs, IDOK; });
     ASSERT_EQ(doc->GetInstrument(), nullptr);
-    doc->OnEditMethod();
+    doc->GetCommands().OnEditMethod();
     EXPECT_EQ(runs, 0);
     EXPECT_EQ(messages.ids(), QList<UINT>{IDS_METHOD_NO_INSTRUMENT});
 }
@@ -143,9 +143,9 @@ TEST_F(DocumentCommandsTest, TheMethodDuringAMeasurementDoesNothing)
 {
     openWithView();
     int runs = 0;
-    doc->SetMethodSheetRunner([&](CMethodPropSheet&) { return ++runs, IDOK; });
+    doc->GetCommands().SetMethodSheetRunner([&](CMethodPropSheet&) { return ++runs, IDOK; });
     doc->m_bAcquiring = CSpectrumDoc::AcqBaseline;
-    doc->OnEditMethod();
+    doc->GetCommands().OnEditMethod();
     doc->m_bAcquiring = CSpectrumDoc::AcqIdle;
     EXPECT_EQ(runs, 0);
     EXPECT_TRUE(messages.messages().isEmpty());
@@ -170,7 +170,7 @@ TEST_F(DocumentCommandsTest, ConfirmingTheMethodKeepsOnlyTheCountOfTheSeriesThat
         doc->SetAutoScanNumber(3);
         doc->SetSeriesCount(4);
         CInstrument* attached = nullptr;
-        doc->SetMethodSheetRunner([&](CMethodPropSheet& sheet) {
+        doc->GetCommands().SetMethodSheetRunner([&](CMethodPropSheet& sheet) {
             attached = sheet.instrument();
             sheet.GetMeasurePage()->m_nScanMode = c.mode;
             return c.answer;
@@ -225,7 +225,7 @@ TEST_F(DocumentCommandsTest, SettingsRegisterTheItemsOnceThePresetsAskAndShowThe
     openWithView();
     bool propertyPage = false;
     int runs = 0;
-    doc->SetSettingsSheetRunner([&](CSpectrumDoc& sheetDoc, QWidget* page) {
+    doc->GetCommands().SetSettingsSheetRunner([&](CSpectrumDoc& sheetDoc, QWidget* page) {
         EXPECT_EQ(&sheetDoc, doc);
         propertyPage = qobject_cast<CPropertyPage*>(page) != nullptr;
         ++runs;
@@ -260,7 +260,7 @@ TEST_F(DocumentCommandsTest, SettingsDoNothingWithoutThePresetsPage)
 {
     openWithView();
     int runs = 0;
-    doc->SetSettingsSheetRunner([&](CSpectrumDoc&, QWidget*) { return ++runs, IDOK; });
+    doc->GetCommands().SetSettingsSheetRunner([&](CSpectrumDoc&, QWidget*) { return ++runs, IDOK; });
     presets->createPageResult = E_FAIL;
     doc->OnDocumentCommand(kSettings);
     EXPECT_EQ(runs, 0);
@@ -276,7 +276,7 @@ TEST_F(DocumentCommandsTest, FilePropertiesShowTheDocumentsDataAndUpdateTheViews
     QObject::connect(doc, &CSpectrumDoc::viewsUpdated, [&] { ++updates; });
     for (const int answer : {IDCANCEL, IDOK}) {
         int files = -1;
-        doc->SetFilePropertiesRunner([&](CFilePropDlg& dialog) {
+        doc->GetCommands().SetFilePropertiesRunner([&](CFilePropDlg& dialog) {
             dialog.InitDialog();
             files = dialog.tree()->topLevelItemCount();
             return answer;
@@ -311,7 +311,7 @@ TEST_F(DocumentCommandsTest, ReportObjectsOfGraphDataListAndLegendLinkToTheOverl
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         Platform::Com::Variant out;
-        EXPECT_EQ(doc->GetLinkDescription(&c.control, &out), S_OK);
+        EXPECT_EQ(doc->GetCommands().GetLinkDescription(&c.control, &out), S_OK);
         EXPECT_EQ(out.vt, VARTYPE(VT_ARRAY | VT_BSTR));
         EXPECT_EQ(Platform::Com::ReadBstrVector(&out), QStringList{QString::fromLatin1(c.key)});
     }

@@ -128,9 +128,9 @@ protected:
         host->show(); // shown with the view
         legend = new Spectrum::CTEVLegend(host);
         ASSERT_TRUE(legend->Create(QString(), 0x10000000, QRect(0, 0, 100, 100), host, 1));
-        doc->SetLegend(legend);
-        doc->CreateGraphs(host);
-        doc->CreateProcessingPanes(host);
+        doc->GetDocumentPanes().SetLegend(legend);
+        doc->GetDocumentPanes().CreateGraphs(host);
+        doc->GetDocumentPanes().CreateProcessingPanes(host);
     }
     // A data set in memory: count points from 400 nm, y = seed + i / 1000.
     QString addData(TestDoc* doc, const QString& file, const QString& ds, long count = 5, long mode = 2,
@@ -153,14 +153,14 @@ protected:
         EXPECT_TRUE(memory.AddDataSet(file, QStringLiteral("Storage 1"), x, y, count, mode, method, &info));
         const QString name =
             Spectrum::CKineDataSetName(file, QStringLiteral("Storage 1"), ds).GetPackedName();
-        doc->AddDataSetToPanes(name, xs, ys, count, mode, TRUE);
+        doc->GetDocumentPanes().AddDataSetToPanes(name, xs, ys, count, mode, TRUE);
         return name;
     }
     // Writes the file, so that its data and every pane's object of it are saved.
     void saveClean(TestDoc* doc, const QString& file)
     {
-        ASSERT_TRUE(doc->SaveDirtyFile(file));
-        ASSERT_FALSE(doc->IsFileModified(file));
+        ASSERT_TRUE(doc->GetSaving().SaveDirtyFile(file));
+        ASSERT_FALSE(doc->GetSaving().IsFileModified(file));
     }
 
     TevUtil::ScopedRecordingMessages messages;

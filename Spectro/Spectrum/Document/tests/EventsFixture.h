@@ -72,7 +72,7 @@ protected:
             {Spectrum::CHistoryEvent(7, 45000.0, 1, QStringLiteral("Earlier"), QStringLiteral("Measured"))});
         const QString name =
             Spectrum::CKineDataSetName(file, QStringLiteral("Storage 1"), ds).GetPackedName();
-        doc->AddDataSetToPanes(name, xr, yr, count, mode, TRUE);
+        doc->GetDocumentPanes().AddDataSetToPanes(name, xr, yr, count, mode, TRUE);
         return name;
     }
 

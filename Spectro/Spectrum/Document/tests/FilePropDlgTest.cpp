@@ -100,7 +100,7 @@ TEST_F(FilePropDlgTest, ImagesShowUnsavedFilesHiddenAndShownDataSets)
     saveClean(doc, clean);
     const QString shown = addData(doc, QStringLiteral("/dirty.spc"), QStringLiteral("B"));
     const QString hidden = addData(doc, QStringLiteral("/dirty.spc"), QStringLiteral("C"));
-    CSpectrum* graph = doc->GetOverlayGraph();
+    CSpectrum* graph = doc->GetDocumentPanes().GetOverlayGraph();
     ASSERT_TRUE(graph->SetDataAttributes(shown, 0x0000FF, 0, 1, 3, 0x0000FF));
     ASSERT_TRUE(graph->SetDataVisible(hidden, FALSE));
     open();
@@ -197,7 +197,7 @@ TEST_F(FilePropDlgTest, DeletingTheOnlyStorageAsksForTheStorageAndRemovesTheFile
     EXPECT_EQ(messages.messages()[0].text, filled(IDS_FILEPROP_LAST_STORAGE, QStringLiteral("Storage 1")));
     ASSERT_EQ(dialog->tree()->topLevelItemCount(), 1);
     EXPECT_EQ(file(0)->text(0), QStringLiteral("/b.spc"));
-    EXPECT_FALSE(doc->IsFileLoaded(name));
+    EXPECT_FALSE(doc->GetOpening().IsFileLoaded(name));
     EXPECT_TRUE(enabled(CFilePropDlg::IDC_DELETE)) << "a file is left";
 }
 
@@ -245,7 +245,7 @@ TEST_F(FilePropDlgTest, GlpSavesAnUnsavedFileBeforeItLeavesMemoryOrRefuses)
     select({file(0)});
     dialog->OnDelete();
     EXPECT_TRUE(QFile::exists(saved)) << "saved before it was removed";
-    EXPECT_FALSE(doc->IsFileLoaded(saved));
+    EXPECT_FALSE(doc->GetOpening().IsFileLoaded(saved));
     ASSERT_EQ(dialog->tree()->topLevelItemCount(), 1);
     EXPECT_TRUE(dialog->tree()->selectedItems().isEmpty());
     EXPECT_FALSE(enabled(CFilePropDlg::IDC_RENAME)) << "still nothing to rename under GLP";
@@ -258,7 +258,7 @@ TEST_F(FilePropDlgTest, GlpSavesAnUnsavedFileBeforeItLeavesMemoryOrRefuses)
     select({file(0)});
     dialog->OnDelete();
     EXPECT_TRUE(messages.ids().contains(IDS_FILEPROP_GLP_SAVE_FAILED));
-    EXPECT_TRUE(doc->IsFileLoaded(unwritable));
+    EXPECT_TRUE(doc->GetOpening().IsFileLoaded(unwritable));
     EXPECT_EQ(dialog->tree()->topLevelItemCount(), 1);
 }
 
@@ -274,7 +274,7 @@ TEST_F(FilePropDlgTest, AFileOfTheRunningScanIsRefused)
         (dialog.get()->*action)();
         ASSERT_EQ(messages.ids(), QList<UINT>{IDS_FILEPROP_USED_BY_SCAN});
         EXPECT_EQ(messages.messages()[0].text, filled(IDS_FILEPROP_USED_BY_SCAN, name));
-        EXPECT_TRUE(doc->IsFileLoaded(name));
+        EXPECT_TRUE(doc->GetOpening().IsFileLoaded(name));
         EXPECT_EQ(dialog->tree()->topLevelItemCount(), 1);
     }
 }

@@ -104,7 +104,7 @@ TEST_F(InstrumentCommandsTest, AutoZeroActsOnlyOnAnIdleInstrumentAndGivesTheLock
         if (c.otherHoldsLock) {
             ASSERT_EQ(bar->LockInstrument("RX-230", &other), S_OK);
         }
-        doc->OnAutoZero();
+        doc->GetInstrumentCommands().OnAutoZero();
         EXPECT_EQ(driver->autoZeros, c.autoZeros);
         EXPECT_EQ(messages.messages().size(), c.messages);
         EXPECT_EQ(history->lines(), c.history);
@@ -118,15 +118,15 @@ TEST_F(InstrumentCommandsTest, AutoZeroActsOnlyOnAnIdleInstrumentAndGivesTheLock
 
 TEST_F(InstrumentCommandsTest, TheCommandsAreEnabledByTheirConditionsAndRights)
 {
-    EXPECT_TRUE(enabled(CSpectrumDoc::ID_AUTO_ZERO_COMMAND));
-    EXPECT_TRUE(enabled(CSpectrumDoc::ID_BASELINE_COMMAND));
-    EXPECT_TRUE(enabled(CSpectrumDoc::ID_GOTO_WAVELENGTH_COMMAND));
+    EXPECT_TRUE(enabled(Spectrum::CInstrumentCommands::ID_AUTO_ZERO_COMMAND));
+    EXPECT_TRUE(enabled(Spectrum::CInstrumentCommands::ID_BASELINE_COMMAND));
+    EXPECT_TRUE(enabled(Spectrum::CInstrumentCommands::ID_GOTO_WAVELENGTH_COMMAND));
     driver->running = true; // a scan runs
-    EXPECT_FALSE(enabled(CSpectrumDoc::ID_AUTO_ZERO_COMMAND));
-    EXPECT_FALSE(enabled(CSpectrumDoc::ID_BASELINE_COMMAND));
+    EXPECT_FALSE(enabled(Spectrum::CInstrumentCommands::ID_AUTO_ZERO_COMMAND));
+    EXPECT_FALSE(enabled(Spectrum::CInstrumentCommands::ID_BASELINE_COMMAND));
     driver->running = false;
     frame->timerSet = true; // a repeated series waits for its next round
-    EXPECT_FALSE(enabled(CSpectrumDoc::ID_GOTO_WAVELENGTH_COMMAND));
+    EXPECT_FALSE(enabled(Spectrum::CInstrumentCommands::ID_GOTO_WAVELENGTH_COMMAND));
     frame->timerSet = false;
     EXPECT_FALSE(doc->OnUpdateDocumentCommand(21999, nullptr));
 }
@@ -163,7 +163,7 @@ TEST_F(InstrumentCommandsTest, GoToWavelengthMovesToTheTypedWavelengthAndSaysWhe
                 QTest::keyClick(dialog->wavelengthEdit(), Qt::Key_Escape);
             }
         });
-        EXPECT_TRUE(doc->OnDocumentCommand(CSpectrumDoc::ID_GOTO_WAVELENGTH_COMMAND));
+        EXPECT_TRUE(doc->OnDocumentCommand(Spectrum::CInstrumentCommands::ID_GOTO_WAVELENGTH_COMMAND));
         EXPECT_EQ(offered, QStringLiteral("546.1")); // the instrument's wavelength now
         if (c.typed) {                               // the status bar says the monochromator turns
             EXPECT_EQ(status->textsSoFar().back(), QStringLiteral("转动..."));
@@ -209,7 +209,7 @@ TEST_F(InstrumentCommandsTest, ABaselineStartsFromTheRememberedRangeAndItsEndGiv
             typeInto(dialog->endEdit(), QStringLiteral("250"));
             QTest::keyClick(dialog->endEdit(), Qt::Key_Return);
         });
-        EXPECT_TRUE(doc->OnDocumentCommand(CSpectrumDoc::ID_BASELINE_COMMAND));
+        EXPECT_TRUE(doc->OnDocumentCommand(Spectrum::CInstrumentCommands::ID_BASELINE_COMMAND));
         if (std::string(c.what) == "completed") { // an empty registry offers 700 to 300 nm
             EXPECT_EQ(offeredStart, QStringLiteral("700"));
             EXPECT_EQ(offeredEnd, QStringLiteral("300"));
@@ -244,7 +244,7 @@ TEST_F(InstrumentCommandsTest, ACancelledBaselineStartsNothingAndGivesTheLockBac
 {
     const int startsBefore = status->starts;
     answerNextDialog([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
-    EXPECT_TRUE(doc->OnDocumentCommand(CSpectrumDoc::ID_BASELINE_COMMAND));
+    EXPECT_TRUE(doc->OnDocumentCommand(Spectrum::CInstrumentCommands::ID_BASELINE_COMMAND));
     EXPECT_FALSE(driver->calls().contains(QStringLiteral("StartBaselineCorrection")));
     EXPECT_EQ(doc->GetAcquisitionState(), CSpectrumDoc::AcqIdle);
     EXPECT_EQ(doc->GetLockCookie(), 0u);
@@ -318,53 +318,65 @@ TEST_F(InstrumentCommandsTest, TheAccessoryKeysActOnTheAccessoryTheToolBarShows)
          true,
          false,
          1,
-         CSpectrumDoc::ID_ACCESSORY_F11_COMMAND,
+         Spectrum::CInstrumentCommands::ID_ACCESSORY_F11_COMMAND,
          {QStringLiteral("MoveToCell")},
          3},
         {"F12, cell changer: first cell",
          true,
          false,
          1,
-         CSpectrumDoc::ID_ACCESSORY_F12_COMMAND,
+         Spectrum::CInstrumentCommands::ID_ACCESSORY_F12_COMMAND,
          {QStringLiteral("MoveToCell")},
          0},
         {"F11, sipper: sip and wash",
          false,
          true,
          1,
-         CSpectrumDoc::ID_ACCESSORY_F11_COMMAND,
+         Spectrum::CInstrumentCommands::ID_ACCESSORY_F11_COMMAND,
          {QStringLiteral("ExecuteSipperOperation"), QStringLiteral("ExecuteSipperOperation")},
          2},
         {"F11, syringe sipper: sip only",
          false,
          true,
          2,
-         CSpectrumDoc::ID_ACCESSORY_F11_COMMAND,
+         Spectrum::CInstrumentCommands::ID_ACCESSORY_F11_COMMAND,
          {QStringLiteral("ExecuteSipperOperation")},
          2},
         {"F12, syringe sipper: wash",
          false,
          true,
          2,
-         CSpectrumDoc::ID_ACCESSORY_F12_COMMAND,
+         Spectrum::CInstrumentCommands::ID_ACCESSORY_F12_COMMAND,
          {QStringLiteral("ExecuteSipperOperation")},
          2},
-        {"F12, sipper type 1: no wash key", false, true, 1, CSpectrumDoc::ID_ACCESSORY_F12_COMMAND, {}, 2},
+        {"F12, sipper type 1: no wash key",
+         false,
+         true,
+         1,
+         Spectrum::CInstrumentCommands::ID_ACCESSORY_F12_COMMAND,
+         {},
+         2},
         {"Ctrl+F12, both: the sipper is reset",
          true,
          true,
          1,
-         CSpectrumDoc::ID_ACCESSORY_RESET_COMMAND,
+         Spectrum::CInstrumentCommands::ID_ACCESSORY_RESET_COMMAND,
          {QStringLiteral("StopPump")},
          2},
         {"Ctrl+F12, cell changer: initialised",
          true,
          false,
          1,
-         CSpectrumDoc::ID_ACCESSORY_RESET_COMMAND,
+         Spectrum::CInstrumentCommands::ID_ACCESSORY_RESET_COMMAND,
          {QStringLiteral("InitializeCellChanger")},
          0},
-        {"F11, nothing attached", false, false, -1, CSpectrumDoc::ID_ACCESSORY_F11_COMMAND, {}, 2},
+        {"F11, nothing attached",
+         false,
+         false,
+         -1,
+         Spectrum::CInstrumentCommands::ID_ACCESSORY_F11_COMMAND,
+         {},
+         2},
     };
     const QStringList accessoryCalls{QStringLiteral("MoveToCell"), QStringLiteral("ExecuteSipperOperation"),
                                      QStringLiteral("StopPump"), QStringLiteral("InitializeCellChanger")};
@@ -378,7 +390,7 @@ TEST_F(InstrumentCommandsTest, TheAccessoryKeysActOnTheAccessoryTheToolBarShows)
         doc->UpdateInstrumentState();
         driver->clearCalls();
         // The prompts of the reset and the initialisation are confirmed by the user.
-        if (c.key == CSpectrumDoc::ID_ACCESSORY_RESET_COMMAND)
+        if (c.key == Spectrum::CInstrumentCommands::ID_ACCESSORY_RESET_COMMAND)
             messages.queueAnswer(IDOK);
         EXPECT_TRUE(doc->OnDocumentCommand(c.key));
         QStringList calls = driver->calls();
@@ -402,13 +414,15 @@ TEST_F(InstrumentCommandsTest, AccessoryResetsRunOnlyAfterTheUsersOkAndReportAFa
         int calls, messages;
     };
     const Case cases[] = {
-        {"sipper reset declined", false, CSpectrumDoc::ID_RESET_SIPPER_COMMAND, "StopPump", IDCANCEL, S_OK, 0,
-         1},
-        {"sipper reset fails", false, CSpectrumDoc::ID_RESET_SIPPER_COMMAND, "StopPump", IDOK, E_FAIL, 1, 2},
-        {"sipper reset", false, CSpectrumDoc::ID_RESET_SIPPER_COMMAND, "StopPump", IDOK, S_OK, 1, 1},
-        {"cell changer set-up declined", true, CSpectrumDoc::ID_INIT_CELL_CHANGER_COMMAND,
+        {"sipper reset declined", false, Spectrum::CInstrumentCommands::ID_RESET_SIPPER_COMMAND, "StopPump",
+         IDCANCEL, S_OK, 0, 1},
+        {"sipper reset fails", false, Spectrum::CInstrumentCommands::ID_RESET_SIPPER_COMMAND, "StopPump",
+         IDOK, E_FAIL, 1, 2},
+        {"sipper reset", false, Spectrum::CInstrumentCommands::ID_RESET_SIPPER_COMMAND, "StopPump", IDOK,
+         S_OK, 1, 1},
+        {"cell changer set-up declined", true, Spectrum::CInstrumentCommands::ID_INIT_CELL_CHANGER_COMMAND,
          "InitializeCellChanger", IDCANCEL, S_OK, 0, 1},
-        {"cell changer set-up fails", true, CSpectrumDoc::ID_INIT_CELL_CHANGER_COMMAND,
+        {"cell changer set-up fails", true, Spectrum::CInstrumentCommands::ID_INIT_CELL_CHANGER_COMMAND,
          "InitializeCellChanger", IDOK, E_FAIL, 1, 2},
     };
     for (const Case& c : cases) {
@@ -451,7 +465,7 @@ TEST_F(InstrumentCommandsTest, SipperFailuresAreSaid)
         driver->clearCalls();
         for (HRESULT hr : c.results)
             driver->scriptResult(QStringLiteral("ExecuteSipperOperation"), hr);
-        EXPECT_TRUE(doc->OnDocumentCommand(CSpectrumDoc::ID_ACCESSORY_F11_COMMAND));
+        EXPECT_TRUE(doc->OnDocumentCommand(Spectrum::CInstrumentCommands::ID_ACCESSORY_F11_COMMAND));
         EXPECT_EQ(messages.ids(), c.messages);
         EXPECT_EQ(driver->calls().count(QStringLiteral("ExecuteSipperOperation")), c.calls);
         EXPECT_EQ(doc->GetLockCookie(), 0u);

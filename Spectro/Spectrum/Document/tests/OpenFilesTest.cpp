@@ -91,7 +91,7 @@ TEST_F(OpenTest, OfThreeChosenFilesWithTheSecondRefusedOnlyTheFirstOpens)
     messages.clear();
     messages.queueAnswer(IDNO);
     int shown = 0;
-    doc->SetOpenFilesChooser([&](QFileDialog&) {
+    doc->GetOpening().SetOpenFilesChooser([&](QFileDialog&) {
         ++shown;
         return QStringList{first, second, third};
     });
@@ -99,9 +99,9 @@ TEST_F(OpenTest, OfThreeChosenFilesWithTheSecondRefusedOnlyTheFirstOpens)
     EXPECT_TRUE(doc->OnDocumentCommand(kFileOpenCommand));
 
     EXPECT_EQ(shown, 1);
-    EXPECT_TRUE(doc->IsFileLoaded(first));
+    EXPECT_TRUE(doc->GetOpening().IsFileLoaded(first));
     EXPECT_TRUE(dataSets(doc, second).contains(QStringLiteral("Kept")));
-    EXPECT_FALSE(doc->IsFileLoaded(third));
+    EXPECT_FALSE(doc->GetOpening().IsFileLoaded(third));
     EXPECT_EQ(texts(), QStringList{documentString(IDS_OPEN_REPLACE_QUESTION)});
 }
 
@@ -116,7 +116,7 @@ TEST_F(OpenTest, TheOpenDialogIsOursStartsInTheDataFolderAndOffersTemplatesOnlyW
     };
     auto look = [&] {
         Seen seen;
-        doc->SetOpenFilesChooser([&](QFileDialog& dialog) {
+        doc->GetOpening().SetOpenFilesChooser([&](QFileDialog& dialog) {
             seen.filters = dialog.nameFilters();
             seen.folder = dialog.directory().absolutePath();
             seen.title = dialog.windowTitle();
@@ -132,7 +132,7 @@ TEST_F(OpenTest, TheOpenDialogIsOursStartsInTheDataFolderAndOffersTemplatesOnlyW
             }
             return QStringList();
         });
-        doc->OnFileOpen();
+        doc->GetOpening().OnFileOpen();
         return seen;
     };
     const Seen empty = look();
@@ -434,14 +434,14 @@ TEST_F(OpenTest, TheLoadRightSwitchesTheCommandAndTheOpen)
         ASSERT_TRUE(doc->OnUpdateDocumentCommand(kFileOpenCommand, &ui));
         EXPECT_EQ(ui.enabled(), allowed);
         int shown = 0;
-        doc->SetOpenFilesChooser([&](QFileDialog&) {
+        doc->GetOpening().SetOpenFilesChooser([&](QFileDialog&) {
             ++shown;
             return QStringList{file};
         });
         doc->OnDocumentCommand(kFileOpenCommand);
         EXPECT_EQ(shown, allowed ? 1 : 0);
         EXPECT_EQ(doc->OnOpenDocument(file), allowed);
-        EXPECT_EQ(doc->IsFileLoaded(file), allowed);
+        EXPECT_EQ(doc->GetOpening().IsFileLoaded(file), allowed);
         EXPECT_TRUE(messages.messages().isEmpty());
     }
     doc->SetModule(module.get());
@@ -462,7 +462,7 @@ TEST_F(OpenTest, WithoutAnInstalledPeakFinderAFileOpensAndTheOutputNamesEachStor
             installed.push_back(c);
     panes = std::make_unique<Testing::FakePaneRegistration>(installed);
     TestDoc* doc = openingDocument();
-    ASSERT_EQ(doc->FindPane(CPeakFinder::staticMetaObject), nullptr);
+    ASSERT_EQ(doc->GetDocumentPanes().FindPane(CPeakFinder::staticMetaObject), nullptr);
     setSetting(QStringLiteral("NotifyOverwriting"), 0);
     messages.clear();
 
@@ -583,8 +583,8 @@ TEST_F(OpenTest, OnlyAConvertedOrImportedFileCountsAsUnsavedAfterItOpens)
         const QByteArray before = readAll(file);
         TestDoc* doc = openingDocument();
         ComPtr<FakeImporter> plugin(new FakeImporter);
-        doc->GetImporters().clear();
-        doc->GetImporters().push_back(ComPtr<ITEVSpectrumImport>(plugin.get()));
+        doc->GetOpening().GetImporters().clear();
+        doc->GetOpening().GetImporters().push_back(ComPtr<ITEVSpectrumImport>(plugin.get()));
         messages.clear();
 
         ASSERT_TRUE(doc->OnOpenDocument(file));
@@ -593,12 +593,12 @@ TEST_F(OpenTest, OnlyAConvertedOrImportedFileCountsAsUnsavedAfterItOpens)
         ASSERT_EQ(files(doc), QStringList{held});
         ASSERT_FALSE(doc->GetSelectedDataSet().isEmpty());
         EXPECT_EQ(bool(doc->m_memoryManager.IsFileModified(held)), c.modified);
-        EXPECT_EQ(bool(doc->IsFileModified(held)), c.modified);
-        CCmdUI save(CSpectrumDoc::ID_SAVE_COMMAND);
-        doc->OnUpdateDocumentCommand(CSpectrumDoc::ID_SAVE_COMMAND, &save);
+        EXPECT_EQ(bool(doc->GetSaving().IsFileModified(held)), c.modified);
+        CCmdUI save(Spectrum::CDocumentSaving::ID_SAVE_COMMAND);
+        doc->OnUpdateDocumentCommand(Spectrum::CDocumentSaving::ID_SAVE_COMMAND, &save);
         EXPECT_EQ(save.enabled(), c.modified);
         QString unsaved;
-        EXPECT_EQ(bool(doc->FindModifiedFile(unsaved)), c.modified);
+        EXPECT_EQ(bool(doc->GetSaving().FindModifiedFile(unsaved)), c.modified);
         EXPECT_EQ(unsaved, c.modified ? held : QString());
         EXPECT_EQ(readAll(file), before);
         messages.clear();

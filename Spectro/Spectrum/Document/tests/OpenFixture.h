@@ -106,7 +106,7 @@ protected:
         double seed = 0.1;
         for (const QString& ds : dataSets)
             addData(writer, file, ds, 5, 2, seed += 1.0);
-        ASSERT_TRUE(writer->SaveDirtyFile(file));
+        ASSERT_TRUE(writer->GetSaving().SaveDirtyFile(file));
     }
     // Changes the file's format version (the rest stays as written).
     static void setFormatVersion(const QString& file, DWORD version)

@@ -30,19 +30,19 @@ TEST_F(ProcessingPanesTest, SixPanesWithTheirDataTheAreaTableActiveAndHiddenAndD
 {
     TestDoc* doc = newDocument();
     buildWindows(doc);
-    ASSERT_EQ(doc->GetPanes().size(), 6u);
-    ASSERT_EQ(doc->GetPaneData().size(), 6u);
+    ASSERT_EQ(doc->GetDocumentPanes().GetPanes().size(), 6u);
+    ASSERT_EQ(doc->GetDocumentPanes().GetPaneData().size(), 6u);
     const QMetaObject* classes[] = {&CAreameter::staticMetaObject,   &CDataList::staticMetaObject,
                                     &CPeakFinder::staticMetaObject,  &CPointFinder::staticMetaObject,
                                     &CManipulator::staticMetaObject, &CSplicer::staticMetaObject};
     for (size_t i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
-        ASSERT_NE(doc->GetPanes()[i], nullptr);
-        EXPECT_EQ(doc->GetPanes()[i]->metaObject(), classes[i]);
-        EXPECT_NE(doc->GetPaneData()[i], nullptr);
-        EXPECT_FALSE(doc->GetPanes()[i]->isVisible());
+        ASSERT_NE(doc->GetDocumentPanes().GetPanes()[i], nullptr);
+        EXPECT_EQ(doc->GetDocumentPanes().GetPanes()[i]->metaObject(), classes[i]);
+        EXPECT_NE(doc->GetDocumentPanes().GetPaneData()[i], nullptr);
+        EXPECT_FALSE(doc->GetDocumentPanes().GetPanes()[i]->isVisible());
     }
-    EXPECT_EQ(doc->GetActivePane(), doc->GetPanes()[0]);
+    EXPECT_EQ(doc->GetDocumentPanes().GetActivePane(), doc->GetDocumentPanes().GetPanes()[0]);
 
     struct Decimals {
         CLSID pane;
@@ -103,10 +103,10 @@ TEST_P(MissingControlTest, LeavesANullEntryAndTellsTheUserOrTheOutputWindow)
                                                                                   : std::vector<CLSID>{});
     TestDoc* doc = newDocument();
     buildWindows(doc);
-    ASSERT_EQ(doc->GetPanes().size(), 6u);
+    ASSERT_EQ(doc->GetDocumentPanes().GetPanes().size(), 6u);
     for (size_t i = 0; i < 6; ++i) {
-        EXPECT_EQ(doc->GetPanes()[i] == nullptr, i == c.index) << i;
-        EXPECT_EQ(doc->GetPaneData()[i] == nullptr, i == c.index) << i;
+        EXPECT_EQ(doc->GetDocumentPanes().GetPanes()[i] == nullptr, i == c.index) << i;
+        EXPECT_EQ(doc->GetDocumentPanes().GetPaneData()[i] == nullptr, i == c.index) << i;
     }
     if (c.registered) {
         EXPECT_EQ(messages.ids(), QList<UINT>{c.message});
@@ -117,8 +117,9 @@ TEST_P(MissingControlTest, LeavesANullEntryAndTellsTheUserOrTheOutputWindow)
     }
     // Later operations skip the hole.
     const QString name = addData(doc, QStringLiteral("/m.spc"), QStringLiteral("A"));
-    doc->SetDecimals(1, 1);
-    EXPECT_EQ(doc->ActivatePane(CSplicer::staticMetaObject), doc->GetPanes()[c.index == 5 ? 0 : 5]);
+    doc->GetDocumentPanes().SetDecimals(1, 1);
+    EXPECT_EQ(doc->GetDocumentPanes().ActivatePane(CSplicer::staticMetaObject),
+              doc->GetDocumentPanes().GetPanes()[c.index == 5 ? 0 : 5]);
     EXPECT_FALSE(name.isEmpty());
 }
 
@@ -146,21 +147,25 @@ TEST_F(ProcessingPanesTest, ActivatePaneSwitchesShowsAndUpdatesOnlyOnAChange)
     int updates = 0;
     QObject::connect(doc, &CSpectrumDoc::viewsUpdated, [&] { ++updates; });
 
-    QWidget* peaks = doc->ActivatePane(CPeakFinder::staticMetaObject);
-    EXPECT_EQ(peaks, doc->GetPanes()[2]);
+    QWidget* peaks = doc->GetDocumentPanes().ActivatePane(CPeakFinder::staticMetaObject);
+    EXPECT_EQ(peaks, doc->GetDocumentPanes().GetPanes()[2]);
     EXPECT_TRUE(peaks->isVisible());
-    EXPECT_FALSE(doc->GetPanes()[0]->isVisible());
+    EXPECT_FALSE(doc->GetDocumentPanes().GetPanes()[0]->isVisible());
     EXPECT_EQ(updates, 1);
 
-    EXPECT_EQ(doc->ActivatePane(CPeakFinder::staticMetaObject), peaks); // active and visible: nothing
+    EXPECT_EQ(doc->GetDocumentPanes().ActivatePane(CPeakFinder::staticMetaObject),
+              peaks); // active and visible: nothing
     EXPECT_EQ(updates, 1);
 
-    EXPECT_EQ(doc->ActivatePane(CDataNav::staticMetaObject), peaks); // no such pane: the active one again
+    EXPECT_EQ(doc->GetDocumentPanes().ActivatePane(CDataNav::staticMetaObject),
+              peaks); // no such pane: the active one again
     EXPECT_TRUE(peaks->isVisible());
-    EXPECT_EQ(doc->GetActivePane(), peaks);
+    EXPECT_EQ(doc->GetDocumentPanes().GetActivePane(), peaks);
 
-    EXPECT_EQ(doc->FindPane(CTEVLegend::staticMetaObject), legend); // not a pane, but found
-    EXPECT_EQ(doc->FindPane(CSplicer::staticMetaObject), doc->GetPanes()[5]);
+    EXPECT_EQ(doc->GetDocumentPanes().FindPane(CTEVLegend::staticMetaObject),
+              legend); // not a pane, but found
+    EXPECT_EQ(doc->GetDocumentPanes().FindPane(CSplicer::staticMetaObject),
+              doc->GetDocumentPanes().GetPanes()[5]);
 }
 
 TEST_F(ProcessingPanesTest, ADataSetReachesEveryPaneByReferenceTheLegendAndTheLinks)
@@ -189,7 +194,7 @@ TEST_F(ProcessingPanesTest, ADataSetReachesEveryPaneByReferenceTheLegendAndTheLi
     EXPECT_TRUE(doc->GetReportLinks().ResolveLink(QStringLiteral("Link 1"), resolved, nullptr, TRUE));
     EXPECT_EQ(resolved, QStringList{name});
     QStringList inSingle;
-    doc->GetSingleGraph()->GetDataNames(&inSingle);
+    doc->GetDocumentPanes().GetSingleGraph()->GetDataNames(&inSingle);
     EXPECT_EQ(inSingle, QStringList{name});
 }
 
@@ -201,7 +206,8 @@ TEST_F(ProcessingPanesTest, TheSingleGraphsAxisTitleFollowsTheMode)
     for (long mode = 0; mode <= 5; ++mode) {
         SCOPED_TRACE(mode);
         addData(doc, QStringLiteral("/t.spc"), QStringLiteral("M%1").arg(mode), 4, mode);
-        auto* graph = qobject_cast<SpectrumGraph::CSpectrumGraph*>(doc->GetSingleGraph()->GetControlWindow());
+        auto* graph = qobject_cast<SpectrumGraph::CSpectrumGraph*>(
+            doc->GetDocumentPanes().GetSingleGraph()->GetControlWindow());
         ASSERT_NE(graph, nullptr);
         EXPECT_EQ(graph->yLabel(0), expected[mode]);
     }
@@ -213,9 +219,9 @@ TEST_F(ProcessingPanesTest, ADataSetTheOverlayDoesNotHoldLeavesTheSingleGraphEmp
     buildWindows(doc);
     addData(doc, QStringLiteral("/o.spc"), QStringLiteral("Shown"));
     double x[3] = {1, 2, 3}, y[3] = {4, 5, 6};
-    EXPECT_TRUE(doc->ShowInSingleGraph(QStringLiteral("/o.spc?S|Unknown"), x, y, 3, 2));
+    EXPECT_TRUE(doc->GetDocumentPanes().ShowInSingleGraph(QStringLiteral("/o.spc?S|Unknown"), x, y, 3, 2));
     QStringList names;
-    doc->GetSingleGraph()->GetDataNames(&names);
+    doc->GetDocumentPanes().GetSingleGraph()->GetDataNames(&names);
     EXPECT_TRUE(names.isEmpty());
 }
 
@@ -223,18 +229,19 @@ TEST_F(ProcessingPanesTest, WithoutASingleGraphShowingFails)
 {
     TestDoc* doc = newDocument();
     double x[1] = {1}, y[1] = {1};
-    EXPECT_FALSE(doc->ShowInSingleGraph(QStringLiteral("/a?b|c"), x, y, 1, 2));
+    EXPECT_FALSE(doc->GetDocumentPanes().ShowInSingleGraph(QStringLiteral("/a?b|c"), x, y, 1, 2));
 }
 
 TEST_F(ProcessingPanesTest, DecimalsAndNameFormatReachPanesGraphsAndLegend)
 {
     TestDoc* doc = newDocument();
     buildWindows(doc);
-    doc->SetDecimals(4, 5);
+    doc->GetDocumentPanes().SetDecimals(4, 5);
     EXPECT_EQ(propertyOf(panes->log->find(Testing::CLSID_PeakAreaPane), 5), 4);
     EXPECT_EQ(propertyOf(panes->log->find(Testing::CLSID_PeakAreaPane), 4), 5);
     EXPECT_EQ(propertyOf(panes->log->find(Testing::CLSID_PointFinderPane), 2), 4);
-    for (CSpectrum* graph : {doc->GetSingleGraph(), doc->GetOverlayGraph()}) {
+    for (CSpectrum* graph :
+         {doc->GetDocumentPanes().GetSingleGraph(), doc->GetDocumentPanes().GetOverlayGraph()}) {
         auto* g = qobject_cast<SpectrumGraph::CSpectrumGraph*>(graph->GetControlWindow());
         ASSERT_NE(g, nullptr);
         EXPECT_EQ(g->look().value(QStringLiteral("XDecimals")).toInt(), 4);
@@ -242,11 +249,12 @@ TEST_F(ProcessingPanesTest, DecimalsAndNameFormatReachPanesGraphsAndLegend)
     }
 
     ASSERT_TRUE(doc->SetRegistryInt(QStringLiteral("Settings"), QStringLiteral("NameFormat"), 6));
-    EXPECT_TRUE(doc->ApplyNameFormat());
+    EXPECT_TRUE(doc->GetDocumentPanes().ApplyNameFormat());
     for (const CLSID& id : Testing::processingPaneClasses())
         EXPECT_EQ(panes->log->find(id)->nameFormat(), 6);
     EXPECT_EQ(legendClass.log->last->nameFormat, 6);
-    for (CSpectrum* graph : {doc->GetSingleGraph(), doc->GetOverlayGraph()}) {
+    for (CSpectrum* graph :
+         {doc->GetDocumentPanes().GetSingleGraph(), doc->GetDocumentPanes().GetOverlayGraph()}) {
         auto* g = qobject_cast<SpectrumGraph::CSpectrumGraph*>(graph->GetControlWindow());
         EXPECT_EQ(g->dataSetNameFormat(), 6);
     }

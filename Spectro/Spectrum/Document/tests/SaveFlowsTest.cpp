@@ -135,13 +135,13 @@ TEST_F(SaveFlowsTest, SaveWithTheFolderRemovedShows21551AndOpensSaveAs)
     const QString file = path(QStringLiteral("gone/data.spc"));
     doc->SetActiveDataSet(addData(doc, file, QStringLiteral("A")));
     int saveAsOpened = 0;
-    doc->SetSaveAsDialogRunner([&](CSaveAsDlg& dialog) {
+    doc->GetSaving().SetSaveAsDialogRunner([&](CSaveAsDlg& dialog) {
         ++saveAsOpened;
         EXPECT_EQ(dialog.fileNameBox()->text(), QStringLiteral("data.spc")); // the name alone
         return int(QDialog::Rejected);
     });
 
-    ASSERT_TRUE(doc->OnDocumentCommand(CSpectrumDoc::ID_SAVE_COMMAND));
+    ASSERT_TRUE(doc->OnDocumentCommand(Spectrum::CDocumentSaving::ID_SAVE_COMMAND));
     ASSERT_EQ(messages.ids(), QList<UINT>{IDS_SAVE_FOLDER_MISSING});
     EXPECT_TRUE(messages.messages()[0].text.contains(path(QStringLiteral("gone"))));
     EXPECT_TRUE(messages.messages()[0].text.contains(QStringLiteral("( data.spc )")));
@@ -159,17 +159,17 @@ TEST_F(SaveFlowsTest, SaveWritesTheSelectedFileAndHandsItOver)
     buildWindows(doc);
     const QString file = path(QStringLiteral("saved.spc"));
     doc->SetActiveDataSet(addData(doc, file, QStringLiteral("A")));
-    CCmdUI ui(CSpectrumDoc::ID_SAVE_COMMAND);
-    doc->OnUpdateDocumentCommand(CSpectrumDoc::ID_SAVE_COMMAND, &ui);
+    CCmdUI ui(Spectrum::CDocumentSaving::ID_SAVE_COMMAND);
+    doc->OnUpdateDocumentCommand(Spectrum::CDocumentSaving::ID_SAVE_COMMAND, &ui);
     EXPECT_TRUE(ui.enabled());
 
-    ASSERT_TRUE(doc->OnDocumentCommand(CSpectrumDoc::ID_SAVE_COMMAND));
+    ASSERT_TRUE(doc->OnDocumentCommand(Spectrum::CDocumentSaving::ID_SAVE_COMMAND));
     EXPECT_TRUE(messages.ids().isEmpty());
     EXPECT_TRUE(QFileInfo(file).isFile());
     EXPECT_FALSE(doc->m_memoryManager.IsFileModified(file));
     EXPECT_EQ(doc->GetSaveCount(file), 1);
     EXPECT_EQ(transfers(), QStringList{file});
-    doc->OnUpdateDocumentCommand(CSpectrumDoc::ID_SAVE_COMMAND, &ui);
+    doc->OnUpdateDocumentCommand(Spectrum::CDocumentSaving::ID_SAVE_COMMAND, &ui);
     EXPECT_FALSE(ui.enabled()); // nothing left to save
 }
 
@@ -184,7 +184,7 @@ TEST_F(SaveFlowsTest, SaveAllSavesTheFilesItCanThenNamesTheOthersOnce)
     addData(doc, second, QStringLiteral("B"));
     addData(doc, third, QStringLiteral("C"));
 
-    ASSERT_TRUE(doc->OnDocumentCommand(CSpectrumDoc::ID_SAVE_ALL_COMMAND));
+    ASSERT_TRUE(doc->OnDocumentCommand(Spectrum::CDocumentSaving::ID_SAVE_ALL_COMMAND));
     EXPECT_TRUE(QFileInfo(first).isFile());
     EXPECT_TRUE(QFileInfo(third).isFile());
     EXPECT_FALSE(QFileInfo::exists(second));
@@ -208,7 +208,7 @@ TEST_F(SaveFlowsTest, SaveAllWritesCleanFilesTooAndListsEveryUnsavedName)
     addData(doc, path(QStringLiteral("x/a.spc")), QStringLiteral("B"));
     addData(doc, path(QStringLiteral("y/b.spc")), QStringLiteral("C"));
 
-    doc->OnFileSaveAll();
+    doc->GetSaving().OnFileSaveAll();
     EXPECT_TRUE(QFileInfo(clean).isFile());
     EXPECT_EQ(doc->GetSaveCount(clean), 2);
     ASSERT_EQ(messages.ids(), QList<UINT>{IDS_SAVE_ALL_NOT_SAVED});
@@ -222,9 +222,9 @@ TEST_F(SaveFlowsTest, AFailingWriteLeavesThePreviousFileByteForByteAndNoTemporar
     const struct {
         const char* command;
         UINT id;
-    } cases[] = {{"Save", CSpectrumDoc::ID_SAVE_COMMAND},
-                 {"Save All", CSpectrumDoc::ID_SAVE_ALL_COMMAND},
-                 {"Save As", CSpectrumDoc::ID_SAVE_AS_COMMAND}};
+    } cases[] = {{"Save", Spectrum::CDocumentSaving::ID_SAVE_COMMAND},
+                 {"Save All", Spectrum::CDocumentSaving::ID_SAVE_ALL_COMMAND},
+                 {"Save As", Spectrum::CDocumentSaving::ID_SAVE_AS_COMMAND}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
         const QString folder = path(QString::fromLatin1(c.command).remove(u' '));
@@ -241,7 +241,7 @@ TEST_F(SaveFlowsTest, AFailingWriteLeavesThePreviousFileByteForByteAndNoTemporar
         doc->m_memoryManager.SetFileModified(file, TRUE); // as storing a new data set does
         // Save As over the same file: no question with the box switched off.
         doc->SetRegistryInt(QStringLiteral("Settings"), QStringLiteral("NotifyOverwriting"), 0);
-        doc->SetSaveAsDialogRunner([&](CSaveAsDlg& dialog) { return submit(dialog, file); });
+        doc->GetSaving().SetSaveAsDialogRunner([&](CSaveAsDlg& dialog) { return submit(dialog, file); });
         messages.clear();
         {
             const FileSizeLimit limit(rlim_t(before.size()));
@@ -251,7 +251,7 @@ TEST_F(SaveFlowsTest, AFailingWriteLeavesThePreviousFileByteForByteAndNoTemporar
         EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
                   QStringList{QStringLiteral("kept.spc")});
         EXPECT_TRUE(doc->m_memoryManager.IsFileModified(file));
-        EXPECT_TRUE(doc->IsFileModified(file));
+        EXPECT_TRUE(doc->GetSaving().IsFileModified(file));
         EXPECT_EQ(doc->GetSaveCount(file), 1);
         ASSERT_EQ(messages.ids(), QList<UINT>{0}); // the base save's own message, naming the file
         EXPECT_TRUE(messages.messages()[0].text.contains(file));
@@ -269,7 +269,7 @@ TEST_F(SaveFlowsTest, SaveAsToANewPathRecordsTheRenameAndRenamesEverywhere)
     const QString a = addData(doc, oldFile, QStringLiteral("A"));
     const QString b = addData(doc, oldFile, QStringLiteral("B"));
     doc->SelectDataSet(a);
-    doc->SetSaveAsDialogRunner([&](CSaveAsDlg& dialog) {
+    doc->GetSaving().SetSaveAsDialogRunner([&](CSaveAsDlg& dialog) {
         EXPECT_EQ(dialog.windowTitle(), spectrumString(IDS_SAVEAS_TITLE));
         EXPECT_EQ(dialog.GetFilterIndex(), 1);
         EXPECT_EQ(dialog.GetSourceFile(), oldFile);
@@ -277,7 +277,7 @@ TEST_F(SaveFlowsTest, SaveAsToANewPathRecordsTheRenameAndRenamesEverywhere)
         return submit(dialog, QStringLiteral("new"));
     });
 
-    ASSERT_TRUE(doc->OnDocumentCommand(CSpectrumDoc::ID_SAVE_AS_COMMAND));
+    ASSERT_TRUE(doc->OnDocumentCommand(Spectrum::CDocumentSaving::ID_SAVE_AS_COMMAND));
     const QString newFile = path(QStringLiteral("new.spc"));
     EXPECT_TRUE(messages.ids().isEmpty());
     EXPECT_TRUE(QFileInfo(newFile).isFile());
@@ -290,7 +290,7 @@ TEST_F(SaveFlowsTest, SaveAsToANewPathRecordsTheRenameAndRenamesEverywhere)
             CKineDataSetName(newFile, name.m_strStorage, name.m_strDataSet).GetPackedName();
         EXPECT_EQ(historyTexts(doc, renamed), QStringList{documentString(IDS_HISTORY_FILE_RENAMED, old)});
         QStringList shown;
-        doc->GetOverlayGraph()->GetDataNames(&shown);
+        doc->GetDocumentPanes().GetOverlayGraph()->GetDataNames(&shown);
         EXPECT_TRUE(shown.contains(renamed));
         EXPECT_FALSE(shown.contains(old));
         EXPECT_TRUE(legendClass.log->last->items.contains(renamed));
@@ -324,9 +324,9 @@ TEST_F(SaveFlowsTest, PrepareSaveAsRecordsNothingForALetterCaseChange)
     TestDoc* doc = newDocument();
     const QString file = path(QStringLiteral("case.spc"));
     const QString a = addData(doc, file, QStringLiteral("A"));
-    EXPECT_TRUE(doc->PrepareSaveAs(file, path(QStringLiteral("CASE.SPC"))));
+    EXPECT_TRUE(doc->GetSaving().PrepareSaveAs(file, path(QStringLiteral("CASE.SPC"))));
     EXPECT_TRUE(historyTexts(doc, a).isEmpty());
-    EXPECT_TRUE(doc->PrepareSaveAs(file, path(QStringLiteral("other.spc"))));
+    EXPECT_TRUE(doc->GetSaving().PrepareSaveAs(file, path(QStringLiteral("other.spc"))));
     EXPECT_EQ(historyTexts(doc, a), QStringList{documentString(IDS_HISTORY_FILE_RENAMED, a)});
 }
 
@@ -345,7 +345,7 @@ TEST_F(SaveFlowsTest, PrepareSaveAsRecordsNothingForTheSameFileSpeltAnotherWay)
     for (const QString& same :
          {path(QStringLiteral("sub/../same.spc")), m_home + QStringLiteral("//same.spc"),
           path(QStringLiteral("link/same.spc")), path(QStringLiteral("./SAME.spc"))}) {
-        EXPECT_TRUE(doc->PrepareSaveAs(file, same));
+        EXPECT_TRUE(doc->GetSaving().PrepareSaveAs(file, same));
         EXPECT_TRUE(historyTexts(doc, a).isEmpty()) << same.toStdString();
     }
 }
@@ -358,11 +358,12 @@ TEST_F(SaveFlowsTest, AFailedSaveAsToANewPathRecordsNoRename)
     const QString file = path(QStringLiteral("first.spc"));
     const QString a = addData(doc, file, QStringLiteral("A"), 3000);
     doc->SelectDataSet(a);
-    doc->SetSaveAsDialogRunner([&](CSaveAsDlg& dialog) { return submit(dialog, QStringLiteral("second")); });
+    doc->GetSaving().SetSaveAsDialogRunner(
+        [&](CSaveAsDlg& dialog) { return submit(dialog, QStringLiteral("second")); });
     messages.clear();
     {
         const FileSizeLimit limit(4096);
-        ASSERT_TRUE(doc->OnDocumentCommand(CSpectrumDoc::ID_SAVE_AS_COMMAND));
+        ASSERT_TRUE(doc->OnDocumentCommand(Spectrum::CDocumentSaving::ID_SAVE_AS_COMMAND));
     }
     EXPECT_EQ(messages.ids(), QList<UINT>{0}); // the base save's own message
     EXPECT_TRUE(historyTexts(doc, a).isEmpty()) << historyTexts(doc, a).join(u'|').toStdString();
@@ -373,13 +374,13 @@ TEST_F(SaveFlowsTest, AFailedSaveAsToANewPathRecordsNoRename)
 TEST_F(SaveFlowsTest, SaveAsWithAnEmptyMemoryWritesTheMethodFile)
 {
     TestDoc* doc = newDocument();
-    ASSERT_TRUE(doc->CreateMethodSheet());
+    ASSERT_TRUE(doc->GetCommands().CreateMethodSheet());
     SetDefaultDataDir(CLSID_SpectrumModule, path(QStringLiteral("any.spc")));
-    doc->SetSaveAsDialogRunner([&](CSaveAsDlg& dialog) {
+    doc->GetSaving().SetSaveAsDialogRunner([&](CSaveAsDlg& dialog) {
         EXPECT_FALSE(dialog.okButton()->isEnabled()); // the spectrum file type needs a file
         return submit(dialog, QStringLiteral("method"), CSaveAsDlg::TypeMethodFile);
     });
-    ASSERT_TRUE(doc->OnDocumentCommand(CSpectrumDoc::ID_SAVE_AS_COMMAND));
+    ASSERT_TRUE(doc->OnDocumentCommand(Spectrum::CDocumentSaving::ID_SAVE_AS_COMMAND));
     EXPECT_TRUE(QFileInfo(path(QStringLiteral("method.smd"))).isFile());
     EXPECT_TRUE(messages.ids().isEmpty());
     EXPECT_TRUE(lims->transfers.empty());
@@ -673,7 +674,7 @@ protected:
     // ups on the interval list.
     void confirmExport(TestDoc* doc, int intervalUps = 0)
     {
-        doc->SetExportDialogRunner([this, intervalUps](CLumetaFileExportDlg& dialog) {
+        doc->GetSaving().SetExportDialogRunner([this, intervalUps](CLumetaFileExportDlg& dialog) {
             ++exportDialogs;
             dialog.show();
             if (!QTest::qWaitForWindowActive(&dialog))
@@ -736,7 +737,7 @@ TEST_F(ExportTest, PointCountsModesAndTheComputedInterval)
             addData(doc, path(QStringLiteral("source.spc")), QStringLiteral("A"), c.count, c.mode);
         confirmExport(doc);
         const QString target = path(QString::fromLatin1(c.name) + QStringLiteral(".spc"));
-        const BOOL written = doc->ExportToLumeta(name, target);
+        const BOOL written = doc->GetSaving().ExportToLumeta(name, target);
         EXPECT_EQ(exportDialogs, c.dialog ? 1 : 0);
         EXPECT_EQ(written, c.message == 0);
         EXPECT_EQ(messages.ids(), c.message ? QList<UINT>{c.message} : QList<UINT>{});
@@ -762,10 +763,10 @@ TEST_F(ExportTest, AnotherIntervalResamplesAndSaveAsTypeTwoExportsTheSelectedDat
     const QString name = addData(doc, path(QStringLiteral("source.spc")), QStringLiteral("A"), 101);
     doc->SetActiveDataSet(name);
     confirmExport(doc, 1); // from " 1" up to "*0.5"
-    doc->SetSaveAsDialogRunner([&](CSaveAsDlg& dialog) {
+    doc->GetSaving().SetSaveAsDialogRunner([&](CSaveAsDlg& dialog) {
         return submit(dialog, QStringLiteral("lumeta"), CSaveAsDlg::TypeLumetaFile);
     });
-    ASSERT_TRUE(doc->OnDocumentCommand(CSpectrumDoc::ID_SAVE_AS_COMMAND));
+    ASSERT_TRUE(doc->OnDocumentCommand(Spectrum::CDocumentSaving::ID_SAVE_AS_COMMAND));
     EXPECT_EQ(chosenInterval, QStringLiteral("*0.5"));
     const Read r = read(path(QStringLiteral("lumeta.spc")));
     ASSERT_TRUE(r.ok);

@@ -115,7 +115,7 @@ protected:
                                QStringLiteral("RX-230 series"));
         doc = newDocument();
         buildWindows(doc);
-        ASSERT_TRUE(doc->CreateMethodSheet());
+        ASSERT_TRUE(doc->GetCommands().CreateMethodSheet());
         page = doc->GetMethodSheet()->GetMeasurePage();
         ASSERT_NE(page, nullptr);
         setRange(800.0, 200.0, 3, 1.0);
@@ -148,17 +148,18 @@ protected:
     // The store-name dialog answered with file, storage, analyst and comment (false: cancelled).
     void answerNaming(const QString& file, const QString& storage, bool ok = true)
     {
-        doc->SetNamingDialog([=, this](Spectrum::CSpectrumDoc::DataSetNaming& naming) {
-            ++namings;
-            proposedFile = naming.file;
-            if (!ok)
-                return FALSE;
-            naming.file = file;
-            naming.storage = storage;
-            naming.analyst = QStringLiteral("Ada");
-            naming.comment = QStringLiteral("first light");
-            return TRUE;
-        });
+        doc->GetComputedDataSets().SetNamingDialog(
+            [=, this](Spectrum::CComputedDataSets::DataSetNaming& naming) {
+                ++namings;
+                proposedFile = naming.file;
+                if (!ok)
+                    return FALSE;
+                naming.file = file;
+                naming.storage = storage;
+                naming.analyst = QStringLiteral("Ada");
+                naming.comment = QStringLiteral("first light");
+                return TRUE;
+            });
     }
     bool idleAfterRun()
     {

@@ -115,7 +115,7 @@ TEST_F(ScanTest, A601PointScanIsStoredAsRawDataWithItsHeaderAndTheDocumentIsIdle
     answerNaming(QStringLiteral("/data/first.spc"), QStringLiteral("Storage 1"));
     doc->m_bGLPCompliant = FALSE;
     container->outputText.clear();
-    doc->GetOverlayGraph()->SetYRange(0.0, 4.0);
+    doc->GetDocumentPanes().GetOverlayGraph()->SetYRange(0.0, 4.0);
     doc->OnStartScan();
     ASSERT_EQ(driver->starts, 1);
     EXPECT_FALSE(status->polling);
@@ -156,11 +156,11 @@ TEST_F(ScanTest, A601PointScanIsStoredAsRawDataWithItsHeaderAndTheDocumentIsIdle
 
     // The graphs show the stored data set under its full name; the live curve is gone.
     QStringList names;
-    doc->GetOverlayGraph()->GetDataNames(&names);
+    doc->GetDocumentPanes().GetOverlayGraph()->GetDataNames(&names);
     EXPECT_EQ(names, QStringList{QStringLiteral("/data/first.spc?Storage 1|RawData")});
     // The overlay scales to the measured values (0.52 to 0.58), not the 0 to 4 it showed before.
     double y0 = 0, y1 = 0;
-    doc->GetOverlayGraph()->graph()->GetYRange(&y0, &y1);
+    doc->GetDocumentPanes().GetOverlayGraph()->graph()->GetYRange(&y0, &y1);
     EXPECT_TRUE(y0 > 0.45 && y0 <= 0.52 && y1 >= 0.58 && y1 < 0.65) << y0 << " to " << y1;
     Spectrum::CMemoryStatusInfo loaded;
     EXPECT_EQ(loaded.ReadDataSetsLoaded(), DWORD(doc->GetLoadedDataSetCount()));
@@ -253,7 +253,7 @@ TEST_F(ScanTest, EveryEndOfAScanLeavesTheDocumentIdleUnlockedAndPolling)
         EXPECT_EQ(frame->startMode, c.connectedAfter ? 1 : 0);
         EXPECT_TRUE(status->polling);
         QStringList curves;
-        doc->GetOverlayGraph()->GetDataNames(&curves);
+        doc->GetDocumentPanes().GetOverlayGraph()->GetDataNames(&curves);
         EXPECT_FALSE(curves.contains(QStringLiteral("RawData")))
             << "the live curve is kept or dropped, never left";
         doc->SetSpectrumFrame(nullptr);
@@ -277,7 +277,7 @@ TEST_F(ScanTest, UnderGlpAStoredSingleScanIsSavedToItsFileAtOnce)
     ASSERT_TRUE(frame->waitForEnds(1));
     EXPECT_TRUE(messages.ids().isEmpty()) << messages.ids().size();
     EXPECT_TRUE(QFileInfo::exists(file));
-    EXPECT_FALSE(doc->IsFileModified(file));
+    EXPECT_FALSE(doc->GetSaving().IsFileModified(file));
     EXPECT_TRUE(idleAfterRun());
 }
 
@@ -288,12 +288,13 @@ TEST_F(ScanTest, SeriesScansAreNamedByTheirNumberAndTheSeriesFileByItsStartTime)
     doc->SetClock([] { return QDateTime(QDate(2026, 12, 14), QTime(10, 30, 0)); });
     page->m_strFileName = QStringLiteral("/data/Sample.spc");
     doc->SetSeriesStartTime(doc->SeriesTimeNow());
-    EXPECT_EQ(doc->MakeSeriesFileName(), QStringLiteral("/data/Sample_103000.spc"));
+    EXPECT_EQ(doc->GetScanStore().MakeSeriesFileName(), QStringLiteral("/data/Sample_103000.spc"));
     QString base;
-    EXPECT_EQ(doc->MakeSeriesStorageName(base), QStringLiteral("103000"));
+    EXPECT_EQ(doc->GetScanStore().MakeSeriesStorageName(base), QStringLiteral("103000"));
     EXPECT_EQ(base, QStringLiteral("103000"));
     base = QStringLiteral("090000");
-    EXPECT_EQ(doc->MakeSeriesStorageName(base), QStringLiteral("090000")) << "a kept base stays";
+    EXPECT_EQ(doc->GetScanStore().MakeSeriesStorageName(base), QStringLiteral("090000"))
+        << "a kept base stays";
 
     connect();
     // A stopped scan may have enough points to be stored: the naming is cancelled.
@@ -310,7 +311,7 @@ TEST_F(ScanTest, SeriesScansAreNamedByTheirNumberAndTheSeriesFileByItsStartTime)
         ASSERT_TRUE(doc->PrepareAndStartScan(c.number)) << c.curve;
         // The live curve carries the name until the scan ends.
         QStringList curves;
-        doc->GetOverlayGraph()->GetDataNames(&curves);
+        doc->GetDocumentPanes().GetOverlayGraph()->GetDataNames(&curves);
         EXPECT_TRUE(curves.contains(QString::fromLatin1(c.curve))) << curves.join(u',').toStdString();
         doc->GetScanController().StopScan();
         ASSERT_TRUE(frame->waitForEnds(frame->ends.size() + 1));

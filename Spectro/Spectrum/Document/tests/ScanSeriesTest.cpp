@@ -320,7 +320,8 @@ TEST_F(ScanSeriesTest, ASeriesFileThatIsLoadedAlreadyIsRenamedInTheRenameFileDia
             EXPECT_EQ(doc->m_memoryManager.GetStorageCount(renamed), 1);
             // Once the series has ended the next one is named by its time again.
             EXPECT_TRUE(doc->GetSeriesStartTime().isEmpty());
-            EXPECT_EQ(QFileInfo(doc->MakeSeriesFileName()).fileName(), QStringLiteral("Sample_.spc"));
+            EXPECT_EQ(QFileInfo(doc->GetScanStore().MakeSeriesFileName()).fileName(),
+                      QStringLiteral("Sample_.spc"));
         }
     }
 }

@@ -71,8 +71,8 @@ TEST_F(DocumentFilesTest, TwoSavedFilesOpenIntoANewDocumentWithEqualMemoryAndVer
     addData(doc, second, QStringLiteral("C"), 9, 4, 12.0);
     const long countBefore = doc->GetSaveCount(first);
 
-    ASSERT_TRUE(doc->SaveDirtyFile(first));
-    ASSERT_TRUE(doc->SaveDirtyFile(second));
+    ASSERT_TRUE(doc->GetSaving().SaveDirtyFile(first));
+    ASSERT_TRUE(doc->GetSaving().SaveDirtyFile(second));
     EXPECT_FALSE(doc->m_memoryManager.IsFileModified(first));
     EXPECT_EQ(doc->GetSaveCount(first), countBefore + 1);
     ASSERT_EQ(lims->transfers.size(), 2u);
@@ -124,7 +124,7 @@ TEST_F(DocumentFilesTest, ACleanFileIsNotWritten)
     addData(doc, file, QStringLiteral("A"));
     saveClean(doc, file);
     ASSERT_TRUE(QFile::remove(file));
-    EXPECT_TRUE(doc->SaveDirtyFile(file));
+    EXPECT_TRUE(doc->GetSaving().SaveDirtyFile(file));
     EXPECT_FALSE(QFileInfo::exists(file));
     EXPECT_EQ(doc->GetSaveCount(file), 1);
 }
@@ -135,12 +135,12 @@ TEST_F(DocumentFilesTest, ASaveWithoutALimsConnectionStillCounts)
     buildWindows(doc);
     const QString file = path(QStringLiteral("nolims.spc"));
     addData(doc, file, QStringLiteral("A"));
-    EXPECT_TRUE(doc->SaveDirtyFile(file));
+    EXPECT_TRUE(doc->GetSaving().SaveDirtyFile(file));
     EXPECT_TRUE(QFileInfo::exists(file));
     EXPECT_FALSE(doc->m_memoryManager.IsFileModified(file));
     EXPECT_EQ(doc->GetSaveCount(file), 1);
-    EXPECT_TRUE(doc->Transfer2Lims(file, TRUE, "test"));
-    EXPECT_FALSE(doc->Transfer2Lims(file, FALSE, "test"));
+    EXPECT_TRUE(doc->GetSaving().Transfer2Lims(file, TRUE, "test"));
+    EXPECT_FALSE(doc->GetSaving().Transfer2Lims(file, FALSE, "test"));
 }
 
 TEST_F(DocumentFilesTest, AFailedSaveKeepsTheFlagAndHandsNothingOver)
@@ -151,7 +151,7 @@ TEST_F(DocumentFilesTest, AFailedSaveKeepsTheFlagAndHandsNothingOver)
     buildWindows(doc);
     const QString file = path(QStringLiteral("missing/folder.spc"));
     addData(doc, file, QStringLiteral("A"));
-    EXPECT_FALSE(doc->SaveDirtyFile(file));
+    EXPECT_FALSE(doc->GetSaving().SaveDirtyFile(file));
     EXPECT_TRUE(doc->m_memoryManager.IsFileModified(file));
     EXPECT_TRUE(lims->transfers.empty());
     ASSERT_EQ(messages.messages().size(), 1); // the base save's own message, naming the file

@@ -146,7 +146,7 @@ TEST_P(CanCloseTest, AnswersAndAsksAsTheStateSays)
     if (c.answer)
         messages.queueAnswer(c.answer);
 
-    EXPECT_EQ(doc->CanClose() != FALSE, c.expected);
+    EXPECT_EQ(doc->GetSaving().CanClose() != FALSE, c.expected);
     if (c.message) {
         ASSERT_EQ(messages.ids().size(), 1);
         EXPECT_EQ(messages.ids()[0], c.message);
@@ -181,7 +181,7 @@ TEST_F(DocumentTest, UnderGlpTheFirstFileThatCannotBeSavedKeepsTheWindow)
     const QString lost = QDir(env().homeDir()).filePath(QStringLiteral("gone/lost.spc"));
     addData(doc, lost, QStringLiteral("A"));
     addData(doc, good, QStringLiteral("B"));
-    EXPECT_FALSE(doc->CanClose());
+    EXPECT_FALSE(doc->GetSaving().CanClose());
     EXPECT_TRUE(doc->m_memoryManager.IsFileModified(lost));
     EXPECT_FALSE(QFileInfo::exists(good)); // the first failure ends the round
 }
@@ -284,10 +284,10 @@ TEST_F(DocumentTest, ADirtyPeakFinderObjectMakesTheFileModifiedAndTheAnswerIsSto
     Testing::FakePaneControl* peaks = panes->log->find(Testing::CLSID_PeakFinderPane);
     ASSERT_NE(peaks, nullptr);
     ASSERT_TRUE(peaks->MarkDirty(name));
-    EXPECT_TRUE(doc->IsFileModified(file));
+    EXPECT_TRUE(doc->GetSaving().IsFileModified(file));
     EXPECT_TRUE(doc->m_memoryManager.IsFileModified(file));
     QString found;
-    EXPECT_TRUE(doc->FindModifiedFile(found));
+    EXPECT_TRUE(doc->GetSaving().FindModifiedFile(found));
     EXPECT_EQ(found, file);
 }
 
@@ -295,36 +295,37 @@ TEST_F(DocumentTest, AFileWithoutStoragesCountsAsSaved)
 {
     TestDoc* doc = newDocument();
     doc->m_memoryManager.AddFile(QStringLiteral("/empty.spc"), FALSE);
-    EXPECT_FALSE(doc->IsFileModified(QStringLiteral("/empty.spc")));
+    EXPECT_FALSE(doc->GetSaving().IsFileModified(QStringLiteral("/empty.spc")));
     QString found = QStringLiteral("x");
-    EXPECT_FALSE(doc->FindModifiedFile(found));
+    EXPECT_FALSE(doc->GetSaving().FindModifiedFile(found));
     EXPECT_TRUE(found.isEmpty());
 }
 
 TEST_F(DocumentTest, MethodFilesReportAMissingFileAndAFailedSave)
 {
     TestDoc* doc = newDocument();
-    EXPECT_FALSE(doc->LoadMethodFile(QStringLiteral("/nowhere/x.smd"))); // no sheet yet: nothing shown
+    EXPECT_FALSE(
+        doc->GetCommands().LoadMethodFile(QStringLiteral("/nowhere/x.smd"))); // no sheet yet: nothing shown
     EXPECT_TRUE(messages.ids().isEmpty());
-    ASSERT_TRUE(doc->CreateMethodSheet());
+    ASSERT_TRUE(doc->GetCommands().CreateMethodSheet());
     const QString missing = QDir(env().homeDir()).filePath(QStringLiteral("missing.smd"));
-    EXPECT_FALSE(doc->LoadMethodFile(missing));
+    EXPECT_FALSE(doc->GetCommands().LoadMethodFile(missing));
     ASSERT_EQ(messages.ids(), QList<UINT>{IDS_FILE_LOAD_FAILED});
     EXPECT_TRUE(messages.messages()[0].text.contains(missing));
     EXPECT_EQ(messages.messages()[0].style & MB_ICONMASK, MB_ICONEXCLAMATION);
 
     messages.clear();
     const QString unwritable = QDir(env().homeDir()).filePath(QStringLiteral("no/such/folder/m.smd"));
-    doc->SaveMethodFile(unwritable);
+    doc->GetCommands().SaveMethodFile(unwritable);
     ASSERT_EQ(messages.ids().size(), 1);
     EXPECT_EQ(messages.ids()[0], UINT(IDS_SAVE_FILE_FAILED));
     EXPECT_TRUE(messages.messages()[0].text.contains(unwritable));
 
     messages.clear();
     const QString written = QDir(env().homeDir()).filePath(QStringLiteral("m.smd"));
-    doc->SaveMethodFile(written);
+    doc->GetCommands().SaveMethodFile(written);
     EXPECT_TRUE(messages.ids().isEmpty());
-    EXPECT_TRUE(doc->LoadMethodFile(written));
+    EXPECT_TRUE(doc->GetCommands().LoadMethodFile(written));
 }
 
 } // namespace

@@ -39,9 +39,9 @@ protected:
     TestDoc* importingDocument(const ComPtr<ITEVSpectrumImport>& importer)
     {
         TestDoc* doc = openingDocument(9, 5, 7);
-        doc->GetImporters().clear();
+        doc->GetOpening().GetImporters().clear();
         if (importer)
-            doc->GetImporters().push_back(importer);
+            doc->GetOpening().GetImporters().push_back(importer);
         return doc;
     }
 };
@@ -57,13 +57,13 @@ struct FakeCase {
 TEST_F(TextImportTest, TheFourResultsWithAScriptedPlugIn)
 {
     const FakeCase cases[] = {
-        {"imported", S_OK, S_OK, CSpectrumDoc::ImportDone, {}},
-        {"the wizard failed", S_OK, E_FAIL, CSpectrumDoc::ImportNothing, {}},
-        {"the wizard was cancelled", S_OK, E_NOTIMPL, CSpectrumDoc::ImportCancelled, {}},
+        {"imported", S_OK, S_OK, Spectrum::CDocumentOpening::ImportDone, {}},
+        {"the wizard failed", S_OK, E_FAIL, Spectrum::CDocumentOpening::ImportNothing, {}},
+        {"the wizard was cancelled", S_OK, E_NOTIMPL, Spectrum::CDocumentOpening::ImportCancelled, {}},
         {"the plug-in refused the file",
          E_FAIL,
          S_OK,
-         CSpectrumDoc::ImportRefused,
+         Spectrum::CDocumentOpening::ImportRefused,
          {IDS_OPEN_INVALID_VERSION}},
     };
     const QString file = textFile(QStringLiteral("in.txt"), "400 0.5\n");
@@ -74,13 +74,14 @@ TEST_F(TextImportTest, TheFourResultsWithAScriptedPlugIn)
         plugin->canImport = c.canImport;
         plugin->wizard = c.wizard;
         TestDoc* direct = importingDocument(ComPtr<ITEVSpectrumImport>(plugin.get()));
-        EXPECT_EQ(direct->ImportAsciiFile(file, target), c.code);
-        EXPECT_EQ(direct->IsFileLoaded(target), c.code == CSpectrumDoc::ImportDone);
+        EXPECT_EQ(direct->GetOpening().ImportAsciiFile(file, target), c.code);
+        EXPECT_EQ(direct->GetOpening().IsFileLoaded(target),
+                  c.code == Spectrum::CDocumentOpening::ImportDone);
         EXPECT_TRUE(messages.messages().isEmpty());
 
         TestDoc* doc = importingDocument(ComPtr<ITEVSpectrumImport>(plugin.get()));
         const QString folderBefore = GetDefaultDataDir(CLSID_SpectrumModule);
-        EXPECT_EQ(doc->OnOpenDocument(file), c.code == CSpectrumDoc::ImportDone);
+        EXPECT_EQ(doc->OnOpenDocument(file), c.code == Spectrum::CDocumentOpening::ImportDone);
         EXPECT_EQ(messages.ids(), c.messages);
         EXPECT_EQ(plugin->asked.last(), file);
         EXPECT_EQ(plugin->wizards.size(), c.canImport == S_OK ? 2 : 0);
@@ -139,7 +140,7 @@ TEST_F(TextImportTest, WithoutAnyPlugInTheUserLearnsWhyTheFileDoesNotOpen)
 {
     TestDoc* doc = openingDocument(9, 5, 7);
     // The text import is not registered in this registry.
-    EXPECT_TRUE(doc->GetImporters().empty());
+    EXPECT_TRUE(doc->GetOpening().GetImporters().empty());
     const QString file = textFile(QStringLiteral("lost.txt"), "400 1\n");
     EXPECT_FALSE(doc->OnOpenDocument(file));
     EXPECT_EQ(messages.ids(), QList<UINT>{IDS_OPEN_NO_IMPORTER});
@@ -234,14 +235,14 @@ TEST_F(RealTextImportTest, TheDocumentMakesThePlugInAndItsFourResults)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestDoc* doc = openingDocument(9, 5, 7);
-        ASSERT_EQ(doc->GetImporters().size(), 1u);
+        ASSERT_EQ(doc->GetOpening().GetImporters().size(), 1u);
         const QString file = textFile(QString::fromLatin1(c.fileName), c.bytes);
         const bool opened = c.wizard ? openWithWizard(doc, file, c.finish) : doc->OnOpenDocument(file);
         EXPECT_EQ(opened, c.opened);
         EXPECT_EQ(messages.ids(), c.documentMessages);
         const QString target =
             path(QString::fromLatin1(c.fileName).section(u'.', 0, 0) + QStringLiteral("_090507.spc"));
-        EXPECT_EQ(doc->IsFileLoaded(target), c.opened);
+        EXPECT_EQ(doc->GetOpening().IsFileLoaded(target), c.opened);
         if (c.opened) {
             const QString storage = doc->GetSelectedDataSet().section(u'?', 1).section(u'|', 0, 0);
             double *x = nullptr, *y = nullptr;

@@ -37,7 +37,7 @@ protected:
     }
     IUnknown* paneControl(const CLSID& cls)
     {
-        for (CControlWrapper* pane : doc->GetPanes())
+        for (CControlWrapper* pane : doc->GetDocumentPanes().GetPanes())
             if (pane && pane->GetControlUnknown()) {
                 ComPtr<IPersist> persist;
                 CLSID id{};
@@ -79,10 +79,10 @@ protected:
 
 TEST_F(ContextMenuTest, EachControlGetsItsItemsFromTheIndexOn)
 {
-    IUnknown* graph = doc->GetSingleGraph()->GetControlUnknown();
+    IUnknown* graph = doc->GetDocumentPanes().GetSingleGraph()->GetControlUnknown();
     IUnknown* list = paneControl(Testing::CLSID_DataListPane);
     IUnknown* other = nullptr;
-    for (CControlWrapper* pane : doc->GetPanes())
+    for (CControlWrapper* pane : doc->GetDocumentPanes().GetPanes())
         if (pane && pane->GetControlUnknown() && pane->GetControlUnknown() != list && !other)
             other = pane->GetControlUnknown();
     ASSERT_TRUE(graph && list && other && other != list);
@@ -159,7 +159,7 @@ TEST_F(ContextMenuTest, StandardCommands1010And1011AreLeftOut)
     EXPECT_EQ(menu->IsStandardCommandAllowed(1011, nullptr), S_FALSE);
     EXPECT_EQ(menu->IsStandardCommandAllowed(1012, nullptr), S_OK);
     // The graph asks its registered provider.
-    auto* graph = dynamic_cast<TevOcx::CTevOleControl*>(doc->GetSingleGraph()->graph());
+    auto* graph = dynamic_cast<TevOcx::CTevOleControl*>(doc->GetDocumentPanes().GetSingleGraph()->graph());
     ASSERT_NE(graph, nullptr);
     EXPECT_FALSE(graph->GetMenuParent().FilterItem(1010));
     EXPECT_TRUE(graph->GetMenuParent().FilterItem(1012));
@@ -181,7 +181,7 @@ TEST_F(ContextMenuTest, TheLegendItemTogglesTheFrameLegendAndShowsItsState)
     EXPECT_EQ(state.nCheck, shown ? 0 : 1);
 
     // The graph's own menu, as the user opens it.
-    auto* graph = dynamic_cast<TevOcx::CTevOleControl*>(doc->GetSingleGraph()->graph());
+    auto* graph = dynamic_cast<TevOcx::CTevOleControl*>(doc->GetDocumentPanes().GetSingleGraph()->graph());
     ASSERT_NE(graph, nullptr);
     QMenu popup;
     ASSERT_TRUE(graph->GetContextMenu(popup, QPoint(5, 5)));

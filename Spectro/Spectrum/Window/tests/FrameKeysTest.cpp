@@ -248,7 +248,7 @@ TEST_F(FrameKeysTest, FileOpenRunsTheDocumentsOpenFromTheMenuTheToolBarAndCtrlO)
 {
     open();
     int shown = 0;
-    doc->SetOpenFilesChooser([&](QFileDialog&) {
+    doc->GetOpening().SetOpenFilesChooser([&](QFileDialog&) {
         ++shown;
         return QStringList();
     });

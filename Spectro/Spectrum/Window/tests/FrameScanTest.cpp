@@ -87,7 +87,8 @@ TEST_F(FrameScanTest, TheActiveWindowScansByItsCommandsAndShowsTheCurveAsItComes
     ASSERT_TRUE(waitFor([&] {
         std::vector<double> x, y;
         long count = 0;
-        return doc->GetOverlayGraph()->GetDataArrays(QStringLiteral("RawData"), &x, &y, &count) &&
+        return doc->GetDocumentPanes().GetOverlayGraph()->GetDataArrays(QStringLiteral("RawData"), &x, &y,
+                                                                        &count) &&
                count == 300;
     }));
     QCoreApplication::processEvents();
@@ -96,7 +97,7 @@ TEST_F(FrameScanTest, TheActiveWindowScansByItsCommandsAndShowsTheCurveAsItComes
             QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("spectrum-window-scanning.png")));
 
     // F10 stops; the 300 points are stored as the user names them.
-    doc->SetNamingDialog([](CSpectrumDoc::DataSetNaming& naming) {
+    doc->GetComputedDataSets().SetNamingDialog([](Spectrum::CComputedDataSets::DataSetNaming& naming) {
         naming.file = QStringLiteral("/data/window.spc");
         naming.storage = QStringLiteral("Storage 1");
         return TRUE;
@@ -139,7 +140,8 @@ TEST_F(FrameScanTest, F9ConnectsAndScansAndF10StopsByKeys)
     page->m_bAutoSamplingInterval = FALSE;
     driver->points = {{800.0, 0.1}, {799.0, 0.2}};
     driver->runLength = -1;
-    doc->SetNamingDialog([](CSpectrumDoc::DataSetNaming&) { return FALSE; });
+    doc->GetComputedDataSets().SetNamingDialog(
+        [](Spectrum::CComputedDataSets::DataSetNaming&) { return FALSE; });
     QTest::keyClick(main.get(), Qt::Key_F9);
     ASSERT_TRUE(waitFor([&] { return driver->starts == 1; }));
     EXPECT_EQ(doc->GetAcquisitionState(), CSpectrumDoc::AcqScan);

@@ -90,7 +90,7 @@ protected:
         memory.AddStorage(file, storage);
         EXPECT_TRUE(memory.AddDataSet(file, storage, x, y, count, 2, method, &info));
         const QString name = TevUtil::CDatasetName(file, storage, ds).GetCanonicalString();
-        doc->AddDataSetToPanes(name, xs, ys, count, 2, TRUE);
+        doc->GetDocumentPanes().AddDataSetToPanes(name, xs, ys, count, 2, TRUE);
         return name;
     }
     // A report object of a fake class, made as the report generator makes its objects.
@@ -294,7 +294,7 @@ TEST_F(ReportClientTest, ACopiedGraphShowsStackedDataInTheirOwnRangesAndOverlaid
 {
     const QString first = addData(QStringLiteral("/data/a.spc"), QStringLiteral("A"));
     const QString second = addData(QStringLiteral("/data/a.spc"), QStringLiteral("B"), 7);
-    SpectrumGraph::ISpectrumGraph* pane = doc->GetOverlayGraph()->graph();
+    SpectrumGraph::ISpectrumGraph* pane = doc->GetDocumentPanes().GetOverlayGraph()->graph();
     ASSERT_TRUE(pane);
     const QByteArray names[] = {first.toUtf8(), second.toUtf8()};
     for (int i = 0; i < 2; ++i) {
@@ -409,7 +409,8 @@ TEST_F(ReportClientTest, ALegendTakesTheSourceLegendsItemsOfItsLinks)
 {
     const QString name = addData(QStringLiteral("/data/a.spc"), QStringLiteral("A"));
     doc->SetActiveDataSet(name);
-    auto* source = qobject_cast<Spectrum::CTEVLegend*>(doc->FindPane(Spectrum::CTEVLegend::staticMetaObject));
+    auto* source = qobject_cast<Spectrum::CTEVLegend*>(
+        doc->GetDocumentPanes().FindPane(Spectrum::CTEVLegend::staticMetaObject));
     ASSERT_TRUE(source);
     long a = 0, b = 0, c = 0, d = 0, e = 0, f = 0;
     ASSERT_TRUE(source->GetItem(name, &a, &b, &c, &d, &e, &f)) << "the document's legend lists the data set";
@@ -464,7 +465,7 @@ protected:
                                       : QStringList{QStringLiteral("First"), QStringLiteral("Second")};
         for (const QString& storage : order)
             addData(path, QStringLiteral("A"), storage == QStringLiteral("First") ? 5 : 7, storage);
-        EXPECT_TRUE(doc->SaveDirtyFile(path));
+        EXPECT_TRUE(doc->GetSaving().SaveDirtyFile(path));
         return path;
     }
     HRESULT load(const QString& path, const QString& storage, const QString& ds, IUnknown* object)
@@ -511,7 +512,7 @@ TEST_F(LoadFromFileTest, EachKindOfObjectGetsWhatItShows)
     ASSERT_TRUE(
         doc->m_memoryManager.AddHistoryEvent(path, QStringLiteral("Second"), QStringLiteral("A"), event));
     doc->m_memoryManager.SetFileModified(path, TRUE);
-    ASSERT_TRUE(doc->SaveDirtyFile(path));
+    ASSERT_TRUE(doc->GetSaving().SaveDirtyFile(path));
     const QString full = path + QStringLiteral("?Second|A");
 
     // The data list: the points only.

@@ -74,7 +74,7 @@ TEST_F(SpectrumFrameTest, WithoutALegendControlTheBarStaysEmptyAndTheFrameOpens)
     EXPECT_EQ(frame->GetLegend()->findChildren<QWidget*>().size(), 0);
     // The rest of the window is there.
     EXPECT_TRUE(frame->IsPaneShown(CSpectrumChildFrame::PaneGraph));
-    EXPECT_NE(doc->GetSingleGraph(), nullptr);
+    EXPECT_NE(doc->GetDocumentPanes().GetSingleGraph(), nullptr);
 }
 
 TEST_F(SpectrumFrameTest, PaneVisibilityComesFromTheRegistryAndGoesBackOnClose)
@@ -357,7 +357,7 @@ TEST_F(SpectrumFrameTest, TheActiveViewNamesWhatPrints)
     }
     // An empty document shows the empty view: nothing prints from it.
     doc->m_memoryManager.RemoveFile(QStringLiteral("/data/a.spc"));
-    doc->UpdateAllViews();
+    doc->GetDocumentPanes().UpdateAllViews();
     frame->SetActiveView(frame->manipView());
     EXPECT_EQ(doc->GetActiveViewName(), QString());
 }

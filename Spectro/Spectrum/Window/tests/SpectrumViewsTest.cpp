@@ -78,7 +78,8 @@ TEST_F(SpectrumViewsTest, AFirstStartShowsTheActiveTabWithTheDefaultRanges)
     EXPECT_EQ(view->tabBar()->tabText(0), QStringLiteral("激活"));
     EXPECT_EQ(view->tabBar()->tabText(1), QStringLiteral("重叠"));
     EXPECT_EQ(view->tabBar()->tabText(2), QStringLiteral("堆叠"));
-    for (Spectrum::CSpectrum* graph : {doc->GetSingleGraph(), doc->GetOverlayGraph()}) {
+    for (Spectrum::CSpectrum* graph :
+         {doc->GetDocumentPanes().GetSingleGraph(), doc->GetDocumentPanes().GetOverlayGraph()}) {
         ASSERT_TRUE(graph && graph->graph());
         double low = 0, high = 0;
         ASSERT_TRUE(graph->graph()->GetXRange(&low, &high));
@@ -89,9 +90,9 @@ TEST_F(SpectrumViewsTest, AFirstStartShowsTheActiveTabWithTheDefaultRanges)
         EXPECT_DOUBLE_EQ(high, 4.0);
     }
     // Decimals 2 and 3 reached the graphs.
-    EXPECT_EQ(graphControl(doc->GetSingleGraph())->xDecimals(), 2);
-    EXPECT_EQ(graphControl(doc->GetSingleGraph())->yDecimals(), 3);
-    EXPECT_EQ(view->currentGraph(), doc->GetSingleGraph());
+    EXPECT_EQ(graphControl(doc->GetDocumentPanes().GetSingleGraph())->xDecimals(), 2);
+    EXPECT_EQ(graphControl(doc->GetDocumentPanes().GetSingleGraph())->yDecimals(), 3);
+    EXPECT_EQ(view->currentGraph(), doc->GetDocumentPanes().GetSingleGraph());
 }
 
 // Each tab shows its own 13-pixel picture beside its text.
@@ -119,13 +120,13 @@ TEST_F(SpectrumViewsTest, TheOverlayTabsSetTheirModeAndTheActiveGraphKeepsItsOwn
 {
     ASSERT_TRUE(open());
     CSpectrumView* view = frame->graphView();
-    SpectrumGraph::CSpectrumGraph* single = graphControl(doc->GetSingleGraph());
-    SpectrumGraph::CSpectrumGraph* overlay = graphControl(doc->GetOverlayGraph());
+    SpectrumGraph::CSpectrumGraph* single = graphControl(doc->GetDocumentPanes().GetSingleGraph());
+    SpectrumGraph::CSpectrumGraph* overlay = graphControl(doc->GetDocumentPanes().GetOverlayGraph());
     ASSERT_TRUE(single && overlay);
     const SHORT singleMode = single->displayMode();
     view->SelectTab(CSpectrumView::TabStacked);
     EXPECT_EQ(overlay->displayMode(), 2);
-    EXPECT_EQ(view->currentGraph(), doc->GetOverlayGraph());
+    EXPECT_EQ(view->currentGraph(), doc->GetDocumentPanes().GetOverlayGraph());
     EXPECT_EQ(view->caption(), QStringLiteral("堆叠光谱"));
     view->SelectTab(CSpectrumView::TabOverlay);
     EXPECT_EQ(overlay->displayMode(), 1);
@@ -133,7 +134,7 @@ TEST_F(SpectrumViewsTest, TheOverlayTabsSetTheirModeAndTheActiveGraphKeepsItsOwn
     view->SelectTab(CSpectrumView::TabStacked);
     view->SelectTab(CSpectrumView::TabActive);
     EXPECT_EQ(single->displayMode(), singleMode);
-    EXPECT_EQ(view->currentGraph(), doc->GetSingleGraph());
+    EXPECT_EQ(view->currentGraph(), doc->GetDocumentPanes().GetSingleGraph());
     // The user's click on a tab does the same.
     view->tabBar()->setCurrentIndex(CSpectrumView::TabStacked);
     EXPECT_EQ(view->GetCurrentTab(), CSpectrumView::TabStacked);
@@ -160,10 +161,10 @@ TEST_F(SpectrumViewsTest, TheVisibleGraphGoesToThePinnedSheetUnderItsCaption)
     ASSERT_TRUE(open());
     ASSERT_FALSE(sheet->calls.empty());
     EXPECT_EQ(sheet->calls.back().caption, QStringLiteral("激活光谱 属性"));
-    EXPECT_EQ(sheet->calls.back().object, doc->GetSingleGraph()->GetControlUnknown());
+    EXPECT_EQ(sheet->calls.back().object, doc->GetDocumentPanes().GetSingleGraph()->GetControlUnknown());
     frame->graphView()->SelectTab(CSpectrumView::TabOverlay);
     EXPECT_EQ(sheet->calls.back().caption, QStringLiteral("重叠光谱 属性"));
-    EXPECT_EQ(sheet->calls.back().object, doc->GetOverlayGraph()->GetControlUnknown());
+    EXPECT_EQ(sheet->calls.back().object, doc->GetDocumentPanes().GetOverlayGraph()->GetControlUnknown());
 }
 
 TEST_F(SpectrumViewsTest, AViewWithoutAnEditControlDisablesTheEditCommands)
@@ -211,7 +212,7 @@ TEST_F(SpectrumViewsTest, SettingTheActivePaneAgainChangesNothing)
               S_OK);
     client->InitUndoRedo(undo->unknown(), 7);
     Spectrum::CManipView* view = frame->manipView();
-    QWidget* pane = doc->ActivatePane(Spectrum::CPeakFinder::staticMetaObject);
+    QWidget* pane = doc->GetDocumentPanes().ActivatePane(Spectrum::CPeakFinder::staticMetaObject);
     ASSERT_TRUE(pane);
     view->SetActivePane(pane, Spectrum::IDS_PANE_PEAK_FINDER);
     const int released = undo->releases;
@@ -228,11 +229,11 @@ TEST_F(SpectrumViewsTest, AnEmptyDocumentShowsTheOperationPanelAndItsPicture)
     ASSERT_TRUE(open());
     addFile(doc, QStringLiteral("/data/a.spc"));
     Spectrum::CManipView* view = frame->manipView();
-    QWidget* pane = doc->ActivatePane(Spectrum::CDataList::staticMetaObject);
+    QWidget* pane = doc->GetDocumentPanes().ActivatePane(Spectrum::CDataList::staticMetaObject);
     view->SetActivePane(pane, Spectrum::IDS_PANE_DATA_LIST);
     ASSERT_EQ(view->title(), QStringLiteral("数据打印"));
     doc->m_memoryManager.RemoveFile(QStringLiteral("/data/a.spc"));
-    doc->UpdateAllViews();
+    doc->GetDocumentPanes().UpdateAllViews();
     EXPECT_EQ(view->title(), QStringLiteral("操作面板"));
     QWidget* active = pane;
     QString title;
@@ -264,7 +265,7 @@ TEST_F(SpectrumViewsTest, APressDragsTheGraphThePaneOrTheMethodOut)
     ASSERT_TRUE(open());
     addFile(doc, QStringLiteral("/data/a.spc"));
     Spectrum::CManipView* manip = frame->manipView();
-    manip->SetActivePane(doc->ActivatePane(Spectrum::CDataList::staticMetaObject),
+    manip->SetActivePane(doc->GetDocumentPanes().ActivatePane(Spectrum::CDataList::staticMetaObject),
                          Spectrum::IDS_PANE_DATA_LIST);
     main->show();
     frame->ActivateFrame(TevUI::SW_SHOWMAXIMIZED);
@@ -289,7 +290,8 @@ TEST_F(SpectrumViewsTest, APressDragsTheGraphThePaneOrTheMethodOut)
         QObject* dragged;
         const char* what;
     } cases[] = {
-        {graphs, QPoint(2, graphs->height() - 2), doc->GetSingleGraph(), "graph, from the view's margin"},
+        {graphs, QPoint(2, graphs->height() - 2), doc->GetDocumentPanes().GetSingleGraph(),
+         "graph, from the view's margin"},
         {manip, QPoint(manip->width() / 2, 2), manip->editControl(), "pane, from the caption"},
         {method, method->rect().center(), method->methodControl(), "method, from the method text"},
     };
@@ -316,13 +318,13 @@ TEST_F(SpectrumViewsTest, TheDecimalPlacesTaskUndoesAndRedoes)
     ASSERT_EQ(task->Redo(), S_OK);
     EXPECT_EQ(registryValue(QStringLiteral("Settings"), QStringLiteral("XDecimals")), 4u);
     EXPECT_EQ(registryValue(QStringLiteral("Settings"), QStringLiteral("YDecimals")), 5u);
-    EXPECT_EQ(graphControl(doc->GetSingleGraph())->xDecimals(), 4);
-    EXPECT_EQ(graphControl(doc->GetOverlayGraph())->yDecimals(), 5);
+    EXPECT_EQ(graphControl(doc->GetDocumentPanes().GetSingleGraph())->xDecimals(), 4);
+    EXPECT_EQ(graphControl(doc->GetDocumentPanes().GetOverlayGraph())->yDecimals(), 5);
     ASSERT_EQ(task->Undo(), S_OK);
     EXPECT_EQ(registryValue(QStringLiteral("Settings"), QStringLiteral("XDecimals")), 2u);
     EXPECT_EQ(registryValue(QStringLiteral("Settings"), QStringLiteral("YDecimals")), 3u);
-    EXPECT_EQ(graphControl(doc->GetSingleGraph())->xDecimals(), 2);
-    EXPECT_EQ(graphControl(doc->GetOverlayGraph())->yDecimals(), 3);
+    EXPECT_EQ(graphControl(doc->GetDocumentPanes().GetSingleGraph())->xDecimals(), 2);
+    EXPECT_EQ(graphControl(doc->GetDocumentPanes().GetOverlayGraph())->yDecimals(), 3);
     // A task that outlives its document does nothing.
     closeDocument(doc);
     EXPECT_EQ(task->Redo(), S_OK);
@@ -394,7 +396,7 @@ TEST_F(SpectrumViewsTest, ANormalisationIsShownInTheOverlayDisplay)
     ASSERT_TRUE(open());
     frame->graphView()->SelectTab(CSpectrumView::TabActive);
     // As the manipulation panel asks; the names need not be in memory for the display to change.
-    doc->OnNormalize(QStringLiteral("a.spc?S|A"), QStringLiteral("a.spc?S|B"));
+    doc->GetControlEvents().OnNormalize(QStringLiteral("a.spc?S|A"), QStringLiteral("a.spc?S|B"));
     EXPECT_EQ(frame->graphView()->GetCurrentTab(), CSpectrumView::TabOverlay);
 }
 
@@ -403,8 +405,8 @@ TEST_F(SpectrumViewsTest, ALegendTickShowsOrHidesTheDataSetInTheOverlayGraph)
     ASSERT_TRUE(open());
     double x[] = {400, 401}, y[] = {0.1, 0.2};
     const QString name = QStringLiteral("t.spc?Storage 1|A");
-    doc->AddDataSetToPanes(name, x, y, 2, 2, TRUE);
-    Spectrum::CSpectrum* overlay = doc->GetOverlayGraph();
+    doc->GetDocumentPanes().AddDataSetToPanes(name, x, y, 2, 2, TRUE);
+    Spectrum::CSpectrum* overlay = doc->GetDocumentPanes().GetOverlayGraph();
     ASSERT_TRUE(overlay && overlay->IsDataVisible(name));
     legendClass->log->last->fireItemChecked(name, 0);
     EXPECT_FALSE(overlay->IsDataVisible(name));

@@ -53,7 +53,8 @@ protected:
     static void pressEnter(QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }
     int graphXDecimals()
     {
-        auto* graph = dynamic_cast<SpectrumGraph::CSpectrumGraph*>(doc->GetSingleGraph()->graph());
+        auto* graph =
+            dynamic_cast<SpectrumGraph::CSpectrumGraph*>(doc->GetDocumentPanes().GetSingleGraph()->graph());
         return graph ? int(graph->xDecimals()) : -1;
     }
     QString storedText(const QString& name)
