@@ -1,0 +1,167 @@
+#include "Report/DefaultReports/DefaultReports.h"
+
+#include "Platform/Com/Automation.h"
+#include "Report/ReportMaker/RGCntrItem.h"
+#include "Report/ReportMaker/RGDoc.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <memory>
+
+namespace DefaultReports {
+
+namespace {
+
+constexpr CLSID kPhotometric = makeGuid("{E75387AD-5412-11D0-ACA7-444553540000}");
+constexpr CLSID kSpectrum = makeGuid("{24EC9629-1CFE-11D0-BFE1-080009A418EF}");
+constexpr CLSID kKinetics = makeGuid("{973277E0-C7CB-11D0-A3FD-0800099F5878}");
+// The link pane the modules register their objects with (the link list control).
+constexpr CLSID kLinkList = makeGuid("{2524DB23-5D9F-11D0-BE5E-0800096BBA6E}");
+// The controls.
+constexpr CLSID kMethodText = makeGuid("{7FAC4E0B-5987-11D0-954C-0800096B7523}");
+constexpr CLSID kStandardTable = makeGuid("{1175B9C9-67D4-11D0-BF7E-0800096B09FF}");
+constexpr CLSID kSampleTable = makeGuid("{1175B9D1-67D4-11D0-BF7E-0800096B09FF}");
+constexpr CLSID kPhotometricGraph = makeGuid("{B24B6A06-64B5-11D1-8D0A-080009EECCDA}");
+constexpr CLSID kSpectrumGraph = makeGuid("{1851B2E3-83F4-11CF-BD45-0800096B1920}");
+constexpr CLSID kKineticsMainTable = makeGuid("{0AD40B05-CB82-11D0-9DCC-080009EC5D5D}");
+
+// How a module registered the object's kind: its link count and the link value it starts with.
+struct Registration {
+    DWORD linkKind;
+    bool hasFlag, flag;
+};
+
+Registration registrationOf(const DefaultReport& report)
+{
+    if (report.moduleId == kSpectrum)
+        return report.control == kSpectrumGraph ? Registration{28, true, true} : Registration{1, true, false};
+    // The kinetics graph and main table link to any of the four kinds' files.
+    if (report.moduleId == kKinetics)
+        return {4, report.control == kSpectrumGraph, report.control == kSpectrumGraph};
+    return {1, false, false};
+}
+
+// The body of a letter page inside one-inch margins, in twips.
+constexpr LONG kLeft = 1440, kTop = 1440, kRight = 12240 - 1440, kBottom = 15840 - 1440;
+
+} // namespace
+
+const std::vector<DefaultReport>& DefaultReportList()
+{
+    static const QString photometric = QStringLiteral("Photometric"), spectrum = QStringLiteral("Spectrum"),
+                         kinetics = QStringLiteral("Kinetics");
+    static const QStringList first{QStringLiteral("Link 1")}, second{QStringLiteral("Link 2")};
+    static const std::vector<DefaultReport> list{
+        {photometric, kPhotometric, QStringLiteral("Standard Table"), kStandardTable, kLinkList, first,
+         false},
+        {photometric, kPhotometric, QStringLiteral("Sample Table"), kSampleTable, kLinkList, first, false},
+        {photometric, kPhotometric, QStringLiteral("Standard Curve"), kPhotometricGraph, kLinkList, first,
+         true},
+        {photometric, kPhotometric, QStringLiteral("Sample Graph"), kPhotometricGraph, kLinkList, second,
+         true},
+        {photometric, kPhotometric, QStringLiteral("Method"), kMethodText, kLinkList, first, false},
+        {spectrum,
+         kSpectrum,
+         QStringLiteral("Active Spectrum Graph"),
+         kSpectrumGraph,
+         kLinkList,
+         {QStringLiteral("Active Spectrum")},
+         true},
+        {spectrum,
+         kSpectrum,
+         QStringLiteral("Overlay Spectrum Graph"),
+         kSpectrumGraph,
+         kLinkList,
+         {QStringLiteral("Overlay Spectrum")},
+         true},
+        {spectrum,
+         kSpectrum,
+         QStringLiteral("Stacked Spectrum Graph"),
+         kSpectrumGraph,
+         kLinkList,
+         {QStringLiteral("Stacked Spectrum")},
+         true},
+        {spectrum,
+         kSpectrum,
+         QStringLiteral("Method"),
+         kMethodText,
+         kLinkList,
+         {QStringLiteral("Active Spectrum")},
+         false},
+        {kinetics,
+         kKinetics,
+         QStringLiteral("Active Time Course Graph"),
+         kSpectrumGraph,
+         kLinkList,
+         {QStringLiteral("Active Time Course File")},
+         true},
+        {kinetics,
+         kKinetics,
+         QStringLiteral("Overlay Time Course Graph"),
+         kSpectrumGraph,
+         kLinkList,
+         {QStringLiteral("Overlay Time Course Files")},
+         true},
+        {kinetics,
+         kKinetics,
+         QStringLiteral("Stacked Time Course Graph"),
+         kSpectrumGraph,
+         kLinkList,
+         {QStringLiteral("Stacked Time Course Files")},
+         true},
+        {kinetics,
+         kKinetics,
+         QStringLiteral("Main Table"),
+         kKineticsMainTable,
+         kLinkList,
+         {QStringLiteral("Overlay Time Course Files")},
+         false},
+    };
+    return list;
+}
+
+QString DefaultReportFile(const DefaultReport& report)
+{
+    return report.module + QLatin1Char('/') + report.itemKey + QStringLiteral(".rpt");
+}
+
+bool WriteDefaultReport(const DefaultReport& report, const QString& path, QString& why)
+{
+    ReportMaker::CRGDoc doc;
+    if (!doc.OnNewDocument()) {
+        why = QStringLiteral("a new report cannot be made");
+        return false;
+    }
+    ReportMaker::CRGCntrItem* item = doc.CreateItem(report.control);
+    if (!item) {
+        why = QStringLiteral("the object of \"%1\" cannot be made: its control is not registered")
+                  .arg(report.itemKey);
+        return false;
+    }
+    item->SetItemRect(kLeft, kTop, kRight, report.graph ? kTop + 4 * 1440 : kBottom);
+    item->SetName(report.itemKey);
+    const Registration registration = registrationOf(report);
+    Platform::Com::Variant link;
+    if (registration.hasFlag)
+        link = Platform::Com::Variant::fromBool(registration.flag);
+    Platform::Com::Variant linkCopy(link), data;
+    Platform::Com::PutBstrVector(&data, report.links);
+    item->SetLink(registration.linkKind, report.linkPane, report.moduleId, &linkCopy);
+    item->SetLinkValues(data, link);
+    if (!doc.AddItemToPage(item, 1)) {
+        why = QStringLiteral("the object of \"%1\" cannot be put on the page").arg(report.itemKey);
+        return false;
+    }
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        why = QStringLiteral("the folder %1 cannot be made").arg(QFileInfo(path).absolutePath());
+        return false;
+    }
+    if (!doc.OnSaveDocument(path)) {
+        why = QStringLiteral("%1 cannot be written").arg(path);
+        return false;
+    }
+    return true;
+}
+
+} // namespace DefaultReports
