@@ -26,22 +26,6 @@ constexpr CLSID kPhotometricGraph = makeGuid("{B24B6A06-64B5-11D1-8D0A-080009EEC
 constexpr CLSID kSpectrumGraph = makeGuid("{1851B2E3-83F4-11CF-BD45-0800096B1920}");
 constexpr CLSID kKineticsMainTable = makeGuid("{0AD40B05-CB82-11D0-9DCC-080009EC5D5D}");
 
-// How a module registered the object's kind: its link count and the link value it starts with.
-struct Registration {
-    DWORD linkKind;
-    bool hasFlag, flag;
-};
-
-Registration registrationOf(const DefaultReport& report)
-{
-    if (report.moduleId == kSpectrum)
-        return report.control == kSpectrumGraph ? Registration{28, true, true} : Registration{1, true, false};
-    // The kinetics graph and main table link to any of the four kinds' files.
-    if (report.moduleId == kKinetics)
-        return {4, report.control == kSpectrumGraph, report.control == kSpectrumGraph};
-    return {1, false, false};
-}
-
 // The body of a letter page inside one-inch margins, in twips.
 constexpr LONG kLeft = 1440, kTop = 1440, kRight = 12240 - 1440, kBottom = 15840 - 1440;
 
@@ -51,72 +35,38 @@ const std::vector<DefaultReport>& DefaultReportList()
 {
     static const QString photometric = QStringLiteral("Photometric"), spectrum = QStringLiteral("Spectrum"),
                          kinetics = QStringLiteral("Kinetics");
-    static const QStringList first{QStringLiteral("Link 1")}, second{QStringLiteral("Link 2")};
+    const auto links = [](const char* link) { return QStringList{QString::fromLatin1(link)}; };
+    constexpr LinkValue none = LinkValue::None, off = LinkValue::False, on = LinkValue::True;
+    // The photometric module links its objects by "Link 1" (the graph's "Link 2" is the sample
+    // graph); the spectrum module by the spectra it shows, its graph with 28 links and the flag on;
+    // the kinetics module its graph and main table by the files of any of its four kinds.
     static const std::vector<DefaultReport> list{
-        {photometric, kPhotometric, QStringLiteral("Standard Table"), kStandardTable, kLinkList, first,
-         false},
-        {photometric, kPhotometric, QStringLiteral("Sample Table"), kSampleTable, kLinkList, first, false},
-        {photometric, kPhotometric, QStringLiteral("Standard Curve"), kPhotometricGraph, kLinkList, first,
-         true},
-        {photometric, kPhotometric, QStringLiteral("Sample Graph"), kPhotometricGraph, kLinkList, second,
-         true},
-        {photometric, kPhotometric, QStringLiteral("Method"), kMethodText, kLinkList, first, false},
-        {spectrum,
-         kSpectrum,
-         QStringLiteral("Active Spectrum Graph"),
-         kSpectrumGraph,
-         kLinkList,
-         {QStringLiteral("Active Spectrum")},
-         true},
-        {spectrum,
-         kSpectrum,
-         QStringLiteral("Overlay Spectrum Graph"),
-         kSpectrumGraph,
-         kLinkList,
-         {QStringLiteral("Overlay Spectrum")},
-         true},
-        {spectrum,
-         kSpectrum,
-         QStringLiteral("Stacked Spectrum Graph"),
-         kSpectrumGraph,
-         kLinkList,
-         {QStringLiteral("Stacked Spectrum")},
-         true},
-        {spectrum,
-         kSpectrum,
-         QStringLiteral("Method"),
-         kMethodText,
-         kLinkList,
-         {QStringLiteral("Active Spectrum")},
-         false},
-        {kinetics,
-         kKinetics,
-         QStringLiteral("Active Time Course Graph"),
-         kSpectrumGraph,
-         kLinkList,
-         {QStringLiteral("Active Time Course File")},
-         true},
-        {kinetics,
-         kKinetics,
-         QStringLiteral("Overlay Time Course Graph"),
-         kSpectrumGraph,
-         kLinkList,
-         {QStringLiteral("Overlay Time Course Files")},
-         true},
-        {kinetics,
-         kKinetics,
-         QStringLiteral("Stacked Time Course Graph"),
-         kSpectrumGraph,
-         kLinkList,
-         {QStringLiteral("Stacked Time Course Files")},
-         true},
-        {kinetics,
-         kKinetics,
-         QStringLiteral("Main Table"),
-         kKineticsMainTable,
-         kLinkList,
-         {QStringLiteral("Overlay Time Course Files")},
-         false},
+        {photometric, kPhotometric, QStringLiteral("Standard Table"), kStandardTable, kLinkList,
+         links("Link 1"), 1, none, false},
+        {photometric, kPhotometric, QStringLiteral("Sample Table"), kSampleTable, kLinkList, links("Link 1"),
+         1, none, false},
+        {photometric, kPhotometric, QStringLiteral("Standard Curve"), kPhotometricGraph, kLinkList,
+         links("Link 1"), 1, none, true},
+        {photometric, kPhotometric, QStringLiteral("Sample Graph"), kPhotometricGraph, kLinkList,
+         links("Link 2"), 1, none, true},
+        {photometric, kPhotometric, QStringLiteral("Method"), kMethodText, kLinkList, links("Link 1"), 1,
+         none, false},
+        {spectrum, kSpectrum, QStringLiteral("Active Spectrum Graph"), kSpectrumGraph, kLinkList,
+         links("Active Spectrum"), 28, on, true},
+        {spectrum, kSpectrum, QStringLiteral("Overlay Spectrum Graph"), kSpectrumGraph, kLinkList,
+         links("Overlay Spectrum"), 28, on, true},
+        {spectrum, kSpectrum, QStringLiteral("Stacked Spectrum Graph"), kSpectrumGraph, kLinkList,
+         links("Stacked Spectrum"), 28, on, true},
+        {spectrum, kSpectrum, QStringLiteral("Method"), kMethodText, kLinkList, links("Active Spectrum"), 1,
+         off, false},
+        {kinetics, kKinetics, QStringLiteral("Active Time Course Graph"), kSpectrumGraph, kLinkList,
+         links("Active Time Course File"), 4, on, true},
+        {kinetics, kKinetics, QStringLiteral("Overlay Time Course Graph"), kSpectrumGraph, kLinkList,
+         links("Overlay Time Course Files"), 4, on, true},
+        {kinetics, kKinetics, QStringLiteral("Stacked Time Course Graph"), kSpectrumGraph, kLinkList,
+         links("Stacked Time Course Files"), 4, on, true},
+        {kinetics, kKinetics, QStringLiteral("Main Table"), kKineticsMainTable, kLinkList,
+         links("Overlay Time Course Files"), 4, none, false},
     };
     return list;
 }
@@ -141,13 +91,12 @@ bool WriteDefaultReport(const DefaultReport& report, const QString& path, QStrin
     }
     item->SetItemRect(kLeft, kTop, kRight, report.graph ? kTop + 4 * 1440 : kBottom);
     item->SetName(report.itemKey);
-    const Registration registration = registrationOf(report);
     Platform::Com::Variant link;
-    if (registration.hasFlag)
-        link = Platform::Com::Variant::fromBool(registration.flag);
+    if (report.value != LinkValue::None)
+        link = Platform::Com::Variant::fromBool(report.value == LinkValue::True);
     Platform::Com::Variant linkCopy(link), data;
     Platform::Com::PutBstrVector(&data, report.links);
-    item->SetLink(registration.linkKind, report.linkPane, report.moduleId, &linkCopy);
+    item->SetLink(report.linkKind, report.linkPane, report.moduleId, &linkCopy);
     item->SetLinkValues(data, link);
     if (!doc.AddItemToPage(item, 1)) {
         why = QStringLiteral("the object of \"%1\" cannot be put on the page").arg(report.itemKey);

@@ -11,6 +11,9 @@
 
 namespace DefaultReports {
 
+// The link value a module registers an object kind with: none, or a flag.
+enum class LinkValue { None, False, True };
+
 struct DefaultReport {
     QString module;    // the module's key below "Modules" ("Photometric")
     CLSID moduleId;    // the report client: the module object
@@ -18,6 +21,8 @@ struct DefaultReport {
     CLSID control;     // the object's control class
     CLSID linkPane;    // the link pane class the module registered the object with
     QStringList links; // the link description the module gives a new object
+    DWORD linkKind;    // the link count the module registered the object kind with
+    LinkValue value;   // and its link value
     bool graph;        // a graph gets the page's width and 4 in, a table or text the page's body
 };
 
