@@ -36,7 +36,8 @@ const std::vector<DefaultReport>& DefaultReportList()
     static const QString photometric = QStringLiteral("Photometric"), spectrum = QStringLiteral("Spectrum"),
                          kinetics = QStringLiteral("Kinetics");
     const auto links = [](const char* link) { return QStringList{QString::fromLatin1(link)}; };
-    constexpr LinkValue none = LinkValue::None, off = LinkValue::False, on = LinkValue::True;
+    constexpr LinkValue none = LinkValue::None, off = LinkValue::False, one = LinkValue::One,
+                        on = LinkValue::True;
     // The photometric module links its objects by "Link 1" (the graph's "Link 2" is the sample
     // graph); the spectrum module by the spectra it shows, its graph with 28 links and the flag on;
     // the kinetics module its graph and main table by the files of any of its four kinds.
@@ -52,11 +53,11 @@ const std::vector<DefaultReport>& DefaultReportList()
         {photometric, kPhotometric, QStringLiteral("Method"), kMethodText, kLinkList, links("Link 1"), 1,
          none, false},
         {spectrum, kSpectrum, QStringLiteral("Active Spectrum Graph"), kSpectrumGraph, kLinkList,
-         links("Active Spectrum"), 28, on, true},
+         links("Active Spectrum"), 28, one, true},
         {spectrum, kSpectrum, QStringLiteral("Overlay Spectrum Graph"), kSpectrumGraph, kLinkList,
-         links("Overlay Spectrum"), 28, on, true},
+         links("Overlay Spectrum"), 28, one, true},
         {spectrum, kSpectrum, QStringLiteral("Stacked Spectrum Graph"), kSpectrumGraph, kLinkList,
-         links("Stacked Spectrum"), 28, on, true},
+         links("Stacked Spectrum"), 28, one, true},
         {spectrum, kSpectrum, QStringLiteral("Method"), kMethodText, kLinkList, links("Active Spectrum"), 1,
          off, false},
         {kinetics, kKinetics, QStringLiteral("Active Time Course Graph"), kSpectrumGraph, kLinkList,
@@ -92,8 +93,12 @@ bool WriteDefaultReport(const DefaultReport& report, const QString& path, QStrin
     item->SetItemRect(kLeft, kTop, kRight, report.graph ? kTop + 4 * 1440 : kBottom);
     item->SetName(report.itemKey);
     Platform::Com::Variant link;
-    if (report.value != LinkValue::None)
-        link = Platform::Com::Variant::fromBool(report.value == LinkValue::True);
+    if (report.value != LinkValue::None) {
+        link.vt = VT_BOOL;
+        link.boolVal = report.value == LinkValue::True  ? VARIANT_TRUE
+                       : report.value == LinkValue::One ? 1
+                                                        : 0;
+    }
     Platform::Com::Variant linkCopy(link), data;
     Platform::Com::PutBstrVector(&data, report.links);
     item->SetLink(report.linkKind, report.linkPane, report.moduleId, &linkCopy);

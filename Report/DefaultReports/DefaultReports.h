@@ -11,8 +11,9 @@
 
 namespace DefaultReports {
 
-// The link value a module registers an object kind with: none, or a flag.
-enum class LinkValue { None, False, True };
+// The link value a module registers an object kind with: none, or a flag. The spectrum module's
+// flag is on only as 1, the kinetics module's is VARIANT_TRUE.
+enum class LinkValue { None, False, One, True };
 
 struct DefaultReport {
     QString module;    // the module's key below "Modules" ("Photometric")

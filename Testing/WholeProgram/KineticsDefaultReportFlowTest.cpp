@@ -23,8 +23,7 @@ TEST_F(WholeProgramTest, TheKineticsActiveGraphPrintsItsDefaultReportByCtrlP)
     ASSERT_TRUE(waitForMainFrame(*program));
     ASSERT_NO_FATAL_FAILURE(openModuleWindow(*program, QStringLiteral("Kinetics")));
     ASSERT_NO_FATAL_FAILURE(openKineticsFile(*program, e2e));
-    const KineticsView shown = kineticsView(*program);
-    ASSERT_FALSE(shown.mainTable.isEmpty());
+    ASSERT_FALSE(kineticsView(*program).mainTable.isEmpty());
     // Graph > Active, then Shift+F6 to the time-course graph's pane.
     ASSERT_NO_FATAL_FAILURE(menuPath(*program, {QStringLiteral("Alt+G"), QStringLiteral("A")}));
     for (int i = 0; i < 4 && program->state().focusName() != QStringLiteral("TimeCourseGraphPane"); ++i) {
@@ -46,11 +45,13 @@ TEST_F(WholeProgramTest, TheKineticsActiveGraphPrintsItsDefaultReportByCtrlP)
     QString why;
     const std::optional<QString> printed = Testing::pdfText(pdf, why);
     ASSERT_TRUE(printed) << why.toStdString();
-    // The graph's title: the active data set, as the main table's first row names it.
-    const QString dataSet = shown.mainTable.first().section(u'\t', 0, 0);
-    EXPECT_TRUE(printed->contains(dataSet)) << dataSet.toStdString() << " not in\n" << printed->toStdString();
+    // The window's graph as it shows the run: its title and its time axis's title, which an object
+    // that is not linked leaves out.
+    for (const char* title : {"Time Course Graph", "Time ( Second )"})
+        EXPECT_TRUE(printed->contains(QString::fromLatin1(title))) << title << " not in\n"
+                                                                   << printed->toStdString();
     ASSERT_NO_FATAL_FAILURE(renderFirstPage(pdf, QStringLiteral("kinetics-default-report-page")));
-    ASSERT_NO_FATAL_FAILURE(quitWithoutSavingKinetics(*program));
+    ASSERT_NO_FATAL_FAILURE(quit(*program));
 }
 
 } // namespace

@@ -58,15 +58,15 @@ TEST_F(DefaultReportsTest, AWrittenReportHoldsTheItemsObjectLinkedToItsModule)
     struct Case {
         const char *module, *key;
         DWORD linkKind;
-        bool flag;
+        VARIANT_BOOL flag; // 0: no flag or off
         LONG height;
     };
     const Case cases[] = {
-        {"Photometric", "Sample Table", 1, false, 15840 - 2 * 1440},
-        {"Photometric", "Sample Graph", 1, false, 4 * 1440},
-        {"Spectrum", "Stacked Spectrum Graph", 28, true, 4 * 1440},
-        {"Kinetics", "Active Time Course Graph", 4, true, 4 * 1440},
-        {"Kinetics", "Main Table", 4, false, 15840 - 2 * 1440},
+        {"Photometric", "Sample Table", 1, 0, 15840 - 2 * 1440},
+        {"Photometric", "Sample Graph", 1, 0, 4 * 1440},
+        {"Spectrum", "Stacked Spectrum Graph", 28, 1, 4 * 1440},
+        {"Kinetics", "Active Time Course Graph", 4, VARIANT_TRUE, 4 * 1440},
+        {"Kinetics", "Main Table", 4, 0, 15840 - 2 * 1440},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -85,7 +85,7 @@ TEST_F(DefaultReportsTest, AWrittenReportHoldsTheItemsObjectLinkedToItsModule)
         EXPECT_EQ(o.m_linkPaneClass, listed->linkPane);
         EXPECT_EQ(o.m_linkKind, c.linkKind);
         EXPECT_EQ(Platform::Com::ReadBstrVector(&o.m_data), listed->links);
-        EXPECT_EQ(o.m_link.vt == VT_BOOL && o.m_link.boolVal, c.flag);
+        EXPECT_EQ(o.m_link.vt == VT_BOOL ? o.m_link.boolVal : VARIANT_BOOL(0), c.flag);
         EXPECT_TRUE(o.NeedsRelink());
         EXPECT_EQ(o.m_name, report.itemKey);
         EXPECT_EQ(o.m_left, 1440);
