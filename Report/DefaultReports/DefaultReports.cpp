@@ -25,6 +25,12 @@ constexpr CLSID kSampleTable = makeGuid("{1175B9D1-67D4-11D0-BF7E-0800096B09FF}"
 constexpr CLSID kPhotometricGraph = makeGuid("{B24B6A06-64B5-11D1-8D0A-080009EECCDA}");
 constexpr CLSID kSpectrumGraph = makeGuid("{1851B2E3-83F4-11CF-BD45-0800096B1920}");
 constexpr CLSID kKineticsMainTable = makeGuid("{0AD40B05-CB82-11D0-9DCC-080009EC5D5D}");
+constexpr CLSID kActivityTable = makeGuid("{22AC5566-2EB6-11D1-9DCE-080009EC5D5D}");
+constexpr CLSID kEventTable = makeGuid("{2670090A-1D2F-11D1-9DCC-080009EC5D5D}");
+constexpr CLSID kAreaMeter = makeGuid("{60F779CB-D341-11CF-91E2-0800096BCA1F}");
+constexpr CLSID kDataList = makeGuid("{243D0A43-F443-11CF-AFE6-0800096B7523}");
+constexpr CLSID kPeakFinder = makeGuid("{D069DE03-FFBB-11CF-A7AD-0800096A3C5E}");
+constexpr CLSID kPointFinder = makeGuid("{2303D603-1C5B-11D0-9649-0800096BAA1D}");
 
 // The body of a letter page inside one-inch margins, in twips.
 constexpr LONG kLeft = 1440, kTop = 1440, kRight = 12240 - 1440, kBottom = 15840 - 1440;
@@ -42,6 +48,28 @@ const std::vector<DefaultReport>& DefaultReportList()
     // graph); the spectrum module by the spectra it shows, its graph with 28 links and the flag on;
     // the kinetics module its graph and main table by the files of any of its four kinds.
     static const std::vector<DefaultReport> list{
+        {spectrum, kSpectrum, QStringLiteral("Peak Finder"), kPeakFinder, kLinkList, links("Active Spectrum"),
+         1, one, false},
+        {spectrum, kSpectrum, QStringLiteral("Peak Area"), kAreaMeter, kLinkList, links("Active Spectrum"), 1,
+         one, false},
+        {spectrum, kSpectrum, QStringLiteral("Point Finder"), kPointFinder, kLinkList,
+         links("Active Spectrum"), 1, one, false},
+        {spectrum, kSpectrum, QStringLiteral("Data List"), kDataList, kLinkList, links("Active Spectrum"), 28,
+         one, false},
+        {kinetics, kKinetics, QStringLiteral("Peak Finder"), kPeakFinder, kLinkList,
+         links("Active Time Course File"), 4, on, false},
+        {kinetics, kKinetics, QStringLiteral("Peak Area"), kAreaMeter, kLinkList,
+         links("Active Time Course File"), 4, on, false},
+        {kinetics, kKinetics, QStringLiteral("Point Finder"), kPointFinder, kLinkList,
+         links("Active Time Course File"), 4, on, false},
+        {kinetics, kKinetics, QStringLiteral("Data List"), kDataList, kLinkList,
+         links("Overlay Time Course Files"), 4, on, false},
+        {kinetics, kKinetics, QStringLiteral("Method"), kMethodText, kLinkList,
+         links("Active Time Course File"), 1, none, false},
+        {kinetics, kKinetics, QStringLiteral("Activity Table"), kActivityTable, kLinkList,
+         links("Overlay Time Course Files"), 4, on, false},
+        {kinetics, kKinetics, QStringLiteral("Event Table"), kEventTable, kLinkList,
+         links("Active Time Course File"), 4, on, false},
         {photometric, kPhotometric, QStringLiteral("Standard Table"), kStandardTable, kLinkList,
          links("Link 1"), 1, none, false},
         {photometric, kPhotometric, QStringLiteral("Sample Table"), kSampleTable, kLinkList, links("Link 1"),
