@@ -36,9 +36,19 @@ public:
     {
     }
 
+    // The instrument goes away: from then on the clock runs as its base does. A call already
+    // inside has ended when this returns, so the instrument may then be destroyed.
+    void detach()
+    {
+        std::lock_guard lock(m_mutex);
+        m_detached = true;
+    }
+
     ULONGLONG milliseconds() const override
     {
         std::lock_guard lock(m_mutex);
+        if (m_detached)
+            return ULONGLONG(LONGLONG(m_base.milliseconds()) + m_offset);
         const ULONGLONG before = m_base.milliseconds();
         LineState state = m_lineState();
         if (state.quiet) {
@@ -73,6 +83,7 @@ private:
     mutable ULONGLONG m_lastLook = 0;
     mutable bool m_looked = false;
     mutable LONGLONG m_offset = 0;
+    bool m_detached = false;
 };
 
 } // namespace Testing::InstrumentSim

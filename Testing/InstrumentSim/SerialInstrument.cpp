@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <memory>
+#include <mutex>
+#include <vector>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -75,7 +78,13 @@ void SerialInstrument::paceTickClock(bool on)
         // Unless a test has put a clock of its own in since.
         if (&Platform::Timer::tickClock() == m_tickClock.get())
             Platform::Timer::setTickClock(nullptr);
-        m_tickClock.reset();
+        // A link's thread may have taken the clock just before (an instrument pulled while the
+        // host waits for it): the clock lets go of this instrument and lives on with the process.
+        m_tickClock->detach();
+        static std::mutex retiredMutex;
+        static std::vector<std::unique_ptr<InstrumentLineClock>> retired;
+        std::lock_guard lock(retiredMutex);
+        retired.push_back(std::move(m_tickClock));
     }
 }
 
