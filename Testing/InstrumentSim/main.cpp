@@ -134,8 +134,7 @@ int main(int argc, char** argv)
         "While it runs, lines on standard input change the samples, as a user changes cuvettes:\n"
         "\"concentration <mol/L>\" the sample in the beam, \"cell <n> <mol/L>\" the sample in cell n of\n"
         "the multi-cell unit; \"gone at <command>\" unplugs it once the host sends that command. Each\n"
-        "line is answered on stderr: took \"<line>\": ... or refused \"<line>\": "
-        "why."));
+        "line is answered on stderr: took \"<line>\": ... or refused \"<line>\": why."));
     parser.addHelpOption();
     QCommandLineOption map(QStringLiteral("map"),
                            QStringLiteral("Map COM<n> to the pseudo-terminal in the registry."),
@@ -143,11 +142,10 @@ int main(int argc, char** argv)
     QCommandLineOption scale(QStringLiteral("scale"),
                              QStringLiteral("Multiply every instrument delay by <factor> (default 1)."),
                              QStringLiteral("factor"), QStringLiteral("1"));
-    QCommandLineOption type(
-        QStringLiteral("system-type"),
-        QStringLiteral("System type the instrument reports, with its start-up steps: 2 RX-210, "
-                       "6 RX-220, 9 RX-230 (default), 3 RX-420PC, 4 RX-430PC, 0 RX-610PC."),
-        QStringLiteral("code"), QStringLiteral("9"));
+    QCommandLineOption type(QStringLiteral("system-type"),
+                            QStringLiteral("System type the instrument reports, with its start-up steps: 2 RX-210, "
+                                           "6 RX-220, 9 RX-230 (default), 3 RX-420PC, 4 RX-430PC, 0 RX-610PC."),
+                            QStringLiteral("code"), QStringLiteral("9"));
     QCommandLineOption concentration(QStringLiteral("concentration"),
                                      QStringLiteral("Concentration of the sample in mol/L (default 1)."),
                                      QStringLiteral("c"), QStringLiteral("1"));
@@ -156,25 +154,21 @@ int main(int argc, char** argv)
         QStringLiteral("Concentrations in mol/L of the samples in the multi-cell unit's cells, the first\n"
                        "cell first, separated by commas (a cell beyond the list holds --concentration)."),
         QStringLiteral("list"));
-    QCommandLineOption baud(
-        QStringLiteral("baud"),
-        QStringLiteral("Pace the line as a real one at <rate> baud (default 0: unpaced)."),
-        QStringLiteral("rate"), QStringLiteral("0"));
-    QCommandLineOption binary(
-        QStringLiteral("binary"),
-        QStringLiteral("Play a newer-generation instrument (binary records in serialproto's\n"
-                       "block protocol)."));
+    QCommandLineOption baud(QStringLiteral("baud"),
+                            QStringLiteral("Pace the line as a real one at <rate> baud (default 0: unpaced)."),
+                            QStringLiteral("rate"), QStringLiteral("0"));
+    QCommandLineOption binary(QStringLiteral("binary"),
+                              QStringLiteral("Play a newer-generation instrument (binary records in serialproto's\n"
+                                             "block protocol)."));
     QCommandLineOption model(QStringLiteral("model"),
-                             QStringLiteral("With --binary: RX-620 (default) or RX-630."),
-                             QStringLiteral("name"), QStringLiteral("RX-620"));
-    QCommandLineOption startFramed(
-        QStringLiteral("start-framed"),
-        QStringLiteral("With --binary: start in the framed protocol, to be identified and\n"
-                       "switched by cmdlink3."));
-    QCommandLineOption binaryBaud(
-        QStringLiteral("binary-baud"),
-        QStringLiteral("With --binary: the line speed of the binary protocol (default 19200)."),
-        QStringLiteral("rate"), QStringLiteral("19200"));
+                             QStringLiteral("With --binary: RX-620 (default) or RX-630."), QStringLiteral("name"),
+                             QStringLiteral("RX-620"));
+    QCommandLineOption startFramed(QStringLiteral("start-framed"),
+                                   QStringLiteral("With --binary: start in the framed protocol, to be identified and\n"
+                                                  "switched by cmdlink3."));
+    QCommandLineOption binaryBaud(QStringLiteral("binary-baud"),
+                                  QStringLiteral("With --binary: the line speed of the binary protocol (default 19200)."),
+                                  QStringLiteral("rate"), QStringLiteral("19200"));
     QCommandLineOption goneAfter(
         QStringLiteral("gone-after-points"),
         QStringLiteral("End, as an instrument unplugged mid-scan, once <n> points of a scan\n"
@@ -286,8 +280,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "orvexa-instrument-sim: --model is RX-620 or RX-630.\n");
             return 2;
         }
-        BinaryInstrument line(binaryOptions,
-                              std::make_shared<Testing::InstrumentSim::NewerInstrumentModel>(modelOptions));
+        BinaryInstrument line(binaryOptions, std::make_shared<Testing::InstrumentSim::NewerInstrumentModel>(modelOptions));
         return serve(line, parser, map, stopSignals, [](const std::string& text) {
             return SampleAnswer{false, "refused \"" + text +
                                            "\": samples change only in the serial-generation instrument."};
