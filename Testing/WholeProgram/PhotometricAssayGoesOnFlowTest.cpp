@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QRegularExpression>
 
 namespace WholeProgram {
 namespace {
@@ -251,11 +252,19 @@ TEST_F(WholeProgramTest, DilutionFactorsTypedBeforeAndAfterTheReadingsAreKeptAnd
     ASSERT_NO_FATAL_FAILURE(readStandardsByKeys(*program, kGoesOnReading, {0.5, 1.0, 2.0}));
     ASSERT_NO_FATAL_FAILURE(activateSampleTableByShiftF6(*program));
     const auto samples = [&] { return photometricGrid(*program, kGoesOnSamples); };
-    const auto typeInto = [&](int row, const QString& column, const QString& typed, const QString& shown) {
+    // A text typed into the cell; the cell then shows it (a number in the table's decimals).
+    const auto typeInto = [&](int row, const QString& column, const QString& typed) {
         ASSERT_NO_FATAL_FAILURE(cellByKeys(*program, kGoesOnSamples, row, column));
         ASSERT_TRUE(program->type(typed));
         ASSERT_TRUE(program->key(QStringLiteral("Return")));
-        ASSERT_TRUE(Testing::waitFor([&] { return cellOf(samples(), row, column) == shown; }, 30s))
+        bool number = false;
+        const double value = typed.toDouble(&number);
+        ASSERT_TRUE(Testing::waitFor(
+            [&] {
+                const QString shown = cellOf(samples(), row, column);
+                return number ? !shown.isEmpty() && shown.toDouble() == value : shown == typed;
+            },
+            30s))
             << tableText(samples()).toStdString();
     };
     const auto read = [&](int row, double concentration) {
@@ -277,13 +286,11 @@ TEST_F(WholeProgramTest, DilutionFactorsTypedBeforeAndAfterTheReadingsAreKeptAnd
     };
 
     // S1: its factor 4 typed before its reading; S2: read, then its factor 2.
-    ASSERT_NO_FATAL_FAILURE(
-        typeInto(0, QStringLiteral("Sample ID"), QStringLiteral("S1"), QStringLiteral("S1")));
-    ASSERT_NO_FATAL_FAILURE(typeInto(0, QStringLiteral("DIL"), QStringLiteral("4"), QStringLiteral("4.000")));
+    ASSERT_NO_FATAL_FAILURE(typeInto(0, QStringLiteral("Sample ID"), QStringLiteral("S1")));
+    ASSERT_NO_FATAL_FAILURE(typeInto(0, QStringLiteral("DIL"), QStringLiteral("4")));
     ASSERT_NO_FATAL_FAILURE(read(0, 0.8));
     equationFollows(0, 4);
-    ASSERT_NO_FATAL_FAILURE(
-        typeInto(1, QStringLiteral("Sample ID"), QStringLiteral("S2"), QStringLiteral("S2")));
+    ASSERT_NO_FATAL_FAILURE(typeInto(1, QStringLiteral("Sample ID"), QStringLiteral("S2")));
     ASSERT_NO_FATAL_FAILURE(read(1, 1.0));
     equationFollows(1, 1);
     // Each edit after the readings: the equation follows.
@@ -293,13 +300,21 @@ TEST_F(WholeProgramTest, DilutionFactorsTypedBeforeAndAfterTheReadingsAreKeptAnd
     } edits[] = {{1, 2}, {0, 1}, {1, 3}};
     for (const auto& edit : edits) {
         SCOPED_TRACE(edit.factor);
-        ASSERT_NO_FATAL_FAILURE(typeInto(edit.row, QStringLiteral("DIL"), QString::number(edit.factor),
-                                         QString::number(edit.factor, 'f', 3)));
+        ASSERT_NO_FATAL_FAILURE(typeInto(edit.row, QStringLiteral("DIL"), QString::number(edit.factor)));
         equationFollows(edit.row, edit.factor);
     }
     shot(*program, QStringLiteral("photometric-factors-edited"), true);
     const Table before = samples();
     ASSERT_NO_FATAL_FAILURE(savePhotometricByCtrlS(*program, dataFile));
+    // The file's history has each factor edit, from the old value to the new.
+    const QStringList history = photometricFileHistoryOf(dataFile);
+    for (const char* change : {R"(Row\(S1\)/Col\.\(DIL\) data \[1\.0+\]->\[4\.0+\])",
+                               R"(Row\(S2\)/Col\.\(DIL\) data \[1\.0+\]->\[2\.0+\])",
+                               R"(Row\(S1\)/Col\.\(DIL\) data \[4\.0+\]->\[1\.0+\])",
+                               R"(Row\(S2\)/Col\.\(DIL\) data \[2\.0+\]->\[3\.0+\])"})
+        EXPECT_EQ(history.filter(QRegularExpression(QLatin1String(change))).size(), 1)
+            << change << " in\n"
+            << history.join(u'\n').toStdString();
     // The text export of the sample table has the factors and equations the table shows.
     const auto exportMatches = [&](const QString& path) {
         for (int row = 0; row < 2; ++row) {
