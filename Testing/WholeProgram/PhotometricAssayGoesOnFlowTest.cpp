@@ -28,8 +28,14 @@ QMap<QString, QString> exportedRow(const QString& path, const QString& sample)
     const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
     if (lines.isEmpty())
         return {};
-    const auto cells = [](const QString& line) {
-        QStringList out = line.split(u',');
+    // The delimiter is the window's setting (an earlier case may have chosen another): the one that
+    // splits the header line most.
+    QChar delimiter = u',';
+    for (const QChar candidate : {u';', u'\t'})
+        if (lines.constFirst().count(candidate) > lines.constFirst().count(delimiter))
+            delimiter = candidate;
+    const auto cells = [&](const QString& line) {
+        QStringList out = line.split(delimiter);
         for (QString& cell : out)
             cell = cell.trimmed().remove(u'"');
         return out;
@@ -317,13 +323,17 @@ TEST_F(WholeProgramTest, DilutionFactorsTypedBeforeAndAfterTheReadingsAreKeptAnd
             << history.join(u'\n').toStdString();
     // The text export of the sample table has the factors and equations the table shows.
     const auto exportMatches = [&](const QString& path) {
+        QFile file(path);
+        const QString written =
+            file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
         for (int row = 0; row < 2; ++row) {
             const QString id = cellOf(before, row, QStringLiteral("Sample ID"));
             const QMap<QString, QString> cells = exportedRow(path, id);
             for (const char* column : {"DIL", "EQU_1"}) {
                 const QString name = QLatin1String(column);
                 EXPECT_DOUBLE_EQ(cells.value(name).toDouble(), cellOf(before, row, name).toDouble())
-                    << id.toStdString() << " " << column << " in " << path.toStdString();
+                    << id.toStdString() << " " << column << " in " << path.toStdString() << ":\n"
+                    << written.toStdString();
                 EXPECT_FALSE(cells.value(name).isEmpty()) << id.toStdString() << " " << column;
             }
         }
