@@ -18,6 +18,7 @@
 #include <sys/ioctl.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace Testing::InstrumentSim {
 
@@ -171,10 +172,18 @@ void SerialInstrument::fallSilentAt(const std::string& command)
     m_silentAt = command;
 }
 
+void SerialInstrument::goneAt(const std::string& command)
+{
+    std::lock_guard lock(m_mutex);
+    m_silentAt = command;
+    m_goneWhenSilent = true;
+}
+
 void SerialInstrument::speakAgain()
 {
     std::lock_guard lock(m_mutex);
     m_silentAt.clear();
+    m_goneWhenSilent = false;
     m_silent = false;
 }
 
@@ -519,17 +528,20 @@ void SerialInstrument::serve(Exchange& ex)
             return;
     }
     const std::string text = block.substr(0, block.size() - 1);
-    bool fallSilent = false;
+    bool fallSilent = false, gone = false;
     {
         std::lock_guard lock(m_mutex);
         m_commands.push_back(text);
         if (!m_silentAt.empty() && text.compare(0, m_silentAt.size(), m_silentAt) == 0) {
             m_silentAt.clear();
             m_silent = fallSilent = true;
+            gone = std::exchange(m_goneWhenSilent, false);
         }
     }
     if (!control(P::ACK))
         return;
+    if (gone && m_options.gone)
+        m_options.gone();
     if (fault.silent || fallSilent)
         return;
     if (fault.chatterMs > 0) {

@@ -108,6 +108,9 @@ public:
     // character, and parameters if given): it acknowledges that block, answers nothing, and
     // acknowledges no ENQ from then on, until speakAgain().
     void fallSilentAt(const std::string& command);
+    // As fallSilentAt, then the instrument goes away (its options' `gone`), as one unplugged while
+    // the host waits for its answer.
+    void goneAt(const std::string& command);
     void speakAgain();
     bool isSilent() const { return m_silent.load(); }
     // Streamed replies stop before their block `index` (1: the one after the first), as an
@@ -186,7 +189,8 @@ private:
 
     mutable std::mutex m_mutex; // faults, corruption, record
     std::deque<Fault> m_faults;
-    std::string m_silentAt; // fallSilentAt's command, until it came
+    std::string m_silentAt;        // fallSilentAt's command, until it came
+    bool m_goneWhenSilent = false; // goneAt: the silence ends the instrument
     std::atomic<bool> m_silent{false};
     std::mutex m_holdMutex;
     std::condition_variable m_holdChanged;

@@ -133,8 +133,8 @@ int main(int argc, char** argv)
         "(--map n writes it). Runs until interrupted.\n"
         "While it runs, lines on standard input change the samples, as a user changes cuvettes:\n"
         "\"concentration <mol/L>\" the sample in the beam, \"cell <n> <mol/L>\" the sample in cell n of\n"
-        "the multi-cell unit. Each line is answered on stderr: took \"<line>\": ... or refused \"<line>\": "
-        "why."));
+        "the multi-cell unit; \"gone at <command>\" unplugs it once the host sends that command. Each\n"
+        "line is answered on stderr: took \"<line>\": ... or refused \"<line>\": why."));
     parser.addHelpOption();
     QCommandLineOption map(QStringLiteral("map"),
                            QStringLiteral("Map COM<n> to the pseudo-terminal in the registry."),
@@ -288,6 +288,11 @@ int main(int argc, char** argv)
     }
     SerialInstrument instrument(options);
     return serve(instrument, parser, map, stopSignals, [&instrument](const std::string& text) {
+        // "gone at <command>": unplugged once the host sends that command.
+        if (const std::string gone = "gone at "; text.starts_with(gone) && text.size() > gone.size()) {
+            instrument.goneAt(text.substr(gone.size()));
+            return SampleAnswer{true, "took \"" + text + "\": the instrument goes away at that command."};
+        }
         const std::lock_guard lock(instrument.modelLock());
         return Testing::InstrumentSim::applySampleLine(text, instrument.model());
     });

@@ -77,7 +77,14 @@ BOOL CUnknownGridCtrl::ValidateCellEntry(short row, short col, const QString& te
         }
         if (text.isEmpty() && column->m_nColumnType == colConcentration)
             return TRUE;
-        return NumberRefused(text, value, IDS_UNK_NUMBERS_ONLY) ? FALSE : TRUE;
+        if (NumberRefused(text, value, IDS_UNK_NUMBERS_ONLY))
+            return FALSE;
+        // A value in the empty row has no sample to be stored with: say so rather than drop it.
+        if (!text.isEmpty() && SampleIdAtRow(row).isEmpty()) {
+            ShowTableMessage(IDS_UNK_VALUE_WITHOUT_ID);
+            return FALSE;
+        }
+        return TRUE;
     case colComments:
         MarkModified();
         return TRUE;

@@ -17,6 +17,9 @@ QString unkString(UINT id)
         {IDS_UNK_COMPLETE_PREVIOUS, QStringLiteral("Must complete previous row's data entry.")},
         {IDS_UNK_NO_METHOD, QStringLiteral("Must create Photometric method before proceeding.")},
         {IDS_UNK_BLANK_NOT_EXCLUDED, QStringLiteral("Blank row cannot be excluded.")},
+        {IDS_UNK_VALUE_WITHOUT_ID,
+         QStringLiteral("Type the Sample ID of this row first: a value in a row without a sample belongs to "
+                        "nothing and would be lost.")},
         {IDS_UNK_TYPE_UNKNOWN, QStringLiteral("Unknown")},
         {IDS_UNK_TYPE_REPEAT, QStringLiteral("Repeat")},
         {IDS_UNK_TYPE_AVERAGE, QStringLiteral("Average")},

@@ -17,6 +17,7 @@ enum : UINT {
     IDS_UNK_COMPLETE_PREVIOUS = 522,  // "Must complete previous row's data entry."
     IDS_UNK_NO_METHOD = 524,          // "Must create Photometric method before proceeding."
     IDS_UNK_BLANK_NOT_EXCLUDED = 527, // "Blank row cannot be excluded."
+    IDS_UNK_VALUE_WITHOUT_ID = 545,   // "Type the Sample ID of this row first ..."
     IDS_UNK_TYPE_UNKNOWN = 1004,
     IDS_UNK_TYPE_REPEAT = 1006,
     IDS_UNK_TYPE_AVERAGE = 1007,

@@ -43,6 +43,10 @@ TEST(UnknownGridEdits, RefusedTexts)
         {nullptr, QString(51, u'x'), true, 531,
          "Sample ID is too long. Please enter it up to 50 characters."},
         {nullptr, QStringLiteral("S1"), false, 524, "Must create Photometric method before proceeding."},
+        // A value in the empty row, before its Sample ID.
+        {"Conc", QStringLiteral("0.5"), true, 545,
+         "Type the Sample ID of this row first: a value in a row without a sample belongs to nothing and "
+         "would be lost."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
