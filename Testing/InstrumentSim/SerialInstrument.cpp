@@ -10,15 +10,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <fcntl.h>
 #include <memory>
 #include <mutex>
-#include <vector>
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace Testing::InstrumentSim {
 

@@ -97,7 +97,8 @@ TEST_F(CorpusTest, TheTimeCourseSeedsAreWholeFiles)
         {"timecourse.tmc", -1, 1}, {"timecourse-energy.tmc", kRx230FileFlag, 0}, {"ranged.tmc", -1, 1}};
     for (const auto& seed : seeds) {
         SCOPED_TRACE(seed.name);
-        const QString path = (QString::fromUtf8(LEGACY_FUZZ_CORPUS) + QStringLiteral("/")) + QLatin1String(seed.name);
+        const QString path =
+            (QString::fromUtf8(LEGACY_FUZZ_CORPUS) + QStringLiteral("/")) + QLatin1String(seed.name);
         int generation = 0;
         ASSERT_TRUE(GetLumetaFileType(path, &generation));
         EXPECT_EQ(generation, seed.generation);

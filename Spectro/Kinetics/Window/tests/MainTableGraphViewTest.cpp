@@ -192,7 +192,8 @@ TEST_F(MainTableGraphViewTest, AnEarlierPackageFileOpenedByKeyIsDrawnAndActive)
     ASSERT_NE(frame, nullptr);
     frame->resize(900, 640);
     const QString path = QDir(env().homeDir()).filePath(QStringLiteral("assay.tmc"));
-    ASSERT_TRUE(QFile::copy((QString::fromUtf8(LEGACY_FUZZ_CORPUS) + QStringLiteral("/timecourse.tmc")), path));
+    ASSERT_TRUE(
+        QFile::copy((QString::fromUtf8(LEGACY_FUZZ_CORPUS) + QStringLiteral("/timecourse.tmc")), path));
     int asked = 0;
     doc->SetOpenFilesChooser([&](QFileDialog&) {
         ++asked;

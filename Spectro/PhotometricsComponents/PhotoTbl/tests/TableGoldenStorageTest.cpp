@@ -123,7 +123,8 @@ ComPtr<IStorage> storageFromText(const QByteArray& text)
 
 QString goldenPath(const char* file, const char* kind)
 {
-    return (QString::fromUtf8(TABLE_GOLDEN_DIR) + QStringLiteral("/%1.%2")).arg(QLatin1String(file), QLatin1String(kind));
+    return (QString::fromUtf8(TABLE_GOLDEN_DIR) + QStringLiteral("/%1.%2"))
+        .arg(QLatin1String(file), QLatin1String(kind));
 }
 
 // ---- the tables, filled ----

@@ -297,8 +297,9 @@ TEST_F(SpecFile, TwoStoragesOfThreeDataSetsAreReadBackEqual)
 
     // An independent reader sees the layout, the objects' classes and the summary information.
     QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            {(QString::fromUtf8(ORVEXA_SOURCE_ROOT) + QStringLiteral("/Platform/Storage/tests/olefile_dump.py")), file});
+    p.start(QStringLiteral("/usr/bin/python3"), {(QString::fromUtf8(ORVEXA_SOURCE_ROOT) +
+                                                  QStringLiteral("/Platform/Storage/tests/olefile_dump.py")),
+                                                 file});
     ASSERT_TRUE(p.waitForFinished(60000));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
     const QJsonObject dump = QJsonDocument::fromJson(p.readAllStandardOutput()).object();

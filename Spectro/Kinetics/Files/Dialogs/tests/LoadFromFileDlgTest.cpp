@@ -39,8 +39,8 @@ protected:
         ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
         plain.write("time,value\n0,0.5\n");
         plain.close();
-        ASSERT_TRUE(
-            QFile::copy((QString::fromUtf8(LEGACY_FUZZ_CORPUS) + QStringLiteral("/timecourse.tmc")), at(QStringLiteral("old.kin"))));
+        ASSERT_TRUE(QFile::copy((QString::fromUtf8(LEGACY_FUZZ_CORPUS) + QStringLiteral("/timecourse.tmc")),
+                                at(QStringLiteral("old.kin"))));
 
         dialog = std::make_unique<CLoadFromFileDlg>(QStringLiteral("kin"), QString(),
                                                     QStringLiteral("All Files (*.*)|*.*||"));
