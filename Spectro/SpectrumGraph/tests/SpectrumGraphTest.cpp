@@ -218,6 +218,38 @@ TEST(SpectrumGraph, TheControlsStorageCarriesItsDataSets)
     EXPECT_EQ(names, QStringList{QStringLiteral("Second")});
 }
 
+// A copy of the control made from its storage (a report's graph printed by another program) shows
+// its curves in the original's ranges and display mode, not in the default 0 to 100.
+TEST(SpectrumGraph, TheControlsStorageCarriesItsRangesAndDisplayMode)
+{
+    ComPtr<ILockBytes> bytes;
+    ASSERT_EQ(CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put()), S_OK);
+    ComPtr<IStorage> storage;
+    ASSERT_EQ(StgCreateDocfileOnILockBytes(bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
+                                           0, storage.put()),
+              S_OK);
+    {
+        Graph one;
+        ASSERT_TRUE(one->AddData("First", kX, kY, 5, 3, 0x00FF00, 1, 1));
+        ASSERT_TRUE(one->SetXRange(400.5, 800.25));
+        ASSERT_TRUE(one->SetYRange(-0.125, 2.5));
+        ASSERT_TRUE(one->SetDisplayMode(3));
+        ComPtr<IPersistStorage> persist;
+        one->QueryInterface(IPersistStorage::iid, reinterpret_cast<void**>(persist.put()));
+        ASSERT_EQ(OleSave(persist.get(), storage.get(), TRUE), S_OK);
+    }
+    Graph two;
+    ComPtr<IPersistStorage> persist;
+    two->QueryInterface(IPersistStorage::iid, reinterpret_cast<void**>(persist.put()));
+    ASSERT_EQ(persist->Load(storage.get()), S_OK);
+    double low = 0, high = 0;
+    ASSERT_TRUE(two->GetXRange(&low, &high));
+    EXPECT_EQ(std::pair(low, high), std::pair(400.5, 800.25));
+    ASSERT_TRUE(two->GetYRange(&low, &high));
+    EXPECT_EQ(std::pair(low, high), std::pair(-0.125, 2.5));
+    EXPECT_EQ(two->displayMode(), 3);
+}
+
 TEST(SpectrumGraph, DataSetObjectSavedAndLoadedIntoASecondGraph)
 {
     Graph one, two;
