@@ -51,6 +51,50 @@ TEST_F(DefaultReportsTest, EachItemHasOneFileOfItsOwnInItsModulesFolder)
         })) << module;
 }
 
+// Every item that a module window prints through the print presets, by its key, has its report.
+TEST_F(DefaultReportsTest, EveryPrintItemOfTheModuleWindowsHasADefaultReport)
+{
+    const std::pair<const char*, QStringList> windows[] = {
+        {"Spectrum",
+         {"Peak Finder", "Peak Area", "Point Finder", "Data List", "Active Spectrum Graph",
+          "Overlay Spectrum Graph", "Stacked Spectrum Graph", "Method"}},
+        {"Photometric",
+         {"Standard Table", "Sample Table", "Standard Error Prediction Table", "Standard Curve", "Sample Graph",
+          "Method"}},
+        {"Kinetics",
+         {"Peak Finder",
+          "Peak Area",
+          "Point Finder",
+          "Data List",
+          "Active Time Course Graph",
+          "Overlay Time Course Graph",
+          "Stacked Time Course Graph",
+          "Method",
+          "Main Table",
+          "Activity Table",
+          "Event Table",
+          "Michaelis Menten Table",
+          "Inhibitor Table",
+          "Hill Table",
+          "Active Michaelis Menten Enzyme Graph",
+          "Overlay Michaelis Menten Enzyme Graph",
+          "Stacked Michaelis Menten Enzyme Graph",
+          "Active Inhibitor Enzyme Graph",
+          "Overlay Inhibitor Enzyme Graph",
+          "Stacked Inhibitor Enzyme Graph",
+          "Active Hill Enzyme Graph",
+          "Overlay Hill Enzyme Graph",
+          "Stacked Hill Enzyme Graph"}},
+    };
+    size_t items = 0;
+    for (const auto& [module, keys] : windows) {
+        for (const QString& key : keys)
+            EXPECT_TRUE(find(QString::fromLatin1(module), key)) << module << ": " << key.toStdString();
+        items += size_t(keys.size());
+    }
+    EXPECT_EQ(DefaultReportList().size(), items) << "no report for an item that no window prints";
+}
+
 // A table and a graph of each module, on the test control: the object's link as the module gives
 // it, its rectangle inside the page's margins.
 TEST_F(DefaultReportsTest, AWrittenReportHoldsTheItemsObjectLinkedToItsModule)
@@ -67,6 +111,9 @@ TEST_F(DefaultReportsTest, AWrittenReportHoldsTheItemsObjectLinkedToItsModule)
         {"Spectrum", "Stacked Spectrum Graph", 28, 1, 4 * 1440},
         {"Kinetics", "Active Time Course Graph", 4, VARIANT_TRUE, 4 * 1440},
         {"Kinetics", "Main Table", 4, 0, 15840 - 2 * 1440},
+        {"Photometric", "Standard Error Prediction Table", 1, 0, 15840 - 2 * 1440},
+        {"Kinetics", "Hill Table", 1, VARIANT_TRUE, 15840 - 2 * 1440},
+        {"Kinetics", "Stacked Inhibitor Enzyme Graph", 4, VARIANT_TRUE, 4 * 1440},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
