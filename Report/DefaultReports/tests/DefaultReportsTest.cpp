@@ -54,37 +54,22 @@ TEST_F(DefaultReportsTest, EachItemHasOneFileOfItsOwnInItsModulesFolder)
 // Every item that a module window prints through the print presets, by its key, has its report.
 TEST_F(DefaultReportsTest, EveryPrintItemOfTheModuleWindowsHasADefaultReport)
 {
+    const auto keys = [](const char* joined) { return QString::fromLatin1(joined).split(QLatin1Char('|')); };
+    QStringList kinetics = keys("Peak Finder|Peak Area|Point Finder|Data List|Active Time Course Graph|"
+                                "Overlay Time Course Graph|Stacked Time Course Graph|Method|Main Table|"
+                                "Activity Table|Event Table");
+    // Each enzyme kind's table and its active, overlaid and stacked graphs.
+    for (const char* kind : {"Michaelis Menten", "Inhibitor", "Hill"})
+        kinetics << QStringLiteral("%1 Table").arg(QLatin1String(kind));
+    for (const char* kind : {"Michaelis Menten", "Inhibitor", "Hill"})
+        for (const char* view : {"Active", "Overlay", "Stacked"})
+            kinetics << QStringLiteral("%1 %2 Enzyme Graph").arg(QLatin1String(view), QLatin1String(kind));
     const std::pair<const char*, QStringList> windows[] = {
-        {"Spectrum",
-         {"Peak Finder", "Peak Area", "Point Finder", "Data List", "Active Spectrum Graph",
-          "Overlay Spectrum Graph", "Stacked Spectrum Graph", "Method"}},
-        {"Photometric",
-         {"Standard Table", "Sample Table", "Standard Error Prediction Table", "Standard Curve", "Sample Graph",
-          "Method"}},
-        {"Kinetics",
-         {"Peak Finder",
-          "Peak Area",
-          "Point Finder",
-          "Data List",
-          "Active Time Course Graph",
-          "Overlay Time Course Graph",
-          "Stacked Time Course Graph",
-          "Method",
-          "Main Table",
-          "Activity Table",
-          "Event Table",
-          "Michaelis Menten Table",
-          "Inhibitor Table",
-          "Hill Table",
-          "Active Michaelis Menten Enzyme Graph",
-          "Overlay Michaelis Menten Enzyme Graph",
-          "Stacked Michaelis Menten Enzyme Graph",
-          "Active Inhibitor Enzyme Graph",
-          "Overlay Inhibitor Enzyme Graph",
-          "Stacked Inhibitor Enzyme Graph",
-          "Active Hill Enzyme Graph",
-          "Overlay Hill Enzyme Graph",
-          "Stacked Hill Enzyme Graph"}},
+        {"Spectrum", keys("Peak Finder|Peak Area|Point Finder|Data List|Active Spectrum Graph|"
+                          "Overlay Spectrum Graph|Stacked Spectrum Graph|Method")},
+        {"Photometric", keys("Standard Table|Sample Table|Standard Error Prediction Table|Standard Curve|"
+                             "Sample Graph|Method")},
+        {"Kinetics", kinetics},
     };
     size_t items = 0;
     for (const auto& [module, keys] : windows) {
