@@ -78,8 +78,9 @@ bool CPrintJobs::Start(const QString& program, const QString& copy)
     connect(job, &QProcess::finished, this, [this, job, copy] { finished(job, copy); });
     job->start();
     if (!job->waitForStarted()) {
-        SetErrorInfo(E_FAIL,
-                     QStringLiteral("the printing program %1 did not start: %2").arg(shown, job->errorString()));
+        SetErrorInfo(
+            E_FAIL,
+            QStringLiteral("the printing program %1 did not start: %2").arg(shown, job->errorString()));
         delete job;
         return false;
     }

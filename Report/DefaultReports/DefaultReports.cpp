@@ -105,8 +105,8 @@ const std::vector<DefaultReport>& DefaultReportList()
          links("Active Michaelis Menten File"), 1, on, false},
         {kinetics, kKinetics, QStringLiteral("Inhibitor Table"), kEnzymeTable, kLinkList,
          links("Active Inhibitor File"), 1, on, false},
-        {kinetics, kKinetics, QStringLiteral("Hill Table"), kEnzymeTable, kLinkList, links("Active Hill File"),
-         1, on, false},
+        {kinetics, kKinetics, QStringLiteral("Hill Table"), kEnzymeTable, kLinkList,
+         links("Active Hill File"), 1, on, false},
     };
     static const std::vector<DefaultReport> withEnzymeGraphs = [] {
         // Each enzyme kind's graphs: the active file's, the files overlaid and stacked.
@@ -117,8 +117,9 @@ const std::vector<DefaultReport>& DefaultReportList()
                                         {QStringLiteral("Overlay"), QStringLiteral(" Files")},
                                         {QStringLiteral("Stacked"), QStringLiteral(" Files")}};
             for (const auto& [view, files] : views)
-                all.push_back({kinetics, kKinetics, view + QLatin1Char(' ') + k + QStringLiteral(" Enzyme Graph"),
-                               kSpectrumGraph, kLinkList, QStringList{view + QLatin1Char(' ') + k + files}, 4,
+                all.push_back({kinetics, kKinetics,
+                               view + QLatin1Char(' ') + k + QStringLiteral(" Enzyme Graph"), kSpectrumGraph,
+                               kLinkList, QStringList{view + QLatin1Char(' ') + k + files}, 4,
                                LinkValue::True, true});
         }
         return all;

@@ -74,7 +74,8 @@ HRESULT handOver(const QString& path, QString& why)
     ErrorInfo info;
     why = GetErrorInfo(info) && !info.description.isEmpty()
               ? info.description
-              : QStringLiteral("the background printer \"%1\" did not take the report").arg(kBackgroundPrintProgId);
+              : QStringLiteral("the background printer \"%1\" did not take the report")
+                    .arg(kBackgroundPrintProgId);
     return E_FAIL;
 }
 

@@ -515,8 +515,9 @@ CRGCntrItem* CRGView::OnInsertObject()
     QDialog dialog(this);
     auto* note = new QLabel(reportString(IDS_INSERTABLE_NOTE), &dialog);
     note->setWordWrap(true);
-    QListWidget* list = choiceDialog(dialog, QStringLiteral("InsertObjectDialog"), QStringLiteral("Insert Object"),
-                                     QStringLiteral("Object &Type:"), QStringLiteral("ObjectTypes"), note);
+    QListWidget* list =
+        choiceDialog(dialog, QStringLiteral("InsertObjectDialog"), QStringLiteral("Insert Object"),
+                     QStringLiteral("Object &Type:"), QStringLiteral("ObjectTypes"), note);
     for (const CInsertableClass& c : InsertableClasses()) {
         auto* row = new QListWidgetItem(c.name, list);
         row->setData(Qt::UserRole, StringFromGUID(c.clsid));

@@ -98,8 +98,9 @@ CRGCntrItem* CRGView::OnPasteSpecial()
         return nullptr;
     }
     QDialog dialog(this);
-    QListWidget* list = choiceDialog(dialog, QStringLiteral("PasteSpecialDialog"), QStringLiteral("Paste Special"),
-                                     QStringLiteral("&As:"), QStringLiteral("PasteForms"));
+    QListWidget* list =
+        choiceDialog(dialog, QStringLiteral("PasteSpecialDialog"), QStringLiteral("Paste Special"),
+                     QStringLiteral("&As:"), QStringLiteral("PasteForms"));
     for (PasteForm form : forms) {
         auto* row = new QListWidgetItem(PasteFormName(form), list);
         row->setData(Qt::UserRole, int(form));

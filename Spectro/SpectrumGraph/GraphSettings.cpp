@@ -214,7 +214,7 @@ void GraphLook::exchange(TevOcx::CPropExchange* px)
     // The axes' ranges and how the data are shown: a copy of the control (a report's graph printed
     // by another program) shows the curves where the original did. A stream without them keeps the
     // look as it is; values that cannot be drawn are refused as apply() refuses them.
-    static const char* const kViewKeys[] = {"XMin",      "XMax",        "YMin",        "YMax",      "GraphType",
+    static const char* const kViewKeys[] = {"XMin",        "XMax",      "YMin",      "YMax",      "GraphType",
                                             "DisplayMode", "XDecimals", "YDecimals", "NameFormat"};
     const QVariantMap current = toMap();
     QVariantMap stored;

@@ -21,7 +21,8 @@ namespace {
 using Platform::Registry::Key;
 
 const QString kItem = QStringLiteral("Active Spectrum Graph");
-const QString kPresetKey = QStringLiteral("Software\\Tessarin\\Orvexa\\Modules\\Spectrum\\PrintPresets\\") + kItem;
+const QString kPresetKey =
+    QStringLiteral("Software\\Tessarin\\Orvexa\\Modules\\Spectrum\\PrintPresets\\") + kItem;
 
 QString defaultReport()
 {
@@ -48,9 +49,9 @@ QImage firstPage(const QString& pdf)
 {
     const QString base = QDir(machine->accounts.first.tmp).filePath(QStringLiteral("curve-page"));
     if (QProcess::execute(QStringLiteral("pdftoppm"),
-                          {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-f"),
-                           QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
-                           QStringLiteral("-singlefile"), pdf, base}) != 0)
+                          {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("72"),
+                           QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                           QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, base}) != 0)
         return {};
     return QImage(base + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
 }
@@ -121,7 +122,8 @@ TEST_F(WholeProgramTest, TheSpectrumGraphsDefaultReportPrintsTheCurveTheWindowSh
     RemoteProgram* program = startWithTheFirstSpectrum();
     ASSERT_TRUE(program);
     QString pdf;
-    ASSERT_NO_FATAL_FAILURE(printInTheBackground(*program, defaultReport(), kSpectrumPrintCommands, {}, &pdf));
+    ASSERT_NO_FATAL_FAILURE(
+        printInTheBackground(*program, defaultReport(), kSpectrumPrintCommands, {}, &pdf));
     ASSERT_NO_FATAL_FAILURE(renderFirstPage(pdf, QStringLiteral("spectrum-graph-curve-page")));
     const QImage page = firstPage(pdf);
     ASSERT_FALSE(page.isNull()) << pdf.toStdString();
@@ -142,10 +144,11 @@ TEST_F(WholeProgramTest, EveryPrintItemOfTheInstallHasItsDefaultReport)
     for (const auto& [module, items] : modules) {
         SCOPED_TRACE(module);
         Key presets;
-        ASSERT_EQ(Key::localMachine().open(QStringLiteral("Software\\Tessarin\\Orvexa\\Modules\\%1\\PrintPresets")
-                                               .arg(QLatin1String(module)),
-                                           presets),
-                  ERROR_SUCCESS);
+        ASSERT_EQ(
+            Key::localMachine().open(QStringLiteral("Software\\Tessarin\\Orvexa\\Modules\\%1\\PrintPresets")
+                                         .arg(QLatin1String(module)),
+                                     presets),
+            ERROR_SUCCESS);
         QString item;
         DWORD count = 0;
         for (DWORD i = 0; presets.enumKey(i, item) == ERROR_SUCCESS; ++i, ++count) {
@@ -162,13 +165,15 @@ TEST_F(WholeProgramTest, AnItemWithoutAReportIsNamedInAMessage)
 {
     Key preset;
     ASSERT_EQ(Key::localMachine().create(kPresetKey, preset), ERROR_SUCCESS);
-    const QString defaultPath = preset.stringValue(QString()), custom = preset.stringValue(QStringLiteral("Custom"));
+    const QString defaultPath = preset.stringValue(QString()),
+                  custom = preset.stringValue(QStringLiteral("Custom"));
     ASSERT_EQ(preset.setString(QString(), QString()), ERROR_SUCCESS);
     ASSERT_EQ(preset.setString(QStringLiteral("Custom"), QString()), ERROR_SUCCESS);
     RemoteProgram* program = startWithTheFirstSpectrum();
     if (program) {
         EXPECT_NO_FATAL_FAILURE(printFailsSaying(
-            *program, QStringLiteral("\"%1\" cannot be printed: no report is chosen to print it.").arg(kItem)));
+            *program,
+            QStringLiteral("\"%1\" cannot be printed: no report is chosen to print it.").arg(kItem)));
         EXPECT_NO_FATAL_FAILURE(quit(*program));
     }
     EXPECT_EQ(preset.setString(QString(), defaultPath), ERROR_SUCCESS);
@@ -216,7 +221,8 @@ TEST_F(WholeProgramTest, APrintingProgramThatIsNotInstalledIsNamedInAMessage)
                           .arg(defaultReport(), prefix + QStringLiteral("/bin/orvexa-report-print"))));
         EXPECT_NO_FATAL_FAILURE(quit(*program));
     }
-    EXPECT_EQ(QProcess::execute(regsvr, {QStringLiteral("/s"), buildDir() + QStringLiteral("/lib/libbackgroundprint.so")}),
+    EXPECT_EQ(QProcess::execute(
+                  regsvr, {QStringLiteral("/s"), buildDir() + QStringLiteral("/lib/libbackgroundprint.so")}),
               0);
     ASSERT_TRUE(program);
 }

@@ -232,7 +232,8 @@ TEST_F(BackgroundPrintTest, ABackgroundPrinterWithoutItsPrintingProgramIsToldToT
     EXPECT_EQ(text, QStringLiteral("The report %1 was not printed: the printing program %2 is missing.")
                         .arg(report, QDir::cleanPath(lib + QStringLiteral("/../bin/orvexa-report-print"))))
         << text.toStdString();
-    EXPECT_TRUE(container->outputText.isEmpty()) << "nothing printed: " << container->outputText.toStdString();
+    EXPECT_TRUE(container->outputText.isEmpty())
+        << "nothing printed: " << container->outputText.toStdString();
     EXPECT_TRUE(copiesLeft().isEmpty()) << copiesLeft().join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(printed().isEmpty());
 }
