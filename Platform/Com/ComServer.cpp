@@ -62,12 +62,12 @@ HRESULT registerServerClasses(std::span<const ServerClass> classes, const QStrin
         if (c.version)
             ok &= setDefault(clsidKey + QStringLiteral("\\Version"), QString::fromUtf8(c.version));
         if (c.miscStatus) {
-            if (c.regFlags & kRegInsertable) {
+            if (c.regFlags & kRegInsertable)
                 ok &= setDefault(clsidKey + QStringLiteral("\\Insertable"), QString());
-                // Reports and other documents may hold an insertable control: it is created from
-                // the class id such a file names.
+            // Reports and other documents may hold an insertable or loadable control: it is
+            // created from the class id such a file names.
+            if (c.regFlags & (kRegInsertable | kRegLoadable))
                 ok &= MarkClassLoadable(c.clsid) != FALSE;
-            }
             ok &= setDefault(clsidKey + QStringLiteral("\\Control"), QString());
             ok &= setDefault(clsidKey + QStringLiteral("\\MiscStatus"), QString::number(c.miscStatus));
         }

@@ -12,6 +12,8 @@ namespace Platform::Com {
 // on InprocServer32.
 inline constexpr DWORD kRegInsertable = 1;
 inline constexpr DWORD kRegApartment = 2;
+// A control that documents may hold (a report's linked table) though Insert Object does not offer it.
+inline constexpr DWORD kRegLoadable = 4;
 
 struct ServerClass {
     CLSID clsid;
@@ -39,7 +41,7 @@ ORVEXA_EXPORT HRESULT serverGetClassObject(std::span<const ServerClass> classes,
                                            void** ppv);
 // Writes below CLASSES_ROOT: CLSID\{...} (name; InprocServer32 = libraryPath; ProgID;
 // VersionIndependentProgID; Version), the ProgIDs with CLSID and CurVer, and the name key when asked.
-// An insertable control is also marked loadable (MarkClassLoadable): files may name it.
+// An insertable or loadable control is marked loadable (MarkClassLoadable): files may name it.
 ORVEXA_EXPORT HRESULT registerServerClasses(std::span<const ServerClass> classes, const QString& libraryPath);
 // Deletes what registerServerClasses wrote. Given the library's path, only the classes whose
 // InprocServer32 names that library (or that have none) and their program ids: libraries that

@@ -1,6 +1,7 @@
 #include "Report/BackgroundPrint/BackgroundPrint.h"
 
 #include "Platform/Com/Activation.h"
+#include "Platform/Com/Runtime.h"
 #include "Report/BackgroundPrint/PrintJobs.h"
 
 #include <QDir>
@@ -12,16 +13,21 @@ QString CBackgroundPrint::PrinterProgram()
 {
     // Libraries live in <prefix>/lib, programs in <prefix>/bin, in the build folder as installed.
     const QFileInfo library(libraryPathOf(reinterpret_cast<const void*>(&CBackgroundPrint::PrinterProgram)));
-    return QDir(library.absolutePath() + QStringLiteral("/../bin"))
-        .absoluteFilePath(QStringLiteral("orvexa-report-print"));
+    return QDir::cleanPath(library.absolutePath() + QStringLiteral("/../bin/orvexa-report-print"));
 }
 
 bool CBackgroundPrint::Print(const QString& path)
 {
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        SetErrorInfo(E_INVALIDARG, QStringLiteral("the report's copy \"%1\" is not there").arg(path));
         return false;
+    }
     CPrintJobs* jobs = CPrintJobs::instance();
-    return jobs && jobs->Start(PrinterProgram(), QFileInfo(path).absoluteFilePath());
+    if (!jobs) {
+        SetErrorInfo(E_FAIL, QStringLiteral("the background printer runs in no application"));
+        return false;
+    }
+    return jobs->Start(PrinterProgram(), QFileInfo(path).absoluteFilePath());
 }
 
 HRESULT CBackgroundPrint::Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result)

@@ -4,6 +4,7 @@
 #include "Container/Glue/TEVContainerUtl.h"
 #include "Container/Interfaces/ITEVContainer.h"
 #include "Container/Interfaces/ITEVProgressMeter.h"
+#include "Platform/Com/Runtime.h"
 #include "Report/BackgroundPrint/ReportPrint.h"
 
 #include <QApplication>
@@ -61,8 +62,14 @@ CPrintJobs* CPrintJobs::instance()
 
 bool CPrintJobs::Start(const QString& program, const QString& copy)
 {
+    // The reason goes to the caller (the report generator), which tells the user.
+    const QString shown = QDir::toNativeSeparators(program);
+    if (!QFileInfo::exists(program)) {
+        SetErrorInfo(E_FAIL, QStringLiteral("the printing program %1 is missing").arg(shown));
+        return false;
+    }
     if (!QFileInfo(program).isExecutable()) {
-        qWarning("The background printer %s is missing", qPrintable(program));
+        SetErrorInfo(E_FAIL, QStringLiteral("the printing program %1 may not be run").arg(shown));
         return false;
     }
     auto* job = new QProcess(this);
@@ -71,8 +78,9 @@ bool CPrintJobs::Start(const QString& program, const QString& copy)
     connect(job, &QProcess::finished, this, [this, job, copy] { finished(job, copy); });
     job->start();
     if (!job->waitForStarted()) {
-        qWarning("The background printer %s did not start: %s", qPrintable(program),
-                 qPrintable(job->errorString()));
+        SetErrorInfo(
+            E_FAIL,
+            QStringLiteral("the printing program %1 did not start: %2").arg(shown, job->errorString()));
         delete job;
         return false;
     }

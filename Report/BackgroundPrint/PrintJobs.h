@@ -17,7 +17,8 @@ public:
     // The application's jobs (made with the application, ended with it); null without one.
     static CPrintJobs* instance();
 
-    // Starts program with the copy; false, with nothing running, when it does not start.
+    // Starts program with the copy; false, with nothing running and the reason left as the
+    // thread's error information, when it does not start.
     bool Start(const QString& program, const QString& copy);
 
     // What the user is told of a job's end: the line of its success, or the reason of its failure.

@@ -3,6 +3,7 @@
 // was printed, with the line "printed to: <PDF file or printer>" on standard output; otherwise
 // non-zero with the reason on standard error.
 #include "Report/BackgroundPrint/ReportPrint.h"
+#include "Report/ReportMaker/ReportTool.h"
 
 #include <QApplication>
 #include <QFile>
@@ -11,16 +12,11 @@
 
 int main(int argc, char** argv)
 {
-    // Nothing is shown: the program works without a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    ReportMaker::RunWithoutDisplay();
     QApplication application(argc, argv);
-    const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() != 2 || arguments[1].isEmpty()) {
-        std::fprintf(stderr, "usage: orvexa-report-print COPY\n");
+    const QString copy = ReportMaker::SoleArgument("orvexa-report-print COPY");
+    if (copy.isEmpty())
         return BackgroundPrint::kUsage;
-    }
-    const QString copy = arguments[1];
     QString why, target;
     const BackgroundPrint::PrintResult result = BackgroundPrint::PrintReportCopy(copy, why, target);
     // The copy is the printer's own: it goes whatever happened. A file that is no background copy

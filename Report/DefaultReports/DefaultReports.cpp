@@ -22,6 +22,8 @@ constexpr CLSID kLinkList = makeGuid("{2524DB23-5D9F-11D0-BE5E-0800096BBA6E}");
 constexpr CLSID kMethodText = makeGuid("{7FAC4E0B-5987-11D0-954C-0800096B7523}");
 constexpr CLSID kStandardTable = makeGuid("{1175B9C9-67D4-11D0-BF7E-0800096B09FF}");
 constexpr CLSID kSampleTable = makeGuid("{1175B9D1-67D4-11D0-BF7E-0800096B09FF}");
+constexpr CLSID kSepTable = makeGuid("{644AC589-FEB2-11D0-BF7E-0800096B09FF}");
+constexpr CLSID kEnzymeTable = makeGuid("{937B4366-F6CA-11D0-9DCC-080009EC5D5D}");
 constexpr CLSID kPhotometricGraph = makeGuid("{B24B6A06-64B5-11D1-8D0A-080009EECCDA}");
 constexpr CLSID kSpectrumGraph = makeGuid("{1851B2E3-83F4-11CF-BD45-0800096B1920}");
 constexpr CLSID kKineticsMainTable = makeGuid("{0AD40B05-CB82-11D0-9DCC-080009EC5D5D}");
@@ -46,7 +48,8 @@ const std::vector<DefaultReport>& DefaultReportList()
                         on = LinkValue::True;
     // The photometric module links its objects by "Link 1" (the graph's "Link 2" is the sample
     // graph); the spectrum module by the spectra it shows, its graph with 28 links and the flag on;
-    // the kinetics module its graph and main table by the files of any of its four kinds.
+    // the kinetics module its graph and main table by the files of any of its four kinds, an
+    // enzyme table by the active file of its kind.
     static const std::vector<DefaultReport> list{
         {spectrum, kSpectrum, QStringLiteral("Peak Finder"), kPeakFinder, kLinkList, links("Active Spectrum"),
          1, one, false},
@@ -74,6 +77,8 @@ const std::vector<DefaultReport>& DefaultReportList()
          links("Link 1"), 1, none, false},
         {photometric, kPhotometric, QStringLiteral("Sample Table"), kSampleTable, kLinkList, links("Link 1"),
          1, none, false},
+        {photometric, kPhotometric, QStringLiteral("Standard Error Prediction Table"), kSepTable, kLinkList,
+         links("Link 1"), 1, none, false},
         {photometric, kPhotometric, QStringLiteral("Standard Curve"), kPhotometricGraph, kLinkList,
          links("Link 1"), 1, none, true},
         {photometric, kPhotometric, QStringLiteral("Sample Graph"), kPhotometricGraph, kLinkList,
@@ -96,8 +101,30 @@ const std::vector<DefaultReport>& DefaultReportList()
          links("Stacked Time Course Files"), 4, on, true},
         {kinetics, kKinetics, QStringLiteral("Main Table"), kKineticsMainTable, kLinkList,
          links("Overlay Time Course Files"), 4, none, false},
+        {kinetics, kKinetics, QStringLiteral("Michaelis Menten Table"), kEnzymeTable, kLinkList,
+         links("Active Michaelis Menten File"), 1, on, false},
+        {kinetics, kKinetics, QStringLiteral("Inhibitor Table"), kEnzymeTable, kLinkList,
+         links("Active Inhibitor File"), 1, on, false},
+        {kinetics, kKinetics, QStringLiteral("Hill Table"), kEnzymeTable, kLinkList,
+         links("Active Hill File"), 1, on, false},
     };
-    return list;
+    static const std::vector<DefaultReport> withEnzymeGraphs = [] {
+        // Each enzyme kind's graphs: the active file's, the files overlaid and stacked.
+        std::vector<DefaultReport> all = list;
+        for (const char* kind : {"Michaelis Menten", "Inhibitor", "Hill"}) {
+            const QString k = QString::fromLatin1(kind);
+            const QString views[][2] = {{QStringLiteral("Active"), QStringLiteral(" File")},
+                                        {QStringLiteral("Overlay"), QStringLiteral(" Files")},
+                                        {QStringLiteral("Stacked"), QStringLiteral(" Files")}};
+            for (const auto& [view, files] : views)
+                all.push_back({kinetics, kKinetics,
+                               view + QLatin1Char(' ') + k + QStringLiteral(" Enzyme Graph"), kSpectrumGraph,
+                               kLinkList, QStringList{view + QLatin1Char(' ') + k + files}, 4,
+                               LinkValue::True, true});
+        }
+        return all;
+    }();
+    return withEnzymeGraphs;
 }
 
 QString DefaultReportFile(const DefaultReport& report)

@@ -3,6 +3,7 @@
 // which scripts/register records as the item's default. Exit 1 when any report could not be made,
 // with the reason on standard error.
 #include "Report/DefaultReports/DefaultReports.h"
+#include "Report/ReportMaker/ReportTool.h"
 
 #include <QApplication>
 #include <QDir>
@@ -11,15 +12,12 @@
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    ReportMaker::RunWithoutDisplay();
     QApplication application(argc, argv);
-    const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() != 2 || arguments[1].isEmpty()) {
-        std::fprintf(stderr, "usage: orvexa-default-reports FOLDER\n");
+    const QString argument = ReportMaker::SoleArgument("orvexa-default-reports FOLDER");
+    if (argument.isEmpty())
         return 2;
-    }
-    const QDir folder(arguments[1]);
+    const QDir folder(argument);
     int failed = 0;
     for (const DefaultReports::DefaultReport& report : DefaultReports::DefaultReportList()) {
         const QString path = folder.absoluteFilePath(DefaultReports::DefaultReportFile(report));

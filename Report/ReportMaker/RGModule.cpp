@@ -6,6 +6,7 @@
 #include "Container/Interfaces/ITEVReportMakerClient.h"
 #include "Container/Interfaces/ITEVSecurityStore.h"
 #include "Platform/Com/Activation.h"
+#include "Platform/Com/Runtime.h"
 #include "Report/ReportMaker/PrinterSettings.h"
 #include "Report/ReportMaker/RGDocTemplate.h"
 #include "Report/ReportMaker/RGHelpers.h"
@@ -52,20 +53,30 @@ QString fillIn(QString text, const QStringList& arguments)
     return text;
 }
 
-// Hands the copy at path to the background printer; S_OK when it took the job.
-HRESULT handOver(const QString& path)
+// Hands the copy at path to the background printer; S_OK when it took the job, else the reason
+// why not in `why`.
+HRESULT handOver(const QString& path, QString& why)
 {
     ComPtr<IDispatch> printer;
     if (FAILED(CoCreateInstanceByProgID(kBackgroundPrintProgId, IDispatch::iid, printer.putVoid())) ||
-        !printer)
+        !printer) {
+        why = QStringLiteral("the background printer \"%1\" is not installed").arg(kBackgroundPrintProgId);
         return E_FAIL;
+    }
     Platform::Com::Variant argument = Platform::Com::Variant::fromString(path), accepted;
     DISPPARAMS params;
     params.rgvarg = &argument;
     params.cArgs = 1;
-    if (FAILED(printer->Invoke(DISPID_BACKGROUND_PRINT, DISPATCH_METHOD, &params, &accepted)))
-        return E_FAIL;
-    return accepted.vt == VT_BOOL && accepted.boolVal != VARIANT_FALSE ? S_OK : E_FAIL;
+    ClearErrorInfo();
+    const HRESULT invoked = printer->Invoke(DISPID_BACKGROUND_PRINT, DISPATCH_METHOD, &params, &accepted);
+    if (SUCCEEDED(invoked) && accepted.vt == VT_BOOL && accepted.boolVal != VARIANT_FALSE)
+        return S_OK;
+    ErrorInfo info;
+    why = GetErrorInfo(info) && !info.description.isEmpty()
+              ? info.description
+              : QStringLiteral("the background printer \"%1\" did not take the report")
+                    .arg(kBackgroundPrintProgId);
+    return E_FAIL;
 }
 
 // Keeps the document's printing flag set for its lifetime.
@@ -441,9 +452,9 @@ HRESULT CRGModule::PrintReport(const QString* path, LONG)
         return hr;
     }
     // A copy the printer did not take would stay behind: it goes.
-    if (FAILED(handOver(copy))) {
+    if (QString why; FAILED(handOver(copy, why))) {
         QFile::remove(copy);
-        message(IDS_PRINT_NOT_STARTED, name, QStringLiteral("orvexa-report-print"));
+        message(IDS_PRINT_NOT_STARTED, name, why);
         return E_FAIL;
     }
     writePrintedLine(name);

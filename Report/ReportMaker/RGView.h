@@ -25,6 +25,7 @@ class CCmdUI;
 class QMenu;
 class QAction;
 class QDialog;
+class QListWidget;
 class QKeyEvent;
 class QMimeData;
 class QPaintDevice;
@@ -350,6 +351,12 @@ private:
     // is noted in the status bar); null when nothing can be made.
     CRGCntrItem* createFromData(const QMimeData* data, bool fromClipboard);
     CRGCntrItem* createAs(const QMimeData* data, PasteForm form);
+    // A pasted item onto the current page (or every page's, when it was one), selected and named.
+    CRGCntrItem* placePasted(CRGCntrItem* item);
+    // Fills the dialog of Insert Object and Paste Special: the label over its list, what `below`
+    // adds under the list, OK and Cancel; activating a row accepts. The list, for its rows.
+    static QListWidget* choiceDialog(QDialog& dialog, const QString& name, const QString& title,
+                                     const QString& label, const QString& listName, QWidget* below = nullptr);
     bool isBusy() const;
     // Undo steps of the user's edits, handed to the report window's frame.
     void addUndoStep(TevUtil::CTevUndoRedoTask* task);

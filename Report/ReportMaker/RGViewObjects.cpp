@@ -26,7 +26,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QDragEnterEvent>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -38,7 +37,6 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QUrl>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -515,28 +513,16 @@ CRGCntrItem* CRGView::OnInsertObject()
         return nullptr;
     Spectrum::CTEVManageState state(moduleResources());
     QDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("InsertObjectDialog"));
-    dialog.setWindowTitle(QStringLiteral("Insert Object"));
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* label = new QLabel(QStringLiteral("Object &Type:"), &dialog);
-    auto* list = new QListWidget(&dialog);
-    list->setObjectName(QStringLiteral("ObjectTypes"));
-    label->setBuddy(list);
+    auto* note = new QLabel(reportString(IDS_INSERTABLE_NOTE), &dialog);
+    note->setWordWrap(true);
+    QListWidget* list =
+        choiceDialog(dialog, QStringLiteral("InsertObjectDialog"), QStringLiteral("Insert Object"),
+                     QStringLiteral("Object &Type:"), QStringLiteral("ObjectTypes"), note);
     for (const CInsertableClass& c : InsertableClasses()) {
         auto* row = new QListWidgetItem(c.name, list);
         row->setData(Qt::UserRole, StringFromGUID(c.clsid));
     }
     list->setCurrentRow(0);
-    auto* note = new QLabel(reportString(IDS_INSERTABLE_NOTE), &dialog);
-    note->setWordWrap(true);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    QObject::connect(list, &QListWidget::itemActivated, &dialog, &QDialog::accept);
-    layout->addWidget(label);
-    layout->addWidget(list);
-    layout->addWidget(note);
-    layout->addWidget(buttons);
     CLSID chosen{};
     const bool accepted =
         m_runInsertObject ? m_runInsertObject(dialog, &chosen) : dialog.exec() == QDialog::Accepted;
@@ -674,14 +660,7 @@ CRGCntrItem* CRGView::OnPaste()
     }
     if (data->hasFormat(ReportObjectMimeType()))
         item->ReadClipboardData(data->data(ReportObjectMimeType()));
-    item->DoVerb(0);
-    item->SetPageSlot(-1);
-    putOnPage(item, item->IsAllPages() ? 0 : m_pDoc->GetCurrentPage());
-    SetSelection(item);
-    if (item->GetName().isEmpty())
-        item->SetName(GetDefaultObjectName(item->GetObject()));
-    item->InvalidateItem();
-    return item;
+    return placePasted(item);
 }
 
 // ---- Drag and drop ------------------------------------------------------------------------------

@@ -98,25 +98,14 @@ CRGCntrItem* CRGView::OnPasteSpecial()
         return nullptr;
     }
     QDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("PasteSpecialDialog"));
-    dialog.setWindowTitle(QStringLiteral("Paste Special"));
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* label = new QLabel(QStringLiteral("&As:"), &dialog);
-    auto* list = new QListWidget(&dialog);
-    list->setObjectName(QStringLiteral("PasteForms"));
-    label->setBuddy(list);
+    QListWidget* list =
+        choiceDialog(dialog, QStringLiteral("PasteSpecialDialog"), QStringLiteral("Paste Special"),
+                     QStringLiteral("&As:"), QStringLiteral("PasteForms"));
     for (PasteForm form : forms) {
         auto* row = new QListWidgetItem(PasteFormName(form), list);
         row->setData(Qt::UserRole, int(form));
     }
     list->setCurrentRow(0);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    QObject::connect(list, &QListWidget::itemActivated, &dialog, &QDialog::accept);
-    layout->addWidget(label);
-    layout->addWidget(list);
-    layout->addWidget(buttons);
     list->setFocus();
     const bool accepted = m_runPasteSpecial ? m_runPasteSpecial(dialog) : dialog.exec() == QDialog::Accepted;
     if (!accepted || !list->currentItem())
@@ -128,6 +117,11 @@ CRGCntrItem* CRGView::OnPasteSpecial()
         failInsert(nullptr);
         return nullptr;
     }
+    return placePasted(item);
+}
+
+CRGCntrItem* CRGView::placePasted(CRGCntrItem* item)
+{
     item->DoVerb(0);
     item->SetPageSlot(-1);
     putOnPage(item, item->IsAllPages() ? 0 : m_pDoc->GetCurrentPage());
@@ -137,6 +131,28 @@ CRGCntrItem* CRGView::OnPasteSpecial()
     TEVEnableUndoRedo(item->GetObject());
     item->InvalidateItem();
     return item;
+}
+
+QListWidget* CRGView::choiceDialog(QDialog& dialog, const QString& name, const QString& title,
+                                   const QString& label, const QString& listName, QWidget* below)
+{
+    dialog.setObjectName(name);
+    dialog.setWindowTitle(title);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* caption = new QLabel(label, &dialog);
+    auto* list = new QListWidget(&dialog);
+    list->setObjectName(listName);
+    caption->setBuddy(list);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(list, &QListWidget::itemActivated, &dialog, &QDialog::accept);
+    layout->addWidget(caption);
+    layout->addWidget(list);
+    if (below)
+        layout->addWidget(below);
+    layout->addWidget(buttons);
+    return list;
 }
 
 } // namespace ReportMaker

@@ -59,8 +59,7 @@ const OrvexaStringEntry kReportStrings[] = {
     {IDS_PRINT_NO_RIGHT, "The report %s was not printed: you do not have the right to print reports."},
     {IDS_PRINT_NOT_COPIED, "The report %s was not printed: the file is missing, cannot be read or is no "
                            "report file."},
-    {IDS_PRINT_NOT_STARTED, "The report %s was not printed: the background printer %s could not be "
-                            "started."},
+    {IDS_PRINT_NOT_STARTED, "The report %s was not printed: %s."},
     {IDS_PRINT_REFRESH_FAILED, "The report %s was not printed: the data of its linked objects could not "
                                "be saved."},
     {IDS_BAD_VERSION, "Invalid File Format or File Version!"},

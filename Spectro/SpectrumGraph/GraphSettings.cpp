@@ -211,6 +211,23 @@ void GraphLook::exchange(TevOcx::CPropExchange* px)
     showLegendBox = (flags & 8) != 0;
     showGrid = (flags & 16) != 0;
     TevOcx::PX_Long(px, QStringLiteral("StyleValue"), styleValue, 0);
+    // The axes' ranges and how the data are shown: a copy of the control (a report's graph printed
+    // by another program) shows the curves where the original did. A stream without them keeps the
+    // look as it is; values that cannot be drawn are refused as apply() refuses them.
+    static const char* const kViewKeys[] = {"XMin",        "XMax",      "YMin",      "YMax",      "GraphType",
+                                            "DisplayMode", "XDecimals", "YDecimals", "NameFormat"};
+    const QVariantMap current = toMap();
+    QVariantMap stored;
+    for (const char* key : kViewKeys) {
+        const QString name = QString::fromLatin1(key);
+        double value = current.value(key).toDouble();
+        if (px->IsLoading() && !px->has(name))
+            continue;
+        if (TevOcx::PX_Double(px, name, value, value))
+            stored.insert(key, value);
+    }
+    if (px->IsLoading())
+        apply(stored);
 }
 
 QVariantMap DataLookOf(const DataSet& s)

@@ -114,9 +114,7 @@ TEST_F(WholeProgramTest, TheSpectrumActiveGraphPrintsItsDefaultReportAgainAfterR
     const std::optional<QString> printed = Testing::pdfText(pdf, why);
     ASSERT_TRUE(printed) << why.toStdString();
     // The window's graph settings, copied to the linked object: its absorbance axis's title, which
-    // an object that is not linked leaves out. (The printed graph still lacks the spectrum's curve
-    // and the window's wavelength range: the background copy of a linked spectrum graph loses
-    // them, which is not mended here.)
+    // an object that is not linked leaves out. (The curve in the window's range: PrintOutcomesFlowTest.)
     EXPECT_TRUE(printed->contains(QStringLiteral("Abs"))) << printed->toStdString();
     ASSERT_NO_FATAL_FAILURE(renderFirstPage(pdf, QStringLiteral("spectrum-default-report-page")));
     ASSERT_NO_FATAL_FAILURE(quit(*program));

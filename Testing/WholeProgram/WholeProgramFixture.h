@@ -318,6 +318,11 @@ protected:
                               const QStringList& mustHold = {}, QString* printedPdf = nullptr);
     // The first page of a printed PDF drawn into a picture that goes with the screenshots.
     static void renderFirstPage(const QString& pdf, const QString& step);
+    // Print outcomes in the spectrum window (PrintOutcomesFlowTest.cpp): the program with first.spc,
+    // logged in, its active graph shown (null on failure); File > Print ending in a message that
+    // holds `says`, with nothing printed and no copy left.
+    RemoteProgram* startWithTheFirstSpectrum();
+    void printFailsSaying(RemoteProgram& program, const QString& says);
 
     // The photometric sample table printed through its preset (PhotometricPrintSteps.cpp).
     // The focus in the sample table (focusPhotometricTable) and, the instrument connected, the read

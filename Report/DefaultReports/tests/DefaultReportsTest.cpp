@@ -51,6 +51,35 @@ TEST_F(DefaultReportsTest, EachItemHasOneFileOfItsOwnInItsModulesFolder)
         })) << module;
 }
 
+// Every item that a module window prints through the print presets, by its key, has its report.
+TEST_F(DefaultReportsTest, EveryPrintItemOfTheModuleWindowsHasADefaultReport)
+{
+    const auto keys = [](const char* joined) { return QString::fromLatin1(joined).split(QLatin1Char('|')); };
+    QStringList kinetics = keys("Peak Finder|Peak Area|Point Finder|Data List|Active Time Course Graph|"
+                                "Overlay Time Course Graph|Stacked Time Course Graph|Method|Main Table|"
+                                "Activity Table|Event Table");
+    // Each enzyme kind's table and its active, overlaid and stacked graphs.
+    for (const char* kind : {"Michaelis Menten", "Inhibitor", "Hill"})
+        kinetics << QStringLiteral("%1 Table").arg(QLatin1String(kind));
+    for (const char* kind : {"Michaelis Menten", "Inhibitor", "Hill"})
+        for (const char* view : {"Active", "Overlay", "Stacked"})
+            kinetics << QStringLiteral("%1 %2 Enzyme Graph").arg(QLatin1String(view), QLatin1String(kind));
+    const std::pair<const char*, QStringList> windows[] = {
+        {"Spectrum", keys("Peak Finder|Peak Area|Point Finder|Data List|Active Spectrum Graph|"
+                          "Overlay Spectrum Graph|Stacked Spectrum Graph|Method")},
+        {"Photometric", keys("Standard Table|Sample Table|Standard Error Prediction Table|Standard Curve|"
+                             "Sample Graph|Method")},
+        {"Kinetics", kinetics},
+    };
+    size_t items = 0;
+    for (const auto& [module, keys] : windows) {
+        for (const QString& key : keys)
+            EXPECT_TRUE(find(QString::fromLatin1(module), key)) << module << ": " << key.toStdString();
+        items += size_t(keys.size());
+    }
+    EXPECT_EQ(DefaultReportList().size(), items) << "no report for an item that no window prints";
+}
+
 // A table and a graph of each module, on the test control: the object's link as the module gives
 // it, its rectangle inside the page's margins.
 TEST_F(DefaultReportsTest, AWrittenReportHoldsTheItemsObjectLinkedToItsModule)
@@ -67,6 +96,9 @@ TEST_F(DefaultReportsTest, AWrittenReportHoldsTheItemsObjectLinkedToItsModule)
         {"Spectrum", "Stacked Spectrum Graph", 28, 1, 4 * 1440},
         {"Kinetics", "Active Time Course Graph", 4, VARIANT_TRUE, 4 * 1440},
         {"Kinetics", "Main Table", 4, 0, 15840 - 2 * 1440},
+        {"Photometric", "Standard Error Prediction Table", 1, 0, 15840 - 2 * 1440},
+        {"Kinetics", "Hill Table", 1, VARIANT_TRUE, 15840 - 2 * 1440},
+        {"Kinetics", "Stacked Inhibitor Enzyme Graph", 4, VARIANT_TRUE, 4 * 1440},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);

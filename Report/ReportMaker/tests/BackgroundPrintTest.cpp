@@ -207,5 +207,36 @@ TEST_F(BackgroundPrintTest, AReportThatCannotBeWrittenInTheBackgroundIsToldToThe
     EXPECT_TRUE(QTest::qWaitFor([&] { return copiesLeft().isEmpty(); }, 60000));
 }
 
+TEST_F(BackgroundPrintTest, ABackgroundPrinterWithoutItsPrintingProgramIsToldToTheUserWithItsReason)
+{
+    // The printer's library installed where no printing program stands beside it.
+    const QString lib = QDir(temp).filePath(QStringLiteral("alone/lib"));
+    ASSERT_TRUE(QDir().mkpath(lib));
+    const QString library = lib + QStringLiteral("/libbackgroundprint.so");
+    ASSERT_TRUE(QFile::copy(Testing::buildLibDir() + QStringLiteral("/libbackgroundprint.so"), library));
+    ASSERT_EQ(QProcess::execute(Testing::buildBinDir() + QStringLiteral("/orvexa-regsvr"),
+                                {QStringLiteral("/s"), library}),
+              0);
+    CRGChildFrame* frame = shown();
+    ASSERT_TRUE(frame);
+    CRGDoc* doc = frame->GetReportDoc();
+    pageField(*doc);
+    const QString report = path(QStringLiteral("unprinted.rpt"));
+    ASSERT_TRUE(doc->OnSaveDocument(report));
+
+    const QString file = report;
+    messages.clear();
+    EXPECT_EQ(module->PrintReport(&file, 0), E_FAIL);
+    ASSERT_EQ(messages.messages().size(), 1u);
+    const QString text = messages.messages().front().text;
+    EXPECT_EQ(text, QStringLiteral("The report %1 was not printed: the printing program %2 is missing.")
+                        .arg(report, QDir::cleanPath(lib + QStringLiteral("/../bin/orvexa-report-print"))))
+        << text.toStdString();
+    EXPECT_TRUE(container->outputText.isEmpty())
+        << "nothing printed: " << container->outputText.toStdString();
+    EXPECT_TRUE(copiesLeft().isEmpty()) << copiesLeft().join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(printed().isEmpty());
+}
+
 } // namespace
 } // namespace ReportTesting

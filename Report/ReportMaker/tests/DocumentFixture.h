@@ -106,6 +106,16 @@ protected:
         return d;
     }
     QString path(const QString& name) { return QDir(reportsFolder()).filePath(name); }
+    // The module's rights with security on and the modify token as given.
+    void modifyRight(bool on)
+    {
+        SECURITY_TOKEN* tokens = nullptr;
+        LONG count = 0;
+        ASSERT_EQ(module->GetRights(&tokens, &count), 1);
+        tokens[RIGHT_MODIFY].bEnabled = on ? TRUE : FALSE;
+        ASSERT_EQ(module->SetRights(tokens, count), 1);
+        CoTaskMemFree(tokens);
+    }
 
     // An object of the class on the page with the rectangle.
     CRGCntrItem* place(CRGDoc& d, REFCLSID clsid, int page, CItemRect rect = {})

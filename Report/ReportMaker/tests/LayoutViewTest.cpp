@@ -73,15 +73,6 @@ protected:
         QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, to);
     }
     void key(int k, Qt::KeyboardModifiers mods = {}) { QTest::keyClick(view.get(), Qt::Key(k), mods); }
-    void modifyRight(bool on)
-    {
-        SECURITY_TOKEN* tokens = nullptr;
-        LONG count = 0;
-        ASSERT_EQ(module->GetRights(&tokens, &count), 1);
-        tokens[RIGHT_MODIFY].bEnabled = on ? TRUE : FALSE;
-        ASSERT_EQ(module->SetRights(tokens, count), 1);
-        CoTaskMemFree(tokens);
-    }
     QImage grabPage(bool withChildren = true)
     {
         QImage image(view->viewport()->size(), QImage::Format_ARGB32);

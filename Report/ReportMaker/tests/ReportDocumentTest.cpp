@@ -30,16 +30,6 @@ protected:
         doc->OnUpdateCommand(ID_PAGE_INDICATOR, &ui);
         return ui.text();
     }
-    // The module's rights with security on and the modify token as given.
-    void modifyRight(bool on)
-    {
-        SECURITY_TOKEN* tokens = nullptr;
-        LONG count = 0;
-        ASSERT_EQ(module->GetRights(&tokens, &count), 1);
-        tokens[RIGHT_MODIFY].bEnabled = on ? TRUE : FALSE;
-        ASSERT_EQ(module->SetRights(tokens, count), 1);
-        CoTaskMemFree(tokens);
-    }
 };
 
 TEST_F(ReportDocumentTest, ANewReportShowsPageOneOfOneWithOnlyInsertPageOffered)

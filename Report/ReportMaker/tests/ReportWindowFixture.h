@@ -70,15 +70,6 @@ protected:
     virtual bool withMenuBar() const { return false; }
     virtual bool focusView() const { return true; }
 
-    void modifyRight(bool on)
-    {
-        SECURITY_TOKEN* tokens = nullptr;
-        LONG count = 0;
-        ASSERT_EQ(module->GetRights(&tokens, &count), 1);
-        tokens[RIGHT_MODIFY].bEnabled = on ? TRUE : FALSE;
-        ASSERT_EQ(module->SetRights(tokens, count), 1);
-        CoTaskMemFree(tokens);
-    }
     static CItemRect rectOf(const CRGCntrItem* item)
     {
         CItemRect r;

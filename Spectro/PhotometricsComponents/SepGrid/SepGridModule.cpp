@@ -1,5 +1,6 @@
 // The SEP table library: its control, its pages and its type library. Its texts are Chinese; the
-// control is apartment-threaded but not insertable.
+// control is apartment-threaded and not offered by Insert Object, but reports hold it (the
+// photometric module's linked SEP table).
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableModule.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/ViewPages.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridCtrl.h"
@@ -11,11 +12,12 @@ namespace {
 using PhotoTbl::TableControl;
 using PhotoTbl::TablePage;
 using Platform::Com::kRegApartment;
+using Platform::Com::kRegLoadable;
 
 // The two view pages of the framework carry the same class ids in every table library.
 const Platform::Com::ServerClass kClasses[] = {
     TableControl(SepGrid::CLSID_SepGridCtrl, SepGrid::kSepGridTypeName, SepGrid::kSepGridProgId,
-                 kRegApartment, &Platform::Com::createFactoryFor<SepGrid::CSepGridCtrl>),
+                 kRegApartment | kRegLoadable, &Platform::Com::createFactoryFor<SepGrid::CSepGridCtrl>),
     TablePage(SepGrid::CLSID_SepGridPropPage, "SEP 表属性页",
               &Platform::Com::createFactoryFor<SepGrid::CSepGridPropPage>),
     TablePage(SepGrid::CLSID_SepViewColsPropPage, "SepViewColsPropPage",

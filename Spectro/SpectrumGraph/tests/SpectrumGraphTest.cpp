@@ -36,9 +36,27 @@ struct Graph {
         g->resize(600, 400);
     }
     CSpectrumGraph* operator->() const { return g; }
+    ComPtr<IPersistStorage> persist() const
+    {
+        ComPtr<IPersistStorage> p;
+        g->QueryInterface(IPersistStorage::iid, reinterpret_cast<void**>(p.put()));
+        return p;
+    }
     CSpectrumGraph* g;
     ComPtr<ISpectrumGraph> ref;
 };
+
+// A compound file in memory (the storage holds its bytes).
+ComPtr<IStorage> memoryStorage()
+{
+    ComPtr<ILockBytes> bytes;
+    ComPtr<IStorage> storage;
+    EXPECT_EQ(CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put()), S_OK);
+    EXPECT_EQ(StgCreateDocfileOnILockBytes(bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
+                                           0, storage.put()),
+              S_OK);
+    return storage;
+}
 
 const double kX[] = {1, 2, 3, 4, 5};
 const double kY[] = {0.5, 1.5, 1.0, 2.0, 0.25};
@@ -175,17 +193,9 @@ TEST(SpectrumGraph, ADataSetIsDirtyUntilAnyOfItsObjectsSavedItAndAgainAfterAChan
 // curves; a later save of fewer sets into that storage leaves none of the earlier ones behind.
 TEST(SpectrumGraph, TheControlsStorageCarriesItsDataSets)
 {
-    ComPtr<ILockBytes> bytes;
-    ASSERT_EQ(CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put()), S_OK);
-    ComPtr<IStorage> storage;
-    ASSERT_EQ(StgCreateDocfileOnILockBytes(bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
-                                           0, storage.put()),
-              S_OK);
-    auto persistOf = [](const Graph& g) {
-        ComPtr<IPersistStorage> persist;
-        g->QueryInterface(IPersistStorage::iid, reinterpret_cast<void**>(persist.put()));
-        return persist;
-    };
+    const ComPtr<IStorage> storage = memoryStorage();
+    ASSERT_TRUE(storage);
+    auto persistOf = [](const Graph& g) { return g.persist(); };
     const double y2[] = {3, 2, 1, 0, -1};
     {
         Graph one;
@@ -216,6 +226,30 @@ TEST(SpectrumGraph, TheControlsStorageCarriesItsDataSets)
     ASSERT_EQ(persistOf(three)->Load(storage.get()), S_OK);
     ASSERT_TRUE(three->GetDataSetNames(&names));
     EXPECT_EQ(names, QStringList{QStringLiteral("Second")});
+}
+
+// A copy of the control made from its storage (a report's graph printed by another program) shows
+// its curves in the original's ranges and display mode, not in the default 0 to 100.
+TEST(SpectrumGraph, TheControlsStorageCarriesItsRangesAndDisplayMode)
+{
+    const ComPtr<IStorage> storage = memoryStorage();
+    ASSERT_TRUE(storage);
+    {
+        Graph one;
+        ASSERT_TRUE(one->AddData("First", kX, kY, 5, 3, 0x00FF00, 1, 1));
+        ASSERT_TRUE(one->SetXRange(400.5, 800.25));
+        ASSERT_TRUE(one->SetYRange(-0.125, 2.5));
+        ASSERT_TRUE(one->SetDisplayMode(3));
+        ASSERT_EQ(OleSave(one.persist().get(), storage.get(), TRUE), S_OK);
+    }
+    Graph two;
+    ASSERT_EQ(two.persist()->Load(storage.get()), S_OK);
+    double low = 0, high = 0;
+    ASSERT_TRUE(two->GetXRange(&low, &high));
+    EXPECT_EQ(std::pair(low, high), std::pair(400.5, 800.25));
+    ASSERT_TRUE(two->GetYRange(&low, &high));
+    EXPECT_EQ(std::pair(low, high), std::pair(-0.125, 2.5));
+    EXPECT_EQ(two->displayMode(), 3);
 }
 
 TEST(SpectrumGraph, DataSetObjectSavedAndLoadedIntoASecondGraph)

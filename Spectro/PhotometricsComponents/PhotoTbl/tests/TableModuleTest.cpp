@@ -143,6 +143,8 @@ void expectRegistered(const Module& m, bool ownsViewPages)
                                    (m.insertable ? Platform::Com::kRegInsertable : 0) |
                                        (m.apartment ? Platform::Com::kRegApartment : 0));
     EXPECT_EQ(value(QLatin1String(m.progId) + QStringLiteral("\\CLSID")), QLatin1String(m.control));
+    // Reports hold each table, the SEP table too, though Insert Object does not offer it.
+    EXPECT_TRUE(IsLoadableClass(guid(m.control)));
     EXPECT_EQ(value(classKey(m.control)), QString::fromUtf8(m.typeName));
     EXPECT_EQ(value(classKey(m.control, "InprocServer32")), library);
     EXPECT_EQ(value(classKey(m.control, "ProgID")), QLatin1String(m.progId));
