@@ -697,7 +697,8 @@ endfunction()
 # orvexa_string_table(<target> <file.json> ...)
 # A component's string ids and their built-in texts are kept as data, one JSON file per table:
 #   {"namespace": "...", "enums": [{"comment": [...], "name": "...", "type": "UINT", "ids": [
-#        {"name": "IDS_X", "number": 123 or "<C++ expression>", "comment": [...], "note": "...",
+#        {"name": "IDS_X", "number": 123 or "<C++ expression>" (none: the one before plus one),
+#         "comment": [...], "note": "...",
 #         "table_comment": [...], "text": "..."}, ...], "end_comment": [...]}, ...],
 #    "texts": [{"key": "<C++ expression over the ids>", "table_comment": [...], "text": "..."}, ...]}
 # From <dir>/<Name>.json the configure step writes, below the build folder's strings/ folder (an
@@ -738,12 +739,16 @@ function(orvexa_string_table target)
       foreach(i RANGE ${count})
         string(JSON item GET "${block}" ids ${i})
         string(JSON name GET "${item}" name)
-        string(JSON number GET "${item}" number)
+        _orvexa_json_lines(comment "${item}" "    " comment)
+        string(JSON number ERROR_VARIABLE missing GET "${item}" number)
+        if(missing) # the one before plus one
+          string(APPEND ids "${comment}    ${name},")
+        else()
+          string(APPEND ids "${comment}    ${name} = ${number},")
+        endif()
         if(number MATCHES "dialogTextId\\(")
           set(uses_dialog_ids TRUE)
         endif()
-        _orvexa_json_lines(comment "${item}" "    " comment)
-        string(APPEND ids "${comment}    ${name} = ${number},")
         string(JSON note ERROR_VARIABLE missing GET "${item}" note)
         if(NOT missing)
           string(APPEND ids " // ${note}")
