@@ -77,7 +77,6 @@ CSpectrumDoc::CSpectrumDoc()
     auto* identity = new Identity(this);
     m_pIdentity = identity;
     m_identity = ComPtr<IUnknown>(static_cast<ITEVUndoManagerClient*>(identity));
-    SetStoreMode(0);
     m_pScanController = std::make_unique<CScanController>();
     SetSpectrumFrame(nullptr);
     createInstrumentSink();
@@ -154,7 +153,7 @@ bool CSpectrumDoc::OnNewDocument()
             m_panes.RegisterGraphReportItem();
             m_panes.SetUpLegend();
             for (const ReportItem& item : kDocumentItems)
-                registerPrintableItem(item.control, item.nameText, item.menuText, false, false, 1);
+                m_panes.RegisterPrintableItem(item.control, item.nameText, item.menuText, false, false, 1);
             const QString group = documentString(IDS_SPECTRUM_TEXT_GROUP);
             Platform::Com::Variant fields;
             PutBstrVector(&fields, {group});
@@ -167,24 +166,6 @@ bool CSpectrumDoc::OnNewDocument()
     m_opening.CreateImporters();
     TEVEnableUndoRedo(GetControllingUnknown());
     return true;
-}
-
-void CSpectrumDoc::registerPrintableItem(REFCLSID control, UINT nameText, UINT menuText, bool graphLinks,
-                                         bool flag, LONG kind)
-{
-    if (!m_pReportMaker)
-        return;
-    const QString name = documentString(nameText), menu = documentString(menuText);
-    Platform::Com::Variant keys =
-        graphLinks ? m_reportLinks.GetGraphLinkKeysVariant() : m_reportLinks.GetSingleLinkKeysVariant();
-    Platform::Com::Variant texts =
-        graphLinks ? m_reportLinks.GetGraphLinkTextsVariant() : m_reportLinks.GetSingleLinkTextsVariant();
-    Platform::Com::Variant value;
-    value.vt = VT_BOOL;
-    // The report client copies the pane's state into a report object only for the value 1.
-    value.boolVal = flag ? 1 : 0;
-    m_pReportMaker->AddPrintableItem(&CLSID_SpectrumModule, &control, &name, &keys, &texts, &value, kind,
-                                     &CLSID_LinkListControl, &menu);
 }
 
 void CSpectrumDoc::saveControlSettings(const QString& subKey, CControlWrapper* control)

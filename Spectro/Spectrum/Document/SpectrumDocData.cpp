@@ -15,6 +15,18 @@
 
 namespace Spectrum {
 
+namespace {
+
+// The main window's message bar; null without a main window.
+QStatusBar* mainStatusBar()
+{
+    TevUI::CWinApp* app = TevUI::AfxGetApp();
+    auto* main = app ? qobject_cast<QMainWindow*>(app->mainWindow()) : nullptr;
+    return main ? main->statusBar() : nullptr;
+}
+
+} // namespace
+
 BOOL CSpectrumDoc::GetFirstFileName(QString& name) const
 {
     QStringList files;
@@ -170,7 +182,7 @@ BOOL CSpectrumDoc::ToggleOverlayDataSet(const QString& packedName)
 void CSpectrumDoc::SetActiveDataSet(const QString& packedName)
 {
     m_strSelectedDataSet = packedName;
-    QStatusBar* bar = GetMainStatusBar();
+    QStatusBar* bar = mainStatusBar();
     auto* pane = bar ? bar->findChild<QLabel*>(QString::number(IDS_STATUS_ACTIVE)) : nullptr;
     if (pane) {
         // The same text as the frame's own update of the pane.
@@ -183,13 +195,6 @@ void CSpectrumDoc::SetActiveDataSet(const QString& packedName)
         pane->repaint();
     }
     m_reportLinks.SetActiveDataSet(packedName);
-}
-
-QStatusBar* CSpectrumDoc::GetMainStatusBar()
-{
-    TevUI::CWinApp* app = TevUI::AfxGetApp();
-    auto* main = app ? qobject_cast<QMainWindow*>(app->mainWindow()) : nullptr;
-    return main ? main->statusBar() : nullptr;
 }
 
 } // namespace Spectrum

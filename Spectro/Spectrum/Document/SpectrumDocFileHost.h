@@ -31,7 +31,7 @@ public:
                 return m_doc.GetDocumentPanes().m_arrOcxData[i].get();
         return nullptr;
     }
-    ComPtr<IUnknown> CreateMethodControl() override { return CSpectrumDoc::CreateHiddenMethodControl(); }
+    ComPtr<IUnknown> CreateMethodControl() override { return Spectrum::CreateHiddenMethodControl(); }
     BOOL AddDataSetToPanes(const QString& fullName, double* x, double* y, long count, long mode) override
     {
         return m_doc.GetDocumentPanes().AddDataSetToPanes(fullName, x, y, count, mode, TRUE);

@@ -73,7 +73,13 @@ public:
     void UpdateAllViews();
     void DestroyProcessingPanes();
 
+    // A control's item in the report maker's list of printable items.
+    void RegisterPrintableItem(REFCLSID control, UINT nameText, UINT menuText, bool graphLinks, bool flag,
+                               LONG kind);
+
 public:
+    // Connects the events of a control the document made to their handlers, by its window id.
+    void connectEvents(IUnknown* control, QObject* owner, UINT id);
     CControlWrapper* createTablePane(CControlWrapper* wrapper, QWidget* parent, UINT id, UINT failureText,
                                      const QString& settingsKey);
     bool createControl(CControlWrapper* wrapper, QWidget* parent, DWORD style, UINT id, UINT failureText);
