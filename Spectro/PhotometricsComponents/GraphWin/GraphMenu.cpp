@@ -120,7 +120,7 @@ int CGraphMenu::OnCommand(int id, qintptr lParam)
         return r;
     }
     case ID_GRAPH_AUTO_SCALE:
-        m_graph.Radar();
+        m_graph.autoScale().Radar();
         m_graph.SendGraphEvent(GE_AUTO_SCALED);
         m_graph.Replot();
         return GRAPH_OK;

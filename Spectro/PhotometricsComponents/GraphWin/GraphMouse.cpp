@@ -204,7 +204,7 @@ void CGraphPrv::mouseDoubleClickEvent(QMouseEvent* event)
     const QPoint at = event->position().toPoint();
     if (event->button() == Qt::LeftButton && (m_s.stateFlags & GSF_DOUBLE_CLICK_SCALES) && InPlot(at) &&
         !(m_s.stateFlags & (GSF_MARKER_HELD | GSF_LIMIT_EDIT))) {
-        Radar();
+        m_autoScale.Radar();
         SendGraphEvent(GE_AUTO_SCALED);
         Replot();
     }

@@ -81,7 +81,7 @@ void CGraphPrv::RebuildImage()
     }
     m_image.fill(palette().color(QPalette::Window));
     QPainter painter(&m_image);
-    Plot(painter, PlotDevice::of(this), FALSE);
+    m_painter.Plot(painter, PlotDevice::of(this), FALSE);
 }
 
 void CGraphPrv::paintEvent(QPaintEvent* event)
@@ -164,7 +164,7 @@ QImage CGraphPrv::GetBitmap()
     image.fill(palette().color(QPalette::Window));
     QPainter painter(&image);
     painter.translate(-g.left, -g.top);
-    Plot(painter, PlotDevice::of(&image), FALSE);
+    m_painter.Plot(painter, PlotDevice::of(&image), FALSE);
     // Child windows do not appear in an image: the crosshair's values are written as text.
     if ((m_s.stateFlags & GSF_CROSSHAIR) && !(m_s.stateFlags & GSF_CROSSHAIR_HIDDEN)) {
         m_crossHairPart.m_crossHair->PaintLines(painter);

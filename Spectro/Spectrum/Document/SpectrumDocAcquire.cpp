@@ -204,7 +204,8 @@ QString CScanStore::MakeSeriesFileName() const
     QString folder = page.left(page.size() - info.fileName().size());
     const QString base = info.completeBaseName();
     const QString extension = info.suffix();
-    return folder + base + QLatin1Char('_') + m_doc.GetScanSeries().GetSeriesStartTime() + QLatin1Char('.') + extension;
+    return folder + base + QLatin1Char('_') + m_doc.GetScanSeries().GetSeriesStartTime() + QLatin1Char('.') +
+           extension;
 }
 
 QString CScanStore::MakeSeriesStorageName(QString& base) const

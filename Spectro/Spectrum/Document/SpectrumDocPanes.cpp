@@ -102,17 +102,17 @@ CControlWrapper* CDocumentPanes::createTablePane(CControlWrapper* wrapper, QWidg
         ApplyControlRights(control);
     if (m_doc.GetReportMaker()) {
         if (qobject_cast<CAreameter*>(wrapper))
-            RegisterPrintableItem(CLSID_AreaMeterControl, IDS_PEAK_AREA_ITEM, IDS_PEAK_AREA_MENU, false,
-                                        true, 1);
+            RegisterPrintableItem(CLSID_AreaMeterControl, IDS_PEAK_AREA_ITEM, IDS_PEAK_AREA_MENU, false, true,
+                                  1);
         else if (qobject_cast<CPeakFinder*>(wrapper))
-            RegisterPrintableItem(CLSID_PeakFinderControl, IDS_PEAK_FINDER_ITEM, IDS_PEAK_FINDER_MENU,
-                                        false, true, 1);
+            RegisterPrintableItem(CLSID_PeakFinderControl, IDS_PEAK_FINDER_ITEM, IDS_PEAK_FINDER_MENU, false,
+                                  true, 1);
         else if (qobject_cast<CPointFinder*>(wrapper))
-            RegisterPrintableItem(CLSID_PointFinderControl, IDS_POINT_FINDER_ITEM,
-                                        IDS_POINT_FINDER_MENU, false, true, 1);
+            RegisterPrintableItem(CLSID_PointFinderControl, IDS_POINT_FINDER_ITEM, IDS_POINT_FINDER_MENU,
+                                  false, true, 1);
         else if (qobject_cast<CDataList*>(wrapper))
-            RegisterPrintableItem(CLSID_DataListControl, IDS_DATA_LIST_ITEM, IDS_DATA_LIST_MENU, true,
-                                        true, 28);
+            RegisterPrintableItem(CLSID_DataListControl, IDS_DATA_LIST_ITEM, IDS_DATA_LIST_MENU, true, true,
+                                  28);
     }
     TEVEnableUndoRedo(control);
     ShowControlFontPage(control, FALSE);
@@ -247,8 +247,7 @@ void CDocumentPanes::CreateGraphs(QWidget* parent)
 
 void CDocumentPanes::RegisterGraphReportItem()
 {
-    RegisterPrintableItem(SpectrumGraph::CLSID_SpectrumGraph, IDS_GRAPH_ITEM, IDS_GRAPH_MENU, true,
-                                true, 28);
+    RegisterPrintableItem(SpectrumGraph::CLSID_SpectrumGraph, IDS_GRAPH_ITEM, IDS_GRAPH_MENU, true, true, 28);
 }
 
 void CDocumentPanes::SetLegend(CTEVLegend* legend)
@@ -304,7 +303,8 @@ void CDocumentPanes::RegisterPrintableItem(REFCLSID control, UINT nameText, UINT
         return;
     const QString name = documentString(nameText), menu = documentString(menuText);
     CReportLinks& links = m_doc.GetReportLinks();
-    Platform::Com::Variant keys = graphLinks ? links.GetGraphLinkKeysVariant() : links.GetSingleLinkKeysVariant();
+    Platform::Com::Variant keys =
+        graphLinks ? links.GetGraphLinkKeysVariant() : links.GetSingleLinkKeysVariant();
     Platform::Com::Variant texts =
         graphLinks ? links.GetGraphLinkTextsVariant() : links.GetSingleLinkTextsVariant();
     Platform::Com::Variant value;

@@ -632,8 +632,9 @@ void CSpectrumDoc::OnUpdateRepeatPane(CCmdUI* ui)
         ui->Enable(TRUE);
         QString text;
         if (m_pInstrument && (IsRepeatTimerRunning() || m_bAcquiring != AcqIdle)) {
-            const int shown = IsCellChangerAttached() && m_nUsedCellCount >= 1 ? m_series.GetCellRound()
-                                                                               : m_series.GetRepeatIndex() + 1;
+            const int shown = IsCellChangerAttached() && m_nUsedCellCount >= 1
+                                  ? m_series.GetCellRound()
+                                  : m_series.GetRepeatIndex() + 1;
             text = documentString(IDS_SCAN_REPEAT_PANE).replace(QStringLiteral("%d"), QString::number(shown));
         }
         ui->SetText(text);

@@ -43,8 +43,9 @@ void CScanSeries::AutoScanProcessing(int status, const QString& fileName)
         return;
     }
     long used = 0, position = 0;
-    if (FAILED(m_doc.GetInstrument()->GetUsedCellCount(&used)) || FAILED(m_doc.GetInstrument()->GetCellPosition(&position)) ||
-        position >= used - 1 || status != kCompleted) {
+    if (FAILED(m_doc.GetInstrument()->GetUsedCellCount(&used)) ||
+        FAILED(m_doc.GetInstrument()->GetCellPosition(&position)) || position >= used - 1 ||
+        status != kCompleted) {
         endAutoSeries(status);
         return;
     }
@@ -78,7 +79,7 @@ void CScanSeries::endAutoSeries(int status)
 // ---- Repeated series --------------------------------------------------------------------------------
 
 void CScanSeries::RepeatScanProcessing(int scanNumber, int status, const QString& reportFile,
-                                        const QString& fileName)
+                                       const QString& fileName)
 {
     CTEVManageState state(moduleResources());
     m_doc.GetScanStore().ReturnToStartWavelength();
@@ -109,7 +110,7 @@ void CScanSeries::RepeatScanProcessing(int scanNumber, int status, const QString
 }
 
 void CScanSeries::endRepeatSeries(int status, const QString& reportFile, const QString& fileName,
-                                   bool complete)
+                                  bool complete)
 {
     if (CScanFrameSite* frame = m_doc.GetSpectrumFrame())
         frame->StopRepeatTimer();
