@@ -96,13 +96,7 @@ CSpectrumDoc::~CSpectrumDoc()
     m_pSecurityStore.reset();
     m_pInstrumentSettings.reset();
     m_panes.DestroyProcessingPanes();
-    // A graph holds its context-menu provider until it is revoked.
-    for (CSpectrum* graph : {m_panes.m_pSingleGraph, m_panes.m_pOverlayGraph})
-        if (graph && graph->GetControlUnknown())
-            TevUtil::TevRevokeContextMenu(GetControllingUnknown(), graph->GetControlUnknown());
-    delete m_panes.m_pSingleGraph;
-    delete m_panes.m_pOverlayGraph;
-    m_panes.m_pSingleGraph = m_panes.m_pOverlayGraph = nullptr;
+    m_panes.DestroyGraphs();
     // No data set stays loaded once the document is gone.
     Spectrum::CheckDataSetLimits(0);
     FlushDataSetsLoaded();
@@ -184,14 +178,9 @@ void CSpectrumDoc::OnCloseDocument()
     {
         CTEVManageState state(moduleResources());
         endMeasuringForClose();
-        saveControlSettings(QStringLiteral("SingleGraph"), m_panes.m_pSingleGraph);
-        saveControlSettings(QStringLiteral("OverlayGraph"), m_panes.m_pOverlayGraph);
-        for (CSpectrum** graph : {&m_panes.m_pSingleGraph, &m_panes.m_pOverlayGraph}) {
-            if (*graph && (*graph)->GetControlUnknown())
-                TevUtil::TevRevokeContextMenu(GetControllingUnknown(), (*graph)->GetControlUnknown());
-            delete *graph;
-            *graph = nullptr;
-        }
+        saveControlSettings(QStringLiteral("SingleGraph"), m_panes.GetSingleGraph());
+        saveControlSettings(QStringLiteral("OverlayGraph"), m_panes.GetOverlayGraph());
+        m_panes.DestroyGraphs();
         m_reportLinks.SetGraph(nullptr);
         saveControlSettings(QStringLiteral("Data List"),
                             qobject_cast<CControlWrapper*>(m_panes.FindPane(CDataList::staticMetaObject)));

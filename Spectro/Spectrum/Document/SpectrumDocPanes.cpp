@@ -315,6 +315,17 @@ void CDocumentPanes::RegisterPrintableItem(REFCLSID control, UINT nameText, UINT
                               &CLSID_LinkListControl, &menu);
 }
 
+void CDocumentPanes::DestroyGraphs()
+{
+    // A graph holds its context-menu provider until it is revoked.
+    for (CSpectrum** graph : {&m_pSingleGraph, &m_pOverlayGraph}) {
+        if (*graph && (*graph)->GetControlUnknown())
+            TevUtil::TevRevokeContextMenu(m_doc.GetControllingUnknown(), (*graph)->GetControlUnknown());
+        delete *graph;
+        *graph = nullptr;
+    }
+}
+
 ComPtr<IUnknown> CreateHiddenMethodControl()
 {
     ComPtr<IUnknown> control;

@@ -83,6 +83,11 @@ public:
     CControlWrapper* createTablePane(CControlWrapper* wrapper, QWidget* parent, UINT id, UINT failureText,
                                      const QString& settingsKey);
     bool createControl(CControlWrapper* wrapper, QWidget* parent, DWORD style, UINT id, UINT failureText);
+    // The two graphs go, each first letting go of its context-menu provider.
+    void DestroyGraphs();
+
+private:
+    CSpectrumDoc& m_doc;
     CSpectrum* m_pSingleGraph = nullptr;  // owned
     CSpectrum* m_pOverlayGraph = nullptr; // owned
     int m_nPaneLayout = 0;
@@ -91,9 +96,6 @@ public:
     std::vector<ComPtr<IOcxData>> m_arrOcxData;
     QPointer<CTEVLegend> m_pLegend;
     QSet<QString> m_reportedMissing;
-
-private:
-    CSpectrumDoc& m_doc;
 };
 
 } // namespace Spectrum

@@ -223,11 +223,11 @@ BOOL CSpectrumDoc::UpdateInstrumentState()
         m_bInstrumentConnected = FALSE;
         m_bInstrumentBusy = FALSE;
     }
-    m_instrumentCommands.m_nAccessoryShown =
+    m_instrumentCommands.SetAccessoryShown(
         m_bInstrumentConnected && sipper        ? CInstrumentCommands::AccessorySipper
         : m_bInstrumentConnected && cellChanger ? CInstrumentCommands::AccessoryCellChanger
-                                                : CInstrumentCommands::AccessoryNone;
-    frame->SetAccessoryButtons(m_instrumentCommands.m_nAccessoryShown);
+                                                : CInstrumentCommands::AccessoryNone);
+    frame->SetAccessoryButtons(m_instrumentCommands.GetAccessoryShown());
     const BOOL active = m_bInstrumentConnected || m_bInstrumentBusy;
     frame->SetStartButtonMode(active ? 1 : 0);
     frame->SetStopButtonMode(active && (m_bInstrumentBusy || m_bWaitingForTimer) ? 1 : 0);
@@ -576,7 +576,7 @@ BOOL CSpectrumDoc::PrepareAndStartScan(int scanNumber)
     if (frame)
         frame->ShowOverlayGraph();
     ComPtr<SpectrumGraph::IScanGraphData> live;
-    if (CSpectrum* graph = m_panes.m_pOverlayGraph; graph && graph->GetControlUnknown())
+    if (CSpectrum* graph = m_panes.GetOverlayGraph(); graph && graph->GetControlUnknown())
         graph->GetControlUnknown()->QueryInterface(SpectrumGraph::IScanGraphData::iid, live.putVoid());
     m_pScanController->Setup(m_pInstrument.get(), m_pPhotometerStatus.get(), curve, scanNotifier(), first,
                              second, live.get(), DWORD(scanNumber), speed, interval, intervalIndex, 0, 1);
