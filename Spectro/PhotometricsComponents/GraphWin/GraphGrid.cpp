@@ -1,4 +1,5 @@
-// The grid across the plot at the X and left Y ticks, and the reference lines.
+// The grid's settings (across the plot at the X and left Y ticks; the painter draws it), and the
+// reference lines.
 #include "Spectro/PhotometricsComponents/GraphWin/GraphPrv.h"
 
 #include "Spectro/PhotometricsComponents/GraphWin/ColorRef.h"

@@ -1,6 +1,7 @@
 // Painting a graph into any painter: the frame, tick marks and grid, the titles and axis numbers,
 // the series with their marks, and the floating labels. The painter reads the graph's model and
-// records only where the limit numbers landed. A part the graph CGraphPrv holds (GraphPrv.h),
+// writes back only what painting finds (where the limit numbers landed, a grid that cannot be
+// drawn, the pixels now current). A part the graph CGraphPrv holds (GraphPrv.h),
 // which it reaches through the graph it is given.
 #pragma once
 

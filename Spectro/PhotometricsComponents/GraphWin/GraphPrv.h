@@ -3,8 +3,8 @@
 // own is a part the graph holds, with its own state, reaching the graph through its public members
 // only: floating labels, the marker line, the menu and property sheet, highlights, reference
 // lines, shaded areas, zoom, the crosshair, the legend, the limit edit box, markers and point
-// labels, the settings kept in the registry and the archive, automatic scaling and the painter. Callers reach
-// a part through its accessor.
+// labels, the settings kept in the registry and the archive, automatic scaling and the painter.
+// Callers reach a part through its accessor.
 //
 // Threads: everything runs on the GUI thread except UpdatePlotData, which may run on another
 // thread; it and the data pass of painting hold the series lock.
