@@ -306,7 +306,7 @@ void CPhotoCalibration::ShowSepOnCurve(const QString& name, const VARIANT& x, co
     if (!curve->DoesReferenceDataSetExist(name)) {
         const CurveViewLineAttributes& defaults = m_doc.Graphs().SepLineDefaults();
         AddLineToCurve(defaults, curve, name, defaults.lineType);
-        CollectLineAttributes(curve, m_doc.CurveLineAttributes());
+        CollectLineAttributes(curve, m_doc.Graphs().CurveLineAttributes());
         m_bSepDrawnOnCurve = TRUE;
     }
     const Platform::Com::Variant none;

@@ -302,7 +302,7 @@ void CPhotoDoc::ResetToNewDocument()
         CreateMethodSheet();
     m_strCurveCaption1.clear();
     m_strCurveCaption2.clear();
-    m_bOverlay = FALSE;
+    m_fileFlags.SetOverlay(FALSE);
     m_nReserved1 = m_nReserved2 = 0;
     ResetCalibrationCurve(TRUE);
     m_pGraphs->ResetSampleGraph();
@@ -311,7 +311,7 @@ void CPhotoDoc::ResetToNewDocument()
     m_pFiles->SetRightsNoticeShown(FALSE);
 }
 
-ComPtr<IStorage> CPhotoDoc::NewRootStorage()
+ComPtr<IStorage> NewRootStorage()
 {
     ComPtr<ILockBytes> bytes;
     ComPtr<IStorage> storage;
@@ -361,17 +361,17 @@ void CPhotoDoc::DeleteContents()
     m_blankLists[SepTable].clear();
     if (!m_bImportingStandards)
         m_blankLists[SampleTable].clear();
-    m_nDefaultTableKind = -1;
+    m_fileFlags.SetDefaultTableKind(-1);
     m_bBlankCheck = m_bImportingStandards ? FALSE : TRUE;
     m_bCompletedStandards = FALSE;
-    m_bOverlay = FALSE;
+    m_fileFlags.SetOverlay(FALSE);
     m_pStatusBar->UpdateStatusBarControls();
     if (!m_bImportingStandards) {
         SetModifiedFlag(false);
         m_bChangeMarker = m_bReadingsTaken = FALSE;
         m_nKindToSave = -1;
     }
-    m_nSaveCounter = 0;
+    m_saveCounter.Set(0);
 }
 
 // ---- Tables -------------------------------------------------------------------------------

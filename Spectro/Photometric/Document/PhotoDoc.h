@@ -26,6 +26,7 @@
 #include "Spectro/ModuleFramework/Method.h"
 #include "Spectro/Photometric/Controls/CurveView.h"
 #include "Spectro/Photometric/Controls/TableGrids.h"
+#include "Spectro/Photometric/Document/DocumentFileState.h"
 #include "Spectro/Photometric/Document/DocumentRecords.h"
 #include "Spectro/Photometric/Document/InstrumentModeRecord.h"
 #include "Spectro/Photometric/Document/PhotoHostedControls.h"
@@ -199,16 +200,9 @@ public:
     // line colours, the controls' events.
     CPhotoCalibration& Calibration() const { return *m_pCalibration; }
     CPhotoGraphs& Graphs() const { return *m_pGraphs; }
-    // The lines' attributes by line name on the calibration curve and on the sample graph, as the
-    // file keeps them.
-    CLineAttributeMap& CurveLineAttributes() { return m_curveLineAttributes; }
-    CLineAttributeMap& SampleLineAttributes() { return m_sampleLineAttributes; }
     CPhotoDocEvents& Events() const { return *m_pEvents; }
     // Which tables are shown, SEP mode and the window's panes.
     CPhotoPanes& Panes() const { return *m_pPanes; }
-    // The samples drawn on the calibration curve hide the standards' own points.
-    void SetSamplesOnCurve(BOOL on);
-    BOOL IsSamplesOnCurve() const { return m_bSamplesOnCurve; }
 
     // The photometer status bar's texts and controls (PhotoStatusBar.h).
     CPhotoStatusBar& StatusBar() const { return *m_pStatusBar; }
@@ -217,14 +211,6 @@ public:
     BOOL ApplyMethodToStandardTables();
     BOOL ApplyMethodToSampleTable();
     BOOL RebuildStatisticsMap();
-    void ClearStatisticsMap() { m_statisticsMap.clear(); }
-    const QMap<QString, QString>& GetStatisticsMap() const { return m_statisticsMap; }
-    // A statistics column of the sample table and the reference it was made from.
-    void SetStatisticsReference(const QString& column, const QString& reference)
-    {
-        m_statisticsMap.insert(column, reference);
-    }
-    void RemoveStatisticsReference(const QString& column) { m_statisticsMap.remove(column); }
     void FillFileProperties(CFilePropData& record);
     BOOL CellBlanksOutOfDate();
     void SetCellBlanks(std::unique_ptr<CBlankCellArray> blanks);
@@ -276,8 +262,6 @@ public:
     void SetKindToSave(int kind) { m_nKindToSave = kind; }
     int GetCurrentKind() const { return m_nCurrentKind; }
     void SetCurrentKind(int kind) { m_nCurrentKind = kind; }
-    long GetSaveCounter() const { return m_nSaveCounter; }
-    void SetSaveCounter(long count) { m_nSaveCounter = count; }
     DWORD GetInstrumentBarCookie() const { return m_dwInstrumentBarCookie; }
     BOOL IsAdvisedToInstrumentBar() const { return m_bInstrumentBarAdvised; }
     // The module's rights as the module object answers them (by right name); without an answer a
@@ -355,7 +339,6 @@ protected:
     void ReadDecimalsFromRegistry();
     // The decimals of a kind into the document and its controls (not the registry).
     void applyDecimalsToControls(int kind, int places);
-    static ComPtr<IStorage> NewRootStorage();
 
     // Links and controls.
     IPhotoModPtr* m_pModule = nullptr; // the module outlives its documents
@@ -397,26 +380,21 @@ protected:
     // Tables.
     int m_nActiveTable = NoTable;
     BOOL m_bSepFlag = FALSE;
-    int m_nDefaultTableKind = -1;
     int m_nStandardDecimals = 3;
     int m_nSampleDecimals = 3;
     std::array<CBlankArray, 3> m_blankLists;
-    QMap<QString, QString> m_statisticsMap;
     // File.
     int m_nCurrentKind = -1;
     int m_nKindToSave = -1;
-    BOOL m_bTemplate = FALSE, m_bOverlay = FALSE;
+    CDocumentFileFlags m_fileFlags;
     int m_nReserved1 = 0, m_nReserved2 = 0;
     BOOL m_bRestoreLayout = TRUE;
-    int m_nFileFormatVersion = 0;
-    long m_nSaveCounter = 0;
+    CSaveCounter m_saveCounter;
     QString m_strAlternateSavePath;
     BOOL m_bClosing = FALSE, m_bClosed = FALSE;
     BOOL m_bChangeMarker = FALSE, m_bReadingsTaken = FALSE;
     // Graphs.
     QString m_strCurveCaption1, m_strCurveCaption2;
-    BOOL m_bSamplesOnCurve = FALSE;
-    CLineAttributeMap m_curveLineAttributes, m_sampleLineAttributes;
 
     // ---- The document file (PhotoDocFile.cpp) ------------------------------------------------
     // Kinds 0 photometric, 1 standards, 2 samples, 4 method; a save writes the kind to save (the
@@ -430,37 +408,16 @@ public:
     // loading keeps its font out (DontSerializeOnFont). E_NOINTERFACE without a control.
     virtual HRESULT SaveControl(Spectrum::CControlWrapper* control, IStorage* parent, const QString& name);
     virtual HRESULT LoadControl(Spectrum::CControlWrapper* control, IStorage* parent, const QString& name);
-    // Table 0 standard, 1 sample: its pending blanks in "Pending Blanks - Standard" / "- Sample";
-    // table 2 TRUE untouched, others FALSE. FALSE when the stream fails.
-    BOOL SavePendingBlanks(int table, IStorage* parent);
-    BOOL LoadPendingBlanks(int table, IStorage* parent);
-    // The save counter in "NumberofSaved": reading makes it the stored value plus one.
-    // STG_E_INVALIDPOINTER without a storage, STG_E_READFAULT / STG_E_WRITEFAULT for the stream.
-    HRESULT WriteSaveCounter(IStorage* storage);
-    HRESULT ReadSaveCounter(IStorage* storage);
-    void ResetSaveCounter() { m_nSaveCounter = m_nKeptSaveCounter = 0; }
-    void StartSaveCounter() { m_nSaveCounter = 1; }
-    // Puts a running counter aside (unless one is aside already) and starts at 1; the counter.
-    long HoldSaveCounter();
-    // Puts a kept counter back; the counter.
-    long RestoreSaveCounter();
-    void AdvanceSaveCounter();
     // "Untitled", no kind, a fresh temporary root storage; FALSE when that cannot be made.
     BOOL BecomeUntitled();
     // The modification time of the document's file; FALSE without one.
     BOOL GetFileTime(QDateTime& time) const;
     // The "Instrument Type" text of the document's root storage.
     BOOL ReadInstrumentType(QString& text) const;
-    // Read-write denying writers, else read-only denying writers; the failure's result, or
-    // STG_E_READFAULT when no storage came.
-    static HRESULT OpenStorageFile(const QString& path, IStorage** storage);
+    // How often the file was saved ("NumberofSaved"), and the flags its "Contents" carries.
+    CSaveCounter& SaveCounter() { return m_saveCounter; }
+    CDocumentFileFlags& FileFlags() { return m_fileFlags; }
     CInstrumentModeRecord& GetInstrumentModeRecord() { return m_instrumentMode; }
-    BOOL IsTemplate() const { return m_bTemplate; }
-    void SetTemplate(BOOL asTemplate) { m_bTemplate = asTemplate; }
-    BOOL IsOverlay() const { return m_bOverlay; }
-    void SetOverlay(BOOL overlay) { m_bOverlay = overlay; }
-    int GetFileFormatVersion() const { return m_nFileFormatVersion; }
-    int GetDefaultTableKind() const { return m_nDefaultTableKind; }
     // The file being saved or opened, named in the messages.
     void SetFilePath(const QString& path) { m_strFilePath = path; }
     // The window's pane layout in a file ("Pane Layout"), installed by the frame.
@@ -494,7 +451,6 @@ protected:
     virtual HRESULT ApplyStandardsImport(IStorage* method);
 
     CInstrumentModeRecord m_instrumentMode;
-    long m_nKeptSaveCounter = 0;
     LayoutHost m_layoutHost;
     FileProblem m_fileProblem;
     QString m_strFilePath; // the file being saved or opened, for messages
@@ -517,6 +473,12 @@ private:
     std::unique_ptr<CPhotoInstrumentCommands> m_pCommands;
     std::unique_ptr<CPhotoDocCommands> m_pDocCommands;
 };
+
+// A document file opened read-write denying writers, else read-only denying writers; the
+// failure's result, or STG_E_READFAULT when no storage came.
+HRESULT OpenStorageFile(const QString& path, IStorage** storage);
+// A fresh empty in-memory root storage.
+ComPtr<IStorage> NewRootStorage();
 
 // The array results of the controls, read without trusting them: each answers FALSE (nothing
 // appended) for a VARIANT of another type and for an array whose bounds or elements cannot be

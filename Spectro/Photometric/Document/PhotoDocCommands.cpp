@@ -590,7 +590,7 @@ void CPhotoDocCommands::onMakeStandard(UINT)
     QStringList chosen;
     dialog.GetSelectedNames(chosen);
     MoveSamplesToStandards(chosen);
-    m_doc.SetSamplesOnCurve(FALSE);
+    m_doc.Graphs().SetSamplesOnCurve(FALSE);
     m_doc.Calibration().TransferStandardsToCurve();
     m_doc.Calibration().RecalculateAll();
 }

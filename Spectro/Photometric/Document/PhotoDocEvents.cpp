@@ -372,7 +372,7 @@ void CPhotoDocEvents::deletedRow(const Entry& entry, const ControlEventArgs&)
         calibration.TransferStandardsToCurve();
         calibration.RecalculateAll();
     } else if (entry.control == kSample) {
-        if (m_doc.IsSamplesOnCurve())
+        if (m_doc.Graphs().IsSamplesOnCurve())
             calibration.TransferStandardsToCurve();
         m_doc.Graphs().PlotSampleGraph();
     } else if (m_doc.Panes().IsSepMode()) {
@@ -424,8 +424,8 @@ void CPhotoDocEvents::noRowData(const Entry& entry, const ControlEventArgs&)
         return;
     }
     m_doc.Graphs().ResetSampleGraph();
-    if (m_doc.IsSamplesOnCurve()) {
-        m_doc.SetSamplesOnCurve(FALSE);
+    if (m_doc.Graphs().IsSamplesOnCurve()) {
+        m_doc.Graphs().SetSamplesOnCurve(FALSE);
         m_doc.Calibration().TransferStandardsToCurve();
     }
 }
@@ -501,14 +501,14 @@ void CPhotoDocEvents::statisticsColumnDeleted(const Entry&, const ControlEventAr
 {
     CPhotoManipSheet* manipulation = m_doc.GetManipSheet();
     CPhotoMethodSht* method = m_doc.GetMethodSheet();
-    const auto found = m_doc.GetStatisticsMap().constFind(args.text);
-    if (found != m_doc.GetStatisticsMap().constEnd() && !found->isEmpty()) {
+    const auto found = GetStatisticsMap().constFind(args.text);
+    if (found != GetStatisticsMap().constEnd() && !found->isEmpty()) {
         if (method && manipulation)
             referenceTracking(*method, *manipulation, *found, -1);
-        m_doc.RemoveStatisticsReference(args.text);
+        RemoveStatisticsReference(args.text);
         return;
     }
-    if (found != m_doc.GetStatisticsMap().constEnd() || !manipulation)
+    if (found != GetStatisticsMap().constEnd() || !manipulation)
         return;
     if (CDataCalcData* list = manipulation->Data().DataCalculation()) {
         auto& entries = list->Entries;
@@ -530,7 +530,7 @@ void CPhotoDocEvents::statisticsColumnRestored(const Entry&, const ControlEventA
     Platform::Com::Variant sampleIds;
     if (samples->GetStatisticsColParams(args.text, &mode, &kind, &first, &second, &third, &sampleIds) != S_OK)
         return;
-    m_doc.SetStatisticsReference(args.text, first);
+    SetStatisticsReference(args.text, first);
     if (m_doc.GetMethodSheet() && m_doc.GetManipSheet())
         referenceTracking(*m_doc.GetMethodSheet(), *m_doc.GetManipSheet(), first, +1);
 }

@@ -6,6 +6,7 @@
 
 #include "Platform/Base/WinTypes.h"
 
+#include <QMap>
 #include <QObject>
 #include <QString>
 
@@ -112,6 +113,16 @@ public:
     static void referenceTracking(CPhotoMethodSht& method, CPhotoManipSheet& manipulation,
                                   const QString& formula, int step);
 
+    // The sample table's statistics columns and the reference each was made from (the document
+    // rebuilds them from the method).
+    const QMap<QString, QString>& GetStatisticsMap() const { return m_statisticsMap; }
+    void ClearStatisticsMap() { m_statisticsMap.clear(); }
+    void SetStatisticsReference(const QString& column, const QString& reference)
+    {
+        m_statisticsMap.insert(column, reference);
+    }
+    void RemoveStatisticsReference(const QString& column) { m_statisticsMap.remove(column); }
+
 private:
     void windowCommand(const Entry& entry, const ControlEventArgs& args);
     void calCurveData(const Entry& entry, const ControlEventArgs& args);
@@ -144,6 +155,7 @@ private:
     BOOL m_modified[4] = {FALSE, FALSE, FALSE, FALSE};
     std::function<void(UINT control, int number)> m_windowCommands;
     std::vector<std::unique_ptr<QObject>> m_sinks;
+    QMap<QString, QString> m_statisticsMap;
 };
 
 } // namespace Photometric

@@ -142,6 +142,43 @@ QString reasonOf(const CArchiveException& e)
     return why;
 }
 
+// Table 0 standard, 1 sample: its pending blanks in "Pending Blanks - Standard" / "- Sample";
+// table 2 TRUE untouched, others FALSE. FALSE when the stream fails.
+BOOL savePendingBlanks(const CBlankArray& blanks, int table, IStorage* parent, const QString& filePath)
+{
+    if (table == CPhotoDoc::SepTable)
+        return TRUE;
+    if ((table != CPhotoDoc::StandardTable && table != CPhotoDoc::SampleTable) || !parent)
+        return FALSE;
+    QByteArray bytes;
+    try {
+        CArchive ar(&bytes, CArchive::store, filePath);
+        WriteBlankArray(ar, blanks);
+        ar.Close();
+    } catch (const CArchiveException&) {
+        return FALSE;
+    }
+    return SUCCEEDED(WriteWholeStream(parent, kBlankStreams[table], bytes)) ? TRUE : FALSE;
+}
+
+BOOL loadPendingBlanks(CBlankArray& blanks, int table, IStorage* parent, const QString& filePath)
+{
+    if (table == CPhotoDoc::SepTable)
+        return TRUE;
+    if ((table != CPhotoDoc::StandardTable && table != CPhotoDoc::SampleTable) || !parent)
+        return FALSE;
+    QByteArray bytes;
+    if (FAILED(ReadWholeStream(parent, kBlankStreams[table], kMaxBlankBytes, &bytes)))
+        return FALSE;
+    try {
+        CArchive ar(&bytes, CArchive::load, filePath);
+        ReadBlankArray(ar, blanks);
+    } catch (const CArchiveException&) {
+        return FALSE;
+    }
+    return TRUE;
+}
+
 } // namespace
 
 namespace {
@@ -248,97 +285,6 @@ HRESULT CPhotoDoc::LoadControl(Spectrum::CControlWrapper* control, IStorage* par
     return hr;
 }
 
-BOOL CPhotoDoc::SavePendingBlanks(int table, IStorage* parent)
-{
-    if (table == SepTable)
-        return TRUE;
-    if ((table != StandardTable && table != SampleTable) || !parent)
-        return FALSE;
-    QByteArray bytes;
-    try {
-        CArchive ar(&bytes, CArchive::store, m_strFilePath);
-        WriteBlankArray(ar, m_blankLists[size_t(table)]);
-        ar.Close();
-    } catch (const CArchiveException&) {
-        return FALSE;
-    }
-    return SUCCEEDED(WriteWholeStream(parent, kBlankStreams[table], bytes)) ? TRUE : FALSE;
-}
-
-BOOL CPhotoDoc::LoadPendingBlanks(int table, IStorage* parent)
-{
-    if (table == SepTable)
-        return TRUE;
-    if ((table != StandardTable && table != SampleTable) || !parent)
-        return FALSE;
-    QByteArray bytes;
-    if (FAILED(ReadWholeStream(parent, kBlankStreams[table], kMaxBlankBytes, &bytes)))
-        return FALSE;
-    try {
-        CArchive ar(&bytes, CArchive::load, m_strFilePath);
-        ReadBlankArray(ar, m_blankLists[size_t(table)]);
-    } catch (const CArchiveException&) {
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// ---- Save counter -----------------------------------------------------------------------------
-
-HRESULT CPhotoDoc::WriteSaveCounter(IStorage* storage)
-{
-    if (!storage)
-        return STG_E_INVALIDPOINTER;
-    QByteArray bytes;
-    CArchive ar(&bytes, CArchive::store);
-    ar << qint32(m_nSaveCounter);
-    ar.Close();
-    return SUCCEEDED(WriteWholeStream(storage, kCounterStream, bytes)) ? S_OK : STG_E_WRITEFAULT;
-}
-
-HRESULT CPhotoDoc::ReadSaveCounter(IStorage* storage)
-{
-    if (!storage)
-        return STG_E_INVALIDPOINTER;
-    QByteArray bytes;
-    if (FAILED(ReadWholeStream(storage, kCounterStream, 64, &bytes)))
-        return STG_E_READFAULT;
-    try {
-        CArchive ar(&bytes, CArchive::load);
-        qint32 stored = 0;
-        ar >> stored;
-        m_nSaveCounter = long(stored) + 1;
-    } catch (const CArchiveException&) {
-        return STG_E_READFAULT;
-    }
-    return S_OK;
-}
-
-long CPhotoDoc::HoldSaveCounter()
-{
-    if (m_nSaveCounter != 0) {
-        if (m_nKeptSaveCounter == 0)
-            m_nKeptSaveCounter = m_nSaveCounter;
-        m_nSaveCounter = 1;
-    }
-    return m_nSaveCounter;
-}
-
-long CPhotoDoc::RestoreSaveCounter()
-{
-    if (m_nKeptSaveCounter != 0) {
-        m_nSaveCounter = m_nKeptSaveCounter;
-        m_nKeptSaveCounter = 0;
-    }
-    return m_nSaveCounter;
-}
-
-void CPhotoDoc::AdvanceSaveCounter()
-{
-    m_nKeptSaveCounter = 0;
-    ++m_nSaveCounter;
-}
-
 // ---- Small file services ----------------------------------------------------------------------
 
 BOOL CPhotoDoc::BecomeUntitled()
@@ -380,7 +326,7 @@ BOOL CPhotoDoc::ReadInstrumentType(QString& text) const
     return TRUE;
 }
 
-HRESULT CPhotoDoc::OpenStorageFile(const QString& path, IStorage** storage)
+HRESULT OpenStorageFile(const QString& path, IStorage** storage)
 {
     if (!storage)
         return E_POINTER;
@@ -491,18 +437,19 @@ bool CPhotoDoc::SaveToStorage(IStorage* root)
         QByteArray contents;
         {
             CArchive ar(&contents, CArchive::store, m_strFilePath);
-            ar << qint32(kind) << qint32(m_bOverlay) << qint32(m_nReserved1) << qint32(m_nReserved2)
-               << qint32(m_pGraphs->GetSampleGraphYAxisType()) << qint32(m_bTemplate)
-               << qint32(m_nStandardDecimals) << qint32(m_nSampleDecimals);
+            ar << qint32(kind) << qint32(m_fileFlags.IsOverlay()) << qint32(m_nReserved1)
+               << qint32(m_nReserved2) << qint32(m_pGraphs->GetSampleGraphYAxisType())
+               << qint32(m_fileFlags.IsTemplate()) << qint32(m_nStandardDecimals)
+               << qint32(m_nSampleDecimals);
             m_instrumentMode.Write(ar);
-            WriteLineAttributeMap(ar, m_curveLineAttributes);
-            WriteLineAttributeMap(ar, m_sampleLineAttributes);
+            WriteLineAttributeMap(ar, m_pGraphs->CurveLineAttributes());
+            WriteLineAttributeMap(ar, m_pGraphs->SampleLineAttributes());
             ar << quint32(0); // the embedded items: none
             ar.Close();
         }
         meter.at(5);
 
-        const bool blanks = !m_bTemplate && kind != 4;
+        const bool blanks = !m_fileFlags.IsTemplate() && kind != 4;
         auto saveControl = [&](Spectrum::CControlWrapper* control, const QString& name) {
             const HRESULT hr = SaveControl(control, root, name);
             if (FAILED(hr))
@@ -512,7 +459,7 @@ bool CPhotoDoc::SaveToStorage(IStorage* root)
         };
         auto saveBlanks = [&](int table) {
             // A lost blank list does not stop the save, but the user learns of it.
-            if (!SavePendingBlanks(table, root))
+            if (!savePendingBlanks(m_blankLists[size_t(table)], table, root, m_strFilePath))
                 tellOutputWindow(
                     QStringLiteral("%1: \"%2\" was not written; its pending blanks are not saved.")
                         .arg(m_strFilePath, kBlankStreams[table]));
@@ -554,7 +501,7 @@ bool CPhotoDoc::SaveToStorage(IStorage* root)
                 method.SetStandardsOnly();
                 standardsOnlySet = true;
             }
-            method.SetUnlockOnLoad(m_bTemplate ? 1 : 0);
+            method.SetUnlockOnLoad(m_fileFlags.IsTemplate() ? 1 : 0);
             const ComPtr<IStorage> storage = createStorage(root, kMethod);
             const HRESULT hr = m_pMethodSheet->SaveMethod(storage.get());
             if (standardsOnlySet) {
@@ -590,7 +537,7 @@ bool CPhotoDoc::SaveToStorage(IStorage* root)
             check(m_pFileProperties->WriteToStorage(storage.get()), kFileProperties,
                   m_pFileProperties->LastProblem(), true);
         }
-        if ((parts & PartCounter) && FAILED(WriteSaveCounter(root)))
+        if ((parts & PartCounter) && FAILED(m_saveCounter.Write(root)))
             fail(kCounterStream, STG_E_WRITEFAULT, QStringLiteral("cannot be written"));
         meter.at(90);
         if (m_layoutHost.save) {
@@ -643,7 +590,7 @@ bool CPhotoDoc::LoadFromStorage(IStorage* root)
         header.Clear();
         if (!header.ReadFromStorage(root))
             fail(QStringLiteral("Version"), STG_E_READFAULT, QStringLiteral("is missing or cannot be read"));
-        m_nFileFormatVersion = int(header.FileFormatVersion);
+        m_fileFlags.SetFileFormatVersion(int(header.FileFormatVersion));
         if (!FileTypeHeader::IsValid(header))
             fail(QStringLiteral("Version"), STG_E_OLDFORMAT,
                  QStringLiteral("names another module or format 0x%1").arg(header.FileFormatVersion, 0, 16),
@@ -690,19 +637,19 @@ bool CPhotoDoc::LoadFromStorage(IStorage* root)
             m_nStandardDecimals = standardDecimals;
             m_nSampleDecimals = sampleDecimals;
         }
-        m_bTemplate = asTemplate ? TRUE : FALSE;
-        m_bOverlay = FALSE; // the overlay is always off after loading
+        m_fileFlags.SetTemplate(asTemplate ? TRUE : FALSE);
+        m_fileFlags.SetOverlay(FALSE); // the overlay is always off after loading
         if (!importing) {
             m_instrumentMode = mode; // name and mode; the valid flag stays the document's
             if (m_pInstrument && m_instrumentMode.valid)
                 m_instrumentMode.Apply(m_pInstrument.get());
-            m_curveLineAttributes = curveLines;
-            m_sampleLineAttributes = sampleLines;
+            m_pGraphs->CurveLineAttributes() = curveLines;
+            m_pGraphs->SampleLineAttributes() = sampleLines;
 
             if (!m_pFileProperties)
                 m_pFileProperties = std::make_unique<CFilePropData>();
             const ComPtr<IStorage> properties = openStorage(root, kFileProperties);
-            m_pFileProperties->FileFormatVersion = m_nFileFormatVersion;
+            m_pFileProperties->FileFormatVersion = m_fileFlags.GetFileFormatVersion();
             check(m_pFileProperties->ReadFromStorage(properties.get()), kFileProperties,
                   m_pFileProperties->LastProblem(), false);
             auto unset = [](const TevUtil::CIntlDateTime& t) {
@@ -714,14 +661,14 @@ bool CPhotoDoc::LoadFromStorage(IStorage* root)
                 if (unset(m_pFileProperties->DateTime) && SUCCEEDED(root->Stat(&stat, STATFLAG_NONAME)))
                     m_pFileProperties->DateTime = TevUtil::CIntlDateTime(stat.mtime);
             }
-            if (m_nFileFormatVersion != int(kFileFormatVersion))
-                m_nSaveCounter = 1;
-            else if ((parts & PartCounter) && FAILED(ReadSaveCounter(root)))
+            if (m_fileFlags.GetFileFormatVersion() != int(kFileFormatVersion))
+                m_saveCounter.Start();
+            else if ((parts & PartCounter) && FAILED(m_saveCounter.Read(root)))
                 fail(kCounterStream, STG_E_READFAULT, QStringLiteral("is missing or damaged"));
         }
         meter.at(5);
 
-        const bool blanks = !m_bTemplate && kind != 4;
+        const bool blanks = !m_fileFlags.IsTemplate() && kind != 4;
         auto loadControl = [&](Spectrum::CControlWrapper* control, const QString& name) {
             const HRESULT hr = LoadControl(control, root, name);
             if (FAILED(hr))
@@ -731,7 +678,7 @@ bool CPhotoDoc::LoadFromStorage(IStorage* root)
                                                 : QStringLiteral("cannot be read (%1)").arg(resultText(hr)));
         };
         auto loadBlanks = [&](int table) {
-            if (!LoadPendingBlanks(table, root))
+            if (!loadPendingBlanks(m_blankLists[size_t(table)], table, root, m_strFilePath))
                 tellOutputWindow(
                     QStringLiteral("%1: \"%2\" could not be read; the table has no pending blanks.")
                         .arg(m_strFilePath, kBlankStreams[table]));
@@ -774,7 +721,7 @@ bool CPhotoDoc::LoadFromStorage(IStorage* root)
                 hr = ApplyStandardsImport(storage.get());
                 check(hr, kMethod, {}, false);
             } else {
-                m_pMethodSheet->m_nFileFormatVersion = m_nFileFormatVersion;
+                m_pMethodSheet->m_nFileFormatVersion = m_fileFlags.GetFileFormatVersion();
                 hr = m_pMethodSheet->LoadMethod(storage.get());
                 // The sheet made a new method: its standards-only mode is the one set above.
                 if (standardsOnlySet)
@@ -805,7 +752,7 @@ bool CPhotoDoc::LoadFromStorage(IStorage* root)
                 }
             }
         }
-        if (m_bTemplate || kind == 4) {
+        if (m_fileFlags.IsTemplate() || kind == 4) {
             if (GetStandardGrid()) {
                 GetStandardGrid()->SetDataAcquireMode(TRUE);
                 GetStandardGrid()->SetDigitFormat(SHORT(m_nStandardDecimals));
@@ -824,14 +771,14 @@ bool CPhotoDoc::LoadFromStorage(IStorage* root)
             if (parts & PartStandardsFollowUp)
                 ApplyMethodToSampleTable();
             // A template's curve and graph are drawn anew from its tables.
-            if ((parts & PartCurve) && !m_bTemplate)
+            if ((parts & PartCurve) && !m_fileFlags.IsTemplate())
                 LoadControl(GetCurve(), root, QStringLiteral("Calibration Curve"));
-            m_bOverlay = FALSE;
+            m_fileFlags.SetOverlay(FALSE);
             meter.at(80);
-            if ((parts & PartGraph) && !m_bTemplate)
+            if ((parts & PartGraph) && !m_fileFlags.IsTemplate())
                 LoadControl(GetSampleGraph(), root, QStringLiteral("Unknown Graph"));
             meter.at(85);
-            if (m_bTemplate || kind == 4)
+            if (m_fileFlags.IsTemplate() || kind == 4)
                 RenewFileProperties();
             meter.at(90);
         }
@@ -843,7 +790,7 @@ bool CPhotoDoc::LoadFromStorage(IStorage* root)
                 layout)
                 m_layoutHost.load(layout.get());
         } else {
-            m_nDefaultTableKind = -1;
+            m_fileFlags.SetDefaultTableKind(-1);
             if (m_layoutHost.setDefault)
                 m_layoutHost.setDefault();
         }

@@ -201,7 +201,7 @@ BOOL CPhotoDocFiles::saveOwnFile()
     if (saved) {
         m_doc.SetModifiedFlag(false);
         m_bRightsNotice = FALSE;
-        m_doc.AdvanceSaveCounter();
+        m_doc.SaveCounter().Advance();
     }
     TransferToLims(path, saved);
     m_doc.ShowStatusText(path, saved);
@@ -340,7 +340,7 @@ void CPhotoDocFiles::SaveToAlternatePath(BOOL& saved, const QString& path)
         if (saved) {
             m_doc.SetDocPath(path, TRUE);
             m_bRightsNotice = FALSE;
-            m_doc.AdvanceSaveCounter();
+            m_doc.SaveCounter().Advance();
             SetDataFolder(CLSID_PhotometricModule, path);
         }
     } else {

@@ -47,7 +47,7 @@ void CPhotoDoc::InitCurveControl(CCurveView* control)
         control->SetXAxisLimits(1.0, 10.0);
     } else {
         control->SetXAxisLimits(0.0, 1.0);
-        SetSamplesOnCurve(FALSE);
+        m_pGraphs->SetSamplesOnCurve(FALSE);
     }
     control->SetYAxisLimits(0.0, 1.0, 0);
     control->SetCalibrationType(0);
@@ -88,13 +88,6 @@ void CPhotoDoc::ResetCalibrationCurve(BOOL forgetStandards)
     m_pGraphs->SetCurveAxisLabels();
     GetCurve()->Replot();
     m_pCalibration->ClearDrawnOnCurve();
-}
-
-void CPhotoDoc::SetSamplesOnCurve(BOOL on)
-{
-    m_bSamplesOnCurve = on;
-    if (GetCurve())
-        GetCurve()->ShowStandardDataPoints(on ? FALSE : TRUE);
 }
 
 int CPhotoDoc::GetDecimalPoints(int kind)

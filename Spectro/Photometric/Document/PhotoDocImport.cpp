@@ -16,7 +16,7 @@ CPhotoDocImportHost::~CPhotoDocImportHost() = default;
 
 HRESULT CPhotoDocImportHost::OpenImportFile(const QString& path, IStorage** storage)
 {
-    return CPhotoDoc::OpenStorageFile(path, storage);
+    return OpenStorageFile(path, storage);
 }
 
 int CPhotoDocImportHost::ImportPhotometricMode()

@@ -215,7 +215,7 @@ BOOL CPhotoDocFiles::OpenCompoundFile(const QString& path)
             m_doc.SetChangeMarker(FALSE);
         }
         // A file of the older format is written in the current one at the next save.
-        if (m_doc.GetFileFormatVersion() != int(kFileFormatVersion))
+        if (m_doc.FileFlags().GetFileFormatVersion() != int(kFileFormatVersion))
             m_doc.SetModifiedFlag(true);
     }
     return NameAfterOpening(path, opened, importing);
@@ -250,8 +250,8 @@ BOOL CPhotoDocFiles::askDataFileName(const QString& path)
     }
     m_doc.SetModifiedFlag(true);
     m_bRightsNotice = TRUE;
-    m_doc.SetTemplate(FALSE);
-    m_doc.ResetSaveCounter();
+    m_doc.FileFlags().SetTemplate(FALSE);
+    m_doc.SaveCounter().Reset();
     return TRUE;
 }
 
@@ -283,7 +283,7 @@ BOOL CPhotoDocFiles::NameAfterOpening(const QString& path, bool loaded, BOOL imp
         return FALSE;
     }
     const int kind = m_doc.GetCurrentKind();
-    const bool asTemplate = m_doc.IsTemplate();
+    const bool asTemplate = m_doc.FileFlags().IsTemplate();
     if (importing) {
         if (kind == 0) {
             const QString own = m_doc.HasName() ? m_doc.GetPathName() : QString();

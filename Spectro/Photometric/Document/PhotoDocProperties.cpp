@@ -74,7 +74,7 @@ int CPhotoDocProperties::runSheet(int page, bool mayCancel)
         if (!alternate.isEmpty()) {
             if (titleName) {
                 m_doc.SetAlternateSavePath(QString());
-                m_doc.RestoreSaveCounter();
+                m_doc.SaveCounter().Restore();
             } else if (baseName(entered) != baseName(alternate)) {
                 rename = true;
             }
@@ -83,7 +83,7 @@ int CPhotoDocProperties::runSheet(int page, bool mayCancel)
         }
         if (rename && !entered.isEmpty()) {
             m_doc.SetAlternateSavePath(entered);
-            m_doc.HoldSaveCounter();
+            m_doc.SaveCounter().Hold();
             m_doc.SetModifiedFlag(true);
             if (mayCancel)
                 m_bNewName = TRUE;

@@ -109,7 +109,7 @@ int CPhotoDocReports::LoadLinkedObject(const QString& path, IUnknown* object, BO
     if (useOwnStorage) {
         root = m_doc.GetRootStorage();
     } else {
-        const HRESULT hr = CPhotoDoc::OpenStorageFile(path, root.put());
+        const HRESULT hr = OpenStorageFile(path, root.put());
         if (FAILED(hr))
             return int(hr);
     }

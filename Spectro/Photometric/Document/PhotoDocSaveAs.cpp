@@ -108,19 +108,19 @@ BOOL CPhotoDocFiles::SaveAs(BOOL& attempted)
         return FALSE;
     attempted = TRUE;
     SetDataFolder(CLSID_PhotometricModule, path);
-    m_doc.SetTemplate(dialog.SaveAsTemplate ? TRUE : FALSE);
+    m_doc.FileFlags().SetTemplate(dialog.SaveAsTemplate ? TRUE : FALSE);
     if (index < 1 || size_t(index) > entries.size()) {
         tell(IDS_FORMAT_UNSUPPORTED, documentString(IDS_FORMAT_UNSUPPORTED));
         m_doc.SetKindToSave(-1);
-        m_doc.SetTemplate(FALSE);
+        m_doc.FileFlags().SetTemplate(FALSE);
         return FALSE;
     }
     const SaveAsEntry& entry = entries[size_t(index - 1)];
     const bool dataKind = entry.kind == 0 || entry.kind == 1 || entry.kind == 2;
-    if (m_doc.IsGLPCompliant() && m_doc.GetChangeMarker() && dataKind && !m_doc.IsTemplate() &&
+    if (m_doc.IsGLPCompliant() && m_doc.GetChangeMarker() && dataKind && !m_doc.FileFlags().IsTemplate() &&
         !m_properties.CheckAnalyst()) {
         tell(IDS_FILE_NOT_SAVED, documentString(IDS_FILE_NOT_SAVED));
-        m_doc.SetTemplate(FALSE);
+        m_doc.FileFlags().SetTemplate(FALSE);
         return FALSE;
     }
     return saveKind(entry, path);
@@ -131,15 +131,15 @@ BOOL CPhotoDocFiles::saveKind(const SaveAsEntry& entry, const QString& path)
     const bool ownPath = IsSameFile(path, m_doc.GetPathName());
     // The old file is replaced only once the new one is written whole; a read-only one stays.
     if (entry.kind != kTextExportKind && refuseReadOnlyTarget(path)) {
-        m_doc.SetTemplate(FALSE);
+        m_doc.FileFlags().SetTemplate(FALSE);
         return FALSE;
     }
     if (entry.kind == kTextExportKind) {
         m_doc.SetKindToSave(-1);
-        m_doc.SetTemplate(FALSE);
+        m_doc.FileFlags().SetTemplate(FALSE);
         return ExportActiveTable(path);
     }
-    const BOOL asTemplate = m_doc.IsTemplate();
+    const BOOL asTemplate = m_doc.FileFlags().IsTemplate();
     if (m_doc.GetStandardGrid())
         m_doc.GetStandardGrid()->SaveAsTemplate(asTemplate, asTemplate);
     if (m_doc.GetSampleGrid())
@@ -154,10 +154,10 @@ BOOL CPhotoDocFiles::saveKind(const SaveAsEntry& entry, const QString& path)
     BOOL saved = FALSE;
     bool tookPath = false;
     if (entry.kind == 0 || entry.kind == 2) {
-        if (!asTemplate && !ownPath && m_doc.GetSaveCounter() != 0)
-            m_doc.HoldSaveCounter();
+        if (!asTemplate && !ownPath && m_doc.SaveCounter().Get() != 0)
+            m_doc.SaveCounter().Hold();
         else if (!asTemplate && ownPath)
-            m_doc.RestoreSaveCounter();
+            m_doc.SaveCounter().Restore();
         if (asTemplate) {
             saved = saveCopy(path); // a copy: the document's own count goes on as it was
         } else {
@@ -166,15 +166,15 @@ BOOL CPhotoDocFiles::saveKind(const SaveAsEntry& entry, const QString& path)
                 tookPath = true;
                 m_doc.SetModifiedFlag(false);
                 m_bRightsNotice = FALSE;
-                m_doc.AdvanceSaveCounter();
+                m_doc.SaveCounter().Advance();
             }
         }
     } else if (entry.kind == 1) {
         // A standards file counts its own saves from 1; the document's count stays.
-        const long counter = m_doc.GetSaveCounter();
-        m_doc.SetSaveCounter(1);
+        const long counter = m_doc.SaveCounter().Get();
+        m_doc.SaveCounter().Set(1);
         saved = saveCopy(path);
-        m_doc.SetSaveCounter(counter);
+        m_doc.SaveCounter().Set(counter);
     } else {
         saved = saveCopy(path);
     }
@@ -182,7 +182,7 @@ BOOL CPhotoDocFiles::saveKind(const SaveAsEntry& entry, const QString& path)
         TransferToLims(path, saved);
     if (!tookPath)
         m_doc.SetModifiedFlag(wasModified);
-    m_doc.SetTemplate(FALSE);
+    m_doc.FileFlags().SetTemplate(FALSE);
     if (m_doc.GetStandardGrid())
         m_doc.GetStandardGrid()->SaveAsTemplate(FALSE, FALSE);
     if (m_doc.GetSampleGrid())

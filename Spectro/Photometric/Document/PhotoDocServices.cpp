@@ -13,6 +13,7 @@
 #include "Spectro/Photometric/Controls/TableLink.h"
 #include "Spectro/Photometric/Document/DocumentStrings.h"
 #include "Spectro/Photometric/Document/PhotoCalibration.h"
+#include "Spectro/Photometric/Document/PhotoDocEvents.h"
 #include "Spectro/Photometric/Document/PhotoGraphs.h"
 #include "Spectro/Photometric/Document/ReadingStrings.h"
 #include "Spectro/Photometric/Document/ReadingSupport.h"
@@ -86,7 +87,7 @@ BOOL CPhotoDoc::ApplyMethodToSampleTable()
 
 BOOL CPhotoDoc::RebuildStatisticsMap()
 {
-    m_statisticsMap.clear();
+    m_pEvents->ClearStatisticsMap();
     if (!GetSampleGrid())
         return FALSE;
     QStringList names;
@@ -98,7 +99,7 @@ BOOL CPhotoDoc::RebuildStatisticsMap()
         Platform::Com::Variant sampleIds;
         if (GetSampleGrid()->GetStatisticsColParams(name, &mode, &kind, &first, &second, &third,
                                                     &sampleIds) == S_OK)
-            m_statisticsMap.insert(name, first);
+            m_pEvents->SetStatisticsReference(name, first);
     }
     return TRUE;
 }

@@ -113,9 +113,8 @@ void CPhotoGraphs::PlotSampleGraph()
             if (axis != CPhotoDoc::YConcentration && axis != CPhotoDoc::YReading)
                 return; // nothing to draw for an unknown y axis
             if (!graph->DoesReferenceDataSetExist(curveColumn)) {
-                const auto stored = m_doc.SampleLineAttributes().constFind(curveColumn);
-                AddLineToCurve(stored != m_doc.SampleLineAttributes().constEnd() ? *stored
-                                                                                 : m_sampleLineDefaults,
+                const auto stored = SampleLineAttributes().constFind(curveColumn);
+                AddLineToCurve(stored != SampleLineAttributes().constEnd() ? *stored : m_sampleLineDefaults,
                                graph, curveColumn, kCurveColumnLineStyle);
             }
             graph->AddReferenceData(curveColumn, arrayOf(positions),
@@ -139,9 +138,9 @@ void CPhotoGraphs::PlotSampleGraph()
             if (positions.empty())
                 continue;
             if (!graph->DoesReferenceDataSetExist(column)) {
-                const auto stored = m_doc.SampleLineAttributes().constFind(column);
+                const auto stored = SampleLineAttributes().constFind(column);
                 CurveViewLineAttributes record = m_sampleLineDefaults;
-                if (stored != m_doc.SampleLineAttributes().constEnd())
+                if (stored != SampleLineAttributes().constEnd())
                     record = *stored;
                 else
                     record.colour = record.annotationColour = qint32(NextLineColor());
@@ -158,7 +157,7 @@ void CPhotoGraphs::PlotSampleGraph()
 void CPhotoGraphs::ShowSamplesOnCurve(const QString& name, const VARIANT& x, const VARIANT& y)
 {
     CCurveView* curve = m_doc.GetCurve();
-    if (!m_doc.Calibration().UsesStandardCurve() || !m_doc.IsSamplesOnCurve() || !curve)
+    if (!m_doc.Calibration().UsesStandardCurve() || !IsSamplesOnCurve() || !curve)
         return;
     if (!curve->DoesReferenceDataSetExist(name)) {
         CurveViewLineAttributes record = m_sampleLineDefaults;
@@ -173,19 +172,19 @@ void CPhotoGraphs::ShowSamplesOnCurve(const QString& name, const VARIANT& x, con
     curve->AddReferenceData(name, x, y, none, none);
     curve->RadarGraph(3);
     curve->Replot();
-    CollectLineAttributes(curve, m_doc.CurveLineAttributes());
+    CollectLineAttributes(curve, CurveLineAttributes());
 }
 
 void CPhotoGraphs::OnSettingsChanged(BOOL calibrationCurve)
 {
     CCurveView* curve = m_doc.GetCurve();
     CCurveView* graph = m_doc.GetSampleGraph();
-    CLineAttributeMap& curveLines = m_doc.CurveLineAttributes();
-    CLineAttributeMap& graphLines = m_doc.SampleLineAttributes();
+    CLineAttributeMap& curveLines = CurveLineAttributes();
+    CLineAttributeMap& graphLines = SampleLineAttributes();
     const QString sampleLine = m_strSampleLineName;
     const QString curveColumn = m_doc.Calibration().GetCurveColumnName();
     const BOOL standardCurve = m_doc.Calibration().UsesStandardCurve();
-    const BOOL onCurve = standardCurve && m_doc.IsSamplesOnCurve();
+    const BOOL onCurve = standardCurve && IsSamplesOnCurve();
     if (calibrationCurve) {
         CollectLineAttributes(curve, curveLines);
         if (onCurve && curveLines.contains(sampleLine) && graphLines.contains(curveColumn)) {
@@ -424,6 +423,13 @@ void CPhotoGraphs::SetLineColors(std::vector<DWORD> colours)
 {
     m_lineColors = std::move(colours);
     m_nNextColor = 0;
+}
+
+void CPhotoGraphs::SetSamplesOnCurve(BOOL on)
+{
+    m_bSamplesOnCurve = on;
+    if (CCurveView* curve = m_doc.GetCurve())
+        curve->ShowStandardDataPoints(on ? FALSE : TRUE);
 }
 
 } // namespace Photometric

@@ -79,6 +79,13 @@ public:
     DWORD NextLineColor();
     void ResetLineColors() { m_nNextColor = 0; }
     void SetLineColors(std::vector<DWORD> colours);
+    // The lines' attributes by line name on the calibration curve and on the sample graph, as the
+    // file keeps them.
+    CLineAttributeMap& CurveLineAttributes() { return m_curveLineAttributes; }
+    CLineAttributeMap& SampleLineAttributes() { return m_sampleLineAttributes; }
+    // The samples drawn on the calibration curve hide the standards' own points.
+    void SetSamplesOnCurve(BOOL on);
+    BOOL IsSamplesOnCurve() const { return m_bSamplesOnCurve; }
 
 private:
     BOOL IsRatioCalibration() const;
@@ -93,6 +100,8 @@ private:
     int m_nSampleGraphYAxisType = 0; // CPhotoDoc::YConcentration
     QString m_strSampleLineName, m_strSepLineName;
     CurveViewLineAttributes m_sampleLineDefaults, m_sepLineDefaults;
+    BOOL m_bSamplesOnCurve = FALSE;
+    CLineAttributeMap m_curveLineAttributes, m_sampleLineAttributes;
 };
 
 } // namespace Photometric

@@ -154,7 +154,7 @@ void CPhotoMethodEditor::UpdateSaveExtension()
     const QString folder = name.contains(u'/') ? file.path() + QLatin1Char('/') : QString();
     m_doc.SetAlternateSavePath(
         QStringLiteral("%1%2.%3").arg(folder, file.completeBaseName(), commandString(extension)));
-    m_doc.HoldSaveCounter();
+    m_doc.SaveCounter().Hold();
 }
 
 void CPhotoMethodEditor::AddAcquisitionModeHistory(int oldStandards, int oldSamples, int newStandards,

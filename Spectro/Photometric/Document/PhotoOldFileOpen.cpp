@@ -138,7 +138,7 @@ bool CPhotoOldFileOpen::Open(const QString& path)
     const bool converted = import.ImportOldFile(data, standards);
     import.ReportOldFileImport(QString(), code, converted);
     if (converted) {
-        m_doc.StartSaveCounter();
+        m_doc.SaveCounter().Start();
         if (CFilePropData* properties = m_doc.GetFileProperties()) {
             OlderFileHeader header;
             header.kind = BYTE(data.fileKind());

@@ -281,6 +281,6 @@ void CAppearancePage::DrawPreview(QPainter& painter, const QRect& area)
                        m_graph->HaveRightAxis());
     painter.save();
     painter.setClipRect(inside);
-    m_graph->Plot(painter, PlotDevice::of(m_frame));
+    m_graph->painter().Plot(painter, PlotDevice::of(m_frame));
     painter.restore();
 }

@@ -52,7 +52,7 @@ public:
     }
     int Plot(QPainter& painter, const GraphWin::PlotDevice& device, BOOL dataOnly = FALSE)
     {
-        return m_pGraph->Plot(painter, device, dataOnly);
+        return m_pGraph->painter().Plot(painter, device, dataOnly);
     }
     int GetGraphClientRect(GraphWin::Rect* rect) const { return m_pGraph->GetGraphClientRect(rect); }
     int GetGraphScreenRect(GraphWin::Rect* rect) const { return m_pGraph->GetGraphScreenRect(rect); }
@@ -156,19 +156,28 @@ public:
     int LockCrossHair() { return m_pGraph->crossHairPart().LockCrossHair(); }
     int LockCrossHair(BOOL lock) { return m_pGraph->crossHairPart().LockCrossHair(lock); }
     int EnableZoom(BOOL enable) { return m_pGraph->zoom().EnableZoom(enable); }
-    int Radar() { return m_pGraph->Radar(); }
-    int Radar(WORD axes) { return m_pGraph->Radar(axes); }
-    int RadarPlotData(const QString& name, long axes) { return m_pGraph->RadarPlotData(name, axes); }
-    int SetRadarType(WORD type) { return m_pGraph->SetRadarType(type); }
-    int GetRadarType(WORD* type) const { return m_pGraph->GetRadarType(type); }
-    int SetRadarPercent(double x, double y) { return m_pGraph->SetRadarPercent(x, y); }
-    int GetRadarPercent(double& x, double& y) const { return m_pGraph->GetRadarPercent(x, y); }
-    int SetAutoScaleMode(int mode) { return m_pGraph->SetAutoScaleMode(mode); }
-    int EnableRadarDblClick(BOOL enable) { return m_pGraph->EnableRadarDblClick(enable); }
-    int EnableRadarPercentControls(BOOL enable) { return m_pGraph->EnableRadarPercentControls(enable); }
-    int IsRadarPercentControlsEnabled() const { return m_pGraph->IsRadarPercentControlsEnabled(); }
-    int EnableRadarAxisControls(BOOL enable) { return m_pGraph->EnableRadarAxisControls(enable); }
-    int IsRadarAxisControlsEnabled() const { return m_pGraph->IsRadarAxisControlsEnabled(); }
+    int Radar() { return m_pGraph->autoScale().Radar(); }
+    int Radar(WORD axes) { return m_pGraph->autoScale().Radar(axes); }
+    int RadarPlotData(const QString& name, long axes)
+    {
+        return m_pGraph->autoScale().RadarPlotData(name, axes);
+    }
+    int SetRadarType(WORD type) { return m_pGraph->autoScale().SetRadarType(type); }
+    int GetRadarType(WORD* type) const { return m_pGraph->autoScale().GetRadarType(type); }
+    int SetRadarPercent(double x, double y) { return m_pGraph->autoScale().SetRadarPercent(x, y); }
+    int GetRadarPercent(double& x, double& y) const { return m_pGraph->autoScale().GetRadarPercent(x, y); }
+    int SetAutoScaleMode(int mode) { return m_pGraph->autoScale().SetAutoScaleMode(mode); }
+    int EnableRadarDblClick(BOOL enable) { return m_pGraph->autoScale().EnableRadarDblClick(enable); }
+    int EnableRadarPercentControls(BOOL enable)
+    {
+        return m_pGraph->autoScale().EnableRadarPercentControls(enable);
+    }
+    int IsRadarPercentControlsEnabled() const
+    {
+        return m_pGraph->autoScale().IsRadarPercentControlsEnabled();
+    }
+    int EnableRadarAxisControls(BOOL enable) { return m_pGraph->autoScale().EnableRadarAxisControls(enable); }
+    int IsRadarAxisControlsEnabled() const { return m_pGraph->autoScale().IsRadarAxisControlsEnabled(); }
     int EnableMenu(BOOL enable) { return m_pGraph->menu().EnableMenu(enable); }
     int SetMenuConfiguration(long bits) { return m_pGraph->menu().SetMenuConfiguration(bits); }
     int AddMenuItem(const QString& text, DWORD id, int position, QObject* target)

@@ -27,15 +27,14 @@ public:
     int LockCrossHair();
     int LockCrossHair(BOOL lock);
     CCrossHair* crossHair() const { return m_crossHair.get(); }
+    void destroyCrossHair();
     // Whether a value of an axis (kind 0 left, 1 right, 2 X) or a pixel lies in the plot.
     BOOL IsPointInPlotRect(double& value, int kind);
     BOOL IsPointInPlotRect(int& pixel, int kind);
 
-public:
-    std::unique_ptr<CCrossHair> m_crossHair;
-
 private:
     CGraphPrv& m_graph;
+    std::unique_ptr<CCrossHair> m_crossHair;
 };
 
 } // namespace GraphWin

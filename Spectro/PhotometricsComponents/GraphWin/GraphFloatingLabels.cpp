@@ -252,6 +252,6 @@ int CFloatingLabels::OnSetLabelFont(int id, const LogFont& logFont)
 void CGraphPrv::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
-    if (m_floatingLabels.m_tracker)
+    if (m_floatingLabels.tracker())
         m_floatingLabels.DeselectFloatingLabel(true);
 }

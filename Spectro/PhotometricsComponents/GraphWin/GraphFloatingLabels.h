@@ -57,14 +57,17 @@ public:
 public:
     void Select(CFloatingLabel& label);
     void DrawFloatingLabel(QPainter& painter, const PlotDevice& device);
+    // The mouse is held by the graph while over the label tracker.
+    bool trackerGrabbed() const { return m_trackerGrab; }
+    void setTrackerGrabbed(bool grabbed) { m_trackerGrab = grabbed; }
+
+private:
+    CGraphPrv& m_graph;
     std::map<int, std::unique_ptr<CFloatingLabel>> m_labels;
     std::unique_ptr<LabelTracker> m_tracker;
     int m_selectedLabel = 0; // id, 0: none
     bool m_trackFromPlot = false;
     bool m_trackerGrab = false; // the mouse is held while over the label tracker
-
-private:
-    CGraphPrv& m_graph;
 };
 
 } // namespace GraphWin

@@ -1,4 +1,5 @@
-// The grid across the plot at the X and left Y ticks, and the reference lines.
+// The grid's settings (across the plot at the X and left Y ticks; the painter draws it), and the
+// reference lines.
 #include "Spectro/PhotometricsComponents/GraphWin/GraphPrv.h"
 
 #include "Spectro/PhotometricsComponents/GraphWin/ColorRef.h"
@@ -8,17 +9,6 @@
 #include <new>
 
 using namespace GraphWin;
-
-namespace {
-
-Qt::PenStyle gridPenStyle(int lineType)
-{
-    static const Qt::PenStyle styles[] = {Qt::SolidLine,   Qt::DashLine,       Qt::DotLine,
-                                          Qt::DashDotLine, Qt::DashDotDotLine, Qt::NoPen};
-    return lineType >= 0 && lineType < 6 ? styles[lineType] : Qt::SolidLine;
-}
-
-} // namespace
 
 bool CGraphPrv::GridImpossible() const
 {
@@ -53,53 +43,6 @@ int CGraphPrv::GetGridAttributes(DWORD* style, DWORD* color, int* lineType) cons
     if (lineType)
         *lineType = m_s.gridLineType;
     return GRAPH_OK;
-}
-
-void CGraphPrv::PlotGrid(QPainter& painter, const PlotDevice& device)
-{
-    const DWORD style = m_s.gridStyle;
-    const AxisTicks& x = m_s.ticks[AXIS_X];
-    const AxisTicks& y = m_s.ticks[AXIS_LEFT];
-    const bool minor = (style & 4) && x.style != 0 && m_s.minorTicks != 0;
-    const int step = ((style & 2) && x.style == 0) ? 2 : 1;
-    const Rect& p = m_s.plotRect;
-    QPen pen(device.color ? ToQColor(m_s.gridColor) : QColor(Qt::black));
-    pen.setStyle(gridPenStyle(m_s.gridLineType));
-    pen.setWidth(m_s.lineWidth <= 1 ? 0 : m_s.lineWidth);
-    painter.save();
-    painter.setPen(pen);
-    painter.setBackground(device.color ? ToQColor(m_s.backgroundColor) : QColor(Qt::white));
-    painter.setBackgroundMode(Qt::OpaqueMode);
-    const auto vertical = [&](int px) { painter.drawLine(px, p.top + 1, px, p.bottom); };
-    const auto horizontal = [&](int py) { painter.drawLine(p.left + 1, py, p.right, py); };
-    // The ticks at both ends lie on the frame and get no line.
-    if ((style & 8) && x.count >= 2) {
-        if (minor)
-            for (int j = 0; j < x.minorCount; ++j)
-                if (const int px = x.pixels[1] - x.majorSpacing + x.minorOffsets[j]; px > p.left)
-                    vertical(px);
-        for (int i = step; i <= x.count - 1; i += step) {
-            vertical(x.pixels[i]);
-            if (minor)
-                for (int j = 0; j < x.minorCount; ++j)
-                    if (const int px = x.pixels[i] + x.minorOffsets[j]; px < p.right)
-                        vertical(px);
-        }
-    }
-    if ((style & 16) && y.count >= 2) {
-        if (minor)
-            for (int j = 0; j < y.minorCount; ++j)
-                if (const int py = y.pixels[1] + y.majorSpacing - y.minorOffsets[j]; py < p.bottom)
-                    horizontal(py);
-        for (int i = step; i <= y.count - 1; i += step) {
-            horizontal(y.pixels[i]);
-            if (minor)
-                for (int j = 0; j < y.minorCount; ++j)
-                    if (const int py = y.pixels[i] - y.minorOffsets[j]; py > p.top)
-                        horizontal(py);
-        }
-    }
-    painter.restore();
 }
 
 int CReferenceLines::AddReferenceLine(const QString& name, DWORD style, double value)

@@ -42,10 +42,11 @@ public:
         QPoint at;
         int style = 0;
     };
-    std::vector<PointHighlight> m_pointHighlights;
+    void clearPointHighlights() { m_pointHighlights.clear(); }
 
 private:
     CGraphPrv& m_graph;
+    std::vector<PointHighlight> m_pointHighlights;
 };
 
 } // namespace GraphWin

@@ -60,7 +60,7 @@ int CGraphPrv::ReSizeGraph(const Rect& rect)
     m_s.pointsMustBeTransformed = 1;
     m_floatingLabels.UpdateAllFloatingLabelPositions();
     m_markerLine.UpdateMarkerLinePos();
-    m_crossHairPart.m_crossHair->Reposition();
+    m_crossHairPart.crossHair()->Reposition();
     if (m_s.stateFlags & GSF_LIMIT_EDIT)
         setFocus();
     return 1;

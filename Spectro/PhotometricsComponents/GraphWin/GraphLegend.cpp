@@ -8,6 +8,11 @@ using namespace GraphWin;
 
 CGraphLegend::CGraphLegend(CGraphPrv& graph) : m_graph(graph) {}
 
+void CGraphLegend::setLegend(std::unique_ptr<CLegend> legend)
+{
+    m_legend = std::move(legend);
+}
+
 CGraphLegend::~CGraphLegend() = default;
 
 namespace {

@@ -27,16 +27,18 @@ public:
     int IsLegendVisible() const;
     int OnLegendPosChange();
     CLegend* legend() const { return m_legend.get(); }
+    // The legend window the graph made (null: none).
+    void setLegend(std::unique_ptr<CLegend> legend);
 
 public:
     void LegendSeriesAdded(const CPlotData& series);
     void LegendSeriesChanged(const CPlotData& series);
     void LegendSeriesRemoved(const QString& name); // a null name: all
     void MakeRoomForLegend();
-    std::unique_ptr<CLegend> m_legend;
 
 private:
     CGraphPrv& m_graph;
+    std::unique_ptr<CLegend> m_legend;
 };
 
 } // namespace GraphWin

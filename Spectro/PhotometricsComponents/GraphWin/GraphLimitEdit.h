@@ -26,10 +26,11 @@ public:
     QWidget* limitEdit() const;
 
 public:
-    QPointer<QWidget> m_limitEdit;
+    void destroyLimitEdit() { delete m_limitEdit.data(); }
 
 private:
     CGraphPrv& m_graph;
+    QPointer<QWidget> m_limitEdit;
 };
 
 } // namespace GraphWin

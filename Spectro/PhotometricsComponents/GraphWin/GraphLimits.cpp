@@ -33,7 +33,7 @@ int CGraphPrv::ApplyLimits(double low, double high, int axis)
         CalcYTicValues(a - AXIS_LEFT);
     CalcTicMarkPixels();
     if (m_s.stateFlags & GSF_CROSSHAIR) {
-        m_crossHairPart.m_crossHair->Reposition(); // its values from its pixels under the new limits
+        m_crossHairPart.crossHair()->Reposition(); // its values from its pixels under the new limits
         m_s.stateFlags &= ~DWORD(GSF_CROSSHAIR_LOCKED);
     }
     m_markerLine.UpdateMarkerLinePos();

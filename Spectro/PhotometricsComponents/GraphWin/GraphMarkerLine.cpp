@@ -16,6 +16,11 @@ using namespace GraphWin;
 
 CGraphMarkerLine::CGraphMarkerLine(CGraphPrv& graph) : m_graph(graph) {}
 
+void CGraphMarkerLine::destroyMarker()
+{
+    m_marker.reset();
+}
+
 CGraphMarkerLine::~CGraphMarkerLine() = default;
 
 namespace {

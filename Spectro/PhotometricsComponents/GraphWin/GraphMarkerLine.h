@@ -38,6 +38,7 @@ public:
     BOOL IsMarkerLineEnabled() const;
     int UpdateMarkerLinePos();
     const CMarkerLine* markerLine() const { return m_marker.get(); }
+    void destroyMarker();
     double FindNearestPoint(double x) const;
     void MoveMarkerLine(UINT keyFlags, const QPoint& point);
     void EndDisplayingMLValue();
@@ -49,12 +50,12 @@ public:
     void PaintMarkerLine(QPainter& painter) const;
     void DisplayMLValue(int kind, int pixel, double value);
     void MarkerSeriesRemoved(const QString& name); // a null name: all
-    std::unique_ptr<CMarkerLine> m_marker;
-    QPointer<QLabel> m_markerValue;
-    bool m_markerGrab = false;
 
 private:
     CGraphPrv& m_graph;
+    std::unique_ptr<CMarkerLine> m_marker;
+    QPointer<QLabel> m_markerValue;
+    bool m_markerGrab = false;
 };
 
 } // namespace GraphWin

@@ -120,7 +120,7 @@ int CGraphMenu::OnCommand(int id, qintptr lParam)
         return r;
     }
     case ID_GRAPH_AUTO_SCALE:
-        m_graph.Radar();
+        m_graph.autoScale().Radar();
         m_graph.SendGraphEvent(GE_AUTO_SCALED);
         m_graph.Replot();
         return GRAPH_OK;
@@ -167,7 +167,7 @@ void CGraphPrv::contextMenuEvent(QContextMenuEvent* event)
     const QPoint screen = mapToGlobal(at);
     const bool inPlot = p.left <= at.x() && at.x() < p.right && p.top <= at.y() && at.y() < p.bottom;
     if (!(m_s.stateFlags & (GSF_ZOOMING | GSF_MARKER_HELD)) && m_s.menuEnabled && inPlot) {
-        m_menu.m_contextMenuPoint = screen;
+        m_menu.setContextMenuPoint(screen);
         m_menu.DisplayMenu(screen);
     }
     NotifyContextMenu(screen);

@@ -43,6 +43,11 @@ public:
     int SetPropertyPageConfiguration(long bits);
 
 public:
+    // The screen point the menu was opened at (where a label it adds goes).
+    void setContextMenuPoint(const QPoint& point) { m_contextMenuPoint = point; }
+
+private:
+    CGraphPrv& m_graph;
     QPoint m_contextMenuPoint; // screen point where the menu was opened
     struct MenuItem {
         QString text;
@@ -56,9 +61,6 @@ public:
         DWORD id = 0;
     };
     std::vector<ClientPage> m_clientPages;
-
-private:
-    CGraphPrv& m_graph;
 };
 
 } // namespace GraphWin

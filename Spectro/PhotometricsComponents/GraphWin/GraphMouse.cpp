@@ -12,8 +12,13 @@
 using namespace GraphWin;
 
 CGraphCrossHair::CGraphCrossHair(CGraphPrv& graph)
-    : m_crossHair(std::make_unique<CCrossHair>()), m_graph(graph)
+    : m_graph(graph), m_crossHair(std::make_unique<CCrossHair>())
 {
+}
+
+void CGraphCrossHair::destroyCrossHair()
+{
+    m_crossHair.reset();
 }
 
 CGraphCrossHair::~CGraphCrossHair() = default;
@@ -84,26 +89,26 @@ BOOL CGraphCrossHair::IsPointInPlotRect(int& pixel, int kind)
 void CGraphPrv::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
-    if (m_floatingLabels.m_tracker && m_floatingLabels.m_tracker->tracking()) {
+    if (m_floatingLabels.tracker() && m_floatingLabels.tracker()->tracking()) {
         m_floatingLabels.TrackFloatingLabel(at); // a drag of the label owns the mouse until the release
         return;
     }
     if (!(m_s.stateFlags & GSF_MARKER_HELD)) {
         const LabelTracker::Hit hit =
-            m_floatingLabels.m_tracker ? m_floatingLabels.m_tracker->hitTest(at) : LabelTracker::None;
+            m_floatingLabels.tracker() ? m_floatingLabels.tracker()->hitTest(at) : LabelTracker::None;
         if (hit != LabelTracker::None) {
             // Over the tracker the mouse stays with the graph.
             m_s.stateFlags |= GSF_OVER_TRACKER;
             setCursor(trackerCursor(hit));
-            if (!m_floatingLabels.m_trackerGrab && !(m_s.stateFlags & GSF_ZOOMING)) {
+            if (!m_floatingLabels.trackerGrabbed() && !(m_s.stateFlags & GSF_ZOOMING)) {
                 grabMouse();
-                m_floatingLabels.m_trackerGrab = true;
+                m_floatingLabels.setTrackerGrabbed(true);
             }
         } else {
             m_s.stateFlags &= ~DWORD(GSF_OVER_TRACKER);
-            if (m_floatingLabels.m_trackerGrab) {
+            if (m_floatingLabels.trackerGrabbed()) {
                 releaseMouse();
-                m_floatingLabels.m_trackerGrab = false;
+                m_floatingLabels.setTrackerGrabbed(false);
             }
             setCursor(InPlot(at) ? Qt::CrossCursor : Qt::ArrowCursor);
         }
@@ -116,7 +121,7 @@ void CGraphPrv::mouseMoveEvent(QMouseEvent* event)
             m_s.stateFlags &= ~DWORD(GSF_ZOOMING);
         }
     } else if ((m_s.stateFlags & GSF_CROSSHAIR) && !(m_s.stateFlags & GSF_CROSSHAIR_LOCKED)) {
-        m_crossHairPart.m_crossHair->Move(at.x(), at.y());
+        m_crossHairPart.crossHair()->Move(at.x(), at.y());
     }
     if (!(m_s.stateFlags & (GSF_ZOOMING | GSF_CROSSHAIR)))
         m_markerLine.MoveMarkerLine(keyFlags(event), at);
@@ -127,7 +132,7 @@ void CGraphPrv::mousePressEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
     if (event->button() == Qt::RightButton) {
-        if (m_floatingLabels.m_tracker)
+        if (m_floatingLabels.tracker())
             m_floatingLabels.DeselectFloatingLabel(true);
         NotifyMouse(GM_RBUTTONDOWN, keyFlags(event), at);
         return;
@@ -137,18 +142,18 @@ void CGraphPrv::mousePressEvent(QMouseEvent* event)
     const bool gesture = m_s.stateFlags & kGestureBits;
     if (!gesture) {
         // A press on a label selects it and goes no further.
-        for (auto& [id, label] : m_floatingLabels.m_labels)
+        for (auto& [id, label] : m_floatingLabels.floatingLabels())
             if (label->rect().contains(at)) {
                 m_floatingLabels.SelectFloatingLabelAt(at);
                 return;
             }
-        if (m_floatingLabels.m_tracker)
+        if (m_floatingLabels.tracker())
             m_floatingLabels.DeselectFloatingLabel(true);
     }
     if (InPlot(at) && !gesture && m_s.zoomEnabled) {
         m_s.stateFlags |= GSF_ZOOMING;
         if (m_s.stateFlags & GSF_CROSSHAIR) {
-            m_crossHairPart.m_crossHair->Remove();
+            m_crossHairPart.crossHair()->Remove();
             m_s.stateFlags |= GSF_CROSSHAIR_HIDDEN;
         }
         m_zoom.StartZoom(at);
@@ -159,7 +164,7 @@ void CGraphPrv::mousePressEvent(QMouseEvent* event)
             m_s.stateFlags &= ~DWORD(GSF_LIMIT_EDIT);
         } else {
             m_floatingLabels.FloatingLabelHitTest(keyFlags(event), at);
-            if (m_floatingLabels.m_tracker && m_floatingLabels.m_tracker->tracking())
+            if (m_floatingLabels.tracker() && m_floatingLabels.tracker()->tracking())
                 return; // the drag takes the mouse until its release
             Replot();
         }
@@ -176,7 +181,7 @@ void CGraphPrv::mouseReleaseEvent(QMouseEvent* event)
     }
     if (event->button() != Qt::LeftButton)
         return;
-    if (m_floatingLabels.m_tracker && m_floatingLabels.m_tracker->tracking()) {
+    if (m_floatingLabels.tracker() && m_floatingLabels.tracker()->tracking()) {
         m_floatingLabels.EndFloatingLabelTrack();
         return;
     }
@@ -187,7 +192,7 @@ void CGraphPrv::mouseReleaseEvent(QMouseEvent* event)
             m_zoom.DropZoom(); // released outside the window: no zoom
         m_s.stateFlags &= ~DWORD(GSF_ZOOMING);
         if (m_s.stateFlags & GSF_CROSSHAIR) {
-            m_crossHairPart.m_crossHair->Create();
+            m_crossHairPart.crossHair()->Create();
             m_s.stateFlags &= ~DWORD(GSF_CROSSHAIR_HIDDEN);
         }
     } else if (m_s.stateFlags & GSF_MARKER_HELD) {
@@ -204,7 +209,7 @@ void CGraphPrv::mouseDoubleClickEvent(QMouseEvent* event)
     const QPoint at = event->position().toPoint();
     if (event->button() == Qt::LeftButton && (m_s.stateFlags & GSF_DOUBLE_CLICK_SCALES) && InPlot(at) &&
         !(m_s.stateFlags & (GSF_MARKER_HELD | GSF_LIMIT_EDIT))) {
-        Radar();
+        m_autoScale.Radar();
         SendGraphEvent(GE_AUTO_SCALED);
         Replot();
     }

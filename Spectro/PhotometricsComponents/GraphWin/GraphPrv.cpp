@@ -50,10 +50,10 @@ CGraphPrv::~CGraphPrv()
 {
     // The editors and the legend are child windows: they go before the window does.
     m_floatingLabels.RemoveAllFloatingLabels();
-    delete m_limitEditPart.m_limitEdit.data();
-    m_legendPart.m_legend.reset();
-    m_crossHairPart.m_crossHair.reset();
-    m_markerLine.m_marker.reset();
+    m_limitEditPart.destroyLimitEdit();
+    m_legendPart.setLegend(nullptr);
+    m_crossHairPart.destroyCrossHair();
+    m_markerLine.destroyMarker();
     RemoveAllPlotData();
 }
 

@@ -3,8 +3,8 @@
 // own is a part the graph holds, with its own state, reaching the graph through its public members
 // only: floating labels, the marker line, the menu and property sheet, highlights, reference
 // lines, shaded areas, zoom, the crosshair, the legend, the limit edit box, markers and point
-// labels, and the settings kept in the registry and the archive. Callers reach a part through its
-// accessor.
+// labels, the settings kept in the registry and the archive, automatic scaling and the painter.
+// Callers reach a part through its accessor.
 //
 // Threads: everything runs on the GUI thread except UpdatePlotData, which may run on another
 // thread; it and the data pass of painting hold the series lock.
@@ -19,6 +19,8 @@
 #include "Spectro/PhotometricsComponents/GraphWin/GraphLimitEdit.h"
 #include "Spectro/PhotometricsComponents/GraphWin/GraphMarkerLine.h"
 #include "Spectro/PhotometricsComponents/GraphWin/GraphMenu.h"
+#include "Spectro/PhotometricsComponents/GraphWin/GraphPainter.h"
+#include "Spectro/PhotometricsComponents/GraphWin/GraphRadar.h"
 #include "Spectro/PhotometricsComponents/GraphWin/GraphReferenceLines.h"
 #include "Spectro/PhotometricsComponents/GraphWin/GraphSettingsStore.h"
 #include "Spectro/PhotometricsComponents/GraphWin/GraphState.h"
@@ -71,7 +73,11 @@ public:
     // device of parent (the screen when null) and recomputes the ticks.
     void InitMemberVariables(QWidget* parent);
 
-    // The parts, each with its own state.
+    // The parts, each with its own state. The painter draws the graph into any painter; device
+    // names the device whose metrics and colours count.
+    GraphWin::CGraphPainter& painter() { return m_painter; }
+    GraphWin::CGraphAutoScale& autoScale() { return m_autoScale; }
+    const GraphWin::CGraphAutoScale& autoScale() const { return m_autoScale; }
     GraphWin::CGraphSettingsStore& settingsStore() { return m_settingsStore; }
     const GraphWin::CGraphSettingsStore& settingsStore() const { return m_settingsStore; }
     GraphWin::CGraphAnnotations& annotations() { return m_annotations; }
@@ -192,27 +198,13 @@ public:
     // Tells the client an event of the graph (GraphWin::GraphEvent), when the mask asks for events.
     void SendGraphEvent(UINT code);
 
-    // Automatic scaling.
-    int Radar();
-    int Radar(WORD axes);
-    int RadarPlotData(const QString& name, long axes);
-    void GetRadarValues(CPlotData& series) const;
-    int SetRadarType(WORD type);
-    int GetRadarType(WORD* type) const;
-    int SetRadarPercent(double x, double y);
-    int GetRadarPercent(double& x, double& y) const;
-    int SetAutoScaleMode(int mode);
-    int EnableRadarDblClick(BOOL enable);
-    int EnableRadarPercentControls(BOOL enable);
-    int IsRadarPercentControlsEnabled() const { return m_s.radarPercentEnabled; }
-    int EnableRadarAxisControls(BOOL enable);
-    int IsRadarAxisControlsEnabled() const { return m_s.radarAxisEnabled; }
-
     // The grid (style bits: 1 none, 2 every second tick, 4 minor ticks too, 8 vertical, 16
     // horizontal); -4 and no grid while the left axis has floating ticks and the right axis shows.
     int ShowGrid(DWORD style);
     int SetGridAttributes(DWORD style, DWORD color, int lineType);
     int GetGridAttributes(DWORD* style, DWORD* color, int* lineType) const;
+    // Grid lines cannot follow two tick tables: floating left ticks with the right axis shown.
+    bool GridImpossible() const;
 
 Q_SIGNALS:
     // A line of the marker moved (1 the first, 2 the second), delivered at once.
@@ -234,16 +226,6 @@ public:
     int SetLogFont(const GraphWin::LogFont* logFont, int pointSize, DWORD color);
     int GetLogFont(GraphWin::LogFont* logFont, int* pointSize, DWORD* color) const;
     int RightAxisDisplayed() const { return m_s.rightAxisDisplayed; }
-
-    // Painting into any painter; device names the device whose metrics and colours count.
-    virtual int Plot(QPainter& painter, const GraphWin::PlotDevice& device, BOOL dataOnly = FALSE);
-    virtual void PutLabels(QPainter& painter, const GraphWin::PlotDevice& device);
-    void PlotPoints(QPainter& painter, const GraphWin::PlotDevice& device);
-    int PlotPixels(QPainter& painter, const GraphWin::PlotDevice& device, CPlotData& series);
-    void PlaceStringHorizontal(QPainter& painter, const GraphWin::PlotDevice& device, int x, int y,
-                               const QString& text, long flags);
-    void PlaceStringVertical(QPainter& painter, const GraphWin::PlotDevice& device, int x, int y,
-                             const QString& text, long flags);
 
     // The window.
     int CreateGraph(QWidget* parent, const GraphWin::Rect& rect, DWORD flags, UINT id,
@@ -291,8 +273,6 @@ private:
     void CreateLabelFont();
     void NotifyMouse(UINT message, UINT keyFlags, const QPoint& clientPoint);
     void NotifyContextMenu(const QPoint& screenPoint);
-    bool GridImpossible() const;
-    void PlotGrid(QPainter& painter, const GraphWin::PlotDevice& device);
     void LayOut(const GraphWin::TextMetrics& m, bool rightAxis);
 
     // The parts come first: they go last, after the state they reach.
@@ -308,6 +288,8 @@ private:
     GraphWin::CGraphMenu m_menu{*this};
     GraphWin::CGraphMarkerLine m_markerLine{*this};
     GraphWin::CFloatingLabels m_floatingLabels{*this};
+    GraphWin::CGraphPainter m_painter{*this};
+    GraphWin::CGraphAutoScale m_autoScale{*this};
     GraphWin::GraphState m_s;
     QFont m_labelFont;
     std::map<QString, std::unique_ptr<CPlotData>> m_series;

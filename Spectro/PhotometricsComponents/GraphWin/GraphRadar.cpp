@@ -1,4 +1,6 @@
 // Automatic scaling: limits from the extent of the data with a margin.
+#include "Spectro/PhotometricsComponents/GraphWin/GraphRadar.h"
+
 #include "Common/TevUtil/WaitCursor.h"
 #include "Spectro/PhotometricsComponents/GraphWin/GraphPrv.h"
 
@@ -28,8 +30,9 @@ double marginOf(double range, float span, double percent)
 
 } // namespace
 
-void CGraphPrv::GetRadarValues(CPlotData& series) const
+void CGraphAutoScale::GetRadarValues(CPlotData& series) const
 {
+    const GraphState& state = m_graph.state();
     // Only finite points count: one infinite value would make every limit infinite.
     float xmin = 3.4028235e38f, xmax = -3.4028235e38f, ymin = 3.4028235e38f, ymax = -3.4028235e38f;
     bool any = false;
@@ -49,25 +52,27 @@ void CGraphPrv::GetRadarValues(CPlotData& series) const
     if (xmin == xmax)
         xmin = 0;
     const int a = series.m_nAxis ? 1 : 0;
-    const bool xFlipped = m_s.xLow >= m_s.xHigh, yFlipped = m_s.yLow[a] >= m_s.yHigh[a];
+    const bool xFlipped = state.xLow >= state.xHigh, yFlipped = state.yLow[a] >= state.yHigh[a];
     series.m_fRadarExtents[0] = xFlipped ? xmax : xmin;
     series.m_fRadarExtents[1] = xFlipped ? xmin : xmax;
     series.m_fRadarExtents[2] = yFlipped ? ymax : ymin;
     series.m_fRadarExtents[3] = yFlipped ? ymin : ymax;
 }
 
-int CGraphPrv::Radar()
+int CGraphAutoScale::Radar()
 {
-    return Radar(m_s.radarType);
+    GraphState& state = m_graph.state();
+    return Radar(state.radarType);
 }
 
-int CGraphPrv::Radar(WORD axes)
+int CGraphAutoScale::Radar(WORD axes)
 {
-    const TevUtil::CWaitCursor wait(HasWindow());
+    GraphState& state = m_graph.state();
+    const TevUtil::CWaitCursor wait(m_graph.HasWindow());
     Extent x, y[2];
-    if (!(m_s.style & GS_NO_DATA)) {
-        const std::lock_guard lock(m_seriesLock);
-        for (auto& [name, series] : m_series) {
+    if (!(state.style & GS_NO_DATA)) {
+        const std::lock_guard lock(m_graph.seriesLock());
+        for (auto& [name, series] : m_graph.series()) {
             if (series->m_nNumPoints < 1)
                 continue;
             GetRadarValues(*series);
@@ -80,28 +85,29 @@ int CGraphPrv::Radar(WORD axes)
     }
     // A flipped axis stays flipped: its high end (at the right or the top) takes the low value.
     if ((axes & 1) && x.any) {
-        const double m = marginOf(x.hi - x.lo, m_s.minimumSpan[AXIS_X], m_s.radarPercent[0]);
-        if (m_s.xLow < m_s.xHigh)
-            sg_xrange(x.hi + m, x.lo - m);
+        const double m = marginOf(x.hi - x.lo, state.minimumSpan[AXIS_X], state.radarPercent[0]);
+        if (state.xLow < state.xHigh)
+            m_graph.sg_xrange(x.hi + m, x.lo - m);
         else
-            sg_xrange(x.lo - m, x.hi + m);
+            m_graph.sg_xrange(x.lo - m, x.hi + m);
     }
     for (int a = 0; a < 2; ++a) {
         if (!(axes & (a ? 4 : 2)) || !y[a].any)
             continue;
         const double m =
-            marginOf(y[a].hi - y[a].lo, m_s.minimumSpan[a ? AXIS_RIGHT : AXIS_LEFT], m_s.radarPercent[1]);
-        if (m_s.yLow[a] < m_s.yHigh[a])
-            sg_yrange(y[a].hi + m, y[a].lo - m, a);
+            marginOf(y[a].hi - y[a].lo, state.minimumSpan[a ? AXIS_RIGHT : AXIS_LEFT], state.radarPercent[1]);
+        if (state.yLow[a] < state.yHigh[a])
+            m_graph.sg_yrange(y[a].hi + m, y[a].lo - m, a);
         else
-            sg_yrange(y[a].lo - m, y[a].hi + m, a);
+            m_graph.sg_yrange(y[a].lo - m, y[a].hi + m, a);
     }
     return GRAPH_OK;
 }
 
-int CGraphPrv::RadarPlotData(const QString& name, long axes)
+int CGraphAutoScale::RadarPlotData(const QString& name, long axes)
 {
-    CPlotData* series = FindPlotData(name);
+    GraphState& state = m_graph.state();
+    CPlotData* series = m_graph.FindPlotData(name);
     if (!series)
         return GRAPH_NO_SERIES;
     if (!series->m_bRadarValid)
@@ -110,71 +116,89 @@ int CGraphPrv::RadarPlotData(const QString& name, long axes)
     const double xlo = std::min(e[0], e[1]), xhi = std::max(e[0], e[1]);
     const double ylo = std::min(e[2], e[3]), yhi = std::max(e[2], e[3]);
     if (axes & 1) {
-        if (m_s.xLow < m_s.xHigh)
-            sg_xrange(xhi, xlo);
+        if (state.xLow < state.xHigh)
+            m_graph.sg_xrange(xhi, xlo);
         else
-            sg_xrange(xlo, xhi);
+            m_graph.sg_xrange(xlo, xhi);
     }
-    const double m = marginOf(yhi - ylo, m_s.minimumSpan[AXIS_LEFT], m_s.radarPercent[1]);
+    const double m = marginOf(yhi - ylo, state.minimumSpan[AXIS_LEFT], state.radarPercent[1]);
     for (int a = 0; a < 2; ++a) {
         if (!(axes & (a ? 4 : 2)))
             continue;
-        if (m_s.yLow[a] < m_s.yHigh[a])
-            sg_yrange(yhi + m, ylo - m, a);
+        if (state.yLow[a] < state.yHigh[a])
+            m_graph.sg_yrange(yhi + m, ylo - m, a);
         else
-            sg_yrange(ylo - m, yhi + m, a);
+            m_graph.sg_yrange(ylo - m, yhi + m, a);
     }
     return GRAPH_OK;
 }
 
-int CGraphPrv::SetRadarType(WORD type)
+int CGraphAutoScale::SetRadarType(WORD type)
 {
-    m_s.radarType = type;
+    GraphState& state = m_graph.state();
+    state.radarType = type;
     return GRAPH_OK;
 }
 
-int CGraphPrv::GetRadarType(WORD* type) const
+int CGraphAutoScale::GetRadarType(WORD* type) const
 {
+    const GraphState& state = m_graph.state();
     if (type)
-        *type = m_s.radarType;
+        *type = state.radarType;
     return GRAPH_OK;
 }
 
-int CGraphPrv::SetRadarPercent(double x, double y)
+int CGraphAutoScale::SetRadarPercent(double x, double y)
 {
-    m_s.radarPercent[0] = x;
-    m_s.radarPercent[1] = y;
+    GraphState& state = m_graph.state();
+    state.radarPercent[0] = x;
+    state.radarPercent[1] = y;
     return GRAPH_OK;
 }
 
-int CGraphPrv::GetRadarPercent(double& x, double& y) const
+int CGraphAutoScale::GetRadarPercent(double& x, double& y) const
 {
-    x = m_s.radarPercent[0];
-    y = m_s.radarPercent[1];
+    const GraphState& state = m_graph.state();
+    x = state.radarPercent[0];
+    y = state.radarPercent[1];
     return GRAPH_OK;
 }
 
-int CGraphPrv::SetAutoScaleMode(int mode)
+int CGraphAutoScale::SetAutoScaleMode(int mode)
 {
-    m_s.autoScale = mode;
+    GraphState& state = m_graph.state();
+    state.autoScale = mode;
     return GRAPH_OK;
 }
 
-int CGraphPrv::EnableRadarDblClick(BOOL enable)
+int CGraphAutoScale::EnableRadarDblClick(BOOL enable)
 {
-    m_s.stateFlags =
-        enable ? m_s.stateFlags | GSF_DOUBLE_CLICK_SCALES : m_s.stateFlags & ~DWORD(GSF_DOUBLE_CLICK_SCALES);
+    GraphState& state = m_graph.state();
+    state.stateFlags = enable ? state.stateFlags | GSF_DOUBLE_CLICK_SCALES
+                              : state.stateFlags & ~DWORD(GSF_DOUBLE_CLICK_SCALES);
     return GRAPH_OK;
 }
 
-int CGraphPrv::EnableRadarPercentControls(BOOL enable)
+int CGraphAutoScale::EnableRadarPercentControls(BOOL enable)
 {
-    m_s.radarPercentEnabled = enable ? 1 : 0;
+    GraphState& state = m_graph.state();
+    state.radarPercentEnabled = enable ? 1 : 0;
     return GRAPH_OK;
 }
 
-int CGraphPrv::EnableRadarAxisControls(BOOL enable)
+int CGraphAutoScale::EnableRadarAxisControls(BOOL enable)
 {
-    m_s.radarAxisEnabled = enable ? 1 : 0;
+    GraphState& state = m_graph.state();
+    state.radarAxisEnabled = enable ? 1 : 0;
     return GRAPH_OK;
+}
+
+int CGraphAutoScale::IsRadarPercentControlsEnabled() const
+{
+    return m_graph.state().radarPercentEnabled;
+}
+
+int CGraphAutoScale::IsRadarAxisControlsEnabled() const
+{
+    return m_graph.state().radarAxisEnabled;
 }

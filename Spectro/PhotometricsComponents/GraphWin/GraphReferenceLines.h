@@ -38,10 +38,10 @@ public:
 
 public:
     void DrawReferenceLines(QPainter& painter);
-    std::map<QString, CRefLineData> m_refLines;
 
 private:
     CGraphPrv& m_graph;
+    std::map<QString, CRefLineData> m_refLines;
 };
 
 } // namespace GraphWin

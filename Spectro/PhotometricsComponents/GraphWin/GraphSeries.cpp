@@ -69,7 +69,7 @@ int CGraphPrv::AddPlotData(const QString& name, DWORD flags, const float* x, con
         return GRAPH_NO_MEMORY;
     if (const int r = FillPlotData(*series, flags, count, color, lineType, pointStyle); r != GRAPH_OK)
         return r;
-    GetRadarValues(*series);
+    m_autoScale.GetRadarValues(*series);
     m_legendPart.LegendSeriesAdded(*series);
     const std::lock_guard lock(m_seriesLock);
     m_series.emplace(name, std::move(series));
@@ -87,7 +87,7 @@ int CGraphPrv::AddPlotData(const QString& name, DWORD flags, const double* x, co
         return GRAPH_SERIES_EXISTS;
     if (const int r = FillPlotData(*series, flags, count, color, lineType, pointStyle); r != GRAPH_OK)
         return r;
-    GetRadarValues(*series);
+    m_autoScale.GetRadarValues(*series);
     m_legendPart.LegendSeriesAdded(*series);
     const std::lock_guard lock(m_seriesLock);
     m_series.emplace(name, std::move(series));
@@ -105,7 +105,7 @@ int CGraphPrv::UpdatePlotData(const QString& name, const float* x, const float* 
     if (!series->SetFloatData(count > 0 ? x + from : x, count > 0 ? y + from : y, count))
         return GRAPH_NO_MEMORY;
     m_highlights.ClipHighlightRegions(*series);
-    GetRadarValues(*series);
+    m_autoScale.GetRadarValues(*series);
     return GRAPH_OK;
 }
 
@@ -121,7 +121,7 @@ int CGraphPrv::UpdatePlotData(const QString& name, const double* x, const double
         return GRAPH_NO_MEMORY;
     }
     m_highlights.ClipHighlightRegions(*it->second);
-    GetRadarValues(*it->second);
+    m_autoScale.GetRadarValues(*it->second);
     return GRAPH_OK;
 }
 

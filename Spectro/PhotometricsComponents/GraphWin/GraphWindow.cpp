@@ -29,7 +29,7 @@ int CGraphPrv::CreateGraph(QWidget* parent, const Rect& rect, DWORD flags, UINT 
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
-    m_legendPart.m_legend = std::make_unique<CLegend>(this, CLegend::Right);
+    m_legendPart.setLegend(std::make_unique<CLegend>(this, CLegend::Right));
     for (const auto& [name, series] : m_series)
         m_legendPart.LegendSeriesAdded(*series);
     InitMemberVariables(parent);
@@ -65,7 +65,7 @@ int CGraphPrv::Replot()
     if (!HasWindow())
         return GRAPH_OK;
     std::erase_if(m_overlay, [](const Overlay& o) { return o.transient; });
-    m_highlights.m_pointHighlights.clear();
+    m_highlights.clearPointHighlights();
     RebuildImage();
     update();
     return GRAPH_OK;
@@ -81,7 +81,7 @@ void CGraphPrv::RebuildImage()
     }
     m_image.fill(palette().color(QPalette::Window));
     QPainter painter(&m_image);
-    Plot(painter, PlotDevice::of(this), FALSE);
+    m_painter.Plot(painter, PlotDevice::of(this), FALSE);
 }
 
 void CGraphPrv::paintEvent(QPaintEvent* event)
@@ -104,7 +104,7 @@ void CGraphPrv::paintEvent(QPaintEvent* event)
     m_highlights.PaintPointHighlights(painter);
     m_markerLine.PaintMarkerLine(painter);
     if ((m_s.stateFlags & GSF_CROSSHAIR) && !(m_s.stateFlags & GSF_CROSSHAIR_HIDDEN))
-        m_crossHairPart.m_crossHair->PaintLines(painter);
+        m_crossHairPart.crossHair()->PaintLines(painter);
     if (m_s.stateFlags & GSF_ZOOMING)
         m_zoom.PaintZoomBox(painter);
 }
@@ -130,11 +130,11 @@ void CGraphPrv::resizeEvent(QResizeEvent* event)
     }
     m_s.innerPlotRect = {p.left + 1, p.top + 1, p.right, p.bottom};
     CalcTicMarkPixels();
-    if (m_legendPart.m_legend)
-        m_legendPart.m_legend->Relayout();
+    if (m_legendPart.legend())
+        m_legendPart.legend()->Relayout();
     m_floatingLabels.UpdateAllFloatingLabelPositions();
     m_markerLine.UpdateMarkerLinePos();
-    m_crossHairPart.m_crossHair->Reposition();
+    m_crossHairPart.crossHair()->Reposition();
     if (isVisible())
         RebuildImage();
 }
@@ -164,11 +164,11 @@ QImage CGraphPrv::GetBitmap()
     image.fill(palette().color(QPalette::Window));
     QPainter painter(&image);
     painter.translate(-g.left, -g.top);
-    Plot(painter, PlotDevice::of(&image), FALSE);
+    m_painter.Plot(painter, PlotDevice::of(&image), FALSE);
     // Child windows do not appear in an image: the crosshair's values are written as text.
     if ((m_s.stateFlags & GSF_CROSSHAIR) && !(m_s.stateFlags & GSF_CROSSHAIR_HIDDEN)) {
-        m_crossHairPart.m_crossHair->PaintLines(painter);
-        m_crossHairPart.m_crossHair->DrawValueTexts(painter);
+        m_crossHairPart.crossHair()->PaintLines(painter);
+        m_crossHairPart.crossHair()->DrawValueTexts(painter);
     }
     return image;
 }

@@ -77,7 +77,6 @@ CSpectrumDoc::CSpectrumDoc()
     auto* identity = new Identity(this);
     m_pIdentity = identity;
     m_identity = ComPtr<IUnknown>(static_cast<ITEVUndoManagerClient*>(identity));
-    SetStoreMode(0);
     m_pScanController = std::make_unique<CScanController>();
     SetSpectrumFrame(nullptr);
     createInstrumentSink();
@@ -97,13 +96,7 @@ CSpectrumDoc::~CSpectrumDoc()
     m_pSecurityStore.reset();
     m_pInstrumentSettings.reset();
     m_panes.DestroyProcessingPanes();
-    // A graph holds its context-menu provider until it is revoked.
-    for (CSpectrum* graph : {m_panes.m_pSingleGraph, m_panes.m_pOverlayGraph})
-        if (graph && graph->GetControlUnknown())
-            TevUtil::TevRevokeContextMenu(GetControllingUnknown(), graph->GetControlUnknown());
-    delete m_panes.m_pSingleGraph;
-    delete m_panes.m_pOverlayGraph;
-    m_panes.m_pSingleGraph = m_panes.m_pOverlayGraph = nullptr;
+    m_panes.DestroyGraphs();
     // No data set stays loaded once the document is gone.
     Spectrum::CheckDataSetLimits(0);
     FlushDataSetsLoaded();
@@ -154,7 +147,7 @@ bool CSpectrumDoc::OnNewDocument()
             m_panes.RegisterGraphReportItem();
             m_panes.SetUpLegend();
             for (const ReportItem& item : kDocumentItems)
-                registerPrintableItem(item.control, item.nameText, item.menuText, false, false, 1);
+                m_panes.RegisterPrintableItem(item.control, item.nameText, item.menuText, false, false, 1);
             const QString group = documentString(IDS_SPECTRUM_TEXT_GROUP);
             Platform::Com::Variant fields;
             PutBstrVector(&fields, {group});
@@ -167,24 +160,6 @@ bool CSpectrumDoc::OnNewDocument()
     m_opening.CreateImporters();
     TEVEnableUndoRedo(GetControllingUnknown());
     return true;
-}
-
-void CSpectrumDoc::registerPrintableItem(REFCLSID control, UINT nameText, UINT menuText, bool graphLinks,
-                                         bool flag, LONG kind)
-{
-    if (!m_pReportMaker)
-        return;
-    const QString name = documentString(nameText), menu = documentString(menuText);
-    Platform::Com::Variant keys =
-        graphLinks ? m_reportLinks.GetGraphLinkKeysVariant() : m_reportLinks.GetSingleLinkKeysVariant();
-    Platform::Com::Variant texts =
-        graphLinks ? m_reportLinks.GetGraphLinkTextsVariant() : m_reportLinks.GetSingleLinkTextsVariant();
-    Platform::Com::Variant value;
-    value.vt = VT_BOOL;
-    // The report client copies the pane's state into a report object only for the value 1.
-    value.boolVal = flag ? 1 : 0;
-    m_pReportMaker->AddPrintableItem(&CLSID_SpectrumModule, &control, &name, &keys, &texts, &value, kind,
-                                     &CLSID_LinkListControl, &menu);
 }
 
 void CSpectrumDoc::saveControlSettings(const QString& subKey, CControlWrapper* control)
@@ -203,14 +178,9 @@ void CSpectrumDoc::OnCloseDocument()
     {
         CTEVManageState state(moduleResources());
         endMeasuringForClose();
-        saveControlSettings(QStringLiteral("SingleGraph"), m_panes.m_pSingleGraph);
-        saveControlSettings(QStringLiteral("OverlayGraph"), m_panes.m_pOverlayGraph);
-        for (CSpectrum** graph : {&m_panes.m_pSingleGraph, &m_panes.m_pOverlayGraph}) {
-            if (*graph && (*graph)->GetControlUnknown())
-                TevUtil::TevRevokeContextMenu(GetControllingUnknown(), (*graph)->GetControlUnknown());
-            delete *graph;
-            *graph = nullptr;
-        }
+        saveControlSettings(QStringLiteral("SingleGraph"), m_panes.GetSingleGraph());
+        saveControlSettings(QStringLiteral("OverlayGraph"), m_panes.GetOverlayGraph());
+        m_panes.DestroyGraphs();
         m_reportLinks.SetGraph(nullptr);
         saveControlSettings(QStringLiteral("Data List"),
                             qobject_cast<CControlWrapper*>(m_panes.FindPane(CDataList::staticMetaObject)));

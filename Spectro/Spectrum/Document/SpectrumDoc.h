@@ -9,7 +9,8 @@
 // (SpectrumDocSave.h), the method, settings and print commands (SpectrumDocCommands.h), the graphs
 // and panes (SpectrumDocPanes.h), computed data sets (SpectrumDocComputed.h), the controls' events
 // (SpectrumDocEvents.h), storing a finished scan (SpectrumDocAcquire.h) and the instrument utility
-// commands (SpectrumDocInstrumentCommands.h). Callers reach a part through its accessor.
+// commands (SpectrumDocInstrumentCommands.h) and an automatic or repeated series of scans
+// (SpectrumDocSeries.h). Callers reach a part through its accessor.
 //
 // Only the user-interface thread uses a document.
 #pragma once
@@ -31,6 +32,7 @@
 #include "Spectro/Spectrum/Document/SpectrumDocOpen.h"
 #include "Spectro/Spectrum/Document/SpectrumDocPanes.h"
 #include "Spectro/Spectrum/Document/SpectrumDocSave.h"
+#include "Spectro/Spectrum/Document/SpectrumDocSeries.h"
 #include "Spectro/Spectrum/Files/MemoryManager.h"
 #include "Spectro/Spectrum/Files/SpecFileHost.h"
 #include "Spectro/Spectrum/Files/SpecFileStruct.h"
@@ -114,6 +116,7 @@ public:
     CDocumentSaving& GetSaving() { return m_saving; }
     CDocumentOpening& GetOpening() { return m_opening; }
     CInstrumentCommands& GetInstrumentCommands() { return m_instrumentCommands; }
+    CScanSeries& GetScanSeries() { return m_series; }
 
     // Loads one file by its kind (extension, then content); FALSE when it was not loaded. The
     // branches by kind are CDocumentOpening's.
@@ -143,7 +146,6 @@ public:
     IUnknown* GetUndoManager() const { return m_pUndoManager.get(); }
     UINT GetUndoContext() const { return m_nUndoContext; }
     QString GetSelectedDataSet() const { return m_strSelectedDataSet; }
-    void SetStoreMode(int mode) { m_nStoreMode = mode; }
     void SetStoreInfo(const QString& name, int mode);
     int GetStoreInfo(QString& name) const;
     BOOL SetSaveCount(const QString& file, long count);
@@ -176,8 +178,6 @@ public:
     BOOL ToggleOverlayDataSet(const QString& packedName);
     // The selected data set of the document, the status bar and the report links (empty: none).
     void SetActiveDataSet(const QString& packedName);
-    // The main window's message bar; null without a main window.
-    static QStatusBar* GetMainStatusBar();
     // The method view stores itself here when it is first shown, with how it shows a data set's
     // method (null: the empty method).
     void SetActiveView(QWidget* view, std::function<void(CMemoryStorage*)> showMethod = {})
@@ -242,20 +242,7 @@ public:
     const QString& GetInstrumentName() const { return m_strInstrumentName; }
     BOOL IsWaitingForTimer() const { return m_bWaitingForTimer; }
     void SetWaitingForTimer(BOOL waiting) { m_bWaitingForTimer = waiting; }
-    int GetRepeatIndex() const { return m_nRepeatScansDone; }
-    void SetRepeatIndex(int index) { m_nRepeatScansDone = index; }
-    int GetAutoScanNumber() const { return m_nAutoScanIndex; }
-    void SetAutoScanNumber(int number) { m_nAutoScanIndex = number; }
-    int GetCellRound() const { return m_nRepeatCellNumber; }
-    void SetCellRound(int round) { m_nRepeatCellNumber = round; }
-    int GetSeriesCount() const { return m_nRepeatSeriesIndex; }
-    void SetSeriesCount(int count) { m_nRepeatSeriesIndex = count; }
-    const QString& GetSeriesStartTime() const { return m_strSeriesTime; }
-    void SetSeriesStartTime(const QString& time) { m_strSeriesTime = time; }
     QString& SeriesStorageBase() { return m_strSeriesStorageBase; }
-    const QString& GetLastRepeatDataName() const { return m_strRepeatName; }
-    void SetLastRepeatDataName(const QString& name) { m_strRepeatName = name; }
-    void ClearPendingNameCopy() { m_strPendingNameCopy.clear(); }
     CScanController& GetScanController() { return *m_pScanController; }
     // The measurement page's scan mode (single without a method sheet).
     int GetScanMode() const;
@@ -280,9 +267,6 @@ public:
     BOOL MoveCell(BOOL toStart, BOOL asCommand = TRUE);
 
     // ---- What follows a finished scan -----------------------------------------------------------
-    // After each scan of an automatic or repeated series: the next scan, or the series' end.
-    void AutoScanProcessing(int status, const QString& fileName);
-    void RepeatScanProcessing(int scanNumber, int status, const QString& reportFile, const QString& fileName);
     // The end of a baseline correction (status 0 done, 1 stopped, 2 time-out, 3 failure).
     void OnBaselineNotify(int status);
     // The instrument's start key (the photometer status bar reports it).
@@ -302,8 +286,6 @@ public:
     QString GetLoadPath() const { return m_strLoadPath; }
     QString GetSaveTarget() const { return m_strSaveTarget; }
     QString GetSaveFile() const { return m_strSaveFile; }
-    // A new hidden method text control (its IUnknown); null when it cannot be made.
-    static ComPtr<IUnknown> CreateHiddenMethodControl();
     // Makes a data set the active one in every view.
     void SelectDataSet(const QString& fullName);
     // Appends a history event numbered by the document's counter (which advances even when the
@@ -329,11 +311,6 @@ public:
     long NextHistoryNumber() { return m_nHistoryCounter++; }
 
     // ---- What the panes, the commands and the scan store reach -------------------------------
-    // Connects the events of a control the document made to their handlers, by its window id.
-    void connectEvents(IUnknown* control, QObject* owner, UINT id);
-    // A control's item in the report maker's list of printable items.
-    void registerPrintableItem(REFCLSID control, UINT nameText, UINT menuText, bool graphLinks, bool flag,
-                               LONG kind);
     // Where the scan worker's notifications go (the document while it lives).
     CScanDataThreadInfo::Notify scanNotifier() const;
     // Whether the instrument answers and whether it works for another client.
@@ -349,14 +326,7 @@ public:
         m_nCellPosition = position;
     }
     const Clock& GetClock() const { return m_clock; }
-    const QString& GetStoreName() const { return m_strStoreName; }
-    int GetStoreMode() const { return m_nStoreMode; }
-    // The series file the user chose; empty: made from the time.
-    const QString& GetSeriesFileName() const { return m_strSeriesFileName; }
     void SetPendingNameCopy(const QString& name) { m_strPendingNameCopy = name; }
-    // The start key started a sipper sequence that advances after the scan.
-    BOOL IsStartKeyPending() const { return m_bStartKeyPending; }
-    void SetStartKeyPending(BOOL pending) { m_bStartKeyPending = pending; }
     QWidget* GetActiveView() const { return m_pActiveView; }
     // The method sheet made for the document in place of the one before.
     void SetMethodSheet(std::unique_ptr<CMethodPropSheet> sheet);
@@ -383,6 +353,7 @@ protected:
     CDocumentSaving m_saving{*this};
     CDocumentOpening m_opening{*this};
     CInstrumentCommands m_instrumentCommands{*this};
+    CScanSeries m_series{*this};
     // Fields, in the order of the document's record (the panes' and the importers' are their parts').
     QString m_strActiveFile;
     QString m_strSaveFile;
@@ -391,12 +362,6 @@ protected:
     CReportLinks m_reportLinks;
     ISpcModPtr* m_pModule = nullptr; // not owned: the module outlives its documents
     std::unique_ptr<CMethodPropSheet> m_pMethodSheet;
-    QString m_strSeriesTime;
-    QString m_strSeriesFileName; // chosen by the user for this series; empty: made from the time
-    int m_nAutoScanIndex = 0;
-    int m_nRepeatSeriesIndex = 0;
-    int m_nRepeatScansDone = 0;
-    int m_nRepeatCellNumber = 1;
     QString m_strNextDataSetName;
     BOOL m_bSecurityEnabled = FALSE;
     ComPtr<IUnknown> m_pUndoManager;
@@ -416,7 +381,6 @@ protected:
     DWORD m_dwInstrumentBarCookie = DWORD(-1);
     BOOL m_bSelectingInstrument = FALSE;
     CMemoryManager m_memoryManager;
-    BOOL m_bStartKeyPending = FALSE;
     int m_bAcquiring = 0;
     std::unique_ptr<CInstrument> m_pInstrument;
     ComPtr<ILockBytes> m_pInstrumentSettings;
@@ -439,10 +403,6 @@ protected:
     Clock m_clock;
 
 private:
-    // The end of an automatic series, and of a repeated one (complete: it ran to its end or was
-    // stopped; else its next start failed).
-    void endAutoSeries(int status);
-    void endRepeatSeries(int status, const QString& reportFile, const QString& fileName, bool complete);
     class Identity;
     class FileHost;
     class InstrumentSink;
@@ -452,8 +412,6 @@ private:
     ISpectroInstrumentAdviseSink* adviseSink() const;
     // Security off, or the logged-in user may acquire data.
     BOOL mayAcquire() const;
-    // The first scan of a series: its file loaded already, or on disk for a repeated series.
-    BOOL checkSeriesFile(int mode);
     void createInstrumentSink();
     // A run in progress is stopped, the lock given back (again, when an earlier unlock failed).
     void endMeasuringForClose();
@@ -473,6 +431,8 @@ private:
     // The graphs know a point label by a number, the controls by a key of their own.
 };
 
+// A new hidden method text control (its IUnknown); null when it cannot be made.
+ORVEXA_EXPORT ComPtr<IUnknown> CreateHiddenMethodControl();
 // The module key's "Settings"\"NameFormat" (0 when it cannot be read).
 ORVEXA_EXPORT int GetNameFormat();
 // A packed data-set name shown in the GetNameFormat style.

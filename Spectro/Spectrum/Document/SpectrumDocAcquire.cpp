@@ -89,15 +89,15 @@ long CSpectrumDoc::OnInstrumentNotify(quintptr wParam, qintptr lParam)
         case ScanAutomatic: {
             if (code != 2)
                 m_scanStore.AdvanceSipperAfterScan();
-            const int result = m_scanStore.StoreAutoScanData(m_nAutoScanIndex, file);
-            ++m_nAutoScanIndex;
+            const int result = m_scanStore.StoreAutoScanData(m_series.GetAutoScanNumber(), file);
+            m_series.SetAutoScanNumber(m_series.GetAutoScanNumber() + 1);
             if (result == StoreNoStorage) {
                 documentMessage(IDS_SCAN_STORE_FAILED, MB_OK | MB_ICONEXCLAMATION);
                 code = 3;
             } else if (result == StoreOK) {
                 recordDataSetsLoaded();
             }
-            AutoScanProcessing(code, file);
+            m_series.AutoScanProcessing(code, file);
             if (!report.isEmpty() && m_pReportMaker)
                 m_pReportMaker->PrintReport(&report, 1);
             break;
@@ -113,7 +113,7 @@ long CSpectrumDoc::OnInstrumentNotify(quintptr wParam, qintptr lParam)
             } else if (result == StoreTooFewPoints && code == 0) {
                 code = 1;
             }
-            RepeatScanProcessing(scanNumber, code, report, file);
+            m_series.RepeatScanProcessing(scanNumber, code, report, file);
             break;
         }
         default: {
@@ -195,8 +195,8 @@ BOOL CScanStore::SaveScanFile(const QString& file, const char* caller)
 
 QString CScanStore::MakeSeriesFileName() const
 {
-    if (!m_doc.GetSeriesFileName().isEmpty())
-        return m_doc.GetSeriesFileName();
+    if (!m_doc.GetScanSeries().GetSeriesFileName().isEmpty())
+        return m_doc.GetScanSeries().GetSeriesFileName();
     QString page;
     if (m_doc.GetMethodSheet())
         m_doc.GetMethodSheet()->GetFileName(&page);
@@ -204,7 +204,8 @@ QString CScanStore::MakeSeriesFileName() const
     QString folder = page.left(page.size() - info.fileName().size());
     const QString base = info.completeBaseName();
     const QString extension = info.suffix();
-    return folder + base + QLatin1Char('_') + m_doc.GetSeriesStartTime() + QLatin1Char('.') + extension;
+    return folder + base + QLatin1Char('_') + m_doc.GetScanSeries().GetSeriesStartTime() + QLatin1Char('.') +
+           extension;
 }
 
 QString CScanStore::MakeSeriesStorageName(QString& base) const
@@ -246,7 +247,7 @@ std::unique_ptr<CMemoryStorage> CScanStore::methodSnapshot(const QString& curve)
 {
     // The method as it was measured: its range is the curve's own.
     std::unique_ptr<CMemoryStorage> snapshot;
-    const ComPtr<IUnknown> control = m_doc.CreateHiddenMethodControl();
+    const ComPtr<IUnknown> control = CreateHiddenMethodControl();
     if (!control || !m_doc.GetMethodSheet())
         return snapshot;
     std::vector<double> x, y;
@@ -286,8 +287,9 @@ int CScanStore::StoreScanData(QString& fileName)
         dropScanCurve(curve);
         return CSpectrumDoc::StoreTooFewPoints;
     }
-    const BOOL pending = m_doc.GetStoreMode() == 1;
-    QString proposed = m_doc.GetStoreName();
+    QString storeName;
+    const BOOL pending = m_doc.GetStoreInfo(storeName) == 1;
+    QString proposed = storeName;
     if (!pending)
         CDefaultNames(m_doc.GetClock())
             .GetDefaultFileName(GetDefaultDataDir(CLSID_SpectrumModule), QStringLiteral("spc"), &proposed);
@@ -307,7 +309,7 @@ int CScanStore::StoreScanData(QString& fileName)
         if (!m_doc.GetMemoryManager().FileExists(fileName))
             m_doc.GetMemoryManager().AddFile(fileName, TRUE);
     } else {
-        fileName = m_doc.GetStoreName();
+        m_doc.GetStoreInfo(fileName);
     }
     if (m_doc.GetActiveFile().isEmpty()) {
         m_doc.SetActiveFile(fileName);
@@ -357,9 +359,10 @@ int CScanStore::StoreAutoScanData(int scanNumber, QString& fileName)
         dropScanCurve(curve);
         return CSpectrumDoc::StoreTooFewPoints;
     }
-    const BOOL pending = m_doc.GetStoreMode() == 1;
+    QString storeName;
+    const BOOL pending = m_doc.GetStoreInfo(storeName) == 1;
     if (pending && !m_doc.GetActiveFile().isEmpty()) {
-        fileName = m_doc.GetStoreName();
+        fileName = storeName;
     } else {
         fileName = MakeSeriesFileName();
         if (!m_doc.GetMemoryManager().FileExists(fileName))
@@ -391,14 +394,15 @@ int CScanStore::StoreRepeatScanData(int scanNumber, QString& fileName)
                        SUCCEEDED(m_doc.GetInstrument()->GetUsedCellCount(&used)) && used > 0;
     int suffix = scanNumber + 1;
     if (cells) {
-        suffix = m_doc.GetCellRound();
+        suffix = m_doc.GetScanSeries().GetCellRound();
         if ((scanNumber + 1) % used == 0 && scanNumber + 1 >= used)
-            m_doc.SetCellRound(m_doc.GetCellRound() + 1);
+            m_doc.GetScanSeries().SetCellRound(m_doc.GetScanSeries().GetCellRound() + 1);
     }
     const QString dataSet = documentString(IDS_SCAN_RAW_DATA) + QString::asprintf("-%.3d", suffix);
-    const BOOL pending = m_doc.GetStoreMode() == 1;
+    QString storeName;
+    const BOOL pending = m_doc.GetStoreInfo(storeName) == 1;
     if (pending && !m_doc.GetActiveFile().isEmpty())
-        fileName = m_doc.GetStoreName();
+        fileName = storeName;
     else
         fileName = MakeSeriesFileName();
     if (((m_doc.GetActiveFile().isEmpty() && pending) || (scanNumber == 0 && !pending)) &&
@@ -515,7 +519,7 @@ void CScanStore::ReturnToStartWavelength()
 
 void CScanStore::AdvanceSipperAfterScan()
 {
-    if (!m_doc.GetInstrument() || !m_doc.IsStartKeyPending())
+    if (!m_doc.GetInstrument() || !m_bStartKeyPending)
         return;
     long sequence = 0, remaining = 0;
     if (FAILED(m_doc.GetInstrument()->GetSipperSequenceStatus(&sequence, &remaining)) || !(sequence & 0x4))
@@ -527,7 +531,7 @@ void CScanStore::AdvanceSipperAfterScan()
     VariantClear(&speeds);
     long next = 0;
     m_doc.GetInstrument()->AdvanceSipperSequence(&next, 1);
-    m_doc.SetStartKeyPending(FALSE);
+    m_bStartKeyPending = FALSE;
 }
 
 void CScanStore::RedrawGraphPanes()

@@ -37,6 +37,8 @@ public:
     void RedrawGraphPanes();
     // Saves a file of the document at once (GLP) and hands it to the LIMS program.
     BOOL SaveScanFile(const QString& file, const char* caller);
+    // The instrument's start key started a sipper sequence that advances after the scan.
+    void SetStartKeyPending(BOOL pending) { m_bStartKeyPending = pending; }
 
 public:
     CSpectrum* scanGraph() const;
@@ -49,6 +51,7 @@ public:
 
 private:
     CSpectrumDoc& m_doc;
+    BOOL m_bStartKeyPending = FALSE;
 };
 
 } // namespace Spectrum

@@ -82,9 +82,9 @@ void CMethodAndPrintCommands::OnEditMethod()
     m_doc.GetMethodSheet()->GetScanMode(&mode);
     // A series of the kind that stays selected keeps its running count.
     if (mode != CSpectrumDoc::ScanAutomatic)
-        m_doc.SetAutoScanNumber(0);
+        m_doc.GetScanSeries().SetAutoScanNumber(0);
     if (mode != CSpectrumDoc::ScanRepeat)
-        m_doc.SetSeriesCount(0);
+        m_doc.GetScanSeries().SetSeriesCount(0);
 }
 
 // ---- File properties ------------------------------------------------------------------------------

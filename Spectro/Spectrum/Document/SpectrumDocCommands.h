@@ -76,14 +76,12 @@ public:
     // The report the print presets chose for a printable item; empty without them.
     QString printPresetsReport(const QString& item) const;
 
-public:
+private:
+    CSpectrumDoc& m_doc;
     // Method, settings and print commands.
     MethodSheetRunner m_methodSheetRunner;
     SettingsSheetRunner m_settingsSheetRunner;
     FilePropertiesRunner m_filePropertiesRunner;
-
-private:
-    CSpectrumDoc& m_doc;
 };
 
 } // namespace Spectrum

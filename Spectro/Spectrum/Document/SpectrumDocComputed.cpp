@@ -147,7 +147,7 @@ BOOL CComputedDataSets::AddComputedDataSet(const QString& sourceName, std::uniqu
     }
 
     // The source's method text, with the range and the interval of the new points.
-    const ComPtr<IUnknown> methodControl = m_doc.CreateHiddenMethodControl();
+    const ComPtr<IUnknown> methodControl = CreateHiddenMethodControl();
     CMemoryStorage* sourceMethod = nullptr;
     if (methodControl &&
         m_doc.GetMemoryManager().GetMethodStorage(source.m_strFile, source.m_strStorage, source.m_strDataSet,

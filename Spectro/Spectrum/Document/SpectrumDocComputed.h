@@ -49,11 +49,9 @@ public:
                                        std::unique_ptr<double[]> y, long count, long mode,
                                        const QString& history);
 
-public:
-    NamingDialog m_namingDialog;
-
 private:
     CSpectrumDoc& m_doc;
+    NamingDialog m_namingDialog;
 };
 
 } // namespace Spectrum

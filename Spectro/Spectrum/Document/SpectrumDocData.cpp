@@ -15,6 +15,18 @@
 
 namespace Spectrum {
 
+namespace {
+
+// The main window's message bar; null without a main window.
+QStatusBar* mainStatusBar()
+{
+    TevUI::CWinApp* app = TevUI::AfxGetApp();
+    auto* main = app ? qobject_cast<QMainWindow*>(app->mainWindow()) : nullptr;
+    return main ? main->statusBar() : nullptr;
+}
+
+} // namespace
+
 BOOL CSpectrumDoc::GetFirstFileName(QString& name) const
 {
     QStringList files;
@@ -30,16 +42,16 @@ BOOL CSpectrumDoc::RemoveDataSet(const QString& file, const QString& storage, co
     if (!m_memoryManager.FullNameExists(packed))
         return FALSE;
     const QByteArray name = packed.toUtf8();
-    for (const ComPtr<IOcxData>& pane : m_panes.m_arrOcxData)
+    for (const ComPtr<IOcxData>& pane : m_panes.GetPaneData())
         if (pane && FAILED(pane->RemoveData(name.constData())))
             return FALSE;
-    for (CSpectrum* graph : {m_panes.m_pOverlayGraph, m_panes.m_pSingleGraph})
+    for (CSpectrum* graph : {m_panes.GetOverlayGraph(), m_panes.GetSingleGraph()})
         if (graph) {
             graph->RemoveData(packed);
             graph->update();
         }
-    if (m_panes.m_pLegend)
-        m_panes.m_pLegend->RemoveItem(packed);
+    if (m_panes.GetLegend())
+        m_panes.GetLegend()->RemoveItem(packed);
     if (packed == m_strSelectedDataSet && m_pActiveView && m_showMethod)
         m_showMethod(nullptr);
     m_memoryManager.RemoveDataSet(file, storage, dataSet);
@@ -80,13 +92,13 @@ BOOL CSpectrumDoc::RenameInViews(const QString& oldName, const QString& newName)
     // A view that refuses (a graph that does not hold the data set) does not keep the others under
     // the old name: they would no longer find the data set once memory knows the new one.
     BOOL renamed = TRUE;
-    for (CSpectrum* graph : {m_panes.m_pOverlayGraph, selected ? m_panes.m_pSingleGraph : nullptr})
+    for (CSpectrum* graph : {m_panes.GetOverlayGraph(), selected ? m_panes.GetSingleGraph() : nullptr})
         if (const ComPtr<IOcxData> data = m_panes.QueryOcxData(graph))
             if (FAILED(data->RenameData(from.constData(), to.constData())))
                 renamed = FALSE;
-    if (m_panes.m_pLegend)
-        m_panes.m_pLegend->RenameItem(oldName, newName);
-    for (const ComPtr<IOcxData>& pane : m_panes.m_arrOcxData)
+    if (m_panes.GetLegend())
+        m_panes.GetLegend()->RenameItem(oldName, newName);
+    for (const ComPtr<IOcxData>& pane : m_panes.GetPaneData())
         if (pane && FAILED(pane->RenameData(from.constData(), to.constData())))
             renamed = FALSE;
     m_reportLinks.RemoveRecent(oldName);
@@ -157,20 +169,20 @@ BOOL CSpectrumDoc::ShowDataSet(const QString& file, const QString& storage, cons
 
 BOOL CSpectrumDoc::ToggleOverlayDataSet(const QString& packedName)
 {
-    if (!m_panes.m_pOverlayGraph)
+    if (!m_panes.GetOverlayGraph())
         return FALSE;
-    const BOOL show = m_panes.m_pOverlayGraph->IsDataVisible(packedName) ? FALSE : TRUE;
-    if (!m_panes.m_pOverlayGraph->SetDataVisible(packedName, show))
+    const BOOL show = m_panes.GetOverlayGraph()->IsDataVisible(packedName) ? FALSE : TRUE;
+    if (!m_panes.GetOverlayGraph()->SetDataVisible(packedName, show))
         return FALSE;
-    if (m_panes.m_pLegend)
-        m_panes.m_pLegend->CheckItem(packedName, show);
+    if (m_panes.GetLegend())
+        m_panes.GetLegend()->CheckItem(packedName, show);
     return TRUE;
 }
 
 void CSpectrumDoc::SetActiveDataSet(const QString& packedName)
 {
     m_strSelectedDataSet = packedName;
-    QStatusBar* bar = GetMainStatusBar();
+    QStatusBar* bar = mainStatusBar();
     auto* pane = bar ? bar->findChild<QLabel*>(QString::number(IDS_STATUS_ACTIVE)) : nullptr;
     if (pane) {
         // The same text as the frame's own update of the pane.
@@ -183,13 +195,6 @@ void CSpectrumDoc::SetActiveDataSet(const QString& packedName)
         pane->repaint();
     }
     m_reportLinks.SetActiveDataSet(packedName);
-}
-
-QStatusBar* CSpectrumDoc::GetMainStatusBar()
-{
-    TevUI::CWinApp* app = TevUI::AfxGetApp();
-    auto* main = app ? qobject_cast<QMainWindow*>(app->mainWindow()) : nullptr;
-    return main ? main->statusBar() : nullptr;
 }
 
 } // namespace Spectrum

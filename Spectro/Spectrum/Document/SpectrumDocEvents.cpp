@@ -51,8 +51,8 @@ public:
 void CSpectrumDoc::SelectDataSet(const QString& fullName)
 {
     SetActiveDataSet(fullName);
-    if (m_panes.m_pLegend)
-        m_panes.m_pLegend->SelectItem(fullName);
+    if (m_panes.GetLegend())
+        m_panes.GetLegend()->SelectItem(fullName);
     const CKineDataSetName parts = splitName(fullName);
     m_strActiveFile = parts.m_strFile;
     double *x = nullptr, *y = nullptr;
@@ -70,22 +70,22 @@ void CSpectrumDoc::SelectDataSet(const QString& fullName)
         m_panes.UpdateAllViews();
     }
     const QByteArray packed = fullName.toUtf8();
-    for (const ComPtr<IOcxData>& pane : m_panes.m_arrOcxData)
+    for (const ComPtr<IOcxData>& pane : m_panes.GetPaneData())
         if (pane)
             pane->SelectData(packed.constData());
-    if (held && m_panes.m_pOverlayGraph)
-        m_panes.m_pOverlayGraph->SetAxisMode(1, short(mode));
+    if (held && m_panes.GetOverlayGraph())
+        m_panes.GetOverlayGraph()->SetAxisMode(1, short(mode));
     QWidget* active = m_panes.GetActivePane();
     if (!active || !active->isVisible())
         return;
     // The pane shown picks its range or its points in the graphs.
     if (qobject_cast<CAreameter*>(active) || qobject_cast<CSplicer*>(active)) {
-        if (m_panes.m_pSingleGraph) {
-            m_panes.m_pSingleGraph->ClearGraph();
-            m_panes.m_pSingleGraph->BeginSelection(fullName, SpectrumGraph::SelectRange);
+        if (m_panes.GetSingleGraph()) {
+            m_panes.GetSingleGraph()->ClearGraph();
+            m_panes.GetSingleGraph()->BeginSelection(fullName, SpectrumGraph::SelectRange);
         }
     } else if (qobject_cast<CPointFinder*>(active)) {
-        for (CSpectrum* graph : {m_panes.m_pSingleGraph, m_panes.m_pOverlayGraph})
+        for (CSpectrum* graph : {m_panes.GetSingleGraph(), m_panes.GetOverlayGraph()})
             if (graph) {
                 graph->ClearGraph();
                 graph->BeginSelection(fullName, SpectrumGraph::SelectPoint);

@@ -49,7 +49,7 @@ public:
     BOOL OnControlPrint();
     BOOL OnControlProperties(IUnknown* control, const QString& title);
 
-public:
+private:
     long graphLabel(const QString& name, const QString& key);
     QHash<QString, long> m_graphLabels;
     long m_nNextGraphLabel = 1;

@@ -17,21 +17,22 @@ public:
     QString GetSaveFile() const override { return m_doc.m_strSaveFile; }
     SpectrumGraph::ISpectrumGraph* GetOverlayGraph() override
     {
-        return m_doc.GetDocumentPanes().m_pOverlayGraph ? m_doc.GetDocumentPanes().m_pOverlayGraph->graph()
-                                                        : nullptr;
+        return m_doc.GetDocumentPanes().GetOverlayGraph()
+                   ? m_doc.GetDocumentPanes().GetOverlayGraph()->graph()
+                   : nullptr;
     }
     IOcxData* FindPane(AnalysisPane kind) override
     {
         const QMetaObject& cls = kind == AnalysisPane::PeakFinder    ? CPeakFinder::staticMetaObject
                                  : kind == AnalysisPane::PointFinder ? CPointFinder::staticMetaObject
                                                                      : CAreameter::staticMetaObject;
-        for (size_t i = 0; i < m_doc.GetDocumentPanes().m_arrPaneWnds.size(); ++i)
-            if (m_doc.GetDocumentPanes().m_arrPaneWnds[i] &&
-                m_doc.GetDocumentPanes().m_arrPaneWnds[i]->metaObject()->inherits(&cls))
-                return m_doc.GetDocumentPanes().m_arrOcxData[i].get();
+        for (size_t i = 0; i < m_doc.GetDocumentPanes().GetPanes().size(); ++i)
+            if (m_doc.GetDocumentPanes().GetPanes()[i] &&
+                m_doc.GetDocumentPanes().GetPanes()[i]->metaObject()->inherits(&cls))
+                return m_doc.GetDocumentPanes().GetPaneData()[i].get();
         return nullptr;
     }
-    ComPtr<IUnknown> CreateMethodControl() override { return CSpectrumDoc::CreateHiddenMethodControl(); }
+    ComPtr<IUnknown> CreateMethodControl() override { return Spectrum::CreateHiddenMethodControl(); }
     BOOL AddDataSetToPanes(const QString& fullName, double* x, double* y, long count, long mode) override
     {
         return m_doc.GetDocumentPanes().AddDataSetToPanes(fullName, x, y, count, mode, TRUE);

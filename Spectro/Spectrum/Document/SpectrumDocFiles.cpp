@@ -110,7 +110,7 @@ bool CSpectrumDoc::LoadFromStorage(IStorage* root)
     }
     CSpecFileStruct file(&GetFileHost(), version.m_dwFileFormatVersion);
     m_bLoadOK = file.Load(root);
-    m_opening.m_lastLoadProblem = file.GetProblem();
+    m_opening.SetLastLoadProblem(file.GetProblem());
     return m_bLoadOK != FALSE;
 }
 

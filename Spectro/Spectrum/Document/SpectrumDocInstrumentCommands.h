@@ -69,6 +69,7 @@ public:
     // instrument.
     BOOL RefreshCellChangerState();
     int GetAccessoryShown() const { return m_nAccessoryShown; }
+    void SetAccessoryShown(int accessory) { m_nAccessoryShown = accessory; }
     // Security off (or no answer from the module), or the logged-in user holds the right.
     BOOL commandRightEnabled(UINT token) const;
 
@@ -90,10 +91,10 @@ public:
     bool runConfirmedAccessoryCall(int (CInstrument::*prompt)(), HRESULT (CInstrument::*call)());
     long sipperType() const;
     BOOL isSipperAttached() const;
-    int m_nAccessoryShown = AccessoryNone;
 
 private:
     CSpectrumDoc& m_doc;
+    int m_nAccessoryShown = AccessoryNone;
 };
 
 } // namespace Spectrum

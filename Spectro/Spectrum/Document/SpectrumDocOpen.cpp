@@ -383,7 +383,7 @@ BOOL CDocumentOpening::AddImportedDataSet(const QString& file, const QString& /*
     CTEVManageState state(moduleResources());
     // The method text: each marker row closes a paragraph of the rows before it, its value the title.
     std::unique_ptr<CMemoryStorage> method;
-    if (const ComPtr<IUnknown> control = m_doc.CreateHiddenMethodControl()) {
+    if (const ComPtr<IUnknown> control = CreateHiddenMethodControl()) {
         AddMarkedParagraphs(control.get(), names, values, documentString(IDS_LEGACY_PARAGRAPH_MARKER));
         method = std::make_unique<CMemoryStorage>();
         if (!method->Store(control.get(), TRUE, FALSE))

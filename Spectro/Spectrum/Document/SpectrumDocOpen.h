@@ -72,13 +72,15 @@ public:
     QStringList chooseFilesToOpen();
     // One line in the output window per storage a missing pane left unread.
     void reportStorageNotRead(const QString& fullName, const QString& storage);
+    // What went wrong with the last spectrum data file read (the document's reader tells it).
+    void SetLastLoadProblem(const CSpecFileProblem& problem) { m_lastLoadProblem = problem; }
+
+private:
+    CSpectrumDoc& m_doc;
     OpenFilesChooser m_openFilesChooser;
     CSpecFileProblem m_lastLoadProblem; // of the last spectrum data file read
     BOOL m_bRx230Notice = TRUE;         // the RX-230-series notice: in memory only
     std::vector<ComPtr<ITEVSpectrumImport>> m_arrImporters;
-
-private:
-    CSpectrumDoc& m_doc;
 };
 
 } // namespace Spectrum

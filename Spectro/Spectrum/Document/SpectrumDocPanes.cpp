@@ -64,7 +64,7 @@ bool CDocumentPanes::createControl(CControlWrapper* wrapper, QWidget* parent, DW
                                    UINT failureText)
 {
     if (wrapper->Create(QString(), style, clientRect(parent), parent, id)) {
-        m_doc.connectEvents(wrapper->GetControlUnknown(), wrapper, id);
+        connectEvents(wrapper->GetControlUnknown(), wrapper, id);
         return true;
     }
     // A control that is not installed (its subsystem ships later) is simply absent; one that is
@@ -102,17 +102,17 @@ CControlWrapper* CDocumentPanes::createTablePane(CControlWrapper* wrapper, QWidg
         ApplyControlRights(control);
     if (m_doc.GetReportMaker()) {
         if (qobject_cast<CAreameter*>(wrapper))
-            m_doc.registerPrintableItem(CLSID_AreaMeterControl, IDS_PEAK_AREA_ITEM, IDS_PEAK_AREA_MENU, false,
-                                        true, 1);
+            RegisterPrintableItem(CLSID_AreaMeterControl, IDS_PEAK_AREA_ITEM, IDS_PEAK_AREA_MENU, false, true,
+                                  1);
         else if (qobject_cast<CPeakFinder*>(wrapper))
-            m_doc.registerPrintableItem(CLSID_PeakFinderControl, IDS_PEAK_FINDER_ITEM, IDS_PEAK_FINDER_MENU,
-                                        false, true, 1);
+            RegisterPrintableItem(CLSID_PeakFinderControl, IDS_PEAK_FINDER_ITEM, IDS_PEAK_FINDER_MENU, false,
+                                  true, 1);
         else if (qobject_cast<CPointFinder*>(wrapper))
-            m_doc.registerPrintableItem(CLSID_PointFinderControl, IDS_POINT_FINDER_ITEM,
-                                        IDS_POINT_FINDER_MENU, false, true, 1);
+            RegisterPrintableItem(CLSID_PointFinderControl, IDS_POINT_FINDER_ITEM, IDS_POINT_FINDER_MENU,
+                                  false, true, 1);
         else if (qobject_cast<CDataList*>(wrapper))
-            m_doc.registerPrintableItem(CLSID_DataListControl, IDS_DATA_LIST_ITEM, IDS_DATA_LIST_MENU, true,
-                                        true, 28);
+            RegisterPrintableItem(CLSID_DataListControl, IDS_DATA_LIST_ITEM, IDS_DATA_LIST_MENU, true, true,
+                                  28);
     }
     TEVEnableUndoRedo(control);
     ShowControlFontPage(control, FALSE);
@@ -247,8 +247,7 @@ void CDocumentPanes::CreateGraphs(QWidget* parent)
 
 void CDocumentPanes::RegisterGraphReportItem()
 {
-    m_doc.registerPrintableItem(SpectrumGraph::CLSID_SpectrumGraph, IDS_GRAPH_ITEM, IDS_GRAPH_MENU, true,
-                                true, 28);
+    RegisterPrintableItem(SpectrumGraph::CLSID_SpectrumGraph, IDS_GRAPH_ITEM, IDS_GRAPH_MENU, true, true, 28);
 }
 
 void CDocumentPanes::SetLegend(CTEVLegend* legend)
@@ -261,7 +260,7 @@ void CDocumentPanes::SetUpLegend()
     IUnknown* control = m_pLegend ? m_pLegend->GetControlUnknown() : nullptr;
     if (control && m_doc.GetSecurityStore())
         ApplyControlRights(control);
-    m_doc.registerPrintableItem(CLSID_LegendControl, IDS_LEGEND_ITEM, IDS_LEGEND_MENU, true, false, 28);
+    RegisterPrintableItem(CLSID_LegendControl, IDS_LEGEND_ITEM, IDS_LEGEND_MENU, true, false, 28);
     if (control) {
         TEVEnableUndoRedo(control);
         ShowControlFontPage(control, FALSE);
@@ -283,7 +282,7 @@ CMethod* CDocumentPanes::CreateMethodControl(QWidget* parent, const QRect& rect)
     }
     method->hide();
     IUnknown* control = method->GetControlUnknown();
-    m_doc.connectEvents(control, method.get(), ID_METHOD_TEXT);
+    connectEvents(control, method.get(), ID_METHOD_TEXT);
     ShowControlFontPage(control, FALSE);
     if (m_doc.GetSecurityStore())
         ApplyControlRights(control);
@@ -291,12 +290,43 @@ CMethod* CDocumentPanes::CreateMethodControl(QWidget* parent, const QRect& rect)
     return method.release();
 }
 
-void CSpectrumDoc::connectEvents(IUnknown* control, QObject* owner, UINT id)
+void CDocumentPanes::connectEvents(IUnknown* control, QObject* owner, UINT id)
 {
-    CDocEventSink::Connect(this, control, owner, id);
+    CDocEventSink::Connect(&m_doc, control, owner, id);
 }
 
-ComPtr<IUnknown> CSpectrumDoc::CreateHiddenMethodControl()
+void CDocumentPanes::RegisterPrintableItem(REFCLSID control, UINT nameText, UINT menuText, bool graphLinks,
+                                           bool flag, LONG kind)
+{
+    ITEVReportMaker* reports = m_doc.GetReportMaker();
+    if (!reports)
+        return;
+    const QString name = documentString(nameText), menu = documentString(menuText);
+    CReportLinks& links = m_doc.GetReportLinks();
+    Platform::Com::Variant keys =
+        graphLinks ? links.GetGraphLinkKeysVariant() : links.GetSingleLinkKeysVariant();
+    Platform::Com::Variant texts =
+        graphLinks ? links.GetGraphLinkTextsVariant() : links.GetSingleLinkTextsVariant();
+    Platform::Com::Variant value;
+    value.vt = VT_BOOL;
+    // The report client copies the pane's state into a report object only for the value 1.
+    value.boolVal = flag ? 1 : 0;
+    reports->AddPrintableItem(&CLSID_SpectrumModule, &control, &name, &keys, &texts, &value, kind,
+                              &CLSID_LinkListControl, &menu);
+}
+
+void CDocumentPanes::DestroyGraphs()
+{
+    // A graph holds its context-menu provider until it is revoked.
+    for (CSpectrum** graph : {&m_pSingleGraph, &m_pOverlayGraph}) {
+        if (*graph && (*graph)->GetControlUnknown())
+            TevUtil::TevRevokeContextMenu(m_doc.GetControllingUnknown(), (*graph)->GetControlUnknown());
+        delete *graph;
+        *graph = nullptr;
+    }
+}
+
+ComPtr<IUnknown> CreateHiddenMethodControl()
 {
     ComPtr<IUnknown> control;
     CoCreateInstance(CLSID_MethodTextControl, control);

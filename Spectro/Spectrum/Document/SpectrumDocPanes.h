@@ -73,10 +73,21 @@ public:
     void UpdateAllViews();
     void DestroyProcessingPanes();
 
+    // A control's item in the report maker's list of printable items.
+    void RegisterPrintableItem(REFCLSID control, UINT nameText, UINT menuText, bool graphLinks, bool flag,
+                               LONG kind);
+
 public:
+    // Connects the events of a control the document made to their handlers, by its window id.
+    void connectEvents(IUnknown* control, QObject* owner, UINT id);
     CControlWrapper* createTablePane(CControlWrapper* wrapper, QWidget* parent, UINT id, UINT failureText,
                                      const QString& settingsKey);
     bool createControl(CControlWrapper* wrapper, QWidget* parent, DWORD style, UINT id, UINT failureText);
+    // The two graphs go, each first letting go of its context-menu provider.
+    void DestroyGraphs();
+
+private:
+    CSpectrumDoc& m_doc;
     CSpectrum* m_pSingleGraph = nullptr;  // owned
     CSpectrum* m_pOverlayGraph = nullptr; // owned
     int m_nPaneLayout = 0;
@@ -85,9 +96,6 @@ public:
     std::vector<ComPtr<IOcxData>> m_arrOcxData;
     QPointer<CTEVLegend> m_pLegend;
     QSet<QString> m_reportedMissing;
-
-private:
-    CSpectrumDoc& m_doc;
 };
 
 } // namespace Spectrum

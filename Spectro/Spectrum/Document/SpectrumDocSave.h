@@ -67,12 +67,10 @@ public:
     void SetSaveAsDialogRunner(SaveAsDialogRunner runner) { m_saveAsRunner = std::move(runner); }
     void SetExportDialogRunner(ExportDialogRunner runner) { m_exportRunner = std::move(runner); }
 
-public:
-    SaveAsDialogRunner m_saveAsRunner;
-    ExportDialogRunner m_exportRunner;
-
 private:
     CSpectrumDoc& m_doc;
+    SaveAsDialogRunner m_saveAsRunner;
+    ExportDialogRunner m_exportRunner;
 };
 
 } // namespace Spectrum

@@ -223,11 +223,11 @@ BOOL CSpectrumDoc::UpdateInstrumentState()
         m_bInstrumentConnected = FALSE;
         m_bInstrumentBusy = FALSE;
     }
-    m_instrumentCommands.m_nAccessoryShown =
+    m_instrumentCommands.SetAccessoryShown(
         m_bInstrumentConnected && sipper        ? CInstrumentCommands::AccessorySipper
         : m_bInstrumentConnected && cellChanger ? CInstrumentCommands::AccessoryCellChanger
-                                                : CInstrumentCommands::AccessoryNone;
-    frame->SetAccessoryButtons(m_instrumentCommands.m_nAccessoryShown);
+                                                : CInstrumentCommands::AccessoryNone);
+    frame->SetAccessoryButtons(m_instrumentCommands.GetAccessoryShown());
     const BOOL active = m_bInstrumentConnected || m_bInstrumentBusy;
     frame->SetStartButtonMode(active ? 1 : 0);
     frame->SetStopButtonMode(active && (m_bInstrumentBusy || m_bWaitingForTimer) ? 1 : 0);
@@ -477,11 +477,9 @@ void CSpectrumDoc::OnStartScan()
         StopStatusUpdate();
         m_bAcquiring = AcqScan;
         mode = GetScanMode();
-        const int scanNumber = mode == ScanAutomatic ? m_nAutoScanIndex : 0;
-        if (mode == ScanAutomatic || mode == ScanRepeat) {
-            m_strSeriesTime = SeriesTimeNow();
-            m_strSeriesFileName.clear();
-        }
+        const int scanNumber = mode == ScanAutomatic ? m_series.GetAutoScanNumber() : 0;
+        if (mode == ScanAutomatic || mode == ScanRepeat)
+            m_series.Begin(SeriesTimeNow());
         const auto cleanUp = [this] {
             SetButtonModes(1, 0);
             StartStatusUpdate();
@@ -542,7 +540,7 @@ void CSpectrumDoc::OnStopScan()
         QString report;
         if (m_pMethodSheet)
             m_pMethodSheet->GetReportFileName(&report);
-        RepeatScanProcessing(m_nRepeatScansDone - 1, 1, report, m_strRepeatName);
+        m_series.RepeatScanProcessing(m_series.GetRepeatIndex() - 1, 1, report, m_strRepeatName);
     } else if (m_bInstrumentConnected) {
         UnlockInstrument();
     }
@@ -565,7 +563,7 @@ BOOL CSpectrumDoc::PrepareAndStartScan(int scanNumber)
     QString curve = documentString(IDS_SCAN_RAW_DATA);
     if (mode == ScanAutomatic || mode == ScanRepeat) {
         curve += QString::asprintf("-%.3d", scanNumber);
-        if (!checkSeriesFile(mode))
+        if (!m_series.CheckSeriesFile(mode))
             return FALSE;
     }
     double first = 0.0, second = 0.0, interval = 0.0;
@@ -578,7 +576,7 @@ BOOL CSpectrumDoc::PrepareAndStartScan(int scanNumber)
     if (frame)
         frame->ShowOverlayGraph();
     ComPtr<SpectrumGraph::IScanGraphData> live;
-    if (CSpectrum* graph = m_panes.m_pOverlayGraph; graph && graph->GetControlUnknown())
+    if (CSpectrum* graph = m_panes.GetOverlayGraph(); graph && graph->GetControlUnknown())
         graph->GetControlUnknown()->QueryInterface(SpectrumGraph::IScanGraphData::iid, live.putVoid());
     m_pScanController->Setup(m_pInstrument.get(), m_pPhotometerStatus.get(), curve, scanNotifier(), first,
                              second, live.get(), DWORD(scanNumber), speed, interval, intervalIndex, 0, 1);
@@ -592,46 +590,12 @@ BOOL CSpectrumDoc::PrepareAndStartScan(int scanNumber)
         if (IsCellChangerAttached()) {
             long used = 0;
             if (SUCCEEDED(m_pInstrument->GetUsedCellCount(&used)) && used > 0)
-                roundStarts = m_nRepeatScansDone % used == 0;
+                roundStarts = m_series.GetRepeatIndex() % used == 0;
         }
         if (roundStarts && (!frame || !frame->StartRepeatTimer(UINT(seconds) * 1000u)))
             return FALSE;
     }
     return m_pScanController->StartScan(2);
-}
-
-BOOL CSpectrumDoc::checkSeriesFile(int mode)
-{
-    QString file = m_scanStore.MakeSeriesFileName();
-    const bool firstOfSeries = mode == ScanAutomatic || m_nRepeatScansDone == 0;
-    if (!firstOfSeries)
-        return TRUE;
-    if (m_memoryManager.FileExists(file)) {
-        if (documentMessage(IDS_SCAN_FILE_LOADED, MB_YESNO | MB_ICONQUESTION,
-                            documentString(IDS_SCAN_FILE_LOADED, file)) != IDYES)
-            return FALSE;
-        // The user names the series' file; it keeps that name until the series ends.
-        CRenameFileDlg dialog(file, QApplication::activeWindow());
-        dialog.m_pMemory = &m_memoryManager;
-        if (dialog.DoModal() != IDOK)
-            return FALSE;
-        file = dialog.m_strNewName;
-        m_strSeriesFileName = file;
-    }
-    if (mode == ScanRepeat && QFileInfo::exists(file)) {
-        DWORD notify = 1;
-        GetRegistryInt(QStringLiteral("Settings"), QStringLiteral("NotifyOverwriting"), &notify, 1);
-        if (notify) {
-            if (documentMessage(IDS_OVERWRITE_FILE, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2,
-                                documentString(IDS_OVERWRITE_FILE, file)) != IDYES)
-                return FALSE;
-            if (!QFile::remove(file)) {
-                documentMessage(IDS_SCAN_OVERWRITE_FAILED, MB_OK | MB_ICONEXCLAMATION);
-                return FALSE;
-            }
-        }
-    }
-    return TRUE;
 }
 
 void CSpectrumDoc::OnRepeatTimer()
@@ -643,7 +607,7 @@ void CSpectrumDoc::OnRepeatTimer()
     const HRESULT hr = m_pInstrument->IsBusy(&busy);
     if (SUCCEEDED(hr)) {
         // A busy instrument: the scan's own end message starts the next round.
-        if (!busy && !PrepareAndStartScan(m_nRepeatScansDone))
+        if (!busy && !PrepareAndStartScan(m_series.GetRepeatIndex()))
             EndAcquisition();
         return;
     }
@@ -668,8 +632,9 @@ void CSpectrumDoc::OnUpdateRepeatPane(CCmdUI* ui)
         ui->Enable(TRUE);
         QString text;
         if (m_pInstrument && (IsRepeatTimerRunning() || m_bAcquiring != AcqIdle)) {
-            const int shown = IsCellChangerAttached() && m_nUsedCellCount >= 1 ? m_nRepeatCellNumber
-                                                                               : m_nRepeatScansDone + 1;
+            const int shown = IsCellChangerAttached() && m_nUsedCellCount >= 1
+                                  ? m_series.GetCellRound()
+                                  : m_series.GetRepeatIndex() + 1;
             text = documentString(IDS_SCAN_REPEAT_PANE).replace(QStringLiteral("%d"), QString::number(shown));
         }
         ui->SetText(text);

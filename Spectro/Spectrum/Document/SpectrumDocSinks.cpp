@@ -129,7 +129,7 @@ void CSpectrumDoc::OnInstrumentStartKey()
     VariantClear(&speeds);
     long next = 0;
     if (m_pInstrument->AdvanceSipperSequence(&next, 1) == S_OK && next == 1) {
-        m_bStartKeyPending = TRUE;
+        m_scanStore.SetStartKeyPending(TRUE);
         // The start runs with its own checks; a start that did not take the lock leaves the
         // document idle again.
         m_bAcquiring = AcqIdle;

@@ -42,7 +42,7 @@ void writeSeeds(Host& host, const QString& path)
     doc.setLines({{QStringLiteral("Samples"), line}});
     doc.GetInstrumentModeRecord().name = QStringLiteral("RX-230");
     doc.GetInstrumentModeRecord().mode = 2;
-    doc.SetSaveCounter(4);
+    doc.SaveCounter().Set(4);
     const QDir dir = QFileInfo(path).dir();
     const struct {
         int kind;
@@ -55,7 +55,7 @@ void writeSeeds(Host& host, const QString& path)
                  {0, true, "template.pho"}};
     for (const auto& seed : seeds) {
         doc.SetKindToSave(seed.kind);
-        doc.SetTemplate(seed.asTemplate ? TRUE : FALSE);
+        doc.FileFlags().SetTemplate(seed.asTemplate ? TRUE : FALSE);
         Testing::writeStorageSeeds(kEntry, dir.filePath(QString::fromLatin1(seed.name)),
                                    [&](IStorage* root) { return doc.SaveToStorage(root) ? S_OK : E_FAIL; });
     }

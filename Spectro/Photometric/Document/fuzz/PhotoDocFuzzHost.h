@@ -5,6 +5,7 @@
 
 #include "Common/TevUtil/RecordingMessageService.h"
 #include "Spectro/Photometric/Document/PhotoDoc.h"
+#include "Spectro/Photometric/Document/PhotoGraphs.h"
 #include "Spectro/Photometric/Document/PhotoHostedControls.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
 #include "Testing/ContainerFakes/ContainerFakes.h"
@@ -24,7 +25,7 @@ public:
     void setFilePath(const QString& path) { m_strFilePath = path; }
     void setLines(const Photometric::CLineAttributeMap& lines)
     {
-        m_curveLineAttributes = m_sampleLineAttributes = lines;
+        Graphs().CurveLineAttributes() = Graphs().SampleLineAttributes() = lines;
     }
 };
 

@@ -468,10 +468,10 @@ TEST_F(PhotoDocEventsTest, StatisticsColumnsRestoredEnterTheTextMapAndOthersDele
     for (const auto& s : steps) {
         SCOPED_TRACE(s.name);
         fire(doc, kSample, s.event, ControlEventArgs().setText(s.column));
-        EXPECT_EQ(doc->GetStatisticsMap().keys(), s.mapped);
+        EXPECT_EQ(doc->Events().GetStatisticsMap().keys(), s.mapped);
         EXPECT_EQ(calculations->Entries.size(), s.calculations);
         // The restored column's source counts once among the references, and stays counted.
-        EXPECT_EQ(doc->GetStatisticsMap().value(QStringLiteral("Stat1")), QStringLiteral("Dbl"));
+        EXPECT_EQ(doc->Events().GetStatisticsMap().value(QStringLiteral("Stat1")), QStringLiteral("Dbl"));
         EXPECT_EQ(doubled->ReferenceCount, 1);
     }
 }
@@ -568,7 +568,7 @@ TEST_F(PhotoDocEventsTest, WithACurveColumnTheSamplesAreOneLineOnBothGraphsByThe
                       0);
         }
     }
-    doc->SetSamplesOnCurve(TRUE);
+    doc->Graphs().SetSamplesOnCurve(TRUE);
     const struct {
         int axis;
         std::vector<double> y;
@@ -608,7 +608,7 @@ TEST_F(PhotoDocEventsTest, ExcludedSamplesAndSamplesWithoutAConcentrationAreOnNe
     ASSERT_NE(table, nullptr);
     const short excludePos = table->GetColumnTblPos(samples.GetExcludeColName());
     const short u2 = table->GetRowPosBySampleIdName(QStringLiteral("U2"));
-    doc->SetSamplesOnCurve(TRUE);
+    doc->Graphs().SetSamplesOnCurve(TRUE);
     const struct {
         const char* name;
         bool toggleU2;
@@ -660,11 +660,11 @@ TEST_F(PhotoDocEventsTest, SamplesOnTheCurveHideTheStandardsOwnPointsAndOffShows
     } steps[] = {{TRUE, false, true}, {FALSE, true, false}, {TRUE, false, true}};
     for (const auto& s : steps) {
         SCOPED_TRACE(s.on);
-        doc->SetSamplesOnCurve(s.on);
+        doc->Graphs().SetSamplesOnCurve(s.on);
         curve->DeleteAllReferenceData();
         doc->Graphs().PlotSampleGraph();
         EXPECT_EQ(standardsDrawn(), s.standardsShown);
-        EXPECT_EQ(doc->IsSamplesOnCurve(), s.on);
+        EXPECT_EQ(doc->Graphs().IsSamplesOnCurve(), s.on);
         EXPECT_TRUE(nearValues(lineValues(curve, QStringLiteral("Sample Graph"), true),
                                s.samplesLine ? std::vector<double>{2.0} : std::vector<double>{}));
         double concentration = -1;
@@ -696,7 +696,7 @@ TEST_F(PhotoDocEventsTest, AChangedCurveKeepsItsSettingsAndTheSampleLineAndMarks
         ASSERT_EQ(bool(doc->CanSave()), c.canSave);
         clearModified(doc);
         ASSERT_FALSE(doc->IsModified());
-        doc->SetSamplesOnCurve(TRUE);
+        doc->Graphs().SetSamplesOnCurve(TRUE);
         const std::vector<double> x = {1.0}, y = {0.5};
         Platform::Com::Variant xs, ys;
         TevUtil::CVariant::CreateSafeArrayVariant(xs, x.data(), 1);

@@ -73,8 +73,8 @@ public:
     }
     void setLines(const CLineAttributeMap& curve, const CLineAttributeMap& graph)
     {
-        m_curveLineAttributes = curve;
-        m_sampleLineAttributes = graph;
+        Graphs().CurveLineAttributes() = curve;
+        Graphs().SampleLineAttributes() = graph;
     }
     QString failingSave, stoppingSave;
     std::function<void()> stop;
@@ -161,7 +161,7 @@ protected:
     QString saved(int kind, const QString& name, bool asTemplate = false)
     {
         FileDoc* doc = makeDocument();
-        doc->SetTemplate(asTemplate ? TRUE : FALSE);
+        doc->FileFlags().SetTemplate(asTemplate ? TRUE : FALSE);
         doc->SetKindToSave(kind);
         EXPECT_TRUE(doc->OnSaveDocument(at(name)));
         return at(name);
@@ -259,7 +259,7 @@ TEST_F(PhotoDocFileTest, AStandardsFileLeavesTheSampleSideAndATemplateItsCurvesA
     const QString asTemplate = saved(0, QStringLiteral("template.pho"), true);
     ASSERT_TRUE(elementsOf(asTemplate).contains(QStringLiteral("Calibration Curve")));
     ASSERT_TRUE(opens(asTemplate, &doc));
-    EXPECT_TRUE(doc->IsTemplate());
+    EXPECT_TRUE(doc->FileFlags().IsTemplate());
     EXPECT_TRUE(doc->loaded.contains(QStringLiteral("Sample Table")));
     EXPECT_FALSE(doc->loaded.contains(QStringLiteral("Calibration Curve")));
     EXPECT_FALSE(doc->loaded.contains(QStringLiteral("Unknown Graph")));
@@ -269,7 +269,7 @@ TEST_F(PhotoDocFileTest, TheDocumentRecordIsByteExactAndReadsBackInAnIndependent
 {
     FileDoc* doc = makeDocument();
     doc->SetKindToSave(0);
-    doc->SetOverlay(TRUE);
+    doc->FileFlags().SetOverlay(TRUE);
     doc->setReserved(7, 9);
     doc->Graphs().SetSampleGraphYAxisType(CPhotoDoc::YReading);
     int current = 0;
@@ -337,7 +337,7 @@ print("left", len(data) - at)
     doc->Graphs().SetSampleGraphYAxisType(CPhotoDoc::YConcentration);
     FileDoc* reader = nullptr;
     ASSERT_TRUE(opens(path, &reader));
-    EXPECT_FALSE(reader->IsOverlay());
+    EXPECT_FALSE(reader->FileFlags().IsOverlay());
     EXPECT_EQ(reader->GetDecimalPoints(CPhotoDoc::StandardTable), 4);
     EXPECT_EQ(reader->GetDecimalPoints(CPhotoDoc::SampleTable), 2);
     EXPECT_EQ(reader->Graphs().GetSampleGraphYAxisType(), int(CPhotoDoc::YReading));
@@ -413,7 +413,7 @@ TEST_F(PhotoDocFileTest, FormatVersionsAndClassIdsDecideWhetherAFileIsRead)
     const QString old = at(QStringLiteral("format_0x100.pho"));
     FileDoc* doc = nullptr;
     ASSERT_TRUE(opens(old, &doc));
-    EXPECT_EQ(doc->GetFileFormatVersion(), 0x100);
+    EXPECT_EQ(doc->FileFlags().GetFileFormatVersion(), 0x100);
     doc->SetKindToSave(-1);
     ASSERT_TRUE(doc->OnSaveDocument(at(QStringLiteral("upgraded.pho"))));
     Photometric::FileTypeHeader header;
@@ -464,7 +464,7 @@ TEST_F(PhotoDocFileTest, TheSaveCounterComesFromTheFileOrStartsAtOneForOlderFile
         FileDoc* doc = nullptr;
         ASSERT_EQ(opens(path, &doc), c.loads);
         if (c.loads) {
-            EXPECT_EQ(doc->GetSaveCounter(), c.counter);
+            EXPECT_EQ(doc->SaveCounter().Get(), c.counter);
         } else {
             EXPECT_EQ(messages.ids(), QList<UINT>{22847});
             EXPECT_EQ(doc->GetLastFileProblem().element, QStringLiteral("NumberofSaved"));
@@ -473,7 +473,7 @@ TEST_F(PhotoDocFileTest, TheSaveCounterComesFromTheFileOrStartsAtOneForOlderFile
     // The counter as written: the document's value.
     FileDoc* doc = makeDocument();
     doc->SetKindToSave(2);
-    doc->SetSaveCounter(11);
+    doc->SaveCounter().Set(11);
     ASSERT_TRUE(doc->OnSaveDocument(at(QStringLiteral("eleven.unk"))));
     ComPtr<IStorage> root;
     ASSERT_EQ(StgOpenStorage(at(QStringLiteral("eleven.unk")), STGM_READ | STGM_SHARE_EXCLUSIVE, root.put()),
@@ -485,22 +485,22 @@ TEST_F(PhotoDocFileTest, TheSaveCounterComesFromTheFileOrStartsAtOneForOlderFile
 TEST_F(PhotoDocFileTest, TheSaveCounterIsHeldAndRestoredAroundASaveUnderAnotherName)
 {
     FileDoc* doc = makeDocument();
-    doc->StartSaveCounter();
-    doc->AdvanceSaveCounter();
-    doc->AdvanceSaveCounter();
-    EXPECT_EQ(doc->GetSaveCounter(), 3);
-    EXPECT_EQ(doc->HoldSaveCounter(), 1);
-    EXPECT_EQ(doc->HoldSaveCounter(), 1); // the kept value stays the first one
-    EXPECT_EQ(doc->RestoreSaveCounter(), 3);
-    EXPECT_EQ(doc->RestoreSaveCounter(), 3);
-    doc->HoldSaveCounter();
-    doc->AdvanceSaveCounter(); // a save under the new name drops the kept value
-    EXPECT_EQ(doc->RestoreSaveCounter(), 2);
-    doc->ResetSaveCounter();
-    EXPECT_EQ(doc->HoldSaveCounter(), 0);
-    EXPECT_EQ(doc->WriteSaveCounter(nullptr), STG_E_INVALIDPOINTER);
-    EXPECT_EQ(doc->ReadSaveCounter(nullptr), STG_E_INVALIDPOINTER);
-    EXPECT_EQ(doc->ReadSaveCounter(Testing::memoryStorage().get()), STG_E_READFAULT);
+    doc->SaveCounter().Start();
+    doc->SaveCounter().Advance();
+    doc->SaveCounter().Advance();
+    EXPECT_EQ(doc->SaveCounter().Get(), 3);
+    EXPECT_EQ(doc->SaveCounter().Hold(), 1);
+    EXPECT_EQ(doc->SaveCounter().Hold(), 1); // the kept value stays the first one
+    EXPECT_EQ(doc->SaveCounter().Restore(), 3);
+    EXPECT_EQ(doc->SaveCounter().Restore(), 3);
+    doc->SaveCounter().Hold();
+    doc->SaveCounter().Advance(); // a save under the new name drops the kept value
+    EXPECT_EQ(doc->SaveCounter().Restore(), 2);
+    doc->SaveCounter().Reset();
+    EXPECT_EQ(doc->SaveCounter().Hold(), 0);
+    EXPECT_EQ(doc->SaveCounter().Write(nullptr), STG_E_INVALIDPOINTER);
+    EXPECT_EQ(doc->SaveCounter().Read(nullptr), STG_E_INVALIDPOINTER);
+    EXPECT_EQ(doc->SaveCounter().Read(Testing::memoryStorage().get()), STG_E_READFAULT);
 }
 
 TEST_F(PhotoDocFileTest, ThePaneLayoutTravelsWithTheFileWhenTheSettingSaysSo)
@@ -554,7 +554,7 @@ TEST_F(PhotoDocFileTest, ThePaneLayoutTravelsWithTheFileWhenTheSettingSaysSo)
         ASSERT_TRUE(opened->OnOpenDocument(c.file));
         EXPECT_EQ(reader.calls, c.calls);
         EXPECT_EQ(reader.stored, c.stored);
-        EXPECT_EQ(opened->GetDefaultTableKind(), -1);
+        EXPECT_EQ(opened->FileFlags().GetDefaultTableKind(), -1);
     }
 }
 
@@ -686,10 +686,10 @@ TEST_F(PhotoDocFileTest, SmallFileServices)
     EXPECT_EQ(type, QStringLiteral("RX-230"));
 
     ComPtr<IStorage> storage;
-    EXPECT_EQ(CPhotoDoc::OpenStorageFile(path, storage.put()), S_OK);
+    EXPECT_EQ(OpenStorageFile(path, storage.put()), S_OK);
     EXPECT_TRUE(storage);
     storage.reset();
-    EXPECT_TRUE(FAILED(CPhotoDoc::OpenStorageFile(at(QStringLiteral("none.pho")), storage.put())));
+    EXPECT_TRUE(FAILED(OpenStorageFile(at(QStringLiteral("none.pho")), storage.put())));
     EXPECT_FALSE(storage);
 
     IStorage* root = doc->GetRootStorage();

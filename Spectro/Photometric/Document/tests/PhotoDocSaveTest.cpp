@@ -150,7 +150,7 @@ TEST_F(PhotoDocSaveTest, TheAlternatePathSaveHandsTheFileToTheLimsProgramOnlyWhe
     Files(*doc).SaveToAlternatePath(saved, at(QStringLiteral("run.pho")));
     ASSERT_TRUE(saved);
     EXPECT_EQ(doc->GetPathName(), at(QStringLiteral("run.pho")));
-    EXPECT_EQ(doc->GetSaveCounter(), 1);
+    EXPECT_EQ(doc->SaveCounter().Get(), 1);
     ASSERT_EQ(lims->transfers.size(), 1u);
     EXPECT_EQ(lims->transfers[0].filePath, at(QStringLiteral("run.pho")));
     EXPECT_EQ(lims->transfers[0].number, 1);
@@ -227,11 +227,11 @@ TEST_F(PhotoDocSaveTest, SaveOverTheNamedFileNeedsBothRightsUnderSecurity)
             ++saveAsCalls;
             return int(QDialog::Rejected);
         });
-        const long counter = doc->GetSaveCounter();
+        const long counter = doc->SaveCounter().Get();
         EXPECT_EQ(Files(*doc).DoFileSave(), c.inPlace ? TRUE : FALSE);
         EXPECT_EQ(saveAsCalls, c.inPlace ? 0 : 1);
         EXPECT_EQ(doc->IsModified(), !c.inPlace);
-        EXPECT_EQ(doc->GetSaveCounter(), c.inPlace ? counter + 1 : counter);
+        EXPECT_EQ(doc->SaveCounter().Get(), c.inPlace ? counter + 1 : counter);
         EXPECT_EQ(lims->transfers.size(), c.inPlace ? 1u : 0u);
         // The report client's refresh asks the same rights and never falls back to Save As.
         doc->SetModifiedFlag(true);
@@ -273,7 +273,7 @@ TEST_F(PhotoDocSaveTest, TheQuestionBeforeClosing)
         if (c.closing) {
             ASSERT_TRUE(doc->CanCloseModule());
         }
-        const long counter = doc->GetSaveCounter();
+        const long counter = doc->SaveCounter().Get();
         messages.clear();
         if (c.question)
             messages.queueAnswer(c.answer);
@@ -284,7 +284,7 @@ TEST_F(PhotoDocSaveTest, TheQuestionBeforeClosing)
         } else {
             EXPECT_TRUE(messages.ids().isEmpty());
         }
-        EXPECT_EQ(doc->GetSaveCounter(), c.saved ? counter + 1 : counter);
+        EXPECT_EQ(doc->SaveCounter().Get(), c.saved ? counter + 1 : counter);
         EXPECT_EQ(lims->transfers.size(), c.saved ? 1u : 0u);
         if (!c.saved) {
             EXPECT_EQ(bytesOf(path), before);
@@ -592,7 +592,7 @@ TEST_F(PhotoDocSaveAsTest, CopiesKeepTheDocumentsNameCounterAndModifiedState)
     answer(doc, 0, QStringLiteral("own.pho"));
     BOOL attempted = FALSE;
     ASSERT_TRUE(Files(*doc).SaveAs(attempted));
-    doc->SetSaveCounter(7);
+    doc->SaveCounter().Set(7);
     doc->SetModifiedFlag(true);
     struct Case {
         const char* name;
@@ -618,15 +618,15 @@ TEST_F(PhotoDocSaveAsTest, CopiesKeepTheDocumentsNameCounterAndModifiedState)
         EXPECT_TRUE(QFileInfo::exists(at(name)));
         EXPECT_EQ(doc->GetPathName(), at(QStringLiteral("own.pho")));
         EXPECT_TRUE(doc->IsModified());
-        EXPECT_EQ(doc->GetSaveCounter(), 7);
+        EXPECT_EQ(doc->SaveCounter().Get(), 7);
         EXPECT_EQ(doc->GetCurrentKind(), 0);
-        EXPECT_FALSE(doc->IsTemplate());
+        EXPECT_FALSE(doc->FileFlags().IsTemplate());
         EXPECT_EQ(lims->transfers.size(), c.handedOver ? 1u : 0u);
     }
     // The standards file counted its own save from 1: a reader takes 2.
     CPhotoDoc* reader = makeDocument();
     ASSERT_TRUE(reader->OnOpenDocument(at(QStringLiteral("copy1.std"))));
-    EXPECT_EQ(reader->GetSaveCounter(), 2);
+    EXPECT_EQ(reader->SaveCounter().Get(), 2);
 }
 
 TEST_F(PhotoDocSaveAsTest, AReadOnlyTargetIsRefusedByName)
@@ -701,7 +701,7 @@ TEST_F(PhotoDocSaveAsTest, TheTextTypeExportsTheActiveTable)
 TEST_F(PhotoDocSaveAsTest, ThePropertiesSheetRenamesAndTheTitlesOwnNameTakesTheRenameBack)
 {
     CPhotoDoc* doc = namedDocument(at(QStringLiteral("assay.pho")));
-    doc->SetSaveCounter(5);
+    doc->SaveCounter().Set(5);
     QString entered;
     int cancels = 0;
     Files(*doc).Properties().SetSheetRunner([&](CFilePropSheet& sheet) {
@@ -715,7 +715,7 @@ TEST_F(PhotoDocSaveAsTest, ThePropertiesSheetRenamesAndTheTitlesOwnNameTakesTheR
     entered = at(QStringLiteral("renamed.pho"));
     EXPECT_EQ(Files(*doc).Properties().ShowFileProperties(0), IDOK);
     EXPECT_EQ(doc->GetAlternateSavePath(), entered);
-    EXPECT_EQ(doc->GetSaveCounter(), 1);
+    EXPECT_EQ(doc->SaveCounter().Get(), 1);
     EXPECT_TRUE(Files(*doc).Properties().HasNewName());
 
     // The title's own name (any case) clears it and the counter comes back; the forced sheet
@@ -726,7 +726,7 @@ TEST_F(PhotoDocSaveAsTest, ThePropertiesSheetRenamesAndTheTitlesOwnNameTakesTheR
     Files(*doc).Properties().ShowFilePropertiesUntilOk(0);
     EXPECT_EQ(messages.ids(), (QList<UINT>{24110, 24110}));
     EXPECT_TRUE(doc->GetAlternateSavePath().isEmpty());
-    EXPECT_EQ(doc->GetSaveCounter(), 5);
+    EXPECT_EQ(doc->SaveCounter().Get(), 5);
 }
 
 // A saved file's sheet offers the file's whole path, so that looking at its properties under

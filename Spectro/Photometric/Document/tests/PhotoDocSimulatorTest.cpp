@@ -434,7 +434,7 @@ TEST_F(PhotoDocReadingOnSimulator, ThreeStandardsMakeTheCurveAndTwoSamplesGetThe
     EXPECT_NEAR(intercept, 0.0, 1e-3);
     EXPECT_NEAR(slope - intercept, simulated(500.0, 1.0), 0.01 * simulated(500.0, 1.0));
 
-    doc->SetSamplesOnCurve(TRUE); // the samples drawn on the curve too
+    doc->Graphs().SetSamplesOnCurve(TRUE); // the samples drawn on the curve too
     doc->SetActiveTable(CPhotoDoc::SampleTable, FALSE);
     CTableLink samples(doc->GetSampleGrid());
     const std::pair<QString, double> unknowns[] = {{QStringLiteral("U1"), 0.7}, {QStringLiteral("U2"), 1.2}};

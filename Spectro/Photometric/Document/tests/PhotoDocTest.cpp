@@ -343,7 +343,7 @@ TEST_F(PhotoDocTest, EmptyingClearsTheTablesAndListsButKeepsTheSampleSideWhileIm
             doc->GetBlankList(kind).append(Blank{});
         doc->Graphs().NextLineColor();
         doc->SetKindToSave(2);
-        doc->SetSaveCounter(4);
+        doc->SaveCounter().Set(4);
         int current = 3;
         doc->SetDecimalPoints(CPhotoDoc::SampleTable, 6, current);
 
@@ -359,7 +359,7 @@ TEST_F(PhotoDocTest, EmptyingClearsTheTablesAndListsButKeepsTheSampleSideWhileIm
         EXPECT_TRUE(doc->GetBlankList(CPhotoDoc::StandardTable).isEmpty());
         EXPECT_TRUE(doc->GetBlankList(CPhotoDoc::SepTable).isEmpty());
         EXPECT_EQ(doc->GetBlankList(CPhotoDoc::SampleTable).size(), c.importing ? 1 : 0);
-        EXPECT_EQ(doc->GetSaveCounter(), 0);
+        EXPECT_EQ(doc->SaveCounter().Get(), 0);
         EXPECT_EQ(doc->GetKindToSave(), c.importing ? 2 : -1);
         EXPECT_EQ(doc->Graphs().NextLineColor(), c.importing ? 0x000080u : 0x000000u);
         // The tables that let go of their storage refuse to complete a save without a new one.

@@ -92,7 +92,7 @@ TEST_F(PhotoDocTableCommandsTest, TheSaveExtensionFollowsTheCalibrationTypeAndSe
     const QString folder = QDir(env().homeDir()).filePath(QStringLiteral("data/"));
     doc->SetAlternateSavePath(folder + QStringLiteral("x.pho"));
     doc->SetKindToSave(0);
-    doc->SetSaveCounter(5);
+    doc->SaveCounter().Set(5);
     const struct {
         int type;
         QString path;
@@ -110,10 +110,10 @@ TEST_F(PhotoDocTableCommandsTest, TheSaveExtensionFollowsTheCalibrationTypeAndSe
         doc->GetDocumentCommands().MethodEditor().UpdateSaveExtension();
         EXPECT_EQ(doc->GetAlternateSavePath(), s.path);
         EXPECT_EQ(doc->GetKindToSave(), s.kind);
-        EXPECT_EQ(doc->GetSaveCounter(), s.counter);
+        EXPECT_EQ(doc->SaveCounter().Get(), s.counter);
     }
     // The counter set aside comes back.
-    EXPECT_EQ(doc->RestoreSaveCounter(), 5);
+    EXPECT_EQ(doc->SaveCounter().Restore(), 5);
 }
 
 TEST_F(PhotoDocTableCommandsTest, CancelLeavesANewDocumentEmptyAndGivesAnUnsavableOneAFreshMethod)
@@ -208,7 +208,7 @@ TEST_F(PhotoDocTableCommandsTest, StatisticalAnalysisAddsAColumnByKeysAndTheDocu
     EXPECT_EQ(sources, QStringList{concentration});
     EXPECT_TRUE(messages.messages().isEmpty()) << messageTexts().join(u'|').toStdString();
     // The document maps the new column to its source at once.
-    EXPECT_EQ(doc->GetStatisticsMap().value(QStringLiteral("STATS_1")), concentration);
+    EXPECT_EQ(doc->Events().GetStatisticsMap().value(QStringLiteral("STATS_1")), concentration);
 }
 
 TEST_F(PhotoDocTableCommandsTest, TheWizardsFinishNamesTheNextSaveAndTheOrdinarySheetFollowsAtOnce)

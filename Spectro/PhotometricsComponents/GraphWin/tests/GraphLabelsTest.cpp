@@ -145,7 +145,7 @@ protected:
     void paint()
     {
         QPainter painter(device.get());
-        graph.impl()->PutLabels(painter, PlotDevice::of(device.get()));
+        graph.impl()->painter().PutLabels(painter, PlotDevice::of(device.get()));
     }
     int lineHeight() const { return graph.impl()->labelMetrics(device.get()).lineHeight(); }
 

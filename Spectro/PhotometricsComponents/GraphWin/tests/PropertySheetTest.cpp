@@ -250,7 +250,7 @@ TEST_F(PropertySheetTest, LimitsPageRightFieldsFollowTheRightAxis)
 TEST_F(PropertySheetTest, APercentOutsideTheRangeBringsTheRangeMessageAndKeepsTheSheet)
 {
     graph.SetPropertyPageConfiguration(4);
-    g().SetRadarPercent(5, 10);
+    g().autoScale().SetRadarPercent(5, 10);
     const int result = runSheet(graph, [&](CBasePropSheet& sheet) {
         auto* page = findPage<CLimitsPage>(sheet);
         QLineEdit* percent = dialogItem<QLineEdit>(page, CLimitsPage::IDC_X_PERCENT);
@@ -264,7 +264,7 @@ TEST_F(PropertySheetTest, APercentOutsideTheRangeBringsTheRangeMessageAndKeepsTh
     });
     EXPECT_EQ(result, 2);
     double x = 0, y = 0;
-    g().GetRadarPercent(x, y);
+    g().autoScale().GetRadarPercent(x, y);
     EXPECT_EQ(x, 5.0);
 }
 
@@ -286,7 +286,7 @@ TEST_F(PropertySheetTest, LimitsPageFlipAndAutomaticScalingBits)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.low);
         g().SetLimitFlip(c.flip);
-        g().SetRadarType(c.xAuto ? 0 : 7);
+        g().autoScale().SetRadarType(c.xAuto ? 0 : 7);
         notify.calls.clear();
         runSheet(graph, [&](CBasePropSheet& sheet) {
             auto* page = findPage<CLimitsPage>(sheet);
@@ -301,7 +301,7 @@ TEST_F(PropertySheetTest, LimitsPageFlipAndAutomaticScalingBits)
         EXPECT_EQ(low, c.expectLow);
         EXPECT_EQ(high, c.expectHigh);
         WORD type = 0xFFFF;
-        g().GetRadarType(&type);
+        g().autoScale().GetRadarType(&type);
         EXPECT_EQ(type, c.radarType);
         EXPECT_EQ(notify.calls, QStringList{"event 1"});
     }

@@ -167,8 +167,8 @@ TEST_F(DocumentCommandsTest, ConfirmingTheMethodKeepsOnlyTheCountOfTheSeriesThat
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " answer " << c.answer);
-        doc->SetAutoScanNumber(3);
-        doc->SetSeriesCount(4);
+        doc->GetScanSeries().SetAutoScanNumber(3);
+        doc->GetScanSeries().SetSeriesCount(4);
         CInstrument* attached = nullptr;
         doc->GetCommands().SetMethodSheetRunner([&](CMethodPropSheet& sheet) {
             attached = sheet.instrument();
@@ -177,8 +177,8 @@ TEST_F(DocumentCommandsTest, ConfirmingTheMethodKeepsOnlyTheCountOfTheSeriesThat
         });
         EXPECT_TRUE(doc->OnDocumentCommand(kMethod));
         EXPECT_EQ(attached, doc->GetInstrument());
-        EXPECT_EQ(doc->GetAutoScanNumber(), c.autoAfter);
-        EXPECT_EQ(doc->GetSeriesCount(), c.repeatAfter);
+        EXPECT_EQ(doc->GetScanSeries().GetAutoScanNumber(), c.autoAfter);
+        EXPECT_EQ(doc->GetScanSeries().GetSeriesCount(), c.repeatAfter);
     }
     EXPECT_TRUE(messages.messages().isEmpty()); // no warning about long repeat series here
 }

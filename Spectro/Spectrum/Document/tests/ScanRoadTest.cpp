@@ -287,7 +287,7 @@ TEST_F(ScanTest, SeriesScansAreNamedByTheirNumberAndTheSeriesFileByItsStartTime)
     doc->m_bGLPCompliant = FALSE; // a stopped series scan is not saved into the working folder
     doc->SetClock([] { return QDateTime(QDate(2026, 12, 14), QTime(10, 30, 0)); });
     page->m_strFileName = QStringLiteral("/data/Sample.spc");
-    doc->SetSeriesStartTime(doc->SeriesTimeNow());
+    doc->GetScanSeries().SetSeriesStartTime(doc->SeriesTimeNow());
     EXPECT_EQ(doc->GetScanStore().MakeSeriesFileName(), QStringLiteral("/data/Sample_103000.spc"));
     QString base;
     EXPECT_EQ(doc->GetScanStore().MakeSeriesStorageName(base), QStringLiteral("103000"));
@@ -353,8 +353,8 @@ TEST_F(ScanTest, TheStatusPanesFollowTheSeriesAndTheCellChanger)
     connect();
     page->m_nScanMode = 2;
     doc->SetAcquisitionState(CSpectrumDoc::AcqScan);
-    doc->SetRepeatIndex(4);
-    doc->SetCellRound(2);
+    doc->GetScanSeries().SetRepeatIndex(4);
+    doc->GetScanSeries().SetCellRound(2);
     CCmdUI repeat2, cell2;
     doc->OnUpdateRepeatPane(&repeat2);
     doc->OnUpdateCellPane(&cell2);

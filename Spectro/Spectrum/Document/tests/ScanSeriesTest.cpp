@@ -103,10 +103,10 @@ TEST_F(ScanSeriesTest, ARepeatOf3WithoutIntervalStoresRawData001To003InOneStorag
         EXPECT_EQ(count, 11) << name;
     }
     EXPECT_TRUE(idleAfterRun());
-    EXPECT_EQ(doc->GetSeriesCount(), 1);
-    EXPECT_EQ(doc->GetRepeatIndex(), 0);
-    EXPECT_EQ(doc->GetCellRound(), 1);
-    EXPECT_TRUE(doc->GetSeriesStartTime().isEmpty());
+    EXPECT_EQ(doc->GetScanSeries().GetSeriesCount(), 1);
+    EXPECT_EQ(doc->GetScanSeries().GetRepeatIndex(), 0);
+    EXPECT_EQ(doc->GetScanSeries().GetCellRound(), 1);
+    EXPECT_TRUE(doc->GetScanSeries().GetSeriesStartTime().isEmpty());
     EXPECT_FALSE(frame->timerSet);
 }
 
@@ -150,7 +150,7 @@ TEST_F(ScanSeriesTest, StopWhileWaitingEndsTheSeriesPrintsItsReportAndSavesItUnd
     EXPECT_TRUE(idleAfterRun());
     EXPECT_FALSE(frame->timerSet);
     EXPECT_FALSE(doc->IsWaitingForTimer());
-    EXPECT_EQ(doc->GetRepeatIndex(), 0);
+    EXPECT_EQ(doc->GetScanSeries().GetRepeatIndex(), 0);
 }
 
 TEST_F(ScanSeriesTest, ASeriesWhoseNextStartFailsEndsAndIsStillSavedUnderGlp)
@@ -173,7 +173,7 @@ TEST_F(ScanSeriesTest, ASeriesWhoseNextStartFailsEndsAndIsStillSavedUnderGlp)
     EXPECT_TRUE(reports->printed.isEmpty()); // the report is for a series that ran
     EXPECT_EQ(doc->GetAcquisitionState(), CSpectrumDoc::AcqIdle);
     EXPECT_EQ(doc->GetLockCookie(), 0u);
-    EXPECT_EQ(doc->GetRepeatIndex(), 0); // the next series starts afresh
+    EXPECT_EQ(doc->GetScanSeries().GetRepeatIndex(), 0); // the next series starts afresh
     EXPECT_FALSE(frame->timerSet);
 }
 
@@ -192,9 +192,9 @@ TEST_F(ScanSeriesTest, AnAutomaticSeriesOn6CellsGivesSixFilesAndTheChangerGoesBa
         EXPECT_EQ(storages.size(), 1) << file.toStdString();
     }
     EXPECT_EQ(driver->cellPosition, 0);
-    EXPECT_EQ(doc->GetAutoScanNumber(), 6); // it keeps counting across series
+    EXPECT_EQ(doc->GetScanSeries().GetAutoScanNumber(), 6); // it keeps counting across series
     EXPECT_TRUE(idleAfterRun());
-    EXPECT_TRUE(doc->GetSeriesStartTime().isEmpty());
+    EXPECT_TRUE(doc->GetScanSeries().GetSeriesStartTime().isEmpty());
 }
 
 TEST_F(ScanSeriesTest, AHundredRoundsLeaveNoTimerRunning)
@@ -236,8 +236,8 @@ TEST_F(ScanSeriesTest, TheRepeatPaneCountsRoundsOrScansAndTheCellPaneShowsTheCel
         driver->cellPosition = 2;
         doc->RefreshCellPosition();
         doc->SetAcquisitionState(c.acquiring);
-        doc->SetRepeatIndex(c.repeatIndex);
-        doc->SetCellRound(c.cellRound);
+        doc->GetScanSeries().SetRepeatIndex(c.repeatIndex);
+        doc->GetScanSeries().SetCellRound(c.cellRound);
         CCmdUI repeat(21103);
         doc->OnUpdateRepeatPane(&repeat);
         EXPECT_EQ(repeat.enabled(), c.mode != CSpectrumDoc::ScanSingle);
@@ -319,7 +319,7 @@ TEST_F(ScanSeriesTest, ASeriesFileThatIsLoadedAlreadyIsRenamedInTheRenameFileDia
             const QString renamed = QDir(folder).filePath(QString::fromUtf8(c.file));
             EXPECT_EQ(doc->m_memoryManager.GetStorageCount(renamed), 1);
             // Once the series has ended the next one is named by its time again.
-            EXPECT_TRUE(doc->GetSeriesStartTime().isEmpty());
+            EXPECT_TRUE(doc->GetScanSeries().GetSeriesStartTime().isEmpty());
             EXPECT_EQ(QFileInfo(doc->GetScanStore().MakeSeriesFileName()).fileName(),
                       QStringLiteral("Sample_.spc"));
         }
