@@ -2,8 +2,8 @@
 
 #include "Common/TevUI/Help.h"
 #include "Common/TevUtil/DataExchange.h"
-#include "Common/TevUtil/NewControl.h"
 #include "Common/TevUtil/MessageService.h"
+#include "Common/TevUtil/NewControl.h"
 #include "Container/Interfaces/ITEVSecurityStore.h"
 #include "Spectro/Kinetics/Files/Data/MemManager.h"
 #include "Spectro/Kinetics/Files/Dialogs/BrowseFileName.h"
