@@ -67,8 +67,8 @@ public:
     }
 };
 
-CModuleBasePropPage::CModuleBasePropPage(UINT templateId)
-    : CCSHelpPPG(templateId, 0), m_object(new PageObject(this)),
+CModuleBasePropPage::CModuleBasePropPage(UINT templateId, ModulePageStream stream)
+    : CCSHelpPPG(templateId, 0), m_stream(stream), m_object(new PageObject(this)),
       m_resources(Platform::Resources::currentResourceHandle())
 {
     m_object->AddRef();
@@ -80,6 +80,21 @@ CModuleBasePropPage::~CModuleBasePropPage()
     m_pStorage.reset();
     m_object->detach();
     m_object->Release();
+}
+
+void CModuleBasePropPage::GetStreamName(QString& name)
+{
+    name = QString::fromLatin1(m_stream.name);
+}
+
+UINT CModuleBasePropPage::GetTitleId()
+{
+    return m_stream.titleId;
+}
+
+ULONG CModuleBasePropPage::GetMaxStreamSize()
+{
+    return m_stream.maxSize;
 }
 
 IUnknown* CModuleBasePropPage::GetControllingUnknown()

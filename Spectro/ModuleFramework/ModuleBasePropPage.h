@@ -38,12 +38,20 @@ namespace Spectrum {
 
 class CInstrument;
 
+// What names a page's settings in a method file: the stream, the string id of the page's title in
+// the method text and the stream's greatest size.
+struct ModulePageStream {
+    const char* name = "";
+    UINT titleId = 0;
+    ULONG maxSize = 1000;
+};
+
 class ORVEXA_EXPORT CModuleBasePropPage : public CCSHelpPPG {
     Q_OBJECT
 public:
     enum PersistState : LONG { Uninitialized = 0, Normal = 1, NoScribble = 2, HandsOff = 3 };
 
-    explicit CModuleBasePropPage(UINT templateId);
+    explicit CModuleBasePropPage(UINT templateId, ModulePageStream stream = {});
     ~CModuleBasePropPage() override;
 
     // The page's COM face: ITEVMethodText, IPersistStorage, IPersistStreamInit (no reference added).
@@ -78,11 +86,12 @@ public:
     HRESULT GetSizeMax(ULARGE_INTEGER* size);
 
 protected:
-    virtual void GetStreamName(QString& name) = 0;
+    // The page stream's name, title and size; a page that names them at construction keeps these.
+    virtual void GetStreamName(QString& name);
+    virtual UINT GetTitleId();
+    virtual ULONG GetMaxStreamSize();
     // Appends one label and one value per described setting.
     virtual void GetTextTable(QStringList& labels, QStringList& values) = 0;
-    // The string id of the page's title.
-    virtual UINT GetTitleId() = 0;
     // The page's settings through Serialize; STG_E_READFAULT (STG_E_WRITEFAULT) when it fails.
     virtual HRESULT LoadFromStream(IStream* stream);
     virtual HRESULT SaveToStream(IStream* stream);
@@ -90,7 +99,6 @@ protected:
     virtual HRESULT InitNewSettings() = 0;
     // TRUE: copies the settings into the snapshot; FALSE: copies the snapshot back.
     virtual void SaveRestoreSettings(BOOL save) = 0;
-    virtual ULONG GetMaxStreamSize() = 0;
     // The byte layout of the page's stream.
     virtual void Serialize(CArchive& ar) = 0;
 
@@ -108,6 +116,7 @@ private:
     class PageObject;
     HRESULT openStream(IStorage* storage, ComPtr<IStream>& stream);
 
+    ModulePageStream m_stream;
     PageObject* m_object; // one reference held
     Platform::Resources::ResourceHandle m_resources;
 };

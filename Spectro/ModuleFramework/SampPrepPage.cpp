@@ -13,7 +13,7 @@
 namespace Spectrum {
 
 CSampPrepPageBase::CSampPrepPageBase(const SampPrepLayout& layout)
-    : CModuleBasePropPage(layout.templateId), m_layout(layout)
+    : CModuleBasePropPage(layout.templateId, {layout.streamName, layout.titleText}), m_layout(layout)
 {
     m_psp.dwFlags &= ~PSP_HASHELP;
     setWindowTitle(m_layout.text(m_layout.captionText));
@@ -51,22 +51,12 @@ QString* CSampPrepPageBase::field(int which)
     return fields[which];
 }
 
-void CSampPrepPageBase::GetStreamName(QString& name)
-{
-    name = QString::fromLatin1(m_layout.streamName);
-}
-
 void CSampPrepPageBase::GetTextTable(QStringList& labels, QStringList& values)
 {
     for (int i = 0; i < SampPrepLayout::FieldCount; ++i) {
         labels << m_layout.text(m_layout.controls[i].rowText);
         values << *field(i);
     }
-}
-
-UINT CSampPrepPageBase::GetTitleId()
-{
-    return m_layout.titleText;
 }
 
 HRESULT CSampPrepPageBase::InitNewSettings()
@@ -84,11 +74,6 @@ void CSampPrepPageBase::SaveRestoreSettings(BOOL save)
         else
             *field(i) = m_saved[i];
     }
-}
-
-ULONG CSampPrepPageBase::GetMaxStreamSize()
-{
-    return 1000;
 }
 
 void CSampPrepPageBase::Serialize(CArchive& ar)

@@ -28,85 +28,13 @@ namespace Kinetics {
 
 namespace {
 
-struct EventWire {
-    UINT id;
-    const char* signal;
-    const char* slot;
-    bool enzyme = false; // the slot is the enzyme side's (CKineEnzyme)
-};
+using Spectrum::ControlEventWire;
 
-// The events each control reports, by its window id. Events not listed are not handled.
-const EventWire kEventWires[] = {
-    {ID_AREA_METER, SIGNAL(Print()), SLOT(OnControlPrint())},
-    {ID_PEAK_FINDER, SIGNAL(Print()), SLOT(OnControlPrint())},
-    {ID_METHOD_VIEW, SIGNAL(Print(IDispatch*)), SLOT(OnControlPrint())},
-    {ID_DATA_LIST, SIGNAL(Print()), SLOT(OnControlPrint())},
-    {ID_POINT_FINDER, SIGNAL(Print()), SLOT(OnControlPrint())},
+// The events of the kinetics tables, by window id (the analysis controls' come through the
+// framework's table). Events not listed are not handled.
+const ControlEventWire kEventWires[] = {
     {ID_EVENT_TABLE, SIGNAL(Print()), SLOT(OnControlPrint())},
     {ID_ENZYME_TABLE, SIGNAL(Print(SHORT, QString)), SLOT(OnControlPrint())},
-    {ID_AREA_METER, SIGNAL(EnableRangeSelection(BOOL, QString)), SLOT(OnEnableRangeSelection(BOOL, QString))},
-    {ID_AREA_METER, SIGNAL(AddArea(QString, SHORT, double, double, LONG, SHORT, BOOL)),
-     SLOT(OnAddArea(QString, SHORT, double, double, LONG, SHORT, BOOL))},
-    {ID_AREA_METER, SIGNAL(UpdateArea(QString, SHORT, double, double, LONG, SHORT, BOOL)),
-     SLOT(OnUpdateArea(QString, SHORT, double, double, LONG, SHORT, BOOL))},
-    {ID_AREA_METER, SIGNAL(RemoveArea(QString, SHORT, double, double)),
-     SLOT(OnRemoveArea(QString, SHORT, double, double))},
-    {ID_AREA_METER, SIGNAL(DataSetSelected(QString)), SLOT(ActivateTmcDataSet(QString))},
-    {ID_AREA_METER, SIGNAL(HistoryChange(QString, QString, LONG)),
-     SLOT(AddTmcHistoryEvent(QString, QString, LONG))},
-
-    {ID_PEAK_FINDER, SIGNAL(Properties(IUnknown*, QString)), SLOT(OnControlProperties(IUnknown*, QString))},
-    {ID_PEAK_FINDER, SIGNAL(DataSetSelected(QString)), SLOT(ActivateTmcDataSet(QString))},
-    {ID_PEAK_FINDER,
-     SIGNAL(MarkPoint(QString, QVector<double>, QVector<double>, LONG, QStringList, SHORT, QStringList)),
-     SLOT(OnPeaksMarked(QString, QVector<double>, QVector<double>, LONG, QStringList, SHORT, QStringList))},
-    {ID_PEAK_FINDER, SIGNAL(UnMarkPoint(QString, LONG, QStringList)),
-     SLOT(OnPeaksUnmarked(QString, LONG, QStringList))},
-    {ID_PEAK_FINDER, SIGNAL(HistoryChange(QString, QString, LONG)),
-     SLOT(AddTmcHistoryEvent(QString, QString, LONG))},
-
-    {ID_DATA_LIST, SIGNAL(DataSetSelected(QString)), SLOT(ActivateTmcDataSet(QString))},
-    {ID_DATA_LIST, SIGNAL(Properties(IUnknown*, QString)), SLOT(OnControlProperties(IUnknown*, QString))},
-
-    {ID_POINT_FINDER, SIGNAL(HistoryChange(QString, QString, LONG)),
-     SLOT(AddTmcHistoryEvent(QString, QString, LONG))},
-    {ID_POINT_FINDER, SIGNAL(DataSetSelected(QString)), SLOT(ActivateTmcDataSet(QString))},
-    {ID_POINT_FINDER, SIGNAL(EnablePointSelection(BOOL, QString)),
-     SLOT(OnEnablePointSelection(BOOL, QString))},
-    {ID_POINT_FINDER, SIGNAL(SetSelectionPos(double)), SLOT(OnSelectionPos(double))},
-    {ID_POINT_FINDER, SIGNAL(MarkPoint(QString, QString, double, double, QString, SHORT)),
-     SLOT(OnPointMarked(QString, QString, double, double, QString, SHORT))},
-    {ID_POINT_FINDER, SIGNAL(UnMarkPoint(QString, QString, double, double)),
-     SLOT(OnPointUnmarked(QString, QString, double, double))},
-    {ID_POINT_FINDER, SIGNAL(HighlightPoint(QString, QString, double, double, QString, SHORT)),
-     SLOT(OnPointHighlighted(QString, QString, double, double, QString, SHORT))},
-    {ID_POINT_FINDER, SIGNAL(UnHighlightPoint(QString, QString, double, double)),
-     SLOT(OnPointUnhighlighted(QString, QString, double, double))},
-
-    {ID_SPLICER, SIGNAL(DataSetSelected(QString)), SLOT(ActivateTmcDataSet(QString))},
-    {ID_SPLICER, SIGNAL(EnableRangeSelection(BOOL, QString)), SLOT(OnEnableRangeSelection(BOOL, QString))},
-    {ID_SPLICER, SIGNAL(RangeSelected(QString, double, double)),
-     SLOT(OnSplicerRangeSelected(QString, double, double))},
-    {ID_SPLICER, SIGNAL(CalculationPerformed(QString, QVector<double>, QVector<double>, LONG, LONG, QString)),
-     SLOT(OnSplicerResult(QString, QVector<double>, QVector<double>, LONG, LONG, QString))},
-
-    {ID_MANIPULATOR, SIGNAL(Normalize(QString, QString)), SLOT(OnNormalize(QString, QString))},
-    {ID_MANIPULATOR, SIGNAL(DataSetSelected(QString)), SLOT(ActivateTmcDataSet(QString))},
-    {ID_MANIPULATOR,
-     SIGNAL(CalculationPerformed(QString, QVector<double>, QVector<double>, LONG, LONG, QString)),
-     SLOT(OnManipulationResult(QString, QVector<double>, QVector<double>, LONG, LONG, QString))},
-
-    {ID_ACTIVE_GRAPH, SIGNAL(rangeSelected(LONG, double, double)),
-     SLOT(OnGraphRangeEvent(LONG, double, double))},
-    {ID_ACTIVE_GRAPH, SIGNAL(dataAttributesChanged(LONG, QString)), SLOT(OnActiveGraphAttributes())},
-    {ID_ACTIVE_GRAPH, SIGNAL(backgroundColourChanged(LONG)), SLOT(OnActiveGraphColour())},
-    {ID_OVERLAY_GRAPH, SIGNAL(rangeSelected(LONG, double, double)),
-     SLOT(OnGraphRangeEvent(LONG, double, double))},
-    {ID_OVERLAY_GRAPH, SIGNAL(dataAttributesChanged(LONG, QString)), SLOT(OnOverlayGraphAttributes())},
-    {ID_OVERLAY_GRAPH, SIGNAL(backgroundColourChanged(LONG)), SLOT(OnOverlayGraphColour())},
-
-    {ID_METHOD_VIEW, SIGNAL(Properties(IUnknown*, QString)), SLOT(OnControlProperties(IUnknown*, QString))},
-
     {ID_MAIN_TABLE, SIGNAL(HighlightActivityRegion(QString, BOOL, double, double)),
      SLOT(OnHighlightActivityRegion(QString, BOOL, double, double))},
     {ID_MAIN_TABLE, SIGNAL(DisplayOnGraph(QString, BOOL)), SLOT(OnDisplayOnGraph(QString, BOOL))},
@@ -132,23 +60,27 @@ const EventWire kEventWires[] = {
      SLOT(OnControlProperties(IUnknown*, QString))},
 
     {ID_ENZYME_TABLE, SIGNAL(Properties(IUnknown*, QString)), SLOT(OnControlProperties(IUnknown*, QString))},
-    {ID_ENZYME_TABLE, SIGNAL(New()), SLOT(OnNewEnzymeDataSetEvent()), true},
-    {ID_ENZYME_TABLE, SIGNAL(Inhibitor()), SLOT(OnEnzymeTableSwitched()), true},
-    {ID_ENZYME_TABLE, SIGNAL(Hill()), SLOT(OnEnzymeTableSwitched()), true},
-    {ID_ENZYME_TABLE, SIGNAL(EnzymeFit()), SLOT(OnEnzymeTableSwitched()), true},
-    {ID_ENZYME_TABLE, SIGNAL(DatasetSelected(SHORT, SHORT, QString)),
-     SLOT(OnEnzymeDatasetSelected(SHORT, SHORT, QString)), true},
-    {ID_ENZYME_TABLE, SIGNAL(Load(SHORT, QString)), SLOT(OnEnzymeLoadActivity(SHORT, QString)), true},
-    {ID_ENZYME_TABLE, SIGNAL(DataUpdated(SHORT, SHORT, QString, QString, SHORT)),
-     SLOT(OnEnzymeDataUpdated(SHORT, SHORT, QString, QString, SHORT)), true},
-    {ID_ENZYME_TABLE, SIGNAL(TransTypeChanged(SHORT, SHORT, QString)),
-     SLOT(OnEnzymeTransTypeChanged(SHORT, SHORT, QString)), true},
 
     {ID_EVENT_TABLE, SIGNAL(DatasetSelected(QString)), SLOT(ActivateTmcDataSet(QString))},
     {ID_EVENT_TABLE, SIGNAL(SaveAs()), SLOT(OnEventTableSaveAs())},
     {ID_EVENT_TABLE, SIGNAL(Copy()), SLOT(OnEventTableCopy())},
     {ID_EVENT_TABLE, SIGNAL(Properties(IUnknown*, QString)), SLOT(OnControlProperties(IUnknown*, QString))},
     {ID_EVENT_TABLE, SIGNAL(HighlightStatusChanged(QString, LONG, BOOL)), SLOT(Ignore())},
+};
+
+// The enzyme table's events that the enzyme side (CKineEnzyme) handles.
+const ControlEventWire kEnzymeWires[] = {
+    {ID_ENZYME_TABLE, SIGNAL(New()), SLOT(OnNewEnzymeDataSetEvent())},
+    {ID_ENZYME_TABLE, SIGNAL(Inhibitor()), SLOT(OnEnzymeTableSwitched())},
+    {ID_ENZYME_TABLE, SIGNAL(Hill()), SLOT(OnEnzymeTableSwitched())},
+    {ID_ENZYME_TABLE, SIGNAL(EnzymeFit()), SLOT(OnEnzymeTableSwitched())},
+    {ID_ENZYME_TABLE, SIGNAL(DatasetSelected(SHORT, SHORT, QString)),
+     SLOT(OnEnzymeDatasetSelected(SHORT, SHORT, QString))},
+    {ID_ENZYME_TABLE, SIGNAL(Load(SHORT, QString)), SLOT(OnEnzymeLoadActivity(SHORT, QString))},
+    {ID_ENZYME_TABLE, SIGNAL(DataUpdated(SHORT, SHORT, QString, QString, SHORT)),
+     SLOT(OnEnzymeDataUpdated(SHORT, SHORT, QString, QString, SHORT))},
+    {ID_ENZYME_TABLE, SIGNAL(TransTypeChanged(SHORT, SHORT, QString)),
+     SLOT(OnEnzymeTransTypeChanged(SHORT, SHORT, QString))},
 };
 
 bool sameDataSetName(const QString& a, const QString& b)
@@ -158,7 +90,10 @@ bool sameDataSetName(const QString& a, const QString& b)
 
 } // namespace
 
-CKineControlEvents::CKineControlEvents(CKineticsDoc& document) : m_doc(document) {}
+CKineControlEvents::CKineControlEvents(CKineticsDoc& document)
+    : Spectrum::CControlEventSink(ID_AREA_METER), m_doc(document)
+{
+}
 
 CKineControlEvents::~CKineControlEvents() = default;
 
@@ -169,19 +104,9 @@ int CKineControlEvents::Connect(IUnknown* control, UINT id)
 
 int CKineControlEvents::ConnectWindow(QObject* source, UINT id)
 {
-    if (!source)
-        return 0;
-    int connected = 0;
-    for (const EventWire& wire : kEventWires) {
-        if (wire.id != id)
-            continue;
-        const QByteArray signature = QMetaObject::normalizedSignature(wire.signal + 1);
-        QObject* receiver = wire.enzyme ? static_cast<QObject*>(&m_doc.GetEnzyme()) : this;
-        if (source->metaObject()->indexOfSignal(signature.constData()) >= 0 &&
-            QObject::connect(source, wire.signal, receiver, wire.slot))
-            ++connected;
-    }
-    return connected;
+    return ConnectAnalysisControl(source, id) +
+           Spectrum::ConnectControlEvents(source, this, id, kEventWires) +
+           Spectrum::ConnectControlEvents(source, &m_doc.GetEnzyme(), id, kEnzymeWires);
 }
 
 QWidget* CKineControlEvents::shownPane(const QMetaObject& cls) const

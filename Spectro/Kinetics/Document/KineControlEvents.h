@@ -1,6 +1,7 @@
 // CKineControlEvents: what the kinetics document does with its hosted controls' events. The
-// controls report them as Qt signals; Connect wires the signals a window id takes to the handlers
-// by one table (window id, signal, handler), so a control that comes later adds rows, not code.
+// analysis controls' events come through the framework's sink table (CControlEventSink); the
+// kinetics tables' (main, activity, enzyme and event tables) through a table of this module's
+// own (window id, signal, handler), so a control that comes later adds rows, not code.
 // The handlers keep the graphs' areas, points and regions in step with the panes, carry the main
 // table's edits into the data sets, export the event and activity tables and copy the graphs'
 // attributes between them. Every handler tolerates a missing graph, pane or data set.
@@ -8,6 +9,7 @@
 
 #include "Platform/Base/WinTypes.h"
 #include "Platform/Com/Unknown.h"
+#include "Spectro/ModuleFramework/ControlEventSink.h"
 
 #include <QHash>
 #include <QObject>
@@ -24,24 +26,25 @@ namespace Kinetics {
 class CKineticsDoc;
 class CTmcCustomGraph;
 
-// The window ids of the document's hosted controls.
+// The window ids of the document's hosted controls: the analysis controls in the framework's
+// order from the area meter on, then the kinetics tables.
 enum KineControlId : UINT {
     ID_AREA_METER = 23235,
-    ID_PEAK_FINDER = 23236,
-    ID_DATA_LIST = 23237,
-    ID_POINT_FINDER = 23238,
-    ID_SPLICER = 23239,
-    ID_MANIPULATOR = 23240,
-    ID_ACTIVE_GRAPH = 23241,
-    ID_OVERLAY_GRAPH = 23242,
-    ID_METHOD_VIEW = 23243,
+    ID_PEAK_FINDER = Spectrum::AnalysisControlId(ID_AREA_METER, Spectrum::PeakFinderControl),
+    ID_DATA_LIST = Spectrum::AnalysisControlId(ID_AREA_METER, Spectrum::DataListControl),
+    ID_POINT_FINDER = Spectrum::AnalysisControlId(ID_AREA_METER, Spectrum::PointFinderControl),
+    ID_SPLICER = Spectrum::AnalysisControlId(ID_AREA_METER, Spectrum::SplicerControl),
+    ID_MANIPULATOR = Spectrum::AnalysisControlId(ID_AREA_METER, Spectrum::ManipulatorControl),
+    ID_ACTIVE_GRAPH = Spectrum::AnalysisControlId(ID_AREA_METER, Spectrum::ActiveGraphControl),
+    ID_OVERLAY_GRAPH = Spectrum::AnalysisControlId(ID_AREA_METER, Spectrum::OverlayGraphControl),
+    ID_METHOD_VIEW = Spectrum::AnalysisControlId(ID_AREA_METER, Spectrum::MethodTextControl),
     ID_MAIN_TABLE = 23245,
     ID_ACTIVITY_TABLE = 23246,
     ID_ENZYME_TABLE = 23247,
     ID_EVENT_TABLE = 23248,
 };
 
-class CKineControlEvents : public QObject {
+class CKineControlEvents : public Spectrum::CControlEventSink {
     Q_OBJECT
 public:
     explicit CKineControlEvents(CKineticsDoc& document);
@@ -64,42 +67,50 @@ public:
 public slots:
     BOOL ActivateTmcDataSet(const QString& name);
     BOOL AddTmcHistoryEvent(const QString& name, const QString& text, LONG category);
-    BOOL OnControlProperties(IUnknown* control, const QString& caption);
+    BOOL OnControlProperties(IUnknown* control, const QString& caption) override;
+    BOOL OnDataSetSelected(const QString& name) override { return ActivateTmcDataSet(name); }
+    BOOL OnHistoryChange(const QString& name, const QString& text, LONG category) override
+    {
+        return AddTmcHistoryEvent(name, text, category);
+    }
     BOOL Ignore() { return TRUE; }
     // A control's print request goes to the document's window.
-    void OnControlPrint();
+    void OnControlPrint() override;
 
     // Marks on the graphs.
-    BOOL OnEnableRangeSelection(BOOL state, const QString& name);
-    BOOL OnEnablePointSelection(BOOL state, const QString& name);
+    BOOL OnEnableRangeSelection(BOOL state, const QString& name) override;
+    BOOL OnEnablePointSelection(BOOL state, const QString& name) override;
     BOOL OnAddArea(const QString& name, SHORT area, double start, double end, LONG colour, SHORT hatch,
-                   BOOL zeroBaseline);
+                   BOOL zeroBaseline) override;
     BOOL OnUpdateArea(const QString& name, SHORT area, double start, double end, LONG colour, SHORT hatch,
-                      BOOL zeroBaseline);
-    BOOL OnRemoveArea(const QString& name, SHORT area, double start, double end);
+                      BOOL zeroBaseline) override;
+    BOOL OnRemoveArea(const QString& name, SHORT area, double start, double end) override;
     BOOL OnGraphRangeSelected(double start, double end);
     // The graph's pick, with the graph's own window id first.
-    BOOL OnGraphRangeEvent(LONG, double start, double end) { return OnGraphRangeSelected(start, end); }
-    BOOL OnSplicerRangeSelected(const QString& name, double start, double end);
-    BOOL OnSelectionPos(double value);
+    BOOL OnGraphRangeEvent(LONG, double start, double end) override
+    {
+        return OnGraphRangeSelected(start, end);
+    }
+    BOOL OnSplicerRangeSelected(const QString& name, double start, double end) override;
+    BOOL OnSelectionPos(double value) override;
 
     // Point labels: the graphs know a label by a number, the panes by a key of their own.
     BOOL OnPeaksMarked(const QString& name, const QVector<double>& x, const QVector<double>& y, LONG count,
-                       const QStringList& labels, SHORT mark, const QStringList& ids);
-    BOOL OnPeaksUnmarked(const QString& name, LONG count, const QStringList& ids);
+                       const QStringList& labels, SHORT mark, const QStringList& ids) override;
+    BOOL OnPeaksUnmarked(const QString& name, LONG count, const QStringList& ids) override;
     BOOL OnPointMarked(const QString& name, const QString& id, double x, double y, const QString& label,
-                       SHORT mark);
-    BOOL OnPointUnmarked(const QString& name, const QString& id, double x, double y);
+                       SHORT mark) override;
+    BOOL OnPointUnmarked(const QString& name, const QString& id, double x, double y) override;
     BOOL OnPointHighlighted(const QString& name, const QString& id, double x, double y, const QString& label,
-                            SHORT mark);
-    BOOL OnPointUnhighlighted(const QString& name, const QString& id, double x, double y);
+                            SHORT mark) override;
+    BOOL OnPointUnhighlighted(const QString& name, const QString& id, double x, double y) override;
 
     // The manipulator's and the splicer's results (stored as new data sets) and the normalising.
     BOOL OnManipulationResult(const QString& name, const QVector<double>& x, const QVector<double>& y,
-                              LONG count, LONG mode, const QString& history);
+                              LONG count, LONG mode, const QString& history) override;
     BOOL OnSplicerResult(const QString& name, const QVector<double>& x, const QVector<double>& y, LONG count,
-                         LONG mode, const QString& history);
-    BOOL OnNormalize(const QString& reference, const QString& normalized);
+                         LONG mode, const QString& history) override;
+    BOOL OnNormalize(const QString& reference, const QString& normalized) override;
 
     // The event and activity tables.
     BOOL OnEventTableSaveAs();
@@ -119,10 +130,10 @@ public slots:
     BOOL OnMainTableRangeSelected(const QString& name, double start, double end);
 
     // The graphs' events 6 (a data set's attributes) and 7 (the background colour).
-    BOOL OnActiveGraphAttributes();
-    BOOL OnOverlayGraphAttributes();
-    BOOL OnActiveGraphColour();
-    BOOL OnOverlayGraphColour();
+    BOOL OnActiveGraphAttributes() override;
+    BOOL OnOverlayGraphAttributes() override;
+    BOOL OnActiveGraphColour() override;
+    BOOL OnOverlayGraphColour() override;
 
 private:
     // The pane on show when it is of class cls and visible; null otherwise.

@@ -23,6 +23,7 @@
 #include "Spectro/Kinetics/Files/Data/KineticsStrings.h"
 #include "Spectro/KineticsComponents/EnzymeData/DataSets.h"
 #include "Spectro/KineticsComponents/KineMainGrid/KineticsTable.h"
+#include "Spectro/ModuleFramework/ContainerServices.h"
 #include "Spectro/ModuleFramework/InstrumentCommandLock.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/ModuleFramework/UserMessages.h"
@@ -117,13 +118,10 @@ bool CKineticsDoc::OnNewDocument()
         if (SUCCEEDED(host->GetModule(CLSID_KineticsModule, module.put())) && module &&
             SUCCEEDED(module->QueryInterface(IKineModPtr::iid, modPtr.putVoid())) && modPtr)
             modPtr->SetCurrentDocument(this);
-        if (FAILED(host->GetSecurityStore(m_pSecurityStore.put())))
-            m_pSecurityStore.reset();
-        if (FAILED(host->GetOutputTab(&m_pOutputTab)))
-            m_pOutputTab = nullptr;
-        LONG glp = 0;
-        host->GetAmbientProperty(TEV_AMBIENT_GLP_COMPLIANT, VT_BOOL, &glp);
-        m_bGLPMode = glp ? TRUE : FALSE;
+        Spectrum::ContainerServices services = Spectrum::GetContainerServices(host.get());
+        m_pSecurityStore = std::move(services.securityStore);
+        m_pOutputTab = services.outputTab;
+        m_bGLPMode = services.glpCompliant;
         RegisterWithReportMaker(host.get());
     }
     TEVEnableUndoRedo(GetControllingUnknown());

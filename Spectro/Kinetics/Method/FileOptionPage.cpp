@@ -51,7 +51,8 @@ QString WithKinExtension(const QString& name)
     return stem + QStringLiteral(".kin");
 }
 
-CFileOptionPPG::CFileOptionPPG() : CModuleBasePropPage(IDD_KINE_FILE_OPTIONS)
+CFileOptionPPG::CFileOptionPPG()
+    : CModuleBasePropPage(IDD_KINE_FILE_OPTIONS, {"FileOptionStream", IDS_FILE_OPTION_TITLE})
 {
     m_psp.dwFlags &= ~PSP_HASHELP;
     setWindowTitle(optionText(0));
@@ -192,21 +193,11 @@ void CFileOptionPPG::DoDataExchange(TevUtil::CDataExchange* pDX)
     m_bSameFile = sameFile;
 }
 
-void CFileOptionPPG::GetStreamName(QString& name)
-{
-    name = QStringLiteral("FileOptionStream");
-}
-
 void CFileOptionPPG::GetTextTable(QStringList& labels, QStringList& values)
 {
     auto onOff = [](BOOL on) { return KineticsMethodText(on ? IDS_FILE_ON : IDS_FILE_OFF); };
     labels << KineticsMethodText(IDS_TEXT_AUTO_INCREMENT) << KineticsMethodText(IDS_TEXT_SAME_FILE);
     values << onOff(m_bAutoIncrement) << onOff(m_bSameFile);
-}
-
-UINT CFileOptionPPG::GetTitleId()
-{
-    return IDS_FILE_OPTION_TITLE;
 }
 
 HRESULT CFileOptionPPG::InitNewSettings()
@@ -232,11 +223,6 @@ void CFileOptionPPG::SaveRestoreSettings(BOOL save)
     m_strComments = m_saved.comments;
     m_editFileName->setText(m_strFileNameBase);
     EnableControls();
-}
-
-ULONG CFileOptionPPG::GetMaxStreamSize()
-{
-    return 1000;
 }
 
 void CFileOptionPPG::Serialize(CArchive& ar)

@@ -57,12 +57,9 @@ public:
     void OnOK() override;
 
 protected:
-    void GetStreamName(QString& name) override;
     void GetTextTable(QStringList& labels, QStringList& values) override;
-    UINT GetTitleId() override;
     HRESULT InitNewSettings() override;
     void SaveRestoreSettings(BOOL save) override;
-    ULONG GetMaxStreamSize() override;
     void Serialize(CArchive& ar) override;
     BOOL OnInitDialog() override;
     void DoDataExchange(TevUtil::CDataExchange* pDX) override;

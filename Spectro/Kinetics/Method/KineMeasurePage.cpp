@@ -70,7 +70,8 @@ double roundTenth(double value)
 
 } // namespace
 
-CKineMeasurePPG::CKineMeasurePPG() : CModuleBasePropPage(IDD_KINE_MEASURE)
+CKineMeasurePPG::CKineMeasurePPG()
+    : CModuleBasePropPage(IDD_KINE_MEASURE, {"AcquisitionStream", IDS_MEASURE_TITLE})
 {
     m_psp.dwFlags &= ~PSP_HASHELP;
     setWindowTitle(measureText(0));
@@ -498,16 +499,6 @@ void CKineMeasurePPG::DoDataExchange(TevUtil::CDataExchange* pDX)
 
 // ---- Method ------------------------------------------------------------------------------------
 
-void CKineMeasurePPG::GetStreamName(QString& name)
-{
-    name = QStringLiteral("AcquisitionStream");
-}
-
-UINT CKineMeasurePPG::GetTitleId()
-{
-    return IDS_MEASURE_TITLE;
-}
-
 void CKineMeasurePPG::GetTextTable(QStringList& labels, QStringList& values)
 {
     const KineMeasureSettings& s = m_settings;
@@ -552,11 +543,6 @@ void CKineMeasurePPG::SaveRestoreSettings(BOOL save)
         m_saved = m_settings;
     else
         m_settings = m_saved;
-}
-
-ULONG CKineMeasurePPG::GetMaxStreamSize()
-{
-    return 1000;
 }
 
 void CKineMeasurePPG::Serialize(CArchive& ar)

@@ -7,6 +7,7 @@
 #include "Container/Glue/TEVContainerUtl.h"
 #include "Container/Interfaces/ITEVInstrumentBar.h"
 #include "Platform/Com/Unknown.h"
+#include "Spectro/ModuleFramework/ContainerServices.h"
 #include "Spectro/ModuleFramework/Instrument.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/ModuleFramework/Method.h"
@@ -153,10 +154,9 @@ CPhotoDoc::CPhotoDoc()
     CTEVManageState state(moduleResources());
     if (ITEVContainer* container = TEVGetContainer()) {
         const auto hold = ComPtr<ITEVContainer>::attach(container);
-        if (FAILED(container->GetSecurityStore(m_pSecurityStore.put())))
-            m_pSecurityStore.reset();
-        if (FAILED(container->GetOutputTab(&m_pOutputTab)))
-            m_pOutputTab = nullptr;
+        Spectrum::ContainerServices services = Spectrum::GetContainerServices(container);
+        m_pSecurityStore = std::move(services.securityStore);
+        m_pOutputTab = services.outputTab;
     }
     m_pGraphs->SetLineNames(documentString(IDS_SAMPLE_LINE_NAME), documentString(IDS_SEP_LINE_NAME));
     m_pFileProperties = std::make_unique<CFilePropData>();

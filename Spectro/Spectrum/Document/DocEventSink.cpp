@@ -10,83 +10,15 @@ namespace Spectrum {
 
 namespace {
 
-struct Wire {
-    UINT id;
-    const char* signal;
-    const char* slot;
-};
-
-// The events each control reports, by its window id.
-const Wire kWires[] = {
-    {ID_PEAK_AREA, SIGNAL(Print()), SLOT(onPrint())},
-    {ID_PEAK_AREA, SIGNAL(EnableRangeSelection(BOOL, QString)), SLOT(onEnableRangeSelection(BOOL, QString))},
-    {ID_PEAK_AREA, SIGNAL(AddArea(QString, SHORT, double, double, LONG, SHORT, BOOL)),
-     SLOT(onAddArea(QString, SHORT, double, double, LONG, SHORT, BOOL))},
-    {ID_PEAK_AREA, SIGNAL(UpdateArea(QString, SHORT, double, double, LONG, SHORT, BOOL)),
-     SLOT(onUpdateArea(QString, SHORT, double, double, LONG, SHORT, BOOL))},
-    {ID_PEAK_AREA, SIGNAL(RemoveArea(QString, SHORT, double, double)),
-     SLOT(onRemoveArea(QString, SHORT, double, double))},
-    {ID_PEAK_AREA, SIGNAL(DataSetSelected(QString)), SLOT(onDataSetSelected(QString))},
-    {ID_PEAK_AREA, SIGNAL(HistoryChange(QString, QString, LONG)),
-     SLOT(onHistoryChange(QString, QString, LONG))},
-
-    {ID_PEAK_FINDER, SIGNAL(Print()), SLOT(onPrint())},
-    {ID_PEAK_FINDER, SIGNAL(Properties(IUnknown*, QString)), SLOT(onProperties(IUnknown*, QString))},
-    {ID_PEAK_FINDER, SIGNAL(DataSetSelected(QString)), SLOT(onDataSetSelected(QString))},
-    {ID_PEAK_FINDER,
-     SIGNAL(MarkPoint(QString, QVector<double>, QVector<double>, LONG, QStringList, SHORT, QStringList)),
-     SLOT(onMarkPeaks(QString, QVector<double>, QVector<double>, LONG, QStringList, SHORT, QStringList))},
-    {ID_PEAK_FINDER, SIGNAL(UnMarkPoint(QString, LONG, QStringList)),
-     SLOT(onUnmarkPeaks(QString, LONG, QStringList))},
-    {ID_PEAK_FINDER, SIGNAL(HistoryChange(QString, QString, LONG)),
-     SLOT(onHistoryChange(QString, QString, LONG))},
-
-    {ID_POINT_FINDER, SIGNAL(HistoryChange(QString, QString, LONG)),
-     SLOT(onHistoryChange(QString, QString, LONG))},
-    {ID_POINT_FINDER, SIGNAL(DataSetSelected(QString)), SLOT(onDataSetSelected(QString))},
-    {ID_POINT_FINDER, SIGNAL(Print()), SLOT(onPrint())},
-    {ID_POINT_FINDER, SIGNAL(EnablePointSelection(BOOL, QString)),
-     SLOT(onEnablePointSelection(BOOL, QString))},
-    {ID_POINT_FINDER, SIGNAL(SetSelectionPos(double)), SLOT(onSetSelectionPos(double))},
-    {ID_POINT_FINDER, SIGNAL(MarkPoint(QString, QString, double, double, QString, SHORT)),
-     SLOT(onMarkPoint(QString, QString, double, double, QString, SHORT))},
-    {ID_POINT_FINDER, SIGNAL(UnMarkPoint(QString, QString, double, double)),
-     SLOT(onUnmarkPoint(QString, QString, double, double))},
-    {ID_POINT_FINDER, SIGNAL(HighlightPoint(QString, QString, double, double, QString, SHORT)),
-     SLOT(onHighlightPoint(QString, QString, double, double, QString, SHORT))},
-    {ID_POINT_FINDER, SIGNAL(UnHighlightPoint(QString, QString, double, double)),
-     SLOT(onUnhighlightPoint(QString, QString, double, double))},
-
-    {ID_MANIPULATOR, SIGNAL(Normalize(QString, QString)), SLOT(onNormalize(QString, QString))},
-    {ID_MANIPULATOR, SIGNAL(DataSetSelected(QString)), SLOT(onDataSetSelected(QString))},
-    {ID_MANIPULATOR,
-     SIGNAL(CalculationPerformed(QString, QVector<double>, QVector<double>, LONG, LONG, QString)),
-     SLOT(onCalculationPerformed(QString, QVector<double>, QVector<double>, LONG, LONG, QString))},
-
-    {ID_DATA_LIST, SIGNAL(DataSetSelected(QString)), SLOT(onDataSetSelected(QString))},
-    {ID_DATA_LIST, SIGNAL(Properties(IUnknown*, QString)), SLOT(onProperties(IUnknown*, QString))},
-    {ID_DATA_LIST, SIGNAL(Print()), SLOT(onPrint())},
-
-    {ID_METHOD_TEXT, SIGNAL(Print(IDispatch*)), SLOT(onPrint())},
-    {ID_METHOD_TEXT, SIGNAL(Properties(IUnknown*, QString)), SLOT(onProperties(IUnknown*, QString))},
-
-    {ID_SPLICER, SIGNAL(DataSetSelected(QString)), SLOT(onDataSetSelected(QString))},
-    {ID_SPLICER, SIGNAL(EnableRangeSelection(BOOL, QString)), SLOT(onEnableRangeSelection(BOOL, QString))},
-    {ID_SPLICER, SIGNAL(RangeSelected(QString, double, double)),
-     SLOT(onRangeSelected(QString, double, double))},
-    {ID_SPLICER, SIGNAL(CalculationPerformed(QString, QVector<double>, QVector<double>, LONG, LONG, QString)),
-     SLOT(onCalculationPerformed(QString, QVector<double>, QVector<double>, LONG, LONG, QString))},
-
-    {ID_SINGLE_GRAPH, SIGNAL(rangeSelected(LONG, double, double)),
-     SLOT(onGraphRangeSelected(LONG, double, double))},
-    {ID_SINGLE_GRAPH, SIGNAL(dataAttributesChanged(LONG, QString)), SLOT(onGraphAttributesChanged())},
-    {ID_SINGLE_GRAPH, SIGNAL(backgroundColourChanged(LONG)), SLOT(onGraphBackColourChanged())},
-    {ID_OVERLAY_GRAPH, SIGNAL(rangeSelected(LONG, double, double)),
-     SLOT(onGraphRangeSelected(LONG, double, double))},
-    {ID_OVERLAY_GRAPH, SIGNAL(dataAttributesChanged(LONG, QString)), SLOT(onGraphAttributesChanged())},
-    // The overlay graph's background colour changes its legend items' too.
-    {ID_OVERLAY_GRAPH, SIGNAL(backgroundColourChanged(LONG)), SLOT(onGraphAttributesChanged())},
-};
+// The ids follow the framework's order of the analysis controls.
+static_assert(ID_PEAK_FINDER == AnalysisControlId(ID_PEAK_AREA, PeakFinderControl) &&
+              ID_DATA_LIST == AnalysisControlId(ID_PEAK_AREA, DataListControl) &&
+              ID_POINT_FINDER == AnalysisControlId(ID_PEAK_AREA, PointFinderControl) &&
+              ID_SPLICER == AnalysisControlId(ID_PEAK_AREA, SplicerControl) &&
+              ID_MANIPULATOR == AnalysisControlId(ID_PEAK_AREA, ManipulatorControl) &&
+              ID_SINGLE_GRAPH == AnalysisControlId(ID_PEAK_AREA, ActiveGraphControl) &&
+              ID_OVERLAY_GRAPH == AnalysisControlId(ID_PEAK_AREA, OverlayGraphControl) &&
+              ID_METHOD_TEXT == AnalysisControlId(ID_PEAK_AREA, MethodTextControl));
 
 // The computed points, in buffers of the document's own.
 std::unique_ptr<double[]> copyPoints(const QVector<double>& values, LONG count)
@@ -98,8 +30,8 @@ std::unique_ptr<double[]> copyPoints(const QVector<double>& values, LONG count)
 
 } // namespace
 
-CDocEventSink::CDocEventSink(CSpectrumDoc* document, UINT id, QObject* owner)
-    : QObject(owner), m_doc(document), m_id(id)
+CDocEventSink::CDocEventSink(CSpectrumDoc* document, QObject* owner)
+    : CControlEventSink(ID_PEAK_AREA, owner), m_doc(document)
 {
 }
 
@@ -108,167 +40,153 @@ CDocEventSink* CDocEventSink::Connect(CSpectrumDoc* document, IUnknown* control,
     QObject* source = TevOcx::CTevOleControl::FromUnknown(control);
     if (!source)
         return nullptr;
-    auto* sink = new CDocEventSink(document, id, owner ? owner : source);
-    for (const Wire& wire : kWires) {
-        if (wire.id != id)
-            continue;
-        const QByteArray signature = QMetaObject::normalizedSignature(wire.signal + 1);
-        if (source->metaObject()->indexOfSignal(signature.constData()) >= 0 &&
-            QObject::connect(source, wire.signal, sink, wire.slot))
-            ++sink->m_connected;
-    }
+    auto* sink = new CDocEventSink(document, owner ? owner : source);
+    sink->m_connected = sink->ConnectAnalysisControl(source, id);
     return sink;
 }
 
-void CDocEventSink::onPrint()
+void CDocEventSink::OnControlPrint()
 {
     if (m_doc)
         m_doc->GetControlEvents().OnControlPrint();
 }
 
-void CDocEventSink::onProperties(IUnknown* control, const QString& title)
+BOOL CDocEventSink::OnControlProperties(IUnknown* control, const QString& caption)
 {
-    if (m_doc)
-        m_doc->GetControlEvents().OnControlProperties(control, title);
+    return m_doc ? m_doc->GetControlEvents().OnControlProperties(control, caption) : TRUE;
 }
 
-void CDocEventSink::onDataSetSelected(const QString& name)
+BOOL CDocEventSink::OnDataSetSelected(const QString& name)
 {
     if (m_doc)
         m_doc->SelectDataSet(name);
+    return TRUE;
 }
 
-void CDocEventSink::onHistoryChange(const QString& name, const QString& text, LONG source)
+BOOL CDocEventSink::OnHistoryChange(const QString& name, const QString& text, LONG category)
 {
     if (m_doc)
-        m_doc->AddHistoryEvent(name, text, source);
+        m_doc->AddHistoryEvent(name, text, category);
+    return TRUE;
 }
 
-void CDocEventSink::onEnableRangeSelection(BOOL enable, const QString& name)
+BOOL CDocEventSink::OnEnableRangeSelection(BOOL state, const QString& name)
 {
-    if (m_doc)
-        m_doc->GetControlEvents().OnEnableRangeSelection(enable, name);
+    return m_doc ? m_doc->GetControlEvents().OnEnableRangeSelection(state, name) : TRUE;
 }
 
-void CDocEventSink::onAddArea(const QString& name, SHORT region, double start, double end, LONG colour,
-                              SHORT hatch, BOOL selected)
+BOOL CDocEventSink::OnAddArea(const QString& name, SHORT area, double start, double end, LONG colour,
+                              SHORT hatch, BOOL zeroBaseline)
 {
-    if (m_doc)
-        m_doc->GetControlEvents().OnAddArea(name, region, start, end, colour, hatch, selected);
+    return m_doc ? m_doc->GetControlEvents().OnAddArea(name, area, start, end, colour, hatch, zeroBaseline)
+                 : TRUE;
 }
 
-void CDocEventSink::onUpdateArea(const QString& name, SHORT region, double start, double end, LONG colour,
-                                 SHORT hatch, BOOL selected)
+BOOL CDocEventSink::OnUpdateArea(const QString& name, SHORT area, double start, double end, LONG colour,
+                                 SHORT hatch, BOOL zeroBaseline)
 {
-    if (m_doc)
-        m_doc->GetControlEvents().OnUpdateArea(name, region, start, end, colour, hatch, selected);
+    return m_doc ? m_doc->GetControlEvents().OnUpdateArea(name, area, start, end, colour, hatch, zeroBaseline)
+                 : TRUE;
 }
 
-void CDocEventSink::onRemoveArea(const QString& name, SHORT region, double start, double end)
+BOOL CDocEventSink::OnRemoveArea(const QString& name, SHORT area, double start, double end)
 {
-    if (m_doc)
-        m_doc->GetControlEvents().OnRemoveArea(name, region, start, end);
+    return m_doc ? m_doc->GetControlEvents().OnRemoveArea(name, area, start, end) : TRUE;
 }
 
-void CDocEventSink::onMarkPeaks(const QString& name, const QVector<double>& x, const QVector<double>& y,
-                                LONG count, const QStringList& texts, SHORT style, const QStringList& keys)
+BOOL CDocEventSink::OnGraphRangeEvent(LONG, double start, double end)
 {
-    if (m_doc)
-        m_doc->GetControlEvents().OnMarkPeaks(name, x, y, count, texts, style, keys);
+    return m_doc ? m_doc->GetControlEvents().OnGraphRangeSelected(start, end) : TRUE;
 }
 
-void CDocEventSink::onUnmarkPeaks(const QString& name, LONG count, const QStringList& keys)
+BOOL CDocEventSink::OnSplicerRangeSelected(const QString& name, double start, double end)
 {
-    if (m_doc)
-        m_doc->GetControlEvents().OnUnmarkPeaks(name, count, keys);
+    return m_doc ? m_doc->GetControlEvents().OnRangeSelected(name, start, end) : TRUE;
 }
 
-void CDocEventSink::onEnablePointSelection(BOOL enable, const QString& name)
+BOOL CDocEventSink::OnPeaksMarked(const QString& name, const QVector<double>& x, const QVector<double>& y,
+                                  LONG count, const QStringList& labels, SHORT mark, const QStringList& ids)
 {
-    if (m_doc)
-        m_doc->GetControlEvents().OnEnablePointSelection(enable, name);
+    return m_doc ? m_doc->GetControlEvents().OnMarkPeaks(name, x, y, count, labels, mark, ids) : TRUE;
 }
 
-void CDocEventSink::onSetSelectionPos(double position)
+BOOL CDocEventSink::OnPeaksUnmarked(const QString& name, LONG count, const QStringList& ids)
 {
-    if (m_doc)
-        m_doc->GetControlEvents().OnSetSelectionPos(position);
+    return m_doc ? m_doc->GetControlEvents().OnUnmarkPeaks(name, count, ids) : TRUE;
 }
 
-void CDocEventSink::onMarkPoint(const QString& name, const QString& label, double x, double y,
-                                const QString& text, SHORT style)
+BOOL CDocEventSink::OnEnablePointSelection(BOOL state, const QString& name)
 {
-    if (m_doc)
-        m_doc->GetControlEvents().OnMarkPoint(name, label, x, y, text, style);
+    return m_doc ? m_doc->GetControlEvents().OnEnablePointSelection(state, name) : TRUE;
 }
 
-void CDocEventSink::onUnmarkPoint(const QString& name, const QString& label, double x, double y)
+BOOL CDocEventSink::OnSelectionPos(double value)
 {
-    if (m_doc)
-        m_doc->GetControlEvents().OnUnmarkPoint(name, label, x, y);
+    return m_doc ? m_doc->GetControlEvents().OnSetSelectionPos(value) : TRUE;
 }
 
-void CDocEventSink::onHighlightPoint(const QString& name, const QString& label, double x, double y,
-                                     const QString& text, SHORT style)
+BOOL CDocEventSink::OnPointMarked(const QString& name, const QString& id, double x, double y,
+                                  const QString& label, SHORT mark)
 {
-    if (m_doc)
-        m_doc->GetControlEvents().OnHighlightPoint(name, label, x, y, text, style);
+    return m_doc ? m_doc->GetControlEvents().OnMarkPoint(name, id, x, y, label, mark) : TRUE;
 }
 
-void CDocEventSink::onUnhighlightPoint(const QString& name, const QString& label, double x, double y)
+BOOL CDocEventSink::OnPointUnmarked(const QString& name, const QString& id, double x, double y)
 {
-    if (m_doc)
-        m_doc->GetControlEvents().OnUnhighlightPoint(name, label, x, y);
+    return m_doc ? m_doc->GetControlEvents().OnUnmarkPoint(name, id, x, y) : TRUE;
 }
 
-void CDocEventSink::onNormalize(const QString& first, const QString& second)
+BOOL CDocEventSink::OnPointHighlighted(const QString& name, const QString& id, double x, double y,
+                                       const QString& label, SHORT mark)
 {
-    if (m_doc)
-        m_doc->GetControlEvents().OnNormalize(first, second);
+    return m_doc ? m_doc->GetControlEvents().OnHighlightPoint(name, id, x, y, label, mark) : TRUE;
 }
 
-void CDocEventSink::onCalculationPerformed(const QString& name, const QVector<double>& x,
-                                           const QVector<double>& y, LONG count, LONG mode,
-                                           const QString& history)
+BOOL CDocEventSink::OnPointUnhighlighted(const QString& name, const QString& id, double x, double y)
 {
-    // A count beyond the arrays is taken as the arrays' length; an empty result is no data set.
+    return m_doc ? m_doc->GetControlEvents().OnUnhighlightPoint(name, id, x, y) : TRUE;
+}
+
+BOOL CDocEventSink::OnNormalize(const QString& reference, const QString& normalized)
+{
+    return m_doc ? m_doc->GetControlEvents().OnNormalize(reference, normalized) : TRUE;
+}
+
+// A count beyond the arrays is taken as the arrays' length; an empty result is no data set.
+BOOL CDocEventSink::OnManipulationResult(const QString& name, const QVector<double>& x,
+                                         const QVector<double>& y, LONG count, LONG mode,
+                                         const QString& history)
+{
     count = std::min(count, LONG(std::min(x.size(), y.size())));
-    if (!m_doc || count <= 0)
-        return;
-    if (m_id == ID_SPLICER)
-        m_doc->GetComputedDataSets().OnSplicerCalculationPerformed(
-            name, copyPoints(x, count), copyPoints(y, count), count, mode, history);
-    else
+    if (m_doc && count > 0)
         m_doc->GetComputedDataSets().OnManipCalculationPerformed(name, copyPoints(x, count),
                                                                  copyPoints(y, count), count, mode, history);
+    return TRUE;
 }
 
-void CDocEventSink::onRangeSelected(const QString& name, double start, double end)
+BOOL CDocEventSink::OnSplicerResult(const QString& name, const QVector<double>& x, const QVector<double>& y,
+                                    LONG count, LONG mode, const QString& history)
 {
-    if (m_doc)
-        m_doc->GetControlEvents().OnRangeSelected(name, start, end);
+    count = std::min(count, LONG(std::min(x.size(), y.size())));
+    if (m_doc && count > 0)
+        m_doc->GetComputedDataSets().OnSplicerCalculationPerformed(
+            name, copyPoints(x, count), copyPoints(y, count), count, mode, history);
+    return TRUE;
 }
 
-void CDocEventSink::onGraphRangeSelected(LONG, double from, double to)
+BOOL CDocEventSink::OnActiveGraphAttributes()
 {
-    if (m_doc)
-        m_doc->GetControlEvents().OnGraphRangeSelected(from, to);
+    return m_doc ? m_doc->GetControlEvents().OnSingleGraphAttributesChanged() : TRUE;
 }
 
-void CDocEventSink::onGraphAttributesChanged()
+BOOL CDocEventSink::OnOverlayGraphAttributes()
 {
-    if (!m_doc)
-        return;
-    if (m_id == ID_SINGLE_GRAPH)
-        m_doc->GetControlEvents().OnSingleGraphAttributesChanged();
-    else
-        m_doc->GetControlEvents().OnOverlayGraphAttributesChanged();
+    return m_doc ? m_doc->GetControlEvents().OnOverlayGraphAttributesChanged() : TRUE;
 }
 
-void CDocEventSink::onGraphBackColourChanged()
+BOOL CDocEventSink::OnActiveGraphColour()
 {
-    if (m_doc)
-        m_doc->GetControlEvents().OnSingleGraphBackColorChanged();
+    return m_doc ? m_doc->GetControlEvents().OnSingleGraphBackColorChanged() : TRUE;
 }
 
 } // namespace Spectrum

@@ -1,21 +1,19 @@
 // The spectrum document's event sink: one per control that the document makes, it turns the
-// control's events (Qt signals, found by name so that no control's header is needed) into calls of
-// the document's handlers. Which events are taken depends on the control's window id.
+// control's events (Qt signals, found by name so that no control's header is needed, wired by the
+// framework's table) into calls of the document's handlers. Which events are taken depends on the
+// control's window id.
 #pragma once
 
 #include "Platform/Com/Unknown.h"
+#include "Spectro/ModuleFramework/ControlEventSink.h"
 
-#include <QObject>
 #include <QPointer>
-#include <QString>
-#include <QStringList>
-#include <QVector>
 
 namespace Spectrum {
 
 class CSpectrumDoc;
 
-// The controls' window ids.
+// The controls' window ids, in the order of the framework's analysis controls.
 enum : UINT {
     ID_PEAK_AREA = 21000,
     ID_PEAK_FINDER = 21001,
@@ -28,7 +26,7 @@ enum : UINT {
     ID_METHOD_TEXT = 21008,
 };
 
-class CDocEventSink : public QObject {
+class CDocEventSink : public CControlEventSink {
     Q_OBJECT
 public:
     // Connects the events of the control (a window of the suite's control base) that the id
@@ -38,41 +36,45 @@ public:
     // How many of the id's events the control answered with a signal.
     int ConnectedCount() const { return m_connected; }
 
-private slots:
-    void onPrint();
-    void onProperties(IUnknown* control, const QString& title);
-    void onDataSetSelected(const QString& name);
-    void onHistoryChange(const QString& name, const QString& text, LONG source);
-    void onEnableRangeSelection(BOOL enable, const QString& name);
-    void onAddArea(const QString& name, SHORT region, double start, double end, LONG colour, SHORT hatch,
-                   BOOL selected);
-    void onUpdateArea(const QString& name, SHORT region, double start, double end, LONG colour, SHORT hatch,
-                      BOOL selected);
-    void onRemoveArea(const QString& name, SHORT region, double start, double end);
-    void onMarkPeaks(const QString& name, const QVector<double>& x, const QVector<double>& y, LONG count,
-                     const QStringList& texts, SHORT style, const QStringList& keys);
-    void onUnmarkPeaks(const QString& name, LONG count, const QStringList& keys);
-    void onEnablePointSelection(BOOL enable, const QString& name);
-    void onSetSelectionPos(double position);
-    void onMarkPoint(const QString& name, const QString& label, double x, double y, const QString& text,
-                     SHORT style);
-    void onUnmarkPoint(const QString& name, const QString& label, double x, double y);
-    void onHighlightPoint(const QString& name, const QString& label, double x, double y, const QString& text,
-                          SHORT style);
-    void onUnhighlightPoint(const QString& name, const QString& label, double x, double y);
-    void onNormalize(const QString& first, const QString& second);
-    void onCalculationPerformed(const QString& name, const QVector<double>& x, const QVector<double>& y,
-                                LONG count, LONG mode, const QString& history);
-    void onRangeSelected(const QString& name, double start, double end);
-    void onGraphRangeSelected(LONG id, double from, double to);
-    void onGraphAttributesChanged();
-    void onGraphBackColourChanged();
+    // Each event goes to the document's handler of it; nothing once the document is gone.
+    void OnControlPrint() override;
+    BOOL OnControlProperties(IUnknown* control, const QString& caption) override;
+    BOOL OnDataSetSelected(const QString& name) override;
+    BOOL OnHistoryChange(const QString& name, const QString& text, LONG category) override;
+    BOOL OnEnableRangeSelection(BOOL state, const QString& name) override;
+    BOOL OnAddArea(const QString& name, SHORT area, double start, double end, LONG colour, SHORT hatch,
+                   BOOL zeroBaseline) override;
+    BOOL OnUpdateArea(const QString& name, SHORT area, double start, double end, LONG colour, SHORT hatch,
+                      BOOL zeroBaseline) override;
+    BOOL OnRemoveArea(const QString& name, SHORT area, double start, double end) override;
+    BOOL OnGraphRangeEvent(LONG graphId, double start, double end) override;
+    BOOL OnSplicerRangeSelected(const QString& name, double start, double end) override;
+    BOOL OnPeaksMarked(const QString& name, const QVector<double>& x, const QVector<double>& y, LONG count,
+                       const QStringList& labels, SHORT mark, const QStringList& ids) override;
+    BOOL OnPeaksUnmarked(const QString& name, LONG count, const QStringList& ids) override;
+    BOOL OnEnablePointSelection(BOOL state, const QString& name) override;
+    BOOL OnSelectionPos(double value) override;
+    BOOL OnPointMarked(const QString& name, const QString& id, double x, double y, const QString& label,
+                       SHORT mark) override;
+    BOOL OnPointUnmarked(const QString& name, const QString& id, double x, double y) override;
+    BOOL OnPointHighlighted(const QString& name, const QString& id, double x, double y, const QString& label,
+                            SHORT mark) override;
+    BOOL OnPointUnhighlighted(const QString& name, const QString& id, double x, double y) override;
+    BOOL OnManipulationResult(const QString& name, const QVector<double>& x, const QVector<double>& y,
+                              LONG count, LONG mode, const QString& history) override;
+    BOOL OnSplicerResult(const QString& name, const QVector<double>& x, const QVector<double>& y, LONG count,
+                         LONG mode, const QString& history) override;
+    BOOL OnNormalize(const QString& reference, const QString& normalized) override;
+    BOOL OnActiveGraphAttributes() override;
+    BOOL OnOverlayGraphAttributes() override;
+    BOOL OnActiveGraphColour() override;
+    // The overlay graph's background colour changes its legend items' too.
+    BOOL OnOverlayGraphColour() override { return OnOverlayGraphAttributes(); }
 
 private:
-    CDocEventSink(CSpectrumDoc* document, UINT id, QObject* owner);
+    CDocEventSink(CSpectrumDoc* document, QObject* owner);
 
     QPointer<CSpectrumDoc> m_doc;
-    UINT m_id;
     int m_connected = 0;
 };
 

@@ -8,6 +8,7 @@
 #include "Container/Interfaces/IPhotometerStatus.h"
 #include "Container/Interfaces/ITEVUndoManager.h"
 #include "Platform/Com/Unknown.h"
+#include "Spectro/ModuleFramework/ContainerServices.h"
 #include "Spectro/ModuleFramework/DataSetNames.h"
 #include "Spectro/ModuleFramework/Instrument.h"
 #include "Spectro/ModuleFramework/Legend.h"
@@ -123,14 +124,11 @@ bool CSpectrumDoc::OnNewDocument()
 
         if (FAILED(container->GetModuleRegKey(CLSID_SpectrumModule, &m_hModuleKey)))
             m_hModuleKey = Key();
-        if (FAILED(container->GetSecurityStore(m_pSecurityStore.put())))
-            m_pSecurityStore.reset();
-        if (FAILED(container->GetOutputTab(&m_pOutputTab)))
-            m_pOutputTab = nullptr;
+        ContainerServices services = GetContainerServices(container);
+        m_pSecurityStore = std::move(services.securityStore);
+        m_pOutputTab = services.outputTab;
+        m_bGLPCompliant = services.glpCompliant;
         LONG value = 0;
-        container->GetAmbientProperty(TEV_AMBIENT_GLP_COMPLIANT, VT_BOOL, &value);
-        m_bGLPCompliant = value ? TRUE : FALSE;
-        value = 0;
         container->GetAmbientProperty(TEV_AMBIENT_SECURITY_ENABLE, VT_BOOL, &value);
         m_bSecurityEnabled = value ? TRUE : FALSE;
 

@@ -5,6 +5,7 @@
 #include "Common/TevUtil/DataExchange.h"
 #include "Common/TevUtil/IntlNumber.h"
 #include "Common/TevUtil/MessageService.h"
+#include "Common/TevUtil/NewControl.h"
 #include "Common/TevUtil/TevUtil.h"
 #include "Common/TevUtil/Validation.h"
 #include "Common/TevUtil/VariantArchive.h"
@@ -56,13 +57,6 @@ QLabel* label(QWidget* parent, UINT text, QWidget* buddy)
     return l;
 }
 
-CIntlEdit* numberEdit(QWidget* parent, int id)
-{
-    auto* edit = new CIntlEdit(parent);
-    TevUtil::SetControlId(edit, id);
-    return edit;
-}
-
 // Saving: the number typed in the user's format (a text that is not one fails the exchange).
 double readNumber(TevUtil::CDataExchange* pDX, CIntlEdit* edit, int id)
 {
@@ -74,7 +68,7 @@ double readNumber(TevUtil::CDataExchange* pDX, CIntlEdit* edit, int id)
 
 } // namespace
 
-CMeasurePPG::CMeasurePPG() : CModuleBasePropPage(21456)
+CMeasurePPG::CMeasurePPG() : CModuleBasePropPage(21456, {"AcquisitionStream", IDS_MEASURE_TITLE})
 {
     Platform::Resources::ResourceScope scope(moduleResources());
     m_psp.dwFlags &= ~PSP_HASHELP;
@@ -83,8 +77,8 @@ CMeasurePPG::CMeasurePPG() : CModuleBasePropPage(21456)
 
     auto* range = new QGroupBox(spectrumString(IDS_MEASURE_RANGE), this);
     auto* rangeForm = new QFormLayout(range);
-    m_editStartWL = numberEdit(this, IDC_START);
-    m_editEndWL = numberEdit(this, IDC_END);
+    m_editStartWL = TevUtil::NewControl<CIntlEdit>(this, IDC_START);
+    m_editEndWL = TevUtil::NewControl<CIntlEdit>(this, IDC_END);
     rangeForm->addRow(label(this, IDS_MEASURE_START, m_editStartWL), m_editStartWL);
     rangeForm->addRow(label(this, IDS_MEASURE_END, m_editEndWL), m_editEndWL);
     m_cbScanSpeed = new QComboBox(this);
@@ -111,8 +105,8 @@ CMeasurePPG::CMeasurePPG() : CModuleBasePropPage(21456)
         modeGrid->addWidget(m_radio[i], 0, i);
         connect(m_radio[i], &QRadioButton::clicked, this, [this, i] { applyMode(i); });
     }
-    m_editRepeat = numberEdit(this, IDC_REPEAT);
-    m_editTimeInterval = numberEdit(this, IDC_TIME_INTERVAL);
+    m_editRepeat = TevUtil::NewControl<CIntlEdit>(this, IDC_REPEAT);
+    m_editTimeInterval = TevUtil::NewControl<CIntlEdit>(this, IDC_TIME_INTERVAL);
     modeGrid->addWidget(label(this, IDS_MEASURE_REPEAT_COUNT, m_editRepeat), 1, 0);
     modeGrid->addWidget(m_editRepeat, 1, 1);
     modeGrid->addWidget(label(this, IDS_MEASURE_TIME_INTERVAL, m_editTimeInterval), 2, 0);
@@ -200,21 +194,6 @@ void CMeasurePPG::SetScanRange(double start, double end)
 {
     m_dStartWL = start;
     m_dEndWL = end;
-}
-
-void CMeasurePPG::GetStreamName(QString& name)
-{
-    name = QStringLiteral("AcquisitionStream");
-}
-
-UINT CMeasurePPG::GetTitleId()
-{
-    return IDS_MEASURE_TITLE;
-}
-
-ULONG CMeasurePPG::GetMaxStreamSize()
-{
-    return 1000;
 }
 
 HRESULT CMeasurePPG::InitNewSettings()

@@ -3,6 +3,7 @@
 #include "Common/TevUI/Help.h"
 #include "Common/TevUtil/DataExchange.h"
 #include "Common/TevUtil/MessageService.h"
+#include "Common/TevUtil/NewControl.h"
 #include "Container/Interfaces/ITEVSecurityStore.h"
 #include "Spectro/Kinetics/Files/Data/MemManager.h"
 #include "Spectro/Kinetics/Files/Dialogs/BrowseFileName.h"
@@ -40,13 +41,6 @@ QLabel* nameLabel(QWidget* dialog, const char* text, int id, QWidget* buddy)
     return caption;
 }
 
-QLineEdit* nameEdit(QWidget* dialog, int id)
-{
-    auto* line = new QLineEdit(dialog);
-    TevUtil::SetControlId(line, id);
-    return line;
-}
-
 } // namespace
 
 CStoreDataNameDlg::CStoreDataNameDlg(QWidget* parent) : CCSHelpDialog(IDD, parent)
@@ -71,11 +65,11 @@ CStoreDataNameDlg::CStoreDataNameDlg(QWidget* parent) : CCSHelpDialog(IDD, paren
     fileRow->addWidget(m_fileCombo, 1);
     fileRow->addWidget(m_fileEdit, 1);
     form->addRow(nameLabel(this, "&File:", 1202, m_fileEdit), fileRow);
-    m_storage = nameEdit(this, IDC_STORAGE);
+    m_storage = TevUtil::NewControl<QLineEdit>(this, IDC_STORAGE);
     form->addRow(nameLabel(this, "&Storage:", 1203, m_storage), m_storage);
-    m_dataSet = nameEdit(this, IDC_DATA_SET);
+    m_dataSet = TevUtil::NewControl<QLineEdit>(this, IDC_DATA_SET);
     form->addRow(nameLabel(this, "&Data set:", 1204, m_dataSet), m_dataSet);
-    m_analyst = nameEdit(this, IDC_ANALYST);
+    m_analyst = TevUtil::NewControl<QLineEdit>(this, IDC_ANALYST);
     form->addRow(nameLabel(this, "&Analyst:", 1195, m_analyst), m_analyst);
     m_comments = new QPlainTextEdit(this);
     m_comments->setTabChangesFocus(true);
