@@ -60,6 +60,21 @@ QMainWindow* CModuleChildFrame::mainWindow()
     return qobject_cast<QMainWindow*>(TevUI::AfxGetApp() ? TevUI::AfxGetApp()->mainWindow() : nullptr);
 }
 
+bool CModuleChildFrame::RouteCommand(UINT id)
+{
+    CCmdUI probe(id);
+    if (!OnUpdateCommand(id, &probe))
+        return false;
+    if (!probe.enableSet() || probe.enabled())
+        OnCommand(id);
+    return true;
+}
+
+bool CModuleChildFrame::RouteUpdateCommand(UINT id, CCmdUI* ui)
+{
+    return ui && OnUpdateCommand(id, ui);
+}
+
 void CModuleChildFrame::UpdateActions(const QList<QAction*>& actions)
 {
     for (QAction* a : actions) {

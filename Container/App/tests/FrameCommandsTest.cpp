@@ -271,6 +271,62 @@ TEST_F(FrameCommandsTest, AToolBarButtonAndItsMenuItemShareOneState)
     EXPECT_GE(buttons, 6);
 }
 
+// A module window that answers for Save (enabled) and Copy (disabled) and records what it runs.
+class AnsweringChild : public TevUI::CMDIChildWnd {
+public:
+    bool RouteCommand(UINT id) override
+    {
+        if (id != ID_FILE_SAVE && id != ID_EDIT_COPY)
+            return false;
+        ran << id;
+        return true;
+    }
+    bool RouteUpdateCommand(UINT id, CCmdUI* ui) override
+    {
+        if (id != ID_FILE_SAVE && id != ID_EDIT_COPY)
+            return false;
+        ui->Enable(id == ID_FILE_SAVE ? TRUE : FALSE);
+        return true;
+    }
+    QList<UINT> ran;
+};
+
+TEST_F(FrameCommandsTest, TheMainToolBarsCommandsReachTheActiveModuleWindowFirst)
+{
+    ASSERT_TRUE(start());
+    QToolBar* toolBar = frame()->mainToolBar();
+    ASSERT_TRUE(toolBar);
+    auto* child = new AnsweringChild;
+    child->setWidget(new QLabel(QStringLiteral("module")));
+    frame()->mdiArea()->addSubWindow(child);
+    child->ActivateFrame(TevUI::SW_SHOW);
+    ASSERT_EQ(frame()->MDIGetActive(), child);
+    const auto button = [&](UINT id) -> QAction* {
+        for (QAction* a : toolBar->actions())
+            if (CMainFrame::commandId(a) == id)
+                return a;
+        return nullptr;
+    };
+    ASSERT_TRUE(button(ID_FILE_SAVE) && button(ID_EDIT_COPY) && button(ID_EDIT_PASTE) && button(ID_FILE_OPEN));
+
+    frame()->UpdateCommandStates(toolBar->actions(), true);
+    EXPECT_TRUE(button(ID_FILE_SAVE)->isEnabled());
+    EXPECT_FALSE(button(ID_EDIT_COPY)->isEnabled());
+    EXPECT_FALSE(button(ID_EDIT_PASTE)->isEnabled()); // the window leaves it, the frame has none
+    EXPECT_TRUE(button(ID_FILE_OPEN)->isEnabled());   // the frame's own
+
+    QSignalSpy started(frame(), &CMainFrame::commandStarted);
+    button(ID_FILE_SAVE)->trigger();
+    EXPECT_EQ(child->ran, QList<UINT>{ID_FILE_SAVE});
+    EXPECT_EQ(started.count(), 0); // the main frame did not see it
+
+    // Without an active module window the frame's own states hold again.
+    child->ActivateFrame(TevUI::SW_HIDE);
+    ASSERT_EQ(frame()->MDIGetActive(), nullptr);
+    frame()->UpdateCommandStates(toolBar->actions(), true);
+    EXPECT_FALSE(button(ID_FILE_SAVE)->isEnabled());
+}
+
 // Every text a window shows: its title, labels, buttons, group boxes, tabs.
 QStringList windowTexts(QWidget* window)
 {
