@@ -50,6 +50,10 @@ CModuleChildFrame::CModuleChildFrame(std::span<const ContainerCommandId> contain
 
 CModuleChildFrame::~CModuleChildFrame()
 {
+    // The area's activations stop here: the sub-window's own destructor still activates another
+    // window, when this frame's handlers are gone.
+    if (QMdiArea* area = mdiArea())
+        disconnect(area, nullptr, this, nullptr);
     // The panes live in the main window's status bar; they go with the frame.
     for (QPointer<QLabel>& pane : m_statusPanes)
         delete pane.data();
