@@ -64,15 +64,16 @@ int CheckPhotometricFile(const QString& path, int& kind, QString& problem)
     problem.clear();
     const QFileInfo info(path);
     if (StgIsStorageFile(path) != S_OK) {
-        problem = !info.exists()  ? QStringLiteral("it does not exist")
-                  : info.isDir()  ? QStringLiteral("it is a folder")
-                                  : QStringLiteral("it is not a compound file");
+        problem = !info.exists() ? QStringLiteral("it does not exist")
+                  : info.isDir() ? QStringLiteral("it is a folder")
+                                 : QStringLiteral("it is not a compound file");
         return kFileNotCompound;
     }
     ComPtr<IStorage> root;
     if (const HRESULT hr = StgOpenStorage(path, STGM_READ | STGM_SHARE_DENY_WRITE, root.put()); FAILED(hr)) {
         const QString damage = LastCompoundFileProblem();
-        problem = !damage.isEmpty()    ? QStringLiteral("its compound-file structure is damaged (%1)").arg(damage)
+        problem = !damage.isEmpty()
+                      ? QStringLiteral("its compound-file structure is damaged (%1)").arg(damage)
                   : !info.isReadable() ? QStringLiteral("it may not be read by this account")
                                        : QStringLiteral("it cannot be opened (%1, 0x%2)")
                                              .arg(StorageErrorText(hr))
@@ -97,7 +98,8 @@ int CheckPhotometricFile(const QString& path, int& kind, QString& problem)
     unsigned char bytes[4];
     ULONG got = 0;
     if (FAILED(contents->Read(bytes, sizeof bytes, &got)) || got != sizeof bytes) {
-        problem = QStringLiteral("its \"Contents\" stream ends before its file kind (%1 of 4 bytes)").arg(got);
+        problem =
+            QStringLiteral("its \"Contents\" stream ends before its file kind (%1 of 4 bytes)").arg(got);
         return kFileNotAccessible;
     }
     kind = qFromLittleEndian<qint32>(bytes);

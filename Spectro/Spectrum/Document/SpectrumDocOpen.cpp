@@ -102,8 +102,9 @@ void CDocumentOpening::OnFileOpen()
     // file of another module's kind (a photometric or kinetics file) goes to that module's window
     // instead of being imported as text.
     for (const QString& path : paths) {
-        const bool opened = OtherNativeTemplate(m_doc, path) ? TevUI::AfxGetApp()->OpenDocumentFile(path) != nullptr
-                                                             : m_doc.OnOpenDocument(path);
+        const bool opened = OtherNativeTemplate(m_doc, path)
+                                ? TevUI::AfxGetApp()->OpenDocumentFile(path) != nullptr
+                                : m_doc.OnOpenDocument(path);
         if (!opened)
             break;
     }

@@ -457,7 +457,8 @@ public:
     Confidence MatchDocType(const QString& path, TevUI::CDocument*& match) const override
     {
         match = nullptr;
-        return path.endsWith(QStringLiteral(".pho"), Qt::CaseInsensitive) ? yesAttemptNative : yesAttemptForeign;
+        return path.endsWith(QStringLiteral(".pho"), Qt::CaseInsensitive) ? yesAttemptNative
+                                                                          : yesAttemptForeign;
     }
 };
 
