@@ -76,6 +76,10 @@ public:
 
     virtual BOOL OnCommand(UINT id) = 0;
     virtual BOOL OnUpdateCommand(UINT id, CCmdUI* ui) = 0;
+    // The main frame's bars reach the frame's handlers: a command runs only while its update
+    // handler leaves it enabled.
+    bool RouteCommand(UINT id) override;
+    bool RouteUpdateCommand(UINT id, CCmdUI* ui) override;
     // Runs the update handlers of the actions; an id nobody answers for is disabled.
     virtual void UpdateActions(const QList<QAction*>& actions);
 
