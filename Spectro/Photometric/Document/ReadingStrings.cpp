@@ -37,6 +37,9 @@ const OrvexaStringEntry kReadingStrings[] = {
     {IDS_READ_INSTRUMENT_LOST,
      "The reading on the instrument \"%1\" stopped: %2.\nThe readings made before stay in the table. "
      "Check that the instrument is switched on and connected, then press F9 to connect again."},
+    {IDS_READ_INSTRUMENT_BUSY,
+     "The instrument \"%1\" is busy with work of its own, so nothing was read. Wait until it has "
+     "finished, then press F9 again."},
     {IDS_CMD_AUTO_SCAN, "Auto scan"},
     {IDS_CMD_AUTO_ZERO_HISTORY, "Auto Zero"},
     {IDS_CMD_SIP_FAILED, "Error performing sip!\r\nPlease check all connections to sipper and reinitialize "

@@ -29,6 +29,7 @@ enum : UINT {
     IDS_READ_OTHER_WINDOW = 24190,        // "Another photometric window is taking a reading. ..."
     IDS_READ_NOTHING_TO_READ = 24191,     // "The %s has no sample to read. ..."
     IDS_READ_INSTRUMENT_LOST = 24192,     // "The reading on the instrument \"%1\" stopped: %2 ..."
+    IDS_READ_INSTRUMENT_BUSY = 24193,     // "The instrument \"%1\" is busy ..."
     // The instrument commands, the cell blank and the status panes.
     IDS_CMD_AUTO_SCAN = 22010,            // "Auto scan"
     IDS_CMD_AUTO_ZERO_HISTORY = 22546,    // "Auto Zero"
