@@ -485,21 +485,21 @@ TEST_F(OpenTest, TheOpenCommandHandsAnotherModulesFileToTheApplicationInsteadOfI
     }
     writeSpectrumFile(spectrum, {QStringLiteral("A")});
     TestDoc* doc = openingDocument();
-    doc->SetOpenFilesChooser([&](QFileDialog&) { return QStringList{assay, spectrum}; });
+    doc->GetOpening().SetOpenFilesChooser([&](QFileDialog&) { return QStringList{assay, spectrum}; });
 
-    doc->OnFileOpen();
+    doc->GetOpening().OnFileOpen();
 
     EXPECT_EQ(app.opened, QStringList{assay});
     EXPECT_TRUE(messages.messages().isEmpty()) << texts().join(u'|').toStdString();
-    EXPECT_FALSE(doc->IsFileLoaded(path(QStringLiteral("assay1b_140309.spc"))));
-    EXPECT_TRUE(doc->IsFileLoaded(spectrum));
+    EXPECT_FALSE(doc->GetOpening().IsFileLoaded(path(QStringLiteral("assay1b_140309.spc"))));
+    EXPECT_TRUE(doc->GetOpening().IsFileLoaded(spectrum));
 
     // Without another module that takes it, the file goes to the spectrum window's text import as
     // before (here without an import plug-in, which it names).
     app.DeleteDocTemplates();
     app.opened.clear();
-    doc->SetOpenFilesChooser([&](QFileDialog&) { return QStringList{assay}; });
-    doc->OnFileOpen();
+    doc->GetOpening().SetOpenFilesChooser([&](QFileDialog&) { return QStringList{assay}; });
+    doc->GetOpening().OnFileOpen();
     EXPECT_TRUE(app.opened.isEmpty());
     ASSERT_EQ(texts().size(), 1);
     EXPECT_TRUE(texts().first().contains(QDir::toNativeSeparators(assay))) << texts().first().toStdString();
