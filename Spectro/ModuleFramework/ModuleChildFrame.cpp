@@ -339,6 +339,8 @@ void CModuleChildFrame::closeEvent(QCloseEvent* event)
         return;
     }
     event->ignore();
+    if (!CanHideDocument())
+        return;
     bool otherVisible = false;
     if (QMdiArea* area = mdiArea())
         for (QMdiSubWindow* w : area->subWindowList())
@@ -350,11 +352,10 @@ void CModuleChildFrame::closeEvent(QCloseEvent* event)
             showNormal();
     }
     ActivateFrame(TevUI::SW_HIDE);
-    if (m_bClosedOnce)
-        if (auto* main = qobject_cast<TevUI::CMDIFrameWnd*>(mainWindow()))
-            main->OnUpdateFrameTitle(true);
-    m_bClosedOnce = true;
     hide();
+    // The main title names the document of a window that shows, never the one just closed.
+    if (auto* main = qobject_cast<TevUI::CMDIFrameWnd*>(mainWindow()))
+        main->OnUpdateFrameTitle(true);
 }
 
 } // namespace Spectrum

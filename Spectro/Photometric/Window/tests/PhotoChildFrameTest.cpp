@@ -4,6 +4,7 @@
 // the close of a maximised window.
 #include "PhotoFrameFixture.h"
 
+#include "Spectro/Photometric/Controls/TableLink.h"
 #include "Spectro/Photometric/Document/CommandStrings.h"
 #include "Spectro/Photometric/Document/PhotoDocCommands.h"
 #include "Spectro/Photometric/Document/PhotoInstrumentCommands.h"
@@ -485,6 +486,45 @@ TEST_F(PhotoChildFrameTest, ClosingTheOnlyMaximisedWindowHidesItAndItComesBackMa
     frame->close();
     frame->ActivateFrame(TevUI::SW_SHOW);
     EXPECT_FALSE(frame->isMaximized());
+}
+
+// Ctrl+F4 on changed data asks first: Cancel keeps the window and the changes; No drops them with
+// a new document (no question about them at a later open); unchanged data hides without a word.
+TEST_F(PhotoChildFrameTest, ClosingAWindowWithChangesAsksAndNeverKeepsThemForALaterQuestion)
+{
+    ASSERT_TRUE(open());
+    main->show();
+    main->SetTitle(QStringLiteral("Orvexa"));
+    frame->ActivateFrame(TevUI::SW_SHOWNORMAL);
+    ASSERT_EQ(doc->GetStandardGrid()->AddRow(QStringLiteral("Std 5")), S_OK);
+    doc->SetTitle(QStringLiteral("assay1b.pho"));
+    doc->SetModifiedFlag(TRUE);
+    main->OnUpdateFrameTitle(true);
+    ASSERT_EQ(main->windowTitle(), QStringLiteral("Orvexa - assay1b.pho"));
+    messages.queueAnswer(IDCANCEL);
+    frame->close();
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_TRUE(messages.messages().front().text.startsWith(QStringLiteral("Save changes to")))
+        << qPrintable(messages.messages().front().text);
+    EXPECT_FALSE(frame->isHidden());
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(CTableLink(doc->GetStandardGrid()).CountSamples(), 1);
+
+    messages.clear();
+    messages.queueAnswer(IDNO);
+    frame->close();
+    EXPECT_EQ(messages.messages().size(), 1);
+    EXPECT_TRUE(frame->isHidden());
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Orvexa")) << "the closed window's document is not named";
+    EXPECT_EQ(frame->GetActiveDocument(), doc);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(CTableLink(doc->GetStandardGrid()).CountSamples(), 0);
+
+    messages.clear();
+    frame->ActivateFrame(TevUI::SW_SHOW);
+    frame->close();
+    EXPECT_TRUE(frame->isHidden());
+    EXPECT_TRUE(messages.messages().isEmpty());
 }
 
 // Copy in the window goes to the active table pane, through the table's clipboard interface; New
