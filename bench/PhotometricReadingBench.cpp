@@ -178,6 +178,10 @@ struct Host {
             if (FAILED(link.AddRow(QStringLiteral("U%1").arg(i))))
                 return false;
         frame->OnCommand(ID_READ);
+        // The window's first paint (its fonts loaded, its tables laid out) is no reading's work.
+        QCoreApplication::processEvents();
+        main->repaint();
+        QCoreApplication::processEvents();
         return doc->IsConnected();
     }
     bool command(UINT id) { return frame->OnCommand(id); }

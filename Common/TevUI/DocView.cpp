@@ -163,6 +163,16 @@ CMDIFrameWnd* CMDIChildWnd::GetMDIFrame() const
     return nullptr;
 }
 
+bool CMDIChildWnd::RouteCommand(UINT)
+{
+    return false;
+}
+
+bool CMDIChildWnd::RouteUpdateCommand(UINT, CCmdUI*)
+{
+    return false;
+}
+
 void CMDIChildWnd::closeEvent(QCloseEvent* event)
 {
     CDocument* doc = m_document;

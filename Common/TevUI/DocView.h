@@ -92,6 +92,11 @@ public:
     // The document template's shared menu that the main frame shows while this frame is active.
     QMenuBar* sharedMenu() const;
     CMDIFrameWnd* GetMDIFrame() const;
+    // A command of the main frame's own bars (New, Save, Cut, Print ...) goes to the active child
+    // first: true when the child, its views or its document answer for it (and then ran it, or
+    // updated its item); the plain frame answers for none.
+    virtual bool RouteCommand(UINT id);
+    virtual bool RouteUpdateCommand(UINT id, CCmdUI* ui);
 
 protected:
     // The plain frame closes its document (after asking to save it).

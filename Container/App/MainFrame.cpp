@@ -176,7 +176,7 @@ bool CMainFrame::Create()
     m_idleUpdate = new QTimer(this);
     connect(m_idleUpdate, &QTimer::timeout, this, [this] {
         if (m_toolBar)
-            UpdateCommandStates(m_toolBar->actions());
+            UpdateCommandStates(m_toolBar->actions(), true);
         if (auto* bar = qobject_cast<CTEVURBar*>(m_toolBar))
             bar->OnUpdateCmdUI();
     });
@@ -211,7 +211,14 @@ void CMainFrame::buildToolBar()
         a->setProperty(kCommandId, id);
     }
     bar->AddUndoRedoButtons();
-    connect(m_toolBar, &QToolBar::actionTriggered, this, [this](QAction* a) { OnCommand(commandId(a)); });
+    // The bar's commands go to the active module window first (its document saves, its table
+    // copies), as its own menu's would; what it leaves is the main frame's.
+    connect(m_toolBar, &QToolBar::actionTriggered, this, [this](QAction* a) {
+        const UINT id = commandId(a);
+        TevUI::CMDIChildWnd* active = MDIGetActive();
+        if (!active || !active->RouteCommand(id))
+            OnCommand(id);
+    });
 }
 
 void CMainFrame::buildContainerPopups()
@@ -401,13 +408,16 @@ void CMainFrame::RefreshRecentFiles(QMenu* file)
         file->insertSeparator(exit)->setProperty(kRecentFile, true);
 }
 
-void CMainFrame::UpdateCommandStates(const QList<QAction*>& actions)
+void CMainFrame::UpdateCommandStates(const QList<QAction*>& actions, bool routeToChild)
 {
+    TevUI::CMDIChildWnd* active = MDIGetActive();
     for (QAction* a : actions) {
         const UINT id = commandId(a);
         if (id == 0)
             continue;
         CActionCmdUI ui(a, id);
+        if (routeToChild && active && active->RouteUpdateCommand(id, &ui))
+            continue;
         if (!OnUpdateCommand(id, &ui))
             ui.Enable(FALSE); // nobody handles it
     }

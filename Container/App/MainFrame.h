@@ -61,8 +61,9 @@ public:
     // The container's command handlers and their updates; false when the id is not the frame's.
     bool OnCommand(UINT id) override;
     bool OnUpdateCommand(UINT id, CCmdUI* cmdUI) override;
-    // Runs the updates of the actions (menu items or buttons) that carry a command id.
-    void UpdateCommandStates(const QList<QAction*>& actions);
+    // Runs the updates of the actions (menu items or buttons) that carry a command id; with
+    // routeToChild the active module window answers first for what it handles (the main bar).
+    void UpdateCommandStates(const QList<QAction*>& actions, bool routeToChild = false);
 
     // A tick of the auto-save timer.
     void OnAutoSaveTick();

@@ -733,9 +733,13 @@ BOOL CRGDoc::CanCloseReport()
 
 BOOL CRGDoc::UpdateModifiedFromItems()
 {
-    if (!IsModified()) {
-        for (const auto& item : m_report.items)
-            if (item->GetPageSlot() >= 0 && item->IsModified()) {
+    // The user's pages only: the copies a print or preview makes are new objects, modified by
+    // being made, and would mark a report that nobody changed.
+    for (const CPage& page : m_report.pages) {
+        if (IsModified())
+            break;
+        for (const CRGCntrItem* item : page.items())
+            if (item->IsModified()) {
                 SetModifiedFlag(TRUE);
                 break;
             }

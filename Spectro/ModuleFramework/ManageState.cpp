@@ -57,6 +57,22 @@ CTEVMultiDocTemplate::matchModuleDocType(const QString& path, TevUI::CDocument*&
     return yesAttemptForeign;
 }
 
+TevUI::CDocTemplate* OtherNativeTemplate(const TevUI::CDocument& document, const QString& path)
+{
+    TevUI::CWinApp* app = TevUI::AfxGetApp();
+    if (!app)
+        return nullptr;
+    for (const auto& t : app->docTemplates()) {
+        if (t.get() == document.GetDocTemplate())
+            continue;
+        TevUI::CDocument* open = nullptr;
+        const TevUI::CDocTemplate::Confidence c = t->MatchDocType(path, open);
+        if (c == TevUI::CDocTemplate::yesAttemptNative || c == TevUI::CDocTemplate::yesAlreadyOpen)
+            return t.get();
+    }
+    return nullptr;
+}
+
 QString CTEVMultiDocTemplate::loadStrings(Platform::Resources::ResourceHandle module, UINT id)
 {
     CTEVManageState state(module);

@@ -58,6 +58,12 @@ private:
     static QMenuBar* loadMenu(Platform::Resources::ResourceHandle module, const MenuFactory& menu);
 };
 
+// The application's template, other than the document's own, that takes the file as one of its
+// native files (a file another module's window opens); null when none does or there is no
+// application. A module's Open command hands such a file to the application instead of reading
+// it as a foreign file itself.
+ORVEXA_EXPORT TevUI::CDocTemplate* OtherNativeTemplate(const TevUI::CDocument& document, const QString& path);
+
 // The control (by its control id) of a dialog gets the help context id; FALSE when there is none.
 ORVEXA_EXPORT BOOL SetItemContextHelpId(QWidget* dialog, int controlId, DWORD helpId);
 // The photometer status bar of the container; null without the container, the extension or its

@@ -59,6 +59,10 @@ CModuleChildFrame::CModuleChildFrame(std::span<const ContainerCommandId> contain
 
 CModuleChildFrame::~CModuleChildFrame()
 {
+    // The area's activations stop here: the sub-window's own destructor still activates another
+    // window, when this frame's handlers are gone.
+    if (QMdiArea* area = mdiArea())
+        disconnect(area, nullptr, this, nullptr);
     // The panes live in the main window's status bar; they go with the frame.
     for (QPointer<QLabel>& pane : m_statusPanes)
         delete pane.data();
@@ -67,6 +71,21 @@ CModuleChildFrame::~CModuleChildFrame()
 QMainWindow* CModuleChildFrame::mainWindow()
 {
     return qobject_cast<QMainWindow*>(TevUI::AfxGetApp() ? TevUI::AfxGetApp()->mainWindow() : nullptr);
+}
+
+bool CModuleChildFrame::RouteCommand(UINT id)
+{
+    CCmdUI probe(id);
+    if (!OnUpdateCommand(id, &probe))
+        return false;
+    if (!probe.enableSet() || probe.enabled())
+        OnCommand(id);
+    return true;
+}
+
+bool CModuleChildFrame::RouteUpdateCommand(UINT id, CCmdUI* ui)
+{
+    return ui && OnUpdateCommand(id, ui);
 }
 
 void CModuleChildFrame::UpdateActions(const QList<QAction*>& actions)
@@ -320,6 +339,8 @@ void CModuleChildFrame::closeEvent(QCloseEvent* event)
         return;
     }
     event->ignore();
+    if (!CanHideDocument())
+        return;
     bool otherVisible = false;
     if (QMdiArea* area = mdiArea())
         for (QMdiSubWindow* w : area->subWindowList())
@@ -331,11 +352,10 @@ void CModuleChildFrame::closeEvent(QCloseEvent* event)
             showNormal();
     }
     ActivateFrame(TevUI::SW_HIDE);
-    if (m_bClosedOnce)
-        if (auto* main = qobject_cast<TevUI::CMDIFrameWnd*>(mainWindow()))
-            main->OnUpdateFrameTitle(true);
-    m_bClosedOnce = true;
     hide();
+    // The main title names the document of a window that shows, never the one just closed.
+    if (auto* main = qobject_cast<TevUI::CMDIFrameWnd*>(mainWindow()))
+        main->OnUpdateFrameTitle(true);
 }
 
 } // namespace Spectrum

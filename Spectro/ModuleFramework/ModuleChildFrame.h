@@ -76,6 +76,10 @@ public:
 
     virtual BOOL OnCommand(UINT id) = 0;
     virtual BOOL OnUpdateCommand(UINT id, CCmdUI* ui) = 0;
+    // The main frame's bars reach the frame's handlers: a command runs only while its update
+    // handler leaves it enabled.
+    bool RouteCommand(UINT id) override;
+    bool RouteUpdateCommand(UINT id, CCmdUI* ui) override;
     // Runs the update handlers of the actions; an id nobody answers for is disabled.
     virtual void UpdateActions(const QList<QAction*>& actions);
 
@@ -190,6 +194,9 @@ protected:
 
     // The user's close hides the frame (the document closes it for good).
     void closeEvent(QCloseEvent* event) override;
+    // Asked before the user's close hides the frame with its document: false keeps the frame shown
+    // (the user cancelled the module's question about the document's changes). None by default.
+    virtual bool CanHideDocument() { return true; }
     // With setReopenMaximised(true), the next showing after the close of a maximised frame shows it
     // maximised again.
     void ActivateFrame(int showCommand = -1) override;
@@ -210,7 +217,6 @@ private:
     std::vector<QPointer<QLabel>> m_statusPanes;
     bool m_bWasZoomed = false;
     bool m_bReopenMaximised = false;
-    bool m_bClosedOnce = false;
     struct WindowKeys;
     const char* m_windowKeysName = nullptr;
     std::span<const WindowKey> m_windowKeyTable;

@@ -55,23 +55,30 @@ QMap<QString, QString> exportedRow(const QString& path, const QString& sample)
 
 } // namespace
 
-TEST_F(WholeProgramTest, ASavedAssayOpenedAfterARestartReadsTwoMoreSamplesAndF9OnAnEmptyRowSaysWhy)
+void WholeProgramTest::photometricAssayWithOneSampleRead(RemoteProgram*& program, const QString& dataFile,
+                                                         QString& firstReading)
 {
     ASSERT_FALSE(installedInstruments().isEmpty()) << "the first start adds the instrument";
     ASSERT_NO_FATAL_FAILURE(startKineticsSimulator({}));
-    RemoteProgram* program = nullptr;
     ASSERT_NO_FATAL_FAILURE(startPhotometricWindow(program));
-    const QString dataFile = machine->accounts.first.home + QStringLiteral("/assay-goes-on.pho");
     QFile::remove(dataFile);
     ASSERT_NO_FATAL_FAILURE(
         photometricMethodWizardByKeys(*program, QStringLiteral("565"), QStringLiteral("mg/l"), dataFile));
     ASSERT_NO_FATAL_FAILURE(connectPhotometerByF9(*program));
-    ASSERT_NO_FATAL_FAILURE(readStandardsByKeys(*program, QStringLiteral("WL565.0"), {0.5, 1.0, 2.0}));
+    ASSERT_NO_FATAL_FAILURE(readStandardsByKeys(*program, kGoesOnReading, {0.5, 1.0, 2.0}));
     ASSERT_NO_FATAL_FAILURE(activateSampleTableByShiftF6(*program));
     ASSERT_NO_FATAL_FAILURE(readSamplesByKeys(*program, {0.8}));
+    firstReading = cellOf(photometricGrid(*program, kGoesOnSamples), 0, kGoesOnReading);
+    ASSERT_FALSE(firstReading.isEmpty());
+}
+
+TEST_F(WholeProgramTest, ASavedAssayOpenedAfterARestartReadsTwoMoreSamplesAndF9OnAnEmptyRowSaysWhy)
+{
+    RemoteProgram* program = nullptr;
+    const QString dataFile = machine->accounts.first.home + QStringLiteral("/assay-goes-on.pho");
+    QString first;
+    ASSERT_NO_FATAL_FAILURE(photometricAssayWithOneSampleRead(program, dataFile, first));
     const auto samples = [&] { return photometricGrid(*program, kGoesOnSamples); };
-    const QString first = cellOf(samples(), 0, QStringLiteral("WL565.0"));
-    ASSERT_FALSE(first.isEmpty());
 
     // F9 on the empty row after the last sample read: a message says why, and nothing is read.
     ASSERT_NO_FATAL_FAILURE(cellByKeys(*program, kGoesOnSamples, 1, QStringLiteral("Sample ID")));
@@ -133,21 +140,11 @@ TEST_F(WholeProgramTest, ASavedAssayOpenedAfterARestartReadsTwoMoreSamplesAndF9O
 
 TEST_F(WholeProgramTest, AnInstrumentPulledDuringAReadingIsNamedWithItsPortAndTheReadingsMadeStay)
 {
-    ASSERT_FALSE(installedInstruments().isEmpty()) << "the first start adds the instrument";
-    ASSERT_NO_FATAL_FAILURE(startKineticsSimulator({}));
     RemoteProgram* program = nullptr;
-    ASSERT_NO_FATAL_FAILURE(startPhotometricWindow(program));
     const QString dataFile = machine->accounts.first.home + QStringLiteral("/assay-pulled.pho");
-    QFile::remove(dataFile);
-    ASSERT_NO_FATAL_FAILURE(
-        photometricMethodWizardByKeys(*program, QStringLiteral("565"), QStringLiteral("mg/l"), dataFile));
-    ASSERT_NO_FATAL_FAILURE(connectPhotometerByF9(*program));
-    ASSERT_NO_FATAL_FAILURE(readStandardsByKeys(*program, QStringLiteral("WL565.0"), {0.5, 1.0, 2.0}));
-    ASSERT_NO_FATAL_FAILURE(activateSampleTableByShiftF6(*program));
-    ASSERT_NO_FATAL_FAILURE(readSamplesByKeys(*program, {0.8}));
+    QString first;
+    ASSERT_NO_FATAL_FAILURE(photometricAssayWithOneSampleRead(program, dataFile, first));
     const auto samples = [&] { return photometricGrid(*program, kGoesOnSamples); };
-    const QString first = cellOf(samples(), 0, QStringLiteral("WL565.0"));
-    ASSERT_FALSE(first.isEmpty());
 
     // The next sample typed; the instrument goes away once it is asked for the reading.
     ASSERT_NO_FATAL_FAILURE(cellByKeys(*program, kGoesOnSamples, 1, QStringLiteral("Sample ID")));

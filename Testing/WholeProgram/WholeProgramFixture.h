@@ -361,6 +361,10 @@ protected:
     // File > Open of a photometric or sample file (photometricOpen): the window shows it, its status
     // pane naming it.
     void openPhotometricDataFile(RemoteProgram& program, const QString& path);
+    // The simulator and a photometric window; a 565 nm assay made by the wizard for the file (gone
+    // before), three standards read and one sample (0.8): its reading (PhotometricAssayGoesOnFlowTest.cpp).
+    void photometricAssayWithOneSampleRead(RemoteProgram*& program, const QString& dataFile,
+                                           QString& firstReading);
 
     // Steps of the photometric module with other files (PhotometricImportSteps.cpp).
     // Started and logged in, Window > Close All, then a photometric window with a new document.

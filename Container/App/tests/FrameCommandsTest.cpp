@@ -18,22 +18,22 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
-#include <QSet>
 #include <QDir>
-#include <QFileDialog>
-#include <QStatusBar>
-#include <QWhatsThis>
 #include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QWhatsThis>
 
 #include <gtest/gtest.h>
 
@@ -61,7 +61,8 @@ public:
         config.close();
         ASSERT_EQ(Testing::registerContainerDoubles(), S_OK);
         ContainerTesting::registerContainerObjects();
-        appKey(QStringLiteral("InstrumentBar")).setString(QString(), Testing::clsidText(Testing::CLSID_InstrumentBarDouble));
+        appKey(QStringLiteral("InstrumentBar"))
+            .setString(QString(), Testing::clsidText(Testing::CLSID_InstrumentBarDouble));
     }
     void TearDown() override
     {
@@ -88,7 +89,10 @@ public:
         return QTest::qWaitForWindowActive(frame());
     }
     CMainFrame* frame() const { return app->frame(); }
-    Testing::FakeInstrumentBar* bar() const { return static_cast<Testing::FakeInstrumentBar*>(app->instrumentBar()); }
+    Testing::FakeInstrumentBar* bar() const
+    {
+        return static_cast<Testing::FakeInstrumentBar*>(app->instrumentBar());
+    }
 
     // Every action of the menu bar's popups and their submenus that carries a command.
     QList<QAction*> menuCommands() const
@@ -149,7 +153,8 @@ TEST_F(FrameCommandsTest, EveryMenuCommandRunsOnceByShortcutAndMouse)
 {
     ASSERT_TRUE(start());
     ComPtr<Testing::FakeDriver> driver = Testing::FakeDriver::create();
-    bar()->addInstrument(QStringLiteral("UV-1"), ComPtr<IUnknown>(static_cast<ISpectroInstrument*>(driver.get())));
+    bar()->addInstrument(QStringLiteral("UV-1"),
+                         ComPtr<IUnknown>(static_cast<ISpectroInstrument*>(driver.get())));
     QSignalSpy started(frame(), &CMainFrame::commandStarted);
     ModalCloser closer;
 
@@ -248,7 +253,8 @@ TEST_F(FrameCommandsTest, AToolBarButtonAndItsMenuItemShareOneState)
         // own colours (a white page, a grey printer) stays to make it look usable.
         if (!button->isEnabled()) {
             const QSize size = toolBar->iconSize();
-            const QImage normal = button->icon().pixmap(size, QIcon::Normal).toImage().convertToFormat(QImage::Format_ARGB32);
+            const QImage normal =
+                button->icon().pixmap(size, QIcon::Normal).toImage().convertToFormat(QImage::Format_ARGB32);
             const QImage disabled =
                 button->icon().pixmap(size, QIcon::Disabled).toImage().convertToFormat(QImage::Format_ARGB32);
             const QPalette palette = QApplication::palette();
@@ -269,6 +275,63 @@ TEST_F(FrameCommandsTest, AToolBarButtonAndItsMenuItemShareOneState)
         }
     }
     EXPECT_GE(buttons, 6);
+}
+
+// A module window that answers for Save (enabled) and Copy (disabled) and records what it runs.
+class AnsweringChild : public TevUI::CMDIChildWnd {
+public:
+    bool RouteCommand(UINT id) override
+    {
+        if (id != ID_FILE_SAVE && id != ID_EDIT_COPY)
+            return false;
+        ran << id;
+        return true;
+    }
+    bool RouteUpdateCommand(UINT id, CCmdUI* ui) override
+    {
+        if (id != ID_FILE_SAVE && id != ID_EDIT_COPY)
+            return false;
+        ui->Enable(id == ID_FILE_SAVE ? TRUE : FALSE);
+        return true;
+    }
+    QList<UINT> ran;
+};
+
+TEST_F(FrameCommandsTest, TheMainToolBarsCommandsReachTheActiveModuleWindowFirst)
+{
+    ASSERT_TRUE(start());
+    QToolBar* toolBar = frame()->mainToolBar();
+    ASSERT_TRUE(toolBar);
+    auto* child = new AnsweringChild;
+    child->setWidget(new QLabel(QStringLiteral("module")));
+    frame()->mdiArea()->addSubWindow(child);
+    child->ActivateFrame(TevUI::SW_SHOW);
+    ASSERT_EQ(frame()->MDIGetActive(), child);
+    const auto button = [&](UINT id) -> QAction* {
+        for (QAction* a : toolBar->actions())
+            if (CMainFrame::commandId(a) == id)
+                return a;
+        return nullptr;
+    };
+    ASSERT_TRUE(button(ID_FILE_SAVE) && button(ID_EDIT_COPY) && button(ID_EDIT_PASTE) &&
+                button(ID_FILE_OPEN));
+
+    frame()->UpdateCommandStates(toolBar->actions(), true);
+    EXPECT_TRUE(button(ID_FILE_SAVE)->isEnabled());
+    EXPECT_FALSE(button(ID_EDIT_COPY)->isEnabled());
+    EXPECT_FALSE(button(ID_EDIT_PASTE)->isEnabled()); // the window leaves it, the frame has none
+    EXPECT_TRUE(button(ID_FILE_OPEN)->isEnabled());   // the frame's own
+
+    QSignalSpy started(frame(), &CMainFrame::commandStarted);
+    button(ID_FILE_SAVE)->trigger();
+    EXPECT_EQ(child->ran, QList<UINT>{ID_FILE_SAVE});
+    EXPECT_EQ(started.count(), 0); // the main frame did not see it
+
+    // Without an active module window the frame's own states hold again.
+    child->ActivateFrame(TevUI::SW_HIDE);
+    ASSERT_EQ(frame()->MDIGetActive(), nullptr);
+    frame()->UpdateCommandStates(toolBar->actions(), true);
+    EXPECT_FALSE(button(ID_FILE_SAVE)->isEnabled());
 }
 
 // Every text a window shows: its title, labels, buttons, group boxes, tabs.
@@ -461,7 +524,8 @@ TEST_F(FrameCommandsTest, NoInterfaceReferenceIsLeftOrReleasedTwiceAfterLongUse)
         TearDown();
         SetUp();
         if (c.loginCancelled)
-            Testing::scriptKey(QStringLiteral("SecurityStore")).setString(QStringLiteral("LoginResults"), QStringLiteral("4"));
+            Testing::scriptKey(QStringLiteral("SecurityStore"))
+                .setString(QStringLiteral("LoginResults"), QStringLiteral("4"));
         InterfaceTraceCapture trace;
         if (c.loginCancelled) {
             EXPECT_FALSE(start());
@@ -489,8 +553,10 @@ TEST_F(FrameCommandsTest, NoInterfaceReferenceIsLeftOrReleasedTwiceAfterLongUse)
         // written (it goes with the application, after the trace); nothing is below zero.
         ASSERT_FALSE(trace.lines().isEmpty());
         for (const QString& line : trace.lines()) {
-            const QString expected = line.startsWith(QStringLiteral("ITEVContainer:")) ? QStringLiteral("1") : QStringLiteral("0");
-            EXPECT_TRUE(line.endsWith(QStringLiteral("reference count == ") + expected)) << line.toStdString();
+            const QString expected =
+                line.startsWith(QStringLiteral("ITEVContainer:")) ? QStringLiteral("1") : QStringLiteral("0");
+            EXPECT_TRUE(line.endsWith(QStringLiteral("reference count == ") + expected))
+                << line.toStdString();
         }
     }
 }

@@ -162,6 +162,24 @@ TEST_F(PrintCopyTest, APrintCopyClonesEveryObjectLinksItAndLeavesTheReportAsItWa
     }
 }
 
+// A print copy's clone that reports itself changed (made, linked, sized for the paper) changes
+// nothing of the report: Save, asked while the print runs, finds nothing to save; a change of the
+// user's own object still counts.
+TEST_F(PrintCopyTest, AClonesChangeIsNoChangeOfTheReport)
+{
+    CRGCntrItem* source = place(*doc, Testing::CLSID_TestControl, 1);
+    ASSERT_TRUE(doc->DoSave(path(QStringLiteral("printed.rpt")), TRUE));
+    ASSERT_FALSE(doc->UpdateModifiedFromItems());
+    doc->SetPrinting(TRUE);
+    ASSERT_TRUE(doc->PreparePrintCopy(painter.get(), &device));
+    ASSERT_EQ(doc->printPages().at(1).items().size(), 1u);
+    control(doc->printPages().at(1).items().front())->dirtyAnswer = S_OK;
+    EXPECT_FALSE(doc->UpdateModifiedFromItems());
+    EXPECT_FALSE(doc->IsCommandEnabled(ID_FILE_SAVE));
+    control(source)->dirtyAnswer = S_OK;
+    EXPECT_TRUE(doc->UpdateModifiedFromItems());
+}
+
 TEST_F(PrintCopyTest, ALongTableContinuesOnExtraPagesWithThePagesOtherObjects)
 {
     CRGCntrItem* picture = place(*doc, Picture::CLSID_PictureCtrl, 1, {100, 100, 1000, 1000});

@@ -127,9 +127,12 @@ void CKineticsDoc::OnFileOpen()
         paths = dialog.selectedFiles();
     if (paths.isEmpty())
         return;
-    // The first file the document refuses ends the round.
+    // The first file the document refuses ends the round; a file of another module's kind goes to
+    // that module's window.
     for (const QString& path : paths) {
-        if (!OnOpenDocument(path))
+        const bool opened = Spectrum::OtherNativeTemplate(*this, path) ? app && app->OpenDocumentFile(path)
+                                                                       : OnOpenDocument(path);
+        if (!opened)
             break;
     }
     ClearUndoHistory();

@@ -105,22 +105,27 @@ BOOL CPhotoDocFiles::CheckFileToOpen(const QString& path, int* fileKind)
     if (StgIsStorageFile(path) == S_FALSE)
         return TRUE;
     int kind = -1;
-    switch (GetFileType(path, kind)) {
+    QString problem;
+    // Each refusal names the file and what of it failed.
+    const int status = CheckPhotometricFile(path, kind, problem);
+    UINT id = IDS_OPEN_ACCESS_ERROR;
+    switch (status) {
     case kFileChecked:
         if (fileKind)
-            *fileKind = kind;
+            *fileKind = kind < -1 || kind > 4 ? -1 : kind;
         return TRUE;
     case kFileNoVersionBlock:
-        show(IDS_OPEN_FORMAT_UNKNOWN, documentString(IDS_OPEN_FORMAT_UNKNOWN));
-        return FALSE;
+        id = IDS_OPEN_FORMAT_UNKNOWN;
+        break;
     case kFileOtherVersion:
     case kFileNotCompound:
-        show(IDS_OPEN_VERSION_UNSUPPORTED, documentString(IDS_OPEN_VERSION_UNSUPPORTED));
-        return FALSE;
+        id = IDS_OPEN_VERSION_UNSUPPORTED;
+        break;
     default:
-        show(IDS_OPEN_ACCESS_ERROR, documentString(IDS_OPEN_ACCESS_ERROR));
-        return FALSE;
+        break;
     }
+    show(id, FileProblemText(documentString(id), path, problem));
+    return FALSE;
 }
 
 BOOL CPhotoDocFiles::OnFileOpen()

@@ -292,8 +292,11 @@ void CPhotoReading::Acquire()
         return;
     }
 
-    const BOOL answered = m_doc.GetInstrument()->CheckCommunication();
-    if (!answered || fresh || !m_doc.Link().IsConnected()) {
+    // A linked instrument is asked by the reading worker's pass (the window never waits for the
+    // line); one that no longer answers there unlinks, and the next F9 connects again.
+    const bool linked = !fresh && m_doc.Link().IsConnected();
+    const BOOL answered = linked ? TRUE : m_doc.GetInstrument()->CheckCommunication();
+    if (!answered || !linked) {
         // A connect never starts a reading.
         if (!answered) {
             const HRESULT hr = m_doc.GetInstrument()->ConnectAndInitialize(
@@ -484,14 +487,8 @@ BOOL CPhotoReading::StartReading(CTableLink& link, BOOL continueRun, BOOL timing
 {
     if (!m_doc.GetInstrument())
         return FALSE;
-    if (!m_doc.GetInstrument()->CheckCommunication()) {
-        if (m_doc.GetInstrument()->GetLastResult() == INSTR_E_TIMEOUT)
-            TevUtil::AfxMessageBox(readingString(IDS_READ_TIMED_OUT), MB_OK);
-        return FALSE;
-    }
-    BOOL busy = FALSE;
-    if (FAILED(m_doc.GetInstrument()->IsBusy(&busy)) || busy)
-        return FALSE;
+    // Whether the instrument answers and is free, and the new run's settings, are asked by the
+    // reading worker's pass: the window never waits for the line.
     CMeasurementRun& run = CMeasurementRun::Instance();
     if (continueRun) {
         run.ClearResults();
@@ -506,15 +503,13 @@ BOOL CPhotoReading::StartReading(CTableLink& link, BOOL continueRun, BOOL timing
         if (!PrepareRun(link))
             return FALSE;
         m_doc.StatusBar().SetStatusBarText(IDS_PHOTOMETER_SETUP);
-        m_doc.GetInstrument()->ApplySettings();
-        if (timing && run.GetEntryCount() > 0) {
-            // The measured time leaves out the move to the first wavelength.
-            double first = 0.0, end = 0.0;
-            if (run.GetEntryType(0) == CMeasurementRun::EntryFixed ? !run.GetFixedEntry(0, &first)
-                                                                   : !run.GetScanEntry(0, &first, &end))
-                return FALSE;
-            m_doc.GetInstrument()->GoToWavelength(first);
-            run.StartTiming(requester);
+        m_bSettingsDue = TRUE;
+        // The measured time leaves out the move to the first wavelength.
+        m_bTimeFromFirstWavelength = timing && run.GetEntryCount() > 0;
+        if (run.IsAutoScan() && run.IsAutoScanPending()) {
+            // The scan before the readings runs on the scan controller's own worker.
+            m_doc.GetInstrument()->ApplySettings();
+            m_bSettingsDue = FALSE;
         }
     }
     if (!m_readingWindow.target)
@@ -563,6 +558,11 @@ BOOL CPhotoReading::StartReading(CTableLink& link, BOOL continueRun, BOOL timing
     host.stopScan = [this] { m_doc.GetScanController().StopScan(); };
     host.defaultScanSpeed = rememberedScanSpeed();
     host.slewingText = photometricString(IDS_SLEWING);
+    host.setupText = photometricString(IDS_PHOTOMETER_SETUP);
+    host.applySettings = m_bSettingsDue != FALSE;
+    host.timeFromFirstWavelength = m_bTimeFromFirstWavelength != FALSE;
+    m_bSettingsDue = FALSE;
+    m_bTimeFromFirstWavelength = FALSE;
     return GetReadingThread().Start(CUpdateThreadInfo::ModeRead, std::move(host),
                                     m_doc.StatusBar().GetPhotometerStatus(), m_doc.GetInstrument());
 }

@@ -123,6 +123,10 @@ private:
     DWORD m_dwLockCookie = 0;
     BOOL m_bNextRepeatDue = FALSE;
     BOOL m_bMissingBlankDontAsk = FALSE;
+    // What the next pass's worker does first for a new run (a delayed start reaches the worker
+    // later).
+    BOOL m_bSettingsDue = FALSE;
+    BOOL m_bTimeFromFirstWavelength = FALSE;
 };
 
 } // namespace Photometric

@@ -109,6 +109,9 @@ qintptr CPhotoReading::OnMeasurementDone(quintptr wParam, qintptr lParam)
             // The next F9 connects again.
             m_doc.Link().SetConnected(FALSE);
             TevUtil::AfxMessageBox(readingString(IDS_READ_TIMED_OUT), MB_OK);
+        } else if (code == CUpdateThreadInfo::ResultBusy) {
+            TevUtil::AfxMessageBox(readingString(IDS_READ_INSTRUMENT_BUSY).arg(m_doc.Link().GetName()),
+                                   MB_OK | MB_ICONINFORMATION);
         } else {
             m_doc.GetInstrumentCommands().AfterSipperRead();
             if (code == CUpdateThreadInfo::ResultError)

@@ -211,13 +211,45 @@ void CUpdateThreadInfo::threadProc()
     m_exited.set();
 }
 
+int CUpdateThreadInfo::prepareInstrument()
+{
+    Spectrum::CInstrument* instrument = m_instrument.load();
+    if (!instrument)
+        return ResultError;
+    if (!instrument->CheckCommunication())
+        return instrument->GetLastResult() == INSTR_E_TIMEOUT ? ResultTimeout : ResultError;
+    BOOL busy = FALSE;
+    if (const HRESULT hr = instrument->IsBusy(&busy); FAILED(hr))
+        return hr == INSTR_E_TIMEOUT ? ResultTimeout : ResultError;
+    if (busy)
+        return ResultBusy;
+    if (m_host.applySettings) {
+        if (IPhotometerStatus* status = m_status.load())
+            status->SetText(m_host.setupText);
+        // A driver without settings of its own answers a failure; only a silent line ends the pass.
+        if (instrument->ApplySettings() == INSTR_E_TIMEOUT)
+            return ResultTimeout;
+    }
+    if (m_host.timeFromFirstWavelength && m_run.GetEntryCount() > 0) {
+        double first = 0.0, end = 0.0;
+        if (m_run.GetEntryType(0) == CMeasurementRun::EntryFixed ? !m_run.GetFixedEntry(0, &first)
+                                                                 : !m_run.GetScanEntry(0, &first, &end))
+            return ResultError;
+        instrument->GoToWavelength(first);
+        m_run.StartTiming(m_run.GetTimingWindow());
+    }
+    return ResultOk;
+}
+
 int CUpdateThreadInfo::runPass()
 {
     Spectrum::CInstrument* instrument = m_instrument.load();
     const int n = m_run.GetEntryCount();
     double firstWavelength = 0.0;
     int fixedIndex = 0;
-    int result = ResultOk;
+    int result = prepareInstrument();
+    if (result != ResultOk)
+        return result;
     try {
         for (int i = 0; i < n; ++i) {
             CheckStop();

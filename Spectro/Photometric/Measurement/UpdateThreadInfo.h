@@ -3,7 +3,7 @@
 // measurement run in order (a fixed wavelength as one value with the cell blank applied, a scan
 // range as a spectrum scanned by the document's scan controller), appends the values to the run's
 // results, returns the monochromator to the first wavelength and tells the document the pass's
-// result (0 done, 1 stopped, 2 time-out, 3 error).
+// result (0 done, 1 stopped, 2 time-out, 3 error, 4 instrument busy).
 //
 // Threads: Start, Stop, Quit and the answers (OnScanFinished, AnswerScanStart, AnswerScanData)
 // come from the user-interface thread; the pass runs on the worker's own thread, which calls the
@@ -41,7 +41,8 @@ class CMeasurementRun;
 class CUpdateThreadInfo {
 public:
     enum Mode : int { ModeIdle = 0, ModeRead = 2 };
-    enum Result : int { ResultOk = 0, ResultStopped = 1, ResultTimeout = 2, ResultError = 3 };
+    // ResultBusy: the instrument answered that it is busy with work of its own.
+    enum Result : int { ResultOk = 0, ResultStopped = 1, ResultTimeout = 2, ResultError = 3, ResultBusy = 4 };
 
     // What the scan of a scan-range entry needs on the user-interface thread.
     struct ScanRequest {
@@ -62,6 +63,12 @@ public:
         std::function<void()> stopScan;                    // from Stop, on the caller's thread
         int defaultScanSpeed = 0;                          // the module's "Scan Speed" setting
         QString slewingText = QStringLiteral("Slewing ...");
+        // Before the first entry the pass asks whether the instrument answers and is free (the
+        // window's thread never waits for the line); a new run sends its settings first, and a
+        // timed one starts its clock again once the first wavelength is reached.
+        bool applySettings = false;
+        bool timeFromFirstWavelength = false;
+        QString setupText = QStringLiteral("Photometer Setup");
     };
 
     // The code a pass ends with, raised by CheckStop and CheckResult.
@@ -104,6 +111,7 @@ public:
 private:
     void threadProc();
     int runPass();
+    int prepareInstrument();
     int readFixed(double nm, int fixedIndex, double* out);
     int readScan(double nm1, double nm2, ScanData& data);
     void CheckStop();

@@ -49,6 +49,11 @@ enum FileCheckStatus : int {
 // writers, so that a file another open holds for writing answers kFileNotAccessible. On
 // kFileChecked kind is the first value of "Contents" as stored; otherwise -1.
 int CheckPhotometricFile(const QString& path, int& kind);
+// The same check; when the file is refused, problem says what of it failed, for a message that
+// names the file and its damaged part ("its compound-file structure is damaged: ...").
+int CheckPhotometricFile(const QString& path, int& kind, QString& problem);
+// A refusal's message text followed by a line naming the file and what of it failed.
+QString FileProblemText(const QString& text, const QString& path, const QString& problem);
 // The open dialog's view of the same check: a stored kind outside -1..4 becomes -1.
 int GetFileType(const QString& path, int& kind);
 

@@ -585,6 +585,18 @@ void CPhotoChildFrame::setUpStatusPane(QLabel* pane, UINT id)
     pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(windowString(id)));
 }
 
+bool CPhotoChildFrame::CanHideDocument()
+{
+    CPhotoDoc* doc = GetPhotoDoc();
+    // The changes of a closed window are saved or dropped now: no question about them comes at a
+    // later open, and the title and status bar no longer name the document.
+    if (!doc || !doc->SaveModified())
+        return !doc;
+    if (doc->IsModified() && doc->GetAcquisitionState() == CPhotoDoc::StateIdle)
+        doc->ResetToNewDocument();
+    return true;
+}
+
 void CPhotoChildFrame::OnFrameActivation(BOOL active)
 {
     m_bActive = active != FALSE;

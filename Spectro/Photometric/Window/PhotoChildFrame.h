@@ -120,6 +120,8 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    // Ctrl+F4 on changed data: saved, or dropped with a new document, or the window stays.
+    bool CanHideDocument() override;
     void OnFrameActivation(BOOL active) override;
     void setUpStatusPane(QLabel* pane, UINT id) override;
     void refreshStatusPanes() override;

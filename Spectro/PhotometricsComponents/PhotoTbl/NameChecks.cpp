@@ -40,8 +40,9 @@ HRESULT CTableAutomation::ValidateColumnName(const QString& name) const
             return CPhotoTblCtrl::kNameReserved;
     if (!storable(name))
         return CPhotoTblCtrl::kNameNotStorable;
+    // A removed column's name is free again: the new column takes the place of the old one.
     for (const auto& c : m_table.Model().Columns())
-        if (c->m_strName.compare(name, Qt::CaseInsensitive) == 0)
+        if (!c->m_bDeleted && c->m_strName.compare(name, Qt::CaseInsensitive) == 0)
             return CPhotoTblCtrl::kNameExists;
     for (UINT id : {IDS_NAME_LAB_CONC, IDS_NAME_PREDICTED_CONC, IDS_NAME_DIFF})
         if (name.compare(tableString(id), Qt::CaseInsensitive) == 0)

@@ -98,10 +98,16 @@ void CDocumentOpening::OnFileOpen()
 {
     CTEVManageState state(moduleResources());
     const QStringList paths = chooseFilesToOpen();
-    // The first file that does not open ends the round: a refused replacement stops the rest.
-    for (const QString& path : paths)
-        if (!m_doc.OnOpenDocument(path))
+    // The first file that does not open ends the round: a refused replacement stops the rest. A
+    // file of another module's kind (a photometric or kinetics file) goes to that module's window
+    // instead of being imported as text.
+    for (const QString& path : paths) {
+        const bool opened = OtherNativeTemplate(m_doc, path)
+                                ? TevUI::AfxGetApp()->OpenDocumentFile(path) != nullptr
+                                : m_doc.OnOpenDocument(path);
+        if (!opened)
             break;
+    }
 }
 
 // ---- The dispatch -----------------------------------------------------------------------------

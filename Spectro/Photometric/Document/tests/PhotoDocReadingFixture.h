@@ -217,6 +217,21 @@ protected:
         }
     }
     // The instrument installed and connected through the first F9.
+    // A document with the sample U1 whose reading waits two minutes for its delayed start: F9
+    // pressed, the worker not yet running.
+    CPhotoDoc* startDelayedReading()
+    {
+        CPhotoDoc* doc = makeDocument();
+        CMeasurementData& samples = doc->GetMethodSheet()->Method().SamplesMeasurement();
+        samples.DelayEnabled = 1;
+        samples.DelayTime = 2;
+        samples.DelayUnit = 1;
+        doc->SetActiveTable(CPhotoDoc::SampleTable, FALSE);
+        addSamples(doc, CPhotoDoc::SampleTable, {QStringLiteral("U1")});
+        connect(doc);
+        doc->Reading().Acquire();
+        return doc;
+    }
     void connect(CPhotoDoc* doc)
     {
         if (bar->find(kInstrument) == nullptr)

@@ -182,15 +182,8 @@ TEST_F(PhotoDocReadingTest, AfterATimeOutTheButtonsOfferTheConnectAndTheNextF9Re
 
 TEST_F(PhotoDocReadingTest, F10EndsADelayedStartAtOnceAndDisconnectsAnIdleInstrument)
 {
-    CPhotoDoc* doc = makeDocument();
-    doc->GetMethodSheet()->Method().SamplesMeasurement().DelayEnabled = 1;
-    doc->GetMethodSheet()->Method().SamplesMeasurement().DelayTime = 2;
-    doc->GetMethodSheet()->Method().SamplesMeasurement().DelayUnit = 1;
-    doc->SetActiveTable(CPhotoDoc::SampleTable, FALSE);
-    addSamples(doc, CPhotoDoc::SampleTable, {QStringLiteral("U1")});
-    connect(doc);
+    CPhotoDoc* doc = startDelayedReading();
     FrameStandIn& frame = frameOf(doc);
-    doc->Reading().Acquire();
     EXPECT_EQ(frame.timer, 503u);
     EXPECT_EQ(frame.timerMs, 120000u);
     EXPECT_EQ(status->textsSoFar().back(), QStringLiteral("Waiting ..."));

@@ -17,16 +17,9 @@ using PhotoDocTesting::PhotoDocReadingTest;
 
 TEST_F(PhotoDocReadingTest, DuringAReadingTheUpdatesAndF10LeaveTheInstrumentToItsWorker)
 {
-    CPhotoDoc* doc = makeDocument();
     // A delayed start: the reading runs, its worker not yet.
-    doc->GetMethodSheet()->Method().SamplesMeasurement().DelayEnabled = 1;
-    doc->GetMethodSheet()->Method().SamplesMeasurement().DelayTime = 2;
-    doc->GetMethodSheet()->Method().SamplesMeasurement().DelayUnit = 1;
-    doc->SetActiveTable(CPhotoDoc::SampleTable, FALSE);
-    addSamples(doc, CPhotoDoc::SampleTable, {QStringLiteral("U1")});
-    connect(doc);
+    CPhotoDoc* doc = startDelayedReading();
     FrameStandIn& frame = frameOf(doc);
-    doc->Reading().Acquire();
     ASSERT_EQ(doc->GetAcquisitionState(), CPhotoDoc::StateReading);
     ASSERT_EQ(frame.timer, 503u);
 

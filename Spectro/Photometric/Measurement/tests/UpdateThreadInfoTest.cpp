@@ -181,6 +181,73 @@ TEST_F(UpdateThreadInfoTest, AFailedCallEndsThePassWithItsCodeAndKeepsEarlierVal
     EXPECT_EQ(CUpdateThreadInfo::ResultCode(S_OK), 0);
 }
 
+// Before its first entry the pass asks whether the instrument answers and is free and sends a new
+// run's settings: a silent, failing or busy instrument ends it with its code before anything is
+// read; a driver without settings of its own reads all the same.
+TEST_F(UpdateThreadInfoTest, ThePassAsksTheInstrumentFirstAndSendsANewRunsSettings)
+{
+    struct Case {
+        const char* call;
+        HRESULT hr;
+        int expected;
+    } const cases[] = {
+        {"CheckCommunication", INSTR_E_TIMEOUT, CUpdateThreadInfo::ResultTimeout},
+        {"CheckCommunication", E_FAIL, CUpdateThreadInfo::ResultError},
+        {"IsBusy", E_FAIL, CUpdateThreadInfo::ResultError},
+        {"ApplySettings", INSTR_E_TIMEOUT, CUpdateThreadInfo::ResultTimeout},
+        {"ApplySettings", E_NOTIMPL, CUpdateThreadInfo::ResultOk},
+    };
+    CUpdateThreadInfo::Host host = document.host();
+    host.applySettings = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.call << " " << std::hex << c.hr);
+        ASSERT_EQ(instrument.Connect(), S_OK);
+        run.ResetForRun();
+        run.AddFixedEntry(500.0);
+        driver->clearCalls();
+        driver->scriptResult(QString::fromLatin1(c.call), c.hr);
+        CUpdateThreadInfo worker(run);
+        ASSERT_TRUE(worker.Start(CUpdateThreadInfo::ModeRead, host, status.get(), &instrument));
+        EXPECT_EQ(document.waitDone(), c.expected);
+        EXPECT_EQ(run.GetResultCount(), c.expected == CUpdateThreadInfo::ResultOk ? 1 : 0);
+        EXPECT_EQ(driver->calls().contains(QStringLiteral("GoToWavelength")),
+                  c.expected == CUpdateThreadInfo::ResultOk);
+        EXPECT_EQ(instrument.GetBusyCount(), 0);
+    }
+
+    // The order: asked, then the settings, then the reading; a pass of a run under way sends none.
+    for (const bool settings : {true, false}) {
+        SCOPED_TRACE(settings);
+        run.ResetForRun();
+        run.AddFixedEntry(500.0);
+        driver->clearCalls();
+        host.applySettings = settings;
+        CUpdateThreadInfo worker(run);
+        ASSERT_TRUE(worker.Start(CUpdateThreadInfo::ModeRead, host, status.get(), &instrument));
+        EXPECT_EQ(document.waitDone(), CUpdateThreadInfo::ResultOk);
+        const QStringList calls = driver->calls();
+        const qsizetype asked = calls.indexOf(QStringLiteral("CheckCommunication")),
+                        free = calls.indexOf(QStringLiteral("IsBusy")),
+                        applied = calls.indexOf(QStringLiteral("ApplySettings")),
+                        moved = calls.indexOf(QStringLiteral("GoToWavelength"));
+        EXPECT_TRUE(asked >= 0 && asked < free && free < moved) << calls.join(u' ').toStdString();
+        if (settings)
+            EXPECT_TRUE(free < applied && applied < moved) << calls.join(u' ').toStdString();
+        else
+            EXPECT_EQ(applied, -1) << calls.join(u' ').toStdString();
+    }
+
+    // An instrument busy with work of its own: nothing is read.
+    driver->running = true;
+    run.ResetForRun();
+    run.AddFixedEntry(500.0);
+    CUpdateThreadInfo worker(run);
+    ASSERT_TRUE(worker.Start(CUpdateThreadInfo::ModeRead, host, status.get(), &instrument));
+    EXPECT_EQ(document.waitDone(), CUpdateThreadInfo::ResultBusy);
+    EXPECT_EQ(run.GetResultCount(), 0);
+    driver->running = false;
+}
+
 TEST_F(UpdateThreadInfoTest, AStopWhileTheMonochromatorMovesReadsNothingThere)
 {
     run.AddFixedEntry(500.0);

@@ -4,10 +4,12 @@
 // the close of a maximised window.
 #include "PhotoFrameFixture.h"
 
+#include "Spectro/Photometric/Controls/TableLink.h"
 #include "Spectro/Photometric/Document/CommandStrings.h"
 #include "Spectro/Photometric/Document/PhotoDocCommands.h"
 #include "Spectro/Photometric/Document/PhotoInstrumentCommands.h"
 #include "Spectro/Photometric/Document/PhotoPanes.h"
+#include "Spectro/Photometric/Document/PhotoPrinting.h"
 #include "Spectro/Photometric/Document/PhotoReading.h"
 #include "Spectro/Photometric/Document/PhotoStatusBar.h"
 
@@ -486,6 +488,45 @@ TEST_F(PhotoChildFrameTest, ClosingTheOnlyMaximisedWindowHidesItAndItComesBackMa
     EXPECT_FALSE(frame->isMaximized());
 }
 
+// Ctrl+F4 on changed data asks first: Cancel keeps the window and the changes; No drops them with
+// a new document (no question about them at a later open); unchanged data hides without a word.
+TEST_F(PhotoChildFrameTest, ClosingAWindowWithChangesAsksAndNeverKeepsThemForALaterQuestion)
+{
+    ASSERT_TRUE(open());
+    main->show();
+    main->SetTitle(QStringLiteral("Orvexa"));
+    frame->ActivateFrame(TevUI::SW_SHOWNORMAL);
+    ASSERT_EQ(doc->GetStandardGrid()->AddRow(QStringLiteral("Std 5")), S_OK);
+    doc->SetTitle(QStringLiteral("assay1b.pho"));
+    doc->SetModifiedFlag(TRUE);
+    main->OnUpdateFrameTitle(true);
+    ASSERT_EQ(main->windowTitle(), QStringLiteral("Orvexa - assay1b.pho"));
+    messages.queueAnswer(IDCANCEL);
+    frame->close();
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_TRUE(messages.messages().front().text.startsWith(QStringLiteral("Save changes to")))
+        << qPrintable(messages.messages().front().text);
+    EXPECT_FALSE(frame->isHidden());
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(CTableLink(doc->GetStandardGrid()).CountSamples(), 1);
+
+    messages.clear();
+    messages.queueAnswer(IDNO);
+    frame->close();
+    EXPECT_EQ(messages.messages().size(), 1);
+    EXPECT_TRUE(frame->isHidden());
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Orvexa")) << "the closed window's document is not named";
+    EXPECT_EQ(frame->GetActiveDocument(), doc);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(CTableLink(doc->GetStandardGrid()).CountSamples(), 0);
+
+    messages.clear();
+    frame->ActivateFrame(TevUI::SW_SHOW);
+    frame->close();
+    EXPECT_TRUE(frame->isHidden());
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
+
 // Copy in the window goes to the active table pane, through the table's clipboard interface; New
 // empties the document.
 TEST_F(PhotoChildFrameTest, TheEditCommandsGoToTheActivePaneAndNewStartsAgain)
@@ -516,6 +557,38 @@ TEST_F(PhotoChildFrameTest, TheEditCommandsGoToTheActivePaneAndNewStartsAgain)
     frame->OnCommand(ID_EDIT_SELECT_ALL);
     frame->OnCommand(ID_EDIT_COPY);
     EXPECT_FALSE(QGuiApplication::clipboard()->text().contains(QStringLiteral("Std 9")));
+}
+
+// The main frame's tool bar reaches the window through the child frame's routing: it answers for
+// New, Save, Cut, Copy, Paste and Print, and a routed Copy copies the active table.
+TEST_F(PhotoChildFrameTest, TheMainToolBarsCommandsAreAnsweredAndRunByTheWindow)
+{
+    ASSERT_TRUE(open());
+    main->show();
+    frame->ActivateFrame(TevUI::SW_SHOWNORMAL);
+    ASSERT_EQ(doc->GetStandardGrid()->AddRow(QStringLiteral("Std 7")), S_OK);
+    auto* grid = dynamic_cast<PhotoTbl::CTableView*>(
+        TevOcx::CTevOleControl::FromUnknown(doc->GetStandardGrid()->GetControlUnknown()));
+    ASSERT_TRUE(grid && grid->Grid());
+    grid->Grid()->SetCurrentCell(1, 1);
+    ASSERT_TRUE(frame->OnCommand(ID_EDIT_SELECT_ALL));
+    TevUI::CMDIChildWnd* child = frame; // as the main frame sees it
+    // The bar shows what the window's own menu shows; New and Copy are open here.
+    for (const UINT id :
+         std::initializer_list<UINT>{ID_FILE_NEW, ID_FILE_SAVE, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE,
+                                     UINT(CPhotoPrinting::ID_FILE_PRINT_DIRECT)}) {
+        SCOPED_TRACE(id);
+        CCmdUI ui(id);
+        EXPECT_TRUE(child->RouteUpdateCommand(id, &ui));
+        EXPECT_EQ(ui.enabled(), update(id).enabled());
+        if (id == ID_FILE_NEW || id == ID_EDIT_COPY) {
+            EXPECT_TRUE(ui.enabled());
+        }
+    }
+    QGuiApplication::clipboard()->clear();
+    EXPECT_TRUE(child->RouteCommand(ID_EDIT_COPY));
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QStringLiteral("Std 7")))
+        << qPrintable(QGuiApplication::clipboard()->text());
 }
 
 // The window takes the current instrument when it becomes the active one and lets it go when

@@ -50,6 +50,16 @@ TEST(TableNames, ValidateColumnName)
     };
     for (const Case& c : cases)
         EXPECT_EQ(t->ValidateColumnName(c.name), c.result) << c.name.toStdString();
+    // A removed column's name may be given again at once (not only once the file was saved): the
+    // new column takes its place.
+    ASSERT_EQ(t->CreateColumn(colEquation, TRUE, QStringLiteral("Ratio"), QString()), 1);
+    ASSERT_EQ(t->DeleteColumn(QStringLiteral("Ratio")), 0);
+    EXPECT_EQ(t->ValidateColumnName(QStringLiteral("ratio")), S_OK);
+    ASSERT_EQ(t->CreateColumn(colEquation, TRUE, QStringLiteral("Ratio"), QString()), 1);
+    EXPECT_EQ(t->ValidateColumnName(QStringLiteral("Ratio")), CPhotoTblCtrl::kNameExists);
+    QStringList names;
+    t->GetColNamesOfType(names, colEquation);
+    EXPECT_EQ(names, QStringList{QStringLiteral("Ratio")});
     // A wavelength name needs room for " Modified".
     EXPECT_TRUE(CPhotoTblCtrl::IsStorableWavelengthName(QString(22, QLatin1Char('w'))));
     EXPECT_FALSE(CPhotoTblCtrl::IsStorableWavelengthName(QString(23, QLatin1Char('w'))));

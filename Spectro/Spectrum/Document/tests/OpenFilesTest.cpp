@@ -447,6 +447,64 @@ TEST_F(OpenTest, TheLoadRightSwitchesTheCommandAndTheOpen)
     doc->SetModule(module.get());
 }
 
+// ---- A file of another module ----------------------------------------------------------------------
+
+// Another module's template: it takes ".pho" files as its own; the application records what it is
+// asked to open.
+class PhotometricLikeTemplate : public TevUI::CDocTemplate {
+public:
+    PhotometricLikeTemplate() : CDocTemplate(QStringLiteral("Photometric"), {}, {}, {}) {}
+    Confidence MatchDocType(const QString& path, TevUI::CDocument*& match) const override
+    {
+        match = nullptr;
+        return path.endsWith(QStringLiteral(".pho"), Qt::CaseInsensitive) ? yesAttemptNative
+                                                                          : yesAttemptForeign;
+    }
+};
+
+class RecordingApp : public TevUI::CWinApp {
+public:
+    TevUI::CDocument* OpenDocumentFile(const QString& path) override
+    {
+        opened << path;
+        return &handedTo;
+    }
+    QStringList opened;
+    TevUI::CDocument handedTo;
+};
+
+TEST_F(OpenTest, TheOpenCommandHandsAnotherModulesFileToTheApplicationInsteadOfImportingIt)
+{
+    RecordingApp app;
+    app.AddDocTemplate(new PhotometricLikeTemplate);
+    const QString assay = path(QStringLiteral("assay1b.PHO")), spectrum = path(QStringLiteral("after.spc"));
+    {
+        QFile file(assay);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a text of points");
+    }
+    writeSpectrumFile(spectrum, {QStringLiteral("A")});
+    TestDoc* doc = openingDocument();
+    doc->GetOpening().SetOpenFilesChooser([&](QFileDialog&) { return QStringList{assay, spectrum}; });
+
+    doc->GetOpening().OnFileOpen();
+
+    EXPECT_EQ(app.opened, QStringList{assay});
+    EXPECT_TRUE(messages.messages().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_FALSE(doc->GetOpening().IsFileLoaded(path(QStringLiteral("assay1b_140309.spc"))));
+    EXPECT_TRUE(doc->GetOpening().IsFileLoaded(spectrum));
+
+    // Without another module that takes it, the file goes to the spectrum window's text import as
+    // before (here without an import plug-in, which it names).
+    app.DeleteDocTemplates();
+    app.opened.clear();
+    doc->GetOpening().SetOpenFilesChooser([&](QFileDialog&) { return QStringList{assay}; });
+    doc->GetOpening().OnFileOpen();
+    EXPECT_TRUE(app.opened.isEmpty());
+    ASSERT_EQ(texts().size(), 1);
+    EXPECT_TRUE(texts().first().contains(QDir::toNativeSeparators(assay))) << texts().first().toStdString();
+}
+
 } // namespace
 
 namespace {
