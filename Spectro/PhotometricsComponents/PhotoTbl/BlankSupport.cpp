@@ -14,7 +14,7 @@ QString CTableRepeatState::AverageRowName(const QString& sampleId)
     return AverageName(dash < 0 ? sampleId : sampleId.left(dash));
 }
 
-bool CTableEquations::IsBlankRow(int row)
+bool CTableEquations::IsPendingBlankRow(int row)
 {
     if (!m_table.BlankManager().HasPendingBlanks())
         return false;

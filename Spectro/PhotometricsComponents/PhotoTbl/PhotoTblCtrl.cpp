@@ -99,7 +99,7 @@ CPhotoTblCtrl::ChangeLock::~ChangeLock()
 
 CPhotoTblCtrl::CPhotoTblCtrl(short tableKind, QWidget* parent)
     : CTableUserEntry(*this), CTableStorage(*this), CTableRepeatRows(*this), CTableView(Model()),
-      CTableEquations(*this), CTableRowOperations(*this), CTableSampleRows(*this), CTableUndo(*this),
+      CTableRowOperations(*this), CTableSampleRows(*this), CTableUndo(*this),
       CTableBlanks(*this), CTableAutomation(*this), m_nTableKind(tableKind)
 {
     if (parent)

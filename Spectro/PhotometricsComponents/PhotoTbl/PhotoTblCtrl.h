@@ -72,7 +72,6 @@ class ORVEXA_EXPORT CPhotoTblCtrl : public TevOcx::CTevOleControl,
                                     public CTableStorage,
                                     public CTableRepeatRows,
                                     public CTableView,
-                                    public CTableEquations,
                                     public CTableRowOperations,
                                     public CTableSampleRows,
                                     public CTableUndo,
@@ -301,7 +300,35 @@ public:
     // then leaves a value alone).
     virtual BOOL IsColumnTypeMissing(short col);
 
-    // ---- blanks ----
+    // ---- equation steps a table may change (the framework forms are Equations()'s) ----
+    CTableEquations& Equations() { return m_equations; }
+    const CTableEquations& Equations() const { return m_equations; }
+    virtual void ComputeForCurve(const QString& sampleName, const QString& columnName, short row, double value)
+    {
+        m_equations.ComputeForCurve(sampleName, columnName, row, value);
+    }
+    // One row of an equation column (1 success, 0 failure, -1 for a locked row) and a whole column.
+    virtual int DoCustomEquation(CEquationColNode& column, short row, double& value, BOOL write)
+    {
+        return m_equations.EvaluateRow(column, row, value, write);
+    }
+    virtual BOOL DoCustomEquation(CEquationColNode* column, double& value, BOOL write)
+    {
+        return m_equations.EvaluateColumn(column, value, write);
+    }
+    virtual void SendExcludedSampleIDToClient(const QString& sampleId, BOOL excluded)
+    {
+        m_equations.SendExcludedSampleIDToClient(sampleId, excluded);
+    }
+    virtual void CalculateAllEquationCols(BOOL write) { m_equations.CalculateAllEquationCols(write); }
+    virtual void CalculateRowEquationCols(short row, BOOL write) { m_equations.CalculateRowEquationCols(row, write); }
+    virtual BOOL IsRowComplete(short row) { return m_equations.IsRowComplete(row); }
+    // What the equation columns ask of the table (IEquationHost).
+    virtual bool IsBlankRow(int row) { return m_equations.IsPendingBlankRow(row); }
+    virtual bool OperandsValid(const QStringList& columns, int row)
+    {
+        return m_equations.OperandsHaveValues(columns, row);
+    }
 
 signals:
     // The table's events (numbers in IPhotoTable.h, TableEvent).
@@ -370,6 +397,7 @@ protected:
 private:
     void placePendingColumns();
     bool m_created = false;
+    CTableEquations m_equations{*this};
 };
 
 } // namespace PhotoTbl

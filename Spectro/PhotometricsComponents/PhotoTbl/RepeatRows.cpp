@@ -46,7 +46,7 @@ double CTableRepeatRows::repeatValue(CWavelengthColNode& column, const QString& 
                                      bool& averagingBlanks)
 {
     raw = column.GetCellValue(repeatName, nullptr);
-    if (!(m_table.IsDoingBlanks() && m_table.IsBlankActive()))
+    if (!(m_table.IsDoingBlanks() && m_table.Equations().IsBlankActive()))
         return raw;
     // A pending blank is averaged as it was read; other readings with their blank applied.
     if (m_table.BlankManager().IsPendingBlank(&rowName)) {
@@ -64,7 +64,7 @@ double CTableRepeatRows::CollectRepeatValues(CWavelengthColNode& column, const Q
                                              short first, std::vector<double>& values)
 {
     // Readings are corrected only where the sample was read against a blank.
-    const bool blankRules = m_table.IsBlankActive() && !column.GetCellBlankName(baseSample).isEmpty();
+    const bool blankRules = m_table.Equations().IsBlankActive() && !column.GetCellBlankName(baseSample).isEmpty();
     const bool pendingBlank = blankRules && m_table.BlankManager().IsPendingBlank(&baseSample);
     double sum = 0.0;
     for (short row = first; row < first + RepeatState().m_nRepetitionCount; ++row) {
@@ -199,7 +199,7 @@ QString CTableRepeatRows::AddAvgRow(const QString& sampleName)
             m_table.SetSampleReadStatus(name, column->m_strName, TRUE);
         }
         for (int i = 0; i < RepeatState().m_averagedColumns.size(); ++i)
-            m_table.ComputeForRow(name, RepeatState().m_averagedColumns[i], row,
+            m_table.Equations().ComputeForRow(name, RepeatState().m_averagedColumns[i], row,
                                   RepeatState().m_means[size_t(i)]);
 
         m_table.SetSampleType(name, rowType);

@@ -271,7 +271,7 @@ Variant CTableAutomation::GetColumnData(const QString& name)
         return out;
     try {
         prepareBlankRead(m_table, *c);
-        c->GetColumnData(&out, m_table.IsBlankActive() ? 1 : 0);
+        c->GetColumnData(&out, m_table.Equations().IsBlankActive() ? 1 : 0);
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("TableMethods: GetColumnData()."));
         VariantClear(&out);
@@ -295,7 +295,7 @@ Variant CTableAutomation::GetData(const QString& sampleId, const QString& name)
         return out;
     prepareBlankRead(m_table, *c);
     out.vt = VARTYPE(c->m_nValueType);
-    if (!c->GetData(sampleId, &out, m_table.IsBlankActive() ? 1 : 0))
+    if (!c->GetData(sampleId, &out, m_table.Equations().IsBlankActive() ? 1 : 0))
         VariantClear(&out);
     return out;
 }
@@ -495,7 +495,7 @@ BOOL CTableAutomation::IsSampleSelected(const QString& sampleId, const QString& 
 Variant CTableAutomation::GetBlankList()
 {
     Variant out;
-    if (!m_table.IsBlankActive() || m_table.BlankManager().PendingBlanks().isEmpty())
+    if (!m_table.Equations().IsBlankActive() || m_table.BlankManager().PendingBlanks().isEmpty())
         return out;
     const QStringList& pending = m_table.BlankManager().PendingBlanks();
     SAFEARRAY* array = SafeArrayCreateVector(VT_I2, 0, ULONG(pending.size()));

@@ -272,7 +272,7 @@ void CTableUserEntry::RecalculateAverageAfterEdit(const QString& sampleName, sho
     m_table.Grid()->SetValueToGridUpdateCol(
         ROWCOL(averageRow), ROWCOL(col),
         mean == kInvalidValue ? InvalidText() : FormatNumber(mean, EntryState().m_nDigitFormat), mean);
-    m_table.ComputeForRow(m_table.SampleIdAtRow(averageRow), column->m_strName, averageRow, mean);
+    m_table.Equations().ComputeForRow(m_table.SampleIdAtRow(averageRow), column->m_strName, averageRow, mean);
     if (values.empty() || (m_table.RepeatState().GetStatisticsRowSetting() != statsStdDev &&
                            m_table.RepeatState().GetStatisticsRowSetting() != statsStdErr))
         return;
@@ -318,7 +318,7 @@ void CTableUserEntry::PropagateConcEdit(const QString&, short col, short editedR
     double curveValue = kInvalidValue;
     if (curvePos >= 1)
         ParseNumber(m_table.Grid()->GetValueRowCol(ROWCOL(averageRow), ROWCOL(curvePos)), curveValue);
-    m_table.ComputeForRow(m_table.Grid()->GetValueRowCol(ROWCOL(averageRow), 1),
+    m_table.Equations().ComputeForRow(m_table.Grid()->GetValueRowCol(ROWCOL(averageRow), 1),
                           EntryState().m_strCurveColumnName, averageRow, curveValue);
 }
 

@@ -251,7 +251,7 @@ void CSepGridCtrl::sendCurveData(const QString& sample, short row)
         return;
     const QString shown = Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(column->m_nTablePos));
     if (!shown.isEmpty())
-        FireCalCurveData(sample, curve, shown);
+        Equations().FireCalCurveData(sample, curve, shown);
 }
 
 bool CSepGridCtrl::hasResultRow() const

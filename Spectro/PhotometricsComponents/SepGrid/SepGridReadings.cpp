@@ -186,7 +186,7 @@ void CSepGridCtrl::ComputeForCurve(const QString& sampleId, const QString& colum
             emit EquationData(GetSampleIDCurrentTblPos(sampleId), equation->m_strName, computed, sampleId);
         if (!EntryState().GetCurveColumnName().isEmpty()) {
             if (EntryState().GetCurveColumnName().compare(equation->m_strName, Qt::CaseInsensitive) == 0)
-                FireCalCurveData(sampleId, equation->m_strName,
+                Equations().FireCalCurveData(sampleId, equation->m_strName,
                                  Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(equation->m_nTablePos)));
             tableModified();
             NotifyPagesChanged();
@@ -200,9 +200,9 @@ bool CSepGridCtrl::readsRepeatedWavelength(const CEquationColNode& equation, QSt
     operands.clear();
     if (equation.m_strFormula.isEmpty() || equation.m_strFormula == tableString(IDS_UNKNOWN_FORMULA))
         return false;
-    GetEquationOperands(equation.m_strFormula, operands);
+    CTableEquations::GetEquationOperands(equation.m_strFormula, operands);
     for (const QString& name : std::as_const(operands))
-        if (const CWavelengthColNode* w = GetWavelengthColumn(name); w && w->m_nRepeatCount > 0)
+        if (const CWavelengthColNode* w = Equations().GetWavelengthColumn(name); w && w->m_nRepeatCount > 0)
             return true;
     return false;
 }

@@ -257,7 +257,7 @@ void CStandardGridCtrl::ClearAllData(BOOL keepBlank)
         const QString kept = keepBlank && GetSampleIDType(1) == sampleBlank ? SampleIdAtRow(1) : QString();
         QStringList gone;
         for (const QString& id : names) {
-            if (id.isEmpty() || IsSampleDeleted(id))
+            if (id.isEmpty() || Equations().IsSampleDeleted(id))
                 continue;
             any = true;
             if (!kept.isEmpty() && id.compare(kept, Qt::CaseInsensitive) == 0)

@@ -298,7 +298,7 @@ void CStandardGridCtrl::resendCurvePoint(const QString& sample, short row)
         return;
     const QString reading = Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(column->m_nTablePos));
     if (!reading.isEmpty() && !IsBlankRow(row))
-        FireCalCurveData(sample, curve, reading);
+        Equations().FireCalCurveData(sample, curve, reading);
 }
 
 void CStandardGridCtrl::AddCellChangeHistory(int action, short kind, const QString& sampleId,

@@ -138,7 +138,7 @@ void CStandardGridCtrl::restoreRowStates()
         // typing, as before the save.
         bool read = false;
         for (const QString& name : std::as_const(wavelengths))
-            if (HasValidCell(name, row, TRUE)) {
+            if (Equations().HasValidCell(name, row, TRUE)) {
                 SetSampleReadStatus(id, name, TRUE);
                 read = true;
             }

@@ -70,7 +70,7 @@ LONG CUnknownGridCtrl::addResultColumn(short kind, UINT descriptionId, const QSt
     const bool ownDescription = (kind == kindDataSetCalc || kind == kindStatisticsCol) && !desc.isEmpty();
     column->m_strDescription = ownDescription ? desc : resultString(descriptionId);
     column->m_nColumnKind = kind;
-    column->SetHost(this);
+    column->SetHost(&Equations());
     // Samples already in the table get their (empty) cells in the new column.
     for (const QString& id : tableSampleIds())
         if (!column->FindCell(id) && !column->FindDeletedCell(id))

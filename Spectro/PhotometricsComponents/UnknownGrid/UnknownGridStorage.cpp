@@ -438,7 +438,7 @@ Platform::Com::Variant CUnknownGridCtrl::GetDataInAscii(const QString& sampleId,
                 out.dblVal = v;
             return out;
         }
-        if (!c->GetData(sampleId, &out, IsBlankActive() ? 1 : 0))
+        if (!c->GetData(sampleId, &out, Equations().IsBlankActive() ? 1 : 0))
             VariantClear(&out);
         return out;
     }

@@ -36,7 +36,7 @@ struct Held {
 CWavelengthColNode& wavelengthColumn(TestTable& t)
 {
     EXPECT_EQ(t.CreateColumn(colWavelength, TRUE, QStringLiteral("A260"), QString()), 1);
-    return *t.GetWavelengthColumn(QStringLiteral("A260"));
+    return *t.Equations().GetWavelengthColumn(QStringLiteral("A260"));
 }
 
 TEST(TableBlanks, BlankRowsAreThePendingBlanks)
@@ -49,7 +49,7 @@ TEST(TableBlanks, BlankRowsAreThePendingBlanks)
     ASSERT_TRUE(t->StoreBlankSample(QStringLiteral("B1"), 1));
     EXPECT_TRUE(t->IsBlankRow(1));
     EXPECT_FALSE(t->IsBlankRow(2));
-    EXPECT_TRUE(t->IsBlankActive());
+    EXPECT_TRUE(t->Equations().IsBlankActive());
     // With repeats the blank is the sample's average row.
     t->RepeatState().SetRepetitionCount(3);
     ASSERT_TRUE(t->StoreBlankSample(QStringLiteral("B2-1"), 3));
@@ -95,7 +95,7 @@ TEST(TableBlanks, DeletingTheLastBlankEndsSubtraction)
     EXPECT_TRUE(t->EntryState().IsBlankSubtractionApplied()); // B1 still applies
     EXPECT_EQ(static_cast<CWaveLengthData*>(wave.FindCell(s1))->m_nMarker, 1);
     t->DeleteBlank(QStringLiteral("B1"));
-    EXPECT_FALSE(t->IsBlankActive());
+    EXPECT_FALSE(t->Equations().IsBlankActive());
     EXPECT_FALSE(t->EntryState().IsBlankSubtractionApplied());
     EXPECT_EQ(static_cast<CWaveLengthData*>(wave.FindCell(s1))->m_nMarker, 0);
     ASSERT_EQ(deleted.count(), 2);

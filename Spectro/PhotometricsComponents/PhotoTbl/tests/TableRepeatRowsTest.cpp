@@ -35,7 +35,7 @@ protected:
     {
         const QStringList names{QStringLiteral("S1"), QStringLiteral("S1-2"), QStringLiteral("S1-3")};
         t->RepeatState().SetCurrentStem(QStringLiteral("S1"));
-        auto* w = t->GetWavelengthColumn(QStringLiteral("A"));
+        auto* w = t->Equations().GetWavelengthColumn(QStringLiteral("A"));
         for (int i = 0; i < 3; ++i) {
             t->AddSample(names[i], i == 0 ? sampleUnknown : sampleRepeat);
             const short row = t->GetRowPosBySampleIdName(names[i]);
@@ -216,7 +216,7 @@ TEST_F(RepeatRows, RepeatsReadAgainstABlankAverageWithTheBlankApplied)
         SetUp();
         t->UseMeasuringMode(modeAbsorbance);
         t->RepeatState().SetStatisticsRowSetting(0);
-        auto* w = t->GetWavelengthColumn(QStringLiteral("A"));
+        auto* w = t->Equations().GetWavelengthColumn(QStringLiteral("A"));
         // A blank read once (with repeats the blank would be its average row).
         t->SetSampleRepetitionsCnt(1);
         t->AddSample(QStringLiteral("B1"), sampleBlank);

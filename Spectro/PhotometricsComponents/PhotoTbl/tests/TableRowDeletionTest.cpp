@@ -88,7 +88,7 @@ TEST(TableRowDeletion, DeletingABlankRowDeletesTheBlankWithoutAHistoryLineOfItsO
     t->history.clear();
     EXPECT_TRUE(t->DeleteSampleRow(QStringLiteral("B1"), names, 1, deleted, TRUE));
     EXPECT_EQ(blanks.count(), 1);
-    EXPECT_FALSE(t->IsBlankActive());
+    EXPECT_FALSE(t->Equations().IsBlankActive());
     EXPECT_EQ(names, QStringList{QStringLiteral("S1")});
     EXPECT_EQ(deleted, std::vector<short>{1});
     // The blank's own line comes from the blank deletion.

@@ -109,12 +109,12 @@ TEST(TableRows, DeleteThenUnDeleteRestoresEveryColumn)
     ASSERT_EQ(before.size(), 8);
     t->DeleteSample(QStringLiteral("S2"));
     EXPECT_TRUE(columnsHolding(*t.table, QStringLiteral("S2")).isEmpty());
-    EXPECT_TRUE(t->IsSampleDeleted(QStringLiteral("S2")));
+    EXPECT_TRUE(t->Equations().IsSampleDeleted(QStringLiteral("S2")));
     EXPECT_EQ(t->GetDeletedSampleIDType(QStringLiteral("S2")), sampleUnknown);
     EXPECT_EQ(columnsHolding(*t.table, QStringLiteral("S1")), before);
     t->UnDeleteSample(QStringLiteral("S2"));
     EXPECT_EQ(columnsHolding(*t.table, QStringLiteral("S2")), before);
-    EXPECT_FALSE(t->IsSampleDeleted(QStringLiteral("S2")));
+    EXPECT_FALSE(t->Equations().IsSampleDeleted(QStringLiteral("S2")));
     // Purging a deleted sample removes its cells for good.
     t->DeleteSample(QStringLiteral("S2"));
     t->PurgeDeletedSample(QStringLiteral("S2"));

@@ -264,7 +264,7 @@ TEST(TableStorage, ModifiedWavelengthColumnIsListedTwiceAndReadOnce)
     ASSERT_EQ(a->CreateColumn(colWavelength, TRUE, QStringLiteral("A"), QString()), 1);
     ASSERT_EQ(a->CreateColumn(colFactor, TRUE, QStringLiteral("Modified A"), QString()), 1);
     a->AddSample(QStringLiteral("S1"), sampleUnknown);
-    a->GetWavelengthColumn(QStringLiteral("A"))->m_bModified = 1;
+    a->Equations().GetWavelengthColumn(QStringLiteral("A"))->m_bModified = 1;
     EXPECT_EQ(a->GetColumnCount(TRUE), 10);
     ComPtr<IStorage> storage = memoryStorage();
     ASSERT_EQ(a->WriteToStg(storage.get()), S_OK);
