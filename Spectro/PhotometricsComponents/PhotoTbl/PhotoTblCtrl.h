@@ -69,7 +69,6 @@ class ORVEXA_EXPORT CPhotoTblCtrl : public TevOcx::CTevOleControl,
                                     public CTableModelMembers,
                                     public CTableOperations,
                                     public CTableUserEntry,
-                                    public CTableStorage,
                                     public CTableRepeatRows,
                                     public CTableView,
                                     public CTableRowOperations,
@@ -122,7 +121,15 @@ public:
     // Fires HaveMeasurement when the flag turns on.
     void SetHaveMeasurement(BOOL on);
 
-    // ---- persistence state ----
+    // ---- persistence state (the write, the read and their state are Storage()'s) ----
+    CTableStorage& Storage() { return m_storage; }
+    const CTableStorage& Storage() const { return m_storage; }
+    CTableSaveState& SaveState() { return m_storage.SaveState(); }
+    const CTableSaveState& SaveState() const { return m_storage.SaveState(); }
+    // The write's steps a table may change: whether a column's modified data is written as a
+    // second entry, and the report of a memory failure in the configuration part or column data.
+    virtual BOOL WritesModifiedColumn(CColumnNode& column) { return m_storage.WritesModifiedColumn(column); }
+    virtual QString WriteFailureText(BOOL columnData) const { return m_storage.WriteFailureText(columnData); }
     HRESULT IsDirty() override;
     HRESULT InitNew(IStorage* storage) override;
     HRESULT Load(IStorage* storage) override;
@@ -303,7 +310,8 @@ public:
     // ---- equation steps a table may change (the framework forms are Equations()'s) ----
     CTableEquations& Equations() { return m_equations; }
     const CTableEquations& Equations() const { return m_equations; }
-    virtual void ComputeForCurve(const QString& sampleName, const QString& columnName, short row, double value)
+    virtual void ComputeForCurve(const QString& sampleName, const QString& columnName, short row,
+                                 double value)
     {
         m_equations.ComputeForCurve(sampleName, columnName, row, value);
     }
@@ -321,7 +329,10 @@ public:
         m_equations.SendExcludedSampleIDToClient(sampleId, excluded);
     }
     virtual void CalculateAllEquationCols(BOOL write) { m_equations.CalculateAllEquationCols(write); }
-    virtual void CalculateRowEquationCols(short row, BOOL write) { m_equations.CalculateRowEquationCols(row, write); }
+    virtual void CalculateRowEquationCols(short row, BOOL write)
+    {
+        m_equations.CalculateRowEquationCols(row, write);
+    }
     virtual BOOL IsRowComplete(short row) { return m_equations.IsRowComplete(row); }
     // What the equation columns ask of the table (IEquationHost).
     virtual bool IsBlankRow(int row) { return m_equations.IsPendingBlankRow(row); }
@@ -398,6 +409,7 @@ private:
     void placePendingColumns();
     bool m_created = false;
     CTableEquations m_equations{*this};
+    CTableStorage m_storage{*this};
 };
 
 } // namespace PhotoTbl

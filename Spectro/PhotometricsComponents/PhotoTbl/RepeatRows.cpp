@@ -64,7 +64,8 @@ double CTableRepeatRows::CollectRepeatValues(CWavelengthColNode& column, const Q
                                              short first, std::vector<double>& values)
 {
     // Readings are corrected only where the sample was read against a blank.
-    const bool blankRules = m_table.Equations().IsBlankActive() && !column.GetCellBlankName(baseSample).isEmpty();
+    const bool blankRules =
+        m_table.Equations().IsBlankActive() && !column.GetCellBlankName(baseSample).isEmpty();
     const bool pendingBlank = blankRules && m_table.BlankManager().IsPendingBlank(&baseSample);
     double sum = 0.0;
     for (short row = first; row < first + RepeatState().m_nRepetitionCount; ++row) {
@@ -200,7 +201,7 @@ QString CTableRepeatRows::AddAvgRow(const QString& sampleName)
         }
         for (int i = 0; i < RepeatState().m_averagedColumns.size(); ++i)
             m_table.Equations().ComputeForRow(name, RepeatState().m_averagedColumns[i], row,
-                                  RepeatState().m_means[size_t(i)]);
+                                              RepeatState().m_means[size_t(i)]);
 
         m_table.SetSampleType(name, rowType);
         RepeatState().m_bAveraging = FALSE;
@@ -435,7 +436,7 @@ BOOL CTableRepeatRows::TakeOverCheck(BOOL force)
         return TRUE;
     }
     if (!m_table.UsesCalibrationCurve() ||
-        (m_table.GetTableKind() == tableUnknown && m_table.IsTableCoupled()))
+        (m_table.GetTableKind() == tableUnknown && m_table.Storage().IsTableCoupled()))
         return FALSE;
     BOOL hold = TRUE;
     if (RepeatState().m_nRepetitionCount > 1) {

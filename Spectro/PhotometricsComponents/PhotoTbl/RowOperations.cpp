@@ -221,7 +221,7 @@ void CTableRowOperations::ApplyInitialRowVisibility()
         HideOrShowRow(TRUE);
     else
         HideOrShowRepeat(FALSE, TRUE);
-    m_table.SetInitialVisibility(TRUE);
+    m_table.Storage().SetInitialVisibility(TRUE);
 }
 
 void CTableRowOperations::UpdateSampleIDColShowRepeatsStatus()

@@ -405,7 +405,7 @@ LONG CTableAutomation::SetGLPMode(BOOL)
 LONG CTableAutomation::SetSecurityMode(BOOL on)
 {
     m_table.SetHasSecurity(on);
-    m_table.SetSecurityModeFlag(on);
+    m_table.Storage().SetSecurityModeFlag(on);
     return 0;
 }
 

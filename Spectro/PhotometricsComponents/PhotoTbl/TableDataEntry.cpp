@@ -120,7 +120,8 @@ LONG CTableAutomation::AddData(const QString& columnName, const QString& sampleI
                 const QString curveText = m_table.Grid() && curvePos > 0
                                               ? m_table.Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(curvePos))
                                               : QString();
-                m_table.Equations().FireCalCurveData(sampleId, m_table.EntryState().GetCurveColumnName(), curveText);
+                m_table.Equations().FireCalCurveData(sampleId, m_table.EntryState().GetCurveColumnName(),
+                                                     curveText);
                 m_table.FindNextRowToRead(TRUE);
             }
         } else if (m_table.GetTableKind() == tableUnknown) {

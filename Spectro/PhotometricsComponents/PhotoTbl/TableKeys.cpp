@@ -33,13 +33,14 @@ BOOL CPhotoTblCtrl::OnGridKeyDown(int key, Qt::KeyboardModifiers)
             m_pGrid->SetCurrentCellView(row, 1);
             if (EntryState().m_nDataAcquireMode != 0)
                 FindNextRowToRead(TRUE);
-            if (m_nEnterDirection == kEnterOneCell)
+            if (m_storage.EnterDirection() == kEnterOneCell)
                 m_pGrid->MoveCurrentCell(CTblGrid::moveRight);
             return TRUE;
         }
         if (IsCommentsColumn(short(col))) {
-            m_pGrid->MoveCurrentCell(m_nEnterDirection == kEnterDefault ? int(CTblGrid::moveNextRow)
-                                                                        : m_nEnterDirection);
+            m_pGrid->MoveCurrentCell(m_storage.EnterDirection() == kEnterDefault
+                                         ? int(CTblGrid::moveNextRow)
+                                         : m_storage.EnterDirection());
             return TRUE;
         }
         return FALSE;

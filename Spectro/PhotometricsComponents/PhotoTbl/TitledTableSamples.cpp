@@ -49,7 +49,7 @@ void CTitledTableCtrl::ClearTable()
     {
         const ChangeLock lock(*this);
         EmptyGrid();
-        m_bTableCoupled = FALSE;
+        Storage().SetTableCoupled(FALSE);
         EntryState().m_nGridRows = 1;
         RepeatState().m_nCurrentEntryRow = 0;
         EntryState().m_bHaveMeasurement = FALSE;
@@ -57,7 +57,7 @@ void CTitledTableCtrl::ClearTable()
         CreateGrid(FALSE);
         ResetTable();
         Model().Calibration() = CTableCalibrationData();
-        m_bHaveCalibrationData = FALSE;
+        Storage().SetCalibrationDataFlag(FALSE);
         // The curve's column went with the columns: new settings are taken as the first ones.
         EntryState().SetCurveColumnName(QString());
     }
@@ -144,7 +144,7 @@ void CTitledTableCtrl::RestoreAfterWrite(const QStringList& ids, const CCellPosi
     positions.Restore();
     SaveState().ClearDuplicateList();
     if (prepared)
-        RestoreSaveState();
+        Storage().RestoreSaveState();
     if (Grid())
         Grid()->SetEntryRowCount(entryRows);
 }

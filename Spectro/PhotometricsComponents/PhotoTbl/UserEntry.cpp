@@ -319,7 +319,7 @@ void CTableUserEntry::PropagateConcEdit(const QString&, short col, short editedR
     if (curvePos >= 1)
         ParseNumber(m_table.Grid()->GetValueRowCol(ROWCOL(averageRow), ROWCOL(curvePos)), curveValue);
     m_table.Equations().ComputeForRow(m_table.Grid()->GetValueRowCol(ROWCOL(averageRow), 1),
-                          EntryState().m_strCurveColumnName, averageRow, curveValue);
+                                      EntryState().m_strCurveColumnName, averageRow, curveValue);
 }
 
 void CTableUserEntry::PropagateFactorEdit(const QString&, short col, short editedRow,

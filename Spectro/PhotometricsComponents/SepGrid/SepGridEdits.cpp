@@ -41,8 +41,8 @@ BOOL CSepGridCtrl::ValidateCellEntry(short row, short col, const QString& text)
     case colSampleId: {
         if (text.isEmpty())
             return TRUE;
-        if (const UINT message =
-                TypedSampleIdMessage(text, kSampleIdMessages, m_bHaveCalibrationData, IDS_SEP_NO_METHOD)) {
+        if (const UINT message = TypedSampleIdMessage(
+                text, kSampleIdMessages, Storage().HasCalibrationDataFlag(), IDS_SEP_NO_METHOD)) {
             ShowTableMessage(message);
             return FALSE;
         }

@@ -186,8 +186,9 @@ void CSepGridCtrl::ComputeForCurve(const QString& sampleId, const QString& colum
             emit EquationData(GetSampleIDCurrentTblPos(sampleId), equation->m_strName, computed, sampleId);
         if (!EntryState().GetCurveColumnName().isEmpty()) {
             if (EntryState().GetCurveColumnName().compare(equation->m_strName, Qt::CaseInsensitive) == 0)
-                Equations().FireCalCurveData(sampleId, equation->m_strName,
-                                 Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(equation->m_nTablePos)));
+                Equations().FireCalCurveData(
+                    sampleId, equation->m_strName,
+                    Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(equation->m_nTablePos)));
             tableModified();
             NotifyPagesChanged();
             EntryState().m_bHasRowData = TRUE;

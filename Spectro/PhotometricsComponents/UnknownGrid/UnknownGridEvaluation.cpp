@@ -133,7 +133,8 @@ int CUnknownGridCtrl::DoCustomEquationForRow(CEquationColNode& column, short row
         case kAreaKind: {
             status = column.ComputeAreaUnderCurve(text, v, &Equations());
             const QString& source = column.m_operands[0];
-            if (!status && (!FindColumnByName(source, FALSE) || !Equations().HasValidCell(source, row, FALSE)))
+            if (!status &&
+                (!FindColumnByName(source, FALSE) || !Equations().HasValidCell(source, row, FALSE)))
                 text.clear();
             break;
         }

@@ -60,7 +60,7 @@ BOOL CUnknownGridCtrl::SetCalibrationParameters(const CTableCalibrationData& rec
                                unkString(IDS_UNK_RAW_DATA));
             else
                 AddHistoryLine(kHistoryAdded, unkString(IDS_UNK_RAW_DATA), unkString(IDS_UNK_PARAMETERS));
-            m_bHaveCalibrationData = TRUE;
+            Storage().SetCalibrationDataFlag(TRUE);
             if (CColumnNode* column = FindColumnByName(record.m_strName, FALSE))
                 applyCurveRecord(*column, record);
             NotifyPagesChanged();
@@ -77,7 +77,7 @@ BOOL CUnknownGridCtrl::SetCalibrationParameters(const CTableCalibrationData& rec
         // The table keeps the record's type and curve settings whatever the type.
         CopyCalibrationData(*this, record);
         EntryState().SetCurveColumnName(curve);
-        m_bHaveCalibrationData = TRUE;
+        Storage().SetCalibrationDataFlag(TRUE);
         BOOL accepted = TRUE;
         if (CColumnNode* column = FindColumnByName(curve, FALSE))
             accepted = applyCurveRecord(*column, record);

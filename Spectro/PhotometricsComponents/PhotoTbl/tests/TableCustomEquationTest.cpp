@@ -75,8 +75,8 @@ TEST_F(CustomEquationTest, RatioAndDifference)
         const char* shortText;
     } cases[] = {{1, "(WL1/WL2)", "WL1/WL2"}, {2, "(WL1-WL2)", "WL1-WL2"}};
     for (const Case& c : cases) {
-        ASSERT_TRUE(
-            t->Equations().BuildCustomEquation(eq, record(c.type, {QStringLiteral("WL1"), QStringLiteral("WL2")})));
+        ASSERT_TRUE(t->Equations().BuildCustomEquation(
+            eq, record(c.type, {QStringLiteral("WL1"), QStringLiteral("WL2")})));
         EXPECT_EQ(eq.m_strFormula, QString::fromLatin1(c.full));
         EXPECT_EQ(eq.m_strUnmodifiedFormula, QString::fromLatin1(c.shortText));
         EXPECT_EQ(eq.m_nEquationKind, c.type);
@@ -176,7 +176,8 @@ TEST_F(CustomEquationTest, PassFailTextsAndRawWrites)
     EXPECT_DOUBLE_EQ(t->Equations().PutCellValue(eq, 1, col, FormatNumber(2.0, 3), 2.0, TRUE), 2.0);
     EXPECT_EQ(t->Grid()->GetValueRowCol(1, ROWCOL(col)), QStringLiteral("Pass"));
     // Not writing: the text alone, DBL_MAX stays DBL_MAX.
-    EXPECT_EQ(t->Equations().PutCellValue(eq, 1, col, QStringLiteral("*****"), kInvalidValue, FALSE), kInvalidValue);
+    EXPECT_EQ(t->Equations().PutCellValue(eq, 1, col, QStringLiteral("*****"), kInvalidValue, FALSE),
+              kInvalidValue);
     EXPECT_EQ(t->Grid()->GetValueRowCol(1, ROWCOL(col)), QStringLiteral("*****"));
     // A raw write takes the text as it is, once.
     t->EntryState().SetRawWrite(TRUE);

@@ -102,9 +102,9 @@ TEST(TableNames, SampleIdsAreEmptyForHiddenRowsAndWithoutAWindow)
     EXPECT_EQ(t->GetSampleIds(), (QStringList{QStringLiteral("S1"), QString(), QStringLiteral("S3")}));
     // Read before the window exists: one empty element per sample.
     ComPtr<IStorage> storage = PhotoTblTest::memoryStorage();
-    ASSERT_EQ(t->WriteToStg(storage.get()), S_OK);
+    ASSERT_EQ(t->Storage().WriteToStg(storage.get()), S_OK);
     Held windowless(false);
-    ASSERT_EQ(windowless->ReadFromStg(storage.get()), S_OK);
+    ASSERT_EQ(windowless->Storage().ReadFromStg(storage.get()), S_OK);
     EXPECT_EQ(windowless->GetSampleIds(), (QStringList{QString(), QString(), QString()}));
 }
 

@@ -164,12 +164,12 @@ TEST(TableSmallMembers, UndoRedoTextAndKeepingTheFontOut)
     big.setItalic(true);
     t->Grid()->setFont(big);
     ComPtr<IStorage> storage = memoryStorage();
-    ASSERT_EQ(t->WriteToStg(storage.get()), S_OK);
+    ASSERT_EQ(t->Storage().WriteToStg(storage.get()), S_OK);
     Held plain, kept;
     const QFont before = kept->Grid()->font();
     kept->DontSerializeOnFont(TRUE);
-    ASSERT_EQ(plain->ReadFromStg(storage.get()), S_OK);
-    ASSERT_EQ(kept->ReadFromStg(storage.get()), S_OK);
+    ASSERT_EQ(plain->Storage().ReadFromStg(storage.get()), S_OK);
+    ASSERT_EQ(kept->Storage().ReadFromStg(storage.get()), S_OK);
     EXPECT_EQ(plain->Grid()->font().pointSize(), big.pointSize());
     EXPECT_TRUE(plain->Grid()->font().italic());
     EXPECT_EQ(kept->Grid()->font().pointSize(), before.pointSize());

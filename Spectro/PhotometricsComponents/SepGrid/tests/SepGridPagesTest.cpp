@@ -23,7 +23,7 @@ namespace SepGridPagesTesting {
 // The table in the states the page reads, set directly.
 class StatedSepTable : public CSepGridCtrl {
 public:
-    void setCalibration(bool on) { m_bHaveCalibrationData = on; }
+    void setCalibration(bool on) { Storage().SetCalibrationDataFlag(on); }
     void setMeasured(bool on) { EntryState().m_bHaveMeasurement = on; }
     // Sample IDs in the grid's first rows, an empty entry row below them.
     void addRows(const QStringList& ids)
