@@ -98,9 +98,7 @@ CPhotoTblCtrl::ChangeLock::~ChangeLock()
 }
 
 CPhotoTblCtrl::CPhotoTblCtrl(short tableKind, QWidget* parent)
-    : CTableUserEntry(*this), CTableRepeatRows(*this), CTableView(Model()), CTableRowOperations(*this),
-      CTableSampleRows(*this), CTableUndo(*this), CTableBlanks(*this), CTableAutomation(*this),
-      m_nTableKind(tableKind)
+    : CTableView(Model()), CTableAutomation(*this), m_nTableKind(tableKind)
 {
     if (parent)
         setParent(parent);
@@ -280,7 +278,7 @@ void CPhotoTblCtrl::ResetTableState()
     EntryState().m_nExcludeResult = 0;
     EntryState().m_nReadPosition = 0;
     EntryState().m_nDataAcquireMode = 1;
-    ResetBlanks();
+    Blanks().ResetBlanks();
     if (m_pGrid && m_pGrid->GetRowCount() > 1)
         m_pGrid->CGXGridCore::RemoveRows(2, m_pGrid->GetRowCount());
     RemoveAllUndoRedoTasks();

@@ -68,13 +68,7 @@ inline constexpr CLSID CLSID_PhotoTblCtrl = makeGuid("{B4E2D84C-E46C-11CF-9B12-0
 class ORVEXA_EXPORT CPhotoTblCtrl : public TevOcx::CTevOleControl,
                                     public CTableModelMembers,
                                     public CTableOperations,
-                                    public CTableUserEntry,
-                                    public CTableRepeatRows,
                                     public CTableView,
-                                    public CTableRowOperations,
-                                    public CTableSampleRows,
-                                    public CTableUndo,
-                                    public CTableBlanks,
                                     public CTableAutomation {
     Q_OBJECT
 
@@ -341,6 +335,80 @@ public:
         return m_equations.OperandsHaveValues(columns, row);
     }
 
+    // ---- CTableUndo (the control holds it; what a table may change stays virtual here) ----
+    CTableUndo& Undo() { return m_undo; }
+    const CTableUndo& Undo() const { return m_undo; }
+    virtual void PurgeDeletedColumn(const QString& name) { m_undo.PurgeDeletedColumn(name); }
+    virtual void ResetUndoState() { m_undo.ResetUndoState(); }
+    virtual void RecordRowUndo(short row, int rowDeletion, const QString& sampleId)
+    {
+        m_undo.RecordRowUndo(row, rowDeletion, sampleId);
+    }
+
+    // ---- CTableBlanks (the control holds it; what a table may change stays virtual here) ----
+    CTableBlanks& Blanks() { return m_blanks; }
+    const CTableBlanks& Blanks() const { return m_blanks; }
+    CBlankManager& BlankManager() { return m_blanks.BlankManager(); }
+    // Stores a reading with its blank applied (a table may refuse or report otherwise).
+    virtual BOOL StoreWavelengthReading(CWavelengthColNode& column, short row, short gridCol, double& value,
+                                        const QString& sampleId, const QString& blankId)
+    {
+        return m_blanks.StoreWavelengthReading(column, row, gridCol, value, sampleId, blankId);
+    }
+    virtual BOOL ExcludeBlank(const QString& sampleId, BOOL exclude)
+    {
+        return m_blanks.ExcludeBlank(sampleId, exclude);
+    }
+
+    // ---- CTableUserEntry (the control holds it; what a table may change stays virtual here) ----
+    CTableUserEntry& UserEntry() { return m_userEntry; }
+    const CTableUserEntry& UserEntry() const { return m_userEntry; }
+    CTableEntryState& EntryState() { return m_userEntry.EntryState(); }
+    const CTableEntryState& EntryState() const { return m_userEntry.EntryState(); }
+    virtual BOOL IsSampleAveraged(const QString& sampleId) { return m_userEntry.IsSampleAveraged(sampleId); }
+
+    // ---- CTableRepeatRows (the control holds it; what a table may change stays virtual here) ----
+    CTableRepeatRows& RepeatRows() { return m_repeatRows; }
+    const CTableRepeatRows& RepeatRows() const { return m_repeatRows; }
+    CTableRepeatState& RepeatState() { return m_repeatRows.RepeatState(); }
+    const CTableRepeatState& RepeatState() const { return m_repeatRows.RepeatState(); }
+    virtual QString GetAverageComment(int repetitionCount) const
+    {
+        return m_repeatRows.GetAverageComment(repetitionCount);
+    }
+    virtual BOOL HasAllWavelengthReadings(short row) { return m_repeatRows.HasAllWavelengthReadings(row); }
+
+    // ---- CTableRowOperations (the control holds it; what a table may change stays virtual here) ----
+    CTableRowOperations& RowOperations() { return m_rowOperations; }
+    const CTableRowOperations& RowOperations() const { return m_rowOperations; }
+    BOOL IsAutoFillSelected() const { return m_rowOperations.IsAutoFillSelected(); }
+    BOOL DeleteTblRowsWithUndo(short row, BOOL undo)
+    {
+        return m_rowOperations.DeleteTblRowsWithUndo(row, undo);
+    }
+    virtual void ClearAllRows() { m_rowOperations.ClearAllRows(); }
+    virtual void AutoFillNextSample(const QString& sampleName, short row, BOOL afterAverage)
+    {
+        m_rowOperations.AutoFillNextSample(sampleName, row, afterAverage);
+    }
+    virtual void ClearTableSettings(BOOL full) { m_rowOperations.ClearTableSettings(full); }
+    virtual BOOL DeleteTblRows(short row, BOOL useRow, BOOL undo, long extra)
+    {
+        return m_rowOperations.DeleteTblRows(row, useRow, undo, extra);
+    }
+
+    // ---- CTableSampleRows (the control holds it; what a table may change stays virtual here) ----
+    CTableSampleRows& SampleRows() { return m_sampleRows; }
+    const CTableSampleRows& SampleRows() const { return m_sampleRows; }
+    // The sample type of a grid row (the table's most asked question).
+    short GetSampleIDType(short row) const { return m_sampleRows.GetSampleIDType(row); }
+    virtual void DeleteSample(const QString& sampleId) { m_sampleRows.DeleteSample(sampleId); }
+    virtual void UnDeleteSample(const QString& sampleId) { m_sampleRows.UnDeleteSample(sampleId); }
+    virtual void SetRowEditability(const QString& sampleId, short row, BOOL readOnly)
+    {
+        m_sampleRows.SetRowEditability(sampleId, row, readOnly);
+    }
+
 signals:
     // The table's events (numbers in IPhotoTable.h, TableEvent).
     void DoBlankDlg();
@@ -409,6 +477,12 @@ private:
     void placePendingColumns();
     bool m_created = false;
     CTableEquations m_equations{*this};
+    CTableSampleRows m_sampleRows{*this};
+    CTableRowOperations m_rowOperations{*this};
+    CTableRepeatRows m_repeatRows{*this};
+    CTableUserEntry m_userEntry{*this};
+    CTableBlanks m_blanks{*this};
+    CTableUndo m_undo{*this};
     CTableStorage m_storage{*this};
 };
 

@@ -256,7 +256,7 @@ void prepareBlankRead(CPhotoTblCtrl& table, CColumnNode& column)
 {
     if (column.m_nColumnType == colWavelength && table.IsDoingBlanks()) {
         QStringList blanks;
-        table.GetBlankSampleIds(blanks);
+        table.Blanks().GetBlankSampleIds(blanks);
         column.SetBlankSampleIDs(blanks);
     }
 }
@@ -564,7 +564,7 @@ LONG CTableAutomation::SetDataAcquireMode(BOOL fromInstrument)
 
 LONG CTableAutomation::DoBlanks(LONG on)
 {
-    m_table.SetDoingBlanks(on);
+    m_table.Blanks().SetDoingBlanks(on);
     return 0;
 }
 

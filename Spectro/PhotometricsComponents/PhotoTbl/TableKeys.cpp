@@ -49,7 +49,8 @@ BOOL CPhotoTblCtrl::OnGridKeyDown(int key, Qt::KeyboardModifiers)
         const CColumnNode* column = FindColumnByTblPos(short(col), FALSE);
         if (row == 0 || col != 3 || !column || column->m_nColumnType != colExclude)
             return FALSE;
-        if (ROWCOL(row) <= ROWCOL(m_pGrid->GetEntryRowCount()) && CanEditCell(short(row), short(col)))
+        if (ROWCOL(row) <= ROWCOL(m_pGrid->GetEntryRowCount()) &&
+            SampleRows().CanEditCell(short(row), short(col)))
             ToggleExclude(short(row), short(col));
         return TRUE;
     }

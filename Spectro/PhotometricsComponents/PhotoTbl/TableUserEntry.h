@@ -22,6 +22,7 @@ class CPhotoTblCtrl;
 class ORVEXA_EXPORT CTableUserEntry {
 public:
     explicit CTableUserEntry(CPhotoTblCtrl& table) : m_table(table) {}
+    ~CTableUserEntry() = default;
     CTableUserEntry(const CTableUserEntry&) = delete;
     CTableUserEntry& operator=(const CTableUserEntry&) = delete;
 
@@ -47,13 +48,11 @@ public:
     void PropagateConcEdit(const QString& sampleName, short col, short editedRow, const QString& text);
     void PropagateFactorEdit(const QString& sampleName, short col, short editedRow, const QString& text);
     // A value typed into a cell (the grid hands over accepted cells).
-    virtual void OnCellEntry(short row, short col, const QString& text, short columnType);
+    void OnCellEntry(short row, short col, const QString& text, short columnType);
     // Whether the sample's readings are complete (its repeats averaged).
-    virtual BOOL IsSampleAveraged(const QString& sampleId);
+    BOOL IsSampleAveraged(const QString& sampleId);
 
-protected:
-    ~CTableUserEntry() = default;
-
+private:
     void propagateEdit(short col, short editedRow, const QString& valueText);
 
 private:

@@ -66,7 +66,7 @@ BOOL CSepGridCtrl::ValidateCellEntry(short row, short col, const QString& text)
         return TRUE;
     }
     case colConcentration: {
-        if (text.isEmpty() || !CanEditCell(row, col))
+        if (text.isEmpty() || !SampleRows().CanEditCell(row, col))
             return TRUE;
         double value = 0.0;
         if (NumberRefused(text, value, IDS_SEP_NUMBERS_ONLY))
@@ -103,7 +103,7 @@ void CSepGridCtrl::GetUserEdit(short row, short col, const QString& text, double
                 if (column->FindCell(sample))
                     column->SetCellTextAtRow(row, text);
                 else
-                    AddColumnCell(*column, sample, row, text, kInvalidValue);
+                    SampleRows().AddColumnCell(*column, sample, row, text, kInvalidValue);
             }
             break;
         case colExclude:
@@ -201,7 +201,7 @@ void CSepGridCtrl::storeLabConcEdit(CColumnNode& column, short row, const QStrin
     if (cell)
         conc->SetCellAt(cell->m_nArrayPos, shown, text.isEmpty() ? kInvalidValue : number);
     else
-        AddColumnCell(column, sample, row, shown, text.isEmpty() ? kInvalidValue : number);
+        SampleRows().AddColumnCell(column, sample, row, shown, text.isEmpty() ? kInvalidValue : number);
     SetCellText(row, column.m_nTablePos, shown);
     // The predicted column's values are written as they come.
     if (column.m_nColumnKind != kindLabConc)

@@ -23,7 +23,7 @@ using TevGrid::ROWCOL;
 double CSepGridCtrl::ComputeSep(CColumnNode& difference)
 {
     QStringList ids;
-    GetGridSampleIds(ids, FALSE);
+    SampleRows().GetGridSampleIds(ids, FALSE);
     const QString result = sepString(IDS_SEP_RESULT_ID);
     std::vector<double> values;
     for (const QString& id : ids) {

@@ -136,7 +136,7 @@ HRESULT CSepGridCtrl::SaveToStorage(IStorage* storage, BOOL)
         return 1;
 
     QStringList ids;
-    GetGridSampleIds(ids, FALSE);
+    SampleRows().GetGridSampleIds(ids, FALSE);
     const short gridRows = Grid() ? short(Grid()->GetRowCount()) : short(0);
     const short entryRows = Grid() ? Grid()->GetEntryRowCount() : short(0);
     const short currentEntryRow = RepeatState().m_nCurrentEntryRow;

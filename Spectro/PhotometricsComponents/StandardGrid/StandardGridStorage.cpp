@@ -44,7 +44,7 @@ HRESULT CStandardGridCtrl::SaveToStorage(IStorage* storage, BOOL)
         return STG_E_INVALIDPOINTER;
     const int kind = SaveState().m_bSaveAsTemplate ? (SaveState().m_bSaveSampleIds ? 1 : 2) : 0;
     QStringList ids;
-    GetGridSampleIds(ids, FALSE);
+    SampleRows().GetGridSampleIds(ids, FALSE);
     const int count = int(ids.size());
     CColumnNode* idColumn = FindColumnByType(colSampleId);
     const short entryRows = Grid() ? Grid()->GetEntryRowCount() : short(0);

@@ -74,7 +74,7 @@ void CUnknownGridCtrl::UpdateColumnsToDigitFormat(int places)
         EntryState().m_nDigitFormat = places;
         QStringList blanks;
         if (IsDoingBlanks())
-            GetBlankSampleIds(blanks);
+            Blanks().GetBlankSampleIds(blanks);
         for (const auto& column : Columns()) {
             if (column->IsPurged())
                 continue;

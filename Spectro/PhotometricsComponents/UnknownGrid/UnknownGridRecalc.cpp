@@ -143,7 +143,7 @@ BOOL CUnknownGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long ext
             if (RepeatState().m_nRepetitionCount > 1 && type == sampleBlank) {
                 QStringList names{id};
                 std::vector<short> rows;
-                DeleteSampleRow(id, names, at, rows, undo);
+                RowOperations().DeleteSampleRow(id, names, at, rows, undo);
                 Grid()->RemoveRows(std::vector<ROWCOL>(rows.begin(), rows.end()));
                 continue;
             }

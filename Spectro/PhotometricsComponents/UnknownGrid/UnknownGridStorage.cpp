@@ -197,7 +197,7 @@ void CUnknownGridCtrl::RestorePostAnalysisRows(int state, int count, const QStri
     m_removedColumnNames.clear();
     m_removedColumnPositions.clear();
     for (const QString& id : std::as_const(m_removedRowNames))
-        if (!FindSampleIdInGrid(id) || !FindColumnByType(colSampleId)->FindCell(id))
+        if (!SampleRows().FindSampleIdInGrid(id) || !FindColumnByType(colSampleId)->FindCell(id))
             UnDeleteSample(id);
     m_removedRowNames.clear();
     m_removedRowPositions.clear();
@@ -307,7 +307,7 @@ BOOL CUnknownGridCtrl::WritesModifiedColumn(CColumnNode& column)
 
 void CUnknownGridCtrl::rebuildRepeatState()
 {
-    ClearRepeatData(FALSE);
+    RepeatRows().ClearRepeatData(FALSE);
     bool hasWavelength = false;
     for (const auto& c : Columns())
         hasWavelength = hasWavelength || (!c->m_bDeleted && c->m_nColumnType == colWavelength);
@@ -336,7 +336,7 @@ void CUnknownGridCtrl::rebuildRepeatState()
     RepeatState().SetCurrentStem(stem);
     RepeatState().SetCurrentRepeat(1);
     for (const QString& name : std::as_const(names))
-        RecordRepeat(name);
+        RepeatRows().RecordRepeat(name);
 }
 
 void CUnknownGridCtrl::AfterLoad()

@@ -69,7 +69,7 @@ TEST(CurveEvents, TheWeightOfACurvePoint)
             ASSERT_EQ(t->CreateColumn(colFactor, TRUE, QStringLiteral("F"), QString()), 1);
             CColumnNode* f = t->FindColumnByName(QStringLiteral("F"), FALSE);
             f->m_nColumnKind = c.factorKind;
-            t->AddRowToColumns(QStringLiteral("S1"), 1, QString(), kNoValue);
+            t->SampleRows().AddRowToColumns(QStringLiteral("S1"), 1, QString(), kNoValue);
             static_cast<CFactorData*>(f->FindCell(QStringLiteral("S1")))->m_dValue = 2.5;
         }
         QSignalSpy curve(t.t, &CPhotoTblCtrl::CalCurveData);
@@ -127,7 +127,7 @@ TEST(CurveEvents, ABlankRowSendsNothing)
     TevUtil::ScopedRecordingMessages messages;
     ReadTable r(tableStandards);
     TestTable& t = *r.held.t;
-    ASSERT_TRUE(t.StoreBlankSample(QStringLiteral("S1"), 1));
+    ASSERT_TRUE(t.Blanks().StoreBlankSample(QStringLiteral("S1"), 1));
     t.EntryState().SetCurveColumnName(QStringLiteral("W"));
     QSignalSpy equation(&t, &CPhotoTblCtrl::EquationData);
     QSignalSpy curve(&t, &CPhotoTblCtrl::CalCurveData);

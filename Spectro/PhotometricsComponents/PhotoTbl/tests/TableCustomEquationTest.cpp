@@ -159,7 +159,7 @@ TEST_F(CustomEquationTest, RowsAreEvaluatedUnlessTheirTypeIsSkipped)
     EXPECT_EQ(t->Grid()->GetValueRowCol(1, ROWCOL(eq.m_nTablePos)), FormatNumber(3.0, 3));
     EXPECT_EQ(t->Grid()->GetValueRowCol(2, ROWCOL(eq.m_nTablePos)), QString());
     // A blank row is locked.
-    ASSERT_TRUE(t->StoreBlankSample(QStringLiteral("S1"), 1));
+    ASSERT_TRUE(t->Blanks().StoreBlankSample(QStringLiteral("S1"), 1));
     EXPECT_EQ(t->DoCustomEquation(eq, 1, value, TRUE), -1);
 }
 
@@ -192,7 +192,7 @@ TEST_F(CustomEquationTest, OperandValueAppliesTheRowsBlank)
     CWavelengthColNode& w = wavelength("W", 500);
     t->AddSample(QStringLiteral("B1"), sampleBlank);
     t->AddSample(QStringLiteral("S1"), sampleUnknown);
-    t->StoreBlankSample(QStringLiteral("B1"), 1);
+    t->Blanks().StoreBlankSample(QStringLiteral("B1"), 1);
     t->UseMeasuringMode(modeAbsorbance);
     const short col = t->GetColumnTblPos(QStringLiteral("W"));
     double b = 0.25, v = 1.0;
@@ -203,7 +203,7 @@ TEST_F(CustomEquationTest, OperandValueAppliesTheRowsBlank)
     // Blank mode off: the raw value.
     ASSERT_TRUE(t->Equations().GetOperandValue(short(2), QStringLiteral("W"), got));
     EXPECT_DOUBLE_EQ(got, 1.0);
-    t->SetDoingBlanks(1);
+    t->Blanks().SetDoingBlanks(1);
     ASSERT_TRUE(t->Equations().GetOperandValue(short(2), QStringLiteral("W"), got));
     EXPECT_DOUBLE_EQ(got, 0.75);
     t->ExcludeBlank(QStringLiteral("B1"), TRUE);

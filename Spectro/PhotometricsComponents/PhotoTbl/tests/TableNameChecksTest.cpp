@@ -98,7 +98,7 @@ TEST(TableNames, SampleIdsAreEmptyForHiddenRowsAndWithoutAWindow)
         t->AddSample(QString::fromLatin1(id), sampleUnknown);
     EXPECT_EQ(t->GetSampleIds(),
               (QStringList{QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3")}));
-    t->HideSampleRow(QStringLiteral("S2"), TRUE);
+    t->SampleRows().HideSampleRow(QStringLiteral("S2"), TRUE);
     EXPECT_EQ(t->GetSampleIds(), (QStringList{QStringLiteral("S1"), QString(), QStringLiteral("S3")}));
     // Read before the window exists: one empty element per sample.
     ComPtr<IStorage> storage = PhotoTblTest::memoryStorage();

@@ -107,8 +107,8 @@ public:
                 row = short(Grid()->GetRowCount());
             }
         }
-        AddColumnCell(*FindColumnByType(colSampleId), id, row, id, 0);
-        AddRowToColumns(id, row, QString(), kNoValue);
+        SampleRows().AddColumnCell(*FindColumnByType(colSampleId), id, row, id, 0);
+        SampleRows().AddRowToColumns(id, row, QString(), kNoValue);
         SetSampleType(id, type);
         if (auto* cell = dynamic_cast<CTextCellBase*>(FindColumnByType(colType)->FindCell(id)))
             cell->m_strText = GetSampleTypeText(type);

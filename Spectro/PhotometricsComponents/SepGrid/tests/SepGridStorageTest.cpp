@@ -447,7 +447,7 @@ TEST(SepGridStorage, AnIncompleteSetWithRepeatsLeavesAllItsRows)
                       0);
     }
     QStringList rows;
-    t->GetGridSampleIds(rows, FALSE);
+    t->SampleRows().GetGridSampleIds(rows, FALSE);
     ASSERT_GE(rows.size(), 4) << rows.join(QLatin1Char(' ')).toStdString();
     ASSERT_FALSE(t->IsSepCalcComplete());
     const std::string before = snapshot(t);
