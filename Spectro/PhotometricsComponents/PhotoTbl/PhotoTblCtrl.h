@@ -1,22 +1,25 @@
 // CPhotoTblCtrl: the base of every sample table (the unknown-sample, standards and SEP tables
 // derive from it). It holds the table model (columns with their cells and the calibration record,
 // TableModel.h, whose look-ups and cell rules it keeps as members through CTableModelMembers) and
-// owns the grid window that shows it, the blank manager and the grid's print helper; it creates
+// owns the grid window that shows it and the grid's print helper; it creates
 // and places columns and acts on one sample's rows in the grid.
 //
-// It stands on one class per concern, each with its own state and members and a reference back to
-// the control (their members are the control's own to callers, tests and the dispatch table):
-// CTableUserEntry (typed readings and edits, over CTableEntryState), CTableStorage (write, read and
-// the questions before a save, over CTableSaveState), CTableRepeatRows (repeats, average and
-// statistics rows, over CTableRepeatState), CTableView (the grid), CTableEquations (equation passes,
-// custom formulas, operand values, curve events), CTableRowOperations (deleting, clearing, showing
-// rows, automatic sample IDs), CTableSampleRows (one sample's row cells, type and edit locks),
-// CTableUndo (undo tasks), CTableBlanks (the blank manager) and CTableAutomation (the automation
-// members of IPhotoTable; the dispatch table below names them as the control's own).
+// Its concerns are parts it holds, each an object with its own state and a reference back to the
+// control: Equations() (equation passes, custom formulas, operand values, curve events; the
+// IEquationHost the columns ask), Storage() (write, read and the questions before a save, with its
+// CTableSaveState), UserEntry() (typed readings and edits, with its CTableEntryState), RepeatRows()
+// (repeats, average and statistics rows, with its CTableRepeatState), RowOperations() (deleting,
+// clearing, showing rows, automatic sample IDs), SampleRows() (one sample's row cells, type and edit
+// locks), Undo() (undo tasks) and Blanks() (the blank manager). The steps of a part that a derived
+// table changes are the control's virtual members below, whose framework form is the part's member
+// of the same name (IsBlankRow's is IsPendingBlankRow, OperandsValid's OperandsHaveValues: the
+// columns' questions of the part go to the control); the parts reach them through the control. It still
+// stands on CTableView (the grid), CTableModelMembers and CTableAutomation (the automation members of
+// IPhotoTable; the dispatch table below names them as the control's own).
 //
 // The extension interface for derived tables is CTableOperations (TableOperations.h: what a table
-// must supply, and the neutral answers it may override) and the virtual operations of the concern
-// classes and below, whose framework form works on the control's own state. The class id of the
+// must supply, and the neutral answers it may override) and the virtual operations below, whose
+// framework form works on the control's own state or a part's. The class id of the
 // base is neither registered nor creatable.
 //
 // Errors inside an operation travel as CTableError and are reported as "Table: <operation>()."
@@ -365,6 +368,8 @@ public:
     const CTableUserEntry& UserEntry() const { return m_userEntry; }
     CTableEntryState& EntryState() { return m_userEntry.EntryState(); }
     const CTableEntryState& EntryState() const { return m_userEntry.EntryState(); }
+    // Whether the instrument is reading into the table: the host's question of the table itself.
+    BOOL IsInstrumentReading() const { return m_userEntry.IsInstrumentReading(); }
     virtual BOOL IsSampleAveraged(const QString& sampleId) { return m_userEntry.IsSampleAveraged(sampleId); }
 
     // ---- CTableRepeatRows (the control holds it; what a table may change stays virtual here) ----

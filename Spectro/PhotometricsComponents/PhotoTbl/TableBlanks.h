@@ -1,7 +1,8 @@
 // CTableBlanks: the table's blanks: the blank manager (which samples are blanks, which is pending,
 // which are excluded, whether blank mode is on), storing and deleting a blank, a reading stored
 // with its blank applied, and the equation columns of a row recomputed when its blank changes.
-// The control stands on it and the derived tables override its virtual steps.
+// The control holds it (Blanks()); the steps a derived table changes (ExcludeBlank,
+// StoreWavelengthReading) are the control's virtual members, whose framework forms are here.
 #pragma once
 
 #include "Platform/Base/Export.h"

@@ -1,8 +1,9 @@
 // CTableRepeatRows: a sample's repeat readings in the table: counting a repeat, the average row
 // after the last one and the SD or SEM row after the average, their values from the repeats (the
 // blank applied as for the average), the statistics cells rewritten after an edit, and when the
-// next entry is held for the curve. Its state is a CTableRepeatState it holds; the control stands on it and
-// the derived tables override its virtual steps.
+// next entry is held for the curve. Its state is a CTableRepeatState it holds. The control holds it
+// (RepeatRows()); the steps a derived table changes (GetAverageComment, HasAllWavelengthReadings)
+// are the control's virtual members, reached from here through the control.
 #pragma once
 
 #include "Platform/Base/Export.h"

@@ -2,7 +2,9 @@
 // average row with its repeats, a sample with its statistics row), clearing every row and the
 // table's settings, showing or hiding repeat rows ("S&how Repeats"), the automatic sample IDs
 // (the next ID after a complete row, the ID typed into an edited row) and the mark of the next
-// sample to read. The control stands on it and the derived tables override its virtual steps.
+// sample to read. The control holds it (RowOperations()); the steps a derived table changes
+// (ClearAllRows, ClearTableSettings, DeleteTblRows, AutoFillNextSample) are the control's virtual
+// members, reached from here through the control; their framework forms are here.
 #pragma once
 
 #include "Platform/Base/Export.h"

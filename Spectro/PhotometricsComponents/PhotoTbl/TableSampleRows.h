@@ -1,8 +1,9 @@
 // CTableSampleRows: one sample's row in the grid and in the columns: its cells in every column
 // (made when missing, with the texts that a save keeps), its row number and visibility, its type,
 // which of its cells may be edited (locked once read), its read status, and deleting or restoring
-// the sample across the columns. The control stands on it and the derived tables override its
-// virtual steps.
+// the sample across the columns. The control holds it (SampleRows()); the steps a derived table
+// changes (DeleteSample, UnDeleteSample, SetRowEditability) are the control's virtual members,
+// reached from here through the control.
 #pragma once
 
 #include "Platform/Base/Export.h"

@@ -1,7 +1,8 @@
 // CTableUndo: the table's changes in the container's undo list: an edited cell (undo puts the old
 // text back, redo the new one), a deleted row that undo puts back into the grid, a change of a
-// range of grid rows run as one step, and dropping the table's tasks. The control stands on it and
-// the derived tables override its virtual steps.
+// range of grid rows run as one step, and dropping the table's tasks. The control holds it (Undo());
+// the steps a derived table changes (PurgeDeletedColumn, ResetUndoState, RecordRowUndo) are the
+// control's virtual members, reached from here through the control; their framework forms are here.
 #pragma once
 
 #include "Platform/Base/Export.h"

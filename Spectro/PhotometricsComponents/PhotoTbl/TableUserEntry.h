@@ -2,7 +2,8 @@
 // type, time and date, a value typed into a cell, and the edit of an entry that was already there
 // (a repeat of an averaged sample, whose average and statistics rows follow the edit, or a typed
 // concentration or factor that the sample's other rows take over). Its switches are
-// a CTableEntryState it holds; the control stands on it and the derived tables override its virtual steps.
+// a CTableEntryState it holds. The control holds it (UserEntry()); IsSampleAveraged, which a derived
+// table changes, is the control's virtual member, whose framework form is here.
 #pragma once
 
 #include "Platform/Base/Export.h"
