@@ -180,7 +180,7 @@ void BM_ReadFromStg(benchmark::State& state)
         back->resize(1200, 800);
         back->OnCreate();
         state.ResumeTiming();
-        if (back->ReadFromStg(storage.get()) != S_OK)
+        if (back->Storage().ReadFromStg(storage.get()) != S_OK)
             state.SkipWithError("read failed");
     }
 }

@@ -14,7 +14,7 @@ QString CTableRepeatState::AverageRowName(const QString& sampleId)
     return AverageName(dash < 0 ? sampleId : sampleId.left(dash));
 }
 
-bool CTableEquations::IsBlankRow(int row)
+bool CTableEquations::IsPendingBlankRow(int row)
 {
     if (!m_table.BlankManager().HasPendingBlanks())
         return false;
@@ -96,10 +96,10 @@ void CTableBlanks::UpdateBlankInfluenceOnEquationCols(short row)
                 continue;
             if (IsBlankExcluded(blank)) {
                 wave.SetCellMarker(0, &id);
-                ExcludeBlank(blank, TRUE);
+                m_table.ExcludeBlank(blank, TRUE);
             } else {
                 wave.SetCellMarker(1, &id);
-                ExcludeBlank(blank, FALSE);
+                m_table.ExcludeBlank(blank, FALSE);
             }
             break;
         }
@@ -157,7 +157,7 @@ CTableBlanks::BlankPass CTableBlanks::ApplyBlankToColumnRows(CWavelengthColNode&
         const short type = m_table.GetSampleIDType(r);
         if (type == sampleStdDev || type == sampleStdErr) {
             // The spread of the repeats follows the blank too (a ratio mode scales it).
-            m_table.RecalculateRawStatistics(column.m_strName, sample, column.m_nTablePos, r);
+            m_table.RepeatRows().RecalculateRawStatistics(column.m_strName, sample, column.m_nTablePos, r);
             pass.changed = true;
             continue;
         }

@@ -278,7 +278,7 @@ BOOL CTableEquations::GetOperandValue(short row, const QString& name, double& va
             return TRUE;
         }
         const QString blank = wave.GetCellBlankName(id);
-        if (!blank.isEmpty() && !m_table.IsBlankExcluded(blank)) {
+        if (!blank.isEmpty() && !m_table.Blanks().IsBlankExcluded(blank)) {
             wave.SetCellMarker(1, &id);
             value = wave.GetCellValue(id, &blank);
         } else {

@@ -24,7 +24,7 @@ CDescripTask::CDescripTask(CPhotoTblCtrl& table, const QString& text, const QStr
 HRESULT CDescripTask::Revert(CPhotoTblCtrl& table)
 {
     if (m_edit)
-        table.UpdateTableUndoRedoTask(m_nRow, m_edit->TablePos(), m_edit->Text(true));
+        table.Undo().UpdateTableUndoRedoTask(m_nRow, m_edit->TablePos(), m_edit->Text(true));
     else
         table.UnDeleteRowWithRepeats(m_nRow, m_strText);
     table.NumberRowHeaders();
@@ -34,7 +34,7 @@ HRESULT CDescripTask::Revert(CPhotoTblCtrl& table)
 HRESULT CDescripTask::Apply(CPhotoTblCtrl& table)
 {
     if (m_edit) {
-        table.UpdateTableUndoRedoTask(m_nRow, m_edit->TablePos(), m_edit->Text(false));
+        table.Undo().UpdateTableUndoRedoTask(m_nRow, m_edit->TablePos(), m_edit->Text(false));
         table.NumberRowHeaders();
         return S_OK;
     }

@@ -131,7 +131,7 @@ void CTableEquations::ComputeForCurve(const QString& sampleName, const QString& 
             if (blankRow && !m_table.UsesCalibrationCurve())
                 continue;
             double computed = kInvalidValue;
-            DoCustomEquation(equation, row, computed, TRUE);
+            m_table.DoCustomEquation(equation, row, computed, TRUE);
             if (!HasValidCell(equation.m_strName, row, FALSE))
                 continue;
             if (m_table.GetTableKind() != tableSep && !blankRow) {
@@ -163,7 +163,7 @@ void CTableEquations::CalculateAllEquationCols(BOOL write)
         auto& equation = static_cast<CEquationColNode&>(*c);
         double value = kInvalidValue;
         if (!rowWise(equation.m_nEquationKind)) {
-            DoCustomEquation(&equation, value, write);
+            m_table.DoCustomEquation(&equation, value, write);
             continue;
         }
         for (const QString& id : ids) {
@@ -171,7 +171,7 @@ void CTableEquations::CalculateAllEquationCols(BOOL write)
             if (row < 1 || !m_table.HasAllWavelengthReadings(row) ||
                 (idColumn && idColumn->GetCellType(id, FALSE) == sampleBlank))
                 continue;
-            DoCustomEquation(equation, row, value, write);
+            m_table.DoCustomEquation(equation, row, value, write);
         }
     }
 }
@@ -182,7 +182,7 @@ void CTableEquations::CalculateRowEquationCols(short row, BOOL write)
         if (c->m_bDeleted || c->m_nColumnType != colEquation)
             continue;
         double value = kInvalidValue;
-        DoCustomEquation(static_cast<CEquationColNode&>(*c), row, value, write);
+        m_table.DoCustomEquation(static_cast<CEquationColNode&>(*c), row, value, write);
     }
 }
 
@@ -194,7 +194,7 @@ void CTableEquations::CalculateAllAvgEquationCols(BOOL write)
         for (const QString& id : ids) {
             const short row = m_table.GetSampleIDCurrentTblPos(id);
             m_table.RepeatState().SetAveragingFlag(TRUE);
-            CalculateRowEquationCols(row, write);
+            m_table.CalculateRowEquationCols(row, write);
             m_table.RepeatState().SetAveragingFlag(FALSE);
         }
     } catch (...) {
@@ -211,7 +211,7 @@ void CTableEquations::CalculateAllAvgEquationCols(short row, BOOL write)
         if (m_table.GetSampleIDType(row) != sampleAverage || !m_table.HasAllWavelengthReadings(row))
             return;
         m_table.RepeatState().SetAveragingFlag(TRUE);
-        CalculateRowEquationCols(row, write);
+        m_table.CalculateRowEquationCols(row, write);
         m_table.RepeatState().SetAveragingFlag(FALSE);
     } catch (...) {
         m_table.RepeatState().SetAveragingFlag(FALSE);

@@ -90,7 +90,7 @@ short CPhotoTblCtrl::InsertRowAfter(const QString& sampleName)
     m_pGrid->AddEntryRow();
     if (EntryState().m_nDataAcquireMode == 0)
         NumberRowHeaders();
-    RenumberRows(short(target + 1), short(m_pGrid->GetRowCount()), short(target + 1));
+    SampleRows().RenumberRows(short(target + 1), short(m_pGrid->GetRowCount()), short(target + 1));
     return target;
 }
 

@@ -94,7 +94,7 @@ QStringList CTableAutomation::GetSampleIds() const
     m_table.GetSampleIdNames(names);
     if (!m_table.Grid()) {
         // Columns read before the window exist only in the pending list.
-        for (const auto& c : m_table.PendingColumns())
+        for (const auto& c : m_table.Storage().PendingColumns())
             if (c->m_nColumnType == colSampleId)
                 for (int i = 0; i < c->CellArraySize(); ++i)
                     if (!c->CellAt(i)->RowName().isEmpty())

@@ -46,13 +46,14 @@ QString PageString(Platform::Resources::ResourceHandle language, Platform::Resou
 
 bool StemIsFree(CPhotoTblCtrl& table, const QString& text)
 {
-    if (text.compare(table.GetAutoSampleName(), Qt::CaseInsensitive) == 0)
+    if (text.compare(table.RowOperations().GetAutoSampleName(), Qt::CaseInsensitive) == 0)
         return true;
     // With repeats the first automatic ID of a stem carries "_1"; that is the one that must be free.
     QString candidate = text;
     if (table.RepeatState().GetRepetitionCount() > 1 && LeadingNumber(text) == 0)
         candidate += QStringLiteral("_1");
-    return !table.IsSampleIdInUse(candidate) && table.ValidateSampleIdText(candidate);
+    return !table.RowOperations().IsSampleIdInUse(candidate) &&
+           table.RowOperations().ValidateSampleIdText(candidate);
 }
 
 void ApplyAutoFillEditRules(const CPhotoTblCtrl& table, bool autoFill, QLineEdit* step, QLineEdit* sampleId)

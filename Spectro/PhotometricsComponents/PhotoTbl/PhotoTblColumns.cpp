@@ -178,7 +178,7 @@ bool CTableEquations::GetColumnSpectrum(const QString& column, std::vector<doubl
     return !x.empty() && x.size() == y.size();
 }
 
-bool CTableEquations::OperandsValid(const QStringList& columns, int row)
+bool CTableEquations::OperandsHaveValues(const QStringList& columns, int row)
 {
     for (const QString& name : columns) {
         const double v = GetOperandValue(name, row);
@@ -198,6 +198,16 @@ bool CTableEquations::GetWavelengthValues(const QStringList& columns, std::vecto
         wavelengths.push_back(c->m_dRangeStart);
     }
     return true;
+}
+
+bool CTableEquations::IsBlankRow(int row)
+{
+    return m_table.IsBlankRow(row);
+}
+
+bool CTableEquations::OperandsValid(const QStringList& columns, int row)
+{
+    return m_table.OperandsValid(columns, row);
 }
 
 CWavelengthColNode* CTableEquations::GetWavelengthColumn(const QString& column)

@@ -98,16 +98,14 @@ CPhotoTblCtrl::ChangeLock::~ChangeLock()
 }
 
 CPhotoTblCtrl::CPhotoTblCtrl(short tableKind, QWidget* parent)
-    : CTableUserEntry(*this), CTableStorage(*this), CTableRepeatRows(*this), CTableView(Model()),
-      CTableEquations(*this), CTableRowOperations(*this), CTableSampleRows(*this), CTableUndo(*this),
-      CTableBlanks(*this), CTableAutomation(*this), m_nTableKind(tableKind)
+    : CTableView(Model()), CTableAutomation(*this), m_nTableKind(tableKind)
 {
     if (parent)
         setParent(parent);
     auto helper = std::make_unique<TevGrid::CTevPrintHelper>();
     m_pPrintHelper = helper.get();
     SetPrintHelper(std::move(helper));
-    ResetSaveState();
+    Storage().ResetSaveState();
     // 350 × 250 pixels at the screen's resolution.
     const QSize ppi = GetLogPixels(nullptr);
     SetExtent(QSize(350 * 2540 / ppi.width(), 250 * 2540 / ppi.height()));
@@ -121,7 +119,7 @@ CPhotoTblCtrl::~CPhotoTblCtrl()
         m_pGrid->DiscardOpenEditor();
     // The undo list outlives a closed document; its tasks must not reach a table that is gone.
     RemoveAllUndoRedoTasks();
-    m_pendingColumns.clear();
+    m_storage.PendingColumns().clear();
     DeleteAllColumns();
 }
 
@@ -142,7 +140,7 @@ int CPhotoTblCtrl::OnCreate()
     if (CreateGrid(TRUE) != 0)
         return -1;
     m_pPrintHelper->SetGrid(m_pGrid);
-    if (m_bColumnsPending) {
+    if (m_storage.ColumnsPending()) {
         placePendingColumns();
     } else {
         ResetTable();
@@ -178,12 +176,12 @@ LONG CPhotoTblCtrl::GetCtrlPrintRange(LONG& first, LONG& last)
 void CPhotoTblCtrl::placePendingColumns()
 {
     ChangeLock lock(*this);
-    auto pending = std::move(m_pendingColumns);
-    m_pendingColumns.clear();
+    auto pending = std::move(m_storage.PendingColumns());
+    m_storage.PendingColumns().clear();
     for (auto& column : pending) {
         LoadColumnIntoGrid(m_model.AppendColumn(std::move(column)));
     }
-    m_bColumnsPending = FALSE;
+    m_storage.SetColumnsPending(FALSE);
     // Grid columns that no stored column took stay hidden until a column is placed there.
     for (ROWCOL col = 1; col <= m_pGrid->GetColCount(); ++col)
         if (m_pGrid->GetColumnTypeAt(int(col)) == -1)
@@ -192,8 +190,8 @@ void CPhotoTblCtrl::placePendingColumns()
 
 void CPhotoTblCtrl::SetPendingColumns(std::vector<std::unique_ptr<CColumnNode>> columns)
 {
-    m_pendingColumns = std::move(columns);
-    m_bColumnsPending = !m_pendingColumns.empty();
+    m_storage.PendingColumns() = std::move(columns);
+    m_storage.SetColumnsPending(!m_storage.PendingColumns().empty());
 }
 
 int CPhotoTblCtrl::CreateGrid(BOOL create)
@@ -219,14 +217,14 @@ int CPhotoTblCtrl::CreateGrid(BOOL create)
     }
     m_pGrid->SetKeepFontOutOfStorage(SaveState().m_bDontSerializeFont);
     m_pGrid->SetEntryRowCount(EntryState().m_nGridRows);
-    m_pGrid->ResetColumnTypeMap(m_nMaxColumns);
-    m_pGrid->SetEnterDirection(m_nEnterDirection);
+    m_pGrid->ResetColumnTypeMap(m_storage.GetMaxColumns());
+    m_pGrid->SetEnterDirection(m_storage.EnterDirection());
 
     const QFontMetrics metrics(m_pGrid->font());
     m_nCharWidth = short(metrics.averageCharWidth());
     m_nSecondMetric = short(metrics.height());
     m_pGrid->SetRowCount(ROWCOL(EntryState().m_nGridRows));
-    m_pGrid->SetColCount(ROWCOL(m_nMaxColumns));
+    m_pGrid->SetColCount(ROWCOL(m_storage.GetMaxColumns()));
     m_nDefaultColWidth = short(m_pGrid->GetDefaultColWidth());
     m_nDefaultRowHeight = short(m_pGrid->GetDefaultRowHeight());
     m_nRowHeight = short(m_nDefaultRowHeight + m_nDefaultRowHeight / 4);
@@ -280,7 +278,7 @@ void CPhotoTblCtrl::ResetTableState()
     EntryState().m_nExcludeResult = 0;
     EntryState().m_nReadPosition = 0;
     EntryState().m_nDataAcquireMode = 1;
-    ResetBlanks();
+    Blanks().ResetBlanks();
     if (m_pGrid && m_pGrid->GetRowCount() > 1)
         m_pGrid->CGXGridCore::RemoveRows(2, m_pGrid->GetRowCount());
     RemoveAllUndoRedoTasks();
@@ -329,7 +327,7 @@ void CPhotoTblCtrl::ApplyColumnStyle(CGXStyle& style, const CColumnNode& column)
 
 int CPhotoTblCtrl::CreateColumn(short type, BOOL show, const QString& name, const QString& text)
 {
-    if (short(m_model.Columns().size()) >= m_nMaxColumns) {
+    if (short(m_model.Columns().size()) >= m_storage.GetMaxColumns()) {
         TevUtil::Message m;
         m.text = tableString(IDS_NO_MORE_COLUMNS);
         m.id = IDS_NO_MORE_COLUMNS;
@@ -359,7 +357,8 @@ int CPhotoTblCtrl::CreateColumn(short type, BOOL show, const QString& name, cons
             if (!name.isEmpty()) {
                 column->m_strName = name;
             } else {
-                const int standing = m_pGrid ? m_pGrid->CountColumnsOfType(type, 1, m_nMaxColumns + 1) : 0;
+                const int standing =
+                    m_pGrid ? m_pGrid->CountColumnsOfType(type, 1, m_storage.GetMaxColumns() + 1) : 0;
                 if (standing >= 1)
                     column->m_strName += QLatin1Char(' ') + QString::number(standing);
             }
@@ -447,7 +446,7 @@ BOOL CPhotoTblCtrl::LoadColumnIntoGrid(CColumnNode& column)
     if (!m_pGrid)
         return FALSE;
     const int col = column.m_nTablePos;
-    if (col < 1 || col > m_nMaxColumns)
+    if (col < 1 || col > m_storage.GetMaxColumns())
         return FALSE;
     const int type = column.m_nColumnKind != -1 ? column.m_nColumnKind : column.m_nColumnType;
     // Room at the stored position (its own entry moves in from the end of the used ones).

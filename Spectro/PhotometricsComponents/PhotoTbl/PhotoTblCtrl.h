@@ -1,22 +1,25 @@
 // CPhotoTblCtrl: the base of every sample table (the unknown-sample, standards and SEP tables
 // derive from it). It holds the table model (columns with their cells and the calibration record,
 // TableModel.h, whose look-ups and cell rules it keeps as members through CTableModelMembers) and
-// owns the grid window that shows it, the blank manager and the grid's print helper; it creates
+// owns the grid window that shows it and the grid's print helper; it creates
 // and places columns and acts on one sample's rows in the grid.
 //
-// It stands on one class per concern, each with its own state and members and a reference back to
-// the control (their members are the control's own to callers, tests and the dispatch table):
-// CTableUserEntry (typed readings and edits, over CTableEntryState), CTableStorage (write, read and
-// the questions before a save, over CTableSaveState), CTableRepeatRows (repeats, average and
-// statistics rows, over CTableRepeatState), CTableView (the grid), CTableEquations (equation passes,
-// custom formulas, operand values, curve events), CTableRowOperations (deleting, clearing, showing
-// rows, automatic sample IDs), CTableSampleRows (one sample's row cells, type and edit locks),
-// CTableUndo (undo tasks), CTableBlanks (the blank manager) and CTableAutomation (the automation
-// members of IPhotoTable; the dispatch table below names them as the control's own).
+// Its concerns are parts it holds, each an object with its own state and a reference back to the
+// control: Equations() (equation passes, custom formulas, operand values, curve events; the
+// IEquationHost the columns ask), Storage() (write, read and the questions before a save, with its
+// CTableSaveState), UserEntry() (typed readings and edits, with its CTableEntryState), RepeatRows()
+// (repeats, average and statistics rows, with its CTableRepeatState), RowOperations() (deleting,
+// clearing, showing rows, automatic sample IDs), SampleRows() (one sample's row cells, type and edit
+// locks), Undo() (undo tasks) and Blanks() (the blank manager). The steps of a part that a derived
+// table changes are the control's virtual members below, whose framework form is the part's member
+// of the same name (IsBlankRow's is IsPendingBlankRow, OperandsValid's OperandsHaveValues: the
+// columns' questions of the part go to the control); the parts reach them through the control. It still
+// stands on CTableView (the grid), CTableModelMembers and CTableAutomation (the automation members of
+// IPhotoTable; the dispatch table below names them as the control's own).
 //
 // The extension interface for derived tables is CTableOperations (TableOperations.h: what a table
-// must supply, and the neutral answers it may override) and the virtual operations of the concern
-// classes and below, whose framework form works on the control's own state. The class id of the
+// must supply, and the neutral answers it may override) and the virtual operations below, whose
+// framework form works on the control's own state or a part's. The class id of the
 // base is neither registered nor creatable.
 //
 // Errors inside an operation travel as CTableError and are reported as "Table: <operation>()."
@@ -68,15 +71,7 @@ inline constexpr CLSID CLSID_PhotoTblCtrl = makeGuid("{B4E2D84C-E46C-11CF-9B12-0
 class ORVEXA_EXPORT CPhotoTblCtrl : public TevOcx::CTevOleControl,
                                     public CTableModelMembers,
                                     public CTableOperations,
-                                    public CTableUserEntry,
-                                    public CTableStorage,
-                                    public CTableRepeatRows,
                                     public CTableView,
-                                    public CTableEquations,
-                                    public CTableRowOperations,
-                                    public CTableSampleRows,
-                                    public CTableUndo,
-                                    public CTableBlanks,
                                     public CTableAutomation {
     Q_OBJECT
 
@@ -123,7 +118,15 @@ public:
     // Fires HaveMeasurement when the flag turns on.
     void SetHaveMeasurement(BOOL on);
 
-    // ---- persistence state ----
+    // ---- persistence state (the write, the read and their state are Storage()'s) ----
+    CTableStorage& Storage() { return m_storage; }
+    const CTableStorage& Storage() const { return m_storage; }
+    CTableSaveState& SaveState() { return m_storage.SaveState(); }
+    const CTableSaveState& SaveState() const { return m_storage.SaveState(); }
+    // The write's steps a table may change: whether a column's modified data is written as a
+    // second entry, and the report of a memory failure in the configuration part or column data.
+    virtual BOOL WritesModifiedColumn(CColumnNode& column) { return m_storage.WritesModifiedColumn(column); }
+    virtual QString WriteFailureText(BOOL columnData) const { return m_storage.WriteFailureText(columnData); }
     HRESULT IsDirty() override;
     HRESULT InitNew(IStorage* storage) override;
     HRESULT Load(IStorage* storage) override;
@@ -301,7 +304,115 @@ public:
     // then leaves a value alone).
     virtual BOOL IsColumnTypeMissing(short col);
 
-    // ---- blanks ----
+    // ---- equation steps a table may change (the framework forms are Equations()'s) ----
+    CTableEquations& Equations() { return m_equations; }
+    const CTableEquations& Equations() const { return m_equations; }
+    virtual void ComputeForCurve(const QString& sampleName, const QString& columnName, short row,
+                                 double value)
+    {
+        m_equations.ComputeForCurve(sampleName, columnName, row, value);
+    }
+    // One row of an equation column (1 success, 0 failure, -1 for a locked row) and a whole column.
+    virtual int DoCustomEquation(CEquationColNode& column, short row, double& value, BOOL write)
+    {
+        return m_equations.EvaluateRow(column, row, value, write);
+    }
+    virtual BOOL DoCustomEquation(CEquationColNode* column, double& value, BOOL write)
+    {
+        return m_equations.EvaluateColumn(column, value, write);
+    }
+    virtual void SendExcludedSampleIDToClient(const QString& sampleId, BOOL excluded)
+    {
+        m_equations.SendExcludedSampleIDToClient(sampleId, excluded);
+    }
+    virtual void CalculateAllEquationCols(BOOL write) { m_equations.CalculateAllEquationCols(write); }
+    virtual void CalculateRowEquationCols(short row, BOOL write)
+    {
+        m_equations.CalculateRowEquationCols(row, write);
+    }
+    virtual BOOL IsRowComplete(short row) { return m_equations.IsRowComplete(row); }
+    // What the equation columns ask of the table (IEquationHost).
+    virtual bool IsBlankRow(int row) { return m_equations.IsPendingBlankRow(row); }
+    virtual bool OperandsValid(const QStringList& columns, int row)
+    {
+        return m_equations.OperandsHaveValues(columns, row);
+    }
+
+    // ---- CTableUndo (the control holds it; what a table may change stays virtual here) ----
+    CTableUndo& Undo() { return m_undo; }
+    const CTableUndo& Undo() const { return m_undo; }
+    virtual void PurgeDeletedColumn(const QString& name) { m_undo.PurgeDeletedColumn(name); }
+    virtual void ResetUndoState() { m_undo.ResetUndoState(); }
+    virtual void RecordRowUndo(short row, int rowDeletion, const QString& sampleId)
+    {
+        m_undo.RecordRowUndo(row, rowDeletion, sampleId);
+    }
+
+    // ---- CTableBlanks (the control holds it; what a table may change stays virtual here) ----
+    CTableBlanks& Blanks() { return m_blanks; }
+    const CTableBlanks& Blanks() const { return m_blanks; }
+    CBlankManager& BlankManager() { return m_blanks.BlankManager(); }
+    // Stores a reading with its blank applied (a table may refuse or report otherwise).
+    virtual BOOL StoreWavelengthReading(CWavelengthColNode& column, short row, short gridCol, double& value,
+                                        const QString& sampleId, const QString& blankId)
+    {
+        return m_blanks.StoreWavelengthReading(column, row, gridCol, value, sampleId, blankId);
+    }
+    virtual BOOL ExcludeBlank(const QString& sampleId, BOOL exclude)
+    {
+        return m_blanks.ExcludeBlank(sampleId, exclude);
+    }
+
+    // ---- CTableUserEntry (the control holds it; what a table may change stays virtual here) ----
+    CTableUserEntry& UserEntry() { return m_userEntry; }
+    const CTableUserEntry& UserEntry() const { return m_userEntry; }
+    CTableEntryState& EntryState() { return m_userEntry.EntryState(); }
+    const CTableEntryState& EntryState() const { return m_userEntry.EntryState(); }
+    // Whether the instrument is reading into the table: the host's question of the table itself.
+    BOOL IsInstrumentReading() const { return m_userEntry.IsInstrumentReading(); }
+    virtual BOOL IsSampleAveraged(const QString& sampleId) { return m_userEntry.IsSampleAveraged(sampleId); }
+
+    // ---- CTableRepeatRows (the control holds it; what a table may change stays virtual here) ----
+    CTableRepeatRows& RepeatRows() { return m_repeatRows; }
+    const CTableRepeatRows& RepeatRows() const { return m_repeatRows; }
+    CTableRepeatState& RepeatState() { return m_repeatRows.RepeatState(); }
+    const CTableRepeatState& RepeatState() const { return m_repeatRows.RepeatState(); }
+    virtual QString GetAverageComment(int repetitionCount) const
+    {
+        return m_repeatRows.GetAverageComment(repetitionCount);
+    }
+    virtual BOOL HasAllWavelengthReadings(short row) { return m_repeatRows.HasAllWavelengthReadings(row); }
+
+    // ---- CTableRowOperations (the control holds it; what a table may change stays virtual here) ----
+    CTableRowOperations& RowOperations() { return m_rowOperations; }
+    const CTableRowOperations& RowOperations() const { return m_rowOperations; }
+    BOOL IsAutoFillSelected() const { return m_rowOperations.IsAutoFillSelected(); }
+    BOOL DeleteTblRowsWithUndo(short row, BOOL undo)
+    {
+        return m_rowOperations.DeleteTblRowsWithUndo(row, undo);
+    }
+    virtual void ClearAllRows() { m_rowOperations.ClearAllRows(); }
+    virtual void AutoFillNextSample(const QString& sampleName, short row, BOOL afterAverage)
+    {
+        m_rowOperations.AutoFillNextSample(sampleName, row, afterAverage);
+    }
+    virtual void ClearTableSettings(BOOL full) { m_rowOperations.ClearTableSettings(full); }
+    virtual BOOL DeleteTblRows(short row, BOOL useRow, BOOL undo, long extra)
+    {
+        return m_rowOperations.DeleteTblRows(row, useRow, undo, extra);
+    }
+
+    // ---- CTableSampleRows (the control holds it; what a table may change stays virtual here) ----
+    CTableSampleRows& SampleRows() { return m_sampleRows; }
+    const CTableSampleRows& SampleRows() const { return m_sampleRows; }
+    // The sample type of a grid row (the table's most asked question).
+    short GetSampleIDType(short row) const { return m_sampleRows.GetSampleIDType(row); }
+    virtual void DeleteSample(const QString& sampleId) { m_sampleRows.DeleteSample(sampleId); }
+    virtual void UnDeleteSample(const QString& sampleId) { m_sampleRows.UnDeleteSample(sampleId); }
+    virtual void SetRowEditability(const QString& sampleId, short row, BOOL readOnly)
+    {
+        m_sampleRows.SetRowEditability(sampleId, row, readOnly);
+    }
 
 signals:
     // The table's events (numbers in IPhotoTable.h, TableEvent).
@@ -370,6 +481,14 @@ protected:
 private:
     void placePendingColumns();
     bool m_created = false;
+    CTableEquations m_equations{*this};
+    CTableSampleRows m_sampleRows{*this};
+    CTableRowOperations m_rowOperations{*this};
+    CTableRepeatRows m_repeatRows{*this};
+    CTableUserEntry m_userEntry{*this};
+    CTableBlanks m_blanks{*this};
+    CTableUndo m_undo{*this};
+    CTableStorage m_storage{*this};
 };
 
 } // namespace PhotoTbl

@@ -46,7 +46,7 @@ double CTableRepeatRows::repeatValue(CWavelengthColNode& column, const QString& 
                                      bool& averagingBlanks)
 {
     raw = column.GetCellValue(repeatName, nullptr);
-    if (!(m_table.IsDoingBlanks() && m_table.IsBlankActive()))
+    if (!(m_table.IsDoingBlanks() && m_table.Equations().IsBlankActive()))
         return raw;
     // A pending blank is averaged as it was read; other readings with their blank applied.
     if (m_table.BlankManager().IsPendingBlank(&rowName)) {
@@ -54,7 +54,7 @@ double CTableRepeatRows::repeatValue(CWavelengthColNode& column, const QString& 
         return raw;
     }
     const QString blank = column.GetCellBlankName(repeatName);
-    if (blank.isEmpty() || m_table.IsBlankExcluded(blank))
+    if (blank.isEmpty() || m_table.Blanks().IsBlankExcluded(blank))
         return raw;
     blankApplied = true;
     return column.GetCellValue(repeatName, &blank);
@@ -64,7 +64,8 @@ double CTableRepeatRows::CollectRepeatValues(CWavelengthColNode& column, const Q
                                              short first, std::vector<double>& values)
 {
     // Readings are corrected only where the sample was read against a blank.
-    const bool blankRules = m_table.IsBlankActive() && !column.GetCellBlankName(baseSample).isEmpty();
+    const bool blankRules =
+        m_table.Equations().IsBlankActive() && !column.GetCellBlankName(baseSample).isEmpty();
     const bool pendingBlank = blankRules && m_table.BlankManager().IsPendingBlank(&baseSample);
     double sum = 0.0;
     for (short row = first; row < first + RepeatState().m_nRepetitionCount; ++row) {
@@ -72,7 +73,7 @@ double CTableRepeatRows::CollectRepeatValues(CWavelengthColNode& column, const Q
         double value = column.GetCellValue(id, nullptr);
         if (blankRules && !pendingBlank) {
             const QString blank = column.GetCellBlankName(id);
-            if (!blank.isEmpty() && !m_table.IsBlankExcluded(blank))
+            if (!blank.isEmpty() && !m_table.Blanks().IsBlankExcluded(blank))
                 value = column.GetCellValue(id, &blank);
         }
         if (sum != kInvalidValue)
@@ -135,16 +136,16 @@ QString CTableRepeatRows::AddAvgRow(const QString& sampleName)
         RepeatState().m_bAveraging = TRUE;
         m_table.Grid()->SetValueToGridUpdateCol(ROWCOL(row), 1, name, kInvalidValue);
         // The type column keeps the text too, so that a saved table reads back as it was shown.
-        m_table.KeepRowText(colType, row, tableString(IDS_TYPE_AVERAGE));
+        m_table.SampleRows().KeepRowText(colType, row, tableString(IDS_TYPE_AVERAGE));
         writeRowCell(row, colExclude, QString());
         writeRowCell(row, colTime, nowTime());
         writeRowCell(row, colDate, nowDate());
         m_table.MakeCellsEditable(name, row);
         m_table.UpdateFactorColumnsForRepeats(row);
-        const QString comment = GetAverageComment(RepeatState().m_nRepetitionCount);
+        const QString comment = m_table.GetAverageComment(RepeatState().m_nRepetitionCount);
         writeRowCell(row, colComments, comment);
         // Kept in the column too, whatever the table's edit handling did with it.
-        m_table.KeepRowText(colComments, row, comment);
+        m_table.SampleRows().KeepRowText(colComments, row, comment);
         const short rowType = m_table.BlankManager().IsPendingBlank(&name)
                                   ? kBlankAverageType
                                   : m_table.GetSampleTypeFromText(tableString(IDS_TYPE_AVERAGE));
@@ -196,16 +197,16 @@ QString CTableRepeatRows::AddAvgRow(const QString& sampleName)
             if (!averagingBlanks && m_table.EntryState().GetEventFlag() &&
                 m_table.ReportsAverageReading(mean))
                 emit m_table.AddedInstrumentData(short(row), column->m_strName, mean);
-            m_table.SetSampleReadStatus(name, column->m_strName, TRUE);
+            m_table.SampleRows().SetSampleReadStatus(name, column->m_strName, TRUE);
         }
         for (int i = 0; i < RepeatState().m_averagedColumns.size(); ++i)
-            m_table.ComputeForRow(name, RepeatState().m_averagedColumns[i], row,
-                                  RepeatState().m_means[size_t(i)]);
+            m_table.Equations().ComputeForRow(name, RepeatState().m_averagedColumns[i], row,
+                                              RepeatState().m_means[size_t(i)]);
 
         m_table.SetSampleType(name, rowType);
         RepeatState().m_bAveraging = FALSE;
         m_table.FindNextRowToRead(FALSE);
-        m_table.LockOutExistingRowData(row, row, FALSE, FALSE, FALSE);
+        m_table.SampleRows().LockOutExistingRowData(row, row, FALSE, FALSE, FALSE);
         m_table.MakeCellsEditable(name, row);
 
         RepeatState().m_bSDPending = RepeatState().m_nStatisticsRow == statsStdDev;
@@ -268,7 +269,7 @@ QString CTableRepeatRows::AddStatsRow(BOOL isSD, const QString& afterSample)
             m_table.Grid()->SetValueToGridUpdateCol(ROWCOL(row), 1, name, kInvalidValue);
         }
         (sd ? RepeatState().m_bSDDone : RepeatState().m_bSEMDone) = TRUE;
-        m_table.KeepRowText(colType, row, typeText);
+        m_table.SampleRows().KeepRowText(colType, row, typeText);
         writeRowCell(row, colExclude, QString());
         writeRowCell(row, colTime, nowTime());
         writeRowCell(row, colDate, nowDate());
@@ -312,13 +313,13 @@ QString CTableRepeatRows::AddStatsRow(BOOL isSD, const QString& afterSample)
                                      : FormatNumber(value, m_table.EntryState().GetDigitFormat());
             m_table.Grid()->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(columns[i]->m_nTablePos), text,
                                                     value);
-            m_table.SetSampleReadStatus(name, columns[i]->m_strName, TRUE);
+            m_table.SampleRows().SetSampleReadStatus(name, columns[i]->m_strName, TRUE);
         }
 
         m_table.SetSampleType(name, rowType);
         RepeatState().m_bSDDone = RepeatState().m_bSEMDone = FALSE;
         m_table.FindNextRowToRead(FALSE);
-        m_table.LockOutExistingRowData(row, row, FALSE, FALSE, FALSE);
+        m_table.SampleRows().LockOutExistingRowData(row, row, FALSE, FALSE, FALSE);
         m_table.MakeCellsEditable(name, row);
         if (!TakeOverCheck(FALSE)) {
             m_table.Grid()->AcceptRowCountToken(row);
@@ -407,14 +408,14 @@ BOOL CTableRepeatRows::HasAllWavelengthReadings(short row)
 
 void CTableRepeatRows::advanceRepeatNumber(const QString& sampleName)
 {
-    if (HasAllWavelengthReadings(m_table.GetRowPosBySampleIdName(sampleName)) &&
+    if (m_table.HasAllWavelengthReadings(m_table.GetRowPosBySampleIdName(sampleName)) &&
         RepeatState().m_nCurrentRepeat < RepeatState().m_nRepetitionCount)
         ++RepeatState().m_nCurrentRepeat;
 }
 
 BOOL CTableRepeatRows::RecordRepeat(const QString& sampleName)
 {
-    if (!HasAllWavelengthReadings(m_table.GetRowPosBySampleIdName(sampleName)))
+    if (!m_table.HasAllWavelengthReadings(m_table.GetRowPosBySampleIdName(sampleName)))
         return FALSE;
     // A repeat read again takes its place back; the ones after it start over.
     const qsizetype at = RepeatState().m_repeatNames.indexOf(sampleName);
@@ -435,7 +436,7 @@ BOOL CTableRepeatRows::TakeOverCheck(BOOL force)
         return TRUE;
     }
     if (!m_table.UsesCalibrationCurve() ||
-        (m_table.GetTableKind() == tableUnknown && m_table.IsTableCoupled()))
+        (m_table.GetTableKind() == tableUnknown && m_table.Storage().IsTableCoupled()))
         return FALSE;
     BOOL hold = TRUE;
     if (RepeatState().m_nRepetitionCount > 1) {

@@ -15,6 +15,11 @@
 
 namespace PhotoTbl {
 
+BOOL CTableRowOperations::DeleteTblRowsWithUndo(short row, BOOL undo)
+{
+    return m_table.DeleteTblRows(row, TRUE, undo, 0);
+}
+
 using TevGrid::ROWCOL;
 
 namespace {
@@ -111,10 +116,10 @@ BOOL CTableRowOperations::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
             }
         }
     } catch (const CTableError&) {
-        ReportTableFailure(QStringLiteral("Table: DeleteTblRows()."));
+        ReportTableFailure(QStringLiteral("Table: m_table.DeleteTblRows()."));
         return 0;
     } catch (const std::bad_alloc&) {
-        ReportTableFailure(QStringLiteral("Table: DeleteTblRows()."));
+        ReportTableFailure(QStringLiteral("Table: m_table.DeleteTblRows()."));
         return 0;
     }
     return 1;
@@ -135,7 +140,7 @@ void CTableRowOperations::DeleteRepeatRows(const std::vector<short>& rows, BOOL)
         collected.push_back(r);
     }
     m_table.Grid()->RemoveRows(collected);
-    m_table.ClearRepeatData(FALSE);
+    m_table.RepeatRows().ClearRepeatData(FALSE);
     for (const auto& c : m_table.Model().Columns())
         if (auto* w = dynamic_cast<CWavelengthColNode*>(c.get()))
             w->m_nRepeatsReceived = 0;
@@ -158,9 +163,9 @@ void CTableRowOperations::HideOrShowRepeat(const QString& sampleName)
         return;
     const BOOL shown = ids->GetShowByName(sampleName);
     if (m_table.RepeatState().GetShowRepeats() && !shown)
-        m_table.ShowSampleRow(sampleName, TRUE);
+        m_table.SampleRows().ShowSampleRow(sampleName, TRUE);
     else if (!m_table.RepeatState().GetShowRepeats() && shown)
-        m_table.HideSampleRow(sampleName, TRUE);
+        m_table.SampleRows().HideSampleRow(sampleName, TRUE);
 }
 
 void CTableRowOperations::setRowsShown(const std::function<RowShown(const QString&)>& shown)
@@ -171,10 +176,10 @@ void CTableRowOperations::setRowsShown(const std::function<RowShown(const QStrin
     for (const QString& id : names) {
         switch (shown(id)) {
         case RowShown::Show:
-            m_table.ShowSampleRow(id, TRUE);
+            m_table.SampleRows().ShowSampleRow(id, TRUE);
             break;
         case RowShown::Hide:
-            m_table.HideSampleRow(id, TRUE);
+            m_table.SampleRows().HideSampleRow(id, TRUE);
             break;
         case RowShown::Leave:
             break;
@@ -221,7 +226,7 @@ void CTableRowOperations::ApplyInitialRowVisibility()
         HideOrShowRow(TRUE);
     else
         HideOrShowRepeat(FALSE, TRUE);
-    m_table.SetInitialVisibility(TRUE);
+    m_table.Storage().SetInitialVisibility(TRUE);
 }
 
 void CTableRowOperations::UpdateSampleIDColShowRepeatsStatus()
@@ -233,7 +238,7 @@ void CTableRowOperations::UpdateSampleIDColShowRepeatsStatus()
 BOOL CTableRowOperations::HasAverageRows() const
 {
     QStringList averages;
-    m_table.GetGridSampleIds(averages, TRUE);
+    m_table.SampleRows().GetGridSampleIds(averages, TRUE);
     return !averages.isEmpty();
 }
 
@@ -274,11 +279,11 @@ void CTableRowOperations::ClearTableSettings(BOOL full)
             m_table.EntryState().SetCheckCompletedSamples(FALSE);
             m_table.RepeatState().SetRepeatState(1);
             if (m_table.RepeatState().GetRepetitionCount() > 1)
-                m_table.ClearRepeatData(FALSE);
+                m_table.RepeatRows().ClearRepeatData(FALSE);
             m_table.RepeatState().SetStatisticsRowSetting(statsNone);
             m_table.ResetUndoState();
             m_table.BlankManager().ClearDeletedBlanks();
-            m_table.ResetBlanks();
+            m_table.Blanks().ResetBlanks();
         }
         m_table.RepeatState().SetCurrentEntryRow(0);
         m_table.EntryState().SetGridRows(1);
@@ -289,7 +294,7 @@ void CTableRowOperations::ClearTableSettings(BOOL full)
         if (m_table.Grid())
             m_table.Grid()->Redraw();
     } catch (const std::bad_alloc&) {
-        ReportTableFailure(QStringLiteral("Table: ClearTableSettings()."));
+        ReportTableFailure(QStringLiteral("Table: m_table.ClearTableSettings()."));
     }
 }
 
@@ -304,7 +309,7 @@ void CTableRowOperations::ClearAllRows()
         for (const QString& id : names)
             if (const short row = m_table.GetSampleIDCurrentTblPos(id); row >= 1)
                 DeleteTblRowsWithUndo(row, FALSE);
-        ClearTableSettings(TRUE);
+        m_table.ClearTableSettings(TRUE);
         m_table.AddHistoryText(kHistoryCleared, tableString(IDS_ROW_DATA));
         m_table.Grid()->SetCurrentCell(1, 1);
     }
@@ -482,7 +487,7 @@ void CTableRowOperations::AutoFillNextSample(const QString&, short row, BOOL aft
         return;
     m_table.AutoFillSampleIds(next, TRUE);
     if (afterAverage)
-        m_table.UpdateCurrentStem(QString());
+        m_table.UserEntry().UpdateCurrentStem(QString());
 }
 
 short CTableRowOperations::GetGridRowOfSample(const QString& sampleName) const

@@ -33,7 +33,7 @@ HRESULT CPhotoTblCtrl::Load(IStorage* storage)
     SaveState().m_pHeldStorage = storage;
     SaveState().m_nStorageState = kStateNormal;
     SaveState().m_bDirty = FALSE;
-    return ReadFromStg(storage);
+    return Storage().ReadFromStg(storage);
 }
 
 HRESULT CPhotoTblCtrl::Save(IStorage* storage, BOOL sameAsLoad)
@@ -44,7 +44,7 @@ HRESULT CPhotoTblCtrl::Save(IStorage* storage, BOOL sameAsLoad)
         return E_POINTER;
     // A table loaded but never shown (a report's copy) keeps its columns aside until its grid is
     // made: made now, or the save would leave them and their rows out.
-    if (!m_created && m_bColumnsPending)
+    if (!m_created && m_storage.ColumnsPending())
         OnCreate();
     const HRESULT hr = SaveToStorage(storage, sameAsLoad);
     // A failed save leaves the table modified: the user's changes are not in any file yet.

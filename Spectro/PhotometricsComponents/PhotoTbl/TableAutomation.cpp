@@ -256,7 +256,7 @@ void prepareBlankRead(CPhotoTblCtrl& table, CColumnNode& column)
 {
     if (column.m_nColumnType == colWavelength && table.IsDoingBlanks()) {
         QStringList blanks;
-        table.GetBlankSampleIds(blanks);
+        table.Blanks().GetBlankSampleIds(blanks);
         column.SetBlankSampleIDs(blanks);
     }
 }
@@ -271,7 +271,7 @@ Variant CTableAutomation::GetColumnData(const QString& name)
         return out;
     try {
         prepareBlankRead(m_table, *c);
-        c->GetColumnData(&out, m_table.IsBlankActive() ? 1 : 0);
+        c->GetColumnData(&out, m_table.Equations().IsBlankActive() ? 1 : 0);
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("TableMethods: GetColumnData()."));
         VariantClear(&out);
@@ -295,7 +295,7 @@ Variant CTableAutomation::GetData(const QString& sampleId, const QString& name)
         return out;
     prepareBlankRead(m_table, *c);
     out.vt = VARTYPE(c->m_nValueType);
-    if (!c->GetData(sampleId, &out, m_table.IsBlankActive() ? 1 : 0))
+    if (!c->GetData(sampleId, &out, m_table.Equations().IsBlankActive() ? 1 : 0))
         VariantClear(&out);
     return out;
 }
@@ -405,7 +405,7 @@ LONG CTableAutomation::SetGLPMode(BOOL)
 LONG CTableAutomation::SetSecurityMode(BOOL on)
 {
     m_table.SetHasSecurity(on);
-    m_table.SetSecurityModeFlag(on);
+    m_table.Storage().SetSecurityModeFlag(on);
     return 0;
 }
 
@@ -495,7 +495,7 @@ BOOL CTableAutomation::IsSampleSelected(const QString& sampleId, const QString& 
 Variant CTableAutomation::GetBlankList()
 {
     Variant out;
-    if (!m_table.IsBlankActive() || m_table.BlankManager().PendingBlanks().isEmpty())
+    if (!m_table.Equations().IsBlankActive() || m_table.BlankManager().PendingBlanks().isEmpty())
         return out;
     const QStringList& pending = m_table.BlankManager().PendingBlanks();
     SAFEARRAY* array = SafeArrayCreateVector(VT_I2, 0, ULONG(pending.size()));
@@ -564,7 +564,7 @@ LONG CTableAutomation::SetDataAcquireMode(BOOL fromInstrument)
 
 LONG CTableAutomation::DoBlanks(LONG on)
 {
-    m_table.SetDoingBlanks(on);
+    m_table.Blanks().SetDoingBlanks(on);
     return 0;
 }
 

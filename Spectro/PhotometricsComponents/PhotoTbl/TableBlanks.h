@@ -1,7 +1,8 @@
 // CTableBlanks: the table's blanks: the blank manager (which samples are blanks, which is pending,
 // which are excluded, whether blank mode is on), storing and deleting a blank, a reading stored
 // with its blank applied, and the equation columns of a row recomputed when its blank changes.
-// The control stands on it and the derived tables override its virtual steps.
+// The control holds it (Blanks()); the steps a derived table changes (ExcludeBlank,
+// StoreWavelengthReading) are the control's virtual members, whose framework forms are here.
 #pragma once
 
 #include "Platform/Base/Export.h"
@@ -23,14 +24,15 @@ class CWavelengthColNode;
 class ORVEXA_EXPORT CTableBlanks {
 public:
     explicit CTableBlanks(CPhotoTblCtrl& table) : m_table(table) {}
+    ~CTableBlanks() = default;
     CTableBlanks(const CTableBlanks&) = delete;
     CTableBlanks& operator=(const CTableBlanks&) = delete;
 
     CBlankManager& BlankManager() { return m_blankManager; }
-    virtual BOOL IsBlankExcluded(const QString& sampleId);
-    virtual BOOL ExcludeBlank(const QString& sampleId, BOOL exclude);
-    virtual BOOL StoreWavelengthReading(CWavelengthColNode& column, short row, short gridCol, double& value,
-                                        const QString& sampleId, const QString& blankId);
+    BOOL IsBlankExcluded(const QString& sampleId);
+    BOOL ExcludeBlank(const QString& sampleId, BOOL exclude);
+    BOOL StoreWavelengthReading(CWavelengthColNode& column, short row, short gridCol, double& value,
+                                const QString& sampleId, const QString& blankId);
     // Only 1 switches blank mode on.
     void SetDoingBlanks(long value) { m_blankManager.m_bDoingBlanks = value == 1; }
     void GetBlankSampleIds(QStringList& ids) const;
@@ -52,9 +54,7 @@ public:
     BlankPass ApplyBlankToColumnRows(CWavelengthColNode& column, const QString& blank, short start,
                                      BOOL withdraw, bool showInvalid);
 
-protected:
-    ~CTableBlanks() = default;
-
+private:
     CBlankManager m_blankManager;
 
 private:

@@ -111,7 +111,7 @@ LONG CTableAutomation::AddData(const QString& columnName, const QString& sampleI
             else if (m_table.RepeatState().GetRepetitionCount() < 2)
                 m_table.CalculateRowEquationCols(row, TRUE);
             else
-                m_table.CalculateAllAvgEquationCols(row, TRUE);
+                m_table.Equations().CalculateAllAvgEquationCols(row, TRUE);
         }
         m_table.EntryState().SetEventFlagByte(1);
         if (m_table.GetTableKind() == tableStandards && m_table.RepeatState().GetRepetitionCount() > 1) {
@@ -120,7 +120,8 @@ LONG CTableAutomation::AddData(const QString& columnName, const QString& sampleI
                 const QString curveText = m_table.Grid() && curvePos > 0
                                               ? m_table.Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(curvePos))
                                               : QString();
-                m_table.FireCalCurveData(sampleId, m_table.EntryState().GetCurveColumnName(), curveText);
+                m_table.Equations().FireCalCurveData(sampleId, m_table.EntryState().GetCurveColumnName(),
+                                                     curveText);
                 m_table.FindNextRowToRead(TRUE);
             }
         } else if (m_table.GetTableKind() == tableUnknown) {

@@ -2,7 +2,9 @@
 // recalculation passes over average rows, one row or every row, the custom formulas of a ratio,
 // difference or three-wavelength calibration and their evaluation, the operand values a formula
 // reads (IEquationHost), and the curve point, weight and exclusion events of a value. The control
-// stands on it and the derived tables override its virtual steps.
+// holds it (Equations()); the steps a derived table may change are the control's virtual members,
+// whose framework form is the member of the same name here. Within the part those steps are reached
+// through the control, so that a table's own form runs.
 #pragma once
 
 #include "Platform/Base/Export.h"
@@ -25,6 +27,7 @@ class CWavelengthColNode;
 class ORVEXA_EXPORT CTableEquations : public IEquationHost {
 public:
     explicit CTableEquations(CPhotoTblCtrl& table) : m_table(table) {}
+    ~CTableEquations() override = default;
     CTableEquations(const CTableEquations&) = delete;
     CTableEquations& operator=(const CTableEquations&) = delete;
 
@@ -55,7 +58,7 @@ public:
     void FireCalCurveData(const QString& sampleId, const QString& column, const QString& valueText);
     // The curve value and equation values of an average row (or an edited repeat).
     void ComputeForRow(const QString& sampleName, const QString& columnName, short row, double value);
-    // ---- IEquationHost ----
+    // ---- IEquationHost (a blank row and the operands' check are the control's steps) ----
     double GetOperandValue(const QString& column, int row) override;
     QString GetSampleIdRowName(int row) override;
     bool GetColumnSpectrum(const QString& column, std::vector<double>& x, std::vector<double>& y) override;
@@ -65,41 +68,34 @@ public:
     bool IsBlankActive() override;
     bool IsBlankRow(int row) override;
     bool IsSampleDeleted(const QString& sampleId) override;
+    // The framework forms of the blank row and the operands' check: a pending blank's row (its
+    // average row with repeats), and every operand with a valid value in the row.
+    bool IsPendingBlankRow(int row);
+    bool OperandsHaveValues(const QStringList& columns, int row);
+    // ---- the framework forms of the control's equation steps ----
     // After a reading of a wavelength column arrived: the curve point, the equation columns of
     // the row and their events, or, with repeats, whether the average is due.
-    virtual void ComputeForCurve(const QString& sampleName, const QString& columnName, short row,
-                                 double value);
-    virtual int DoCustomEquation(CEquationColNode& column, short row, double& value, BOOL write)
-    {
-        return EvaluateRow(column, row, value, write);
-    }
-    virtual BOOL DoCustomEquation(CEquationColNode* column, double& value, BOOL write)
-    {
-        return EvaluateColumn(column, value, write);
-    }
+    void ComputeForCurve(const QString& sampleName, const QString& columnName, short row, double value);
     // ExcludeSampleID with the sample's curve value, when it has a valid one.
-    virtual void SendExcludedSampleIDToClient(const QString& sampleId, BOOL excluded);
+    void SendExcludedSampleIDToClient(const QString& sampleId, BOOL excluded);
     // The recalculation passes; write puts the computed values into the grid. An average row (or
     // every sample's row) with the averaging flag set, one row, every equation column.
-    virtual void CalculateAllAvgEquationCols(short averageRow, BOOL write);
-    virtual void CalculateAllAvgEquationCols(BOOL write);
-    virtual void CalculateRowEquationCols(short row, BOOL write);
-    virtual void CalculateAllEquationCols(BOOL write);
+    void CalculateAllAvgEquationCols(short averageRow, BOOL write);
+    void CalculateAllAvgEquationCols(BOOL write);
+    void CalculateRowEquationCols(short row, BOOL write);
+    void CalculateAllEquationCols(BOOL write);
     // A row beyond the grid counts as valid; "*****" only with acceptMarker.
-    virtual BOOL HasValidCell(const QString& column, short row, BOOL acceptMarker);
+    BOOL HasValidCell(const QString& column, short row, BOOL acceptMarker);
     // Whether every column but the exclude and comments columns shows a text in the row.
-    virtual BOOL IsRowComplete(short row);
+    BOOL IsRowComplete(short row);
 
-protected:
-    ~CTableEquations() = default;
-
+private:
     // Whether the formula can be evaluated, and whether it reads a wavelength column with repeats.
     bool formulaUsable(const CEquationColNode& column) const;
     BOOL dependsOnRepeatedWavelength(const CEquationColNode& column);
     BOOL averageOperandsReady(const CEquationColNode& column, short row);
     BOOL operandCellsValid(const QStringList& operands, short row, BOOL acceptMarker);
 
-private:
     CPhotoTblCtrl& m_table;
 };
 

@@ -33,13 +33,14 @@ BOOL CPhotoTblCtrl::OnGridKeyDown(int key, Qt::KeyboardModifiers)
             m_pGrid->SetCurrentCellView(row, 1);
             if (EntryState().m_nDataAcquireMode != 0)
                 FindNextRowToRead(TRUE);
-            if (m_nEnterDirection == kEnterOneCell)
+            if (m_storage.EnterDirection() == kEnterOneCell)
                 m_pGrid->MoveCurrentCell(CTblGrid::moveRight);
             return TRUE;
         }
         if (IsCommentsColumn(short(col))) {
-            m_pGrid->MoveCurrentCell(m_nEnterDirection == kEnterDefault ? int(CTblGrid::moveNextRow)
-                                                                        : m_nEnterDirection);
+            m_pGrid->MoveCurrentCell(m_storage.EnterDirection() == kEnterDefault
+                                         ? int(CTblGrid::moveNextRow)
+                                         : m_storage.EnterDirection());
             return TRUE;
         }
         return FALSE;
@@ -48,7 +49,8 @@ BOOL CPhotoTblCtrl::OnGridKeyDown(int key, Qt::KeyboardModifiers)
         const CColumnNode* column = FindColumnByTblPos(short(col), FALSE);
         if (row == 0 || col != 3 || !column || column->m_nColumnType != colExclude)
             return FALSE;
-        if (ROWCOL(row) <= ROWCOL(m_pGrid->GetEntryRowCount()) && CanEditCell(short(row), short(col)))
+        if (ROWCOL(row) <= ROWCOL(m_pGrid->GetEntryRowCount()) &&
+            SampleRows().CanEditCell(short(row), short(col)))
             ToggleExclude(short(row), short(col));
         return TRUE;
     }

@@ -129,7 +129,7 @@ bool CPhotoTblCtrl::LoadContextMenu(UINT id, QMenu& menu)
         action->setEnabled(IsCommandEnabled(item.command));
         if (item.command == cmdShowRepeats) {
             bool enabled = false, checked = false;
-            GetShowRepeatsState(enabled, checked);
+            RowOperations().GetShowRepeatsState(enabled, checked);
             action->setCheckable(true);
             action->setChecked(checked);
         }
@@ -152,7 +152,7 @@ bool CPhotoTblCtrl::IsCommandEnabled(UINT id) const
         return IsEnabled(TevOcx::OcxPaste);
     case cmdShowRepeats: {
         bool enabled = false, checked = false;
-        GetShowRepeatsState(enabled, checked);
+        RowOperations().GetShowRepeatsState(enabled, checked);
         return enabled;
     }
     default:
@@ -183,7 +183,7 @@ void CPhotoTblCtrl::OnMenuCommand(UINT id)
         DoPaste();
         break;
     case cmdShowRepeats:
-        OnMenuColShowRepeats();
+        RowOperations().OnMenuColShowRepeats();
         break;
     default:
         break;

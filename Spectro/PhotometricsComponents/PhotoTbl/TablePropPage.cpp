@@ -84,7 +84,7 @@ void CTablePropPage::checkSampleId(TevUtil::CDataExchange* pDX, const QString& t
     CPhotoTblCtrl* table = Table();
     if (!table || !m_sampleId)
         return;
-    const QString stem = table->GetAutoSampleName();
+    const QString stem = table->RowOperations().GetAutoSampleName();
     if (emptyRefused && text.isEmpty() ? !stem.isEmpty() : !StemIsFree(*table, text)) {
         m_sampleId->setText(stem);
         pDX->Fail();
@@ -97,7 +97,7 @@ void CTablePropPage::OnAutoFill()
     if (!table || !m_autoFill)
         return;
     if (!m_autoFill->isChecked())
-        table->ClearAutoFillSelected(FALSE);
+        table->RowOperations().ClearAutoFillSelected(FALSE);
     applyEditRules();
     AfterAutoFill();
 }
@@ -295,7 +295,7 @@ void CAcquisitionPropPage::UpdateControls()
     m_statisticsLabel->setVisible(repeats);
     m_statistics->setVisible(repeats);
     m_showRepeats->setVisible(repeats);
-    const bool averages = table->HasAverageRows();
+    const bool averages = table->RowOperations().HasAverageRows();
     m_showRepeats->setEnabled(averages);
     SetTabStop(m_showRepeats, averages);
     applyStatisticsRule();

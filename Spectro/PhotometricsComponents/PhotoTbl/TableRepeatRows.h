@@ -1,8 +1,9 @@
 // CTableRepeatRows: a sample's repeat readings in the table: counting a repeat, the average row
 // after the last one and the SD or SEM row after the average, their values from the repeats (the
 // blank applied as for the average), the statistics cells rewritten after an edit, and when the
-// next entry is held for the curve. Its state is a CTableRepeatState it holds; the control stands on it and
-// the derived tables override its virtual steps.
+// next entry is held for the curve. Its state is a CTableRepeatState it holds. The control holds it
+// (RepeatRows()); the steps a derived table changes (GetAverageComment, HasAllWavelengthReadings)
+// are the control's virtual members, reached from here through the control.
 #pragma once
 
 #include "Platform/Base/Export.h"
@@ -23,6 +24,7 @@ class CWavelengthColNode;
 class ORVEXA_EXPORT CTableRepeatRows {
 public:
     explicit CTableRepeatRows(CPhotoTblCtrl& table) : m_table(table) {}
+    ~CTableRepeatRows() = default;
     CTableRepeatRows(const CTableRepeatRows&) = delete;
     CTableRepeatRows& operator=(const CTableRepeatRows&) = delete;
 
@@ -41,29 +43,27 @@ public:
     // The statistics row the setting asks for after an average row.
     void WriteStatisticsRow(const QString& averageRow);
     // An average row's comment, in the table's own words ("Avg of preceding  3 Samples").
-    virtual QString GetAverageComment(int repetitionCount) const;
+    QString GetAverageComment(int repetitionCount) const;
     // Writes the average row after the current sample's repeats; its name, empty when no row
     // could be placed.
-    virtual QString AddAvgRow(const QString& sampleName);
+    QString AddAvgRow(const QString& sampleName);
     // Writes the SD (isSD) or SEM row after a sample's row; its name, empty after a failure.
-    virtual QString AddStatsRow(BOOL isSD, const QString& afterSample);
+    QString AddStatsRow(BOOL isSD, const QString& afterSample);
     // Whether every wavelength column shows a reading in the row (statistics-column rows need none).
-    virtual BOOL HasAllWavelengthReadings(short row);
+    BOOL HasAllWavelengthReadings(short row);
     // Whether the current sample's repeats (with their average and statistics rows) are still open.
-    virtual BOOL RepeatSequenceOpen();
+    BOOL RepeatSequenceOpen();
     // Registers a complete repeat and advances the repeat number; FALSE while readings are missing.
-    virtual BOOL RecordRepeat(const QString& sampleName);
+    BOOL RecordRepeat(const QString& sampleName);
     // Whether the next entry is held (the curve takes over); force sets the hold.
-    virtual BOOL TakeOverCheck(BOOL force);
+    BOOL TakeOverCheck(BOOL force);
 
     // The repeat values of the rows from first on, their blank applied as for the average; a
     // pending blank's values count in the sum only. The sum, invalid once a value is.
     double CollectRepeatValues(CWavelengthColNode& column, const QString& baseSample, short first,
                                std::vector<double>& values);
 
-protected:
-    ~CTableRepeatRows() = default;
-
+private:
     void writeRowCell(short row, short type, const QString& text);
     double repeatValue(CWavelengthColNode& column, const QString& repeatName, const QString& rowName,
                        double& raw, bool& blankApplied, bool& averagingBlanks);

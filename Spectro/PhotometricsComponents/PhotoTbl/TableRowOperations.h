@@ -2,7 +2,9 @@
 // average row with its repeats, a sample with its statistics row), clearing every row and the
 // table's settings, showing or hiding repeat rows ("S&how Repeats"), the automatic sample IDs
 // (the next ID after a complete row, the ID typed into an edited row) and the mark of the next
-// sample to read. The control stands on it and the derived tables override its virtual steps.
+// sample to read. The control holds it (RowOperations()); the steps a derived table changes
+// (ClearAllRows, ClearTableSettings, DeleteTblRows, AutoFillNextSample) are the control's virtual
+// members, reached from here through the control; their framework forms are here.
 #pragma once
 
 #include "Platform/Base/Export.h"
@@ -22,6 +24,7 @@ class CPhotoTblCtrl;
 class ORVEXA_EXPORT CTableRowOperations {
 public:
     explicit CTableRowOperations(CPhotoTblCtrl& table) : m_table(table) {}
+    ~CTableRowOperations() = default;
     CTableRowOperations(const CTableRowOperations&) = delete;
     CTableRowOperations& operator=(const CTableRowOperations&) = delete;
 
@@ -32,7 +35,7 @@ public:
     BOOL DeleteSampleRow(const QString& sampleId, QStringList& names, short row, std::vector<short>& rows,
                          BOOL recordUndo);
     static void RemoveNameFromList(QStringList& names, const QString& name);
-    BOOL DeleteTblRowsWithUndo(short row, BOOL undo) { return DeleteTblRows(row, TRUE, undo, 0); }
+    BOOL DeleteTblRowsWithUndo(short row, BOOL undo);
     // Applies the show-repeats setting to one sample's row, or to every sample row.
     void HideOrShowRepeat(const QString& sampleName);
     void HideOrShowRepeat(BOOL repeatsOnly, BOOL redraw);
@@ -56,27 +59,24 @@ public:
     // The grid row of the sample's current repeat.
     short GetGridRowOfSample(const QString& sampleName) const;
     // Deletes every sample row, resets the table's settings and records "Row Data" (code 6).
-    virtual void ClearAllRows();
+    void ClearAllRows();
     // With automatic sample IDs: the row after a complete row (after an average, its average or
     // statistics row) gets the next ID when it has none.
-    virtual void AutoFillNextSample(const QString& sampleName, short row, BOOL afterAverage);
-    virtual void ClearTableSettings(BOOL full);
+    void AutoFillNextSample(const QString& sampleName, short row, BOOL afterAverage);
+    void ClearTableSettings(BOOL full);
     // In instrument mode: every repeat row of the first given row's sample.
-    virtual void DeleteRepeatRows(const std::vector<short>& rows, BOOL undo);
+    void DeleteRepeatRows(const std::vector<short>& rows, BOOL undo);
     // The given row (useRow) or the grid's selected rows; an average row goes with its repeats.
     // 1, or 0 after a failure.
-    virtual BOOL DeleteTblRows(short row, BOOL useRow, BOOL undo, long extra);
+    BOOL DeleteTblRows(short row, BOOL useRow, BOOL undo, long extra);
     // After a sample-ID edit with automatic IDs: the typed ID (base name) to the derived table, or
     // the next automatic ID into the row when the cell was left empty. Always 0.
-    virtual BOOL AutoFillAfterEdit(short row, short mode);
+    BOOL AutoFillAfterEdit(short row, short mode);
     // In instrument mode: moves the next-sample mark on once the named sample (empty: the current
     // entry row's) is read.
-    virtual void SetForNextSampleToRead(const QString& sampleName);
+    void SetForNextSampleToRead(const QString& sampleName);
     // The sample-ID column forgets its next sample when that row went away.
-    virtual void OnRowDeleted(short row);
-
-protected:
-    ~CTableRowOperations() = default;
+    void OnRowDeleted(short row);
 
 private:
     // Shows, hides or leaves each sample's row (in the sample-ID column's order) under one change

@@ -1,8 +1,9 @@
 // CTableSampleRows: one sample's row in the grid and in the columns: its cells in every column
 // (made when missing, with the texts that a save keeps), its row number and visibility, its type,
 // which of its cells may be edited (locked once read), its read status, and deleting or restoring
-// the sample across the columns. The control stands on it and the derived tables override its
-// virtual steps.
+// the sample across the columns. The control holds it (SampleRows()); the steps a derived table
+// changes (DeleteSample, UnDeleteSample, SetRowEditability) are the control's virtual members,
+// reached from here through the control.
 #pragma once
 
 #include "Platform/Base/Export.h"
@@ -24,12 +25,13 @@ class CColumnNode;
 class ORVEXA_EXPORT CTableSampleRows {
 public:
     explicit CTableSampleRows(CPhotoTblCtrl& table) : m_table(table) {}
+    ~CTableSampleRows() = default;
     CTableSampleRows(const CTableSampleRows&) = delete;
     CTableSampleRows& operator=(const CTableSampleRows&) = delete;
 
     // Virtual: a derived table keeps its result rows and columns in step.
-    virtual void DeleteSample(const QString& sampleId);
-    virtual void UnDeleteSample(const QString& sampleId);
+    void DeleteSample(const QString& sampleId);
+    void UnDeleteSample(const QString& sampleId);
     void RenumberRows(short first, short last, short firstPos);
     BOOL HideSampleRow(const QString& sampleId, BOOL noRenumber);
     BOOL ShowSampleRow(const QString& sampleId, BOOL noRenumber);
@@ -47,8 +49,8 @@ public:
     // Pure: every concrete table supplies them. The others answer neutrally in the framework
     // (nothing, 0, FALSE or an empty text) until the table behaviour they belong to is built;
     // the operations with bodies here are the framework's own.
-    virtual BOOL AddColumnCell(CColumnNode& column, const QString& sampleId, short row, const QString& text,
-                               double value);
+    BOOL AddColumnCell(CColumnNode& column, const QString& sampleId, short row, const QString& text,
+                       double value);
     // Writes a text into a row's cell of the column of that kind and into the column's cell of the
     // row's sample (made when missing), so that a saved table reads back as it was shown.
     void KeepRowText(short columnType, short row, const QString& text);
@@ -56,18 +58,15 @@ public:
     // making the cell when the sample has none; with keepFixed a deleted or read cell keeps its text.
     void KeepCellText(CColumnNode& column, const QString& sampleId, short row, const QString& text,
                       bool keepFixed);
-    virtual void SetSampleReadStatus(const QString& sampleId, const QString& columnName, short status,
-                                     int* columnCount = nullptr);
-    virtual void SetRowEditability(const QString& sampleId, short row, BOOL readOnly);
-    virtual void MarkAllCellsRead();
-    virtual BOOL CanEditCell(short row, short tablePos);
-    virtual short GetSampleIDType(short row) const;
+    void SetSampleReadStatus(const QString& sampleId, const QString& columnName, short status,
+                             int* columnCount = nullptr);
+    void SetRowEditability(const QString& sampleId, short row, BOOL readOnly);
+    void MarkAllCellsRead();
+    BOOL CanEditCell(short row, short tablePos);
+    short GetSampleIDType(short row) const;
     // The type of the sample of that ID (sampleNone for none).
     short GetSampleIDTypeOf(const QString& sampleId) const;
-    virtual void AddRowToColumns(const QString& sampleId, short row, const QString& text, double value);
-
-protected:
-    ~CTableSampleRows() = default;
+    void AddRowToColumns(const QString& sampleId, short row, const QString& text, double value);
 
 private:
     CPhotoTblCtrl& m_table;

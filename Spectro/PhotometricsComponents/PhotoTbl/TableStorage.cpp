@@ -294,7 +294,7 @@ short CTableStorage::GetColumnCount(BOOL undeletedOnly)
 {
     short n = undeletedOnly ? m_table.GetUndeletedColumnCount() : m_table.GetColumnListCount();
     for (const auto& c : m_table.Model().Columns())
-        if (!c->m_bDeleted && WritesModifiedColumn(*c))
+        if (!c->m_bDeleted && m_table.WritesModifiedColumn(*c))
             ++n;
     return n;
 }
@@ -358,7 +358,7 @@ HRESULT CTableStorage::WriteToStg(IStorage* storage)
                 break;
             }
             entries.emplace_back(name, c->GetRuntimeClass());
-            if (WritesModifiedColumn(*c)) {
+            if (m_table.WritesModifiedColumn(*c)) {
                 QString modified;
                 c->GetColumnName(modified);
                 if (c->WriteModColToStg(columns.get(), configOnly) != 0) {
@@ -390,7 +390,7 @@ HRESULT CTableStorage::WriteToStg(IStorage* storage)
             }
         }
     } catch (const std::bad_alloc&) {
-        ReportTableFailure(WriteFailureText(FALSE));
+        ReportTableFailure(m_table.WriteFailureText(FALSE));
         failed = true;
     }
     if (!failed) {
@@ -408,7 +408,7 @@ HRESULT CTableStorage::WriteToStg(IStorage* storage)
                 }
             }
         } catch (const std::bad_alloc&) {
-            ReportTableFailure(WriteFailureText(TRUE));
+            ReportTableFailure(m_table.WriteFailureText(TRUE));
             failed = true;
         }
     }

@@ -2,8 +2,10 @@
 // (as a template, with or without sample IDs, when asked), the read that checks the stored record
 // aside, reads the columns into a new model and swaps both in only after a complete read, the record
 // of the table's settings and back, and, before a save, the questions about unmeasured samples and
-// the template's duplicate rows. Its state is a CTableSaveState it holds; the control's persistence members
-// call it and the derived tables override its virtual steps.
+// the template's duplicate rows. Its state is a CTableSaveState it holds and the table settings the
+// record carries; the control holds it (Storage()) and its persistence members call it. The two steps
+// a derived table may change (WritesModifiedColumn, WriteFailureText) are the control's virtual
+// members, reached from here through the control; their framework forms are the members here.
 #pragma once
 
 #include "Platform/Base/Export.h"
@@ -30,6 +32,7 @@ class CTableModel;
 class ORVEXA_EXPORT CTableStorage {
 public:
     explicit CTableStorage(CPhotoTblCtrl& table) : m_table(table) {}
+    ~CTableStorage() = default;
     CTableStorage(const CTableStorage&) = delete;
     CTableStorage& operator=(const CTableStorage&) = delete;
 
@@ -50,9 +53,9 @@ public:
     // The entries of the column list: undeleted columns, modified wavelength columns twice.
     short GetColumnCount(BOOL undeletedOnly);
     // Whether the write adds a column's modified data as a second entry of the list.
-    virtual BOOL WritesModifiedColumn(CColumnNode& column);
+    BOOL WritesModifiedColumn(CColumnNode& column);
     // The report of a memory failure in the write's configuration part or its column data.
-    virtual QString WriteFailureText(BOOL columnData) const;
+    QString WriteFailureText(BOOL columnData) const;
     BOOL ConfirmUnmeasuredSamples(int count, int& position, const QStringList& ids, HRESULT& result);
     BOOL ConfirmUnmeasuredTail(int count, int& position, const QStringList& ids, HRESULT& result);
     int ConfirmSaveUnmeasured(const QString& first, const QString& last);
@@ -60,7 +63,7 @@ public:
     BOOL DeleteSinglePtSampleDuplicatesFromTemplateFile(const QStringList& ids);
     // The number of samples deleted; -1 after a failure.
     short DeleteAllSampleDuplicatesFromTemplateFile(int count, const QStringList& ids);
-    virtual void ResetSaveState();
+    void ResetSaveState();
 
     // Columns read before the window existed; the window's creation places them.
     BOOL ColumnsPending() const { return m_bColumnsPending; }
@@ -74,15 +77,17 @@ public:
     void SetInitialVisibility(BOOL on) { m_bInitialVisibility = on; }
     BOOL SecurityModeFlag() const { return m_bSecurityMode; }
     void SetSecurityModeFlag(BOOL on) { m_bSecurityMode = on; }
+    // Whether the table has its method's calibration (the derived tables set it).
+    BOOL HasCalibrationDataFlag() const { return m_bHaveCalibrationData; }
+    void SetCalibrationDataFlag(BOOL on) { m_bHaveCalibrationData = on; }
+    // How the grid moves after Enter (the grid's own codes; 4 its default).
+    int EnterDirection() const { return m_nEnterDirection; }
 
-protected:
-    ~CTableStorage() = default;
-
+private:
     // The second half of ReadFromStg: the checked record and model replace the table's own. Should
     // that fail after all, the table's own are put back and the failure goes on to the caller.
     HRESULT applyLoaded(TableConfigRecord& record, CTableModel& loaded);
 
-protected:
     BOOL m_bColumnsPending = FALSE;
     std::vector<std::unique_ptr<CColumnNode>> m_pendingColumns;
     short m_nMaxColumns = CTableView::kMaxColumns;
@@ -92,7 +97,6 @@ protected:
     BOOL m_bSecurityMode = FALSE;
     int m_nEnterDirection = 4;
 
-private:
     HRESULT readInto(IStorage* storage);
     // The record's settings and the model (swapped with the table's) into the table and its grid.
     void install(TableConfigRecord& record, CTableModel& model);

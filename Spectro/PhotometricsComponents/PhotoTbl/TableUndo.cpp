@@ -107,7 +107,8 @@ void CTableUndo::UnDeleteRowToTable(const QString& sampleId, short row, short sa
                 m_table.Grid()->SetEntryRowCount(short(m_table.Grid()->GetRowCount() - 1));
             }
             m_table.Grid()->AddEntryRow();
-            m_table.RenumberRows(short(row + 1), short(m_table.Grid()->GetRowCount()), short(row + 1));
+            m_table.SampleRows().RenumberRows(short(row + 1), short(m_table.Grid()->GetRowCount()),
+                                              short(row + 1));
         }
         m_table.ShowRestoredSampleRow(sampleId, row);
         const bool blank = sampleType == sampleBlank || sampleType == kBlankAverageType;
@@ -129,9 +130,9 @@ void CTableUndo::UnDeleteRowToTable(const QString& sampleId, short row, short sa
             if (ids)
                 ids->SetCellShowAttribute(sampleId, TRUE);
         } else if (!m_table.RepeatState().GetShowRepeats()) {
-            m_table.UpdateSampleIDColShowRepeatsStatus();
+            m_table.RowOperations().UpdateSampleIDColShowRepeatsStatus();
             if (sampleType == sampleRepeat)
-                m_table.HideOrShowRepeat(sampleId);
+                m_table.RowOperations().HideOrShowRepeat(sampleId);
             if (m_table.Grid())
                 m_table.Grid()->HideRows(ROWCOL(row), ROWCOL(row), sampleType == sampleRepeat);
         }

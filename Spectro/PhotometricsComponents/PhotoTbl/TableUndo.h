@@ -1,7 +1,8 @@
 // CTableUndo: the table's changes in the container's undo list: an edited cell (undo puts the old
 // text back, redo the new one), a deleted row that undo puts back into the grid, a change of a
-// range of grid rows run as one step, and dropping the table's tasks. The control stands on it and
-// the derived tables override its virtual steps.
+// range of grid rows run as one step, and dropping the table's tasks. The control holds it (Undo());
+// the steps a derived table changes (PurgeDeletedColumn, ResetUndoState, RecordRowUndo) are the
+// control's virtual members, reached from here through the control; their framework forms are here.
 #pragma once
 
 #include "Platform/Base/Export.h"
@@ -21,6 +22,7 @@ class CGridTransaction;
 class ORVEXA_EXPORT CTableUndo {
 public:
     explicit CTableUndo(CPhotoTblCtrl& table) : m_table(table) {}
+    ~CTableUndo() = default;
     CTableUndo(const CTableUndo&) = delete;
     CTableUndo& operator=(const CTableUndo&) = delete;
 
@@ -28,25 +30,22 @@ public:
     void UpdateTableUndoRedoTask(short row, short tablePos, const QString& text);
     // The undo list's text for a change of a column type's cell (row deletions: "Deleted row - ").
     static QString GetUndoDescription(short columnType);
-    virtual void PurgeDeletedColumn(const QString& name);
+    void PurgeDeletedColumn(const QString& name);
     // Runs the change on the grid rows first to last as one undo step described by the string
     // descriptionId: the selection is reset, the change applied, the rows redrawn, its second step
     // run, the rows redrawn again.
-    virtual void RunGridTransaction(short first, short last, std::unique_ptr<CGridTransaction> task,
-                                    UINT descriptionId);
+    void RunGridTransaction(short first, short last, std::unique_ptr<CGridTransaction> task,
+                            UINT descriptionId);
     // An edited cell for undo (only while undo is pending): undo puts the old text back, redo the
     // new one.
-    virtual void RecordCellEditUndo(short tablePos, short row, short columnType, const QString& newText,
-                                    const QString& oldText);
+    void RecordCellEditUndo(short tablePos, short row, short columnType, const QString& newText,
+                            const QString& oldText);
     // A deleted row for undo (only while undo is pending), with DeletedRow.
-    virtual void RecordRowUndo(short row, int rowDeletion, const QString& sampleId);
+    void RecordRowUndo(short row, int rowDeletion, const QString& sampleId);
     // Drops the control's undo tasks and the records of deleted blanks.
-    virtual void ResetUndoState();
+    void ResetUndoState();
     // Puts a deleted sample back into a new grid row at row.
-    virtual void UnDeleteRowToTable(const QString& sampleId, short row, short sampleType);
-
-protected:
-    ~CTableUndo() = default;
+    void UnDeleteRowToTable(const QString& sampleId, short row, short sampleType);
 
 private:
     CPhotoTblCtrl& m_table;

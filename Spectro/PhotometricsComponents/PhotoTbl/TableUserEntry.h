@@ -2,7 +2,8 @@
 // type, time and date, a value typed into a cell, and the edit of an entry that was already there
 // (a repeat of an averaged sample, whose average and statistics rows follow the edit, or a typed
 // concentration or factor that the sample's other rows take over). Its switches are
-// a CTableEntryState it holds; the control stands on it and the derived tables override its virtual steps.
+// a CTableEntryState it holds. The control holds it (UserEntry()); IsSampleAveraged, which a derived
+// table changes, is the control's virtual member, whose framework form is here.
 #pragma once
 
 #include "Platform/Base/Export.h"
@@ -22,6 +23,7 @@ class CPhotoTblCtrl;
 class ORVEXA_EXPORT CTableUserEntry {
 public:
     explicit CTableUserEntry(CPhotoTblCtrl& table) : m_table(table) {}
+    ~CTableUserEntry() = default;
     CTableUserEntry(const CTableUserEntry&) = delete;
     CTableUserEntry& operator=(const CTableUserEntry&) = delete;
 
@@ -47,13 +49,11 @@ public:
     void PropagateConcEdit(const QString& sampleName, short col, short editedRow, const QString& text);
     void PropagateFactorEdit(const QString& sampleName, short col, short editedRow, const QString& text);
     // A value typed into a cell (the grid hands over accepted cells).
-    virtual void OnCellEntry(short row, short col, const QString& text, short columnType);
+    void OnCellEntry(short row, short col, const QString& text, short columnType);
     // Whether the sample's readings are complete (its repeats averaged).
-    virtual BOOL IsSampleAveraged(const QString& sampleId);
+    BOOL IsSampleAveraged(const QString& sampleId);
 
-protected:
-    ~CTableUserEntry() = default;
-
+private:
     void propagateEdit(short col, short editedRow, const QString& valueText);
 
 private:

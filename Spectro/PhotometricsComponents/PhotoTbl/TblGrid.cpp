@@ -186,7 +186,8 @@ void CTblGrid::AddEntryRow()
     if (GetRowCount() >= 2) {
         // Only the new row's sample ID takes input until the row has a sample.
         const ROWCOL row = GetRowCount();
-        m_control.LockOutExistingRowData(short(row), short(row), TRUE, m_control.GetTableKind() != 2, FALSE);
+        m_control.SampleRows().LockOutExistingRowData(short(row), short(row), TRUE,
+                                                      m_control.GetTableKind() != 2, FALSE);
     }
 }
 
@@ -353,15 +354,15 @@ BOOL CTblGrid::RemoveRows(const std::vector<ROWCOL>& rows)
         if (GetRowCount() == 0)
             AddEntryRows(0);
     }
-    c.RenumberRows(1, short(GetRowCount()), 1);
-    c.CheckNoRowData();
+    c.SampleRows().RenumberRows(1, short(GetRowCount()), 1);
+    c.SampleRows().CheckNoRowData();
 
     const ROWCOL b = first;
     if (b == 1 && GetRowCount() >= 1 && !GetValueRowCol(1, 1).isEmpty()) {
         const short type = c.GetSampleIDType(1);
         if ((type == sampleRepeat || type == sampleBlankRepeat) &&
             b < ROWCOL(c.RepeatState().GetRepetitionCount())) {
-            c.SetRowCellModes(1);
+            c.SampleRows().SetRowCellModes(1);
             c.RepeatFollowUp(c.SampleIdAtRow(1));
         }
         AddEntryRows(0);
@@ -375,7 +376,7 @@ BOOL CTblGrid::RemoveRows(const std::vector<ROWCOL>& rows)
                 type = c.GetSampleIDType(short(--examined));
             if (type == sampleRepeat || type == sampleBlankRepeat) {
                 if (b <= GetRowCount())
-                    c.SetRowCellModes(short(b));
+                    c.SampleRows().SetRowCellModes(short(b));
                 c.RepeatFollowUp(c.SampleIdAtRow(examined));
             }
         }
@@ -383,7 +384,7 @@ BOOL CTblGrid::RemoveRows(const std::vector<ROWCOL>& rows)
             AddEntryRows(0);
     }
     if (c.UsesCalibrationCurve())
-        c.TakeOverCheck(FALSE);
+        c.RepeatRows().TakeOverCheck(FALSE);
     return TRUE;
 }
 
@@ -710,7 +711,7 @@ BOOL CTblGrid::handleModifiedCell(ROWCOL row, ROWCOL col)
         if (ParseNumber(text, v))
             shown = QString::asprintf("%.5f", v);
         if (!m_control.SampleIdAtRow(row).isEmpty())
-            m_control.OnCellEntry(short(row), short(col), shown, colWavelength);
+            m_control.UserEntry().OnCellEntry(short(row), short(col), shown, colWavelength);
         m_bModifiedCell = FALSE;
     }
     return TRUE;
@@ -720,7 +721,7 @@ BOOL CTblGrid::OnCanChangeCell(ROWCOL row, ROWCOL col)
 {
     if (!CheckColumn(col))
         return FALSE;
-    return m_control.CanEditCell(short(row), short(col));
+    return m_control.SampleRows().CanEditCell(short(row), short(col));
 }
 
 BOOL CTblGrid::OnClickedButtonRowCol(ROWCOL row, ROWCOL col)
@@ -880,7 +881,8 @@ void CTblGrid::keyPressEvent(QKeyEvent* event)
     // Space on an exclude cell toggles it, as a click does.
     if (event->key() == Qt::Key_Space && current && row >= 1 && int(row) <= m_nEntryRows) {
         CColumnNode* column = m_control.FindColumnByTblPos(short(col), FALSE);
-        if (column && column->m_nColumnType == colExclude && m_control.CanEditCell(short(row), short(col))) {
+        if (column && column->m_nColumnType == colExclude &&
+            m_control.SampleRows().CanEditCell(short(row), short(col))) {
             m_control.ToggleExclude(short(row), short(col));
             return;
         }
@@ -896,7 +898,7 @@ void CTblGrid::mouseReleaseEvent(QMouseEvent* event)
         const ROWCOL row = ROWCOL(index.row() + 1), col = ROWCOL(index.column() + 1);
         CColumnNode* column = m_control.FindColumnByTblPos(short(col), FALSE);
         if (column && column->m_nColumnType == colExclude && int(row) <= m_nEntryRows &&
-            m_control.CanEditCell(short(row), short(col)))
+            m_control.SampleRows().CanEditCell(short(row), short(col)))
             m_control.ToggleExclude(short(row), short(col));
     }
     m_control.SetTableActiveState(TRUE);

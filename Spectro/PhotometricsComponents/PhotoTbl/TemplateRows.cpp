@@ -106,7 +106,7 @@ BOOL CTableStorage::DeleteSinglePtSampleDuplicatesFromTemplateFile(const QString
             if (!kept && typeText(m_table, id) == tableString(IDS_STD_REPEAT)) {
                 const short row = m_table.GetRowPosBySampleIdName(id);
                 if (row >= 1)
-                    m_table.RenumberRows(row, row, 1);
+                    m_table.SampleRows().RenumberRows(row, row, 1);
                 kept = true;
                 continue;
             }

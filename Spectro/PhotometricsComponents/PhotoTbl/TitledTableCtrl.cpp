@@ -146,7 +146,7 @@ void CTitledTableCtrl::EndStemRename(CSampleIDColNode& ids, bool instrumentReads
     m_bRenaming = FALSE;
     if (instrumentReads) {
         ids.m_strNextSample.clear();
-        SetForNextSampleToRead(QString());
+        RowOperations().SetForNextSampleToRead(QString());
     }
 }
 
@@ -246,7 +246,7 @@ void CTitledTableCtrl::SetShowRepeatsMember(BOOL show)
     withSampleIds("SetShowRepeats", [&](CSampleIDColNode& ids) {
         ids.m_bShowRepeats = show;
         SetShowRepeats(show);
-        HideOrShowRepeat(TRUE, TRUE);
+        RowOperations().HideOrShowRepeat(TRUE, TRUE);
         SetModifiedFlag();
     });
 }

@@ -49,7 +49,7 @@ void CTitledTableCtrl::ClearTable()
     {
         const ChangeLock lock(*this);
         EmptyGrid();
-        m_bTableCoupled = FALSE;
+        Storage().SetTableCoupled(FALSE);
         EntryState().m_nGridRows = 1;
         RepeatState().m_nCurrentEntryRow = 0;
         EntryState().m_bHaveMeasurement = FALSE;
@@ -57,7 +57,7 @@ void CTitledTableCtrl::ClearTable()
         CreateGrid(FALSE);
         ResetTable();
         Model().Calibration() = CTableCalibrationData();
-        m_bHaveCalibrationData = FALSE;
+        Storage().SetCalibrationDataFlag(FALSE);
         // The curve's column went with the columns: new settings are taken as the first ones.
         EntryState().SetCurveColumnName(QString());
     }
@@ -114,7 +114,7 @@ bool CTitledTableCtrl::RestoreDeletedRow(const QString& sampleId, short row, sho
 {
     if (!GetSampleDeleteStatus(sampleId))
         return false;
-    UnDeleteRowToTable(sampleId, row, type);
+    Undo().UnDeleteRowToTable(sampleId, row, type);
     return true;
 }
 
@@ -144,7 +144,7 @@ void CTitledTableCtrl::RestoreAfterWrite(const QStringList& ids, const CCellPosi
     positions.Restore();
     SaveState().ClearDuplicateList();
     if (prepared)
-        RestoreSaveState();
+        Storage().RestoreSaveState();
     if (Grid())
         Grid()->SetEntryRowCount(entryRows);
 }
@@ -168,7 +168,7 @@ void CTitledTableCtrl::PassBlankIdsForRead(CColumnNode& column)
     if (column.m_nColumnType != colWavelength || !IsDoingBlanks())
         return;
     QStringList blanks;
-    GetBlankSampleIds(blanks);
+    Blanks().GetBlankSampleIds(blanks);
     column.SetBlankSampleIDs(blanks);
 }
 
@@ -230,8 +230,8 @@ void CTitledTableCtrl::PlaceSampleRow(const QString& name, short row, short samp
         return;
     while (Grid()->GetRowCount() < ROWCOL(row))
         Grid()->AddEntryRow();
-    AddColumnCell(*ids, name, row, name, 0);
-    AddRowToColumns(name, row, QString(), kNoValue);
+    SampleRows().AddColumnCell(*ids, name, row, name, 0);
+    SampleRows().AddRowToColumns(name, row, QString(), kNoValue);
     SetSampleType(name, sampleType);
     SetCellText(row, 1, name);
     if (ownCells)
@@ -273,19 +273,19 @@ CTitledTableCtrl::EnterRepeatReading(const QString& column, const QString& sampl
         return {};
     const short row = RowOfSample(name);
     RepeatState().m_nCurrentEntryRow = row;
-    AddRepeatReading(column, name);
+    RepeatRows().AddRepeatReading(column, name);
     if (!HasAllWavelengthReadings(row))
         return {};
     if (RepeatState().m_nCurrentRepeat < RepeatState().m_nRepetitionCount) {
-        RecordRepeat(name);
+        RepeatRows().RecordRepeat(name);
         return {};
     }
     RepeatState().SetAverageDue(TRUE);
-    HideOrShowRepeat(name);
+    RowOperations().HideOrShowRepeat(name);
     RepeatAverage average;
     average.ofBlanks = GetSampleIDType(row) == sampleBlankRepeat;
     m_bAveragingBlankRepeats = average.ofBlanks;
-    average.name = AddAvgRow(name);
+    average.name = RepeatRows().AddAvgRow(name);
     m_bAveragingBlankRepeats = false;
     return average;
 }
@@ -302,9 +302,9 @@ void CTitledTableCtrl::LockSampleIdsForReading(BOOL on, bool blankOnlyOnStop)
     short row = RepeatState().m_nCurrentEntryRow > 0 ? RepeatState().m_nCurrentEntryRow : short(1);
     if (!on && row > 1)
         ++row;
-    LockOutColumnExistingRowData(short(Grid()->GetRowCount()), row, sampleIdColumn(), on);
+    SampleRows().LockOutColumnExistingRowData(short(Grid()->GetRowCount()), row, sampleIdColumn(), on);
     if ((!on || !blankOnlyOnStop) && GetSampleIDType(1) == sampleBlank)
-        LockOutExistingRowData(1, 1, FALSE, FALSE, FALSE);
+        SampleRows().LockOutExistingRowData(1, 1, FALSE, FALSE, FALSE);
 }
 
 } // namespace PhotoTbl

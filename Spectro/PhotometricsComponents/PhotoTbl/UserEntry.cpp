@@ -85,19 +85,19 @@ void CTableUserEntry::OnCellEntry(short row, short col, const QString& text, sho
         m_table.HasAllWavelengthReadings(row))
         m_table.RepeatState().SetAverageDue(TRUE);
     if (!m_table.RepeatState().IsAverageDue()) {
-        if (m_table.RecordRepeat(sample)) {
+        if (m_table.RepeatRows().RecordRepeat(sample)) {
             const short next = m_table.InsertRowAfter(sample);
-            m_table.HideOrShowRepeat(sample);
+            m_table.RowOperations().HideOrShowRepeat(sample);
             SetUpRepeatRow(next);
             if (m_table.Grid() && next == m_table.Grid()->GetEntryRowCount())
                 m_table.Grid()->AcceptRowCountToken(next);
         }
         return;
     }
-    m_table.HideOrShowRepeat(TRUE, FALSE);
-    const QString average = m_table.AddAvgRow(sample);
+    m_table.RowOperations().HideOrShowRepeat(TRUE, FALSE);
+    const QString average = m_table.RepeatRows().AddAvgRow(sample);
     if (!average.isEmpty())
-        m_table.WriteStatisticsRow(average);
+        m_table.RepeatRows().WriteStatisticsRow(average);
 }
 
 void CTableUserEntry::AddUserEntryData(const QString& columnName, const QString& sampleName,
@@ -127,18 +127,18 @@ void CTableUserEntry::AddUserEntryData(const QString& columnName, const QString&
         m_table.SetHaveMeasurement(TRUE);
         if (!typeText.isEmpty())
             m_table.SetSampleType(sampleName, m_table.GetSampleTypeFromText(typeText));
-        m_table.AddRepeatReading(columnName, sampleName);
+        m_table.RepeatRows().AddRepeatReading(columnName, sampleName);
         // The repeat number stays with the reading, so that a later edit finds its group.
         if (m_table.RepeatState().GetRepetitionCount() > 1)
             if (auto* cell = dynamic_cast<CWaveLengthData*>(column->FindCell(sampleName)))
                 cell->m_nRepeatPos = m_table.RepeatState().GetCurrentRepeat();
         m_table.ComputeForCurveAll(sampleName, columnName, row, value);
         m_table.MakeCellsEditable(sampleName, row);
-        m_table.SetSampleReadStatus(sampleName, columnName, TRUE);
+        m_table.SampleRows().SetSampleReadStatus(sampleName, columnName, TRUE);
         if (!typeText.isEmpty())
             m_table.SetSampleType(sampleName, m_table.GetSampleTypeFromText(typeText));
         m_table.RepeatState().SetCurrentEntryRow(row);
-        if (!m_table.TakeOverCheck(FALSE)) {
+        if (!m_table.RepeatRows().TakeOverCheck(FALSE)) {
             if (row == m_table.Grid()->GetEntryRowCount())
                 m_table.Grid()->AcceptRowCountToken(row);
             if (m_table.RepeatState().GetRepetitionCount() < 2)
@@ -166,11 +166,11 @@ void CTableUserEntry::UpdateCurrentStem(const QString& sampleName)
         return;
     }
     if (m_table.GetRowPosBySampleIdName(stem) < 1) {
-        m_table.ClearRepeatData(FALSE);
+        m_table.RepeatRows().ClearRepeatData(FALSE);
         m_table.RepeatState().SetCurrentStem(sampleName);
         return;
     }
-    if (!IsSampleAveraged(stem) || !m_table.Grid())
+    if (!m_table.IsSampleAveraged(stem) || !m_table.Grid())
         return;
     // The stem's cycle is over: the next untyped row after its average names the next sample.
     const short averageRow = m_table.GetRowPosBySampleIdName(AverageName(stem));
@@ -264,15 +264,15 @@ void CTableUserEntry::RecalculateAverageAfterEdit(const QString& sampleName, sho
     const short first = short(editedRow - d + 1);
     const short averageRow = short(first + m_table.RepeatState().GetRepetitionCount());
     std::vector<double> values;
-    const double sum =
-        m_table.CollectRepeatValues(*column, CTableRepeatState::BaseSampleName(sampleName), first, values);
+    const double sum = m_table.RepeatRows().CollectRepeatValues(
+        *column, CTableRepeatState::BaseSampleName(sampleName), first, values);
     const int completed =
         column->m_nRepeatCount > 0 ? column->m_nRepeatCount : m_table.RepeatState().GetRepetitionCount();
     const double mean = sum != kInvalidValue ? sum / completed : kInvalidValue;
     m_table.Grid()->SetValueToGridUpdateCol(
         ROWCOL(averageRow), ROWCOL(col),
         mean == kInvalidValue ? InvalidText() : FormatNumber(mean, EntryState().m_nDigitFormat), mean);
-    m_table.ComputeForRow(m_table.SampleIdAtRow(averageRow), column->m_strName, averageRow, mean);
+    m_table.Equations().ComputeForRow(m_table.SampleIdAtRow(averageRow), column->m_strName, averageRow, mean);
     if (values.empty() || (m_table.RepeatState().GetStatisticsRowSetting() != statsStdDev &&
                            m_table.RepeatState().GetStatisticsRowSetting() != statsStdErr))
         return;
@@ -318,8 +318,8 @@ void CTableUserEntry::PropagateConcEdit(const QString&, short col, short editedR
     double curveValue = kInvalidValue;
     if (curvePos >= 1)
         ParseNumber(m_table.Grid()->GetValueRowCol(ROWCOL(averageRow), ROWCOL(curvePos)), curveValue);
-    m_table.ComputeForRow(m_table.Grid()->GetValueRowCol(ROWCOL(averageRow), 1),
-                          EntryState().m_strCurveColumnName, averageRow, curveValue);
+    m_table.Equations().ComputeForRow(m_table.Grid()->GetValueRowCol(ROWCOL(averageRow), 1),
+                                      EntryState().m_strCurveColumnName, averageRow, curveValue);
 }
 
 void CTableUserEntry::PropagateFactorEdit(const QString&, short col, short editedRow,

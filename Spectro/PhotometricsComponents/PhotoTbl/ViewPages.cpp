@@ -283,7 +283,8 @@ QString CViewRowsPropPage::EntriesHeader() const
 
 BOOL CViewRowsPropPage::ShowEntry(const QString& name, bool show)
 {
-    return show ? Table()->ShowSampleRow(name, FALSE) : Table()->HideSampleRow(name, FALSE);
+    return show ? Table()->SampleRows().ShowSampleRow(name, FALSE)
+                : Table()->SampleRows().HideSampleRow(name, FALSE);
 }
 
 void CViewRowsPropPage::UpdateListCtrl()
@@ -299,7 +300,7 @@ void CViewRowsPropPage::UpdateListCtrl()
         if (n == 0)
             return;
         QStringList rows;
-        table->GetGridSampleIds(rows, FALSE);
+        table->SampleRows().GetGridSampleIds(rows, FALSE);
         // One entry per sample the grid shows: an entry without a row would name nothing.
         const int entries = std::min(n, int(rows.size()));
         list->SetEntries(rows.mid(0, entries));
@@ -319,14 +320,14 @@ void CViewRowsPropPage::OnShowAll()
     try {
         // Repeats are rows too: they show from now on.
         table->SetShowRepeats(TRUE);
-        table->UpdateSampleIDColShowRepeatsStatus();
+        table->RowOperations().UpdateSampleIDColShowRepeatsStatus();
         if (const CSampleIDColNode* ids = sampleIdColumn(*table)) {
             for (int i = 0; i < ids->CellArraySize(); ++i) {
                 const CCellData* cell = ids->CellAt(i);
                 if (!cell || cell->m_bDeleted || cell->RowName().isEmpty())
                     continue;
                 const QString name = cell->RowName();
-                if (table->ShowSampleRow(name, FALSE))
+                if (table->SampleRows().ShowSampleRow(name, FALSE))
                     setStatus(entryOf(name), true);
             }
         }
@@ -344,9 +345,9 @@ void CViewRowsPropPage::OnEntryDoubleClick(const QString& sampleId, int entry)
     try {
         const CSampleIDColNode* ids = sampleIdColumn(*table);
         if (ids && ids->GetShowByName(sampleId)) {
-            if (table->HideSampleRow(sampleId, FALSE))
+            if (table->SampleRows().HideSampleRow(sampleId, FALSE))
                 setStatus(entry, false);
-        } else if (table->ShowSampleRow(sampleId, FALSE)) {
+        } else if (table->SampleRows().ShowSampleRow(sampleId, FALSE)) {
             setStatus(entry, true);
         }
     } catch (const std::bad_alloc&) {

@@ -86,7 +86,7 @@ void CSepGridCtrl::ClearTable()
         m_nSepSamplesCnt = 2;
         ResetTable();
         Model().Calibration() = CTableCalibrationData();
-        m_bHaveCalibrationData = FALSE;
+        Storage().SetCalibrationDataFlag(FALSE);
         // The curve's column went with the columns: new settings are taken as the first ones.
         EntryState().SetCurveColumnName(QString());
         NotifyPagesChanged();

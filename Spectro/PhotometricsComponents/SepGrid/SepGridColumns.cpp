@@ -25,7 +25,7 @@ short kindOf(const CColumnNode& column)
 
 int CSepGridCtrl::CreateColumn(short kind, BOOL show, const QString& name, const QString& description)
 {
-    if (GetColumnListCount() >= m_nMaxColumns) {
+    if (GetColumnListCount() >= Storage().GetMaxColumns()) {
         ShowTableMessage(IDS_SEP_NO_MORE_COLUMNS);
         return 0;
     }
@@ -183,7 +183,7 @@ LONG CSepGridCtrl::AddCalibrationColumn(const QString& name, BOOL show, const QS
     // Without a name there is no column to make: a failure, not a success.
     if (name.isEmpty())
         return 1;
-    m_bHaveCalibrationData = TRUE;
+    Storage().SetCalibrationDataFlag(TRUE);
     if (const CColumnNode* column = FindColumnByName(name, FALSE);
         column && column->m_nColumnType == colWavelength)
         return 1;

@@ -39,7 +39,7 @@ public:
     QString GetLabConcColName() const;
     QString GetPredictedConcColName() const;
     QString GetDiffColName() const;
-    BOOL HaveCalibrationData() const { return m_bHaveCalibrationData; }
+    BOOL HaveCalibrationData() const { return Storage().HasCalibrationDataFlag(); }
     // The undeleted wavelength columns' names; empty when there is none.
     Platform::Com::Variant GetWLColNames() override;
     // The framework's answer, never the result row.

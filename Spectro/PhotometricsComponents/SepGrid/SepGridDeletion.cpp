@@ -196,7 +196,7 @@ BOOL CSepGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
 
 void CSepGridCtrl::resetRepeatReadings()
 {
-    ClearRepeatData(FALSE);
+    RepeatRows().ClearRepeatData(FALSE);
     for (const auto& column : Columns())
         if (auto* w = dynamic_cast<CWavelengthColNode*>(column.get()))
             w->m_nRepeatsReceived = 0;
@@ -264,7 +264,7 @@ void CSepGridCtrl::UnDeleteRowWithRepeats(short row, const QString& sampleId)
         return;
     const short type = GetDeletedSampleIDType(sampleId);
     if (type == sampleSepResult) {
-        UnDeleteRowToTable(sampleId, row, sampleSepResult);
+        Undo().UnDeleteRowToTable(sampleId, row, sampleSepResult);
         // Nothing follows the result row.
         const short at = GetRowPosBySampleIdName(sampleId);
         std::vector<ROWCOL> after;
@@ -278,19 +278,19 @@ void CSepGridCtrl::UnDeleteRowWithRepeats(short row, const QString& sampleId)
         EntryState().m_bHasRowData = TRUE;
         UpdateSepResult(TRUE);
     } else if (RepeatState().m_nRepetitionCount < 2) {
-        UnDeleteRowToTable(sampleId, row, sampleValidation);
+        Undo().UnDeleteRowToTable(sampleId, row, sampleValidation);
     } else {
         const ChangeLock lock(*this);
         if (type == sampleAverage) {
             const QString base = CTableRepeatState::BaseSampleName(sampleId);
             const short first = short(row - RepeatState().m_nRepetitionCount);
-            UnDeleteRowToTable(base, first, sampleRepeat);
+            Undo().UnDeleteRowToTable(base, first, sampleRepeat);
             for (short n = 2; n <= RepeatState().m_nRepetitionCount; ++n)
-                UnDeleteRowToTable(QStringLiteral("%1%2%3").arg(base, QStringLiteral("-")).arg(n),
-                                   short(first + n - 1), sampleRepeat);
-            UnDeleteRowToTable(sampleId, row, sampleAverage);
+                Undo().UnDeleteRowToTable(QStringLiteral("%1%2%3").arg(base, QStringLiteral("-")).arg(n),
+                                          short(first + n - 1), sampleRepeat);
+            Undo().UnDeleteRowToTable(sampleId, row, sampleAverage);
         } else {
-            UnDeleteRowToTable(sampleId, row, -1);
+            Undo().UnDeleteRowToTable(sampleId, row, -1);
         }
     }
     NotifyPagesChanged();
@@ -344,7 +344,7 @@ void CSepGridCtrl::RefreshSampleRow(const QString& sampleId)
     if (row < 1)
         return;
     // The row is the sample's own: a restored sample is refreshed before its row shows its ID.
-    const bool repeatRow = GetSampleIDTypeOf(sampleId) == sampleRepeat;
+    const bool repeatRow = SampleRows().GetSampleIDTypeOf(sampleId) == sampleRepeat;
     const bool resultRow = sampleId.compare(sepString(IDS_SEP_RESULT_ID), Qt::CaseInsensitive) == 0;
     // A pending curve column that is no wavelength column takes the readings' event itself.
     const CColumnNode* curve = FindColumnByName(EntryState().GetCurveColumnName(), FALSE);

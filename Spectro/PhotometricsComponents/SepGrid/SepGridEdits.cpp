@@ -41,8 +41,8 @@ BOOL CSepGridCtrl::ValidateCellEntry(short row, short col, const QString& text)
     case colSampleId: {
         if (text.isEmpty())
             return TRUE;
-        if (const UINT message =
-                TypedSampleIdMessage(text, kSampleIdMessages, m_bHaveCalibrationData, IDS_SEP_NO_METHOD)) {
+        if (const UINT message = TypedSampleIdMessage(
+                text, kSampleIdMessages, Storage().HasCalibrationDataFlag(), IDS_SEP_NO_METHOD)) {
             ShowTableMessage(message);
             return FALSE;
         }
@@ -66,7 +66,7 @@ BOOL CSepGridCtrl::ValidateCellEntry(short row, short col, const QString& text)
         return TRUE;
     }
     case colConcentration: {
-        if (text.isEmpty() || !CanEditCell(row, col))
+        if (text.isEmpty() || !SampleRows().CanEditCell(row, col))
             return TRUE;
         double value = 0.0;
         if (NumberRefused(text, value, IDS_SEP_NUMBERS_ONLY))
@@ -103,7 +103,7 @@ void CSepGridCtrl::GetUserEdit(short row, short col, const QString& text, double
                 if (column->FindCell(sample))
                     column->SetCellTextAtRow(row, text);
                 else
-                    AddColumnCell(*column, sample, row, text, kInvalidValue);
+                    SampleRows().AddColumnCell(*column, sample, row, text, kInvalidValue);
             }
             break;
         case colExclude:
@@ -201,7 +201,7 @@ void CSepGridCtrl::storeLabConcEdit(CColumnNode& column, short row, const QStrin
     if (cell)
         conc->SetCellAt(cell->m_nArrayPos, shown, text.isEmpty() ? kInvalidValue : number);
     else
-        AddColumnCell(column, sample, row, shown, text.isEmpty() ? kInvalidValue : number);
+        SampleRows().AddColumnCell(column, sample, row, shown, text.isEmpty() ? kInvalidValue : number);
     SetCellText(row, column.m_nTablePos, shown);
     // The predicted column's values are written as they come.
     if (column.m_nColumnKind != kindLabConc)
@@ -251,7 +251,7 @@ void CSepGridCtrl::sendCurveData(const QString& sample, short row)
         return;
     const QString shown = Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(column->m_nTablePos));
     if (!shown.isEmpty())
-        FireCalCurveData(sample, curve, shown);
+        Equations().FireCalCurveData(sample, curve, shown);
 }
 
 bool CSepGridCtrl::hasResultRow() const

@@ -134,7 +134,7 @@ void CSepGridCtrl::AutoFillNextSample(const QString&, short row, BOOL)
         return;
     AutoFillSampleIds(next, repeats);
     if (repeats)
-        UpdateCurrentStem(QString());
+        UserEntry().UpdateCurrentStem(QString());
 }
 
 void CSepGridCtrl::UpdateEntryState(BOOL)
@@ -166,7 +166,7 @@ void CSepGridCtrl::InitEntryState()
     } else {
         // No repeat group survives; the rows read say where the set stands.
         if (RepeatState().m_nRepetitionCount > 1)
-            ClearRepeatData(FALSE);
+            RepeatRows().ClearRepeatData(FALSE);
         const bool rows = !SampleIdAtRow(1).isEmpty();
         if (!rows)
             EntryState().SetRecalibrationPending(FALSE);
@@ -215,8 +215,8 @@ void CSepGridCtrl::resumeOpenRepeatGroup()
     for (const QString& name : std::as_const(names)) {
         for (const auto& node : Columns())
             if (!node->m_bDeleted && node->m_nColumnType == colWavelength && node->m_nTablePos >= 1)
-                AddRepeatReading(node->m_strName, name);
-        RecordRepeat(name);
+                RepeatRows().AddRepeatReading(node->m_strName, name);
+        RepeatRows().RecordRepeat(name);
     }
     UpdateEntryState(FALSE);
 }
@@ -243,7 +243,7 @@ void CSepGridCtrl::SetInstrumentReadingMember(BOOL on)
     if (!IsSepResultRow(-1) && Grid())
         if (const short completed = CountCompletedRows(); completed >= 1)
             if (CSampleIDColNode* ids = sampleIdColumn())
-                LockOutColumnExistingRowData(completed, 1, ids, on);
+                SampleRows().LockOutColumnExistingRowData(completed, 1, ids, on);
     NotifyPagesChanged();
 }
 

@@ -231,14 +231,14 @@ void CSepGridPropPage::AfterAutoFill()
 bool CSepGridPropPage::setComplete() const
 {
     QStringList ids;
-    table()->GetGridSampleIds(ids, FALSE);
+    table()->SampleRows().GetGridSampleIds(ids, FALSE);
     return !ids.isEmpty() && ids.last() == sepString(IDS_SEP_RESULT_ID);
 }
 
 int CSepGridPropPage::gridRows() const
 {
     QStringList ids;
-    table()->GetGridSampleIds(ids, FALSE);
+    table()->SampleRows().GetGridSampleIds(ids, FALSE);
     return int(ids.size());
 }
 
@@ -253,7 +253,7 @@ void CSepGridPropPage::UpdateControls()
     if (!table || !m_autoFill)
         return;
     const bool repeats = table->RepeatState().GetRepetitionCount() >= 2;
-    const bool averages = table->HasAverageRows();
+    const bool averages = table->RowOperations().HasAverageRows();
     if (!table->HaveCalibrationData() || setComplete()) {
         for (QWidget* w : {static_cast<QWidget*>(m_sampleId), static_cast<QWidget*>(m_autoFill),
                            static_cast<QWidget*>(m_step), static_cast<QWidget*>(m_samples),

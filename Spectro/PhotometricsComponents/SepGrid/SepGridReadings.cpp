@@ -63,28 +63,29 @@ void CSepGridCtrl::enterRepeatReading(CWavelengthColNode& column, const QString&
     if (row < 1)
         return;
     RepeatState().m_nCurrentEntryRow = row;
-    AddRepeatReading(column.m_strName, name);
+    RepeatRows().AddRepeatReading(column.m_strName, name);
     if (!HasAllWavelengthReadings(row))
         return;
     // Each complete repeat asks the host for a recalibration.
     EntryState().SetRecalibrationPending(TRUE);
     if (RepeatState().m_nCurrentRepeat < RepeatState().m_nRepetitionCount) {
-        RecordRepeat(name);
+        RepeatRows().RecordRepeat(name);
         return;
     }
     RepeatState().SetAverageDue(TRUE);
     // Every repeat row of the sample follows the Show Repeats setting, not only the last.
     for (const QString& repeat : RepeatState().RepeatNames())
-        HideOrShowRepeat(repeat);
-    HideOrShowRepeat(name);
-    const QString average = AddAvgRow(name);
+        RowOperations().HideOrShowRepeat(repeat);
+    RowOperations().HideOrShowRepeat(name);
+    const QString average = RepeatRows().AddAvgRow(name);
     if (const short averageRow = GetRowPosBySampleIdName(average); averageRow >= 1) {
         // The SEP table's own type for the average (the comment is the table's already).
-        KeepRowText(colType, averageRow, sepString(IDS_SEP_TYPE_AVERAGE));
+        SampleRows().KeepRowText(colType, averageRow, sepString(IDS_SEP_TYPE_AVERAGE));
         for (short type : {short(colTime), short(colDate)})
             // The grid's: the average's time and date reach the grid only (the framework's row).
             if (const short pos = GetLastColumnTblPosOfType(type); pos >= 1)
-                KeepRowText(type, averageRow, Grid()->GetValueRowCol(ROWCOL(averageRow), ROWCOL(pos)));
+                SampleRows().KeepRowText(type, averageRow,
+                                         Grid()->GetValueRowCol(ROWCOL(averageRow), ROWCOL(pos)));
         SetSampleType(average, GetSampleTypeFromText(sepString(IDS_SEP_TYPE_AVERAGE)));
     }
     closeSetWhenRead();
@@ -129,7 +130,7 @@ short CSepGridCtrl::enterReadingAt(CWavelengthColNode& column, short row, const 
     for (const auto& [type, text] :
          {std::pair{colType, typeText}, std::pair{colTime, time}, std::pair{colDate, date}})
         if (!text.isEmpty())
-            KeepRowText(type, row, text);
+            SampleRows().KeepRowText(type, row, text);
     SetSampleType(sampleId, GetSampleTypeFromText(typeText));
     SetHaveMeasurement(TRUE);
     if (value == kInvalidValue) {
@@ -138,7 +139,7 @@ short CSepGridCtrl::enterReadingAt(CWavelengthColNode& column, short row, const 
     } else {
         StoreWavelengthReading(column, row, column.m_nTablePos, value, sampleId, QString());
     }
-    SetSampleReadStatus(sampleId, column.m_strName, TRUE);
+    SampleRows().SetSampleReadStatus(sampleId, column.m_strName, TRUE);
     // A read row takes typing only in its own cells (laboratory value, exclude, comments).
     MakeCellsEditable(sampleId, row);
     ComputeForCurve(sampleId, column.m_strName, row, value);
@@ -186,8 +187,9 @@ void CSepGridCtrl::ComputeForCurve(const QString& sampleId, const QString& colum
             emit EquationData(GetSampleIDCurrentTblPos(sampleId), equation->m_strName, computed, sampleId);
         if (!EntryState().GetCurveColumnName().isEmpty()) {
             if (EntryState().GetCurveColumnName().compare(equation->m_strName, Qt::CaseInsensitive) == 0)
-                FireCalCurveData(sampleId, equation->m_strName,
-                                 Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(equation->m_nTablePos)));
+                Equations().FireCalCurveData(
+                    sampleId, equation->m_strName,
+                    Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(equation->m_nTablePos)));
             tableModified();
             NotifyPagesChanged();
             EntryState().m_bHasRowData = TRUE;
@@ -200,9 +202,9 @@ bool CSepGridCtrl::readsRepeatedWavelength(const CEquationColNode& equation, QSt
     operands.clear();
     if (equation.m_strFormula.isEmpty() || equation.m_strFormula == tableString(IDS_UNKNOWN_FORMULA))
         return false;
-    GetEquationOperands(equation.m_strFormula, operands);
+    CTableEquations::GetEquationOperands(equation.m_strFormula, operands);
     for (const QString& name : std::as_const(operands))
-        if (const CWavelengthColNode* w = GetWavelengthColumn(name); w && w->m_nRepeatCount > 0)
+        if (const CWavelengthColNode* w = Equations().GetWavelengthColumn(name); w && w->m_nRepeatCount > 0)
             return true;
     return false;
 }
@@ -263,7 +265,7 @@ short CSepGridCtrl::FindEntryRowForSample(const QString& sampleId)
     if (shown.compare(expected, Qt::CaseInsensitive) != 0 && !emptyLastRow && !shown.isEmpty()) {
         Grid()->InsertRows(ROWCOL(row), 1);
         Grid()->AddEntryRow();
-        RenumberRows(short(row + 1), short(Grid()->GetRowCount()), short(row + 1));
+        SampleRows().RenumberRows(short(row + 1), short(Grid()->GetRowCount()), short(row + 1));
     }
     return row;
 }
@@ -284,7 +286,7 @@ BOOL CSepGridCtrl::CopyConcAndFactorFromRowAbove(short row, BOOL editable)
     if (CCellData* cell = laboratory->FindCellNoCase(own))
         laboratory->SetCellAt(cell->m_nArrayPos, above, value);
     else
-        AddColumnCell(*laboratory, own, row, above, value);
+        SampleRows().AddColumnCell(*laboratory, own, row, above, value);
     SetCellText(row, laboratory->m_nTablePos, above);
     if (editable)
         MakeCellsEditable(own, row);

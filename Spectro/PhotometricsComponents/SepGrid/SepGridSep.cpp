@@ -23,7 +23,7 @@ using TevGrid::ROWCOL;
 double CSepGridCtrl::ComputeSep(CColumnNode& difference)
 {
     QStringList ids;
-    GetGridSampleIds(ids, FALSE);
+    SampleRows().GetGridSampleIds(ids, FALSE);
     const QString result = sepString(IDS_SEP_RESULT_ID);
     std::vector<double> values;
     for (const QString& id : ids) {
@@ -32,7 +32,7 @@ double CSepGridCtrl::ComputeSep(CColumnNode& difference)
         const short row = GetRowPosBySampleIdName(id);
         if (row < 1)
             continue;
-        const double value = GetOperandValue(difference.m_strName, row);
+        const double value = Equations().GetOperandValue(difference.m_strName, row);
         if (value == kInvalidValue || !std::isfinite(value))
             continue;
         values.push_back(value);
@@ -136,7 +136,7 @@ void CSepGridCtrl::RecalculateTable(BOOL write)
         if (RepeatState().m_nRepetitionCount < 2)
             CalculateAllEquationCols(write);
         else
-            CalculateAllAvgEquationCols(write);
+            Equations().CalculateAllAvgEquationCols(write);
     }
     m_bRecalculating = 0;
     if (EntryState().GetEventFlag())
@@ -198,7 +198,7 @@ LONG CSepGridCtrl::AddData(const QString& columnName, const QString& sampleId, c
     // by the host recomputes nothing.
     if (number && (column->m_nColumnType != colConcentration || column->m_nColumnKind == kindPredicted)) {
         if (RepeatState().m_nRepetitionCount > 1)
-            CalculateAllAvgEquationCols(row, TRUE);
+            Equations().CalculateAllAvgEquationCols(row, TRUE);
         else
             CalculateRowEquationCols(row, TRUE);
         const CColumnNode* difference = differenceColumn();

@@ -136,7 +136,7 @@ HRESULT CSepGridCtrl::SaveToStorage(IStorage* storage, BOOL)
         return 1;
 
     QStringList ids;
-    GetGridSampleIds(ids, FALSE);
+    SampleRows().GetGridSampleIds(ids, FALSE);
     const short gridRows = Grid() ? short(Grid()->GetRowCount()) : short(0);
     const short entryRows = Grid() ? Grid()->GetEntryRowCount() : short(0);
     const short currentEntryRow = RepeatState().m_nCurrentEntryRow;
@@ -165,7 +165,7 @@ HRESULT CSepGridCtrl::SaveToStorage(IStorage* storage, BOOL)
         EntryState().SetEventFlag(FALSE);
         UnDeleteLeftOut(leftOut);
         if (prepared)
-            RestoreSaveState();
+            Storage().RestoreSaveState();
         if (autoFillHeld) {
             idNode->m_bAutoFill = autoFill;
             idNode->m_strDefaultName = stem;
@@ -193,9 +193,9 @@ HRESULT CSepGridCtrl::SaveToStorage(IStorage* storage, BOOL)
             const bool complete = last >= 1 && IsSepResultRow(last);
             if (!complete && last >= 1 && AskContinueWithIncompleteSet() == IDNO)
                 return hr = E_ABORT;
-            ResetSaveState();
+            Storage().ResetSaveState();
             if (last < 1) {
-                PrepareSaveState(0, FALSE);
+                Storage().PrepareSaveState(0, FALSE);
                 prepared = true;
             }
             if (complete) {
@@ -205,7 +205,7 @@ HRESULT CSepGridCtrl::SaveToStorage(IStorage* storage, BOOL)
             } else if (last >= 1) {
                 if (!prepared) {
                     // Automatic fill and the measured-data flag are off for the write.
-                    PrepareSaveState(0, FALSE);
+                    Storage().PrepareSaveState(0, FALSE);
                     prepared = true;
                 }
                 holdAutoFill();
@@ -223,17 +223,17 @@ HRESULT CSepGridCtrl::SaveToStorage(IStorage* storage, BOOL)
             Grid()->SetEntryRowCount(gridRows);
         }
     } else if (mode == 2) {
-        ResetSaveState();
+        Storage().ResetSaveState();
         if (Grid())
             Grid()->SetEntryRowCount(1);
         RepeatState().m_nCurrentEntryRow = 1;
         // The remembered state comes back after the write as after an ordinary one.
-        PrepareSaveState(0, FALSE);
+        Storage().PrepareSaveState(0, FALSE);
         prepared = true;
         holdAutoFill();
     }
 
-    hr = WriteToStg(storage);
+    hr = Storage().WriteToStg(storage);
     // The undo records end with a save that changed the set or wrote a template.
     if (hr == S_OK && (mode == 2 || check))
         ResetUndoState();

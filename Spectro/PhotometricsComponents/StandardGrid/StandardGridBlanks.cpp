@@ -45,7 +45,7 @@ void CStandardGridCtrl::ApplyBlankToFollowingRows(short row, BOOL withdraw, BOOL
             auto* column = dynamic_cast<CWavelengthColNode*>(node.get());
             if (!column || column->m_bDeleted || column->m_nTablePos < 1)
                 continue;
-            if (ApplyBlankToColumnRows(*column, blank, start, withdraw, false).visited)
+            if (Blanks().ApplyBlankToColumnRows(*column, blank, start, withdraw, false).visited)
                 visited = true;
         }
     }
@@ -80,7 +80,7 @@ void CStandardGridCtrl::restoreBlankCorrections()
                 if (blank.isEmpty() || GetRowPosBySampleIdName(blank) < 1)
                     continue;
                 // The exclude mark is what is saved of an exclusion.
-                const bool excluded = IsBlankExcluded(blank) || IsSampleIdExcludeBitOn(blank) == 1;
+                const bool excluded = Blanks().IsBlankExcluded(blank) || IsSampleIdExcludeBitOn(blank) == 1;
                 BlankManager().ExcludeBlank(blank, excluded);
                 column->SetCellMarker(excluded ? 0 : 1, &sample);
                 const double value = column->GetCellValue(sample, excluded ? nullptr : &blank);

@@ -142,7 +142,7 @@ BOOL CStandardGridCtrl::SetCalibrationParameters(const CTableCalibrationData& re
             EntryState().SetCurveColumnName(curve);
             if (!update)
                 SendHistoryUpdate(kActionAdded, QStringLiteral("Curve Parameters to "), curve);
-            m_bHaveCalibrationData = TRUE;
+            Storage().SetCalibrationDataFlag(TRUE);
             tableModified();
             emit AddedCalCurveParams(curve);
             NotifyPagesChanged();
@@ -175,7 +175,7 @@ BOOL CStandardGridCtrl::SetCalibrationParameters(const CTableCalibrationData& re
                 SendHistoryUpdate(kActionAdded, QStringLiteral("Curve Parameters to "), curve);
             NotifyPagesChanged();
         }
-        m_bHaveCalibrationData = TRUE;
+        Storage().SetCalibrationDataFlag(TRUE);
         if (update && type == kSinglePoint && Grid()) {
             const short concPos = GetConcColumnTblPos();
             const QString conc = FormatNumber(record.m_dSinglePointConc, EntryState().m_nDigitFormat);

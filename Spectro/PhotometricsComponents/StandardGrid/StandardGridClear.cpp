@@ -121,7 +121,7 @@ void CStandardGridCtrl::deletePlainRow(const QString& id, short at, BOOL undo, s
     const bool blank = IsBlankRow(at);
     if (blank) {
         ApplyBlankToFollowingRows(at, TRUE, TRUE);
-        DeleteBlank(id);
+        Blanks().DeleteBlank(id);
     }
     DeleteSample(id);
     // The row counts as gone from here on: its sample is.
@@ -179,10 +179,10 @@ void CStandardGridCtrl::deleteRowsWithRepeats(const QStringList& ids, BOOL undo,
                         CTableRepeatState::BaseSampleName(rowId).compare(base, Qt::CaseInsensitive) != 0)
                         continue;
                     if (IsBlankRow(r))
-                        DeleteBlank(rowId);
+                        Blanks().DeleteBlank(rowId);
                     deleteWithHistory(r);
                 }
-                ClearRepeatData(FALSE);
+                RepeatRows().ClearRepeatData(FALSE);
                 for (const auto& column : Columns())
                     if (auto* w = dynamic_cast<CWavelengthColNode*>(column.get()))
                         w->m_nRepeatsReceived = 0;
@@ -203,7 +203,7 @@ void CStandardGridCtrl::deleteRowsWithRepeats(const QStringList& ids, BOOL undo,
             const bool blank = IsBlankRow(at);
             if (blank) {
                 ApplyBlankToFollowingRows(at, TRUE, TRUE);
-                DeleteBlank(id);
+                Blanks().DeleteBlank(id);
             }
             // Restoring the average puts its repeats back above the row recorded here.
             const short undoRow = rowOnceGoneRowsLeft(at, gone);
@@ -257,7 +257,7 @@ void CStandardGridCtrl::ClearAllData(BOOL keepBlank)
         const QString kept = keepBlank && GetSampleIDType(1) == sampleBlank ? SampleIdAtRow(1) : QString();
         QStringList gone;
         for (const QString& id : names) {
-            if (id.isEmpty() || IsSampleDeleted(id))
+            if (id.isEmpty() || Equations().IsSampleDeleted(id))
                 continue;
             any = true;
             if (!kept.isEmpty() && id.compare(kept, Qt::CaseInsensitive) == 0)
@@ -277,7 +277,7 @@ void CStandardGridCtrl::ClearAllData(BOOL keepBlank)
             SetHaveMeasurement(TRUE);
             // The blank kept stays the blank of the standards read after it.
             DoBlanks(doingBlanks);
-            StoreBlankSample(kept, 1);
+            Blanks().StoreBlankSample(kept, 1);
             if (IsSampleIdExcludeBitOn(kept) == 1)
                 BlankManager().ExcludeBlank(kept, TRUE);
         }

@@ -52,7 +52,7 @@ public:
     void SetUpdateStdPage(BOOL) { SettingsPageChanged(); }
     BOOL GetUpdateFactorPpg() { return TRUE; }
     void SetUpdateFactorPpg(BOOL) { PageChanged(DISPID_STD_UPDATEFACTORPPG); }
-    BOOL HaveCalibrationData() { return m_bHaveCalibrationData; }
+    BOOL HaveCalibrationData() { return Storage().HasCalibrationDataFlag(); }
     // The names of the wavelength columns that are not deleted (VT_EMPTY without one).
     Platform::Com::Variant GetWLColNames() override;
     void ClearTable();

@@ -73,7 +73,7 @@ void CStandardGridCtrl::fillSinglePointConc(CColumnNode& column, const QString& 
     if (CCellData* cell = conc->FindCell(sampleId))
         conc->SetCellAt(cell->m_nArrayPos, text, value);
     else
-        AddColumnCell(*conc, sampleId, row, text, value);
+        SampleRows().AddColumnCell(*conc, sampleId, row, text, value);
     SetCellText(row, column.m_nTablePos, text);
 }
 
@@ -89,7 +89,7 @@ void CStandardGridCtrl::MakeCellsEditable(const QString& sampleId, short row)
                          type == sampleStdErr || type == sampleStatMean || type == sampleBlankAverage;
     CColumnNode* ids = FindColumnByType(colSampleId);
     const bool dataLocked = ids && ids->GetCellReadStatus(sampleId);
-    LockRowCells(row, [&](CColumnNode& column) -> std::optional<BOOL> {
+    SampleRows().LockRowCells(row, [&](CColumnNode& column) -> std::optional<BOOL> {
         BOOL locked = TRUE;
         switch (column.m_nColumnType) {
         case colSampleId:
@@ -298,7 +298,7 @@ void CStandardGridCtrl::resendCurvePoint(const QString& sample, short row)
         return;
     const QString reading = Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(column->m_nTablePos));
     if (!reading.isEmpty() && !IsBlankRow(row))
-        FireCalCurveData(sample, curve, reading);
+        Equations().FireCalCurveData(sample, curve, reading);
 }
 
 void CStandardGridCtrl::AddCellChangeHistory(int action, short kind, const QString& sampleId,
@@ -333,7 +333,7 @@ void CStandardGridCtrl::storeTextEdit(CColumnNode& column, short row, const QStr
     if (auto* cell = dynamic_cast<CTextCellBase*>(column.FindCell(sample)))
         cell->m_strText = text;
     else
-        AddColumnCell(column, sample, row, text, kNoValue);
+        SampleRows().AddColumnCell(column, sample, row, text, kNoValue);
     tableModified();
 }
 
@@ -374,7 +374,7 @@ void CStandardGridCtrl::storeEquationEdit(CEquationColNode& equation, const QStr
     ParseNumber(text, value);
     CCellData* cell = equation.FindCell(sample);
     if (!cell)
-        AddColumnCell(equation, sample, row, text, value);
+        SampleRows().AddColumnCell(equation, sample, row, text, value);
     else if (!cell->m_bDeleted)
         equation.SetCellValue(cell->m_nArrayPos, text, value);
     tableModified();
@@ -405,9 +405,9 @@ void CStandardGridCtrl::copyToRepeatRows(short col, short row, const QString& sh
         return;
     const QScopedValueRollback<bool> copying(m_bCopyingToRepeats, true);
     if (concentration)
-        PropagateConcEdit(SampleIdAtRow(row), col, row, shown);
+        UserEntry().PropagateConcEdit(SampleIdAtRow(row), col, row, shown);
     else
-        PropagateFactorEdit(SampleIdAtRow(row), col, row, shown);
+        UserEntry().PropagateFactorEdit(SampleIdAtRow(row), col, row, shown);
 }
 
 void CStandardGridCtrl::storeConcEdit(CConcColNode& conc, const QString& sample, short row,
@@ -430,7 +430,7 @@ void CStandardGridCtrl::storeConcEdit(CConcColNode& conc, const QString& sample,
     if (cell)
         conc.SetCellAt(cell->m_nArrayPos, shown, value);
     else
-        AddColumnCell(conc, sample, row, shown, value);
+        SampleRows().AddColumnCell(conc, sample, row, shown, value);
     SetCellText(row, conc.m_nTablePos, shown);
     tableModified();
     const bool changed = before != shown;
@@ -459,7 +459,7 @@ void CStandardGridCtrl::storeFactorEdit(CFactorColNode& factor, const QString& s
     if (cell)
         factor.SetCellAt(cell->m_nArrayPos, shown, value);
     else
-        AddColumnCell(factor, sample, row, shown, value);
+        SampleRows().AddColumnCell(factor, sample, row, shown, value);
     SetCellText(row, factor.m_nTablePos, shown);
     if (isStatisticsRow(sample, row)) {
         clearFactor(factor, sample);

@@ -30,7 +30,7 @@ BOOL CStandardGridCtrl::CopyConcAndFactorFromRowAbove(short row)
             if (CCellData* to = conc->FindCellNoCase(own))
                 conc->SetCellAt(to->m_nArrayPos, theirs, value);
             else
-                AddColumnCell(*conc, own, row, theirs, value);
+                SampleRows().AddColumnCell(*conc, own, row, theirs, value);
             SetCellText(row, conc->m_nTablePos, theirs);
         }
     }
@@ -121,7 +121,7 @@ void CStandardGridCtrl::UpdateEntryState(BOOL fromStart)
             }
         }
     }
-    SetForNextSampleToRead(QString());
+    RowOperations().SetForNextSampleToRead(QString());
 }
 
 void CStandardGridCtrl::restoreRowStates()
@@ -138,12 +138,12 @@ void CStandardGridCtrl::restoreRowStates()
         // typing, as before the save.
         bool read = false;
         for (const QString& name : std::as_const(wavelengths))
-            if (HasValidCell(name, row, TRUE)) {
-                SetSampleReadStatus(id, name, TRUE);
+            if (Equations().HasValidCell(name, row, TRUE)) {
+                SampleRows().SetSampleReadStatus(id, name, TRUE);
                 read = true;
             }
         if (read)
-            LockOutExistingRowData(row, row, FALSE, FALSE, FALSE);
+            SampleRows().LockOutExistingRowData(row, row, FALSE, FALSE, FALSE);
         MakeCellsEditable(id, row);
     }
 }
@@ -151,10 +151,10 @@ void CStandardGridCtrl::restoreRowStates()
 void CStandardGridCtrl::openTemplateRows()
 {
     const short rows = short(Grid()->GetRowCount());
-    LockOutExistingRowData(rows, 1, FALSE, FALSE, FALSE);
+    SampleRows().LockOutExistingRowData(rows, 1, FALSE, FALSE, FALSE);
     for (const auto& c : Columns())
         if (!c->m_bDeleted && (c->m_nColumnType == colFactor || c->m_nColumnType == colComments))
-            LockOutColumnExistingRowData(rows, 1, c.get(), FALSE);
+            SampleRows().LockOutColumnExistingRowData(rows, 1, c.get(), FALSE);
     CColumnNode* conc = FindColumnByType(colConcentration);
     QStringList names;
     GetSampleIdNames(names);
@@ -174,7 +174,7 @@ void CStandardGridCtrl::InitEntryState()
         switch (SaveState().GetTemplateMode()) {
         case 0:
             if (RepeatState().m_nRepetitionCount > 1)
-                ClearRepeatData(FALSE);
+                RepeatRows().ClearRepeatData(FALSE);
             if (SampleIdAtRow(1).isEmpty()) {
                 RepeatState().m_nCurrentEntryRow = 0;
                 RepeatState().SetRepeatState(1);

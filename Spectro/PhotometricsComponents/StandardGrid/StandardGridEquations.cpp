@@ -60,7 +60,7 @@ BOOL CStandardGridCtrl::DoCustomEquation(CEquationColNode* column, double& value
     if (!Grid() || !IsUsableFormula(column->m_strFormula))
         return TRUE;
     QStringList operands;
-    GetEquationOperands(column->m_strFormula, operands);
+    CTableEquations::GetEquationOperands(column->m_strFormula, operands);
     // The grid ends with its empty entry row; a single-point standard read once stands there.
     short last = short(Grid()->GetRowCount() - 1);
     if (IsSinglePointCalibration() && RepeatState().m_nRepetitionCount <= 1)
@@ -69,7 +69,7 @@ BOOL CStandardGridCtrl::DoCustomEquation(CEquationColNode* column, double& value
     for (short row = 1; row <= last; ++row) {
         if (FormulaSkipsRowType(GetSampleIDType(row), true) || !operandsHoldValues(operands, row))
             continue;
-        status = ComputeIntoRow(*column, row, value, write);
+        status = Equations().ComputeIntoRow(*column, row, value, write);
     }
     return status == 1;
 }
@@ -85,26 +85,26 @@ int CStandardGridCtrl::DoCustomEquation(CEquationColNode& column, short row, dou
     int status = 0;
     switch (column.m_nEquationKind) {
     case kKindAreaUnderCurve:
-        status = column.ComputeAreaUnderCurve(text, v, this);
+        status = column.ComputeAreaUnderCurve(text, v, &Equations());
         break;
     case kKindNoValue:
         return 1;
     case kKindThreeWavelength:
-        status = column.ComputeThreeWavelength(text, v, this, row);
+        status = column.ComputeThreeWavelength(text, v, &Equations(), row);
         break;
     default: {
         if (!IsUsableFormula(column.m_strFormula) || FormulaSkipsRowType(GetSampleIDType(row), false))
             return 1;
         QStringList operands;
-        GetEquationOperands(column.m_strFormula, operands);
+        CTableEquations::GetEquationOperands(column.m_strFormula, operands);
         if (!operandsHoldValues(operands, row))
             return 0;
-        status = column.ComputeValue(text, v, row, this);
+        status = column.ComputeValue(text, v, row, &Equations());
         break;
     }
     }
     if (write)
-        value = PutCellValue(column, row, column.m_nTablePos, text, v, status);
+        value = Equations().PutCellValue(column, row, column.m_nTablePos, text, v, status);
     return status == 1;
 }
 

@@ -52,8 +52,8 @@ LONG CStandardGridCtrl::DoAddInstrumentData(const QString& column, const QString
     keepAverageInColumns(average, averageRow);
     if (averageRow >= 1) {
         // The type cell would otherwise keep the repeat's type that the row took from above.
-        KeepRowText(colType, averageRow,
-                    stdString(blankRepeats ? IDS_STD_TYPE_BLANK_AVERAGE : IDS_STD_TYPE_AVERAGE));
+        SampleRows().KeepRowText(colType, averageRow,
+                                 stdString(blankRepeats ? IDS_STD_TYPE_BLANK_AVERAGE : IDS_STD_TYPE_AVERAGE));
     }
     if (blankRepeats && averageRow >= 1) {
         SetSampleType(average, sampleBlankAverage);
@@ -61,7 +61,7 @@ LONG CStandardGridCtrl::DoAddInstrumentData(const QString& column, const QString
             keepBlankAverage(average);
     }
     if (RepeatState().IsStatisticsRowPending()) {
-        WriteStatisticsRow(average);
+        RepeatRows().WriteStatisticsRow(average);
         keepStatisticsRow(average);
     }
     return 0;
@@ -89,7 +89,7 @@ void CStandardGridCtrl::keepStatisticsRow(const QString& average)
         if (column->FindCell(name))
             column->SetCellValueAtPos(row, shown, value, nullptr);
         else
-            AddColumnCell(*column, name, row, shown, value);
+            SampleRows().AddColumnCell(*column, name, row, shown, value);
     }
     // Statistics rows weigh nothing: no factor value at all.
     if (auto* factor = dynamic_cast<CFactorColNode*>(FindColumnByType(colFactor)))
@@ -181,13 +181,13 @@ BOOL CStandardGridCtrl::enterReading(const QString& columnName, const QString& s
 
         // The columns keep the texts too, so that a saved table reads back as it was shown.
         if (typePos >= 1 && !type.isEmpty())
-            KeepRowText(colType, row, type);
+            SampleRows().KeepRowText(colType, row, type);
         SetSampleType(sampleId, GetSampleTypeFromText(type));
         if (blank)
-            StoreBlankSample(sampleId, row);
+            Blanks().StoreBlankSample(sampleId, row);
         for (const auto& [columnType, text] : {std::pair{colTime, time}, std::pair{colDate, date}})
             if (!text.isEmpty())
-                KeepRowText(columnType, row, text);
+                SampleRows().KeepRowText(columnType, row, text);
         SetHaveMeasurement(TRUE);
 
         if (value == kInvalidValue) {
@@ -206,7 +206,7 @@ BOOL CStandardGridCtrl::enterReading(const QString& columnName, const QString& s
         // A blank is no calibration point.
         if (!blank)
             ComputeForCurveAll(sampleId, columnName, row, value);
-        SetSampleReadStatus(sampleId, columnName, TRUE);
+        SampleRows().SetSampleReadStatus(sampleId, columnName, TRUE);
         SetSampleType(sampleId, GetSampleTypeFromText(type));
         if (RepeatState().m_nRepetitionCount < 2) {
             Grid()->AcceptRowCountToken(row);

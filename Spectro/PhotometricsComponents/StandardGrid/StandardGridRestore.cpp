@@ -44,7 +44,7 @@ void CStandardGridCtrl::UnDeleteRowWithRepeats(short row, const QString& sampleI
     const CWaitCursor wait;
     const short type = GetDeletedSampleIDType(sampleId);
     if (RepeatState().m_nRepetitionCount < 2) {
-        UnDeleteRowToTable(sampleId, row, -1);
+        Undo().UnDeleteRowToTable(sampleId, row, -1);
         if (type == sampleBlank)
             emit UnDeletedBlank(sampleId, row);
     } else {
@@ -56,7 +56,7 @@ void CStandardGridCtrl::UnDeleteRowWithRepeats(short row, const QString& sampleI
         short last = row;
         if (withRepeats)
             RestoreRepeatRows(base, row, type);
-        UnDeleteRowToTable(sampleId, row, type);
+        Undo().UnDeleteRowToTable(sampleId, row, type);
         if (withRepeats && RestoreStatisticsRow(base, row))
             last = short(row + 1);
         if (type == kBlankAverageType)
@@ -93,7 +93,7 @@ void CStandardGridCtrl::RefreshSampleRow(const QString& sampleId)
             SetCellText(row, pos, sampleId);
             continue;
         }
-        QString text = ShownCellText(column, sampleId, row);
+        QString text = Blanks().ShownCellText(column, sampleId, row);
         if (column.m_nColumnType == colExclude) {
             SetExcludeCell(row, pos, IsSampleIdExcludeBitOn(sampleId) != 0 ? 1 : 0);
             continue;

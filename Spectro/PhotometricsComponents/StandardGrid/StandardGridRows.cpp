@@ -36,7 +36,7 @@ BOOL CStandardGridCtrl::AddSampleIdRow(const QString& sampleId)
         // The samples behind the new row keep their cells' rows in step with the grid.
         Grid()->InsertRows(ROWCOL(row), 1);
         ++empty;
-        RenumberRows(short(row + 1), short(Grid()->GetRowCount()), short(row + 1));
+        SampleRows().RenumberRows(short(row + 1), short(Grid()->GetRowCount()), short(row + 1));
     }
     Grid()->SetCellText(ROWCOL(row), 1, sampleId);
     GetUserEdit(short(row), 1, sampleId, kInvalidValue);
@@ -97,7 +97,7 @@ void CStandardGridCtrl::AutoFillSampleIds(short row, BOOL withRepeats)
         const QString first = FirstAutomaticId(ids->m_strDefaultName);
         AddSampleAtRow(first, 1);
         if (EntryState().m_nDataAcquireMode == 1)
-            SetForNextSampleToRead(QString());
+            RowOperations().SetForNextSampleToRead(QString());
         if (withRepeats)
             RepeatState().SetCurrentStem(first);
         return;

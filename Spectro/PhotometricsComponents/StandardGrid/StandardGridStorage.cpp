@@ -31,7 +31,7 @@ BOOL CStandardGridCtrl::confirmUnreadTail(const QStringList& ids, int& kept, HRE
         --kept;
     if (kept == ids.size())
         return FALSE;
-    if (ConfirmSaveUnmeasured(ids[kept], ids.last()) == IDNO) {
+    if (Storage().ConfirmSaveUnmeasured(ids[kept], ids.last()) == IDNO) {
         result = E_ABORT;
         return FALSE;
     }
@@ -44,7 +44,7 @@ HRESULT CStandardGridCtrl::SaveToStorage(IStorage* storage, BOOL)
         return STG_E_INVALIDPOINTER;
     const int kind = SaveState().m_bSaveAsTemplate ? (SaveState().m_bSaveSampleIds ? 1 : 2) : 0;
     QStringList ids;
-    GetGridSampleIds(ids, FALSE);
+    SampleRows().GetGridSampleIds(ids, FALSE);
     const int count = int(ids.size());
     CColumnNode* idColumn = FindColumnByType(colSampleId);
     const short entryRows = Grid() ? Grid()->GetEntryRowCount() : short(0);
@@ -65,9 +65,9 @@ HRESULT CStandardGridCtrl::SaveToStorage(IStorage* storage, BOOL)
         short rows = gridRows;
         if (RepeatState().m_nRepetitionCount > 1) {
             if (singlePoint) {
-                DeleteSinglePtSampleDuplicatesFromTemplateFile(ids);
+                Storage().DeleteSinglePtSampleDuplicatesFromTemplateFile(ids);
             } else {
-                const short removed = DeleteAllSampleDuplicatesFromTemplateFile(count, ids);
+                const short removed = Storage().DeleteAllSampleDuplicatesFromTemplateFile(count, ids);
                 rows = short(count - std::max<short>(removed, 0));
                 // The standards left stand in the template's first rows, one after the other.
                 short position = 1;
@@ -89,13 +89,13 @@ HRESULT CStandardGridCtrl::SaveToStorage(IStorage* storage, BOOL)
         HRESULT result = S_OK;
         const BOOL drop = RepeatState().m_nRepetitionCount < 2
                               ? confirmUnreadTail(ids, kept, result)
-                              : ConfirmUnmeasuredSamples(count, kept, ids, result);
+                              : Storage().ConfirmUnmeasuredSamples(count, kept, ids, result);
         if (result == E_ABORT)
             return E_ABORT;
-        ResetSaveState();
+        Storage().ResetSaveState();
         if (drop) {
             if (kept == 0) {
-                PrepareSaveState(0, FALSE);
+                Storage().PrepareSaveState(0, FALSE);
                 prepared = true;
             }
             for (int i = kept; i < count; ++i)
@@ -108,7 +108,7 @@ HRESULT CStandardGridCtrl::SaveToStorage(IStorage* storage, BOOL)
             Grid()->SetEntryRowCount(1);
         RepeatState().m_nCurrentEntryRow = 1;
     }
-    return WriteToStg(storage);
+    return Storage().WriteToStg(storage);
 }
 
 QString CStandardGridCtrl::WriteFailureText(BOOL columnData) const

@@ -74,7 +74,7 @@ void CUnknownGridCtrl::UpdateColumnsToDigitFormat(int places)
         EntryState().m_nDigitFormat = places;
         QStringList blanks;
         if (IsDoingBlanks())
-            GetBlankSampleIds(blanks);
+            Blanks().GetBlankSampleIds(blanks);
         for (const auto& column : Columns()) {
             if (column->IsPurged())
                 continue;
@@ -110,7 +110,7 @@ void CUnknownGridCtrl::Recalculate()
             RefreshStatisticsInputs(TRUE);
         // With repeats the equations stand on the averages.
         if (RepeatState().m_nRepetitionCount > 1) {
-            CalculateAllAvgEquationCols(TRUE);
+            Equations().CalculateAllAvgEquationCols(TRUE);
             if (statistics) {
                 RepeatState().SetAveragingFlag(TRUE);
                 calculateEquationCols(TRUE, true);

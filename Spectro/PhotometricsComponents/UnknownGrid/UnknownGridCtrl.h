@@ -36,14 +36,14 @@ public:
     void SetRepeatCount(SHORT count);
     BOOL GetUpdateUnkPage() { return TRUE; }
     void SetUpdateUnkPage(BOOL) { SettingsPageChanged(); }
-    BOOL HaveCalibrationData() { return m_bHaveCalibrationData; }
+    BOOL HaveCalibrationData() { return Storage().HasCalibrationDataFlag(); }
     // The names of the wavelength columns that are not deleted, less those of external data sets
     // (VT_EMPTY without one).
     Platform::Com::Variant GetWLColNames() override;
     LONG SetMeasureMode(SHORT) { return 0; }
     LONG AddBlankColumn(const QString&, BOOL, const QString&) { return 0; }
     LONG AddBlankColParams(const QString&, const QString&, const VARIANT&) { return 0; }
-    void TableCoupled(BOOL coupled) { m_bTableCoupled = coupled; }
+    void TableCoupled(BOOL coupled) { Storage().SetTableCoupled(coupled); }
     void SetInstrumentReadingMember(BOOL on);
     LONG AddBlankRow(const QString& blankName, QString* newBlankName);
     LONG ChangeWLColumnName(const QString& oldName, const QString& newName);

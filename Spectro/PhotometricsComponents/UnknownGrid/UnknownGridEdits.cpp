@@ -240,7 +240,7 @@ void CUnknownGridCtrl::storeValueEdit(short row, short col, const QString& text,
     case colDate:
     case colTime:
         // A deleted or read cell keeps its text; a sample without a cell gets one.
-        KeepCellText(*column, sample, row, text, true);
+        SampleRows().KeepCellText(*column, sample, row, text, true);
         MarkModified();
         return;
     default:
@@ -257,7 +257,7 @@ void CUnknownGridCtrl::MakeCellsEditable(const QString& sampleId, short row)
     const short type = GetSampleIDType(row);
     const bool resultRow = type == sampleStdDev || type == sampleStdErr || type == sampleStatMean ||
                            type == sampleStatStdDev || m_bWritingMeanRows || m_bWritingSDRows;
-    LockRowCells(row, [&](CColumnNode& column) -> std::optional<BOOL> {
+    SampleRows().LockRowCells(row, [&](CColumnNode& column) -> std::optional<BOOL> {
         BOOL locked = TRUE;
         switch (column.m_nColumnType) {
         case colComments:

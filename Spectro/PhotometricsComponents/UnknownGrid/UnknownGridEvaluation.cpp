@@ -90,7 +90,7 @@ BOOL CUnknownGridCtrl::OperandsValid(const QStringList& operands, short row, BOO
         }
         if (equation && resultColumns)
             continue;
-        if (!HasValidCell(name, row, acceptMarker))
+        if (!Equations().HasValidCell(name, row, acceptMarker))
             return FALSE;
     }
     return TRUE;
@@ -105,14 +105,14 @@ int CUnknownGridCtrl::evaluateFormulaRow(CEquationColNode& column, short row, co
         return 0;
     QString text;
     double v = kInvalidValue;
-    const int status = column.ComputeValue(text, v, row, this);
+    const int status = column.ComputeValue(text, v, row, &Equations());
     // A data-set calculation has nothing for a sample it does not use.
     if (v == kNoValue) {
         value = kInvalidValue;
         return status;
     }
     if (write)
-        value = PutCellValue(column, row, column.m_nTablePos, text, v, status);
+        value = Equations().PutCellValue(column, row, column.m_nTablePos, text, v, status);
     else
         GetUserEdit(row, column.m_nTablePos, text, v);
     return status;
@@ -131,16 +131,17 @@ int CUnknownGridCtrl::DoCustomEquationForRow(CEquationColNode& column, short row
         int status = 0;
         switch (column.m_nEquationKind) {
         case kAreaKind: {
-            status = column.ComputeAreaUnderCurve(text, v, this);
+            status = column.ComputeAreaUnderCurve(text, v, &Equations());
             const QString& source = column.m_operands[0];
-            if (!status && (!FindColumnByName(source, FALSE) || !HasValidCell(source, row, FALSE)))
+            if (!status &&
+                (!FindColumnByName(source, FALSE) || !Equations().HasValidCell(source, row, FALSE)))
                 text.clear();
             break;
         }
         case kNothingKind:
             return 0;
         case kThreeWavelengthKind: {
-            status = column.ComputeThreeWavelength(text, v, this, row);
+            status = column.ComputeThreeWavelength(text, v, &Equations(), row);
             const QStringList operands{column.m_operands[0], column.m_operands[1], column.m_operands[2]};
             bool named = true;
             for (const QString& name : operands)
@@ -161,12 +162,12 @@ int CUnknownGridCtrl::DoCustomEquationForRow(CEquationColNode& column, short row
                 skippedByFormula(GetSampleIDType(row), readings))
                 return 0;
             QStringList operands;
-            GetEquationOperands(column.m_strFormula, operands);
+            CTableEquations::GetEquationOperands(column.m_strFormula, operands);
             return evaluateFormulaRow(column, row, operands, wavelengths, value, write);
         }
         }
         if (write)
-            value = PutCellValue(column, row, column.m_nTablePos, text, v, TRUE);
+            value = Equations().PutCellValue(column, row, column.m_nTablePos, text, v, TRUE);
         return status;
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("UnkCtl: DoCustomEquation()-2."));
@@ -190,7 +191,7 @@ BOOL CUnknownGridCtrl::DoCustomEquation(CEquationColNode* column, double& value,
         return FALSE;
     try {
         QStringList operands;
-        GetEquationOperands(column->m_strFormula, operands);
+        CTableEquations::GetEquationOperands(column->m_strFormula, operands);
         const bool wavelengths = HasWavelengthColumns(Model());
         const bool readings = EntryState().m_nDataAcquireMode != 0 || wavelengths;
         const bool byType =
@@ -262,9 +263,9 @@ void CUnknownGridCtrl::calculateEquationCols(BOOL write, bool statisticsOnly)
                 for (short row : measuredRows(true)) {
                     QString text;
                     double v = kInvalidValue;
-                    column->ComputeThreeWavelength(text, v, this, row);
+                    column->ComputeThreeWavelength(text, v, &Equations(), row);
                     if (write && !IsBlankRow(row))
-                        PutCellValue(*column, row, column->m_nTablePos, text, v, TRUE);
+                        Equations().PutCellValue(*column, row, column->m_nTablePos, text, v, TRUE);
                 }
             } else {
                 DoCustomEquation(column, value, write);
@@ -285,7 +286,7 @@ bool CUnknownGridCtrl::repeatReady(const CEquationColNode& column, short row)
         column.m_strFormula == tableString(IDS_UNKNOWN_FORMULA))
         return false;
     QStringList operands;
-    GetEquationOperands(column.m_strFormula, operands);
+    CTableEquations::GetEquationOperands(column.m_strFormula, operands);
     return OperandsValid(operands, row, TRUE);
 }
 
@@ -305,12 +306,12 @@ void CUnknownGridCtrl::ComputeForCurve(const QString& sampleName, const QString&
             if (repeats) {
                 RepeatState().SetAverageDue(lastRepeatIn);
             } else if (inCurve) {
-                SendCalCurveDataEvent(sampleName, curve, value);
+                Equations().SendCalCurveDataEvent(sampleName, curve, value);
             } else if (curveColumn->m_nColumnType != colEquation) {
                 // An equation curve sends its fresh value below, never the one from before.
                 double own = kInvalidValue;
-                if (GetOperandValue(row, curve, own) && isValidValue(own))
-                    SendCalCurveDataEvent(sampleName, curve, own);
+                if (Equations().GetOperandValue(row, curve, own) && isValidValue(own))
+                    Equations().SendCalCurveDataEvent(sampleName, curve, own);
             }
         }
         const BOOL acceptMarker = EntryState().m_nDataAcquireMode != 0;
@@ -339,14 +340,14 @@ void CUnknownGridCtrl::ComputeForCurve(const QString& sampleName, const QString&
             double computed = kInvalidValue;
             if (!blankRow && DoCustomEquationForRow(*column, row, computed, TRUE) == -1)
                 continue;
-            if (!HasValidCell(column->m_strName, row, acceptMarker))
+            if (!Equations().HasValidCell(column->m_strName, row, acceptMarker))
                 continue;
             if (!blankRow) {
                 if (EntryState().GetEventFlag())
                     emit EquationData(GetSampleIDCurrentTblPos(sampleName), column->m_strName, computed,
                                       sampleName);
                 if (column->m_strName.compare(curve, Qt::CaseInsensitive) == 0)
-                    SendCalCurveDataEvent(sampleName, column->m_strName, computed);
+                    Equations().SendCalCurveDataEvent(sampleName, column->m_strName, computed);
             }
             MarkModified();
             NotifyPagesChanged();

@@ -73,7 +73,7 @@ void CUnknownGridCtrl::SetDefaultSampleIDName(const QString& name)
         renumberUnreadSampleIds(from);
         if (EntryState().m_nDataAcquireMode == 1) {
             ids.m_strNextSample.clear();
-            SetForNextSampleToRead(QString());
+            RowOperations().SetForNextSampleToRead(QString());
         }
         emit BoundPropertyChanged(DISPID_UPDATELIST);
         MarkModified();

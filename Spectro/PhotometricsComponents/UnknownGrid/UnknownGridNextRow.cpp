@@ -103,7 +103,7 @@ void CUnknownGridCtrl::FindNextRowToRead(int fromStart)
                 ids->MarkNextSample(*this);
             }
         }
-    SetForNextSampleToRead(QString());
+    RowOperations().SetForNextSampleToRead(QString());
 }
 
 long CUnknownGridCtrl::UpdateFactorColumnsForRepeats(short row)

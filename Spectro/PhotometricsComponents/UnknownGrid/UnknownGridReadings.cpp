@@ -35,18 +35,18 @@ bool calibrationKeepsBlanks(int type)
 
 bool CUnknownGridCtrl::IsBlankRow(int row)
 {
-    if (!m_blankManager.HasPendingBlanks())
+    if (!BlankManager().HasPendingBlanks())
         return false;
     const QString name =
-        BlankNameOf(SampleIdAtRow(short(row)), RepeatState().m_nRepetitionCount, m_blankManager);
-    return !name.isEmpty() && m_blankManager.IsPendingBlank(&name);
+        BlankNameOf(SampleIdAtRow(short(row)), RepeatState().m_nRepetitionCount, BlankManager());
+    return !name.isEmpty() && BlankManager().IsPendingBlank(&name);
 }
 
 QString CUnknownGridCtrl::blankAbove(short row)
 {
     for (short r = short(row - 1); r >= 1; --r)
         if (IsBlankRow(r))
-            return BlankNameOf(SampleIdAtRow(r), RepeatState().m_nRepetitionCount, m_blankManager);
+            return BlankNameOf(SampleIdAtRow(r), RepeatState().m_nRepetitionCount, BlankManager());
     return {};
 }
 
@@ -87,10 +87,10 @@ LONG CUnknownGridCtrl::DoAddInstrumentData(const QString& column, const QString&
     const short averageRow = RowOfSample(average);
     if (blankRepeats && averageRow >= 1) {
         SetCellText(averageRow, GetTypeColumnTblPos(), unkString(IDS_UNK_TYPE_BLANK_AVERAGE));
-        StoreBlankSample(average, averageRow);
+        Blanks().StoreBlankSample(average, averageRow);
     }
     if (RepeatState().IsStatisticsRowPending())
-        WriteStatisticsRow(average);
+        RepeatRows().WriteStatisticsRow(average);
     return 0;
 }
 
@@ -135,18 +135,18 @@ long CUnknownGridCtrl::enterReading(const QString& columnName, const QString& sa
             type = typeText;
         // The fixed columns keep the texts too, so that a saved table reads back as it was shown.
         if (typePos >= 1 && !type.isEmpty())
-            KeepRowText(colType, row, type);
+            SampleRows().KeepRowText(colType, row, type);
         const short sampleType = GetSampleTypeFromText(type);
         SetSampleType(sampleId, sampleType);
         if (plainBlank)
-            StoreBlankSample(sampleId, row);
+            Blanks().StoreBlankSample(sampleId, row);
         else if (blankRepeat)
-            StoreBlankSample(CTableRepeatState::BaseSampleName(sampleId),
-                             short(RepeatState().m_nRepetitionCount + 1));
+            Blanks().StoreBlankSample(CTableRepeatState::BaseSampleName(sampleId),
+                                      short(RepeatState().m_nRepetitionCount + 1));
         if (!time.isEmpty())
-            KeepRowText(colTime, row, time);
+            SampleRows().KeepRowText(colTime, row, time);
         if (!date.isEmpty())
-            KeepRowText(colDate, row, date);
+            SampleRows().KeepRowText(colDate, row, date);
         SetHaveMeasurement(TRUE);
 
         if (value == kInvalidValue) {
@@ -167,7 +167,7 @@ long CUnknownGridCtrl::enterReading(const QString& columnName, const QString& sa
         }
         // The row's equations, the curve point and their events follow the reading.
         ComputeForCurveAll(sampleId, columnName, row, value);
-        SetSampleReadStatus(sampleId, columnName, TRUE);
+        SampleRows().SetSampleReadStatus(sampleId, columnName, TRUE);
         if (RepeatState().m_nRepetitionCount < 2 && !blank && EntryState().GetEventFlag())
             emit AddedInstrumentData(row, columnName, value);
         SetTableModified(TRUE);
@@ -210,7 +210,7 @@ LONG CUnknownGridCtrl::AddBlankRow(const QString& blankName, QString* newBlankNa
     if (showedIds && !calibrationKeepsBlanks(Model().Calibration().m_nCalibrationType))
         for (ROWCOL r = 1; r <= Grid()->GetRowCount(); ++r)
             SetRowHeaderText(short(r), QString::number(r));
-    RenumberRows(2, short(Grid()->GetRowCount()), 2);
+    SampleRows().RenumberRows(2, short(Grid()->GetRowCount()), 2);
     SetCellText(1, 1, name);
     return 0;
 }
@@ -221,7 +221,7 @@ void CUnknownGridCtrl::ApplyBlankToFollowingRows(short row, BOOL withdraw, BOOL 
 {
     if (!Grid() || row < 1)
         return;
-    const QString blank = BlankNameOf(SampleIdAtRow(row), RepeatState().m_nRepetitionCount, m_blankManager);
+    const QString blank = BlankNameOf(SampleIdAtRow(row), RepeatState().m_nRepetitionCount, BlankManager());
     bool changed = false;
     {
         ChangeLock lock(*this);
@@ -234,7 +234,7 @@ void CUnknownGridCtrl::ApplyBlankToFollowingRows(short row, BOOL withdraw, BOOL 
             if (!column || column->m_bDeleted || column->m_nColumnKind == kExternalDataSetKind ||
                 column->m_nTablePos < 1)
                 continue;
-            if (ApplyBlankToColumnRows(*column, blank, start, withdraw, true).changed)
+            if (Blanks().ApplyBlankToColumnRows(*column, blank, start, withdraw, true).changed)
                 changed = true;
         }
     }
@@ -265,7 +265,7 @@ void CUnknownGridCtrl::RecheckExcludedBlanks()
         if (sample.isEmpty() || !IsBlankRow(int(r)) || IsSampleIdExcludeBitOn(sample) == 0)
             continue;
         CPhotoTblCtrl::ExcludeBlank(
-            BlankNameOf(SampleIdAtRow(short(r)), RepeatState().m_nRepetitionCount, m_blankManager), TRUE);
+            BlankNameOf(SampleIdAtRow(short(r)), RepeatState().m_nRepetitionCount, BlankManager()), TRUE);
         ApplyBlankToFollowingRows(short(r), TRUE, FALSE);
     }
     EntryState().SetBlankSubtractionApplied(FALSE);

@@ -60,7 +60,7 @@ BOOL CUnknownGridCtrl::SetCalibrationParameters(const CTableCalibrationData& rec
                                unkString(IDS_UNK_RAW_DATA));
             else
                 AddHistoryLine(kHistoryAdded, unkString(IDS_UNK_RAW_DATA), unkString(IDS_UNK_PARAMETERS));
-            m_bHaveCalibrationData = TRUE;
+            Storage().SetCalibrationDataFlag(TRUE);
             if (CColumnNode* column = FindColumnByName(record.m_strName, FALSE))
                 applyCurveRecord(*column, record);
             NotifyPagesChanged();
@@ -77,7 +77,7 @@ BOOL CUnknownGridCtrl::SetCalibrationParameters(const CTableCalibrationData& rec
         // The table keeps the record's type and curve settings whatever the type.
         CopyCalibrationData(*this, record);
         EntryState().SetCurveColumnName(curve);
-        m_bHaveCalibrationData = TRUE;
+        Storage().SetCalibrationDataFlag(TRUE);
         BOOL accepted = TRUE;
         if (CColumnNode* column = FindColumnByName(curve, FALSE))
             accepted = applyCurveRecord(*column, record);
@@ -143,7 +143,7 @@ BOOL CUnknownGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long ext
             if (RepeatState().m_nRepetitionCount > 1 && type == sampleBlank) {
                 QStringList names{id};
                 std::vector<short> rows;
-                DeleteSampleRow(id, names, at, rows, undo);
+                RowOperations().DeleteSampleRow(id, names, at, rows, undo);
                 Grid()->RemoveRows(std::vector<ROWCOL>(rows.begin(), rows.end()));
                 continue;
             }

@@ -57,19 +57,19 @@ void CUnknownGridCtrl::UnDeleteRowWithRepeats(short row, const QString& sampleId
     if (RepeatState().m_nRepetitionCount < 2) {
         if (IsStatisticsRowType(type))
             EntryState().SetEventFlag(FALSE);
-        UnDeleteRowToTable(sampleId, row, sampleNone);
+        Undo().UnDeleteRowToTable(sampleId, row, sampleNone);
     } else {
         ChangeLock lock(*this);
         if (type == sampleAverage || type == kBlankAverageType) {
             // Only rows that are really gone come back (a statistics row may have stayed).
             const QString base = CTableRepeatState::BaseSampleName(sampleId);
             RestoreRepeatRows(base, row, type);
-            UnDeleteRowToTable(sampleId, row, type);
+            Undo().UnDeleteRowToTable(sampleId, row, type);
             RestoreStatisticsRow(base, row);
         } else {
             if (isSpreadType(type) || IsStatisticsRowType(type))
                 EntryState().SetEventFlag(FALSE);
-            UnDeleteRowToTable(sampleId, row, type);
+            Undo().UnDeleteRowToTable(sampleId, row, type);
         }
     }
     Grid()->Redraw();
@@ -106,7 +106,7 @@ void CUnknownGridCtrl::ShowRestoredSampleRow(const QString& sampleId, short row)
             SetCellText(row, pos, sampleId);
             continue;
         }
-        QString text = ShownCellText(column, sampleId, row);
+        QString text = Blanks().ShownCellText(column, sampleId, row);
         if (column.m_nColumnType == colType && text.isEmpty())
             text = GetSampleTypeText(type);
         double value = kInvalidValue;

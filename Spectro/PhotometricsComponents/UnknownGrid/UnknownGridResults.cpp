@@ -47,7 +47,7 @@ QStringList CUnknownGridCtrl::tableSampleIds() const
         const QString id = GridIdAtRow(row);
         if (id.isEmpty())
             continue;
-        if (RepeatState().m_nRepetitionCount <= 1 && GetSampleIDTypeOf(id) == sampleRepeat)
+        if (RepeatState().m_nRepetitionCount <= 1 && SampleRows().GetSampleIDTypeOf(id) == sampleRepeat)
             continue;
         ids.append(id);
     }
@@ -70,11 +70,11 @@ LONG CUnknownGridCtrl::addResultColumn(short kind, UINT descriptionId, const QSt
     const bool ownDescription = (kind == kindDataSetCalc || kind == kindStatisticsCol) && !desc.isEmpty();
     column->m_strDescription = ownDescription ? desc : resultString(descriptionId);
     column->m_nColumnKind = kind;
-    column->SetHost(this);
+    column->SetHost(&Equations());
     // Samples already in the table get their (empty) cells in the new column.
     for (const QString& id : tableSampleIds())
         if (!column->FindCell(id) && !column->FindDeletedCell(id))
-            AddColumnCell(*column, id, GetRowPosBySampleIdName(id), QString(), kNoValue);
+            SampleRows().AddColumnCell(*column, id, GetRowPosBySampleIdName(id), QString(), kNoValue);
     MarkModified();
     if (!modEqu.isEmpty())
         AddHistoryLine(3, name, modEqu);
@@ -139,7 +139,7 @@ void CUnknownGridCtrl::relockResultRows()
         const short row = GetRowPosBySampleIdName(id);
         if (row < 1 || !isLockedResultRow(GetSampleIDType(row)))
             continue;
-        LockOutExistingRowData(row, row, FALSE, TRUE, FALSE);
+        SampleRows().LockOutExistingRowData(row, row, FALSE, TRUE, FALSE);
         if (const short comments = GetLastColumnTblPosOfType(colComments); comments >= 1 && Grid())
             if (CColumnNode* c = FindColumnByTblPos(comments, FALSE))
                 Grid()->MakeCellEditable(c, ROWCOL(row), ROWCOL(comments), FALSE);
@@ -248,7 +248,7 @@ LONG CUnknownGridCtrl::AddDataCalcColParams(const QString& name, SHORT type, con
             if (row < 1 || takesNoDataSetValue(GetSampleIDType(row)))
                 continue;
             if (!external->FindCell(id))
-                AddColumnCell(*external, id, row, QString(), kNoValue);
+                SampleRows().AddColumnCell(*external, id, row, QString(), kNoValue);
             const double v = values[next++];
             const QString text = FormatNumber(v, EntryState().m_nDigitFormat);
             external->SetCellValueAtPos(row, text, v, nullptr);
@@ -286,7 +286,7 @@ void CUnknownGridCtrl::writeResultRow(CEquationColNode& column, const QString& n
     }
     const short typePos = GetTypeColumnTblPos();
     if (typePos >= 1)
-        KeepRowText(colType, row, unkString(mean ? IDS_UNK_TYPE_AVERAGE : IDS_UNK_TYPE_STD_DEV));
+        SampleRows().KeepRowText(colType, row, unkString(mean ? IDS_UNK_TYPE_AVERAGE : IDS_UNK_TYPE_STD_DEV));
     SetSampleType(name, mean ? kMeanRowType : kSDRowType);
     const QLocale locale;
     auto write = [&](short type, const QString& text) {
@@ -302,8 +302,8 @@ void CUnknownGridCtrl::writeResultRow(CEquationColNode& column, const QString& n
     EvaluateStatisticsRow(column, row, value, TRUE);
     if (CColumnNode* ids = FindColumnByType(colSampleId))
         ids->SetCellReadStatus(name, TRUE);
-    SetForNextSampleToRead(QString());
-    LockOutExistingRowData(row, row, FALSE, TRUE, FALSE);
+    RowOperations().SetForNextSampleToRead(QString());
+    SampleRows().LockOutExistingRowData(row, row, FALSE, TRUE, FALSE);
     if (const short comments = GetLastColumnTblPosOfType(colComments); comments >= 1)
         if (CColumnNode* c = FindColumnByTblPos(comments, FALSE))
             Grid()->MakeCellEditable(c, ROWCOL(row), ROWCOL(comments), FALSE);
@@ -372,7 +372,7 @@ LONG CUnknownGridCtrl::AddStatisticsColParams(const QString& name, SHORT calcTyp
     if (IsAutoFillSelected())
         AutoFillSampleIds(short(RepeatState().m_nCurrentEntryRow + 1), repeats);
     m_bPostAnalysis = TRUE;
-    SetForNextSampleToRead(QString());
+    RowOperations().SetForNextSampleToRead(QString());
     MarkModified();
     NotifyPagesChanged();
     return 0;

@@ -78,8 +78,8 @@ BOOL CUnknownGridCtrl::EvaluateStatisticsRow(CEquationColNode& column, short row
     }
     if (write && column.m_nTablePos >= 1) {
         if (!column.FindCellAtRow(row))
-            AddColumnCell(column, id, row, QString(), kNoValue);
-        value = PutCellValue(column, row, column.m_nTablePos, text, v, TRUE);
+            SampleRows().AddColumnCell(column, id, row, QString(), kNoValue);
+        value = Equations().PutCellValue(column, row, column.m_nTablePos, text, v, TRUE);
     } else {
         value = v;
     }

@@ -122,7 +122,7 @@ BOOL CUnknownGridCtrl::ConfirmUnmeasuredTail(int count, int& position, const QSt
     if (position == last)
         return FALSE;
     const QString first = ids[position];
-    if (!first.isEmpty() && ConfirmSaveUnmeasured(first, ids[last - 1]) == IDNO) {
+    if (!first.isEmpty() && Storage().ConfirmSaveUnmeasured(first, ids[last - 1]) == IDNO) {
         result = E_ABORT;
         return FALSE;
     }
@@ -197,7 +197,7 @@ void CUnknownGridCtrl::RestorePostAnalysisRows(int state, int count, const QStri
     m_removedColumnNames.clear();
     m_removedColumnPositions.clear();
     for (const QString& id : std::as_const(m_removedRowNames))
-        if (!FindSampleIdInGrid(id) || !FindColumnByType(colSampleId)->FindCell(id))
+        if (!SampleRows().FindSampleIdInGrid(id) || !FindColumnByType(colSampleId)->FindCell(id))
             UnDeleteSample(id);
     m_removedRowNames.clear();
     m_removedRowPositions.clear();
@@ -234,7 +234,7 @@ HRESULT CUnknownGridCtrl::SaveToStorage(IStorage* storage, BOOL)
 
     if (state == 1) {
         if (RepeatState().m_nRepetitionCount > 1) {
-            DeleteAllSampleDuplicatesFromTemplateFile(count, ids);
+            Storage().DeleteAllSampleDuplicatesFromTemplateFile(count, ids);
             // The samples left stand in the template's first rows, one after the other.
             short position = 1;
             for (const QString& id : ids)
@@ -253,14 +253,14 @@ HRESULT CUnknownGridCtrl::SaveToStorage(IStorage* storage, BOOL)
         HRESULT result = S_OK;
         const BOOL drop = RepeatState().m_nRepetitionCount < 2
                               ? ConfirmUnmeasuredTail(count, kept, ids, result)
-                              : ConfirmUnmeasuredSamples(count, kept, ids, result);
+                              : Storage().ConfirmUnmeasuredSamples(count, kept, ids, result);
         if (result == E_ABORT)
             return E_ABORT;
-        ResetSaveState();
+        Storage().ResetSaveState();
         ResetUndoState();
         if (drop) {
             if (kept == 0) {
-                PrepareSaveState(0, FALSE);
+                Storage().PrepareSaveState(0, FALSE);
                 prepared = true;
             }
             for (int i = kept; i < count; ++i) {
@@ -271,7 +271,7 @@ HRESULT CUnknownGridCtrl::SaveToStorage(IStorage* storage, BOOL)
                 Grid()->SetEntryRowCount(short(kept));
         } else {
             if (count == 0) {
-                PrepareSaveState(0, FALSE);
+                Storage().PrepareSaveState(0, FALSE);
                 prepared = true;
             }
             if (Grid())
@@ -289,7 +289,7 @@ HRESULT CUnknownGridCtrl::SaveToStorage(IStorage* storage, BOOL)
 HRESULT CUnknownGridCtrl::WriteToStg(IStorage* storage)
 {
     RefreshStatisticsInputs(FALSE);
-    return CPhotoTblCtrl::WriteToStg(storage);
+    return Storage().WriteToStg(storage);
 }
 
 QString CUnknownGridCtrl::WriteFailureText(BOOL columnData) const
@@ -307,7 +307,7 @@ BOOL CUnknownGridCtrl::WritesModifiedColumn(CColumnNode& column)
 
 void CUnknownGridCtrl::rebuildRepeatState()
 {
-    ClearRepeatData(FALSE);
+    RepeatRows().ClearRepeatData(FALSE);
     bool hasWavelength = false;
     for (const auto& c : Columns())
         hasWavelength = hasWavelength || (!c->m_bDeleted && c->m_nColumnType == colWavelength);
@@ -336,7 +336,7 @@ void CUnknownGridCtrl::rebuildRepeatState()
     RepeatState().SetCurrentStem(stem);
     RepeatState().SetCurrentRepeat(1);
     for (const QString& name : std::as_const(names))
-        RecordRepeat(name);
+        RepeatRows().RecordRepeat(name);
 }
 
 void CUnknownGridCtrl::AfterLoad()
@@ -438,7 +438,7 @@ Platform::Com::Variant CUnknownGridCtrl::GetDataInAscii(const QString& sampleId,
                 out.dblVal = v;
             return out;
         }
-        if (!c->GetData(sampleId, &out, IsBlankActive() ? 1 : 0))
+        if (!c->GetData(sampleId, &out, Equations().IsBlankActive() ? 1 : 0))
             VariantClear(&out);
         return out;
     }

@@ -86,7 +86,7 @@ inline Seed writeSeed(int kind)
     CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put());
     StgCreateDocfileOnILockBytes(bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
                                  storage.put());
-    table->WriteToStg(storage.get());
+    table->Storage().WriteToStg(storage.get());
     table->Release();
     seed.streams = {{QStringLiteral("Table Configuration"), QStringLiteral("Data")},
                     {QStringLiteral("Column Configuration"), QStringLiteral("#ColNodes#")}};

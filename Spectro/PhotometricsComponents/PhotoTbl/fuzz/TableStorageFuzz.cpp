@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QStringList before = state(table);
     host->messages.clear();
     Testing::startAllocationWatch();
-    const HRESULT hr = table.ReadFromStg(storage.get());
+    const HRESULT hr = table.Storage().ReadFromStg(storage.get());
     if (Testing::stopAllocationWatch() > size + (1u << 20))
         std::abort();
     if (hr != S_OK && state(table) != before)

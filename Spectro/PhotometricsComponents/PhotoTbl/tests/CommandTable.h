@@ -18,7 +18,7 @@ public:
     using TestTable::TestTable;
     void UnDeleteRowWithRepeats(short row, const QString& sampleId) override
     {
-        UnDeleteRowToTable(sampleId, row, GetDeletedSampleIDType(sampleId));
+        Undo().UnDeleteRowToTable(sampleId, row, GetDeletedSampleIDType(sampleId));
     }
     void ShowRestoredSampleRow(const QString& sampleId, short row) override
     {

@@ -85,7 +85,7 @@ TEST(GridTransaction, RunsBothStepsWithTheRowsRedrawnAndRecordsOneDescribedStep)
 
     auto change = x.change();
     const CommentChange* held = change.get();
-    x.t->RunGridTransaction(2, 3, std::move(change), IDS_UNDO_COMMENTS);
+    x.t->Undo().RunGridTransaction(2, 3, std::move(change), IDS_UNDO_COMMENTS);
 
     EXPECT_EQ(x.log, (QStringList{"apply", "rows 2-3", "second step sees 'checked'", "rows 2-3"}));
     EXPECT_EQ(x.comments23(), (QStringList{"checked", "checked"}));
@@ -99,7 +99,7 @@ TEST(GridTransaction, RunsBothStepsWithTheRowsRedrawnAndRecordsOneDescribedStep)
 TEST(GridTransaction, UndoAndRedoThroughTheUndoManagerReplayIt)
 {
     TransactionTable x;
-    x.t->RunGridTransaction(2, 3, x.change(), IDS_UNDO_COMMENTS);
+    x.t->Undo().RunGridTransaction(2, 3, x.change(), IDS_UNDO_COMMENTS);
     x.log.clear();
 
     x.t.undo();
@@ -119,7 +119,7 @@ TEST(GridTransaction, UndoAndRedoThroughTheUndoManagerReplayIt)
 TEST(GridTransaction, AStepHeldPastTheTableDoesNothing)
 {
     TransactionTable x;
-    x.t->RunGridTransaction(2, 3, x.change(), IDS_UNDO_COMMENTS);
+    x.t->Undo().RunGridTransaction(2, 3, x.change(), IDS_UNDO_COMMENTS);
     ComPtr<ITEVUndoRedo> held = x.t.manager.NewestUndo();
     ASSERT_TRUE(held);
     x.log.clear();
@@ -136,7 +136,7 @@ TEST(GridTransaction, AStepHeldPastTheTableDoesNothing)
 TEST(GridTransaction, WithoutAChangeNothingIsRecorded)
 {
     TransactionTable x;
-    x.t->RunGridTransaction(2, 3, nullptr, IDS_UNDO_COMMENTS);
+    x.t->Undo().RunGridTransaction(2, 3, nullptr, IDS_UNDO_COMMENTS);
     EXPECT_EQ(x.t.manager.UndoCount(), 0u);
     EXPECT_TRUE(x.log.isEmpty());
 }

@@ -92,7 +92,7 @@ void writeSeed(IStorage* storage, const std::function<void(TestTable&)>& change 
     a->RepeatState().SetRepetitionCount(2);
     if (change)
         change(*a.t);
-    ASSERT_EQ(a->WriteToStg(storage), S_OK);
+    ASSERT_EQ(a->Storage().WriteToStg(storage), S_OK);
 }
 
 ComPtr<IStorage> openRw(IStorage* parent, const QString& name)
@@ -114,7 +114,7 @@ protected:
         const QStringList before = state(*table.t);
         messages.clear();
         Testing::startAllocationWatch();
-        const HRESULT hr = table->ReadFromStg(storage);
+        const HRESULT hr = table->Storage().ReadFromStg(storage);
         EXPECT_LE(Testing::stopAllocationWatch(), kAllocationBound) << what;
         peakGrowth = Testing::peakGrowthOfLastWatch();
         if (hr == S_OK) {
@@ -440,14 +440,14 @@ TEST_F(HostileTableStorage, AFailureAfterTheReadPutsTheTableBack)
             }
         };
         messages.clear();
-        EXPECT_EQ(table->ReadFromStg(storage.get()), STG_E_READFAULT) << c.what;
+        EXPECT_EQ(table->Storage().ReadFromStg(storage.get()), STG_E_READFAULT) << c.what;
         EXPECT_EQ(state(*table.t), before) << c.what << ": the failed load changed the table";
         bool told = false;
         for (const auto& m : messages.messages())
             told = told || m.text.contains(QLatin1String(c.reason));
         EXPECT_TRUE(told) << c.what << ": no message gives the reason";
 
-        EXPECT_EQ(table->ReadFromStg(storage.get()), S_OK) << c.what;
+        EXPECT_EQ(table->Storage().ReadFromStg(storage.get()), S_OK) << c.what;
         EXPECT_TRUE(table->FindColumnByName(QStringLiteral("A260"), FALSE)) << c.what;
         EXPECT_FALSE(table->FindColumnByName(QStringLiteral("B340"), TRUE)) << c.what;
         EXPECT_EQ(table->RepeatState().GetRepetitionCount(), 2) << c.what;

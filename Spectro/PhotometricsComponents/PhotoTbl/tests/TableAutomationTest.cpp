@@ -204,7 +204,7 @@ TEST(TableAutomation, TheCalibrationRecordTravelsTypedOnly)
     EXPECT_EQ(result.vt, VT_EMPTY);
 
     ASSERT_EQ(t->CreateColumn(colWavelength, TRUE, QStringLiteral("A260"), QString()), 1);
-    t->GetWavelengthColumn(QStringLiteral("A260"))->m_calibration.m_nCalibrationType = 5;
+    t->Equations().GetWavelengthColumn(QStringLiteral("A260"))->m_calibration.m_nCalibrationType = 5;
     t->EntryState().SetCurveColumnName(QStringLiteral("A260"));
     const auto copy = t->GetCalcCurveParams();
     ASSERT_TRUE(copy.has_value());

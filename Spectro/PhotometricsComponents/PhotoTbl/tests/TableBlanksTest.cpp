@@ -36,7 +36,7 @@ struct Held {
 CWavelengthColNode& wavelengthColumn(TestTable& t)
 {
     EXPECT_EQ(t.CreateColumn(colWavelength, TRUE, QStringLiteral("A260"), QString()), 1);
-    return *t.GetWavelengthColumn(QStringLiteral("A260"));
+    return *t.Equations().GetWavelengthColumn(QStringLiteral("A260"));
 }
 
 TEST(TableBlanks, BlankRowsAreThePendingBlanks)
@@ -46,13 +46,13 @@ TEST(TableBlanks, BlankRowsAreThePendingBlanks)
     t->AddSample(QStringLiteral("B1"), sampleBlank);
     t->AddSample(QStringLiteral("S1"), sampleUnknown);
     EXPECT_FALSE(t->IsBlankRow(1)); // not stored as a blank yet
-    ASSERT_TRUE(t->StoreBlankSample(QStringLiteral("B1"), 1));
+    ASSERT_TRUE(t->Blanks().StoreBlankSample(QStringLiteral("B1"), 1));
     EXPECT_TRUE(t->IsBlankRow(1));
     EXPECT_FALSE(t->IsBlankRow(2));
-    EXPECT_TRUE(t->IsBlankActive());
+    EXPECT_TRUE(t->Equations().IsBlankActive());
     // With repeats the blank is the sample's average row.
     t->RepeatState().SetRepetitionCount(3);
-    ASSERT_TRUE(t->StoreBlankSample(QStringLiteral("B2-1"), 3));
+    ASSERT_TRUE(t->Blanks().StoreBlankSample(QStringLiteral("B2-1"), 3));
     EXPECT_EQ(t->BlankManager().GetCurrentBlank(), QStringLiteral("B2-Avg"));
     EXPECT_TRUE(messages.messages().isEmpty());
 }
@@ -68,7 +68,7 @@ TEST(TableBlanks, StoringABlankNeedsAnIdAndARow)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         messages.clear();
-        EXPECT_FALSE(t->StoreBlankSample(QString::fromLatin1(c.id), c.position));
+        EXPECT_FALSE(t->Blanks().StoreBlankSample(QString::fromLatin1(c.id), c.position));
         ASSERT_EQ(messages.messages().size(), 1);
         EXPECT_EQ(messages.messages()[0].text, QStringLiteral("BlankSupport: StoreBlankSample()."));
     }
@@ -84,24 +84,24 @@ TEST(TableBlanks, DeletingTheLastBlankEndsSubtraction)
     t->AddSample(QStringLiteral("B1"), sampleBlank);
     t->AddSample(QStringLiteral("B2"), sampleBlank);
     t->AddSample(QStringLiteral("S1"), sampleUnknown);
-    t->StoreBlankSample(QStringLiteral("B1"), 1);
-    t->StoreBlankSample(QStringLiteral("B2"), 2);
+    t->Blanks().StoreBlankSample(QStringLiteral("B1"), 1);
+    t->Blanks().StoreBlankSample(QStringLiteral("B2"), 2);
     t->EntryState().SetBlankSubtractionApplied(TRUE);
     const QString s1 = QStringLiteral("S1");
     wave.SetCellMarker(1, &s1);
 
-    t->DeleteBlank(QStringLiteral("B2"));
+    t->Blanks().DeleteBlank(QStringLiteral("B2"));
     EXPECT_EQ(t->BlankManager().GetCurrentBlank(), QStringLiteral("B1"));
     EXPECT_TRUE(t->EntryState().IsBlankSubtractionApplied()); // B1 still applies
     EXPECT_EQ(static_cast<CWaveLengthData*>(wave.FindCell(s1))->m_nMarker, 1);
-    t->DeleteBlank(QStringLiteral("B1"));
-    EXPECT_FALSE(t->IsBlankActive());
+    t->Blanks().DeleteBlank(QStringLiteral("B1"));
+    EXPECT_FALSE(t->Equations().IsBlankActive());
     EXPECT_FALSE(t->EntryState().IsBlankSubtractionApplied());
     EXPECT_EQ(static_cast<CWaveLengthData*>(wave.FindCell(s1))->m_nMarker, 0);
     ASSERT_EQ(deleted.count(), 2);
     EXPECT_EQ(deleted[1][0].toString(), QStringLiteral("B1"));
     // Nothing pending: nothing happens, no event.
-    t->DeleteBlank(QStringLiteral("B1"));
+    t->Blanks().DeleteBlank(QStringLiteral("B1"));
     EXPECT_EQ(deleted.count(), 2);
 }
 
@@ -113,8 +113,8 @@ TEST(TableBlanks, OnlyOneSwitchesBlankModeOn)
         bool on;
     } cases[] = {{1, true}, {2, false}, {0, false}, {-1, false}};
     for (const Case& c : cases) {
-        t->SetDoingBlanks(1);
-        t->SetDoingBlanks(c.value);
+        t->Blanks().SetDoingBlanks(1);
+        t->Blanks().SetDoingBlanks(c.value);
         EXPECT_EQ(bool(t->IsDoingBlanks()), c.on) << c.value;
     }
 }
@@ -127,7 +127,7 @@ TEST(TableBlanks, ReadingIsCorrectedByItsBlankUnlessTheBlankIsExcluded)
     t->AddSample(QStringLiteral("B1"), sampleBlank);
     t->AddSample(QStringLiteral("S1"), sampleUnknown);
     t->AddSample(QStringLiteral("S2"), sampleUnknown);
-    t->StoreBlankSample(QStringLiteral("B1"), 1);
+    t->Blanks().StoreBlankSample(QStringLiteral("B1"), 1);
     const short col = t->GetColumnTblPos(QStringLiteral("A260"));
     double blank = 0.25;
     ASSERT_TRUE(t->StoreWavelengthReading(wave, 1, col, blank, QStringLiteral("B1"), QString()));
@@ -157,8 +157,8 @@ TEST(TableBlanks, BlankInfluenceFollowsTheExcludedBlanks)
     CWavelengthColNode& wave = wavelengthColumn(*t.t);
     t->AddSample(QStringLiteral("B1"), sampleBlank);
     t->AddSample(QStringLiteral("S1"), sampleUnknown);
-    t->StoreBlankSample(QStringLiteral("B1"), 1);
-    t->SetDoingBlanks(1);
+    t->Blanks().StoreBlankSample(QStringLiteral("B1"), 1);
+    t->Blanks().SetDoingBlanks(1);
     const short col = t->GetColumnTblPos(QStringLiteral("A260"));
     double b = 0.1, v = 0.5;
     t->StoreWavelengthReading(wave, 1, col, b, QStringLiteral("B1"), QString());
@@ -167,16 +167,16 @@ TEST(TableBlanks, BlankInfluenceFollowsTheExcludedBlanks)
     auto marker = [&] { return static_cast<CWaveLengthData*>(wave.FindCell(s1))->m_nMarker; };
 
     t->ExcludeBlank(QStringLiteral("B1"), TRUE);
-    t->UpdateBlankInfluenceOnEquationCols(2);
+    t->Blanks().UpdateBlankInfluenceOnEquationCols(2);
     EXPECT_EQ(marker(), 0);
-    EXPECT_TRUE(t->IsBlankExcluded(QStringLiteral("B1")));
+    EXPECT_TRUE(t->Blanks().IsBlankExcluded(QStringLiteral("B1")));
     EXPECT_EQ(t->recalculations, 1);
     t->ExcludeBlank(QStringLiteral("B1"), FALSE);
-    t->UpdateBlankInfluenceOnEquationCols(2);
+    t->Blanks().UpdateBlankInfluenceOnEquationCols(2);
     EXPECT_EQ(marker(), 1);
-    EXPECT_FALSE(t->IsBlankExcluded(QStringLiteral("B1")));
+    EXPECT_FALSE(t->Blanks().IsBlankExcluded(QStringLiteral("B1")));
     QStringList excluded;
-    t->GetBlankSampleIds(excluded);
+    t->Blanks().GetBlankSampleIds(excluded);
     EXPECT_TRUE(excluded.isEmpty());
 }
 

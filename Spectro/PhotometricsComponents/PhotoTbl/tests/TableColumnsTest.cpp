@@ -218,9 +218,9 @@ TEST(TableColumns, ColumnsReadBeforeTheWindowArePlacedWithoutDefaults)
     stored.push_back(std::move(wave));
     stored.push_back(std::move(conc));
     table->SetPendingColumns(std::move(stored));
-    EXPECT_TRUE(table->ColumnsPending());
+    EXPECT_TRUE(table->Storage().ColumnsPending());
     ASSERT_EQ(table->OnCreate(), 0);
-    EXPECT_FALSE(table->ColumnsPending());
+    EXPECT_FALSE(table->Storage().ColumnsPending());
     EXPECT_EQ(table->GetColumnListCount(), 3);
     CTblGrid& grid = *table->Grid();
     EXPECT_EQ(grid.GetValueRowCol(0, 1), QStringLiteral("Sample ID"));

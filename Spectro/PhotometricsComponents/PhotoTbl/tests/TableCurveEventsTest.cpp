@@ -38,7 +38,7 @@ struct ReadTable {
         eq = static_cast<CEquationColNode*>(t.FindColumnByName(QStringLiteral("Eq"), FALSE));
         eq->SetFormulas(QStringLiteral("(W*2)"), QStringLiteral("W*2"));
         t.AddSample(QStringLiteral("S1"), sampleUnknown);
-        auto* w = t.GetWavelengthColumn(QStringLiteral("W"));
+        auto* w = t.Equations().GetWavelengthColumn(QStringLiteral("W"));
         t.StoreWavelengthReading(*w, 1, w->m_nTablePos, reading, QStringLiteral("S1"), QString());
         t.Grid()->SetCellText(1, ROWCOL(w->m_nTablePos),
                               reading == kInvalidValue ? InvalidText() : FormatNumber(reading, 3));
@@ -69,11 +69,11 @@ TEST(CurveEvents, TheWeightOfACurvePoint)
             ASSERT_EQ(t->CreateColumn(colFactor, TRUE, QStringLiteral("F"), QString()), 1);
             CColumnNode* f = t->FindColumnByName(QStringLiteral("F"), FALSE);
             f->m_nColumnKind = c.factorKind;
-            t->AddRowToColumns(QStringLiteral("S1"), 1, QString(), kNoValue);
+            t->SampleRows().AddRowToColumns(QStringLiteral("S1"), 1, QString(), kNoValue);
             static_cast<CFactorData*>(f->FindCell(QStringLiteral("S1")))->m_dValue = 2.5;
         }
         QSignalSpy curve(t.t, &CPhotoTblCtrl::CalCurveData);
-        t->SendCalCurveDataEvent(QStringLiteral("S1"), QStringLiteral("W"), 0.5);
+        t->Equations().SendCalCurveDataEvent(QStringLiteral("S1"), QStringLiteral("W"), 0.5);
         ASSERT_EQ(curve.count(), 1);
         EXPECT_EQ(curve[0][0].toInt(), 1);
         EXPECT_DOUBLE_EQ(curve[0][2].toDouble(), 0.5);
@@ -127,12 +127,12 @@ TEST(CurveEvents, ABlankRowSendsNothing)
     TevUtil::ScopedRecordingMessages messages;
     ReadTable r(tableStandards);
     TestTable& t = *r.held.t;
-    ASSERT_TRUE(t.StoreBlankSample(QStringLiteral("S1"), 1));
+    ASSERT_TRUE(t.Blanks().StoreBlankSample(QStringLiteral("S1"), 1));
     t.EntryState().SetCurveColumnName(QStringLiteral("W"));
     QSignalSpy equation(&t, &CPhotoTblCtrl::EquationData);
     QSignalSpy curve(&t, &CPhotoTblCtrl::CalCurveData);
     t.ComputeForCurve(QStringLiteral("S1"), QStringLiteral("W"), 1, 1.5);
-    t.SendCalCurveDataEvent(QStringLiteral("S1"), QStringLiteral("W"), 1.5);
+    t.Equations().SendCalCurveDataEvent(QStringLiteral("S1"), QStringLiteral("W"), 1.5);
     EXPECT_EQ(equation.count(), 0);
     EXPECT_EQ(curve.count(), 0);
 }
@@ -174,10 +174,10 @@ TEST(CurveEvents, RecalculationPasses)
     EXPECT_EQ(r.equationCell(), QStringLiteral("3.000"));
     // An average row is evaluated only as one.
     t.Grid()->SetCellText(1, ROWCOL(r.eq->m_nTablePos), QString());
-    t.CalculateAllAvgEquationCols(1, TRUE);
+    t.Equations().CalculateAllAvgEquationCols(1, TRUE);
     EXPECT_EQ(r.equationCell(), QString());
     t.SetSampleType(QStringLiteral("S1"), sampleAverage);
-    t.CalculateAllAvgEquationCols(1, TRUE);
+    t.Equations().CalculateAllAvgEquationCols(1, TRUE);
     EXPECT_EQ(r.equationCell(), QStringLiteral("3.000"));
     EXPECT_TRUE(messages.messages().isEmpty());
 }

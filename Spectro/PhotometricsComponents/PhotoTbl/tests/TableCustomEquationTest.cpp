@@ -45,7 +45,7 @@ protected:
     CWavelengthColNode& wavelength(const char* name, double nm)
     {
         EXPECT_EQ(t->CreateColumn(colWavelength, TRUE, QString::fromLatin1(name), QString()), 1);
-        CWavelengthColNode& w = *t->GetWavelengthColumn(QString::fromLatin1(name));
+        CWavelengthColNode& w = *t->Equations().GetWavelengthColumn(QString::fromLatin1(name));
         w.m_dRangeStart = nm;
         return w;
     }
@@ -75,13 +75,13 @@ TEST_F(CustomEquationTest, RatioAndDifference)
         const char* shortText;
     } cases[] = {{1, "(WL1/WL2)", "WL1/WL2"}, {2, "(WL1-WL2)", "WL1-WL2"}};
     for (const Case& c : cases) {
-        ASSERT_TRUE(
-            t->BuildCustomEquation(eq, record(c.type, {QStringLiteral("WL1"), QStringLiteral("WL2")})));
+        ASSERT_TRUE(t->Equations().BuildCustomEquation(
+            eq, record(c.type, {QStringLiteral("WL1"), QStringLiteral("WL2")})));
         EXPECT_EQ(eq.m_strFormula, QString::fromLatin1(c.full));
         EXPECT_EQ(eq.m_strUnmodifiedFormula, QString::fromLatin1(c.shortText));
         EXPECT_EQ(eq.m_nEquationKind, c.type);
     }
-    EXPECT_FALSE(t->BuildCustomEquation(eq, record(1, {})));
+    EXPECT_FALSE(t->Equations().BuildCustomEquation(eq, record(1, {})));
 }
 
 TEST_F(CustomEquationTest, ThreeWavelengthsInTheUsersLocale)
@@ -92,11 +92,11 @@ TEST_F(CustomEquationTest, ThreeWavelengthsInTheUsersLocale)
     CEquationColNode& eq = equation();
     t->SetDigitFormat(1);
     const QStringList names = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
-    ASSERT_TRUE(t->BuildCustomEquation(eq, record(5, names)));
+    ASSERT_TRUE(t->Equations().BuildCustomEquation(eq, record(5, names)));
     EXPECT_EQ(eq.m_strFormula, QStringLiteral("(C-(((600.0-550.0)*A)+((550.0-500.0)*B))/(600.0-500.0))"));
     EXPECT_EQ(eq.m_strDescription, QStringLiteral("Three Wavelength"));
     useCommaLocale();
-    ASSERT_TRUE(t->BuildCustomEquation(eq, record(5, names)));
+    ASSERT_TRUE(t->Equations().BuildCustomEquation(eq, record(5, names)));
     EXPECT_EQ(eq.m_strFormula, QStringLiteral("(C-(((600,0-550,0)*A)+((550,0-500,0)*B))/(600,0-500,0))"));
 }
 
@@ -104,11 +104,11 @@ TEST_F(CustomEquationTest, ThreeWavelengthsWithoutWavelengthColumnsAndOtherTypes
 {
     CEquationColNode& eq = equation();
     t->SetDigitFormat(1);
-    ASSERT_TRUE(t->BuildCustomEquation(
+    ASSERT_TRUE(t->Equations().BuildCustomEquation(
         eq, record(5, {QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z")})));
     EXPECT_EQ(eq.m_strFormula, QStringLiteral("(X-(((1.0-1.0)*X)+((1.0-1.0)*X))/(1.0-1.0))"));
     const QString before = eq.m_strFormula;
-    EXPECT_TRUE(t->BuildCustomEquation(eq, record(3, {QStringLiteral("X")})));
+    EXPECT_TRUE(t->Equations().BuildCustomEquation(eq, record(3, {QStringLiteral("X")})));
     EXPECT_EQ(eq.m_strFormula, before); // type 3 builds no text
     EXPECT_EQ(eq.m_operands[0], QStringLiteral("X"));
 }
@@ -122,13 +122,13 @@ TEST_F(CustomEquationTest, SortAndOperands)
                  {{1, 2, 3}, {2, 1, 0}}, {{1, 3, 2}, {1, 2, 0}}, {{2, 3, 1}, {1, 0, 2}}};
     for (const Case& c : cases) {
         int a = -1, b = -1, d = -1;
-        CPhotoTblCtrl::SortThreeDescending(c.v, a, b, d);
+        CTableEquations::SortThreeDescending(c.v, a, b, d);
         EXPECT_EQ(a, c.order[0]);
         EXPECT_EQ(b, c.order[1]);
         EXPECT_EQ(d, c.order[2]);
     }
     QStringList names;
-    CPhotoTblCtrl::GetEquationOperands(QStringLiteral("(A260*2)/sqrt(Conc)+B"), names);
+    CTableEquations::GetEquationOperands(QStringLiteral("(A260*2)/sqrt(Conc)+B"), names);
     EXPECT_EQ(names, (QStringList{QStringLiteral("A260"), QStringLiteral("Conc"), QStringLiteral("B")}));
 }
 
@@ -159,7 +159,7 @@ TEST_F(CustomEquationTest, RowsAreEvaluatedUnlessTheirTypeIsSkipped)
     EXPECT_EQ(t->Grid()->GetValueRowCol(1, ROWCOL(eq.m_nTablePos)), FormatNumber(3.0, 3));
     EXPECT_EQ(t->Grid()->GetValueRowCol(2, ROWCOL(eq.m_nTablePos)), QString());
     // A blank row is locked.
-    ASSERT_TRUE(t->StoreBlankSample(QStringLiteral("S1"), 1));
+    ASSERT_TRUE(t->Blanks().StoreBlankSample(QStringLiteral("S1"), 1));
     EXPECT_EQ(t->DoCustomEquation(eq, 1, value, TRUE), -1);
 }
 
@@ -171,18 +171,19 @@ TEST_F(CustomEquationTest, PassFailTextsAndRawWrites)
     eq.m_operands[1] = QStringLiteral("Fail");
     t->AddSample(QStringLiteral("S1"), sampleUnknown);
     const short col = eq.m_nTablePos;
-    EXPECT_DOUBLE_EQ(t->PutCellValue(eq, 1, col, FormatNumber(0.0, 3), 0.0, TRUE), 0.0);
+    EXPECT_DOUBLE_EQ(t->Equations().PutCellValue(eq, 1, col, FormatNumber(0.0, 3), 0.0, TRUE), 0.0);
     EXPECT_EQ(t->Grid()->GetValueRowCol(1, ROWCOL(col)), QStringLiteral("Fail"));
-    EXPECT_DOUBLE_EQ(t->PutCellValue(eq, 1, col, FormatNumber(2.0, 3), 2.0, TRUE), 2.0);
+    EXPECT_DOUBLE_EQ(t->Equations().PutCellValue(eq, 1, col, FormatNumber(2.0, 3), 2.0, TRUE), 2.0);
     EXPECT_EQ(t->Grid()->GetValueRowCol(1, ROWCOL(col)), QStringLiteral("Pass"));
     // Not writing: the text alone, DBL_MAX stays DBL_MAX.
-    EXPECT_EQ(t->PutCellValue(eq, 1, col, QStringLiteral("*****"), kInvalidValue, FALSE), kInvalidValue);
+    EXPECT_EQ(t->Equations().PutCellValue(eq, 1, col, QStringLiteral("*****"), kInvalidValue, FALSE),
+              kInvalidValue);
     EXPECT_EQ(t->Grid()->GetValueRowCol(1, ROWCOL(col)), QStringLiteral("*****"));
     // A raw write takes the text as it is, once.
     t->EntryState().SetRawWrite(TRUE);
-    EXPECT_DOUBLE_EQ(t->PutCellValue(eq, 1, col, QStringLiteral("7"), 7.0, TRUE), 0.0);
+    EXPECT_DOUBLE_EQ(t->Equations().PutCellValue(eq, 1, col, QStringLiteral("7"), 7.0, TRUE), 0.0);
     EXPECT_EQ(t->Grid()->GetValueRowCol(1, ROWCOL(col)), QStringLiteral("7"));
-    EXPECT_DOUBLE_EQ(t->PutCellValue(eq, 1, col, FormatNumber(0.0, 3), 0.0, TRUE), 0.0);
+    EXPECT_DOUBLE_EQ(t->Equations().PutCellValue(eq, 1, col, FormatNumber(0.0, 3), 0.0, TRUE), 0.0);
     EXPECT_EQ(t->Grid()->GetValueRowCol(1, ROWCOL(col)), QStringLiteral("Fail"));
 }
 
@@ -191,7 +192,7 @@ TEST_F(CustomEquationTest, OperandValueAppliesTheRowsBlank)
     CWavelengthColNode& w = wavelength("W", 500);
     t->AddSample(QStringLiteral("B1"), sampleBlank);
     t->AddSample(QStringLiteral("S1"), sampleUnknown);
-    t->StoreBlankSample(QStringLiteral("B1"), 1);
+    t->Blanks().StoreBlankSample(QStringLiteral("B1"), 1);
     t->UseMeasuringMode(modeAbsorbance);
     const short col = t->GetColumnTblPos(QStringLiteral("W"));
     double b = 0.25, v = 1.0;
@@ -200,16 +201,16 @@ TEST_F(CustomEquationTest, OperandValueAppliesTheRowsBlank)
     t->StoreWavelengthReading(w, 2, col, v, QStringLiteral("S1"), QStringLiteral("B1"));
     double got = 0;
     // Blank mode off: the raw value.
-    ASSERT_TRUE(t->GetOperandValue(short(2), QStringLiteral("W"), got));
+    ASSERT_TRUE(t->Equations().GetOperandValue(short(2), QStringLiteral("W"), got));
     EXPECT_DOUBLE_EQ(got, 1.0);
-    t->SetDoingBlanks(1);
-    ASSERT_TRUE(t->GetOperandValue(short(2), QStringLiteral("W"), got));
+    t->Blanks().SetDoingBlanks(1);
+    ASSERT_TRUE(t->Equations().GetOperandValue(short(2), QStringLiteral("W"), got));
     EXPECT_DOUBLE_EQ(got, 0.75);
     t->ExcludeBlank(QStringLiteral("B1"), TRUE);
-    ASSERT_TRUE(t->GetOperandValue(short(2), QStringLiteral("W"), got));
+    ASSERT_TRUE(t->Equations().GetOperandValue(short(2), QStringLiteral("W"), got));
     EXPECT_DOUBLE_EQ(got, 1.0);
-    EXPECT_FALSE(t->GetOperandValue(short(9), QStringLiteral("W"), got));
-    EXPECT_FALSE(t->GetOperandValue(short(2), QStringLiteral("Type"), got));
+    EXPECT_FALSE(t->Equations().GetOperandValue(short(9), QStringLiteral("W"), got));
+    EXPECT_FALSE(t->Equations().GetOperandValue(short(2), QStringLiteral("Type"), got));
 }
 
 } // namespace TableCustomEquationTesting

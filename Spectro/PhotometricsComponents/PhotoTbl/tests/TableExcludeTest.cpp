@@ -72,7 +72,7 @@ TEST(TableExclude, ABlankRowCannotBeExcluded)
     TevUtil::ScopedRecordingMessages messages;
     Held t;
     t->AddSample(QStringLiteral("B1"), sampleBlank);
-    ASSERT_TRUE(t->StoreBlankSample(QStringLiteral("B1"), 1));
+    ASSERT_TRUE(t->Blanks().StoreBlankSample(QStringLiteral("B1"), 1));
     EXPECT_FALSE(t->ToggleExclude(1, 3));
     EXPECT_EQ(control(*t.t, 1), kCellBlankBitmap);
     ASSERT_EQ(messages.messages().size(), 1);

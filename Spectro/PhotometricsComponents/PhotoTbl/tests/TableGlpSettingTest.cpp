@@ -49,7 +49,8 @@ TEST(TableGlpSetting, TheConfigurationsSwitchLocksTheTableFromItsCreation)
         // Saving with unmeasured samples asks unless GLP asks for a silent save.
         t->SaveState().SetSilentSaveConfirmation(TRUE);
         messages.queueAnswer(IDNO);
-        EXPECT_EQ(t->ConfirmSaveUnmeasured(QStringLiteral("A"), QStringLiteral("B")), c.glp ? IDYES : IDNO);
+        EXPECT_EQ(t->Storage().ConfirmSaveUnmeasured(QStringLiteral("A"), QStringLiteral("B")),
+                  c.glp ? IDYES : IDNO);
         EXPECT_EQ(messages.messages().isEmpty(), c.glp);
 
         t.addSamples({"S1", "S2"});

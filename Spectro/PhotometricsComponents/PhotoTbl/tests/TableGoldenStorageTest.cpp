@@ -373,7 +373,7 @@ TEST(TableGoldenStorage, TheGoldenStreamsReadBackAsTheirGoldenTable)
         ASSERT_TRUE(streams.open(QIODevice::ReadOnly)) << goldenPath(c.file, "streams").toStdString();
         const ComPtr<IStorage> storage = storageFromText(streams.readAll());
         const std::unique_ptr<Held> loaded = emptyTable(c.kind);
-        ASSERT_EQ(loaded->control->ReadFromStg(storage.get()), S_OK);
+        ASSERT_EQ(loaded->control->Storage().ReadFromStg(storage.get()), S_OK);
         const QByteArray shown = snapshot(loaded->control).toUtf8() + '\n';
         QFile table(goldenPath(c.file, "table"));
         if (rewrite) {

@@ -102,7 +102,7 @@ TEST(TableLifeCycle, DirtyAfterAnEditCleanAfterASuccessfulSave)
     // Loading gives a clean table.
     ASSERT_EQ(t->SaveCompleted(nullptr), S_OK);
     ComPtr<IStorage> saved = memoryStorage();
-    ASSERT_EQ(t->WriteToStg(saved.get()), S_OK);
+    ASSERT_EQ(t->Storage().WriteToStg(saved.get()), S_OK);
     ASSERT_EQ(t->Load(saved.get()), S_OK);
     EXPECT_EQ(t->IsDirty(), S_FALSE);
     EXPECT_EQ(t->Load(nullptr), E_POINTER);

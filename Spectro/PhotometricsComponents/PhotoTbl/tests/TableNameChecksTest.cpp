@@ -108,13 +108,13 @@ TEST(TableNames, SampleIdsAreEmptyForHiddenRowsAndWithoutAWindow)
         t->AddSample(QString::fromLatin1(id), sampleUnknown);
     EXPECT_EQ(t->GetSampleIds(),
               (QStringList{QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3")}));
-    t->HideSampleRow(QStringLiteral("S2"), TRUE);
+    t->SampleRows().HideSampleRow(QStringLiteral("S2"), TRUE);
     EXPECT_EQ(t->GetSampleIds(), (QStringList{QStringLiteral("S1"), QString(), QStringLiteral("S3")}));
     // Read before the window exists: one empty element per sample.
     ComPtr<IStorage> storage = PhotoTblTest::memoryStorage();
-    ASSERT_EQ(t->WriteToStg(storage.get()), S_OK);
+    ASSERT_EQ(t->Storage().WriteToStg(storage.get()), S_OK);
     Held windowless(false);
-    ASSERT_EQ(windowless->ReadFromStg(storage.get()), S_OK);
+    ASSERT_EQ(windowless->Storage().ReadFromStg(storage.get()), S_OK);
     EXPECT_EQ(windowless->GetSampleIds(), (QStringList{QString(), QString(), QString()}));
 }
 

@@ -35,7 +35,7 @@ protected:
     {
         const QStringList names{QStringLiteral("S1"), QStringLiteral("S1-2"), QStringLiteral("S1-3")};
         t->RepeatState().SetCurrentStem(QStringLiteral("S1"));
-        auto* w = t->GetWavelengthColumn(QStringLiteral("A"));
+        auto* w = t->Equations().GetWavelengthColumn(QStringLiteral("A"));
         for (int i = 0; i < 3; ++i) {
             t->AddSample(names[i], i == 0 ? sampleUnknown : sampleRepeat);
             const short row = t->GetRowPosBySampleIdName(names[i]);
@@ -47,9 +47,9 @@ protected:
             }
             // The repeat number stays with the reading, as the instrument path keeps it.
             static_cast<CWaveLengthData*>(w->FindCell(names[i]))->m_nRepeatPos = short(i + 1);
-            t->AddRepeatReading(QStringLiteral("A"), names[i]);
+            t->RepeatRows().AddRepeatReading(QStringLiteral("A"), names[i]);
             if (i < 2) {
-                ASSERT_TRUE(t->RecordRepeat(names[i]));
+                ASSERT_TRUE(t->RepeatRows().RecordRepeat(names[i]));
             }
         }
         ASSERT_EQ(t->GetCurrentSampleRepeatPos(QString()), 3);
@@ -87,7 +87,7 @@ TEST_F(RepeatRows, AverageThenStatisticsRow)
         t->RepeatState().SetStatisticsRowSetting(c.setting);
         readRepeats({1.0, 2.0, 3.0});
         QSignalSpy added(t, &CPhotoTblCtrl::AddedInstrumentData);
-        const QString average = t->AddAvgRow(QStringLiteral("S1-3"));
+        const QString average = t->RepeatRows().AddAvgRow(QStringLiteral("S1-3"));
         EXPECT_EQ(average, QStringLiteral("S1-Avg"));
         EXPECT_EQ(t->GetRowPosBySampleIdName(average), 4);
         EXPECT_EQ(cell(average, QStringLiteral("A")), QStringLiteral("2.000"));
@@ -100,11 +100,11 @@ TEST_F(RepeatRows, AverageThenStatisticsRow)
         EXPECT_DOUBLE_EQ(added[0][2].toDouble(), 2.0);
         // The statistics row is still to come, so the repeats are kept.
         EXPECT_TRUE(t->RepeatState().IsStatisticsRowPending());
-        t->ClearRepeatData(FALSE);
+        t->RepeatRows().ClearRepeatData(FALSE);
         EXPECT_EQ(t->RepeatState().RepeatNames().size(), 3);
         EXPECT_EQ(t->GetCurrentSampleRepeatName(), QStringLiteral("S1"));
 
-        t->WriteStatisticsRow(average);
+        t->RepeatRows().WriteStatisticsRow(average);
         const QString stats = QString::fromLatin1(c.statsName);
         EXPECT_EQ(t->GetRowPosBySampleIdName(stats), 5);
         EXPECT_EQ(cell(stats, QStringLiteral("A")), QString::fromLatin1(c.statsText));
@@ -123,11 +123,11 @@ TEST_F(RepeatRows, AnInvalidRepeatMakesTheAverageAndTheStatisticInvalid)
     t->RepeatState().SetStatisticsRowSetting(0);
     readRepeats({1.0, DBL_MAX, 3.0});
     QSignalSpy added(t, &CPhotoTblCtrl::AddedInstrumentData);
-    const QString average = t->AddAvgRow(QStringLiteral("S1-3"));
+    const QString average = t->RepeatRows().AddAvgRow(QStringLiteral("S1-3"));
     EXPECT_EQ(cell(average, QStringLiteral("A")), QStringLiteral("*****"));
     ASSERT_EQ(added.count(), 1);
     EXPECT_EQ(added[0][2].toDouble(), DBL_MAX);
-    t->WriteStatisticsRow(average);
+    t->RepeatRows().WriteStatisticsRow(average);
     EXPECT_EQ(cell(QStringLiteral("S1-SD"), QStringLiteral("A")), QStringLiteral("*****"));
 }
 
@@ -135,13 +135,13 @@ TEST_F(RepeatRows, WithoutAStatisticsRowTheStateIsResetAtOnce)
 {
     t->RepeatState().SetStatisticsRowSetting(-1);
     readRepeats({1.0, 2.0, 3.0});
-    const QString average = t->AddAvgRow(QStringLiteral("S1-3"));
+    const QString average = t->RepeatRows().AddAvgRow(QStringLiteral("S1-3"));
     EXPECT_EQ(average, QStringLiteral("S1-Avg"));
     EXPECT_FALSE(t->RepeatState().IsStatisticsRowPending());
     EXPECT_TRUE(t->RepeatState().RepeatNames().isEmpty());
     EXPECT_EQ(t->GetCurrentSampleRepeatName(), QString());
     EXPECT_EQ(t->GetCurrentSampleRepeatPos(QString()), 1);
-    t->WriteStatisticsRow(average);
+    t->RepeatRows().WriteStatisticsRow(average);
     // Nothing after the average row but the entry row.
     EXPECT_EQ(t->Grid()->GetValueRowCol(5, 1), QString());
 }
@@ -152,7 +152,7 @@ TEST_F(RepeatRows, EventFlagOffKeepsTheAverageQuiet)
     readRepeats({1.0, 2.0, 3.0});
     QSignalSpy added(t, &CPhotoTblCtrl::AddedInstrumentData);
     t->EntryState().SetEventFlag(FALSE);
-    const QString average = t->AddAvgRow(QStringLiteral("S1-3"));
+    const QString average = t->RepeatRows().AddAvgRow(QStringLiteral("S1-3"));
     EXPECT_EQ(cell(average, QStringLiteral("A")), QStringLiteral("2.000"));
     EXPECT_EQ(added.count(), 0);
 }
@@ -161,12 +161,12 @@ TEST_F(RepeatRows, ARepeatReadAgainTakesItsPlaceBack)
 {
     readRepeats({1.0, 2.0, 3.0});
     // S1 read again: the repeats after it start over.
-    ASSERT_TRUE(t->RecordRepeat(QStringLiteral("S1")));
+    ASSERT_TRUE(t->RepeatRows().RecordRepeat(QStringLiteral("S1")));
     EXPECT_EQ(t->RepeatState().RepeatNames(), QStringList{QStringLiteral("S1")});
     EXPECT_EQ(t->GetCurrentSampleRepeatPos(QString()), 2);
     // A row without its reading is no repeat yet.
     t->AddSample(QStringLiteral("S2"), sampleUnknown);
-    EXPECT_FALSE(t->RecordRepeat(QStringLiteral("S2")));
+    EXPECT_FALSE(t->RepeatRows().RecordRepeat(QStringLiteral("S2")));
 }
 
 TEST_F(RepeatRows, AStatisticsCellIsRecomputedFromTheRepeats)
@@ -189,14 +189,14 @@ TEST_F(RepeatRows, AStatisticsCellIsRecomputedFromTheRepeats)
         SetUp();
         t->RepeatState().SetStatisticsRowSetting(c.writtenWith);
         readRepeats({1.0, 2.0, 3.0});
-        t->WriteStatisticsRow(t->AddAvgRow(QStringLiteral("S1-3")));
+        t->RepeatRows().WriteStatisticsRow(t->RepeatRows().AddAvgRow(QStringLiteral("S1-3")));
         const QString stats = QLatin1String(c.writtenWith == 0 ? "S1-SD" : "S1-SEM");
         const short statsRow = t->GetRowPosBySampleIdName(stats);
         ASSERT_EQ(statsRow, 5);
         setReading(QStringLiteral("S1-2"), c.secondRepeat);
         t->RepeatState().SetStatisticsRowSetting(c.recomputedWith);
-        t->RecalculateRawStatistics(QStringLiteral("A"), stats, t->GetColumnTblPos(QStringLiteral("A")),
-                                    statsRow);
+        t->RepeatRows().RecalculateRawStatistics(QStringLiteral("A"), stats,
+                                                 t->GetColumnTblPos(QStringLiteral("A")), statsRow);
         EXPECT_EQ(cell(stats, QStringLiteral("A")), QString::fromLatin1(c.shown));
         EXPECT_EQ(cell(QStringLiteral("S1-Avg"), QStringLiteral("A")), QStringLiteral("2.000")); // untouched
     }
@@ -216,25 +216,25 @@ TEST_F(RepeatRows, RepeatsReadAgainstABlankAverageWithTheBlankApplied)
         SetUp();
         t->UseMeasuringMode(modeAbsorbance);
         t->RepeatState().SetStatisticsRowSetting(0);
-        auto* w = t->GetWavelengthColumn(QStringLiteral("A"));
+        auto* w = t->Equations().GetWavelengthColumn(QStringLiteral("A"));
         // A blank read once (with repeats the blank would be its average row).
         t->SetSampleRepetitionsCnt(1);
         t->AddSample(QStringLiteral("B1"), sampleBlank);
-        ASSERT_TRUE(t->StoreBlankSample(QStringLiteral("B1"), 1));
+        ASSERT_TRUE(t->Blanks().StoreBlankSample(QStringLiteral("B1"), 1));
         double blank = 0.25;
         ASSERT_TRUE(t->StoreWavelengthReading(*w, 1, w->m_nTablePos, blank, QStringLiteral("B1"), QString()));
         ASSERT_TRUE(w->SetBlankCellValue(w->FindCell(QStringLiteral("B1"))->m_nArrayPos, QString(), blank));
         t->SetSampleRepetitionsCnt(3);
-        t->SetDoingBlanks(1);
+        t->Blanks().SetDoingBlanks(1);
         if (c.blankExcluded)
             t->ExcludeBlank(QStringLiteral("B1"), TRUE);
         readRepeats({1.0, 2.0, 3.0}, QStringLiteral("B1"));
-        const QString average = t->AddAvgRow(QStringLiteral("S1-3"));
+        const QString average = t->RepeatRows().AddAvgRow(QStringLiteral("S1-3"));
         EXPECT_EQ(cell(average, QStringLiteral("A")), QString::fromLatin1(c.average));
         // The average's cell keeps the raw mean and its blank where the blank was applied.
         EXPECT_DOUBLE_EQ(w->GetCellValue(average, nullptr), 2.0);
         EXPECT_EQ(w->GetCellBlankName(average), c.blankExcluded ? QString() : QStringLiteral("B1"));
-        t->WriteStatisticsRow(average);
+        t->RepeatRows().WriteStatisticsRow(average);
         // The blank shifts every repeat alike: the spread stays.
         EXPECT_EQ(cell(QStringLiteral("S1-SD"), QStringLiteral("A")), QStringLiteral("1.000"));
     }

@@ -63,7 +63,8 @@ TEST(TableRowDeletion, AverageRowGoesWithItsRepeatsAndItsStatisticsRow)
     }
     t->history.clear();
     std::vector<short> deleted;
-    EXPECT_TRUE(t->DeleteSampleRowWithRepeats(QStringLiteral("S1-Avg"), names, 3, deleted, TRUE));
+    EXPECT_TRUE(
+        t->RowOperations().DeleteSampleRowWithRepeats(QStringLiteral("S1-Avg"), names, 3, deleted, TRUE));
     EXPECT_EQ(deleted, (std::vector<short>{1, 2, 3, 4}));
     EXPECT_EQ(names, QStringList{QStringLiteral("S2")});
     for (const char* id : {"S1-1", "S1-2", "S1-Avg", "S1-SD"})
@@ -81,14 +82,14 @@ TEST(TableRowDeletion, DeletingABlankRowDeletesTheBlankWithoutAHistoryLineOfItsO
     Held t;
     t->AddSample(QStringLiteral("B1"), sampleBlank);
     t->AddSample(QStringLiteral("S1"), sampleUnknown);
-    ASSERT_TRUE(t->StoreBlankSample(QStringLiteral("B1"), 1));
+    ASSERT_TRUE(t->Blanks().StoreBlankSample(QStringLiteral("B1"), 1));
     QSignalSpy blanks(t.t, &CPhotoTblCtrl::DeletedBlank);
     QStringList names = {QStringLiteral("b1"), QStringLiteral("S1")};
     std::vector<short> deleted;
     t->history.clear();
-    EXPECT_TRUE(t->DeleteSampleRow(QStringLiteral("B1"), names, 1, deleted, TRUE));
+    EXPECT_TRUE(t->RowOperations().DeleteSampleRow(QStringLiteral("B1"), names, 1, deleted, TRUE));
     EXPECT_EQ(blanks.count(), 1);
-    EXPECT_FALSE(t->IsBlankActive());
+    EXPECT_FALSE(t->Equations().IsBlankActive());
     EXPECT_EQ(names, QStringList{QStringLiteral("S1")});
     EXPECT_EQ(deleted, std::vector<short>{1});
     // The blank's own line comes from the blank deletion.
@@ -99,9 +100,9 @@ TEST(TableRowDeletion, DeletingABlankRowDeletesTheBlankWithoutAHistoryLineOfItsO
 TEST(TableRowDeletion, NameListLosesOnlyTheFirstMatch)
 {
     QStringList names = {QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("B")};
-    CPhotoTblCtrl::RemoveNameFromList(names, QStringLiteral("B"));
+    CTableRowOperations::RemoveNameFromList(names, QStringLiteral("B"));
     EXPECT_EQ(names, (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
-    CPhotoTblCtrl::RemoveNameFromList(names, QStringLiteral("none"));
+    CTableRowOperations::RemoveNameFromList(names, QStringLiteral("none"));
     EXPECT_EQ(names.size(), 2);
 }
 
@@ -152,9 +153,9 @@ TEST(TableSmallMembers, UndoRedoTextAndKeepingTheFontOut)
     TevUtil::ScopedRecordingMessages messages;
     Held t;
     t->AddSample(QStringLiteral("S1"), sampleUnknown);
-    t->UpdateTableUndoRedoTask(1, 6, QStringLiteral("again"));
+    t->Undo().UpdateTableUndoRedoTask(1, 6, QStringLiteral("again"));
     EXPECT_EQ(t->Grid()->GetValueRowCol(1, 6), QStringLiteral("again"));
-    t->UpdateTableUndoRedoTask(1, 40, QStringLiteral("x"));
+    t->Undo().UpdateTableUndoRedoTask(1, 40, QStringLiteral("x"));
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_EQ(messages.messages()[0].text, QStringLiteral("Table: UpdateTableUndoRedoTask()."));
 
@@ -164,12 +165,12 @@ TEST(TableSmallMembers, UndoRedoTextAndKeepingTheFontOut)
     big.setItalic(true);
     t->Grid()->setFont(big);
     ComPtr<IStorage> storage = memoryStorage();
-    ASSERT_EQ(t->WriteToStg(storage.get()), S_OK);
+    ASSERT_EQ(t->Storage().WriteToStg(storage.get()), S_OK);
     Held plain, kept;
     const QFont before = kept->Grid()->font();
     kept->DontSerializeOnFont(TRUE);
-    ASSERT_EQ(plain->ReadFromStg(storage.get()), S_OK);
-    ASSERT_EQ(kept->ReadFromStg(storage.get()), S_OK);
+    ASSERT_EQ(plain->Storage().ReadFromStg(storage.get()), S_OK);
+    ASSERT_EQ(kept->Storage().ReadFromStg(storage.get()), S_OK);
     EXPECT_EQ(plain->Grid()->font().pointSize(), big.pointSize());
     EXPECT_TRUE(plain->Grid()->font().italic());
     EXPECT_EQ(kept->Grid()->font().pointSize(), before.pointSize());

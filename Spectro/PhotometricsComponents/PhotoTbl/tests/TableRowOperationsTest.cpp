@@ -81,20 +81,20 @@ TEST(TableRowOperations, ShowRepeatsNeedsRepeatsAndAverageRows)
     Held t;
     bool enabled = true, checked = false;
     t->AddSample(QStringLiteral("S1"), sampleUnknown);
-    t->GetShowRepeatsState(enabled, checked);
+    t->RowOperations().GetShowRepeatsState(enabled, checked);
     EXPECT_FALSE(enabled); // repetition count 0
     t->SetSampleRepetitionsCnt(1);
-    t->GetShowRepeatsState(enabled, checked);
+    t->RowOperations().GetShowRepeatsState(enabled, checked);
     EXPECT_FALSE(enabled);
 
     Held r;
     addTwoAveragedSamples(*r.t);
-    r->GetShowRepeatsState(enabled, checked);
+    r->RowOperations().GetShowRepeatsState(enabled, checked);
     EXPECT_TRUE(enabled);
     EXPECT_TRUE(checked); // setting the count switches repeats on
     // Off: the repeat rows hide, the average rows stay.
-    r->OnMenuColShowRepeats();
-    r->GetShowRepeatsState(enabled, checked);
+    r->RowOperations().OnMenuColShowRepeats();
+    r->RowOperations().GetShowRepeatsState(enabled, checked);
     EXPECT_FALSE(checked);
     struct Row {
         ROWCOL row;
@@ -102,7 +102,7 @@ TEST(TableRowOperations, ShowRepeatsNeedsRepeatsAndAverageRows)
     } rows[] = {{1, true}, {2, true}, {3, false}, {4, true}, {5, true}, {6, false}};
     for (const Row& row : rows)
         EXPECT_EQ(bool(r->Grid()->IsRowHidden(row.row)), row.hidden) << row.row;
-    r->OnMenuColShowRepeats();
+    r->RowOperations().OnMenuColShowRepeats();
     for (const Row& row : rows)
         EXPECT_FALSE(r->Grid()->IsRowHidden(row.row)) << row.row;
 }
@@ -141,7 +141,7 @@ TEST(TableRowOperations, SampleIdTextsAndTheirMessages)
     };
     for (const Case& c : cases) {
         messages.clear();
-        EXPECT_EQ(bool(t->ValidateSampleIdText(c.text)), c.ok) << c.text.toStdString();
+        EXPECT_EQ(bool(t->RowOperations().ValidateSampleIdText(c.text)), c.ok) << c.text.toStdString();
         if (c.message) {
             ASSERT_EQ(messages.messages().size(), 1);
             EXPECT_EQ(messages.messages()[0].text, QString::fromLatin1(c.message));
@@ -152,11 +152,11 @@ TEST(TableRowOperations, SampleIdTextsAndTheirMessages)
     t->AddSample(QStringLiteral("S1"), sampleUnknown);
     t->AddSample(QStringLiteral("S2"), sampleUnknown);
     messages.clear();
-    EXPECT_TRUE(t->IsSampleIdInUse(QStringLiteral("s2")));
+    EXPECT_TRUE(t->RowOperations().IsSampleIdInUse(QStringLiteral("s2")));
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_EQ(messages.messages()[0].text,
               QStringLiteral("Sample ID name already in use. Please enter different name."));
-    EXPECT_FALSE(t->IsSampleIdInUse(QStringLiteral("S3")));
+    EXPECT_FALSE(t->RowOperations().IsSampleIdInUse(QStringLiteral("S3")));
 }
 
 // Records which rows the derived table is asked to fill with the next automatic sample ID.
@@ -245,7 +245,7 @@ TEST(TableRowOperations, AfterASampleIdEditTheTypedIdOrTheNextAutomaticOne)
         t->Grid()->SetCellText(2, col, QString::fromLatin1(c.text));
         t->Grid()->SetCurrentCell(2, col);
         t->edits.clear();
-        EXPECT_EQ(t->AutoFillAfterEdit(2, c.mode), 0);
+        EXPECT_EQ(t->RowOperations().AutoFillAfterEdit(2, c.mode), 0);
         EXPECT_EQ(t->filled, c.fills ? std::vector<short>{2} : std::vector<short>{});
         EXPECT_EQ(t->edits, c.edit ? QStringList{QString::fromLatin1(c.edit)} : QStringList{});
         EXPECT_EQ(t->EntryState().IsRowEntryFlagSet(), c.rowEntryFlag);
@@ -288,7 +288,7 @@ TEST(TableRowOperations, TheNextSampleMarkMovesOnOnceItsSampleIsRead)
         t->SetAutoFillSelected(TRUE);
         // Before any reading the first row is next.
         t->RepeatState().SetCurrentEntryRow(0);
-        t->SetForNextSampleToRead(QString());
+        t->RowOperations().SetForNextSampleToRead(QString());
         ASSERT_EQ(column->m_strNextSample, QStringLiteral("S1"));
         ASSERT_EQ(t->Grid()->GetValueRowCol(1, 0), QStringLiteral("1 *"));
 
@@ -296,7 +296,7 @@ TEST(TableRowOperations, TheNextSampleMarkMovesOnOnceItsSampleIsRead)
         t->RepeatState().SetCurrentEntryRow(c.entryRow);
         t->RepeatState().SetRepeatState(c.sequence);
         t->RepeatState().SetAveragingFlag(c.averaged);
-        t->SetForNextSampleToRead(QString::fromLatin1(c.name));
+        t->RowOperations().SetForNextSampleToRead(QString::fromLatin1(c.name));
         EXPECT_EQ(column->m_strNextSample, QString::fromLatin1(c.next));
         if (c.markedRow > 0) {
             EXPECT_EQ(t->Grid()->GetValueRowCol(ROWCOL(c.markedRow), 0),

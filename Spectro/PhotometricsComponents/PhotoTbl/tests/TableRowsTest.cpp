@@ -67,11 +67,11 @@ TEST(TableRows, EmptySampleIdsChangeNothing)
 {
     TevUtil::ScopedRecordingMessages messages;
     CreatedTable t;
-    t->AddRowToColumns(QString(), 1, QStringLiteral("x"), 1.0);
+    t->SampleRows().AddRowToColumns(QString(), 1, QStringLiteral("x"), 1.0);
     for (int i = 0; i < t->GetColumnListCount(); ++i)
         EXPECT_EQ(t->GetColumnAt(i)->CellArraySize(), 0) << i;
     int count = -1;
-    t->SetSampleReadStatus(QString(), QStringLiteral("Conc"), 1, &count);
+    t->SampleRows().SetSampleReadStatus(QString(), QStringLiteral("Conc"), 1, &count);
     EXPECT_EQ(count, 0);
     EXPECT_EQ(t->GetRowPosBySampleIdName(QString()), -1);
     EXPECT_EQ(t->GetDeletedSampleIDType(QString()), -1);
@@ -93,8 +93,8 @@ TEST(TableRows, CanEditCellOnlyExcludeConcentrationAndFactorOfASample)
                  {6, false}, {7, true},  {8, true}, {9, false}, {30, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.col);
-        EXPECT_EQ(bool(t->CanEditCell(1, c.col)), c.editable);
-        EXPECT_FALSE(t->CanEditCell(2, c.col)); // the empty entry row
+        EXPECT_EQ(bool(t->SampleRows().CanEditCell(1, c.col)), c.editable);
+        EXPECT_FALSE(t->SampleRows().CanEditCell(2, c.col)); // the empty entry row
     }
 }
 
@@ -109,12 +109,12 @@ TEST(TableRows, DeleteThenUnDeleteRestoresEveryColumn)
     ASSERT_EQ(before.size(), 8);
     t->DeleteSample(QStringLiteral("S2"));
     EXPECT_TRUE(columnsHolding(*t.table, QStringLiteral("S2")).isEmpty());
-    EXPECT_TRUE(t->IsSampleDeleted(QStringLiteral("S2")));
+    EXPECT_TRUE(t->Equations().IsSampleDeleted(QStringLiteral("S2")));
     EXPECT_EQ(t->GetDeletedSampleIDType(QStringLiteral("S2")), sampleUnknown);
     EXPECT_EQ(columnsHolding(*t.table, QStringLiteral("S1")), before);
     t->UnDeleteSample(QStringLiteral("S2"));
     EXPECT_EQ(columnsHolding(*t.table, QStringLiteral("S2")), before);
-    EXPECT_FALSE(t->IsSampleDeleted(QStringLiteral("S2")));
+    EXPECT_FALSE(t->Equations().IsSampleDeleted(QStringLiteral("S2")));
     // Purging a deleted sample removes its cells for good.
     t->DeleteSample(QStringLiteral("S2"));
     t->PurgeDeletedSample(QStringLiteral("S2"));
@@ -281,9 +281,9 @@ TEST(TableRows, ARowShowsTheModelsSampleAndTheGridsTextIsReadOnlyByName)
         EXPECT_EQ(t->GridIdAtRow(r.row).toStdString(), r.grid) << r.row;
     }
     EXPECT_EQ(t->GetSampleIDType(2), sampleBlank);
-    EXPECT_EQ(t->GetSampleIDTypeOf(QStringLiteral("S2b")), sampleBlank);
-    EXPECT_EQ(t->GetSampleIDTypeOf(QStringLiteral("S2")), sampleNone);
-    EXPECT_EQ(t->GetSampleIDTypeOf(QString()), sampleNone);
+    EXPECT_EQ(t->SampleRows().GetSampleIDTypeOf(QStringLiteral("S2b")), sampleBlank);
+    EXPECT_EQ(t->SampleRows().GetSampleIDTypeOf(QStringLiteral("S2")), sampleNone);
+    EXPECT_EQ(t->SampleRows().GetSampleIDTypeOf(QString()), sampleNone);
     // Without a sample-ID column no row shows a sample.
     ASSERT_EQ(t->DeleteColumn(t->FindColumnByType(colSampleId)->m_strName), 0);
     EXPECT_EQ(t->SampleIdAtRow(1), QString());
@@ -410,7 +410,7 @@ TEST(TableLook, DefaultColumnsThreeRowsABlankAndAnExcludedRow)
     ASSERT_NE(ex, nullptr);
     ex->SetRowExcluded(2);
     table->Refill();
-    ASSERT_TRUE(table->StoreBlankSample(QStringLiteral("Blank 1"), 1));
+    ASSERT_TRUE(table->Blanks().StoreBlankSample(QStringLiteral("Blank 1"), 1));
     EXPECT_TRUE(table->IsBlankRow(1));
     EXPECT_FALSE(table->IsBlankRow(2));
     EXPECT_EQ(table->Grid()->ComposeStyleRowCol(3, 3).GetControl(), kCellCheckBitmap);

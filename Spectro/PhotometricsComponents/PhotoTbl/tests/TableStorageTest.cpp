@@ -89,7 +89,7 @@ TEST(TableStorage, SavedTableLoadsWithTheSameColumnsRowsAndSettings)
     ASSERT_EQ(a->SaveToStorage(storage.get(), TRUE), S_OK);
 
     Held b;
-    ASSERT_EQ(b->ReadFromStg(storage.get()), S_OK);
+    ASSERT_EQ(b->Storage().ReadFromStg(storage.get()), S_OK);
     EXPECT_TRUE(messages.messages().isEmpty());
     EXPECT_EQ(b->calls, QStringList{QStringLiteral("AfterLoad")});
     QStringList namesA, namesB;
@@ -120,7 +120,7 @@ TEST(TableStorage, ElementNamesAndTheColumnList)
     Held a;
     fill(*a.t);
     ComPtr<IStorage> storage = memoryStorage();
-    ASSERT_EQ(a->WriteToStg(storage.get()), S_OK);
+    ASSERT_EQ(a->Storage().WriteToStg(storage.get()), S_OK);
     EXPECT_EQ(elementNames(storage.get()),
               (QStringList{QStringLiteral("Column Configuration"), QStringLiteral("Column Data"),
                            QStringLiteral("Table Configuration")}));
@@ -148,7 +148,7 @@ TEST(TableStorage, ElementNamesAndTheColumnList)
         qEnvironmentVariable("ORVEXA_SCREENSHOT_DIR", QDir::tempPath()) + QStringLiteral("/table.stg");
     ComPtr<IStorage> file;
     ASSERT_EQ(StgCreateDocfile(path, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, file.put()), S_OK);
-    ASSERT_EQ(a->WriteToStg(file.get()), S_OK);
+    ASSERT_EQ(a->Storage().WriteToStg(file.get()), S_OK);
     ASSERT_EQ(file->Commit(STGC_DEFAULT), S_OK);
     file = nullptr;
     EXPECT_EQ(StgIsStorageFile(path), S_OK);
@@ -161,7 +161,7 @@ TEST(TableStorage, RecordFieldsStandAtTheirOffsets)
     a->RepeatState().SetRepetitionCount(2);
     a->EntryState().SetAcquisitionMode(0);
     ComPtr<IStorage> storage = memoryStorage();
-    ASSERT_EQ(a->WriteToStg(storage.get()), S_OK);
+    ASSERT_EQ(a->Storage().WriteToStg(storage.get()), S_OK);
     const QByteArray data = streamBytes(
         subStorage(storage.get(), QStringLiteral("Table Configuration")).get(), QStringLiteral("Data"));
     // Fields 1 to 14: pending, grid rows, maximum columns, new-ID values, kind, coupled, empty,
@@ -196,7 +196,7 @@ TEST(TableStorage, AnotherVersionIsRefusedAndTheTableStaysAsItWas)
     Held a;
     fill(*a.t);
     ComPtr<IStorage> storage = memoryStorage();
-    ASSERT_EQ(a->WriteToStg(storage.get()), S_OK);
+    ASSERT_EQ(a->Storage().WriteToStg(storage.get()), S_OK);
     ComPtr<IStorage> config;
     ASSERT_EQ(storage->OpenStorage(olestr(QStringLiteral("Table Configuration")), nullptr,
                                    STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, config.put()),
@@ -207,7 +207,7 @@ TEST(TableStorage, AnotherVersionIsRefusedAndTheTableStaysAsItWas)
     Held b;
     QStringList before;
     b->GetColNames(before, TRUE);
-    EXPECT_EQ(b->ReadFromStg(storage.get()), STG_E_READFAULT);
+    EXPECT_EQ(b->Storage().ReadFromStg(storage.get()), STG_E_READFAULT);
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_EQ(messages.messages()[0].id, 516u);
     EXPECT_EQ(messages.messages()[0].text, QStringLiteral("The loading file was written in an unrecognizable "
@@ -223,9 +223,9 @@ TEST(TableStorage, AnotherVersionIsRefusedAndTheTableStaysAsItWas)
               S_OK);
     ASSERT_EQ(config->DestroyElement(olestr(QStringLiteral("Version"))), S_OK);
     config = nullptr;
-    EXPECT_EQ(b->ReadFromStg(storage.get()), STG_E_READFAULT);
+    EXPECT_EQ(b->Storage().ReadFromStg(storage.get()), STG_E_READFAULT);
     EXPECT_TRUE(messages.messages().isEmpty());
-    EXPECT_EQ(b->ReadFromStg(nullptr), STG_E_INVALIDPOINTER);
+    EXPECT_EQ(b->Storage().ReadFromStg(nullptr), STG_E_INVALIDPOINTER);
 }
 
 TEST(TableStorage, TemplateWithoutSampleIds)
@@ -247,13 +247,13 @@ TEST(TableStorage, TemplateWithoutSampleIds)
     EXPECT_EQ(data.mid(36, 4), Bytes().i16(1).i16(2).get());
 
     Held b;
-    ASSERT_EQ(b->ReadFromStg(storage.get()), S_OK);
+    ASSERT_EQ(b->Storage().ReadFromStg(storage.get()), S_OK);
     EXPECT_EQ(b->SaveState().GetTemplateMode(), 2);
     EXPECT_FALSE(b->HaveMeasuredData());
     EXPECT_EQ(b->EntryState().ExcludeResult(), 1);
     // Read back, the flags are cleared: the next save is an ordinary one.
     ComPtr<IStorage> again = memoryStorage();
-    ASSERT_EQ(b->WriteToStg(again.get()), S_OK);
+    ASSERT_EQ(b->Storage().WriteToStg(again.get()), S_OK);
     EXPECT_EQ(b->SaveState().GetTemplateMode(), 0);
 }
 
@@ -264,10 +264,10 @@ TEST(TableStorage, ModifiedWavelengthColumnIsListedTwiceAndReadOnce)
     ASSERT_EQ(a->CreateColumn(colWavelength, TRUE, QStringLiteral("A"), QString()), 1);
     ASSERT_EQ(a->CreateColumn(colFactor, TRUE, QStringLiteral("Modified A"), QString()), 1);
     a->AddSample(QStringLiteral("S1"), sampleUnknown);
-    a->GetWavelengthColumn(QStringLiteral("A"))->m_bModified = 1;
-    EXPECT_EQ(a->GetColumnCount(TRUE), 10);
+    a->Equations().GetWavelengthColumn(QStringLiteral("A"))->m_bModified = 1;
+    EXPECT_EQ(a->Storage().GetColumnCount(TRUE), 10);
     ComPtr<IStorage> storage = memoryStorage();
-    ASSERT_EQ(a->WriteToStg(storage.get()), S_OK);
+    ASSERT_EQ(a->Storage().WriteToStg(storage.get()), S_OK);
     const QByteArray list =
         streamBytes(subStorage(storage.get(), QStringLiteral("Column Configuration")).get(),
                     QStringLiteral("#ColNodes#"));
@@ -275,7 +275,7 @@ TEST(TableStorage, ModifiedWavelengthColumnIsListedTwiceAndReadOnce)
     EXPECT_TRUE(list.contains(Bytes().str("A Modified").get()));
 
     Held b;
-    ASSERT_EQ(b->ReadFromStg(storage.get()), S_OK);
+    ASSERT_EQ(b->Storage().ReadFromStg(storage.get()), S_OK);
     QStringList names;
     b->GetColNames(names, TRUE);
     EXPECT_EQ(names.count(QStringLiteral("A")), 1);
@@ -290,14 +290,14 @@ TEST(TableStorage, LoadedBeforeTheWindowTheColumnsWait)
     Held a;
     fill(*a.t);
     ComPtr<IStorage> storage = memoryStorage();
-    ASSERT_EQ(a->WriteToStg(storage.get()), S_OK);
+    ASSERT_EQ(a->Storage().WriteToStg(storage.get()), S_OK);
 
     Held b(false);
-    ASSERT_EQ(b->ReadFromStg(storage.get()), S_OK);
-    EXPECT_TRUE(b->ColumnsPending());
+    ASSERT_EQ(b->Storage().ReadFromStg(storage.get()), S_OK);
+    EXPECT_TRUE(b->Storage().ColumnsPending());
     EXPECT_EQ(b->GetColumnListCount(), 0);
     ASSERT_EQ(b->OnCreate(), 0);
-    EXPECT_FALSE(b->ColumnsPending());
+    EXPECT_FALSE(b->Storage().ColumnsPending());
     QStringList namesA, namesB;
     a->GetColNames(namesA, FALSE);
     b->GetColNames(namesB, TRUE);
@@ -321,7 +321,7 @@ TEST(TableStorage, LoadedAndSavedBeforeTheWindowKeepsItsColumns)
     ASSERT_EQ(b->Save(second.get(), FALSE), S_OK);
 
     Held c;
-    ASSERT_EQ(c->ReadFromStg(second.get()), S_OK);
+    ASSERT_EQ(c->Storage().ReadFromStg(second.get()), S_OK);
     QStringList namesA, namesC;
     a->GetColNames(namesA, FALSE);
     c->GetColNames(namesC, TRUE);
@@ -334,11 +334,11 @@ TEST(TableStorage, WriteFailuresAreReported)
 {
     TevUtil::ScopedRecordingMessages messages;
     Held a;
-    EXPECT_EQ(a->WriteToStg(nullptr), STG_E_INVALIDPOINTER);
+    EXPECT_EQ(a->Storage().WriteToStg(nullptr), STG_E_INVALIDPOINTER);
     // A column whose name no stream can carry fails the whole write.
     ASSERT_EQ(a->CreateColumn(colFactor, TRUE, QString(40, QLatin1Char('n')), QString()), 1);
     ComPtr<IStorage> storage = memoryStorage();
-    EXPECT_EQ(a->WriteToStg(storage.get()), STG_E_WRITEFAULT);
+    EXPECT_EQ(a->Storage().WriteToStg(storage.get()), STG_E_WRITEFAULT);
     EXPECT_FALSE(messages.messages().isEmpty());
 }
 

@@ -44,7 +44,7 @@ TEST(TableTemplateRows, AllDuplicatesKeepFirstRepeatsAndListThem)
     addRows(*t.t, ids,
             {QStringLiteral("Unk-Repeat"), QStringLiteral("Unk-Repeat"), QStringLiteral("Average"),
              QStringLiteral("Blnk-Repeat"), QStringLiteral("Unk-Repeat"), QStringLiteral("Unk-Repeat")});
-    EXPECT_EQ(t->DeleteAllSampleDuplicatesFromTemplateFile(int(ids.size()), ids), 3);
+    EXPECT_EQ(t->Storage().DeleteAllSampleDuplicatesFromTemplateFile(int(ids.size()), ids), 3);
     struct Case {
         const char* id;
         bool kept;
@@ -56,7 +56,7 @@ TEST(TableTemplateRows, AllDuplicatesKeepFirstRepeatsAndListThem)
         {QStringLiteral("S1-1"), 1}, {QStringLiteral("S1"), 2}, {QStringLiteral("S2-1"), 3}};
     EXPECT_EQ(t->SaveState().DuplicateList(), expected);
     // A listed ID is kept on a second pass, and not listed twice.
-    EXPECT_EQ(t->DeleteAllSampleDuplicatesFromTemplateFile(1, {QStringLiteral("S1-1")}), 0);
+    EXPECT_EQ(t->Storage().DeleteAllSampleDuplicatesFromTemplateFile(1, {QStringLiteral("S1-1")}), 0);
     EXPECT_EQ(t->SaveState().DuplicateList().size(), 3u);
 }
 
@@ -66,7 +66,7 @@ TEST(TableTemplateRows, SinglePointKeepsTheFirstStandardRepeatAtPositionOne)
     Held t;
     const QStringList ids = {QStringLiteral("A"), QStringLiteral("B-1"), QStringLiteral("B-2")};
     addRows(*t.t, ids, {QStringLiteral("Std"), QStringLiteral("Std-Repeat"), QStringLiteral("Std-Repeat")});
-    EXPECT_TRUE(t->DeleteSinglePtSampleDuplicatesFromTemplateFile(ids));
+    EXPECT_TRUE(t->Storage().DeleteSinglePtSampleDuplicatesFromTemplateFile(ids));
     EXPECT_FALSE(present(*t.t, QStringLiteral("A")));
     EXPECT_TRUE(present(*t.t, QStringLiteral("B-1")));
     EXPECT_FALSE(present(*t.t, QStringLiteral("B-2")));
@@ -84,7 +84,7 @@ TEST(TableTemplateRows, UnmeasuredTailAsksAndNoStopsTheSave)
     HRESULT result = S_OK;
     int position = 0;
     messages.queueAnswer(IDNO);
-    EXPECT_FALSE(t->ConfirmUnmeasuredTail(3, position, ids, result));
+    EXPECT_FALSE(t->Storage().ConfirmUnmeasuredTail(3, position, ids, result));
     EXPECT_EQ(result, E_ABORT);
     EXPECT_EQ(position, 1);
     ASSERT_EQ(messages.messages().size(), 1);
@@ -94,12 +94,12 @@ TEST(TableTemplateRows, UnmeasuredTailAsksAndNoStopsTheSave)
     // Yes goes on; all rows typed: nothing to ask.
     result = S_OK;
     messages.queueAnswer(IDYES);
-    EXPECT_TRUE(t->ConfirmUnmeasuredTail(3, position, ids, result));
+    EXPECT_TRUE(t->Storage().ConfirmUnmeasuredTail(3, position, ids, result));
     EXPECT_EQ(result, S_OK);
-    EXPECT_FALSE(t->ConfirmUnmeasuredTail(0, position, ids, result));
+    EXPECT_FALSE(t->Storage().ConfirmUnmeasuredTail(0, position, ids, result));
     t->SetSampleType(QStringLiteral("S3"), sampleUnknown);
     messages.clear();
-    EXPECT_FALSE(t->ConfirmUnmeasuredTail(3, position, ids, result));
+    EXPECT_FALSE(t->Storage().ConfirmUnmeasuredTail(3, position, ids, result));
     EXPECT_TRUE(messages.messages().isEmpty());
 }
 
@@ -109,13 +109,13 @@ TEST(TableTemplateRows, SilentConfirmationOnlyUnderGlpAndOnce)
     Held t;
     t->SaveState().SetSilentSaveConfirmation(TRUE);
     messages.queueAnswer(IDNO);
-    EXPECT_EQ(t->ConfirmSaveUnmeasured(QStringLiteral("A"), QStringLiteral("B")), IDNO);
+    EXPECT_EQ(t->Storage().ConfirmSaveUnmeasured(QStringLiteral("A"), QStringLiteral("B")), IDNO);
     EXPECT_EQ(messages.messages().size(), 1);
     t->EntryState().SetGLPConfigured(TRUE);
-    EXPECT_EQ(t->ConfirmSaveUnmeasured(QStringLiteral("A"), QStringLiteral("B")), IDYES);
+    EXPECT_EQ(t->Storage().ConfirmSaveUnmeasured(QStringLiteral("A"), QStringLiteral("B")), IDYES);
     EXPECT_EQ(messages.messages().size(), 1);
     messages.queueAnswer(IDNO);
-    EXPECT_EQ(t->ConfirmSaveUnmeasured(QStringLiteral("A"), QStringLiteral("B")), IDNO);
+    EXPECT_EQ(t->Storage().ConfirmSaveUnmeasured(QStringLiteral("A"), QStringLiteral("B")), IDNO);
     EXPECT_EQ(messages.messages().size(), 2);
 }
 
@@ -128,7 +128,7 @@ TEST(TableTemplateRows, RestoringPostAnalysisRowsUndeletesFromTheStart)
         t->AddSample(id, sampleUnknown);
         t->DeleteSample(id);
     }
-    t->RestorePostAnalysisRows(0, 3, ids, 1);
+    t->Storage().RestorePostAnalysisRows(0, 3, ids, 1);
     EXPECT_FALSE(present(*t.t, QStringLiteral("S1")));
     EXPECT_TRUE(present(*t.t, QStringLiteral("S2")));
     EXPECT_TRUE(present(*t.t, QStringLiteral("S3")));

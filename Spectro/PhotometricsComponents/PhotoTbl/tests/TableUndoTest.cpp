@@ -60,7 +60,7 @@ TEST(TableUndo, ARecordingWithoutUndoPendingAddsNothing)
     t.addSamples({"S1"});
     QSignalSpy deleted(t.table, &CPhotoTblCtrl::DeletedRow);
     t->RecordRowUndo(1, 1, QStringLiteral("S1"));
-    t->RecordCellEditUndo(6, 1, colComments, QStringLiteral("new"), QStringLiteral("old"));
+    t->Undo().RecordCellEditUndo(6, 1, colComments, QStringLiteral("new"), QStringLiteral("old"));
     EXPECT_EQ(t.manager.UndoCount(), 0u);
     EXPECT_EQ(deleted.count(), 0);
 }
@@ -122,7 +122,7 @@ TEST(TableUndo, ACellEditIsUndoneToItsOldTextAndRedoneToItsNewText)
     t.addSamples({"S1"});
     const short comments = t->GetColumnTblPos(t->GetCommentsColName());
     ASSERT_GT(comments, 0);
-    t->UpdateTableUndoRedoTask(1, comments, QStringLiteral("new"));
+    t->Undo().UpdateTableUndoRedoTask(1, comments, QStringLiteral("new"));
     struct Case {
         short type;
         const char* description;
@@ -132,13 +132,13 @@ TEST(TableUndo, ACellEditIsUndoneToItsOldTextAndRedoneToItsNewText)
                  {colDate, "Deleted row - "}};
     for (const Case& c : cases) {
         t->EntryState().SetUndoPending(TRUE);
-        t->RecordCellEditUndo(comments, 1, c.type, QStringLiteral("new"), QStringLiteral("old"));
+        t->Undo().RecordCellEditUndo(comments, 1, c.type, QStringLiteral("new"), QStringLiteral("old"));
         EXPECT_EQ(newestDescription(t.manager), QString::fromUtf8(c.description)) << c.type;
         EXPECT_EQ(t->EntryState().UndoPending(), 0);
     }
     t.manager.removeAll(UndoableTable<>::kOwner, 0);
     t->EntryState().SetUndoPending(TRUE);
-    t->RecordCellEditUndo(comments, 1, colComments, QStringLiteral("new"), QStringLiteral("old"));
+    t->Undo().RecordCellEditUndo(comments, 1, colComments, QStringLiteral("new"), QStringLiteral("old"));
     t.undo();
     EXPECT_EQ(t.grid().GetValueRowCol(1, ROWCOL(comments)), QStringLiteral("old"));
     QString text;
@@ -163,8 +163,9 @@ TEST(TableUndo, UndoAndRedoOfEachStepKindRestoreTheModelExactly)
         {"an edited cell", false,
          [](auto& t, short comments) {
              t->EntryState().SetUndoPending(TRUE);
-             t->RecordCellEditUndo(comments, 2, colComments, QStringLiteral("new"), QStringLiteral("old"));
-             t->UpdateTableUndoRedoTask(2, comments, QStringLiteral("new"));
+             t->Undo().RecordCellEditUndo(comments, 2, colComments, QStringLiteral("new"),
+                                          QStringLiteral("old"));
+             t->Undo().UpdateTableUndoRedoTask(2, comments, QStringLiteral("new"));
          }},
     };
     for (const auto& c : cases) {
@@ -172,7 +173,7 @@ TEST(TableUndo, UndoAndRedoOfEachStepKindRestoreTheModelExactly)
         t.addSamples({"S1", "S2", "S3"});
         const short comments = t->GetColumnTblPos(t->GetCommentsColName());
         ASSERT_GT(comments, 0);
-        t->UpdateTableUndoRedoTask(2, comments, QStringLiteral("old"));
+        t->Undo().UpdateTableUndoRedoTask(2, comments, QStringLiteral("old"));
         const QByteArray before = modelBytes(t->Model(), !c.movesRows);
         const QStringList shownBefore = t.rows();
         c.change(t, comments);
@@ -264,7 +265,7 @@ TEST(TableCommands, TheBaseEntriesOfAutoFillAndStepAnswerNeutrallyAfterBeingSet)
     EXPECT_TRUE(t->IsModified());
     t->SetStepValue(5);
     EXPECT_EQ(t->GetStepValue(), 0);
-    EXPECT_EQ(t->GetAutoStepValue(), 5);
+    EXPECT_EQ(t->RowOperations().GetAutoStepValue(), 5);
 }
 
 TEST(TableCommands, TheTwoRightsAreRegisteredEnabled)

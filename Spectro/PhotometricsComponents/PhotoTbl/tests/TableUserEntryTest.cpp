@@ -34,7 +34,7 @@ protected:
     // Types a reading as the user does (the table prepares the edit of a cell that has one).
     void type(int row, const char* text)
     {
-        t->PrepareRepeatEdit(short(row), a);
+        t->UserEntry().PrepareRepeatEdit(short(row), a);
         t->UpdateColumnCellsForEdit(colWavelength);
         ASSERT_TRUE(t->Grid()->EditCell(ROWCOL(row), ROWCOL(a), QString::fromLatin1(text)));
     }
@@ -88,10 +88,10 @@ TEST_F(UserEntry, ATypedConcentrationGoesToTheSamplesOtherRows)
     const short c = t->GetColumnTblPos(conc);
     // S1-3's concentration was read already: it stays.
     t->FindColumnByName(conc, FALSE)->SetCellReadStatus(QStringLiteral("S1-3"), TRUE);
-    ASSERT_TRUE(t->PrepareRowEdit(2));
+    ASSERT_TRUE(t->UserEntry().PrepareRowEdit(2));
     ASSERT_TRUE(t->RepeatState().IsEditOfAveraged());
     t->Grid()->SetCellText(2, ROWCOL(c), QStringLiteral("7.5"));
-    t->OnCellEntry(2, c, QStringLiteral("7.5"), colConcentration);
+    t->UserEntry().OnCellEntry(2, c, QStringLiteral("7.5"), colConcentration);
     struct Row {
         int row;
         const char* shown;

@@ -90,9 +90,9 @@ public:
     // Saves as the concrete tables do: the template state put aside around the write.
     HRESULT SaveToStorage(IStorage* storage, BOOL) override
     {
-        PrepareSaveState(SaveState().m_bSaveAsTemplate ? 1 : 0, FALSE);
-        const HRESULT hr = WriteToStg(storage);
-        RestoreSaveState();
+        Storage().PrepareSaveState(SaveState().m_bSaveAsTemplate ? 1 : 0, FALSE);
+        const HRESULT hr = Storage().WriteToStg(storage);
+        Storage().RestoreSaveState();
         return hr;
     }
 
@@ -107,8 +107,8 @@ public:
                 row = short(Grid()->GetRowCount());
             }
         }
-        AddColumnCell(*FindColumnByType(colSampleId), id, row, id, 0);
-        AddRowToColumns(id, row, QString(), kNoValue);
+        SampleRows().AddColumnCell(*FindColumnByType(colSampleId), id, row, id, 0);
+        SampleRows().AddRowToColumns(id, row, QString(), kNoValue);
         SetSampleType(id, type);
         if (auto* cell = dynamic_cast<CTextCellBase*>(FindColumnByType(colType)->FindCell(id)))
             cell->m_strText = GetSampleTypeText(type);
@@ -125,7 +125,6 @@ public:
     }
     void UseMeasuringMode(int mode) { EntryState().m_nMeasuringMode = mode; }
     using CPhotoTblCtrl::Columns;
-    using CPhotoTblCtrl::m_pendingColumns;
 
     QStringList edits;
     std::vector<double> editValues;

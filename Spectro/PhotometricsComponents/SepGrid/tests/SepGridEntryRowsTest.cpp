@@ -133,7 +133,7 @@ TEST(SepGridLoadedEntry, ASavedTableGoesOnWhereItStood)
 
         RecordedTable target;
         Table& loaded = target.t;
-        ASSERT_EQ(loaded->ReadFromStg(storage.get()), S_OK);
+        ASSERT_EQ(loaded->Storage().ReadFromStg(storage.get()), S_OK);
         EXPECT_EQ(entryState(loaded), entryState(t));
         EXPECT_EQ(gridCells(loaded), gridCells(t));
         EXPECT_EQ(lockedCells(loaded), lockedCells(t));
@@ -166,7 +166,7 @@ TEST(SepGridLoadedEntry, ATemplateStartsANewSet)
 
     RecordedTable target;
     Table& loaded = target.t;
-    ASSERT_EQ(loaded->ReadFromStg(storage.get()), S_OK);
+    ASSERT_EQ(loaded->Storage().ReadFromStg(storage.get()), S_OK);
     EXPECT_FALSE(loaded->HaveMeasuredData());
     EXPECT_EQ(loaded->CountCompletedRows(), 0);
     EXPECT_EQ(loaded->RepeatState().GetCurrentEntryRow(), 0);

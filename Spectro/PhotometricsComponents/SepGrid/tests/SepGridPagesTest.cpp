@@ -23,7 +23,7 @@ namespace SepGridPagesTesting {
 // The table in the states the page reads, set directly.
 class StatedSepTable : public CSepGridCtrl {
 public:
-    void setCalibration(bool on) { m_bHaveCalibrationData = on; }
+    void setCalibration(bool on) { Storage().SetCalibrationDataFlag(on); }
     void setMeasured(bool on) { EntryState().m_bHaveMeasurement = on; }
     // Sample IDs in the grid's first rows, an empty entry row below them.
     void addRows(const QStringList& ids)
@@ -232,7 +232,7 @@ TEST_F(SepGridPages, StepValueIsWrittenOnlyWithAutoFillAndOnlyFromOneToHundred)
         t->SetAutoFillSelected(TRUE);
         t->SetStepValue(5);
         if (!c.autoFill)
-            t->ClearAutoFillSelected(FALSE);
+            t->RowOperations().ClearAutoFillSelected(FALSE);
         General g(t.control);
         edit(g, Id::IDC_STEP)->setText(QString::fromLatin1(c.typed));
         g.page->SetModified();
@@ -263,7 +263,7 @@ TEST_F(SepGridPages, SizeEditsCloseWithTwoGridRowsMeasuredDataOrAReading)
             rows.append(QStringLiteral("S%1").arg(r));
         t->addRows(rows);
         QStringList ids;
-        t->GetGridSampleIds(ids, FALSE);
+        t->SampleRows().GetGridSampleIds(ids, FALSE);
         ASSERT_EQ(ids.size(), c.rows);
         t->setMeasured(c.measured);
         t->EntryState().SetInstrumentReading(c.reading);
@@ -293,7 +293,7 @@ TEST_F(SepGridPages, AnEmptyOrUsedStemIsRefusedAndTheTablesStemShownAgain)
         t->SetAutoFillSelected(c.autoFill);
         General g(t.control);
         // The stem is the sample ID of the last row.
-        const QString stem = t->GetAutoSampleName();
+        const QString stem = t->RowOperations().GetAutoSampleName();
         ASSERT_EQ(stem, QStringLiteral("S2"));
         ASSERT_EQ(edit(g, Id::IDC_SAMPLE_ID)->text(), stem);
         edit(g, Id::IDC_SAMPLE_ID)->setText(QString::fromLatin1(c.typed));
@@ -301,7 +301,7 @@ TEST_F(SepGridPages, AnEmptyOrUsedStemIsRefusedAndTheTablesStemShownAgain)
         EXPECT_EQ(SUCCEEDED(g.ref->Apply()), c.accepted);
         EXPECT_EQ(edit(g, Id::IDC_SAMPLE_ID)->text(), c.accepted ? QString::fromLatin1(c.typed) : stem);
         if (!c.accepted) {
-            EXPECT_EQ(t->GetAutoSampleName(), stem);
+            EXPECT_EQ(t->RowOperations().GetAutoSampleName(), stem);
         }
     }
 }

@@ -206,7 +206,7 @@ TEST(SepGridStorage, ATableReadsBackAsItWasSaved)
         EXPECT_EQ(quint8(data[data.size() - 2]) | (quint8(data[data.size() - 1]) << 8), c.set);
 
         RecordedTable target;
-        ASSERT_EQ(target.t->ReadFromStg(storage.get()), S_OK);
+        ASSERT_EQ(target.t->Storage().ReadFromStg(storage.get()), S_OK);
         EXPECT_EQ(target.t->GetSepSamplesCnt(), c.set);
         EXPECT_EQ(cells(target.t), cells(source.t));
         EXPECT_EQ(target.t->IsSepCalcComplete(), c.result);
@@ -237,7 +237,7 @@ TEST(SepGridStorage, AStoredSetSizeOutsideTwoToThousandIsDamage)
         addSample(target.t, QStringLiteral("Own_1"), 1.0, 2.0);
         target.t->SetSepSamplesCnt(3);
         const std::string before = snapshot(target.t);
-        const HRESULT hr = target.t->ReadFromStg(storage.get());
+        const HRESULT hr = target.t->Storage().ReadFromStg(storage.get());
         if (c.accepted) {
             EXPECT_EQ(hr, S_OK);
             EXPECT_EQ(target.t->GetSepSamplesCnt(), c.stored);
@@ -283,7 +283,7 @@ TEST(SepGridStorage, AnIncompleteSetIsSavedOnlyAfterYesAndThenLeftOut)
             EXPECT_LT(t->GetRowPosBySampleIdName(QStringLiteral("S_1")), 1);
             EXPECT_LT(t->GetRowPosBySampleIdName(QStringLiteral("S_2")), 1);
             RecordedTable reader;
-            ASSERT_EQ(reader.t->ReadFromStg(storage.get()), S_OK);
+            ASSERT_EQ(reader.t->Storage().ReadFromStg(storage.get()), S_OK);
             EXPECT_EQ(reader.t->GetSampleIdNamesCnt(), 0);
             EXPECT_LT(reader.t->GetRowPosBySampleIdName(QStringLiteral("S_1")), 1);
         }
@@ -322,7 +322,7 @@ TEST(SepGridStorage, TheQuestionIsAskedOnlyWhenTheSetIsIncomplete)
         if (c.questions)
             continue;
         RecordedTable reader;
-        ASSERT_EQ(reader.t->ReadFromStg(storage.get()), S_OK);
+        ASSERT_EQ(reader.t->Storage().ReadFromStg(storage.get()), S_OK);
         EXPECT_EQ(cells(reader.t), before);
     }
 }
@@ -376,7 +376,7 @@ TEST(SepGridStorage, TemplatesWriteNoRows)
         }
         ASSERT_EQ(hr, S_OK);
         RecordedTable reader;
-        ASSERT_EQ(reader.t->ReadFromStg(storage.get()), S_OK);
+        ASSERT_EQ(reader.t->Storage().ReadFromStg(storage.get()), S_OK);
         EXPECT_EQ(reader.t->GetSepSamplesCnt(), 4);
         EXPECT_FALSE(reader.t->GetAutoFillSelected()) << "a template starts without automatic fill";
         EXPECT_LT(reader.t->GetRowPosBySampleIdName(QStringLiteral("S_1")), 1);
@@ -447,7 +447,7 @@ TEST(SepGridStorage, AnIncompleteSetWithRepeatsLeavesAllItsRows)
                       0);
     }
     QStringList rows;
-    t->GetGridSampleIds(rows, FALSE);
+    t->SampleRows().GetGridSampleIds(rows, FALSE);
     ASSERT_GE(rows.size(), 4) << rows.join(QLatin1Char(' ')).toStdString();
     ASSERT_FALSE(t->IsSepCalcComplete());
     const std::string before = snapshot(t);
@@ -471,7 +471,7 @@ TEST(SepGridStorage, AnIncompleteSetWithRepeatsLeavesAllItsRows)
     for (const QString& id : std::as_const(rows))
         EXPECT_LT(t->GetRowPosBySampleIdName(id), 1) << id.toStdString();
     RecordedTable reader;
-    ASSERT_EQ(reader.t->ReadFromStg(storage.get()), S_OK);
+    ASSERT_EQ(reader.t->Storage().ReadFromStg(storage.get()), S_OK);
     EXPECT_EQ(reader.t->GetSampleIdNamesCnt(), 0);
 }
 

@@ -261,7 +261,7 @@ TEST(StandardGridAutoFillRepeats, AReadingTypedIntoABlanksRowIsMarkedAsABlanksVa
         ASSERT_GE(t->GetRowPosBySampleIdName(blank), 1);
         t->SetSampleType(blank,
                          c.repeatCount > 1 ? StandardGrid::sampleBlankAverage : short(PhotoTbl::sampleBlank));
-        ASSERT_TRUE(t->StoreBlankSample(QStringLiteral("Blank1"), 1));
+        ASSERT_TRUE(t->Blanks().StoreBlankSample(QStringLiteral("Blank1"), 1));
         t->DoBlanks(c.doingBlanks);
         const short row = t->GetRowPosBySampleIdName(QLatin1String(c.typedInto));
         ASSERT_GE(row, 1);

@@ -64,9 +64,9 @@ TEST(StandardGridBlankPerTable, ABlankAwaitingItsStatisticsRowIsNotTakenByAnothe
         // The blank's rows come back up to its average: the blank waits for its SD row.
         const QStringList rows{"Blank1", "Blank1-2", "Blank1-3", "Blank1-Avg"};
         for (int i = 0; i < rows.size(); ++i)
-            first->UnDeleteRowToTable(rows[i], short(i + 1),
-                                      i < 3 ? short(PhotoTbl::sampleBlankRepeat)
-                                            : PhotoTbl::kBlankAverageType);
+            first->Undo().UnDeleteRowToTable(rows[i], short(i + 1),
+                                             i < 3 ? short(PhotoTbl::sampleBlankRepeat)
+                                                   : PhotoTbl::kBlankAverageType);
         ASSERT_EQ(first->GetRowPosBySampleIdName(QStringLiteral("Blank1-Avg")), 4);
         EXPECT_EQ(standardCells(first), raw);
 
@@ -74,7 +74,7 @@ TEST(StandardGridBlankPerTable, ABlankAwaitingItsStatisticsRowIsNotTakenByAnothe
             second->RefreshSampleRow(sd);
             EXPECT_EQ(standardCells(second), corrected);
         }
-        first->UnDeleteRowToTable(sd, 5, PhotoTbl::sampleStdDev);
+        first->Undo().UnDeleteRowToTable(sd, 5, PhotoTbl::sampleStdDev);
         ASSERT_EQ(first->GetRowPosBySampleIdName(sd), 5);
         EXPECT_EQ(standardCells(first), corrected);
         EXPECT_TRUE(messages.messages().isEmpty());

@@ -257,7 +257,7 @@ TEST_F(StandardGridPageRules, ShowRepeatsNeedsAnAverageRow)
     EXPECT_FALSE(showRepeats->isEnabled());
     measure(t, QStringLiteral("Std_1"), 0.1);
     measure(t, QStringLiteral("Std_1"), 0.2);
-    ASSERT_TRUE(t->HasAverageRows());
+    ASSERT_TRUE(t->RowOperations().HasAverageRows());
     t->SetUpdateStdPage(TRUE);
     EXPECT_TRUE(showRepeats->isEnabled());
     EXPECT_NE(showRepeats->focusPolicy(), Qt::NoFocus);
@@ -347,12 +347,12 @@ TEST_F(StandardGridPageRules, SampleIdStemIsCheckedWithTheFirstRepeatSuffixButSt
         QTest::keyClicks(name, QString::fromLatin1(c.typed));
         if (c.accepted) {
             EXPECT_EQ(g.ref->Apply(), S_OK);
-            EXPECT_EQ(t->GetAutoSampleName(), QString::fromLatin1(c.typed));
+            EXPECT_EQ(t->RowOperations().GetAutoSampleName(), QString::fromLatin1(c.typed));
             EXPECT_TRUE(messages.messages().isEmpty());
         } else {
             // The page stays open with the old stem back in the edit, which keeps the focus.
             EXPECT_TRUE(FAILED(g.ref->Apply()));
-            EXPECT_EQ(t->GetAutoSampleName(), stem);
+            EXPECT_EQ(t->RowOperations().GetAutoSampleName(), stem);
             EXPECT_EQ(name->text(), stem);
             EXPECT_TRUE(name->hasFocus());
             EXPECT_EQ(messages.messages().size(), 1);

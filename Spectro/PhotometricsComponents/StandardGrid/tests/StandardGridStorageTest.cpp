@@ -181,7 +181,7 @@ TEST(StandardGridStorage, ASaveLeavesTheOpenTableAsItWas)
         EXPECT_EQ(texts(history), c.history);
         EXPECT_TRUE(messages.messages().isEmpty());
         Table back;
-        ASSERT_EQ(back->ReadFromStg(storage.get()), S_OK);
+        ASSERT_EQ(back->Storage().ReadFromStg(storage.get()), S_OK);
         QStringList stored;
         back->GetSampleIdNames(stored);
         EXPECT_EQ(stored, c.stored);
@@ -201,7 +201,7 @@ TEST(StandardGridStorage, AnOlderFileWithoutTheCalibrationRecordGivesTheCurveCol
     ComPtr<IStorage> storage = memoryStorage();
     ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
     Table back;
-    ASSERT_EQ(back->ReadFromStg(storage.get()), S_OK);
+    ASSERT_EQ(back->Storage().ReadFromStg(storage.get()), S_OK);
     EXPECT_EQ(back->Model().Calibration().m_strName, kA);
     EXPECT_EQ(back->Model().Calibration().m_nCalibrationType, 0);
 }

@@ -55,7 +55,7 @@ TEST(UnknownGridDrawing, ATableLoadedButNeverShownDrawsItsRows)
     auto* loaded = new CUnknownGridCtrl;
     loaded->AddRef();
     loaded->resize(760, 300);
-    ASSERT_EQ(loaded->ReadFromStg(storage.get()), S_OK);
+    ASSERT_EQ(loaded->Storage().ReadFromStg(storage.get()), S_OK);
     EXPECT_EQ(loaded->Grid(), nullptr) << "made before it was shown";
     const int line = QFontMetrics(loaded->GetControlFont()).height();
     const QImage image = drawnTable(*loaded, QSize(760, 300));

@@ -225,7 +225,7 @@ TEST(UnknownGridEdits, FactorsTypedAfterTheReadingsComeBackFromTheFile)
     const ComPtr<IStorage> storage = PhotoTblTest::memoryStorage();
     ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
     Table back;
-    ASSERT_EQ(back->ReadFromStg(storage.get()), S_OK);
+    ASSERT_EQ(back->Storage().ReadFromStg(storage.get()), S_OK);
     const char* factors[] = {"2.000", "3.000", "4.000", "5.000"};
     const char* equations[] = {"0.200", "0.600", "1.200", "*****"}; // S4 not read yet
     for (int i = 0; i < 4; ++i) {

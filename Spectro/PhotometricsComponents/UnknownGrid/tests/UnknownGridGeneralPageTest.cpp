@@ -138,7 +138,7 @@ TEST_F(UnknownGridGeneralPage, SampleIdStemIsCheckedWithTheFirstRepeatSuffixButS
         t->SetRepeatCount(c.repeats);
         ASSERT_EQ(t->AddRow(QString::fromLatin1(c.existing)), 0);
         t->SetAutoFillSelected(TRUE);
-        const QString stem = t->GetAutoSampleName();
+        const QString stem = t->RowOperations().GetAutoSampleName();
         ASSERT_FALSE(stem.isEmpty());
         General g(t.control);
         QLineEdit* name = edit(g, Id::IDC_SAMPLE_ID);
@@ -149,11 +149,11 @@ TEST_F(UnknownGridGeneralPage, SampleIdStemIsCheckedWithTheFirstRepeatSuffixButS
         EXPECT_EQ(g.ref->IsPageDirty(), S_OK);
         if (c.accepted) {
             EXPECT_EQ(g.ref->Apply(), S_OK);
-            EXPECT_EQ(t->GetAutoSampleName(), QString::fromLatin1(c.typed));
+            EXPECT_EQ(t->RowOperations().GetAutoSampleName(), QString::fromLatin1(c.typed));
             EXPECT_TRUE(messages.messages().isEmpty());
         } else {
             EXPECT_TRUE(FAILED(g.ref->Apply()));
-            EXPECT_EQ(t->GetAutoSampleName(), stem);
+            EXPECT_EQ(t->RowOperations().GetAutoSampleName(), stem);
             EXPECT_EQ(name->text(), stem); // the old stem is back in the edit
             EXPECT_TRUE(name->hasFocus());
             EXPECT_EQ(messages.messages().size(), 1);
@@ -179,7 +179,7 @@ TEST_F(UnknownGridGeneralPage, StepValueIsWrittenOnlyWithAutoFillAndOnlyFromOneT
         prepareAutoFill(t, true);
         t->SetStepValue(5);
         if (!c.autoFill)
-            t->ClearAutoFillSelected(FALSE);
+            t->RowOperations().ClearAutoFillSelected(FALSE);
         General g(t.control);
         edit(g, Id::IDC_STEP)->setText(QString::fromLatin1(c.typed));
         g.page->SetModified();

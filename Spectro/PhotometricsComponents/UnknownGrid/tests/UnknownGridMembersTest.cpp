@@ -193,7 +193,7 @@ TEST(UnknownGridMembers, AcquisitionModeUntilTheFirstMeasurement)
     EXPECT_FALSE(style.GetReadOnly()) << "typed readings go into existing rows";
     // In user entry the next-sample mark stays where it is.
     const QString next = t->GetNextSampleIDToRead();
-    t->SetForNextSampleToRead(QStringLiteral("S1"));
+    t->RowOperations().SetForNextSampleToRead(QStringLiteral("S1"));
     EXPECT_EQ(t->GetNextSampleIDToRead(), next);
 
     ASSERT_EQ(t->SetDataAcquireMode(TRUE), 0);

@@ -147,7 +147,7 @@ TEST(UnknownGridStorage, UnmeasuredSamplesAtTheEndAskFirst)
         ASSERT_EQ(history.count(), 2);
         EXPECT_EQ(history[0][0].toString(), QStringLiteral("Sample - Not saved S2 Row"));
         Table back;
-        ASSERT_EQ(back->ReadFromStg(storage.get()), S_OK);
+        ASSERT_EQ(back->Storage().ReadFromStg(storage.get()), S_OK);
         EXPECT_EQ(sampleIds(back), c.stored);
     }
 }
@@ -180,7 +180,7 @@ TEST(UnknownGridStorage, TemplateWithIdsLeavesResultsOutOfTheFileOnly)
     EXPECT_EQ(deleted.count(), 0);
 
     Table back;
-    ASSERT_EQ(back->ReadFromStg(storage.get()), S_OK);
+    ASSERT_EQ(back->Storage().ReadFromStg(storage.get()), S_OK);
     EXPECT_EQ(sampleIds(back), (QStringList{QStringLiteral("S1"), QStringLiteral("S2")}));
     for (const char* gone : {"Diff", "Ext", "Stats"})
         EXPECT_EQ(back->FindColumnByName(QString::fromLatin1(gone), FALSE), nullptr) << gone;
@@ -209,7 +209,7 @@ TEST(UnknownGridStorage, ATemplateClosesTheGapOfItsResultRows)
         EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("Mean1")), 4);
 
         Table back;
-        ASSERT_EQ(back->ReadFromStg(storage.get()), S_OK);
+        ASSERT_EQ(back->Storage().ReadFromStg(storage.get()), S_OK);
         EXPECT_EQ(sampleIds(back),
                   (QStringList{QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3")}));
         EXPECT_EQ(back->GetRowPosBySampleIdName(QStringLiteral("S3")), 3);
@@ -270,9 +270,9 @@ TEST(UnknownGridStorage, TheColumnListCountsTheEntriesWritten)
     qint16 count = 0;
     ar >> count;
     EXPECT_EQ(count, t->GetUndeletedColumnCount() + 1);
-    EXPECT_EQ(count, t->GetColumnCount(TRUE));
+    EXPECT_EQ(count, t->Storage().GetColumnCount(TRUE));
     Table back;
-    ASSERT_EQ(back->ReadFromStg(storage.get()), S_OK);
+    ASSERT_EQ(back->Storage().ReadFromStg(storage.get()), S_OK);
     EXPECT_NE(back->FindColumnByName(QStringLiteral("Ext"), FALSE), nullptr);
 }
 
@@ -287,7 +287,7 @@ TEST(UnknownGridStorage, ALoadedDataFileWaitsForATypedValue)
     ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
 
     Table back;
-    ASSERT_EQ(back->ReadFromStg(storage.get()), S_OK);
+    ASSERT_EQ(back->Storage().ReadFromStg(storage.get()), S_OK);
     EXPECT_TRUE(back->EntryState().IsRecalculationPending());
     EXPECT_TRUE(back->IsTableWithRowData());
     EXPECT_EQ(back->SaveState().GetTemplateMode(), -1);
@@ -318,7 +318,7 @@ TEST(UnknownGridStorage, RepeatsGoOnAfterALoad)
     ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
 
     Table back;
-    ASSERT_EQ(back->ReadFromStg(storage.get()), S_OK);
+    ASSERT_EQ(back->Storage().ReadFromStg(storage.get()), S_OK);
     EXPECT_EQ(back->GetCurrentSampleRepeatName(), QStringLiteral("S1"));
     back.read(kA, QStringLiteral("S1"), 0.9);
     QStringList rows;
@@ -376,7 +376,7 @@ TEST(UnknownGridStorage, ALoadedTableShowsTheTypesDatesAndTimesItWasSavedWith)
         ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
 
         Table back;
-        ASSERT_EQ(back->ReadFromStg(storage.get()), S_OK);
+        ASSERT_EQ(back->Storage().ReadFromStg(storage.get()), S_OK);
         EXPECT_EQ(fixedTexts(back), c.expected);
     }
 }
@@ -403,7 +403,7 @@ TEST(UnknownGridStorage, ATypedTableLoadsWithoutTheNextSampleMark)
         ComPtr<IStorage> storage = memoryStorage();
         ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
         Table back;
-        ASSERT_EQ(back->ReadFromStg(storage.get()), S_OK);
+        ASSERT_EQ(back->Storage().ReadFromStg(storage.get()), S_OK);
         EXPECT_EQ(back.cellAt(1, 0), QString::fromLatin1(c.header));
     }
 }
@@ -421,7 +421,7 @@ TEST(UnknownGridStorage, ALoadedDataFileNamesItsNextSample)
     ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
 
     Table back;
-    ASSERT_EQ(back->ReadFromStg(storage.get()), S_OK);
+    ASSERT_EQ(back->Storage().ReadFromStg(storage.get()), S_OK);
     EXPECT_EQ(back.cellAt(2, 1), QStringLiteral("S_2"));
     EXPECT_TRUE(messages.messages().isEmpty());
 }
@@ -517,7 +517,7 @@ TEST(UnknownGridStorage, WithRepeatsResultRowsCountAsMeasured)
             EXPECT_TRUE(messages.messages()[0].text.contains(QStringLiteral("S2 - S2")));
         }
         Table back;
-        ASSERT_EQ(back->ReadFromStg(storage.get()), S_OK);
+        ASSERT_EQ(back->Storage().ReadFromStg(storage.get()), S_OK);
         EXPECT_EQ(sampleIds(back), c.stored);
     }
 }
@@ -553,7 +553,7 @@ TEST(UnknownGridStorage, RowsReadBeforeASaveStayLockedAfterTheLoad)
         ComPtr<IStorage> storage = memoryStorage();
         ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
         Table back;
-        ASSERT_EQ(back->ReadFromStg(storage.get()), S_OK);
+        ASSERT_EQ(back->Storage().ReadFromStg(storage.get()), S_OK);
         for (int row : {1, 2})
             EXPECT_EQ(rowStyles(back, row), rowStyles(t, row)) << row;
     }
@@ -572,7 +572,7 @@ TEST(UnknownGridStorage, ATemplatesRowsOpenWhatARunTypes)
     ComPtr<IStorage> storage = memoryStorage();
     ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
     Table back;
-    ASSERT_EQ(back->ReadFromStg(storage.get()), S_OK);
+    ASSERT_EQ(back->Storage().ReadFromStg(storage.get()), S_OK);
     const auto style = [&](const QString& column) {
         return back->Grid()->ComposeStyleRowCol(2, TevGrid::ROWCOL(back->GetColumnTblPos(column)));
     };
@@ -604,7 +604,7 @@ TEST(UnknownGridStorage, ATemplateWithRepeatsHoldsEachSampleOnceInItsFirstRows)
     EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("S2")), 4);
 
     Table back;
-    ASSERT_EQ(back->ReadFromStg(storage.get()), S_OK);
+    ASSERT_EQ(back->Storage().ReadFromStg(storage.get()), S_OK);
     EXPECT_EQ(sampleIds(back), (QStringList{QStringLiteral("S1"), QStringLiteral("S2")}));
     EXPECT_EQ(back.cellAt(1, 1), QStringLiteral("S1"));
     EXPECT_EQ(back.cellAt(2, 1), QStringLiteral("S2"));
@@ -628,7 +628,7 @@ TEST(UnknownGridStorage, ATemplateWithIdsStartsAtItsFirstSample)
     ASSERT_EQ(back->AddRow(QStringLiteral("X1")), 0);
     ASSERT_EQ(back->AddRow(QStringLiteral("X2")), 0);
     back->Grid()->SetCurrentCell(2, 1);
-    ASSERT_EQ(back->ReadFromStg(storage.get()), S_OK);
+    ASSERT_EQ(back->Storage().ReadFromStg(storage.get()), S_OK);
     TevGrid::ROWCOL row = 0, col = 0;
     ASSERT_TRUE(back->Grid()->GetCurrentCell(row, col));
     EXPECT_EQ(row, 1u);
@@ -648,7 +648,7 @@ TEST(UnknownGridStorage, ATemplateKeepsNoPlaceForTheColumnsItLeftOut)
     ComPtr<IStorage> storage = memoryStorage();
     ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
     Table back;
-    ASSERT_EQ(back->ReadFromStg(storage.get()), S_OK);
+    ASSERT_EQ(back->Storage().ReadFromStg(storage.get()), S_OK);
     // The headers up to the last column; an empty place shows as "-".
     const auto headers = [&] {
         QStringList shown;

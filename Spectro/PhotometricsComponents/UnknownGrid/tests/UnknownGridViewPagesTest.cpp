@@ -119,7 +119,7 @@ TEST_F(UnknownGridViewPages, RowsListShowsEachSampleWithItsStatus)
 {
     Table t;
     addSamples(t);
-    t->HideSampleRow(QStringLiteral("S2"), FALSE);
+    t->SampleRows().HideSampleRow(QStringLiteral("S2"), FALSE);
     Rows page(t.control);
     const QList<QPair<QString, QString>> expected{{"S1", "Show"}, {"S2", "Hide"}, {"S3", "Show"}};
     EXPECT_EQ(entries(*page.page), expected);
@@ -163,7 +163,7 @@ TEST_F(UnknownGridViewPages, ShowingThePageAgainReadsRowsAlwaysAndColumnsOnlyWit
         if (c.fillWhileHidden)
             t->SetRepeatCount(1); // the table reports its columns and rows as changed
         if (c.rows)
-            t->HideSampleRow(name, FALSE);
+            t->SampleRows().HideSampleRow(name, FALSE);
         else
             t->HideColumnByName(name);
         page->show();
@@ -197,8 +197,8 @@ TEST_F(UnknownGridViewPages, ShowAllShowsEveryEntryAlsoBesideDeletedOnes)
         Table t;
         addSamples(t);
         ASSERT_TRUE(t->DeleteTblRowsWithUndo(t->GetRowPosBySampleIdName(QStringLiteral("S1")), FALSE));
-        t->HideSampleRow(QStringLiteral("S2"), FALSE);
-        t->HideSampleRow(QStringLiteral("S3"), FALSE);
+        t->SampleRows().HideSampleRow(QStringLiteral("S2"), FALSE);
+        t->SampleRows().HideSampleRow(QStringLiteral("S3"), FALSE);
         Rows page(t.control);
         EXPECT_EQ(names(*page.page), (QStringList{"S2", "S3"}));
         pressButton(*page.page, PhotoTbl::CViewPropPage::idShowAll, Qt::Key_O);
