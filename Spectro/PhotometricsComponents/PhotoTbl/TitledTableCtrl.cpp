@@ -169,7 +169,7 @@ CSampleIDColNode* CTitledTableCtrl::sampleIdColumn() const
 
 void CTitledTableCtrl::reportMemberFailure(const char* member) const
 {
-    ReportTableFailure(QStringLiteral("%1: %2().").arg(FailureOwner(), QLatin1String(member)));
+    ReportTableFailure(QStringLiteral("%1: %2().").arg(QLatin1String(m_kind.failureOwner), QLatin1String(member)));
 }
 
 void CTitledTableCtrl::layoutTitle()
@@ -185,7 +185,7 @@ void CTitledTableCtrl::resizeEvent(QResizeEvent* event)
 
 QString CTitledTableCtrl::TitleText() const
 {
-    return CTitleStrip::CaptionText(m_strCaption, ActiveMark(), m_bActive);
+    return CTitleStrip::CaptionText(m_strCaption, m_kind.text(m_kind.activeMark), m_bActive);
 }
 
 void CTitledTableCtrl::SetCaption(const QString& caption)
@@ -212,8 +212,8 @@ void CTitledTableCtrl::SetTableActiveState(BOOL active)
 void CTitledTableCtrl::AboutBox()
 {
     TevUtil::Message about;
-    about.caption = m_strCaption;
-    about.text = TypeName() + QStringLiteral("\nVersion 1.0");
+    about.caption = m_kind.aboutCaption ? QString::fromUtf8(m_kind.aboutCaption) : m_strCaption;
+    about.text = m_kind.aboutText ? QString::fromUtf8(m_kind.aboutText) : TypeName() + QStringLiteral("\nVersion 1.0");
     about.parent = this;
     TevUtil::messageService().show(about);
 }
@@ -266,6 +266,20 @@ void CTitledTableCtrl::SetStandardDistribution(SHORT value)
 {
     RepeatState().SetStatisticsRowSetting(value == 1 ? statsStdDev : value == 2 ? statsStdErr : statsNone);
     SettingsPageChanged();
+}
+
+void CTitledTableCtrl::NotifyPagesChanged()
+{
+    if (m_kind.pagesChanged)
+        emit BoundPropertyChanged(*m_kind.pagesChanged);
+}
+
+QString CTitledTableCtrl::GetAverageComment(int repetitionCount) const
+{
+    if (m_kind.averageOfPreceding == 0)
+        return CPhotoTblCtrl::GetAverageComment(repetitionCount);
+    return AverageComment(m_kind.text(m_kind.averageOfPreceding), repetitionCount,
+                          m_kind.samplesText(m_kind.samples));
 }
 
 void CTitledTableCtrl::PageChanged(DISPID pageProperty)

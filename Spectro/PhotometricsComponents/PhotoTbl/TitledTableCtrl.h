@@ -23,7 +23,8 @@ class CSampleIDColNode;
 // Where the titled tables differ in what they share: what a table words in its own texts (its
 // row types either way, the type of a repeat row and of a new row without repeats, with repeats a
 // new row being a repeat; the text of a message it shows), whether its printout leaves out the
-// grid's header row, and whether the security system knows it by its type name (else by none).
+// grid's header row, and whether the security system knows it by its type name (else by none);
+// its names, pages and library record.
 struct TitledTableKind {
     TableTextFn text;
     TableTextFn messageText;
@@ -32,6 +33,27 @@ struct TitledTableKind {
     UINT newRowType;
     bool printsBelowHeaderRow;
     bool securedByTypeName;
+    // The type name and the text after an active table's caption, in text.
+    UINT typeName;
+    UINT activeMark;
+    // What a failing member's report names before the member ("StdCtl: GetStepValue().").
+    const char* failureOwner;
+    // The bound property through which the table's settings page learns of a change.
+    DISPID settingsPage;
+    // The property every page reloads on when the table tells its pages; none: they are not told.
+    std::optional<DISPID> pagesChanged;
+    // The property pages, null-terminated.
+    const GUID* const* pages;
+    // One record for the whole library, as every control of it shares one help file.
+    TevOcx::CTevControlModule* module;
+    // An average row's comment: the text before its count (0: the framework's comment) and the
+    // word after it (samplesText(samples)).
+    UINT averageOfPreceding = 0;
+    TableTextFn samplesText = nullptr;
+    UINT samples = 0;
+    // An about box of fixed texts (UTF-8); none: the caption over the type name and version.
+    const char* aboutCaption = nullptr;
+    const char* aboutText = nullptr;
 };
 
 class ORVEXA_EXPORT CTitledTableCtrl : public CPhotoTblCtrl {
@@ -86,6 +108,12 @@ public:
     short GetSampleTypeFromText(const QString& text) const override;
     QString GetRepeatTypeText() override;
     QString GetNewRowTypeText() override;
+    QString GetAverageComment(int repetitionCount) const override;
+
+    // The table's names, pages and library record, from its kind.
+    TevOcx::CTevControlModule* GetControlModule() const override { return m_kind.module; }
+    const GUID* const* GetRawPropPageIDs() const override { return m_kind.pages; }
+    void NotifyPagesChanged() override;
 
 signals:
     void TableActive(bool active);
@@ -93,15 +121,11 @@ signals:
 protected:
     CTitledTableCtrl(short tableKind, const TitledTableKind& kind, std::unique_ptr<CTitleStrip> strip,
                      const QString& caption, QWidget* parent);
-    // The text after an active table's caption, in the table's language.
-    virtual QString ActiveMark() const = 0;
     // The table's type name, in the table's language.
-    virtual QString TypeName() const = 0;
+    QString TypeName() const { return m_kind.text(m_kind.typeName); }
     const CTitleStrip& Strip() const { return *m_title; }
-    // What a failing member's report names before the member ("StdCtl: GetStepValue().").
-    virtual QString FailureOwner() const = 0;
     // The bound property through which the table's settings page learns of a change.
-    virtual DISPID SettingsPageProperty() const = 0;
+    DISPID SettingsPageProperty() const { return m_kind.settingsPage; }
     // Tells the settings page (or another page bound to its own property) and marks the table
     // modified.
     void SettingsPageChanged() { PageChanged(SettingsPageProperty()); }
