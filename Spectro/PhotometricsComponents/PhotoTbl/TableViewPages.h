@@ -19,12 +19,14 @@ struct TablePageTexts {
 // The built-in texts of a table's pages, made once.
 template <const TablePageTexts& Texts> Platform::Resources::ResourceHandle tablePageModule()
 {
-    static const Platform::Resources::ResourceModule module(QString::fromUtf8(Texts.moduleName), Texts.builtIn);
+    static const Platform::Resources::ResourceModule module(QString::fromUtf8(Texts.moduleName),
+                                                            Texts.builtIn);
     return &module;
 }
 
 // A page text of a table: from the language library when it has one, else built in.
-template <const TablePageTexts& Texts> QString tablePageText(Platform::Resources::ResourceHandle language, UINT id)
+template <const TablePageTexts& Texts>
+QString tablePageText(Platform::Resources::ResourceHandle language, UINT id)
 {
     return PageString(language, tablePageModule<Texts>(), id);
 }

@@ -91,7 +91,7 @@ bool CTitledTableCtrl::NumberRefused(const QString& text, double& value, UINT me
 std::optional<QString> CTitledTableCtrl::RenameTypedSample(short row, const QString& old, const QString& text,
                                                            UINT inUse)
 {
-    std::optional<QString> renamed = RenameRowSample(row, old, text);
+    std::optional<QString> renamed = SampleRows().RenameRowSample(row, old, text);
     if (!renamed)
         ShowTableMessage(inUse);
     return renamed;
@@ -154,7 +154,7 @@ QString CTitledTableCtrl::StemFollowingLastRow(const char* member, bool keepOnEm
 {
     return withSampleIds(member, {}, [&](CSampleIDColNode& ids) -> QString {
         if (Grid() && Grid()->GetRowCount() > 1) {
-            const QString shown = StemShownAt(short(Grid()->GetRowCount() - 1));
+            const QString shown = SampleRows().StemShownAt(short(Grid()->GetRowCount() - 1));
             if (!(keepOnEmptyRow && shown.isEmpty()) && shown != ids.m_strDefaultName)
                 ids.m_strDefaultName = shown;
         }
@@ -169,7 +169,8 @@ CSampleIDColNode* CTitledTableCtrl::sampleIdColumn() const
 
 void CTitledTableCtrl::reportMemberFailure(const char* member) const
 {
-    ReportTableFailure(QStringLiteral("%1: %2().").arg(QLatin1String(m_kind.failureOwner), QLatin1String(member)));
+    ReportTableFailure(
+        QStringLiteral("%1: %2().").arg(QLatin1String(m_kind.failureOwner), QLatin1String(member)));
 }
 
 void CTitledTableCtrl::layoutTitle()
@@ -213,7 +214,8 @@ void CTitledTableCtrl::AboutBox()
 {
     TevUtil::Message about;
     about.caption = m_kind.aboutCaption ? QString::fromUtf8(m_kind.aboutCaption) : m_strCaption;
-    about.text = m_kind.aboutText ? QString::fromUtf8(m_kind.aboutText) : TypeName() + QStringLiteral("\nVersion 1.0");
+    about.text =
+        m_kind.aboutText ? QString::fromUtf8(m_kind.aboutText) : TypeName() + QStringLiteral("\nVersion 1.0");
     about.parent = this;
     TevUtil::messageService().show(about);
 }

@@ -43,7 +43,7 @@ constexpr int kMethodSeparatorPosition = 6;
 
 // General, weight-factor, columns, rows and the stock font page.
 const GUID* const kPages[] = {&CLSID_StandardGridPropPage, &CLSID_FactorPropPage, &CLSID_StdViewColsPropPage,
-                              &CLSID_StdViewRowsPropPage, &CLSID_StockFontPage, nullptr};
+                              &CLSID_StdViewRowsPropPage,  &CLSID_StockFontPage,  nullptr};
 
 TevOcx::CTevControlModule g_module;
 

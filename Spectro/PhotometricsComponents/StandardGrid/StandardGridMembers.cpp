@@ -88,7 +88,7 @@ void CStandardGridCtrl::SetRepeatCount(SHORT count)
 void CStandardGridCtrl::SetInstrumentReadingMember(BOOL on)
 {
     EntryState().SetInstrumentReading(on);
-    LockSampleIdsForReading(on, true);
+    SampleRows().LockSampleIdsForReading(on, true);
     emit BoundPropertyChanged(DISPID_STD_UPDATEFACTORPPG);
     emit BoundPropertyChanged(DISPID_STD_UPDATESTDPAGE);
 }

@@ -55,9 +55,9 @@ void CStandardGridCtrl::UnDeleteRowWithRepeats(short row, const QString& sampleI
         const bool withRepeats = average && GetSampleDeleteStatus(base);
         short last = row;
         if (withRepeats)
-            RestoreRepeatRows(base, row, type);
+            SampleRows().RestoreRepeatRows(base, row, type);
         UnDeleteRowToTable(sampleId, row, type);
-        if (withRepeats && RestoreStatisticsRow(base, row))
+        if (withRepeats && SampleRows().RestoreStatisticsRow(base, row))
             last = short(row + 1);
         if (type == kBlankAverageType)
             emit UnDeletedBlank(sampleId, last);

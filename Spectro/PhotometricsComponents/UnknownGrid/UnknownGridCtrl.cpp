@@ -30,8 +30,8 @@ constexpr SampleTypeText kTypeTexts[] = {
 };
 
 // General, columns, rows and the stock font page.
-const GUID* const kPages[] = {&CLSID_UnknownGridPropPage, &CLSID_UnkViewColsPropPage, &CLSID_UnkViewRowsPropPage,
-                              &CLSID_StockFontPage, nullptr};
+const GUID* const kPages[] = {&CLSID_UnknownGridPropPage, &CLSID_UnkViewColsPropPage,
+                              &CLSID_UnkViewRowsPropPage, &CLSID_StockFontPage, nullptr};
 
 TevOcx::CTevControlModule g_module;
 
