@@ -130,23 +130,33 @@ void CTitledTableCtrl::StepValueTaken()
     tableModified();
 }
 
-std::optional<QString> CTitledTableCtrl::BeginStemRename(CSampleIDColNode& ids, const QString& name)
+void CTitledTableCtrl::TakeNewStem(const QString& name, bool takeAlways,
+                                   const std::function<void(const QString&)>& rename,
+                                   const std::function<bool()>& instrumentReads)
 {
-    if (ids.GetUndeletedCellCount() == 0 || ids.m_strDefaultName.isEmpty() ||
-        ids.m_strDefaultName.compare(name, Qt::CaseInsensitive) == 0)
-        return std::nullopt;
-    const QString old = ids.m_strDefaultName;
-    m_bRenaming = TRUE;
-    ids.m_strDefaultName = name;
-    return old;
-}
-
-void CTitledTableCtrl::EndStemRename(CSampleIDColNode& ids, bool instrumentReads)
-{
-    m_bRenaming = FALSE;
-    if (instrumentReads) {
-        ids.m_strNextSample.clear();
-        SetForNextSampleToRead(QString());
+    try {
+        CSampleIDColNode& ids = requiredSampleIds();
+        if (name.isEmpty())
+            return;
+        if (ids.GetUndeletedCellCount() > 0 && !ids.m_strDefaultName.isEmpty() &&
+            ids.m_strDefaultName.compare(name, Qt::CaseInsensitive) != 0) {
+            const QString old = ids.m_strDefaultName;
+            m_bRenaming = TRUE;
+            ids.m_strDefaultName = name;
+            rename(old);
+            m_bRenaming = FALSE;
+            if (instrumentReads()) {
+                ids.m_strNextSample.clear();
+                SetForNextSampleToRead(QString());
+            }
+        }
+        if (takeAlways)
+            ids.m_strDefaultName = name;
+        NotifyPagesChanged();
+        tableModified();
+    } catch (const std::bad_alloc&) {
+        m_bRenaming = FALSE;
+        reportMemberFailure("SetDefaultSampleIDName");
     }
 }
 

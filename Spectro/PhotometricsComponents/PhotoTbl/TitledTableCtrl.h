@@ -138,12 +138,14 @@ protected:
     // What follows a change of the Auto Fill switch (refilled: the automatic IDs were filled in
     // anew): the table content is modified.
     virtual void AutoFillTaken(bool refilled);
-    // A new automatic-ID stem (name) for a table that holds samples under another stem (letter
-    // case aside): the renaming starts (m_bRenaming), the stem is taken and the earlier one is
-    // answered. None, and nothing changed, for any other table or name.
-    std::optional<QString> BeginStemRename(CSampleIDColNode& ids, const QString& name);
-    // The renaming ends; while the instrument reads, the next sample to read is set up anew.
-    void EndStemRename(CSampleIDColNode& ids, bool instrumentReads);
+    // A new automatic-ID stem typed for the table (its DefaultSampleIDName); an empty name changes
+    // nothing. A table that holds samples under another stem (letter case aside) takes the name
+    // and renames them by rename(the stem so far) while m_bRenaming is set; then, while
+    // instrumentReads(), the next sample to read is set up anew. takeAlways: a table without such
+    // samples takes the name as well. The pages hear of it and the table is modified; a missing
+    // sample-ID column or a memory failure is reported with the member's name.
+    void TakeNewStem(const QString& name, bool takeAlways, const std::function<void(const QString&)>& rename,
+                     const std::function<bool()>& instrumentReads);
     // The automatic-ID stem, following the stem the grid's last row shows; an empty last row
     // empties it too unless keepOnEmptyRow.
     QString StemFollowingLastRow(const char* member, bool keepOnEmptyRow);
