@@ -1,7 +1,6 @@
 // The SEP table library: its control, its pages and its type library. Its texts are Chinese; the
 // control is apartment-threaded but not insertable.
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableModule.h"
-#include "Spectro/PhotometricsComponents/PhotoTbl/ViewPages.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridCtrl.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridPages.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridStrings.h"
@@ -12,7 +11,6 @@ using PhotoTbl::TableControl;
 using PhotoTbl::TablePage;
 using Platform::Com::kRegApartment;
 
-// The two view pages of the framework carry the same class ids in every table library.
 const Platform::Com::ServerClass kClasses[] = {
     TableControl(SepGrid::CLSID_SepGridCtrl, SepGrid::kSepGridTypeName, SepGrid::kSepGridProgId,
                  kRegApartment, &Platform::Com::createFactoryFor<SepGrid::CSepGridCtrl>),
@@ -22,10 +20,8 @@ const Platform::Com::ServerClass kClasses[] = {
               &Platform::Com::createFactoryFor<SepGrid::CSepViewColsPropPage>),
     TablePage(SepGrid::CLSID_SepViewRowsPropPage, "SepViewRowsPropPage",
               &Platform::Com::createFactoryFor<SepGrid::CSepViewRowsPropPage>),
-    TablePage(PhotoTbl::CLSID_ViewColsPropPage, "ViewColsPropPage",
-              &Platform::Com::createFactoryFor<PhotoTbl::CViewColsPropPage>),
-    TablePage(PhotoTbl::CLSID_ViewRowsPropPage, "ViewRowsPropPage",
-              &Platform::Com::createFactoryFor<PhotoTbl::CViewRowsPropPage>),
+    PhotoTbl::FrameworkColumnsPage("ViewColsPropPage"),
+    PhotoTbl::FrameworkRowsPage("ViewRowsPropPage"),
 };
 
 // The tables' start, then the library's own texts.
