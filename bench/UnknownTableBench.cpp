@@ -84,16 +84,18 @@ void addSamples(CUnknownGridCtrl& t, int from, int to)
     }
 }
 
-// One table per row count, built once.
+// One table per row count, built once and kept to the end of the process: the tables are widgets,
+// and a static destroyed after main had left would take them down after the application object,
+// which crashes at exit.
 CUnknownGridCtrl& table(int rows)
 {
     static TevUtil::ScopedRecordingMessages messages;
-    static std::map<int, Control> tables;
-    auto it = tables.find(rows);
-    if (it == tables.end()) {
+    static auto* tables = new std::map<int, Control>;
+    auto it = tables->find(rows);
+    if (it == tables->end()) {
         Control t = makeTable();
         addSamples(*t, 1, rows);
-        it = tables.emplace(rows, std::move(t)).first;
+        it = tables->emplace(rows, std::move(t)).first;
     }
     return *it->second;
 }

@@ -75,4 +75,12 @@ inline constexpr short kBlankAverageType = 9;
 inline constexpr short kWeightFactorKind = 19;
 inline constexpr short kExternalDataSetKind = 20;
 
+// Equation kinds the tables evaluate apart from a plain formula: the area under the curve between
+// two wavelengths, no value of its own, a three-wavelength correction, and a formula alone (its
+// operands are not set).
+inline constexpr short kEquationArea = 3;
+inline constexpr short kEquationNoValue = 4;
+inline constexpr short kEquationThreeWavelength = 5;
+inline constexpr short kEquationFormulaOnly = 6;
+
 } // namespace PhotoTbl

@@ -6,7 +6,9 @@
 #include "Common/TevCalc/TevCalc.h"
 #include "Common/TevUtil/SecureObject.h"
 #include "Common/TevUtil/TevUtil.h"
+#include "Platform/Com/ComServer.h"
 #include "Platform/Com/ControlRegistration.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/ViewPages.h"
 
 namespace PhotoTbl {
 
@@ -29,6 +31,17 @@ constexpr Platform::Com::ServerClass TablePage(CLSID clsid, const char* name,
                                                ClassFactoryMaker factory = nullptr)
 {
     return {clsid, name, nullptr, nullptr, nullptr, factory};
+}
+
+// The framework's columns and rows pages, which every table library serves under the same class
+// ids; name: what the library registers them by.
+constexpr Platform::Com::ServerClass FrameworkColumnsPage(const char* name)
+{
+    return TablePage(CLSID_ViewColsPropPage, name, &Platform::Com::createFactoryFor<CViewColsPropPage>);
+}
+constexpr Platform::Com::ServerClass FrameworkRowsPage(const char* name)
+{
+    return TablePage(CLSID_ViewRowsPropPage, name, &Platform::Com::createFactoryFor<CViewRowsPropPage>);
 }
 
 // The start of a table library, once before its first class object: tevutil's texts, then

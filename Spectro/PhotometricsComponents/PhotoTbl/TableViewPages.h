@@ -2,9 +2,34 @@
 // class id, caption, help topic, object name and texts, given as one row of the table's.
 #pragma once
 
+#include "Spectro/PhotometricsComponents/PhotoTbl/PageValues.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/ViewPages.h"
 
+#include <span>
+
 namespace PhotoTbl {
+
+// A table's own page texts: its built-in table under the module name its language library
+// replaces.
+struct TablePageTexts {
+    const char* moduleName;
+    std::span<const OrvexaStringEntry> builtIn;
+};
+
+// The built-in texts of a table's pages, made once.
+template <const TablePageTexts& Texts> Platform::Resources::ResourceHandle tablePageModule()
+{
+    static const Platform::Resources::ResourceModule module(QString::fromUtf8(Texts.moduleName),
+                                                            Texts.builtIn);
+    return &module;
+}
+
+// A page text of a table: from the language library when it has one, else built in.
+template <const TablePageTexts& Texts>
+QString tablePageText(Platform::Resources::ResourceHandle language, UINT id)
+{
+    return PageString(language, tablePageModule<Texts>(), id);
+}
 
 struct ViewPageKind {
     CLSID classId;
@@ -16,6 +41,12 @@ struct ViewPageKind {
     // true: the table words every text it has, the framework the rest; false: the table words
     // only the caption.
     bool ownWordsFirst;
+};
+
+// A table's columns and rows pages, one row of each table.
+struct TableViewPageKinds {
+    ViewPageKind columns;
+    ViewPageKind rows;
 };
 
 class ORVEXA_EXPORT CTableViewColsPropPage : public CViewColsPropPage {

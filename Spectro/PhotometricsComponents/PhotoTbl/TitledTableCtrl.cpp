@@ -91,7 +91,7 @@ bool CTitledTableCtrl::NumberRefused(const QString& text, double& value, UINT me
 std::optional<QString> CTitledTableCtrl::RenameTypedSample(short row, const QString& old, const QString& text,
                                                            UINT inUse)
 {
-    std::optional<QString> renamed = RenameRowSample(row, old, text);
+    std::optional<QString> renamed = TitledRows().RenameRowSample(row, old, text);
     if (!renamed)
         ShowTableMessage(inUse);
     return renamed;
@@ -130,23 +130,33 @@ void CTitledTableCtrl::StepValueTaken()
     tableModified();
 }
 
-std::optional<QString> CTitledTableCtrl::BeginStemRename(CSampleIDColNode& ids, const QString& name)
+void CTitledTableCtrl::TakeNewStem(const QString& name, bool takeAlways,
+                                   const std::function<void(const QString&)>& rename,
+                                   const std::function<bool()>& instrumentReads)
 {
-    if (ids.GetUndeletedCellCount() == 0 || ids.m_strDefaultName.isEmpty() ||
-        ids.m_strDefaultName.compare(name, Qt::CaseInsensitive) == 0)
-        return std::nullopt;
-    const QString old = ids.m_strDefaultName;
-    m_bRenaming = TRUE;
-    ids.m_strDefaultName = name;
-    return old;
-}
-
-void CTitledTableCtrl::EndStemRename(CSampleIDColNode& ids, bool instrumentReads)
-{
-    m_bRenaming = FALSE;
-    if (instrumentReads) {
-        ids.m_strNextSample.clear();
-        RowOperations().SetForNextSampleToRead(QString());
+    try {
+        CSampleIDColNode& ids = requiredSampleIds();
+        if (name.isEmpty())
+            return;
+        if (ids.GetUndeletedCellCount() > 0 && !ids.m_strDefaultName.isEmpty() &&
+            ids.m_strDefaultName.compare(name, Qt::CaseInsensitive) != 0) {
+            const QString old = ids.m_strDefaultName;
+            m_bRenaming = TRUE;
+            ids.m_strDefaultName = name;
+            rename(old);
+            m_bRenaming = FALSE;
+            if (instrumentReads()) {
+                ids.m_strNextSample.clear();
+                RowOperations().SetForNextSampleToRead(QString());
+            }
+        }
+        if (takeAlways)
+            ids.m_strDefaultName = name;
+        NotifyPagesChanged();
+        tableModified();
+    } catch (const std::bad_alloc&) {
+        m_bRenaming = FALSE;
+        reportMemberFailure("SetDefaultSampleIDName");
     }
 }
 
@@ -154,7 +164,7 @@ QString CTitledTableCtrl::StemFollowingLastRow(const char* member, bool keepOnEm
 {
     return withSampleIds(member, {}, [&](CSampleIDColNode& ids) -> QString {
         if (Grid() && Grid()->GetRowCount() > 1) {
-            const QString shown = StemShownAt(short(Grid()->GetRowCount() - 1));
+            const QString shown = TitledRows().StemShownAt(short(Grid()->GetRowCount() - 1));
             if (!(keepOnEmptyRow && shown.isEmpty()) && shown != ids.m_strDefaultName)
                 ids.m_strDefaultName = shown;
         }
@@ -169,7 +179,8 @@ CSampleIDColNode* CTitledTableCtrl::sampleIdColumn() const
 
 void CTitledTableCtrl::reportMemberFailure(const char* member) const
 {
-    ReportTableFailure(QStringLiteral("%1: %2().").arg(FailureOwner(), QLatin1String(member)));
+    ReportTableFailure(
+        QStringLiteral("%1: %2().").arg(QLatin1String(m_kind.failureOwner), QLatin1String(member)));
 }
 
 void CTitledTableCtrl::layoutTitle()
@@ -185,7 +196,7 @@ void CTitledTableCtrl::resizeEvent(QResizeEvent* event)
 
 QString CTitledTableCtrl::TitleText() const
 {
-    return CTitleStrip::CaptionText(m_strCaption, ActiveMark(), m_bActive);
+    return CTitleStrip::CaptionText(m_strCaption, m_kind.text(m_kind.activeMark), m_bActive);
 }
 
 void CTitledTableCtrl::SetCaption(const QString& caption)
@@ -212,8 +223,9 @@ void CTitledTableCtrl::SetTableActiveState(BOOL active)
 void CTitledTableCtrl::AboutBox()
 {
     TevUtil::Message about;
-    about.caption = m_strCaption;
-    about.text = TypeName() + QStringLiteral("\nVersion 1.0");
+    about.caption = m_kind.aboutCaption ? QString::fromUtf8(m_kind.aboutCaption) : m_strCaption;
+    about.text =
+        m_kind.aboutText ? QString::fromUtf8(m_kind.aboutText) : TypeName() + QStringLiteral("\nVersion 1.0");
     about.parent = this;
     TevUtil::messageService().show(about);
 }
@@ -266,6 +278,20 @@ void CTitledTableCtrl::SetStandardDistribution(SHORT value)
 {
     RepeatState().SetStatisticsRowSetting(value == 1 ? statsStdDev : value == 2 ? statsStdErr : statsNone);
     SettingsPageChanged();
+}
+
+void CTitledTableCtrl::NotifyPagesChanged()
+{
+    if (m_kind.pagesChanged)
+        emit BoundPropertyChanged(*m_kind.pagesChanged);
+}
+
+QString CTitledTableCtrl::GetAverageComment(int repetitionCount) const
+{
+    if (m_kind.averageOfPreceding == 0)
+        return CPhotoTblCtrl::GetAverageComment(repetitionCount);
+    return AverageComment(m_kind.text(m_kind.averageOfPreceding), repetitionCount,
+                          m_kind.samplesText(m_kind.samples));
 }
 
 void CTitledTableCtrl::PageChanged(DISPID pageProperty)

@@ -6,6 +6,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdRules.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleTypeTexts.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TitleStrip.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TitledTableSamples.h"
 
 #include <functional>
 #include <memory>
@@ -23,7 +24,8 @@ class CSampleIDColNode;
 // Where the titled tables differ in what they share: what a table words in its own texts (its
 // row types either way, the type of a repeat row and of a new row without repeats, with repeats a
 // new row being a repeat; the text of a message it shows), whether its printout leaves out the
-// grid's header row, and whether the security system knows it by its type name (else by none).
+// grid's header row, and whether the security system knows it by its type name (else by none);
+// its names, pages and library record.
 struct TitledTableKind {
     TableTextFn text;
     TableTextFn messageText;
@@ -32,6 +34,27 @@ struct TitledTableKind {
     UINT newRowType;
     bool printsBelowHeaderRow;
     bool securedByTypeName;
+    // The type name and the text after an active table's caption, in text.
+    UINT typeName;
+    UINT activeMark;
+    // What a failing member's report names before the member ("StdCtl: GetStepValue().").
+    const char* failureOwner;
+    // The bound property through which the table's settings page learns of a change.
+    DISPID settingsPage;
+    // The property every page reloads on when the table tells its pages; none: they are not told.
+    std::optional<DISPID> pagesChanged;
+    // The property pages, null-terminated.
+    const GUID* const* pages;
+    // One record for the whole library, as every control of it shares one help file.
+    TevOcx::CTevControlModule* module;
+    // An average row's comment: the text before its count (0: the framework's comment) and the
+    // word after it (samplesText(samples)).
+    UINT averageOfPreceding = 0;
+    TableTextFn samplesText = nullptr;
+    UINT samples = 0;
+    // An about box of fixed texts (UTF-8); none: the caption over the type name and version.
+    const char* aboutCaption = nullptr;
+    const char* aboutText = nullptr;
 };
 
 class ORVEXA_EXPORT CTitledTableCtrl : public CPhotoTblCtrl {
@@ -86,6 +109,12 @@ public:
     short GetSampleTypeFromText(const QString& text) const override;
     QString GetRepeatTypeText() override;
     QString GetNewRowTypeText() override;
+    QString GetAverageComment(int repetitionCount) const override;
+
+    // The table's names, pages and library record, from its kind.
+    TevOcx::CTevControlModule* GetControlModule() const override { return m_kind.module; }
+    const GUID* const* GetRawPropPageIDs() const override { return m_kind.pages; }
+    void NotifyPagesChanged() override;
 
 signals:
     void TableActive(bool active);
@@ -93,15 +122,11 @@ signals:
 protected:
     CTitledTableCtrl(short tableKind, const TitledTableKind& kind, std::unique_ptr<CTitleStrip> strip,
                      const QString& caption, QWidget* parent);
-    // The text after an active table's caption, in the table's language.
-    virtual QString ActiveMark() const = 0;
     // The table's type name, in the table's language.
-    virtual QString TypeName() const = 0;
+    QString TypeName() const { return m_kind.text(m_kind.typeName); }
     const CTitleStrip& Strip() const { return *m_title; }
-    // What a failing member's report names before the member ("StdCtl: GetStepValue().").
-    virtual QString FailureOwner() const = 0;
     // The bound property through which the table's settings page learns of a change.
-    virtual DISPID SettingsPageProperty() const = 0;
+    DISPID SettingsPageProperty() const { return m_kind.settingsPage; }
     // Tells the settings page (or another page bound to its own property) and marks the table
     // modified.
     void SettingsPageChanged() { PageChanged(SettingsPageProperty()); }
@@ -113,12 +138,14 @@ protected:
     // What follows a change of the Auto Fill switch (refilled: the automatic IDs were filled in
     // anew): the table content is modified.
     virtual void AutoFillTaken(bool refilled);
-    // A new automatic-ID stem (name) for a table that holds samples under another stem (letter
-    // case aside): the renaming starts (m_bRenaming), the stem is taken and the earlier one is
-    // answered. None, and nothing changed, for any other table or name.
-    std::optional<QString> BeginStemRename(CSampleIDColNode& ids, const QString& name);
-    // The renaming ends; while the instrument reads, the next sample to read is set up anew.
-    void EndStemRename(CSampleIDColNode& ids, bool instrumentReads);
+    // A new automatic-ID stem typed for the table (its DefaultSampleIDName); an empty name changes
+    // nothing. A table that holds samples under another stem (letter case aside) takes the name
+    // and renames them by rename(the stem so far) while m_bRenaming is set; then, while
+    // instrumentReads(), the next sample to read is set up anew. takeAlways: a table without such
+    // samples takes the name as well. The pages hear of it and the table is modified; a missing
+    // sample-ID column or a memory failure is reported with the member's name.
+    void TakeNewStem(const QString& name, bool takeAlways, const std::function<void(const QString&)>& rename,
+                     const std::function<bool()>& instrumentReads);
     // The automatic-ID stem, following the stem the grid's last row shows; an empty last row
     // empties it too unless keepOnEmptyRow.
     QString StemFollowingLastRow(const char* member, bool keepOnEmptyRow);
@@ -131,71 +158,19 @@ protected:
     // The sample-ID column; a missing one fails as a memory failure does (std::bad_alloc).
     CSampleIDColNode& requiredSampleIds() const;
 
-    // Sample rows and readings of the titled tables (TitledTableSamples.cpp).
-    // The grid row of a sample: its recorded position, else the row showing its ID; -1 for none.
-    short RowOfSample(const QString& name) const;
-    // The sample-ID stem a grid row shows: its ID, under repeats without its repeat suffix.
-    QString StemShownAt(short row) const;
-    // Whether another grid row than row shows the ID (letter case aside).
-    bool IsIdShownElsewhere(const QString& id, short row) const;
+    // The table's sample rows (TitledTableSamples.h).
+    CTitledSampleRows& TitledRows() { return m_rows; }
+    const CTitledSampleRows& TitledRows() const { return m_rows; }
     // The first checks of a typed sample ID: its form (messages: the table's words for each fault),
     // then whether the table has its method (else noMethod). The message to show; 0 when it passes.
     UINT TypedSampleIdMessage(const QString& text, const SampleIdMessages& messages, bool haveMethod,
                               UINT noMethod) const;
-    // The shown column of that name and the shown grid row of the sample; false when either is
-    // missing or hidden (a cell whose data no host sees).
-    bool FindShownCell(const QString& sampleId, const QString& name, CColumnNode*& column, short& row) const;
-    // A wavelength column read for the host while the table does blanks learns the blanks' IDs.
-    void PassBlankIdsForRead(CColumnNode& column);
-    // Removes every grid row and column (the columns' records stay).
-    void EmptyGrid();
-    // The grid rows a delete acts on: row (useRow), else the selected rows.
-    std::vector<TevGrid::ROWCOL> RowsToDelete(short row, BOOL useRow) const;
-    // Brings back those of the samples that a save left out of the table (deleted, not yet back).
-    void UnDeleteLeftOut(const QStringList& ids);
-    // Puts a deleted row back at row when its sample is still deleted (a row that stayed is not
-    // put in twice); whether it came back.
-    bool RestoreDeletedRow(const QString& sampleId, short row, short type);
-    // The repeat rows of an average row's sample (base) back above the average row, of the repeat
-    // kind that goes with the average's type.
-    void RestoreRepeatRows(const QString& base, short averageRow, short averageType);
-    // The statistics row the setting puts below an average row; whether one came back.
-    bool RestoreStatisticsRow(const QString& base, short averageRow);
-    // After a write that left samples out (ids) and moved others into their places: the samples
-    // and their cells come back, the running numbers go, the state put aside for the write (when
-    // prepared) and the grid's entry rows are restored.
-    void RestoreAfterWrite(const QStringList& ids, const CCellPositions& positions, bool prepared,
-                           short entryRows);
-    // A typed ID that renames the sample of a row (old: its ID so far): under Auto Fill its
-    // automatic form. Refused when another row shows it: the cell shows old again and the answer
-    // is none. Else the cell and the columns take it; the name taken is answered.
-    std::optional<QString> RenameRowSample(short row, const QString& old, const QString& text);
     // The same for a typed ID, with the message (inUse) when another row shows it.
     std::optional<QString> RenameTypedSample(short row, const QString& old, const QString& text, UINT inUse);
     // A new sample at a grid row, as the table starts its rows.
     virtual void AddSampleAtRow(const QString& name, short row) = 0;
-    // A new sample of the given type at a grid row (the grid grows to it): a cell in every column
-    // and its ID shown; ownCells shows what else the table shows of a new row, before the row is
-    // opened for editing when editable.
-    void PlaceSampleRow(const QString& name, short row, short sampleType, bool editable,
-                        const std::function<void()>& ownCells = {});
-    // A reading under repeats: it goes to the current repeat's row (added after the last repeat),
-    // typed repeatType (blankRepeatType after blank repeats) and entered by enter(row name, type
-    // text). Once every repeat of the sample is in, the repeats are hidden or shown and the average
-    // row written: its name is answered, empty while repeats are still due or nothing was entered.
-    struct RepeatAverage {
-        QString name;
-        bool ofBlanks = false; // the averaged repeats were blank repeats
-    };
-    RepeatAverage EnterRepeatReading(const QString& column, const QString& sampleId,
-                                     const QString& repeatType, const QString& blankRepeatType,
-                                     const std::function<bool(const QString&, const QString&)>& enter);
     // While an average of blank repeats is written, its means are not reported as readings.
     bool ReportsAverageReading(double mean) const override;
-    // The instrument starts (on) or stops reading: the sample IDs from the current entry row (once
-    // reading stops, the row after it) to the grid's end close while it reads, and row 1 stays
-    // locked when it holds a blank (blankOnlyOnStop: locked only as reading stops).
-    void LockSampleIdsForReading(BOOL on, bool blankOnlyOnStop);
     // A member's work on the sample-ID column. A missing column or a memory failure is reported
     // with the member's name, and the member answers the fallback.
     template <class Work, class R = std::invoke_result_t<Work&, CSampleIDColNode&>>
@@ -212,7 +187,6 @@ protected:
     BOOL m_bAutoSaving = FALSE;
     // A new stem renames the table's automatic IDs.
     BOOL m_bRenaming = FALSE;
-    bool m_bAveragingBlankRepeats = false;
 
 private:
     TitledTableKind m_kind;
@@ -220,6 +194,7 @@ private:
     void reportMemberFailure(const char* member) const;
 
     std::unique_ptr<CTitleStrip> m_title;
+    CTitledSampleRows m_rows{*this};
 };
 
 template <class Work, class R>

@@ -1,6 +1,7 @@
 // Sample rows and readings the titled tables share: the sample-ID column's settings, where a sample stands,
 // the first checks of a typed ID, a new sample row, a reading under repeats with its average row, and the
 // sample IDs closed while the instrument reads.
+#include "Spectro/PhotometricsComponents/PhotoTbl/TitledTableSamples.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/CellPositions.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
@@ -14,6 +15,15 @@
 namespace PhotoTbl {
 
 using TevGrid::ROWCOL;
+
+namespace {
+
+CSampleIDColNode* sampleIds(const CPhotoTblCtrl& table)
+{
+    return dynamic_cast<CSampleIDColNode*>(table.FindColumnByType(colSampleId));
+}
+
+} // namespace
 
 CSampleIDColNode& CTitledTableCtrl::requiredSampleIds() const
 {
@@ -48,7 +58,7 @@ void CTitledTableCtrl::ClearTable()
     OnCreate();
     {
         const ChangeLock lock(*this);
-        EmptyGrid();
+        m_rows.EmptyGrid();
         Storage().SetTableCoupled(FALSE);
         EntryState().m_nGridRows = 1;
         RepeatState().m_nCurrentEntryRow = 0;
@@ -66,87 +76,87 @@ void CTitledTableCtrl::ClearTable()
         Grid()->Redraw();
 }
 
-bool CTitledTableCtrl::FindShownCell(const QString& sampleId, const QString& name, CColumnNode*& column,
-                                     short& row) const
+bool CTitledSampleRows::FindShownCell(const QString& sampleId, const QString& name, CColumnNode*& column,
+                                      short& row) const
 {
     if (sampleId.isEmpty() || name.isEmpty())
         return false;
-    column = FindColumnByName(name, FALSE);
+    column = m_table.FindColumnByName(name, FALSE);
     if (!column || !column->m_bShown)
         return false;
-    row = GetRowPosBySampleIdName(sampleId);
-    return row >= 1 && Grid() && !Grid()->IsRowHidden(ROWCOL(row));
+    row = m_table.GetRowPosBySampleIdName(sampleId);
+    return row >= 1 && m_table.Grid() && !m_table.Grid()->IsRowHidden(ROWCOL(row));
 }
 
-void CTitledTableCtrl::EmptyGrid()
+void CTitledSampleRows::EmptyGrid()
 {
-    if (!Grid())
+    if (!m_table.Grid())
         return;
-    if (Grid()->GetRowCount() > 0)
-        Grid()->CGXGridCore::RemoveRows(1, Grid()->GetRowCount());
-    if (Grid()->GetColCount() > 0)
-        Grid()->CGXGridCore::RemoveCols(1, Grid()->GetColCount());
+    if (m_table.Grid()->GetRowCount() > 0)
+        m_table.Grid()->CGXGridCore::RemoveRows(1, m_table.Grid()->GetRowCount());
+    if (m_table.Grid()->GetColCount() > 0)
+        m_table.Grid()->CGXGridCore::RemoveCols(1, m_table.Grid()->GetColCount());
 }
 
-std::vector<ROWCOL> CTitledTableCtrl::RowsToDelete(short row, BOOL useRow) const
+std::vector<ROWCOL> CTitledSampleRows::RowsToDelete(short row, BOOL useRow) const
 {
     std::vector<ROWCOL> rows;
     if (useRow)
         rows.push_back(ROWCOL(row));
-    else if (Grid())
-        for (ROWCOL r : Grid()->GetSelectedRows())
+    else if (m_table.Grid())
+        for (ROWCOL r : m_table.Grid()->GetSelectedRows())
             if (r >= 1)
                 rows.push_back(r);
     return rows;
 }
 
-void CTitledTableCtrl::UnDeleteLeftOut(const QStringList& ids)
+void CTitledSampleRows::UnDeleteLeftOut(const QStringList& ids)
 {
-    CColumnNode* idColumn = FindColumnByType(colSampleId);
+    CColumnNode* idColumn = m_table.FindColumnByType(colSampleId);
     if (!idColumn)
         return;
     for (const QString& id : ids)
         if (!idColumn->FindCell(id) && idColumn->FindDeletedCell(id))
-            UnDeleteSample(id);
+            m_table.UnDeleteSample(id);
 }
 
-bool CTitledTableCtrl::RestoreDeletedRow(const QString& sampleId, short row, short type)
+bool CTitledSampleRows::RestoreDeletedRow(const QString& sampleId, short row, short type)
 {
-    if (!GetSampleDeleteStatus(sampleId))
+    if (!m_table.GetSampleDeleteStatus(sampleId))
         return false;
-    Undo().UnDeleteRowToTable(sampleId, row, type);
+    m_table.Undo().UnDeleteRowToTable(sampleId, row, type);
     return true;
 }
 
-void CTitledTableCtrl::RestoreRepeatRows(const QString& base, short averageRow, short averageType)
+void CTitledSampleRows::RestoreRepeatRows(const QString& base, short averageRow, short averageType)
 {
     const short repeatType = averageType == sampleAverage ? sampleRepeat : sampleBlankRepeat;
-    const short first = short(averageRow - RepeatState().m_nRepetitionCount);
+    const short first = short(averageRow - m_table.RepeatState().m_nRepetitionCount);
     RestoreDeletedRow(base, first, repeatType);
-    for (short n = 2; n <= RepeatState().m_nRepetitionCount; ++n)
+    for (short n = 2; n <= m_table.RepeatState().m_nRepetitionCount; ++n)
         RestoreDeletedRow(base + tableString(IDS_REPEAT_SEPARATOR) + QString::number(n), short(first + n - 1),
                           repeatType);
 }
 
-bool CTitledTableCtrl::RestoreStatisticsRow(const QString& base, short averageRow)
+bool CTitledSampleRows::RestoreStatisticsRow(const QString& base, short averageRow)
 {
-    if (RepeatState().GetStatisticsRowSetting() == statsNone)
+    if (m_table.RepeatState().GetStatisticsRowSetting() == statsNone)
         return false;
-    const bool sd = RepeatState().GetStatisticsRowSetting() == statsStdDev;
+    const bool sd = m_table.RepeatState().GetStatisticsRowSetting() == statsStdDev;
     return RestoreDeletedRow(StatisticsName(base, sd), short(averageRow + 1),
                              sd ? sampleStdDev : sampleStdErr);
 }
 
-void CTitledTableCtrl::RestoreAfterWrite(const QStringList& ids, const CCellPositions& positions,
-                                         bool prepared, short entryRows)
+void CTitledSampleRows::RestoreAfterWrite(const QStringList& ids, const CCellPositions& positions,
+                                          bool prepared, short entryRows)
 {
     UnDeleteLeftOut(ids);
     positions.Restore();
-    SaveState().ClearDuplicateList();
+    m_table.SaveState().ClearDuplicateList();
     if (prepared)
-        Storage().RestoreSaveState();
-    if (Grid())
-        Grid()->SetEntryRowCount(entryRows);
+        m_table.Storage().RestoreSaveState();
+    if (m_table.Grid())
+        m_table.Grid()->SetEntryRowCount(entryRows);
 }
 
 Platform::Com::Variant CTitledTableCtrl::GetDataInAscii(const QString& sampleId, const QString& name)
@@ -154,48 +164,48 @@ Platform::Com::Variant CTitledTableCtrl::GetDataInAscii(const QString& sampleId,
     Platform::Com::Variant out;
     CColumnNode* c = nullptr;
     short row = 0;
-    if (!FindShownCell(sampleId, name, c, row))
+    if (!m_rows.FindShownCell(sampleId, name, c, row))
         return out;
     out.vt = VARTYPE(c->m_nValueType);
-    PassBlankIdsForRead(*c);
+    m_rows.PassBlankIdsForRead(*c);
     if (!c->GetData(sampleId, &out, 1))
         VariantClear(&out);
     return out;
 }
 
-void CTitledTableCtrl::PassBlankIdsForRead(CColumnNode& column)
+void CTitledSampleRows::PassBlankIdsForRead(CColumnNode& column) const
 {
-    if (column.m_nColumnType != colWavelength || !IsDoingBlanks())
+    if (column.m_nColumnType != colWavelength || !m_table.IsDoingBlanks())
         return;
     QStringList blanks;
-    Blanks().GetBlankSampleIds(blanks);
+    m_table.Blanks().GetBlankSampleIds(blanks);
     column.SetBlankSampleIDs(blanks);
 }
 
-short CTitledTableCtrl::RowOfSample(const QString& name) const
+short CTitledSampleRows::RowOfSample(const QString& name) const
 {
-    if (const short row = GetRowPosBySampleIdName(name); row >= 1)
+    if (const short row = m_table.GetRowPosBySampleIdName(name); row >= 1)
         return row;
-    if (!Grid())
+    if (!m_table.Grid())
         return -1;
-    for (ROWCOL r = 1; r <= Grid()->GetRowCount(); ++r)
-        if (SampleIdAtRow(int(r)).compare(name, Qt::CaseInsensitive) == 0)
+    for (ROWCOL r = 1; r <= m_table.Grid()->GetRowCount(); ++r)
+        if (m_table.SampleIdAtRow(int(r)).compare(name, Qt::CaseInsensitive) == 0)
             return short(r);
     return -1;
 }
 
-QString CTitledTableCtrl::StemShownAt(short row) const
+QString CTitledSampleRows::StemShownAt(short row) const
 {
-    const QString shown = SampleIdAtRow(row);
-    return RepeatState().m_nRepetitionCount > 1 ? CTableRepeatState::BaseSampleName(shown) : shown;
+    const QString shown = m_table.SampleIdAtRow(row);
+    return m_table.RepeatState().m_nRepetitionCount > 1 ? CTableRepeatState::BaseSampleName(shown) : shown;
 }
 
-bool CTitledTableCtrl::IsIdShownElsewhere(const QString& id, short row) const
+bool CTitledSampleRows::IsIdShownElsewhere(const QString& id, short row) const
 {
-    if (!Grid() || id.isEmpty())
+    if (!m_table.Grid() || id.isEmpty())
         return false;
-    for (ROWCOL r = 1; r <= Grid()->GetRowCount(); ++r)
-        if (short(r) != row && SampleIdAtRow(int(r)).compare(id, Qt::CaseInsensitive) == 0)
+    for (ROWCOL r = 1; r <= m_table.Grid()->GetRowCount(); ++r)
+        if (short(r) != row && m_table.SampleIdAtRow(int(r)).compare(id, Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }
@@ -209,102 +219,105 @@ UINT CTitledTableCtrl::TypedSampleIdMessage(const QString& text, const SampleIdM
     return haveMethod ? 0 : noMethod;
 }
 
-std::optional<QString> CTitledTableCtrl::RenameRowSample(short row, const QString& old, const QString& text)
+std::optional<QString> CTitledSampleRows::RenameRowSample(short row, const QString& old, const QString& text)
 {
-    const QString name = IsAutoFillSelected() ? AutoFillForm(text) : text;
+    const QString name = m_table.IsAutoFillSelected() ? AutoFillForm(text) : text;
     if (IsIdShownElsewhere(name, row)) {
         // The row keeps its sample: its ID goes back into the cell.
-        Grid()->SetCellText(ROWCOL(row), 1, old);
+        m_table.Grid()->SetCellText(ROWCOL(row), 1, old);
         return std::nullopt;
     }
-    Grid()->SetCellText(ROWCOL(row), 1, name);
-    RenameSampleId(name, old);
+    m_table.Grid()->SetCellText(ROWCOL(row), 1, name);
+    m_table.RenameSampleId(name, old);
     return name;
 }
 
-void CTitledTableCtrl::PlaceSampleRow(const QString& name, short row, short sampleType, bool editable,
-                                      const std::function<void()>& ownCells)
+void CTitledSampleRows::PlaceSampleRow(const QString& name, short row, short sampleType, bool editable,
+                                       const std::function<void()>& ownCells)
 {
-    CSampleIDColNode* ids = sampleIdColumn();
-    if (!ids || !Grid())
+    CSampleIDColNode* ids = sampleIds(m_table);
+    if (!ids || !m_table.Grid())
         return;
-    while (Grid()->GetRowCount() < ROWCOL(row))
-        Grid()->AddEntryRow();
-    SampleRows().AddColumnCell(*ids, name, row, name, 0);
-    SampleRows().AddRowToColumns(name, row, QString(), kNoValue);
-    SetSampleType(name, sampleType);
-    SetCellText(row, 1, name);
+    while (m_table.Grid()->GetRowCount() < ROWCOL(row))
+        m_table.Grid()->AddEntryRow();
+    m_table.SampleRows().AddColumnCell(*ids, name, row, name, 0);
+    m_table.SampleRows().AddRowToColumns(name, row, QString(), kNoValue);
+    m_table.SetSampleType(name, sampleType);
+    m_table.SetCellText(row, 1, name);
     if (ownCells)
         ownCells();
     if (editable)
-        MakeCellsEditable(name, row);
-    if (row >= Grid()->GetEntryRowCount())
-        Grid()->AddEntryRow();
-    EntryState().m_bHasRowData = TRUE;
+        m_table.MakeCellsEditable(name, row);
+    if (row >= m_table.Grid()->GetEntryRowCount())
+        m_table.Grid()->AddEntryRow();
+    m_table.EntryState().m_bHasRowData = TRUE;
 }
 
-CTitledTableCtrl::RepeatAverage
-CTitledTableCtrl::EnterRepeatReading(const QString& column, const QString& sampleId,
-                                     const QString& repeatType, const QString& blankRepeatType,
-                                     const std::function<bool(const QString&, const QString&)>& enter)
+CTitledSampleRows::RepeatAverage
+CTitledSampleRows::EnterRepeatReading(const QString& column, const QString& sampleId,
+                                      const QString& repeatType, const QString& blankRepeatType,
+                                      const std::function<void(const QString&, short)>& addSample,
+                                      const std::function<bool(const QString&, const QString&)>& enter)
 {
     // A repeat of the current sample goes into the row after its last repeat.
     QString name = sampleId;
     QString type = repeatType;
-    if (!RepeatState().m_strCurrentRepeatSample.isEmpty() && !RepeatState().RepeatNames().isEmpty()) {
-        const QString last = RepeatState().RepeatNames().last();
-        name = RepeatState().m_strCurrentRepeatSample + tableString(IDS_REPEAT_SEPARATOR) +
-               QString::number(RepeatState().m_nCurrentRepeat);
+    if (!m_table.RepeatState().m_strCurrentRepeatSample.isEmpty() &&
+        !m_table.RepeatState().RepeatNames().isEmpty()) {
+        const QString last = m_table.RepeatState().RepeatNames().last();
+        name = m_table.RepeatState().m_strCurrentRepeatSample + tableString(IDS_REPEAT_SEPARATOR) +
+               QString::number(m_table.RepeatState().m_nCurrentRepeat);
         if (RowOfSample(name) < 1) {
-            const short row = InsertRowAfter(last);
+            const short row = m_table.InsertRowAfter(last);
             if (row < 1)
                 return {};
-            AddSampleAtRow(name, row);
-            UpdateFactorColumnsForRepeats(row);
+            addSample(name, row);
+            m_table.UpdateFactorColumnsForRepeats(row);
         }
         if (const short lastRow = RowOfSample(last);
-            lastRow >= 1 && GetSampleIDType(lastRow) == sampleBlankRepeat)
+            lastRow >= 1 && m_table.GetSampleIDType(lastRow) == sampleBlankRepeat)
             type = blankRepeatType;
     } else {
-        RepeatState().SetCurrentStem(CTableRepeatState::BaseSampleName(sampleId));
-        RepeatState().SetCurrentRepeat(1);
+        m_table.RepeatState().SetCurrentStem(CTableRepeatState::BaseSampleName(sampleId));
+        m_table.RepeatState().SetCurrentRepeat(1);
     }
     if (!enter(name, type))
         return {};
     const short row = RowOfSample(name);
-    RepeatState().m_nCurrentEntryRow = row;
-    RepeatRows().AddRepeatReading(column, name);
-    if (!HasAllWavelengthReadings(row))
+    m_table.RepeatState().m_nCurrentEntryRow = row;
+    m_table.RepeatRows().AddRepeatReading(column, name);
+    if (!m_table.HasAllWavelengthReadings(row))
         return {};
-    if (RepeatState().m_nCurrentRepeat < RepeatState().m_nRepetitionCount) {
-        RepeatRows().RecordRepeat(name);
+    if (m_table.RepeatState().m_nCurrentRepeat < m_table.RepeatState().m_nRepetitionCount) {
+        m_table.RepeatRows().RecordRepeat(name);
         return {};
     }
-    RepeatState().SetAverageDue(TRUE);
-    RowOperations().HideOrShowRepeat(name);
+    m_table.RepeatState().SetAverageDue(TRUE);
+    m_table.RowOperations().HideOrShowRepeat(name);
     RepeatAverage average;
-    average.ofBlanks = GetSampleIDType(row) == sampleBlankRepeat;
-    m_bAveragingBlankRepeats = average.ofBlanks;
-    average.name = RepeatRows().AddAvgRow(name);
-    m_bAveragingBlankRepeats = false;
+    average.ofBlanks = m_table.GetSampleIDType(row) == sampleBlankRepeat;
+    m_averagingBlankRepeats = average.ofBlanks;
+    average.name = m_table.RepeatRows().AddAvgRow(name);
+    m_averagingBlankRepeats = false;
     return average;
 }
 
 bool CTitledTableCtrl::ReportsAverageReading(double) const
 {
-    return !m_bAveragingBlankRepeats;
+    return !m_rows.AveragingBlankRepeats();
 }
 
-void CTitledTableCtrl::LockSampleIdsForReading(BOOL on, bool blankOnlyOnStop)
+void CTitledSampleRows::LockSampleIdsForReading(BOOL on, bool blankOnlyOnStop)
 {
-    if (!Grid())
+    if (!m_table.Grid())
         return;
-    short row = RepeatState().m_nCurrentEntryRow > 0 ? RepeatState().m_nCurrentEntryRow : short(1);
+    short row =
+        m_table.RepeatState().m_nCurrentEntryRow > 0 ? m_table.RepeatState().m_nCurrentEntryRow : short(1);
     if (!on && row > 1)
         ++row;
-    SampleRows().LockOutColumnExistingRowData(short(Grid()->GetRowCount()), row, sampleIdColumn(), on);
-    if ((!on || !blankOnlyOnStop) && GetSampleIDType(1) == sampleBlank)
-        SampleRows().LockOutExistingRowData(1, 1, FALSE, FALSE, FALSE);
+    m_table.SampleRows().LockOutColumnExistingRowData(short(m_table.Grid()->GetRowCount()), row, sampleIds(m_table), on);
+    if ((!on || !blankOnlyOnStop) && m_table.GetSampleIDType(1) == sampleBlank)
+        m_table.SampleRows().LockOutExistingRowData(1, 1, FALSE, FALSE, FALSE);
 }
 
 } // namespace PhotoTbl

@@ -78,7 +78,7 @@ void CSepGridCtrl::ClearTable()
     OnCreate();
     {
         const ChangeLock lock(*this);
-        EmptyGrid();
+        TitledRows().EmptyGrid();
         DeleteAllColumns();
         EntryState().SetGridRows(1);
         RepeatState().SetCurrentEntryRow(0);

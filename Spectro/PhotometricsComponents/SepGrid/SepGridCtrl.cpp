@@ -31,13 +31,31 @@ constexpr SampleTypeText kTypeTexts[] = {
     {IDS_SEP_TYPE_AVERAGE, sampleAverage},
 };
 
+// General, columns, rows and the stock font page.
+const GUID* const kPages[] = {&CLSID_SepGridPropPage, &CLSID_SepViewColsPropPage, &CLSID_SepViewRowsPropPage,
+                              &CLSID_StockFontPage, nullptr};
+
+TevOcx::CTevControlModule g_module;
+
 const TitledTableKind kKind{.text = sepString,
                             .messageText = sepString,
                             .types = kTypeTexts,
                             .repeatType = IDS_SEP_TYPE_STD_REPEAT,
                             .newRowType = IDS_SEP_TYPE_STANDARD,
                             .printsBelowHeaderRow = true,
-                            .securedByTypeName = true};
+                            .securedByTypeName = true,
+                            .typeName = IDS_SEP_TYPE_NAME,
+                            .activeMark = IDS_SEP_ACTIVE,
+                            .failureOwner = "SepGridCtl",
+                            .settingsPage = DISPID_SEP_UPDATEPAGE,
+                            .pagesChanged = DISPID_SEP_UPDATEPAGE,
+                            .pages = kPages,
+                            .module = &g_module,
+                            .averageOfPreceding = IDS_SEP_AVG_OF_PRECEDING,
+                            .samplesText = sepString,
+                            .samples = IDS_SEP_SAMPLES,
+                            .aboutCaption = "About SepGrid Control",
+                            .aboutText = "SepGrid Control, Version 1.0"};
 
 } // namespace
 
@@ -50,22 +68,6 @@ CSepGridCtrl::CSepGridCtrl(QWidget* parent)
 
 CSepGridCtrl::~CSepGridCtrl() = default;
 
-QString CSepGridCtrl::ActiveMark() const
-{
-    return sepString(IDS_SEP_ACTIVE);
-}
-
-// ---- printing and about box ----
-
-void CSepGridCtrl::AboutBox()
-{
-    TevUtil::Message about;
-    about.caption = QStringLiteral("About SepGrid Control");
-    about.text = QStringLiteral("SepGrid Control, Version 1.0");
-    about.parent = this;
-    TevUtil::messageService().show(about);
-}
-
 // ---- row kinds ----
 
 QString CSepGridCtrl::ExpandSampleTypeCode(const QString& code)
@@ -73,36 +75,7 @@ QString CSepGridCtrl::ExpandSampleTypeCode(const QString& code)
     return expandSampleTypeCode(kTypeCodeWords, sepString, code);
 }
 
-QString CSepGridCtrl::GetAverageComment(int repetitionCount) const
-{
-    return AverageComment(sepString(IDS_SEP_AVG_OF_PRECEDING), repetitionCount, sepString(IDS_SEP_SAMPLES));
-}
-
 // ---- framework operations ----
-
-TevOcx::CTevControlModule* CSepGridCtrl::GetControlModule() const
-{
-    // One record for the whole library, as every control of it shares one help file.
-    static TevOcx::CTevControlModule module;
-    return &module;
-}
-
-QString CSepGridCtrl::TypeName() const
-{
-    return sepString(IDS_SEP_TYPE_NAME);
-}
-
-const GUID* const* CSepGridCtrl::GetRawPropPageIDs() const
-{
-    static const GUID* const kPages[] = {&CLSID_SepGridPropPage, &CLSID_SepViewColsPropPage,
-                                         &CLSID_SepViewRowsPropPage, &CLSID_StockFontPage, nullptr};
-    return kPages;
-}
-
-void CSepGridCtrl::NotifyPagesChanged()
-{
-    emit BoundPropertyChanged(DISPID_SEP_UPDATEPAGE);
-}
 
 void CSepGridCtrl::UpdateColumnsToDigitFormat(int places)
 {

@@ -46,8 +46,6 @@ public:
     QString GetNextSampleIDToRead() override;
     void SetMeasuringMode(SHORT mode) { EntryState().m_nMeasuringMode = mode; }
     SHORT GetMeasuringMode() const { return SHORT(EntryState().m_nMeasuringMode); }
-    // Its own about box: fixed texts, not the caption.
-    void AboutBox();
     // A save that drops unmeasured samples keeps a set's result row.
     UnreadRow UnreadRowRule(short type) const override
     {
@@ -60,17 +58,11 @@ public:
     bool FilterContextMenu(QMenu*) override { return true; }
 
     // ---- row kinds ----
-    QString GetAverageComment(int repetitionCount) const override;
     // The type text of a one-letter code (A, R, S); empty for any other.
     static QString ExpandSampleTypeCode(const QString& code);
 
     // ---- framework operations ----
     CLSID GetControlClassID() const override { return CLSID_SepGridCtrl; }
-    // The library's record, which keeps the help file its hosts hand over.
-    TevOcx::CTevControlModule* GetControlModule() const override;
-    // General, columns, rows and the stock font page.
-    const GUID* const* GetRawPropPageIDs() const override;
-    void NotifyPagesChanged() override;
     BOOL CanAddEntryRow() override { return !EntryState().IsTakeOverHeld(); }
     void ComputeForCurveAll(const QString& sampleName, const QString& columnName, short row,
                             double value) override
@@ -241,10 +233,6 @@ public:
     QString WriteFailureText(BOOL columnData) const override;
 
 protected:
-    QString ActiveMark() const override;
-    QString TypeName() const override;
-    QString FailureOwner() const override { return QStringLiteral("SepGridCtl"); }
-    DISPID SettingsPageProperty() const override { return DISPID_SEP_UPDATEPAGE; }
     // A new sample at an empty row: its cells in every column, typed as a new row is.
     void AddSampleAtRow(const QString& name, short row) override;
     void AutoFillTaken(bool refilled) override;

@@ -101,7 +101,7 @@ BOOL CSepGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
     if (!Grid())
         return FALSE;
     try {
-        std::vector<ROWCOL> listed = RowsToDelete(row, useRow);
+        std::vector<ROWCOL> listed = TitledRows().RowsToDelete(row, useRow);
         std::sort(listed.begin(), listed.end());
         std::vector<DeletionGroup> groups = deletionGroups(listed);
         const short resultRow = std::max<short>(0, GetRowPosBySampleIdName(sepString(IDS_SEP_RESULT_ID)));

@@ -54,7 +54,7 @@ BOOL CSepGridCtrl::ValidateCellEntry(short row, short col, const QString& text)
         // Under automatic fill the ID stored is the automatic form: that one must be free, and the
         // edit stays open so that the row keeps its sample.
         const QString id = autoFill ? AutoFillForm(text) : text;
-        if (GetSampleIdNamesCnt() > 0 && IsIdShownElsewhere(id, row)) {
+        if (GetSampleIdNamesCnt() > 0 && TitledRows().IsIdShownElsewhere(id, row)) {
             ShowTableMessage(IDS_SEP_ID_IN_USE);
             return FALSE;
         }
@@ -151,7 +151,7 @@ void CSepGridCtrl::storeSampleIdEdit(short row, const QString& text)
         return;
     const QString old = Model().SampleIdAtRow(row);
     if (old.isEmpty() || old == text) {
-        if (old.isEmpty() && !ids->FindCellNoCase(text) && !IsIdShownElsewhere(text, row)) {
+        if (old.isEmpty() && !ids->FindCellNoCase(text) && !TitledRows().IsIdShownElsewhere(text, row)) {
             AddSampleAtRow(text, row);
             // A deleted row of the same ID would stand in the way of deleting this one.
             PurgeDeletedSample(text);

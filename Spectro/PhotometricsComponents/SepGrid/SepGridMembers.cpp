@@ -26,32 +26,19 @@ QString CSepGridCtrl::GetDefaultSampleIDName()
 
 void CSepGridCtrl::SetDefaultSampleIDName(const QString& name)
 {
-    try {
-        CSampleIDColNode& ids = requiredSampleIds();
-        if (name.isEmpty())
-            return;
-        if (const std::optional<QString> renamed = BeginStemRename(ids, name)) {
-            const QString& old = *renamed;
-            const short rows = Grid() ? short(Grid()->GetRowCount()) : short(0);
-            const short row = RepeatState().m_nCurrentEntryRow > 0
-                                  ? short(RepeatState().m_nCurrentEntryRow + 1)
-                                  : GetRowPosBySampleIdName(old);
-            if (row >= 1 && row <= rows) {
-                RenameSampleId(name, SampleIdAtRow(row));
-                Grid()->SetCellText(ROWCOL(row), 1, name);
-            }
-            AutoFillSampleIds(rows < 3 ? short(1) : short(rows - 1), RepeatState().m_nRepetitionCount > 1);
-            tableModified();
-            EndStemRename(ids, EntryState().IsInstrumentReading() != FALSE);
+    const auto rename = [&](const QString& old) {
+        const short rows = Grid() ? short(Grid()->GetRowCount()) : short(0);
+        const short row = RepeatState().m_nCurrentEntryRow > 0 ? short(RepeatState().m_nCurrentEntryRow + 1)
+                                                               : GetRowPosBySampleIdName(old);
+        if (row >= 1 && row <= rows) {
+            RenameSampleId(name, SampleIdAtRow(row));
+            Grid()->SetCellText(ROWCOL(row), 1, name);
         }
-        // A table without samples takes the stem as it is.
-        ids.m_strDefaultName = name;
-        NotifyPagesChanged();
+        AutoFillSampleIds(rows < 3 ? short(1) : short(rows - 1), RepeatState().m_nRepetitionCount > 1);
         tableModified();
-    } catch (const std::bad_alloc&) {
-        m_bRenaming = FALSE;
-        ReportTableFailure(QStringLiteral("SepGridCtl: SetDefaultSampleIDName()."));
-    }
+    };
+    // A table without samples takes the stem as it is.
+    TakeNewStem(name, true, rename, [&] { return EntryState().IsInstrumentReading() != FALSE; });
 }
 
 SHORT CSepGridCtrl::GetRepeatCount()

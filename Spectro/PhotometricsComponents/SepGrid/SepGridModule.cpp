@@ -2,7 +2,6 @@
 // control is apartment-threaded and not offered by Insert Object, but reports hold it (the
 // photometric module's linked SEP table).
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableModule.h"
-#include "Spectro/PhotometricsComponents/PhotoTbl/ViewPages.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridCtrl.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridPages.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridStrings.h"
@@ -14,7 +13,6 @@ using PhotoTbl::TablePage;
 using Platform::Com::kRegApartment;
 using Platform::Com::kRegLoadable;
 
-// The two view pages of the framework carry the same class ids in every table library.
 const Platform::Com::ServerClass kClasses[] = {
     TableControl(SepGrid::CLSID_SepGridCtrl, SepGrid::kSepGridTypeName, SepGrid::kSepGridProgId,
                  kRegApartment | kRegLoadable, &Platform::Com::createFactoryFor<SepGrid::CSepGridCtrl>),
@@ -24,10 +22,8 @@ const Platform::Com::ServerClass kClasses[] = {
               &Platform::Com::createFactoryFor<SepGrid::CSepViewColsPropPage>),
     TablePage(SepGrid::CLSID_SepViewRowsPropPage, "SepViewRowsPropPage",
               &Platform::Com::createFactoryFor<SepGrid::CSepViewRowsPropPage>),
-    TablePage(PhotoTbl::CLSID_ViewColsPropPage, "ViewColsPropPage",
-              &Platform::Com::createFactoryFor<PhotoTbl::CViewColsPropPage>),
-    TablePage(PhotoTbl::CLSID_ViewRowsPropPage, "ViewRowsPropPage",
-              &Platform::Com::createFactoryFor<PhotoTbl::CViewRowsPropPage>),
+    PhotoTbl::FrameworkColumnsPage("ViewColsPropPage"),
+    PhotoTbl::FrameworkRowsPage("ViewRowsPropPage"),
 };
 
 // The tables' start, then the library's own texts.

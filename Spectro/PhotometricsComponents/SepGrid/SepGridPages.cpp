@@ -17,7 +17,6 @@
 
 namespace SepGrid {
 
-using PhotoTbl::PageString;
 using PhotoTbl::SetTabStop;
 using PhotoTbl::VariantNumber;
 using PhotoTbl::VariantText;
@@ -46,36 +45,27 @@ const OrvexaStringEntry kPageStrings[] = {
     {PhotoTbl::IDS_BUTTON_SHOW_ALL, "全部显示(&O)"},
 };
 
-constexpr DWORD kColumnsHelp = 22502;
-constexpr DWORD kRowsHelp = 22501;
+const PhotoTbl::TablePageTexts kPageTexts{"SepGridPages", kPageStrings};
+
+const PhotoTbl::TableViewPageKinds kViewPages{
+    {CLSID_SepViewColsPropPage, IDS_SEP_PAGE_COLUMNS, 22502, "SepColumnsPage", sepPageString, true},
+    {CLSID_SepViewRowsPropPage, IDS_SEP_PAGE_ROWS, 22501, "SepRowsPage", sepPageString, true}};
 
 } // namespace
 
 Platform::Resources::ResourceHandle sepPagesBuiltInResources()
 {
-    static const Platform::Resources::ResourceModule builtIn(QStringLiteral("SepGridPages"), kPageStrings);
-    return &builtIn;
+    return PhotoTbl::tablePageModule<kPageTexts>();
 }
 
 QString sepPageString(Platform::Resources::ResourceHandle language, UINT id)
 {
-    return PageString(language, sepPagesBuiltInResources(), id);
+    return PhotoTbl::tablePageText<kPageTexts>(language, id);
 }
 
-// ---- view pages ----
+CSepViewColsPropPage::CSepViewColsPropPage() : CTableViewColsPropPage(kViewPages.columns) {}
 
-namespace {
-
-const PhotoTbl::ViewPageKind kColumnsPage{CLSID_SepViewColsPropPage, IDS_SEP_PAGE_COLUMNS, kColumnsHelp,
-                                          "SepColumnsPage",          sepPageString,        true};
-const PhotoTbl::ViewPageKind kRowsPage{
-    CLSID_SepViewRowsPropPage, IDS_SEP_PAGE_ROWS, kRowsHelp, "SepRowsPage", sepPageString, true};
-
-} // namespace
-
-CSepViewColsPropPage::CSepViewColsPropPage() : CTableViewColsPropPage(kColumnsPage) {}
-
-CSepViewRowsPropPage::CSepViewRowsPropPage() : CTableViewRowsPropPage(kRowsPage) {}
+CSepViewRowsPropPage::CSepViewRowsPropPage() : CTableViewRowsPropPage(kViewPages.rows) {}
 
 // ---- general page ----
 

@@ -222,7 +222,7 @@ LONG CSepGridCtrl::AddData(const QString& columnName, const QString& sampleId, c
 
 void CSepGridCtrl::AddSampleAtRow(const QString& name, short row)
 {
-    PlaceSampleRow(name, row, sampleValidation, false);
+    TitledRows().PlaceSampleRow(name, row, sampleValidation, false);
 }
 
 void CSepGridCtrl::AutoFillSampleIds(short row, BOOL withRepeats)

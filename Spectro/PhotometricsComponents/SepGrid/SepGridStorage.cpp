@@ -163,7 +163,7 @@ HRESULT CSepGridCtrl::SaveToStorage(IStorage* storage, BOOL)
     // written file lets the left-out set go.
     const auto restore = qScopeGuard([&] {
         EntryState().SetEventFlag(FALSE);
-        UnDeleteLeftOut(leftOut);
+        TitledRows().UnDeleteLeftOut(leftOut);
         if (prepared)
             Storage().RestoreSaveState();
         if (autoFillHeld) {

@@ -64,7 +64,7 @@ BOOL CStandardGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
     if (!Grid())
         return FALSE;
     const CWaitCursor wait;
-    std::vector<ROWCOL> listed = RowsToDelete(row, useRow);
+    std::vector<ROWCOL> listed = TitledRows().RowsToDelete(row, useRow);
     QStringList ids;
     Grid()->GetRowSampleIds(listed, ids);
     std::set<ROWCOL> gone;

@@ -41,13 +41,29 @@ constexpr SampleTypeText kTypeTexts[] = {
 // The menu position of the separator before the method command in the framework's menu.
 constexpr int kMethodSeparatorPosition = 6;
 
+// General, weight-factor, columns, rows and the stock font page.
+const GUID* const kPages[] = {&CLSID_StandardGridPropPage, &CLSID_FactorPropPage, &CLSID_StdViewColsPropPage,
+                              &CLSID_StdViewRowsPropPage,  &CLSID_StockFontPage,  nullptr};
+
+TevOcx::CTevControlModule g_module;
+
 const TitledTableKind kKind{.text = stdString,
                             .messageText = stdString,
                             .types = kTypeTexts,
                             .repeatType = IDS_STD_TYPE_STD_REPEAT,
                             .newRowType = IDS_STD_TYPE_STANDARD,
                             .printsBelowHeaderRow = true,
-                            .securedByTypeName = true};
+                            .securedByTypeName = true,
+                            .typeName = IDS_STD_TYPE_NAME,
+                            .activeMark = IDS_STD_ACTIVE,
+                            .failureOwner = "StdCtl",
+                            .settingsPage = DISPID_STD_UPDATESTDPAGE,
+                            .pagesChanged = DISPID_UPDATELIST,
+                            .pages = kPages,
+                            .module = &g_module,
+                            .averageOfPreceding = IDS_STD_AVG_OF_PRECEDING,
+                            .samplesText = tableString,
+                            .samples = IDS_SAMPLES};
 
 } // namespace
 
@@ -59,18 +75,6 @@ CStandardGridCtrl::CStandardGridCtrl(QWidget* parent)
 }
 
 CStandardGridCtrl::~CStandardGridCtrl() = default;
-
-QString CStandardGridCtrl::ActiveMark() const
-{
-    return stdString(IDS_STD_ACTIVE);
-}
-
-// ---- printing and about box ----
-
-QString CStandardGridCtrl::TypeName() const
-{
-    return stdString(IDS_STD_TYPE_NAME);
-}
 
 // ---- context menu ----
 
@@ -94,32 +98,7 @@ QString CStandardGridCtrl::ExpandSampleTypeCode(const QString& code)
     return expandSampleTypeCode(kTypeCodeWords, stdString, code);
 }
 
-QString CStandardGridCtrl::GetAverageComment(int repetitionCount) const
-{
-    return AverageComment(stdString(IDS_STD_AVG_OF_PRECEDING), repetitionCount, tableString(IDS_SAMPLES));
-}
-
 // ---- framework operations ----
-
-TevOcx::CTevControlModule* CStandardGridCtrl::GetControlModule() const
-{
-    // One record for the whole library, as every control of it shares one help file.
-    static TevOcx::CTevControlModule module;
-    return &module;
-}
-
-const GUID* const* CStandardGridCtrl::GetRawPropPageIDs() const
-{
-    static const GUID* const kPages[] = {&CLSID_StandardGridPropPage, &CLSID_FactorPropPage,
-                                         &CLSID_StdViewColsPropPage,  &CLSID_StdViewRowsPropPage,
-                                         &CLSID_StockFontPage,        nullptr};
-    return kPages;
-}
-
-void CStandardGridCtrl::NotifyPagesChanged()
-{
-    emit BoundPropertyChanged(DISPID_UPDATELIST);
-}
 
 void CStandardGridCtrl::ClearTableSettings(BOOL full)
 {

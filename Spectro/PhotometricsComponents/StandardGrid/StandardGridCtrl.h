@@ -70,18 +70,12 @@ public:
     bool FilterContextMenu(QMenu* menu) override;
 
     // ---- row kinds ----
-    QString GetAverageComment(int repetitionCount) const override;
     // The type text of a one-letter type code (A, B, R, S); empty for any other.
     static QString ExpandSampleTypeCode(const QString& code);
 
     // ---- framework operations ----
     CLSID GetControlClassID() const override { return CLSID_StandardGridCtrl; }
-    // The library's record, which keeps the help file its hosts hand over.
-    TevOcx::CTevControlModule* GetControlModule() const override;
-    // General, weight-factor, columns, rows and the stock font page.
-    const GUID* const* GetRawPropPageIDs() const override;
     BOOL IsStandardsTable() const override { return TRUE; }
-    void NotifyPagesChanged() override;
     void ClearTableSettings(BOOL full) override;
     BOOL CanAddEntryRow() override { return !EntryState().IsTakeOverHeld(); }
     // A refused text shows its message and keeps the edit open.
@@ -224,10 +218,6 @@ signals:
     void UnDeletedBlank(const QString& sampleId, short tablePos);
 
 protected:
-    QString ActiveMark() const override;
-    QString TypeName() const override;
-    QString FailureOwner() const override { return QStringLiteral("StdCtl"); }
-    DISPID SettingsPageProperty() const override { return DISPID_STD_UPDATESTDPAGE; }
     // A new sample at an empty row: its cells in every column, typed as a new row is.
     void AddSampleAtRow(const QString& name, short row) override;
     // Only a valid mean of standards is reported.

@@ -154,7 +154,7 @@ BOOL CStandardGridCtrl::ValidateCellEntry(short row, short col, const QString& t
         // is stored as typed.
         const bool renaming = !Model().SampleIdAtRow(row).isEmpty();
         const QString id = autoFill && renaming ? AutoFillForm(text) : text;
-        if (IsIdShownElsewhere(id, row)) {
+        if (TitledRows().IsIdShownElsewhere(id, row)) {
             ShowTableMessage(IDS_STD_ID_IN_USE);
             if (EntryState().m_nDataAcquireMode == 1)
                 FindNextRowToRead(TRUE);
@@ -248,7 +248,7 @@ void CStandardGridCtrl::storeSampleIdEdit(short row, const QString& text)
     if (old.isEmpty()) {
         // A new row's ID is taken as typed (and so are the repeat and average rows' IDs).
         const QString& name = text;
-        if (IsIdShownElsewhere(name, row))
+        if (TitledRows().IsIdShownElsewhere(name, row))
             return;
         if (const CCellData* held = ids->FindCellNoCase(name)) {
             // The columns hold the sample without a row: its cells come to this one.
@@ -497,8 +497,8 @@ void CStandardGridCtrl::storeReadingEdit(CWavelengthColNode& wavelength, const Q
     bool blank = RepeatState().m_nRepetitionCount <= 1 && IsBlankRow(row);
     if (RepeatState().m_nRepetitionCount > 1) {
         const short average =
-            RowOfSample(CTableRepeatState::BaseSampleName(sample) + tableString(IDS_REPEAT_SEPARATOR) +
-                        tableString(IDS_AVERAGE_SUFFIX));
+            TitledRows().RowOfSample(CTableRepeatState::BaseSampleName(sample) +
+                                     tableString(IDS_REPEAT_SEPARATOR) + tableString(IDS_AVERAGE_SUFFIX));
         blank = average >= 1 && GetSampleIDType(average) == sampleBlankAverage;
     }
     if (blank && IsDoingBlanks())

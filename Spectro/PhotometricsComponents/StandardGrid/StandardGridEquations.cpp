@@ -11,15 +11,6 @@ namespace StandardGrid {
 using namespace PhotoTbl;
 using TevGrid::ROWCOL;
 
-namespace {
-
-constexpr short kKindAreaUnderCurve = 3;
-constexpr short kKindNoValue = 4;
-constexpr short kKindThreeWavelength = 5;
-constexpr short kKindFormulaOnly = 6;
-
-} // namespace
-
 BOOL CStandardGridCtrl::SetEquationParams(const QString& name, SHORT kind, const QString& formula,
                                           const QString& unmodifiedFormula, const QString& operand1,
                                           const QString& operand2, const QString& operand3,
@@ -30,7 +21,7 @@ BOOL CStandardGridCtrl::SetEquationParams(const QString& name, SHORT kind, const
         return FALSE;
     column->m_nEquationKind = kind;
     column->SetFormulas(formula, unmodifiedFormula);
-    if (kind != kKindFormulaOnly)
+    if (kind != kEquationFormulaOnly)
         column->SetOperands(operand1, operand2, operand3, operators);
     MarkModified();
     NotifyPagesChanged();
@@ -84,12 +75,12 @@ int CStandardGridCtrl::DoCustomEquation(CEquationColNode& column, short row, dou
     double v = kInvalidValue;
     int status = 0;
     switch (column.m_nEquationKind) {
-    case kKindAreaUnderCurve:
+    case kEquationArea:
         status = column.ComputeAreaUnderCurve(text, v, &Equations());
         break;
-    case kKindNoValue:
+    case kEquationNoValue:
         return 1;
-    case kKindThreeWavelength:
+    case kEquationThreeWavelength:
         status = column.ComputeThreeWavelength(text, v, &Equations(), row);
         break;
     default: {

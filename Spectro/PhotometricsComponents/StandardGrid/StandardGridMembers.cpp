@@ -22,37 +22,25 @@ QString CStandardGridCtrl::GetDefaultSampleIDName()
 
 void CStandardGridCtrl::SetDefaultSampleIDName(const QString& name)
 {
-    try {
-        CSampleIDColNode& ids = requiredSampleIds();
-        if (name.isEmpty())
-            return;
-        if (const std::optional<QString> renamed = BeginStemRename(ids, name)) {
-            const QString& old = *renamed;
-            const short row = GetRowPosBySampleIdName(old);
-            const short concPos = GetConcColumnTblPos();
-            const QString conc = row >= 1 && concPos >= 1 && Grid()
-                                     ? Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(concPos))
-                                     : QString();
-            const bool hasConc = !conc.isEmpty() && conc != InvalidText();
-            if (hasConc || HasWavelengthReading(old)) {
-                const short rows = Grid() ? short(Grid()->GetRowCount()) : short(0);
-                if (rows == RepeatState().m_nCurrentEntryRow + 1)
-                    AutoFillSampleIds(rows, FALSE);
-                else
-                    AutoFillSampleIds(std::max<short>(1, short(rows - 1)),
-                                      RepeatState().m_nRepetitionCount > 1);
-            } else if (row >= 1 && Grid()) {
-                RenameSampleId(name, old);
-                Grid()->SetCellText(ROWCOL(row), 1, name);
-            }
-            EndStemRename(ids, EntryState().m_nDataAcquireMode == 1);
+    const auto rename = [&](const QString& old) {
+        const short row = GetRowPosBySampleIdName(old);
+        const short concPos = GetConcColumnTblPos();
+        const QString conc = row >= 1 && concPos >= 1 && Grid()
+                                 ? Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(concPos))
+                                 : QString();
+        const bool hasConc = !conc.isEmpty() && conc != InvalidText();
+        if (hasConc || HasWavelengthReading(old)) {
+            const short rows = Grid() ? short(Grid()->GetRowCount()) : short(0);
+            if (rows == RepeatState().m_nCurrentEntryRow + 1)
+                AutoFillSampleIds(rows, FALSE);
+            else
+                AutoFillSampleIds(std::max<short>(1, short(rows - 1)), RepeatState().m_nRepetitionCount > 1);
+        } else if (row >= 1 && Grid()) {
+            RenameSampleId(name, old);
+            Grid()->SetCellText(ROWCOL(row), 1, name);
         }
-        NotifyPagesChanged();
-        tableModified();
-    } catch (const std::bad_alloc&) {
-        m_bRenaming = FALSE;
-        ReportTableFailure(QStringLiteral("StdCtl: SetDefaultSampleIDName()."));
-    }
+    };
+    TakeNewStem(name, false, rename, [&] { return EntryState().m_nDataAcquireMode == 1; });
 }
 
 QString CStandardGridCtrl::GetDataAcquiredSetting()
@@ -88,7 +76,7 @@ void CStandardGridCtrl::SetRepeatCount(SHORT count)
 void CStandardGridCtrl::SetInstrumentReadingMember(BOOL on)
 {
     EntryState().SetInstrumentReading(on);
-    LockSampleIdsForReading(on, true);
+    TitledRows().LockSampleIdsForReading(on, true);
     emit BoundPropertyChanged(DISPID_STD_UPDATEFACTORPPG);
     emit BoundPropertyChanged(DISPID_STD_UPDATESTDPAGE);
 }

@@ -1,7 +1,6 @@
 // The standards table library: its control (made here), its pages and its type library. The
 // control is insertable but not apartment-threaded.
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableModule.h"
-#include "Spectro/PhotometricsComponents/PhotoTbl/ViewPages.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardGridCtrl.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardGridPages.h"
 
@@ -11,7 +10,6 @@ using PhotoTbl::TableControl;
 using PhotoTbl::TablePage;
 using Platform::Com::kRegInsertable;
 
-// The two view pages of the framework carry the same class ids in every table library.
 const Platform::Com::ServerClass kClasses[] = {
     TableControl(StandardGrid::CLSID_StandardGridCtrl, StandardGrid::kStandardGridTypeName,
                  StandardGrid::kStandardGridProgId, kRegInsertable,
@@ -24,10 +22,8 @@ const Platform::Com::ServerClass kClasses[] = {
               &Platform::Com::createFactoryFor<StandardGrid::CStdViewColsPropPage>),
     TablePage(StandardGrid::CLSID_StdViewRowsPropPage, "StandardViewRowsPropPage",
               &Platform::Com::createFactoryFor<StandardGrid::CStdViewRowsPropPage>),
-    TablePage(PhotoTbl::CLSID_ViewColsPropPage, " ",
-              &Platform::Com::createFactoryFor<PhotoTbl::CViewColsPropPage>),
-    TablePage(PhotoTbl::CLSID_ViewRowsPropPage, " ",
-              &Platform::Com::createFactoryFor<PhotoTbl::CViewRowsPropPage>),
+    PhotoTbl::FrameworkColumnsPage(" "),
+    PhotoTbl::FrameworkRowsPage(" "),
 };
 
 const PhotoTbl::TableModule kModule{

@@ -18,10 +18,7 @@
 
 namespace StandardGrid {
 
-using PhotoTbl::PageString;
-using PhotoTbl::SetTabStop;
 using PhotoTbl::VariantNumber;
-using PhotoTbl::VariantText;
 using Platform::Com::Variant;
 
 namespace {
@@ -32,33 +29,22 @@ const OrvexaStringEntry kPageStrings[] = {
     {IDS_STD_PAGE_ROWS, "Rows"},
     {IDS_STD_PAGE_FACTOR, "Weight Factor"},
 };
+const PhotoTbl::TablePageTexts kPageTexts{"StandardGridPages", kPageStrings};
 
-constexpr DWORD kColumnsHelp = 22302;
-constexpr DWORD kRowsHelp = 22301;
+const PhotoTbl::TableViewPageKinds kViewPages{
+    {CLSID_StdViewColsPropPage, IDS_STD_PAGE_COLUMNS, 22302, "StandardColumnsPage", stdPageString, false},
+    {CLSID_StdViewRowsPropPage, IDS_STD_PAGE_ROWS, 22301, "StandardRowsPage", stdPageString, false}};
 
 } // namespace
 
 QString stdPageString(Platform::Resources::ResourceHandle language, UINT id)
 {
-    static const Platform::Resources::ResourceModule builtIn(QStringLiteral("StandardGridPages"),
-                                                             kPageStrings);
-    return PageString(language, &builtIn, id);
+    return PhotoTbl::tablePageText<kPageTexts>(language, id);
 }
 
-// ---- view pages ----
+CStdViewColsPropPage::CStdViewColsPropPage() : CTableViewColsPropPage(kViewPages.columns) {}
 
-namespace {
-
-const PhotoTbl::ViewPageKind kColumnsPage{CLSID_StdViewColsPropPage, IDS_STD_PAGE_COLUMNS, kColumnsHelp,
-                                          "StandardColumnsPage",     stdPageString,        false};
-const PhotoTbl::ViewPageKind kRowsPage{CLSID_StdViewRowsPropPage, IDS_STD_PAGE_ROWS, kRowsHelp,
-                                       "StandardRowsPage",        stdPageString,     false};
-
-} // namespace
-
-CStdViewColsPropPage::CStdViewColsPropPage() : CTableViewColsPropPage(kColumnsPage) {}
-
-CStdViewRowsPropPage::CStdViewRowsPropPage() : CTableViewRowsPropPage(kRowsPage) {}
+CStdViewRowsPropPage::CStdViewRowsPropPage() : CTableViewRowsPropPage(kViewPages.rows) {}
 
 // ---- weight-factor page ----
 

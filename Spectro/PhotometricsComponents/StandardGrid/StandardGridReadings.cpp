@@ -29,26 +29,28 @@ LONG CStandardGridCtrl::DoAddInstrumentData(const QString& column, const QString
 {
     // An unknown column or sample changes nothing.
     auto* wavelength = dynamic_cast<CWavelengthColNode*>(FindColumnByName(column, FALSE));
-    if (!wavelength || wavelength->m_nTablePos < 1 || RowOfSample(sampleId) < 1 || !Grid())
+    if (!wavelength || wavelength->m_nTablePos < 1 || TitledRows().RowOfSample(sampleId) < 1 || !Grid())
         return 1;
     const QString typeText = ExpandSampleTypeCode(sampleType);
     const bool blankKey = typeText == stdString(IDS_STD_TYPE_BLANK);
     if (RepeatState().m_nRepetitionCount < 2) {
         if (enterReading(column, sampleId, typeText, x, y, time, date))
             RepeatState().m_nCurrentEntryRow =
-                std::max<short>(RepeatState().m_nCurrentEntryRow, RowOfSample(sampleId));
+                std::max<short>(RepeatState().m_nCurrentEntryRow, TitledRows().RowOfSample(sampleId));
         return 0;
     }
-    const RepeatAverage repeat = EnterRepeatReading(
+    const PhotoTbl::CTitledSampleRows::RepeatAverage repeat = TitledRows().EnterRepeatReading(
         column, sampleId, stdString(blankKey ? IDS_STD_TYPE_BLANK_REPEAT : IDS_STD_TYPE_STD_REPEAT),
-        stdString(IDS_STD_TYPE_BLANK_REPEAT), [&](const QString& name, const QString& type) {
+        stdString(IDS_STD_TYPE_BLANK_REPEAT),
+        [this](const QString& name, short row) { AddSampleAtRow(name, row); },
+        [&](const QString& name, const QString& type) {
             return enterReading(column, name, type, x, y, time, date) != FALSE;
         });
     const QString& average = repeat.name;
     const bool blankRepeats = repeat.ofBlanks;
     if (average.isEmpty())
         return 0;
-    const short averageRow = RowOfSample(average);
+    const short averageRow = TitledRows().RowOfSample(average);
     keepAverageInColumns(average, averageRow);
     if (averageRow >= 1) {
         // The type cell would otherwise keep the repeat's type that the row took from above.
@@ -69,7 +71,7 @@ LONG CStandardGridCtrl::DoAddInstrumentData(const QString& column, const QString
 
 void CStandardGridCtrl::keepStatisticsRow(const QString& average)
 {
-    const short averageRow = RowOfSample(average);
+    const short averageRow = TitledRows().RowOfSample(average);
     if (averageRow < 1 || ROWCOL(averageRow) >= Grid()->GetRowCount())
         return;
     const short row = short(averageRow + 1);
@@ -145,7 +147,7 @@ BOOL CStandardGridCtrl::enterReading(const QString& columnName, const QString& s
 {
     try {
         auto* column = dynamic_cast<CWavelengthColNode*>(FindColumnByName(columnName, FALSE));
-        const short row = RowOfSample(sampleId);
+        const short row = TitledRows().RowOfSample(sampleId);
         if (!column || row < 1 || column->m_nTablePos < 1)
             return FALSE;
         if (GetRowPosBySampleIdName(sampleId) < 1)

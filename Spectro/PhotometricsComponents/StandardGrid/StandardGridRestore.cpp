@@ -55,9 +55,9 @@ void CStandardGridCtrl::UnDeleteRowWithRepeats(short row, const QString& sampleI
         const bool withRepeats = average && GetSampleDeleteStatus(base);
         short last = row;
         if (withRepeats)
-            RestoreRepeatRows(base, row, type);
+            TitledRows().RestoreRepeatRows(base, row, type);
         Undo().UnDeleteRowToTable(sampleId, row, type);
-        if (withRepeats && RestoreStatisticsRow(base, row))
+        if (withRepeats && TitledRows().RestoreStatisticsRow(base, row))
             last = short(row + 1);
         if (type == kBlankAverageType)
             emit UnDeletedBlank(sampleId, last);

@@ -50,7 +50,7 @@ BOOL CStandardGridCtrl::AddSampleIdRow(const QString& sampleId)
 void CStandardGridCtrl::AddSampleAtRow(const QString& name, short row)
 {
     const QString type = GetNewRowTypeText();
-    PlaceSampleRow(name, row, GetSampleTypeFromText(type), true, [&] {
+    TitledRows().PlaceSampleRow(name, row, GetSampleTypeFromText(type), true, [&] {
         if (CColumnNode* types = FindColumnByType(colType))
             if (auto* cell = dynamic_cast<CTextCellBase*>(types->FindCell(name))) {
                 cell->m_strText = type;

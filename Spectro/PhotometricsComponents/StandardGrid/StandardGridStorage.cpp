@@ -54,7 +54,7 @@ HRESULT CStandardGridCtrl::SaveToStorage(IStorage* storage, BOOL)
 
     // Whatever is taken out below comes back here, on every way out of this function.
     const auto restore = qScopeGuard([&] {
-        RestoreAfterWrite(ids, positions, prepared, entryRows);
+        TitledRows().RestoreAfterWrite(ids, positions, prepared, entryRows);
         RepeatState().m_nCurrentEntryRow = currentEntryRow;
         CheckForCompletedSamples(FALSE);
     });

@@ -6,10 +6,12 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleTypeTexts.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridPages.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridStrings.h"
 
 #include "Common/TevUtil/IntlNumber.h"
 #include "Common/TevUtil/MessageService.h"
+#include "Platform/Com/PropertyPage.h"
 
 #include <new>
 
@@ -27,13 +29,26 @@ constexpr SampleTypeText kTypeTexts[] = {
     {IDS_UNK_TYPE_STD_ERR, sampleStdErr},  {IDS_UNK_TYPE_BLANK_REPEAT, sampleBlankRepeat},
 };
 
+// General, columns, rows and the stock font page.
+const GUID* const kPages[] = {&CLSID_UnknownGridPropPage, &CLSID_UnkViewColsPropPage,
+                              &CLSID_UnkViewRowsPropPage, &CLSID_StockFontPage, nullptr};
+
+TevOcx::CTevControlModule g_module;
+
 const TitledTableKind kKind{.text = unkString,
                             .messageText = unkMessageText,
                             .types = kTypeTexts,
                             .repeatType = IDS_UNK_TYPE_UNK_REPEAT,
                             .newRowType = IDS_UNK_TYPE_UNKNOWN,
                             .printsBelowHeaderRow = false,
-                            .securedByTypeName = false};
+                            .securedByTypeName = false,
+                            .typeName = IDS_UNK_TYPE_NAME,
+                            .activeMark = IDS_UNK_ACTIVE,
+                            .failureOwner = "UnkCtl",
+                            .settingsPage = DISPID_UNK_UPDATEUNKPAGE,
+                            .pagesChanged = std::nullopt,
+                            .pages = kPages,
+                            .module = &g_module};
 
 } // namespace
 
@@ -44,25 +59,6 @@ CUnknownGridCtrl::CUnknownGridCtrl(QWidget* parent)
 }
 
 CUnknownGridCtrl::~CUnknownGridCtrl() = default;
-
-TevOcx::CTevControlModule* CUnknownGridCtrl::GetControlModule() const
-{
-    // One record for the whole library, as every control of it shares one help file.
-    static TevOcx::CTevControlModule module;
-    return &module;
-}
-
-QString CUnknownGridCtrl::ActiveMark() const
-{
-    return QStringLiteral("- ( Active )");
-}
-
-// ---- about box and names ----
-
-QString CUnknownGridCtrl::TypeName() const
-{
-    return unkString(IDS_UNK_TYPE_NAME);
-}
 
 // ---- row kinds ----
 

@@ -170,10 +170,6 @@ public:
     // A deleted row back in place; an average brings its repeats and spread row along.
     void UnDeleteRowWithRepeats(short row, const QString& sampleId) override;
     CLSID GetControlClassID() const override { return CLSID_UnknownGridCtrl; }
-    // The library's record, which keeps the help file its hosts hand over.
-    TevOcx::CTevControlModule* GetControlModule() const override;
-    // General, columns, rows and the stock font page.
-    const GUID* const* GetRawPropPageIDs() const override;
     // Ignored once the table holds a measurement; user entry shows repeats and opens the
     // wavelength cells of existing rows. FALSE without a sample-ID column.
     BOOL SetDataAcquireModeHelper(BOOL fromInstrument) override;
@@ -281,10 +277,6 @@ signals:
     void DoManipulate();
 
 protected:
-    QString ActiveMark() const override;
-    QString TypeName() const override;
-    QString FailureOwner() const override { return QStringLiteral("UnkCtl"); }
-    DISPID SettingsPageProperty() const override { return DISPID_UNK_UPDATEUNKPAGE; }
     // A new sample at an empty row: its cells in every column, typed as a new row is.
     void AddSampleAtRow(const QString& name, short row) override;
     void StepValueTaken() override;

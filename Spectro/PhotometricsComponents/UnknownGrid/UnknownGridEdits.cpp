@@ -58,7 +58,7 @@ BOOL CUnknownGridCtrl::ValidateCellEntry(short row, short col, const QString& te
         }
         const bool autoFill = IsAutoFillSelected();
         const QString id = autoFill ? NormaliseTypedSampleId(text) : text;
-        if (autoFill && IsIdShownElsewhere(id, row)) {
+        if (autoFill && TitledRows().IsIdShownElsewhere(id, row)) {
             ShowTableMessage(IDS_UNK_ID_IN_USE);
             return FALSE;
         }
@@ -114,7 +114,7 @@ void CUnknownGridCtrl::GetUserEdit(short row, short col, const QString& text, do
 void CUnknownGridCtrl::AddSampleAtRow(const QString& name, short row)
 {
     // A typed row is an unknown sample until a reading says otherwise.
-    PlaceSampleRow(name, row, sampleUnknown, true);
+    TitledRows().PlaceSampleRow(name, row, sampleUnknown, true);
 }
 
 void CUnknownGridCtrl::storeSampleIdEdit(short row, const QString& text)
@@ -130,7 +130,7 @@ void CUnknownGridCtrl::storeSampleIdEdit(short row, const QString& text)
         return;
     // An ID another row shows is never taken: the cell gets back what it showed, so the row
     // keeps its sample and no sample leaves its row.
-    if (name.compare(old, Qt::CaseInsensitive) != 0 && IsIdShownElsewhere(name, row)) {
+    if (name.compare(old, Qt::CaseInsensitive) != 0 && TitledRows().IsIdShownElsewhere(name, row)) {
         ShowTableMessage(IDS_UNK_ID_IN_USE);
         SetCellText(row, 1, old);
         return;
@@ -319,7 +319,7 @@ void CUnknownGridCtrl::AutoFillSampleIds(short row, BOOL withRepeats)
     const bool repeats = withRepeats && RepeatState().m_nRepetitionCount > 1;
     if (repeats && !repeatGroupComplete(row))
         return;
-    const auto inUse = [this](const QString& id) { return IsIdShownElsewhere(id, 0); };
+    const auto inUse = [this](const QString& id) { return TitledRows().IsIdShownElsewhere(id, 0); };
     QString id;
     if (row == 1) {
         if (EntryState().m_bHaveMeasurement)

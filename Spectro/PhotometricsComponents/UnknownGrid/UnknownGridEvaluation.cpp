@@ -16,10 +16,6 @@ using TevGrid::ROWCOL;
 
 namespace {
 
-constexpr short kAreaKind = 3;
-constexpr short kNothingKind = 4;
-constexpr short kThreeWavelengthKind = 5;
-
 // Rows the formula of a column leaves alone; readings: the table reads wavelengths (instrument
 // mode or wavelength columns), so blanks and rows not yet typed are left too.
 bool skippedByFormula(short type, bool readings)
@@ -130,7 +126,7 @@ int CUnknownGridCtrl::DoCustomEquationForRow(CEquationColNode& column, short row
         double v = kInvalidValue;
         int status = 0;
         switch (column.m_nEquationKind) {
-        case kAreaKind: {
+        case kEquationArea: {
             status = column.ComputeAreaUnderCurve(text, v, &Equations());
             const QString& source = column.m_operands[0];
             if (!status &&
@@ -138,9 +134,9 @@ int CUnknownGridCtrl::DoCustomEquationForRow(CEquationColNode& column, short row
                 text.clear();
             break;
         }
-        case kNothingKind:
+        case kEquationNoValue:
             return 0;
-        case kThreeWavelengthKind: {
+        case kEquationThreeWavelength: {
             status = column.ComputeThreeWavelength(text, v, &Equations(), row);
             const QStringList operands{column.m_operands[0], column.m_operands[1], column.m_operands[2]};
             bool named = true;
@@ -256,10 +252,10 @@ void CUnknownGridCtrl::calculateEquationCols(BOOL write, bool statisticsOnly)
             }
             if (statisticsOnly)
                 continue;
-            if (kind == kAreaKind || kind == kNothingKind) {
+            if (kind == kEquationArea || kind == kEquationNoValue) {
                 for (short row : measuredRows(false))
                     DoCustomEquationForRow(*column, row, value, write);
-            } else if (kind == kThreeWavelengthKind) {
+            } else if (kind == kEquationThreeWavelength) {
                 for (short row : measuredRows(true)) {
                     QString text;
                     double v = kInvalidValue;

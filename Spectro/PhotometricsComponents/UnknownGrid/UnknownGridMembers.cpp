@@ -38,7 +38,7 @@ QString CUnknownGridCtrl::GetDefaultSampleIDName()
             while (row > 2 &&
                    (GetSampleIDType(row) == sampleStatMean || GetSampleIDType(row) == sampleStatStdDev))
                 --row;
-            const QString shown = StemShownAt(row);
+            const QString shown = TitledRows().StemShownAt(row);
             if (!shown.isEmpty() && shown != stem)
                 stem = shown;
         }
@@ -93,7 +93,9 @@ void CUnknownGridCtrl::renumberUnreadSampleIds(short from)
         if (id.isEmpty() || HasWavelengthReading(id) || IsStatisticsRowType(GetSampleIDType(r)) ||
             (RepeatState().m_nRepetitionCount > 1 && CTableRepeatState::BaseSampleName(id) != id))
             continue;
-        const auto inUse = [this, r](const QString& candidate) { return IsIdShownElsewhere(candidate, r); };
+        const auto inUse = [this, r](const QString& candidate) {
+            return TitledRows().IsIdShownElsewhere(candidate, r);
+        };
         std::optional<QString> next;
         if (previous.isEmpty()) {
             const QString first = NormaliseTypedSampleId(ids->m_strDefaultName);
@@ -150,7 +152,7 @@ void CUnknownGridCtrl::SetInstrumentReadingMember(BOOL on)
     EntryState().SetInstrumentReading(on);
     if (!Grid())
         return;
-    LockSampleIdsForReading(on, false);
+    TitledRows().LockSampleIdsForReading(on, false);
     emit BoundPropertyChanged(DISPID_UNK_UPDATEUNKPAGE);
 }
 

@@ -1,6 +1,5 @@
 // The unknown-sample table library: its control (made here), its pages and its type library.
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableModule.h"
-#include "Spectro/PhotometricsComponents/PhotoTbl/ViewPages.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridCtrl.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridPages.h"
 
@@ -11,7 +10,6 @@ using PhotoTbl::TablePage;
 using Platform::Com::kRegApartment;
 using Platform::Com::kRegInsertable;
 
-// The two view pages of the framework carry the same class ids in every table library.
 const Platform::Com::ServerClass kClasses[] = {
     TableControl(UnknownGrid::CLSID_UnknownGridCtrl, UnknownGrid::kUnknownGridTypeName,
                  "TESSARIN.UNKNOWNGRID.UnknownGridCtrl.1", kRegInsertable | kRegApartment,
@@ -22,10 +20,8 @@ const Platform::Com::ServerClass kClasses[] = {
               &Platform::Com::createFactoryFor<UnknownGrid::CUnkViewColsPropPage>),
     TablePage(UnknownGrid::CLSID_UnkViewRowsPropPage, "UnknownViewRowsPropPage",
               &Platform::Com::createFactoryFor<UnknownGrid::CUnkViewRowsPropPage>),
-    TablePage(PhotoTbl::CLSID_ViewColsPropPage, " ",
-              &Platform::Com::createFactoryFor<PhotoTbl::CViewColsPropPage>),
-    TablePage(PhotoTbl::CLSID_ViewRowsPropPage, " ",
-              &Platform::Com::createFactoryFor<PhotoTbl::CViewRowsPropPage>),
+    PhotoTbl::FrameworkColumnsPage(" "),
+    PhotoTbl::FrameworkRowsPage(" "),
 };
 
 const PhotoTbl::TableModule kModule{

@@ -18,11 +18,6 @@
 namespace UnknownGrid {
 
 using PhotoTbl::CPhotoTblCtrl;
-using PhotoTbl::PageString;
-using PhotoTbl::SetTabStop;
-using PhotoTbl::VariantNumber;
-using PhotoTbl::VariantText;
-using Platform::Com::Variant;
 
 namespace {
 
@@ -31,33 +26,22 @@ const OrvexaStringEntry kPageStrings[] = {
     {IDS_UNK_PAGE_COLUMNS, "Columns"},
     {IDS_UNK_PAGE_ROWS, "Rows"},
 };
+const PhotoTbl::TablePageTexts kPageTexts{"UnknownGridPages", kPageStrings};
 
-constexpr DWORD kColumnsHelp = 22402;
-constexpr DWORD kRowsHelp = 22401;
+const PhotoTbl::TableViewPageKinds kViewPages{
+    {CLSID_UnkViewColsPropPage, IDS_UNK_PAGE_COLUMNS, 22402, "UnknownColumnsPage", unkPageString, false},
+    {CLSID_UnkViewRowsPropPage, IDS_UNK_PAGE_ROWS, 22401, "UnknownRowsPage", unkPageString, false}};
 
 } // namespace
 
 QString unkPageString(Platform::Resources::ResourceHandle language, UINT id)
 {
-    static const Platform::Resources::ResourceModule builtIn(QStringLiteral("UnknownGridPages"),
-                                                             kPageStrings);
-    return PageString(language, &builtIn, id);
+    return PhotoTbl::tablePageText<kPageTexts>(language, id);
 }
 
-// ---- view pages ----
+CUnkViewColsPropPage::CUnkViewColsPropPage() : CTableViewColsPropPage(kViewPages.columns) {}
 
-namespace {
-
-const PhotoTbl::ViewPageKind kColumnsPage{CLSID_UnkViewColsPropPage, IDS_UNK_PAGE_COLUMNS, kColumnsHelp,
-                                          "UnknownColumnsPage",      unkPageString,        false};
-const PhotoTbl::ViewPageKind kRowsPage{CLSID_UnkViewRowsPropPage, IDS_UNK_PAGE_ROWS, kRowsHelp,
-                                       "UnknownRowsPage",         unkPageString,     false};
-
-} // namespace
-
-CUnkViewColsPropPage::CUnkViewColsPropPage() : CTableViewColsPropPage(kColumnsPage) {}
-
-CUnkViewRowsPropPage::CUnkViewRowsPropPage() : CTableViewRowsPropPage(kRowsPage) {}
+CUnkViewRowsPropPage::CUnkViewRowsPropPage() : CTableViewRowsPropPage(kViewPages.rows) {}
 
 // ---- general page ----
 
@@ -101,14 +85,5 @@ const PhotoTbl::CAcquisitionPropPage::Kind kGeneralPage = {
 } // namespace
 
 CUnknownGridPropPage::CUnknownGridPropPage() : CAcquisitionPropPage(kGeneralPage) {}
-
-// ---- the control's page list ----
-
-const GUID* const* CUnknownGridCtrl::GetRawPropPageIDs() const
-{
-    static const GUID* const kPages[] = {&CLSID_UnknownGridPropPage, &CLSID_UnkViewColsPropPage,
-                                         &CLSID_UnkViewRowsPropPage, &CLSID_StockFontPage, nullptr};
-    return kPages;
-}
 
 } // namespace UnknownGrid

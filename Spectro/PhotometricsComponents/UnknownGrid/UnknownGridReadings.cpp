@@ -68,23 +68,25 @@ LONG CUnknownGridCtrl::DoAddInstrumentData(const QString& column, const QString&
         RepeatState().m_nRepetitionCount = repeats;
         if (entered) {
             RepeatState().m_nCurrentEntryRow =
-                std::max<short>(RepeatState().m_nCurrentEntryRow, RowOfSample(sampleId));
+                std::max<short>(RepeatState().m_nCurrentEntryRow, TitledRows().RowOfSample(sampleId));
             if (RepeatState().m_nCurrentEntryRow == 1 && IsBlankRow(1))
                 if (CSampleIDColNode* ids = sampleIdColumn())
                     ids->m_strDefaultName = sampleId;
         }
         return 0;
     }
-    const RepeatAverage repeat = EnterRepeatReading(
+    const PhotoTbl::CTitledSampleRows::RepeatAverage repeat = TitledRows().EnterRepeatReading(
         column, sampleId, unkString(blankKey ? IDS_UNK_TYPE_BLANK_REPEAT : IDS_UNK_TYPE_UNK_REPEAT),
-        unkString(IDS_UNK_TYPE_BLANK_REPEAT), [&](const QString& name, const QString& type) {
+        unkString(IDS_UNK_TYPE_BLANK_REPEAT),
+        [this](const QString& name, short row) { AddSampleAtRow(name, row); },
+        [&](const QString& name, const QString& type) {
             return enterReading(column, name, type, x, y, time, date) != 0;
         });
     const QString& average = repeat.name;
     const bool blankRepeats = repeat.ofBlanks;
     if (average.isEmpty())
         return 0;
-    const short averageRow = RowOfSample(average);
+    const short averageRow = TitledRows().RowOfSample(average);
     if (blankRepeats && averageRow >= 1) {
         SetCellText(averageRow, GetTypeColumnTblPos(), unkString(IDS_UNK_TYPE_BLANK_AVERAGE));
         Blanks().StoreBlankSample(average, averageRow);
@@ -100,7 +102,7 @@ long CUnknownGridCtrl::enterReading(const QString& columnName, const QString& sa
 {
     try {
         auto* column = dynamic_cast<CWavelengthColNode*>(FindColumnByName(columnName, FALSE));
-        short row = RowOfSample(sampleId);
+        short row = TitledRows().RowOfSample(sampleId);
         if (!column || row < 1 || column->m_nTablePos < 1)
             return 0;
         if (GetRowPosBySampleIdName(sampleId) < 1)
@@ -195,7 +197,7 @@ LONG CUnknownGridCtrl::AddBlankRow(const QString& blankName, QString* newBlankNa
     }
     const CColumnNode* ids = FindColumnByType(colSampleId);
     const auto inUse = [this, ids](const QString& id) {
-        return (ids && ids->FindCellNoCase(id)) || IsIdShownElsewhere(id, 0);
+        return (ids && ids->FindCellNoCase(id)) || TitledRows().IsIdShownElsewhere(id, 0);
     };
     // Numbered until no sample has the name, so no reading goes to another row.
     const QString unique = UniqueBlankRowName(name, inUse);
@@ -251,7 +253,7 @@ BOOL CUnknownGridCtrl::ExcludeBlank(const QString& sampleId, BOOL exclude)
     const BOOL known = CPhotoTblCtrl::ExcludeBlank(
         RepeatState().m_nRepetitionCount > 1 ? CTableRepeatState::AverageRowName(sampleId) : sampleId,
         exclude);
-    if (const short row = RowOfSample(sampleId); row >= 1)
+    if (const short row = TitledRows().RowOfSample(sampleId); row >= 1)
         ApplyBlankToFollowingRows(row, exclude, TRUE);
     return known;
 }

@@ -125,7 +125,7 @@ BOOL CUnknownGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long ext
     CWaitCursor wait;
     BOOL result = 1;
     try {
-        std::vector<ROWCOL> listed = RowsToDelete(row, useRow);
+        std::vector<ROWCOL> listed = TitledRows().RowsToDelete(row, useRow);
         QStringList ids;
         Grid()->GetRowSampleIds(listed, ids);
         for (const QString& id : ids) {

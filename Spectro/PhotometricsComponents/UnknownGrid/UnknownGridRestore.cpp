@@ -63,9 +63,9 @@ void CUnknownGridCtrl::UnDeleteRowWithRepeats(short row, const QString& sampleId
         if (type == sampleAverage || type == kBlankAverageType) {
             // Only rows that are really gone come back (a statistics row may have stayed).
             const QString base = CTableRepeatState::BaseSampleName(sampleId);
-            RestoreRepeatRows(base, row, type);
+            TitledRows().RestoreRepeatRows(base, row, type);
             Undo().UnDeleteRowToTable(sampleId, row, type);
-            RestoreStatisticsRow(base, row);
+            TitledRows().RestoreStatisticsRow(base, row);
         } else {
             if (isSpreadType(type) || IsStatisticsRowType(type))
                 EntryState().SetEventFlag(FALSE);

@@ -226,7 +226,7 @@ HRESULT CUnknownGridCtrl::SaveToStorage(IStorage* storage, BOOL)
     const auto restore = qScopeGuard([&] {
         EntryState().SetEventFlag(FALSE);
         RestorePostAnalysisRows(1, 0, {}, 0);
-        RestoreAfterWrite(ids, positions, prepared, entryRows);
+        TitledRows().RestoreAfterWrite(ids, positions, prepared, entryRows);
         EntryState().SetEventFlag(events);
     });
     // The live table does not change, so the host hears of no deleted rows or columns.
@@ -411,7 +411,7 @@ Platform::Com::Variant CUnknownGridCtrl::GetDataInAscii(const QString& sampleId,
     Platform::Com::Variant out;
     CColumnNode* c = nullptr;
     short row = 0;
-    if (!FindShownCell(sampleId, name, c, row))
+    if (!TitledRows().FindShownCell(sampleId, name, c, row))
         return out;
     const short type = GetSampleIDType(row);
     const bool resultRow =
@@ -427,7 +427,7 @@ Platform::Com::Variant CUnknownGridCtrl::GetDataInAscii(const QString& sampleId,
     if (c->m_nColumnType == colFactor && resultRow)
         return out;
     out.vt = VARTYPE(c->m_nValueType);
-    PassBlankIdsForRead(*c);
+    TitledRows().PassBlankIdsForRead(*c);
     if (c->m_nColumnType == colWavelength && IsDoingBlanks()) {
         if (type == sampleStdDev || type == sampleStdErr) {
             double v = 0.0;
