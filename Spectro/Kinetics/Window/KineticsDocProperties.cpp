@@ -12,7 +12,7 @@
 #include "Spectro/Kinetics/Document/KineModuleRegKey.h"
 #include "Spectro/Kinetics/Files/Dialogs/KineFileProp.h"
 #include "Spectro/Kinetics/Files/Graphs/TmcCustomGraph.h"
-#include "Spectro/Kinetics/Window/KineImageList.h"
+#include "Spectro/Kinetics/Files/Dialogs/KineImageList.h"
 #include "Spectro/Kinetics/Window/KineticsLibrary.h"
 #include "Spectro/KineticsComponents/KineMainGrid/KineticsTable.h"
 #include "Spectro/ModuleFramework/ManageState.h"

@@ -9,7 +9,7 @@
 #include "Spectro/Kinetics/Document/KineModuleRegKey.h"
 #include "Spectro/Kinetics/Document/KineticsDoc.h"
 #include "Spectro/Kinetics/Window/DecimalPages.h"
-#include "Spectro/Kinetics/Window/KineImageList.h"
+#include "Spectro/Kinetics/Files/Dialogs/KineImageList.h"
 #include "Spectro/Kinetics/Window/ViewSettings.h"
 #include "Testing/ContainerFakes/ContainerFakes.h"
 #include "Testing/TestEnvironment.h"
