@@ -9,7 +9,6 @@
 #include <QJsonArray>
 #include <QRegularExpression>
 
-
 #include <gtest/gtest.h>
 
 namespace WholeProgram {

@@ -40,7 +40,6 @@ public:
     // A bitmap of the module's resources as it is stored; null when there is none of that id.
     static QPixmap LoadBitmap(UINT id);
 
-
     // Colours are 0x00BBGGRR. Line styles: 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot,
     // 5 none. Markers: 1 triangle, 2 diamond, 3 square, 4 bar, 5 long bar, 6 plus, 7 cross,
     // 8 arrow down, 9 arrow up; any other kind draws none. A null picture when none can be made.

@@ -24,8 +24,9 @@ namespace {
 std::optional<QString> differsFromDataNav(const QImage& image, int dataNavImage, bool framed)
 {
     const QImage want = DataNav::treeImage(dataNavImage).toImage().convertToFormat(QImage::Format_ARGB32);
-    const QImage frame =
-        DataNav::treeImage(DataNav::IMAGE_SAVED_FILE_SELECTED).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage frame = DataNav::treeImage(DataNav::IMAGE_SAVED_FILE_SELECTED)
+                             .toImage()
+                             .convertToFormat(QImage::Format_ARGB32);
     const QColor frameColour(0, 64, 192);
     if (image.size() != want.size())
         return QStringLiteral("size %1 x %2").arg(image.width()).arg(image.height());
@@ -112,7 +113,8 @@ TEST(KineTreeImagesTest, EachListHoldsItsPicturesInOrderWithTheBlueTransparent)
                 }
             EXPECT_GT(blue, 0);
             EXPECT_EQ(transparent, blue);
-            const std::optional<QString> why = differsFromDataNav(image, l.pictures[size_t(i)].dataNavImage, l.pictures[size_t(i)].framed);
+            const std::optional<QString> why =
+                differsFromDataNav(image, l.pictures[size_t(i)].dataNavImage, l.pictures[size_t(i)].framed);
             EXPECT_FALSE(why) << why.value_or(QString()).toStdString();
         }
     }
@@ -123,7 +125,8 @@ TEST(KineTreeImagesTest, EachListHoldsItsPicturesInOrderWithTheBlueTransparent)
 TEST(KineTreeImagesTest, MissingBitmapsAndOtherPictures)
 {
     CKineImageList list;
-    EXPECT_FALSE(list.CreateFromBitmaps(CKineImageList::kFileTreeLast - 1, CKineImageList::kFileTreeLast + 2));
+    EXPECT_FALSE(
+        list.CreateFromBitmaps(CKineImageList::kFileTreeLast - 1, CKineImageList::kFileTreeLast + 2));
     EXPECT_EQ(list.expectedCount, 4);
     EXPECT_EQ(list.GetImageCount(), 2);
     EXPECT_FALSE(list.CreateFromBitmaps(CKineImageList::kFileTreeLast, CKineImageList::kFileTreeFirst));
