@@ -9,11 +9,14 @@
 #include "Spectro/Kinetics/Window/KineBaseView.h"
 #include "Spectro/Kinetics/Window/KineWindowStrings.h"
 #include "Spectro/ModuleFramework/LegendBar.h"
+#include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/ModuleFramework/PaneWrappers.h"
 #include "Spectro/ModuleFramework/VariableSplitter.h"
 #include "Testing/ContainerFakes/RecordingPhotometerStatus.h"
 
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -127,6 +130,34 @@ TEST_F(KineFrameTest, WorkerAndContainerMessagesReachTheirTargets)
         EXPECT_EQ(status->starts, c.restarts);
     }
     doc->SetPhotometerStatus(nullptr);
+}
+
+// The container's photometer status bar stands with the window: it goes when another window
+// (the report window of a print preview) becomes the active one and comes back with this one,
+// although the document lets the bar go with the instrument while it steps back.
+TEST_F(KineFrameTest, ThePhotometerStatusBarComesBackWithTheWindow)
+{
+    ComPtr<Testing::RecordingPhotometerStatus> status{new Testing::RecordingPhotometerStatus};
+    container->addExtension(Spectrum::CLSID_PhotometerStatusExtension,
+                            ComPtr<IUnknown>(static_cast<IPhotometerStatus*>(status.get())));
+    ASSERT_TRUE(open());
+    main->show();
+    frame->ActivateFrame(TevUI::SW_SHOWNORMAL);
+    QMdiArea* area = frame->mdiArea();
+    ASSERT_TRUE(area);
+    QMdiSubWindow* other = area->addSubWindow(new QWidget);
+    other->show();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        area->setActiveSubWindow(frame);
+        EXPECT_TRUE(status->shown);
+        area->setActiveSubWindow(other);
+        EXPECT_FALSE(status->shown);
+        EXPECT_FALSE(doc->GetPhotometerStatus());
+    }
+    area->setActiveSubWindow(frame);
+    EXPECT_TRUE(status->shown);
+    delete other;
 }
 
 TEST_F(KineFrameTest, FileNewIsOffAndTheSplicerNeedsItsRightAndNoGlpMode)

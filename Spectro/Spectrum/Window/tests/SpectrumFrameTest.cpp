@@ -4,6 +4,7 @@
 
 #include "Container/Interfaces/CmdUI.h"
 #include "Spectro/ModuleFramework/Legend.h"
+#include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/ModuleFramework/VariableSplitter.h"
 #include "Spectro/Spectrum/Window/LegendBar.h"
 #include "Spectro/Spectrum/Window/ManipView.h"
@@ -18,6 +19,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -151,6 +154,32 @@ TEST_F(SpectrumFrameTest, InstrumentEventsRestartTheStatusBarAndSettingsEventsCh
         EXPECT_EQ(status->updating, c.updating) << c.code;
     }
     doc->m_pPhotometerStatus.reset();
+}
+
+// The container's photometer status bar comes back with the window each time it is activated
+// again, although the document lets the bar go while the window steps back.
+TEST_F(SpectrumFrameTest, ThePhotometerStatusBarComesBackWithTheWindow)
+{
+    ComPtr<Testing::RecordingPhotometerStatus> status(new Testing::RecordingPhotometerStatus);
+    container->addExtension(Spectrum::CLSID_PhotometerStatusExtension,
+                            ComPtr<IUnknown>(static_cast<IPhotometerStatus*>(status.get())));
+    ASSERT_TRUE(open());
+    QMdiArea* area = frame->mdiArea();
+    ASSERT_TRUE(area);
+    area->window()->show();
+    QMdiSubWindow* other = area->addSubWindow(new QWidget);
+    other->show();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        area->setActiveSubWindow(frame);
+        EXPECT_TRUE(status->shown);
+        area->setActiveSubWindow(other);
+        EXPECT_FALSE(status->shown);
+        EXPECT_FALSE(doc->GetPhotometerStatusBar());
+    }
+    area->setActiveSubWindow(frame);
+    EXPECT_TRUE(status->shown);
+    delete other;
 }
 
 TEST_F(SpectrumFrameTest, SaveAllIsInTheFileMenuAndRunsOnTheAutoSaveTick)
