@@ -208,6 +208,8 @@ private:
     std::vector<QPointer<QWidget>> m_ownedBars;
     ComPtr<ITEVContainerMenuHandler> m_pMenuHandler;
     std::vector<QPointer<QLabel>> m_statusPanes;
+    // While the panes are shown: the status bar watched for a new width or message.
+    QPointer<QObject> m_statusBarWatch;
     bool m_bWasZoomed = false;
     bool m_bReopenMaximised = false;
     bool m_bClosedOnce = false;

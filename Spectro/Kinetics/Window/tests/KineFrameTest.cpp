@@ -13,12 +13,14 @@
 #include "Spectro/ModuleFramework/PaneWrappers.h"
 #include "Spectro/ModuleFramework/VariableSplitter.h"
 #include "Testing/ContainerFakes/RecordingPhotometerStatus.h"
+#include "Testing/Wait.h"
 
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
 
@@ -229,6 +231,37 @@ TEST(KineStatusPaneTest, TheActiveDataSetPaneNeverGetsANegativeWidth)
     };
     for (const auto& c : cases)
         EXPECT_EQ(CKineChildFrame::ActiveDataSetPaneWidth(c.text, c.bar, c.cell, c.first), c.expected);
+}
+
+// The active data set's pane is measured again whenever the status bar's width or message changes:
+// narrowed while a long message stands, it shows its whole text again once the message goes or
+// the window is made wide enough.
+TEST_F(KineFrameTest, TheActiveDataSetPaneTakesItsTextsWidthBackWhenThereIsRoom)
+{
+    ASSERT_TRUE(open());
+    main->resize(1000, 400);
+    main->show();
+    frame->ActivateFrame(TevUI::SW_SHOWNORMAL);
+    QStatusBar* bar = main->statusBar();
+    QLabel* pane = bar->findChild<QLabel*>(QString::number(ID_STATUS_ACTIVE_DATA_SET));
+    QLabel* cell = bar->findChild<QLabel*>(QString::number(ID_STATUS_CELL));
+    ASSERT_TRUE(pane && cell);
+    const int text = pane->fontMetrics().horizontalAdvance(pane->text());
+    const auto fits = [&] { return pane->width() >= text; };
+    ASSERT_TRUE(Testing::waitFor([&] { return bar->width() > 900 && fits(); }))
+        << pane->width() << " for " << pane->text().toStdString();
+    // A message that leaves the pane half its text.
+    QString message;
+    while (bar->fontMetrics().horizontalAdvance(message) < bar->width() - cell->width() - 30 - text / 2)
+        message += QLatin1Char('m');
+    bar->showMessage(message);
+    EXPECT_TRUE(Testing::waitFor([&] { return !fits(); })) << pane->width();
+    main->resize(1000 + 2 * text, 400);
+    EXPECT_TRUE(Testing::waitFor(fits)) << pane->width() << " in a bar of " << bar->width();
+    main->resize(1000, 400);
+    EXPECT_TRUE(Testing::waitFor([&] { return !fits(); })) << pane->width();
+    bar->clearMessage();
+    EXPECT_TRUE(Testing::waitFor(fits)) << pane->width() << " for " << pane->text().toStdString();
 }
 
 TEST_F(KineFrameTest, FocusBetweenPanesLeavesSheetAndUndoAloneComingFromAnotherWindowDoesNot)

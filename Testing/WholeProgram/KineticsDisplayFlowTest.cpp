@@ -1,0 +1,148 @@
+// The kinetics window as the user sees it after the run (e2e.kin of the kinetics case): the
+// activity table's headings follow File > Save As; the photometer status bar comes back after a
+// print preview and stays after a restart; pictures of the texts that must fit (the status pane,
+// the settings' link list and print presets, the baseline dialog, the security sheet's event log).
+#include "Testing/Wait.h"
+#include "Testing/WholeProgram/WholeProgramFixture.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+
+#include <gtest/gtest.h>
+
+namespace WholeProgram {
+namespace {
+
+// Everything the activity table shows, headings and cells, as one text.
+QString activityText(RemoteProgram& program)
+{
+    QStringList parts;
+    const QJsonArray found = program.find(QStringLiteral("Activity::CActivityGrid"), true);
+    if (!found.isEmpty()) {
+        const QJsonObject grid = found.first().toObject();
+        for (const char* key : {"headers", "cells"})
+            for (const QJsonValue& v : grid.value(QLatin1String(key)).toArray())
+                parts << v.toString();
+    }
+    return parts.join(u'\n');
+}
+
+// Only what is visible is found.
+bool photometerBarShown(RemoteProgram& program)
+{
+    return !program.find(QStringLiteral("PhotometerBar")).isEmpty();
+}
+
+} // namespace
+
+TEST_F(WholeProgramTest, TheKineticsWindowKeepsUpWithSaveAsAndPrintPreviewAndItsTextsFit)
+{
+    const QString home = machine->accounts.first.home;
+    const QString e2e = home + QStringLiteral("/e2e.kin"), renamed = home + QStringLiteral("/renamed.kin");
+    ASSERT_TRUE(QFileInfo::exists(e2e)) << "the kinetics case saves " << e2e.toStdString();
+    RemoteProgram* program = startProgram();
+    ASSERT_TRUE(program);
+    ASSERT_NO_FATAL_FAILURE(logIn(*program, kNewPassword));
+    ASSERT_TRUE(waitForMainFrame(*program));
+    ASSERT_NO_FATAL_FAILURE(openModuleWindow(*program, QStringLiteral("Kinetics")));
+    ASSERT_NO_FATAL_FAILURE(openKineticsFile(*program, e2e));
+
+    // Operations > Activity Table: its headings name the file; after Save As the new one.
+    ASSERT_NO_FATAL_FAILURE(menuPath(*program, {QStringLiteral("Alt+O"), QStringLiteral("C")}));
+    ASSERT_TRUE(
+        Testing::waitFor([&] { return activityText(*program).contains(QStringLiteral("e2e.kin")); }, 60s))
+        << activityText(*program).toStdString();
+    ASSERT_NO_FATAL_FAILURE(saveKineticsFileAs(*program, renamed));
+    EXPECT_TRUE(
+        Testing::waitFor([&] { return activityText(*program).contains(QStringLiteral("renamed.kin")); }, 30s))
+        << activityText(*program).toStdString();
+    EXPECT_FALSE(activityText(*program).contains(QStringLiteral("e2e.kin")))
+        << activityText(*program).toStdString();
+    shot(*program, QStringLiteral("kinetics-activity-headings-after-save-as"), true);
+    // The status bar's panes with the window's photometer status bar.
+    EXPECT_TRUE(Testing::waitFor([&] { return photometerBarShown(*program); }, 30s));
+    shot(*program, QStringLiteral("kinetics-status-pane"), true);
+
+    // View > Settings (Ctrl+T): the link list of the time courses and the print presets.
+    ASSERT_TRUE(program->key(QStringLiteral("Ctrl+T")));
+    ASSERT_TRUE(waitForActive(*program, QStringLiteral("Kinetics::CViewSettings")));
+    const auto page = [&](const QString& caption) {
+        for (int i = 0;
+             i < 10 &&
+             widget(*program, QStringLiteral("QTabBar")).value(QStringLiteral("current")) != caption;
+             ++i)
+            ASSERT_TRUE(program->key(QStringLiteral("Ctrl+Tab")));
+        ASSERT_TRUE(Testing::waitFor(
+            [&] {
+                return widget(*program, QStringLiteral("QTabBar")).value(QStringLiteral("current")) ==
+                       caption;
+            },
+            30s))
+            << program->state().describe().toStdString();
+    };
+    ASSERT_NO_FATAL_FAILURE(page(QStringLiteral("Link(Time)")));
+    shot(*program, QStringLiteral("kinetics-settings-link-list"));
+    ASSERT_NO_FATAL_FAILURE(page(QStringLiteral("Print Presets")));
+    shot(*program, QStringLiteral("kinetics-settings-print-presets"));
+    ASSERT_TRUE(program->key(QStringLiteral("Escape")));
+    ASSERT_TRUE(waitForMainFrame(*program));
+
+    // Edit > Security: the event log's columns.
+    ASSERT_NO_FATAL_FAILURE(menuPath(*program, {QStringLiteral("Alt+E"), QStringLiteral("S")}));
+    ASSERT_TRUE(program->waitUntil(
+        [](const WindowState& s) { return !activeIs(s, QStringLiteral("Container::CMainFrame")); }, 30s));
+    for (int i = 0; i < 10 && widget(*program, QStringLiteral("QTabBar")).value(QStringLiteral("current")) !=
+                                  QStringLiteral("Event Log");
+         ++i)
+        ASSERT_TRUE(program->key(QStringLiteral("Ctrl+Tab")));
+    shot(*program, QStringLiteral("kinetics-security-event-log"));
+    ASSERT_TRUE(program->key(QStringLiteral("Escape")));
+    ASSERT_TRUE(waitForMainFrame(*program));
+
+    // F9 connects; Base Line (F7): the baseline dialog's title.
+    ASSERT_TRUE(program->key(QStringLiteral("F9")));
+    ASSERT_TRUE(Testing::waitFor([&] { return toolButtonEnabled(*program, QStringLiteral("Start")); }, 60s))
+        << program->state().describe().toStdString();
+    ASSERT_TRUE(program->key(QStringLiteral("F7")));
+    ASSERT_TRUE(program->waitUntil(
+        [](const WindowState& s) { return s.activeTitle() == QStringLiteral("Baseline Parameters"); }, 30s))
+        << program->last().describe().toStdString();
+    shot(*program, QStringLiteral("kinetics-baseline-dialog"));
+    ASSERT_TRUE(program->key(QStringLiteral("Escape")));
+    ASSERT_TRUE(waitForMainFrame(*program));
+
+    // File > Print Preview: the report window shows the item's report; back in the kinetics window
+    // the photometer status bar is there again, and after a restart too.
+    // Without a printer the report window says so instead of previewing.
+    ASSERT_NO_FATAL_FAILURE(menuPath(*program, {QStringLiteral("Alt+F"), QStringLiteral("V")}));
+    ASSERT_TRUE(Testing::waitFor(
+        [&] {
+            return activeIs(program->state(), QStringLiteral("QDialog")) ||
+                   !program->find(QStringLiteral("PreviewBar")).isEmpty();
+        },
+        60s))
+        << program->last().describe().toStdString();
+    EXPECT_FALSE(photometerBarShown(*program));
+    shot(*program, QStringLiteral("kinetics-print-preview"), true);
+    if (activeIs(program->last(), QStringLiteral("QDialog"))) {
+        ASSERT_TRUE(program->key(QStringLiteral("Return")));
+        ASSERT_TRUE(waitForMainFrame(*program));
+    }
+    ASSERT_NO_FATAL_FAILURE(openModuleWindow(*program, QStringLiteral("Kinetics")));
+    EXPECT_TRUE(Testing::waitFor([&] { return photometerBarShown(*program); }, 30s))
+        << program->state().describe().toStdString();
+    shot(*program, QStringLiteral("kinetics-after-print-preview"), true);
+    ASSERT_NO_FATAL_FAILURE(quit(*program));
+
+    program = startProgram();
+    ASSERT_TRUE(program);
+    ASSERT_NO_FATAL_FAILURE(logIn(*program, kNewPassword));
+    ASSERT_TRUE(waitForMainFrame(*program));
+    ASSERT_NO_FATAL_FAILURE(openModuleWindow(*program, QStringLiteral("Kinetics")));
+    EXPECT_TRUE(Testing::waitFor([&] { return photometerBarShown(*program); }, 30s))
+        << program->state().describe().toStdString();
+    shot(*program, QStringLiteral("kinetics-after-restart"), true);
+    ASSERT_NO_FATAL_FAILURE(quit(*program));
+}
+
+} // namespace WholeProgram
