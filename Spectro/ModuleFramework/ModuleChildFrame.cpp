@@ -308,8 +308,8 @@ void CModuleChildFrame::showStatusPanes(bool show, std::initializer_list<UINT> i
     // stood, would keep a cut text).
     delete m_statusBarWatch.data();
     if (show) {
-        auto* watch = new StatusBarWatch(main->statusBar(), [this] { refreshStatusPanes(); });
-        connect(main->statusBar(), &QStatusBar::messageChanged, watch, [this] { refreshStatusPanes(); });
+        auto* watch = new StatusBarWatch(main->statusBar(), [this] { fitStatusPanes(); });
+        connect(main->statusBar(), &QStatusBar::messageChanged, watch, [this] { fitStatusPanes(); });
         m_statusBarWatch = watch;
         refreshStatusPanes();
     }

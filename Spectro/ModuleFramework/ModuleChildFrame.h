@@ -184,6 +184,9 @@ protected:
     // module fills them (refreshStatusPanes).
     void showStatusPanes(bool show, std::initializer_list<UINT> ids);
     virtual void refreshStatusPanes() {}
+    // The panes' widths measured again for the bar's width and message (texts kept; nothing is
+    // asked of the document or the instrument, whose worker may hold it).
+    virtual void fitStatusPanes() {}
     // A pane was just made.
     virtual void setUpStatusPane(QLabel* pane, UINT id);
     QLabel* statusPane(int index) const;

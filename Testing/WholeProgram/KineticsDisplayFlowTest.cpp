@@ -66,19 +66,22 @@ TEST_F(WholeProgramTest, TheKineticsWindowKeepsUpWithSaveAsAndPrintPreviewAndIts
     // View > Settings (Ctrl+T): the link list of the time courses and the print presets.
     ASSERT_TRUE(program->key(QStringLiteral("Ctrl+T")));
     ASSERT_TRUE(waitForActive(*program, QStringLiteral("Kinetics::CViewSettings")));
+    // Ctrl+Tab, a page at a time, until the sheet shows that page.
     const auto page = [&](const QString& caption) {
-        for (int i = 0;
-             i < 10 &&
-             widget(*program, QStringLiteral("QTabBar")).value(QStringLiteral("current")) != caption;
-             ++i)
+        // The tab bar of the sheet in front (the main window has tab bars of its own).
+        const auto current = [&] {
+            const QString sheet = program->state().activeTitle();
+            for (const QJsonValue& bar : program->find(QStringLiteral("QTabBar")))
+                if (bar.toObject().value(QStringLiteral("title")).toString() == sheet)
+                    return bar.toObject().value(QStringLiteral("current")).toString();
+            return QString();
+        };
+        for (int i = 0; i < 12 && current() != caption; ++i) {
+            const QString from = current();
             ASSERT_TRUE(program->key(QStringLiteral("Ctrl+Tab")));
-        ASSERT_TRUE(Testing::waitFor(
-            [&] {
-                return widget(*program, QStringLiteral("QTabBar")).value(QStringLiteral("current")) ==
-                       caption;
-            },
-            30s))
-            << program->state().describe().toStdString();
+            Testing::waitFor([&] { return current() != from; }, 10s);
+        }
+        ASSERT_EQ(current(), caption) << program->state().describe().toStdString();
     };
     ASSERT_NO_FATAL_FAILURE(page(QStringLiteral("Link(Time)")));
     shot(*program, QStringLiteral("kinetics-settings-link-list"));
@@ -91,10 +94,7 @@ TEST_F(WholeProgramTest, TheKineticsWindowKeepsUpWithSaveAsAndPrintPreviewAndIts
     ASSERT_NO_FATAL_FAILURE(menuPath(*program, {QStringLiteral("Alt+E"), QStringLiteral("S")}));
     ASSERT_TRUE(program->waitUntil(
         [](const WindowState& s) { return !activeIs(s, QStringLiteral("Container::CMainFrame")); }, 30s));
-    for (int i = 0; i < 10 && widget(*program, QStringLiteral("QTabBar")).value(QStringLiteral("current")) !=
-                                  QStringLiteral("Event Log");
-         ++i)
-        ASSERT_TRUE(program->key(QStringLiteral("Ctrl+Tab")));
+    ASSERT_NO_FATAL_FAILURE(page(QStringLiteral("Event Log")));
     shot(*program, QStringLiteral("kinetics-security-event-log"));
     ASSERT_TRUE(program->key(QStringLiteral("Escape")));
     ASSERT_TRUE(waitForMainFrame(*program));
@@ -122,9 +122,10 @@ TEST_F(WholeProgramTest, TheKineticsWindowKeepsUpWithSaveAsAndPrintPreviewAndIts
         },
         60s))
         << program->last().describe().toStdString();
+    const bool message = activeIs(program->state(), QStringLiteral("QDialog"));
     EXPECT_FALSE(photometerBarShown(*program));
-    shot(*program, QStringLiteral("kinetics-print-preview"), true);
-    if (activeIs(program->last(), QStringLiteral("QDialog"))) {
+    shot(*program, QStringLiteral("kinetics-print-preview"), !message);
+    if (message) {
         ASSERT_TRUE(program->key(QStringLiteral("Return")));
         ASSERT_TRUE(waitForMainFrame(*program));
     }

@@ -776,19 +776,25 @@ void CKineChildFrame::showStatusPanes(bool show)
 
 void CKineChildFrame::refreshStatusPanes()
 {
+    QLabel* pane = statusPane(0);
+    if (!mainWindow() || !pane)
+        return;
+    pane->setText(activeDataSetText());
+    fitStatusPanes();
+    refreshCellPane();
+}
+
+void CKineChildFrame::fitStatusPanes()
+{
     QMainWindow* main = mainWindow();
     QLabel* pane = statusPane(0);
     if (!main || !pane)
         return;
-    const QString text = activeDataSetText();
     const QFontMetrics metrics(pane->font());
     const int cell = statusPane(1) ? statusPane(1)->width() : 0;
-    const int width =
-        ActiveDataSetPaneWidth(metrics.horizontalAdvance(text), main->statusBar()->width(), cell,
-                               metrics.horizontalAdvance(main->statusBar()->currentMessage()));
-    pane->setFixedWidth(width);
-    pane->setText(text);
-    refreshCellPane();
+    pane->setFixedWidth(
+        ActiveDataSetPaneWidth(metrics.horizontalAdvance(pane->text()), main->statusBar()->width(), cell,
+                               metrics.horizontalAdvance(main->statusBar()->currentMessage())));
 }
 
 void CKineChildFrame::refreshCellPane()
