@@ -17,11 +17,8 @@ TEST_F(WholeProgramTest, TheKineticsActiveGraphPrintsItsDefaultReportByCtrlP)
     const QString report =
         buildDir() + QStringLiteral("/share/orvexa/Reports/Kinetics/Active Time Course Graph.rpt");
     ASSERT_TRUE(QFileInfo(report).isReadable()) << "the install makes " << report.toStdString();
-    RemoteProgram* program = startProgram();
-    ASSERT_TRUE(program);
-    ASSERT_NO_FATAL_FAILURE(logIn(*program, kNewPassword));
-    ASSERT_TRUE(waitForMainFrame(*program));
-    ASSERT_NO_FATAL_FAILURE(openModuleWindow(*program, QStringLiteral("Kinetics")));
+    RemoteProgram* program = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startInKineticsWindow(program));
     ASSERT_NO_FATAL_FAILURE(openKineticsFile(*program, e2e));
     ASSERT_FALSE(kineticsView(*program).mainTable.isEmpty());
     // Graph > Active, then Shift+F6 to the time-course graph's pane.

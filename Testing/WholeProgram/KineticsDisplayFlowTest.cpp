@@ -40,11 +40,8 @@ TEST_F(WholeProgramTest, TheKineticsWindowKeepsUpWithSaveAsAndPrintPreviewAndIts
     const QString home = machine->accounts.first.home;
     const QString e2e = home + QStringLiteral("/e2e.kin"), renamed = home + QStringLiteral("/renamed.kin");
     ASSERT_TRUE(QFileInfo::exists(e2e)) << "the kinetics case saves " << e2e.toStdString();
-    RemoteProgram* program = startProgram();
-    ASSERT_TRUE(program);
-    ASSERT_NO_FATAL_FAILURE(logIn(*program, kNewPassword));
-    ASSERT_TRUE(waitForMainFrame(*program));
-    ASSERT_NO_FATAL_FAILURE(openModuleWindow(*program, QStringLiteral("Kinetics")));
+    RemoteProgram* program = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startInKineticsWindow(program));
     ASSERT_NO_FATAL_FAILURE(openKineticsFile(*program, e2e));
 
     // Operations > Activity Table: its headings name the file; after Save As the new one.
@@ -128,6 +125,13 @@ TEST_F(WholeProgramTest, TheKineticsWindowKeepsUpWithSaveAsAndPrintPreviewAndIts
     if (message) {
         ASSERT_TRUE(program->key(QStringLiteral("Return")));
         ASSERT_TRUE(waitForMainFrame(*program));
+    } else {
+        // The preview's Close (Escape).
+        ASSERT_TRUE(program->key(QStringLiteral("Escape")));
+        ASSERT_TRUE(
+            Testing::waitFor([&] { return program->find(QStringLiteral("PreviewBar")).isEmpty(); }, 30s))
+            << program->state().describe().toStdString();
+        ASSERT_TRUE(waitForMainFrame(*program));
     }
     ASSERT_NO_FATAL_FAILURE(openModuleWindow(*program, QStringLiteral("Kinetics")));
     EXPECT_TRUE(Testing::waitFor([&] { return photometerBarShown(*program); }, 30s))
@@ -135,11 +139,7 @@ TEST_F(WholeProgramTest, TheKineticsWindowKeepsUpWithSaveAsAndPrintPreviewAndIts
     shot(*program, QStringLiteral("kinetics-after-print-preview"), true);
     ASSERT_NO_FATAL_FAILURE(quit(*program));
 
-    program = startProgram();
-    ASSERT_TRUE(program);
-    ASSERT_NO_FATAL_FAILURE(logIn(*program, kNewPassword));
-    ASSERT_TRUE(waitForMainFrame(*program));
-    ASSERT_NO_FATAL_FAILURE(openModuleWindow(*program, QStringLiteral("Kinetics")));
+    ASSERT_NO_FATAL_FAILURE(startInKineticsWindow(program));
     EXPECT_TRUE(Testing::waitFor([&] { return photometerBarShown(*program); }, 30s))
         << program->state().describe().toStdString();
     shot(*program, QStringLiteral("kinetics-after-restart"), true);

@@ -17,6 +17,15 @@ const PaneToggle kPanes[] = {
 
 } // namespace
 
+void WholeProgramTest::startInKineticsWindow(RemoteProgram*& program)
+{
+    program = startProgram();
+    ASSERT_TRUE(program);
+    ASSERT_NO_FATAL_FAILURE(logIn(*program, kNewPassword));
+    ASSERT_TRUE(waitForMainFrame(*program));
+    ASSERT_NO_FATAL_FAILURE(openModuleWindow(*program, QStringLiteral("Kinetics")));
+}
+
 void WholeProgramTest::focusTimeCourseGraph(RemoteProgram& program)
 {
     for (int i = 0; i < 4 && program.state().focusName() != QStringLiteral("TimeCourseGraphPane"); ++i) {

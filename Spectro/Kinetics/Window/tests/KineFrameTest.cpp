@@ -12,12 +12,11 @@
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/ModuleFramework/PaneWrappers.h"
 #include "Spectro/ModuleFramework/VariableSplitter.h"
+#include "Testing/ContainerFakes/PhotometerBarActivation.h"
 #include "Testing/ContainerFakes/RecordingPhotometerStatus.h"
 #include "Testing/Wait.h"
 
 #include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -145,21 +144,10 @@ TEST_F(KineFrameTest, ThePhotometerStatusBarComesBackWithTheWindow)
     ASSERT_TRUE(open());
     main->show();
     frame->ActivateFrame(TevUI::SW_SHOWNORMAL);
-    QMdiArea* area = frame->mdiArea();
-    ASSERT_TRUE(area);
-    QMdiSubWindow* other = area->addSubWindow(new QWidget);
-    other->show();
-    for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE(round);
-        area->setActiveSubWindow(frame);
-        EXPECT_TRUE(status->shown);
-        area->setActiveSubWindow(other);
-        EXPECT_FALSE(status->shown);
-        EXPECT_FALSE(doc->GetPhotometerStatus());
-    }
-    area->setActiveSubWindow(frame);
-    EXPECT_TRUE(status->shown);
-    delete other;
+    ASSERT_TRUE(frame->mdiArea());
+    EXPECT_EQ(Testing::barFollowsActivation(frame->mdiArea(), frame, *status,
+                                            [this] { return doc->GetPhotometerStatus() != nullptr; }),
+              QStringList());
 }
 
 TEST_F(KineFrameTest, FileNewIsOffAndTheSplicerNeedsItsRightAndNoGlpMode)

@@ -12,6 +12,7 @@
 #include "Spectro/Spectrum/Window/SpectrumView.h"
 #include "Spectro/Spectrum/Window/WindowMenus.h"
 #include "Spectro/Spectrum/Window/WindowStrings.h"
+#include "Testing/ContainerFakes/PhotometerBarActivation.h"
 #include "Testing/ContainerFakes/RecordingPhotometerStatus.h"
 
 #include <QDeadlineTimer>
@@ -19,8 +20,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -164,22 +163,11 @@ TEST_F(SpectrumFrameTest, ThePhotometerStatusBarComesBackWithTheWindow)
     container->addExtension(Spectrum::CLSID_PhotometerStatusExtension,
                             ComPtr<IUnknown>(static_cast<IPhotometerStatus*>(status.get())));
     ASSERT_TRUE(open());
-    QMdiArea* area = frame->mdiArea();
-    ASSERT_TRUE(area);
-    area->window()->show();
-    QMdiSubWindow* other = area->addSubWindow(new QWidget);
-    other->show();
-    for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE(round);
-        area->setActiveSubWindow(frame);
-        EXPECT_TRUE(status->shown);
-        area->setActiveSubWindow(other);
-        EXPECT_FALSE(status->shown);
-        EXPECT_FALSE(doc->GetPhotometerStatusBar());
-    }
-    area->setActiveSubWindow(frame);
-    EXPECT_TRUE(status->shown);
-    delete other;
+    ASSERT_TRUE(frame->mdiArea());
+    frame->mdiArea()->window()->show();
+    EXPECT_EQ(Testing::barFollowsActivation(frame->mdiArea(), frame, *status,
+                                            [this] { return doc->GetPhotometerStatusBar() != nullptr; }),
+              QStringList());
 }
 
 TEST_F(SpectrumFrameTest, SaveAllIsInTheFileMenuAndRunsOnTheAutoSaveTick)
