@@ -119,20 +119,20 @@ TEST_F(WholeProgramTest, TheKineticsWindowKeepsUpWithSaveAsAndPrintPreviewAndIts
         },
         60s))
         << program->last().describe().toStdString();
-    const bool message = activeIs(program->state(), QStringLiteral("QDialog"));
     EXPECT_FALSE(photometerBarShown(*program));
-    shot(*program, QStringLiteral("kinetics-print-preview"), !message);
-    if (message) {
+    const auto previewing = [&] { return !program->find(QStringLiteral("PreviewBar")).isEmpty(); };
+    // The notice that a table takes more than one page comes first: OK, and the preview follows.
+    if (activeIs(program->state(), QStringLiteral("QDialog"))) {
+        shot(*program, QStringLiteral("kinetics-print-preview-notice"));
         ASSERT_TRUE(program->key(QStringLiteral("Return")));
-        ASSERT_TRUE(waitForMainFrame(*program));
-    } else {
-        // The preview's Close (Escape).
-        ASSERT_TRUE(program->key(QStringLiteral("Escape")));
-        ASSERT_TRUE(
-            Testing::waitFor([&] { return program->find(QStringLiteral("PreviewBar")).isEmpty(); }, 30s))
-            << program->state().describe().toStdString();
-        ASSERT_TRUE(waitForMainFrame(*program));
+        ASSERT_TRUE(Testing::waitFor(previewing, 60s)) << program->state().describe().toStdString();
     }
+    shot(*program, QStringLiteral("kinetics-print-preview"), true);
+    // The preview's Close (Escape).
+    ASSERT_TRUE(program->key(QStringLiteral("Escape")));
+    ASSERT_TRUE(Testing::waitFor([&] { return !previewing(); }, 30s))
+        << program->state().describe().toStdString();
+    ASSERT_TRUE(waitForMainFrame(*program));
     ASSERT_NO_FATAL_FAILURE(openModuleWindow(*program, QStringLiteral("Kinetics")));
     EXPECT_TRUE(Testing::waitFor([&] { return photometerBarShown(*program); }, 30s))
         << program->state().describe().toStdString();
