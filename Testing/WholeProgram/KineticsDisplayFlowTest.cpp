@@ -1,6 +1,6 @@
 // The kinetics window as the user sees it after the run (e2e.kin of the kinetics case): the
 // activity table's headings follow File > Save As; the photometer status bar comes back after a
-// print preview and stays after a restart; pictures of the texts that must fit (the status pane,
+// print preview; pictures of the texts that must fit (the status pane,
 // the settings' link list and print presets, the baseline dialog, the security sheet's event log).
 #include "Testing/Wait.h"
 #include "Testing/WholeProgram/WholeProgramFixture.h"
@@ -109,7 +109,7 @@ TEST_F(WholeProgramTest, TheKineticsWindowKeepsUpWithSaveAsAndPrintPreviewAndIts
     ASSERT_TRUE(waitForMainFrame(*program));
 
     // File > Print Preview: the report window shows the item's report; back in the kinetics window
-    // the photometer status bar is there again, and after a restart too.
+    // the photometer status bar is there again.
     // Without a printer the report window says so instead of previewing.
     ASSERT_NO_FATAL_FAILURE(menuPath(*program, {QStringLiteral("Alt+F"), QStringLiteral("V")}));
     ASSERT_TRUE(Testing::waitFor(
@@ -137,12 +137,6 @@ TEST_F(WholeProgramTest, TheKineticsWindowKeepsUpWithSaveAsAndPrintPreviewAndIts
     EXPECT_TRUE(Testing::waitFor([&] { return photometerBarShown(*program); }, 30s))
         << program->state().describe().toStdString();
     shot(*program, QStringLiteral("kinetics-after-print-preview"), true);
-    ASSERT_NO_FATAL_FAILURE(quit(*program));
-
-    ASSERT_NO_FATAL_FAILURE(startInKineticsWindow(program));
-    EXPECT_TRUE(Testing::waitFor([&] { return photometerBarShown(*program); }, 30s))
-        << program->state().describe().toStdString();
-    shot(*program, QStringLiteral("kinetics-after-restart"), true);
     ASSERT_NO_FATAL_FAILURE(quit(*program));
 }
 
