@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -22,6 +23,7 @@ namespace PrintPresets {
 namespace {
 
 constexpr int kIconSize = 32;
+constexpr int kGridWidth = 104;
 // The pictures' background, shown transparent (the colour 0x808000 of the platform: blue and
 // green at half, no red).
 const QColor kMaskColour(0x00, 0x80, 0x80);
@@ -72,7 +74,7 @@ CPrintPresetsPPG::CPrintPresetsPPG() : CCSHelpPPG(IDD_PRINT_PRESETS)
     m_list->setMovement(QListView::Static);
     m_list->setResizeMode(QListView::Adjust);
     m_list->setWordWrap(true);
-    m_list->setGridSize(QSize(104, 88)); // room for three lines of a name
+    m_list->setGridSize(QSize(kGridWidth, 88)); // three lines of a name until the names are known
     itemsLabel->setBuddy(m_list);
     auto* reportLabel = new QLabel(presetsString(IDC_REPORT_LABEL), this);
     m_edit = new QLineEdit(this);
@@ -156,6 +158,7 @@ BOOL CPrintPresetsPPG::OnInitDialog()
         const QIcon icon(i < m_images.size() ? m_images[i] : QPixmap());
         m_list->addItem(new QListWidgetItem(icon, m_items[i].name));
     }
+    fitGrid();
     if (m_list->count() > 0) {
         m_list->setCurrentRow(0);
         m_list->scrollToItem(m_list->item(0));
@@ -163,6 +166,21 @@ BOOL CPrintPresetsPPG::OnInitDialog()
         showReport(0);
     }
     return TRUE;
+}
+
+void CPrintPresetsPPG::fitGrid()
+{
+    // Every name whole under its picture: the cells as tall as the longest name needs when it wraps
+    // at the cell's width (less the item's text margins), with a line to spare for the spacing.
+    const QFontMetrics metrics(m_list->font());
+    const int margin = 2 * (m_list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_list) + 1);
+    int text = 3 * metrics.lineSpacing();
+    for (const Item& item : m_items)
+        text = std::max(text, metrics
+                                  .boundingRect(QRect(0, 0, kGridWidth - margin, 100 * metrics.lineSpacing()),
+                                                Qt::TextWordWrap, item.name)
+                                  .height());
+    m_list->setGridSize(QSize(kGridWidth, kIconSize + text + 2 * metrics.lineSpacing()));
 }
 
 void CPrintPresetsPPG::showReport(int item)

@@ -55,6 +55,8 @@ protected:
 
 private:
     void showReport(int item);
+    // The list's cells tall enough for the longest name.
+    void fitGrid();
     // The first item whose file does not exist, told to the user; FALSE when there is one.
     BOOL checkReports();
     void warn(const QString& path);

@@ -210,9 +210,9 @@ BOOL CEventLogPropertyPage::OnInitDialog()
             s->EndDialog(3);
         return FALSE;
     }
-    // 40, 30 and 30 % of the width, room kept for a vertical scroll bar; the user and time
-    // columns widen to what they hold (a time must not be cut), the event takes what is left
-    // and at least its share (the list then scrolls sideways).
+    // 40, 30 and 30 % of the width, room kept for a vertical scroll bar; every column widens to
+    // what it holds (no event, user or time is cut), the event takes at least what is left (the
+    // list then scrolls sideways).
     const int client =
         m_list->contentsRect().width() - m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     FillList();
@@ -224,7 +224,10 @@ BOOL CEventLogPropertyPage::OnInitDialog()
         m_list->header()->resizeSection(column, wanted);
         others += wanted;
     }
-    m_list->header()->resizeSection(0, std::max(client - others, client * 40 / 100));
+    m_list->header()->resizeSection(0,
+                                    std::max({client - others, client * 40 / 100,
+                                              static_cast<QAbstractItemView*>(m_list)->sizeHintForColumn(0),
+                                              m_list->header()->sectionSizeHint(0)}));
     for (const TemplatePlace& p : kEventLogPlaces)
         SetControlHelpId(this, UINT(p.id), p.helpId);
     ILIMSConnection* lims = m_pOwner->limsConnection();

@@ -63,7 +63,8 @@ CModuleChildFrame::~CModuleChildFrame()
     // window, when this frame's handlers are gone.
     if (QMdiArea* area = mdiArea())
         disconnect(area, nullptr, this, nullptr);
-    // The panes live in the main window's status bar; they go with the frame.
+    // The panes and the bar's watch live in the main window's status bar; they go with the frame.
+    delete m_statusBarWatch.data();
     for (QPointer<QLabel>& pane : m_statusPanes)
         delete pane.data();
 }
@@ -274,6 +275,28 @@ void CModuleChildFrame::toggleBar(QWidget* bar)
 
 // ---- Status panes -------------------------------------------------------------------------------
 
+namespace {
+
+// Calls back after the watched widget was resized.
+class StatusBarWatch : public QObject {
+public:
+    StatusBarWatch(QWidget* bar, std::function<void()> resized) : QObject(bar), m_resized(std::move(resized))
+    {
+        bar->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize && watched == parent())
+            m_resized();
+        return false;
+    }
+
+private:
+    std::function<void()> m_resized;
+};
+
+} // namespace
+
 void CModuleChildFrame::showStatusPanes(bool show, std::initializer_list<UINT> ids)
 {
     QMainWindow* main = mainWindow();
@@ -299,8 +322,16 @@ void CModuleChildFrame::showStatusPanes(bool show, std::initializer_list<UINT> i
         main->statusBar()->addPermanentWidget(pane);
         pane->show();
     }
-    if (show)
+    // The panes share the bar with its message: each time the bar's width or message changes they
+    // are measured again (a pane sized while the window was still small, or while a long message
+    // stood, would keep a cut text).
+    delete m_statusBarWatch.data();
+    if (show) {
+        auto* watch = new StatusBarWatch(main->statusBar(), [this] { fitStatusPanes(); });
+        connect(main->statusBar(), &QStatusBar::messageChanged, watch, [this] { fitStatusPanes(); });
+        m_statusBarWatch = watch;
         refreshStatusPanes();
+    }
 }
 
 void CModuleChildFrame::setUpStatusPane(QLabel*, UINT) {}

@@ -188,6 +188,9 @@ protected:
     // module fills them (refreshStatusPanes).
     void showStatusPanes(bool show, std::initializer_list<UINT> ids);
     virtual void refreshStatusPanes() {}
+    // The panes' widths measured again for the bar's width and message (texts kept; nothing is
+    // asked of the document or the instrument, whose worker may hold it).
+    virtual void fitStatusPanes() {}
     // A pane was just made.
     virtual void setUpStatusPane(QLabel* pane, UINT id);
     QLabel* statusPane(int index) const;
@@ -215,6 +218,8 @@ private:
     std::vector<QPointer<QWidget>> m_ownedBars;
     ComPtr<ITEVContainerMenuHandler> m_pMenuHandler;
     std::vector<QPointer<QLabel>> m_statusPanes;
+    // While the panes are shown: the status bar watched for a new width or message.
+    QPointer<QObject> m_statusBarWatch;
     bool m_bWasZoomed = false;
     bool m_bReopenMaximised = false;
     struct WindowKeys;

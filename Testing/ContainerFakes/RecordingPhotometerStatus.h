@@ -22,6 +22,8 @@ struct DataPoint {
 class RecordingPhotometerStatus : public Platform::Com::ComObject<IPhotometerStatus> {
 public:
     int starts = 0, stops = 0, updating = 0, shows = 0;
+    // What the last Show asked for.
+    bool shown = false;
     // The last EnableControls (unset before the first).
     std::optional<bool> controlsEnabled;
     bool polling = false;
@@ -90,9 +92,10 @@ public:
         ++stops;
         return S_OK;
     }
-    HRESULT Show(BOOL, BOOL) override
+    HRESULT Show(BOOL show, BOOL) override
     {
         ++shows;
+        shown = show != FALSE;
         return S_OK;
     }
     HRESULT IsVisible() override { return S_OK; }

@@ -17,22 +17,13 @@ TEST_F(WholeProgramTest, TheKineticsActiveGraphPrintsItsDefaultReportByCtrlP)
     const QString report =
         buildDir() + QStringLiteral("/share/orvexa/Reports/Kinetics/Active Time Course Graph.rpt");
     ASSERT_TRUE(QFileInfo(report).isReadable()) << "the install makes " << report.toStdString();
-    RemoteProgram* program = startProgram();
-    ASSERT_TRUE(program);
-    ASSERT_NO_FATAL_FAILURE(logIn(*program, kNewPassword));
-    ASSERT_TRUE(waitForMainFrame(*program));
-    ASSERT_NO_FATAL_FAILURE(openModuleWindow(*program, QStringLiteral("Kinetics")));
+    RemoteProgram* program = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startInKineticsWindow(program));
     ASSERT_NO_FATAL_FAILURE(openKineticsFile(*program, e2e));
     ASSERT_FALSE(kineticsView(*program).mainTable.isEmpty());
     // Graph > Active, then Shift+F6 to the time-course graph's pane.
     ASSERT_NO_FATAL_FAILURE(menuPath(*program, {QStringLiteral("Alt+G"), QStringLiteral("A")}));
-    for (int i = 0; i < 4 && program->state().focusName() != QStringLiteral("TimeCourseGraphPane"); ++i) {
-        const QString from = program->last().focusName();
-        ASSERT_TRUE(program->key(QStringLiteral("Shift+F6")));
-        program->waitUntil([&](const WindowState& s) { return s.focusName() != from; });
-    }
-    ASSERT_EQ(program->state().focusName(), QStringLiteral("TimeCourseGraphPane"))
-        << program->last().describe().toStdString();
+    ASSERT_NO_FATAL_FAILURE(focusTimeCourseGraph(*program));
     QString pdf;
     ASSERT_NO_FATAL_FAILURE(printInTheBackground(*program, report, kKineticsPrintCommands, {}, &pdf));
     EXPECT_TRUE(Testing::waitFor(

@@ -16,7 +16,6 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -338,13 +337,9 @@ QString archivedString(const QByteArray& stream)
 // at [S] 1, 2 and 4, and its Lineweaver-Burk fit finds the simulator's Km.
 TEST_F(WholeProgramTest, AKineticsRunIsStoredSavedOpenedAgainAndFittedByKeys)
 {
-    ASSERT_FALSE(machine->firstCurve.isEmpty()) << "the first start did not measure";
-    ASSERT_NO_FATAL_FAILURE(startKineticsSimulator({QStringLiteral("--kinetics")}));
     // The plain instrument again afterwards.
-    struct PlainAgain {
-        std::function<void()> start;
-        ~PlainAgain() { start(); }
-    } plainAgain{[this] { startKineticsSimulator({}); }};
+    const PlainSimulatorAgain plainAgain;
+    ASSERT_NO_FATAL_FAILURE(startEnzymeSimulator());
     const QString home = machine->accounts.first.home;
     const QString run = home + QStringLiteral("/run.kin"), e2e = home + QStringLiteral("/e2e.kin"),
                   again = home + QStringLiteral("/again.kin");
@@ -478,13 +473,7 @@ TEST_F(WholeProgramTest, AKineticsRunIsStoredSavedOpenedAgainAndFittedByKeys)
     // printer being installed, into the PDF the report generator names.
     ASSERT_NO_FATAL_FAILURE(openModuleWindow(*program, QStringLiteral("Kinetics")));
     ASSERT_NO_FATAL_FAILURE(menuPath(*program, {QStringLiteral("Alt+G"), QStringLiteral("O")}));
-    for (int i = 0; i < 4 && program->state().focusName() != QStringLiteral("TimeCourseGraphPane"); ++i) {
-        const QString from = program->last().focusName();
-        ASSERT_TRUE(program->key(QStringLiteral("Shift+F6")));
-        program->waitUntil([&](const WindowState& s) { return s.focusName() != from; });
-    }
-    ASSERT_EQ(program->state().focusName(), QStringLiteral("TimeCourseGraphPane"))
-        << program->last().describe().toStdString();
+    ASSERT_NO_FATAL_FAILURE(focusTimeCourseGraph(*program));
     QString pdf;
     ASSERT_NO_FATAL_FAILURE(printPresetReportInTheBackground(
         *program,

@@ -9,20 +9,14 @@
 #include <QJsonArray>
 #include <QRegularExpression>
 
-#include <functional>
-
 #include <gtest/gtest.h>
 
 namespace WholeProgram {
 
 TEST_F(WholeProgramTest, KineticsKeysReachTheMethodTheActivityTableAndTheEnzymeTable)
 {
-    ASSERT_FALSE(machine->firstCurve.isEmpty()) << "the first start did not measure";
-    ASSERT_NO_FATAL_FAILURE(startKineticsSimulator({QStringLiteral("--kinetics")}));
-    struct PlainAgain {
-        std::function<void()> start;
-        ~PlainAgain() { start(); }
-    } plainAgain{[this] { startKineticsSimulator({}); }};
+    const PlainSimulatorAgain plainAgain;
+    ASSERT_NO_FATAL_FAILURE(startEnzymeSimulator());
     const QString home = machine->accounts.first.home;
     RemoteProgram* program = startProgram();
     ASSERT_TRUE(program);

@@ -17,6 +17,32 @@ const PaneToggle kPanes[] = {
 
 } // namespace
 
+void WholeProgramTest::startInKineticsWindow(RemoteProgram*& program)
+{
+    program = startProgram();
+    ASSERT_TRUE(program);
+    ASSERT_NO_FATAL_FAILURE(logIn(*program, kNewPassword));
+    ASSERT_TRUE(waitForMainFrame(*program));
+    ASSERT_NO_FATAL_FAILURE(openModuleWindow(*program, QStringLiteral("Kinetics")));
+}
+
+void WholeProgramTest::focusTimeCourseGraph(RemoteProgram& program)
+{
+    for (int i = 0; i < 4 && program.state().focusName() != QStringLiteral("TimeCourseGraphPane"); ++i) {
+        const QString from = program.last().focusName();
+        ASSERT_TRUE(program.key(QStringLiteral("Shift+F6")));
+        program.waitUntil([&](const WindowState& s) { return s.focusName() != from; });
+    }
+    ASSERT_EQ(program.state().focusName(), QStringLiteral("TimeCourseGraphPane"))
+        << program.last().describe().toStdString();
+}
+
+void WholeProgramTest::startEnzymeSimulator()
+{
+    ASSERT_FALSE(machine->firstCurve.isEmpty()) << "the first start did not measure";
+    ASSERT_NO_FATAL_FAILURE(startKineticsSimulator({QStringLiteral("--kinetics")}));
+}
+
 void WholeProgramTest::kineticsWindowByKeys(RemoteProgram& program)
 {
     ASSERT_NO_FATAL_FAILURE(openModuleWindow(program, QStringLiteral("Kinetics")));

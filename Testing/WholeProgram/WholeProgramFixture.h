@@ -165,6 +165,16 @@ protected:
     // Operations > Enzyme Table, the table's menu key and New: the new data set wizard with a file
     // name typed, Finish (newMichaelisMentenSet); then Graph > Enzyme Graph Active shows the set's graph.
     void newEnzymeDataSetByKeys(RemoteProgram& program);
+    // Started, logged in as the first account, Window > Kinetics.
+    void startInKineticsWindow(RemoteProgram*& program);
+    // Shift+F6 until the time-course graph's pane has the keyboard.
+    void focusTimeCourseGraph(RemoteProgram& program);
+    // The simulator's enzyme reactions for this case (after the first start measured); the plain
+    // instrument again when the guard made before it ends.
+    void startEnzymeSimulator();
+    struct PlainSimulatorAgain {
+        ~PlainSimulatorAgain() { startKineticsSimulator({}); }
+    };
     // Steps in the report window (ReportSteps.cpp): Window > Report Generator, its panes, bars and
     // lists, each of its menus, and File > Save As into the reports folder.
     void reportWindowByKeys(RemoteProgram& program);

@@ -24,6 +24,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -289,6 +290,31 @@ TEST_F(PrintPresetsTest,
 
 // As an account of the group "orvexa" meets the machine registry, the page's OK writes the module's
 // choices into the shared hive.
+// The kinetics window's longest item names stand whole under their pictures: the cells are as tall
+// as the longest name needs, wrapped at the cell's width.
+TEST_F(PrintPresetsTest, LongItemNamesFitTheirCells)
+{
+    const QStringList names{QStringLiteral("Peak Finder"),
+                            QStringLiteral("Overlay Michaelis Menten Enzyme Graph"),
+                            QStringLiteral("Stacked Michaelis Menten Enzyme Graph")};
+    CPrintPresetsPPG* shown = showPage(names, names);
+    auto* list = shown->findChild<QListWidget*>();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->count(), 3);
+    const QSize grid = list->gridSize();
+    const QFontMetrics metrics(list->font());
+    const int margin = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+    for (int i = 0; i < list->count(); ++i) {
+        const QString name = list->item(i)->text();
+        const int text =
+            metrics.boundingRect(QRect(0, 0, grid.width() - margin, 1000), Qt::TextWordWrap, name).height();
+        EXPECT_GE(grid.height(), list->iconSize().height() + text + metrics.lineSpacing())
+            << name.toStdString();
+    }
+    // Four lines: more than the three that fit before.
+    EXPECT_GT(grid.height(), 88);
+}
+
 TEST_F(PrintPresetsTest, AnOrdinaryAccountsOkWritesTheChoices)
 {
     if (::geteuid() != 0)

@@ -228,6 +228,22 @@ TEST_F(AdministrationTest, EventLogColumnsWidenToALongUserName)
     EXPECT_GE(header->sectionSize(0), client * 40 / 100 - 4);
 }
 
+// An event wider than what is left for it: its column widens to it (the list scrolls sideways).
+TEST_F(AdministrationTest, EventLogColumnsWidenToALongEvent)
+{
+    open();
+    setLog({{"Password of [Administrator] was changed by [Administrator] at the laboratory's request",
+             "2026-03-01 09:00:00"}});
+    showPage();
+    const QHeaderView* header = page->list()->header();
+    auto* view = static_cast<QAbstractItemView*>(page->list());
+    const int client =
+        page->list()->contentsRect().width() - page->list()->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    ASSERT_GT(view->sizeHintForColumn(0), client * 40 / 100) << "the event must be wider than its share";
+    for (int c : {0, 1, 2})
+        EXPECT_GE(header->sectionSize(c), view->sizeHintForColumn(c)) << c;
+}
+
 TEST_F(AdministrationTest, DeleteAndTransferFollowTheLimsAndGlpMode)
 {
     struct Case {

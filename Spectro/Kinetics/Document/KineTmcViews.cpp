@@ -22,6 +22,8 @@
 #include <QDateTime>
 #include <QSignalBlocker>
 
+#include <vector>
+
 namespace Kinetics {
 
 using Platform::Com::Variant;
@@ -54,6 +56,23 @@ void putName(IDispatch* control, DISPID member, const QString& name)
 CTmcCustomGraph* asTmcGraph(IDataSetGraph* graph)
 {
     return dynamic_cast<CTmcCustomGraph*>(graph);
+}
+
+// The panes that work on a data set itself, beside the document's analysis controls: each takes
+// the data set when it is shown, and its name and its removal after; their answers are not looked
+// at.
+std::vector<ComPtr<IOcxData>> dataSetPanes(const CKineticsDoc& doc)
+{
+    std::vector<ComPtr<IOcxData>> panes;
+    for (const CLSID& cls : {Spectrum::CLSID_DataListControl, Spectrum::CLSID_SplicerControl,
+                             CLSID_ActivityControl, Spectrum::CLSID_ManipulatorControl}) {
+        ComPtr<IOcxData> control;
+        if (const ComPtr<IDispatch> found = doc.FindControl(cls))
+            found->QueryInterface(IOcxData::iid, control.putVoid());
+        if (control)
+            panes.push_back(control);
+    }
+    return panes;
 }
 
 } // namespace
@@ -235,16 +254,9 @@ BOOL CKineTmcViews::ShowTmcDataSet(const QString& packedName, const TmcDisplayAt
         for (AnalysisKind kind :
              {AnalysisKind::PointFinder, AnalysisKind::AreaMeter, AnalysisKind::PeakFinder})
             SendTmcDataSetToControl(packedName, dataSet, kind);
-        // The panes that work on the data set itself; their answers are not looked at.
-        for (const CLSID& cls : {Spectrum::CLSID_DataListControl, Spectrum::CLSID_SplicerControl,
-                                 CLSID_ActivityControl, Spectrum::CLSID_ManipulatorControl}) {
-            ComPtr<IOcxData> control;
-            if (const ComPtr<IDispatch> found = m_doc.FindControl(cls))
-                found->QueryInterface(IOcxData::iid, control.putVoid());
-            if (control)
-                control->AddData(utf8(packedName).constData(), times, values, dataSet->m_nPoints,
-                                 dataSet->m_nMeasuringMode);
-        }
+        for (const ComPtr<IOcxData>& control : dataSetPanes(m_doc))
+            control->AddData(utf8(packedName).constData(), times, values, dataSet->m_nPoints,
+                             dataSet->m_nMeasuringMode);
         if (m_pMainTable) {
             CDKineMainGrid table;
             if (table.AttachControl(m_pMainTable.get())) {
@@ -298,6 +310,8 @@ BOOL CKineTmcViews::RenameTmcDataSet(const QString& oldName, const QString& newN
     for (const ComPtr<IOcxData>& control : m_analysis)
         if (control && FAILED(control->RenameData(from.constData(), to.constData())))
             return FALSE;
+    for (const ComPtr<IOcxData>& control : dataSetPanes(m_doc))
+        control->RenameData(from.constData(), to.constData());
     const Variant a = Variant::fromString(oldName), b = Variant::fromString(newName);
     if (m_pMainTable && !callTable(m_pMainTable.get(), KineMainGrid::DISPID_KINE_RENAME, {&a, &b}))
         return FALSE;
@@ -317,6 +331,8 @@ BOOL CKineTmcViews::RemoveTmcDataSet(const QString& packedName)
     for (const ComPtr<IOcxData>& control : m_analysis)
         if (control && FAILED(control->RemoveData(name.constData())))
             return FALSE;
+    for (const ComPtr<IOcxData>& control : dataSetPanes(m_doc))
+        control->RemoveData(name.constData());
     const Variant n = Variant::fromString(packedName);
     if (m_pMainTable && !callTable(m_pMainTable.get(), KineMainGrid::DISPID_KINE_REMOVEDATA, {&n}))
         return FALSE;
@@ -337,6 +353,8 @@ void CKineTmcViews::ClearTmcViews()
     for (const ComPtr<IOcxData>& control : m_analysis)
         if (control)
             control->RemoveAllData();
+    for (const ComPtr<IOcxData>& control : dataSetPanes(m_doc))
+        control->RemoveAllData();
     if (m_pMainTable)
         callTable(m_pMainTable.get(), KineMainGrid::DISPID_KINE_REMOVEALLDATA, {});
     if (m_pEventTable)

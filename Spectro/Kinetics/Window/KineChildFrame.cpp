@@ -400,8 +400,11 @@ void CKineChildFrame::ShowModuleBars(BOOL show)
           static_cast<QWidget*>(m_wndLegendBar.data())})
         if (bar)
             bar->setVisible(show);
-    if (CKineticsDoc* doc = GetKineticsDoc())
-        if (IPhotometerStatus* status = doc->GetPhotometerStatus())
+    // The container's bar: the document takes it only with the instrument, after its window became
+    // the active one, and lets it go when the window steps back (for another window, a print
+    // preview), so the document's own pointer is null just when the bar has to come back.
+    if (GetKineticsDoc())
+        if (const ComPtr<IPhotometerStatus> status = Spectrum::GetPhotometerStatus())
             status->Show(show, FALSE);
 }
 
@@ -773,19 +776,25 @@ void CKineChildFrame::showStatusPanes(bool show)
 
 void CKineChildFrame::refreshStatusPanes()
 {
+    QLabel* pane = statusPane(0);
+    if (!mainWindow() || !pane)
+        return;
+    pane->setText(activeDataSetText());
+    fitStatusPanes();
+    refreshCellPane();
+}
+
+void CKineChildFrame::fitStatusPanes()
+{
     QMainWindow* main = mainWindow();
     QLabel* pane = statusPane(0);
     if (!main || !pane)
         return;
-    const QString text = activeDataSetText();
     const QFontMetrics metrics(pane->font());
     const int cell = statusPane(1) ? statusPane(1)->width() : 0;
-    const int width =
-        ActiveDataSetPaneWidth(metrics.horizontalAdvance(text), main->statusBar()->width(), cell,
-                               metrics.horizontalAdvance(main->statusBar()->currentMessage()));
-    pane->setFixedWidth(width);
-    pane->setText(text);
-    refreshCellPane();
+    pane->setFixedWidth(
+        ActiveDataSetPaneWidth(metrics.horizontalAdvance(pane->text()), main->statusBar()->width(), cell,
+                               metrics.horizontalAdvance(main->statusBar()->currentMessage())));
 }
 
 void CKineChildFrame::refreshCellPane()

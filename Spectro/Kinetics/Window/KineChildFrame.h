@@ -113,6 +113,7 @@ protected:
     void afterActivationCheck() override { updateWindowKeys(); }
     UINT commandOfWindowKey(QKeyCombination key) const override;
     void refreshStatusPanes() override;
+    void fitStatusPanes() override;
 
 private:
     void createBars(QWidget* owner);

@@ -3,9 +3,11 @@
 #include "KineticsDocTestSupport.h"
 #include "Spectro/Kinetics/Document/KineTmcViews.h"
 
+#include "Spectro/Kinetics/Controls/KineControls.h"
 #include "Spectro/Kinetics/Files/Graphs/TmcCustomGraph.h"
 #include "Spectro/KineticsComponents/Event/EventCtl.h"
 #include "Spectro/KineticsComponents/KineMainGrid/KineticsTable.h"
+#include "Spectro/ModuleFramework/PaneWrappers.h"
 #include "Spectro/SpectrumGraph/SpectrumGraph.h"
 #include "Testing/AnalysisPaneFakes/FakePaneControl.h"
 #include "Testing/PresentationFakes/FakeLegend.h"
@@ -209,6 +211,74 @@ TEST_F(TmcViewsTest, RenamingStopsAtTheFirstRefusingPlace)
     EXPECT_EQ(fakeOf(area)->DataSetNames(), QStringList{b});  // before the refusal: renamed
     EXPECT_EQ(fakeOf(peaks)->DataSetNames(), QStringList{a}); // after it: untouched
     EXPECT_EQ(namesIn(doc->GetTmcViews().GetTmcOverlayGraph()), QStringList{b});
+}
+
+// A pane that holds data sets by name (the data list, splicer, activity table and manipulator),
+// found by the document among its hosted controls.
+class NamedDataPane : public Platform::Com::ComObject<IDispatch, IOcxData> {
+public:
+    QStringList names;
+    HRESULT Invoke(DISPID, WORD, DISPPARAMS*, VARIANT*) override { return DISP_E_MEMBERNOTFOUND; }
+    HRESULT RenameData(const char* oldName, const char* newName) override
+    {
+        const qsizetype at = names.indexOf(QString::fromUtf8(oldName));
+        if (at < 0)
+            return E_FAIL;
+        names[at] = QString::fromUtf8(newName);
+        return S_OK;
+    }
+    HRESULT AddData(const char* name, double*, double*, LONG, LONG) override
+    {
+        names << QString::fromUtf8(name);
+        return S_OK;
+    }
+    HRESULT RemoveAllData() override
+    {
+        names.clear();
+        return S_OK;
+    }
+    HRESULT RemoveData(const char* name) override
+    {
+        return names.removeOne(QString::fromUtf8(name)) ? S_OK : E_FAIL;
+    }
+    HRESULT GetDataSetIUnk(const char*, IUnknown**) override { return E_FAIL; }
+    HRESULT GetSelectedData(char*, UINT) override { return E_NOTIMPL; }
+    HRESULT SelectData(const char*) override { return S_OK; }
+    HRESULT FreeDataMemory(const char*, BOOL) override { return S_OK; }
+    HRESULT SetDataSetNameFormat(SHORT) override { return S_OK; }
+};
+
+// The panes that take a shown data set by name keep up with it: a file saved under another name
+// renames its data sets in them too (the activity table's headings name the new file), and a
+// removed one leaves them.
+TEST_F(TmcViewsTest, PanesHoldingDataSetsByNameFollowRenamesAndRemovals)
+{
+    const CLSID classes[] = {Spectrum::CLSID_DataListControl, Spectrum::CLSID_SplicerControl,
+                             CLSID_ActivityControl, Spectrum::CLSID_ManipulatorControl};
+    std::vector<ComPtr<NamedDataPane>> panes;
+    for (size_t i = 0; i < std::size(classes); ++i)
+        panes.emplace_back(new NamedDataPane);
+    doc->SetControlFinder([&](const CLSID& control) {
+        for (size_t i = 0; i < std::size(classes); ++i)
+            if (classes[i] == control)
+                return ComPtr<IDispatch>(static_cast<IDispatch*>(panes[i].get()));
+        return ComPtr<IDispatch>();
+    });
+    const QString a = held(QStringLiteral("/never-written.kin"), QStringLiteral("A"));
+    const QString other = held(QStringLiteral("/never-written.kin"), QStringLiteral("O"));
+    doc->GetTmcViews().ShowTmcDataSet(a);
+    doc->GetTmcViews().ShowTmcDataSet(other);
+    const QString b = PackName(QStringLiteral("/saved.kin"), QStringLiteral("S"), QStringLiteral("A"));
+    ASSERT_TRUE(doc->RenameTmcDataSet(a, b, QString()));
+    for (size_t i = 0; i < panes.size(); ++i)
+        EXPECT_EQ(panes[i]->names, (QStringList{b, other})) << i;
+    ASSERT_TRUE(doc->GetTmcViews().RemoveTmcDataSet(b));
+    for (size_t i = 0; i < panes.size(); ++i)
+        EXPECT_EQ(panes[i]->names, QStringList{other}) << i;
+    doc->GetTmcViews().ClearTmcViews();
+    for (size_t i = 0; i < panes.size(); ++i)
+        EXPECT_TRUE(panes[i]->names.isEmpty()) << i;
+    doc->SetControlFinder({});
 }
 
 TEST_F(TmcViewsTest, ARenameRecordsANonEmptyHistoryTextAndClearsTheUndoHistory)

@@ -12,7 +12,6 @@
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QPushButton>
-#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -33,15 +32,6 @@ const CRuntimeClass* enzymeDataSetClass(qint32 type)
     default:
         return nullptr;
     }
-}
-
-// An item's picture, with its own picture while selected.
-QIcon pictures(const QStyle* style, QStyle::StandardPixmap normal, QStyle::StandardPixmap selected)
-{
-    QIcon icon = style->standardIcon(normal);
-    for (const QSize& size : icon.availableSizes())
-        icon.addPixmap(style->standardIcon(selected).pixmap(size), QIcon::Selected);
-    return icon;
 }
 
 } // namespace
@@ -97,6 +87,7 @@ CFileDataSetTreeDlg::CFileDataSetTreeDlg(QWidget* parent) : CCSHelpDialog(IDD, p
     setWindowTitle(QStringLiteral("Select Data Set"));
     auto* layout = new QVBoxLayout(this);
     m_tree = new QTreeWidget(this);
+    m_tree->setIconSize(QSize(CKineImageList::kImageWidth, CKineImageList::kImageHeight));
     m_tree->setHeaderHidden(true);
     m_tree->setColumnCount(1);
     m_tree->setMinimumSize(360, 300);
@@ -131,11 +122,10 @@ BOOL CFileDataSetTreeDlg::OnInitDialog()
 
 void CFileDataSetTreeDlg::fillTree()
 {
-    const QStyle* look = style();
-    const QIcon fileIcon = pictures(look, QStyle::SP_FileIcon, QStyle::SP_FileLinkIcon);
-    const QIcon storageIcon = pictures(look, QStyle::SP_DirClosedIcon, QStyle::SP_DirOpenIcon);
-    const QIcon dataSetIcon =
-        pictures(look, QStyle::SP_FileDialogDetailedView, QStyle::SP_FileDialogInfoView);
+    m_images.CreateFromBitmaps(CKineImageList::kDataSetTreeFirst, CKineImageList::kDataSetTreeLast);
+    const QIcon fileIcon = m_images.GetIcon(0, 1);
+    const QIcon storageIcon = m_images.GetIcon(2, 3);
+    const QIcon dataSetIcon = m_images.GetIcon(4, 5);
     m_tree->clearSelection();
     m_tree->clear();
     auto* root = new QTreeWidgetItem(QStringList{m_result.m_strFile});

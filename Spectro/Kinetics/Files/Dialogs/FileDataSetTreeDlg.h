@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Common/TevUI/CSHelp.h"
+#include "Spectro/Kinetics/Files/Dialogs/KineImageList.h"
 #include "Spectro/ModuleFramework/DataSetNames.h"
 
 #include <memory>
@@ -40,6 +41,7 @@ public:
     Spectrum::CKineDataSetName m_result;
 
     QTreeWidget* tree() const { return m_tree; }
+    const CKineImageList& images() const { return m_images; }
     QPushButton* okButton() const { return m_ok; }
 
 protected:
@@ -52,6 +54,7 @@ private:
     void takeChoice();
 
     std::unique_ptr<CMMFileBase> m_file;
+    CKineImageList m_images;
     QTreeWidget* m_tree;
     QPushButton* m_ok;
 };

@@ -47,24 +47,6 @@ const char* const kLastDataSet = "The last data set is being removed from the fi
                                  "continue?";
 constexpr int kImageRole = Qt::UserRole + 1;
 
-// The standard pictures of the tree, each with its selected form (images 0 to 6).
-QIcon standardPicture(const QStyle* style, int image)
-{
-    switch (image) {
-    case CKineFileProp::ImageFile:
-    case CKineFileProp::ImageFileSelected:
-        return style->standardIcon(QStyle::SP_FileIcon);
-    case CKineFileProp::ImageStorage:
-    case CKineFileProp::ImageStorageSelected:
-        return style->standardIcon(QStyle::SP_DirClosedIcon);
-    case CKineFileProp::ImageFileModified:
-    case CKineFileProp::ImageFileModifiedSelected:
-        return style->standardIcon(QStyle::SP_DialogSaveButton);
-    default:
-        return style->standardIcon(QStyle::SP_DialogNoButton);
-    }
-}
-
 QString summaryMode(int glp, int security)
 {
     if (glp == 1 && security == 1)
@@ -143,7 +125,7 @@ void CKineFileProp::buildControls()
     m_tree = new QTreeWidget(this);
     m_tree->setHeaderHidden(true);
     m_tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_tree->setIconSize(QSize(19, 16));
+    m_tree->setIconSize(QSize(CKineImageList::kImageWidth, CKineImageList::kImageHeight));
     place(m_tree, IDC_TREE, 7, 34, 268, 76);
     loaded->setBuddy(m_tree);
     m_frame = new QWidget(this);
@@ -372,17 +354,15 @@ void CKineFileProp::setPicture(QTreeWidgetItem* item, int image, const QPixmap& 
 {
     item->setData(0, kImageRole, image);
     if (image == ImageLegend) {
-        item->setIcon(0, QIcon(legend));
+        // The legend's white (its line's gaps, a white background) lets the tree show through.
+        const int index = m_images.Add(legend, Qt::white);
+        item->setIcon(0, m_images.GetIcon(index, index));
         return;
     }
     // The selected form shows while the item is selected.
-    QIcon icon = standardPicture(style(), image);
     const int selected =
         image == ImageFile || image == ImageStorage || image == ImageFileModified ? image + 1 : image;
-    if (selected != image)
-        for (const QSize& size : icon.availableSizes())
-            icon.addPixmap(standardPicture(style(), selected).pixmap(size), QIcon::Selected);
-    item->setIcon(0, icon);
+    item->setIcon(0, m_images.GetIcon(image, selected));
 }
 
 int CKineFileProp::itemImage(const QTreeWidgetItem* item) const
@@ -402,6 +382,8 @@ bool CKineFileProp::legendFor(QTreeWidgetItem* item)
 
 void CKineFileProp::FillTree()
 {
+    // Afresh, so that the legend pictures of an earlier filling go.
+    m_images.CreateFromBitmaps(CKineImageList::kFileTreeFirst, CKineImageList::kFileTreeLast);
     m_bFilling = true;
     m_tree->clearSelection();
     m_tree->clear();

@@ -6,6 +6,7 @@
 // CKineFilePropSite. The window's rectangle is kept in the module settings ("FilePropLayout").
 #pragma once
 
+#include "Spectro/Kinetics/Files/Dialogs/KineImageList.h"
 #include "Spectro/ModuleFramework/FilePropDlgBase.h"
 
 #include <QPixmap>
@@ -92,6 +93,7 @@ public:
 
     // What the keyboard reaches, for tests.
     QTreeWidget* tree() const { return m_tree; }
+    const CKineImageList& images() const { return m_images; }
     CIndexCtrl* indexCtrl() const { return m_index; }
     QTextEdit* summaryEdit() const { return m_summary; }
     QTreeWidget* eventList() const { return m_events; }
@@ -172,6 +174,7 @@ private:
     QRadioButton* m_enzymeRadio = nullptr;
     QComboBox* m_enzyme = nullptr;
     QTreeWidget* m_tree = nullptr;
+    CKineImageList m_images;
     QWidget* m_frame = nullptr;
     QCheckBox* m_single = nullptr;
     QLineEdit* m_target = nullptr;

@@ -9,13 +9,17 @@
 #include "Spectro/Kinetics/Window/KineBaseView.h"
 #include "Spectro/Kinetics/Window/KineWindowStrings.h"
 #include "Spectro/ModuleFramework/LegendBar.h"
+#include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/ModuleFramework/PaneWrappers.h"
 #include "Spectro/ModuleFramework/VariableSplitter.h"
+#include "Testing/ContainerFakes/PhotometerBarActivation.h"
 #include "Testing/ContainerFakes/RecordingPhotometerStatus.h"
+#include "Testing/Wait.h"
 
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
 
@@ -129,6 +133,23 @@ TEST_F(KineFrameTest, WorkerAndContainerMessagesReachTheirTargets)
     doc->SetPhotometerStatus(nullptr);
 }
 
+// The container's photometer status bar stands with the window: it goes when another window
+// (the report window of a print preview) becomes the active one and comes back with this one,
+// although the document lets the bar go with the instrument while it steps back.
+TEST_F(KineFrameTest, ThePhotometerStatusBarComesBackWithTheWindow)
+{
+    ComPtr<Testing::RecordingPhotometerStatus> status{new Testing::RecordingPhotometerStatus};
+    container->addExtension(Spectrum::CLSID_PhotometerStatusExtension,
+                            ComPtr<IUnknown>(static_cast<IPhotometerStatus*>(status.get())));
+    ASSERT_TRUE(open());
+    main->show();
+    frame->ActivateFrame(TevUI::SW_SHOWNORMAL);
+    ASSERT_TRUE(frame->mdiArea());
+    EXPECT_EQ(Testing::barFollowsActivation(frame->mdiArea(), frame, *status,
+                                            [this] { return doc->GetPhotometerStatus() != nullptr; }),
+              QStringList());
+}
+
 TEST_F(KineFrameTest, FileNewIsOffAndTheSplicerNeedsItsRightAndNoGlpMode)
 {
     ASSERT_TRUE(open());
@@ -198,6 +219,37 @@ TEST(KineStatusPaneTest, TheActiveDataSetPaneNeverGetsANegativeWidth)
     };
     for (const auto& c : cases)
         EXPECT_EQ(CKineChildFrame::ActiveDataSetPaneWidth(c.text, c.bar, c.cell, c.first), c.expected);
+}
+
+// The active data set's pane is measured again whenever the status bar's width or message changes:
+// narrowed while a long message stands, it shows its whole text again once the message goes or
+// the window is made wide enough.
+TEST_F(KineFrameTest, TheActiveDataSetPaneTakesItsTextsWidthBackWhenThereIsRoom)
+{
+    ASSERT_TRUE(open());
+    main->resize(1000, 400);
+    main->show();
+    frame->ActivateFrame(TevUI::SW_SHOWNORMAL);
+    QStatusBar* bar = main->statusBar();
+    QLabel* pane = bar->findChild<QLabel*>(QString::number(ID_STATUS_ACTIVE_DATA_SET));
+    QLabel* cell = bar->findChild<QLabel*>(QString::number(ID_STATUS_CELL));
+    ASSERT_TRUE(pane && cell);
+    const int text = pane->fontMetrics().horizontalAdvance(pane->text());
+    const auto fits = [&] { return pane->width() >= text; };
+    ASSERT_TRUE(Testing::waitFor([&] { return bar->width() > 900 && fits(); }))
+        << pane->width() << " for " << pane->text().toStdString();
+    // A message that leaves the pane half its text.
+    QString message;
+    while (bar->fontMetrics().horizontalAdvance(message) < bar->width() - cell->width() - 30 - text / 2)
+        message += QLatin1Char('m');
+    bar->showMessage(message);
+    EXPECT_TRUE(Testing::waitFor([&] { return !fits(); })) << pane->width();
+    main->resize(1000 + 2 * text, 400);
+    EXPECT_TRUE(Testing::waitFor(fits)) << pane->width() << " in a bar of " << bar->width();
+    main->resize(1000, 400);
+    EXPECT_TRUE(Testing::waitFor([&] { return !fits(); })) << pane->width();
+    bar->clearMessage();
+    EXPECT_TRUE(Testing::waitFor(fits)) << pane->width() << " for " << pane->text().toStdString();
 }
 
 TEST_F(KineFrameTest, FocusBetweenPanesLeavesSheetAndUndoAloneComingFromAnotherWindowDoesNot)

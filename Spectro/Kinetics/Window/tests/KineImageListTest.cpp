@@ -1,7 +1,7 @@
 // The legend pictures of the data-set trees, compared with small reference pictures drawn as text:
 // '.' the window colour, '#' black, 'b' the data set's background, 'l' its line, 'm' its marker,
 // 'w' white.
-#include "Spectro/Kinetics/Window/KineImageList.h"
+#include "Spectro/Kinetics/Files/Dialogs/KineImageList.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -4,6 +4,7 @@
 
 #include "Container/Interfaces/CmdUI.h"
 #include "Spectro/ModuleFramework/Legend.h"
+#include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/ModuleFramework/VariableSplitter.h"
 #include "Spectro/Spectrum/Window/LegendBar.h"
 #include "Spectro/Spectrum/Window/ManipView.h"
@@ -11,6 +12,7 @@
 #include "Spectro/Spectrum/Window/SpectrumView.h"
 #include "Spectro/Spectrum/Window/WindowMenus.h"
 #include "Spectro/Spectrum/Window/WindowStrings.h"
+#include "Testing/ContainerFakes/PhotometerBarActivation.h"
 #include "Testing/ContainerFakes/RecordingPhotometerStatus.h"
 
 #include <QDeadlineTimer>
@@ -151,6 +153,21 @@ TEST_F(SpectrumFrameTest, InstrumentEventsRestartTheStatusBarAndSettingsEventsCh
         EXPECT_EQ(status->updating, c.updating) << c.code;
     }
     doc->m_pPhotometerStatus.reset();
+}
+
+// The container's photometer status bar comes back with the window each time it is activated
+// again, although the document lets the bar go while the window steps back.
+TEST_F(SpectrumFrameTest, ThePhotometerStatusBarComesBackWithTheWindow)
+{
+    ComPtr<Testing::RecordingPhotometerStatus> status(new Testing::RecordingPhotometerStatus);
+    container->addExtension(Spectrum::CLSID_PhotometerStatusExtension,
+                            ComPtr<IUnknown>(static_cast<IPhotometerStatus*>(status.get())));
+    ASSERT_TRUE(open());
+    ASSERT_TRUE(frame->mdiArea());
+    frame->mdiArea()->window()->show();
+    EXPECT_EQ(Testing::barFollowsActivation(frame->mdiArea(), frame, *status,
+                                            [this] { return doc->GetPhotometerStatusBar() != nullptr; }),
+              QStringList());
 }
 
 TEST_F(SpectrumFrameTest, SaveAllIsInTheFileMenuAndRunsOnTheAutoSaveTick)

@@ -1,8 +1,9 @@
-#include "Spectro/Kinetics/Window/KineImageList.h"
+#include "Spectro/Kinetics/Files/Dialogs/KineImageList.h"
 
 #include "Spectro/ModuleFramework/GraphLook.h"
 
 #include <QGuiApplication>
+#include <QImage>
 #include <QPainter>
 #include <QPalette>
 
@@ -25,6 +26,44 @@ Qt::PenStyle penStyle(int style)
 }
 
 } // namespace
+
+QPixmap CKineImageList::LoadBitmap(UINT id)
+{
+    return QPixmap(QStringLiteral(":/kinetics/bitmaps/%1.png").arg(id));
+}
+
+BOOL CKineImageList::CreateFromBitmaps(UINT firstId, UINT lastId)
+{
+    m_images.clear();
+    expectedCount = lastId >= firstId ? int(lastId - firstId + 1) : 0;
+    for (quint64 id = firstId; id <= lastId; ++id)
+        Add(LoadBitmap(UINT(id)), QColor::fromRgb(kMaskColor));
+    return expectedCount > 0 && GetImageCount() >= expectedCount ? TRUE : FALSE;
+}
+
+int CKineImageList::Add(const QPixmap& bitmap, QColor mask)
+{
+    if (bitmap.isNull() || bitmap.size() != QSize(kImageWidth, kImageHeight))
+        return -1;
+    QImage image = bitmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    const QRgb masked = mask.rgb();
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (row[x] == masked)
+                row[x] = qRgba(0, 0, 0, 0);
+    }
+    m_images.append(QPixmap::fromImage(image));
+    return int(m_images.size()) - 1;
+}
+
+QIcon CKineImageList::GetIcon(int image, int selectedImage) const
+{
+    QIcon icon(GetImage(image));
+    if (selectedImage != image && !GetImage(selectedImage).isNull())
+        icon.addPixmap(GetImage(selectedImage), QIcon::Selected);
+    return icon;
+}
 
 QPixmap CKineImageList::MakeLegendBitmap(DWORD background, DWORD lineColor, int lineStyle, int lineWidth,
                                          int markerKind, DWORD markerColor)

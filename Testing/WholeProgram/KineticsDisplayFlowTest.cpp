@@ -1,0 +1,142 @@
+// The kinetics window as the user sees it after the run (e2e.kin of the kinetics case): the
+// activity table's headings follow File > Save As; the photometer status bar comes back after a
+// print preview; pictures of the texts that must fit (the status pane,
+// the settings' link list and print presets, the baseline dialog, the security sheet's event log).
+#include "Testing/Wait.h"
+#include "Testing/WholeProgram/WholeProgramFixture.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+
+#include <gtest/gtest.h>
+
+namespace WholeProgram {
+namespace {
+
+// Everything the activity table shows, headings and cells, as one text.
+QString activityText(RemoteProgram& program)
+{
+    QStringList parts;
+    const QJsonArray found = program.find(QStringLiteral("Activity::CActivityGrid"), true);
+    if (!found.isEmpty()) {
+        const QJsonObject grid = found.first().toObject();
+        for (const char* key : {"headers", "cells"})
+            for (const QJsonValue& v : grid.value(QLatin1String(key)).toArray())
+                parts << v.toString();
+    }
+    return parts.join(u'\n');
+}
+
+// Only what is visible is found.
+bool photometerBarShown(RemoteProgram& program)
+{
+    return !program.find(QStringLiteral("PhotometerBar")).isEmpty();
+}
+
+} // namespace
+
+TEST_F(WholeProgramTest, TheKineticsWindowKeepsUpWithSaveAsAndPrintPreviewAndItsTextsFit)
+{
+    const QString home = machine->accounts.first.home;
+    const QString e2e = home + QStringLiteral("/e2e.kin"), renamed = home + QStringLiteral("/renamed.kin");
+    ASSERT_TRUE(QFileInfo::exists(e2e)) << "the kinetics case saves " << e2e.toStdString();
+    RemoteProgram* program = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startInKineticsWindow(program));
+    ASSERT_NO_FATAL_FAILURE(openKineticsFile(*program, e2e));
+
+    // Operations > Activity Table: its headings name the file; after Save As the new one.
+    ASSERT_NO_FATAL_FAILURE(menuPath(*program, {QStringLiteral("Alt+O"), QStringLiteral("C")}));
+    ASSERT_TRUE(
+        Testing::waitFor([&] { return activityText(*program).contains(QStringLiteral("e2e.kin")); }, 60s))
+        << activityText(*program).toStdString();
+    ASSERT_NO_FATAL_FAILURE(saveKineticsFileAs(*program, renamed));
+    EXPECT_TRUE(
+        Testing::waitFor([&] { return activityText(*program).contains(QStringLiteral("renamed.kin")); }, 30s))
+        << activityText(*program).toStdString();
+    EXPECT_FALSE(activityText(*program).contains(QStringLiteral("e2e.kin")))
+        << activityText(*program).toStdString();
+    shot(*program, QStringLiteral("kinetics-activity-headings-after-save-as"), true);
+    // The status bar's panes (the photometer status bar as an earlier session left it).
+    shot(*program, QStringLiteral("kinetics-status-pane"), true);
+
+    // View > Settings (Ctrl+T): the link list of the time courses and the print presets.
+    ASSERT_TRUE(program->key(QStringLiteral("Ctrl+T")));
+    ASSERT_TRUE(waitForActive(*program, QStringLiteral("Kinetics::CViewSettings")));
+    // Ctrl+Tab, a page at a time, until the sheet shows that page.
+    const auto page = [&](const QString& caption) {
+        // The tab bar of the sheet in front (the main window has tab bars of its own).
+        const auto current = [&] {
+            const QString sheet = program->state().activeTitle();
+            for (const QJsonValue& bar : program->find(QStringLiteral("QTabBar")))
+                if (bar.toObject().value(QStringLiteral("title")).toString() == sheet)
+                    return bar.toObject().value(QStringLiteral("current")).toString();
+            return QString();
+        };
+        for (int i = 0; i < 12 && current() != caption; ++i) {
+            const QString from = current();
+            ASSERT_TRUE(program->key(QStringLiteral("Ctrl+Tab")));
+            Testing::waitFor([&] { return current() != from; }, 10s);
+        }
+        ASSERT_EQ(current(), caption) << program->state().describe().toStdString();
+    };
+    ASSERT_NO_FATAL_FAILURE(page(QStringLiteral("Link(Time)")));
+    shot(*program, QStringLiteral("kinetics-settings-link-list"));
+    ASSERT_NO_FATAL_FAILURE(page(QStringLiteral("Print Presets")));
+    shot(*program, QStringLiteral("kinetics-settings-print-presets"));
+    ASSERT_TRUE(program->key(QStringLiteral("Escape")));
+    ASSERT_TRUE(waitForMainFrame(*program));
+
+    // Edit > Security: the event log's columns.
+    ASSERT_NO_FATAL_FAILURE(menuPath(*program, {QStringLiteral("Alt+E"), QStringLiteral("S")}));
+    ASSERT_TRUE(program->waitUntil(
+        [](const WindowState& s) { return !activeIs(s, QStringLiteral("Container::CMainFrame")); }, 30s));
+    ASSERT_NO_FATAL_FAILURE(page(QStringLiteral("Event Log")));
+    shot(*program, QStringLiteral("kinetics-security-event-log"));
+    ASSERT_TRUE(program->key(QStringLiteral("Escape")));
+    ASSERT_TRUE(waitForMainFrame(*program));
+
+    // F9 connects; Base Line (F7): the baseline dialog's title.
+    ASSERT_TRUE(program->key(QStringLiteral("F9")));
+    ASSERT_TRUE(Testing::waitFor([&] { return toolButtonEnabled(*program, QStringLiteral("Start")); }, 60s))
+        << program->state().describe().toStdString();
+    ASSERT_TRUE(program->key(QStringLiteral("F7")));
+    ASSERT_TRUE(program->waitUntil(
+        [](const WindowState& s) { return s.activeTitle() == QStringLiteral("Baseline Parameters"); }, 30s))
+        << program->last().describe().toStdString();
+    shot(*program, QStringLiteral("kinetics-baseline-dialog"));
+    ASSERT_TRUE(program->key(QStringLiteral("Escape")));
+    ASSERT_TRUE(waitForMainFrame(*program));
+
+    // File > Print Preview: the report window shows the item's report; back in the kinetics window
+    // the photometer status bar is there again.
+    // Without a printer the report window says so instead of previewing.
+    ASSERT_NO_FATAL_FAILURE(menuPath(*program, {QStringLiteral("Alt+F"), QStringLiteral("V")}));
+    ASSERT_TRUE(Testing::waitFor(
+        [&] {
+            return activeIs(program->state(), QStringLiteral("QDialog")) ||
+                   !program->find(QStringLiteral("PreviewBar")).isEmpty();
+        },
+        60s))
+        << program->last().describe().toStdString();
+    EXPECT_FALSE(photometerBarShown(*program));
+    const auto previewing = [&] { return !program->find(QStringLiteral("PreviewBar")).isEmpty(); };
+    // The notice that a table takes more than one page comes first: OK, and the preview follows.
+    if (activeIs(program->state(), QStringLiteral("QDialog"))) {
+        shot(*program, QStringLiteral("kinetics-print-preview-notice"));
+        ASSERT_TRUE(program->key(QStringLiteral("Return")));
+        ASSERT_TRUE(Testing::waitFor(previewing, 60s)) << program->state().describe().toStdString();
+    }
+    shot(*program, QStringLiteral("kinetics-print-preview"), true);
+    // The preview's Close (Escape).
+    ASSERT_TRUE(program->key(QStringLiteral("Escape")));
+    ASSERT_TRUE(Testing::waitFor([&] { return !previewing(); }, 30s))
+        << program->state().describe().toStdString();
+    ASSERT_TRUE(waitForMainFrame(*program));
+    ASSERT_NO_FATAL_FAILURE(openModuleWindow(*program, QStringLiteral("Kinetics")));
+    EXPECT_TRUE(Testing::waitFor([&] { return photometerBarShown(*program); }, 30s))
+        << program->state().describe().toStdString();
+    shot(*program, QStringLiteral("kinetics-after-print-preview"), true);
+    ASSERT_NO_FATAL_FAILURE(quit(*program));
+}
+
+} // namespace WholeProgram
