@@ -315,7 +315,8 @@ void CTitledSampleRows::LockSampleIdsForReading(BOOL on, bool blankOnlyOnStop)
         m_table.RepeatState().m_nCurrentEntryRow > 0 ? m_table.RepeatState().m_nCurrentEntryRow : short(1);
     if (!on && row > 1)
         ++row;
-    m_table.SampleRows().LockOutColumnExistingRowData(short(m_table.Grid()->GetRowCount()), row, sampleIds(m_table), on);
+    m_table.SampleRows().LockOutColumnExistingRowData(short(m_table.Grid()->GetRowCount()), row,
+                                                      sampleIds(m_table), on);
     if ((!on || !blankOnlyOnStop) && m_table.GetSampleIDType(1) == sampleBlank)
         m_table.SampleRows().LockOutExistingRowData(1, 1, FALSE, FALSE, FALSE);
 }
