@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPrintDialog>
 #include <QRegularExpression>
@@ -32,6 +33,23 @@ struct RegistryInt {
 template <class T> RegistryInt field(const char* name, T& value, int readDefault = 0)
 {
     return {name, readDefault, [&value](int v) { value = T(v); }};
+}
+
+// A new file in the folder named after the report and the time; jobs within the same second
+// (two prints in a row, two background printers) each get their own, numbered, so none writes
+// over another's PDF. The file is created here to hold the name against a job running beside.
+QString newPrintedPdf(const QString& folder, const QString& baseName)
+{
+    const QString stem =
+        baseName + QLatin1Char(' ') +
+        QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd-HHmmss"));
+    for (int n = 1;; ++n) {
+        const QString path = QDir(folder).filePath(
+            n == 1 ? stem + QStringLiteral(".pdf") : QStringLiteral("%1 (%2).pdf").arg(stem).arg(n));
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || !file.exists())
+            return path;
+    }
 }
 
 } // namespace
@@ -323,9 +341,7 @@ BOOL CPrinterCfg::PreparePrinting(CPrintJob& job)
     if (!job.preview && job.printer->outputFormat() == QPrinter::PdfFormat) {
         const QString folder = QDir(GetReportsFolder()).filePath(QString::fromLatin1(kPrintedFolder));
         QDir().mkpath(folder);
-        job.printer->setOutputFileName(QDir(folder).filePath(
-            reportBaseName() + QLatin1Char(' ') +
-            QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd-HHmmss")) + QStringLiteral(".pdf")));
+        job.printer->setOutputFileName(newPrintedPdf(folder, reportBaseName()));
     }
     return TRUE;
 }

@@ -12,6 +12,7 @@
 #include <QPrintDialog>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 
 namespace PrintJobTesting {
@@ -315,6 +316,33 @@ TEST_F(PrintJobTest, AJobWithoutDialogOnPdfWritesIntoThePrintedFolderUnderTheRep
     cfg.PreparePrintInfo(preview);
     ASSERT_TRUE(cfg.PreparePrinting(preview));
     EXPECT_TRUE(preview.printer->outputFileName().isEmpty());
+}
+
+TEST_F(PrintJobTest, JobsWithoutDialogInTheSameSecondEachWriteTheirOwnPdf)
+{
+    ScopedPrinters onlyPdf(printersOf({{PdfPrinterNames(), CPrinterSettings{}}}));
+    site.path = QStringLiteral("/lab/reports/Daily check.rpt");
+    CPrinterCfg cfg(&site);
+    // Three jobs at once are more than a second apart only if the machine stalls for seconds;
+    // then the names differ by their times, which the checks below accept as well.
+    std::vector<CPrintJob> jobs(3);
+    QSet<QString> names;
+    for (CPrintJob& job : jobs) {
+        job.direct = true;
+        cfg.PreparePrintInfo(job);
+        ASSERT_TRUE(cfg.PreparePrinting(job));
+        names.insert(job.printer->outputFileName());
+    }
+    EXPECT_EQ(names.size(), 3);
+    for (CPrintJob& job : jobs) {
+        ASSERT_TRUE(printOnePage(job));
+        const QFileInfo out(job.printer->outputFileName());
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^Daily check \\d{6}-\\d{6}( \\(\\d\\))?\\.pdf$"))
+                        .match(out.fileName())
+                        .hasMatch())
+            << out.fileName().toStdString();
+        EXPECT_GT(out.size(), 0) << out.fileName().toStdString();
+    }
 }
 
 TEST_F(PrintJobTest, AJobWithoutDialogUsesTheConfiguredPrinterUnlessSilentModeIsOn)
