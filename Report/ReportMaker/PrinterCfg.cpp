@@ -41,11 +41,10 @@ template <class T> RegistryInt field(const char* name, T& value, int readDefault
 QString newPrintedPdf(const QString& folder, const QString& baseName)
 {
     const QString stem =
-        baseName + QLatin1Char(' ') +
-        QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd-HHmmss"));
+        baseName + QLatin1Char(' ') + QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd-HHmmss"));
     for (int n = 1;; ++n) {
-        const QString path = QDir(folder).filePath(
-            n == 1 ? stem + QStringLiteral(".pdf") : QStringLiteral("%1 (%2).pdf").arg(stem).arg(n));
+        const QString path = QDir(folder).filePath(n == 1 ? stem + QStringLiteral(".pdf")
+                                                          : QStringLiteral("%1 (%2).pdf").arg(stem).arg(n));
         QFile file(path);
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || !file.exists())
             return path;
