@@ -668,10 +668,30 @@ void CTableStorage::install(TableConfigRecord& record, CTableModel& model)
     if (!m_table.EntryState().GetCurveColumnName().isEmpty())
         emit m_table.AddedCalCurveParams(m_table.EntryState().GetCurveColumnName());
     m_table.AfterLoad();
+    showLoadedRows();
     if (!SaveState().m_bModifiedDuringLoad) {
         m_table.SetModifiedFlag(false);
         SaveState().m_bDirty = FALSE;
         emit m_table.ModifiedTable(false);
+    }
+}
+
+void CTableStorage::showLoadedRows()
+{
+    CTblGrid& grid = *m_table.Grid();
+    const TevGrid::ROWCOL rows = grid.GetRowCount();
+    for (TevGrid::ROWCOL row = 1; row < rows; ++row)
+        if (grid.GetValueRowCol(row, 0).isEmpty())
+            m_table.SetRowHeaderText(short(row), QString::number(row));
+    const CColumnNode* exclude = m_table.FindColumnByType(colExclude);
+    if (!exclude || exclude->m_nTablePos < 1)
+        return;
+    for (TevGrid::ROWCOL row = 1; row <= rows; ++row) {
+        const QString id = m_table.SampleIdAtRow(int(row));
+        if (!id.isEmpty() && m_table.IsSampleIdExcludeBitOn(id) == 1)
+            m_table.SetExcludeCell(short(row), exclude->m_nTablePos, 1);
+        else
+            m_table.MakeCellEditable(*exclude, short(row), exclude->m_nTablePos, TRUE);
     }
 }
 
