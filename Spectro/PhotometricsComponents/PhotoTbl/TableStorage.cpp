@@ -10,6 +10,7 @@
 #include "Common/TevUtil/IntlNumber.h"
 #include "Common/TevUtil/MessageService.h"
 #include "Platform/Storage/Storage.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/ColumnStyle.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/EquationColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/ExcludeColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/NumberColumns.h"
@@ -686,13 +687,17 @@ void CTableStorage::showLoadedRows()
     const CColumnNode* exclude = m_table.FindColumnByType(colExclude);
     if (!exclude || exclude->m_nTablePos < 1)
         return;
+    // Only the cells' look changes: whether a cell may be changed stays as the table set it.
+    const BOOL wasReadOnly = grid.IsReadOnly();
+    grid.SetReadOnly(FALSE);
     for (TevGrid::ROWCOL row = 1; row <= rows; ++row) {
         const QString id = m_table.SampleIdAtRow(int(row));
-        if (!id.isEmpty() && m_table.IsSampleIdExcludeBitOn(id) == 1)
-            m_table.SetExcludeCell(short(row), exclude->m_nTablePos, 1);
-        else
-            m_table.MakeCellEditable(*exclude, short(row), exclude->m_nTablePos, TRUE);
+        const bool excluded = !id.isEmpty() && m_table.IsSampleIdExcludeBitOn(id) == 1;
+        grid.SetStyleRange(TevGrid::CGXRange(row, TevGrid::ROWCOL(exclude->m_nTablePos)),
+                           TevGrid::CGXStyle().SetControl(excluded ? kCellCheckBitmap
+                                                                   : GridControlFor(kCellStatic)));
     }
+    grid.SetReadOnly(wasReadOnly);
 }
 
 // ---- the save-state bracket ----
