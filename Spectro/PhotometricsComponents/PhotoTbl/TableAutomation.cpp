@@ -104,6 +104,9 @@ LONG CTableAutomation::AddWavelengthColumn(const QString& name, BOOL show, const
     if (ValidateColumnName(name) == CPhotoTblCtrl::kNameNotStorable ||
         !m_table.IsStorableWavelengthName(name))
         return 1;
+    // Readings, curves and formulas find their column by name: a name in use makes no second one.
+    if (m_table.FindColumnByName(name, FALSE))
+        return 1;
     if (!m_table.CreateColumn(colWavelength, show, name, QString()))
         return 1;
     CColumnNode* c = m_table.FindColumnByName(name, FALSE);

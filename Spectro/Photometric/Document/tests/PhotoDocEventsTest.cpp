@@ -551,6 +551,23 @@ TEST_F(PhotoDocEventsTest, TheSampleGraphDrawsALinePerColumnInTheCycleColoursWit
     }
 }
 
+// A method applied again (here the raw-data method, then the multi point one on the same
+// wavelength) leaves the standards, SEP and sample tables one column per wavelength.
+TEST_F(PhotoDocEventsTest, AMethodAppliedAgainMakesNoSecondWavelengthColumn)
+{
+    CPhotoDoc* doc = standardCurveDocument();
+    ASSERT_TRUE(doc->ApplyMethodToStandardTables());
+    ASSERT_TRUE(doc->ApplyMethodToSampleTable());
+    for (int kind : {CTableLink::KindStandard, CTableLink::KindSample, CTableLink::KindSep}) {
+        QStringList names;
+        VariantToStringArray(
+            CTableLink::ForKind(kind, doc->GetStandardGrid(), doc->GetSampleGrid(), doc->GetSepGrid())
+                .GetWLColNames(),
+            names);
+        EXPECT_EQ(names, QStringList{QStringLiteral("WL500")}) << kind;
+    }
+}
+
 // The sample graph leaves half a sequence number beside its first and its last sample, so that
 // neither mark sits cut in half on the frame; one sample stands in the middle.
 TEST_F(PhotoDocEventsTest, TheSampleGraphShowsItsFirstAndLastSampleInsideTheFrame)
