@@ -309,8 +309,10 @@ LONG CPhotoTblCtrl::AddWavelengthColParams(const QString& name, SHORT type, SHOR
     auto* c = dynamic_cast<CWavelengthColNode*>(FindColumnByName(name, FALSE));
     if (!c)
         return 1;
-    c->m_nEvaluation = type;
-    c->m_nRangeKind = range;
+    // The first is whether the column reads a range (0 a point, 1 a spectrum), the second how the
+    // range is evaluated (peak, valley, maximum, minimum, area), as the method's hosts pass them.
+    c->SetRangeKind(type != 0);
+    c->SetEvaluationType(range);
     c->m_dRangeStart = start;
     c->m_dRangeEnd = end;
     if (!EntryState().m_bHaveMeasurement && EntryState().m_nDataAcquireMode == 0)
@@ -328,9 +330,9 @@ LONG CPhotoTblCtrl::GetWavelengthColParams(const QString& name, LONG* type, LONG
     if (!c)
         return 1;
     if (type)
-        *type = c->m_nEvaluation;
+        *type = c->m_nRangeKind;
     if (range)
-        *range = c->m_nRangeKind;
+        *range = c->m_nEvaluation;
     if (start)
         *start = c->m_dRangeStart;
     if (end)
