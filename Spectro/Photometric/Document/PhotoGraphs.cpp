@@ -35,8 +35,9 @@ const DWORD kLineColors[] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0
 // The curve control's line style for a line the document makes with a curve column's values.
 constexpr LONG kCurveColumnLineStyle = 256;
 
-// The sample graph's room beside its first and last sample, in sequence numbers.
-constexpr double kSampleMargin = 0.5;
+// The sample graph's room beside its first and last sample: one sequence number, so that the
+// axis' ends are whole sequence numbers too.
+constexpr double kSampleMargin = 1.0;
 
 Platform::Com::Variant arrayOf(const std::vector<double>& values)
 {
@@ -164,7 +165,7 @@ void CPhotoGraphs::PlotSampleGraph()
     }
     graph->RadarGraph(3);
     // The scaling puts the first and the last sample on the frame, where half of each mark is cut
-    // off: half a sequence number more on each side shows them whole.
+    // off: a sequence number more on each side shows them whole.
     if (last >= first)
         graph->SetXAxisLimits(first - kSampleMargin, last + kSampleMargin);
     graph->Replot();

@@ -568,14 +568,15 @@ TEST_F(PhotoDocEventsTest, AMethodAppliedAgainMakesNoSecondWavelengthColumn)
     }
 }
 
-// The sample graph leaves half a sequence number beside its first and its last sample, so that
-// neither mark sits cut in half on the frame; one sample stands in the middle.
+// The sample graph leaves a sequence number beside its first and its last sample, so that neither
+// mark sits cut in half on the frame and the axis ends on whole numbers; one sample stands in the
+// middle.
 TEST_F(PhotoDocEventsTest, TheSampleGraphShowsItsFirstAndLastSampleInsideTheFrame)
 {
     const struct {
         int samples;
         double low, high;
-    } cases[] = {{1, 0.5, 1.5}, {3, 0.5, 3.5}};
+    } cases[] = {{1, 0.0, 2.0}, {3, 0.0, 4.0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.samples);
         CPhotoDoc* doc = makeDocument({500.0});
