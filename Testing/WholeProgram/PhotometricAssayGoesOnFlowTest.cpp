@@ -138,6 +138,46 @@ TEST_F(WholeProgramTest, ASavedAssayOpenedAfterARestartReadsTwoMoreSamplesAndF9O
     ASSERT_NO_FATAL_FAILURE(quit(*program));
 }
 
+// The photometric tables open their own menus by the keyboard's menu keys, and after a question
+// the keyboard is back in the table it was in.
+TEST_F(WholeProgramTest, ThePhotometricTablesOpenTheirMenusByKeysAndKeepTheKeyboardAfterAQuestion)
+{
+    RemoteProgram* program = nullptr;
+    const QString dataFile = machine->accounts.first.home + QStringLiteral("/assay-menus.pho");
+    QString first;
+    ASSERT_NO_FATAL_FAILURE(photometricAssayWithOneSampleRead(program, dataFile, first));
+    const QString grid = QStringLiteral("PhotoTbl::CTblGrid");
+    const auto inGrid = [&](const WindowState& s) {
+        return s.activeClass() != QStringLiteral("QMenu") && s.activeClass() != QStringLiteral("QMessageBox") &&
+               s.focusClass() == grid;
+    };
+    ASSERT_TRUE(program->waitUntil(inGrid)) << program->last().describe().toStdString();
+    for (const QString& key : {QStringLiteral("Shift+F10"), QStringLiteral("Menu")}) {
+        SCOPED_TRACE(key.toStdString());
+        ASSERT_TRUE(program->key(key));
+        ASSERT_TRUE(waitForActive(*program, QStringLiteral("QMenu")));
+        QStringList items;
+        for (const QJsonValue& item : program->last().active.value(QStringLiteral("items")).toArray())
+            items << item.toString().remove(u'&');
+        EXPECT_FALSE(items.isEmpty());
+        shot(*program, QStringLiteral("photometric-table-menu"));
+        ASSERT_TRUE(program->key(QStringLiteral("Escape")));
+        ASSERT_TRUE(program->waitUntil(inGrid)) << program->last().describe().toStdString();
+    }
+    // A question (F9 with no sample to read) answered: the keys go to the sample table again.
+    ASSERT_NO_FATAL_FAILURE(cellByKeys(*program, kGoesOnSamples, 1, QStringLiteral("Sample ID")));
+    ASSERT_TRUE(program->key(QStringLiteral("F9")));
+    ASSERT_TRUE(program->waitUntil([](const WindowState& s) {
+        return s.activeClass() == QStringLiteral("QMessageBox") && s.activeText().startsWith(kGoesOnNothingToRead);
+    })) << program->last().describe().toStdString();
+    ASSERT_TRUE(program->key(QStringLiteral("Return")));
+    ASSERT_TRUE(program->waitUntil(inGrid)) << program->last().describe().toStdString();
+    shot(*program, QStringLiteral("photometric-keys-after-question"), true);
+    ASSERT_NO_FATAL_FAILURE(cellByKeys(*program, kGoesOnSamples, 0, QStringLiteral("Sample ID")));
+    ASSERT_NO_FATAL_FAILURE(savePhotometricByCtrlS(*program, dataFile));
+    ASSERT_NO_FATAL_FAILURE(quit(*program));
+}
+
 TEST_F(WholeProgramTest, AnInstrumentPulledDuringAReadingIsNamedWithItsPortAndTheReadingsMadeStay)
 {
     RemoteProgram* program = nullptr;
