@@ -148,8 +148,8 @@ TEST_F(WholeProgramTest, ThePhotometricTablesOpenTheirMenusByKeysAndKeepTheKeybo
     ASSERT_NO_FATAL_FAILURE(photometricAssayWithOneSampleRead(program, dataFile, first));
     const QString grid = QStringLiteral("PhotoTbl::CTblGrid");
     const auto inGrid = [&](const WindowState& s) {
-        return s.activeClass() != QStringLiteral("QMenu") && s.activeClass() != QStringLiteral("QMessageBox") &&
-               s.focusClass() == grid;
+        return s.activeClass() != QStringLiteral("QMenu") &&
+               s.activeClass() != QStringLiteral("QMessageBox") && s.focusClass() == grid;
     };
     ASSERT_TRUE(program->waitUntil(inGrid)) << program->last().describe().toStdString();
     for (const QString& key : {QStringLiteral("Shift+F10"), QStringLiteral("Menu")}) {
@@ -168,7 +168,8 @@ TEST_F(WholeProgramTest, ThePhotometricTablesOpenTheirMenusByKeysAndKeepTheKeybo
     ASSERT_NO_FATAL_FAILURE(cellByKeys(*program, kGoesOnSamples, 1, QStringLiteral("Sample ID")));
     ASSERT_TRUE(program->key(QStringLiteral("F9")));
     ASSERT_TRUE(program->waitUntil([](const WindowState& s) {
-        return s.activeClass() == QStringLiteral("QMessageBox") && s.activeText().startsWith(kGoesOnNothingToRead);
+        return s.activeClass() == QStringLiteral("QMessageBox") &&
+               s.activeText().startsWith(kGoesOnNothingToRead);
     })) << program->last().describe().toStdString();
     ASSERT_TRUE(program->key(QStringLiteral("Return")));
     ASSERT_TRUE(program->waitUntil(inGrid)) << program->last().describe().toStdString();

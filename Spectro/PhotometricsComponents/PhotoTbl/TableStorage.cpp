@@ -693,9 +693,9 @@ void CTableStorage::showLoadedRows()
     for (TevGrid::ROWCOL row = 1; row <= rows; ++row) {
         const QString id = m_table.SampleIdAtRow(int(row));
         const bool excluded = !id.isEmpty() && m_table.IsSampleIdExcludeBitOn(id) == 1;
-        grid.SetStyleRange(TevGrid::CGXRange(row, TevGrid::ROWCOL(exclude->m_nTablePos)),
-                           TevGrid::CGXStyle().SetControl(excluded ? kCellCheckBitmap
-                                                                   : GridControlFor(kCellStatic)));
+        grid.SetStyleRange(
+            TevGrid::CGXRange(row, TevGrid::ROWCOL(exclude->m_nTablePos)),
+            TevGrid::CGXStyle().SetControl(excluded ? kCellCheckBitmap : GridControlFor(kCellStatic)));
     }
     grid.SetReadOnly(wasReadOnly);
 }

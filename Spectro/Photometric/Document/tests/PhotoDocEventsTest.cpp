@@ -584,8 +584,9 @@ TEST_F(PhotoDocEventsTest, TheSampleGraphShowsItsFirstAndLastSampleInsideTheFram
         for (int i = 1; i <= c.samples; ++i) {
             const QString id = QStringLiteral("U%1").arg(i);
             ASSERT_EQ(samples.AddRow(id), S_OK);
-            ASSERT_EQ(samples.AddInstrumentReading(QStringLiteral("WL500"), id, QStringLiteral("U"), number(0.1 * i),
-                                                   number(0.1 * i), TevUtil::CIntlDateTime::GetCurrentTime()),
+            ASSERT_EQ(samples.AddInstrumentReading(QStringLiteral("WL500"), id, QStringLiteral("U"),
+                                                   number(0.1 * i), number(0.1 * i),
+                                                   TevUtil::CIntlDateTime::GetCurrentTime()),
                       0);
         }
         doc->Graphs().PlotSampleGraph();

@@ -315,7 +315,9 @@ TEST(TableAutomation, AWavelengthColumnIsNotMadeTwiceUnderOneName)
     const struct {
         QString name;
         LONG result;
-    } cases[] = {{QStringLiteral("WL500"), 1}, {QStringLiteral("wl500"), 1}, {t->GetConcColName(), 1},
+    } cases[] = {{QStringLiteral("WL500"), 1},
+                 {QStringLiteral("wl500"), 1},
+                 {t->GetConcColName(), 1},
                  {QStringLiteral("WL600"), 0}};
     for (const auto& c : cases)
         EXPECT_EQ(t->AddWavelengthColumn(c.name, TRUE, QString()), c.result) << c.name.toStdString();

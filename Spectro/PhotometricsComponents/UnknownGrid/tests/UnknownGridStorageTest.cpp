@@ -577,7 +577,9 @@ TEST(UnknownGridStorage, ALoadedTableNumbersItsRowsAndBoxesOnlyItsExcludedSample
     Table back;
     ASSERT_EQ(back->Storage().ReadFromStg(storage.get()), S_OK);
     const auto control = [&](int row) {
-        return back->Grid()->ComposeStyleRowCol(TevGrid::ROWCOL(row), TevGrid::ROWCOL(excludePos)).GetControl();
+        return back->Grid()
+            ->ComposeStyleRowCol(TevGrid::ROWCOL(row), TevGrid::ROWCOL(excludePos))
+            .GetControl();
     };
     const struct {
         int row;
