@@ -93,9 +93,9 @@ TEST_F(WholeProgramTest, ASavedAssayOpenedAfterARestartReadsTwoMoreSamplesAndF9O
     ASSERT_TRUE(program->waitUntil(
         [](const WindowState& s) { return s.activeClass() != QStringLiteral("QMessageBox"); }));
     // The question answered, the keys go to the sample table again.
-    ASSERT_TRUE(program->waitUntil(
-        [](const WindowState& s) { return s.focusClass() == QStringLiteral("PhotoTbl::CTblGrid"); }))
-        << program->last().describe().toStdString();
+    ASSERT_TRUE(program->waitUntil([](const WindowState& s) {
+        return s.focusClass() == QStringLiteral("PhotoTbl::CTblGrid");
+    })) << program->last().describe().toStdString();
     EXPECT_EQ(cellOf(samples(), 0, QStringLiteral("WL565.0")), first) << tableText(samples()).toStdString();
     EXPECT_TRUE(cellOf(samples(), 1, QStringLiteral("Sample ID")).isEmpty())
         << tableText(samples()).toStdString();
@@ -152,7 +152,8 @@ TEST_F(WholeProgramTest, ThePhotometricTablesOpenTheirMenusByShiftF10AndTheMenuK
     QString first;
     ASSERT_NO_FATAL_FAILURE(photometricAssayWithOneSampleRead(program, dataFile, first));
     const auto inGrid = [](const WindowState& s) {
-        return s.activeClass() != QStringLiteral("QMenu") && s.focusClass() == QStringLiteral("PhotoTbl::CTblGrid");
+        return s.activeClass() != QStringLiteral("QMenu") &&
+               s.focusClass() == QStringLiteral("PhotoTbl::CTblGrid");
     };
     ASSERT_TRUE(program->waitUntil(inGrid)) << program->last().describe().toStdString();
     for (const QString& key : {QStringLiteral("Shift+F10"), QStringLiteral("Menu")}) {
