@@ -1,5 +1,6 @@
 // A saved photometric assay goes on after the program starts again: the .pho opened, two more
-// samples read into it; F9 with every sample read says why nothing is read. An instrument pulled
+// samples read into it; F9 with every sample read says why nothing is read, and the keys go to the
+// table again; the tables open their menus by the menu keys. An instrument pulled
 // during a reading is named with its port and the reason, and the readings made stay. Dilution
 // factors typed before and after the readings are kept by the file and the text export, and an
 // equation over them follows every edit.
@@ -91,6 +92,10 @@ TEST_F(WholeProgramTest, ASavedAssayOpenedAfterARestartReadsTwoMoreSamplesAndF9O
     ASSERT_TRUE(program->key(QStringLiteral("Return")));
     ASSERT_TRUE(program->waitUntil(
         [](const WindowState& s) { return s.activeClass() != QStringLiteral("QMessageBox"); }));
+    // The question answered, the keys go to the sample table again.
+    ASSERT_TRUE(program->waitUntil([](const WindowState& s) {
+        return s.focusClass() == QStringLiteral("PhotoTbl::CTblGrid");
+    })) << program->last().describe().toStdString();
     EXPECT_EQ(cellOf(samples(), 0, QStringLiteral("WL565.0")), first) << tableText(samples()).toStdString();
     EXPECT_TRUE(cellOf(samples(), 1, QStringLiteral("Sample ID")).isEmpty())
         << tableText(samples()).toStdString();
@@ -134,6 +139,36 @@ TEST_F(WholeProgramTest, ASavedAssayOpenedAfterARestartReadsTwoMoreSamplesAndF9O
     EXPECT_NEAR(cellOf(samples(), 0, QStringLiteral("Conc")).toDouble(), 0.8, 0.008)
         << tableText(samples()).toStdString();
     shot(*program, QStringLiteral("photometric-assay-goes-on"), true);
+    ASSERT_NO_FATAL_FAILURE(savePhotometricByCtrlS(*program, dataFile));
+    ASSERT_NO_FATAL_FAILURE(quit(*program));
+}
+
+// The photometric tables open their own menus by the keyboard's menu keys; Escape gives the keys
+// back to the table.
+TEST_F(WholeProgramTest, ThePhotometricTablesOpenTheirMenusByShiftF10AndTheMenuKey)
+{
+    RemoteProgram* program = nullptr;
+    const QString dataFile = machine->accounts.first.home + QStringLiteral("/assay-menus.pho");
+    QString first;
+    ASSERT_NO_FATAL_FAILURE(photometricAssayWithOneSampleRead(program, dataFile, first));
+    const auto inGrid = [](const WindowState& s) {
+        return s.activeClass() != QStringLiteral("QMenu") &&
+               s.focusClass() == QStringLiteral("PhotoTbl::CTblGrid");
+    };
+    ASSERT_TRUE(program->waitUntil(inGrid)) << program->last().describe().toStdString();
+    for (const QString& key : {QStringLiteral("Shift+F10"), QStringLiteral("Menu")}) {
+        SCOPED_TRACE(key.toStdString());
+        ASSERT_TRUE(program->key(key));
+        ASSERT_TRUE(waitForActive(*program, QStringLiteral("QMenu")));
+        QStringList items;
+        for (const QJsonValue& item : program->last().active.value(QStringLiteral("items")).toArray())
+            items << item.toString().remove(u'&');
+        EXPECT_TRUE(items.contains(QStringLiteral("Properties"))) << items.join(u',').toStdString();
+        shot(*program, QStringLiteral("photometric-table-menu"));
+        ASSERT_TRUE(program->key(QStringLiteral("Escape")));
+        ASSERT_TRUE(program->waitUntil(inGrid)) << program->last().describe().toStdString();
+    }
+    ASSERT_NO_FATAL_FAILURE(cellByKeys(*program, kGoesOnSamples, 0, QStringLiteral("Sample ID")));
     ASSERT_NO_FATAL_FAILURE(savePhotometricByCtrlS(*program, dataFile));
     ASSERT_NO_FATAL_FAILURE(quit(*program));
 }

@@ -180,6 +180,12 @@ SCODE CCurveView::SetXAxisLimits(double low, double high)
     return scode(DISPID_SETXAXISLIMITS, {&a, &b});
 }
 
+SCODE CCurveView::GetXAxisLimits(double* low, double* high)
+{
+    const Variant a = byRef(VT_R8, low), b = byRef(VT_R8, high);
+    return scode(DISPID_GETXAXISLIMITS, {&a, &b});
+}
+
 SCODE CCurveView::AddStandards(const VARIANT& x, const VARIANT& y, const VARIANT& weights, const VARIANT& sd)
 {
     return scode(DISPID_ADDSTANDARDS, {&x, &y, &weights, &sd});

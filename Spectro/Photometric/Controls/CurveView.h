@@ -47,6 +47,7 @@ public:
         DISPID_DELETEALLSTANDARDS = 0x10027,
         DISPID_XTOY = 0x1002B,
         DISPID_YTOX = 0x1002C,
+        DISPID_GETXAXISLIMITS = 0x10032,
         DISPID_GRAPHPROPERTIES = 0x10033,
         DISPID_RADARGRAPH = 0x10034,
         DISPID_REPLOT = 0x10039,
@@ -108,6 +109,7 @@ public:
                                 SHORT annotationType, LONG annotationColour);
     SCODE SetXAxisLabel(const QString& label);
     SCODE SetXAxisLimits(double low, double high);
+    SCODE GetXAxisLimits(double* low, double* high);
     SCODE AddStandards(const VARIANT& x, const VARIANT& y, const VARIANT& weights, const VARIANT& sd);
     SCODE AddReferenceData(const QString& name, const VARIANT& x, const VARIANT& y, const VARIANT& weights,
                            const VARIANT& sd);

@@ -35,6 +35,10 @@ const DWORD kLineColors[] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0
 // The curve control's line style for a line the document makes with a curve column's values.
 constexpr LONG kCurveColumnLineStyle = 256;
 
+// The sample graph's room beside its first and last sample: one sequence number, so that the
+// axis' ends are whole sequence numbers too.
+constexpr double kSampleMargin = 1.0;
+
 Platform::Com::Variant arrayOf(const std::vector<double>& values)
 {
     Platform::Com::Variant v;
@@ -93,6 +97,13 @@ void CPhotoGraphs::PlotSampleGraph()
         if (excluded[size_t(i)] == 0 && table.GetSampleType(ids[i]) == dataType)
             rows << ids[i];
     const Platform::Com::Variant none;
+    // The sequence numbers drawn, for the margin around them.
+    double first = 0.0, last = -1.0;
+    const auto drawn = [&](const std::vector<double>& positions) {
+        const auto [low, high] = std::minmax_element(positions.begin(), positions.end());
+        first = last < first ? *low : std::min(first, *low);
+        last = std::max(last, *high);
+    };
     CPhotoCalibration& calibration = m_doc.Calibration();
     if (calibration.HasCurveColumn()) {
         const QString concentrationColumn = table.GetConcColName();
@@ -120,6 +131,7 @@ void CPhotoGraphs::PlotSampleGraph()
             graph->AddReferenceData(curveColumn, arrayOf(positions),
                                     arrayOf(axis == CPhotoDoc::YConcentration ? concentrations : values),
                                     none, none);
+            drawn(positions);
             ShowSamplesOnCurve(m_strSampleLineName, arrayOf(concentrations), arrayOf(values));
             ResetLineColors();
         }
@@ -147,10 +159,15 @@ void CPhotoGraphs::PlotSampleGraph()
                 AddLineToCurve(record, graph, column, record.lineType);
             }
             graph->AddReferenceData(column, arrayOf(positions), arrayOf(values), none, none);
+            drawn(positions);
         }
         ResetLineColors();
     }
     graph->RadarGraph(3);
+    // The scaling puts the first and the last sample on the frame, where half of each mark is cut
+    // off: a sequence number more on each side shows them whole.
+    if (last >= first)
+        graph->SetXAxisLimits(first - kSampleMargin, last + kSampleMargin);
     graph->Replot();
 }
 

@@ -12,7 +12,7 @@ namespace GraphWin {
 bool CheckNumberFormat(const QString& format, QString* printable)
 {
     static const QRegularExpression conversion(
-        QStringLiteral("\\A%[-+ 0#]*[0-9]{0,2}(\\.[0-9]{1,2})?[fFeEgG]"));
+        QStringLiteral("\\A%[-+ 0#]*[0-9]{0,2}(\\.[0-9]{0,2})?[fFeEgG]"));
     if (format.isEmpty()) {
         if (printable)
             printable->clear();

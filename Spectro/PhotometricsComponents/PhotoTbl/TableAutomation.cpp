@@ -104,6 +104,9 @@ LONG CTableAutomation::AddWavelengthColumn(const QString& name, BOOL show, const
     if (ValidateColumnName(name) == CPhotoTblCtrl::kNameNotStorable ||
         !m_table.IsStorableWavelengthName(name))
         return 1;
+    // Readings, curves and formulas find their column by name: a name in use makes no second one.
+    if (m_table.FindColumnByName(name, FALSE))
+        return 1;
     if (!m_table.CreateColumn(colWavelength, show, name, QString()))
         return 1;
     CColumnNode* c = m_table.FindColumnByName(name, FALSE);
@@ -306,8 +309,10 @@ LONG CPhotoTblCtrl::AddWavelengthColParams(const QString& name, SHORT type, SHOR
     auto* c = dynamic_cast<CWavelengthColNode*>(FindColumnByName(name, FALSE));
     if (!c)
         return 1;
-    c->m_nEvaluation = type;
-    c->m_nRangeKind = range;
+    // The first is whether the column reads a range (0 a point, 1 a spectrum), the second how the
+    // range is evaluated (peak, valley, maximum, minimum, area), as the method's hosts pass them.
+    c->SetRangeKind(type != 0);
+    c->SetEvaluationType(range);
     c->m_dRangeStart = start;
     c->m_dRangeEnd = end;
     if (!EntryState().m_bHaveMeasurement && EntryState().m_nDataAcquireMode == 0)
@@ -325,9 +330,9 @@ LONG CPhotoTblCtrl::GetWavelengthColParams(const QString& name, LONG* type, LONG
     if (!c)
         return 1;
     if (type)
-        *type = c->m_nEvaluation;
+        *type = c->m_nRangeKind;
     if (range)
-        *range = c->m_nRangeKind;
+        *range = c->m_nEvaluation;
     if (start)
         *start = c->m_dRangeStart;
     if (end)

@@ -10,6 +10,7 @@
 #include "Common/TevUtil/IntlNumber.h"
 #include "Common/TevUtil/MessageService.h"
 #include "Platform/Storage/Storage.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/ColumnStyle.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/EquationColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/ExcludeColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/NumberColumns.h"
@@ -668,11 +669,35 @@ void CTableStorage::install(TableConfigRecord& record, CTableModel& model)
     if (!m_table.EntryState().GetCurveColumnName().isEmpty())
         emit m_table.AddedCalCurveParams(m_table.EntryState().GetCurveColumnName());
     m_table.AfterLoad();
+    showLoadedRows();
     if (!SaveState().m_bModifiedDuringLoad) {
         m_table.SetModifiedFlag(false);
         SaveState().m_bDirty = FALSE;
         emit m_table.ModifiedTable(false);
     }
+}
+
+void CTableStorage::showLoadedRows()
+{
+    CTblGrid& grid = *m_table.Grid();
+    const TevGrid::ROWCOL rows = grid.GetRowCount();
+    for (TevGrid::ROWCOL row = 1; row < rows; ++row)
+        if (grid.GetValueRowCol(row, 0).isEmpty())
+            m_table.SetRowHeaderText(short(row), QString::number(row));
+    const CColumnNode* exclude = m_table.FindColumnByType(colExclude);
+    if (!exclude || exclude->m_nTablePos < 1)
+        return;
+    // Only the cells' look changes: whether a cell may be changed stays as the table set it.
+    const BOOL wasReadOnly = grid.IsReadOnly();
+    grid.SetReadOnly(FALSE);
+    for (TevGrid::ROWCOL row = 1; row <= rows; ++row) {
+        const QString id = m_table.SampleIdAtRow(int(row));
+        const bool excluded = !id.isEmpty() && m_table.IsSampleIdExcludeBitOn(id) == 1;
+        grid.SetStyleRange(
+            TevGrid::CGXRange(row, TevGrid::ROWCOL(exclude->m_nTablePos)),
+            TevGrid::CGXStyle().SetControl(excluded ? kCellCheckBitmap : GridControlFor(kCellStatic)));
+    }
+    grid.SetReadOnly(wasReadOnly);
 }
 
 // ---- the save-state bracket ----

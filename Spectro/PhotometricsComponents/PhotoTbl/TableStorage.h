@@ -100,6 +100,9 @@ private:
     HRESULT readInto(IStorage* storage);
     // The record's settings and the model (swapped with the table's) into the table and its grid.
     void install(TableConfigRecord& record, CTableModel& model);
+    // The loaded rows as the table showed them before the save: each row numbered (a mark of the
+    // next sample kept), an exclude box only where a sample is excluded.
+    void showLoadedRows();
 
     CPhotoTblCtrl& m_table;
     CTableStoredSettings m_storedSettings;

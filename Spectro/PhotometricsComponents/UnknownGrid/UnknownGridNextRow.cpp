@@ -104,6 +104,12 @@ void CUnknownGridCtrl::FindNextRowToRead(int fromStart)
             }
         }
     RowOperations().SetForNextSampleToRead(QString());
+    // A sample read already is no next sample (the host is not offered it): its row shows its
+    // plain number, not the mark it had while it waited.
+    if (CSampleIDColNode* ids = sampleIdColumn(); ids && RepeatState().m_nRepetitionCount <= 1)
+        if (const short row = ids->GetSampleRowPos(ids->m_strNextSample);
+            row >= 1 && row <= RepeatState().m_nCurrentEntryRow && HasAllWavelengthReadings(row))
+            SetRowHeaderText(row, QString::number(row));
 }
 
 long CUnknownGridCtrl::UpdateFactorColumnsForRepeats(short row)

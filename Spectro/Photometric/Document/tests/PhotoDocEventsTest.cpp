@@ -551,6 +551,52 @@ TEST_F(PhotoDocEventsTest, TheSampleGraphDrawsALinePerColumnInTheCycleColoursWit
     }
 }
 
+// A method applied again (here the raw-data method, then the multi point one on the same
+// wavelength) leaves the standards, SEP and sample tables one column per wavelength.
+TEST_F(PhotoDocEventsTest, AMethodAppliedAgainMakesNoSecondWavelengthColumn)
+{
+    CPhotoDoc* doc = standardCurveDocument();
+    ASSERT_TRUE(doc->ApplyMethodToStandardTables());
+    ASSERT_TRUE(doc->ApplyMethodToSampleTable());
+    for (int kind : {CTableLink::KindStandard, CTableLink::KindSample, CTableLink::KindSep}) {
+        QStringList names;
+        VariantToStringArray(
+            CTableLink::ForKind(kind, doc->GetStandardGrid(), doc->GetSampleGrid(), doc->GetSepGrid())
+                .GetWLColNames(),
+            names);
+        EXPECT_EQ(names, QStringList{QStringLiteral("WL500")}) << kind;
+    }
+}
+
+// The sample graph leaves a sequence number beside its first and its last sample, so that neither
+// mark sits cut in half on the frame and the axis ends on whole numbers; one sample stands in the
+// middle.
+TEST_F(PhotoDocEventsTest, TheSampleGraphShowsItsFirstAndLastSampleInsideTheFrame)
+{
+    const struct {
+        int samples;
+        double low, high;
+    } cases[] = {{1, 0.0, 2.0}, {3, 0.0, 4.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.samples);
+        CPhotoDoc* doc = makeDocument({500.0});
+        CTableLink samples(doc->GetSampleGrid());
+        for (int i = 1; i <= c.samples; ++i) {
+            const QString id = QStringLiteral("U%1").arg(i);
+            ASSERT_EQ(samples.AddRow(id), S_OK);
+            ASSERT_EQ(samples.AddInstrumentReading(QStringLiteral("WL500"), id, QStringLiteral("U"),
+                                                   number(0.1 * i), number(0.1 * i),
+                                                   TevUtil::CIntlDateTime::GetCurrentTime()),
+                      0);
+        }
+        doc->Graphs().PlotSampleGraph();
+        double low = 0, high = 0;
+        ASSERT_EQ(doc->GetSampleGraph()->GetXAxisLimits(&low, &high), 0);
+        EXPECT_DOUBLE_EQ(low, c.low);
+        EXPECT_DOUBLE_EQ(high, c.high);
+    }
+}
+
 // With a standard curve the samples' concentrations (y-axis type 0) or readings (1) are one line of
 // the sample graph and, with the samples on the curve, a line of the calibration curve; a sample
 // without a concentration is on neither; another y-axis type draws nothing.

@@ -50,6 +50,18 @@ TEST(NumberFormat, OnlyOneFloatingConversionIsAccepted)
     EXPECT_EQ(printable, QStringLiteral("%.0f"));
 }
 
+// A point without digits is printf's precision 0 ("%.f", the sample graph's sequence numbers):
+// accepted, printed without decimals, and a whole number is the axis' least span.
+TEST(NumberFormat, APointWithoutDigitsPrintsWholeNumbers)
+{
+    EXPECT_TRUE(CheckNumberFormat(QStringLiteral("%.f")));
+    EXPECT_TRUE(CheckNumberFormat(QStringLiteral("%6.E")));
+    EXPECT_EQ(FormatLabelSuitably(QStringLiteral("%.f"), 3.0), QStringLiteral("3"));
+    EXPECT_FLOAT_EQ(MinimumSpanOfFormat(QStringLiteral("%.f")), 1.0f);
+    CGraph graph;
+    EXPECT_EQ(graph.SetXAxisNumFmt(QStringLiteral("%.f")), GRAPH_OK);
+}
+
 TEST(NumberFormat, MinimumSpansFollowTheDecimals)
 {
     const struct {

@@ -302,6 +302,34 @@ TEST(TableAutomation, AddRowRefusesKnownIdsAndWaitsOutTheHold)
     EXPECT_EQ(t->Grid()->GetValueRowCol(3, 1), QString());
 }
 
+// A wavelength column is not made twice under one name (the method applied again, a file's columns
+// and its method): the name in use, in any case and of any column, is refused; a deleted column's
+// name may be taken again.
+TEST(TableAutomation, AWavelengthColumnIsNotMadeTwiceUnderOneName)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    Held t;
+    ASSERT_EQ(t->AddWavelengthColumn(QStringLiteral("WL500"), TRUE, QString()), 0);
+    ASSERT_EQ(t->AddWavelengthColumn(QStringLiteral("WL600"), TRUE, QString()), 0);
+    ASSERT_EQ(t->DeleteColumn(QStringLiteral("WL600")), 0);
+    const struct {
+        QString name;
+        LONG result;
+    } cases[] = {{QStringLiteral("WL500"), 1},
+                 {QStringLiteral("wl500"), 1},
+                 {t->GetConcColName(), 1},
+                 {QStringLiteral("WL600"), 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(t->AddWavelengthColumn(c.name, TRUE, QString()), c.result) << c.name.toStdString();
+    QStringList names;
+    for (int i = 0; i < t->GetColumnListCount(); ++i)
+        if (const CColumnNode* column = t->GetColumnAt(i); !column->m_bDeleted)
+            names << column->m_strName;
+    EXPECT_EQ(names.filter(QStringLiteral("WL"), Qt::CaseInsensitive),
+              (QStringList{QStringLiteral("WL500"), QStringLiteral("WL600")}));
+    EXPECT_EQ(names.count(t->GetConcColName()), 1);
+}
+
 TEST(TableAutomation, WavelengthSettingsByIdWithTheirEvent)
 {
     TevUtil::ScopedRecordingMessages messages;

@@ -81,7 +81,7 @@ TEST(StandardGridReadings, PlainNumbersForASpectrumColumnAreNoReading)
 {
     Table t;
     ASSERT_EQ(t->AddWavelengthColumn(QStringLiteral("Peak"), TRUE, QString()), 0);
-    ASSERT_EQ(t->AddWavelengthColParams(QStringLiteral("Peak"), 0, 1, 400.0, 600.0), 0);
+    ASSERT_EQ(t->AddWavelengthColParams(QStringLiteral("Peak"), 1, 0, 400.0, 600.0), 0);
     ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
     EXPECT_EQ(read(t, QStringLiteral("Std_1"), 0.5, "S", QStringLiteral("Peak")), 0);
     EXPECT_EQ(cell(t, 1, "Peak"), QStringLiteral("*****"));

@@ -157,7 +157,7 @@ TEST(StandardGridScriptedHost, ASpectrumGivesItsEvaluationOnlyWhenItsWavelengths
         TevUtil::ScopedRecordingMessages messages;
         Table t;
         ASSERT_EQ(t->AddWavelengthColumn(QStringLiteral("Peak"), TRUE, QString()), 0);
-        ASSERT_EQ(t->AddWavelengthColParams(QStringLiteral("Peak"), 0, 1, 400.0, 600.0), 0);
+        ASSERT_EQ(t->AddWavelengthColParams(QStringLiteral("Peak"), 1, 0, 400.0, 600.0), 0);
         auto* column =
             dynamic_cast<PhotoTbl::CWavelengthColNode*>(t->FindColumnByName(QStringLiteral("Peak"), FALSE));
         ASSERT_NE(column, nullptr);

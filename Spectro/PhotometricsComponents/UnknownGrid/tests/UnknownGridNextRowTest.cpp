@@ -2,6 +2,7 @@
 #include "UnknownGridTestSupport.h"
 
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/tests/TableTestSupport.h"
 
 #include <functional>
 #include <vector>
@@ -78,6 +79,36 @@ TEST(UnknownGridNextRow, AReadingMovesTheMarkToTheNextSampleToRead)
         EXPECT_EQ(t->Grid()->GetEntryRowCount(), c.entryRows);
         EXPECT_EQ(t->GetNextSampleIDToRead(), QString::fromLatin1(c.next));
     }
+}
+
+// Each sample typed and read in turn: once every typed sample is read no row header carries the
+// next-sample mark, in the open table and after a save and a load.
+TEST(UnknownGridNextRow, NoReadSampleKeepsTheNextSampleMark)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    Table t;
+    t.addWavelength(QStringLiteral("A"));
+    ASSERT_TRUE(t->SetDataAcquireModeHelper(TRUE));
+    const auto marked = [](Table& table) {
+        QStringList out;
+        for (TevGrid::ROWCOL r = 1; r <= table->Grid()->GetRowCount(); ++r)
+            if (table.cellAt(int(r), 0).contains(u'*'))
+                out << table.cellAt(int(r), 0);
+        return out;
+    };
+    for (const char* id : {"S1", "S2"}) {
+        const QString name = QString::fromLatin1(id);
+        ASSERT_EQ(t->AddRow(name), 0);
+        EXPECT_EQ(t->GetNextSampleIDToRead(), name);
+        t.read(QStringLiteral("A"), name, 0.5);
+        EXPECT_TRUE(t->GetNextSampleIDToRead().isEmpty());
+        EXPECT_EQ(marked(t), QStringList()) << id;
+    }
+    ComPtr<IStorage> storage = PhotoTblTest::memoryStorage();
+    ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
+    Table back;
+    ASSERT_EQ(back->Storage().ReadFromStg(storage.get()), S_OK);
+    EXPECT_EQ(marked(back), QStringList());
 }
 
 // The walk after a reading goes on from the rows it passed before, unless something changed above

@@ -5,6 +5,9 @@
 
 #include <QSignalSpy>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace UnknownGrid;
 using PhotoTbl::CPhotoTblCtrl;
 using UnknownGridTest::Table;
@@ -152,6 +155,51 @@ TEST(UnknownGridReadings, ASpectrumForAFixedPointColumnIsNoReading)
     EXPECT_EQ(t.cell(QStringLiteral("S1"), QStringLiteral("A")), QStringLiteral("*****"));
     ASSERT_EQ(added.count(), 1);
     EXPECT_EQ(added[0][2].toDouble(), DBL_MAX);
+}
+
+// A range column set up as the method's hosts set it (a range, then how it is evaluated) evaluates
+// the scanned spectrum that way: the peak, the valley, the maximum, the minimum, the area.
+TEST(UnknownGridReadings, ARangeColumnEvaluatesTheScannedSpectrumAsItIsSetUp)
+{
+    // From 600 down to 400 nm in 2 nm steps: a band at 500 nm over a dip at 440 nm.
+    std::vector<double> xs, ys;
+    for (double nm = 600; nm >= 400; nm -= 2) {
+        xs.push_back(nm);
+        ys.push_back(0.2 + 0.5 * std::exp(-std::pow((nm - 500) / 20, 2)) -
+                     0.15 * std::exp(-std::pow((nm - 440) / 10, 2)));
+    }
+    double area = 0;
+    for (size_t i = 1; i < ys.size(); ++i)
+        area += ys[i];
+    area *= xs[xs.size() - 2] - xs.back();
+    const struct {
+        const char* what;
+        short evaluation;
+        double expected, within;
+    } cases[] = {{"peak", 0, 0.7, 0.005},
+                 {"valley", 1, 0.05, 0.005},
+                 {"maximum", 2, *std::max_element(ys.begin(), ys.end()), 0.0005},
+                 {"minimum", 3, *std::min_element(ys.begin(), ys.end()), 0.0005},
+                 {"area", 4, area, 0.0005}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TevUtil::ScopedRecordingMessages messages;
+        Table t;
+        ASSERT_EQ(t->AddWavelengthColumn(QStringLiteral("R"), TRUE, QString()), 0);
+        ASSERT_EQ(t->AddWavelengthColParams(QStringLiteral("R"), TRUE, c.evaluation, 600.0, 400.0), 0);
+        ASSERT_EQ(t->AddRow(QStringLiteral("S1")), 0);
+        VARIANT x = doubles(xs), y = doubles(ys);
+        t->AddInstrumentData(QStringLiteral("R"), QStringLiteral("S1"), QStringLiteral("U"), x, y, QString(),
+                             QString());
+        VariantClear(&x);
+        VariantClear(&y);
+        bool number = false;
+        const double shown = t.cell(QStringLiteral("S1"), QStringLiteral("R")).toDouble(&number);
+        EXPECT_TRUE(number) << t.cell(QStringLiteral("S1"), QStringLiteral("R")).toStdString();
+        if (number) {
+            EXPECT_NEAR(shown, c.expected, c.within);
+        }
+    }
 }
 
 TEST(UnknownGridReadings, ReadingsAfterABlankAreCorrectedUntilTheBlankIsExcluded)

@@ -559,6 +559,44 @@ TEST(UnknownGridStorage, RowsReadBeforeASaveStayLockedAfterTheLoad)
     }
 }
 
+// A loaded table numbers its rows as the open one did, and shows an exclude box only where a
+// sample is excluded: not on the other samples' rows, nor on a typed row not read, nor on the empty
+// row that takes the next sample.
+TEST(UnknownGridStorage, ALoadedTableNumbersItsRowsAndBoxesOnlyItsExcludedSamples)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    Table t;
+    t.addWavelength(kA);
+    ASSERT_TRUE(t->SetDataAcquireModeHelper(TRUE));
+    t.readSamples(kA, QStringLiteral("S"), {0.1, 0.2});
+    ASSERT_EQ(t->AddRow(QStringLiteral("S3")), 0);
+    const short excludePos = t->GetColumnTblPos(t->GetExcludeColName());
+    ASSERT_TRUE(t->ToggleExclude(t->GetRowPosBySampleIdName(QStringLiteral("S2")), excludePos));
+    ComPtr<IStorage> storage = memoryStorage();
+    ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
+    Table back;
+    ASSERT_EQ(back->Storage().ReadFromStg(storage.get()), S_OK);
+    const auto control = [&](int row) {
+        return back->Grid()
+            ->ComposeStyleRowCol(TevGrid::ROWCOL(row), TevGrid::ROWCOL(excludePos))
+            .GetControl();
+    };
+    const struct {
+        int row;
+        bool box;
+    } rows[] = {{1, false}, {2, true}, {3, false}, {4, false}};
+    ASSERT_EQ(back->Grid()->GetRowCount(), 4u);
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.row);
+        if (r.row < 4) {
+            EXPECT_EQ(back.cellAt(r.row, 0).section(QLatin1Char(' '), 0, 0), QString::number(r.row));
+        }
+        EXPECT_EQ(control(r.row) == PhotoTbl::kCellCheckBitmap, r.box);
+        EXPECT_NE(control(r.row), PhotoTbl::kCellBlankBitmap);
+    }
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
+
 TEST(UnknownGridStorage, ATemplatesRowsOpenWhatARunTypes)
 {
     TevUtil::ScopedRecordingMessages messages;
