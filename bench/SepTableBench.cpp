@@ -50,7 +50,7 @@ int shownSamples(CSepGridCtrl& t)
 {
     int n = 0;
     for (TevGrid::ROWCOL r = 1; r <= t.Grid()->GetRowCount(); ++r)
-        if (!t.SampleIdAtRow(int(r)).isEmpty())
+        if (!t.View().SampleIdAtRow(int(r)).isEmpty())
             ++n;
     return n;
 }

@@ -130,7 +130,7 @@ void BM_Delete500RowsOfRepeatedStandards(benchmark::State& state)
         // Every fourth standard's average row, each taking its three repeats along.
         for (int i = 1; i <= kRows / 4; i += 4) {
             TevGrid::CGXRange rows;
-            rows.SetRows(TevGrid::ROWCOL(t->GetRowPosBySampleIdName(id(i) + QStringLiteral("-Avg"))));
+            rows.SetRows(TevGrid::ROWCOL(t->Model().GetRowPosBySampleIdName(id(i) + QStringLiteral("-Avg"))));
             t->Grid()->SelectRange(rows, TRUE);
         }
         state.ResumeTiming();

@@ -48,7 +48,7 @@ Control makeTable()
     t->AddRef();
     t->resize(1200, 800);
     t->OnCreate();
-    t->CalibrationData().m_strName = QStringLiteral("Method1");
+    t->Model().Calibration().m_strName = QStringLiteral("Method1");
     for (int i = 1; i <= 5; ++i) {
         t->AddWavelengthColumn(wavelength(i), TRUE, QString());
         t->AddWavelengthColParams(wavelength(i), 0, 0, 400.0 + 20 * i, 400.0 + 20 * i);

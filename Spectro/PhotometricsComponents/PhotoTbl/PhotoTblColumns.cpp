@@ -25,20 +25,6 @@ CColumnNode& CPhotoTblCtrl::checkedColumn(CColumnNode* column) const
     return *column;
 }
 
-BOOL CTableView::HasWavelengthReading(const QString& sampleId) const
-{
-    if (!m_pGrid)
-        return FALSE;
-    const short row = m_viewModel.GetRowPosBySampleIdName(sampleId);
-    if (row < 1 || ROWCOL(row) > m_pGrid->GetRowCount())
-        return FALSE;
-    for (const auto& c : m_viewModel.Columns())
-        if (!c->m_bDeleted && c->m_nColumnType == colWavelength &&
-            !m_pGrid->GetValueRowCol(ROWCOL(row), ROWCOL(c->m_nTablePos)).isEmpty())
-            return TRUE;
-    return FALSE;
-}
-
 DWORD CPhotoTblCtrl::GetColumnControlKind(CColumnNode& column) const
 {
     switch (column.m_nColumnType) {
@@ -65,10 +51,10 @@ DWORD CPhotoTblCtrl::GetColumnControlKind(CColumnNode& column) const
 
 void CPhotoTblCtrl::ReOrderColTblPositions()
 {
-    if (!m_pGrid)
+    if (!Grid())
         return;
-    for (ROWCOL a = 1; a <= m_pGrid->GetColCount(); ++a) {
-        const QString header = m_pGrid->GetValueRowCol(0, a);
+    for (ROWCOL a = 1; a <= Grid()->GetColCount(); ++a) {
+        const QString header = Grid()->GetValueRowCol(0, a);
         if (header.isEmpty())
             continue; // a free grid column
         CColumnNode* found = nullptr;
@@ -88,14 +74,14 @@ void CPhotoTblCtrl::ReOrderColTblPositions()
 
 int CPhotoTblCtrl::SyncColumnTblPositions(BOOL includeDeleted)
 {
-    if (!m_pGrid)
+    if (!Grid())
         return 0;
-    const ROWCOL count = m_pGrid->GetColCount();
+    const ROWCOL count = Grid()->GetColCount();
     for (ROWCOL a = 1; a <= count; ++a) {
-        const QString header = m_pGrid->GetValueRowCol(0, a);
+        const QString header = Grid()->GetValueRowCol(0, a);
         if (header.isEmpty())
             continue;
-        if (CColumnNode* c = FindColumnByName(header, includeDeleted); c && c->m_nTablePos != short(a))
+        if (CColumnNode* c = Model().FindColumnByName(header, includeDeleted); c && c->m_nTablePos != short(a))
             c->m_nTablePos = short(a);
     }
     return int(count);
@@ -103,28 +89,28 @@ int CPhotoTblCtrl::SyncColumnTblPositions(BOOL includeDeleted)
 
 BOOL CPhotoTblCtrl::ShowColumnByName(const QString& name)
 {
-    CColumnNode* c = FindColumnByName(name, FALSE);
+    CColumnNode* c = Model().FindColumnByName(name, FALSE);
     if (!c)
         return TRUE;
     c->m_bShown = TRUE;
-    if (m_pGrid && c->m_nTablePos >= 1) {
+    if (Grid() && c->m_nTablePos >= 1) {
         if (c->m_nWidth == 0)
             c->m_nWidth = ComputeColumnWidth(c->m_strName,
                                              c->m_nColumnKind != -1 ? c->m_nColumnKind : c->m_nColumnType);
-        m_pGrid->SetColWidth(ROWCOL(c->m_nTablePos), ROWCOL(c->m_nTablePos), c->m_nWidth);
-        m_pGrid->HideCols(ROWCOL(c->m_nTablePos), ROWCOL(c->m_nTablePos), FALSE);
+        Grid()->SetColWidth(ROWCOL(c->m_nTablePos), ROWCOL(c->m_nTablePos), c->m_nWidth);
+        Grid()->HideCols(ROWCOL(c->m_nTablePos), ROWCOL(c->m_nTablePos), FALSE);
     }
     return TRUE;
 }
 
 BOOL CPhotoTblCtrl::HideColumnByName(const QString& name)
 {
-    CColumnNode* c = FindColumnByName(name, FALSE);
+    CColumnNode* c = Model().FindColumnByName(name, FALSE);
     if (!c)
         return TRUE;
     c->m_bShown = FALSE;
-    if (m_pGrid && c->m_nTablePos >= 1)
-        m_pGrid->HideCols(ROWCOL(c->m_nTablePos), ROWCOL(c->m_nTablePos), TRUE);
+    if (Grid() && c->m_nTablePos >= 1)
+        Grid()->HideCols(ROWCOL(c->m_nTablePos), ROWCOL(c->m_nTablePos), TRUE);
     return TRUE;
 }
 
@@ -133,15 +119,15 @@ void CPhotoTblCtrl::RenameColumnsOfType(const QString& newName, short type)
     for (auto& c : m_model.Columns()) {
         if (!c->m_bDeleted && c->m_nColumnType == type) {
             c->m_strName = newName;
-            if (m_pGrid && c->m_nTablePos >= 1)
-                m_pGrid->SetValueRange(TevGrid::CGXRange(0, ROWCOL(c->m_nTablePos)), newName);
+            if (Grid() && c->m_nTablePos >= 1)
+                Grid()->SetValueRange(TevGrid::CGXRange(0, ROWCOL(c->m_nTablePos)), newName);
         }
     }
 }
 
 void CPhotoTblCtrl::DeleteColumnByName(const QString& name)
 {
-    if (CColumnNode* c = FindColumnByName(name, FALSE)) {
+    if (CColumnNode* c = Model().FindColumnByName(name, FALSE)) {
         c->SetDeleted(TRUE);
         NotifyPagesChanged();
         MarkModified();
@@ -152,7 +138,7 @@ void CPhotoTblCtrl::DeleteColumnByName(const QString& name)
 
 QString CTableEquations::GetSampleIdRowName(int row)
 {
-    return m_table.SampleIdAtRow(row);
+    return m_table.View().SampleIdAtRow(row);
 }
 
 bool CTableEquations::IsBlankActive()
@@ -170,7 +156,7 @@ double CTableEquations::GetOperandValue(const QString& column, int row)
 
 bool CTableEquations::GetColumnSpectrum(const QString& column, std::vector<double>& x, std::vector<double>& y)
 {
-    auto* c = dynamic_cast<CWavelengthColNode*>(m_table.FindColumnByName(column, FALSE));
+    auto* c = dynamic_cast<CWavelengthColNode*>(m_table.Model().FindColumnByName(column, FALSE));
     if (!c)
         return false;
     c->GetSpectrumX(x);
@@ -212,12 +198,12 @@ bool CTableEquations::OperandsValid(const QStringList& columns, int row)
 
 CWavelengthColNode* CTableEquations::GetWavelengthColumn(const QString& column)
 {
-    return dynamic_cast<CWavelengthColNode*>(m_table.FindColumnByName(column, FALSE));
+    return dynamic_cast<CWavelengthColNode*>(m_table.Model().FindColumnByName(column, FALSE));
 }
 
 bool CTableEquations::IsSampleDeleted(const QString& sampleId)
 {
-    CColumnNode* ids = m_table.FindColumnByType(colSampleId);
+    CColumnNode* ids = m_table.Model().FindColumnByType(colSampleId);
     return ids && !ids->FindCellNoCase(sampleId) && ids->FindDeletedCellNoCase(sampleId);
 }
 

@@ -40,7 +40,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableCalibrationData.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableConfigRecord.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableEquations.h"
-#include "Spectro/PhotometricsComponents/PhotoTbl/TableModelMembers.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableModel.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableOperations.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableRepeatRows.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableRowOperations.h"
@@ -69,14 +69,13 @@ struct ORVEXA_EXPORT CTableError {};
 inline constexpr CLSID CLSID_PhotoTblCtrl = makeGuid("{B4E2D84C-E46C-11CF-9B12-0800096BCA25}");
 
 class ORVEXA_EXPORT CPhotoTblCtrl : public TevOcx::CTevOleControl,
-                                    public CTableModelMembers,
                                     public CTableOperations,
-                                    public CTableView,
                                     public CTableAutomation {
     Q_OBJECT
 
 public:
     static constexpr int kGridChildId = 100;
+    static constexpr short kMaxColumns = CTableView::kMaxColumns;
 
     explicit CPhotoTblCtrl(short tableKind, QWidget* parent = nullptr);
     ~CPhotoTblCtrl() override;
@@ -215,8 +214,6 @@ public:
     BOOL IsRowDeletionAllowed() const { return IsTokenEnabled(0); }
     BOOL IsClipboardAllowed() const { return IsTokenEnabled(TevOcx::kClipboardRight); }
     static QString GetControlNameText();
-
-    short GetRowSampleType(short row) override { return GetSampleIDType(row); }
 
     // ---- context menu and commands ----
     static constexpr UINT kMenuTableColumns = 203;
@@ -452,6 +449,14 @@ protected:
 public:
     // Raises CTableError when the column is not one of the list's.
     CColumnNode& checkedColumn(CColumnNode* column) const;
+    // The model: the columns with their cells, the calibration record and their rules.
+    CTableModel& Model() { return m_model; }
+    const CTableModel& Model() const { return m_model; }
+    // The grid window's side: cells, rows, column layout (the columns write through it).
+    CTableView& View() { return m_view; }
+    const CTableView& View() const { return m_view; }
+    // The grid window (none before the control is created).
+    CTblGrid* Grid() const { return m_view.Grid(); }
     CTableModel::ColumnList& Columns() { return m_model.Columns(); }
     const CTableModel::ColumnList& Columns() const { return m_model.Columns(); }
     // Holds the grid's change lock unless the view is frozen.
@@ -481,6 +486,8 @@ protected:
 private:
     void placePendingColumns();
     bool m_created = false;
+    CTableModel m_model;
+    CTableView m_view{m_model};
     CTableEquations m_equations{*this};
     CTableSampleRows m_sampleRows{*this};
     CTableRowOperations m_rowOperations{*this};

@@ -36,7 +36,7 @@ QString nowDate()
 
 void CTableRepeatRows::writeRowCell(short row, short type, const QString& text)
 {
-    const short pos = m_table.GetLastColumnTblPosOfType(type);
+    const short pos = m_table.Model().GetLastColumnTblPosOfType(type);
     if (m_table.Grid() && pos >= 1)
         m_table.Grid()->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(pos), text, kInvalidValue);
 }
@@ -69,7 +69,7 @@ double CTableRepeatRows::CollectRepeatValues(CWavelengthColNode& column, const Q
     const bool pendingBlank = blankRules && m_table.BlankManager().IsPendingBlank(&baseSample);
     double sum = 0.0;
     for (short row = first; row < first + RepeatState().m_nRepetitionCount; ++row) {
-        const QString id = m_table.SampleIdAtRow(row);
+        const QString id = m_table.View().SampleIdAtRow(row);
         double value = column.GetCellValue(id, nullptr);
         if (blankRules && !pendingBlank) {
             const QString blank = column.GetCellBlankName(id);
@@ -88,11 +88,11 @@ void CTableRepeatRows::RecalculateRawStatistics(const QString& columnName, const
                                                 short gridColumn, short gridRow)
 {
     try {
-        auto* column = dynamic_cast<CWavelengthColNode*>(m_table.FindColumnByName(columnName, FALSE));
+        auto* column = dynamic_cast<CWavelengthColNode*>(m_table.Model().FindColumnByName(columnName, FALSE));
         if (!column || !m_table.Grid())
             return;
         const QString base = CTableRepeatState::BaseSampleName(statsRowName);
-        const short first = short(m_table.GetRowPosBySampleIdName(base) - column->GetCellRepeatPos(base) + 1);
+        const short first = short(m_table.Model().GetRowPosBySampleIdName(base) - column->GetCellRepeatPos(base) + 1);
         std::vector<double> values;
         const double sum = CollectRepeatValues(*column, base, first, values);
         if (values.empty())
@@ -128,7 +128,7 @@ QString CTableRepeatRows::AddAvgRow(const QString& sampleName)
         RepeatState().m_repeatNames.append(sampleName);
         const QString name = AverageName(RepeatState().m_strCurrentRepeatSample);
         // The average goes after the reading that completed the sample.
-        if (const short last = m_table.GetRowPosBySampleIdName(sampleName); last >= 1)
+        if (const short last = m_table.Model().GetRowPosBySampleIdName(sampleName); last >= 1)
             RepeatState().m_nCurrentEntryRow = last;
         const short row = m_table.InsertRowAfter(name);
         if (row < 1 || !m_table.Grid())
@@ -149,12 +149,12 @@ QString CTableRepeatRows::AddAvgRow(const QString& sampleName)
         const short rowType = m_table.BlankManager().IsPendingBlank(&name)
                                   ? kBlankAverageType
                                   : m_table.GetSampleTypeFromText(tableString(IDS_TYPE_AVERAGE));
-        m_table.SetSampleType(name, rowType);
+        m_table.Model().SetSampleType(name, rowType);
 
         RepeatState().m_means.resize(size_t(RepeatState().m_averagedColumns.size()), kInvalidValue);
         for (int i = 0; i < RepeatState().m_averagedColumns.size(); ++i) {
             auto* column = dynamic_cast<CWavelengthColNode*>(
-                m_table.FindColumnByName(RepeatState().m_averagedColumns[i], FALSE));
+                m_table.Model().FindColumnByName(RepeatState().m_averagedColumns[i], FALSE));
             if (!column)
                 continue;
             double sum = 0.0;
@@ -203,7 +203,7 @@ QString CTableRepeatRows::AddAvgRow(const QString& sampleName)
             m_table.Equations().ComputeForRow(name, RepeatState().m_averagedColumns[i], row,
                                               RepeatState().m_means[size_t(i)]);
 
-        m_table.SetSampleType(name, rowType);
+        m_table.Model().SetSampleType(name, rowType);
         RepeatState().m_bAveraging = FALSE;
         m_table.FindNextRowToRead(FALSE);
         m_table.SampleRows().LockOutExistingRowData(row, row, FALSE, FALSE, FALSE);
@@ -256,9 +256,9 @@ QString CTableRepeatRows::AddStatsRow(BOOL isSD, const QString& afterSample)
         const bool sd = isSD != FALSE;
         const QString name = StatisticsName(RepeatState().m_strCurrentRepeatSample, sd);
         const QString typeText = StatisticsTypeText(sd);
-        const short after = m_table.GetRowPosBySampleIdName(afterSample);
+        const short after = m_table.Model().GetRowPosBySampleIdName(afterSample);
         short row = short(after + 1);
-        if (after < 1 || ROWCOL(row) > m_table.Grid()->GetRowCount() || m_table.SampleIdAtRow(row) != name) {
+        if (after < 1 || ROWCOL(row) > m_table.Grid()->GetRowCount() || m_table.View().SampleIdAtRow(row) != name) {
             row = m_table.InsertRowAfter(afterSample);
             // The row after the one named, never the named row itself.
             if (row <= after) {
@@ -275,7 +275,7 @@ QString CTableRepeatRows::AddStatsRow(BOOL isSD, const QString& afterSample)
         writeRowCell(row, colDate, nowDate());
         writeRowCell(row, colConcentration, QString());
         const short rowType = m_table.GetSampleTypeFromText(typeText);
-        m_table.SetSampleType(name, rowType);
+        m_table.Model().SetSampleType(name, rowType);
         m_table.MakeCellsEditable(name, row);
         writeRowCell(row, colComments, StatisticsComment(sd, RepeatState().m_nRepetitionCount));
 
@@ -283,7 +283,7 @@ QString CTableRepeatRows::AddStatsRow(BOOL isSD, const QString& afterSample)
         std::vector<CWavelengthColNode*> columns;
         for (int i = 0; i < RepeatState().m_averagedColumns.size(); ++i) {
             auto* column = dynamic_cast<CWavelengthColNode*>(
-                m_table.FindColumnByName(RepeatState().m_averagedColumns[i], FALSE));
+                m_table.Model().FindColumnByName(RepeatState().m_averagedColumns[i], FALSE));
             columns.push_back(column);
             if (!column)
                 continue;
@@ -316,7 +316,7 @@ QString CTableRepeatRows::AddStatsRow(BOOL isSD, const QString& afterSample)
             m_table.SampleRows().SetSampleReadStatus(name, columns[i]->m_strName, TRUE);
         }
 
-        m_table.SetSampleType(name, rowType);
+        m_table.Model().SetSampleType(name, rowType);
         RepeatState().m_bSDDone = RepeatState().m_bSEMDone = FALSE;
         m_table.FindNextRowToRead(FALSE);
         m_table.SampleRows().LockOutExistingRowData(row, row, FALSE, FALSE, FALSE);
@@ -354,7 +354,7 @@ void CTableRepeatRows::ClearRepeatData(BOOL keepStem)
 
 double CTableRepeatRows::AddRepeatReading(const QString& columnName, const QString& sampleName)
 {
-    auto* column = dynamic_cast<CWavelengthColNode*>(m_table.FindColumnByName(columnName, FALSE));
+    auto* column = dynamic_cast<CWavelengthColNode*>(m_table.Model().FindColumnByName(columnName, FALSE));
     if (!column)
         throw std::bad_alloc();
     if (RepeatState().m_nRepetitionCount <= 1) {
@@ -366,7 +366,7 @@ double CTableRepeatRows::AddRepeatReading(const QString& columnName, const QStri
     column->m_nRepeatCount = RepeatState().m_nRepetitionCount;
     if (column->m_nRepeatsReceived < RepeatState().m_nRepetitionCount)
         return kInvalidValue;
-    const short row = m_table.GetRowPosBySampleIdName(sampleName);
+    const short row = m_table.Model().GetRowPosBySampleIdName(sampleName);
     const double mean = row >= 1 ? column->MeanOverRepeats(unsigned(row), nullptr) : kInvalidValue;
     RepeatState().m_means.push_back(mean);
     RepeatState().m_averagedColumns.append(column->m_strName);
@@ -408,14 +408,14 @@ BOOL CTableRepeatRows::HasAllWavelengthReadings(short row)
 
 void CTableRepeatRows::advanceRepeatNumber(const QString& sampleName)
 {
-    if (m_table.HasAllWavelengthReadings(m_table.GetRowPosBySampleIdName(sampleName)) &&
+    if (m_table.HasAllWavelengthReadings(m_table.Model().GetRowPosBySampleIdName(sampleName)) &&
         RepeatState().m_nCurrentRepeat < RepeatState().m_nRepetitionCount)
         ++RepeatState().m_nCurrentRepeat;
 }
 
 BOOL CTableRepeatRows::RecordRepeat(const QString& sampleName)
 {
-    if (!m_table.HasAllWavelengthReadings(m_table.GetRowPosBySampleIdName(sampleName)))
+    if (!m_table.HasAllWavelengthReadings(m_table.Model().GetRowPosBySampleIdName(sampleName)))
         return FALSE;
     // A repeat read again takes its place back; the ones after it start over.
     const qsizetype at = RepeatState().m_repeatNames.indexOf(sampleName);
@@ -444,7 +444,7 @@ BOOL CTableRepeatRows::TakeOverCheck(BOOL force)
             const ROWCOL last = m_table.Grid() ? m_table.Grid()->GetRowCount() : 0;
             const QString pending = m_table.BlankManager().GetCurrentBlank();
             if (last >= 1 && !pending.isEmpty() &&
-                m_table.SampleIdAtRow(int(last)).compare(pending, Qt::CaseInsensitive) == 0) {
+                m_table.View().SampleIdAtRow(int(last)).compare(pending, Qt::CaseInsensitive) == 0) {
                 m_table.ClearTakeOverHold();
                 return FALSE;
             }

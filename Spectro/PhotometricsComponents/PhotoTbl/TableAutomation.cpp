@@ -34,7 +34,7 @@ Variant textArray(const QStringList& texts)
 
 QString CPhotoTblCtrl::firstUndeletedName(short type) const
 {
-    const CColumnNode* c = FindColumnByType(type);
+    const CColumnNode* c = Model().FindColumnByType(type);
     return c ? c->m_strName : QString();
 }
 
@@ -43,7 +43,7 @@ QString CPhotoTblCtrl::firstUndeletedName(short type) const
 void CTableAutomation::SetAutoFillSelected(BOOL on)
 {
     try {
-        auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId));
+        auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.Model().FindColumnByType(colSampleId));
         if (!ids)
             throw std::bad_alloc();
         ids->m_bAutoFill = on;
@@ -56,7 +56,7 @@ void CTableAutomation::SetAutoFillSelected(BOOL on)
 void CTableAutomation::SetStepValue(SHORT step)
 {
     try {
-        auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId));
+        auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.Model().FindColumnByType(colSampleId));
         if (!ids)
             throw std::bad_alloc();
         ids->m_nStepValue = step;
@@ -90,7 +90,7 @@ void columnChanged(CPhotoTblCtrl& table)
 LONG CTableAutomation::AddFactorColumn(const QString& name, BOOL show)
 {
     m_table.CreateColumn(colFactor, show, name, QString());
-    if (CColumnNode* c = m_table.FindColumnByName(name, FALSE))
+    if (CColumnNode* c = m_table.Model().FindColumnByName(name, FALSE))
         c->m_strDescription.clear();
     if (m_table.GetTableKind() != tableStandards)
         m_table.AddColumnHistory(name, 0);
@@ -106,7 +106,7 @@ LONG CTableAutomation::AddWavelengthColumn(const QString& name, BOOL show, const
         return 1;
     if (!m_table.CreateColumn(colWavelength, show, name, QString()))
         return 1;
-    CColumnNode* c = m_table.FindColumnByName(name, FALSE);
+    CColumnNode* c = m_table.Model().FindColumnByName(name, FALSE);
     if (!c)
         return 1;
     c->m_strDescription = description;
@@ -122,7 +122,7 @@ LONG CPhotoTblCtrl::AddEquationColumn(const QString& name, BOOL show, const QStr
         AddColumnHistory(equation, 3);
     } else {
         if (CreateColumn(colEquation, show, name, QString()))
-            if (CColumnNode* c = FindColumnByName(name, FALSE))
+            if (CColumnNode* c = Model().FindColumnByName(name, FALSE))
                 c->m_strDescription = description;
         AddColumnHistory(historyText, 0);
     }
@@ -133,7 +133,7 @@ LONG CPhotoTblCtrl::AddEquationColumn(const QString& name, BOOL show, const QStr
 LONG CTableAutomation::AddCurveColumn(const QString& name, BOOL show, const QString& description)
 {
     m_table.CreateColumn(colEquation, show, name, QString());
-    CColumnNode* c = m_table.FindColumnByName(name, FALSE);
+    CColumnNode* c = m_table.Model().FindColumnByName(name, FALSE);
     // The host's description gives way to the standard one of a result column.
     if (c && c->m_nColumnType == colEquation)
         c->m_strDescription = description.isNull() ? description : tableString(IDS_DESC_EQUATION);
@@ -144,7 +144,7 @@ LONG CTableAutomation::AddCurveColumn(const QString& name, BOOL show, const QStr
 
 LONG CTableAutomation::DeleteColumn(const QString& name)
 {
-    CColumnNode* c = m_table.FindColumnByName(name, FALSE);
+    CColumnNode* c = m_table.Model().FindColumnByName(name, FALSE);
     if (!c)
         return 1;
     // The protection keeps the user from deleting a column the host made, not the host.
@@ -235,7 +235,7 @@ Variant CTableAutomation::GetAllColNames(BOOL fromGrid)
 Variant CTableAutomation::GetFactorColNames()
 {
     QStringList names;
-    m_table.GetColNamesOfType(names, colFactor);
+    m_table.Model().GetColNamesOfType(names, colFactor);
     return textArray(names);
 }
 
@@ -266,7 +266,7 @@ void prepareBlankRead(CPhotoTblCtrl& table, CColumnNode& column)
 Variant CTableAutomation::GetColumnData(const QString& name)
 {
     Variant out;
-    CColumnNode* c = m_table.FindColumnByName(name, FALSE);
+    CColumnNode* c = m_table.Model().FindColumnByName(name, FALSE);
     if (!c)
         return out;
     try {
@@ -282,7 +282,7 @@ Variant CTableAutomation::GetColumnData(const QString& name)
 Variant CTableAutomation::GetColDataType(const QString& name)
 {
     Variant out;
-    if (const CColumnNode* c = m_table.FindColumnByName(name, FALSE))
+    if (const CColumnNode* c = m_table.Model().FindColumnByName(name, FALSE))
         out.vt = VARTYPE(c->m_nValueType);
     return out;
 }
@@ -290,7 +290,7 @@ Variant CTableAutomation::GetColDataType(const QString& name)
 Variant CTableAutomation::GetData(const QString& sampleId, const QString& name)
 {
     Variant out;
-    CColumnNode* c = sampleId.isEmpty() ? nullptr : m_table.FindColumnByName(name, FALSE);
+    CColumnNode* c = sampleId.isEmpty() ? nullptr : m_table.Model().FindColumnByName(name, FALSE);
     if (!c)
         return out;
     prepareBlankRead(m_table, *c);
@@ -303,7 +303,7 @@ Variant CTableAutomation::GetData(const QString& sampleId, const QString& name)
 LONG CPhotoTblCtrl::AddWavelengthColParams(const QString& name, SHORT type, SHORT range, double start,
                                            double end)
 {
-    auto* c = dynamic_cast<CWavelengthColNode*>(FindColumnByName(name, FALSE));
+    auto* c = dynamic_cast<CWavelengthColNode*>(Model().FindColumnByName(name, FALSE));
     if (!c)
         return 1;
     c->m_nEvaluation = type;
@@ -321,7 +321,7 @@ LONG CPhotoTblCtrl::AddWavelengthColParams(const QString& name, SHORT type, SHOR
 LONG CPhotoTblCtrl::GetWavelengthColParams(const QString& name, LONG* type, LONG* range, double* start,
                                            double* end)
 {
-    auto* c = dynamic_cast<CWavelengthColNode*>(FindColumnByName(name, FALSE));
+    auto* c = dynamic_cast<CWavelengthColNode*>(Model().FindColumnByName(name, FALSE));
     if (!c)
         return 1;
     if (type)
@@ -337,12 +337,12 @@ LONG CPhotoTblCtrl::GetWavelengthColParams(const QString& name, LONG* type, LONG
 
 void CPhotoTblCtrl::UpdateColumnCellsForEdit(short type)
 {
-    if (!m_pGrid)
+    if (!Grid())
         return;
     for (const auto& c : m_model.Columns())
         if (!c->m_bDeleted && c->m_nColumnType == type && c->m_nTablePos >= 1)
-            for (ROWCOL row = 1; row <= m_pGrid->GetRowCount(); ++row)
-                m_pGrid->MakeCellEditable(c.get(), row, c->m_nTablePos, FALSE);
+            for (ROWCOL row = 1; row <= Grid()->GetRowCount(); ++row)
+                Grid()->MakeCellEditable(c.get(), row, c->m_nTablePos, FALSE);
 }
 
 QString CTableAutomation::GetNextSampleIDToRead()
@@ -350,14 +350,14 @@ QString CTableAutomation::GetNextSampleIDToRead()
     if (m_table.EntryState().GetDataAcquireMode() == 0)
         return {};
     try {
-        auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId));
+        auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.Model().FindColumnByType(colSampleId));
         const auto next = [&]() -> QString {
             if (!ids || ids->m_strNextSample.isEmpty() || !ids->FindCell(ids->m_strNextSample))
                 return {};
             // A sample read already is no next sample: its reading would be overwritten unasked.
             if (m_table.RepeatState().GetRepetitionCount() <= 1) {
-                const short row = m_table.GetSampleIDCurrentTblPos(ids->m_strNextSample);
-                if (row >= 1 && m_table.HasWavelengthReading(ids->m_strNextSample) &&
+                const short row = m_table.Model().GetSampleIDCurrentTblPos(ids->m_strNextSample);
+                if (row >= 1 && m_table.View().HasWavelengthReading(ids->m_strNextSample) &&
                     m_table.HasAllWavelengthReadings(row))
                     return {};
             }
@@ -381,14 +381,14 @@ std::optional<CTableCalibrationData> CTableAutomation::GetCalcCurveParams()
         return std::nullopt;
     if (m_table.EntryState().HasCalibrationRecord())
         return m_table.Model().Calibration();
-    const CColumnNode* curve = m_table.FindColumnByName(m_table.EntryState().GetCurveColumnName(), FALSE);
+    const CColumnNode* curve = m_table.Model().FindColumnByName(m_table.EntryState().GetCurveColumnName(), FALSE);
     if (!curve)
         return std::nullopt;
     if (curve->m_nColumnType == colWavelength)
-        if (auto* c = dynamic_cast<CWavelengthColNode*>(m_table.FindColumnByType(colWavelength)))
+        if (auto* c = dynamic_cast<CWavelengthColNode*>(m_table.Model().FindColumnByType(colWavelength)))
             return c->m_calibration;
     if (curve->m_nColumnType == colEquation)
-        if (auto* c = dynamic_cast<CEquationColNode*>(m_table.FindColumnByType(colEquation)))
+        if (auto* c = dynamic_cast<CEquationColNode*>(m_table.Model().FindColumnByType(colEquation)))
             return c->m_calibration;
     return std::nullopt;
 }
@@ -412,7 +412,7 @@ LONG CTableAutomation::SetSecurityMode(BOOL on)
 LONG CTableAutomation::SetSampleRepetitionsCnt(SHORT repeats)
 {
     try {
-        auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId));
+        auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.Model().FindColumnByType(colSampleId));
         if (ids)
             ids->m_nRepeatCount = repeats;
         m_table.RepeatState().SetRepetitionCount(repeats);
@@ -439,8 +439,8 @@ LONG CTableAutomation::FreezeView(BOOL lockOut, BOOL repaint)
 void CPhotoTblCtrl::DontSerializeFont(BOOL on)
 {
     SaveState().m_bDontSerializeFont = on;
-    if (m_pGrid)
-        m_pGrid->SetKeepFontOutOfStorage(on);
+    if (Grid())
+        Grid()->SetKeepFontOutOfStorage(on);
 }
 
 // ---- samples ----
@@ -462,7 +462,7 @@ Variant CTableAutomation::GetSamplesReadCount()
             first = false;
         }
     } else if (m_table.Grid() && m_table.GetTableKind() == tableStandards) {
-        const short pos = m_table.GetColumnTblPos(m_table.EntryState().GetCurveColumnName());
+        const short pos = m_table.Model().GetColumnTblPos(m_table.EntryState().GetCurveColumnName());
         for (ROWCOL row = 1; pos >= 1 && row <= m_table.Grid()->GetRowCount(); ++row)
             if (!m_table.Grid()->GetValueRowCol(row, ROWCOL(pos)).isEmpty())
                 ids.append(m_table.Grid()->GetValueRowCol(row, 1));
@@ -479,8 +479,8 @@ QString CTableAutomation::GetSampleIDByRowPos(SHORT row)
 
 BOOL CTableAutomation::IsSampleSelected(const QString& sampleId, const QString& name)
 {
-    const short row = m_table.GetRowPosBySampleIdName(sampleId);
-    const short col = m_table.GetColumnTblPos(name);
+    const short row = m_table.Model().GetRowPosBySampleIdName(sampleId);
+    const short col = m_table.Model().GetColumnTblPos(name);
     if (!m_table.Grid() || row < 1 || col < 1)
         return FALSE;
     for (const TevGrid::CGXRange& r : m_table.Grid()->GetSelection()) {
@@ -502,7 +502,7 @@ Variant CTableAutomation::GetBlankList()
     if (!array)
         return out;
     for (LONG i = 0; i < LONG(pending.size()); ++i) {
-        const SHORT row = m_table.GetRowPosBySampleIdName(pending[i]);
+        const SHORT row = m_table.Model().GetRowPosBySampleIdName(pending[i]);
         SafeArrayPutElement(array, &i, &row);
     }
     out.vt = VT_ARRAY | VT_I2;
@@ -512,7 +512,7 @@ Variant CTableAutomation::GetBlankList()
 
 SHORT CTableAutomation::GetSampleType(const QString& sampleId)
 {
-    CColumnNode* ids = m_table.FindColumnByType(colSampleId);
+    CColumnNode* ids = m_table.Model().FindColumnByType(colSampleId);
     return ids ? ids->GetCellType(sampleId, FALSE) : SHORT(-1);
 }
 
@@ -695,7 +695,7 @@ SHORT CTableAutomation::GetCurrentSampleRepeatPos(const QString&)
 
 SHORT CTableAutomation::GetSampleIDTblPos(const QString& sampleId)
 {
-    return m_table.GetSampleIDCurrentTblPos(sampleId);
+    return m_table.Model().GetSampleIDCurrentTblPos(sampleId);
 }
 
 SHORT CTableAutomation::GetSampleSequencePos(const QString&)

@@ -29,16 +29,16 @@ void CPhotoTblCtrl::SetHaveMeasurement(BOOL on)
 void CPhotoTblCtrl::SetTakeOverHold(BOOL on)
 {
     EntryState().m_bRowEntrySuspended = on;
-    if (m_pGrid)
-        m_pGrid->SetNoAutomaticEntryRows(on);
+    if (Grid())
+        Grid()->SetNoAutomaticEntryRows(on);
 }
 
 LONG CTableAutomation::AddData(const QString& columnName, const QString& sampleId, const VARIANT& data)
 {
-    const short row = m_table.GetRowPosBySampleIdName(sampleId);
+    const short row = m_table.Model().GetRowPosBySampleIdName(sampleId);
     if (row < 1)
         return 1;
-    CColumnNode* column = m_table.FindColumnByName(columnName, FALSE);
+    CColumnNode* column = m_table.Model().FindColumnByName(columnName, FALSE);
     const short tablePos = column ? column->m_nTablePos : short(-1);
     const bool isConc = column && column->m_nColumnType == colConcentration;
     bool failed = false;
@@ -96,12 +96,12 @@ LONG CTableAutomation::AddData(const QString& columnName, const QString& sampleI
     }
     if (!failed) {
         if (m_table.GetTableKind() == tableStandards) {
-            const short typePos = m_table.GetTypeColumnTblPos();
+            const short typePos = m_table.Model().GetTypeColumnTblPos();
             const QString typeText = m_table.Grid() && typePos > 0
                                          ? m_table.Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(typePos))
                                          : QString();
             const bool average = typeText.compare(tableString(IDS_TYPE_AVERAGE), Qt::CaseInsensitive) == 0;
-            m_table.SetSampleType(sampleId, short(average ? sampleAverage : 1));
+            m_table.Model().SetSampleType(sampleId, short(average ? sampleAverage : 1));
         }
         const bool withStatistics = m_table.GetTableKind() == tableUnknown && m_table.HasStatisticsColumns();
         // While a load's recalculation is pending the derived table recalculates afterwards.
@@ -116,7 +116,7 @@ LONG CTableAutomation::AddData(const QString& columnName, const QString& sampleI
         m_table.EntryState().SetEventFlagByte(1);
         if (m_table.GetTableKind() == tableStandards && m_table.RepeatState().GetRepetitionCount() > 1) {
             if (m_table.IsRowComplete(row)) {
-                const short curvePos = m_table.GetColumnTblPos(m_table.EntryState().GetCurveColumnName());
+                const short curvePos = m_table.Model().GetColumnTblPos(m_table.EntryState().GetCurveColumnName());
                 const QString curveText = m_table.Grid() && curvePos > 0
                                               ? m_table.Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(curvePos))
                                               : QString();
@@ -135,7 +135,7 @@ LONG CTableAutomation::AddData(const QString& columnName, const QString& sampleI
 
 LONG CTableAutomation::AddFactorData(const QString& columnName, double factor)
 {
-    auto* column = dynamic_cast<CFactorColNode*>(m_table.FindColumnByName(columnName, FALSE));
+    auto* column = dynamic_cast<CFactorColNode*>(m_table.Model().FindColumnByName(columnName, FALSE));
     if (!column || column->m_nColumnType != colFactor)
         return 1;
     column->m_dInitialFactor = factor;
@@ -166,19 +166,19 @@ LONG CTableAutomation::AddFactorData(const QString& columnName, double factor)
 
 BOOL CPhotoTblCtrl::AddSampleIdRow(const QString& sampleId)
 {
-    if (sampleId.isEmpty() || EntryState().m_bRowEntrySuspended || !m_pGrid)
+    if (sampleId.isEmpty() || EntryState().m_bRowEntrySuspended || !Grid())
         return FALSE;
-    if (CColumnNode* ids = FindColumnByType(colSampleId); ids && ids->FindCellNoCase(sampleId))
+    if (CColumnNode* ids = Model().FindColumnByType(colSampleId); ids && ids->FindCellNoCase(sampleId))
         return FALSE;
-    int empty = m_pGrid->FindFirstEmptyRow();
+    int empty = Grid()->FindFirstEmptyRow();
     if (empty < 1) {
         // The entry rows end at the next row to read, above samples listed but not read yet:
         // the empty row below those takes the sample, and the entry rows reach it again.
-        for (ROWCOL r = ROWCOL(std::max<short>(m_pGrid->GetEntryRowCount(), 0)) + 1;
-             r <= m_pGrid->GetRowCount(); ++r) {
-            if (m_pGrid->GetValueRowCol(r, 1).isEmpty()) {
+        for (ROWCOL r = ROWCOL(std::max<short>(Grid()->GetEntryRowCount(), 0)) + 1;
+             r <= Grid()->GetRowCount(); ++r) {
+            if (Grid()->GetValueRowCol(r, 1).isEmpty()) {
                 empty = int(r);
-                m_pGrid->SetEntryRowCount(short(empty));
+                Grid()->SetEntryRowCount(short(empty));
                 break;
             }
         }
@@ -191,13 +191,13 @@ BOOL CPhotoTblCtrl::AddSampleIdRow(const QString& sampleId)
         --row;
     row = row < 1 ? 1 : row + 1;
     // Written as if typed: the derived table makes the row a sample.
-    m_pGrid->SetCellText(ROWCOL(row), 1, sampleId);
+    Grid()->SetCellText(ROWCOL(row), 1, sampleId);
     GetUserEdit(short(row), 1, sampleId, kInvalidValue);
-    m_pGrid->AcceptRowCountToken(empty);
+    Grid()->AcceptRowCountToken(empty);
     ResetUndoState();
     SetTableModified(TRUE);
     SaveState().m_bDirty = TRUE;
-    m_pGrid->Redraw();
+    Grid()->Redraw();
     return TRUE;
 }
 

@@ -197,8 +197,8 @@ TableConfigRecord CTableStorage::CaptureConfiguration()
     // The method's calibration settings go with the table: a reopened table still has its method.
     r.hasCalibrationRecord = m_table.EntryState().HasCalibrationRecord() ||
                              r.calibration.m_nCalibrationType >= 0 || !r.calibration.m_strName.isEmpty();
-    r.undeletedColumns = m_table.GetUndeletedColumnCount();
-    m_table.CaptureViewRecord(r);
+    r.undeletedColumns = m_table.Model().GetUndeletedColumnCount();
+    m_table.View().CaptureViewRecord(r);
     if (m_table.Grid())
         r.grid = m_table.Grid()->Record();
     return r;
@@ -221,7 +221,7 @@ void CTableStorage::ApplyConfiguration(TableConfigRecord& r)
     m_table.EntryState().SetExcludeResult(r.excludeResult);
     SaveState().m_nTemplateMode = r.templateMode;
     m_storedSettings.Apply(r);
-    m_table.ApplyViewRecord(r);
+    m_table.View().ApplyViewRecord(r);
     m_table.SetHasSecurity(r.securityMode);
     SaveState().m_bGLPStatus = r.glp ? 1 : 0;
     m_table.EntryState().SetAutoFillActive(r.autoFillActive);
@@ -292,7 +292,7 @@ QString CTableStorage::WriteFailureText(BOOL columnData) const
 
 short CTableStorage::GetColumnCount(BOOL undeletedOnly)
 {
-    short n = undeletedOnly ? m_table.GetUndeletedColumnCount() : m_table.GetColumnListCount();
+    short n = undeletedOnly ? m_table.Model().GetUndeletedColumnCount() : m_table.Model().GetColumnListCount();
     for (const auto& c : m_table.Model().Columns())
         if (!c->m_bDeleted && m_table.WritesModifiedColumn(*c))
             ++n;
@@ -689,7 +689,7 @@ void CTableStorage::PrepareSaveState(LONG templateFlag, BOOL skip)
     SaveState().m_saved.marker = templateFlag;
     if (m_table.EntryState().IsAutoFillActive()) {
         SaveState().m_saved.autoFill = m_table.EntryState().IsAutoFillActive();
-        if (auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId))) {
+        if (auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.Model().FindColumnByType(colSampleId))) {
             SaveState().m_saved.autoFillStart = ids->m_strDefaultName;
             ids->m_bAutoFill = FALSE;
             ids->m_strDefaultName = tableString(IDS_DEFAULT_SAMPLE_NAME);
@@ -710,7 +710,7 @@ void CTableStorage::RestoreSaveState()
 {
     if (SaveState().m_saved.marker == 0 && SaveState().m_saved.held) {
         m_table.EntryState().SetAutoFillActive(SaveState().m_saved.autoFill);
-        if (auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId))) {
+        if (auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.Model().FindColumnByType(colSampleId))) {
             ids->m_strDefaultName = SaveState().m_saved.autoFillStart;
             ids->m_bAutoFill = TRUE;
         }

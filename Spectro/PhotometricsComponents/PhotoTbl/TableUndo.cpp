@@ -112,7 +112,7 @@ void CTableUndo::UnDeleteRowToTable(const QString& sampleId, short row, short sa
         }
         m_table.ShowRestoredSampleRow(sampleId, row);
         const bool blank = sampleType == sampleBlank || sampleType == kBlankAverageType;
-        if (blank && m_table.IsSampleIdExcludeBitOn(sampleId) != 0) {
+        if (blank && m_table.Model().IsSampleIdExcludeBitOn(sampleId) != 0) {
             m_table.ApplyBlankToFollowingRows(row, TRUE, TRUE);
             m_table.SendExcludedSampleIDToClient(sampleId, TRUE);
             m_table.EntryState().SetBlankSubtractionApplied(FALSE);
@@ -125,7 +125,7 @@ void CTableUndo::UnDeleteRowToTable(const QString& sampleId, short row, short sa
         }
         m_table.EntryState().SetTableEmptyFlag(FALSE);
         m_table.EntryState().SetHasRowData(TRUE);
-        CColumnNode* ids = m_table.FindColumnByType(colSampleId);
+        CColumnNode* ids = m_table.Model().FindColumnByType(colSampleId);
         if (m_table.RepeatState().GetRepetitionCount() < 2) {
             if (ids)
                 ids->SetCellShowAttribute(sampleId, TRUE);

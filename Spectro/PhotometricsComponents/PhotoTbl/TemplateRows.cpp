@@ -13,7 +13,7 @@ namespace {
 // The type column's text of a sample's row.
 QString typeText(const CPhotoTblCtrl& t, const QString& id)
 {
-    const short row = t.GetRowPosBySampleIdName(id);
+    const short row = t.Model().GetRowPosBySampleIdName(id);
     return row >= 1 && t.Grid() ? t.Grid()->GetValueRowCol(TevGrid::ROWCOL(row), 2) : QString();
 }
 
@@ -63,7 +63,7 @@ BOOL CTableStorage::ConfirmUnmeasuredSamples(int count, int& position, const QSt
     if (position >= count)
         return FALSE;
     if (early) {
-        const QString first = m_table.SampleIdAtRow(position + 1);
+        const QString first = m_table.View().SampleIdAtRow(position + 1);
         if (!first.isEmpty() && ConfirmSaveUnmeasured(first, ids.isEmpty() ? first : ids.last()) == IDNO) {
             result = E_ABORT;
             return FALSE;
@@ -82,7 +82,7 @@ BOOL CTableStorage::ConfirmUnmeasuredTail(int count, int& position, const QStrin
         --position;
     if (position == count)
         return FALSE;
-    const QString first = m_table.SampleIdAtRow(position + 1);
+    const QString first = m_table.View().SampleIdAtRow(position + 1);
     const QString last = ids.isEmpty() ? first : ids.last();
     if (ConfirmSaveUnmeasured(first, last) == IDNO) {
         result = E_ABORT;
@@ -104,7 +104,7 @@ BOOL CTableStorage::DeleteSinglePtSampleDuplicatesFromTemplateFile(const QString
         bool kept = false;
         for (const QString& id : ids) {
             if (!kept && typeText(m_table, id) == tableString(IDS_STD_REPEAT)) {
-                const short row = m_table.GetRowPosBySampleIdName(id);
+                const short row = m_table.Model().GetRowPosBySampleIdName(id);
                 if (row >= 1)
                     m_table.SampleRows().RenumberRows(row, row, 1);
                 kept = true;

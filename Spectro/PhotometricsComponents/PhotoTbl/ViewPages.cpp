@@ -31,7 +31,7 @@ namespace {
 
 CSampleIDColNode* sampleIdColumn(const CPhotoTblCtrl& table)
 {
-    return dynamic_cast<CSampleIDColNode*>(table.FindColumnByType(colSampleId));
+    return dynamic_cast<CSampleIDColNode*>(table.Model().FindColumnByType(colSampleId));
 }
 
 } // namespace

@@ -121,7 +121,7 @@ void CStandardGridCtrl::UpdateColumnsToDigitFormat(int places)
             const bool blanks = IsDoingBlanks() && dynamic_cast<CWavelengthColNode*>(column.get());
             if (blanks)
                 column->SetBlankSampleIDs(BlankManager().ExcludedBlanks());
-            column->SetDigitFormat(*this, places, blanks ? TRUE : EntryState().IsBlankSubtractionApplied());
+            column->SetDigitFormat(View(), places, blanks ? TRUE : EntryState().IsBlankSubtractionApplied());
         }
         schedulePendingBlank();
         MarkModified();

@@ -16,7 +16,7 @@ BOOL CStandardGridCtrl::SetEquationParams(const QString& name, SHORT kind, const
                                           const QString& operand2, const QString& operand3,
                                           const QString& operators)
 {
-    auto* column = dynamic_cast<CEquationColNode*>(FindColumnByName(name, FALSE));
+    auto* column = dynamic_cast<CEquationColNode*>(Model().FindColumnByName(name, FALSE));
     if (!column || column->m_nColumnType != colEquation)
         return FALSE;
     column->m_nEquationKind = kind;
@@ -32,7 +32,7 @@ BOOL CStandardGridCtrl::SetEquationParams(const QString& name, SHORT kind, const
 bool CStandardGridCtrl::operandsHoldValues(const QStringList& operands, short row) const
 {
     for (const QString& name : operands) {
-        const CColumnNode* c = FindColumnByName(name, FALSE);
+        const CColumnNode* c = Model().FindColumnByName(name, FALSE);
         const QString text = c && c->m_nTablePos >= 1 && Grid()
                                  ? Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(c->m_nTablePos))
                                  : QString();

@@ -52,20 +52,20 @@ bool removeDataSetColumns(CTblGrid* grid, CTableModel& model)
 
 void CUnknownGridCtrl::ClearAllRows(BOOL keepBlank)
 {
-    if (!FindColumnByType(colSampleId) || !Grid())
+    if (!Model().FindColumnByType(colSampleId) || !Grid())
         return;
     bool held = false;
     {
         ChangeLock lock(*this);
         m_bClearingRows = 1;
         QStringList names;
-        GetSampleIdNames(names);
+        Model().GetSampleIdNames(names);
         // Only a blank in row 1 survives, and only one.
-        const QString kept = keepBlank && GetSampleIDType(1) == sampleBlank ? SampleIdAtRow(1) : QString();
+        const QString kept = keepBlank && GetSampleIDType(1) == sampleBlank ? View().SampleIdAtRow(1) : QString();
         for (const QString& id : names) {
             if (id.isEmpty() || (!kept.isEmpty() && id.compare(kept, Qt::CaseInsensitive) == 0))
                 continue;
-            if (const short row = GetSampleIDCurrentTblPos(id); row >= 1) {
+            if (const short row = Model().GetSampleIDCurrentTblPos(id); row >= 1) {
                 // Every row goes, typed repeats too (the table's own deletion only hides those).
                 CPhotoTblCtrl::DeleteTblRows(row, TRUE, FALSE, 0);
                 held = true;
@@ -81,7 +81,7 @@ void CUnknownGridCtrl::ClearAllRows(BOOL keepBlank)
         ClearTableSettings(!keepBlank);
         if (keepBlank) {
             SetHaveMeasurement(!kept.isEmpty());
-            SetColumnsHidden(FALSE);
+            View().SetColumnsHidden(FALSE);
         }
         FindNextRowToRead(TRUE);
         if (keepBlank)

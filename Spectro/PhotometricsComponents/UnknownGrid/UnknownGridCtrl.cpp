@@ -85,7 +85,7 @@ void CUnknownGridCtrl::UpdateColumnsToDigitFormat(int places)
             column->m_nDecimals = places;
             if (column->m_nColumnType == colWavelength && IsDoingBlanks())
                 column->SetBlankSampleIDs(blanks);
-            column->SetDigitFormat(*this, places, EntryState().IsBlankSubtractionApplied());
+            column->SetDigitFormat(View(), places, EntryState().IsBlankSubtractionApplied());
         }
         RecheckExcludedBlanks();
         MarkModified();

@@ -56,9 +56,9 @@ void CUnknownGridCtrl::SetDefaultSampleIDName(const QString& name)
         m_bDefaultNameChanged = TRUE;
         ids.m_strDefaultName = name;
         // The row that showed the old stem takes the new one while it holds no data.
-        const short row = GetRowPosBySampleIdName(old);
-        if (row >= 1 && !HasWavelengthReading(old) && Grid()) {
-            RenameSampleId(name, old);
+        const short row = Model().GetRowPosBySampleIdName(old);
+        if (row >= 1 && !View().HasWavelengthReading(old) && Grid()) {
+            Model().RenameSampleId(name, old);
             Grid()->SetCellText(ROWCOL(row), 1, name);
         }
         // The samples still to be read follow the new stem: after the last read one, or from
@@ -87,10 +87,10 @@ void CUnknownGridCtrl::renumberUnreadSampleIds(short from)
         return;
     const int step = ids->m_nStepValue;
     QString previous;
-    for (short r = from; r <= LastShownRow(); ++r) {
-        const QString id = SampleIdAtRow(r);
+    for (short r = from; r <= View().LastShownRow(); ++r) {
+        const QString id = View().SampleIdAtRow(r);
         // Read samples, repeat and result rows keep their names.
-        if (id.isEmpty() || HasWavelengthReading(id) || IsStatisticsRowType(GetSampleIDType(r)) ||
+        if (id.isEmpty() || View().HasWavelengthReading(id) || IsStatisticsRowType(GetSampleIDType(r)) ||
             (RepeatState().m_nRepetitionCount > 1 && CTableRepeatState::BaseSampleName(id) != id))
             continue;
         const auto inUse = [this, r](const QString& candidate) {
@@ -108,7 +108,7 @@ void CUnknownGridCtrl::renumberUnreadSampleIds(short from)
         previous = *next;
         if (*next == id)
             continue;
-        RenameSampleId(*next, id);
+        Model().RenameSampleId(*next, id);
         Grid()->SetCellText(ROWCOL(r), 1, *next);
     }
 }
@@ -121,7 +121,7 @@ QString CUnknownGridCtrl::GetDataAcquiredSetting()
 double CUnknownGridCtrl::GetInitialFactorValue()
 {
     try {
-        const auto* factor = dynamic_cast<const CFactorColNode*>(FindColumnByType(colFactor));
+        const auto* factor = dynamic_cast<const CFactorColNode*>(Model().FindColumnByType(colFactor));
         return factor ? factor->m_dInitialFactor : 1.0;
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("UnkCtl:GetInitialFactorValue()."));
@@ -131,7 +131,7 @@ double CUnknownGridCtrl::GetInitialFactorValue()
 
 void CUnknownGridCtrl::SetInitialFactorValue(double value)
 {
-    if (auto* factor = dynamic_cast<CFactorColNode*>(FindColumnByType(colFactor))) {
+    if (auto* factor = dynamic_cast<CFactorColNode*>(Model().FindColumnByType(colFactor))) {
         factor->m_dInitialFactor = value;
         emit BoundPropertyChanged(DISPID_UPDATELIST);
     }
@@ -179,7 +179,7 @@ BOOL CUnknownGridCtrl::SetDataAcquireModeHelper(BOOL fromInstrument)
 LONG CUnknownGridCtrl::ChangeWLColumnName(const QString& oldName, const QString& newName)
 {
     try {
-        CColumnNode* column = FindColumnByName(oldName, FALSE);
+        CColumnNode* column = Model().FindColumnByName(oldName, FALSE);
         if (!column || column->m_nColumnType != colWavelength || newName.isEmpty())
             return 1;
         // The new name must be one a column can take (another column's name, a reserved or

@@ -38,7 +38,7 @@ bool CUnknownGridCtrl::IsBlankRow(int row)
     if (!BlankManager().HasPendingBlanks())
         return false;
     const QString name =
-        BlankNameOf(SampleIdAtRow(short(row)), RepeatState().m_nRepetitionCount, BlankManager());
+        BlankNameOf(View().SampleIdAtRow(short(row)), RepeatState().m_nRepetitionCount, BlankManager());
     return !name.isEmpty() && BlankManager().IsPendingBlank(&name);
 }
 
@@ -46,7 +46,7 @@ QString CUnknownGridCtrl::blankAbove(short row)
 {
     for (short r = short(row - 1); r >= 1; --r)
         if (IsBlankRow(r))
-            return BlankNameOf(SampleIdAtRow(r), RepeatState().m_nRepetitionCount, BlankManager());
+            return BlankNameOf(View().SampleIdAtRow(r), RepeatState().m_nRepetitionCount, BlankManager());
     return {};
 }
 
@@ -88,7 +88,7 @@ LONG CUnknownGridCtrl::DoAddInstrumentData(const QString& column, const QString&
         return 0;
     const short averageRow = TitledRows().RowOfSample(average);
     if (blankRepeats && averageRow >= 1) {
-        SetCellText(averageRow, GetTypeColumnTblPos(), unkString(IDS_UNK_TYPE_BLANK_AVERAGE));
+        View().SetCellText(averageRow, Model().GetTypeColumnTblPos(), unkString(IDS_UNK_TYPE_BLANK_AVERAGE));
         Blanks().StoreBlankSample(average, averageRow);
     }
     if (RepeatState().IsStatisticsRowPending())
@@ -101,11 +101,11 @@ long CUnknownGridCtrl::enterReading(const QString& columnName, const QString& sa
                                     const QString& time, const QString& date)
 {
     try {
-        auto* column = dynamic_cast<CWavelengthColNode*>(FindColumnByName(columnName, FALSE));
+        auto* column = dynamic_cast<CWavelengthColNode*>(Model().FindColumnByName(columnName, FALSE));
         short row = TitledRows().RowOfSample(sampleId);
         if (!column || row < 1 || column->m_nTablePos < 1)
             return 0;
-        if (GetRowPosBySampleIdName(sampleId) < 1)
+        if (Model().GetRowPosBySampleIdName(sampleId) < 1)
             AddSampleAtRow(sampleId, row); // a row that shows the ID but holds no sample yet
         const bool plainBlank = typeText == unkString(IDS_UNK_TYPE_BLANK);
         // K-factor and raw-data tables read their blank with repeats: each repeat is a blank too,
@@ -130,8 +130,8 @@ long CUnknownGridCtrl::enterReading(const QString& columnName, const QString& sa
         if (!isValidValue(value))
             value = kInvalidValue;
 
-        const short typePos = GetTypeColumnTblPos();
-        const CColumnNode* typeColumn = typePos >= 1 ? FindColumnByTblPos(typePos, FALSE) : nullptr;
+        const short typePos = Model().GetTypeColumnTblPos();
+        const CColumnNode* typeColumn = typePos >= 1 ? Model().FindColumnByTblPos(typePos, FALSE) : nullptr;
         QString type = typeColumn ? Model().TextAtRow(typeColumn->m_strName, row) : QString();
         if (type.isEmpty())
             type = typeText;
@@ -139,7 +139,7 @@ long CUnknownGridCtrl::enterReading(const QString& columnName, const QString& sa
         if (typePos >= 1 && !type.isEmpty())
             SampleRows().KeepRowText(colType, row, type);
         const short sampleType = GetSampleTypeFromText(type);
-        SetSampleType(sampleId, sampleType);
+        Model().SetSampleType(sampleId, sampleType);
         if (plainBlank)
             Blanks().StoreBlankSample(sampleId, row);
         else if (blankRepeat)
@@ -153,7 +153,7 @@ long CUnknownGridCtrl::enterReading(const QString& columnName, const QString& sa
 
         if (value == kInvalidValue) {
             column->SetCellValueAtPos(row, InvalidText(), kInvalidValue, nullptr);
-            SetCellText(row, column->m_nTablePos, InvalidText());
+            View().SetCellText(row, column->m_nTablePos, InvalidText());
         } else {
             // After a blank (and while blanks are measured) a reading is stored against it.
             const QString blankName = blank || !IsDoingBlanks() ? QString() : blankAbove(row);
@@ -195,7 +195,7 @@ LONG CUnknownGridCtrl::AddBlankRow(const QString& blankName, QString* newBlankNa
         if (newBlankName)
             *newBlankName = name;
     }
-    const CColumnNode* ids = FindColumnByType(colSampleId);
+    const CColumnNode* ids = Model().FindColumnByType(colSampleId);
     const auto inUse = [this, ids](const QString& id) {
         return (ids && ids->FindCellNoCase(id)) || TitledRows().IsIdShownElsewhere(id, 0);
     };
@@ -206,14 +206,14 @@ LONG CUnknownGridCtrl::AddBlankRow(const QString& blankName, QString* newBlankNa
         if (newBlankName)
             *newBlankName = name;
     }
-    const bool showedIds = !SampleIdAtRow(1).isEmpty();
+    const bool showedIds = !View().SampleIdAtRow(1).isEmpty();
     Grid()->InsertRows(1, 1);
     Grid()->SetEntryRowCount(short(Grid()->GetEntryRowCount() + 1));
     if (showedIds && !calibrationKeepsBlanks(Model().Calibration().m_nCalibrationType))
         for (ROWCOL r = 1; r <= Grid()->GetRowCount(); ++r)
-            SetRowHeaderText(short(r), QString::number(r));
+            View().SetRowHeaderText(short(r), QString::number(r));
     SampleRows().RenumberRows(2, short(Grid()->GetRowCount()), 2);
-    SetCellText(1, 1, name);
+    View().SetCellText(1, 1, name);
     return 0;
 }
 
@@ -223,7 +223,7 @@ void CUnknownGridCtrl::ApplyBlankToFollowingRows(short row, BOOL withdraw, BOOL 
 {
     if (!Grid() || row < 1)
         return;
-    const QString blank = BlankNameOf(SampleIdAtRow(row), RepeatState().m_nRepetitionCount, BlankManager());
+    const QString blank = BlankNameOf(View().SampleIdAtRow(row), RepeatState().m_nRepetitionCount, BlankManager());
     bool changed = false;
     {
         ChangeLock lock(*this);
@@ -262,12 +262,12 @@ void CUnknownGridCtrl::RecheckExcludedBlanks()
 {
     if (!Grid() || !IsDoingBlanks())
         return;
-    for (short r = 1; r <= LastShownRow(); ++r) {
-        const QString sample = SampleIdAtRow(r);
-        if (sample.isEmpty() || !IsBlankRow(int(r)) || IsSampleIdExcludeBitOn(sample) == 0)
+    for (short r = 1; r <= View().LastShownRow(); ++r) {
+        const QString sample = View().SampleIdAtRow(r);
+        if (sample.isEmpty() || !IsBlankRow(int(r)) || Model().IsSampleIdExcludeBitOn(sample) == 0)
             continue;
         CPhotoTblCtrl::ExcludeBlank(
-            BlankNameOf(SampleIdAtRow(short(r)), RepeatState().m_nRepetitionCount, BlankManager()), TRUE);
+            BlankNameOf(View().SampleIdAtRow(short(r)), RepeatState().m_nRepetitionCount, BlankManager()), TRUE);
         ApplyBlankToFollowingRows(short(r), TRUE, FALSE);
     }
     EntryState().SetBlankSubtractionApplied(FALSE);

@@ -22,7 +22,7 @@ public:
         control->resize(760, 300);
         EXPECT_EQ(control->OnCreate(), 0);
         if (!method.isEmpty())
-            control->CalibrationData().m_strName = method;
+            control->Model().Calibration().m_strName = method;
     }
     ~HeldTable() { control->Release(); }
     HeldTable(const HeldTable&) = delete;

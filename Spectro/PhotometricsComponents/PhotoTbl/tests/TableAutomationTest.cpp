@@ -73,7 +73,7 @@ Variant shortValue(SHORT v)
 
 QString cell(CPhotoTblCtrl& t, int row, const QString& column)
 {
-    return t.Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(t.GetColumnTblPos(column)));
+    return t.Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(t.Model().GetColumnTblPos(column)));
 }
 
 TEST(TableAutomation, AddDataWritesOneValue)
@@ -210,7 +210,7 @@ TEST(TableAutomation, TheCalibrationRecordTravelsTypedOnly)
     ASSERT_TRUE(copy.has_value());
     EXPECT_EQ(copy->m_nCalibrationType, 5);
     // The table's own record wins when it has one.
-    t->CalibrationData().m_nCalibrationType = 2;
+    t->Model().Calibration().m_nCalibrationType = 2;
     t->EntryState().SetHasCalibrationRecord(TRUE);
     EXPECT_EQ(t->GetCalcCurveParams()->m_nCalibrationType, 2);
     // By id the record is neither handed out nor read from an address.
@@ -236,14 +236,14 @@ TEST(TableAutomation, ColumnNamesFromTheGridLeaveHiddenColumnsEmpty)
     Held t;
     ASSERT_EQ(t->CreateColumn(colWavelength, TRUE, QStringLiteral("A260"), QString()), 1);
     ASSERT_EQ(t->ShowColumn(QStringLiteral("A260"), FALSE), 0);
-    const short hidden = t->GetColumnTblPos(QStringLiteral("A260"));
+    const short hidden = t->Model().GetColumnTblPos(QStringLiteral("A260"));
     Variant result;
     ASSERT_EQ(invoke(*t.t, DISPID_GETALLCOLNAMES, {Variant::fromBool(true)}, &result), S_OK);
     EXPECT_EQ(result.vt, VT_ARRAY | VT_BSTR);
     const QStringList fromGrid = Platform::Com::ReadBstrVector(&result);
-    ASSERT_EQ(fromGrid.size(), t->GetColumnListCount());
+    ASSERT_EQ(fromGrid.size(), t->Model().GetColumnListCount());
     EXPECT_EQ(fromGrid[hidden - 1], QString());
-    EXPECT_EQ(fromGrid[t->GetColumnTblPos(t->GetSampleIDColName()) - 1], t->GetSampleIDColName());
+    EXPECT_EQ(fromGrid[t->Model().GetColumnTblPos(t->GetSampleIDColName()) - 1], t->GetSampleIDColName());
     const Variant ordered = t->GetAllColNames(FALSE);
     const QStringList inOrder = Platform::Com::ReadBstrVector(&ordered);
     EXPECT_TRUE(inOrder.contains(QStringLiteral("A260")));
@@ -252,7 +252,7 @@ TEST(TableAutomation, ColumnNamesFromTheGridLeaveHiddenColumnsEmpty)
     EXPECT_EQ(t->DeleteColumn(QStringLiteral("A260")), 1);
     const Variant remaining = t->GetAllColNames(FALSE);
     const QStringList afterDelete = Platform::Com::ReadBstrVector(&remaining);
-    ASSERT_EQ(afterDelete.size(), t->GetColumnListCount());
+    ASSERT_EQ(afterDelete.size(), t->Model().GetColumnListCount());
     EXPECT_FALSE(afterDelete.contains(QStringLiteral("A260")));
     EXPECT_EQ(afterDelete.last(), QString());
 }

@@ -173,7 +173,7 @@ std::unique_ptr<Held> standardsTable()
 {
     auto held = std::make_unique<Held>(new StandardGrid::CStandardGridCtrl);
     auto* t = static_cast<StandardGrid::CStandardGridCtrl*>(held->control);
-    t->CalibrationData().m_strName = QStringLiteral("Method1");
+    t->Model().Calibration().m_strName = QStringLiteral("Method1");
     addWavelength(t, kA500);
     t->EntryState().SetCurveColumnName(kA500);
     addEquation(t, QStringLiteral("E1"), QStringLiteral("(A500*2)"), kA500);
@@ -199,7 +199,7 @@ std::unique_ptr<Held> unknownTable()
 {
     auto held = std::make_unique<Held>(new UnknownGrid::CUnknownGridCtrl);
     auto* t = static_cast<UnknownGrid::CUnknownGridCtrl*>(held->control);
-    t->CalibrationData().m_strName = QStringLiteral("Method1");
+    t->Model().Calibration().m_strName = QStringLiteral("Method1");
     addWavelength(t, kA260);
     addEquation(t, QStringLiteral("Ratio"), QStringLiteral("(A260*2)"), kA260);
     t->SetMeasuringMode(2);
@@ -263,7 +263,7 @@ QString snapshot(CTitledTableCtrl* t)
     QStringList out;
     const auto* grid = t->Grid();
     out << QStringLiteral("rows %1 entry %2").arg(grid->GetRowCount()).arg(grid->GetEntryRowCount());
-    PhotoTbl::CColumnNode* exclude = t->FindColumnByType(PhotoTbl::colExclude);
+    PhotoTbl::CColumnNode* exclude = t->Model().FindColumnByType(PhotoTbl::colExclude);
     for (ROWCOL r = 0; r <= grid->GetRowCount(); ++r) {
         QStringList row;
         for (ROWCOL c = 1; c <= grid->GetColCount(); ++c) {
@@ -280,9 +280,9 @@ QString snapshot(CTitledTableCtrl* t)
                            .arg(r > 0 && grid->IsRowHidden(r));
     }
     QStringList ids;
-    t->GetSampleIdNames(ids);
-    for (int i = 0; i < t->GetColumnListCount(); ++i) {
-        PhotoTbl::CColumnNode* c = t->GetColumnAt(i);
+    t->Model().GetSampleIdNames(ids);
+    for (int i = 0; i < t->Model().GetColumnListCount(); ++i) {
+        PhotoTbl::CColumnNode* c = t->Model().GetColumnAt(i);
         out << QStringLiteral("%1 type %2 del %3 pos %4 shown %5 cells %6")
                    .arg(c->m_strName)
                    .arg(c->m_nColumnType)
@@ -411,7 +411,7 @@ TEST(TableGoldenStorage, EachKindsDeletedRowComesBackByUndoAndGoesAgainByRedo)
     const auto shownIds = [](CTitledTableCtrl* t) {
         QStringList ids;
         for (short r = 1; ROWCOL(r) <= t->Grid()->GetRowCount(); ++r)
-            if (const QString id = t->SampleIdAtRow(r); !id.isEmpty())
+            if (const QString id = t->View().SampleIdAtRow(r); !id.isEmpty())
                 ids << id;
         return ids;
     };
@@ -428,7 +428,7 @@ TEST(TableGoldenStorage, EachKindsDeletedRowComesBackByUndoAndGoesAgainByRedo)
             t->Recalculate();
         const QStringList before = shownIds(t);
         const QByteArray beforeBytes = PhotoTblTest::modelBytes(t->Model(), false);
-        const short row = t->GetRowPosBySampleIdName(QLatin1String(d.sampleId));
+        const short row = t->Model().GetRowPosBySampleIdName(QLatin1String(d.sampleId));
         ASSERT_GE(row, 1);
         t->Grid()->ClearSelection();
         t->Grid()->SelectRange(TevGrid::CGXRange().SetRows(ROWCOL(row)));

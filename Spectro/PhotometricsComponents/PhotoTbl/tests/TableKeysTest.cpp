@@ -41,7 +41,7 @@ struct ShownTable : UndoableTable<ReadTable> {
         grid().GetCurrentCell(row, col);
         return {row, col};
     }
-    short comments() const { return table->GetColumnTblPos(table->GetCommentsColName()); }
+    short comments() const { return table->Model().GetColumnTblPos(table->GetCommentsColName()); }
 };
 
 using Cell = std::pair<ROWCOL, ROWCOL>;
@@ -99,7 +99,7 @@ TEST(TableKeys, DeleteDoesNothingWhileReadingOrWithoutTheRight)
 {
     TevUtil::ScopedRecordingMessages messages;
     ShownTable t;
-    const short conc = t->GetConcColumnTblPos();
+    const short conc = t->Model().GetConcColumnTblPos();
     ASSERT_GT(conc, 0);
     t.grid().MakeCellEditable(nullptr, 1, conc, FALSE);
     ASSERT_TRUE(t.grid().EditCell(1, ROWCOL(conc), QStringLiteral("2.5")));

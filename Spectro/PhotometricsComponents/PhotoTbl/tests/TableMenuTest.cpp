@@ -159,15 +159,15 @@ TEST(TableWhatsThis, EachColumnTypeSaysWhatItIs)
     ASSERT_EQ(t->CreateColumn(colEquation, TRUE, QStringLiteral("E"), QStringLiteral("W*2")), 1);
     ASSERT_EQ(t->CreateColumn(colFactor, TRUE, QStringLiteral("Hidden"), QString()), 1);
     ASSERT_EQ(t->CreateColumn(colFactor, TRUE, QStringLiteral("Gone"), QString()), 1);
-    const short hidden = t->GetColumnTblPos(QStringLiteral("Hidden"));
-    const short gone = t->GetColumnTblPos(QStringLiteral("Gone"));
+    const short hidden = t->Model().GetColumnTblPos(QStringLiteral("Hidden"));
+    const short gone = t->Model().GetColumnTblPos(QStringLiteral("Gone"));
     t->HideColumnByName(QStringLiteral("Hidden"));
     t->DeleteColumnByName(QStringLiteral("Gone"));
     t->EntryState().SetCurveColumnName(QStringLiteral("w"));
     const auto description = [&](const char* name) {
-        return t->FindColumnByName(QString::fromLatin1(name), FALSE)->m_strDescription;
+        return t->Model().FindColumnByName(QString::fromLatin1(name), FALSE)->m_strDescription;
     };
-    const auto at = [&](const char* name) { return t->GetColumnTblPos(QString::fromLatin1(name)); };
+    const auto at = [&](const char* name) { return t->Model().GetColumnTblPos(QString::fromLatin1(name)); };
 
     EXPECT_EQ(t->GetWhatsThisText(at("W")),
               description("W") + QStringLiteral("\nRange: Peak\nWL Start: 500.000\nWL End: 400.000\n"
@@ -196,7 +196,7 @@ TEST(TableWhatsThis, ThePopUpShowsAtTheMenuPoint)
     ASSERT_EQ(t->CreateColumn(colWavelength, TRUE, QStringLiteral("A260"), QString()), 1);
     ASSERT_EQ(t->AddWavelengthColParams(QStringLiteral("A260"), 0, 1, 280.0, 250.0), 0);
     t->EntryState().SetCurveColumnName(QStringLiteral("A260"));
-    const short col = t->GetColumnTblPos(QStringLiteral("A260"));
+    const short col = t->Model().GetColumnTblPos(QStringLiteral("A260"));
     t.grid().scrollTo(t.grid().IndexOf(1, ROWCOL(col)));
     QPoint pt = t.header(col);
     t->DoContextMenu(pt);

@@ -58,7 +58,7 @@ TEST(TableNames, ValidateColumnName)
     ASSERT_EQ(t->CreateColumn(colEquation, TRUE, QStringLiteral("Ratio"), QString()), 1);
     EXPECT_EQ(t->ValidateColumnName(QStringLiteral("Ratio")), CPhotoTblCtrl::kNameExists);
     QStringList names;
-    t->GetColNamesOfType(names, colEquation);
+    t->Model().GetColNamesOfType(names, colEquation);
     EXPECT_EQ(names, QStringList{QStringLiteral("Ratio")});
     // A wavelength name needs room for " Modified".
     EXPECT_TRUE(CPhotoTblCtrl::IsStorableWavelengthName(QString(22, QLatin1Char('w'))));
@@ -92,9 +92,9 @@ TEST(TableNames, FixedColumnsTakeNewNamesThatFitAStream)
     Held t;
     EXPECT_EQ(t->ChangeCommentsColName(QStringLiteral("Notes")), 0);
     EXPECT_EQ(t->Grid()->GetValueRowCol(0, 6), QStringLiteral("Notes"));
-    EXPECT_EQ(t->GetColumnTblPos(QStringLiteral("Notes")), 6);
+    EXPECT_EQ(t->Model().GetColumnTblPos(QStringLiteral("Notes")), 6);
     EXPECT_EQ(t->ChangeConcColName(QStringLiteral("mg/l")), 1);
-    EXPECT_EQ(t->GetColumnTblPos(QStringLiteral("Conc")), 7);
+    EXPECT_EQ(t->Model().GetColumnTblPos(QStringLiteral("Conc")), 7);
     EXPECT_EQ(t->ChangeSampleIDColName(QString(40, QLatin1Char('s'))), 1);
     EXPECT_EQ(t->ChangeSampleIDColName(QStringLiteral("ID")), 0);
     EXPECT_EQ(t->Grid()->GetValueRowCol(0, 1), QStringLiteral("ID"));

@@ -38,7 +38,7 @@ protected:
         auto* w = t->Equations().GetWavelengthColumn(QStringLiteral("A"));
         for (int i = 0; i < 3; ++i) {
             t->AddSample(names[i], i == 0 ? sampleUnknown : sampleRepeat);
-            const short row = t->GetRowPosBySampleIdName(names[i]);
+            const short row = t->Model().GetRowPosBySampleIdName(names[i]);
             double v = values[size_t(i)];
             if (!blank.isEmpty()) {
                 ASSERT_TRUE(t->StoreWavelengthReading(*w, row, w->m_nTablePos, v, names[i], blank));
@@ -57,14 +57,14 @@ protected:
     }
     void setReading(const QString& sample, double v)
     {
-        t->Grid()->SetValueToGridUpdateCol(ROWCOL(t->GetRowPosBySampleIdName(sample)),
-                                           ROWCOL(t->GetColumnTblPos(QStringLiteral("A"))),
+        t->Grid()->SetValueToGridUpdateCol(ROWCOL(t->Model().GetRowPosBySampleIdName(sample)),
+                                           ROWCOL(t->Model().GetColumnTblPos(QStringLiteral("A"))),
                                            v == DBL_MAX ? QStringLiteral("*****") : QString::number(v), v);
     }
     QString cell(const QString& row, const QString& column)
     {
-        return t->Grid()->GetValueRowCol(ROWCOL(t->GetRowPosBySampleIdName(row)),
-                                         ROWCOL(t->GetColumnTblPos(column)));
+        return t->Grid()->GetValueRowCol(ROWCOL(t->Model().GetRowPosBySampleIdName(row)),
+                                         ROWCOL(t->Model().GetColumnTblPos(column)));
     }
 
     TevUtil::ScopedRecordingMessages messages;
@@ -89,7 +89,7 @@ TEST_F(RepeatRows, AverageThenStatisticsRow)
         QSignalSpy added(t, &CPhotoTblCtrl::AddedInstrumentData);
         const QString average = t->RepeatRows().AddAvgRow(QStringLiteral("S1-3"));
         EXPECT_EQ(average, QStringLiteral("S1-Avg"));
-        EXPECT_EQ(t->GetRowPosBySampleIdName(average), 4);
+        EXPECT_EQ(t->Model().GetRowPosBySampleIdName(average), 4);
         EXPECT_EQ(cell(average, QStringLiteral("A")), QStringLiteral("2.000"));
         EXPECT_EQ(cell(average, t->GetTypeColName()), QStringLiteral("Average"));
         EXPECT_EQ(cell(average, t->GetCommentsColName()), QStringLiteral("Avg of preceding  3 Samples"));
@@ -106,7 +106,7 @@ TEST_F(RepeatRows, AverageThenStatisticsRow)
 
         t->RepeatRows().WriteStatisticsRow(average);
         const QString stats = QString::fromLatin1(c.statsName);
-        EXPECT_EQ(t->GetRowPosBySampleIdName(stats), 5);
+        EXPECT_EQ(t->Model().GetRowPosBySampleIdName(stats), 5);
         EXPECT_EQ(cell(stats, QStringLiteral("A")), QString::fromLatin1(c.statsText));
         EXPECT_EQ(cell(stats, t->GetCommentsColName()), QString::fromLatin1(c.statsComment));
         // The sample's cycle is over.
@@ -191,12 +191,12 @@ TEST_F(RepeatRows, AStatisticsCellIsRecomputedFromTheRepeats)
         readRepeats({1.0, 2.0, 3.0});
         t->RepeatRows().WriteStatisticsRow(t->RepeatRows().AddAvgRow(QStringLiteral("S1-3")));
         const QString stats = QLatin1String(c.writtenWith == 0 ? "S1-SD" : "S1-SEM");
-        const short statsRow = t->GetRowPosBySampleIdName(stats);
+        const short statsRow = t->Model().GetRowPosBySampleIdName(stats);
         ASSERT_EQ(statsRow, 5);
         setReading(QStringLiteral("S1-2"), c.secondRepeat);
         t->RepeatState().SetStatisticsRowSetting(c.recomputedWith);
         t->RepeatRows().RecalculateRawStatistics(QStringLiteral("A"), stats,
-                                                 t->GetColumnTblPos(QStringLiteral("A")), statsRow);
+                                                 t->Model().GetColumnTblPos(QStringLiteral("A")), statsRow);
         EXPECT_EQ(cell(stats, QStringLiteral("A")), QString::fromLatin1(c.shown));
         EXPECT_EQ(cell(QStringLiteral("S1-Avg"), QStringLiteral("A")), QStringLiteral("2.000")); // untouched
     }

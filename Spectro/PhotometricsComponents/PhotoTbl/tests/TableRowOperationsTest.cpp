@@ -71,7 +71,7 @@ TEST(TableRowOperations, AnAverageRowGoesWithItsRepeats)
         EXPECT_EQ(t->DeleteTblRows(0, FALSE, FALSE, 0), 1);
         EXPECT_EQ(shownIds(*t.t), c.left);
         for (int i = 0; i < c.left.size(); ++i)
-            EXPECT_EQ(t->GetRowPosBySampleIdName(c.left[i]), i + 1);
+            EXPECT_EQ(t->Model().GetRowPosBySampleIdName(c.left[i]), i + 1);
     }
 }
 
@@ -195,7 +195,7 @@ TEST(TableRowOperations, TheNextSampleIdFollowsACompleteRow)
         if (c.nextTaken)
             t->AddSample(QStringLiteral("S2"), sampleUnknown);
         if (c.read)
-            t->Grid()->SetCellText(1, ROWCOL(t->GetColumnTblPos(QStringLiteral("A"))),
+            t->Grid()->SetCellText(1, ROWCOL(t->Model().GetColumnTblPos(QStringLiteral("A"))),
                                    QStringLiteral("1.000"));
         t->SetAutoFillSelected(c.autoFill);
         t->AutoFillNextSample(QStringLiteral("S1"), 1, c.afterAverage);
@@ -236,12 +236,12 @@ TEST(TableRowOperations, AfterASampleIdEditTheTypedIdOrTheNextAutomaticOne)
         ASSERT_EQ(t->CreateColumn(colWavelength, TRUE, QStringLiteral("A"), QString()), 1);
         t->SetSampleRepetitionsCnt(c.repeats);
         t->AddSample(QStringLiteral("S1"), sampleUnknown);
-        auto* ids = dynamic_cast<CSampleIDColNode*>(t->FindColumnByType(colSampleId));
+        auto* ids = dynamic_cast<CSampleIDColNode*>(t->Model().FindColumnByType(colSampleId));
         ASSERT_NE(ids, nullptr);
         t->SetAutoFillSelected(c.autoFill);
         ids->m_strDefaultName = QStringLiteral("Std");
         t->EntryState().SetAcquisitionMode(c.acquisition);
-        const ROWCOL col = c.inWavelengthColumn ? ROWCOL(t->GetColumnTblPos(QStringLiteral("A"))) : 1;
+        const ROWCOL col = c.inWavelengthColumn ? ROWCOL(t->Model().GetColumnTblPos(QStringLiteral("A"))) : 1;
         t->Grid()->SetCellText(2, col, QString::fromLatin1(c.text));
         t->Grid()->SetCurrentCell(2, col);
         t->edits.clear();
@@ -283,7 +283,7 @@ TEST(TableRowOperations, TheNextSampleMarkMovesOnOnceItsSampleIsRead)
                                   ? std::vector<const char*>(std::begin(withRepeats), std::end(withRepeats))
                                   : std::vector<const char*>(std::begin(single), std::end(single)))
             t->AddSample(QString::fromLatin1(id), sampleUnknown);
-        auto* column = dynamic_cast<CSampleIDColNode*>(t->FindColumnByType(colSampleId));
+        auto* column = dynamic_cast<CSampleIDColNode*>(t->Model().FindColumnByType(colSampleId));
         ASSERT_NE(column, nullptr);
         t->SetAutoFillSelected(TRUE);
         // Before any reading the first row is next.

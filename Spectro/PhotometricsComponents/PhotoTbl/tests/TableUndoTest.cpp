@@ -76,7 +76,7 @@ TEST(TableUndo, OnTheFrameworksTableUndoOnlyRenumbersTheRowHeaders)
     t.undo();
     EXPECT_EQ(t.rows(), (QStringList{"S1", "S3", "S4"}));
     EXPECT_EQ(t.rowHeaders(), (QStringList{"1", "2", "3"}));
-    EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("S2")), -1);
+    EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("S2")), -1);
     ASSERT_EQ(t.manager.RedoCount(), 1u);
 
     // Redo finds no S2 to delete: the row that now stands in its place stays.
@@ -96,8 +96,8 @@ TEST(TableUndo, UndoRestoresTheRowAndRedoDeletesItAgain)
 
     t.undo();
     EXPECT_EQ(t.rows(), (QStringList{"S1", "S2", "S3"}));
-    EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("S2")), 2);
-    EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("S3")), 3);
+    EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("S2")), 2);
+    EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("S3")), 3);
     EXPECT_EQ(t.rowHeaders(), (QStringList{"1", "2", "3"}));
     EXPECT_TRUE(t->history.contains(QStringLiteral("2 S2")));
     EXPECT_TRUE(t->IsTableWithRowData());
@@ -120,7 +120,7 @@ TEST(TableUndo, ACellEditIsUndoneToItsOldTextAndRedoneToItsNewText)
     TevUtil::ScopedRecordingMessages messages;
     UndoableTable<> t;
     t.addSamples({"S1"});
-    const short comments = t->GetColumnTblPos(t->GetCommentsColName());
+    const short comments = t->Model().GetColumnTblPos(t->GetCommentsColName());
     ASSERT_GT(comments, 0);
     t->Undo().UpdateTableUndoRedoTask(1, comments, QStringLiteral("new"));
     struct Case {
@@ -142,7 +142,7 @@ TEST(TableUndo, ACellEditIsUndoneToItsOldTextAndRedoneToItsNewText)
     t.undo();
     EXPECT_EQ(t.grid().GetValueRowCol(1, ROWCOL(comments)), QStringLiteral("old"));
     QString text;
-    t->FindColumnByTblPos(comments, FALSE)->GetCellText(1, text);
+    t->Model().FindColumnByTblPos(comments, FALSE)->GetCellText(1, text);
     EXPECT_EQ(text, QStringLiteral("old"));
     t.redo();
     EXPECT_EQ(t.grid().GetValueRowCol(1, ROWCOL(comments)), QStringLiteral("new"));
@@ -171,7 +171,7 @@ TEST(TableUndo, UndoAndRedoOfEachStepKindRestoreTheModelExactly)
     for (const auto& c : cases) {
         UndoableTable<RestoringTable> t;
         t.addSamples({"S1", "S2", "S3"});
-        const short comments = t->GetColumnTblPos(t->GetCommentsColName());
+        const short comments = t->Model().GetColumnTblPos(t->GetCommentsColName());
         ASSERT_GT(comments, 0);
         t->Undo().UpdateTableUndoRedoTask(2, comments, QStringLiteral("old"));
         const QByteArray before = modelBytes(t->Model(), !c.movesRows);
@@ -246,12 +246,12 @@ TEST(TableCommands, PurgingANameOnlyAnUndeletedColumnHasChangesNothing)
     ASSERT_EQ(t->CreateColumn(colFactor, TRUE, QStringLiteral("G"), QString()), 1);
     t->DeleteColumnByName(QStringLiteral("G"));
     t->PurgeDeletedColumn(QStringLiteral("f"));
-    EXPECT_EQ(t->GetColumnType(QStringLiteral("F")), colFactor);
-    ASSERT_NE(t->FindColumnByName(QStringLiteral("G"), TRUE), nullptr);
+    EXPECT_EQ(t->Model().GetColumnType(QStringLiteral("F")), colFactor);
+    ASSERT_NE(t->Model().FindColumnByName(QStringLiteral("G"), TRUE), nullptr);
 
     t->PurgeDeletedColumn(QStringLiteral("g"));
-    EXPECT_EQ(t->FindColumnByName(QStringLiteral("G"), TRUE), nullptr);
-    EXPECT_NE(t->FindColumnByName(QStringLiteral("F"), FALSE), nullptr);
+    EXPECT_EQ(t->Model().FindColumnByName(QStringLiteral("G"), TRUE), nullptr);
+    EXPECT_NE(t->Model().FindColumnByName(QStringLiteral("F"), FALSE), nullptr);
 }
 
 TEST(TableCommands, TheBaseEntriesOfAutoFillAndStepAnswerNeutrallyAfterBeingSet)

@@ -22,7 +22,7 @@ protected:
         ASSERT_EQ(t->OnCreate(), 0);
         t->EntryState().SetAcquisitionMode(0);
         ASSERT_EQ(t->CreateColumn(colWavelength, TRUE, QStringLiteral("A"), QString()), 1);
-        a = t->GetColumnTblPos(QStringLiteral("A"));
+        a = t->Model().GetColumnTblPos(QStringLiteral("A"));
         t->SetSampleRepetitionsCnt(3);
         t->RepeatState().SetStatisticsRowSetting(0);
         t->EntryState().SetCurveColumnName(QStringLiteral("A"));
@@ -85,9 +85,9 @@ TEST_F(UserEntry, ATypedConcentrationGoesToTheSamplesOtherRows)
     for (int row = 1; row <= 3; ++row)
         type(row, std::to_string(row).c_str());
     const QString conc = t->GetConcColName();
-    const short c = t->GetColumnTblPos(conc);
+    const short c = t->Model().GetColumnTblPos(conc);
     // S1-3's concentration was read already: it stays.
-    t->FindColumnByName(conc, FALSE)->SetCellReadStatus(QStringLiteral("S1-3"), TRUE);
+    t->Model().FindColumnByName(conc, FALSE)->SetCellReadStatus(QStringLiteral("S1-3"), TRUE);
     ASSERT_TRUE(t->UserEntry().PrepareRowEdit(2));
     ASSERT_TRUE(t->RepeatState().IsEditOfAveraged());
     t->Grid()->SetCellText(2, ROWCOL(c), QStringLiteral("7.5"));

@@ -59,8 +59,8 @@ struct ShownTable : UndoHolder, RecordedTable {
     {
         QStringList list;
         for (ROWCOL r = 1; r <= t->Grid()->GetRowCount(); ++r)
-            if (!t->SampleIdAtRow(int(r)).isEmpty())
-                list << t->SampleIdAtRow(int(r));
+            if (!t->View().SampleIdAtRow(int(r)).isEmpty())
+                list << t->View().SampleIdAtRow(int(r));
         return list;
     }
     void select(const std::vector<int>& rows)
@@ -108,7 +108,7 @@ LONG read(Table& t, const QString& id, double value)
 
 PhotoTbl::CWavelengthColNode* wavelengthColumn(Table& t)
 {
-    return dynamic_cast<PhotoTbl::CWavelengthColNode*>(t->FindColumnByName(QStringLiteral("A500"), FALSE));
+    return dynamic_cast<PhotoTbl::CWavelengthColNode*>(t->Model().FindColumnByName(QStringLiteral("A500"), FALSE));
 }
 
 // A set of two samples read twice each (the second read `secondReads` times), repeats shown.
@@ -184,7 +184,7 @@ TEST(SepGridRepeatDeletion, AnOpenSampleGoesWholeAndItsRepeatsStartAgain)
         ShownTable s;
         readSetWithRepeats(s, 1, c.autoFill);
         s.show();
-        const short open = s.t->GetRowPosBySampleIdName(QStringLiteral("S_2"));
+        const short open = s.t->Model().GetRowPosBySampleIdName(QStringLiteral("S_2"));
         ASSERT_GE(open, 4);
         ASSERT_GT(wavelengthColumn(s.t)->m_nRepeatsReceived, 0);
         s.t->DeleteTblRows(open, TRUE, TRUE, 0);
@@ -195,8 +195,8 @@ TEST(SepGridRepeatDeletion, AnOpenSampleGoesWholeAndItsRepeatsStartAgain)
         // The sample is read again from its first repeat.
         ASSERT_EQ(s.t->AddRow(QStringLiteral("S_2")), 0);
         ASSERT_EQ(read(s.t, QStringLiteral("S_2"), 0.5), 0);
-        EXPECT_EQ(s.t->GetRowPosBySampleIdName(QStringLiteral("S_2")), open);
-        EXPECT_LT(s.t->GetRowPosBySampleIdName(QStringLiteral("S_2-Avg")), 1);
+        EXPECT_EQ(s.t->Model().GetRowPosBySampleIdName(QStringLiteral("S_2")), open);
+        EXPECT_LT(s.t->Model().GetRowPosBySampleIdName(QStringLiteral("S_2-Avg")), 1);
     }
 }
 
@@ -257,16 +257,16 @@ TEST(SepGridDeleteKey, AnExcludedSampleStaysOutOfTheSepThroughADeletionAndItsUnd
         SCOPED_TRACE(row);
         ShownTable s;
         fillSet(s, 4);
-        ASSERT_TRUE(s.t->SetSampleExcluded(QStringLiteral("V2"), TRUE));
+        ASSERT_TRUE(s.t->Model().SetSampleExcluded(QStringLiteral("V2"), TRUE));
         s.t->UpdateSepResult(FALSE);
         s.show();
-        const short diff = s.t->GetColumnTblPos(s.t->GetDiffColName());
+        const short diff = s.t->Model().GetColumnTblPos(s.t->GetDiffColName());
         const QString sep = s.t.cellAt(5, diff);
         s.pressDelete({row});
         ASSERT_EQ(s.manager.UndoCount(), 1u);
         s.undo();
         ASSERT_EQ(s.ids(), (QStringList{"V1", "V2", "V3", "V4", resultId()}));
-        EXPECT_TRUE(s.t->IsSampleIdSetExcluded(QStringLiteral("V2")));
+        EXPECT_TRUE(s.t->Model().IsSampleIdSetExcluded(QStringLiteral("V2")));
         EXPECT_EQ(s.t.cellAt(5, diff), sep);
     }
 }
@@ -276,7 +276,7 @@ TEST(SepGridDeleteKey, DeletedSamplesComeBackInTheirPlacesByUndo)
     ShownTable s;
     fillSet(s, 4);
     s.show();
-    const short diff = s.t->GetColumnTblPos(s.t->GetDiffColName());
+    const short diff = s.t->Model().GetColumnTblPos(s.t->GetDiffColName());
     const QString sep = s.t.cellAt(5, diff);
     s.history.clear();
     s.pressDelete({1, 3});
@@ -377,7 +377,7 @@ TEST(SepGridDeleteKey, TheWholeSetGoneLeavesItsSizeForTheNext)
         ShownTable s;
         fillSet(s, 3);
         // One excluded sample: the SEP counts two values.
-        s.t->SetSampleExcluded(QStringLiteral("V2"), TRUE);
+        s.t->Model().SetSampleExcluded(QStringLiteral("V2"), TRUE);
         s.t->UpdateSepResult(FALSE);
         ASSERT_EQ(s.t->GetSepSamplesCnt(), 2);
         s.t->SetAutoFillSelected(autoFill);

@@ -51,9 +51,9 @@ struct Shown : SepGridTest::Table {
         ASSERT_TRUE(control->Grid()->SetCurrentCellView(ROWCOL(row), ROWCOL(col)));
         QTest::keyClick(control->Grid(), k);
     }
-    int labConc() const { return control->GetColumnTblPos(sepString(IDS_SEP_LAB_CONC)); }
-    int difference() const { return control->GetColumnTblPos(sepString(IDS_SEP_DIFF)); }
-    int exclude() const { return control->FindColumnByType(PhotoTbl::colExclude)->m_nTablePos; }
+    int labConc() const { return control->Model().GetColumnTblPos(sepString(IDS_SEP_LAB_CONC)); }
+    int difference() const { return control->Model().GetColumnTblPos(sepString(IDS_SEP_DIFF)); }
+    int exclude() const { return control->Model().FindColumnByType(PhotoTbl::colExclude)->m_nTablePos; }
     // A sample row with its values, as the host writes them.
     void addSample(const QString& id, double laboratory, double predicted)
     {
@@ -95,9 +95,9 @@ TEST(SepGridEdits, TypedSampleIdsAreChecked)
             ASSERT_TRUE(Testing::waitFor([&] { return !messages.ids().isEmpty(); }));
             EXPECT_EQ(messages.ids(), QList<UINT>{c.message});
             t.escape();
-            EXPECT_EQ(t->GetSampleIdNamesCnt(), c.existing ? 1 : 0);
+            EXPECT_EQ(t->Model().GetSampleIdNamesCnt(), c.existing ? 1 : 0);
         } else {
-            ASSERT_TRUE(Testing::waitFor([&] { return t->GetRowPosBySampleIdName(c.typed) == row; }));
+            ASSERT_TRUE(Testing::waitFor([&] { return t->Model().GetRowPosBySampleIdName(c.typed) == row; }));
             EXPECT_TRUE(messages.messages().isEmpty());
         }
     }
@@ -109,7 +109,7 @@ TEST(SepGridEdits, LaboratoryConcentrationsByKeyboardAlone)
     Shown t;
     QSignalSpy recalibrated(t.control, &CPhotoTblCtrl::RecalibratedTable);
     t.typeKeys(1, 1, QStringLiteral("V1"));
-    ASSERT_TRUE(Testing::waitFor([&] { return t->GetRowPosBySampleIdName(QStringLiteral("V1")) == 1; }));
+    ASSERT_TRUE(Testing::waitFor([&] { return t->Model().GetRowPosBySampleIdName(QStringLiteral("V1")) == 1; }));
     ASSERT_EQ(t->AddData(sepString(IDS_SEP_PREDICTED), QStringLiteral("V1"),
                          Platform::Com::Variant::fromDouble(12.0)),
               0);
@@ -171,7 +171,7 @@ TEST(SepGridEdits, SpaceOnTheExcludeCell)
             EXPECT_EQ(excluded[0][1].toDouble(), DBL_MAX);
             EXPECT_TRUE(excluded[0][2].toBool());
             // One difference left: no SEP.
-            EXPECT_TRUE(t->IsSampleIdSetExcluded(QStringLiteral("V1")));
+            EXPECT_TRUE(t->Model().IsSampleIdSetExcluded(QStringLiteral("V1")));
             EXPECT_EQ(t.cellAt(3, t.difference()), sepString(IDS_SEP_INVALID));
             t.key(c.row, t.exclude(), Qt::Key_Space);
             EXPECT_EQ(t.cellAt(3, t.difference()), sepBefore);
@@ -192,8 +192,8 @@ TEST(SepGridEdits, AnAutoFillRenameToAUsedIdKeepsTheOldId)
     t->SetAutoFillSelected(TRUE);
     ASSERT_EQ(t->AddRow(QStringLiteral("V_1")), 0);
     ASSERT_EQ(t->AddRow(QStringLiteral("W_1")), 0);
-    const short row = t->GetRowPosBySampleIdName(QStringLiteral("W_1"));
-    const short used = t->GetRowPosBySampleIdName(QStringLiteral("V_1"));
+    const short row = t->Model().GetRowPosBySampleIdName(QStringLiteral("W_1"));
+    const short used = t->Model().GetRowPosBySampleIdName(QStringLiteral("V_1"));
     ASSERT_GE(used, 1);
     ASSERT_NE(row, used);
     // "V" becomes "V_1" under automatic fill: that ID is another row's, so the typed text is refused
@@ -207,16 +207,16 @@ TEST(SepGridEdits, AnAutoFillRenameToAUsedIdKeepsTheOldId)
     t->GetUserEdit(row, 1, QStringLiteral("V"), DBL_MAX);
     EXPECT_EQ(messages.ids(), QList<UINT>{IDS_SEP_ID_IN_USE});
     EXPECT_EQ(t.cellAt(row, 1), QStringLiteral("W_1"));
-    EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("W_1")), row);
-    EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("V_1")), used);
+    EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("W_1")), row);
+    EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("V_1")), used);
     // A free ID renames the sample in every column, in its automatic form.
     messages.clear();
     EXPECT_TRUE(t->ValidateCellEntry(row, 1, QStringLiteral("T")));
     t->Grid()->SetCellText(ROWCOL(row), 1, QStringLiteral("T"));
     t->GetUserEdit(row, 1, QStringLiteral("T"), DBL_MAX);
     EXPECT_EQ(t.cellAt(row, 1), QStringLiteral("T_1"));
-    EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("T_1")), row);
-    EXPECT_EQ(t->FindColumnByName(sepString(IDS_SEP_LAB_CONC), FALSE)->FindCell(QStringLiteral("T_1")) !=
+    EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("T_1")), row);
+    EXPECT_EQ(t->Model().FindColumnByName(sepString(IDS_SEP_LAB_CONC), FALSE)->FindCell(QStringLiteral("T_1")) !=
                   nullptr,
               true);
     EXPECT_TRUE(messages.messages().isEmpty());
@@ -340,7 +340,7 @@ TEST(SepGridEdits, ARowTypedWithKeysAlone)
     ASSERT_TRUE(Testing::waitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()); }));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    ASSERT_TRUE(Testing::waitFor([&] { return t->GetRowPosBySampleIdName(QStringLiteral("V1")) == 1; }));
+    ASSERT_TRUE(Testing::waitFor([&] { return t->Model().GetRowPosBySampleIdName(QStringLiteral("V1")) == 1; }));
     ASSERT_EQ(t->AddData(sepString(IDS_SEP_PREDICTED), QStringLiteral("V1"),
                          Platform::Com::Variant::fromDouble(12.5)),
               0);

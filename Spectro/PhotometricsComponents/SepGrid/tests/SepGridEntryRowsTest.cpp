@@ -24,7 +24,7 @@ void addReadingColumn(Table& t)
 {
     ASSERT_EQ(t->AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
     auto* column =
-        dynamic_cast<PhotoTbl::CWavelengthColNode*>(t->FindColumnByName(QStringLiteral("A500"), FALSE));
+        dynamic_cast<PhotoTbl::CWavelengthColNode*>(t->Model().FindColumnByName(QStringLiteral("A500"), FALSE));
     ASSERT_NE(column, nullptr);
     column->m_nRangeKind = 0; // a point column: the reading is the value
 }
@@ -33,7 +33,7 @@ QStringList gridIds(Table& t)
 {
     QStringList ids;
     for (TevGrid::ROWCOL r = 1; r <= t->Grid()->GetRowCount(); ++r)
-        ids << t->SampleIdAtRow(int(r));
+        ids << t->View().SampleIdAtRow(int(r));
     return ids;
 }
 
@@ -231,16 +231,16 @@ TEST(SepGridEntryRows, RepeatRowsFollowTheLaboratoryValueAbove)
     ASSERT_EQ(t->AddData(t->GetLabConcColName(), QStringLiteral("S_1"), Variant::fromDouble(2.5)), 0);
     for (double v : {0.1, 0.2, 0.3})
         ASSERT_EQ(readA500(t, QStringLiteral("S_1"), v), 0);
-    const short lab = t->GetColumnTblPos(t->GetLabConcColName());
+    const short lab = t->Model().GetColumnTblPos(t->GetLabConcColName());
     for (const char* id : {"S_1", "S_1-2", "S_1-3", "S_1-Avg"}) {
         SCOPED_TRACE(id);
-        EXPECT_EQ(t.cellAt(t->GetRowPosBySampleIdName(QString::fromLatin1(id)), lab),
+        EXPECT_EQ(t.cellAt(t->Model().GetRowPosBySampleIdName(QString::fromLatin1(id)), lab),
                   QStringLiteral("2.500"));
     }
     ASSERT_EQ(t->AddData(t->GetPredictedConcColName(), QStringLiteral("S_1-Avg"), Variant::fromDouble(3.0)),
               0);
-    const QString difference = t.cellAt(t->GetRowPosBySampleIdName(QStringLiteral("S_1-Avg")),
-                                        t->GetColumnTblPos(t->GetDiffColName()));
+    const QString difference = t.cellAt(t->Model().GetRowPosBySampleIdName(QStringLiteral("S_1-Avg")),
+                                        t->Model().GetColumnTblPos(t->GetDiffColName()));
     EXPECT_NEAR(std::abs(difference.toDouble()), 0.5, 1e-6) << difference.toStdString();
 }
 
@@ -267,12 +267,12 @@ TEST(SepGridEntryRows, AReadingsEventsAndEquations)
         QSignalSpy equations(&*t, &PhotoTbl::CPhotoTblCtrl::EquationData);
         for (int k = 0; k < repeats; ++k)
             ASSERT_EQ(readA500(t, QStringLiteral("Q"), 0.5), 0);
-        const short e = t->GetColumnTblPos(QStringLiteral("E"));
+        const short e = t->Model().GetColumnTblPos(QStringLiteral("E"));
         if (repeats > 1) {
             // The repeat rows leave it to the average; the host hears of the average only.
-            const short average = t->GetRowPosBySampleIdName(QStringLiteral("Q-Avg"));
-            EXPECT_EQ(t.cellAt(t->GetRowPosBySampleIdName(QStringLiteral("Q")), e), QString());
-            EXPECT_EQ(t.cellAt(t->GetRowPosBySampleIdName(QStringLiteral("Q-2")), e), QString());
+            const short average = t->Model().GetRowPosBySampleIdName(QStringLiteral("Q-Avg"));
+            EXPECT_EQ(t.cellAt(t->Model().GetRowPosBySampleIdName(QStringLiteral("Q")), e), QString());
+            EXPECT_EQ(t.cellAt(t->Model().GetRowPosBySampleIdName(QStringLiteral("Q-2")), e), QString());
             EXPECT_EQ(t.cellAt(average, e), QStringLiteral("1.000"));
             ASSERT_EQ(added.count(), 1);
             EXPECT_EQ(added.at(0).at(0).toInt(), average);
@@ -317,7 +317,7 @@ TEST(SepGridEntryRows, AReadingThatRunsOutOfMemoryIsReported)
     t->resize(760, 300);
     ASSERT_EQ(t->OnCreate(), 0);
     ASSERT_EQ(t->AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
-    dynamic_cast<PhotoTbl::CWavelengthColNode*>(t->FindColumnByName(QStringLiteral("A500"), FALSE))
+    dynamic_cast<PhotoTbl::CWavelengthColNode*>(t->Model().FindColumnByName(QStringLiteral("A500"), FALSE))
         ->m_nRangeKind = 0;
     ASSERT_EQ(t->AddRow(QStringLiteral("P")), 0);
     EXPECT_EQ(t->AddInstrumentData(QStringLiteral("A500"), QStringLiteral("P"), QStringLiteral("S"),
@@ -354,7 +354,7 @@ struct ShownTable : Table {
     }
     QString stem() const
     {
-        return static_cast<PhotoTbl::CSampleIDColNode*>(control->FindColumnByType(PhotoTbl::colSampleId))
+        return static_cast<PhotoTbl::CSampleIDColNode*>(control->Model().FindColumnByType(PhotoTbl::colSampleId))
             ->m_strDefaultName;
     }
 };
@@ -390,7 +390,7 @@ TEST(SepGridEntryRows, ATypedIdOfAnotherNameBecomesTheStem)
         }
         // The first row without an ID: the automatic ones stand above it.
         short row = 1;
-        while (!t->SampleIdAtRow(row).isEmpty())
+        while (!t->View().SampleIdAtRow(row).isEmpty())
             ++row;
         ASSERT_GE(row, 2);
         ASSERT_LE(row, 3);
@@ -398,7 +398,7 @@ TEST(SepGridEntryRows, ATypedIdOfAnotherNameBecomesTheStem)
         EXPECT_TRUE(messages.messages().isEmpty())
             << (messages.messages().isEmpty() ? std::string()
                                               : messages.messages().first().text.toStdString());
-        EXPECT_FALSE(t->SampleIdAtRow(row).isEmpty());
+        EXPECT_FALSE(t->View().SampleIdAtRow(row).isEmpty());
         EXPECT_EQ(t.stem().toStdString(), c.stemAfter);
     }
 }

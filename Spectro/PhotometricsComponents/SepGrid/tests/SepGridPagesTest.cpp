@@ -577,10 +577,10 @@ TEST_F(SepGridPages, TheColumnsPageHidesAndShowsATableColumnByKeyboardWithTheTab
     };
     press(PhotoTbl::CViewPropPage::idHide, Qt::Key_H);
     EXPECT_EQ(comments->text(1), QStringLiteral("隐藏"));
-    EXPECT_FALSE(t->GetColumnShownFlag(QStringLiteral("Comments")));
+    EXPECT_FALSE(t->Model().GetColumnShownFlag(QStringLiteral("Comments")));
     press(PhotoTbl::CViewPropPage::idShow, Qt::Key_S);
     EXPECT_EQ(comments->text(1), QStringLiteral("显示"));
-    EXPECT_TRUE(t->GetColumnShownFlag(QStringLiteral("Comments")));
+    EXPECT_TRUE(t->Model().GetColumnShownFlag(QStringLiteral("Comments")));
     EXPECT_EQ(page.ref->IsPageDirty(), S_FALSE);
 }
 

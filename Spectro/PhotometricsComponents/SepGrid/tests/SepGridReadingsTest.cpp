@@ -24,7 +24,7 @@ PhotoTbl::CWavelengthColNode* addWavelength(Table& t, bool point)
 {
     EXPECT_EQ(t->AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
     auto* column =
-        dynamic_cast<PhotoTbl::CWavelengthColNode*>(t->FindColumnByName(QStringLiteral("A500"), FALSE));
+        dynamic_cast<PhotoTbl::CWavelengthColNode*>(t->Model().FindColumnByName(QStringLiteral("A500"), FALSE));
     EXPECT_NE(column, nullptr);
     if (column && point)
         column->m_nRangeKind = 0;
@@ -230,7 +230,7 @@ TEST(SepGridReadings, AnOperationThatRunsOutOfMemoryNamesItselfAndAnswersNeutral
          "SepGridCtl: DeleteTblRows()."},
         {"excluding a sample", ScarceTable::Step::exclusion,
          [](CSepGridCtrl& t) {
-             t.GetUserEdit(1, t.FindColumnByType(PhotoTbl::colExclude)->m_nTablePos, QStringLiteral("1"),
+             t.GetUserEdit(1, t.Model().FindColumnByType(PhotoTbl::colExclude)->m_nTablePos, QStringLiteral("1"),
                            DBL_MAX);
              return TRUE;
          },
@@ -254,7 +254,7 @@ TEST(SepGridReadings, AnOperationThatRunsOutOfMemoryNamesItselfAndAnswersNeutral
         EXPECT_TRUE(messages.messages().at(0).text.contains(QString::fromLatin1(c.message)))
             << messages.messages().at(0).text.toStdString();
         // The other sample is untouched.
-        EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("S_2")), 2);
+        EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("S_2")), 2);
         t->armed = ScarceTable::Step::none;
         t->Release();
     }

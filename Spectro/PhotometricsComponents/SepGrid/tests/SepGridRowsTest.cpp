@@ -26,7 +26,7 @@ QStringList gridIds(Table& t)
 {
     QStringList ids;
     for (TevGrid::ROWCOL r = 1; r <= t->Grid()->GetRowCount(); ++r)
-        ids << t->SampleIdAtRow(int(r));
+        ids << t->View().SampleIdAtRow(int(r));
     return ids;
 }
 
@@ -41,7 +41,7 @@ void prepare(Table& t, short samples, short repeats)
     ASSERT_EQ(t->AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
     // A point column: the reading itself is the value.
     auto* column =
-        dynamic_cast<PhotoTbl::CWavelengthColNode*>(t->FindColumnByName(QStringLiteral("A500"), FALSE));
+        dynamic_cast<PhotoTbl::CWavelengthColNode*>(t->Model().FindColumnByName(QStringLiteral("A500"), FALSE));
     ASSERT_NE(column, nullptr);
     column->m_nRangeKind = 0;
     t->SetSepSamplesCnt(samples);
@@ -144,18 +144,18 @@ TEST(SepGridRows, AverageRowCarriesTheMeanTypeAndComment)
     ASSERT_EQ(t->AddRow(QStringLiteral("S_1")), 0);
     for (double v : {0.2, 0.4, 0.9})
         ASSERT_EQ(read(t, QStringLiteral("S_1"), v), 0);
-    const short avg = t->GetRowPosBySampleIdName(QStringLiteral("S_1-Avg"));
+    const short avg = t->Model().GetRowPosBySampleIdName(QStringLiteral("S_1-Avg"));
     ASSERT_EQ(avg, 4);
-    const short wl = t->GetColumnTblPos(QStringLiteral("A500"));
+    const short wl = t->Model().GetColumnTblPos(QStringLiteral("A500"));
     EXPECT_DOUBLE_EQ(t.cellAt(avg, wl).toDouble(), 0.5);
-    EXPECT_EQ(t.cellAt(avg, t->GetColumnTblPos(t->GetTypeColName())), QStringLiteral("Average"));
-    EXPECT_EQ(t.cellAt(2, t->GetColumnTblPos(t->GetTypeColName())), QStringLiteral("Std-Repeat"));
-    EXPECT_EQ(t.cellAt(avg, t->GetColumnTblPos(t->GetCommentsColName())), QStringLiteral("平均值-前 3 样品"));
+    EXPECT_EQ(t.cellAt(avg, t->Model().GetColumnTblPos(t->GetTypeColName())), QStringLiteral("Average"));
+    EXPECT_EQ(t.cellAt(2, t->Model().GetColumnTblPos(t->GetTypeColName())), QStringLiteral("Std-Repeat"));
+    EXPECT_EQ(t.cellAt(avg, t->Model().GetColumnTblPos(t->GetCommentsColName())), QStringLiteral("平均值-前 3 样品"));
     EXPECT_EQ(t->GetSampleIDType(avg), 3);
     EXPECT_EQ(t->GetSampleIDType(2), 2);
     EXPECT_EQ(t->CountCompletedRows(), 4);
     // Show Repeats is off: every repeat row is hidden, the average shows.
-    auto* ids = dynamic_cast<PhotoTbl::CSampleIDColNode*>(t->FindColumnByType(PhotoTbl::colSampleId));
+    auto* ids = dynamic_cast<PhotoTbl::CSampleIDColNode*>(t->Model().FindColumnByType(PhotoTbl::colSampleId));
     ASSERT_NE(ids, nullptr);
     for (const char* repeat : {"S_1", "S_1-2", "S_1-3"})
         EXPECT_FALSE(ids->GetShowByName(QString::fromLatin1(repeat))) << repeat;
@@ -216,7 +216,7 @@ TEST(SepGridRows, WithRepeatsOnlyTheAverageRowsHaveADifference)
     ASSERT_EQ(read(t, QStringLiteral("S_1"), 0.4), 0);
     ASSERT_EQ(read(t, QStringLiteral("S_1"), 0.6), 0);
     ASSERT_TRUE(t->IsSepCalcComplete());
-    const short diff = t->GetColumnTblPos(t->GetDiffColName());
+    const short diff = t->Model().GetColumnTblPos(t->GetDiffColName());
     const struct {
         const char* row;
         double predicted;
@@ -227,7 +227,7 @@ TEST(SepGridRows, WithRepeatsOnlyTheAverageRowsHaveADifference)
         const QString id = QString::fromLatin1(c.row);
         ASSERT_EQ(t->AddData(t->GetLabConcColName(), id, Variant::fromDouble(2.0)), 0);
         ASSERT_EQ(t->AddData(t->GetPredictedConcColName(), id, Variant::fromDouble(c.predicted)), 0);
-        const QString text = t.cellAt(t->GetRowPosBySampleIdName(id), diff);
+        const QString text = t.cellAt(t->Model().GetRowPosBySampleIdName(id), diff);
         EXPECT_EQ(!text.isEmpty(), c.hasDifference) << text.toStdString();
         if (c.hasDifference) {
             EXPECT_NEAR(std::abs(text.toDouble()), c.predicted - 2.0, 1e-3);

@@ -81,7 +81,7 @@ void addSample(Table& t, const QString& id, double laboratory, double predicted)
         ++row;
     t->Grid()->SetCellText(TevGrid::ROWCOL(row), 1, id);
     t->GetUserEdit(row, 1, id, DBL_MAX);
-    ASSERT_EQ(t->GetRowPosBySampleIdName(id), row) << id.toStdString();
+    ASSERT_EQ(t->Model().GetRowPosBySampleIdName(id), row) << id.toStdString();
     ASSERT_EQ(t->AddData(sepString(IDS_SEP_LAB_CONC), id, Variant::fromDouble(laboratory)), 0);
     ASSERT_EQ(t->AddData(sepString(IDS_SEP_PREDICTED), id, Variant::fromDouble(predicted)), 0);
 }
@@ -113,9 +113,9 @@ QStringList snapshotLines(Table& t)
         out << row.join(QLatin1Char('|')) + QStringLiteral(" type %1").arg(t->GetSampleIDType(short(r)));
     }
     QStringList ids;
-    t->GetSampleIdNames(ids);
-    for (int i = 0; i < t->GetColumnListCount(); ++i) {
-        PhotoTbl::CColumnNode* c = t->GetColumnAt(i);
+    t->Model().GetSampleIdNames(ids);
+    for (int i = 0; i < t->Model().GetColumnListCount(); ++i) {
+        PhotoTbl::CColumnNode* c = t->Model().GetColumnAt(i);
         out << QStringLiteral("%1 del %2 pos %3 cells %4")
                    .arg(c->m_strName)
                    .arg(c->m_bDeleted)
@@ -241,7 +241,7 @@ TEST(SepGridStorage, AStoredSetSizeOutsideTwoToThousandIsDamage)
         if (c.accepted) {
             EXPECT_EQ(hr, S_OK);
             EXPECT_EQ(target.t->GetSepSamplesCnt(), c.stored);
-            EXPECT_EQ(target.t->GetRowPosBySampleIdName(QStringLiteral("S_2")), 2);
+            EXPECT_EQ(target.t->Model().GetRowPosBySampleIdName(QStringLiteral("S_2")), 2);
             EXPECT_TRUE(target.messages.messages().isEmpty());
             continue;
         }
@@ -280,12 +280,12 @@ TEST(SepGridStorage, AnIncompleteSetIsSavedOnlyAfterYesAndThenLeftOut)
             EXPECT_EQ(texts(history), (QStringList{QStringLiteral("S.E.P. - 不保存 S_1 行"),
                                                    QStringLiteral("S.E.P. - 不保存 S_2 行")}));
             // The left-out set leaves the open table too.
-            EXPECT_LT(t->GetRowPosBySampleIdName(QStringLiteral("S_1")), 1);
-            EXPECT_LT(t->GetRowPosBySampleIdName(QStringLiteral("S_2")), 1);
+            EXPECT_LT(t->Model().GetRowPosBySampleIdName(QStringLiteral("S_1")), 1);
+            EXPECT_LT(t->Model().GetRowPosBySampleIdName(QStringLiteral("S_2")), 1);
             RecordedTable reader;
             ASSERT_EQ(reader.t->Storage().ReadFromStg(storage.get()), S_OK);
-            EXPECT_EQ(reader.t->GetSampleIdNamesCnt(), 0);
-            EXPECT_LT(reader.t->GetRowPosBySampleIdName(QStringLiteral("S_1")), 1);
+            EXPECT_EQ(reader.t->Model().GetSampleIdNamesCnt(), 0);
+            EXPECT_LT(reader.t->Model().GetRowPosBySampleIdName(QStringLiteral("S_1")), 1);
         }
         // The check ends with the save: the next save asks nothing.
         r.messages.clear();
@@ -337,14 +337,14 @@ TEST(SepGridStorage, AutoSavingAnswersOneQuestionYes)
     EXPECT_EQ(t->SaveToStorage(memoryStorage().get(), TRUE), S_OK);
     EXPECT_TRUE(r.messages.messages().isEmpty());
     EXPECT_FALSE(t->IsAutoSaving());
-    EXPECT_LT(t->GetRowPosBySampleIdName(QStringLiteral("S_1")), 1);
+    EXPECT_LT(t->Model().GetRowPosBySampleIdName(QStringLiteral("S_1")), 1);
 
     addSet(t, false, QStringLiteral("S_3"), QStringLiteral("S_4"));
     t->CheckForCompletedSamples(TRUE);
     r.messages.queueAnswer(IDNO);
     EXPECT_EQ(t->SaveToStorage(memoryStorage().get(), TRUE), E_ABORT);
     EXPECT_EQ(r.messages.messages().size(), 1);
-    EXPECT_GE(t->GetRowPosBySampleIdName(QStringLiteral("S_3")), 1);
+    EXPECT_GE(t->Model().GetRowPosBySampleIdName(QStringLiteral("S_3")), 1);
 }
 
 TEST(SepGridStorage, TemplatesWriteNoRows)
@@ -379,9 +379,9 @@ TEST(SepGridStorage, TemplatesWriteNoRows)
         ASSERT_EQ(reader.t->Storage().ReadFromStg(storage.get()), S_OK);
         EXPECT_EQ(reader.t->GetSepSamplesCnt(), 4);
         EXPECT_FALSE(reader.t->GetAutoFillSelected()) << "a template starts without automatic fill";
-        EXPECT_LT(reader.t->GetRowPosBySampleIdName(QStringLiteral("S_1")), 1);
-        EXPECT_EQ(reader.t->GetColumnTblPos(sepString(IDS_SEP_DIFF)),
-                  t->GetColumnTblPos(sepString(IDS_SEP_DIFF)));
+        EXPECT_LT(reader.t->Model().GetRowPosBySampleIdName(QStringLiteral("S_1")), 1);
+        EXPECT_EQ(reader.t->Model().GetColumnTblPos(sepString(IDS_SEP_DIFF)),
+                  t->Model().GetColumnTblPos(sepString(IDS_SEP_DIFF)));
     }
 }
 
@@ -433,7 +433,7 @@ TEST(SepGridStorage, AnIncompleteSetWithRepeatsLeavesAllItsRows)
     auto& t = r.t;
     ASSERT_EQ(t->AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
     auto* column =
-        dynamic_cast<PhotoTbl::CWavelengthColNode*>(t->FindColumnByName(QStringLiteral("A500"), FALSE));
+        dynamic_cast<PhotoTbl::CWavelengthColNode*>(t->Model().FindColumnByName(QStringLiteral("A500"), FALSE));
     ASSERT_NE(column, nullptr);
     column->m_nRangeKind = 0;
     t->SetSepSamplesCnt(3);
@@ -469,10 +469,10 @@ TEST(SepGridStorage, AnIncompleteSetWithRepeatsLeavesAllItsRows)
         expected << QStringLiteral("S.E.P. - 不保存 %1 行").arg(id);
     EXPECT_EQ(texts(history), expected);
     for (const QString& id : std::as_const(rows))
-        EXPECT_LT(t->GetRowPosBySampleIdName(id), 1) << id.toStdString();
+        EXPECT_LT(t->Model().GetRowPosBySampleIdName(id), 1) << id.toStdString();
     RecordedTable reader;
     ASSERT_EQ(reader.t->Storage().ReadFromStg(storage.get()), S_OK);
-    EXPECT_EQ(reader.t->GetSampleIdNamesCnt(), 0);
+    EXPECT_EQ(reader.t->Model().GetSampleIdNamesCnt(), 0);
 }
 
 } // namespace SepGridStorageTesting

@@ -38,10 +38,10 @@ void fill(Table& t)
 
 QStringList standardCells(const Table& t)
 {
-    const int col = t->GetColumnTblPos(QStringLiteral("A500"));
+    const int col = t->Model().GetColumnTblPos(QStringLiteral("A500"));
     QStringList cells;
     for (const char* id : {"Std_1", "Std_1-2", "Std_1-3", "Std_1-Avg"})
-        cells << t.cellAt(t->GetRowPosBySampleIdName(QLatin1String(id)), col);
+        cells << t.cellAt(t->Model().GetRowPosBySampleIdName(QLatin1String(id)), col);
     return cells;
 }
 
@@ -56,7 +56,7 @@ TEST(StandardGridBlankPerTable, ABlankAwaitingItsStatisticsRowIsNotTakenByAnothe
         fill(first);
         fill(second);
         const QString sd = PhotoTbl::StatisticsName(QStringLiteral("Blank1"), true);
-        ASSERT_EQ(first->GetRowPosBySampleIdName(sd), 5);
+        ASSERT_EQ(first->Model().GetRowPosBySampleIdName(sd), 5);
         ASSERT_EQ(standardCells(first), corrected);
 
         ASSERT_TRUE(first->DeleteTblRowsWithUndo(4, TRUE));
@@ -67,7 +67,7 @@ TEST(StandardGridBlankPerTable, ABlankAwaitingItsStatisticsRowIsNotTakenByAnothe
             first->Undo().UnDeleteRowToTable(rows[i], short(i + 1),
                                              i < 3 ? short(PhotoTbl::sampleBlankRepeat)
                                                    : PhotoTbl::kBlankAverageType);
-        ASSERT_EQ(first->GetRowPosBySampleIdName(QStringLiteral("Blank1-Avg")), 4);
+        ASSERT_EQ(first->Model().GetRowPosBySampleIdName(QStringLiteral("Blank1-Avg")), 4);
         EXPECT_EQ(standardCells(first), raw);
 
         if (otherTableInBetween) {
@@ -75,7 +75,7 @@ TEST(StandardGridBlankPerTable, ABlankAwaitingItsStatisticsRowIsNotTakenByAnothe
             EXPECT_EQ(standardCells(second), corrected);
         }
         first->Undo().UnDeleteRowToTable(sd, 5, PhotoTbl::sampleStdDev);
-        ASSERT_EQ(first->GetRowPosBySampleIdName(sd), 5);
+        ASSERT_EQ(first->Model().GetRowPosBySampleIdName(sd), 5);
         EXPECT_EQ(standardCells(first), corrected);
         EXPECT_TRUE(messages.messages().isEmpty());
     }

@@ -16,7 +16,7 @@ using StandardGridTest::readA500;
 
 QString reading(const Table& t, int row)
 {
-    return t.cellAt(row, t->GetColumnTblPos(QStringLiteral("A500")));
+    return t.cellAt(row, t->Model().GetColumnTblPos(QStringLiteral("A500")));
 }
 
 // Std_1, Blank1, Std_2, Std_3 read with blanks measured.
@@ -82,7 +82,7 @@ TEST(StandardGridBlanks, AnExcludedLatestBlankIsAppliedByAQueuedCallAfterADigitC
         TevUtil::ScopedRecordingMessages messages;
         Table t;
         fill(t);
-        auto* exclude = t->FindColumnByType(PhotoTbl::colExclude);
+        auto* exclude = t->Model().FindColumnByType(PhotoTbl::colExclude);
         ASSERT_NE(exclude, nullptr);
         auto* cell = dynamic_cast<PhotoTbl::CExcludeData*>(exclude->FindCell(QStringLiteral("Blank1")));
         ASSERT_NE(cell, nullptr);

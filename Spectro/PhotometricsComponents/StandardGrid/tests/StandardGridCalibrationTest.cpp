@@ -32,12 +32,12 @@ QStringList texts(const QSignalSpy& spy)
 TEST(StandardGridCalibration, DefaultColumnsEndWithTheWeightFactor)
 {
     Table t;
-    const auto* factor = t->FindColumnByType(PhotoTbl::colFactor);
+    const auto* factor = t->Model().FindColumnByType(PhotoTbl::colFactor);
     ASSERT_NE(factor, nullptr);
     EXPECT_EQ(factor->m_strName, QStringLiteral("Wgt.Factor"));
     EXPECT_EQ(factor->m_nColumnKind, 19);
-    EXPECT_FALSE(t->GetColumnShownFlag(t->GetDateColName()));
-    EXPECT_FALSE(t->GetColumnShownFlag(t->GetTimeColName()));
+    EXPECT_FALSE(t->Model().GetColumnShownFlag(t->GetDateColName()));
+    EXPECT_FALSE(t->Model().GetColumnShownFlag(t->GetTimeColName()));
     ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
     EXPECT_EQ(t->GetDataInAscii(QStringLiteral("Std_1"), t->GetDateColName()).vt, VT_EMPTY);
 }
@@ -85,7 +85,7 @@ TEST(StandardGridCalibration, SingleToMultiWithoutDataClearsTheRows)
     QSignalSpy recalibrated(t.control, &CPhotoTblCtrl::RecalibratedTable);
     t->AddCalcCurveParams(record(0, 1));
     EXPECT_GE(recalibrated.count(), 1);
-    EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("Std_1")), -1);
+    EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("Std_1")), -1);
     EXPECT_FALSE(t->IsSinglePointCalibration());
 }
 
@@ -97,7 +97,7 @@ TEST(StandardGridCalibration, SinglePointUpdateWritesItsConcentration)
     ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
     t->SetAutoFillSelected(TRUE);
     t->AddCalcCurveParams(record(1, 1, 2.5));
-    EXPECT_EQ(t.cellAt(1, t->GetConcColumnTblPos()), QStringLiteral("2.500"));
+    EXPECT_EQ(t.cellAt(1, t->Model().GetConcColumnTblPos()), QStringLiteral("2.500"));
     EXPECT_FALSE(t->GetAutoFillSelected());
 }
 
@@ -109,7 +109,7 @@ TEST(StandardGridCalibration, NewColumnsTakeTheirPlaces)
     ASSERT_EQ(t->AddEquationColumn(QStringLiteral("E1"), TRUE, QString(), QString(), QString()), 0);
     std::vector<int> places;
     for (const char* name : {"Conc", "A500", "A600", "Wgt.Factor", "E1"})
-        places.push_back(t->GetColumnTblPos(QLatin1String(name)));
+        places.push_back(t->Model().GetColumnTblPos(QLatin1String(name)));
     // Wavelength columns after the concentration, an equation after the last wavelength column:
     // both before the weight factor.
     EXPECT_EQ(places, (std::vector<int>{6, 7, 8, 10, 9}));

@@ -33,7 +33,7 @@ TEST(StandardGridClear, ClearAllDataKeepsOnlyALeadingBlankWhenAsked)
         EXPECT_EQ(recalibrated.count(), 1);
         EXPECT_EQ(t.cellAt(1, 1), QLatin1String(c.first));
         EXPECT_EQ(t.cellAt(2, 1), QString());
-        EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("Std_1")), -1);
+        EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("Std_1")), -1);
         ASSERT_EQ(history.count(), 1);
         EXPECT_EQ(history.at(0).at(0).toString(), QStringLiteral("Standard - Cleared All  Row Data"));
         EXPECT_TRUE(messages.messages().isEmpty());
@@ -49,7 +49,7 @@ TEST(StandardGridClear, DeleteRowTakesOneStandard)
     EXPECT_EQ(t->DeleteRow(QStringLiteral("Std_2")), 0);
     EXPECT_EQ(t.cellAt(1, 1), QStringLiteral("Std_1"));
     EXPECT_EQ(t.cellAt(2, 1), QStringLiteral("Std_3"));
-    EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("Std_3")), 2);
+    EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("Std_3")), 2);
 }
 
 TEST(StandardGridClear, ARepeatRowTypedByTheUserStaysOnlyDeselected)
@@ -71,7 +71,7 @@ TEST(StandardGridClear, ARepeatRowTypedByTheUserStaysOnlyDeselected)
     t->SetDataAcquireMode(TRUE);
     t->Grid()->SelectRange(rows, TRUE);
     t->DeleteTblRows(0, FALSE, FALSE, 0);
-    EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("Std_1")), -1);
+    EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("Std_1")), -1);
 }
 
 } // namespace StandardGridClearTesting

@@ -66,7 +66,7 @@ Outcome deleteSelected(const std::vector<int>& rows, BOOL undo, bool oneByOne)
         for (ROWCOL c = 1; c <= t->Grid()->GetColCount(); ++c)
             out.cells.append(t.cellAt(int(r), int(c)));
     for (const char* id : kIds)
-        out.rows.push_back(t->GetRowPosBySampleIdName(QLatin1String(id)));
+        out.rows.push_back(t->Model().GetRowPosBySampleIdName(QLatin1String(id)));
     for (const auto& h : history)
         out.history.append(h.at(0).toString());
     for (const auto& d : deleted)
@@ -135,20 +135,20 @@ TEST(StandardGridDeletion, ADeletedAverageComesBackWithItsRepeatsAndStatisticsRo
         ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
         for (double v : {0.100, 0.110, 0.120})
             readOne(t, "Std_1", v);
-        const short averageRow = t->GetRowPosBySampleIdName(QStringLiteral("Std_1-Avg"));
+        const short averageRow = t->Model().GetRowPosBySampleIdName(QStringLiteral("Std_1-Avg"));
         ASSERT_EQ(averageRow, 4);
         ASSERT_EQ(t->AddRow(QStringLiteral("Std_2")), 0);
         const QStringList before = shownIds(t);
         ASSERT_EQ(before, c.rows);
-        const QString averageText = t.cellAt(4, t->GetColumnTblPos(QStringLiteral("A500")));
+        const QString averageText = t.cellAt(4, t->Model().GetColumnTblPos(QStringLiteral("A500")));
 
         ASSERT_TRUE(t->DeleteTblRowsWithUndo(averageRow, TRUE));
         ASSERT_EQ(shownIds(t), QStringList{QStringLiteral("Std_2")});
         t->UnDeleteRowWithRepeats(averageRow, QStringLiteral("Std_1-Avg"));
         EXPECT_EQ(shownIds(t), c.rows);
         for (int i = 0; i < c.rows.size(); ++i)
-            EXPECT_EQ(t->GetRowPosBySampleIdName(c.rows[i]), i + 1) << c.rows[i].toStdString();
-        EXPECT_EQ(t.cellAt(4, t->GetColumnTblPos(QStringLiteral("A500"))), averageText);
+            EXPECT_EQ(t->Model().GetRowPosBySampleIdName(c.rows[i]), i + 1) << c.rows[i].toStdString();
+        EXPECT_EQ(t.cellAt(4, t->Model().GetColumnTblPos(QStringLiteral("A500"))), averageText);
         // Asking again for a row that is back changes nothing.
         t->UnDeleteRowWithRepeats(averageRow, QStringLiteral("Std_1-Avg"));
         EXPECT_EQ(shownIds(t), c.rows);
@@ -170,14 +170,14 @@ TEST(StandardGridDeletion, ARestoredBlankIsAnnouncedWithItsRow)
     QSignalSpy restored(t.control, &CStandardGridCtrl::UnDeletedBlank);
     t->UnDeleteRowWithRepeats(1, QStringLiteral("Blank1"));
     EXPECT_EQ(shownIds(t), (QStringList{QStringLiteral("Blank1"), QStringLiteral("Std_1")}));
-    EXPECT_EQ(t.cellAt(1, t->GetColumnTblPos(QStringLiteral("A500"))), QStringLiteral("0.050"));
+    EXPECT_EQ(t.cellAt(1, t->Model().GetColumnTblPos(QStringLiteral("A500"))), QStringLiteral("0.050"));
     ASSERT_EQ(restored.count(), 1);
     EXPECT_EQ(restored.at(0).at(0).toString(), QStringLiteral("Blank1"));
     EXPECT_EQ(restored.at(0).at(1).toInt(), 1);
     // A standard that comes back announces no blank.
     ASSERT_TRUE(t->DeleteTblRowsWithUndo(2, TRUE));
     t->UnDeleteRowWithRepeats(2, QStringLiteral("Std_1"));
-    EXPECT_EQ(t.cellAt(2, t->GetColumnTblPos(QStringLiteral("A500"))), QStringLiteral("0.250"));
+    EXPECT_EQ(t.cellAt(2, t->Model().GetColumnTblPos(QStringLiteral("A500"))), QStringLiteral("0.250"));
     EXPECT_EQ(restored.count(), 1);
     EXPECT_TRUE(messages.messages().isEmpty());
 }

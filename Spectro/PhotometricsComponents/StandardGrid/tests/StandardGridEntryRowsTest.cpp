@@ -30,7 +30,7 @@ LONG read(Table& t, const QString& sample, double value)
 
 CSampleIDColNode& ids(Table& t)
 {
-    return *dynamic_cast<CSampleIDColNode*>(t->FindColumnByType(PhotoTbl::colSampleId));
+    return *dynamic_cast<CSampleIDColNode*>(t->Model().FindColumnByType(PhotoTbl::colSampleId));
 }
 
 // The rows whose header carries the next-sample mark.
@@ -105,7 +105,7 @@ TEST(StandardGridEntryRows, ATableReadBackOffersTheStandardTheMeasuredOneOffered
             expectEntryState(back, c.expected);
         }
         // Read rows keep their readings locked; the next reading still goes where it went.
-        const int wavelength = back->GetColumnTblPos(kA);
+        const int wavelength = back->Model().GetColumnTblPos(kA);
         for (int row = 1; row <= c.expected.entryRow; ++row)
             EXPECT_TRUE(readOnly(back, row, wavelength)) << row;
         if (!c.expected.next.isEmpty()) {
@@ -126,12 +126,12 @@ TEST(StandardGridEntryRows, AnUnreadStandardOfATableReadBackTakesItsConcentratio
     ASSERT_EQ(read(t, QStringLiteral("Std_1"), 0.2), 0);
     Table back;
     reload(t, back);
-    const int conc = back->GetConcColumnTblPos();
+    const int conc = back->Model().GetConcColumnTblPos();
     ASSERT_FALSE(readOnly(back, 2, conc));
     ASSERT_TRUE(back->Grid()->EditCell(2, ROWCOL(conc), QStringLiteral("4")));
     EXPECT_EQ(back.cellAt(2, conc), QStringLiteral("4.000"));
     QString stored;
-    back->FindColumnByType(PhotoTbl::colConcentration)->GetCellText(2, stored);
+    back->Model().FindColumnByType(PhotoTbl::colConcentration)->GetCellText(2, stored);
     EXPECT_EQ(stored, QStringLiteral("4.000"));
     EXPECT_TRUE(messages.messages().isEmpty());
 }
@@ -215,9 +215,9 @@ TEST(StandardGridEntryRows, TemplatesReadBackAsStandardsToReadAgain)
         EXPECT_FALSE(back->HaveMeasuredData());
         EXPECT_EQ(back->RepeatState().GetCurrentEntryRow(), 0);
         QStringList names;
-        back->GetSampleIdNames(names);
+        back->Model().GetSampleIdNames(names);
         EXPECT_EQ(names, c.rows);
-        const int conc = back->GetConcColumnTblPos();
+        const int conc = back->Model().GetConcColumnTblPos();
         for (int row = 1; row <= c.rows.size(); ++row) {
             SCOPED_TRACE(row);
             EXPECT_EQ(back->GetSampleIDType(short(row)), -1);

@@ -49,7 +49,7 @@ TEST(StandardGridKeyboard, ATypedCellEnteredWithReturn)
             ASSERT_TRUE(QTest::qWaitForWindowExposed(t.control));
             auto* grid = t->Grid();
             const int row = c.column ? 1 : 2;
-            const int col = c.column ? t->GetColumnTblPos(QLatin1String(c.column)) : 1;
+            const int col = c.column ? t->Model().GetColumnTblPos(QLatin1String(c.column)) : 1;
             const QString before = t.cellAt(row, col);
             ASSERT_TRUE(grid->SetCurrentCellView(TevGrid::ROWCOL(row), TevGrid::ROWCOL(col)));
             grid->setFocus();
@@ -105,7 +105,7 @@ TEST(StandardGridKeyboard, AnEditedConcentrationSendsTheReadStandardsPointAgain)
                       0);
         }
         QSignalSpy points(t.control, &PhotoTbl::CPhotoTblCtrl::CalCurveData);
-        const int conc = t->GetConcColumnTblPos();
+        const int conc = t->Model().GetConcColumnTblPos();
         ASSERT_TRUE(t->Grid()->EditCell(1, TevGrid::ROWCOL(conc), QStringLiteral("2.5")));
         if (!c.read) {
             EXPECT_EQ(t.cellAt(1, conc), QStringLiteral("2.500"));

@@ -34,7 +34,7 @@ TEST(StandardGridLifetime, ATableClosedWhileACellIsTypedIntoDropsTheTyping)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(t->control));
         auto* grid = (*t)->Grid();
         const int row = c.column ? 1 : 2;
-        const int col = c.column ? (*t)->GetColumnTblPos(QLatin1String(c.column)) : 1;
+        const int col = c.column ? (*t)->Model().GetColumnTblPos(QLatin1String(c.column)) : 1;
         ASSERT_TRUE(grid->SetCurrentCellView(TevGrid::ROWCOL(row), TevGrid::ROWCOL(col)));
         grid->setFocus();
         const QString typed = QLatin1String(c.typed);

@@ -33,7 +33,7 @@ void read(Table& t, const char* sample, double value, const char* type)
 QStringList rows(Table& t)
 {
     QStringList out;
-    PhotoTbl::CColumnNode* exclude = t->FindColumnByType(PhotoTbl::colExclude);
+    PhotoTbl::CColumnNode* exclude = t->Model().FindColumnByType(PhotoTbl::colExclude);
     for (ROWCOL r = 1; r <= t->Grid()->GetRowCount(); ++r) {
         QStringList row;
         for (ROWCOL c = 1; c <= t->Grid()->GetColCount(); ++c) {
@@ -116,7 +116,7 @@ TEST(StandardGridReadBack, ATableReadBackShowsEveryCellAndTypeItWasSavedWith)
             ASSERT_EQ(t->AddRow(sample), 0);
         for (const Reading& r : c.readings)
             read(t, r.sample, r.value, r.type);
-        const int type = t->GetTypeColumnTblPos();
+        const int type = t->Model().GetTypeColumnTblPos();
         QStringList shown;
         for (int row = 1; row <= c.types.size(); ++row)
             shown << t.cellAt(row, type);
@@ -128,7 +128,7 @@ TEST(StandardGridReadBack, ATableReadBackShowsEveryCellAndTypeItWasSavedWith)
         // The reading rows keep their time and date (the date column is not shown, but kept).
         for (const auto& [kind, text] :
              {std::pair{PhotoTbl::colTime, kTime}, std::pair{PhotoTbl::colDate, kDate}}) {
-            PhotoTbl::CColumnNode* column = back->FindColumnByType(kind);
+            PhotoTbl::CColumnNode* column = back->Model().FindColumnByType(kind);
             ASSERT_NE(column, nullptr);
             for (short row = 1; row <= short(c.types.size()); ++row) {
                 // Average and statistics rows carry the time they were made, not a reading's.
@@ -165,13 +165,13 @@ TEST(StandardGridReadBack, AStandardsOwnRowTakesItsTypedConcentration)
         ASSERT_EQ(t->SetDataAcquireMode(c.instrument), 0);
         t->SetRepeatCount(c.repeats);
         ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
-        const int conc = t->GetConcColumnTblPos();
+        const int conc = t->Model().GetConcColumnTblPos();
         ASSERT_TRUE(t->Grid()->EditCell(1, ROWCOL(conc), QStringLiteral("2")));
         EXPECT_EQ(t.cellAt(1, conc), QStringLiteral("2.000"));
         if (c.instrument)
             continue;
         // The readings typed next are taken; the rows of the set carry the concentration.
-        const int a = t->GetColumnTblPos(kA);
+        const int a = t->Model().GetColumnTblPos(kA);
         for (int row = 1; row <= c.repeats; ++row)
             ASSERT_TRUE(t->Grid()->EditCell(ROWCOL(row), ROWCOL(a), QString::number(0.1 * row)));
         EXPECT_TRUE(messages.messages().isEmpty());
@@ -208,15 +208,15 @@ TEST(StandardGridReadBack, ATableReadBackKeepsItsBlanksEffectOnEquations)
         read(t, "Std_2", 0.450, "S");
         // The blank's exclude cell, as the user marks it.
         const auto exclude = [](Table& table, bool on) {
-            const int col = table->FindColumnByType(PhotoTbl::colExclude)->m_nTablePos;
+            const int col = table->Model().FindColumnByType(PhotoTbl::colExclude)->m_nTablePos;
             const QString text = on ? QStringLiteral("1") : QString();
             table->Grid()->SetCellText(1, ROWCOL(col), text);
             table->GetUserEdit(1, short(col), text, DBL_MAX);
         };
         if (excludedBefore)
             exclude(t, true);
-        const int a = t->GetColumnTblPos(kA);
-        const int eq = t->GetColumnTblPos(e);
+        const int a = t->Model().GetColumnTblPos(kA);
+        const int eq = t->Model().GetColumnTblPos(e);
         const auto shown = [&](Table& table) {
             QStringList out;
             for (int row = 2; row <= 3; ++row)
@@ -263,7 +263,7 @@ TEST(StandardGridReadBack, ReadStandardsKeepTheirFactorsLockedUnderGlp)
         Table back;
         back->EntryState().SetGLPConfigured(c.glp);
         reload(t, back);
-        PhotoTbl::CColumnNode* factor = back->FindColumnByType(PhotoTbl::colFactor);
+        PhotoTbl::CColumnNode* factor = back->Model().FindColumnByType(PhotoTbl::colFactor);
         ASSERT_NE(factor, nullptr);
         EXPECT_EQ(bool(factor->GetCellReadStatus(QStringLiteral("Std_1"))), c.read1Locked);
         EXPECT_FALSE(factor->GetCellReadStatus(QStringLiteral("Std_2")));
@@ -290,11 +290,11 @@ TEST(StandardGridReadBack, ATypedRepeatedStandardReadsBackAsShown)
     t->SetRepeatCount(3);
     t->SetStandardDistribution(1);
     ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
-    ASSERT_TRUE(t->Grid()->EditCell(1, ROWCOL(t->GetConcColumnTblPos()), QStringLiteral("2")));
-    const int a = t->GetColumnTblPos(kA);
+    ASSERT_TRUE(t->Grid()->EditCell(1, ROWCOL(t->Model().GetConcColumnTblPos()), QStringLiteral("2")));
+    const int a = t->Model().GetColumnTblPos(kA);
     for (int row = 1; row <= 3; ++row)
         ASSERT_TRUE(t->Grid()->EditCell(ROWCOL(row), ROWCOL(a), QString::number(0.1 * row)));
-    const int type = t->GetTypeColumnTblPos();
+    const int type = t->Model().GetTypeColumnTblPos();
     ASSERT_EQ(t.cellAt(4, type), QStringLiteral("Average"));
     ASSERT_EQ(t.cellAt(4, a), QStringLiteral("0.200"));
     Table back;

@@ -23,7 +23,7 @@ LONG read(Table& t, const QString& sample, double value, const char* type = "S",
 
 QString cell(const Table& t, int row, const char* column)
 {
-    return t.cellAt(row, t->GetColumnTblPos(QLatin1String(column)));
+    return t.cellAt(row, t->Model().GetColumnTblPos(QLatin1String(column)));
 }
 
 TEST(StandardGridReadings, ThreeRepeatsAndTheirAverage)

@@ -48,7 +48,7 @@ void fill(Table& t, SHORT distribution)
 void select(Table& t, const QStringList& ids)
 {
     for (const QString& id : ids) {
-        const short row = t->GetRowPosBySampleIdName(id);
+        const short row = t->Model().GetRowPosBySampleIdName(id);
         ASSERT_GE(row, 1) << id.toStdString();
         t->Grid()->SelectRange(TevGrid::CGXRange().SetRows(ROWCOL(row)), TRUE);
     }
@@ -167,15 +167,15 @@ TEST(StandardGridRepeatDeletion, ADeletedUnfinishedSetIsReadAgainFromItsFirstRep
     TevUtil::ScopedRecordingMessages messages;
     Table t;
     fill(t, 0);
-    ASSERT_TRUE(t->DeleteTblRowsWithUndo(t->GetRowPosBySampleIdName(QStringLiteral("Std_3-2")), TRUE));
-    ASSERT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("Std_3")), -1);
+    ASSERT_TRUE(t->DeleteTblRowsWithUndo(t->Model().GetRowPosBySampleIdName(QStringLiteral("Std_3-2")), TRUE));
+    ASSERT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("Std_3")), -1);
     ASSERT_EQ(t->AddRow(QStringLiteral("Std_3")), 0);
     for (double v : {0.30, 0.32, 0.34})
         readA500(t, QStringLiteral("Std_3"), v);
     EXPECT_EQ(shownIds(t), set("Std_1", 0) + set("Std_2", 0) + set("Std_3", 0));
-    const short average = t->GetRowPosBySampleIdName(QStringLiteral("Std_3-Avg"));
+    const short average = t->Model().GetRowPosBySampleIdName(QStringLiteral("Std_3-Avg"));
     ASSERT_GE(average, 1);
-    EXPECT_EQ(t.cellAt(average, t->GetColumnTblPos(QStringLiteral("A500"))), QStringLiteral("0.320"));
+    EXPECT_EQ(t.cellAt(average, t->Model().GetColumnTblPos(QStringLiteral("A500"))), QStringLiteral("0.320"));
     EXPECT_TRUE(messages.messages().isEmpty());
 }
 
@@ -190,7 +190,7 @@ TEST(StandardGridRepeatDeletion, UndoBringsBackDeletedAveragesWithTheirSetsInOrd
     const QStringList before = shownIds(t);
     const QString column = QStringLiteral("A500");
     const QString std2Average =
-        t.cellAt(t->GetRowPosBySampleIdName(QStringLiteral("Std_2-Avg")), t->GetColumnTblPos(column));
+        t.cellAt(t->Model().GetRowPosBySampleIdName(QStringLiteral("Std_2-Avg")), t->Model().GetColumnTblPos(column));
     select(t, {QStringLiteral("Std_1-Avg"), QStringLiteral("Std_2-Avg")});
     ASSERT_TRUE(t->DeleteTblRows(0, FALSE, TRUE, 0));
     ASSERT_EQ(shownIds(t), (QStringList{QStringLiteral("Std_3"), QStringLiteral("Std_3-2")}));
@@ -199,8 +199,8 @@ TEST(StandardGridRepeatDeletion, UndoBringsBackDeletedAveragesWithTheirSetsInOrd
     manager.undoTo(manager.NewestUndo().get(), 0);
     EXPECT_EQ(shownIds(t), before);
     for (int i = 0; i < before.size(); ++i)
-        EXPECT_EQ(t->GetRowPosBySampleIdName(before[i]), i + 1) << before[i].toStdString();
-    EXPECT_EQ(t.cellAt(t->GetRowPosBySampleIdName(QStringLiteral("Std_2-Avg")), t->GetColumnTblPos(column)),
+        EXPECT_EQ(t->Model().GetRowPosBySampleIdName(before[i]), i + 1) << before[i].toStdString();
+    EXPECT_EQ(t.cellAt(t->Model().GetRowPosBySampleIdName(QStringLiteral("Std_2-Avg")), t->Model().GetColumnTblPos(column)),
               std2Average);
     EXPECT_TRUE(messages.messages().isEmpty());
 }
@@ -245,7 +245,7 @@ TEST(StandardGridRepeatDeletion, AfterTheHostsDeleteRowTheRowReadNextIsInView)
     auto* grid = t->Grid();
     grid->scrollToTop();
     const auto inView = [&](const QString& id) {
-        const QRect cell = grid->visualRect(grid->IndexOf(ROWCOL(t->GetRowPosBySampleIdName(id)), 1));
+        const QRect cell = grid->visualRect(grid->IndexOf(ROWCOL(t->Model().GetRowPosBySampleIdName(id)), 1));
         return grid->viewport()->rect().contains(cell.center());
     };
     ASSERT_FALSE(inView(QStringLiteral("Std_38")));

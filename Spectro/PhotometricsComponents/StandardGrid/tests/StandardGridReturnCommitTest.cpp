@@ -32,7 +32,7 @@ TEST(StandardGridReturnCommit, ReturnStoresTheTypedCellOnce)
             method.m_strName = QStringLiteral("A500");
             t->AddCalcCurveParams(method);
             ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
-            const int col = c.column ? t->GetColumnTblPos(QLatin1String(c.column)) : 1;
+            const int col = c.column ? t->Model().GetColumnTblPos(QLatin1String(c.column)) : 1;
             if (c.column) {
                 ASSERT_TRUE(t->Grid()->EditCell(1, TevGrid::ROWCOL(col), QStringLiteral("1")));
             }

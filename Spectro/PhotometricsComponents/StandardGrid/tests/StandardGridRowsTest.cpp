@@ -34,7 +34,7 @@ TEST(StandardGridRows, AddRowRefusesEmptyAndShownIds)
             EXPECT_EQ(ids(t), before);
             EXPECT_EQ(modified.count(), 0);
         } else {
-            EXPECT_EQ(t->GetRowPosBySampleIdName(QLatin1String(c.id)), 2);
+            EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QLatin1String(c.id)), 2);
         }
     }
 }
@@ -47,7 +47,7 @@ TEST(StandardGridRows, NewRowsAreStandardsInOrderWithAnEmptyRowAfterThem)
     EXPECT_EQ(ids(t), (QStringList{"A", "B", "C", ""}));
     for (short row = 1; row <= 3; ++row) {
         EXPECT_EQ(t->GetSampleIDType(row), sampleStandard) << row;
-        EXPECT_EQ(t.cellAt(row, t->GetTypeColumnTblPos()), QStringLiteral("Standard"));
+        EXPECT_EQ(t.cellAt(row, t->Model().GetTypeColumnTblPos()), QStringLiteral("Standard"));
     }
 }
 
@@ -60,7 +60,7 @@ TEST(StandardGridRows, AGridWithoutAnEmptyRowGetsOneForTheNewId)
     t->Grid()->SetCellText(TevGrid::ROWCOL(rows), 1, QStringLiteral("typed"));
     ASSERT_EQ(t->Grid()->FindFirstEmptyRow(), -1);
     EXPECT_EQ(t->AddRow(QStringLiteral("B")), 0);
-    EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("B")), 2);
+    EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("B")), 2);
 }
 
 } // namespace StandardGridRowsTesting

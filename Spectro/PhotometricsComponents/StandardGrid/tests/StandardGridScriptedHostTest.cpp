@@ -65,7 +65,7 @@ Variant doubles(const std::vector<double>& values)
 
 QString cell(const Table& t, int row, const char* column)
 {
-    return t.cellAt(row, t->GetColumnTblPos(QLatin1String(column)));
+    return t.cellAt(row, t->Model().GetColumnTblPos(QLatin1String(column)));
 }
 
 } // namespace StandardGridScriptedHostTesting
@@ -110,7 +110,7 @@ TEST(StandardGridScriptedHost, ThreeRepeatsReadByIdGiveTheirAverageAndOneEvent)
         }
         // A shown ID again by id: refused, nothing changes.
         EXPECT_EQ(call(t, PhotoTbl::DISPID_ADDROW, {text("Std_1")}), 1);
-        EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("Std_1")), 1);
+        EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("Std_1")), 1);
         EXPECT_TRUE(messages.messages().isEmpty());
     }
 }
@@ -159,7 +159,7 @@ TEST(StandardGridScriptedHost, ASpectrumGivesItsEvaluationOnlyWhenItsWavelengths
         ASSERT_EQ(t->AddWavelengthColumn(QStringLiteral("Peak"), TRUE, QString()), 0);
         ASSERT_EQ(t->AddWavelengthColParams(QStringLiteral("Peak"), 0, 1, 400.0, 600.0), 0);
         auto* column =
-            dynamic_cast<PhotoTbl::CWavelengthColNode*>(t->FindColumnByName(QStringLiteral("Peak"), FALSE));
+            dynamic_cast<PhotoTbl::CWavelengthColNode*>(t->Model().FindColumnByName(QStringLiteral("Peak"), FALSE));
         ASSERT_NE(column, nullptr);
         column->SetEvaluationType(PhotoTbl::CWavelengthColNode::evalMaximum);
         ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
@@ -191,7 +191,7 @@ TEST(StandardGridScriptedHost, ATablePaintedWhileABlankIsDueChangesNothingUntilT
                   0);
     ASSERT_EQ(cell(t, 3, "A500"), QStringLiteral("0.200"));
     // The blank excluded and the digits changed: its removal is due, not done yet.
-    auto* exclude = t->FindColumnByType(PhotoTbl::colExclude);
+    auto* exclude = t->Model().FindColumnByType(PhotoTbl::colExclude);
     ASSERT_NE(exclude, nullptr);
     auto* mark = dynamic_cast<PhotoTbl::CExcludeData*>(exclude->FindCell(QStringLiteral("Blank1")));
     ASSERT_NE(mark, nullptr);

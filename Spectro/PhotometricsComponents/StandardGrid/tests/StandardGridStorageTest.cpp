@@ -55,15 +55,15 @@ QStringList snapshot(Table& t)
             row << grid->GetValueRowCol(r, c);
         out << row.join(QLatin1Char('|')) + QStringLiteral(" type %1").arg(t->GetSampleIDType(short(r)));
     }
-    for (int i = 0; i < t->GetColumnListCount(); ++i) {
-        CColumnNode* c = t->GetColumnAt(i);
+    for (int i = 0; i < t->Model().GetColumnListCount(); ++i) {
+        CColumnNode* c = t->Model().GetColumnAt(i);
         out << QStringLiteral("%1 del %2 pos %3 cells %4")
                    .arg(c->m_strName)
                    .arg(c->m_bDeleted)
                    .arg(c->m_nTablePos)
                    .arg(c->GetUndeletedCellCount());
         QStringList ids;
-        t->GetSampleIdNames(ids);
+        t->Model().GetSampleIdNames(ids);
         for (const QString& id : ids)
             if (const auto* cell = c->FindCell(id))
                 out << QStringLiteral("  %1 at %2/%3")
@@ -104,11 +104,11 @@ TEST(StandardGridEquations, AFormulaComputesStandardsOnly)
         ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
         ASSERT_EQ(t->AddRow(QStringLiteral("Std_2")), 0);
         ASSERT_EQ(read(t, QStringLiteral("Std_1"), 0.2), 0);
-        auto* column = dynamic_cast<CEquationColNode*>(t->FindColumnByName(kE, FALSE));
+        auto* column = dynamic_cast<CEquationColNode*>(t->Model().FindColumnByName(kE, FALSE));
         ASSERT_NE(column, nullptr);
         double value = 0.0;
         EXPECT_TRUE(t->DoCustomEquation(column, value, TRUE));
-        const int col = t->GetColumnTblPos(kE);
+        const int col = t->Model().GetColumnTblPos(kE);
         EXPECT_EQ(t.cellAt(1, col), QLatin1String(c.shown));
         EXPECT_TRUE(t.cellAt(2, col).isEmpty()) << "Std_2 has no reading yet";
         EXPECT_TRUE(messages.messages().isEmpty());
@@ -130,7 +130,7 @@ TEST(StandardGridEquations, TheKindDecidesWhatAColumnKeeps)
         EXPECT_EQ(t->AddEquationsColParams(kE, c.kind, QStringLiteral("(A500)"), QStringLiteral("A500"), kA,
                                            QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("+")),
                   0);
-        const auto* column = dynamic_cast<const CEquationColNode*>(t->FindColumnByName(kE, FALSE));
+        const auto* column = dynamic_cast<const CEquationColNode*>(t->Model().FindColumnByName(kE, FALSE));
         ASSERT_NE(column, nullptr);
         EXPECT_EQ(column->m_nEquationKind, c.kind);
         EXPECT_EQ(column->m_strFormula, QStringLiteral("(A500)"));
@@ -183,7 +183,7 @@ TEST(StandardGridStorage, ASaveLeavesTheOpenTableAsItWas)
         Table back;
         ASSERT_EQ(back->Storage().ReadFromStg(storage.get()), S_OK);
         QStringList stored;
-        back->GetSampleIdNames(stored);
+        back->Model().GetSampleIdNames(stored);
         EXPECT_EQ(stored, c.stored);
     }
 }
@@ -262,7 +262,7 @@ TEST(StandardGridStorage, AFailedTemplateWriteLeavesTheTableAsItWas)
     exposed->AddRef();
     exposed->resize(760, 300);
     ASSERT_EQ(exposed->OnCreate(), 0);
-    exposed->CalibrationData().m_strName = QStringLiteral("Method1");
+    exposed->Model().Calibration().m_strName = QStringLiteral("Method1");
     t.control->Release();
     t.control = exposed;
     t.addWavelength(kA);

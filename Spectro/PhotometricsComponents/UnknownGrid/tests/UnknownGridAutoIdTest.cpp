@@ -83,7 +83,7 @@ TEST(UnknownGridAutoIds, ANewDefaultNameRenamesTheSamplesStillToBeRead)
         for (const QString& id : c.rows)
             ASSERT_EQ(t->AddRow(id), 0);
         t->SetAutoFillSelected(TRUE);
-        static_cast<PhotoTbl::CSampleIDColNode*>(t->FindColumnByType(PhotoTbl::colSampleId))
+        static_cast<PhotoTbl::CSampleIDColNode*>(t->Model().FindColumnByType(PhotoTbl::colSampleId))
             ->m_strDefaultName = c.rows.first();
         for (int i = 0; i < c.read; ++i)
             t.read(QStringLiteral("A"), c.rows[i], 0.5);
@@ -91,7 +91,7 @@ TEST(UnknownGridAutoIds, ANewDefaultNameRenamesTheSamplesStillToBeRead)
         EXPECT_EQ(shownIds(t), c.after);
         // Each sample moved with its row.
         for (int i = 0; i < c.after.size(); ++i)
-            EXPECT_EQ(t->GetRowPosBySampleIdName(c.after[i]), i + 1) << c.after[i].toStdString();
+            EXPECT_EQ(t->Model().GetRowPosBySampleIdName(c.after[i]), i + 1) << c.after[i].toStdString();
         EXPECT_TRUE(messages.messages().isEmpty());
     }
 }

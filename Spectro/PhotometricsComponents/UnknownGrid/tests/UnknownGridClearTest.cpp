@@ -41,7 +41,7 @@ TEST(UnknownGridClear, ClearingKeepsOnlyALeadingBlankWhenAsked)
         QSignalSpy recalibrated(t.control, &CPhotoTblCtrl::RecalibratedTable);
         t->ClearAllData(c.keepBlank);
         QStringList left;
-        t->GetSampleIdNames(left);
+        t->Model().GetSampleIdNames(left);
         EXPECT_EQ(left, c.left);
         EXPECT_EQ(t->HaveMeasuredData(), !c.left.isEmpty());
         // The clearing is recorded last (a deleted blank row records its own deletion first).
@@ -107,7 +107,7 @@ TEST(UnknownGridClear, CalibrationItemLabels)
 TEST(UnknownGridClear, NewCalibrationSettingsReachTheHistoryWithTheirEarlierValues)
 {
     Table t;
-    PhotoTbl::CTableCalibrationData before = t->CalibrationData(), after = before;
+    PhotoTbl::CTableCalibrationData before = t->Model().Calibration(), after = before;
     before.m_dKFactor0 = 1.0;
     after.m_dKFactor0 = 2.0;
     QSignalSpy history(t.control, &CPhotoTblCtrl::HistoryUpdate);
@@ -128,10 +128,10 @@ TEST(UnknownGridClear, ClearingRemovesDataSetColumnsAndRestartsRepeats)
         Table t;
         t.addWavelength(QStringLiteral("A"));
         t.addWavelength(QStringLiteral("Ext"));
-        t->FindColumnByName(QStringLiteral("Ext"), FALSE)->m_nColumnKind = 20;
+        t->Model().FindColumnByName(QStringLiteral("Ext"), FALSE)->m_nColumnKind = 20;
         ASSERT_EQ(t->AddEquationColumn(QStringLiteral("Set"), TRUE, QString(), QString(), QString()), 0);
         auto* set =
-            dynamic_cast<PhotoTbl::CEquationColNode*>(t->FindColumnByName(QStringLiteral("Set"), FALSE));
+            dynamic_cast<PhotoTbl::CEquationColNode*>(t->Model().FindColumnByName(QStringLiteral("Set"), FALSE));
         ASSERT_NE(set, nullptr);
         set->m_nEquationKind = PhotoTbl::CEquationColNode::kindDataSet;
         ASSERT_EQ(t->AddEquationColumn(QStringLiteral("Twice"), TRUE, QString(), QString(), QString()), 0);
@@ -139,15 +139,15 @@ TEST(UnknownGridClear, ClearingRemovesDataSetColumnsAndRestartsRepeats)
         ASSERT_EQ(t->AddRow(QStringLiteral("S")), 0);
         t.read(QStringLiteral("A"), QStringLiteral("S"), 0.5); // one repeat of two
         t->ClearAllData(keepBlank);
-        EXPECT_EQ(t->FindColumnByName(QStringLiteral("Ext"), TRUE), nullptr);
-        EXPECT_EQ(t->FindColumnByName(QStringLiteral("Set"), TRUE), nullptr);
+        EXPECT_EQ(t->Model().FindColumnByName(QStringLiteral("Ext"), TRUE), nullptr);
+        EXPECT_EQ(t->Model().FindColumnByName(QStringLiteral("Set"), TRUE), nullptr);
         for (const char* name : {"A", "Twice"}) {
-            const short pos = t->GetColumnTblPos(QString::fromLatin1(name));
+            const short pos = t->Model().GetColumnTblPos(QString::fromLatin1(name));
             ASSERT_GE(pos, 1) << name;
             EXPECT_EQ(t.cellAt(0, pos), QString::fromLatin1(name));
         }
         auto* a =
-            dynamic_cast<PhotoTbl::CWavelengthColNode*>(t->FindColumnByName(QStringLiteral("A"), FALSE));
+            dynamic_cast<PhotoTbl::CWavelengthColNode*>(t->Model().FindColumnByName(QStringLiteral("A"), FALSE));
         ASSERT_NE(a, nullptr);
         EXPECT_EQ(a->m_nRepeatsReceived, 0);
         // The next sample's two repeats give its average.

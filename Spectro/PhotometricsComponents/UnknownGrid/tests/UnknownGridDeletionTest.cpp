@@ -46,8 +46,8 @@ void fillWithStatistics(Table& t)
 std::vector<CColumnNode*> columnsNamed(Table& t, const QString& name)
 {
     std::vector<CColumnNode*> found;
-    for (short i = 0; i < t->GetColumnListCount(); ++i)
-        if (CColumnNode* c = t->GetColumnAt(i); c && c->m_strName == name)
+    for (short i = 0; i < t->Model().GetColumnListCount(); ++i)
+        if (CColumnNode* c = t->Model().GetColumnAt(i); c && c->m_strName == name)
             found.push_back(c);
     return found;
 }
@@ -86,7 +86,7 @@ TEST(UnknownGridDeletion, PurgingGivesDeletedColumnsUpForGood)
         if (!source.isEmpty() && source != name)
             t.addWavelength(source);
         ASSERT_EQ(t->AddEquationColumn(name, TRUE, QString(), QString(), QString()), 0);
-        auto* column = dynamic_cast<CEquationColNode*>(t->FindColumnByName(name, FALSE));
+        auto* column = dynamic_cast<CEquationColNode*>(t->Model().FindColumnByName(name, FALSE));
         ASSERT_NE(column, nullptr);
         if (!source.isEmpty()) {
             column->m_nColumnKind = CUnknownGridCtrl::kindDataSetCalc;
@@ -98,7 +98,7 @@ TEST(UnknownGridDeletion, PurgingGivesDeletedColumnsUpForGood)
             t->DeleteColumnByName(source);
         t->PurgeDeletedColumn(name);
         EXPECT_EQ(column->IsPurged() != FALSE, c.purged);
-        EXPECT_EQ(t->FindColumnByName(name, TRUE) == nullptr, c.purged);
+        EXPECT_EQ(t->Model().FindColumnByName(name, TRUE) == nullptr, c.purged);
         if (!source.isEmpty() && source != name) {
             const CColumnNode* s = columnsNamed(t, source).front();
             EXPECT_EQ(s->IsPurged() != FALSE, c.sourcePurged);
@@ -129,12 +129,12 @@ TEST(UnknownGridDeletion, AColumnLeavesTheGridForGood)
     Table t;
     for (const char* name : {"A", "B", "C"})
         t.addWavelength(QString::fromLatin1(name));
-    CColumnNode* b = t->FindColumnByName(QStringLiteral("B"), FALSE);
-    CColumnNode* c = t->FindColumnByName(QStringLiteral("C"), FALSE);
+    CColumnNode* b = t->Model().FindColumnByName(QStringLiteral("B"), FALSE);
+    CColumnNode* c = t->Model().FindColumnByName(QStringLiteral("C"), FALSE);
     const short at = b->m_nTablePos;
     const short cAt = c->m_nTablePos;
     ASSERT_EQ(cAt, at + 1);
-    t->SetColumnLayoutValue(cAt, 77);
+    t->View().SetColumnLayoutValue(cAt, 77);
     const TevGrid::ROWCOL gridColumns = t->Grid()->GetColCount();
     const short used = t->Grid()->GetUsedColumnCount();
     // C is deleted but kept hidden; it moves with the others.
@@ -147,7 +147,7 @@ TEST(UnknownGridDeletion, AColumnLeavesTheGridForGood)
     EXPECT_EQ(t.cellAt(0, at), QStringLiteral("C"));
     EXPECT_EQ(c->m_nTablePos, at);
     EXPECT_EQ(b->m_nTablePos, -1);
-    EXPECT_EQ(t->ColumnLayout()[size_t(at)], 77);
+    EXPECT_EQ(t->View().ColumnLayout()[size_t(at)], 77);
     EXPECT_EQ(t->Grid()->GetColCount(), gridColumns);
     EXPECT_EQ(t->Grid()->GetUsedColumnCount(), used - 1);
     EXPECT_FALSE(gridHeaders(t).contains(QStringLiteral("B")));
@@ -167,8 +167,8 @@ TEST(UnknownGridDeletion, ANewStatisticsColumnTakesAHiddenOneOutOfTheGrid)
     const QStringList headers = gridHeaders(t);
     EXPECT_FALSE(headers.contains(QStringLiteral("Stats")));
     EXPECT_EQ(headers.count(QStringLiteral("Stats2")), 1);
-    EXPECT_EQ(t->FindColumnByName(QStringLiteral("Stats"), TRUE), nullptr);
-    const CColumnNode* added = t->FindColumnByName(QStringLiteral("Stats2"), FALSE);
+    EXPECT_EQ(t->Model().FindColumnByName(QStringLiteral("Stats"), TRUE), nullptr);
+    const CColumnNode* added = t->Model().FindColumnByName(QStringLiteral("Stats2"), FALSE);
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(t.cellAt(0, added->m_nTablePos), QStringLiteral("Stats2"));
 }
@@ -188,14 +188,14 @@ TEST(UnknownGridDeletion, ResultRowsGoWithTheLastSampleTheyStoodOn)
             if (c.helper)
                 EXPECT_EQ(t->DeleteRow(QString::fromLatin1(id)), 0);
             else
-                t->DeleteTblRowsWithUndo(t->GetRowPosBySampleIdName(QString::fromLatin1(id)), FALSE);
+                t->DeleteTblRowsWithUndo(t->Model().GetRowPosBySampleIdName(QString::fromLatin1(id)), FALSE);
         };
         remove("S1");
-        EXPECT_GE(t->GetRowPosBySampleIdName(QStringLiteral("Mean1")), 1);
+        EXPECT_GE(t->Model().GetRowPosBySampleIdName(QStringLiteral("Mean1")), 1);
         EXPECT_EQ(deleted.count(), 0);
         remove("S2");
-        EXPECT_LT(t->GetRowPosBySampleIdName(QStringLiteral("Mean1")), 1);
-        EXPECT_LT(t->GetRowPosBySampleIdName(QStringLiteral("SD1")), 1);
+        EXPECT_LT(t->Model().GetRowPosBySampleIdName(QStringLiteral("Mean1")), 1);
+        EXPECT_LT(t->Model().GetRowPosBySampleIdName(QStringLiteral("SD1")), 1);
         EXPECT_EQ(deleted.count(), 1);
         EXPECT_FALSE(t->HasStatisticsColumns());
         EXPECT_EQ(t.cellAt(1, 1), QStringLiteral("S3"));
@@ -221,8 +221,8 @@ TEST(UnknownGridDeletion, TheHostsDeleteRowRemovesADataSetWithoutValues)
               0);
     QSignalSpy deleted(t.control, &CUnknownGridCtrl::DeletedStatsColumn);
     EXPECT_EQ(t->DeleteRow(QStringLiteral("S1")), 0);
-    EXPECT_EQ(t->FindColumnByName(QStringLiteral("Diff"), FALSE), nullptr);
-    EXPECT_EQ(t->FindColumnByName(QStringLiteral("Ext"), FALSE), nullptr);
+    EXPECT_EQ(t->Model().FindColumnByName(QStringLiteral("Diff"), FALSE), nullptr);
+    EXPECT_EQ(t->Model().FindColumnByName(QStringLiteral("Ext"), FALSE), nullptr);
     ASSERT_EQ(deleted.count(), 1);
     EXPECT_EQ(deleted[0][0].toString(), QStringLiteral("Diff"));
 }
@@ -243,7 +243,7 @@ TEST(UnknownGridDeletion, ABlankAmongRepeatsIsDeletedAlone)
     ASSERT_EQ(t->GetSampleIDType(1), PhotoTbl::sampleBlank);
     ASSERT_EQ(t.cell(QStringLiteral("S-Avg"), kA), QStringLiteral("0.400"));
     ASSERT_TRUE(t->DeleteTblRowsWithUndo(1, FALSE));
-    EXPECT_LT(t->GetRowPosBySampleIdName(QStringLiteral("B")), 1);
+    EXPECT_LT(t->Model().GetRowPosBySampleIdName(QStringLiteral("B")), 1);
     EXPECT_EQ(t.cellAt(1, 1), QStringLiteral("S"));
     // The readings after it lose its correction.
     EXPECT_EQ(t.cell(QStringLiteral("S-Avg"), kA), QStringLiteral("0.500"));
@@ -268,7 +268,7 @@ TEST(UnknownGridDeletion, TheHostAddsSamplesAfterADeletionAboveUnreadOnes)
         if (c.byKey) {
             t->show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(t.control));
-            const auto row = TevGrid::ROWCOL(t->GetRowPosBySampleIdName(id));
+            const auto row = TevGrid::ROWCOL(t->Model().GetRowPosBySampleIdName(id));
             t->Grid()->SelectRange(TevGrid::CGXRange().SetRows(row));
             t->Grid()->setFocus();
             t->Grid()->SetCurrentCell(row, 1);
@@ -276,12 +276,12 @@ TEST(UnknownGridDeletion, TheHostAddsSamplesAfterADeletionAboveUnreadOnes)
         } else {
             EXPECT_EQ(t->DeleteRow(id), 0);
         }
-        ASSERT_EQ(t->GetRowPosBySampleIdName(id), -1);
-        const short s3 = t->GetRowPosBySampleIdName(QStringLiteral("S3"));
+        ASSERT_EQ(t->Model().GetRowPosBySampleIdName(id), -1);
+        const short s3 = t->Model().GetRowPosBySampleIdName(QStringLiteral("S3"));
         ASSERT_GE(s3, 1);
         const QString next = t->GetNextSampleIDToRead();
         EXPECT_EQ(t->AddRow(QStringLiteral("S4")), 0);
-        EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("S4")), s3 + 1);
+        EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("S4")), s3 + 1);
         EXPECT_EQ(t.cellAt(int(t->Grid()->GetRowCount()), 1), QString()) << "an empty entry row stays last";
         EXPECT_EQ(t->GetNextSampleIDToRead(), next) << "a listed sample does not change what is read next";
     }

@@ -22,7 +22,7 @@ CEquationColNode* addEquation(Table& t, const QString& name, const QString& form
     EXPECT_EQ(t->AddEquationsColParams(name, 0, QStringLiteral("(%1)").arg(formula), formula, QString(),
                                        QString(), QString(), QString()),
               0);
-    return dynamic_cast<CEquationColNode*>(t->FindColumnByName(name, FALSE));
+    return dynamic_cast<CEquationColNode*>(t->Model().FindColumnByName(name, FALSE));
 }
 
 void addWavelengthAt(Table& t, const QString& name, double wavelength)
@@ -134,7 +134,7 @@ TEST(UnknownGridEvaluation, RecalculationByEquationKind)
         addWavelengthAt(t, QStringLiteral("B"), 600.0);
         addWavelengthAt(t, QStringLiteral("C"), 550.0);
         ASSERT_EQ(t->AddEquationColumn(kE, TRUE, QString(), QString(), QString()), 0);
-        auto* e = dynamic_cast<CEquationColNode*>(t->FindColumnByName(kE, FALSE));
+        auto* e = dynamic_cast<CEquationColNode*>(t->Model().FindColumnByName(kE, FALSE));
         ASSERT_NE(e, nullptr);
         ASSERT_EQ(t->AddRow(QStringLiteral("S1")), 0);
         t.read(kA, QStringLiteral("S1"), 0.2);
@@ -232,7 +232,7 @@ TEST(UnknownGridEvaluation, StatisticsOverAveragesFollowExclusions)
               0);
     EXPECT_EQ(t.cell(QStringLiteral("Mean1"), QStringLiteral("Stats")), QStringLiteral("0.800"));
     // An excluded average leaves the statistics at the next recalculation.
-    ASSERT_TRUE(t->SetSampleExcluded(QStringLiteral("S-Avg"), TRUE));
+    ASSERT_TRUE(t->Model().SetSampleExcluded(QStringLiteral("S-Avg"), TRUE));
     t->Recalculate();
     EXPECT_EQ(t.cell(QStringLiteral("Mean1"), QStringLiteral("Stats")), QStringLiteral("1.200"));
     EXPECT_TRUE(messages.messages().isEmpty());
@@ -244,7 +244,7 @@ TEST(UnknownGridEvaluation, RowStates)
     Table t;
     t.addWavelength(kA);
     t.addWavelength(QStringLiteral("Ext"));
-    t->FindColumnByName(QStringLiteral("Ext"), FALSE)->m_nColumnKind = CUnknownGridCtrl::kindExternalData;
+    t->Model().FindColumnByName(QStringLiteral("Ext"), FALSE)->m_nColumnKind = CUnknownGridCtrl::kindExternalData;
     t->SetRepeatCount(2);
     for (const char* id : {"S", "T"})
         ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
@@ -270,7 +270,7 @@ TEST(UnknownGridEvaluation, RowStates)
         SCOPED_TRACE(c.operands.join(QLatin1Char(',')).toStdString());
         EXPECT_EQ(t->OperandsValid(c.operands, c.row, c.acceptMarker) != FALSE, c.valid);
     }
-    t->Grid()->SetCellText(1, TevGrid::ROWCOL(t->GetColumnTblPos(kA)), QStringLiteral("*****"));
+    t->Grid()->SetCellText(1, TevGrid::ROWCOL(t->Model().GetColumnTblPos(kA)), QStringLiteral("*****"));
     EXPECT_FALSE(t->OperandsValid({kA}, 1, FALSE));
     EXPECT_TRUE(t->OperandsValid({kA}, 1, TRUE));
 }
@@ -281,7 +281,7 @@ TEST(UnknownGridEvaluation, ACompleteRowIsLockedOutsideARecalculation)
     Table t;
     t.addWavelength(kA);
     // Raw data: the concentration cell may stay empty in a complete row.
-    t->CalibrationData().m_nCalibrationType = 3;
+    t->Model().Calibration().m_nCalibrationType = 3;
     CEquationColNode* e = addEquation(t, kE, QStringLiteral("A*2"));
     ASSERT_NE(e, nullptr);
     for (const char* id : {"S1", "S2"})

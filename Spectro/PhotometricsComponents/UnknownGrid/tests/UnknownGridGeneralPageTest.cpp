@@ -108,7 +108,7 @@ TEST_F(UnknownGridGeneralPage, AutoFillIsOfferedOnlyWithACurveColumnAndNotForSin
         t.addWavelength(QStringLiteral("A260"));
         if (c.curveColumn)
             t->EntryState().SetCurveColumnName(QStringLiteral("A260"));
-        t->CalibrationData().m_nCalibrationType = c.calibrationType;
+        t->Model().Calibration().m_nCalibrationType = c.calibrationType;
         General g(t.control);
         EXPECT_EQ(check(g, Id::IDC_AUTO_FILL)->isEnabled(), c.offered);
     }
@@ -262,7 +262,7 @@ TEST_F(UnknownGridGeneralPage, StatisticsChoiceIsLockedOnceMeasuredOrWhileARecal
         if (c.blankFirst) {
             t->DoBlanks(1);
             ASSERT_EQ(t->AddRow(QStringLiteral("Blank1")), 0);
-            t->SetSampleType(QStringLiteral("Blank1"), PhotoTbl::sampleBlank);
+            t->Model().SetSampleType(QStringLiteral("Blank1"), PhotoTbl::sampleBlank);
         } else {
             ASSERT_EQ(t->AddRow(QStringLiteral("S1")), 0);
         }

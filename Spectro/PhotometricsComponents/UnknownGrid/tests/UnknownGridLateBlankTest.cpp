@@ -23,7 +23,7 @@ TEST(UnknownGridLateBlank, SamplesReadBeforeTheirBlankAreCorrectedByIt)
         t.addWavelength(QStringLiteral("A"));
         t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
         t->DoBlanks(1);
-        t->CalibrationData().m_nCalibrationType = c.calibrationType;
+        t->Model().Calibration().m_nCalibrationType = c.calibrationType;
         for (const char* id : {"B", "S1", "S2"})
             ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
         t.read(QStringLiteral("A"), QStringLiteral("S1"), 0.5);
@@ -81,16 +81,16 @@ TEST(UnknownGridBlankRules, BlankRepeatsOfAKFactorTableAreBlanks)
         t.addWavelength(QStringLiteral("A"));
         t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
         t->DoBlanks(1);
-        t->CalibrationData().m_nCalibrationType = calibration;
+        t->Model().Calibration().m_nCalibrationType = calibration;
         t->SetRepeatCount(2);
         ASSERT_EQ(t->AddRow(QStringLiteral("B")), 0);
         t.read(QStringLiteral("A"), QStringLiteral("B"), 0.1, "B");
         EXPECT_EQ(t->BlankManager().PendingBlanks(), QStringList{QStringLiteral("B-Avg")});
         EXPECT_EQ(t->BlankManager().m_nBlankPosition, 3);
-        EXPECT_EQ(t.cellAt(1, t->GetTypeColumnTblPos()), QStringLiteral("Blnk-Repeat"));
+        EXPECT_EQ(t.cellAt(1, t->Model().GetTypeColumnTblPos()), QStringLiteral("Blnk-Repeat"));
         t.read(QStringLiteral("A"), QStringLiteral("B"), 0.3, "B");
         auto* column =
-            dynamic_cast<PhotoTbl::CWavelengthColNode*>(t->FindColumnByName(QStringLiteral("A"), FALSE));
+            dynamic_cast<PhotoTbl::CWavelengthColNode*>(t->Model().FindColumnByName(QStringLiteral("A"), FALSE));
         ASSERT_NE(column, nullptr);
         for (const char* id : {"B", "B-2"}) {
             auto* cell = dynamic_cast<PhotoTbl::CWaveLengthData*>(column->FindCell(QString::fromLatin1(id)));

@@ -74,12 +74,12 @@ TEST(UnknownGridMembers, FixedAnswers)
 TEST(UnknownGridMembers, BlankColumnMembersChangeNothing)
 {
     Table t;
-    const short columns = t->GetColumnListCount();
+    const short columns = t->Model().GetColumnListCount();
     t->SetModifiedFlag(false);
     EXPECT_EQ(t->AddBlankColumn(QStringLiteral("B"), TRUE, QStringLiteral("d")), 0);
     EXPECT_EQ(t->AddBlankColParams(QStringLiteral("B"), QStringLiteral("m"), Variant::fromDouble(1.0)), 0);
     EXPECT_EQ(t->SetMeasureMode(3), 0);
-    EXPECT_EQ(t->GetColumnListCount(), columns);
+    EXPECT_EQ(t->Model().GetColumnListCount(), columns);
     EXPECT_FALSE(t->IsModified());
 }
 
@@ -124,7 +124,7 @@ TEST(UnknownGridMembers, ChangeWLColumnNameRenamesOperandsAndTheCurveColumn)
     t.addWavelength(QStringLiteral("A"));
     t.addWavelength(QStringLiteral("AB"));
     ASSERT_EQ(t->AddEquationColumn(QStringLiteral("E"), TRUE, QString(), QString(), QString()), 0);
-    auto* e = dynamic_cast<PhotoTbl::CEquationColNode*>(t->FindColumnByName(QStringLiteral("E"), FALSE));
+    auto* e = dynamic_cast<PhotoTbl::CEquationColNode*>(t->Model().FindColumnByName(QStringLiteral("E"), FALSE));
     ASSERT_NE(e, nullptr);
     e->m_strFormula = QStringLiteral("(AB/A)");
     e->m_strUnmodifiedFormula = QStringLiteral("(AB/a)");
@@ -139,7 +139,7 @@ TEST(UnknownGridMembers, ChangeWLColumnNameRenamesOperandsAndTheCurveColumn)
     EXPECT_EQ(e->m_operands[0], QStringLiteral("X"));
     EXPECT_EQ(e->m_operands[1], QStringLiteral("AB"));
     EXPECT_EQ(t->EntryState().GetCurveColumnName(), QStringLiteral("X"));
-    EXPECT_EQ(t.cellAt(0, t->GetColumnTblPos(QStringLiteral("X"))), QStringLiteral("X"));
+    EXPECT_EQ(t.cellAt(0, t->Model().GetColumnTblPos(QStringLiteral("X"))), QStringLiteral("X"));
     ASSERT_EQ(history.count(), 1);
     EXPECT_EQ(history[0][0].toString(), QStringLiteral("Sample - Modified X [A]->[X]"));
 
@@ -148,8 +148,8 @@ TEST(UnknownGridMembers, ChangeWLColumnNameRenamesOperandsAndTheCurveColumn)
     for (const auto& r : refused) {
         EXPECT_EQ(t->ChangeWLColumnName(QString::fromLatin1(r[0]), QString::fromLatin1(r[1])), 1)
             << r[0] << r[1];
-        EXPECT_TRUE(t->IsColumnName(QStringLiteral("X")));
-        EXPECT_TRUE(t->IsColumnName(QStringLiteral("AB")));
+        EXPECT_TRUE(t->Model().IsColumnName(QStringLiteral("X")));
+        EXPECT_TRUE(t->Model().IsColumnName(QStringLiteral("AB")));
     }
     EXPECT_EQ(e->m_strFormula, QStringLiteral("(AB/X)"));
 }
@@ -161,7 +161,7 @@ TEST(UnknownGridMembers, ClearTableLeavesAnEmptyTable)
     t.addWavelength(QStringLiteral("A"));
     ASSERT_EQ(t->AddRow(QStringLiteral("S1")), 0);
     t.read(QStringLiteral("A"), QStringLiteral("S1"), 0.5);
-    ASSERT_TRUE(t->SetCalibrationParameters(t->CalibrationData()));
+    ASSERT_TRUE(t->SetCalibrationParameters(t->Model().Calibration()));
     ASSERT_TRUE(t->HaveCalibrationData());
     t->TableCoupled(TRUE);
     QSignalSpy bound(t.control, &CUnknownGridCtrl::BoundPropertyChanged);
@@ -169,8 +169,8 @@ TEST(UnknownGridMembers, ClearTableLeavesAnEmptyTable)
     t->ClearTable();
     EXPECT_FALSE(t->HaveCalibrationData());
     EXPECT_FALSE(t->HaveMeasuredData());
-    EXPECT_FALSE(t->IsColumnName(QStringLiteral("A")));
-    EXPECT_EQ(t->GetSampleIdNamesCnt(), 0);
+    EXPECT_FALSE(t->Model().IsColumnName(QStringLiteral("A")));
+    EXPECT_EQ(t->Model().GetSampleIdNamesCnt(), 0);
     EXPECT_EQ(t.cellAt(1, 1), QString());
     EXPECT_FALSE(t->GetSampleIDColName().isEmpty()) << "the fixed columns are back";
     ASSERT_EQ(bound.count(), 1);
@@ -189,7 +189,7 @@ TEST(UnknownGridMembers, AcquisitionModeUntilTheFirstMeasurement)
     EXPECT_EQ(t->GetDataAcquiredSetting(), QStringLiteral("User Entry"));
     EXPECT_TRUE(t->GetShowRepeatsMember());
     const TevGrid::CGXStyle style =
-        t->Grid()->ComposeStyleRowCol(1, TevGrid::ROWCOL(t->GetColumnTblPos(QStringLiteral("A"))));
+        t->Grid()->ComposeStyleRowCol(1, TevGrid::ROWCOL(t->Model().GetColumnTblPos(QStringLiteral("A"))));
     EXPECT_FALSE(style.GetReadOnly()) << "typed readings go into existing rows";
     // In user entry the next-sample mark stays where it is.
     const QString next = t->GetNextSampleIDToRead();

@@ -14,7 +14,7 @@ namespace UnknownGridNextRowTesting {
 
 QString nextSample(Table& t)
 {
-    auto* ids = dynamic_cast<PhotoTbl::CSampleIDColNode*>(t->FindColumnByType(PhotoTbl::colSampleId));
+    auto* ids = dynamic_cast<PhotoTbl::CSampleIDColNode*>(t->Model().FindColumnByType(PhotoTbl::colSampleId));
     return ids ? ids->m_strNextSample : QStringLiteral("<no column>");
 }
 
@@ -42,7 +42,7 @@ TEST(UnknownGridNextRow, TheWalkStopsAtTheFirstUnmeasuredRow)
         EXPECT_EQ(nextSample(t), QString::fromLatin1(s.next));
     }
     // A gap stops the walk: S3 read while S2's row is emptied of its reading does not count.
-    t->Grid()->SetCellText(2, ROWCOL(t->GetColumnTblPos(QStringLiteral("A"))), QString());
+    t->Grid()->SetCellText(2, ROWCOL(t->Model().GetColumnTblPos(QStringLiteral("A"))), QString());
     t.read(QStringLiteral("A"), QStringLiteral("S3"), 0.5);
     t->FindNextRowToRead(TRUE);
     EXPECT_EQ(t->Grid()->GetEntryRowCount(), 2);
@@ -90,13 +90,13 @@ TEST(UnknownGridNextRow, TheWalkAfterAReadingSeesChangesAboveTheRowsItPassed)
         short entryRows;                    // the first unmeasured row's
     };
     const auto idCell = [](Table& t) {
-        return ROWCOL(t->FindColumnByType(PhotoTbl::colSampleId)->m_nTablePos);
+        return ROWCOL(t->Model().FindColumnByType(PhotoTbl::colSampleId)->m_nTablePos);
     };
     const Case cases[] = {
         {"nothing", [](Table&) {}, 5},
         {"a reading emptied in the grid",
          [](Table& t) {
-             t->Grid()->SetCellText(2, ROWCOL(t->GetColumnTblPos(QStringLiteral("A"))), QString());
+             t->Grid()->SetCellText(2, ROWCOL(t->Model().GetColumnTblPos(QStringLiteral("A"))), QString());
          },
          2},
         {"an unread sample's row put in",
@@ -143,7 +143,7 @@ TEST(UnknownGridNextRow, RepeatAndAverageRowsTakeTheFirstRepeatsFactor)
     Table t;
     t.addWavelength(QStringLiteral("A"));
     ASSERT_EQ(t->AddFactorColumn(QStringLiteral("F"), TRUE), 0);
-    const ROWCOL factorCol = ROWCOL(t->GetColumnTblPos(QStringLiteral("F")));
+    const ROWCOL factorCol = ROWCOL(t->Model().GetColumnTblPos(QStringLiteral("F")));
     t->SetRepeatCount(3);
     ASSERT_EQ(t->AddRow(QStringLiteral("S")), 0);
     t.read(QStringLiteral("A"), QStringLiteral("S"), 1.0);

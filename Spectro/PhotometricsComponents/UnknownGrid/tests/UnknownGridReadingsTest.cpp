@@ -23,8 +23,8 @@ void expectRows(const Table& t, const std::vector<Row>& rows)
         SCOPED_TRACE(rows[i].id);
         const int row = int(i + 1);
         EXPECT_EQ(t.cellAt(row, 1), QString::fromLatin1(rows[i].id));
-        EXPECT_EQ(t.cellAt(row, t->GetTypeColumnTblPos()), QString::fromLatin1(rows[i].type));
-        EXPECT_EQ(t.cellAt(row, t->GetColumnTblPos(QStringLiteral("A"))),
+        EXPECT_EQ(t.cellAt(row, t->Model().GetTypeColumnTblPos()), QString::fromLatin1(rows[i].type));
+        EXPECT_EQ(t.cellAt(row, t->Model().GetColumnTblPos(QStringLiteral("A"))),
                   QString::fromLatin1(rows[i].reading));
     }
 }
@@ -170,7 +170,7 @@ TEST(UnknownGridReadings, ReadingsAfterABlankAreCorrectedUntilTheBlankIsExcluded
     EXPECT_EQ(t.cell(QStringLiteral("S1"), QStringLiteral("A")), QStringLiteral("0.400"));
 
     // The check box refuses a blank row.
-    const short exclude = t->GetColumnTblPos(t->GetExcludeColName());
+    const short exclude = t->Model().GetColumnTblPos(t->GetExcludeColName());
     EXPECT_FALSE(t->ToggleExclude(1, exclude));
     EXPECT_EQ(messages.ids(), QList<UINT>{527});
 
@@ -217,7 +217,7 @@ TEST(UnknownGridReadings, BlankRowNames)
         EXPECT_EQ(t.cellAt(1, 1), QString::fromLatin1(c.row1));
     }
     // The sample keeps its own row, now below the blank rows.
-    EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("S1")), 5);
+    EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("S1")), 5);
     EXPECT_EQ(t.cellAt(5, 1), QStringLiteral("S1"));
 }
 

@@ -19,13 +19,13 @@ struct Shown {
 
 void expectShown(const Table& t, const std::vector<Shown>& rows)
 {
-    const int type = t->GetTypeColumnTblPos(), a = t->GetColumnTblPos(QStringLiteral("A"));
+    const int type = t->Model().GetTypeColumnTblPos(), a = t->Model().GetColumnTblPos(QStringLiteral("A"));
     for (size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(rows[i].id);
         EXPECT_EQ(t.cellAt(int(i + 1), 1), QString::fromLatin1(rows[i].id));
         EXPECT_EQ(t.cellAt(int(i + 1), type), QString::fromLatin1(rows[i].type));
         EXPECT_EQ(t.cellAt(int(i + 1), a), QString::fromLatin1(rows[i].reading));
-        EXPECT_EQ(t->GetRowPosBySampleIdName(QString::fromLatin1(rows[i].id)), int(i + 1));
+        EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QString::fromLatin1(rows[i].id)), int(i + 1));
     }
 }
 
@@ -130,14 +130,14 @@ TEST(UnknownGridRestore, TheRowsBelowARestoredRowStay)
         const int emptyRow = int(t->Grid()->GetRowCount());
         ASSERT_EQ(before, "Blank1,S1,S1-2,S1-3,S1-Avg,S1-SD,S2,S3,");
         const QString id = QString::fromLatin1(deleted);
-        const short row = t->GetRowPosBySampleIdName(id);
+        const short row = t->Model().GetRowPosBySampleIdName(id);
         ASSERT_TRUE(t->DeleteTblRowsWithUndo(row, FALSE));
-        ASSERT_EQ(t->GetRowPosBySampleIdName(id), -1);
+        ASSERT_EQ(t->Model().GetRowPosBySampleIdName(id), -1);
         t->UnDeleteRowWithRepeats(row, id);
         EXPECT_EQ(rows(), before);
         // The entry row takes the next sample as before.
         EXPECT_EQ(t->AddRow(QStringLiteral("S4")), 0);
-        EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("S4")), emptyRow);
+        EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("S4")), emptyRow);
     }
 }
 

@@ -55,8 +55,8 @@ QStringList snapshot(Table& t)
             row << grid->GetValueRowCol(r, c) + (grid->IsColHidden(c) ? QStringLiteral("#") : QString());
         out << row.join(QLatin1Char('|')) + QStringLiteral(" type %1").arg(t->GetSampleIDType(short(r)));
     }
-    for (int i = 0; i < t->GetColumnListCount(); ++i) {
-        const CColumnNode* c = t->GetColumnAt(i);
+    for (int i = 0; i < t->Model().GetColumnListCount(); ++i) {
+        const CColumnNode* c = t->Model().GetColumnAt(i);
         out << QStringLiteral("%1 del %2 kind %3 pos %4 cells %5")
                    .arg(c->m_strName)
                    .arg(c->m_bDeleted)
@@ -107,7 +107,7 @@ void fillResults(Table& t)
 QStringList sampleIds(Table& t)
 {
     QStringList ids;
-    t->GetSampleIdNames(ids);
+    t->Model().GetSampleIdNames(ids);
     return ids;
 }
 
@@ -183,8 +183,8 @@ TEST(UnknownGridStorage, TemplateWithIdsLeavesResultsOutOfTheFileOnly)
     ASSERT_EQ(back->Storage().ReadFromStg(storage.get()), S_OK);
     EXPECT_EQ(sampleIds(back), (QStringList{QStringLiteral("S1"), QStringLiteral("S2")}));
     for (const char* gone : {"Diff", "Ext", "Stats"})
-        EXPECT_EQ(back->FindColumnByName(QString::fromLatin1(gone), FALSE), nullptr) << gone;
-    EXPECT_NE(back->FindColumnByName(kDoubled, FALSE), nullptr);
+        EXPECT_EQ(back->Model().FindColumnByName(QString::fromLatin1(gone), FALSE), nullptr) << gone;
+    EXPECT_NE(back->Model().FindColumnByName(kDoubled, FALSE), nullptr);
     // A template's samples are not measured yet.
     EXPECT_EQ(back->GetSampleIDType(1), PhotoTbl::sampleNone);
 }
@@ -197,7 +197,7 @@ TEST(UnknownGridStorage, ATemplateClosesTheGapOfItsResultRows)
     // A sample read after the statistics rows.
     ASSERT_EQ(t->AddRow(QStringLiteral("S3")), 0);
     t.read(kA, QStringLiteral("S3"), 0.5);
-    ASSERT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("S3")), 5);
+    ASSERT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("S3")), 5);
     const QStringList before = snapshot(t);
     for (int save = 0; save < 2; ++save) {
         SCOPED_TRACE(save);
@@ -205,14 +205,14 @@ TEST(UnknownGridStorage, ATemplateClosesTheGapOfItsResultRows)
         ComPtr<IStorage> storage = memoryStorage();
         ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
         EXPECT_EQ(snapshot(t), before);
-        EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("S3")), 5);
-        EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("Mean1")), 4);
+        EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("S3")), 5);
+        EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("Mean1")), 4);
 
         Table back;
         ASSERT_EQ(back->Storage().ReadFromStg(storage.get()), S_OK);
         EXPECT_EQ(sampleIds(back),
                   (QStringList{QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3")}));
-        EXPECT_EQ(back->GetRowPosBySampleIdName(QStringLiteral("S3")), 3);
+        EXPECT_EQ(back->Model().GetRowPosBySampleIdName(QStringLiteral("S3")), 3);
         EXPECT_EQ(back.cellAt(3, 1), QStringLiteral("S3"));
     }
 }
@@ -252,7 +252,7 @@ TEST(UnknownGridStorage, TheColumnListCountsTheEntriesWritten)
     fillResults(t);
     // Both reading columns hold corrected data; the external data set writes it no second time.
     for (const char* name : {"A", "Ext"})
-        static_cast<PhotoTbl::CWavelengthColNode*>(t->FindColumnByName(QString::fromLatin1(name), FALSE))
+        static_cast<PhotoTbl::CWavelengthColNode*>(t->Model().FindColumnByName(QString::fromLatin1(name), FALSE))
             ->m_bModified = 1;
     t->BlankManager().m_bBlankActive = TRUE;
     ComPtr<IStorage> storage = memoryStorage();
@@ -269,11 +269,11 @@ TEST(UnknownGridStorage, TheColumnListCountsTheEntriesWritten)
     CArchive ar(list.get(), CArchive::load, QStringLiteral("list"));
     qint16 count = 0;
     ar >> count;
-    EXPECT_EQ(count, t->GetUndeletedColumnCount() + 1);
+    EXPECT_EQ(count, t->Model().GetUndeletedColumnCount() + 1);
     EXPECT_EQ(count, t->Storage().GetColumnCount(TRUE));
     Table back;
     ASSERT_EQ(back->Storage().ReadFromStg(storage.get()), S_OK);
-    EXPECT_NE(back->FindColumnByName(QStringLiteral("Ext"), FALSE), nullptr);
+    EXPECT_NE(back->Model().FindColumnByName(QStringLiteral("Ext"), FALSE), nullptr);
 }
 
 TEST(UnknownGridStorage, ALoadedDataFileWaitsForATypedValue)
@@ -299,10 +299,10 @@ TEST(UnknownGridStorage, ALoadedDataFileWaitsForATypedValue)
 TEST(UnknownGridStorage, DefaultColumnsHideTimeAndDate)
 {
     Table t;
-    EXPECT_FALSE(t->GetColumnShownFlag(t->GetTimeColName()));
-    EXPECT_FALSE(t->GetColumnShownFlag(t->GetDateColName()));
-    EXPECT_TRUE(t->GetColumnShownFlag(t->GetSampleIDColName()));
-    EXPECT_TRUE(t->GetColumnShownFlag(t->GetConcColName()));
+    EXPECT_FALSE(t->Model().GetColumnShownFlag(t->GetTimeColName()));
+    EXPECT_FALSE(t->Model().GetColumnShownFlag(t->GetDateColName()));
+    EXPECT_TRUE(t->Model().GetColumnShownFlag(t->GetSampleIDColName()));
+    EXPECT_TRUE(t->Model().GetColumnShownFlag(t->GetConcColName()));
 }
 
 TEST(UnknownGridStorage, RepeatsGoOnAfterALoad)
@@ -335,7 +335,7 @@ QStringList fixedTexts(Table& t)
 {
     QStringList out;
     QStringList ids;
-    t->GetSampleIdNames(ids);
+    t->Model().GetSampleIdNames(ids);
     for (const QString& id : ids)
         out << id + QLatin1Char('|') + t.cell(id, t->GetTypeColName()) + QLatin1Char('|') +
                    t.cell(id, t->GetDateColName()) + QLatin1Char('|') + t.cell(id, t->GetTimeColName());
@@ -396,7 +396,7 @@ TEST(UnknownGridStorage, ATypedTableLoadsWithoutTheNextSampleMark)
         for (const char* id : {"S1", "S2"})
             ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
         if (auto* ids =
-                dynamic_cast<PhotoTbl::CSampleIDColNode*>(t->FindColumnByType(PhotoTbl::colSampleId))) {
+                dynamic_cast<PhotoTbl::CSampleIDColNode*>(t->Model().FindColumnByType(PhotoTbl::colSampleId))) {
             const QString first = QStringLiteral("S1");
             ids->SetCurrentSample(&first, 1);
         }
@@ -476,7 +476,7 @@ TEST(UnknownGridStorage, AWriteOutOfMemoryNamesItsPart)
         EXPECT_EQ(control->SaveToStorage(storage.get(), TRUE), STG_E_WRITEFAULT);
         ASSERT_EQ(messages.messages().size(), 1);
         EXPECT_EQ(messages.messages()[0].text, QString::fromLatin1(c.text));
-        EXPECT_GE(control->GetRowPosBySampleIdName(QStringLiteral("S1")), 1);
+        EXPECT_GE(control->Model().GetRowPosBySampleIdName(QStringLiteral("S1")), 1);
         control->Release();
     }
 }
@@ -574,7 +574,7 @@ TEST(UnknownGridStorage, ATemplatesRowsOpenWhatARunTypes)
     Table back;
     ASSERT_EQ(back->Storage().ReadFromStg(storage.get()), S_OK);
     const auto style = [&](const QString& column) {
-        return back->Grid()->ComposeStyleRowCol(2, TevGrid::ROWCOL(back->GetColumnTblPos(column)));
+        return back->Grid()->ComposeStyleRowCol(2, TevGrid::ROWCOL(back->Model().GetColumnTblPos(column)));
     };
     // Readings come from the instrument; a concentration and a comment may be typed.
     EXPECT_TRUE(style(kA).GetReadOnly());
@@ -595,13 +595,13 @@ TEST(UnknownGridStorage, ATemplateWithRepeatsHoldsEachSampleOnceInItsFirstRows)
         t.read(kA, QString::fromLatin1(id), 0.7);
     }
     // S1, S1-2, S1-Avg, S2, S2-2, S2-Avg
-    ASSERT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("S2")), 4);
+    ASSERT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("S2")), 4);
     const QStringList before = snapshot(t);
     t->SaveAsTemplate(TRUE, TRUE);
     ComPtr<IStorage> storage = memoryStorage();
     ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
     EXPECT_EQ(snapshot(t), before);
-    EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("S2")), 4);
+    EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("S2")), 4);
 
     Table back;
     ASSERT_EQ(back->Storage().ReadFromStg(storage.get()), S_OK);
@@ -632,7 +632,7 @@ TEST(UnknownGridStorage, ATemplateWithIdsStartsAtItsFirstSample)
     TevGrid::ROWCOL row = 0, col = 0;
     ASSERT_TRUE(back->Grid()->GetCurrentCell(row, col));
     EXPECT_EQ(row, 1u);
-    const auto* ids = static_cast<PhotoTbl::CSampleIDColNode*>(back->FindColumnByType(PhotoTbl::colSampleId));
+    const auto* ids = static_cast<PhotoTbl::CSampleIDColNode*>(back->Model().FindColumnByType(PhotoTbl::colSampleId));
     EXPECT_EQ(ids->m_strNextSample, QStringLiteral("S1"));
     EXPECT_EQ(ids->m_nNextSampleRow, 1);
     EXPECT_EQ(back->RepeatState().GetCurrentEntryRow(), 0);
@@ -652,7 +652,7 @@ TEST(UnknownGridStorage, ATemplateKeepsNoPlaceForTheColumnsItLeftOut)
     // The headers up to the last column; an empty place shows as "-".
     const auto headers = [&] {
         QStringList shown;
-        const auto last = TevGrid::ROWCOL(back->GetColumnTblPos(back->GetCommentsColName()));
+        const auto last = TevGrid::ROWCOL(back->Model().GetColumnTblPos(back->GetCommentsColName()));
         for (TevGrid::ROWCOL c = 1; c <= last; ++c) {
             const QString h = back->Grid()->GetValueRowCol(0, c);
             shown << (h.isEmpty() ? QStringLiteral("-") : h);
@@ -666,7 +666,7 @@ TEST(UnknownGridStorage, ATemplateKeepsNoPlaceForTheColumnsItLeftOut)
     EXPECT_EQ(headers(),
               (QStringList{ids, "Type", "Ex", "Date", "Time", "Conc", kA, kDoubled, "New", "Comments"}));
     for (const char* name : {"Type", "Conc", "Dbl", "Comments"}) {
-        const short pos = back->GetColumnTblPos(QString::fromLatin1(name));
+        const short pos = back->Model().GetColumnTblPos(QString::fromLatin1(name));
         EXPECT_EQ(back->Grid()->GetValueRowCol(0, TevGrid::ROWCOL(pos)), QString::fromLatin1(name));
         EXPECT_FALSE(back->Grid()->IsColHidden(TevGrid::ROWCOL(pos))) << name;
     }

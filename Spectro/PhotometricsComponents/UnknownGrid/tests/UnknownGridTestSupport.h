@@ -21,9 +21,9 @@ public:
 
     QString cell(const QString& sample, const QString& column) const
     {
-        const short row = control->GetRowPosBySampleIdName(sample);
+        const short row = control->Model().GetRowPosBySampleIdName(sample);
         return control->Grid()->GetValueRowCol(TevGrid::ROWCOL(row),
-                                               TevGrid::ROWCOL(control->GetColumnTblPos(column)));
+                                               TevGrid::ROWCOL(control->Model().GetColumnTblPos(column)));
     }
     // A reading as the instrument sends it: two plain doubles (the value is the second).
     void read(const QString& column, const QString& sample, double value, const char* type = "U")

@@ -48,7 +48,7 @@ QStringList names(const PhotoTbl::CViewPropPage& page)
 
 bool rowShown(Table& t, const QString& sample)
 {
-    auto* ids = dynamic_cast<PhotoTbl::CSampleIDColNode*>(t->FindColumnByType(PhotoTbl::colSampleId));
+    auto* ids = dynamic_cast<PhotoTbl::CSampleIDColNode*>(t->Model().FindColumnByType(PhotoTbl::colSampleId));
     return ids && ids->GetShowByName(sample);
 }
 
@@ -98,7 +98,7 @@ TEST_F(UnknownGridViewPages, ColumnsListLeavesOutTheSampleIdColumnAndDeletedColu
         Table t;
         t.addWavelength(QStringLiteral("A260"));
         QStringList all;
-        t->GetColNames(all, FALSE);
+        t->Model().GetColNames(all, FALSE);
         for (const QString& name : all) {
             if (c.onlySampleId ? name != QLatin1String("Sample ID") : name == QLatin1String("Comments"))
                 t->DeleteColumn(name);
@@ -189,14 +189,14 @@ TEST_F(UnknownGridViewPages, ShowAllShowsEveryEntryAlsoBesideDeletedOnes)
         pressButton(*page.page, PhotoTbl::CViewPropPage::idShowAll, Qt::Key_O);
         for (const auto& [name, state] : entries(*page.page))
             EXPECT_EQ(state, QStringLiteral("Show")) << name.toStdString();
-        EXPECT_TRUE(t->GetColumnShownFlag(QStringLiteral("Type")));
-        EXPECT_TRUE(t->GetColumnShownFlag(QStringLiteral("A260")));
-        EXPECT_EQ(t->FindColumnByName(QStringLiteral("Comments"), FALSE), nullptr);
+        EXPECT_TRUE(t->Model().GetColumnShownFlag(QStringLiteral("Type")));
+        EXPECT_TRUE(t->Model().GetColumnShownFlag(QStringLiteral("A260")));
+        EXPECT_EQ(t->Model().FindColumnByName(QStringLiteral("Comments"), FALSE), nullptr);
     }
     {
         Table t;
         addSamples(t);
-        ASSERT_TRUE(t->DeleteTblRowsWithUndo(t->GetRowPosBySampleIdName(QStringLiteral("S1")), FALSE));
+        ASSERT_TRUE(t->DeleteTblRowsWithUndo(t->Model().GetRowPosBySampleIdName(QStringLiteral("S1")), FALSE));
         t->SampleRows().HideSampleRow(QStringLiteral("S2"), FALSE);
         t->SampleRows().HideSampleRow(QStringLiteral("S3"), FALSE);
         Rows page(t.control);
@@ -207,7 +207,7 @@ TEST_F(UnknownGridViewPages, ShowAllShowsEveryEntryAlsoBesideDeletedOnes)
         EXPECT_TRUE(rowShown(t, QStringLiteral("S2")));
         EXPECT_TRUE(rowShown(t, QStringLiteral("S3")));
         EXPECT_FALSE(
-            t->Grid()->IsRowHidden(TevGrid::ROWCOL(t->GetRowPosBySampleIdName(QStringLiteral("S3")))));
+            t->Grid()->IsRowHidden(TevGrid::ROWCOL(t->Model().GetRowPosBySampleIdName(QStringLiteral("S3")))));
     }
 }
 
@@ -249,11 +249,11 @@ TEST_F(UnknownGridViewPages, ColumnButtonsByKeyboardActOnTheTableAtOnce)
     list->setCurrentItem(list->topLevelItem(a260));
     pressButton(*page.page, PhotoTbl::CViewPropPage::idHide, Qt::Key_H);
     EXPECT_EQ(status(*page.page, QStringLiteral("A260")), QStringLiteral("Hide"));
-    EXPECT_FALSE(t->GetColumnShownFlag(QStringLiteral("A260")));
+    EXPECT_FALSE(t->Model().GetColumnShownFlag(QStringLiteral("A260")));
     list->setCurrentItem(list->topLevelItem(a260));
     pressButton(*page.page, PhotoTbl::CViewPropPage::idShow, Qt::Key_S);
     EXPECT_EQ(status(*page.page, QStringLiteral("A260")), QStringLiteral("Show"));
-    EXPECT_TRUE(t->GetColumnShownFlag(QStringLiteral("A260")));
+    EXPECT_TRUE(t->Model().GetColumnShownFlag(QStringLiteral("A260")));
     // Tab goes from the list through the three buttons.
     list->setFocus();
     QStringList order;
