@@ -37,7 +37,7 @@ void ShowAllColumnEntries(CEntriesListCtrl& list, CPhotoTblCtrl& table, const En
         if (!column || column->m_bDeleted || column->IsPurged())
             continue;
         const QString name = column->m_strName;
-        if (table.ShowColumnByName(name))
+        if (table.Placement().ShowColumnByName(name))
             list.SetEntryStatus(list.EntryOf(name), status(true));
     }
     list.ClearSelection();
@@ -47,9 +47,9 @@ void ToggleColumnEntry(CEntriesListCtrl& list, CPhotoTblCtrl& table, const QStri
                        const EntryStatusText& status)
 {
     if (table.Model().GetColumnShownFlag(column)) {
-        if (table.HideColumnByName(column))
+        if (table.Placement().HideColumnByName(column))
             list.SetEntryStatus(entry, status(false));
-    } else if (table.ShowColumnByName(column)) {
+    } else if (table.Placement().ShowColumnByName(column)) {
         list.SetEntryStatus(entry, status(true));
     }
     list.ClearSelection();

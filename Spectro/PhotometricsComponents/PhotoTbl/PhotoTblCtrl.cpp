@@ -120,7 +120,7 @@ CPhotoTblCtrl::~CPhotoTblCtrl()
     // The undo list outlives a closed document; its tasks must not reach a table that is gone.
     RemoveAllUndoRedoTasks();
     m_storage.PendingColumns().clear();
-    DeleteAllColumns();
+    Placement().DeleteAllColumns();
 }
 
 QString CPhotoTblCtrl::GetControlNameText()
@@ -141,7 +141,7 @@ int CPhotoTblCtrl::OnCreate()
         return -1;
     m_pPrintHelper->SetGrid(Grid());
     if (m_storage.ColumnsPending()) {
-        placePendingColumns();
+        m_placement.PlacePendingColumns();
     } else {
         ResetTable();
     }
@@ -171,27 +171,6 @@ LONG CPhotoTblCtrl::GetCtrlPrintRange(LONG& first, LONG& last)
 {
     OnCreate();
     return CTevOleControl::GetCtrlPrintRange(first, last);
-}
-
-void CPhotoTblCtrl::placePendingColumns()
-{
-    ChangeLock lock(*this);
-    auto pending = std::move(m_storage.PendingColumns());
-    m_storage.PendingColumns().clear();
-    for (auto& column : pending) {
-        LoadColumnIntoGrid(m_model.AppendColumn(std::move(column)));
-    }
-    m_storage.SetColumnsPending(FALSE);
-    // Grid columns that no stored column took stay hidden until a column is placed there.
-    for (ROWCOL col = 1; col <= Grid()->GetColCount(); ++col)
-        if (Grid()->GetColumnTypeAt(int(col)) == -1)
-            Grid()->HideCols(col, col);
-}
-
-void CPhotoTblCtrl::SetPendingColumns(std::vector<std::unique_ptr<CColumnNode>> columns)
-{
-    m_storage.PendingColumns() = std::move(columns);
-    m_storage.SetColumnsPending(!m_storage.PendingColumns().empty());
 }
 
 int CPhotoTblCtrl::CreateGrid(BOOL create)
@@ -283,11 +262,6 @@ BOOL CPhotoTblCtrl::ResetTable()
     return CreateDefaultColumns();
 }
 
-void CPhotoTblCtrl::DeleteAllColumns()
-{
-    m_model.Columns().clear();
-}
-
 // ---- column creation ----
 
 short CPhotoTblCtrl::ComputeColumnWidth(const QString& name, short type) const
@@ -360,10 +334,10 @@ int CPhotoTblCtrl::CreateColumn(short type, BOOL show, const QString& name, cons
         column->m_nDecimals = EntryState().m_nDigitFormat;
         const CGXStyle style = ColumnCellStyle(*column);
         const QString columnName = column->m_strName;
-        if (!InsertColumnNode(std::move(column), style, FALSE))
+        if (!Placement().InsertColumnNode(std::move(column), style, FALSE))
             throw CTableError();
         if (!show)
-            HideColumnByName(columnName);
+            Placement().HideColumnByName(columnName);
         NotifyPagesChanged();
         MarkModified();
     } catch (const CTableError&) {
@@ -389,82 +363,6 @@ BOOL CPhotoTblCtrl::CreateDefaultColumns()
     EntryState().m_bInstrumentReading = FALSE;
     EntryState().m_bAutoFillActive = FALSE;
     return ok;
-}
-
-BOOL CPhotoTblCtrl::InsertColumnNode(std::unique_ptr<CColumnNode> owned, const CGXStyle& style,
-                                     BOOL keepPosition)
-{
-    if (!Grid() || !owned)
-        throw CTableError();
-    CColumnNode& column = m_model.AppendColumn(std::move(owned));
-
-    const int col = Grid()->PlaceColumn(column, keepPosition);
-    if (col < 1 || ROWCOL(col) > Grid()->GetColCount()) {
-        // A column without a place does not stay in the list.
-        m_model.Columns().pop_back();
-        throw CTableError();
-    }
-    if (!keepPosition) {
-        const int free = Grid()->GetUsedColumnCount();
-        if (col < free) {
-            Grid()->MoveCols(ROWCOL(free), ROWCOL(free), ROWCOL(col));
-        }
-    }
-    column.m_nTablePos = short(col);
-    Grid()->SetValueRange(CGXRange(0, ROWCOL(col)), column.m_strName);
-    short width = column.m_nWidth;
-    if (keepPosition && width == 0)
-        width = ComputeColumnWidth(column.m_strName, column.m_nColumnType);
-    Grid()->SetColWidth(ROWCOL(col), ROWCOL(col), width);
-    if (Grid()->IsColHidden(ROWCOL(col)))
-        Grid()->HideCols(ROWCOL(col), ROWCOL(col), FALSE);
-    const ROWCOL rows = Grid()->GetRowCount();
-    if (rows > 0) {
-        const BOOL wasReadOnly = Grid()->IsReadOnly();
-        Grid()->SetReadOnly(FALSE);
-        Grid()->SetStyleRange(CGXRange(1, ROWCOL(col), rows, ROWCOL(col)), style);
-        if (rows > 1)
-            Grid()->SetValueRange(CGXRange(1, ROWCOL(col), rows - 1, ROWCOL(col)), QString());
-        Grid()->SetReadOnly(wasReadOnly);
-    }
-    if (!keepPosition)
-        ReOrderColTblPositions();
-    return TRUE;
-}
-
-BOOL CPhotoTblCtrl::LoadColumnIntoGrid(CColumnNode& column)
-{
-    if (!Grid())
-        return FALSE;
-    const int col = column.m_nTablePos;
-    if (col < 1 || col > m_storage.GetMaxColumns())
-        return FALSE;
-    const int type = column.m_nColumnKind != -1 ? column.m_nColumnKind : column.m_nColumnType;
-    // Room at the stored position (its own entry moves in from the end of the used ones).
-    if (Grid()->GetColumnTypeAt(col) != -1) {
-        const int free = Grid()->FindFreeColumn();
-        if (free < 1)
-            return FALSE;
-        Grid()->InsertColumnType(col, free);
-        Grid()->MoveCols(ROWCOL(free), ROWCOL(free), ROWCOL(col));
-    }
-    const_cast<std::vector<int>&>(Grid()->ColumnTypeMap())[size_t(col)] = type;
-    Grid()->SetUsedColumnCount(short(std::max<int>(Grid()->GetUsedColumnCount(), col)));
-    Grid()->SetValueRange(CGXRange(0, ROWCOL(col)), column.m_strName);
-    const short width =
-        column.m_nWidth ? column.m_nWidth : ComputeColumnWidth(column.m_strName, column.m_nColumnType);
-    Grid()->SetColWidth(ROWCOL(col), ROWCOL(col), width);
-    Grid()->HideCols(ROWCOL(col), ROWCOL(col), !column.m_bShown);
-    // The alignments as ApplyColumnStyle maps them: a loaded table looks as it was saved.
-    CGXStyle style;
-    ApplyColumnStyle(style, column);
-    const BOOL wasReadOnly = Grid()->IsReadOnly();
-    Grid()->SetReadOnly(FALSE);
-    if (Grid()->GetRowCount() > 0)
-        Grid()->SetStyleRange(CGXRange(1, ROWCOL(col), Grid()->GetRowCount(), ROWCOL(col)), style);
-    column.FillGrid(View(), 0);
-    Grid()->SetReadOnly(wasReadOnly);
-    return TRUE;
 }
 
 // ---- IColumnGrid ----

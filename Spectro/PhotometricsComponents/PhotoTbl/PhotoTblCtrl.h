@@ -38,6 +38,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableAutomation.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableBlanks.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableCalibrationData.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableColumnPlacement.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableConfigRecord.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableEquations.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableModel.h"
@@ -94,23 +95,11 @@ public:
     int CreateGrid(BOOL create);
     void ResetTableState();
     virtual BOOL ResetTable();
-    void DeleteAllColumns();
-    // Columns read before the window existed; OnCreate places them.
-    void SetPendingColumns(std::vector<std::unique_ptr<CColumnNode>> columns);
 
-    // ---- columns: creation and placement ----
-    BOOL InsertColumnNode(std::unique_ptr<CColumnNode> column, const TevGrid::CGXStyle& style,
-                          BOOL keepPosition);
-    void ReOrderColTblPositions();
-    int SyncColumnTblPositions(BOOL includeDeleted);
-    BOOL ShowColumnByName(const QString& name);
-    BOOL HideColumnByName(const QString& name);
-    void RenameColumnsOfType(const QString& newName, short type);
-    void DeleteColumnByName(const QString& name);
-    // Places a stored column at its table position with its cells (hidden when not shown).
-    BOOL LoadColumnIntoGrid(CColumnNode& column);
 
-    DWORD GetColumnControlKind(CColumnNode& column) const;
+    // ---- columns: creation and placement in the grid (stored columns read before the window
+    // existed are placed by OnCreate) ----
+    CTableColumnPlacement& Placement() { return m_placement; }
 
     // ---- storage ----
     static constexpr LONG kFileFormatVersion = 0x10000;
@@ -193,8 +182,6 @@ public:
         SetTakeOverHold(FALSE);
         return 0;
     }
-    // Makes the cells of every column of the type editable.
-    void UpdateColumnCellsForEdit(short type);
 
     // ---- VARIANT arrays ----
     // VT_ARRAY | VT_BSTR; an empty list leaves the VARIANT empty.
@@ -484,10 +471,10 @@ protected:
     TevGrid::CTevPrintHelper* m_pPrintHelper = nullptr; // owned by the control base
 
 private:
-    void placePendingColumns();
     bool m_created = false;
     CTableModel m_model;
     CTableView m_view{m_model};
+    CTableColumnPlacement m_placement{*this};
     CTableEquations m_equations{*this};
     CTableSampleRows m_sampleRows{*this};
     CTableRowOperations m_rowOperations{*this};

@@ -193,9 +193,9 @@ LONG CTableAutomation::ShowColumn(const QString& name, BOOL show)
 {
     try {
         if (show)
-            m_table.ShowColumnByName(name);
+            m_table.Placement().ShowColumnByName(name);
         else
-            m_table.HideColumnByName(name);
+            m_table.Placement().HideColumnByName(name);
         if (m_table.Grid())
             m_table.Grid()->Redraw();
     } catch (const std::bad_alloc&) {
@@ -311,7 +311,7 @@ LONG CPhotoTblCtrl::AddWavelengthColParams(const QString& name, SHORT type, SHOR
     c->m_dRangeStart = start;
     c->m_dRangeEnd = end;
     if (!EntryState().m_bHaveMeasurement && EntryState().m_nDataAcquireMode == 0)
-        UpdateColumnCellsForEdit(colWavelength);
+        Placement().UpdateColumnCellsForEdit(colWavelength);
     SetTableModified(TRUE);
     SaveState().m_bDirty = TRUE;
     emit AddedWavelengthCol(name);
@@ -333,16 +333,6 @@ LONG CPhotoTblCtrl::GetWavelengthColParams(const QString& name, LONG* type, LONG
     if (end)
         *end = c->m_dRangeEnd;
     return 0;
-}
-
-void CPhotoTblCtrl::UpdateColumnCellsForEdit(short type)
-{
-    if (!Grid())
-        return;
-    for (const auto& c : m_model.Columns())
-        if (!c->m_bDeleted && c->m_nColumnType == type && c->m_nTablePos >= 1)
-            for (ROWCOL row = 1; row <= Grid()->GetRowCount(); ++row)
-                Grid()->MakeCellEditable(c.get(), row, c->m_nTablePos, FALSE);
 }
 
 QString CTableAutomation::GetNextSampleIDToRead()

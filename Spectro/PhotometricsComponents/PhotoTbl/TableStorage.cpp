@@ -633,7 +633,7 @@ HRESULT CTableStorage::applyLoaded(TableConfigRecord& record, CTableModel& loade
 void CTableStorage::install(TableConfigRecord& record, CTableModel& model)
 {
     CPhotoTblCtrl::ChangeLock lock(m_table);
-    m_table.DeleteAllColumns();
+    m_table.Placement().DeleteAllColumns();
     m_pendingColumns.clear();
     SaveState().m_bModifiedDuringLoad = FALSE;
     ApplyConfiguration(record);
@@ -642,7 +642,7 @@ void CTableStorage::install(TableConfigRecord& record, CTableModel& model)
     std::swap(m_table.Model(), model);
     if (!m_table.Grid()) {
         // Placed when the window is made.
-        m_table.SetPendingColumns(std::move(m_table.Model().Columns()));
+        m_table.Placement().SetPendingColumns(std::move(m_table.Model().Columns()));
         m_table.Model().Columns().clear();
         return;
     }
@@ -651,7 +651,7 @@ void CTableStorage::install(TableConfigRecord& record, CTableModel& model)
     m_table.Grid()->ApplyRecord(record.grid);
     int sampleCells = -1;
     for (auto& column : m_table.Model().Columns()) {
-        m_table.LoadColumnIntoGrid(*column);
+        m_table.Placement().LoadColumnIntoGrid(*column);
         if (column->m_nColumnType == colSampleId)
             sampleCells = column->GetUndeletedCellCount();
     }

@@ -423,7 +423,7 @@ BOOL CTblGrid::DeleteTblCol(ROWCOL col)
                     GetValueRowCol(0, ROWCOL(c->m_nTablePos)) == c->m_strName)
                     hiddenRight.push_back(c);
             }
-            m_control.DeleteColumnByName(name);
+            m_control.Placement().DeleteColumnByName(name);
             RemoveColumnType(pos);
             RemoveCols(ROWCOL(pos), ROWCOL(pos));
             for (CColumnNode* c : hiddenRight)
@@ -433,7 +433,7 @@ BOOL CTblGrid::DeleteTblCol(ROWCOL col)
             HideCols(GetColCount(), GetColCount());
             if (m_nUsedColumns > 0)
                 --m_nUsedColumns;
-            m_control.SyncColumnTblPositions(FALSE);
+            m_control.Placement().SyncColumnTblPositions(FALSE);
             deleted = TRUE;
         }
         return deleted;

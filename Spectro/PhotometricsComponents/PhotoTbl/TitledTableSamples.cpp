@@ -63,7 +63,7 @@ void CTitledTableCtrl::ClearTable()
         EntryState().m_nGridRows = 1;
         RepeatState().m_nCurrentEntryRow = 0;
         EntryState().m_bHaveMeasurement = FALSE;
-        DeleteAllColumns();
+        Placement().DeleteAllColumns();
         CreateGrid(FALSE);
         ResetTable();
         Model().Calibration() = CTableCalibrationData();

@@ -201,7 +201,7 @@ void CTableUserEntry::SetUpRepeatRow(short row)
     m_table.Model().SetSampleType(name, above);
     m_table.MakeCellsEditable(name, row);
     if (EntryState().m_nDataAcquireMode == 0)
-        m_table.UpdateColumnCellsForEdit(colWavelength);
+        m_table.Placement().UpdateColumnCellsForEdit(colWavelength);
     if (const short excludePos = m_table.Model().GetLastColumnTblPosOfType(colExclude); excludePos >= 1)
         m_table.GetUserEdit(row, excludePos, QString(), kInvalidValue);
     m_table.UpdateFactorColumnsForRepeats(row);

@@ -90,8 +90,8 @@ BOOL CSepGridCtrl::CreateDefaultColumns()
         difference->m_strFormula = QStringLiteral("(%1-%2)").arg(predicted, laboratory);
         difference->m_strUnmodifiedFormula = QStringLiteral("%1-%2").arg(predicted, laboratory);
     }
-    HideColumnByName(GetTimeColName());
-    HideColumnByName(GetDateColName());
+    Placement().HideColumnByName(GetTimeColName());
+    Placement().HideColumnByName(GetDateColName());
     if (Grid())
         Grid()->Redraw();
     EntryState().m_bTableEmpty = TRUE;

@@ -35,8 +35,8 @@ BOOL CStandardGridCtrl::CreateDefaultColumns()
     ok = CreateColumn(colFactor, TRUE, QStringLiteral("Wgt.Factor"), QString()) && ok;
     if (CColumnNode* factor = Model().FindColumnByType(colFactor))
         factor->m_nColumnKind = kWeightFactorKind;
-    HideColumnByName(GetDateColName());
-    HideColumnByName(GetTimeColName());
+    Placement().HideColumnByName(GetDateColName());
+    Placement().HideColumnByName(GetTimeColName());
     EntryState().m_bTableEmpty = TRUE;
     EntryState().m_bHasRowData = FALSE;
     EntryState().m_bHaveMeasurement = FALSE;

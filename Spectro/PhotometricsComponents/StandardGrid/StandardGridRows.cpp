@@ -140,8 +140,8 @@ BOOL CStandardGridCtrl::SetDataAcquireModeHelper(BOOL fromInstrument)
     if (!fromInstrument && ids->m_nRepeatCount > 0)
         ids->m_bShowRepeats = TRUE;
     if (!fromInstrument && ids->GetUndeletedCellCount() > 0) {
-        UpdateColumnCellsForEdit(colWavelength);
-        UpdateColumnCellsForEdit(colConcentration);
+        Placement().UpdateColumnCellsForEdit(colWavelength);
+        Placement().UpdateColumnCellsForEdit(colConcentration);
     }
     emit BoundPropertyChanged(DISPID_STD_UPDATESTDPAGE);
     return TRUE;

@@ -77,7 +77,7 @@ void CUnknownGridCtrl::ClearAllRows(BOOL keepBlank)
                 if (auto* w = dynamic_cast<CWavelengthColNode*>(column.get()))
                     w->m_nRepeatsReceived = 0;
         if (removeDataSetColumns(Grid(), Model()))
-            SyncColumnTblPositions(FALSE);
+            Placement().SyncColumnTblPositions(FALSE);
         ClearTableSettings(!keepBlank);
         if (keepBlank) {
             SetHaveMeasurement(!kept.isEmpty());

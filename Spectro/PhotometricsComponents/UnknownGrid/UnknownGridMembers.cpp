@@ -169,7 +169,7 @@ BOOL CUnknownGridCtrl::SetDataAcquireModeHelper(BOOL fromInstrument)
     if (!fromInstrument && RepeatState().m_nRepetitionCount > 0)
         ids->m_bShowRepeats = TRUE;
     if (!fromInstrument && ids->GetUndeletedCellCount() > 0)
-        UpdateColumnCellsForEdit(colWavelength);
+        Placement().UpdateColumnCellsForEdit(colWavelength);
     emit BoundPropertyChanged(DISPID_UNK_UPDATEUNKPAGE);
     return TRUE;
 }

@@ -47,12 +47,12 @@ BOOL CUnknownGridCtrl::SetCalibrationParameters(const CTableCalibrationData& rec
         if (type == CTableCalibrationData::kRawDataType) {
             const QString oldCurve = EntryState().GetCurveColumnName();
             CopyCalibrationData(*this, record);
-            HideColumnByName(GetConcColName());
+            Placement().HideColumnByName(GetConcColName());
             // An equation that was the curve goes, unless readings already stand on it.
             const CColumnNode* old = oldCurve.isEmpty() ? nullptr : Model().FindColumnByName(oldCurve, FALSE);
             if (old && old->m_nColumnType == colEquation && !EntryState().m_bHaveMeasurement &&
                 oldCurve.compare(record.m_strName, Qt::CaseInsensitive) != 0)
-                DeleteColumnByName(oldCurve);
+                Placement().DeleteColumnByName(oldCurve);
             EntryState().SetCurveColumnName(record.m_strName);
             MarkModified();
             if (changed && hadCurve)
@@ -66,7 +66,7 @@ BOOL CUnknownGridCtrl::SetCalibrationParameters(const CTableCalibrationData& rec
             NotifyPagesChanged();
             return TRUE;
         }
-        ShowColumnByName(GetConcColName());
+        Placement().ShowColumnByName(GetConcColName());
         if (type == CTableCalibrationData::kKFactorType && changed && hadCurve &&
             earlier.m_nCalibrationType == CTableCalibrationData::kKFactorType)
             ReportCalibrationChanges(record, earlier);

@@ -154,7 +154,7 @@ void CUnknownGridCtrl::DeleteSample(const QString& sampleId)
                 !other.isEmpty() && !sameName(other, sampleId) && Model().GetRowPosBySampleIdName(other) >= 1;
             if (!otherPresent) {
                 // The column has lost its last result row.
-                HideColumnByName(column.m_strName);
+                Placement().HideColumnByName(column.m_strName);
                 if (EntryState().GetEventFlag()) {
                     emit DeletedStatsColumn(column.m_strName);
                     if (Grid())
@@ -186,7 +186,7 @@ void CUnknownGridCtrl::UnDeleteSample(const QString& sampleId)
                                          column.m_bHasSDRow = 1;
                                      if (column.m_bDeleted) {
                                          column.SetDeleted(FALSE);
-                                         ShowColumnByName(column.m_strName);
+                                         Placement().ShowColumnByName(column.m_strName);
                                          if (Grid())
                                              Grid()->Redraw();
                                          if (EntryState().GetEventFlag())

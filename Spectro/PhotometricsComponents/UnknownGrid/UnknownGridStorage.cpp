@@ -192,7 +192,7 @@ void CUnknownGridCtrl::RestorePostAnalysisRows(int state, int count, const QStri
         if (m_removedColumnPositions[size_t(i)] >= 1)
             c->m_nTablePos = m_removedColumnPositions[size_t(i)];
         if (c->m_bShown)
-            ShowColumnByName(c->m_strName);
+            Placement().ShowColumnByName(c->m_strName);
     }
     m_removedColumnNames.clear();
     m_removedColumnPositions.clear();
@@ -400,8 +400,8 @@ BOOL CUnknownGridCtrl::CreateDefaultColumns()
 {
     const BOOL ok = CPhotoTblCtrl::CreateDefaultColumns();
     // Readings carry their own time and date; the columns are there for reports.
-    HideColumnByName(GetTimeColName());
-    HideColumnByName(GetDateColName());
+    Placement().HideColumnByName(GetTimeColName());
+    Placement().HideColumnByName(GetDateColName());
     View().SetColumnsHidden(TRUE);
     return ok;
 }

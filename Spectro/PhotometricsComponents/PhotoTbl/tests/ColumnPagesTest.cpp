@@ -59,8 +59,8 @@ TEST(ColumnChooser, ListsTheColumnsButTheSampleIdAndDeletedOnes)
     UndoableTable<> t;
     ASSERT_EQ(t->CreateColumn(colFactor, TRUE, QStringLiteral("F"), QString()), 1);
     ASSERT_EQ(t->CreateColumn(colFactor, TRUE, QStringLiteral("G"), QString()), 1);
-    t->DeleteColumnByName(QStringLiteral("G"));
-    t->HideColumnByName(QStringLiteral("Time"));
+    t->Placement().DeleteColumnByName(QStringLiteral("G"));
+    t->Placement().HideColumnByName(QStringLiteral("Time"));
     Chooser c(t);
     EXPECT_EQ(entries(c.list()), (QStringList{"Type=Show", "Ex=Show", "Date=Show", "Time=Hide",
                                               "Comments=Show", "Conc=Show", "F=Show"}));
@@ -107,7 +107,7 @@ TEST(ColumnChooser, WorksFromTheKeyboardAlone)
     EXPECT_EQ(entries(c.list()).mid(2, 2), (QStringList{"Date=Hide", "Time=Show"}));
 
     // "Sh&ow All" shows every column, the sample ID's too.
-    t->HideColumnByName(QStringLiteral("Sample ID"));
+    t->Placement().HideColumnByName(QStringLiteral("Sample ID"));
     c.key(Qt::Key_O, Qt::AltModifier);
     ASSERT_TRUE(Testing::waitFor([&] { return t->Model().GetColumnShownFlag(QStringLiteral("Sample ID")); }));
     for (const QString& e : entries(c.list()))

@@ -183,20 +183,20 @@ TEST(TableColumns, LookUpsByTypeAndPosition)
     // Hidden at creation: the grid column is hidden, the flag follows show and hide.
     EXPECT_FALSE(t->Model().GetColumnShownFlag(QStringLiteral("W2")));
     EXPECT_TRUE(t.grid().IsColHidden(9));
-    t->ShowColumnByName(QStringLiteral("w2"));
+    t->Placement().ShowColumnByName(QStringLiteral("w2"));
     EXPECT_TRUE(t->Model().GetColumnShownFlag(QStringLiteral("W2")));
     EXPECT_FALSE(t.grid().IsColHidden(9));
-    t->HideColumnByName(QStringLiteral("W1"));
+    t->Placement().HideColumnByName(QStringLiteral("W1"));
     EXPECT_TRUE(t.grid().IsColHidden(8));
     EXPECT_EQ(t->Model().GetUndeletedColumnCount(), 9);
     // The concentration cell control follows the table kind and acquisition mode.
     CColumnNode& conc = *t->Model().FindColumnByType(colConcentration);
     t->EntryState().SetAcquisitionMode(0);
-    EXPECT_EQ(t->GetColumnControlKind(conc), kCellEdit);
+    EXPECT_EQ(t->Placement().GetColumnControlKind(conc), kCellEdit);
     t->EntryState().SetAcquisitionMode(1);
-    EXPECT_EQ(t->GetColumnControlKind(conc), kCellStatic);
+    EXPECT_EQ(t->Placement().GetColumnControlKind(conc), kCellStatic);
     CreatedTable standards(tableStandards);
-    EXPECT_EQ(standards->GetColumnControlKind(*standards->Model().FindColumnByType(colConcentration)), kCellEdit);
+    EXPECT_EQ(standards->Placement().GetColumnControlKind(*standards->Model().FindColumnByType(colConcentration)), kCellEdit);
 }
 
 TEST(TableColumns, ColumnsReadBeforeTheWindowArePlacedWithoutDefaults)
@@ -217,7 +217,7 @@ TEST(TableColumns, ColumnsReadBeforeTheWindowArePlacedWithoutDefaults)
     stored.push_back(std::move(ids));
     stored.push_back(std::move(wave));
     stored.push_back(std::move(conc));
-    table->SetPendingColumns(std::move(stored));
+    table->Placement().SetPendingColumns(std::move(stored));
     EXPECT_TRUE(table->Storage().ColumnsPending());
     ASSERT_EQ(table->OnCreate(), 0);
     EXPECT_FALSE(table->Storage().ColumnsPending());

@@ -161,8 +161,8 @@ TEST(TableWhatsThis, EachColumnTypeSaysWhatItIs)
     ASSERT_EQ(t->CreateColumn(colFactor, TRUE, QStringLiteral("Gone"), QString()), 1);
     const short hidden = t->Model().GetColumnTblPos(QStringLiteral("Hidden"));
     const short gone = t->Model().GetColumnTblPos(QStringLiteral("Gone"));
-    t->HideColumnByName(QStringLiteral("Hidden"));
-    t->DeleteColumnByName(QStringLiteral("Gone"));
+    t->Placement().HideColumnByName(QStringLiteral("Hidden"));
+    t->Placement().DeleteColumnByName(QStringLiteral("Gone"));
     t->EntryState().SetCurveColumnName(QStringLiteral("w"));
     const auto description = [&](const char* name) {
         return t->Model().FindColumnByName(QString::fromLatin1(name), FALSE)->m_strDescription;

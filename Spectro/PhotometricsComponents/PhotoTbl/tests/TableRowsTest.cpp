@@ -310,10 +310,10 @@ TEST(TableClipboard, CopyLeavesHiddenColumnsOut)
     CreatedTable t;
     t->AddSample(QStringLiteral("S1"), sampleUnknown);
     t->AddSample(QStringLiteral("S2"), sampleUnknown);
-    t->HideColumnByName(QStringLiteral("Type"));
+    t->Placement().HideColumnByName(QStringLiteral("Type"));
     const QString text = t.grid().CopyText(CGXRange(1, 1, 2, 3));
     EXPECT_EQ(text, QStringLiteral("S1\t\r\nS2\t\r\n"));
-    t->ShowColumnByName(QStringLiteral("Type"));
+    t->Placement().ShowColumnByName(QStringLiteral("Type"));
     EXPECT_EQ(t.grid().CopyText(CGXRange(1, 1, 2, 2)), QStringLiteral("S1\tUnknown\r\nS2\tUnknown\r\n"));
     // One cell: no line end; a line break inside a cell becomes a blank.
     t.grid().SetCellText(1, 6, QStringLiteral("two\r\nlines"));

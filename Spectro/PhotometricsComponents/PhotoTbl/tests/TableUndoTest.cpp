@@ -244,7 +244,7 @@ TEST(TableCommands, PurgingANameOnlyAnUndeletedColumnHasChangesNothing)
     UndoableTable<> t;
     ASSERT_EQ(t->CreateColumn(colFactor, TRUE, QStringLiteral("F"), QString()), 1);
     ASSERT_EQ(t->CreateColumn(colFactor, TRUE, QStringLiteral("G"), QString()), 1);
-    t->DeleteColumnByName(QStringLiteral("G"));
+    t->Placement().DeleteColumnByName(QStringLiteral("G"));
     t->PurgeDeletedColumn(QStringLiteral("f"));
     EXPECT_EQ(t->Model().GetColumnType(QStringLiteral("F")), colFactor);
     ASSERT_NE(t->Model().FindColumnByName(QStringLiteral("G"), TRUE), nullptr);

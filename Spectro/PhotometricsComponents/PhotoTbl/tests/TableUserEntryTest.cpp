@@ -27,7 +27,7 @@ protected:
         t->RepeatState().SetStatisticsRowSetting(0);
         t->EntryState().SetCurveColumnName(QStringLiteral("A"));
         ASSERT_TRUE(t->Grid()->EditCell(1, 1, QStringLiteral("S1")));
-        t->UpdateColumnCellsForEdit(colWavelength);
+        t->Placement().UpdateColumnCellsForEdit(colWavelength);
     }
     void TearDown() override { t->Release(); }
 
@@ -35,7 +35,7 @@ protected:
     void type(int row, const char* text)
     {
         t->UserEntry().PrepareRepeatEdit(short(row), a);
-        t->UpdateColumnCellsForEdit(colWavelength);
+        t->Placement().UpdateColumnCellsForEdit(colWavelength);
         ASSERT_TRUE(t->Grid()->EditCell(ROWCOL(row), ROWCOL(a), QString::fromLatin1(text)));
     }
     QString id(int row) const { return t->Grid()->GetValueRowCol(ROWCOL(row), 1); }

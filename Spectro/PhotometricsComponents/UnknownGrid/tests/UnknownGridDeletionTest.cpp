@@ -93,9 +93,9 @@ TEST(UnknownGridDeletion, PurgingGivesDeletedColumnsUpForGood)
             column->m_operands[0] = source;
         }
         if (c.deleted)
-            t->DeleteColumnByName(name);
+            t->Placement().DeleteColumnByName(name);
         if (c.sourceDeleted)
-            t->DeleteColumnByName(source);
+            t->Placement().DeleteColumnByName(source);
         t->PurgeDeletedColumn(name);
         EXPECT_EQ(column->IsPurged() != FALSE, c.purged);
         EXPECT_EQ(t->Model().FindColumnByName(name, TRUE) == nullptr, c.purged);
@@ -112,7 +112,7 @@ TEST(UnknownGridDeletion, PurgingTakesEveryDeletedColumnOfTheName)
     Table t;
     for (int i = 0; i < 2; ++i) {
         ASSERT_EQ(t->AddEquationColumn(QStringLiteral("W"), TRUE, QString(), QString(), QString()), 0);
-        t->DeleteColumnByName(QStringLiteral("W"));
+        t->Placement().DeleteColumnByName(QStringLiteral("W"));
     }
     std::vector<CColumnNode*> named = columnsNamed(t, QStringLiteral("W"));
     // Creating the second one already gave the first name up.
@@ -138,7 +138,7 @@ TEST(UnknownGridDeletion, AColumnLeavesTheGridForGood)
     const TevGrid::ROWCOL gridColumns = t->Grid()->GetColCount();
     const short used = t->Grid()->GetUsedColumnCount();
     // C is deleted but kept hidden; it moves with the others.
-    t->DeleteColumnByName(QStringLiteral("C"));
+    t->Placement().DeleteColumnByName(QStringLiteral("C"));
 
     EXPECT_TRUE(t->PermanentlyDeleteColFromGrid(QString(), at));
     EXPECT_EQ(t.cellAt(0, at), QStringLiteral("B"));

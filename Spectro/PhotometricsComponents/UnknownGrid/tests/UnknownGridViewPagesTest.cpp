@@ -165,7 +165,7 @@ TEST_F(UnknownGridViewPages, ShowingThePageAgainReadsRowsAlwaysAndColumnsOnlyWit
         if (c.rows)
             t->SampleRows().HideSampleRow(name, FALSE);
         else
-            t->HideColumnByName(name);
+            t->Placement().HideColumnByName(name);
         page->show();
         EXPECT_EQ(status(*page, name), c.seesLateChange ? QStringLiteral("Hide") : QStringLiteral("Show"));
         // Once shown, the next showing reads the table again.
@@ -183,7 +183,7 @@ TEST_F(UnknownGridViewPages, ShowAllShowsEveryEntryAlsoBesideDeletedOnes)
         t.addWavelength(QStringLiteral("A280"));
         t->DeleteColumn(QStringLiteral("Comments"));
         for (const char* name : {"Type", "A260"})
-            t->HideColumnByName(QString::fromLatin1(name));
+            t->Placement().HideColumnByName(QString::fromLatin1(name));
         Columns page(t.control);
         ASSERT_EQ(status(*page.page, QStringLiteral("Type")), QStringLiteral("Hide"));
         pressButton(*page.page, PhotoTbl::CViewPropPage::idShowAll, Qt::Key_O);
