@@ -16,12 +16,12 @@ QString CTableRepeatState::AverageRowName(const QString& sampleId)
 
 bool CTableEquations::IsPendingBlankRow(int row)
 {
-    if (!m_table.BlankManager().HasPendingBlanks())
+    if (!m_table.Blanks().BlankManager().HasPendingBlanks())
         return false;
     QString id = m_table.View().SampleIdAtRow(row);
     if (m_table.RepeatState().GetRepetitionCount() > 1)
         id = CTableRepeatState::AverageRowName(id);
-    return m_table.BlankManager().IsPendingBlank(&id);
+    return m_table.Blanks().BlankManager().IsPendingBlank(&id);
 }
 
 void CTableBlanks::GetBlankSampleIds(QStringList& ids) const
@@ -154,7 +154,7 @@ CTableBlanks::BlankPass CTableBlanks::ApplyBlankToColumnRows(CWavelengthColNode&
         if (sample.isEmpty() || m_table.IsBlankRow(r))
             break;
         pass.visited = true;
-        const short type = m_table.GetSampleIDType(r);
+        const short type = m_table.SampleRows().GetSampleIDType(r);
         if (type == sampleStdDev || type == sampleStdErr) {
             // The spread of the repeats follows the blank too (a ratio mode scales it).
             m_table.RepeatRows().RecalculateRawStatistics(column.m_strName, sample, column.m_nTablePos, r);

@@ -78,7 +78,7 @@ void CTableEquations::SendExcludedSampleIDToClient(const QString& sampleId, BOOL
         if (value == kInvalidValue || !m_table.EntryState().GetEventFlag())
             return;
         if (IsBlankActive() &&
-            sampleId.compare(m_table.BlankManager().GetCurrentBlank(), Qt::CaseInsensitive) == 0)
+            sampleId.compare(m_table.Blanks().BlankManager().GetCurrentBlank(), Qt::CaseInsensitive) == 0)
             return;
         emit m_table.ExcludeSampleID(sampleId, value, excluded != FALSE);
     } catch (const std::bad_alloc&) {

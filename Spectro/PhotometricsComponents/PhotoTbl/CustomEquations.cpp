@@ -165,7 +165,7 @@ BOOL CTableEquations::EvaluateColumn(CEquationColNode* column, double& value, BO
     GetEquationOperands(column->m_strFormula, operands);
     int status = 0;
     for (short row = 1; TevGrid::ROWCOL(row) < m_table.Grid()->GetRowCount(); ++row) {
-        if (FormulaSkipsRowType(m_table.GetSampleIDType(row), true))
+        if (FormulaSkipsRowType(m_table.SampleRows().GetSampleIDType(row), true))
             continue;
         bool present = true;
         for (const QString& name : operands) {
@@ -230,7 +230,7 @@ int CTableEquations::EvaluateRow(CEquationColNode& column, short row, double& va
         return status == 1;
     }
     default: {
-        if (!IsUsableFormula(column.m_strFormula) || FormulaSkipsRowType(m_table.GetSampleIDType(row), false))
+        if (!IsUsableFormula(column.m_strFormula) || FormulaSkipsRowType(m_table.SampleRows().GetSampleIDType(row), false))
             return 0;
         QStringList operands;
         GetEquationOperands(column.m_strFormula, operands);
@@ -270,7 +270,7 @@ BOOL CTableEquations::GetOperandValue(short row, const QString& name, double& va
         return TRUE;
     case colWavelength: {
         auto& wave = static_cast<CWavelengthColNode&>(*column);
-        const bool doing = m_table.BlankManager().m_bDoingBlanks;
+        const bool doing = m_table.Blanks().BlankManager().m_bDoingBlanks;
         if (m_table.Model().IsSampleIdExcludeBitOn(id) == 1 || !doing || IsBlankRow(row)) {
             if (doing)
                 wave.SetCellMarker(0, &id);

@@ -67,7 +67,7 @@ BOOL CTableEquations::operandCellsValid(const QStringList& operands, short row, 
             bool found = false;
             const short top = short(std::max<ROWCOL>(m_table.Grid()->GetRowCount(), ROWCOL(row)));
             for (short r = top; r >= 2 && !found; --r) {
-                const short type = m_table.GetSampleIDType(r);
+                const short type = m_table.SampleRows().GetSampleIDType(r);
                 found = (type == sampleStatMean || type == sampleStatStdDev) &&
                         ROWCOL(r) <= m_table.Grid()->GetRowCount() &&
                         !m_table.Grid()->GetValueRowCol(ROWCOL(r), ROWCOL(c->m_nTablePos)).isEmpty();
@@ -208,7 +208,7 @@ void CTableEquations::CalculateAllAvgEquationCols(short row, BOOL write)
     try {
         if (!m_table.Grid() || row < 1 || ROWCOL(row) > m_table.Grid()->GetRowCount())
             return;
-        if (m_table.GetSampleIDType(row) != sampleAverage || !m_table.HasAllWavelengthReadings(row))
+        if (m_table.SampleRows().GetSampleIDType(row) != sampleAverage || !m_table.HasAllWavelengthReadings(row))
             return;
         m_table.RepeatState().SetAveragingFlag(TRUE);
         m_table.CalculateRowEquationCols(row, write);

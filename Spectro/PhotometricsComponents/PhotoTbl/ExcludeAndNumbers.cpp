@@ -14,7 +14,7 @@ BOOL CPhotoTblCtrl::ToggleExclude(short row, short tablePos)
     if (!Grid())
         return FALSE;
     ChangeLock lock(*this);
-    const short type = GetSampleIDType(row);
+    const short type = SampleRows().GetSampleIDType(row);
     const bool blank = IsBlankRow(row);
     const bool excludable = !blank && type != sampleRepeat && type != sampleBlankRepeat &&
                             type != sampleStdDev && type != sampleStdErr && HasAllWavelengthReadings(row);

@@ -25,7 +25,7 @@ QString CTableEquations::GetSampleIdRowName(int row)
 
 bool CTableEquations::IsBlankActive()
 {
-    return m_table.BlankManager().m_bBlankActive;
+    return m_table.Blanks().BlankManager().m_bBlankActive;
 }
 
 double CTableEquations::GetOperandValue(const QString& column, int row)

@@ -335,7 +335,6 @@ public:
     // ---- CTableBlanks (the control holds it; what a table may change stays virtual here) ----
     CTableBlanks& Blanks() { return m_blanks; }
     const CTableBlanks& Blanks() const { return m_blanks; }
-    CBlankManager& BlankManager() { return m_blanks.BlankManager(); }
     // Stores a reading with its blank applied (a table may refuse or report otherwise).
     virtual BOOL StoreWavelengthReading(CWavelengthColNode& column, short row, short gridCol, double& value,
                                         const QString& sampleId, const QString& blankId)
@@ -352,8 +351,6 @@ public:
     const CTableUserEntry& UserEntry() const { return m_userEntry; }
     CTableEntryState& EntryState() { return m_userEntry.EntryState(); }
     const CTableEntryState& EntryState() const { return m_userEntry.EntryState(); }
-    // Whether the instrument is reading into the table: the host's question of the table itself.
-    BOOL IsInstrumentReading() const { return m_userEntry.IsInstrumentReading(); }
     virtual BOOL IsSampleAveraged(const QString& sampleId) { return m_userEntry.IsSampleAveraged(sampleId); }
 
     // ---- CTableRepeatRows (the control holds it; what a table may change stays virtual here) ----
@@ -370,11 +367,6 @@ public:
     // ---- CTableRowOperations (the control holds it; what a table may change stays virtual here) ----
     CTableRowOperations& RowOperations() { return m_rowOperations; }
     const CTableRowOperations& RowOperations() const { return m_rowOperations; }
-    BOOL IsAutoFillSelected() const { return m_rowOperations.IsAutoFillSelected(); }
-    BOOL DeleteTblRowsWithUndo(short row, BOOL undo)
-    {
-        return m_rowOperations.DeleteTblRowsWithUndo(row, undo);
-    }
     virtual void ClearAllRows() { m_rowOperations.ClearAllRows(); }
     virtual void AutoFillNextSample(const QString& sampleName, short row, BOOL afterAverage)
     {
@@ -389,8 +381,6 @@ public:
     // ---- CTableSampleRows (the control holds it; what a table may change stays virtual here) ----
     CTableSampleRows& SampleRows() { return m_sampleRows; }
     const CTableSampleRows& SampleRows() const { return m_sampleRows; }
-    // The sample type of a grid row (the table's most asked question).
-    short GetSampleIDType(short row) const { return m_sampleRows.GetSampleIDType(row); }
     virtual void DeleteSample(const QString& sampleId) { m_sampleRows.DeleteSample(sampleId); }
     virtual void UnDeleteSample(const QString& sampleId) { m_sampleRows.UnDeleteSample(sampleId); }
     virtual void SetRowEditability(const QString& sampleId, short row, BOOL readOnly)

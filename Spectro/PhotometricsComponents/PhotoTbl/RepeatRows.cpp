@@ -49,7 +49,7 @@ double CTableRepeatRows::repeatValue(CWavelengthColNode& column, const QString& 
     if (!(m_table.IsDoingBlanks() && m_table.Equations().IsBlankActive()))
         return raw;
     // A pending blank is averaged as it was read; other readings with their blank applied.
-    if (m_table.BlankManager().IsPendingBlank(&rowName)) {
+    if (m_table.Blanks().BlankManager().IsPendingBlank(&rowName)) {
         averagingBlanks = true;
         return raw;
     }
@@ -66,7 +66,7 @@ double CTableRepeatRows::CollectRepeatValues(CWavelengthColNode& column, const Q
     // Readings are corrected only where the sample was read against a blank.
     const bool blankRules =
         m_table.Equations().IsBlankActive() && !column.GetCellBlankName(baseSample).isEmpty();
-    const bool pendingBlank = blankRules && m_table.BlankManager().IsPendingBlank(&baseSample);
+    const bool pendingBlank = blankRules && m_table.Blanks().BlankManager().IsPendingBlank(&baseSample);
     double sum = 0.0;
     for (short row = first; row < first + RepeatState().m_nRepetitionCount; ++row) {
         const QString id = m_table.View().SampleIdAtRow(row);
@@ -146,7 +146,7 @@ QString CTableRepeatRows::AddAvgRow(const QString& sampleName)
         writeRowCell(row, colComments, comment);
         // Kept in the column too, whatever the table's edit handling did with it.
         m_table.SampleRows().KeepRowText(colComments, row, comment);
-        const short rowType = m_table.BlankManager().IsPendingBlank(&name)
+        const short rowType = m_table.Blanks().BlankManager().IsPendingBlank(&name)
                                   ? kBlankAverageType
                                   : m_table.GetSampleTypeFromText(tableString(IDS_TYPE_AVERAGE));
         m_table.Model().SetSampleType(name, rowType);
@@ -184,7 +184,7 @@ QString CTableRepeatRows::AddAvgRow(const QString& sampleName)
                 const QString blank = column->GetCellBlankName(sampleName);
                 column->SetCellValueAtPos(row, FormatNumber(rawMean, m_table.EntryState().GetDigitFormat()),
                                           rawMean,
-                                          m_table.BlankManager().IsPendingBlank(&name) ? nullptr : &blank);
+                                          m_table.Blanks().BlankManager().IsPendingBlank(&name) ? nullptr : &blank);
             }
             column->SetCellAveraged(name, 1, TRUE);
             const bool valid = mean != kInvalidValue;
@@ -228,7 +228,7 @@ QString CTableRepeatRows::AddAvgRow(const QString& sampleName)
 void CTableRepeatRows::finishRepeatCycle(const QString& rowName, short row, BOOL keepRepeat)
 {
     const short repeat = RepeatState().m_nCurrentRepeat;
-    ClearRepeatData(m_table.IsAutoFillSelected() && m_table.EntryState().GetDataAcquireMode() == 0);
+    ClearRepeatData(m_table.RowOperations().IsAutoFillSelected() && m_table.EntryState().GetDataAcquireMode() == 0);
     if (keepRepeat)
         RepeatState().m_nCurrentRepeat = repeat;
     if (!TakeOverCheck(FALSE)) {
@@ -326,7 +326,7 @@ QString CTableRepeatRows::AddStatsRow(BOOL isSD, const QString& afterSample)
             m_table.AutoFillNextSample(name, row, TRUE);
         }
         (sd ? RepeatState().m_bSDPending : RepeatState().m_bSEMPending) = FALSE;
-        ClearRepeatData(m_table.IsAutoFillSelected() && m_table.EntryState().GetDataAcquireMode() == 0);
+        ClearRepeatData(m_table.RowOperations().IsAutoFillSelected() && m_table.EntryState().GetDataAcquireMode() == 0);
         return name;
     } catch (const CTableError&) {
     } catch (const std::bad_alloc&) {
@@ -396,7 +396,7 @@ BOOL CTableRepeatRows::HasAllWavelengthReadings(short row)
 {
     if (!m_table.Grid() || row < 1 || ROWCOL(row) > m_table.Grid()->GetRowCount())
         return FALSE;
-    const short type = m_table.GetSampleIDType(row);
+    const short type = m_table.SampleRows().GetSampleIDType(row);
     if (type == sampleStatMean || type == sampleStatStdDev)
         return TRUE;
     for (const auto& c : m_table.Model().Columns())
@@ -442,7 +442,7 @@ BOOL CTableRepeatRows::TakeOverCheck(BOOL force)
     if (RepeatState().m_nRepetitionCount > 1) {
         if (RepeatState().ReadyForStatistics()) {
             const ROWCOL last = m_table.Grid() ? m_table.Grid()->GetRowCount() : 0;
-            const QString pending = m_table.BlankManager().GetCurrentBlank();
+            const QString pending = m_table.Blanks().BlankManager().GetCurrentBlank();
             if (last >= 1 && !pending.isEmpty() &&
                 m_table.View().SampleIdAtRow(int(last)).compare(pending, Qt::CaseInsensitive) == 0) {
                 m_table.ClearTakeOverHold();

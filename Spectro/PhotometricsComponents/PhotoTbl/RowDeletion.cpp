@@ -70,14 +70,14 @@ BOOL CTableRowOperations::DeleteSampleRowWithRepeats(const QString& sampleId, QS
     for (short r = short(row - m_table.RepeatState().GetRepetitionCount()); r < row; ++r) {
         if (r < 1)
             continue;
-        const short type = m_table.GetSampleIDType(r);
+        const short type = m_table.SampleRows().GetSampleIDType(r);
         if (type == sampleRepeat || type == sampleBlankRepeat)
             deleteRow(r);
     }
     deleteOwnRow(sampleId, names, row, rows, recordUndo, blank);
     if (m_table.Grid() && ROWCOL(row) < m_table.Grid()->GetRowCount()) {
         const short next = short(row + 1);
-        const short type = m_table.GetSampleIDType(next);
+        const short type = m_table.SampleRows().GetSampleIDType(next);
         if (!m_table.View().SampleIdAtRow(next).isEmpty() && (type == sampleStdDev || type == sampleStdErr) &&
             (m_table.IsStandardsTable() || !m_table.UsesCalibrationCurve()))
             deleteRow(next);

@@ -82,7 +82,7 @@ BOOL CTableRowOperations::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
                 i = 0;
                 continue;
             }
-            const short type = m_table.GetSampleIDType(at);
+            const short type = m_table.SampleRows().GetSampleIDType(at);
             if (isRepeatType(type)) {
                 if (m_table.Model().GetSampleIDCurrentTblPos(
                         CTableRepeatState::AverageRowName(CTableRepeatState::BaseSampleName(id))) > 0) {
@@ -282,7 +282,7 @@ void CTableRowOperations::ClearTableSettings(BOOL full)
                 m_table.RepeatRows().ClearRepeatData(FALSE);
             m_table.RepeatState().SetStatisticsRowSetting(statsNone);
             m_table.ResetUndoState();
-            m_table.BlankManager().ClearDeletedBlanks();
+            m_table.Blanks().BlankManager().ClearDeletedBlanks();
             m_table.Blanks().ResetBlanks();
         }
         m_table.RepeatState().SetCurrentEntryRow(0);
@@ -473,7 +473,7 @@ void CTableRowOperations::AutoFillNextSample(const QString&, short row, BOOL aft
         return;
     BOOL complete = FALSE;
     if (afterAverage) {
-        const short type = m_table.GetSampleIDType(row);
+        const short type = m_table.SampleRows().GetSampleIDType(row);
         if (type == sampleAverage || type == sampleStatMean || type == 9)
             complete = m_table.IsRowComplete(row);
         else if (type == sampleStdDev || type == sampleStdErr)

@@ -157,7 +157,7 @@ LONG CTableAutomation::DeleteColumn(const QString& name)
     c->m_nColumnType = -1;
     c->m_nColumnKind = -1;
     m_table.ResetUndoState();
-    m_table.BlankManager().ClearDeletedBlanks();
+    m_table.Blanks().BlankManager().ClearDeletedBlanks();
     m_table.AddColumnHistory(name, 1);
     if (m_table.EntryState().GetCurveColumnName().compare(name, Qt::CaseInsensitive) == 0)
         m_table.EntryState().SetCurveColumnName(QString());
@@ -485,9 +485,9 @@ BOOL CTableAutomation::IsSampleSelected(const QString& sampleId, const QString& 
 Variant CTableAutomation::GetBlankList()
 {
     Variant out;
-    if (!m_table.Equations().IsBlankActive() || m_table.BlankManager().PendingBlanks().isEmpty())
+    if (!m_table.Equations().IsBlankActive() || m_table.Blanks().BlankManager().PendingBlanks().isEmpty())
         return out;
-    const QStringList& pending = m_table.BlankManager().PendingBlanks();
+    const QStringList& pending = m_table.Blanks().BlankManager().PendingBlanks();
     SAFEARRAY* array = SafeArrayCreateVector(VT_I2, 0, ULONG(pending.size()));
     if (!array)
         return out;
@@ -715,7 +715,7 @@ BOOL CTableAutomation::IsTableWithRowData() const
 
 BOOL CTableAutomation::IsDoingBlanks() const
 {
-    return m_table.BlankManager().m_bDoingBlanks;
+    return m_table.Blanks().BlankManager().m_bDoingBlanks;
 }
 
 } // namespace PhotoTbl

@@ -144,7 +144,7 @@ LONG CTableAutomation::AddFactorData(const QString& columnName, double factor)
         m_table.Model().ForEachUndeletedSampleRow([&](const QString& id, short row) {
             if (column->GetCellReadStatus(id))
                 return;
-            const short type = m_table.GetSampleIDType(row);
+            const short type = m_table.SampleRows().GetSampleIDType(row);
             const bool statistics = type == sampleStdDev || type == sampleStdErr || type == sampleStatMean ||
                                     type == sampleStatStdDev;
             const QString text =
@@ -187,7 +187,7 @@ BOOL CPhotoTblCtrl::AddSampleIdRow(const QString& sampleId)
     }
     // The row after the last typed row above the empty one.
     int row = empty - 1;
-    while (row >= 1 && GetSampleIDType(short(row)) == sampleNone)
+    while (row >= 1 && SampleRows().GetSampleIDType(short(row)) == sampleNone)
         --row;
     row = row < 1 ? 1 : row + 1;
     // Written as if typed: the derived table makes the row a sample.

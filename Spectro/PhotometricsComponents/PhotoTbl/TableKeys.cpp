@@ -76,7 +76,7 @@ BOOL CPhotoTblCtrl::OnGridKeyDown(int key, Qt::KeyboardModifiers)
             return TRUE;
         DeleteTblRows(0, FALSE, TRUE, 0);
         NumberRowHeaders();
-        if (Grid() && !IsAutoFillSelected() && Grid()->GetRowCount() >= 1)
+        if (Grid() && !RowOperations().IsAutoFillSelected() && Grid()->GetRowCount() >= 1)
             Grid()->SetCurrentCellView(Grid()->GetRowCount(), 1);
         return TRUE;
     default:

@@ -191,7 +191,7 @@ TableConfigRecord CTableStorage::CaptureConfiguration()
     r.blankSubtraction = m_table.EntryState().IsBlankSubtractionApplied();
     // A template without sample IDs carries no blanks (they are samples of this run).
     if (!withoutIds)
-        r.blanks = m_table.BlankManager();
+        r.blanks = m_table.Blanks().BlankManager();
     r.curveColumnName = m_table.EntryState().GetCurveColumnName();
     r.calibration = m_table.Model().Calibration();
     // The method's calibration settings go with the table: a reopened table still has its method.
@@ -234,7 +234,7 @@ void CTableStorage::ApplyConfiguration(TableConfigRecord& r)
     m_bHaveCalibrationData = r.haveCalibrationData;
     m_table.EntryState().SetDecimalPlaces(r.digitFormat);
     m_table.EntryState().SetBlankSubtractionApplied(r.blankSubtraction);
-    m_table.BlankManager() = r.blanks;
+    m_table.Blanks().BlankManager() = r.blanks;
     m_table.EntryState().SetCurveColumnName(r.curveColumnName);
     // The record restores the settings; it does not make them outrank the curve column's own.
     if (r.hasCalibrationRecord)

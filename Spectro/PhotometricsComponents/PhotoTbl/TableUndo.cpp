@@ -86,7 +86,7 @@ void CTableUndo::RunGridTransaction(short first, short last, std::unique_ptr<CGr
 void CTableUndo::ResetUndoState()
 {
     m_table.RemoveAllUndoRedoTasks();
-    m_table.BlankManager().ClearDeletedBlanks();
+    m_table.Blanks().BlankManager().ClearDeletedBlanks();
 }
 
 void CTableUndo::UnDeleteRowToTable(const QString& sampleId, short row, short sampleType)
@@ -119,7 +119,7 @@ void CTableUndo::UnDeleteRowToTable(const QString& sampleId, short row, short sa
         }
         if (blank) {
             m_table.AddRowHistory(tableString(IDS_BLANK_ROW), kHistoryUndeleted);
-            m_table.BlankManager().RestoreBlank(&sampleId);
+            m_table.Blanks().BlankManager().RestoreBlank(&sampleId);
         } else {
             m_table.AddRowHistory(sampleId, kHistoryUndeleted);
         }

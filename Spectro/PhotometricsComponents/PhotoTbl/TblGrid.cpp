@@ -359,7 +359,7 @@ BOOL CTblGrid::RemoveRows(const std::vector<ROWCOL>& rows)
 
     const ROWCOL b = first;
     if (b == 1 && GetRowCount() >= 1 && !GetValueRowCol(1, 1).isEmpty()) {
-        const short type = c.GetSampleIDType(1);
+        const short type = c.SampleRows().GetSampleIDType(1);
         if ((type == sampleRepeat || type == sampleBlankRepeat) &&
             b < ROWCOL(c.RepeatState().GetRepetitionCount())) {
             c.SampleRows().SetRowCellModes(1);
@@ -371,9 +371,9 @@ BOOL CTblGrid::RemoveRows(const std::vector<ROWCOL>& rows)
     } else {
         ROWCOL examined = b - 1;
         if (c.RepeatState().GetRepetitionCount() > 1 && examined >= 1) {
-            short type = c.GetSampleIDType(short(examined));
+            short type = c.SampleRows().GetSampleIDType(short(examined));
             while (type == sampleNone && examined > 1)
-                type = c.GetSampleIDType(short(--examined));
+                type = c.SampleRows().GetSampleIDType(short(--examined));
             if (type == sampleRepeat || type == sampleBlankRepeat) {
                 if (b <= GetRowCount())
                     c.SampleRows().SetRowCellModes(short(b));

@@ -42,12 +42,12 @@ BOOL CTableStorage::ConfirmUnmeasuredSamples(int count, int& position, const QSt
         ++position;
         if (m_table.IsSampleAveraged(ids[i]))
             continue;
-        const short type = m_table.GetSampleIDType(short(position));
+        const short type = m_table.SampleRows().GetSampleIDType(short(position));
         const CPhotoTblCtrl::UnreadRow rule = m_table.UnreadRowRule(type);
         if (rule == CPhotoTblCtrl::UnreadRow::KeepWithItsRows) {
             // Skip the rows that belong to it.
             while (position < count) {
-                const short next = m_table.GetSampleIDType(short(position + 1));
+                const short next = m_table.SampleRows().GetSampleIDType(short(position + 1));
                 if (next == sampleNone || next == sampleRepeat || next == sampleAverage)
                     break;
                 ++position;
@@ -78,7 +78,7 @@ BOOL CTableStorage::ConfirmUnmeasuredTail(int count, int& position, const QStrin
         return FALSE;
     position = count;
     for (int steps = 0;
-         steps < count && position >= 1 && m_table.GetSampleIDType(short(position)) == sampleNone; ++steps)
+         steps < count && position >= 1 && m_table.SampleRows().GetSampleIDType(short(position)) == sampleNone; ++steps)
         --position;
     if (position == count)
         return FALSE;

@@ -213,7 +213,7 @@ bool CTitledSampleRows::IsIdShownElsewhere(const QString& id, short row) const
 UINT CTitledTableCtrl::TypedSampleIdMessage(const QString& text, const SampleIdMessages& messages,
                                             bool haveMethod, UINT noMethod) const
 {
-    const bool autoFill = IsAutoFillSelected();
+    const bool autoFill = RowOperations().IsAutoFillSelected();
     if (const UINT message = SampleIdMessage(messages, CheckSampleIdText(text, autoFill), autoFill, text))
         return message;
     return haveMethod ? 0 : noMethod;
@@ -221,7 +221,7 @@ UINT CTitledTableCtrl::TypedSampleIdMessage(const QString& text, const SampleIdM
 
 std::optional<QString> CTitledSampleRows::RenameRowSample(short row, const QString& old, const QString& text)
 {
-    const QString name = m_table.IsAutoFillSelected() ? AutoFillForm(text) : text;
+    const QString name = m_table.RowOperations().IsAutoFillSelected() ? AutoFillForm(text) : text;
     if (IsIdShownElsewhere(name, row)) {
         // The row keeps its sample: its ID goes back into the cell.
         m_table.Grid()->SetCellText(ROWCOL(row), 1, old);
@@ -275,7 +275,7 @@ CTitledSampleRows::EnterRepeatReading(const QString& column, const QString& samp
             m_table.UpdateFactorColumnsForRepeats(row);
         }
         if (const short lastRow = RowOfSample(last);
-            lastRow >= 1 && m_table.GetSampleIDType(lastRow) == sampleBlankRepeat)
+            lastRow >= 1 && m_table.SampleRows().GetSampleIDType(lastRow) == sampleBlankRepeat)
             type = blankRepeatType;
     } else {
         m_table.RepeatState().SetCurrentStem(CTableRepeatState::BaseSampleName(sampleId));
@@ -295,7 +295,7 @@ CTitledSampleRows::EnterRepeatReading(const QString& column, const QString& samp
     m_table.RepeatState().SetAverageDue(TRUE);
     m_table.RowOperations().HideOrShowRepeat(name);
     RepeatAverage average;
-    average.ofBlanks = m_table.GetSampleIDType(row) == sampleBlankRepeat;
+    average.ofBlanks = m_table.SampleRows().GetSampleIDType(row) == sampleBlankRepeat;
     m_averagingBlankRepeats = average.ofBlanks;
     average.name = m_table.RepeatRows().AddAvgRow(name);
     m_averagingBlankRepeats = false;
@@ -317,7 +317,7 @@ void CTitledSampleRows::LockSampleIdsForReading(BOOL on, bool blankOnlyOnStop)
         ++row;
     m_table.SampleRows().LockOutColumnExistingRowData(short(m_table.Grid()->GetRowCount()), row,
                                                       sampleIds(m_table), on);
-    if ((!on || !blankOnlyOnStop) && m_table.GetSampleIDType(1) == sampleBlank)
+    if ((!on || !blankOnlyOnStop) && m_table.SampleRows().GetSampleIDType(1) == sampleBlank)
         m_table.SampleRows().LockOutExistingRowData(1, 1, FALSE, FALSE, FALSE);
 }
 

@@ -178,7 +178,7 @@ void CTableUserEntry::UpdateCurrentStem(const QString& sampleName)
     if (averageRow < 1 || averageRow == last)
         return;
     for (short row = short(averageRow + 1); row <= last; ++row) {
-        if (m_table.GetSampleIDType(row) == sampleNone && !m_table.View().SampleIdAtRow(row).isEmpty()) {
+        if (m_table.SampleRows().GetSampleIDType(row) == sampleNone && !m_table.View().SampleIdAtRow(row).isEmpty()) {
             m_table.RepeatState().SetCurrentStem(m_table.View().SampleIdAtRow(row));
             return;
         }
@@ -190,7 +190,7 @@ void CTableUserEntry::SetUpRepeatRow(short row)
 {
     if (!m_table.Grid() || row < 1)
         return;
-    const short above = row == 1 ? short(1) : m_table.GetSampleIDType(short(row - 1));
+    const short above = row == 1 ? short(1) : m_table.SampleRows().GetSampleIDType(short(row - 1));
     const QString name = m_table.RepeatState().GetCurrentStem() + tableString(IDS_REPEAT_SEPARATOR) +
                          QString::number(m_table.RepeatState().GetCurrentRepeat());
     const QString typeText =

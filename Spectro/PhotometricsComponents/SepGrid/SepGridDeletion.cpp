@@ -72,7 +72,7 @@ std::vector<CSepGridCtrl::DeletionGroup> CSepGridCtrl::deletionGroups(const std:
         group.anchor = r;
         group.rows = {r};
         if (RepeatState().m_nRepetitionCount >= 2 && !IsSepResultRow(r)) {
-            const short type = GetSampleIDType(r);
+            const short type = SampleRows().GetSampleIDType(r);
             if (type == sampleRepeat) {
                 const short average = Model().GetRowPosBySampleIdName(CTableRepeatState::AverageRowName(id));
                 if (average >= 1) {
@@ -176,7 +176,7 @@ BOOL CSepGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
         if (resultGoes) {
             // The whole set went: a new one of the same size may follow.
             m_nSepSamplesCnt = SHORT(std::max(2, samples));
-        } else if (IsAutoFillSelected() && m_nSepSamplesCnt > 1) {
+        } else if (RowOperations().IsAutoFillSelected() && m_nSepSamplesCnt > 1) {
             m_nSepSamplesCnt = SHORT(std::max(1, m_nSepSamplesCnt - samples));
         }
         tableModified();
@@ -221,7 +221,7 @@ void CSepGridCtrl::DeleteSampleWithRepeats(const QString& sampleId, BOOL history
         removeRowRuns(*Grid(), std::vector<ROWCOL>(rows.begin(), rows.end()));
         resetRepeatReadings();
     }
-    if (IsAutoFillSelected() && m_nSepSamplesCnt > 1)
+    if (RowOperations().IsAutoFillSelected() && m_nSepSamplesCnt > 1)
         --m_nSepSamplesCnt;
 }
 
@@ -242,7 +242,7 @@ BOOL CSepGridCtrl::DeleteRowHelper(const QString& sampleId)
                 ClearTableSettings(FALSE);
         }
         ResetUndoState();
-        if (IsAutoFillSelected() && RepeatState().m_nRepetitionCount >= 2)
+        if (RowOperations().IsAutoFillSelected() && RepeatState().m_nRepetitionCount >= 2)
             if (const int empty = Grid()->FindFirstEmptyRow(); empty >= 1)
                 AutoFillSampleIds(short(empty), TRUE);
         tableModified();

@@ -46,7 +46,7 @@ BOOL CSepGridCtrl::ValidateCellEntry(short row, short col, const QString& text)
             ShowTableMessage(message);
             return FALSE;
         }
-        const bool autoFill = IsAutoFillSelected();
+        const bool autoFill = RowOperations().IsAutoFillSelected();
         if (m_nSepSamplesCnt == 0) {
             ShowTableMessage(IDS_SEP_SAMPLE_COUNT);
             return FALSE;
@@ -321,7 +321,7 @@ BOOL CSepGridCtrl::OnGridKeyDown(int key, Qt::KeyboardModifiers modifiers)
             Grid()->SetCurrentCellView(row, 1);
             return TRUE;
         }
-        if (IsAutoFillSelected()) {
+        if (RowOperations().IsAutoFillSelected()) {
             AutoFillSampleIds(short(row + 1), RepeatState().m_nRepetitionCount >= 2);
             if (row < Grid()->GetRowCount())
                 Grid()->SetCurrentCellView(row + 1, 1);
@@ -355,7 +355,7 @@ BOOL CSepGridCtrl::OnGridKeyDown(int key, Qt::KeyboardModifiers modifiers)
             return TRUE;
         DeleteTblRows(0, FALSE, TRUE, 0);
         NumberRowHeaders();
-        if (!IsAutoFillSelected() && Grid()->GetRowCount() >= 1)
+        if (!RowOperations().IsAutoFillSelected() && Grid()->GetRowCount() >= 1)
             Grid()->SetCurrentCellView(Grid()->GetRowCount(), 1);
         return TRUE;
     default:

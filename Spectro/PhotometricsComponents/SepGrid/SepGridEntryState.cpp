@@ -78,7 +78,7 @@ BOOL CSepGridCtrl::OnSampleIDEntered(short row, short col, const QString& typed)
     // The row being typed into is not yet one of the set's; one that holds a sample already is,
     // and a new ID there adds no sample.
     if (!Model().SampleIdAtRow(row).isEmpty() || canAddSampleRowBeside(row)) {
-        if (IsAutoFillSelected() && col == 1)
+        if (RowOperations().IsAutoFillSelected() && col == 1)
             followTypedStem(row, typed);
         return FALSE;
     }
@@ -123,11 +123,11 @@ void CSepGridCtrl::followTypedStem(short row, QString typed)
 
 void CSepGridCtrl::AutoFillNextSample(const QString&, short row, BOOL)
 {
-    if (!IsAutoFillSelected() || !Grid() || !CanAddSampleRow())
+    if (!RowOperations().IsAutoFillSelected() || !Grid() || !CanAddSampleRow())
         return;
     // A sample is taken once all its readings are in: with repeats at its average row.
     const bool repeats = RepeatState().m_nRepetitionCount > 1;
-    if ((repeats && GetSampleIDType(row) != sampleAverage) || !HasAllWavelengthReadings(row))
+    if ((repeats && SampleRows().GetSampleIDType(row) != sampleAverage) || !HasAllWavelengthReadings(row))
         return;
     const short next = short(row + 1);
     if (ROWCOL(next) <= Grid()->GetRowCount() && !View().SampleIdAtRow(next).isEmpty())
@@ -180,7 +180,7 @@ void CSepGridCtrl::InitEntryState()
             if (const QString id = View().SampleIdAtRow(row); !id.isEmpty()) {
                 MakeCellsEditable(id, row);
                 // An average is named after its sample: its ID is not typed over.
-                if (ids && ids->m_nTablePos >= 1 && GetSampleIDType(row) == sampleAverage)
+                if (ids && ids->m_nTablePos >= 1 && SampleRows().GetSampleIDType(row) == sampleAverage)
                     View().MakeCellEditable(*ids, row, ids->m_nTablePos, TRUE);
             }
         View().StoreColumnLayout();
@@ -196,7 +196,7 @@ void CSepGridCtrl::resumeOpenRepeatGroup()
     // The repeats read after the last complete sample (its average row) are the open group.
     const short completed = CountCompletedRows();
     short first = completed;
-    while (first >= 1 && GetSampleIDType(first) != sampleAverage)
+    while (first >= 1 && SampleRows().GetSampleIDType(first) != sampleAverage)
         --first;
     ++first;
     if (first > completed || completed - first + 1 >= RepeatState().m_nRepetitionCount)
@@ -206,7 +206,7 @@ void CSepGridCtrl::resumeOpenRepeatGroup()
     for (short row = first; row <= completed; ++row) {
         const QString id = View().SampleIdAtRow(row);
         if (CTableRepeatState::BaseSampleName(id).compare(base, Qt::CaseInsensitive) != 0 ||
-            GetSampleIDType(row) == sampleAverage)
+            SampleRows().GetSampleIDType(row) == sampleAverage)
             return;
         names << id;
     }

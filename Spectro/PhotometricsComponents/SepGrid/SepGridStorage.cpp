@@ -120,7 +120,7 @@ short CSepGridCtrl::lastTypedRow() const
     if (!Grid())
         return 0;
     for (short row = short(Grid()->GetRowCount()); row >= 1; --row)
-        if (!View().SampleIdAtRow(row).isEmpty() && GetSampleIDType(row) != sampleNone)
+        if (!View().SampleIdAtRow(row).isEmpty() && SampleRows().GetSampleIDType(row) != sampleNone)
             return row;
     return 0;
 }

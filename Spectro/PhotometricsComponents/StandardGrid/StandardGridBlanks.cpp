@@ -19,7 +19,7 @@ void CStandardGridCtrl::RecomputeSampleReadings(const QString& blankId, BOOL exc
 {
     if (!Grid() || blankId.isEmpty())
         return;
-    BlankManager().ExcludeBlank(blankId, excluded);
+    Blanks().BlankManager().ExcludeBlank(blankId, excluded);
     if (const short row = Model().GetRowPosBySampleIdName(blankId); row >= 1)
         ApplyBlankToFollowingRows(row, excluded, FALSE);
     if (redraw)
@@ -72,7 +72,7 @@ void CStandardGridCtrl::restoreBlankCorrections()
                 continue;
             for (short r = 1; ROWCOL(r) <= Grid()->GetRowCount(); ++r) {
                 const QString sample = View().SampleIdAtRow(r);
-                const short type = GetSampleIDType(r);
+                const short type = SampleRows().GetSampleIDType(r);
                 if (sample.isEmpty() || IsBlankRow(r) || type == sampleStdDev || type == sampleStdErr ||
                     !column->FindCell(sample))
                     continue;
@@ -81,7 +81,7 @@ void CStandardGridCtrl::restoreBlankCorrections()
                     continue;
                 // The exclude mark is what is saved of an exclusion.
                 const bool excluded = Blanks().IsBlankExcluded(blank) || Model().IsSampleIdExcludeBitOn(blank) == 1;
-                BlankManager().ExcludeBlank(blank, excluded);
+                Blanks().BlankManager().ExcludeBlank(blank, excluded);
                 column->SetCellMarker(excluded ? 0 : 1, &sample);
                 const double value = column->GetCellValue(sample, excluded ? nullptr : &blank);
                 if (isValidValue(value))
@@ -110,7 +110,7 @@ void CStandardGridCtrl::schedulePendingBlank()
 
 void CStandardGridCtrl::applyPendingBlank()
 {
-    const QString blank = BlankManager().GetCurrentBlank();
+    const QString blank = Blanks().BlankManager().GetCurrentBlank();
     if (blank.isEmpty() || Model().IsSampleIdExcludeBitOn(blank) != 1)
         return;
     RecomputeSampleReadings(blank, TRUE, TRUE);

@@ -46,7 +46,7 @@ BOOL CStandardGridCtrl::DeleteRowHelper(const QString& sampleId)
     // With repeats the row after the read ones starts the next standard: it gets its automatic ID.
     if (const short next = short(RepeatState().m_nCurrentEntryRow + 1);
         !IsSinglePointCalibration() && RepeatState().m_nCurrentEntryRow >= 1 &&
-        RepeatState().m_nRepetitionCount > 1 && IsAutoFillSelected() &&
+        RepeatState().m_nRepetitionCount > 1 && RowOperations().IsAutoFillSelected() &&
         ROWCOL(next) <= Grid()->GetRowCount() && View().SampleIdAtRow(next).isEmpty())
         AutoFillSampleIds(next, TRUE);
     tableModified();
@@ -165,7 +165,7 @@ void CStandardGridCtrl::deleteRowsWithRepeats(const QStringList& ids, BOOL undo,
         const short at = id.isEmpty() ? short(-1) : Model().GetRowPosBySampleIdName(id);
         if (at < 1 || gone.count(ROWCOL(at)))
             continue;
-        const short type = GetSampleIDType(at);
+        const short type = SampleRows().GetSampleIDType(at);
         const QString base = CTableRepeatState::BaseSampleName(id);
         if (type == sampleRepeat || type == sampleStdDev || type == sampleStdErr ||
             type == sampleBlankRepeat) {
@@ -194,7 +194,7 @@ void CStandardGridCtrl::deleteRowsWithRepeats(const QStringList& ids, BOOL undo,
         }
         if (type == sampleAverage || type == sampleBlankAverage) {
             const short above = nextStaying(at, -1);
-            const short aboveType = above >= 1 ? GetSampleIDType(above) : short(sampleNone);
+            const short aboveType = above >= 1 ? SampleRows().GetSampleIDType(above) : short(sampleNone);
             if (aboveType == sampleAverage || aboveType == sampleBlank || aboveType == sampleStdDev ||
                 aboveType == sampleStdErr || aboveType == sampleBlankAverage) {
                 deletePlainRow(id, at, undo, gone);
@@ -210,7 +210,7 @@ void CStandardGridCtrl::deleteRowsWithRepeats(const QStringList& ids, BOOL undo,
             std::vector<short> repeats;
             for (short r = above; r >= 1 && repeats.size() < size_t(RepeatState().m_nRepetitionCount);
                  r = nextStaying(r, -1)) {
-                const short t = GetSampleIDType(r);
+                const short t = SampleRows().GetSampleIDType(r);
                 if ((t != sampleRepeat && t != sampleBlankRepeat) ||
                     CTableRepeatState::BaseSampleName(View().SampleIdAtRow(r)).compare(base, Qt::CaseInsensitive) !=
                         0)
@@ -221,7 +221,7 @@ void CStandardGridCtrl::deleteRowsWithRepeats(const QStringList& ids, BOOL undo,
             DeleteSample(id);
             recordDeletedRow(id, at, undoRow, undo, blank, gone);
             if (const short below = nextStaying(at, 1); below >= 1) {
-                const short t = GetSampleIDType(below);
+                const short t = SampleRows().GetSampleIDType(below);
                 if ((t == sampleStdDev || t == sampleStdErr) &&
                     CTableRepeatState::BaseSampleName(View().SampleIdAtRow(below))
                             .compare(base, Qt::CaseInsensitive) == 0)
@@ -254,7 +254,7 @@ void CStandardGridCtrl::ClearAllData(BOOL keepBlank)
         QStringList names;
         Model().GetSampleIdNames(names);
         // Only a blank in row 1 stays, and only one.
-        const QString kept = keepBlank && GetSampleIDType(1) == sampleBlank ? View().SampleIdAtRow(1) : QString();
+        const QString kept = keepBlank && SampleRows().GetSampleIDType(1) == sampleBlank ? View().SampleIdAtRow(1) : QString();
         QStringList gone;
         for (const QString& id : names) {
             if (id.isEmpty() || Equations().IsSampleDeleted(id))
@@ -279,7 +279,7 @@ void CStandardGridCtrl::ClearAllData(BOOL keepBlank)
             DoBlanks(doingBlanks);
             Blanks().StoreBlankSample(kept, 1);
             if (Model().IsSampleIdExcludeBitOn(kept) == 1)
-                BlankManager().ExcludeBlank(kept, TRUE);
+                Blanks().BlankManager().ExcludeBlank(kept, TRUE);
         }
         Grid()->SetCurrentCell(1, 1);
     }

@@ -120,7 +120,7 @@ void CStandardGridCtrl::UpdateColumnsToDigitFormat(int places)
             // While blanks are measured the readings keep the correction of blanks not excluded.
             const bool blanks = IsDoingBlanks() && dynamic_cast<CWavelengthColNode*>(column.get());
             if (blanks)
-                column->SetBlankSampleIDs(BlankManager().ExcludedBlanks());
+                column->SetBlankSampleIDs(Blanks().BlankManager().ExcludedBlanks());
             column->SetDigitFormat(View(), places, blanks ? TRUE : EntryState().IsBlankSubtractionApplied());
         }
         schedulePendingBlank();

@@ -42,7 +42,7 @@ void clearFactor(CFactorColNode& factor, const QString& sample)
 
 bool CStandardGridCtrl::isStatisticsRow(const QString& sampleId, short row) const
 {
-    const short type = GetSampleIDType(row);
+    const short type = SampleRows().GetSampleIDType(row);
     if (type == sampleStdDev || type == sampleStdErr)
         return true;
     // A statistics row being written has its ID before its type.
@@ -62,7 +62,7 @@ void CStandardGridCtrl::fillSinglePointConc(CColumnNode& column, const QString& 
     QString text = FormatNumber(single, EntryState().m_nDigitFormat);
     double value = single;
     if (EntryState().m_nDataAcquireMode == 1 && row > 1 &&
-        GetSampleIDType(short(row - 1)) == sampleBlankRepeat) {
+        SampleRows().GetSampleIDType(short(row - 1)) == sampleBlankRepeat) {
         column.GetCellText(short(row - 1), text);
         if (!ParseNumber(text, value))
             value = kInvalidValue;
@@ -81,7 +81,7 @@ void CStandardGridCtrl::MakeCellsEditable(const QString& sampleId, short row)
 {
     if (sampleId.isEmpty())
         return;
-    const short type = GetSampleIDType(row);
+    const short type = SampleRows().GetSampleIDType(row);
     // The first repeat is the standard's own row (its ID is the base name): it takes the
     // concentration that its repeat and average rows copy.
     const bool ownRow = type == sampleRepeat && CTableRepeatState::BaseSampleName(sampleId) == sampleId;
@@ -149,7 +149,7 @@ BOOL CStandardGridCtrl::ValidateCellEntry(short row, short col, const QString& t
             ShowTableMessage(message);
             return FALSE;
         }
-        const bool autoFill = IsAutoFillSelected();
+        const bool autoFill = RowOperations().IsAutoFillSelected();
         // A rename under auto-fill stores the automatic form: that one must be free. A new row's ID
         // is stored as typed.
         const bool renaming = !Model().SampleIdAtRow(row).isEmpty();
@@ -274,7 +274,7 @@ void CStandardGridCtrl::storeSampleIdEdit(short row, const QString& text)
     Model().PurgeDeletedSample(name);
     AddCellChangeHistory(3, colSampleId, old, ids->m_strName, old, name);
     // A complete row's new name does not restart the automatic IDs.
-    if (IsAutoFillSelected() && !IsRowComplete(row))
+    if (RowOperations().IsAutoFillSelected() && !IsRowComplete(row))
         ids->m_strDefaultName = CTableRepeatState::BaseSampleName(name).section(u'_', 0, 0);
     EntryState().m_bTableEmpty = FALSE;
     tableModified();
@@ -499,7 +499,7 @@ void CStandardGridCtrl::storeReadingEdit(CWavelengthColNode& wavelength, const Q
         const short average =
             TitledRows().RowOfSample(CTableRepeatState::BaseSampleName(sample) +
                                      tableString(IDS_REPEAT_SEPARATOR) + tableString(IDS_AVERAGE_SUFFIX));
-        blank = average >= 1 && GetSampleIDType(average) == sampleBlankAverage;
+        blank = average >= 1 && SampleRows().GetSampleIDType(average) == sampleBlankAverage;
     }
     if (blank && IsDoingBlanks())
         if (const CCellData* cell = wavelength.FindCell(sample))

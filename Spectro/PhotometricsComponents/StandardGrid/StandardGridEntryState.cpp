@@ -96,7 +96,7 @@ void CStandardGridCtrl::UpdateEntryState(BOOL fromStart)
     const QStringList equations = equationColumnNames();
     // Once read, a row under automatic IDs or repeats keeps its name: the IDs that follow it and
     // its repeat rows are derived from it.
-    const bool lockIds = RepeatState().m_nRepetitionCount > 1 || IsAutoFillSelected();
+    const bool lockIds = RepeatState().m_nRepetitionCount > 1 || RowOperations().IsAutoFillSelected();
     const short rows = short(Grid()->GetRowCount());
     short last = fromStart ? short(0) : std::clamp<short>(RepeatState().m_nCurrentEntryRow, 0, rows);
     for (short r = short(last + 1); r <= rows; ++r) {

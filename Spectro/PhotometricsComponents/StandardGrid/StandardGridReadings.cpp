@@ -75,7 +75,7 @@ void CStandardGridCtrl::keepStatisticsRow(const QString& average)
     if (averageRow < 1 || ROWCOL(averageRow) >= Grid()->GetRowCount())
         return;
     const short row = short(averageRow + 1);
-    const short type = GetSampleIDType(row);
+    const short type = SampleRows().GetSampleIDType(row);
     const QString name = View().SampleIdAtRow(row);
     if ((type != sampleStdDev && type != sampleStdErr) || name.isEmpty())
         return;
@@ -198,7 +198,7 @@ BOOL CStandardGridCtrl::enterReading(const QString& columnName, const QString& s
         } else {
             // While blanks are measured a standard is corrected by the latest blank; a blank is not.
             const QString blankName =
-                blank || !IsDoingBlanks() ? QString() : BlankManager().GetCurrentBlank();
+                blank || !IsDoingBlanks() ? QString() : Blanks().BlankManager().GetCurrentBlank();
             StoreWavelengthReading(*column, row, column->m_nTablePos, value, sampleId, blankName);
             if (blank && IsDoingBlanks())
                 if (CCellData* cell = column->FindCell(sampleId))
@@ -212,7 +212,7 @@ BOOL CStandardGridCtrl::enterReading(const QString& columnName, const QString& s
         Model().SetSampleType(sampleId, GetSampleTypeFromText(type));
         if (RepeatState().m_nRepetitionCount < 2) {
             Grid()->AcceptRowCountToken(row);
-            if (IsAutoFillSelected() && HasAllWavelengthReadings(row))
+            if (RowOperations().IsAutoFillSelected() && HasAllWavelengthReadings(row))
                 AutoFillNextSample(sampleId, row, FALSE);
         }
         if (!blank && RepeatState().m_nRepetitionCount < 2 && EntryState().GetEventFlag())

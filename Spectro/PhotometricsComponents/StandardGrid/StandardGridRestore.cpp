@@ -137,7 +137,7 @@ void CStandardGridCtrl::reapplyRestoredBlank(const QString& sampleId, short row,
     }
     if (blankRow < 1 || Model().IsSampleIdExcludeBitOn(blank) != 0)
         return;
-    BlankManager().RestoreBlank(&blank);
+    Blanks().BlankManager().RestoreBlank(&blank);
     ApplyBlankToFollowingRows(blankRow, FALSE, FALSE);
 }
 

@@ -29,10 +29,10 @@ BOOL CStandardGridCtrl::AddSampleIdRow(const QString& sampleId)
         empty = int(Grid()->GetRowCount());
     }
     int row = empty - 1;
-    while (row >= 1 && GetSampleIDType(short(row)) == sampleNone)
+    while (row >= 1 && SampleRows().GetSampleIDType(short(row)) == sampleNone)
         --row;
     row = row < 1 ? 1 : row + 1;
-    if (IsAutoFillSelected() && row < empty) {
+    if (RowOperations().IsAutoFillSelected() && row < empty) {
         // The samples behind the new row keep their cells' rows in step with the grid.
         Grid()->InsertRows(ROWCOL(row), 1);
         ++empty;
@@ -109,7 +109,7 @@ void CStandardGridCtrl::AutoFillSampleIds(short row, BOOL withRepeats)
         source = ids->m_strDefaultName;
     } else {
         source = View().SampleIdAtRow(short(row - 1));
-        if (withRepeats && GetSampleIDType(1) != sampleBlank)
+        if (withRepeats && SampleRows().GetSampleIDType(1) != sampleBlank)
             source = CTableRepeatState::BaseSampleName(source);
     }
     if (source.isEmpty()) {

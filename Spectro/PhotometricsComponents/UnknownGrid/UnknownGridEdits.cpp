@@ -56,7 +56,7 @@ BOOL CUnknownGridCtrl::ValidateCellEntry(short row, short col, const QString& te
             ShowTableMessage(message);
             return FALSE;
         }
-        const bool autoFill = IsAutoFillSelected();
+        const bool autoFill = RowOperations().IsAutoFillSelected();
         const QString id = autoFill ? NormaliseTypedSampleId(text) : text;
         if (autoFill && TitledRows().IsIdShownElsewhere(id, row)) {
             ShowTableMessage(IDS_UNK_ID_IN_USE);
@@ -125,7 +125,7 @@ void CUnknownGridCtrl::storeSampleIdEdit(short row, const QString& text)
     const QString old = Model().SampleIdAtRow(row);
     // A statistics column names its result rows itself; they are no typed samples to number.
     const bool resultRow = m_bWritingMeanRows || m_bWritingSDRows;
-    const QString name = IsAutoFillSelected() && !resultRow ? NormaliseTypedSampleId(text) : text;
+    const QString name = RowOperations().IsAutoFillSelected() && !resultRow ? NormaliseTypedSampleId(text) : text;
     if (name.isEmpty())
         return;
     // An ID another row shows is never taken: the cell gets back what it showed, so the row
@@ -139,7 +139,7 @@ void CUnknownGridCtrl::storeSampleIdEdit(short row, const QString& text)
         View().SetCellText(row, 1, name);
         Model().RenameSampleId(name, old);
         AddHistoryLine(3, QString(), CellChangeText(colSampleId, old, ids->m_strName, old, name));
-        if (IsAutoFillSelected() && !View().HasWavelengthReading(name))
+        if (RowOperations().IsAutoFillSelected() && !View().HasWavelengthReading(name))
             ids->m_strDefaultName = name;
         MarkModified();
         return;
@@ -152,7 +152,7 @@ void CUnknownGridCtrl::storeSampleIdEdit(short row, const QString& text)
     } else {
         AddSampleAtRow(name, row);
     }
-    if (IsAutoFillSelected() && ids->m_strDefaultName.isEmpty())
+    if (RowOperations().IsAutoFillSelected() && ids->m_strDefaultName.isEmpty())
         ids->m_strDefaultName = name;
     Model().PurgeDeletedSample(name);
     // A sample typed after the last one read is the next to read, however the edit ended (Return,
@@ -220,7 +220,7 @@ void CUnknownGridCtrl::storeValueEdit(short row, short col, const QString& text,
         else if (auto* factor = dynamic_cast<CFactorColNode*>(column); factor && cell) {
             factor->SetCellAt(cell->m_nArrayPos, shown, number);
             // A typed factor is the row's own: the method's factor, applied again, leaves it.
-            const short type = GetSampleIDType(row);
+            const short type = SampleRows().GetSampleIDType(row);
             if (type != sampleStdDev && type != sampleStdErr && type != sampleStatMean &&
                 type != sampleStatStdDev && !m_bWritingMeanRows && !m_bWritingSDRows)
                 factor->SetCellReadStatus(sample, TRUE);
@@ -254,7 +254,7 @@ void CUnknownGridCtrl::MakeCellsEditable(const QString& sampleId, short row)
 {
     if (sampleId.isEmpty())
         return;
-    const short type = GetSampleIDType(row);
+    const short type = SampleRows().GetSampleIDType(row);
     const bool resultRow = type == sampleStdDev || type == sampleStdErr || type == sampleStatMean ||
                            type == sampleStatStdDev || m_bWritingMeanRows || m_bWritingSDRows;
     SampleRows().LockRowCells(row, [&](CColumnNode& column) -> std::optional<BOOL> {
@@ -293,19 +293,19 @@ bool CUnknownGridCtrl::repeatGroupComplete(short row)
     short m = RepeatState().m_nCurrentEntryRow;
     if (m < 1)
         return true;
-    const bool leadingBlank = GetSampleIDType(1) == sampleBlank;
+    const bool leadingBlank = SampleRows().GetSampleIDType(1) == sampleBlank;
     if (row == 2 && m == 1 && leadingBlank)
         return true;
     if (leadingBlank)
         --m;
     if (HasStatisticsColumns())
         for (short r = 1; r < RepeatState().m_nCurrentEntryRow; ++r)
-            if (IsStatisticsRowType(GetSampleIDType(r)))
+            if (IsStatisticsRowType(SampleRows().GetSampleIDType(r)))
                 --m;
     // A group: the repeats, the average and, when one is written, the statistics row.
     const int group =
         RepeatState().m_nRepetitionCount + 1 + (RepeatState().GetStatisticsRowSetting() != statsNone ? 1 : 0);
-    return (m == 1 && leadingBlank) || m % group == 0 || IsStatisticsRowType(GetSampleIDType(m));
+    return (m == 1 && leadingBlank) || m % group == 0 || IsStatisticsRowType(SampleRows().GetSampleIDType(m));
 }
 
 void CUnknownGridCtrl::AutoFillSampleIds(short row, BOOL withRepeats)
@@ -331,7 +331,7 @@ void CUnknownGridCtrl::AutoFillSampleIds(short row, BOOL withRepeats)
     } else {
         QString stem = m_bDefaultNameChanged ? ids->m_strDefaultName : QString();
         for (short above = short(row - 1); stem.isEmpty() && above >= 1; --above) {
-            const short type = GetSampleIDType(above);
+            const short type = SampleRows().GetSampleIDType(above);
             if (type != sampleStatMean && type != sampleStatStdDev)
                 stem = RepeatState().m_nRepetitionCount > 1
                            ? CTableRepeatState::BaseSampleName(View().SampleIdAtRow(above))

@@ -50,7 +50,7 @@ BOOL CUnknownGridCtrl::IsPostAnalysisRow(short row)
 BOOL CUnknownGridCtrl::HasDependentRows(const QString& sampleId)
 {
     const short row = Model().GetRowPosBySampleIdName(sampleId);
-    const short type = row >= 1 ? GetSampleIDType(row) : short(sampleNone);
+    const short type = row >= 1 ? SampleRows().GetSampleIDType(row) : short(sampleNone);
     if (type != sampleUnknown && type != sampleAverage)
         return FALSE;
     for (const auto& c : Columns()) {
@@ -78,7 +78,7 @@ BOOL CUnknownGridCtrl::OperandsValid(const QStringList& operands, short row, BOO
             bool found = false;
             const short top = short(std::max<ROWCOL>(Grid()->GetRowCount(), ROWCOL(row)));
             for (short r = top; r >= 2 && !found; --r)
-                found = IsStatisticsRowType(GetSampleIDType(r)) && ROWCOL(r) <= Grid()->GetRowCount() &&
+                found = IsStatisticsRowType(SampleRows().GetSampleIDType(r)) && ROWCOL(r) <= Grid()->GetRowCount() &&
                         !Model().TextAtRow(column.m_strName, r).isEmpty();
             if (!found)
                 return FALSE;
@@ -155,7 +155,7 @@ int CUnknownGridCtrl::DoCustomEquationForRow(CEquationColNode& column, short row
             const bool readings = EntryState().m_nDataAcquireMode != 0 || wavelengths;
             if ((Model().Calibration().m_nCalibrationType != CTableCalibrationData::kRawDataType ||
                  wavelengths) &&
-                skippedByFormula(GetSampleIDType(row), readings))
+                skippedByFormula(SampleRows().GetSampleIDType(row), readings))
                 return 0;
             QStringList operands;
             CTableEquations::GetEquationOperands(column.m_strFormula, operands);
@@ -195,7 +195,7 @@ BOOL CUnknownGridCtrl::DoCustomEquation(CEquationColNode* column, double& value,
         int status = 0;
         for (short row = 1; row <= View().LastShownRow(); ++row) {
             // A row without a sample holds nothing to compute.
-            if (View().SampleIdAtRow(row).isEmpty() || (byType && skippedByFormula(GetSampleIDType(row), readings)))
+            if (View().SampleIdAtRow(row).isEmpty() || (byType && skippedByFormula(SampleRows().GetSampleIDType(row), readings)))
                 continue;
             status = evaluateFormulaRow(*column, row, operands, readings, value, write);
         }
@@ -223,7 +223,7 @@ void CUnknownGridCtrl::calculateEquationCols(BOOL write, bool statisticsOnly)
             for (const QString& id : ids) {
                 const short row = Model().GetRowPosBySampleIdName(id);
                 if (row >= 1 && HasAllWavelengthReadings(row) &&
-                    (blanksToo || GetSampleIDType(row) != sampleBlank))
+                    (blanksToo || SampleRows().GetSampleIDType(row) != sampleBlank))
                     rows.push_back(row);
             }
             return rows;

@@ -36,7 +36,7 @@ QString CUnknownGridCtrl::GetDefaultSampleIDName()
         if (Grid() && Grid()->GetRowCount() > 1) {
             short row = short(Grid()->GetRowCount());
             while (row > 2 &&
-                   (GetSampleIDType(row) == sampleStatMean || GetSampleIDType(row) == sampleStatStdDev))
+                   (SampleRows().GetSampleIDType(row) == sampleStatMean || SampleRows().GetSampleIDType(row) == sampleStatStdDev))
                 --row;
             const QString shown = TitledRows().StemShownAt(row);
             if (!shown.isEmpty() && shown != stem)
@@ -90,7 +90,7 @@ void CUnknownGridCtrl::renumberUnreadSampleIds(short from)
     for (short r = from; r <= View().LastShownRow(); ++r) {
         const QString id = View().SampleIdAtRow(r);
         // Read samples, repeat and result rows keep their names.
-        if (id.isEmpty() || View().HasWavelengthReading(id) || IsStatisticsRowType(GetSampleIDType(r)) ||
+        if (id.isEmpty() || View().HasWavelengthReading(id) || IsStatisticsRowType(SampleRows().GetSampleIDType(r)) ||
             (RepeatState().m_nRepetitionCount > 1 && CTableRepeatState::BaseSampleName(id) != id))
             continue;
         const auto inUse = [this, r](const QString& candidate) {

@@ -19,7 +19,7 @@ bool CUnknownGridCtrl::rowStopsWalk(short row, bool hasWavelength, const QString
         return true;
     // Without wavelength readings to wait for, a row is done once its equations have values.
     return RepeatState().m_nRepetitionCount <= 1 && !equations.isEmpty() &&
-           GetSampleIDType(row) != sampleBlank && !OperandsValid(equations, row, TRUE);
+           SampleRows().GetSampleIDType(row) != sampleBlank && !OperandsValid(equations, row, TRUE);
 }
 
 QList<int> CUnknownGridCtrl::walkColumnsKey() const
@@ -63,7 +63,7 @@ void CUnknownGridCtrl::FindNextRowToRead(int fromStart)
         if (column->m_nColumnType == colEquation)
             equations << column->m_strName;
     }
-    const bool lockIds = RepeatState().m_nRepetitionCount > 1 || IsAutoFillSelected();
+    const bool lockIds = RepeatState().m_nRepetitionCount > 1 || RowOperations().IsAutoFillSelected();
     const bool equationsDecide = RepeatState().m_nRepetitionCount <= 1 && !equations.isEmpty();
     const QList<int> columns = fromStart ? walkColumnsKey() : QList<int>();
     // From the start: the rows the last walk passed and nothing changed since pass again.

@@ -35,18 +35,18 @@ bool calibrationKeepsBlanks(int type)
 
 bool CUnknownGridCtrl::IsBlankRow(int row)
 {
-    if (!BlankManager().HasPendingBlanks())
+    if (!Blanks().BlankManager().HasPendingBlanks())
         return false;
     const QString name =
-        BlankNameOf(View().SampleIdAtRow(short(row)), RepeatState().m_nRepetitionCount, BlankManager());
-    return !name.isEmpty() && BlankManager().IsPendingBlank(&name);
+        BlankNameOf(View().SampleIdAtRow(short(row)), RepeatState().m_nRepetitionCount, Blanks().BlankManager());
+    return !name.isEmpty() && Blanks().BlankManager().IsPendingBlank(&name);
 }
 
 QString CUnknownGridCtrl::blankAbove(short row)
 {
     for (short r = short(row - 1); r >= 1; --r)
         if (IsBlankRow(r))
-            return BlankNameOf(View().SampleIdAtRow(r), RepeatState().m_nRepetitionCount, BlankManager());
+            return BlankNameOf(View().SampleIdAtRow(r), RepeatState().m_nRepetitionCount, Blanks().BlankManager());
     return {};
 }
 
@@ -223,12 +223,12 @@ void CUnknownGridCtrl::ApplyBlankToFollowingRows(short row, BOOL withdraw, BOOL 
 {
     if (!Grid() || row < 1)
         return;
-    const QString blank = BlankNameOf(View().SampleIdAtRow(row), RepeatState().m_nRepetitionCount, BlankManager());
+    const QString blank = BlankNameOf(View().SampleIdAtRow(row), RepeatState().m_nRepetitionCount, Blanks().BlankManager());
     bool changed = false;
     {
         ChangeLock lock(*this);
         short start = short(row + 1);
-        if (!(RepeatState().m_nRepetitionCount > 1 && GetSampleIDType(row) == sampleBlank) &&
+        if (!(RepeatState().m_nRepetitionCount > 1 && SampleRows().GetSampleIDType(row) == sampleBlank) &&
             RepeatState().GetStatisticsRowSetting() != statsNone && RepeatState().m_nRepetitionCount > 1)
             start = short(row + 2);
         for (const auto& node : Columns()) {
@@ -267,7 +267,7 @@ void CUnknownGridCtrl::RecheckExcludedBlanks()
         if (sample.isEmpty() || !IsBlankRow(int(r)) || Model().IsSampleIdExcludeBitOn(sample) == 0)
             continue;
         CPhotoTblCtrl::ExcludeBlank(
-            BlankNameOf(View().SampleIdAtRow(short(r)), RepeatState().m_nRepetitionCount, BlankManager()), TRUE);
+            BlankNameOf(View().SampleIdAtRow(short(r)), RepeatState().m_nRepetitionCount, Blanks().BlankManager()), TRUE);
         ApplyBlankToFollowingRows(short(r), TRUE, FALSE);
     }
     EntryState().SetBlankSubtractionApplied(FALSE);

@@ -132,7 +132,7 @@ BOOL CUnknownGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long ext
             const short at = id.isEmpty() ? short(-1) : Model().GetRowPosBySampleIdName(id);
             if (at < 1)
                 continue;
-            const short type = GetSampleIDType(at);
+            const short type = SampleRows().GetSampleIDType(at);
             // Typed repeats belong to their sample: one of them is only hidden.
             if (RepeatState().m_nRepetitionCount > 1 && EntryState().m_nDataAcquireMode == 0 &&
                 hidesOnlyInUserEntry(type)) {
@@ -178,7 +178,7 @@ BOOL CUnknownGridCtrl::DeleteRowHelper(const QString& sampleId)
         checkDataSetColumns();
         // With repeats and automatic IDs the row after the entry row waits with its ID.
         const short next = short(RepeatState().m_nCurrentEntryRow + 1);
-        if (RepeatState().m_nRepetitionCount > 1 && IsAutoFillSelected() && View().SampleIdAtRow(next).isEmpty())
+        if (RepeatState().m_nRepetitionCount > 1 && RowOperations().IsAutoFillSelected() && View().SampleIdAtRow(next).isEmpty())
             AutoFillSampleIds(next, TRUE);
         MarkModified();
         NotifyPagesChanged();

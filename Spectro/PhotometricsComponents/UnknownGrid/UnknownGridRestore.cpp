@@ -176,13 +176,13 @@ void CUnknownGridCtrl::reapplyRestoredBlank(const QString& sampleId, short row, 
     if ((type == sampleBlank || type == kBlankAverageType) &&
         (!spreadRows || (type == sampleBlank && RepeatState().m_nRepetitionCount > 1)))
         blankRow = row;
-    else if (isSpreadType(type) && row > 1 && GetSampleIDType(short(row - 1)) == kBlankAverageType) {
+    else if (isSpreadType(type) && row > 1 && SampleRows().GetSampleIDType(short(row - 1)) == kBlankAverageType) {
         blankRow = short(row - 1);
         blank = View().SampleIdAtRow(blankRow);
     }
     if (blankRow < 1 || Model().IsSampleIdExcludeBitOn(blank) != 0)
         return;
-    BlankManager().RestoreBlank(&blank);
+    Blanks().BlankManager().RestoreBlank(&blank);
     ApplyBlankToFollowingRows(blankRow, FALSE, FALSE);
     Recalculate();
 }

@@ -137,7 +137,7 @@ void CUnknownGridCtrl::relockResultRows()
         return;
     for (const QString& id : tableSampleIds()) {
         const short row = Model().GetRowPosBySampleIdName(id);
-        if (row < 1 || !isLockedResultRow(GetSampleIDType(row)))
+        if (row < 1 || !isLockedResultRow(SampleRows().GetSampleIDType(row)))
             continue;
         SampleRows().LockOutExistingRowData(row, row, FALSE, TRUE, FALSE);
         if (const short comments = Model().GetLastColumnTblPosOfType(colComments); comments >= 1 && Grid())
@@ -245,7 +245,7 @@ LONG CUnknownGridCtrl::AddDataCalcColParams(const QString& name, SHORT type, con
             if (next >= values.size())
                 break;
             const short row = Model().GetRowPosBySampleIdName(id);
-            if (row < 1 || takesNoDataSetValue(GetSampleIDType(row)))
+            if (row < 1 || takesNoDataSetValue(SampleRows().GetSampleIDType(row)))
                 continue;
             if (!external->FindCell(id))
                 SampleRows().AddColumnCell(*external, id, row, QString(), kNoValue);
@@ -324,8 +324,8 @@ void CUnknownGridCtrl::placeResultRow(const QString& name)
     }
     // An automatic ID waiting in the entry row gives its row up; the IDs are numbered again after
     // the result rows. A sample the user named keeps its row.
-    if (!shown.isEmpty() && IsAutoFillSelected() && !View().HasWavelengthReading(shown) &&
-        GetSampleIDType(entry) == sampleUnknown) {
+    if (!shown.isEmpty() && RowOperations().IsAutoFillSelected() && !View().HasWavelengthReading(shown) &&
+        SampleRows().GetSampleIDType(entry) == sampleUnknown) {
         View().SetCellText(entry, 1, name);
         Model().RenameSampleId(name, shown);
         return;
@@ -369,7 +369,7 @@ LONG CUnknownGridCtrl::AddStatisticsColParams(const QString& name, SHORT calcTyp
     if (repeats)
         RepeatState().SetAveragingFlag(FALSE);
     restyleColumnCells(*column);
-    if (IsAutoFillSelected())
+    if (RowOperations().IsAutoFillSelected())
         AutoFillSampleIds(short(RepeatState().m_nCurrentEntryRow + 1), repeats);
     m_bPostAnalysis = TRUE;
     RowOperations().SetForNextSampleToRead(QString());

@@ -32,7 +32,7 @@ BOOL CUnknownGridCtrl::HasAllWavelengthReadings(short row)
     const QString id = View().SampleIdAtRow(row);
     if (id.isEmpty())
         return TRUE;
-    const short type = GetSampleIDType(row);
+    const short type = SampleRows().GetSampleIDType(row);
     if (type == kMeanRowType || type == kSDRowType)
         return TRUE;
     for (const auto& c : Columns()) {
@@ -90,7 +90,7 @@ void CUnknownGridCtrl::EndPendingRecalculation(short row)
         return;
     short statisticsRows = 0;
     for (short r = 1; r < RepeatState().m_nCurrentEntryRow; ++r) {
-        const short type = GetSampleIDType(r);
+        const short type = SampleRows().GetSampleIDType(r);
         statisticsRows += type == kMeanRowType || type == kSDRowType;
     }
     if (row + statisticsRows == RepeatState().m_nCurrentEntryRow)
@@ -113,7 +113,7 @@ BOOL CUnknownGridCtrl::ConfirmUnmeasuredTail(int count, int& position, const QSt
     while (position >= 1) {
         const short row = Model().GetRowPosBySampleIdName(ids[position - 1]);
         const bool unmeasured = readings
-                                    ? GetSampleIDType(row) == sampleNone || !HasAllWavelengthReadings(row)
+                                    ? SampleRows().GetSampleIDType(row) == sampleNone || !HasAllWavelengthReadings(row)
                                     : !IsRowComplete(row);
         if (!unmeasured)
             break;
@@ -314,14 +314,14 @@ void CUnknownGridCtrl::rebuildRepeatState()
     if (!Grid() || !hasWavelength)
         return;
     const auto isRepeat = [this](short row) {
-        const short type = GetSampleIDType(row);
+        const short type = SampleRows().GetSampleIDType(row);
         return (type == sampleRepeat || type == sampleBlankRepeat) && HasAllWavelengthReadings(row);
     };
     // The file keeps the repeat number; the group it belongs to is the run of read repeats that
     // ends the table's readings.
     short last = 0;
     for (short row = 1; row <= View().LastShownRow(); ++row)
-        if (!View().SampleIdAtRow(row).isEmpty() && GetSampleIDType(row) != sampleNone &&
+        if (!View().SampleIdAtRow(row).isEmpty() && SampleRows().GetSampleIDType(row) != sampleNone &&
             HasAllWavelengthReadings(row))
             last = row;
     if (last < 1 || !isRepeat(last))
@@ -387,7 +387,7 @@ void CUnknownGridCtrl::AfterLoad()
         for (short row = 1; row <= lockedRows; ++row)
             if (const QString id = View().SampleIdAtRow(row); !id.isEmpty())
                 MakeCellsEditable(id, row);
-        if (kind == 0 && EntryState().GetDataAcquireMode() == 1 && IsAutoFillSelected())
+        if (kind == 0 && EntryState().GetDataAcquireMode() == 1 && RowOperations().IsAutoFillSelected())
             AutoFillSampleIds(short(RepeatState().m_nCurrentEntryRow + 1),
                               RepeatState().m_nRepetitionCount > 1);
     }
@@ -413,7 +413,7 @@ Platform::Com::Variant CUnknownGridCtrl::GetDataInAscii(const QString& sampleId,
     short row = 0;
     if (!TitledRows().FindShownCell(sampleId, name, c, row))
         return out;
-    const short type = GetSampleIDType(row);
+    const short type = SampleRows().GetSampleIDType(row);
     const bool resultRow =
         type == sampleStdDev || type == sampleStdErr || type == kMeanRowType || type == kSDRowType;
     if (c->m_nColumnKind == kindPassFailCol) {

@@ -114,7 +114,7 @@ protected:
     {
         PhotoTbl::CPhotoTblCtrl* table = tableOf(grid);
         EXPECT_TRUE(table);
-        return table ? table->IsInstrumentReading() : FALSE;
+        return table ? table->UserEntry().IsInstrumentReading() : FALSE;
     }
     void endReading(CPhotoDoc* doc)
     {

@@ -53,7 +53,7 @@ TEST(TableBlanks, BlankRowsAreThePendingBlanks)
     // With repeats the blank is the sample's average row.
     t->RepeatState().SetRepetitionCount(3);
     ASSERT_TRUE(t->Blanks().StoreBlankSample(QStringLiteral("B2-1"), 3));
-    EXPECT_EQ(t->BlankManager().GetCurrentBlank(), QStringLiteral("B2-Avg"));
+    EXPECT_EQ(t->Blanks().BlankManager().GetCurrentBlank(), QStringLiteral("B2-Avg"));
     EXPECT_TRUE(messages.messages().isEmpty());
 }
 
@@ -72,7 +72,7 @@ TEST(TableBlanks, StoringABlankNeedsAnIdAndARow)
         ASSERT_EQ(messages.messages().size(), 1);
         EXPECT_EQ(messages.messages()[0].text, QStringLiteral("BlankSupport: StoreBlankSample()."));
     }
-    EXPECT_FALSE(t->BlankManager().HasPendingBlanks());
+    EXPECT_FALSE(t->Blanks().BlankManager().HasPendingBlanks());
 }
 
 TEST(TableBlanks, DeletingTheLastBlankEndsSubtraction)
@@ -91,7 +91,7 @@ TEST(TableBlanks, DeletingTheLastBlankEndsSubtraction)
     wave.SetCellMarker(1, &s1);
 
     t->Blanks().DeleteBlank(QStringLiteral("B2"));
-    EXPECT_EQ(t->BlankManager().GetCurrentBlank(), QStringLiteral("B1"));
+    EXPECT_EQ(t->Blanks().BlankManager().GetCurrentBlank(), QStringLiteral("B1"));
     EXPECT_TRUE(t->EntryState().IsBlankSubtractionApplied()); // B1 still applies
     EXPECT_EQ(static_cast<CWaveLengthData*>(wave.FindCell(s1))->m_nMarker, 1);
     t->Blanks().DeleteBlank(QStringLiteral("B1"));

@@ -276,7 +276,7 @@ QString snapshot(CTitledTableCtrl* t)
         while (cells.endsWith(u'|'))
             cells.chop(1);
         out << cells + QStringLiteral(" type %1 hidden %2")
-                           .arg(t->GetSampleIDType(short(r)))
+                           .arg(t->SampleRows().GetSampleIDType(short(r)))
                            .arg(r > 0 && grid->IsRowHidden(r));
     }
     QStringList ids;

@@ -54,7 +54,7 @@ TEST(TableRows, AddedSampleHasACellInEveryColumn)
     EXPECT_EQ(columnsHolding(*t.table, QStringLiteral("S1")), all);
     EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("s1")), 1);
     EXPECT_EQ(t->View().SampleIdAtRow(1), QStringLiteral("S1"));
-    EXPECT_EQ(t->GetSampleIDType(1), sampleUnknown);
+    EXPECT_EQ(t->SampleRows().GetSampleIDType(1), sampleUnknown);
     EXPECT_EQ(t.grid().GetValueRowCol(1, 2), QStringLiteral("Unknown"));
     // A new factor cell starts with the column's factor in the digit format.
     EXPECT_EQ(t.grid().GetValueRowCol(1, 8), FormatNumber(1.0, 3));
@@ -280,7 +280,7 @@ TEST(TableRows, ARowShowsTheModelsSampleAndTheGridsTextIsReadOnlyByName)
         EXPECT_EQ(t->View().SampleIdAtRow(r.row).toStdString(), r.sample) << r.row;
         EXPECT_EQ(t->View().GridIdAtRow(r.row).toStdString(), r.grid) << r.row;
     }
-    EXPECT_EQ(t->GetSampleIDType(2), sampleBlank);
+    EXPECT_EQ(t->SampleRows().GetSampleIDType(2), sampleBlank);
     EXPECT_EQ(t->SampleRows().GetSampleIDTypeOf(QStringLiteral("S2b")), sampleBlank);
     EXPECT_EQ(t->SampleRows().GetSampleIDTypeOf(QStringLiteral("S2")), sampleNone);
     EXPECT_EQ(t->SampleRows().GetSampleIDTypeOf(QString()), sampleNone);

@@ -196,12 +196,12 @@ TEST(TableUndo, ResetDropsTheTablesTasksAndTheDeletedBlanks)
     t.addSamples({"S1", "S2"});
     deleteRow(t, 1);
     ASSERT_EQ(t.manager.UndoCount(), 1u);
-    t->BlankManager().StoreBlank(QStringLiteral("B1"), 1);
-    ASSERT_TRUE(t->BlankManager().DeleteBlank(QStringLiteral("B1")));
-    ASSERT_FALSE(t->BlankManager().DeletedBlanks().empty());
+    t->Blanks().BlankManager().StoreBlank(QStringLiteral("B1"), 1);
+    ASSERT_TRUE(t->Blanks().BlankManager().DeleteBlank(QStringLiteral("B1")));
+    ASSERT_FALSE(t->Blanks().BlankManager().DeletedBlanks().empty());
     t->ResetUndoState();
     EXPECT_EQ(t.manager.UndoCount(), 0u);
-    EXPECT_TRUE(t->BlankManager().DeletedBlanks().empty());
+    EXPECT_TRUE(t->Blanks().BlankManager().DeletedBlanks().empty());
 }
 
 TEST(TableUndo, UndoAfterTheTableIsClosedDoesNothing)
@@ -261,7 +261,7 @@ TEST(TableCommands, TheBaseEntriesOfAutoFillAndStepAnswerNeutrallyAfterBeingSet)
     t->SetModifiedFlag(false);
     t->SetAutoFillSelected(TRUE);
     EXPECT_FALSE(t->GetAutoFillSelected());
-    EXPECT_TRUE(t->IsAutoFillSelected()) << "the switch went into the sample-ID column";
+    EXPECT_TRUE(t->RowOperations().IsAutoFillSelected()) << "the switch went into the sample-ID column";
     EXPECT_TRUE(t->IsModified());
     t->SetStepValue(5);
     EXPECT_EQ(t->GetStepValue(), 0);

@@ -200,7 +200,7 @@ TEST(SepGridRowRefresh, ARestoredRowShowsAsTheSameRowRefreshedInPlace)
             return list;
         };
         const QStringList events = sent();
-        ASSERT_TRUE(r.t->DeleteTblRowsWithUndo(row, FALSE));
+        ASSERT_TRUE(r.t->RowOperations().DeleteTblRowsWithUndo(row, FALSE));
         ASSERT_LT(r.t->Model().GetRowPosBySampleIdName(QString::fromLatin1(c.deleted)), 1);
         added.clear();
         r.t->UnDeleteRowWithRepeats(row, QString::fromLatin1(c.deleted));

@@ -151,8 +151,8 @@ TEST(SepGridRows, AverageRowCarriesTheMeanTypeAndComment)
     EXPECT_EQ(t.cellAt(avg, t->Model().GetColumnTblPos(t->GetTypeColName())), QStringLiteral("Average"));
     EXPECT_EQ(t.cellAt(2, t->Model().GetColumnTblPos(t->GetTypeColName())), QStringLiteral("Std-Repeat"));
     EXPECT_EQ(t.cellAt(avg, t->Model().GetColumnTblPos(t->GetCommentsColName())), QStringLiteral("平均值-前 3 样品"));
-    EXPECT_EQ(t->GetSampleIDType(avg), 3);
-    EXPECT_EQ(t->GetSampleIDType(2), 2);
+    EXPECT_EQ(t->SampleRows().GetSampleIDType(avg), 3);
+    EXPECT_EQ(t->SampleRows().GetSampleIDType(2), 2);
     EXPECT_EQ(t->CountCompletedRows(), 4);
     // Show Repeats is off: every repeat row is hidden, the average shows.
     auto* ids = dynamic_cast<PhotoTbl::CSampleIDColNode*>(t->Model().FindColumnByType(PhotoTbl::colSampleId));

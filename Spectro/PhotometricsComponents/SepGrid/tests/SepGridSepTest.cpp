@@ -168,7 +168,7 @@ TEST(SepGridSep, ResultRowCarriesTheSepAndFollowsTheHostsValues)
     EXPECT_TRUE(at(sepString(IDS_SEP_LAB_CONC)).isEmpty());
     EXPECT_EQ(at(sepString(IDS_SEP_DIFF)),
               PhotoTbl::FormatNumber(std::sqrt(2.0), t->EntryState().GetDigitFormat()));
-    EXPECT_EQ(t->GetSampleIDType(row), sampleSepResult);
+    EXPECT_EQ(t->SampleRows().GetSampleIDType(row), sampleSepResult);
     EXPECT_TRUE(t->IsSepCalcComplete());
     EXPECT_NE(t->GetNextSampleIDToRead().compare(QStringLiteral("SepResult"), Qt::CaseInsensitive), 0);
 

@@ -110,7 +110,7 @@ QStringList snapshotLines(Table& t)
         QStringList row;
         for (TevGrid::ROWCOL c = 1; c <= grid->GetColCount(); ++c)
             row << grid->GetValueRowCol(r, c);
-        out << row.join(QLatin1Char('|')) + QStringLiteral(" type %1").arg(t->GetSampleIDType(short(r)));
+        out << row.join(QLatin1Char('|')) + QStringLiteral(" type %1").arg(t->SampleRows().GetSampleIDType(short(r)));
     }
     QStringList ids;
     t->Model().GetSampleIdNames(ids);

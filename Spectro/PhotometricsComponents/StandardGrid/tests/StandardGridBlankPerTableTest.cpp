@@ -59,7 +59,7 @@ TEST(StandardGridBlankPerTable, ABlankAwaitingItsStatisticsRowIsNotTakenByAnothe
         ASSERT_EQ(first->Model().GetRowPosBySampleIdName(sd), 5);
         ASSERT_EQ(standardCells(first), corrected);
 
-        ASSERT_TRUE(first->DeleteTblRowsWithUndo(4, TRUE));
+        ASSERT_TRUE(first->RowOperations().DeleteTblRowsWithUndo(4, TRUE));
         ASSERT_EQ(standardCells(first), raw);
         // The blank's rows come back up to its average: the blank waits for its SD row.
         const QStringList rows{"Blank1", "Blank1-2", "Blank1-3", "Blank1-Avg"};

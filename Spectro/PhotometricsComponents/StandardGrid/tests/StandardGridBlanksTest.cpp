@@ -65,7 +65,7 @@ TEST(StandardGridBlanks, ADeletedBlankCorrectsNothingAnyMore)
     TevUtil::ScopedRecordingMessages messages;
     Table t;
     fill(t);
-    ASSERT_TRUE(t->DeleteTblRowsWithUndo(2, FALSE));
+    ASSERT_TRUE(t->RowOperations().DeleteTblRowsWithUndo(2, FALSE));
     EXPECT_EQ(reading(t, 2), QStringLiteral("0.250"));
     EXPECT_EQ(reading(t, 3), QStringLiteral("0.450"));
 }

@@ -60,7 +60,7 @@ TEST(StandardGridClear, ARepeatRowTypedByTheUserStaysOnlyDeselected)
     t->SetRepeatCount(3);
     ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
     ASSERT_EQ(t->AddRow(QStringLiteral("Std_2")), 0);
-    ASSERT_EQ(t->GetSampleIDType(1), PhotoTbl::sampleRepeat);
+    ASSERT_EQ(t->SampleRows().GetSampleIDType(1), PhotoTbl::sampleRepeat);
     TevGrid::CGXRange rows;
     rows.SetRows(1);
     t->Grid()->SelectRange(rows, TRUE);

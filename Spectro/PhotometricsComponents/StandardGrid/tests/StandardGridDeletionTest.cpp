@@ -142,7 +142,7 @@ TEST(StandardGridDeletion, ADeletedAverageComesBackWithItsRepeatsAndStatisticsRo
         ASSERT_EQ(before, c.rows);
         const QString averageText = t.cellAt(4, t->Model().GetColumnTblPos(QStringLiteral("A500")));
 
-        ASSERT_TRUE(t->DeleteTblRowsWithUndo(averageRow, TRUE));
+        ASSERT_TRUE(t->RowOperations().DeleteTblRowsWithUndo(averageRow, TRUE));
         ASSERT_EQ(shownIds(t), QStringList{QStringLiteral("Std_2")});
         t->UnDeleteRowWithRepeats(averageRow, QStringLiteral("Std_1-Avg"));
         EXPECT_EQ(shownIds(t), c.rows);
@@ -165,7 +165,7 @@ TEST(StandardGridDeletion, ARestoredBlankIsAnnouncedWithItsRow)
         ASSERT_EQ(t->AddRow(QLatin1String(id)), 0);
     readOne(t, "Blank1", 0.05, "B");
     readOne(t, "Std_1", 0.25);
-    ASSERT_TRUE(t->DeleteTblRowsWithUndo(1, TRUE));
+    ASSERT_TRUE(t->RowOperations().DeleteTblRowsWithUndo(1, TRUE));
     ASSERT_EQ(t.cellAt(1, 1), QStringLiteral("Std_1"));
     QSignalSpy restored(t.control, &CStandardGridCtrl::UnDeletedBlank);
     t->UnDeleteRowWithRepeats(1, QStringLiteral("Blank1"));
@@ -175,7 +175,7 @@ TEST(StandardGridDeletion, ARestoredBlankIsAnnouncedWithItsRow)
     EXPECT_EQ(restored.at(0).at(0).toString(), QStringLiteral("Blank1"));
     EXPECT_EQ(restored.at(0).at(1).toInt(), 1);
     // A standard that comes back announces no blank.
-    ASSERT_TRUE(t->DeleteTblRowsWithUndo(2, TRUE));
+    ASSERT_TRUE(t->RowOperations().DeleteTblRowsWithUndo(2, TRUE));
     t->UnDeleteRowWithRepeats(2, QStringLiteral("Std_1"));
     EXPECT_EQ(t.cellAt(2, t->Model().GetColumnTblPos(QStringLiteral("A500"))), QStringLiteral("0.250"));
     EXPECT_EQ(restored.count(), 1);

@@ -220,7 +220,7 @@ TEST(StandardGridEntryRows, TemplatesReadBackAsStandardsToReadAgain)
         const int conc = back->Model().GetConcColumnTblPos();
         for (int row = 1; row <= c.rows.size(); ++row) {
             SCOPED_TRACE(row);
-            EXPECT_EQ(back->GetSampleIDType(short(row)), -1);
+            EXPECT_EQ(back->SampleRows().GetSampleIDType(short(row)), -1);
             EXPECT_FALSE(readOnly(back, row, conc));
         }
         EXPECT_TRUE(messages.messages().isEmpty());

@@ -43,7 +43,7 @@ QStringList rows(Table& t)
                 exclude->GetCellText(short(r), text);
             row << text;
         }
-        out << row.join(u'|') + QStringLiteral(" type %1").arg(t->GetSampleIDType(short(r)));
+        out << row.join(u'|') + QStringLiteral(" type %1").arg(t->SampleRows().GetSampleIDType(short(r)));
     }
     return out;
 }

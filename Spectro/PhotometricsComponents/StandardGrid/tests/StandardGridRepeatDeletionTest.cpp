@@ -167,7 +167,7 @@ TEST(StandardGridRepeatDeletion, ADeletedUnfinishedSetIsReadAgainFromItsFirstRep
     TevUtil::ScopedRecordingMessages messages;
     Table t;
     fill(t, 0);
-    ASSERT_TRUE(t->DeleteTblRowsWithUndo(t->Model().GetRowPosBySampleIdName(QStringLiteral("Std_3-2")), TRUE));
+    ASSERT_TRUE(t->RowOperations().DeleteTblRowsWithUndo(t->Model().GetRowPosBySampleIdName(QStringLiteral("Std_3-2")), TRUE));
     ASSERT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("Std_3")), -1);
     ASSERT_EQ(t->AddRow(QStringLiteral("Std_3")), 0);
     for (double v : {0.30, 0.32, 0.34})

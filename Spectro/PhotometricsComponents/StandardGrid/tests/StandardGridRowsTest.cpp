@@ -46,7 +46,7 @@ TEST(StandardGridRows, NewRowsAreStandardsInOrderWithAnEmptyRowAfterThem)
         ASSERT_EQ(t->AddRow(QLatin1String(id)), 0);
     EXPECT_EQ(ids(t), (QStringList{"A", "B", "C", ""}));
     for (short row = 1; row <= 3; ++row) {
-        EXPECT_EQ(t->GetSampleIDType(row), sampleStandard) << row;
+        EXPECT_EQ(t->SampleRows().GetSampleIDType(row), sampleStandard) << row;
         EXPECT_EQ(t.cellAt(row, t->Model().GetTypeColumnTblPos()), QStringLiteral("Standard"));
     }
 }

@@ -53,7 +53,7 @@ QStringList snapshot(Table& t)
         QStringList row;
         for (TevGrid::ROWCOL c = 1; c <= grid->GetColCount(); ++c)
             row << grid->GetValueRowCol(r, c);
-        out << row.join(QLatin1Char('|')) + QStringLiteral(" type %1").arg(t->GetSampleIDType(short(r)));
+        out << row.join(QLatin1Char('|')) + QStringLiteral(" type %1").arg(t->SampleRows().GetSampleIDType(short(r)));
     }
     for (int i = 0; i < t->Model().GetColumnListCount(); ++i) {
         CColumnNode* c = t->Model().GetColumnAt(i);

@@ -188,7 +188,7 @@ TEST(UnknownGridDeletion, ResultRowsGoWithTheLastSampleTheyStoodOn)
             if (c.helper)
                 EXPECT_EQ(t->DeleteRow(QString::fromLatin1(id)), 0);
             else
-                t->DeleteTblRowsWithUndo(t->Model().GetRowPosBySampleIdName(QString::fromLatin1(id)), FALSE);
+                t->RowOperations().DeleteTblRowsWithUndo(t->Model().GetRowPosBySampleIdName(QString::fromLatin1(id)), FALSE);
         };
         remove("S1");
         EXPECT_GE(t->Model().GetRowPosBySampleIdName(QStringLiteral("Mean1")), 1);
@@ -240,9 +240,9 @@ TEST(UnknownGridDeletion, ABlankAmongRepeatsIsDeletedAlone)
     t.read(kA, QStringLiteral("B"), 0.1, "B");
     for (double v : {0.4, 0.6})
         t.read(kA, QStringLiteral("S"), v);
-    ASSERT_EQ(t->GetSampleIDType(1), PhotoTbl::sampleBlank);
+    ASSERT_EQ(t->SampleRows().GetSampleIDType(1), PhotoTbl::sampleBlank);
     ASSERT_EQ(t.cell(QStringLiteral("S-Avg"), kA), QStringLiteral("0.400"));
-    ASSERT_TRUE(t->DeleteTblRowsWithUndo(1, FALSE));
+    ASSERT_TRUE(t->RowOperations().DeleteTblRowsWithUndo(1, FALSE));
     EXPECT_LT(t->Model().GetRowPosBySampleIdName(QStringLiteral("B")), 1);
     EXPECT_EQ(t.cellAt(1, 1), QStringLiteral("S"));
     // The readings after it lose its correction.

@@ -171,7 +171,7 @@ TEST(UnknownGridEvaluation, WholeColumnsSkipResultAndBlankRows)
     t->DoCustomEquation(e, value, TRUE);
     // Only the average carries the equation: the blank, the repeats and the spread row do not.
     for (short row = 1; !t.cellAt(row, 1).isEmpty(); ++row) {
-        const short type = t->GetSampleIDType(row);
+        const short type = t->SampleRows().GetSampleIDType(row);
         SCOPED_TRACE(t.cellAt(row, 1).toStdString());
         EXPECT_EQ(t.cellAt(row, e->m_nTablePos).isEmpty(), type != PhotoTbl::sampleAverage);
     }

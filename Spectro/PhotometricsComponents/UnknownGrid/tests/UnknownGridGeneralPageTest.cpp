@@ -76,7 +76,7 @@ TEST_F(UnknownGridGeneralPage, ClearingAutoFillStopsItInTheTableAtOnce)
     autoFill->setFocus();
     QTest::keyClick(autoFill, Qt::Key_Space);
     EXPECT_FALSE(autoFill->isChecked());
-    EXPECT_FALSE(t->IsAutoFillSelected()); // before any apply
+    EXPECT_FALSE(t->RowOperations().IsAutoFillSelected()); // before any apply
     EXPECT_FALSE(edit(g, Id::IDC_STEP)->isEnabled());
     EXPECT_FALSE(edit(g, Id::IDC_SAMPLE_ID)->isEnabled());
     EXPECT_EQ(edit(g, Id::IDC_STEP)->text(), QStringLiteral("1"));
@@ -85,9 +85,9 @@ TEST_F(UnknownGridGeneralPage, ClearingAutoFillStopsItInTheTableAtOnce)
     QTest::keyClick(autoFill, Qt::Key_Space);
     EXPECT_TRUE(edit(g, Id::IDC_STEP)->isEnabled());
     EXPECT_TRUE(edit(g, Id::IDC_SAMPLE_ID)->isEnabled());
-    EXPECT_FALSE(t->IsAutoFillSelected());
+    EXPECT_FALSE(t->RowOperations().IsAutoFillSelected());
     EXPECT_EQ(g.ref->Apply(), S_OK);
-    EXPECT_TRUE(t->IsAutoFillSelected());
+    EXPECT_TRUE(t->RowOperations().IsAutoFillSelected());
 }
 
 TEST_F(UnknownGridGeneralPage, AutoFillIsOfferedOnlyWithACurveColumnAndNotForSinglePoint)

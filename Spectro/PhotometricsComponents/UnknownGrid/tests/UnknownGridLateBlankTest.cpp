@@ -85,8 +85,8 @@ TEST(UnknownGridBlankRules, BlankRepeatsOfAKFactorTableAreBlanks)
         t->SetRepeatCount(2);
         ASSERT_EQ(t->AddRow(QStringLiteral("B")), 0);
         t.read(QStringLiteral("A"), QStringLiteral("B"), 0.1, "B");
-        EXPECT_EQ(t->BlankManager().PendingBlanks(), QStringList{QStringLiteral("B-Avg")});
-        EXPECT_EQ(t->BlankManager().m_nBlankPosition, 3);
+        EXPECT_EQ(t->Blanks().BlankManager().PendingBlanks(), QStringList{QStringLiteral("B-Avg")});
+        EXPECT_EQ(t->Blanks().BlankManager().m_nBlankPosition, 3);
         EXPECT_EQ(t.cellAt(1, t->Model().GetTypeColumnTblPos()), QStringLiteral("Blnk-Repeat"));
         t.read(QStringLiteral("A"), QStringLiteral("B"), 0.3, "B");
         auto* column =
@@ -99,6 +99,6 @@ TEST(UnknownGridBlankRules, BlankRepeatsOfAKFactorTableAreBlanks)
         }
         EXPECT_EQ(t.cell(QStringLiteral("B-2"), QStringLiteral("A")), QStringLiteral("0.300"));
         EXPECT_EQ(t.cell(QStringLiteral("B-Avg"), QStringLiteral("A")), QStringLiteral("0.200"));
-        EXPECT_EQ(t->BlankManager().PendingBlanks(), QStringList{QStringLiteral("B-Avg")});
+        EXPECT_EQ(t->Blanks().BlankManager().PendingBlanks(), QStringList{QStringLiteral("B-Avg")});
     }
 }

@@ -103,7 +103,7 @@ TEST(UnknownGridReadings, ARowKeepsTheTypeOfItsFirstReading)
         t.read(QStringLiteral("B"), QStringLiteral("S1"), 0.2, c.second);
         EXPECT_EQ(t.cell(QStringLiteral("S1"), QStringLiteral("B")), QStringLiteral("0.200"));
         EXPECT_EQ(t.cell(QStringLiteral("S1"), t->GetTypeColName()), QLatin1String(c.first));
-        EXPECT_EQ(t->GetSampleIDType(1), c.sampleType);
+        EXPECT_EQ(t->SampleRows().GetSampleIDType(1), c.sampleType);
         EXPECT_TRUE(messages.messages().isEmpty());
     }
 }

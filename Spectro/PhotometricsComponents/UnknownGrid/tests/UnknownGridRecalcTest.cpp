@@ -54,7 +54,7 @@ TEST(UnknownGridRecalc, DeletingRowsOfRepeats)
             t.read(QStringLiteral("A"), QStringLiteral("S"), v);
         ASSERT_EQ(t.cellAt(3, 1), QStringLiteral("S-Avg"));
         const QString id = t.cellAt(c.row, 1);
-        ASSERT_TRUE(t->DeleteTblRowsWithUndo(short(c.row), FALSE));
+        ASSERT_TRUE(t->RowOperations().DeleteTblRowsWithUndo(short(c.row), FALSE));
         EXPECT_EQ(t->Model().GetRowPosBySampleIdName(id) == c.row, c.hiddenOnly);
         EXPECT_EQ(t->Grid()->IsRowHidden(TevGrid::ROWCOL(c.row)) != FALSE, c.hiddenOnly);
         if (c.hiddenOnly) {

@@ -46,7 +46,7 @@ TEST(UnknownGridRestore, AnAverageComesBackWithItsRepeatsAndSpreadRow)
                                        {"S-SD", "Std-Dev", "1.414"},
                                        {"T", "", ""}};
     expectShown(t, before);
-    ASSERT_TRUE(t->DeleteTblRowsWithUndo(3, FALSE));
+    ASSERT_TRUE(t->RowOperations().DeleteTblRowsWithUndo(3, FALSE));
     ASSERT_EQ(t.cellAt(1, 1), QStringLiteral("T"));
     t->UnDeleteRowWithRepeats(3, QStringLiteral("S-Avg"));
     expectShown(t, before);
@@ -68,7 +68,7 @@ TEST(UnknownGridRestore, ABlankCorrectsItsRowsAgain)
     t.read(QStringLiteral("A"), QStringLiteral("B"), 0.1, "B");
     t.read(QStringLiteral("A"), QStringLiteral("S1"), 0.5);
     ASSERT_EQ(t.cell(QStringLiteral("S1"), QStringLiteral("A")), QStringLiteral("0.400"));
-    ASSERT_TRUE(t->DeleteTblRowsWithUndo(1, FALSE));
+    ASSERT_TRUE(t->RowOperations().DeleteTblRowsWithUndo(1, FALSE));
     EXPECT_EQ(t.cell(QStringLiteral("S1"), QStringLiteral("A")), QStringLiteral("0.500"));
     QSignalSpy added(t.control, &CPhotoTblCtrl::AddedInstrumentData);
     t->UnDeleteRowWithRepeats(1, QStringLiteral("B"));
@@ -99,7 +99,7 @@ TEST(UnknownGridRestore, EachColumnShowsWhatTheRowCarries)
         ASSERT_EQ(t->AddData(comments, QStringLiteral("S1"),
                              Platform::Com::Variant::fromString(QStringLiteral("ok"))),
                   0);
-        ASSERT_TRUE(t->DeleteTblRowsWithUndo(1, FALSE));
+        ASSERT_TRUE(t->RowOperations().DeleteTblRowsWithUndo(1, FALSE));
         t->UnDeleteRowWithRepeats(1, QStringLiteral("S1"));
         EXPECT_EQ(t.cell(QStringLiteral("S1"), QStringLiteral("A")), QStringLiteral("0.500"));
         EXPECT_EQ(t.cell(QStringLiteral("S1"), comments), QStringLiteral("ok"));
@@ -131,7 +131,7 @@ TEST(UnknownGridRestore, TheRowsBelowARestoredRowStay)
         ASSERT_EQ(before, "Blank1,S1,S1-2,S1-3,S1-Avg,S1-SD,S2,S3,");
         const QString id = QString::fromLatin1(deleted);
         const short row = t->Model().GetRowPosBySampleIdName(id);
-        ASSERT_TRUE(t->DeleteTblRowsWithUndo(row, FALSE));
+        ASSERT_TRUE(t->RowOperations().DeleteTblRowsWithUndo(row, FALSE));
         ASSERT_EQ(t->Model().GetRowPosBySampleIdName(id), -1);
         t->UnDeleteRowWithRepeats(row, id);
         EXPECT_EQ(rows(), before);

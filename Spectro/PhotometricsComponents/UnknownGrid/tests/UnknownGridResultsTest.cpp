@@ -157,12 +157,12 @@ TEST(UnknownGridResults, MeasurementTypeChoosesTheResultRows)
         EXPECT_EQ(measurementType(t), c.type);
         if (c.type & 1) {
             EXPECT_EQ(t.cell(kSD, kStats), QStringLiteral("0.529"));
-            EXPECT_EQ(t->GetSampleIDType(t->Model().GetRowPosBySampleIdName(kSD)), CUnknownGridCtrl::kSDRowType);
+            EXPECT_EQ(t->SampleRows().GetSampleIDType(t->Model().GetRowPosBySampleIdName(kSD)), CUnknownGridCtrl::kSDRowType);
             EXPECT_EQ(t.cell(kSD, QStringLiteral("Type")), QStringLiteral("Std-Dev"));
         }
         if (c.type & 2) {
             EXPECT_EQ(t.cell(kMean, kStats), QStringLiteral("0.600"));
-            EXPECT_EQ(t->GetSampleIDType(t->Model().GetRowPosBySampleIdName(kMean)), CUnknownGridCtrl::kMeanRowType);
+            EXPECT_EQ(t->SampleRows().GetSampleIDType(t->Model().GetRowPosBySampleIdName(kMean)), CUnknownGridCtrl::kMeanRowType);
         }
     }
 }
@@ -175,12 +175,12 @@ TEST(UnknownGridResults, DeletingAndRestoringResultRows)
     QSignalSpy deleted(t.control, &CUnknownGridCtrl::DeletedStatsColumn);
     QSignalSpy restored(t.control, &CUnknownGridCtrl::UnDeletedStatsColumn);
 
-    t->DeleteTblRowsWithUndo(t->Model().GetRowPosBySampleIdName(kMean), FALSE);
+    t->RowOperations().DeleteTblRowsWithUndo(t->Model().GetRowPosBySampleIdName(kMean), FALSE);
     EXPECT_EQ(measurementType(t), 1);
     EXPECT_EQ(deleted.count(), 0);
     EXPECT_EQ(t->StatisticsColumnOfRow(kMean), kStats);
 
-    t->DeleteTblRowsWithUndo(t->Model().GetRowPosBySampleIdName(kSD), FALSE);
+    t->RowOperations().DeleteTblRowsWithUndo(t->Model().GetRowPosBySampleIdName(kSD), FALSE);
     ASSERT_EQ(deleted.count(), 1);
     EXPECT_EQ(deleted[0][0].toString(), kStats);
     EXPECT_TRUE(variantTexts(t->GetStatisticsColNames()).isEmpty());
@@ -208,8 +208,8 @@ TEST(UnknownGridResults, RestoringEitherResultRowBringsTheColumnBack)
         addStatistics(t, 3);
         QSignalSpy deleted(t.control, &CUnknownGridCtrl::DeletedStatsColumn);
         QSignalSpy restored(t.control, &CUnknownGridCtrl::UnDeletedStatsColumn);
-        t->DeleteTblRowsWithUndo(t->Model().GetRowPosBySampleIdName(kSD), FALSE);
-        t->DeleteTblRowsWithUndo(t->Model().GetRowPosBySampleIdName(kMean), FALSE);
+        t->RowOperations().DeleteTblRowsWithUndo(t->Model().GetRowPosBySampleIdName(kSD), FALSE);
+        t->RowOperations().DeleteTblRowsWithUndo(t->Model().GetRowPosBySampleIdName(kMean), FALSE);
         ASSERT_EQ(deleted.count(), 1);
         ASSERT_FALSE(t->HasStatisticsColumns());
         t->UnDeleteSample(c.restored);
@@ -244,10 +244,10 @@ TEST(UnknownGridResults, StaleStatisticsLoseTheirRows)
               0);
     QSignalSpy deleted(t.control, &CUnknownGridCtrl::DeletedStatsColumn);
     // One used sample left: nothing goes.
-    t->DeleteTblRowsWithUndo(t->Model().GetRowPosBySampleIdName(QStringLiteral("S1")), FALSE);
+    t->RowOperations().DeleteTblRowsWithUndo(t->Model().GetRowPosBySampleIdName(QStringLiteral("S1")), FALSE);
     t->RemoveStatisticalCols(FALSE);
     EXPECT_GE(t->Model().GetRowPosBySampleIdName(kMean), 1);
-    t->DeleteTblRowsWithUndo(t->Model().GetRowPosBySampleIdName(QStringLiteral("S2")), FALSE);
+    t->RowOperations().DeleteTblRowsWithUndo(t->Model().GetRowPosBySampleIdName(QStringLiteral("S2")), FALSE);
     t->RemoveStatisticalCols(FALSE);
     EXPECT_LT(t->Model().GetRowPosBySampleIdName(kMean), 1);
     EXPECT_LT(t->Model().GetRowPosBySampleIdName(kSD), 1);
@@ -334,10 +334,10 @@ TEST(UnknownGridResults, ADataSetWithoutValuesLeftIsRemoved)
               0);
     QSignalSpy deleted(t.control, &CUnknownGridCtrl::DeletedStatsColumn);
     // S2 took no value: its going changes nothing.
-    t->DeleteTblRowsWithUndo(t->Model().GetRowPosBySampleIdName(QStringLiteral("S2")), FALSE);
+    t->RowOperations().DeleteTblRowsWithUndo(t->Model().GetRowPosBySampleIdName(QStringLiteral("S2")), FALSE);
     t->ResetUndoState();
     EXPECT_NE(t->Model().FindColumnByName(QStringLiteral("Diff"), FALSE), nullptr);
-    t->DeleteTblRowsWithUndo(t->Model().GetRowPosBySampleIdName(QStringLiteral("S1")), FALSE);
+    t->RowOperations().DeleteTblRowsWithUndo(t->Model().GetRowPosBySampleIdName(QStringLiteral("S1")), FALSE);
     t->ResetUndoState();
     EXPECT_EQ(t->Model().FindColumnByName(QStringLiteral("Diff"), FALSE), nullptr);
     EXPECT_EQ(t->Model().FindColumnByName(QStringLiteral("Ext"), FALSE), nullptr);
@@ -491,7 +491,7 @@ TEST(UnknownGridResults, ResultRowsKeepTheirNamesWithAutomaticIds)
     // Automatic IDs number typed samples; the result rows are named by their column.
     EXPECT_EQ(t.cell(kSD, kStats), QStringLiteral("0.529"));
     EXPECT_EQ(t.cell(kMean, kStats), QStringLiteral("0.600"));
-    EXPECT_EQ(t->GetSampleIDType(t->Model().GetRowPosBySampleIdName(kMean)), CUnknownGridCtrl::kMeanRowType);
+    EXPECT_EQ(t->SampleRows().GetSampleIDType(t->Model().GetRowPosBySampleIdName(kMean)), CUnknownGridCtrl::kMeanRowType);
     EXPECT_EQ(measurementType(t), 3);
     // The result rows keep their names; the row after them takes the next automatic ID.
     EXPECT_EQ(t.cellAt(4, 1), kSD);
@@ -543,7 +543,7 @@ TEST(UnknownGridResults, ResultRowsTakeTheEntryRow)
         if (*c.next) {
             t.read(kA, QString::fromLatin1(c.next), 0.4);
             EXPECT_EQ(t.cell(QString::fromLatin1(c.next), kA), QStringLiteral("0.400"));
-            EXPECT_EQ(t->GetSampleIDType(t->Model().GetRowPosBySampleIdName(kSD)), CUnknownGridCtrl::kSDRowType);
+            EXPECT_EQ(t->SampleRows().GetSampleIDType(t->Model().GetRowPosBySampleIdName(kSD)), CUnknownGridCtrl::kSDRowType);
         }
         EXPECT_TRUE(messages.messages().isEmpty());
     }
@@ -556,8 +556,8 @@ TEST(UnknownGridResults, AHiddenStatisticsColumnComesBackInItsOwnPlace)
     fillSamples(t);
     t.addWavelength(QStringLiteral("B"));
     addStatistics(t, 3);
-    t->DeleteTblRowsWithUndo(t->Model().GetRowPosBySampleIdName(kMean), FALSE);
-    t->DeleteTblRowsWithUndo(t->Model().GetRowPosBySampleIdName(kSD), FALSE);
+    t->RowOperations().DeleteTblRowsWithUndo(t->Model().GetRowPosBySampleIdName(kMean), FALSE);
+    t->RowOperations().DeleteTblRowsWithUndo(t->Model().GetRowPosBySampleIdName(kSD), FALSE);
     ASSERT_FALSE(t->HasStatisticsColumns());
     // A column left of the hidden one leaves the grid.
     ASSERT_EQ(t->DeleteColumn(QStringLiteral("B")), 0);

@@ -53,7 +53,7 @@ QStringList snapshot(Table& t)
         QStringList row;
         for (TevGrid::ROWCOL c = 1; c <= grid->GetColCount(); ++c)
             row << grid->GetValueRowCol(r, c) + (grid->IsColHidden(c) ? QStringLiteral("#") : QString());
-        out << row.join(QLatin1Char('|')) + QStringLiteral(" type %1").arg(t->GetSampleIDType(short(r)));
+        out << row.join(QLatin1Char('|')) + QStringLiteral(" type %1").arg(t->SampleRows().GetSampleIDType(short(r)));
     }
     for (int i = 0; i < t->Model().GetColumnListCount(); ++i) {
         const CColumnNode* c = t->Model().GetColumnAt(i);
@@ -186,7 +186,7 @@ TEST(UnknownGridStorage, TemplateWithIdsLeavesResultsOutOfTheFileOnly)
         EXPECT_EQ(back->Model().FindColumnByName(QString::fromLatin1(gone), FALSE), nullptr) << gone;
     EXPECT_NE(back->Model().FindColumnByName(kDoubled, FALSE), nullptr);
     // A template's samples are not measured yet.
-    EXPECT_EQ(back->GetSampleIDType(1), PhotoTbl::sampleNone);
+    EXPECT_EQ(back->SampleRows().GetSampleIDType(1), PhotoTbl::sampleNone);
 }
 
 TEST(UnknownGridStorage, ATemplateClosesTheGapOfItsResultRows)
@@ -254,7 +254,7 @@ TEST(UnknownGridStorage, TheColumnListCountsTheEntriesWritten)
     for (const char* name : {"A", "Ext"})
         static_cast<PhotoTbl::CWavelengthColNode*>(t->Model().FindColumnByName(QString::fromLatin1(name), FALSE))
             ->m_bModified = 1;
-    t->BlankManager().m_bBlankActive = TRUE;
+    t->Blanks().BlankManager().m_bBlankActive = TRUE;
     ComPtr<IStorage> storage = memoryStorage();
     ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
 

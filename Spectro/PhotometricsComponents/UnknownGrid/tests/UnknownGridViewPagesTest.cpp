@@ -196,7 +196,7 @@ TEST_F(UnknownGridViewPages, ShowAllShowsEveryEntryAlsoBesideDeletedOnes)
     {
         Table t;
         addSamples(t);
-        ASSERT_TRUE(t->DeleteTblRowsWithUndo(t->Model().GetRowPosBySampleIdName(QStringLiteral("S1")), FALSE));
+        ASSERT_TRUE(t->RowOperations().DeleteTblRowsWithUndo(t->Model().GetRowPosBySampleIdName(QStringLiteral("S1")), FALSE));
         t->SampleRows().HideSampleRow(QStringLiteral("S2"), FALSE);
         t->SampleRows().HideSampleRow(QStringLiteral("S3"), FALSE);
         Rows page(t.control);
