@@ -98,7 +98,7 @@ CPhotoTblCtrl::ChangeLock::~ChangeLock()
 }
 
 CPhotoTblCtrl::CPhotoTblCtrl(short tableKind, QWidget* parent)
-    : CTableAutomation(*this), m_nTableKind(tableKind)
+    : m_nTableKind(tableKind)
 {
     if (parent)
         setParent(parent);

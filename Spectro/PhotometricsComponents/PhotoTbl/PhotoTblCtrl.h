@@ -70,8 +70,7 @@ struct ORVEXA_EXPORT CTableError {};
 inline constexpr CLSID CLSID_PhotoTblCtrl = makeGuid("{B4E2D84C-E46C-11CF-9B12-0800096BCA25}");
 
 class ORVEXA_EXPORT CPhotoTblCtrl : public TevOcx::CTevOleControl,
-                                    public CTableOperations,
-                                    public CTableAutomation {
+                                    public CTableOperations {
     Q_OBJECT
 
 public:
@@ -144,29 +143,20 @@ public:
     // ---- automation (IPhotoTable.h describes each member) ----
     HRESULT Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result) override;
     HRESULT GetIDsOfNames(const OLECHAR* const* names, UINT count, DISPID* ids);
-    using DispatchTable = TevOcx::DispatchTable<CPhotoTblCtrl>;
+    using DispatchTable = TevOcx::DispatchTable<CTableAutomation>;
     static const DispatchTable& dispatchTable();
 
-    LONG AddInstrumentData(const QString& column, const QString& sampleId, const QString& sampleType,
-                           const VARIANT& x, const VARIANT& y, const QString& time,
-                           const QString& date) override;
-    LONG AddEquationColumn(const QString& name, BOOL show, const QString& description,
-                           const QString& equation, const QString& historyText) override;
-    LONG AddWavelengthColParams(const QString& column, SHORT type, SHORT range, double start,
-                                double end) override;
-    LONG GetWavelengthColParams(const QString& column, LONG* type, LONG* range, double* start,
-                                double* end) override;
-    LONG AddEquationsColParams(const QString& column, SHORT type, const QString& formula,
-                               const QString& unmodifiedFormula, const QString& operand1,
-                               const QString& operand2, const QString& operand3,
-                               const QString& operators) override;
-    void DontSerializeFont(BOOL on) override;
-    // The forms Invoke answers where the typed member does not travel as a VARIANT.
-    LONG AddCalcCurveParamsById(const VARIANT&) { return 1; }
-    Platform::Com::Variant GetCalcCurveParamsById() { return {}; }
-    Platform::Com::Variant GetSampleIdsById();
-    enum class Scode : LONG {};
-    Scode ValidateEquationById(const QString& equation, QString* rebuilt);
+    // The automation face: the part the dispatch rows call.
+    CTableAutomation& Automation() { return m_automation; }
+    // The automation members a table may answer otherwise (framework forms; IPhotoTable.h).
+    virtual BOOL GetAutoFillSelected();
+    virtual void SetAutoFillSelected(BOOL on);
+    virtual SHORT GetStepValue();
+    virtual void SetStepValue(SHORT step);
+    virtual LONG AddData(const QString& column, const QString& sampleId, const VARIANT& data);
+    virtual void ClearAllData(BOOL keepBlank);
+    virtual Platform::Com::Variant GetWLColNames();
+    virtual QString GetNextSampleIDToRead();
 
     // ---- automation state ----
     // The control changed: modified, with the ModifiedTable event.
@@ -465,6 +455,7 @@ private:
     CTableModel m_model;
     CTableView m_view{m_model};
     CTableColumnPlacement m_placement{*this};
+    CTableAutomation m_automation{*this};
     CTableEquations m_equations{*this};
     CTableSampleRows m_sampleRows{*this};
     CTableRowOperations m_rowOperations{*this};

@@ -46,7 +46,7 @@ double CTableRepeatRows::repeatValue(CWavelengthColNode& column, const QString& 
                                      bool& averagingBlanks)
 {
     raw = column.GetCellValue(repeatName, nullptr);
-    if (!(m_table.IsDoingBlanks() && m_table.Equations().IsBlankActive()))
+    if (!(m_table.Automation().IsDoingBlanks() && m_table.Equations().IsBlankActive()))
         return raw;
     // A pending blank is averaged as it was read; other readings with their blank applied.
     if (m_table.Blanks().BlankManager().IsPendingBlank(&rowName)) {

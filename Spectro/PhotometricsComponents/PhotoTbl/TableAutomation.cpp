@@ -32,6 +32,48 @@ Variant textArray(const QStringList& texts)
 
 } // namespace
 
+// ---- the members a derived table answers otherwise ----
+
+BOOL CTableAutomation::GetAutoFillSelected()
+{
+    return m_table.GetAutoFillSelected();
+}
+
+void CTableAutomation::SetAutoFillSelected(BOOL on)
+{
+    m_table.SetAutoFillSelected(on);
+}
+
+SHORT CTableAutomation::GetStepValue()
+{
+    return m_table.GetStepValue();
+}
+
+void CTableAutomation::SetStepValue(SHORT step)
+{
+    m_table.SetStepValue(step);
+}
+
+LONG CTableAutomation::AddData(const QString& column, const QString& sampleId, const VARIANT& data)
+{
+    return m_table.AddData(column, sampleId, data);
+}
+
+void CTableAutomation::ClearAllData(BOOL keepBlank)
+{
+    m_table.ClearAllData(keepBlank);
+}
+
+Platform::Com::Variant CTableAutomation::GetWLColNames()
+{
+    return m_table.GetWLColNames();
+}
+
+QString CTableAutomation::GetNextSampleIDToRead()
+{
+    return m_table.GetNextSampleIDToRead();
+}
+
 QString CPhotoTblCtrl::firstUndeletedName(short type) const
 {
     const CColumnNode* c = Model().FindColumnByType(type);
@@ -40,27 +82,27 @@ QString CPhotoTblCtrl::firstUndeletedName(short type) const
 
 // ---- properties ----
 
-void CTableAutomation::SetAutoFillSelected(BOOL on)
+void CPhotoTblCtrl::SetAutoFillSelected(BOOL on)
 {
     try {
-        auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.Model().FindColumnByType(colSampleId));
+        auto* ids = dynamic_cast<CSampleIDColNode*>(Model().FindColumnByType(colSampleId));
         if (!ids)
             throw std::bad_alloc();
         ids->m_bAutoFill = on;
-        m_table.MarkModified();
+        MarkModified();
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("Table: SetAutoFillSelected()."));
     }
 }
 
-void CTableAutomation::SetStepValue(SHORT step)
+void CPhotoTblCtrl::SetStepValue(SHORT step)
 {
     try {
-        auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.Model().FindColumnByType(colSampleId));
+        auto* ids = dynamic_cast<CSampleIDColNode*>(Model().FindColumnByType(colSampleId));
         if (!ids)
             throw std::bad_alloc();
         ids->m_nStepValue = step;
-        m_table.MarkModified();
+        MarkModified();
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("Table: SetStepValue()."));
     }
@@ -115,18 +157,18 @@ LONG CTableAutomation::AddWavelengthColumn(const QString& name, BOOL show, const
     return 0;
 }
 
-LONG CPhotoTblCtrl::AddEquationColumn(const QString& name, BOOL show, const QString& description,
+LONG CTableAutomation::AddEquationColumn(const QString& name, BOOL show, const QString& description,
                                       const QString& equation, const QString& historyText)
 {
     if (!equation.isEmpty()) {
-        AddColumnHistory(equation, 3);
+        m_table.AddColumnHistory(equation, 3);
     } else {
-        if (CreateColumn(colEquation, show, name, QString()))
-            if (CColumnNode* c = Model().FindColumnByName(name, FALSE))
+        if (m_table.CreateColumn(colEquation, show, name, QString()))
+            if (CColumnNode* c = m_table.Model().FindColumnByName(name, FALSE))
                 c->m_strDescription = description;
-        AddColumnHistory(historyText, 0);
+        m_table.AddColumnHistory(historyText, 0);
     }
-    columnChanged(*this);
+    columnChanged(m_table);
     return 0;
 }
 
@@ -254,7 +296,7 @@ namespace {
 // A wavelength column reads through the table's blanks while blank measurement is on.
 void prepareBlankRead(CPhotoTblCtrl& table, CColumnNode& column)
 {
-    if (column.m_nColumnType == colWavelength && table.IsDoingBlanks()) {
+    if (column.m_nColumnType == colWavelength && table.Automation().IsDoingBlanks()) {
         QStringList blanks;
         table.Blanks().GetBlankSampleIds(blanks);
         column.SetBlankSampleIDs(blanks);
@@ -300,28 +342,28 @@ Variant CTableAutomation::GetData(const QString& sampleId, const QString& name)
     return out;
 }
 
-LONG CPhotoTblCtrl::AddWavelengthColParams(const QString& name, SHORT type, SHORT range, double start,
+LONG CTableAutomation::AddWavelengthColParams(const QString& name, SHORT type, SHORT range, double start,
                                            double end)
 {
-    auto* c = dynamic_cast<CWavelengthColNode*>(Model().FindColumnByName(name, FALSE));
+    auto* c = dynamic_cast<CWavelengthColNode*>(m_table.Model().FindColumnByName(name, FALSE));
     if (!c)
         return 1;
     c->m_nEvaluation = type;
     c->m_nRangeKind = range;
     c->m_dRangeStart = start;
     c->m_dRangeEnd = end;
-    if (!EntryState().m_bHaveMeasurement && EntryState().m_nDataAcquireMode == 0)
-        Placement().UpdateColumnCellsForEdit(colWavelength);
-    SetTableModified(TRUE);
-    SaveState().m_bDirty = TRUE;
-    emit AddedWavelengthCol(name);
+    if (!m_table.EntryState().m_bHaveMeasurement && m_table.EntryState().m_nDataAcquireMode == 0)
+        m_table.Placement().UpdateColumnCellsForEdit(colWavelength);
+    m_table.SetTableModified(TRUE);
+    m_table.SaveState().m_bDirty = TRUE;
+    emit m_table.AddedWavelengthCol(name);
     return 0;
 }
 
-LONG CPhotoTblCtrl::GetWavelengthColParams(const QString& name, LONG* type, LONG* range, double* start,
+LONG CTableAutomation::GetWavelengthColParams(const QString& name, LONG* type, LONG* range, double* start,
                                            double* end)
 {
-    auto* c = dynamic_cast<CWavelengthColNode*>(Model().FindColumnByName(name, FALSE));
+    auto* c = dynamic_cast<CWavelengthColNode*>(m_table.Model().FindColumnByName(name, FALSE));
     if (!c)
         return 1;
     if (type)
@@ -335,27 +377,27 @@ LONG CPhotoTblCtrl::GetWavelengthColParams(const QString& name, LONG* type, LONG
     return 0;
 }
 
-QString CTableAutomation::GetNextSampleIDToRead()
+QString CPhotoTblCtrl::GetNextSampleIDToRead()
 {
-    if (m_table.EntryState().GetDataAcquireMode() == 0)
+    if (EntryState().GetDataAcquireMode() == 0)
         return {};
     try {
-        auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.Model().FindColumnByType(colSampleId));
+        auto* ids = dynamic_cast<CSampleIDColNode*>(Model().FindColumnByType(colSampleId));
         const auto next = [&]() -> QString {
             if (!ids || ids->m_strNextSample.isEmpty() || !ids->FindCell(ids->m_strNextSample))
                 return {};
             // A sample read already is no next sample: its reading would be overwritten unasked.
-            if (m_table.RepeatState().GetRepetitionCount() <= 1) {
-                const short row = m_table.Model().GetSampleIDCurrentTblPos(ids->m_strNextSample);
-                if (row >= 1 && m_table.View().HasWavelengthReading(ids->m_strNextSample) &&
-                    m_table.HasAllWavelengthReadings(row))
+            if (RepeatState().GetRepetitionCount() <= 1) {
+                const short row = Model().GetSampleIDCurrentTblPos(ids->m_strNextSample);
+                if (row >= 1 && View().HasWavelengthReading(ids->m_strNextSample) &&
+                    HasAllWavelengthReadings(row))
                     return {};
             }
             return ids->m_strNextSample;
         };
         QString id = next();
-        if (id.isEmpty() && m_table.Grid() && !m_table.Grid()->EditHandled()) {
-            m_table.NumberRowHeaders();
+        if (id.isEmpty() && Grid() && !Grid()->EditHandled()) {
+            NumberRowHeaders();
             id = next();
         }
         return id;
@@ -426,11 +468,11 @@ LONG CTableAutomation::FreezeView(BOOL lockOut, BOOL repaint)
     return 0;
 }
 
-void CPhotoTblCtrl::DontSerializeFont(BOOL on)
+void CTableAutomation::DontSerializeFont(BOOL on)
 {
-    SaveState().m_bDontSerializeFont = on;
-    if (Grid())
-        Grid()->SetKeepFontOutOfStorage(on);
+    m_table.SaveState().m_bDontSerializeFont = on;
+    if (m_table.Grid())
+        m_table.Grid()->SetKeepFontOutOfStorage(on);
 }
 
 // ---- samples ----
@@ -506,7 +548,7 @@ SHORT CTableAutomation::GetSampleType(const QString& sampleId)
     return ids ? ids->GetCellType(sampleId, FALSE) : SHORT(-1);
 }
 
-Variant CPhotoTblCtrl::GetSampleIdsById()
+Variant CTableAutomation::GetSampleIdsById()
 {
     Variant out;
     if (FAILED(Platform::Com::PutBstrVector(&out, GetSampleIds())))
@@ -514,7 +556,7 @@ Variant CPhotoTblCtrl::GetSampleIdsById()
     return out;
 }
 
-CPhotoTblCtrl::Scode CPhotoTblCtrl::ValidateEquationById(const QString& equation, QString* rebuilt)
+CTableAutomation::Scode CTableAutomation::ValidateEquationById(const QString& equation, QString* rebuilt)
 {
     QString text;
     const HRESULT hr = ValidateEquation(equation, text);
@@ -524,19 +566,19 @@ CPhotoTblCtrl::Scode CPhotoTblCtrl::ValidateEquationById(const QString& equation
 
 // ---- members that hand on to the table's own operations ----
 
-LONG CPhotoTblCtrl::AddInstrumentData(const QString& column, const QString& sampleId,
+LONG CTableAutomation::AddInstrumentData(const QString& column, const QString& sampleId,
                                       const QString& sampleType, const VARIANT& x, const VARIANT& y,
                                       const QString& time, const QString& date)
 {
-    return DoAddInstrumentData(column, sampleId, sampleType, x, y, time, date);
+    return m_table.DoAddInstrumentData(column, sampleId, sampleType, x, y, time, date);
 }
 
-LONG CPhotoTblCtrl::AddEquationsColParams(const QString& column, SHORT type, const QString& formula,
+LONG CTableAutomation::AddEquationsColParams(const QString& column, SHORT type, const QString& formula,
                                           const QString& unmodifiedFormula, const QString& operand1,
                                           const QString& operand2, const QString& operand3,
                                           const QString& operators)
 {
-    return SetEquationParams(column, type, formula, unmodifiedFormula, operand1, operand2, operand3,
+    return m_table.SetEquationParams(column, type, formula, unmodifiedFormula, operand1, operand2, operand3,
                              operators) == 1
                ? 0
                : 1;
@@ -593,12 +635,12 @@ SHORT CTableAutomation::GetMaint1Method()
 
 void CTableAutomation::SetMaint1Method(SHORT) {}
 
-BOOL CTableAutomation::GetAutoFillSelected()
+BOOL CPhotoTblCtrl::GetAutoFillSelected()
 {
     return FALSE;
 }
 
-SHORT CTableAutomation::GetStepValue()
+SHORT CPhotoTblCtrl::GetStepValue()
 {
     return 0;
 }
@@ -613,9 +655,9 @@ LONG CTableAutomation::AddMenuItem(const QString&)
     return kScodeNotImplemented;
 }
 
-void CTableAutomation::ClearAllData(BOOL keepBlank)
+void CPhotoTblCtrl::ClearAllData(BOOL keepBlank)
 {
-    m_table.ClearAllRows();
+    ClearAllRows();
 }
 
 LONG CTableAutomation::ShowAllRows(BOOL)
@@ -658,7 +700,7 @@ QString CTableAutomation::GetCommentsColName()
     return m_table.firstUndeletedName(colComments);
 }
 
-Platform::Com::Variant CTableAutomation::GetWLColNames()
+Platform::Com::Variant CPhotoTblCtrl::GetWLColNames()
 {
     return {};
 }

@@ -70,7 +70,7 @@ BOOL CPhotoTblCtrl::OnGridKeyDown(int key, Qt::KeyboardModifiers)
     case Qt::Key_Delete:
         // Without the right to delete rows (or under GLP) Delete changes nothing: clearing cells
         // here would pass by the rights and the history. A cell is cleared by editing it.
-        if (EntryState().m_bGLPConfigured || (GetSecurityStatus() && !IsRowDeletionAllowed()))
+        if (EntryState().m_bGLPConfigured || (Automation().GetSecurityStatus() && !IsRowDeletionAllowed()))
             return TRUE;
         if (EntryState().m_nDataAcquireMode != 0 && EntryState().IsInstrumentReading())
             return TRUE;

@@ -663,7 +663,7 @@ void CTableStorage::install(TableConfigRecord& record, CTableModel& model)
     // A file written before the table kept the method's calibration with it: the settings its curve
     // column carries stand in, so the reopened table still has its method.
     if (!record.hasCalibrationRecord && m_table.Model().Calibration().m_nCalibrationType < 0)
-        if (const std::optional<CTableCalibrationData> kept = m_table.GetCalcCurveParams())
+        if (const std::optional<CTableCalibrationData> kept = m_table.Automation().GetCalcCurveParams())
             m_table.Model().Calibration() = *kept;
     if (!m_table.EntryState().GetCurveColumnName().isEmpty())
         emit m_table.AddedCalCurveParams(m_table.EntryState().GetCurveColumnName());

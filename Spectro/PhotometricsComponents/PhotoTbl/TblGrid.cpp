@@ -589,7 +589,7 @@ CGXRange CTblGrid::SelectionOrCurrent() const
 
 BOOL CTblGrid::Copy()
 {
-    if (m_control.GetSecurityStatus() && !m_control.IsClipboardAllowed())
+    if (m_control.Automation().GetSecurityStatus() && !m_control.IsClipboardAllowed())
         return FALSE;
     const QString text = CopyText(SelectionOrCurrent());
     if (text.isEmpty())
@@ -605,7 +605,7 @@ BOOL CTblGrid::Copy()
 BOOL CTblGrid::Cut()
 {
     // Cutting changes the table through the clipboard: the same right as copying.
-    if (m_control.GetSecurityStatus() && !m_control.IsClipboardAllowed())
+    if (m_control.Automation().GetSecurityStatus() && !m_control.IsClipboardAllowed())
         return FALSE;
     if (!Copy())
         return FALSE;
@@ -620,7 +620,7 @@ BOOL CTblGrid::Cut()
 
 BOOL CTblGrid::Paste()
 {
-    if (m_control.GetSecurityStatus() && !m_control.IsClipboardAllowed())
+    if (m_control.Automation().GetSecurityStatus() && !m_control.IsClipboardAllowed())
         return FALSE;
     const QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard || !clipboard->mimeData() || !clipboard->mimeData()->hasText())

@@ -175,7 +175,7 @@ Platform::Com::Variant CTitledTableCtrl::GetDataInAscii(const QString& sampleId,
 
 void CTitledSampleRows::PassBlankIdsForRead(CColumnNode& column) const
 {
-    if (column.m_nColumnType != colWavelength || !m_table.IsDoingBlanks())
+    if (column.m_nColumnType != colWavelength || !m_table.Automation().IsDoingBlanks())
         return;
     QStringList blanks;
     m_table.Blanks().GetBlankSampleIds(blanks);

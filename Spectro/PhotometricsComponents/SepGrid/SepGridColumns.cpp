@@ -90,8 +90,8 @@ BOOL CSepGridCtrl::CreateDefaultColumns()
         difference->m_strFormula = QStringLiteral("(%1-%2)").arg(predicted, laboratory);
         difference->m_strUnmodifiedFormula = QStringLiteral("%1-%2").arg(predicted, laboratory);
     }
-    Placement().HideColumnByName(GetTimeColName());
-    Placement().HideColumnByName(GetDateColName());
+    Placement().HideColumnByName(Automation().GetTimeColName());
+    Placement().HideColumnByName(Automation().GetDateColName());
     if (Grid())
         Grid()->Redraw();
     EntryState().m_bTableEmpty = TRUE;
@@ -187,7 +187,7 @@ LONG CSepGridCtrl::AddCalibrationColumn(const QString& name, BOOL show, const QS
     if (const CColumnNode* column = Model().FindColumnByName(name, FALSE);
         column && column->m_nColumnType == colWavelength)
         return 1;
-    return AddEquationColumn(name, show, description, QString(), QString());
+    return Automation().AddEquationColumn(name, show, description, QString(), QString());
 }
 
 LONG CSepGridCtrl::AddCalibrationColParams(const QString& name, SHORT type, const QString& formula,
@@ -205,7 +205,7 @@ LONG CSepGridCtrl::AddCalibrationColParams(const QString& name, SHORT type, cons
             break;
         }
     }
-    return AddEquationsColParams(name, type, formula, formula, operand1, operand2, operand3, operators);
+    return Automation().AddEquationsColParams(name, type, formula, formula, operand1, operand2, operand3, operators);
 }
 
 BOOL CSepGridCtrl::SetEquationParams(const QString& name, SHORT type, const QString& formula,

@@ -347,7 +347,7 @@ BOOL CSepGridCtrl::OnGridKeyDown(int key, Qt::KeyboardModifiers modifiers)
         return CPhotoTblCtrl::OnGridKeyDown(key, modifiers);
     case Qt::Key_Delete:
         // Locked data, or no right to delete: the selection goes, the rows stay.
-        if (EntryState().IsGLPConfigured() || (GetSecurityStatus() && !IsRowDeletionAllowed())) {
+        if (EntryState().IsGLPConfigured() || (Automation().GetSecurityStatus() && !IsRowDeletionAllowed())) {
             Grid()->ClearSelection();
             return TRUE;
         }

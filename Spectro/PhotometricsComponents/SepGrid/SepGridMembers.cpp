@@ -44,7 +44,7 @@ void CSepGridCtrl::SetDefaultSampleIDName(const QString& name)
 SHORT CSepGridCtrl::GetRepeatCount()
 {
     return withSampleIds("GetRepeatCount", 0, [&](CSampleIDColNode& ids) -> SHORT {
-        if (Model().GetSampleIdNamesCnt() == 0 && IsTableEmpty())
+        if (Model().GetSampleIdNamesCnt() == 0 && Automation().IsTableEmpty())
             RepeatState().m_nRepetitionCount = short(ids.m_nRepeatCount);
         return SHORT(ids.m_nRepeatCount);
     });

@@ -131,7 +131,7 @@ HRESULT CSepGridCtrl::SaveToStorage(IStorage* storage, BOOL)
         return STG_E_INVALIDPOINTER;
     const int mode = SaveState().m_bSaveAsTemplate ? (SaveState().m_bSaveSampleIds ? 1 : 2) : 0;
     const bool check = EntryState().CheckCompletedSamples();
-    CheckForCompletedSamples(FALSE);
+    Automation().CheckForCompletedSamples(FALSE);
     if (mode == 1)
         return 1;
 

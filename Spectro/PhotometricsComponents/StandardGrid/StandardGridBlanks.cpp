@@ -61,7 +61,7 @@ void CStandardGridCtrl::restoreBlankCorrections()
 {
     // A table read back shows its readings as stored, uncorrected: each standard read after a
     // blank shows it corrected again unless the blank is excluded, and the equations follow once.
-    if (!Grid() || !IsDoingBlanks())
+    if (!Grid() || !Automation().IsDoingBlanks())
         return;
     bool corrected = false;
     {

@@ -35,8 +35,8 @@ BOOL CStandardGridCtrl::CreateDefaultColumns()
     ok = CreateColumn(colFactor, TRUE, QStringLiteral("Wgt.Factor"), QString()) && ok;
     if (CColumnNode* factor = Model().FindColumnByType(colFactor))
         factor->m_nColumnKind = kWeightFactorKind;
-    Placement().HideColumnByName(GetDateColName());
-    Placement().HideColumnByName(GetTimeColName());
+    Placement().HideColumnByName(Automation().GetDateColName());
+    Placement().HideColumnByName(Automation().GetTimeColName());
     EntryState().m_bTableEmpty = TRUE;
     EntryState().m_bHasRowData = FALSE;
     EntryState().m_bHaveMeasurement = FALSE;
@@ -198,7 +198,7 @@ BOOL CStandardGridCtrl::SetCalibrationParameters(const CTableCalibrationData& re
             emit BoundPropertyChanged(DISPID_STD_UPDATESTDPAGE);
         return FALSE;
     } catch (const std::bad_alloc&) {
-        ReportTableFailure(QStringLiteral("StdCtl: AddCalcCurveParams()."));
+        ReportTableFailure(QStringLiteral("StdCtl: Automation().AddCalcCurveParams()."));
     }
     return FALSE;
 }

@@ -271,12 +271,12 @@ void CStandardGridCtrl::ClearAllData(BOOL keepBlank)
             for (const auto& column : Columns())
                 if (auto* w = dynamic_cast<CWavelengthColNode*>(column.get()))
                     w->m_nRepeatsReceived = 0;
-        const BOOL doingBlanks = IsDoingBlanks();
+        const BOOL doingBlanks = Automation().IsDoingBlanks();
         ClearTableSettings(TRUE);
         if (!kept.isEmpty()) {
             SetHaveMeasurement(TRUE);
             // The blank kept stays the blank of the standards read after it.
-            DoBlanks(doingBlanks);
+            Automation().DoBlanks(doingBlanks);
             Blanks().StoreBlankSample(kept, 1);
             if (Model().IsSampleIdExcludeBitOn(kept) == 1)
                 Blanks().BlankManager().ExcludeBlank(kept, TRUE);

@@ -501,7 +501,7 @@ void CStandardGridCtrl::storeReadingEdit(CWavelengthColNode& wavelength, const Q
                                      tableString(IDS_REPEAT_SEPARATOR) + tableString(IDS_AVERAGE_SUFFIX));
         blank = average >= 1 && SampleRows().GetSampleIDType(average) == sampleBlankAverage;
     }
-    if (blank && IsDoingBlanks())
+    if (blank && Automation().IsDoingBlanks())
         if (const CCellData* cell = wavelength.FindCell(sample))
             wavelength.SetBlankCellValue(cell->m_nArrayPos, shown, value);
 }

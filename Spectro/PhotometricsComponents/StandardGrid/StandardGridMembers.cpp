@@ -67,7 +67,7 @@ void CStandardGridCtrl::SetInitialFactorValue(double value)
 void CStandardGridCtrl::SetRepeatCount(SHORT count)
 {
     withSampleIds("SetRepeatCount", [&](CSampleIDColNode&) {
-        SetSampleRepetitionsCnt(count);
+        Automation().SetSampleRepetitionsCnt(count);
         NotifyPagesChanged();
         tableModified();
     });

@@ -59,7 +59,7 @@ LONG CStandardGridCtrl::DoAddInstrumentData(const QString& column, const QString
     }
     if (blankRepeats && averageRow >= 1) {
         Model().SetSampleType(average, sampleBlankAverage);
-        if (IsDoingBlanks())
+        if (Automation().IsDoingBlanks())
             keepBlankAverage(average);
     }
     if (RepeatState().IsStatisticsRowPending()) {
@@ -198,9 +198,9 @@ BOOL CStandardGridCtrl::enterReading(const QString& columnName, const QString& s
         } else {
             // While blanks are measured a standard is corrected by the latest blank; a blank is not.
             const QString blankName =
-                blank || !IsDoingBlanks() ? QString() : Blanks().BlankManager().GetCurrentBlank();
+                blank || !Automation().IsDoingBlanks() ? QString() : Blanks().BlankManager().GetCurrentBlank();
             StoreWavelengthReading(*column, row, column->m_nTablePos, value, sampleId, blankName);
-            if (blank && IsDoingBlanks())
+            if (blank && Automation().IsDoingBlanks())
                 if (CCellData* cell = column->FindCell(sampleId))
                     column->SetBlankCellValue(cell->m_nArrayPos,
                                               FormatNumber(value, EntryState().m_nDigitFormat), value);

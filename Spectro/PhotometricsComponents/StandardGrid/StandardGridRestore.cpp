@@ -82,7 +82,7 @@ void CStandardGridCtrl::RefreshSampleRow(const QString& sampleId)
     const short row = Model().GetRowPosBySampleIdName(sampleId);
     if (row < 1)
         return;
-    const short type = GetSampleType(sampleId);
+    const short type = Automation().GetSampleType(sampleId);
     const bool instrument = EntryState().m_nDataAcquireMode == 1;
     for (const auto& node : Columns()) {
         CColumnNode& column = *node;

@@ -56,7 +56,7 @@ HRESULT CStandardGridCtrl::SaveToStorage(IStorage* storage, BOOL)
     const auto restore = qScopeGuard([&] {
         TitledRows().RestoreAfterWrite(ids, positions, prepared, entryRows);
         RepeatState().m_nCurrentEntryRow = currentEntryRow;
-        CheckForCompletedSamples(FALSE);
+        Automation().CheckForCompletedSamples(FALSE);
     });
 
     const bool singlePoint = IsSinglePointCalibration();

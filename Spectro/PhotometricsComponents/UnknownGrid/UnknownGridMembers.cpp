@@ -141,7 +141,7 @@ void CUnknownGridCtrl::SetInitialFactorValue(double value)
 void CUnknownGridCtrl::SetRepeatCount(SHORT count)
 {
     withSampleIds("SetRepeatCount", [&](CSampleIDColNode&) {
-        SetSampleRepetitionsCnt(count);
+        Automation().SetSampleRepetitionsCnt(count);
         emit BoundPropertyChanged(DISPID_UPDATELIST);
         MarkModified();
     });
@@ -184,7 +184,7 @@ LONG CUnknownGridCtrl::ChangeWLColumnName(const QString& oldName, const QString&
             return 1;
         // The new name must be one a column can take (another column's name, a reserved or
         // unstorable one is refused); the same name in other letter case is a rename of itself.
-        if (newName.compare(oldName, Qt::CaseInsensitive) != 0 && ValidateColumnName(newName) != 0)
+        if (newName.compare(oldName, Qt::CaseInsensitive) != 0 && Automation().ValidateColumnName(newName) != 0)
             return 1;
         if (!IsStorableWavelengthName(newName))
             return 1;

@@ -53,7 +53,7 @@ bool statisticsOpen(CPhotoTblCtrl& table)
 {
     if (table.EntryState().IsRecalibrationPending() || table.EntryState().IsInstrumentReading())
         return false;
-    return !table.HaveMeasuredData() || (table.RepeatState().GetCurrentEntryRow() == 1 &&
+    return !table.Automation().HaveMeasuredData() || (table.RepeatState().GetCurrentEntryRow() == 1 &&
                                          table.SampleRows().GetSampleIDType(1) == PhotoTbl::sampleBlank);
 }
 

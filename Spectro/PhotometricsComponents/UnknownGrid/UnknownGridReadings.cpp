@@ -156,15 +156,15 @@ long CUnknownGridCtrl::enterReading(const QString& columnName, const QString& sa
             View().SetCellText(row, column->m_nTablePos, InvalidText());
         } else {
             // After a blank (and while blanks are measured) a reading is stored against it.
-            const QString blankName = blank || !IsDoingBlanks() ? QString() : blankAbove(row);
+            const QString blankName = blank || !Automation().IsDoingBlanks() ? QString() : blankAbove(row);
             StoreWavelengthReading(*column, row, column->m_nTablePos, value, sampleId, blankName);
             // The blank's own reading is what the rows after it are corrected by.
-            if (blank && IsDoingBlanks())
+            if (blank && Automation().IsDoingBlanks())
                 if (CCellData* cell = column->FindCell(sampleId))
                     column->SetBlankCellValue(cell->m_nArrayPos,
                                               FormatNumber(value, EntryState().m_nDigitFormat), value);
             // K-factor and raw-data calibrations keep the readings as they are.
-            if (blank && IsDoingBlanks() && !calibrationKeepsBlanks(Model().Calibration().m_nCalibrationType))
+            if (blank && Automation().IsDoingBlanks() && !calibrationKeepsBlanks(Model().Calibration().m_nCalibrationType))
                 correctReadSamplesAfterBlank(*column, row);
         }
         // The row's equations, the curve point and their events follow the reading.
@@ -260,7 +260,7 @@ BOOL CUnknownGridCtrl::ExcludeBlank(const QString& sampleId, BOOL exclude)
 
 void CUnknownGridCtrl::RecheckExcludedBlanks()
 {
-    if (!Grid() || !IsDoingBlanks())
+    if (!Grid() || !Automation().IsDoingBlanks())
         return;
     for (short r = 1; r <= View().LastShownRow(); ++r) {
         const QString sample = View().SampleIdAtRow(r);

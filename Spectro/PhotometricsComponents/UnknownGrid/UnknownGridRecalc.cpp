@@ -47,7 +47,7 @@ BOOL CUnknownGridCtrl::SetCalibrationParameters(const CTableCalibrationData& rec
         if (type == CTableCalibrationData::kRawDataType) {
             const QString oldCurve = EntryState().GetCurveColumnName();
             CopyCalibrationData(*this, record);
-            Placement().HideColumnByName(GetConcColName());
+            Placement().HideColumnByName(Automation().GetConcColName());
             // An equation that was the curve goes, unless readings already stand on it.
             const CColumnNode* old = oldCurve.isEmpty() ? nullptr : Model().FindColumnByName(oldCurve, FALSE);
             if (old && old->m_nColumnType == colEquation && !EntryState().m_bHaveMeasurement &&
@@ -66,7 +66,7 @@ BOOL CUnknownGridCtrl::SetCalibrationParameters(const CTableCalibrationData& rec
             NotifyPagesChanged();
             return TRUE;
         }
-        Placement().ShowColumnByName(GetConcColName());
+        Placement().ShowColumnByName(Automation().GetConcColName());
         if (type == CTableCalibrationData::kKFactorType && changed && hadCurve &&
             earlier.m_nCalibrationType == CTableCalibrationData::kKFactorType)
             ReportCalibrationChanges(record, earlier);

@@ -92,7 +92,7 @@ void CUnknownGridCtrl::ShowRestoredSampleRow(const QString& sampleId, short row)
     if (!Grid() || row < 1)
         return;
     Model().MoveSampleCells(sampleId, row);
-    const short type = GetSampleType(sampleId);
+    const short type = Automation().GetSampleType(sampleId);
     const bool instrument = EntryState().m_nDataAcquireMode == 1;
     const bool repeats = RepeatState().m_nRepetitionCount > 1;
     const bool statisticsOrEmpty = type == sampleNone || IsStatisticsRowType(type);

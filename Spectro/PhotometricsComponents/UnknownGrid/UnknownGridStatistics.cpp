@@ -268,8 +268,8 @@ void CUnknownGridCtrl::checkDataSetColumns()
             gone << column->m_operands[0] << column->m_strName;
     }
     for (int i = 0; i + 1 < gone.size(); i += 2) {
-        DeleteColumn(gone[i]);
-        DeleteColumn(gone[i + 1]);
+        Automation().DeleteColumn(gone[i]);
+        Automation().DeleteColumn(gone[i + 1]);
         emit DeletedStatsColumn(gone[i + 1]);
     }
 }

@@ -282,7 +282,7 @@ HRESULT CUnknownGridCtrl::SaveToStorage(IStorage* storage, BOOL)
     }
     EntryState().SetEventFlag(events);
     const HRESULT hr = WriteToStg(storage);
-    CheckForCompletedSamples(FALSE);
+    Automation().CheckForCompletedSamples(FALSE);
     return hr;
 }
 
@@ -400,8 +400,8 @@ BOOL CUnknownGridCtrl::CreateDefaultColumns()
 {
     const BOOL ok = CPhotoTblCtrl::CreateDefaultColumns();
     // Readings carry their own time and date; the columns are there for reports.
-    Placement().HideColumnByName(GetTimeColName());
-    Placement().HideColumnByName(GetDateColName());
+    Placement().HideColumnByName(Automation().GetTimeColName());
+    Placement().HideColumnByName(Automation().GetDateColName());
     View().SetColumnsHidden(TRUE);
     return ok;
 }
@@ -428,7 +428,7 @@ Platform::Com::Variant CUnknownGridCtrl::GetDataInAscii(const QString& sampleId,
         return out;
     out.vt = VARTYPE(c->m_nValueType);
     TitledRows().PassBlankIdsForRead(*c);
-    if (c->m_nColumnType == colWavelength && IsDoingBlanks()) {
+    if (c->m_nColumnType == colWavelength && Automation().IsDoingBlanks()) {
         if (type == sampleStdDev || type == sampleStdErr) {
             double v = 0.0;
             out.vt = VT_R8;

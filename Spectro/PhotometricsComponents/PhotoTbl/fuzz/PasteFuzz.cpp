@@ -33,9 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     PhotoTbl::CPhotoTblCtrl* table = TableFuzz::makeTable(data[0] % TableFuzz::kTableKinds);
     const QString wave = QStringLiteral("A260");
-    table->AddWavelengthColumn(wave, TRUE, QString());
+    table->Automation().AddWavelengthColumn(wave, TRUE, QString());
     for (const char* id : {"S1", "S2", "S3"})
-        table->AddRow(QString::fromLatin1(id));
+        table->Automation().AddRow(QString::fromLatin1(id));
     PhotoTbl::CTblGrid& grid = *table->Grid();
     QStringList columns;
     table->Model().GetColNames(columns, FALSE);

@@ -168,9 +168,9 @@ TEST(ColumnProperties, ShowsTheControlsOfTheColumnsType)
     TevUtil::ScopedRecordingMessages messages;
     UndoableTable<> t;
     ASSERT_EQ(t->CreateColumn(colWavelength, TRUE, QStringLiteral("Pt"), QString()), 1);
-    ASSERT_EQ(t->AddWavelengthColParams(QStringLiteral("Pt"), 1, 0, 260.0, 0.0), 0);
+    ASSERT_EQ(t->Automation().AddWavelengthColParams(QStringLiteral("Pt"), 1, 0, 260.0, 0.0), 0);
     ASSERT_EQ(t->CreateColumn(colWavelength, TRUE, QStringLiteral("Rg"), QString()), 1);
-    ASSERT_EQ(t->AddWavelengthColParams(QStringLiteral("Rg"), 0, 1, 500.0, 400.0), 0);
+    ASSERT_EQ(t->Automation().AddWavelengthColParams(QStringLiteral("Rg"), 0, 1, 500.0, 400.0), 0);
     ASSERT_EQ(t->CreateColumn(colFactor, TRUE, QStringLiteral("F"), QString()), 1);
     ASSERT_EQ(t->CreateColumn(colEquation, TRUE, QStringLiteral("E"), QStringLiteral("Pt/2")), 1);
     using P = CColProperties;

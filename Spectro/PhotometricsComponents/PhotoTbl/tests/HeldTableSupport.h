@@ -34,8 +34,8 @@ public:
     // A point-evaluated wavelength column at 500 nm.
     void addWavelength(const QString& name)
     {
-        ASSERT_EQ(control->AddWavelengthColumn(name, TRUE, QString()), 0);
-        ASSERT_EQ(control->AddWavelengthColParams(name, 0, 0, 500.0, 500.0), 0);
+        ASSERT_EQ(control->Automation().AddWavelengthColumn(name, TRUE, QString()), 0);
+        ASSERT_EQ(control->Automation().AddWavelengthColParams(name, 0, 0, 500.0, 500.0), 0);
     }
     QString cellAt(int row, int col) const
     {

@@ -115,7 +115,7 @@ TEST(TableBlanks, OnlyOneSwitchesBlankModeOn)
     for (const Case& c : cases) {
         t->Blanks().SetDoingBlanks(1);
         t->Blanks().SetDoingBlanks(c.value);
-        EXPECT_EQ(bool(t->IsDoingBlanks()), c.on) << c.value;
+        EXPECT_EQ(bool(t->Automation().IsDoingBlanks()), c.on) << c.value;
     }
 }
 

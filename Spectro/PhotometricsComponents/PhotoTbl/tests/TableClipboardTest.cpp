@@ -79,7 +79,7 @@ TEST(TableClipboardCommands, APasteIntoARowWithoutASampleIsRefused)
     TevUtil::ScopedRecordingMessages messages;
     UndoableTable<> t;
     t.addSamples({"S1"});
-    const ROWCOL comments = ROWCOL(t->Model().GetColumnTblPos(t->GetCommentsColName()));
+    const ROWCOL comments = ROWCOL(t->Model().GetColumnTblPos(t->Automation().GetCommentsColName()));
     QGuiApplication::clipboard()->setText(QStringLiteral("note"));
     t.grid().SelectRange(CGXRange(1, comments, 2, comments)); // row 2 is the entry row
     EXPECT_FALSE(t->CanPaste());

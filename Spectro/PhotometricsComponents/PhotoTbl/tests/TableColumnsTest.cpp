@@ -93,7 +93,7 @@ TEST(TableColumns, UnnamedColumnsOfATypeAreNumbered)
     auto* eq = dynamic_cast<CEquationColNode*>(t->Model().FindColumnByType(colEquation));
     ASSERT_NE(eq, nullptr);
     EXPECT_EQ(eq->m_strFormula, QStringLiteral("Unknown Formula."));
-    EXPECT_FALSE(t->IsTableEmpty());
+    EXPECT_FALSE(t->Automation().IsTableEmpty());
 }
 
 TEST(TableColumns, ComputeColumnWidthByType)

@@ -144,7 +144,7 @@ TEST(CurveEvents, WithRepeatsTheAverageBecomesDueOnceTheLastRepeatIsIn)
     ASSERT_EQ(t->CreateColumn(colWavelength, TRUE, QStringLiteral("W"), QString()), 1);
     t->AddSample(QStringLiteral("S1"), sampleUnknown);
     t->Grid()->SetCellText(1, ROWCOL(t->Model().GetColumnTblPos(QStringLiteral("W"))), QStringLiteral("1.000"));
-    t->SetSampleRepetitionsCnt(2);
+    t->Automation().SetSampleRepetitionsCnt(2);
     t->EntryState().SetCurveColumnName(QStringLiteral("W"));
     QSignalSpy curve(t.t, &CPhotoTblCtrl::CalCurveData);
     struct Case {

@@ -90,7 +90,7 @@ TEST_F(CustomEquationTest, ThreeWavelengthsInTheUsersLocale)
     wavelength("B", 600);
     wavelength("C", 550);
     CEquationColNode& eq = equation();
-    t->SetDigitFormat(1);
+    t->Automation().SetDigitFormat(1);
     const QStringList names = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
     ASSERT_TRUE(t->Equations().BuildCustomEquation(eq, record(5, names)));
     EXPECT_EQ(eq.m_strFormula, QStringLiteral("(C-(((600.0-550.0)*A)+((550.0-500.0)*B))/(600.0-500.0))"));
@@ -103,7 +103,7 @@ TEST_F(CustomEquationTest, ThreeWavelengthsInTheUsersLocale)
 TEST_F(CustomEquationTest, ThreeWavelengthsWithoutWavelengthColumnsAndOtherTypes)
 {
     CEquationColNode& eq = equation();
-    t->SetDigitFormat(1);
+    t->Automation().SetDigitFormat(1);
     ASSERT_TRUE(t->Equations().BuildCustomEquation(
         eq, record(5, {QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z")})));
     EXPECT_EQ(eq.m_strFormula, QStringLiteral("(X-(((1.0-1.0)*X)+((1.0-1.0)*X))/(1.0-1.0))"));

@@ -66,13 +66,13 @@ TEST_F(TableDisplay, ColumnLayoutValues)
 
     t->View().SetColumnLayoutValue(0, 30);
     EXPECT_EQ(t->View().ColumnLayout()[0], 30);
-    const short comments = t->Model().GetColumnTblPos(t->GetCommentsColName());
+    const short comments = t->Model().GetColumnTblPos(t->Automation().GetCommentsColName());
     t->View().SetColumnLayoutValue(comments, 77);
     EXPECT_EQ(t->View().ColumnLayout()[size_t(comments)], 77);
     EXPECT_EQ(t->Model().FindColumnByTblPos(comments, FALSE)->m_nWidth, 77);
 
     // Dragging a column's width stores its layout entry.
-    const short type = t->Model().GetColumnTblPos(t->GetTypeColName());
+    const short type = t->Model().GetColumnTblPos(t->Automation().GetTypeColName());
     t.grid().horizontalHeader()->resizeSection(type - 1, 123);
     EXPECT_EQ(t->Model().FindColumnByTblPos(type, FALSE)->m_nWidth, 123);
     EXPECT_EQ(t->View().ColumnLayout()[size_t(type)], 123);

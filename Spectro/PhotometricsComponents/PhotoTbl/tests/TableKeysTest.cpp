@@ -41,7 +41,7 @@ struct ShownTable : UndoableTable<ReadTable> {
         grid().GetCurrentCell(row, col);
         return {row, col};
     }
-    short comments() const { return table->Model().GetColumnTblPos(table->GetCommentsColName()); }
+    short comments() const { return table->Model().GetColumnTblPos(table->Automation().GetCommentsColName()); }
 };
 
 using Cell = std::pair<ROWCOL, ROWCOL>;
@@ -116,13 +116,13 @@ TEST(TableKeys, DeleteDoesNothingWhileReadingOrWithoutTheRight)
          [](ReadTable& r) { r.EntryState().SetGLPConfigured(FALSE); }},
         {"no right to delete rows",
          [](ReadTable& r) {
-             r.SetSecurityMode(TRUE);
+             r.Automation().SetSecurityMode(TRUE);
              SECURITY_TOKEN denied{};
              denied.dwRightID = 0;
              denied.bEnabled = FALSE;
              r.SetRights(&denied, 1);
          },
-         [](ReadTable& r) { r.SetSecurityMode(FALSE); }},
+         [](ReadTable& r) { r.Automation().SetSecurityMode(FALSE); }},
     };
     for (const Case& c : cases) {
         c.set(*t.table);

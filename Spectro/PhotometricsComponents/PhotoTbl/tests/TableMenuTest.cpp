@@ -117,7 +117,7 @@ TEST(TableMenu, CopyNeedsTheClipboardRightAndASelection)
     EXPECT_FALSE(actionOf(none, CPhotoTblCtrl::cmdCopy)->isEnabled()) << "nothing selected";
 
     t.grid().SelectRange(CGXRange().SetRows(1));
-    t->SetSecurityMode(TRUE);
+    t->Automation().SetSecurityMode(TRUE);
     SECURITY_TOKEN denied{};
     denied.dwRightID = TevOcx::kClipboardRight;
     denied.bEnabled = FALSE;
@@ -152,9 +152,9 @@ TEST(TableWhatsThis, EachColumnTypeSaysWhatItIs)
     TevUtil::ScopedRecordingMessages messages;
     UndoableTable<> t;
     ASSERT_EQ(t->CreateColumn(colWavelength, TRUE, QStringLiteral("W"), QString()), 1);
-    ASSERT_EQ(t->AddWavelengthColParams(QStringLiteral("W"), 0, 1, 500.0, 400.0), 0);
+    ASSERT_EQ(t->Automation().AddWavelengthColParams(QStringLiteral("W"), 0, 1, 500.0, 400.0), 0);
     ASSERT_EQ(t->CreateColumn(colWavelength, TRUE, QStringLiteral("P"), QString()), 1);
-    ASSERT_EQ(t->AddWavelengthColParams(QStringLiteral("P"), 1, 0, 260.0, 0.0), 0);
+    ASSERT_EQ(t->Automation().AddWavelengthColParams(QStringLiteral("P"), 1, 0, 260.0, 0.0), 0);
     ASSERT_EQ(t->CreateColumn(colFactor, TRUE, QStringLiteral("F"), QString()), 1);
     ASSERT_EQ(t->CreateColumn(colEquation, TRUE, QStringLiteral("E"), QStringLiteral("W*2")), 1);
     ASSERT_EQ(t->CreateColumn(colFactor, TRUE, QStringLiteral("Hidden"), QString()), 1);
@@ -194,7 +194,7 @@ TEST(TableWhatsThis, ThePopUpShowsAtTheMenuPoint)
     TevUtil::ScopedRecordingMessages messages;
     ShownTable t;
     ASSERT_EQ(t->CreateColumn(colWavelength, TRUE, QStringLiteral("A260"), QString()), 1);
-    ASSERT_EQ(t->AddWavelengthColParams(QStringLiteral("A260"), 0, 1, 280.0, 250.0), 0);
+    ASSERT_EQ(t->Automation().AddWavelengthColParams(QStringLiteral("A260"), 0, 1, 280.0, 250.0), 0);
     t->EntryState().SetCurveColumnName(QStringLiteral("A260"));
     const short col = t->Model().GetColumnTblPos(QStringLiteral("A260"));
     t.grid().scrollTo(t.grid().IndexOf(1, ROWCOL(col)));

@@ -24,7 +24,7 @@ protected:
         t->AddRef();
         ASSERT_EQ(t->OnCreate(), 0);
         ASSERT_EQ(t->CreateColumn(colWavelength, TRUE, QStringLiteral("A"), QString()), 1);
-        t->SetSampleRepetitionsCnt(3);
+        t->Automation().SetSampleRepetitionsCnt(3);
     }
     void TearDown() override { t->Release(); }
 
@@ -52,7 +52,7 @@ protected:
                 ASSERT_TRUE(t->RepeatRows().RecordRepeat(names[i]));
             }
         }
-        ASSERT_EQ(t->GetCurrentSampleRepeatPos(QString()), 3);
+        ASSERT_EQ(t->Automation().GetCurrentSampleRepeatPos(QString()), 3);
         t->RepeatState().SetAverageDue(TRUE);
     }
     void setReading(const QString& sample, double v)
@@ -91,9 +91,9 @@ TEST_F(RepeatRows, AverageThenStatisticsRow)
         EXPECT_EQ(average, QStringLiteral("S1-Avg"));
         EXPECT_EQ(t->Model().GetRowPosBySampleIdName(average), 4);
         EXPECT_EQ(cell(average, QStringLiteral("A")), QStringLiteral("2.000"));
-        EXPECT_EQ(cell(average, t->GetTypeColName()), QStringLiteral("Average"));
-        EXPECT_EQ(cell(average, t->GetCommentsColName()), QStringLiteral("Avg of preceding  3 Samples"));
-        EXPECT_EQ(t->GetSampleType(average), sampleAverage);
+        EXPECT_EQ(cell(average, t->Automation().GetTypeColName()), QStringLiteral("Average"));
+        EXPECT_EQ(cell(average, t->Automation().GetCommentsColName()), QStringLiteral("Avg of preceding  3 Samples"));
+        EXPECT_EQ(t->Automation().GetSampleType(average), sampleAverage);
         ASSERT_EQ(added.count(), 1);
         EXPECT_EQ(added[0][0].toInt(), 4);
         EXPECT_EQ(added[0][1].toString(), QStringLiteral("A"));
@@ -102,17 +102,17 @@ TEST_F(RepeatRows, AverageThenStatisticsRow)
         EXPECT_TRUE(t->RepeatState().IsStatisticsRowPending());
         t->RepeatRows().ClearRepeatData(FALSE);
         EXPECT_EQ(t->RepeatState().RepeatNames().size(), 3);
-        EXPECT_EQ(t->GetCurrentSampleRepeatName(), QStringLiteral("S1"));
+        EXPECT_EQ(t->Automation().GetCurrentSampleRepeatName(), QStringLiteral("S1"));
 
         t->RepeatRows().WriteStatisticsRow(average);
         const QString stats = QString::fromLatin1(c.statsName);
         EXPECT_EQ(t->Model().GetRowPosBySampleIdName(stats), 5);
         EXPECT_EQ(cell(stats, QStringLiteral("A")), QString::fromLatin1(c.statsText));
-        EXPECT_EQ(cell(stats, t->GetCommentsColName()), QString::fromLatin1(c.statsComment));
+        EXPECT_EQ(cell(stats, t->Automation().GetCommentsColName()), QString::fromLatin1(c.statsComment));
         // The sample's cycle is over.
         EXPECT_FALSE(t->RepeatState().IsStatisticsRowPending());
         EXPECT_TRUE(t->RepeatState().RepeatNames().isEmpty());
-        EXPECT_EQ(t->GetCurrentSampleRepeatName(), QString());
+        EXPECT_EQ(t->Automation().GetCurrentSampleRepeatName(), QString());
         EXPECT_EQ(added.count(), 1); // statistics rows send no reading
         EXPECT_TRUE(messages.messages().isEmpty());
     }
@@ -139,8 +139,8 @@ TEST_F(RepeatRows, WithoutAStatisticsRowTheStateIsResetAtOnce)
     EXPECT_EQ(average, QStringLiteral("S1-Avg"));
     EXPECT_FALSE(t->RepeatState().IsStatisticsRowPending());
     EXPECT_TRUE(t->RepeatState().RepeatNames().isEmpty());
-    EXPECT_EQ(t->GetCurrentSampleRepeatName(), QString());
-    EXPECT_EQ(t->GetCurrentSampleRepeatPos(QString()), 1);
+    EXPECT_EQ(t->Automation().GetCurrentSampleRepeatName(), QString());
+    EXPECT_EQ(t->Automation().GetCurrentSampleRepeatPos(QString()), 1);
     t->RepeatRows().WriteStatisticsRow(average);
     // Nothing after the average row but the entry row.
     EXPECT_EQ(t->Grid()->GetValueRowCol(5, 1), QString());
@@ -163,7 +163,7 @@ TEST_F(RepeatRows, ARepeatReadAgainTakesItsPlaceBack)
     // S1 read again: the repeats after it start over.
     ASSERT_TRUE(t->RepeatRows().RecordRepeat(QStringLiteral("S1")));
     EXPECT_EQ(t->RepeatState().RepeatNames(), QStringList{QStringLiteral("S1")});
-    EXPECT_EQ(t->GetCurrentSampleRepeatPos(QString()), 2);
+    EXPECT_EQ(t->Automation().GetCurrentSampleRepeatPos(QString()), 2);
     // A row without its reading is no repeat yet.
     t->AddSample(QStringLiteral("S2"), sampleUnknown);
     EXPECT_FALSE(t->RepeatRows().RecordRepeat(QStringLiteral("S2")));
@@ -218,13 +218,13 @@ TEST_F(RepeatRows, RepeatsReadAgainstABlankAverageWithTheBlankApplied)
         t->RepeatState().SetStatisticsRowSetting(0);
         auto* w = t->Equations().GetWavelengthColumn(QStringLiteral("A"));
         // A blank read once (with repeats the blank would be its average row).
-        t->SetSampleRepetitionsCnt(1);
+        t->Automation().SetSampleRepetitionsCnt(1);
         t->AddSample(QStringLiteral("B1"), sampleBlank);
         ASSERT_TRUE(t->Blanks().StoreBlankSample(QStringLiteral("B1"), 1));
         double blank = 0.25;
         ASSERT_TRUE(t->StoreWavelengthReading(*w, 1, w->m_nTablePos, blank, QStringLiteral("B1"), QString()));
         ASSERT_TRUE(w->SetBlankCellValue(w->FindCell(QStringLiteral("B1"))->m_nArrayPos, QString(), blank));
-        t->SetSampleRepetitionsCnt(3);
+        t->Automation().SetSampleRepetitionsCnt(3);
         t->Blanks().SetDoingBlanks(1);
         if (c.blankExcluded)
             t->ExcludeBlank(QStringLiteral("B1"), TRUE);

@@ -28,7 +28,7 @@ struct Held {
 // Two samples with two repeats each and their average rows (rows 1–6).
 void addTwoAveragedSamples(TestTable& t)
 {
-    t.SetSampleRepetitionsCnt(2);
+    t.Automation().SetSampleRepetitionsCnt(2);
     for (const char* s : {"S1", "S2"}) {
         const QString stem = QString::fromLatin1(s);
         t.AddSample(stem, sampleRepeat);
@@ -83,7 +83,7 @@ TEST(TableRowOperations, ShowRepeatsNeedsRepeatsAndAverageRows)
     t->AddSample(QStringLiteral("S1"), sampleUnknown);
     t->RowOperations().GetShowRepeatsState(enabled, checked);
     EXPECT_FALSE(enabled); // repetition count 0
-    t->SetSampleRepetitionsCnt(1);
+    t->Automation().SetSampleRepetitionsCnt(1);
     t->RowOperations().GetShowRepeatsState(enabled, checked);
     EXPECT_FALSE(enabled);
 
@@ -119,8 +119,8 @@ TEST(TableRowOperations, ClearAllRowsRecordsRowData)
     EXPECT_TRUE(shownIds(*t.t).isEmpty());
     EXPECT_EQ(t->calls, QStringList{QStringLiteral("6 Row Data")});
     EXPECT_EQ(t->RepeatState().GetStatisticsRowSetting(), -1);
-    EXPECT_FALSE(t->HaveMeasuredData());
-    EXPECT_TRUE(t->IsTableEmpty());
+    EXPECT_FALSE(t->Automation().HaveMeasuredData());
+    EXPECT_TRUE(t->Automation().IsTableEmpty());
     EXPECT_TRUE(messages.messages().isEmpty());
 }
 
@@ -234,7 +234,7 @@ TEST(TableRowOperations, AfterASampleIdEditTheTypedIdOrTheNextAutomaticOne)
         t->AddRef();
         ASSERT_EQ(t->OnCreate(), 0);
         ASSERT_EQ(t->CreateColumn(colWavelength, TRUE, QStringLiteral("A"), QString()), 1);
-        t->SetSampleRepetitionsCnt(c.repeats);
+        t->Automation().SetSampleRepetitionsCnt(c.repeats);
         t->AddSample(QStringLiteral("S1"), sampleUnknown);
         auto* ids = dynamic_cast<CSampleIDColNode*>(t->Model().FindColumnByType(colSampleId));
         ASSERT_NE(ids, nullptr);
@@ -276,7 +276,7 @@ TEST(TableRowOperations, TheNextSampleMarkMovesOnOnceItsSampleIsRead)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Held t;
-        t->SetSampleRepetitionsCnt(c.repeats);
+        t->Automation().SetSampleRepetitionsCnt(c.repeats);
         const char* const withRepeats[] = {"S1", "S1-2", "S1-Avg", "S2"};
         const char* const single[] = {"S1", "S2", "S3"};
         for (const char* id : c.repeats > 1

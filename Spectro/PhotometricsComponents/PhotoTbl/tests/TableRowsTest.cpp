@@ -285,7 +285,7 @@ TEST(TableRows, ARowShowsTheModelsSampleAndTheGridsTextIsReadOnlyByName)
     EXPECT_EQ(t->SampleRows().GetSampleIDTypeOf(QStringLiteral("S2")), sampleNone);
     EXPECT_EQ(t->SampleRows().GetSampleIDTypeOf(QString()), sampleNone);
     // Without a sample-ID column no row shows a sample.
-    ASSERT_EQ(t->DeleteColumn(t->Model().FindColumnByType(colSampleId)->m_strName), 0);
+    ASSERT_EQ(t->Automation().DeleteColumn(t->Model().FindColumnByType(colSampleId)->m_strName), 0);
     EXPECT_EQ(t->View().SampleIdAtRow(1), QString());
     EXPECT_EQ(t->View().GridIdAtRow(1), QString());
 }
@@ -366,7 +366,7 @@ TEST(TableClipboard, ClipboardCommandsNeedTheClipboardRightUnderSecurity)
     QClipboard* clipboard = QGuiApplication::clipboard();
     ASSERT_NE(clipboard, nullptr);
 
-    t->SetSecurityMode(TRUE);
+    t->Automation().SetSecurityMode(TRUE);
     SECURITY_TOKEN denied{};
     denied.dwRightID = TevOcx::kClipboardRight;
     denied.bEnabled = FALSE;

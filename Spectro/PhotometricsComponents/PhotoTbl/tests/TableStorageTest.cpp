@@ -234,10 +234,10 @@ TEST(TableStorage, TemplateWithoutSampleIds)
     Held a;
     fill(*a.t);
     a->SetHaveMeasurement(TRUE);
-    a->SaveAsTemplate(TRUE, FALSE);
+    a->Automation().SaveAsTemplate(TRUE, FALSE);
     ComPtr<IStorage> storage = memoryStorage();
     ASSERT_EQ(a->SaveToStorage(storage.get(), FALSE), S_OK);
-    EXPECT_TRUE(a->HaveMeasuredData()); // the live table gets it back
+    EXPECT_TRUE(a->Automation().HaveMeasuredData()); // the live table gets it back
     EXPECT_EQ(a->SaveState().GetTemplateMode(), 2);
     EXPECT_EQ(elementNames(subStorage(storage.get(), QStringLiteral("Column Data")).get()),
               (QStringList{QStringLiteral("Conc"), QStringLiteral("Sample ID")}));
@@ -249,7 +249,7 @@ TEST(TableStorage, TemplateWithoutSampleIds)
     Held b;
     ASSERT_EQ(b->Storage().ReadFromStg(storage.get()), S_OK);
     EXPECT_EQ(b->SaveState().GetTemplateMode(), 2);
-    EXPECT_FALSE(b->HaveMeasuredData());
+    EXPECT_FALSE(b->Automation().HaveMeasuredData());
     EXPECT_EQ(b->EntryState().ExcludeResult(), 1);
     // Read back, the flags are cleared: the next save is an ordinary one.
     ComPtr<IStorage> again = memoryStorage();

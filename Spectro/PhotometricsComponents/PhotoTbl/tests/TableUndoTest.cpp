@@ -100,7 +100,7 @@ TEST(TableUndo, UndoRestoresTheRowAndRedoDeletesItAgain)
     EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("S3")), 3);
     EXPECT_EQ(t.rowHeaders(), (QStringList{"1", "2", "3"}));
     EXPECT_TRUE(t->history.contains(QStringLiteral("2 S2")));
-    EXPECT_TRUE(t->IsTableWithRowData());
+    EXPECT_TRUE(t->Automation().IsTableWithRowData());
 
     QSignalSpy deleted(t.table, &CPhotoTblCtrl::DeletedRow);
     t->history.clear();
@@ -120,7 +120,7 @@ TEST(TableUndo, ACellEditIsUndoneToItsOldTextAndRedoneToItsNewText)
     TevUtil::ScopedRecordingMessages messages;
     UndoableTable<> t;
     t.addSamples({"S1"});
-    const short comments = t->Model().GetColumnTblPos(t->GetCommentsColName());
+    const short comments = t->Model().GetColumnTblPos(t->Automation().GetCommentsColName());
     ASSERT_GT(comments, 0);
     t->Undo().UpdateTableUndoRedoTask(1, comments, QStringLiteral("new"));
     struct Case {
@@ -171,7 +171,7 @@ TEST(TableUndo, UndoAndRedoOfEachStepKindRestoreTheModelExactly)
     for (const auto& c : cases) {
         UndoableTable<RestoringTable> t;
         t.addSamples({"S1", "S2", "S3"});
-        const short comments = t->Model().GetColumnTblPos(t->GetCommentsColName());
+        const short comments = t->Model().GetColumnTblPos(t->Automation().GetCommentsColName());
         ASSERT_GT(comments, 0);
         t->Undo().UpdateTableUndoRedoTask(2, comments, QStringLiteral("old"));
         const QByteArray before = modelBytes(t->Model(), !c.movesRows);
@@ -272,7 +272,7 @@ TEST(TableCommands, TheTwoRightsAreRegisteredEnabled)
 {
     TevUtil::ScopedRecordingMessages messages;
     UndoableTable<> t;
-    t->SetSecurityMode(TRUE);
+    t->Automation().SetSecurityMode(TRUE);
     ASSERT_TRUE(t->ReInitRights());
     EXPECT_TRUE(t->IsRowDeletionAllowed());
     EXPECT_TRUE(t->IsClipboardAllowed());

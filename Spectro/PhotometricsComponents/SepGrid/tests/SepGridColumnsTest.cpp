@@ -29,8 +29,8 @@ std::vector<Shown> columnsInOrder(const SepGridTest::Table& t)
 
 void addWavelength(SepGridTest::Table& t, const QString& name, double nm)
 {
-    ASSERT_EQ(t->AddWavelengthColumn(name, TRUE, QString()), 0) << name.toStdString();
-    ASSERT_EQ(t->AddWavelengthColParams(name, 0, 0, nm, nm), 0) << name.toStdString();
+    ASSERT_EQ(t->Automation().AddWavelengthColumn(name, TRUE, QString()), 0) << name.toStdString();
+    ASSERT_EQ(t->Automation().AddWavelengthColParams(name, 0, 0, nm, nm), 0) << name.toStdString();
 }
 
 QString formulaOf(const SepGridTest::Table& t, const QString& name)
@@ -45,9 +45,9 @@ TEST(SepGridColumns, NewTableShowsTheSepSetWithDateAndTimeHidden)
     auto& t = r.t;
     const std::vector<Shown> columns = columnsInOrder(t);
     const QStringList expected{
-        t->GetSampleIDColName(),     t->GetTypeColName(),     t->GetExcludeColName(),
-        t->GetDateColName(),         t->GetTimeColName(),     sepString(IDS_SEP_PREDICTED),
-        sepString(IDS_SEP_LAB_CONC), sepString(IDS_SEP_DIFF), t->GetCommentsColName()};
+        t->Automation().GetSampleIDColName(),     t->Automation().GetTypeColName(),     t->Automation().GetExcludeColName(),
+        t->Automation().GetDateColName(),         t->Automation().GetTimeColName(),     sepString(IDS_SEP_PREDICTED),
+        sepString(IDS_SEP_LAB_CONC), sepString(IDS_SEP_DIFF), t->Automation().GetCommentsColName()};
     ASSERT_EQ(columns.size(), size_t(expected.size()));
     for (size_t i = 0; i < columns.size(); ++i) {
         EXPECT_EQ(columns[i].name, expected[int(i)]) << i;
@@ -69,7 +69,7 @@ TEST(SepGridColumns, WavelengthAndCalibrationColumnsStandBeforeThePrediction)
     ASSERT_EQ(columns.size(), 12u);
     const QStringList tail{QStringLiteral("A400"),       QStringLiteral("A500"),      QStringLiteral("Cal"),
                            sepString(IDS_SEP_PREDICTED), sepString(IDS_SEP_LAB_CONC), sepString(IDS_SEP_DIFF),
-                           t->GetCommentsColName()};
+                           t->Automation().GetCommentsColName()};
     for (int i = 0; i < tail.size(); ++i)
         EXPECT_EQ(columns[size_t(5 + i)].name, tail[i]) << i;
     EXPECT_TRUE(t->HaveCalibrationData());

@@ -90,7 +90,7 @@ void fillSet(ShownTable& s, int samples, int listed = -1)
         listed = samples;
     for (int i = 1; i <= listed; ++i) {
         const QString id = QStringLiteral("V%1").arg(i);
-        ASSERT_EQ(s.t->AddRow(id), 0);
+        ASSERT_EQ(s.t->Automation().AddRow(id), 0);
         ASSERT_EQ(s.t->AddData(sepString(IDS_SEP_LAB_CONC), id, Variant::fromDouble(10.0)), 0);
         ASSERT_EQ(s.t->AddData(sepString(IDS_SEP_PREDICTED), id, Variant::fromDouble(10.0 + i)), 0);
     }
@@ -101,7 +101,7 @@ void fillSet(ShownTable& s, int samples, int listed = -1)
 
 LONG read(Table& t, const QString& id, double value)
 {
-    return t->AddInstrumentData(QStringLiteral("A500"), id, QStringLiteral("S"), Variant::fromDouble(500.0),
+    return t->Automation().AddInstrumentData(QStringLiteral("A500"), id, QStringLiteral("S"), Variant::fromDouble(500.0),
                                 Variant::fromDouble(value), QStringLiteral("10:00:00"),
                                 QStringLiteral("2026-12-14"));
 }
@@ -114,17 +114,17 @@ PhotoTbl::CWavelengthColNode* wavelengthColumn(Table& t)
 // A set of two samples read twice each (the second read `secondReads` times), repeats shown.
 void readSetWithRepeats(ShownTable& s, int secondReads, bool autoFill = false)
 {
-    ASSERT_EQ(s.t->AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
+    ASSERT_EQ(s.t->Automation().AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
     ASSERT_NE(wavelengthColumn(s.t), nullptr);
     wavelengthColumn(s.t)->m_nRangeKind = 0;
     s.t->SetSepSamplesCnt(2);
     s.t->SetRepeatCount(2);
     s.t->SetShowRepeatsMember(TRUE);
-    ASSERT_EQ(s.t->AddRow(QStringLiteral("S_1")), 0);
+    ASSERT_EQ(s.t->Automation().AddRow(QStringLiteral("S_1")), 0);
     for (int k = 1; k <= 2; ++k) {
         ASSERT_EQ(read(s.t, QStringLiteral("S_1"), 0.1 + 0.01 * k), 0);
     }
-    ASSERT_EQ(s.t->AddRow(QStringLiteral("S_2")), 0);
+    ASSERT_EQ(s.t->Automation().AddRow(QStringLiteral("S_2")), 0);
     for (int k = 1; k <= secondReads; ++k) {
         ASSERT_EQ(read(s.t, QStringLiteral("S_2"), 0.2 + 0.01 * k), 0);
     }
@@ -193,7 +193,7 @@ TEST(SepGridRepeatDeletion, AnOpenSampleGoesWholeAndItsRepeatsStartAgain)
         EXPECT_EQ(s.t->GetSepSamplesCnt(), c.count);
         EXPECT_EQ(s.manager.UndoCount(), 0u) << "an open sample cannot come back half read";
         // The sample is read again from its first repeat.
-        ASSERT_EQ(s.t->AddRow(QStringLiteral("S_2")), 0);
+        ASSERT_EQ(s.t->Automation().AddRow(QStringLiteral("S_2")), 0);
         ASSERT_EQ(read(s.t, QStringLiteral("S_2"), 0.5), 0);
         EXPECT_EQ(s.t->Model().GetRowPosBySampleIdName(QStringLiteral("S_2")), open);
         EXPECT_LT(s.t->Model().GetRowPosBySampleIdName(QStringLiteral("S_2-Avg")), 1);
@@ -221,7 +221,7 @@ TEST(SepGridDeleteKey, LockedDataOrNoRightOnlyClearsTheSelection)
         {"locked data", [](CSepGridCtrl& t) { t.EntryState().SetGLPConfigured(TRUE); }, true},
         {"no right to delete rows",
          [](CSepGridCtrl& t) {
-             t.SetSecurityMode(TRUE);
+             t.Automation().SetSecurityMode(TRUE);
              SECURITY_TOKEN denied{};
              denied.dwRightID = 0;
              denied.bEnabled = FALSE;
@@ -298,7 +298,7 @@ TEST(SepGridClearAll, OneHistoryTextAlsoWithRepeats)
     SECURITY_TOKEN allowed{};
     allowed.dwRightID = 0;
     allowed.bEnabled = TRUE;
-    s.t->SetSecurityMode(TRUE);
+    s.t->Automation().SetSecurityMode(TRUE);
     s.t->SetRights(&allowed, 1);
     s.history.clear();
     s.t->ClearAllSamples();
@@ -318,11 +318,11 @@ TEST(SepGridClearAll, EveryClearEmptiesTheRefilledTable)
             SCOPED_TRACE(
                 QStringLiteral("%1, round %2").arg(ids.join(u','), QString::number(round)).toStdString());
             for (const QString& id : ids)
-                ASSERT_EQ(s.t->AddRow(id), 0);
+                ASSERT_EQ(s.t->Automation().AddRow(id), 0);
             ASSERT_EQ(s.ids(), ids);
             s.t->ClearAllSamples();
             EXPECT_TRUE(s.ids().isEmpty()) << s.ids().join(u',').toStdString();
-            EXPECT_FALSE(s.t->IsTableWithRowData());
+            EXPECT_FALSE(s.t->Automation().IsTableWithRowData());
         }
     }
 }
@@ -397,21 +397,21 @@ TEST(SepGridDeleteRow, NoReadRowLeftMeansNoMeasurement)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ShownTable s;
-        ASSERT_EQ(s.t->AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
+        ASSERT_EQ(s.t->Automation().AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
         wavelengthColumn(s.t)->m_nRangeKind = 0;
         s.t->SetSepSamplesCnt(3);
-        ASSERT_EQ(s.t->AddRow(QStringLiteral("S_1")), 0);
+        ASSERT_EQ(s.t->Automation().AddRow(QStringLiteral("S_1")), 0);
         ASSERT_EQ(read(s.t, QStringLiteral("S_1"), 0.5), 0);
         if (c.secondListed) {
-            ASSERT_EQ(s.t->AddRow(QStringLiteral("S_2")), 0);
+            ASSERT_EQ(s.t->Automation().AddRow(QStringLiteral("S_2")), 0);
         }
-        ASSERT_TRUE(s.t->HaveMeasuredData());
+        ASSERT_TRUE(s.t->Automation().HaveMeasuredData());
         Variant answer;
         ASSERT_EQ(s.t.call(DISPID_SEP_DELETEROW, {Variant::fromString(QStringLiteral("S_1"))}, &answer),
                   S_OK);
         EXPECT_EQ(answer.lVal, 0);
         EXPECT_EQ(s.ids(), c.secondListed ? QStringList{"S_2"} : QStringList{});
-        EXPECT_FALSE(s.t->HaveMeasuredData());
+        EXPECT_FALSE(s.t->Automation().HaveMeasuredData());
         EXPECT_EQ(s.manager.UndoCount(), 0u) << "the host's deletion is not undone by the user";
     }
 }

@@ -20,7 +20,7 @@ struct SetTable : SepGridTest::RecordedTable {
         t->SetAutoFillSelected(autoFill);
         for (int i = 1; i <= samples; ++i) {
             const QString id = QStringLiteral("V%1").arg(i);
-            EXPECT_EQ(t->AddRow(id), 0);
+            EXPECT_EQ(t->Automation().AddRow(id), 0);
             EXPECT_EQ(t->AddData(sepString(IDS_SEP_LAB_CONC), id, Variant::fromDouble(10.0)), 0);
             EXPECT_EQ(t->AddData(sepString(IDS_SEP_PREDICTED), id, Variant::fromDouble(10.0 + i)), 0);
         }

@@ -22,7 +22,7 @@ struct Shown : SepGridTest::Table {
     explicit Shown(bool calibrated = true)
     {
         if (calibrated) {
-            EXPECT_EQ(control->AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
+            EXPECT_EQ(control->Automation().AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
             EXPECT_EQ(control->AddCalibrationColumn(QStringLiteral("A500"), TRUE, QString()), 1);
         }
         control->show();
@@ -57,7 +57,7 @@ struct Shown : SepGridTest::Table {
     // A sample row with its values, as the host writes them.
     void addSample(const QString& id, double laboratory, double predicted)
     {
-        ASSERT_EQ(control->AddRow(id), 0);
+        ASSERT_EQ(control->Automation().AddRow(id), 0);
         ASSERT_EQ(
             control->AddData(sepString(IDS_SEP_LAB_CONC), id, Platform::Com::Variant::fromDouble(laboratory)),
             0);
@@ -88,7 +88,7 @@ TEST(SepGridEdits, TypedSampleIdsAreChecked)
         Shown t(c.calibrated);
         const int row = c.existing ? 2 : 1;
         if (c.existing) {
-            ASSERT_EQ(t->AddRow(QString::fromLatin1(c.existing)), 0);
+            ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(c.existing)), 0);
         }
         t.typeKeys(row, 1, c.typed);
         if (c.message) {
@@ -190,8 +190,8 @@ TEST(SepGridEdits, AnAutoFillRenameToAUsedIdKeepsTheOldId)
     TevUtil::ScopedRecordingMessages messages;
     Shown t;
     t->SetAutoFillSelected(TRUE);
-    ASSERT_EQ(t->AddRow(QStringLiteral("V_1")), 0);
-    ASSERT_EQ(t->AddRow(QStringLiteral("W_1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("V_1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("W_1")), 0);
     const short row = t->Model().GetRowPosBySampleIdName(QStringLiteral("W_1"));
     const short used = t->Model().GetRowPosBySampleIdName(QStringLiteral("V_1"));
     ASSERT_GE(used, 1);

@@ -22,7 +22,7 @@ namespace SepGridEntryRowsTesting {
 
 void addReadingColumn(Table& t)
 {
-    ASSERT_EQ(t->AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
+    ASSERT_EQ(t->Automation().AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
     auto* column =
         dynamic_cast<PhotoTbl::CWavelengthColNode*>(t->Model().FindColumnByName(QStringLiteral("A500"), FALSE));
     ASSERT_NE(column, nullptr);
@@ -159,15 +159,15 @@ TEST(SepGridLoadedEntry, ATemplateStartsANewSet)
     t->SetDefaultSampleIDName(QStringLiteral("S"));
     t->SetAutoFillSelected(TRUE);
     ASSERT_EQ(readA500(t, t->GetNextSampleIDToRead(), 0.5), 0);
-    ASSERT_TRUE(t->HaveMeasuredData());
-    t->SaveAsTemplate(TRUE, FALSE);
+    ASSERT_TRUE(t->Automation().HaveMeasuredData());
+    t->Automation().SaveAsTemplate(TRUE, FALSE);
     ComPtr<IStorage> storage = memoryStorage();
     ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
 
     RecordedTable target;
     Table& loaded = target.t;
     ASSERT_EQ(loaded->Storage().ReadFromStg(storage.get()), S_OK);
-    EXPECT_FALSE(loaded->HaveMeasuredData());
+    EXPECT_FALSE(loaded->Automation().HaveMeasuredData());
     EXPECT_EQ(loaded->CountCompletedRows(), 0);
     EXPECT_EQ(loaded->RepeatState().GetCurrentEntryRow(), 0);
     EXPECT_TRUE(loaded->CanAddSampleRow());
@@ -183,8 +183,8 @@ TEST(SepGridEntryRows, RepeatRowsMakeRoomBelowTheirSample)
     addReadingColumn(t);
     t->SetSepSamplesCnt(2);
     t->SetRepeatCount(2);
-    ASSERT_EQ(t->AddRow(QStringLiteral("P")), 0);
-    ASSERT_EQ(t->AddRow(QStringLiteral("Q")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("P")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Q")), 0);
     ASSERT_EQ(readA500(t, QStringLiteral("P"), 0.2), 0);
     EXPECT_EQ(t->FindEntryRowForSample(QStringLiteral("P")), 2) << "the row of P-2 made room for";
     EXPECT_EQ(gridIds(t).mid(0, 3), (QStringList{"P", "", "Q"}));
@@ -203,8 +203,8 @@ TEST(SepGridEntryRows, WithoutRepeatsTheSamplesOwnRowOrTheLastRow)
     Table& t = r.t;
     addReadingColumn(t);
     t->SetSepSamplesCnt(3);
-    ASSERT_EQ(t->AddRow(QStringLiteral("P")), 0);
-    ASSERT_EQ(t->AddRow(QStringLiteral("Q")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("P")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Q")), 0);
     const QStringList before = gridIds(t);
     const short last = short(t->Grid()->GetRowCount());
     const struct {
@@ -227,7 +227,7 @@ TEST(SepGridEntryRows, RepeatRowsFollowTheLaboratoryValueAbove)
     addReadingColumn(t);
     t->SetSepSamplesCnt(1);
     t->SetRepeatCount(3);
-    ASSERT_EQ(t->AddRow(QStringLiteral("S_1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S_1")), 0);
     ASSERT_EQ(t->AddData(t->GetLabConcColName(), QStringLiteral("S_1"), Variant::fromDouble(2.5)), 0);
     for (double v : {0.1, 0.2, 0.3})
         ASSERT_EQ(readA500(t, QStringLiteral("S_1"), v), 0);
@@ -261,8 +261,8 @@ TEST(SepGridEntryRows, AReadingsEventsAndEquations)
                                          QString(), QStringLiteral("*")));
         t->SetSepSamplesCnt(2);
         t->SetRepeatCount(repeats);
-        ASSERT_EQ(t->AddRow(QStringLiteral("P")), 0);
-        ASSERT_EQ(t->AddRow(QStringLiteral("Q")), 0);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("P")), 0);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Q")), 0);
         QSignalSpy added(&*t, &PhotoTbl::CPhotoTblCtrl::AddedInstrumentData);
         QSignalSpy equations(&*t, &PhotoTbl::CPhotoTblCtrl::EquationData);
         for (int k = 0; k < repeats; ++k)
@@ -316,11 +316,11 @@ TEST(SepGridEntryRows, AReadingThatRunsOutOfMemoryIsReported)
     t->AddRef();
     t->resize(760, 300);
     ASSERT_EQ(t->OnCreate(), 0);
-    ASSERT_EQ(t->AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
+    ASSERT_EQ(t->Automation().AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
     dynamic_cast<PhotoTbl::CWavelengthColNode*>(t->Model().FindColumnByName(QStringLiteral("A500"), FALSE))
         ->m_nRangeKind = 0;
-    ASSERT_EQ(t->AddRow(QStringLiteral("P")), 0);
-    EXPECT_EQ(t->AddInstrumentData(QStringLiteral("A500"), QStringLiteral("P"), QStringLiteral("S"),
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("P")), 0);
+    EXPECT_EQ(t->Automation().AddInstrumentData(QStringLiteral("A500"), QStringLiteral("P"), QStringLiteral("S"),
                                    Variant::fromDouble(500.0), Variant::fromDouble(0.5), QString(),
                                    QString()),
               0);
@@ -335,7 +335,7 @@ TEST(SepGridEntryRows, AReadingThatRunsOutOfMemoryIsReported)
 struct ShownTable : Table {
     ShownTable()
     {
-        EXPECT_EQ(control->AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
+        EXPECT_EQ(control->Automation().AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
         EXPECT_EQ(control->AddCalibrationColumn(QStringLiteral("A500"), TRUE, QString()), 1);
         control->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(control));
@@ -386,7 +386,7 @@ TEST(SepGridEntryRows, ATypedIdOfAnotherNameBecomesTheStem)
         t->SetDefaultSampleIDName(QString::fromLatin1(c.stem));
         t->SetAutoFillSelected(c.autoFill);
         if (!c.autoFill) {
-            ASSERT_EQ(t->AddRow(QStringLiteral("S_1")), 0);
+            ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S_1")), 0);
         }
         // The first row without an ID: the automatic ones stand above it.
         short row = 1;

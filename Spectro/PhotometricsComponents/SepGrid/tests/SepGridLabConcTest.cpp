@@ -25,7 +25,7 @@ namespace SepGridLabConcTesting {
 struct ReadSet : RecordedTable {
     explicit ReadSet(short repeats)
     {
-        EXPECT_EQ(t->AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
+        EXPECT_EQ(t->Automation().AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
         EXPECT_EQ(t->AddCalibrationColumn(QStringLiteral("A500"), TRUE, QString()), 1);
         if (auto* column = dynamic_cast<PhotoTbl::CWavelengthColNode*>(
                 t->Model().FindColumnByName(QStringLiteral("A500"), FALSE)))

@@ -129,7 +129,7 @@ TEST_F(SepGridPages, GeneralPageIsLockedWithoutCalibrationDataAndOnceTheSetIsCom
         t->SetAutoFillSelected(TRUE);
         t->setCalibration(c.calibration);
         if (c.lastRow) {
-            ASSERT_EQ(t->AddRow(QString::fromLatin1(c.lastRow)), 0);
+            ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(c.lastRow)), 0);
         }
         General g(t.control);
         for (int id : kEditable) {
@@ -529,11 +529,11 @@ TEST_F(SepGridPages, AutoFillStaysOpenUntilEverySampleOfTheSetIsListed)
         SCOPED_TRACE(c.what);
         TevUtil::ScopedRecordingMessages messages;
         Table t;
-        ASSERT_EQ(t->AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
+        ASSERT_EQ(t->Automation().AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
         t->SetSepSamplesCnt(c.samples);
         t->SetRepeatCount(c.repeats);
         for (const char* id : c.listed)
-            ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+            ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
         General g(t.control);
         EXPECT_EQ(check(g, Id::IDC_AUTO_FILL)->isEnabled(), c.open);
     }

@@ -21,7 +21,7 @@ namespace SepGridRowRefreshTesting {
 struct ReadTable : RecordedTable {
     explicit ReadTable(short repeats = 1)
     {
-        EXPECT_EQ(t->AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
+        EXPECT_EQ(t->Automation().AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
         auto* column =
             dynamic_cast<PhotoTbl::CWavelengthColNode*>(t->Model().FindColumnByName(QStringLiteral("A500"), FALSE));
         EXPECT_NE(column, nullptr);
@@ -48,7 +48,7 @@ struct ReadTable : RecordedTable {
                 col(t->GetPredictedConcColName()),
                 col(t->GetLabConcColName()),
                 col(t->GetDiffColName()),
-                col(t->GetCommentsColName())};
+                col(t->Automation().GetCommentsColName())};
     }
     QStringList rowTexts(short row) const
     {
@@ -136,7 +136,7 @@ TEST(SepGridRowRefresh, ReadCellsStayLockedAndTheExcludeMarkFollowsItsCell)
     const short row = r.t->Model().GetRowPosBySampleIdName(id);
     const short lab = r.col(r.t->GetLabConcColName());
     const short exclude = r.t->Model().FindColumnByType(PhotoTbl::colExclude)->m_nTablePos;
-    const short comments = r.col(r.t->GetCommentsColName());
+    const short comments = r.col(r.t->Automation().GetCommentsColName());
     r.t->Model().FindColumnByName(r.t->GetLabConcColName(), FALSE)->SetCellReadStatus(id, TRUE);
     ASSERT_TRUE(r.t->ToggleExclude(row, exclude));
     EXPECT_EQ(r.t->Model().IsSampleIdExcludeBitOn(id), 1) << "the exclude cell keeps the mark it shows";

@@ -17,7 +17,7 @@ namespace SepGridRowsTesting {
 
 LONG read(Table& t, const QString& id, double value)
 {
-    return t->AddInstrumentData(QStringLiteral("A500"), id, QStringLiteral("S"), Variant::fromDouble(500.0),
+    return t->Automation().AddInstrumentData(QStringLiteral("A500"), id, QStringLiteral("S"), Variant::fromDouble(500.0),
                                 Variant::fromDouble(value), QStringLiteral("10:00:00"),
                                 QStringLiteral("2026-12-14"));
 }
@@ -38,7 +38,7 @@ bool idLocked(Table& t, int row)
 // A table of one wavelength column, its set size and repeat count given.
 void prepare(Table& t, short samples, short repeats)
 {
-    ASSERT_EQ(t->AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
+    ASSERT_EQ(t->Automation().AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
     // A point column: the reading itself is the value.
     auto* column =
         dynamic_cast<PhotoTbl::CWavelengthColNode*>(t->Model().FindColumnByName(QStringLiteral("A500"), FALSE));
@@ -68,7 +68,7 @@ TEST_P(SepGridSetRows, ReadingTheSetFillsItsRowsAndAppendsTheResultRow)
     const int readsPerSample = c.repeats > 1 ? c.repeats : 1;
     for (int s = 1; s <= c.samples; ++s) {
         const QString id = QStringLiteral("S_%1").arg(s);
-        ASSERT_EQ(t->AddRow(id), 0) << id.toStdString();
+        ASSERT_EQ(t->Automation().AddRow(id), 0) << id.toStdString();
         for (int k = 1; k <= readsPerSample; ++k) {
             EXPECT_FALSE(t->IsSepCalcComplete()) << "sample " << s << " reading " << k;
             EXPECT_EQ(read(t, id, 0.1 * s + 0.01 * k), 0);
@@ -141,16 +141,16 @@ TEST(SepGridRows, AverageRowCarriesTheMeanTypeAndComment)
     RecordedTable r;
     auto& t = r.t;
     prepare(t, 2, 3);
-    ASSERT_EQ(t->AddRow(QStringLiteral("S_1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S_1")), 0);
     for (double v : {0.2, 0.4, 0.9})
         ASSERT_EQ(read(t, QStringLiteral("S_1"), v), 0);
     const short avg = t->Model().GetRowPosBySampleIdName(QStringLiteral("S_1-Avg"));
     ASSERT_EQ(avg, 4);
     const short wl = t->Model().GetColumnTblPos(QStringLiteral("A500"));
     EXPECT_DOUBLE_EQ(t.cellAt(avg, wl).toDouble(), 0.5);
-    EXPECT_EQ(t.cellAt(avg, t->Model().GetColumnTblPos(t->GetTypeColName())), QStringLiteral("Average"));
-    EXPECT_EQ(t.cellAt(2, t->Model().GetColumnTblPos(t->GetTypeColName())), QStringLiteral("Std-Repeat"));
-    EXPECT_EQ(t.cellAt(avg, t->Model().GetColumnTblPos(t->GetCommentsColName())), QStringLiteral("平均值-前 3 样品"));
+    EXPECT_EQ(t.cellAt(avg, t->Model().GetColumnTblPos(t->Automation().GetTypeColName())), QStringLiteral("Average"));
+    EXPECT_EQ(t.cellAt(2, t->Model().GetColumnTblPos(t->Automation().GetTypeColName())), QStringLiteral("Std-Repeat"));
+    EXPECT_EQ(t.cellAt(avg, t->Model().GetColumnTblPos(t->Automation().GetCommentsColName())), QStringLiteral("平均值-前 3 样品"));
     EXPECT_EQ(t->SampleRows().GetSampleIDType(avg), 3);
     EXPECT_EQ(t->SampleRows().GetSampleIDType(2), 2);
     EXPECT_EQ(t->CountCompletedRows(), 4);
@@ -186,7 +186,7 @@ TEST_P(SepGridCanAddSampleRow, FollowsTheSamplesListed)
     prepare(t, c.samples, c.repeats);
     for (int s = 1; s <= c.listed; ++s) {
         const QString id = QStringLiteral("S_%1").arg(s);
-        ASSERT_EQ(t->AddRow(id), 0);
+        ASSERT_EQ(t->Automation().AddRow(id), 0);
         for (int k = 0; k < c.readsEach; ++k)
             ASSERT_EQ(read(t, id, 0.5), 0);
     }
@@ -212,7 +212,7 @@ TEST(SepGridRows, WithRepeatsOnlyTheAverageRowsHaveADifference)
     RecordedTable r;
     auto& t = r.t;
     prepare(t, 1, 2);
-    ASSERT_EQ(t->AddRow(QStringLiteral("S_1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S_1")), 0);
     ASSERT_EQ(read(t, QStringLiteral("S_1"), 0.4), 0);
     ASSERT_EQ(read(t, QStringLiteral("S_1"), 0.6), 0);
     ASSERT_TRUE(t->IsSepCalcComplete());
@@ -256,7 +256,7 @@ TEST(SepGridRows, TypedIdBeyondTheSetIsRefused)
         auto& t = r.t;
         prepare(t, c.samples, 1);
         for (const QString& id : c.listed)
-            ASSERT_EQ(t->AddRow(id), 0);
+            ASSERT_EQ(t->Automation().AddRow(id), 0);
         const short row = short(c.listed.size() + 1);
         t->Grid()->SetCellText(TevGrid::ROWCOL(row), 1, QStringLiteral("X_1"));
         EXPECT_EQ(bool(t->OnSampleIDEntered(row, 1)), c.refused);
@@ -291,16 +291,16 @@ TEST(SepGridRows, InitEntryStateFollowsTheRowsRead)
         RecordedTable r;
         auto& t = r.t;
         prepare(t, 3, c.repeats);
-        ASSERT_EQ(t->AddRow(QStringLiteral("S_1")), 0);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S_1")), 0);
         for (int k = 0; k < c.readingsOfFirst; ++k)
             ASSERT_EQ(read(t, QStringLiteral("S_1"), 0.5), 0);
         if (c.repeats > 1)
-            ASSERT_EQ(t->AddRow(QStringLiteral("S_1-2")), 0);
+            ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S_1-2")), 0);
         else
-            ASSERT_EQ(t->AddRow(QStringLiteral("S_2")), 0);
+            ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S_2")), 0);
         t->InitEntryState();
         EXPECT_EQ(t->GetNextSampleIDToRead(), QString::fromLatin1(c.next));
-        EXPECT_TRUE(t->IsTableWithRowData());
+        EXPECT_TRUE(t->Automation().IsTableWithRowData());
         EXPECT_TRUE(t->RepeatState().RepeatNames().isEmpty());
     }
 }
@@ -313,7 +313,7 @@ TEST(SepGridRows, EntryRowsAreWantedUntilTheResultRow)
     EXPECT_FALSE(t->WantsEmptyEntryRows(7));
     EXPECT_TRUE(t->WantsEmptyEntryRows(1));
     EXPECT_TRUE(t->WantsEmptyEntryRows(-1));
-    ASSERT_EQ(t->AddRow(QStringLiteral("S_1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S_1")), 0);
     ASSERT_EQ(read(t, QStringLiteral("S_1"), 0.5), 0);
     ASSERT_TRUE(t->IsSepCalcComplete());
     EXPECT_FALSE(t->WantsEmptyEntryRows(-1));
@@ -333,9 +333,9 @@ TEST(SepGridRows, InstrumentReadingLocksTheIdsOfTheRowsRead)
     RecordedTable r;
     auto& t = r.t;
     prepare(t, 3, 1);
-    ASSERT_EQ(t->AddRow(QStringLiteral("S_1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S_1")), 0);
     ASSERT_EQ(read(t, QStringLiteral("S_1"), 0.5), 0);
-    ASSERT_EQ(t->AddRow(QStringLiteral("S_2")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S_2")), 0);
     EXPECT_EQ(t.call(DISPID_SEP_SETINSTRUMENTREADING, {Variant::fromBool(true)}), S_OK);
     EXPECT_TRUE(t->EntryState().IsInstrumentReading());
     EXPECT_TRUE(idLocked(t, 1));

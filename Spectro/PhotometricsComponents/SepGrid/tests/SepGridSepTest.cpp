@@ -160,11 +160,11 @@ TEST(SepGridSep, ResultRowCarriesTheSepAndFollowsTheHostsValues)
     const short row = short(t->Grid()->GetRowCount());
     const auto at = [&](const QString& column) { return t.cellAt(row, t->Model().GetColumnTblPos(column)); };
     EXPECT_EQ(row, 3);
-    EXPECT_EQ(at(t->GetSampleIDColName()), QStringLiteral("SepResult"));
-    EXPECT_EQ(at(t->GetTypeColName()), QStringLiteral("SEP"));
-    EXPECT_EQ(at(t->GetCommentsColName()), QStringLiteral("Sep 计算结果"));
-    EXPECT_FALSE(at(t->GetTimeColName()).isEmpty());
-    EXPECT_FALSE(at(t->GetDateColName()).isEmpty());
+    EXPECT_EQ(at(t->Automation().GetSampleIDColName()), QStringLiteral("SepResult"));
+    EXPECT_EQ(at(t->Automation().GetTypeColName()), QStringLiteral("SEP"));
+    EXPECT_EQ(at(t->Automation().GetCommentsColName()), QStringLiteral("Sep 计算结果"));
+    EXPECT_FALSE(at(t->Automation().GetTimeColName()).isEmpty());
+    EXPECT_FALSE(at(t->Automation().GetDateColName()).isEmpty());
     EXPECT_TRUE(at(sepString(IDS_SEP_LAB_CONC)).isEmpty());
     EXPECT_EQ(at(sepString(IDS_SEP_DIFF)),
               PhotoTbl::FormatNumber(std::sqrt(2.0), t->EntryState().GetDigitFormat()));
@@ -198,7 +198,7 @@ TEST(SepGridSep, ClearAllDataNeedsTheDeletionRight)
         addSample(t, QStringLiteral("S_1"), 1.0, 2.0);
         addSample(t, QStringLiteral("S_2"), 1.0, 4.0);
         t->SetSepSamplesCnt(5);
-        t->SetSecurityMode(TRUE);
+        t->Automation().SetSecurityMode(TRUE);
         SECURITY_TOKEN token{};
         token.dwRightID = 0;
         token.bEnabled = granted;
@@ -226,7 +226,7 @@ TEST(SepGridSep, ClearTableGivesANewTable)
     RecordedTable r;
     auto& t = r.t;
     addSample(t, QStringLiteral("S_1"), 1.0, 2.0);
-    ASSERT_EQ(t->AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
+    ASSERT_EQ(t->Automation().AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
     ASSERT_EQ(t->AddCalibrationColumn(QStringLiteral("A500"), TRUE, QString()), 1);
     t->SetSepSamplesCnt(7);
     ASSERT_EQ(t.call(DISPID_SEP_CLEARTABLE, {}), S_OK);
@@ -246,7 +246,7 @@ TEST(SepGridSep, DataInAsciiOnlyForShownCells)
     const std::pair<QString, bool> cases[] = {
         {sepString(IDS_SEP_PREDICTED), true},
         {sepString(IDS_SEP_LAB_CONC), true},
-        {t->GetDateColName(), false},
+        {t->Automation().GetDateColName(), false},
         {QStringLiteral("Nothing"), false},
     };
     for (const auto& [column, shown] : cases) {
@@ -268,11 +268,11 @@ TEST(SepGridSep, TheSetsLastReadingAppendsTheResultRow)
 {
     RecordedTable r;
     auto& t = r.t;
-    ASSERT_EQ(t->AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
-    ASSERT_EQ(t->AddRow(QStringLiteral("S_1")), 0);
-    ASSERT_EQ(t->AddRow(QStringLiteral("S_2")), 0);
+    ASSERT_EQ(t->Automation().AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S_1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S_2")), 0);
     const auto read = [&](const char* id, double v) {
-        return t->AddInstrumentData(QStringLiteral("A500"), QString::fromLatin1(id), QStringLiteral("S"),
+        return t->Automation().AddInstrumentData(QStringLiteral("A500"), QString::fromLatin1(id), QStringLiteral("S"),
                                     Variant::fromDouble(500.0), Variant::fromDouble(v),
                                     QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
     };
@@ -283,7 +283,7 @@ TEST(SepGridSep, TheSetsLastReadingAppendsTheResultRow)
     const short row = short(t->Grid()->GetRowCount());
     EXPECT_EQ(row, 3);
     EXPECT_EQ(t->View().SampleIdAtRow(row), QStringLiteral("SepResult"));
-    EXPECT_EQ(t.cellAt(row, t->Model().GetColumnTblPos(t->GetTypeColName())), QStringLiteral("SEP"));
+    EXPECT_EQ(t.cellAt(row, t->Model().GetColumnTblPos(t->Automation().GetTypeColName())), QStringLiteral("SEP"));
     // No row is left for a third sample, and no reading goes into the result row.
     const int rows = int(t->Grid()->GetRowCount());
     EXPECT_EQ(read("S_3", 0.9), 1);
@@ -310,7 +310,7 @@ TEST(SepGridSep, AddDataTextsAndTypeCodes)
         RecordedTable r;
         auto& t = r.t;
         addSample(t, QStringLiteral("S_1"), 1.0, 1.0);
-        const QString column = c.typeColumn ? t->GetTypeColName() : t->GetCommentsColName();
+        const QString column = c.typeColumn ? t->Automation().GetTypeColName() : t->Automation().GetCommentsColName();
         const short pos = t->Model().GetColumnTblPos(column);
         const QString before = t.cellAt(1, pos);
         EXPECT_EQ(

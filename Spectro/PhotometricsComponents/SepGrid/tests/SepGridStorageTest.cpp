@@ -264,7 +264,7 @@ TEST(SepGridStorage, AnIncompleteSetIsSavedOnlyAfterYesAndThenLeftOut)
         const std::string before = snapshot(t);
         QSignalSpy history(t.control, &PhotoTbl::CPhotoTblCtrl::HistoryUpdate);
         r.messages.queueAnswer(answer);
-        t->CheckForCompletedSamples(TRUE);
+        t->Automation().CheckForCompletedSamples(TRUE);
         ComPtr<IStorage> storage = memoryStorage();
         const HRESULT hr = t->SaveToStorage(storage.get(), TRUE);
         ASSERT_EQ(r.messages.messages().size(), 1);
@@ -313,7 +313,7 @@ TEST(SepGridStorage, TheQuestionIsAskedOnlyWhenTheSetIsIncomplete)
         RecordedTable r;
         if (c.samples)
             addSet(r.t, c.result);
-        r.t->CheckForCompletedSamples(c.check);
+        r.t->Automation().CheckForCompletedSamples(c.check);
         r.messages.queueAnswer(IDNO);
         const std::string before = cells(r.t);
         ComPtr<IStorage> storage = memoryStorage();
@@ -333,14 +333,14 @@ TEST(SepGridStorage, AutoSavingAnswersOneQuestionYes)
     auto& t = r.t;
     ASSERT_EQ(t->AutoSaving(TRUE), 0);
     addSet(t, false);
-    t->CheckForCompletedSamples(TRUE);
+    t->Automation().CheckForCompletedSamples(TRUE);
     EXPECT_EQ(t->SaveToStorage(memoryStorage().get(), TRUE), S_OK);
     EXPECT_TRUE(r.messages.messages().isEmpty());
     EXPECT_FALSE(t->IsAutoSaving());
     EXPECT_LT(t->Model().GetRowPosBySampleIdName(QStringLiteral("S_1")), 1);
 
     addSet(t, false, QStringLiteral("S_3"), QStringLiteral("S_4"));
-    t->CheckForCompletedSamples(TRUE);
+    t->Automation().CheckForCompletedSamples(TRUE);
     r.messages.queueAnswer(IDNO);
     EXPECT_EQ(t->SaveToStorage(memoryStorage().get(), TRUE), E_ABORT);
     EXPECT_EQ(r.messages.messages().size(), 1);
@@ -361,7 +361,7 @@ TEST(SepGridStorage, TemplatesWriteNoRows)
         const std::string before = snapshot(t);
         const BOOL autoFill = t->GetAutoFillSelected();
         const QString stem = t->GetDefaultSampleIDName();
-        t->SaveAsTemplate(TRUE, withIds);
+        t->Automation().SaveAsTemplate(TRUE, withIds);
         ComPtr<IStorage> storage = memoryStorage();
         const HRESULT hr = t->SaveToStorage(storage.get(), TRUE);
         EXPECT_EQ(snapshot(t), before);
@@ -414,8 +414,8 @@ TEST(SepGridStorage, AFailedWriteLeavesTheTableAsItWas)
         const BOOL autoFill = t->GetAutoFillSelected();
         QSignalSpy history(t.control, &PhotoTbl::CPhotoTblCtrl::HistoryUpdate);
         messages.queueAnswer(IDYES);
-        t->CheckForCompletedSamples(c.check);
-        t->SaveAsTemplate(c.asTemplate, FALSE);
+        t->Automation().CheckForCompletedSamples(c.check);
+        t->Automation().SaveAsTemplate(c.asTemplate, FALSE);
         EXPECT_EQ(t->SaveToStorage(memoryStorage().get(), TRUE), STG_E_WRITEFAULT);
         EXPECT_EQ(snapshot(t), before);
         EXPECT_EQ(t->GetAutoFillSelected(), autoFill);
@@ -431,7 +431,7 @@ TEST(SepGridStorage, AnIncompleteSetWithRepeatsLeavesAllItsRows)
 {
     RecordedTable r;
     auto& t = r.t;
-    ASSERT_EQ(t->AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
+    ASSERT_EQ(t->Automation().AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
     auto* column =
         dynamic_cast<PhotoTbl::CWavelengthColNode*>(t->Model().FindColumnByName(QStringLiteral("A500"), FALSE));
     ASSERT_NE(column, nullptr);
@@ -439,9 +439,9 @@ TEST(SepGridStorage, AnIncompleteSetWithRepeatsLeavesAllItsRows)
     t->SetSepSamplesCnt(3);
     t->SetRepeatCount(2);
     for (const QString& id : {QStringLiteral("S_1"), QStringLiteral("S_2")}) {
-        ASSERT_EQ(t->AddRow(id), 0);
+        ASSERT_EQ(t->Automation().AddRow(id), 0);
         for (double v : {0.1, 0.2})
-            ASSERT_EQ(t->AddInstrumentData(QStringLiteral("A500"), id, QStringLiteral("S"),
+            ASSERT_EQ(t->Automation().AddInstrumentData(QStringLiteral("A500"), id, QStringLiteral("S"),
                                            Variant::fromDouble(500.0), Variant::fromDouble(v),
                                            QStringLiteral("10:00:00"), QStringLiteral("2026-12-14")),
                       0);
@@ -454,13 +454,13 @@ TEST(SepGridStorage, AnIncompleteSetWithRepeatsLeavesAllItsRows)
 
     // Refused first: every row stays.
     r.messages.queueAnswer(IDNO);
-    t->CheckForCompletedSamples(TRUE);
+    t->Automation().CheckForCompletedSamples(TRUE);
     EXPECT_EQ(t->SaveToStorage(memoryStorage().get(), TRUE), E_ABORT);
     EXPECT_EQ(snapshot(t), before);
 
     QSignalSpy history(t.control, &PhotoTbl::CPhotoTblCtrl::HistoryUpdate);
     r.messages.queueAnswer(IDYES);
-    t->CheckForCompletedSamples(TRUE);
+    t->Automation().CheckForCompletedSamples(TRUE);
     ComPtr<IStorage> storage = memoryStorage();
     ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
     // One text per row left out, and nothing else.

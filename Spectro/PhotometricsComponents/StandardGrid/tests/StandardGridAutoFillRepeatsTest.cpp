@@ -37,7 +37,7 @@ void repeats(Table& t, SHORT distribution, BOOL autoFill)
     if (autoFill)
         t->SetAutoFillSelected(TRUE);
     else
-        ASSERT_EQ(t->AddRow(QStringLiteral("1")), 0);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("1")), 0);
 }
 
 // A standard's concentration typed into its first row, then its readings.
@@ -151,12 +151,12 @@ TEST(StandardGridAutoFillRepeats, TheHostsDeleteRowOfAnUnfinishedSetLeavesItsRow
         repeats(t, 0, c.autoFill);
         readStandard(t, 1, 3);
         if (!c.autoFill) {
-            ASSERT_EQ(t->AddRow(QStringLiteral("2")), 0);
+            ASSERT_EQ(t->Automation().AddRow(QStringLiteral("2")), 0);
         }
         ASSERT_EQ(t.cellAt(5, 1), QStringLiteral("2"));
         readStandard(t, 5, 2);
         ASSERT_EQ(t.cellAt(6, 1), QStringLiteral("2-2"));
-        EXPECT_EQ(t->DeleteRow(QStringLiteral("2")), 0);
+        EXPECT_EQ(t->Automation().DeleteRow(QStringLiteral("2")), 0);
         EXPECT_EQ(t->RepeatState().GetCurrentEntryRow(), 4);
         ASSERT_GE(t->Grid()->GetRowCount(), ROWCOL(5));
         EXPECT_EQ(t.cellAt(5, 1), c.next);
@@ -194,7 +194,7 @@ TEST(StandardGridAutoFillRepeats, ADeletionTakesTheEntryRowBackToTheLastComplete
         t->SetRepeatCount(c.repeatCount);
         t->SetStandardDistribution(0);
         for (const char* id : {"Std_1", "Std_2", "Std_3"}) {
-            ASSERT_EQ(t->AddRow(QLatin1String(id)), 0);
+            ASSERT_EQ(t->Automation().AddRow(QLatin1String(id)), 0);
             for (int i = 0; i < c.repeatCount; ++i)
                 readA500(t, QLatin1String(id), 0.1 + 0.01 * i);
         }
@@ -202,7 +202,7 @@ TEST(StandardGridAutoFillRepeats, ADeletionTakesTheEntryRowBackToTheLastComplete
                   short(3 * (c.repeatCount > 1 ? c.repeatCount + 1 : 1)));
         if (c.byHost) {
             for (const QString& id : c.deleted)
-                EXPECT_EQ(t->DeleteRow(id), 0);
+                EXPECT_EQ(t->Automation().DeleteRow(id), 0);
         } else {
             for (const QString& id : c.deleted)
                 t->Grid()->SelectRange(TevGrid::CGXRange().SetRows(ROWCOL(t->Model().GetRowPosBySampleIdName(id))),
@@ -211,7 +211,7 @@ TEST(StandardGridAutoFillRepeats, ADeletionTakesTheEntryRowBackToTheLastComplete
         }
         EXPECT_EQ(t->RepeatState().GetCurrentEntryRow(), c.entryRow);
         // The next standard's reading lands right after the complete rows.
-        ASSERT_EQ(t->AddRow(c.next), 0);
+        ASSERT_EQ(t->Automation().AddRow(c.next), 0);
         readA500(t, c.next, 0.3);
         EXPECT_EQ(t->Model().GetRowPosBySampleIdName(c.next), short(c.entryRow + 1));
         EXPECT_TRUE(messages.messages().isEmpty());
@@ -239,14 +239,14 @@ TEST(StandardGridAutoFillRepeats, AReadingTypedIntoABlanksRowIsMarkedAsABlanksVa
         Table t;
         t.addCurveWavelength(QStringLiteral("A500"));
         t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
-        ASSERT_EQ(t->SetDataAcquireMode(FALSE), 0);
+        ASSERT_EQ(t->Automation().SetDataAcquireMode(FALSE), 0);
         t->SetRepeatCount(c.repeatCount);
         t->SetStandardDistribution(0);
         const int a500 = t->Model().GetColumnTblPos(QStringLiteral("A500"));
         const int conc = t->Model().GetConcColumnTblPos();
         // Blank1 and then Std_2 typed, each with its readings.
         for (const char* id : {"Blank1", "Std_2"}) {
-            ASSERT_EQ(t->AddRow(QLatin1String(id)), 0);
+            ASSERT_EQ(t->Automation().AddRow(QLatin1String(id)), 0);
             const short first = t->Model().GetRowPosBySampleIdName(QLatin1String(id));
             // As the grid hands the concentration over (a repeated standard's first row is read-only to
             // keys).
@@ -262,7 +262,7 @@ TEST(StandardGridAutoFillRepeats, AReadingTypedIntoABlanksRowIsMarkedAsABlanksVa
         t->Model().SetSampleType(blank,
                          c.repeatCount > 1 ? StandardGrid::sampleBlankAverage : short(PhotoTbl::sampleBlank));
         ASSERT_TRUE(t->Blanks().StoreBlankSample(QStringLiteral("Blank1"), 1));
-        t->DoBlanks(c.doingBlanks);
+        t->Automation().DoBlanks(c.doingBlanks);
         const short row = t->Model().GetRowPosBySampleIdName(QLatin1String(c.typedInto));
         ASSERT_GE(row, 1);
         t->Grid()->SetCellText(ROWCOL(row), ROWCOL(a500), QStringLiteral("0.070"));
@@ -294,7 +294,7 @@ TEST(StandardGridAutoFillRepeats, WhenEveryAutomaticIdIsShownTheTableSaysSoAndFi
         // Every automatic ID of step 100 (100 ... 32700, then 100 again) but the one left out.
         for (int id = 100; id <= 32700; id += 100) {
             if (id != c.missing) {
-                ASSERT_EQ(t->AddRow(QString::number(id)), 0) << id;
+                ASSERT_EQ(t->Automation().AddRow(QString::number(id)), 0) << id;
             }
         }
         t->SetAutoFillSelected(TRUE);
@@ -336,15 +336,15 @@ TEST(StandardGridAutoFillRepeats, ADeletionStoppedHalfWayLeavesGridAndColumnsAgr
         control->resize(760, 300);
         ASSERT_EQ(control->OnCreate(), 0);
         control->Model().Calibration().m_strName = QStringLiteral("Method1");
-        ASSERT_EQ(control->AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
-        ASSERT_EQ(control->AddWavelengthColParams(QStringLiteral("A500"), 0, 0, 500.0, 500.0), 0);
+        ASSERT_EQ(control->Automation().AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
+        ASSERT_EQ(control->Automation().AddWavelengthColParams(QStringLiteral("A500"), 0, 0, 500.0, 500.0), 0);
         control->EntryState().SetCurveColumnName(QStringLiteral("A500"));
         control->SetRepeatCount(c.repeatCount);
         control->SetStandardDistribution(0);
         for (const char* id : {"Std_1", "Std_2", "Std_3"}) {
-            ASSERT_EQ(control->AddRow(QLatin1String(id)), 0);
+            ASSERT_EQ(control->Automation().AddRow(QLatin1String(id)), 0);
             for (int i = 0; i < c.repeatCount; ++i)
-                control->AddInstrumentData(QStringLiteral("A500"), QLatin1String(id), QStringLiteral("S"),
+                control->Automation().AddInstrumentData(QStringLiteral("A500"), QLatin1String(id), QStringLiteral("S"),
                                            number(500.0), number(0.1 + 0.01 * i), QStringLiteral("10:00:00"),
                                            QStringLiteral("2026-12-14"));
         }

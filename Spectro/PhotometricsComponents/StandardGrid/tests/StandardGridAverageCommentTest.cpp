@@ -27,9 +27,9 @@ TEST(StandardGridAverageComment, ReadAndTypedRepeatsGiveTheTablesComment)
         TevUtil::ScopedRecordingMessages messages;
         Table t;
         t.addWavelength(QStringLiteral("A500"));
-        ASSERT_EQ(t->SetDataAcquireMode(c.instrument), 0);
+        ASSERT_EQ(t->Automation().SetDataAcquireMode(c.instrument), 0);
         t->SetRepeatCount(c.repeats);
-        ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
         const int a500 = t->Model().GetColumnTblPos(QStringLiteral("A500"));
         const int conc = t->Model().GetConcColumnTblPos();
         const short first = t->Model().GetRowPosBySampleIdName(QStringLiteral("Std_1"));
@@ -39,7 +39,7 @@ TEST(StandardGridAverageComment, ReadAndTypedRepeatsGiveTheTablesComment)
         for (short r = 0; r < c.repeats; ++r) {
             const double value = 0.1 + 0.01 * r;
             if (c.instrument)
-                EXPECT_EQ(t->AddInstrumentData(QStringLiteral("A500"), QStringLiteral("Std_1"),
+                EXPECT_EQ(t->Automation().AddInstrumentData(QStringLiteral("A500"), QStringLiteral("Std_1"),
                                                QStringLiteral("S"), number(500.0), number(value),
                                                QStringLiteral("10:00:00"), QStringLiteral("2026-12-14")),
                           0);

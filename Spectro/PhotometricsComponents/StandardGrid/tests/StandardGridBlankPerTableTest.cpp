@@ -16,7 +16,7 @@ void read(Table& t, const char* sample, double value, const char* type)
     x.vt = y.vt = VT_R8;
     x.dblVal = 500.0;
     y.dblVal = value;
-    t->AddInstrumentData(QStringLiteral("A500"), QLatin1String(sample), QLatin1String(type), x, y,
+    t->Automation().AddInstrumentData(QStringLiteral("A500"), QLatin1String(sample), QLatin1String(type), x, y,
                          QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
 }
 
@@ -25,13 +25,13 @@ void fill(Table& t)
 {
     t.addCurveWavelength(QStringLiteral("A500"));
     t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
-    t->DoBlanks(1);
+    t->Automation().DoBlanks(1);
     t->SetRepeatCount(3);
     t->RepeatState().SetStatisticsRowSetting(PhotoTbl::statsStdDev);
-    ASSERT_EQ(t->AddRow(QStringLiteral("Blank1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Blank1")), 0);
     for (double v : {0.04, 0.05, 0.06})
         read(t, "Blank1", v, "B");
-    ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
     for (double v : {0.24, 0.25, 0.29})
         read(t, "Std_1", v, "S");
 }

@@ -37,11 +37,11 @@ TEST(StandardGridBlankRules, StandardsAfterAnExcludedBlankAreShownRawUnderEveryC
         method.m_strName = QStringLiteral("A500");
         method.m_nCalibrationType = c.calibration;
         method.m_dSinglePointConc = 2.5;
-        t->AddCalcCurveParams(method);
+        t->Automation().AddCalcCurveParams(method);
         t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
-        t->DoBlanks(1);
+        t->Automation().DoBlanks(1);
         for (const char* id : {"Blank1", "Std_1"})
-            ASSERT_EQ(t->AddRow(QLatin1String(id)), 0);
+            ASSERT_EQ(t->Automation().AddRow(QLatin1String(id)), 0);
         readA500(t, "Blank1", 0.050, "B");
         readA500(t, "Std_1", 0.250, "S");
         const short row = t->Model().GetRowPosBySampleIdName(QStringLiteral("Std_1"));
@@ -85,13 +85,13 @@ TEST(StandardGridBlankRules, AStandardReadWithRepeatsIsCorrectedByTheMeanOfABlan
         Table t;
         t.addCurveWavelength(QStringLiteral("A500"));
         t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
-        t->DoBlanks(c.blanks);
+        t->Automation().DoBlanks(c.blanks);
         t->SetRepeatCount(3);
         QSignalSpy added(t.control, &PhotoTbl::CPhotoTblCtrl::AddedInstrumentData);
-        ASSERT_EQ(t->AddRow(QStringLiteral("Blank1")), 0);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Blank1")), 0);
         for (double v : {0.04, 0.05, 0.06})
             readA500(t, "Blank1", v, "B");
-        ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
         for (double v : {0.24, 0.25, 0.29})
             readA500(t, "Std_1", v, "S");
         const int col = t->Model().GetColumnTblPos(QStringLiteral("A500"));
@@ -118,12 +118,12 @@ TEST(StandardGridBlankRules, ADeletedBlankAverageTakesItsRepeatsAndCorrectionAlo
     Table t;
     t.addCurveWavelength(QStringLiteral("A500"));
     t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
-    t->DoBlanks(1);
+    t->Automation().DoBlanks(1);
     t->SetRepeatCount(3);
-    ASSERT_EQ(t->AddRow(QStringLiteral("Blank1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Blank1")), 0);
     for (double v : {0.04, 0.05, 0.06})
         readA500(t, "Blank1", v, "B");
-    ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
     for (double v : {0.24, 0.25, 0.29})
         readA500(t, "Std_1", v, "S");
     QSignalSpy deletedBlank(t.control, &PhotoTbl::CPhotoTblCtrl::DeletedBlank);
@@ -159,14 +159,14 @@ TEST(StandardGridBlankRules, ABlankKeptByClearingAllCorrectsTheStandardsReadAfte
     Table t;
     t.addCurveWavelength(QStringLiteral("A500"));
     t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
-    t->DoBlanks(1);
+    t->Automation().DoBlanks(1);
     for (const char* id : {"Blank1", "Std_1"})
-        ASSERT_EQ(t->AddRow(QLatin1String(id)), 0);
+        ASSERT_EQ(t->Automation().AddRow(QLatin1String(id)), 0);
     readA500(t, "Blank1", 0.050, "B");
     readA500(t, "Std_1", 0.300, "S");
     t->ClearAllData(TRUE);
     ASSERT_EQ(t.cellAt(1, 1), QStringLiteral("Blank1"));
-    ASSERT_EQ(t->AddRow(QStringLiteral("Std_2")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_2")), 0);
     readA500(t, "Std_2", 0.250, "S");
     const int col = t->Model().GetColumnTblPos(QStringLiteral("A500"));
     EXPECT_EQ(t.cellAt(2, col), QStringLiteral("0.200"));

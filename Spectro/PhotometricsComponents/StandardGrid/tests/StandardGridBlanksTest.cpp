@@ -24,9 +24,9 @@ void fill(Table& t)
 {
     t.addCurveWavelength(QStringLiteral("A500"));
     t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
-    t->DoBlanks(1);
+    t->Automation().DoBlanks(1);
     for (const char* id : {"Std_1", "Blank1", "Std_2", "Std_3"})
-        ASSERT_EQ(t->AddRow(QLatin1String(id)), 0);
+        ASSERT_EQ(t->Automation().AddRow(QLatin1String(id)), 0);
     readA500(t, "Std_1", 0.300, "S");
     readA500(t, "Blank1", 0.050, "B");
     readA500(t, "Std_2", 0.250, "S");

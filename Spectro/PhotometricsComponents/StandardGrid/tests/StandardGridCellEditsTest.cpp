@@ -21,7 +21,7 @@ const QString kA = QStringLiteral("A500");
 
 void read(Table& t, const char* sample, double value, const char* type = "S")
 {
-    ASSERT_EQ(t->AddInstrumentData(kA, QLatin1String(sample), QLatin1String(type), number(500.0),
+    ASSERT_EQ(t->Automation().AddInstrumentData(kA, QLatin1String(sample), QLatin1String(type), number(500.0),
                                    number(value), QStringLiteral("10:00:00"), QStringLiteral("2026-12-14")),
               0);
 }
@@ -73,7 +73,7 @@ TEST(StandardGridCellEdits, TextCellsTakeTheTypedTextUntilTheirRowIsRead)
         TevUtil::ScopedRecordingMessages messages;
         Table t;
         withMethod(t);
-        ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
         if (c.readFirst)
             read(t, "Std_1", 0.2);
         const int col = t->Model().FindColumnByType(c.kind)->m_nTablePos;
@@ -97,9 +97,9 @@ void withBlank(Table& t)
 {
     withMethod(t);
     t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
-    t->DoBlanks(1);
+    t->Automation().DoBlanks(1);
     for (const char* id : {"Std_1", "Blank1", "Std_2", "Std_3"})
-        ASSERT_EQ(t->AddRow(QLatin1String(id)), 0);
+        ASSERT_EQ(t->Automation().AddRow(QLatin1String(id)), 0);
     read(t, "Std_1", 0.300);
     read(t, "Blank1", 0.050, "B");
     read(t, "Std_2", 0.250);
@@ -164,7 +164,7 @@ TEST(StandardGridCellEdits, AConcentrationIsStoredWithItsHistoryUnlessItsReading
         TevUtil::ScopedRecordingMessages messages;
         Table t;
         withMethod(t);
-        ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
         const int conc = t->Model().GetConcColumnTblPos();
         if (*c.first)
             edit(t, 1, conc, QLatin1String(c.first));
@@ -190,10 +190,10 @@ TEST(StandardGridCellEdits, AConcentrationIsStoredWithItsHistoryUnlessItsReading
 void typedRepeats(Table& t, short statistics = 0)
 {
     withMethod(t);
-    ASSERT_EQ(t->SetDataAcquireMode(FALSE), 0);
+    ASSERT_EQ(t->Automation().SetDataAcquireMode(FALSE), 0);
     t->SetRepeatCount(3);
     t->SetStandardDistribution(statistics);
-    ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
     edit(t, 1, t->Model().GetConcColumnTblPos(), QStringLiteral("2"));
     const int a = t->Model().GetColumnTblPos(kA);
     for (int r = 1; r <= 3; ++r)
@@ -253,8 +253,8 @@ TEST(StandardGridCellEdits, ATypedReadingTypedAgainLeavesItsHistoryAndRecalibrat
     TevUtil::ScopedRecordingMessages messages;
     Table t;
     withMethod(t);
-    ASSERT_EQ(t->SetDataAcquireMode(FALSE), 0);
-    ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+    ASSERT_EQ(t->Automation().SetDataAcquireMode(FALSE), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
     const int a = t->Model().GetColumnTblPos(kA);
     QSignalSpy history(t.control, &CPhotoTblCtrl::HistoryUpdate);
     QSignalSpy recalibrated(t.control, &CPhotoTblCtrl::RecalibratedTable);
@@ -275,8 +275,8 @@ TEST(StandardGridCellEdits, AnEquationValueAndARenameAreStored)
     TevUtil::ScopedRecordingMessages messages;
     Table t;
     withMethod(t);
-    ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
-    ASSERT_EQ(t->AddEquationColumn(QStringLiteral("E1"), TRUE, QString(), QString(), QString()), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
+    ASSERT_EQ(t->Automation().AddEquationColumn(QStringLiteral("E1"), TRUE, QString(), QString(), QString()), 0);
     edit(t, 1, t->Model().GetColumnTblPos(QStringLiteral("E1")), QStringLiteral("1.5"));
     double value = 0.0;
     t->Model().FindColumnByName(QStringLiteral("E1"), FALSE)->GetValue(1, value);
@@ -307,10 +307,10 @@ TEST(StandardGridCellEdits, ATypedReadingOfARepeatedStandardNeedsItsConcentratio
         TevUtil::ScopedRecordingMessages messages;
         Table t;
         withMethod(t);
-        ASSERT_EQ(t->SetDataAcquireMode(FALSE), 0);
+        ASSERT_EQ(t->Automation().SetDataAcquireMode(FALSE), 0);
         t->SetRepeatCount(c.repeats);
-        ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
-        ASSERT_EQ(t->AddRow(QStringLiteral("Std_2")), 0);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_2")), 0);
         const int conc = t->Model().GetConcColumnTblPos();
         for (int row = 1; row <= 2 && *c.conc; ++row)
             edit(t, row, conc, QLatin1String(c.conc));

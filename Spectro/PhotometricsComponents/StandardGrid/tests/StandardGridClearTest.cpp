@@ -24,7 +24,7 @@ TEST(StandardGridClear, ClearAllDataKeepsOnlyALeadingBlankWhenAsked)
         Table t;
         t.addWavelength(QStringLiteral("A500"));
         for (const char* id : {"Blank1", "Std_1", "Std_2"})
-            ASSERT_EQ(t->AddRow(QLatin1String(id)), 0);
+            ASSERT_EQ(t->Automation().AddRow(QLatin1String(id)), 0);
         readA500(t, "Blank1", 0.05, "B");
         readA500(t, "Std_1", 0.2, "S");
         QSignalSpy recalibrated(t.control, &CPhotoTblCtrl::RecalibratedTable);
@@ -45,8 +45,8 @@ TEST(StandardGridClear, DeleteRowTakesOneStandard)
     Table t;
     t.addWavelength(QStringLiteral("A500"));
     for (const char* id : {"Std_1", "Std_2", "Std_3"})
-        ASSERT_EQ(t->AddRow(QLatin1String(id)), 0);
-    EXPECT_EQ(t->DeleteRow(QStringLiteral("Std_2")), 0);
+        ASSERT_EQ(t->Automation().AddRow(QLatin1String(id)), 0);
+    EXPECT_EQ(t->Automation().DeleteRow(QStringLiteral("Std_2")), 0);
     EXPECT_EQ(t.cellAt(1, 1), QStringLiteral("Std_1"));
     EXPECT_EQ(t.cellAt(2, 1), QStringLiteral("Std_3"));
     EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("Std_3")), 2);
@@ -56,10 +56,10 @@ TEST(StandardGridClear, ARepeatRowTypedByTheUserStaysOnlyDeselected)
 {
     Table t;
     t.addWavelength(QStringLiteral("A500"));
-    t->SetDataAcquireMode(FALSE);
+    t->Automation().SetDataAcquireMode(FALSE);
     t->SetRepeatCount(3);
-    ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
-    ASSERT_EQ(t->AddRow(QStringLiteral("Std_2")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_2")), 0);
     ASSERT_EQ(t->SampleRows().GetSampleIDType(1), PhotoTbl::sampleRepeat);
     TevGrid::CGXRange rows;
     rows.SetRows(1);
@@ -68,7 +68,7 @@ TEST(StandardGridClear, ARepeatRowTypedByTheUserStaysOnlyDeselected)
     EXPECT_EQ(t.cellAt(1, 1), QStringLiteral("Std_1"));
     EXPECT_TRUE(t->Grid()->GetSelectedRows().empty());
     // In instrument mode the framework deletes it.
-    t->SetDataAcquireMode(TRUE);
+    t->Automation().SetDataAcquireMode(TRUE);
     t->Grid()->SelectRange(rows, TRUE);
     t->DeleteTblRows(0, FALSE, FALSE, 0);
     EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("Std_1")), -1);

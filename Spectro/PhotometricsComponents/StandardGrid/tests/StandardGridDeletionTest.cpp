@@ -23,9 +23,9 @@ void fill(Table& t)
     t.addCurveWavelength(QStringLiteral("A500"));
     double v = 0.1;
     for (const char* id : kIds) {
-        ASSERT_EQ(t->AddRow(QLatin1String(id)), 0);
+        ASSERT_EQ(t->Automation().AddRow(QLatin1String(id)), 0);
         const bool blank = QByteArray(id).startsWith("Blank");
-        t->AddInstrumentData(QStringLiteral("A500"), QLatin1String(id), QLatin1String(blank ? "B" : "S"),
+        t->Automation().AddInstrumentData(QStringLiteral("A500"), QLatin1String(id), QLatin1String(blank ? "B" : "S"),
                              number(500.0), number(v), QStringLiteral("10:00:00"),
                              QStringLiteral("2026-12-14"));
         v += 0.1;
@@ -101,7 +101,7 @@ TEST(StandardGridDeletion, SelectedRowsGoAtOnceAndLeaveWhatDeletingThemOneByOneL
 
 LONG readOne(Table& t, const char* sample, double value, const char* type = "S")
 {
-    return t->AddInstrumentData(QStringLiteral("A500"), QLatin1String(sample), QLatin1String(type),
+    return t->Automation().AddInstrumentData(QStringLiteral("A500"), QLatin1String(sample), QLatin1String(type),
                                 number(500.0), number(value), QStringLiteral("10:00:00"),
                                 QStringLiteral("2026-12-14"));
 }
@@ -132,12 +132,12 @@ TEST(StandardGridDeletion, ADeletedAverageComesBackWithItsRepeatsAndStatisticsRo
         t.addCurveWavelength(QStringLiteral("A500"));
         t->SetRepeatCount(3);
         t->SetStandardDistribution(c.distribution);
-        ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
         for (double v : {0.100, 0.110, 0.120})
             readOne(t, "Std_1", v);
         const short averageRow = t->Model().GetRowPosBySampleIdName(QStringLiteral("Std_1-Avg"));
         ASSERT_EQ(averageRow, 4);
-        ASSERT_EQ(t->AddRow(QStringLiteral("Std_2")), 0);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_2")), 0);
         const QStringList before = shownIds(t);
         ASSERT_EQ(before, c.rows);
         const QString averageText = t.cellAt(4, t->Model().GetColumnTblPos(QStringLiteral("A500")));
@@ -162,7 +162,7 @@ TEST(StandardGridDeletion, ARestoredBlankIsAnnouncedWithItsRow)
     Table t;
     t.addWavelength(QStringLiteral("A500"));
     for (const char* id : {"Blank1", "Std_1"})
-        ASSERT_EQ(t->AddRow(QLatin1String(id)), 0);
+        ASSERT_EQ(t->Automation().AddRow(QLatin1String(id)), 0);
     readOne(t, "Blank1", 0.05, "B");
     readOne(t, "Std_1", 0.25);
     ASSERT_TRUE(t->RowOperations().DeleteTblRowsWithUndo(1, TRUE));

@@ -51,7 +51,7 @@ TEST(StandardGridEdits, RefusedTexts)
         Table t;
         if (c.method)
             withMethod(t);
-        ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
         const int col = c.column ? t->Model().GetColumnTblPos(QString::fromLatin1(c.column)) : 1;
         const int row = c.column ? 1 : 2;
         EXPECT_FALSE(t->ValidateCellEntry(short(row), short(col), c.text));
@@ -71,7 +71,7 @@ TEST(StandardGridEdits, RenamesUnderAutomaticIds)
         TevUtil::ScopedRecordingMessages messages;
         Table t;
         withMethod(t);
-        ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
         t->SetAutoFillSelected(TRUE);
         EXPECT_TRUE(type(t, 1, 1, QLatin1String(c.typed)));
         EXPECT_EQ(t.cellAt(1, 1), QLatin1String(c.stored));
@@ -85,8 +85,8 @@ TEST(StandardGridEdits, ARenameToAnIdInUseKeepsTheOldId)
     TevUtil::ScopedRecordingMessages messages;
     Table t;
     withMethod(t);
-    ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
-    ASSERT_EQ(t->AddRow(QStringLiteral("Abc_1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Abc_1")), 0);
     t->SetAutoFillSelected(TRUE);
     // Refused while typed: the edit stays open.
     EXPECT_FALSE(type(t, 1, 1, QStringLiteral("Abc")));
@@ -105,7 +105,7 @@ TEST(StandardGridEdits, AFactorEditFiresOnceALockedFactorStays)
     TevUtil::ScopedRecordingMessages messages;
     Table t;
     withMethod(t);
-    ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
     const int factor = t->Model().GetColumnTblPos(QStringLiteral("Wgt.Factor"));
     QSignalSpy modified(t.control, &CPhotoTblCtrl::ModifiedWgtFactor);
     EXPECT_TRUE(type(t, 1, factor, QStringLiteral("2")));
@@ -125,7 +125,7 @@ TEST(StandardGridEdits, WhichCellsOfARowAreOpen)
 {
     Table t;
     withMethod(t);
-    ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
     const auto open = [&](const char* column) {
         return !t->Grid()
                     ->ComposeStyleRowCol(1, ROWCOL(t->Model().GetColumnTblPos(QLatin1String(column))))

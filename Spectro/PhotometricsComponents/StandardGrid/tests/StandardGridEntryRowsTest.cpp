@@ -25,7 +25,7 @@ LONG read(Table& t, const QString& sample, double value)
     x.vt = y.vt = VT_R8;
     x.dblVal = 500.0;
     y.dblVal = value;
-    return t->AddInstrumentData(kA, sample, QStringLiteral("S"), x, y, QString(), QString());
+    return t->Automation().AddInstrumentData(kA, sample, QStringLiteral("S"), x, y, QString(), QString());
 }
 
 CSampleIDColNode& ids(Table& t)
@@ -68,7 +68,7 @@ Table& standards(Table& t, std::initializer_list<const char*> names)
     t.addWavelength(kA);
     t->EntryState().SetCurveColumnName(kA);
     for (const char* id : names)
-        EXPECT_EQ(t->AddRow(QLatin1String(id)), 0);
+        EXPECT_EQ(t->Automation().AddRow(QLatin1String(id)), 0);
     return t;
 }
 
@@ -184,7 +184,7 @@ TEST(StandardGridEntryRows, TheWalkFromTheStartFindsTheCompleteRowsAgain)
     expectEntryState(t, {2, "Std_3", 3, {3}});
     // Without repeats an equation value still missing holds the row back: the empty column
     // added now has none for any row.
-    ASSERT_EQ(t->AddEquationColumn(QStringLiteral("E1"), TRUE, QString(), QString(), QString()), 0);
+    ASSERT_EQ(t->Automation().AddEquationColumn(QStringLiteral("E1"), TRUE, QString(), QString(), QString()), 0);
     t->UpdateEntryState(TRUE);
     EXPECT_EQ(t->RepeatState().GetCurrentEntryRow(), 0);
     // A blank needs none.
@@ -209,10 +209,10 @@ TEST(StandardGridEntryRows, TemplatesReadBackAsStandardsToReadAgain)
         standards(t, {"Std_1", "Std_2"});
         ASSERT_EQ(read(t, QStringLiteral("Std_1"), 0.2), 0);
         ASSERT_EQ(read(t, QStringLiteral("Std_2"), 0.3), 0);
-        t->SaveAsTemplate(TRUE, c.withIds);
+        t->Automation().SaveAsTemplate(TRUE, c.withIds);
         Table back;
         reload(t, back);
-        EXPECT_FALSE(back->HaveMeasuredData());
+        EXPECT_FALSE(back->Automation().HaveMeasuredData());
         EXPECT_EQ(back->RepeatState().GetCurrentEntryRow(), 0);
         QStringList names;
         back->Model().GetSampleIdNames(names);
@@ -233,7 +233,7 @@ TEST(StandardGridEntryRows, ATypedTableReadBackMarksNoNextSample)
     Table t;
     standards(t, {"Std_1", "Std_2"});
     ASSERT_EQ(markedRows(t), QList<int>{1});
-    ASSERT_EQ(t->SetDataAcquireMode(FALSE), 0);
+    ASSERT_EQ(t->Automation().SetDataAcquireMode(FALSE), 0);
     Table back;
     reload(t, back);
     EXPECT_EQ(back->EntryState().GetDataAcquireMode(), 0);

@@ -15,7 +15,7 @@ LONG read(Table& t, const QString& sample, double value)
     x.vt = y.vt = VT_R8;
     x.dblVal = 500.0;
     y.dblVal = value;
-    return t->AddInstrumentData(QStringLiteral("A500"), sample, QStringLiteral("S"), x, y, QString(),
+    return t->Automation().AddInstrumentData(QStringLiteral("A500"), sample, QStringLiteral("S"), x, y, QString(),
                                 QString());
 }
 
@@ -26,7 +26,7 @@ TEST(StandardGridEntryState, RepeatRowsFollowTheStandardAbove)
     t.addWavelength(QStringLiteral("A500"));
     t->SetRepeatCount(3);
     t->SetInitialFactorValue(0.5);
-    ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
     // New rows would take 1.0 from here on: the repeats' 0.5 comes from the standard's row.
     t->SetInitialFactorValue(1.0);
     const int conc = t->Model().GetConcColumnTblPos();
@@ -48,7 +48,7 @@ TEST(StandardGridEntryState, ALockedRowKeepsExcludeCommentsAndFactorOpen)
 {
     Table t;
     t.addWavelength(QStringLiteral("A500"));
-    ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
     struct Case {
         const char* column;
         bool readOnly;
@@ -79,8 +79,8 @@ TEST(StandardGridEntryState, SinglePointStandardsShowTheirConcentrationReadOnly)
         method.m_strName = QStringLiteral("A500");
         method.m_nCalibrationType = c.calibration;
         method.m_dSinglePointConc = 2.5;
-        t->AddCalcCurveParams(method);
-        ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+        t->Automation().AddCalcCurveParams(method);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
         const int conc = t->Model().GetConcColumnTblPos();
         t->MakeCellsEditable(QStringLiteral("Std_1"), 1);
         EXPECT_EQ(t.cellAt(1, conc), QLatin1String(c.shown));
@@ -93,10 +93,10 @@ TEST(StandardGridEntryState, AnOpenRowShowsItsEquationValue)
     TevUtil::ScopedRecordingMessages messages;
     Table t;
     t.addWavelength(QStringLiteral("A500"));
-    ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
     ASSERT_TRUE(t->Grid()->EditCell(1, TevGrid::ROWCOL(t->Model().GetConcColumnTblPos()), QStringLiteral("1.5")));
     // The column comes after the entry: only the row's own rule fills it.
-    ASSERT_EQ(t->AddEquationColumn(QStringLiteral("E1"), TRUE, QString(), QString(), QString()), 0);
+    ASSERT_EQ(t->Automation().AddEquationColumn(QStringLiteral("E1"), TRUE, QString(), QString(), QString()), 0);
     auto* column =
         dynamic_cast<PhotoTbl::CEquationColNode*>(t->Model().FindColumnByName(QStringLiteral("E1"), FALSE));
     ASSERT_NE(column, nullptr);

@@ -52,7 +52,7 @@ TEST(StandardGridKeyboardEntry, TwoStandardsTypedWithKeysAlone)
     TevUtil::ScopedRecordingMessages messages;
     Table t;
     t.addCurveWavelength(QStringLiteral("A500"));
-    ASSERT_EQ(t->SetDataAcquireMode(FALSE), 0);
+    ASSERT_EQ(t->Automation().SetDataAcquireMode(FALSE), 0);
     t->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(t.control));
     const int conc = t->Model().GetConcColumnTblPos();

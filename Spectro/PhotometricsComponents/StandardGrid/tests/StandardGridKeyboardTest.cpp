@@ -43,8 +43,8 @@ TEST(StandardGridKeyboard, ATypedCellEnteredWithReturn)
             t.addWavelength(QStringLiteral("A500"));
             PhotoTbl::CTableCalibrationData method;
             method.m_strName = QStringLiteral("A500");
-            t->AddCalcCurveParams(method);
-            ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+            t->Automation().AddCalcCurveParams(method);
+            ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
             t->show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(t.control));
             auto* grid = t->Grid();
@@ -93,14 +93,14 @@ TEST(StandardGridKeyboard, AnEditedConcentrationSendsTheReadStandardsPointAgain)
         t.addWavelength(QStringLiteral("A500"));
         PhotoTbl::CTableCalibrationData method;
         method.m_strName = QStringLiteral("A500");
-        t->AddCalcCurveParams(method);
-        ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+        t->Automation().AddCalcCurveParams(method);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
         if (c.read) {
             VARIANT x{}, y{};
             x.vt = y.vt = VT_R8;
             x.dblVal = 500.0;
             y.dblVal = 0.2;
-            ASSERT_EQ(t->AddInstrumentData(QStringLiteral("A500"), QStringLiteral("Std_1"),
+            ASSERT_EQ(t->Automation().AddInstrumentData(QStringLiteral("A500"), QStringLiteral("Std_1"),
                                            QStringLiteral("S"), x, y, QString(), QString()),
                       0);
         }

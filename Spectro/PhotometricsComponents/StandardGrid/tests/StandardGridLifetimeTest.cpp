@@ -28,8 +28,8 @@ TEST(StandardGridLifetime, ATableClosedWhileACellIsTypedIntoDropsTheTyping)
         t->addWavelength(QStringLiteral("A500"));
         PhotoTbl::CTableCalibrationData method;
         method.m_strName = QStringLiteral("A500");
-        (*t)->AddCalcCurveParams(method);
-        ASSERT_EQ((*t)->AddRow(QStringLiteral("Std_1")), 0);
+        (*t)->Automation().AddCalcCurveParams(method);
+        ASSERT_EQ((*t)->Automation().AddRow(QStringLiteral("Std_1")), 0);
         (*t)->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(t->control));
         auto* grid = (*t)->Grid();

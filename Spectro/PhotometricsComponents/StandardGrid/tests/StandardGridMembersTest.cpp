@@ -121,7 +121,7 @@ TEST(StandardGridMembers, DataAcquiredSettingIgnoresWrites)
     Table t;
     const std::pair<BOOL, const char*> cases[] = {{TRUE, "Instrument     "}, {FALSE, "User Entry"}};
     for (const auto& [instrument, text] : cases) {
-        t->SetDataAcquireMode(instrument);
+        t->Automation().SetDataAcquireMode(instrument);
         t->SetDataAcquiredSetting(QStringLiteral("anything"));
         EXPECT_EQ(t->GetDataAcquiredSetting(), QLatin1String(text));
         EXPECT_EQ(QStringFromBSTR(getByName(*t, u"DataAcquiredSetting").bstrVal), QLatin1String(text));

@@ -26,7 +26,7 @@ void read(Table& t, const char* sample, double value, const char* type)
     x.vt = y.vt = VT_R8;
     x.dblVal = 500.0;
     y.dblVal = value;
-    ASSERT_EQ(t->AddInstrumentData(kA, QLatin1String(sample), QLatin1String(type), x, y, kTime, kDate), 0);
+    ASSERT_EQ(t->Automation().AddInstrumentData(kA, QLatin1String(sample), QLatin1String(type), x, y, kTime, kDate), 0);
 }
 
 // Each row as shown, with the type of its sample.
@@ -106,14 +106,14 @@ TEST(StandardGridReadBack, ATableReadBackShowsEveryCellAndTypeItWasSavedWith)
         t->SetStandardDistribution(c.statistics);
         if (QString::fromLatin1(c.name).contains(QLatin1String("blanks measured"))) {
             t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
-            t->DoBlanks(1);
+            t->Automation().DoBlanks(1);
         }
         QStringList samples;
         for (const Reading& r : c.readings)
             if (!samples.contains(QLatin1String(r.sample)))
                 samples << QLatin1String(r.sample);
         for (const QString& sample : samples)
-            ASSERT_EQ(t->AddRow(sample), 0);
+            ASSERT_EQ(t->Automation().AddRow(sample), 0);
         for (const Reading& r : c.readings)
             read(t, r.sample, r.value, r.type);
         const int type = t->Model().GetTypeColumnTblPos();
@@ -162,9 +162,9 @@ TEST(StandardGridReadBack, AStandardsOwnRowTakesItsTypedConcentration)
         Table t;
         t.addWavelength(kA);
         t->EntryState().SetCurveColumnName(kA);
-        ASSERT_EQ(t->SetDataAcquireMode(c.instrument), 0);
+        ASSERT_EQ(t->Automation().SetDataAcquireMode(c.instrument), 0);
         t->SetRepeatCount(c.repeats);
-        ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
         const int conc = t->Model().GetConcColumnTblPos();
         ASSERT_TRUE(t->Grid()->EditCell(1, ROWCOL(conc), QStringLiteral("2")));
         EXPECT_EQ(t.cellAt(1, conc), QStringLiteral("2.000"));
@@ -195,14 +195,14 @@ TEST(StandardGridReadBack, ATableReadBackKeepsItsBlanksEffectOnEquations)
         TevUtil::ScopedRecordingMessages messages;
         Table t;
         t.addWavelength(kA);
-        ASSERT_EQ(t->AddEquationColumn(e, TRUE, QString(), QString(), QString()), 0);
-        ASSERT_EQ(t->AddEquationsColParams(e, 0, QStringLiteral("(A500*2)"), QStringLiteral("(A500*2)"), kA,
+        ASSERT_EQ(t->Automation().AddEquationColumn(e, TRUE, QString(), QString(), QString()), 0);
+        ASSERT_EQ(t->Automation().AddEquationsColParams(e, 0, QStringLiteral("(A500*2)"), QStringLiteral("(A500*2)"), kA,
                                            QString(), QString(), QString()),
                   0);
         t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
-        t->DoBlanks(1);
+        t->Automation().DoBlanks(1);
         for (const char* id : {"Blank1", "Std_1", "Std_2"})
-            ASSERT_EQ(t->AddRow(QLatin1String(id)), 0);
+            ASSERT_EQ(t->Automation().AddRow(QLatin1String(id)), 0);
         read(t, "Blank1", 0.050, "B");
         read(t, "Std_1", 0.250, "S");
         read(t, "Std_2", 0.450, "S");
@@ -258,7 +258,7 @@ TEST(StandardGridReadBack, ReadStandardsKeepTheirFactorsLockedUnderGlp)
         t.addWavelength(kA);
         t->EntryState().SetCurveColumnName(kA);
         for (const char* id : {"Std_1", "Std_2"})
-            ASSERT_EQ(t->AddRow(QLatin1String(id)), 0);
+            ASSERT_EQ(t->Automation().AddRow(QLatin1String(id)), 0);
         read(t, "Std_1", 0.2, "S");
         Table back;
         back->EntryState().SetGLPConfigured(c.glp);
@@ -286,10 +286,10 @@ TEST(StandardGridReadBack, ATypedRepeatedStandardReadsBackAsShown)
     Table t;
     t.addWavelength(kA);
     t->EntryState().SetCurveColumnName(kA);
-    ASSERT_EQ(t->SetDataAcquireMode(FALSE), 0);
+    ASSERT_EQ(t->Automation().SetDataAcquireMode(FALSE), 0);
     t->SetRepeatCount(3);
     t->SetStandardDistribution(1);
-    ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
     ASSERT_TRUE(t->Grid()->EditCell(1, ROWCOL(t->Model().GetConcColumnTblPos()), QStringLiteral("2")));
     const int a = t->Model().GetColumnTblPos(kA);
     for (int row = 1; row <= 3; ++row)

@@ -39,7 +39,7 @@ void fill(Table& t, SHORT distribution)
     const std::pair<const char*, int> sets[] = {{"Std_1", 3}, {"Std_2", 3}, {"Std_3", 2}};
     double v = 0.1;
     for (const auto& [id, readings] : sets) {
-        ASSERT_EQ(t->AddRow(QLatin1String(id)), 0);
+        ASSERT_EQ(t->Automation().AddRow(QLatin1String(id)), 0);
         for (int i = 0; i < readings; ++i, v += 0.01)
             readA500(t, QLatin1String(id), v);
     }
@@ -169,7 +169,7 @@ TEST(StandardGridRepeatDeletion, ADeletedUnfinishedSetIsReadAgainFromItsFirstRep
     fill(t, 0);
     ASSERT_TRUE(t->RowOperations().DeleteTblRowsWithUndo(t->Model().GetRowPosBySampleIdName(QStringLiteral("Std_3-2")), TRUE));
     ASSERT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("Std_3")), -1);
-    ASSERT_EQ(t->AddRow(QStringLiteral("Std_3")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_3")), 0);
     for (double v : {0.30, 0.32, 0.34})
         readA500(t, QStringLiteral("Std_3"), v);
     EXPECT_EQ(shownIds(t), set("Std_1", 0) + set("Std_2", 0) + set("Std_3", 0));
@@ -218,13 +218,13 @@ TEST(StandardGridRepeatDeletion, TheHostsDeleteRowLeavesTheTableReadyForTheNextR
         Table t;
         t.addCurveWavelength(QStringLiteral("A500"));
         for (const char* id : {"Std_1", "Std_2"})
-            ASSERT_EQ(t->AddRow(QLatin1String(id)), 0);
+            ASSERT_EQ(t->Automation().AddRow(QLatin1String(id)), 0);
         if (c.firstRead)
             readA500(t, QStringLiteral("Std_1"), 0.1);
         readA500(t, QStringLiteral("Std_2"), 0.2);
-        ASSERT_TRUE(t->HaveMeasuredData());
-        EXPECT_EQ(t->DeleteRow(QStringLiteral("Std_2")), 0);
-        EXPECT_EQ(t->HaveMeasuredData(), c.measured);
+        ASSERT_TRUE(t->Automation().HaveMeasuredData());
+        EXPECT_EQ(t->Automation().DeleteRow(QStringLiteral("Std_2")), 0);
+        EXPECT_EQ(t->Automation().HaveMeasuredData(), c.measured);
         EXPECT_EQ(shownIds(t), QStringList{QStringLiteral("Std_1")});
         EXPECT_TRUE(messages.messages().isEmpty());
     }
@@ -236,7 +236,7 @@ TEST(StandardGridRepeatDeletion, AfterTheHostsDeleteRowTheRowReadNextIsInView)
     Table t;
     t.addCurveWavelength(QStringLiteral("A500"));
     for (int i = 1; i <= 40; ++i)
-        ASSERT_EQ(t->AddRow(QStringLiteral("Std_%1").arg(i)), 0);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_%1").arg(i)), 0);
     for (int i = 1; i <= 37; ++i)
         readA500(t, QStringLiteral("Std_%1").arg(i), 0.01 * i);
     t->resize(700, 200);
@@ -249,7 +249,7 @@ TEST(StandardGridRepeatDeletion, AfterTheHostsDeleteRowTheRowReadNextIsInView)
         return grid->viewport()->rect().contains(cell.center());
     };
     ASSERT_FALSE(inView(QStringLiteral("Std_38")));
-    EXPECT_EQ(t->DeleteRow(QStringLiteral("Std_5")), 0);
+    EXPECT_EQ(t->Automation().DeleteRow(QStringLiteral("Std_5")), 0);
     EXPECT_TRUE(inView(QStringLiteral("Std_38")));
     EXPECT_TRUE(messages.messages().isEmpty());
 }

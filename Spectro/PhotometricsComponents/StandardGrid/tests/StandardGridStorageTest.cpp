@@ -27,7 +27,7 @@ const QString kE = QStringLiteral("E1");
 
 LONG read(Table& t, const QString& sample, double value)
 {
-    return t->AddInstrumentData(kA, sample, QStringLiteral("S"), number(500.0), number(value),
+    return t->Automation().AddInstrumentData(kA, sample, QStringLiteral("S"), number(500.0), number(value),
                                 QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
 }
 
@@ -97,12 +97,12 @@ TEST(StandardGridEquations, AFormulaComputesStandardsOnly)
         TevUtil::ScopedRecordingMessages messages;
         Table t;
         t.addWavelength(kA);
-        ASSERT_EQ(t->AddEquationColumn(kE, TRUE, QString(), QString(), QString()), 0);
-        ASSERT_EQ(t->AddEquationsColParams(kE, 0, QLatin1String(c.formula), QLatin1String(c.formula), kA,
+        ASSERT_EQ(t->Automation().AddEquationColumn(kE, TRUE, QString(), QString(), QString()), 0);
+        ASSERT_EQ(t->Automation().AddEquationsColParams(kE, 0, QLatin1String(c.formula), QLatin1String(c.formula), kA,
                                            QString(), QString(), QString()),
                   0);
-        ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
-        ASSERT_EQ(t->AddRow(QStringLiteral("Std_2")), 0);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_2")), 0);
         ASSERT_EQ(read(t, QStringLiteral("Std_1"), 0.2), 0);
         auto* column = dynamic_cast<CEquationColNode*>(t->Model().FindColumnByName(kE, FALSE));
         ASSERT_NE(column, nullptr);
@@ -125,9 +125,9 @@ TEST(StandardGridEquations, TheKindDecidesWhatAColumnKeeps)
         SCOPED_TRACE(c.kind);
         Table t;
         t.addWavelength(kA);
-        ASSERT_EQ(t->AddEquationColumn(kE, TRUE, QString(), QString(), QString()), 0);
+        ASSERT_EQ(t->Automation().AddEquationColumn(kE, TRUE, QString(), QString(), QString()), 0);
         QSignalSpy recalibrated(t.control, &CPhotoTblCtrl::RecalibratedTable);
-        EXPECT_EQ(t->AddEquationsColParams(kE, c.kind, QStringLiteral("(A500)"), QStringLiteral("A500"), kA,
+        EXPECT_EQ(t->Automation().AddEquationsColParams(kE, c.kind, QStringLiteral("(A500)"), QStringLiteral("A500"), kA,
                                            QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("+")),
                   0);
         const auto* column = dynamic_cast<const CEquationColNode*>(t->Model().FindColumnByName(kE, FALSE));
@@ -139,7 +139,7 @@ TEST(StandardGridEquations, TheKindDecidesWhatAColumnKeeps)
         EXPECT_EQ(recalibrated.count(), 1);
     }
     Table t;
-    EXPECT_EQ(t->AddEquationsColParams(QStringLiteral("None"), 0, QStringLiteral("A500"), QString(),
+    EXPECT_EQ(t->Automation().AddEquationsColParams(QStringLiteral("None"), 0, QStringLiteral("A500"), QString(),
                                        QString(), QString(), QString(), QString()),
               1);
 }
@@ -166,15 +166,15 @@ TEST(StandardGridStorage, ASaveLeavesTheOpenTableAsItWas)
         Table t;
         t.addWavelength(kA);
         t->SetRepeatCount(c.repeats);
-        t->AddCalcCurveParams(record(c.calibration));
+        t->Automation().AddCalcCurveParams(record(c.calibration));
         for (const char* id : {"Std_1", "Std_2"}) {
-            ASSERT_EQ(t->AddRow(QLatin1String(id)), 0);
+            ASSERT_EQ(t->Automation().AddRow(QLatin1String(id)), 0);
             for (short r = 0; r < c.repeats; ++r)
                 ASSERT_EQ(read(t, QLatin1String(id), 0.1 + 0.01 * r), 0);
         }
         const QStringList before = snapshot(t);
         QSignalSpy history(t.control, &CPhotoTblCtrl::HistoryUpdate);
-        t->SaveAsTemplate(c.asTemplate, c.withIds);
+        t->Automation().SaveAsTemplate(c.asTemplate, c.withIds);
         ComPtr<IStorage> storage = memoryStorage();
         EXPECT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
         EXPECT_EQ(snapshot(t), before);
@@ -194,8 +194,8 @@ TEST(StandardGridStorage, AnOlderFileWithoutTheCalibrationRecordGivesTheCurveCol
 {
     Table t;
     t.addWavelength(kA);
-    t->AddCalcCurveParams(record(0));
-    ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+    t->Automation().AddCalcCurveParams(record(0));
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
     ASSERT_EQ(read(t, QStringLiteral("Std_1"), 0.1), 0);
     t->Model().Calibration() = CTableCalibrationData(); // as such a file left it: no record written
     ComPtr<IStorage> storage = memoryStorage();
@@ -222,12 +222,12 @@ TEST(StandardGridStorage, UnmeasuredStandardsAreLeftOutAfterAsking)
         Table t;
         t.addWavelength(kA);
         for (const char* id : {"Std_1", "Std_2", "Std_3"})
-            ASSERT_EQ(t->AddRow(QLatin1String(id)), 0);
+            ASSERT_EQ(t->Automation().AddRow(QLatin1String(id)), 0);
         ASSERT_EQ(read(t, QStringLiteral("Std_1"), 0.1), 0);
         const QStringList before = snapshot(t);
         QSignalSpy history(t.control, &CPhotoTblCtrl::HistoryUpdate);
         messages.queueAnswer(c.answer);
-        t->CheckForCompletedSamples(TRUE);
+        t->Automation().CheckForCompletedSamples(TRUE);
         ComPtr<IStorage> storage = memoryStorage();
         EXPECT_EQ(t->SaveToStorage(storage.get(), TRUE), c.result);
         ASSERT_EQ(messages.messages().size(), 1);
@@ -268,13 +268,13 @@ TEST(StandardGridStorage, AFailedTemplateWriteLeavesTheTableAsItWas)
     t.addWavelength(kA);
     t->SetRepeatCount(2);
     for (const char* id : {"Std_1", "Std_2"}) {
-        ASSERT_EQ(t->AddRow(QLatin1String(id)), 0);
+        ASSERT_EQ(t->Automation().AddRow(QLatin1String(id)), 0);
         for (double v : {0.1, 0.2})
             ASSERT_EQ(read(t, QLatin1String(id), v), 0);
     }
     exposed->Columns().push_back(std::make_unique<OutOfMemoryColumn>());
     const QStringList before = snapshot(t);
-    t->SaveAsTemplate(TRUE, TRUE);
+    t->Automation().SaveAsTemplate(TRUE, TRUE);
     ComPtr<IStorage> storage = memoryStorage();
     EXPECT_EQ(t->SaveToStorage(storage.get(), TRUE), STG_E_WRITEFAULT);
     ASSERT_EQ(messages.messages().size(), 1);

@@ -29,13 +29,13 @@ TEST(UnknownGridClear, ClearingKeepsOnlyALeadingBlankWhenAsked)
         Table t;
         t.addWavelength(QStringLiteral("A"));
         t->SetMeasuringMode(2);
-        t->DoBlanks(1);
+        t->Automation().DoBlanks(1);
         if (c.blankFirst) {
-            ASSERT_EQ(t->AddRow(QStringLiteral("Blank1")), 0);
+            ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Blank1")), 0);
             t.read(QStringLiteral("A"), QStringLiteral("Blank1"), 0.1, "B");
         }
         for (const char* id : {"S1", "S2"})
-            ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+            ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
         t.read(QStringLiteral("A"), QStringLiteral("S1"), 0.5);
         QSignalSpy history(t.control, &CPhotoTblCtrl::HistoryUpdate);
         QSignalSpy recalibrated(t.control, &CPhotoTblCtrl::RecalibratedTable);
@@ -43,7 +43,7 @@ TEST(UnknownGridClear, ClearingKeepsOnlyALeadingBlankWhenAsked)
         QStringList left;
         t->Model().GetSampleIdNames(left);
         EXPECT_EQ(left, c.left);
-        EXPECT_EQ(t->HaveMeasuredData(), !c.left.isEmpty());
+        EXPECT_EQ(t->Automation().HaveMeasuredData(), !c.left.isEmpty());
         // The clearing is recorded last (a deleted blank row records its own deletion first).
         ASSERT_GE(history.count(), 1);
         EXPECT_EQ(history.last()[0].toString(), QStringLiteral("Sample - Cleared All  Row Data "));
@@ -52,7 +52,7 @@ TEST(UnknownGridClear, ClearingKeepsOnlyALeadingBlankWhenAsked)
             EXPECT_EQ(t.cellAt(1, 1), QStringLiteral("Blank1"));
             EXPECT_EQ(t.cell(QStringLiteral("Blank1"), QStringLiteral("A")), QStringLiteral("0.100"));
             // The next reading after the kept blank is still corrected by it.
-            ASSERT_EQ(t->AddRow(QStringLiteral("S3")), 0);
+            ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S3")), 0);
             t.read(QStringLiteral("A"), QStringLiteral("S3"), 0.5);
             EXPECT_EQ(t.cell(QStringLiteral("S3"), QStringLiteral("A")), QStringLiteral("0.400"));
         }
@@ -129,14 +129,14 @@ TEST(UnknownGridClear, ClearingRemovesDataSetColumnsAndRestartsRepeats)
         t.addWavelength(QStringLiteral("A"));
         t.addWavelength(QStringLiteral("Ext"));
         t->Model().FindColumnByName(QStringLiteral("Ext"), FALSE)->m_nColumnKind = 20;
-        ASSERT_EQ(t->AddEquationColumn(QStringLiteral("Set"), TRUE, QString(), QString(), QString()), 0);
+        ASSERT_EQ(t->Automation().AddEquationColumn(QStringLiteral("Set"), TRUE, QString(), QString(), QString()), 0);
         auto* set =
             dynamic_cast<PhotoTbl::CEquationColNode*>(t->Model().FindColumnByName(QStringLiteral("Set"), FALSE));
         ASSERT_NE(set, nullptr);
         set->m_nEquationKind = PhotoTbl::CEquationColNode::kindDataSet;
-        ASSERT_EQ(t->AddEquationColumn(QStringLiteral("Twice"), TRUE, QString(), QString(), QString()), 0);
+        ASSERT_EQ(t->Automation().AddEquationColumn(QStringLiteral("Twice"), TRUE, QString(), QString(), QString()), 0);
         t->SetRepeatCount(2);
-        ASSERT_EQ(t->AddRow(QStringLiteral("S")), 0);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S")), 0);
         t.read(QStringLiteral("A"), QStringLiteral("S"), 0.5); // one repeat of two
         t->ClearAllData(keepBlank);
         EXPECT_EQ(t->Model().FindColumnByName(QStringLiteral("Ext"), TRUE), nullptr);
@@ -151,7 +151,7 @@ TEST(UnknownGridClear, ClearingRemovesDataSetColumnsAndRestartsRepeats)
         ASSERT_NE(a, nullptr);
         EXPECT_EQ(a->m_nRepeatsReceived, 0);
         // The next sample's two repeats give its average.
-        ASSERT_EQ(t->AddRow(QStringLiteral("T")), 0);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("T")), 0);
         t.read(QStringLiteral("A"), QStringLiteral("T"), 1.0);
         t.read(QStringLiteral("A"), QStringLiteral("T"), 3.0);
         EXPECT_EQ(t.cell(QStringLiteral("T-Avg"), QStringLiteral("A")), QStringLiteral("2.000"));

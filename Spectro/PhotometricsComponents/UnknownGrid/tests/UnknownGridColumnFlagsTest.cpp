@@ -98,7 +98,7 @@ TEST(UnknownGridColumnFlags, DefaultColumnsAreHiddenUntilTheRowsAreClearedDownTo
         ASSERT_EQ(invokeById(*t.control, PhotoTbl::DISPID_GETALLCOLNAMES, {Variant::fromBool(true)}, &shown),
                   S_OK);
         const QStringList fromGrid = Platform::Com::ReadBstrVector(&shown);
-        for (const QString& name : {t->GetTimeColName(), t->GetDateColName()}) {
+        for (const QString& name : {t->Automation().GetTimeColName(), t->Automation().GetDateColName()}) {
             const short pos = t->Model().GetColumnTblPos(name);
             ASSERT_GE(pos, 1);
             ASSERT_LE(pos, fromGrid.size());

@@ -85,7 +85,7 @@ TEST(UnknownGridDeletion, PurgingGivesDeletedColumnsUpForGood)
         const QString source = QString::fromLatin1(c.source);
         if (!source.isEmpty() && source != name)
             t.addWavelength(source);
-        ASSERT_EQ(t->AddEquationColumn(name, TRUE, QString(), QString(), QString()), 0);
+        ASSERT_EQ(t->Automation().AddEquationColumn(name, TRUE, QString(), QString(), QString()), 0);
         auto* column = dynamic_cast<CEquationColNode*>(t->Model().FindColumnByName(name, FALSE));
         ASSERT_NE(column, nullptr);
         if (!source.isEmpty()) {
@@ -111,7 +111,7 @@ TEST(UnknownGridDeletion, PurgingTakesEveryDeletedColumnOfTheName)
 {
     Table t;
     for (int i = 0; i < 2; ++i) {
-        ASSERT_EQ(t->AddEquationColumn(QStringLiteral("W"), TRUE, QString(), QString(), QString()), 0);
+        ASSERT_EQ(t->Automation().AddEquationColumn(QStringLiteral("W"), TRUE, QString(), QString(), QString()), 0);
         t->Placement().DeleteColumnByName(QStringLiteral("W"));
     }
     std::vector<CColumnNode*> named = columnsNamed(t, QStringLiteral("W"));
@@ -186,7 +186,7 @@ TEST(UnknownGridDeletion, ResultRowsGoWithTheLastSampleTheyStoodOn)
         QSignalSpy deleted(t.control, &CUnknownGridCtrl::DeletedStatsColumn);
         const auto remove = [&](const char* id) {
             if (c.helper)
-                EXPECT_EQ(t->DeleteRow(QString::fromLatin1(id)), 0);
+                EXPECT_EQ(t->Automation().DeleteRow(QString::fromLatin1(id)), 0);
             else
                 t->RowOperations().DeleteTblRowsWithUndo(t->Model().GetRowPosBySampleIdName(QString::fromLatin1(id)), FALSE);
         };
@@ -209,7 +209,7 @@ TEST(UnknownGridDeletion, TheHostsDeleteRowRemovesADataSetWithoutValues)
     Table t;
     t.addWavelength(kA);
     for (const char* id : {"S1", "S2"}) {
-        ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+        ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
         t.read(kA, QString::fromLatin1(id), 1.0);
     }
     ASSERT_EQ(t->AddDataCalcColumn(QStringLiteral("Diff"), TRUE, QString(), QString(), QString()), 0);
@@ -220,7 +220,7 @@ TEST(UnknownGridDeletion, TheHostsDeleteRowRemovesADataSetWithoutValues)
                                       values),
               0);
     QSignalSpy deleted(t.control, &CUnknownGridCtrl::DeletedStatsColumn);
-    EXPECT_EQ(t->DeleteRow(QStringLiteral("S1")), 0);
+    EXPECT_EQ(t->Automation().DeleteRow(QStringLiteral("S1")), 0);
     EXPECT_EQ(t->Model().FindColumnByName(QStringLiteral("Diff"), FALSE), nullptr);
     EXPECT_EQ(t->Model().FindColumnByName(QStringLiteral("Ext"), FALSE), nullptr);
     ASSERT_EQ(deleted.count(), 1);
@@ -233,10 +233,10 @@ TEST(UnknownGridDeletion, ABlankAmongRepeatsIsDeletedAlone)
     Table t;
     t.addWavelength(kA);
     t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
-    t->DoBlanks(1);
+    t->Automation().DoBlanks(1);
     t->SetRepeatCount(2);
     for (const char* id : {"B", "S"})
-        ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+        ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
     t.read(kA, QStringLiteral("B"), 0.1, "B");
     for (double v : {0.4, 0.6})
         t.read(kA, QStringLiteral("S"), v);
@@ -263,7 +263,7 @@ TEST(UnknownGridDeletion, TheHostAddsSamplesAfterADeletionAboveUnreadOnes)
         Table t;
         t.fillShowcase();
         for (const char* id : {"S2", "S3"})
-            ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+            ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
         const QString id = QString::fromLatin1(c.deleted);
         if (c.byKey) {
             t->show();
@@ -274,13 +274,13 @@ TEST(UnknownGridDeletion, TheHostAddsSamplesAfterADeletionAboveUnreadOnes)
             t->Grid()->SetCurrentCell(row, 1);
             QTest::keyClick(t->Grid(), Qt::Key_Delete);
         } else {
-            EXPECT_EQ(t->DeleteRow(id), 0);
+            EXPECT_EQ(t->Automation().DeleteRow(id), 0);
         }
         ASSERT_EQ(t->Model().GetRowPosBySampleIdName(id), -1);
         const short s3 = t->Model().GetRowPosBySampleIdName(QStringLiteral("S3"));
         ASSERT_GE(s3, 1);
         const QString next = t->GetNextSampleIDToRead();
-        EXPECT_EQ(t->AddRow(QStringLiteral("S4")), 0);
+        EXPECT_EQ(t->Automation().AddRow(QStringLiteral("S4")), 0);
         EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("S4")), s3 + 1);
         EXPECT_EQ(t.cellAt(int(t->Grid()->GetRowCount()), 1), QString()) << "an empty entry row stays last";
         EXPECT_EQ(t->GetNextSampleIDToRead(), next) << "a listed sample does not change what is read next";

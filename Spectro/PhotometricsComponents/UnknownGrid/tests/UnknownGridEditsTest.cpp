@@ -95,7 +95,7 @@ TEST(UnknownGridEdits, AutomaticIdsFollowTheStep)
         TevUtil::ScopedRecordingMessages messages;
         Table t;
         for (const QString& id : c.rows)
-            ASSERT_EQ(t->AddRow(id), 0);
+            ASSERT_EQ(t->Automation().AddRow(id), 0);
         t->SetAutoFillSelected(TRUE);
         t->SetStepValue(c.step);
         const short row = short(c.rows.size() + 1);
@@ -110,8 +110,8 @@ TEST(UnknownGridEdits, ARenameToAnIdInUseKeepsTheRow)
 {
     TevUtil::ScopedRecordingMessages messages;
     Table t;
-    ASSERT_EQ(t->AddRow(QStringLiteral("S1")), 0);
-    ASSERT_EQ(t->AddRow(QStringLiteral("S2")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S2")), 0);
     QSignalSpy history(t.control, &CPhotoTblCtrl::HistoryUpdate);
     type(t, 2, 1, QStringLiteral("s1"));
     EXPECT_EQ(messages.ids(), QList<UINT>{508});
@@ -133,11 +133,11 @@ TEST(UnknownGridEdits, NewRowsShowTheFactorColumnsFactor)
 {
     Table t;
     t.addWavelength(QStringLiteral("A"));
-    ASSERT_EQ(t->AddFactorColumn(QStringLiteral("DIL"), TRUE), 0);
-    ASSERT_EQ(t->AddFactorData(QStringLiteral("DIL"), 2.0), 0);
+    ASSERT_EQ(t->Automation().AddFactorColumn(QStringLiteral("DIL"), TRUE), 0);
+    ASSERT_EQ(t->Automation().AddFactorData(QStringLiteral("DIL"), 2.0), 0);
     const int factor = t->Model().GetColumnTblPos(QStringLiteral("DIL"));
     ASSERT_TRUE(type(t, 1, 1, QStringLiteral("S1")));
-    ASSERT_EQ(t->AddRow(QStringLiteral("S2")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S2")), 0);
     ASSERT_TRUE(type(t, 3, 1, QStringLiteral("S3")));
     ASSERT_TRUE(type(t, 3, factor, QStringLiteral("3")));
     struct Case {
@@ -150,7 +150,7 @@ TEST(UnknownGridEdits, NewRowsShowTheFactorColumnsFactor)
         EXPECT_EQ(t.cell(sample, QStringLiteral("DIL")), QLatin1String(c.shown));
         t.read(QStringLiteral("A"), sample, 0.5);
         EXPECT_EQ(t.cell(sample, QStringLiteral("DIL")), QLatin1String(c.shown));
-        const Platform::Com::Variant data = t->GetData(sample, QStringLiteral("DIL"));
+        const Platform::Com::Variant data = t->Automation().GetData(sample, QStringLiteral("DIL"));
         ASSERT_EQ(data.vt, VT_R8);
         EXPECT_EQ(data.dblVal, QString::fromLatin1(c.shown).toDouble());
     }
@@ -162,16 +162,16 @@ TEST(UnknownGridEdits, EquationsFollowEveryFactorEdit)
 {
     Table t;
     t.addWavelength(QStringLiteral("A"));
-    ASSERT_EQ(t->AddFactorColumn(QStringLiteral("DIL"), TRUE), 0);
-    ASSERT_EQ(t->AddFactorData(QStringLiteral("DIL"), 1.0), 0);
+    ASSERT_EQ(t->Automation().AddFactorColumn(QStringLiteral("DIL"), TRUE), 0);
+    ASSERT_EQ(t->Automation().AddFactorData(QStringLiteral("DIL"), 1.0), 0);
     int factor = t->Model().GetColumnTblPos(QStringLiteral("DIL"));
     ASSERT_TRUE(type(t, 1, 1, QStringLiteral("S1")));
     ASSERT_TRUE(type(t, 2, 1, QStringLiteral("S2")));
     ASSERT_TRUE(type(t, 1, factor, QStringLiteral("4"))); // before its reading
     t.read(QStringLiteral("A"), QStringLiteral("S1"), 0.1);
     t.read(QStringLiteral("A"), QStringLiteral("S2"), 0.2);
-    ASSERT_EQ(t->AddEquationColumn(QStringLiteral("E"), TRUE, QString(), QString(), QString()), 0);
-    ASSERT_EQ(t->AddEquationsColParams(QStringLiteral("E"), 0, QStringLiteral("(A*DIL)"),
+    ASSERT_EQ(t->Automation().AddEquationColumn(QStringLiteral("E"), TRUE, QString(), QString(), QString()), 0);
+    ASSERT_EQ(t->Automation().AddEquationsColParams(QStringLiteral("E"), 0, QStringLiteral("(A*DIL)"),
                                        QStringLiteral("A*DIL"), QString(), QString(), QString(), QString()),
               0);
     EXPECT_EQ(t.cell(QStringLiteral("S1"), QStringLiteral("E")), QStringLiteral("0.400"));
@@ -191,12 +191,12 @@ TEST(UnknownGridEdits, EquationsFollowEveryFactorEdit)
     // The method's factor given to the column again (its sheet closed with OK) leaves the typed
     // factors; a row that only had the column's factor takes the new one.
     ASSERT_TRUE(type(t, 3, 1, QStringLiteral("S3")));
-    ASSERT_EQ(t->AddFactorData(QStringLiteral("DIL"), 5.0), 0);
+    ASSERT_EQ(t->Automation().AddFactorData(QStringLiteral("DIL"), 5.0), 0);
     EXPECT_EQ(t.cell(QStringLiteral("S1"), QStringLiteral("DIL")), QStringLiteral("1.000"));
     EXPECT_EQ(t.cell(QStringLiteral("S2"), QStringLiteral("DIL")), QStringLiteral("3.000"));
     EXPECT_EQ(t.cell(QStringLiteral("S2"), QStringLiteral("E")), QStringLiteral("0.600"));
     EXPECT_EQ(t.cell(QStringLiteral("S3"), QStringLiteral("DIL")), QStringLiteral("5.000"));
-    ASSERT_EQ(t->AddFactorData(QStringLiteral("DIL"), 6.0), 0);
+    ASSERT_EQ(t->Automation().AddFactorData(QStringLiteral("DIL"), 6.0), 0);
     EXPECT_EQ(t.cell(QStringLiteral("S3"), QStringLiteral("DIL")), QStringLiteral("6.000"));
 }
 
@@ -206,10 +206,10 @@ TEST(UnknownGridEdits, FactorsTypedAfterTheReadingsComeBackFromTheFile)
 {
     Table t;
     t.addWavelength(QStringLiteral("A"));
-    ASSERT_EQ(t->AddFactorColumn(QStringLiteral("DIL"), TRUE), 0);
-    ASSERT_EQ(t->AddFactorData(QStringLiteral("DIL"), 1.0), 0);
-    ASSERT_EQ(t->AddEquationColumn(QStringLiteral("E"), TRUE, QString(), QString(), QString()), 0);
-    ASSERT_EQ(t->AddEquationsColParams(QStringLiteral("E"), 0, QStringLiteral("(A*DIL)"),
+    ASSERT_EQ(t->Automation().AddFactorColumn(QStringLiteral("DIL"), TRUE), 0);
+    ASSERT_EQ(t->Automation().AddFactorData(QStringLiteral("DIL"), 1.0), 0);
+    ASSERT_EQ(t->Automation().AddEquationColumn(QStringLiteral("E"), TRUE, QString(), QString(), QString()), 0);
+    ASSERT_EQ(t->Automation().AddEquationsColParams(QStringLiteral("E"), 0, QStringLiteral("(A*DIL)"),
                                        QStringLiteral("A*DIL"), QString(), QString(), QString(), QString()),
               0);
     const int factor = t->Model().GetColumnTblPos(QStringLiteral("DIL"));
@@ -233,7 +233,7 @@ TEST(UnknownGridEdits, FactorsTypedAfterTheReadingsComeBackFromTheFile)
         SCOPED_TRACE(id.toStdString());
         EXPECT_EQ(back.cell(id, QStringLiteral("DIL")), QLatin1String(factors[i]));
         EXPECT_EQ(back.cell(id, QStringLiteral("E")), QLatin1String(equations[i]));
-        const Platform::Com::Variant data = back->GetData(id, QStringLiteral("DIL"));
+        const Platform::Com::Variant data = back->Automation().GetData(id, QStringLiteral("DIL"));
         ASSERT_EQ(data.vt, VT_R8);
         EXPECT_EQ(data.dblVal, QString::fromLatin1(factors[i]).toDouble());
         // What the text export writes.
@@ -247,7 +247,7 @@ TEST(UnknownGridEdits, HistoryLinesOfChanges)
 {
     TevUtil::ScopedRecordingMessages messages;
     Table t;
-    ASSERT_EQ(t->AddRow(QStringLiteral("S1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S1")), 0);
     const int conc = t->Model().GetColumnTblPos(QStringLiteral("Conc"));
     ASSERT_TRUE(type(t, 1, conc, QStringLiteral("1")));
     QSignalSpy history(t.control, &CPhotoTblCtrl::HistoryUpdate);
@@ -271,7 +271,7 @@ TEST(UnknownGridEdits, AReadingsHistoryLineNamesItsOwnRowsEarlierText)
     Table t;
     t.addWavelength(QStringLiteral("A500"));
     for (const char* id : {"S1", "S2", "S3"})
-        ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+        ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
     const int reading = t->Model().GetColumnTblPos(QStringLiteral("A500"));
     ASSERT_TRUE(type(t, 1, reading, QStringLiteral("0.1")));
     ASSERT_TRUE(type(t, 2, reading, QStringLiteral("0.2")));
@@ -308,13 +308,13 @@ TEST(UnknownGridEdits, AHostsInvalidConcentrationLeavesTheSampleWithoutOne)
         SCOPED_TRACE(c.what);
         TevUtil::ScopedRecordingMessages messages;
         Table t;
-        ASSERT_EQ(t->AddRow(QStringLiteral("S1")), 0);
-        const QString conc = t->GetConcColName();
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S1")), 0);
+        const QString conc = t->Automation().GetConcColName();
         ASSERT_EQ(t->AddData(conc, QStringLiteral("S1"), Platform::Com::Variant::fromDouble(1.5)), 0);
         for (double v : c.written)
             ASSERT_EQ(t->AddData(conc, QStringLiteral("S1"), Platform::Com::Variant::fromDouble(v)), 0);
         EXPECT_EQ(t.cell(QStringLiteral("S1"), conc), QLatin1String(c.shown));
-        const Platform::Com::Variant data = t->GetData(QStringLiteral("S1"), conc);
+        const Platform::Com::Variant data = t->Automation().GetData(QStringLiteral("S1"), conc);
         ASSERT_EQ(data.vt, VT_R8);
         EXPECT_EQ(data.dblVal, c.value);
         EXPECT_TRUE(messages.messages().isEmpty());
@@ -355,7 +355,7 @@ TEST(UnknownGridEdits, AnExcludedSampleCarriesItsMarkInTheExcludeColumn)
     t->EntryState().SetCurveColumnName(QStringLiteral("A"));
     t.readSamples(QStringLiteral("A"), QStringLiteral("S"), {0.1, 0.2, 0.3});
     QSignalSpy told(t.control, &CPhotoTblCtrl::ExcludeSampleID);
-    const QString exclude = t->GetExcludeColName();
+    const QString exclude = t->Automation().GetExcludeColName();
     const short excludePos = t->Model().GetColumnTblPos(exclude);
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
@@ -365,7 +365,7 @@ TEST(UnknownGridEdits, AnExcludedSampleCarriesItsMarkInTheExcludeColumn)
         } else {
             EXPECT_EQ(t->AddData(exclude, id, Platform::Com::Variant::fromString(QLatin1String(s.text))), 0);
         }
-        EXPECT_EQ(marks(t->GetColumnData(exclude)), s.marks);
+        EXPECT_EQ(marks(t->Automation().GetColumnData(exclude)), s.marks);
         const bool excluded = s.marks[size_t(id.right(1).toInt() - 1)] == 1;
         EXPECT_EQ(t->Model().IsSampleIdExcludeBitOn(id), excluded ? 1 : 0);
         EXPECT_EQ(bool(t->Model().IsSampleIdSetExcluded(id)), excluded);

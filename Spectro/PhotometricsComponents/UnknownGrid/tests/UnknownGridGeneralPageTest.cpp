@@ -136,7 +136,7 @@ TEST_F(UnknownGridGeneralPage, SampleIdStemIsCheckedWithTheFirstRepeatSuffixButS
         Table t;
         prepareAutoFill(t, false);
         t->SetRepeatCount(c.repeats);
-        ASSERT_EQ(t->AddRow(QString::fromLatin1(c.existing)), 0);
+        ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(c.existing)), 0);
         t->SetAutoFillSelected(TRUE);
         const QString stem = t->RowOperations().GetAutoSampleName();
         ASSERT_FALSE(stem.isEmpty());
@@ -203,7 +203,7 @@ TEST_F(UnknownGridGeneralPage, ARefusedApplyLeavesNothingForTheNext)
     TevUtil::ScopedRecordingMessages messages;
     Table t;
     prepareAutoFill(t, false);
-    ASSERT_EQ(t->AddRow(QStringLiteral("used")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("used")), 0);
     t->SetAutoFillSelected(TRUE);
     t->SetStepValue(5);
     General g(t.control);
@@ -260,11 +260,11 @@ TEST_F(UnknownGridGeneralPage, StatisticsChoiceIsLockedOnceMeasuredOrWhileARecal
         t.addWavelength(QStringLiteral("A260"));
         t->SetRepeatCount(3);
         if (c.blankFirst) {
-            t->DoBlanks(1);
-            ASSERT_EQ(t->AddRow(QStringLiteral("Blank1")), 0);
+            t->Automation().DoBlanks(1);
+            ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Blank1")), 0);
             t->Model().SetSampleType(QStringLiteral("Blank1"), PhotoTbl::sampleBlank);
         } else {
-            ASSERT_EQ(t->AddRow(QStringLiteral("S1")), 0);
+            ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S1")), 0);
         }
         t->SetHaveMeasurement(c.measured);
         t->RepeatState().SetCurrentEntryRow(c.readingRow);

@@ -67,7 +67,7 @@ TEST(UnknownGridKeys, TypedTextsAreCheckedAndStored)
         TevUtil::ScopedRecordingMessages messages;
         Shown t;
         if (c.column) {
-            ASSERT_EQ(t->AddRow(QStringLiteral("S1")), 0);
+            ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S1")), 0);
         } else {
             t->SetAutoFillSelected(c.autoFill);
         }
@@ -94,7 +94,7 @@ TEST(UnknownGridKeys, TypedChangesReachTheHistory)
 {
     TevUtil::ScopedRecordingMessages messages;
     Shown t;
-    ASSERT_EQ(t->AddRow(QStringLiteral("S1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S1")), 0);
     t.typeKeys(1, t.conc(), QStringLiteral("1"));
     ASSERT_TRUE(Testing::waitFor([&] { return t.cellAt(1, t.conc()) == QLatin1String("1.000"); }));
     QSignalSpy history(t.control, &CPhotoTblCtrl::HistoryUpdate);

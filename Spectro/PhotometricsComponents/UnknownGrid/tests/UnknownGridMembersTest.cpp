@@ -123,7 +123,7 @@ TEST(UnknownGridMembers, ChangeWLColumnNameRenamesOperandsAndTheCurveColumn)
     Table t;
     t.addWavelength(QStringLiteral("A"));
     t.addWavelength(QStringLiteral("AB"));
-    ASSERT_EQ(t->AddEquationColumn(QStringLiteral("E"), TRUE, QString(), QString(), QString()), 0);
+    ASSERT_EQ(t->Automation().AddEquationColumn(QStringLiteral("E"), TRUE, QString(), QString(), QString()), 0);
     auto* e = dynamic_cast<PhotoTbl::CEquationColNode*>(t->Model().FindColumnByName(QStringLiteral("E"), FALSE));
     ASSERT_NE(e, nullptr);
     e->m_strFormula = QStringLiteral("(AB/A)");
@@ -159,7 +159,7 @@ TEST(UnknownGridMembers, ClearTableLeavesAnEmptyTable)
     TevUtil::ScopedRecordingMessages messages;
     Table t;
     t.addWavelength(QStringLiteral("A"));
-    ASSERT_EQ(t->AddRow(QStringLiteral("S1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S1")), 0);
     t.read(QStringLiteral("A"), QStringLiteral("S1"), 0.5);
     ASSERT_TRUE(t->SetCalibrationParameters(t->Model().Calibration()));
     ASSERT_TRUE(t->HaveCalibrationData());
@@ -168,11 +168,11 @@ TEST(UnknownGridMembers, ClearTableLeavesAnEmptyTable)
 
     t->ClearTable();
     EXPECT_FALSE(t->HaveCalibrationData());
-    EXPECT_FALSE(t->HaveMeasuredData());
+    EXPECT_FALSE(t->Automation().HaveMeasuredData());
     EXPECT_FALSE(t->Model().IsColumnName(QStringLiteral("A")));
     EXPECT_EQ(t->Model().GetSampleIdNamesCnt(), 0);
     EXPECT_EQ(t.cellAt(1, 1), QString());
-    EXPECT_FALSE(t->GetSampleIDColName().isEmpty()) << "the fixed columns are back";
+    EXPECT_FALSE(t->Automation().GetSampleIDColName().isEmpty()) << "the fixed columns are back";
     ASSERT_EQ(bound.count(), 1);
     EXPECT_EQ(bound[0][0].toInt(), DISPID_UNK_UPDATEUNKPAGE);
     EXPECT_TRUE(messages.messages().isEmpty());
@@ -183,9 +183,9 @@ TEST(UnknownGridMembers, AcquisitionModeUntilTheFirstMeasurement)
     TevUtil::ScopedRecordingMessages messages;
     Table t;
     t.addWavelength(QStringLiteral("A"));
-    ASSERT_EQ(t->AddRow(QStringLiteral("S1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S1")), 0);
     t->SetRepeatCount(2);
-    ASSERT_EQ(t->SetDataAcquireMode(FALSE), 0);
+    ASSERT_EQ(t->Automation().SetDataAcquireMode(FALSE), 0);
     EXPECT_EQ(t->GetDataAcquiredSetting(), QStringLiteral("User Entry"));
     EXPECT_TRUE(t->GetShowRepeatsMember());
     const TevGrid::CGXStyle style =
@@ -196,9 +196,9 @@ TEST(UnknownGridMembers, AcquisitionModeUntilTheFirstMeasurement)
     t->RowOperations().SetForNextSampleToRead(QStringLiteral("S1"));
     EXPECT_EQ(t->GetNextSampleIDToRead(), next);
 
-    ASSERT_EQ(t->SetDataAcquireMode(TRUE), 0);
+    ASSERT_EQ(t->Automation().SetDataAcquireMode(TRUE), 0);
     t.read(QStringLiteral("A"), QStringLiteral("S1"), 0.5);
-    ASSERT_EQ(t->SetDataAcquireMode(FALSE), 0);
+    ASSERT_EQ(t->Automation().SetDataAcquireMode(FALSE), 0);
     EXPECT_EQ(t->GetDataAcquiredSetting(), QStringLiteral("Instrument     "))
         << "measured tables keep their mode";
     EXPECT_TRUE(messages.messages().isEmpty());

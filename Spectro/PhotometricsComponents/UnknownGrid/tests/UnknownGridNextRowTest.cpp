@@ -23,7 +23,7 @@ TEST(UnknownGridNextRow, TheWalkStopsAtTheFirstUnmeasuredRow)
     Table t;
     t.addWavelength(QStringLiteral("A"));
     for (const char* id : {"S1", "S2", "S3"})
-        ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+        ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
     struct Step {
         const char* read; // null: nothing read
         short entryRows;  // the grid's entry row: the current entry row + 1
@@ -72,7 +72,7 @@ TEST(UnknownGridNextRow, AReadingMovesTheMarkToTheNextSampleToRead)
         if (c.secondColumn)
             t.addWavelength(QStringLiteral("B"));
         for (const char* id : {"S1", "S2", "S3"})
-            ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+            ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
         for (const char* id : c.reads)
             t.read(QStringLiteral("A"), QString::fromLatin1(id), 0.5);
         EXPECT_EQ(t->Grid()->GetEntryRowCount(), c.entryRows);
@@ -115,7 +115,7 @@ TEST(UnknownGridNextRow, TheWalkAfterAReadingSeesChangesAboveTheRowsItPassed)
         Table t;
         t.addWavelength(QStringLiteral("A"));
         for (const char* id : {"S1", "S2", "S3", "S4"})
-            ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+            ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
         for (const char* id : {"S1", "S2", "S3"})
             t.read(QStringLiteral("A"), QString::fromLatin1(id), 0.5);
         ASSERT_EQ(t->Grid()->GetEntryRowCount(), 4);
@@ -132,7 +132,7 @@ TEST(UnknownGridNextRow, AnEmptyTableHasNoEntryRow)
     t->RepeatState().SetCurrentEntryRow(3);
     t->FindNextRowToRead(FALSE);
     // The entry row went back to none, so a walk from it starts at row 1 again.
-    ASSERT_EQ(t->AddRow(QStringLiteral("S1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S1")), 0);
     t.read(QStringLiteral("A"), QStringLiteral("S1"), 0.5);
     t->FindNextRowToRead(FALSE);
     EXPECT_EQ(t->Grid()->GetEntryRowCount(), 2);
@@ -142,10 +142,10 @@ TEST(UnknownGridNextRow, RepeatAndAverageRowsTakeTheFirstRepeatsFactor)
 {
     Table t;
     t.addWavelength(QStringLiteral("A"));
-    ASSERT_EQ(t->AddFactorColumn(QStringLiteral("F"), TRUE), 0);
+    ASSERT_EQ(t->Automation().AddFactorColumn(QStringLiteral("F"), TRUE), 0);
     const ROWCOL factorCol = ROWCOL(t->Model().GetColumnTblPos(QStringLiteral("F")));
     t->SetRepeatCount(3);
-    ASSERT_EQ(t->AddRow(QStringLiteral("S")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S")), 0);
     t.read(QStringLiteral("A"), QStringLiteral("S"), 1.0);
     ASSERT_TRUE(t->ValidateCellEntry(1, short(factorCol), QStringLiteral("2")));
     t->Grid()->SetValueToGridUpdateCol(1, factorCol, QStringLiteral("2.000"), DBL_MAX);

@@ -49,7 +49,7 @@ TEST(UnknownGridRecalc, DeletingRowsOfRepeats)
         t->SetDataAcquireModeHelper(c.acquire);
         t->SetRepeatCount(2);
         for (const char* id : {"S", "T"})
-            ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+            ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
         for (double v : {1.0, 3.0})
             t.read(QStringLiteral("A"), QStringLiteral("S"), v);
         ASSERT_EQ(t.cellAt(3, 1), QStringLiteral("S-Avg"));
@@ -135,11 +135,11 @@ TEST(UnknownGridRecalc, AnUnknownFormulaFailsAndLeavesTheCells)
     TevUtil::ScopedRecordingMessages messages;
     Table t;
     t.addWavelength(QStringLiteral("A"));
-    ASSERT_EQ(t->AddEquationColumn(QStringLiteral("E"), TRUE, QString(), QString(), QString()), 0);
+    ASSERT_EQ(t->Automation().AddEquationColumn(QStringLiteral("E"), TRUE, QString(), QString(), QString()), 0);
     auto* e = dynamic_cast<PhotoTbl::CEquationColNode*>(t->Model().FindColumnByName(QStringLiteral("E"), FALSE));
     ASSERT_NE(e, nullptr);
     e->m_strFormula = QStringLiteral("Unknown Formula.");
-    ASSERT_EQ(t->AddRow(QStringLiteral("S1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S1")), 0);
     t.read(QStringLiteral("A"), QStringLiteral("S1"), 0.5);
     const int pos = t->Model().GetColumnTblPos(QStringLiteral("E"));
     t->Grid()->SetCellText(1, TevGrid::ROWCOL(pos), QStringLiteral("7.000"));
@@ -169,9 +169,9 @@ TEST(UnknownGridRecalc, RecalculatingTellsTheHostOnceButNotWhileRowsAreCleared)
     Table t;
     t.addWavelength(QStringLiteral("A"));
     t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
-    t->DoBlanks(1);
+    t->Automation().DoBlanks(1);
     for (const char* id : {"B", "S1"})
-        ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+        ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
     t.read(QStringLiteral("A"), QStringLiteral("B"), 0.1, "B");
     t.read(QStringLiteral("A"), QStringLiteral("S1"), 0.5);
     QSignalSpy recalibrated(t.control, &CPhotoTblCtrl::RecalibratedTable);

@@ -37,7 +37,7 @@ TEST(UnknownGridRestore, AnAverageComesBackWithItsRepeatsAndSpreadRow)
     t->SetRepeatCount(2);
     t->SetStandardDistribution(1);
     for (const char* id : {"S", "T"})
-        ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+        ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
     for (double v : {1.0, 3.0})
         t.read(QStringLiteral("A"), QStringLiteral("S"), v);
     const std::vector<Shown> before = {{"S", "Unk-Repeat", "1.000"},
@@ -62,9 +62,9 @@ TEST(UnknownGridRestore, ABlankCorrectsItsRowsAgain)
     t.addWavelength(QStringLiteral("A"));
     t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
     t->EntryState().SetCurveColumnName(QStringLiteral("A"));
-    t->DoBlanks(1);
+    t->Automation().DoBlanks(1);
     for (const char* id : {"B", "S1"})
-        ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+        ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
     t.read(QStringLiteral("A"), QStringLiteral("B"), 0.1, "B");
     t.read(QStringLiteral("A"), QStringLiteral("S1"), 0.5);
     ASSERT_EQ(t.cell(QStringLiteral("S1"), QStringLiteral("A")), QStringLiteral("0.400"));
@@ -93,9 +93,9 @@ TEST(UnknownGridRestore, EachColumnShowsWhatTheRowCarries)
         t.addWavelength(QStringLiteral("A"));
         t->SetDataAcquireModeHelper(c.acquire);
         for (const char* id : {"S1", "S2"})
-            ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+            ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
         t.read(QStringLiteral("A"), QStringLiteral("S1"), 0.5);
-        const QString comments = t->GetCommentsColName();
+        const QString comments = t->Automation().GetCommentsColName();
         ASSERT_EQ(t->AddData(comments, QStringLiteral("S1"),
                              Platform::Com::Variant::fromString(QStringLiteral("ok"))),
                   0);
@@ -118,7 +118,7 @@ TEST(UnknownGridRestore, TheRowsBelowARestoredRowStay)
         Table t;
         t.fillShowcase();
         for (const char* id : {"S2", "S3"})
-            ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+            ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
         // The grid's sample IDs, row by row.
         const auto rows = [&t] {
             QStringList ids;
@@ -136,7 +136,7 @@ TEST(UnknownGridRestore, TheRowsBelowARestoredRowStay)
         t->UnDeleteRowWithRepeats(row, id);
         EXPECT_EQ(rows(), before);
         // The entry row takes the next sample as before.
-        EXPECT_EQ(t->AddRow(QStringLiteral("S4")), 0);
+        EXPECT_EQ(t->Automation().AddRow(QStringLiteral("S4")), 0);
         EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("S4")), emptyRow);
     }
 }

@@ -270,11 +270,11 @@ TEST(UnknownGridResults, DataSetValuesGoToEligibleRowsInOrder)
         Table t;
         t.addWavelength(kA);
         t->SetMeasuringMode(2);
-        t->DoBlanks(1);
-        ASSERT_EQ(t->AddRow(QStringLiteral("Blank1")), 0);
+        t->Automation().DoBlanks(1);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Blank1")), 0);
         t.read(kA, QStringLiteral("Blank1"), 0.0, "B");
         for (const char* id : {"S1", "S2", "S3"}) {
-            ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+            ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
             t.read(kA, QString::fromLatin1(id), 1.0);
         }
         ASSERT_EQ(t->AddDataCalcColumn(QStringLiteral("Diff"), TRUE, QString(), QString(), QString()), 0);
@@ -323,9 +323,9 @@ TEST(UnknownGridResults, ADataSetWithoutValuesLeftIsRemoved)
 {
     Table t;
     t.addWavelength(kA);
-    ASSERT_EQ(t->AddRow(QStringLiteral("S1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S1")), 0);
     t.read(kA, QStringLiteral("S1"), 1.0);
-    ASSERT_EQ(t->AddRow(QStringLiteral("S2")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S2")), 0);
     t.read(kA, QStringLiteral("S2"), 1.0);
     ASSERT_EQ(t->AddDataCalcColumn(QStringLiteral("Diff"), TRUE, QString(), QString(), QString()), 0);
     ASSERT_EQ(t->AddDataCalcColParams(QStringLiteral("Diff"), 1, QStringLiteral("(Ext-A)"),
@@ -352,7 +352,7 @@ TEST(UnknownGridResults, NewColumnsGoBesideTheirKind)
     ASSERT_EQ(t->AddArithmeticColumn(kDoubled, TRUE, QString(), QString(), QString()), 0);
     ASSERT_EQ(t->AddStatisticsColumn(kStats, TRUE, QString()), 0);
     t.addWavelength(QStringLiteral("B"));
-    ASSERT_EQ(t->AddFactorColumn(QStringLiteral("F"), TRUE), 0);
+    ASSERT_EQ(t->Automation().AddFactorColumn(QStringLiteral("F"), TRUE), 0);
     ASSERT_EQ(t->AddTransformsColumn(QStringLiteral("T"), TRUE, QString(), QString(), QString()), 0);
     auto pos = [&](const QString& name) { return t->Model().GetColumnTblPos(name); };
     EXPECT_EQ(pos(QStringLiteral("B")), pos(kA) + 1);
@@ -416,7 +416,7 @@ TEST(UnknownGridResults, PassFailTextsThroughDispatch)
     const Variant doubled = t->GetDataInAscii(QStringLiteral("S3"), kDoubled);
     ASSERT_EQ(doubled.vt, VT_R8);
     EXPECT_NEAR(doubled.dblVal, 1.2, 1e-9);
-    t->ShowColumn(kDoubled, FALSE);
+    t->Automation().ShowColumn(kDoubled, FALSE);
     EXPECT_EQ(t->GetDataInAscii(QStringLiteral("S3"), kDoubled).vt, VT_EMPTY);
 
     DISPPARAMS none{nullptr, nullptr, 0, 0};
@@ -434,7 +434,7 @@ TEST(UnknownGridResults, ADigitChangeLeavesPassFailTextsAlone)
                                       QStringLiteral("A>0.3"), QStringLiteral("Pass"),
                                       QStringLiteral("Fail")),
               0);
-    ASSERT_EQ(t->SetDigitFormat(1), 0);
+    ASSERT_EQ(t->Automation().SetDigitFormat(1), 0);
     EXPECT_EQ(t.cell(QStringLiteral("S3"), kA), QStringLiteral("0.6"));
     EXPECT_EQ(t.cell(QStringLiteral("S3"), kDoubled), QStringLiteral("1.2"));
     EXPECT_EQ(t.cell(QStringLiteral("S3"), QStringLiteral("P")), QStringLiteral("Pass"));
@@ -455,7 +455,7 @@ TEST(UnknownGridResults, ASampleWithoutAValueNeitherPassesNorFails)
                                       QStringLiteral("A>0.3"), QStringLiteral("Pass"),
                                       QStringLiteral("Fail")),
               0);
-    ASSERT_EQ(t->AddRow(QStringLiteral("S4")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S4")), 0);
     t.read(kA, QStringLiteral("S4"), DBL_MAX);
     ASSERT_EQ(t.cell(QStringLiteral("S4"), kA), QStringLiteral("*****"));
     EXPECT_EQ(t.cell(QStringLiteral("S4"), QStringLiteral("P")), QStringLiteral("*****"));
@@ -521,7 +521,7 @@ TEST(UnknownGridResults, ResultRowsTakeTheEntryRow)
         t.addWavelength(kA);
         ASSERT_NO_FATAL_FAILURE(t.readSamples(kA, QStringLiteral("S_"), {0.1, 0.2, 0.6}));
         if (c.typedNext) {
-            ASSERT_EQ(t->AddRow(QStringLiteral("S_4")), 0);
+            ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S_4")), 0);
         }
         // The automatic ID as the table writes it once a sample was read.
         t->SetAutoFillSelected(c.autoFill);
@@ -560,7 +560,7 @@ TEST(UnknownGridResults, AHiddenStatisticsColumnComesBackInItsOwnPlace)
     t->RowOperations().DeleteTblRowsWithUndo(t->Model().GetRowPosBySampleIdName(kSD), FALSE);
     ASSERT_FALSE(t->HasStatisticsColumns());
     // A column left of the hidden one leaves the grid.
-    ASSERT_EQ(t->DeleteColumn(QStringLiteral("B")), 0);
+    ASSERT_EQ(t->Automation().DeleteColumn(QStringLiteral("B")), 0);
     ASSERT_EQ(t->Model().FindColumnByName(QStringLiteral("B"), FALSE), nullptr);
 
     t->UnDeleteSample(kSD);

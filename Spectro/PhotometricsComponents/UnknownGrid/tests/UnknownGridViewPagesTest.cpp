@@ -57,7 +57,7 @@ void addSamples(Table& t)
 {
     t.addWavelength(QStringLiteral("A260"));
     for (const char* id : {"S1", "S2", "S3"})
-        ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+        ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
 }
 
 // Alt+key as the user types it on the page; the button's click follows its press animation.
@@ -101,7 +101,7 @@ TEST_F(UnknownGridViewPages, ColumnsListLeavesOutTheSampleIdColumnAndDeletedColu
         t->Model().GetColNames(all, FALSE);
         for (const QString& name : all) {
             if (c.onlySampleId ? name != QLatin1String("Sample ID") : name == QLatin1String("Comments"))
-                t->DeleteColumn(name);
+                t->Automation().DeleteColumn(name);
         }
         Columns page(t.control);
         for (const QString& name : c.listed)
@@ -181,7 +181,7 @@ TEST_F(UnknownGridViewPages, ShowAllShowsEveryEntryAlsoBesideDeletedOnes)
         Table t;
         addSamples(t);
         t.addWavelength(QStringLiteral("A280"));
-        t->DeleteColumn(QStringLiteral("Comments"));
+        t->Automation().DeleteColumn(QStringLiteral("Comments"));
         for (const char* name : {"Type", "A260"})
             t->Placement().HideColumnByName(QString::fromLatin1(name));
         Columns page(t.control);
