@@ -1,21 +1,22 @@
 // CPhotoTblCtrl: the base of every sample table (the unknown-sample, standards and SEP tables
-// derive from it). It holds the table model (columns with their cells and the calibration record,
-// TableModel.h, whose look-ups and cell rules it keeps as members through CTableModelMembers) and
-// owns the grid window that shows it and the grid's print helper; it creates
-// and places columns and acts on one sample's rows in the grid.
+// derive from it). It holds the table model (Model(): columns with their cells and the calibration
+// record, with their look-ups and cell rules, TableModel.h) and the grid window's side (View(): the
+// grid that shows the model, its cells, rows and column layout, TableView.h), owns the grid's print
+// helper and answers its dispatch table through the automation part.
 //
 // Its concerns are parts it holds, each an object with its own state and a reference back to the
-// control: Equations() (equation passes, custom formulas, operand values, curve events; the
-// IEquationHost the columns ask), Storage() (write, read and the questions before a save, with its
-// CTableSaveState), UserEntry() (typed readings and edits, with its CTableEntryState), RepeatRows()
-// (repeats, average and statistics rows, with its CTableRepeatState), RowOperations() (deleting,
-// clearing, showing rows, automatic sample IDs), SampleRows() (one sample's row cells, type and edit
-// locks), Undo() (undo tasks) and Blanks() (the blank manager). The steps of a part that a derived
-// table changes are the control's virtual members below, whose framework form is the part's member
-// of the same name (IsBlankRow's is IsPendingBlankRow, OperandsValid's OperandsHaveValues: the
-// columns' questions of the part go to the control); the parts reach them through the control. It still
-// stands on CTableView (the grid), CTableModelMembers and CTableAutomation (the automation members of
-// IPhotoTable; the dispatch table below names them as the control's own).
+// control: Automation() (the automation face, IPhotoTable.h, which the dispatch rows call),
+// Placement() (creating and placing columns in the grid), Equations() (equation passes, custom
+// formulas, operand values, curve events; the IEquationHost the columns ask), Storage() (write, read
+// and the questions before a save, with its CTableSaveState), UserEntry() (typed readings and edits,
+// with its CTableEntryState), RepeatRows() (repeats, average and statistics rows, with its
+// CTableRepeatState), RowOperations() (deleting, clearing, showing rows, automatic sample IDs),
+// SampleRows() (one sample's row cells, type and edit locks), Undo() (undo tasks) and Blanks() (the
+// blank manager). The steps of a part that a derived table changes are the control's virtual members
+// below, whose framework form is the part's member of the same name (IsBlankRow's is
+// IsPendingBlankRow, OperandsValid's OperandsHaveValues: the columns' questions of the part go to the
+// control); the parts reach them through the control. The automation members a derived table answers
+// otherwise are the control's virtual members too; the automation part hands them on.
 //
 // The extension interface for derived tables is CTableOperations (TableOperations.h: what a table
 // must supply, and the neutral answers it may override) and the virtual operations below, whose

@@ -1,7 +1,7 @@
 // CTableModel: what a sample table holds, apart from any window: the column list (each column
 // owning one cell per sample row), the calibration record, and the rules that act on one column or
-// on one sample's cells across all columns. The table control shows it in its grid and keeps its
-// members by forwarding here; a table's tests check these rules without a window.
+// on one sample's cells across all columns. The table control holds it (Model()) and shows it in its
+// grid; a table's tests check these rules without a window.
 //
 // Rules: names compare case-insensitively; a deleted column is found only where a look-up says it
 // includes deleted ones, and never once purged; a sample's cells are found by its sample ID
