@@ -28,8 +28,8 @@ void read(CStandardGridCtrl& t, const QString& sample, double value)
     x.dblVal = 500.0;
     y.vt = VT_R8;
     y.dblVal = value;
-    t.Automation().AddInstrumentData(QStringLiteral("A500"), sample, QStringLiteral("S"), x, y, QStringLiteral("10:00:00"),
-                        QStringLiteral("2026-12-14"));
+    t.Automation().AddInstrumentData(QStringLiteral("A500"), sample, QStringLiteral("S"), x, y,
+                                     QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
 }
 
 QString id(int i)

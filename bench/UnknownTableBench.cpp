@@ -33,8 +33,8 @@ void read(CUnknownGridCtrl& t, const QString& column, const QString& sample, dou
     x.dblVal = 500.0;
     y.vt = VT_R8;
     y.dblVal = value;
-    t.Automation().AddInstrumentData(column, sample, QString::fromLatin1(type), x, y, QStringLiteral("10:00:00"),
-                        QStringLiteral("2026-12-14"));
+    t.Automation().AddInstrumentData(column, sample, QString::fromLatin1(type), x, y,
+                                     QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
 }
 
 QString wavelength(int i)
@@ -57,7 +57,8 @@ Control makeTable()
         const QString name = QStringLiteral("E%1").arg(i);
         t->Automation().AddEquationColumn(name, TRUE, QString(), QString(), QString());
         const QString formula = QStringLiteral("(%1*%2)").arg(wavelength(i)).arg(i + 1);
-        t->Automation().AddEquationsColParams(name, 0, formula, formula, wavelength(i), QString(), QString(), QString());
+        t->Automation().AddEquationsColParams(name, 0, formula, formula, wavelength(i), QString(), QString(),
+                                              QString());
     }
     t->AddPassFailColumn(QStringLiteral("PF"), TRUE, QString(), QString(), QString());
     t->AddPassFailColParams(QStringLiteral("PF"), 1, QStringLiteral("(W1>0.5)"), QStringLiteral("W1>0.5"),

@@ -234,7 +234,8 @@ LONG CTableGrid::number(DISPID id, std::initializer_list<const VARIANT*> args)
 
 PhotoTbl::IPhotoTable* CTableGrid::photoTable() const
 {
-    auto* table = dynamic_cast<PhotoTbl::CPhotoTblCtrl*>(TevOcx::CTevOleControl::FromUnknown(GetControlUnknown()));
+    auto* table =
+        dynamic_cast<PhotoTbl::CPhotoTblCtrl*>(TevOcx::CTevOleControl::FromUnknown(GetControlUnknown()));
     return table ? &table->Automation() : nullptr;
 }
 

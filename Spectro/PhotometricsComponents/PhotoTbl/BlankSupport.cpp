@@ -168,7 +168,7 @@ CTableBlanks::BlankPass CTableBlanks::ApplyBlankToColumnRows(CWavelengthColNode&
         const double value = column.GetCellValue(sample, withdraw ? nullptr : &blank);
         if (isValidValue(value))
             m_table.View().SetCellText(r, column.m_nTablePos,
-                                FormatNumber(value, m_table.EntryState().GetDigitFormat()));
+                                       FormatNumber(value, m_table.EntryState().GetDigitFormat()));
         else if (showInvalid)
             m_table.View().SetCellText(r, column.m_nTablePos, InvalidText());
         pass.changed = pass.changed || isValidValue(value) || showInvalid;

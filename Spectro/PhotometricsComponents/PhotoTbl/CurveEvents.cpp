@@ -38,7 +38,8 @@ void CTableEquations::SendCalCurveDataEvent(const QString& sampleId, const QStri
         const double weight = CurveWeight(sampleId);
         const short row = m_table.Model().GetRowPosBySampleIdName(sampleId);
         if (!IsBlankRow(row) && m_table.EntryState().GetEventFlag())
-            emit m_table.CalCurveData(m_table.Model().GetSampleIDCurrentTblPos(sampleId), column, value, weight);
+            emit m_table.CalCurveData(m_table.Model().GetSampleIDCurrentTblPos(sampleId), column, value,
+                                      weight);
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("Table: SendCalCurveDataEvent()."));
     }
@@ -58,7 +59,8 @@ void CTableEquations::FireCalCurveData(const QString& sampleId, const QString& c
 void CTableEquations::SendExcludedSampleIDToClient(const QString& sampleId, BOOL excluded)
 {
     try {
-        CColumnNode* curve = m_table.Model().FindColumnByName(m_table.EntryState().GetCurveColumnName(), FALSE);
+        CColumnNode* curve =
+            m_table.Model().FindColumnByName(m_table.EntryState().GetCurveColumnName(), FALSE);
         if (!curve)
             return;
         double value = kInvalidValue;
@@ -120,8 +122,8 @@ void CTableEquations::ComputeForRow(const QString& sampleName, const QString& co
             !HasValidCell(equation.m_strName, row, acceptMarker))
             continue;
         if (m_table.EntryState().GetEventFlag())
-            emit m_table.EquationData(m_table.Model().GetSampleIDCurrentTblPos(sampleName), equation.m_strName,
-                                      computed, sampleName);
+            emit m_table.EquationData(m_table.Model().GetSampleIDCurrentTblPos(sampleName),
+                                      equation.m_strName, computed, sampleName);
         if (equation.m_strName.compare(m_table.EntryState().GetCurveColumnName(), Qt::CaseInsensitive) == 0)
             SendCalCurveDataEvent(sampleName, equation.m_strName, computed);
         changed();

@@ -230,7 +230,8 @@ int CTableEquations::EvaluateRow(CEquationColNode& column, short row, double& va
         return status == 1;
     }
     default: {
-        if (!IsUsableFormula(column.m_strFormula) || FormulaSkipsRowType(m_table.SampleRows().GetSampleIDType(row), false))
+        if (!IsUsableFormula(column.m_strFormula) ||
+            FormulaSkipsRowType(m_table.SampleRows().GetSampleIDType(row), false))
             return 0;
         QStringList operands;
         GetEquationOperands(column.m_strFormula, operands);

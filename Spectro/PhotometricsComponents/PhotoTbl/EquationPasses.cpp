@@ -208,7 +208,8 @@ void CTableEquations::CalculateAllAvgEquationCols(short row, BOOL write)
     try {
         if (!m_table.Grid() || row < 1 || ROWCOL(row) > m_table.Grid()->GetRowCount())
             return;
-        if (m_table.SampleRows().GetSampleIDType(row) != sampleAverage || !m_table.HasAllWavelengthReadings(row))
+        if (m_table.SampleRows().GetSampleIDType(row) != sampleAverage ||
+            !m_table.HasAllWavelengthReadings(row))
             return;
         m_table.RepeatState().SetAveragingFlag(TRUE);
         m_table.CalculateRowEquationCols(row, write);

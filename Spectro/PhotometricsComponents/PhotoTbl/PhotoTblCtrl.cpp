@@ -97,8 +97,7 @@ CPhotoTblCtrl::ChangeLock::~ChangeLock()
     }
 }
 
-CPhotoTblCtrl::CPhotoTblCtrl(short tableKind, QWidget* parent)
-    : m_nTableKind(tableKind)
+CPhotoTblCtrl::CPhotoTblCtrl(short tableKind, QWidget* parent) : m_nTableKind(tableKind)
 {
     if (parent)
         setParent(parent);

@@ -70,8 +70,7 @@ struct ORVEXA_EXPORT CTableError {};
 // The base's class id; it names the framework, no creatable class.
 inline constexpr CLSID CLSID_PhotoTblCtrl = makeGuid("{B4E2D84C-E46C-11CF-9B12-0800096BCA25}");
 
-class ORVEXA_EXPORT CPhotoTblCtrl : public TevOcx::CTevOleControl,
-                                    public CTableOperations {
+class ORVEXA_EXPORT CPhotoTblCtrl : public TevOcx::CTevOleControl, public CTableOperations {
     Q_OBJECT
 
 public:
@@ -95,7 +94,6 @@ public:
     int CreateGrid(BOOL create);
     void ResetTableState();
     virtual BOOL ResetTable();
-
 
     // ---- columns: creation and placement in the grid (stored columns read before the window
     // existed are placed by OnCreate) ----

@@ -92,7 +92,8 @@ void CTableRepeatRows::RecalculateRawStatistics(const QString& columnName, const
         if (!column || !m_table.Grid())
             return;
         const QString base = CTableRepeatState::BaseSampleName(statsRowName);
-        const short first = short(m_table.Model().GetRowPosBySampleIdName(base) - column->GetCellRepeatPos(base) + 1);
+        const short first =
+            short(m_table.Model().GetRowPosBySampleIdName(base) - column->GetCellRepeatPos(base) + 1);
         std::vector<double> values;
         const double sum = CollectRepeatValues(*column, base, first, values);
         if (values.empty())
@@ -182,9 +183,9 @@ QString CTableRepeatRows::AddAvgRow(const QString& sampleName)
             if (keepRaw) {
                 const double rawMean = rawSum != kInvalidValue ? rawSum / count : kInvalidValue;
                 const QString blank = column->GetCellBlankName(sampleName);
-                column->SetCellValueAtPos(row, FormatNumber(rawMean, m_table.EntryState().GetDigitFormat()),
-                                          rawMean,
-                                          m_table.Blanks().BlankManager().IsPendingBlank(&name) ? nullptr : &blank);
+                column->SetCellValueAtPos(
+                    row, FormatNumber(rawMean, m_table.EntryState().GetDigitFormat()), rawMean,
+                    m_table.Blanks().BlankManager().IsPendingBlank(&name) ? nullptr : &blank);
             }
             column->SetCellAveraged(name, 1, TRUE);
             const bool valid = mean != kInvalidValue;
@@ -228,7 +229,8 @@ QString CTableRepeatRows::AddAvgRow(const QString& sampleName)
 void CTableRepeatRows::finishRepeatCycle(const QString& rowName, short row, BOOL keepRepeat)
 {
     const short repeat = RepeatState().m_nCurrentRepeat;
-    ClearRepeatData(m_table.RowOperations().IsAutoFillSelected() && m_table.EntryState().GetDataAcquireMode() == 0);
+    ClearRepeatData(m_table.RowOperations().IsAutoFillSelected() &&
+                    m_table.EntryState().GetDataAcquireMode() == 0);
     if (keepRepeat)
         RepeatState().m_nCurrentRepeat = repeat;
     if (!TakeOverCheck(FALSE)) {
@@ -258,7 +260,8 @@ QString CTableRepeatRows::AddStatsRow(BOOL isSD, const QString& afterSample)
         const QString typeText = StatisticsTypeText(sd);
         const short after = m_table.Model().GetRowPosBySampleIdName(afterSample);
         short row = short(after + 1);
-        if (after < 1 || ROWCOL(row) > m_table.Grid()->GetRowCount() || m_table.View().SampleIdAtRow(row) != name) {
+        if (after < 1 || ROWCOL(row) > m_table.Grid()->GetRowCount() ||
+            m_table.View().SampleIdAtRow(row) != name) {
             row = m_table.InsertRowAfter(afterSample);
             // The row after the one named, never the named row itself.
             if (row <= after) {
@@ -326,7 +329,8 @@ QString CTableRepeatRows::AddStatsRow(BOOL isSD, const QString& afterSample)
             m_table.AutoFillNextSample(name, row, TRUE);
         }
         (sd ? RepeatState().m_bSDPending : RepeatState().m_bSEMPending) = FALSE;
-        ClearRepeatData(m_table.RowOperations().IsAutoFillSelected() && m_table.EntryState().GetDataAcquireMode() == 0);
+        ClearRepeatData(m_table.RowOperations().IsAutoFillSelected() &&
+                        m_table.EntryState().GetDataAcquireMode() == 0);
         return name;
     } catch (const CTableError&) {
     } catch (const std::bad_alloc&) {

@@ -492,7 +492,8 @@ void CTableRowOperations::AutoFillNextSample(const QString&, short row, BOOL aft
 
 short CTableRowOperations::GetGridRowOfSample(const QString& sampleName) const
 {
-    return short(m_table.Model().GetRowPosBySampleIdName(sampleName) + m_table.RepeatState().GetCurrentRepeat() - 1);
+    return short(m_table.Model().GetRowPosBySampleIdName(sampleName) +
+                 m_table.RepeatState().GetCurrentRepeat() - 1);
 }
 
 } // namespace PhotoTbl

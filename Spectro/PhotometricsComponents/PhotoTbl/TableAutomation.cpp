@@ -158,7 +158,7 @@ LONG CTableAutomation::AddWavelengthColumn(const QString& name, BOOL show, const
 }
 
 LONG CTableAutomation::AddEquationColumn(const QString& name, BOOL show, const QString& description,
-                                      const QString& equation, const QString& historyText)
+                                         const QString& equation, const QString& historyText)
 {
     if (!equation.isEmpty()) {
         m_table.AddColumnHistory(equation, 3);
@@ -343,7 +343,7 @@ Variant CTableAutomation::GetData(const QString& sampleId, const QString& name)
 }
 
 LONG CTableAutomation::AddWavelengthColParams(const QString& name, SHORT type, SHORT range, double start,
-                                           double end)
+                                              double end)
 {
     auto* c = dynamic_cast<CWavelengthColNode*>(m_table.Model().FindColumnByName(name, FALSE));
     if (!c)
@@ -361,7 +361,7 @@ LONG CTableAutomation::AddWavelengthColParams(const QString& name, SHORT type, S
 }
 
 LONG CTableAutomation::GetWavelengthColParams(const QString& name, LONG* type, LONG* range, double* start,
-                                           double* end)
+                                              double* end)
 {
     auto* c = dynamic_cast<CWavelengthColNode*>(m_table.Model().FindColumnByName(name, FALSE));
     if (!c)
@@ -413,7 +413,8 @@ std::optional<CTableCalibrationData> CTableAutomation::GetCalcCurveParams()
         return std::nullopt;
     if (m_table.EntryState().HasCalibrationRecord())
         return m_table.Model().Calibration();
-    const CColumnNode* curve = m_table.Model().FindColumnByName(m_table.EntryState().GetCurveColumnName(), FALSE);
+    const CColumnNode* curve =
+        m_table.Model().FindColumnByName(m_table.EntryState().GetCurveColumnName(), FALSE);
     if (!curve)
         return std::nullopt;
     if (curve->m_nColumnType == colWavelength)
@@ -567,19 +568,19 @@ CTableAutomation::Scode CTableAutomation::ValidateEquationById(const QString& eq
 // ---- members that hand on to the table's own operations ----
 
 LONG CTableAutomation::AddInstrumentData(const QString& column, const QString& sampleId,
-                                      const QString& sampleType, const VARIANT& x, const VARIANT& y,
-                                      const QString& time, const QString& date)
+                                         const QString& sampleType, const VARIANT& x, const VARIANT& y,
+                                         const QString& time, const QString& date)
 {
     return m_table.DoAddInstrumentData(column, sampleId, sampleType, x, y, time, date);
 }
 
 LONG CTableAutomation::AddEquationsColParams(const QString& column, SHORT type, const QString& formula,
-                                          const QString& unmodifiedFormula, const QString& operand1,
-                                          const QString& operand2, const QString& operand3,
-                                          const QString& operators)
+                                             const QString& unmodifiedFormula, const QString& operand1,
+                                             const QString& operand2, const QString& operand3,
+                                             const QString& operators)
 {
     return m_table.SetEquationParams(column, type, formula, unmodifiedFormula, operand1, operand2, operand3,
-                             operators) == 1
+                                     operators) == 1
                ? 0
                : 1;
 }

@@ -72,7 +72,7 @@ DWORD CTableColumnPlacement::GetColumnControlKind(CColumnNode& column) const
 }
 
 BOOL CTableColumnPlacement::InsertColumnNode(std::unique_ptr<CColumnNode> owned, const CGXStyle& style,
-                                     BOOL keepPosition)
+                                             BOOL keepPosition)
 {
     if (!m_table.Grid() || !owned)
         throw CTableError();
@@ -131,8 +131,8 @@ BOOL CTableColumnPlacement::LoadColumnIntoGrid(CColumnNode& column)
     const_cast<std::vector<int>&>(m_table.Grid()->ColumnTypeMap())[size_t(col)] = type;
     m_table.Grid()->SetUsedColumnCount(short(std::max<int>(m_table.Grid()->GetUsedColumnCount(), col)));
     m_table.Grid()->SetValueRange(CGXRange(0, ROWCOL(col)), column.m_strName);
-    const short width =
-        column.m_nWidth ? column.m_nWidth : m_table.ComputeColumnWidth(column.m_strName, column.m_nColumnType);
+    const short width = column.m_nWidth ? column.m_nWidth
+                                        : m_table.ComputeColumnWidth(column.m_strName, column.m_nColumnType);
     m_table.Grid()->SetColWidth(ROWCOL(col), ROWCOL(col), width);
     m_table.Grid()->HideCols(ROWCOL(col), ROWCOL(col), !column.m_bShown);
     // The alignments as ApplyColumnStyle maps them: a loaded table looks as it was saved.
@@ -141,7 +141,8 @@ BOOL CTableColumnPlacement::LoadColumnIntoGrid(CColumnNode& column)
     const BOOL wasReadOnly = m_table.Grid()->IsReadOnly();
     m_table.Grid()->SetReadOnly(FALSE);
     if (m_table.Grid()->GetRowCount() > 0)
-        m_table.Grid()->SetStyleRange(CGXRange(1, ROWCOL(col), m_table.Grid()->GetRowCount(), ROWCOL(col)), style);
+        m_table.Grid()->SetStyleRange(CGXRange(1, ROWCOL(col), m_table.Grid()->GetRowCount(), ROWCOL(col)),
+                                      style);
     column.FillGrid(m_table.View(), 0);
     m_table.Grid()->SetReadOnly(wasReadOnly);
     return TRUE;
@@ -179,7 +180,8 @@ int CTableColumnPlacement::SyncColumnTblPositions(BOOL includeDeleted)
         const QString header = m_table.Grid()->GetValueRowCol(0, a);
         if (header.isEmpty())
             continue;
-        if (CColumnNode* c = m_table.Model().FindColumnByName(header, includeDeleted); c && c->m_nTablePos != short(a))
+        if (CColumnNode* c = m_table.Model().FindColumnByName(header, includeDeleted);
+            c && c->m_nTablePos != short(a))
             c->m_nTablePos = short(a);
     }
     return int(count);
@@ -193,8 +195,8 @@ BOOL CTableColumnPlacement::ShowColumnByName(const QString& name)
     c->m_bShown = TRUE;
     if (m_table.Grid() && c->m_nTablePos >= 1) {
         if (c->m_nWidth == 0)
-            c->m_nWidth = m_table.ComputeColumnWidth(c->m_strName,
-                                             c->m_nColumnKind != -1 ? c->m_nColumnKind : c->m_nColumnType);
+            c->m_nWidth = m_table.ComputeColumnWidth(c->m_strName, c->m_nColumnKind != -1 ? c->m_nColumnKind
+                                                                                          : c->m_nColumnType);
         m_table.Grid()->SetColWidth(ROWCOL(c->m_nTablePos), ROWCOL(c->m_nTablePos), c->m_nWidth);
         m_table.Grid()->HideCols(ROWCOL(c->m_nTablePos), ROWCOL(c->m_nTablePos), FALSE);
     }

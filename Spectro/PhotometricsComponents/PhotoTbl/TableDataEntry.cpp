@@ -97,9 +97,8 @@ LONG CPhotoTblCtrl::AddData(const QString& columnName, const QString& sampleId, 
     if (!failed) {
         if (GetTableKind() == tableStandards) {
             const short typePos = Model().GetTypeColumnTblPos();
-            const QString typeText = Grid() && typePos > 0
-                                         ? Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(typePos))
-                                         : QString();
+            const QString typeText =
+                Grid() && typePos > 0 ? Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(typePos)) : QString();
             const bool average = typeText.compare(tableString(IDS_TYPE_AVERAGE), Qt::CaseInsensitive) == 0;
             Model().SetSampleType(sampleId, short(average ? sampleAverage : 1));
         }
@@ -120,8 +119,7 @@ LONG CPhotoTblCtrl::AddData(const QString& columnName, const QString& sampleId, 
                 const QString curveText = Grid() && curvePos > 0
                                               ? Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(curvePos))
                                               : QString();
-                Equations().FireCalCurveData(sampleId, EntryState().GetCurveColumnName(),
-                                                     curveText);
+                Equations().FireCalCurveData(sampleId, EntryState().GetCurveColumnName(), curveText);
                 FindNextRowToRead(TRUE);
             }
         } else if (GetTableKind() == tableUnknown) {

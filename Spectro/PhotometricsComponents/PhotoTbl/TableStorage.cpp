@@ -292,7 +292,8 @@ QString CTableStorage::WriteFailureText(BOOL columnData) const
 
 short CTableStorage::GetColumnCount(BOOL undeletedOnly)
 {
-    short n = undeletedOnly ? m_table.Model().GetUndeletedColumnCount() : m_table.Model().GetColumnListCount();
+    short n =
+        undeletedOnly ? m_table.Model().GetUndeletedColumnCount() : m_table.Model().GetColumnListCount();
     for (const auto& c : m_table.Model().Columns())
         if (!c->m_bDeleted && m_table.WritesModifiedColumn(*c))
             ++n;

@@ -77,8 +77,9 @@ BOOL CTableStorage::ConfirmUnmeasuredTail(int count, int& position, const QStrin
     if (count < 1)
         return FALSE;
     position = count;
-    for (int steps = 0;
-         steps < count && position >= 1 && m_table.SampleRows().GetSampleIDType(short(position)) == sampleNone; ++steps)
+    for (int steps = 0; steps < count && position >= 1 &&
+                        m_table.SampleRows().GetSampleIDType(short(position)) == sampleNone;
+         ++steps)
         --position;
     if (position == count)
         return FALSE;

@@ -145,7 +145,8 @@ void CTableUserEntry::AddUserEntryData(const QString& columnName, const QString&
                 m_table.AutoFillNextSample(sampleName, row, FALSE);
         }
         if (m_table.RepeatState().GetRepetitionCount() < 2 && EntryState().m_bEventFlag)
-            emit m_table.AddedInstrumentData(m_table.Model().GetSampleIDCurrentTblPos(sampleName), columnName, value);
+            emit m_table.AddedInstrumentData(m_table.Model().GetSampleIDCurrentTblPos(sampleName), columnName,
+                                             value);
         m_table.SetTableModified(TRUE);
         m_table.SaveState().SetDirtyFlag(TRUE);
         EntryState().m_bTableEmpty = FALSE;
@@ -178,7 +179,8 @@ void CTableUserEntry::UpdateCurrentStem(const QString& sampleName)
     if (averageRow < 1 || averageRow == last)
         return;
     for (short row = short(averageRow + 1); row <= last; ++row) {
-        if (m_table.SampleRows().GetSampleIDType(row) == sampleNone && !m_table.View().SampleIdAtRow(row).isEmpty()) {
+        if (m_table.SampleRows().GetSampleIDType(row) == sampleNone &&
+            !m_table.View().SampleIdAtRow(row).isEmpty()) {
             m_table.RepeatState().SetCurrentStem(m_table.View().SampleIdAtRow(row));
             return;
         }
@@ -272,7 +274,8 @@ void CTableUserEntry::RecalculateAverageAfterEdit(const QString& sampleName, sho
     m_table.Grid()->SetValueToGridUpdateCol(
         ROWCOL(averageRow), ROWCOL(col),
         mean == kInvalidValue ? InvalidText() : FormatNumber(mean, EntryState().m_nDigitFormat), mean);
-    m_table.Equations().ComputeForRow(m_table.View().SampleIdAtRow(averageRow), column->m_strName, averageRow, mean);
+    m_table.Equations().ComputeForRow(m_table.View().SampleIdAtRow(averageRow), column->m_strName, averageRow,
+                                      mean);
     if (values.empty() || (m_table.RepeatState().GetStatisticsRowSetting() != statsStdDev &&
                            m_table.RepeatState().GetStatisticsRowSetting() != statsStdErr))
         return;

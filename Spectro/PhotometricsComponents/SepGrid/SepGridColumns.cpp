@@ -205,7 +205,8 @@ LONG CSepGridCtrl::AddCalibrationColParams(const QString& name, SHORT type, cons
             break;
         }
     }
-    return Automation().AddEquationsColParams(name, type, formula, formula, operand1, operand2, operand3, operators);
+    return Automation().AddEquationsColParams(name, type, formula, formula, operand1, operand2, operand3,
+                                              operators);
 }
 
 BOOL CSepGridCtrl::SetEquationParams(const QString& name, SHORT type, const QString& formula,

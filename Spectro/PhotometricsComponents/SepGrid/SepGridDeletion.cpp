@@ -104,7 +104,8 @@ BOOL CSepGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
         std::vector<ROWCOL> listed = TitledRows().RowsToDelete(row, useRow);
         std::sort(listed.begin(), listed.end());
         std::vector<DeletionGroup> groups = deletionGroups(listed);
-        const short resultRow = std::max<short>(0, Model().GetRowPosBySampleIdName(sepString(IDS_SEP_RESULT_ID)));
+        const short resultRow =
+            std::max<short>(0, Model().GetRowPosBySampleIdName(sepString(IDS_SEP_RESULT_ID)));
         const auto isResult = [resultRow](const DeletionGroup& g) { return g.anchor == resultRow; };
         const bool resultSelected = resultRow > 0 && std::any_of(groups.begin(), groups.end(), isResult);
         // The set's rows still in the table beside the result row, and those going.
@@ -368,7 +369,8 @@ void CSepGridCtrl::RefreshSampleRow(const QString& sampleId)
         }
         if (column.m_nColumnType == colExclude) {
             // The sample's exclude state is the one every column keeps.
-            const bool excluded = Model().IsSampleIdExcludeBitOn(sampleId) > 0 || Model().IsSampleIdSetExcluded(sampleId);
+            const bool excluded =
+                Model().IsSampleIdExcludeBitOn(sampleId) > 0 || Model().IsSampleIdSetExcluded(sampleId);
             View().SetCellText(row, pos, excluded ? QStringLiteral("1") : QString());
             Grid()->SetCellCheckValue(ROWCOL(row), ROWCOL(pos), excluded);
             continue;

@@ -60,7 +60,8 @@ BOOL CSepGridCtrl::ValidateCellEntry(short row, short col, const QString& text)
         }
         // A row not read yet (empty, or an automatic ID): the set's limit, and under automatic fill
         // the stem the typed ID follows.
-        if ((View().SampleIdAtRow(row).isEmpty() || row > CountCompletedRows()) && OnSampleIDEntered(row, col, text))
+        if ((View().SampleIdAtRow(row).isEmpty() || row > CountCompletedRows()) &&
+            OnSampleIDEntered(row, col, text))
             return FALSE;
         tableModified();
         return TRUE;

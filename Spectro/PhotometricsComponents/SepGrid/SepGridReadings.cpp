@@ -184,7 +184,8 @@ void CSepGridCtrl::ComputeForCurve(const QString& sampleId, const QString& colum
         if (Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(equation->m_nTablePos)).isEmpty())
             continue;
         if (EntryState().GetEventFlag())
-            emit EquationData(Model().GetSampleIDCurrentTblPos(sampleId), equation->m_strName, computed, sampleId);
+            emit EquationData(Model().GetSampleIDCurrentTblPos(sampleId), equation->m_strName, computed,
+                              sampleId);
         if (!EntryState().GetCurveColumnName().isEmpty()) {
             if (EntryState().GetCurveColumnName().compare(equation->m_strName, Qt::CaseInsensitive) == 0)
                 Equations().FireCalCurveData(
@@ -235,7 +236,8 @@ short CSepGridCtrl::FindEntryRowForSample(const QString& sampleId)
             row = rows;
     } else {
         const QString base = CTableRepeatState::BaseSampleName(sampleId);
-        const short read = Model().GetRowPosBySampleIdName(repeatRowName(base, RepeatState().m_nCurrentRepeat));
+        const short read =
+            Model().GetRowPosBySampleIdName(repeatRowName(base, RepeatState().m_nCurrentRepeat));
         if (RepeatState().m_nCurrentRepeat == RepeatState().m_nRepetitionCount && read >= 1 &&
             HasAllWavelengthReadings(read)) {
             expected = CTableRepeatState::AverageRowName(base);
@@ -275,7 +277,8 @@ BOOL CSepGridCtrl::CopyConcAndFactorFromRowAbove(short row, BOOL editable)
     if (!Grid() || row <= 1)
         return TRUE;
     const QString own = View().SampleIdAtRow(row);
-    auto* laboratory = dynamic_cast<CConcColNode*>(Model().FindColumnByName(sepString(IDS_SEP_LAB_CONC), FALSE));
+    auto* laboratory =
+        dynamic_cast<CConcColNode*>(Model().FindColumnByName(sepString(IDS_SEP_LAB_CONC), FALSE));
     if (own.isEmpty() || !laboratory || laboratory->m_nTablePos < 1)
         return TRUE;
     QString above;

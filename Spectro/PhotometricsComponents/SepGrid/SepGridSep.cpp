@@ -64,7 +64,8 @@ BOOL CSepGridCtrl::IsSepResultRow(short row) const
     if (!Grid())
         return FALSE;
     const short at = row == -1 ? short(Grid()->GetRowCount()) : row;
-    return at >= 1 && View().SampleIdAtRow(at).compare(sepString(IDS_SEP_RESULT_ID), Qt::CaseInsensitive) == 0;
+    return at >= 1 &&
+           View().SampleIdAtRow(at).compare(sepString(IDS_SEP_RESULT_ID), Qt::CaseInsensitive) == 0;
 }
 
 void CSepGridCtrl::UpdateSepResult(BOOL fire)

@@ -80,12 +80,14 @@ void CStandardGridCtrl::restoreBlankCorrections()
                 if (blank.isEmpty() || Model().GetRowPosBySampleIdName(blank) < 1)
                     continue;
                 // The exclude mark is what is saved of an exclusion.
-                const bool excluded = Blanks().IsBlankExcluded(blank) || Model().IsSampleIdExcludeBitOn(blank) == 1;
+                const bool excluded =
+                    Blanks().IsBlankExcluded(blank) || Model().IsSampleIdExcludeBitOn(blank) == 1;
                 Blanks().BlankManager().ExcludeBlank(blank, excluded);
                 column->SetCellMarker(excluded ? 0 : 1, &sample);
                 const double value = column->GetCellValue(sample, excluded ? nullptr : &blank);
                 if (isValidValue(value))
-                    View().SetCellText(r, column->m_nTablePos, FormatNumber(value, EntryState().m_nDigitFormat));
+                    View().SetCellText(r, column->m_nTablePos,
+                                       FormatNumber(value, EntryState().m_nDigitFormat));
                 corrected = true;
             }
         }

@@ -212,8 +212,8 @@ void CStandardGridCtrl::deleteRowsWithRepeats(const QStringList& ids, BOOL undo,
                  r = nextStaying(r, -1)) {
                 const short t = SampleRows().GetSampleIDType(r);
                 if ((t != sampleRepeat && t != sampleBlankRepeat) ||
-                    CTableRepeatState::BaseSampleName(View().SampleIdAtRow(r)).compare(base, Qt::CaseInsensitive) !=
-                        0)
+                    CTableRepeatState::BaseSampleName(View().SampleIdAtRow(r))
+                            .compare(base, Qt::CaseInsensitive) != 0)
                     break;
                 repeats.push_back(r);
             }
@@ -254,7 +254,8 @@ void CStandardGridCtrl::ClearAllData(BOOL keepBlank)
         QStringList names;
         Model().GetSampleIdNames(names);
         // Only a blank in row 1 stays, and only one.
-        const QString kept = keepBlank && SampleRows().GetSampleIDType(1) == sampleBlank ? View().SampleIdAtRow(1) : QString();
+        const QString kept =
+            keepBlank && SampleRows().GetSampleIDType(1) == sampleBlank ? View().SampleIdAtRow(1) : QString();
         QStringList gone;
         for (const QString& id : names) {
             if (id.isEmpty() || Equations().IsSampleDeleted(id))

@@ -118,7 +118,8 @@ void CStandardGridCtrl::UpdateColumnsToDigitFormat(int places)
             if (column->m_bDeleted)
                 continue;
             // While blanks are measured the readings keep the correction of blanks not excluded.
-            const bool blanks = Automation().IsDoingBlanks() && dynamic_cast<CWavelengthColNode*>(column.get());
+            const bool blanks =
+                Automation().IsDoingBlanks() && dynamic_cast<CWavelengthColNode*>(column.get());
             if (blanks)
                 column->SetBlankSampleIDs(Blanks().BlankManager().ExcludedBlanks());
             column->SetDigitFormat(View(), places, blanks ? TRUE : EntryState().IsBlankSubtractionApplied());

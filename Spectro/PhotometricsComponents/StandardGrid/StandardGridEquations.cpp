@@ -58,7 +58,8 @@ BOOL CStandardGridCtrl::DoCustomEquation(CEquationColNode* column, double& value
         ++last;
     int status = 1;
     for (short row = 1; row <= last; ++row) {
-        if (FormulaSkipsRowType(SampleRows().GetSampleIDType(row), true) || !operandsHoldValues(operands, row))
+        if (FormulaSkipsRowType(SampleRows().GetSampleIDType(row), true) ||
+            !operandsHoldValues(operands, row))
             continue;
         status = Equations().ComputeIntoRow(*column, row, value, write);
     }
@@ -84,7 +85,8 @@ int CStandardGridCtrl::DoCustomEquation(CEquationColNode& column, short row, dou
         status = column.ComputeThreeWavelength(text, v, &Equations(), row);
         break;
     default: {
-        if (!IsUsableFormula(column.m_strFormula) || FormulaSkipsRowType(SampleRows().GetSampleIDType(row), false))
+        if (!IsUsableFormula(column.m_strFormula) ||
+            FormulaSkipsRowType(SampleRows().GetSampleIDType(row), false))
             return 1;
         QStringList operands;
         CTableEquations::GetEquationOperands(column.m_strFormula, operands);

@@ -197,8 +197,9 @@ BOOL CStandardGridCtrl::enterReading(const QString& columnName, const QString& s
             View().SetCellText(row, column->m_nTablePos, InvalidText());
         } else {
             // While blanks are measured a standard is corrected by the latest blank; a blank is not.
-            const QString blankName =
-                blank || !Automation().IsDoingBlanks() ? QString() : Blanks().BlankManager().GetCurrentBlank();
+            const QString blankName = blank || !Automation().IsDoingBlanks()
+                                          ? QString()
+                                          : Blanks().BlankManager().GetCurrentBlank();
             StoreWavelengthReading(*column, row, column->m_nTablePos, value, sampleId, blankName);
             if (blank && Automation().IsDoingBlanks())
                 if (CCellData* cell = column->FindCell(sampleId))

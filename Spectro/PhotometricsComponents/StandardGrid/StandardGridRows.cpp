@@ -92,7 +92,8 @@ void CStandardGridCtrl::AutoFillSampleIds(short row, BOOL withRepeats)
         return;
     const auto inUse = [this](const QString& id) { return Model().GetRowPosBySampleIdName(id) >= 1; };
     if (row == 1) {
-        if (EntryState().m_bHaveMeasurement || !View().SampleIdAtRow(1).isEmpty() || ids->m_strDefaultName.isEmpty())
+        if (EntryState().m_bHaveMeasurement || !View().SampleIdAtRow(1).isEmpty() ||
+            ids->m_strDefaultName.isEmpty())
             return;
         const QString first = FirstAutomaticId(ids->m_strDefaultName);
         AddSampleAtRow(first, 1);

@@ -61,7 +61,8 @@ void CUnknownGridCtrl::ClearAllRows(BOOL keepBlank)
         QStringList names;
         Model().GetSampleIdNames(names);
         // Only a blank in row 1 survives, and only one.
-        const QString kept = keepBlank && SampleRows().GetSampleIDType(1) == sampleBlank ? View().SampleIdAtRow(1) : QString();
+        const QString kept =
+            keepBlank && SampleRows().GetSampleIDType(1) == sampleBlank ? View().SampleIdAtRow(1) : QString();
         for (const QString& id : names) {
             if (id.isEmpty() || (!kept.isEmpty() && id.compare(kept, Qt::CaseInsensitive) == 0))
                 continue;

@@ -125,7 +125,8 @@ void CUnknownGridCtrl::storeSampleIdEdit(short row, const QString& text)
     const QString old = Model().SampleIdAtRow(row);
     // A statistics column names its result rows itself; they are no typed samples to number.
     const bool resultRow = m_bWritingMeanRows || m_bWritingSDRows;
-    const QString name = RowOperations().IsAutoFillSelected() && !resultRow ? NormaliseTypedSampleId(text) : text;
+    const QString name =
+        RowOperations().IsAutoFillSelected() && !resultRow ? NormaliseTypedSampleId(text) : text;
     if (name.isEmpty())
         return;
     // An ID another row shows is never taken: the cell gets back what it showed, so the row
@@ -273,7 +274,7 @@ void CUnknownGridCtrl::MakeCellsEditable(const QString& sampleId, short row)
                 cell && !resultRow && isValidValue(cell->m_dValue) && Grid() &&
                 Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(column.m_nTablePos)).isEmpty())
                 View().SetCellText(row, column.m_nTablePos,
-                            FormatNumber(cell->m_dValue, EntryState().m_nDigitFormat));
+                                   FormatNumber(cell->m_dValue, EntryState().m_nDigitFormat));
             [[fallthrough]];
         case colConcentration:
             locked = type == sampleAverage || type == sampleStdDev || type == sampleStdErr ||

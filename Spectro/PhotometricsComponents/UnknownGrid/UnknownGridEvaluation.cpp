@@ -78,7 +78,8 @@ BOOL CUnknownGridCtrl::OperandsValid(const QStringList& operands, short row, BOO
             bool found = false;
             const short top = short(std::max<ROWCOL>(Grid()->GetRowCount(), ROWCOL(row)));
             for (short r = top; r >= 2 && !found; --r)
-                found = IsStatisticsRowType(SampleRows().GetSampleIDType(r)) && ROWCOL(r) <= Grid()->GetRowCount() &&
+                found = IsStatisticsRowType(SampleRows().GetSampleIDType(r)) &&
+                        ROWCOL(r) <= Grid()->GetRowCount() &&
                         !Model().TextAtRow(column.m_strName, r).isEmpty();
             if (!found)
                 return FALSE;
@@ -195,7 +196,8 @@ BOOL CUnknownGridCtrl::DoCustomEquation(CEquationColNode* column, double& value,
         int status = 0;
         for (short row = 1; row <= View().LastShownRow(); ++row) {
             // A row without a sample holds nothing to compute.
-            if (View().SampleIdAtRow(row).isEmpty() || (byType && skippedByFormula(SampleRows().GetSampleIDType(row), readings)))
+            if (View().SampleIdAtRow(row).isEmpty() ||
+                (byType && skippedByFormula(SampleRows().GetSampleIDType(row), readings)))
                 continue;
             status = evaluateFormulaRow(*column, row, operands, readings, value, write);
         }
@@ -340,8 +342,8 @@ void CUnknownGridCtrl::ComputeForCurve(const QString& sampleName, const QString&
                 continue;
             if (!blankRow) {
                 if (EntryState().GetEventFlag())
-                    emit EquationData(Model().GetSampleIDCurrentTblPos(sampleName), column->m_strName, computed,
-                                      sampleName);
+                    emit EquationData(Model().GetSampleIDCurrentTblPos(sampleName), column->m_strName,
+                                      computed, sampleName);
                 if (column->m_strName.compare(curve, Qt::CaseInsensitive) == 0)
                     Equations().SendCalCurveDataEvent(sampleName, column->m_strName, computed);
             }

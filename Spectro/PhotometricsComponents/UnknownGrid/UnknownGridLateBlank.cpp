@@ -13,8 +13,8 @@ void CUnknownGridCtrl::correctReadSamplesAfterBlank(CWavelengthColNode& column, 
 {
     if (!Grid() || column.m_nTablePos < 1)
         return;
-    const QString blank =
-        BlankNameOf(View().SampleIdAtRow(blankRow), RepeatState().m_nRepetitionCount, Blanks().BlankManager());
+    const QString blank = BlankNameOf(View().SampleIdAtRow(blankRow), RepeatState().m_nRepetitionCount,
+                                      Blanks().BlankManager());
     // Up to the next blank, which corrects the rows after it itself.
     for (short r = short(blankRow + 1); ROWCOL(r) <= Grid()->GetRowCount(); ++r) {
         const QString sample = View().SampleIdAtRow(r);

@@ -35,8 +35,8 @@ QString CUnknownGridCtrl::GetDefaultSampleIDName()
         QString stem = ids.m_strDefaultName;
         if (Grid() && Grid()->GetRowCount() > 1) {
             short row = short(Grid()->GetRowCount());
-            while (row > 2 &&
-                   (SampleRows().GetSampleIDType(row) == sampleStatMean || SampleRows().GetSampleIDType(row) == sampleStatStdDev))
+            while (row > 2 && (SampleRows().GetSampleIDType(row) == sampleStatMean ||
+                               SampleRows().GetSampleIDType(row) == sampleStatStdDev))
                 --row;
             const QString shown = TitledRows().StemShownAt(row);
             if (!shown.isEmpty() && shown != stem)
@@ -90,7 +90,8 @@ void CUnknownGridCtrl::renumberUnreadSampleIds(short from)
     for (short r = from; r <= View().LastShownRow(); ++r) {
         const QString id = View().SampleIdAtRow(r);
         // Read samples, repeat and result rows keep their names.
-        if (id.isEmpty() || View().HasWavelengthReading(id) || IsStatisticsRowType(SampleRows().GetSampleIDType(r)) ||
+        if (id.isEmpty() || View().HasWavelengthReading(id) ||
+            IsStatisticsRowType(SampleRows().GetSampleIDType(r)) ||
             (RepeatState().m_nRepetitionCount > 1 && CTableRepeatState::BaseSampleName(id) != id))
             continue;
         const auto inUse = [this, r](const QString& candidate) {
@@ -184,7 +185,8 @@ LONG CUnknownGridCtrl::ChangeWLColumnName(const QString& oldName, const QString&
             return 1;
         // The new name must be one a column can take (another column's name, a reserved or
         // unstorable one is refused); the same name in other letter case is a rename of itself.
-        if (newName.compare(oldName, Qt::CaseInsensitive) != 0 && Automation().ValidateColumnName(newName) != 0)
+        if (newName.compare(oldName, Qt::CaseInsensitive) != 0 &&
+            Automation().ValidateColumnName(newName) != 0)
             return 1;
         if (!IsStorableWavelengthName(newName))
             return 1;

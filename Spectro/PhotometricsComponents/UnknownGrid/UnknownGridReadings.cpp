@@ -37,8 +37,8 @@ bool CUnknownGridCtrl::IsBlankRow(int row)
 {
     if (!Blanks().BlankManager().HasPendingBlanks())
         return false;
-    const QString name =
-        BlankNameOf(View().SampleIdAtRow(short(row)), RepeatState().m_nRepetitionCount, Blanks().BlankManager());
+    const QString name = BlankNameOf(View().SampleIdAtRow(short(row)), RepeatState().m_nRepetitionCount,
+                                     Blanks().BlankManager());
     return !name.isEmpty() && Blanks().BlankManager().IsPendingBlank(&name);
 }
 
@@ -46,7 +46,8 @@ QString CUnknownGridCtrl::blankAbove(short row)
 {
     for (short r = short(row - 1); r >= 1; --r)
         if (IsBlankRow(r))
-            return BlankNameOf(View().SampleIdAtRow(r), RepeatState().m_nRepetitionCount, Blanks().BlankManager());
+            return BlankNameOf(View().SampleIdAtRow(r), RepeatState().m_nRepetitionCount,
+                               Blanks().BlankManager());
     return {};
 }
 
@@ -164,7 +165,8 @@ long CUnknownGridCtrl::enterReading(const QString& columnName, const QString& sa
                     column->SetBlankCellValue(cell->m_nArrayPos,
                                               FormatNumber(value, EntryState().m_nDigitFormat), value);
             // K-factor and raw-data calibrations keep the readings as they are.
-            if (blank && Automation().IsDoingBlanks() && !calibrationKeepsBlanks(Model().Calibration().m_nCalibrationType))
+            if (blank && Automation().IsDoingBlanks() &&
+                !calibrationKeepsBlanks(Model().Calibration().m_nCalibrationType))
                 correctReadSamplesAfterBlank(*column, row);
         }
         // The row's equations, the curve point and their events follow the reading.
@@ -223,7 +225,8 @@ void CUnknownGridCtrl::ApplyBlankToFollowingRows(short row, BOOL withdraw, BOOL 
 {
     if (!Grid() || row < 1)
         return;
-    const QString blank = BlankNameOf(View().SampleIdAtRow(row), RepeatState().m_nRepetitionCount, Blanks().BlankManager());
+    const QString blank =
+        BlankNameOf(View().SampleIdAtRow(row), RepeatState().m_nRepetitionCount, Blanks().BlankManager());
     bool changed = false;
     {
         ChangeLock lock(*this);
@@ -266,8 +269,9 @@ void CUnknownGridCtrl::RecheckExcludedBlanks()
         const QString sample = View().SampleIdAtRow(r);
         if (sample.isEmpty() || !IsBlankRow(int(r)) || Model().IsSampleIdExcludeBitOn(sample) == 0)
             continue;
-        CPhotoTblCtrl::ExcludeBlank(
-            BlankNameOf(View().SampleIdAtRow(short(r)), RepeatState().m_nRepetitionCount, Blanks().BlankManager()), TRUE);
+        CPhotoTblCtrl::ExcludeBlank(BlankNameOf(View().SampleIdAtRow(short(r)),
+                                                RepeatState().m_nRepetitionCount, Blanks().BlankManager()),
+                                    TRUE);
         ApplyBlankToFollowingRows(short(r), TRUE, FALSE);
     }
     EntryState().SetBlankSubtractionApplied(FALSE);

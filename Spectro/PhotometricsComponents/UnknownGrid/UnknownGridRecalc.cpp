@@ -178,7 +178,8 @@ BOOL CUnknownGridCtrl::DeleteRowHelper(const QString& sampleId)
         checkDataSetColumns();
         // With repeats and automatic IDs the row after the entry row waits with its ID.
         const short next = short(RepeatState().m_nCurrentEntryRow + 1);
-        if (RepeatState().m_nRepetitionCount > 1 && RowOperations().IsAutoFillSelected() && View().SampleIdAtRow(next).isEmpty())
+        if (RepeatState().m_nRepetitionCount > 1 && RowOperations().IsAutoFillSelected() &&
+            View().SampleIdAtRow(next).isEmpty())
             AutoFillSampleIds(next, TRUE);
         MarkModified();
         NotifyPagesChanged();

@@ -176,7 +176,8 @@ void CUnknownGridCtrl::reapplyRestoredBlank(const QString& sampleId, short row, 
     if ((type == sampleBlank || type == kBlankAverageType) &&
         (!spreadRows || (type == sampleBlank && RepeatState().m_nRepetitionCount > 1)))
         blankRow = row;
-    else if (isSpreadType(type) && row > 1 && SampleRows().GetSampleIDType(short(row - 1)) == kBlankAverageType) {
+    else if (isSpreadType(type) && row > 1 &&
+             SampleRows().GetSampleIDType(short(row - 1)) == kBlankAverageType) {
         blankRow = short(row - 1);
         blank = View().SampleIdAtRow(blankRow);
     }

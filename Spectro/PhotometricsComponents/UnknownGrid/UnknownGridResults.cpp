@@ -217,7 +217,8 @@ LONG CUnknownGridCtrl::AddDataCalcColParams(const QString& name, SHORT type, con
 
         const QString externalDescription = resultString(IDS_RES_EXTERNAL) + fileName;
         // A source name already in use cannot take the external data set.
-        if (Model().IsColumnName(source) || Automation().AddWavelengthColumn(source, TRUE, externalDescription) != 0) {
+        if (Model().IsColumnName(source) ||
+            Automation().AddWavelengthColumn(source, TRUE, externalDescription) != 0) {
             // The source name is taken: the calculation cannot bring its data set in.
             const QString invalid = InvalidText();
             for (const QString& id : tableSampleIds()) {

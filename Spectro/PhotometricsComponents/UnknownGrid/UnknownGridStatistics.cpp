@@ -97,7 +97,8 @@ void CUnknownGridCtrl::RefreshStatisticsInputs(BOOL exclusionAware)
             continue;
         QStringList used;
         for (const QString& id : column->m_initialUsedSamples)
-            if (Model().GetRowPosBySampleIdName(id) >= 1 && !(exclusionAware && Model().IsSampleIdSetExcluded(id)))
+            if (Model().GetRowPosBySampleIdName(id) >= 1 &&
+                !(exclusionAware && Model().IsSampleIdSetExcluded(id)))
                 used.append(id);
         column->SetUsedSamples(used);
         column->m_storedValues.clear();

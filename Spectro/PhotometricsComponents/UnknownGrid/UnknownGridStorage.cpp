@@ -112,9 +112,9 @@ BOOL CUnknownGridCtrl::ConfirmUnmeasuredTail(int count, int& position, const QSt
     const int last = position;
     while (position >= 1) {
         const short row = Model().GetRowPosBySampleIdName(ids[position - 1]);
-        const bool unmeasured = readings
-                                    ? SampleRows().GetSampleIDType(row) == sampleNone || !HasAllWavelengthReadings(row)
-                                    : !IsRowComplete(row);
+        const bool unmeasured =
+            readings ? SampleRows().GetSampleIDType(row) == sampleNone || !HasAllWavelengthReadings(row)
+                     : !IsRowComplete(row);
         if (!unmeasured)
             break;
         --position;
@@ -329,7 +329,8 @@ void CUnknownGridCtrl::rebuildRepeatState()
     const QString stem = CTableRepeatState::BaseSampleName(View().SampleIdAtRow(last));
     QStringList names;
     for (short row = last;
-         row >= 1 && isRepeat(row) && CTableRepeatState::BaseSampleName(View().SampleIdAtRow(row)) == stem; --row)
+         row >= 1 && isRepeat(row) && CTableRepeatState::BaseSampleName(View().SampleIdAtRow(row)) == stem;
+         --row)
         names.prepend(View().SampleIdAtRow(row));
     if (names.size() >= RepeatState().m_nRepetitionCount)
         return;

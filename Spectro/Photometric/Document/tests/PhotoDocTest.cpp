@@ -73,8 +73,8 @@ LONG readProperty(IUnknown* control, DISPID member)
 
 SHORT tableDecimals(CTableGrid* table)
 {
-    auto* photo =
-        dynamic_cast<PhotoTbl::CPhotoTblCtrl*>(TevOcx::CTevOleControl::FromUnknown(table->GetControlUnknown()));
+    auto* photo = dynamic_cast<PhotoTbl::CPhotoTblCtrl*>(
+        TevOcx::CTevOleControl::FromUnknown(table->GetControlUnknown()));
     return photo ? photo->Automation().GetDigitFormatValue() : SHORT(-1);
 }
 

@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     PhotoTbl::CTblGrid& grid = *table->Grid();
     QStringList columns;
     table->Model().GetColNames(columns, FALSE);
-    const short col = columns.isEmpty() ? 1 : table->Model().GetColumnTblPos(columns[data[1] % columns.size()]);
+    const short col =
+        columns.isEmpty() ? 1 : table->Model().GetColumnTblPos(columns[data[1] % columns.size()]);
     const TevGrid::ROWCOL top = 1 + data[2] % 5;
     const TevGrid::ROWCOL bottom = top + data[3] % 5;
     const TevGrid::ROWCOL rowsBefore = grid.GetRowCount();

@@ -49,8 +49,8 @@ inline void read(PhotoTbl::CPhotoTblCtrl& table, const QString& column, const QS
     x.dblVal = 500.0;
     y.vt = VT_R8;
     y.dblVal = value;
-    table.Automation().AddInstrumentData(column, sample, QStringLiteral("U"), x, y, QStringLiteral("10:00:00"),
-                            QStringLiteral("2026-12-14"));
+    table.Automation().AddInstrumentData(column, sample, QStringLiteral("U"), x, y,
+                                         QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
 }
 
 // One stored table: the whole storage as bytes and the streams an input may replace.

@@ -300,7 +300,8 @@ TEST_F(HostileTableStorage, ValuesNoTableHolds)
     };
     auto digits = [](qint32 n) -> RecordChange { return [n](TableConfigRecord& r) { r.digitFormat = n; }; };
     auto columnDecimals = [](int n) -> TableChange {
-        return [n](TestTable& t) { t.Model().FindColumnByName(QStringLiteral("A260"), FALSE)->m_nDecimals = n; };
+        return
+            [n](TestTable& t) { t.Model().FindColumnByName(QStringLiteral("A260"), FALSE)->m_nDecimals = n; };
     };
     auto cellDecimals = [](int n) -> TableChange {
         return [n](TestTable& t) {

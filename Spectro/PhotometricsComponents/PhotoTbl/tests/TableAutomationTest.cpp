@@ -139,8 +139,9 @@ TEST(TableAutomation, AConcentrationInAnUnknownSampleTableRecalculatesWithoutCur
         SCOPED_TRACE(testing::Message() << c.kind << " " << c.column);
         Held t(c.kind);
         t->AddSample(QStringLiteral("S1"), sampleUnknown);
-        const QString column =
-            QLatin1String(c.column) == QLatin1String("conc") ? t->Automation().GetConcColName() : t->Automation().GetCommentsColName();
+        const QString column = QLatin1String(c.column) == QLatin1String("conc")
+                                   ? t->Automation().GetConcColName()
+                                   : t->Automation().GetCommentsColName();
         EXPECT_EQ(t->AddData(column, QStringLiteral("S1"), real(1.5)), 0);
         ASSERT_EQ(t->eventFlagDuringRecalc.size(), 1u);
         EXPECT_EQ(t->eventFlagDuringRecalc[0], c.flagDuringRecalc);
@@ -184,7 +185,8 @@ TEST(TableAutomation, APendingRecalculationHoldsBackTheRowRecalculationOnce)
         table->dependent = c.dependent;
         table->EntryState().SetRecalculationPending(c.pending);
         table->calls.clear();
-        table->AddData(table->Automation().GetCommentsColName(), QString::fromLatin1(c.sample), text(QStringLiteral("x")));
+        table->AddData(table->Automation().GetCommentsColName(), QString::fromLatin1(c.sample),
+                       text(QStringLiteral("x")));
         EXPECT_EQ(table->eventFlagDuringRecalc.size(), c.rowPasses);
         EXPECT_EQ(table->calls.contains(QStringLiteral("Recalculate")), c.whole);
         EXPECT_EQ(table->EntryState().IsRecalculationPending(), c.pendingAfter);
@@ -243,7 +245,8 @@ TEST(TableAutomation, ColumnNamesFromTheGridLeaveHiddenColumnsEmpty)
     const QStringList fromGrid = Platform::Com::ReadBstrVector(&result);
     ASSERT_EQ(fromGrid.size(), t->Model().GetColumnListCount());
     EXPECT_EQ(fromGrid[hidden - 1], QString());
-    EXPECT_EQ(fromGrid[t->Model().GetColumnTblPos(t->Automation().GetSampleIDColName()) - 1], t->Automation().GetSampleIDColName());
+    EXPECT_EQ(fromGrid[t->Model().GetColumnTblPos(t->Automation().GetSampleIDColName()) - 1],
+              t->Automation().GetSampleIDColName());
     const Variant ordered = t->Automation().GetAllColNames(FALSE);
     const QStringList inOrder = Platform::Com::ReadBstrVector(&ordered);
     EXPECT_TRUE(inOrder.contains(QStringLiteral("A260")));

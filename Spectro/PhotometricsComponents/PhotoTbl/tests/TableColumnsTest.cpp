@@ -196,7 +196,9 @@ TEST(TableColumns, LookUpsByTypeAndPosition)
     t->EntryState().SetAcquisitionMode(1);
     EXPECT_EQ(t->Placement().GetColumnControlKind(conc), kCellStatic);
     CreatedTable standards(tableStandards);
-    EXPECT_EQ(standards->Placement().GetColumnControlKind(*standards->Model().FindColumnByType(colConcentration)), kCellEdit);
+    EXPECT_EQ(
+        standards->Placement().GetColumnControlKind(*standards->Model().FindColumnByType(colConcentration)),
+        kCellEdit);
 }
 
 TEST(TableColumns, ColumnsReadBeforeTheWindowArePlacedWithoutDefaults)

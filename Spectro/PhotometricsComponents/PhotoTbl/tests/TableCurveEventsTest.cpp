@@ -143,7 +143,8 @@ TEST(CurveEvents, WithRepeatsTheAverageBecomesDueOnceTheLastRepeatIsIn)
     Held t;
     ASSERT_EQ(t->CreateColumn(colWavelength, TRUE, QStringLiteral("W"), QString()), 1);
     t->AddSample(QStringLiteral("S1"), sampleUnknown);
-    t->Grid()->SetCellText(1, ROWCOL(t->Model().GetColumnTblPos(QStringLiteral("W"))), QStringLiteral("1.000"));
+    t->Grid()->SetCellText(1, ROWCOL(t->Model().GetColumnTblPos(QStringLiteral("W"))),
+                           QStringLiteral("1.000"));
     t->Automation().SetSampleRepetitionsCnt(2);
     t->EntryState().SetCurveColumnName(QStringLiteral("W"));
     QSignalSpy curve(t.t, &CPhotoTblCtrl::CalCurveData);

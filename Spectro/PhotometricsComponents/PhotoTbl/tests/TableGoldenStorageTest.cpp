@@ -150,8 +150,8 @@ const QString kA500 = QStringLiteral("A500");
 LONG read(CTitledTableCtrl* t, const QString& column, const QString& sample, double value, const char* type)
 {
     return t->Automation().AddInstrumentData(column, sample, QLatin1String(type), Variant::fromDouble(500.0),
-                                Variant::fromDouble(value), QStringLiteral("10:01:02"),
-                                QStringLiteral("12/14/2026"));
+                                             Variant::fromDouble(value), QStringLiteral("10:01:02"),
+                                             QStringLiteral("12/14/2026"));
 }
 
 void addWavelength(CTitledTableCtrl* t, const QString& name)
@@ -162,8 +162,10 @@ void addWavelength(CTitledTableCtrl* t, const QString& name)
 
 void addEquation(CTitledTableCtrl* t, const QString& name, const QString& formula, const QString& operand)
 {
-    ASSERT_EQ(t->Automation().AddEquationColumn(name, TRUE, QStringLiteral("Twice"), QString(), QString()), 0);
-    ASSERT_EQ(t->Automation().AddEquationsColParams(name, 0, formula, formula, operand, QString(), QString(), QString()),
+    ASSERT_EQ(t->Automation().AddEquationColumn(name, TRUE, QStringLiteral("Twice"), QString(), QString()),
+              0);
+    ASSERT_EQ(t->Automation().AddEquationsColParams(name, 0, formula, formula, operand, QString(), QString(),
+                                                    QString()),
               0);
 }
 

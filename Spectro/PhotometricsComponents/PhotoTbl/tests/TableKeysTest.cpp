@@ -41,7 +41,10 @@ struct ShownTable : UndoableTable<ReadTable> {
         grid().GetCurrentCell(row, col);
         return {row, col};
     }
-    short comments() const { return table->Model().GetColumnTblPos(table->Automation().GetCommentsColName()); }
+    short comments() const
+    {
+        return table->Model().GetColumnTblPos(table->Automation().GetCommentsColName());
+    }
 };
 
 using Cell = std::pair<ROWCOL, ROWCOL>;

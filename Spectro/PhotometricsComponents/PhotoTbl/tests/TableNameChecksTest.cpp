@@ -81,7 +81,8 @@ TEST(TableNames, ValidateEquationAgainstTheOperandColumns)
                  {"A260*Time", CPhotoTblCtrl::kEquationUnknownName, ""}};
     for (const Case& c : cases) {
         QString rebuilt = QStringLiteral("old");
-        EXPECT_EQ(t->Automation().ValidateEquation(QString::fromLatin1(c.equation), rebuilt), c.result) << c.equation;
+        EXPECT_EQ(t->Automation().ValidateEquation(QString::fromLatin1(c.equation), rebuilt), c.result)
+            << c.equation;
         EXPECT_EQ(rebuilt, QString::fromLatin1(c.rebuilt)) << c.equation;
     }
 }
@@ -109,7 +110,8 @@ TEST(TableNames, SampleIdsAreEmptyForHiddenRowsAndWithoutAWindow)
     EXPECT_EQ(t->Automation().GetSampleIds(),
               (QStringList{QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3")}));
     t->SampleRows().HideSampleRow(QStringLiteral("S2"), TRUE);
-    EXPECT_EQ(t->Automation().GetSampleIds(), (QStringList{QStringLiteral("S1"), QString(), QStringLiteral("S3")}));
+    EXPECT_EQ(t->Automation().GetSampleIds(),
+              (QStringList{QStringLiteral("S1"), QString(), QStringLiteral("S3")}));
     // Read before the window exists: one empty element per sample.
     ComPtr<IStorage> storage = PhotoTblTest::memoryStorage();
     ASSERT_EQ(t->Storage().WriteToStg(storage.get()), S_OK);

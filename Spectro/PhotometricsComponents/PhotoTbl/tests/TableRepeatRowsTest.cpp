@@ -92,7 +92,8 @@ TEST_F(RepeatRows, AverageThenStatisticsRow)
         EXPECT_EQ(t->Model().GetRowPosBySampleIdName(average), 4);
         EXPECT_EQ(cell(average, QStringLiteral("A")), QStringLiteral("2.000"));
         EXPECT_EQ(cell(average, t->Automation().GetTypeColName()), QStringLiteral("Average"));
-        EXPECT_EQ(cell(average, t->Automation().GetCommentsColName()), QStringLiteral("Avg of preceding  3 Samples"));
+        EXPECT_EQ(cell(average, t->Automation().GetCommentsColName()),
+                  QStringLiteral("Avg of preceding  3 Samples"));
         EXPECT_EQ(t->Automation().GetSampleType(average), sampleAverage);
         ASSERT_EQ(added.count(), 1);
         EXPECT_EQ(added[0][0].toInt(), 4);

@@ -119,7 +119,8 @@ TEST(TableRowDeletion, SelectionAndAverageRowQueries)
     EXPECT_TRUE(t->View().IsSampleInSelection(QStringLiteral("s2")));
     EXPECT_FALSE(t->View().IsSampleInSelection(QStringLiteral("S1-1")));
     std::vector<short> positions, second = {9};
-    t->View().GetSampleTblPositions(positions, {QStringLiteral("S2"), QString(), QStringLiteral("S1-1")}, second);
+    t->View().GetSampleTblPositions(positions, {QStringLiteral("S2"), QString(), QStringLiteral("S1-1")},
+                                    second);
     EXPECT_EQ(positions, (std::vector<short>{3, 1}));
     EXPECT_TRUE(second.empty());
 }

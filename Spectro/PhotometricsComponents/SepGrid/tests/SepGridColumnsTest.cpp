@@ -44,10 +44,11 @@ TEST(SepGridColumns, NewTableShowsTheSepSetWithDateAndTimeHidden)
     RecordedTable r;
     auto& t = r.t;
     const std::vector<Shown> columns = columnsInOrder(t);
-    const QStringList expected{
-        t->Automation().GetSampleIDColName(),     t->Automation().GetTypeColName(),     t->Automation().GetExcludeColName(),
-        t->Automation().GetDateColName(),         t->Automation().GetTimeColName(),     sepString(IDS_SEP_PREDICTED),
-        sepString(IDS_SEP_LAB_CONC), sepString(IDS_SEP_DIFF), t->Automation().GetCommentsColName()};
+    const QStringList expected{t->Automation().GetSampleIDColName(), t->Automation().GetTypeColName(),
+                               t->Automation().GetExcludeColName(),  t->Automation().GetDateColName(),
+                               t->Automation().GetTimeColName(),     sepString(IDS_SEP_PREDICTED),
+                               sepString(IDS_SEP_LAB_CONC),          sepString(IDS_SEP_DIFF),
+                               t->Automation().GetCommentsColName()};
     ASSERT_EQ(columns.size(), size_t(expected.size()));
     for (size_t i = 0; i < columns.size(); ++i) {
         EXPECT_EQ(columns[i].name, expected[int(i)]) << i;
@@ -67,8 +68,12 @@ TEST(SepGridColumns, WavelengthAndCalibrationColumnsStandBeforeThePrediction)
     ASSERT_EQ(t->AddCalibrationColumn(QStringLiteral("Cal"), TRUE, QString()), 0);
     const std::vector<Shown> columns = columnsInOrder(t);
     ASSERT_EQ(columns.size(), 12u);
-    const QStringList tail{QStringLiteral("A400"),       QStringLiteral("A500"),      QStringLiteral("Cal"),
-                           sepString(IDS_SEP_PREDICTED), sepString(IDS_SEP_LAB_CONC), sepString(IDS_SEP_DIFF),
+    const QStringList tail{QStringLiteral("A400"),
+                           QStringLiteral("A500"),
+                           QStringLiteral("Cal"),
+                           sepString(IDS_SEP_PREDICTED),
+                           sepString(IDS_SEP_LAB_CONC),
+                           sepString(IDS_SEP_DIFF),
                            t->Automation().GetCommentsColName()};
     for (int i = 0; i < tail.size(); ++i)
         EXPECT_EQ(columns[size_t(5 + i)].name, tail[i]) << i;
@@ -124,7 +129,8 @@ TEST(SepGridColumns, ThreeWavelengthFormulaFollowsTheWavelengths)
     const QString expected = QStringLiteral("(B-(((%1-%2)*A)+((%2-%3)*C))/(%1-%3))")
                                  .arg(FormatNumber(600, d), FormatNumber(500, d), FormatNumber(400, d));
     EXPECT_EQ(formulaOf(t, QStringLiteral("Baseline")), expected);
-    auto* column = dynamic_cast<CEquationColNode*>(t->Model().FindColumnByName(QStringLiteral("Baseline"), FALSE));
+    auto* column =
+        dynamic_cast<CEquationColNode*>(t->Model().FindColumnByName(QStringLiteral("Baseline"), FALSE));
     ASSERT_NE(column, nullptr);
     EXPECT_EQ(column->m_strUnmodifiedFormula, expected.mid(1, expected.size() - 2));
     EXPECT_EQ(column->m_nEquationKind, 5);

@@ -101,14 +101,15 @@ void fillSet(ShownTable& s, int samples, int listed = -1)
 
 LONG read(Table& t, const QString& id, double value)
 {
-    return t->Automation().AddInstrumentData(QStringLiteral("A500"), id, QStringLiteral("S"), Variant::fromDouble(500.0),
-                                Variant::fromDouble(value), QStringLiteral("10:00:00"),
-                                QStringLiteral("2026-12-14"));
+    return t->Automation().AddInstrumentData(QStringLiteral("A500"), id, QStringLiteral("S"),
+                                             Variant::fromDouble(500.0), Variant::fromDouble(value),
+                                             QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
 }
 
 PhotoTbl::CWavelengthColNode* wavelengthColumn(Table& t)
 {
-    return dynamic_cast<PhotoTbl::CWavelengthColNode*>(t->Model().FindColumnByName(QStringLiteral("A500"), FALSE));
+    return dynamic_cast<PhotoTbl::CWavelengthColNode*>(
+        t->Model().FindColumnByName(QStringLiteral("A500"), FALSE));
 }
 
 // A set of two samples read twice each (the second read `secondReads` times), repeats shown.

@@ -109,7 +109,8 @@ TEST(SepGridEdits, LaboratoryConcentrationsByKeyboardAlone)
     Shown t;
     QSignalSpy recalibrated(t.control, &CPhotoTblCtrl::RecalibratedTable);
     t.typeKeys(1, 1, QStringLiteral("V1"));
-    ASSERT_TRUE(Testing::waitFor([&] { return t->Model().GetRowPosBySampleIdName(QStringLiteral("V1")) == 1; }));
+    ASSERT_TRUE(
+        Testing::waitFor([&] { return t->Model().GetRowPosBySampleIdName(QStringLiteral("V1")) == 1; }));
     ASSERT_EQ(t->AddData(sepString(IDS_SEP_PREDICTED), QStringLiteral("V1"),
                          Platform::Com::Variant::fromDouble(12.0)),
               0);
@@ -216,9 +217,10 @@ TEST(SepGridEdits, AnAutoFillRenameToAUsedIdKeepsTheOldId)
     t->GetUserEdit(row, 1, QStringLiteral("T"), DBL_MAX);
     EXPECT_EQ(t.cellAt(row, 1), QStringLiteral("T_1"));
     EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("T_1")), row);
-    EXPECT_EQ(t->Model().FindColumnByName(sepString(IDS_SEP_LAB_CONC), FALSE)->FindCell(QStringLiteral("T_1")) !=
-                  nullptr,
-              true);
+    EXPECT_EQ(
+        t->Model().FindColumnByName(sepString(IDS_SEP_LAB_CONC), FALSE)->FindCell(QStringLiteral("T_1")) !=
+            nullptr,
+        true);
     EXPECT_TRUE(messages.messages().isEmpty());
 }
 
@@ -340,7 +342,8 @@ TEST(SepGridEdits, ARowTypedWithKeysAlone)
     ASSERT_TRUE(Testing::waitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()); }));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    ASSERT_TRUE(Testing::waitFor([&] { return t->Model().GetRowPosBySampleIdName(QStringLiteral("V1")) == 1; }));
+    ASSERT_TRUE(
+        Testing::waitFor([&] { return t->Model().GetRowPosBySampleIdName(QStringLiteral("V1")) == 1; }));
     ASSERT_EQ(t->AddData(sepString(IDS_SEP_PREDICTED), QStringLiteral("V1"),
                          Platform::Com::Variant::fromDouble(12.5)),
               0);

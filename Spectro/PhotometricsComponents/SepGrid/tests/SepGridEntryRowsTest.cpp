@@ -23,8 +23,8 @@ namespace SepGridEntryRowsTesting {
 void addReadingColumn(Table& t)
 {
     ASSERT_EQ(t->Automation().AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
-    auto* column =
-        dynamic_cast<PhotoTbl::CWavelengthColNode*>(t->Model().FindColumnByName(QStringLiteral("A500"), FALSE));
+    auto* column = dynamic_cast<PhotoTbl::CWavelengthColNode*>(
+        t->Model().FindColumnByName(QStringLiteral("A500"), FALSE));
     ASSERT_NE(column, nullptr);
     column->m_nRangeKind = 0; // a point column: the reading is the value
 }
@@ -320,9 +320,9 @@ TEST(SepGridEntryRows, AReadingThatRunsOutOfMemoryIsReported)
     dynamic_cast<PhotoTbl::CWavelengthColNode*>(t->Model().FindColumnByName(QStringLiteral("A500"), FALSE))
         ->m_nRangeKind = 0;
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("P")), 0);
-    EXPECT_EQ(t->Automation().AddInstrumentData(QStringLiteral("A500"), QStringLiteral("P"), QStringLiteral("S"),
-                                   Variant::fromDouble(500.0), Variant::fromDouble(0.5), QString(),
-                                   QString()),
+    EXPECT_EQ(t->Automation().AddInstrumentData(QStringLiteral("A500"), QStringLiteral("P"),
+                                                QStringLiteral("S"), Variant::fromDouble(500.0),
+                                                Variant::fromDouble(0.5), QString(), QString()),
               0);
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_TRUE(messages.messages().at(0).text.contains(QStringLiteral("Table: AddInstrumentEntry().")))
@@ -354,7 +354,8 @@ struct ShownTable : Table {
     }
     QString stem() const
     {
-        return static_cast<PhotoTbl::CSampleIDColNode*>(control->Model().FindColumnByType(PhotoTbl::colSampleId))
+        return static_cast<PhotoTbl::CSampleIDColNode*>(
+                   control->Model().FindColumnByType(PhotoTbl::colSampleId))
             ->m_strDefaultName;
     }
 };

@@ -124,7 +124,8 @@ TEST(SepGridLabConc, ACompleteSetWithItsRepeatsShown)
               PhotoTbl::FormatNumber(sep, places));
     // Every repeat row is shown.
     for (const char* id : {"S_1-2", "S_1-3", "S_2-2", "S_2-3"})
-        EXPECT_FALSE(s.t->Grid()->IsRowHidden(ROWCOL(s.t->Model().GetRowPosBySampleIdName(QString::fromLatin1(id)))))
+        EXPECT_FALSE(
+            s.t->Grid()->IsRowHidden(ROWCOL(s.t->Model().GetRowPosBySampleIdName(QString::fromLatin1(id)))))
             << id;
     if (const QByteArray where = qgetenv("ORVEXA_SCREENSHOTS"); !where.isEmpty()) {
         QDir().mkpath(QString::fromLocal8Bit(where));

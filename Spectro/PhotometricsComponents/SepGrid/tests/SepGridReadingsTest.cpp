@@ -23,8 +23,8 @@ namespace SepGridReadingsTesting {
 PhotoTbl::CWavelengthColNode* addWavelength(Table& t, bool point)
 {
     EXPECT_EQ(t->Automation().AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
-    auto* column =
-        dynamic_cast<PhotoTbl::CWavelengthColNode*>(t->Model().FindColumnByName(QStringLiteral("A500"), FALSE));
+    auto* column = dynamic_cast<PhotoTbl::CWavelengthColNode*>(
+        t->Model().FindColumnByName(QStringLiteral("A500"), FALSE));
     EXPECT_NE(column, nullptr);
     if (column && point)
         column->m_nRangeKind = 0;
@@ -33,8 +33,8 @@ PhotoTbl::CWavelengthColNode* addWavelength(Table& t, bool point)
 
 LONG read(Table& t, const QString& column, const QString& id, const VARIANT& x, const VARIANT& y)
 {
-    return t->Automation().AddInstrumentData(column, id, QStringLiteral("S"), x, y, QStringLiteral("10:00:00"),
-                                QStringLiteral("2026-12-14"));
+    return t->Automation().AddInstrumentData(column, id, QStringLiteral("S"), x, y,
+                                             QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
 }
 
 LONG readPoint(Table& t, const QString& id, double value)
@@ -230,8 +230,8 @@ TEST(SepGridReadings, AnOperationThatRunsOutOfMemoryNamesItselfAndAnswersNeutral
          "SepGridCtl: DeleteTblRows()."},
         {"excluding a sample", ScarceTable::Step::exclusion,
          [](CSepGridCtrl& t) {
-             t.GetUserEdit(1, t.Model().FindColumnByType(PhotoTbl::colExclude)->m_nTablePos, QStringLiteral("1"),
-                           DBL_MAX);
+             t.GetUserEdit(1, t.Model().FindColumnByType(PhotoTbl::colExclude)->m_nTablePos,
+                           QStringLiteral("1"), DBL_MAX);
              return TRUE;
          },
          TRUE, "SepGridCtl: GetUserEdit()."},

@@ -22,8 +22,8 @@ struct ReadTable : RecordedTable {
     explicit ReadTable(short repeats = 1)
     {
         EXPECT_EQ(t->Automation().AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
-        auto* column =
-            dynamic_cast<PhotoTbl::CWavelengthColNode*>(t->Model().FindColumnByName(QStringLiteral("A500"), FALSE));
+        auto* column = dynamic_cast<PhotoTbl::CWavelengthColNode*>(
+            t->Model().FindColumnByName(QStringLiteral("A500"), FALSE));
         EXPECT_NE(column, nullptr);
         if (column)
             column->m_nRangeKind = 0;
@@ -206,7 +206,8 @@ TEST(SepGridRowRefresh, ARestoredRowShowsAsTheSameRowRefreshedInPlace)
         r.t->UnDeleteRowWithRepeats(row, QString::fromLatin1(c.deleted));
         for (size_t i = 0; i < c.rows.size(); ++i) {
             SCOPED_TRACE(c.rows[i]);
-            EXPECT_EQ(r.rowTexts(r.t->Model().GetRowPosBySampleIdName(QString::fromLatin1(c.rows[i]))), shown[i]);
+            EXPECT_EQ(r.rowTexts(r.t->Model().GetRowPosBySampleIdName(QString::fromLatin1(c.rows[i]))),
+                      shown[i]);
         }
         EXPECT_EQ(sent(), events);
     }

@@ -17,9 +17,9 @@ namespace SepGridRowsTesting {
 
 LONG read(Table& t, const QString& id, double value)
 {
-    return t->Automation().AddInstrumentData(QStringLiteral("A500"), id, QStringLiteral("S"), Variant::fromDouble(500.0),
-                                Variant::fromDouble(value), QStringLiteral("10:00:00"),
-                                QStringLiteral("2026-12-14"));
+    return t->Automation().AddInstrumentData(QStringLiteral("A500"), id, QStringLiteral("S"),
+                                             Variant::fromDouble(500.0), Variant::fromDouble(value),
+                                             QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
 }
 
 QStringList gridIds(Table& t)
@@ -40,8 +40,8 @@ void prepare(Table& t, short samples, short repeats)
 {
     ASSERT_EQ(t->Automation().AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
     // A point column: the reading itself is the value.
-    auto* column =
-        dynamic_cast<PhotoTbl::CWavelengthColNode*>(t->Model().FindColumnByName(QStringLiteral("A500"), FALSE));
+    auto* column = dynamic_cast<PhotoTbl::CWavelengthColNode*>(
+        t->Model().FindColumnByName(QStringLiteral("A500"), FALSE));
     ASSERT_NE(column, nullptr);
     column->m_nRangeKind = 0;
     t->SetSepSamplesCnt(samples);
@@ -148,9 +148,12 @@ TEST(SepGridRows, AverageRowCarriesTheMeanTypeAndComment)
     ASSERT_EQ(avg, 4);
     const short wl = t->Model().GetColumnTblPos(QStringLiteral("A500"));
     EXPECT_DOUBLE_EQ(t.cellAt(avg, wl).toDouble(), 0.5);
-    EXPECT_EQ(t.cellAt(avg, t->Model().GetColumnTblPos(t->Automation().GetTypeColName())), QStringLiteral("Average"));
-    EXPECT_EQ(t.cellAt(2, t->Model().GetColumnTblPos(t->Automation().GetTypeColName())), QStringLiteral("Std-Repeat"));
-    EXPECT_EQ(t.cellAt(avg, t->Model().GetColumnTblPos(t->Automation().GetCommentsColName())), QStringLiteral("平均值-前 3 样品"));
+    EXPECT_EQ(t.cellAt(avg, t->Model().GetColumnTblPos(t->Automation().GetTypeColName())),
+              QStringLiteral("Average"));
+    EXPECT_EQ(t.cellAt(2, t->Model().GetColumnTblPos(t->Automation().GetTypeColName())),
+              QStringLiteral("Std-Repeat"));
+    EXPECT_EQ(t.cellAt(avg, t->Model().GetColumnTblPos(t->Automation().GetCommentsColName())),
+              QStringLiteral("平均值-前 3 样品"));
     EXPECT_EQ(t->SampleRows().GetSampleIDType(avg), 3);
     EXPECT_EQ(t->SampleRows().GetSampleIDType(2), 2);
     EXPECT_EQ(t->CountCompletedRows(), 4);

@@ -272,9 +272,9 @@ TEST(SepGridSep, TheSetsLastReadingAppendsTheResultRow)
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S_1")), 0);
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S_2")), 0);
     const auto read = [&](const char* id, double v) {
-        return t->Automation().AddInstrumentData(QStringLiteral("A500"), QString::fromLatin1(id), QStringLiteral("S"),
-                                    Variant::fromDouble(500.0), Variant::fromDouble(v),
-                                    QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
+        return t->Automation().AddInstrumentData(
+            QStringLiteral("A500"), QString::fromLatin1(id), QStringLiteral("S"), Variant::fromDouble(500.0),
+            Variant::fromDouble(v), QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
     };
     EXPECT_EQ(read("S_1", 0.5), 0);
     EXPECT_FALSE(t->IsSepCalcComplete());
@@ -283,7 +283,8 @@ TEST(SepGridSep, TheSetsLastReadingAppendsTheResultRow)
     const short row = short(t->Grid()->GetRowCount());
     EXPECT_EQ(row, 3);
     EXPECT_EQ(t->View().SampleIdAtRow(row), QStringLiteral("SepResult"));
-    EXPECT_EQ(t.cellAt(row, t->Model().GetColumnTblPos(t->Automation().GetTypeColName())), QStringLiteral("SEP"));
+    EXPECT_EQ(t.cellAt(row, t->Model().GetColumnTblPos(t->Automation().GetTypeColName())),
+              QStringLiteral("SEP"));
     // No row is left for a third sample, and no reading goes into the result row.
     const int rows = int(t->Grid()->GetRowCount());
     EXPECT_EQ(read("S_3", 0.9), 1);
@@ -310,7 +311,8 @@ TEST(SepGridSep, AddDataTextsAndTypeCodes)
         RecordedTable r;
         auto& t = r.t;
         addSample(t, QStringLiteral("S_1"), 1.0, 1.0);
-        const QString column = c.typeColumn ? t->Automation().GetTypeColName() : t->Automation().GetCommentsColName();
+        const QString column =
+            c.typeColumn ? t->Automation().GetTypeColName() : t->Automation().GetCommentsColName();
         const short pos = t->Model().GetColumnTblPos(column);
         const QString before = t.cellAt(1, pos);
         EXPECT_EQ(

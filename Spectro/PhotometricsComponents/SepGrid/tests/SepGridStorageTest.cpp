@@ -110,7 +110,8 @@ QStringList snapshotLines(Table& t)
         QStringList row;
         for (TevGrid::ROWCOL c = 1; c <= grid->GetColCount(); ++c)
             row << grid->GetValueRowCol(r, c);
-        out << row.join(QLatin1Char('|')) + QStringLiteral(" type %1").arg(t->SampleRows().GetSampleIDType(short(r)));
+        out << row.join(QLatin1Char('|')) +
+                   QStringLiteral(" type %1").arg(t->SampleRows().GetSampleIDType(short(r)));
     }
     QStringList ids;
     t->Model().GetSampleIdNames(ids);
@@ -432,8 +433,8 @@ TEST(SepGridStorage, AnIncompleteSetWithRepeatsLeavesAllItsRows)
     RecordedTable r;
     auto& t = r.t;
     ASSERT_EQ(t->Automation().AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
-    auto* column =
-        dynamic_cast<PhotoTbl::CWavelengthColNode*>(t->Model().FindColumnByName(QStringLiteral("A500"), FALSE));
+    auto* column = dynamic_cast<PhotoTbl::CWavelengthColNode*>(
+        t->Model().FindColumnByName(QStringLiteral("A500"), FALSE));
     ASSERT_NE(column, nullptr);
     column->m_nRangeKind = 0;
     t->SetSepSamplesCnt(3);
@@ -441,9 +442,9 @@ TEST(SepGridStorage, AnIncompleteSetWithRepeatsLeavesAllItsRows)
     for (const QString& id : {QStringLiteral("S_1"), QStringLiteral("S_2")}) {
         ASSERT_EQ(t->Automation().AddRow(id), 0);
         for (double v : {0.1, 0.2})
-            ASSERT_EQ(t->Automation().AddInstrumentData(QStringLiteral("A500"), id, QStringLiteral("S"),
-                                           Variant::fromDouble(500.0), Variant::fromDouble(v),
-                                           QStringLiteral("10:00:00"), QStringLiteral("2026-12-14")),
+            ASSERT_EQ(t->Automation().AddInstrumentData(
+                          QStringLiteral("A500"), id, QStringLiteral("S"), Variant::fromDouble(500.0),
+                          Variant::fromDouble(v), QStringLiteral("10:00:00"), QStringLiteral("2026-12-14")),
                       0);
     }
     QStringList rows;

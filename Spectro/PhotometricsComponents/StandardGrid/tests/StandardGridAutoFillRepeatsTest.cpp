@@ -45,7 +45,8 @@ void readStandard(Table& t, short row, int readings)
 {
     const QString id = t.cellAt(row, 1);
     ASSERT_FALSE(id.isEmpty()) << row;
-    ASSERT_TRUE(t->Grid()->EditCell(ROWCOL(row), ROWCOL(t->Model().GetConcColumnTblPos()), QStringLiteral("1.5")));
+    ASSERT_TRUE(
+        t->Grid()->EditCell(ROWCOL(row), ROWCOL(t->Model().GetConcColumnTblPos()), QStringLiteral("1.5")));
     for (int i = 0; i < readings; ++i)
         readA500(t, id, 0.1 + 0.01 * i);
 }
@@ -205,8 +206,8 @@ TEST(StandardGridAutoFillRepeats, ADeletionTakesTheEntryRowBackToTheLastComplete
                 EXPECT_EQ(t->Automation().DeleteRow(id), 0);
         } else {
             for (const QString& id : c.deleted)
-                t->Grid()->SelectRange(TevGrid::CGXRange().SetRows(ROWCOL(t->Model().GetRowPosBySampleIdName(id))),
-                                       TRUE);
+                t->Grid()->SelectRange(
+                    TevGrid::CGXRange().SetRows(ROWCOL(t->Model().GetRowPosBySampleIdName(id))), TRUE);
             EXPECT_TRUE(t->DeleteTblRows(0, FALSE, TRUE, 0));
         }
         EXPECT_EQ(t->RepeatState().GetCurrentEntryRow(), c.entryRow);
@@ -259,8 +260,8 @@ TEST(StandardGridAutoFillRepeats, AReadingTypedIntoABlanksRowIsMarkedAsABlanksVa
         // The first one is the table's blank (with repeats, its average row is).
         const QString blank = c.repeatCount > 1 ? QStringLiteral("Blank1-Avg") : QStringLiteral("Blank1");
         ASSERT_GE(t->Model().GetRowPosBySampleIdName(blank), 1);
-        t->Model().SetSampleType(blank,
-                         c.repeatCount > 1 ? StandardGrid::sampleBlankAverage : short(PhotoTbl::sampleBlank));
+        t->Model().SetSampleType(blank, c.repeatCount > 1 ? StandardGrid::sampleBlankAverage
+                                                          : short(PhotoTbl::sampleBlank));
         ASSERT_TRUE(t->Blanks().StoreBlankSample(QStringLiteral("Blank1"), 1));
         t->Automation().DoBlanks(c.doingBlanks);
         const short row = t->Model().GetRowPosBySampleIdName(QLatin1String(c.typedInto));
@@ -268,8 +269,8 @@ TEST(StandardGridAutoFillRepeats, AReadingTypedIntoABlanksRowIsMarkedAsABlanksVa
         t->Grid()->SetCellText(ROWCOL(row), ROWCOL(a500), QStringLiteral("0.070"));
         t->GetUserEdit(row, short(a500), QStringLiteral("0.070"), PhotoTbl::kInvalidValue);
         EXPECT_EQ(t.cellAt(row, a500), QStringLiteral("0.070"));
-        auto* column =
-            dynamic_cast<PhotoTbl::CWavelengthColNode*>(t->Model().FindColumnByName(QStringLiteral("A500"), FALSE));
+        auto* column = dynamic_cast<PhotoTbl::CWavelengthColNode*>(
+            t->Model().FindColumnByName(QStringLiteral("A500"), FALSE));
         ASSERT_NE(column, nullptr);
         const PhotoTbl::CCellData* cell = column->FindCell(QLatin1String(c.typedInto));
         ASSERT_NE(cell, nullptr);
@@ -337,16 +338,17 @@ TEST(StandardGridAutoFillRepeats, ADeletionStoppedHalfWayLeavesGridAndColumnsAgr
         ASSERT_EQ(control->OnCreate(), 0);
         control->Model().Calibration().m_strName = QStringLiteral("Method1");
         ASSERT_EQ(control->Automation().AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
-        ASSERT_EQ(control->Automation().AddWavelengthColParams(QStringLiteral("A500"), 0, 0, 500.0, 500.0), 0);
+        ASSERT_EQ(control->Automation().AddWavelengthColParams(QStringLiteral("A500"), 0, 0, 500.0, 500.0),
+                  0);
         control->EntryState().SetCurveColumnName(QStringLiteral("A500"));
         control->SetRepeatCount(c.repeatCount);
         control->SetStandardDistribution(0);
         for (const char* id : {"Std_1", "Std_2", "Std_3"}) {
             ASSERT_EQ(control->Automation().AddRow(QLatin1String(id)), 0);
             for (int i = 0; i < c.repeatCount; ++i)
-                control->Automation().AddInstrumentData(QStringLiteral("A500"), QLatin1String(id), QStringLiteral("S"),
-                                           number(500.0), number(0.1 + 0.01 * i), QStringLiteral("10:00:00"),
-                                           QStringLiteral("2026-12-14"));
+                control->Automation().AddInstrumentData(
+                    QStringLiteral("A500"), QLatin1String(id), QStringLiteral("S"), number(500.0),
+                    number(0.1 + 0.01 * i), QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
         }
         control->failAt = control->lines + (c.repeatCount > 1 ? 1 : 2);
         for (const QString& id : c.selected)

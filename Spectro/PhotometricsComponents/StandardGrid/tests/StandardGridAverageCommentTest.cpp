@@ -40,8 +40,9 @@ TEST(StandardGridAverageComment, ReadAndTypedRepeatsGiveTheTablesComment)
             const double value = 0.1 + 0.01 * r;
             if (c.instrument)
                 EXPECT_EQ(t->Automation().AddInstrumentData(QStringLiteral("A500"), QStringLiteral("Std_1"),
-                                               QStringLiteral("S"), number(500.0), number(value),
-                                               QStringLiteral("10:00:00"), QStringLiteral("2026-12-14")),
+                                                            QStringLiteral("S"), number(500.0), number(value),
+                                                            QStringLiteral("10:00:00"),
+                                                            QStringLiteral("2026-12-14")),
                           0);
             else
                 ASSERT_TRUE(t->Grid()->EditCell(ROWCOL(first + r), ROWCOL(a500), QString::number(value)));

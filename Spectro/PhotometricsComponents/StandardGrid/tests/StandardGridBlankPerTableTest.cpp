@@ -16,8 +16,8 @@ void read(Table& t, const char* sample, double value, const char* type)
     x.vt = y.vt = VT_R8;
     x.dblVal = 500.0;
     y.dblVal = value;
-    t->Automation().AddInstrumentData(QStringLiteral("A500"), QLatin1String(sample), QLatin1String(type), x, y,
-                         QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
+    t->Automation().AddInstrumentData(QStringLiteral("A500"), QLatin1String(sample), QLatin1String(type), x,
+                                      y, QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
 }
 
 // A blank and a standard, each read three times, with their averages and SD rows.

@@ -127,7 +127,8 @@ TEST(StandardGridBlankRules, ADeletedBlankAverageTakesItsRepeatsAndCorrectionAlo
     for (double v : {0.24, 0.25, 0.29})
         readA500(t, "Std_1", v, "S");
     QSignalSpy deletedBlank(t.control, &PhotoTbl::CPhotoTblCtrl::DeletedBlank);
-    ASSERT_TRUE(t->RowOperations().DeleteTblRowsWithUndo(t->Model().GetRowPosBySampleIdName(QStringLiteral("Blank1-Avg")), TRUE));
+    ASSERT_TRUE(t->RowOperations().DeleteTblRowsWithUndo(
+        t->Model().GetRowPosBySampleIdName(QStringLiteral("Blank1-Avg")), TRUE));
     const int col = t->Model().GetColumnTblPos(QStringLiteral("A500"));
     const QStringList ids{"Std_1", "Std_1-2", "Std_1-3", "Std_1-Avg"};
     const QStringList raw{"0.240", "0.250", "0.290", "0.260"};

@@ -106,7 +106,8 @@ TEST(StandardGridCalibration, NewColumnsTakeTheirPlaces)
     Table t;
     t.addWavelength(QStringLiteral("A500"));
     t.addWavelength(QStringLiteral("A600"));
-    ASSERT_EQ(t->Automation().AddEquationColumn(QStringLiteral("E1"), TRUE, QString(), QString(), QString()), 0);
+    ASSERT_EQ(t->Automation().AddEquationColumn(QStringLiteral("E1"), TRUE, QString(), QString(), QString()),
+              0);
     std::vector<int> places;
     for (const char* name : {"Conc", "A500", "A600", "Wgt.Factor", "E1"})
         places.push_back(t->Model().GetColumnTblPos(QLatin1String(name)));

@@ -22,7 +22,8 @@ const QString kA = QStringLiteral("A500");
 void read(Table& t, const char* sample, double value, const char* type = "S")
 {
     ASSERT_EQ(t->Automation().AddInstrumentData(kA, QLatin1String(sample), QLatin1String(type), number(500.0),
-                                   number(value), QStringLiteral("10:00:00"), QStringLiteral("2026-12-14")),
+                                                number(value), QStringLiteral("10:00:00"),
+                                                QStringLiteral("2026-12-14")),
               0);
 }
 
@@ -276,7 +277,8 @@ TEST(StandardGridCellEdits, AnEquationValueAndARenameAreStored)
     Table t;
     withMethod(t);
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
-    ASSERT_EQ(t->Automation().AddEquationColumn(QStringLiteral("E1"), TRUE, QString(), QString(), QString()), 0);
+    ASSERT_EQ(t->Automation().AddEquationColumn(QStringLiteral("E1"), TRUE, QString(), QString(), QString()),
+              0);
     edit(t, 1, t->Model().GetColumnTblPos(QStringLiteral("E1")), QStringLiteral("1.5"));
     double value = 0.0;
     t->Model().FindColumnByName(QStringLiteral("E1"), FALSE)->GetValue(1, value);

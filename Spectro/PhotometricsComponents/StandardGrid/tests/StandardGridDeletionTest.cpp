@@ -25,9 +25,9 @@ void fill(Table& t)
     for (const char* id : kIds) {
         ASSERT_EQ(t->Automation().AddRow(QLatin1String(id)), 0);
         const bool blank = QByteArray(id).startsWith("Blank");
-        t->Automation().AddInstrumentData(QStringLiteral("A500"), QLatin1String(id), QLatin1String(blank ? "B" : "S"),
-                             number(500.0), number(v), QStringLiteral("10:00:00"),
-                             QStringLiteral("2026-12-14"));
+        t->Automation().AddInstrumentData(QStringLiteral("A500"), QLatin1String(id),
+                                          QLatin1String(blank ? "B" : "S"), number(500.0), number(v),
+                                          QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
         v += 0.1;
     }
 }
@@ -101,9 +101,9 @@ TEST(StandardGridDeletion, SelectedRowsGoAtOnceAndLeaveWhatDeletingThemOneByOneL
 
 LONG readOne(Table& t, const char* sample, double value, const char* type = "S")
 {
-    return t->Automation().AddInstrumentData(QStringLiteral("A500"), QLatin1String(sample), QLatin1String(type),
-                                number(500.0), number(value), QStringLiteral("10:00:00"),
-                                QStringLiteral("2026-12-14"));
+    return t->Automation().AddInstrumentData(QStringLiteral("A500"), QLatin1String(sample),
+                                             QLatin1String(type), number(500.0), number(value),
+                                             QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
 }
 
 QStringList shownIds(const Table& t)

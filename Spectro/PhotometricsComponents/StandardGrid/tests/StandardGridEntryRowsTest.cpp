@@ -184,7 +184,8 @@ TEST(StandardGridEntryRows, TheWalkFromTheStartFindsTheCompleteRowsAgain)
     expectEntryState(t, {2, "Std_3", 3, {3}});
     // Without repeats an equation value still missing holds the row back: the empty column
     // added now has none for any row.
-    ASSERT_EQ(t->Automation().AddEquationColumn(QStringLiteral("E1"), TRUE, QString(), QString(), QString()), 0);
+    ASSERT_EQ(t->Automation().AddEquationColumn(QStringLiteral("E1"), TRUE, QString(), QString(), QString()),
+              0);
     t->UpdateEntryState(TRUE);
     EXPECT_EQ(t->RepeatState().GetCurrentEntryRow(), 0);
     // A blank needs none.

@@ -15,8 +15,8 @@ LONG read(Table& t, const QString& sample, double value)
     x.vt = y.vt = VT_R8;
     x.dblVal = 500.0;
     y.dblVal = value;
-    return t->Automation().AddInstrumentData(QStringLiteral("A500"), sample, QStringLiteral("S"), x, y, QString(),
-                                QString());
+    return t->Automation().AddInstrumentData(QStringLiteral("A500"), sample, QStringLiteral("S"), x, y,
+                                             QString(), QString());
 }
 
 TEST(StandardGridEntryState, RepeatRowsFollowTheStandardAbove)
@@ -94,9 +94,11 @@ TEST(StandardGridEntryState, AnOpenRowShowsItsEquationValue)
     Table t;
     t.addWavelength(QStringLiteral("A500"));
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
-    ASSERT_TRUE(t->Grid()->EditCell(1, TevGrid::ROWCOL(t->Model().GetConcColumnTblPos()), QStringLiteral("1.5")));
+    ASSERT_TRUE(
+        t->Grid()->EditCell(1, TevGrid::ROWCOL(t->Model().GetConcColumnTblPos()), QStringLiteral("1.5")));
     // The column comes after the entry: only the row's own rule fills it.
-    ASSERT_EQ(t->Automation().AddEquationColumn(QStringLiteral("E1"), TRUE, QString(), QString(), QString()), 0);
+    ASSERT_EQ(t->Automation().AddEquationColumn(QStringLiteral("E1"), TRUE, QString(), QString(), QString()),
+              0);
     auto* column =
         dynamic_cast<PhotoTbl::CEquationColNode*>(t->Model().FindColumnByName(QStringLiteral("E1"), FALSE));
     ASSERT_NE(column, nullptr);

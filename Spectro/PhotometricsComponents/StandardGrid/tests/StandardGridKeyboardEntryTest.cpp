@@ -83,7 +83,8 @@ TEST(StandardGridKeyboardEntry, TwoStandardsTypedWithKeysAlone)
             ASSERT_EQ(int(c), 1);
         }
         typeCell(t, QLatin1String(s.id), Qt::Key_Tab);
-        ASSERT_TRUE(Testing::waitFor([&] { return t->Model().GetRowPosBySampleIdName(QLatin1String(s.id)) == row; }));
+        ASSERT_TRUE(
+            Testing::waitFor([&] { return t->Model().GetRowPosBySampleIdName(QLatin1String(s.id)) == row; }));
         rightTo(t, conc);
         typeCell(t, QLatin1String(s.conc), Qt::Key_Return);
         EXPECT_EQ(t.cellAt(row, conc), QLatin1String(s.shownConc));

@@ -101,7 +101,7 @@ TEST(StandardGridKeyboard, AnEditedConcentrationSendsTheReadStandardsPointAgain)
             x.dblVal = 500.0;
             y.dblVal = 0.2;
             ASSERT_EQ(t->Automation().AddInstrumentData(QStringLiteral("A500"), QStringLiteral("Std_1"),
-                                           QStringLiteral("S"), x, y, QString(), QString()),
+                                                        QStringLiteral("S"), x, y, QString(), QString()),
                       0);
         }
         QSignalSpy points(t.control, &PhotoTbl::CPhotoTblCtrl::CalCurveData);

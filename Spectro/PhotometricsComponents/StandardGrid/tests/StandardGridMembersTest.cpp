@@ -161,7 +161,8 @@ TEST(StandardGridMembers, StepValueKeepsThePagesRange)
 TEST(StandardGridMembers, InitialFactorAboveZeroOnly)
 {
     Table t;
-    ASSERT_NE(t->Model().FindColumnByType(PhotoTbl::colFactor), nullptr) << "the default weight-factor column";
+    ASSERT_NE(t->Model().FindColumnByType(PhotoTbl::colFactor), nullptr)
+        << "the default weight-factor column";
     const std::pair<double, double> cases[] = {{2.5, 2.5}, {0.0, 2.5}, {-1.0, 2.5}, {0.001, 0.001}};
     for (const auto& [set, read] : cases) {
         t->SetInitialFactorValue(set);

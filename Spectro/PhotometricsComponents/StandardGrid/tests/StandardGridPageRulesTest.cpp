@@ -61,7 +61,7 @@ void measure(Table& t, const QString& sample, double value)
     x.dblVal = 500.0;
     y.dblVal = value;
     ASSERT_EQ(t->Automation().AddInstrumentData(QStringLiteral("A500"), sample, QStringLiteral("S"), x, y,
-                                   QStringLiteral("10:00:00"), QStringLiteral("2026-12-14")),
+                                                QStringLiteral("10:00:00"), QStringLiteral("2026-12-14")),
               0);
 }
 

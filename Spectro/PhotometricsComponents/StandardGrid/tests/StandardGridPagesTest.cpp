@@ -170,8 +170,9 @@ TEST_F(StandardGridPages, StatisticsStayClosedAfterTheFirstMeasurement)
     Table t;
     t.addWavelength(QStringLiteral("A500"));
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
-    t->Automation().AddInstrumentData(QStringLiteral("A500"), QStringLiteral("Std_1"), QStringLiteral("S"), number(500.0),
-                         number(0.2), QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
+    t->Automation().AddInstrumentData(QStringLiteral("A500"), QStringLiteral("Std_1"), QStringLiteral("S"),
+                                      number(500.0), number(0.2), QStringLiteral("10:00:00"),
+                                      QStringLiteral("2026-12-14"));
     ASSERT_TRUE(t->Automation().HaveMeasuredData());
     t->SetRepeatCount(3);
     General g(t.control);

@@ -26,7 +26,9 @@ void read(Table& t, const char* sample, double value, const char* type)
     x.vt = y.vt = VT_R8;
     x.dblVal = 500.0;
     y.dblVal = value;
-    ASSERT_EQ(t->Automation().AddInstrumentData(kA, QLatin1String(sample), QLatin1String(type), x, y, kTime, kDate), 0);
+    ASSERT_EQ(
+        t->Automation().AddInstrumentData(kA, QLatin1String(sample), QLatin1String(type), x, y, kTime, kDate),
+        0);
 }
 
 // Each row as shown, with the type of its sample.
@@ -196,8 +198,9 @@ TEST(StandardGridReadBack, ATableReadBackKeepsItsBlanksEffectOnEquations)
         Table t;
         t.addWavelength(kA);
         ASSERT_EQ(t->Automation().AddEquationColumn(e, TRUE, QString(), QString(), QString()), 0);
-        ASSERT_EQ(t->Automation().AddEquationsColParams(e, 0, QStringLiteral("(A500*2)"), QStringLiteral("(A500*2)"), kA,
-                                           QString(), QString(), QString()),
+        ASSERT_EQ(t->Automation().AddEquationsColParams(e, 0, QStringLiteral("(A500*2)"),
+                                                        QStringLiteral("(A500*2)"), kA, QString(), QString(),
+                                                        QString()),
                   0);
         t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
         t->Automation().DoBlanks(1);

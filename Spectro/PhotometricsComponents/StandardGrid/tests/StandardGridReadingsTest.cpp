@@ -17,8 +17,9 @@ using StandardGridTest::number;
 LONG read(Table& t, const QString& sample, double value, const char* type = "S",
           const QString& column = QStringLiteral("A500"))
 {
-    return t->Automation().AddInstrumentData(column, sample, QLatin1String(type), number(500.0), number(value),
-                                QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
+    return t->Automation().AddInstrumentData(column, sample, QLatin1String(type), number(500.0),
+                                             number(value), QStringLiteral("10:00:00"),
+                                             QStringLiteral("2026-12-14"));
 }
 
 QString cell(const Table& t, int row, const char* column)
@@ -97,7 +98,8 @@ TEST(StandardGridReadings, UnknownColumnOrSampleChangesNothing)
     EXPECT_EQ(read(t, QStringLiteral("Nobody"), 0.2, "B"), 1);
     EXPECT_EQ(measured.count(), 0);
     EXPECT_FALSE(t->Automation().HaveMeasuredData());
-    EXPECT_TRUE(t->Automation().GetBlankList().vt == VT_EMPTY || t->Automation().GetBlankList().vt == (VT_ARRAY | VT_BSTR));
+    EXPECT_TRUE(t->Automation().GetBlankList().vt == VT_EMPTY ||
+                t->Automation().GetBlankList().vt == (VT_ARRAY | VT_BSTR));
     EXPECT_EQ(cell(t, 1, "A500"), QString());
 }
 

@@ -167,7 +167,8 @@ TEST(StandardGridRepeatDeletion, ADeletedUnfinishedSetIsReadAgainFromItsFirstRep
     TevUtil::ScopedRecordingMessages messages;
     Table t;
     fill(t, 0);
-    ASSERT_TRUE(t->RowOperations().DeleteTblRowsWithUndo(t->Model().GetRowPosBySampleIdName(QStringLiteral("Std_3-2")), TRUE));
+    ASSERT_TRUE(t->RowOperations().DeleteTblRowsWithUndo(
+        t->Model().GetRowPosBySampleIdName(QStringLiteral("Std_3-2")), TRUE));
     ASSERT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("Std_3")), -1);
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_3")), 0);
     for (double v : {0.30, 0.32, 0.34})
@@ -189,8 +190,8 @@ TEST(StandardGridRepeatDeletion, UndoBringsBackDeletedAveragesWithTheirSetsInOrd
     fill(t, 1);
     const QStringList before = shownIds(t);
     const QString column = QStringLiteral("A500");
-    const QString std2Average =
-        t.cellAt(t->Model().GetRowPosBySampleIdName(QStringLiteral("Std_2-Avg")), t->Model().GetColumnTblPos(column));
+    const QString std2Average = t.cellAt(t->Model().GetRowPosBySampleIdName(QStringLiteral("Std_2-Avg")),
+                                         t->Model().GetColumnTblPos(column));
     select(t, {QStringLiteral("Std_1-Avg"), QStringLiteral("Std_2-Avg")});
     ASSERT_TRUE(t->DeleteTblRows(0, FALSE, TRUE, 0));
     ASSERT_EQ(shownIds(t), (QStringList{QStringLiteral("Std_3"), QStringLiteral("Std_3-2")}));
@@ -200,7 +201,8 @@ TEST(StandardGridRepeatDeletion, UndoBringsBackDeletedAveragesWithTheirSetsInOrd
     EXPECT_EQ(shownIds(t), before);
     for (int i = 0; i < before.size(); ++i)
         EXPECT_EQ(t->Model().GetRowPosBySampleIdName(before[i]), i + 1) << before[i].toStdString();
-    EXPECT_EQ(t.cellAt(t->Model().GetRowPosBySampleIdName(QStringLiteral("Std_2-Avg")), t->Model().GetColumnTblPos(column)),
+    EXPECT_EQ(t.cellAt(t->Model().GetRowPosBySampleIdName(QStringLiteral("Std_2-Avg")),
+                       t->Model().GetColumnTblPos(column)),
               std2Average);
     EXPECT_TRUE(messages.messages().isEmpty());
 }

@@ -158,8 +158,8 @@ TEST(StandardGridScriptedHost, ASpectrumGivesItsEvaluationOnlyWhenItsWavelengths
         Table t;
         ASSERT_EQ(t->Automation().AddWavelengthColumn(QStringLiteral("Peak"), TRUE, QString()), 0);
         ASSERT_EQ(t->Automation().AddWavelengthColParams(QStringLiteral("Peak"), 0, 1, 400.0, 600.0), 0);
-        auto* column =
-            dynamic_cast<PhotoTbl::CWavelengthColNode*>(t->Model().FindColumnByName(QStringLiteral("Peak"), FALSE));
+        auto* column = dynamic_cast<PhotoTbl::CWavelengthColNode*>(
+            t->Model().FindColumnByName(QStringLiteral("Peak"), FALSE));
         ASSERT_NE(column, nullptr);
         column->SetEvaluationType(PhotoTbl::CWavelengthColNode::evalMaximum);
         ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
@@ -168,8 +168,9 @@ TEST(StandardGridScriptedHost, ASpectrumGivesItsEvaluationOnlyWhenItsWavelengths
                  {text("Peak"), text("Std_1"), text("S"), c.x ? doubles(*c.x) : Variant::fromDouble(500.0),
                   doubles(c.y), text("10:00:00"), text("2026-12-14")}),
             0);
-        EXPECT_EQ(cell(t, 1, "Peak"),
-                  c.valid ? PhotoTbl::FormatNumber(0.7, t->Automation().GetDigitFormatValue()) : QStringLiteral("*****"));
+        EXPECT_EQ(cell(t, 1, "Peak"), c.valid
+                                          ? PhotoTbl::FormatNumber(0.7, t->Automation().GetDigitFormatValue())
+                                          : QStringLiteral("*****"));
         EXPECT_TRUE(messages.messages().isEmpty());
     }
 }

@@ -28,7 +28,7 @@ const QString kE = QStringLiteral("E1");
 LONG read(Table& t, const QString& sample, double value)
 {
     return t->Automation().AddInstrumentData(kA, sample, QStringLiteral("S"), number(500.0), number(value),
-                                QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
+                                             QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
 }
 
 CTableCalibrationData record(int type, double singleConc = 1.0)
@@ -53,7 +53,8 @@ QStringList snapshot(Table& t)
         QStringList row;
         for (TevGrid::ROWCOL c = 1; c <= grid->GetColCount(); ++c)
             row << grid->GetValueRowCol(r, c);
-        out << row.join(QLatin1Char('|')) + QStringLiteral(" type %1").arg(t->SampleRows().GetSampleIDType(short(r)));
+        out << row.join(QLatin1Char('|')) +
+                   QStringLiteral(" type %1").arg(t->SampleRows().GetSampleIDType(short(r)));
     }
     for (int i = 0; i < t->Model().GetColumnListCount(); ++i) {
         CColumnNode* c = t->Model().GetColumnAt(i);
@@ -98,8 +99,9 @@ TEST(StandardGridEquations, AFormulaComputesStandardsOnly)
         Table t;
         t.addWavelength(kA);
         ASSERT_EQ(t->Automation().AddEquationColumn(kE, TRUE, QString(), QString(), QString()), 0);
-        ASSERT_EQ(t->Automation().AddEquationsColParams(kE, 0, QLatin1String(c.formula), QLatin1String(c.formula), kA,
-                                           QString(), QString(), QString()),
+        ASSERT_EQ(t->Automation().AddEquationsColParams(kE, 0, QLatin1String(c.formula),
+                                                        QLatin1String(c.formula), kA, QString(), QString(),
+                                                        QString()),
                   0);
         ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
         ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_2")), 0);
@@ -127,8 +129,9 @@ TEST(StandardGridEquations, TheKindDecidesWhatAColumnKeeps)
         t.addWavelength(kA);
         ASSERT_EQ(t->Automation().AddEquationColumn(kE, TRUE, QString(), QString(), QString()), 0);
         QSignalSpy recalibrated(t.control, &CPhotoTblCtrl::RecalibratedTable);
-        EXPECT_EQ(t->Automation().AddEquationsColParams(kE, c.kind, QStringLiteral("(A500)"), QStringLiteral("A500"), kA,
-                                           QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("+")),
+        EXPECT_EQ(t->Automation().AddEquationsColParams(kE, c.kind, QStringLiteral("(A500)"),
+                                                        QStringLiteral("A500"), kA, QStringLiteral("B"),
+                                                        QStringLiteral("C"), QStringLiteral("+")),
                   0);
         const auto* column = dynamic_cast<const CEquationColNode*>(t->Model().FindColumnByName(kE, FALSE));
         ASSERT_NE(column, nullptr);
@@ -139,8 +142,8 @@ TEST(StandardGridEquations, TheKindDecidesWhatAColumnKeeps)
         EXPECT_EQ(recalibrated.count(), 1);
     }
     Table t;
-    EXPECT_EQ(t->Automation().AddEquationsColParams(QStringLiteral("None"), 0, QStringLiteral("A500"), QString(),
-                                       QString(), QString(), QString(), QString()),
+    EXPECT_EQ(t->Automation().AddEquationsColParams(QStringLiteral("None"), 0, QStringLiteral("A500"),
+                                                    QString(), QString(), QString(), QString(), QString()),
               1);
 }
 

@@ -129,12 +129,16 @@ TEST(UnknownGridClear, ClearingRemovesDataSetColumnsAndRestartsRepeats)
         t.addWavelength(QStringLiteral("A"));
         t.addWavelength(QStringLiteral("Ext"));
         t->Model().FindColumnByName(QStringLiteral("Ext"), FALSE)->m_nColumnKind = 20;
-        ASSERT_EQ(t->Automation().AddEquationColumn(QStringLiteral("Set"), TRUE, QString(), QString(), QString()), 0);
-        auto* set =
-            dynamic_cast<PhotoTbl::CEquationColNode*>(t->Model().FindColumnByName(QStringLiteral("Set"), FALSE));
+        ASSERT_EQ(
+            t->Automation().AddEquationColumn(QStringLiteral("Set"), TRUE, QString(), QString(), QString()),
+            0);
+        auto* set = dynamic_cast<PhotoTbl::CEquationColNode*>(
+            t->Model().FindColumnByName(QStringLiteral("Set"), FALSE));
         ASSERT_NE(set, nullptr);
         set->m_nEquationKind = PhotoTbl::CEquationColNode::kindDataSet;
-        ASSERT_EQ(t->Automation().AddEquationColumn(QStringLiteral("Twice"), TRUE, QString(), QString(), QString()), 0);
+        ASSERT_EQ(
+            t->Automation().AddEquationColumn(QStringLiteral("Twice"), TRUE, QString(), QString(), QString()),
+            0);
         t->SetRepeatCount(2);
         ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S")), 0);
         t.read(QStringLiteral("A"), QStringLiteral("S"), 0.5); // one repeat of two
@@ -146,8 +150,8 @@ TEST(UnknownGridClear, ClearingRemovesDataSetColumnsAndRestartsRepeats)
             ASSERT_GE(pos, 1) << name;
             EXPECT_EQ(t.cellAt(0, pos), QString::fromLatin1(name));
         }
-        auto* a =
-            dynamic_cast<PhotoTbl::CWavelengthColNode*>(t->Model().FindColumnByName(QStringLiteral("A"), FALSE));
+        auto* a = dynamic_cast<PhotoTbl::CWavelengthColNode*>(
+            t->Model().FindColumnByName(QStringLiteral("A"), FALSE));
         ASSERT_NE(a, nullptr);
         EXPECT_EQ(a->m_nRepeatsReceived, 0);
         // The next sample's two repeats give its average.

@@ -111,7 +111,8 @@ TEST(UnknownGridDeletion, PurgingTakesEveryDeletedColumnOfTheName)
 {
     Table t;
     for (int i = 0; i < 2; ++i) {
-        ASSERT_EQ(t->Automation().AddEquationColumn(QStringLiteral("W"), TRUE, QString(), QString(), QString()), 0);
+        ASSERT_EQ(
+            t->Automation().AddEquationColumn(QStringLiteral("W"), TRUE, QString(), QString(), QString()), 0);
         t->Placement().DeleteColumnByName(QStringLiteral("W"));
     }
     std::vector<CColumnNode*> named = columnsNamed(t, QStringLiteral("W"));
@@ -188,7 +189,8 @@ TEST(UnknownGridDeletion, ResultRowsGoWithTheLastSampleTheyStoodOn)
             if (c.helper)
                 EXPECT_EQ(t->Automation().DeleteRow(QString::fromLatin1(id)), 0);
             else
-                t->RowOperations().DeleteTblRowsWithUndo(t->Model().GetRowPosBySampleIdName(QString::fromLatin1(id)), FALSE);
+                t->RowOperations().DeleteTblRowsWithUndo(
+                    t->Model().GetRowPosBySampleIdName(QString::fromLatin1(id)), FALSE);
         };
         remove("S1");
         EXPECT_GE(t->Model().GetRowPosBySampleIdName(QStringLiteral("Mean1")), 1);

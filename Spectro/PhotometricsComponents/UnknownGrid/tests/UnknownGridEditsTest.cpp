@@ -170,9 +170,11 @@ TEST(UnknownGridEdits, EquationsFollowEveryFactorEdit)
     ASSERT_TRUE(type(t, 1, factor, QStringLiteral("4"))); // before its reading
     t.read(QStringLiteral("A"), QStringLiteral("S1"), 0.1);
     t.read(QStringLiteral("A"), QStringLiteral("S2"), 0.2);
-    ASSERT_EQ(t->Automation().AddEquationColumn(QStringLiteral("E"), TRUE, QString(), QString(), QString()), 0);
+    ASSERT_EQ(t->Automation().AddEquationColumn(QStringLiteral("E"), TRUE, QString(), QString(), QString()),
+              0);
     ASSERT_EQ(t->Automation().AddEquationsColParams(QStringLiteral("E"), 0, QStringLiteral("(A*DIL)"),
-                                       QStringLiteral("A*DIL"), QString(), QString(), QString(), QString()),
+                                                    QStringLiteral("A*DIL"), QString(), QString(), QString(),
+                                                    QString()),
               0);
     EXPECT_EQ(t.cell(QStringLiteral("S1"), QStringLiteral("E")), QStringLiteral("0.400"));
     EXPECT_EQ(t.cell(QStringLiteral("S2"), QStringLiteral("E")), QStringLiteral("0.200"));
@@ -208,9 +210,11 @@ TEST(UnknownGridEdits, FactorsTypedAfterTheReadingsComeBackFromTheFile)
     t.addWavelength(QStringLiteral("A"));
     ASSERT_EQ(t->Automation().AddFactorColumn(QStringLiteral("DIL"), TRUE), 0);
     ASSERT_EQ(t->Automation().AddFactorData(QStringLiteral("DIL"), 1.0), 0);
-    ASSERT_EQ(t->Automation().AddEquationColumn(QStringLiteral("E"), TRUE, QString(), QString(), QString()), 0);
+    ASSERT_EQ(t->Automation().AddEquationColumn(QStringLiteral("E"), TRUE, QString(), QString(), QString()),
+              0);
     ASSERT_EQ(t->Automation().AddEquationsColParams(QStringLiteral("E"), 0, QStringLiteral("(A*DIL)"),
-                                       QStringLiteral("A*DIL"), QString(), QString(), QString(), QString()),
+                                                    QStringLiteral("A*DIL"), QString(), QString(), QString(),
+                                                    QString()),
               0);
     const int factor = t->Model().GetColumnTblPos(QStringLiteral("DIL"));
     const char* ids[] = {"S1", "S2", "S3"};

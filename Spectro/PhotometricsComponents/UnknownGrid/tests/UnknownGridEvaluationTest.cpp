@@ -19,8 +19,8 @@ const QString kE = QStringLiteral("E");
 CEquationColNode* addEquation(Table& t, const QString& name, const QString& formula)
 {
     EXPECT_EQ(t->Automation().AddEquationColumn(name, TRUE, QString(), QString(), QString()), 0);
-    EXPECT_EQ(t->Automation().AddEquationsColParams(name, 0, QStringLiteral("(%1)").arg(formula), formula, QString(),
-                                       QString(), QString(), QString()),
+    EXPECT_EQ(t->Automation().AddEquationsColParams(name, 0, QStringLiteral("(%1)").arg(formula), formula,
+                                                    QString(), QString(), QString(), QString()),
               0);
     return dynamic_cast<CEquationColNode*>(t->Model().FindColumnByName(name, FALSE));
 }
@@ -244,7 +244,8 @@ TEST(UnknownGridEvaluation, RowStates)
     Table t;
     t.addWavelength(kA);
     t.addWavelength(QStringLiteral("Ext"));
-    t->Model().FindColumnByName(QStringLiteral("Ext"), FALSE)->m_nColumnKind = CUnknownGridCtrl::kindExternalData;
+    t->Model().FindColumnByName(QStringLiteral("Ext"), FALSE)->m_nColumnKind =
+        CUnknownGridCtrl::kindExternalData;
     t->SetRepeatCount(2);
     for (const char* id : {"S", "T"})
         ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);

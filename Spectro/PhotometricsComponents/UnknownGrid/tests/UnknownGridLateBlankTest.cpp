@@ -89,8 +89,8 @@ TEST(UnknownGridBlankRules, BlankRepeatsOfAKFactorTableAreBlanks)
         EXPECT_EQ(t->Blanks().BlankManager().m_nBlankPosition, 3);
         EXPECT_EQ(t.cellAt(1, t->Model().GetTypeColumnTblPos()), QStringLiteral("Blnk-Repeat"));
         t.read(QStringLiteral("A"), QStringLiteral("B"), 0.3, "B");
-        auto* column =
-            dynamic_cast<PhotoTbl::CWavelengthColNode*>(t->Model().FindColumnByName(QStringLiteral("A"), FALSE));
+        auto* column = dynamic_cast<PhotoTbl::CWavelengthColNode*>(
+            t->Model().FindColumnByName(QStringLiteral("A"), FALSE));
         ASSERT_NE(column, nullptr);
         for (const char* id : {"B", "B-2"}) {
             auto* cell = dynamic_cast<PhotoTbl::CWaveLengthData*>(column->FindCell(QString::fromLatin1(id)));

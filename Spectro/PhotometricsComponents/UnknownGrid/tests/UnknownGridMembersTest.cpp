@@ -123,8 +123,10 @@ TEST(UnknownGridMembers, ChangeWLColumnNameRenamesOperandsAndTheCurveColumn)
     Table t;
     t.addWavelength(QStringLiteral("A"));
     t.addWavelength(QStringLiteral("AB"));
-    ASSERT_EQ(t->Automation().AddEquationColumn(QStringLiteral("E"), TRUE, QString(), QString(), QString()), 0);
-    auto* e = dynamic_cast<PhotoTbl::CEquationColNode*>(t->Model().FindColumnByName(QStringLiteral("E"), FALSE));
+    ASSERT_EQ(t->Automation().AddEquationColumn(QStringLiteral("E"), TRUE, QString(), QString(), QString()),
+              0);
+    auto* e =
+        dynamic_cast<PhotoTbl::CEquationColNode*>(t->Model().FindColumnByName(QStringLiteral("E"), FALSE));
     ASSERT_NE(e, nullptr);
     e->m_strFormula = QStringLiteral("(AB/A)");
     e->m_strUnmodifiedFormula = QStringLiteral("(AB/a)");

@@ -145,8 +145,8 @@ TEST(UnknownGridReadings, ASpectrumForAFixedPointColumnIsNoReading)
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S1")), 0);
     VARIANT x = doubles({400, 500, 600}), y = doubles({0.1, 0.2, 0.3});
     QSignalSpy added(t.control, &CPhotoTblCtrl::AddedInstrumentData);
-    t->Automation().AddInstrumentData(QStringLiteral("A"), QStringLiteral("S1"), QStringLiteral("U"), x, y, QString(),
-                         QString());
+    t->Automation().AddInstrumentData(QStringLiteral("A"), QStringLiteral("S1"), QStringLiteral("U"), x, y,
+                                      QString(), QString());
     VariantClear(&x);
     VariantClear(&y);
     EXPECT_EQ(t.cell(QStringLiteral("S1"), QStringLiteral("A")), QStringLiteral("*****"));

@@ -135,8 +135,10 @@ TEST(UnknownGridRecalc, AnUnknownFormulaFailsAndLeavesTheCells)
     TevUtil::ScopedRecordingMessages messages;
     Table t;
     t.addWavelength(QStringLiteral("A"));
-    ASSERT_EQ(t->Automation().AddEquationColumn(QStringLiteral("E"), TRUE, QString(), QString(), QString()), 0);
-    auto* e = dynamic_cast<PhotoTbl::CEquationColNode*>(t->Model().FindColumnByName(QStringLiteral("E"), FALSE));
+    ASSERT_EQ(t->Automation().AddEquationColumn(QStringLiteral("E"), TRUE, QString(), QString(), QString()),
+              0);
+    auto* e =
+        dynamic_cast<PhotoTbl::CEquationColNode*>(t->Model().FindColumnByName(QStringLiteral("E"), FALSE));
     ASSERT_NE(e, nullptr);
     e->m_strFormula = QStringLiteral("Unknown Formula.");
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S1")), 0);

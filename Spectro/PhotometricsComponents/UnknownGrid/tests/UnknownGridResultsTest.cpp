@@ -111,7 +111,8 @@ TEST(UnknownGridResults, CreationSetsKindDescriptionAndHistory)
         EXPECT_EQ(((*t).*c.add)(QStringLiteral("R"), TRUE, QString(), QStringLiteral("Ghost"), QString()), 1);
         EXPECT_EQ(t->Model().FindColumnByName(QStringLiteral("R"), TRUE), nullptr);
         ASSERT_EQ(((*t).*c.add)(QStringLiteral("R"), TRUE, QString(), QString(), QString()), 0);
-        const auto* column = dynamic_cast<CEquationColNode*>(t->Model().FindColumnByName(QStringLiteral("R"), FALSE));
+        const auto* column =
+            dynamic_cast<CEquationColNode*>(t->Model().FindColumnByName(QStringLiteral("R"), FALSE));
         ASSERT_NE(column, nullptr);
         EXPECT_EQ(column->m_nColumnKind, c.kind);
         EXPECT_TRUE(column->m_strDescription.startsWith(QString::fromLatin1(c.description)));
@@ -157,12 +158,14 @@ TEST(UnknownGridResults, MeasurementTypeChoosesTheResultRows)
         EXPECT_EQ(measurementType(t), c.type);
         if (c.type & 1) {
             EXPECT_EQ(t.cell(kSD, kStats), QStringLiteral("0.529"));
-            EXPECT_EQ(t->SampleRows().GetSampleIDType(t->Model().GetRowPosBySampleIdName(kSD)), CUnknownGridCtrl::kSDRowType);
+            EXPECT_EQ(t->SampleRows().GetSampleIDType(t->Model().GetRowPosBySampleIdName(kSD)),
+                      CUnknownGridCtrl::kSDRowType);
             EXPECT_EQ(t.cell(kSD, QStringLiteral("Type")), QStringLiteral("Std-Dev"));
         }
         if (c.type & 2) {
             EXPECT_EQ(t.cell(kMean, kStats), QStringLiteral("0.600"));
-            EXPECT_EQ(t->SampleRows().GetSampleIDType(t->Model().GetRowPosBySampleIdName(kMean)), CUnknownGridCtrl::kMeanRowType);
+            EXPECT_EQ(t->SampleRows().GetSampleIDType(t->Model().GetRowPosBySampleIdName(kMean)),
+                      CUnknownGridCtrl::kMeanRowType);
         }
     }
 }
@@ -491,7 +494,8 @@ TEST(UnknownGridResults, ResultRowsKeepTheirNamesWithAutomaticIds)
     // Automatic IDs number typed samples; the result rows are named by their column.
     EXPECT_EQ(t.cell(kSD, kStats), QStringLiteral("0.529"));
     EXPECT_EQ(t.cell(kMean, kStats), QStringLiteral("0.600"));
-    EXPECT_EQ(t->SampleRows().GetSampleIDType(t->Model().GetRowPosBySampleIdName(kMean)), CUnknownGridCtrl::kMeanRowType);
+    EXPECT_EQ(t->SampleRows().GetSampleIDType(t->Model().GetRowPosBySampleIdName(kMean)),
+              CUnknownGridCtrl::kMeanRowType);
     EXPECT_EQ(measurementType(t), 3);
     // The result rows keep their names; the row after them takes the next automatic ID.
     EXPECT_EQ(t.cellAt(4, 1), kSD);
@@ -543,7 +547,8 @@ TEST(UnknownGridResults, ResultRowsTakeTheEntryRow)
         if (*c.next) {
             t.read(kA, QString::fromLatin1(c.next), 0.4);
             EXPECT_EQ(t.cell(QString::fromLatin1(c.next), kA), QStringLiteral("0.400"));
-            EXPECT_EQ(t->SampleRows().GetSampleIDType(t->Model().GetRowPosBySampleIdName(kSD)), CUnknownGridCtrl::kSDRowType);
+            EXPECT_EQ(t->SampleRows().GetSampleIDType(t->Model().GetRowPosBySampleIdName(kSD)),
+                      CUnknownGridCtrl::kSDRowType);
         }
         EXPECT_TRUE(messages.messages().isEmpty());
     }

@@ -53,7 +53,8 @@ QStringList snapshot(Table& t)
         QStringList row;
         for (TevGrid::ROWCOL c = 1; c <= grid->GetColCount(); ++c)
             row << grid->GetValueRowCol(r, c) + (grid->IsColHidden(c) ? QStringLiteral("#") : QString());
-        out << row.join(QLatin1Char('|')) + QStringLiteral(" type %1").arg(t->SampleRows().GetSampleIDType(short(r)));
+        out << row.join(QLatin1Char('|')) +
+                   QStringLiteral(" type %1").arg(t->SampleRows().GetSampleIDType(short(r)));
     }
     for (int i = 0; i < t->Model().GetColumnListCount(); ++i) {
         const CColumnNode* c = t->Model().GetColumnAt(i);
@@ -252,7 +253,8 @@ TEST(UnknownGridStorage, TheColumnListCountsTheEntriesWritten)
     fillResults(t);
     // Both reading columns hold corrected data; the external data set writes it no second time.
     for (const char* name : {"A", "Ext"})
-        static_cast<PhotoTbl::CWavelengthColNode*>(t->Model().FindColumnByName(QString::fromLatin1(name), FALSE))
+        static_cast<PhotoTbl::CWavelengthColNode*>(
+            t->Model().FindColumnByName(QString::fromLatin1(name), FALSE))
             ->m_bModified = 1;
     t->Blanks().BlankManager().m_bBlankActive = TRUE;
     ComPtr<IStorage> storage = memoryStorage();
@@ -338,7 +340,8 @@ QStringList fixedTexts(Table& t)
     t->Model().GetSampleIdNames(ids);
     for (const QString& id : ids)
         out << id + QLatin1Char('|') + t.cell(id, t->Automation().GetTypeColName()) + QLatin1Char('|') +
-                   t.cell(id, t->Automation().GetDateColName()) + QLatin1Char('|') + t.cell(id, t->Automation().GetTimeColName());
+                   t.cell(id, t->Automation().GetDateColName()) + QLatin1Char('|') +
+                   t.cell(id, t->Automation().GetTimeColName());
     return out;
 }
 
@@ -395,8 +398,8 @@ TEST(UnknownGridStorage, ATypedTableLoadsWithoutTheNextSampleMark)
         ASSERT_TRUE(t->SetDataAcquireModeHelper(c.fromInstrument));
         for (const char* id : {"S1", "S2"})
             ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
-        if (auto* ids =
-                dynamic_cast<PhotoTbl::CSampleIDColNode*>(t->Model().FindColumnByType(PhotoTbl::colSampleId))) {
+        if (auto* ids = dynamic_cast<PhotoTbl::CSampleIDColNode*>(
+                t->Model().FindColumnByType(PhotoTbl::colSampleId))) {
             const QString first = QStringLiteral("S1");
             ids->SetCurrentSample(&first, 1);
         }
@@ -632,7 +635,8 @@ TEST(UnknownGridStorage, ATemplateWithIdsStartsAtItsFirstSample)
     TevGrid::ROWCOL row = 0, col = 0;
     ASSERT_TRUE(back->Grid()->GetCurrentCell(row, col));
     EXPECT_EQ(row, 1u);
-    const auto* ids = static_cast<PhotoTbl::CSampleIDColNode*>(back->Model().FindColumnByType(PhotoTbl::colSampleId));
+    const auto* ids =
+        static_cast<PhotoTbl::CSampleIDColNode*>(back->Model().FindColumnByType(PhotoTbl::colSampleId));
     EXPECT_EQ(ids->m_strNextSample, QStringLiteral("S1"));
     EXPECT_EQ(ids->m_nNextSampleRow, 1);
     EXPECT_EQ(back->RepeatState().GetCurrentEntryRow(), 0);
@@ -652,7 +656,8 @@ TEST(UnknownGridStorage, ATemplateKeepsNoPlaceForTheColumnsItLeftOut)
     // The headers up to the last column; an empty place shows as "-".
     const auto headers = [&] {
         QStringList shown;
-        const auto last = TevGrid::ROWCOL(back->Model().GetColumnTblPos(back->Automation().GetCommentsColName()));
+        const auto last =
+            TevGrid::ROWCOL(back->Model().GetColumnTblPos(back->Automation().GetCommentsColName()));
         for (TevGrid::ROWCOL c = 1; c <= last; ++c) {
             const QString h = back->Grid()->GetValueRowCol(0, c);
             shown << (h.isEmpty() ? QStringLiteral("-") : h);

@@ -34,7 +34,7 @@ public:
         y.vt = VT_R8;
         y.dblVal = value;
         control->Automation().AddInstrumentData(column, sample, QString::fromLatin1(type), x, y,
-                                   QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
+                                                QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
     }
 
     // Samples <stem>1, <stem>2, ... added and read into column in turn, one for each value.

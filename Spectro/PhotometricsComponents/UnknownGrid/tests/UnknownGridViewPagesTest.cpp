@@ -196,7 +196,8 @@ TEST_F(UnknownGridViewPages, ShowAllShowsEveryEntryAlsoBesideDeletedOnes)
     {
         Table t;
         addSamples(t);
-        ASSERT_TRUE(t->RowOperations().DeleteTblRowsWithUndo(t->Model().GetRowPosBySampleIdName(QStringLiteral("S1")), FALSE));
+        ASSERT_TRUE(t->RowOperations().DeleteTblRowsWithUndo(
+            t->Model().GetRowPosBySampleIdName(QStringLiteral("S1")), FALSE));
         t->SampleRows().HideSampleRow(QStringLiteral("S2"), FALSE);
         t->SampleRows().HideSampleRow(QStringLiteral("S3"), FALSE);
         Rows page(t.control);
@@ -206,8 +207,8 @@ TEST_F(UnknownGridViewPages, ShowAllShowsEveryEntryAlsoBesideDeletedOnes)
             EXPECT_EQ(state, QStringLiteral("Show")) << name.toStdString();
         EXPECT_TRUE(rowShown(t, QStringLiteral("S2")));
         EXPECT_TRUE(rowShown(t, QStringLiteral("S3")));
-        EXPECT_FALSE(
-            t->Grid()->IsRowHidden(TevGrid::ROWCOL(t->Model().GetRowPosBySampleIdName(QStringLiteral("S3")))));
+        EXPECT_FALSE(t->Grid()->IsRowHidden(
+            TevGrid::ROWCOL(t->Model().GetRowPosBySampleIdName(QStringLiteral("S3")))));
     }
 }
 
