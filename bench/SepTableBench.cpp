@@ -37,7 +37,7 @@ Control makeTable()
     const QString laboratory = SepGrid::sepString(SepGrid::IDS_SEP_LAB_CONC);
     const QString predicted = SepGrid::sepString(SepGrid::IDS_SEP_PREDICTED);
     for (int i = 1; i <= kSamples; ++i) {
-        t->AddRow(id(i));
+        t->Automation().AddRow(id(i));
         t->AddData(laboratory, id(i), Variant::fromDouble(10.0));
         t->AddData(predicted, id(i), Variant::fromDouble(10.0 + 0.001 * i));
     }
@@ -50,7 +50,7 @@ int shownSamples(CSepGridCtrl& t)
 {
     int n = 0;
     for (TevGrid::ROWCOL r = 1; r <= t.Grid()->GetRowCount(); ++r)
-        if (!t.SampleIdAtRow(int(r)).isEmpty())
+        if (!t.View().SampleIdAtRow(int(r)).isEmpty())
             ++n;
     return n;
 }

@@ -28,8 +28,8 @@ void read(CStandardGridCtrl& t, const QString& sample, double value)
     x.dblVal = 500.0;
     y.vt = VT_R8;
     y.dblVal = value;
-    t.AddInstrumentData(QStringLiteral("A500"), sample, QStringLiteral("S"), x, y, QStringLiteral("10:00:00"),
-                        QStringLiteral("2026-12-14"));
+    t.Automation().AddInstrumentData(QStringLiteral("A500"), sample, QStringLiteral("S"), x, y,
+                                     QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
 }
 
 QString id(int i)
@@ -44,11 +44,11 @@ Control makeTable(int rows)
     t->AddRef();
     t->resize(1200, 800);
     t->OnCreate();
-    t->AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString());
-    t->AddWavelengthColParams(QStringLiteral("A500"), 0, 0, 500.0, 500.0);
+    t->Automation().AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString());
+    t->Automation().AddWavelengthColParams(QStringLiteral("A500"), 0, 0, 500.0, 500.0);
     t->EntryState().SetCurveColumnName(QStringLiteral("A500"));
     for (int i = 1; i <= rows; ++i) {
-        t->AddRow(id(i));
+        t->Automation().AddRow(id(i));
         read(*t, id(i), 0.001 * i);
     }
     return t;
@@ -61,7 +61,7 @@ void BM_AddInstrumentDataAtLastRow(benchmark::State& state)
     int next = kRows + 1;
     for (auto _ : state) {
         state.PauseTiming();
-        t->AddRow(id(next));
+        t->Automation().AddRow(id(next));
         state.ResumeTiming();
         read(*t, id(next), 0.5);
         ++next;
@@ -109,12 +109,12 @@ Control makeRepeatTable(int sets)
     t->AddRef();
     t->resize(1200, 800);
     t->OnCreate();
-    t->AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString());
-    t->AddWavelengthColParams(QStringLiteral("A500"), 0, 0, 500.0, 500.0);
+    t->Automation().AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString());
+    t->Automation().AddWavelengthColParams(QStringLiteral("A500"), 0, 0, 500.0, 500.0);
     t->EntryState().SetCurveColumnName(QStringLiteral("A500"));
     t->SetRepeatCount(3);
     for (int i = 1; i <= sets; ++i) {
-        t->AddRow(id(i));
+        t->Automation().AddRow(id(i));
         for (int k = 0; k < 3; ++k)
             read(*t, id(i), 0.001 * i + 0.0001 * k);
     }
@@ -130,7 +130,7 @@ void BM_Delete500RowsOfRepeatedStandards(benchmark::State& state)
         // Every fourth standard's average row, each taking its three repeats along.
         for (int i = 1; i <= kRows / 4; i += 4) {
             TevGrid::CGXRange rows;
-            rows.SetRows(TevGrid::ROWCOL(t->GetRowPosBySampleIdName(id(i) + QStringLiteral("-Avg"))));
+            rows.SetRows(TevGrid::ROWCOL(t->Model().GetRowPosBySampleIdName(id(i) + QStringLiteral("-Avg"))));
             t->Grid()->SelectRange(rows, TRUE);
         }
         state.ResumeTiming();

@@ -33,8 +33,8 @@ void read(CUnknownGridCtrl& t, const QString& column, const QString& sample, dou
     x.dblVal = 500.0;
     y.vt = VT_R8;
     y.dblVal = value;
-    t.AddInstrumentData(column, sample, QString::fromLatin1(type), x, y, QStringLiteral("10:00:00"),
-                        QStringLiteral("2026-12-14"));
+    t.Automation().AddInstrumentData(column, sample, QString::fromLatin1(type), x, y,
+                                     QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
 }
 
 QString wavelength(int i)
@@ -48,16 +48,17 @@ Control makeTable()
     t->AddRef();
     t->resize(1200, 800);
     t->OnCreate();
-    t->CalibrationData().m_strName = QStringLiteral("Method1");
+    t->Model().Calibration().m_strName = QStringLiteral("Method1");
     for (int i = 1; i <= 5; ++i) {
-        t->AddWavelengthColumn(wavelength(i), TRUE, QString());
-        t->AddWavelengthColParams(wavelength(i), 0, 0, 400.0 + 20 * i, 400.0 + 20 * i);
+        t->Automation().AddWavelengthColumn(wavelength(i), TRUE, QString());
+        t->Automation().AddWavelengthColParams(wavelength(i), 0, 0, 400.0 + 20 * i, 400.0 + 20 * i);
     }
     for (int i = 1; i <= 5; ++i) {
         const QString name = QStringLiteral("E%1").arg(i);
-        t->AddEquationColumn(name, TRUE, QString(), QString(), QString());
+        t->Automation().AddEquationColumn(name, TRUE, QString(), QString(), QString());
         const QString formula = QStringLiteral("(%1*%2)").arg(wavelength(i)).arg(i + 1);
-        t->AddEquationsColParams(name, 0, formula, formula, wavelength(i), QString(), QString(), QString());
+        t->Automation().AddEquationsColParams(name, 0, formula, formula, wavelength(i), QString(), QString(),
+                                              QString());
     }
     t->AddPassFailColumn(QStringLiteral("PF"), TRUE, QString(), QString(), QString());
     t->AddPassFailColParams(QStringLiteral("PF"), 1, QStringLiteral("(W1>0.5)"), QStringLiteral("W1>0.5"),
@@ -65,10 +66,10 @@ Control makeTable()
     t->AddArithmeticColumn(QStringLiteral("AR"), TRUE, QString(), QString(), QString());
     t->AddArithmeticColParams(QStringLiteral("AR"), 1, QStringLiteral("(W2+1)"), QStringLiteral("W2+1"),
                               QStringLiteral("W2"), 1.0);
-    t->AddFactorColumn(QStringLiteral("F"), TRUE);
+    t->Automation().AddFactorColumn(QStringLiteral("F"), TRUE);
     t->SetMeasuringMode(2);
-    t->DoBlanks(1);
-    t->AddRow(QStringLiteral("Blank1"));
+    t->Automation().DoBlanks(1);
+    t->Automation().AddRow(QStringLiteral("Blank1"));
     for (int i = 1; i <= 5; ++i)
         read(*t, wavelength(i), QStringLiteral("Blank1"), 0.01, "B");
     return t;
@@ -78,7 +79,7 @@ void addSamples(CUnknownGridCtrl& t, int from, int to)
 {
     for (int s = from; s <= to; ++s) {
         const QString id = QStringLiteral("S%1").arg(s);
-        t.AddRow(id);
+        t.Automation().AddRow(id);
         for (int i = 1; i <= 5; ++i)
             read(t, wavelength(i), id, 0.1 + 0.001 * (s % 900) + 0.01 * i, "U");
     }
@@ -138,7 +139,7 @@ void BM_AddInstrumentDataAtLastRow(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         const QString id = QStringLiteral("S%1").arg(next++);
-        t.AddRow(id);
+        t.Automation().AddRow(id);
         state.ResumeTiming();
         read(t, wavelength(1), id, 0.4, "U");
     }

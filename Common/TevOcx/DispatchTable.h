@@ -344,6 +344,15 @@ public:
                 }};
     }
 
+    // A method of a part the control holds; Part is the control's member that hands out the part.
+    template <auto Part, auto M> static Member partMethod(DISPID id, const char* name)
+    {
+        return {id, name, DispatchKind::Method, Detail::Signature<decltype(M)>::args,
+                [](Control& control, WORD, DispatchCall& call) -> HRESULT {
+                    return Detail::invokeMember((control.*Part)(), M, call);
+                }};
+    }
+
     // A method answering an SCODE: 0 is its success, after which its out arguments are written.
     template <auto M> static Member scodeMethod(DISPID id, const char* name)
     {

@@ -2,7 +2,7 @@
 
 #include "Common/TevOcx/TevOleControl.h"
 #include "Spectro/Photometric/Controls/DispatchArgs.h"
-#include "Spectro/PhotometricsComponents/PhotoTbl/IPhotoTable.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
 
 namespace Photometric {
 
@@ -234,7 +234,9 @@ LONG CTableGrid::number(DISPID id, std::initializer_list<const VARIANT*> args)
 
 PhotoTbl::IPhotoTable* CTableGrid::photoTable() const
 {
-    return dynamic_cast<PhotoTbl::IPhotoTable*>(TevOcx::CTevOleControl::FromUnknown(GetControlUnknown()));
+    auto* table =
+        dynamic_cast<PhotoTbl::CPhotoTblCtrl*>(TevOcx::CTevOleControl::FromUnknown(GetControlUnknown()));
+    return table ? &table->Automation() : nullptr;
 }
 
 void CTableGrid::SetAutoFillSelected(BOOL on)

@@ -16,12 +16,12 @@ QString CTableRepeatState::AverageRowName(const QString& sampleId)
 
 bool CTableEquations::IsPendingBlankRow(int row)
 {
-    if (!m_table.BlankManager().HasPendingBlanks())
+    if (!m_table.Blanks().BlankManager().HasPendingBlanks())
         return false;
-    QString id = m_table.SampleIdAtRow(row);
+    QString id = m_table.View().SampleIdAtRow(row);
     if (m_table.RepeatState().GetRepetitionCount() > 1)
         id = CTableRepeatState::AverageRowName(id);
-    return m_table.BlankManager().IsPendingBlank(&id);
+    return m_table.Blanks().BlankManager().IsPendingBlank(&id);
 }
 
 void CTableBlanks::GetBlankSampleIds(QStringList& ids) const
@@ -88,7 +88,7 @@ void CTableBlanks::UpdateBlankInfluenceOnEquationCols(short row)
         for (short r = row; r >= 1; --r) {
             if (!m_blankManager.m_bDoingBlanks || m_table.IsBlankRow(r))
                 continue;
-            const QString id = m_table.SampleIdAtRow(r);
+            const QString id = m_table.View().SampleIdAtRow(r);
             if (id.isEmpty())
                 continue;
             const QString blank = wave.GetCellBlankName(id);
@@ -122,13 +122,13 @@ BOOL CTableBlanks::StoreWavelengthReading(CWavelengthColNode& column, short row,
         if (index >= 0)
             column.SetCellValueAt(index, text, value, &blankId);
     }
-    if (!blankId.isEmpty() && m_table.GetRowPosBySampleIdName(blankId) >= 1 &&
-        m_table.IsSampleIdExcludeBitOn(blankId) == 0) {
+    if (!blankId.isEmpty() && m_table.Model().GetRowPosBySampleIdName(blankId) >= 1 &&
+        m_table.Model().IsSampleIdExcludeBitOn(blankId) == 0) {
         column.SetCellMarker(1, &sampleId);
         value = column.GetCellValue(sampleId, &blankId);
     }
     text = isValidValue(value) ? FormatNumber(value, m_table.EntryState().GetDigitFormat()) : InvalidText();
-    m_table.SetCellText(row, gridCol, text);
+    m_table.View().SetCellText(row, gridCol, text);
     return TRUE;
 }
 
@@ -150,11 +150,11 @@ CTableBlanks::BlankPass CTableBlanks::ApplyBlankToColumnRows(CWavelengthColNode&
 {
     BlankPass pass;
     for (short r = start; m_table.Grid() && TevGrid::ROWCOL(r) <= m_table.Grid()->GetRowCount(); ++r) {
-        const QString sample = m_table.SampleIdAtRow(r);
+        const QString sample = m_table.View().SampleIdAtRow(r);
         if (sample.isEmpty() || m_table.IsBlankRow(r))
             break;
         pass.visited = true;
-        const short type = m_table.GetSampleIDType(r);
+        const short type = m_table.SampleRows().GetSampleIDType(r);
         if (type == sampleStdDev || type == sampleStdErr) {
             // The spread of the repeats follows the blank too (a ratio mode scales it).
             m_table.RepeatRows().RecalculateRawStatistics(column.m_strName, sample, column.m_nTablePos, r);
@@ -167,10 +167,10 @@ CTableBlanks::BlankPass CTableBlanks::ApplyBlankToColumnRows(CWavelengthColNode&
         column.SetCellMarker(withdraw ? 0 : 1, &sample);
         const double value = column.GetCellValue(sample, withdraw ? nullptr : &blank);
         if (isValidValue(value))
-            m_table.SetCellText(r, column.m_nTablePos,
-                                FormatNumber(value, m_table.EntryState().GetDigitFormat()));
+            m_table.View().SetCellText(r, column.m_nTablePos,
+                                       FormatNumber(value, m_table.EntryState().GetDigitFormat()));
         else if (showInvalid)
-            m_table.SetCellText(r, column.m_nTablePos, InvalidText());
+            m_table.View().SetCellText(r, column.m_nTablePos, InvalidText());
         pass.changed = pass.changed || isValidValue(value) || showInvalid;
     }
     return pass;

@@ -179,7 +179,7 @@ BOOL CColProperties::OnInitDialog()
 {
     CCSHelpPPG::OnInitDialog();
     if (m_table)
-        if (const CColumnNode* column = m_table->FindColumnByTblPos(m_nTablePos, FALSE))
+        if (const CColumnNode* column = m_table->Model().FindColumnByTblPos(m_nTablePos, FALSE))
             UpdateControls(*column);
     EnableStepValue();
     UpdateData(FALSE);

@@ -17,8 +17,8 @@ void FillColumnEntries(CEntriesListCtrl& list, const CPhotoTblCtrl& table, const
 {
     // The sample-ID column names the rows: it is never listed, nor is a deleted column.
     std::vector<const CColumnNode*> listed;
-    for (int i = 0; i < table.GetColumnListCount(); ++i) {
-        const CColumnNode* column = table.GetColumnAt(i);
+    for (int i = 0; i < table.Model().GetColumnListCount(); ++i) {
+        const CColumnNode* column = table.Model().GetColumnAt(i);
         if (column && column->m_nColumnType != colSampleId && !column->m_bDeleted && !column->IsPurged())
             listed.push_back(column);
     }
@@ -32,12 +32,12 @@ void FillColumnEntries(CEntriesListCtrl& list, const CPhotoTblCtrl& table, const
 
 void ShowAllColumnEntries(CEntriesListCtrl& list, CPhotoTblCtrl& table, const EntryStatusText& status)
 {
-    for (int i = 0; i < table.GetColumnListCount(); ++i) {
-        const CColumnNode* column = table.GetColumnAt(i);
+    for (int i = 0; i < table.Model().GetColumnListCount(); ++i) {
+        const CColumnNode* column = table.Model().GetColumnAt(i);
         if (!column || column->m_bDeleted || column->IsPurged())
             continue;
         const QString name = column->m_strName;
-        if (table.ShowColumnByName(name))
+        if (table.Placement().ShowColumnByName(name))
             list.SetEntryStatus(list.EntryOf(name), status(true));
     }
     list.ClearSelection();
@@ -46,10 +46,10 @@ void ShowAllColumnEntries(CEntriesListCtrl& list, CPhotoTblCtrl& table, const En
 void ToggleColumnEntry(CEntriesListCtrl& list, CPhotoTblCtrl& table, const QString& column, int entry,
                        const EntryStatusText& status)
 {
-    if (table.GetColumnShownFlag(column)) {
-        if (table.HideColumnByName(column))
+    if (table.Model().GetColumnShownFlag(column)) {
+        if (table.Placement().HideColumnByName(column))
             list.SetEntryStatus(entry, status(false));
-    } else if (table.ShowColumnByName(column)) {
+    } else if (table.Placement().ShowColumnByName(column)) {
         list.SetEntryStatus(entry, status(true));
     }
     list.ClearSelection();

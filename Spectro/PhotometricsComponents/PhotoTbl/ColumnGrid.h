@@ -1,4 +1,4 @@
-// What a column writes into the table's grid, or asks of it. The table control implements it; the
+// What a column writes into the table's grid, or asks of it. The table's view (CTableView) implements it; the
 // columns never reach the grid window themselves. Rows and columns are the grid's (1-based, the
 // row headers in column 0).
 #pragma once

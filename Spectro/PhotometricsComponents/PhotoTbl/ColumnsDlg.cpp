@@ -96,7 +96,8 @@ void CColumnsDlg::showOrHideSelected(bool show)
         return;
     m_pList->ApplyToSelection(
         [this, show](const QString& name) {
-            return show ? m_table->ShowColumnByName(name) : m_table->HideColumnByName(name);
+            return show ? m_table->Placement().ShowColumnByName(name)
+                        : m_table->Placement().HideColumnByName(name);
         },
         statusText(show));
 }

@@ -20,13 +20,13 @@ constexpr short kWeightingFactorKind = 19;
 
 double CTableEquations::CurveWeight(const QString& sampleId) const
 {
-    CColumnNode* factor = m_table.FindColumnByType(colFactor);
+    CColumnNode* factor = m_table.Model().FindColumnByType(colFactor);
     if (!factor)
         return m_table.GetTableKind() == tableStandards ? kInvalidValue : 1.0;
     if (factor->m_nColumnKind != kWeightingFactorKind)
         return 1.0;
     double value = kInvalidValue;
-    const short row = m_table.GetRowPosBySampleIdName(sampleId);
+    const short row = m_table.Model().GetRowPosBySampleIdName(sampleId);
     if (row >= 1)
         factor->GetValue(row, value);
     return value;
@@ -36,9 +36,10 @@ void CTableEquations::SendCalCurveDataEvent(const QString& sampleId, const QStri
 {
     try {
         const double weight = CurveWeight(sampleId);
-        const short row = m_table.GetRowPosBySampleIdName(sampleId);
+        const short row = m_table.Model().GetRowPosBySampleIdName(sampleId);
         if (!IsBlankRow(row) && m_table.EntryState().GetEventFlag())
-            emit m_table.CalCurveData(m_table.GetSampleIDCurrentTblPos(sampleId), column, value, weight);
+            emit m_table.CalCurveData(m_table.Model().GetSampleIDCurrentTblPos(sampleId), column, value,
+                                      weight);
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("Table: SendCalCurveDataEvent()."));
     }
@@ -52,13 +53,14 @@ void CTableEquations::FireCalCurveData(const QString& sampleId, const QString& c
         return;
     double value = kInvalidValue;
     ParseNumber(valueText, value);
-    emit m_table.CalCurveData(m_table.GetSampleIDCurrentTblPos(sampleId), column, value, weight);
+    emit m_table.CalCurveData(m_table.Model().GetSampleIDCurrentTblPos(sampleId), column, value, weight);
 }
 
 void CTableEquations::SendExcludedSampleIDToClient(const QString& sampleId, BOOL excluded)
 {
     try {
-        CColumnNode* curve = m_table.FindColumnByName(m_table.EntryState().GetCurveColumnName(), FALSE);
+        CColumnNode* curve =
+            m_table.Model().FindColumnByName(m_table.EntryState().GetCurveColumnName(), FALSE);
         if (!curve)
             return;
         double value = kInvalidValue;
@@ -69,7 +71,7 @@ void CTableEquations::SendExcludedSampleIDToClient(const QString& sampleId, BOOL
             w->GetData(sampleId, &v, 0);
             value = v.dblVal;
         } else if (curve->m_nColumnType == colEquation) {
-            const short row = m_table.GetRowPosBySampleIdName(sampleId);
+            const short row = m_table.Model().GetRowPosBySampleIdName(sampleId);
             if (row >= 1)
                 curve->GetValue(row, value);
         } else {
@@ -78,7 +80,7 @@ void CTableEquations::SendExcludedSampleIDToClient(const QString& sampleId, BOOL
         if (value == kInvalidValue || !m_table.EntryState().GetEventFlag())
             return;
         if (IsBlankActive() &&
-            sampleId.compare(m_table.BlankManager().GetCurrentBlank(), Qt::CaseInsensitive) == 0)
+            sampleId.compare(m_table.Blanks().BlankManager().GetCurrentBlank(), Qt::CaseInsensitive) == 0)
             return;
         emit m_table.ExcludeSampleID(sampleId, value, excluded != FALSE);
     } catch (const std::bad_alloc&) {
@@ -91,7 +93,7 @@ BOOL CTableEquations::HasValidCell(const QString& columnName, short row, BOOL ac
     // A row beyond the grid (or none) is not checked.
     if (!m_table.Grid() || row < 1 || ROWCOL(row) > m_table.Grid()->GetRowCount())
         return TRUE;
-    const CColumnNode& column = m_table.checkedColumn(m_table.FindColumnByName(columnName, FALSE));
+    const CColumnNode& column = m_table.checkedColumn(m_table.Model().FindColumnByName(columnName, FALSE));
     const QString text = m_table.Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(column.m_nTablePos));
     return !text.isEmpty() && (acceptMarker || text != InvalidText());
 }
@@ -103,7 +105,7 @@ void CTableEquations::ComputeForRow(const QString& sampleName, const QString& co
         m_table.MarkModified();
         m_table.EntryState().SetHasRowData(TRUE);
     };
-    const short blankRow = m_table.GetRowPosBySampleIdName(sampleName);
+    const short blankRow = m_table.Model().GetRowPosBySampleIdName(sampleName);
     if (!m_table.EntryState().GetCurveColumnName().isEmpty() &&
         columnName.compare(m_table.EntryState().GetCurveColumnName(), Qt::CaseInsensitive) == 0) {
         if (!IsBlankRow(blankRow))
@@ -120,8 +122,8 @@ void CTableEquations::ComputeForRow(const QString& sampleName, const QString& co
             !HasValidCell(equation.m_strName, row, acceptMarker))
             continue;
         if (m_table.EntryState().GetEventFlag())
-            emit m_table.EquationData(m_table.GetSampleIDCurrentTblPos(sampleName), equation.m_strName,
-                                      computed, sampleName);
+            emit m_table.EquationData(m_table.Model().GetSampleIDCurrentTblPos(sampleName),
+                                      equation.m_strName, computed, sampleName);
         if (equation.m_strName.compare(m_table.EntryState().GetCurveColumnName(), Qt::CaseInsensitive) == 0)
             SendCalCurveDataEvent(sampleName, equation.m_strName, computed);
         changed();

@@ -130,12 +130,12 @@ double CTableEquations::PutCellValue(CEquationColNode& column, short row, short 
                                      double value, BOOL write)
 {
     if (!write) {
-        m_table.SetCellText(row, gridCol, text);
+        m_table.View().SetCellText(row, gridCol, text);
         return value == kInvalidValue ? kInvalidValue : 0.0;
     }
     if (m_table.EntryState().IsRawWrite()) {
         m_table.EntryState().SetRawWrite(FALSE);
-        m_table.SetCellText(row, gridCol, text);
+        m_table.View().SetCellText(row, gridCol, text);
         return 0.0;
     }
     double parsed = 0.0;
@@ -149,7 +149,7 @@ double CTableEquations::PutCellValue(CEquationColNode& column, short row, short 
     }
     if (m_table.Grid())
         m_table.Grid()->MakeCellEditable(&column, TevGrid::ROWCOL(row), gridCol, FALSE);
-    m_table.SetCellText(row, gridCol, shown);
+    m_table.View().SetCellText(row, gridCol, shown);
     if (CCellData* cell = column.FindCellAtRow(row))
         column.SetCellValue(cell->m_nArrayPos, text, value);
     return result;
@@ -165,11 +165,11 @@ BOOL CTableEquations::EvaluateColumn(CEquationColNode* column, double& value, BO
     GetEquationOperands(column->m_strFormula, operands);
     int status = 0;
     for (short row = 1; TevGrid::ROWCOL(row) < m_table.Grid()->GetRowCount(); ++row) {
-        if (FormulaSkipsRowType(m_table.GetSampleIDType(row), true))
+        if (FormulaSkipsRowType(m_table.SampleRows().GetSampleIDType(row), true))
             continue;
         bool present = true;
         for (const QString& name : operands) {
-            const CColumnNode* c = m_table.FindColumnByName(name, FALSE);
+            const CColumnNode* c = m_table.Model().FindColumnByName(name, FALSE);
             const QString t =
                 c && c->m_nTablePos >= 1
                     ? m_table.Grid()->GetValueRowCol(TevGrid::ROWCOL(row), TevGrid::ROWCOL(c->m_nTablePos))
@@ -214,28 +214,29 @@ int CTableEquations::EvaluateRow(CEquationColNode& column, short row, double& va
         status = column.ComputeThreeWavelength(text, v, this, row);
         break;
     case 7: {
-        const QString id = m_table.SampleIdAtRow(row);
+        const QString id = m_table.View().SampleIdAtRow(row);
         if (column.m_bHasMeanRow && id.compare(column.m_strMeanRowName, Qt::CaseInsensitive) == 0) {
             status = column.ComputeMean(text, v);
             if (write)
                 value = PutCellValue(column, row, column.m_nTablePos, text, v, status);
-            m_table.SetSampleType(id, sampleStatMean);
+            m_table.Model().SetSampleType(id, sampleStatMean);
         }
         if (column.m_bHasSDRow && id.compare(column.m_strSDRowName, Qt::CaseInsensitive) == 0) {
             status = column.ComputeStdDev(text, v);
             if (write)
                 value = PutCellValue(column, row, column.m_nTablePos, text, v, status);
-            m_table.SetSampleType(id, sampleStatStdDev);
+            m_table.Model().SetSampleType(id, sampleStatStdDev);
         }
         return status == 1;
     }
     default: {
-        if (!IsUsableFormula(column.m_strFormula) || FormulaSkipsRowType(m_table.GetSampleIDType(row), false))
+        if (!IsUsableFormula(column.m_strFormula) ||
+            FormulaSkipsRowType(m_table.SampleRows().GetSampleIDType(row), false))
             return 0;
         QStringList operands;
         GetEquationOperands(column.m_strFormula, operands);
         for (const QString& name : operands) {
-            const CColumnNode* c = m_table.FindColumnByName(name, FALSE);
+            const CColumnNode* c = m_table.Model().FindColumnByName(name, FALSE);
             if (!c || c->m_nTablePos < 1 || !m_table.Grid() ||
                 m_table.Grid()
                     ->GetValueRowCol(TevGrid::ROWCOL(row), TevGrid::ROWCOL(c->m_nTablePos))
@@ -257,10 +258,10 @@ BOOL CTableEquations::GetOperandValue(short row, const QString& name, double& va
 {
     if (!m_table.Grid() || row < 1 || TevGrid::ROWCOL(row) > m_table.Grid()->GetRowCount())
         return FALSE;
-    CColumnNode* column = m_table.FindColumnByName(name, FALSE);
+    CColumnNode* column = m_table.Model().FindColumnByName(name, FALSE);
     if (!column)
         return FALSE;
-    const QString id = m_table.SampleIdAtRow(row);
+    const QString id = m_table.View().SampleIdAtRow(row);
     switch (column->m_nColumnType) {
     case colConcentration:
     case colFactor:
@@ -270,8 +271,8 @@ BOOL CTableEquations::GetOperandValue(short row, const QString& name, double& va
         return TRUE;
     case colWavelength: {
         auto& wave = static_cast<CWavelengthColNode&>(*column);
-        const bool doing = m_table.BlankManager().m_bDoingBlanks;
-        if (m_table.IsSampleIdExcludeBitOn(id) == 1 || !doing || IsBlankRow(row)) {
+        const bool doing = m_table.Blanks().BlankManager().m_bDoingBlanks;
+        if (m_table.Model().IsSampleIdExcludeBitOn(id) == 1 || !doing || IsBlankRow(row)) {
             if (doing)
                 wave.SetCellMarker(0, &id);
             value = wave.GetCellValue(id, nullptr);

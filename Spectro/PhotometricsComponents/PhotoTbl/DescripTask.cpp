@@ -40,7 +40,7 @@ HRESULT CDescripTask::Apply(CPhotoTblCtrl& table)
     }
     // The row is found by its sample: a table that did not restore it has another sample in that
     // row now, which must not go.
-    const short row = table.GetRowPosBySampleIdName(m_strText);
+    const short row = table.Model().GetRowPosBySampleIdName(m_strText);
     if (row >= 1) {
         table.DeleteTblRows(row, TRUE, FALSE, 0);
         if (table.EntryState().GetEventFlag())

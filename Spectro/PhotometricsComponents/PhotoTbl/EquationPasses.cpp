@@ -60,14 +60,14 @@ BOOL CTableEquations::operandCellsValid(const QStringList& operands, short row, 
     if (!m_table.Grid() || row < 1 || ROWCOL(row) > m_table.Grid()->GetRowCount())
         return TRUE;
     for (const QString& name : operands) {
-        const CColumnNode* c = m_table.FindColumnByName(name, FALSE);
+        const CColumnNode* c = m_table.Model().FindColumnByName(name, FALSE);
         const auto* equation = dynamic_cast<const CEquationColNode*>(c);
         if (equation && equation->m_nEquationKind == kStatisticsSdKind) {
             // A statistics column's SD stands in a row of its own.
             bool found = false;
             const short top = short(std::max<ROWCOL>(m_table.Grid()->GetRowCount(), ROWCOL(row)));
             for (short r = top; r >= 2 && !found; --r) {
-                const short type = m_table.GetSampleIDType(r);
+                const short type = m_table.SampleRows().GetSampleIDType(r);
                 found = (type == sampleStatMean || type == sampleStatStdDev) &&
                         ROWCOL(r) <= m_table.Grid()->GetRowCount() &&
                         !m_table.Grid()->GetValueRowCol(ROWCOL(r), ROWCOL(c->m_nTablePos)).isEmpty();
@@ -136,7 +136,7 @@ void CTableEquations::ComputeForCurve(const QString& sampleName, const QString& 
                 continue;
             if (m_table.GetTableKind() != tableSep && !blankRow) {
                 if (m_table.EntryState().GetEventFlag())
-                    emit m_table.EquationData(m_table.GetSampleIDCurrentTblPos(sampleName),
+                    emit m_table.EquationData(m_table.Model().GetSampleIDCurrentTblPos(sampleName),
                                               equation.m_strName, computed, sampleName);
                 if (equation.m_strName.compare(m_table.EntryState().GetCurveColumnName(),
                                                Qt::CaseInsensitive) == 0)
@@ -155,8 +155,8 @@ void CTableEquations::ComputeForCurve(const QString& sampleName, const QString& 
 void CTableEquations::CalculateAllEquationCols(BOOL write)
 {
     QStringList ids;
-    m_table.GetSampleIdNames(ids);
-    CColumnNode* idColumn = m_table.FindColumnByType(colSampleId);
+    m_table.Model().GetSampleIdNames(ids);
+    CColumnNode* idColumn = m_table.Model().FindColumnByType(colSampleId);
     for (const auto& c : m_table.Model().Columns()) {
         if (c->m_bDeleted || c->m_nColumnType != colEquation)
             continue;
@@ -167,7 +167,7 @@ void CTableEquations::CalculateAllEquationCols(BOOL write)
             continue;
         }
         for (const QString& id : ids) {
-            const short row = m_table.GetRowPosBySampleIdName(id);
+            const short row = m_table.Model().GetRowPosBySampleIdName(id);
             if (row < 1 || !m_table.HasAllWavelengthReadings(row) ||
                 (idColumn && idColumn->GetCellType(id, FALSE) == sampleBlank))
                 continue;
@@ -190,9 +190,9 @@ void CTableEquations::CalculateAllAvgEquationCols(BOOL write)
 {
     try {
         QStringList ids;
-        m_table.GetSampleIdNames(ids);
+        m_table.Model().GetSampleIdNames(ids);
         for (const QString& id : ids) {
-            const short row = m_table.GetSampleIDCurrentTblPos(id);
+            const short row = m_table.Model().GetSampleIDCurrentTblPos(id);
             m_table.RepeatState().SetAveragingFlag(TRUE);
             m_table.CalculateRowEquationCols(row, write);
             m_table.RepeatState().SetAveragingFlag(FALSE);
@@ -208,7 +208,8 @@ void CTableEquations::CalculateAllAvgEquationCols(short row, BOOL write)
     try {
         if (!m_table.Grid() || row < 1 || ROWCOL(row) > m_table.Grid()->GetRowCount())
             return;
-        if (m_table.GetSampleIDType(row) != sampleAverage || !m_table.HasAllWavelengthReadings(row))
+        if (m_table.SampleRows().GetSampleIDType(row) != sampleAverage ||
+            !m_table.HasAllWavelengthReadings(row))
             return;
         m_table.RepeatState().SetAveragingFlag(TRUE);
         m_table.CalculateRowEquationCols(row, write);

@@ -11,15 +11,15 @@ using TevGrid::ROWCOL;
 
 BOOL CPhotoTblCtrl::ToggleExclude(short row, short tablePos)
 {
-    if (!m_pGrid)
+    if (!Grid())
         return FALSE;
     ChangeLock lock(*this);
-    const short type = GetSampleIDType(row);
+    const short type = SampleRows().GetSampleIDType(row);
     const bool blank = IsBlankRow(row);
     const bool excludable = !blank && type != sampleRepeat && type != sampleBlankRepeat &&
                             type != sampleStdDev && type != sampleStdErr && HasAllWavelengthReadings(row);
     if (!excludable) {
-        m_pGrid->SetCellCheckValue(ROWCOL(row), ROWCOL(tablePos), FALSE);
+        Grid()->SetCellCheckValue(ROWCOL(row), ROWCOL(tablePos), FALSE);
         if (blank) {
             TevUtil::Message m;
             m.text = tableString(IDS_BLANK_NOT_EXCLUDED);
@@ -29,30 +29,30 @@ BOOL CPhotoTblCtrl::ToggleExclude(short row, short tablePos)
         }
         return FALSE;
     }
-    const UINT control = m_pGrid->ComposeStyleRowCol(ROWCOL(row), ROWCOL(tablePos)).GetControl();
+    const UINT control = Grid()->ComposeStyleRowCol(ROWCOL(row), ROWCOL(tablePos)).GetControl();
     const bool checked = control != kCellCheckBitmap; // a clear or unknown cell becomes checked
     const QString text = checked ? QStringLiteral("1") : QString();
-    m_pGrid->SetCellCheckValue(ROWCOL(row), ROWCOL(tablePos), checked);
-    m_pGrid->SetCellText(ROWCOL(row), ROWCOL(tablePos), text);
+    Grid()->SetCellCheckValue(ROWCOL(row), ROWCOL(tablePos), checked);
+    Grid()->SetCellText(ROWCOL(row), ROWCOL(tablePos), text);
     GetUserEdit(row, tablePos, text, kInvalidValue);
     return TRUE;
 }
 
 void CPhotoTblCtrl::NumberRowHeaders()
 {
-    if (m_pGrid) {
-        for (ROWCOL row = 1; row < m_pGrid->GetRowCount(); ++row)
-            m_pGrid->SetValueRange(TevGrid::CGXRange(row, 0), QString::number(row));
+    if (Grid()) {
+        for (ROWCOL row = 1; row < Grid()->GetRowCount(); ++row)
+            Grid()->SetValueRange(TevGrid::CGXRange(row, 0), QString::number(row));
     }
     FindNextRowToRead(TRUE);
 }
 
 short CPhotoTblCtrl::InsertRowAfter(const QString& sampleName)
 {
-    if (!m_pGrid)
+    if (!Grid())
         return 0;
-    const short rows = short(m_pGrid->GetRowCount());
-    short r = GetRowPosBySampleIdName(sampleName);
+    const short rows = short(Grid()->GetRowCount());
+    short r = Model().GetRowPosBySampleIdName(sampleName);
     const QString separator = tableString(IDS_REPEAT_SEPARATOR);
     const int dash = sampleName.indexOf(separator);
     const QString stem = dash < 0 ? sampleName : sampleName.left(dash);
@@ -78,19 +78,19 @@ short CPhotoTblCtrl::InsertRowAfter(const QString& sampleName)
     if (r == -1)
         return rows;
     if (r == rows) {
-        m_pGrid->AcceptRowCountToken(r);
+        Grid()->AcceptRowCountToken(r);
         return r;
     }
-    const QString shown = SampleIdAtRow(target);
+    const QString shown = View().SampleIdAtRow(target);
     if (shown.compare(name, Qt::CaseInsensitive) == 0)
         return target;
     if (shown.isEmpty() && target == r)
         return r;
-    m_pGrid->InsertRows(ROWCOL(target), 1);
-    m_pGrid->AddEntryRow();
+    Grid()->InsertRows(ROWCOL(target), 1);
+    Grid()->AddEntryRow();
     if (EntryState().m_nDataAcquireMode == 0)
         NumberRowHeaders();
-    SampleRows().RenumberRows(short(target + 1), short(m_pGrid->GetRowCount()), short(target + 1));
+    SampleRows().RenumberRows(short(target + 1), short(Grid()->GetRowCount()), short(target + 1));
     return target;
 }
 

@@ -54,7 +54,7 @@ HRESULT CTableAutomation::ValidateEquation(const QString& equation, QString& reb
 {
     QStringList names;
     for (short type : {short(colWavelength), short(colConcentration), short(colFactor), short(colEquation)})
-        m_table.GetColNamesOfType(names, type);
+        m_table.Model().GetColNamesOfType(names, type);
     TevCalc::CValidateEquation validator;
     QString text;
     const int result = validator.ValidateString(equation, text, names);
@@ -76,13 +76,13 @@ HRESULT CTableAutomation::ValidateEquation(const QString& equation, QString& reb
 
 LONG CPhotoTblCtrl::changeFixedName(short type, const QString& name)
 {
-    CColumnNode* column = FindColumnByType(type);
+    CColumnNode* column = Model().FindColumnByType(type);
     // The name becomes a stream name too.
     if (!column || !storable(name))
         return 1;
     column->m_strName = name;
-    if (m_pGrid && column->m_nTablePos >= 1)
-        m_pGrid->SetValueRange(TevGrid::CGXRange(0, TevGrid::ROWCOL(column->m_nTablePos)), name);
+    if (Grid() && column->m_nTablePos >= 1)
+        Grid()->SetValueRange(TevGrid::CGXRange(0, TevGrid::ROWCOL(column->m_nTablePos)), name);
     AddColumnHistory(name, 3);
     MarkModified();
     return 0;
@@ -91,7 +91,7 @@ LONG CPhotoTblCtrl::changeFixedName(short type, const QString& name)
 QStringList CTableAutomation::GetSampleIds() const
 {
     QStringList names;
-    m_table.GetSampleIdNames(names);
+    m_table.Model().GetSampleIdNames(names);
     if (!m_table.Grid()) {
         // Columns read before the window exist only in the pending list.
         for (const auto& c : m_table.Storage().PendingColumns())
@@ -102,7 +102,7 @@ QStringList CTableAutomation::GetSampleIds() const
     }
     QStringList out;
     for (const QString& id : names) {
-        const short row = m_table.GetRowPosBySampleIdName(id);
+        const short row = m_table.Model().GetRowPosBySampleIdName(id);
         const bool shown = m_table.Grid() && row >= 1 && !m_table.Grid()->IsRowHidden(TevGrid::ROWCOL(row));
         out.append(shown ? id : QString());
     }

@@ -9,15 +9,6 @@ namespace PhotoTbl {
 
 using TevGrid::ROWCOL;
 
-namespace {
-
-bool sameName(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-} // namespace
-
 CColumnNode& CPhotoTblCtrl::checkedColumn(CColumnNode* column) const
 {
     if (!column)
@@ -25,139 +16,16 @@ CColumnNode& CPhotoTblCtrl::checkedColumn(CColumnNode* column) const
     return *column;
 }
 
-BOOL CTableView::HasWavelengthReading(const QString& sampleId) const
-{
-    if (!m_pGrid)
-        return FALSE;
-    const short row = m_viewModel.GetRowPosBySampleIdName(sampleId);
-    if (row < 1 || ROWCOL(row) > m_pGrid->GetRowCount())
-        return FALSE;
-    for (const auto& c : m_viewModel.Columns())
-        if (!c->m_bDeleted && c->m_nColumnType == colWavelength &&
-            !m_pGrid->GetValueRowCol(ROWCOL(row), ROWCOL(c->m_nTablePos)).isEmpty())
-            return TRUE;
-    return FALSE;
-}
-
-DWORD CPhotoTblCtrl::GetColumnControlKind(CColumnNode& column) const
-{
-    switch (column.m_nColumnType) {
-    case colSampleId:
-    case colComments:
-    case colWavelength:
-    case colFactor:
-    case colEquation:
-        column.m_dwCellControl = kCellEdit;
-        break;
-    case colConcentration:
-        if (GetTableKind() == tableStandards)
-            column.m_dwCellControl = kCellEdit;
-        else if (GetTableKind() == tableSep)
-            column.m_dwCellControl = kCellStatic;
-        else
-            column.m_dwCellControl = EntryState().m_nDataAcquireMode != 0 ? kCellStatic : kCellEdit;
-        break;
-    default:
-        break;
-    }
-    return column.m_dwCellControl;
-}
-
-void CPhotoTblCtrl::ReOrderColTblPositions()
-{
-    if (!m_pGrid)
-        return;
-    for (ROWCOL a = 1; a <= m_pGrid->GetColCount(); ++a) {
-        const QString header = m_pGrid->GetValueRowCol(0, a);
-        if (header.isEmpty())
-            continue; // a free grid column
-        CColumnNode* found = nullptr;
-        for (const auto& c : m_model.Columns()) {
-            if (!c->IsPurged() && sameName(c->m_strName, header)) {
-                found = c.get();
-                break;
-            }
-        }
-        if (!found) {
-            ReportTableFailure(QStringLiteral("Table:ReOrderColTblPositions()."));
-            return;
-        }
-        found->m_nTablePos = short(a);
-    }
-}
-
-int CPhotoTblCtrl::SyncColumnTblPositions(BOOL includeDeleted)
-{
-    if (!m_pGrid)
-        return 0;
-    const ROWCOL count = m_pGrid->GetColCount();
-    for (ROWCOL a = 1; a <= count; ++a) {
-        const QString header = m_pGrid->GetValueRowCol(0, a);
-        if (header.isEmpty())
-            continue;
-        if (CColumnNode* c = FindColumnByName(header, includeDeleted); c && c->m_nTablePos != short(a))
-            c->m_nTablePos = short(a);
-    }
-    return int(count);
-}
-
-BOOL CPhotoTblCtrl::ShowColumnByName(const QString& name)
-{
-    CColumnNode* c = FindColumnByName(name, FALSE);
-    if (!c)
-        return TRUE;
-    c->m_bShown = TRUE;
-    if (m_pGrid && c->m_nTablePos >= 1) {
-        if (c->m_nWidth == 0)
-            c->m_nWidth = ComputeColumnWidth(c->m_strName,
-                                             c->m_nColumnKind != -1 ? c->m_nColumnKind : c->m_nColumnType);
-        m_pGrid->SetColWidth(ROWCOL(c->m_nTablePos), ROWCOL(c->m_nTablePos), c->m_nWidth);
-        m_pGrid->HideCols(ROWCOL(c->m_nTablePos), ROWCOL(c->m_nTablePos), FALSE);
-    }
-    return TRUE;
-}
-
-BOOL CPhotoTblCtrl::HideColumnByName(const QString& name)
-{
-    CColumnNode* c = FindColumnByName(name, FALSE);
-    if (!c)
-        return TRUE;
-    c->m_bShown = FALSE;
-    if (m_pGrid && c->m_nTablePos >= 1)
-        m_pGrid->HideCols(ROWCOL(c->m_nTablePos), ROWCOL(c->m_nTablePos), TRUE);
-    return TRUE;
-}
-
-void CPhotoTblCtrl::RenameColumnsOfType(const QString& newName, short type)
-{
-    for (auto& c : m_model.Columns()) {
-        if (!c->m_bDeleted && c->m_nColumnType == type) {
-            c->m_strName = newName;
-            if (m_pGrid && c->m_nTablePos >= 1)
-                m_pGrid->SetValueRange(TevGrid::CGXRange(0, ROWCOL(c->m_nTablePos)), newName);
-        }
-    }
-}
-
-void CPhotoTblCtrl::DeleteColumnByName(const QString& name)
-{
-    if (CColumnNode* c = FindColumnByName(name, FALSE)) {
-        c->SetDeleted(TRUE);
-        NotifyPagesChanged();
-        MarkModified();
-    }
-}
-
 // ---- IEquationHost ----
 
 QString CTableEquations::GetSampleIdRowName(int row)
 {
-    return m_table.SampleIdAtRow(row);
+    return m_table.View().SampleIdAtRow(row);
 }
 
 bool CTableEquations::IsBlankActive()
 {
-    return m_table.BlankManager().m_bBlankActive;
+    return m_table.Blanks().BlankManager().m_bBlankActive;
 }
 
 double CTableEquations::GetOperandValue(const QString& column, int row)
@@ -170,7 +38,7 @@ double CTableEquations::GetOperandValue(const QString& column, int row)
 
 bool CTableEquations::GetColumnSpectrum(const QString& column, std::vector<double>& x, std::vector<double>& y)
 {
-    auto* c = dynamic_cast<CWavelengthColNode*>(m_table.FindColumnByName(column, FALSE));
+    auto* c = dynamic_cast<CWavelengthColNode*>(m_table.Model().FindColumnByName(column, FALSE));
     if (!c)
         return false;
     c->GetSpectrumX(x);
@@ -212,12 +80,12 @@ bool CTableEquations::OperandsValid(const QStringList& columns, int row)
 
 CWavelengthColNode* CTableEquations::GetWavelengthColumn(const QString& column)
 {
-    return dynamic_cast<CWavelengthColNode*>(m_table.FindColumnByName(column, FALSE));
+    return dynamic_cast<CWavelengthColNode*>(m_table.Model().FindColumnByName(column, FALSE));
 }
 
 bool CTableEquations::IsSampleDeleted(const QString& sampleId)
 {
-    CColumnNode* ids = m_table.FindColumnByType(colSampleId);
+    CColumnNode* ids = m_table.Model().FindColumnByType(colSampleId);
     return ids && !ids->FindCellNoCase(sampleId) && ids->FindDeletedCellNoCase(sampleId);
 }
 

@@ -82,8 +82,8 @@ std::unique_ptr<CColumnNode> makeColumn(short type, const QString& formula)
 
 CPhotoTblCtrl::ChangeLock::ChangeLock(CPhotoTblCtrl& table) : m_table(table)
 {
-    if (!table.EntryState().m_bViewFrozen && table.m_pGrid) {
-        m_previous = table.m_pGrid->LockUpdate(TRUE);
+    if (!table.EntryState().m_bViewFrozen && table.Grid()) {
+        m_previous = table.Grid()->LockUpdate(TRUE);
         m_held = true;
     }
 }
@@ -97,8 +97,7 @@ CPhotoTblCtrl::ChangeLock::~ChangeLock()
     }
 }
 
-CPhotoTblCtrl::CPhotoTblCtrl(short tableKind, QWidget* parent)
-    : CTableView(Model()), CTableAutomation(*this), m_nTableKind(tableKind)
+CPhotoTblCtrl::CPhotoTblCtrl(short tableKind, QWidget* parent) : m_nTableKind(tableKind)
 {
     if (parent)
         setParent(parent);
@@ -115,12 +114,12 @@ CPhotoTblCtrl::~CPhotoTblCtrl()
 {
     // An open cell editor would otherwise store its text into this half-destroyed table when the
     // window closing takes its focus away.
-    if (m_pGrid)
-        m_pGrid->DiscardOpenEditor();
+    if (Grid())
+        Grid()->DiscardOpenEditor();
     // The undo list outlives a closed document; its tasks must not reach a table that is gone.
     RemoveAllUndoRedoTasks();
     m_storage.PendingColumns().clear();
-    DeleteAllColumns();
+    Placement().DeleteAllColumns();
 }
 
 QString CPhotoTblCtrl::GetControlNameText()
@@ -133,15 +132,15 @@ QString CPhotoTblCtrl::GetControlNameText()
 int CPhotoTblCtrl::OnCreate()
 {
     if (m_created)
-        return m_pGrid ? 0 : -1;
+        return Grid() ? 0 : -1;
     m_created = true;
     m_dwClipOps = TevOcx::OcxCopy | TevOcx::OcxPaste | TevOcx::OcxSelectAll;
     ReadGLPSetting();
     if (CreateGrid(TRUE) != 0)
         return -1;
-    m_pPrintHelper->SetGrid(m_pGrid);
+    m_pPrintHelper->SetGrid(Grid());
     if (m_storage.ColumnsPending()) {
-        placePendingColumns();
+        m_placement.PlacePendingColumns();
     } else {
         ResetTable();
     }
@@ -173,67 +172,39 @@ LONG CPhotoTblCtrl::GetCtrlPrintRange(LONG& first, LONG& last)
     return CTevOleControl::GetCtrlPrintRange(first, last);
 }
 
-void CPhotoTblCtrl::placePendingColumns()
-{
-    ChangeLock lock(*this);
-    auto pending = std::move(m_storage.PendingColumns());
-    m_storage.PendingColumns().clear();
-    for (auto& column : pending) {
-        LoadColumnIntoGrid(m_model.AppendColumn(std::move(column)));
-    }
-    m_storage.SetColumnsPending(FALSE);
-    // Grid columns that no stored column took stay hidden until a column is placed there.
-    for (ROWCOL col = 1; col <= m_pGrid->GetColCount(); ++col)
-        if (m_pGrid->GetColumnTypeAt(int(col)) == -1)
-            m_pGrid->HideCols(col, col);
-}
-
-void CPhotoTblCtrl::SetPendingColumns(std::vector<std::unique_ptr<CColumnNode>> columns)
-{
-    m_storage.PendingColumns() = std::move(columns);
-    m_storage.SetColumnsPending(!m_storage.PendingColumns().empty());
-}
-
 int CPhotoTblCtrl::CreateGrid(BOOL create)
 {
-    if (create && !m_pGrid) {
+    if (create && !Grid()) {
         auto* grid = new CTblGrid(*this, this);
         grid->setObjectName(QStringLiteral("TblGrid"));
         grid->setGeometry(QRect(0, GridTopOffset(), width(), std::max(0, height() - GridTopOffset())));
-        m_pGrid = grid;
-        m_pGrid->Initialize();
-        m_pGrid->RegisterBitmapControls();
-        m_pGrid->RegisterControl(kCellNumberEdit, std::make_unique<CIntlFloatCtrl>(m_pGrid));
+        m_view.SetGrid(grid);
+        Grid()->Initialize();
+        Grid()->RegisterBitmapControls();
+        Grid()->RegisterControl(kCellNumberEdit, std::make_unique<CIntlFloatCtrl>(Grid()));
         // A press on a column header selects nothing; the last grid column keeps its width.
-        m_pGrid->horizontalHeader()->setSectionsClickable(false);
-        m_pGrid->show();
+        Grid()->horizontalHeader()->setSectionsClickable(false);
+        Grid()->show();
     }
-    if (!m_pGrid) {
+    if (!Grid()) {
         TevUtil::Message m;
         m.text = tableString(IDS_GRID_CREATE_FAILED);
         m.id = IDS_GRID_CREATE_FAILED;
         TevUtil::messageService().show(m);
         return 1;
     }
-    m_pGrid->SetKeepFontOutOfStorage(SaveState().m_bDontSerializeFont);
-    m_pGrid->SetEntryRowCount(EntryState().m_nGridRows);
-    m_pGrid->ResetColumnTypeMap(m_storage.GetMaxColumns());
-    m_pGrid->SetEnterDirection(m_storage.EnterDirection());
+    Grid()->SetKeepFontOutOfStorage(SaveState().m_bDontSerializeFont);
+    Grid()->SetEntryRowCount(EntryState().m_nGridRows);
+    Grid()->ResetColumnTypeMap(m_storage.GetMaxColumns());
+    Grid()->SetEnterDirection(m_storage.EnterDirection());
 
-    const QFontMetrics metrics(m_pGrid->font());
-    m_nCharWidth = short(metrics.averageCharWidth());
-    m_nSecondMetric = short(metrics.height());
-    m_pGrid->SetRowCount(ROWCOL(EntryState().m_nGridRows));
-    m_pGrid->SetColCount(ROWCOL(m_storage.GetMaxColumns()));
-    m_nDefaultColWidth = short(m_pGrid->GetDefaultColWidth());
-    m_nDefaultRowHeight = short(m_pGrid->GetDefaultRowHeight());
-    m_nRowHeight = short(m_nDefaultRowHeight + m_nDefaultRowHeight / 4);
-    m_pGrid->SetRowHeight(0, m_pGrid->GetRowCount(), m_nRowHeight);
-    m_pGrid->SetRowHeightValue(m_nRowHeight);
+    Grid()->SetRowCount(ROWCOL(EntryState().m_nGridRows));
+    Grid()->SetColCount(ROWCOL(m_storage.GetMaxColumns()));
+    m_view.TakeGridMetrics();
     // The seven default columns occupy 1 to 7; the spare ones stay hidden until used.
-    m_pGrid->HideCols(8, m_pGrid->GetColCount());
-    if (m_pGrid->GetColCount() >= 100)
-        m_pGrid->horizontalHeader()->setSectionResizeMode(99, QHeaderView::Fixed);
+    Grid()->HideCols(8, Grid()->GetColCount());
+    if (Grid()->GetColCount() >= 100)
+        Grid()->horizontalHeader()->setSectionResizeMode(99, QHeaderView::Fixed);
     return 0;
 }
 
@@ -246,8 +217,8 @@ void CPhotoTblCtrl::DoPropExchange(TevOcx::CPropExchange* px)
 void CPhotoTblCtrl::resizeEvent(QResizeEvent* event)
 {
     CTevOleControl::resizeEvent(event);
-    if (m_pGrid)
-        m_pGrid->setGeometry(QRect(0, GridTopOffset(), width(), std::max(0, height() - GridTopOffset())));
+    if (Grid())
+        Grid()->setGeometry(QRect(0, GridTopOffset(), width(), std::max(0, height() - GridTopOffset())));
 }
 
 void CPhotoTblCtrl::showEvent(QShowEvent* event)
@@ -259,12 +230,12 @@ void CPhotoTblCtrl::showEvent(QShowEvent* event)
 
 void CPhotoTblCtrl::OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect&)
 {
-    if (!m_pGrid || !dc.painter)
+    if (!Grid() || !dc.painter)
         return;
     dc.painter->save();
     const QRect gridRect(rc.topLeft() + QPoint(0, GridTopOffset()), rc.size() - QSize(0, GridTopOffset()));
     dc.painter->setClipRect(gridRect);
-    m_pGrid->DrawRows(dc.painter, gridRect, 1, m_pGrid->GetRowCount());
+    Grid()->DrawRows(dc.painter, gridRect, 1, Grid()->GetRowCount());
     dc.painter->restore();
 }
 
@@ -279,8 +250,8 @@ void CPhotoTblCtrl::ResetTableState()
     EntryState().m_nReadPosition = 0;
     EntryState().m_nDataAcquireMode = 1;
     Blanks().ResetBlanks();
-    if (m_pGrid && m_pGrid->GetRowCount() > 1)
-        m_pGrid->CGXGridCore::RemoveRows(2, m_pGrid->GetRowCount());
+    if (Grid() && Grid()->GetRowCount() > 1)
+        Grid()->CGXGridCore::RemoveRows(2, Grid()->GetRowCount());
     RemoveAllUndoRedoTasks();
 }
 
@@ -290,18 +261,11 @@ BOOL CPhotoTblCtrl::ResetTable()
     return CreateDefaultColumns();
 }
 
-void CPhotoTblCtrl::DeleteAllColumns()
-{
-    m_model.Columns().clear();
-}
-
 // ---- column creation ----
 
 short CPhotoTblCtrl::ComputeColumnWidth(const QString& name, short type) const
 {
-    short w = short((name.size() + 1) * m_nCharWidth);
-    if (w <= m_nDefaultColWidth)
-        w = m_nDefaultColWidth;
+    const short w = m_view.NameWidth(name);
     switch (type) {
     case colSampleId:
         return short(w + w / 10);
@@ -358,7 +322,7 @@ int CPhotoTblCtrl::CreateColumn(short type, BOOL show, const QString& name, cons
                 column->m_strName = name;
             } else {
                 const int standing =
-                    m_pGrid ? m_pGrid->CountColumnsOfType(type, 1, m_storage.GetMaxColumns() + 1) : 0;
+                    Grid() ? Grid()->CountColumnsOfType(type, 1, m_storage.GetMaxColumns() + 1) : 0;
                 if (standing >= 1)
                     column->m_strName += QLatin1Char(' ') + QString::number(standing);
             }
@@ -369,10 +333,10 @@ int CPhotoTblCtrl::CreateColumn(short type, BOOL show, const QString& name, cons
         column->m_nDecimals = EntryState().m_nDigitFormat;
         const CGXStyle style = ColumnCellStyle(*column);
         const QString columnName = column->m_strName;
-        if (!InsertColumnNode(std::move(column), style, FALSE))
+        if (!Placement().InsertColumnNode(std::move(column), style, FALSE))
             throw CTableError();
         if (!show)
-            HideColumnByName(columnName);
+            Placement().HideColumnByName(columnName);
         NotifyPagesChanged();
         MarkModified();
     } catch (const CTableError&) {
@@ -388,9 +352,9 @@ BOOL CPhotoTblCtrl::CreateDefaultColumns()
     BOOL ok = TRUE;
     for (short type = colSampleId; type <= colConcentration; ++type)
         ok = CreateColumn(type, TRUE, QString(), QString()) && ok;
-    if (m_pGrid) {
-        m_pGrid->SetColWidth(0, 0, 42);
-        m_pGrid->Redraw();
+    if (Grid()) {
+        Grid()->SetColWidth(0, 0, 42);
+        Grid()->Redraw();
     }
     EntryState().m_bTableEmpty = FALSE;
     EntryState().m_bHasRowData = FALSE;
@@ -400,121 +364,6 @@ BOOL CPhotoTblCtrl::CreateDefaultColumns()
     return ok;
 }
 
-BOOL CPhotoTblCtrl::InsertColumnNode(std::unique_ptr<CColumnNode> owned, const CGXStyle& style,
-                                     BOOL keepPosition)
-{
-    if (!m_pGrid || !owned)
-        throw CTableError();
-    CColumnNode& column = m_model.AppendColumn(std::move(owned));
-
-    const int col = m_pGrid->PlaceColumn(column, keepPosition);
-    if (col < 1 || ROWCOL(col) > m_pGrid->GetColCount()) {
-        // A column without a place does not stay in the list.
-        m_model.Columns().pop_back();
-        throw CTableError();
-    }
-    if (!keepPosition) {
-        const int free = m_pGrid->GetUsedColumnCount();
-        if (col < free) {
-            m_pGrid->MoveCols(ROWCOL(free), ROWCOL(free), ROWCOL(col));
-        }
-    }
-    column.m_nTablePos = short(col);
-    m_pGrid->SetValueRange(CGXRange(0, ROWCOL(col)), column.m_strName);
-    short width = column.m_nWidth;
-    if (keepPosition && width == 0)
-        width = ComputeColumnWidth(column.m_strName, column.m_nColumnType);
-    m_pGrid->SetColWidth(ROWCOL(col), ROWCOL(col), width);
-    if (m_pGrid->IsColHidden(ROWCOL(col)))
-        m_pGrid->HideCols(ROWCOL(col), ROWCOL(col), FALSE);
-    const ROWCOL rows = m_pGrid->GetRowCount();
-    if (rows > 0) {
-        const BOOL wasReadOnly = m_pGrid->IsReadOnly();
-        m_pGrid->SetReadOnly(FALSE);
-        m_pGrid->SetStyleRange(CGXRange(1, ROWCOL(col), rows, ROWCOL(col)), style);
-        if (rows > 1)
-            m_pGrid->SetValueRange(CGXRange(1, ROWCOL(col), rows - 1, ROWCOL(col)), QString());
-        m_pGrid->SetReadOnly(wasReadOnly);
-    }
-    if (!keepPosition)
-        ReOrderColTblPositions();
-    return TRUE;
-}
-
-BOOL CPhotoTblCtrl::LoadColumnIntoGrid(CColumnNode& column)
-{
-    if (!m_pGrid)
-        return FALSE;
-    const int col = column.m_nTablePos;
-    if (col < 1 || col > m_storage.GetMaxColumns())
-        return FALSE;
-    const int type = column.m_nColumnKind != -1 ? column.m_nColumnKind : column.m_nColumnType;
-    // Room at the stored position (its own entry moves in from the end of the used ones).
-    if (m_pGrid->GetColumnTypeAt(col) != -1) {
-        const int free = m_pGrid->FindFreeColumn();
-        if (free < 1)
-            return FALSE;
-        m_pGrid->InsertColumnType(col, free);
-        m_pGrid->MoveCols(ROWCOL(free), ROWCOL(free), ROWCOL(col));
-    }
-    const_cast<std::vector<int>&>(m_pGrid->ColumnTypeMap())[size_t(col)] = type;
-    m_pGrid->SetUsedColumnCount(short(std::max<int>(m_pGrid->GetUsedColumnCount(), col)));
-    m_pGrid->SetValueRange(CGXRange(0, ROWCOL(col)), column.m_strName);
-    const short width =
-        column.m_nWidth ? column.m_nWidth : ComputeColumnWidth(column.m_strName, column.m_nColumnType);
-    m_pGrid->SetColWidth(ROWCOL(col), ROWCOL(col), width);
-    m_pGrid->HideCols(ROWCOL(col), ROWCOL(col), !column.m_bShown);
-    // The alignments as ApplyColumnStyle maps them: a loaded table looks as it was saved.
-    CGXStyle style;
-    ApplyColumnStyle(style, column);
-    const BOOL wasReadOnly = m_pGrid->IsReadOnly();
-    m_pGrid->SetReadOnly(FALSE);
-    if (m_pGrid->GetRowCount() > 0)
-        m_pGrid->SetStyleRange(CGXRange(1, ROWCOL(col), m_pGrid->GetRowCount(), ROWCOL(col)), style);
-    column.FillGrid(*this, 0);
-    m_pGrid->SetReadOnly(wasReadOnly);
-    return TRUE;
-}
-
-void CTableView::SetColumnLayoutValue(short tablePos, int width)
-{
-    if (tablePos < 0 || tablePos >= kMaxColumns)
-        return;
-    if (tablePos == 0) {
-        m_columnLayout[0] = width;
-        return;
-    }
-    if (CColumnNode* column = m_viewModel.FindColumnByTblPos(tablePos, TRUE)) {
-        column->m_nWidth = short(width);
-        if (column->m_nTablePos >= 0 && column->m_nTablePos < kMaxColumns)
-            m_columnLayout[size_t(column->m_nTablePos)] = width;
-    }
-}
-
 // ---- IColumnGrid ----
-
-void CTableView::SetCellText(short row, short col, const QString& text)
-{
-    if (m_pGrid && row >= 0 && col >= 0 && ROWCOL(row) <= m_pGrid->GetRowCount())
-        m_pGrid->SetCellText(ROWCOL(row), ROWCOL(col), text);
-}
-
-void CTableView::MakeCellEditable(const CColumnNode& column, short row, short col, BOOL read)
-{
-    if (m_pGrid)
-        m_pGrid->MakeCellEditable(const_cast<CColumnNode*>(&column), ROWCOL(row), col, read);
-}
-
-void CTableView::SetExcludeCell(short row, short col, short mark)
-{
-    if (m_pGrid && row >= 1 && ROWCOL(row) <= m_pGrid->GetRowCount())
-        m_pGrid->SetCellCheckValue(ROWCOL(row), ROWCOL(col), mark != 0);
-}
-
-void CTableView::SetRowHeaderText(short row, const QString& text)
-{
-    if (m_pGrid && row >= 0 && ROWCOL(row) <= m_pGrid->GetRowCount())
-        m_pGrid->SetValueRange(CGXRange(ROWCOL(row), 0), text);
-}
 
 } // namespace PhotoTbl

@@ -1,21 +1,22 @@
 // CPhotoTblCtrl: the base of every sample table (the unknown-sample, standards and SEP tables
-// derive from it). It holds the table model (columns with their cells and the calibration record,
-// TableModel.h, whose look-ups and cell rules it keeps as members through CTableModelMembers) and
-// owns the grid window that shows it and the grid's print helper; it creates
-// and places columns and acts on one sample's rows in the grid.
+// derive from it). It holds the table model (Model(): columns with their cells and the calibration
+// record, with their look-ups and cell rules, TableModel.h) and the grid window's side (View(): the
+// grid that shows the model, its cells, rows and column layout, TableView.h), owns the grid's print
+// helper and answers its dispatch table through the automation part.
 //
 // Its concerns are parts it holds, each an object with its own state and a reference back to the
-// control: Equations() (equation passes, custom formulas, operand values, curve events; the
-// IEquationHost the columns ask), Storage() (write, read and the questions before a save, with its
-// CTableSaveState), UserEntry() (typed readings and edits, with its CTableEntryState), RepeatRows()
-// (repeats, average and statistics rows, with its CTableRepeatState), RowOperations() (deleting,
-// clearing, showing rows, automatic sample IDs), SampleRows() (one sample's row cells, type and edit
-// locks), Undo() (undo tasks) and Blanks() (the blank manager). The steps of a part that a derived
-// table changes are the control's virtual members below, whose framework form is the part's member
-// of the same name (IsBlankRow's is IsPendingBlankRow, OperandsValid's OperandsHaveValues: the
-// columns' questions of the part go to the control); the parts reach them through the control. It still
-// stands on CTableView (the grid), CTableModelMembers and CTableAutomation (the automation members of
-// IPhotoTable; the dispatch table below names them as the control's own).
+// control: Automation() (the automation face, IPhotoTable.h, which the dispatch rows call),
+// Placement() (creating and placing columns in the grid), Equations() (equation passes, custom
+// formulas, operand values, curve events; the IEquationHost the columns ask), Storage() (write, read
+// and the questions before a save, with its CTableSaveState), UserEntry() (typed readings and edits,
+// with its CTableEntryState), RepeatRows() (repeats, average and statistics rows, with its
+// CTableRepeatState), RowOperations() (deleting, clearing, showing rows, automatic sample IDs),
+// SampleRows() (one sample's row cells, type and edit locks), Undo() (undo tasks) and Blanks() (the
+// blank manager). The steps of a part that a derived table changes are the control's virtual members
+// below, whose framework form is the part's member of the same name (IsBlankRow's is
+// IsPendingBlankRow, OperandsValid's OperandsHaveValues: the columns' questions of the part go to the
+// control); the parts reach them through the control. The automation members a derived table answers
+// otherwise are the control's virtual members too; the automation part hands them on.
 //
 // The extension interface for derived tables is CTableOperations (TableOperations.h: what a table
 // must supply, and the neutral answers it may override) and the virtual operations below, whose
@@ -38,9 +39,10 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableAutomation.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableBlanks.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableCalibrationData.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableColumnPlacement.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableConfigRecord.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableEquations.h"
-#include "Spectro/PhotometricsComponents/PhotoTbl/TableModelMembers.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableModel.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableOperations.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableRepeatRows.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableRowOperations.h"
@@ -68,15 +70,12 @@ struct ORVEXA_EXPORT CTableError {};
 // The base's class id; it names the framework, no creatable class.
 inline constexpr CLSID CLSID_PhotoTblCtrl = makeGuid("{B4E2D84C-E46C-11CF-9B12-0800096BCA25}");
 
-class ORVEXA_EXPORT CPhotoTblCtrl : public TevOcx::CTevOleControl,
-                                    public CTableModelMembers,
-                                    public CTableOperations,
-                                    public CTableView,
-                                    public CTableAutomation {
+class ORVEXA_EXPORT CPhotoTblCtrl : public TevOcx::CTevOleControl, public CTableOperations {
     Q_OBJECT
 
 public:
     static constexpr int kGridChildId = 100;
+    static constexpr short kMaxColumns = CTableView::kMaxColumns;
 
     explicit CPhotoTblCtrl(short tableKind, QWidget* parent = nullptr);
     ~CPhotoTblCtrl() override;
@@ -95,23 +94,10 @@ public:
     int CreateGrid(BOOL create);
     void ResetTableState();
     virtual BOOL ResetTable();
-    void DeleteAllColumns();
-    // Columns read before the window existed; OnCreate places them.
-    void SetPendingColumns(std::vector<std::unique_ptr<CColumnNode>> columns);
 
-    // ---- columns: creation and placement ----
-    BOOL InsertColumnNode(std::unique_ptr<CColumnNode> column, const TevGrid::CGXStyle& style,
-                          BOOL keepPosition);
-    void ReOrderColTblPositions();
-    int SyncColumnTblPositions(BOOL includeDeleted);
-    BOOL ShowColumnByName(const QString& name);
-    BOOL HideColumnByName(const QString& name);
-    void RenameColumnsOfType(const QString& newName, short type);
-    void DeleteColumnByName(const QString& name);
-    // Places a stored column at its table position with its cells (hidden when not shown).
-    BOOL LoadColumnIntoGrid(CColumnNode& column);
-
-    DWORD GetColumnControlKind(CColumnNode& column) const;
+    // ---- columns: creation and placement in the grid (stored columns read before the window
+    // existed are placed by OnCreate) ----
+    CTableColumnPlacement& Placement() { return m_placement; }
 
     // ---- storage ----
     static constexpr LONG kFileFormatVersion = 0x10000;
@@ -156,29 +142,20 @@ public:
     // ---- automation (IPhotoTable.h describes each member) ----
     HRESULT Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result) override;
     HRESULT GetIDsOfNames(const OLECHAR* const* names, UINT count, DISPID* ids);
-    using DispatchTable = TevOcx::DispatchTable<CPhotoTblCtrl>;
+    using DispatchTable = TevOcx::DispatchTable<CTableAutomation>;
     static const DispatchTable& dispatchTable();
 
-    LONG AddInstrumentData(const QString& column, const QString& sampleId, const QString& sampleType,
-                           const VARIANT& x, const VARIANT& y, const QString& time,
-                           const QString& date) override;
-    LONG AddEquationColumn(const QString& name, BOOL show, const QString& description,
-                           const QString& equation, const QString& historyText) override;
-    LONG AddWavelengthColParams(const QString& column, SHORT type, SHORT range, double start,
-                                double end) override;
-    LONG GetWavelengthColParams(const QString& column, LONG* type, LONG* range, double* start,
-                                double* end) override;
-    LONG AddEquationsColParams(const QString& column, SHORT type, const QString& formula,
-                               const QString& unmodifiedFormula, const QString& operand1,
-                               const QString& operand2, const QString& operand3,
-                               const QString& operators) override;
-    void DontSerializeFont(BOOL on) override;
-    // The forms Invoke answers where the typed member does not travel as a VARIANT.
-    LONG AddCalcCurveParamsById(const VARIANT&) { return 1; }
-    Platform::Com::Variant GetCalcCurveParamsById() { return {}; }
-    Platform::Com::Variant GetSampleIdsById();
-    enum class Scode : LONG {};
-    Scode ValidateEquationById(const QString& equation, QString* rebuilt);
+    // The automation face: the part the dispatch rows call.
+    CTableAutomation& Automation() { return m_automation; }
+    // The automation members a table may answer otherwise (framework forms; IPhotoTable.h).
+    virtual BOOL GetAutoFillSelected();
+    virtual void SetAutoFillSelected(BOOL on);
+    virtual SHORT GetStepValue();
+    virtual void SetStepValue(SHORT step);
+    virtual LONG AddData(const QString& column, const QString& sampleId, const VARIANT& data);
+    virtual void ClearAllData(BOOL keepBlank);
+    virtual Platform::Com::Variant GetWLColNames();
+    virtual QString GetNextSampleIDToRead();
 
     // ---- automation state ----
     // The control changed: modified, with the ModifiedTable event.
@@ -194,8 +171,6 @@ public:
         SetTakeOverHold(FALSE);
         return 0;
     }
-    // Makes the cells of every column of the type editable.
-    void UpdateColumnCellsForEdit(short type);
 
     // ---- VARIANT arrays ----
     // VT_ARRAY | VT_BSTR; an empty list leaves the VARIANT empty.
@@ -215,8 +190,6 @@ public:
     BOOL IsRowDeletionAllowed() const { return IsTokenEnabled(0); }
     BOOL IsClipboardAllowed() const { return IsTokenEnabled(TevOcx::kClipboardRight); }
     static QString GetControlNameText();
-
-    short GetRowSampleType(short row) override { return GetSampleIDType(row); }
 
     // ---- context menu and commands ----
     static constexpr UINT kMenuTableColumns = 203;
@@ -351,7 +324,6 @@ public:
     // ---- CTableBlanks (the control holds it; what a table may change stays virtual here) ----
     CTableBlanks& Blanks() { return m_blanks; }
     const CTableBlanks& Blanks() const { return m_blanks; }
-    CBlankManager& BlankManager() { return m_blanks.BlankManager(); }
     // Stores a reading with its blank applied (a table may refuse or report otherwise).
     virtual BOOL StoreWavelengthReading(CWavelengthColNode& column, short row, short gridCol, double& value,
                                         const QString& sampleId, const QString& blankId)
@@ -368,8 +340,6 @@ public:
     const CTableUserEntry& UserEntry() const { return m_userEntry; }
     CTableEntryState& EntryState() { return m_userEntry.EntryState(); }
     const CTableEntryState& EntryState() const { return m_userEntry.EntryState(); }
-    // Whether the instrument is reading into the table: the host's question of the table itself.
-    BOOL IsInstrumentReading() const { return m_userEntry.IsInstrumentReading(); }
     virtual BOOL IsSampleAveraged(const QString& sampleId) { return m_userEntry.IsSampleAveraged(sampleId); }
 
     // ---- CTableRepeatRows (the control holds it; what a table may change stays virtual here) ----
@@ -386,11 +356,6 @@ public:
     // ---- CTableRowOperations (the control holds it; what a table may change stays virtual here) ----
     CTableRowOperations& RowOperations() { return m_rowOperations; }
     const CTableRowOperations& RowOperations() const { return m_rowOperations; }
-    BOOL IsAutoFillSelected() const { return m_rowOperations.IsAutoFillSelected(); }
-    BOOL DeleteTblRowsWithUndo(short row, BOOL undo)
-    {
-        return m_rowOperations.DeleteTblRowsWithUndo(row, undo);
-    }
     virtual void ClearAllRows() { m_rowOperations.ClearAllRows(); }
     virtual void AutoFillNextSample(const QString& sampleName, short row, BOOL afterAverage)
     {
@@ -405,8 +370,6 @@ public:
     // ---- CTableSampleRows (the control holds it; what a table may change stays virtual here) ----
     CTableSampleRows& SampleRows() { return m_sampleRows; }
     const CTableSampleRows& SampleRows() const { return m_sampleRows; }
-    // The sample type of a grid row (the table's most asked question).
-    short GetSampleIDType(short row) const { return m_sampleRows.GetSampleIDType(row); }
     virtual void DeleteSample(const QString& sampleId) { m_sampleRows.DeleteSample(sampleId); }
     virtual void UnDeleteSample(const QString& sampleId) { m_sampleRows.UnDeleteSample(sampleId); }
     virtual void SetRowEditability(const QString& sampleId, short row, BOOL readOnly)
@@ -452,6 +415,14 @@ protected:
 public:
     // Raises CTableError when the column is not one of the list's.
     CColumnNode& checkedColumn(CColumnNode* column) const;
+    // The model: the columns with their cells, the calibration record and their rules.
+    CTableModel& Model() { return m_model; }
+    const CTableModel& Model() const { return m_model; }
+    // The grid window's side: cells, rows, column layout (the columns write through it).
+    CTableView& View() { return m_view; }
+    const CTableView& View() const { return m_view; }
+    // The grid window (none before the control is created).
+    CTblGrid* Grid() const { return m_view.Grid(); }
     CTableModel::ColumnList& Columns() { return m_model.Columns(); }
     const CTableModel::ColumnList& Columns() const { return m_model.Columns(); }
     // Holds the grid's change lock unless the view is frozen.
@@ -479,8 +450,11 @@ protected:
     TevGrid::CTevPrintHelper* m_pPrintHelper = nullptr; // owned by the control base
 
 private:
-    void placePendingColumns();
     bool m_created = false;
+    CTableModel m_model;
+    CTableView m_view{m_model};
+    CTableColumnPlacement m_placement{*this};
+    CTableAutomation m_automation{*this};
     CTableEquations m_equations{*this};
     CTableSampleRows m_sampleRows{*this};
     CTableRowOperations m_rowOperations{*this};

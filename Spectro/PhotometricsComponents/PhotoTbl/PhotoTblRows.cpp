@@ -37,12 +37,12 @@ template <class T> T& as(CColumnNode& column)
 
 void CTableSampleRows::KeepRowText(short columnType, short row, const QString& text)
 {
-    CColumnNode* column = m_table.FindColumnByType(columnType);
-    const QString sample = m_table.SampleIdAtRow(row);
+    CColumnNode* column = m_table.Model().FindColumnByType(columnType);
+    const QString sample = m_table.View().SampleIdAtRow(row);
     if (!column || column->m_nTablePos < 1 || sample.isEmpty())
         return;
     KeepCellText(*column, sample, row, text, false);
-    m_table.SetCellText(row, column->m_nTablePos, text);
+    m_table.View().SetCellText(row, column->m_nTablePos, text);
 }
 
 void CTableSampleRows::KeepCellText(CColumnNode& column, const QString& sampleId, short row,
@@ -180,21 +180,21 @@ void CTableSampleRows::RenumberRows(short first, short last, short firstPos)
         const QString id = m_table.Grid()->GetValueRowCol(ROWCOL(row), 1);
         if (id.isEmpty())
             break;
-        m_table.MoveSampleCells(id, pos++);
+        m_table.Model().MoveSampleCells(id, pos++);
     }
     if (m_table.EntryState().GetDataAcquireMode() != 0) {
-        if (auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId))) {
+        if (auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.Model().FindColumnByType(colSampleId))) {
             ids->SetDefaultCurrentSample();
-            ids->MarkNextSample(m_table);
+            ids->MarkNextSample(m_table.View());
         }
     }
 }
 
 BOOL CTableSampleRows::HideSampleRow(const QString& sampleId, BOOL noRenumber)
 {
-    if (auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId)))
+    if (auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.Model().FindColumnByType(colSampleId)))
         ids->SetShowByName(sampleId, FALSE);
-    const short row = m_table.GetRowPosBySampleIdName(sampleId);
+    const short row = m_table.Model().GetRowPosBySampleIdName(sampleId);
     if (m_table.Grid() && row >= 1)
         m_table.Grid()->HideRows(ROWCOL(row), ROWCOL(row), TRUE);
     if (!noRenumber && m_table.Grid())
@@ -204,9 +204,9 @@ BOOL CTableSampleRows::HideSampleRow(const QString& sampleId, BOOL noRenumber)
 
 BOOL CTableSampleRows::ShowSampleRow(const QString& sampleId, BOOL noRenumber)
 {
-    if (auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId)))
+    if (auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.Model().FindColumnByType(colSampleId)))
         ids->SetShowByName(sampleId, TRUE);
-    const short row = m_table.GetRowPosBySampleIdName(sampleId);
+    const short row = m_table.Model().GetRowPosBySampleIdName(sampleId);
     if (m_table.Grid() && row >= 1)
         m_table.Grid()->HideRows(ROWCOL(row), ROWCOL(row), FALSE);
     if (!noRenumber && m_table.Grid())
@@ -214,78 +214,14 @@ BOOL CTableSampleRows::ShowSampleRow(const QString& sampleId, BOOL noRenumber)
     return TRUE;
 }
 
-QString CTableView::SampleIdAtRow(int row) const
-{
-    if (!m_pGrid || row < 1 || ROWCOL(row) > m_pGrid->GetRowCount())
-        return {};
-    const CColumnNode* ids = m_viewModel.FindColumnByType(colSampleId);
-    if (!ids || ids->m_nTablePos < 1)
-        return {};
-    return m_viewModel.ShownIdAtRow(short(row));
-}
-
-short CTableView::LastShownRow() const
-{
-    return m_pGrid ? short(std::min<ROWCOL>(m_pGrid->GetRowCount(), ROWCOL(m_viewModel.ShownRowCount())))
-                   : short(0);
-}
-
-QString CTableView::GridIdAtRow(int row) const
-{
-    if (!m_pGrid || row < 1 || ROWCOL(row) > m_pGrid->GetRowCount())
-        return {};
-    const CColumnNode* ids = m_viewModel.FindColumnByType(colSampleId);
-    if (!ids || ids->m_nTablePos < 1)
-        return {};
-    return m_pGrid->GetValueRowCol(ROWCOL(row), ROWCOL(ids->m_nTablePos));
-}
-
-void CTableView::FollowGridValues(int top, int bottom, int left, int right)
-{
-    // The row numbers (column 0) are not what a row shows.
-    if (right >= 1)
-        noteChangedRow(top);
-    const CColumnNode* ids = m_viewModel.FindColumnByType(colSampleId);
-    if (!m_pGrid || !ids || ids->m_nTablePos < left || ids->m_nTablePos > right)
-        return;
-    for (int row = std::max(top, 1); row <= bottom; ++row) {
-        const QString id = m_pGrid->GetValueRowCol(ROWCOL(row), ROWCOL(ids->m_nTablePos));
-        if (id.isEmpty())
-            m_viewModel.DropEntryRowId(short(row));
-        else
-            m_viewModel.SetEntryRow(short(row), id);
-    }
-}
-
-void CTableView::FollowGridRowsInserted(int before, int count)
-{
-    noteChangedRow(before);
-    m_viewModel.InsertEntryRowSpace(short(before), short(count));
-}
-
-void CTableView::FollowGridRowsRemoved(int first, int last)
-{
-    noteChangedRow(first);
-    m_viewModel.RemoveEntryRowSpace(short(first), short(last - first + 1));
-}
-
-void CTableView::FollowGridRowsMoved(int first, int last, int to)
-{
-    noteChangedRow(std::min(first, to));
-    m_viewModel.MoveEntryRows(short(first), short(last), short(to));
-}
-
 short CTableSampleRows::GetSampleIDType(short row) const
 {
-    return GetSampleIDTypeOf(m_table.SampleIdAtRow(row));
+    return m_table.View().SampleTypeAtRow(row);
 }
 
 short CTableSampleRows::GetSampleIDTypeOf(const QString& sampleId) const
 {
-    if (sampleId.isEmpty())
-        return sampleNone;
-    CColumnNode* ids = m_table.FindColumnByType(colSampleId);
-    return ids ? ids->GetCellType(sampleId, FALSE) : short(sampleNone);
+    return m_table.Model().SampleTypeOf(sampleId);
 }
 
 BOOL CTableSampleRows::FindSampleIdInGrid(const QString& sampleId) const
@@ -294,20 +230,10 @@ BOOL CTableSampleRows::FindSampleIdInGrid(const QString& sampleId) const
         return FALSE;
     // The grid's: a template save asks while it moves the model's samples.
     for (short row = 1; ROWCOL(row) <= m_table.Grid()->GetRowCount(); ++row) {
-        const QString id = m_table.GridIdAtRow(row);
+        const QString id = m_table.View().GridIdAtRow(row);
         if (GetSampleIDTypeOf(id) != sampleNone && id.compare(sampleId, Qt::CaseInsensitive) == 0)
             return TRUE;
     }
-    return FALSE;
-}
-
-BOOL CTableView::IsSampleIdUsedElsewhere(const QString& sampleId, short row) const
-{
-    if (!m_pGrid)
-        return FALSE;
-    for (short r = 1; ROWCOL(r) <= m_pGrid->GetRowCount(); ++r)
-        if (r != row && SampleIdAtRow(r).compare(sampleId, Qt::CaseInsensitive) == 0)
-            return TRUE;
     return FALSE;
 }
 
@@ -317,7 +243,7 @@ void CTableSampleRows::GetGridSampleIds(QStringList& names, BOOL averagesOnly) c
         return;
     for (short row = 1; ROWCOL(row) <= m_table.Grid()->GetRowCount(); ++row) {
         // The grid's: a template save lists the rows as they stand while it moves the model's.
-        const QString id = m_table.GridIdAtRow(row);
+        const QString id = m_table.View().GridIdAtRow(row);
         if (id.isEmpty())
             continue;
         if (averagesOnly && m_table.RepeatState().GetRepetitionCount() > 1 &&
@@ -340,8 +266,8 @@ BOOL CTableSampleRows::CheckNoRowData()
 
 BOOL CTableSampleRows::CanEditCell(short row, short tablePos)
 {
-    const CColumnNode* column = m_table.FindColumnByTblPos(tablePos, FALSE);
-    if (!column || m_table.SampleIdAtRow(row).isEmpty())
+    const CColumnNode* column = m_table.Model().FindColumnByTblPos(tablePos, FALSE);
+    if (!column || m_table.View().SampleIdAtRow(row).isEmpty())
         return FALSE;
     const short type = column->m_nColumnType;
     return type == colExclude || type == colConcentration || type == colFactor;
@@ -381,11 +307,11 @@ void CTableSampleRows::LockOutExistingRowData(short lastRow, short firstRow, BOO
                 }
                 if (perRowFactorCells) {
                     for (short row = firstRow; row <= lastRow; ++row) {
-                        const QString id = m_table.SampleIdAtRow(row);
+                        const QString id = m_table.View().SampleIdAtRow(row);
                         const short rowType = GetSampleIDType(row);
                         bool editable = m_table.RepeatState().GetRepetitionCount() < 2;
                         if (!editable && (rowType == sampleRepeat || rowType == sampleBlankRepeat)) {
-                            CColumnNode* wave = m_table.FindColumnByType(colWavelength);
+                            CColumnNode* wave = m_table.Model().FindColumnByType(colWavelength);
                             const auto* cell =
                                 wave ? dynamic_cast<CWaveLengthData*>(wave->FindCellNoCase(id)) : nullptr;
                             editable = cell && cell->m_nRepeatPos == 1;
@@ -483,7 +409,7 @@ void CTableSampleRows::LockRowCells(short row,
         if (column->m_bDeleted || column->m_nTablePos < 1)
             continue;
         if (const std::optional<BOOL> lock = locked(*column))
-            m_table.MakeCellEditable(*column, row, column->m_nTablePos, *lock);
+            m_table.View().MakeCellEditable(*column, row, column->m_nTablePos, *lock);
     }
 }
 

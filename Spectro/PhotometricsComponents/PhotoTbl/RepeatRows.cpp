@@ -36,7 +36,7 @@ QString nowDate()
 
 void CTableRepeatRows::writeRowCell(short row, short type, const QString& text)
 {
-    const short pos = m_table.GetLastColumnTblPosOfType(type);
+    const short pos = m_table.Model().GetLastColumnTblPosOfType(type);
     if (m_table.Grid() && pos >= 1)
         m_table.Grid()->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(pos), text, kInvalidValue);
 }
@@ -46,10 +46,10 @@ double CTableRepeatRows::repeatValue(CWavelengthColNode& column, const QString& 
                                      bool& averagingBlanks)
 {
     raw = column.GetCellValue(repeatName, nullptr);
-    if (!(m_table.IsDoingBlanks() && m_table.Equations().IsBlankActive()))
+    if (!(m_table.Automation().IsDoingBlanks() && m_table.Equations().IsBlankActive()))
         return raw;
     // A pending blank is averaged as it was read; other readings with their blank applied.
-    if (m_table.BlankManager().IsPendingBlank(&rowName)) {
+    if (m_table.Blanks().BlankManager().IsPendingBlank(&rowName)) {
         averagingBlanks = true;
         return raw;
     }
@@ -66,10 +66,10 @@ double CTableRepeatRows::CollectRepeatValues(CWavelengthColNode& column, const Q
     // Readings are corrected only where the sample was read against a blank.
     const bool blankRules =
         m_table.Equations().IsBlankActive() && !column.GetCellBlankName(baseSample).isEmpty();
-    const bool pendingBlank = blankRules && m_table.BlankManager().IsPendingBlank(&baseSample);
+    const bool pendingBlank = blankRules && m_table.Blanks().BlankManager().IsPendingBlank(&baseSample);
     double sum = 0.0;
     for (short row = first; row < first + RepeatState().m_nRepetitionCount; ++row) {
-        const QString id = m_table.SampleIdAtRow(row);
+        const QString id = m_table.View().SampleIdAtRow(row);
         double value = column.GetCellValue(id, nullptr);
         if (blankRules && !pendingBlank) {
             const QString blank = column.GetCellBlankName(id);
@@ -88,11 +88,12 @@ void CTableRepeatRows::RecalculateRawStatistics(const QString& columnName, const
                                                 short gridColumn, short gridRow)
 {
     try {
-        auto* column = dynamic_cast<CWavelengthColNode*>(m_table.FindColumnByName(columnName, FALSE));
+        auto* column = dynamic_cast<CWavelengthColNode*>(m_table.Model().FindColumnByName(columnName, FALSE));
         if (!column || !m_table.Grid())
             return;
         const QString base = CTableRepeatState::BaseSampleName(statsRowName);
-        const short first = short(m_table.GetRowPosBySampleIdName(base) - column->GetCellRepeatPos(base) + 1);
+        const short first =
+            short(m_table.Model().GetRowPosBySampleIdName(base) - column->GetCellRepeatPos(base) + 1);
         std::vector<double> values;
         const double sum = CollectRepeatValues(*column, base, first, values);
         if (values.empty())
@@ -128,7 +129,7 @@ QString CTableRepeatRows::AddAvgRow(const QString& sampleName)
         RepeatState().m_repeatNames.append(sampleName);
         const QString name = AverageName(RepeatState().m_strCurrentRepeatSample);
         // The average goes after the reading that completed the sample.
-        if (const short last = m_table.GetRowPosBySampleIdName(sampleName); last >= 1)
+        if (const short last = m_table.Model().GetRowPosBySampleIdName(sampleName); last >= 1)
             RepeatState().m_nCurrentEntryRow = last;
         const short row = m_table.InsertRowAfter(name);
         if (row < 1 || !m_table.Grid())
@@ -146,15 +147,15 @@ QString CTableRepeatRows::AddAvgRow(const QString& sampleName)
         writeRowCell(row, colComments, comment);
         // Kept in the column too, whatever the table's edit handling did with it.
         m_table.SampleRows().KeepRowText(colComments, row, comment);
-        const short rowType = m_table.BlankManager().IsPendingBlank(&name)
+        const short rowType = m_table.Blanks().BlankManager().IsPendingBlank(&name)
                                   ? kBlankAverageType
                                   : m_table.GetSampleTypeFromText(tableString(IDS_TYPE_AVERAGE));
-        m_table.SetSampleType(name, rowType);
+        m_table.Model().SetSampleType(name, rowType);
 
         RepeatState().m_means.resize(size_t(RepeatState().m_averagedColumns.size()), kInvalidValue);
         for (int i = 0; i < RepeatState().m_averagedColumns.size(); ++i) {
             auto* column = dynamic_cast<CWavelengthColNode*>(
-                m_table.FindColumnByName(RepeatState().m_averagedColumns[i], FALSE));
+                m_table.Model().FindColumnByName(RepeatState().m_averagedColumns[i], FALSE));
             if (!column)
                 continue;
             double sum = 0.0;
@@ -182,9 +183,9 @@ QString CTableRepeatRows::AddAvgRow(const QString& sampleName)
             if (keepRaw) {
                 const double rawMean = rawSum != kInvalidValue ? rawSum / count : kInvalidValue;
                 const QString blank = column->GetCellBlankName(sampleName);
-                column->SetCellValueAtPos(row, FormatNumber(rawMean, m_table.EntryState().GetDigitFormat()),
-                                          rawMean,
-                                          m_table.BlankManager().IsPendingBlank(&name) ? nullptr : &blank);
+                column->SetCellValueAtPos(
+                    row, FormatNumber(rawMean, m_table.EntryState().GetDigitFormat()), rawMean,
+                    m_table.Blanks().BlankManager().IsPendingBlank(&name) ? nullptr : &blank);
             }
             column->SetCellAveraged(name, 1, TRUE);
             const bool valid = mean != kInvalidValue;
@@ -203,7 +204,7 @@ QString CTableRepeatRows::AddAvgRow(const QString& sampleName)
             m_table.Equations().ComputeForRow(name, RepeatState().m_averagedColumns[i], row,
                                               RepeatState().m_means[size_t(i)]);
 
-        m_table.SetSampleType(name, rowType);
+        m_table.Model().SetSampleType(name, rowType);
         RepeatState().m_bAveraging = FALSE;
         m_table.FindNextRowToRead(FALSE);
         m_table.SampleRows().LockOutExistingRowData(row, row, FALSE, FALSE, FALSE);
@@ -228,7 +229,8 @@ QString CTableRepeatRows::AddAvgRow(const QString& sampleName)
 void CTableRepeatRows::finishRepeatCycle(const QString& rowName, short row, BOOL keepRepeat)
 {
     const short repeat = RepeatState().m_nCurrentRepeat;
-    ClearRepeatData(m_table.IsAutoFillSelected() && m_table.EntryState().GetDataAcquireMode() == 0);
+    ClearRepeatData(m_table.RowOperations().IsAutoFillSelected() &&
+                    m_table.EntryState().GetDataAcquireMode() == 0);
     if (keepRepeat)
         RepeatState().m_nCurrentRepeat = repeat;
     if (!TakeOverCheck(FALSE)) {
@@ -256,9 +258,10 @@ QString CTableRepeatRows::AddStatsRow(BOOL isSD, const QString& afterSample)
         const bool sd = isSD != FALSE;
         const QString name = StatisticsName(RepeatState().m_strCurrentRepeatSample, sd);
         const QString typeText = StatisticsTypeText(sd);
-        const short after = m_table.GetRowPosBySampleIdName(afterSample);
+        const short after = m_table.Model().GetRowPosBySampleIdName(afterSample);
         short row = short(after + 1);
-        if (after < 1 || ROWCOL(row) > m_table.Grid()->GetRowCount() || m_table.SampleIdAtRow(row) != name) {
+        if (after < 1 || ROWCOL(row) > m_table.Grid()->GetRowCount() ||
+            m_table.View().SampleIdAtRow(row) != name) {
             row = m_table.InsertRowAfter(afterSample);
             // The row after the one named, never the named row itself.
             if (row <= after) {
@@ -275,7 +278,7 @@ QString CTableRepeatRows::AddStatsRow(BOOL isSD, const QString& afterSample)
         writeRowCell(row, colDate, nowDate());
         writeRowCell(row, colConcentration, QString());
         const short rowType = m_table.GetSampleTypeFromText(typeText);
-        m_table.SetSampleType(name, rowType);
+        m_table.Model().SetSampleType(name, rowType);
         m_table.MakeCellsEditable(name, row);
         writeRowCell(row, colComments, StatisticsComment(sd, RepeatState().m_nRepetitionCount));
 
@@ -283,7 +286,7 @@ QString CTableRepeatRows::AddStatsRow(BOOL isSD, const QString& afterSample)
         std::vector<CWavelengthColNode*> columns;
         for (int i = 0; i < RepeatState().m_averagedColumns.size(); ++i) {
             auto* column = dynamic_cast<CWavelengthColNode*>(
-                m_table.FindColumnByName(RepeatState().m_averagedColumns[i], FALSE));
+                m_table.Model().FindColumnByName(RepeatState().m_averagedColumns[i], FALSE));
             columns.push_back(column);
             if (!column)
                 continue;
@@ -316,7 +319,7 @@ QString CTableRepeatRows::AddStatsRow(BOOL isSD, const QString& afterSample)
             m_table.SampleRows().SetSampleReadStatus(name, columns[i]->m_strName, TRUE);
         }
 
-        m_table.SetSampleType(name, rowType);
+        m_table.Model().SetSampleType(name, rowType);
         RepeatState().m_bSDDone = RepeatState().m_bSEMDone = FALSE;
         m_table.FindNextRowToRead(FALSE);
         m_table.SampleRows().LockOutExistingRowData(row, row, FALSE, FALSE, FALSE);
@@ -326,7 +329,8 @@ QString CTableRepeatRows::AddStatsRow(BOOL isSD, const QString& afterSample)
             m_table.AutoFillNextSample(name, row, TRUE);
         }
         (sd ? RepeatState().m_bSDPending : RepeatState().m_bSEMPending) = FALSE;
-        ClearRepeatData(m_table.IsAutoFillSelected() && m_table.EntryState().GetDataAcquireMode() == 0);
+        ClearRepeatData(m_table.RowOperations().IsAutoFillSelected() &&
+                        m_table.EntryState().GetDataAcquireMode() == 0);
         return name;
     } catch (const CTableError&) {
     } catch (const std::bad_alloc&) {
@@ -354,7 +358,7 @@ void CTableRepeatRows::ClearRepeatData(BOOL keepStem)
 
 double CTableRepeatRows::AddRepeatReading(const QString& columnName, const QString& sampleName)
 {
-    auto* column = dynamic_cast<CWavelengthColNode*>(m_table.FindColumnByName(columnName, FALSE));
+    auto* column = dynamic_cast<CWavelengthColNode*>(m_table.Model().FindColumnByName(columnName, FALSE));
     if (!column)
         throw std::bad_alloc();
     if (RepeatState().m_nRepetitionCount <= 1) {
@@ -366,7 +370,7 @@ double CTableRepeatRows::AddRepeatReading(const QString& columnName, const QStri
     column->m_nRepeatCount = RepeatState().m_nRepetitionCount;
     if (column->m_nRepeatsReceived < RepeatState().m_nRepetitionCount)
         return kInvalidValue;
-    const short row = m_table.GetRowPosBySampleIdName(sampleName);
+    const short row = m_table.Model().GetRowPosBySampleIdName(sampleName);
     const double mean = row >= 1 ? column->MeanOverRepeats(unsigned(row), nullptr) : kInvalidValue;
     RepeatState().m_means.push_back(mean);
     RepeatState().m_averagedColumns.append(column->m_strName);
@@ -396,7 +400,7 @@ BOOL CTableRepeatRows::HasAllWavelengthReadings(short row)
 {
     if (!m_table.Grid() || row < 1 || ROWCOL(row) > m_table.Grid()->GetRowCount())
         return FALSE;
-    const short type = m_table.GetSampleIDType(row);
+    const short type = m_table.SampleRows().GetSampleIDType(row);
     if (type == sampleStatMean || type == sampleStatStdDev)
         return TRUE;
     for (const auto& c : m_table.Model().Columns())
@@ -408,14 +412,14 @@ BOOL CTableRepeatRows::HasAllWavelengthReadings(short row)
 
 void CTableRepeatRows::advanceRepeatNumber(const QString& sampleName)
 {
-    if (m_table.HasAllWavelengthReadings(m_table.GetRowPosBySampleIdName(sampleName)) &&
+    if (m_table.HasAllWavelengthReadings(m_table.Model().GetRowPosBySampleIdName(sampleName)) &&
         RepeatState().m_nCurrentRepeat < RepeatState().m_nRepetitionCount)
         ++RepeatState().m_nCurrentRepeat;
 }
 
 BOOL CTableRepeatRows::RecordRepeat(const QString& sampleName)
 {
-    if (!m_table.HasAllWavelengthReadings(m_table.GetRowPosBySampleIdName(sampleName)))
+    if (!m_table.HasAllWavelengthReadings(m_table.Model().GetRowPosBySampleIdName(sampleName)))
         return FALSE;
     // A repeat read again takes its place back; the ones after it start over.
     const qsizetype at = RepeatState().m_repeatNames.indexOf(sampleName);
@@ -442,9 +446,9 @@ BOOL CTableRepeatRows::TakeOverCheck(BOOL force)
     if (RepeatState().m_nRepetitionCount > 1) {
         if (RepeatState().ReadyForStatistics()) {
             const ROWCOL last = m_table.Grid() ? m_table.Grid()->GetRowCount() : 0;
-            const QString pending = m_table.BlankManager().GetCurrentBlank();
+            const QString pending = m_table.Blanks().BlankManager().GetCurrentBlank();
             if (last >= 1 && !pending.isEmpty() &&
-                m_table.SampleIdAtRow(int(last)).compare(pending, Qt::CaseInsensitive) == 0) {
+                m_table.View().SampleIdAtRow(int(last)).compare(pending, Qt::CaseInsensitive) == 0) {
                 m_table.ClearTakeOverHold();
                 return FALSE;
             }

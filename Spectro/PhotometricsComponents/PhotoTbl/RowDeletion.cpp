@@ -61,7 +61,7 @@ BOOL CTableRowOperations::DeleteSampleRowWithRepeats(const QString& sampleId, QS
 {
     const bool blank = withdrawDeletedBlank(m_table, row, sampleId);
     auto deleteRow = [&](short r) {
-        const QString id = m_table.SampleIdAtRow(r);
+        const QString id = m_table.View().SampleIdAtRow(r);
         m_table.DeleteSample(id);
         RemoveNameFromList(names, id);
         rows.push_back(r);
@@ -70,49 +70,19 @@ BOOL CTableRowOperations::DeleteSampleRowWithRepeats(const QString& sampleId, QS
     for (short r = short(row - m_table.RepeatState().GetRepetitionCount()); r < row; ++r) {
         if (r < 1)
             continue;
-        const short type = m_table.GetSampleIDType(r);
+        const short type = m_table.SampleRows().GetSampleIDType(r);
         if (type == sampleRepeat || type == sampleBlankRepeat)
             deleteRow(r);
     }
     deleteOwnRow(sampleId, names, row, rows, recordUndo, blank);
     if (m_table.Grid() && ROWCOL(row) < m_table.Grid()->GetRowCount()) {
         const short next = short(row + 1);
-        const short type = m_table.GetSampleIDType(next);
-        if (!m_table.SampleIdAtRow(next).isEmpty() && (type == sampleStdDev || type == sampleStdErr) &&
+        const short type = m_table.SampleRows().GetSampleIDType(next);
+        if (!m_table.View().SampleIdAtRow(next).isEmpty() && (type == sampleStdDev || type == sampleStdErr) &&
             (m_table.IsStandardsTable() || !m_table.UsesCalibrationCurve()))
             deleteRow(next);
     }
     return TRUE;
-}
-
-void CTableView::GetSampleTblPositions(std::vector<short>& positions, const QStringList& ids,
-                                       std::vector<short>& second) const
-{
-    second.clear();
-    for (const QString& id : ids)
-        if (!id.isEmpty())
-            positions.push_back(m_viewModel.GetSampleIDCurrentTblPos(id));
-}
-
-BOOL CTableView::IsSampleInSelection(const QString& sampleId) const
-{
-    if (!m_pGrid)
-        return FALSE;
-    for (const TevGrid::CGXRange& r : m_pGrid->GetSelection()) {
-        const TevGrid::CGXRange e = r.ExpandTo(m_pGrid->GetRowCount(), m_pGrid->GetColCount());
-        for (ROWCOL row = std::max<ROWCOL>(1, e.top); row <= e.bottom; ++row)
-            if (SampleIdAtRow(int(row)).compare(sampleId, Qt::CaseInsensitive) == 0)
-                return TRUE;
-    }
-    return FALSE;
-}
-
-BOOL CTableView::IsSampleIdListed(const std::vector<short>& rows, int index) const
-{
-    if (!m_pGrid || index < 0 || size_t(index) >= rows.size())
-        return FALSE;
-    const QString id = SampleIdAtRow(rows[size_t(index)]);
-    return !id.isEmpty() && m_viewModel.GetSampleIDCurrentTblPos(CTableRepeatState::AverageRowName(id)) > 0;
 }
 
 void CPhotoTblCtrl::StringArrayToVariant(VARIANT* out, const QStringList& texts)
@@ -156,7 +126,7 @@ void CTableUndo::UpdateTableUndoRedoTask(short row, short tablePos, const QStrin
         ReportTableFailure(QStringLiteral("Table: UpdateTableUndoRedoTask()."));
         return;
     }
-    m_table.SetCellText(row, tablePos, text);
+    m_table.View().SetCellText(row, tablePos, text);
 }
 
 BOOL CPhotoTblCtrl::CopyCalibrationData(CPhotoTblCtrl& table, const CTableCalibrationData& record)
@@ -168,8 +138,8 @@ BOOL CPhotoTblCtrl::CopyCalibrationData(CPhotoTblCtrl& table, const CTableCalibr
 BOOL CPhotoTblCtrl::DontSerializeOnFont(BOOL on)
 {
     SaveState().m_bDontSerializeFont = on;
-    if (m_pGrid)
-        m_pGrid->SetKeepFontOutOfStorage(on);
+    if (Grid())
+        Grid()->SetKeepFontOutOfStorage(on);
     return TRUE;
 }
 

@@ -71,7 +71,7 @@ BOOL CTableRowOperations::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
         int i = 0;
         while (i < ids.size()) {
             const QString id = ids[i];
-            const short at = id.isEmpty() ? short(-1) : m_table.GetRowPosBySampleIdName(id);
+            const short at = id.isEmpty() ? short(-1) : m_table.Model().GetRowPosBySampleIdName(id);
             if (at < 1) {
                 ++i;
                 continue;
@@ -82,9 +82,9 @@ BOOL CTableRowOperations::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
                 i = 0;
                 continue;
             }
-            const short type = m_table.GetSampleIDType(at);
+            const short type = m_table.SampleRows().GetSampleIDType(at);
             if (isRepeatType(type)) {
-                if (m_table.GetSampleIDCurrentTblPos(
+                if (m_table.Model().GetSampleIDCurrentTblPos(
                         CTableRepeatState::AverageRowName(CTableRepeatState::BaseSampleName(id))) > 0) {
                     // An averaged repeat stays; it is only selected.
                     m_table.Grid()->SelectRange(TevGrid::CGXRange().SetRows(ROWCOL(at)));
@@ -129,10 +129,10 @@ void CTableRowOperations::DeleteRepeatRows(const std::vector<short>& rows, BOOL)
 {
     if (rows.empty() || !m_table.Grid())
         return;
-    const QString base = CTableRepeatState::BaseSampleName(m_table.SampleIdAtRow(rows.front()));
+    const QString base = CTableRepeatState::BaseSampleName(m_table.View().SampleIdAtRow(rows.front()));
     std::vector<ROWCOL> collected;
     for (ROWCOL r = ROWCOL(rows.front()); r <= m_table.Grid()->GetRowCount(); ++r) {
-        const QString id = m_table.SampleIdAtRow(int(r));
+        const QString id = m_table.View().SampleIdAtRow(int(r));
         if (id.isEmpty() || CTableRepeatState::BaseSampleName(id) != base)
             continue;
         m_table.DeleteSample(id);
@@ -148,7 +148,7 @@ void CTableRowOperations::DeleteRepeatRows(const std::vector<short>& rows, BOOL)
 
 void CTableRowOperations::OnRowDeleted(short tablePosition)
 {
-    auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId));
+    auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.Model().FindColumnByType(colSampleId));
     if (ids && ids->m_nNextSampleRow == tablePosition)
         ids->SetCurrentSample(nullptr, 0);
 }
@@ -158,7 +158,7 @@ void CTableRowOperations::OnRowDeleted(short tablePosition)
 void CTableRowOperations::HideOrShowRepeat(const QString& sampleName)
 {
     m_table.SaveState().SetDirtyFlag(TRUE);
-    auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId));
+    auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.Model().FindColumnByType(colSampleId));
     if (!ids)
         return;
     const BOOL shown = ids->GetShowByName(sampleName);
@@ -172,7 +172,7 @@ void CTableRowOperations::setRowsShown(const std::function<RowShown(const QStrin
 {
     CPhotoTblCtrl::ChangeLock lock(m_table);
     QStringList names;
-    m_table.GetSampleIdNames(names);
+    m_table.Model().GetSampleIdNames(names);
     for (const QString& id : names) {
         switch (shown(id)) {
         case RowShown::Show:
@@ -191,7 +191,7 @@ void CTableRowOperations::HideOrShowRepeat(BOOL repeatsOnly, BOOL redraw)
 {
     if (m_table.RepeatState().GetRepetitionCount() <= 1 || !m_table.Grid())
         return;
-    auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId));
+    auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.Model().FindColumnByType(colSampleId));
     if (!ids)
         return;
     setRowsShown([&](const QString& id) {
@@ -210,7 +210,7 @@ void CTableRowOperations::HideOrShowRow(BOOL redraw)
 {
     if (m_table.RepeatState().GetRepetitionCount() > 1 || !m_table.Grid())
         return;
-    auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId));
+    auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.Model().FindColumnByType(colSampleId));
     if (!ids)
         return;
     setRowsShown([&](const QString& id) { return ids->GetShowByName(id) ? RowShown::Show : RowShown::Hide; });
@@ -231,7 +231,7 @@ void CTableRowOperations::ApplyInitialRowVisibility()
 
 void CTableRowOperations::UpdateSampleIDColShowRepeatsStatus()
 {
-    if (auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId)))
+    if (auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.Model().FindColumnByType(colSampleId)))
         ids->m_bShowRepeats = m_table.RepeatState().GetShowRepeats();
 }
 
@@ -271,7 +271,7 @@ void CTableRowOperations::ClearTableSettings(BOOL full)
         m_table.EntryState().SetInstrumentReading(FALSE);
         ClearAutoFillSelected(TRUE);
         if (full) {
-            if (CColumnNode* ids = m_table.FindColumnByType(colSampleId))
+            if (CColumnNode* ids = m_table.Model().FindColumnByType(colSampleId))
                 ids->ResetSettings();
             m_table.NotifyStatisticsChanged();
             m_table.NotifyPagesChanged();
@@ -282,7 +282,7 @@ void CTableRowOperations::ClearTableSettings(BOOL full)
                 m_table.RepeatRows().ClearRepeatData(FALSE);
             m_table.RepeatState().SetStatisticsRowSetting(statsNone);
             m_table.ResetUndoState();
-            m_table.BlankManager().ClearDeletedBlanks();
+            m_table.Blanks().BlankManager().ClearDeletedBlanks();
             m_table.Blanks().ResetBlanks();
         }
         m_table.RepeatState().SetCurrentEntryRow(0);
@@ -300,14 +300,14 @@ void CTableRowOperations::ClearTableSettings(BOOL full)
 
 void CTableRowOperations::ClearAllRows()
 {
-    if (!m_table.FindColumnByType(colSampleId) || !m_table.Grid())
+    if (!m_table.Model().FindColumnByType(colSampleId) || !m_table.Grid())
         return;
     {
         CPhotoTblCtrl::ChangeLock lock(m_table);
         QStringList names;
-        m_table.GetSampleIdNames(names);
+        m_table.Model().GetSampleIdNames(names);
         for (const QString& id : names)
-            if (const short row = m_table.GetSampleIDCurrentTblPos(id); row >= 1)
+            if (const short row = m_table.Model().GetSampleIDCurrentTblPos(id); row >= 1)
                 DeleteTblRowsWithUndo(row, FALSE);
         m_table.ClearTableSettings(TRUE);
         m_table.AddHistoryText(kHistoryCleared, tableString(IDS_ROW_DATA));
@@ -323,7 +323,7 @@ void CTableRowOperations::SetForNextSampleToRead(const QString& sampleName)
     if (m_table.EntryState().GetDataAcquireMode() == 0)
         return;
     try {
-        auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId));
+        auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.Model().FindColumnByType(colSampleId));
         if (!ids || !m_table.Grid())
             return;
         QString name = sampleName;
@@ -331,7 +331,7 @@ void CTableRowOperations::SetForNextSampleToRead(const QString& sampleName)
             if (m_table.RepeatState().GetCurrentEntryRow() < 1) {
                 ids->SetCurrentSampleByRow(1);
                 m_table.RepeatState().SetRepeatState(1);
-                ids->MarkNextSample(m_table);
+                ids->MarkNextSample(m_table.View());
                 return;
             }
             name = m_table.Grid()->GetValueRowCol(ROWCOL(m_table.RepeatState().GetCurrentEntryRow()), 1);
@@ -355,8 +355,8 @@ void CTableRowOperations::SetForNextSampleToRead(const QString& sampleName)
                       ids->m_nNextSampleRow + m_table.RepeatState().GetRepetitionCount() + 1;
         }
         ids->SetCurrentSampleByRow(row);
-        ids->ShowRowNumber(m_table);
-        ids->MarkNextSample(m_table);
+        ids->ShowRowNumber(m_table.View());
+        ids->MarkNextSample(m_table.View());
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("Table: SetForNextSampleToRead()."));
     }
@@ -364,7 +364,7 @@ void CTableRowOperations::SetForNextSampleToRead(const QString& sampleName)
 
 BOOL CTableRowOperations::AutoFillAfterEdit(short row, short mode)
 {
-    auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId));
+    auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.Model().FindColumnByType(colSampleId));
     if (!ids || !m_table.Grid())
         return 0;
     ROWCOL curRow = 0;
@@ -386,7 +386,7 @@ BOOL CTableRowOperations::AutoFillAfterEdit(short row, short mode)
                 m_table.GetUserEdit(short(curRow), short(curCol), id, kInvalidValue);
         }
     }
-    const bool wavelengthCell = m_table.IsWavelengthColumn(short(curCol));
+    const bool wavelengthCell = m_table.Model().IsWavelengthColumn(short(curCol));
     if (m_table.EntryState().GetDataAcquireMode() == 0 && repeats && autoFill)
         m_table.EntryState().SetRowEntryFlag(!(wavelengthCell && !text.isEmpty()));
     if (leftEmpty && !wavelengthCell)
@@ -396,13 +396,13 @@ BOOL CTableRowOperations::AutoFillAfterEdit(short row, short mode)
 
 BOOL CTableRowOperations::IsAutoFillSelected() const
 {
-    const auto* ids = dynamic_cast<const CSampleIDColNode*>(m_table.FindColumnByType(colSampleId));
+    const auto* ids = dynamic_cast<const CSampleIDColNode*>(m_table.Model().FindColumnByType(colSampleId));
     return ids ? ids->m_bAutoFill : FALSE;
 }
 
 BOOL CTableRowOperations::ClearAutoFillSelected(BOOL resetStem)
 {
-    auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId));
+    auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.Model().FindColumnByType(colSampleId));
     if (!ids)
         return 0;
     ids->m_bAutoFill = FALSE;
@@ -417,13 +417,13 @@ BOOL CTableRowOperations::ClearAutoFillSelected(BOOL resetStem)
 
 int CTableRowOperations::GetAutoStepValue() const
 {
-    const auto* ids = dynamic_cast<const CSampleIDColNode*>(m_table.FindColumnByType(colSampleId));
+    const auto* ids = dynamic_cast<const CSampleIDColNode*>(m_table.Model().FindColumnByType(colSampleId));
     return ids ? ids->m_nStepValue : 0;
 }
 
 QString CTableRowOperations::GetAutoSampleName() const
 {
-    const auto* ids = dynamic_cast<const CSampleIDColNode*>(m_table.FindColumnByType(colSampleId));
+    const auto* ids = dynamic_cast<const CSampleIDColNode*>(m_table.Model().FindColumnByType(colSampleId));
     return ids ? ids->m_strDefaultName : QString();
 }
 
@@ -452,11 +452,11 @@ BOOL CTableRowOperations::ValidateSampleIdText(const QString& text)
 
 BOOL CTableRowOperations::IsSampleIdInUse(const QString& text)
 {
-    if (!m_table.FindColumnByType(colSampleId) || !m_table.Grid())
+    if (!m_table.Model().FindColumnByType(colSampleId) || !m_table.Grid())
         return FALSE;
     const bool repeats = m_table.RepeatState().GetRepetitionCount() > 1;
     for (ROWCOL row = 1; row < m_table.Grid()->GetRowCount(); ++row) {
-        QString id = m_table.SampleIdAtRow(int(row));
+        QString id = m_table.View().SampleIdAtRow(int(row));
         if (repeats)
             id = CTableRepeatState::BaseSampleName(id);
         if (!id.isEmpty() && id.compare(text, Qt::CaseInsensitive) == 0) {
@@ -473,7 +473,7 @@ void CTableRowOperations::AutoFillNextSample(const QString&, short row, BOOL aft
         return;
     BOOL complete = FALSE;
     if (afterAverage) {
-        const short type = m_table.GetSampleIDType(row);
+        const short type = m_table.SampleRows().GetSampleIDType(row);
         if (type == sampleAverage || type == sampleStatMean || type == 9)
             complete = m_table.IsRowComplete(row);
         else if (type == sampleStdDev || type == sampleStdErr)
@@ -483,7 +483,7 @@ void CTableRowOperations::AutoFillNextSample(const QString&, short row, BOOL aft
     }
     const short next = short(row + 1);
     if (!complete ||
-        (ROWCOL(next) <= m_table.Grid()->GetRowCount() && !m_table.SampleIdAtRow(next).isEmpty()))
+        (ROWCOL(next) <= m_table.Grid()->GetRowCount() && !m_table.View().SampleIdAtRow(next).isEmpty()))
         return;
     m_table.AutoFillSampleIds(next, TRUE);
     if (afterAverage)
@@ -492,7 +492,8 @@ void CTableRowOperations::AutoFillNextSample(const QString&, short row, BOOL aft
 
 short CTableRowOperations::GetGridRowOfSample(const QString& sampleName) const
 {
-    return short(m_table.GetRowPosBySampleIdName(sampleName) + m_table.RepeatState().GetCurrentRepeat() - 1);
+    return short(m_table.Model().GetRowPosBySampleIdName(sampleName) +
+                 m_table.RepeatState().GetCurrentRepeat() - 1);
 }
 
 } // namespace PhotoTbl

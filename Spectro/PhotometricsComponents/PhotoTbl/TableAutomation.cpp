@@ -32,35 +32,77 @@ Variant textArray(const QStringList& texts)
 
 } // namespace
 
+// ---- the members a derived table answers otherwise ----
+
+BOOL CTableAutomation::GetAutoFillSelected()
+{
+    return m_table.GetAutoFillSelected();
+}
+
+void CTableAutomation::SetAutoFillSelected(BOOL on)
+{
+    m_table.SetAutoFillSelected(on);
+}
+
+SHORT CTableAutomation::GetStepValue()
+{
+    return m_table.GetStepValue();
+}
+
+void CTableAutomation::SetStepValue(SHORT step)
+{
+    m_table.SetStepValue(step);
+}
+
+LONG CTableAutomation::AddData(const QString& column, const QString& sampleId, const VARIANT& data)
+{
+    return m_table.AddData(column, sampleId, data);
+}
+
+void CTableAutomation::ClearAllData(BOOL keepBlank)
+{
+    m_table.ClearAllData(keepBlank);
+}
+
+Platform::Com::Variant CTableAutomation::GetWLColNames()
+{
+    return m_table.GetWLColNames();
+}
+
+QString CTableAutomation::GetNextSampleIDToRead()
+{
+    return m_table.GetNextSampleIDToRead();
+}
+
 QString CPhotoTblCtrl::firstUndeletedName(short type) const
 {
-    const CColumnNode* c = FindColumnByType(type);
+    const CColumnNode* c = Model().FindColumnByType(type);
     return c ? c->m_strName : QString();
 }
 
 // ---- properties ----
 
-void CTableAutomation::SetAutoFillSelected(BOOL on)
+void CPhotoTblCtrl::SetAutoFillSelected(BOOL on)
 {
     try {
-        auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId));
+        auto* ids = dynamic_cast<CSampleIDColNode*>(Model().FindColumnByType(colSampleId));
         if (!ids)
             throw std::bad_alloc();
         ids->m_bAutoFill = on;
-        m_table.MarkModified();
+        MarkModified();
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("Table: SetAutoFillSelected()."));
     }
 }
 
-void CTableAutomation::SetStepValue(SHORT step)
+void CPhotoTblCtrl::SetStepValue(SHORT step)
 {
     try {
-        auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId));
+        auto* ids = dynamic_cast<CSampleIDColNode*>(Model().FindColumnByType(colSampleId));
         if (!ids)
             throw std::bad_alloc();
         ids->m_nStepValue = step;
-        m_table.MarkModified();
+        MarkModified();
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("Table: SetStepValue()."));
     }
@@ -90,7 +132,7 @@ void columnChanged(CPhotoTblCtrl& table)
 LONG CTableAutomation::AddFactorColumn(const QString& name, BOOL show)
 {
     m_table.CreateColumn(colFactor, show, name, QString());
-    if (CColumnNode* c = m_table.FindColumnByName(name, FALSE))
+    if (CColumnNode* c = m_table.Model().FindColumnByName(name, FALSE))
         c->m_strDescription.clear();
     if (m_table.GetTableKind() != tableStandards)
         m_table.AddColumnHistory(name, 0);
@@ -105,11 +147,11 @@ LONG CTableAutomation::AddWavelengthColumn(const QString& name, BOOL show, const
         !m_table.IsStorableWavelengthName(name))
         return 1;
     // Readings, curves and formulas find their column by name: a name in use makes no second one.
-    if (m_table.FindColumnByName(name, FALSE))
+    if (m_table.Model().FindColumnByName(name, FALSE))
         return 1;
     if (!m_table.CreateColumn(colWavelength, show, name, QString()))
         return 1;
-    CColumnNode* c = m_table.FindColumnByName(name, FALSE);
+    CColumnNode* c = m_table.Model().FindColumnByName(name, FALSE);
     if (!c)
         return 1;
     c->m_strDescription = description;
@@ -118,25 +160,25 @@ LONG CTableAutomation::AddWavelengthColumn(const QString& name, BOOL show, const
     return 0;
 }
 
-LONG CPhotoTblCtrl::AddEquationColumn(const QString& name, BOOL show, const QString& description,
-                                      const QString& equation, const QString& historyText)
+LONG CTableAutomation::AddEquationColumn(const QString& name, BOOL show, const QString& description,
+                                         const QString& equation, const QString& historyText)
 {
     if (!equation.isEmpty()) {
-        AddColumnHistory(equation, 3);
+        m_table.AddColumnHistory(equation, 3);
     } else {
-        if (CreateColumn(colEquation, show, name, QString()))
-            if (CColumnNode* c = FindColumnByName(name, FALSE))
+        if (m_table.CreateColumn(colEquation, show, name, QString()))
+            if (CColumnNode* c = m_table.Model().FindColumnByName(name, FALSE))
                 c->m_strDescription = description;
-        AddColumnHistory(historyText, 0);
+        m_table.AddColumnHistory(historyText, 0);
     }
-    columnChanged(*this);
+    columnChanged(m_table);
     return 0;
 }
 
 LONG CTableAutomation::AddCurveColumn(const QString& name, BOOL show, const QString& description)
 {
     m_table.CreateColumn(colEquation, show, name, QString());
-    CColumnNode* c = m_table.FindColumnByName(name, FALSE);
+    CColumnNode* c = m_table.Model().FindColumnByName(name, FALSE);
     // The host's description gives way to the standard one of a result column.
     if (c && c->m_nColumnType == colEquation)
         c->m_strDescription = description.isNull() ? description : tableString(IDS_DESC_EQUATION);
@@ -147,7 +189,7 @@ LONG CTableAutomation::AddCurveColumn(const QString& name, BOOL show, const QStr
 
 LONG CTableAutomation::DeleteColumn(const QString& name)
 {
-    CColumnNode* c = m_table.FindColumnByName(name, FALSE);
+    CColumnNode* c = m_table.Model().FindColumnByName(name, FALSE);
     if (!c)
         return 1;
     // The protection keeps the user from deleting a column the host made, not the host.
@@ -160,7 +202,7 @@ LONG CTableAutomation::DeleteColumn(const QString& name)
     c->m_nColumnType = -1;
     c->m_nColumnKind = -1;
     m_table.ResetUndoState();
-    m_table.BlankManager().ClearDeletedBlanks();
+    m_table.Blanks().BlankManager().ClearDeletedBlanks();
     m_table.AddColumnHistory(name, 1);
     if (m_table.EntryState().GetCurveColumnName().compare(name, Qt::CaseInsensitive) == 0)
         m_table.EntryState().SetCurveColumnName(QString());
@@ -196,9 +238,9 @@ LONG CTableAutomation::ShowColumn(const QString& name, BOOL show)
 {
     try {
         if (show)
-            m_table.ShowColumnByName(name);
+            m_table.Placement().ShowColumnByName(name);
         else
-            m_table.HideColumnByName(name);
+            m_table.Placement().HideColumnByName(name);
         if (m_table.Grid())
             m_table.Grid()->Redraw();
     } catch (const std::bad_alloc&) {
@@ -238,7 +280,7 @@ Variant CTableAutomation::GetAllColNames(BOOL fromGrid)
 Variant CTableAutomation::GetFactorColNames()
 {
     QStringList names;
-    m_table.GetColNamesOfType(names, colFactor);
+    m_table.Model().GetColNamesOfType(names, colFactor);
     return textArray(names);
 }
 
@@ -257,7 +299,7 @@ namespace {
 // A wavelength column reads through the table's blanks while blank measurement is on.
 void prepareBlankRead(CPhotoTblCtrl& table, CColumnNode& column)
 {
-    if (column.m_nColumnType == colWavelength && table.IsDoingBlanks()) {
+    if (column.m_nColumnType == colWavelength && table.Automation().IsDoingBlanks()) {
         QStringList blanks;
         table.Blanks().GetBlankSampleIds(blanks);
         column.SetBlankSampleIDs(blanks);
@@ -269,7 +311,7 @@ void prepareBlankRead(CPhotoTblCtrl& table, CColumnNode& column)
 Variant CTableAutomation::GetColumnData(const QString& name)
 {
     Variant out;
-    CColumnNode* c = m_table.FindColumnByName(name, FALSE);
+    CColumnNode* c = m_table.Model().FindColumnByName(name, FALSE);
     if (!c)
         return out;
     try {
@@ -285,7 +327,7 @@ Variant CTableAutomation::GetColumnData(const QString& name)
 Variant CTableAutomation::GetColDataType(const QString& name)
 {
     Variant out;
-    if (const CColumnNode* c = m_table.FindColumnByName(name, FALSE))
+    if (const CColumnNode* c = m_table.Model().FindColumnByName(name, FALSE))
         out.vt = VARTYPE(c->m_nValueType);
     return out;
 }
@@ -293,7 +335,7 @@ Variant CTableAutomation::GetColDataType(const QString& name)
 Variant CTableAutomation::GetData(const QString& sampleId, const QString& name)
 {
     Variant out;
-    CColumnNode* c = sampleId.isEmpty() ? nullptr : m_table.FindColumnByName(name, FALSE);
+    CColumnNode* c = sampleId.isEmpty() ? nullptr : m_table.Model().FindColumnByName(name, FALSE);
     if (!c)
         return out;
     prepareBlankRead(m_table, *c);
@@ -303,10 +345,10 @@ Variant CTableAutomation::GetData(const QString& sampleId, const QString& name)
     return out;
 }
 
-LONG CPhotoTblCtrl::AddWavelengthColParams(const QString& name, SHORT type, SHORT range, double start,
-                                           double end)
+LONG CTableAutomation::AddWavelengthColParams(const QString& name, SHORT type, SHORT range, double start,
+                                              double end)
 {
-    auto* c = dynamic_cast<CWavelengthColNode*>(FindColumnByName(name, FALSE));
+    auto* c = dynamic_cast<CWavelengthColNode*>(m_table.Model().FindColumnByName(name, FALSE));
     if (!c)
         return 1;
     // The first is whether the column reads a range (0 a point, 1 a spectrum), the second how the
@@ -315,18 +357,18 @@ LONG CPhotoTblCtrl::AddWavelengthColParams(const QString& name, SHORT type, SHOR
     c->SetEvaluationType(range);
     c->m_dRangeStart = start;
     c->m_dRangeEnd = end;
-    if (!EntryState().m_bHaveMeasurement && EntryState().m_nDataAcquireMode == 0)
-        UpdateColumnCellsForEdit(colWavelength);
-    SetTableModified(TRUE);
-    SaveState().m_bDirty = TRUE;
-    emit AddedWavelengthCol(name);
+    if (!m_table.EntryState().m_bHaveMeasurement && m_table.EntryState().m_nDataAcquireMode == 0)
+        m_table.Placement().UpdateColumnCellsForEdit(colWavelength);
+    m_table.SetTableModified(TRUE);
+    m_table.SaveState().m_bDirty = TRUE;
+    emit m_table.AddedWavelengthCol(name);
     return 0;
 }
 
-LONG CPhotoTblCtrl::GetWavelengthColParams(const QString& name, LONG* type, LONG* range, double* start,
-                                           double* end)
+LONG CTableAutomation::GetWavelengthColParams(const QString& name, LONG* type, LONG* range, double* start,
+                                              double* end)
 {
-    auto* c = dynamic_cast<CWavelengthColNode*>(FindColumnByName(name, FALSE));
+    auto* c = dynamic_cast<CWavelengthColNode*>(m_table.Model().FindColumnByName(name, FALSE));
     if (!c)
         return 1;
     if (type)
@@ -340,37 +382,27 @@ LONG CPhotoTblCtrl::GetWavelengthColParams(const QString& name, LONG* type, LONG
     return 0;
 }
 
-void CPhotoTblCtrl::UpdateColumnCellsForEdit(short type)
+QString CPhotoTblCtrl::GetNextSampleIDToRead()
 {
-    if (!m_pGrid)
-        return;
-    for (const auto& c : m_model.Columns())
-        if (!c->m_bDeleted && c->m_nColumnType == type && c->m_nTablePos >= 1)
-            for (ROWCOL row = 1; row <= m_pGrid->GetRowCount(); ++row)
-                m_pGrid->MakeCellEditable(c.get(), row, c->m_nTablePos, FALSE);
-}
-
-QString CTableAutomation::GetNextSampleIDToRead()
-{
-    if (m_table.EntryState().GetDataAcquireMode() == 0)
+    if (EntryState().GetDataAcquireMode() == 0)
         return {};
     try {
-        auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId));
+        auto* ids = dynamic_cast<CSampleIDColNode*>(Model().FindColumnByType(colSampleId));
         const auto next = [&]() -> QString {
             if (!ids || ids->m_strNextSample.isEmpty() || !ids->FindCell(ids->m_strNextSample))
                 return {};
             // A sample read already is no next sample: its reading would be overwritten unasked.
-            if (m_table.RepeatState().GetRepetitionCount() <= 1) {
-                const short row = m_table.GetSampleIDCurrentTblPos(ids->m_strNextSample);
-                if (row >= 1 && m_table.HasWavelengthReading(ids->m_strNextSample) &&
-                    m_table.HasAllWavelengthReadings(row))
+            if (RepeatState().GetRepetitionCount() <= 1) {
+                const short row = Model().GetSampleIDCurrentTblPos(ids->m_strNextSample);
+                if (row >= 1 && View().HasWavelengthReading(ids->m_strNextSample) &&
+                    HasAllWavelengthReadings(row))
                     return {};
             }
             return ids->m_strNextSample;
         };
         QString id = next();
-        if (id.isEmpty() && m_table.Grid() && !m_table.Grid()->EditHandled()) {
-            m_table.NumberRowHeaders();
+        if (id.isEmpty() && Grid() && !Grid()->EditHandled()) {
+            NumberRowHeaders();
             id = next();
         }
         return id;
@@ -386,14 +418,15 @@ std::optional<CTableCalibrationData> CTableAutomation::GetCalcCurveParams()
         return std::nullopt;
     if (m_table.EntryState().HasCalibrationRecord())
         return m_table.Model().Calibration();
-    const CColumnNode* curve = m_table.FindColumnByName(m_table.EntryState().GetCurveColumnName(), FALSE);
+    const CColumnNode* curve =
+        m_table.Model().FindColumnByName(m_table.EntryState().GetCurveColumnName(), FALSE);
     if (!curve)
         return std::nullopt;
     if (curve->m_nColumnType == colWavelength)
-        if (auto* c = dynamic_cast<CWavelengthColNode*>(m_table.FindColumnByType(colWavelength)))
+        if (auto* c = dynamic_cast<CWavelengthColNode*>(m_table.Model().FindColumnByType(colWavelength)))
             return c->m_calibration;
     if (curve->m_nColumnType == colEquation)
-        if (auto* c = dynamic_cast<CEquationColNode*>(m_table.FindColumnByType(colEquation)))
+        if (auto* c = dynamic_cast<CEquationColNode*>(m_table.Model().FindColumnByType(colEquation)))
             return c->m_calibration;
     return std::nullopt;
 }
@@ -417,7 +450,7 @@ LONG CTableAutomation::SetSecurityMode(BOOL on)
 LONG CTableAutomation::SetSampleRepetitionsCnt(SHORT repeats)
 {
     try {
-        auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId));
+        auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.Model().FindColumnByType(colSampleId));
         if (ids)
             ids->m_nRepeatCount = repeats;
         m_table.RepeatState().SetRepetitionCount(repeats);
@@ -441,11 +474,11 @@ LONG CTableAutomation::FreezeView(BOOL lockOut, BOOL repaint)
     return 0;
 }
 
-void CPhotoTblCtrl::DontSerializeFont(BOOL on)
+void CTableAutomation::DontSerializeFont(BOOL on)
 {
-    SaveState().m_bDontSerializeFont = on;
-    if (m_pGrid)
-        m_pGrid->SetKeepFontOutOfStorage(on);
+    m_table.SaveState().m_bDontSerializeFont = on;
+    if (m_table.Grid())
+        m_table.Grid()->SetKeepFontOutOfStorage(on);
 }
 
 // ---- samples ----
@@ -467,7 +500,7 @@ Variant CTableAutomation::GetSamplesReadCount()
             first = false;
         }
     } else if (m_table.Grid() && m_table.GetTableKind() == tableStandards) {
-        const short pos = m_table.GetColumnTblPos(m_table.EntryState().GetCurveColumnName());
+        const short pos = m_table.Model().GetColumnTblPos(m_table.EntryState().GetCurveColumnName());
         for (ROWCOL row = 1; pos >= 1 && row <= m_table.Grid()->GetRowCount(); ++row)
             if (!m_table.Grid()->GetValueRowCol(row, ROWCOL(pos)).isEmpty())
                 ids.append(m_table.Grid()->GetValueRowCol(row, 1));
@@ -484,8 +517,8 @@ QString CTableAutomation::GetSampleIDByRowPos(SHORT row)
 
 BOOL CTableAutomation::IsSampleSelected(const QString& sampleId, const QString& name)
 {
-    const short row = m_table.GetRowPosBySampleIdName(sampleId);
-    const short col = m_table.GetColumnTblPos(name);
+    const short row = m_table.Model().GetRowPosBySampleIdName(sampleId);
+    const short col = m_table.Model().GetColumnTblPos(name);
     if (!m_table.Grid() || row < 1 || col < 1)
         return FALSE;
     for (const TevGrid::CGXRange& r : m_table.Grid()->GetSelection()) {
@@ -500,14 +533,14 @@ BOOL CTableAutomation::IsSampleSelected(const QString& sampleId, const QString& 
 Variant CTableAutomation::GetBlankList()
 {
     Variant out;
-    if (!m_table.Equations().IsBlankActive() || m_table.BlankManager().PendingBlanks().isEmpty())
+    if (!m_table.Equations().IsBlankActive() || m_table.Blanks().BlankManager().PendingBlanks().isEmpty())
         return out;
-    const QStringList& pending = m_table.BlankManager().PendingBlanks();
+    const QStringList& pending = m_table.Blanks().BlankManager().PendingBlanks();
     SAFEARRAY* array = SafeArrayCreateVector(VT_I2, 0, ULONG(pending.size()));
     if (!array)
         return out;
     for (LONG i = 0; i < LONG(pending.size()); ++i) {
-        const SHORT row = m_table.GetRowPosBySampleIdName(pending[i]);
+        const SHORT row = m_table.Model().GetRowPosBySampleIdName(pending[i]);
         SafeArrayPutElement(array, &i, &row);
     }
     out.vt = VT_ARRAY | VT_I2;
@@ -517,11 +550,11 @@ Variant CTableAutomation::GetBlankList()
 
 SHORT CTableAutomation::GetSampleType(const QString& sampleId)
 {
-    CColumnNode* ids = m_table.FindColumnByType(colSampleId);
+    CColumnNode* ids = m_table.Model().FindColumnByType(colSampleId);
     return ids ? ids->GetCellType(sampleId, FALSE) : SHORT(-1);
 }
 
-Variant CPhotoTblCtrl::GetSampleIdsById()
+Variant CTableAutomation::GetSampleIdsById()
 {
     Variant out;
     if (FAILED(Platform::Com::PutBstrVector(&out, GetSampleIds())))
@@ -529,7 +562,7 @@ Variant CPhotoTblCtrl::GetSampleIdsById()
     return out;
 }
 
-CPhotoTblCtrl::Scode CPhotoTblCtrl::ValidateEquationById(const QString& equation, QString* rebuilt)
+CTableAutomation::Scode CTableAutomation::ValidateEquationById(const QString& equation, QString* rebuilt)
 {
     QString text;
     const HRESULT hr = ValidateEquation(equation, text);
@@ -539,20 +572,20 @@ CPhotoTblCtrl::Scode CPhotoTblCtrl::ValidateEquationById(const QString& equation
 
 // ---- members that hand on to the table's own operations ----
 
-LONG CPhotoTblCtrl::AddInstrumentData(const QString& column, const QString& sampleId,
-                                      const QString& sampleType, const VARIANT& x, const VARIANT& y,
-                                      const QString& time, const QString& date)
+LONG CTableAutomation::AddInstrumentData(const QString& column, const QString& sampleId,
+                                         const QString& sampleType, const VARIANT& x, const VARIANT& y,
+                                         const QString& time, const QString& date)
 {
-    return DoAddInstrumentData(column, sampleId, sampleType, x, y, time, date);
+    return m_table.DoAddInstrumentData(column, sampleId, sampleType, x, y, time, date);
 }
 
-LONG CPhotoTblCtrl::AddEquationsColParams(const QString& column, SHORT type, const QString& formula,
-                                          const QString& unmodifiedFormula, const QString& operand1,
-                                          const QString& operand2, const QString& operand3,
-                                          const QString& operators)
+LONG CTableAutomation::AddEquationsColParams(const QString& column, SHORT type, const QString& formula,
+                                             const QString& unmodifiedFormula, const QString& operand1,
+                                             const QString& operand2, const QString& operand3,
+                                             const QString& operators)
 {
-    return SetEquationParams(column, type, formula, unmodifiedFormula, operand1, operand2, operand3,
-                             operators) == 1
+    return m_table.SetEquationParams(column, type, formula, unmodifiedFormula, operand1, operand2, operand3,
+                                     operators) == 1
                ? 0
                : 1;
 }
@@ -608,12 +641,12 @@ SHORT CTableAutomation::GetMaint1Method()
 
 void CTableAutomation::SetMaint1Method(SHORT) {}
 
-BOOL CTableAutomation::GetAutoFillSelected()
+BOOL CPhotoTblCtrl::GetAutoFillSelected()
 {
     return FALSE;
 }
 
-SHORT CTableAutomation::GetStepValue()
+SHORT CPhotoTblCtrl::GetStepValue()
 {
     return 0;
 }
@@ -628,9 +661,9 @@ LONG CTableAutomation::AddMenuItem(const QString&)
     return kScodeNotImplemented;
 }
 
-void CTableAutomation::ClearAllData(BOOL keepBlank)
+void CPhotoTblCtrl::ClearAllData(BOOL keepBlank)
 {
-    m_table.ClearAllRows();
+    ClearAllRows();
 }
 
 LONG CTableAutomation::ShowAllRows(BOOL)
@@ -673,7 +706,7 @@ QString CTableAutomation::GetCommentsColName()
     return m_table.firstUndeletedName(colComments);
 }
 
-Platform::Com::Variant CTableAutomation::GetWLColNames()
+Platform::Com::Variant CPhotoTblCtrl::GetWLColNames()
 {
     return {};
 }
@@ -700,7 +733,7 @@ SHORT CTableAutomation::GetCurrentSampleRepeatPos(const QString&)
 
 SHORT CTableAutomation::GetSampleIDTblPos(const QString& sampleId)
 {
-    return m_table.GetSampleIDCurrentTblPos(sampleId);
+    return m_table.Model().GetSampleIDCurrentTblPos(sampleId);
 }
 
 SHORT CTableAutomation::GetSampleSequencePos(const QString&)
@@ -730,7 +763,7 @@ BOOL CTableAutomation::IsTableWithRowData() const
 
 BOOL CTableAutomation::IsDoingBlanks() const
 {
-    return m_table.BlankManager().m_bDoingBlanks;
+    return m_table.Blanks().BlankManager().m_bDoingBlanks;
 }
 
 } // namespace PhotoTbl

@@ -1,10 +1,12 @@
-// CTableAutomation: the automation members every table shares (IPhotoTable.h describes each one):
-// their framework form over the control, which the dispatch table names as the control's own
-// members and the derived tables override where the table behaves differently. The control stands on it.
+// CTableAutomation: a table's automation face (IPhotoTable.h describes each member), the part the
+// control holds (Automation()) and its dispatch rows call. The members a derived table answers
+// otherwise (AddData, ClearAllData, GetWLColNames, GetNextSampleIDToRead and the AutoFillSelected
+// and StepValue properties) go on to the control's virtual members of the same name.
 #pragma once
 
 #include "Platform/Base/Export.h"
 #include "Platform/Base/WinTypes.h"
+#include "Platform/Com/Automation.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/IPhotoTable.h"
 
 #include <QString>
@@ -21,6 +23,7 @@ class CTableCalibrationData;
 class ORVEXA_EXPORT CTableAutomation : public IPhotoTable {
 public:
     explicit CTableAutomation(CPhotoTblCtrl& table) : m_table(table) {}
+    ~CTableAutomation() override = default;
     CTableAutomation(const CTableAutomation&) = delete;
     CTableAutomation& operator=(const CTableAutomation&) = delete;
 
@@ -50,6 +53,20 @@ public:
     LONG AddMenuItem(const QString&) override;
     LONG AddWavelengthColumn(const QString& name, BOOL show, const QString& description) override;
     void ClearAllData(BOOL keepBlank) override;
+    LONG AddInstrumentData(const QString& column, const QString& sampleId, const QString& sampleType,
+                           const VARIANT& x, const VARIANT& y, const QString& time,
+                           const QString& date) override;
+    LONG AddEquationColumn(const QString& name, BOOL show, const QString& description,
+                           const QString& equation, const QString& historyText) override;
+    LONG AddWavelengthColParams(const QString& column, SHORT type, SHORT range, double start,
+                                double end) override;
+    LONG GetWavelengthColParams(const QString& column, LONG* type, LONG* range, double* start,
+                                double* end) override;
+    LONG AddEquationsColParams(const QString& column, SHORT type, const QString& formula,
+                               const QString& unmodifiedFormula, const QString& operand1,
+                               const QString& operand2, const QString& operand3,
+                               const QString& operators) override;
+    void DontSerializeFont(BOOL on) override;
     LONG DeleteColumn(const QString& name) override;
     LONG DeleteRow(const QString& sampleId) override;
     LONG SetDigitFormat(SHORT places) override;
@@ -99,8 +116,12 @@ public:
     BOOL IsTableWithRowData() const override;
     BOOL IsDoingBlanks() const override;
 
-protected:
-    ~CTableAutomation() = default;
+    // The forms the dispatch rows answer where the typed member does not travel as a VARIANT.
+    LONG AddCalcCurveParamsById(const VARIANT&) { return 1; }
+    Platform::Com::Variant GetCalcCurveParamsById() { return {}; }
+    Platform::Com::Variant GetSampleIdsById();
+    enum class Scode : LONG {};
+    Scode ValidateEquationById(const QString& equation, QString* rebuilt);
 
 private:
     CPhotoTblCtrl& m_table;

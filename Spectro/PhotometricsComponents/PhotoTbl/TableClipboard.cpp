@@ -26,25 +26,25 @@ BOOL CPhotoTblCtrl::CacheData(QMimeData* data, int wholeTable) const
     if (!data)
         return FALSE;
     CTevOleControl::CacheData(data, wholeTable);
-    if (!m_pGrid)
+    if (!Grid())
         return TRUE;
     TevGrid::CGXRangeList ranges;
     if (wholeTable)
-        ranges.push_back(CGXRange().SetRows(1, m_pGrid->GetRowCount()));
+        ranges.push_back(CGXRange().SetRows(1, Grid()->GetRowCount()));
     else
-        ranges = m_pGrid->GetSelection();
+        ranges = Grid()->GetSelection();
     QString text;
     if (!ranges.empty()) {
         // The row numbers and column names are no data.
         for (const CGXRange& range : ranges) {
-            CGXRange cells = range.ExpandTo(m_pGrid->GetRowCount(), m_pGrid->GetColCount());
+            CGXRange cells = range.ExpandTo(Grid()->GetRowCount(), Grid()->GetColCount());
             cells.top = std::max<ROWCOL>(cells.top, 1);
             cells.left = std::max<ROWCOL>(cells.left, 1);
             if (cells.top <= cells.bottom && cells.left <= cells.right)
-                text += m_pGrid->CopyText(cells);
+                text += Grid()->CopyText(cells);
         }
-    } else if (ROWCOL row = 0, col = 0; m_pGrid->GetCurrentCell(row, col)) {
-        text = m_pGrid->CopyText(CGXRange(row, col));
+    } else if (ROWCOL row = 0, col = 0; Grid()->GetCurrentCell(row, col)) {
+        text = Grid()->CopyText(CGXRange(row, col));
     }
     data->setText(text);
     return TRUE;
@@ -52,16 +52,16 @@ BOOL CPhotoTblCtrl::CacheData(QMimeData* data, int wholeTable) const
 
 BOOL CPhotoTblCtrl::CanPaste() const
 {
-    if (!m_pGrid)
+    if (!Grid())
         return FALSE;
     const QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard || !clipboard->mimeData() || !clipboard->mimeData()->hasText() ||
         clipboard->mimeData()->text().isEmpty())
         return FALSE;
-    const CGXRange target = m_pGrid->SelectionOrCurrent();
-    const ROWCOL lastRow = m_pGrid->GetRowCount();
+    const CGXRange target = Grid()->SelectionOrCurrent();
+    const ROWCOL lastRow = Grid()->GetRowCount();
     for (ROWCOL col = std::max<ROWCOL>(1, target.left); col <= target.right; ++col) {
-        const CColumnNode* column = FindColumnByTblPos(short(col), FALSE);
+        const CColumnNode* column = Model().FindColumnByTblPos(short(col), FALSE);
         if (!column)
             return FALSE;
         const short type = column->m_nColumnType;
@@ -75,7 +75,7 @@ BOOL CPhotoTblCtrl::CanPaste() const
         for (ROWCOL row = std::max<ROWCOL>(1, target.top); row <= target.bottom && row <= lastRow; ++row) {
             if (type == colSampleId && row == lastRow)
                 continue;
-            const QString id = SampleIdAtRow(int(row));
+            const QString id = View().SampleIdAtRow(int(row));
             if (id.isEmpty())
                 return FALSE;
             auto* self = const_cast<CColumnNode*>(column);
@@ -88,9 +88,9 @@ BOOL CPhotoTblCtrl::CanPaste() const
 
 BOOL CPhotoTblCtrl::DoPaste()
 {
-    if (!m_pGrid || !CanPaste())
+    if (!Grid() || !CanPaste())
         return FALSE;
-    return m_pGrid->Paste();
+    return Grid()->Paste();
 }
 
 BOOL CPhotoTblCtrl::IsEnabled(TevOcx::OcxClipOp op) const
@@ -101,7 +101,7 @@ BOOL CPhotoTblCtrl::IsEnabled(TevOcx::OcxClipOp op) const
     case TevOcx::OcxCopy:
     case TevOcx::OcxSelectAll: {
         ROWCOL row = 0, col = 0;
-        return m_pGrid && (!m_pGrid->GetSelection().empty() || m_pGrid->GetCurrentCell(row, col));
+        return Grid() && (!Grid()->GetSelection().empty() || Grid()->GetCurrentCell(row, col));
     }
     case TevOcx::OcxPaste:
         return CanPaste();
@@ -112,9 +112,9 @@ BOOL CPhotoTblCtrl::IsEnabled(TevOcx::OcxClipOp op) const
 
 BOOL CPhotoTblCtrl::DoSelectAll()
 {
-    if (!m_pGrid)
+    if (!Grid())
         return FALSE;
-    m_pGrid->SelectRange(CGXRange().SetRows(1, m_pGrid->GetRowCount()));
+    Grid()->SelectRange(CGXRange().SetRows(1, Grid()->GetRowCount()));
     return TRUE;
 }
 

@@ -29,16 +29,16 @@ void CPhotoTblCtrl::SetHaveMeasurement(BOOL on)
 void CPhotoTblCtrl::SetTakeOverHold(BOOL on)
 {
     EntryState().m_bRowEntrySuspended = on;
-    if (m_pGrid)
-        m_pGrid->SetNoAutomaticEntryRows(on);
+    if (Grid())
+        Grid()->SetNoAutomaticEntryRows(on);
 }
 
-LONG CTableAutomation::AddData(const QString& columnName, const QString& sampleId, const VARIANT& data)
+LONG CPhotoTblCtrl::AddData(const QString& columnName, const QString& sampleId, const VARIANT& data)
 {
-    const short row = m_table.GetRowPosBySampleIdName(sampleId);
+    const short row = Model().GetRowPosBySampleIdName(sampleId);
     if (row < 1)
         return 1;
-    CColumnNode* column = m_table.FindColumnByName(columnName, FALSE);
+    CColumnNode* column = Model().FindColumnByName(columnName, FALSE);
     const short tablePos = column ? column->m_nTablePos : short(-1);
     const bool isConc = column && column->m_nColumnType == colConcentration;
     bool failed = false;
@@ -58,12 +58,12 @@ LONG CTableAutomation::AddData(const QString& columnName, const QString& sampleI
             value = kInvalidValue;
             text = InvalidText();
         } else {
-            text = FormatNumber(value, m_table.EntryState().GetDigitFormat());
+            text = FormatNumber(value, EntryState().GetDigitFormat());
         }
         hasText = true;
         // A typed concentration recalculates the row without telling the curve.
-        if (isConc && m_table.GetTableKind() == tableUnknown)
-            m_table.EntryState().SetEventFlagByte(0);
+        if (isConc && GetTableKind() == tableUnknown)
+            EntryState().SetEventFlagByte(0);
         break;
     case VT_BSTR:
         text = QStringFromBSTR(data.bstrVal);
@@ -74,8 +74,8 @@ LONG CTableAutomation::AddData(const QString& columnName, const QString& sampleI
         if (column && column->m_nColumnType == colType) {
             bool number = false;
             const short type = short(text.toShort(&number));
-            if (number && !m_table.GetSampleTypeText(type).isEmpty())
-                text = m_table.GetSampleTypeText(type);
+            if (number && !GetSampleTypeText(type).isEmpty())
+                text = GetSampleTypeText(type);
         }
         hasText = true;
         break;
@@ -85,57 +85,55 @@ LONG CTableAutomation::AddData(const QString& columnName, const QString& sampleI
     if (hasText) {
         if (!column) {
             failed = true;
-        } else if (tablePos > 0 && m_table.Grid()) {
-            m_table.Grid()->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(tablePos), text, value);
-            m_table.SetTableModified(TRUE);
-            m_table.SaveState().SetDirtyFlag(TRUE);
-            m_table.EntryState().SetTableEmptyFlag(FALSE);
-            m_table.Grid()->Redraw();
+        } else if (tablePos > 0 && Grid()) {
+            Grid()->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(tablePos), text, value);
+            SetTableModified(TRUE);
+            SaveState().SetDirtyFlag(TRUE);
+            EntryState().SetTableEmptyFlag(FALSE);
+            Grid()->Redraw();
             written = true;
         }
     }
     if (!failed) {
-        if (m_table.GetTableKind() == tableStandards) {
-            const short typePos = m_table.GetTypeColumnTblPos();
-            const QString typeText = m_table.Grid() && typePos > 0
-                                         ? m_table.Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(typePos))
-                                         : QString();
+        if (GetTableKind() == tableStandards) {
+            const short typePos = Model().GetTypeColumnTblPos();
+            const QString typeText =
+                Grid() && typePos > 0 ? Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(typePos)) : QString();
             const bool average = typeText.compare(tableString(IDS_TYPE_AVERAGE), Qt::CaseInsensitive) == 0;
-            m_table.SetSampleType(sampleId, short(average ? sampleAverage : 1));
+            Model().SetSampleType(sampleId, short(average ? sampleAverage : 1));
         }
-        const bool withStatistics = m_table.GetTableKind() == tableUnknown && m_table.HasStatisticsColumns();
+        const bool withStatistics = GetTableKind() == tableUnknown && HasStatisticsColumns();
         // While a load's recalculation is pending the derived table recalculates afterwards.
-        if (written && !(withStatistics && m_table.EntryState().IsRecalculationPending())) {
-            if (withStatistics && m_table.HasDependentRows(sampleId))
-                m_table.Recalculate();
-            else if (m_table.RepeatState().GetRepetitionCount() < 2)
-                m_table.CalculateRowEquationCols(row, TRUE);
+        if (written && !(withStatistics && EntryState().IsRecalculationPending())) {
+            if (withStatistics && HasDependentRows(sampleId))
+                Recalculate();
+            else if (RepeatState().GetRepetitionCount() < 2)
+                CalculateRowEquationCols(row, TRUE);
             else
-                m_table.Equations().CalculateAllAvgEquationCols(row, TRUE);
+                Equations().CalculateAllAvgEquationCols(row, TRUE);
         }
-        m_table.EntryState().SetEventFlagByte(1);
-        if (m_table.GetTableKind() == tableStandards && m_table.RepeatState().GetRepetitionCount() > 1) {
-            if (m_table.IsRowComplete(row)) {
-                const short curvePos = m_table.GetColumnTblPos(m_table.EntryState().GetCurveColumnName());
-                const QString curveText = m_table.Grid() && curvePos > 0
-                                              ? m_table.Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(curvePos))
+        EntryState().SetEventFlagByte(1);
+        if (GetTableKind() == tableStandards && RepeatState().GetRepetitionCount() > 1) {
+            if (IsRowComplete(row)) {
+                const short curvePos = Model().GetColumnTblPos(EntryState().GetCurveColumnName());
+                const QString curveText = Grid() && curvePos > 0
+                                              ? Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(curvePos))
                                               : QString();
-                m_table.Equations().FireCalCurveData(sampleId, m_table.EntryState().GetCurveColumnName(),
-                                                     curveText);
-                m_table.FindNextRowToRead(TRUE);
+                Equations().FireCalCurveData(sampleId, EntryState().GetCurveColumnName(), curveText);
+                FindNextRowToRead(TRUE);
             }
-        } else if (m_table.GetTableKind() == tableUnknown) {
-            m_table.EntryState().SetEditInProgress(FALSE);
+        } else if (GetTableKind() == tableUnknown) {
+            EntryState().SetEditInProgress(FALSE);
         }
     }
-    if (m_table.EntryState().IsRecalculationPending())
-        m_table.EndPendingRecalculation(row);
+    if (EntryState().IsRecalculationPending())
+        EndPendingRecalculation(row);
     return failed ? 1 : 0;
 }
 
 LONG CTableAutomation::AddFactorData(const QString& columnName, double factor)
 {
-    auto* column = dynamic_cast<CFactorColNode*>(m_table.FindColumnByName(columnName, FALSE));
+    auto* column = dynamic_cast<CFactorColNode*>(m_table.Model().FindColumnByName(columnName, FALSE));
     if (!column || column->m_nColumnType != colFactor)
         return 1;
     column->m_dInitialFactor = factor;
@@ -144,7 +142,7 @@ LONG CTableAutomation::AddFactorData(const QString& columnName, double factor)
         m_table.Model().ForEachUndeletedSampleRow([&](const QString& id, short row) {
             if (column->GetCellReadStatus(id))
                 return;
-            const short type = m_table.GetSampleIDType(row);
+            const short type = m_table.SampleRows().GetSampleIDType(row);
             const bool statistics = type == sampleStdDev || type == sampleStdErr || type == sampleStatMean ||
                                     type == sampleStatStdDev;
             const QString text =
@@ -166,19 +164,19 @@ LONG CTableAutomation::AddFactorData(const QString& columnName, double factor)
 
 BOOL CPhotoTblCtrl::AddSampleIdRow(const QString& sampleId)
 {
-    if (sampleId.isEmpty() || EntryState().m_bRowEntrySuspended || !m_pGrid)
+    if (sampleId.isEmpty() || EntryState().m_bRowEntrySuspended || !Grid())
         return FALSE;
-    if (CColumnNode* ids = FindColumnByType(colSampleId); ids && ids->FindCellNoCase(sampleId))
+    if (CColumnNode* ids = Model().FindColumnByType(colSampleId); ids && ids->FindCellNoCase(sampleId))
         return FALSE;
-    int empty = m_pGrid->FindFirstEmptyRow();
+    int empty = Grid()->FindFirstEmptyRow();
     if (empty < 1) {
         // The entry rows end at the next row to read, above samples listed but not read yet:
         // the empty row below those takes the sample, and the entry rows reach it again.
-        for (ROWCOL r = ROWCOL(std::max<short>(m_pGrid->GetEntryRowCount(), 0)) + 1;
-             r <= m_pGrid->GetRowCount(); ++r) {
-            if (m_pGrid->GetValueRowCol(r, 1).isEmpty()) {
+        for (ROWCOL r = ROWCOL(std::max<short>(Grid()->GetEntryRowCount(), 0)) + 1;
+             r <= Grid()->GetRowCount(); ++r) {
+            if (Grid()->GetValueRowCol(r, 1).isEmpty()) {
                 empty = int(r);
-                m_pGrid->SetEntryRowCount(short(empty));
+                Grid()->SetEntryRowCount(short(empty));
                 break;
             }
         }
@@ -187,17 +185,17 @@ BOOL CPhotoTblCtrl::AddSampleIdRow(const QString& sampleId)
     }
     // The row after the last typed row above the empty one.
     int row = empty - 1;
-    while (row >= 1 && GetSampleIDType(short(row)) == sampleNone)
+    while (row >= 1 && SampleRows().GetSampleIDType(short(row)) == sampleNone)
         --row;
     row = row < 1 ? 1 : row + 1;
     // Written as if typed: the derived table makes the row a sample.
-    m_pGrid->SetCellText(ROWCOL(row), 1, sampleId);
+    Grid()->SetCellText(ROWCOL(row), 1, sampleId);
     GetUserEdit(short(row), 1, sampleId, kInvalidValue);
-    m_pGrid->AcceptRowCountToken(empty);
+    Grid()->AcceptRowCountToken(empty);
     ResetUndoState();
     SetTableModified(TRUE);
     SaveState().m_bDirty = TRUE;
-    m_pGrid->Redraw();
+    Grid()->Redraw();
     return TRUE;
 }
 

@@ -7,7 +7,7 @@ namespace PhotoTbl {
 
 const CPhotoTblCtrl::DispatchTable& CPhotoTblCtrl::dispatchTable()
 {
-    using C = CPhotoTblCtrl;
+    using C = CTableAutomation;
     using T = DispatchTable;
     static const T table{
         T::property<&C::GetMaint1Method, &C::SetMaint1Method>(DISPID_MAINT1METHOD, "Maint1Method"),
@@ -92,7 +92,7 @@ const CPhotoTblCtrl::DispatchTable& CPhotoTblCtrl::dispatchTable()
 HRESULT CPhotoTblCtrl::Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result)
 {
     if (dispatchTable().contains(member))
-        return dispatchTable().Invoke(*this, member, flags, params, result);
+        return dispatchTable().Invoke(m_automation, member, flags, params, result);
     return CTevOleControl::Invoke(member, flags, params, result);
 }
 

@@ -24,13 +24,13 @@ constexpr int kHistoryModified = 3;
 
 void CPhotoTblCtrl::OnFontChanged()
 {
-    if (m_pGrid && !SaveState().m_bDontSerializeFont) {
+    if (Grid() && !SaveState().m_bDontSerializeFont) {
         const QFont font = GetControlFont();
-        m_pGrid->setFont(font);
+        Grid()->setFont(font);
         const int height = QFontMetrics(font).height();
-        m_pGrid->SetDefaultRowHeight(height);
-        m_pGrid->horizontalHeader()->setFixedHeight(height + height / 4);
-        m_pGrid->Redraw();
+        Grid()->SetDefaultRowHeight(height);
+        Grid()->horizontalHeader()->setFixedHeight(height + height / 4);
+        Grid()->Redraw();
     }
     CTevOleControl::OnFontChanged();
 }
@@ -44,8 +44,8 @@ bool CPhotoTblCtrl::OnCfgInternational()
         ReportTableFailure(QStringLiteral("TableMethods: OnCfgInternational()."));
         return false;
     }
-    if (m_pGrid)
-        m_pGrid->Redraw();
+    if (Grid())
+        Grid()->Redraw();
     return true;
 }
 
@@ -63,7 +63,7 @@ void CPhotoTblCtrl::UpdateConcColWithMeasurementUnits(const QString& unit)
 {
     if (unit.isEmpty())
         return;
-    CColumnNode* conc = FindColumnByType(colConcentration);
+    CColumnNode* conc = Model().FindColumnByType(colConcentration);
     if (!conc)
         return;
     QString description = conc->m_strDescription;
@@ -76,26 +76,10 @@ void CPhotoTblCtrl::UpdateConcColWithMeasurementUnits(const QString& unit)
     conc->m_strDescription = description;
 }
 
-void CTableView::StoreColumnLayout()
-{
-    for (const auto& column : m_viewModel.Columns())
-        if (column->m_nTablePos >= 0 && column->m_nTablePos < kMaxColumns)
-            m_columnLayout[size_t(column->m_nTablePos)] = column->m_nWidth;
-    if (m_columnLayout[0] == -1 && m_pGrid)
-        m_columnLayout[0] = m_pGrid->GetColWidth(0);
-}
-
-void CTableView::SetSampleShown(const QString& sampleId, BOOL shown)
-{
-    for (const auto& column : m_viewModel.Columns())
-        if (!column->m_bDeleted)
-            column->SetCellShowAttribute(sampleId, shown);
-}
-
 BOOL CPhotoTblCtrl::IsColumnTypeMissing(short col)
 {
     // The grid asks with its column; the column there names the type.
-    const CColumnNode* at = FindColumnByTblPos(col, FALSE);
+    const CColumnNode* at = Model().FindColumnByTblPos(col, FALSE);
     if (!at)
         return TRUE;
     const short type = at->m_nColumnType;
@@ -107,17 +91,9 @@ BOOL CPhotoTblCtrl::IsColumnTypeMissing(short col)
 
 void CPhotoTblCtrl::SetCellTextAsCurrent(short row, short col, const QString& text)
 {
-    if (m_pGrid && row >= 1 && ROWCOL(row) <= m_pGrid->GetRowCount())
-        m_pGrid->SetCellText(ROWCOL(row), ROWCOL(col), text);
+    if (Grid() && row >= 1 && ROWCOL(row) <= Grid()->GetRowCount())
+        Grid()->SetCellText(ROWCOL(row), ROWCOL(col), text);
     RepeatState().m_strCurrentRepeatSample = text;
-}
-
-BOOL CTableView::GetSampleDeleteStatus(const QString& sampleId) const
-{
-    CColumnNode* ids = m_viewModel.FindColumnByType(colSampleId);
-    if (!ids)
-        throw std::bad_alloc();
-    return ids->GetCellDeleteStatus(sampleId);
 }
 
 void CPhotoTblCtrl::ReportCalibrationChanges(const CTableCalibrationData& newData,
@@ -128,27 +104,6 @@ void CPhotoTblCtrl::ReportCalibrationChanges(const CTableCalibrationData& newDat
     before.ListAll(settings); // the earlier values, which the history lines show
     now.ListChanges(before, changes);
     AddParameterHistory(settings, changes, kHistoryModified);
-}
-
-void CTableView::CaptureViewRecord(TableConfigRecord& record) const
-{
-    record.charWidth = m_nCharWidth;
-    record.secondMetric = m_nSecondMetric;
-    record.defaultColWidth = m_nDefaultColWidth;
-    record.defaultRowHeight = m_nDefaultRowHeight;
-    record.rowHeight = m_nRowHeight;
-    record.layout.assign(m_columnLayout.begin(), m_columnLayout.end());
-}
-
-void CTableView::ApplyViewRecord(const TableConfigRecord& record)
-{
-    m_nCharWidth = record.charWidth;
-    m_nSecondMetric = record.secondMetric;
-    m_nDefaultColWidth = record.defaultColWidth;
-    m_nDefaultRowHeight = record.defaultRowHeight;
-    m_nRowHeight = record.rowHeight;
-    m_columnLayout.assign(record.layout.begin(), record.layout.end());
-    m_columnLayout.resize(size_t(kMaxColumns), -1);
 }
 
 } // namespace PhotoTbl

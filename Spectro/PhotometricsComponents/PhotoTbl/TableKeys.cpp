@@ -17,10 +17,10 @@ constexpr int kEnterDefault = 4;
 
 BOOL CPhotoTblCtrl::OnGridKeyDown(int key, Qt::KeyboardModifiers)
 {
-    if (!m_pGrid)
+    if (!Grid())
         return FALSE;
     ROWCOL row = 0, col = 0;
-    if (!m_pGrid->GetCurrentCell(row, col))
+    if (!Grid()->GetCurrentCell(row, col))
         return FALSE;
     switch (key) {
     case Qt::Key_Return:
@@ -30,26 +30,25 @@ BOOL CPhotoTblCtrl::OnGridKeyDown(int key, Qt::KeyboardModifiers)
         if (col == 0)
             return TRUE;
         if (col == 1) {
-            m_pGrid->SetCurrentCellView(row, 1);
+            Grid()->SetCurrentCellView(row, 1);
             if (EntryState().m_nDataAcquireMode != 0)
                 FindNextRowToRead(TRUE);
             if (m_storage.EnterDirection() == kEnterOneCell)
-                m_pGrid->MoveCurrentCell(CTblGrid::moveRight);
+                Grid()->MoveCurrentCell(CTblGrid::moveRight);
             return TRUE;
         }
-        if (IsCommentsColumn(short(col))) {
-            m_pGrid->MoveCurrentCell(m_storage.EnterDirection() == kEnterDefault
-                                         ? int(CTblGrid::moveNextRow)
-                                         : m_storage.EnterDirection());
+        if (Model().IsCommentsColumn(short(col))) {
+            Grid()->MoveCurrentCell(m_storage.EnterDirection() == kEnterDefault ? int(CTblGrid::moveNextRow)
+                                                                                : m_storage.EnterDirection());
             return TRUE;
         }
         return FALSE;
     case Qt::Key_Space: {
         // The exclude column's mark, as a click on it.
-        const CColumnNode* column = FindColumnByTblPos(short(col), FALSE);
+        const CColumnNode* column = Model().FindColumnByTblPos(short(col), FALSE);
         if (row == 0 || col != 3 || !column || column->m_nColumnType != colExclude)
             return FALSE;
-        if (ROWCOL(row) <= ROWCOL(m_pGrid->GetEntryRowCount()) &&
+        if (ROWCOL(row) <= ROWCOL(Grid()->GetEntryRowCount()) &&
             SampleRows().CanEditCell(short(row), short(col)))
             ToggleExclude(short(row), short(col));
         return TRUE;
@@ -61,7 +60,7 @@ BOOL CPhotoTblCtrl::OnGridKeyDown(int key, Qt::KeyboardModifiers)
     case Qt::Key_Right:
         if (row == 0 || col != 1)
             return FALSE;
-        m_pGrid->SetCurrentCellView(row, 2);
+        Grid()->SetCurrentCellView(row, 2);
         return TRUE;
     case Qt::Key_Down:
         if (row != 0 && col == 1)
@@ -70,14 +69,14 @@ BOOL CPhotoTblCtrl::OnGridKeyDown(int key, Qt::KeyboardModifiers)
     case Qt::Key_Delete:
         // Without the right to delete rows (or under GLP) Delete changes nothing: clearing cells
         // here would pass by the rights and the history. A cell is cleared by editing it.
-        if (EntryState().m_bGLPConfigured || (GetSecurityStatus() && !IsRowDeletionAllowed()))
+        if (EntryState().m_bGLPConfigured || (Automation().GetSecurityStatus() && !IsRowDeletionAllowed()))
             return TRUE;
         if (EntryState().m_nDataAcquireMode != 0 && EntryState().IsInstrumentReading())
             return TRUE;
         DeleteTblRows(0, FALSE, TRUE, 0);
         NumberRowHeaders();
-        if (m_pGrid && !IsAutoFillSelected() && m_pGrid->GetRowCount() >= 1)
-            m_pGrid->SetCurrentCellView(m_pGrid->GetRowCount(), 1);
+        if (Grid() && !RowOperations().IsAutoFillSelected() && Grid()->GetRowCount() >= 1)
+            Grid()->SetCurrentCellView(Grid()->GetRowCount(), 1);
         return TRUE;
     default:
         return FALSE;

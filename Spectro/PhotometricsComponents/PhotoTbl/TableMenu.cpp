@@ -62,44 +62,17 @@ QString evaluationText(const CWavelengthColNode& column)
 
 } // namespace
 
-QPoint CTableView::HitTestGrid(const QPoint& global) const
-{
-    if (!m_pGrid)
-        return {-1, -1};
-    const QHeaderView* top = m_pGrid->horizontalHeader();
-    const QHeaderView* left = m_pGrid->verticalHeader();
-    const QPoint inView = m_pGrid->viewport()->mapFromGlobal(global);
-    if (m_pGrid->viewport()->rect().contains(inView)) {
-        const QModelIndex index = m_pGrid->indexAt(inView);
-        return index.isValid() ? QPoint(index.column() + 1, index.row() + 1) : QPoint(-1, -1);
-    }
-    const QPoint inTop = top->mapFromGlobal(global);
-    if (top->isVisible() && top->rect().contains(inTop)) {
-        const int section = top->logicalIndexAt(inTop);
-        return section >= 0 ? QPoint(section + 1, 0) : QPoint(-1, -1);
-    }
-    const QPoint inLeft = left->mapFromGlobal(global);
-    if (left->isVisible() && left->rect().contains(inLeft)) {
-        const int section = left->logicalIndexAt(inLeft);
-        return section >= 0 ? QPoint(0, section + 1) : QPoint(-1, -1);
-    }
-    if (const QWidget* corner = m_pGrid->cornerButton();
-        corner && corner->rect().contains(corner->mapFromGlobal(global)))
-        return {0, 0};
-    return {-1, -1};
-}
-
 void CPhotoTblCtrl::DoContextMenu(QPoint& pt)
 {
-    if (pt == QPoint(-1, -1) && m_pGrid) {
+    if (pt == QPoint(-1, -1) && Grid()) {
         // The menu key: at the current cell, as a right click there.
         ROWCOL row = 0, col = 0;
-        if (m_pGrid->GetCurrentCell(row, col)) {
-            const QRect cell = m_pGrid->visualRect(m_pGrid->IndexOf(row, col));
-            pt = m_pGrid->viewport()->mapToGlobal(cell.center());
+        if (Grid()->GetCurrentCell(row, col)) {
+            const QRect cell = Grid()->visualRect(Grid()->IndexOf(row, col));
+            pt = Grid()->viewport()->mapToGlobal(cell.center());
         }
     }
-    EntryState().m_contextHit = HitTestGrid(pt);
+    EntryState().m_contextHit = View().HitTestGrid(pt);
     if (EntryState().m_contextHit == QPoint(0, 0))
         return;
     if (EntryState().m_contextHit.x() != 0)
@@ -147,7 +120,7 @@ bool CPhotoTblCtrl::IsCommandEnabled(UINT id) const
     case cmdWhatsThis:
         return true;
     case cmdCopy:
-        return IsClipboardAllowed() && m_pGrid && !m_pGrid->GetSelection().empty();
+        return IsClipboardAllowed() && Grid() && !Grid()->GetSelection().empty();
     case cmdPaste:
         return IsEnabled(TevOcx::OcxPaste);
     case cmdShowRepeats: {
@@ -176,8 +149,8 @@ void CPhotoTblCtrl::OnMenuCommand(UINT id)
         break;
     case cmdCopy:
         DoCopy(FALSE);
-        if (m_pGrid)
-            m_pGrid->ClearSelection();
+        if (Grid())
+            Grid()->ClearSelection();
         break;
     case cmdPaste:
         DoPaste();
@@ -192,7 +165,7 @@ void CPhotoTblCtrl::OnMenuCommand(UINT id)
 
 QString CPhotoTblCtrl::GetWhatsThisText(short tablePos) const
 {
-    const CColumnNode* column = FindColumnByTblPos(tablePos, FALSE);
+    const CColumnNode* column = Model().FindColumnByTblPos(tablePos, FALSE);
     if (!column || !column->m_bShown)
         return {};
     const QString& description = column->m_strDescription;
@@ -244,9 +217,9 @@ void CPhotoTblCtrl::OnMenuColWhatsThis()
 {
     try {
         const QString text = GetWhatsThisText(short(EntryState().m_contextHit.x()));
-        if (text.isEmpty() || !m_pGrid)
+        if (text.isEmpty() || !Grid())
             return;
-        auto* popup = new CTEVWhatIsThisWnd(m_pGrid, text);
+        auto* popup = new CTEVWhatIsThisWnd(Grid(), text);
         popup->resize(50, 200);
         popup->Create(EntryState().m_contextPoint);
     } catch (const std::bad_alloc&) {

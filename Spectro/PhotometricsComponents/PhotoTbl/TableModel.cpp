@@ -231,11 +231,18 @@ void CTableModel::SetSampleType(const QString& sampleId, short type)
             c->SetCellType(sampleId, type);
 }
 
-void CTableModel::SetSampleExcluded(const QString& sampleId, BOOL excluded)
+short CTableModel::SampleTypeOf(const QString& sampleId) const
+{
+    CColumnNode* ids = sampleId.isEmpty() ? nullptr : FindColumnByType(colSampleId);
+    return ids ? ids->GetCellType(sampleId, FALSE) : short(sampleNone);
+}
+
+BOOL CTableModel::SetSampleExcluded(const QString& sampleId, BOOL excluded)
 {
     for (const auto& c : m_columns)
         if (c->HasActiveCell(sampleId))
             c->SetCellExcludeAttribute(sampleId, excluded);
+    return TRUE;
 }
 
 void CTableModel::RenameSampleId(const QString& newId, const QString& oldId)

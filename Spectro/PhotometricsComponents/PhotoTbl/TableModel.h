@@ -1,7 +1,7 @@
 // CTableModel: what a sample table holds, apart from any window: the column list (each column
 // owning one cell per sample row), the calibration record, and the rules that act on one column or
-// on one sample's cells across all columns. The table control shows it in its grid and keeps its
-// members by forwarding here; a table's tests check these rules without a window.
+// on one sample's cells across all columns. The table control holds it (Model()) and shows it in its
+// grid; a table's tests check these rules without a window.
 //
 // Rules: names compare case-insensitively; a deleted column is found only where a look-up says it
 // includes deleted ones, and never once purged; a sample's cells are found by its sample ID
@@ -63,6 +63,12 @@ public:
     short GetColumnTblPosOfType(short type) const;
     // Whether the undeleted column at the table position is of the type.
     BOOL IsColumnOfTypeAt(short tablePos, short type) const;
+    short GetConcColumnTblPos() const { return GetColumnTblPosOfType(colConcentration); }
+    short GetTypeColumnTblPos() const { return GetColumnTblPosOfType(colType); }
+    BOOL IsCommentsColumn(short tablePos) const { return IsColumnOfTypeAt(tablePos, colComments); }
+    BOOL IsFactorsColumn(short tablePos) const { return IsColumnOfTypeAt(tablePos, colFactor); }
+    BOOL IsWavelengthColumn(short tablePos) const { return IsColumnOfTypeAt(tablePos, colWavelength); }
+    BOOL IsConcColumn(short tablePos) const { return IsColumnOfTypeAt(tablePos, colConcentration); }
     BOOL GetColumnShownFlag(const QString& name) const;
     BOOL IsColumnProtected(const QString& name) const;
     // The valid values of a concentration or equation column for the samples, in their order;
@@ -81,13 +87,16 @@ public:
     void SetSampleType(const QString& sampleId, short type);
     // How often a sample's type changed from or to that type.
     quint64 SampleTypeChanges(short type) const { return m_sampleTypeChanges.value(type); }
-    void SetSampleExcluded(const QString& sampleId, BOOL excluded);
+    // Always TRUE.
+    BOOL SetSampleExcluded(const QString& sampleId, BOOL excluded);
     void RenameSampleId(const QString& newId, const QString& oldId);
     // Each undeleted column's cell of the sample remembers its row and moves to row.
     void MoveSampleCells(const QString& sampleId, short row);
     // The sample's row in the sample-ID column: 0 (current position) or -1 (row look-up) for none.
     short GetSampleIDCurrentTblPos(const QString& sampleId) const;
     short GetRowPosBySampleIdName(const QString& sampleId) const;
+    // The type of an undeleted sample (sampleNone for an empty ID or none such).
+    short SampleTypeOf(const QString& sampleId) const;
     // The type of a deleted sample (-1: none such).
     short GetDeletedSampleIDType(const QString& sampleId) const;
     // The sample's mark in the exclude column (-1: no column or cell).

@@ -288,7 +288,7 @@ void CAcquisitionPropPage::UpdateControls()
     if (!table || !m_autoFill)
         return;
     m_autoFill->setEnabled(!table->EntryState().GetCurveColumnName().isEmpty() &&
-                           table->CalibrationData().m_nCalibrationType != kSinglePointCalibration &&
+                           table->Model().Calibration().m_nCalibrationType != kSinglePointCalibration &&
                            !table->EntryState().IsInstrumentReading());
     applyEditRules();
     const bool repeats = table->RepeatState().GetRepetitionCount() >= 2;

@@ -192,14 +192,14 @@ TableConfigRecord CTableStorage::CaptureConfiguration()
     r.blankSubtraction = m_table.EntryState().IsBlankSubtractionApplied();
     // A template without sample IDs carries no blanks (they are samples of this run).
     if (!withoutIds)
-        r.blanks = m_table.BlankManager();
+        r.blanks = m_table.Blanks().BlankManager();
     r.curveColumnName = m_table.EntryState().GetCurveColumnName();
     r.calibration = m_table.Model().Calibration();
     // The method's calibration settings go with the table: a reopened table still has its method.
     r.hasCalibrationRecord = m_table.EntryState().HasCalibrationRecord() ||
                              r.calibration.m_nCalibrationType >= 0 || !r.calibration.m_strName.isEmpty();
-    r.undeletedColumns = m_table.GetUndeletedColumnCount();
-    m_table.CaptureViewRecord(r);
+    r.undeletedColumns = m_table.Model().GetUndeletedColumnCount();
+    m_table.View().CaptureViewRecord(r);
     if (m_table.Grid())
         r.grid = m_table.Grid()->Record();
     return r;
@@ -222,7 +222,7 @@ void CTableStorage::ApplyConfiguration(TableConfigRecord& r)
     m_table.EntryState().SetExcludeResult(r.excludeResult);
     SaveState().m_nTemplateMode = r.templateMode;
     m_storedSettings.Apply(r);
-    m_table.ApplyViewRecord(r);
+    m_table.View().ApplyViewRecord(r);
     m_table.SetHasSecurity(r.securityMode);
     SaveState().m_bGLPStatus = r.glp ? 1 : 0;
     m_table.EntryState().SetAutoFillActive(r.autoFillActive);
@@ -235,7 +235,7 @@ void CTableStorage::ApplyConfiguration(TableConfigRecord& r)
     m_bHaveCalibrationData = r.haveCalibrationData;
     m_table.EntryState().SetDecimalPlaces(r.digitFormat);
     m_table.EntryState().SetBlankSubtractionApplied(r.blankSubtraction);
-    m_table.BlankManager() = r.blanks;
+    m_table.Blanks().BlankManager() = r.blanks;
     m_table.EntryState().SetCurveColumnName(r.curveColumnName);
     // The record restores the settings; it does not make them outrank the curve column's own.
     if (r.hasCalibrationRecord)
@@ -293,7 +293,8 @@ QString CTableStorage::WriteFailureText(BOOL columnData) const
 
 short CTableStorage::GetColumnCount(BOOL undeletedOnly)
 {
-    short n = undeletedOnly ? m_table.GetUndeletedColumnCount() : m_table.GetColumnListCount();
+    short n =
+        undeletedOnly ? m_table.Model().GetUndeletedColumnCount() : m_table.Model().GetColumnListCount();
     for (const auto& c : m_table.Model().Columns())
         if (!c->m_bDeleted && m_table.WritesModifiedColumn(*c))
             ++n;
@@ -634,7 +635,7 @@ HRESULT CTableStorage::applyLoaded(TableConfigRecord& record, CTableModel& loade
 void CTableStorage::install(TableConfigRecord& record, CTableModel& model)
 {
     CPhotoTblCtrl::ChangeLock lock(m_table);
-    m_table.DeleteAllColumns();
+    m_table.Placement().DeleteAllColumns();
     m_pendingColumns.clear();
     SaveState().m_bModifiedDuringLoad = FALSE;
     ApplyConfiguration(record);
@@ -643,7 +644,7 @@ void CTableStorage::install(TableConfigRecord& record, CTableModel& model)
     std::swap(m_table.Model(), model);
     if (!m_table.Grid()) {
         // Placed when the window is made.
-        m_table.SetPendingColumns(std::move(m_table.Model().Columns()));
+        m_table.Placement().SetPendingColumns(std::move(m_table.Model().Columns()));
         m_table.Model().Columns().clear();
         return;
     }
@@ -652,7 +653,7 @@ void CTableStorage::install(TableConfigRecord& record, CTableModel& model)
     m_table.Grid()->ApplyRecord(record.grid);
     int sampleCells = -1;
     for (auto& column : m_table.Model().Columns()) {
-        m_table.LoadColumnIntoGrid(*column);
+        m_table.Placement().LoadColumnIntoGrid(*column);
         if (column->m_nColumnType == colSampleId)
             sampleCells = column->GetUndeletedCellCount();
     }
@@ -664,7 +665,7 @@ void CTableStorage::install(TableConfigRecord& record, CTableModel& model)
     // A file written before the table kept the method's calibration with it: the settings its curve
     // column carries stand in, so the reopened table still has its method.
     if (!record.hasCalibrationRecord && m_table.Model().Calibration().m_nCalibrationType < 0)
-        if (const std::optional<CTableCalibrationData> kept = m_table.GetCalcCurveParams())
+        if (const std::optional<CTableCalibrationData> kept = m_table.Automation().GetCalcCurveParams())
             m_table.Model().Calibration() = *kept;
     if (!m_table.EntryState().GetCurveColumnName().isEmpty())
         emit m_table.AddedCalCurveParams(m_table.EntryState().GetCurveColumnName());
@@ -683,16 +684,16 @@ void CTableStorage::showLoadedRows()
     const TevGrid::ROWCOL rows = grid.GetRowCount();
     for (TevGrid::ROWCOL row = 1; row < rows; ++row)
         if (grid.GetValueRowCol(row, 0).isEmpty())
-            m_table.SetRowHeaderText(short(row), QString::number(row));
-    const CColumnNode* exclude = m_table.FindColumnByType(colExclude);
+            m_table.View().SetRowHeaderText(short(row), QString::number(row));
+    const CColumnNode* exclude = m_table.Model().FindColumnByType(colExclude);
     if (!exclude || exclude->m_nTablePos < 1)
         return;
     // Only the cells' look changes: whether a cell may be changed stays as the table set it.
     const BOOL wasReadOnly = grid.IsReadOnly();
     grid.SetReadOnly(FALSE);
     for (TevGrid::ROWCOL row = 1; row <= rows; ++row) {
-        const QString id = m_table.SampleIdAtRow(int(row));
-        const bool excluded = !id.isEmpty() && m_table.IsSampleIdExcludeBitOn(id) == 1;
+        const QString id = m_table.Model().SampleIdAtRow(short(row));
+        const bool excluded = !id.isEmpty() && m_table.Model().IsSampleIdExcludeBitOn(id) == 1;
         grid.SetStyleRange(
             TevGrid::CGXRange(row, TevGrid::ROWCOL(exclude->m_nTablePos)),
             TevGrid::CGXStyle().SetControl(excluded ? kCellCheckBitmap : GridControlFor(kCellStatic)));
@@ -714,7 +715,7 @@ void CTableStorage::PrepareSaveState(LONG templateFlag, BOOL skip)
     SaveState().m_saved.marker = templateFlag;
     if (m_table.EntryState().IsAutoFillActive()) {
         SaveState().m_saved.autoFill = m_table.EntryState().IsAutoFillActive();
-        if (auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId))) {
+        if (auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.Model().FindColumnByType(colSampleId))) {
             SaveState().m_saved.autoFillStart = ids->m_strDefaultName;
             ids->m_bAutoFill = FALSE;
             ids->m_strDefaultName = tableString(IDS_DEFAULT_SAMPLE_NAME);
@@ -735,7 +736,7 @@ void CTableStorage::RestoreSaveState()
 {
     if (SaveState().m_saved.marker == 0 && SaveState().m_saved.held) {
         m_table.EntryState().SetAutoFillActive(SaveState().m_saved.autoFill);
-        if (auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId))) {
+        if (auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.Model().FindColumnByType(colSampleId))) {
             ids->m_strDefaultName = SaveState().m_saved.autoFillStart;
             ids->m_bAutoFill = TRUE;
         }

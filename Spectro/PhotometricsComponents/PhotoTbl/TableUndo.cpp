@@ -86,7 +86,7 @@ void CTableUndo::RunGridTransaction(short first, short last, std::unique_ptr<CGr
 void CTableUndo::ResetUndoState()
 {
     m_table.RemoveAllUndoRedoTasks();
-    m_table.BlankManager().ClearDeletedBlanks();
+    m_table.Blanks().BlankManager().ClearDeletedBlanks();
 }
 
 void CTableUndo::UnDeleteRowToTable(const QString& sampleId, short row, short sampleType)
@@ -112,20 +112,20 @@ void CTableUndo::UnDeleteRowToTable(const QString& sampleId, short row, short sa
         }
         m_table.ShowRestoredSampleRow(sampleId, row);
         const bool blank = sampleType == sampleBlank || sampleType == kBlankAverageType;
-        if (blank && m_table.IsSampleIdExcludeBitOn(sampleId) != 0) {
+        if (blank && m_table.Model().IsSampleIdExcludeBitOn(sampleId) != 0) {
             m_table.ApplyBlankToFollowingRows(row, TRUE, TRUE);
             m_table.SendExcludedSampleIDToClient(sampleId, TRUE);
             m_table.EntryState().SetBlankSubtractionApplied(FALSE);
         }
         if (blank) {
             m_table.AddRowHistory(tableString(IDS_BLANK_ROW), kHistoryUndeleted);
-            m_table.BlankManager().RestoreBlank(&sampleId);
+            m_table.Blanks().BlankManager().RestoreBlank(&sampleId);
         } else {
             m_table.AddRowHistory(sampleId, kHistoryUndeleted);
         }
         m_table.EntryState().SetTableEmptyFlag(FALSE);
         m_table.EntryState().SetHasRowData(TRUE);
-        CColumnNode* ids = m_table.FindColumnByType(colSampleId);
+        CColumnNode* ids = m_table.Model().FindColumnByType(colSampleId);
         if (m_table.RepeatState().GetRepetitionCount() < 2) {
             if (ids)
                 ids->SetCellShowAttribute(sampleId, TRUE);

@@ -1,8 +1,8 @@
 // CTableView: the grid window that shows a table's model, and what is written into it or read
 // from it with no other state of the table's: the columns' cells (IColumnGrid: texts, editable
 // cells, exclude marks, row headers), the sample a row shows, the rows a selection holds, the
-// column widths, and where a screen point falls. The control creates the grid and derives from
-// this; the model is the control's.
+// column widths and the grid's metrics, and where a screen point falls. The control holds it
+// (View()), creates the grid and hands it over; the model is the control's.
 #pragma once
 
 #include "Platform/Base/Export.h"
@@ -32,10 +32,18 @@ public:
     static constexpr short kMaxColumns = 100;
     BOOL HasWindow() const { return m_pGrid != nullptr; }
     CTblGrid* Grid() const { return m_pGrid; }
+    // The grid the control made; its font and defaults give the metrics and the row height.
+    void SetGrid(CTblGrid* grid) { m_pGrid = grid; }
+    void TakeGridMetrics();
+    // A column's width for its name: one character more than the name, at least the default.
+    short NameWidth(const QString& name) const;
     BOOL HasWavelengthReading(const QString& sampleId) const;
     // The sample ID a grid row shows (empty when none, or past the grid's rows): the model's
     // (CTableModel::ShownIdAtRow: the row's sample, else the ID its entry row shows).
     QString SampleIdAtRow(int row) const;
+    // The sample type of a grid row (sampleNone when it shows no sample).
+    short SampleTypeAtRow(short row) const;
+    short GetRowSampleType(short row) override { return SampleTypeAtRow(row); }
     // The ID text in the grid's cell itself, for the steps in which the grid and the model differ
     // while a change is half done: a restored sample is in the model before its grid row is back,
     // a template save moves the model's later samples up while the grid keeps its rows, a
@@ -51,6 +59,7 @@ public:
     BOOL IsSampleIdListed(const std::vector<short>& rows, int index) const;
     void SetColumnLayoutValue(short tablePos, int width);
     const std::vector<int>& ColumnLayout() const { return m_columnLayout; }
+    std::vector<int>& ColumnLayout() { return m_columnLayout; }
     // The stored metrics and column layout of the configuration record, and back.
     void CaptureViewRecord(TableConfigRecord& record) const;
     void ApplyViewRecord(const TableConfigRecord& record);
@@ -82,7 +91,9 @@ public:
     BOOL AreColumnsHidden() const { return m_bColumnsHidden; }
     void SetColumnsHidden(BOOL on) { m_bColumnsHidden = on; }
 
-protected:
+private:
+    void noteChangedRow(int row) { m_firstChangedRow = std::min(m_firstChangedRow, row); }
+
     short m_nCharWidth = 0;
     short m_nSecondMetric = 0;
     short m_nDefaultColWidth = 0;
@@ -90,9 +101,6 @@ protected:
     short m_nRowHeight = 0;
     CTblGrid* m_pGrid = nullptr; // a child widget
     std::vector<int> m_columnLayout = std::vector<int>(kMaxColumns, -1);
-
-private:
-    void noteChangedRow(int row) { m_firstChangedRow = std::min(m_firstChangedRow, row); }
 
     CTableModel& m_viewModel;
     int m_firstChangedRow = INT_MAX;

@@ -159,22 +159,22 @@ void CTblGrid::RemoveColumnType(int col)
 
 void CTblGrid::StoredValuesChanged(const TevGrid::CGXRange& cells)
 {
-    m_control.FollowGridValues(int(cells.top), int(cells.bottom), int(cells.left), int(cells.right));
+    m_control.View().FollowGridValues(int(cells.top), int(cells.bottom), int(cells.left), int(cells.right));
 }
 
 void CTblGrid::StoredRowsInserted(ROWCOL before, ROWCOL count)
 {
-    m_control.FollowGridRowsInserted(int(before), int(count));
+    m_control.View().FollowGridRowsInserted(int(before), int(count));
 }
 
 void CTblGrid::StoredRowsRemoved(ROWCOL first, ROWCOL last)
 {
-    m_control.FollowGridRowsRemoved(int(first), int(last));
+    m_control.View().FollowGridRowsRemoved(int(first), int(last));
 }
 
 void CTblGrid::StoredRowsMoved(ROWCOL first, ROWCOL last, ROWCOL to)
 {
-    m_control.FollowGridRowsMoved(int(first), int(last), int(to));
+    m_control.View().FollowGridRowsMoved(int(first), int(last), int(to));
 }
 
 void CTblGrid::AddEntryRow()
@@ -223,7 +223,7 @@ void CTblGrid::MakeCellEditable(CColumnNode* column, ROWCOL row, int tablePos, B
 {
     try {
         if (!column)
-            column = m_control.FindColumnByTblPos(short(tablePos), FALSE);
+            column = m_control.Model().FindColumnByTblPos(short(tablePos), FALSE);
         if (!column)
             throw CTableError();
         if (row > GetRowCount() || column->IsPurged())
@@ -359,11 +359,11 @@ BOOL CTblGrid::RemoveRows(const std::vector<ROWCOL>& rows)
 
     const ROWCOL b = first;
     if (b == 1 && GetRowCount() >= 1 && !GetValueRowCol(1, 1).isEmpty()) {
-        const short type = c.GetSampleIDType(1);
+        const short type = c.SampleRows().GetSampleIDType(1);
         if ((type == sampleRepeat || type == sampleBlankRepeat) &&
             b < ROWCOL(c.RepeatState().GetRepetitionCount())) {
             c.SampleRows().SetRowCellModes(1);
-            c.RepeatFollowUp(c.SampleIdAtRow(1));
+            c.RepeatFollowUp(c.View().SampleIdAtRow(1));
         }
         AddEntryRows(0);
     } else if (b == 1) {
@@ -371,13 +371,13 @@ BOOL CTblGrid::RemoveRows(const std::vector<ROWCOL>& rows)
     } else {
         ROWCOL examined = b - 1;
         if (c.RepeatState().GetRepetitionCount() > 1 && examined >= 1) {
-            short type = c.GetSampleIDType(short(examined));
+            short type = c.SampleRows().GetSampleIDType(short(examined));
             while (type == sampleNone && examined > 1)
-                type = c.GetSampleIDType(short(--examined));
+                type = c.SampleRows().GetSampleIDType(short(--examined));
             if (type == sampleRepeat || type == sampleBlankRepeat) {
                 if (b <= GetRowCount())
                     c.SampleRows().SetRowCellModes(short(b));
-                c.RepeatFollowUp(c.SampleIdAtRow(examined));
+                c.RepeatFollowUp(c.View().SampleIdAtRow(examined));
             }
         }
         if (c.CanAddEntryRow())
@@ -409,21 +409,21 @@ BOOL CTblGrid::DeleteTblCol(ROWCOL col)
         }
         BOOL deleted = FALSE;
         for (const QString& name : names) {
-            CColumnNode* column = m_control.FindColumnByName(name, FALSE);
+            CColumnNode* column = m_control.Model().FindColumnByName(name, FALSE);
             if (!column || column->m_bDeleteProtected)
                 continue;
             const int pos = column->m_nTablePos;
             // Deleted columns that are only hidden keep their grid columns; those to the right
             // move left with the grid, or coming back would show another column's place.
             std::vector<CColumnNode*> hiddenRight;
-            for (int i = 0; i < m_control.GetColumnListCount(); ++i) {
-                CColumnNode* c = m_control.GetColumnAt(i);
+            for (int i = 0; i < m_control.Model().GetColumnListCount(); ++i) {
+                CColumnNode* c = m_control.Model().GetColumnAt(i);
                 if (c && c->m_bDeleted && !c->IsPurged() && c->m_nTablePos > pos &&
                     ROWCOL(c->m_nTablePos) <= GetColCount() &&
                     GetValueRowCol(0, ROWCOL(c->m_nTablePos)) == c->m_strName)
                     hiddenRight.push_back(c);
             }
-            m_control.DeleteColumnByName(name);
+            m_control.Placement().DeleteColumnByName(name);
             RemoveColumnType(pos);
             RemoveCols(ROWCOL(pos), ROWCOL(pos));
             for (CColumnNode* c : hiddenRight)
@@ -433,7 +433,7 @@ BOOL CTblGrid::DeleteTblCol(ROWCOL col)
             HideCols(GetColCount(), GetColCount());
             if (m_nUsedColumns > 0)
                 --m_nUsedColumns;
-            m_control.SyncColumnTblPositions(FALSE);
+            m_control.Placement().SyncColumnTblPositions(FALSE);
             deleted = TRUE;
         }
         return deleted;
@@ -526,7 +526,7 @@ QString CTblGrid::CopyText(const CGXRange& range) const
 
 BOOL CTblGrid::PasteText(const QString& text, const CGXRange& target)
 {
-    CColumnNode* column = m_control.FindColumnByTblPos(short(target.left), FALSE);
+    CColumnNode* column = m_control.Model().FindColumnByTblPos(short(target.left), FALSE);
     if (!column)
         return FALSE;
     const short type = column->m_nColumnType;
@@ -589,7 +589,7 @@ CGXRange CTblGrid::SelectionOrCurrent() const
 
 BOOL CTblGrid::Copy()
 {
-    if (m_control.GetSecurityStatus() && !m_control.IsClipboardAllowed())
+    if (m_control.Automation().GetSecurityStatus() && !m_control.IsClipboardAllowed())
         return FALSE;
     const QString text = CopyText(SelectionOrCurrent());
     if (text.isEmpty())
@@ -605,7 +605,7 @@ BOOL CTblGrid::Copy()
 BOOL CTblGrid::Cut()
 {
     // Cutting changes the table through the clipboard: the same right as copying.
-    if (m_control.GetSecurityStatus() && !m_control.IsClipboardAllowed())
+    if (m_control.Automation().GetSecurityStatus() && !m_control.IsClipboardAllowed())
         return FALSE;
     if (!Copy())
         return FALSE;
@@ -620,7 +620,7 @@ BOOL CTblGrid::Cut()
 
 BOOL CTblGrid::Paste()
 {
-    if (m_control.GetSecurityStatus() && !m_control.IsClipboardAllowed())
+    if (m_control.Automation().GetSecurityStatus() && !m_control.IsClipboardAllowed())
         return FALSE;
     const QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard || !clipboard->mimeData() || !clipboard->mimeData()->hasText())
@@ -684,7 +684,7 @@ BOOL CTblGrid::handleModifiedCell(ROWCOL row, ROWCOL col)
     m_editedCol = col;
     const QString text = GetValueRowCol(row, col);
     const double value = (row == m_contextRow && col == m_contextCol) ? m_contextValue : kInvalidValue;
-    CColumnNode* column = m_control.FindColumnByTblPos(short(col), FALSE);
+    CColumnNode* column = m_control.Model().FindColumnByTblPos(short(col), FALSE);
     const short type = column ? column->m_nColumnType : short(-1);
     if (type == colComments || !text.isEmpty()) {
         m_control.GetUserEdit(short(row), short(col), text, value);
@@ -694,7 +694,7 @@ BOOL CTblGrid::handleModifiedCell(ROWCOL row, ROWCOL col)
             AddEntryRow();
     }
     if (col == 1) {
-        const QString id = m_control.SampleIdAtRow(row);
+        const QString id = m_control.View().SampleIdAtRow(row);
         if (GetValueRowCol(row, 1).isEmpty() && !id.isEmpty())
             SetCellText(row, 1, id);
         m_bModifiedCell = FALSE;
@@ -710,7 +710,7 @@ BOOL CTblGrid::handleModifiedCell(ROWCOL row, ROWCOL col)
         QString shown = text;
         if (ParseNumber(text, v))
             shown = QString::asprintf("%.5f", v);
-        if (!m_control.SampleIdAtRow(row).isEmpty())
+        if (!m_control.View().SampleIdAtRow(row).isEmpty())
             m_control.UserEntry().OnCellEntry(short(row), short(col), shown, colWavelength);
         m_bModifiedCell = FALSE;
     }
@@ -755,9 +755,9 @@ BOOL CTblGrid::OnTrackColWidthEnd(ROWCOL col, int width)
         return FALSE;
     if (!CGXGridWnd::OnTrackColWidthEnd(col, width))
         return FALSE;
-    if (CColumnNode* column = m_control.FindColumnByTblPos(short(col), FALSE)) {
+    if (CColumnNode* column = m_control.Model().FindColumnByTblPos(short(col), FALSE)) {
         column->m_nWidth = short(width);
-        m_control.SetColumnLayoutValue(short(col), width);
+        m_control.View().SetColumnLayoutValue(short(col), width);
     }
     return TRUE;
 }
@@ -880,7 +880,7 @@ void CTblGrid::keyPressEvent(QKeyEvent* event)
     }
     // Space on an exclude cell toggles it, as a click does.
     if (event->key() == Qt::Key_Space && current && row >= 1 && int(row) <= m_nEntryRows) {
-        CColumnNode* column = m_control.FindColumnByTblPos(short(col), FALSE);
+        CColumnNode* column = m_control.Model().FindColumnByTblPos(short(col), FALSE);
         if (column && column->m_nColumnType == colExclude &&
             m_control.SampleRows().CanEditCell(short(row), short(col))) {
             m_control.ToggleExclude(short(row), short(col));
@@ -896,7 +896,7 @@ void CTblGrid::mouseReleaseEvent(QMouseEvent* event)
     CGXGridWnd::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && index.isValid()) {
         const ROWCOL row = ROWCOL(index.row() + 1), col = ROWCOL(index.column() + 1);
-        CColumnNode* column = m_control.FindColumnByTblPos(short(col), FALSE);
+        CColumnNode* column = m_control.Model().FindColumnByTblPos(short(col), FALSE);
         if (column && column->m_nColumnType == colExclude && int(row) <= m_nEntryRows &&
             m_control.SampleRows().CanEditCell(short(row), short(col)))
             m_control.ToggleExclude(short(row), short(col));

@@ -13,7 +13,7 @@ namespace {
 // The type column's text of a sample's row.
 QString typeText(const CPhotoTblCtrl& t, const QString& id)
 {
-    const short row = t.GetRowPosBySampleIdName(id);
+    const short row = t.Model().GetRowPosBySampleIdName(id);
     return row >= 1 && t.Grid() ? t.Grid()->GetValueRowCol(TevGrid::ROWCOL(row), 2) : QString();
 }
 
@@ -42,12 +42,12 @@ BOOL CTableStorage::ConfirmUnmeasuredSamples(int count, int& position, const QSt
         ++position;
         if (m_table.IsSampleAveraged(ids[i]))
             continue;
-        const short type = m_table.GetSampleIDType(short(position));
+        const short type = m_table.SampleRows().GetSampleIDType(short(position));
         const CPhotoTblCtrl::UnreadRow rule = m_table.UnreadRowRule(type);
         if (rule == CPhotoTblCtrl::UnreadRow::KeepWithItsRows) {
             // Skip the rows that belong to it.
             while (position < count) {
-                const short next = m_table.GetSampleIDType(short(position + 1));
+                const short next = m_table.SampleRows().GetSampleIDType(short(position + 1));
                 if (next == sampleNone || next == sampleRepeat || next == sampleAverage)
                     break;
                 ++position;
@@ -63,7 +63,7 @@ BOOL CTableStorage::ConfirmUnmeasuredSamples(int count, int& position, const QSt
     if (position >= count)
         return FALSE;
     if (early) {
-        const QString first = m_table.SampleIdAtRow(position + 1);
+        const QString first = m_table.View().SampleIdAtRow(position + 1);
         if (!first.isEmpty() && ConfirmSaveUnmeasured(first, ids.isEmpty() ? first : ids.last()) == IDNO) {
             result = E_ABORT;
             return FALSE;
@@ -77,12 +77,13 @@ BOOL CTableStorage::ConfirmUnmeasuredTail(int count, int& position, const QStrin
     if (count < 1)
         return FALSE;
     position = count;
-    for (int steps = 0;
-         steps < count && position >= 1 && m_table.GetSampleIDType(short(position)) == sampleNone; ++steps)
+    for (int steps = 0; steps < count && position >= 1 &&
+                        m_table.SampleRows().GetSampleIDType(short(position)) == sampleNone;
+         ++steps)
         --position;
     if (position == count)
         return FALSE;
-    const QString first = m_table.SampleIdAtRow(position + 1);
+    const QString first = m_table.View().SampleIdAtRow(position + 1);
     const QString last = ids.isEmpty() ? first : ids.last();
     if (ConfirmSaveUnmeasured(first, last) == IDNO) {
         result = E_ABORT;
@@ -104,7 +105,7 @@ BOOL CTableStorage::DeleteSinglePtSampleDuplicatesFromTemplateFile(const QString
         bool kept = false;
         for (const QString& id : ids) {
             if (!kept && typeText(m_table, id) == tableString(IDS_STD_REPEAT)) {
-                const short row = m_table.GetRowPosBySampleIdName(id);
+                const short row = m_table.Model().GetRowPosBySampleIdName(id);
                 if (row >= 1)
                     m_table.SampleRows().RenumberRows(row, row, 1);
                 kept = true;

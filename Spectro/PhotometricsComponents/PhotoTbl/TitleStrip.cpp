@@ -92,7 +92,7 @@ void DrawTableWithTitle(CPhotoTblCtrl& table, const CTitleStrip& strip, const QS
     painter.setFont(screenSized(painter.font()));
     const int slice = strip.DrawForReport(painter, rc, text, screenSized(table.GetControlFont()));
     if (CTblGrid* grid = table.Grid()) {
-        const std::vector<int>& widths = table.ColumnLayout();
+        const std::vector<int>& widths = table.View().ColumnLayout();
         for (size_t col = 0; col < widths.size() && TevGrid::ROWCOL(col) <= grid->GetColCount(); ++col)
             if (widths[col] != -1)
                 grid->SetColWidth(TevGrid::ROWCOL(col), TevGrid::ROWCOL(col), widths[col]);

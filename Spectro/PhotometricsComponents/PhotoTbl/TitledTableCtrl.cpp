@@ -174,7 +174,7 @@ QString CTitledTableCtrl::StemFollowingLastRow(const char* member, bool keepOnEm
 
 CSampleIDColNode* CTitledTableCtrl::sampleIdColumn() const
 {
-    return dynamic_cast<CSampleIDColNode*>(FindColumnByType(colSampleId));
+    return dynamic_cast<CSampleIDColNode*>(Model().FindColumnByType(colSampleId));
 }
 
 void CTitledTableCtrl::reportMemberFailure(const char* member) const

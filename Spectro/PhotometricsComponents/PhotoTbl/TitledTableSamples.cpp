@@ -20,7 +20,7 @@ namespace {
 
 CSampleIDColNode* sampleIds(const CPhotoTblCtrl& table)
 {
-    return dynamic_cast<CSampleIDColNode*>(table.FindColumnByType(colSampleId));
+    return dynamic_cast<CSampleIDColNode*>(table.Model().FindColumnByType(colSampleId));
 }
 
 } // namespace
@@ -63,7 +63,7 @@ void CTitledTableCtrl::ClearTable()
         EntryState().m_nGridRows = 1;
         RepeatState().m_nCurrentEntryRow = 0;
         EntryState().m_bHaveMeasurement = FALSE;
-        DeleteAllColumns();
+        Placement().DeleteAllColumns();
         CreateGrid(FALSE);
         ResetTable();
         Model().Calibration() = CTableCalibrationData();
@@ -81,10 +81,10 @@ bool CTitledSampleRows::FindShownCell(const QString& sampleId, const QString& na
 {
     if (sampleId.isEmpty() || name.isEmpty())
         return false;
-    column = m_table.FindColumnByName(name, FALSE);
+    column = m_table.Model().FindColumnByName(name, FALSE);
     if (!column || !column->m_bShown)
         return false;
-    row = m_table.GetRowPosBySampleIdName(sampleId);
+    row = m_table.Model().GetRowPosBySampleIdName(sampleId);
     return row >= 1 && m_table.Grid() && !m_table.Grid()->IsRowHidden(ROWCOL(row));
 }
 
@@ -112,7 +112,7 @@ std::vector<ROWCOL> CTitledSampleRows::RowsToDelete(short row, BOOL useRow) cons
 
 void CTitledSampleRows::UnDeleteLeftOut(const QStringList& ids)
 {
-    CColumnNode* idColumn = m_table.FindColumnByType(colSampleId);
+    CColumnNode* idColumn = m_table.Model().FindColumnByType(colSampleId);
     if (!idColumn)
         return;
     for (const QString& id : ids)
@@ -122,7 +122,7 @@ void CTitledSampleRows::UnDeleteLeftOut(const QStringList& ids)
 
 bool CTitledSampleRows::RestoreDeletedRow(const QString& sampleId, short row, short type)
 {
-    if (!m_table.GetSampleDeleteStatus(sampleId))
+    if (!m_table.View().GetSampleDeleteStatus(sampleId))
         return false;
     m_table.Undo().UnDeleteRowToTable(sampleId, row, type);
     return true;
@@ -175,7 +175,7 @@ Platform::Com::Variant CTitledTableCtrl::GetDataInAscii(const QString& sampleId,
 
 void CTitledSampleRows::PassBlankIdsForRead(CColumnNode& column) const
 {
-    if (column.m_nColumnType != colWavelength || !m_table.IsDoingBlanks())
+    if (column.m_nColumnType != colWavelength || !m_table.Automation().IsDoingBlanks())
         return;
     QStringList blanks;
     m_table.Blanks().GetBlankSampleIds(blanks);
@@ -184,19 +184,19 @@ void CTitledSampleRows::PassBlankIdsForRead(CColumnNode& column) const
 
 short CTitledSampleRows::RowOfSample(const QString& name) const
 {
-    if (const short row = m_table.GetRowPosBySampleIdName(name); row >= 1)
+    if (const short row = m_table.Model().GetRowPosBySampleIdName(name); row >= 1)
         return row;
     if (!m_table.Grid())
         return -1;
     for (ROWCOL r = 1; r <= m_table.Grid()->GetRowCount(); ++r)
-        if (m_table.SampleIdAtRow(int(r)).compare(name, Qt::CaseInsensitive) == 0)
+        if (m_table.View().SampleIdAtRow(int(r)).compare(name, Qt::CaseInsensitive) == 0)
             return short(r);
     return -1;
 }
 
 QString CTitledSampleRows::StemShownAt(short row) const
 {
-    const QString shown = m_table.SampleIdAtRow(row);
+    const QString shown = m_table.View().SampleIdAtRow(row);
     return m_table.RepeatState().m_nRepetitionCount > 1 ? CTableRepeatState::BaseSampleName(shown) : shown;
 }
 
@@ -205,7 +205,7 @@ bool CTitledSampleRows::IsIdShownElsewhere(const QString& id, short row) const
     if (!m_table.Grid() || id.isEmpty())
         return false;
     for (ROWCOL r = 1; r <= m_table.Grid()->GetRowCount(); ++r)
-        if (short(r) != row && m_table.SampleIdAtRow(int(r)).compare(id, Qt::CaseInsensitive) == 0)
+        if (short(r) != row && m_table.View().SampleIdAtRow(int(r)).compare(id, Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }
@@ -213,7 +213,7 @@ bool CTitledSampleRows::IsIdShownElsewhere(const QString& id, short row) const
 UINT CTitledTableCtrl::TypedSampleIdMessage(const QString& text, const SampleIdMessages& messages,
                                             bool haveMethod, UINT noMethod) const
 {
-    const bool autoFill = IsAutoFillSelected();
+    const bool autoFill = RowOperations().IsAutoFillSelected();
     if (const UINT message = SampleIdMessage(messages, CheckSampleIdText(text, autoFill), autoFill, text))
         return message;
     return haveMethod ? 0 : noMethod;
@@ -221,14 +221,14 @@ UINT CTitledTableCtrl::TypedSampleIdMessage(const QString& text, const SampleIdM
 
 std::optional<QString> CTitledSampleRows::RenameRowSample(short row, const QString& old, const QString& text)
 {
-    const QString name = m_table.IsAutoFillSelected() ? AutoFillForm(text) : text;
+    const QString name = m_table.RowOperations().IsAutoFillSelected() ? AutoFillForm(text) : text;
     if (IsIdShownElsewhere(name, row)) {
         // The row keeps its sample: its ID goes back into the cell.
         m_table.Grid()->SetCellText(ROWCOL(row), 1, old);
         return std::nullopt;
     }
     m_table.Grid()->SetCellText(ROWCOL(row), 1, name);
-    m_table.RenameSampleId(name, old);
+    m_table.Model().RenameSampleId(name, old);
     return name;
 }
 
@@ -242,8 +242,8 @@ void CTitledSampleRows::PlaceSampleRow(const QString& name, short row, short sam
         m_table.Grid()->AddEntryRow();
     m_table.SampleRows().AddColumnCell(*ids, name, row, name, 0);
     m_table.SampleRows().AddRowToColumns(name, row, QString(), kNoValue);
-    m_table.SetSampleType(name, sampleType);
-    m_table.SetCellText(row, 1, name);
+    m_table.Model().SetSampleType(name, sampleType);
+    m_table.View().SetCellText(row, 1, name);
     if (ownCells)
         ownCells();
     if (editable)
@@ -275,7 +275,7 @@ CTitledSampleRows::EnterRepeatReading(const QString& column, const QString& samp
             m_table.UpdateFactorColumnsForRepeats(row);
         }
         if (const short lastRow = RowOfSample(last);
-            lastRow >= 1 && m_table.GetSampleIDType(lastRow) == sampleBlankRepeat)
+            lastRow >= 1 && m_table.SampleRows().GetSampleIDType(lastRow) == sampleBlankRepeat)
             type = blankRepeatType;
     } else {
         m_table.RepeatState().SetCurrentStem(CTableRepeatState::BaseSampleName(sampleId));
@@ -295,7 +295,7 @@ CTitledSampleRows::EnterRepeatReading(const QString& column, const QString& samp
     m_table.RepeatState().SetAverageDue(TRUE);
     m_table.RowOperations().HideOrShowRepeat(name);
     RepeatAverage average;
-    average.ofBlanks = m_table.GetSampleIDType(row) == sampleBlankRepeat;
+    average.ofBlanks = m_table.SampleRows().GetSampleIDType(row) == sampleBlankRepeat;
     m_averagingBlankRepeats = average.ofBlanks;
     average.name = m_table.RepeatRows().AddAvgRow(name);
     m_averagingBlankRepeats = false;
@@ -317,7 +317,7 @@ void CTitledSampleRows::LockSampleIdsForReading(BOOL on, bool blankOnlyOnStop)
         ++row;
     m_table.SampleRows().LockOutColumnExistingRowData(short(m_table.Grid()->GetRowCount()), row,
                                                       sampleIds(m_table), on);
-    if ((!on || !blankOnlyOnStop) && m_table.GetSampleIDType(1) == sampleBlank)
+    if ((!on || !blankOnlyOnStop) && m_table.SampleRows().GetSampleIDType(1) == sampleBlank)
         m_table.SampleRows().LockOutExistingRowData(1, 1, FALSE, FALSE, FALSE);
 }
 

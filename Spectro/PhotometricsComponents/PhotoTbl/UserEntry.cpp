@@ -49,8 +49,8 @@ void CTableUserEntry::OnCellEntry(short row, short col, const QString& text, sho
 {
     if (m_table.GetTableKind() == tableSep)
         return;
-    const QString sample = m_table.SampleIdAtRow(row);
-    const QString column = columnType == colWavelength ? m_table.GetColNameAtTblPos(col) : QString();
+    const QString sample = m_table.View().SampleIdAtRow(row);
+    const QString column = columnType == colWavelength ? m_table.Model().GetColNameAtTblPos(col) : QString();
     const QString typeText = m_table.GetNewRowTypeText();
     const QLocale locale = Platform::Locale::userLocale();
     const QDateTime now = TableClockNow();
@@ -105,12 +105,12 @@ void CTableUserEntry::AddUserEntryData(const QString& columnName, const QString&
                                        const QString& timeText, const QString& dateText)
 {
     try {
-        CColumnNode* column = m_table.FindColumnByName(columnName, FALSE);
-        const short row = m_table.GetRowPosBySampleIdName(sampleName);
-        const short timePos = m_table.GetLastColumnTblPosOfType(colTime);
-        const short datePos = m_table.GetLastColumnTblPosOfType(colDate);
-        const short typePos = m_table.GetTypeColumnTblPos();
-        const short excludePos = m_table.GetLastColumnTblPosOfType(colExclude);
+        CColumnNode* column = m_table.Model().FindColumnByName(columnName, FALSE);
+        const short row = m_table.Model().GetRowPosBySampleIdName(sampleName);
+        const short timePos = m_table.Model().GetLastColumnTblPosOfType(colTime);
+        const short datePos = m_table.Model().GetLastColumnTblPosOfType(colDate);
+        const short typePos = m_table.Model().GetTypeColumnTblPos();
+        const short excludePos = m_table.Model().GetLastColumnTblPosOfType(colExclude);
         double value = kInvalidValue;
         ParseNumber(valueText, value);
         if (!column || column->m_nColumnType != colWavelength)
@@ -126,7 +126,7 @@ void CTableUserEntry::AddUserEntryData(const QString& columnName, const QString&
             m_table.Grid()->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(datePos), dateText, kInvalidValue);
         m_table.SetHaveMeasurement(TRUE);
         if (!typeText.isEmpty())
-            m_table.SetSampleType(sampleName, m_table.GetSampleTypeFromText(typeText));
+            m_table.Model().SetSampleType(sampleName, m_table.GetSampleTypeFromText(typeText));
         m_table.RepeatRows().AddRepeatReading(columnName, sampleName);
         // The repeat number stays with the reading, so that a later edit finds its group.
         if (m_table.RepeatState().GetRepetitionCount() > 1)
@@ -136,7 +136,7 @@ void CTableUserEntry::AddUserEntryData(const QString& columnName, const QString&
         m_table.MakeCellsEditable(sampleName, row);
         m_table.SampleRows().SetSampleReadStatus(sampleName, columnName, TRUE);
         if (!typeText.isEmpty())
-            m_table.SetSampleType(sampleName, m_table.GetSampleTypeFromText(typeText));
+            m_table.Model().SetSampleType(sampleName, m_table.GetSampleTypeFromText(typeText));
         m_table.RepeatState().SetCurrentEntryRow(row);
         if (!m_table.RepeatRows().TakeOverCheck(FALSE)) {
             if (row == m_table.Grid()->GetEntryRowCount())
@@ -145,7 +145,8 @@ void CTableUserEntry::AddUserEntryData(const QString& columnName, const QString&
                 m_table.AutoFillNextSample(sampleName, row, FALSE);
         }
         if (m_table.RepeatState().GetRepetitionCount() < 2 && EntryState().m_bEventFlag)
-            emit m_table.AddedInstrumentData(m_table.GetSampleIDCurrentTblPos(sampleName), columnName, value);
+            emit m_table.AddedInstrumentData(m_table.Model().GetSampleIDCurrentTblPos(sampleName), columnName,
+                                             value);
         m_table.SetTableModified(TRUE);
         m_table.SaveState().SetDirtyFlag(TRUE);
         EntryState().m_bTableEmpty = FALSE;
@@ -165,7 +166,7 @@ void CTableUserEntry::UpdateCurrentStem(const QString& sampleName)
         m_table.RepeatState().SetCurrentStem(CTableRepeatState::BaseSampleName(sampleName));
         return;
     }
-    if (m_table.GetRowPosBySampleIdName(stem) < 1) {
+    if (m_table.Model().GetRowPosBySampleIdName(stem) < 1) {
         m_table.RepeatRows().ClearRepeatData(FALSE);
         m_table.RepeatState().SetCurrentStem(sampleName);
         return;
@@ -173,36 +174,37 @@ void CTableUserEntry::UpdateCurrentStem(const QString& sampleName)
     if (!m_table.IsSampleAveraged(stem) || !m_table.Grid())
         return;
     // The stem's cycle is over: the next untyped row after its average names the next sample.
-    const short averageRow = m_table.GetRowPosBySampleIdName(AverageName(stem));
+    const short averageRow = m_table.Model().GetRowPosBySampleIdName(AverageName(stem));
     const short last = m_table.Grid()->GetEntryRowCount();
     if (averageRow < 1 || averageRow == last)
         return;
     for (short row = short(averageRow + 1); row <= last; ++row) {
-        if (m_table.GetSampleIDType(row) == sampleNone && !m_table.SampleIdAtRow(row).isEmpty()) {
-            m_table.RepeatState().SetCurrentStem(m_table.SampleIdAtRow(row));
+        if (m_table.SampleRows().GetSampleIDType(row) == sampleNone &&
+            !m_table.View().SampleIdAtRow(row).isEmpty()) {
+            m_table.RepeatState().SetCurrentStem(m_table.View().SampleIdAtRow(row));
             return;
         }
     }
-    m_table.RepeatState().SetCurrentStem(m_table.SampleIdAtRow(last));
+    m_table.RepeatState().SetCurrentStem(m_table.View().SampleIdAtRow(last));
 }
 
 void CTableUserEntry::SetUpRepeatRow(short row)
 {
     if (!m_table.Grid() || row < 1)
         return;
-    const short above = row == 1 ? short(1) : m_table.GetSampleIDType(short(row - 1));
+    const short above = row == 1 ? short(1) : m_table.SampleRows().GetSampleIDType(short(row - 1));
     const QString name = m_table.RepeatState().GetCurrentStem() + tableString(IDS_REPEAT_SEPARATOR) +
                          QString::number(m_table.RepeatState().GetCurrentRepeat());
     const QString typeText =
         above == sampleBlankRepeat ? tableString(IDS_BLANK_REPEAT) : m_table.GetRepeatTypeText();
     m_table.Grid()->SetValueToGridUpdateCol(ROWCOL(row), 1, name, kInvalidValue);
-    if (const short typePos = m_table.GetTypeColumnTblPos(); typePos >= 1)
+    if (const short typePos = m_table.Model().GetTypeColumnTblPos(); typePos >= 1)
         m_table.Grid()->SetCellText(ROWCOL(row), ROWCOL(typePos), typeText);
-    m_table.SetSampleType(name, above);
+    m_table.Model().SetSampleType(name, above);
     m_table.MakeCellsEditable(name, row);
     if (EntryState().m_nDataAcquireMode == 0)
-        m_table.UpdateColumnCellsForEdit(colWavelength);
-    if (const short excludePos = m_table.GetLastColumnTblPosOfType(colExclude); excludePos >= 1)
+        m_table.Placement().UpdateColumnCellsForEdit(colWavelength);
+    if (const short excludePos = m_table.Model().GetLastColumnTblPosOfType(colExclude); excludePos >= 1)
         m_table.GetUserEdit(row, excludePos, QString(), kInvalidValue);
     m_table.UpdateFactorColumnsForRepeats(row);
 }
@@ -210,8 +212,8 @@ void CTableUserEntry::SetUpRepeatRow(short row)
 BOOL CTableUserEntry::PrepareRepeatEdit(short row, short col)
 {
     BOOL result = FALSE;
-    auto* column = dynamic_cast<CWavelengthColNode*>(m_table.FindColumnByTblPos(col, FALSE));
-    const QString sample = m_table.SampleIdAtRow(row);
+    auto* column = dynamic_cast<CWavelengthColNode*>(m_table.Model().FindColumnByTblPos(col, FALSE));
+    const QString sample = m_table.View().SampleIdAtRow(row);
     if (column && column->FindCell(sample)) {
         m_table.RepeatState().SetEditedRepeat(column->GetCellRepeatPos(sample));
         if (m_table.Grid() && !m_table.Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(col)).isEmpty()) {
@@ -227,7 +229,7 @@ BOOL CTableUserEntry::PrepareRowEdit(short row)
 {
     EntryState().m_bEditInProgress = TRUE;
     m_table.RepeatState().SetEditOfAveraged(TRUE);
-    const QString sample = m_table.SampleIdAtRow(row);
+    const QString sample = m_table.View().SampleIdAtRow(row);
     for (const auto& c : m_table.Model().Columns()) {
         auto* w = dynamic_cast<CWavelengthColNode*>(c.get());
         if (!w || w->m_bDeleted)
@@ -250,14 +252,14 @@ BOOL CTableUserEntry::IsSingleRepeatRow(short row)
 {
     if (m_table.RepeatState().GetRepetitionCount() <= 1)
         return FALSE;
-    auto* first = dynamic_cast<CWavelengthColNode*>(m_table.FindColumnByType(colWavelength));
-    return first && first->GetCellRepeatPos(m_table.SampleIdAtRow(row)) == 1;
+    auto* first = dynamic_cast<CWavelengthColNode*>(m_table.Model().FindColumnByType(colWavelength));
+    return first && first->GetCellRepeatPos(m_table.View().SampleIdAtRow(row)) == 1;
 }
 
 void CTableUserEntry::RecalculateAverageAfterEdit(const QString& sampleName, short col, short editedRow,
                                                   const QString&)
 {
-    auto* column = dynamic_cast<CWavelengthColNode*>(m_table.FindColumnByTblPos(col, FALSE));
+    auto* column = dynamic_cast<CWavelengthColNode*>(m_table.Model().FindColumnByTblPos(col, FALSE));
     if (!column || !m_table.Grid())
         return;
     const short d = column->GetCellRepeatPos(sampleName);
@@ -272,7 +274,8 @@ void CTableUserEntry::RecalculateAverageAfterEdit(const QString& sampleName, sho
     m_table.Grid()->SetValueToGridUpdateCol(
         ROWCOL(averageRow), ROWCOL(col),
         mean == kInvalidValue ? InvalidText() : FormatNumber(mean, EntryState().m_nDigitFormat), mean);
-    m_table.Equations().ComputeForRow(m_table.SampleIdAtRow(averageRow), column->m_strName, averageRow, mean);
+    m_table.Equations().ComputeForRow(m_table.View().SampleIdAtRow(averageRow), column->m_strName, averageRow,
+                                      mean);
     if (values.empty() || (m_table.RepeatState().GetStatisticsRowSetting() != statsStdDev &&
                            m_table.RepeatState().GetStatisticsRowSetting() != statsStdErr))
         return;
@@ -288,17 +291,17 @@ void CTableUserEntry::RecalculateAverageAfterEdit(const QString& sampleName, sho
 
 void CTableUserEntry::propagateEdit(short col, short editedRow, const QString& valueText)
 {
-    auto* first = dynamic_cast<CWavelengthColNode*>(m_table.FindColumnByType(colWavelength));
-    CColumnNode* column = m_table.FindColumnByTblPos(col, FALSE);
+    auto* first = dynamic_cast<CWavelengthColNode*>(m_table.Model().FindColumnByType(colWavelength));
+    CColumnNode* column = m_table.Model().FindColumnByTblPos(col, FALSE);
     if (!first || !column || !m_table.Grid())
         return;
-    const short d = first->GetCellRepeatPos(m_table.SampleIdAtRow(editedRow));
+    const short d = first->GetCellRepeatPos(m_table.View().SampleIdAtRow(editedRow));
     const short from = short(editedRow - d + 1);
     double value = kInvalidValue;
     ParseNumber(valueText, value);
     // The sample's repeat rows and its average row, where the cell is neither deleted nor read.
     for (short row = from; row <= from + m_table.RepeatState().GetRepetitionCount(); ++row) {
-        const QString id = m_table.SampleIdAtRow(row);
+        const QString id = m_table.View().SampleIdAtRow(row);
         if (row == editedRow || id.isEmpty() || column->GetCellReadStatus(id) || !column->FindCell(id))
             continue;
         m_table.Grid()->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(col), valueText, value);
@@ -308,13 +311,13 @@ void CTableUserEntry::propagateEdit(short col, short editedRow, const QString& v
 void CTableUserEntry::PropagateConcEdit(const QString&, short col, short editedRow, const QString& valueText)
 {
     propagateEdit(col, editedRow, valueText);
-    auto* first = dynamic_cast<CWavelengthColNode*>(m_table.FindColumnByType(colWavelength));
+    auto* first = dynamic_cast<CWavelengthColNode*>(m_table.Model().FindColumnByType(colWavelength));
     if (!first || !m_table.Grid())
         return;
     // The average row's curve value goes out again.
-    const short d = first->GetCellRepeatPos(m_table.SampleIdAtRow(editedRow));
+    const short d = first->GetCellRepeatPos(m_table.View().SampleIdAtRow(editedRow));
     const short averageRow = short(editedRow - d + 1 + m_table.RepeatState().GetRepetitionCount());
-    const short curvePos = m_table.GetColumnTblPos(EntryState().m_strCurveColumnName);
+    const short curvePos = m_table.Model().GetColumnTblPos(EntryState().m_strCurveColumnName);
     double curveValue = kInvalidValue;
     if (curvePos >= 1)
         ParseNumber(m_table.Grid()->GetValueRowCol(ROWCOL(averageRow), ROWCOL(curvePos)), curveValue);

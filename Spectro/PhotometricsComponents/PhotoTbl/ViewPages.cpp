@@ -31,7 +31,7 @@ namespace {
 
 CSampleIDColNode* sampleIdColumn(const CPhotoTblCtrl& table)
 {
-    return dynamic_cast<CSampleIDColNode*>(table.FindColumnByType(colSampleId));
+    return dynamic_cast<CSampleIDColNode*>(table.Model().FindColumnByType(colSampleId));
 }
 
 } // namespace
@@ -237,7 +237,7 @@ QString CViewColsPropPage::EntriesHeader() const
 
 BOOL CViewColsPropPage::ShowEntry(const QString& name, bool show)
 {
-    return show ? Table()->ShowColumnByName(name) : Table()->HideColumnByName(name);
+    return show ? Table()->Placement().ShowColumnByName(name) : Table()->Placement().HideColumnByName(name);
 }
 
 void CViewColsPropPage::UpdateListCtrl()

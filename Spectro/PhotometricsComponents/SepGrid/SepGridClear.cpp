@@ -79,7 +79,7 @@ void CSepGridCtrl::ClearTable()
     {
         const ChangeLock lock(*this);
         TitledRows().EmptyGrid();
-        DeleteAllColumns();
+        Placement().DeleteAllColumns();
         EntryState().SetGridRows(1);
         RepeatState().SetCurrentEntryRow(0);
         CreateGrid(FALSE);

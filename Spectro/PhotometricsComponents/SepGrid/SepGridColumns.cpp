@@ -25,7 +25,7 @@ short kindOf(const CColumnNode& column)
 
 int CSepGridCtrl::CreateColumn(short kind, BOOL show, const QString& name, const QString& description)
 {
-    if (GetColumnListCount() >= Storage().GetMaxColumns()) {
+    if (Model().GetColumnListCount() >= Storage().GetMaxColumns()) {
         ShowTableMessage(IDS_SEP_NO_MORE_COLUMNS);
         return 0;
     }
@@ -51,11 +51,11 @@ int CSepGridCtrl::CreateColumn(short kind, BOOL show, const QString& name, const
     default:
         return 0;
     }
-    const short before = GetColumnListCount();
+    const short before = Model().GetColumnListCount();
     m_nCreatingKind = kind;
     const int made = CPhotoTblCtrl::CreateColumn(type, show, name, description);
     m_nCreatingKind = -1;
-    if (!made || GetColumnListCount() == before)
+    if (!made || Model().GetColumnListCount() == before)
         return 0;
     CColumnNode& column = *Columns().back();
     if (kind != type)
@@ -90,8 +90,8 @@ BOOL CSepGridCtrl::CreateDefaultColumns()
         difference->m_strFormula = QStringLiteral("(%1-%2)").arg(predicted, laboratory);
         difference->m_strUnmodifiedFormula = QStringLiteral("%1-%2").arg(predicted, laboratory);
     }
-    HideColumnByName(GetTimeColName());
-    HideColumnByName(GetDateColName());
+    Placement().HideColumnByName(Automation().GetTimeColName());
+    Placement().HideColumnByName(Automation().GetDateColName());
     if (Grid())
         Grid()->Redraw();
     EntryState().m_bTableEmpty = TRUE;
@@ -174,7 +174,7 @@ short CSepGridCtrl::GetLabConcColumnTblPos() const
 
 CColumnNode* CSepGridCtrl::differenceColumn() const
 {
-    CColumnNode* column = FindColumnByName(sepString(IDS_SEP_DIFF), FALSE);
+    CColumnNode* column = Model().FindColumnByName(sepString(IDS_SEP_DIFF), FALSE);
     return column && column->m_nColumnType == colEquation ? column : nullptr;
 }
 
@@ -184,17 +184,17 @@ LONG CSepGridCtrl::AddCalibrationColumn(const QString& name, BOOL show, const QS
     if (name.isEmpty())
         return 1;
     Storage().SetCalibrationDataFlag(TRUE);
-    if (const CColumnNode* column = FindColumnByName(name, FALSE);
+    if (const CColumnNode* column = Model().FindColumnByName(name, FALSE);
         column && column->m_nColumnType == colWavelength)
         return 1;
-    return AddEquationColumn(name, show, description, QString(), QString());
+    return Automation().AddEquationColumn(name, show, description, QString(), QString());
 }
 
 LONG CSepGridCtrl::AddCalibrationColParams(const QString& name, SHORT type, const QString& formula,
                                            const QString& operand1, const QString& operand2,
                                            const QString& operand3, const QString& operators)
 {
-    if (!FindColumnByName(name, FALSE)) {
+    if (!Model().FindColumnByName(name, FALSE)) {
         for (const auto& column : Columns()) {
             if (column->m_bDeleted || column->m_nColumnType != colEquation ||
                 kindOf(*column) == kindDifference)
@@ -205,14 +205,15 @@ LONG CSepGridCtrl::AddCalibrationColParams(const QString& name, SHORT type, cons
             break;
         }
     }
-    return AddEquationsColParams(name, type, formula, formula, operand1, operand2, operand3, operators);
+    return Automation().AddEquationsColParams(name, type, formula, formula, operand1, operand2, operand3,
+                                              operators);
 }
 
 BOOL CSepGridCtrl::SetEquationParams(const QString& name, SHORT type, const QString& formula,
                                      const QString& unmodifiedFormula, const QString&, const QString&,
                                      const QString&, const QString&)
 {
-    auto* column = dynamic_cast<CEquationColNode*>(FindColumnByName(name, FALSE));
+    auto* column = dynamic_cast<CEquationColNode*>(Model().FindColumnByName(name, FALSE));
     if (!column || column->m_nColumnType != colEquation)
         return FALSE;
     if (type == 5) {

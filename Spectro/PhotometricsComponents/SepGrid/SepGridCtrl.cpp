@@ -86,7 +86,7 @@ void CSepGridCtrl::UpdateColumnsToDigitFormat(int places)
                 continue;
             column->m_nDecimals = places;
             if (!column->m_bDeleted)
-                column->SetDigitFormat(*this, places, EntryState().IsBlankSubtractionApplied());
+                column->SetDigitFormat(View(), places, EntryState().IsBlankSubtractionApplied());
         }
         MarkModified();
     } catch (const std::bad_alloc&) {

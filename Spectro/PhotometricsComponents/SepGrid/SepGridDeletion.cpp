@@ -44,7 +44,7 @@ std::vector<short> CSepGridCtrl::rowsOfSample(const QString& sampleId, short fro
         return rows;
     const QString base = CTableRepeatState::BaseSampleName(sampleId);
     for (ROWCOL r = ROWCOL(std::max<short>(from, 1)); r <= Grid()->GetRowCount(); ++r) {
-        const QString id = SampleIdAtRow(int(r));
+        const QString id = View().SampleIdAtRow(int(r));
         if (!id.isEmpty() && CTableRepeatState::BaseSampleName(id).compare(base, Qt::CaseInsensitive) == 0)
             rows.push_back(short(r));
     }
@@ -65,16 +65,16 @@ std::vector<CSepGridCtrl::DeletionGroup> CSepGridCtrl::deletionGroups(const std:
     };
     for (ROWCOL listedRow : listed) {
         const short r = short(listedRow);
-        const QString id = SampleIdAtRow(r);
+        const QString id = View().SampleIdAtRow(r);
         if (id.isEmpty() || taken(r))
             continue;
         DeletionGroup group;
         group.anchor = r;
         group.rows = {r};
         if (RepeatState().m_nRepetitionCount >= 2 && !IsSepResultRow(r)) {
-            const short type = GetSampleIDType(r);
+            const short type = SampleRows().GetSampleIDType(r);
             if (type == sampleRepeat) {
-                const short average = GetRowPosBySampleIdName(CTableRepeatState::AverageRowName(id));
+                const short average = Model().GetRowPosBySampleIdName(CTableRepeatState::AverageRowName(id));
                 if (average >= 1) {
                     // An averaged repeat goes only with its average.
                     if (!isListed(average))
@@ -104,13 +104,14 @@ BOOL CSepGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
         std::vector<ROWCOL> listed = TitledRows().RowsToDelete(row, useRow);
         std::sort(listed.begin(), listed.end());
         std::vector<DeletionGroup> groups = deletionGroups(listed);
-        const short resultRow = std::max<short>(0, GetRowPosBySampleIdName(sepString(IDS_SEP_RESULT_ID)));
+        const short resultRow =
+            std::max<short>(0, Model().GetRowPosBySampleIdName(sepString(IDS_SEP_RESULT_ID)));
         const auto isResult = [resultRow](const DeletionGroup& g) { return g.anchor == resultRow; };
         const bool resultSelected = resultRow > 0 && std::any_of(groups.begin(), groups.end(), isResult);
         // The set's rows still in the table beside the result row, and those going.
         int remaining = 0;
         for (ROWCOL r = 1; r <= Grid()->GetRowCount(); ++r)
-            if (short(r) != resultRow && !SampleIdAtRow(int(r)).isEmpty())
+            if (short(r) != resultRow && !View().SampleIdAtRow(int(r)).isEmpty())
                 ++remaining;
         int going = 0;
         int samples = 0;
@@ -143,9 +144,9 @@ BOOL CSepGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
             for (const DeletionGroup& g : groups) {
                 // Where the group's anchor stood once the groups above it had gone: there it comes back.
                 const short place = short(g.anchor - short(gone.size()));
-                const QString anchorId = SampleIdAtRow(g.anchor);
+                const QString anchorId = View().SampleIdAtRow(g.anchor);
                 for (short r : g.rows) {
-                    const QString id = SampleIdAtRow(r);
+                    const QString id = View().SampleIdAtRow(r);
                     DeleteSample(id);
                     // Rows cleared along with the table leave no history of their own.
                     if (undo && r != g.anchor)
@@ -176,7 +177,7 @@ BOOL CSepGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
         if (resultGoes) {
             // The whole set went: a new one of the same size may follow.
             m_nSepSamplesCnt = SHORT(std::max(2, samples));
-        } else if (IsAutoFillSelected() && m_nSepSamplesCnt > 1) {
+        } else if (RowOperations().IsAutoFillSelected() && m_nSepSamplesCnt > 1) {
             m_nSepSamplesCnt = SHORT(std::max(1, m_nSepSamplesCnt - samples));
         }
         tableModified();
@@ -204,7 +205,7 @@ void CSepGridCtrl::resetRepeatReadings()
 
 void CSepGridCtrl::DeleteSampleWithRepeats(const QString& sampleId, BOOL history)
 {
-    const short first = GetRowPosBySampleIdName(CTableRepeatState::BaseSampleName(sampleId));
+    const short first = Model().GetRowPosBySampleIdName(CTableRepeatState::BaseSampleName(sampleId));
     const std::vector<short> rows = rowsOfSample(sampleId, std::max<short>(first, 1));
     if (rows.empty() || !Grid())
         return;
@@ -212,7 +213,7 @@ void CSepGridCtrl::DeleteSampleWithRepeats(const QString& sampleId, BOOL history
         const ChangeLock lock(*this);
         QStringList ids;
         for (short r : rows)
-            ids.append(SampleIdAtRow(r));
+            ids.append(View().SampleIdAtRow(r));
         for (const QString& id : ids) {
             DeleteSample(id);
             if (history)
@@ -221,7 +222,7 @@ void CSepGridCtrl::DeleteSampleWithRepeats(const QString& sampleId, BOOL history
         removeRowRuns(*Grid(), std::vector<ROWCOL>(rows.begin(), rows.end()));
         resetRepeatReadings();
     }
-    if (IsAutoFillSelected() && m_nSepSamplesCnt > 1)
+    if (RowOperations().IsAutoFillSelected() && m_nSepSamplesCnt > 1)
         --m_nSepSamplesCnt;
 }
 
@@ -230,19 +231,19 @@ BOOL CSepGridCtrl::DeleteRowHelper(const QString& sampleId)
     try {
         if (!sampleIdColumn() || sampleId.isEmpty() || !Grid())
             throw std::bad_alloc();
-        const short row = GetRowPosBySampleIdName(sampleId);
+        const short row = Model().GetRowPosBySampleIdName(sampleId);
         if (row < 1)
             return 0;
         const BOOL result = DeleteTblRows(row, TRUE, TRUE, 0);
         // Deleted cells stay in the columns for undo: the rows still read say what is left.
         if (CountCompletedRows() == 0) {
-            if (!SampleIdAtRow(1).isEmpty())
+            if (!View().SampleIdAtRow(1).isEmpty())
                 SetHaveMeasurement(FALSE);
             else
                 ClearTableSettings(FALSE);
         }
         ResetUndoState();
-        if (IsAutoFillSelected() && RepeatState().m_nRepetitionCount >= 2)
+        if (RowOperations().IsAutoFillSelected() && RepeatState().m_nRepetitionCount >= 2)
             if (const int empty = Grid()->FindFirstEmptyRow(); empty >= 1)
                 AutoFillSampleIds(short(empty), TRUE);
         tableModified();
@@ -260,16 +261,16 @@ BOOL CSepGridCtrl::DeleteRowHelper(const QString& sampleId)
 
 void CSepGridCtrl::UnDeleteRowWithRepeats(short row, const QString& sampleId)
 {
-    if (!Grid() || SampleIdAtRow(row).compare(sampleId, Qt::CaseInsensitive) == 0)
+    if (!Grid() || View().SampleIdAtRow(row).compare(sampleId, Qt::CaseInsensitive) == 0)
         return;
-    const short type = GetDeletedSampleIDType(sampleId);
+    const short type = Model().GetDeletedSampleIDType(sampleId);
     if (type == sampleSepResult) {
         Undo().UnDeleteRowToTable(sampleId, row, sampleSepResult);
         // Nothing follows the result row.
-        const short at = GetRowPosBySampleIdName(sampleId);
+        const short at = Model().GetRowPosBySampleIdName(sampleId);
         std::vector<ROWCOL> after;
         for (ROWCOL r = ROWCOL(at) + 1; at >= 1 && r <= Grid()->GetRowCount(); ++r)
-            if (SampleIdAtRow(int(r)).isEmpty())
+            if (View().SampleIdAtRow(int(r)).isEmpty())
                 after.push_back(r);
         if (!after.empty())
             Grid()->RemoveRows(after);
@@ -300,7 +301,7 @@ void CSepGridCtrl::ShowRestoredSampleRow(const QString& sampleId, short row)
 {
     if (!Grid() || row < 1)
         return;
-    MoveSampleCells(sampleId, row);
+    Model().MoveSampleCells(sampleId, row);
     RefreshSampleRow(sampleId);
 }
 
@@ -309,8 +310,8 @@ QString CSepGridCtrl::refreshedText(CColumnNode& column, short row, bool repeatR
     QString text;
     if (auto* wavelength = dynamic_cast<CWavelengthColNode*>(&column)) {
         // A reading shows corrected by its blank while that blank counts.
-        const QString blank = wavelength->GetCellBlankName(SampleIdAtRow(row));
-        const bool corrected = !blank.isEmpty() && IsSampleIdExcludeBitOn(blank) == 0;
+        const QString blank = wavelength->GetCellBlankName(View().SampleIdAtRow(row));
+        const bool corrected = !blank.isEmpty() && Model().IsSampleIdExcludeBitOn(blank) == 0;
         text = wavelength->GetCellTextAtPos(row, corrected ? &blank : nullptr);
     } else {
         column.GetCellText(row, text);
@@ -340,14 +341,14 @@ void CSepGridCtrl::RefreshSampleRow(const QString& sampleId)
 {
     if (sampleId.isEmpty() || !Grid())
         return;
-    const short row = GetRowPosBySampleIdName(sampleId);
+    const short row = Model().GetRowPosBySampleIdName(sampleId);
     if (row < 1)
         return;
     // The row is the sample's own: a restored sample is refreshed before its row shows its ID.
     const bool repeatRow = SampleRows().GetSampleIDTypeOf(sampleId) == sampleRepeat;
     const bool resultRow = sampleId.compare(sepString(IDS_SEP_RESULT_ID), Qt::CaseInsensitive) == 0;
     // A pending curve column that is no wavelength column takes the readings' event itself.
-    const CColumnNode* curve = FindColumnByName(EntryState().GetCurveColumnName(), FALSE);
+    const CColumnNode* curve = Model().FindColumnByName(EntryState().GetCurveColumnName(), FALSE);
     const bool readingEvent = !curve || curve->m_nColumnType == colWavelength;
     // The cells' styles first: the exclude mark and the locks of read cells come after them.
     MakeCellsEditable(sampleId, row);
@@ -363,18 +364,19 @@ void CSepGridCtrl::RefreshSampleRow(const QString& sampleId)
         if (column.GetCellReadStatus(sampleId))
             readCells.push_back(&column);
         if (column.m_nColumnType == colSampleId) {
-            SetCellText(row, pos, sampleId);
+            View().SetCellText(row, pos, sampleId);
             continue;
         }
         if (column.m_nColumnType == colExclude) {
             // The sample's exclude state is the one every column keeps.
-            const bool excluded = IsSampleIdExcludeBitOn(sampleId) > 0 || IsSampleIdSetExcluded(sampleId);
-            SetCellText(row, pos, excluded ? QStringLiteral("1") : QString());
+            const bool excluded =
+                Model().IsSampleIdExcludeBitOn(sampleId) > 0 || Model().IsSampleIdSetExcluded(sampleId);
+            View().SetCellText(row, pos, excluded ? QStringLiteral("1") : QString());
             Grid()->SetCellCheckValue(ROWCOL(row), ROWCOL(pos), excluded);
             continue;
         }
         const QString text = refreshedText(column, row, repeatRow, resultRow);
-        SetCellText(row, pos, text);
+        View().SetCellText(row, pos, text);
         double value = kInvalidValue;
         const bool valid = ParseNumber(text, value) && isValidValue(value);
         if (column.m_nColumnType == colWavelength) {
@@ -391,7 +393,7 @@ void CSepGridCtrl::RefreshSampleRow(const QString& sampleId)
     if (!fired && differenceValue && EntryState().GetEventFlag())
         emit EquationData(row, differenceName, *differenceValue, sampleId);
     for (CColumnNode* column : readCells)
-        MakeCellEditable(*column, row, column->m_nTablePos, TRUE);
+        View().MakeCellEditable(*column, row, column->m_nTablePos, TRUE);
     if (!repeatRow)
         UpdateSepResult(TRUE);
     Grid()->Redraw();

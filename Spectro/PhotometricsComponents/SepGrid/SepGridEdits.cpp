@@ -34,7 +34,7 @@ int CSepGridCtrl::setRowCount() const
 
 BOOL CSepGridCtrl::ValidateCellEntry(short row, short col, const QString& text)
 {
-    CColumnNode* column = FindColumnByTblPos(col, FALSE);
+    CColumnNode* column = Model().FindColumnByTblPos(col, FALSE);
     if (!column)
         return TRUE;
     switch (column->m_nColumnType) {
@@ -46,7 +46,7 @@ BOOL CSepGridCtrl::ValidateCellEntry(short row, short col, const QString& text)
             ShowTableMessage(message);
             return FALSE;
         }
-        const bool autoFill = IsAutoFillSelected();
+        const bool autoFill = RowOperations().IsAutoFillSelected();
         if (m_nSepSamplesCnt == 0) {
             ShowTableMessage(IDS_SEP_SAMPLE_COUNT);
             return FALSE;
@@ -54,13 +54,14 @@ BOOL CSepGridCtrl::ValidateCellEntry(short row, short col, const QString& text)
         // Under automatic fill the ID stored is the automatic form: that one must be free, and the
         // edit stays open so that the row keeps its sample.
         const QString id = autoFill ? AutoFillForm(text) : text;
-        if (GetSampleIdNamesCnt() > 0 && TitledRows().IsIdShownElsewhere(id, row)) {
+        if (Model().GetSampleIdNamesCnt() > 0 && TitledRows().IsIdShownElsewhere(id, row)) {
             ShowTableMessage(IDS_SEP_ID_IN_USE);
             return FALSE;
         }
         // A row not read yet (empty, or an automatic ID): the set's limit, and under automatic fill
         // the stem the typed ID follows.
-        if ((SampleIdAtRow(row).isEmpty() || row > CountCompletedRows()) && OnSampleIDEntered(row, col, text))
+        if ((View().SampleIdAtRow(row).isEmpty() || row > CountCompletedRows()) &&
+            OnSampleIDEntered(row, col, text))
             return FALSE;
         tableModified();
         return TRUE;
@@ -84,13 +85,13 @@ BOOL CSepGridCtrl::ValidateCellEntry(short row, short col, const QString& text)
 
 void CSepGridCtrl::GetUserEdit(short row, short col, const QString& text, double value)
 {
-    CColumnNode* column = FindColumnByTblPos(col, FALSE);
+    CColumnNode* column = Model().FindColumnByTblPos(col, FALSE);
     if (!column || !Grid())
         return;
     try {
         // The sample whose cell was edited; an edit of the ID itself reads none (the typed ID
         // stands in the grid, the old one in the model, until the table takes it).
-        const QString sample = column->m_nColumnType == colSampleId ? QString() : SampleIdAtRow(row);
+        const QString sample = column->m_nColumnType == colSampleId ? QString() : View().SampleIdAtRow(row);
         switch (column->m_nColumnType) {
         case colSampleId:
             storeSampleIdEdit(row, text);
@@ -113,7 +114,7 @@ void CSepGridCtrl::GetUserEdit(short row, short col, const QString& text, double
                 // The exclude cell keeps its mark (drawn and stored), every column the attribute.
                 if (auto* cell = dynamic_cast<CExcludeData*>(column->FindCell(sample)))
                     cell->m_nMark = excluded ? 1 : 0;
-                SetSampleExcluded(sample, excluded);
+                Model().SetSampleExcluded(sample, excluded);
                 if (before != excluded)
                     SendExcludedSampleIDToClient(sample, excluded);
                 if (hasResultRow())
@@ -154,7 +155,7 @@ void CSepGridCtrl::storeSampleIdEdit(short row, const QString& text)
         if (old.isEmpty() && !ids->FindCellNoCase(text) && !TitledRows().IsIdShownElsewhere(text, row)) {
             AddSampleAtRow(text, row);
             // A deleted row of the same ID would stand in the way of deleting this one.
-            PurgeDeletedSample(text);
+            Model().PurgeDeletedSample(text);
             MakeCellsEditable(text, row);
             EntryState().m_bTableEmpty = FALSE;
             tableModified();
@@ -173,7 +174,7 @@ void CSepGridCtrl::storeSampleIdEdit(short row, const QString& text)
 void CSepGridCtrl::storeLabConcEdit(CColumnNode& column, short row, const QString& text, double value)
 {
     auto* conc = dynamic_cast<CConcColNode*>(&column);
-    const QString sample = SampleIdAtRow(row);
+    const QString sample = View().SampleIdAtRow(row);
     if (!conc || sample.isEmpty() || IsSepResultRow(row))
         return;
     CCellData* cell = column.FindCell(sample);
@@ -202,7 +203,7 @@ void CSepGridCtrl::storeLabConcEdit(CColumnNode& column, short row, const QStrin
         conc->SetCellAt(cell->m_nArrayPos, shown, text.isEmpty() ? kInvalidValue : number);
     else
         SampleRows().AddColumnCell(column, sample, row, shown, text.isEmpty() ? kInvalidValue : number);
-    SetCellText(row, column.m_nTablePos, shown);
+    View().SetCellText(row, column.m_nTablePos, shown);
     // The predicted column's values are written as they come.
     if (column.m_nColumnKind != kindLabConc)
         return;
@@ -232,21 +233,21 @@ void CSepGridCtrl::UpdateConcOfRepeatRows(const QString& sample, CColumnNode& co
     auto* conc = dynamic_cast<CConcColNode*>(&column);
     if (!conc)
         return;
-    const short first = GetRowPosBySampleIdName(CTableRepeatState::BaseSampleName(sample));
+    const short first = Model().GetRowPosBySampleIdName(CTableRepeatState::BaseSampleName(sample));
     for (short r : rowsOfSample(sample, std::max<short>(first, 1))) {
-        const QString id = SampleIdAtRow(r);
+        const QString id = View().SampleIdAtRow(r);
         CCellData* cell = column.FindCell(id);
         if (r == row || !cell)
             continue;
         conc->SetCellAt(cell->m_nArrayPos, text, value);
-        SetCellText(r, column.m_nTablePos, text);
+        View().SetCellText(r, column.m_nTablePos, text);
     }
 }
 
 void CSepGridCtrl::sendCurveData(const QString& sample, short row)
 {
     const QString curve = EntryState().GetCurveColumnName();
-    const CColumnNode* column = curve.isEmpty() ? nullptr : FindColumnByName(curve, FALSE);
+    const CColumnNode* column = curve.isEmpty() ? nullptr : Model().FindColumnByName(curve, FALSE);
     if (!column || column->m_nTablePos < 1)
         return;
     const QString shown = Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(column->m_nTablePos));
@@ -256,7 +257,7 @@ void CSepGridCtrl::sendCurveData(const QString& sample, short row)
 
 bool CSepGridCtrl::hasResultRow() const
 {
-    return GetRowPosBySampleIdName(sepString(IDS_SEP_RESULT_ID)) >= 1;
+    return Model().GetRowPosBySampleIdName(sepString(IDS_SEP_RESULT_ID)) >= 1;
 }
 
 void CSepGridCtrl::MakeCellsEditable(const QString& sampleId, short row)
@@ -282,7 +283,7 @@ void CSepGridCtrl::MakeCellsEditable(const QString& sampleId, short row)
         default:
             break;
         }
-        MakeCellEditable(*column, row, column->m_nTablePos, locked);
+        View().MakeCellEditable(*column, row, column->m_nTablePos, locked);
     }
 }
 
@@ -290,7 +291,7 @@ BOOL CSepGridCtrl::ToggleExclude(short row, short tablePos)
 {
     if (!Grid())
         return FALSE;
-    if (SampleIdAtRow(row).isEmpty() || IsSepResultRow(row)) {
+    if (View().SampleIdAtRow(row).isEmpty() || IsSepResultRow(row)) {
         Grid()->SetCellCheckValue(ROWCOL(row), ROWCOL(tablePos), FALSE);
         return FALSE;
     }
@@ -321,7 +322,7 @@ BOOL CSepGridCtrl::OnGridKeyDown(int key, Qt::KeyboardModifiers modifiers)
             Grid()->SetCurrentCellView(row, 1);
             return TRUE;
         }
-        if (IsAutoFillSelected()) {
+        if (RowOperations().IsAutoFillSelected()) {
             AutoFillSampleIds(short(row + 1), RepeatState().m_nRepetitionCount >= 2);
             if (row < Grid()->GetRowCount())
                 Grid()->SetCurrentCellView(row + 1, 1);
@@ -330,7 +331,7 @@ BOOL CSepGridCtrl::OnGridKeyDown(int key, Qt::KeyboardModifiers modifiers)
         Grid()->MoveCurrentCell(CTblGrid::moveDown);
         return TRUE;
     case Qt::Key_Space: {
-        const CColumnNode* column = FindColumnByTblPos(short(col), FALSE);
+        const CColumnNode* column = Model().FindColumnByTblPos(short(col), FALSE);
         if (!column || column->m_nColumnType != colExclude)
             return FALSE;
         if (!IsSepResultRow(short(row)))
@@ -347,7 +348,7 @@ BOOL CSepGridCtrl::OnGridKeyDown(int key, Qt::KeyboardModifiers modifiers)
         return CPhotoTblCtrl::OnGridKeyDown(key, modifiers);
     case Qt::Key_Delete:
         // Locked data, or no right to delete: the selection goes, the rows stay.
-        if (EntryState().IsGLPConfigured() || (GetSecurityStatus() && !IsRowDeletionAllowed())) {
+        if (EntryState().IsGLPConfigured() || (Automation().GetSecurityStatus() && !IsRowDeletionAllowed())) {
             Grid()->ClearSelection();
             return TRUE;
         }
@@ -355,7 +356,7 @@ BOOL CSepGridCtrl::OnGridKeyDown(int key, Qt::KeyboardModifiers modifiers)
             return TRUE;
         DeleteTblRows(0, FALSE, TRUE, 0);
         NumberRowHeaders();
-        if (!IsAutoFillSelected() && Grid()->GetRowCount() >= 1)
+        if (!RowOperations().IsAutoFillSelected() && Grid()->GetRowCount() >= 1)
             Grid()->SetCurrentCellView(Grid()->GetRowCount(), 1);
         return TRUE;
     default:

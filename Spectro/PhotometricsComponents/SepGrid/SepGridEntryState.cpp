@@ -22,7 +22,7 @@ short CSepGridCtrl::CountCompletedRows()
     short count = 0;
     for (ROWCOL r = 1; r <= Grid()->GetRowCount(); ++r) {
         const short row = short(r);
-        if (SampleIdAtRow(row).isEmpty() || IsSepResultRow(row) || !HasAllWavelengthReadings(row))
+        if (View().SampleIdAtRow(row).isEmpty() || IsSepResultRow(row) || !HasAllWavelengthReadings(row))
             break;
         ++count;
     }
@@ -42,7 +42,7 @@ BOOL CSepGridCtrl::canAddSampleRowBeside(short ignoredRow)
     // row counts for nothing).
     QSet<QString> samples;
     for (ROWCOL r = 1; r <= Grid()->GetRowCount(); ++r) {
-        const QString id = SampleIdAtRow(int(r));
+        const QString id = View().SampleIdAtRow(int(r));
         if (id.isEmpty() || short(r) == ignoredRow || IsSepResultRow(short(r)))
             continue;
         samples.insert((RepeatState().m_nRepetitionCount > 1 ? CTableRepeatState::BaseSampleName(id) : id)
@@ -78,7 +78,7 @@ BOOL CSepGridCtrl::OnSampleIDEntered(short row, short col, const QString& typed)
     // The row being typed into is not yet one of the set's; one that holds a sample already is,
     // and a new ID there adds no sample.
     if (!Model().SampleIdAtRow(row).isEmpty() || canAddSampleRowBeside(row)) {
-        if (IsAutoFillSelected() && col == 1)
+        if (RowOperations().IsAutoFillSelected() && col == 1)
             followTypedStem(row, typed);
         return FALSE;
     }
@@ -108,7 +108,7 @@ void CSepGridCtrl::followTypedStem(short row, QString typed)
     // The stem's numbering starts at its first row (or here, when no row uses it yet).
     short stemRow = row;
     for (short r = 1; r < row; ++r)
-        if (const QString id = SampleIdAtRow(r);
+        if (const QString id = View().SampleIdAtRow(r);
             !id.isEmpty() && extendsStem(CTableRepeatState::BaseSampleName(id))) {
             stemRow = r;
             break;
@@ -123,14 +123,14 @@ void CSepGridCtrl::followTypedStem(short row, QString typed)
 
 void CSepGridCtrl::AutoFillNextSample(const QString&, short row, BOOL)
 {
-    if (!IsAutoFillSelected() || !Grid() || !CanAddSampleRow())
+    if (!RowOperations().IsAutoFillSelected() || !Grid() || !CanAddSampleRow())
         return;
     // A sample is taken once all its readings are in: with repeats at its average row.
     const bool repeats = RepeatState().m_nRepetitionCount > 1;
-    if ((repeats && GetSampleIDType(row) != sampleAverage) || !HasAllWavelengthReadings(row))
+    if ((repeats && SampleRows().GetSampleIDType(row) != sampleAverage) || !HasAllWavelengthReadings(row))
         return;
     const short next = short(row + 1);
-    if (ROWCOL(next) <= Grid()->GetRowCount() && !SampleIdAtRow(next).isEmpty())
+    if (ROWCOL(next) <= Grid()->GetRowCount() && !View().SampleIdAtRow(next).isEmpty())
         return;
     AutoFillSampleIds(next, repeats);
     if (repeats)
@@ -153,7 +153,7 @@ void CSepGridCtrl::UpdateEntryState(BOOL)
              !RepeatState().RepeatNames().isEmpty())
         next = RepeatState().RepeatNames().first();
     else
-        next = SampleIdAtRow(completed + 1);
+        next = View().SampleIdAtRow(completed + 1);
     ids->m_strNextSample = next;
 }
 
@@ -167,7 +167,7 @@ void CSepGridCtrl::InitEntryState()
         // No repeat group survives; the rows read say where the set stands.
         if (RepeatState().m_nRepetitionCount > 1)
             RepeatRows().ClearRepeatData(FALSE);
-        const bool rows = !SampleIdAtRow(1).isEmpty();
+        const bool rows = !View().SampleIdAtRow(1).isEmpty();
         if (!rows)
             EntryState().SetRecalibrationPending(FALSE);
         EntryState().m_bHasRowData = rows;
@@ -177,13 +177,13 @@ void CSepGridCtrl::InitEntryState()
         const short completed = CountCompletedRows();
         CSampleIDColNode* ids = sampleIdColumn();
         for (short row = 1; row <= completed; ++row)
-            if (const QString id = SampleIdAtRow(row); !id.isEmpty()) {
+            if (const QString id = View().SampleIdAtRow(row); !id.isEmpty()) {
                 MakeCellsEditable(id, row);
                 // An average is named after its sample: its ID is not typed over.
-                if (ids && ids->m_nTablePos >= 1 && GetSampleIDType(row) == sampleAverage)
-                    MakeCellEditable(*ids, row, ids->m_nTablePos, TRUE);
+                if (ids && ids->m_nTablePos >= 1 && SampleRows().GetSampleIDType(row) == sampleAverage)
+                    View().MakeCellEditable(*ids, row, ids->m_nTablePos, TRUE);
             }
-        StoreColumnLayout();
+        View().StoreColumnLayout();
     }
     SaveState().m_nTemplateMode = -1;
     UpdateEntryState(FALSE);
@@ -196,17 +196,17 @@ void CSepGridCtrl::resumeOpenRepeatGroup()
     // The repeats read after the last complete sample (its average row) are the open group.
     const short completed = CountCompletedRows();
     short first = completed;
-    while (first >= 1 && GetSampleIDType(first) != sampleAverage)
+    while (first >= 1 && SampleRows().GetSampleIDType(first) != sampleAverage)
         --first;
     ++first;
     if (first > completed || completed - first + 1 >= RepeatState().m_nRepetitionCount)
         return;
-    const QString base = CTableRepeatState::BaseSampleName(SampleIdAtRow(first));
+    const QString base = CTableRepeatState::BaseSampleName(View().SampleIdAtRow(first));
     QStringList names;
     for (short row = first; row <= completed; ++row) {
-        const QString id = SampleIdAtRow(row);
+        const QString id = View().SampleIdAtRow(row);
         if (CTableRepeatState::BaseSampleName(id).compare(base, Qt::CaseInsensitive) != 0 ||
-            GetSampleIDType(row) == sampleAverage)
+            SampleRows().GetSampleIDType(row) == sampleAverage)
             return;
         names << id;
     }

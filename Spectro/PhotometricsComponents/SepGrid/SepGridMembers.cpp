@@ -29,9 +29,9 @@ void CSepGridCtrl::SetDefaultSampleIDName(const QString& name)
     const auto rename = [&](const QString& old) {
         const short rows = Grid() ? short(Grid()->GetRowCount()) : short(0);
         const short row = RepeatState().m_nCurrentEntryRow > 0 ? short(RepeatState().m_nCurrentEntryRow + 1)
-                                                               : GetRowPosBySampleIdName(old);
+                                                               : Model().GetRowPosBySampleIdName(old);
         if (row >= 1 && row <= rows) {
-            RenameSampleId(name, SampleIdAtRow(row));
+            Model().RenameSampleId(name, View().SampleIdAtRow(row));
             Grid()->SetCellText(ROWCOL(row), 1, name);
         }
         AutoFillSampleIds(rows < 3 ? short(1) : short(rows - 1), RepeatState().m_nRepetitionCount > 1);
@@ -44,7 +44,7 @@ void CSepGridCtrl::SetDefaultSampleIDName(const QString& name)
 SHORT CSepGridCtrl::GetRepeatCount()
 {
     return withSampleIds("GetRepeatCount", 0, [&](CSampleIDColNode& ids) -> SHORT {
-        if (GetSampleIdNamesCnt() == 0 && IsTableEmpty())
+        if (Model().GetSampleIdNamesCnt() == 0 && Automation().IsTableEmpty())
             RepeatState().m_nRepetitionCount = short(ids.m_nRepeatCount);
         return SHORT(ids.m_nRepeatCount);
     });
@@ -86,7 +86,7 @@ Platform::Com::Variant CSepGridCtrl::GetWLColNames()
 {
     Platform::Com::Variant out;
     QStringList names;
-    if (GetColNamesOfType(names, colWavelength))
+    if (Model().GetColNamesOfType(names, colWavelength))
         StringArrayToVariant(&out, names);
     return out;
 }

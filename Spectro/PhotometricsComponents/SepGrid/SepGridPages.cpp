@@ -145,7 +145,7 @@ void CSepGridPropPage::DoDataExchange(TevUtil::CDataExchange* pDX)
         OnSetPageSite();
     Exchange exchange(*this);
     CSepGridCtrl* table = this->table();
-    const bool measured = table && table->HaveMeasuredData();
+    const bool measured = table && table->Automation().HaveMeasuredData();
     if (pDX->m_bSaveAndValidate) {
         TevUtil::DDX_Check(pDX, IDC_UPDATE, m_bUpdate);
         Variant update = Variant::fromBool(m_bUpdate != 0);
@@ -215,7 +215,7 @@ void CSepGridPropPage::AfterAutoFill()
 {
     // The reading state is not asked here: a click comes only while the box is open.
     if (CSepGridCtrl* table = this->table())
-        m_samples->setEnabled(!table->HaveMeasuredData() && gridRows() <= 1);
+        m_samples->setEnabled(!table->Automation().HaveMeasuredData() && gridRows() <= 1);
 }
 
 bool CSepGridPropPage::setComplete() const
@@ -259,7 +259,7 @@ void CSepGridPropPage::UpdateControls()
     const bool reading = table->EntryState().IsInstrumentReading();
     m_autoFill->setEnabled(canTakeSampleRows() && !reading);
     applyEditRules();
-    const bool sizeOpen = !table->HaveMeasuredData() && gridRows() <= 1 && !reading;
+    const bool sizeOpen = !table->Automation().HaveMeasuredData() && gridRows() <= 1 && !reading;
     m_samples->setEnabled(sizeOpen);
     m_repeatCount->setEnabled(sizeOpen);
     m_showRepeats->setVisible(repeats);

@@ -19,8 +19,8 @@ LONG CSepGridCtrl::DoAddInstrumentData(const QString& columnName, const QString&
                                        const QString& sampleType, const VARIANT& x, const VARIANT& y,
                                        const QString& time, const QString& date)
 {
-    auto* column = dynamic_cast<CWavelengthColNode*>(FindColumnByName(columnName, FALSE));
-    const short row = GetRowPosBySampleIdName(sampleId);
+    auto* column = dynamic_cast<CWavelengthColNode*>(Model().FindColumnByName(columnName, FALSE));
+    const short row = Model().GetRowPosBySampleIdName(sampleId);
     if (!column || column->m_nTablePos < 1 || row < 1 || !Grid() || IsSepResultRow(row) || IsSepResultRow(-1))
         return 1;
     if (RepeatState().m_nRepetitionCount > 1) {
@@ -48,9 +48,9 @@ void CSepGridCtrl::enterRepeatReading(CWavelengthColNode& column, const QString&
     QString name = sampleId;
     if (!RepeatState().m_strCurrentRepeatSample.isEmpty() && !RepeatState().RepeatNames().isEmpty()) {
         name = repeatRowName(RepeatState().m_strCurrentRepeatSample, RepeatState().m_nCurrentRepeat);
-        if (GetRowPosBySampleIdName(name) < 1) {
+        if (Model().GetRowPosBySampleIdName(name) < 1) {
             const short row = FindEntryRowForSample(name);
-            if (row < 1 || !SampleIdAtRow(row).isEmpty())
+            if (row < 1 || !View().SampleIdAtRow(row).isEmpty())
                 return;
             AddSampleAtRow(name, row);
             CopyConcAndFactorFromRowAbove(row, TRUE);
@@ -78,15 +78,15 @@ void CSepGridCtrl::enterRepeatReading(CWavelengthColNode& column, const QString&
         RowOperations().HideOrShowRepeat(repeat);
     RowOperations().HideOrShowRepeat(name);
     const QString average = RepeatRows().AddAvgRow(name);
-    if (const short averageRow = GetRowPosBySampleIdName(average); averageRow >= 1) {
+    if (const short averageRow = Model().GetRowPosBySampleIdName(average); averageRow >= 1) {
         // The SEP table's own type for the average (the comment is the table's already).
         SampleRows().KeepRowText(colType, averageRow, sepString(IDS_SEP_TYPE_AVERAGE));
         for (short type : {short(colTime), short(colDate)})
             // The grid's: the average's time and date reach the grid only (the framework's row).
-            if (const short pos = GetLastColumnTblPosOfType(type); pos >= 1)
+            if (const short pos = Model().GetLastColumnTblPosOfType(type); pos >= 1)
                 SampleRows().KeepRowText(type, averageRow,
                                          Grid()->GetValueRowCol(ROWCOL(averageRow), ROWCOL(pos)));
-        SetSampleType(average, GetSampleTypeFromText(sepString(IDS_SEP_TYPE_AVERAGE)));
+        Model().SetSampleType(average, GetSampleTypeFromText(sepString(IDS_SEP_TYPE_AVERAGE)));
     }
     closeSetWhenRead();
 }
@@ -94,7 +94,7 @@ void CSepGridCtrl::enterRepeatReading(CWavelengthColNode& column, const QString&
 short CSepGridCtrl::enterReading(CWavelengthColNode& column, const QString& sampleId, const QString& typeText,
                                  const VARIANT& x, const VARIANT& y, const QString& time, const QString& date)
 {
-    const short row = GetRowPosBySampleIdName(sampleId);
+    const short row = Model().GetRowPosBySampleIdName(sampleId);
     if (row < 1)
         return -1;
     try {
@@ -131,11 +131,11 @@ short CSepGridCtrl::enterReadingAt(CWavelengthColNode& column, short row, const 
          {std::pair{colType, typeText}, std::pair{colTime, time}, std::pair{colDate, date}})
         if (!text.isEmpty())
             SampleRows().KeepRowText(type, row, text);
-    SetSampleType(sampleId, GetSampleTypeFromText(typeText));
+    Model().SetSampleType(sampleId, GetSampleTypeFromText(typeText));
     SetHaveMeasurement(TRUE);
     if (value == kInvalidValue) {
         column.SetCellValueAtPos(row, InvalidText(), kInvalidValue, nullptr);
-        SetCellText(row, column.m_nTablePos, InvalidText());
+        View().SetCellText(row, column.m_nTablePos, InvalidText());
     } else {
         StoreWavelengthReading(column, row, column.m_nTablePos, value, sampleId, QString());
     }
@@ -162,7 +162,7 @@ void CSepGridCtrl::ComputeForCurve(const QString& sampleId, const QString& colum
         RepeatState().SetAverageDue(lastRepeatIn);
     // A repeat's reading reaches the host through its average.
     if (EntryState().GetCurveColumnName().isEmpty() && EntryState().GetEventFlag() && !repeats)
-        emit AddedInstrumentData(GetSampleIDCurrentTblPos(sampleId), columnName, value);
+        emit AddedInstrumentData(Model().GetSampleIDCurrentTblPos(sampleId), columnName, value);
     for (const auto& node : Columns()) {
         auto* equation = dynamic_cast<CEquationColNode*>(node.get());
         if (!equation || equation->m_bDeleted || equation->m_nColumnType != colEquation ||
@@ -184,7 +184,8 @@ void CSepGridCtrl::ComputeForCurve(const QString& sampleId, const QString& colum
         if (Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(equation->m_nTablePos)).isEmpty())
             continue;
         if (EntryState().GetEventFlag())
-            emit EquationData(GetSampleIDCurrentTblPos(sampleId), equation->m_strName, computed, sampleId);
+            emit EquationData(Model().GetSampleIDCurrentTblPos(sampleId), equation->m_strName, computed,
+                              sampleId);
         if (!EntryState().GetCurveColumnName().isEmpty()) {
             if (EntryState().GetCurveColumnName().compare(equation->m_strName, Qt::CaseInsensitive) == 0)
                 Equations().FireCalCurveData(
@@ -212,7 +213,7 @@ bool CSepGridCtrl::readsRepeatedWavelength(const CEquationColNode& equation, QSt
 bool CSepGridCtrl::operandCellsFilled(const QStringList& operands, short row) const
 {
     for (const QString& name : operands)
-        if (const CColumnNode* c = FindColumnByName(name, FALSE);
+        if (const CColumnNode* c = Model().FindColumnByName(name, FALSE);
             c && c->m_nTablePos >= 1 && Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(c->m_nTablePos)).isEmpty())
             return false;
     return true;
@@ -229,26 +230,27 @@ short CSepGridCtrl::FindEntryRowForSample(const QString& sampleId)
         return 0;
     const short rows = short(Grid()->GetRowCount());
     QString expected = sampleId;
-    short row = GetRowPosBySampleIdName(sampleId);
+    short row = Model().GetRowPosBySampleIdName(sampleId);
     if (RepeatState().m_nRepetitionCount < 2) {
         if (row < 1 || row > rows)
             row = rows;
     } else {
         const QString base = CTableRepeatState::BaseSampleName(sampleId);
-        const short read = GetRowPosBySampleIdName(repeatRowName(base, RepeatState().m_nCurrentRepeat));
+        const short read =
+            Model().GetRowPosBySampleIdName(repeatRowName(base, RepeatState().m_nCurrentRepeat));
         if (RepeatState().m_nCurrentRepeat == RepeatState().m_nRepetitionCount && read >= 1 &&
             HasAllWavelengthReadings(read)) {
             expected = CTableRepeatState::AverageRowName(base);
-            row = GetRowPosBySampleIdName(expected);
+            row = Model().GetRowPosBySampleIdName(expected);
             if (row < 1)
                 row = short(read + 1);
         } else {
             expected = repeatRowName(base, RepeatState().m_nCurrentRepeat);
-            row = GetRowPosBySampleIdName(expected);
+            row = Model().GetRowPosBySampleIdName(expected);
             if (row < 1) {
                 // After the sample's previous repeat, else after the rows read.
                 const short previous = RepeatState().m_nCurrentRepeat > 1
-                                           ? GetRowPosBySampleIdName(repeatRowName(
+                                           ? Model().GetRowPosBySampleIdName(repeatRowName(
                                                  base, short(RepeatState().m_nCurrentRepeat - 1)))
                                            : short(-1);
                 row = previous >= 1 ? short(previous + 1) : short(CountCompletedRows() + 1);
@@ -260,7 +262,7 @@ short CSepGridCtrl::FindEntryRowForSample(const QString& sampleId)
     // A row beyond the grid: the entry rows reach it first.
     while (Grid()->GetRowCount() < ROWCOL(row))
         Grid()->AddEntryRow();
-    const QString shown = SampleIdAtRow(row);
+    const QString shown = View().SampleIdAtRow(row);
     const bool emptyLastRow = shown.isEmpty() && ROWCOL(row) == Grid()->GetRowCount();
     if (shown.compare(expected, Qt::CaseInsensitive) != 0 && !emptyLastRow && !shown.isEmpty()) {
         Grid()->InsertRows(ROWCOL(row), 1);
@@ -274,8 +276,9 @@ BOOL CSepGridCtrl::CopyConcAndFactorFromRowAbove(short row, BOOL editable)
 {
     if (!Grid() || row <= 1)
         return TRUE;
-    const QString own = SampleIdAtRow(row);
-    auto* laboratory = dynamic_cast<CConcColNode*>(FindColumnByName(sepString(IDS_SEP_LAB_CONC), FALSE));
+    const QString own = View().SampleIdAtRow(row);
+    auto* laboratory =
+        dynamic_cast<CConcColNode*>(Model().FindColumnByName(sepString(IDS_SEP_LAB_CONC), FALSE));
     if (own.isEmpty() || !laboratory || laboratory->m_nTablePos < 1)
         return TRUE;
     QString above;
@@ -287,7 +290,7 @@ BOOL CSepGridCtrl::CopyConcAndFactorFromRowAbove(short row, BOOL editable)
         laboratory->SetCellAt(cell->m_nArrayPos, above, value);
     else
         SampleRows().AddColumnCell(*laboratory, own, row, above, value);
-    SetCellText(row, laboratory->m_nTablePos, above);
+    View().SetCellText(row, laboratory->m_nTablePos, above);
     if (editable)
         MakeCellsEditable(own, row);
     return TRUE;

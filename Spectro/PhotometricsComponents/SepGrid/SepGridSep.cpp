@@ -27,9 +27,9 @@ double CSepGridCtrl::ComputeSep(CColumnNode& difference)
     const QString result = sepString(IDS_SEP_RESULT_ID);
     std::vector<double> values;
     for (const QString& id : ids) {
-        if (id.isEmpty() || id.compare(result, Qt::CaseInsensitive) == 0 || IsSampleIdSetExcluded(id))
+        if (id.isEmpty() || id.compare(result, Qt::CaseInsensitive) == 0 || Model().IsSampleIdSetExcluded(id))
             continue;
-        const short row = GetRowPosBySampleIdName(id);
+        const short row = Model().GetRowPosBySampleIdName(id);
         if (row < 1)
             continue;
         const double value = Equations().GetOperandValue(difference.m_strName, row);
@@ -64,12 +64,13 @@ BOOL CSepGridCtrl::IsSepResultRow(short row) const
     if (!Grid())
         return FALSE;
     const short at = row == -1 ? short(Grid()->GetRowCount()) : row;
-    return at >= 1 && SampleIdAtRow(at).compare(sepString(IDS_SEP_RESULT_ID), Qt::CaseInsensitive) == 0;
+    return at >= 1 &&
+           View().SampleIdAtRow(at).compare(sepString(IDS_SEP_RESULT_ID), Qt::CaseInsensitive) == 0;
 }
 
 void CSepGridCtrl::UpdateSepResult(BOOL fire)
 {
-    const short row = GetRowPosBySampleIdName(sepString(IDS_SEP_RESULT_ID));
+    const short row = Model().GetRowPosBySampleIdName(sepString(IDS_SEP_RESULT_ID));
     if (row < 1 || !Grid())
         return;
     CColumnNode* difference = differenceColumn();
@@ -86,18 +87,18 @@ void CSepGridCtrl::UpdateSepResult(BOOL fire)
 BOOL CSepGridCtrl::AddSepResultRow()
 {
     const TevUtil::CIntlDateTime now = TevUtil::CIntlDateTime(PhotoTbl::TableClockNow());
-    CColumnNode* predicted = FindColumnByName(sepString(IDS_SEP_PREDICTED), FALSE);
-    CColumnNode* laboratory = FindColumnByName(sepString(IDS_SEP_LAB_CONC), FALSE);
+    CColumnNode* predicted = Model().FindColumnByName(sepString(IDS_SEP_PREDICTED), FALSE);
+    CColumnNode* laboratory = Model().FindColumnByName(sepString(IDS_SEP_LAB_CONC), FALSE);
     if (!predicted || !laboratory || !differenceColumn() || !Grid()) {
         ReportTableFailure(QStringLiteral("SepGridCtl: AddSepResultRow()."));
         return FALSE;
     }
     const QString id = sepString(IDS_SEP_RESULT_ID);
     const int empty = Grid()->FindFirstEmptyRow();
-    if (empty < 1 || GetRowPosBySampleIdName(id) >= 1)
+    if (empty < 1 || Model().GetRowPosBySampleIdName(id) >= 1)
         return FALSE;
     AddSampleAtRow(id, short(empty));
-    const short row = GetRowPosBySampleIdName(id);
+    const short row = Model().GetRowPosBySampleIdName(id);
     if (row < 1)
         return FALSE;
     // The result row ends the grid: no entry row after it.
@@ -105,12 +106,12 @@ BOOL CSepGridCtrl::AddSepResultRow()
         Grid()->CGXGridCore::RemoveRows(Grid()->GetRowCount(), Grid()->GetRowCount());
     EntryState().SetGridRows(short(Grid()->GetRowCount()));
     const auto writeText = [&](short type, const QString& text) {
-        CColumnNode* column = FindColumnByType(type);
+        CColumnNode* column = Model().FindColumnByType(type);
         if (!column || column->m_nTablePos < 1)
             return;
         if (auto* cell = dynamic_cast<CTextCellBase*>(column->FindCell(id)))
             cell->m_strText = text;
-        SetCellText(row, column->m_nTablePos, text);
+        View().SetCellText(row, column->m_nTablePos, text);
     };
     writeText(colType, sepString(IDS_SEP_RESULT_TYPE));
     writeText(colTime, now.TimeFormat());
@@ -119,12 +120,12 @@ BOOL CSepGridCtrl::AddSepResultRow()
     // Neither the ID nor a laboratory value may be typed into the result row.
     for (CColumnNode* column : {static_cast<CColumnNode*>(sampleIdColumn()), laboratory})
         if (column && column->m_nTablePos > 0)
-            MakeCellEditable(*column, row, column->m_nTablePos, TRUE);
+            View().MakeCellEditable(*column, row, column->m_nTablePos, TRUE);
     UpdateSepResult(FALSE);
     if (!sepString(IDS_SEP_RESULT_TYPE).isEmpty())
-        SetSampleType(id, sampleSepResult);
+        Model().SetSampleType(id, sampleSepResult);
     for (short r = 1; r < short(Grid()->GetRowCount()); ++r)
-        SetRowHeaderText(r, QString::number(r));
+        View().SetRowHeaderText(r, QString::number(r));
     return TRUE;
 }
 
@@ -152,8 +153,8 @@ LONG CSepGridCtrl::RecalculateSep()
 
 LONG CSepGridCtrl::AddData(const QString& columnName, const QString& sampleId, const VARIANT& data)
 {
-    CColumnNode* column = FindColumnByName(columnName, FALSE);
-    const short row = GetRowPosBySampleIdName(sampleId);
+    CColumnNode* column = Model().FindColumnByName(columnName, FALSE);
+    const short row = Model().GetRowPosBySampleIdName(sampleId);
     // Nothing is written for a column or a sample the table does not show.
     if (!column || row < 1 || !Grid() || column->m_nTablePos < 1)
         return 1;
@@ -234,7 +235,7 @@ void CSepGridCtrl::AutoFillSampleIds(short row, BOOL withRepeats)
     withRepeats = withRepeats && RepeatState().m_nRepetitionCount > 1;
     const int limit =
         withRepeats ? m_nSepSamplesCnt * (RepeatState().m_nRepetitionCount + 1) : m_nSepSamplesCnt;
-    if (row > limit || !SampleIdAtRow(row).isEmpty())
+    if (row > limit || !View().SampleIdAtRow(row).isEmpty())
         return;
     const QString stem = ids->m_strDefaultName;
     // Without a stem there is nothing to number from.
@@ -246,7 +247,7 @@ void CSepGridCtrl::AutoFillSampleIds(short row, BOOL withRepeats)
         stem.toInt(&number);
         id = number ? stem : QStringLiteral("%1_%2").arg(stem).arg(1);
     } else {
-        QString reference = m_bRenaming ? stem : SampleIdAtRow(short(row - 1));
+        QString reference = m_bRenaming ? stem : View().SampleIdAtRow(short(row - 1));
         if (withRepeats)
             reference = CTableRepeatState::BaseSampleName(reference);
         const auto inUse = [&](const QString& candidate) {

@@ -96,7 +96,7 @@ void CSepGridCtrl::showUncomputedCellsEmpty()
         for (int i = 0; i < equation->GetCellCount(); ++i) {
             const auto* cell = dynamic_cast<const CEquationData*>(equation->CellAt(i));
             if (cell && !cell->m_bDeleted && cell->m_dFirstValue == kNoValue && cell->m_nCurPos >= 1)
-                SetCellText(cell->m_nCurPos, equation->m_nTablePos, QString());
+                View().SetCellText(cell->m_nCurPos, equation->m_nTablePos, QString());
         }
     }
 }
@@ -120,7 +120,7 @@ short CSepGridCtrl::lastTypedRow() const
     if (!Grid())
         return 0;
     for (short row = short(Grid()->GetRowCount()); row >= 1; --row)
-        if (!SampleIdAtRow(row).isEmpty() && GetSampleIDType(row) != sampleNone)
+        if (!View().SampleIdAtRow(row).isEmpty() && SampleRows().GetSampleIDType(row) != sampleNone)
             return row;
     return 0;
 }
@@ -131,7 +131,7 @@ HRESULT CSepGridCtrl::SaveToStorage(IStorage* storage, BOOL)
         return STG_E_INVALIDPOINTER;
     const int mode = SaveState().m_bSaveAsTemplate ? (SaveState().m_bSaveSampleIds ? 1 : 2) : 0;
     const bool check = EntryState().CheckCompletedSamples();
-    CheckForCompletedSamples(FALSE);
+    Automation().CheckForCompletedSamples(FALSE);
     if (mode == 1)
         return 1;
 
@@ -140,7 +140,7 @@ HRESULT CSepGridCtrl::SaveToStorage(IStorage* storage, BOOL)
     const short gridRows = Grid() ? short(Grid()->GetRowCount()) : short(0);
     const short entryRows = Grid() ? Grid()->GetEntryRowCount() : short(0);
     const short currentEntryRow = RepeatState().m_nCurrentEntryRow;
-    CColumnNode* idColumn = FindColumnByType(colSampleId);
+    CColumnNode* idColumn = Model().FindColumnByType(colSampleId);
     QStringList leftOut;
     bool prepared = false;
     // The table's automatic fill lives in its sample-ID column: off, with the default stem, while
@@ -179,7 +179,7 @@ HRESULT CSepGridCtrl::SaveToStorage(IStorage* storage, BOOL)
             const QSignalBlocker quiet(this);
             // From the last row up: an average row takes its repeat rows with it.
             for (auto id = leftOut.crbegin(); id != leftOut.crend(); ++id)
-                if (const short row = GetRowPosBySampleIdName(*id); row >= 1)
+                if (const short row = Model().GetRowPosBySampleIdName(*id); row >= 1)
                     DeleteTblRows(row, TRUE, FALSE, 0);
             if (Grid())
                 Grid()->Redraw();

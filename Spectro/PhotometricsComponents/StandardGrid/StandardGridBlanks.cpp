@@ -19,8 +19,8 @@ void CStandardGridCtrl::RecomputeSampleReadings(const QString& blankId, BOOL exc
 {
     if (!Grid() || blankId.isEmpty())
         return;
-    BlankManager().ExcludeBlank(blankId, excluded);
-    if (const short row = GetRowPosBySampleIdName(blankId); row >= 1)
+    Blanks().BlankManager().ExcludeBlank(blankId, excluded);
+    if (const short row = Model().GetRowPosBySampleIdName(blankId); row >= 1)
         ApplyBlankToFollowingRows(row, excluded, FALSE);
     if (redraw)
         Grid()->Redraw();
@@ -32,8 +32,8 @@ void CStandardGridCtrl::ApplyBlankToFollowingRows(short row, BOOL withdraw, BOOL
         return;
     const QString blank =
         RepeatState().m_nRepetitionCount > 1
-            ? CTableRepeatState::AverageRowName(CTableRepeatState::BaseSampleName(SampleIdAtRow(row)))
-            : SampleIdAtRow(row);
+            ? CTableRepeatState::AverageRowName(CTableRepeatState::BaseSampleName(View().SampleIdAtRow(row)))
+            : View().SampleIdAtRow(row);
     bool visited = false;
     {
         ChangeLock lock(*this);
@@ -61,7 +61,7 @@ void CStandardGridCtrl::restoreBlankCorrections()
 {
     // A table read back shows its readings as stored, uncorrected: each standard read after a
     // blank shows it corrected again unless the blank is excluded, and the equations follow once.
-    if (!Grid() || !IsDoingBlanks())
+    if (!Grid() || !Automation().IsDoingBlanks())
         return;
     bool corrected = false;
     {
@@ -71,21 +71,23 @@ void CStandardGridCtrl::restoreBlankCorrections()
             if (!column || column->m_bDeleted || column->m_nTablePos < 1)
                 continue;
             for (short r = 1; ROWCOL(r) <= Grid()->GetRowCount(); ++r) {
-                const QString sample = SampleIdAtRow(r);
-                const short type = GetSampleIDType(r);
+                const QString sample = View().SampleIdAtRow(r);
+                const short type = SampleRows().GetSampleIDType(r);
                 if (sample.isEmpty() || IsBlankRow(r) || type == sampleStdDev || type == sampleStdErr ||
                     !column->FindCell(sample))
                     continue;
                 const QString blank = column->GetCellBlankName(sample);
-                if (blank.isEmpty() || GetRowPosBySampleIdName(blank) < 1)
+                if (blank.isEmpty() || Model().GetRowPosBySampleIdName(blank) < 1)
                     continue;
                 // The exclude mark is what is saved of an exclusion.
-                const bool excluded = Blanks().IsBlankExcluded(blank) || IsSampleIdExcludeBitOn(blank) == 1;
-                BlankManager().ExcludeBlank(blank, excluded);
+                const bool excluded =
+                    Blanks().IsBlankExcluded(blank) || Model().IsSampleIdExcludeBitOn(blank) == 1;
+                Blanks().BlankManager().ExcludeBlank(blank, excluded);
                 column->SetCellMarker(excluded ? 0 : 1, &sample);
                 const double value = column->GetCellValue(sample, excluded ? nullptr : &blank);
                 if (isValidValue(value))
-                    SetCellText(r, column->m_nTablePos, FormatNumber(value, EntryState().m_nDigitFormat));
+                    View().SetCellText(r, column->m_nTablePos,
+                                       FormatNumber(value, EntryState().m_nDigitFormat));
                 corrected = true;
             }
         }
@@ -110,8 +112,8 @@ void CStandardGridCtrl::schedulePendingBlank()
 
 void CStandardGridCtrl::applyPendingBlank()
 {
-    const QString blank = BlankManager().GetCurrentBlank();
-    if (blank.isEmpty() || IsSampleIdExcludeBitOn(blank) != 1)
+    const QString blank = Blanks().BlankManager().GetCurrentBlank();
+    if (blank.isEmpty() || Model().IsSampleIdExcludeBitOn(blank) != 1)
         return;
     RecomputeSampleReadings(blank, TRUE, TRUE);
     EntryState().SetBlankSubtractionApplied(FALSE);

@@ -33,10 +33,10 @@ BOOL CStandardGridCtrl::CreateDefaultColumns()
 {
     BOOL ok = CPhotoTblCtrl::CreateDefaultColumns();
     ok = CreateColumn(colFactor, TRUE, QStringLiteral("Wgt.Factor"), QString()) && ok;
-    if (CColumnNode* factor = FindColumnByType(colFactor))
+    if (CColumnNode* factor = Model().FindColumnByType(colFactor))
         factor->m_nColumnKind = kWeightFactorKind;
-    HideColumnByName(GetDateColName());
-    HideColumnByName(GetTimeColName());
+    Placement().HideColumnByName(Automation().GetDateColName());
+    Placement().HideColumnByName(Automation().GetTimeColName());
     EntryState().m_bTableEmpty = TRUE;
     EntryState().m_bHasRowData = FALSE;
     EntryState().m_bHaveMeasurement = FALSE;
@@ -84,7 +84,7 @@ BOOL CStandardGridCtrl::IsSinglePointCalibration() const
         return FALSE;
     const CColumnNode* curve = EntryState().GetCurveColumnName().isEmpty()
                                    ? nullptr
-                                   : FindColumnByName(EntryState().GetCurveColumnName(), FALSE);
+                                   : Model().FindColumnByName(EntryState().GetCurveColumnName(), FALSE);
     if (!curve)
         return FALSE;
     for (const auto& column : Columns()) {
@@ -102,7 +102,7 @@ BOOL CStandardGridCtrl::GetSinglePointConc(double& concentration) const
 {
     if (!IsSinglePointCalibration())
         return FALSE;
-    const CColumnNode* curve = FindColumnByName(EntryState().GetCurveColumnName(), FALSE);
+    const CColumnNode* curve = Model().FindColumnByName(EntryState().GetCurveColumnName(), FALSE);
     for (const auto& column : Columns()) {
         if (column->m_bDeleted || column->m_nColumnType != curve->m_nColumnType)
             continue;
@@ -125,7 +125,7 @@ BOOL CStandardGridCtrl::SetCalibrationParameters(const CTableCalibrationData& re
         if (hadCurve && record.m_nFlag == 0)
             return TRUE;
         const bool update = hadCurve;
-        const CColumnNode* first = FindColumnByName(record.m_strName, FALSE);
+        const CColumnNode* first = Model().FindColumnByName(record.m_strName, FALSE);
         QString curve = record.m_strName;
         if (!(first && first->m_nColumnType == colWavelength) && !record.m_strPrevName.isEmpty() &&
             record.m_strPrevName.compare(record.m_strName, Qt::CaseInsensitive) != 0)
@@ -150,7 +150,7 @@ BOOL CStandardGridCtrl::SetCalibrationParameters(const CTableCalibrationData& re
         }
 
         // Multi Point or Single Point: the curve column takes the settings.
-        CColumnNode* curveColumn = FindColumnByName(curve, FALSE);
+        CColumnNode* curveColumn = Model().FindColumnByName(curve, FALSE);
         if (!curveColumn)
             return FALSE;
         bool changed = false;
@@ -162,7 +162,7 @@ BOOL CStandardGridCtrl::SetCalibrationParameters(const CTableCalibrationData& re
                     w->m_calibration = record;
                     changed = true;
                 }
-        } else if (auto* equation = dynamic_cast<CEquationColNode*>(FindColumnByType(colEquation))) {
+        } else if (auto* equation = dynamic_cast<CEquationColNode*>(Model().FindColumnByType(colEquation))) {
             equation->m_calibration = record;
             changed = true;
         }
@@ -177,10 +177,10 @@ BOOL CStandardGridCtrl::SetCalibrationParameters(const CTableCalibrationData& re
         }
         Storage().SetCalibrationDataFlag(TRUE);
         if (update && type == kSinglePoint && Grid()) {
-            const short concPos = GetConcColumnTblPos();
+            const short concPos = Model().GetConcColumnTblPos();
             const QString conc = FormatNumber(record.m_dSinglePointConc, EntryState().m_nDigitFormat);
             for (ROWCOL r = 1; concPos >= 1 && r <= Grid()->GetRowCount(); ++r)
-                SetCellText(short(r), concPos, conc);
+                View().SetCellText(short(r), concPos, conc);
             SetAutoFillSelected(FALSE);
         }
         if (update && !EntryState().m_bHaveMeasurement) {
@@ -198,7 +198,7 @@ BOOL CStandardGridCtrl::SetCalibrationParameters(const CTableCalibrationData& re
             emit BoundPropertyChanged(DISPID_STD_UPDATESTDPAGE);
         return FALSE;
     } catch (const std::bad_alloc&) {
-        ReportTableFailure(QStringLiteral("StdCtl: AddCalcCurveParams()."));
+        ReportTableFailure(QStringLiteral("StdCtl: Automation().AddCalcCurveParams()."));
     }
     return FALSE;
 }

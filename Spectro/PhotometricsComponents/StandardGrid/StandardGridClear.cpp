@@ -30,7 +30,7 @@ BOOL CStandardGridCtrl::DeleteRowHelper(const QString& sampleId)
         ReportTableFailure(QStringLiteral("StdCtl:DeleteRowHelper()."));
         return FALSE;
     }
-    const short row = GetRowPosBySampleIdName(sampleId);
+    const short row = Model().GetRowPosBySampleIdName(sampleId);
     if (row < 1 || !Grid())
         return FALSE;
     const BOOL result = DeleteTblRows(row, TRUE, FALSE, 0);
@@ -38,7 +38,7 @@ BOOL CStandardGridCtrl::DeleteRowHelper(const QString& sampleId)
         Grid()->SetEntryRowCount(1);
     // No read row left: the table has no measurement any more (and without rows no settings).
     if (RepeatState().m_nCurrentEntryRow < 1) {
-        if (SampleIdAtRow(1).isEmpty())
+        if (View().SampleIdAtRow(1).isEmpty())
             ClearTableSettings(FALSE);
         else
             SetHaveMeasurement(FALSE);
@@ -46,8 +46,8 @@ BOOL CStandardGridCtrl::DeleteRowHelper(const QString& sampleId)
     // With repeats the row after the read ones starts the next standard: it gets its automatic ID.
     if (const short next = short(RepeatState().m_nCurrentEntryRow + 1);
         !IsSinglePointCalibration() && RepeatState().m_nCurrentEntryRow >= 1 &&
-        RepeatState().m_nRepetitionCount > 1 && IsAutoFillSelected() &&
-        ROWCOL(next) <= Grid()->GetRowCount() && SampleIdAtRow(next).isEmpty())
+        RepeatState().m_nRepetitionCount > 1 && RowOperations().IsAutoFillSelected() &&
+        ROWCOL(next) <= Grid()->GetRowCount() && View().SampleIdAtRow(next).isEmpty())
         AutoFillSampleIds(next, TRUE);
     tableModified();
     NotifyPagesChanged();
@@ -103,7 +103,7 @@ void CStandardGridCtrl::deletePlainRows(const QStringList& ids, BOOL undo, std::
                                         bool clearingAll)
 {
     for (const QString& id : ids) {
-        const short at = id.isEmpty() ? short(-1) : GetRowPosBySampleIdName(id);
+        const short at = id.isEmpty() ? short(-1) : Model().GetRowPosBySampleIdName(id);
         if (at < 1 || gone.count(ROWCOL(at)))
             continue;
         if (clearingAll) {
@@ -156,25 +156,25 @@ void CStandardGridCtrl::deleteRowsWithRepeats(const QStringList& ids, BOOL undo,
         return -1;
     };
     const auto deleteWithHistory = [&](short r) {
-        const QString id = SampleIdAtRow(r);
+        const QString id = View().SampleIdAtRow(r);
         DeleteSample(id);
         gone.insert(ROWCOL(r));
         AddRowHistory(id, 1);
     };
     for (const QString& id : ids) {
-        const short at = id.isEmpty() ? short(-1) : GetRowPosBySampleIdName(id);
+        const short at = id.isEmpty() ? short(-1) : Model().GetRowPosBySampleIdName(id);
         if (at < 1 || gone.count(ROWCOL(at)))
             continue;
-        const short type = GetSampleIDType(at);
+        const short type = SampleRows().GetSampleIDType(at);
         const QString base = CTableRepeatState::BaseSampleName(id);
         if (type == sampleRepeat || type == sampleStdDev || type == sampleStdErr ||
             type == sampleBlankRepeat) {
             if (EntryState().m_nDataAcquireMode != 0 &&
-                GetRowPosBySampleIdName(CTableRepeatState::AverageRowName(base)) < 1) {
+                Model().GetRowPosBySampleIdName(CTableRepeatState::AverageRowName(base)) < 1) {
                 // A set the instrument has not finished goes as a whole; its readings start again.
-                const short first = std::min(at, std::max<short>(1, GetRowPosBySampleIdName(base)));
+                const short first = std::min(at, std::max<short>(1, Model().GetRowPosBySampleIdName(base)));
                 for (short r = first; ROWCOL(r) <= Grid()->GetRowCount(); ++r) {
-                    const QString rowId = SampleIdAtRow(r);
+                    const QString rowId = View().SampleIdAtRow(r);
                     if (gone.count(ROWCOL(r)) || rowId.isEmpty() ||
                         CTableRepeatState::BaseSampleName(rowId).compare(base, Qt::CaseInsensitive) != 0)
                         continue;
@@ -194,7 +194,7 @@ void CStandardGridCtrl::deleteRowsWithRepeats(const QStringList& ids, BOOL undo,
         }
         if (type == sampleAverage || type == sampleBlankAverage) {
             const short above = nextStaying(at, -1);
-            const short aboveType = above >= 1 ? GetSampleIDType(above) : short(sampleNone);
+            const short aboveType = above >= 1 ? SampleRows().GetSampleIDType(above) : short(sampleNone);
             if (aboveType == sampleAverage || aboveType == sampleBlank || aboveType == sampleStdDev ||
                 aboveType == sampleStdErr || aboveType == sampleBlankAverage) {
                 deletePlainRow(id, at, undo, gone);
@@ -210,10 +210,10 @@ void CStandardGridCtrl::deleteRowsWithRepeats(const QStringList& ids, BOOL undo,
             std::vector<short> repeats;
             for (short r = above; r >= 1 && repeats.size() < size_t(RepeatState().m_nRepetitionCount);
                  r = nextStaying(r, -1)) {
-                const short t = GetSampleIDType(r);
+                const short t = SampleRows().GetSampleIDType(r);
                 if ((t != sampleRepeat && t != sampleBlankRepeat) ||
-                    CTableRepeatState::BaseSampleName(SampleIdAtRow(r)).compare(base, Qt::CaseInsensitive) !=
-                        0)
+                    CTableRepeatState::BaseSampleName(View().SampleIdAtRow(r))
+                            .compare(base, Qt::CaseInsensitive) != 0)
                     break;
                 repeats.push_back(r);
             }
@@ -221,9 +221,9 @@ void CStandardGridCtrl::deleteRowsWithRepeats(const QStringList& ids, BOOL undo,
             DeleteSample(id);
             recordDeletedRow(id, at, undoRow, undo, blank, gone);
             if (const short below = nextStaying(at, 1); below >= 1) {
-                const short t = GetSampleIDType(below);
+                const short t = SampleRows().GetSampleIDType(below);
                 if ((t == sampleStdDev || t == sampleStdErr) &&
-                    CTableRepeatState::BaseSampleName(SampleIdAtRow(below))
+                    CTableRepeatState::BaseSampleName(View().SampleIdAtRow(below))
                             .compare(base, Qt::CaseInsensitive) == 0)
                     deleteWithHistory(below);
             }
@@ -252,9 +252,10 @@ void CStandardGridCtrl::ClearAllData(BOOL keepBlank)
     {
         ChangeLock lock(*this);
         QStringList names;
-        GetSampleIdNames(names);
+        Model().GetSampleIdNames(names);
         // Only a blank in row 1 stays, and only one.
-        const QString kept = keepBlank && GetSampleIDType(1) == sampleBlank ? SampleIdAtRow(1) : QString();
+        const QString kept =
+            keepBlank && SampleRows().GetSampleIDType(1) == sampleBlank ? View().SampleIdAtRow(1) : QString();
         QStringList gone;
         for (const QString& id : names) {
             if (id.isEmpty() || Equations().IsSampleDeleted(id))
@@ -271,15 +272,15 @@ void CStandardGridCtrl::ClearAllData(BOOL keepBlank)
             for (const auto& column : Columns())
                 if (auto* w = dynamic_cast<CWavelengthColNode*>(column.get()))
                     w->m_nRepeatsReceived = 0;
-        const BOOL doingBlanks = IsDoingBlanks();
+        const BOOL doingBlanks = Automation().IsDoingBlanks();
         ClearTableSettings(TRUE);
         if (!kept.isEmpty()) {
             SetHaveMeasurement(TRUE);
             // The blank kept stays the blank of the standards read after it.
-            DoBlanks(doingBlanks);
+            Automation().DoBlanks(doingBlanks);
             Blanks().StoreBlankSample(kept, 1);
-            if (IsSampleIdExcludeBitOn(kept) == 1)
-                BlankManager().ExcludeBlank(kept, TRUE);
+            if (Model().IsSampleIdExcludeBitOn(kept) == 1)
+                Blanks().BlankManager().ExcludeBlank(kept, TRUE);
         }
         Grid()->SetCurrentCell(1, 1);
     }

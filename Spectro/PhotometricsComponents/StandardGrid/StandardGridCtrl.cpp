@@ -118,10 +118,11 @@ void CStandardGridCtrl::UpdateColumnsToDigitFormat(int places)
             if (column->m_bDeleted)
                 continue;
             // While blanks are measured the readings keep the correction of blanks not excluded.
-            const bool blanks = IsDoingBlanks() && dynamic_cast<CWavelengthColNode*>(column.get());
+            const bool blanks =
+                Automation().IsDoingBlanks() && dynamic_cast<CWavelengthColNode*>(column.get());
             if (blanks)
-                column->SetBlankSampleIDs(BlankManager().ExcludedBlanks());
-            column->SetDigitFormat(*this, places, blanks ? TRUE : EntryState().IsBlankSubtractionApplied());
+                column->SetBlankSampleIDs(Blanks().BlankManager().ExcludedBlanks());
+            column->SetDigitFormat(View(), places, blanks ? TRUE : EntryState().IsBlankSubtractionApplied());
         }
         schedulePendingBlank();
         MarkModified();

@@ -241,7 +241,7 @@ private:
     void storeTypedEdit(CColumnNode& column, short row, const QString& text,
                         void (CStandardGridCtrl::*store)(Column&, const QString&, short, const QString&))
     {
-        const QString sample = SampleIdAtRow(row);
+        const QString sample = View().SampleIdAtRow(row);
         if (auto* typed = dynamic_cast<Column*>(&column); typed && !sample.isEmpty())
             (this->*store)(*typed, sample, row, text);
     }

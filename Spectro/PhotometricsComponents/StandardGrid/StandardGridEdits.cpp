@@ -42,7 +42,7 @@ void clearFactor(CFactorColNode& factor, const QString& sample)
 
 bool CStandardGridCtrl::isStatisticsRow(const QString& sampleId, short row) const
 {
-    const short type = GetSampleIDType(row);
+    const short type = SampleRows().GetSampleIDType(row);
     if (type == sampleStdDev || type == sampleStdErr)
         return true;
     // A statistics row being written has its ID before its type.
@@ -62,7 +62,7 @@ void CStandardGridCtrl::fillSinglePointConc(CColumnNode& column, const QString& 
     QString text = FormatNumber(single, EntryState().m_nDigitFormat);
     double value = single;
     if (EntryState().m_nDataAcquireMode == 1 && row > 1 &&
-        GetSampleIDType(short(row - 1)) == sampleBlankRepeat) {
+        SampleRows().GetSampleIDType(short(row - 1)) == sampleBlankRepeat) {
         column.GetCellText(short(row - 1), text);
         if (!ParseNumber(text, value))
             value = kInvalidValue;
@@ -74,20 +74,20 @@ void CStandardGridCtrl::fillSinglePointConc(CColumnNode& column, const QString& 
         conc->SetCellAt(cell->m_nArrayPos, text, value);
     else
         SampleRows().AddColumnCell(*conc, sampleId, row, text, value);
-    SetCellText(row, column.m_nTablePos, text);
+    View().SetCellText(row, column.m_nTablePos, text);
 }
 
 void CStandardGridCtrl::MakeCellsEditable(const QString& sampleId, short row)
 {
     if (sampleId.isEmpty())
         return;
-    const short type = GetSampleIDType(row);
+    const short type = SampleRows().GetSampleIDType(row);
     // The first repeat is the standard's own row (its ID is the base name): it takes the
     // concentration that its repeat and average rows copy.
     const bool ownRow = type == sampleRepeat && CTableRepeatState::BaseSampleName(sampleId) == sampleId;
     const bool derived = (type == sampleRepeat && !ownRow) || type == sampleAverage || type == sampleStdDev ||
                          type == sampleStdErr || type == sampleStatMean || type == sampleBlankAverage;
-    CColumnNode* ids = FindColumnByType(colSampleId);
+    CColumnNode* ids = Model().FindColumnByType(colSampleId);
     const bool dataLocked = ids && ids->GetCellReadStatus(sampleId);
     SampleRows().LockRowCells(row, [&](CColumnNode& column) -> std::optional<BOOL> {
         BOOL locked = TRUE;
@@ -122,7 +122,7 @@ void CStandardGridCtrl::MakeCellsEditable(const QString& sampleId, short row)
             if (auto* factor = dynamic_cast<CFactorColNode*>(&column);
                 factor && !dataLocked && isStatisticsRow(sampleId, row)) {
                 clearFactor(*factor, sampleId);
-                SetCellText(row, column.m_nTablePos, QString());
+                View().SetCellText(row, column.m_nTablePos, QString());
             }
             locked = dataLocked || isStatisticsRow(sampleId, row) || type == sampleRepeat ||
                      type == sampleAverage || type == sampleStatMean || type == sampleBlankAverage;
@@ -136,7 +136,7 @@ void CStandardGridCtrl::MakeCellsEditable(const QString& sampleId, short row)
 
 BOOL CStandardGridCtrl::ValidateCellEntry(short row, short col, const QString& text)
 {
-    CColumnNode* column = FindColumnByTblPos(col, FALSE);
+    CColumnNode* column = Model().FindColumnByTblPos(col, FALSE);
     if (!column)
         return TRUE;
     double value = 0.0;
@@ -149,7 +149,7 @@ BOOL CStandardGridCtrl::ValidateCellEntry(short row, short col, const QString& t
             ShowTableMessage(message);
             return FALSE;
         }
-        const bool autoFill = IsAutoFillSelected();
+        const bool autoFill = RowOperations().IsAutoFillSelected();
         // A rename under auto-fill stores the automatic form: that one must be free. A new row's ID
         // is stored as typed.
         const bool renaming = !Model().SampleIdAtRow(row).isEmpty();
@@ -172,7 +172,7 @@ BOOL CStandardGridCtrl::ValidateCellEntry(short row, short col, const QString& t
         }
         // A repeated standard's readings are averaged for its concentration: it comes first.
         if (RepeatState().m_nRepetitionCount > 1 && !text.isEmpty()) {
-            const short concPos = GetConcColumnTblPos();
+            const short concPos = Model().GetConcColumnTblPos();
             if (concPos >= 1 && Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(concPos)).isEmpty()) {
                 ShowTableMessage(IDS_STD_ENTER_CONC);
                 return FALSE;
@@ -197,7 +197,7 @@ BOOL CStandardGridCtrl::ValidateCellEntry(short row, short col, const QString& t
 
 void CStandardGridCtrl::GetUserEdit(short row, short col, const QString& text, double)
 {
-    CColumnNode* column = FindColumnByTblPos(col, FALSE);
+    CColumnNode* column = Model().FindColumnByTblPos(col, FALSE);
     if (!column)
         return;
     try {
@@ -253,13 +253,13 @@ void CStandardGridCtrl::storeSampleIdEdit(short row, const QString& text)
         if (const CCellData* held = ids->FindCellNoCase(name)) {
             // The columns hold the sample without a row: its cells come to this one.
             const QString stored = held->RowName();
-            MoveSampleCells(stored, row);
+            Model().MoveSampleCells(stored, row);
             Grid()->SetCellText(ROWCOL(row), 1, stored);
             RefreshSampleRow(stored);
         } else {
             AddSampleAtRow(name, row);
         }
-        PurgeDeletedSample(name);
+        Model().PurgeDeletedSample(name);
         EntryState().m_bTableEmpty = FALSE;
         NotifyPagesChanged();
         afterSampleIdEdit(name);
@@ -271,10 +271,10 @@ void CStandardGridCtrl::storeSampleIdEdit(short row, const QString& text)
     if (!renamed)
         return;
     const QString name = *renamed;
-    PurgeDeletedSample(name);
+    Model().PurgeDeletedSample(name);
     AddCellChangeHistory(3, colSampleId, old, ids->m_strName, old, name);
     // A complete row's new name does not restart the automatic IDs.
-    if (IsAutoFillSelected() && !IsRowComplete(row))
+    if (RowOperations().IsAutoFillSelected() && !IsRowComplete(row))
         ids->m_strDefaultName = CTableRepeatState::BaseSampleName(name).section(u'_', 0, 0);
     EntryState().m_bTableEmpty = FALSE;
     tableModified();
@@ -293,7 +293,7 @@ void CStandardGridCtrl::resendCurvePoint(const QString& sample, short row)
 {
     // The curve's point of a read standard carries its concentration: the host takes it again.
     const QString curve = EntryState().GetCurveColumnName();
-    const CColumnNode* column = curve.isEmpty() ? nullptr : FindColumnByName(curve, FALSE);
+    const CColumnNode* column = curve.isEmpty() ? nullptr : Model().FindColumnByName(curve, FALSE);
     if (!column || column->m_nTablePos < 1 || !Grid())
         return;
     const QString reading = Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(column->m_nTablePos));
@@ -321,13 +321,13 @@ bool CStandardGridCtrl::keepsStoredText(CColumnNode& column, const QString& samp
     // The grid shows what the column holds, not what was typed.
     QString stored;
     column.GetCellText(row, stored);
-    SetCellText(row, column.m_nTablePos, stored);
+    View().SetCellText(row, column.m_nTablePos, stored);
     return true;
 }
 
 void CStandardGridCtrl::storeTextEdit(CColumnNode& column, short row, const QString& text)
 {
-    const QString sample = SampleIdAtRow(row);
+    const QString sample = View().SampleIdAtRow(row);
     if (sample.isEmpty() || keepsStoredText(column, sample, row))
         return;
     if (auto* cell = dynamic_cast<CTextCellBase*>(column.FindCell(sample)))
@@ -339,13 +339,13 @@ void CStandardGridCtrl::storeTextEdit(CColumnNode& column, short row, const QStr
 
 void CStandardGridCtrl::storeExcludeEdit(CColumnNode& column, short row, const QString& text)
 {
-    const QString sample = SampleIdAtRow(row);
+    const QString sample = View().SampleIdAtRow(row);
     if (sample.isEmpty())
         return;
     const BOOL excluded = !text.isEmpty() && text != QLatin1String("0");
     if (const CCellData* cell = column.FindCell(sample);
         cell && (cell->m_bDeleted || column.GetCellReadStatus(sample))) {
-        SetExcludeCell(row, column.m_nTablePos, IsSampleIdExcludeBitOn(sample) == 1);
+        View().SetExcludeCell(row, column.m_nTablePos, Model().IsSampleIdExcludeBitOn(sample) == 1);
         return;
     }
     auto* marks = dynamic_cast<CExcludeColNode*>(&column);
@@ -359,7 +359,7 @@ void CStandardGridCtrl::storeExcludeEdit(CColumnNode& column, short row, const Q
         marks->ClearRowExcluded(cell->m_nArrayPos);
     if (was == (excluded != FALSE))
         return;
-    SetSampleExcluded(sample, excluded);
+    Model().SetSampleExcluded(sample, excluded);
     // A blank's exclusion changes the readings of the standards it corrects.
     if (IsBlankRow(row))
         RecomputeSampleReadings(sample, excluded, TRUE);
@@ -405,9 +405,9 @@ void CStandardGridCtrl::copyToRepeatRows(short col, short row, const QString& sh
         return;
     const QScopedValueRollback<bool> copying(m_bCopyingToRepeats, true);
     if (concentration)
-        UserEntry().PropagateConcEdit(SampleIdAtRow(row), col, row, shown);
+        UserEntry().PropagateConcEdit(View().SampleIdAtRow(row), col, row, shown);
     else
-        UserEntry().PropagateFactorEdit(SampleIdAtRow(row), col, row, shown);
+        UserEntry().PropagateFactorEdit(View().SampleIdAtRow(row), col, row, shown);
 }
 
 void CStandardGridCtrl::storeConcEdit(CConcColNode& conc, const QString& sample, short row,
@@ -431,7 +431,7 @@ void CStandardGridCtrl::storeConcEdit(CConcColNode& conc, const QString& sample,
         conc.SetCellAt(cell->m_nArrayPos, shown, value);
     else
         SampleRows().AddColumnCell(conc, sample, row, shown, value);
-    SetCellText(row, conc.m_nTablePos, shown);
+    View().SetCellText(row, conc.m_nTablePos, shown);
     tableModified();
     const bool changed = before != shown;
     if (changed && !before.isEmpty())
@@ -460,10 +460,10 @@ void CStandardGridCtrl::storeFactorEdit(CFactorColNode& factor, const QString& s
         factor.SetCellAt(cell->m_nArrayPos, shown, value);
     else
         SampleRows().AddColumnCell(factor, sample, row, shown, value);
-    SetCellText(row, factor.m_nTablePos, shown);
+    View().SetCellText(row, factor.m_nTablePos, shown);
     if (isStatisticsRow(sample, row)) {
         clearFactor(factor, sample);
-        SetCellText(row, factor.m_nTablePos, QString());
+        View().SetCellText(row, factor.m_nTablePos, QString());
         return;
     }
     if (before == shown)
@@ -486,7 +486,7 @@ void CStandardGridCtrl::storeReadingEdit(CWavelengthColNode& wavelength, const Q
         return;
     const QString before = wavelength.GetCellTextAtPos(row, nullptr);
     wavelength.SetCellValueAtPos(row, shown, value, nullptr);
-    SetCellText(row, wavelength.m_nTablePos, shown);
+    View().SetCellText(row, wavelength.m_nTablePos, shown);
     tableModified();
     if (!before.isEmpty() && before != shown) {
         AddCellChangeHistory(3, colWavelength, sample, wavelength.m_strName, before, shown);
@@ -499,9 +499,9 @@ void CStandardGridCtrl::storeReadingEdit(CWavelengthColNode& wavelength, const Q
         const short average =
             TitledRows().RowOfSample(CTableRepeatState::BaseSampleName(sample) +
                                      tableString(IDS_REPEAT_SEPARATOR) + tableString(IDS_AVERAGE_SUFFIX));
-        blank = average >= 1 && GetSampleIDType(average) == sampleBlankAverage;
+        blank = average >= 1 && SampleRows().GetSampleIDType(average) == sampleBlankAverage;
     }
-    if (blank && IsDoingBlanks())
+    if (blank && Automation().IsDoingBlanks())
         if (const CCellData* cell = wavelength.FindCell(sample))
             wavelength.SetBlankCellValue(cell->m_nArrayPos, shown, value);
 }

@@ -16,11 +16,11 @@ BOOL CStandardGridCtrl::CopyConcAndFactorFromRowAbove(short row)
 {
     if (!Grid() || row <= 1)
         return TRUE;
-    const QString above = SampleIdAtRow(short(row - 1));
-    const QString own = SampleIdAtRow(row);
+    const QString above = View().SampleIdAtRow(short(row - 1));
+    const QString own = View().SampleIdAtRow(row);
     if (above.isEmpty() || own.isEmpty())
         return TRUE;
-    if (auto* conc = dynamic_cast<CConcColNode*>(FindColumnByType(colConcentration));
+    if (auto* conc = dynamic_cast<CConcColNode*>(Model().FindColumnByType(colConcentration));
         conc && conc->m_nTablePos >= 1) {
         QString mine, theirs;
         conc->GetCellText(row, mine);
@@ -31,7 +31,7 @@ BOOL CStandardGridCtrl::CopyConcAndFactorFromRowAbove(short row)
                 conc->SetCellAt(to->m_nArrayPos, theirs, value);
             else
                 SampleRows().AddColumnCell(*conc, own, row, theirs, value);
-            SetCellText(row, conc->m_nTablePos, theirs);
+            View().SetCellText(row, conc->m_nTablePos, theirs);
         }
     }
     for (const auto& node : Columns()) {
@@ -47,7 +47,7 @@ BOOL CStandardGridCtrl::CopyConcAndFactorFromRowAbove(short row)
         if (!to || theirs.isEmpty())
             continue;
         factor->SetCellAt(to->m_nArrayPos, theirs, value);
-        SetCellText(row, factor->m_nTablePos, theirs);
+        View().SetCellText(row, factor->m_nTablePos, theirs);
     }
     return TRUE;
 }
@@ -62,7 +62,7 @@ void CStandardGridCtrl::SetRowCellsLocked(const QString& sampleId, short row, BO
         if (c->m_bDeleted || c->m_nTablePos < 1 || type == colExclude || type == colComments ||
             type == colFactor)
             continue;
-        MakeCellEditable(*c, row, c->m_nTablePos, readOnly);
+        View().MakeCellEditable(*c, row, c->m_nTablePos, readOnly);
     }
 }
 
@@ -82,7 +82,7 @@ bool CStandardGridCtrl::isRowComplete(short row, const QStringList& equationColu
     if (RepeatState().m_nRepetitionCount > 1 || IsBlankRow(row))
         return true;
     for (const QString& name : equationColumns)
-        if (const short col = GetColumnTblPos(name);
+        if (const short col = Model().GetColumnTblPos(name);
             col >= 1 && Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(col)).isEmpty())
             return false;
     return true;
@@ -96,14 +96,14 @@ void CStandardGridCtrl::UpdateEntryState(BOOL fromStart)
     const QStringList equations = equationColumnNames();
     // Once read, a row under automatic IDs or repeats keeps its name: the IDs that follow it and
     // its repeat rows are derived from it.
-    const bool lockIds = RepeatState().m_nRepetitionCount > 1 || IsAutoFillSelected();
+    const bool lockIds = RepeatState().m_nRepetitionCount > 1 || RowOperations().IsAutoFillSelected();
     const short rows = short(Grid()->GetRowCount());
     short last = fromStart ? short(0) : std::clamp<short>(RepeatState().m_nCurrentEntryRow, 0, rows);
     for (short r = short(last + 1); r <= rows; ++r) {
-        if (SampleIdAtRow(r).isEmpty() || !isRowComplete(r, equations))
+        if (View().SampleIdAtRow(r).isEmpty() || !isRowComplete(r, equations))
             break;
         if (lockIds)
-            MakeCellEditable(*ids, r, ids->m_nTablePos, TRUE);
+            View().MakeCellEditable(*ids, r, ids->m_nTablePos, TRUE);
         last = r;
     }
     RepeatState().m_nCurrentEntryRow = last;
@@ -114,10 +114,10 @@ void CStandardGridCtrl::UpdateEntryState(BOOL fromStart)
         } else {
             // A single-point calibration reads its last row again.
             const short next = IsSinglePointCalibration() && last == rows ? last : short(last + 1);
-            if (const QString id = SampleIdAtRow(next); !id.isEmpty()) {
+            if (const QString id = View().SampleIdAtRow(next); !id.isEmpty()) {
                 ids->SetCurrentSample(&id, next);
-                ids->ShowRowNumber(*this);
-                ids->MarkNextSample(*this);
+                ids->ShowRowNumber(View());
+                ids->MarkNextSample(View());
             }
         }
     }
@@ -131,7 +131,7 @@ void CStandardGridCtrl::restoreRowStates()
         if (!c->m_bDeleted && c->m_nColumnType == colWavelength)
             wavelengths << c->m_strName;
     for (short row = 1; ROWCOL(row) <= Grid()->GetRowCount(); ++row) {
-        const QString id = SampleIdAtRow(row);
+        const QString id = View().SampleIdAtRow(row);
         if (id.isEmpty())
             continue;
         // Only what was read counts as read: an unread standard's concentration stays open to
@@ -155,13 +155,13 @@ void CStandardGridCtrl::openTemplateRows()
     for (const auto& c : Columns())
         if (!c->m_bDeleted && (c->m_nColumnType == colFactor || c->m_nColumnType == colComments))
             SampleRows().LockOutColumnExistingRowData(rows, 1, c.get(), FALSE);
-    CColumnNode* conc = FindColumnByType(colConcentration);
+    CColumnNode* conc = Model().FindColumnByType(colConcentration);
     QStringList names;
-    GetSampleIdNames(names);
+    Model().GetSampleIdNames(names);
     for (const QString& id : std::as_const(names)) {
-        SetSampleType(id, sampleNone);
-        if (const short row = GetSampleIDCurrentTblPos(id); conc && row >= 1)
-            MakeCellEditable(*conc, row, conc->m_nTablePos, FALSE);
+        Model().SetSampleType(id, sampleNone);
+        if (const short row = Model().GetSampleIDCurrentTblPos(id); conc && row >= 1)
+            View().MakeCellEditable(*conc, row, conc->m_nTablePos, FALSE);
     }
     EntryState().m_bHasRowData = !names.isEmpty();
 }
@@ -175,7 +175,7 @@ void CStandardGridCtrl::InitEntryState()
         case 0:
             if (RepeatState().m_nRepetitionCount > 1)
                 RepeatRows().ClearRepeatData(FALSE);
-            if (SampleIdAtRow(1).isEmpty()) {
+            if (View().SampleIdAtRow(1).isEmpty()) {
                 RepeatState().m_nCurrentEntryRow = 0;
                 RepeatState().SetRepeatState(1);
                 EntryState().SetRecalibrationPending(FALSE);
@@ -190,9 +190,9 @@ void CStandardGridCtrl::InitEntryState()
                 // Typed tables read no next sample: row 1 keeps only its number.
                 const QString header = Grid()->GetValueRowCol(1, 0);
                 if (const qsizetype blank = header.indexOf(u' '); blank >= 0)
-                    SetRowHeaderText(1, header.left(blank));
+                    View().SetRowHeaderText(1, header.left(blank));
             }
-            StoreColumnLayout();
+            View().StoreColumnLayout();
             break;
         case 2:
             EntryState().m_bHaveMeasurement = FALSE;
@@ -203,7 +203,7 @@ void CStandardGridCtrl::InitEntryState()
             RepeatState().SetRepeatState(1);
             RepeatState().m_nCurrentEntryRow = 0;
             openTemplateRows();
-            StoreColumnLayout();
+            View().StoreColumnLayout();
             break;
         default:
             break;

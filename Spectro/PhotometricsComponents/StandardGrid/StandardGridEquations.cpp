@@ -16,7 +16,7 @@ BOOL CStandardGridCtrl::SetEquationParams(const QString& name, SHORT kind, const
                                           const QString& operand2, const QString& operand3,
                                           const QString& operators)
 {
-    auto* column = dynamic_cast<CEquationColNode*>(FindColumnByName(name, FALSE));
+    auto* column = dynamic_cast<CEquationColNode*>(Model().FindColumnByName(name, FALSE));
     if (!column || column->m_nColumnType != colEquation)
         return FALSE;
     column->m_nEquationKind = kind;
@@ -32,7 +32,7 @@ BOOL CStandardGridCtrl::SetEquationParams(const QString& name, SHORT kind, const
 bool CStandardGridCtrl::operandsHoldValues(const QStringList& operands, short row) const
 {
     for (const QString& name : operands) {
-        const CColumnNode* c = FindColumnByName(name, FALSE);
+        const CColumnNode* c = Model().FindColumnByName(name, FALSE);
         const QString text = c && c->m_nTablePos >= 1 && Grid()
                                  ? Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(c->m_nTablePos))
                                  : QString();
@@ -58,7 +58,8 @@ BOOL CStandardGridCtrl::DoCustomEquation(CEquationColNode* column, double& value
         ++last;
     int status = 1;
     for (short row = 1; row <= last; ++row) {
-        if (FormulaSkipsRowType(GetSampleIDType(row), true) || !operandsHoldValues(operands, row))
+        if (FormulaSkipsRowType(SampleRows().GetSampleIDType(row), true) ||
+            !operandsHoldValues(operands, row))
             continue;
         status = Equations().ComputeIntoRow(*column, row, value, write);
     }
@@ -84,7 +85,8 @@ int CStandardGridCtrl::DoCustomEquation(CEquationColNode& column, short row, dou
         status = column.ComputeThreeWavelength(text, v, &Equations(), row);
         break;
     default: {
-        if (!IsUsableFormula(column.m_strFormula) || FormulaSkipsRowType(GetSampleIDType(row), false))
+        if (!IsUsableFormula(column.m_strFormula) ||
+            FormulaSkipsRowType(SampleRows().GetSampleIDType(row), false))
             return 1;
         QStringList operands;
         CTableEquations::GetEquationOperands(column.m_strFormula, operands);

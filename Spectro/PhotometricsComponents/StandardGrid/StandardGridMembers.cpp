@@ -23,20 +23,20 @@ QString CStandardGridCtrl::GetDefaultSampleIDName()
 void CStandardGridCtrl::SetDefaultSampleIDName(const QString& name)
 {
     const auto rename = [&](const QString& old) {
-        const short row = GetRowPosBySampleIdName(old);
-        const short concPos = GetConcColumnTblPos();
+        const short row = Model().GetRowPosBySampleIdName(old);
+        const short concPos = Model().GetConcColumnTblPos();
         const QString conc = row >= 1 && concPos >= 1 && Grid()
                                  ? Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(concPos))
                                  : QString();
         const bool hasConc = !conc.isEmpty() && conc != InvalidText();
-        if (hasConc || HasWavelengthReading(old)) {
+        if (hasConc || View().HasWavelengthReading(old)) {
             const short rows = Grid() ? short(Grid()->GetRowCount()) : short(0);
             if (rows == RepeatState().m_nCurrentEntryRow + 1)
                 AutoFillSampleIds(rows, FALSE);
             else
                 AutoFillSampleIds(std::max<short>(1, short(rows - 1)), RepeatState().m_nRepetitionCount > 1);
         } else if (row >= 1 && Grid()) {
-            RenameSampleId(name, old);
+            Model().RenameSampleId(name, old);
             Grid()->SetCellText(ROWCOL(row), 1, name);
         }
     };
@@ -50,13 +50,13 @@ QString CStandardGridCtrl::GetDataAcquiredSetting()
 
 double CStandardGridCtrl::GetInitialFactorValue()
 {
-    const auto* factor = dynamic_cast<const CFactorColNode*>(FindColumnByType(colFactor));
+    const auto* factor = dynamic_cast<const CFactorColNode*>(Model().FindColumnByType(colFactor));
     return factor ? factor->m_dInitialFactor : 0.0;
 }
 
 void CStandardGridCtrl::SetInitialFactorValue(double value)
 {
-    auto* factor = dynamic_cast<CFactorColNode*>(FindColumnByType(colFactor));
+    auto* factor = dynamic_cast<CFactorColNode*>(Model().FindColumnByType(colFactor));
     if (!factor || !(value > 0.0) || !isValidValue(value))
         return;
     factor->m_dInitialFactor = value;
@@ -67,7 +67,7 @@ void CStandardGridCtrl::SetInitialFactorValue(double value)
 void CStandardGridCtrl::SetRepeatCount(SHORT count)
 {
     withSampleIds("SetRepeatCount", [&](CSampleIDColNode&) {
-        SetSampleRepetitionsCnt(count);
+        Automation().SetSampleRepetitionsCnt(count);
         NotifyPagesChanged();
         tableModified();
     });
@@ -91,7 +91,7 @@ Platform::Com::Variant CStandardGridCtrl::GetWLColNames()
 {
     Platform::Com::Variant out;
     QStringList names;
-    if (GetColNamesOfType(names, colWavelength))
+    if (Model().GetColNamesOfType(names, colWavelength))
         StringArrayToVariant(&out, names);
     return out;
 }

@@ -170,7 +170,7 @@ const PhotoTbl::CAcquisitionPropPage::Kind kGeneralPage = {
     true,
     true,
     // Once measured, the statistics row stays as it was chosen.
-    [](PhotoTbl::CPhotoTblCtrl& table) { return !table.HaveMeasuredData(); },
+    [](PhotoTbl::CPhotoTblCtrl& table) { return !table.Automation().HaveMeasuredData(); },
 };
 
 } // namespace

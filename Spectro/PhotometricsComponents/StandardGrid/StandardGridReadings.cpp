@@ -28,7 +28,7 @@ LONG CStandardGridCtrl::DoAddInstrumentData(const QString& column, const QString
                                             const QString& time, const QString& date)
 {
     // An unknown column or sample changes nothing.
-    auto* wavelength = dynamic_cast<CWavelengthColNode*>(FindColumnByName(column, FALSE));
+    auto* wavelength = dynamic_cast<CWavelengthColNode*>(Model().FindColumnByName(column, FALSE));
     if (!wavelength || wavelength->m_nTablePos < 1 || TitledRows().RowOfSample(sampleId) < 1 || !Grid())
         return 1;
     const QString typeText = ExpandSampleTypeCode(sampleType);
@@ -58,8 +58,8 @@ LONG CStandardGridCtrl::DoAddInstrumentData(const QString& column, const QString
                                  stdString(blankRepeats ? IDS_STD_TYPE_BLANK_AVERAGE : IDS_STD_TYPE_AVERAGE));
     }
     if (blankRepeats && averageRow >= 1) {
-        SetSampleType(average, sampleBlankAverage);
-        if (IsDoingBlanks())
+        Model().SetSampleType(average, sampleBlankAverage);
+        if (Automation().IsDoingBlanks())
             keepBlankAverage(average);
     }
     if (RepeatState().IsStatisticsRowPending()) {
@@ -75,8 +75,8 @@ void CStandardGridCtrl::keepStatisticsRow(const QString& average)
     if (averageRow < 1 || ROWCOL(averageRow) >= Grid()->GetRowCount())
         return;
     const short row = short(averageRow + 1);
-    const short type = GetSampleIDType(row);
-    const QString name = SampleIdAtRow(row);
+    const short type = SampleRows().GetSampleIDType(row);
+    const QString name = View().SampleIdAtRow(row);
     if ((type != sampleStdDev && type != sampleStdErr) || name.isEmpty())
         return;
     for (const auto& node : Columns()) {
@@ -94,7 +94,7 @@ void CStandardGridCtrl::keepStatisticsRow(const QString& average)
             SampleRows().AddColumnCell(*column, name, row, shown, value);
     }
     // Statistics rows weigh nothing: no factor value at all.
-    if (auto* factor = dynamic_cast<CFactorColNode*>(FindColumnByType(colFactor)))
+    if (auto* factor = dynamic_cast<CFactorColNode*>(Model().FindColumnByType(colFactor)))
         if (const CCellData* kept = factor->FindCell(name))
             if (CFactorData* cell = factor->NumberCellAt(kept->m_nArrayPos)) {
                 cell->m_dValue = kInvalidValue;
@@ -146,18 +146,18 @@ BOOL CStandardGridCtrl::enterReading(const QString& columnName, const QString& s
                                      const QString& time, const QString& date)
 {
     try {
-        auto* column = dynamic_cast<CWavelengthColNode*>(FindColumnByName(columnName, FALSE));
+        auto* column = dynamic_cast<CWavelengthColNode*>(Model().FindColumnByName(columnName, FALSE));
         const short row = TitledRows().RowOfSample(sampleId);
         if (!column || row < 1 || column->m_nTablePos < 1)
             return FALSE;
-        if (GetRowPosBySampleIdName(sampleId) < 1)
+        if (Model().GetRowPosBySampleIdName(sampleId) < 1)
             AddSampleAtRow(sampleId, row); // a row that shows the ID but holds no sample yet
 
-        const short typePos = GetTypeColumnTblPos();
-        const CColumnNode* typeColumn = typePos >= 1 ? FindColumnByTblPos(typePos, FALSE) : nullptr;
+        const short typePos = Model().GetTypeColumnTblPos();
+        const CColumnNode* typeColumn = typePos >= 1 ? Model().FindColumnByTblPos(typePos, FALSE) : nullptr;
         QString type = typeColumn ? Model().TextAtRow(typeColumn->m_strName, row) : QString();
         // A new row's own type yields to the reading's.
-        if (type.isEmpty() || !HasWavelengthReading(sampleId))
+        if (type.isEmpty() || !View().HasWavelengthReading(sampleId))
             type = typeText.isEmpty() ? type : typeText;
         const bool blank =
             type.compare(stdString(RepeatState().m_nRepetitionCount < 2 ? IDS_STD_TYPE_BLANK
@@ -184,7 +184,7 @@ BOOL CStandardGridCtrl::enterReading(const QString& columnName, const QString& s
         // The columns keep the texts too, so that a saved table reads back as it was shown.
         if (typePos >= 1 && !type.isEmpty())
             SampleRows().KeepRowText(colType, row, type);
-        SetSampleType(sampleId, GetSampleTypeFromText(type));
+        Model().SetSampleType(sampleId, GetSampleTypeFromText(type));
         if (blank)
             Blanks().StoreBlankSample(sampleId, row);
         for (const auto& [columnType, text] : {std::pair{colTime, time}, std::pair{colDate, date}})
@@ -194,13 +194,14 @@ BOOL CStandardGridCtrl::enterReading(const QString& columnName, const QString& s
 
         if (value == kInvalidValue) {
             column->SetCellValueAtPos(row, InvalidText(), kInvalidValue, nullptr);
-            SetCellText(row, column->m_nTablePos, InvalidText());
+            View().SetCellText(row, column->m_nTablePos, InvalidText());
         } else {
             // While blanks are measured a standard is corrected by the latest blank; a blank is not.
-            const QString blankName =
-                blank || !IsDoingBlanks() ? QString() : BlankManager().GetCurrentBlank();
+            const QString blankName = blank || !Automation().IsDoingBlanks()
+                                          ? QString()
+                                          : Blanks().BlankManager().GetCurrentBlank();
             StoreWavelengthReading(*column, row, column->m_nTablePos, value, sampleId, blankName);
-            if (blank && IsDoingBlanks())
+            if (blank && Automation().IsDoingBlanks())
                 if (CCellData* cell = column->FindCell(sampleId))
                     column->SetBlankCellValue(cell->m_nArrayPos,
                                               FormatNumber(value, EntryState().m_nDigitFormat), value);
@@ -209,10 +210,10 @@ BOOL CStandardGridCtrl::enterReading(const QString& columnName, const QString& s
         if (!blank)
             ComputeForCurveAll(sampleId, columnName, row, value);
         SampleRows().SetSampleReadStatus(sampleId, columnName, TRUE);
-        SetSampleType(sampleId, GetSampleTypeFromText(type));
+        Model().SetSampleType(sampleId, GetSampleTypeFromText(type));
         if (RepeatState().m_nRepetitionCount < 2) {
             Grid()->AcceptRowCountToken(row);
-            if (IsAutoFillSelected() && HasAllWavelengthReadings(row))
+            if (RowOperations().IsAutoFillSelected() && HasAllWavelengthReadings(row))
                 AutoFillNextSample(sampleId, row, FALSE);
         }
         if (!blank && RepeatState().m_nRepetitionCount < 2 && EntryState().GetEventFlag())

@@ -39,10 +39,10 @@ bool holdsNoEquation(short type)
 
 void CStandardGridCtrl::UnDeleteRowWithRepeats(short row, const QString& sampleId)
 {
-    if (!Grid() || SampleIdAtRow(row).compare(sampleId, Qt::CaseInsensitive) == 0)
+    if (!Grid() || View().SampleIdAtRow(row).compare(sampleId, Qt::CaseInsensitive) == 0)
         return;
     const CWaitCursor wait;
-    const short type = GetDeletedSampleIDType(sampleId);
+    const short type = Model().GetDeletedSampleIDType(sampleId);
     if (RepeatState().m_nRepetitionCount < 2) {
         Undo().UnDeleteRowToTable(sampleId, row, -1);
         if (type == sampleBlank)
@@ -52,7 +52,7 @@ void CStandardGridCtrl::UnDeleteRowWithRepeats(short row, const QString& sampleI
         // Rows that stayed (a statistics row, say) are not put in twice.
         const QString base = CTableRepeatState::BaseSampleName(sampleId);
         const bool average = type == sampleAverage || type == kBlankAverageType;
-        const bool withRepeats = average && GetSampleDeleteStatus(base);
+        const bool withRepeats = average && View().GetSampleDeleteStatus(base);
         short last = row;
         if (withRepeats)
             TitledRows().RestoreRepeatRows(base, row, type);
@@ -71,7 +71,7 @@ void CStandardGridCtrl::ShowRestoredSampleRow(const QString& sampleId, short row
 {
     if (!Grid() || row < 1)
         return;
-    MoveSampleCells(sampleId, row);
+    Model().MoveSampleCells(sampleId, row);
     RefreshSampleRow(sampleId);
 }
 
@@ -79,10 +79,10 @@ void CStandardGridCtrl::RefreshSampleRow(const QString& sampleId)
 {
     if (sampleId.isEmpty() || !Grid())
         return;
-    const short row = GetRowPosBySampleIdName(sampleId);
+    const short row = Model().GetRowPosBySampleIdName(sampleId);
     if (row < 1)
         return;
-    const short type = GetSampleType(sampleId);
+    const short type = Automation().GetSampleType(sampleId);
     const bool instrument = EntryState().m_nDataAcquireMode == 1;
     for (const auto& node : Columns()) {
         CColumnNode& column = *node;
@@ -90,12 +90,12 @@ void CStandardGridCtrl::RefreshSampleRow(const QString& sampleId)
         if (column.m_bDeleted || pos < 1 || !column.HasActiveCell(sampleId))
             continue;
         if (column.m_nColumnType == colSampleId) {
-            SetCellText(row, pos, sampleId);
+            View().SetCellText(row, pos, sampleId);
             continue;
         }
         QString text = Blanks().ShownCellText(column, sampleId, row);
         if (column.m_nColumnType == colExclude) {
-            SetExcludeCell(row, pos, IsSampleIdExcludeBitOn(sampleId) != 0 ? 1 : 0);
+            View().SetExcludeCell(row, pos, Model().IsSampleIdExcludeBitOn(sampleId) != 0 ? 1 : 0);
             continue;
         }
         if (column.m_nColumnType == colWavelength && type != sampleNone) {
@@ -107,7 +107,7 @@ void CStandardGridCtrl::RefreshSampleRow(const QString& sampleId)
         } else if (column.m_nColumnKind == kWeightFactorKind && isSpreadType(type)) {
             text.clear();
         }
-        SetCellText(row, pos, text);
+        View().SetCellText(row, pos, text);
         double value = kInvalidValue;
         if (column.m_strName.compare(EntryState().GetCurveColumnName(), Qt::CaseInsensitive) == 0 &&
             !isBlankType(type) && ParseNumber(text, value) && isValidValue(value))
@@ -133,11 +133,11 @@ void CStandardGridCtrl::reapplyRestoredBlank(const QString& sampleId, short row,
         m_strRememberedBlank = sampleId;
     } else if (isSpreadType(type) && !m_strRememberedBlank.isEmpty()) {
         blank = std::exchange(m_strRememberedBlank, QString());
-        blankRow = GetRowPosBySampleIdName(blank);
+        blankRow = Model().GetRowPosBySampleIdName(blank);
     }
-    if (blankRow < 1 || IsSampleIdExcludeBitOn(blank) != 0)
+    if (blankRow < 1 || Model().IsSampleIdExcludeBitOn(blank) != 0)
         return;
-    BlankManager().RestoreBlank(&blank);
+    Blanks().BlankManager().RestoreBlank(&blank);
     ApplyBlankToFollowingRows(blankRow, FALSE, FALSE);
 }
 

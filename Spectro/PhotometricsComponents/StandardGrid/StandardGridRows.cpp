@@ -19,9 +19,9 @@ BOOL CStandardGridCtrl::AddSampleIdRow(const QString& sampleId)
     if (sampleId.isEmpty() || EntryState().IsTakeOverHeld() || !Grid() ||
         EntryState().m_bRecalibrationPending)
         return FALSE;
-    if (GetRowPosBySampleIdName(sampleId) >= 1)
+    if (Model().GetRowPosBySampleIdName(sampleId) >= 1)
         return FALSE;
-    if (CColumnNode* ids = FindColumnByType(colSampleId); !ids || ids->FindCellNoCase(sampleId))
+    if (CColumnNode* ids = Model().FindColumnByType(colSampleId); !ids || ids->FindCellNoCase(sampleId))
         return FALSE;
     int empty = Grid()->FindFirstEmptyRow();
     if (empty < 1) {
@@ -29,10 +29,10 @@ BOOL CStandardGridCtrl::AddSampleIdRow(const QString& sampleId)
         empty = int(Grid()->GetRowCount());
     }
     int row = empty - 1;
-    while (row >= 1 && GetSampleIDType(short(row)) == sampleNone)
+    while (row >= 1 && SampleRows().GetSampleIDType(short(row)) == sampleNone)
         --row;
     row = row < 1 ? 1 : row + 1;
-    if (IsAutoFillSelected() && row < empty) {
+    if (RowOperations().IsAutoFillSelected() && row < empty) {
         // The samples behind the new row keep their cells' rows in step with the grid.
         Grid()->InsertRows(ROWCOL(row), 1);
         ++empty;
@@ -51,10 +51,10 @@ void CStandardGridCtrl::AddSampleAtRow(const QString& name, short row)
 {
     const QString type = GetNewRowTypeText();
     TitledRows().PlaceSampleRow(name, row, GetSampleTypeFromText(type), true, [&] {
-        if (CColumnNode* types = FindColumnByType(colType))
+        if (CColumnNode* types = Model().FindColumnByType(colType))
             if (auto* cell = dynamic_cast<CTextCellBase*>(types->FindCell(name))) {
                 cell->m_strText = type;
-                SetCellText(row, GetTypeColumnTblPos(), type);
+                View().SetCellText(row, Model().GetTypeColumnTblPos(), type);
             }
         showFactors(name, row);
     });
@@ -76,7 +76,7 @@ void CStandardGridCtrl::showFactors(const QString& name, short row)
         factor->GetCellText(row, text);
         // The grid's: a factor the row already shows (typed or copied from above) stays.
         if (!text.isEmpty() && Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(factor->m_nTablePos)).isEmpty())
-            SetCellText(row, factor->m_nTablePos, text);
+            View().SetCellText(row, factor->m_nTablePos, text);
     }
 }
 
@@ -90,9 +90,10 @@ void CStandardGridCtrl::AutoFillSampleIds(short row, BOOL withRepeats)
     if (withRepeats &&
         !StartsStandard(RepeatState().m_nCurrentEntryRow, int(Grid()->GetRowCount()), rowsPerStandard))
         return;
-    const auto inUse = [this](const QString& id) { return GetRowPosBySampleIdName(id) >= 1; };
+    const auto inUse = [this](const QString& id) { return Model().GetRowPosBySampleIdName(id) >= 1; };
     if (row == 1) {
-        if (EntryState().m_bHaveMeasurement || !SampleIdAtRow(1).isEmpty() || ids->m_strDefaultName.isEmpty())
+        if (EntryState().m_bHaveMeasurement || !View().SampleIdAtRow(1).isEmpty() ||
+            ids->m_strDefaultName.isEmpty())
             return;
         const QString first = FirstAutomaticId(ids->m_strDefaultName);
         AddSampleAtRow(first, 1);
@@ -102,14 +103,14 @@ void CStandardGridCtrl::AutoFillSampleIds(short row, BOOL withRepeats)
             RepeatState().SetCurrentStem(first);
         return;
     }
-    if (!SampleIdAtRow(row).isEmpty())
+    if (!View().SampleIdAtRow(row).isEmpty())
         return;
     QString source;
     if (m_bRenaming) {
         source = ids->m_strDefaultName;
     } else {
-        source = SampleIdAtRow(short(row - 1));
-        if (withRepeats && GetSampleIDType(1) != sampleBlank)
+        source = View().SampleIdAtRow(short(row - 1));
+        if (withRepeats && SampleRows().GetSampleIDType(1) != sampleBlank)
             source = CTableRepeatState::BaseSampleName(source);
     }
     if (source.isEmpty()) {
@@ -140,8 +141,8 @@ BOOL CStandardGridCtrl::SetDataAcquireModeHelper(BOOL fromInstrument)
     if (!fromInstrument && ids->m_nRepeatCount > 0)
         ids->m_bShowRepeats = TRUE;
     if (!fromInstrument && ids->GetUndeletedCellCount() > 0) {
-        UpdateColumnCellsForEdit(colWavelength);
-        UpdateColumnCellsForEdit(colConcentration);
+        Placement().UpdateColumnCellsForEdit(colWavelength);
+        Placement().UpdateColumnCellsForEdit(colConcentration);
     }
     emit BoundPropertyChanged(DISPID_STD_UPDATESTDPAGE);
     return TRUE;
@@ -151,11 +152,11 @@ void CStandardGridCtrl::restoreFactorReadStatus()
 {
     // Under GLP a read standard's weight factor stays as it was read; otherwise, and for a
     // standard not read yet, it stays open.
-    CColumnNode* ids = FindColumnByType(colSampleId);
+    CColumnNode* ids = Model().FindColumnByType(colSampleId);
     if (!ids || !Grid())
         return;
     for (ROWCOL r = 1; r <= Grid()->GetRowCount(); ++r) {
-        const QString id = SampleIdAtRow(int(r));
+        const QString id = View().SampleIdAtRow(int(r));
         if (id.isEmpty())
             continue;
         const BOOL locked = EntryState().IsGLPConfigured() && ids->GetCellReadStatus(id);

@@ -27,7 +27,7 @@ BOOL CStandardGridCtrl::confirmUnreadTail(const QStringList& ids, int& kept, HRE
 {
     // A standard's row carries its type from the start: unread is a row still without readings.
     kept = int(ids.size());
-    while (kept >= 1 && !HasAllWavelengthReadings(GetRowPosBySampleIdName(ids[kept - 1])))
+    while (kept >= 1 && !HasAllWavelengthReadings(Model().GetRowPosBySampleIdName(ids[kept - 1])))
         --kept;
     if (kept == ids.size())
         return FALSE;
@@ -46,7 +46,7 @@ HRESULT CStandardGridCtrl::SaveToStorage(IStorage* storage, BOOL)
     QStringList ids;
     SampleRows().GetGridSampleIds(ids, FALSE);
     const int count = int(ids.size());
-    CColumnNode* idColumn = FindColumnByType(colSampleId);
+    CColumnNode* idColumn = Model().FindColumnByType(colSampleId);
     const short entryRows = Grid() ? Grid()->GetEntryRowCount() : short(0);
     const short currentEntryRow = RepeatState().m_nCurrentEntryRow;
     bool prepared = false;
@@ -56,7 +56,7 @@ HRESULT CStandardGridCtrl::SaveToStorage(IStorage* storage, BOOL)
     const auto restore = qScopeGuard([&] {
         TitledRows().RestoreAfterWrite(ids, positions, prepared, entryRows);
         RepeatState().m_nCurrentEntryRow = currentEntryRow;
-        CheckForCompletedSamples(FALSE);
+        Automation().CheckForCompletedSamples(FALSE);
     });
 
     const bool singlePoint = IsSinglePointCalibration();
@@ -73,12 +73,12 @@ HRESULT CStandardGridCtrl::SaveToStorage(IStorage* storage, BOOL)
                 short position = 1;
                 for (const QString& id : ids)
                     if (idColumn && idColumn->FindCell(id))
-                        MoveSampleCells(id, position++);
+                        Model().MoveSampleCells(id, position++);
             }
         } else if (singlePoint && gridRows > 1 && count > 0) {
             notSaved(ids.first());
             if (count > 1)
-                MoveSampleCells(ids[1], 1);
+                Model().MoveSampleCells(ids[1], 1);
         }
         if (singlePoint)
             rows = 1;

@@ -52,20 +52,21 @@ bool removeDataSetColumns(CTblGrid* grid, CTableModel& model)
 
 void CUnknownGridCtrl::ClearAllRows(BOOL keepBlank)
 {
-    if (!FindColumnByType(colSampleId) || !Grid())
+    if (!Model().FindColumnByType(colSampleId) || !Grid())
         return;
     bool held = false;
     {
         ChangeLock lock(*this);
         m_bClearingRows = 1;
         QStringList names;
-        GetSampleIdNames(names);
+        Model().GetSampleIdNames(names);
         // Only a blank in row 1 survives, and only one.
-        const QString kept = keepBlank && GetSampleIDType(1) == sampleBlank ? SampleIdAtRow(1) : QString();
+        const QString kept =
+            keepBlank && SampleRows().GetSampleIDType(1) == sampleBlank ? View().SampleIdAtRow(1) : QString();
         for (const QString& id : names) {
             if (id.isEmpty() || (!kept.isEmpty() && id.compare(kept, Qt::CaseInsensitive) == 0))
                 continue;
-            if (const short row = GetSampleIDCurrentTblPos(id); row >= 1) {
+            if (const short row = Model().GetSampleIDCurrentTblPos(id); row >= 1) {
                 // Every row goes, typed repeats too (the table's own deletion only hides those).
                 CPhotoTblCtrl::DeleteTblRows(row, TRUE, FALSE, 0);
                 held = true;
@@ -77,11 +78,11 @@ void CUnknownGridCtrl::ClearAllRows(BOOL keepBlank)
                 if (auto* w = dynamic_cast<CWavelengthColNode*>(column.get()))
                     w->m_nRepeatsReceived = 0;
         if (removeDataSetColumns(Grid(), Model()))
-            SyncColumnTblPositions(FALSE);
+            Placement().SyncColumnTblPositions(FALSE);
         ClearTableSettings(!keepBlank);
         if (keepBlank) {
             SetHaveMeasurement(!kept.isEmpty());
-            SetColumnsHidden(FALSE);
+            View().SetColumnsHidden(FALSE);
         }
         FindNextRowToRead(TRUE);
         if (keepBlank)

@@ -69,7 +69,7 @@ void CUnknownGridCtrl::UpdateColumnsToDigitFormat(int places)
     try {
         EntryState().m_nDigitFormat = places;
         QStringList blanks;
-        if (IsDoingBlanks())
+        if (Automation().IsDoingBlanks())
             Blanks().GetBlankSampleIds(blanks);
         for (const auto& column : Columns()) {
             if (column->IsPurged())
@@ -83,9 +83,9 @@ void CUnknownGridCtrl::UpdateColumnsToDigitFormat(int places)
                 continue;
             }
             column->m_nDecimals = places;
-            if (column->m_nColumnType == colWavelength && IsDoingBlanks())
+            if (column->m_nColumnType == colWavelength && Automation().IsDoingBlanks())
                 column->SetBlankSampleIDs(blanks);
-            column->SetDigitFormat(*this, places, EntryState().IsBlankSubtractionApplied());
+            column->SetDigitFormat(View(), places, EntryState().IsBlankSubtractionApplied());
         }
         RecheckExcludedBlanks();
         MarkModified();

@@ -42,7 +42,7 @@ void CUnknownGridCtrl::AddColumnHistory(const QString& name, int kind)
 
 BOOL CUnknownGridCtrl::ValidateCellEntry(short row, short col, const QString& text)
 {
-    CColumnNode* column = FindColumnByTblPos(col, FALSE);
+    CColumnNode* column = Model().FindColumnByTblPos(col, FALSE);
     if (!column)
         return TRUE;
     const bool repeats = RepeatState().m_nRepetitionCount > 1;
@@ -56,7 +56,7 @@ BOOL CUnknownGridCtrl::ValidateCellEntry(short row, short col, const QString& te
             ShowTableMessage(message);
             return FALSE;
         }
-        const bool autoFill = IsAutoFillSelected();
+        const bool autoFill = RowOperations().IsAutoFillSelected();
         const QString id = autoFill ? NormaliseTypedSampleId(text) : text;
         if (autoFill && TitledRows().IsIdShownElsewhere(id, row)) {
             ShowTableMessage(IDS_UNK_ID_IN_USE);
@@ -80,7 +80,7 @@ BOOL CUnknownGridCtrl::ValidateCellEntry(short row, short col, const QString& te
         if (NumberRefused(text, value, IDS_UNK_NUMBERS_ONLY))
             return FALSE;
         // A value in the empty row has no sample to be stored with: say so rather than drop it.
-        if (!text.isEmpty() && SampleIdAtRow(row).isEmpty()) {
+        if (!text.isEmpty() && View().SampleIdAtRow(row).isEmpty()) {
             ShowTableMessage(IDS_UNK_VALUE_WITHOUT_ID);
             return FALSE;
         }
@@ -97,7 +97,7 @@ BOOL CUnknownGridCtrl::ValidateCellEntry(short row, short col, const QString& te
 
 void CUnknownGridCtrl::GetUserEdit(short row, short col, const QString& text, double value)
 {
-    CColumnNode* column = FindColumnByTblPos(col, FALSE);
+    CColumnNode* column = Model().FindColumnByTblPos(col, FALSE);
     if (!column)
         return;
     try {
@@ -125,21 +125,22 @@ void CUnknownGridCtrl::storeSampleIdEdit(short row, const QString& text)
     const QString old = Model().SampleIdAtRow(row);
     // A statistics column names its result rows itself; they are no typed samples to number.
     const bool resultRow = m_bWritingMeanRows || m_bWritingSDRows;
-    const QString name = IsAutoFillSelected() && !resultRow ? NormaliseTypedSampleId(text) : text;
+    const QString name =
+        RowOperations().IsAutoFillSelected() && !resultRow ? NormaliseTypedSampleId(text) : text;
     if (name.isEmpty())
         return;
     // An ID another row shows is never taken: the cell gets back what it showed, so the row
     // keeps its sample and no sample leaves its row.
     if (name.compare(old, Qt::CaseInsensitive) != 0 && TitledRows().IsIdShownElsewhere(name, row)) {
         ShowTableMessage(IDS_UNK_ID_IN_USE);
-        SetCellText(row, 1, old);
+        View().SetCellText(row, 1, old);
         return;
     }
     if (!old.isEmpty() && name != old) {
-        SetCellText(row, 1, name);
-        RenameSampleId(name, old);
+        View().SetCellText(row, 1, name);
+        Model().RenameSampleId(name, old);
         AddHistoryLine(3, QString(), CellChangeText(colSampleId, old, ids->m_strName, old, name));
-        if (IsAutoFillSelected() && !HasWavelengthReading(name))
+        if (RowOperations().IsAutoFillSelected() && !View().HasWavelengthReading(name))
             ids->m_strDefaultName = name;
         MarkModified();
         return;
@@ -147,14 +148,14 @@ void CUnknownGridCtrl::storeSampleIdEdit(short row, const QString& text)
     if (!old.isEmpty())
         return;
     if (ids->FindCellNoCase(name)) {
-        MoveSampleCells(name, row);
-        SetCellText(row, 1, name);
+        Model().MoveSampleCells(name, row);
+        View().SetCellText(row, 1, name);
     } else {
         AddSampleAtRow(name, row);
     }
-    if (IsAutoFillSelected() && ids->m_strDefaultName.isEmpty())
+    if (RowOperations().IsAutoFillSelected() && ids->m_strDefaultName.isEmpty())
         ids->m_strDefaultName = name;
-    PurgeDeletedSample(name);
+    Model().PurgeDeletedSample(name);
     // A sample typed after the last one read is the next to read, however the edit ended (Return,
     // Tab, a click elsewhere): else the next F9 aims at the sample read before.
     if (EntryState().m_nDataAcquireMode != 0 && RepeatState().m_nCurrentEntryRow >= 1 && !resultRow &&
@@ -165,8 +166,8 @@ void CUnknownGridCtrl::storeSampleIdEdit(short row, const QString& text)
 
 void CUnknownGridCtrl::storeValueEdit(short row, short col, const QString& text, double)
 {
-    CColumnNode* column = FindColumnByTblPos(col, FALSE);
-    const QString sample = SampleIdAtRow(row);
+    CColumnNode* column = Model().FindColumnByTblPos(col, FALSE);
+    const QString sample = View().SampleIdAtRow(row);
     if (!column || sample.isEmpty())
         return;
     QString oldText;
@@ -178,11 +179,11 @@ void CUnknownGridCtrl::storeValueEdit(short row, short col, const QString& text,
     switch (column->m_nColumnType) {
     case colExclude: {
         const BOOL excluded = !text.isEmpty();
-        const bool changed = (IsSampleIdExcludeBitOn(sample) != 0) != (excluded != FALSE);
+        const bool changed = (Model().IsSampleIdExcludeBitOn(sample) != 0) != (excluded != FALSE);
         // The row's mark is what the host reads back (the column's data) and what is stored.
         if (auto* mark = dynamic_cast<CExcludeData*>(column->FindCell(sample)))
             mark->m_nMark = excluded ? 1 : 0;
-        SetSampleExcluded(sample, excluded);
+        Model().SetSampleExcluded(sample, excluded);
         if (!changed)
             return;
         if (IsBlankRow(row)) {
@@ -190,7 +191,7 @@ void CUnknownGridCtrl::storeValueEdit(short row, short col, const QString& text,
             // The host hears of its blank too, with the blank's reading.
             if (EntryState().GetEventFlag())
                 if (auto* w = dynamic_cast<CWavelengthColNode*>(
-                        FindColumnByName(EntryState().GetCurveColumnName(), FALSE)))
+                        Model().FindColumnByName(EntryState().GetCurveColumnName(), FALSE)))
                     emit ExcludeSampleID(sample, w->GetCellValue(sample, nullptr), excluded != FALSE);
         } else {
             SendExcludedSampleIDToClient(sample, excluded);
@@ -220,12 +221,12 @@ void CUnknownGridCtrl::storeValueEdit(short row, short col, const QString& text,
         else if (auto* factor = dynamic_cast<CFactorColNode*>(column); factor && cell) {
             factor->SetCellAt(cell->m_nArrayPos, shown, number);
             // A typed factor is the row's own: the method's factor, applied again, leaves it.
-            const short type = GetSampleIDType(row);
+            const short type = SampleRows().GetSampleIDType(row);
             if (type != sampleStdDev && type != sampleStdErr && type != sampleStatMean &&
                 type != sampleStatStdDev && !m_bWritingMeanRows && !m_bWritingSDRows)
                 factor->SetCellReadStatus(sample, TRUE);
         }
-        SetCellText(row, col, shown);
+        View().SetCellText(row, col, shown);
         if (!oldText.isEmpty() && oldText.compare(shown, Qt::CaseInsensitive) != 0)
             AddHistoryLine(3, QString(),
                            CellChangeText(column->m_nColumnType, sample, column->m_strName, oldText, shown));
@@ -254,7 +255,7 @@ void CUnknownGridCtrl::MakeCellsEditable(const QString& sampleId, short row)
 {
     if (sampleId.isEmpty())
         return;
-    const short type = GetSampleIDType(row);
+    const short type = SampleRows().GetSampleIDType(row);
     const bool resultRow = type == sampleStdDev || type == sampleStdErr || type == sampleStatMean ||
                            type == sampleStatStdDev || m_bWritingMeanRows || m_bWritingSDRows;
     SampleRows().LockRowCells(row, [&](CColumnNode& column) -> std::optional<BOOL> {
@@ -272,8 +273,8 @@ void CUnknownGridCtrl::MakeCellsEditable(const QString& sampleId, short row)
             if (auto* cell = dynamic_cast<CFactorData*>(column.FindCell(sampleId));
                 cell && !resultRow && isValidValue(cell->m_dValue) && Grid() &&
                 Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(column.m_nTablePos)).isEmpty())
-                SetCellText(row, column.m_nTablePos,
-                            FormatNumber(cell->m_dValue, EntryState().m_nDigitFormat));
+                View().SetCellText(row, column.m_nTablePos,
+                                   FormatNumber(cell->m_dValue, EntryState().m_nDigitFormat));
             [[fallthrough]];
         case colConcentration:
             locked = type == sampleAverage || type == sampleStdDev || type == sampleStdErr ||
@@ -293,19 +294,19 @@ bool CUnknownGridCtrl::repeatGroupComplete(short row)
     short m = RepeatState().m_nCurrentEntryRow;
     if (m < 1)
         return true;
-    const bool leadingBlank = GetSampleIDType(1) == sampleBlank;
+    const bool leadingBlank = SampleRows().GetSampleIDType(1) == sampleBlank;
     if (row == 2 && m == 1 && leadingBlank)
         return true;
     if (leadingBlank)
         --m;
     if (HasStatisticsColumns())
         for (short r = 1; r < RepeatState().m_nCurrentEntryRow; ++r)
-            if (IsStatisticsRowType(GetSampleIDType(r)))
+            if (IsStatisticsRowType(SampleRows().GetSampleIDType(r)))
                 --m;
     // A group: the repeats, the average and, when one is written, the statistics row.
     const int group =
         RepeatState().m_nRepetitionCount + 1 + (RepeatState().GetStatisticsRowSetting() != statsNone ? 1 : 0);
-    return (m == 1 && leadingBlank) || m % group == 0 || IsStatisticsRowType(GetSampleIDType(m));
+    return (m == 1 && leadingBlank) || m % group == 0 || IsStatisticsRowType(SampleRows().GetSampleIDType(m));
 }
 
 void CUnknownGridCtrl::AutoFillSampleIds(short row, BOOL withRepeats)
@@ -313,7 +314,7 @@ void CUnknownGridCtrl::AutoFillSampleIds(short row, BOOL withRepeats)
     CSampleIDColNode* ids = sampleIdColumn();
     if (!ids || !ids->m_bAutoFill || !Grid() || row < 1)
         return;
-    if (!SampleIdAtRow(row).isEmpty())
+    if (!View().SampleIdAtRow(row).isEmpty())
         return;
     // While a sample's repeats are being read the next row belongs to them, not to a new ID.
     const bool repeats = withRepeats && RepeatState().m_nRepetitionCount > 1;
@@ -331,11 +332,11 @@ void CUnknownGridCtrl::AutoFillSampleIds(short row, BOOL withRepeats)
     } else {
         QString stem = m_bDefaultNameChanged ? ids->m_strDefaultName : QString();
         for (short above = short(row - 1); stem.isEmpty() && above >= 1; --above) {
-            const short type = GetSampleIDType(above);
+            const short type = SampleRows().GetSampleIDType(above);
             if (type != sampleStatMean && type != sampleStatStdDev)
                 stem = RepeatState().m_nRepetitionCount > 1
-                           ? CTableRepeatState::BaseSampleName(SampleIdAtRow(above))
-                           : SampleIdAtRow(above);
+                           ? CTableRepeatState::BaseSampleName(View().SampleIdAtRow(above))
+                           : View().SampleIdAtRow(above);
         }
         const auto next = NextAutomaticSampleId(stem, ids->m_nStepValue, inUse);
         if (!next) {

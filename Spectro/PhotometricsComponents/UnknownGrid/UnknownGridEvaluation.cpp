@@ -49,8 +49,8 @@ BOOL CUnknownGridCtrl::IsPostAnalysisRow(short row)
 
 BOOL CUnknownGridCtrl::HasDependentRows(const QString& sampleId)
 {
-    const short row = GetRowPosBySampleIdName(sampleId);
-    const short type = row >= 1 ? GetSampleIDType(row) : short(sampleNone);
+    const short row = Model().GetRowPosBySampleIdName(sampleId);
+    const short type = row >= 1 ? SampleRows().GetSampleIDType(row) : short(sampleNone);
     if (type != sampleUnknown && type != sampleAverage)
         return FALSE;
     for (const auto& c : Columns()) {
@@ -71,14 +71,15 @@ BOOL CUnknownGridCtrl::OperandsValid(const QStringList& operands, short row, BOO
         resultColumns = resultColumns || (!c->m_bDeleted && (c->m_nColumnKind == kindStatisticsCol ||
                                                              c->m_nColumnKind == kindExternalData));
     for (const QString& name : operands) {
-        const CColumnNode& column = checkedColumn(FindColumnByName(name, FALSE));
+        const CColumnNode& column = checkedColumn(Model().FindColumnByName(name, FALSE));
         const auto* equation = dynamic_cast<const CEquationColNode*>(&column);
         if (equation && equation->m_nEquationKind == kEquationKindStatistics) {
             // Its values stand in its own result rows.
             bool found = false;
             const short top = short(std::max<ROWCOL>(Grid()->GetRowCount(), ROWCOL(row)));
             for (short r = top; r >= 2 && !found; --r)
-                found = IsStatisticsRowType(GetSampleIDType(r)) && ROWCOL(r) <= Grid()->GetRowCount() &&
+                found = IsStatisticsRowType(SampleRows().GetSampleIDType(r)) &&
+                        ROWCOL(r) <= Grid()->GetRowCount() &&
                         !Model().TextAtRow(column.m_strName, r).isEmpty();
             if (!found)
                 return FALSE;
@@ -130,7 +131,7 @@ int CUnknownGridCtrl::DoCustomEquationForRow(CEquationColNode& column, short row
             status = column.ComputeAreaUnderCurve(text, v, &Equations());
             const QString& source = column.m_operands[0];
             if (!status &&
-                (!FindColumnByName(source, FALSE) || !Equations().HasValidCell(source, row, FALSE)))
+                (!Model().FindColumnByName(source, FALSE) || !Equations().HasValidCell(source, row, FALSE)))
                 text.clear();
             break;
         }
@@ -141,7 +142,7 @@ int CUnknownGridCtrl::DoCustomEquationForRow(CEquationColNode& column, short row
             const QStringList operands{column.m_operands[0], column.m_operands[1], column.m_operands[2]};
             bool named = true;
             for (const QString& name : operands)
-                named = named && FindColumnByName(name, FALSE);
+                named = named && Model().FindColumnByName(name, FALSE);
             if (!status && (!named || !OperandsValid(operands, row, TRUE)))
                 text.clear();
             break;
@@ -155,7 +156,7 @@ int CUnknownGridCtrl::DoCustomEquationForRow(CEquationColNode& column, short row
             const bool readings = EntryState().m_nDataAcquireMode != 0 || wavelengths;
             if ((Model().Calibration().m_nCalibrationType != CTableCalibrationData::kRawDataType ||
                  wavelengths) &&
-                skippedByFormula(GetSampleIDType(row), readings))
+                skippedByFormula(SampleRows().GetSampleIDType(row), readings))
                 return 0;
             QStringList operands;
             CTableEquations::GetEquationOperands(column.m_strFormula, operands);
@@ -193,9 +194,10 @@ BOOL CUnknownGridCtrl::DoCustomEquation(CEquationColNode* column, double& value,
         const bool byType =
             Model().Calibration().m_nCalibrationType != CTableCalibrationData::kRawDataType || wavelengths;
         int status = 0;
-        for (short row = 1; row <= LastShownRow(); ++row) {
+        for (short row = 1; row <= View().LastShownRow(); ++row) {
             // A row without a sample holds nothing to compute.
-            if (SampleIdAtRow(row).isEmpty() || (byType && skippedByFormula(GetSampleIDType(row), readings)))
+            if (View().SampleIdAtRow(row).isEmpty() ||
+                (byType && skippedByFormula(SampleRows().GetSampleIDType(row), readings)))
                 continue;
             status = evaluateFormulaRow(*column, row, operands, readings, value, write);
         }
@@ -217,13 +219,13 @@ void CUnknownGridCtrl::calculateEquationCols(BOOL write, bool statisticsOnly)
 {
     try {
         QStringList ids;
-        GetSampleIdNames(ids);
+        Model().GetSampleIdNames(ids);
         const auto measuredRows = [&](bool blanksToo) {
             std::vector<short> rows;
             for (const QString& id : ids) {
-                const short row = GetRowPosBySampleIdName(id);
+                const short row = Model().GetRowPosBySampleIdName(id);
                 if (row >= 1 && HasAllWavelengthReadings(row) &&
-                    (blanksToo || GetSampleIDType(row) != sampleBlank))
+                    (blanksToo || SampleRows().GetSampleIDType(row) != sampleBlank))
                     rows.push_back(row);
             }
             return rows;
@@ -237,16 +239,16 @@ void CUnknownGridCtrl::calculateEquationCols(BOOL write, bool statisticsOnly)
             if (kind == kEquationKindStatistics) {
                 QStringList used;
                 for (const QString& id : column->m_usedSamples)
-                    if (GetRowPosBySampleIdName(id) >= 1)
+                    if (Model().GetRowPosBySampleIdName(id) >= 1)
                         used.append(id);
                 column->SetUsedSamples(used);
                 column->m_storedValues.clear();
-                GetColumnValues(column->m_operands[0], column->m_storedValues, used);
+                Model().GetColumnValues(column->m_operands[0], column->m_storedValues, used);
                 if (column->m_bHasMeanRow)
-                    if (const short row = GetRowPosBySampleIdName(column->m_strMeanRowName); row >= 1)
+                    if (const short row = Model().GetRowPosBySampleIdName(column->m_strMeanRowName); row >= 1)
                         DoCustomEquationForRow(*column, row, value, write);
                 if (column->m_bHasSDRow)
-                    if (const short row = GetRowPosBySampleIdName(column->m_strSDRowName); row >= 1)
+                    if (const short row = Model().GetRowPosBySampleIdName(column->m_strSDRowName); row >= 1)
                         DoCustomEquationForRow(*column, row, value, write);
                 continue;
             }
@@ -295,7 +297,7 @@ void CUnknownGridCtrl::ComputeForCurve(const QString& sampleName, const QString&
         const bool lastRepeatIn =
             measured && RepeatState().m_nCurrentRepeat == RepeatState().m_nRepetitionCount;
         const QString curve = EntryState().GetCurveColumnName();
-        const CColumnNode* curveColumn = curve.isEmpty() ? nullptr : FindColumnByName(curve, FALSE);
+        const CColumnNode* curveColumn = curve.isEmpty() ? nullptr : Model().FindColumnByName(curve, FALSE);
         const bool inCurve = curveColumn && columnName.compare(curve, Qt::CaseInsensitive) == 0;
         if (curveColumn &&
             (inCurve || Model().Calibration().m_nCalibrationType == CTableCalibrationData::kRawDataType)) {
@@ -340,8 +342,8 @@ void CUnknownGridCtrl::ComputeForCurve(const QString& sampleName, const QString&
                 continue;
             if (!blankRow) {
                 if (EntryState().GetEventFlag())
-                    emit EquationData(GetSampleIDCurrentTblPos(sampleName), column->m_strName, computed,
-                                      sampleName);
+                    emit EquationData(Model().GetSampleIDCurrentTblPos(sampleName), column->m_strName,
+                                      computed, sampleName);
                 if (column->m_strName.compare(curve, Qt::CaseInsensitive) == 0)
                     Equations().SendCalCurveDataEvent(sampleName, column->m_strName, computed);
             }

@@ -13,14 +13,14 @@ void CUnknownGridCtrl::correctReadSamplesAfterBlank(CWavelengthColNode& column, 
 {
     if (!Grid() || column.m_nTablePos < 1)
         return;
-    const QString blank =
-        BlankNameOf(SampleIdAtRow(blankRow), RepeatState().m_nRepetitionCount, BlankManager());
+    const QString blank = BlankNameOf(View().SampleIdAtRow(blankRow), RepeatState().m_nRepetitionCount,
+                                      Blanks().BlankManager());
     // Up to the next blank, which corrects the rows after it itself.
     for (short r = short(blankRow + 1); ROWCOL(r) <= Grid()->GetRowCount(); ++r) {
-        const QString sample = SampleIdAtRow(r);
+        const QString sample = View().SampleIdAtRow(r);
         if (sample.isEmpty() || IsBlankRow(r))
             break;
-        const short type = GetSampleIDType(r);
+        const short type = SampleRows().GetSampleIDType(r);
         if (type == sampleAverage || type == sampleStdDev || type == sampleStdErr ||
             !column.FindCell(sample) || Model().TextAtRow(column.m_strName, r).isEmpty())
             continue;

@@ -35,8 +35,8 @@ QString CUnknownGridCtrl::GetDefaultSampleIDName()
         QString stem = ids.m_strDefaultName;
         if (Grid() && Grid()->GetRowCount() > 1) {
             short row = short(Grid()->GetRowCount());
-            while (row > 2 &&
-                   (GetSampleIDType(row) == sampleStatMean || GetSampleIDType(row) == sampleStatStdDev))
+            while (row > 2 && (SampleRows().GetSampleIDType(row) == sampleStatMean ||
+                               SampleRows().GetSampleIDType(row) == sampleStatStdDev))
                 --row;
             const QString shown = TitledRows().StemShownAt(row);
             if (!shown.isEmpty() && shown != stem)
@@ -56,9 +56,9 @@ void CUnknownGridCtrl::SetDefaultSampleIDName(const QString& name)
         m_bDefaultNameChanged = TRUE;
         ids.m_strDefaultName = name;
         // The row that showed the old stem takes the new one while it holds no data.
-        const short row = GetRowPosBySampleIdName(old);
-        if (row >= 1 && !HasWavelengthReading(old) && Grid()) {
-            RenameSampleId(name, old);
+        const short row = Model().GetRowPosBySampleIdName(old);
+        if (row >= 1 && !View().HasWavelengthReading(old) && Grid()) {
+            Model().RenameSampleId(name, old);
             Grid()->SetCellText(ROWCOL(row), 1, name);
         }
         // The samples still to be read follow the new stem: after the last read one, or from
@@ -87,10 +87,11 @@ void CUnknownGridCtrl::renumberUnreadSampleIds(short from)
         return;
     const int step = ids->m_nStepValue;
     QString previous;
-    for (short r = from; r <= LastShownRow(); ++r) {
-        const QString id = SampleIdAtRow(r);
+    for (short r = from; r <= View().LastShownRow(); ++r) {
+        const QString id = View().SampleIdAtRow(r);
         // Read samples, repeat and result rows keep their names.
-        if (id.isEmpty() || HasWavelengthReading(id) || IsStatisticsRowType(GetSampleIDType(r)) ||
+        if (id.isEmpty() || View().HasWavelengthReading(id) ||
+            IsStatisticsRowType(SampleRows().GetSampleIDType(r)) ||
             (RepeatState().m_nRepetitionCount > 1 && CTableRepeatState::BaseSampleName(id) != id))
             continue;
         const auto inUse = [this, r](const QString& candidate) {
@@ -108,7 +109,7 @@ void CUnknownGridCtrl::renumberUnreadSampleIds(short from)
         previous = *next;
         if (*next == id)
             continue;
-        RenameSampleId(*next, id);
+        Model().RenameSampleId(*next, id);
         Grid()->SetCellText(ROWCOL(r), 1, *next);
     }
 }
@@ -121,7 +122,7 @@ QString CUnknownGridCtrl::GetDataAcquiredSetting()
 double CUnknownGridCtrl::GetInitialFactorValue()
 {
     try {
-        const auto* factor = dynamic_cast<const CFactorColNode*>(FindColumnByType(colFactor));
+        const auto* factor = dynamic_cast<const CFactorColNode*>(Model().FindColumnByType(colFactor));
         return factor ? factor->m_dInitialFactor : 1.0;
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("UnkCtl:GetInitialFactorValue()."));
@@ -131,7 +132,7 @@ double CUnknownGridCtrl::GetInitialFactorValue()
 
 void CUnknownGridCtrl::SetInitialFactorValue(double value)
 {
-    if (auto* factor = dynamic_cast<CFactorColNode*>(FindColumnByType(colFactor))) {
+    if (auto* factor = dynamic_cast<CFactorColNode*>(Model().FindColumnByType(colFactor))) {
         factor->m_dInitialFactor = value;
         emit BoundPropertyChanged(DISPID_UPDATELIST);
     }
@@ -141,7 +142,7 @@ void CUnknownGridCtrl::SetInitialFactorValue(double value)
 void CUnknownGridCtrl::SetRepeatCount(SHORT count)
 {
     withSampleIds("SetRepeatCount", [&](CSampleIDColNode&) {
-        SetSampleRepetitionsCnt(count);
+        Automation().SetSampleRepetitionsCnt(count);
         emit BoundPropertyChanged(DISPID_UPDATELIST);
         MarkModified();
     });
@@ -169,7 +170,7 @@ BOOL CUnknownGridCtrl::SetDataAcquireModeHelper(BOOL fromInstrument)
     if (!fromInstrument && RepeatState().m_nRepetitionCount > 0)
         ids->m_bShowRepeats = TRUE;
     if (!fromInstrument && ids->GetUndeletedCellCount() > 0)
-        UpdateColumnCellsForEdit(colWavelength);
+        Placement().UpdateColumnCellsForEdit(colWavelength);
     emit BoundPropertyChanged(DISPID_UNK_UPDATEUNKPAGE);
     return TRUE;
 }
@@ -179,12 +180,13 @@ BOOL CUnknownGridCtrl::SetDataAcquireModeHelper(BOOL fromInstrument)
 LONG CUnknownGridCtrl::ChangeWLColumnName(const QString& oldName, const QString& newName)
 {
     try {
-        CColumnNode* column = FindColumnByName(oldName, FALSE);
+        CColumnNode* column = Model().FindColumnByName(oldName, FALSE);
         if (!column || column->m_nColumnType != colWavelength || newName.isEmpty())
             return 1;
         // The new name must be one a column can take (another column's name, a reserved or
         // unstorable one is refused); the same name in other letter case is a rename of itself.
-        if (newName.compare(oldName, Qt::CaseInsensitive) != 0 && ValidateColumnName(newName) != 0)
+        if (newName.compare(oldName, Qt::CaseInsensitive) != 0 &&
+            Automation().ValidateColumnName(newName) != 0)
             return 1;
         if (!IsStorableWavelengthName(newName))
             return 1;

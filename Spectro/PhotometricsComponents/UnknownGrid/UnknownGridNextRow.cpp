@@ -19,7 +19,7 @@ bool CUnknownGridCtrl::rowStopsWalk(short row, bool hasWavelength, const QString
         return true;
     // Without wavelength readings to wait for, a row is done once its equations have values.
     return RepeatState().m_nRepetitionCount <= 1 && !equations.isEmpty() &&
-           GetSampleIDType(row) != sampleBlank && !OperandsValid(equations, row, TRUE);
+           SampleRows().GetSampleIDType(row) != sampleBlank && !OperandsValid(equations, row, TRUE);
 }
 
 QList<int> CUnknownGridCtrl::walkColumnsKey() const
@@ -41,7 +41,7 @@ short CUnknownGridCtrl::walkResumeRow(const QList<int>& columns, bool lockIds, b
         m_walk.sdRows != Model().SampleTypeChanges(kSDRowType))
         return 0;
     const int changed =
-        std::min(FirstChangedRow(), CellRow::FirstRowChangedSince(m_walk.cellChanges, m_walk.passed));
+        std::min(View().FirstChangedRow(), CellRow::FirstRowChangedSince(m_walk.cellChanges, m_walk.passed));
     return short(std::clamp(changed - 1, 0, int(m_walk.passed)));
 }
 
@@ -49,7 +49,7 @@ void CUnknownGridCtrl::FindNextRowToRead(int fromStart)
 {
     if (!Grid())
         return;
-    if (GetSampleIdNamesCnt() == 0) {
+    if (Model().GetSampleIdNamesCnt() == 0) {
         RepeatState().m_nCurrentEntryRow = 0;
         m_walk.valid = false;
         return;
@@ -63,7 +63,7 @@ void CUnknownGridCtrl::FindNextRowToRead(int fromStart)
         if (column->m_nColumnType == colEquation)
             equations << column->m_strName;
     }
-    const bool lockIds = RepeatState().m_nRepetitionCount > 1 || IsAutoFillSelected();
+    const bool lockIds = RepeatState().m_nRepetitionCount > 1 || RowOperations().IsAutoFillSelected();
     const bool equationsDecide = RepeatState().m_nRepetitionCount <= 1 && !equations.isEmpty();
     const QList<int> columns = fromStart ? walkColumnsKey() : QList<int>();
     // From the start: the rows the last walk passed and nothing changed since pass again.
@@ -71,13 +71,13 @@ void CUnknownGridCtrl::FindNextRowToRead(int fromStart)
                            : std::max<short>(RepeatState().m_nCurrentEntryRow, 0);
     for (short r = short(last + 1); ROWCOL(r) <= Grid()->GetRowCount(); ++r) {
         // The grid's: a restored sample is in the model before its row is back.
-        const QString id = GridIdAtRow(r);
+        const QString id = View().GridIdAtRow(r);
         if (id.isEmpty() || rowStopsWalk(r, hasWavelength, equations))
             break;
         // A measured row keeps its name.
         if (lockIds && HasAllWavelengthReadings(r))
-            if (CColumnNode* ids = FindColumnByType(colSampleId))
-                MakeCellEditable(*ids, r, ids->m_nTablePos, TRUE);
+            if (CColumnNode* ids = Model().FindColumnByType(colSampleId))
+                View().MakeCellEditable(*ids, r, ids->m_nTablePos, TRUE);
         last = r;
     }
     if (fromStart) {
@@ -89,7 +89,7 @@ void CUnknownGridCtrl::FindNextRowToRead(int fromStart)
                   CellRow::ChangeCount(),
                   Model().SampleTypeChanges(kMeanRowType),
                   Model().SampleTypeChanges(kSDRowType)};
-        ForgetChangedRows();
+        View().ForgetChangedRows();
     }
     RepeatState().m_nCurrentEntryRow = last;
     Grid()->SetEntryRowCount(short(RepeatState().m_nCurrentEntryRow + 1));
@@ -98,9 +98,9 @@ void CUnknownGridCtrl::FindNextRowToRead(int fromStart)
             const short next = short(RepeatState().m_nCurrentEntryRow + 1);
             if (RepeatState().m_nCurrentEntryRow == 0) {
                 ids->SetCurrentSample(nullptr, 1);
-            } else if (const QString id = SampleIdAtRow(next); !id.isEmpty()) {
+            } else if (const QString id = View().SampleIdAtRow(next); !id.isEmpty()) {
                 ids->SetCurrentSample(&id, next);
-                ids->MarkNextSample(*this);
+                ids->MarkNextSample(View());
             }
         }
     RowOperations().SetForNextSampleToRead(QString());
@@ -109,15 +109,15 @@ void CUnknownGridCtrl::FindNextRowToRead(int fromStart)
     if (CSampleIDColNode* ids = sampleIdColumn(); ids && RepeatState().m_nRepetitionCount <= 1)
         if (const short row = ids->GetSampleRowPos(ids->m_strNextSample);
             row >= 1 && row <= RepeatState().m_nCurrentEntryRow && HasAllWavelengthReadings(row))
-            SetRowHeaderText(row, QString::number(row));
+            View().SetRowHeaderText(row, QString::number(row));
 }
 
 long CUnknownGridCtrl::UpdateFactorColumnsForRepeats(short row)
 {
     if (!Grid() || row <= 1)
         return 1;
-    const QString above = SampleIdAtRow(short(row - 1));
-    const QString own = SampleIdAtRow(row);
+    const QString above = View().SampleIdAtRow(short(row - 1));
+    const QString own = View().SampleIdAtRow(row);
     if (above.isEmpty() || own.isEmpty())
         return 1;
     for (const auto& node : Columns()) {
@@ -133,7 +133,7 @@ long CUnknownGridCtrl::UpdateFactorColumnsForRepeats(short row)
             continue;
         to->SetValue(factor);
         to->SetText(from->m_strText);
-        SetCellText(row, column->m_nTablePos, from->m_strText);
+        View().SetCellText(row, column->m_nTablePos, from->m_strText);
     }
     return 1;
 }

@@ -53,8 +53,9 @@ bool statisticsOpen(CPhotoTblCtrl& table)
 {
     if (table.EntryState().IsRecalibrationPending() || table.EntryState().IsInstrumentReading())
         return false;
-    return !table.HaveMeasuredData() || (table.RepeatState().GetCurrentEntryRow() == 1 &&
-                                         table.GetSampleIDType(1) == PhotoTbl::sampleBlank);
+    return !table.Automation().HaveMeasuredData() ||
+           (table.RepeatState().GetCurrentEntryRow() == 1 &&
+            table.SampleRows().GetSampleIDType(1) == PhotoTbl::sampleBlank);
 }
 
 const PhotoTbl::CAcquisitionPropPage::Kind kGeneralPage = {

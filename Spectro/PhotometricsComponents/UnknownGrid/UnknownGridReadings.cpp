@@ -35,18 +35,19 @@ bool calibrationKeepsBlanks(int type)
 
 bool CUnknownGridCtrl::IsBlankRow(int row)
 {
-    if (!BlankManager().HasPendingBlanks())
+    if (!Blanks().BlankManager().HasPendingBlanks())
         return false;
-    const QString name =
-        BlankNameOf(SampleIdAtRow(short(row)), RepeatState().m_nRepetitionCount, BlankManager());
-    return !name.isEmpty() && BlankManager().IsPendingBlank(&name);
+    const QString name = BlankNameOf(View().SampleIdAtRow(short(row)), RepeatState().m_nRepetitionCount,
+                                     Blanks().BlankManager());
+    return !name.isEmpty() && Blanks().BlankManager().IsPendingBlank(&name);
 }
 
 QString CUnknownGridCtrl::blankAbove(short row)
 {
     for (short r = short(row - 1); r >= 1; --r)
         if (IsBlankRow(r))
-            return BlankNameOf(SampleIdAtRow(r), RepeatState().m_nRepetitionCount, BlankManager());
+            return BlankNameOf(View().SampleIdAtRow(r), RepeatState().m_nRepetitionCount,
+                               Blanks().BlankManager());
     return {};
 }
 
@@ -88,7 +89,7 @@ LONG CUnknownGridCtrl::DoAddInstrumentData(const QString& column, const QString&
         return 0;
     const short averageRow = TitledRows().RowOfSample(average);
     if (blankRepeats && averageRow >= 1) {
-        SetCellText(averageRow, GetTypeColumnTblPos(), unkString(IDS_UNK_TYPE_BLANK_AVERAGE));
+        View().SetCellText(averageRow, Model().GetTypeColumnTblPos(), unkString(IDS_UNK_TYPE_BLANK_AVERAGE));
         Blanks().StoreBlankSample(average, averageRow);
     }
     if (RepeatState().IsStatisticsRowPending())
@@ -101,11 +102,11 @@ long CUnknownGridCtrl::enterReading(const QString& columnName, const QString& sa
                                     const QString& time, const QString& date)
 {
     try {
-        auto* column = dynamic_cast<CWavelengthColNode*>(FindColumnByName(columnName, FALSE));
+        auto* column = dynamic_cast<CWavelengthColNode*>(Model().FindColumnByName(columnName, FALSE));
         short row = TitledRows().RowOfSample(sampleId);
         if (!column || row < 1 || column->m_nTablePos < 1)
             return 0;
-        if (GetRowPosBySampleIdName(sampleId) < 1)
+        if (Model().GetRowPosBySampleIdName(sampleId) < 1)
             AddSampleAtRow(sampleId, row); // a row that shows the ID but holds no sample yet
         const bool plainBlank = typeText == unkString(IDS_UNK_TYPE_BLANK);
         // K-factor and raw-data tables read their blank with repeats: each repeat is a blank too,
@@ -130,8 +131,8 @@ long CUnknownGridCtrl::enterReading(const QString& columnName, const QString& sa
         if (!isValidValue(value))
             value = kInvalidValue;
 
-        const short typePos = GetTypeColumnTblPos();
-        const CColumnNode* typeColumn = typePos >= 1 ? FindColumnByTblPos(typePos, FALSE) : nullptr;
+        const short typePos = Model().GetTypeColumnTblPos();
+        const CColumnNode* typeColumn = typePos >= 1 ? Model().FindColumnByTblPos(typePos, FALSE) : nullptr;
         QString type = typeColumn ? Model().TextAtRow(typeColumn->m_strName, row) : QString();
         if (type.isEmpty())
             type = typeText;
@@ -139,7 +140,7 @@ long CUnknownGridCtrl::enterReading(const QString& columnName, const QString& sa
         if (typePos >= 1 && !type.isEmpty())
             SampleRows().KeepRowText(colType, row, type);
         const short sampleType = GetSampleTypeFromText(type);
-        SetSampleType(sampleId, sampleType);
+        Model().SetSampleType(sampleId, sampleType);
         if (plainBlank)
             Blanks().StoreBlankSample(sampleId, row);
         else if (blankRepeat)
@@ -153,18 +154,19 @@ long CUnknownGridCtrl::enterReading(const QString& columnName, const QString& sa
 
         if (value == kInvalidValue) {
             column->SetCellValueAtPos(row, InvalidText(), kInvalidValue, nullptr);
-            SetCellText(row, column->m_nTablePos, InvalidText());
+            View().SetCellText(row, column->m_nTablePos, InvalidText());
         } else {
             // After a blank (and while blanks are measured) a reading is stored against it.
-            const QString blankName = blank || !IsDoingBlanks() ? QString() : blankAbove(row);
+            const QString blankName = blank || !Automation().IsDoingBlanks() ? QString() : blankAbove(row);
             StoreWavelengthReading(*column, row, column->m_nTablePos, value, sampleId, blankName);
             // The blank's own reading is what the rows after it are corrected by.
-            if (blank && IsDoingBlanks())
+            if (blank && Automation().IsDoingBlanks())
                 if (CCellData* cell = column->FindCell(sampleId))
                     column->SetBlankCellValue(cell->m_nArrayPos,
                                               FormatNumber(value, EntryState().m_nDigitFormat), value);
             // K-factor and raw-data calibrations keep the readings as they are.
-            if (blank && IsDoingBlanks() && !calibrationKeepsBlanks(Model().Calibration().m_nCalibrationType))
+            if (blank && Automation().IsDoingBlanks() &&
+                !calibrationKeepsBlanks(Model().Calibration().m_nCalibrationType))
                 correctReadSamplesAfterBlank(*column, row);
         }
         // The row's equations, the curve point and their events follow the reading.
@@ -195,7 +197,7 @@ LONG CUnknownGridCtrl::AddBlankRow(const QString& blankName, QString* newBlankNa
         if (newBlankName)
             *newBlankName = name;
     }
-    const CColumnNode* ids = FindColumnByType(colSampleId);
+    const CColumnNode* ids = Model().FindColumnByType(colSampleId);
     const auto inUse = [this, ids](const QString& id) {
         return (ids && ids->FindCellNoCase(id)) || TitledRows().IsIdShownElsewhere(id, 0);
     };
@@ -206,14 +208,14 @@ LONG CUnknownGridCtrl::AddBlankRow(const QString& blankName, QString* newBlankNa
         if (newBlankName)
             *newBlankName = name;
     }
-    const bool showedIds = !SampleIdAtRow(1).isEmpty();
+    const bool showedIds = !View().SampleIdAtRow(1).isEmpty();
     Grid()->InsertRows(1, 1);
     Grid()->SetEntryRowCount(short(Grid()->GetEntryRowCount() + 1));
     if (showedIds && !calibrationKeepsBlanks(Model().Calibration().m_nCalibrationType))
         for (ROWCOL r = 1; r <= Grid()->GetRowCount(); ++r)
-            SetRowHeaderText(short(r), QString::number(r));
+            View().SetRowHeaderText(short(r), QString::number(r));
     SampleRows().RenumberRows(2, short(Grid()->GetRowCount()), 2);
-    SetCellText(1, 1, name);
+    View().SetCellText(1, 1, name);
     return 0;
 }
 
@@ -223,12 +225,13 @@ void CUnknownGridCtrl::ApplyBlankToFollowingRows(short row, BOOL withdraw, BOOL 
 {
     if (!Grid() || row < 1)
         return;
-    const QString blank = BlankNameOf(SampleIdAtRow(row), RepeatState().m_nRepetitionCount, BlankManager());
+    const QString blank =
+        BlankNameOf(View().SampleIdAtRow(row), RepeatState().m_nRepetitionCount, Blanks().BlankManager());
     bool changed = false;
     {
         ChangeLock lock(*this);
         short start = short(row + 1);
-        if (!(RepeatState().m_nRepetitionCount > 1 && GetSampleIDType(row) == sampleBlank) &&
+        if (!(RepeatState().m_nRepetitionCount > 1 && SampleRows().GetSampleIDType(row) == sampleBlank) &&
             RepeatState().GetStatisticsRowSetting() != statsNone && RepeatState().m_nRepetitionCount > 1)
             start = short(row + 2);
         for (const auto& node : Columns()) {
@@ -260,14 +263,15 @@ BOOL CUnknownGridCtrl::ExcludeBlank(const QString& sampleId, BOOL exclude)
 
 void CUnknownGridCtrl::RecheckExcludedBlanks()
 {
-    if (!Grid() || !IsDoingBlanks())
+    if (!Grid() || !Automation().IsDoingBlanks())
         return;
-    for (short r = 1; r <= LastShownRow(); ++r) {
-        const QString sample = SampleIdAtRow(r);
-        if (sample.isEmpty() || !IsBlankRow(int(r)) || IsSampleIdExcludeBitOn(sample) == 0)
+    for (short r = 1; r <= View().LastShownRow(); ++r) {
+        const QString sample = View().SampleIdAtRow(r);
+        if (sample.isEmpty() || !IsBlankRow(int(r)) || Model().IsSampleIdExcludeBitOn(sample) == 0)
             continue;
-        CPhotoTblCtrl::ExcludeBlank(
-            BlankNameOf(SampleIdAtRow(short(r)), RepeatState().m_nRepetitionCount, BlankManager()), TRUE);
+        CPhotoTblCtrl::ExcludeBlank(BlankNameOf(View().SampleIdAtRow(short(r)),
+                                                RepeatState().m_nRepetitionCount, Blanks().BlankManager()),
+                                    TRUE);
         ApplyBlankToFollowingRows(short(r), TRUE, FALSE);
     }
     EntryState().SetBlankSubtractionApplied(FALSE);

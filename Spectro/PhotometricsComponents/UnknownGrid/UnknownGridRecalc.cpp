@@ -47,12 +47,12 @@ BOOL CUnknownGridCtrl::SetCalibrationParameters(const CTableCalibrationData& rec
         if (type == CTableCalibrationData::kRawDataType) {
             const QString oldCurve = EntryState().GetCurveColumnName();
             CopyCalibrationData(*this, record);
-            HideColumnByName(GetConcColName());
+            Placement().HideColumnByName(Automation().GetConcColName());
             // An equation that was the curve goes, unless readings already stand on it.
-            const CColumnNode* old = oldCurve.isEmpty() ? nullptr : FindColumnByName(oldCurve, FALSE);
+            const CColumnNode* old = oldCurve.isEmpty() ? nullptr : Model().FindColumnByName(oldCurve, FALSE);
             if (old && old->m_nColumnType == colEquation && !EntryState().m_bHaveMeasurement &&
                 oldCurve.compare(record.m_strName, Qt::CaseInsensitive) != 0)
-                DeleteColumnByName(oldCurve);
+                Placement().DeleteColumnByName(oldCurve);
             EntryState().SetCurveColumnName(record.m_strName);
             MarkModified();
             if (changed && hadCurve)
@@ -61,12 +61,12 @@ BOOL CUnknownGridCtrl::SetCalibrationParameters(const CTableCalibrationData& rec
             else
                 AddHistoryLine(kHistoryAdded, unkString(IDS_UNK_RAW_DATA), unkString(IDS_UNK_PARAMETERS));
             Storage().SetCalibrationDataFlag(TRUE);
-            if (CColumnNode* column = FindColumnByName(record.m_strName, FALSE))
+            if (CColumnNode* column = Model().FindColumnByName(record.m_strName, FALSE))
                 applyCurveRecord(*column, record);
             NotifyPagesChanged();
             return TRUE;
         }
-        ShowColumnByName(GetConcColName());
+        Placement().ShowColumnByName(Automation().GetConcColName());
         if (type == CTableCalibrationData::kKFactorType && changed && hadCurve &&
             earlier.m_nCalibrationType == CTableCalibrationData::kKFactorType)
             ReportCalibrationChanges(record, earlier);
@@ -79,7 +79,7 @@ BOOL CUnknownGridCtrl::SetCalibrationParameters(const CTableCalibrationData& rec
         EntryState().SetCurveColumnName(curve);
         Storage().SetCalibrationDataFlag(TRUE);
         BOOL accepted = TRUE;
-        if (CColumnNode* column = FindColumnByName(curve, FALSE))
+        if (CColumnNode* column = Model().FindColumnByName(curve, FALSE))
             accepted = applyCurveRecord(*column, record);
         MarkModified();
         NotifyPagesChanged();
@@ -129,10 +129,10 @@ BOOL CUnknownGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long ext
         QStringList ids;
         Grid()->GetRowSampleIds(listed, ids);
         for (const QString& id : ids) {
-            const short at = id.isEmpty() ? short(-1) : GetRowPosBySampleIdName(id);
+            const short at = id.isEmpty() ? short(-1) : Model().GetRowPosBySampleIdName(id);
             if (at < 1)
                 continue;
-            const short type = GetSampleIDType(at);
+            const short type = SampleRows().GetSampleIDType(at);
             // Typed repeats belong to their sample: one of them is only hidden.
             if (RepeatState().m_nRepetitionCount > 1 && EntryState().m_nDataAcquireMode == 0 &&
                 hidesOnlyInUserEntry(type)) {
@@ -164,7 +164,7 @@ BOOL CUnknownGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long ext
 BOOL CUnknownGridCtrl::DeleteRowHelper(const QString& sampleId)
 {
     try {
-        const short row = GetRowPosBySampleIdName(sampleId);
+        const short row = Model().GetRowPosBySampleIdName(sampleId);
         if (row < 1 || !Grid())
             return 0;
         const BOOL result = DeleteTblRows(row, TRUE, TRUE, 0);
@@ -178,7 +178,8 @@ BOOL CUnknownGridCtrl::DeleteRowHelper(const QString& sampleId)
         checkDataSetColumns();
         // With repeats and automatic IDs the row after the entry row waits with its ID.
         const short next = short(RepeatState().m_nCurrentEntryRow + 1);
-        if (RepeatState().m_nRepetitionCount > 1 && IsAutoFillSelected() && SampleIdAtRow(next).isEmpty())
+        if (RepeatState().m_nRepetitionCount > 1 && RowOperations().IsAutoFillSelected() &&
+            View().SampleIdAtRow(next).isEmpty())
             AutoFillSampleIds(next, TRUE);
         MarkModified();
         NotifyPagesChanged();
@@ -227,7 +228,7 @@ BOOL CUnknownGridCtrl::PermanentlyDeleteColFromGrid(const QString& name, short g
     if (name.isEmpty() || !Grid())
         return TRUE;
     try {
-        RemoveGridColumn(*Grid(), Model(), m_columnLayout, name, gridColumn);
+        RemoveGridColumn(*Grid(), Model(), View().ColumnLayout(), name, gridColumn);
         return TRUE;
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("UnkCtl:PermanentlyDeleteColFromGrid()."));

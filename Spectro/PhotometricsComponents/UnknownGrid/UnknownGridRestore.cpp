@@ -49,10 +49,10 @@ bool readingsOfColumnReported(const CTableModel& model, const QString& curve, co
 
 void CUnknownGridCtrl::UnDeleteRowWithRepeats(short row, const QString& sampleId)
 {
-    if (!Grid() || SampleIdAtRow(row).compare(sampleId, Qt::CaseInsensitive) == 0)
+    if (!Grid() || View().SampleIdAtRow(row).compare(sampleId, Qt::CaseInsensitive) == 0)
         return;
     CWaitCursor wait;
-    const short type = GetDeletedSampleIDType(sampleId);
+    const short type = Model().GetDeletedSampleIDType(sampleId);
     short lastType = type;
     if (RepeatState().m_nRepetitionCount < 2) {
         if (IsStatisticsRowType(type))
@@ -91,8 +91,8 @@ void CUnknownGridCtrl::ShowRestoredSampleRow(const QString& sampleId, short row)
 {
     if (!Grid() || row < 1)
         return;
-    MoveSampleCells(sampleId, row);
-    const short type = GetSampleType(sampleId);
+    Model().MoveSampleCells(sampleId, row);
+    const short type = Automation().GetSampleType(sampleId);
     const bool instrument = EntryState().m_nDataAcquireMode == 1;
     const bool repeats = RepeatState().m_nRepetitionCount > 1;
     const bool statisticsOrEmpty = type == sampleNone || IsStatisticsRowType(type);
@@ -103,7 +103,7 @@ void CUnknownGridCtrl::ShowRestoredSampleRow(const QString& sampleId, short row)
         if (column.m_bDeleted || pos < 1)
             continue;
         if (column.m_nColumnType == colSampleId) {
-            SetCellText(row, pos, sampleId);
+            View().SetCellText(row, pos, sampleId);
             continue;
         }
         QString text = Blanks().ShownCellText(column, sampleId, row);
@@ -113,19 +113,19 @@ void CUnknownGridCtrl::ShowRestoredSampleRow(const QString& sampleId, short row)
         const bool valid = ParseNumber(text, value) && isValidValue(value);
         const short kind = column.m_nColumnKind != -1 ? column.m_nColumnKind : column.m_nColumnType;
         if (column.m_nColumnType == colExclude) {
-            SetExcludeCell(row, pos, IsSampleIdExcludeBitOn(sampleId) != 0 ? 1 : 0);
+            View().SetExcludeCell(row, pos, Model().IsSampleIdExcludeBitOn(sampleId) != 0 ? 1 : 0);
         } else if (column.m_nColumnType == colConcentration) {
             if (carriesNoResult(type) || (repeats && type == sampleRepeat))
                 text.clear();
             else if (text.isEmpty() && instrument)
                 text = InvalidText();
-            SetCellText(row, pos, text);
+            View().SetCellText(row, pos, text);
         } else if (column.m_nColumnType == colWavelength) {
             if (statisticsOrEmpty)
                 continue;
             if (text.isEmpty() && instrument && kind != kExternalDataSetKind)
                 text = InvalidText();
-            SetCellText(row, pos, text);
+            View().SetCellText(row, pos, text);
             SetHaveMeasurement(TRUE);
             if (!readingSent && valid &&
                 readingsOfColumnReported(Model(), EntryState().GetCurveColumnName(), column) &&
@@ -136,7 +136,7 @@ void CUnknownGridCtrl::ShowRestoredSampleRow(const QString& sampleId, short row)
         } else if (column.m_nColumnType == colFactor) {
             if (statisticsOrEmpty || isSpreadType(type))
                 text.clear();
-            SetCellText(row, pos, text);
+            View().SetCellText(row, pos, text);
         } else if (kind == CEquationColNode::kindStatistics) {
             continue; // the statistics columns refresh their inputs themselves
         } else if (column.m_nColumnType == colEquation || isEquationLikeKind(kind)) {
@@ -152,13 +152,13 @@ void CUnknownGridCtrl::ShowRestoredSampleRow(const QString& sampleId, short row)
                      (!repeats ||
                       column.m_strName.compare(EntryState().GetCurveColumnName(), Qt::CaseInsensitive) == 0))
                 text = InvalidText();
-            SetCellText(row, pos, text);
+            View().SetCellText(row, pos, text);
             if (!equationSent && valid && EntryState().GetEventFlag()) {
                 equationSent = true;
                 emit EquationData(row, column.m_strName, value, sampleId);
             }
         } else {
-            SetCellText(row, pos, text);
+            View().SetCellText(row, pos, text);
         }
     }
     MakeCellsEditable(sampleId, row);
@@ -176,13 +176,14 @@ void CUnknownGridCtrl::reapplyRestoredBlank(const QString& sampleId, short row, 
     if ((type == sampleBlank || type == kBlankAverageType) &&
         (!spreadRows || (type == sampleBlank && RepeatState().m_nRepetitionCount > 1)))
         blankRow = row;
-    else if (isSpreadType(type) && row > 1 && GetSampleIDType(short(row - 1)) == kBlankAverageType) {
+    else if (isSpreadType(type) && row > 1 &&
+             SampleRows().GetSampleIDType(short(row - 1)) == kBlankAverageType) {
         blankRow = short(row - 1);
-        blank = SampleIdAtRow(blankRow);
+        blank = View().SampleIdAtRow(blankRow);
     }
-    if (blankRow < 1 || IsSampleIdExcludeBitOn(blank) != 0)
+    if (blankRow < 1 || Model().IsSampleIdExcludeBitOn(blank) != 0)
         return;
-    BlankManager().RestoreBlank(&blank);
+    Blanks().BlankManager().RestoreBlank(&blank);
     ApplyBlankToFollowingRows(blankRow, FALSE, FALSE);
     Recalculate();
 }

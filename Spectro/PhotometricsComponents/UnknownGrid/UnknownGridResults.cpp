@@ -44,7 +44,7 @@ QStringList CUnknownGridCtrl::tableSampleIds() const
         return ids;
     for (short row = 1; ROWCOL(row) <= Grid()->GetRowCount(); ++row) {
         // The grid's: a repetition layout names its repeat rows there first.
-        const QString id = GridIdAtRow(row);
+        const QString id = View().GridIdAtRow(row);
         if (id.isEmpty())
             continue;
         if (RepeatState().m_nRepetitionCount <= 1 && SampleRows().GetSampleIDTypeOf(id) == sampleRepeat)
@@ -74,7 +74,7 @@ LONG CUnknownGridCtrl::addResultColumn(short kind, UINT descriptionId, const QSt
     // Samples already in the table get their (empty) cells in the new column.
     for (const QString& id : tableSampleIds())
         if (!column->FindCell(id) && !column->FindDeletedCell(id))
-            SampleRows().AddColumnCell(*column, id, GetRowPosBySampleIdName(id), QString(), kNoValue);
+            SampleRows().AddColumnCell(*column, id, Model().GetRowPosBySampleIdName(id), QString(), kNoValue);
     MarkModified();
     if (!modEqu.isEmpty())
         AddHistoryLine(3, name, modEqu);
@@ -136,12 +136,12 @@ void CUnknownGridCtrl::relockResultRows()
     if (RepeatState().m_nRepetitionCount <= 1 && !HasStatisticsColumns())
         return;
     for (const QString& id : tableSampleIds()) {
-        const short row = GetRowPosBySampleIdName(id);
-        if (row < 1 || !isLockedResultRow(GetSampleIDType(row)))
+        const short row = Model().GetRowPosBySampleIdName(id);
+        if (row < 1 || !isLockedResultRow(SampleRows().GetSampleIDType(row)))
             continue;
         SampleRows().LockOutExistingRowData(row, row, FALSE, TRUE, FALSE);
-        if (const short comments = GetLastColumnTblPosOfType(colComments); comments >= 1 && Grid())
-            if (CColumnNode* c = FindColumnByTblPos(comments, FALSE))
+        if (const short comments = Model().GetLastColumnTblPosOfType(colComments); comments >= 1 && Grid())
+            if (CColumnNode* c = Model().FindColumnByTblPos(comments, FALSE))
                 Grid()->MakeCellEditable(c, ROWCOL(row), ROWCOL(comments), FALSE);
     }
 }
@@ -217,13 +217,14 @@ LONG CUnknownGridCtrl::AddDataCalcColParams(const QString& name, SHORT type, con
 
         const QString externalDescription = resultString(IDS_RES_EXTERNAL) + fileName;
         // A source name already in use cannot take the external data set.
-        if (IsColumnName(source) || AddWavelengthColumn(source, TRUE, externalDescription) != 0) {
+        if (Model().IsColumnName(source) ||
+            Automation().AddWavelengthColumn(source, TRUE, externalDescription) != 0) {
             // The source name is taken: the calculation cannot bring its data set in.
             const QString invalid = InvalidText();
             for (const QString& id : tableSampleIds()) {
-                const short row = GetRowPosBySampleIdName(id);
+                const short row = Model().GetRowPosBySampleIdName(id);
                 if (row >= 1 && column->m_nTablePos >= 1)
-                    SetCellText(row, column->m_nTablePos, invalid);
+                    View().SetCellText(row, column->m_nTablePos, invalid);
             }
             TevUtil::Message m;
             m.text = resultString(IDS_RES_DATASET_FAILED);
@@ -231,8 +232,8 @@ LONG CUnknownGridCtrl::AddDataCalcColParams(const QString& name, SHORT type, con
             TevUtil::messageService().show(m);
             return 1;
         }
-        AddWavelengthColParams(source, FALSE, 0, 0.0, 0.0);
-        auto* external = dynamic_cast<CWavelengthColNode*>(FindColumnByName(source, FALSE));
+        Automation().AddWavelengthColParams(source, FALSE, 0, 0.0, 0.0);
+        auto* external = dynamic_cast<CWavelengthColNode*>(Model().FindColumnByName(source, FALSE));
         if (!external)
             return 1;
         external->m_nColumnKind = kindExternalData;
@@ -244,8 +245,8 @@ LONG CUnknownGridCtrl::AddDataCalcColParams(const QString& name, SHORT type, con
         for (const QString& id : tableSampleIds()) {
             if (next >= values.size())
                 break;
-            const short row = GetRowPosBySampleIdName(id);
-            if (row < 1 || takesNoDataSetValue(GetSampleIDType(row)))
+            const short row = Model().GetRowPosBySampleIdName(id);
+            if (row < 1 || takesNoDataSetValue(SampleRows().GetSampleIDType(row)))
                 continue;
             if (!external->FindCell(id))
                 SampleRows().AddColumnCell(*external, id, row, QString(), kNoValue);
@@ -254,7 +255,7 @@ LONG CUnknownGridCtrl::AddDataCalcColParams(const QString& name, SHORT type, con
             external->SetCellValueAtPos(row, text, v, nullptr);
             if (Grid() && external->m_nTablePos >= 1) {
                 Grid()->MakeCellEditable(external, ROWCOL(row), ROWCOL(external->m_nTablePos), FALSE);
-                SetCellText(row, external->m_nTablePos, text);
+                View().SetCellText(row, external->m_nTablePos, text);
             }
             used.append(id);
             usedValues.push_back(v);
@@ -277,20 +278,20 @@ void CUnknownGridCtrl::writeResultRow(CEquationColNode& column, const QString& n
         return;
     BYTE& flag = mean ? m_bWritingMeanRows : m_bWritingSDRows;
     flag = 1;
-    if (GetRowPosBySampleIdName(name) < 1)
+    if (Model().GetRowPosBySampleIdName(name) < 1)
         placeResultRow(name);
-    const short row = GetRowPosBySampleIdName(name);
+    const short row = Model().GetRowPosBySampleIdName(name);
     if (row < 1) {
         flag = 0;
         return;
     }
-    const short typePos = GetTypeColumnTblPos();
+    const short typePos = Model().GetTypeColumnTblPos();
     if (typePos >= 1)
         SampleRows().KeepRowText(colType, row, unkString(mean ? IDS_UNK_TYPE_AVERAGE : IDS_UNK_TYPE_STD_DEV));
-    SetSampleType(name, mean ? kMeanRowType : kSDRowType);
+    Model().SetSampleType(name, mean ? kMeanRowType : kSDRowType);
     const QLocale locale;
     auto write = [&](short type, const QString& text) {
-        const short pos = GetLastColumnTblPosOfType(type);
+        const short pos = Model().GetLastColumnTblPosOfType(type);
         if (pos >= 1)
             Grid()->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(pos), text, kInvalidValue);
     };
@@ -300,12 +301,12 @@ void CUnknownGridCtrl::writeResultRow(CEquationColNode& column, const QString& n
     write(colComments, QString());
     double value = kInvalidValue;
     EvaluateStatisticsRow(column, row, value, TRUE);
-    if (CColumnNode* ids = FindColumnByType(colSampleId))
+    if (CColumnNode* ids = Model().FindColumnByType(colSampleId))
         ids->SetCellReadStatus(name, TRUE);
     RowOperations().SetForNextSampleToRead(QString());
     SampleRows().LockOutExistingRowData(row, row, FALSE, TRUE, FALSE);
-    if (const short comments = GetLastColumnTblPosOfType(colComments); comments >= 1)
-        if (CColumnNode* c = FindColumnByTblPos(comments, FALSE))
+    if (const short comments = Model().GetLastColumnTblPosOfType(colComments); comments >= 1)
+        if (CColumnNode* c = Model().FindColumnByTblPos(comments, FALSE))
             Grid()->MakeCellEditable(c, ROWCOL(row), ROWCOL(comments), FALSE);
     // A result row standing in the entry row is done: the next reading goes below it.
     if (row == RepeatState().m_nCurrentEntryRow + 1)
@@ -316,18 +317,18 @@ void CUnknownGridCtrl::writeResultRow(CEquationColNode& column, const QString& n
 void CUnknownGridCtrl::placeResultRow(const QString& name)
 {
     const short entry = short(RepeatState().m_nCurrentEntryRow + 1);
-    const QString shown = SampleIdAtRow(entry);
+    const QString shown = View().SampleIdAtRow(entry);
     if (shown.isEmpty() && ROWCOL(entry) <= Grid()->GetRowCount()) {
-        SetCellText(entry, 1, name);
+        View().SetCellText(entry, 1, name);
         GetUserEdit(entry, 1, name, kInvalidValue);
         return;
     }
     // An automatic ID waiting in the entry row gives its row up; the IDs are numbered again after
     // the result rows. A sample the user named keeps its row.
-    if (!shown.isEmpty() && IsAutoFillSelected() && !HasWavelengthReading(shown) &&
-        GetSampleIDType(entry) == sampleUnknown) {
-        SetCellText(entry, 1, name);
-        RenameSampleId(name, shown);
+    if (!shown.isEmpty() && RowOperations().IsAutoFillSelected() && !View().HasWavelengthReading(shown) &&
+        SampleRows().GetSampleIDType(entry) == sampleUnknown) {
+        View().SetCellText(entry, 1, name);
+        Model().RenameSampleId(name, shown);
         return;
     }
     AddSampleIdRow(name);
@@ -353,7 +354,7 @@ LONG CUnknownGridCtrl::AddStatisticsColParams(const QString& name, SHORT calcTyp
     column->SetUsedSamples(used);
     column->m_initialUsedSamples = used;
     column->m_storedValues.clear();
-    GetColumnValues(averagedColumn, column->m_storedValues, used);
+    Model().GetColumnValues(averagedColumn, column->m_storedValues, used);
 
     const bool repeats = RepeatState().m_nRepetitionCount > 1;
     if (repeats)
@@ -369,7 +370,7 @@ LONG CUnknownGridCtrl::AddStatisticsColParams(const QString& name, SHORT calcTyp
     if (repeats)
         RepeatState().SetAveragingFlag(FALSE);
     restyleColumnCells(*column);
-    if (IsAutoFillSelected())
+    if (RowOperations().IsAutoFillSelected())
         AutoFillSampleIds(short(RepeatState().m_nCurrentEntryRow + 1), repeats);
     m_bPostAnalysis = TRUE;
     RowOperations().SetForNextSampleToRead(QString());

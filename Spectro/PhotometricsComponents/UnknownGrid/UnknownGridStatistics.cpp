@@ -61,7 +61,7 @@ BOOL CUnknownGridCtrl::HasStatisticsColumns()
 
 BOOL CUnknownGridCtrl::EvaluateStatisticsRow(CEquationColNode& column, short row, double& value, BOOL write)
 {
-    const QString id = SampleIdAtRow(row);
+    const QString id = View().SampleIdAtRow(row);
     if (id.isEmpty())
         return FALSE;
     QString text;
@@ -83,7 +83,7 @@ BOOL CUnknownGridCtrl::EvaluateStatisticsRow(CEquationColNode& column, short row
     } else {
         value = v;
     }
-    SetSampleType(id, type);
+    Model().SetSampleType(id, type);
     return TRUE;
 }
 
@@ -97,11 +97,12 @@ void CUnknownGridCtrl::RefreshStatisticsInputs(BOOL exclusionAware)
             continue;
         QStringList used;
         for (const QString& id : column->m_initialUsedSamples)
-            if (GetRowPosBySampleIdName(id) >= 1 && !(exclusionAware && IsSampleIdSetExcluded(id)))
+            if (Model().GetRowPosBySampleIdName(id) >= 1 &&
+                !(exclusionAware && Model().IsSampleIdSetExcluded(id)))
                 used.append(id);
         column->SetUsedSamples(used);
         column->m_storedValues.clear();
-        GetColumnValues(column->m_operands[0], column->m_storedValues, used);
+        Model().GetColumnValues(column->m_operands[0], column->m_storedValues, used);
     }
 }
 
@@ -151,10 +152,10 @@ void CUnknownGridCtrl::DeleteSample(const QString& sampleId)
                 column.m_bHasSDRow = 0;
             const QString other = mean ? column.m_strSDRowName : column.m_strMeanRowName;
             const bool otherPresent =
-                !other.isEmpty() && !sameName(other, sampleId) && GetRowPosBySampleIdName(other) >= 1;
+                !other.isEmpty() && !sameName(other, sampleId) && Model().GetRowPosBySampleIdName(other) >= 1;
             if (!otherPresent) {
                 // The column has lost its last result row.
-                HideColumnByName(column.m_strName);
+                Placement().HideColumnByName(column.m_strName);
                 if (EntryState().GetEventFlag()) {
                     emit DeletedStatsColumn(column.m_strName);
                     if (Grid())
@@ -186,7 +187,7 @@ void CUnknownGridCtrl::UnDeleteSample(const QString& sampleId)
                                          column.m_bHasSDRow = 1;
                                      if (column.m_bDeleted) {
                                          column.SetDeleted(FALSE);
-                                         ShowColumnByName(column.m_strName);
+                                         Placement().ShowColumnByName(column.m_strName);
                                          if (Grid())
                                              Grid()->Redraw();
                                          if (EntryState().GetEventFlag())
@@ -213,7 +214,7 @@ void CUnknownGridCtrl::RemoveStatisticalCols(BOOL undo)
                 continue;
             bool anyLeft = false;
             for (const QString& id : column->m_usedSamples)
-                anyLeft = anyLeft || GetRowPosBySampleIdName(id) >= 1;
+                anyLeft = anyLeft || Model().GetRowPosBySampleIdName(id) >= 1;
             if (anyLeft)
                 continue;
             // The SD row stands above the mean row; each is found by its name when it goes.
@@ -222,8 +223,8 @@ void CUnknownGridCtrl::RemoveStatisticalCols(BOOL undo)
             for (const QString& name : names) {
                 if (name.isEmpty())
                     continue;
-                const short row = GetRowPosBySampleIdName(name);
-                if (row < 1 || SampleIdAtRow(row).compare(name, Qt::CaseInsensitive) != 0)
+                const short row = Model().GetRowPosBySampleIdName(name);
+                if (row < 1 || View().SampleIdAtRow(row).compare(name, Qt::CaseInsensitive) != 0)
                     continue;
                 DeleteTblRows(row, TRUE, undo, 0);
             }
@@ -251,7 +252,7 @@ void CUnknownGridCtrl::checkDataSetColumns()
         auto* column = dynamic_cast<CEquationColNode*>(c.get());
         if (!column || column->m_bDeleted || column->m_nColumnKind != kindDataSetCalc)
             continue;
-        CColumnNode* source = FindColumnByName(column->m_operands[0], FALSE);
+        CColumnNode* source = Model().FindColumnByName(column->m_operands[0], FALSE);
         if (!source || column->m_usedSamples.isEmpty())
             continue;
         if (!samples)
@@ -260,7 +261,7 @@ void CUnknownGridCtrl::checkDataSetColumns()
         for (const QString& id : column->m_usedSamples) {
             if (!samples->contains(id, Qt::CaseInsensitive))
                 continue;
-            const short row = GetRowPosBySampleIdName(id);
+            const short row = Model().GetRowPosBySampleIdName(id);
             anyValue = anyValue || (row >= 1 && Grid() && column->m_nTablePos >= 1 &&
                                     !Model().TextAtRow(column->m_strName, row).isEmpty());
         }
@@ -268,8 +269,8 @@ void CUnknownGridCtrl::checkDataSetColumns()
             gone << column->m_operands[0] << column->m_strName;
     }
     for (int i = 0; i + 1 < gone.size(); i += 2) {
-        DeleteColumn(gone[i]);
-        DeleteColumn(gone[i + 1]);
+        Automation().DeleteColumn(gone[i]);
+        Automation().DeleteColumn(gone[i + 1]);
         emit DeletedStatsColumn(gone[i + 1]);
     }
 }

@@ -29,10 +29,10 @@ using TevGrid::ROWCOL;
 
 BOOL CUnknownGridCtrl::HasAllWavelengthReadings(short row)
 {
-    const QString id = SampleIdAtRow(row);
+    const QString id = View().SampleIdAtRow(row);
     if (id.isEmpty())
         return TRUE;
-    const short type = GetSampleIDType(row);
+    const short type = SampleRows().GetSampleIDType(row);
     if (type == kMeanRowType || type == kSDRowType)
         return TRUE;
     for (const auto& c : Columns()) {
@@ -49,7 +49,7 @@ BOOL CUnknownGridCtrl::HasAllWavelengthReadings(short row)
 
 BOOL CUnknownGridCtrl::IsRowComplete(short row)
 {
-    const QString id = SampleIdAtRow(row);
+    const QString id = View().SampleIdAtRow(row);
     if (id.isEmpty() || !Grid())
         return FALSE;
     bool hasWavelength = false;
@@ -90,7 +90,7 @@ void CUnknownGridCtrl::EndPendingRecalculation(short row)
         return;
     short statisticsRows = 0;
     for (short r = 1; r < RepeatState().m_nCurrentEntryRow; ++r) {
-        const short type = GetSampleIDType(r);
+        const short type = SampleRows().GetSampleIDType(r);
         statisticsRows += type == kMeanRowType || type == kSDRowType;
     }
     if (row + statisticsRows == RepeatState().m_nCurrentEntryRow)
@@ -111,10 +111,10 @@ BOOL CUnknownGridCtrl::ConfirmUnmeasuredTail(int count, int& position, const QSt
     position = std::min(count, int(ids.size()));
     const int last = position;
     while (position >= 1) {
-        const short row = GetRowPosBySampleIdName(ids[position - 1]);
-        const bool unmeasured = readings
-                                    ? GetSampleIDType(row) == sampleNone || !HasAllWavelengthReadings(row)
-                                    : !IsRowComplete(row);
+        const short row = Model().GetRowPosBySampleIdName(ids[position - 1]);
+        const bool unmeasured =
+            readings ? SampleRows().GetSampleIDType(row) == sampleNone || !HasAllWavelengthReadings(row)
+                     : !IsRowComplete(row);
         if (!unmeasured)
             break;
         --position;
@@ -133,7 +133,7 @@ long CUnknownGridCtrl::RemovePostAnalysisRowsFromTemplateFile()
 {
     long removed = 0;
     try {
-        CColumnNode* idColumn = FindColumnByType(colSampleId);
+        CColumnNode* idColumn = Model().FindColumnByType(colSampleId);
         if (!idColumn)
             return 0;
         const QStringList ids = tableSampleIds();
@@ -141,7 +141,7 @@ long CUnknownGridCtrl::RemovePostAnalysisRowsFromTemplateFile()
             const QString& id = ids[i];
             // By the sample's own cell: the rows after a removed one no longer stand where the
             // grid shows them.
-            const short row = GetRowPosBySampleIdName(id);
+            const short row = Model().GetRowPosBySampleIdName(id);
             const short type = idColumn->GetCellType(id, FALSE);
             if (type != kMeanRowType && type != kSDRowType) {
                 // Data-set calculations belong to this run's data, not to the template.
@@ -156,7 +156,7 @@ long CUnknownGridCtrl::RemovePostAnalysisRowsFromTemplateFile()
                 continue;
             }
             const QString column = StatisticsColumnOfRow(id);
-            CColumnNode* statistics = FindColumnByName(column, TRUE);
+            CColumnNode* statistics = Model().FindColumnByName(column, TRUE);
             if (!statistics)
                 continue;
             const bool wasDeleted = statistics->m_bDeleted;
@@ -171,8 +171,8 @@ long CUnknownGridCtrl::RemovePostAnalysisRowsFromTemplateFile()
             }
             // The file holds no gap where the row stood.
             for (int later = i + 1; later < ids.size(); ++later)
-                if (const short pos = GetSampleIDCurrentTblPos(ids[later]); pos > 1)
-                    MoveSampleCells(ids[later], short(pos - 1));
+                if (const short pos = Model().GetSampleIDCurrentTblPos(ids[later]); pos > 1)
+                    Model().MoveSampleCells(ids[later], short(pos - 1));
         }
     } catch (const CTableError&) {
         ReportTableFailure(QStringLiteral("UnkCtl: RemovePostAnalysisRowsFromTemplateFile()."));
@@ -185,25 +185,25 @@ void CUnknownGridCtrl::RestorePostAnalysisRows(int state, int count, const QStri
 {
     // Columns first: a sample's cells come back only in columns that are not deleted.
     for (int i = 0; i < m_removedColumnNames.size(); ++i) {
-        CColumnNode* c = FindColumnByName(m_removedColumnNames[i], TRUE);
+        CColumnNode* c = Model().FindColumnByName(m_removedColumnNames[i], TRUE);
         if (!c || !c->m_bDeleted || c->IsPurged())
             continue;
         c->SetDeleted(FALSE);
         if (m_removedColumnPositions[size_t(i)] >= 1)
             c->m_nTablePos = m_removedColumnPositions[size_t(i)];
         if (c->m_bShown)
-            ShowColumnByName(c->m_strName);
+            Placement().ShowColumnByName(c->m_strName);
     }
     m_removedColumnNames.clear();
     m_removedColumnPositions.clear();
     for (const QString& id : std::as_const(m_removedRowNames))
-        if (!SampleRows().FindSampleIdInGrid(id) || !FindColumnByType(colSampleId)->FindCell(id))
+        if (!SampleRows().FindSampleIdInGrid(id) || !Model().FindColumnByType(colSampleId)->FindCell(id))
             UnDeleteSample(id);
     m_removedRowNames.clear();
     m_removedRowPositions.clear();
     if (state != 1)
         for (int i = std::max(0, first); i < count && i < ids.size(); ++i)
-            if (CColumnNode* idColumn = FindColumnByType(colSampleId);
+            if (CColumnNode* idColumn = Model().FindColumnByType(colSampleId);
                 idColumn && !idColumn->FindCell(ids[i]))
                 UnDeleteSample(ids[i]);
 }
@@ -215,7 +215,7 @@ HRESULT CUnknownGridCtrl::SaveToStorage(IStorage* storage, BOOL)
     const int state = SaveState().m_bSaveAsTemplate ? (SaveState().m_bSaveSampleIds ? 1 : 2) : 0;
     const QStringList ids = tableSampleIds();
     const int count = int(ids.size());
-    CColumnNode* idColumn = FindColumnByType(colSampleId);
+    CColumnNode* idColumn = Model().FindColumnByType(colSampleId);
     const short entryRows = Grid() ? Grid()->GetEntryRowCount() : short(0);
     bool prepared = false;
     const BOOL events = EntryState().GetEventFlag();
@@ -239,7 +239,7 @@ HRESULT CUnknownGridCtrl::SaveToStorage(IStorage* storage, BOOL)
             short position = 1;
             for (const QString& id : ids)
                 if (idColumn && idColumn->FindCell(id))
-                    MoveSampleCells(id, position++);
+                    Model().MoveSampleCells(id, position++);
         }
         int remaining = 0;
         for (const QString& id : ids)
@@ -282,7 +282,7 @@ HRESULT CUnknownGridCtrl::SaveToStorage(IStorage* storage, BOOL)
     }
     EntryState().SetEventFlag(events);
     const HRESULT hr = WriteToStg(storage);
-    CheckForCompletedSamples(FALSE);
+    Automation().CheckForCompletedSamples(FALSE);
     return hr;
 }
 
@@ -314,23 +314,24 @@ void CUnknownGridCtrl::rebuildRepeatState()
     if (!Grid() || !hasWavelength)
         return;
     const auto isRepeat = [this](short row) {
-        const short type = GetSampleIDType(row);
+        const short type = SampleRows().GetSampleIDType(row);
         return (type == sampleRepeat || type == sampleBlankRepeat) && HasAllWavelengthReadings(row);
     };
     // The file keeps the repeat number; the group it belongs to is the run of read repeats that
     // ends the table's readings.
     short last = 0;
-    for (short row = 1; row <= LastShownRow(); ++row)
-        if (!SampleIdAtRow(row).isEmpty() && GetSampleIDType(row) != sampleNone &&
+    for (short row = 1; row <= View().LastShownRow(); ++row)
+        if (!View().SampleIdAtRow(row).isEmpty() && SampleRows().GetSampleIDType(row) != sampleNone &&
             HasAllWavelengthReadings(row))
             last = row;
     if (last < 1 || !isRepeat(last))
         return;
-    const QString stem = CTableRepeatState::BaseSampleName(SampleIdAtRow(last));
+    const QString stem = CTableRepeatState::BaseSampleName(View().SampleIdAtRow(last));
     QStringList names;
     for (short row = last;
-         row >= 1 && isRepeat(row) && CTableRepeatState::BaseSampleName(SampleIdAtRow(row)) == stem; --row)
-        names.prepend(SampleIdAtRow(row));
+         row >= 1 && isRepeat(row) && CTableRepeatState::BaseSampleName(View().SampleIdAtRow(row)) == stem;
+         --row)
+        names.prepend(View().SampleIdAtRow(row));
     if (names.size() >= RepeatState().m_nRepetitionCount)
         return;
     RepeatState().SetCurrentStem(stem);
@@ -344,12 +345,12 @@ void CUnknownGridCtrl::AfterLoad()
     const LONG kind = SaveState().GetTemplateMode();
     if (Grid()) {
         if (kind == 1 || kind == 2)
-            CloseColumnGaps(*Grid(), Model(), m_columnLayout);
+            CloseColumnGaps(*Grid(), Model(), View().ColumnLayout());
         if (kind == 0) {
             EntryState().SetRecalculationPending(TRUE);
             if (RepeatState().m_nRepetitionCount > 1)
                 rebuildRepeatState();
-            if (SampleIdAtRow(1).isEmpty()) {
+            if (View().SampleIdAtRow(1).isEmpty()) {
                 EntryState().m_bTableEmpty = TRUE;
                 RepeatState().SetCurrentEntryRow(0);
             } else {
@@ -361,16 +362,16 @@ void CUnknownGridCtrl::AfterLoad()
                 // Typed tables read no next sample: row 1 keeps only its number.
                 const QString header = Grid()->GetValueRowCol(1, 0);
                 if (const qsizetype mark = header.indexOf(tableString(IDS_NEXT_SAMPLE_MARK)); mark >= 0)
-                    SetRowHeaderText(1, header.left(std::max<qsizetype>(0, mark - 1)));
+                    View().SetRowHeaderText(1, header.left(std::max<qsizetype>(0, mark - 1)));
             }
         } else if (kind == 2) {
             EntryState().m_bHaveMeasurement = FALSE;
             RepeatState().SetCurrentEntryRow(0);
         } else if (kind == 1) {
             QStringList names;
-            GetSampleIdNames(names);
+            Model().GetSampleIdNames(names);
             for (const QString& id : names)
-                SetSampleType(id, sampleNone);
+                Model().SetSampleType(id, sampleNone);
             EntryState().m_bHasRowData = !names.isEmpty();
             // A run of the template starts at its first sample, wherever the cursor stood.
             ROWCOL row = 0, col = 0;
@@ -385,9 +386,9 @@ void CUnknownGridCtrl::AfterLoad()
                                  : kind == 0 ? RepeatState().m_nCurrentEntryRow
                                              : 0;
         for (short row = 1; row <= lockedRows; ++row)
-            if (const QString id = SampleIdAtRow(row); !id.isEmpty())
+            if (const QString id = View().SampleIdAtRow(row); !id.isEmpty())
                 MakeCellsEditable(id, row);
-        if (kind == 0 && EntryState().GetDataAcquireMode() == 1 && IsAutoFillSelected())
+        if (kind == 0 && EntryState().GetDataAcquireMode() == 1 && RowOperations().IsAutoFillSelected())
             AutoFillSampleIds(short(RepeatState().m_nCurrentEntryRow + 1),
                               RepeatState().m_nRepetitionCount > 1);
     }
@@ -400,9 +401,9 @@ BOOL CUnknownGridCtrl::CreateDefaultColumns()
 {
     const BOOL ok = CPhotoTblCtrl::CreateDefaultColumns();
     // Readings carry their own time and date; the columns are there for reports.
-    HideColumnByName(GetTimeColName());
-    HideColumnByName(GetDateColName());
-    SetColumnsHidden(TRUE);
+    Placement().HideColumnByName(Automation().GetTimeColName());
+    Placement().HideColumnByName(Automation().GetDateColName());
+    View().SetColumnsHidden(TRUE);
     return ok;
 }
 
@@ -413,7 +414,7 @@ Platform::Com::Variant CUnknownGridCtrl::GetDataInAscii(const QString& sampleId,
     short row = 0;
     if (!TitledRows().FindShownCell(sampleId, name, c, row))
         return out;
-    const short type = GetSampleIDType(row);
+    const short type = SampleRows().GetSampleIDType(row);
     const bool resultRow =
         type == sampleStdDev || type == sampleStdErr || type == kMeanRowType || type == kSDRowType;
     if (c->m_nColumnKind == kindPassFailCol) {
@@ -428,7 +429,7 @@ Platform::Com::Variant CUnknownGridCtrl::GetDataInAscii(const QString& sampleId,
         return out;
     out.vt = VARTYPE(c->m_nValueType);
     TitledRows().PassBlankIdsForRead(*c);
-    if (c->m_nColumnType == colWavelength && IsDoingBlanks()) {
+    if (c->m_nColumnType == colWavelength && Automation().IsDoingBlanks()) {
         if (type == sampleStdDev || type == sampleStdErr) {
             double v = 0.0;
             out.vt = VT_R8;

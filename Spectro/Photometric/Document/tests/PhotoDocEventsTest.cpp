@@ -652,8 +652,8 @@ TEST_F(PhotoDocEventsTest, ExcludedSamplesAndSamplesWithoutAConcentrationAreOnNe
     if (!table)
         table = doc->GetSampleGrid()->GetControlWindow()->findChild<PhotoTbl::CPhotoTblCtrl*>();
     ASSERT_NE(table, nullptr);
-    const short excludePos = table->GetColumnTblPos(samples.GetExcludeColName());
-    const short u2 = table->GetRowPosBySampleIdName(QStringLiteral("U2"));
+    const short excludePos = table->Model().GetColumnTblPos(samples.GetExcludeColName());
+    const short u2 = table->Model().GetRowPosBySampleIdName(QStringLiteral("U2"));
     doc->Graphs().SetSamplesOnCurve(TRUE);
     const struct {
         const char* name;

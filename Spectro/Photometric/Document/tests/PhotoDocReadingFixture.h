@@ -252,7 +252,7 @@ protected:
         auto* table = qobject_cast<PhotoTbl::CPhotoTblCtrl*>(window);
         if (!table && window)
             table = window->findChild<PhotoTbl::CPhotoTblCtrl*>();
-        return table ? table->IsInstrumentReading() : FALSE;
+        return table ? table->UserEntry().IsInstrumentReading() : FALSE;
     }
     double reading(CPhotoDoc* doc, int kind, const QString& id, const QString& column)
     {

@@ -114,7 +114,7 @@ protected:
     {
         PhotoTbl::CPhotoTblCtrl* table = tableOf(grid);
         EXPECT_TRUE(table);
-        return table ? table->IsInstrumentReading() : FALSE;
+        return table ? table->UserEntry().IsInstrumentReading() : FALSE;
     }
     void endReading(CPhotoDoc* doc)
     {
@@ -477,7 +477,7 @@ TEST_F(PhotoDocReadingOnSimulator, ASavedAssayReopenedKeepsItsMethodAndTakesANew
     ASSERT_EQ(samples.CountSamples(), 1);
     PhotoTbl::CPhotoTblCtrl* table = tableOf(reopened->GetSampleGrid());
     ASSERT_TRUE(table);
-    EXPECT_EQ(table->CalibrationData().m_nCalibrationType, CCalibrationData::MultiPoint);
+    EXPECT_EQ(table->Model().Calibration().m_nCalibrationType, CCalibrationData::MultiPoint);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(table->Grid()));
     // The next sample's ID typed into the new row, key by key; Tab ends the edit.
     table->Grid()->setFocus();

@@ -24,7 +24,7 @@
 #include "Spectro/Photometric/Method/PhotoMethodSht.h"
 #include "Spectro/Photometric/Method/ReportObjects.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
-#include "Spectro/PhotometricsComponents/PhotoTbl/IPhotoTable.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
 #include "Testing/ContainerFakes/ContainerFakes.h"
 #include "Testing/ContainerFakes/RecordingPhotometerStatus.h"
 #include "Testing/ControlRegistration.h"
@@ -73,9 +73,9 @@ LONG readProperty(IUnknown* control, DISPID member)
 
 SHORT tableDecimals(CTableGrid* table)
 {
-    auto* photo =
-        dynamic_cast<PhotoTbl::IPhotoTable*>(TevOcx::CTevOleControl::FromUnknown(table->GetControlUnknown()));
-    return photo ? photo->GetDigitFormatValue() : SHORT(-1);
+    auto* photo = dynamic_cast<PhotoTbl::CPhotoTblCtrl*>(
+        TevOcx::CTevOleControl::FromUnknown(table->GetControlUnknown()));
+    return photo ? photo->Automation().GetDigitFormatValue() : SHORT(-1);
 }
 
 QStringList texts(const VARIANT& value)

@@ -35,7 +35,7 @@
 #include "Spectro/Photometric/Window/PhotometricModule.h"
 #include "Spectro/Photometric/Window/ScanBar.h"
 #include "Spectro/Photometric/Window/WindowStrings.h"
-#include "Spectro/PhotometricsComponents/PhotoTbl/TableView.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 #include "Spectro/SpectrumGraph/SpectrumGraph.h"
 #include "Testing/ContainerFakes/ContainerFakes.h"
@@ -536,7 +536,7 @@ TEST_F(PhotoChildFrameTest, TheEditCommandsGoToTheActivePaneAndNewStartsAgain)
     frame->ActivateFrame(TevUI::SW_SHOWNORMAL);
     ASSERT_EQ(frame->activeView(), frame->view(CPhotoChildFrame::PaneStandard));
     ASSERT_EQ(doc->GetStandardGrid()->AddRow(QStringLiteral("Std 9")), S_OK);
-    auto* grid = dynamic_cast<PhotoTbl::CTableView*>(
+    auto* grid = dynamic_cast<PhotoTbl::CPhotoTblCtrl*>(
         TevOcx::CTevOleControl::FromUnknown(doc->GetStandardGrid()->GetControlUnknown()));
     ASSERT_TRUE(grid && grid->Grid());
     grid->Grid()->SetCurrentCell(1, 1); // as after the user's click into the table
@@ -567,7 +567,7 @@ TEST_F(PhotoChildFrameTest, TheMainToolBarsCommandsAreAnsweredAndRunByTheWindow)
     main->show();
     frame->ActivateFrame(TevUI::SW_SHOWNORMAL);
     ASSERT_EQ(doc->GetStandardGrid()->AddRow(QStringLiteral("Std 7")), S_OK);
-    auto* grid = dynamic_cast<PhotoTbl::CTableView*>(
+    auto* grid = dynamic_cast<PhotoTbl::CPhotoTblCtrl*>(
         TevOcx::CTevOleControl::FromUnknown(doc->GetStandardGrid()->GetControlUnknown()));
     ASSERT_TRUE(grid && grid->Grid());
     grid->Grid()->SetCurrentCell(1, 1);

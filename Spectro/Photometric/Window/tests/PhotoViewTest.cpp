@@ -11,7 +11,7 @@
 #include "Spectro/Photometric/Document/PhotoPanes.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
 #include "Spectro/Photometric/Window/WindowStrings.h"
-#include "Spectro/PhotometricsComponents/PhotoTbl/TableView.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 #include "Testing/ContainerFakes/ContainerFakes.h"
 #include "Testing/ControlRegistration.h"
@@ -148,7 +148,7 @@ TEST_F(PhotoViewTest, EditCommandsGoThroughTheControlsClipboard)
     // Select all and copy put the table's rows on the clipboard.
     ASSERT_EQ(doc->GetStandardGrid()->AddRow(QStringLiteral("Std 7")), S_OK);
     // As after the user's click into the table.
-    auto* grid = dynamic_cast<PhotoTbl::CTableView*>(
+    auto* grid = dynamic_cast<PhotoTbl::CPhotoTblCtrl*>(
         TevOcx::CTevOleControl::FromUnknown(doc->GetStandardGrid()->GetControlUnknown()));
     ASSERT_TRUE(grid && grid->Grid());
     grid->Grid()->SetCurrentCell(1, 1);

@@ -33,13 +33,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     PhotoTbl::CPhotoTblCtrl* table = TableFuzz::makeTable(data[0] % TableFuzz::kTableKinds);
     const QString wave = QStringLiteral("A260");
-    table->AddWavelengthColumn(wave, TRUE, QString());
+    table->Automation().AddWavelengthColumn(wave, TRUE, QString());
     for (const char* id : {"S1", "S2", "S3"})
-        table->AddRow(QString::fromLatin1(id));
+        table->Automation().AddRow(QString::fromLatin1(id));
     PhotoTbl::CTblGrid& grid = *table->Grid();
     QStringList columns;
-    table->GetColNames(columns, FALSE);
-    const short col = columns.isEmpty() ? 1 : table->GetColumnTblPos(columns[data[1] % columns.size()]);
+    table->Model().GetColNames(columns, FALSE);
+    const short col =
+        columns.isEmpty() ? 1 : table->Model().GetColumnTblPos(columns[data[1] % columns.size()]);
     const TevGrid::ROWCOL top = 1 + data[2] % 5;
     const TevGrid::ROWCOL bottom = top + data[3] % 5;
     const TevGrid::ROWCOL rowsBefore = grid.GetRowCount();

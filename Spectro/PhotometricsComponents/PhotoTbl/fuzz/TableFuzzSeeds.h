@@ -49,8 +49,8 @@ inline void read(PhotoTbl::CPhotoTblCtrl& table, const QString& column, const QS
     x.dblVal = 500.0;
     y.vt = VT_R8;
     y.dblVal = value;
-    table.AddInstrumentData(column, sample, QStringLiteral("U"), x, y, QStringLiteral("10:00:00"),
-                            QStringLiteral("2026-12-14"));
+    table.Automation().AddInstrumentData(column, sample, QStringLiteral("U"), x, y,
+                                         QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
 }
 
 // One stored table: the whole storage as bytes and the streams an input may replace.
@@ -72,12 +72,12 @@ inline Seed writeSeed(int kind)
     Seed seed;
     PhotoTbl::CPhotoTblCtrl* table = makeTable(kind);
     const QString wave = QStringLiteral("A260");
-    table->AddWavelengthColumn(wave, TRUE, QString());
-    table->AddWavelengthColParams(wave, 0, 0, 500.0, 500.0);
+    table->Automation().AddWavelengthColumn(wave, TRUE, QString());
+    table->Automation().AddWavelengthColParams(wave, 0, 0, 500.0, 500.0);
     const char* ids[] = {"S1", "S2", "S3"};
     double value = 0.25;
     for (const char* id : ids) {
-        table->AddRow(QString::fromLatin1(id));
+        table->Automation().AddRow(QString::fromLatin1(id));
         read(*table, wave, QString::fromLatin1(id), value);
         value *= 2;
     }

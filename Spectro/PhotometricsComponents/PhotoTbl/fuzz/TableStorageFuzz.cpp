@@ -22,7 +22,7 @@ using namespace TableFuzz;
 QStringList state(PhotoTbl::CPhotoTblCtrl& table)
 {
     QStringList s;
-    table.GetColNames(s, TRUE);
+    table.Model().GetColNames(s, TRUE);
     if (const auto* grid = table.Grid())
         s.append(QStringLiteral("%1 rows %2 columns").arg(grid->GetRowCount()).arg(grid->GetColCount()));
     return s;

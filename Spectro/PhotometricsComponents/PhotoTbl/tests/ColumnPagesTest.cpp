@@ -59,8 +59,8 @@ TEST(ColumnChooser, ListsTheColumnsButTheSampleIdAndDeletedOnes)
     UndoableTable<> t;
     ASSERT_EQ(t->CreateColumn(colFactor, TRUE, QStringLiteral("F"), QString()), 1);
     ASSERT_EQ(t->CreateColumn(colFactor, TRUE, QStringLiteral("G"), QString()), 1);
-    t->DeleteColumnByName(QStringLiteral("G"));
-    t->HideColumnByName(QStringLiteral("Time"));
+    t->Placement().DeleteColumnByName(QStringLiteral("G"));
+    t->Placement().HideColumnByName(QStringLiteral("Time"));
     Chooser c(t);
     EXPECT_EQ(entries(c.list()), (QStringList{"Type=Show", "Ex=Show", "Date=Show", "Time=Hide",
                                               "Comments=Show", "Conc=Show", "F=Show"}));
@@ -79,13 +79,13 @@ TEST(ColumnChooser, WorksFromTheKeyboardAlone)
     // Enter on an entry toggles its column, a second Enter toggles it back.
     c.key(Qt::Key_Down); // "Ex", selected
     c.key(Qt::Key_Return);
-    EXPECT_FALSE(t->GetColumnShownFlag(QStringLiteral("Ex")));
+    EXPECT_FALSE(t->Model().GetColumnShownFlag(QStringLiteral("Ex")));
     EXPECT_TRUE(t.grid().IsColHidden(3));
     EXPECT_EQ(c.list().topLevelItem(1)->text(1), QStringLiteral("Hide"));
     EXPECT_EQ(selectedCount(c.list()), 0);
     c.key(Qt::Key_Space);
     c.key(Qt::Key_Return);
-    EXPECT_TRUE(t->GetColumnShownFlag(QStringLiteral("Ex")));
+    EXPECT_TRUE(t->Model().GetColumnShownFlag(QStringLiteral("Ex")));
     EXPECT_EQ(c.list().topLevelItem(1)->text(1), QStringLiteral("Show"));
 
     // Two entries hidden by one "&Hide", leaving no selection.
@@ -94,8 +94,8 @@ TEST(ColumnChooser, WorksFromTheKeyboardAlone)
     ASSERT_EQ(selectedCount(c.list()), 2);
     c.key(Qt::Key_H, Qt::AltModifier);
     // A mnemonic presses its button as a click does, once the press is shown.
-    ASSERT_TRUE(Testing::waitFor([&] { return !t->GetColumnShownFlag(QStringLiteral("Time")); }));
-    EXPECT_FALSE(t->GetColumnShownFlag(QStringLiteral("Date")));
+    ASSERT_TRUE(Testing::waitFor([&] { return !t->Model().GetColumnShownFlag(QStringLiteral("Time")); }));
+    EXPECT_FALSE(t->Model().GetColumnShownFlag(QStringLiteral("Date")));
     EXPECT_EQ(selectedCount(c.list()), 0);
     EXPECT_EQ(entries(c.list()).mid(2, 2), (QStringList{"Date=Hide", "Time=Hide"}));
 
@@ -103,16 +103,16 @@ TEST(ColumnChooser, WorksFromTheKeyboardAlone)
     c.list().setFocus();
     c.key(Qt::Key_Space);
     c.key(Qt::Key_S, Qt::AltModifier);
-    ASSERT_TRUE(Testing::waitFor([&] { return t->GetColumnShownFlag(QStringLiteral("Time")); }));
+    ASSERT_TRUE(Testing::waitFor([&] { return t->Model().GetColumnShownFlag(QStringLiteral("Time")); }));
     EXPECT_EQ(entries(c.list()).mid(2, 2), (QStringList{"Date=Hide", "Time=Show"}));
 
     // "Sh&ow All" shows every column, the sample ID's too.
-    t->HideColumnByName(QStringLiteral("Sample ID"));
+    t->Placement().HideColumnByName(QStringLiteral("Sample ID"));
     c.key(Qt::Key_O, Qt::AltModifier);
-    ASSERT_TRUE(Testing::waitFor([&] { return t->GetColumnShownFlag(QStringLiteral("Sample ID")); }));
+    ASSERT_TRUE(Testing::waitFor([&] { return t->Model().GetColumnShownFlag(QStringLiteral("Sample ID")); }));
     for (const QString& e : entries(c.list()))
         EXPECT_TRUE(e.endsWith(QStringLiteral("=Show"))) << e.toStdString();
-    EXPECT_TRUE(t->GetColumnShownFlag(QStringLiteral("Sample ID")));
+    EXPECT_TRUE(t->Model().GetColumnShownFlag(QStringLiteral("Sample ID")));
     EXPECT_FALSE(t.grid().IsColHidden(1));
     EXPECT_EQ(selectedCount(c.list()), 0);
 }
@@ -135,10 +135,10 @@ TEST(ColumnChooser, ADoubleClickTogglesAnEntryAndASecondTogglesItBack)
         QApplication::sendEvent(viewport, &event);
     };
     doubleClick();
-    EXPECT_FALSE(t->GetColumnShownFlag(QStringLiteral("Comments")));
+    EXPECT_FALSE(t->Model().GetColumnShownFlag(QStringLiteral("Comments")));
     EXPECT_EQ(comments->text(1), QStringLiteral("Hide"));
     doubleClick();
-    EXPECT_TRUE(t->GetColumnShownFlag(QStringLiteral("Comments")));
+    EXPECT_TRUE(t->Model().GetColumnShownFlag(QStringLiteral("Comments")));
     EXPECT_EQ(comments->text(1), QStringLiteral("Show"));
 }
 
@@ -168,9 +168,9 @@ TEST(ColumnProperties, ShowsTheControlsOfTheColumnsType)
     TevUtil::ScopedRecordingMessages messages;
     UndoableTable<> t;
     ASSERT_EQ(t->CreateColumn(colWavelength, TRUE, QStringLiteral("Pt"), QString()), 1);
-    ASSERT_EQ(t->AddWavelengthColParams(QStringLiteral("Pt"), 0, 1, 260.0, 0.0), 0);
+    ASSERT_EQ(t->Automation().AddWavelengthColParams(QStringLiteral("Pt"), 0, 1, 260.0, 0.0), 0);
     ASSERT_EQ(t->CreateColumn(colWavelength, TRUE, QStringLiteral("Rg"), QString()), 1);
-    ASSERT_EQ(t->AddWavelengthColParams(QStringLiteral("Rg"), 1, 0, 500.0, 400.0), 0);
+    ASSERT_EQ(t->Automation().AddWavelengthColParams(QStringLiteral("Rg"), 1, 0, 500.0, 400.0), 0);
     ASSERT_EQ(t->CreateColumn(colFactor, TRUE, QStringLiteral("F"), QString()), 1);
     ASSERT_EQ(t->CreateColumn(colEquation, TRUE, QStringLiteral("E"), QStringLiteral("Pt/2")), 1);
     using P = CColProperties;
@@ -207,7 +207,7 @@ TEST(ColumnProperties, ShowsTheControlsOfTheColumnsType)
     };
     for (const Case& c : cases) {
         CColProperties page;
-        page.SetTable(t.table, t->GetColumnTblPos(QString::fromLatin1(c.column)));
+        page.SetTable(t.table, t->Model().GetColumnTblPos(QString::fromLatin1(c.column)));
         ASSERT_TRUE(page.InitPage()) << c.column;
         for (int id : c.shown)
             EXPECT_TRUE(TevUtil::FindControl(&page, id)->isVisibleTo(&page)) << c.column << " " << id;
@@ -226,7 +226,7 @@ TEST(ColumnProperties, AutoFillEnablesTheStepValue)
     TevUtil::ScopedRecordingMessages messages;
     UndoableTable<> t;
     CColProperties page;
-    page.SetTable(t.table, t->GetColumnTblPos(QStringLiteral("Sample ID")));
+    page.SetTable(t.table, t->Model().GetColumnTblPos(QStringLiteral("Sample ID")));
     ASSERT_TRUE(page.InitPage());
     QWidget* step = TevUtil::FindControl(&page, CColProperties::idStepValue);
     EXPECT_FALSE(step->isEnabled());

@@ -18,11 +18,11 @@ public:
     using TestTable::TestTable;
     void UnDeleteRowWithRepeats(short row, const QString& sampleId) override
     {
-        Undo().UnDeleteRowToTable(sampleId, row, GetDeletedSampleIDType(sampleId));
+        Undo().UnDeleteRowToTable(sampleId, row, Model().GetDeletedSampleIDType(sampleId));
     }
     void ShowRestoredSampleRow(const QString& sampleId, short row) override
     {
-        MoveSampleCells(sampleId, row);
+        Model().MoveSampleCells(sampleId, row);
         Grid()->SetCellText(TevGrid::ROWCOL(row), 1, sampleId);
         Refill();
     }
@@ -63,7 +63,7 @@ template <class T = TestTable> struct UndoableTable {
     {
         QStringList out;
         for (int r = 1; r <= int(table->Grid()->GetRowCount()); ++r)
-            if (const QString id = table->SampleIdAtRow(r); !id.isEmpty())
+            if (const QString id = table->View().SampleIdAtRow(r); !id.isEmpty())
                 out.append(id);
         return out;
     }

@@ -49,7 +49,7 @@ struct TransactionTable {
     TransactionTable()
     {
         t.addSamples({"S1", "S2", "S3", "S4"});
-        comments = ROWCOL(t->GetColumnTblPos(t->GetCommentsColName()));
+        comments = ROWCOL(t->Model().GetColumnTblPos(t->Automation().GetCommentsColName()));
         // Whole-row redraws go into the log; a single cell's change does not.
         QAbstractItemModel* model = t.grid().model();
         QObject::connect(model, &QAbstractItemModel::dataChanged,

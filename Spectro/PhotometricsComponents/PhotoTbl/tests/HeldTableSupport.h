@@ -22,7 +22,7 @@ public:
         control->resize(760, 300);
         EXPECT_EQ(control->OnCreate(), 0);
         if (!method.isEmpty())
-            control->CalibrationData().m_strName = method;
+            control->Model().Calibration().m_strName = method;
     }
     ~HeldTable() { control->Release(); }
     HeldTable(const HeldTable&) = delete;
@@ -34,8 +34,8 @@ public:
     // A point-evaluated wavelength column at 500 nm.
     void addWavelength(const QString& name)
     {
-        ASSERT_EQ(control->AddWavelengthColumn(name, TRUE, QString()), 0);
-        ASSERT_EQ(control->AddWavelengthColParams(name, 0, 0, 500.0, 500.0), 0);
+        ASSERT_EQ(control->Automation().AddWavelengthColumn(name, TRUE, QString()), 0);
+        ASSERT_EQ(control->Automation().AddWavelengthColParams(name, 0, 0, 500.0, 500.0), 0);
     }
     QString cellAt(int row, int col) const
     {

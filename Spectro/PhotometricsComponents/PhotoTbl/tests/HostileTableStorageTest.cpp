@@ -44,9 +44,9 @@ struct Held {
 QStringList state(TestTable& t)
 {
     QStringList s;
-    t.GetColNames(s, TRUE);
-    for (int i = 0; i < t.GetColumnListCount(); ++i) {
-        const CColumnNode& c = *t.GetColumnAt(i);
+    t.Model().GetColNames(s, TRUE);
+    for (int i = 0; i < t.Model().GetColumnListCount(); ++i) {
+        const CColumnNode& c = *t.Model().GetColumnAt(i);
         QStringList cells;
         for (int n = 0; n < c.GetCellCount(); ++n)
             cells.append(c.CellAt(n)->RowName() + QLatin1Char('@') + QString::number(c.CellAt(n)->m_nCurPos));
@@ -243,7 +243,7 @@ ComPtr<IStorage> hostileSeed(const std::function<void(TestTable&)>& table,
 {
     ComPtr<IStorage> storage = memoryStorage();
     writeSeed(storage.get(), [&](TestTable& t) {
-        conc = t.FindColumnByType(colConcentration)->m_strName;
+        conc = t.Model().FindColumnByType(colConcentration)->m_strName;
         if (table)
             table(t);
     });
@@ -300,11 +300,12 @@ TEST_F(HostileTableStorage, ValuesNoTableHolds)
     };
     auto digits = [](qint32 n) -> RecordChange { return [n](TableConfigRecord& r) { r.digitFormat = n; }; };
     auto columnDecimals = [](int n) -> TableChange {
-        return [n](TestTable& t) { t.FindColumnByName(QStringLiteral("A260"), FALSE)->m_nDecimals = n; };
+        return
+            [n](TestTable& t) { t.Model().FindColumnByName(QStringLiteral("A260"), FALSE)->m_nDecimals = n; };
     };
     auto cellDecimals = [](int n) -> TableChange {
         return [n](TestTable& t) {
-            CColumnNode* c = t.FindColumnByType(colConcentration);
+            CColumnNode* c = t.Model().FindColumnByType(colConcentration);
             ASSERT_GT(c->GetCellCount(), 0);
             c->CellAt(0)->m_nDecimals = n;
         };
@@ -448,8 +449,8 @@ TEST_F(HostileTableStorage, AFailureAfterTheReadPutsTheTableBack)
         EXPECT_TRUE(told) << c.what << ": no message gives the reason";
 
         EXPECT_EQ(table->Storage().ReadFromStg(storage.get()), S_OK) << c.what;
-        EXPECT_TRUE(table->FindColumnByName(QStringLiteral("A260"), FALSE)) << c.what;
-        EXPECT_FALSE(table->FindColumnByName(QStringLiteral("B340"), TRUE)) << c.what;
+        EXPECT_TRUE(table->Model().FindColumnByName(QStringLiteral("A260"), FALSE)) << c.what;
+        EXPECT_FALSE(table->Model().FindColumnByName(QStringLiteral("B340"), TRUE)) << c.what;
         EXPECT_EQ(table->RepeatState().GetRepetitionCount(), 2) << c.what;
         reset();
     }

@@ -21,7 +21,7 @@ TEST(NumberCell, TypedTextsAsTheCellKeepsThem)
     TevUtil::ScopedRecordingMessages messages;
     UndoableTable<> t;
     t.addSamples({"S1"});
-    const ROWCOL conc = ROWCOL(t->GetConcColumnTblPos());
+    const ROWCOL conc = ROWCOL(t->Model().GetConcColumnTblPos());
     ASSERT_GT(conc, 0u);
     t.grid().MakeCellEditable(nullptr, 1, int(conc), FALSE);
     ASSERT_NE(dynamic_cast<CIntlFloatCtrl*>(t.grid().GetControl(1, conc)), nullptr);
@@ -64,7 +64,7 @@ TEST(NumberCell, TheMessagesNameTheRangeAndTheRoundedValue)
     TevUtil::ScopedRecordingMessages messages;
     UndoableTable<> t;
     t.addSamples({"S1"});
-    const ROWCOL conc = ROWCOL(t->GetConcColumnTblPos());
+    const ROWCOL conc = ROWCOL(t->Model().GetConcColumnTblPos());
     t.grid().MakeCellEditable(nullptr, 1, int(conc), FALSE);
     EXPECT_FALSE(t.grid().EditCell(1, conc, QStringLiteral("-1000000")));
     EXPECT_TRUE(t.grid().EditCell(1, conc, QStringLiteral("1.234567")));
@@ -98,7 +98,7 @@ TEST(NumberCell, TextThatIsNoNumberStaysInItsEditor)
     t->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(t.table));
     t.addSamples({"S1"});
-    const ROWCOL conc = ROWCOL(t->GetConcColumnTblPos());
+    const ROWCOL conc = ROWCOL(t->Model().GetConcColumnTblPos());
     t.grid().MakeCellEditable(nullptr, 1, int(conc), FALSE);
     const QModelIndex index = t.grid().IndexOf(1, conc);
     t.grid().SetCurrentCellView(1, conc);
@@ -135,7 +135,7 @@ TEST(NumberCell, AnOpenedEditorHasTheFocusAndAllItsTextSelected)
     t->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(t.table));
     t.addSamples({"Sample 1"});
-    const ROWCOL conc = ROWCOL(t->GetConcColumnTblPos());
+    const ROWCOL conc = ROWCOL(t->Model().GetConcColumnTblPos());
     t.grid().MakeCellEditable(nullptr, 1, int(conc), FALSE);
     ASSERT_TRUE(t.grid().EditCell(1, conc, QStringLiteral("2")));
     for (const ROWCOL col : {ROWCOL(1), conc}) {

@@ -13,7 +13,7 @@ public:
     {
         using namespace PhotoTbl;
         TestTable::GetUserEdit(row, col, text, value);
-        CColumnNode* column = FindColumnByTblPos(col, FALSE);
+        CColumnNode* column = Model().FindColumnByTblPos(col, FALSE);
         if (auto* w = dynamic_cast<CWavelengthColNode*>(column))
             w->SetCellValueAtPos(row, text, value == kInvalidValue ? 0.0 : value, nullptr);
         else if (column && col != 1)

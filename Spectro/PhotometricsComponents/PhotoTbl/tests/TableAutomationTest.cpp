@@ -73,7 +73,7 @@ Variant shortValue(SHORT v)
 
 QString cell(CPhotoTblCtrl& t, int row, const QString& column)
 {
-    return t.Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(t.GetColumnTblPos(column)));
+    return t.Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(t.Model().GetColumnTblPos(column)));
 }
 
 TEST(TableAutomation, AddDataWritesOneValue)
@@ -81,8 +81,8 @@ TEST(TableAutomation, AddDataWritesOneValue)
     TevUtil::ScopedRecordingMessages messages;
     Held t;
     t->AddSample(QStringLiteral("S1"), sampleUnknown);
-    const QString conc = t->GetConcColName();
-    const QString comments = t->GetCommentsColName();
+    const QString conc = t->Automation().GetConcColName();
+    const QString comments = t->Automation().GetCommentsColName();
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Case {
@@ -122,7 +122,7 @@ TEST(TableAutomation, AddDataWritesOneValue)
             EXPECT_TRUE(t->editValues.empty());
         }
     }
-    EXPECT_FALSE(t->IsTableEmpty());
+    EXPECT_FALSE(t->Automation().IsTableEmpty());
     EXPECT_TRUE(messages.messages().isEmpty());
 }
 
@@ -139,8 +139,9 @@ TEST(TableAutomation, AConcentrationInAnUnknownSampleTableRecalculatesWithoutCur
         SCOPED_TRACE(testing::Message() << c.kind << " " << c.column);
         Held t(c.kind);
         t->AddSample(QStringLiteral("S1"), sampleUnknown);
-        const QString column =
-            QLatin1String(c.column) == QLatin1String("conc") ? t->GetConcColName() : t->GetCommentsColName();
+        const QString column = QLatin1String(c.column) == QLatin1String("conc")
+                                   ? t->Automation().GetConcColName()
+                                   : t->Automation().GetCommentsColName();
         EXPECT_EQ(t->AddData(column, QStringLiteral("S1"), real(1.5)), 0);
         ASSERT_EQ(t->eventFlagDuringRecalc.size(), 1u);
         EXPECT_EQ(t->eventFlagDuringRecalc[0], c.flagDuringRecalc);
@@ -184,7 +185,8 @@ TEST(TableAutomation, APendingRecalculationHoldsBackTheRowRecalculationOnce)
         table->dependent = c.dependent;
         table->EntryState().SetRecalculationPending(c.pending);
         table->calls.clear();
-        table->AddData(table->GetCommentsColName(), QString::fromLatin1(c.sample), text(QStringLiteral("x")));
+        table->AddData(table->Automation().GetCommentsColName(), QString::fromLatin1(c.sample),
+                       text(QStringLiteral("x")));
         EXPECT_EQ(table->eventFlagDuringRecalc.size(), c.rowPasses);
         EXPECT_EQ(table->calls.contains(QStringLiteral("Recalculate")), c.whole);
         EXPECT_EQ(table->EntryState().IsRecalculationPending(), c.pendingAfter);
@@ -198,7 +200,7 @@ TEST(TableAutomation, TheCalibrationRecordTravelsTypedOnly)
     TevUtil::ScopedRecordingMessages messages;
     Held t;
     // No curve column: nothing, typed or by id.
-    EXPECT_FALSE(t->GetCalcCurveParams().has_value());
+    EXPECT_FALSE(t->Automation().GetCalcCurveParams().has_value());
     Variant result = Variant::fromLong(5);
     ASSERT_EQ(invoke(*t.t, DISPID_GETCALCCURVEPARAMS, {}, &result), S_OK);
     EXPECT_EQ(result.vt, VT_EMPTY);
@@ -206,13 +208,13 @@ TEST(TableAutomation, TheCalibrationRecordTravelsTypedOnly)
     ASSERT_EQ(t->CreateColumn(colWavelength, TRUE, QStringLiteral("A260"), QString()), 1);
     t->Equations().GetWavelengthColumn(QStringLiteral("A260"))->m_calibration.m_nCalibrationType = 5;
     t->EntryState().SetCurveColumnName(QStringLiteral("A260"));
-    const auto copy = t->GetCalcCurveParams();
+    const auto copy = t->Automation().GetCalcCurveParams();
     ASSERT_TRUE(copy.has_value());
     EXPECT_EQ(copy->m_nCalibrationType, 5);
     // The table's own record wins when it has one.
-    t->CalibrationData().m_nCalibrationType = 2;
+    t->Model().Calibration().m_nCalibrationType = 2;
     t->EntryState().SetHasCalibrationRecord(TRUE);
-    EXPECT_EQ(t->GetCalcCurveParams()->m_nCalibrationType, 2);
+    EXPECT_EQ(t->Automation().GetCalcCurveParams()->m_nCalibrationType, 2);
     // By id the record is neither handed out nor read from an address.
     ASSERT_EQ(invoke(*t.t, DISPID_GETCALCCURVEPARAMS, {}, &result), S_OK);
     EXPECT_EQ(result.vt, VT_EMPTY);
@@ -226,7 +228,7 @@ TEST(TableAutomation, TheCalibrationRecordTravelsTypedOnly)
     // Typed, the derived table takes it.
     CTableCalibrationData record;
     record.m_nCalibrationType = 3;
-    EXPECT_EQ(t->AddCalcCurveParams(record), 0);
+    EXPECT_EQ(t->Automation().AddCalcCurveParams(record), 0);
     EXPECT_EQ(t->received, std::vector<int>{3});
 }
 
@@ -235,24 +237,25 @@ TEST(TableAutomation, ColumnNamesFromTheGridLeaveHiddenColumnsEmpty)
     TevUtil::ScopedRecordingMessages messages;
     Held t;
     ASSERT_EQ(t->CreateColumn(colWavelength, TRUE, QStringLiteral("A260"), QString()), 1);
-    ASSERT_EQ(t->ShowColumn(QStringLiteral("A260"), FALSE), 0);
-    const short hidden = t->GetColumnTblPos(QStringLiteral("A260"));
+    ASSERT_EQ(t->Automation().ShowColumn(QStringLiteral("A260"), FALSE), 0);
+    const short hidden = t->Model().GetColumnTblPos(QStringLiteral("A260"));
     Variant result;
     ASSERT_EQ(invoke(*t.t, DISPID_GETALLCOLNAMES, {Variant::fromBool(true)}, &result), S_OK);
     EXPECT_EQ(result.vt, VT_ARRAY | VT_BSTR);
     const QStringList fromGrid = Platform::Com::ReadBstrVector(&result);
-    ASSERT_EQ(fromGrid.size(), t->GetColumnListCount());
+    ASSERT_EQ(fromGrid.size(), t->Model().GetColumnListCount());
     EXPECT_EQ(fromGrid[hidden - 1], QString());
-    EXPECT_EQ(fromGrid[t->GetColumnTblPos(t->GetSampleIDColName()) - 1], t->GetSampleIDColName());
-    const Variant ordered = t->GetAllColNames(FALSE);
+    EXPECT_EQ(fromGrid[t->Model().GetColumnTblPos(t->Automation().GetSampleIDColName()) - 1],
+              t->Automation().GetSampleIDColName());
+    const Variant ordered = t->Automation().GetAllColNames(FALSE);
     const QStringList inOrder = Platform::Com::ReadBstrVector(&ordered);
     EXPECT_TRUE(inOrder.contains(QStringLiteral("A260")));
     // A deleted column keeps its element, empty, at the end.
-    ASSERT_EQ(t->DeleteColumn(QStringLiteral("A260")), 0);
-    EXPECT_EQ(t->DeleteColumn(QStringLiteral("A260")), 1);
-    const Variant remaining = t->GetAllColNames(FALSE);
+    ASSERT_EQ(t->Automation().DeleteColumn(QStringLiteral("A260")), 0);
+    EXPECT_EQ(t->Automation().DeleteColumn(QStringLiteral("A260")), 1);
+    const Variant remaining = t->Automation().GetAllColNames(FALSE);
     const QStringList afterDelete = Platform::Com::ReadBstrVector(&remaining);
-    ASSERT_EQ(afterDelete.size(), t->GetColumnListCount());
+    ASSERT_EQ(afterDelete.size(), t->Model().GetColumnListCount());
     EXPECT_FALSE(afterDelete.contains(QStringLiteral("A260")));
     EXPECT_EQ(afterDelete.last(), QString());
 }
@@ -263,7 +266,7 @@ TEST(TableAutomation, SettingsThatIgnoreTheirArgument)
     Held t;
     for (BOOL argument : {TRUE, FALSE}) {
         t->EntryState().SetGLPConfigured(TRUE);
-        EXPECT_EQ(t->SetGLPMode(argument), 0);
+        EXPECT_EQ(t->Automation().SetGLPMode(argument), 0);
         EXPECT_FALSE(t->EntryState().IsGLPConfigured());
     }
     t->RepeatState().SetCurrentRepeat(2);
@@ -286,7 +289,7 @@ TEST(TableAutomation, AddRowRefusesKnownIdsAndWaitsOutTheHold)
     TevUtil::ScopedRecordingMessages messages;
     Held t;
     QSignalSpy modified(t.t, &CPhotoTblCtrl::ModifiedTable);
-    EXPECT_EQ(t->AddRow(QStringLiteral("S1")), 0);
+    EXPECT_EQ(t->Automation().AddRow(QStringLiteral("S1")), 0);
     EXPECT_EQ(t->Grid()->GetValueRowCol(1, 1), QStringLiteral("S1"));
     EXPECT_EQ(modified.count(), 1);
     struct Case {
@@ -296,7 +299,7 @@ TEST(TableAutomation, AddRowRefusesKnownIdsAndWaitsOutTheHold)
     } cases[] = {{"", false, 1}, {"S1", false, 1}, {"s1", false, 1}, {"S2", true, 1}, {"S2", false, 0}};
     for (const Case& c : cases) {
         t->SetTakeOverHold(c.hold);
-        EXPECT_EQ(t->AddRow(QString::fromLatin1(c.id)), c.result) << c.id << c.hold;
+        EXPECT_EQ(t->Automation().AddRow(QString::fromLatin1(c.id)), c.result) << c.id << c.hold;
     }
     EXPECT_EQ(t->Grid()->GetValueRowCol(2, 1), QStringLiteral("S2"));
     EXPECT_EQ(t->Grid()->GetValueRowCol(3, 1), QString());
@@ -309,35 +312,35 @@ TEST(TableAutomation, AWavelengthColumnIsNotMadeTwiceUnderOneName)
 {
     TevUtil::ScopedRecordingMessages messages;
     Held t;
-    ASSERT_EQ(t->AddWavelengthColumn(QStringLiteral("WL500"), TRUE, QString()), 0);
-    ASSERT_EQ(t->AddWavelengthColumn(QStringLiteral("WL600"), TRUE, QString()), 0);
-    ASSERT_EQ(t->DeleteColumn(QStringLiteral("WL600")), 0);
+    ASSERT_EQ(t->Automation().AddWavelengthColumn(QStringLiteral("WL500"), TRUE, QString()), 0);
+    ASSERT_EQ(t->Automation().AddWavelengthColumn(QStringLiteral("WL600"), TRUE, QString()), 0);
+    ASSERT_EQ(t->Automation().DeleteColumn(QStringLiteral("WL600")), 0);
     const struct {
         QString name;
         LONG result;
     } cases[] = {{QStringLiteral("WL500"), 1},
                  {QStringLiteral("wl500"), 1},
-                 {t->GetConcColName(), 1},
+                 {t->Automation().GetConcColName(), 1},
                  {QStringLiteral("WL600"), 0}};
     for (const auto& c : cases)
-        EXPECT_EQ(t->AddWavelengthColumn(c.name, TRUE, QString()), c.result) << c.name.toStdString();
+        EXPECT_EQ(t->Automation().AddWavelengthColumn(c.name, TRUE, QString()), c.result) << c.name.toStdString();
     QStringList names;
-    for (int i = 0; i < t->GetColumnListCount(); ++i)
-        if (const CColumnNode* column = t->GetColumnAt(i); !column->m_bDeleted)
+    for (int i = 0; i < t->Model().GetColumnListCount(); ++i)
+        if (const CColumnNode* column = t->Model().GetColumnAt(i); !column->m_bDeleted)
             names << column->m_strName;
     EXPECT_EQ(names.filter(QStringLiteral("WL"), Qt::CaseInsensitive),
               (QStringList{QStringLiteral("WL500"), QStringLiteral("WL600")}));
-    EXPECT_EQ(names.count(t->GetConcColName()), 1);
+    EXPECT_EQ(names.count(t->Automation().GetConcColName()), 1);
 }
 
 TEST(TableAutomation, WavelengthSettingsByIdWithTheirEvent)
 {
     TevUtil::ScopedRecordingMessages messages;
     Held t;
-    ASSERT_EQ(t->AddWavelengthColumn(QStringLiteral("A260"), TRUE, QStringLiteral("DNA")), 0);
+    ASSERT_EQ(t->Automation().AddWavelengthColumn(QStringLiteral("A260"), TRUE, QStringLiteral("DNA")), 0);
     // A name a stream cannot carry, or one without room for the modified data, makes no column.
-    EXPECT_EQ(t->AddWavelengthColumn(QStringLiteral("a/b"), TRUE, QString()), 1);
-    EXPECT_EQ(t->AddWavelengthColumn(QString(23, QLatin1Char('w')), TRUE, QString()), 1);
+    EXPECT_EQ(t->Automation().AddWavelengthColumn(QStringLiteral("a/b"), TRUE, QString()), 1);
+    EXPECT_EQ(t->Automation().AddWavelengthColumn(QString(23, QLatin1Char('w')), TRUE, QString()), 1);
     QSignalSpy added(t.t, &CPhotoTblCtrl::AddedWavelengthCol);
     Variant result;
     ASSERT_EQ(invoke(*t.t, DISPID_ADDWAVELENGTHCOLPARAMS,
@@ -367,7 +370,7 @@ TEST(TableAutomation, WavelengthSettingsByIdWithTheirEvent)
     for (Variant& r : refs)
         r.vt = VT_EMPTY;
     // Not a wavelength column.
-    EXPECT_EQ(t->AddWavelengthColParams(t->GetConcColName(), 1, 1, 1, 1), 1);
+    EXPECT_EQ(t->Automation().AddWavelengthColParams(t->Automation().GetConcColName(), 1, 1, 1, 1), 1);
     EXPECT_EQ(added.count(), 1);
 }
 
@@ -431,7 +434,7 @@ TEST(TableAutomation, HaveMeasurementFiresWhenTheFlagTurnsOn)
     for (BOOL on : {TRUE, TRUE, FALSE, TRUE})
         t->SetHaveMeasurement(on);
     EXPECT_EQ(fired.count(), 2);
-    EXPECT_TRUE(t->HaveMeasuredData());
+    EXPECT_TRUE(t->Automation().HaveMeasuredData());
 }
 
 } // namespace TableAutomationTesting

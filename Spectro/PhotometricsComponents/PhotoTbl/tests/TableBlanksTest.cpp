@@ -53,7 +53,7 @@ TEST(TableBlanks, BlankRowsAreThePendingBlanks)
     // With repeats the blank is the sample's average row.
     t->RepeatState().SetRepetitionCount(3);
     ASSERT_TRUE(t->Blanks().StoreBlankSample(QStringLiteral("B2-1"), 3));
-    EXPECT_EQ(t->BlankManager().GetCurrentBlank(), QStringLiteral("B2-Avg"));
+    EXPECT_EQ(t->Blanks().BlankManager().GetCurrentBlank(), QStringLiteral("B2-Avg"));
     EXPECT_TRUE(messages.messages().isEmpty());
 }
 
@@ -72,7 +72,7 @@ TEST(TableBlanks, StoringABlankNeedsAnIdAndARow)
         ASSERT_EQ(messages.messages().size(), 1);
         EXPECT_EQ(messages.messages()[0].text, QStringLiteral("BlankSupport: StoreBlankSample()."));
     }
-    EXPECT_FALSE(t->BlankManager().HasPendingBlanks());
+    EXPECT_FALSE(t->Blanks().BlankManager().HasPendingBlanks());
 }
 
 TEST(TableBlanks, DeletingTheLastBlankEndsSubtraction)
@@ -91,7 +91,7 @@ TEST(TableBlanks, DeletingTheLastBlankEndsSubtraction)
     wave.SetCellMarker(1, &s1);
 
     t->Blanks().DeleteBlank(QStringLiteral("B2"));
-    EXPECT_EQ(t->BlankManager().GetCurrentBlank(), QStringLiteral("B1"));
+    EXPECT_EQ(t->Blanks().BlankManager().GetCurrentBlank(), QStringLiteral("B1"));
     EXPECT_TRUE(t->EntryState().IsBlankSubtractionApplied()); // B1 still applies
     EXPECT_EQ(static_cast<CWaveLengthData*>(wave.FindCell(s1))->m_nMarker, 1);
     t->Blanks().DeleteBlank(QStringLiteral("B1"));
@@ -115,7 +115,7 @@ TEST(TableBlanks, OnlyOneSwitchesBlankModeOn)
     for (const Case& c : cases) {
         t->Blanks().SetDoingBlanks(1);
         t->Blanks().SetDoingBlanks(c.value);
-        EXPECT_EQ(bool(t->IsDoingBlanks()), c.on) << c.value;
+        EXPECT_EQ(bool(t->Automation().IsDoingBlanks()), c.on) << c.value;
     }
 }
 
@@ -128,7 +128,7 @@ TEST(TableBlanks, ReadingIsCorrectedByItsBlankUnlessTheBlankIsExcluded)
     t->AddSample(QStringLiteral("S1"), sampleUnknown);
     t->AddSample(QStringLiteral("S2"), sampleUnknown);
     t->Blanks().StoreBlankSample(QStringLiteral("B1"), 1);
-    const short col = t->GetColumnTblPos(QStringLiteral("A260"));
+    const short col = t->Model().GetColumnTblPos(QStringLiteral("A260"));
     double blank = 0.25;
     ASSERT_TRUE(t->StoreWavelengthReading(wave, 1, col, blank, QStringLiteral("B1"), QString()));
     // The reading table marks a blank's own cell as the blank value.
@@ -140,10 +140,10 @@ TEST(TableBlanks, ReadingIsCorrectedByItsBlankUnlessTheBlankIsExcluded)
     EXPECT_EQ(wave.GetCellBlankName(QStringLiteral("S1")), QStringLiteral("B1"));
 
     // An excluded blank row leaves the reading as measured.
-    auto* ex = dynamic_cast<CExcludeColNode*>(t->FindColumnByType(colExclude));
+    auto* ex = dynamic_cast<CExcludeColNode*>(t->Model().FindColumnByType(colExclude));
     ASSERT_NE(ex, nullptr);
     ex->SetRowExcluded(ex->FindCell(QStringLiteral("B1"))->m_nArrayPos);
-    ASSERT_EQ(t->IsSampleIdExcludeBitOn(QStringLiteral("B1")), 1);
+    ASSERT_EQ(t->Model().IsSampleIdExcludeBitOn(QStringLiteral("B1")), 1);
     double w = 2.0;
     ASSERT_TRUE(t->StoreWavelengthReading(wave, 3, col, w, QStringLiteral("S2"), QStringLiteral("B1")));
     EXPECT_DOUBLE_EQ(w, 2.0);
@@ -159,7 +159,7 @@ TEST(TableBlanks, BlankInfluenceFollowsTheExcludedBlanks)
     t->AddSample(QStringLiteral("S1"), sampleUnknown);
     t->Blanks().StoreBlankSample(QStringLiteral("B1"), 1);
     t->Blanks().SetDoingBlanks(1);
-    const short col = t->GetColumnTblPos(QStringLiteral("A260"));
+    const short col = t->Model().GetColumnTblPos(QStringLiteral("A260"));
     double b = 0.1, v = 0.5;
     t->StoreWavelengthReading(wave, 1, col, b, QStringLiteral("B1"), QString());
     t->StoreWavelengthReading(wave, 2, col, v, QStringLiteral("S1"), QStringLiteral("B1"));

@@ -59,7 +59,7 @@ TEST(TableClipboardCommands, PastesGoOnlyWhereTheTableTakesThem)
         UndoableTable<> t(c.kind);
         ASSERT_EQ(t->CreateColumn(colWavelength, TRUE, QStringLiteral("W"), QString()), 1);
         t.addSamples({"S1"});
-        const ROWCOL col = ROWCOL(t->GetColumnTblPos(QString::fromLatin1(c.column)));
+        const ROWCOL col = ROWCOL(t->Model().GetColumnTblPos(QString::fromLatin1(c.column)));
         t.grid().MakeCellEditable(nullptr, 1, int(col), FALSE);
         const QString before = t.grid().GetValueRowCol(1, col);
         QGuiApplication::clipboard()->setText(QStringLiteral("0.5"));
@@ -79,7 +79,7 @@ TEST(TableClipboardCommands, APasteIntoARowWithoutASampleIsRefused)
     TevUtil::ScopedRecordingMessages messages;
     UndoableTable<> t;
     t.addSamples({"S1"});
-    const ROWCOL comments = ROWCOL(t->GetColumnTblPos(t->GetCommentsColName()));
+    const ROWCOL comments = ROWCOL(t->Model().GetColumnTblPos(t->Automation().GetCommentsColName()));
     QGuiApplication::clipboard()->setText(QStringLiteral("note"));
     t.grid().SelectRange(CGXRange(1, comments, 2, comments)); // row 2 is the entry row
     EXPECT_FALSE(t->CanPaste());

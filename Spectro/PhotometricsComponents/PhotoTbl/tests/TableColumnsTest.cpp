@@ -38,12 +38,12 @@ TEST(TableColumns, DefaultColumnsFillGridColumnsOneToSeven)
                                   QStringLiteral("Ex"),        QStringLiteral("Date"),
                                   QStringLiteral("Time"),      QStringLiteral("Comments"),
                                   QStringLiteral("Conc")};
-    ASSERT_EQ(t->GetColumnListCount(), 7);
+    ASSERT_EQ(t->Model().GetColumnListCount(), 7);
     for (int i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(i);
         const ROWCOL col = ROWCOL(i + 1);
         EXPECT_EQ(t.grid().GetValueRowCol(0, col), expected[i]);
-        EXPECT_EQ(t->GetColumnTblPos(expected[i]), short(col));
+        EXPECT_EQ(t->Model().GetColumnTblPos(expected[i]), short(col));
         EXPECT_EQ(t.grid().GetColumnTypeAt(int(col)), i);
         EXPECT_FALSE(t.grid().IsColHidden(col));
     }
@@ -63,12 +63,12 @@ TEST(TableColumns, CreateColumnRefusesTheHundredAndFirstAndUnknownTypes)
     CreatedTable t;
     EXPECT_EQ(t->CreateColumn(10, TRUE, QString(), QString()), 0);
     EXPECT_EQ(t->CreateColumn(-1, TRUE, QString(), QString()), 0);
-    EXPECT_EQ(t->GetColumnListCount(), 7);
-    while (t->GetColumnListCount() < CPhotoTblCtrl::kMaxColumns)
+    EXPECT_EQ(t->Model().GetColumnListCount(), 7);
+    while (t->Model().GetColumnListCount() < CPhotoTblCtrl::kMaxColumns)
         ASSERT_EQ(t->CreateColumn(colWavelength, TRUE, QString(), QString()), 1);
     EXPECT_TRUE(messages.messages().isEmpty());
     EXPECT_EQ(t->CreateColumn(colFactor, TRUE, QString(), QString()), 1);
-    EXPECT_EQ(t->GetColumnListCount(), CPhotoTblCtrl::kMaxColumns);
+    EXPECT_EQ(t->Model().GetColumnListCount(), CPhotoTblCtrl::kMaxColumns);
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_EQ(messages.messages()[0].text, QStringLiteral("Warning! No more columns available."));
     EXPECT_EQ(t.grid().GetColumnTypeAt(CPhotoTblCtrl::kMaxColumns), int(colWavelength));
@@ -84,16 +84,16 @@ TEST(TableColumns, UnnamedColumnsOfATypeAreNumbered)
     ASSERT_EQ(t->CreateColumn(colWavelength, TRUE, QString(), QString()), 1);
     ASSERT_EQ(t->CreateColumn(colWavelength, TRUE, QString(), QString()), 1);
     ASSERT_EQ(t->CreateColumn(colWavelength, TRUE, QStringLiteral("A260"), QString()), 1);
-    EXPECT_EQ(t->GetColNameAtTblPos(8), base);
-    EXPECT_EQ(t->GetColNameAtTblPos(9), base + QStringLiteral(" 1"));
-    EXPECT_EQ(t->GetColNameAtTblPos(10), QStringLiteral("A260"));
+    EXPECT_EQ(t->Model().GetColNameAtTblPos(8), base);
+    EXPECT_EQ(t->Model().GetColNameAtTblPos(9), base + QStringLiteral(" 1"));
+    EXPECT_EQ(t->Model().GetColNameAtTblPos(10), QStringLiteral("A260"));
     EXPECT_EQ(t.grid().GetValueRowCol(0, 9), base + QStringLiteral(" 1"));
     // An equation column without a formula has the placeholder formula.
     ASSERT_EQ(t->CreateColumn(colEquation, TRUE, QString(), QString()), 1);
-    auto* eq = dynamic_cast<CEquationColNode*>(t->FindColumnByType(colEquation));
+    auto* eq = dynamic_cast<CEquationColNode*>(t->Model().FindColumnByType(colEquation));
     ASSERT_NE(eq, nullptr);
     EXPECT_EQ(eq->m_strFormula, QStringLiteral("Unknown Formula."));
-    EXPECT_FALSE(t->IsTableEmpty());
+    EXPECT_FALSE(t->Automation().IsTableEmpty());
 }
 
 TEST(TableColumns, ComputeColumnWidthByType)
@@ -125,22 +125,22 @@ TEST(TableColumns, DeletedColumnIsFoundOnlyWithTheFlagUntilPurged)
     TevUtil::ScopedRecordingMessages messages;
     CreatedTable t;
     ASSERT_EQ(t->CreateColumn(colFactor, TRUE, QStringLiteral("F1"), QString()), 1);
-    ASSERT_EQ(t->GetColumnTblPos(QStringLiteral("f1")), 8);
+    ASSERT_EQ(t->Model().GetColumnTblPos(QStringLiteral("f1")), 8);
     EXPECT_TRUE(t.grid().DeleteTblCol(8));
-    EXPECT_EQ(t->GetColumnTblPos(QStringLiteral("F1")), -1);
-    EXPECT_EQ(t->FindColumnByName(QStringLiteral("F1"), FALSE), nullptr);
-    ASSERT_NE(t->FindColumnByName(QStringLiteral("F1"), TRUE), nullptr);
+    EXPECT_EQ(t->Model().GetColumnTblPos(QStringLiteral("F1")), -1);
+    EXPECT_EQ(t->Model().FindColumnByName(QStringLiteral("F1"), FALSE), nullptr);
+    ASSERT_NE(t->Model().FindColumnByName(QStringLiteral("F1"), TRUE), nullptr);
     QStringList deleted;
-    t->GetDeletedColNames(deleted, TRUE);
+    t->Model().GetDeletedColNames(deleted, TRUE);
     EXPECT_EQ(deleted, QStringList{QStringLiteral("F1")});
     EXPECT_EQ(t.grid().GetColumnTypeAt(8), -1);
     EXPECT_EQ(t.grid().GetValueRowCol(0, 8), QString());
     // A new column of that name purges the deleted one and takes the freed grid column.
     ASSERT_EQ(t->CreateColumn(colFactor, TRUE, QStringLiteral("F1"), QString()), 1);
-    EXPECT_EQ(t->GetColumnTblPos(QStringLiteral("F1")), 8);
-    EXPECT_EQ(t->GetColumnListCount(), 9);
+    EXPECT_EQ(t->Model().GetColumnTblPos(QStringLiteral("F1")), 8);
+    EXPECT_EQ(t->Model().GetColumnListCount(), 9);
     deleted.clear();
-    t->GetDeletedColNames(deleted, TRUE);
+    t->Model().GetDeletedColNames(deleted, TRUE);
     EXPECT_TRUE(deleted.isEmpty());
 }
 
@@ -152,9 +152,9 @@ TEST(TableColumns, DeletingAColumnMovesTheFollowingOnesLeft)
     ASSERT_EQ(t->CreateColumn(colFactor, TRUE, QStringLiteral("F2"), QString()), 1);
     // Default columns are protected.
     EXPECT_FALSE(t.grid().DeleteTblCol(3));
-    EXPECT_EQ(t->GetColumnTblPos(QStringLiteral("Ex")), 3);
+    EXPECT_EQ(t->Model().GetColumnTblPos(QStringLiteral("Ex")), 3);
     EXPECT_TRUE(t.grid().DeleteTblCol(8));
-    EXPECT_EQ(t->GetColumnTblPos(QStringLiteral("F2")), 8);
+    EXPECT_EQ(t->Model().GetColumnTblPos(QStringLiteral("F2")), 8);
     EXPECT_EQ(t.grid().GetValueRowCol(0, 8), QStringLiteral("F2"));
     EXPECT_EQ(t.grid().GetColumnTypeAt(8), int(colFactor));
     EXPECT_EQ(t.grid().GetColumnTypeAt(9), -1);
@@ -168,35 +168,37 @@ TEST(TableColumns, LookUpsByTypeAndPosition)
     CreatedTable t;
     ASSERT_EQ(t->CreateColumn(colWavelength, TRUE, QStringLiteral("W1"), QString()), 1);
     ASSERT_EQ(t->CreateColumn(colWavelength, FALSE, QStringLiteral("W2"), QString()), 1);
-    EXPECT_EQ(t->GetLastColumnTblPosOfType(colWavelength), 9);
-    EXPECT_EQ(t->GetLastColumnTblPosOfType(colFactor), -1);
-    EXPECT_EQ(t->GetConcColumnTblPos(), 7);
-    EXPECT_EQ(t->GetTypeColumnTblPos(), 2);
-    EXPECT_TRUE(t->IsWavelengthColumn(8));
-    EXPECT_TRUE(t->IsCommentsColumn(6));
-    EXPECT_TRUE(t->IsConcColumn(7));
-    EXPECT_FALSE(t->IsFactorsColumn(7));
-    EXPECT_EQ(t->FindColumnByType(-1), nullptr);
+    EXPECT_EQ(t->Model().GetLastColumnTblPosOfType(colWavelength), 9);
+    EXPECT_EQ(t->Model().GetLastColumnTblPosOfType(colFactor), -1);
+    EXPECT_EQ(t->Model().GetConcColumnTblPos(), 7);
+    EXPECT_EQ(t->Model().GetTypeColumnTblPos(), 2);
+    EXPECT_TRUE(t->Model().IsWavelengthColumn(8));
+    EXPECT_TRUE(t->Model().IsCommentsColumn(6));
+    EXPECT_TRUE(t->Model().IsConcColumn(7));
+    EXPECT_FALSE(t->Model().IsFactorsColumn(7));
+    EXPECT_EQ(t->Model().FindColumnByType(-1), nullptr);
     QStringList names;
-    EXPECT_TRUE(t->GetColNamesOfType(names, colWavelength));
+    EXPECT_TRUE(t->Model().GetColNamesOfType(names, colWavelength));
     EXPECT_EQ(names, (QStringList{QStringLiteral("W1"), QStringLiteral("W2")}));
     // Hidden at creation: the grid column is hidden, the flag follows show and hide.
-    EXPECT_FALSE(t->GetColumnShownFlag(QStringLiteral("W2")));
+    EXPECT_FALSE(t->Model().GetColumnShownFlag(QStringLiteral("W2")));
     EXPECT_TRUE(t.grid().IsColHidden(9));
-    t->ShowColumnByName(QStringLiteral("w2"));
-    EXPECT_TRUE(t->GetColumnShownFlag(QStringLiteral("W2")));
+    t->Placement().ShowColumnByName(QStringLiteral("w2"));
+    EXPECT_TRUE(t->Model().GetColumnShownFlag(QStringLiteral("W2")));
     EXPECT_FALSE(t.grid().IsColHidden(9));
-    t->HideColumnByName(QStringLiteral("W1"));
+    t->Placement().HideColumnByName(QStringLiteral("W1"));
     EXPECT_TRUE(t.grid().IsColHidden(8));
-    EXPECT_EQ(t->GetUndeletedColumnCount(), 9);
+    EXPECT_EQ(t->Model().GetUndeletedColumnCount(), 9);
     // The concentration cell control follows the table kind and acquisition mode.
-    CColumnNode& conc = *t->FindColumnByType(colConcentration);
+    CColumnNode& conc = *t->Model().FindColumnByType(colConcentration);
     t->EntryState().SetAcquisitionMode(0);
-    EXPECT_EQ(t->GetColumnControlKind(conc), kCellEdit);
+    EXPECT_EQ(t->Placement().GetColumnControlKind(conc), kCellEdit);
     t->EntryState().SetAcquisitionMode(1);
-    EXPECT_EQ(t->GetColumnControlKind(conc), kCellStatic);
+    EXPECT_EQ(t->Placement().GetColumnControlKind(conc), kCellStatic);
     CreatedTable standards(tableStandards);
-    EXPECT_EQ(standards->GetColumnControlKind(*standards->FindColumnByType(colConcentration)), kCellEdit);
+    EXPECT_EQ(
+        standards->Placement().GetColumnControlKind(*standards->Model().FindColumnByType(colConcentration)),
+        kCellEdit);
 }
 
 TEST(TableColumns, ColumnsReadBeforeTheWindowArePlacedWithoutDefaults)
@@ -217,11 +219,11 @@ TEST(TableColumns, ColumnsReadBeforeTheWindowArePlacedWithoutDefaults)
     stored.push_back(std::move(ids));
     stored.push_back(std::move(wave));
     stored.push_back(std::move(conc));
-    table->SetPendingColumns(std::move(stored));
+    table->Placement().SetPendingColumns(std::move(stored));
     EXPECT_TRUE(table->Storage().ColumnsPending());
     ASSERT_EQ(table->OnCreate(), 0);
     EXPECT_FALSE(table->Storage().ColumnsPending());
-    EXPECT_EQ(table->GetColumnListCount(), 3);
+    EXPECT_EQ(table->Model().GetColumnListCount(), 3);
     CTblGrid& grid = *table->Grid();
     EXPECT_EQ(grid.GetValueRowCol(0, 1), QStringLiteral("Sample ID"));
     EXPECT_EQ(grid.GetValueRowCol(0, 2), QStringLiteral("A260"));
@@ -234,7 +236,7 @@ TEST(TableColumns, ColumnsReadBeforeTheWindowArePlacedWithoutDefaults)
     EXPECT_EQ(grid.ComposeStyleRowCol(1, 3).GetHorizontalAlignment(), TevGrid::CGXStyle::right);
     // A column created afterwards takes the first free grid column.
     ASSERT_EQ(table->CreateColumn(colFactor, TRUE, QStringLiteral("F"), QString()), 1);
-    EXPECT_EQ(table->GetColumnTblPos(QStringLiteral("F")), 4);
+    EXPECT_EQ(table->Model().GetColumnTblPos(QStringLiteral("F")), 4);
     table->Release();
 }
 
@@ -243,13 +245,13 @@ TEST(TableColumns, UserWidthsGoToTheColumnAndTheLayoutList)
     TevUtil::ScopedRecordingMessages messages;
     CreatedTable t;
     EXPECT_TRUE(t.grid().OnTrackColWidthEnd(3, 55));
-    EXPECT_EQ(t->FindColumnByTblPos(3, FALSE)->m_nWidth, 55);
-    EXPECT_EQ(t->ColumnLayout()[3], 55);
+    EXPECT_EQ(t->Model().FindColumnByTblPos(3, FALSE)->m_nWidth, 55);
+    EXPECT_EQ(t->View().ColumnLayout()[3], 55);
     EXPECT_EQ(t.grid().GetColWidth(3), 55);
     // Hidden spare columns and the last grid column are not resized.
     EXPECT_FALSE(t.grid().OnTrackColWidthEnd(9, 70));
     EXPECT_FALSE(t.grid().OnTrackColWidthEnd(100, 70));
-    EXPECT_EQ(t->ColumnLayout()[9], -1);
+    EXPECT_EQ(t->View().ColumnLayout()[9], -1);
     EXPECT_FALSE(t.grid().horizontalHeader()->sectionsClickable());
     EXPECT_EQ(t.grid().horizontalHeader()->sectionResizeMode(99), QHeaderView::Fixed);
 }

@@ -35,7 +35,7 @@ struct ReadTable {
         TestTable& t = *held.t;
         EXPECT_EQ(t.CreateColumn(colWavelength, TRUE, QStringLiteral("W"), QString()), 1);
         EXPECT_EQ(t.CreateColumn(colEquation, TRUE, QStringLiteral("Eq"), QString()), 1);
-        eq = static_cast<CEquationColNode*>(t.FindColumnByName(QStringLiteral("Eq"), FALSE));
+        eq = static_cast<CEquationColNode*>(t.Model().FindColumnByName(QStringLiteral("Eq"), FALSE));
         eq->SetFormulas(QStringLiteral("(W*2)"), QStringLiteral("W*2"));
         t.AddSample(QStringLiteral("S1"), sampleUnknown);
         auto* w = t.Equations().GetWavelengthColumn(QStringLiteral("W"));
@@ -67,7 +67,7 @@ TEST(CurveEvents, TheWeightOfACurvePoint)
         t->AddSample(QStringLiteral("S1"), sampleUnknown);
         if (c.factorColumn) {
             ASSERT_EQ(t->CreateColumn(colFactor, TRUE, QStringLiteral("F"), QString()), 1);
-            CColumnNode* f = t->FindColumnByName(QStringLiteral("F"), FALSE);
+            CColumnNode* f = t->Model().FindColumnByName(QStringLiteral("F"), FALSE);
             f->m_nColumnKind = c.factorKind;
             t->SampleRows().AddRowToColumns(QStringLiteral("S1"), 1, QString(), kNoValue);
             static_cast<CFactorData*>(f->FindCell(QStringLiteral("S1")))->m_dValue = 2.5;
@@ -143,8 +143,9 @@ TEST(CurveEvents, WithRepeatsTheAverageBecomesDueOnceTheLastRepeatIsIn)
     Held t;
     ASSERT_EQ(t->CreateColumn(colWavelength, TRUE, QStringLiteral("W"), QString()), 1);
     t->AddSample(QStringLiteral("S1"), sampleUnknown);
-    t->Grid()->SetCellText(1, ROWCOL(t->GetColumnTblPos(QStringLiteral("W"))), QStringLiteral("1.000"));
-    t->SetSampleRepetitionsCnt(2);
+    t->Grid()->SetCellText(1, ROWCOL(t->Model().GetColumnTblPos(QStringLiteral("W"))),
+                           QStringLiteral("1.000"));
+    t->Automation().SetSampleRepetitionsCnt(2);
     t->EntryState().SetCurveColumnName(QStringLiteral("W"));
     QSignalSpy curve(t.t, &CPhotoTblCtrl::CalCurveData);
     struct Case {
@@ -176,7 +177,7 @@ TEST(CurveEvents, RecalculationPasses)
     t.Grid()->SetCellText(1, ROWCOL(r.eq->m_nTablePos), QString());
     t.Equations().CalculateAllAvgEquationCols(1, TRUE);
     EXPECT_EQ(r.equationCell(), QString());
-    t.SetSampleType(QStringLiteral("S1"), sampleAverage);
+    t.Model().SetSampleType(QStringLiteral("S1"), sampleAverage);
     t.Equations().CalculateAllAvgEquationCols(1, TRUE);
     EXPECT_EQ(r.equationCell(), QStringLiteral("3.000"));
     EXPECT_TRUE(messages.messages().isEmpty());

@@ -52,7 +52,7 @@ protected:
     CEquationColNode& equation()
     {
         EXPECT_EQ(t->CreateColumn(colEquation, TRUE, QStringLiteral("Eq"), QString()), 1);
-        return static_cast<CEquationColNode&>(*t->FindColumnByName(QStringLiteral("Eq"), FALSE));
+        return static_cast<CEquationColNode&>(*t->Model().FindColumnByName(QStringLiteral("Eq"), FALSE));
     }
     static CTableCalibrationData record(int type, const QStringList& names)
     {
@@ -90,7 +90,7 @@ TEST_F(CustomEquationTest, ThreeWavelengthsInTheUsersLocale)
     wavelength("B", 600);
     wavelength("C", 550);
     CEquationColNode& eq = equation();
-    t->SetDigitFormat(1);
+    t->Automation().SetDigitFormat(1);
     const QStringList names = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
     ASSERT_TRUE(t->Equations().BuildCustomEquation(eq, record(5, names)));
     EXPECT_EQ(eq.m_strFormula, QStringLiteral("(C-(((600.0-550.0)*A)+((550.0-500.0)*B))/(600.0-500.0))"));
@@ -103,7 +103,7 @@ TEST_F(CustomEquationTest, ThreeWavelengthsInTheUsersLocale)
 TEST_F(CustomEquationTest, ThreeWavelengthsWithoutWavelengthColumnsAndOtherTypes)
 {
     CEquationColNode& eq = equation();
-    t->SetDigitFormat(1);
+    t->Automation().SetDigitFormat(1);
     ASSERT_TRUE(t->Equations().BuildCustomEquation(
         eq, record(5, {QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z")})));
     EXPECT_EQ(eq.m_strFormula, QStringLiteral("(X-(((1.0-1.0)*X)+((1.0-1.0)*X))/(1.0-1.0))"));
@@ -139,10 +139,10 @@ TEST_F(CustomEquationTest, RowsAreEvaluatedUnlessTheirTypeIsSkipped)
     eq.SetFormulas(QStringLiteral("(W*2)"), QStringLiteral("W*2"));
     t->AddSample(QStringLiteral("S1"), sampleUnknown);
     t->AddSample(QStringLiteral("S1-SD"), sampleStdDev);
-    const short col = t->GetColumnTblPos(QStringLiteral("W"));
+    const short col = t->Model().GetColumnTblPos(QStringLiteral("W"));
     for (short row = 1; row <= 2; ++row) {
         double v = 1.5;
-        t->StoreWavelengthReading(w, row, col, v, t->SampleIdAtRow(row), QString());
+        t->StoreWavelengthReading(w, row, col, v, t->View().SampleIdAtRow(row), QString());
     }
     double value = 0;
     EXPECT_EQ(t->DoCustomEquation(eq, 1, value, TRUE), 1);
@@ -194,7 +194,7 @@ TEST_F(CustomEquationTest, OperandValueAppliesTheRowsBlank)
     t->AddSample(QStringLiteral("S1"), sampleUnknown);
     t->Blanks().StoreBlankSample(QStringLiteral("B1"), 1);
     t->UseMeasuringMode(modeAbsorbance);
-    const short col = t->GetColumnTblPos(QStringLiteral("W"));
+    const short col = t->Model().GetColumnTblPos(QStringLiteral("W"));
     double b = 0.25, v = 1.0;
     t->StoreWavelengthReading(w, 1, col, b, QStringLiteral("B1"), QString());
     w.SetBlankCellValue(w.FindCell(QStringLiteral("B1"))->m_nArrayPos, QString(), 0.25);

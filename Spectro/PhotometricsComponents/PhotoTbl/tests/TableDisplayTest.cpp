@@ -24,9 +24,9 @@ public:
     using TestTable::TestTable;
     void UpdateColumnsToDigitFormat(int places) override
     {
-        for (int i = 0; i < GetColumnListCount(); ++i)
-            if (!GetColumnAt(i)->m_bDeleted)
-                GetColumnAt(i)->SetDigitFormat(*this, places, 0);
+        for (int i = 0; i < Model().GetColumnListCount(); ++i)
+            if (!Model().GetColumnAt(i)->m_bDeleted)
+                Model().GetColumnAt(i)->SetDigitFormat(View(), places, 0);
     }
 };
 
@@ -43,7 +43,7 @@ TEST_F(TableDisplay, AUnitGoesIntoTheConcentrationDescriptionOnce)
 {
     TevUtil::ScopedRecordingMessages messages;
     UndoableTable<> t;
-    CColumnNode* conc = t->FindColumnByType(colConcentration);
+    CColumnNode* conc = t->Model().FindColumnByType(colConcentration);
     ASSERT_EQ(conc->m_strDescription, QStringLiteral("Indicates concentration of sample."));
     t->UpdateConcColWithMeasurementUnits(QString());
     EXPECT_EQ(conc->m_strDescription, QStringLiteral("Indicates concentration of sample."));
@@ -59,29 +59,29 @@ TEST_F(TableDisplay, ColumnLayoutValues)
     UndoableTable<> t;
     t->resize(800, 260);
     t->show();
-    const std::vector<int> before = t->ColumnLayout();
-    t->SetColumnLayoutValue(100, 55);
-    t->SetColumnLayoutValue(-1, 55);
-    EXPECT_EQ(t->ColumnLayout(), before);
+    const std::vector<int> before = t->View().ColumnLayout();
+    t->View().SetColumnLayoutValue(100, 55);
+    t->View().SetColumnLayoutValue(-1, 55);
+    EXPECT_EQ(t->View().ColumnLayout(), before);
 
-    t->SetColumnLayoutValue(0, 30);
-    EXPECT_EQ(t->ColumnLayout()[0], 30);
-    const short comments = t->GetColumnTblPos(t->GetCommentsColName());
-    t->SetColumnLayoutValue(comments, 77);
-    EXPECT_EQ(t->ColumnLayout()[size_t(comments)], 77);
-    EXPECT_EQ(t->FindColumnByTblPos(comments, FALSE)->m_nWidth, 77);
+    t->View().SetColumnLayoutValue(0, 30);
+    EXPECT_EQ(t->View().ColumnLayout()[0], 30);
+    const short comments = t->Model().GetColumnTblPos(t->Automation().GetCommentsColName());
+    t->View().SetColumnLayoutValue(comments, 77);
+    EXPECT_EQ(t->View().ColumnLayout()[size_t(comments)], 77);
+    EXPECT_EQ(t->Model().FindColumnByTblPos(comments, FALSE)->m_nWidth, 77);
 
     // Dragging a column's width stores its layout entry.
-    const short type = t->GetColumnTblPos(t->GetTypeColName());
+    const short type = t->Model().GetColumnTblPos(t->Automation().GetTypeColName());
     t.grid().horizontalHeader()->resizeSection(type - 1, 123);
-    EXPECT_EQ(t->FindColumnByTblPos(type, FALSE)->m_nWidth, 123);
-    EXPECT_EQ(t->ColumnLayout()[size_t(type)], 123);
+    EXPECT_EQ(t->Model().FindColumnByTblPos(type, FALSE)->m_nWidth, 123);
+    EXPECT_EQ(t->View().ColumnLayout()[size_t(type)], 123);
 
     // Storing the layout takes every column's width.
-    t->FindColumnByTblPos(comments, FALSE)->m_nWidth = 88;
-    t->StoreColumnLayout();
-    EXPECT_EQ(t->ColumnLayout()[size_t(comments)], 88);
-    EXPECT_EQ(t->ColumnLayout()[0], 30) << "entry 0 is taken from the grid only the first time";
+    t->Model().FindColumnByTblPos(comments, FALSE)->m_nWidth = 88;
+    t->View().StoreColumnLayout();
+    EXPECT_EQ(t->View().ColumnLayout()[size_t(comments)], 88);
+    EXPECT_EQ(t->View().ColumnLayout()[0], 30) << "entry 0 is taken from the grid only the first time";
     t->hide();
 }
 
@@ -91,7 +91,7 @@ TEST_F(TableDisplay, ANewNumberFormatReformatsEveryValue)
     UndoableTable<FormattingTable> t;
     ASSERT_EQ(t->CreateColumn(colFactor, TRUE, QStringLiteral("F"), QString()), 1);
     t.addSamples({"S1", "S2"});
-    const ROWCOL factor = ROWCOL(t->GetColumnTblPos(QStringLiteral("F")));
+    const ROWCOL factor = ROWCOL(t->Model().GetColumnTblPos(QStringLiteral("F")));
     ASSERT_EQ(t.grid().GetValueRowCol(1, factor), QStringLiteral("1.000"));
 
     Platform::Registry::Key intl;

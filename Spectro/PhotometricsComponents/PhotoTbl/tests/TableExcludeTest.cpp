@@ -137,7 +137,7 @@ TEST(TableRowPlacement, ARowIsInsertedAfterTheSampleAndTheRowsBelowMoveDown)
     EXPECT_EQ(t->Grid()->GetRowCount(), ROWCOL(4));
     EXPECT_EQ(t->Grid()->GetValueRowCol(2, 1), QString());
     EXPECT_EQ(t->Grid()->GetValueRowCol(3, 1), QStringLiteral("S2"));
-    EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("S2")), 3);
+    EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("S2")), 3);
 }
 
 TEST(TableRowPlacement, RepeatsAndTheAverageRow)
@@ -159,7 +159,7 @@ TEST(TableRowPlacement, RepeatsAndTheAverageRow)
     EXPECT_EQ(t->InsertRowAfter(QStringLiteral("S1")), 3);
     EXPECT_EQ(t->Grid()->GetRowCount(), ROWCOL(5));
     EXPECT_EQ(t->Grid()->GetValueRowCol(4, 1), QStringLiteral("S2"));
-    EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("S2")), 4);
+    EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("S2")), 4);
 }
 
 } // namespace TableExcludeTesting

@@ -68,7 +68,7 @@ TEST(TableGlpSetting, AHostsSwitchOffOutlastsTheConfiguration)
     ASSERT_TRUE(t->EntryState().IsGLPConfigured());
     t.addSamples({"S1", "S2"});
     EXPECT_FALSE(deleteRemovesFirstRow(t));
-    EXPECT_EQ(t->SetGLPMode(TRUE), 0);
+    EXPECT_EQ(t->Automation().SetGLPMode(TRUE), 0);
     EXPECT_FALSE(t->EntryState().IsGLPConfigured());
     EXPECT_TRUE(deleteRemovesFirstRow(t));
     // Creating the window again does not read the configuration again.

@@ -149,21 +149,23 @@ const QString kA500 = QStringLiteral("A500");
 
 LONG read(CTitledTableCtrl* t, const QString& column, const QString& sample, double value, const char* type)
 {
-    return t->AddInstrumentData(column, sample, QLatin1String(type), Variant::fromDouble(500.0),
-                                Variant::fromDouble(value), QStringLiteral("10:01:02"),
-                                QStringLiteral("12/14/2026"));
+    return t->Automation().AddInstrumentData(column, sample, QLatin1String(type), Variant::fromDouble(500.0),
+                                             Variant::fromDouble(value), QStringLiteral("10:01:02"),
+                                             QStringLiteral("12/14/2026"));
 }
 
 void addWavelength(CTitledTableCtrl* t, const QString& name)
 {
-    ASSERT_EQ(t->AddWavelengthColumn(name, TRUE, QStringLiteral("Absorbance at ") + name), 0);
-    ASSERT_EQ(t->AddWavelengthColParams(name, 0, 0, 500.0, 500.0), 0);
+    ASSERT_EQ(t->Automation().AddWavelengthColumn(name, TRUE, QStringLiteral("Absorbance at ") + name), 0);
+    ASSERT_EQ(t->Automation().AddWavelengthColParams(name, 0, 0, 500.0, 500.0), 0);
 }
 
 void addEquation(CTitledTableCtrl* t, const QString& name, const QString& formula, const QString& operand)
 {
-    ASSERT_EQ(t->AddEquationColumn(name, TRUE, QStringLiteral("Twice"), QString(), QString()), 0);
-    ASSERT_EQ(t->AddEquationsColParams(name, 0, formula, formula, operand, QString(), QString(), QString()),
+    ASSERT_EQ(t->Automation().AddEquationColumn(name, TRUE, QStringLiteral("Twice"), QString(), QString()),
+              0);
+    ASSERT_EQ(t->Automation().AddEquationsColParams(name, 0, formula, formula, operand, QString(), QString(),
+                                                    QString()),
               0);
 }
 
@@ -173,17 +175,17 @@ std::unique_ptr<Held> standardsTable()
 {
     auto held = std::make_unique<Held>(new StandardGrid::CStandardGridCtrl);
     auto* t = static_cast<StandardGrid::CStandardGridCtrl*>(held->control);
-    t->CalibrationData().m_strName = QStringLiteral("Method1");
+    t->Model().Calibration().m_strName = QStringLiteral("Method1");
     addWavelength(t, kA500);
     t->EntryState().SetCurveColumnName(kA500);
     addEquation(t, QStringLiteral("E1"), QStringLiteral("(A500*2)"), kA500);
-    EXPECT_EQ(t->AddFactorColumn(QStringLiteral("F1"), TRUE), 0);
+    EXPECT_EQ(t->Automation().AddFactorColumn(QStringLiteral("F1"), TRUE), 0);
     t->SetRepeatCount(2);
     t->SetStandardDistribution(1);
     t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
-    t->DoBlanks(1);
+    t->Automation().DoBlanks(1);
     for (const char* id : {"Blank1", "Std_1", "Std_2", "Std_3"})
-        EXPECT_EQ(t->AddRow(QLatin1String(id)), 0);
+        EXPECT_EQ(t->Automation().AddRow(QLatin1String(id)), 0);
     for (double v : {0.05, 0.06})
         EXPECT_EQ(read(t, kA500, QStringLiteral("Blank1"), v, "B"), 0);
     for (double v : {0.25, 0.27})
@@ -199,19 +201,19 @@ std::unique_ptr<Held> unknownTable()
 {
     auto held = std::make_unique<Held>(new UnknownGrid::CUnknownGridCtrl);
     auto* t = static_cast<UnknownGrid::CUnknownGridCtrl*>(held->control);
-    t->CalibrationData().m_strName = QStringLiteral("Method1");
+    t->Model().Calibration().m_strName = QStringLiteral("Method1");
     addWavelength(t, kA260);
     addEquation(t, QStringLiteral("Ratio"), QStringLiteral("(A260*2)"), kA260);
     t->SetMeasuringMode(2);
-    t->DoBlanks(1);
-    EXPECT_EQ(t->AddRow(QStringLiteral("Blank1")), 0);
+    t->Automation().DoBlanks(1);
+    EXPECT_EQ(t->Automation().AddRow(QStringLiteral("Blank1")), 0);
     EXPECT_EQ(read(t, kA260, QStringLiteral("Blank1"), 0.05, "B"), 0);
     t->SetRepeatCount(3);
     t->SetStandardDistribution(1);
-    EXPECT_EQ(t->AddRow(QStringLiteral("S1")), 0);
+    EXPECT_EQ(t->Automation().AddRow(QStringLiteral("S1")), 0);
     for (double v : {0.45, 0.55, 0.50})
         EXPECT_EQ(read(t, kA260, QStringLiteral("S1"), v, "U"), 0);
-    EXPECT_EQ(t->AddRow(QStringLiteral("S2")), 0);
+    EXPECT_EQ(t->Automation().AddRow(QStringLiteral("S2")), 0);
     t->SetTableActive(TRUE);
     return held;
 }
@@ -263,7 +265,7 @@ QString snapshot(CTitledTableCtrl* t)
     QStringList out;
     const auto* grid = t->Grid();
     out << QStringLiteral("rows %1 entry %2").arg(grid->GetRowCount()).arg(grid->GetEntryRowCount());
-    PhotoTbl::CColumnNode* exclude = t->FindColumnByType(PhotoTbl::colExclude);
+    PhotoTbl::CColumnNode* exclude = t->Model().FindColumnByType(PhotoTbl::colExclude);
     for (ROWCOL r = 0; r <= grid->GetRowCount(); ++r) {
         QStringList row;
         for (ROWCOL c = 1; c <= grid->GetColCount(); ++c) {
@@ -276,13 +278,13 @@ QString snapshot(CTitledTableCtrl* t)
         while (cells.endsWith(u'|'))
             cells.chop(1);
         out << cells + QStringLiteral(" type %1 hidden %2")
-                           .arg(t->GetSampleIDType(short(r)))
+                           .arg(t->SampleRows().GetSampleIDType(short(r)))
                            .arg(r > 0 && grid->IsRowHidden(r));
     }
     QStringList ids;
-    t->GetSampleIdNames(ids);
-    for (int i = 0; i < t->GetColumnListCount(); ++i) {
-        PhotoTbl::CColumnNode* c = t->GetColumnAt(i);
+    t->Model().GetSampleIdNames(ids);
+    for (int i = 0; i < t->Model().GetColumnListCount(); ++i) {
+        PhotoTbl::CColumnNode* c = t->Model().GetColumnAt(i);
         out << QStringLiteral("%1 type %2 del %3 pos %4 shown %5 cells %6")
                    .arg(c->m_strName)
                    .arg(c->m_nColumnType)
@@ -331,7 +333,7 @@ QByteArray save(CTitledTableCtrl* t, const Case& c)
     EXPECT_EQ(CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put()), S_OK);
     ComPtr<IStorage> storage;
     EXPECT_EQ(StgCreateDocfileOnILockBytes(bytes.get(), kCreate, 0, storage.put()), S_OK);
-    EXPECT_EQ(t->SaveAsTemplate(c.asTemplate, c.withIds), 0);
+    EXPECT_EQ(t->Automation().SaveAsTemplate(c.asTemplate, c.withIds), 0);
     EXPECT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
     EXPECT_EQ(storage->Commit(STGC_DEFAULT), S_OK);
     return goldenText(storage.get());
@@ -411,7 +413,7 @@ TEST(TableGoldenStorage, EachKindsDeletedRowComesBackByUndoAndGoesAgainByRedo)
     const auto shownIds = [](CTitledTableCtrl* t) {
         QStringList ids;
         for (short r = 1; ROWCOL(r) <= t->Grid()->GetRowCount(); ++r)
-            if (const QString id = t->SampleIdAtRow(r); !id.isEmpty())
+            if (const QString id = t->View().SampleIdAtRow(r); !id.isEmpty())
                 ids << id;
         return ids;
     };
@@ -428,7 +430,7 @@ TEST(TableGoldenStorage, EachKindsDeletedRowComesBackByUndoAndGoesAgainByRedo)
             t->Recalculate();
         const QStringList before = shownIds(t);
         const QByteArray beforeBytes = PhotoTblTest::modelBytes(t->Model(), false);
-        const short row = t->GetRowPosBySampleIdName(QLatin1String(d.sampleId));
+        const short row = t->Model().GetRowPosBySampleIdName(QLatin1String(d.sampleId));
         ASSERT_GE(row, 1);
         t->Grid()->ClearSelection();
         t->Grid()->SelectRange(TevGrid::CGXRange().SetRows(ROWCOL(row)));

@@ -41,7 +41,10 @@ struct ShownTable : UndoableTable<ReadTable> {
         grid().GetCurrentCell(row, col);
         return {row, col};
     }
-    short comments() const { return table->GetColumnTblPos(table->GetCommentsColName()); }
+    short comments() const
+    {
+        return table->Model().GetColumnTblPos(table->Automation().GetCommentsColName());
+    }
 };
 
 using Cell = std::pair<ROWCOL, ROWCOL>;
@@ -99,7 +102,7 @@ TEST(TableKeys, DeleteDoesNothingWhileReadingOrWithoutTheRight)
 {
     TevUtil::ScopedRecordingMessages messages;
     ShownTable t;
-    const short conc = t->GetConcColumnTblPos();
+    const short conc = t->Model().GetConcColumnTblPos();
     ASSERT_GT(conc, 0);
     t.grid().MakeCellEditable(nullptr, 1, conc, FALSE);
     ASSERT_TRUE(t.grid().EditCell(1, ROWCOL(conc), QStringLiteral("2.5")));
@@ -116,13 +119,13 @@ TEST(TableKeys, DeleteDoesNothingWhileReadingOrWithoutTheRight)
          [](ReadTable& r) { r.EntryState().SetGLPConfigured(FALSE); }},
         {"no right to delete rows",
          [](ReadTable& r) {
-             r.SetSecurityMode(TRUE);
+             r.Automation().SetSecurityMode(TRUE);
              SECURITY_TOKEN denied{};
              denied.dwRightID = 0;
              denied.bEnabled = FALSE;
              r.SetRights(&denied, 1);
          },
-         [](ReadTable& r) { r.SetSecurityMode(FALSE); }},
+         [](ReadTable& r) { r.Automation().SetSecurityMode(FALSE); }},
     };
     for (const Case& c : cases) {
         c.set(*t.table);

@@ -146,7 +146,7 @@ TEST(TableLifeCycle, ATableNeverShownTakesAColumn)
     ASSERT_EQ(t->Grid(), nullptr);
     EXPECT_EQ(t->CreateColumn(colWavelength, TRUE, QStringLiteral("WL565.0"), QString()), 1);
     ASSERT_NE(t->Grid(), nullptr);
-    EXPECT_GT(t->GetColumnTblPos(QStringLiteral("WL565.0")), 0);
+    EXPECT_GT(t->Model().GetColumnTblPos(QStringLiteral("WL565.0")), 0);
     EXPECT_GT(t->Model().GetColumnTblPosOfType(colSampleId), 0) << "the default columns come with the grid";
     EXPECT_TRUE(messages.messages().isEmpty());
     t->Release();

@@ -117,7 +117,7 @@ TEST(TableMenu, CopyNeedsTheClipboardRightAndASelection)
     EXPECT_FALSE(actionOf(none, CPhotoTblCtrl::cmdCopy)->isEnabled()) << "nothing selected";
 
     t.grid().SelectRange(CGXRange().SetRows(1));
-    t->SetSecurityMode(TRUE);
+    t->Automation().SetSecurityMode(TRUE);
     SECURITY_TOKEN denied{};
     denied.dwRightID = TevOcx::kClipboardRight;
     denied.bEnabled = FALSE;
@@ -152,22 +152,22 @@ TEST(TableWhatsThis, EachColumnTypeSaysWhatItIs)
     TevUtil::ScopedRecordingMessages messages;
     UndoableTable<> t;
     ASSERT_EQ(t->CreateColumn(colWavelength, TRUE, QStringLiteral("W"), QString()), 1);
-    ASSERT_EQ(t->AddWavelengthColParams(QStringLiteral("W"), 1, 0, 500.0, 400.0), 0);
+    ASSERT_EQ(t->Automation().AddWavelengthColParams(QStringLiteral("W"), 1, 0, 500.0, 400.0), 0);
     ASSERT_EQ(t->CreateColumn(colWavelength, TRUE, QStringLiteral("P"), QString()), 1);
-    ASSERT_EQ(t->AddWavelengthColParams(QStringLiteral("P"), 0, 1, 260.0, 0.0), 0);
+    ASSERT_EQ(t->Automation().AddWavelengthColParams(QStringLiteral("P"), 0, 1, 260.0, 0.0), 0);
     ASSERT_EQ(t->CreateColumn(colFactor, TRUE, QStringLiteral("F"), QString()), 1);
     ASSERT_EQ(t->CreateColumn(colEquation, TRUE, QStringLiteral("E"), QStringLiteral("W*2")), 1);
     ASSERT_EQ(t->CreateColumn(colFactor, TRUE, QStringLiteral("Hidden"), QString()), 1);
     ASSERT_EQ(t->CreateColumn(colFactor, TRUE, QStringLiteral("Gone"), QString()), 1);
-    const short hidden = t->GetColumnTblPos(QStringLiteral("Hidden"));
-    const short gone = t->GetColumnTblPos(QStringLiteral("Gone"));
-    t->HideColumnByName(QStringLiteral("Hidden"));
-    t->DeleteColumnByName(QStringLiteral("Gone"));
+    const short hidden = t->Model().GetColumnTblPos(QStringLiteral("Hidden"));
+    const short gone = t->Model().GetColumnTblPos(QStringLiteral("Gone"));
+    t->Placement().HideColumnByName(QStringLiteral("Hidden"));
+    t->Placement().DeleteColumnByName(QStringLiteral("Gone"));
     t->EntryState().SetCurveColumnName(QStringLiteral("w"));
     const auto description = [&](const char* name) {
-        return t->FindColumnByName(QString::fromLatin1(name), FALSE)->m_strDescription;
+        return t->Model().FindColumnByName(QString::fromLatin1(name), FALSE)->m_strDescription;
     };
-    const auto at = [&](const char* name) { return t->GetColumnTblPos(QString::fromLatin1(name)); };
+    const auto at = [&](const char* name) { return t->Model().GetColumnTblPos(QString::fromLatin1(name)); };
 
     EXPECT_EQ(t->GetWhatsThisText(at("W")),
               description("W") + QStringLiteral("\nRange: Peak\nWL Start: 500.000\nWL End: 400.000\n"
@@ -194,9 +194,9 @@ TEST(TableWhatsThis, ThePopUpShowsAtTheMenuPoint)
     TevUtil::ScopedRecordingMessages messages;
     ShownTable t;
     ASSERT_EQ(t->CreateColumn(colWavelength, TRUE, QStringLiteral("A260"), QString()), 1);
-    ASSERT_EQ(t->AddWavelengthColParams(QStringLiteral("A260"), 1, 0, 280.0, 250.0), 0);
+    ASSERT_EQ(t->Automation().AddWavelengthColParams(QStringLiteral("A260"), 1, 0, 280.0, 250.0), 0);
     t->EntryState().SetCurveColumnName(QStringLiteral("A260"));
-    const short col = t->GetColumnTblPos(QStringLiteral("A260"));
+    const short col = t->Model().GetColumnTblPos(QStringLiteral("A260"));
     t.grid().scrollTo(t.grid().IndexOf(1, ROWCOL(col)));
     QPoint pt = t.header(col);
     t->DoContextMenu(pt);

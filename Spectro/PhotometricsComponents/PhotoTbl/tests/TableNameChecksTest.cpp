@@ -49,16 +49,16 @@ TEST(TableNames, ValidateColumnName)
         {QStringLiteral("A280"), S_OK},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(t->ValidateColumnName(c.name), c.result) << c.name.toStdString();
+        EXPECT_EQ(t->Automation().ValidateColumnName(c.name), c.result) << c.name.toStdString();
     // A removed column's name may be given again at once (not only once the file was saved): the
     // new column takes its place.
     ASSERT_EQ(t->CreateColumn(colEquation, TRUE, QStringLiteral("Ratio"), QString()), 1);
-    ASSERT_EQ(t->DeleteColumn(QStringLiteral("Ratio")), 0);
-    EXPECT_EQ(t->ValidateColumnName(QStringLiteral("ratio")), S_OK);
+    ASSERT_EQ(t->Automation().DeleteColumn(QStringLiteral("Ratio")), 0);
+    EXPECT_EQ(t->Automation().ValidateColumnName(QStringLiteral("ratio")), S_OK);
     ASSERT_EQ(t->CreateColumn(colEquation, TRUE, QStringLiteral("Ratio"), QString()), 1);
-    EXPECT_EQ(t->ValidateColumnName(QStringLiteral("Ratio")), CPhotoTblCtrl::kNameExists);
+    EXPECT_EQ(t->Automation().ValidateColumnName(QStringLiteral("Ratio")), CPhotoTblCtrl::kNameExists);
     QStringList names;
-    t->GetColNamesOfType(names, colEquation);
+    t->Model().GetColNamesOfType(names, colEquation);
     EXPECT_EQ(names, QStringList{QStringLiteral("Ratio")});
     // A wavelength name needs room for " Modified".
     EXPECT_TRUE(CPhotoTblCtrl::IsStorableWavelengthName(QString(22, QLatin1Char('w'))));
@@ -81,7 +81,8 @@ TEST(TableNames, ValidateEquationAgainstTheOperandColumns)
                  {"A260*Time", CPhotoTblCtrl::kEquationUnknownName, ""}};
     for (const Case& c : cases) {
         QString rebuilt = QStringLiteral("old");
-        EXPECT_EQ(t->ValidateEquation(QString::fromLatin1(c.equation), rebuilt), c.result) << c.equation;
+        EXPECT_EQ(t->Automation().ValidateEquation(QString::fromLatin1(c.equation), rebuilt), c.result)
+            << c.equation;
         EXPECT_EQ(rebuilt, QString::fromLatin1(c.rebuilt)) << c.equation;
     }
 }
@@ -90,13 +91,13 @@ TEST(TableNames, FixedColumnsTakeNewNamesThatFitAStream)
 {
     TevUtil::ScopedRecordingMessages messages;
     Held t;
-    EXPECT_EQ(t->ChangeCommentsColName(QStringLiteral("Notes")), 0);
+    EXPECT_EQ(t->Automation().ChangeCommentsColName(QStringLiteral("Notes")), 0);
     EXPECT_EQ(t->Grid()->GetValueRowCol(0, 6), QStringLiteral("Notes"));
-    EXPECT_EQ(t->GetColumnTblPos(QStringLiteral("Notes")), 6);
-    EXPECT_EQ(t->ChangeConcColName(QStringLiteral("mg/l")), 1);
-    EXPECT_EQ(t->GetColumnTblPos(QStringLiteral("Conc")), 7);
-    EXPECT_EQ(t->ChangeSampleIDColName(QString(40, QLatin1Char('s'))), 1);
-    EXPECT_EQ(t->ChangeSampleIDColName(QStringLiteral("ID")), 0);
+    EXPECT_EQ(t->Model().GetColumnTblPos(QStringLiteral("Notes")), 6);
+    EXPECT_EQ(t->Automation().ChangeConcColName(QStringLiteral("mg/l")), 1);
+    EXPECT_EQ(t->Model().GetColumnTblPos(QStringLiteral("Conc")), 7);
+    EXPECT_EQ(t->Automation().ChangeSampleIDColName(QString(40, QLatin1Char('s'))), 1);
+    EXPECT_EQ(t->Automation().ChangeSampleIDColName(QStringLiteral("ID")), 0);
     EXPECT_EQ(t->Grid()->GetValueRowCol(0, 1), QStringLiteral("ID"));
 }
 
@@ -106,16 +107,17 @@ TEST(TableNames, SampleIdsAreEmptyForHiddenRowsAndWithoutAWindow)
     Held t;
     for (const char* id : {"S1", "S2", "S3"})
         t->AddSample(QString::fromLatin1(id), sampleUnknown);
-    EXPECT_EQ(t->GetSampleIds(),
+    EXPECT_EQ(t->Automation().GetSampleIds(),
               (QStringList{QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3")}));
     t->SampleRows().HideSampleRow(QStringLiteral("S2"), TRUE);
-    EXPECT_EQ(t->GetSampleIds(), (QStringList{QStringLiteral("S1"), QString(), QStringLiteral("S3")}));
+    EXPECT_EQ(t->Automation().GetSampleIds(),
+              (QStringList{QStringLiteral("S1"), QString(), QStringLiteral("S3")}));
     // Read before the window exists: one empty element per sample.
     ComPtr<IStorage> storage = PhotoTblTest::memoryStorage();
     ASSERT_EQ(t->Storage().WriteToStg(storage.get()), S_OK);
     Held windowless(false);
     ASSERT_EQ(windowless->Storage().ReadFromStg(storage.get()), S_OK);
-    EXPECT_EQ(windowless->GetSampleIds(), (QStringList{QString(), QString(), QString()}));
+    EXPECT_EQ(windowless->Automation().GetSampleIds(), (QStringList{QString(), QString(), QString()}));
 }
 
 } // namespace TableNameChecksTesting

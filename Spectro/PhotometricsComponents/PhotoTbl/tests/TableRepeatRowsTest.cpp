@@ -24,7 +24,7 @@ protected:
         t->AddRef();
         ASSERT_EQ(t->OnCreate(), 0);
         ASSERT_EQ(t->CreateColumn(colWavelength, TRUE, QStringLiteral("A"), QString()), 1);
-        t->SetSampleRepetitionsCnt(3);
+        t->Automation().SetSampleRepetitionsCnt(3);
     }
     void TearDown() override { t->Release(); }
 
@@ -38,7 +38,7 @@ protected:
         auto* w = t->Equations().GetWavelengthColumn(QStringLiteral("A"));
         for (int i = 0; i < 3; ++i) {
             t->AddSample(names[i], i == 0 ? sampleUnknown : sampleRepeat);
-            const short row = t->GetRowPosBySampleIdName(names[i]);
+            const short row = t->Model().GetRowPosBySampleIdName(names[i]);
             double v = values[size_t(i)];
             if (!blank.isEmpty()) {
                 ASSERT_TRUE(t->StoreWavelengthReading(*w, row, w->m_nTablePos, v, names[i], blank));
@@ -52,19 +52,19 @@ protected:
                 ASSERT_TRUE(t->RepeatRows().RecordRepeat(names[i]));
             }
         }
-        ASSERT_EQ(t->GetCurrentSampleRepeatPos(QString()), 3);
+        ASSERT_EQ(t->Automation().GetCurrentSampleRepeatPos(QString()), 3);
         t->RepeatState().SetAverageDue(TRUE);
     }
     void setReading(const QString& sample, double v)
     {
-        t->Grid()->SetValueToGridUpdateCol(ROWCOL(t->GetRowPosBySampleIdName(sample)),
-                                           ROWCOL(t->GetColumnTblPos(QStringLiteral("A"))),
+        t->Grid()->SetValueToGridUpdateCol(ROWCOL(t->Model().GetRowPosBySampleIdName(sample)),
+                                           ROWCOL(t->Model().GetColumnTblPos(QStringLiteral("A"))),
                                            v == DBL_MAX ? QStringLiteral("*****") : QString::number(v), v);
     }
     QString cell(const QString& row, const QString& column)
     {
-        return t->Grid()->GetValueRowCol(ROWCOL(t->GetRowPosBySampleIdName(row)),
-                                         ROWCOL(t->GetColumnTblPos(column)));
+        return t->Grid()->GetValueRowCol(ROWCOL(t->Model().GetRowPosBySampleIdName(row)),
+                                         ROWCOL(t->Model().GetColumnTblPos(column)));
     }
 
     TevUtil::ScopedRecordingMessages messages;
@@ -89,11 +89,12 @@ TEST_F(RepeatRows, AverageThenStatisticsRow)
         QSignalSpy added(t, &CPhotoTblCtrl::AddedInstrumentData);
         const QString average = t->RepeatRows().AddAvgRow(QStringLiteral("S1-3"));
         EXPECT_EQ(average, QStringLiteral("S1-Avg"));
-        EXPECT_EQ(t->GetRowPosBySampleIdName(average), 4);
+        EXPECT_EQ(t->Model().GetRowPosBySampleIdName(average), 4);
         EXPECT_EQ(cell(average, QStringLiteral("A")), QStringLiteral("2.000"));
-        EXPECT_EQ(cell(average, t->GetTypeColName()), QStringLiteral("Average"));
-        EXPECT_EQ(cell(average, t->GetCommentsColName()), QStringLiteral("Avg of preceding  3 Samples"));
-        EXPECT_EQ(t->GetSampleType(average), sampleAverage);
+        EXPECT_EQ(cell(average, t->Automation().GetTypeColName()), QStringLiteral("Average"));
+        EXPECT_EQ(cell(average, t->Automation().GetCommentsColName()),
+                  QStringLiteral("Avg of preceding  3 Samples"));
+        EXPECT_EQ(t->Automation().GetSampleType(average), sampleAverage);
         ASSERT_EQ(added.count(), 1);
         EXPECT_EQ(added[0][0].toInt(), 4);
         EXPECT_EQ(added[0][1].toString(), QStringLiteral("A"));
@@ -102,17 +103,17 @@ TEST_F(RepeatRows, AverageThenStatisticsRow)
         EXPECT_TRUE(t->RepeatState().IsStatisticsRowPending());
         t->RepeatRows().ClearRepeatData(FALSE);
         EXPECT_EQ(t->RepeatState().RepeatNames().size(), 3);
-        EXPECT_EQ(t->GetCurrentSampleRepeatName(), QStringLiteral("S1"));
+        EXPECT_EQ(t->Automation().GetCurrentSampleRepeatName(), QStringLiteral("S1"));
 
         t->RepeatRows().WriteStatisticsRow(average);
         const QString stats = QString::fromLatin1(c.statsName);
-        EXPECT_EQ(t->GetRowPosBySampleIdName(stats), 5);
+        EXPECT_EQ(t->Model().GetRowPosBySampleIdName(stats), 5);
         EXPECT_EQ(cell(stats, QStringLiteral("A")), QString::fromLatin1(c.statsText));
-        EXPECT_EQ(cell(stats, t->GetCommentsColName()), QString::fromLatin1(c.statsComment));
+        EXPECT_EQ(cell(stats, t->Automation().GetCommentsColName()), QString::fromLatin1(c.statsComment));
         // The sample's cycle is over.
         EXPECT_FALSE(t->RepeatState().IsStatisticsRowPending());
         EXPECT_TRUE(t->RepeatState().RepeatNames().isEmpty());
-        EXPECT_EQ(t->GetCurrentSampleRepeatName(), QString());
+        EXPECT_EQ(t->Automation().GetCurrentSampleRepeatName(), QString());
         EXPECT_EQ(added.count(), 1); // statistics rows send no reading
         EXPECT_TRUE(messages.messages().isEmpty());
     }
@@ -139,8 +140,8 @@ TEST_F(RepeatRows, WithoutAStatisticsRowTheStateIsResetAtOnce)
     EXPECT_EQ(average, QStringLiteral("S1-Avg"));
     EXPECT_FALSE(t->RepeatState().IsStatisticsRowPending());
     EXPECT_TRUE(t->RepeatState().RepeatNames().isEmpty());
-    EXPECT_EQ(t->GetCurrentSampleRepeatName(), QString());
-    EXPECT_EQ(t->GetCurrentSampleRepeatPos(QString()), 1);
+    EXPECT_EQ(t->Automation().GetCurrentSampleRepeatName(), QString());
+    EXPECT_EQ(t->Automation().GetCurrentSampleRepeatPos(QString()), 1);
     t->RepeatRows().WriteStatisticsRow(average);
     // Nothing after the average row but the entry row.
     EXPECT_EQ(t->Grid()->GetValueRowCol(5, 1), QString());
@@ -163,7 +164,7 @@ TEST_F(RepeatRows, ARepeatReadAgainTakesItsPlaceBack)
     // S1 read again: the repeats after it start over.
     ASSERT_TRUE(t->RepeatRows().RecordRepeat(QStringLiteral("S1")));
     EXPECT_EQ(t->RepeatState().RepeatNames(), QStringList{QStringLiteral("S1")});
-    EXPECT_EQ(t->GetCurrentSampleRepeatPos(QString()), 2);
+    EXPECT_EQ(t->Automation().GetCurrentSampleRepeatPos(QString()), 2);
     // A row without its reading is no repeat yet.
     t->AddSample(QStringLiteral("S2"), sampleUnknown);
     EXPECT_FALSE(t->RepeatRows().RecordRepeat(QStringLiteral("S2")));
@@ -191,12 +192,12 @@ TEST_F(RepeatRows, AStatisticsCellIsRecomputedFromTheRepeats)
         readRepeats({1.0, 2.0, 3.0});
         t->RepeatRows().WriteStatisticsRow(t->RepeatRows().AddAvgRow(QStringLiteral("S1-3")));
         const QString stats = QLatin1String(c.writtenWith == 0 ? "S1-SD" : "S1-SEM");
-        const short statsRow = t->GetRowPosBySampleIdName(stats);
+        const short statsRow = t->Model().GetRowPosBySampleIdName(stats);
         ASSERT_EQ(statsRow, 5);
         setReading(QStringLiteral("S1-2"), c.secondRepeat);
         t->RepeatState().SetStatisticsRowSetting(c.recomputedWith);
         t->RepeatRows().RecalculateRawStatistics(QStringLiteral("A"), stats,
-                                                 t->GetColumnTblPos(QStringLiteral("A")), statsRow);
+                                                 t->Model().GetColumnTblPos(QStringLiteral("A")), statsRow);
         EXPECT_EQ(cell(stats, QStringLiteral("A")), QString::fromLatin1(c.shown));
         EXPECT_EQ(cell(QStringLiteral("S1-Avg"), QStringLiteral("A")), QStringLiteral("2.000")); // untouched
     }
@@ -218,13 +219,13 @@ TEST_F(RepeatRows, RepeatsReadAgainstABlankAverageWithTheBlankApplied)
         t->RepeatState().SetStatisticsRowSetting(0);
         auto* w = t->Equations().GetWavelengthColumn(QStringLiteral("A"));
         // A blank read once (with repeats the blank would be its average row).
-        t->SetSampleRepetitionsCnt(1);
+        t->Automation().SetSampleRepetitionsCnt(1);
         t->AddSample(QStringLiteral("B1"), sampleBlank);
         ASSERT_TRUE(t->Blanks().StoreBlankSample(QStringLiteral("B1"), 1));
         double blank = 0.25;
         ASSERT_TRUE(t->StoreWavelengthReading(*w, 1, w->m_nTablePos, blank, QStringLiteral("B1"), QString()));
         ASSERT_TRUE(w->SetBlankCellValue(w->FindCell(QStringLiteral("B1"))->m_nArrayPos, QString(), blank));
-        t->SetSampleRepetitionsCnt(3);
+        t->Automation().SetSampleRepetitionsCnt(3);
         t->Blanks().SetDoingBlanks(1);
         if (c.blankExcluded)
             t->ExcludeBlank(QStringLiteral("B1"), TRUE);

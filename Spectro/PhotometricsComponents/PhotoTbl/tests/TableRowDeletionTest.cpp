@@ -40,7 +40,7 @@ struct Held {
 
 bool present(TestTable& t, const QString& id)
 {
-    return t.FindColumnByType(colSampleId)->FindCellNoCase(id) != nullptr;
+    return t.Model().FindColumnByType(colSampleId)->FindCellNoCase(id) != nullptr;
 }
 
 TEST(TableRowDeletion, AverageRowGoesWithItsRepeatsAndItsStatisticsRow)
@@ -112,14 +112,15 @@ TEST(TableRowDeletion, SelectionAndAverageRowQueries)
     Held t;
     for (const char* id : {"S1-1", "S1-Avg", "S2"})
         t->AddSample(QString::fromLatin1(id), sampleUnknown);
-    EXPECT_TRUE(t->IsSampleIdListed({1, 3}, 0));
-    EXPECT_FALSE(t->IsSampleIdListed({1, 3}, 1));
-    EXPECT_FALSE(t->IsSampleIdListed({1, 3}, 2));
+    EXPECT_TRUE(t->View().IsSampleIdListed({1, 3}, 0));
+    EXPECT_FALSE(t->View().IsSampleIdListed({1, 3}, 1));
+    EXPECT_FALSE(t->View().IsSampleIdListed({1, 3}, 2));
     t->Grid()->SelectRange(TevGrid::CGXRange().SetRows(3));
-    EXPECT_TRUE(t->IsSampleInSelection(QStringLiteral("s2")));
-    EXPECT_FALSE(t->IsSampleInSelection(QStringLiteral("S1-1")));
+    EXPECT_TRUE(t->View().IsSampleInSelection(QStringLiteral("s2")));
+    EXPECT_FALSE(t->View().IsSampleInSelection(QStringLiteral("S1-1")));
     std::vector<short> positions, second = {9};
-    t->GetSampleTblPositions(positions, {QStringLiteral("S2"), QString(), QStringLiteral("S1-1")}, second);
+    t->View().GetSampleTblPositions(positions, {QStringLiteral("S2"), QString(), QStringLiteral("S1-1")},
+                                    second);
     EXPECT_EQ(positions, (std::vector<short>{3, 1}));
     EXPECT_TRUE(second.empty());
 }

@@ -28,7 +28,7 @@ struct Held {
 // Two samples with two repeats each and their average rows (rows 1–6).
 void addTwoAveragedSamples(TestTable& t)
 {
-    t.SetSampleRepetitionsCnt(2);
+    t.Automation().SetSampleRepetitionsCnt(2);
     for (const char* s : {"S1", "S2"}) {
         const QString stem = QString::fromLatin1(s);
         t.AddSample(stem, sampleRepeat);
@@ -71,7 +71,7 @@ TEST(TableRowOperations, AnAverageRowGoesWithItsRepeats)
         EXPECT_EQ(t->DeleteTblRows(0, FALSE, FALSE, 0), 1);
         EXPECT_EQ(shownIds(*t.t), c.left);
         for (int i = 0; i < c.left.size(); ++i)
-            EXPECT_EQ(t->GetRowPosBySampleIdName(c.left[i]), i + 1);
+            EXPECT_EQ(t->Model().GetRowPosBySampleIdName(c.left[i]), i + 1);
     }
 }
 
@@ -83,7 +83,7 @@ TEST(TableRowOperations, ShowRepeatsNeedsRepeatsAndAverageRows)
     t->AddSample(QStringLiteral("S1"), sampleUnknown);
     t->RowOperations().GetShowRepeatsState(enabled, checked);
     EXPECT_FALSE(enabled); // repetition count 0
-    t->SetSampleRepetitionsCnt(1);
+    t->Automation().SetSampleRepetitionsCnt(1);
     t->RowOperations().GetShowRepeatsState(enabled, checked);
     EXPECT_FALSE(enabled);
 
@@ -119,8 +119,8 @@ TEST(TableRowOperations, ClearAllRowsRecordsRowData)
     EXPECT_TRUE(shownIds(*t.t).isEmpty());
     EXPECT_EQ(t->calls, QStringList{QStringLiteral("6 Row Data")});
     EXPECT_EQ(t->RepeatState().GetStatisticsRowSetting(), -1);
-    EXPECT_FALSE(t->HaveMeasuredData());
-    EXPECT_TRUE(t->IsTableEmpty());
+    EXPECT_FALSE(t->Automation().HaveMeasuredData());
+    EXPECT_TRUE(t->Automation().IsTableEmpty());
     EXPECT_TRUE(messages.messages().isEmpty());
 }
 
@@ -195,7 +195,7 @@ TEST(TableRowOperations, TheNextSampleIdFollowsACompleteRow)
         if (c.nextTaken)
             t->AddSample(QStringLiteral("S2"), sampleUnknown);
         if (c.read)
-            t->Grid()->SetCellText(1, ROWCOL(t->GetColumnTblPos(QStringLiteral("A"))),
+            t->Grid()->SetCellText(1, ROWCOL(t->Model().GetColumnTblPos(QStringLiteral("A"))),
                                    QStringLiteral("1.000"));
         t->SetAutoFillSelected(c.autoFill);
         t->AutoFillNextSample(QStringLiteral("S1"), 1, c.afterAverage);
@@ -234,14 +234,14 @@ TEST(TableRowOperations, AfterASampleIdEditTheTypedIdOrTheNextAutomaticOne)
         t->AddRef();
         ASSERT_EQ(t->OnCreate(), 0);
         ASSERT_EQ(t->CreateColumn(colWavelength, TRUE, QStringLiteral("A"), QString()), 1);
-        t->SetSampleRepetitionsCnt(c.repeats);
+        t->Automation().SetSampleRepetitionsCnt(c.repeats);
         t->AddSample(QStringLiteral("S1"), sampleUnknown);
-        auto* ids = dynamic_cast<CSampleIDColNode*>(t->FindColumnByType(colSampleId));
+        auto* ids = dynamic_cast<CSampleIDColNode*>(t->Model().FindColumnByType(colSampleId));
         ASSERT_NE(ids, nullptr);
         t->SetAutoFillSelected(c.autoFill);
         ids->m_strDefaultName = QStringLiteral("Std");
         t->EntryState().SetAcquisitionMode(c.acquisition);
-        const ROWCOL col = c.inWavelengthColumn ? ROWCOL(t->GetColumnTblPos(QStringLiteral("A"))) : 1;
+        const ROWCOL col = c.inWavelengthColumn ? ROWCOL(t->Model().GetColumnTblPos(QStringLiteral("A"))) : 1;
         t->Grid()->SetCellText(2, col, QString::fromLatin1(c.text));
         t->Grid()->SetCurrentCell(2, col);
         t->edits.clear();
@@ -276,14 +276,14 @@ TEST(TableRowOperations, TheNextSampleMarkMovesOnOnceItsSampleIsRead)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Held t;
-        t->SetSampleRepetitionsCnt(c.repeats);
+        t->Automation().SetSampleRepetitionsCnt(c.repeats);
         const char* const withRepeats[] = {"S1", "S1-2", "S1-Avg", "S2"};
         const char* const single[] = {"S1", "S2", "S3"};
         for (const char* id : c.repeats > 1
                                   ? std::vector<const char*>(std::begin(withRepeats), std::end(withRepeats))
                                   : std::vector<const char*>(std::begin(single), std::end(single)))
             t->AddSample(QString::fromLatin1(id), sampleUnknown);
-        auto* column = dynamic_cast<CSampleIDColNode*>(t->FindColumnByType(colSampleId));
+        auto* column = dynamic_cast<CSampleIDColNode*>(t->Model().FindColumnByType(colSampleId));
         ASSERT_NE(column, nullptr);
         t->SetAutoFillSelected(TRUE);
         // Before any reading the first row is next.

@@ -37,9 +37,9 @@ struct CreatedTable {
 QStringList columnsHolding(const TestTable& t, const QString& id)
 {
     QStringList names;
-    for (int i = 0; i < t.GetColumnListCount(); ++i)
-        if (t.GetColumnAt(i)->FindCellNoCase(id))
-            names.append(t.GetColumnAt(i)->m_strName);
+    for (int i = 0; i < t.Model().GetColumnListCount(); ++i)
+        if (t.Model().GetColumnAt(i)->FindCellNoCase(id))
+            names.append(t.Model().GetColumnAt(i)->m_strName);
     return names;
 }
 
@@ -50,11 +50,11 @@ TEST(TableRows, AddedSampleHasACellInEveryColumn)
     ASSERT_EQ(t->CreateColumn(colFactor, TRUE, QStringLiteral("F"), QString()), 1);
     t->AddSample(QStringLiteral("S1"), sampleUnknown);
     QStringList all;
-    t->GetColNames(all, FALSE);
+    t->Model().GetColNames(all, FALSE);
     EXPECT_EQ(columnsHolding(*t.table, QStringLiteral("S1")), all);
-    EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("s1")), 1);
-    EXPECT_EQ(t->SampleIdAtRow(1), QStringLiteral("S1"));
-    EXPECT_EQ(t->GetSampleIDType(1), sampleUnknown);
+    EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("s1")), 1);
+    EXPECT_EQ(t->View().SampleIdAtRow(1), QStringLiteral("S1"));
+    EXPECT_EQ(t->SampleRows().GetSampleIDType(1), sampleUnknown);
     EXPECT_EQ(t.grid().GetValueRowCol(1, 2), QStringLiteral("Unknown"));
     // A new factor cell starts with the column's factor in the digit format.
     EXPECT_EQ(t.grid().GetValueRowCol(1, 8), FormatNumber(1.0, 3));
@@ -68,13 +68,13 @@ TEST(TableRows, EmptySampleIdsChangeNothing)
     TevUtil::ScopedRecordingMessages messages;
     CreatedTable t;
     t->SampleRows().AddRowToColumns(QString(), 1, QStringLiteral("x"), 1.0);
-    for (int i = 0; i < t->GetColumnListCount(); ++i)
-        EXPECT_EQ(t->GetColumnAt(i)->CellArraySize(), 0) << i;
+    for (int i = 0; i < t->Model().GetColumnListCount(); ++i)
+        EXPECT_EQ(t->Model().GetColumnAt(i)->CellArraySize(), 0) << i;
     int count = -1;
     t->SampleRows().SetSampleReadStatus(QString(), QStringLiteral("Conc"), 1, &count);
     EXPECT_EQ(count, 0);
-    EXPECT_EQ(t->GetRowPosBySampleIdName(QString()), -1);
-    EXPECT_EQ(t->GetDeletedSampleIDType(QString()), -1);
+    EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QString()), -1);
+    EXPECT_EQ(t->Model().GetDeletedSampleIDType(QString()), -1);
     EXPECT_THROW(t->DeleteSample(QString()), CTableError);
     EXPECT_THROW(t->UnDeleteSample(QString()), CTableError);
 }
@@ -110,14 +110,14 @@ TEST(TableRows, DeleteThenUnDeleteRestoresEveryColumn)
     t->DeleteSample(QStringLiteral("S2"));
     EXPECT_TRUE(columnsHolding(*t.table, QStringLiteral("S2")).isEmpty());
     EXPECT_TRUE(t->Equations().IsSampleDeleted(QStringLiteral("S2")));
-    EXPECT_EQ(t->GetDeletedSampleIDType(QStringLiteral("S2")), sampleUnknown);
+    EXPECT_EQ(t->Model().GetDeletedSampleIDType(QStringLiteral("S2")), sampleUnknown);
     EXPECT_EQ(columnsHolding(*t.table, QStringLiteral("S1")), before);
     t->UnDeleteSample(QStringLiteral("S2"));
     EXPECT_EQ(columnsHolding(*t.table, QStringLiteral("S2")), before);
     EXPECT_FALSE(t->Equations().IsSampleDeleted(QStringLiteral("S2")));
     // Purging a deleted sample removes its cells for good.
     t->DeleteSample(QStringLiteral("S2"));
-    t->PurgeDeletedSample(QStringLiteral("S2"));
+    t->Model().PurgeDeletedSample(QStringLiteral("S2"));
     t->UnDeleteSample(QStringLiteral("S2"));
     EXPECT_TRUE(columnsHolding(*t.table, QStringLiteral("S2")).isEmpty());
 }
@@ -134,13 +134,13 @@ TEST(TableRows, RemoveRowsRenumbersTheSamplesBelow)
     EXPECT_EQ(t.grid().GetValueRowCol(1, 1), QStringLiteral("S2"));
     EXPECT_EQ(t.grid().GetValueRowCol(2, 1), QStringLiteral("S3"));
     EXPECT_EQ(t->EntryState().GetGridRows(), 3);
-    for (int i = 0; i < t->GetColumnListCount(); ++i) {
-        CColumnNode* c = t->GetColumnAt(i);
+    for (int i = 0; i < t->Model().GetColumnListCount(); ++i) {
+        CColumnNode* c = t->Model().GetColumnAt(i);
         SCOPED_TRACE(c->m_strName.toStdString());
         EXPECT_EQ(c->GetCurrentCellPos(QStringLiteral("S2")), 1);
         EXPECT_EQ(c->GetCurrentCellPos(QStringLiteral("S3")), 2);
     }
-    EXPECT_EQ(t->GetSampleIDCurrentTblPos(QStringLiteral("S3")), 2);
+    EXPECT_EQ(t->Model().GetSampleIDCurrentTblPos(QStringLiteral("S3")), 2);
     EXPECT_FALSE(t.grid().RemoveRows({}));
 }
 
@@ -173,7 +173,7 @@ QString gridIds(const CreatedTable& t)
 {
     QStringList out;
     for (int row = 1; row <= 5; ++row) {
-        const QString id = t->SampleIdAtRow(row);
+        const QString id = t->View().SampleIdAtRow(row);
         out << (id.isEmpty() ? QStringLiteral("-") : id);
     }
     return out.join(u' ');
@@ -249,9 +249,9 @@ TEST(TableRows, TheModelShowsWhatTheGridShowsInRowsWithoutASample)
         CreatedTable t;
         t->AddSample(QStringLiteral("S1"), sampleUnknown);
         t->AddSample(QStringLiteral("S2"), sampleUnknown);
-        const ROWCOL id = ROWCOL(t->FindColumnByType(colSampleId)->m_nTablePos);
+        const ROWCOL id = ROWCOL(t->Model().FindColumnByType(colSampleId)->m_nTablePos);
         c.act(t.grid(), id, t->Model());
-        const QString last = QStringLiteral(" last %1").arg(t->LastShownRow());
+        const QString last = QStringLiteral(" last %1").arg(t->View().LastShownRow());
         EXPECT_EQ((gridIds(t) + last).toStdString(), c.shown);
         EXPECT_EQ((modelIds(t) + last).toStdString(), c.shown);
     }
@@ -277,17 +277,17 @@ TEST(TableRows, ARowShowsTheModelsSampleAndTheGridsTextIsReadOnlyByName)
         {4, "", ""},      // past the grid's rows
     };
     for (const auto& r : rows) {
-        EXPECT_EQ(t->SampleIdAtRow(r.row).toStdString(), r.sample) << r.row;
-        EXPECT_EQ(t->GridIdAtRow(r.row).toStdString(), r.grid) << r.row;
+        EXPECT_EQ(t->View().SampleIdAtRow(r.row).toStdString(), r.sample) << r.row;
+        EXPECT_EQ(t->View().GridIdAtRow(r.row).toStdString(), r.grid) << r.row;
     }
-    EXPECT_EQ(t->GetSampleIDType(2), sampleBlank);
+    EXPECT_EQ(t->SampleRows().GetSampleIDType(2), sampleBlank);
     EXPECT_EQ(t->SampleRows().GetSampleIDTypeOf(QStringLiteral("S2b")), sampleBlank);
     EXPECT_EQ(t->SampleRows().GetSampleIDTypeOf(QStringLiteral("S2")), sampleNone);
     EXPECT_EQ(t->SampleRows().GetSampleIDTypeOf(QString()), sampleNone);
     // Without a sample-ID column no row shows a sample.
-    ASSERT_EQ(t->DeleteColumn(t->FindColumnByType(colSampleId)->m_strName), 0);
-    EXPECT_EQ(t->SampleIdAtRow(1), QString());
-    EXPECT_EQ(t->GridIdAtRow(1), QString());
+    ASSERT_EQ(t->Automation().DeleteColumn(t->Model().FindColumnByType(colSampleId)->m_strName), 0);
+    EXPECT_EQ(t->View().SampleIdAtRow(1), QString());
+    EXPECT_EQ(t->View().GridIdAtRow(1), QString());
 }
 
 TEST(TableRows, TypedSampleIdBecomesARowAndBadIdsAreRefused)
@@ -298,7 +298,7 @@ TEST(TableRows, TypedSampleIdBecomesARowAndBadIdsAreRefused)
     EXPECT_FALSE(t.grid().EditCell(1, 1, QString(51, QLatin1Char('x'))));
     EXPECT_TRUE(t->edits.isEmpty());
     ASSERT_TRUE(t.grid().EditCell(1, 1, QStringLiteral("Sample 1")));
-    EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("Sample 1")), 1);
+    EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("Sample 1")), 1);
     EXPECT_EQ(t.grid().GetRowCount(), ROWCOL(2));
 }
 
@@ -310,10 +310,10 @@ TEST(TableClipboard, CopyLeavesHiddenColumnsOut)
     CreatedTable t;
     t->AddSample(QStringLiteral("S1"), sampleUnknown);
     t->AddSample(QStringLiteral("S2"), sampleUnknown);
-    t->HideColumnByName(QStringLiteral("Type"));
+    t->Placement().HideColumnByName(QStringLiteral("Type"));
     const QString text = t.grid().CopyText(CGXRange(1, 1, 2, 3));
     EXPECT_EQ(text, QStringLiteral("S1\t\r\nS2\t\r\n"));
-    t->ShowColumnByName(QStringLiteral("Type"));
+    t->Placement().ShowColumnByName(QStringLiteral("Type"));
     EXPECT_EQ(t.grid().CopyText(CGXRange(1, 1, 2, 2)), QStringLiteral("S1\tUnknown\r\nS2\tUnknown\r\n"));
     // One cell: no line end; a line break inside a cell becomes a blank.
     t.grid().SetCellText(1, 6, QStringLiteral("two\r\nlines"));
@@ -352,7 +352,7 @@ TEST(TableClipboard, PastingSampleIdsWithAutoFillWarnsAndChangesNothing)
               QStringLiteral("Sample ID cannot be pasted when Auto Fill selected."));
     EXPECT_TRUE(messages.messages()[0].style & MB_ICONWARNING);
     EXPECT_EQ(t.grid().GetValueRowCol(1, 1), QString());
-    EXPECT_EQ(t->GetSampleIdNamesCnt(), 0);
+    EXPECT_EQ(t->Model().GetSampleIdNamesCnt(), 0);
 }
 
 TEST(TableClipboard, ClipboardCommandsNeedTheClipboardRightUnderSecurity)
@@ -366,7 +366,7 @@ TEST(TableClipboard, ClipboardCommandsNeedTheClipboardRightUnderSecurity)
     QClipboard* clipboard = QGuiApplication::clipboard();
     ASSERT_NE(clipboard, nullptr);
 
-    t->SetSecurityMode(TRUE);
+    t->Automation().SetSecurityMode(TRUE);
     SECURITY_TOKEN denied{};
     denied.dwRightID = TevOcx::kClipboardRight;
     denied.bEnabled = FALSE;
@@ -406,7 +406,7 @@ TEST(TableLook, DefaultColumnsThreeRowsABlankAndAnExcludedRow)
     table->AddSample(QStringLiteral("Blank 1"), sampleBlank);
     table->AddSample(QStringLiteral("S1"), sampleUnknown);
     table->AddSample(QStringLiteral("S2"), sampleUnknown);
-    auto* ex = dynamic_cast<CExcludeColNode*>(table->FindColumnByType(colExclude));
+    auto* ex = dynamic_cast<CExcludeColNode*>(table->Model().FindColumnByType(colExclude));
     ASSERT_NE(ex, nullptr);
     ex->SetRowExcluded(2);
     table->Refill();

@@ -72,12 +72,12 @@ void fill(TestTable& t)
     ASSERT_EQ(t.CreateColumn(colWavelength, TRUE, QStringLiteral("A260"), QString()), 1);
     ASSERT_EQ(t.CreateColumn(colFactor, TRUE, QStringLiteral("F"), QString()), 1);
     ASSERT_EQ(t.CreateColumn(colFactor, TRUE, QStringLiteral("Gone"), QString()), 1);
-    ASSERT_TRUE(t.Grid()->DeleteTblCol(ROWCOL(t.GetColumnTblPos(QStringLiteral("Gone")))));
+    ASSERT_TRUE(t.Grid()->DeleteTblCol(ROWCOL(t.Model().GetColumnTblPos(QStringLiteral("Gone")))));
     t.AddSample(QStringLiteral("S1"), sampleUnknown);
     t.AddSample(QStringLiteral("S2"), sampleUnknown);
     t.RepeatState().SetRepetitionCount(3);
     t.EntryState().SetAcquisitionMode(0);
-    t.SetColumnLayoutValue(8, 120);
+    t.View().SetColumnLayoutValue(8, 120);
 }
 
 TEST(TableStorage, SavedTableLoadsWithTheSameColumnsRowsAndSettings)
@@ -93,23 +93,23 @@ TEST(TableStorage, SavedTableLoadsWithTheSameColumnsRowsAndSettings)
     EXPECT_TRUE(messages.messages().isEmpty());
     EXPECT_EQ(b->calls, QStringList{QStringLiteral("AfterLoad")});
     QStringList namesA, namesB;
-    a->GetColNames(namesA, FALSE);
-    b->GetColNames(namesB, TRUE);
+    a->Model().GetColNames(namesA, FALSE);
+    b->Model().GetColNames(namesB, TRUE);
     EXPECT_EQ(namesB, namesA); // the deleted column is gone
     for (const QString& name : namesA) {
         SCOPED_TRACE(name.toStdString());
-        EXPECT_EQ(b->GetColumnTblPos(name), a->GetColumnTblPos(name));
-        EXPECT_EQ(b->GetColumnType(name), a->GetColumnType(name));
+        EXPECT_EQ(b->Model().GetColumnTblPos(name), a->Model().GetColumnTblPos(name));
+        EXPECT_EQ(b->Model().GetColumnType(name), a->Model().GetColumnType(name));
     }
     EXPECT_EQ(gridHeaders(*b.t), gridHeaders(*a.t));
     for (ROWCOL row = 1; row <= 2; ++row)
         for (ROWCOL col = 1; col <= 9; ++col)
             EXPECT_EQ(b->Grid()->GetValueRowCol(row, col), a->Grid()->GetValueRowCol(row, col))
                 << row << "," << col;
-    EXPECT_EQ(b->GetRowPosBySampleIdName(QStringLiteral("S2")), 2);
+    EXPECT_EQ(b->Model().GetRowPosBySampleIdName(QStringLiteral("S2")), 2);
     EXPECT_EQ(b->RepeatState().GetRepetitionCount(), 3);
     EXPECT_EQ(b->EntryState().GetDataAcquireMode(), 0);
-    EXPECT_EQ(b->ColumnLayout()[8], 120);
+    EXPECT_EQ(b->View().ColumnLayout()[8], 120);
     EXPECT_EQ(b->Grid()->GetEntryRowCount(), a->Grid()->GetEntryRowCount());
     EXPECT_EQ(b->SaveState().GetTemplateMode(), 0);
 }
@@ -127,7 +127,7 @@ TEST(TableStorage, ElementNamesAndTheColumnList)
     EXPECT_EQ(elementNames(subStorage(storage.get(), QStringLiteral("Table Configuration")).get()),
               (QStringList{QStringLiteral("Data"), QStringLiteral("Version")}));
     QStringList expected;
-    a->GetColNames(expected, FALSE);
+    a->Model().GetColNames(expected, FALSE);
     QStringList columns = expected;
     columns.append(QStringLiteral("#ColNodes#"));
     columns.sort();
@@ -206,14 +206,14 @@ TEST(TableStorage, AnotherVersionIsRefusedAndTheTableStaysAsItWas)
 
     Held b;
     QStringList before;
-    b->GetColNames(before, TRUE);
+    b->Model().GetColNames(before, TRUE);
     EXPECT_EQ(b->Storage().ReadFromStg(storage.get()), STG_E_READFAULT);
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_EQ(messages.messages()[0].id, 516u);
     EXPECT_EQ(messages.messages()[0].text, QStringLiteral("The loading file was written in an unrecognizable "
                                                           "format,\n must  terminate the load process.  "));
     QStringList after;
-    b->GetColNames(after, TRUE);
+    b->Model().GetColNames(after, TRUE);
     EXPECT_EQ(after, before);
 
     // No version at all: refused without a message.
@@ -234,10 +234,10 @@ TEST(TableStorage, TemplateWithoutSampleIds)
     Held a;
     fill(*a.t);
     a->SetHaveMeasurement(TRUE);
-    a->SaveAsTemplate(TRUE, FALSE);
+    a->Automation().SaveAsTemplate(TRUE, FALSE);
     ComPtr<IStorage> storage = memoryStorage();
     ASSERT_EQ(a->SaveToStorage(storage.get(), FALSE), S_OK);
-    EXPECT_TRUE(a->HaveMeasuredData()); // the live table gets it back
+    EXPECT_TRUE(a->Automation().HaveMeasuredData()); // the live table gets it back
     EXPECT_EQ(a->SaveState().GetTemplateMode(), 2);
     EXPECT_EQ(elementNames(subStorage(storage.get(), QStringLiteral("Column Data")).get()),
               (QStringList{QStringLiteral("Conc"), QStringLiteral("Sample ID")}));
@@ -249,7 +249,7 @@ TEST(TableStorage, TemplateWithoutSampleIds)
     Held b;
     ASSERT_EQ(b->Storage().ReadFromStg(storage.get()), S_OK);
     EXPECT_EQ(b->SaveState().GetTemplateMode(), 2);
-    EXPECT_FALSE(b->HaveMeasuredData());
+    EXPECT_FALSE(b->Automation().HaveMeasuredData());
     EXPECT_EQ(b->EntryState().ExcludeResult(), 1);
     // Read back, the flags are cleared: the next save is an ordinary one.
     ComPtr<IStorage> again = memoryStorage();
@@ -277,11 +277,11 @@ TEST(TableStorage, ModifiedWavelengthColumnIsListedTwiceAndReadOnce)
     Held b;
     ASSERT_EQ(b->Storage().ReadFromStg(storage.get()), S_OK);
     QStringList names;
-    b->GetColNames(names, TRUE);
+    b->Model().GetColNames(names, TRUE);
     EXPECT_EQ(names.count(QStringLiteral("A")), 1);
     EXPECT_FALSE(names.contains(QStringLiteral("A Modified")));
     EXPECT_TRUE(names.contains(QStringLiteral("Modified A")));
-    EXPECT_EQ(b->GetColumnListCount(), 9);
+    EXPECT_EQ(b->Model().GetColumnListCount(), 9);
 }
 
 TEST(TableStorage, LoadedBeforeTheWindowTheColumnsWait)
@@ -295,12 +295,12 @@ TEST(TableStorage, LoadedBeforeTheWindowTheColumnsWait)
     Held b(false);
     ASSERT_EQ(b->Storage().ReadFromStg(storage.get()), S_OK);
     EXPECT_TRUE(b->Storage().ColumnsPending());
-    EXPECT_EQ(b->GetColumnListCount(), 0);
+    EXPECT_EQ(b->Model().GetColumnListCount(), 0);
     ASSERT_EQ(b->OnCreate(), 0);
     EXPECT_FALSE(b->Storage().ColumnsPending());
     QStringList namesA, namesB;
-    a->GetColNames(namesA, FALSE);
-    b->GetColNames(namesB, TRUE);
+    a->Model().GetColNames(namesA, FALSE);
+    b->Model().GetColNames(namesB, TRUE);
     EXPECT_EQ(namesB, namesA); // no default columns besides the stored ones
     EXPECT_EQ(gridHeaders(*b.t), gridHeaders(*a.t));
 }
@@ -323,8 +323,8 @@ TEST(TableStorage, LoadedAndSavedBeforeTheWindowKeepsItsColumns)
     Held c;
     ASSERT_EQ(c->Storage().ReadFromStg(second.get()), S_OK);
     QStringList namesA, namesC;
-    a->GetColNames(namesA, FALSE);
-    c->GetColNames(namesC, TRUE);
+    a->Model().GetColNames(namesA, FALSE);
+    c->Model().GetColNames(namesC, TRUE);
     EXPECT_EQ(namesC, namesA);
     EXPECT_EQ(gridHeaders(*c.t), gridHeaders(*a.t));
     EXPECT_EQ(c->Grid()->GetRowCount(), a->Grid()->GetRowCount());

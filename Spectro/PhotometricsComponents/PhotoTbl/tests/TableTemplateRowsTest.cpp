@@ -32,7 +32,7 @@ void addRows(TestTable& t, const QStringList& ids, const QStringList& typeTexts)
 
 bool present(TestTable& t, const QString& id)
 {
-    return t.FindColumnByType(colSampleId)->FindCellNoCase(id) != nullptr;
+    return t.Model().FindColumnByType(colSampleId)->FindCellNoCase(id) != nullptr;
 }
 
 TEST(TableTemplateRows, AllDuplicatesKeepFirstRepeatsAndListThem)
@@ -70,7 +70,7 @@ TEST(TableTemplateRows, SinglePointKeepsTheFirstStandardRepeatAtPositionOne)
     EXPECT_FALSE(present(*t.t, QStringLiteral("A")));
     EXPECT_TRUE(present(*t.t, QStringLiteral("B-1")));
     EXPECT_FALSE(present(*t.t, QStringLiteral("B-2")));
-    EXPECT_EQ(t->FindColumnByType(colSampleId)->GetCurrentCellPos(QStringLiteral("B-1")), 1);
+    EXPECT_EQ(t->Model().FindColumnByType(colSampleId)->GetCurrentCellPos(QStringLiteral("B-1")), 1);
 }
 
 TEST(TableTemplateRows, UnmeasuredTailAsksAndNoStopsTheSave)
@@ -97,7 +97,7 @@ TEST(TableTemplateRows, UnmeasuredTailAsksAndNoStopsTheSave)
     EXPECT_TRUE(t->Storage().ConfirmUnmeasuredTail(3, position, ids, result));
     EXPECT_EQ(result, S_OK);
     EXPECT_FALSE(t->Storage().ConfirmUnmeasuredTail(0, position, ids, result));
-    t->SetSampleType(QStringLiteral("S3"), sampleUnknown);
+    t->Model().SetSampleType(QStringLiteral("S3"), sampleUnknown);
     messages.clear();
     EXPECT_FALSE(t->Storage().ConfirmUnmeasuredTail(3, position, ids, result));
     EXPECT_TRUE(messages.messages().isEmpty());

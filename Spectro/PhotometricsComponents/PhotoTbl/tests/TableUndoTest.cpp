@@ -76,7 +76,7 @@ TEST(TableUndo, OnTheFrameworksTableUndoOnlyRenumbersTheRowHeaders)
     t.undo();
     EXPECT_EQ(t.rows(), (QStringList{"S1", "S3", "S4"}));
     EXPECT_EQ(t.rowHeaders(), (QStringList{"1", "2", "3"}));
-    EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("S2")), -1);
+    EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("S2")), -1);
     ASSERT_EQ(t.manager.RedoCount(), 1u);
 
     // Redo finds no S2 to delete: the row that now stands in its place stays.
@@ -96,11 +96,11 @@ TEST(TableUndo, UndoRestoresTheRowAndRedoDeletesItAgain)
 
     t.undo();
     EXPECT_EQ(t.rows(), (QStringList{"S1", "S2", "S3"}));
-    EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("S2")), 2);
-    EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("S3")), 3);
+    EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("S2")), 2);
+    EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("S3")), 3);
     EXPECT_EQ(t.rowHeaders(), (QStringList{"1", "2", "3"}));
     EXPECT_TRUE(t->history.contains(QStringLiteral("2 S2")));
-    EXPECT_TRUE(t->IsTableWithRowData());
+    EXPECT_TRUE(t->Automation().IsTableWithRowData());
 
     QSignalSpy deleted(t.table, &CPhotoTblCtrl::DeletedRow);
     t->history.clear();
@@ -120,7 +120,7 @@ TEST(TableUndo, ACellEditIsUndoneToItsOldTextAndRedoneToItsNewText)
     TevUtil::ScopedRecordingMessages messages;
     UndoableTable<> t;
     t.addSamples({"S1"});
-    const short comments = t->GetColumnTblPos(t->GetCommentsColName());
+    const short comments = t->Model().GetColumnTblPos(t->Automation().GetCommentsColName());
     ASSERT_GT(comments, 0);
     t->Undo().UpdateTableUndoRedoTask(1, comments, QStringLiteral("new"));
     struct Case {
@@ -142,7 +142,7 @@ TEST(TableUndo, ACellEditIsUndoneToItsOldTextAndRedoneToItsNewText)
     t.undo();
     EXPECT_EQ(t.grid().GetValueRowCol(1, ROWCOL(comments)), QStringLiteral("old"));
     QString text;
-    t->FindColumnByTblPos(comments, FALSE)->GetCellText(1, text);
+    t->Model().FindColumnByTblPos(comments, FALSE)->GetCellText(1, text);
     EXPECT_EQ(text, QStringLiteral("old"));
     t.redo();
     EXPECT_EQ(t.grid().GetValueRowCol(1, ROWCOL(comments)), QStringLiteral("new"));
@@ -171,7 +171,7 @@ TEST(TableUndo, UndoAndRedoOfEachStepKindRestoreTheModelExactly)
     for (const auto& c : cases) {
         UndoableTable<RestoringTable> t;
         t.addSamples({"S1", "S2", "S3"});
-        const short comments = t->GetColumnTblPos(t->GetCommentsColName());
+        const short comments = t->Model().GetColumnTblPos(t->Automation().GetCommentsColName());
         ASSERT_GT(comments, 0);
         t->Undo().UpdateTableUndoRedoTask(2, comments, QStringLiteral("old"));
         const QByteArray before = modelBytes(t->Model(), !c.movesRows);
@@ -196,12 +196,12 @@ TEST(TableUndo, ResetDropsTheTablesTasksAndTheDeletedBlanks)
     t.addSamples({"S1", "S2"});
     deleteRow(t, 1);
     ASSERT_EQ(t.manager.UndoCount(), 1u);
-    t->BlankManager().StoreBlank(QStringLiteral("B1"), 1);
-    ASSERT_TRUE(t->BlankManager().DeleteBlank(QStringLiteral("B1")));
-    ASSERT_FALSE(t->BlankManager().DeletedBlanks().empty());
+    t->Blanks().BlankManager().StoreBlank(QStringLiteral("B1"), 1);
+    ASSERT_TRUE(t->Blanks().BlankManager().DeleteBlank(QStringLiteral("B1")));
+    ASSERT_FALSE(t->Blanks().BlankManager().DeletedBlanks().empty());
     t->ResetUndoState();
     EXPECT_EQ(t.manager.UndoCount(), 0u);
-    EXPECT_TRUE(t->BlankManager().DeletedBlanks().empty());
+    EXPECT_TRUE(t->Blanks().BlankManager().DeletedBlanks().empty());
 }
 
 TEST(TableUndo, UndoAfterTheTableIsClosedDoesNothing)
@@ -244,14 +244,14 @@ TEST(TableCommands, PurgingANameOnlyAnUndeletedColumnHasChangesNothing)
     UndoableTable<> t;
     ASSERT_EQ(t->CreateColumn(colFactor, TRUE, QStringLiteral("F"), QString()), 1);
     ASSERT_EQ(t->CreateColumn(colFactor, TRUE, QStringLiteral("G"), QString()), 1);
-    t->DeleteColumnByName(QStringLiteral("G"));
+    t->Placement().DeleteColumnByName(QStringLiteral("G"));
     t->PurgeDeletedColumn(QStringLiteral("f"));
-    EXPECT_EQ(t->GetColumnType(QStringLiteral("F")), colFactor);
-    ASSERT_NE(t->FindColumnByName(QStringLiteral("G"), TRUE), nullptr);
+    EXPECT_EQ(t->Model().GetColumnType(QStringLiteral("F")), colFactor);
+    ASSERT_NE(t->Model().FindColumnByName(QStringLiteral("G"), TRUE), nullptr);
 
     t->PurgeDeletedColumn(QStringLiteral("g"));
-    EXPECT_EQ(t->FindColumnByName(QStringLiteral("G"), TRUE), nullptr);
-    EXPECT_NE(t->FindColumnByName(QStringLiteral("F"), FALSE), nullptr);
+    EXPECT_EQ(t->Model().FindColumnByName(QStringLiteral("G"), TRUE), nullptr);
+    EXPECT_NE(t->Model().FindColumnByName(QStringLiteral("F"), FALSE), nullptr);
 }
 
 TEST(TableCommands, TheBaseEntriesOfAutoFillAndStepAnswerNeutrallyAfterBeingSet)
@@ -261,7 +261,7 @@ TEST(TableCommands, TheBaseEntriesOfAutoFillAndStepAnswerNeutrallyAfterBeingSet)
     t->SetModifiedFlag(false);
     t->SetAutoFillSelected(TRUE);
     EXPECT_FALSE(t->GetAutoFillSelected());
-    EXPECT_TRUE(t->IsAutoFillSelected()) << "the switch went into the sample-ID column";
+    EXPECT_TRUE(t->RowOperations().IsAutoFillSelected()) << "the switch went into the sample-ID column";
     EXPECT_TRUE(t->IsModified());
     t->SetStepValue(5);
     EXPECT_EQ(t->GetStepValue(), 0);
@@ -272,7 +272,7 @@ TEST(TableCommands, TheTwoRightsAreRegisteredEnabled)
 {
     TevUtil::ScopedRecordingMessages messages;
     UndoableTable<> t;
-    t->SetSecurityMode(TRUE);
+    t->Automation().SetSecurityMode(TRUE);
     ASSERT_TRUE(t->ReInitRights());
     EXPECT_TRUE(t->IsRowDeletionAllowed());
     EXPECT_TRUE(t->IsClipboardAllowed());

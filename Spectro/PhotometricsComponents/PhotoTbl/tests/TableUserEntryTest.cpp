@@ -22,12 +22,12 @@ protected:
         ASSERT_EQ(t->OnCreate(), 0);
         t->EntryState().SetAcquisitionMode(0);
         ASSERT_EQ(t->CreateColumn(colWavelength, TRUE, QStringLiteral("A"), QString()), 1);
-        a = t->GetColumnTblPos(QStringLiteral("A"));
-        t->SetSampleRepetitionsCnt(3);
+        a = t->Model().GetColumnTblPos(QStringLiteral("A"));
+        t->Automation().SetSampleRepetitionsCnt(3);
         t->RepeatState().SetStatisticsRowSetting(0);
         t->EntryState().SetCurveColumnName(QStringLiteral("A"));
         ASSERT_TRUE(t->Grid()->EditCell(1, 1, QStringLiteral("S1")));
-        t->UpdateColumnCellsForEdit(colWavelength);
+        t->Placement().UpdateColumnCellsForEdit(colWavelength);
     }
     void TearDown() override { t->Release(); }
 
@@ -35,7 +35,7 @@ protected:
     void type(int row, const char* text)
     {
         t->UserEntry().PrepareRepeatEdit(short(row), a);
-        t->UpdateColumnCellsForEdit(colWavelength);
+        t->Placement().UpdateColumnCellsForEdit(colWavelength);
         ASSERT_TRUE(t->Grid()->EditCell(ROWCOL(row), ROWCOL(a), QString::fromLatin1(text)));
     }
     QString id(int row) const { return t->Grid()->GetValueRowCol(ROWCOL(row), 1); }
@@ -59,7 +59,7 @@ TEST_F(UserEntry, RepeatRowsThenTheAverageAndSDRows)
     EXPECT_EQ(reading(4), QStringLiteral("2.000"));
     EXPECT_EQ(id(5), QStringLiteral("S1-SD"));
     EXPECT_EQ(reading(5), QStringLiteral("1.000"));
-    EXPECT_TRUE(t->HaveMeasuredData());
+    EXPECT_TRUE(t->Automation().HaveMeasuredData());
     EXPECT_TRUE(messages.messages().isEmpty());
 }
 
@@ -84,10 +84,10 @@ TEST_F(UserEntry, ATypedConcentrationGoesToTheSamplesOtherRows)
 {
     for (int row = 1; row <= 3; ++row)
         type(row, std::to_string(row).c_str());
-    const QString conc = t->GetConcColName();
-    const short c = t->GetColumnTblPos(conc);
+    const QString conc = t->Automation().GetConcColName();
+    const short c = t->Model().GetColumnTblPos(conc);
     // S1-3's concentration was read already: it stays.
-    t->FindColumnByName(conc, FALSE)->SetCellReadStatus(QStringLiteral("S1-3"), TRUE);
+    t->Model().FindColumnByName(conc, FALSE)->SetCellReadStatus(QStringLiteral("S1-3"), TRUE);
     ASSERT_TRUE(t->UserEntry().PrepareRowEdit(2));
     ASSERT_TRUE(t->RepeatState().IsEditOfAveraged());
     t->Grid()->SetCellText(2, ROWCOL(c), QStringLiteral("7.5"));
@@ -103,7 +103,7 @@ TEST_F(UserEntry, ATypedConcentrationGoesToTheSamplesOtherRows)
 
 TEST_F(UserEntry, WithoutRepeatsEachReadingIsSentAsItArrives)
 {
-    t->SetSampleRepetitionsCnt(1);
+    t->Automation().SetSampleRepetitionsCnt(1);
     QSignalSpy added(t, &CPhotoTblCtrl::AddedInstrumentData);
     type(1, "0.25");
     ASSERT_EQ(added.count(), 1);

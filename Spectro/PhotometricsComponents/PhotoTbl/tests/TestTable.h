@@ -83,7 +83,7 @@ public:
     {
         edits.append(text);
         editValues.push_back(value);
-        if (col == 1 && !FindColumnByType(PhotoTbl::colSampleId)->FindCellNoCase(text))
+        if (col == 1 && !Model().FindColumnByType(PhotoTbl::colSampleId)->FindCellNoCase(text))
             AddSample(text, PhotoTbl::sampleUnknown, row);
     }
 
@@ -107,10 +107,10 @@ public:
                 row = short(Grid()->GetRowCount());
             }
         }
-        SampleRows().AddColumnCell(*FindColumnByType(colSampleId), id, row, id, 0);
+        SampleRows().AddColumnCell(*Model().FindColumnByType(colSampleId), id, row, id, 0);
         SampleRows().AddRowToColumns(id, row, QString(), kNoValue);
-        SetSampleType(id, type);
-        if (auto* cell = dynamic_cast<CTextCellBase*>(FindColumnByType(colType)->FindCell(id)))
+        Model().SetSampleType(id, type);
+        if (auto* cell = dynamic_cast<CTextCellBase*>(Model().FindColumnByType(colType)->FindCell(id)))
             cell->m_strText = GetSampleTypeText(type);
         Grid()->SetCellText(TevGrid::ROWCOL(row), 1, id);
         Refill();
@@ -119,9 +119,9 @@ public:
     }
     void Refill()
     {
-        for (int i = 0; i < GetColumnListCount(); ++i)
-            if (!GetColumnAt(i)->m_bDeleted)
-                GetColumnAt(i)->FillGrid(*this, 0);
+        for (int i = 0; i < Model().GetColumnListCount(); ++i)
+            if (!Model().GetColumnAt(i)->m_bDeleted)
+                Model().GetColumnAt(i)->FillGrid(View(), 0);
     }
     void UseMeasuringMode(int mode) { EntryState().m_nMeasuringMode = mode; }
     using CPhotoTblCtrl::Columns;

@@ -79,7 +79,7 @@ TEST(SepGridAutoId, RowsOfTheSetFillFromTheStem)
             t->AutoFillSampleIds(row, FALSE);
         QStringList shown;
         for (short row = 1; row <= 4; ++row)
-            shown << t->SampleIdAtRow(row);
+            shown << t->View().SampleIdAtRow(row);
         EXPECT_EQ(shown, c.expected + QStringList{QString()}) << "the fourth row is beyond the set";
         EXPECT_TRUE(r.messages.messages().isEmpty());
     }

@@ -20,7 +20,7 @@ std::vector<Shown> columnsInOrder(const SepGridTest::Table& t)
 {
     std::vector<Shown> out;
     for (TevGrid::ROWCOL col = 1; col <= t->Grid()->GetColCount(); ++col) {
-        const QString name = t->GetColNameAtTblPos(short(col));
+        const QString name = t->Model().GetColNameAtTblPos(short(col));
         if (!name.isEmpty())
             out.push_back({name, bool(t->Grid()->IsColHidden(col))});
     }
@@ -29,13 +29,13 @@ std::vector<Shown> columnsInOrder(const SepGridTest::Table& t)
 
 void addWavelength(SepGridTest::Table& t, const QString& name, double nm)
 {
-    ASSERT_EQ(t->AddWavelengthColumn(name, TRUE, QString()), 0) << name.toStdString();
-    ASSERT_EQ(t->AddWavelengthColParams(name, 0, 0, nm, nm), 0) << name.toStdString();
+    ASSERT_EQ(t->Automation().AddWavelengthColumn(name, TRUE, QString()), 0) << name.toStdString();
+    ASSERT_EQ(t->Automation().AddWavelengthColParams(name, 0, 0, nm, nm), 0) << name.toStdString();
 }
 
 QString formulaOf(const SepGridTest::Table& t, const QString& name)
 {
-    auto* column = dynamic_cast<CEquationColNode*>(t->FindColumnByName(name, FALSE));
+    auto* column = dynamic_cast<CEquationColNode*>(t->Model().FindColumnByName(name, FALSE));
     return column ? column->m_strFormula : QString();
 }
 
@@ -44,10 +44,11 @@ TEST(SepGridColumns, NewTableShowsTheSepSetWithDateAndTimeHidden)
     RecordedTable r;
     auto& t = r.t;
     const std::vector<Shown> columns = columnsInOrder(t);
-    const QStringList expected{
-        t->GetSampleIDColName(),     t->GetTypeColName(),     t->GetExcludeColName(),
-        t->GetDateColName(),         t->GetTimeColName(),     sepString(IDS_SEP_PREDICTED),
-        sepString(IDS_SEP_LAB_CONC), sepString(IDS_SEP_DIFF), t->GetCommentsColName()};
+    const QStringList expected{t->Automation().GetSampleIDColName(), t->Automation().GetTypeColName(),
+                               t->Automation().GetExcludeColName(),  t->Automation().GetDateColName(),
+                               t->Automation().GetTimeColName(),     sepString(IDS_SEP_PREDICTED),
+                               sepString(IDS_SEP_LAB_CONC),          sepString(IDS_SEP_DIFF),
+                               t->Automation().GetCommentsColName()};
     ASSERT_EQ(columns.size(), size_t(expected.size()));
     for (size_t i = 0; i < columns.size(); ++i) {
         EXPECT_EQ(columns[i].name, expected[int(i)]) << i;
@@ -67,9 +68,13 @@ TEST(SepGridColumns, WavelengthAndCalibrationColumnsStandBeforeThePrediction)
     ASSERT_EQ(t->AddCalibrationColumn(QStringLiteral("Cal"), TRUE, QString()), 0);
     const std::vector<Shown> columns = columnsInOrder(t);
     ASSERT_EQ(columns.size(), 12u);
-    const QStringList tail{QStringLiteral("A400"),       QStringLiteral("A500"),      QStringLiteral("Cal"),
-                           sepString(IDS_SEP_PREDICTED), sepString(IDS_SEP_LAB_CONC), sepString(IDS_SEP_DIFF),
-                           t->GetCommentsColName()};
+    const QStringList tail{QStringLiteral("A400"),
+                           QStringLiteral("A500"),
+                           QStringLiteral("Cal"),
+                           sepString(IDS_SEP_PREDICTED),
+                           sepString(IDS_SEP_LAB_CONC),
+                           sepString(IDS_SEP_DIFF),
+                           t->Automation().GetCommentsColName()};
     for (int i = 0; i < tail.size(); ++i)
         EXPECT_EQ(columns[size_t(5 + i)].name, tail[i]) << i;
     EXPECT_TRUE(t->HaveCalibrationData());
@@ -93,7 +98,7 @@ TEST(SepGridColumns, CalibrationColumnCases)
         RecordedTable r;
         auto& t = r.t;
         addWavelength(t, QStringLiteral("A500"), 500);
-        const short before = t->GetColumnListCount();
+        const short before = t->Model().GetColumnListCount();
         Platform::Com::Variant out;
         ASSERT_EQ(t.call(DISPID_SEP_ADDCALIBRATIONCOLUMN,
                          {Platform::Com::Variant::fromString(QString::fromLatin1(c.name)),
@@ -102,7 +107,7 @@ TEST(SepGridColumns, CalibrationColumnCases)
                   S_OK);
         EXPECT_EQ(out.lVal, c.answer);
         EXPECT_EQ(bool(t->HaveCalibrationData()), c.flag);
-        EXPECT_EQ(t->GetColumnListCount() - before, c.addedColumns);
+        EXPECT_EQ(t->Model().GetColumnListCount() - before, c.addedColumns);
     }
 }
 
@@ -119,12 +124,13 @@ TEST(SepGridColumns, ThreeWavelengthFormulaFollowsTheWavelengths)
     ASSERT_EQ(t->AddCalibrationColParams(QStringLiteral("Baseline"), 5, QString(), QString(), QString(),
                                          QString(), QString()),
               0);
-    EXPECT_EQ(t->FindColumnByName(QStringLiteral("Cal"), FALSE), nullptr);
+    EXPECT_EQ(t->Model().FindColumnByName(QStringLiteral("Cal"), FALSE), nullptr);
     const int d = t->EntryState().GetDigitFormat();
     const QString expected = QStringLiteral("(B-(((%1-%2)*A)+((%2-%3)*C))/(%1-%3))")
                                  .arg(FormatNumber(600, d), FormatNumber(500, d), FormatNumber(400, d));
     EXPECT_EQ(formulaOf(t, QStringLiteral("Baseline")), expected);
-    auto* column = dynamic_cast<CEquationColNode*>(t->FindColumnByName(QStringLiteral("Baseline"), FALSE));
+    auto* column =
+        dynamic_cast<CEquationColNode*>(t->Model().FindColumnByName(QStringLiteral("Baseline"), FALSE));
     ASSERT_NE(column, nullptr);
     EXPECT_EQ(column->m_strUnmodifiedFormula, expected.mid(1, expected.size() - 2));
     EXPECT_EQ(column->m_nEquationKind, 5);
@@ -151,21 +157,21 @@ TEST(SepGridColumns, FactorColumnsAndOtherKindsAreRefused)
 {
     RecordedTable r;
     auto& t = r.t;
-    const short before = t->GetColumnListCount();
+    const short before = t->Model().GetColumnListCount();
     for (short kind : {short(PhotoTbl::colFactor), short(10), short(-1), short(19)})
         EXPECT_EQ(t->CreateColumn(kind, TRUE, QStringLiteral("X"), QString()), 0) << kind;
-    EXPECT_EQ(t->GetColumnListCount(), before);
+    EXPECT_EQ(t->Model().GetColumnListCount(), before);
 }
 
 TEST(SepGridColumns, ColumnLimitWarnsAndFails)
 {
     RecordedTable r;
     auto& t = r.t;
-    for (int i = 0; t->GetColumnListCount() < PhotoTbl::CPhotoTblCtrl::kMaxColumns; ++i)
+    for (int i = 0; t->Model().GetColumnListCount() < PhotoTbl::CPhotoTblCtrl::kMaxColumns; ++i)
         ASSERT_EQ(t->CreateColumn(PhotoTbl::colWavelength, TRUE, QStringLiteral("W%1").arg(i), QString()), 1);
     ASSERT_TRUE(r.messages.messages().isEmpty());
     EXPECT_EQ(t->CreateColumn(PhotoTbl::colWavelength, TRUE, QStringLiteral("Last"), QString()), 0);
-    EXPECT_EQ(t->FindColumnByName(QStringLiteral("Last"), FALSE), nullptr);
+    EXPECT_EQ(t->Model().FindColumnByName(QStringLiteral("Last"), FALSE), nullptr);
     ASSERT_EQ(r.messages.messages().size(), 1);
     EXPECT_EQ(r.messages.messages().front().text, QStringLiteral("警告!没有更多的列可用."));
 }

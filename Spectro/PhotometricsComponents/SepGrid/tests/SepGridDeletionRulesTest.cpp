@@ -59,8 +59,8 @@ struct ShownTable : UndoHolder, RecordedTable {
     {
         QStringList list;
         for (ROWCOL r = 1; r <= t->Grid()->GetRowCount(); ++r)
-            if (!t->SampleIdAtRow(int(r)).isEmpty())
-                list << t->SampleIdAtRow(int(r));
+            if (!t->View().SampleIdAtRow(int(r)).isEmpty())
+                list << t->View().SampleIdAtRow(int(r));
         return list;
     }
     void select(const std::vector<int>& rows)
@@ -90,7 +90,7 @@ void fillSet(ShownTable& s, int samples, int listed = -1)
         listed = samples;
     for (int i = 1; i <= listed; ++i) {
         const QString id = QStringLiteral("V%1").arg(i);
-        ASSERT_EQ(s.t->AddRow(id), 0);
+        ASSERT_EQ(s.t->Automation().AddRow(id), 0);
         ASSERT_EQ(s.t->AddData(sepString(IDS_SEP_LAB_CONC), id, Variant::fromDouble(10.0)), 0);
         ASSERT_EQ(s.t->AddData(sepString(IDS_SEP_PREDICTED), id, Variant::fromDouble(10.0 + i)), 0);
     }
@@ -101,30 +101,31 @@ void fillSet(ShownTable& s, int samples, int listed = -1)
 
 LONG read(Table& t, const QString& id, double value)
 {
-    return t->AddInstrumentData(QStringLiteral("A500"), id, QStringLiteral("S"), Variant::fromDouble(500.0),
-                                Variant::fromDouble(value), QStringLiteral("10:00:00"),
-                                QStringLiteral("2026-12-14"));
+    return t->Automation().AddInstrumentData(QStringLiteral("A500"), id, QStringLiteral("S"),
+                                             Variant::fromDouble(500.0), Variant::fromDouble(value),
+                                             QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
 }
 
 PhotoTbl::CWavelengthColNode* wavelengthColumn(Table& t)
 {
-    return dynamic_cast<PhotoTbl::CWavelengthColNode*>(t->FindColumnByName(QStringLiteral("A500"), FALSE));
+    return dynamic_cast<PhotoTbl::CWavelengthColNode*>(
+        t->Model().FindColumnByName(QStringLiteral("A500"), FALSE));
 }
 
 // A set of two samples read twice each (the second read `secondReads` times), repeats shown.
 void readSetWithRepeats(ShownTable& s, int secondReads, bool autoFill = false)
 {
-    ASSERT_EQ(s.t->AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
+    ASSERT_EQ(s.t->Automation().AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
     ASSERT_NE(wavelengthColumn(s.t), nullptr);
     wavelengthColumn(s.t)->m_nRangeKind = 0;
     s.t->SetSepSamplesCnt(2);
     s.t->SetRepeatCount(2);
     s.t->SetShowRepeatsMember(TRUE);
-    ASSERT_EQ(s.t->AddRow(QStringLiteral("S_1")), 0);
+    ASSERT_EQ(s.t->Automation().AddRow(QStringLiteral("S_1")), 0);
     for (int k = 1; k <= 2; ++k) {
         ASSERT_EQ(read(s.t, QStringLiteral("S_1"), 0.1 + 0.01 * k), 0);
     }
-    ASSERT_EQ(s.t->AddRow(QStringLiteral("S_2")), 0);
+    ASSERT_EQ(s.t->Automation().AddRow(QStringLiteral("S_2")), 0);
     for (int k = 1; k <= secondReads; ++k) {
         ASSERT_EQ(read(s.t, QStringLiteral("S_2"), 0.2 + 0.01 * k), 0);
     }
@@ -184,7 +185,7 @@ TEST(SepGridRepeatDeletion, AnOpenSampleGoesWholeAndItsRepeatsStartAgain)
         ShownTable s;
         readSetWithRepeats(s, 1, c.autoFill);
         s.show();
-        const short open = s.t->GetRowPosBySampleIdName(QStringLiteral("S_2"));
+        const short open = s.t->Model().GetRowPosBySampleIdName(QStringLiteral("S_2"));
         ASSERT_GE(open, 4);
         ASSERT_GT(wavelengthColumn(s.t)->m_nRepeatsReceived, 0);
         s.t->DeleteTblRows(open, TRUE, TRUE, 0);
@@ -193,10 +194,10 @@ TEST(SepGridRepeatDeletion, AnOpenSampleGoesWholeAndItsRepeatsStartAgain)
         EXPECT_EQ(s.t->GetSepSamplesCnt(), c.count);
         EXPECT_EQ(s.manager.UndoCount(), 0u) << "an open sample cannot come back half read";
         // The sample is read again from its first repeat.
-        ASSERT_EQ(s.t->AddRow(QStringLiteral("S_2")), 0);
+        ASSERT_EQ(s.t->Automation().AddRow(QStringLiteral("S_2")), 0);
         ASSERT_EQ(read(s.t, QStringLiteral("S_2"), 0.5), 0);
-        EXPECT_EQ(s.t->GetRowPosBySampleIdName(QStringLiteral("S_2")), open);
-        EXPECT_LT(s.t->GetRowPosBySampleIdName(QStringLiteral("S_2-Avg")), 1);
+        EXPECT_EQ(s.t->Model().GetRowPosBySampleIdName(QStringLiteral("S_2")), open);
+        EXPECT_LT(s.t->Model().GetRowPosBySampleIdName(QStringLiteral("S_2-Avg")), 1);
     }
 }
 
@@ -221,7 +222,7 @@ TEST(SepGridDeleteKey, LockedDataOrNoRightOnlyClearsTheSelection)
         {"locked data", [](CSepGridCtrl& t) { t.EntryState().SetGLPConfigured(TRUE); }, true},
         {"no right to delete rows",
          [](CSepGridCtrl& t) {
-             t.SetSecurityMode(TRUE);
+             t.Automation().SetSecurityMode(TRUE);
              SECURITY_TOKEN denied{};
              denied.dwRightID = 0;
              denied.bEnabled = FALSE;
@@ -257,16 +258,16 @@ TEST(SepGridDeleteKey, AnExcludedSampleStaysOutOfTheSepThroughADeletionAndItsUnd
         SCOPED_TRACE(row);
         ShownTable s;
         fillSet(s, 4);
-        ASSERT_TRUE(s.t->SetSampleExcluded(QStringLiteral("V2"), TRUE));
+        ASSERT_TRUE(s.t->Model().SetSampleExcluded(QStringLiteral("V2"), TRUE));
         s.t->UpdateSepResult(FALSE);
         s.show();
-        const short diff = s.t->GetColumnTblPos(s.t->GetDiffColName());
+        const short diff = s.t->Model().GetColumnTblPos(s.t->GetDiffColName());
         const QString sep = s.t.cellAt(5, diff);
         s.pressDelete({row});
         ASSERT_EQ(s.manager.UndoCount(), 1u);
         s.undo();
         ASSERT_EQ(s.ids(), (QStringList{"V1", "V2", "V3", "V4", resultId()}));
-        EXPECT_TRUE(s.t->IsSampleIdSetExcluded(QStringLiteral("V2")));
+        EXPECT_TRUE(s.t->Model().IsSampleIdSetExcluded(QStringLiteral("V2")));
         EXPECT_EQ(s.t.cellAt(5, diff), sep);
     }
 }
@@ -276,7 +277,7 @@ TEST(SepGridDeleteKey, DeletedSamplesComeBackInTheirPlacesByUndo)
     ShownTable s;
     fillSet(s, 4);
     s.show();
-    const short diff = s.t->GetColumnTblPos(s.t->GetDiffColName());
+    const short diff = s.t->Model().GetColumnTblPos(s.t->GetDiffColName());
     const QString sep = s.t.cellAt(5, diff);
     s.history.clear();
     s.pressDelete({1, 3});
@@ -298,7 +299,7 @@ TEST(SepGridClearAll, OneHistoryTextAlsoWithRepeats)
     SECURITY_TOKEN allowed{};
     allowed.dwRightID = 0;
     allowed.bEnabled = TRUE;
-    s.t->SetSecurityMode(TRUE);
+    s.t->Automation().SetSecurityMode(TRUE);
     s.t->SetRights(&allowed, 1);
     s.history.clear();
     s.t->ClearAllSamples();
@@ -318,11 +319,11 @@ TEST(SepGridClearAll, EveryClearEmptiesTheRefilledTable)
             SCOPED_TRACE(
                 QStringLiteral("%1, round %2").arg(ids.join(u','), QString::number(round)).toStdString());
             for (const QString& id : ids)
-                ASSERT_EQ(s.t->AddRow(id), 0);
+                ASSERT_EQ(s.t->Automation().AddRow(id), 0);
             ASSERT_EQ(s.ids(), ids);
             s.t->ClearAllSamples();
             EXPECT_TRUE(s.ids().isEmpty()) << s.ids().join(u',').toStdString();
-            EXPECT_FALSE(s.t->IsTableWithRowData());
+            EXPECT_FALSE(s.t->Automation().IsTableWithRowData());
         }
     }
 }
@@ -377,7 +378,7 @@ TEST(SepGridDeleteKey, TheWholeSetGoneLeavesItsSizeForTheNext)
         ShownTable s;
         fillSet(s, 3);
         // One excluded sample: the SEP counts two values.
-        s.t->SetSampleExcluded(QStringLiteral("V2"), TRUE);
+        s.t->Model().SetSampleExcluded(QStringLiteral("V2"), TRUE);
         s.t->UpdateSepResult(FALSE);
         ASSERT_EQ(s.t->GetSepSamplesCnt(), 2);
         s.t->SetAutoFillSelected(autoFill);
@@ -397,21 +398,21 @@ TEST(SepGridDeleteRow, NoReadRowLeftMeansNoMeasurement)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ShownTable s;
-        ASSERT_EQ(s.t->AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
+        ASSERT_EQ(s.t->Automation().AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
         wavelengthColumn(s.t)->m_nRangeKind = 0;
         s.t->SetSepSamplesCnt(3);
-        ASSERT_EQ(s.t->AddRow(QStringLiteral("S_1")), 0);
+        ASSERT_EQ(s.t->Automation().AddRow(QStringLiteral("S_1")), 0);
         ASSERT_EQ(read(s.t, QStringLiteral("S_1"), 0.5), 0);
         if (c.secondListed) {
-            ASSERT_EQ(s.t->AddRow(QStringLiteral("S_2")), 0);
+            ASSERT_EQ(s.t->Automation().AddRow(QStringLiteral("S_2")), 0);
         }
-        ASSERT_TRUE(s.t->HaveMeasuredData());
+        ASSERT_TRUE(s.t->Automation().HaveMeasuredData());
         Variant answer;
         ASSERT_EQ(s.t.call(DISPID_SEP_DELETEROW, {Variant::fromString(QStringLiteral("S_1"))}, &answer),
                   S_OK);
         EXPECT_EQ(answer.lVal, 0);
         EXPECT_EQ(s.ids(), c.secondListed ? QStringList{"S_2"} : QStringList{});
-        EXPECT_FALSE(s.t->HaveMeasuredData());
+        EXPECT_FALSE(s.t->Automation().HaveMeasuredData());
         EXPECT_EQ(s.manager.UndoCount(), 0u) << "the host's deletion is not undone by the user";
     }
 }

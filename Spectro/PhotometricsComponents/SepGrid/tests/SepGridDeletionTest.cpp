@@ -20,7 +20,7 @@ struct SetTable : SepGridTest::RecordedTable {
         t->SetAutoFillSelected(autoFill);
         for (int i = 1; i <= samples; ++i) {
             const QString id = QStringLiteral("V%1").arg(i);
-            EXPECT_EQ(t->AddRow(id), 0);
+            EXPECT_EQ(t->Automation().AddRow(id), 0);
             EXPECT_EQ(t->AddData(sepString(IDS_SEP_LAB_CONC), id, Variant::fromDouble(10.0)), 0);
             EXPECT_EQ(t->AddData(sepString(IDS_SEP_PREDICTED), id, Variant::fromDouble(10.0 + i)), 0);
         }
@@ -43,8 +43,8 @@ struct SetTable : SepGridTest::RecordedTable {
     {
         QStringList list;
         for (ROWCOL r = 1; r <= t->Grid()->GetRowCount(); ++r)
-            if (!t->SampleIdAtRow(int(r)).isEmpty())
-                list << t->SampleIdAtRow(int(r));
+            if (!t->View().SampleIdAtRow(int(r)).isEmpty())
+                list << t->View().SampleIdAtRow(int(r));
         return list;
     }
 };
@@ -105,9 +105,9 @@ TEST(SepGridDeletion, DeleteRowByDispatchId)
             S_OK);
         EXPECT_EQ(answer.lVal, c.answer);
         EXPECT_EQ(s.t->GetSepSamplesCnt(), c.count);
-        EXPECT_LT(s.t->GetRowPosBySampleIdName(QString::fromLatin1(c.sample)), 1);
-        EXPECT_GE(s.t->GetRowPosBySampleIdName(QStringLiteral("V1")), 1);
-        EXPECT_GE(s.t->GetRowPosBySampleIdName(QStringLiteral("V3")), 1);
+        EXPECT_LT(s.t->Model().GetRowPosBySampleIdName(QString::fromLatin1(c.sample)), 1);
+        EXPECT_GE(s.t->Model().GetRowPosBySampleIdName(QStringLiteral("V1")), 1);
+        EXPECT_GE(s.t->Model().GetRowPosBySampleIdName(QStringLiteral("V3")), 1);
     }
 }
 
@@ -115,7 +115,7 @@ TEST(SepGridDeletion, ADeletedSetComesBackWithItsResultRow)
 {
     SetTable s(2);
     const QString result = sepString(IDS_SEP_RESULT_ID);
-    const short diff = s.t->GetColumnTblPos(s.t->GetDiffColName());
+    const short diff = s.t->Model().GetColumnTblPos(s.t->GetDiffColName());
     const QString sep = s.t.cellAt(3, diff);
     ASSERT_FALSE(sep.isEmpty());
     s.pressDelete({1, 2});

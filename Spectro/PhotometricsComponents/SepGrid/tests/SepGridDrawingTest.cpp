@@ -13,7 +13,7 @@ namespace SepGridDrawingTesting {
 // An active table with a wavelength column and two sample IDs in its cells.
 void fill(Table& t)
 {
-    ASSERT_EQ(t->AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
+    ASSERT_EQ(t->Automation().AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
     t->Grid()->SetRowCount(3);
     t->Grid()->SetCellText(1, 1, QStringLiteral("S_1"));
     t->Grid()->SetCellText(2, 1, QStringLiteral("S_2"));

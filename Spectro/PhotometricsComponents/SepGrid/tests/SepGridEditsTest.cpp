@@ -22,7 +22,7 @@ struct Shown : SepGridTest::Table {
     explicit Shown(bool calibrated = true)
     {
         if (calibrated) {
-            EXPECT_EQ(control->AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
+            EXPECT_EQ(control->Automation().AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
             EXPECT_EQ(control->AddCalibrationColumn(QStringLiteral("A500"), TRUE, QString()), 1);
         }
         control->show();
@@ -51,13 +51,13 @@ struct Shown : SepGridTest::Table {
         ASSERT_TRUE(control->Grid()->SetCurrentCellView(ROWCOL(row), ROWCOL(col)));
         QTest::keyClick(control->Grid(), k);
     }
-    int labConc() const { return control->GetColumnTblPos(sepString(IDS_SEP_LAB_CONC)); }
-    int difference() const { return control->GetColumnTblPos(sepString(IDS_SEP_DIFF)); }
-    int exclude() const { return control->FindColumnByType(PhotoTbl::colExclude)->m_nTablePos; }
+    int labConc() const { return control->Model().GetColumnTblPos(sepString(IDS_SEP_LAB_CONC)); }
+    int difference() const { return control->Model().GetColumnTblPos(sepString(IDS_SEP_DIFF)); }
+    int exclude() const { return control->Model().FindColumnByType(PhotoTbl::colExclude)->m_nTablePos; }
     // A sample row with its values, as the host writes them.
     void addSample(const QString& id, double laboratory, double predicted)
     {
-        ASSERT_EQ(control->AddRow(id), 0);
+        ASSERT_EQ(control->Automation().AddRow(id), 0);
         ASSERT_EQ(
             control->AddData(sepString(IDS_SEP_LAB_CONC), id, Platform::Com::Variant::fromDouble(laboratory)),
             0);
@@ -88,16 +88,16 @@ TEST(SepGridEdits, TypedSampleIdsAreChecked)
         Shown t(c.calibrated);
         const int row = c.existing ? 2 : 1;
         if (c.existing) {
-            ASSERT_EQ(t->AddRow(QString::fromLatin1(c.existing)), 0);
+            ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(c.existing)), 0);
         }
         t.typeKeys(row, 1, c.typed);
         if (c.message) {
             ASSERT_TRUE(Testing::waitFor([&] { return !messages.ids().isEmpty(); }));
             EXPECT_EQ(messages.ids(), QList<UINT>{c.message});
             t.escape();
-            EXPECT_EQ(t->GetSampleIdNamesCnt(), c.existing ? 1 : 0);
+            EXPECT_EQ(t->Model().GetSampleIdNamesCnt(), c.existing ? 1 : 0);
         } else {
-            ASSERT_TRUE(Testing::waitFor([&] { return t->GetRowPosBySampleIdName(c.typed) == row; }));
+            ASSERT_TRUE(Testing::waitFor([&] { return t->Model().GetRowPosBySampleIdName(c.typed) == row; }));
             EXPECT_TRUE(messages.messages().isEmpty());
         }
     }
@@ -109,7 +109,8 @@ TEST(SepGridEdits, LaboratoryConcentrationsByKeyboardAlone)
     Shown t;
     QSignalSpy recalibrated(t.control, &CPhotoTblCtrl::RecalibratedTable);
     t.typeKeys(1, 1, QStringLiteral("V1"));
-    ASSERT_TRUE(Testing::waitFor([&] { return t->GetRowPosBySampleIdName(QStringLiteral("V1")) == 1; }));
+    ASSERT_TRUE(
+        Testing::waitFor([&] { return t->Model().GetRowPosBySampleIdName(QStringLiteral("V1")) == 1; }));
     ASSERT_EQ(t->AddData(sepString(IDS_SEP_PREDICTED), QStringLiteral("V1"),
                          Platform::Com::Variant::fromDouble(12.0)),
               0);
@@ -171,7 +172,7 @@ TEST(SepGridEdits, SpaceOnTheExcludeCell)
             EXPECT_EQ(excluded[0][1].toDouble(), DBL_MAX);
             EXPECT_TRUE(excluded[0][2].toBool());
             // One difference left: no SEP.
-            EXPECT_TRUE(t->IsSampleIdSetExcluded(QStringLiteral("V1")));
+            EXPECT_TRUE(t->Model().IsSampleIdSetExcluded(QStringLiteral("V1")));
             EXPECT_EQ(t.cellAt(3, t.difference()), sepString(IDS_SEP_INVALID));
             t.key(c.row, t.exclude(), Qt::Key_Space);
             EXPECT_EQ(t.cellAt(3, t.difference()), sepBefore);
@@ -190,10 +191,10 @@ TEST(SepGridEdits, AnAutoFillRenameToAUsedIdKeepsTheOldId)
     TevUtil::ScopedRecordingMessages messages;
     Shown t;
     t->SetAutoFillSelected(TRUE);
-    ASSERT_EQ(t->AddRow(QStringLiteral("V_1")), 0);
-    ASSERT_EQ(t->AddRow(QStringLiteral("W_1")), 0);
-    const short row = t->GetRowPosBySampleIdName(QStringLiteral("W_1"));
-    const short used = t->GetRowPosBySampleIdName(QStringLiteral("V_1"));
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("V_1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("W_1")), 0);
+    const short row = t->Model().GetRowPosBySampleIdName(QStringLiteral("W_1"));
+    const short used = t->Model().GetRowPosBySampleIdName(QStringLiteral("V_1"));
     ASSERT_GE(used, 1);
     ASSERT_NE(row, used);
     // "V" becomes "V_1" under automatic fill: that ID is another row's, so the typed text is refused
@@ -207,18 +208,19 @@ TEST(SepGridEdits, AnAutoFillRenameToAUsedIdKeepsTheOldId)
     t->GetUserEdit(row, 1, QStringLiteral("V"), DBL_MAX);
     EXPECT_EQ(messages.ids(), QList<UINT>{IDS_SEP_ID_IN_USE});
     EXPECT_EQ(t.cellAt(row, 1), QStringLiteral("W_1"));
-    EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("W_1")), row);
-    EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("V_1")), used);
+    EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("W_1")), row);
+    EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("V_1")), used);
     // A free ID renames the sample in every column, in its automatic form.
     messages.clear();
     EXPECT_TRUE(t->ValidateCellEntry(row, 1, QStringLiteral("T")));
     t->Grid()->SetCellText(ROWCOL(row), 1, QStringLiteral("T"));
     t->GetUserEdit(row, 1, QStringLiteral("T"), DBL_MAX);
     EXPECT_EQ(t.cellAt(row, 1), QStringLiteral("T_1"));
-    EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("T_1")), row);
-    EXPECT_EQ(t->FindColumnByName(sepString(IDS_SEP_LAB_CONC), FALSE)->FindCell(QStringLiteral("T_1")) !=
-                  nullptr,
-              true);
+    EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("T_1")), row);
+    EXPECT_EQ(
+        t->Model().FindColumnByName(sepString(IDS_SEP_LAB_CONC), FALSE)->FindCell(QStringLiteral("T_1")) !=
+            nullptr,
+        true);
     EXPECT_TRUE(messages.messages().isEmpty());
 }
 
@@ -340,7 +342,8 @@ TEST(SepGridEdits, ARowTypedWithKeysAlone)
     ASSERT_TRUE(Testing::waitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()); }));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    ASSERT_TRUE(Testing::waitFor([&] { return t->GetRowPosBySampleIdName(QStringLiteral("V1")) == 1; }));
+    ASSERT_TRUE(
+        Testing::waitFor([&] { return t->Model().GetRowPosBySampleIdName(QStringLiteral("V1")) == 1; }));
     ASSERT_EQ(t->AddData(sepString(IDS_SEP_PREDICTED), QStringLiteral("V1"),
                          Platform::Com::Variant::fromDouble(12.5)),
               0);

@@ -22,9 +22,9 @@ namespace SepGridEntryRowsTesting {
 
 void addReadingColumn(Table& t)
 {
-    ASSERT_EQ(t->AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
-    auto* column =
-        dynamic_cast<PhotoTbl::CWavelengthColNode*>(t->FindColumnByName(QStringLiteral("A500"), FALSE));
+    ASSERT_EQ(t->Automation().AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
+    auto* column = dynamic_cast<PhotoTbl::CWavelengthColNode*>(
+        t->Model().FindColumnByName(QStringLiteral("A500"), FALSE));
     ASSERT_NE(column, nullptr);
     column->m_nRangeKind = 0; // a point column: the reading is the value
 }
@@ -33,7 +33,7 @@ QStringList gridIds(Table& t)
 {
     QStringList ids;
     for (TevGrid::ROWCOL r = 1; r <= t->Grid()->GetRowCount(); ++r)
-        ids << t->SampleIdAtRow(int(r));
+        ids << t->View().SampleIdAtRow(int(r));
     return ids;
 }
 
@@ -159,15 +159,15 @@ TEST(SepGridLoadedEntry, ATemplateStartsANewSet)
     t->SetDefaultSampleIDName(QStringLiteral("S"));
     t->SetAutoFillSelected(TRUE);
     ASSERT_EQ(readA500(t, t->GetNextSampleIDToRead(), 0.5), 0);
-    ASSERT_TRUE(t->HaveMeasuredData());
-    t->SaveAsTemplate(TRUE, FALSE);
+    ASSERT_TRUE(t->Automation().HaveMeasuredData());
+    t->Automation().SaveAsTemplate(TRUE, FALSE);
     ComPtr<IStorage> storage = memoryStorage();
     ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
 
     RecordedTable target;
     Table& loaded = target.t;
     ASSERT_EQ(loaded->Storage().ReadFromStg(storage.get()), S_OK);
-    EXPECT_FALSE(loaded->HaveMeasuredData());
+    EXPECT_FALSE(loaded->Automation().HaveMeasuredData());
     EXPECT_EQ(loaded->CountCompletedRows(), 0);
     EXPECT_EQ(loaded->RepeatState().GetCurrentEntryRow(), 0);
     EXPECT_TRUE(loaded->CanAddSampleRow());
@@ -183,8 +183,8 @@ TEST(SepGridEntryRows, RepeatRowsMakeRoomBelowTheirSample)
     addReadingColumn(t);
     t->SetSepSamplesCnt(2);
     t->SetRepeatCount(2);
-    ASSERT_EQ(t->AddRow(QStringLiteral("P")), 0);
-    ASSERT_EQ(t->AddRow(QStringLiteral("Q")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("P")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Q")), 0);
     ASSERT_EQ(readA500(t, QStringLiteral("P"), 0.2), 0);
     EXPECT_EQ(t->FindEntryRowForSample(QStringLiteral("P")), 2) << "the row of P-2 made room for";
     EXPECT_EQ(gridIds(t).mid(0, 3), (QStringList{"P", "", "Q"}));
@@ -203,8 +203,8 @@ TEST(SepGridEntryRows, WithoutRepeatsTheSamplesOwnRowOrTheLastRow)
     Table& t = r.t;
     addReadingColumn(t);
     t->SetSepSamplesCnt(3);
-    ASSERT_EQ(t->AddRow(QStringLiteral("P")), 0);
-    ASSERT_EQ(t->AddRow(QStringLiteral("Q")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("P")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Q")), 0);
     const QStringList before = gridIds(t);
     const short last = short(t->Grid()->GetRowCount());
     const struct {
@@ -227,20 +227,20 @@ TEST(SepGridEntryRows, RepeatRowsFollowTheLaboratoryValueAbove)
     addReadingColumn(t);
     t->SetSepSamplesCnt(1);
     t->SetRepeatCount(3);
-    ASSERT_EQ(t->AddRow(QStringLiteral("S_1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S_1")), 0);
     ASSERT_EQ(t->AddData(t->GetLabConcColName(), QStringLiteral("S_1"), Variant::fromDouble(2.5)), 0);
     for (double v : {0.1, 0.2, 0.3})
         ASSERT_EQ(readA500(t, QStringLiteral("S_1"), v), 0);
-    const short lab = t->GetColumnTblPos(t->GetLabConcColName());
+    const short lab = t->Model().GetColumnTblPos(t->GetLabConcColName());
     for (const char* id : {"S_1", "S_1-2", "S_1-3", "S_1-Avg"}) {
         SCOPED_TRACE(id);
-        EXPECT_EQ(t.cellAt(t->GetRowPosBySampleIdName(QString::fromLatin1(id)), lab),
+        EXPECT_EQ(t.cellAt(t->Model().GetRowPosBySampleIdName(QString::fromLatin1(id)), lab),
                   QStringLiteral("2.500"));
     }
     ASSERT_EQ(t->AddData(t->GetPredictedConcColName(), QStringLiteral("S_1-Avg"), Variant::fromDouble(3.0)),
               0);
-    const QString difference = t.cellAt(t->GetRowPosBySampleIdName(QStringLiteral("S_1-Avg")),
-                                        t->GetColumnTblPos(t->GetDiffColName()));
+    const QString difference = t.cellAt(t->Model().GetRowPosBySampleIdName(QStringLiteral("S_1-Avg")),
+                                        t->Model().GetColumnTblPos(t->GetDiffColName()));
     EXPECT_NEAR(std::abs(difference.toDouble()), 0.5, 1e-6) << difference.toStdString();
 }
 
@@ -261,18 +261,18 @@ TEST(SepGridEntryRows, AReadingsEventsAndEquations)
                                          QString(), QStringLiteral("*")));
         t->SetSepSamplesCnt(2);
         t->SetRepeatCount(repeats);
-        ASSERT_EQ(t->AddRow(QStringLiteral("P")), 0);
-        ASSERT_EQ(t->AddRow(QStringLiteral("Q")), 0);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("P")), 0);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Q")), 0);
         QSignalSpy added(&*t, &PhotoTbl::CPhotoTblCtrl::AddedInstrumentData);
         QSignalSpy equations(&*t, &PhotoTbl::CPhotoTblCtrl::EquationData);
         for (int k = 0; k < repeats; ++k)
             ASSERT_EQ(readA500(t, QStringLiteral("Q"), 0.5), 0);
-        const short e = t->GetColumnTblPos(QStringLiteral("E"));
+        const short e = t->Model().GetColumnTblPos(QStringLiteral("E"));
         if (repeats > 1) {
             // The repeat rows leave it to the average; the host hears of the average only.
-            const short average = t->GetRowPosBySampleIdName(QStringLiteral("Q-Avg"));
-            EXPECT_EQ(t.cellAt(t->GetRowPosBySampleIdName(QStringLiteral("Q")), e), QString());
-            EXPECT_EQ(t.cellAt(t->GetRowPosBySampleIdName(QStringLiteral("Q-2")), e), QString());
+            const short average = t->Model().GetRowPosBySampleIdName(QStringLiteral("Q-Avg"));
+            EXPECT_EQ(t.cellAt(t->Model().GetRowPosBySampleIdName(QStringLiteral("Q")), e), QString());
+            EXPECT_EQ(t.cellAt(t->Model().GetRowPosBySampleIdName(QStringLiteral("Q-2")), e), QString());
             EXPECT_EQ(t.cellAt(average, e), QStringLiteral("1.000"));
             ASSERT_EQ(added.count(), 1);
             EXPECT_EQ(added.at(0).at(0).toInt(), average);
@@ -316,13 +316,13 @@ TEST(SepGridEntryRows, AReadingThatRunsOutOfMemoryIsReported)
     t->AddRef();
     t->resize(760, 300);
     ASSERT_EQ(t->OnCreate(), 0);
-    ASSERT_EQ(t->AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
-    dynamic_cast<PhotoTbl::CWavelengthColNode*>(t->FindColumnByName(QStringLiteral("A500"), FALSE))
+    ASSERT_EQ(t->Automation().AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
+    dynamic_cast<PhotoTbl::CWavelengthColNode*>(t->Model().FindColumnByName(QStringLiteral("A500"), FALSE))
         ->m_nRangeKind = 0;
-    ASSERT_EQ(t->AddRow(QStringLiteral("P")), 0);
-    EXPECT_EQ(t->AddInstrumentData(QStringLiteral("A500"), QStringLiteral("P"), QStringLiteral("S"),
-                                   Variant::fromDouble(500.0), Variant::fromDouble(0.5), QString(),
-                                   QString()),
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("P")), 0);
+    EXPECT_EQ(t->Automation().AddInstrumentData(QStringLiteral("A500"), QStringLiteral("P"),
+                                                QStringLiteral("S"), Variant::fromDouble(500.0),
+                                                Variant::fromDouble(0.5), QString(), QString()),
               0);
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_TRUE(messages.messages().at(0).text.contains(QStringLiteral("Table: AddInstrumentEntry().")))
@@ -335,7 +335,7 @@ TEST(SepGridEntryRows, AReadingThatRunsOutOfMemoryIsReported)
 struct ShownTable : Table {
     ShownTable()
     {
-        EXPECT_EQ(control->AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
+        EXPECT_EQ(control->Automation().AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
         EXPECT_EQ(control->AddCalibrationColumn(QStringLiteral("A500"), TRUE, QString()), 1);
         control->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(control));
@@ -354,7 +354,8 @@ struct ShownTable : Table {
     }
     QString stem() const
     {
-        return static_cast<PhotoTbl::CSampleIDColNode*>(control->FindColumnByType(PhotoTbl::colSampleId))
+        return static_cast<PhotoTbl::CSampleIDColNode*>(
+                   control->Model().FindColumnByType(PhotoTbl::colSampleId))
             ->m_strDefaultName;
     }
 };
@@ -386,11 +387,11 @@ TEST(SepGridEntryRows, ATypedIdOfAnotherNameBecomesTheStem)
         t->SetDefaultSampleIDName(QString::fromLatin1(c.stem));
         t->SetAutoFillSelected(c.autoFill);
         if (!c.autoFill) {
-            ASSERT_EQ(t->AddRow(QStringLiteral("S_1")), 0);
+            ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S_1")), 0);
         }
         // The first row without an ID: the automatic ones stand above it.
         short row = 1;
-        while (!t->SampleIdAtRow(row).isEmpty())
+        while (!t->View().SampleIdAtRow(row).isEmpty())
             ++row;
         ASSERT_GE(row, 2);
         ASSERT_LE(row, 3);
@@ -398,7 +399,7 @@ TEST(SepGridEntryRows, ATypedIdOfAnotherNameBecomesTheStem)
         EXPECT_TRUE(messages.messages().isEmpty())
             << (messages.messages().isEmpty() ? std::string()
                                               : messages.messages().first().text.toStdString());
-        EXPECT_FALSE(t->SampleIdAtRow(row).isEmpty());
+        EXPECT_FALSE(t->View().SampleIdAtRow(row).isEmpty());
         EXPECT_EQ(t.stem().toStdString(), c.stemAfter);
     }
 }

@@ -33,13 +33,13 @@ TEST(SepGridKeyboardIds, AnAutomaticIdIsRenamedByTypingOverIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RecordedTable r;
-        ASSERT_EQ(r.t->AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
+        ASSERT_EQ(r.t->Automation().AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
         ASSERT_EQ(r.t->AddCalibrationColumn(QStringLiteral("A500"), TRUE, QString()), 1);
         r.t->SetSepSamplesCnt(3);
         r.t->SetDefaultSampleIDName(QStringLiteral("S"));
         r.t->SetAutoFillSelected(TRUE);
-        ASSERT_EQ(r.t->AddRow(QStringLiteral("V_1")), 0);
-        ASSERT_EQ(r.t->SampleIdAtRow(1), QStringLiteral("S_1")) << "row 1 is filled automatically";
+        ASSERT_EQ(r.t->Automation().AddRow(QStringLiteral("V_1")), 0);
+        ASSERT_EQ(r.t->View().SampleIdAtRow(1), QStringLiteral("S_1")) << "row 1 is filled automatically";
         r.t->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(r.t.control));
         r.t->Grid()->setFocus();
@@ -58,10 +58,10 @@ TEST(SepGridKeyboardIds, AnAutomaticIdIsRenamedByTypingOverIt)
         } else {
             EXPECT_TRUE(r.messages.messages().isEmpty());
         }
-        EXPECT_EQ(r.t->SampleIdAtRow(1), c.renamed);
-        EXPECT_EQ(r.t->GetRowPosBySampleIdName(c.renamed), 1);
-        EXPECT_LT(r.t->GetRowPosBySampleIdName(QStringLiteral("S_1")), 1);
-        EXPECT_EQ(r.t->GetRowPosBySampleIdName(QStringLiteral("V_1")), 2);
+        EXPECT_EQ(r.t->View().SampleIdAtRow(1), c.renamed);
+        EXPECT_EQ(r.t->Model().GetRowPosBySampleIdName(c.renamed), 1);
+        EXPECT_LT(r.t->Model().GetRowPosBySampleIdName(QStringLiteral("S_1")), 1);
+        EXPECT_EQ(r.t->Model().GetRowPosBySampleIdName(QStringLiteral("V_1")), 2);
         r.t->hide();
     }
 }

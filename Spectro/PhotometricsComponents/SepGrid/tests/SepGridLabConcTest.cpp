@@ -25,10 +25,10 @@ namespace SepGridLabConcTesting {
 struct ReadSet : RecordedTable {
     explicit ReadSet(short repeats)
     {
-        EXPECT_EQ(t->AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
+        EXPECT_EQ(t->Automation().AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
         EXPECT_EQ(t->AddCalibrationColumn(QStringLiteral("A500"), TRUE, QString()), 1);
         if (auto* column = dynamic_cast<PhotoTbl::CWavelengthColNode*>(
-                t->FindColumnByName(QStringLiteral("A500"), FALSE)))
+                t->Model().FindColumnByName(QStringLiteral("A500"), FALSE)))
             column->m_nRangeKind = 0;
         readTwoSamples(t, 2, repeats);
         average = repeats > 1 ? QStringLiteral("S_1-Avg") : QStringLiteral("S_1");
@@ -37,8 +37,8 @@ struct ReadSet : RecordedTable {
         EXPECT_TRUE(QTest::qWaitForWindowExposed(t.control));
     }
     ~ReadSet() { t->hide(); }
-    short lab() const { return t->GetColumnTblPos(t->GetLabConcColName()); }
-    short difference() const { return t->GetColumnTblPos(t->GetDiffColName()); }
+    short lab() const { return t->Model().GetColumnTblPos(t->GetLabConcColName()); }
+    short difference() const { return t->Model().GetColumnTblPos(t->GetDiffColName()); }
     // The text typed into the cell key by key, Return ending the edit.
     void typeInto(short row, short col, const QString& text)
     {
@@ -55,8 +55,8 @@ struct ReadSet : RecordedTable {
 TEST(SepGridLabConc, ATypedValueReachesTheSamplesRepeatRowsAndAverage)
 {
     ReadSet s(2);
-    const short first = s.t->GetRowPosBySampleIdName(QStringLiteral("S_1"));
-    const short avg = s.t->GetRowPosBySampleIdName(s.average);
+    const short first = s.t->Model().GetRowPosBySampleIdName(QStringLiteral("S_1"));
+    const short avg = s.t->Model().GetRowPosBySampleIdName(s.average);
     ASSERT_GE(first, 1);
     ASSERT_EQ(avg, first + 2);
     QSignalSpy recalibrated(s.t.control, &PhotoTbl::CPhotoTblCtrl::RecalibratedTable);
@@ -84,7 +84,7 @@ TEST(SepGridLabConc, TheCurveColumnsValueGoesOutAsCurveData)
         SCOPED_TRACE(c.what);
         ReadSet s(1);
         s.t->EntryState().SetCurveColumnName(QString::fromLatin1(c.curve));
-        const short row = s.t->GetRowPosBySampleIdName(QStringLiteral("S_1"));
+        const short row = s.t->Model().GetRowPosBySampleIdName(QStringLiteral("S_1"));
         QSignalSpy curve(s.t.control, &PhotoTbl::CPhotoTblCtrl::CalCurveData);
         s.typeInto(row, s.lab(), QStringLiteral("10"));
         EXPECT_EQ(s.t.cellAt(row, s.lab()), QStringLiteral("10.000"));
@@ -109,22 +109,23 @@ TEST(SepGridLabConc, ACompleteSetWithItsRepeatsShown)
     const double laboratory[] = {10.0, 10.5};
     const char* firstRows[] = {"S_1", "S_2"};
     for (int i = 0; i < 2; ++i)
-        s.typeInto(s.t->GetRowPosBySampleIdName(QString::fromLatin1(firstRows[i])), s.lab(),
+        s.typeInto(s.t->Model().GetRowPosBySampleIdName(QString::fromLatin1(firstRows[i])), s.lab(),
                    QString::number(laboratory[i]));
     EXPECT_TRUE(s.messages.messages().isEmpty());
     const double d1 = predicted[0] - laboratory[0], d2 = predicted[1] - laboratory[1];
     const double mean = (d1 + d2) / 2;
     const double sep = std::sqrt((d1 - mean) * (d1 - mean) + (d2 - mean) * (d2 - mean));
     const int places = s.t->EntryState().GetDigitFormat();
-    EXPECT_EQ(s.t.cellAt(s.t->GetRowPosBySampleIdName(QStringLiteral("S_1-Avg")), s.difference()),
+    EXPECT_EQ(s.t.cellAt(s.t->Model().GetRowPosBySampleIdName(QStringLiteral("S_1-Avg")), s.difference()),
               PhotoTbl::FormatNumber(d1, places));
-    EXPECT_EQ(s.t.cellAt(s.t->GetRowPosBySampleIdName(QStringLiteral("S_2-Avg")), s.difference()),
+    EXPECT_EQ(s.t.cellAt(s.t->Model().GetRowPosBySampleIdName(QStringLiteral("S_2-Avg")), s.difference()),
               PhotoTbl::FormatNumber(d2, places));
-    EXPECT_EQ(s.t.cellAt(s.t->GetRowPosBySampleIdName(sepString(IDS_SEP_RESULT_ID)), s.difference()),
+    EXPECT_EQ(s.t.cellAt(s.t->Model().GetRowPosBySampleIdName(sepString(IDS_SEP_RESULT_ID)), s.difference()),
               PhotoTbl::FormatNumber(sep, places));
     // Every repeat row is shown.
     for (const char* id : {"S_1-2", "S_1-3", "S_2-2", "S_2-3"})
-        EXPECT_FALSE(s.t->Grid()->IsRowHidden(ROWCOL(s.t->GetRowPosBySampleIdName(QString::fromLatin1(id)))))
+        EXPECT_FALSE(
+            s.t->Grid()->IsRowHidden(ROWCOL(s.t->Model().GetRowPosBySampleIdName(QString::fromLatin1(id)))))
             << id;
     if (const QByteArray where = qgetenv("ORVEXA_SCREENSHOTS"); !where.isEmpty()) {
         QDir().mkpath(QString::fromLocal8Bit(where));

@@ -129,7 +129,7 @@ TEST_F(SepGridPages, GeneralPageIsLockedWithoutCalibrationDataAndOnceTheSetIsCom
         t->SetAutoFillSelected(TRUE);
         t->setCalibration(c.calibration);
         if (c.lastRow) {
-            ASSERT_EQ(t->AddRow(QString::fromLatin1(c.lastRow)), 0);
+            ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(c.lastRow)), 0);
         }
         General g(t.control);
         for (int id : kEditable) {
@@ -529,11 +529,11 @@ TEST_F(SepGridPages, AutoFillStaysOpenUntilEverySampleOfTheSetIsListed)
         SCOPED_TRACE(c.what);
         TevUtil::ScopedRecordingMessages messages;
         Table t;
-        ASSERT_EQ(t->AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
+        ASSERT_EQ(t->Automation().AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
         t->SetSepSamplesCnt(c.samples);
         t->SetRepeatCount(c.repeats);
         for (const char* id : c.listed)
-            ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+            ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
         General g(t.control);
         EXPECT_EQ(check(g, Id::IDC_AUTO_FILL)->isEnabled(), c.open);
     }
@@ -577,10 +577,10 @@ TEST_F(SepGridPages, TheColumnsPageHidesAndShowsATableColumnByKeyboardWithTheTab
     };
     press(PhotoTbl::CViewPropPage::idHide, Qt::Key_H);
     EXPECT_EQ(comments->text(1), QStringLiteral("隐藏"));
-    EXPECT_FALSE(t->GetColumnShownFlag(QStringLiteral("Comments")));
+    EXPECT_FALSE(t->Model().GetColumnShownFlag(QStringLiteral("Comments")));
     press(PhotoTbl::CViewPropPage::idShow, Qt::Key_S);
     EXPECT_EQ(comments->text(1), QStringLiteral("显示"));
-    EXPECT_TRUE(t->GetColumnShownFlag(QStringLiteral("Comments")));
+    EXPECT_TRUE(t->Model().GetColumnShownFlag(QStringLiteral("Comments")));
     EXPECT_EQ(page.ref->IsPageDirty(), S_FALSE);
 }
 

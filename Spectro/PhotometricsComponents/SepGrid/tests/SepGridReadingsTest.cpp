@@ -22,9 +22,9 @@ namespace SepGridReadingsTesting {
 
 PhotoTbl::CWavelengthColNode* addWavelength(Table& t, bool point)
 {
-    EXPECT_EQ(t->AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
-    auto* column =
-        dynamic_cast<PhotoTbl::CWavelengthColNode*>(t->FindColumnByName(QStringLiteral("A500"), FALSE));
+    EXPECT_EQ(t->Automation().AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
+    auto* column = dynamic_cast<PhotoTbl::CWavelengthColNode*>(
+        t->Model().FindColumnByName(QStringLiteral("A500"), FALSE));
     EXPECT_NE(column, nullptr);
     if (column && point)
         column->m_nRangeKind = 0;
@@ -33,8 +33,8 @@ PhotoTbl::CWavelengthColNode* addWavelength(Table& t, bool point)
 
 LONG read(Table& t, const QString& column, const QString& id, const VARIANT& x, const VARIANT& y)
 {
-    return t->AddInstrumentData(column, id, QStringLiteral("S"), x, y, QStringLiteral("10:00:00"),
-                                QStringLiteral("2026-12-14"));
+    return t->Automation().AddInstrumentData(column, id, QStringLiteral("S"), x, y,
+                                             QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
 }
 
 LONG readPoint(Table& t, const QString& id, double value)
@@ -85,7 +85,7 @@ TEST(SepGridReadings, ASpectrumGivesItsEvaluationOrNoReading)
         ASSERT_NE(column, nullptr);
         column->SetEvaluationType(PhotoTbl::CWavelengthColNode::evalMaximum);
         t->SetSepSamplesCnt(3);
-        ASSERT_EQ(t->AddRow(QStringLiteral("S_1")), 0);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S_1")), 0);
         const Variant x = c.x ? doubles(*c.x) : Variant::fromDouble(500.0);
         EXPECT_EQ(read(t, QStringLiteral("A500"), QStringLiteral("S_1"), x, doubles(c.y)), 0);
         const QString expected = c.shown ? sepString(IDS_SEP_INVALID)
@@ -109,11 +109,11 @@ TEST(SepGridReadings, AnUnknownColumnOrSampleChangesNothing)
         auto& t = r.t;
         addWavelength(t, true);
         t->SetSepSamplesCnt(3);
-        ASSERT_EQ(t->AddRow(QStringLiteral("S_1")), 0);
-        ASSERT_EQ(t->AddRow(QStringLiteral("S_2")), 0);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S_1")), 0);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S_2")), 0);
         ASSERT_EQ(readPoint(t, QStringLiteral("S_1"), 0.5), 0);
         const QStringList before = cells(t);
-        const BOOL measured = t->HaveMeasuredData();
+        const BOOL measured = t->Automation().HaveMeasuredData();
         t->SetModifiedFlag(false);
         QSignalSpy added(t.control, &PhotoTbl::CPhotoTblCtrl::AddedInstrumentData);
         QSignalSpy equations(t.control, &PhotoTbl::CPhotoTblCtrl::EquationData);
@@ -121,7 +121,7 @@ TEST(SepGridReadings, AnUnknownColumnOrSampleChangesNothing)
                        Variant::fromDouble(500.0), Variant::fromDouble(0.9)),
                   0);
         EXPECT_EQ(cells(t), before);
-        EXPECT_EQ(t->HaveMeasuredData(), measured);
+        EXPECT_EQ(t->Automation().HaveMeasuredData(), measured);
         EXPECT_FALSE(t->IsModified());
         EXPECT_EQ(added.count() + equations.count(), 0);
         EXPECT_TRUE(r.messages.messages().isEmpty());
@@ -152,7 +152,7 @@ TEST(SepGridReadings, CompleteRepeatsAndTheClosedSetAskForARecalibration)
         size_t reading = 0;
         for (int s = 1; s <= c.samples; ++s) {
             const QString id = QStringLiteral("S_%1").arg(s);
-            ASSERT_EQ(t->AddRow(id), 0);
+            ASSERT_EQ(t->Automation().AddRow(id), 0);
             for (int k = 1; k <= readsPerSample; ++k, ++reading) {
                 ASSERT_LT(reading, c.raised.size());
                 t->EntryState().SetRecalibrationPending(FALSE);
@@ -184,7 +184,7 @@ TEST(SepGridReadings, DownOnAFullSetAsksForARecalibration)
         ASSERT_EQ(t->AddCalibrationColumn(QStringLiteral("A500"), TRUE, QString()), 1);
         t->SetSepSamplesCnt(2);
         for (const QString& id : c.rows)
-            ASSERT_EQ(t->AddRow(id), 0);
+            ASSERT_EQ(t->Automation().AddRow(id), 0);
         t->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(t.control));
         t->EntryState().SetRecalibrationPending(FALSE);
@@ -230,8 +230,8 @@ TEST(SepGridReadings, AnOperationThatRunsOutOfMemoryNamesItselfAndAnswersNeutral
          "SepGridCtl: DeleteTblRows()."},
         {"excluding a sample", ScarceTable::Step::exclusion,
          [](CSepGridCtrl& t) {
-             t.GetUserEdit(1, t.FindColumnByType(PhotoTbl::colExclude)->m_nTablePos, QStringLiteral("1"),
-                           DBL_MAX);
+             t.GetUserEdit(1, t.Model().FindColumnByType(PhotoTbl::colExclude)->m_nTablePos,
+                           QStringLiteral("1"), DBL_MAX);
              return TRUE;
          },
          TRUE, "SepGridCtl: GetUserEdit()."},
@@ -246,15 +246,15 @@ TEST(SepGridReadings, AnOperationThatRunsOutOfMemoryNamesItselfAndAnswersNeutral
         t->AddRef();
         t->resize(760, 300);
         ASSERT_EQ(t->OnCreate(), 0);
-        ASSERT_EQ(t->AddRow(QStringLiteral("S_1")), 0);
-        ASSERT_EQ(t->AddRow(QStringLiteral("S_2")), 0);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S_1")), 0);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S_2")), 0);
         t->armed = c.armed;
         EXPECT_EQ(c.run(*t), c.answer);
         ASSERT_EQ(messages.messages().size(), 1);
         EXPECT_TRUE(messages.messages().at(0).text.contains(QString::fromLatin1(c.message)))
             << messages.messages().at(0).text.toStdString();
         // The other sample is untouched.
-        EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("S_2")), 2);
+        EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("S_2")), 2);
         t->armed = ScarceTable::Step::none;
         t->Release();
     }

@@ -12,10 +12,10 @@ TEST(SepGridReturnCommit, AValueEnteredWithReturnIsStoredOnce)
         SCOPED_TRACE(toGrid ? "Return to the grid" : "Return to the editor");
         TevUtil::ScopedRecordingMessages messages;
         SepGridTest::Table t;
-        ASSERT_EQ(t->AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
+        ASSERT_EQ(t->Automation().AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
         ASSERT_EQ(t->AddCalibrationColumn(QStringLiteral("A500"), TRUE, QString()), 1);
-        ASSERT_EQ(t->AddRow(QStringLiteral("S1")), 0);
-        const int col = t->GetColumnTblPos(SepGrid::sepString(SepGrid::IDS_SEP_LAB_CONC));
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S1")), 0);
+        const int col = t->Model().GetColumnTblPos(SepGrid::sepString(SepGrid::IDS_SEP_LAB_CONC));
         ASSERT_EQ(t->AddData(SepGrid::sepString(SepGrid::IDS_SEP_LAB_CONC), QStringLiteral("S1"),
                              Platform::Com::Variant::fromDouble(1.0)),
                   0);

@@ -21,9 +21,9 @@ namespace SepGridRowRefreshTesting {
 struct ReadTable : RecordedTable {
     explicit ReadTable(short repeats = 1)
     {
-        EXPECT_EQ(t->AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
-        auto* column =
-            dynamic_cast<PhotoTbl::CWavelengthColNode*>(t->FindColumnByName(QStringLiteral("A500"), FALSE));
+        EXPECT_EQ(t->Automation().AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
+        auto* column = dynamic_cast<PhotoTbl::CWavelengthColNode*>(
+            t->Model().FindColumnByName(QStringLiteral("A500"), FALSE));
         EXPECT_NE(column, nullptr);
         if (column)
             column->m_nRangeKind = 0;
@@ -35,20 +35,20 @@ struct ReadTable : RecordedTable {
         EXPECT_EQ(t->AddData(sepString(IDS_SEP_LAB_CONC), QStringLiteral("S_2"), Variant::fromDouble(10.0)),
                   0);
     }
-    short col(const QString& name) const { return t->GetColumnTblPos(name); }
+    short col(const QString& name) const { return t->Model().GetColumnTblPos(name); }
     // The row's cells: ID, type, date, time, exclude, reading, values and comments.
     std::vector<short> valueColumns() const
     {
         return {1,
-                t->FindColumnByType(PhotoTbl::colType)->m_nTablePos,
-                t->FindColumnByType(PhotoTbl::colDate)->m_nTablePos,
-                t->FindColumnByType(PhotoTbl::colTime)->m_nTablePos,
-                t->FindColumnByType(PhotoTbl::colExclude)->m_nTablePos,
+                t->Model().FindColumnByType(PhotoTbl::colType)->m_nTablePos,
+                t->Model().FindColumnByType(PhotoTbl::colDate)->m_nTablePos,
+                t->Model().FindColumnByType(PhotoTbl::colTime)->m_nTablePos,
+                t->Model().FindColumnByType(PhotoTbl::colExclude)->m_nTablePos,
                 col(QStringLiteral("A500")),
                 col(t->GetPredictedConcColName()),
                 col(t->GetLabConcColName()),
                 col(t->GetDiffColName()),
-                col(t->GetCommentsColName())};
+                col(t->Automation().GetCommentsColName())};
     }
     QStringList rowTexts(short row) const
     {
@@ -87,7 +87,7 @@ TEST(SepGridRowRefresh, TheRowComesBackFromItsCellsWithOneEvent)
         SCOPED_TRACE(c.what);
         ReadTable r;
         const QString id = QString::fromLatin1(c.sample);
-        const short row = r.t->GetRowPosBySampleIdName(id);
+        const short row = r.t->Model().GetRowPosBySampleIdName(id);
         ASSERT_GE(row, 1);
         const QStringList before = r.rowTexts(row);
         c.set(*r.t);
@@ -116,7 +116,7 @@ TEST(SepGridRowRefresh, TheRowComesBackFromItsCellsWithOneEvent)
 TEST(SepGridRowRefresh, MissingInstrumentValuesShowAsInvalid)
 {
     ReadTable r;
-    const short row = r.t->GetRowPosBySampleIdName(QStringLiteral("S_2"));
+    const short row = r.t->Model().GetRowPosBySampleIdName(QStringLiteral("S_2"));
     r.scribble(row);
     r.t->RefreshSampleRow(QStringLiteral("S_2"));
     EXPECT_EQ(r.t.cellAt(row, r.col(r.t->GetPredictedConcColName())), sepString(IDS_SEP_INVALID));
@@ -133,13 +133,13 @@ TEST(SepGridRowRefresh, ReadCellsStayLockedAndTheExcludeMarkFollowsItsCell)
 {
     ReadTable r;
     const QString id = QStringLiteral("S_1");
-    const short row = r.t->GetRowPosBySampleIdName(id);
+    const short row = r.t->Model().GetRowPosBySampleIdName(id);
     const short lab = r.col(r.t->GetLabConcColName());
-    const short exclude = r.t->FindColumnByType(PhotoTbl::colExclude)->m_nTablePos;
-    const short comments = r.col(r.t->GetCommentsColName());
-    r.t->FindColumnByName(r.t->GetLabConcColName(), FALSE)->SetCellReadStatus(id, TRUE);
+    const short exclude = r.t->Model().FindColumnByType(PhotoTbl::colExclude)->m_nTablePos;
+    const short comments = r.col(r.t->Automation().GetCommentsColName());
+    r.t->Model().FindColumnByName(r.t->GetLabConcColName(), FALSE)->SetCellReadStatus(id, TRUE);
     ASSERT_TRUE(r.t->ToggleExclude(row, exclude));
-    EXPECT_EQ(r.t->IsSampleIdExcludeBitOn(id), 1) << "the exclude cell keeps the mark it shows";
+    EXPECT_EQ(r.t->Model().IsSampleIdExcludeBitOn(id), 1) << "the exclude cell keeps the mark it shows";
     r.t->Grid()->SetCellCheckValue(ROWCOL(row), ROWCOL(exclude), FALSE);
     r.t->RefreshSampleRow(id);
     EXPECT_TRUE(r.t->Grid()->ComposeStyleRowCol(ROWCOL(row), ROWCOL(lab)).GetReadOnly());
@@ -152,7 +152,7 @@ TEST(SepGridRowRefresh, RepeatRowsShowNoComputedValuesAndLeaveTheSepAlone)
 {
     ReadTable r(2);
     const QString repeat = QStringLiteral("S_1-2");
-    const short row = r.t->GetRowPosBySampleIdName(repeat);
+    const short row = r.t->Model().GetRowPosBySampleIdName(repeat);
     ASSERT_GE(row, 1);
     QSignalSpy added(r.t.control, &PhotoTbl::CPhotoTblCtrl::AddedInstrumentData);
     QSignalSpy recalibrated(r.t.control, &PhotoTbl::CPhotoTblCtrl::RecalibratedTable);
@@ -181,14 +181,14 @@ TEST(SepGridRowRefresh, ARestoredRowShowsAsTheSameRowRefreshedInPlace)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ReadTable r(c.repeats);
-        const short row = r.t->GetRowPosBySampleIdName(QString::fromLatin1(c.deleted));
+        const short row = r.t->Model().GetRowPosBySampleIdName(QString::fromLatin1(c.deleted));
         ASSERT_GE(row, 1);
         QSignalSpy added(r.t.control, &PhotoTbl::CPhotoTblCtrl::AddedInstrumentData);
         for (const char* id : c.rows)
             r.t->RefreshSampleRow(QString::fromLatin1(id));
         std::vector<QStringList> shown;
         for (const char* id : c.rows)
-            shown.push_back(r.rowTexts(r.t->GetRowPosBySampleIdName(QString::fromLatin1(id))));
+            shown.push_back(r.rowTexts(r.t->Model().GetRowPosBySampleIdName(QString::fromLatin1(id))));
         // Each event as "row column value".
         const auto sent = [&added] {
             QStringList list;
@@ -200,13 +200,14 @@ TEST(SepGridRowRefresh, ARestoredRowShowsAsTheSameRowRefreshedInPlace)
             return list;
         };
         const QStringList events = sent();
-        ASSERT_TRUE(r.t->DeleteTblRowsWithUndo(row, FALSE));
-        ASSERT_LT(r.t->GetRowPosBySampleIdName(QString::fromLatin1(c.deleted)), 1);
+        ASSERT_TRUE(r.t->RowOperations().DeleteTblRowsWithUndo(row, FALSE));
+        ASSERT_LT(r.t->Model().GetRowPosBySampleIdName(QString::fromLatin1(c.deleted)), 1);
         added.clear();
         r.t->UnDeleteRowWithRepeats(row, QString::fromLatin1(c.deleted));
         for (size_t i = 0; i < c.rows.size(); ++i) {
             SCOPED_TRACE(c.rows[i]);
-            EXPECT_EQ(r.rowTexts(r.t->GetRowPosBySampleIdName(QString::fromLatin1(c.rows[i]))), shown[i]);
+            EXPECT_EQ(r.rowTexts(r.t->Model().GetRowPosBySampleIdName(QString::fromLatin1(c.rows[i]))),
+                      shown[i]);
         }
         EXPECT_EQ(sent(), events);
     }

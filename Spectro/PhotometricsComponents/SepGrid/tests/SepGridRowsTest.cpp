@@ -17,16 +17,16 @@ namespace SepGridRowsTesting {
 
 LONG read(Table& t, const QString& id, double value)
 {
-    return t->AddInstrumentData(QStringLiteral("A500"), id, QStringLiteral("S"), Variant::fromDouble(500.0),
-                                Variant::fromDouble(value), QStringLiteral("10:00:00"),
-                                QStringLiteral("2026-12-14"));
+    return t->Automation().AddInstrumentData(QStringLiteral("A500"), id, QStringLiteral("S"),
+                                             Variant::fromDouble(500.0), Variant::fromDouble(value),
+                                             QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
 }
 
 QStringList gridIds(Table& t)
 {
     QStringList ids;
     for (TevGrid::ROWCOL r = 1; r <= t->Grid()->GetRowCount(); ++r)
-        ids << t->SampleIdAtRow(int(r));
+        ids << t->View().SampleIdAtRow(int(r));
     return ids;
 }
 
@@ -38,10 +38,10 @@ bool idLocked(Table& t, int row)
 // A table of one wavelength column, its set size and repeat count given.
 void prepare(Table& t, short samples, short repeats)
 {
-    ASSERT_EQ(t->AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
+    ASSERT_EQ(t->Automation().AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
     // A point column: the reading itself is the value.
-    auto* column =
-        dynamic_cast<PhotoTbl::CWavelengthColNode*>(t->FindColumnByName(QStringLiteral("A500"), FALSE));
+    auto* column = dynamic_cast<PhotoTbl::CWavelengthColNode*>(
+        t->Model().FindColumnByName(QStringLiteral("A500"), FALSE));
     ASSERT_NE(column, nullptr);
     column->m_nRangeKind = 0;
     t->SetSepSamplesCnt(samples);
@@ -68,7 +68,7 @@ TEST_P(SepGridSetRows, ReadingTheSetFillsItsRowsAndAppendsTheResultRow)
     const int readsPerSample = c.repeats > 1 ? c.repeats : 1;
     for (int s = 1; s <= c.samples; ++s) {
         const QString id = QStringLiteral("S_%1").arg(s);
-        ASSERT_EQ(t->AddRow(id), 0) << id.toStdString();
+        ASSERT_EQ(t->Automation().AddRow(id), 0) << id.toStdString();
         for (int k = 1; k <= readsPerSample; ++k) {
             EXPECT_FALSE(t->IsSepCalcComplete()) << "sample " << s << " reading " << k;
             EXPECT_EQ(read(t, id, 0.1 * s + 0.01 * k), 0);
@@ -141,21 +141,24 @@ TEST(SepGridRows, AverageRowCarriesTheMeanTypeAndComment)
     RecordedTable r;
     auto& t = r.t;
     prepare(t, 2, 3);
-    ASSERT_EQ(t->AddRow(QStringLiteral("S_1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S_1")), 0);
     for (double v : {0.2, 0.4, 0.9})
         ASSERT_EQ(read(t, QStringLiteral("S_1"), v), 0);
-    const short avg = t->GetRowPosBySampleIdName(QStringLiteral("S_1-Avg"));
+    const short avg = t->Model().GetRowPosBySampleIdName(QStringLiteral("S_1-Avg"));
     ASSERT_EQ(avg, 4);
-    const short wl = t->GetColumnTblPos(QStringLiteral("A500"));
+    const short wl = t->Model().GetColumnTblPos(QStringLiteral("A500"));
     EXPECT_DOUBLE_EQ(t.cellAt(avg, wl).toDouble(), 0.5);
-    EXPECT_EQ(t.cellAt(avg, t->GetColumnTblPos(t->GetTypeColName())), QStringLiteral("Average"));
-    EXPECT_EQ(t.cellAt(2, t->GetColumnTblPos(t->GetTypeColName())), QStringLiteral("Std-Repeat"));
-    EXPECT_EQ(t.cellAt(avg, t->GetColumnTblPos(t->GetCommentsColName())), QStringLiteral("平均值-前 3 样品"));
-    EXPECT_EQ(t->GetSampleIDType(avg), 3);
-    EXPECT_EQ(t->GetSampleIDType(2), 2);
+    EXPECT_EQ(t.cellAt(avg, t->Model().GetColumnTblPos(t->Automation().GetTypeColName())),
+              QStringLiteral("Average"));
+    EXPECT_EQ(t.cellAt(2, t->Model().GetColumnTblPos(t->Automation().GetTypeColName())),
+              QStringLiteral("Std-Repeat"));
+    EXPECT_EQ(t.cellAt(avg, t->Model().GetColumnTblPos(t->Automation().GetCommentsColName())),
+              QStringLiteral("平均值-前 3 样品"));
+    EXPECT_EQ(t->SampleRows().GetSampleIDType(avg), 3);
+    EXPECT_EQ(t->SampleRows().GetSampleIDType(2), 2);
     EXPECT_EQ(t->CountCompletedRows(), 4);
     // Show Repeats is off: every repeat row is hidden, the average shows.
-    auto* ids = dynamic_cast<PhotoTbl::CSampleIDColNode*>(t->FindColumnByType(PhotoTbl::colSampleId));
+    auto* ids = dynamic_cast<PhotoTbl::CSampleIDColNode*>(t->Model().FindColumnByType(PhotoTbl::colSampleId));
     ASSERT_NE(ids, nullptr);
     for (const char* repeat : {"S_1", "S_1-2", "S_1-3"})
         EXPECT_FALSE(ids->GetShowByName(QString::fromLatin1(repeat))) << repeat;
@@ -186,7 +189,7 @@ TEST_P(SepGridCanAddSampleRow, FollowsTheSamplesListed)
     prepare(t, c.samples, c.repeats);
     for (int s = 1; s <= c.listed; ++s) {
         const QString id = QStringLiteral("S_%1").arg(s);
-        ASSERT_EQ(t->AddRow(id), 0);
+        ASSERT_EQ(t->Automation().AddRow(id), 0);
         for (int k = 0; k < c.readsEach; ++k)
             ASSERT_EQ(read(t, id, 0.5), 0);
     }
@@ -212,11 +215,11 @@ TEST(SepGridRows, WithRepeatsOnlyTheAverageRowsHaveADifference)
     RecordedTable r;
     auto& t = r.t;
     prepare(t, 1, 2);
-    ASSERT_EQ(t->AddRow(QStringLiteral("S_1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S_1")), 0);
     ASSERT_EQ(read(t, QStringLiteral("S_1"), 0.4), 0);
     ASSERT_EQ(read(t, QStringLiteral("S_1"), 0.6), 0);
     ASSERT_TRUE(t->IsSepCalcComplete());
-    const short diff = t->GetColumnTblPos(t->GetDiffColName());
+    const short diff = t->Model().GetColumnTblPos(t->GetDiffColName());
     const struct {
         const char* row;
         double predicted;
@@ -227,7 +230,7 @@ TEST(SepGridRows, WithRepeatsOnlyTheAverageRowsHaveADifference)
         const QString id = QString::fromLatin1(c.row);
         ASSERT_EQ(t->AddData(t->GetLabConcColName(), id, Variant::fromDouble(2.0)), 0);
         ASSERT_EQ(t->AddData(t->GetPredictedConcColName(), id, Variant::fromDouble(c.predicted)), 0);
-        const QString text = t.cellAt(t->GetRowPosBySampleIdName(id), diff);
+        const QString text = t.cellAt(t->Model().GetRowPosBySampleIdName(id), diff);
         EXPECT_EQ(!text.isEmpty(), c.hasDifference) << text.toStdString();
         if (c.hasDifference) {
             EXPECT_NEAR(std::abs(text.toDouble()), c.predicted - 2.0, 1e-3);
@@ -256,7 +259,7 @@ TEST(SepGridRows, TypedIdBeyondTheSetIsRefused)
         auto& t = r.t;
         prepare(t, c.samples, 1);
         for (const QString& id : c.listed)
-            ASSERT_EQ(t->AddRow(id), 0);
+            ASSERT_EQ(t->Automation().AddRow(id), 0);
         const short row = short(c.listed.size() + 1);
         t->Grid()->SetCellText(TevGrid::ROWCOL(row), 1, QStringLiteral("X_1"));
         EXPECT_EQ(bool(t->OnSampleIDEntered(row, 1)), c.refused);
@@ -291,16 +294,16 @@ TEST(SepGridRows, InitEntryStateFollowsTheRowsRead)
         RecordedTable r;
         auto& t = r.t;
         prepare(t, 3, c.repeats);
-        ASSERT_EQ(t->AddRow(QStringLiteral("S_1")), 0);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S_1")), 0);
         for (int k = 0; k < c.readingsOfFirst; ++k)
             ASSERT_EQ(read(t, QStringLiteral("S_1"), 0.5), 0);
         if (c.repeats > 1)
-            ASSERT_EQ(t->AddRow(QStringLiteral("S_1-2")), 0);
+            ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S_1-2")), 0);
         else
-            ASSERT_EQ(t->AddRow(QStringLiteral("S_2")), 0);
+            ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S_2")), 0);
         t->InitEntryState();
         EXPECT_EQ(t->GetNextSampleIDToRead(), QString::fromLatin1(c.next));
-        EXPECT_TRUE(t->IsTableWithRowData());
+        EXPECT_TRUE(t->Automation().IsTableWithRowData());
         EXPECT_TRUE(t->RepeatState().RepeatNames().isEmpty());
     }
 }
@@ -313,7 +316,7 @@ TEST(SepGridRows, EntryRowsAreWantedUntilTheResultRow)
     EXPECT_FALSE(t->WantsEmptyEntryRows(7));
     EXPECT_TRUE(t->WantsEmptyEntryRows(1));
     EXPECT_TRUE(t->WantsEmptyEntryRows(-1));
-    ASSERT_EQ(t->AddRow(QStringLiteral("S_1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S_1")), 0);
     ASSERT_EQ(read(t, QStringLiteral("S_1"), 0.5), 0);
     ASSERT_TRUE(t->IsSepCalcComplete());
     EXPECT_FALSE(t->WantsEmptyEntryRows(-1));
@@ -333,9 +336,9 @@ TEST(SepGridRows, InstrumentReadingLocksTheIdsOfTheRowsRead)
     RecordedTable r;
     auto& t = r.t;
     prepare(t, 3, 1);
-    ASSERT_EQ(t->AddRow(QStringLiteral("S_1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S_1")), 0);
     ASSERT_EQ(read(t, QStringLiteral("S_1"), 0.5), 0);
-    ASSERT_EQ(t->AddRow(QStringLiteral("S_2")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S_2")), 0);
     EXPECT_EQ(t.call(DISPID_SEP_SETINSTRUMENTREADING, {Variant::fromBool(true)}), S_OK);
     EXPECT_TRUE(t->EntryState().IsInstrumentReading());
     EXPECT_TRUE(idLocked(t, 1));

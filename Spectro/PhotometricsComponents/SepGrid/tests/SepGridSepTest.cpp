@@ -21,10 +21,10 @@ constexpr double kExcluded = -1.0e300; // marks a sample that is excluded in a c
 // A sample typed into the next row, with its laboratory and predicted concentrations.
 void addSample(SepGridTest::Table& t, const QString& id, double laboratory, double predicted)
 {
-    const short row = short(t->GetSampleIdNamesCnt() + 1);
+    const short row = short(t->Model().GetSampleIdNamesCnt() + 1);
     t->Grid()->SetCellText(TevGrid::ROWCOL(row), 1, id);
     t->GetUserEdit(row, 1, id, DBL_MAX);
-    ASSERT_EQ(t->GetRowPosBySampleIdName(id), row) << id.toStdString();
+    ASSERT_EQ(t->Model().GetRowPosBySampleIdName(id), row) << id.toStdString();
     ASSERT_EQ(t->AddData(sepString(IDS_SEP_LAB_CONC), id, Variant::fromDouble(laboratory)), 0);
     ASSERT_EQ(t->AddData(sepString(IDS_SEP_PREDICTED), id, Variant::fromDouble(predicted)), 0);
 }
@@ -62,7 +62,7 @@ TEST(SepGridSep, ComputedOverTheDifferences)
             const QString id = QStringLiteral("S_%1").arg(++i);
             addSample(t, id, 10.0, d == kExcluded ? 19.0 : d == DBL_MAX ? DBL_MAX : 10.0 + d);
             if (d == kExcluded) {
-                ASSERT_TRUE(t->SetSampleExcluded(id, TRUE));
+                ASSERT_TRUE(t->Model().SetSampleExcluded(id, TRUE));
             }
         }
         PhotoTbl::CColumnNode* difference = t->differenceColumn();
@@ -82,7 +82,7 @@ TEST(SepGridSep, DifferenceFollowsThePrediction)
     RecordedTable r;
     auto& t = r.t;
     addSample(t, QStringLiteral("S_1"), 2.0, 5.0);
-    const short diff = t->GetColumnTblPos(sepString(IDS_SEP_DIFF));
+    const short diff = t->Model().GetColumnTblPos(sepString(IDS_SEP_DIFF));
     EXPECT_EQ(t.cellAt(1, diff), PhotoTbl::FormatNumber(3.0, t->EntryState().GetDigitFormat()));
 }
 
@@ -113,7 +113,7 @@ TEST(SepGridSep, AddDataAnswersAndTexts)
         RecordedTable r;
         auto& t = r.t;
         addSample(t, QStringLiteral("S_1"), 1.0, 1.0);
-        const short predicted = t->GetColumnTblPos(sepString(IDS_SEP_PREDICTED));
+        const short predicted = t->Model().GetColumnTblPos(sepString(IDS_SEP_PREDICTED));
         const QString before = t.cellAt(1, predicted);
         const QString column = c.column ? QString::fromLatin1(c.column) : sepString(IDS_SEP_PREDICTED);
         Variant out;
@@ -158,17 +158,17 @@ TEST(SepGridSep, ResultRowCarriesTheSepAndFollowsTheHostsValues)
     addSample(t, QStringLiteral("S_2"), 10.0, 13.0);
     ASSERT_TRUE(t->AddSepResultRow());
     const short row = short(t->Grid()->GetRowCount());
-    const auto at = [&](const QString& column) { return t.cellAt(row, t->GetColumnTblPos(column)); };
+    const auto at = [&](const QString& column) { return t.cellAt(row, t->Model().GetColumnTblPos(column)); };
     EXPECT_EQ(row, 3);
-    EXPECT_EQ(at(t->GetSampleIDColName()), QStringLiteral("SepResult"));
-    EXPECT_EQ(at(t->GetTypeColName()), QStringLiteral("SEP"));
-    EXPECT_EQ(at(t->GetCommentsColName()), QStringLiteral("Sep 计算结果"));
-    EXPECT_FALSE(at(t->GetTimeColName()).isEmpty());
-    EXPECT_FALSE(at(t->GetDateColName()).isEmpty());
+    EXPECT_EQ(at(t->Automation().GetSampleIDColName()), QStringLiteral("SepResult"));
+    EXPECT_EQ(at(t->Automation().GetTypeColName()), QStringLiteral("SEP"));
+    EXPECT_EQ(at(t->Automation().GetCommentsColName()), QStringLiteral("Sep 计算结果"));
+    EXPECT_FALSE(at(t->Automation().GetTimeColName()).isEmpty());
+    EXPECT_FALSE(at(t->Automation().GetDateColName()).isEmpty());
     EXPECT_TRUE(at(sepString(IDS_SEP_LAB_CONC)).isEmpty());
     EXPECT_EQ(at(sepString(IDS_SEP_DIFF)),
               PhotoTbl::FormatNumber(std::sqrt(2.0), t->EntryState().GetDigitFormat()));
-    EXPECT_EQ(t->GetSampleIDType(row), sampleSepResult);
+    EXPECT_EQ(t->SampleRows().GetSampleIDType(row), sampleSepResult);
     EXPECT_TRUE(t->IsSepCalcComplete());
     EXPECT_NE(t->GetNextSampleIDToRead().compare(QStringLiteral("SepResult"), Qt::CaseInsensitive), 0);
 
@@ -198,7 +198,7 @@ TEST(SepGridSep, ClearAllDataNeedsTheDeletionRight)
         addSample(t, QStringLiteral("S_1"), 1.0, 2.0);
         addSample(t, QStringLiteral("S_2"), 1.0, 4.0);
         t->SetSepSamplesCnt(5);
-        t->SetSecurityMode(TRUE);
+        t->Automation().SetSecurityMode(TRUE);
         SECURITY_TOKEN token{};
         token.dwRightID = 0;
         token.bEnabled = granted;
@@ -207,13 +207,13 @@ TEST(SepGridSep, ClearAllDataNeedsTheDeletionRight)
         QSignalSpy recalibrated(t.control, &PhotoTbl::CPhotoTblCtrl::RecalibratedTable);
         ASSERT_EQ(t.call(DISPID_SEP_CLEARALLDATA, {}), S_OK);
         if (!granted) {
-            EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("S_1")), 1);
+            EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("S_1")), 1);
             EXPECT_EQ(history.count() + recalibrated.count(), 0);
             EXPECT_EQ(t->GetSepSamplesCnt(), 5);
             continue;
         }
-        EXPECT_LT(t->GetRowPosBySampleIdName(QStringLiteral("S_1")), 1);
-        EXPECT_LT(t->GetRowPosBySampleIdName(QStringLiteral("S_2")), 1);
+        EXPECT_LT(t->Model().GetRowPosBySampleIdName(QStringLiteral("S_1")), 1);
+        EXPECT_LT(t->Model().GetRowPosBySampleIdName(QStringLiteral("S_2")), 1);
         ASSERT_EQ(history.count(), 1);
         EXPECT_EQ(history[0][0].toString(), QStringLiteral("S.E.P. - 全部清除  行数据 "));
         EXPECT_EQ(recalibrated.count(), 1);
@@ -226,15 +226,15 @@ TEST(SepGridSep, ClearTableGivesANewTable)
     RecordedTable r;
     auto& t = r.t;
     addSample(t, QStringLiteral("S_1"), 1.0, 2.0);
-    ASSERT_EQ(t->AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
+    ASSERT_EQ(t->Automation().AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
     ASSERT_EQ(t->AddCalibrationColumn(QStringLiteral("A500"), TRUE, QString()), 1);
     t->SetSepSamplesCnt(7);
     ASSERT_EQ(t.call(DISPID_SEP_CLEARTABLE, {}), S_OK);
     EXPECT_FALSE(t->HaveCalibrationData());
     EXPECT_EQ(t->GetSepSamplesCnt(), 2);
-    EXPECT_LT(t->GetRowPosBySampleIdName(QStringLiteral("S_1")), 1);
-    EXPECT_EQ(t->FindColumnByName(QStringLiteral("A500"), TRUE), nullptr);
-    EXPECT_EQ(t->GetColumnTblPos(sepString(IDS_SEP_DIFF)), 8);
+    EXPECT_LT(t->Model().GetRowPosBySampleIdName(QStringLiteral("S_1")), 1);
+    EXPECT_EQ(t->Model().FindColumnByName(QStringLiteral("A500"), TRUE), nullptr);
+    EXPECT_EQ(t->Model().GetColumnTblPos(sepString(IDS_SEP_DIFF)), 8);
     EXPECT_TRUE(r.messages.messages().isEmpty());
 }
 
@@ -246,7 +246,7 @@ TEST(SepGridSep, DataInAsciiOnlyForShownCells)
     const std::pair<QString, bool> cases[] = {
         {sepString(IDS_SEP_PREDICTED), true},
         {sepString(IDS_SEP_LAB_CONC), true},
-        {t->GetDateColName(), false},
+        {t->Automation().GetDateColName(), false},
         {QStringLiteral("Nothing"), false},
     };
     for (const auto& [column, shown] : cases) {
@@ -268,13 +268,13 @@ TEST(SepGridSep, TheSetsLastReadingAppendsTheResultRow)
 {
     RecordedTable r;
     auto& t = r.t;
-    ASSERT_EQ(t->AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
-    ASSERT_EQ(t->AddRow(QStringLiteral("S_1")), 0);
-    ASSERT_EQ(t->AddRow(QStringLiteral("S_2")), 0);
+    ASSERT_EQ(t->Automation().AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S_1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S_2")), 0);
     const auto read = [&](const char* id, double v) {
-        return t->AddInstrumentData(QStringLiteral("A500"), QString::fromLatin1(id), QStringLiteral("S"),
-                                    Variant::fromDouble(500.0), Variant::fromDouble(v),
-                                    QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
+        return t->Automation().AddInstrumentData(
+            QStringLiteral("A500"), QString::fromLatin1(id), QStringLiteral("S"), Variant::fromDouble(500.0),
+            Variant::fromDouble(v), QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
     };
     EXPECT_EQ(read("S_1", 0.5), 0);
     EXPECT_FALSE(t->IsSepCalcComplete());
@@ -282,8 +282,9 @@ TEST(SepGridSep, TheSetsLastReadingAppendsTheResultRow)
     ASSERT_TRUE(t->IsSepCalcComplete());
     const short row = short(t->Grid()->GetRowCount());
     EXPECT_EQ(row, 3);
-    EXPECT_EQ(t->SampleIdAtRow(row), QStringLiteral("SepResult"));
-    EXPECT_EQ(t.cellAt(row, t->GetColumnTblPos(t->GetTypeColName())), QStringLiteral("SEP"));
+    EXPECT_EQ(t->View().SampleIdAtRow(row), QStringLiteral("SepResult"));
+    EXPECT_EQ(t.cellAt(row, t->Model().GetColumnTblPos(t->Automation().GetTypeColName())),
+              QStringLiteral("SEP"));
     // No row is left for a third sample, and no reading goes into the result row.
     const int rows = int(t->Grid()->GetRowCount());
     EXPECT_EQ(read("S_3", 0.9), 1);
@@ -310,8 +311,9 @@ TEST(SepGridSep, AddDataTextsAndTypeCodes)
         RecordedTable r;
         auto& t = r.t;
         addSample(t, QStringLiteral("S_1"), 1.0, 1.0);
-        const QString column = c.typeColumn ? t->GetTypeColName() : t->GetCommentsColName();
-        const short pos = t->GetColumnTblPos(column);
+        const QString column =
+            c.typeColumn ? t->Automation().GetTypeColName() : t->Automation().GetCommentsColName();
+        const short pos = t->Model().GetColumnTblPos(column);
         const QString before = t.cellAt(1, pos);
         EXPECT_EQ(
             t->AddData(column, QStringLiteral("S_1"), Variant::fromString(QString::fromLatin1(c.written))),

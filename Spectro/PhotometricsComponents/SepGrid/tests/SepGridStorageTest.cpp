@@ -81,7 +81,7 @@ void addSample(Table& t, const QString& id, double laboratory, double predicted)
         ++row;
     t->Grid()->SetCellText(TevGrid::ROWCOL(row), 1, id);
     t->GetUserEdit(row, 1, id, DBL_MAX);
-    ASSERT_EQ(t->GetRowPosBySampleIdName(id), row) << id.toStdString();
+    ASSERT_EQ(t->Model().GetRowPosBySampleIdName(id), row) << id.toStdString();
     ASSERT_EQ(t->AddData(sepString(IDS_SEP_LAB_CONC), id, Variant::fromDouble(laboratory)), 0);
     ASSERT_EQ(t->AddData(sepString(IDS_SEP_PREDICTED), id, Variant::fromDouble(predicted)), 0);
 }
@@ -110,12 +110,13 @@ QStringList snapshotLines(Table& t)
         QStringList row;
         for (TevGrid::ROWCOL c = 1; c <= grid->GetColCount(); ++c)
             row << grid->GetValueRowCol(r, c);
-        out << row.join(QLatin1Char('|')) + QStringLiteral(" type %1").arg(t->GetSampleIDType(short(r)));
+        out << row.join(QLatin1Char('|')) +
+                   QStringLiteral(" type %1").arg(t->SampleRows().GetSampleIDType(short(r)));
     }
     QStringList ids;
-    t->GetSampleIdNames(ids);
-    for (int i = 0; i < t->GetColumnListCount(); ++i) {
-        PhotoTbl::CColumnNode* c = t->GetColumnAt(i);
+    t->Model().GetSampleIdNames(ids);
+    for (int i = 0; i < t->Model().GetColumnListCount(); ++i) {
+        PhotoTbl::CColumnNode* c = t->Model().GetColumnAt(i);
         out << QStringLiteral("%1 del %2 pos %3 cells %4")
                    .arg(c->m_strName)
                    .arg(c->m_bDeleted)
@@ -241,7 +242,7 @@ TEST(SepGridStorage, AStoredSetSizeOutsideTwoToThousandIsDamage)
         if (c.accepted) {
             EXPECT_EQ(hr, S_OK);
             EXPECT_EQ(target.t->GetSepSamplesCnt(), c.stored);
-            EXPECT_EQ(target.t->GetRowPosBySampleIdName(QStringLiteral("S_2")), 2);
+            EXPECT_EQ(target.t->Model().GetRowPosBySampleIdName(QStringLiteral("S_2")), 2);
             EXPECT_TRUE(target.messages.messages().isEmpty());
             continue;
         }
@@ -264,7 +265,7 @@ TEST(SepGridStorage, AnIncompleteSetIsSavedOnlyAfterYesAndThenLeftOut)
         const std::string before = snapshot(t);
         QSignalSpy history(t.control, &PhotoTbl::CPhotoTblCtrl::HistoryUpdate);
         r.messages.queueAnswer(answer);
-        t->CheckForCompletedSamples(TRUE);
+        t->Automation().CheckForCompletedSamples(TRUE);
         ComPtr<IStorage> storage = memoryStorage();
         const HRESULT hr = t->SaveToStorage(storage.get(), TRUE);
         ASSERT_EQ(r.messages.messages().size(), 1);
@@ -280,12 +281,12 @@ TEST(SepGridStorage, AnIncompleteSetIsSavedOnlyAfterYesAndThenLeftOut)
             EXPECT_EQ(texts(history), (QStringList{QStringLiteral("S.E.P. - 不保存 S_1 行"),
                                                    QStringLiteral("S.E.P. - 不保存 S_2 行")}));
             // The left-out set leaves the open table too.
-            EXPECT_LT(t->GetRowPosBySampleIdName(QStringLiteral("S_1")), 1);
-            EXPECT_LT(t->GetRowPosBySampleIdName(QStringLiteral("S_2")), 1);
+            EXPECT_LT(t->Model().GetRowPosBySampleIdName(QStringLiteral("S_1")), 1);
+            EXPECT_LT(t->Model().GetRowPosBySampleIdName(QStringLiteral("S_2")), 1);
             RecordedTable reader;
             ASSERT_EQ(reader.t->Storage().ReadFromStg(storage.get()), S_OK);
-            EXPECT_EQ(reader.t->GetSampleIdNamesCnt(), 0);
-            EXPECT_LT(reader.t->GetRowPosBySampleIdName(QStringLiteral("S_1")), 1);
+            EXPECT_EQ(reader.t->Model().GetSampleIdNamesCnt(), 0);
+            EXPECT_LT(reader.t->Model().GetRowPosBySampleIdName(QStringLiteral("S_1")), 1);
         }
         // The check ends with the save: the next save asks nothing.
         r.messages.clear();
@@ -313,7 +314,7 @@ TEST(SepGridStorage, TheQuestionIsAskedOnlyWhenTheSetIsIncomplete)
         RecordedTable r;
         if (c.samples)
             addSet(r.t, c.result);
-        r.t->CheckForCompletedSamples(c.check);
+        r.t->Automation().CheckForCompletedSamples(c.check);
         r.messages.queueAnswer(IDNO);
         const std::string before = cells(r.t);
         ComPtr<IStorage> storage = memoryStorage();
@@ -333,18 +334,18 @@ TEST(SepGridStorage, AutoSavingAnswersOneQuestionYes)
     auto& t = r.t;
     ASSERT_EQ(t->AutoSaving(TRUE), 0);
     addSet(t, false);
-    t->CheckForCompletedSamples(TRUE);
+    t->Automation().CheckForCompletedSamples(TRUE);
     EXPECT_EQ(t->SaveToStorage(memoryStorage().get(), TRUE), S_OK);
     EXPECT_TRUE(r.messages.messages().isEmpty());
     EXPECT_FALSE(t->IsAutoSaving());
-    EXPECT_LT(t->GetRowPosBySampleIdName(QStringLiteral("S_1")), 1);
+    EXPECT_LT(t->Model().GetRowPosBySampleIdName(QStringLiteral("S_1")), 1);
 
     addSet(t, false, QStringLiteral("S_3"), QStringLiteral("S_4"));
-    t->CheckForCompletedSamples(TRUE);
+    t->Automation().CheckForCompletedSamples(TRUE);
     r.messages.queueAnswer(IDNO);
     EXPECT_EQ(t->SaveToStorage(memoryStorage().get(), TRUE), E_ABORT);
     EXPECT_EQ(r.messages.messages().size(), 1);
-    EXPECT_GE(t->GetRowPosBySampleIdName(QStringLiteral("S_3")), 1);
+    EXPECT_GE(t->Model().GetRowPosBySampleIdName(QStringLiteral("S_3")), 1);
 }
 
 TEST(SepGridStorage, TemplatesWriteNoRows)
@@ -361,7 +362,7 @@ TEST(SepGridStorage, TemplatesWriteNoRows)
         const std::string before = snapshot(t);
         const BOOL autoFill = t->GetAutoFillSelected();
         const QString stem = t->GetDefaultSampleIDName();
-        t->SaveAsTemplate(TRUE, withIds);
+        t->Automation().SaveAsTemplate(TRUE, withIds);
         ComPtr<IStorage> storage = memoryStorage();
         const HRESULT hr = t->SaveToStorage(storage.get(), TRUE);
         EXPECT_EQ(snapshot(t), before);
@@ -379,9 +380,9 @@ TEST(SepGridStorage, TemplatesWriteNoRows)
         ASSERT_EQ(reader.t->Storage().ReadFromStg(storage.get()), S_OK);
         EXPECT_EQ(reader.t->GetSepSamplesCnt(), 4);
         EXPECT_FALSE(reader.t->GetAutoFillSelected()) << "a template starts without automatic fill";
-        EXPECT_LT(reader.t->GetRowPosBySampleIdName(QStringLiteral("S_1")), 1);
-        EXPECT_EQ(reader.t->GetColumnTblPos(sepString(IDS_SEP_DIFF)),
-                  t->GetColumnTblPos(sepString(IDS_SEP_DIFF)));
+        EXPECT_LT(reader.t->Model().GetRowPosBySampleIdName(QStringLiteral("S_1")), 1);
+        EXPECT_EQ(reader.t->Model().GetColumnTblPos(sepString(IDS_SEP_DIFF)),
+                  t->Model().GetColumnTblPos(sepString(IDS_SEP_DIFF)));
     }
 }
 
@@ -414,8 +415,8 @@ TEST(SepGridStorage, AFailedWriteLeavesTheTableAsItWas)
         const BOOL autoFill = t->GetAutoFillSelected();
         QSignalSpy history(t.control, &PhotoTbl::CPhotoTblCtrl::HistoryUpdate);
         messages.queueAnswer(IDYES);
-        t->CheckForCompletedSamples(c.check);
-        t->SaveAsTemplate(c.asTemplate, FALSE);
+        t->Automation().CheckForCompletedSamples(c.check);
+        t->Automation().SaveAsTemplate(c.asTemplate, FALSE);
         EXPECT_EQ(t->SaveToStorage(memoryStorage().get(), TRUE), STG_E_WRITEFAULT);
         EXPECT_EQ(snapshot(t), before);
         EXPECT_EQ(t->GetAutoFillSelected(), autoFill);
@@ -431,19 +432,19 @@ TEST(SepGridStorage, AnIncompleteSetWithRepeatsLeavesAllItsRows)
 {
     RecordedTable r;
     auto& t = r.t;
-    ASSERT_EQ(t->AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
-    auto* column =
-        dynamic_cast<PhotoTbl::CWavelengthColNode*>(t->FindColumnByName(QStringLiteral("A500"), FALSE));
+    ASSERT_EQ(t->Automation().AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
+    auto* column = dynamic_cast<PhotoTbl::CWavelengthColNode*>(
+        t->Model().FindColumnByName(QStringLiteral("A500"), FALSE));
     ASSERT_NE(column, nullptr);
     column->m_nRangeKind = 0;
     t->SetSepSamplesCnt(3);
     t->SetRepeatCount(2);
     for (const QString& id : {QStringLiteral("S_1"), QStringLiteral("S_2")}) {
-        ASSERT_EQ(t->AddRow(id), 0);
+        ASSERT_EQ(t->Automation().AddRow(id), 0);
         for (double v : {0.1, 0.2})
-            ASSERT_EQ(t->AddInstrumentData(QStringLiteral("A500"), id, QStringLiteral("S"),
-                                           Variant::fromDouble(500.0), Variant::fromDouble(v),
-                                           QStringLiteral("10:00:00"), QStringLiteral("2026-12-14")),
+            ASSERT_EQ(t->Automation().AddInstrumentData(
+                          QStringLiteral("A500"), id, QStringLiteral("S"), Variant::fromDouble(500.0),
+                          Variant::fromDouble(v), QStringLiteral("10:00:00"), QStringLiteral("2026-12-14")),
                       0);
     }
     QStringList rows;
@@ -454,13 +455,13 @@ TEST(SepGridStorage, AnIncompleteSetWithRepeatsLeavesAllItsRows)
 
     // Refused first: every row stays.
     r.messages.queueAnswer(IDNO);
-    t->CheckForCompletedSamples(TRUE);
+    t->Automation().CheckForCompletedSamples(TRUE);
     EXPECT_EQ(t->SaveToStorage(memoryStorage().get(), TRUE), E_ABORT);
     EXPECT_EQ(snapshot(t), before);
 
     QSignalSpy history(t.control, &PhotoTbl::CPhotoTblCtrl::HistoryUpdate);
     r.messages.queueAnswer(IDYES);
-    t->CheckForCompletedSamples(TRUE);
+    t->Automation().CheckForCompletedSamples(TRUE);
     ComPtr<IStorage> storage = memoryStorage();
     ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
     // One text per row left out, and nothing else.
@@ -469,10 +470,10 @@ TEST(SepGridStorage, AnIncompleteSetWithRepeatsLeavesAllItsRows)
         expected << QStringLiteral("S.E.P. - 不保存 %1 行").arg(id);
     EXPECT_EQ(texts(history), expected);
     for (const QString& id : std::as_const(rows))
-        EXPECT_LT(t->GetRowPosBySampleIdName(id), 1) << id.toStdString();
+        EXPECT_LT(t->Model().GetRowPosBySampleIdName(id), 1) << id.toStdString();
     RecordedTable reader;
     ASSERT_EQ(reader.t->Storage().ReadFromStg(storage.get()), S_OK);
-    EXPECT_EQ(reader.t->GetSampleIdNamesCnt(), 0);
+    EXPECT_EQ(reader.t->Model().GetSampleIdNamesCnt(), 0);
 }
 
 } // namespace SepGridStorageTesting

@@ -44,7 +44,7 @@ using PhotoTblTest::memoryStorage;
 // One reading of the sample at 500 nm into the column "A500".
 inline LONG readA500(Table& t, const QString& id, double value)
 {
-    return t->AddInstrumentData(
+    return t->Automation().AddInstrumentData(
         QStringLiteral("A500"), id, QStringLiteral("S"), Platform::Com::Variant::fromDouble(500.0),
         Platform::Com::Variant::fromDouble(value), QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
 }
@@ -58,7 +58,7 @@ inline void readTwoSamples(Table& t, short samples, short repeats)
     t->SetRepeatCount(repeats);
     t->SetShowRepeatsMember(TRUE);
     for (const char* id : {"S_1", "S_2"}) {
-        EXPECT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+        EXPECT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
         for (short k = 1; k <= std::max<short>(repeats, 1); ++k)
             EXPECT_EQ(readA500(t, QString::fromLatin1(id), 0.5 + 0.1 * k), 0);
     }

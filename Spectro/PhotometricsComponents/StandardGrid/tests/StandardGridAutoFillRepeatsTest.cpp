@@ -37,7 +37,7 @@ void repeats(Table& t, SHORT distribution, BOOL autoFill)
     if (autoFill)
         t->SetAutoFillSelected(TRUE);
     else
-        ASSERT_EQ(t->AddRow(QStringLiteral("1")), 0);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("1")), 0);
 }
 
 // A standard's concentration typed into its first row, then its readings.
@@ -45,7 +45,8 @@ void readStandard(Table& t, short row, int readings)
 {
     const QString id = t.cellAt(row, 1);
     ASSERT_FALSE(id.isEmpty()) << row;
-    ASSERT_TRUE(t->Grid()->EditCell(ROWCOL(row), ROWCOL(t->GetConcColumnTblPos()), QStringLiteral("1.5")));
+    ASSERT_TRUE(
+        t->Grid()->EditCell(ROWCOL(row), ROWCOL(t->Model().GetConcColumnTblPos()), QStringLiteral("1.5")));
     for (int i = 0; i < readings; ++i)
         readA500(t, id, 0.1 + 0.01 * i);
 }
@@ -89,9 +90,9 @@ TEST(StandardGridAutoFillRepeats, RepeatAndAverageRowsAreNamedAfterTheirStandard
         readStandard(t, 1, 3);
         EXPECT_EQ(gridIds(t).mid(0, c.rows.size()), c.rows);
         // Every row of the standard weighs 2 but its statistics row, which holds no factor at all.
-        auto* factors = t->FindColumnByName(QStringLiteral("Wgt.Factor"), FALSE);
+        auto* factors = t->Model().FindColumnByName(QStringLiteral("Wgt.Factor"), FALSE);
         ASSERT_NE(factors, nullptr);
-        const int factorPos = t->GetColumnTblPos(QStringLiteral("Wgt.Factor"));
+        const int factorPos = t->Model().GetColumnTblPos(QStringLiteral("Wgt.Factor"));
         for (short row = 1; row <= 5 && row <= c.rows.size(); ++row) {
             const QString& id = c.rows[row - 1];
             if (id.isEmpty() || !id.startsWith(u'1'))
@@ -132,7 +133,7 @@ TEST(StandardGridAutoFillRepeats, ANewRowsTypedIdIsTakenAsTypedButARenameGetsThe
         const short row = c.renaming ? 1 : 2;
         ASSERT_TRUE(t->Grid()->EditCell(ROWCOL(row), 1, QLatin1String(c.typed)));
         EXPECT_EQ(t.cellAt(row, 1), QLatin1String(c.stored));
-        EXPECT_EQ(t->GetRowPosBySampleIdName(QLatin1String(c.stored)), row);
+        EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QLatin1String(c.stored)), row);
         EXPECT_TRUE(messages.messages().isEmpty());
     }
 }
@@ -151,12 +152,12 @@ TEST(StandardGridAutoFillRepeats, TheHostsDeleteRowOfAnUnfinishedSetLeavesItsRow
         repeats(t, 0, c.autoFill);
         readStandard(t, 1, 3);
         if (!c.autoFill) {
-            ASSERT_EQ(t->AddRow(QStringLiteral("2")), 0);
+            ASSERT_EQ(t->Automation().AddRow(QStringLiteral("2")), 0);
         }
         ASSERT_EQ(t.cellAt(5, 1), QStringLiteral("2"));
         readStandard(t, 5, 2);
         ASSERT_EQ(t.cellAt(6, 1), QStringLiteral("2-2"));
-        EXPECT_EQ(t->DeleteRow(QStringLiteral("2")), 0);
+        EXPECT_EQ(t->Automation().DeleteRow(QStringLiteral("2")), 0);
         EXPECT_EQ(t->RepeatState().GetCurrentEntryRow(), 4);
         ASSERT_GE(t->Grid()->GetRowCount(), ROWCOL(5));
         EXPECT_EQ(t.cellAt(5, 1), c.next);
@@ -194,7 +195,7 @@ TEST(StandardGridAutoFillRepeats, ADeletionTakesTheEntryRowBackToTheLastComplete
         t->SetRepeatCount(c.repeatCount);
         t->SetStandardDistribution(0);
         for (const char* id : {"Std_1", "Std_2", "Std_3"}) {
-            ASSERT_EQ(t->AddRow(QLatin1String(id)), 0);
+            ASSERT_EQ(t->Automation().AddRow(QLatin1String(id)), 0);
             for (int i = 0; i < c.repeatCount; ++i)
                 readA500(t, QLatin1String(id), 0.1 + 0.01 * i);
         }
@@ -202,18 +203,18 @@ TEST(StandardGridAutoFillRepeats, ADeletionTakesTheEntryRowBackToTheLastComplete
                   short(3 * (c.repeatCount > 1 ? c.repeatCount + 1 : 1)));
         if (c.byHost) {
             for (const QString& id : c.deleted)
-                EXPECT_EQ(t->DeleteRow(id), 0);
+                EXPECT_EQ(t->Automation().DeleteRow(id), 0);
         } else {
             for (const QString& id : c.deleted)
-                t->Grid()->SelectRange(TevGrid::CGXRange().SetRows(ROWCOL(t->GetRowPosBySampleIdName(id))),
-                                       TRUE);
+                t->Grid()->SelectRange(
+                    TevGrid::CGXRange().SetRows(ROWCOL(t->Model().GetRowPosBySampleIdName(id))), TRUE);
             EXPECT_TRUE(t->DeleteTblRows(0, FALSE, TRUE, 0));
         }
         EXPECT_EQ(t->RepeatState().GetCurrentEntryRow(), c.entryRow);
         // The next standard's reading lands right after the complete rows.
-        ASSERT_EQ(t->AddRow(c.next), 0);
+        ASSERT_EQ(t->Automation().AddRow(c.next), 0);
         readA500(t, c.next, 0.3);
-        EXPECT_EQ(t->GetRowPosBySampleIdName(c.next), short(c.entryRow + 1));
+        EXPECT_EQ(t->Model().GetRowPosBySampleIdName(c.next), short(c.entryRow + 1));
         EXPECT_TRUE(messages.messages().isEmpty());
     }
 }
@@ -239,15 +240,15 @@ TEST(StandardGridAutoFillRepeats, AReadingTypedIntoABlanksRowIsMarkedAsABlanksVa
         Table t;
         t.addCurveWavelength(QStringLiteral("A500"));
         t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
-        ASSERT_EQ(t->SetDataAcquireMode(FALSE), 0);
+        ASSERT_EQ(t->Automation().SetDataAcquireMode(FALSE), 0);
         t->SetRepeatCount(c.repeatCount);
         t->SetStandardDistribution(0);
-        const int a500 = t->GetColumnTblPos(QStringLiteral("A500"));
-        const int conc = t->GetConcColumnTblPos();
+        const int a500 = t->Model().GetColumnTblPos(QStringLiteral("A500"));
+        const int conc = t->Model().GetConcColumnTblPos();
         // Blank1 and then Std_2 typed, each with its readings.
         for (const char* id : {"Blank1", "Std_2"}) {
-            ASSERT_EQ(t->AddRow(QLatin1String(id)), 0);
-            const short first = t->GetRowPosBySampleIdName(QLatin1String(id));
+            ASSERT_EQ(t->Automation().AddRow(QLatin1String(id)), 0);
+            const short first = t->Model().GetRowPosBySampleIdName(QLatin1String(id));
             // As the grid hands the concentration over (a repeated standard's first row is read-only to
             // keys).
             t->Grid()->SetCellText(ROWCOL(first), ROWCOL(conc), QStringLiteral("1"));
@@ -258,18 +259,18 @@ TEST(StandardGridAutoFillRepeats, AReadingTypedIntoABlanksRowIsMarkedAsABlanksVa
         }
         // The first one is the table's blank (with repeats, its average row is).
         const QString blank = c.repeatCount > 1 ? QStringLiteral("Blank1-Avg") : QStringLiteral("Blank1");
-        ASSERT_GE(t->GetRowPosBySampleIdName(blank), 1);
-        t->SetSampleType(blank,
-                         c.repeatCount > 1 ? StandardGrid::sampleBlankAverage : short(PhotoTbl::sampleBlank));
+        ASSERT_GE(t->Model().GetRowPosBySampleIdName(blank), 1);
+        t->Model().SetSampleType(blank, c.repeatCount > 1 ? StandardGrid::sampleBlankAverage
+                                                          : short(PhotoTbl::sampleBlank));
         ASSERT_TRUE(t->Blanks().StoreBlankSample(QStringLiteral("Blank1"), 1));
-        t->DoBlanks(c.doingBlanks);
-        const short row = t->GetRowPosBySampleIdName(QLatin1String(c.typedInto));
+        t->Automation().DoBlanks(c.doingBlanks);
+        const short row = t->Model().GetRowPosBySampleIdName(QLatin1String(c.typedInto));
         ASSERT_GE(row, 1);
         t->Grid()->SetCellText(ROWCOL(row), ROWCOL(a500), QStringLiteral("0.070"));
         t->GetUserEdit(row, short(a500), QStringLiteral("0.070"), PhotoTbl::kInvalidValue);
         EXPECT_EQ(t.cellAt(row, a500), QStringLiteral("0.070"));
-        auto* column =
-            dynamic_cast<PhotoTbl::CWavelengthColNode*>(t->FindColumnByName(QStringLiteral("A500"), FALSE));
+        auto* column = dynamic_cast<PhotoTbl::CWavelengthColNode*>(
+            t->Model().FindColumnByName(QStringLiteral("A500"), FALSE));
         ASSERT_NE(column, nullptr);
         const PhotoTbl::CCellData* cell = column->FindCell(QLatin1String(c.typedInto));
         ASSERT_NE(cell, nullptr);
@@ -294,12 +295,12 @@ TEST(StandardGridAutoFillRepeats, WhenEveryAutomaticIdIsShownTheTableSaysSoAndFi
         // Every automatic ID of step 100 (100 ... 32700, then 100 again) but the one left out.
         for (int id = 100; id <= 32700; id += 100) {
             if (id != c.missing) {
-                ASSERT_EQ(t->AddRow(QString::number(id)), 0) << id;
+                ASSERT_EQ(t->Automation().AddRow(QString::number(id)), 0) << id;
             }
         }
         t->SetAutoFillSelected(TRUE);
         t->SetStepValue(100);
-        const short last = t->GetRowPosBySampleIdName(QStringLiteral("32700"));
+        const short last = t->Model().GetRowPosBySampleIdName(QStringLiteral("32700"));
         ASSERT_GE(last, 1);
         if (ROWCOL(last + 1) > t->Grid()->GetRowCount())
             t->Grid()->AddEntryRow();
@@ -335,23 +336,24 @@ TEST(StandardGridAutoFillRepeats, ADeletionStoppedHalfWayLeavesGridAndColumnsAgr
         control->AddRef();
         control->resize(760, 300);
         ASSERT_EQ(control->OnCreate(), 0);
-        control->CalibrationData().m_strName = QStringLiteral("Method1");
-        ASSERT_EQ(control->AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
-        ASSERT_EQ(control->AddWavelengthColParams(QStringLiteral("A500"), 0, 0, 500.0, 500.0), 0);
+        control->Model().Calibration().m_strName = QStringLiteral("Method1");
+        ASSERT_EQ(control->Automation().AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
+        ASSERT_EQ(control->Automation().AddWavelengthColParams(QStringLiteral("A500"), 0, 0, 500.0, 500.0),
+                  0);
         control->EntryState().SetCurveColumnName(QStringLiteral("A500"));
         control->SetRepeatCount(c.repeatCount);
         control->SetStandardDistribution(0);
         for (const char* id : {"Std_1", "Std_2", "Std_3"}) {
-            ASSERT_EQ(control->AddRow(QLatin1String(id)), 0);
+            ASSERT_EQ(control->Automation().AddRow(QLatin1String(id)), 0);
             for (int i = 0; i < c.repeatCount; ++i)
-                control->AddInstrumentData(QStringLiteral("A500"), QLatin1String(id), QStringLiteral("S"),
-                                           number(500.0), number(0.1 + 0.01 * i), QStringLiteral("10:00:00"),
-                                           QStringLiteral("2026-12-14"));
+                control->Automation().AddInstrumentData(
+                    QStringLiteral("A500"), QLatin1String(id), QStringLiteral("S"), number(500.0),
+                    number(0.1 + 0.01 * i), QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
         }
         control->failAt = control->lines + (c.repeatCount > 1 ? 1 : 2);
         for (const QString& id : c.selected)
             control->Grid()->SelectRange(
-                TevGrid::CGXRange().SetRows(ROWCOL(control->GetRowPosBySampleIdName(id))), TRUE);
+                TevGrid::CGXRange().SetRows(ROWCOL(control->Model().GetRowPosBySampleIdName(id))), TRUE);
         EXPECT_FALSE(control->DeleteTblRows(0, FALSE, TRUE, 0));
         ASSERT_EQ(messages.messages().size(), 1);
         EXPECT_EQ(messages.messages().at(0).text, QStringLiteral("Table: DeleteTblRows()."));
@@ -362,7 +364,7 @@ TEST(StandardGridAutoFillRepeats, ADeletionStoppedHalfWayLeavesGridAndColumnsAgr
             if (id.isEmpty())
                 continue;
             shown << id;
-            EXPECT_EQ(control->GetRowPosBySampleIdName(id), short(r)) << id.toStdString();
+            EXPECT_EQ(control->Model().GetRowPosBySampleIdName(id), short(r)) << id.toStdString();
         }
         EXPECT_EQ(shown, c.left);
         EXPECT_EQ(control->RepeatState().GetCurrentEntryRow(), c.entryRow);

@@ -13,7 +13,8 @@ namespace StandardGridAutoIdTesting {
 // The stem as the general page stores it (the property renames only IDs already shown).
 void setStem(const Table& t, const char* stem)
 {
-    auto* column = dynamic_cast<PhotoTbl::CSampleIDColNode*>(t->FindColumnByType(PhotoTbl::colSampleId));
+    auto* column =
+        dynamic_cast<PhotoTbl::CSampleIDColNode*>(t->Model().FindColumnByType(PhotoTbl::colSampleId));
     ASSERT_NE(column, nullptr);
     column->m_strDefaultName = QLatin1String(stem);
 }

@@ -27,32 +27,33 @@ TEST(StandardGridAverageComment, ReadAndTypedRepeatsGiveTheTablesComment)
         TevUtil::ScopedRecordingMessages messages;
         Table t;
         t.addWavelength(QStringLiteral("A500"));
-        ASSERT_EQ(t->SetDataAcquireMode(c.instrument), 0);
+        ASSERT_EQ(t->Automation().SetDataAcquireMode(c.instrument), 0);
         t->SetRepeatCount(c.repeats);
-        ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
-        const int a500 = t->GetColumnTblPos(QStringLiteral("A500"));
-        const int conc = t->GetConcColumnTblPos();
-        const short first = t->GetRowPosBySampleIdName(QStringLiteral("Std_1"));
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
+        const int a500 = t->Model().GetColumnTblPos(QStringLiteral("A500"));
+        const int conc = t->Model().GetConcColumnTblPos();
+        const short first = t->Model().GetRowPosBySampleIdName(QStringLiteral("Std_1"));
         ASSERT_GE(first, 1);
         t->Grid()->SetCellText(ROWCOL(first), ROWCOL(conc), QStringLiteral("1"));
         t->GetUserEdit(first, short(conc), QStringLiteral("1"), PhotoTbl::kInvalidValue);
         for (short r = 0; r < c.repeats; ++r) {
             const double value = 0.1 + 0.01 * r;
             if (c.instrument)
-                EXPECT_EQ(t->AddInstrumentData(QStringLiteral("A500"), QStringLiteral("Std_1"),
-                                               QStringLiteral("S"), number(500.0), number(value),
-                                               QStringLiteral("10:00:00"), QStringLiteral("2026-12-14")),
+                EXPECT_EQ(t->Automation().AddInstrumentData(QStringLiteral("A500"), QStringLiteral("Std_1"),
+                                                            QStringLiteral("S"), number(500.0), number(value),
+                                                            QStringLiteral("10:00:00"),
+                                                            QStringLiteral("2026-12-14")),
                           0);
             else
                 ASSERT_TRUE(t->Grid()->EditCell(ROWCOL(first + r), ROWCOL(a500), QString::number(value)));
         }
-        const short average = t->GetRowPosBySampleIdName(QStringLiteral("Std_1-Avg"));
+        const short average = t->Model().GetRowPosBySampleIdName(QStringLiteral("Std_1-Avg"));
         ASSERT_GE(average, 1);
         const QString expected = PhotoTbl::AverageComment(QStringLiteral("Avg of preceding"), c.repeats,
                                                           QStringLiteral("Samples"));
-        EXPECT_EQ(t.cellAt(average, t->GetColumnTblPos(QStringLiteral("Comments"))), expected);
+        EXPECT_EQ(t.cellAt(average, t->Model().GetColumnTblPos(QStringLiteral("Comments"))), expected);
         // The column holds it too, so that a saved table reads back with it.
-        PhotoTbl::CColumnNode* comments = t->FindColumnByType(PhotoTbl::colComments);
+        PhotoTbl::CColumnNode* comments = t->Model().FindColumnByType(PhotoTbl::colComments);
         ASSERT_NE(comments, nullptr);
         QString kept;
         comments->GetCellText(average, kept);

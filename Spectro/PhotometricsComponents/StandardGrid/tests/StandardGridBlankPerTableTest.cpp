@@ -16,8 +16,8 @@ void read(Table& t, const char* sample, double value, const char* type)
     x.vt = y.vt = VT_R8;
     x.dblVal = 500.0;
     y.dblVal = value;
-    t->AddInstrumentData(QStringLiteral("A500"), QLatin1String(sample), QLatin1String(type), x, y,
-                         QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
+    t->Automation().AddInstrumentData(QStringLiteral("A500"), QLatin1String(sample), QLatin1String(type), x,
+                                      y, QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
 }
 
 // A blank and a standard, each read three times, with their averages and SD rows.
@@ -25,23 +25,23 @@ void fill(Table& t)
 {
     t.addCurveWavelength(QStringLiteral("A500"));
     t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
-    t->DoBlanks(1);
+    t->Automation().DoBlanks(1);
     t->SetRepeatCount(3);
     t->RepeatState().SetStatisticsRowSetting(PhotoTbl::statsStdDev);
-    ASSERT_EQ(t->AddRow(QStringLiteral("Blank1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Blank1")), 0);
     for (double v : {0.04, 0.05, 0.06})
         read(t, "Blank1", v, "B");
-    ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
     for (double v : {0.24, 0.25, 0.29})
         read(t, "Std_1", v, "S");
 }
 
 QStringList standardCells(const Table& t)
 {
-    const int col = t->GetColumnTblPos(QStringLiteral("A500"));
+    const int col = t->Model().GetColumnTblPos(QStringLiteral("A500"));
     QStringList cells;
     for (const char* id : {"Std_1", "Std_1-2", "Std_1-3", "Std_1-Avg"})
-        cells << t.cellAt(t->GetRowPosBySampleIdName(QLatin1String(id)), col);
+        cells << t.cellAt(t->Model().GetRowPosBySampleIdName(QLatin1String(id)), col);
     return cells;
 }
 
@@ -56,10 +56,10 @@ TEST(StandardGridBlankPerTable, ABlankAwaitingItsStatisticsRowIsNotTakenByAnothe
         fill(first);
         fill(second);
         const QString sd = PhotoTbl::StatisticsName(QStringLiteral("Blank1"), true);
-        ASSERT_EQ(first->GetRowPosBySampleIdName(sd), 5);
+        ASSERT_EQ(first->Model().GetRowPosBySampleIdName(sd), 5);
         ASSERT_EQ(standardCells(first), corrected);
 
-        ASSERT_TRUE(first->DeleteTblRowsWithUndo(4, TRUE));
+        ASSERT_TRUE(first->RowOperations().DeleteTblRowsWithUndo(4, TRUE));
         ASSERT_EQ(standardCells(first), raw);
         // The blank's rows come back up to its average: the blank waits for its SD row.
         const QStringList rows{"Blank1", "Blank1-2", "Blank1-3", "Blank1-Avg"};
@@ -67,7 +67,7 @@ TEST(StandardGridBlankPerTable, ABlankAwaitingItsStatisticsRowIsNotTakenByAnothe
             first->Undo().UnDeleteRowToTable(rows[i], short(i + 1),
                                              i < 3 ? short(PhotoTbl::sampleBlankRepeat)
                                                    : PhotoTbl::kBlankAverageType);
-        ASSERT_EQ(first->GetRowPosBySampleIdName(QStringLiteral("Blank1-Avg")), 4);
+        ASSERT_EQ(first->Model().GetRowPosBySampleIdName(QStringLiteral("Blank1-Avg")), 4);
         EXPECT_EQ(standardCells(first), raw);
 
         if (otherTableInBetween) {
@@ -75,7 +75,7 @@ TEST(StandardGridBlankPerTable, ABlankAwaitingItsStatisticsRowIsNotTakenByAnothe
             EXPECT_EQ(standardCells(second), corrected);
         }
         first->Undo().UnDeleteRowToTable(sd, 5, PhotoTbl::sampleStdDev);
-        ASSERT_EQ(first->GetRowPosBySampleIdName(sd), 5);
+        ASSERT_EQ(first->Model().GetRowPosBySampleIdName(sd), 5);
         EXPECT_EQ(standardCells(first), corrected);
         EXPECT_TRUE(messages.messages().isEmpty());
     }

@@ -37,16 +37,16 @@ TEST(StandardGridBlankRules, StandardsAfterAnExcludedBlankAreShownRawUnderEveryC
         method.m_strName = QStringLiteral("A500");
         method.m_nCalibrationType = c.calibration;
         method.m_dSinglePointConc = 2.5;
-        t->AddCalcCurveParams(method);
+        t->Automation().AddCalcCurveParams(method);
         t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
-        t->DoBlanks(1);
+        t->Automation().DoBlanks(1);
         for (const char* id : {"Blank1", "Std_1"})
-            ASSERT_EQ(t->AddRow(QLatin1String(id)), 0);
+            ASSERT_EQ(t->Automation().AddRow(QLatin1String(id)), 0);
         readA500(t, "Blank1", 0.050, "B");
         readA500(t, "Std_1", 0.250, "S");
-        const short row = t->GetRowPosBySampleIdName(QStringLiteral("Std_1"));
+        const short row = t->Model().GetRowPosBySampleIdName(QStringLiteral("Std_1"));
         ASSERT_EQ(row, 2);
-        const int col = t->GetColumnTblPos(QStringLiteral("A500"));
+        const int col = t->Model().GetColumnTblPos(QStringLiteral("A500"));
         ASSERT_EQ(t.cellAt(row, col), QStringLiteral("0.200"));
         ASSERT_TRUE(t->Grid()->ComposeStyleRowCol(TevGrid::ROWCOL(row), TevGrid::ROWCOL(col)).GetReadOnly());
         if (c.gridLocked)
@@ -85,17 +85,17 @@ TEST(StandardGridBlankRules, AStandardReadWithRepeatsIsCorrectedByTheMeanOfABlan
         Table t;
         t.addCurveWavelength(QStringLiteral("A500"));
         t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
-        t->DoBlanks(c.blanks);
+        t->Automation().DoBlanks(c.blanks);
         t->SetRepeatCount(3);
         QSignalSpy added(t.control, &PhotoTbl::CPhotoTblCtrl::AddedInstrumentData);
-        ASSERT_EQ(t->AddRow(QStringLiteral("Blank1")), 0);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Blank1")), 0);
         for (double v : {0.04, 0.05, 0.06})
             readA500(t, "Blank1", v, "B");
-        ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
         for (double v : {0.24, 0.25, 0.29})
             readA500(t, "Std_1", v, "S");
-        const int col = t->GetColumnTblPos(QStringLiteral("A500"));
-        ASSERT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("Blank1-Avg")), 4);
+        const int col = t->Model().GetColumnTblPos(QStringLiteral("A500"));
+        ASSERT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("Blank1-Avg")), 4);
         EXPECT_EQ(t.cellAt(4, col), QStringLiteral("0.050"));
         // Only the standard's average is reported, with the value it shows when read.
         ASSERT_EQ(added.count(), 1);
@@ -105,7 +105,7 @@ TEST(StandardGridBlankRules, AStandardReadWithRepeatsIsCorrectedByTheMeanOfABlan
             t->RecomputeSampleReadings(QStringLiteral("Blank1-Avg"), excluded, TRUE);
         const QStringList ids{"Std_1", "Std_1-2", "Std_1-3", "Std_1-Avg"};
         for (int i = 0; i < ids.size(); ++i) {
-            ASSERT_EQ(t->GetRowPosBySampleIdName(ids[i]), 5 + i);
+            ASSERT_EQ(t->Model().GetRowPosBySampleIdName(ids[i]), 5 + i);
             EXPECT_EQ(t.cellAt(5 + i, col), c.standard[i]) << ids[i].toStdString();
         }
         EXPECT_TRUE(messages.messages().isEmpty());
@@ -118,26 +118,27 @@ TEST(StandardGridBlankRules, ADeletedBlankAverageTakesItsRepeatsAndCorrectionAlo
     Table t;
     t.addCurveWavelength(QStringLiteral("A500"));
     t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
-    t->DoBlanks(1);
+    t->Automation().DoBlanks(1);
     t->SetRepeatCount(3);
-    ASSERT_EQ(t->AddRow(QStringLiteral("Blank1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Blank1")), 0);
     for (double v : {0.04, 0.05, 0.06})
         readA500(t, "Blank1", v, "B");
-    ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
     for (double v : {0.24, 0.25, 0.29})
         readA500(t, "Std_1", v, "S");
     QSignalSpy deletedBlank(t.control, &PhotoTbl::CPhotoTblCtrl::DeletedBlank);
-    ASSERT_TRUE(t->DeleteTblRowsWithUndo(t->GetRowPosBySampleIdName(QStringLiteral("Blank1-Avg")), TRUE));
-    const int col = t->GetColumnTblPos(QStringLiteral("A500"));
+    ASSERT_TRUE(t->RowOperations().DeleteTblRowsWithUndo(
+        t->Model().GetRowPosBySampleIdName(QStringLiteral("Blank1-Avg")), TRUE));
+    const int col = t->Model().GetColumnTblPos(QStringLiteral("A500"));
     const QStringList ids{"Std_1", "Std_1-2", "Std_1-3", "Std_1-Avg"};
     const QStringList raw{"0.240", "0.250", "0.290", "0.260"};
     for (int i = 0; i < ids.size(); ++i) {
-        ASSERT_EQ(t->GetRowPosBySampleIdName(ids[i]), i + 1) << ids[i].toStdString();
+        ASSERT_EQ(t->Model().GetRowPosBySampleIdName(ids[i]), i + 1) << ids[i].toStdString();
         EXPECT_EQ(t.cellAt(i + 1, col), raw[i]) << ids[i].toStdString();
     }
-    EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("Blank1")), -1);
+    EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("Blank1")), -1);
     EXPECT_EQ(deletedBlank.count(), 1);
-    EXPECT_TRUE(t->BlankManager().GetCurrentBlank().isEmpty());
+    EXPECT_TRUE(t->Blanks().BlankManager().GetCurrentBlank().isEmpty());
 
     // Undone: the blank's rows are back and correct the standard again.
     QSignalSpy restored(t.control, &CStandardGridCtrl::UnDeletedBlank);
@@ -146,7 +147,7 @@ TEST(StandardGridBlankRules, ADeletedBlankAverageTakesItsRepeatsAndCorrectionAlo
                           "Std_1",  "Std_1-2",  "Std_1-3",  "Std_1-Avg"};
     const QStringList shown{"0.040", "0.050", "0.060", "0.050", "0.190", "0.200", "0.240", "0.210"};
     for (int i = 0; i < all.size(); ++i) {
-        ASSERT_EQ(t->GetRowPosBySampleIdName(all[i]), i + 1) << all[i].toStdString();
+        ASSERT_EQ(t->Model().GetRowPosBySampleIdName(all[i]), i + 1) << all[i].toStdString();
         EXPECT_EQ(t.cellAt(i + 1, col), shown[i]) << all[i].toStdString();
     }
     EXPECT_EQ(restored.count(), 1);
@@ -159,16 +160,16 @@ TEST(StandardGridBlankRules, ABlankKeptByClearingAllCorrectsTheStandardsReadAfte
     Table t;
     t.addCurveWavelength(QStringLiteral("A500"));
     t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
-    t->DoBlanks(1);
+    t->Automation().DoBlanks(1);
     for (const char* id : {"Blank1", "Std_1"})
-        ASSERT_EQ(t->AddRow(QLatin1String(id)), 0);
+        ASSERT_EQ(t->Automation().AddRow(QLatin1String(id)), 0);
     readA500(t, "Blank1", 0.050, "B");
     readA500(t, "Std_1", 0.300, "S");
     t->ClearAllData(TRUE);
     ASSERT_EQ(t.cellAt(1, 1), QStringLiteral("Blank1"));
-    ASSERT_EQ(t->AddRow(QStringLiteral("Std_2")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_2")), 0);
     readA500(t, "Std_2", 0.250, "S");
-    const int col = t->GetColumnTblPos(QStringLiteral("A500"));
+    const int col = t->Model().GetColumnTblPos(QStringLiteral("A500"));
     EXPECT_EQ(t.cellAt(2, col), QStringLiteral("0.200"));
     EXPECT_TRUE(messages.messages().isEmpty());
 }

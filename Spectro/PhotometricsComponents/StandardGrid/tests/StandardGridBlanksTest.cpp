@@ -16,7 +16,7 @@ using StandardGridTest::readA500;
 
 QString reading(const Table& t, int row)
 {
-    return t.cellAt(row, t->GetColumnTblPos(QStringLiteral("A500")));
+    return t.cellAt(row, t->Model().GetColumnTblPos(QStringLiteral("A500")));
 }
 
 // Std_1, Blank1, Std_2, Std_3 read with blanks measured.
@@ -24,9 +24,9 @@ void fill(Table& t)
 {
     t.addCurveWavelength(QStringLiteral("A500"));
     t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
-    t->DoBlanks(1);
+    t->Automation().DoBlanks(1);
     for (const char* id : {"Std_1", "Blank1", "Std_2", "Std_3"})
-        ASSERT_EQ(t->AddRow(QLatin1String(id)), 0);
+        ASSERT_EQ(t->Automation().AddRow(QLatin1String(id)), 0);
     readA500(t, "Std_1", 0.300, "S");
     readA500(t, "Blank1", 0.050, "B");
     readA500(t, "Std_2", 0.250, "S");
@@ -65,7 +65,7 @@ TEST(StandardGridBlanks, ADeletedBlankCorrectsNothingAnyMore)
     TevUtil::ScopedRecordingMessages messages;
     Table t;
     fill(t);
-    ASSERT_TRUE(t->DeleteTblRowsWithUndo(2, FALSE));
+    ASSERT_TRUE(t->RowOperations().DeleteTblRowsWithUndo(2, FALSE));
     EXPECT_EQ(reading(t, 2), QStringLiteral("0.250"));
     EXPECT_EQ(reading(t, 3), QStringLiteral("0.450"));
 }
@@ -82,7 +82,7 @@ TEST(StandardGridBlanks, AnExcludedLatestBlankIsAppliedByAQueuedCallAfterADigitC
         TevUtil::ScopedRecordingMessages messages;
         Table t;
         fill(t);
-        auto* exclude = t->FindColumnByType(PhotoTbl::colExclude);
+        auto* exclude = t->Model().FindColumnByType(PhotoTbl::colExclude);
         ASSERT_NE(exclude, nullptr);
         auto* cell = dynamic_cast<PhotoTbl::CExcludeData*>(exclude->FindCell(QStringLiteral("Blank1")));
         ASSERT_NE(cell, nullptr);

@@ -32,14 +32,14 @@ QStringList texts(const QSignalSpy& spy)
 TEST(StandardGridCalibration, DefaultColumnsEndWithTheWeightFactor)
 {
     Table t;
-    const auto* factor = t->FindColumnByType(PhotoTbl::colFactor);
+    const auto* factor = t->Model().FindColumnByType(PhotoTbl::colFactor);
     ASSERT_NE(factor, nullptr);
     EXPECT_EQ(factor->m_strName, QStringLiteral("Wgt.Factor"));
     EXPECT_EQ(factor->m_nColumnKind, 19);
-    EXPECT_FALSE(t->GetColumnShownFlag(t->GetDateColName()));
-    EXPECT_FALSE(t->GetColumnShownFlag(t->GetTimeColName()));
-    ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
-    EXPECT_EQ(t->GetDataInAscii(QStringLiteral("Std_1"), t->GetDateColName()).vt, VT_EMPTY);
+    EXPECT_FALSE(t->Model().GetColumnShownFlag(t->Automation().GetDateColName()));
+    EXPECT_FALSE(t->Model().GetColumnShownFlag(t->Automation().GetTimeColName()));
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
+    EXPECT_EQ(t->GetDataInAscii(QStringLiteral("Std_1"), t->Automation().GetDateColName()).vt, VT_EMPTY);
 }
 
 TEST(StandardGridCalibration, RecordsAsTheHostSendsThem)
@@ -63,11 +63,11 @@ TEST(StandardGridCalibration, RecordsAsTheHostSendsThem)
         Table t;
         t.addWavelength(QStringLiteral("A500"));
         if (c.firstType >= 0) {
-            ASSERT_EQ(t->AddCalcCurveParams(record(c.firstType, 0)), 1);
+            ASSERT_EQ(t->Automation().AddCalcCurveParams(record(c.firstType, 0)), 1);
         }
         QSignalSpy added(t.control, &CPhotoTblCtrl::AddedCalCurveParams);
         QSignalSpy history(t.control, &CPhotoTblCtrl::HistoryUpdate);
-        EXPECT_EQ(t->AddCalcCurveParams(record(c.type, c.flag)), c.answer);
+        EXPECT_EQ(t->Automation().AddCalcCurveParams(record(c.type, c.flag)), c.answer);
         EXPECT_EQ(added.count(), c.addedEvents);
         EXPECT_EQ(texts(history), c.history);
         EXPECT_TRUE(t->HaveCalibrationData());
@@ -79,13 +79,13 @@ TEST(StandardGridCalibration, SingleToMultiWithoutDataClearsTheRows)
 {
     Table t;
     t.addWavelength(QStringLiteral("A500"));
-    ASSERT_EQ(t->AddCalcCurveParams(record(1, 0)), 1);
+    ASSERT_EQ(t->Automation().AddCalcCurveParams(record(1, 0)), 1);
     EXPECT_TRUE(t->IsSinglePointCalibration());
-    ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
     QSignalSpy recalibrated(t.control, &CPhotoTblCtrl::RecalibratedTable);
-    t->AddCalcCurveParams(record(0, 1));
+    t->Automation().AddCalcCurveParams(record(0, 1));
     EXPECT_GE(recalibrated.count(), 1);
-    EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("Std_1")), -1);
+    EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("Std_1")), -1);
     EXPECT_FALSE(t->IsSinglePointCalibration());
 }
 
@@ -93,11 +93,11 @@ TEST(StandardGridCalibration, SinglePointUpdateWritesItsConcentration)
 {
     Table t;
     t.addWavelength(QStringLiteral("A500"));
-    ASSERT_EQ(t->AddCalcCurveParams(record(1, 0)), 1);
-    ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+    ASSERT_EQ(t->Automation().AddCalcCurveParams(record(1, 0)), 1);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
     t->SetAutoFillSelected(TRUE);
-    t->AddCalcCurveParams(record(1, 1, 2.5));
-    EXPECT_EQ(t.cellAt(1, t->GetConcColumnTblPos()), QStringLiteral("2.500"));
+    t->Automation().AddCalcCurveParams(record(1, 1, 2.5));
+    EXPECT_EQ(t.cellAt(1, t->Model().GetConcColumnTblPos()), QStringLiteral("2.500"));
     EXPECT_FALSE(t->GetAutoFillSelected());
 }
 
@@ -106,10 +106,11 @@ TEST(StandardGridCalibration, NewColumnsTakeTheirPlaces)
     Table t;
     t.addWavelength(QStringLiteral("A500"));
     t.addWavelength(QStringLiteral("A600"));
-    ASSERT_EQ(t->AddEquationColumn(QStringLiteral("E1"), TRUE, QString(), QString(), QString()), 0);
+    ASSERT_EQ(t->Automation().AddEquationColumn(QStringLiteral("E1"), TRUE, QString(), QString(), QString()),
+              0);
     std::vector<int> places;
     for (const char* name : {"Conc", "A500", "A600", "Wgt.Factor", "E1"})
-        places.push_back(t->GetColumnTblPos(QLatin1String(name)));
+        places.push_back(t->Model().GetColumnTblPos(QLatin1String(name)));
     // Wavelength columns after the concentration, an equation after the last wavelength column:
     // both before the weight factor.
     EXPECT_EQ(places, (std::vector<int>{6, 7, 8, 10, 9}));

@@ -21,8 +21,9 @@ const QString kA = QStringLiteral("A500");
 
 void read(Table& t, const char* sample, double value, const char* type = "S")
 {
-    ASSERT_EQ(t->AddInstrumentData(kA, QLatin1String(sample), QLatin1String(type), number(500.0),
-                                   number(value), QStringLiteral("10:00:00"), QStringLiteral("2026-12-14")),
+    ASSERT_EQ(t->Automation().AddInstrumentData(kA, QLatin1String(sample), QLatin1String(type), number(500.0),
+                                                number(value), QStringLiteral("10:00:00"),
+                                                QStringLiteral("2026-12-14")),
               0);
 }
 
@@ -43,10 +44,10 @@ QStringList texts(const QSignalSpy& spy)
 QString stored(Table& t, short kind, int row)
 {
     if (kind == PhotoTbl::colWavelength)
-        return dynamic_cast<PhotoTbl::CWavelengthColNode*>(t->FindColumnByType(kind))
+        return dynamic_cast<PhotoTbl::CWavelengthColNode*>(t->Model().FindColumnByType(kind))
             ->GetCellTextAtPos(short(row), nullptr);
     QString text;
-    t->FindColumnByType(kind)->GetCellText(short(row), text);
+    t->Model().FindColumnByType(kind)->GetCellText(short(row), text);
     return text;
 }
 
@@ -73,10 +74,10 @@ TEST(StandardGridCellEdits, TextCellsTakeTheTypedTextUntilTheirRowIsRead)
         TevUtil::ScopedRecordingMessages messages;
         Table t;
         withMethod(t);
-        ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
         if (c.readFirst)
             read(t, "Std_1", 0.2);
-        const int col = t->FindColumnByType(c.kind)->m_nTablePos;
+        const int col = t->Model().FindColumnByType(c.kind)->m_nTablePos;
         const QString before = stored(t, c.kind, 1);
         const QString typed = QStringLiteral("typed %1").arg(c.kind);
         edit(t, 1, col, typed);
@@ -89,7 +90,7 @@ TEST(StandardGridCellEdits, TextCellsTakeTheTypedTextUntilTheirRowIsRead)
 
 QString reading(const Table& t, int row)
 {
-    return t.cellAt(row, t->GetColumnTblPos(kA));
+    return t.cellAt(row, t->Model().GetColumnTblPos(kA));
 }
 
 // Std_1, Blank1, Std_2, Std_3 read with blanks measured.
@@ -97,9 +98,9 @@ void withBlank(Table& t)
 {
     withMethod(t);
     t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
-    t->DoBlanks(1);
+    t->Automation().DoBlanks(1);
     for (const char* id : {"Std_1", "Blank1", "Std_2", "Std_3"})
-        ASSERT_EQ(t->AddRow(QLatin1String(id)), 0);
+        ASSERT_EQ(t->Automation().AddRow(QLatin1String(id)), 0);
     read(t, "Std_1", 0.300);
     read(t, "Blank1", 0.050, "B");
     read(t, "Std_2", 0.250);
@@ -123,16 +124,16 @@ TEST(StandardGridCellEdits, AnExclusionReachesTheHostOnceAndABlanksAlsoTheStanda
         TevUtil::ScopedRecordingMessages messages;
         Table t;
         withBlank(t);
-        const int exclude = t->FindColumnByType(PhotoTbl::colExclude)->m_nTablePos;
+        const int exclude = t->Model().FindColumnByType(PhotoTbl::colExclude)->m_nTablePos;
         QSignalSpy excluded(t.control, &CPhotoTblCtrl::ExcludeSampleID);
         edit(t, c.row, exclude, QStringLiteral("1"));
-        EXPECT_EQ(t->IsSampleIdExcludeBitOn(QLatin1String(c.sample)), 1);
+        EXPECT_EQ(t->Model().IsSampleIdExcludeBitOn(QLatin1String(c.sample)), 1);
         EXPECT_EQ(reading(t, 3), QLatin1String(c.std2));
         EXPECT_EQ(reading(t, 4), QLatin1String(c.std3));
         // The same state again changes nothing and tells nobody.
         edit(t, c.row, exclude, QStringLiteral("1"));
         edit(t, c.row, exclude, QString());
-        EXPECT_EQ(t->IsSampleIdExcludeBitOn(QLatin1String(c.sample)), 0);
+        EXPECT_EQ(t->Model().IsSampleIdExcludeBitOn(QLatin1String(c.sample)), 0);
         EXPECT_EQ(reading(t, 3), QStringLiteral("0.200"));
         EXPECT_EQ(reading(t, 4), QStringLiteral("0.400"));
         ASSERT_EQ(excluded.count(), c.events);
@@ -164,8 +165,8 @@ TEST(StandardGridCellEdits, AConcentrationIsStoredWithItsHistoryUnlessItsReading
         TevUtil::ScopedRecordingMessages messages;
         Table t;
         withMethod(t);
-        ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
-        const int conc = t->GetConcColumnTblPos();
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
+        const int conc = t->Model().GetConcColumnTblPos();
         if (*c.first)
             edit(t, 1, conc, QLatin1String(c.first));
         if (c.readFirst)
@@ -190,12 +191,12 @@ TEST(StandardGridCellEdits, AConcentrationIsStoredWithItsHistoryUnlessItsReading
 void typedRepeats(Table& t, short statistics = 0)
 {
     withMethod(t);
-    ASSERT_EQ(t->SetDataAcquireMode(FALSE), 0);
+    ASSERT_EQ(t->Automation().SetDataAcquireMode(FALSE), 0);
     t->SetRepeatCount(3);
     t->SetStandardDistribution(statistics);
-    ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
-    edit(t, 1, t->GetConcColumnTblPos(), QStringLiteral("2"));
-    const int a = t->GetColumnTblPos(kA);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
+    edit(t, 1, t->Model().GetConcColumnTblPos(), QStringLiteral("2"));
+    const int a = t->Model().GetColumnTblPos(kA);
     for (int r = 1; r <= 3; ++r)
         ASSERT_TRUE(t->Grid()->EditCell(ROWCOL(r), ROWCOL(a), QString::number(0.1 * r)));
     ASSERT_EQ(t.cellAt(4, 1), QStringLiteral("Std_1-Avg"));
@@ -213,7 +214,7 @@ TEST(StandardGridCellEdits, AChangedConcentrationOrFactorOfARepeatedStandardGoes
         TevUtil::ScopedRecordingMessages messages;
         Table t;
         typedRepeats(t);
-        const int col = t->GetColumnTblPos(QLatin1String(c.column));
+        const int col = t->Model().GetColumnTblPos(QLatin1String(c.column));
         QStringList before;
         for (int row = 1; row <= 4; ++row)
             before << stored(t, c.kind, row);
@@ -241,7 +242,7 @@ TEST(StandardGridCellEdits, AStatisticsRowKeepsNoWeightFactor)
     Table t;
     typedRepeats(t, 1);
     ASSERT_EQ(t.cellAt(5, 1), QStringLiteral("Std_1-SD"));
-    const int factor = t->GetColumnTblPos(QStringLiteral("Wgt.Factor"));
+    const int factor = t->Model().GetColumnTblPos(QStringLiteral("Wgt.Factor"));
     edit(t, 5, factor, QStringLiteral("4"));
     EXPECT_TRUE(stored(t, PhotoTbl::colFactor, 5).isEmpty());
     EXPECT_TRUE(t.cellAt(5, factor).isEmpty());
@@ -253,9 +254,9 @@ TEST(StandardGridCellEdits, ATypedReadingTypedAgainLeavesItsHistoryAndRecalibrat
     TevUtil::ScopedRecordingMessages messages;
     Table t;
     withMethod(t);
-    ASSERT_EQ(t->SetDataAcquireMode(FALSE), 0);
-    ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
-    const int a = t->GetColumnTblPos(kA);
+    ASSERT_EQ(t->Automation().SetDataAcquireMode(FALSE), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
+    const int a = t->Model().GetColumnTblPos(kA);
     QSignalSpy history(t.control, &CPhotoTblCtrl::HistoryUpdate);
     QSignalSpy recalibrated(t.control, &CPhotoTblCtrl::RecalibratedTable);
     ASSERT_TRUE(t->Grid()->EditCell(1, ROWCOL(a), QStringLiteral("0.5")));
@@ -275,16 +276,17 @@ TEST(StandardGridCellEdits, AnEquationValueAndARenameAreStored)
     TevUtil::ScopedRecordingMessages messages;
     Table t;
     withMethod(t);
-    ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
-    ASSERT_EQ(t->AddEquationColumn(QStringLiteral("E1"), TRUE, QString(), QString(), QString()), 0);
-    edit(t, 1, t->GetColumnTblPos(QStringLiteral("E1")), QStringLiteral("1.5"));
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
+    ASSERT_EQ(t->Automation().AddEquationColumn(QStringLiteral("E1"), TRUE, QString(), QString(), QString()),
+              0);
+    edit(t, 1, t->Model().GetColumnTblPos(QStringLiteral("E1")), QStringLiteral("1.5"));
     double value = 0.0;
-    t->FindColumnByName(QStringLiteral("E1"), FALSE)->GetValue(1, value);
+    t->Model().FindColumnByName(QStringLiteral("E1"), FALSE)->GetValue(1, value);
     EXPECT_DOUBLE_EQ(value, 1.5);
     QSignalSpy history(t.control, &CPhotoTblCtrl::HistoryUpdate);
     edit(t, 1, 1, QStringLiteral("Abc"));
     EXPECT_EQ(texts(history), QStringList{QStringLiteral("Standard - Modified Row [Std_1]->[Abc]")});
-    EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("Abc")), 1);
+    EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("Abc")), 1);
     EXPECT_TRUE(messages.messages().isEmpty());
 }
 
@@ -307,14 +309,14 @@ TEST(StandardGridCellEdits, ATypedReadingOfARepeatedStandardNeedsItsConcentratio
         TevUtil::ScopedRecordingMessages messages;
         Table t;
         withMethod(t);
-        ASSERT_EQ(t->SetDataAcquireMode(FALSE), 0);
+        ASSERT_EQ(t->Automation().SetDataAcquireMode(FALSE), 0);
         t->SetRepeatCount(c.repeats);
-        ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
-        ASSERT_EQ(t->AddRow(QStringLiteral("Std_2")), 0);
-        const int conc = t->GetConcColumnTblPos();
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_2")), 0);
+        const int conc = t->Model().GetConcColumnTblPos();
         for (int row = 1; row <= 2 && *c.conc; ++row)
             edit(t, row, conc, QLatin1String(c.conc));
-        const int a = t->GetColumnTblPos(kA);
+        const int a = t->Model().GetColumnTblPos(kA);
         EXPECT_EQ(t->ValidateCellEntry(short(c.row), short(a), QStringLiteral("0.5")) != FALSE,
                   c.messages.isEmpty());
         EXPECT_EQ(messages.ids(), c.messages);

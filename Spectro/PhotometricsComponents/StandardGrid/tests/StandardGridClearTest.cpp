@@ -24,7 +24,7 @@ TEST(StandardGridClear, ClearAllDataKeepsOnlyALeadingBlankWhenAsked)
         Table t;
         t.addWavelength(QStringLiteral("A500"));
         for (const char* id : {"Blank1", "Std_1", "Std_2"})
-            ASSERT_EQ(t->AddRow(QLatin1String(id)), 0);
+            ASSERT_EQ(t->Automation().AddRow(QLatin1String(id)), 0);
         readA500(t, "Blank1", 0.05, "B");
         readA500(t, "Std_1", 0.2, "S");
         QSignalSpy recalibrated(t.control, &CPhotoTblCtrl::RecalibratedTable);
@@ -33,7 +33,7 @@ TEST(StandardGridClear, ClearAllDataKeepsOnlyALeadingBlankWhenAsked)
         EXPECT_EQ(recalibrated.count(), 1);
         EXPECT_EQ(t.cellAt(1, 1), QLatin1String(c.first));
         EXPECT_EQ(t.cellAt(2, 1), QString());
-        EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("Std_1")), -1);
+        EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("Std_1")), -1);
         ASSERT_EQ(history.count(), 1);
         EXPECT_EQ(history.at(0).at(0).toString(), QStringLiteral("Standard - Cleared All  Row Data"));
         EXPECT_TRUE(messages.messages().isEmpty());
@@ -45,22 +45,22 @@ TEST(StandardGridClear, DeleteRowTakesOneStandard)
     Table t;
     t.addWavelength(QStringLiteral("A500"));
     for (const char* id : {"Std_1", "Std_2", "Std_3"})
-        ASSERT_EQ(t->AddRow(QLatin1String(id)), 0);
-    EXPECT_EQ(t->DeleteRow(QStringLiteral("Std_2")), 0);
+        ASSERT_EQ(t->Automation().AddRow(QLatin1String(id)), 0);
+    EXPECT_EQ(t->Automation().DeleteRow(QStringLiteral("Std_2")), 0);
     EXPECT_EQ(t.cellAt(1, 1), QStringLiteral("Std_1"));
     EXPECT_EQ(t.cellAt(2, 1), QStringLiteral("Std_3"));
-    EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("Std_3")), 2);
+    EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("Std_3")), 2);
 }
 
 TEST(StandardGridClear, ARepeatRowTypedByTheUserStaysOnlyDeselected)
 {
     Table t;
     t.addWavelength(QStringLiteral("A500"));
-    t->SetDataAcquireMode(FALSE);
+    t->Automation().SetDataAcquireMode(FALSE);
     t->SetRepeatCount(3);
-    ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
-    ASSERT_EQ(t->AddRow(QStringLiteral("Std_2")), 0);
-    ASSERT_EQ(t->GetSampleIDType(1), PhotoTbl::sampleRepeat);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_2")), 0);
+    ASSERT_EQ(t->SampleRows().GetSampleIDType(1), PhotoTbl::sampleRepeat);
     TevGrid::CGXRange rows;
     rows.SetRows(1);
     t->Grid()->SelectRange(rows, TRUE);
@@ -68,10 +68,10 @@ TEST(StandardGridClear, ARepeatRowTypedByTheUserStaysOnlyDeselected)
     EXPECT_EQ(t.cellAt(1, 1), QStringLiteral("Std_1"));
     EXPECT_TRUE(t->Grid()->GetSelectedRows().empty());
     // In instrument mode the framework deletes it.
-    t->SetDataAcquireMode(TRUE);
+    t->Automation().SetDataAcquireMode(TRUE);
     t->Grid()->SelectRange(rows, TRUE);
     t->DeleteTblRows(0, FALSE, FALSE, 0);
-    EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("Std_1")), -1);
+    EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("Std_1")), -1);
 }
 
 } // namespace StandardGridClearTesting

@@ -23,11 +23,11 @@ void fill(Table& t)
     t.addCurveWavelength(QStringLiteral("A500"));
     double v = 0.1;
     for (const char* id : kIds) {
-        ASSERT_EQ(t->AddRow(QLatin1String(id)), 0);
+        ASSERT_EQ(t->Automation().AddRow(QLatin1String(id)), 0);
         const bool blank = QByteArray(id).startsWith("Blank");
-        t->AddInstrumentData(QStringLiteral("A500"), QLatin1String(id), QLatin1String(blank ? "B" : "S"),
-                             number(500.0), number(v), QStringLiteral("10:00:00"),
-                             QStringLiteral("2026-12-14"));
+        t->Automation().AddInstrumentData(QStringLiteral("A500"), QLatin1String(id),
+                                          QLatin1String(blank ? "B" : "S"), number(500.0), number(v),
+                                          QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
         v += 0.1;
     }
 }
@@ -66,7 +66,7 @@ Outcome deleteSelected(const std::vector<int>& rows, BOOL undo, bool oneByOne)
         for (ROWCOL c = 1; c <= t->Grid()->GetColCount(); ++c)
             out.cells.append(t.cellAt(int(r), int(c)));
     for (const char* id : kIds)
-        out.rows.push_back(t->GetRowPosBySampleIdName(QLatin1String(id)));
+        out.rows.push_back(t->Model().GetRowPosBySampleIdName(QLatin1String(id)));
     for (const auto& h : history)
         out.history.append(h.at(0).toString());
     for (const auto& d : deleted)
@@ -101,9 +101,9 @@ TEST(StandardGridDeletion, SelectedRowsGoAtOnceAndLeaveWhatDeletingThemOneByOneL
 
 LONG readOne(Table& t, const char* sample, double value, const char* type = "S")
 {
-    return t->AddInstrumentData(QStringLiteral("A500"), QLatin1String(sample), QLatin1String(type),
-                                number(500.0), number(value), QStringLiteral("10:00:00"),
-                                QStringLiteral("2026-12-14"));
+    return t->Automation().AddInstrumentData(QStringLiteral("A500"), QLatin1String(sample),
+                                             QLatin1String(type), number(500.0), number(value),
+                                             QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
 }
 
 QStringList shownIds(const Table& t)
@@ -132,23 +132,23 @@ TEST(StandardGridDeletion, ADeletedAverageComesBackWithItsRepeatsAndStatisticsRo
         t.addCurveWavelength(QStringLiteral("A500"));
         t->SetRepeatCount(3);
         t->SetStandardDistribution(c.distribution);
-        ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
         for (double v : {0.100, 0.110, 0.120})
             readOne(t, "Std_1", v);
-        const short averageRow = t->GetRowPosBySampleIdName(QStringLiteral("Std_1-Avg"));
+        const short averageRow = t->Model().GetRowPosBySampleIdName(QStringLiteral("Std_1-Avg"));
         ASSERT_EQ(averageRow, 4);
-        ASSERT_EQ(t->AddRow(QStringLiteral("Std_2")), 0);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_2")), 0);
         const QStringList before = shownIds(t);
         ASSERT_EQ(before, c.rows);
-        const QString averageText = t.cellAt(4, t->GetColumnTblPos(QStringLiteral("A500")));
+        const QString averageText = t.cellAt(4, t->Model().GetColumnTblPos(QStringLiteral("A500")));
 
-        ASSERT_TRUE(t->DeleteTblRowsWithUndo(averageRow, TRUE));
+        ASSERT_TRUE(t->RowOperations().DeleteTblRowsWithUndo(averageRow, TRUE));
         ASSERT_EQ(shownIds(t), QStringList{QStringLiteral("Std_2")});
         t->UnDeleteRowWithRepeats(averageRow, QStringLiteral("Std_1-Avg"));
         EXPECT_EQ(shownIds(t), c.rows);
         for (int i = 0; i < c.rows.size(); ++i)
-            EXPECT_EQ(t->GetRowPosBySampleIdName(c.rows[i]), i + 1) << c.rows[i].toStdString();
-        EXPECT_EQ(t.cellAt(4, t->GetColumnTblPos(QStringLiteral("A500"))), averageText);
+            EXPECT_EQ(t->Model().GetRowPosBySampleIdName(c.rows[i]), i + 1) << c.rows[i].toStdString();
+        EXPECT_EQ(t.cellAt(4, t->Model().GetColumnTblPos(QStringLiteral("A500"))), averageText);
         // Asking again for a row that is back changes nothing.
         t->UnDeleteRowWithRepeats(averageRow, QStringLiteral("Std_1-Avg"));
         EXPECT_EQ(shownIds(t), c.rows);
@@ -162,22 +162,22 @@ TEST(StandardGridDeletion, ARestoredBlankIsAnnouncedWithItsRow)
     Table t;
     t.addWavelength(QStringLiteral("A500"));
     for (const char* id : {"Blank1", "Std_1"})
-        ASSERT_EQ(t->AddRow(QLatin1String(id)), 0);
+        ASSERT_EQ(t->Automation().AddRow(QLatin1String(id)), 0);
     readOne(t, "Blank1", 0.05, "B");
     readOne(t, "Std_1", 0.25);
-    ASSERT_TRUE(t->DeleteTblRowsWithUndo(1, TRUE));
+    ASSERT_TRUE(t->RowOperations().DeleteTblRowsWithUndo(1, TRUE));
     ASSERT_EQ(t.cellAt(1, 1), QStringLiteral("Std_1"));
     QSignalSpy restored(t.control, &CStandardGridCtrl::UnDeletedBlank);
     t->UnDeleteRowWithRepeats(1, QStringLiteral("Blank1"));
     EXPECT_EQ(shownIds(t), (QStringList{QStringLiteral("Blank1"), QStringLiteral("Std_1")}));
-    EXPECT_EQ(t.cellAt(1, t->GetColumnTblPos(QStringLiteral("A500"))), QStringLiteral("0.050"));
+    EXPECT_EQ(t.cellAt(1, t->Model().GetColumnTblPos(QStringLiteral("A500"))), QStringLiteral("0.050"));
     ASSERT_EQ(restored.count(), 1);
     EXPECT_EQ(restored.at(0).at(0).toString(), QStringLiteral("Blank1"));
     EXPECT_EQ(restored.at(0).at(1).toInt(), 1);
     // A standard that comes back announces no blank.
-    ASSERT_TRUE(t->DeleteTblRowsWithUndo(2, TRUE));
+    ASSERT_TRUE(t->RowOperations().DeleteTblRowsWithUndo(2, TRUE));
     t->UnDeleteRowWithRepeats(2, QStringLiteral("Std_1"));
-    EXPECT_EQ(t.cellAt(2, t->GetColumnTblPos(QStringLiteral("A500"))), QStringLiteral("0.250"));
+    EXPECT_EQ(t.cellAt(2, t->Model().GetColumnTblPos(QStringLiteral("A500"))), QStringLiteral("0.250"));
     EXPECT_EQ(restored.count(), 1);
     EXPECT_TRUE(messages.messages().isEmpty());
 }

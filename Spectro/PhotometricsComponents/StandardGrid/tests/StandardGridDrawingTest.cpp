@@ -17,12 +17,12 @@ void fill(Table& t)
 {
     t.addWavelength(QStringLiteral("A500"));
     t->SetRepeatCount(3);
-    ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
     for (double v : {0.100, 0.110, 0.120})
-        t->AddInstrumentData(QStringLiteral("A500"), QStringLiteral("Std_1"), QStringLiteral("S"),
-                             number(500.0), number(v), QStringLiteral("10:00:00"),
-                             QStringLiteral("2026-12-14"));
-    ASSERT_EQ(t->AddRow(QStringLiteral("Std_2")), 0);
+        t->Automation().AddInstrumentData(QStringLiteral("A500"), QStringLiteral("Std_1"),
+                                          QStringLiteral("S"), number(500.0), number(v),
+                                          QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_2")), 0);
     t->SetTableActive(TRUE);
 }
 

@@ -51,8 +51,8 @@ TEST(StandardGridEdits, RefusedTexts)
         Table t;
         if (c.method)
             withMethod(t);
-        ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
-        const int col = c.column ? t->GetColumnTblPos(QString::fromLatin1(c.column)) : 1;
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
+        const int col = c.column ? t->Model().GetColumnTblPos(QString::fromLatin1(c.column)) : 1;
         const int row = c.column ? 1 : 2;
         EXPECT_FALSE(t->ValidateCellEntry(short(row), short(col), c.text));
         ASSERT_EQ(messages.ids(), QList<UINT>{c.message});
@@ -71,11 +71,11 @@ TEST(StandardGridEdits, RenamesUnderAutomaticIds)
         TevUtil::ScopedRecordingMessages messages;
         Table t;
         withMethod(t);
-        ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
         t->SetAutoFillSelected(TRUE);
         EXPECT_TRUE(type(t, 1, 1, QLatin1String(c.typed)));
         EXPECT_EQ(t.cellAt(1, 1), QLatin1String(c.stored));
-        EXPECT_EQ(t->GetRowPosBySampleIdName(QLatin1String(c.stored)), 1);
+        EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QLatin1String(c.stored)), 1);
         EXPECT_TRUE(messages.messages().isEmpty());
     }
 }
@@ -85,8 +85,8 @@ TEST(StandardGridEdits, ARenameToAnIdInUseKeepsTheOldId)
     TevUtil::ScopedRecordingMessages messages;
     Table t;
     withMethod(t);
-    ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
-    ASSERT_EQ(t->AddRow(QStringLiteral("Abc_1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Abc_1")), 0);
     t->SetAutoFillSelected(TRUE);
     // Refused while typed: the edit stays open.
     EXPECT_FALSE(type(t, 1, 1, QStringLiteral("Abc")));
@@ -97,7 +97,7 @@ TEST(StandardGridEdits, ARenameToAnIdInUseKeepsTheOldId)
     t->GetUserEdit(1, 1, QStringLiteral("Abc"), DBL_MAX);
     EXPECT_EQ(messages.ids(), QList<UINT>{508});
     EXPECT_EQ(t.cellAt(1, 1), QStringLiteral("Std_1"));
-    EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("Std_1")), 1);
+    EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("Std_1")), 1);
 }
 
 TEST(StandardGridEdits, AFactorEditFiresOnceALockedFactorStays)
@@ -105,18 +105,18 @@ TEST(StandardGridEdits, AFactorEditFiresOnceALockedFactorStays)
     TevUtil::ScopedRecordingMessages messages;
     Table t;
     withMethod(t);
-    ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
-    const int factor = t->GetColumnTblPos(QStringLiteral("Wgt.Factor"));
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
+    const int factor = t->Model().GetColumnTblPos(QStringLiteral("Wgt.Factor"));
     QSignalSpy modified(t.control, &CPhotoTblCtrl::ModifiedWgtFactor);
     EXPECT_TRUE(type(t, 1, factor, QStringLiteral("2")));
     EXPECT_EQ(modified.count(), 1);
     EXPECT_EQ(t.cellAt(1, factor), QStringLiteral("2.000"));
     // The row's measured data locked: the factor keeps its value, nothing is said.
-    t->FindColumnByType(PhotoTbl::colFactor)->SetCellReadStatus(QStringLiteral("Std_1"), TRUE);
+    t->Model().FindColumnByType(PhotoTbl::colFactor)->SetCellReadStatus(QStringLiteral("Std_1"), TRUE);
     t->GetUserEdit(1, short(factor), QStringLiteral("5"), DBL_MAX);
     EXPECT_EQ(modified.count(), 1);
     QString text;
-    t->FindColumnByType(PhotoTbl::colFactor)->GetCellText(1, text);
+    t->Model().FindColumnByType(PhotoTbl::colFactor)->GetCellText(1, text);
     EXPECT_EQ(text, QStringLiteral("2.000"));
     EXPECT_TRUE(messages.messages().isEmpty());
 }
@@ -125,10 +125,10 @@ TEST(StandardGridEdits, WhichCellsOfARowAreOpen)
 {
     Table t;
     withMethod(t);
-    ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
     const auto open = [&](const char* column) {
         return !t->Grid()
-                    ->ComposeStyleRowCol(1, ROWCOL(t->GetColumnTblPos(QLatin1String(column))))
+                    ->ComposeStyleRowCol(1, ROWCOL(t->Model().GetColumnTblPos(QLatin1String(column))))
                     .GetReadOnly();
     };
     const std::pair<const char*, bool> cells[] = {

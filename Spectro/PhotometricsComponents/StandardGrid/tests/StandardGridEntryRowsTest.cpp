@@ -25,12 +25,12 @@ LONG read(Table& t, const QString& sample, double value)
     x.vt = y.vt = VT_R8;
     x.dblVal = 500.0;
     y.dblVal = value;
-    return t->AddInstrumentData(kA, sample, QStringLiteral("S"), x, y, QString(), QString());
+    return t->Automation().AddInstrumentData(kA, sample, QStringLiteral("S"), x, y, QString(), QString());
 }
 
 CSampleIDColNode& ids(Table& t)
 {
-    return *dynamic_cast<CSampleIDColNode*>(t->FindColumnByType(PhotoTbl::colSampleId));
+    return *dynamic_cast<CSampleIDColNode*>(t->Model().FindColumnByType(PhotoTbl::colSampleId));
 }
 
 // The rows whose header carries the next-sample mark.
@@ -68,7 +68,7 @@ Table& standards(Table& t, std::initializer_list<const char*> names)
     t.addWavelength(kA);
     t->EntryState().SetCurveColumnName(kA);
     for (const char* id : names)
-        EXPECT_EQ(t->AddRow(QLatin1String(id)), 0);
+        EXPECT_EQ(t->Automation().AddRow(QLatin1String(id)), 0);
     return t;
 }
 
@@ -105,7 +105,7 @@ TEST(StandardGridEntryRows, ATableReadBackOffersTheStandardTheMeasuredOneOffered
             expectEntryState(back, c.expected);
         }
         // Read rows keep their readings locked; the next reading still goes where it went.
-        const int wavelength = back->GetColumnTblPos(kA);
+        const int wavelength = back->Model().GetColumnTblPos(kA);
         for (int row = 1; row <= c.expected.entryRow; ++row)
             EXPECT_TRUE(readOnly(back, row, wavelength)) << row;
         if (!c.expected.next.isEmpty()) {
@@ -126,12 +126,12 @@ TEST(StandardGridEntryRows, AnUnreadStandardOfATableReadBackTakesItsConcentratio
     ASSERT_EQ(read(t, QStringLiteral("Std_1"), 0.2), 0);
     Table back;
     reload(t, back);
-    const int conc = back->GetConcColumnTblPos();
+    const int conc = back->Model().GetConcColumnTblPos();
     ASSERT_FALSE(readOnly(back, 2, conc));
     ASSERT_TRUE(back->Grid()->EditCell(2, ROWCOL(conc), QStringLiteral("4")));
     EXPECT_EQ(back.cellAt(2, conc), QStringLiteral("4.000"));
     QString stored;
-    back->FindColumnByType(PhotoTbl::colConcentration)->GetCellText(2, stored);
+    back->Model().FindColumnByType(PhotoTbl::colConcentration)->GetCellText(2, stored);
     EXPECT_EQ(stored, QStringLiteral("4.000"));
     EXPECT_TRUE(messages.messages().isEmpty());
 }
@@ -184,7 +184,8 @@ TEST(StandardGridEntryRows, TheWalkFromTheStartFindsTheCompleteRowsAgain)
     expectEntryState(t, {2, "Std_3", 3, {3}});
     // Without repeats an equation value still missing holds the row back: the empty column
     // added now has none for any row.
-    ASSERT_EQ(t->AddEquationColumn(QStringLiteral("E1"), TRUE, QString(), QString(), QString()), 0);
+    ASSERT_EQ(t->Automation().AddEquationColumn(QStringLiteral("E1"), TRUE, QString(), QString(), QString()),
+              0);
     t->UpdateEntryState(TRUE);
     EXPECT_EQ(t->RepeatState().GetCurrentEntryRow(), 0);
     // A blank needs none.
@@ -209,18 +210,18 @@ TEST(StandardGridEntryRows, TemplatesReadBackAsStandardsToReadAgain)
         standards(t, {"Std_1", "Std_2"});
         ASSERT_EQ(read(t, QStringLiteral("Std_1"), 0.2), 0);
         ASSERT_EQ(read(t, QStringLiteral("Std_2"), 0.3), 0);
-        t->SaveAsTemplate(TRUE, c.withIds);
+        t->Automation().SaveAsTemplate(TRUE, c.withIds);
         Table back;
         reload(t, back);
-        EXPECT_FALSE(back->HaveMeasuredData());
+        EXPECT_FALSE(back->Automation().HaveMeasuredData());
         EXPECT_EQ(back->RepeatState().GetCurrentEntryRow(), 0);
         QStringList names;
-        back->GetSampleIdNames(names);
+        back->Model().GetSampleIdNames(names);
         EXPECT_EQ(names, c.rows);
-        const int conc = back->GetConcColumnTblPos();
+        const int conc = back->Model().GetConcColumnTblPos();
         for (int row = 1; row <= c.rows.size(); ++row) {
             SCOPED_TRACE(row);
-            EXPECT_EQ(back->GetSampleIDType(short(row)), -1);
+            EXPECT_EQ(back->SampleRows().GetSampleIDType(short(row)), -1);
             EXPECT_FALSE(readOnly(back, row, conc));
         }
         EXPECT_TRUE(messages.messages().isEmpty());
@@ -233,7 +234,7 @@ TEST(StandardGridEntryRows, ATypedTableReadBackMarksNoNextSample)
     Table t;
     standards(t, {"Std_1", "Std_2"});
     ASSERT_EQ(markedRows(t), QList<int>{1});
-    ASSERT_EQ(t->SetDataAcquireMode(FALSE), 0);
+    ASSERT_EQ(t->Automation().SetDataAcquireMode(FALSE), 0);
     Table back;
     reload(t, back);
     EXPECT_EQ(back->EntryState().GetDataAcquireMode(), 0);

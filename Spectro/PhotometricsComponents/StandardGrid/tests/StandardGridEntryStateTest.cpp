@@ -15,8 +15,8 @@ LONG read(Table& t, const QString& sample, double value)
     x.vt = y.vt = VT_R8;
     x.dblVal = 500.0;
     y.dblVal = value;
-    return t->AddInstrumentData(QStringLiteral("A500"), sample, QStringLiteral("S"), x, y, QString(),
-                                QString());
+    return t->Automation().AddInstrumentData(QStringLiteral("A500"), sample, QStringLiteral("S"), x, y,
+                                             QString(), QString());
 }
 
 TEST(StandardGridEntryState, RepeatRowsFollowTheStandardAbove)
@@ -26,11 +26,11 @@ TEST(StandardGridEntryState, RepeatRowsFollowTheStandardAbove)
     t.addWavelength(QStringLiteral("A500"));
     t->SetRepeatCount(3);
     t->SetInitialFactorValue(0.5);
-    ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
     // New rows would take 1.0 from here on: the repeats' 0.5 comes from the standard's row.
     t->SetInitialFactorValue(1.0);
-    const int conc = t->GetConcColumnTblPos();
-    const int factor = t->GetColumnTblPos(QStringLiteral("Wgt.Factor"));
+    const int conc = t->Model().GetConcColumnTblPos();
+    const int factor = t->Model().GetColumnTblPos(QStringLiteral("Wgt.Factor"));
     ASSERT_TRUE(t->Grid()->EditCell(1, TevGrid::ROWCOL(conc), QStringLiteral("2.5")));
     for (double v : {0.1, 0.11, 0.12})
         ASSERT_EQ(read(t, QStringLiteral("Std_1"), v), 0);
@@ -48,7 +48,7 @@ TEST(StandardGridEntryState, ALockedRowKeepsExcludeCommentsAndFactorOpen)
 {
     Table t;
     t.addWavelength(QStringLiteral("A500"));
-    ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
     struct Case {
         const char* column;
         bool readOnly;
@@ -57,7 +57,7 @@ TEST(StandardGridEntryState, ALockedRowKeepsExcludeCommentsAndFactorOpen)
         t->SetRowCellsLocked(QStringLiteral("Std_1"), 1, lock);
         for (const Case& c : cases) {
             SCOPED_TRACE(c.column);
-            const int col = t->GetColumnTblPos(QLatin1String(c.column));
+            const int col = t->Model().GetColumnTblPos(QLatin1String(c.column));
             const bool readOnly = t->Grid()->ComposeStyleRowCol(1, TevGrid::ROWCOL(col)).GetReadOnly();
             EXPECT_EQ(readOnly, lock && c.readOnly) << lock;
         }
@@ -79,9 +79,9 @@ TEST(StandardGridEntryState, SinglePointStandardsShowTheirConcentrationReadOnly)
         method.m_strName = QStringLiteral("A500");
         method.m_nCalibrationType = c.calibration;
         method.m_dSinglePointConc = 2.5;
-        t->AddCalcCurveParams(method);
-        ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
-        const int conc = t->GetConcColumnTblPos();
+        t->Automation().AddCalcCurveParams(method);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
+        const int conc = t->Model().GetConcColumnTblPos();
         t->MakeCellsEditable(QStringLiteral("Std_1"), 1);
         EXPECT_EQ(t.cellAt(1, conc), QLatin1String(c.shown));
         EXPECT_EQ(bool(t->Grid()->ComposeStyleRowCol(1, TevGrid::ROWCOL(conc)).GetReadOnly()), c.readOnly);
@@ -93,15 +93,17 @@ TEST(StandardGridEntryState, AnOpenRowShowsItsEquationValue)
     TevUtil::ScopedRecordingMessages messages;
     Table t;
     t.addWavelength(QStringLiteral("A500"));
-    ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
-    ASSERT_TRUE(t->Grid()->EditCell(1, TevGrid::ROWCOL(t->GetConcColumnTblPos()), QStringLiteral("1.5")));
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
+    ASSERT_TRUE(
+        t->Grid()->EditCell(1, TevGrid::ROWCOL(t->Model().GetConcColumnTblPos()), QStringLiteral("1.5")));
     // The column comes after the entry: only the row's own rule fills it.
-    ASSERT_EQ(t->AddEquationColumn(QStringLiteral("E1"), TRUE, QString(), QString(), QString()), 0);
+    ASSERT_EQ(t->Automation().AddEquationColumn(QStringLiteral("E1"), TRUE, QString(), QString(), QString()),
+              0);
     auto* column =
-        dynamic_cast<PhotoTbl::CEquationColNode*>(t->FindColumnByName(QStringLiteral("E1"), FALSE));
+        dynamic_cast<PhotoTbl::CEquationColNode*>(t->Model().FindColumnByName(QStringLiteral("E1"), FALSE));
     ASSERT_NE(column, nullptr);
     column->SetFormulas(QStringLiteral("(Conc*2)"), QStringLiteral("Conc*2"));
-    const int col = t->GetColumnTblPos(QStringLiteral("E1"));
+    const int col = t->Model().GetColumnTblPos(QStringLiteral("E1"));
     ASSERT_TRUE(t.cellAt(1, col).isEmpty());
     t->MakeCellsEditable(QStringLiteral("Std_1"), 1);
     EXPECT_EQ(t.cellAt(1, col), QStringLiteral("3.000"));

@@ -52,11 +52,11 @@ TEST(StandardGridKeyboardEntry, TwoStandardsTypedWithKeysAlone)
     TevUtil::ScopedRecordingMessages messages;
     Table t;
     t.addCurveWavelength(QStringLiteral("A500"));
-    ASSERT_EQ(t->SetDataAcquireMode(FALSE), 0);
+    ASSERT_EQ(t->Automation().SetDataAcquireMode(FALSE), 0);
     t->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(t.control));
-    const int conc = t->GetConcColumnTblPos();
-    const int a500 = t->GetColumnTblPos(QStringLiteral("A500"));
+    const int conc = t->Model().GetConcColumnTblPos();
+    const int a500 = t->Model().GetColumnTblPos(QStringLiteral("A500"));
     QSignalSpy points(t.control, &CPhotoTblCtrl::CalCurveData);
     struct Standard {
         const char* id;
@@ -83,7 +83,8 @@ TEST(StandardGridKeyboardEntry, TwoStandardsTypedWithKeysAlone)
             ASSERT_EQ(int(c), 1);
         }
         typeCell(t, QLatin1String(s.id), Qt::Key_Tab);
-        ASSERT_TRUE(Testing::waitFor([&] { return t->GetRowPosBySampleIdName(QLatin1String(s.id)) == row; }));
+        ASSERT_TRUE(
+            Testing::waitFor([&] { return t->Model().GetRowPosBySampleIdName(QLatin1String(s.id)) == row; }));
         rightTo(t, conc);
         typeCell(t, QLatin1String(s.conc), Qt::Key_Return);
         EXPECT_EQ(t.cellAt(row, conc), QLatin1String(s.shownConc));
@@ -92,7 +93,7 @@ TEST(StandardGridKeyboardEntry, TwoStandardsTypedWithKeysAlone)
         EXPECT_EQ(t.cellAt(row, a500), QLatin1String(s.shownReading));
         EXPECT_EQ(t.cellAt(row, 1), QLatin1String(s.id));
     }
-    EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("Std_2")), 2);
+    EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("Std_2")), 2);
     // Each standard's point reached the curve once its reading was typed.
     ASSERT_EQ(points.count(), 2);
     for (int i = 0; i < 2; ++i) {

@@ -43,13 +43,13 @@ TEST(StandardGridKeyboard, ATypedCellEnteredWithReturn)
             t.addWavelength(QStringLiteral("A500"));
             PhotoTbl::CTableCalibrationData method;
             method.m_strName = QStringLiteral("A500");
-            t->AddCalcCurveParams(method);
-            ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+            t->Automation().AddCalcCurveParams(method);
+            ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
             t->show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(t.control));
             auto* grid = t->Grid();
             const int row = c.column ? 1 : 2;
-            const int col = c.column ? t->GetColumnTblPos(QLatin1String(c.column)) : 1;
+            const int col = c.column ? t->Model().GetColumnTblPos(QLatin1String(c.column)) : 1;
             const QString before = t.cellAt(row, col);
             ASSERT_TRUE(grid->SetCurrentCellView(TevGrid::ROWCOL(row), TevGrid::ROWCOL(col)));
             grid->setFocus();
@@ -93,19 +93,19 @@ TEST(StandardGridKeyboard, AnEditedConcentrationSendsTheReadStandardsPointAgain)
         t.addWavelength(QStringLiteral("A500"));
         PhotoTbl::CTableCalibrationData method;
         method.m_strName = QStringLiteral("A500");
-        t->AddCalcCurveParams(method);
-        ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+        t->Automation().AddCalcCurveParams(method);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
         if (c.read) {
             VARIANT x{}, y{};
             x.vt = y.vt = VT_R8;
             x.dblVal = 500.0;
             y.dblVal = 0.2;
-            ASSERT_EQ(t->AddInstrumentData(QStringLiteral("A500"), QStringLiteral("Std_1"),
-                                           QStringLiteral("S"), x, y, QString(), QString()),
+            ASSERT_EQ(t->Automation().AddInstrumentData(QStringLiteral("A500"), QStringLiteral("Std_1"),
+                                                        QStringLiteral("S"), x, y, QString(), QString()),
                       0);
         }
         QSignalSpy points(t.control, &PhotoTbl::CPhotoTblCtrl::CalCurveData);
-        const int conc = t->GetConcColumnTblPos();
+        const int conc = t->Model().GetConcColumnTblPos();
         ASSERT_TRUE(t->Grid()->EditCell(1, TevGrid::ROWCOL(conc), QStringLiteral("2.5")));
         if (!c.read) {
             EXPECT_EQ(t.cellAt(1, conc), QStringLiteral("2.500"));

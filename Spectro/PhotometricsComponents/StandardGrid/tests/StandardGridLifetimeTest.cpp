@@ -28,13 +28,13 @@ TEST(StandardGridLifetime, ATableClosedWhileACellIsTypedIntoDropsTheTyping)
         t->addWavelength(QStringLiteral("A500"));
         PhotoTbl::CTableCalibrationData method;
         method.m_strName = QStringLiteral("A500");
-        (*t)->AddCalcCurveParams(method);
-        ASSERT_EQ((*t)->AddRow(QStringLiteral("Std_1")), 0);
+        (*t)->Automation().AddCalcCurveParams(method);
+        ASSERT_EQ((*t)->Automation().AddRow(QStringLiteral("Std_1")), 0);
         (*t)->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(t->control));
         auto* grid = (*t)->Grid();
         const int row = c.column ? 1 : 2;
-        const int col = c.column ? (*t)->GetColumnTblPos(QLatin1String(c.column)) : 1;
+        const int col = c.column ? (*t)->Model().GetColumnTblPos(QLatin1String(c.column)) : 1;
         ASSERT_TRUE(grid->SetCurrentCellView(TevGrid::ROWCOL(row), TevGrid::ROWCOL(col)));
         grid->setFocus();
         const QString typed = QLatin1String(c.typed);

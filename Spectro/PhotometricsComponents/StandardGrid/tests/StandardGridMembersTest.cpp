@@ -121,7 +121,7 @@ TEST(StandardGridMembers, DataAcquiredSettingIgnoresWrites)
     Table t;
     const std::pair<BOOL, const char*> cases[] = {{TRUE, "Instrument     "}, {FALSE, "User Entry"}};
     for (const auto& [instrument, text] : cases) {
-        t->SetDataAcquireMode(instrument);
+        t->Automation().SetDataAcquireMode(instrument);
         t->SetDataAcquiredSetting(QStringLiteral("anything"));
         EXPECT_EQ(t->GetDataAcquiredSetting(), QLatin1String(text));
         EXPECT_EQ(QStringFromBSTR(getByName(*t, u"DataAcquiredSetting").bstrVal), QLatin1String(text));
@@ -161,7 +161,8 @@ TEST(StandardGridMembers, StepValueKeepsThePagesRange)
 TEST(StandardGridMembers, InitialFactorAboveZeroOnly)
 {
     Table t;
-    ASSERT_NE(t->FindColumnByType(PhotoTbl::colFactor), nullptr) << "the default weight-factor column";
+    ASSERT_NE(t->Model().FindColumnByType(PhotoTbl::colFactor), nullptr)
+        << "the default weight-factor column";
     const std::pair<double, double> cases[] = {{2.5, 2.5}, {0.0, 2.5}, {-1.0, 2.5}, {0.001, 0.001}};
     for (const auto& [set, read] : cases) {
         t->SetInitialFactorValue(set);

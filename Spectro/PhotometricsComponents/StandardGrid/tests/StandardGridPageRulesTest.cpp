@@ -60,8 +60,8 @@ void measure(Table& t, const QString& sample, double value)
     x.vt = y.vt = VT_R8;
     x.dblVal = 500.0;
     y.dblVal = value;
-    ASSERT_EQ(t->AddInstrumentData(QStringLiteral("A500"), sample, QStringLiteral("S"), x, y,
-                                   QStringLiteral("10:00:00"), QStringLiteral("2026-12-14")),
+    ASSERT_EQ(t->Automation().AddInstrumentData(QStringLiteral("A500"), sample, QStringLiteral("S"), x, y,
+                                                QStringLiteral("10:00:00"), QStringLiteral("2026-12-14")),
               0);
 }
 
@@ -216,7 +216,7 @@ TEST_F(StandardGridPageRules, StatisticsChoiceIsOfferedWithRepeatsAndLockedOnceM
         Table t;
         t.addWavelength(QStringLiteral("A500"));
         t->SetRepeatCount(c.repeats);
-        ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
         t->SetHaveMeasurement(c.measured);
         General g(t.control);
         for (int id : {Id::IDC_STATISTICS_LABEL, Id::IDC_STATISTICS, Id::IDC_SHOW_REPEATS})
@@ -233,9 +233,9 @@ TEST_F(StandardGridPageRules, AfterTheFirstMeasurementStatisticsStayLockedWhenRe
 {
     Table t;
     t.addWavelength(QStringLiteral("A500"));
-    ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
     measure(t, QStringLiteral("Std_1"), 0.25);
-    ASSERT_TRUE(t->HaveMeasuredData());
+    ASSERT_TRUE(t->Automation().HaveMeasuredData());
     General g(t.control);
     ASSERT_TRUE(statistics(g)->isHidden());
     // The table reports that its pages need an update; the open page reloads.
@@ -251,7 +251,7 @@ TEST_F(StandardGridPageRules, ShowRepeatsNeedsAnAverageRow)
     Table t;
     t.addWavelength(QStringLiteral("A500"));
     t->SetRepeatCount(2);
-    ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
     General g(t.control);
     QCheckBox* showRepeats = check(g.page, Id::IDC_SHOW_REPEATS);
     EXPECT_FALSE(showRepeats->isEnabled());
@@ -334,8 +334,8 @@ TEST_F(StandardGridPageRules, SampleIdStemIsCheckedWithTheFirstRepeatSuffixButSt
         t.addCurveWavelength(QStringLiteral("A500"));
         t->SetRepeatCount(c.repeats);
         // The page offers the stem of the last standard; another stem is checked against the rows.
-        ASSERT_EQ(t->AddRow(QString::fromLatin1(c.existing)), 0);
-        ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+        ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(c.existing)), 0);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
         t->SetAutoFillSelected(TRUE);
         General g(t.control);
         const QString stem = edit(g.page, Id::IDC_SAMPLE_ID)->text();
@@ -526,7 +526,7 @@ TEST_F(StandardGridPageRules, ViewPagesListTheTableAndHideByKeyboard)
     Table t;
     t.addWavelength(QStringLiteral("A500"));
     for (const char* id : {"Std_1", "Std_2"})
-        ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+        ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
     Rows rows(t.control);
     PhotoTbl::CEntriesListCtrl* list = rows.page->List();
     ASSERT_EQ(list->topLevelItemCount(), 2);

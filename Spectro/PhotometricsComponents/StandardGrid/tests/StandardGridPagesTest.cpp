@@ -124,7 +124,7 @@ TEST_F(StandardGridPages, ColumnsAndRowsPagesOfTheStandardsTable)
 {
     Table t;
     t.addWavelength(QStringLiteral("A500"));
-    ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
     Testing::PageHost<CStdViewColsPropPage> columns(t.control);
     EXPECT_EQ(columns.page->GetPageClassID(), CLSID_StdViewColsPropPage);
     EXPECT_EQ(columns.page->windowTitle(), QStringLiteral("Columns"));
@@ -169,10 +169,11 @@ TEST_F(StandardGridPages, StatisticsStayClosedAfterTheFirstMeasurement)
 {
     Table t;
     t.addWavelength(QStringLiteral("A500"));
-    ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
-    t->AddInstrumentData(QStringLiteral("A500"), QStringLiteral("Std_1"), QStringLiteral("S"), number(500.0),
-                         number(0.2), QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
-    ASSERT_TRUE(t->HaveMeasuredData());
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
+    t->Automation().AddInstrumentData(QStringLiteral("A500"), QStringLiteral("Std_1"), QStringLiteral("S"),
+                                      number(500.0), number(0.2), QStringLiteral("10:00:00"),
+                                      QStringLiteral("2026-12-14"));
+    ASSERT_TRUE(t->Automation().HaveMeasuredData());
     t->SetRepeatCount(3);
     General g(t.control);
     auto* statistics = qobject_cast<QComboBox*>(g.page->Control(GeneralId::IDC_STATISTICS));

@@ -26,14 +26,16 @@ void read(Table& t, const char* sample, double value, const char* type)
     x.vt = y.vt = VT_R8;
     x.dblVal = 500.0;
     y.dblVal = value;
-    ASSERT_EQ(t->AddInstrumentData(kA, QLatin1String(sample), QLatin1String(type), x, y, kTime, kDate), 0);
+    ASSERT_EQ(
+        t->Automation().AddInstrumentData(kA, QLatin1String(sample), QLatin1String(type), x, y, kTime, kDate),
+        0);
 }
 
 // Each row as shown, with the type of its sample.
 QStringList rows(Table& t)
 {
     QStringList out;
-    PhotoTbl::CColumnNode* exclude = t->FindColumnByType(PhotoTbl::colExclude);
+    PhotoTbl::CColumnNode* exclude = t->Model().FindColumnByType(PhotoTbl::colExclude);
     for (ROWCOL r = 1; r <= t->Grid()->GetRowCount(); ++r) {
         QStringList row;
         for (ROWCOL c = 1; c <= t->Grid()->GetColCount(); ++c) {
@@ -43,7 +45,7 @@ QStringList rows(Table& t)
                 exclude->GetCellText(short(r), text);
             row << text;
         }
-        out << row.join(u'|') + QStringLiteral(" type %1").arg(t->GetSampleIDType(short(r)));
+        out << row.join(u'|') + QStringLiteral(" type %1").arg(t->SampleRows().GetSampleIDType(short(r)));
     }
     return out;
 }
@@ -106,17 +108,17 @@ TEST(StandardGridReadBack, ATableReadBackShowsEveryCellAndTypeItWasSavedWith)
         t->SetStandardDistribution(c.statistics);
         if (QString::fromLatin1(c.name).contains(QLatin1String("blanks measured"))) {
             t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
-            t->DoBlanks(1);
+            t->Automation().DoBlanks(1);
         }
         QStringList samples;
         for (const Reading& r : c.readings)
             if (!samples.contains(QLatin1String(r.sample)))
                 samples << QLatin1String(r.sample);
         for (const QString& sample : samples)
-            ASSERT_EQ(t->AddRow(sample), 0);
+            ASSERT_EQ(t->Automation().AddRow(sample), 0);
         for (const Reading& r : c.readings)
             read(t, r.sample, r.value, r.type);
-        const int type = t->GetTypeColumnTblPos();
+        const int type = t->Model().GetTypeColumnTblPos();
         QStringList shown;
         for (int row = 1; row <= c.types.size(); ++row)
             shown << t.cellAt(row, type);
@@ -128,7 +130,7 @@ TEST(StandardGridReadBack, ATableReadBackShowsEveryCellAndTypeItWasSavedWith)
         // The reading rows keep their time and date (the date column is not shown, but kept).
         for (const auto& [kind, text] :
              {std::pair{PhotoTbl::colTime, kTime}, std::pair{PhotoTbl::colDate, kDate}}) {
-            PhotoTbl::CColumnNode* column = back->FindColumnByType(kind);
+            PhotoTbl::CColumnNode* column = back->Model().FindColumnByType(kind);
             ASSERT_NE(column, nullptr);
             for (short row = 1; row <= short(c.types.size()); ++row) {
                 // Average and statistics rows carry the time they were made, not a reading's.
@@ -162,16 +164,16 @@ TEST(StandardGridReadBack, AStandardsOwnRowTakesItsTypedConcentration)
         Table t;
         t.addWavelength(kA);
         t->EntryState().SetCurveColumnName(kA);
-        ASSERT_EQ(t->SetDataAcquireMode(c.instrument), 0);
+        ASSERT_EQ(t->Automation().SetDataAcquireMode(c.instrument), 0);
         t->SetRepeatCount(c.repeats);
-        ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
-        const int conc = t->GetConcColumnTblPos();
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
+        const int conc = t->Model().GetConcColumnTblPos();
         ASSERT_TRUE(t->Grid()->EditCell(1, ROWCOL(conc), QStringLiteral("2")));
         EXPECT_EQ(t.cellAt(1, conc), QStringLiteral("2.000"));
         if (c.instrument)
             continue;
         // The readings typed next are taken; the rows of the set carry the concentration.
-        const int a = t->GetColumnTblPos(kA);
+        const int a = t->Model().GetColumnTblPos(kA);
         for (int row = 1; row <= c.repeats; ++row)
             ASSERT_TRUE(t->Grid()->EditCell(ROWCOL(row), ROWCOL(a), QString::number(0.1 * row)));
         EXPECT_TRUE(messages.messages().isEmpty());
@@ -195,28 +197,29 @@ TEST(StandardGridReadBack, ATableReadBackKeepsItsBlanksEffectOnEquations)
         TevUtil::ScopedRecordingMessages messages;
         Table t;
         t.addWavelength(kA);
-        ASSERT_EQ(t->AddEquationColumn(e, TRUE, QString(), QString(), QString()), 0);
-        ASSERT_EQ(t->AddEquationsColParams(e, 0, QStringLiteral("(A500*2)"), QStringLiteral("(A500*2)"), kA,
-                                           QString(), QString(), QString()),
+        ASSERT_EQ(t->Automation().AddEquationColumn(e, TRUE, QString(), QString(), QString()), 0);
+        ASSERT_EQ(t->Automation().AddEquationsColParams(e, 0, QStringLiteral("(A500*2)"),
+                                                        QStringLiteral("(A500*2)"), kA, QString(), QString(),
+                                                        QString()),
                   0);
         t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
-        t->DoBlanks(1);
+        t->Automation().DoBlanks(1);
         for (const char* id : {"Blank1", "Std_1", "Std_2"})
-            ASSERT_EQ(t->AddRow(QLatin1String(id)), 0);
+            ASSERT_EQ(t->Automation().AddRow(QLatin1String(id)), 0);
         read(t, "Blank1", 0.050, "B");
         read(t, "Std_1", 0.250, "S");
         read(t, "Std_2", 0.450, "S");
         // The blank's exclude cell, as the user marks it.
         const auto exclude = [](Table& table, bool on) {
-            const int col = table->FindColumnByType(PhotoTbl::colExclude)->m_nTablePos;
+            const int col = table->Model().FindColumnByType(PhotoTbl::colExclude)->m_nTablePos;
             const QString text = on ? QStringLiteral("1") : QString();
             table->Grid()->SetCellText(1, ROWCOL(col), text);
             table->GetUserEdit(1, short(col), text, DBL_MAX);
         };
         if (excludedBefore)
             exclude(t, true);
-        const int a = t->GetColumnTblPos(kA);
-        const int eq = t->GetColumnTblPos(e);
+        const int a = t->Model().GetColumnTblPos(kA);
+        const int eq = t->Model().GetColumnTblPos(e);
         const auto shown = [&](Table& table) {
             QStringList out;
             for (int row = 2; row <= 3; ++row)
@@ -258,12 +261,12 @@ TEST(StandardGridReadBack, ReadStandardsKeepTheirFactorsLockedUnderGlp)
         t.addWavelength(kA);
         t->EntryState().SetCurveColumnName(kA);
         for (const char* id : {"Std_1", "Std_2"})
-            ASSERT_EQ(t->AddRow(QLatin1String(id)), 0);
+            ASSERT_EQ(t->Automation().AddRow(QLatin1String(id)), 0);
         read(t, "Std_1", 0.2, "S");
         Table back;
         back->EntryState().SetGLPConfigured(c.glp);
         reload(t, back);
-        PhotoTbl::CColumnNode* factor = back->FindColumnByType(PhotoTbl::colFactor);
+        PhotoTbl::CColumnNode* factor = back->Model().FindColumnByType(PhotoTbl::colFactor);
         ASSERT_NE(factor, nullptr);
         EXPECT_EQ(bool(factor->GetCellReadStatus(QStringLiteral("Std_1"))), c.read1Locked);
         EXPECT_FALSE(factor->GetCellReadStatus(QStringLiteral("Std_2")));
@@ -286,15 +289,15 @@ TEST(StandardGridReadBack, ATypedRepeatedStandardReadsBackAsShown)
     Table t;
     t.addWavelength(kA);
     t->EntryState().SetCurveColumnName(kA);
-    ASSERT_EQ(t->SetDataAcquireMode(FALSE), 0);
+    ASSERT_EQ(t->Automation().SetDataAcquireMode(FALSE), 0);
     t->SetRepeatCount(3);
     t->SetStandardDistribution(1);
-    ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
-    ASSERT_TRUE(t->Grid()->EditCell(1, ROWCOL(t->GetConcColumnTblPos()), QStringLiteral("2")));
-    const int a = t->GetColumnTblPos(kA);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
+    ASSERT_TRUE(t->Grid()->EditCell(1, ROWCOL(t->Model().GetConcColumnTblPos()), QStringLiteral("2")));
+    const int a = t->Model().GetColumnTblPos(kA);
     for (int row = 1; row <= 3; ++row)
         ASSERT_TRUE(t->Grid()->EditCell(ROWCOL(row), ROWCOL(a), QString::number(0.1 * row)));
-    const int type = t->GetTypeColumnTblPos();
+    const int type = t->Model().GetTypeColumnTblPos();
     ASSERT_EQ(t.cellAt(4, type), QStringLiteral("Average"));
     ASSERT_EQ(t.cellAt(4, a), QStringLiteral("0.200"));
     Table back;

@@ -17,13 +17,14 @@ using StandardGridTest::number;
 LONG read(Table& t, const QString& sample, double value, const char* type = "S",
           const QString& column = QStringLiteral("A500"))
 {
-    return t->AddInstrumentData(column, sample, QLatin1String(type), number(500.0), number(value),
-                                QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
+    return t->Automation().AddInstrumentData(column, sample, QLatin1String(type), number(500.0),
+                                             number(value), QStringLiteral("10:00:00"),
+                                             QStringLiteral("2026-12-14"));
 }
 
 QString cell(const Table& t, int row, const char* column)
 {
-    return t.cellAt(row, t->GetColumnTblPos(QLatin1String(column)));
+    return t.cellAt(row, t->Model().GetColumnTblPos(QLatin1String(column)));
 }
 
 TEST(StandardGridReadings, ThreeRepeatsAndTheirAverage)
@@ -32,7 +33,7 @@ TEST(StandardGridReadings, ThreeRepeatsAndTheirAverage)
     Table t;
     t.addWavelength(QStringLiteral("A500"));
     t->SetRepeatCount(3);
-    ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
     QSignalSpy added(t.control, &CPhotoTblCtrl::AddedInstrumentData);
     for (double v : {0.100, 0.110, 0.120})
         EXPECT_EQ(read(t, QStringLiteral("Std_1"), v), 0);
@@ -69,7 +70,7 @@ TEST(StandardGridReadings, EventsOfSingleReadings)
         Table t;
         t.addWavelength(QStringLiteral("A500"));
         t->SetRepeatCount(SHORT(c.repeats));
-        ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
         QSignalSpy added(t.control, &CPhotoTblCtrl::AddedInstrumentData);
         EXPECT_EQ(read(t, QStringLiteral("Std_1"), c.value, c.type), 0);
         EXPECT_EQ(cell(t, 1, "A500"), QLatin1String(c.shown));
@@ -80,9 +81,9 @@ TEST(StandardGridReadings, EventsOfSingleReadings)
 TEST(StandardGridReadings, PlainNumbersForASpectrumColumnAreNoReading)
 {
     Table t;
-    ASSERT_EQ(t->AddWavelengthColumn(QStringLiteral("Peak"), TRUE, QString()), 0);
-    ASSERT_EQ(t->AddWavelengthColParams(QStringLiteral("Peak"), 1, 0, 400.0, 600.0), 0);
-    ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+    ASSERT_EQ(t->Automation().AddWavelengthColumn(QStringLiteral("Peak"), TRUE, QString()), 0);
+    ASSERT_EQ(t->Automation().AddWavelengthColParams(QStringLiteral("Peak"), 1, 0, 400.0, 600.0), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
     EXPECT_EQ(read(t, QStringLiteral("Std_1"), 0.5, "S", QStringLiteral("Peak")), 0);
     EXPECT_EQ(cell(t, 1, "Peak"), QStringLiteral("*****"));
 }
@@ -91,13 +92,14 @@ TEST(StandardGridReadings, UnknownColumnOrSampleChangesNothing)
 {
     Table t;
     t.addWavelength(QStringLiteral("A500"));
-    ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
     QSignalSpy measured(t.control, &CPhotoTblCtrl::HaveMeasurement);
     EXPECT_EQ(read(t, QStringLiteral("Std_1"), 0.2, "B", QStringLiteral("A999")), 1);
     EXPECT_EQ(read(t, QStringLiteral("Nobody"), 0.2, "B"), 1);
     EXPECT_EQ(measured.count(), 0);
-    EXPECT_FALSE(t->HaveMeasuredData());
-    EXPECT_TRUE(t->GetBlankList().vt == VT_EMPTY || t->GetBlankList().vt == (VT_ARRAY | VT_BSTR));
+    EXPECT_FALSE(t->Automation().HaveMeasuredData());
+    EXPECT_TRUE(t->Automation().GetBlankList().vt == VT_EMPTY ||
+                t->Automation().GetBlankList().vt == (VT_ARRAY | VT_BSTR));
     EXPECT_EQ(cell(t, 1, "A500"), QString());
 }
 
@@ -114,7 +116,7 @@ TEST(StandardGridReadings, ARowKeepsTheTypeOfItsFirstReading)
         Table t;
         t.addWavelength(QStringLiteral("A500"));
         t.addWavelength(QStringLiteral("A600"));
-        ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
         ASSERT_EQ(read(t, QStringLiteral("Std_1"), 0.1, c.first), 0);
         ASSERT_EQ(cell(t, 1, "Type"), QLatin1String(c.first));
         ASSERT_EQ(read(t, QStringLiteral("Std_1"), 0.2, c.second, QStringLiteral("A600")), 0);
@@ -128,10 +130,10 @@ TEST(StandardGridReadings, BlanksNeverReachTheCurve)
 {
     Table t;
     t.addWavelength(QStringLiteral("A500"));
-    ASSERT_EQ(t->AddCurveColumn(QStringLiteral("Conc"), TRUE, QString()) >= 0, true);
+    ASSERT_EQ(t->Automation().AddCurveColumn(QStringLiteral("Conc"), TRUE, QString()) >= 0, true);
     t->EntryState().SetCurveColumnName(QStringLiteral("A500"));
-    ASSERT_EQ(t->AddRow(QStringLiteral("Blank1")), 0);
-    ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Blank1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
     QSignalSpy curve(t.control, &CPhotoTblCtrl::CalCurveData);
     read(t, QStringLiteral("Blank1"), 0.05, "B");
     EXPECT_EQ(curve.count(), 0);
@@ -158,7 +160,7 @@ TEST(StandardGridReadings, OnlyAValidAverageOfStandardsIsReported)
         Table t;
         t.addWavelength(QStringLiteral("A500"));
         t->SetRepeatCount(3);
-        ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
         QSignalSpy added(t.control, &CPhotoTblCtrl::AddedInstrumentData);
         for (double v : {0.100, c.second, 0.120})
             EXPECT_EQ(read(t, QStringLiteral("Std_1"), v, c.type), 0);

@@ -39,7 +39,7 @@ void fill(Table& t, SHORT distribution)
     const std::pair<const char*, int> sets[] = {{"Std_1", 3}, {"Std_2", 3}, {"Std_3", 2}};
     double v = 0.1;
     for (const auto& [id, readings] : sets) {
-        ASSERT_EQ(t->AddRow(QLatin1String(id)), 0);
+        ASSERT_EQ(t->Automation().AddRow(QLatin1String(id)), 0);
         for (int i = 0; i < readings; ++i, v += 0.01)
             readA500(t, QLatin1String(id), v);
     }
@@ -48,7 +48,7 @@ void fill(Table& t, SHORT distribution)
 void select(Table& t, const QStringList& ids)
 {
     for (const QString& id : ids) {
-        const short row = t->GetRowPosBySampleIdName(id);
+        const short row = t->Model().GetRowPosBySampleIdName(id);
         ASSERT_GE(row, 1) << id.toStdString();
         t->Grid()->SelectRange(TevGrid::CGXRange().SetRows(ROWCOL(row)), TRUE);
     }
@@ -167,15 +167,16 @@ TEST(StandardGridRepeatDeletion, ADeletedUnfinishedSetIsReadAgainFromItsFirstRep
     TevUtil::ScopedRecordingMessages messages;
     Table t;
     fill(t, 0);
-    ASSERT_TRUE(t->DeleteTblRowsWithUndo(t->GetRowPosBySampleIdName(QStringLiteral("Std_3-2")), TRUE));
-    ASSERT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("Std_3")), -1);
-    ASSERT_EQ(t->AddRow(QStringLiteral("Std_3")), 0);
+    ASSERT_TRUE(t->RowOperations().DeleteTblRowsWithUndo(
+        t->Model().GetRowPosBySampleIdName(QStringLiteral("Std_3-2")), TRUE));
+    ASSERT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("Std_3")), -1);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_3")), 0);
     for (double v : {0.30, 0.32, 0.34})
         readA500(t, QStringLiteral("Std_3"), v);
     EXPECT_EQ(shownIds(t), set("Std_1", 0) + set("Std_2", 0) + set("Std_3", 0));
-    const short average = t->GetRowPosBySampleIdName(QStringLiteral("Std_3-Avg"));
+    const short average = t->Model().GetRowPosBySampleIdName(QStringLiteral("Std_3-Avg"));
     ASSERT_GE(average, 1);
-    EXPECT_EQ(t.cellAt(average, t->GetColumnTblPos(QStringLiteral("A500"))), QStringLiteral("0.320"));
+    EXPECT_EQ(t.cellAt(average, t->Model().GetColumnTblPos(QStringLiteral("A500"))), QStringLiteral("0.320"));
     EXPECT_TRUE(messages.messages().isEmpty());
 }
 
@@ -189,8 +190,8 @@ TEST(StandardGridRepeatDeletion, UndoBringsBackDeletedAveragesWithTheirSetsInOrd
     fill(t, 1);
     const QStringList before = shownIds(t);
     const QString column = QStringLiteral("A500");
-    const QString std2Average =
-        t.cellAt(t->GetRowPosBySampleIdName(QStringLiteral("Std_2-Avg")), t->GetColumnTblPos(column));
+    const QString std2Average = t.cellAt(t->Model().GetRowPosBySampleIdName(QStringLiteral("Std_2-Avg")),
+                                         t->Model().GetColumnTblPos(column));
     select(t, {QStringLiteral("Std_1-Avg"), QStringLiteral("Std_2-Avg")});
     ASSERT_TRUE(t->DeleteTblRows(0, FALSE, TRUE, 0));
     ASSERT_EQ(shownIds(t), (QStringList{QStringLiteral("Std_3"), QStringLiteral("Std_3-2")}));
@@ -199,8 +200,9 @@ TEST(StandardGridRepeatDeletion, UndoBringsBackDeletedAveragesWithTheirSetsInOrd
     manager.undoTo(manager.NewestUndo().get(), 0);
     EXPECT_EQ(shownIds(t), before);
     for (int i = 0; i < before.size(); ++i)
-        EXPECT_EQ(t->GetRowPosBySampleIdName(before[i]), i + 1) << before[i].toStdString();
-    EXPECT_EQ(t.cellAt(t->GetRowPosBySampleIdName(QStringLiteral("Std_2-Avg")), t->GetColumnTblPos(column)),
+        EXPECT_EQ(t->Model().GetRowPosBySampleIdName(before[i]), i + 1) << before[i].toStdString();
+    EXPECT_EQ(t.cellAt(t->Model().GetRowPosBySampleIdName(QStringLiteral("Std_2-Avg")),
+                       t->Model().GetColumnTblPos(column)),
               std2Average);
     EXPECT_TRUE(messages.messages().isEmpty());
 }
@@ -218,13 +220,13 @@ TEST(StandardGridRepeatDeletion, TheHostsDeleteRowLeavesTheTableReadyForTheNextR
         Table t;
         t.addCurveWavelength(QStringLiteral("A500"));
         for (const char* id : {"Std_1", "Std_2"})
-            ASSERT_EQ(t->AddRow(QLatin1String(id)), 0);
+            ASSERT_EQ(t->Automation().AddRow(QLatin1String(id)), 0);
         if (c.firstRead)
             readA500(t, QStringLiteral("Std_1"), 0.1);
         readA500(t, QStringLiteral("Std_2"), 0.2);
-        ASSERT_TRUE(t->HaveMeasuredData());
-        EXPECT_EQ(t->DeleteRow(QStringLiteral("Std_2")), 0);
-        EXPECT_EQ(t->HaveMeasuredData(), c.measured);
+        ASSERT_TRUE(t->Automation().HaveMeasuredData());
+        EXPECT_EQ(t->Automation().DeleteRow(QStringLiteral("Std_2")), 0);
+        EXPECT_EQ(t->Automation().HaveMeasuredData(), c.measured);
         EXPECT_EQ(shownIds(t), QStringList{QStringLiteral("Std_1")});
         EXPECT_TRUE(messages.messages().isEmpty());
     }
@@ -236,7 +238,7 @@ TEST(StandardGridRepeatDeletion, AfterTheHostsDeleteRowTheRowReadNextIsInView)
     Table t;
     t.addCurveWavelength(QStringLiteral("A500"));
     for (int i = 1; i <= 40; ++i)
-        ASSERT_EQ(t->AddRow(QStringLiteral("Std_%1").arg(i)), 0);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_%1").arg(i)), 0);
     for (int i = 1; i <= 37; ++i)
         readA500(t, QStringLiteral("Std_%1").arg(i), 0.01 * i);
     t->resize(700, 200);
@@ -245,11 +247,11 @@ TEST(StandardGridRepeatDeletion, AfterTheHostsDeleteRowTheRowReadNextIsInView)
     auto* grid = t->Grid();
     grid->scrollToTop();
     const auto inView = [&](const QString& id) {
-        const QRect cell = grid->visualRect(grid->IndexOf(ROWCOL(t->GetRowPosBySampleIdName(id)), 1));
+        const QRect cell = grid->visualRect(grid->IndexOf(ROWCOL(t->Model().GetRowPosBySampleIdName(id)), 1));
         return grid->viewport()->rect().contains(cell.center());
     };
     ASSERT_FALSE(inView(QStringLiteral("Std_38")));
-    EXPECT_EQ(t->DeleteRow(QStringLiteral("Std_5")), 0);
+    EXPECT_EQ(t->Automation().DeleteRow(QStringLiteral("Std_5")), 0);
     EXPECT_TRUE(inView(QStringLiteral("Std_38")));
     EXPECT_TRUE(messages.messages().isEmpty());
 }

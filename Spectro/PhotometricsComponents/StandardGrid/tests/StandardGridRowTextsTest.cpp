@@ -38,21 +38,21 @@ TEST(StandardGridRowTexts, EveryRowButAStatisticsRowShowsTheWeightFactorItsColum
         t->SetRepeatCount(c.repeats);
         t->SetStandardDistribution(c.repeats > 1 ? 1 : 0);
         t->SetInitialFactorValue(2.0);
-        ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
         for (int i = 0; i < c.repeats; ++i)
             readA500(t, QStringLiteral("Std_1"), 0.1 + 0.01 * i);
         if (c.typed) {
-            const short empty = short(t->GetRowPosBySampleIdName(QStringLiteral("Std_1")) + 1);
+            const short empty = short(t->Model().GetRowPosBySampleIdName(QStringLiteral("Std_1")) + 1);
             ASSERT_TRUE(t->Grid()->EditCell(TevGrid::ROWCOL(empty), 1, QStringLiteral("Std_2")));
         } else {
-            ASSERT_EQ(t->AddRow(QStringLiteral("Std_2")), 0);
+            ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_2")), 0);
         }
-        const int factor = t->GetColumnTblPos(QStringLiteral("Wgt.Factor"));
-        auto* column = t->FindColumnByName(QStringLiteral("Wgt.Factor"), FALSE);
+        const int factor = t->Model().GetColumnTblPos(QStringLiteral("Wgt.Factor"));
+        auto* column = t->Model().FindColumnByName(QStringLiteral("Wgt.Factor"), FALSE);
         ASSERT_NE(column, nullptr);
         for (int i = 0; i < c.rows.size(); ++i) {
             SCOPED_TRACE(c.rows[i].toStdString());
-            const short row = t->GetRowPosBySampleIdName(c.rows[i]);
+            const short row = t->Model().GetRowPosBySampleIdName(c.rows[i]);
             ASSERT_EQ(row, i + 1);
             EXPECT_EQ(t.cellAt(row, factor), c.factors[i]);
             if (!c.factors[i].isEmpty()) {
@@ -77,7 +77,7 @@ TEST(StandardGridRowTexts, TheStemFollowsTheLastStandardButReadingItNeverEmpties
         Table t;
         t.addCurveWavelength(QStringLiteral("A500"));
         t->SetRepeatCount(3);
-        ASSERT_EQ(t->AddRow(QStringLiteral("Std_4")), 0);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_4")), 0);
         for (double v : {0.1, 0.11, 0.12})
             readA500(t, QStringLiteral("Std_4"), v);
         // The row above the entry row is Std_4-Avg; with repeats its base name.

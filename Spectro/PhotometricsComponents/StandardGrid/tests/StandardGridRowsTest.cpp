@@ -26,15 +26,15 @@ TEST(StandardGridRows, AddRowRefusesEmptyAndShownIds)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         Table t;
-        ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
         const QStringList before = ids(t);
         QSignalSpy modified(t.control, &CPhotoTblCtrl::ModifiedTable);
-        EXPECT_EQ(t->AddRow(QLatin1String(c.id)), c.answer);
+        EXPECT_EQ(t->Automation().AddRow(QLatin1String(c.id)), c.answer);
         if (c.answer != 0) {
             EXPECT_EQ(ids(t), before);
             EXPECT_EQ(modified.count(), 0);
         } else {
-            EXPECT_EQ(t->GetRowPosBySampleIdName(QLatin1String(c.id)), 2);
+            EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QLatin1String(c.id)), 2);
         }
     }
 }
@@ -43,24 +43,24 @@ TEST(StandardGridRows, NewRowsAreStandardsInOrderWithAnEmptyRowAfterThem)
 {
     Table t;
     for (const char* id : {"A", "B", "C"})
-        ASSERT_EQ(t->AddRow(QLatin1String(id)), 0);
+        ASSERT_EQ(t->Automation().AddRow(QLatin1String(id)), 0);
     EXPECT_EQ(ids(t), (QStringList{"A", "B", "C", ""}));
     for (short row = 1; row <= 3; ++row) {
-        EXPECT_EQ(t->GetSampleIDType(row), sampleStandard) << row;
-        EXPECT_EQ(t.cellAt(row, t->GetTypeColumnTblPos()), QStringLiteral("Standard"));
+        EXPECT_EQ(t->SampleRows().GetSampleIDType(row), sampleStandard) << row;
+        EXPECT_EQ(t.cellAt(row, t->Model().GetTypeColumnTblPos()), QStringLiteral("Standard"));
     }
 }
 
 TEST(StandardGridRows, AGridWithoutAnEmptyRowGetsOneForTheNewId)
 {
     Table t;
-    ASSERT_EQ(t->AddRow(QStringLiteral("A")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("A")), 0);
     // Every row holds an ID: the last (entry) row takes one by hand.
     const int rows = int(t->Grid()->GetRowCount());
     t->Grid()->SetCellText(TevGrid::ROWCOL(rows), 1, QStringLiteral("typed"));
     ASSERT_EQ(t->Grid()->FindFirstEmptyRow(), -1);
-    EXPECT_EQ(t->AddRow(QStringLiteral("B")), 0);
-    EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("B")), 2);
+    EXPECT_EQ(t->Automation().AddRow(QStringLiteral("B")), 0);
+    EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("B")), 2);
 }
 
 } // namespace StandardGridRowsTesting

@@ -65,7 +65,7 @@ Variant doubles(const std::vector<double>& values)
 
 QString cell(const Table& t, int row, const char* column)
 {
-    return t.cellAt(row, t->GetColumnTblPos(QLatin1String(column)));
+    return t.cellAt(row, t->Model().GetColumnTblPos(QLatin1String(column)));
 }
 
 } // namespace StandardGridScriptedHostTesting
@@ -110,7 +110,7 @@ TEST(StandardGridScriptedHost, ThreeRepeatsReadByIdGiveTheirAverageAndOneEvent)
         }
         // A shown ID again by id: refused, nothing changes.
         EXPECT_EQ(call(t, PhotoTbl::DISPID_ADDROW, {text("Std_1")}), 1);
-        EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("Std_1")), 1);
+        EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("Std_1")), 1);
         EXPECT_TRUE(messages.messages().isEmpty());
     }
 }
@@ -156,20 +156,21 @@ TEST(StandardGridScriptedHost, ASpectrumGivesItsEvaluationOnlyWhenItsWavelengths
         SCOPED_TRACE(c.what);
         TevUtil::ScopedRecordingMessages messages;
         Table t;
-        ASSERT_EQ(t->AddWavelengthColumn(QStringLiteral("Peak"), TRUE, QString()), 0);
-        ASSERT_EQ(t->AddWavelengthColParams(QStringLiteral("Peak"), 1, 0, 400.0, 600.0), 0);
-        auto* column =
-            dynamic_cast<PhotoTbl::CWavelengthColNode*>(t->FindColumnByName(QStringLiteral("Peak"), FALSE));
+        ASSERT_EQ(t->Automation().AddWavelengthColumn(QStringLiteral("Peak"), TRUE, QString()), 0);
+        ASSERT_EQ(t->Automation().AddWavelengthColParams(QStringLiteral("Peak"), 1, 0, 400.0, 600.0), 0);
+        auto* column = dynamic_cast<PhotoTbl::CWavelengthColNode*>(
+            t->Model().FindColumnByName(QStringLiteral("Peak"), FALSE));
         ASSERT_NE(column, nullptr);
         column->SetEvaluationType(PhotoTbl::CWavelengthColNode::evalMaximum);
-        ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
         EXPECT_EQ(
             call(t, PhotoTbl::DISPID_ADDINSTRUMENTDATA,
                  {text("Peak"), text("Std_1"), text("S"), c.x ? doubles(*c.x) : Variant::fromDouble(500.0),
                   doubles(c.y), text("10:00:00"), text("2026-12-14")}),
             0);
-        EXPECT_EQ(cell(t, 1, "Peak"),
-                  c.valid ? PhotoTbl::FormatNumber(0.7, t->GetDigitFormatValue()) : QStringLiteral("*****"));
+        EXPECT_EQ(cell(t, 1, "Peak"), c.valid
+                                          ? PhotoTbl::FormatNumber(0.7, t->Automation().GetDigitFormatValue())
+                                          : QStringLiteral("*****"));
         EXPECT_TRUE(messages.messages().isEmpty());
     }
 }
@@ -180,7 +181,7 @@ TEST(StandardGridScriptedHost, ATablePaintedWhileABlankIsDueChangesNothingUntilT
     Table t;
     t.addCurveWavelength(QStringLiteral("A500"));
     t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
-    t->DoBlanks(1);
+    t->Automation().DoBlanks(1);
     for (const char* id : {"Std_1", "Blank1", "Std_2"})
         ASSERT_EQ(call(t, PhotoTbl::DISPID_ADDROW, {text(id)}), 0);
     const std::pair<const char*, double> readings[] = {{"Std_1", 0.300}, {"Blank1", 0.050}, {"Std_2", 0.250}};
@@ -191,7 +192,7 @@ TEST(StandardGridScriptedHost, ATablePaintedWhileABlankIsDueChangesNothingUntilT
                   0);
     ASSERT_EQ(cell(t, 3, "A500"), QStringLiteral("0.200"));
     // The blank excluded and the digits changed: its removal is due, not done yet.
-    auto* exclude = t->FindColumnByType(PhotoTbl::colExclude);
+    auto* exclude = t->Model().FindColumnByType(PhotoTbl::colExclude);
     ASSERT_NE(exclude, nullptr);
     auto* mark = dynamic_cast<PhotoTbl::CExcludeData*>(exclude->FindCell(QStringLiteral("Blank1")));
     ASSERT_NE(mark, nullptr);

@@ -27,8 +27,8 @@ const QString kE = QStringLiteral("E1");
 
 LONG read(Table& t, const QString& sample, double value)
 {
-    return t->AddInstrumentData(kA, sample, QStringLiteral("S"), number(500.0), number(value),
-                                QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
+    return t->Automation().AddInstrumentData(kA, sample, QStringLiteral("S"), number(500.0), number(value),
+                                             QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
 }
 
 CTableCalibrationData record(int type, double singleConc = 1.0)
@@ -53,17 +53,18 @@ QStringList snapshot(Table& t)
         QStringList row;
         for (TevGrid::ROWCOL c = 1; c <= grid->GetColCount(); ++c)
             row << grid->GetValueRowCol(r, c);
-        out << row.join(QLatin1Char('|')) + QStringLiteral(" type %1").arg(t->GetSampleIDType(short(r)));
+        out << row.join(QLatin1Char('|')) +
+                   QStringLiteral(" type %1").arg(t->SampleRows().GetSampleIDType(short(r)));
     }
-    for (int i = 0; i < t->GetColumnListCount(); ++i) {
-        CColumnNode* c = t->GetColumnAt(i);
+    for (int i = 0; i < t->Model().GetColumnListCount(); ++i) {
+        CColumnNode* c = t->Model().GetColumnAt(i);
         out << QStringLiteral("%1 del %2 pos %3 cells %4")
                    .arg(c->m_strName)
                    .arg(c->m_bDeleted)
                    .arg(c->m_nTablePos)
                    .arg(c->GetUndeletedCellCount());
         QStringList ids;
-        t->GetSampleIdNames(ids);
+        t->Model().GetSampleIdNames(ids);
         for (const QString& id : ids)
             if (const auto* cell = c->FindCell(id))
                 out << QStringLiteral("  %1 at %2/%3")
@@ -97,18 +98,19 @@ TEST(StandardGridEquations, AFormulaComputesStandardsOnly)
         TevUtil::ScopedRecordingMessages messages;
         Table t;
         t.addWavelength(kA);
-        ASSERT_EQ(t->AddEquationColumn(kE, TRUE, QString(), QString(), QString()), 0);
-        ASSERT_EQ(t->AddEquationsColParams(kE, 0, QLatin1String(c.formula), QLatin1String(c.formula), kA,
-                                           QString(), QString(), QString()),
+        ASSERT_EQ(t->Automation().AddEquationColumn(kE, TRUE, QString(), QString(), QString()), 0);
+        ASSERT_EQ(t->Automation().AddEquationsColParams(kE, 0, QLatin1String(c.formula),
+                                                        QLatin1String(c.formula), kA, QString(), QString(),
+                                                        QString()),
                   0);
-        ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
-        ASSERT_EQ(t->AddRow(QStringLiteral("Std_2")), 0);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_2")), 0);
         ASSERT_EQ(read(t, QStringLiteral("Std_1"), 0.2), 0);
-        auto* column = dynamic_cast<CEquationColNode*>(t->FindColumnByName(kE, FALSE));
+        auto* column = dynamic_cast<CEquationColNode*>(t->Model().FindColumnByName(kE, FALSE));
         ASSERT_NE(column, nullptr);
         double value = 0.0;
         EXPECT_TRUE(t->DoCustomEquation(column, value, TRUE));
-        const int col = t->GetColumnTblPos(kE);
+        const int col = t->Model().GetColumnTblPos(kE);
         EXPECT_EQ(t.cellAt(1, col), QLatin1String(c.shown));
         EXPECT_TRUE(t.cellAt(2, col).isEmpty()) << "Std_2 has no reading yet";
         EXPECT_TRUE(messages.messages().isEmpty());
@@ -125,12 +127,13 @@ TEST(StandardGridEquations, TheKindDecidesWhatAColumnKeeps)
         SCOPED_TRACE(c.kind);
         Table t;
         t.addWavelength(kA);
-        ASSERT_EQ(t->AddEquationColumn(kE, TRUE, QString(), QString(), QString()), 0);
+        ASSERT_EQ(t->Automation().AddEquationColumn(kE, TRUE, QString(), QString(), QString()), 0);
         QSignalSpy recalibrated(t.control, &CPhotoTblCtrl::RecalibratedTable);
-        EXPECT_EQ(t->AddEquationsColParams(kE, c.kind, QStringLiteral("(A500)"), QStringLiteral("A500"), kA,
-                                           QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("+")),
+        EXPECT_EQ(t->Automation().AddEquationsColParams(kE, c.kind, QStringLiteral("(A500)"),
+                                                        QStringLiteral("A500"), kA, QStringLiteral("B"),
+                                                        QStringLiteral("C"), QStringLiteral("+")),
                   0);
-        const auto* column = dynamic_cast<const CEquationColNode*>(t->FindColumnByName(kE, FALSE));
+        const auto* column = dynamic_cast<const CEquationColNode*>(t->Model().FindColumnByName(kE, FALSE));
         ASSERT_NE(column, nullptr);
         EXPECT_EQ(column->m_nEquationKind, c.kind);
         EXPECT_EQ(column->m_strFormula, QStringLiteral("(A500)"));
@@ -139,8 +142,8 @@ TEST(StandardGridEquations, TheKindDecidesWhatAColumnKeeps)
         EXPECT_EQ(recalibrated.count(), 1);
     }
     Table t;
-    EXPECT_EQ(t->AddEquationsColParams(QStringLiteral("None"), 0, QStringLiteral("A500"), QString(),
-                                       QString(), QString(), QString(), QString()),
+    EXPECT_EQ(t->Automation().AddEquationsColParams(QStringLiteral("None"), 0, QStringLiteral("A500"),
+                                                    QString(), QString(), QString(), QString(), QString()),
               1);
 }
 
@@ -166,15 +169,15 @@ TEST(StandardGridStorage, ASaveLeavesTheOpenTableAsItWas)
         Table t;
         t.addWavelength(kA);
         t->SetRepeatCount(c.repeats);
-        t->AddCalcCurveParams(record(c.calibration));
+        t->Automation().AddCalcCurveParams(record(c.calibration));
         for (const char* id : {"Std_1", "Std_2"}) {
-            ASSERT_EQ(t->AddRow(QLatin1String(id)), 0);
+            ASSERT_EQ(t->Automation().AddRow(QLatin1String(id)), 0);
             for (short r = 0; r < c.repeats; ++r)
                 ASSERT_EQ(read(t, QLatin1String(id), 0.1 + 0.01 * r), 0);
         }
         const QStringList before = snapshot(t);
         QSignalSpy history(t.control, &CPhotoTblCtrl::HistoryUpdate);
-        t->SaveAsTemplate(c.asTemplate, c.withIds);
+        t->Automation().SaveAsTemplate(c.asTemplate, c.withIds);
         ComPtr<IStorage> storage = memoryStorage();
         EXPECT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
         EXPECT_EQ(snapshot(t), before);
@@ -183,7 +186,7 @@ TEST(StandardGridStorage, ASaveLeavesTheOpenTableAsItWas)
         Table back;
         ASSERT_EQ(back->Storage().ReadFromStg(storage.get()), S_OK);
         QStringList stored;
-        back->GetSampleIdNames(stored);
+        back->Model().GetSampleIdNames(stored);
         EXPECT_EQ(stored, c.stored);
     }
 }
@@ -194,8 +197,8 @@ TEST(StandardGridStorage, AnOlderFileWithoutTheCalibrationRecordGivesTheCurveCol
 {
     Table t;
     t.addWavelength(kA);
-    t->AddCalcCurveParams(record(0));
-    ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+    t->Automation().AddCalcCurveParams(record(0));
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
     ASSERT_EQ(read(t, QStringLiteral("Std_1"), 0.1), 0);
     t->Model().Calibration() = CTableCalibrationData(); // as such a file left it: no record written
     ComPtr<IStorage> storage = memoryStorage();
@@ -222,12 +225,12 @@ TEST(StandardGridStorage, UnmeasuredStandardsAreLeftOutAfterAsking)
         Table t;
         t.addWavelength(kA);
         for (const char* id : {"Std_1", "Std_2", "Std_3"})
-            ASSERT_EQ(t->AddRow(QLatin1String(id)), 0);
+            ASSERT_EQ(t->Automation().AddRow(QLatin1String(id)), 0);
         ASSERT_EQ(read(t, QStringLiteral("Std_1"), 0.1), 0);
         const QStringList before = snapshot(t);
         QSignalSpy history(t.control, &CPhotoTblCtrl::HistoryUpdate);
         messages.queueAnswer(c.answer);
-        t->CheckForCompletedSamples(TRUE);
+        t->Automation().CheckForCompletedSamples(TRUE);
         ComPtr<IStorage> storage = memoryStorage();
         EXPECT_EQ(t->SaveToStorage(storage.get(), TRUE), c.result);
         ASSERT_EQ(messages.messages().size(), 1);
@@ -262,19 +265,19 @@ TEST(StandardGridStorage, AFailedTemplateWriteLeavesTheTableAsItWas)
     exposed->AddRef();
     exposed->resize(760, 300);
     ASSERT_EQ(exposed->OnCreate(), 0);
-    exposed->CalibrationData().m_strName = QStringLiteral("Method1");
+    exposed->Model().Calibration().m_strName = QStringLiteral("Method1");
     t.control->Release();
     t.control = exposed;
     t.addWavelength(kA);
     t->SetRepeatCount(2);
     for (const char* id : {"Std_1", "Std_2"}) {
-        ASSERT_EQ(t->AddRow(QLatin1String(id)), 0);
+        ASSERT_EQ(t->Automation().AddRow(QLatin1String(id)), 0);
         for (double v : {0.1, 0.2})
             ASSERT_EQ(read(t, QLatin1String(id), v), 0);
     }
     exposed->Columns().push_back(std::make_unique<OutOfMemoryColumn>());
     const QStringList before = snapshot(t);
-    t->SaveAsTemplate(TRUE, TRUE);
+    t->Automation().SaveAsTemplate(TRUE, TRUE);
     ComPtr<IStorage> storage = memoryStorage();
     EXPECT_EQ(t->SaveToStorage(storage.get(), TRUE), STG_E_WRITEFAULT);
     ASSERT_EQ(messages.messages().size(), 1);

@@ -36,8 +36,9 @@ inline VARIANT number(double v)
 // One reading of the sample at 500 nm into the column "A500", of the given sample type.
 inline void readA500(Table& t, const QString& sample, double value, const char* type = "S")
 {
-    t->AddInstrumentData(QStringLiteral("A500"), sample, QLatin1String(type), number(500.0), number(value),
-                         QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
+    t->Automation().AddInstrumentData(QStringLiteral("A500"), sample, QLatin1String(type), number(500.0),
+                                      number(value), QStringLiteral("10:00:00"),
+                                      QStringLiteral("2026-12-14"));
 }
 
 } // namespace StandardGridTest

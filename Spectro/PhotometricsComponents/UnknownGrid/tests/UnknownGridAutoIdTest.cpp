@@ -39,7 +39,7 @@ TEST(UnknownGridAutoIds, WithRepeatsTheNextIdWaitsForTheGroup)
         t.addWavelength(QStringLiteral("A"));
         t->SetRepeatCount(c.repeats);
         t->SetStandardDistribution(c.distribution);
-        ASSERT_EQ(t->AddRow(QStringLiteral("S_1")), 0);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S_1")), 0);
         t->SetAutoFillSelected(TRUE);
         for (int i = 0; i < c.readings; ++i)
             t.read(QStringLiteral("A"), QStringLiteral("S_1"), 0.5 + i);
@@ -56,7 +56,7 @@ TEST(UnknownGridAutoIds, WithoutRepeatsEveryEmptyRowTakesTheNextId)
 {
     TevUtil::ScopedRecordingMessages messages;
     Table t;
-    ASSERT_EQ(t->AddRow(QStringLiteral("S_1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S_1")), 0);
     t->SetAutoFillSelected(TRUE);
     t->AutoFillSampleIds(2, TRUE);
     EXPECT_EQ(t.cellAt(2, 1), QStringLiteral("S_2"));
@@ -81,9 +81,9 @@ TEST(UnknownGridAutoIds, ANewDefaultNameRenamesTheSamplesStillToBeRead)
         Table t;
         t.addWavelength(QStringLiteral("A"));
         for (const QString& id : c.rows)
-            ASSERT_EQ(t->AddRow(id), 0);
+            ASSERT_EQ(t->Automation().AddRow(id), 0);
         t->SetAutoFillSelected(TRUE);
-        static_cast<PhotoTbl::CSampleIDColNode*>(t->FindColumnByType(PhotoTbl::colSampleId))
+        static_cast<PhotoTbl::CSampleIDColNode*>(t->Model().FindColumnByType(PhotoTbl::colSampleId))
             ->m_strDefaultName = c.rows.first();
         for (int i = 0; i < c.read; ++i)
             t.read(QStringLiteral("A"), c.rows[i], 0.5);
@@ -91,7 +91,7 @@ TEST(UnknownGridAutoIds, ANewDefaultNameRenamesTheSamplesStillToBeRead)
         EXPECT_EQ(shownIds(t), c.after);
         // Each sample moved with its row.
         for (int i = 0; i < c.after.size(); ++i)
-            EXPECT_EQ(t->GetRowPosBySampleIdName(c.after[i]), i + 1) << c.after[i].toStdString();
+            EXPECT_EQ(t->Model().GetRowPosBySampleIdName(c.after[i]), i + 1) << c.after[i].toStdString();
         EXPECT_TRUE(messages.messages().isEmpty());
     }
 }

@@ -29,21 +29,21 @@ TEST(UnknownGridClear, ClearingKeepsOnlyALeadingBlankWhenAsked)
         Table t;
         t.addWavelength(QStringLiteral("A"));
         t->SetMeasuringMode(2);
-        t->DoBlanks(1);
+        t->Automation().DoBlanks(1);
         if (c.blankFirst) {
-            ASSERT_EQ(t->AddRow(QStringLiteral("Blank1")), 0);
+            ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Blank1")), 0);
             t.read(QStringLiteral("A"), QStringLiteral("Blank1"), 0.1, "B");
         }
         for (const char* id : {"S1", "S2"})
-            ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+            ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
         t.read(QStringLiteral("A"), QStringLiteral("S1"), 0.5);
         QSignalSpy history(t.control, &CPhotoTblCtrl::HistoryUpdate);
         QSignalSpy recalibrated(t.control, &CPhotoTblCtrl::RecalibratedTable);
         t->ClearAllData(c.keepBlank);
         QStringList left;
-        t->GetSampleIdNames(left);
+        t->Model().GetSampleIdNames(left);
         EXPECT_EQ(left, c.left);
-        EXPECT_EQ(t->HaveMeasuredData(), !c.left.isEmpty());
+        EXPECT_EQ(t->Automation().HaveMeasuredData(), !c.left.isEmpty());
         // The clearing is recorded last (a deleted blank row records its own deletion first).
         ASSERT_GE(history.count(), 1);
         EXPECT_EQ(history.last()[0].toString(), QStringLiteral("Sample - Cleared All  Row Data "));
@@ -52,7 +52,7 @@ TEST(UnknownGridClear, ClearingKeepsOnlyALeadingBlankWhenAsked)
             EXPECT_EQ(t.cellAt(1, 1), QStringLiteral("Blank1"));
             EXPECT_EQ(t.cell(QStringLiteral("Blank1"), QStringLiteral("A")), QStringLiteral("0.100"));
             // The next reading after the kept blank is still corrected by it.
-            ASSERT_EQ(t->AddRow(QStringLiteral("S3")), 0);
+            ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S3")), 0);
             t.read(QStringLiteral("A"), QStringLiteral("S3"), 0.5);
             EXPECT_EQ(t.cell(QStringLiteral("S3"), QStringLiteral("A")), QStringLiteral("0.400"));
         }
@@ -107,7 +107,7 @@ TEST(UnknownGridClear, CalibrationItemLabels)
 TEST(UnknownGridClear, NewCalibrationSettingsReachTheHistoryWithTheirEarlierValues)
 {
     Table t;
-    PhotoTbl::CTableCalibrationData before = t->CalibrationData(), after = before;
+    PhotoTbl::CTableCalibrationData before = t->Model().Calibration(), after = before;
     before.m_dKFactor0 = 1.0;
     after.m_dKFactor0 = 2.0;
     QSignalSpy history(t.control, &CPhotoTblCtrl::HistoryUpdate);
@@ -128,30 +128,34 @@ TEST(UnknownGridClear, ClearingRemovesDataSetColumnsAndRestartsRepeats)
         Table t;
         t.addWavelength(QStringLiteral("A"));
         t.addWavelength(QStringLiteral("Ext"));
-        t->FindColumnByName(QStringLiteral("Ext"), FALSE)->m_nColumnKind = 20;
-        ASSERT_EQ(t->AddEquationColumn(QStringLiteral("Set"), TRUE, QString(), QString(), QString()), 0);
-        auto* set =
-            dynamic_cast<PhotoTbl::CEquationColNode*>(t->FindColumnByName(QStringLiteral("Set"), FALSE));
+        t->Model().FindColumnByName(QStringLiteral("Ext"), FALSE)->m_nColumnKind = 20;
+        ASSERT_EQ(
+            t->Automation().AddEquationColumn(QStringLiteral("Set"), TRUE, QString(), QString(), QString()),
+            0);
+        auto* set = dynamic_cast<PhotoTbl::CEquationColNode*>(
+            t->Model().FindColumnByName(QStringLiteral("Set"), FALSE));
         ASSERT_NE(set, nullptr);
         set->m_nEquationKind = PhotoTbl::CEquationColNode::kindDataSet;
-        ASSERT_EQ(t->AddEquationColumn(QStringLiteral("Twice"), TRUE, QString(), QString(), QString()), 0);
+        ASSERT_EQ(
+            t->Automation().AddEquationColumn(QStringLiteral("Twice"), TRUE, QString(), QString(), QString()),
+            0);
         t->SetRepeatCount(2);
-        ASSERT_EQ(t->AddRow(QStringLiteral("S")), 0);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S")), 0);
         t.read(QStringLiteral("A"), QStringLiteral("S"), 0.5); // one repeat of two
         t->ClearAllData(keepBlank);
-        EXPECT_EQ(t->FindColumnByName(QStringLiteral("Ext"), TRUE), nullptr);
-        EXPECT_EQ(t->FindColumnByName(QStringLiteral("Set"), TRUE), nullptr);
+        EXPECT_EQ(t->Model().FindColumnByName(QStringLiteral("Ext"), TRUE), nullptr);
+        EXPECT_EQ(t->Model().FindColumnByName(QStringLiteral("Set"), TRUE), nullptr);
         for (const char* name : {"A", "Twice"}) {
-            const short pos = t->GetColumnTblPos(QString::fromLatin1(name));
+            const short pos = t->Model().GetColumnTblPos(QString::fromLatin1(name));
             ASSERT_GE(pos, 1) << name;
             EXPECT_EQ(t.cellAt(0, pos), QString::fromLatin1(name));
         }
-        auto* a =
-            dynamic_cast<PhotoTbl::CWavelengthColNode*>(t->FindColumnByName(QStringLiteral("A"), FALSE));
+        auto* a = dynamic_cast<PhotoTbl::CWavelengthColNode*>(
+            t->Model().FindColumnByName(QStringLiteral("A"), FALSE));
         ASSERT_NE(a, nullptr);
         EXPECT_EQ(a->m_nRepeatsReceived, 0);
         // The next sample's two repeats give its average.
-        ASSERT_EQ(t->AddRow(QStringLiteral("T")), 0);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("T")), 0);
         t.read(QStringLiteral("A"), QStringLiteral("T"), 1.0);
         t.read(QStringLiteral("A"), QStringLiteral("T"), 3.0);
         EXPECT_EQ(t.cell(QStringLiteral("T-Avg"), QStringLiteral("A")), QStringLiteral("2.000"));

@@ -61,7 +61,7 @@ TEST(UnknownGridColumnFlags, TheGridRefusesColumnNumbersBeyondTheColumnList)
         }
         PhotoTbl::CTblGrid* grid = t->Grid();
         ASSERT_NE(grid, nullptr);
-        const auto count = ROWCOL(t->GetColumnListCount());
+        const auto count = ROWCOL(t->Model().GetColumnListCount());
         ASSERT_LT(count, grid->GetColCount());
         EXPECT_TRUE(grid->CheckColumn(1));
         EXPECT_TRUE(grid->CheckColumn(count));
@@ -93,13 +93,13 @@ TEST(UnknownGridColumnFlags, DefaultColumnsAreHiddenUntilTheRowsAreClearedDownTo
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Table t;
-        EXPECT_TRUE(t->AreColumnsHidden());
+        EXPECT_TRUE(t->View().AreColumnsHidden());
         Variant shown;
         ASSERT_EQ(invokeById(*t.control, PhotoTbl::DISPID_GETALLCOLNAMES, {Variant::fromBool(true)}, &shown),
                   S_OK);
         const QStringList fromGrid = Platform::Com::ReadBstrVector(&shown);
-        for (const QString& name : {t->GetTimeColName(), t->GetDateColName()}) {
-            const short pos = t->GetColumnTblPos(name);
+        for (const QString& name : {t->Automation().GetTimeColName(), t->Automation().GetDateColName()}) {
+            const short pos = t->Model().GetColumnTblPos(name);
             ASSERT_GE(pos, 1);
             ASSERT_LE(pos, fromGrid.size());
             EXPECT_EQ(fromGrid[pos - 1], QString()) << name.toStdString();
@@ -111,6 +111,6 @@ TEST(UnknownGridColumnFlags, DefaultColumnsAreHiddenUntilTheRowsAreClearedDownTo
             ASSERT_EQ(invokeById(*t.control, PhotoTbl::DISPID_CLEARALLDATA, {Variant::fromBool(c.keepBlank)}),
                       S_OK);
         }
-        EXPECT_EQ(t->AreColumnsHidden(), c.hiddenAfter);
+        EXPECT_EQ(t->View().AreColumnsHidden(), c.hiddenAfter);
     }
 }

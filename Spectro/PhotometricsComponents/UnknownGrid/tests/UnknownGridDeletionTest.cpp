@@ -46,8 +46,8 @@ void fillWithStatistics(Table& t)
 std::vector<CColumnNode*> columnsNamed(Table& t, const QString& name)
 {
     std::vector<CColumnNode*> found;
-    for (short i = 0; i < t->GetColumnListCount(); ++i)
-        if (CColumnNode* c = t->GetColumnAt(i); c && c->m_strName == name)
+    for (short i = 0; i < t->Model().GetColumnListCount(); ++i)
+        if (CColumnNode* c = t->Model().GetColumnAt(i); c && c->m_strName == name)
             found.push_back(c);
     return found;
 }
@@ -85,20 +85,20 @@ TEST(UnknownGridDeletion, PurgingGivesDeletedColumnsUpForGood)
         const QString source = QString::fromLatin1(c.source);
         if (!source.isEmpty() && source != name)
             t.addWavelength(source);
-        ASSERT_EQ(t->AddEquationColumn(name, TRUE, QString(), QString(), QString()), 0);
-        auto* column = dynamic_cast<CEquationColNode*>(t->FindColumnByName(name, FALSE));
+        ASSERT_EQ(t->Automation().AddEquationColumn(name, TRUE, QString(), QString(), QString()), 0);
+        auto* column = dynamic_cast<CEquationColNode*>(t->Model().FindColumnByName(name, FALSE));
         ASSERT_NE(column, nullptr);
         if (!source.isEmpty()) {
             column->m_nColumnKind = CUnknownGridCtrl::kindDataSetCalc;
             column->m_operands[0] = source;
         }
         if (c.deleted)
-            t->DeleteColumnByName(name);
+            t->Placement().DeleteColumnByName(name);
         if (c.sourceDeleted)
-            t->DeleteColumnByName(source);
+            t->Placement().DeleteColumnByName(source);
         t->PurgeDeletedColumn(name);
         EXPECT_EQ(column->IsPurged() != FALSE, c.purged);
-        EXPECT_EQ(t->FindColumnByName(name, TRUE) == nullptr, c.purged);
+        EXPECT_EQ(t->Model().FindColumnByName(name, TRUE) == nullptr, c.purged);
         if (!source.isEmpty() && source != name) {
             const CColumnNode* s = columnsNamed(t, source).front();
             EXPECT_EQ(s->IsPurged() != FALSE, c.sourcePurged);
@@ -111,8 +111,9 @@ TEST(UnknownGridDeletion, PurgingTakesEveryDeletedColumnOfTheName)
 {
     Table t;
     for (int i = 0; i < 2; ++i) {
-        ASSERT_EQ(t->AddEquationColumn(QStringLiteral("W"), TRUE, QString(), QString(), QString()), 0);
-        t->DeleteColumnByName(QStringLiteral("W"));
+        ASSERT_EQ(
+            t->Automation().AddEquationColumn(QStringLiteral("W"), TRUE, QString(), QString(), QString()), 0);
+        t->Placement().DeleteColumnByName(QStringLiteral("W"));
     }
     std::vector<CColumnNode*> named = columnsNamed(t, QStringLiteral("W"));
     // Creating the second one already gave the first name up.
@@ -129,16 +130,16 @@ TEST(UnknownGridDeletion, AColumnLeavesTheGridForGood)
     Table t;
     for (const char* name : {"A", "B", "C"})
         t.addWavelength(QString::fromLatin1(name));
-    CColumnNode* b = t->FindColumnByName(QStringLiteral("B"), FALSE);
-    CColumnNode* c = t->FindColumnByName(QStringLiteral("C"), FALSE);
+    CColumnNode* b = t->Model().FindColumnByName(QStringLiteral("B"), FALSE);
+    CColumnNode* c = t->Model().FindColumnByName(QStringLiteral("C"), FALSE);
     const short at = b->m_nTablePos;
     const short cAt = c->m_nTablePos;
     ASSERT_EQ(cAt, at + 1);
-    t->SetColumnLayoutValue(cAt, 77);
+    t->View().SetColumnLayoutValue(cAt, 77);
     const TevGrid::ROWCOL gridColumns = t->Grid()->GetColCount();
     const short used = t->Grid()->GetUsedColumnCount();
     // C is deleted but kept hidden; it moves with the others.
-    t->DeleteColumnByName(QStringLiteral("C"));
+    t->Placement().DeleteColumnByName(QStringLiteral("C"));
 
     EXPECT_TRUE(t->PermanentlyDeleteColFromGrid(QString(), at));
     EXPECT_EQ(t.cellAt(0, at), QStringLiteral("B"));
@@ -147,7 +148,7 @@ TEST(UnknownGridDeletion, AColumnLeavesTheGridForGood)
     EXPECT_EQ(t.cellAt(0, at), QStringLiteral("C"));
     EXPECT_EQ(c->m_nTablePos, at);
     EXPECT_EQ(b->m_nTablePos, -1);
-    EXPECT_EQ(t->ColumnLayout()[size_t(at)], 77);
+    EXPECT_EQ(t->View().ColumnLayout()[size_t(at)], 77);
     EXPECT_EQ(t->Grid()->GetColCount(), gridColumns);
     EXPECT_EQ(t->Grid()->GetUsedColumnCount(), used - 1);
     EXPECT_FALSE(gridHeaders(t).contains(QStringLiteral("B")));
@@ -167,8 +168,8 @@ TEST(UnknownGridDeletion, ANewStatisticsColumnTakesAHiddenOneOutOfTheGrid)
     const QStringList headers = gridHeaders(t);
     EXPECT_FALSE(headers.contains(QStringLiteral("Stats")));
     EXPECT_EQ(headers.count(QStringLiteral("Stats2")), 1);
-    EXPECT_EQ(t->FindColumnByName(QStringLiteral("Stats"), TRUE), nullptr);
-    const CColumnNode* added = t->FindColumnByName(QStringLiteral("Stats2"), FALSE);
+    EXPECT_EQ(t->Model().FindColumnByName(QStringLiteral("Stats"), TRUE), nullptr);
+    const CColumnNode* added = t->Model().FindColumnByName(QStringLiteral("Stats2"), FALSE);
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(t.cellAt(0, added->m_nTablePos), QStringLiteral("Stats2"));
 }
@@ -186,16 +187,17 @@ TEST(UnknownGridDeletion, ResultRowsGoWithTheLastSampleTheyStoodOn)
         QSignalSpy deleted(t.control, &CUnknownGridCtrl::DeletedStatsColumn);
         const auto remove = [&](const char* id) {
             if (c.helper)
-                EXPECT_EQ(t->DeleteRow(QString::fromLatin1(id)), 0);
+                EXPECT_EQ(t->Automation().DeleteRow(QString::fromLatin1(id)), 0);
             else
-                t->DeleteTblRowsWithUndo(t->GetRowPosBySampleIdName(QString::fromLatin1(id)), FALSE);
+                t->RowOperations().DeleteTblRowsWithUndo(
+                    t->Model().GetRowPosBySampleIdName(QString::fromLatin1(id)), FALSE);
         };
         remove("S1");
-        EXPECT_GE(t->GetRowPosBySampleIdName(QStringLiteral("Mean1")), 1);
+        EXPECT_GE(t->Model().GetRowPosBySampleIdName(QStringLiteral("Mean1")), 1);
         EXPECT_EQ(deleted.count(), 0);
         remove("S2");
-        EXPECT_LT(t->GetRowPosBySampleIdName(QStringLiteral("Mean1")), 1);
-        EXPECT_LT(t->GetRowPosBySampleIdName(QStringLiteral("SD1")), 1);
+        EXPECT_LT(t->Model().GetRowPosBySampleIdName(QStringLiteral("Mean1")), 1);
+        EXPECT_LT(t->Model().GetRowPosBySampleIdName(QStringLiteral("SD1")), 1);
         EXPECT_EQ(deleted.count(), 1);
         EXPECT_FALSE(t->HasStatisticsColumns());
         EXPECT_EQ(t.cellAt(1, 1), QStringLiteral("S3"));
@@ -209,7 +211,7 @@ TEST(UnknownGridDeletion, TheHostsDeleteRowRemovesADataSetWithoutValues)
     Table t;
     t.addWavelength(kA);
     for (const char* id : {"S1", "S2"}) {
-        ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+        ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
         t.read(kA, QString::fromLatin1(id), 1.0);
     }
     ASSERT_EQ(t->AddDataCalcColumn(QStringLiteral("Diff"), TRUE, QString(), QString(), QString()), 0);
@@ -220,9 +222,9 @@ TEST(UnknownGridDeletion, TheHostsDeleteRowRemovesADataSetWithoutValues)
                                       values),
               0);
     QSignalSpy deleted(t.control, &CUnknownGridCtrl::DeletedStatsColumn);
-    EXPECT_EQ(t->DeleteRow(QStringLiteral("S1")), 0);
-    EXPECT_EQ(t->FindColumnByName(QStringLiteral("Diff"), FALSE), nullptr);
-    EXPECT_EQ(t->FindColumnByName(QStringLiteral("Ext"), FALSE), nullptr);
+    EXPECT_EQ(t->Automation().DeleteRow(QStringLiteral("S1")), 0);
+    EXPECT_EQ(t->Model().FindColumnByName(QStringLiteral("Diff"), FALSE), nullptr);
+    EXPECT_EQ(t->Model().FindColumnByName(QStringLiteral("Ext"), FALSE), nullptr);
     ASSERT_EQ(deleted.count(), 1);
     EXPECT_EQ(deleted[0][0].toString(), QStringLiteral("Diff"));
 }
@@ -233,17 +235,17 @@ TEST(UnknownGridDeletion, ABlankAmongRepeatsIsDeletedAlone)
     Table t;
     t.addWavelength(kA);
     t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
-    t->DoBlanks(1);
+    t->Automation().DoBlanks(1);
     t->SetRepeatCount(2);
     for (const char* id : {"B", "S"})
-        ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+        ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
     t.read(kA, QStringLiteral("B"), 0.1, "B");
     for (double v : {0.4, 0.6})
         t.read(kA, QStringLiteral("S"), v);
-    ASSERT_EQ(t->GetSampleIDType(1), PhotoTbl::sampleBlank);
+    ASSERT_EQ(t->SampleRows().GetSampleIDType(1), PhotoTbl::sampleBlank);
     ASSERT_EQ(t.cell(QStringLiteral("S-Avg"), kA), QStringLiteral("0.400"));
-    ASSERT_TRUE(t->DeleteTblRowsWithUndo(1, FALSE));
-    EXPECT_LT(t->GetRowPosBySampleIdName(QStringLiteral("B")), 1);
+    ASSERT_TRUE(t->RowOperations().DeleteTblRowsWithUndo(1, FALSE));
+    EXPECT_LT(t->Model().GetRowPosBySampleIdName(QStringLiteral("B")), 1);
     EXPECT_EQ(t.cellAt(1, 1), QStringLiteral("S"));
     // The readings after it lose its correction.
     EXPECT_EQ(t.cell(QStringLiteral("S-Avg"), kA), QStringLiteral("0.500"));
@@ -263,25 +265,25 @@ TEST(UnknownGridDeletion, TheHostAddsSamplesAfterADeletionAboveUnreadOnes)
         Table t;
         t.fillShowcase();
         for (const char* id : {"S2", "S3"})
-            ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+            ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
         const QString id = QString::fromLatin1(c.deleted);
         if (c.byKey) {
             t->show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(t.control));
-            const auto row = TevGrid::ROWCOL(t->GetRowPosBySampleIdName(id));
+            const auto row = TevGrid::ROWCOL(t->Model().GetRowPosBySampleIdName(id));
             t->Grid()->SelectRange(TevGrid::CGXRange().SetRows(row));
             t->Grid()->setFocus();
             t->Grid()->SetCurrentCell(row, 1);
             QTest::keyClick(t->Grid(), Qt::Key_Delete);
         } else {
-            EXPECT_EQ(t->DeleteRow(id), 0);
+            EXPECT_EQ(t->Automation().DeleteRow(id), 0);
         }
-        ASSERT_EQ(t->GetRowPosBySampleIdName(id), -1);
-        const short s3 = t->GetRowPosBySampleIdName(QStringLiteral("S3"));
+        ASSERT_EQ(t->Model().GetRowPosBySampleIdName(id), -1);
+        const short s3 = t->Model().GetRowPosBySampleIdName(QStringLiteral("S3"));
         ASSERT_GE(s3, 1);
         const QString next = t->GetNextSampleIDToRead();
-        EXPECT_EQ(t->AddRow(QStringLiteral("S4")), 0);
-        EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("S4")), s3 + 1);
+        EXPECT_EQ(t->Automation().AddRow(QStringLiteral("S4")), 0);
+        EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("S4")), s3 + 1);
         EXPECT_EQ(t.cellAt(int(t->Grid()->GetRowCount()), 1), QString()) << "an empty entry row stays last";
         EXPECT_EQ(t->GetNextSampleIDToRead(), next) << "a listed sample does not change what is read next";
     }

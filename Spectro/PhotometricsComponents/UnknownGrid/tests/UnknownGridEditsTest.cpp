@@ -53,14 +53,14 @@ TEST(UnknownGridEdits, RefusedTexts)
         TevUtil::ScopedRecordingMessages messages;
         Table t;
         if (!c.method)
-            t->CalibrationData().m_strName.clear();
-        const int col = c.column ? t->GetColumnTblPos(QString::fromLatin1(c.column)) : 1;
+            t->Model().Calibration().m_strName.clear();
+        const int col = c.column ? t->Model().GetColumnTblPos(QString::fromLatin1(c.column)) : 1;
         EXPECT_FALSE(type(t, 1, col, c.text));
         EXPECT_EQ(messages.ids(), QList<UINT>{c.message});
         if (!messages.messages().isEmpty()) {
             EXPECT_EQ(messages.messages().first().text, QLatin1String(c.messageText));
         }
-        EXPECT_EQ(t->GetSampleIdNamesCnt(), 0);
+        EXPECT_EQ(t->Model().GetSampleIdNamesCnt(), 0);
     }
 }
 
@@ -95,13 +95,13 @@ TEST(UnknownGridEdits, AutomaticIdsFollowTheStep)
         TevUtil::ScopedRecordingMessages messages;
         Table t;
         for (const QString& id : c.rows)
-            ASSERT_EQ(t->AddRow(id), 0);
+            ASSERT_EQ(t->Automation().AddRow(id), 0);
         t->SetAutoFillSelected(TRUE);
         t->SetStepValue(c.step);
         const short row = short(c.rows.size() + 1);
         t->AutoFillSampleIds(row, FALSE);
         EXPECT_EQ(t.cellAt(row, 1), QString::fromLatin1(c.next));
-        EXPECT_EQ(t->GetRowPosBySampleIdName(QString::fromLatin1(c.next)), row);
+        EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QString::fromLatin1(c.next)), row);
         EXPECT_TRUE(messages.messages().isEmpty());
     }
 }
@@ -110,20 +110,20 @@ TEST(UnknownGridEdits, ARenameToAnIdInUseKeepsTheRow)
 {
     TevUtil::ScopedRecordingMessages messages;
     Table t;
-    ASSERT_EQ(t->AddRow(QStringLiteral("S1")), 0);
-    ASSERT_EQ(t->AddRow(QStringLiteral("S2")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S2")), 0);
     QSignalSpy history(t.control, &CPhotoTblCtrl::HistoryUpdate);
     type(t, 2, 1, QStringLiteral("s1"));
     EXPECT_EQ(messages.ids(), QList<UINT>{508});
     EXPECT_EQ(t.cellAt(2, 1), QStringLiteral("S2"));
-    EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("S2")), 2);
-    EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("S1")), 1);
+    EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("S2")), 2);
+    EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("S1")), 1);
     // An empty row does not take another row's sample away either.
     messages.clear();
     type(t, 3, 1, QStringLiteral("S1"));
     EXPECT_EQ(messages.ids(), QList<UINT>{508});
     EXPECT_EQ(t.cellAt(3, 1), QString());
-    EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("S1")), 1);
+    EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("S1")), 1);
     EXPECT_EQ(history.count(), 0);
 }
 
@@ -133,11 +133,11 @@ TEST(UnknownGridEdits, NewRowsShowTheFactorColumnsFactor)
 {
     Table t;
     t.addWavelength(QStringLiteral("A"));
-    ASSERT_EQ(t->AddFactorColumn(QStringLiteral("DIL"), TRUE), 0);
-    ASSERT_EQ(t->AddFactorData(QStringLiteral("DIL"), 2.0), 0);
-    const int factor = t->GetColumnTblPos(QStringLiteral("DIL"));
+    ASSERT_EQ(t->Automation().AddFactorColumn(QStringLiteral("DIL"), TRUE), 0);
+    ASSERT_EQ(t->Automation().AddFactorData(QStringLiteral("DIL"), 2.0), 0);
+    const int factor = t->Model().GetColumnTblPos(QStringLiteral("DIL"));
     ASSERT_TRUE(type(t, 1, 1, QStringLiteral("S1")));
-    ASSERT_EQ(t->AddRow(QStringLiteral("S2")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S2")), 0);
     ASSERT_TRUE(type(t, 3, 1, QStringLiteral("S3")));
     ASSERT_TRUE(type(t, 3, factor, QStringLiteral("3")));
     struct Case {
@@ -150,7 +150,7 @@ TEST(UnknownGridEdits, NewRowsShowTheFactorColumnsFactor)
         EXPECT_EQ(t.cell(sample, QStringLiteral("DIL")), QLatin1String(c.shown));
         t.read(QStringLiteral("A"), sample, 0.5);
         EXPECT_EQ(t.cell(sample, QStringLiteral("DIL")), QLatin1String(c.shown));
-        const Platform::Com::Variant data = t->GetData(sample, QStringLiteral("DIL"));
+        const Platform::Com::Variant data = t->Automation().GetData(sample, QStringLiteral("DIL"));
         ASSERT_EQ(data.vt, VT_R8);
         EXPECT_EQ(data.dblVal, QString::fromLatin1(c.shown).toDouble());
     }
@@ -162,21 +162,23 @@ TEST(UnknownGridEdits, EquationsFollowEveryFactorEdit)
 {
     Table t;
     t.addWavelength(QStringLiteral("A"));
-    ASSERT_EQ(t->AddFactorColumn(QStringLiteral("DIL"), TRUE), 0);
-    ASSERT_EQ(t->AddFactorData(QStringLiteral("DIL"), 1.0), 0);
-    int factor = t->GetColumnTblPos(QStringLiteral("DIL"));
+    ASSERT_EQ(t->Automation().AddFactorColumn(QStringLiteral("DIL"), TRUE), 0);
+    ASSERT_EQ(t->Automation().AddFactorData(QStringLiteral("DIL"), 1.0), 0);
+    int factor = t->Model().GetColumnTblPos(QStringLiteral("DIL"));
     ASSERT_TRUE(type(t, 1, 1, QStringLiteral("S1")));
     ASSERT_TRUE(type(t, 2, 1, QStringLiteral("S2")));
     ASSERT_TRUE(type(t, 1, factor, QStringLiteral("4"))); // before its reading
     t.read(QStringLiteral("A"), QStringLiteral("S1"), 0.1);
     t.read(QStringLiteral("A"), QStringLiteral("S2"), 0.2);
-    ASSERT_EQ(t->AddEquationColumn(QStringLiteral("E"), TRUE, QString(), QString(), QString()), 0);
-    ASSERT_EQ(t->AddEquationsColParams(QStringLiteral("E"), 0, QStringLiteral("(A*DIL)"),
-                                       QStringLiteral("A*DIL"), QString(), QString(), QString(), QString()),
+    ASSERT_EQ(t->Automation().AddEquationColumn(QStringLiteral("E"), TRUE, QString(), QString(), QString()),
+              0);
+    ASSERT_EQ(t->Automation().AddEquationsColParams(QStringLiteral("E"), 0, QStringLiteral("(A*DIL)"),
+                                                    QStringLiteral("A*DIL"), QString(), QString(), QString(),
+                                                    QString()),
               0);
     EXPECT_EQ(t.cell(QStringLiteral("S1"), QStringLiteral("E")), QStringLiteral("0.400"));
     EXPECT_EQ(t.cell(QStringLiteral("S2"), QStringLiteral("E")), QStringLiteral("0.200"));
-    factor = t->GetColumnTblPos(QStringLiteral("DIL")); // the equation column came before it
+    factor = t->Model().GetColumnTblPos(QStringLiteral("DIL")); // the equation column came before it
     struct Case {
         const char* sample;
         int row;
@@ -191,12 +193,12 @@ TEST(UnknownGridEdits, EquationsFollowEveryFactorEdit)
     // The method's factor given to the column again (its sheet closed with OK) leaves the typed
     // factors; a row that only had the column's factor takes the new one.
     ASSERT_TRUE(type(t, 3, 1, QStringLiteral("S3")));
-    ASSERT_EQ(t->AddFactorData(QStringLiteral("DIL"), 5.0), 0);
+    ASSERT_EQ(t->Automation().AddFactorData(QStringLiteral("DIL"), 5.0), 0);
     EXPECT_EQ(t.cell(QStringLiteral("S1"), QStringLiteral("DIL")), QStringLiteral("1.000"));
     EXPECT_EQ(t.cell(QStringLiteral("S2"), QStringLiteral("DIL")), QStringLiteral("3.000"));
     EXPECT_EQ(t.cell(QStringLiteral("S2"), QStringLiteral("E")), QStringLiteral("0.600"));
     EXPECT_EQ(t.cell(QStringLiteral("S3"), QStringLiteral("DIL")), QStringLiteral("5.000"));
-    ASSERT_EQ(t->AddFactorData(QStringLiteral("DIL"), 6.0), 0);
+    ASSERT_EQ(t->Automation().AddFactorData(QStringLiteral("DIL"), 6.0), 0);
     EXPECT_EQ(t.cell(QStringLiteral("S3"), QStringLiteral("DIL")), QStringLiteral("6.000"));
 }
 
@@ -206,13 +208,15 @@ TEST(UnknownGridEdits, FactorsTypedAfterTheReadingsComeBackFromTheFile)
 {
     Table t;
     t.addWavelength(QStringLiteral("A"));
-    ASSERT_EQ(t->AddFactorColumn(QStringLiteral("DIL"), TRUE), 0);
-    ASSERT_EQ(t->AddFactorData(QStringLiteral("DIL"), 1.0), 0);
-    ASSERT_EQ(t->AddEquationColumn(QStringLiteral("E"), TRUE, QString(), QString(), QString()), 0);
-    ASSERT_EQ(t->AddEquationsColParams(QStringLiteral("E"), 0, QStringLiteral("(A*DIL)"),
-                                       QStringLiteral("A*DIL"), QString(), QString(), QString(), QString()),
+    ASSERT_EQ(t->Automation().AddFactorColumn(QStringLiteral("DIL"), TRUE), 0);
+    ASSERT_EQ(t->Automation().AddFactorData(QStringLiteral("DIL"), 1.0), 0);
+    ASSERT_EQ(t->Automation().AddEquationColumn(QStringLiteral("E"), TRUE, QString(), QString(), QString()),
               0);
-    const int factor = t->GetColumnTblPos(QStringLiteral("DIL"));
+    ASSERT_EQ(t->Automation().AddEquationsColParams(QStringLiteral("E"), 0, QStringLiteral("(A*DIL)"),
+                                                    QStringLiteral("A*DIL"), QString(), QString(), QString(),
+                                                    QString()),
+              0);
+    const int factor = t->Model().GetColumnTblPos(QStringLiteral("DIL"));
     const char* ids[] = {"S1", "S2", "S3"};
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(type(t, i + 1, 1, QLatin1String(ids[i])));
@@ -233,7 +237,7 @@ TEST(UnknownGridEdits, FactorsTypedAfterTheReadingsComeBackFromTheFile)
         SCOPED_TRACE(id.toStdString());
         EXPECT_EQ(back.cell(id, QStringLiteral("DIL")), QLatin1String(factors[i]));
         EXPECT_EQ(back.cell(id, QStringLiteral("E")), QLatin1String(equations[i]));
-        const Platform::Com::Variant data = back->GetData(id, QStringLiteral("DIL"));
+        const Platform::Com::Variant data = back->Automation().GetData(id, QStringLiteral("DIL"));
         ASSERT_EQ(data.vt, VT_R8);
         EXPECT_EQ(data.dblVal, QString::fromLatin1(factors[i]).toDouble());
         // What the text export writes.
@@ -247,8 +251,8 @@ TEST(UnknownGridEdits, HistoryLinesOfChanges)
 {
     TevUtil::ScopedRecordingMessages messages;
     Table t;
-    ASSERT_EQ(t->AddRow(QStringLiteral("S1")), 0);
-    const int conc = t->GetColumnTblPos(QStringLiteral("Conc"));
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S1")), 0);
+    const int conc = t->Model().GetColumnTblPos(QStringLiteral("Conc"));
     ASSERT_TRUE(type(t, 1, conc, QStringLiteral("1")));
     QSignalSpy history(t.control, &CPhotoTblCtrl::HistoryUpdate);
     ASSERT_TRUE(type(t, 1, conc, QStringLiteral("2")));
@@ -259,7 +263,7 @@ TEST(UnknownGridEdits, HistoryLinesOfChanges)
     EXPECT_EQ(lines,
               QStringList({QStringLiteral("Sample - Modified Row(S1)/Col.(Conc) data [1.000]->[2.000]"),
                            QStringLiteral("Sample - Modified Row [S1]->[S2]")}));
-    EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("S2")), 1);
+    EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("S2")), 1);
     EXPECT_EQ(t.cell(QStringLiteral("S2"), QStringLiteral("Conc")), QStringLiteral("2.000"));
     EXPECT_TRUE(messages.messages().isEmpty());
 }
@@ -271,8 +275,8 @@ TEST(UnknownGridEdits, AReadingsHistoryLineNamesItsOwnRowsEarlierText)
     Table t;
     t.addWavelength(QStringLiteral("A500"));
     for (const char* id : {"S1", "S2", "S3"})
-        ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
-    const int reading = t->GetColumnTblPos(QStringLiteral("A500"));
+        ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
+    const int reading = t->Model().GetColumnTblPos(QStringLiteral("A500"));
     ASSERT_TRUE(type(t, 1, reading, QStringLiteral("0.1")));
     ASSERT_TRUE(type(t, 2, reading, QStringLiteral("0.2")));
     QSignalSpy history(t.control, &CPhotoTblCtrl::HistoryUpdate);
@@ -308,13 +312,13 @@ TEST(UnknownGridEdits, AHostsInvalidConcentrationLeavesTheSampleWithoutOne)
         SCOPED_TRACE(c.what);
         TevUtil::ScopedRecordingMessages messages;
         Table t;
-        ASSERT_EQ(t->AddRow(QStringLiteral("S1")), 0);
-        const QString conc = t->GetConcColName();
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S1")), 0);
+        const QString conc = t->Automation().GetConcColName();
         ASSERT_EQ(t->AddData(conc, QStringLiteral("S1"), Platform::Com::Variant::fromDouble(1.5)), 0);
         for (double v : c.written)
             ASSERT_EQ(t->AddData(conc, QStringLiteral("S1"), Platform::Com::Variant::fromDouble(v)), 0);
         EXPECT_EQ(t.cell(QStringLiteral("S1"), conc), QLatin1String(c.shown));
-        const Platform::Com::Variant data = t->GetData(QStringLiteral("S1"), conc);
+        const Platform::Com::Variant data = t->Automation().GetData(QStringLiteral("S1"), conc);
         ASSERT_EQ(data.vt, VT_R8);
         EXPECT_EQ(data.dblVal, c.value);
         EXPECT_TRUE(messages.messages().isEmpty());
@@ -355,20 +359,20 @@ TEST(UnknownGridEdits, AnExcludedSampleCarriesItsMarkInTheExcludeColumn)
     t->EntryState().SetCurveColumnName(QStringLiteral("A"));
     t.readSamples(QStringLiteral("A"), QStringLiteral("S"), {0.1, 0.2, 0.3});
     QSignalSpy told(t.control, &CPhotoTblCtrl::ExcludeSampleID);
-    const QString exclude = t->GetExcludeColName();
-    const short excludePos = t->GetColumnTblPos(exclude);
+    const QString exclude = t->Automation().GetExcludeColName();
+    const short excludePos = t->Model().GetColumnTblPos(exclude);
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
         const QString id = QString::fromLatin1(s.sample);
         if (s.checkBox) {
-            EXPECT_TRUE(t->ToggleExclude(t->GetRowPosBySampleIdName(id), excludePos));
+            EXPECT_TRUE(t->ToggleExclude(t->Model().GetRowPosBySampleIdName(id), excludePos));
         } else {
             EXPECT_EQ(t->AddData(exclude, id, Platform::Com::Variant::fromString(QLatin1String(s.text))), 0);
         }
-        EXPECT_EQ(marks(t->GetColumnData(exclude)), s.marks);
+        EXPECT_EQ(marks(t->Automation().GetColumnData(exclude)), s.marks);
         const bool excluded = s.marks[size_t(id.right(1).toInt() - 1)] == 1;
-        EXPECT_EQ(t->IsSampleIdExcludeBitOn(id), excluded ? 1 : 0);
-        EXPECT_EQ(bool(t->IsSampleIdSetExcluded(id)), excluded);
+        EXPECT_EQ(t->Model().IsSampleIdExcludeBitOn(id), excluded ? 1 : 0);
+        EXPECT_EQ(bool(t->Model().IsSampleIdSetExcluded(id)), excluded);
         ASSERT_EQ(told.count(), s.told);
         EXPECT_EQ(told.last()[0].toString(), id);
         EXPECT_EQ(told.last()[2].toBool(), excluded);

@@ -18,17 +18,17 @@ const QString kE = QStringLiteral("E");
 
 CEquationColNode* addEquation(Table& t, const QString& name, const QString& formula)
 {
-    EXPECT_EQ(t->AddEquationColumn(name, TRUE, QString(), QString(), QString()), 0);
-    EXPECT_EQ(t->AddEquationsColParams(name, 0, QStringLiteral("(%1)").arg(formula), formula, QString(),
-                                       QString(), QString(), QString()),
+    EXPECT_EQ(t->Automation().AddEquationColumn(name, TRUE, QString(), QString(), QString()), 0);
+    EXPECT_EQ(t->Automation().AddEquationsColParams(name, 0, QStringLiteral("(%1)").arg(formula), formula,
+                                                    QString(), QString(), QString(), QString()),
               0);
-    return dynamic_cast<CEquationColNode*>(t->FindColumnByName(name, FALSE));
+    return dynamic_cast<CEquationColNode*>(t->Model().FindColumnByName(name, FALSE));
 }
 
 void addWavelengthAt(Table& t, const QString& name, double wavelength)
 {
-    ASSERT_EQ(t->AddWavelengthColumn(name, TRUE, QString()), 0);
-    ASSERT_EQ(t->AddWavelengthColParams(name, 0, 0, wavelength, wavelength), 0);
+    ASSERT_EQ(t->Automation().AddWavelengthColumn(name, TRUE, QString()), 0);
+    ASSERT_EQ(t->Automation().AddWavelengthColParams(name, 0, 0, wavelength, wavelength), 0);
 }
 
 // Dbl = A * 2, the column statistics average.
@@ -65,7 +65,7 @@ TEST(UnknownGridEvaluation, AReadingFillsTheRowsEquationsAndTellsTheHost)
         t.addWavelength(kA);
         ASSERT_NE(addEquation(t, kE, QStringLiteral("A*2")), nullptr);
         t->EntryState().SetCurveColumnName(QString::fromLatin1(c.curve));
-        ASSERT_EQ(t->AddRow(QStringLiteral("S1")), 0);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S1")), 0);
         QSignalSpy equation(t.control, &CPhotoTblCtrl::EquationData);
         QSignalSpy curve(t.control, &CPhotoTblCtrl::CalCurveData);
         t.read(kA, QStringLiteral("S1"), 0.5);
@@ -81,7 +81,7 @@ TEST(UnknownGridEvaluation, AReadingFillsTheRowsEquationsAndTellsTheHost)
         } else {
             EXPECT_EQ(curve.count(), 0);
         }
-        EXPECT_TRUE(t->IsTableWithRowData());
+        EXPECT_TRUE(t->Automation().IsTableWithRowData());
         EXPECT_TRUE(messages.messages().isEmpty());
     }
 }
@@ -93,9 +93,9 @@ TEST(UnknownGridEvaluation, ABlankReadingSendsNoEquationData)
     t.addWavelength(kA);
     ASSERT_NE(addEquation(t, kE, QStringLiteral("A*2")), nullptr);
     t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
-    t->DoBlanks(1);
+    t->Automation().DoBlanks(1);
     for (const char* id : {"B", "S1"})
-        ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+        ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
     QSignalSpy equation(t.control, &CPhotoTblCtrl::EquationData);
     t.read(kA, QStringLiteral("B"), 0.1, "B");
     EXPECT_EQ(equation.count(), 0);
@@ -133,10 +133,10 @@ TEST(UnknownGridEvaluation, RecalculationByEquationKind)
         addWavelengthAt(t, kA, 500.0);
         addWavelengthAt(t, QStringLiteral("B"), 600.0);
         addWavelengthAt(t, QStringLiteral("C"), 550.0);
-        ASSERT_EQ(t->AddEquationColumn(kE, TRUE, QString(), QString(), QString()), 0);
-        auto* e = dynamic_cast<CEquationColNode*>(t->FindColumnByName(kE, FALSE));
+        ASSERT_EQ(t->Automation().AddEquationColumn(kE, TRUE, QString(), QString(), QString()), 0);
+        auto* e = dynamic_cast<CEquationColNode*>(t->Model().FindColumnByName(kE, FALSE));
         ASSERT_NE(e, nullptr);
-        ASSERT_EQ(t->AddRow(QStringLiteral("S1")), 0);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S1")), 0);
         t.read(kA, QStringLiteral("S1"), 0.2);
         t.read(QStringLiteral("B"), QStringLiteral("S1"), 0.4);
         t.read(QStringLiteral("C"), QStringLiteral("S1"), 0.5);
@@ -157,11 +157,11 @@ TEST(UnknownGridEvaluation, WholeColumnsSkipResultAndBlankRows)
     Table t;
     t.addWavelength(kA);
     t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
-    t->DoBlanks(1);
+    t->Automation().DoBlanks(1);
     t->SetRepeatCount(2);
     t->SetStandardDistribution(0);
     for (const char* id : {"B", "S"})
-        ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+        ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
     t.read(kA, QStringLiteral("B"), 0.1, "B");
     for (double v : {0.4, 0.6})
         t.read(kA, QStringLiteral("S"), v);
@@ -171,7 +171,7 @@ TEST(UnknownGridEvaluation, WholeColumnsSkipResultAndBlankRows)
     t->DoCustomEquation(e, value, TRUE);
     // Only the average carries the equation: the blank, the repeats and the spread row do not.
     for (short row = 1; !t.cellAt(row, 1).isEmpty(); ++row) {
-        const short type = t->GetSampleIDType(row);
+        const short type = t->SampleRows().GetSampleIDType(row);
         SCOPED_TRACE(t.cellAt(row, 1).toStdString());
         EXPECT_EQ(t.cellAt(row, e->m_nTablePos).isEmpty(), type != PhotoTbl::sampleAverage);
     }
@@ -219,7 +219,7 @@ TEST(UnknownGridEvaluation, StatisticsOverAveragesFollowExclusions)
     t.addWavelength(kA);
     t->SetRepeatCount(2);
     for (const char* id : {"S", "T"})
-        ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+        ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
     for (double v : {0.1, 0.3})
         t.read(kA, QStringLiteral("S"), v);
     for (double v : {0.5, 0.7})
@@ -232,7 +232,7 @@ TEST(UnknownGridEvaluation, StatisticsOverAveragesFollowExclusions)
               0);
     EXPECT_EQ(t.cell(QStringLiteral("Mean1"), QStringLiteral("Stats")), QStringLiteral("0.800"));
     // An excluded average leaves the statistics at the next recalculation.
-    ASSERT_TRUE(t->SetSampleExcluded(QStringLiteral("S-Avg"), TRUE));
+    ASSERT_TRUE(t->Model().SetSampleExcluded(QStringLiteral("S-Avg"), TRUE));
     t->Recalculate();
     EXPECT_EQ(t.cell(QStringLiteral("Mean1"), QStringLiteral("Stats")), QStringLiteral("1.200"));
     EXPECT_TRUE(messages.messages().isEmpty());
@@ -244,10 +244,11 @@ TEST(UnknownGridEvaluation, RowStates)
     Table t;
     t.addWavelength(kA);
     t.addWavelength(QStringLiteral("Ext"));
-    t->FindColumnByName(QStringLiteral("Ext"), FALSE)->m_nColumnKind = CUnknownGridCtrl::kindExternalData;
+    t->Model().FindColumnByName(QStringLiteral("Ext"), FALSE)->m_nColumnKind =
+        CUnknownGridCtrl::kindExternalData;
     t->SetRepeatCount(2);
     for (const char* id : {"S", "T"})
-        ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+        ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
     for (double v : {0.1, 0.3})
         t.read(kA, QStringLiteral("S"), v);
     t.read(kA, QStringLiteral("T"), 0.5);
@@ -270,7 +271,7 @@ TEST(UnknownGridEvaluation, RowStates)
         SCOPED_TRACE(c.operands.join(QLatin1Char(',')).toStdString());
         EXPECT_EQ(t->OperandsValid(c.operands, c.row, c.acceptMarker) != FALSE, c.valid);
     }
-    t->Grid()->SetCellText(1, TevGrid::ROWCOL(t->GetColumnTblPos(kA)), QStringLiteral("*****"));
+    t->Grid()->SetCellText(1, TevGrid::ROWCOL(t->Model().GetColumnTblPos(kA)), QStringLiteral("*****"));
     EXPECT_FALSE(t->OperandsValid({kA}, 1, FALSE));
     EXPECT_TRUE(t->OperandsValid({kA}, 1, TRUE));
 }
@@ -281,11 +282,11 @@ TEST(UnknownGridEvaluation, ACompleteRowIsLockedOutsideARecalculation)
     Table t;
     t.addWavelength(kA);
     // Raw data: the concentration cell may stay empty in a complete row.
-    t->CalibrationData().m_nCalibrationType = 3;
+    t->Model().Calibration().m_nCalibrationType = 3;
     CEquationColNode* e = addEquation(t, kE, QStringLiteral("A*2"));
     ASSERT_NE(e, nullptr);
     for (const char* id : {"S1", "S2"})
-        ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+        ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
     t.read(kA, QStringLiteral("S1"), 0.5);
     // Every cell of S1 holds a text; S2 has no reading yet.
     EXPECT_TRUE(t->IsPostAnalysisRow(1));
@@ -301,7 +302,7 @@ TEST(UnknownGridEvaluation, ARowWhoseEquationCannotBeComputedIsStillRead)
     t.addWavelength(kA);
     ASSERT_NE(addEquation(t, kE, QStringLiteral("1/(A-A)")), nullptr);
     for (const char* id : {"S1", "S2"})
-        ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+        ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
     t.read(kA, QStringLiteral("S1"), 0.5);
     ASSERT_EQ(t.cell(QStringLiteral("S1"), kE), QStringLiteral("*****"));
     // "*****" is the row's result: the next reading goes to S2, not to S1 again.

@@ -76,7 +76,7 @@ TEST_F(UnknownGridGeneralPage, ClearingAutoFillStopsItInTheTableAtOnce)
     autoFill->setFocus();
     QTest::keyClick(autoFill, Qt::Key_Space);
     EXPECT_FALSE(autoFill->isChecked());
-    EXPECT_FALSE(t->IsAutoFillSelected()); // before any apply
+    EXPECT_FALSE(t->RowOperations().IsAutoFillSelected()); // before any apply
     EXPECT_FALSE(edit(g, Id::IDC_STEP)->isEnabled());
     EXPECT_FALSE(edit(g, Id::IDC_SAMPLE_ID)->isEnabled());
     EXPECT_EQ(edit(g, Id::IDC_STEP)->text(), QStringLiteral("1"));
@@ -85,9 +85,9 @@ TEST_F(UnknownGridGeneralPage, ClearingAutoFillStopsItInTheTableAtOnce)
     QTest::keyClick(autoFill, Qt::Key_Space);
     EXPECT_TRUE(edit(g, Id::IDC_STEP)->isEnabled());
     EXPECT_TRUE(edit(g, Id::IDC_SAMPLE_ID)->isEnabled());
-    EXPECT_FALSE(t->IsAutoFillSelected());
+    EXPECT_FALSE(t->RowOperations().IsAutoFillSelected());
     EXPECT_EQ(g.ref->Apply(), S_OK);
-    EXPECT_TRUE(t->IsAutoFillSelected());
+    EXPECT_TRUE(t->RowOperations().IsAutoFillSelected());
 }
 
 TEST_F(UnknownGridGeneralPage, AutoFillIsOfferedOnlyWithACurveColumnAndNotForSinglePoint)
@@ -108,7 +108,7 @@ TEST_F(UnknownGridGeneralPage, AutoFillIsOfferedOnlyWithACurveColumnAndNotForSin
         t.addWavelength(QStringLiteral("A260"));
         if (c.curveColumn)
             t->EntryState().SetCurveColumnName(QStringLiteral("A260"));
-        t->CalibrationData().m_nCalibrationType = c.calibrationType;
+        t->Model().Calibration().m_nCalibrationType = c.calibrationType;
         General g(t.control);
         EXPECT_EQ(check(g, Id::IDC_AUTO_FILL)->isEnabled(), c.offered);
     }
@@ -136,7 +136,7 @@ TEST_F(UnknownGridGeneralPage, SampleIdStemIsCheckedWithTheFirstRepeatSuffixButS
         Table t;
         prepareAutoFill(t, false);
         t->SetRepeatCount(c.repeats);
-        ASSERT_EQ(t->AddRow(QString::fromLatin1(c.existing)), 0);
+        ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(c.existing)), 0);
         t->SetAutoFillSelected(TRUE);
         const QString stem = t->RowOperations().GetAutoSampleName();
         ASSERT_FALSE(stem.isEmpty());
@@ -203,7 +203,7 @@ TEST_F(UnknownGridGeneralPage, ARefusedApplyLeavesNothingForTheNext)
     TevUtil::ScopedRecordingMessages messages;
     Table t;
     prepareAutoFill(t, false);
-    ASSERT_EQ(t->AddRow(QStringLiteral("used")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("used")), 0);
     t->SetAutoFillSelected(TRUE);
     t->SetStepValue(5);
     General g(t.control);
@@ -260,11 +260,11 @@ TEST_F(UnknownGridGeneralPage, StatisticsChoiceIsLockedOnceMeasuredOrWhileARecal
         t.addWavelength(QStringLiteral("A260"));
         t->SetRepeatCount(3);
         if (c.blankFirst) {
-            t->DoBlanks(1);
-            ASSERT_EQ(t->AddRow(QStringLiteral("Blank1")), 0);
-            t->SetSampleType(QStringLiteral("Blank1"), PhotoTbl::sampleBlank);
+            t->Automation().DoBlanks(1);
+            ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Blank1")), 0);
+            t->Model().SetSampleType(QStringLiteral("Blank1"), PhotoTbl::sampleBlank);
         } else {
-            ASSERT_EQ(t->AddRow(QStringLiteral("S1")), 0);
+            ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S1")), 0);
         }
         t->SetHaveMeasurement(c.measured);
         t->RepeatState().SetCurrentEntryRow(c.readingRow);

@@ -42,7 +42,7 @@ struct Shown : Table {
         if (auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
             QTest::keyClick(editor, Qt::Key_Escape);
     }
-    int conc() const { return control->GetColumnTblPos(QStringLiteral("Conc")); }
+    int conc() const { return control->Model().GetColumnTblPos(QStringLiteral("Conc")); }
 };
 
 TEST(UnknownGridKeys, TypedTextsAreCheckedAndStored)
@@ -67,12 +67,12 @@ TEST(UnknownGridKeys, TypedTextsAreCheckedAndStored)
         TevUtil::ScopedRecordingMessages messages;
         Shown t;
         if (c.column) {
-            ASSERT_EQ(t->AddRow(QStringLiteral("S1")), 0);
+            ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S1")), 0);
         } else {
             t->SetAutoFillSelected(c.autoFill);
         }
         const int row = 1;
-        const int col = c.column ? t->GetColumnTblPos(QString::fromLatin1(c.column)) : 1;
+        const int col = c.column ? t->Model().GetColumnTblPos(QString::fromLatin1(c.column)) : 1;
         t.typeKeys(row, col, c.text);
         if (c.message == 1) {
             ASSERT_TRUE(Testing::waitFor([&] { return !t->Grid()->WarningText().isEmpty(); }));
@@ -94,7 +94,7 @@ TEST(UnknownGridKeys, TypedChangesReachTheHistory)
 {
     TevUtil::ScopedRecordingMessages messages;
     Shown t;
-    ASSERT_EQ(t->AddRow(QStringLiteral("S1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S1")), 0);
     t.typeKeys(1, t.conc(), QStringLiteral("1"));
     ASSERT_TRUE(Testing::waitFor([&] { return t.cellAt(1, t.conc()) == QLatin1String("1.000"); }));
     QSignalSpy history(t.control, &CPhotoTblCtrl::HistoryUpdate);
@@ -108,7 +108,7 @@ TEST(UnknownGridKeys, TypedChangesReachTheHistory)
     EXPECT_EQ(lines,
               QStringList({QStringLiteral("Sample - Modified Row(S1)/Col.(Conc) data [1.000]->[2.000]"),
                            QStringLiteral("Sample - Modified Row [S1]->[S2]")}));
-    EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("S2")), 1);
+    EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("S2")), 1);
     EXPECT_TRUE(messages.messages().isEmpty());
 }
 

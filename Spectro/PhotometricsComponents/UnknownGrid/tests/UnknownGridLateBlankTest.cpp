@@ -22,10 +22,10 @@ TEST(UnknownGridLateBlank, SamplesReadBeforeTheirBlankAreCorrectedByIt)
         Table t;
         t.addWavelength(QStringLiteral("A"));
         t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
-        t->DoBlanks(1);
-        t->CalibrationData().m_nCalibrationType = c.calibrationType;
+        t->Automation().DoBlanks(1);
+        t->Model().Calibration().m_nCalibrationType = c.calibrationType;
         for (const char* id : {"B", "S1", "S2"})
-            ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+            ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
         t.read(QStringLiteral("A"), QStringLiteral("S1"), 0.5);
         t.read(QStringLiteral("A"), QStringLiteral("S2"), 0.7);
         t.read(QStringLiteral("A"), QStringLiteral("B"), 0.1, "B");
@@ -44,12 +44,12 @@ TEST(UnknownGridBlankRules, TheSpreadRowFollowsTheBlankInTransmittance)
     t.addWavelength(QStringLiteral("A"));
     t->SetMeasuringMode(PhotoTbl::modeTransmittance);
     t->EntryState().SetCurveColumnName(QStringLiteral("A"));
-    t->DoBlanks(1);
+    t->Automation().DoBlanks(1);
     t->SetRepeatCount(3);
     t->SetStandardDistribution(1); // a standard-deviation row after each average
-    ASSERT_EQ(t->AddRow(QStringLiteral("B")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("B")), 0);
     t.read(QStringLiteral("A"), QStringLiteral("B"), 50.0, "B");
-    ASSERT_EQ(t->AddRow(QStringLiteral("S")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S")), 0);
     for (double v : {40.0, 50.0, 60.0})
         t.read(QStringLiteral("A"), QStringLiteral("S"), v);
     struct Step {
@@ -80,17 +80,17 @@ TEST(UnknownGridBlankRules, BlankRepeatsOfAKFactorTableAreBlanks)
         Table t;
         t.addWavelength(QStringLiteral("A"));
         t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
-        t->DoBlanks(1);
-        t->CalibrationData().m_nCalibrationType = calibration;
+        t->Automation().DoBlanks(1);
+        t->Model().Calibration().m_nCalibrationType = calibration;
         t->SetRepeatCount(2);
-        ASSERT_EQ(t->AddRow(QStringLiteral("B")), 0);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("B")), 0);
         t.read(QStringLiteral("A"), QStringLiteral("B"), 0.1, "B");
-        EXPECT_EQ(t->BlankManager().PendingBlanks(), QStringList{QStringLiteral("B-Avg")});
-        EXPECT_EQ(t->BlankManager().m_nBlankPosition, 3);
-        EXPECT_EQ(t.cellAt(1, t->GetTypeColumnTblPos()), QStringLiteral("Blnk-Repeat"));
+        EXPECT_EQ(t->Blanks().BlankManager().PendingBlanks(), QStringList{QStringLiteral("B-Avg")});
+        EXPECT_EQ(t->Blanks().BlankManager().m_nBlankPosition, 3);
+        EXPECT_EQ(t.cellAt(1, t->Model().GetTypeColumnTblPos()), QStringLiteral("Blnk-Repeat"));
         t.read(QStringLiteral("A"), QStringLiteral("B"), 0.3, "B");
-        auto* column =
-            dynamic_cast<PhotoTbl::CWavelengthColNode*>(t->FindColumnByName(QStringLiteral("A"), FALSE));
+        auto* column = dynamic_cast<PhotoTbl::CWavelengthColNode*>(
+            t->Model().FindColumnByName(QStringLiteral("A"), FALSE));
         ASSERT_NE(column, nullptr);
         for (const char* id : {"B", "B-2"}) {
             auto* cell = dynamic_cast<PhotoTbl::CWaveLengthData*>(column->FindCell(QString::fromLatin1(id)));
@@ -99,6 +99,6 @@ TEST(UnknownGridBlankRules, BlankRepeatsOfAKFactorTableAreBlanks)
         }
         EXPECT_EQ(t.cell(QStringLiteral("B-2"), QStringLiteral("A")), QStringLiteral("0.300"));
         EXPECT_EQ(t.cell(QStringLiteral("B-Avg"), QStringLiteral("A")), QStringLiteral("0.200"));
-        EXPECT_EQ(t->BlankManager().PendingBlanks(), QStringList{QStringLiteral("B-Avg")});
+        EXPECT_EQ(t->Blanks().BlankManager().PendingBlanks(), QStringList{QStringLiteral("B-Avg")});
     }
 }

@@ -74,12 +74,12 @@ TEST(UnknownGridMembers, FixedAnswers)
 TEST(UnknownGridMembers, BlankColumnMembersChangeNothing)
 {
     Table t;
-    const short columns = t->GetColumnListCount();
+    const short columns = t->Model().GetColumnListCount();
     t->SetModifiedFlag(false);
     EXPECT_EQ(t->AddBlankColumn(QStringLiteral("B"), TRUE, QStringLiteral("d")), 0);
     EXPECT_EQ(t->AddBlankColParams(QStringLiteral("B"), QStringLiteral("m"), Variant::fromDouble(1.0)), 0);
     EXPECT_EQ(t->SetMeasureMode(3), 0);
-    EXPECT_EQ(t->GetColumnListCount(), columns);
+    EXPECT_EQ(t->Model().GetColumnListCount(), columns);
     EXPECT_FALSE(t->IsModified());
 }
 
@@ -123,8 +123,10 @@ TEST(UnknownGridMembers, ChangeWLColumnNameRenamesOperandsAndTheCurveColumn)
     Table t;
     t.addWavelength(QStringLiteral("A"));
     t.addWavelength(QStringLiteral("AB"));
-    ASSERT_EQ(t->AddEquationColumn(QStringLiteral("E"), TRUE, QString(), QString(), QString()), 0);
-    auto* e = dynamic_cast<PhotoTbl::CEquationColNode*>(t->FindColumnByName(QStringLiteral("E"), FALSE));
+    ASSERT_EQ(t->Automation().AddEquationColumn(QStringLiteral("E"), TRUE, QString(), QString(), QString()),
+              0);
+    auto* e =
+        dynamic_cast<PhotoTbl::CEquationColNode*>(t->Model().FindColumnByName(QStringLiteral("E"), FALSE));
     ASSERT_NE(e, nullptr);
     e->m_strFormula = QStringLiteral("(AB/A)");
     e->m_strUnmodifiedFormula = QStringLiteral("(AB/a)");
@@ -139,7 +141,7 @@ TEST(UnknownGridMembers, ChangeWLColumnNameRenamesOperandsAndTheCurveColumn)
     EXPECT_EQ(e->m_operands[0], QStringLiteral("X"));
     EXPECT_EQ(e->m_operands[1], QStringLiteral("AB"));
     EXPECT_EQ(t->EntryState().GetCurveColumnName(), QStringLiteral("X"));
-    EXPECT_EQ(t.cellAt(0, t->GetColumnTblPos(QStringLiteral("X"))), QStringLiteral("X"));
+    EXPECT_EQ(t.cellAt(0, t->Model().GetColumnTblPos(QStringLiteral("X"))), QStringLiteral("X"));
     ASSERT_EQ(history.count(), 1);
     EXPECT_EQ(history[0][0].toString(), QStringLiteral("Sample - Modified X [A]->[X]"));
 
@@ -148,8 +150,8 @@ TEST(UnknownGridMembers, ChangeWLColumnNameRenamesOperandsAndTheCurveColumn)
     for (const auto& r : refused) {
         EXPECT_EQ(t->ChangeWLColumnName(QString::fromLatin1(r[0]), QString::fromLatin1(r[1])), 1)
             << r[0] << r[1];
-        EXPECT_TRUE(t->IsColumnName(QStringLiteral("X")));
-        EXPECT_TRUE(t->IsColumnName(QStringLiteral("AB")));
+        EXPECT_TRUE(t->Model().IsColumnName(QStringLiteral("X")));
+        EXPECT_TRUE(t->Model().IsColumnName(QStringLiteral("AB")));
     }
     EXPECT_EQ(e->m_strFormula, QStringLiteral("(AB/X)"));
 }
@@ -159,20 +161,20 @@ TEST(UnknownGridMembers, ClearTableLeavesAnEmptyTable)
     TevUtil::ScopedRecordingMessages messages;
     Table t;
     t.addWavelength(QStringLiteral("A"));
-    ASSERT_EQ(t->AddRow(QStringLiteral("S1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S1")), 0);
     t.read(QStringLiteral("A"), QStringLiteral("S1"), 0.5);
-    ASSERT_TRUE(t->SetCalibrationParameters(t->CalibrationData()));
+    ASSERT_TRUE(t->SetCalibrationParameters(t->Model().Calibration()));
     ASSERT_TRUE(t->HaveCalibrationData());
     t->TableCoupled(TRUE);
     QSignalSpy bound(t.control, &CUnknownGridCtrl::BoundPropertyChanged);
 
     t->ClearTable();
     EXPECT_FALSE(t->HaveCalibrationData());
-    EXPECT_FALSE(t->HaveMeasuredData());
-    EXPECT_FALSE(t->IsColumnName(QStringLiteral("A")));
-    EXPECT_EQ(t->GetSampleIdNamesCnt(), 0);
+    EXPECT_FALSE(t->Automation().HaveMeasuredData());
+    EXPECT_FALSE(t->Model().IsColumnName(QStringLiteral("A")));
+    EXPECT_EQ(t->Model().GetSampleIdNamesCnt(), 0);
     EXPECT_EQ(t.cellAt(1, 1), QString());
-    EXPECT_FALSE(t->GetSampleIDColName().isEmpty()) << "the fixed columns are back";
+    EXPECT_FALSE(t->Automation().GetSampleIDColName().isEmpty()) << "the fixed columns are back";
     ASSERT_EQ(bound.count(), 1);
     EXPECT_EQ(bound[0][0].toInt(), DISPID_UNK_UPDATEUNKPAGE);
     EXPECT_TRUE(messages.messages().isEmpty());
@@ -183,22 +185,22 @@ TEST(UnknownGridMembers, AcquisitionModeUntilTheFirstMeasurement)
     TevUtil::ScopedRecordingMessages messages;
     Table t;
     t.addWavelength(QStringLiteral("A"));
-    ASSERT_EQ(t->AddRow(QStringLiteral("S1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S1")), 0);
     t->SetRepeatCount(2);
-    ASSERT_EQ(t->SetDataAcquireMode(FALSE), 0);
+    ASSERT_EQ(t->Automation().SetDataAcquireMode(FALSE), 0);
     EXPECT_EQ(t->GetDataAcquiredSetting(), QStringLiteral("User Entry"));
     EXPECT_TRUE(t->GetShowRepeatsMember());
     const TevGrid::CGXStyle style =
-        t->Grid()->ComposeStyleRowCol(1, TevGrid::ROWCOL(t->GetColumnTblPos(QStringLiteral("A"))));
+        t->Grid()->ComposeStyleRowCol(1, TevGrid::ROWCOL(t->Model().GetColumnTblPos(QStringLiteral("A"))));
     EXPECT_FALSE(style.GetReadOnly()) << "typed readings go into existing rows";
     // In user entry the next-sample mark stays where it is.
     const QString next = t->GetNextSampleIDToRead();
     t->RowOperations().SetForNextSampleToRead(QStringLiteral("S1"));
     EXPECT_EQ(t->GetNextSampleIDToRead(), next);
 
-    ASSERT_EQ(t->SetDataAcquireMode(TRUE), 0);
+    ASSERT_EQ(t->Automation().SetDataAcquireMode(TRUE), 0);
     t.read(QStringLiteral("A"), QStringLiteral("S1"), 0.5);
-    ASSERT_EQ(t->SetDataAcquireMode(FALSE), 0);
+    ASSERT_EQ(t->Automation().SetDataAcquireMode(FALSE), 0);
     EXPECT_EQ(t->GetDataAcquiredSetting(), QStringLiteral("Instrument     "))
         << "measured tables keep their mode";
     EXPECT_TRUE(messages.messages().isEmpty());

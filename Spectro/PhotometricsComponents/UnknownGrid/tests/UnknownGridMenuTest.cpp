@@ -51,7 +51,7 @@ TEST(UnknownGridMenu, RightsPruneTheHostsDialogs)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.method << c.blank << c.statistics);
         Table t;
-        t->SetSecurityMode(TRUE);
+        t->Automation().SetSecurityMode(TRUE);
         SECURITY_TOKEN tokens[3]{};
         const std::pair<UINT, bool> rights[] = {
             {kTokenMethod, c.method}, {kTokenBlankSubtraction, c.blank}, {kTokenStatistics, c.statistics}};

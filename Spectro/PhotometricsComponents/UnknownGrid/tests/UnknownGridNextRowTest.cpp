@@ -15,7 +15,7 @@ namespace UnknownGridNextRowTesting {
 
 QString nextSample(Table& t)
 {
-    auto* ids = dynamic_cast<PhotoTbl::CSampleIDColNode*>(t->FindColumnByType(PhotoTbl::colSampleId));
+    auto* ids = dynamic_cast<PhotoTbl::CSampleIDColNode*>(t->Model().FindColumnByType(PhotoTbl::colSampleId));
     return ids ? ids->m_strNextSample : QStringLiteral("<no column>");
 }
 
@@ -24,7 +24,7 @@ TEST(UnknownGridNextRow, TheWalkStopsAtTheFirstUnmeasuredRow)
     Table t;
     t.addWavelength(QStringLiteral("A"));
     for (const char* id : {"S1", "S2", "S3"})
-        ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+        ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
     struct Step {
         const char* read; // null: nothing read
         short entryRows;  // the grid's entry row: the current entry row + 1
@@ -43,7 +43,7 @@ TEST(UnknownGridNextRow, TheWalkStopsAtTheFirstUnmeasuredRow)
         EXPECT_EQ(nextSample(t), QString::fromLatin1(s.next));
     }
     // A gap stops the walk: S3 read while S2's row is emptied of its reading does not count.
-    t->Grid()->SetCellText(2, ROWCOL(t->GetColumnTblPos(QStringLiteral("A"))), QString());
+    t->Grid()->SetCellText(2, ROWCOL(t->Model().GetColumnTblPos(QStringLiteral("A"))), QString());
     t.read(QStringLiteral("A"), QStringLiteral("S3"), 0.5);
     t->FindNextRowToRead(TRUE);
     EXPECT_EQ(t->Grid()->GetEntryRowCount(), 2);
@@ -73,7 +73,7 @@ TEST(UnknownGridNextRow, AReadingMovesTheMarkToTheNextSampleToRead)
         if (c.secondColumn)
             t.addWavelength(QStringLiteral("B"));
         for (const char* id : {"S1", "S2", "S3"})
-            ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+            ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
         for (const char* id : c.reads)
             t.read(QStringLiteral("A"), QString::fromLatin1(id), 0.5);
         EXPECT_EQ(t->Grid()->GetEntryRowCount(), c.entryRows);
@@ -98,7 +98,7 @@ TEST(UnknownGridNextRow, NoReadSampleKeepsTheNextSampleMark)
     };
     for (const char* id : {"S1", "S2"}) {
         const QString name = QString::fromLatin1(id);
-        ASSERT_EQ(t->AddRow(name), 0);
+        ASSERT_EQ(t->Automation().AddRow(name), 0);
         EXPECT_EQ(t->GetNextSampleIDToRead(), name);
         t.read(QStringLiteral("A"), name, 0.5);
         EXPECT_TRUE(t->GetNextSampleIDToRead().isEmpty());
@@ -121,13 +121,13 @@ TEST(UnknownGridNextRow, TheWalkAfterAReadingSeesChangesAboveTheRowsItPassed)
         short entryRows;                    // the first unmeasured row's
     };
     const auto idCell = [](Table& t) {
-        return ROWCOL(t->FindColumnByType(PhotoTbl::colSampleId)->m_nTablePos);
+        return ROWCOL(t->Model().FindColumnByType(PhotoTbl::colSampleId)->m_nTablePos);
     };
     const Case cases[] = {
         {"nothing", [](Table&) {}, 5},
         {"a reading emptied in the grid",
          [](Table& t) {
-             t->Grid()->SetCellText(2, ROWCOL(t->GetColumnTblPos(QStringLiteral("A"))), QString());
+             t->Grid()->SetCellText(2, ROWCOL(t->Model().GetColumnTblPos(QStringLiteral("A"))), QString());
          },
          2},
         {"an unread sample's row put in",
@@ -146,7 +146,7 @@ TEST(UnknownGridNextRow, TheWalkAfterAReadingSeesChangesAboveTheRowsItPassed)
         Table t;
         t.addWavelength(QStringLiteral("A"));
         for (const char* id : {"S1", "S2", "S3", "S4"})
-            ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+            ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
         for (const char* id : {"S1", "S2", "S3"})
             t.read(QStringLiteral("A"), QString::fromLatin1(id), 0.5);
         ASSERT_EQ(t->Grid()->GetEntryRowCount(), 4);
@@ -163,7 +163,7 @@ TEST(UnknownGridNextRow, AnEmptyTableHasNoEntryRow)
     t->RepeatState().SetCurrentEntryRow(3);
     t->FindNextRowToRead(FALSE);
     // The entry row went back to none, so a walk from it starts at row 1 again.
-    ASSERT_EQ(t->AddRow(QStringLiteral("S1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S1")), 0);
     t.read(QStringLiteral("A"), QStringLiteral("S1"), 0.5);
     t->FindNextRowToRead(FALSE);
     EXPECT_EQ(t->Grid()->GetEntryRowCount(), 2);
@@ -173,10 +173,10 @@ TEST(UnknownGridNextRow, RepeatAndAverageRowsTakeTheFirstRepeatsFactor)
 {
     Table t;
     t.addWavelength(QStringLiteral("A"));
-    ASSERT_EQ(t->AddFactorColumn(QStringLiteral("F"), TRUE), 0);
-    const ROWCOL factorCol = ROWCOL(t->GetColumnTblPos(QStringLiteral("F")));
+    ASSERT_EQ(t->Automation().AddFactorColumn(QStringLiteral("F"), TRUE), 0);
+    const ROWCOL factorCol = ROWCOL(t->Model().GetColumnTblPos(QStringLiteral("F")));
     t->SetRepeatCount(3);
-    ASSERT_EQ(t->AddRow(QStringLiteral("S")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S")), 0);
     t.read(QStringLiteral("A"), QStringLiteral("S"), 1.0);
     ASSERT_TRUE(t->ValidateCellEntry(1, short(factorCol), QStringLiteral("2")));
     t->Grid()->SetValueToGridUpdateCol(1, factorCol, QStringLiteral("2.000"), DBL_MAX);

@@ -26,8 +26,8 @@ void expectRows(const Table& t, const std::vector<Row>& rows)
         SCOPED_TRACE(rows[i].id);
         const int row = int(i + 1);
         EXPECT_EQ(t.cellAt(row, 1), QString::fromLatin1(rows[i].id));
-        EXPECT_EQ(t.cellAt(row, t->GetTypeColumnTblPos()), QString::fromLatin1(rows[i].type));
-        EXPECT_EQ(t.cellAt(row, t->GetColumnTblPos(QStringLiteral("A"))),
+        EXPECT_EQ(t.cellAt(row, t->Model().GetTypeColumnTblPos()), QString::fromLatin1(rows[i].type));
+        EXPECT_EQ(t.cellAt(row, t->Model().GetColumnTblPos(QStringLiteral("A"))),
                   QString::fromLatin1(rows[i].reading));
     }
 }
@@ -49,7 +49,7 @@ TEST(UnknownGridReadings, RepeatsThenTheirAverage)
     Table t;
     t.addWavelength(QStringLiteral("A"));
     t->SetRepeatCount(3);
-    ASSERT_EQ(t->AddRow(QStringLiteral("S")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S")), 0);
     QSignalSpy added(t.control, &CPhotoTblCtrl::AddedInstrumentData);
     for (double v : {1.0, 2.0, 3.0})
         t.read(QStringLiteral("A"), QStringLiteral("S"), v);
@@ -57,7 +57,7 @@ TEST(UnknownGridReadings, RepeatsThenTheirAverage)
                    {"S-2", "Unk-Repeat", "2.000"},
                    {"S-3", "Unk-Repeat", "3.000"},
                    {"S-Avg", "Average", "2.000"}});
-    EXPECT_EQ(t.cell(QStringLiteral("S-Avg"), t->GetCommentsColName()),
+    EXPECT_EQ(t.cell(QStringLiteral("S-Avg"), t->Automation().GetCommentsColName()),
               QStringLiteral("Avg of preceding  3 Samples"));
     // Only the average reaches the host as a reading.
     ASSERT_EQ(added.count(), 1);
@@ -71,10 +71,10 @@ TEST(UnknownGridReadings, ABlankWithRepeats)
     Table t;
     t.addWavelength(QStringLiteral("A"));
     t->SetRepeatCount(2);
-    ASSERT_EQ(t->AddRow(QStringLiteral("S")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S")), 0);
     for (double v : {1.0, 3.0})
         t.read(QStringLiteral("A"), QStringLiteral("S"), v);
-    ASSERT_EQ(t->AddRow(QStringLiteral("B")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("B")), 0);
     for (double v : {0.1, 0.3})
         t.read(QStringLiteral("A"), QStringLiteral("B"), v, "B");
     expectRows(t, {{"S", "Unk-Repeat", "1.000"},
@@ -100,13 +100,13 @@ TEST(UnknownGridReadings, ARowKeepsTheTypeOfItsFirstReading)
         Table t;
         t.addWavelength(QStringLiteral("A"));
         t.addWavelength(QStringLiteral("B"));
-        ASSERT_EQ(t->AddRow(QStringLiteral("S1")), 0);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S1")), 0);
         t.read(QStringLiteral("A"), QStringLiteral("S1"), 0.1, c.first);
-        ASSERT_EQ(t.cell(QStringLiteral("S1"), t->GetTypeColName()), QLatin1String(c.first));
+        ASSERT_EQ(t.cell(QStringLiteral("S1"), t->Automation().GetTypeColName()), QLatin1String(c.first));
         t.read(QStringLiteral("B"), QStringLiteral("S1"), 0.2, c.second);
         EXPECT_EQ(t.cell(QStringLiteral("S1"), QStringLiteral("B")), QStringLiteral("0.200"));
-        EXPECT_EQ(t.cell(QStringLiteral("S1"), t->GetTypeColName()), QLatin1String(c.first));
-        EXPECT_EQ(t->GetSampleIDType(1), c.sampleType);
+        EXPECT_EQ(t.cell(QStringLiteral("S1"), t->Automation().GetTypeColName()), QLatin1String(c.first));
+        EXPECT_EQ(t->SampleRows().GetSampleIDType(1), c.sampleType);
         EXPECT_TRUE(messages.messages().isEmpty());
     }
 }
@@ -125,10 +125,10 @@ TEST(UnknownGridReadings, OnlyASampleAverageIsReportedAsAReading)
         t.addWavelength(QStringLiteral("A"));
         t->SetRepeatCount(2);
         // A sample first: a blank in the first row is read once, without repeats.
-        ASSERT_EQ(t->AddRow(QStringLiteral("U")), 0);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("U")), 0);
         for (double v : {1.0, 3.0})
             t.read(QStringLiteral("A"), QStringLiteral("U"), v);
-        ASSERT_EQ(t->AddRow(QStringLiteral("S")), 0);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S")), 0);
         QSignalSpy added(t.control, &CPhotoTblCtrl::AddedInstrumentData);
         for (double v : {0.1, 0.3})
             t.read(QStringLiteral("A"), QStringLiteral("S"), v, c.type);
@@ -145,11 +145,11 @@ TEST(UnknownGridReadings, ASpectrumForAFixedPointColumnIsNoReading)
     TevUtil::ScopedRecordingMessages messages;
     Table t;
     t.addWavelength(QStringLiteral("A"));
-    ASSERT_EQ(t->AddRow(QStringLiteral("S1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S1")), 0);
     VARIANT x = doubles({400, 500, 600}), y = doubles({0.1, 0.2, 0.3});
     QSignalSpy added(t.control, &CPhotoTblCtrl::AddedInstrumentData);
-    t->AddInstrumentData(QStringLiteral("A"), QStringLiteral("S1"), QStringLiteral("U"), x, y, QString(),
-                         QString());
+    t->Automation().AddInstrumentData(QStringLiteral("A"), QStringLiteral("S1"), QStringLiteral("U"), x, y,
+                                      QString(), QString());
     VariantClear(&x);
     VariantClear(&y);
     EXPECT_EQ(t.cell(QStringLiteral("S1"), QStringLiteral("A")), QStringLiteral("*****"));
@@ -185,11 +185,11 @@ TEST(UnknownGridReadings, ARangeColumnEvaluatesTheScannedSpectrumAsItIsSetUp)
         SCOPED_TRACE(c.what);
         TevUtil::ScopedRecordingMessages messages;
         Table t;
-        ASSERT_EQ(t->AddWavelengthColumn(QStringLiteral("R"), TRUE, QString()), 0);
-        ASSERT_EQ(t->AddWavelengthColParams(QStringLiteral("R"), TRUE, c.evaluation, 600.0, 400.0), 0);
-        ASSERT_EQ(t->AddRow(QStringLiteral("S1")), 0);
+        ASSERT_EQ(t->Automation().AddWavelengthColumn(QStringLiteral("R"), TRUE, QString()), 0);
+        ASSERT_EQ(t->Automation().AddWavelengthColParams(QStringLiteral("R"), TRUE, c.evaluation, 600.0, 400.0), 0);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S1")), 0);
         VARIANT x = doubles(xs), y = doubles(ys);
-        t->AddInstrumentData(QStringLiteral("R"), QStringLiteral("S1"), QStringLiteral("U"), x, y, QString(),
+        t->Automation().AddInstrumentData(QStringLiteral("R"), QStringLiteral("S1"), QStringLiteral("U"), x, y, QString(),
                              QString());
         VariantClear(&x);
         VariantClear(&y);
@@ -209,23 +209,23 @@ TEST(UnknownGridReadings, ReadingsAfterABlankAreCorrectedUntilTheBlankIsExcluded
     t.addWavelength(QStringLiteral("A"));
     t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
     t->EntryState().SetCurveColumnName(QStringLiteral("A"));
-    t->DoBlanks(1);
-    ASSERT_EQ(t->AddRow(QStringLiteral("B")), 0);
+    t->Automation().DoBlanks(1);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("B")), 0);
     t.read(QStringLiteral("A"), QStringLiteral("B"), 0.1, "B");
-    ASSERT_EQ(t->AddRow(QStringLiteral("S1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S1")), 0);
     t.read(QStringLiteral("A"), QStringLiteral("S1"), 0.5);
-    EXPECT_EQ(t.cell(QStringLiteral("B"), t->GetTypeColName()), QStringLiteral("Blank"));
+    EXPECT_EQ(t.cell(QStringLiteral("B"), t->Automation().GetTypeColName()), QStringLiteral("Blank"));
     EXPECT_EQ(t.cell(QStringLiteral("S1"), QStringLiteral("A")), QStringLiteral("0.400"));
 
     // The check box refuses a blank row.
-    const short exclude = t->GetColumnTblPos(t->GetExcludeColName());
+    const short exclude = t->Model().GetColumnTblPos(t->Automation().GetExcludeColName());
     EXPECT_FALSE(t->ToggleExclude(1, exclude));
     EXPECT_EQ(messages.ids(), QList<UINT>{527});
 
     // The host excludes the blank: the readings after it are raw again, and it is told.
     QSignalSpy excluded(t.control, &CPhotoTblCtrl::ExcludeSampleID);
     Platform::Com::Variant on = Platform::Com::Variant::fromString(QStringLiteral("1"));
-    EXPECT_EQ(t->AddData(t->GetExcludeColName(), QStringLiteral("B"), on), 0);
+    EXPECT_EQ(t->AddData(t->Automation().GetExcludeColName(), QStringLiteral("B"), on), 0);
     EXPECT_EQ(t.cell(QStringLiteral("S1"), QStringLiteral("A")), QStringLiteral("0.500"));
     ASSERT_EQ(excluded.count(), 1);
     EXPECT_EQ(excluded[0][0].toString(), QStringLiteral("B"));
@@ -246,7 +246,7 @@ TEST(UnknownGridReadings, BlankRowNames)
 {
     TevUtil::ScopedRecordingMessages messages;
     Table t;
-    ASSERT_EQ(t->AddRow(QStringLiteral("S1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S1")), 0);
     struct Case {
         const char* name;
         const char* answered; // what the out name holds afterwards
@@ -265,7 +265,7 @@ TEST(UnknownGridReadings, BlankRowNames)
         EXPECT_EQ(t.cellAt(1, 1), QString::fromLatin1(c.row1));
     }
     // The sample keeps its own row, now below the blank rows.
-    EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("S1")), 5);
+    EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("S1")), 5);
     EXPECT_EQ(t.cellAt(5, 1), QStringLiteral("S1"));
 }
 

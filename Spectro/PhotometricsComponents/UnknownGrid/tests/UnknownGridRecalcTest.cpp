@@ -49,21 +49,21 @@ TEST(UnknownGridRecalc, DeletingRowsOfRepeats)
         t->SetDataAcquireModeHelper(c.acquire);
         t->SetRepeatCount(2);
         for (const char* id : {"S", "T"})
-            ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+            ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
         for (double v : {1.0, 3.0})
             t.read(QStringLiteral("A"), QStringLiteral("S"), v);
         ASSERT_EQ(t.cellAt(3, 1), QStringLiteral("S-Avg"));
         const QString id = t.cellAt(c.row, 1);
-        ASSERT_TRUE(t->DeleteTblRowsWithUndo(short(c.row), FALSE));
-        EXPECT_EQ(t->GetRowPosBySampleIdName(id) == c.row, c.hiddenOnly);
+        ASSERT_TRUE(t->RowOperations().DeleteTblRowsWithUndo(short(c.row), FALSE));
+        EXPECT_EQ(t->Model().GetRowPosBySampleIdName(id) == c.row, c.hiddenOnly);
         EXPECT_EQ(t->Grid()->IsRowHidden(TevGrid::ROWCOL(c.row)) != FALSE, c.hiddenOnly);
         if (c.hiddenOnly) {
             EXPECT_EQ(t.cellAt(1, 1), QStringLiteral("S"));
         } else {
             for (const char* gone : {"S", "S-2", "S-Avg"})
-                EXPECT_LT(t->GetRowPosBySampleIdName(QString::fromLatin1(gone)), 1) << gone;
+                EXPECT_LT(t->Model().GetRowPosBySampleIdName(QString::fromLatin1(gone)), 1) << gone;
             EXPECT_EQ(t.cellAt(1, 1), QStringLiteral("T"));
-            EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("T")), 1);
+            EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("T")), 1);
         }
     }
 }
@@ -76,7 +76,7 @@ TEST(UnknownGridRecalc, RawDataParameters)
     QSignalSpy history(t.control, &CPhotoTblCtrl::HistoryUpdate);
     QSignalSpy curve(t.control, &CPhotoTblCtrl::AddedCalCurveParams);
     ASSERT_TRUE(t->SetCalibrationParameters(record(3, "A")));
-    EXPECT_FALSE(t->FindColumnByName(QStringLiteral("Conc"), FALSE)->m_bShown);
+    EXPECT_FALSE(t->Model().FindColumnByName(QStringLiteral("Conc"), FALSE)->m_bShown);
     EXPECT_EQ(historyOf(history), QStringList{QStringLiteral("Sample - Added Raw Data Parameters")});
     ASSERT_EQ(curve.count(), 1);
     EXPECT_EQ(curve[0][0].toString(), QStringLiteral("A"));
@@ -97,7 +97,7 @@ TEST(UnknownGridRecalc, AChangedKFactorRecordWritesOneLinePerItem)
     first.m_dKFactor0 = 1.0;
     first.m_dKFactor1 = 1.0;
     ASSERT_TRUE(t->SetCalibrationParameters(first));
-    EXPECT_TRUE(t->FindColumnByName(QStringLiteral("Conc"), FALSE)->m_bShown);
+    EXPECT_TRUE(t->Model().FindColumnByName(QStringLiteral("Conc"), FALSE)->m_bShown);
     QSignalSpy history(t.control, &CPhotoTblCtrl::HistoryUpdate);
     CTableCalibrationData second = first;
     second.m_dKFactor0 = 2.0;
@@ -109,7 +109,7 @@ TEST(UnknownGridRecalc, AChangedKFactorRecordWritesOneLinePerItem)
     EXPECT_EQ(lines,
               (QStringList{QStringLiteral("Sample - Modified Calib. Param. K Factor0 [1.000]->[2.000]"),
                            QStringLiteral("Sample - Modified Calib. Param. K Factor1 [1.000]->[3.000]")}));
-    EXPECT_DOUBLE_EQ(t->CalibrationData().m_dKFactor1, 3.0);
+    EXPECT_DOUBLE_EQ(t->Model().Calibration().m_dKFactor1, 3.0);
 }
 
 TEST(UnknownGridRecalc, ARecordPassedInAVariantIsRefused)
@@ -127,7 +127,7 @@ TEST(UnknownGridRecalc, ARecordPassedInAVariantIsRefused)
     EXPECT_EQ(t->Invoke(PhotoTbl::DISPID_ADDCALCCURVEPARAMS, DISPATCH_METHOD, &params, &result), S_OK);
     EXPECT_EQ(result.lVal, 1);
     EXPECT_FALSE(t->HaveCalibrationData());
-    EXPECT_TRUE(t->FindColumnByName(QStringLiteral("Conc"), FALSE)->m_bShown);
+    EXPECT_TRUE(t->Model().FindColumnByName(QStringLiteral("Conc"), FALSE)->m_bShown);
 }
 
 TEST(UnknownGridRecalc, AnUnknownFormulaFailsAndLeavesTheCells)
@@ -135,13 +135,15 @@ TEST(UnknownGridRecalc, AnUnknownFormulaFailsAndLeavesTheCells)
     TevUtil::ScopedRecordingMessages messages;
     Table t;
     t.addWavelength(QStringLiteral("A"));
-    ASSERT_EQ(t->AddEquationColumn(QStringLiteral("E"), TRUE, QString(), QString(), QString()), 0);
-    auto* e = dynamic_cast<PhotoTbl::CEquationColNode*>(t->FindColumnByName(QStringLiteral("E"), FALSE));
+    ASSERT_EQ(t->Automation().AddEquationColumn(QStringLiteral("E"), TRUE, QString(), QString(), QString()),
+              0);
+    auto* e =
+        dynamic_cast<PhotoTbl::CEquationColNode*>(t->Model().FindColumnByName(QStringLiteral("E"), FALSE));
     ASSERT_NE(e, nullptr);
     e->m_strFormula = QStringLiteral("Unknown Formula.");
-    ASSERT_EQ(t->AddRow(QStringLiteral("S1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S1")), 0);
     t.read(QStringLiteral("A"), QStringLiteral("S1"), 0.5);
-    const int pos = t->GetColumnTblPos(QStringLiteral("E"));
+    const int pos = t->Model().GetColumnTblPos(QStringLiteral("E"));
     t->Grid()->SetCellText(1, TevGrid::ROWCOL(pos), QStringLiteral("7.000"));
     messages.clear();
     double value = 0.0;
@@ -156,7 +158,7 @@ TEST(UnknownGridRecalc, TheCurveReadsWavelengthColumnsButNoExternalDataSets)
     Table t;
     for (const char* name : {"A", "Ext", "B"})
         t.addWavelength(QString::fromLatin1(name));
-    t->FindColumnByName(QStringLiteral("Ext"), FALSE)->m_nColumnKind = 20;
+    t->Model().FindColumnByName(QStringLiteral("Ext"), FALSE)->m_nColumnKind = 20;
     VARIANT names{};
     t->GetCurveSourceColumns(&names);
     EXPECT_EQ(Platform::Com::ReadBstrVector(&names), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
@@ -169,9 +171,9 @@ TEST(UnknownGridRecalc, RecalculatingTellsTheHostOnceButNotWhileRowsAreCleared)
     Table t;
     t.addWavelength(QStringLiteral("A"));
     t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
-    t->DoBlanks(1);
+    t->Automation().DoBlanks(1);
     for (const char* id : {"B", "S1"})
-        ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+        ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
     t.read(QStringLiteral("A"), QStringLiteral("B"), 0.1, "B");
     t.read(QStringLiteral("A"), QStringLiteral("S1"), 0.5);
     QSignalSpy recalibrated(t.control, &CPhotoTblCtrl::RecalibratedTable);

@@ -98,7 +98,7 @@ TEST_P(UnknownGridReportPrint, EverySampleIsPrinted)
     t.addWavelength(QStringLiteral("A260"));
     for (int i = 1; i <= GetParam().samples; ++i) {
         const QString id = QStringLiteral("S%1").arg(i);
-        ASSERT_EQ(t->AddRow(id), 0);
+        ASSERT_EQ(t->Automation().AddRow(id), 0);
         t.read(QStringLiteral("A260"), id, 0.100 + i / 1000.0);
     }
     const QStringList pages = GetParam().linkedCopy ? printedAsReport(*linkedCopy(t, 6.2, GetParam().height),

@@ -19,13 +19,13 @@ struct Shown {
 
 void expectShown(const Table& t, const std::vector<Shown>& rows)
 {
-    const int type = t->GetTypeColumnTblPos(), a = t->GetColumnTblPos(QStringLiteral("A"));
+    const int type = t->Model().GetTypeColumnTblPos(), a = t->Model().GetColumnTblPos(QStringLiteral("A"));
     for (size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(rows[i].id);
         EXPECT_EQ(t.cellAt(int(i + 1), 1), QString::fromLatin1(rows[i].id));
         EXPECT_EQ(t.cellAt(int(i + 1), type), QString::fromLatin1(rows[i].type));
         EXPECT_EQ(t.cellAt(int(i + 1), a), QString::fromLatin1(rows[i].reading));
-        EXPECT_EQ(t->GetRowPosBySampleIdName(QString::fromLatin1(rows[i].id)), int(i + 1));
+        EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QString::fromLatin1(rows[i].id)), int(i + 1));
     }
 }
 
@@ -37,7 +37,7 @@ TEST(UnknownGridRestore, AnAverageComesBackWithItsRepeatsAndSpreadRow)
     t->SetRepeatCount(2);
     t->SetStandardDistribution(1);
     for (const char* id : {"S", "T"})
-        ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+        ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
     for (double v : {1.0, 3.0})
         t.read(QStringLiteral("A"), QStringLiteral("S"), v);
     const std::vector<Shown> before = {{"S", "Unk-Repeat", "1.000"},
@@ -46,7 +46,7 @@ TEST(UnknownGridRestore, AnAverageComesBackWithItsRepeatsAndSpreadRow)
                                        {"S-SD", "Std-Dev", "1.414"},
                                        {"T", "", ""}};
     expectShown(t, before);
-    ASSERT_TRUE(t->DeleteTblRowsWithUndo(3, FALSE));
+    ASSERT_TRUE(t->RowOperations().DeleteTblRowsWithUndo(3, FALSE));
     ASSERT_EQ(t.cellAt(1, 1), QStringLiteral("T"));
     t->UnDeleteRowWithRepeats(3, QStringLiteral("S-Avg"));
     expectShown(t, before);
@@ -62,13 +62,13 @@ TEST(UnknownGridRestore, ABlankCorrectsItsRowsAgain)
     t.addWavelength(QStringLiteral("A"));
     t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
     t->EntryState().SetCurveColumnName(QStringLiteral("A"));
-    t->DoBlanks(1);
+    t->Automation().DoBlanks(1);
     for (const char* id : {"B", "S1"})
-        ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+        ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
     t.read(QStringLiteral("A"), QStringLiteral("B"), 0.1, "B");
     t.read(QStringLiteral("A"), QStringLiteral("S1"), 0.5);
     ASSERT_EQ(t.cell(QStringLiteral("S1"), QStringLiteral("A")), QStringLiteral("0.400"));
-    ASSERT_TRUE(t->DeleteTblRowsWithUndo(1, FALSE));
+    ASSERT_TRUE(t->RowOperations().DeleteTblRowsWithUndo(1, FALSE));
     EXPECT_EQ(t.cell(QStringLiteral("S1"), QStringLiteral("A")), QStringLiteral("0.500"));
     QSignalSpy added(t.control, &CPhotoTblCtrl::AddedInstrumentData);
     t->UnDeleteRowWithRepeats(1, QStringLiteral("B"));
@@ -93,13 +93,13 @@ TEST(UnknownGridRestore, EachColumnShowsWhatTheRowCarries)
         t.addWavelength(QStringLiteral("A"));
         t->SetDataAcquireModeHelper(c.acquire);
         for (const char* id : {"S1", "S2"})
-            ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+            ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
         t.read(QStringLiteral("A"), QStringLiteral("S1"), 0.5);
-        const QString comments = t->GetCommentsColName();
+        const QString comments = t->Automation().GetCommentsColName();
         ASSERT_EQ(t->AddData(comments, QStringLiteral("S1"),
                              Platform::Com::Variant::fromString(QStringLiteral("ok"))),
                   0);
-        ASSERT_TRUE(t->DeleteTblRowsWithUndo(1, FALSE));
+        ASSERT_TRUE(t->RowOperations().DeleteTblRowsWithUndo(1, FALSE));
         t->UnDeleteRowWithRepeats(1, QStringLiteral("S1"));
         EXPECT_EQ(t.cell(QStringLiteral("S1"), QStringLiteral("A")), QStringLiteral("0.500"));
         EXPECT_EQ(t.cell(QStringLiteral("S1"), comments), QStringLiteral("ok"));
@@ -118,7 +118,7 @@ TEST(UnknownGridRestore, TheRowsBelowARestoredRowStay)
         Table t;
         t.fillShowcase();
         for (const char* id : {"S2", "S3"})
-            ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+            ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
         // The grid's sample IDs, row by row.
         const auto rows = [&t] {
             QStringList ids;
@@ -130,14 +130,14 @@ TEST(UnknownGridRestore, TheRowsBelowARestoredRowStay)
         const int emptyRow = int(t->Grid()->GetRowCount());
         ASSERT_EQ(before, "Blank1,S1,S1-2,S1-3,S1-Avg,S1-SD,S2,S3,");
         const QString id = QString::fromLatin1(deleted);
-        const short row = t->GetRowPosBySampleIdName(id);
-        ASSERT_TRUE(t->DeleteTblRowsWithUndo(row, FALSE));
-        ASSERT_EQ(t->GetRowPosBySampleIdName(id), -1);
+        const short row = t->Model().GetRowPosBySampleIdName(id);
+        ASSERT_TRUE(t->RowOperations().DeleteTblRowsWithUndo(row, FALSE));
+        ASSERT_EQ(t->Model().GetRowPosBySampleIdName(id), -1);
         t->UnDeleteRowWithRepeats(row, id);
         EXPECT_EQ(rows(), before);
         // The entry row takes the next sample as before.
-        EXPECT_EQ(t->AddRow(QStringLiteral("S4")), 0);
-        EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("S4")), emptyRow);
+        EXPECT_EQ(t->Automation().AddRow(QStringLiteral("S4")), 0);
+        EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("S4")), emptyRow);
     }
 }
 

@@ -109,9 +109,10 @@ TEST(UnknownGridResults, CreationSetsKindDescriptionAndHistory)
         QSignalSpy history(t.control, &CPhotoTblCtrl::HistoryUpdate);
         // A change of a column that does not exist is refused and creates nothing.
         EXPECT_EQ(((*t).*c.add)(QStringLiteral("R"), TRUE, QString(), QStringLiteral("Ghost"), QString()), 1);
-        EXPECT_EQ(t->FindColumnByName(QStringLiteral("R"), TRUE), nullptr);
+        EXPECT_EQ(t->Model().FindColumnByName(QStringLiteral("R"), TRUE), nullptr);
         ASSERT_EQ(((*t).*c.add)(QStringLiteral("R"), TRUE, QString(), QString(), QString()), 0);
-        const auto* column = dynamic_cast<CEquationColNode*>(t->FindColumnByName(QStringLiteral("R"), FALSE));
+        const auto* column =
+            dynamic_cast<CEquationColNode*>(t->Model().FindColumnByName(QStringLiteral("R"), FALSE));
         ASSERT_NE(column, nullptr);
         EXPECT_EQ(column->m_nColumnKind, c.kind);
         EXPECT_TRUE(column->m_strDescription.startsWith(QString::fromLatin1(c.description)));
@@ -129,7 +130,7 @@ TEST(UnknownGridResults, ASecondStatisticsColumnReplacesTheFirst)
     ASSERT_EQ(t->AddStatisticsColumn(QStringLiteral("First"), TRUE, QStringLiteral("mine")), 0);
     ASSERT_EQ(t->AddStatisticsColumn(QStringLiteral("Second"), TRUE, QString()), 0);
     EXPECT_EQ(variantTexts(t->GetStatisticsColNames()), QStringList{QStringLiteral("Second")});
-    EXPECT_EQ(t->FindColumnByName(QStringLiteral("First"), FALSE), nullptr);
+    EXPECT_EQ(t->Model().FindColumnByName(QStringLiteral("First"), FALSE), nullptr);
     EXPECT_TRUE(t->HasStatisticsColumns());
 }
 
@@ -157,12 +158,14 @@ TEST(UnknownGridResults, MeasurementTypeChoosesTheResultRows)
         EXPECT_EQ(measurementType(t), c.type);
         if (c.type & 1) {
             EXPECT_EQ(t.cell(kSD, kStats), QStringLiteral("0.529"));
-            EXPECT_EQ(t->GetSampleIDType(t->GetRowPosBySampleIdName(kSD)), CUnknownGridCtrl::kSDRowType);
+            EXPECT_EQ(t->SampleRows().GetSampleIDType(t->Model().GetRowPosBySampleIdName(kSD)),
+                      CUnknownGridCtrl::kSDRowType);
             EXPECT_EQ(t.cell(kSD, QStringLiteral("Type")), QStringLiteral("Std-Dev"));
         }
         if (c.type & 2) {
             EXPECT_EQ(t.cell(kMean, kStats), QStringLiteral("0.600"));
-            EXPECT_EQ(t->GetSampleIDType(t->GetRowPosBySampleIdName(kMean)), CUnknownGridCtrl::kMeanRowType);
+            EXPECT_EQ(t->SampleRows().GetSampleIDType(t->Model().GetRowPosBySampleIdName(kMean)),
+                      CUnknownGridCtrl::kMeanRowType);
         }
     }
 }
@@ -175,12 +178,12 @@ TEST(UnknownGridResults, DeletingAndRestoringResultRows)
     QSignalSpy deleted(t.control, &CUnknownGridCtrl::DeletedStatsColumn);
     QSignalSpy restored(t.control, &CUnknownGridCtrl::UnDeletedStatsColumn);
 
-    t->DeleteTblRowsWithUndo(t->GetRowPosBySampleIdName(kMean), FALSE);
+    t->RowOperations().DeleteTblRowsWithUndo(t->Model().GetRowPosBySampleIdName(kMean), FALSE);
     EXPECT_EQ(measurementType(t), 1);
     EXPECT_EQ(deleted.count(), 0);
     EXPECT_EQ(t->StatisticsColumnOfRow(kMean), kStats);
 
-    t->DeleteTblRowsWithUndo(t->GetRowPosBySampleIdName(kSD), FALSE);
+    t->RowOperations().DeleteTblRowsWithUndo(t->Model().GetRowPosBySampleIdName(kSD), FALSE);
     ASSERT_EQ(deleted.count(), 1);
     EXPECT_EQ(deleted[0][0].toString(), kStats);
     EXPECT_TRUE(variantTexts(t->GetStatisticsColNames()).isEmpty());
@@ -208,8 +211,8 @@ TEST(UnknownGridResults, RestoringEitherResultRowBringsTheColumnBack)
         addStatistics(t, 3);
         QSignalSpy deleted(t.control, &CUnknownGridCtrl::DeletedStatsColumn);
         QSignalSpy restored(t.control, &CUnknownGridCtrl::UnDeletedStatsColumn);
-        t->DeleteTblRowsWithUndo(t->GetRowPosBySampleIdName(kSD), FALSE);
-        t->DeleteTblRowsWithUndo(t->GetRowPosBySampleIdName(kMean), FALSE);
+        t->RowOperations().DeleteTblRowsWithUndo(t->Model().GetRowPosBySampleIdName(kSD), FALSE);
+        t->RowOperations().DeleteTblRowsWithUndo(t->Model().GetRowPosBySampleIdName(kMean), FALSE);
         ASSERT_EQ(deleted.count(), 1);
         ASSERT_FALSE(t->HasStatisticsColumns());
         t->UnDeleteSample(c.restored);
@@ -217,7 +220,7 @@ TEST(UnknownGridResults, RestoringEitherResultRowBringsTheColumnBack)
         EXPECT_EQ(restored[0][0].toString(), kStats);
         EXPECT_TRUE(t->HasStatisticsColumns());
         EXPECT_EQ(measurementType(t), c.type);
-        EXPECT_FALSE(t->Grid()->IsColHidden(TevGrid::ROWCOL(t->GetColumnTblPos(kStats))));
+        EXPECT_FALSE(t->Grid()->IsColHidden(TevGrid::ROWCOL(t->Model().GetColumnTblPos(kStats))));
     }
 }
 
@@ -244,15 +247,15 @@ TEST(UnknownGridResults, StaleStatisticsLoseTheirRows)
               0);
     QSignalSpy deleted(t.control, &CUnknownGridCtrl::DeletedStatsColumn);
     // One used sample left: nothing goes.
-    t->DeleteTblRowsWithUndo(t->GetRowPosBySampleIdName(QStringLiteral("S1")), FALSE);
+    t->RowOperations().DeleteTblRowsWithUndo(t->Model().GetRowPosBySampleIdName(QStringLiteral("S1")), FALSE);
     t->RemoveStatisticalCols(FALSE);
-    EXPECT_GE(t->GetRowPosBySampleIdName(kMean), 1);
-    t->DeleteTblRowsWithUndo(t->GetRowPosBySampleIdName(QStringLiteral("S2")), FALSE);
+    EXPECT_GE(t->Model().GetRowPosBySampleIdName(kMean), 1);
+    t->RowOperations().DeleteTblRowsWithUndo(t->Model().GetRowPosBySampleIdName(QStringLiteral("S2")), FALSE);
     t->RemoveStatisticalCols(FALSE);
-    EXPECT_LT(t->GetRowPosBySampleIdName(kMean), 1);
-    EXPECT_LT(t->GetRowPosBySampleIdName(kSD), 1);
+    EXPECT_LT(t->Model().GetRowPosBySampleIdName(kMean), 1);
+    EXPECT_LT(t->Model().GetRowPosBySampleIdName(kSD), 1);
     EXPECT_EQ(deleted.count(), 1);
-    EXPECT_GE(t->GetRowPosBySampleIdName(QStringLiteral("S3")), 1);
+    EXPECT_GE(t->Model().GetRowPosBySampleIdName(QStringLiteral("S3")), 1);
 }
 
 TEST(UnknownGridResults, DataSetValuesGoToEligibleRowsInOrder)
@@ -270,11 +273,11 @@ TEST(UnknownGridResults, DataSetValuesGoToEligibleRowsInOrder)
         Table t;
         t.addWavelength(kA);
         t->SetMeasuringMode(2);
-        t->DoBlanks(1);
-        ASSERT_EQ(t->AddRow(QStringLiteral("Blank1")), 0);
+        t->Automation().DoBlanks(1);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Blank1")), 0);
         t.read(kA, QStringLiteral("Blank1"), 0.0, "B");
         for (const char* id : {"S1", "S2", "S3"}) {
-            ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+            ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
             t.read(kA, QString::fromLatin1(id), 1.0);
         }
         ASSERT_EQ(t->AddDataCalcColumn(QStringLiteral("Diff"), TRUE, QString(), QString(), QString()), 0);
@@ -283,7 +286,7 @@ TEST(UnknownGridResults, DataSetValuesGoToEligibleRowsInOrder)
                                           QStringLiteral("run7.spc"), doubles(c.values)),
                   0);
         const auto* column =
-            dynamic_cast<CEquationColNode*>(t->FindColumnByName(QStringLiteral("Diff"), FALSE));
+            dynamic_cast<CEquationColNode*>(t->Model().FindColumnByName(QStringLiteral("Diff"), FALSE));
         ASSERT_NE(column, nullptr);
         EXPECT_EQ(column->m_usedSamples, c.used);
         EXPECT_EQ(t.cell(QStringLiteral("Blank1"), QStringLiteral("Ext")), QString());
@@ -292,7 +295,7 @@ TEST(UnknownGridResults, DataSetValuesGoToEligibleRowsInOrder)
             shown.append(t.cell(QString::fromLatin1(id), QStringLiteral("Ext")));
         EXPECT_EQ(shown, c.shown);
         EXPECT_EQ(t.cell(QStringLiteral("S2"), QStringLiteral("Diff")), QStringLiteral("1.500"));
-        const auto* external = t->FindColumnByName(QStringLiteral("Ext"), FALSE);
+        const auto* external = t->Model().FindColumnByName(QStringLiteral("Ext"), FALSE);
         ASSERT_NE(external, nullptr);
         EXPECT_EQ(external->m_nColumnKind, CUnknownGridCtrl::kindExternalData);
         EXPECT_TRUE(external->m_strDescription.endsWith(QStringLiteral("FileName: run7.spc")));
@@ -323,9 +326,9 @@ TEST(UnknownGridResults, ADataSetWithoutValuesLeftIsRemoved)
 {
     Table t;
     t.addWavelength(kA);
-    ASSERT_EQ(t->AddRow(QStringLiteral("S1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S1")), 0);
     t.read(kA, QStringLiteral("S1"), 1.0);
-    ASSERT_EQ(t->AddRow(QStringLiteral("S2")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S2")), 0);
     t.read(kA, QStringLiteral("S2"), 1.0);
     ASSERT_EQ(t->AddDataCalcColumn(QStringLiteral("Diff"), TRUE, QString(), QString(), QString()), 0);
     ASSERT_EQ(t->AddDataCalcColParams(QStringLiteral("Diff"), 1, QStringLiteral("(Ext-A)"),
@@ -334,13 +337,13 @@ TEST(UnknownGridResults, ADataSetWithoutValuesLeftIsRemoved)
               0);
     QSignalSpy deleted(t.control, &CUnknownGridCtrl::DeletedStatsColumn);
     // S2 took no value: its going changes nothing.
-    t->DeleteTblRowsWithUndo(t->GetRowPosBySampleIdName(QStringLiteral("S2")), FALSE);
+    t->RowOperations().DeleteTblRowsWithUndo(t->Model().GetRowPosBySampleIdName(QStringLiteral("S2")), FALSE);
     t->ResetUndoState();
-    EXPECT_NE(t->FindColumnByName(QStringLiteral("Diff"), FALSE), nullptr);
-    t->DeleteTblRowsWithUndo(t->GetRowPosBySampleIdName(QStringLiteral("S1")), FALSE);
+    EXPECT_NE(t->Model().FindColumnByName(QStringLiteral("Diff"), FALSE), nullptr);
+    t->RowOperations().DeleteTblRowsWithUndo(t->Model().GetRowPosBySampleIdName(QStringLiteral("S1")), FALSE);
     t->ResetUndoState();
-    EXPECT_EQ(t->FindColumnByName(QStringLiteral("Diff"), FALSE), nullptr);
-    EXPECT_EQ(t->FindColumnByName(QStringLiteral("Ext"), FALSE), nullptr);
+    EXPECT_EQ(t->Model().FindColumnByName(QStringLiteral("Diff"), FALSE), nullptr);
+    EXPECT_EQ(t->Model().FindColumnByName(QStringLiteral("Ext"), FALSE), nullptr);
     ASSERT_EQ(deleted.count(), 1);
     EXPECT_EQ(deleted[0][0].toString(), QStringLiteral("Diff"));
 }
@@ -352,9 +355,9 @@ TEST(UnknownGridResults, NewColumnsGoBesideTheirKind)
     ASSERT_EQ(t->AddArithmeticColumn(kDoubled, TRUE, QString(), QString(), QString()), 0);
     ASSERT_EQ(t->AddStatisticsColumn(kStats, TRUE, QString()), 0);
     t.addWavelength(QStringLiteral("B"));
-    ASSERT_EQ(t->AddFactorColumn(QStringLiteral("F"), TRUE), 0);
+    ASSERT_EQ(t->Automation().AddFactorColumn(QStringLiteral("F"), TRUE), 0);
     ASSERT_EQ(t->AddTransformsColumn(QStringLiteral("T"), TRUE, QString(), QString(), QString()), 0);
-    auto pos = [&](const QString& name) { return t->GetColumnTblPos(name); };
+    auto pos = [&](const QString& name) { return t->Model().GetColumnTblPos(name); };
     EXPECT_EQ(pos(QStringLiteral("B")), pos(kA) + 1);
     EXPECT_EQ(pos(QStringLiteral("F")), pos(QStringLiteral("B")) + 1);
     EXPECT_LT(pos(QStringLiteral("F")), pos(kDoubled));
@@ -416,7 +419,7 @@ TEST(UnknownGridResults, PassFailTextsThroughDispatch)
     const Variant doubled = t->GetDataInAscii(QStringLiteral("S3"), kDoubled);
     ASSERT_EQ(doubled.vt, VT_R8);
     EXPECT_NEAR(doubled.dblVal, 1.2, 1e-9);
-    t->ShowColumn(kDoubled, FALSE);
+    t->Automation().ShowColumn(kDoubled, FALSE);
     EXPECT_EQ(t->GetDataInAscii(QStringLiteral("S3"), kDoubled).vt, VT_EMPTY);
 
     DISPPARAMS none{nullptr, nullptr, 0, 0};
@@ -434,13 +437,13 @@ TEST(UnknownGridResults, ADigitChangeLeavesPassFailTextsAlone)
                                       QStringLiteral("A>0.3"), QStringLiteral("Pass"),
                                       QStringLiteral("Fail")),
               0);
-    ASSERT_EQ(t->SetDigitFormat(1), 0);
+    ASSERT_EQ(t->Automation().SetDigitFormat(1), 0);
     EXPECT_EQ(t.cell(QStringLiteral("S3"), kA), QStringLiteral("0.6"));
     EXPECT_EQ(t.cell(QStringLiteral("S3"), kDoubled), QStringLiteral("1.2"));
     EXPECT_EQ(t.cell(QStringLiteral("S3"), QStringLiteral("P")), QStringLiteral("Pass"));
     EXPECT_EQ(t.cell(QStringLiteral("S1"), QStringLiteral("P")), QStringLiteral("Fail"));
     // The pass/fail column holds the digits all the same.
-    EXPECT_EQ(t->FindColumnByName(QStringLiteral("P"), FALSE)->m_nDecimals, 1);
+    EXPECT_EQ(t->Model().FindColumnByName(QStringLiteral("P"), FALSE)->m_nDecimals, 1);
     EXPECT_TRUE(t->SaveState().GetDirtyFlag());
 }
 
@@ -455,7 +458,7 @@ TEST(UnknownGridResults, ASampleWithoutAValueNeitherPassesNorFails)
                                       QStringLiteral("A>0.3"), QStringLiteral("Pass"),
                                       QStringLiteral("Fail")),
               0);
-    ASSERT_EQ(t->AddRow(QStringLiteral("S4")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S4")), 0);
     t.read(kA, QStringLiteral("S4"), DBL_MAX);
     ASSERT_EQ(t.cell(QStringLiteral("S4"), kA), QStringLiteral("*****"));
     EXPECT_EQ(t.cell(QStringLiteral("S4"), QStringLiteral("P")), QStringLiteral("*****"));
@@ -468,7 +471,7 @@ TEST(UnknownGridResults, StatisticsCellsLookAlikeInEveryRow)
     Table t;
     fillSamples(t);
     addStatistics(t, 3);
-    const auto* column = t->FindColumnByName(kStats, FALSE);
+    const auto* column = t->Model().FindColumnByName(kStats, FALSE);
     ASSERT_NE(column, nullptr);
     const auto* grid = t->Grid();
     // The sample rows, both result rows and the entry row after them.
@@ -491,7 +494,8 @@ TEST(UnknownGridResults, ResultRowsKeepTheirNamesWithAutomaticIds)
     // Automatic IDs number typed samples; the result rows are named by their column.
     EXPECT_EQ(t.cell(kSD, kStats), QStringLiteral("0.529"));
     EXPECT_EQ(t.cell(kMean, kStats), QStringLiteral("0.600"));
-    EXPECT_EQ(t->GetSampleIDType(t->GetRowPosBySampleIdName(kMean)), CUnknownGridCtrl::kMeanRowType);
+    EXPECT_EQ(t->SampleRows().GetSampleIDType(t->Model().GetRowPosBySampleIdName(kMean)),
+              CUnknownGridCtrl::kMeanRowType);
     EXPECT_EQ(measurementType(t), 3);
     // The result rows keep their names; the row after them takes the next automatic ID.
     EXPECT_EQ(t.cellAt(4, 1), kSD);
@@ -521,7 +525,7 @@ TEST(UnknownGridResults, ResultRowsTakeTheEntryRow)
         t.addWavelength(kA);
         ASSERT_NO_FATAL_FAILURE(t.readSamples(kA, QStringLiteral("S_"), {0.1, 0.2, 0.6}));
         if (c.typedNext) {
-            ASSERT_EQ(t->AddRow(QStringLiteral("S_4")), 0);
+            ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S_4")), 0);
         }
         // The automatic ID as the table writes it once a sample was read.
         t->SetAutoFillSelected(c.autoFill);
@@ -543,7 +547,8 @@ TEST(UnknownGridResults, ResultRowsTakeTheEntryRow)
         if (*c.next) {
             t.read(kA, QString::fromLatin1(c.next), 0.4);
             EXPECT_EQ(t.cell(QString::fromLatin1(c.next), kA), QStringLiteral("0.400"));
-            EXPECT_EQ(t->GetSampleIDType(t->GetRowPosBySampleIdName(kSD)), CUnknownGridCtrl::kSDRowType);
+            EXPECT_EQ(t->SampleRows().GetSampleIDType(t->Model().GetRowPosBySampleIdName(kSD)),
+                      CUnknownGridCtrl::kSDRowType);
         }
         EXPECT_TRUE(messages.messages().isEmpty());
     }
@@ -556,19 +561,19 @@ TEST(UnknownGridResults, AHiddenStatisticsColumnComesBackInItsOwnPlace)
     fillSamples(t);
     t.addWavelength(QStringLiteral("B"));
     addStatistics(t, 3);
-    t->DeleteTblRowsWithUndo(t->GetRowPosBySampleIdName(kMean), FALSE);
-    t->DeleteTblRowsWithUndo(t->GetRowPosBySampleIdName(kSD), FALSE);
+    t->RowOperations().DeleteTblRowsWithUndo(t->Model().GetRowPosBySampleIdName(kMean), FALSE);
+    t->RowOperations().DeleteTblRowsWithUndo(t->Model().GetRowPosBySampleIdName(kSD), FALSE);
     ASSERT_FALSE(t->HasStatisticsColumns());
     // A column left of the hidden one leaves the grid.
-    ASSERT_EQ(t->DeleteColumn(QStringLiteral("B")), 0);
-    ASSERT_EQ(t->FindColumnByName(QStringLiteral("B"), FALSE), nullptr);
+    ASSERT_EQ(t->Automation().DeleteColumn(QStringLiteral("B")), 0);
+    ASSERT_EQ(t->Model().FindColumnByName(QStringLiteral("B"), FALSE), nullptr);
 
     t->UnDeleteSample(kSD);
-    const short pos = t->GetColumnTblPos(kStats);
+    const short pos = t->Model().GetColumnTblPos(kStats);
     ASSERT_GE(pos, 1);
     EXPECT_EQ(t.cellAt(0, pos), kStats);
     EXPECT_FALSE(t->Grid()->IsColHidden(TevGrid::ROWCOL(pos)));
-    const short doubled = t->GetColumnTblPos(kDoubled);
+    const short doubled = t->Model().GetColumnTblPos(kDoubled);
     EXPECT_EQ(t.cellAt(0, doubled), kDoubled);
     EXPECT_FALSE(t->Grid()->IsColHidden(TevGrid::ROWCOL(doubled)));
 }

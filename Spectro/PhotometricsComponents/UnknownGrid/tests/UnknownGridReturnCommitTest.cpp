@@ -11,10 +11,10 @@ TEST(UnknownGridReturnCommit, AValueEnteredWithReturnIsStoredOnce)
         SCOPED_TRACE(toGrid ? "Return to the grid" : "Return to the editor");
         TevUtil::ScopedRecordingMessages messages;
         UnknownGridTest::Table t;
-        ASSERT_EQ(t->AddRow(QStringLiteral("S1")), 0);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S1")), 0);
         // Not reading: the host opens the rows for typing.
         t->SetInstrumentReadingMember(FALSE);
-        const int col = t->GetColumnTblPos(QStringLiteral("Conc"));
+        const int col = t->Model().GetColumnTblPos(QStringLiteral("Conc"));
         ASSERT_TRUE(t->Grid()->EditCell(1, TevGrid::ROWCOL(col), QStringLiteral("1")));
         t->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(t.control));

@@ -53,10 +53,11 @@ QStringList snapshot(Table& t)
         QStringList row;
         for (TevGrid::ROWCOL c = 1; c <= grid->GetColCount(); ++c)
             row << grid->GetValueRowCol(r, c) + (grid->IsColHidden(c) ? QStringLiteral("#") : QString());
-        out << row.join(QLatin1Char('|')) + QStringLiteral(" type %1").arg(t->GetSampleIDType(short(r)));
+        out << row.join(QLatin1Char('|')) +
+                   QStringLiteral(" type %1").arg(t->SampleRows().GetSampleIDType(short(r)));
     }
-    for (int i = 0; i < t->GetColumnListCount(); ++i) {
-        const CColumnNode* c = t->GetColumnAt(i);
+    for (int i = 0; i < t->Model().GetColumnListCount(); ++i) {
+        const CColumnNode* c = t->Model().GetColumnAt(i);
         out << QStringLiteral("%1 del %2 kind %3 pos %4 cells %5")
                    .arg(c->m_strName)
                    .arg(c->m_bDeleted)
@@ -85,7 +86,7 @@ void fillResults(Table& t)
 {
     t.addWavelength(kA);
     for (const char* id : {"S1", "S2"}) {
-        ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+        ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
         t.read(kA, QString::fromLatin1(id), id[1] == '1' ? 0.1 : 0.3);
     }
     ASSERT_EQ(t->AddArithmeticColumn(kDoubled, TRUE, QString(), QString(), QString()), 0);
@@ -107,7 +108,7 @@ void fillResults(Table& t)
 QStringList sampleIds(Table& t)
 {
     QStringList ids;
-    t->GetSampleIdNames(ids);
+    t->Model().GetSampleIdNames(ids);
     return ids;
 }
 
@@ -127,11 +128,11 @@ TEST(UnknownGridStorage, UnmeasuredSamplesAtTheEndAskFirst)
         Table t;
         t.addWavelength(kA);
         for (const char* id : {"S1", "S2", "S3"})
-            ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+            ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
         t.read(kA, QStringLiteral("S1"), 0.5);
         const QStringList before = snapshot(t);
         QSignalSpy history(t.control, &CPhotoTblCtrl::HistoryUpdate);
-        t->CheckForCompletedSamples(TRUE);
+        t->Automation().CheckForCompletedSamples(TRUE);
         messages.queueAnswer(c.answer);
         ComPtr<IStorage> storage = memoryStorage();
         EXPECT_EQ(t->SaveToStorage(storage.get(), TRUE), c.result);
@@ -157,9 +158,9 @@ TEST(UnknownGridStorage, MeasuredTablesSaveWithoutAsking)
     TevUtil::ScopedRecordingMessages messages;
     Table t;
     t.addWavelength(kA);
-    ASSERT_EQ(t->AddRow(QStringLiteral("S1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S1")), 0);
     t.read(kA, QStringLiteral("S1"), 0.5);
-    t->CheckForCompletedSamples(TRUE);
+    t->Automation().CheckForCompletedSamples(TRUE);
     ComPtr<IStorage> storage = memoryStorage();
     EXPECT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
     EXPECT_TRUE(messages.messages().isEmpty());
@@ -173,7 +174,7 @@ TEST(UnknownGridStorage, TemplateWithIdsLeavesResultsOutOfTheFileOnly)
     fillResults(t);
     const QStringList before = snapshot(t);
     QSignalSpy deleted(t.control, &CUnknownGridCtrl::DeletedStatsColumn);
-    t->SaveAsTemplate(TRUE, TRUE);
+    t->Automation().SaveAsTemplate(TRUE, TRUE);
     ComPtr<IStorage> storage = memoryStorage();
     ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
     EXPECT_EQ(snapshot(t), before);
@@ -183,10 +184,10 @@ TEST(UnknownGridStorage, TemplateWithIdsLeavesResultsOutOfTheFileOnly)
     ASSERT_EQ(back->Storage().ReadFromStg(storage.get()), S_OK);
     EXPECT_EQ(sampleIds(back), (QStringList{QStringLiteral("S1"), QStringLiteral("S2")}));
     for (const char* gone : {"Diff", "Ext", "Stats"})
-        EXPECT_EQ(back->FindColumnByName(QString::fromLatin1(gone), FALSE), nullptr) << gone;
-    EXPECT_NE(back->FindColumnByName(kDoubled, FALSE), nullptr);
+        EXPECT_EQ(back->Model().FindColumnByName(QString::fromLatin1(gone), FALSE), nullptr) << gone;
+    EXPECT_NE(back->Model().FindColumnByName(kDoubled, FALSE), nullptr);
     // A template's samples are not measured yet.
-    EXPECT_EQ(back->GetSampleIDType(1), PhotoTbl::sampleNone);
+    EXPECT_EQ(back->SampleRows().GetSampleIDType(1), PhotoTbl::sampleNone);
 }
 
 TEST(UnknownGridStorage, ATemplateClosesTheGapOfItsResultRows)
@@ -195,24 +196,24 @@ TEST(UnknownGridStorage, ATemplateClosesTheGapOfItsResultRows)
     Table t;
     fillResults(t);
     // A sample read after the statistics rows.
-    ASSERT_EQ(t->AddRow(QStringLiteral("S3")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S3")), 0);
     t.read(kA, QStringLiteral("S3"), 0.5);
-    ASSERT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("S3")), 5);
+    ASSERT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("S3")), 5);
     const QStringList before = snapshot(t);
     for (int save = 0; save < 2; ++save) {
         SCOPED_TRACE(save);
-        t->SaveAsTemplate(TRUE, TRUE);
+        t->Automation().SaveAsTemplate(TRUE, TRUE);
         ComPtr<IStorage> storage = memoryStorage();
         ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
         EXPECT_EQ(snapshot(t), before);
-        EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("S3")), 5);
-        EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("Mean1")), 4);
+        EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("S3")), 5);
+        EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("Mean1")), 4);
 
         Table back;
         ASSERT_EQ(back->Storage().ReadFromStg(storage.get()), S_OK);
         EXPECT_EQ(sampleIds(back),
                   (QStringList{QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3")}));
-        EXPECT_EQ(back->GetRowPosBySampleIdName(QStringLiteral("S3")), 3);
+        EXPECT_EQ(back->Model().GetRowPosBySampleIdName(QStringLiteral("S3")), 3);
         EXPECT_EQ(back.cellAt(3, 1), QStringLiteral("S3"));
     }
 }
@@ -231,17 +232,17 @@ TEST(UnknownGridStorage, AFailedWriteLeavesTheOpenTableAsItWas)
         TevUtil::ScopedRecordingMessages messages;
         Table t;
         fillResults(t);
-        ASSERT_EQ(t->AddRow(QStringLiteral("S9")), 0); // unmeasured, at the end
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S9")), 0); // unmeasured, at the end
         // A column no stream can carry makes the write fail after others were written.
         ASSERT_EQ(t->CreateColumn(PhotoTbl::colFactor, TRUE, QString(40, QLatin1Char('n')), QString()), 1);
         messages.queueAnswer(IDYES);
         const QStringList before = snapshot(t);
-        t->CheckForCompletedSamples(c.checkCompleted);
-        t->SaveAsTemplate(c.asTemplate, c.withIds);
+        t->Automation().CheckForCompletedSamples(c.checkCompleted);
+        t->Automation().SaveAsTemplate(c.asTemplate, c.withIds);
         ComPtr<IStorage> storage = memoryStorage();
         EXPECT_EQ(t->SaveToStorage(storage.get(), TRUE), STG_E_WRITEFAULT);
         EXPECT_EQ(snapshot(t), before);
-        t->SaveAsTemplate(FALSE, FALSE);
+        t->Automation().SaveAsTemplate(FALSE, FALSE);
     }
 }
 
@@ -252,9 +253,10 @@ TEST(UnknownGridStorage, TheColumnListCountsTheEntriesWritten)
     fillResults(t);
     // Both reading columns hold corrected data; the external data set writes it no second time.
     for (const char* name : {"A", "Ext"})
-        static_cast<PhotoTbl::CWavelengthColNode*>(t->FindColumnByName(QString::fromLatin1(name), FALSE))
+        static_cast<PhotoTbl::CWavelengthColNode*>(
+            t->Model().FindColumnByName(QString::fromLatin1(name), FALSE))
             ->m_bModified = 1;
-    t->BlankManager().m_bBlankActive = TRUE;
+    t->Blanks().BlankManager().m_bBlankActive = TRUE;
     ComPtr<IStorage> storage = memoryStorage();
     ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
 
@@ -269,11 +271,11 @@ TEST(UnknownGridStorage, TheColumnListCountsTheEntriesWritten)
     CArchive ar(list.get(), CArchive::load, QStringLiteral("list"));
     qint16 count = 0;
     ar >> count;
-    EXPECT_EQ(count, t->GetUndeletedColumnCount() + 1);
+    EXPECT_EQ(count, t->Model().GetUndeletedColumnCount() + 1);
     EXPECT_EQ(count, t->Storage().GetColumnCount(TRUE));
     Table back;
     ASSERT_EQ(back->Storage().ReadFromStg(storage.get()), S_OK);
-    EXPECT_NE(back->FindColumnByName(QStringLiteral("Ext"), FALSE), nullptr);
+    EXPECT_NE(back->Model().FindColumnByName(QStringLiteral("Ext"), FALSE), nullptr);
 }
 
 TEST(UnknownGridStorage, ALoadedDataFileWaitsForATypedValue)
@@ -281,7 +283,7 @@ TEST(UnknownGridStorage, ALoadedDataFileWaitsForATypedValue)
     TevUtil::ScopedRecordingMessages messages;
     Table t;
     t.addWavelength(kA);
-    ASSERT_EQ(t->AddRow(QStringLiteral("S1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S1")), 0);
     t.read(kA, QStringLiteral("S1"), 0.5);
     ComPtr<IStorage> storage = memoryStorage();
     ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
@@ -289,20 +291,20 @@ TEST(UnknownGridStorage, ALoadedDataFileWaitsForATypedValue)
     Table back;
     ASSERT_EQ(back->Storage().ReadFromStg(storage.get()), S_OK);
     EXPECT_TRUE(back->EntryState().IsRecalculationPending());
-    EXPECT_TRUE(back->IsTableWithRowData());
+    EXPECT_TRUE(back->Automation().IsTableWithRowData());
     EXPECT_EQ(back->SaveState().GetTemplateMode(), -1);
     Platform::Com::Variant value = Platform::Com::Variant::fromString(QStringLiteral("note"));
-    EXPECT_EQ(back->AddData(back->GetCommentsColName(), QStringLiteral("S1"), value), 0);
+    EXPECT_EQ(back->AddData(back->Automation().GetCommentsColName(), QStringLiteral("S1"), value), 0);
     EXPECT_FALSE(back->EntryState().IsRecalculationPending());
 }
 
 TEST(UnknownGridStorage, DefaultColumnsHideTimeAndDate)
 {
     Table t;
-    EXPECT_FALSE(t->GetColumnShownFlag(t->GetTimeColName()));
-    EXPECT_FALSE(t->GetColumnShownFlag(t->GetDateColName()));
-    EXPECT_TRUE(t->GetColumnShownFlag(t->GetSampleIDColName()));
-    EXPECT_TRUE(t->GetColumnShownFlag(t->GetConcColName()));
+    EXPECT_FALSE(t->Model().GetColumnShownFlag(t->Automation().GetTimeColName()));
+    EXPECT_FALSE(t->Model().GetColumnShownFlag(t->Automation().GetDateColName()));
+    EXPECT_TRUE(t->Model().GetColumnShownFlag(t->Automation().GetSampleIDColName()));
+    EXPECT_TRUE(t->Model().GetColumnShownFlag(t->Automation().GetConcColName()));
 }
 
 TEST(UnknownGridStorage, RepeatsGoOnAfterALoad)
@@ -311,7 +313,7 @@ TEST(UnknownGridStorage, RepeatsGoOnAfterALoad)
     Table t;
     t.addWavelength(kA);
     t->SetRepeatCount(3);
-    ASSERT_EQ(t->AddRow(QStringLiteral("S1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S1")), 0);
     t.read(kA, QStringLiteral("S1"), 0.4);
     t.read(kA, QStringLiteral("S1"), 0.5);
     ComPtr<IStorage> storage = memoryStorage();
@@ -319,7 +321,7 @@ TEST(UnknownGridStorage, RepeatsGoOnAfterALoad)
 
     Table back;
     ASSERT_EQ(back->Storage().ReadFromStg(storage.get()), S_OK);
-    EXPECT_EQ(back->GetCurrentSampleRepeatName(), QStringLiteral("S1"));
+    EXPECT_EQ(back->Automation().GetCurrentSampleRepeatName(), QStringLiteral("S1"));
     back.read(kA, QStringLiteral("S1"), 0.9);
     QStringList rows;
     for (int row = 1; !back.cellAt(row, 1).isEmpty(); ++row)
@@ -335,10 +337,11 @@ QStringList fixedTexts(Table& t)
 {
     QStringList out;
     QStringList ids;
-    t->GetSampleIdNames(ids);
+    t->Model().GetSampleIdNames(ids);
     for (const QString& id : ids)
-        out << id + QLatin1Char('|') + t.cell(id, t->GetTypeColName()) + QLatin1Char('|') +
-                   t.cell(id, t->GetDateColName()) + QLatin1Char('|') + t.cell(id, t->GetTimeColName());
+        out << id + QLatin1Char('|') + t.cell(id, t->Automation().GetTypeColName()) + QLatin1Char('|') +
+                   t.cell(id, t->Automation().GetDateColName()) + QLatin1Char('|') +
+                   t.cell(id, t->Automation().GetTimeColName());
     return out;
 }
 
@@ -363,12 +366,12 @@ TEST(UnknownGridStorage, ALoadedTableShowsTheTypesDatesAndTimesItWasSavedWith)
         Table t;
         t.addWavelength(kA);
         t->SetMeasuringMode(2);
-        t->DoBlanks(1);
-        ASSERT_EQ(t->AddRow(QStringLiteral("Blank1")), 0);
+        t->Automation().DoBlanks(1);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Blank1")), 0);
         t.read(kA, QStringLiteral("Blank1"), 0.05, "B");
         t->SetRepeatCount(c.repeats);
         t->SetStandardDistribution(c.repeats > 1 ? 1 : -1);
-        ASSERT_EQ(t->AddRow(QStringLiteral("S1")), 0);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S1")), 0);
         for (short i = 0; i < c.repeats; ++i)
             t.read(kA, QStringLiteral("S1"), 0.4 + 0.05 * i);
         ASSERT_EQ(fixedTexts(t), c.expected);
@@ -394,9 +397,9 @@ TEST(UnknownGridStorage, ATypedTableLoadsWithoutTheNextSampleMark)
         t.addWavelength(kA);
         ASSERT_TRUE(t->SetDataAcquireModeHelper(c.fromInstrument));
         for (const char* id : {"S1", "S2"})
-            ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
-        if (auto* ids =
-                dynamic_cast<PhotoTbl::CSampleIDColNode*>(t->FindColumnByType(PhotoTbl::colSampleId))) {
+            ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
+        if (auto* ids = dynamic_cast<PhotoTbl::CSampleIDColNode*>(
+                t->Model().FindColumnByType(PhotoTbl::colSampleId))) {
             const QString first = QStringLiteral("S1");
             ids->SetCurrentSample(&first, 1);
         }
@@ -413,7 +416,7 @@ TEST(UnknownGridStorage, ALoadedDataFileNamesItsNextSample)
     TevUtil::ScopedRecordingMessages messages;
     Table t;
     t.addWavelength(kA);
-    ASSERT_EQ(t->AddRow(QStringLiteral("S_1")), 0);
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S_1")), 0);
     t->SetAutoFillSelected(TRUE);
     t.read(kA, QStringLiteral("S_1"), 0.5);
     ASSERT_TRUE(t.cellAt(2, 1).isEmpty());
@@ -470,13 +473,13 @@ TEST(UnknownGridStorage, AWriteOutOfMemoryNamesItsPart)
         control->AddRef();
         control->resize(760, 300);
         ASSERT_EQ(control->OnCreate(), 0);
-        ASSERT_EQ(control->AddRow(QStringLiteral("S1")), 0);
+        ASSERT_EQ(control->Automation().AddRow(QStringLiteral("S1")), 0);
         control->Columns().push_back(std::make_unique<OutOfMemoryColumn>(c.inData));
         ComPtr<IStorage> storage = memoryStorage();
         EXPECT_EQ(control->SaveToStorage(storage.get(), TRUE), STG_E_WRITEFAULT);
         ASSERT_EQ(messages.messages().size(), 1);
         EXPECT_EQ(messages.messages()[0].text, QString::fromLatin1(c.text));
-        EXPECT_GE(control->GetRowPosBySampleIdName(QStringLiteral("S1")), 1);
+        EXPECT_GE(control->Model().GetRowPosBySampleIdName(QStringLiteral("S1")), 1);
         control->Release();
     }
 }
@@ -497,7 +500,7 @@ TEST(UnknownGridStorage, WithRepeatsResultRowsCountAsMeasured)
         Table t;
         t.addWavelength(kA);
         t->SetRepeatCount(2);
-        ASSERT_EQ(t->AddRow(QStringLiteral("S1")), 0);
+        ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S1")), 0);
         t.read(kA, QStringLiteral("S1"), 0.4);
         t.read(kA, QStringLiteral("S1"), 0.6);
         ASSERT_EQ(t->AddStatisticsColumn(kStats, TRUE, QString()), 0);
@@ -506,9 +509,9 @@ TEST(UnknownGridStorage, WithRepeatsResultRowsCountAsMeasured)
                                             texts({"S1-Avg"})),
                   0);
         if (c.unreadAfter) {
-            ASSERT_EQ(t->AddRow(QStringLiteral("S2")), 0);
+            ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S2")), 0);
         }
-        t->CheckForCompletedSamples(TRUE);
+        t->Automation().CheckForCompletedSamples(TRUE);
         messages.queueAnswer(IDYES);
         ComPtr<IStorage> storage = memoryStorage();
         ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
@@ -544,7 +547,7 @@ TEST(UnknownGridStorage, RowsReadBeforeASaveStayLockedAfterTheLoad)
         ASSERT_TRUE(t->SetDataAcquireModeHelper(fromInstrument));
         for (const char* id : {"S1", "S2"}) {
             const QString name = QString::fromLatin1(id);
-            ASSERT_EQ(t->AddRow(name), 0);
+            ASSERT_EQ(t->Automation().AddRow(name), 0);
             if (fromInstrument)
                 t.read(kA, name, 0.5);
             else
@@ -569,9 +572,9 @@ TEST(UnknownGridStorage, ALoadedTableNumbersItsRowsAndBoxesOnlyItsExcludedSample
     t.addWavelength(kA);
     ASSERT_TRUE(t->SetDataAcquireModeHelper(TRUE));
     t.readSamples(kA, QStringLiteral("S"), {0.1, 0.2});
-    ASSERT_EQ(t->AddRow(QStringLiteral("S3")), 0);
-    const short excludePos = t->GetColumnTblPos(t->GetExcludeColName());
-    ASSERT_TRUE(t->ToggleExclude(t->GetRowPosBySampleIdName(QStringLiteral("S2")), excludePos));
+    ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S3")), 0);
+    const short excludePos = t->Model().GetColumnTblPos(t->Automation().GetExcludeColName());
+    ASSERT_TRUE(t->ToggleExclude(t->Model().GetRowPosBySampleIdName(QStringLiteral("S2")), excludePos));
     ComPtr<IStorage> storage = memoryStorage();
     ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
     Table back;
@@ -603,22 +606,22 @@ TEST(UnknownGridStorage, ATemplatesRowsOpenWhatARunTypes)
     Table t;
     t.addWavelength(kA);
     for (const char* id : {"S1", "S2"}) {
-        ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+        ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
         t.read(kA, QString::fromLatin1(id), 0.5);
     }
-    t->SaveAsTemplate(TRUE, TRUE);
+    t->Automation().SaveAsTemplate(TRUE, TRUE);
     ComPtr<IStorage> storage = memoryStorage();
     ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
     Table back;
     ASSERT_EQ(back->Storage().ReadFromStg(storage.get()), S_OK);
     const auto style = [&](const QString& column) {
-        return back->Grid()->ComposeStyleRowCol(2, TevGrid::ROWCOL(back->GetColumnTblPos(column)));
+        return back->Grid()->ComposeStyleRowCol(2, TevGrid::ROWCOL(back->Model().GetColumnTblPos(column)));
     };
     // Readings come from the instrument; a concentration and a comment may be typed.
     EXPECT_TRUE(style(kA).GetReadOnly());
-    EXPECT_TRUE(style(back->GetSampleIDColName()).GetReadOnly());
-    EXPECT_FALSE(style(back->GetConcColName()).GetReadOnly());
-    EXPECT_FALSE(style(back->GetCommentsColName()).GetReadOnly());
+    EXPECT_TRUE(style(back->Automation().GetSampleIDColName()).GetReadOnly());
+    EXPECT_FALSE(style(back->Automation().GetConcColName()).GetReadOnly());
+    EXPECT_FALSE(style(back->Automation().GetCommentsColName()).GetReadOnly());
 }
 
 TEST(UnknownGridStorage, ATemplateWithRepeatsHoldsEachSampleOnceInItsFirstRows)
@@ -628,18 +631,18 @@ TEST(UnknownGridStorage, ATemplateWithRepeatsHoldsEachSampleOnceInItsFirstRows)
     t.addWavelength(kA);
     t->SetRepeatCount(2);
     for (const char* id : {"S1", "S2"}) {
-        ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+        ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
         t.read(kA, QString::fromLatin1(id), 0.5);
         t.read(kA, QString::fromLatin1(id), 0.7);
     }
     // S1, S1-2, S1-Avg, S2, S2-2, S2-Avg
-    ASSERT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("S2")), 4);
+    ASSERT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("S2")), 4);
     const QStringList before = snapshot(t);
-    t->SaveAsTemplate(TRUE, TRUE);
+    t->Automation().SaveAsTemplate(TRUE, TRUE);
     ComPtr<IStorage> storage = memoryStorage();
     ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
     EXPECT_EQ(snapshot(t), before);
-    EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("S2")), 4);
+    EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("S2")), 4);
 
     Table back;
     ASSERT_EQ(back->Storage().ReadFromStg(storage.get()), S_OK);
@@ -654,23 +657,24 @@ TEST(UnknownGridStorage, ATemplateWithIdsStartsAtItsFirstSample)
     Table t;
     t.addWavelength(kA);
     for (const char* id : {"S1", "S2", "S3"}) {
-        ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+        ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
         t.read(kA, QString::fromLatin1(id), 0.5);
     }
-    t->SaveAsTemplate(TRUE, TRUE);
+    t->Automation().SaveAsTemplate(TRUE, TRUE);
     ComPtr<IStorage> storage = memoryStorage();
     ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
 
     Table back;
     back.addWavelength(kA);
-    ASSERT_EQ(back->AddRow(QStringLiteral("X1")), 0);
-    ASSERT_EQ(back->AddRow(QStringLiteral("X2")), 0);
+    ASSERT_EQ(back->Automation().AddRow(QStringLiteral("X1")), 0);
+    ASSERT_EQ(back->Automation().AddRow(QStringLiteral("X2")), 0);
     back->Grid()->SetCurrentCell(2, 1);
     ASSERT_EQ(back->Storage().ReadFromStg(storage.get()), S_OK);
     TevGrid::ROWCOL row = 0, col = 0;
     ASSERT_TRUE(back->Grid()->GetCurrentCell(row, col));
     EXPECT_EQ(row, 1u);
-    const auto* ids = static_cast<PhotoTbl::CSampleIDColNode*>(back->FindColumnByType(PhotoTbl::colSampleId));
+    const auto* ids =
+        static_cast<PhotoTbl::CSampleIDColNode*>(back->Model().FindColumnByType(PhotoTbl::colSampleId));
     EXPECT_EQ(ids->m_strNextSample, QStringLiteral("S1"));
     EXPECT_EQ(ids->m_nNextSampleRow, 1);
     EXPECT_EQ(back->RepeatState().GetCurrentEntryRow(), 0);
@@ -682,7 +686,7 @@ TEST(UnknownGridStorage, ATemplateKeepsNoPlaceForTheColumnsItLeftOut)
     TevUtil::ScopedRecordingMessages messages;
     Table t;
     fillResults(t);
-    t->SaveAsTemplate(TRUE, TRUE);
+    t->Automation().SaveAsTemplate(TRUE, TRUE);
     ComPtr<IStorage> storage = memoryStorage();
     ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
     Table back;
@@ -690,21 +694,22 @@ TEST(UnknownGridStorage, ATemplateKeepsNoPlaceForTheColumnsItLeftOut)
     // The headers up to the last column; an empty place shows as "-".
     const auto headers = [&] {
         QStringList shown;
-        const auto last = TevGrid::ROWCOL(back->GetColumnTblPos(back->GetCommentsColName()));
+        const auto last =
+            TevGrid::ROWCOL(back->Model().GetColumnTblPos(back->Automation().GetCommentsColName()));
         for (TevGrid::ROWCOL c = 1; c <= last; ++c) {
             const QString h = back->Grid()->GetValueRowCol(0, c);
             shown << (h.isEmpty() ? QStringLiteral("-") : h);
         }
         return shown;
     };
-    const QString ids = back->GetSampleIDColName();
+    const QString ids = back->Automation().GetSampleIDColName();
     EXPECT_EQ(headers(), (QStringList{ids, "Type", "Ex", "Date", "Time", "Conc", kA, kDoubled, "Comments"}));
     // A new arithmetic column goes beside its kind.
     ASSERT_EQ(back->AddArithmeticColumn(QStringLiteral("New"), TRUE, QString(), QString(), QString()), 0);
     EXPECT_EQ(headers(),
               (QStringList{ids, "Type", "Ex", "Date", "Time", "Conc", kA, kDoubled, "New", "Comments"}));
     for (const char* name : {"Type", "Conc", "Dbl", "Comments"}) {
-        const short pos = back->GetColumnTblPos(QString::fromLatin1(name));
+        const short pos = back->Model().GetColumnTblPos(QString::fromLatin1(name));
         EXPECT_EQ(back->Grid()->GetValueRowCol(0, TevGrid::ROWCOL(pos)), QString::fromLatin1(name));
         EXPECT_FALSE(back->Grid()->IsColHidden(TevGrid::ROWCOL(pos))) << name;
     }
@@ -732,7 +737,7 @@ TEST(UnknownGridStorage, ATemplateSaveLeavesTheCellStylesOfTheOpenTable)
         return out;
     };
     const QStringList before = styles();
-    t->SaveAsTemplate(TRUE, TRUE);
+    t->Automation().SaveAsTemplate(TRUE, TRUE);
     ComPtr<IStorage> storage = memoryStorage();
     ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
     EXPECT_EQ(styles(), before);

@@ -21,9 +21,9 @@ public:
 
     QString cell(const QString& sample, const QString& column) const
     {
-        const short row = control->GetRowPosBySampleIdName(sample);
+        const short row = control->Model().GetRowPosBySampleIdName(sample);
         return control->Grid()->GetValueRowCol(TevGrid::ROWCOL(row),
-                                               TevGrid::ROWCOL(control->GetColumnTblPos(column)));
+                                               TevGrid::ROWCOL(control->Model().GetColumnTblPos(column)));
     }
     // A reading as the instrument sends it: two plain doubles (the value is the second).
     void read(const QString& column, const QString& sample, double value, const char* type = "U")
@@ -33,8 +33,8 @@ public:
         x.dblVal = 500.0;
         y.vt = VT_R8;
         y.dblVal = value;
-        control->AddInstrumentData(column, sample, QString::fromLatin1(type), x, y,
-                                   QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
+        control->Automation().AddInstrumentData(column, sample, QString::fromLatin1(type), x, y,
+                                                QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
     }
 
     // Samples <stem>1, <stem>2, ... added and read into column in turn, one for each value.
@@ -43,7 +43,7 @@ public:
         int n = 0;
         for (double value : values) {
             const QString id = stem + QString::number(++n);
-            ASSERT_EQ(control->AddRow(id), 0);
+            ASSERT_EQ(control->Automation().AddRow(id), 0);
             read(column, id, value);
         }
     }
@@ -53,12 +53,12 @@ public:
     {
         addWavelength(QStringLiteral("A260"));
         control->SetMeasuringMode(2);
-        control->DoBlanks(1);
-        ASSERT_EQ(control->AddRow(QStringLiteral("Blank1")), 0);
+        control->Automation().DoBlanks(1);
+        ASSERT_EQ(control->Automation().AddRow(QStringLiteral("Blank1")), 0);
         read(QStringLiteral("A260"), QStringLiteral("Blank1"), 0.05, "B");
         control->SetRepeatCount(3);
         control->SetStandardDistribution(1);
-        ASSERT_EQ(control->AddRow(QStringLiteral("S1")), 0);
+        ASSERT_EQ(control->Automation().AddRow(QStringLiteral("S1")), 0);
         for (double v : {0.45, 0.55, 0.50})
             read(QStringLiteral("A260"), QStringLiteral("S1"), v);
         control->SetTableActive(TRUE);

@@ -48,7 +48,7 @@ QStringList names(const PhotoTbl::CViewPropPage& page)
 
 bool rowShown(Table& t, const QString& sample)
 {
-    auto* ids = dynamic_cast<PhotoTbl::CSampleIDColNode*>(t->FindColumnByType(PhotoTbl::colSampleId));
+    auto* ids = dynamic_cast<PhotoTbl::CSampleIDColNode*>(t->Model().FindColumnByType(PhotoTbl::colSampleId));
     return ids && ids->GetShowByName(sample);
 }
 
@@ -57,7 +57,7 @@ void addSamples(Table& t)
 {
     t.addWavelength(QStringLiteral("A260"));
     for (const char* id : {"S1", "S2", "S3"})
-        ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+        ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
 }
 
 // Alt+key as the user types it on the page; the button's click follows its press animation.
@@ -98,10 +98,10 @@ TEST_F(UnknownGridViewPages, ColumnsListLeavesOutTheSampleIdColumnAndDeletedColu
         Table t;
         t.addWavelength(QStringLiteral("A260"));
         QStringList all;
-        t->GetColNames(all, FALSE);
+        t->Model().GetColNames(all, FALSE);
         for (const QString& name : all) {
             if (c.onlySampleId ? name != QLatin1String("Sample ID") : name == QLatin1String("Comments"))
-                t->DeleteColumn(name);
+                t->Automation().DeleteColumn(name);
         }
         Columns page(t.control);
         for (const QString& name : c.listed)
@@ -165,7 +165,7 @@ TEST_F(UnknownGridViewPages, ShowingThePageAgainReadsRowsAlwaysAndColumnsOnlyWit
         if (c.rows)
             t->SampleRows().HideSampleRow(name, FALSE);
         else
-            t->HideColumnByName(name);
+            t->Placement().HideColumnByName(name);
         page->show();
         EXPECT_EQ(status(*page, name), c.seesLateChange ? QStringLiteral("Hide") : QStringLiteral("Show"));
         // Once shown, the next showing reads the table again.
@@ -181,22 +181,23 @@ TEST_F(UnknownGridViewPages, ShowAllShowsEveryEntryAlsoBesideDeletedOnes)
         Table t;
         addSamples(t);
         t.addWavelength(QStringLiteral("A280"));
-        t->DeleteColumn(QStringLiteral("Comments"));
+        t->Automation().DeleteColumn(QStringLiteral("Comments"));
         for (const char* name : {"Type", "A260"})
-            t->HideColumnByName(QString::fromLatin1(name));
+            t->Placement().HideColumnByName(QString::fromLatin1(name));
         Columns page(t.control);
         ASSERT_EQ(status(*page.page, QStringLiteral("Type")), QStringLiteral("Hide"));
         pressButton(*page.page, PhotoTbl::CViewPropPage::idShowAll, Qt::Key_O);
         for (const auto& [name, state] : entries(*page.page))
             EXPECT_EQ(state, QStringLiteral("Show")) << name.toStdString();
-        EXPECT_TRUE(t->GetColumnShownFlag(QStringLiteral("Type")));
-        EXPECT_TRUE(t->GetColumnShownFlag(QStringLiteral("A260")));
-        EXPECT_EQ(t->FindColumnByName(QStringLiteral("Comments"), FALSE), nullptr);
+        EXPECT_TRUE(t->Model().GetColumnShownFlag(QStringLiteral("Type")));
+        EXPECT_TRUE(t->Model().GetColumnShownFlag(QStringLiteral("A260")));
+        EXPECT_EQ(t->Model().FindColumnByName(QStringLiteral("Comments"), FALSE), nullptr);
     }
     {
         Table t;
         addSamples(t);
-        ASSERT_TRUE(t->DeleteTblRowsWithUndo(t->GetRowPosBySampleIdName(QStringLiteral("S1")), FALSE));
+        ASSERT_TRUE(t->RowOperations().DeleteTblRowsWithUndo(
+            t->Model().GetRowPosBySampleIdName(QStringLiteral("S1")), FALSE));
         t->SampleRows().HideSampleRow(QStringLiteral("S2"), FALSE);
         t->SampleRows().HideSampleRow(QStringLiteral("S3"), FALSE);
         Rows page(t.control);
@@ -206,8 +207,8 @@ TEST_F(UnknownGridViewPages, ShowAllShowsEveryEntryAlsoBesideDeletedOnes)
             EXPECT_EQ(state, QStringLiteral("Show")) << name.toStdString();
         EXPECT_TRUE(rowShown(t, QStringLiteral("S2")));
         EXPECT_TRUE(rowShown(t, QStringLiteral("S3")));
-        EXPECT_FALSE(
-            t->Grid()->IsRowHidden(TevGrid::ROWCOL(t->GetRowPosBySampleIdName(QStringLiteral("S3")))));
+        EXPECT_FALSE(t->Grid()->IsRowHidden(
+            TevGrid::ROWCOL(t->Model().GetRowPosBySampleIdName(QStringLiteral("S3")))));
     }
 }
 
@@ -249,11 +250,11 @@ TEST_F(UnknownGridViewPages, ColumnButtonsByKeyboardActOnTheTableAtOnce)
     list->setCurrentItem(list->topLevelItem(a260));
     pressButton(*page.page, PhotoTbl::CViewPropPage::idHide, Qt::Key_H);
     EXPECT_EQ(status(*page.page, QStringLiteral("A260")), QStringLiteral("Hide"));
-    EXPECT_FALSE(t->GetColumnShownFlag(QStringLiteral("A260")));
+    EXPECT_FALSE(t->Model().GetColumnShownFlag(QStringLiteral("A260")));
     list->setCurrentItem(list->topLevelItem(a260));
     pressButton(*page.page, PhotoTbl::CViewPropPage::idShow, Qt::Key_S);
     EXPECT_EQ(status(*page.page, QStringLiteral("A260")), QStringLiteral("Show"));
-    EXPECT_TRUE(t->GetColumnShownFlag(QStringLiteral("A260")));
+    EXPECT_TRUE(t->Model().GetColumnShownFlag(QStringLiteral("A260")));
     // Tab goes from the list through the three buttons.
     list->setFocus();
     QStringList order;
