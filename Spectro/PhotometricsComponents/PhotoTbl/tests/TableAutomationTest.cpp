@@ -323,7 +323,8 @@ TEST(TableAutomation, AWavelengthColumnIsNotMadeTwiceUnderOneName)
                  {t->Automation().GetConcColName(), 1},
                  {QStringLiteral("WL600"), 0}};
     for (const auto& c : cases)
-        EXPECT_EQ(t->Automation().AddWavelengthColumn(c.name, TRUE, QString()), c.result) << c.name.toStdString();
+        EXPECT_EQ(t->Automation().AddWavelengthColumn(c.name, TRUE, QString()), c.result)
+            << c.name.toStdString();
     QStringList names;
     for (int i = 0; i < t->Model().GetColumnListCount(); ++i)
         if (const CColumnNode* column = t->Model().GetColumnAt(i); !column->m_bDeleted)

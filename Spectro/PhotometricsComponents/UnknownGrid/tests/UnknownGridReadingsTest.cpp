@@ -186,11 +186,12 @@ TEST(UnknownGridReadings, ARangeColumnEvaluatesTheScannedSpectrumAsItIsSetUp)
         TevUtil::ScopedRecordingMessages messages;
         Table t;
         ASSERT_EQ(t->Automation().AddWavelengthColumn(QStringLiteral("R"), TRUE, QString()), 0);
-        ASSERT_EQ(t->Automation().AddWavelengthColParams(QStringLiteral("R"), TRUE, c.evaluation, 600.0, 400.0), 0);
+        ASSERT_EQ(
+            t->Automation().AddWavelengthColParams(QStringLiteral("R"), TRUE, c.evaluation, 600.0, 400.0), 0);
         ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S1")), 0);
         VARIANT x = doubles(xs), y = doubles(ys);
-        t->Automation().AddInstrumentData(QStringLiteral("R"), QStringLiteral("S1"), QStringLiteral("U"), x, y, QString(),
-                             QString());
+        t->Automation().AddInstrumentData(QStringLiteral("R"), QStringLiteral("S1"), QStringLiteral("U"), x,
+                                          y, QString(), QString());
         VariantClear(&x);
         VariantClear(&y);
         bool number = false;
