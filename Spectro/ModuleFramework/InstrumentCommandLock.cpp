@@ -14,4 +14,14 @@ bool IsCurrentInstrumentLocked()
     return hr == TEV_E_INSTRUMENT_LOCKED;
 }
 
+bool IsCurrentInstrumentHeldBy(DWORD lockCookie)
+{
+    IUnknown* driver = nullptr;
+    QString name;
+    const HRESULT hr = TEVGetCurrentInstrumentWithLock(lockCookie, driver, name);
+    if (driver)
+        driver->Release();
+    return hr == S_OK;
+}
+
 } // namespace Spectrum

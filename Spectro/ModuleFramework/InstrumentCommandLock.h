@@ -12,6 +12,9 @@ namespace Spectrum {
 // Whether the container's current instrument is locked by another window: a module's window then
 // neither measures nor lets its document close.
 ORVEXA_EXPORT bool IsCurrentInstrumentLocked();
+// Whether the container's current instrument is the one a document holds under lockCookie (still
+// selected, the lock still the document's).
+ORVEXA_EXPORT bool IsCurrentInstrumentHeldBy(DWORD lockCookie);
 
 template <class Owner> class CInstrumentCommandLock {
 public:

@@ -180,16 +180,10 @@ BOOL CKineInstrumentSide::RefreshInstrument()
             driver->Release();
         m_bLockedElsewhere = hr == TEV_E_INSTRUMENT_LOCKED ? TRUE : FALSE;
         usable = !m_bLockedElsewhere;
-    } else if (TEVGetCurrentInstrumentWithLock(m_dwCookie, driver, name) == S_OK) {
-        if (driver)
-            driver->Release();
+    } else if (Spectrum::IsCurrentInstrumentHeldBy(m_dwCookie)) {
         usable = TRUE;
     } else {
-        driver = nullptr;
-        const HRESULT hr = TEVGetCurrentInstrument(driver, name);
-        if (driver)
-            driver->Release();
-        m_bLockedElsewhere = hr == TEV_E_INSTRUMENT_LOCKED ? TRUE : FALSE;
+        m_bLockedElsewhere = Spectrum::IsCurrentInstrumentLocked() ? TRUE : FALSE;
     }
 
     if (!m_pMeasurement) {

@@ -9,6 +9,7 @@
 #include "Container/Interfaces/IPhotometerStatus.h"
 #include "Container/Interfaces/ITEVProgressMeter.h"
 #include "Spectro/ModuleFramework/Instrument.h"
+#include "Spectro/ModuleFramework/InstrumentCommandLock.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/ModuleFramework/Spectrum.h"
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
@@ -72,22 +73,14 @@ BOOL CSpectrumDoc::AcquireInstrument()
     const BOOL hadWrapper = m_pInstrument ? TRUE : FALSE;
     m_bLockedByOther = FALSE;
     BOOL mayUse = FALSE;
-    IUnknown* driver = nullptr;
-    QString name;
     if (!m_pInstrument) {
         const HRESULT hr = takeCurrentInstrument(TRUE);
         m_bLockedByOther = hr == TEV_E_INSTRUMENT_LOCKED ? TRUE : FALSE;
         mayUse = !m_bLockedByOther;
-    } else if (TEVGetCurrentInstrumentWithLock(m_dwInstrumentLock, driver, name) == S_OK) {
-        if (driver)
-            driver->Release();
+    } else if (IsCurrentInstrumentHeldBy(m_dwInstrumentLock)) {
         mayUse = TRUE;
     } else {
-        driver = nullptr;
-        const HRESULT hr = TEVGetCurrentInstrument(driver, name);
-        if (driver)
-            driver->Release();
-        m_bLockedByOther = hr == TEV_E_INSTRUMENT_LOCKED ? TRUE : FALSE;
+        m_bLockedByOther = IsCurrentInstrumentLocked() ? TRUE : FALSE;
     }
 
     if (m_bAcquiring == AcqIdle && m_pMethodSheet) {
