@@ -155,24 +155,16 @@ BOOL CSpectrumDoc::ReleaseInstrument()
 
 BOOL CSpectrumDoc::LockInstrument()
 {
-    if (!m_pInstrument || m_dwInstrumentLock != 0)
-        return FALSE;
-    DWORD cookie = 0;
-    if (TEVLockInstrument(m_strInstrumentName, cookie) != S_OK)
-        return FALSE;
-    m_dwInstrumentLock = cookie;
-    return TRUE;
+    return m_pInstrument && LockNamedInstrument(m_strInstrumentName, m_dwInstrumentLock) ? TRUE : FALSE;
 }
 
 BOOL CSpectrumDoc::UnlockInstrument()
 {
     if (m_dwInstrumentLock == 0)
         return FALSE;
-    const HRESULT hr = TEVUnlockInstrument(m_strInstrumentName, m_dwInstrumentLock);
-    if (hr == S_OK) {
-        m_dwInstrumentLock = 0;
+    const HRESULT hr = UnlockNamedInstrument(m_strInstrumentName, m_dwInstrumentLock);
+    if (hr == S_OK)
         return TRUE;
-    }
     QString text = documentString(IDS_SCAN_UNLOCK_FAILED);
     text.replace(text.indexOf(QStringLiteral("%s")), 2, m_strInstrumentName);
     text.replace(text.indexOf(QStringLiteral("%s")), 2,
