@@ -1,4 +1,5 @@
 #include "Spectro/ModuleFramework/BaselineRangeDialog.h"
+#include "Spectro/ModuleFramework/DialogButtons.h"
 
 #include "Common/TevUI/Help.h"
 #include "Common/TevUI/IntlEdit.h"
@@ -59,12 +60,8 @@ CBaselineRangeDialog::CBaselineRangeDialog(const BaselineDialogTemplate& dialogT
     endLabel->setBuddy(m_editEnd);
     form->addRow(startLabel, m_editStart);
     form->addRow(endLabel, m_editEnd);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    TevUtil::SetControlId(buttons->button(QDialogButtonBox::Ok), IDOK);
-    TevUtil::SetControlId(buttons->button(QDialogButtonBox::Cancel), IDCANCEL);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
-    connect(buttons, &QDialogButtonBox::rejected, this, [this] { OnCancel(); });
-    layout->addWidget(buttons);
+    addOkCancelButtons(
+        this, layout, [this] { OnOK(); }, [this] { OnCancel(); }, false);
 }
 
 bool CBaselineRangeDialog::AskRange(CBaselineRangeDialog& dialog, double& start, double& end)

@@ -38,8 +38,9 @@ bool SaveDialogPlacement(const DialogPlacementKey& key, const QRect& placement)
 }
 
 CDataNavDlgBase::CDataNavDlgBase(UINT templateId, int treeId, int mode, DialogPlacementKey placement,
-                                 QWidget* parent)
-    : CSizeableDlg(templateId, parent), m_nMode(mode), m_placement(std::move(placement))
+                                 DataNavSource source, QWidget* parent)
+    : CSizeableDlg(templateId, parent), m_nMode(mode), m_placement(std::move(placement)),
+      m_source(std::move(source))
 {
     auto* layout = new QVBoxLayout(this);
     m_dataNav = new CDataNav(this);
@@ -82,10 +83,10 @@ BOOL CDataNavDlgBase::OnInitDialog()
         // The tree names its items by packed names and keeps the selection visible while OK
         // has the focus.
         m_dataNav->SetNotifyUsingCanonicalName(TRUE);
-        m_dataNav->SetShortFilenames(UseShortFilenames());
+        m_dataNav->SetShortFilenames(m_source.shortFilenames && m_source.shortFilenames());
         m_dataNav->SetShowSelAlways(TRUE);
         IUnknown* records = nullptr;
-        if (SUCCEEDED(CreateEnumerator(&records)) && records)
+        if (m_source.enumerator && SUCCEEDED(m_source.enumerator(&records)) && records)
             m_dataNav->SetData(records);
         if (records)
             records->Release();

@@ -10,6 +10,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QPushButton;
 
 namespace Spectrum {
@@ -29,12 +31,20 @@ struct DialogPlacementKey {
 ORVEXA_EXPORT bool LoadDialogPlacement(const DialogPlacementKey& key, QRect& placement);
 ORVEXA_EXPORT bool SaveDialogPlacement(const DialogPlacementKey& key, const QRect& placement);
 
+// What the module's memory answers for the tree: whether file items show names without folders,
+// and a new data-set enumerator (ITevEnumDatasets), released after it was handed on. No
+// enumerator, or a failure, leaves the tree empty.
+struct DataNavSource {
+    std::function<BOOL()> shortFilenames;
+    std::function<HRESULT(IUnknown** out)> enumerator;
+};
+
 class ORVEXA_EXPORT CDataNavDlgBase : public CSizeableDlg {
     Q_OBJECT
 public:
     enum Mode : int { ChooseFile = 0, ChooseStorage = 1, ChooseDataSet = 2 };
 
-    CDataNavDlgBase(UINT templateId, int treeId, int mode, DialogPlacementKey placement,
+    CDataNavDlgBase(UINT templateId, int treeId, int mode, DialogPlacementKey placement, DataNavSource source,
                     QWidget* parent = nullptr);
     ~CDataNavDlgBase() override;
 
@@ -57,11 +67,6 @@ public:
 protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
-    // What the module's memory answers: whether file items show names without folders, and a
-    // new data-set enumerator (ITevEnumDatasets) for the tree, released after it was handed on;
-    // none leaves the tree empty.
-    virtual BOOL UseShortFilenames() = 0;
-    virtual HRESULT CreateEnumerator(IUnknown** out) = 0;
 
 private slots:
     // The data tree's ItemSelectedEx and ItemDblClickEx: only OK follows the item.
@@ -71,6 +76,7 @@ private:
     CDataNav* m_dataNav;
     QPushButton* m_ok;
     DialogPlacementKey m_placement;
+    DataNavSource m_source;
 };
 
 } // namespace Spectrum

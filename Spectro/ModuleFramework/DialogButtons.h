@@ -30,4 +30,14 @@ inline QDialogButtonBox* addOkCancelButtons(QWidget* dialog, QBoxLayout* layout,
     return buttons;
 }
 
+// OK alone below a dialog that only shows something: found by IDOK, calling the dialog's handler.
+inline QDialogButtonBox* addOkButton(QWidget* dialog, QBoxLayout* layout, const std::function<void()>& ok)
+{
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, dialog);
+    TevUtil::SetControlId(buttons->button(QDialogButtonBox::Ok), IDOK);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, ok);
+    layout->addWidget(buttons);
+    return buttons;
+}
+
 } // namespace Spectrum

@@ -7,11 +7,21 @@
 #include "Platform/Base/Export.h"
 #include "Platform/Base/WinTypes.h"
 
+#include <QString>
+
 namespace Spectrum {
 
 // Whether the container's current instrument is locked by another window: a module's window then
 // neither measures nor lets its document close.
 ORVEXA_EXPORT bool IsCurrentInstrumentLocked();
+// Whether the container's current instrument is the one a document holds under lockCookie (still
+// selected, the lock still the document's).
+ORVEXA_EXPORT bool IsCurrentInstrumentHeldBy(DWORD lockCookie);
+// Takes the named instrument's lock into lockCookie, which must be free (0): whether it was taken.
+ORVEXA_EXPORT bool LockNamedInstrument(const QString& name, DWORD& lockCookie);
+// Gives the lock in lockCookie back, freeing the cookie when the container agrees: its answer, or
+// S_FALSE when no lock was held.
+ORVEXA_EXPORT HRESULT UnlockNamedInstrument(const QString& name, DWORD& lockCookie);
 
 template <class Owner> class CInstrumentCommandLock {
 public:

@@ -4,6 +4,7 @@
 #include "Container/Interfaces/ActionCmdUI.h"
 #include "Container/Interfaces/CmdUI.h"
 #include "Container/Interfaces/ITEVContainer.h"
+#include "Platform/Resources/ToolBarStrip.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -11,7 +12,9 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QStatusBar>
+#include <QToolBar>
 
 namespace Spectrum {
 
@@ -387,6 +390,28 @@ void CModuleChildFrame::closeEvent(QCloseEvent* event)
     // The main title names the document of a window that shows, never the one just closed.
     if (auto* main = qobject_cast<TevUI::CMDIFrameWnd*>(mainWindow()))
         main->OnUpdateFrameTitle(true);
+}
+
+void CModuleChildFrame::FillBarFromStrip(QToolBar* bar, UINT stripId,
+                                         const std::function<QString(UINT)>& prompt)
+{
+    const auto* strip = Platform::Resources::findToolBarStrip(stripId);
+    if (!strip)
+        return;
+    bar->setIconSize(strip->imageSize);
+    for (UINT command : strip->commands) {
+        if (command == 0) {
+            bar->addSeparator();
+            continue;
+        }
+        const QString text = prompt(command);
+        const qsizetype nl = text.indexOf(QLatin1Char('\n'));
+        QAction* a =
+            bar->addAction(QIcon(QPixmap::fromImage(Platform::Resources::toolBarImage(*strip, command))),
+                           nl < 0 ? text : text.mid(nl + 1));
+        a->setProperty(kCommandProperty, command);
+        a->setStatusTip(nl < 0 ? text : text.left(nl));
+    }
 }
 
 } // namespace Spectrum

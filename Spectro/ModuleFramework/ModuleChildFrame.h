@@ -29,6 +29,7 @@ class QDockWidget;
 class QLabel;
 class QMainWindow;
 class QMenu;
+class QToolBar;
 
 namespace Spectrum {
 
@@ -146,6 +147,11 @@ protected:
         ownBar(bar);
         return bar;
     }
+
+    // The buttons of the tool-bar strip stripId on bar, each carrying its command id and the
+    // strip's picture: the prompt's second line is its text, the first its status tip (a prompt of
+    // one line is both). An unregistered strip leaves the bar empty.
+    static void FillBarFromStrip(QToolBar* bar, UINT stripId, const std::function<QString(UINT)>& prompt);
 
     // The pane view active switches to view: the old one, then the new one, are told
     // (OnActivateView(BOOL, activated, deactivated)). Whether it changed.

@@ -1,6 +1,10 @@
 #include "Spectro/Kinetics/Controls/KineControls.h"
 
+#include "Container/Interfaces/ITEVMethodText.h"
 #include "Spectro/Kinetics/Files/Data/TmcElementData.h"
+#include "Spectro/ModuleFramework/Legend.h"
+#include "Spectro/ModuleFramework/PaneWrappers.h"
+#include "Spectro/SpectrumGraph/ISpectrumGraph.h"
 
 #include <QFileInfo>
 
@@ -14,19 +18,19 @@ using Spectrum::ShortVariant;
 namespace {
 
 constexpr CLSID kKindClassIds[KindCount] = {
-    makeGuid("{1851B2E3-83F4-11CF-BD45-0800096B1920}"), // graph
-    makeGuid("{243D0A43-F443-11CF-AFE6-0800096B7523}"), // data list
-    makeGuid("{7FAC4E0B-5987-11D0-954C-0800096B7523}"), // method text
-    makeGuid("{60F779CB-D341-11CF-91E2-0800096BCA1F}"), // area meter
-    makeGuid("{D069DE03-FFBB-11CF-A7AD-0800096A3C5E}"), // peak finder
-    makeGuid("{2303D603-1C5B-11D0-9649-0800096BAA1D}"), // point finder
+    SpectrumGraph::CLSID_SpectrumGraph,
+    Spectrum::CLSID_DataListControl,
+    CLSID_MethodTextControl,
+    Spectrum::CLSID_AreaMeterControl,
+    Spectrum::CLSID_PeakFinderControl,
+    Spectrum::CLSID_PointFinderControl,
     CLSID_EventControl,
     CLSID_ActivityControl,
     CLSID_KineMainGridControl,
     CLSID_EnzymeFitControl,
-    makeGuid("{9A1CFE03-D129-11D0-954C-0800096B7523}"), // history
-    makeGuid("{F9473F36-0B74-11D2-860D-080009EC5D50}"), // legend
-    makeGuid("{1379A7C5-7E96-437A-9E7F-0D5AA597AFE7}"), // summary
+    Spectrum::CLSID_HistoryControl,
+    Spectrum::CLSID_LegendControl,
+    Spectrum::CLSID_SummaryControl,
 };
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "Spectro/Kinetics/Files/Data/KineticsStrings.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/ModuleFramework/Method.h"
+#include "Spectro/ModuleFramework/ProgressScope.h"
 
 #include <QFileInfo>
 
@@ -34,27 +35,6 @@ QString withArgument(UINT id, const QString& argument)
 {
     return TevUtil::FillFirst(KineticsDocText(id), argument);
 }
-
-// The container's meter for the length of a read, when there is one.
-class ImportProgress {
-public:
-    explicit ImportProgress(const QString& path)
-        : m_meter(ComPtr<ITEVProgressMeter>::attach(TEVGetProgressMeter()))
-    {
-        if (m_meter)
-            m_meter->Begin(0, 100, withArgument(IDS_IMPORTING_FILE, path));
-    }
-    ~ImportProgress()
-    {
-        if (m_meter)
-            m_meter->End();
-    }
-    ImportProgress(const ImportProgress&) = delete;
-    ImportProgress& operator=(const ImportProgress&) = delete;
-
-private:
-    ComPtr<ITEVProgressMeter> m_meter;
-};
 
 // "%H", "%M" and "%S" of the storage name's pattern.
 QString storageNameAt(const QDateTime& when)
@@ -170,7 +150,7 @@ BOOL CKineticsDoc::ReadLegacyFile(const QString& path, CTmcElementData& dataSet,
                                   CEventArray&)
 {
     Spectrum::CTEVManageState state(KineticsDocStrings());
-    ImportProgress progress(path);
+    const Spectrum::ProgressScope progress(withArgument(IDS_IMPORTING_FILE, path));
     std::unique_ptr<double[]> seconds, values;
     int count = 0, mode = dataSet.m_nMeasuringMode, lead = 0;
     TevUtil::CIntlDateTime measured;

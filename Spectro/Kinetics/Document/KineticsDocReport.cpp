@@ -2,21 +2,16 @@
 // object kinds it offers with their link lists, and the text group "Kinetics".
 #include "Spectro/Kinetics/Document/KineticsDoc.h"
 
+#include "Container/Interfaces/ITEVMethodText.h"
 #include "Spectro/Kinetics/Controls/KineControls.h"
 #include "Spectro/Kinetics/Document/KineticsDocStrings.h"
+#include "Spectro/ModuleFramework/Legend.h"
 #include "Spectro/ModuleFramework/PaneWrappers.h"
+#include "Spectro/SpectrumGraph/ISpectrumGraph.h"
 
 namespace Kinetics {
 
 namespace {
-
-// The interface through which the report generator reaches the link lists of an object.
-constexpr CLSID kLinkListInterface = makeGuid("{2524DB23-5D9F-11D0-BE5E-0800096BBA6E}");
-constexpr CLSID kGraphControl = makeGuid("{1851B2E3-83F4-11CF-BD45-0800096B1920}");
-constexpr CLSID kLegendControl = makeGuid("{F9473F36-0B74-11D2-860D-080009EC5D50}");
-constexpr CLSID kSummaryControl = makeGuid("{1379A7C5-7E96-437A-9E7F-0D5AA597AFE7}");
-constexpr CLSID kMethodControl = makeGuid("{7FAC4E0B-5987-11D0-954C-0800096B7523}");
-constexpr CLSID kHistoryControl = makeGuid("{9A1CFE03-D129-11D0-954C-0800096B7523}");
 
 // Which links manager, list and entry give a report object's default link.
 enum LinkManager { TimeCourseLinks, GraphLinks, EnzymeLinks };
@@ -27,7 +22,7 @@ struct LinkDescription {
     int index;
 };
 constexpr LinkDescription kLinkDescriptions[] = {
-    {kLegendControl, TimeCourseLinks, true, 1},
+    {Spectrum::CLSID_LegendControl, TimeCourseLinks, true, 1},
     {Spectrum::CLSID_DataListControl, TimeCourseLinks, true, 1},
     {CLSID_ActivityControl, TimeCourseLinks, true, 1},
     {CLSID_KineMainGridControl, TimeCourseLinks, true, 1},
@@ -35,10 +30,10 @@ constexpr LinkDescription kLinkDescriptions[] = {
     {Spectrum::CLSID_PeakFinderControl, TimeCourseLinks, true, 0},
     {CLSID_EventControl, TimeCourseLinks, true, 0},
     {Spectrum::CLSID_AreaMeterControl, TimeCourseLinks, true, 0},
-    {kGraphControl, GraphLinks, true, 1},
-    {kSummaryControl, GraphLinks, false, 0},
-    {kHistoryControl, GraphLinks, false, 0},
-    {kMethodControl, GraphLinks, false, 0},
+    {SpectrumGraph::CLSID_SpectrumGraph, GraphLinks, true, 1},
+    {Spectrum::CLSID_SummaryControl, GraphLinks, false, 0},
+    {Spectrum::CLSID_HistoryControl, GraphLinks, false, 0},
+    {CLSID_MethodTextControl, GraphLinks, false, 0},
     {CLSID_EnzymeFitControl, EnzymeLinks, false, 0},
 };
 
@@ -74,13 +69,16 @@ void CKineticsDoc::RegisterWithReportMaker(ITEVContainer* host)
         return;
     const QString menu = KineticsDocText(IDS_REPORT_CLIENT_MENU);
     m_pReportMaker->AddClient(&CLSID_KineticsModule, &name, &menu);
-    RegisterGraphReportObject(IDS_REPORT_GRAPH_PROMPT, IDS_REPORT_GRAPH_MENU, &kGraphControl, TRUE, TRUE);
-    RegisterReportObject(IDS_REPORT_LEGEND_PROMPT, IDS_REPORT_LEGEND_MENU, &kLegendControl, TRUE, FALSE);
-    RegisterGraphReportObject(IDS_REPORT_SUMMARY_PROMPT, IDS_REPORT_SUMMARY_MENU, &kSummaryControl, FALSE,
-                              FALSE);
-    RegisterReportObject(IDS_REPORT_METHOD_PROMPT, IDS_REPORT_METHOD_MENU, &kMethodControl, FALSE, FALSE);
-    RegisterGraphReportObject(IDS_REPORT_HISTORY_PROMPT, IDS_REPORT_HISTORY_MENU, &kHistoryControl, FALSE,
-                              FALSE);
+    RegisterGraphReportObject(IDS_REPORT_GRAPH_PROMPT, IDS_REPORT_GRAPH_MENU,
+                              &SpectrumGraph::CLSID_SpectrumGraph, TRUE, TRUE);
+    RegisterReportObject(IDS_REPORT_LEGEND_PROMPT, IDS_REPORT_LEGEND_MENU, &Spectrum::CLSID_LegendControl,
+                         TRUE, FALSE);
+    RegisterGraphReportObject(IDS_REPORT_SUMMARY_PROMPT, IDS_REPORT_SUMMARY_MENU,
+                              &Spectrum::CLSID_SummaryControl, FALSE, FALSE);
+    RegisterReportObject(IDS_REPORT_METHOD_PROMPT, IDS_REPORT_METHOD_MENU, &CLSID_MethodTextControl, FALSE,
+                         FALSE);
+    RegisterGraphReportObject(IDS_REPORT_HISTORY_PROMPT, IDS_REPORT_HISTORY_MENU,
+                              &Spectrum::CLSID_HistoryControl, FALSE, FALSE);
     const QString group = KineticsDocText(IDS_REPORT_TEXT_GROUP);
     Platform::Com::Variant fields = m_historyLinks.GetSingleSetLinksVariant();
     m_pReportMaker->AddTextGroup(&CLSID_KineticsModule, &group, &fields);
@@ -102,7 +100,7 @@ void CKineticsDoc::RegisterWithLinks(const CReportMakerLinkList& links, UINT pro
         flagValue.boolVal = VARIANT_TRUE;
     }
     m_pReportMaker->AddPrintableItem(&CLSID_KineticsModule, controlClass, &prompt, &first, &second,
-                                     &flagValue, count, &kLinkListInterface, &menu);
+                                     &flagValue, count, &Spectrum::CLSID_LinkListControl, &menu);
 }
 
 void CKineticsDoc::RegisterReportObject(UINT promptId, UINT menuId, const CLSID* controlClass, BOOL multiple,

@@ -4,6 +4,7 @@
 #include "Common/TevUtil/DataExchange.h"
 #include "Platform/Locale/Locale.h"
 #include "Spectro/Kinetics/Document/KineticsDocStrings.h"
+#include "Spectro/ModuleFramework/DialogButtons.h"
 #include "Spectro/ModuleFramework/DialogTextId.h"
 
 #include <QDialogButtonBox>
@@ -47,10 +48,7 @@ CBlankDataListDlg::CBlankDataListDlg(QWidget* parent) : CCSHelpDialog(IDD, paren
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setMinimumSize(400, 150);
     layout->addWidget(m_list);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
-    TevUtil::SetControlId(buttons->button(QDialogButtonBox::Ok), IDOK);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
-    layout->addWidget(buttons);
+    Spectrum::addOkButton(this, layout, [this] { OnOK(); });
 }
 
 BOOL CBlankDataListDlg::OnInitDialog()

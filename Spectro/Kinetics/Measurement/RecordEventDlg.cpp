@@ -6,6 +6,7 @@
 #include "Spectro/Kinetics/Files/Data/LocaleDateTime.h"
 #include "Spectro/Kinetics/Measurement/MeasureStrings.h"
 #include "Spectro/ModuleFramework/DataNavDlg.h"
+#include "Spectro/ModuleFramework/DialogButtons.h"
 #include "Spectro/ModuleFramework/DialogTextId.h"
 
 #include <QDialogButtonBox>
@@ -84,13 +85,8 @@ CRecordEvent::CRecordEvent(QWidget* parent)
         {KineticsMeasureText(IDS_EVENT_COLUMN_NUMBER), KineticsMeasureText(IDS_EVENT_COLUMN_TIME),
          KineticsMeasureText(IDS_EVENT_COLUMN_LENGTH), KineticsMeasureText(IDS_EVENT_COLUMN_DESCRIPTION)});
     layout->addWidget(m_list, 1);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    TevUtil::SetControlId(buttons->button(QDialogButtonBox::Ok), IDOK);
-    TevUtil::SetControlId(buttons->button(QDialogButtonBox::Cancel), IDCANCEL);
-    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
-    connect(buttons, &QDialogButtonBox::rejected, this, [this] { OnCancel(); });
-    layout->addWidget(buttons);
+    Spectrum::addOkCancelButtons(
+        this, layout, [this] { OnOK(); }, [this] { OnCancel(); });
 }
 
 CRecordEvent::~CRecordEvent() = default;

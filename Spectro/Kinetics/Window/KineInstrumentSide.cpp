@@ -180,16 +180,10 @@ BOOL CKineInstrumentSide::RefreshInstrument()
             driver->Release();
         m_bLockedElsewhere = hr == TEV_E_INSTRUMENT_LOCKED ? TRUE : FALSE;
         usable = !m_bLockedElsewhere;
-    } else if (TEVGetCurrentInstrumentWithLock(m_dwCookie, driver, name) == S_OK) {
-        if (driver)
-            driver->Release();
+    } else if (Spectrum::IsCurrentInstrumentHeldBy(m_dwCookie)) {
         usable = TRUE;
     } else {
-        driver = nullptr;
-        const HRESULT hr = TEVGetCurrentInstrument(driver, name);
-        if (driver)
-            driver->Release();
-        m_bLockedElsewhere = hr == TEV_E_INSTRUMENT_LOCKED ? TRUE : FALSE;
+        m_bLockedElsewhere = Spectrum::IsCurrentInstrumentLocked() ? TRUE : FALSE;
     }
 
     if (!m_pMeasurement) {
@@ -257,23 +251,12 @@ BOOL CKineInstrumentSide::ReleaseInstrument()
 
 BOOL CKineInstrumentSide::LockInstrument()
 {
-    if (!heldInstrument() || m_dwCookie != 0)
-        return FALSE;
-    DWORD cookie = 0;
-    if (TEVLockInstrument(m_strInstrumentName, cookie) != S_OK)
-        return FALSE;
-    m_dwCookie = cookie;
-    return TRUE;
+    return heldInstrument() && Spectrum::LockNamedInstrument(m_strInstrumentName, m_dwCookie) ? TRUE : FALSE;
 }
 
 BOOL CKineInstrumentSide::UnlockInstrument()
 {
-    if (m_dwCookie == 0)
-        return FALSE;
-    if (TEVUnlockInstrument(m_strInstrumentName, m_dwCookie) != S_OK)
-        return FALSE;
-    m_dwCookie = 0;
-    return TRUE;
+    return Spectrum::UnlockNamedInstrument(m_strInstrumentName, m_dwCookie) == S_OK ? TRUE : FALSE;
 }
 
 // ---- The tool bar ------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "Common/TevUtil/TextFormat.h"
 #include "Common/TevUtil/Validation.h"
 #include "Platform/Resources/Resources.h"
+#include "Spectro/ModuleFramework/DialogButtons.h"
 #include "Spectro/ModuleFramework/DialogTextId.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
@@ -392,10 +393,7 @@ CBlankDataListDlg::CBlankDataListDlg(QWidget* parent) : CCSHelpDialog(IDD, paren
     m_list->header()->setStretchLastSection(false);
     m_list->viewport()->installEventFilter(this);
     layout->addWidget(m_list, 1);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
-    TevUtil::SetControlId(buttons->button(QDialogButtonBox::Ok), IDOK);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
-    layout->addWidget(buttons);
+    Spectrum::addOkButton(this, layout, [this] { OnOK(); });
 }
 
 BOOL CBlankDataListDlg::OnInitDialog()

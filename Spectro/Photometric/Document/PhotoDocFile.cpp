@@ -22,6 +22,7 @@
 #include "Container/Interfaces/ITEVProgressMeter.h"
 #include "Platform/Archive/Archive.h"
 #include "Platform/Resources/Resources.h"
+#include "Spectro/ModuleFramework/FileFault.h"
 #include "Spectro/ModuleFramework/Instrument.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/ModuleFramework/UserMessages.h"
@@ -131,15 +132,6 @@ bool moduleVersion(DWORD* ms, DWORD* ls)
 QString resultText(HRESULT hr)
 {
     return QStringLiteral("%1, 0x%2").arg(StorageErrorText(hr)).arg(quint32(hr), 8, 16, QLatin1Char('0'));
-}
-
-QString reasonOf(const CArchiveException& e)
-{
-    QString why = e.m_cause == CArchiveException::endOfFile ? QStringLiteral("ends too early")
-                                                            : QStringLiteral("is damaged");
-    if (!e.m_strDetail.isEmpty())
-        why += QStringLiteral(" (%1)").arg(e.m_strDetail);
-    return why;
 }
 
 // Table 0 standard, 1 sample: its pending blanks in "Pending Blanks - Standard" / "- Sample";
@@ -557,7 +549,7 @@ bool CPhotoDoc::SaveToStorage(IStorage* root)
         reportFileFailure(failure, true);
         return false;
     } catch (const CArchiveException& e) {
-        reportFileFailure({kContents, e.m_hr, reasonOf(e)}, true);
+        reportFileFailure({kContents, e.m_hr, Spectrum::ArchiveFaultReason(e)}, true);
         return false;
     }
     return true;
@@ -624,7 +616,7 @@ bool CPhotoDoc::LoadFromStorage(IStorage* root)
                      QStringLiteral("lists %1 embedded items, which a photometric file does not hold")
                          .arg(items));
         } catch (const CArchiveException& e) {
-            fail(kContents, e.m_hr, reasonOf(e));
+            fail(kContents, e.m_hr, Spectrum::ArchiveFaultReason(e));
         }
         const DWORD parts = partsOfKind(kind);
         if (!parts)

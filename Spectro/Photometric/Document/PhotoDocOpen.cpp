@@ -8,6 +8,7 @@
 #include "Container/Glue/TEVContainerUtl.h"
 #include "Spectro/ModuleFramework/Instrument.h"
 #include "Spectro/ModuleFramework/ManageState.h"
+#include "Spectro/ModuleFramework/ProgressScope.h"
 #include "Spectro/ModuleFramework/UserMessages.h"
 #include "Spectro/Photometric/Controls/TableGrids.h"
 #include "Spectro/Photometric/Controls/TableLink.h"
@@ -40,27 +41,6 @@ int show(UINT id, const QString& text, UINT style = MB_OK)
 {
     return Spectrum::ShowModuleMessage(id, text, style);
 }
-
-// The meter of a document's load, ended however the load ends.
-class LoadMeter {
-public:
-    explicit LoadMeter(const QString& path)
-        : m_meter(ComPtr<ITEVProgressMeter>::attach(TEVGetProgressMeter()))
-    {
-        if (m_meter)
-            m_meter->Begin(0, 100, documentString(IDS_LOADING_FILE, path));
-    }
-    ~LoadMeter()
-    {
-        if (m_meter)
-            m_meter->End();
-    }
-    LoadMeter(const LoadMeter&) = delete;
-    LoadMeter& operator=(const LoadMeter&) = delete;
-
-private:
-    ComPtr<ITEVProgressMeter> m_meter;
-};
 
 bool hasExtension(const QString& path, std::initializer_list<const char*> extensions)
 {
@@ -193,7 +173,7 @@ BOOL CPhotoDocFiles::OpenCompoundFile(const QString& path)
         undo->ReleaseContext(0);
     bool opened = false;
     {
-        LoadMeter meter(path);
+        const Spectrum::ProgressScope meter(documentString(IDS_LOADING_FILE, path));
         m_doc.SetFilePath(path);
         try {
             opened = m_doc.CBaseDoc::OnOpenDocument(path);

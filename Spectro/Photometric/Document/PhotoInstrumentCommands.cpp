@@ -11,6 +11,7 @@
 #include "Container/Interfaces/ITEVInstrumentBar.h"
 #include "Spectro/ModuleFramework/GotoWLDialog.h"
 #include "Spectro/ModuleFramework/Instrument.h"
+#include "Spectro/ModuleFramework/InstrumentCommandLock.h"
 #include "Spectro/ModuleFramework/InstrumentHistory.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/ModuleFramework/ModuleBasePropPage.h"
@@ -722,18 +723,10 @@ BOOL CPhotoInstrumentCommands::AttachCurrentInstrument()
     bool changed = false;
     bool lockedByOther = false;
     if (m_doc.GetInstrument()) {
-        IUnknown* driver = nullptr;
-        QString name;
-        if (TEVGetCurrentInstrumentWithLock(m_doc.Reading().GetLockCookie(), driver, name) == S_OK) {
+        if (Spectrum::IsCurrentInstrumentHeldBy(m_doc.Reading().GetLockCookie()))
             changed = true;
-        } else {
-            if (driver)
-                driver->Release();
-            driver = nullptr;
-            lockedByOther = TEVGetCurrentInstrument(driver, name) == TEV_E_INSTRUMENT_LOCKED;
-        }
-        if (driver)
-            driver->Release();
+        else
+            lockedByOther = Spectrum::IsCurrentInstrumentLocked();
     } else {
         IUnknown* driver = nullptr;
         QString name;

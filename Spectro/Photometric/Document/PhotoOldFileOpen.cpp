@@ -6,9 +6,9 @@
 #include "Common/TevUtil/TextFormat.h"
 #include "Common/TevUtil/WaitCursor.h"
 #include "Container/Glue/TEVContainerUtl.h"
-#include "Container/Interfaces/ITEVProgressMeter.h"
 #include "Container/Interfaces/ITEVUndoManager.h"
 #include "Spectro/ModuleFramework/ManageState.h"
+#include "Spectro/ModuleFramework/ProgressScope.h"
 #include "Spectro/ModuleFramework/UserMessages.h"
 #include "Spectro/Photometric/Document/DocumentStrings.h"
 #include "Spectro/Photometric/Document/OldFileConversion.h"
@@ -39,28 +39,6 @@ int show(UINT id, const QString& text, UINT style)
 {
     return Spectrum::ShowModuleMessage(id, text, style);
 }
-
-// The meter of the whole open (the reader's 0 to 100, the conversion's 100 to 500), ended on every
-// way out.
-class OpenMeter {
-public:
-    explicit OpenMeter(const QString& path)
-        : m_meter(ComPtr<ITEVProgressMeter>::attach(TEVGetProgressMeter()))
-    {
-        if (m_meter)
-            m_meter->Begin(0, 500, TevUtil::FormatTextOf(oldFileString(IDS_OLD_LOADING_FILE), path));
-    }
-    ~OpenMeter()
-    {
-        if (m_meter)
-            m_meter->End();
-    }
-    OpenMeter(const OpenMeter&) = delete;
-    OpenMeter& operator=(const OpenMeter&) = delete;
-
-private:
-    ComPtr<ITEVProgressMeter> m_meter;
-};
 
 bool isOlderKind(int kind)
 {
@@ -96,7 +74,9 @@ bool CPhotoOldFileOpen::Open(const QString& path)
     if (ITEVUndoManager* undo = m_doc.GetUndoManager())
         undo->ReleaseContext(0);
     TevUtil::CWaitCursor wait;
-    OpenMeter meter(path);
+    // The reader's 0 to 100, the conversion's 100 to 500.
+    const Spectrum::ProgressScope meter(TevUtil::FormatTextOf(oldFileString(IDS_OLD_LOADING_FILE), path),
+                                        500);
 
     OldFileData data;
     OldStandardsList standards;

@@ -15,6 +15,7 @@
 #include "Container/Glue/TEVContainerUtl.h"
 #include "Container/Interfaces/ITEVInstrumentBar.h"
 #include "Spectro/ModuleFramework/Instrument.h"
+#include "Spectro/ModuleFramework/InstrumentCommandLock.h"
 #include "Spectro/ModuleFramework/InstrumentHistory.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/ModuleFramework/ScanEndEvent.h"
@@ -214,23 +215,14 @@ BOOL CPhotoReading::OnUpdateStop()
 
 BOOL CPhotoReading::LockInstrument()
 {
-    if (!m_doc.GetInstrument() || m_dwLockCookie)
-        return FALSE;
-    DWORD cookie = 0;
-    if (TEVLockInstrument(m_doc.Link().GetName(), cookie) != S_OK)
-        return FALSE;
-    m_dwLockCookie = cookie;
-    return TRUE;
+    return m_doc.GetInstrument() && Spectrum::LockNamedInstrument(m_doc.Link().GetName(), m_dwLockCookie)
+               ? TRUE
+               : FALSE;
 }
 
 BOOL CPhotoReading::UnlockInstrument()
 {
-    if (!m_dwLockCookie)
-        return FALSE;
-    if (TEVUnlockInstrument(m_doc.Link().GetName(), m_dwLockCookie) != S_OK)
-        return FALSE;
-    m_dwLockCookie = 0;
-    return TRUE;
+    return Spectrum::UnlockNamedInstrument(m_doc.Link().GetName(), m_dwLockCookie) == S_OK ? TRUE : FALSE;
 }
 
 void CPhotoReading::SetTablesReadingMode(BOOL on)

@@ -5,6 +5,7 @@
 #include "Common/TevUtil/MessageService.h"
 #include "Platform/Resources/Resources.h"
 #include "Spectro/ModuleFramework/BrowseEdit.h"
+#include "Spectro/ModuleFramework/DialogButtons.h"
 #include "Spectro/ModuleFramework/FileFilter.h"
 #include "Spectro/ModuleFramework/UserMessages.h"
 #include "Spectro/Photometric/FileNames.h"
@@ -220,12 +221,8 @@ CFileNameInputDlg::CFileNameInputDlg(QWidget* parent) : CPhotoBaseDialog(IDD_FIL
     m_title = fields.title;
     m_analyst = fields.analyst;
     m_comments = fields.comments;
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    TevUtil::SetControlId(buttons->button(QDialogButtonBox::Ok), IDOK);
-    TevUtil::SetControlId(buttons->button(QDialogButtonBox::Cancel), IDCANCEL);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    Spectrum::addOkCancelButtons(
+        this, layout, [this] { accept(); }, [this] { reject(); }, false);
     // Never smaller than what the wrapped explanation and the fields need.
     layout->setSizeConstraint(QLayout::SetMinimumSize);
 }

@@ -3,6 +3,7 @@
 #include "Common/TevUI/CheckListBoxEx.h"
 #include "Common/TevUI/Help.h"
 #include "Common/TevUtil/DataExchange.h"
+#include "Spectro/ModuleFramework/DialogButtons.h"
 #include "Spectro/Photometric/Method/MethodStrings.h"
 
 #include <QDialogButtonBox>
@@ -17,13 +18,9 @@ namespace {
 // OK and Cancel below the dialog's controls, with their control ids.
 QDialogButtonBox* addButtons(CDialog* dialog, QBoxLayout* layout)
 {
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    TevUtil::SetControlId(buttons->button(QDialogButtonBox::Ok), IDOK);
-    TevUtil::SetControlId(buttons->button(QDialogButtonBox::Cancel), IDCANCEL);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    layout->addWidget(buttons);
-    return buttons;
+    QDialog* box = dialog;
+    return Spectrum::addOkCancelButtons(
+        dialog, layout, [box] { box->accept(); }, [box] { box->reject(); }, false);
 }
 
 } // namespace

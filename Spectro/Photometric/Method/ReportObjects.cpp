@@ -1,6 +1,8 @@
 #include "Spectro/Photometric/Method/ReportObjects.h"
 
+#include "Container/Interfaces/ITEVMethodText.h"
 #include "Container/Interfaces/ITEVReportMaker.h"
+#include "Spectro/ModuleFramework/ReportItemWrappers.h"
 #include "Spectro/Photometric/Method/ReportStrings.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
 
@@ -19,7 +21,7 @@ struct ReportObjectRow {
 
 const ReportObjectRow kReportObjects[] = {
     {MethodTextObject,
-     makeGuid("{7FAC4E0B-5987-11D0-954C-0800096B7523}"),
+     CLSID_MethodTextControl,
      IDS_REPORT_MENU_METHOD,
      IDS_REPORT_PROMPT_METHOD,
      {IDS_REPORT_NAME_METHOD, 0}},
@@ -44,12 +46,12 @@ const ReportObjectRow kReportObjects[] = {
      IDS_REPORT_PROMPT_GRAPH,
      {IDS_REPORT_NAME_CURVE, IDS_REPORT_NAME_SAMPLE_GRAPH}},
     {SummaryObject,
-     makeGuid("{1379A7C5-7E96-437A-9E7F-0D5AA597AFE7}"),
+     Spectrum::CLSID_SummaryControl,
      IDS_REPORT_MENU_SUMMARY,
      IDS_REPORT_PROMPT_SUMMARY,
      {IDS_REPORT_NAME_SUMMARY, 0}},
     {HistoryObject,
-     makeGuid("{9A1CFE03-D129-11D0-954C-0800096B7523}"),
+     Spectrum::CLSID_HistoryControl,
      IDS_REPORT_MENU_HISTORY,
      IDS_REPORT_PROMPT_HISTORY,
      {IDS_REPORT_NAME_DATA_HISTORY, IDS_REPORT_NAME_METHOD_HISTORY}},

@@ -8,7 +8,6 @@
 #include "Container/Interfaces/ITEVContainer.h"
 #include "Container/Interfaces/ITEVInstrumentBar.h"
 #include "Container/Interfaces/ITEVModule.h"
-#include "Platform/Resources/ToolBarStrip.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/ModuleFramework/PaneQuadrants.h"
 #include "Spectro/ModuleFramework/ScanEndEvent.h"
@@ -317,21 +316,7 @@ void CPhotoChildFrame::createBars(QMainWindow* owner)
     registerPhotometricStrips();
     m_wndToolBar = makeBar<QToolBar>(owner, windowString(IDS_PHOTOMETRIC_TOOLBAR));
     m_wndToolBar->setObjectName(QStringLiteral("PhotometricToolBar"));
-    if (const auto* strip = Platform::Resources::findToolBarStrip(IDR_PHOTOMETRIC_TOOLBAR)) {
-        m_wndToolBar->setIconSize(strip->imageSize);
-        for (UINT command : strip->commands) {
-            if (command == 0) {
-                m_wndToolBar->addSeparator();
-                continue;
-            }
-            const QString prompt = windowString(command);
-            QAction* a = m_wndToolBar->addAction(
-                QIcon(QPixmap::fromImage(Platform::Resources::toolBarImage(*strip, command))),
-                prompt.section(QLatin1Char('\n'), 1, 1));
-            a->setProperty(kCommandProperty, command);
-            a->setStatusTip(prompt.section(QLatin1Char('\n'), 0, 0));
-        }
-    }
+    FillBarFromStrip(m_wndToolBar, IDR_PHOTOMETRIC_TOOLBAR, windowString);
 
     m_wndInstrumentBar = makeBar<CInstrumentToolBar>(owner, windowString(IDS_INSTRUMENT_TOOLBAR));
     m_wndInstrumentBar->Init();

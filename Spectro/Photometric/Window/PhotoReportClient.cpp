@@ -3,7 +3,7 @@
 // File" field gets the document's file name.
 #include "Common/TevUtil/MessageService.h"
 #include "Container/Glue/TEVContainerUtl.h"
-#include "Container/Interfaces/ITEVProgressMeter.h"
+#include "Spectro/ModuleFramework/ProgressScope.h"
 #include "Spectro/Photometric/Controls/ControlState.h"
 #include "Spectro/Photometric/Document/PhotoDocFiles.h"
 #include "Spectro/Photometric/Document/PhotoDocReports.h"
@@ -27,34 +27,6 @@ namespace {
 using Spectrum::CTEVManageState;
 
 constexpr UINT kAlreadyOpened = 22672; // "This file is already opened. Please select another file."
-
-// The meter of one link: begun over two steps with the first taken, ended with the link.
-class LinkMeter {
-public:
-    LinkMeter() : m_meter(ComPtr<ITEVProgressMeter>::attach(TEVGetProgressMeter()))
-    {
-        if (!m_meter)
-            return;
-        m_meter->Begin(0, 2, windowString(IDS_REPORT_PROCESSING));
-        m_meter->SetStep(1, nullptr);
-        m_meter->StepIt(nullptr);
-    }
-    ~LinkMeter()
-    {
-        if (m_meter)
-            m_meter->End();
-    }
-    LinkMeter(const LinkMeter&) = delete;
-    LinkMeter& operator=(const LinkMeter&) = delete;
-    void step()
-    {
-        if (m_meter)
-            m_meter->StepIt(nullptr);
-    }
-
-private:
-    ComPtr<ITEVProgressMeter> m_meter;
-};
 
 // Whether the document's five display controls and its method text are all there.
 bool hasAllControls(const CPhotoDoc& doc)
@@ -87,7 +59,9 @@ HRESULT CPhotometricModule::LinkObject(IUnknown** objectRef, VARIANT* links, VAR
     IUnknown* object = objectRef ? *objectRef : nullptr;
     if (!doc || !object)
         return S_FALSE;
-    LinkMeter meter;
+    // One link: two steps, the first taken.
+    Spectrum::ProgressScope meter(windowString(IDS_REPORT_PROCESSING), 2,
+                                  Spectrum::ProgressScope::Counting::Steps);
     PhotoTbl::CWaitCursor wait;
     // The document's file name; empty while it is untitled.
     const QString fileName = Files(*doc).GetSaveName(FALSE);

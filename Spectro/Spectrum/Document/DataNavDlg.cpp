@@ -8,10 +8,30 @@
 
 namespace Spectrum {
 
+namespace {
+
+// The document's memory; no document leaves the tree empty.
+DataNavSource memorySource(CSpectrumDoc* document)
+{
+    if (!document)
+        return {};
+    return {[document] { return document->GetMemoryManager().Reserved(); },
+            [document](IUnknown** out) -> HRESULT {
+                *out = nullptr;
+                ITevEnumDatasets* records = nullptr;
+                if (document->GetMemoryManager().CreateDataSetEnumerator(&records) != S_OK || !records)
+                    return E_FAIL;
+                *out = records;
+                return S_OK;
+            }};
+}
+
+} // namespace
+
 CDataNavDlg::CDataNavDlg(CSpectrumDoc* document, int mode, QWidget* parent)
     : CDataNavDlgBase(IDD, IDC_DATA_TREE, mode,
-                      {CLSID_SpectrumModule, QStringLiteral("SaveAsDataNav"), kPlacementSides}, parent),
-      m_pDocument(document)
+                      {CLSID_SpectrumModule, QStringLiteral("SaveAsDataNav"), kPlacementSides},
+                      memorySource(document), parent)
 {
     Platform::Resources::ResourceScope scope(moduleResources());
     setWindowTitle(spectrumString(IDS_DATA_NAV_TITLE));
@@ -23,23 +43,6 @@ BOOL CDataNavDlg::OnInitDialog()
 {
     Platform::Resources::ResourceScope scope(moduleResources());
     return CDataNavDlgBase::OnInitDialog();
-}
-
-BOOL CDataNavDlg::UseShortFilenames()
-{
-    return m_pDocument ? m_pDocument->GetMemoryManager().Reserved() : FALSE;
-}
-
-HRESULT CDataNavDlg::CreateEnumerator(IUnknown** out)
-{
-    *out = nullptr;
-    if (!m_pDocument)
-        return E_FAIL;
-    ITevEnumDatasets* records = nullptr;
-    if (m_pDocument->GetMemoryManager().CreateDataSetEnumerator(&records) != S_OK || !records)
-        return E_FAIL;
-    *out = records;
-    return S_OK;
 }
 
 } // namespace Spectrum

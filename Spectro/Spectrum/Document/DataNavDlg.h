@@ -19,11 +19,6 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
-    BOOL UseShortFilenames() override;
-    HRESULT CreateEnumerator(IUnknown** out) override;
-
-private:
-    CSpectrumDoc* m_pDocument;
 };
 
 } // namespace Spectrum

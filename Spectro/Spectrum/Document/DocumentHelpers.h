@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Container/Glue/TEVContainerUtl.h"
+#include "Spectro/ModuleFramework/ProgressScope.h"
 
 #include <QString>
 #include <algorithm>
@@ -20,26 +21,5 @@ inline std::unique_ptr<double[]> copyOf(const double* values, long count)
     std::copy_n(values, count, copy.get());
     return copy;
 }
-
-// The container's progress meter, running from 0 to 100 with the text while the scope lives.
-class ProgressScope {
-public:
-    explicit ProgressScope(const QString& text)
-        : m_meter(ComPtr<ITEVProgressMeter>::attach(TEVGetProgressMeter()))
-    {
-        if (m_meter)
-            m_meter->Begin(0, 100, text);
-    }
-    ~ProgressScope()
-    {
-        if (m_meter)
-            m_meter->End();
-    }
-    ProgressScope(const ProgressScope&) = delete;
-    ProgressScope& operator=(const ProgressScope&) = delete;
-
-private:
-    ComPtr<ITEVProgressMeter> m_meter;
-};
 
 } // namespace Spectrum

@@ -9,6 +9,7 @@
 #include "Container/Interfaces/IPhotometerStatus.h"
 #include "Container/Interfaces/ITEVProgressMeter.h"
 #include "Spectro/ModuleFramework/Instrument.h"
+#include "Spectro/ModuleFramework/InstrumentCommandLock.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/ModuleFramework/Spectrum.h"
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
@@ -72,22 +73,14 @@ BOOL CSpectrumDoc::AcquireInstrument()
     const BOOL hadWrapper = m_pInstrument ? TRUE : FALSE;
     m_bLockedByOther = FALSE;
     BOOL mayUse = FALSE;
-    IUnknown* driver = nullptr;
-    QString name;
     if (!m_pInstrument) {
         const HRESULT hr = takeCurrentInstrument(TRUE);
         m_bLockedByOther = hr == TEV_E_INSTRUMENT_LOCKED ? TRUE : FALSE;
         mayUse = !m_bLockedByOther;
-    } else if (TEVGetCurrentInstrumentWithLock(m_dwInstrumentLock, driver, name) == S_OK) {
-        if (driver)
-            driver->Release();
+    } else if (IsCurrentInstrumentHeldBy(m_dwInstrumentLock)) {
         mayUse = TRUE;
     } else {
-        driver = nullptr;
-        const HRESULT hr = TEVGetCurrentInstrument(driver, name);
-        if (driver)
-            driver->Release();
-        m_bLockedByOther = hr == TEV_E_INSTRUMENT_LOCKED ? TRUE : FALSE;
+        m_bLockedByOther = IsCurrentInstrumentLocked() ? TRUE : FALSE;
     }
 
     if (m_bAcquiring == AcqIdle && m_pMethodSheet) {
@@ -162,24 +155,16 @@ BOOL CSpectrumDoc::ReleaseInstrument()
 
 BOOL CSpectrumDoc::LockInstrument()
 {
-    if (!m_pInstrument || m_dwInstrumentLock != 0)
-        return FALSE;
-    DWORD cookie = 0;
-    if (TEVLockInstrument(m_strInstrumentName, cookie) != S_OK)
-        return FALSE;
-    m_dwInstrumentLock = cookie;
-    return TRUE;
+    return m_pInstrument && LockNamedInstrument(m_strInstrumentName, m_dwInstrumentLock) ? TRUE : FALSE;
 }
 
 BOOL CSpectrumDoc::UnlockInstrument()
 {
     if (m_dwInstrumentLock == 0)
         return FALSE;
-    const HRESULT hr = TEVUnlockInstrument(m_strInstrumentName, m_dwInstrumentLock);
-    if (hr == S_OK) {
-        m_dwInstrumentLock = 0;
+    const HRESULT hr = UnlockNamedInstrument(m_strInstrumentName, m_dwInstrumentLock);
+    if (hr == S_OK)
         return TRUE;
-    }
     QString text = documentString(IDS_SCAN_UNLOCK_FAILED);
     text.replace(text.indexOf(QStringLiteral("%s")), 2, m_strInstrumentName);
     text.replace(text.indexOf(QStringLiteral("%s")), 2,

@@ -5,6 +5,7 @@
 #include "Platform/Storage/Storage.h"
 #include "Platform/Storage/SummaryInfo.h"
 #include "Spectro/ModuleFramework/DataSetNames.h"
+#include "Spectro/ModuleFramework/FileFault.h"
 
 #include <algorithm>
 #include <functional>
@@ -67,15 +68,6 @@ QString numbered(const QString& base, quint64 n)
     return base + QString::number(n);
 }
 
-QString reasonOf(const CArchiveException& e)
-{
-    QString why = e.m_cause == CArchiveException::endOfFile ? QStringLiteral("ends too early")
-                                                            : QStringLiteral("is damaged");
-    if (!e.m_strDetail.isEmpty())
-        why += QStringLiteral(" (%1)").arg(e.m_strDetail);
-    return why;
-}
-
 // '?' and '|' join the parts of a packed data-set name, and the controls take names as
 // zero-terminated texts: none of the three can be part of a name.
 bool isValidName(const QString& name)
@@ -135,7 +127,7 @@ public:
             values(ar);
             ar.Close();
         } catch (const CArchiveException& e) {
-            fail(name, e.m_hr, reasonOf(e));
+            fail(name, e.m_hr, ArchiveFaultReason(e));
         }
         const HRESULT hr = WriteWholeStream(parent, name, bytes);
         if (FAILED(hr))
@@ -154,7 +146,7 @@ public:
             CArchive ar(stream.get(), CArchive::load, fileName);
             values(ar);
         } catch (const CArchiveException& e) {
-            fail(name, e.m_hr, reasonOf(e));
+            fail(name, e.m_hr, ArchiveFaultReason(e));
         }
         return true;
     }

@@ -5,7 +5,6 @@
 #include "Container/Interfaces/ITEVContainer.h"
 #include "Container/Interfaces/ITEVModule.h"
 #include "Platform/Registry/Registry.h"
-#include "Platform/Resources/ToolBarStrip.h"
 #include "Spectro/ModuleFramework/ControlWrapper.h"
 #include "Spectro/ModuleFramework/Legend.h"
 #include "Spectro/ModuleFramework/ManageState.h"
@@ -226,22 +225,7 @@ void CSpectrumChildFrame::createBars(QWidget* owner)
 
     m_wndToolBar = new QToolBar(windowString(IDS_SPECTRUM_TOOLBAR), owner);
     m_wndToolBar->setObjectName(QStringLiteral("SpectrumToolBar"));
-    if (const auto* strip = Platform::Resources::findToolBarStrip(IDR_SPECTRUM_TOOLBAR)) {
-        m_wndToolBar->setIconSize(strip->imageSize);
-        for (UINT command : strip->commands) {
-            if (command == 0) {
-                m_wndToolBar->addSeparator();
-                continue;
-            }
-            const QString text = windowString(command);
-            const qsizetype nl = text.indexOf(QLatin1Char('\n'));
-            QAction* a = m_wndToolBar->addAction(
-                QIcon(QPixmap::fromImage(Platform::Resources::toolBarImage(*strip, command))),
-                nl < 0 ? text : text.mid(nl + 1));
-            a->setProperty(kCommandId, command);
-            a->setStatusTip(nl < 0 ? text : text.left(nl));
-        }
-    }
+    FillBarFromStrip(m_wndToolBar, IDR_SPECTRUM_TOOLBAR, [](UINT id) { return windowString(id); });
     connect(m_wndToolBar, &QToolBar::actionTriggered, this,
             [this](QAction* a) { OnCommand(a->property(kCommandId).toUInt()); });
 

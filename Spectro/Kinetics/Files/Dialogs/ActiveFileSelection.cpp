@@ -6,6 +6,7 @@
 #include "Spectro/Kinetics/Files/Data/KineFileVersion.h"
 #include "Spectro/Kinetics/Files/Dialogs/DataNavDlg.h"
 #include "Spectro/ModuleFramework/DataSetNames.h"
+#include "Spectro/ModuleFramework/DialogButtons.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -42,13 +43,8 @@ CActiveFileSelection::CActiveFileSelection(QWidget* parent) : CSizeableDlg(IDD, 
     m_list->header()->setStretchLastSection(false);
     m_list->setMinimumSize(300, 120);
     layout->addWidget(m_list, 1);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    TevUtil::SetControlId(buttons->button(QDialogButtonBox::Ok), IDOK);
-    TevUtil::SetControlId(buttons->button(QDialogButtonBox::Cancel), IDCANCEL);
-    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
-    connect(buttons, &QDialogButtonBox::rejected, this, [this] { OnCancel(); });
-    layout->addWidget(buttons);
+    Spectrum::addOkCancelButtons(
+        this, layout, [this] { OnOK(); }, [this] { OnCancel(); });
 }
 
 CActiveFileSelection::~CActiveFileSelection() = default;

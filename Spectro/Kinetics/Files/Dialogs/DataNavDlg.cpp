@@ -16,9 +16,25 @@ Spectrum::DialogPlacementKey placementKey(const QString& section)
     return {CLSID_KineticsModule, section, sides};
 }
 
+namespace {
+
+// The file manager's answers; a missing manager leaves the tree empty.
+Spectrum::DataNavSource managerSource(CKuiCB* source)
+{
+    if (!source)
+        return {};
+    return {[source] { return source->UseShortFilenames() ? TRUE : FALSE; },
+            [source](IUnknown** out) -> HRESULT {
+                *out = nullptr;
+                return source->GetDatasetEnumerator(out);
+            }};
+}
+
+} // namespace
+
 CDataNavDlg::CDataNavDlg(CKuiCB* source, int mode, QWidget* parent)
-    : CDataNavDlgBase(IDD, IDC_DATA_TREE, mode, placementKey(QStringLiteral("DataNavDlg")), parent),
-      m_pSource(source)
+    : CDataNavDlgBase(IDD, IDC_DATA_TREE, mode, placementKey(QStringLiteral("DataNavDlg")),
+                      managerSource(source), parent)
 {
     setWindowTitle(QStringLiteral("Data Set Selection"));
 }
@@ -33,17 +49,6 @@ BOOL CDataNavDlg::OnInitDialog()
     if (QWidget* cancel = TevUtil::FindControl(this, IDCANCEL))
         TevUI::SetWindowContextHelpId(cancel, 14041);
     return result;
-}
-
-BOOL CDataNavDlg::UseShortFilenames()
-{
-    return m_pSource && m_pSource->UseShortFilenames() ? TRUE : FALSE;
-}
-
-HRESULT CDataNavDlg::CreateEnumerator(IUnknown** out)
-{
-    *out = nullptr;
-    return m_pSource ? m_pSource->GetDatasetEnumerator(out) : E_FAIL;
 }
 
 } // namespace Kinetics

@@ -24,11 +24,6 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
-    BOOL UseShortFilenames() override;
-    HRESULT CreateEnumerator(IUnknown** out) override;
-
-private:
-    CKuiCB* m_pSource;
 };
 
 } // namespace Kinetics

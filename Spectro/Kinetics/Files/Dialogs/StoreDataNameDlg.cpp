@@ -9,6 +9,7 @@
 #include "Spectro/Kinetics/Files/Dialogs/BrowseFileName.h"
 #include "Spectro/Kinetics/Files/Dialogs/NameCheck.h"
 #include "Spectro/ModuleFramework/DateTimeToolBar.h"
+#include "Spectro/ModuleFramework/DialogButtons.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -76,13 +77,8 @@ CStoreDataNameDlg::CStoreDataNameDlg(QWidget* parent) : CCSHelpDialog(IDD, paren
     TevUtil::SetControlId(m_comments, IDC_COMMENTS);
     form->addRow(nameLabel(this, "&Comments:", 1196, m_comments), m_comments);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    TevUtil::SetControlId(buttons->button(QDialogButtonBox::Ok), IDOK);
-    TevUtil::SetControlId(buttons->button(QDialogButtonBox::Cancel), IDCANCEL);
-    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
-    connect(buttons, &QDialogButtonBox::rejected, this, [this] { OnCancel(); });
-    layout->addWidget(buttons);
+    Spectrum::addOkCancelButtons(
+        this, layout, [this] { OnOK(); }, [this] { OnCancel(); });
 }
 
 void CStoreDataNameDlg::SetDocument(BOOL glpMode, ITEVSecurityStore* securityStore)

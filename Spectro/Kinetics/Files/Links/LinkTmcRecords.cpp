@@ -11,6 +11,7 @@
 #include "Spectro/ModuleFramework/DataSetNames.h"
 #include "Spectro/ModuleFramework/MemoryStorage.h"
 #include "Spectro/ModuleFramework/PaneWrappers.h"
+#include "Spectro/ModuleFramework/ProgressScope.h"
 
 namespace Kinetics {
 
@@ -89,42 +90,11 @@ BOOL CLinkEventData::FillDataSet(const QString& name, CKineDataBase*)
     return TRUE;
 }
 
-namespace {
-
-// The container's progress meter over the names, when there is one: one step at the start and one
-// before each name.
-class LinkProgress {
-public:
-    explicit LinkProgress(int names) : m_meter(ComPtr<ITEVProgressMeter>::attach(TEVGetProgressMeter()))
-    {
-        if (!m_meter)
-            return;
-        m_meter->Begin(0, names, KineticsLinkText(IDS_LINK_PROGRESS));
-        m_meter->SetStep(1, nullptr);
-        m_meter->StepIt(nullptr);
-    }
-    ~LinkProgress()
-    {
-        if (m_meter)
-            m_meter->End();
-    }
-    LinkProgress(const LinkProgress&) = delete;
-    LinkProgress& operator=(const LinkProgress&) = delete;
-    void step()
-    {
-        if (m_meter)
-            m_meter->StepIt(nullptr);
-    }
-
-private:
-    ComPtr<ITEVProgressMeter> m_meter;
-};
-
-} // namespace
-
 BOOL CIOcxSupportData::ApplyLink()
 {
-    LinkProgress progress(int(m_names.size()));
+    // One step at the start and one before each name.
+    Spectrum::ProgressScope progress(KineticsLinkText(IDS_LINK_PROGRESS), LONG(m_names.size()),
+                                     Spectrum::ProgressScope::Counting::Steps);
     return applyAll([&progress] { progress.step(); });
 }
 
