@@ -15,7 +15,8 @@ namespace PhotoTbl {
 CTitledTableCtrl::CTitledTableCtrl(short tableKind, const TitledTableKind& kind,
                                    std::unique_ptr<CTitleStrip> strip, const QString& caption,
                                    QWidget* parent)
-    : CPhotoTblCtrl(tableKind, parent), m_strCaption(caption), m_kind(kind), m_title(std::move(strip))
+    : CPhotoTblCtrl(tableKind, parent), m_strCaption(caption), m_kind(kind), m_title(std::move(strip)),
+      m_history(kind.text, kind.history, [this](const QString& line) { emit HistoryUpdate(line); })
 {
     layoutTitle();
 }

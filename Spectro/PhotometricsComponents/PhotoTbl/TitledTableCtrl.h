@@ -5,6 +5,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdRules.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleTypeTexts.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableHistory.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TitleStrip.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TitledTableSamples.h"
 
@@ -18,7 +19,7 @@
 namespace PhotoTbl {
 
 class CCellPositions;
-
+class CColumnNode;
 class CSampleIDColNode;
 
 // Where the titled tables differ in what they share: what a table words in its own texts (its
@@ -27,6 +28,9 @@ class CSampleIDColNode;
 // grid's header row, and whether the security system knows it by its type name (else by none);
 // its names, pages and library record.
 struct TitledTableKind {
+    // What shows that the table has its method, without which no sample ID is taken.
+    enum class MethodMark { CurveColumn, CalibrationName, CalibrationData };
+
     TableTextFn text;
     TableTextFn messageText;
     std::span<const SampleTypeText> types;
@@ -55,6 +59,13 @@ struct TitledTableKind {
     // An about box of fixed texts (UTF-8); none: the caption over the type name and version.
     const char* aboutCaption = nullptr;
     const char* aboutText = nullptr;
+    // A typed sample ID's faults of form in the table's words, the message while the table has no
+    // method, and what shows the method.
+    SampleIdMessages sampleIdMessages{};
+    UINT noMethod = 0;
+    MethodMark methodMark = MethodMark::CurveColumn;
+    // The words of its history lines.
+    HistoryTexts history{};
 };
 
 class ORVEXA_EXPORT CTitledTableCtrl : public CPhotoTblCtrl {
@@ -110,6 +121,19 @@ public:
     QString GetRepeatTypeText() override;
     QString GetNewRowTypeText() override;
     QString GetAverageComment(int repetitionCount) const override;
+
+    // A typed text: no column, an empty or refused sample ID end here (a refused one with its
+    // message); the rest is the table's own check (ValidateTypedEntry).
+    BOOL ValidateCellEntry(short row, short col, const QString& text) override;
+    // An accepted edit: a sample ID goes to StoreSampleIdEdit, any other cell to StoreCellEdit; a
+    // memory failure is reported with the member's name.
+    void GetUserEdit(short row, short col, const QString& text, double value) override;
+
+    // The history lines the table sends (TableHistory.h).
+    const CTableHistory& History() const { return m_history; }
+    void AddHistoryText(int code, const QString& text) override { m_history.SendFrameworkText(code, text); }
+    void AddRowHistory(const QString& sampleId, int action) override { m_history.SendRow(sampleId, action); }
+    void AddColumnHistory(const QString& name, int action) override { m_history.SendColumn(name, action); }
 
     // The table's names, pages and library record, from its kind.
     TevOcx::CTevControlModule* GetControlModule() const override { return m_kind.module; }
@@ -167,6 +191,11 @@ protected:
                               UINT noMethod) const;
     // The same for a typed ID, with the message (inUse) when another row shows it.
     std::optional<QString> RenameTypedSample(short row, const QString& old, const QString& text, UINT inUse);
+    // The table's checks of a typed text, after the sample ID's first checks passed.
+    virtual BOOL ValidateTypedEntry(CColumnNode& column, short row, short col, const QString& text) = 0;
+    virtual void StoreSampleIdEdit(short row, const QString& text) = 0;
+    virtual void StoreCellEdit(CColumnNode& column, short row, short col, const QString& text,
+                               double value) = 0;
     // A new sample at a grid row, as the table starts its rows.
     virtual void AddSampleAtRow(const QString& name, short row) = 0;
     // While an average of blank repeats is written, its means are not reported as readings.
@@ -195,6 +224,7 @@ private:
 
     std::unique_ptr<CTitleStrip> m_title;
     CTitledSampleRows m_rows{*this};
+    CTableHistory m_history;
 };
 
 template <class Work, class R>

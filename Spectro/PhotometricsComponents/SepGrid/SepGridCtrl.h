@@ -171,11 +171,6 @@ public:
     void AutoFillNextSample(const QString& sampleName, short row, BOOL afterAverage) override;
 
     // ---- editing and keys ----
-    // A refused text keeps the cell in editing with its message.
-    BOOL ValidateCellEntry(short row, short col, const QString& text) override;
-    // A typed sample ID in an empty row makes the row a validation sample; one in a sample's row
-    // renames it. Laboratory concentrations, exclusion and comments are taken per column.
-    void GetUserEdit(short row, short col, const QString& text, double value) override;
     BOOL OnGridKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
     // A sample's laboratory, exclude and comments cells (and, typed by the user, its readings) are
     // open; the rest is read-only.
@@ -202,15 +197,7 @@ public:
     // The sample's row drawn again from its cells, read cells locked; at most one event (the
     // first valid reading, else the difference); then the SEP, unless the row is a repeat.
     void RefreshSampleRow(const QString& sampleId);
-    // ---- history and clearing ----
-    // "S.E.P. - verb target detail", or "S.E.P. - verb detail" without a target, as HistoryUpdate.
-    void SendHistoryUpdate(int action, const QString& target, const QString& detail);
-    // A changed cell: kind 0 a sample ID, kinds 6 to 8 a value of the sample's row.
-    void AddCellChangeHistory(int action, short kind, const QString& sampleId, const QString& columnName,
-                              const QString& before, const QString& after);
-    void AddHistoryText(int code, const QString& text) override { SendHistoryUpdate(code, text, QString()); }
-    void AddRowHistory(const QString& sampleId, int kind) override;
-    void AddColumnHistory(const QString& name, int kind) override;
+    // ---- clearing ----
     // Only with rights token 0: every sample row goes, one history text, RecalibratedTable.
     void ClearAllSamples();
     void ClearTableSettings(BOOL full) override;
@@ -233,6 +220,15 @@ public:
     QString WriteFailureText(BOOL columnData) const override;
 
 protected:
+    // A refused text keeps the cell in editing with its message.
+    BOOL ValidateTypedEntry(PhotoTbl::CColumnNode& column, short row, short col,
+                            const QString& text) override;
+    // A typed sample ID in an empty row makes the row a validation sample; one in a sample's row
+    // renames it.
+    void StoreSampleIdEdit(short row, const QString& text) override;
+    // Laboratory concentrations, exclusion and comments are taken per column.
+    void StoreCellEdit(PhotoTbl::CColumnNode& column, short row, short col, const QString& text,
+                       double value) override;
     // A new sample at an empty row: its cells in every column, typed as a new row is.
     void AddSampleAtRow(const QString& name, short row) override;
     void AutoFillTaken(bool refilled) override;
@@ -266,7 +262,7 @@ private:
     // The last grid row that has a sample type; 0 for none.
     short lastTypedRow() const;
     // editing
-    void storeSampleIdEdit(short row, const QString& text);
+    void storeSampleId(PhotoTbl::CSampleIDColNode& ids, short row, const QString& text);
     void storeLabConcEdit(PhotoTbl::CColumnNode& column, short row, const QString& text, double value);
     // A laboratory value typed into one row of a read sample goes to its other repeat rows and
     // its average row.

@@ -20,7 +20,7 @@ using namespace PhotoTbl;
 void CStandardGridCtrl::notSaved(const QString& sampleId)
 {
     DeleteSample(sampleId);
-    SendHistoryUpdate(5, sampleId, QStringLiteral("Row"));
+    History().SendRow(sampleId, 5);
 }
 
 BOOL CStandardGridCtrl::confirmUnreadTail(const QStringList& ids, int& kept, HRESULT& result)

@@ -10,6 +10,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TitledTableCtrl.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/IUnknownGrid.h"
+#include "Spectro/PhotometricsComponents/UnknownGrid/NextRowWalk.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/UnkTitleWnd.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridSupport.h"
 
@@ -147,7 +148,7 @@ public:
 
     // ---- framework operations ----
     BOOL CanAddEntryRow() override { return !EntryState().IsTakeOverHeld(); }
-    BOOL ValidateCellEntry(short row, short col, const QString& text) override;
+    // The table's edit, and the automatic-ID stem's notice after it (also after a failure).
     void GetUserEdit(short row, short col, const QString& text, double value) override;
     void AutoFillSampleIds(short row, BOOL withRepeats) override;
     void ComputeForCurveAll(const QString& sampleName, const QString& columnName, short row,
@@ -162,9 +163,6 @@ public:
                            const QString& operand3, const QString& operators) override;
     void AfterLoad() override;
     void Recalculate() override;
-    void AddHistoryText(int code, const QString& text) override;
-    void AddRowHistory(const QString& sampleId, int kind) override;
-    void AddColumnHistory(const QString& name, int kind) override;
     // Cell by cell, as its column shows such a row; a blank corrects its rows again.
     void ShowRestoredSampleRow(const QString& sampleId, short row) override;
     // A deleted row back in place; an average brings its repeats and spread row along.
@@ -268,8 +266,6 @@ public:
     // One line per changed calibration item, with its earlier and its new value.
     void AddParameterHistory(const PhotoTbl::CHistoryItemList& earlier,
                              const PhotoTbl::CHistoryItemList& changes, int code) override;
-    // "Sample - action name what", or "Sample - action what" without a name.
-    void AddHistoryLine(int code, const QString& name, const QString& what);
 
 signals:
     void DeletedStatsColumn(const QString& name);
@@ -277,32 +273,18 @@ signals:
     void DoManipulate();
 
 protected:
+    BOOL ValidateTypedEntry(PhotoTbl::CColumnNode& column, short row, short col,
+                            const QString& text) override;
+    // The sample-ID edit of a row: rename (refusing an ID in use) or a new sample.
+    void StoreSampleIdEdit(short row, const QString& text) override;
+    void StoreCellEdit(PhotoTbl::CColumnNode& column, short row, short col, const QString& text,
+                       double value) override;
     // A new sample at an empty row: its cells in every column, typed as a new row is.
     void AddSampleAtRow(const QString& name, short row) override;
     void StepValueTaken() override;
     void AutoFillTaken(bool refilled) override;
 
 private:
-    // The sample-ID edit of a row: rename (refusing an ID in use) or a new sample.
-    void storeSampleIdEdit(short row, const QString& text);
-    bool rowStopsWalk(short row, bool hasWavelength, const QStringList& equations);
-    // What the last walk from the start passed and what its answers rested on besides the rows:
-    // the columns' types, places and kinds, the repeats, the ID lock and the statistics rows'
-    // types. Rows above the first one changed since (in the grid or among the samples' cells)
-    // pass again without being looked at.
-    struct WalkMemo {
-        bool valid = false;
-        short passed = 0;
-        QList<int> columns;
-        long repetitions = 0;
-        bool lockIds = false;
-        quint64 cellChanges = 0;
-        quint64 meanRows = 0, sdRows = 0;
-    };
-    QList<int> walkColumnsKey() const;
-    // The rows a walk from the start need not look at again.
-    short walkResumeRow(const QList<int>& columns, bool lockIds, bool equationsDecide) const;
-    void storeValueEdit(short row, short col, const QString& text, double value);
     // The blank (as the blank manager names it) nearest above a row; empty when none.
     QString blankAbove(short row);
     BOOL applyCurveRecord(PhotoTbl::CColumnNode& column, const PhotoTbl::CTableCalibrationData& record);
@@ -359,7 +341,7 @@ private:
     BYTE m_bRecalculating = 0;
     BYTE m_bClearingRows = 0;
     BOOL m_bDefaultNameChanged = FALSE;
-    WalkMemo m_walk;
+    CNextRowWalk m_walk{*this};
 };
 
 } // namespace UnknownGrid

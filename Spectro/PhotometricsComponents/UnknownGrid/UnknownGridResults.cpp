@@ -77,9 +77,9 @@ LONG CUnknownGridCtrl::addResultColumn(short kind, UINT descriptionId, const QSt
             SampleRows().AddColumnCell(*column, id, GetRowPosBySampleIdName(id), QString(), kNoValue);
     MarkModified();
     if (!modEqu.isEmpty())
-        AddHistoryLine(3, name, modEqu);
+        History().Send(3, name, modEqu);
     else
-        AddHistoryLine(0, name, addEqu.isEmpty() ? unkString(IDS_UNK_COLUMN) : addEqu);
+        History().Send(0, name, addEqu.isEmpty() ? unkString(IDS_UNK_COLUMN) : addEqu);
     NotifyPagesChanged();
     return 0;
 }
