@@ -9,6 +9,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TitledTableCtrl.h"
 #include "Spectro/PhotometricsComponents/SepGrid/ISepGrid.h"
+#include "Spectro/PhotometricsComponents/SepGrid/SepSampleRows.h"
 
 namespace SepGrid {
 
@@ -271,17 +272,6 @@ private:
     // The row's value in the curve column, when it shows one, as curve data for the sample.
     void sendCurveData(const QString& sample, short row);
     bool hasResultRow() const;
-    // deletion: the rows that go together, the anchor being the row an undo brings back.
-    struct DeletionGroup {
-        short anchor = 0;
-        std::vector<short> rows;
-        bool openSample = false;
-    };
-    // Per listed row (ascending) its group: an average with its repeats, an open sample's repeats
-    // whole; an averaged repeat without its average stays (and leaves the selection).
-    std::vector<DeletionGroup> deletionGroups(const std::vector<TevGrid::ROWCOL>& listed);
-    // The rows from `from` on whose ID, without its repeat suffix, is the sample's.
-    std::vector<short> rowsOfSample(const QString& sampleId, short from) const;
     void resetRepeatReadings();
     // The text a refreshed row shows in the column: computed cells stay empty in repeat rows and,
     // but for the SEP, in the result row; a missing instrument value shows as invalid.
@@ -296,6 +286,7 @@ private:
     BOOL m_bHostWriting = FALSE;
     // The kind of the SEP column being made, for its placement.
     short m_nCreatingKind = -1;
+    CSepSampleRows m_sampleRows{*this};
 };
 
 } // namespace SepGrid

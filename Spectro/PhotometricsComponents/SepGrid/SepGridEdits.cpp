@@ -211,7 +211,7 @@ void CSepGridCtrl::UpdateConcOfRepeatRows(const QString& sample, CColumnNode& co
     if (!conc)
         return;
     const short first = GetRowPosBySampleIdName(CTableRepeatState::BaseSampleName(sample));
-    for (short r : rowsOfSample(sample, std::max<short>(first, 1))) {
+    for (short r : m_sampleRows.RowsOfSample(sample, std::max<short>(first, 1))) {
         const QString id = SampleIdAtRow(r);
         CCellData* cell = column.FindCell(id);
         if (r == row || !cell)
