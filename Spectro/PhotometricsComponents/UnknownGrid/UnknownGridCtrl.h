@@ -11,6 +11,8 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/TitledTableCtrl.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/IUnknownGrid.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/NextRowWalk.h"
+#include "Spectro/PhotometricsComponents/UnknownGrid/PostAnalysisRows.h"
+#include "Spectro/PhotometricsComponents/UnknownGrid/ResultColumns.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/UnkTitleWnd.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridSupport.h"
 
@@ -200,9 +202,10 @@ public:
             return UnreadRow::KeepWithItsRows;
         return type == kMeanRowType || type == kSDRowType ? UnreadRow::Keep : UnreadRow::Drop;
     }
-    long RemovePostAnalysisRowsFromTemplateFile() override;
-    void RestorePostAnalysisRows(int state, int count, const QStringList& ids, int first);
+    long RemovePostAnalysisRowsFromTemplateFile() override { return m_postAnalysis.SetAside(); }
     BOOL CreateDefaultColumns() override;
+    // Sample IDs in table order, repeat rows included when repeats run.
+    QStringList tableSampleIds() const;
     // A cell's value for the host: a pass/fail column's text, else the number; empty when the
     // column or row is not shown.
     Platform::Com::Variant GetDataInAscii(const QString& sampleId, const QString& column);
@@ -308,40 +311,26 @@ private:
     bool repeatReady(const PhotoTbl::CEquationColNode& column, short row);
 
     // ---- result columns ----
-    LONG addResultColumn(short kind, UINT descriptionId, const QString& name, BOOL show, const QString& desc,
-                         const QString& modEqu, const QString& addEqu);
-    // Equation kind, formula, typed formula and first operand of a result column; null when no
-    // equation column has the name.
-    PhotoTbl::CEquationColNode* setColumnFormula(const QString& name, SHORT type, const QString& formula,
-                                                 const QString& unmodifiedFormula,
-                                                 const QString& firstOperand);
-    // Evaluates the column over all rows with writing, re-locks the result rows, marks, refreshes.
-    void finishColumnParams(PhotoTbl::CEquationColNode& column);
-    void relockResultRows();
     // The mean (mean) or SD row of the column at the end of the table.
     void writeResultRow(PhotoTbl::CEquationColNode& column, const QString& name, BOOL mean);
     void placeResultRow(const QString& name);
-    // Sample IDs in table order, repeat rows included when repeats run.
-    QStringList tableSampleIds() const;
     void checkDataSetColumns();
     // After a data file with repeats: the stem, names and number of a group still being read.
     void rebuildRepeatState();
     // Every grid row's cell of a result column gets the column's (locked) cell style again.
     void restyleColumnCells(PhotoTbl::CColumnNode& column);
     // Template reductions, remembered for the restore.
-    QStringList m_removedColumnNames;
-    std::vector<short> m_removedColumnPositions;
     int m_nStatisticsCleanupDepth = 0;
     BOOL m_bPostAnalysis = FALSE;
 
-    QStringList m_removedRowNames;
-    std::vector<short> m_removedRowPositions;
     BYTE m_bWritingMeanRows = 0;
     BYTE m_bWritingSDRows = 0;
     BYTE m_bRecalculating = 0;
     BYTE m_bClearingRows = 0;
     BOOL m_bDefaultNameChanged = FALSE;
     CNextRowWalk m_walk{*this};
+    CResultColumns m_results{*this};
+    CPostAnalysisRows m_postAnalysis{*this};
 };
 
 } // namespace UnknownGrid
