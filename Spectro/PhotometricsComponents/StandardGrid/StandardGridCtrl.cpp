@@ -138,7 +138,7 @@ void CStandardGridCtrl::UpdateColumnsToDigitFormat(int places)
                 column->SetBlankSampleIDs(BlankManager().ExcludedBlanks());
             column->SetDigitFormat(*this, places, blanks ? TRUE : EntryState().IsBlankSubtractionApplied());
         }
-        schedulePendingBlank();
+        m_blankCorrections.SchedulePendingCheck();
         MarkModified();
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("StdCtl: UpdateColumnsToDigitFormat()."));

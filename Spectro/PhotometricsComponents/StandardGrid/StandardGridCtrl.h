@@ -9,6 +9,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TitledTableCtrl.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/IStandardGrid.h"
+#include "Spectro/PhotometricsComponents/StandardGrid/StandardBlankCorrections.h"
 
 #include <set>
 
@@ -274,21 +275,11 @@ private:
     // The statistics row after an average: its statistics kept in the columns, and no weight
     // factor (the grid shows none).
     void keepStatisticsRow(const QString& average);
-    // After a load: the blanks' corrections of the standards read after them, and the equations.
-    void restoreBlankCorrections();
     // After a load: the read status of the weight factors (locked on read rows under GLP only).
     void restoreFactorReadStatus();
 
-    // A restored blank corrects its rows again: at once, or after its statistics row is back.
-    void reapplyRestoredBlank(const QString& sampleId, short row, short type);
-    QString m_strRememberedBlank;
-    // The latest blank, when its row is excluded, stops correcting the standards after it: applied
-    // by a queued call after an exclusion or a digit change, never while painting.
-    void schedulePendingBlank();
-    void applyPendingBlank();
-    bool m_bPendingBlankQueued = false;
-
     BYTE m_bRecalculating = 0;
+    CStandardBlankCorrections m_blankCorrections{*this};
 };
 
 } // namespace StandardGrid
