@@ -23,6 +23,26 @@ CTitledTableCtrl::CTitledTableCtrl(short tableKind, const TitledTableKind& kind,
 
 CTitledTableCtrl::~CTitledTableCtrl() = default;
 
+// ---- dispatch ----
+
+HRESULT CTitledTableCtrl::Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result)
+{
+    const OwnDispatch& own = m_kind.ownMembers;
+    if (own.holds && own.holds(member))
+        return own.invoke(*this, member, flags, params, result);
+    return own.frameworkMembers ? CPhotoTblCtrl::Invoke(member, flags, params, result)
+                                : TevOcx::CTevOleControl::Invoke(member, flags, params, result);
+}
+
+HRESULT CTitledTableCtrl::GetIDsOfNames(const OLECHAR* const* names, UINT count, DISPID* ids)
+{
+    const OwnDispatch& own = m_kind.ownMembers;
+    if (!own.idsOfNames)
+        return CPhotoTblCtrl::GetIDsOfNames(names, count, ids);
+    const HRESULT found = own.idsOfNames(names, count, ids);
+    return found == S_OK || !own.frameworkMembers ? found : CPhotoTblCtrl::GetIDsOfNames(names, count, ids);
+}
+
 // ---- row words ----
 
 QString CTitledTableCtrl::GetSampleTypeText(short type)

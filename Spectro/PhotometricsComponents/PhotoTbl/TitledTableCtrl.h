@@ -22,6 +22,33 @@ class CCellPositions;
 class CColumnNode;
 class CSampleIDColNode;
 
+class CTitledTableCtrl;
+
+// A table's own dispatch members, answered before the framework's; frameworkMembers false: instead
+// of them (ids the table does not hold reach only the control base's stock properties, and names it
+// does not know none).
+struct OwnDispatch {
+    bool (*holds)(DISPID id) = nullptr;
+    HRESULT (*invoke)
+    (CTitledTableCtrl& table, DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result) = nullptr;
+    HRESULT (*idsOfNames)(const OLECHAR* const* names, UINT count, DISPID* ids) = nullptr;
+    bool frameworkMembers = true;
+};
+
+// The members of Table::ownDispatchTable().
+template <class Table> OwnDispatch ownDispatchOf(bool frameworkMembers)
+{
+    return {[](DISPID id) { return Table::ownDispatchTable().contains(id); },
+            [](CTitledTableCtrl& table, DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result) {
+                return Table::ownDispatchTable().Invoke(static_cast<Table&>(table), id, flags, params,
+                                                        result);
+            },
+            [](const OLECHAR* const* names, UINT count, DISPID* ids) {
+                return Table::ownDispatchTable().GetIDsOfNames(names, count, ids);
+            },
+            frameworkMembers};
+}
+
 // Where the titled tables differ in what they share: what a table words in its own texts (its
 // row types either way, the type of a repeat row and of a new row without repeats, with repeats a
 // new row being a repeat; the text of a message it shows), whether its printout leaves out the
@@ -66,6 +93,8 @@ struct TitledTableKind {
     MethodMark methodMark = MethodMark::CurveColumn;
     // The words of its history lines.
     HistoryTexts history{};
+    // Its own dispatch members.
+    OwnDispatch ownMembers{};
 };
 
 class ORVEXA_EXPORT CTitledTableCtrl : public CPhotoTblCtrl {
@@ -86,6 +115,10 @@ public:
     // The type name names the table to its host and in its property frame.
     QString GetControlName() override { return TypeName(); }
     QString GetPropertiesObjectName() override { return TypeName(); }
+
+    // The table's own dispatch members, then (where its kind says so) the framework's.
+    HRESULT Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result) override;
+    HRESULT GetIDsOfNames(const OLECHAR* const* names, UINT count, DISPID* ids);
 
     // Automation members every titled table answers alike.
     // Whether a sample's repeats are shown: the sample-ID column's setting, which the table takes.

@@ -68,7 +68,8 @@ const TitledTableKind kKind{.text = sepString,
                                         .column = IDS_SEP_COLUMN,
                                         .cellColumn = IDS_SEP_CELL_COLUMN,
                                         .idChange = IDS_SEP_ID_CHANGE,
-                                        .dataChange = IDS_SEP_DATA_CHANGE}};
+                                        .dataChange = IDS_SEP_DATA_CHANGE},
+                            .ownMembers = ownDispatchOf<CSepGridCtrl>(false)};
 
 } // namespace
 

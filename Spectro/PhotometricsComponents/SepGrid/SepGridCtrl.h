@@ -24,8 +24,6 @@ public:
     ~CSepGridCtrl() override;
 
     // ---- automation: the table's own members only ----
-    HRESULT Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result) override;
-    HRESULT GetIDsOfNames(const OLECHAR* const* names, UINT count, DISPID* ids);
     using OwnDispatchTable = TevOcx::DispatchTable<CSepGridCtrl>;
     static const OwnDispatchTable& ownDispatchTable();
 

@@ -78,7 +78,8 @@ const TitledTableKind kKind{
                 .cellColumn = IDS_STD_COL,
                 .idChange = IDS_STD_OLD_NEW,
                 .dataChange = IDS_STD_DATA_OLD_NEW,
-                .frameworkTextAsDetail = true}};
+                .frameworkTextAsDetail = true},
+    .ownMembers = ownDispatchOf<CStandardGridCtrl>(true)};
 
 } // namespace
 

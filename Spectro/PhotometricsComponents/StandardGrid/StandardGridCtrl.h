@@ -35,8 +35,6 @@ public:
     ~CStandardGridCtrl() override;
 
     // ---- automation ----
-    HRESULT Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result) override;
-    HRESULT GetIDsOfNames(const OLECHAR* const* names, UINT count, DISPID* ids);
     using OwnDispatchTable = TevOcx::DispatchTable<CStandardGridCtrl>;
     static const OwnDispatchTable& ownDispatchTable();
 

@@ -63,7 +63,8 @@ const TitledTableKind kKind{
                 .cellColumn = IDS_UNK_COL,
                 .idChange = IDS_UNK_OLD_NEW,
                 .dataChange = IDS_UNK_DATA_OLD_NEW,
-                .rowWordFirst = true}};
+                .rowWordFirst = true},
+    .ownMembers = ownDispatchOf<CUnknownGridCtrl>(true)};
 
 } // namespace
 

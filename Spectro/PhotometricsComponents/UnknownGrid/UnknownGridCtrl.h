@@ -25,8 +25,6 @@ public:
     ~CUnknownGridCtrl() override;
 
     // ---- automation ----
-    HRESULT Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result) override;
-    HRESULT GetIDsOfNames(const OLECHAR* const* names, UINT count, DISPID* ids);
     using OwnDispatchTable = TevOcx::DispatchTable<CUnknownGridCtrl>;
     static const OwnDispatchTable& ownDispatchTable();
 

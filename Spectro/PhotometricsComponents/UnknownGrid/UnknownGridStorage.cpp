@@ -122,11 +122,7 @@ BOOL CUnknownGridCtrl::ConfirmUnmeasuredTail(int count, int& position, const QSt
     if (position == last)
         return FALSE;
     const QString first = ids[position];
-    if (!first.isEmpty() && Storage().ConfirmSaveUnmeasured(first, ids[last - 1]) == IDNO) {
-        result = E_ABORT;
-        return FALSE;
-    }
-    return TRUE;
+    return first.isEmpty() || Storage().ConfirmLeavingOut(first, ids[last - 1], result);
 }
 
 HRESULT CUnknownGridCtrl::SaveToStorage(IStorage* storage, BOOL)
