@@ -28,10 +28,13 @@ class CTitledTableCtrl;
 // of them (ids the table does not hold reach only the control base's stock properties, and names it
 // does not know none).
 struct OwnDispatch {
-    bool (*holds)(DISPID id) = nullptr;
-    HRESULT (*invoke)
-    (CTitledTableCtrl& table, DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result) = nullptr;
-    HRESULT (*idsOfNames)(const OLECHAR* const* names, UINT count, DISPID* ids) = nullptr;
+    using Holds = bool (*)(DISPID id);
+    using Invoke = HRESULT (*)(CTitledTableCtrl& table, DISPID id, WORD flags, DISPPARAMS* params,
+                               VARIANT* result);
+    using IdsOfNames = HRESULT (*)(const OLECHAR* const* names, UINT count, DISPID* ids);
+    Holds holds = nullptr;
+    Invoke invoke = nullptr;
+    IdsOfNames idsOfNames = nullptr;
     bool frameworkMembers = true;
 };
 
