@@ -59,6 +59,9 @@ public:
     BOOL ConfirmUnmeasuredSamples(int count, int& position, const QStringList& ids, HRESULT& result);
     BOOL ConfirmUnmeasuredTail(int count, int& position, const QStringList& ids, HRESULT& result);
     int ConfirmSaveUnmeasured(const QString& first, const QString& last);
+    // Whether the unread samples first ... last may be left out of the save: FALSE, with result
+    // E_ABORT, when the user says no.
+    BOOL ConfirmLeavingOut(const QString& first, const QString& last, HRESULT& result);
     void RestorePostAnalysisRows(int mode, int count, const QStringList& ids, int start);
     BOOL DeleteSinglePtSampleDuplicatesFromTemplateFile(const QStringList& ids);
     // The number of samples deleted; -1 after a failure.

@@ -64,10 +64,8 @@ BOOL CTableStorage::ConfirmUnmeasuredSamples(int count, int& position, const QSt
         return FALSE;
     if (early) {
         const QString first = m_table.View().SampleIdAtRow(position + 1);
-        if (!first.isEmpty() && ConfirmSaveUnmeasured(first, ids.isEmpty() ? first : ids.last()) == IDNO) {
-            result = E_ABORT;
+        if (!first.isEmpty() && !ConfirmLeavingOut(first, ids.isEmpty() ? first : ids.last(), result))
             return FALSE;
-        }
     }
     return TRUE;
 }
@@ -84,12 +82,15 @@ BOOL CTableStorage::ConfirmUnmeasuredTail(int count, int& position, const QStrin
     if (position == count)
         return FALSE;
     const QString first = m_table.View().SampleIdAtRow(position + 1);
-    const QString last = ids.isEmpty() ? first : ids.last();
-    if (ConfirmSaveUnmeasured(first, last) == IDNO) {
-        result = E_ABORT;
-        return FALSE;
-    }
-    return TRUE;
+    return ConfirmLeavingOut(first, ids.isEmpty() ? first : ids.last(), result);
+}
+
+BOOL CTableStorage::ConfirmLeavingOut(const QString& first, const QString& last, HRESULT& result)
+{
+    if (ConfirmSaveUnmeasured(first, last) != IDNO)
+        return TRUE;
+    result = E_ABORT;
+    return FALSE;
 }
 
 void CTableStorage::RestorePostAnalysisRows(int, int count, const QStringList& ids, int start)

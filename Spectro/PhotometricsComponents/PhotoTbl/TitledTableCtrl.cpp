@@ -15,12 +15,33 @@ namespace PhotoTbl {
 CTitledTableCtrl::CTitledTableCtrl(short tableKind, const TitledTableKind& kind,
                                    std::unique_ptr<CTitleStrip> strip, const QString& caption,
                                    QWidget* parent)
-    : CPhotoTblCtrl(tableKind, parent), m_strCaption(caption), m_kind(kind), m_title(std::move(strip))
+    : CPhotoTblCtrl(tableKind, parent), m_strCaption(caption), m_kind(kind), m_title(std::move(strip)),
+      m_history(kind.text, kind.history, [this](const QString& line) { emit HistoryUpdate(line); })
 {
     layoutTitle();
 }
 
 CTitledTableCtrl::~CTitledTableCtrl() = default;
+
+// ---- dispatch ----
+
+HRESULT CTitledTableCtrl::Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result)
+{
+    const OwnDispatch& own = m_kind.ownMembers;
+    if (own.holds && own.holds(member))
+        return own.invoke(*this, member, flags, params, result);
+    return own.frameworkMembers ? CPhotoTblCtrl::Invoke(member, flags, params, result)
+                                : TevOcx::CTevOleControl::Invoke(member, flags, params, result);
+}
+
+HRESULT CTitledTableCtrl::GetIDsOfNames(const OLECHAR* const* names, UINT count, DISPID* ids)
+{
+    const OwnDispatch& own = m_kind.ownMembers;
+    if (!own.idsOfNames)
+        return CPhotoTblCtrl::GetIDsOfNames(names, count, ids);
+    const HRESULT found = own.idsOfNames(names, count, ids);
+    return found == S_OK || !own.frameworkMembers ? found : CPhotoTblCtrl::GetIDsOfNames(names, count, ids);
+}
 
 // ---- row words ----
 

@@ -5,6 +5,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdRules.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleTypeTexts.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableHistory.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TitleStrip.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TitledTableSamples.h"
 
@@ -18,8 +19,38 @@
 namespace PhotoTbl {
 
 class CCellPositions;
-
+class CColumnNode;
 class CSampleIDColNode;
+
+class CTitledTableCtrl;
+
+// A table's own dispatch members, answered before the framework's; frameworkMembers false: instead
+// of them (ids the table does not hold reach only the control base's stock properties, and names it
+// does not know none).
+struct OwnDispatch {
+    using Holds = bool (*)(DISPID id);
+    using Invoke = HRESULT (*)(CTitledTableCtrl& table, DISPID id, WORD flags, DISPPARAMS* params,
+                               VARIANT* result);
+    using IdsOfNames = HRESULT (*)(const OLECHAR* const* names, UINT count, DISPID* ids);
+    Holds holds = nullptr;
+    Invoke invoke = nullptr;
+    IdsOfNames idsOfNames = nullptr;
+    bool frameworkMembers = true;
+};
+
+// The members of Table::ownDispatchTable().
+template <class Table> OwnDispatch ownDispatchOf(bool frameworkMembers)
+{
+    return {[](DISPID id) { return Table::ownDispatchTable().contains(id); },
+            [](CTitledTableCtrl& table, DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result) {
+                return Table::ownDispatchTable().Invoke(static_cast<Table&>(table), id, flags, params,
+                                                        result);
+            },
+            [](const OLECHAR* const* names, UINT count, DISPID* ids) {
+                return Table::ownDispatchTable().GetIDsOfNames(names, count, ids);
+            },
+            frameworkMembers};
+}
 
 // Where the titled tables differ in what they share: what a table words in its own texts (its
 // row types either way, the type of a repeat row and of a new row without repeats, with repeats a
@@ -27,6 +58,9 @@ class CSampleIDColNode;
 // grid's header row, and whether the security system knows it by its type name (else by none);
 // its names, pages and library record.
 struct TitledTableKind {
+    // What shows that the table has its method, without which no sample ID is taken.
+    enum class MethodMark { CurveColumn, CalibrationName, CalibrationData };
+
     TableTextFn text;
     TableTextFn messageText;
     std::span<const SampleTypeText> types;
@@ -55,6 +89,15 @@ struct TitledTableKind {
     // An about box of fixed texts (UTF-8); none: the caption over the type name and version.
     const char* aboutCaption = nullptr;
     const char* aboutText = nullptr;
+    // A typed sample ID's faults of form in the table's words, the message while the table has no
+    // method, and what shows the method.
+    SampleIdMessages sampleIdMessages{};
+    UINT noMethod = 0;
+    MethodMark methodMark = MethodMark::CurveColumn;
+    // The words of its history lines.
+    HistoryTexts history{};
+    // Its own dispatch members.
+    OwnDispatch ownMembers{};
 };
 
 class ORVEXA_EXPORT CTitledTableCtrl : public CPhotoTblCtrl {
@@ -75,6 +118,10 @@ public:
     // The type name names the table to its host and in its property frame.
     QString GetControlName() override { return TypeName(); }
     QString GetPropertiesObjectName() override { return TypeName(); }
+
+    // The table's own dispatch members, then (where its kind says so) the framework's.
+    HRESULT Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result) override;
+    HRESULT GetIDsOfNames(const OLECHAR* const* names, UINT count, DISPID* ids);
 
     // Automation members every titled table answers alike.
     // Whether a sample's repeats are shown: the sample-ID column's setting, which the table takes.
@@ -110,6 +157,19 @@ public:
     QString GetRepeatTypeText() override;
     QString GetNewRowTypeText() override;
     QString GetAverageComment(int repetitionCount) const override;
+
+    // A typed text: no column, an empty or refused sample ID end here (a refused one with its
+    // message); the rest is the table's own check (ValidateTypedEntry).
+    BOOL ValidateCellEntry(short row, short col, const QString& text) override;
+    // An accepted edit: a sample ID goes to StoreSampleIdEdit, any other cell to StoreCellEdit; a
+    // memory failure is reported with the member's name.
+    void GetUserEdit(short row, short col, const QString& text, double value) override;
+
+    // The history lines the table sends (TableHistory.h).
+    const CTableHistory& History() const { return m_history; }
+    void AddHistoryText(int code, const QString& text) override { m_history.SendFrameworkText(code, text); }
+    void AddRowHistory(const QString& sampleId, int action) override { m_history.SendRow(sampleId, action); }
+    void AddColumnHistory(const QString& name, int action) override { m_history.SendColumn(name, action); }
 
     // The table's names, pages and library record, from its kind.
     TevOcx::CTevControlModule* GetControlModule() const override { return m_kind.module; }
@@ -167,6 +227,11 @@ protected:
                               UINT noMethod) const;
     // The same for a typed ID, with the message (inUse) when another row shows it.
     std::optional<QString> RenameTypedSample(short row, const QString& old, const QString& text, UINT inUse);
+    // The table's checks of a typed text, after the sample ID's first checks passed.
+    virtual BOOL ValidateTypedEntry(CColumnNode& column, short row, short col, const QString& text) = 0;
+    virtual void StoreSampleIdEdit(short row, const QString& text) = 0;
+    virtual void StoreCellEdit(CColumnNode& column, short row, short col, const QString& text,
+                               double value) = 0;
     // A new sample at a grid row, as the table starts its rows.
     virtual void AddSampleAtRow(const QString& name, short row) = 0;
     // While an average of blank repeats is written, its means are not reported as readings.
@@ -195,6 +260,7 @@ private:
 
     std::unique_ptr<CTitleStrip> m_title;
     CTitledSampleRows m_rows{*this};
+    CTableHistory m_history;
 };
 
 template <class Work, class R>

@@ -55,7 +55,21 @@ const TitledTableKind kKind{.text = sepString,
                             .samplesText = sepString,
                             .samples = IDS_SEP_SAMPLES,
                             .aboutCaption = "About SepGrid Control",
-                            .aboutText = "SepGrid Control, Version 1.0"};
+                            .aboutText = "SepGrid Control, Version 1.0",
+                            .sampleIdMessages = {IDS_SEP_ID_SEPARATOR, IDS_SEP_INVALID_NAME,
+                                                 IDS_SEP_INVALID_AUTOFILL, IDS_SEP_INVALID_NUMBER,
+                                                 IDS_SEP_ID_TOO_LONG},
+                            .noMethod = IDS_SEP_NO_METHOD,
+                            .methodMark = TitledTableKind::MethodMark::CalibrationData,
+                            .history = {.actions = kSepHistoryVerbs,
+                                        .line = IDS_SEP_HISTORY,
+                                        .namedLine = IDS_SEP_HISTORY_NAMED,
+                                        .row = IDS_SEP_ROW,
+                                        .column = IDS_SEP_COLUMN,
+                                        .cellColumn = IDS_SEP_CELL_COLUMN,
+                                        .idChange = IDS_SEP_ID_CHANGE,
+                                        .dataChange = IDS_SEP_DATA_CHANGE},
+                            .ownMembers = ownDispatchOf<CSepGridCtrl>(false)};
 
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TitledTableCtrl.h"
 #include "Spectro/PhotometricsComponents/SepGrid/ISepGrid.h"
+#include "Spectro/PhotometricsComponents/SepGrid/SepSampleRows.h"
 
 namespace SepGrid {
 
@@ -23,8 +24,6 @@ public:
     ~CSepGridCtrl() override;
 
     // ---- automation: the table's own members only ----
-    HRESULT Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result) override;
-    HRESULT GetIDsOfNames(const OLECHAR* const* names, UINT count, DISPID* ids);
     using OwnDispatchTable = TevOcx::DispatchTable<CSepGridCtrl>;
     static const OwnDispatchTable& ownDispatchTable();
 
@@ -171,11 +170,6 @@ public:
     void AutoFillNextSample(const QString& sampleName, short row, BOOL afterAverage) override;
 
     // ---- editing and keys ----
-    // A refused text keeps the cell in editing with its message.
-    BOOL ValidateCellEntry(short row, short col, const QString& text) override;
-    // A typed sample ID in an empty row makes the row a validation sample; one in a sample's row
-    // renames it. Laboratory concentrations, exclusion and comments are taken per column.
-    void GetUserEdit(short row, short col, const QString& text, double value) override;
     BOOL OnGridKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
     // A sample's laboratory, exclude and comments cells (and, typed by the user, its readings) are
     // open; the rest is read-only.
@@ -202,15 +196,7 @@ public:
     // The sample's row drawn again from its cells, read cells locked; at most one event (the
     // first valid reading, else the difference); then the SEP, unless the row is a repeat.
     void RefreshSampleRow(const QString& sampleId);
-    // ---- history and clearing ----
-    // "S.E.P. - verb target detail", or "S.E.P. - verb detail" without a target, as HistoryUpdate.
-    void SendHistoryUpdate(int action, const QString& target, const QString& detail);
-    // A changed cell: kind 0 a sample ID, kinds 6 to 8 a value of the sample's row.
-    void AddCellChangeHistory(int action, short kind, const QString& sampleId, const QString& columnName,
-                              const QString& before, const QString& after);
-    void AddHistoryText(int code, const QString& text) override { SendHistoryUpdate(code, text, QString()); }
-    void AddRowHistory(const QString& sampleId, int kind) override;
-    void AddColumnHistory(const QString& name, int kind) override;
+    // ---- clearing ----
     // Only with rights token 0: every sample row goes, one history text, RecalibratedTable.
     void ClearAllSamples();
     void ClearTableSettings(BOOL full) override;
@@ -233,6 +219,15 @@ public:
     QString WriteFailureText(BOOL columnData) const override;
 
 protected:
+    // A refused text keeps the cell in editing with its message.
+    BOOL ValidateTypedEntry(PhotoTbl::CColumnNode& column, short row, short col,
+                            const QString& text) override;
+    // A typed sample ID in an empty row makes the row a validation sample; one in a sample's row
+    // renames it.
+    void StoreSampleIdEdit(short row, const QString& text) override;
+    // Laboratory concentrations, exclusion and comments are taken per column.
+    void StoreCellEdit(PhotoTbl::CColumnNode& column, short row, short col, const QString& text,
+                       double value) override;
     // A new sample at an empty row: its cells in every column, typed as a new row is.
     void AddSampleAtRow(const QString& name, short row) override;
     void AutoFillTaken(bool refilled) override;
@@ -266,7 +261,7 @@ private:
     // The last grid row that has a sample type; 0 for none.
     short lastTypedRow() const;
     // editing
-    void storeSampleIdEdit(short row, const QString& text);
+    void storeSampleId(PhotoTbl::CSampleIDColNode& ids, short row, const QString& text);
     void storeLabConcEdit(PhotoTbl::CColumnNode& column, short row, const QString& text, double value);
     // A laboratory value typed into one row of a read sample goes to its other repeat rows and
     // its average row.
@@ -275,17 +270,6 @@ private:
     // The row's value in the curve column, when it shows one, as curve data for the sample.
     void sendCurveData(const QString& sample, short row);
     bool hasResultRow() const;
-    // deletion: the rows that go together, the anchor being the row an undo brings back.
-    struct DeletionGroup {
-        short anchor = 0;
-        std::vector<short> rows;
-        bool openSample = false;
-    };
-    // Per listed row (ascending) its group: an average with its repeats, an open sample's repeats
-    // whole; an averaged repeat without its average stays (and leaves the selection).
-    std::vector<DeletionGroup> deletionGroups(const std::vector<TevGrid::ROWCOL>& listed);
-    // The rows from `from` on whose ID, without its repeat suffix, is the sample's.
-    std::vector<short> rowsOfSample(const QString& sampleId, short from) const;
     void resetRepeatReadings();
     // The text a refreshed row shows in the column: computed cells stay empty in repeat rows and,
     // but for the SEP, in the result row; a missing instrument value shows as invalid.
@@ -300,6 +284,7 @@ private:
     BOOL m_bHostWriting = FALSE;
     // The kind of the SEP column being made, for its placement.
     short m_nCreatingKind = -1;
+    CSepSampleRows m_sampleRows{*this};
 };
 
 } // namespace SepGrid

@@ -37,65 +37,6 @@ void removeRowRuns(CTblGrid& grid, std::vector<ROWCOL> rows)
 
 } // namespace
 
-std::vector<short> CSepGridCtrl::rowsOfSample(const QString& sampleId, short from) const
-{
-    std::vector<short> rows;
-    if (!Grid())
-        return rows;
-    const QString base = CTableRepeatState::BaseSampleName(sampleId);
-    for (ROWCOL r = ROWCOL(std::max<short>(from, 1)); r <= Grid()->GetRowCount(); ++r) {
-        const QString id = View().SampleIdAtRow(int(r));
-        if (!id.isEmpty() && CTableRepeatState::BaseSampleName(id).compare(base, Qt::CaseInsensitive) == 0)
-            rows.push_back(short(r));
-    }
-    return rows;
-}
-
-std::vector<CSepGridCtrl::DeletionGroup> CSepGridCtrl::deletionGroups(const std::vector<ROWCOL>& listed)
-{
-    std::vector<DeletionGroup> groups;
-    const auto taken = [&groups](short r) {
-        for (const DeletionGroup& g : groups)
-            if (std::find(g.rows.begin(), g.rows.end(), r) != g.rows.end())
-                return true;
-        return false;
-    };
-    const auto isListed = [&listed](short r) {
-        return r >= 1 && std::find(listed.begin(), listed.end(), ROWCOL(r)) != listed.end();
-    };
-    for (ROWCOL listedRow : listed) {
-        const short r = short(listedRow);
-        const QString id = View().SampleIdAtRow(r);
-        if (id.isEmpty() || taken(r))
-            continue;
-        DeletionGroup group;
-        group.anchor = r;
-        group.rows = {r};
-        if (RepeatState().m_nRepetitionCount >= 2 && !IsSepResultRow(r)) {
-            const short type = SampleRows().GetSampleIDType(r);
-            if (type == sampleRepeat) {
-                const short average = Model().GetRowPosBySampleIdName(CTableRepeatState::AverageRowName(id));
-                if (average >= 1) {
-                    // An averaged repeat goes only with its average.
-                    if (!isListed(average))
-                        Grid()->SelectRange(TevGrid::CGXRange().SetRows(listedRow), FALSE);
-                    continue;
-                }
-                // A sample whose repeats are still open goes whole.
-                group.openSample = true;
-                group.rows = rowsOfSample(id, 1);
-            } else if (type == sampleAverage) {
-                group.rows.clear();
-                for (short before : rowsOfSample(id, short(r - RepeatState().m_nRepetitionCount)))
-                    if (before <= r)
-                        group.rows.push_back(before);
-            }
-        }
-        groups.push_back(std::move(group));
-    }
-    return groups;
-}
-
 BOOL CSepGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
 {
     if (!Grid())
@@ -103,10 +44,11 @@ BOOL CSepGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
     try {
         std::vector<ROWCOL> listed = TitledRows().RowsToDelete(row, useRow);
         std::sort(listed.begin(), listed.end());
-        std::vector<DeletionGroup> groups = deletionGroups(listed);
-        const short resultRow =
-            std::max<short>(0, Model().GetRowPosBySampleIdName(sepString(IDS_SEP_RESULT_ID)));
-        const auto isResult = [resultRow](const DeletionGroup& g) { return g.anchor == resultRow; };
+        std::vector<CSepSampleRows::DeletionGroup> groups = m_sampleRows.DeletionGroups(listed);
+        const short resultRow = std::max<short>(0, Model().GetRowPosBySampleIdName(sepString(IDS_SEP_RESULT_ID)));
+        const auto isResult = [resultRow](const CSepSampleRows::CSepSampleRows::DeletionGroup& g) {
+            return g.anchor == resultRow;
+        };
         const bool resultSelected = resultRow > 0 && std::any_of(groups.begin(), groups.end(), isResult);
         // The set's rows still in the table beside the result row, and those going.
         int remaining = 0;
@@ -115,7 +57,7 @@ BOOL CSepGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
                 ++remaining;
         int going = 0;
         int samples = 0;
-        for (const DeletionGroup& g : groups) {
+        for (const CSepSampleRows::CSepSampleRows::DeletionGroup& g : groups) {
             if (isResult(g))
                 continue;
             going += int(g.rows.size());
@@ -130,18 +72,20 @@ BOOL CSepGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
             }
         } else if (resultRow > 0 && remaining > 0 && going >= remaining) {
             // The set's last samples take the result row with them.
-            groups.push_back(DeletionGroup{resultRow, {resultRow}, false});
+            groups.push_back(CSepSampleRows::DeletionGroup{resultRow, {resultRow}, false});
             resultGoes = true;
         }
         bool openSampleGone = false;
         {
             const ChangeLock lock(*this);
             Grid()->ClearSelection();
-            std::sort(groups.begin(), groups.end(), [](const DeletionGroup& a, const DeletionGroup& b) {
-                return a.rows.front() < b.rows.front();
-            });
+            std::sort(groups.begin(), groups.end(),
+                      [](const CSepSampleRows::CSepSampleRows::DeletionGroup& a,
+                         const CSepSampleRows::CSepSampleRows::DeletionGroup& b) {
+                          return a.rows.front() < b.rows.front();
+                      });
             std::vector<ROWCOL> gone;
-            for (const DeletionGroup& g : groups) {
+            for (const CSepSampleRows::CSepSampleRows::DeletionGroup& g : groups) {
                 // Where the group's anchor stood once the groups above it had gone: there it comes back.
                 const short place = short(g.anchor - short(gone.size()));
                 const QString anchorId = View().SampleIdAtRow(g.anchor);
@@ -206,7 +150,7 @@ void CSepGridCtrl::resetRepeatReadings()
 void CSepGridCtrl::DeleteSampleWithRepeats(const QString& sampleId, BOOL history)
 {
     const short first = Model().GetRowPosBySampleIdName(CTableRepeatState::BaseSampleName(sampleId));
-    const std::vector<short> rows = rowsOfSample(sampleId, std::max<short>(first, 1));
+    const std::vector<short> rows = m_sampleRows.RowsOfSample(sampleId, std::max<short>(first, 1));
     if (rows.empty() || !Grid())
         return;
     {

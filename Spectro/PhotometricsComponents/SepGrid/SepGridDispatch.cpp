@@ -110,17 +110,4 @@ const CSepGridCtrl::OwnDispatchTable& CSepGridCtrl::ownDispatchTable()
     return table;
 }
 
-HRESULT CSepGridCtrl::Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result)
-{
-    if (ownDispatchTable().contains(member))
-        return ownDispatchTable().Invoke(*this, member, flags, params, result);
-    // Any other id is the control base's (its stock properties); the framework's are not offered.
-    return TevOcx::CTevOleControl::Invoke(member, flags, params, result);
-}
-
-HRESULT CSepGridCtrl::GetIDsOfNames(const OLECHAR* const* names, UINT count, DISPID* ids)
-{
-    return ownDispatchTable().GetIDsOfNames(names, count, ids);
-}
-
 } // namespace SepGrid

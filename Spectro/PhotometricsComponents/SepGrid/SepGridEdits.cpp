@@ -18,34 +18,16 @@ namespace SepGrid {
 using namespace PhotoTbl;
 using TevGrid::ROWCOL;
 
-namespace {
-
-constexpr SampleIdMessages kSampleIdMessages{IDS_SEP_ID_SEPARATOR, IDS_SEP_INVALID_NAME,
-                                             IDS_SEP_INVALID_AUTOFILL, IDS_SEP_INVALID_NUMBER,
-                                             IDS_SEP_ID_TOO_LONG};
-
-} // namespace
-
 int CSepGridCtrl::setRowCount() const
 {
     return RepeatState().m_nRepetitionCount >= 2 ? m_nSepSamplesCnt * (RepeatState().m_nRepetitionCount + 1)
                                                  : m_nSepSamplesCnt;
 }
 
-BOOL CSepGridCtrl::ValidateCellEntry(short row, short col, const QString& text)
+BOOL CSepGridCtrl::ValidateTypedEntry(CColumnNode& column, short row, short col, const QString& text)
 {
-    CColumnNode* column = Model().FindColumnByTblPos(col, FALSE);
-    if (!column)
-        return TRUE;
-    switch (column->m_nColumnType) {
+    switch (column.m_nColumnType) {
     case colSampleId: {
-        if (text.isEmpty())
-            return TRUE;
-        if (const UINT message = TypedSampleIdMessage(
-                text, kSampleIdMessages, Storage().HasCalibrationDataFlag(), IDS_SEP_NO_METHOD)) {
-            ShowTableMessage(message);
-            return FALSE;
-        }
         const bool autoFill = RowOperations().IsAutoFillSelected();
         if (m_nSepSamplesCnt == 0) {
             ShowTableMessage(IDS_SEP_SAMPLE_COUNT);
@@ -83,76 +65,72 @@ BOOL CSepGridCtrl::ValidateCellEntry(short row, short col, const QString& text)
     }
 }
 
-void CSepGridCtrl::GetUserEdit(short row, short col, const QString& text, double value)
+void CSepGridCtrl::StoreCellEdit(CColumnNode& column, short row, short, const QString& text, double value)
 {
-    CColumnNode* column = Model().FindColumnByTblPos(col, FALSE);
-    if (!column || !Grid())
+    if (!Grid())
         return;
-    try {
-        // The sample whose cell was edited; an edit of the ID itself reads none (the typed ID
-        // stands in the grid, the old one in the model, until the table takes it).
-        const QString sample = column->m_nColumnType == colSampleId ? QString() : View().SampleIdAtRow(row);
-        switch (column->m_nColumnType) {
-        case colSampleId:
-            storeSampleIdEdit(row, text);
-            break;
-        case colType:
-        case colDate:
-        case colTime:
-        case colComments:
-            if (!sample.isEmpty()) {
-                if (column->FindCell(sample))
-                    column->SetCellTextAtRow(row, text);
-                else
-                    SampleRows().AddColumnCell(*column, sample, row, text, kInvalidValue);
-            }
-            break;
-        case colExclude:
-            if (!sample.isEmpty() && !IsSepResultRow(row)) {
-                const BOOL excluded = text.isEmpty() ? FALSE : TRUE;
-                const BOOL before = column->GetCellExcludeAttribute(sample);
-                // The exclude cell keeps its mark (drawn and stored), every column the attribute.
-                if (auto* cell = dynamic_cast<CExcludeData*>(column->FindCell(sample)))
-                    cell->m_nMark = excluded ? 1 : 0;
-                Model().SetSampleExcluded(sample, excluded);
-                if (before != excluded)
-                    SendExcludedSampleIDToClient(sample, excluded);
-                if (hasResultRow())
-                    UpdateSepResult(TRUE);
-            }
-            break;
-        case colConcentration:
-            storeLabConcEdit(*column, row, text, value);
-            break;
-        case colWavelength:
-            // The mean of a sample's repeats that the framework writes into its average row: the
-            // column keeps it, for the average's equations and for the file.
-            if (RepeatState().m_bAveraging && !sample.isEmpty())
-                if (auto* wavelength = dynamic_cast<CWavelengthColNode*>(column);
-                    wavelength && wavelength->HasActiveCell(sample))
-                    wavelength->SetCellValueAtPos(row,
-                                                  isValidValue(value)
-                                                      ? FormatNumber(value, EntryState().m_nDigitFormat)
-                                                      : InvalidText(),
-                                                  isValidValue(value) ? value : kInvalidValue, nullptr);
-            break;
-        default:
-            break;
+    const QString sample = View().SampleIdAtRow(row);
+    switch (column.m_nColumnType) {
+    case colType:
+    case colDate:
+    case colTime:
+    case colComments:
+        if (!sample.isEmpty()) {
+            if (column.FindCell(sample))
+                column.SetCellTextAtRow(row, text);
+            else
+                SampleRows().AddColumnCell(column, sample, row, text, kInvalidValue);
         }
-        emit BoundPropertyChanged(DISPID_SEP_DEFAULTSAMPLEIDNAME);
-    } catch (const std::bad_alloc&) {
-        ReportTableFailure(QStringLiteral("SepGridCtl: GetUserEdit()."));
+        break;
+    case colExclude:
+        if (!sample.isEmpty() && !IsSepResultRow(row)) {
+            const BOOL excluded = text.isEmpty() ? FALSE : TRUE;
+            const BOOL before = column.GetCellExcludeAttribute(sample);
+            // The exclude cell keeps its mark (drawn and stored), every column the attribute.
+            if (auto* cell = dynamic_cast<CExcludeData*>(column.FindCell(sample)))
+                cell->m_nMark = excluded ? 1 : 0;
+            Model().SetSampleExcluded(sample, excluded);
+            if (before != excluded)
+                SendExcludedSampleIDToClient(sample, excluded);
+            if (hasResultRow())
+                UpdateSepResult(TRUE);
+        }
+        break;
+    case colConcentration:
+        storeLabConcEdit(column, row, text, value);
+        break;
+    case colWavelength:
+        // The mean of a sample's repeats that the framework writes into its average row: the
+        // column keeps it, for the average's equations and for the file.
+        if (RepeatState().m_bAveraging && !sample.isEmpty())
+            if (auto* wavelength = dynamic_cast<CWavelengthColNode*>(&column);
+                wavelength && wavelength->HasActiveCell(sample))
+                wavelength->SetCellValueAtPos(
+                    row,
+                    isValidValue(value) ? FormatNumber(value, EntryState().m_nDigitFormat) : InvalidText(),
+                    isValidValue(value) ? value : kInvalidValue, nullptr);
+        break;
+    default:
+        break;
     }
+    emit BoundPropertyChanged(DISPID_SEP_DEFAULTSAMPLEIDNAME);
 }
 
-void CSepGridCtrl::storeSampleIdEdit(short row, const QString& text)
+void CSepGridCtrl::StoreSampleIdEdit(short row, const QString& text)
 {
     CSampleIDColNode* ids = sampleIdColumn();
-    if (!ids || text.isEmpty())
+    if (!Grid())
         return;
+    if (ids && !text.isEmpty())
+        storeSampleId(*ids, row, text);
+    emit BoundPropertyChanged(DISPID_SEP_DEFAULTSAMPLEIDNAME);
+}
+
+void CSepGridCtrl::storeSampleId(CSampleIDColNode& ids, short row, const QString& text)
+{
     const QString old = Model().SampleIdAtRow(row);
     if (old.isEmpty() || old == text) {
-        if (old.isEmpty() && !ids->FindCellNoCase(text) && !TitledRows().IsIdShownElsewhere(text, row)) {
+        if (old.isEmpty() && !ids.FindCellNoCase(text) && !TitledRows().IsIdShownElsewhere(text, row)) {
             AddSampleAtRow(text, row);
             // A deleted row of the same ID would stand in the way of deleting this one.
             Model().PurgeDeletedSample(text);
@@ -166,7 +144,7 @@ void CSepGridCtrl::storeSampleIdEdit(short row, const QString& text)
     if (!renamed)
         return;
     const QString name = *renamed;
-    AddCellChangeHistory(3, colSampleId, name, QString(), old, name);
+    History().SendCellChange(3, true, name, QString(), old, name);
     EntryState().m_bTableEmpty = FALSE;
     tableModified();
 }
@@ -215,7 +193,7 @@ void CSepGridCtrl::storeLabConcEdit(CColumnNode& column, short row, const QStrin
         UpdateConcOfRepeatRows(sample, column, row, shown, text.isEmpty() ? kInvalidValue : number);
     sendCurveData(sample, row);
     if (!before.isEmpty() && changed) {
-        AddCellChangeHistory(3, colConcentration, sample, column.m_strName, before, shown);
+        History().SendCellChange(3, false, sample, column.m_strName, before, shown);
         RecalculateTable(TRUE);
     } else if (repeatsUpdated) {
         RecalculateTable(TRUE);
@@ -234,7 +212,7 @@ void CSepGridCtrl::UpdateConcOfRepeatRows(const QString& sample, CColumnNode& co
     if (!conc)
         return;
     const short first = Model().GetRowPosBySampleIdName(CTableRepeatState::BaseSampleName(sample));
-    for (short r : rowsOfSample(sample, std::max<short>(first, 1))) {
+    for (short r : m_sampleRows.RowsOfSample(sample, std::max<short>(first, 1))) {
         const QString id = View().SampleIdAtRow(r);
         CCellData* cell = column.FindCell(id);
         if (r == row || !cell)

@@ -84,9 +84,8 @@ QString sepString(UINT id)
 
 QString sepHistoryVerb(int code)
 {
-    static constexpr UINT kVerbs[] = {IDS_SEP_ADDED, IDS_SEP_DELETED,   IDS_SEP_UNDELETED,  IDS_SEP_MODIFIED,
-                                      IDS_SEP_SAVED, IDS_SEP_NOT_SAVED, IDS_SEP_CLEARED_ALL};
-    return code >= 0 && code < int(std::size(kVerbs)) ? sepString(kVerbs[code]) : QString();
+    return code >= 0 && code < int(kSepHistoryVerbs.size()) ? sepString(kSepHistoryVerbs[size_t(code)])
+                                                            : QString();
 }
 
 } // namespace SepGrid

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <array>
+
 namespace SepGrid {
 
 enum : UINT {
@@ -66,7 +68,11 @@ Platform::Resources::ResourceHandle sepGridBuiltInResources();
 void joinResourceChain();
 QString sepString(UINT id);
 
-// History action codes (0 added ... 6 cleared all) and their verbs; empty for any other.
+// The verbs of the history action codes, 0 added ... 6 cleared all.
+inline constexpr std::array<UINT, 7> kSepHistoryVerbs{IDS_SEP_ADDED,      IDS_SEP_DELETED, IDS_SEP_UNDELETED,
+                                                      IDS_SEP_MODIFIED,   IDS_SEP_SAVED,   IDS_SEP_NOT_SAVED,
+                                                      IDS_SEP_CLEARED_ALL};
+// A code's verb; empty for any other.
 QString sepHistoryVerb(int code);
 
 } // namespace SepGrid

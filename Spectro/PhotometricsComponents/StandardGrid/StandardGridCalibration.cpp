@@ -18,14 +18,6 @@ enum CalibrationType : int { kMultiPoint = 0, kSinglePoint = 1, kKFactor = 2, kR
 // The weight-factor column's data kind: the curve's points carry its values as weights.
 
 constexpr int kActionAdded = 0;
-constexpr int kActionParameter = 7;
-
-QString actionWord(int action)
-{
-    static const char* const kWords[] = {"Added", "Deleted",   "Undeleted",    "Modified",
-                                         "Saved", "Not saved", "Cleared All ", "Modified"};
-    return action >= 0 && action < int(std::size(kWords)) ? QString::fromLatin1(kWords[action]) : QString();
-}
 
 } // namespace
 
@@ -141,7 +133,7 @@ BOOL CStandardGridCtrl::SetCalibrationParameters(const CTableCalibrationData& re
             CopyCalibrationData(*this, record);
             EntryState().SetCurveColumnName(curve);
             if (!update)
-                SendHistoryUpdate(kActionAdded, QStringLiteral("Curve Parameters to "), curve);
+                History().Send(kActionAdded, QStringLiteral("Curve Parameters to "), curve);
             Storage().SetCalibrationDataFlag(TRUE);
             tableModified();
             emit AddedCalCurveParams(curve);
@@ -172,7 +164,7 @@ BOOL CStandardGridCtrl::SetCalibrationParameters(const CTableCalibrationData& re
             emit AddedCalCurveParams(curve);
             tableModified();
             if (!update)
-                SendHistoryUpdate(kActionAdded, QStringLiteral("Curve Parameters to "), curve);
+                History().Send(kActionAdded, QStringLiteral("Curve Parameters to "), curve);
             NotifyPagesChanged();
         }
         Storage().SetCalibrationDataFlag(TRUE);
@@ -205,24 +197,11 @@ BOOL CStandardGridCtrl::SetCalibrationParameters(const CTableCalibrationData& re
 
 // ---- history ----
 
-void CStandardGridCtrl::SendHistoryUpdate(int action, const QString& what, const QString& detail)
-{
-    const QString word = actionWord(action);
-    QString text;
-    if (action == kActionParameter)
-        text = QStringLiteral("%1 - %2 %3").arg(what, word, detail);
-    else if (!what.isEmpty())
-        text = QStringLiteral("Standard - %1 %2 %3").arg(word, what, detail);
-    else
-        text = QStringLiteral("Standard - %1 %2").arg(word, detail);
-    emit HistoryUpdate(text);
-}
-
 void CStandardGridCtrl::AddParameterHistory(const CHistoryItemList& earlier, const CHistoryItemList& changes,
                                             int)
 {
     for (const QString& detail : CalibrationChangeDetails(tableStandards, earlier, changes))
-        SendHistoryUpdate(kActionParameter, CalibrationParameterWhat(), detail);
+        emit HistoryUpdate(QStringLiteral("%1 - Modified %2").arg(CalibrationParameterWhat(), detail));
 }
 
 } // namespace StandardGrid

@@ -47,23 +47,39 @@ const GUID* const kPages[] = {&CLSID_StandardGridPropPage, &CLSID_FactorPropPage
 
 TevOcx::CTevControlModule g_module;
 
-const TitledTableKind kKind{.text = stdString,
-                            .messageText = stdString,
-                            .types = kTypeTexts,
-                            .repeatType = IDS_STD_TYPE_STD_REPEAT,
-                            .newRowType = IDS_STD_TYPE_STANDARD,
-                            .printsBelowHeaderRow = true,
-                            .securedByTypeName = true,
-                            .typeName = IDS_STD_TYPE_NAME,
-                            .activeMark = IDS_STD_ACTIVE,
-                            .failureOwner = "StdCtl",
-                            .settingsPage = DISPID_STD_UPDATESTDPAGE,
-                            .pagesChanged = DISPID_UPDATELIST,
-                            .pages = kPages,
-                            .module = &g_module,
-                            .averageOfPreceding = IDS_STD_AVG_OF_PRECEDING,
-                            .samplesText = tableString,
-                            .samples = IDS_SAMPLES};
+const TitledTableKind kKind{
+    .text = stdString,
+    .messageText = stdString,
+    .types = kTypeTexts,
+    .repeatType = IDS_STD_TYPE_STD_REPEAT,
+    .newRowType = IDS_STD_TYPE_STANDARD,
+    .printsBelowHeaderRow = true,
+    .securedByTypeName = true,
+    .typeName = IDS_STD_TYPE_NAME,
+    .activeMark = IDS_STD_ACTIVE,
+    .failureOwner = "StdCtl",
+    .settingsPage = DISPID_STD_UPDATESTDPAGE,
+    .pagesChanged = DISPID_UPDATELIST,
+    .pages = kPages,
+    .module = &g_module,
+    .averageOfPreceding = IDS_STD_AVG_OF_PRECEDING,
+    .samplesText = tableString,
+    .samples = IDS_SAMPLES,
+    .sampleIdMessages = {IDS_STD_ID_SEPARATOR, IDS_STD_INVALID_NAME, IDS_STD_INVALID_AUTOFILL,
+                         IDS_STD_INVALID_NUMBER, IDS_STD_ID_TOO_LONG},
+    .noMethod = IDS_STD_NO_METHOD,
+    .methodMark = TitledTableKind::MethodMark::CurveColumn,
+    .history = {.actions = {IDS_STD_ADDED, IDS_STD_DELETED, IDS_STD_UNDELETED, IDS_STD_MODIFIED,
+                            IDS_STD_SAVED, IDS_STD_NOT_SAVED, IDS_STD_CLEARED_ALL},
+                .line = IDS_STD_HISTORY,
+                .namedLine = IDS_STD_HISTORY_NAMED,
+                .row = IDS_STD_ROW,
+                .column = IDS_STD_COLUMN,
+                .cellColumn = IDS_STD_COL,
+                .idChange = IDS_STD_OLD_NEW,
+                .dataChange = IDS_STD_DATA_OLD_NEW,
+                .frameworkTextAsDetail = true},
+    .ownMembers = ownDispatchOf<CStandardGridCtrl>(true)};
 
 } // namespace
 
@@ -124,7 +140,7 @@ void CStandardGridCtrl::UpdateColumnsToDigitFormat(int places)
                 column->SetBlankSampleIDs(Blanks().BlankManager().ExcludedBlanks());
             column->SetDigitFormat(View(), places, blanks ? TRUE : EntryState().IsBlankSubtractionApplied());
         }
-        schedulePendingBlank();
+        m_blankCorrections.SchedulePendingCheck();
         MarkModified();
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("StdCtl: UpdateColumnsToDigitFormat()."));

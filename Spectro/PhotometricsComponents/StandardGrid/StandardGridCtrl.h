@@ -9,6 +9,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TitledTableCtrl.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/IStandardGrid.h"
+#include "Spectro/PhotometricsComponents/StandardGrid/StandardBlankCorrections.h"
 
 #include <set>
 
@@ -34,8 +35,6 @@ public:
     ~CStandardGridCtrl() override;
 
     // ---- automation ----
-    HRESULT Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result) override;
-    HRESULT GetIDsOfNames(const OLECHAR* const* names, UINT count, DISPID* ids);
     using OwnDispatchTable = TevOcx::DispatchTable<CStandardGridCtrl>;
     static const OwnDispatchTable& ownDispatchTable();
 
@@ -78,8 +77,6 @@ public:
     BOOL IsStandardsTable() const override { return TRUE; }
     void ClearTableSettings(BOOL full) override;
     BOOL CanAddEntryRow() override { return !EntryState().IsTakeOverHeld(); }
-    // A refused text shows its message and keeps the edit open.
-    BOOL ValidateCellEntry(short row, short col, const QString& text) override;
     void ComputeForCurveAll(const QString& sampleName, const QString& columnName, short row,
                             double value) override
     {
@@ -122,23 +119,6 @@ public:
     // columns after the last wavelength (else concentration) column; factor and equation columns
     // after their own kind, else after the wavelength, else the concentration columns.
     int GetColumnInsertPosition(int kind, int freeColumn) override;
-    void AddHistoryText(int code, const QString& text) override { SendHistoryUpdate(code, QString(), text); }
-    // "Standard - <action> <what> <detail>" ("Standard - <action> <detail>" without what);
-    // action 7: "<what> - Modified <detail>".
-    void SendHistoryUpdate(int action, const QString& what, const QString& detail);
-    // A changed cell: "Row [old]->[new]" for an ID, "<sample>(Row)/<column>(Col.) data [old]->[new]"
-    // for a number.
-    void AddCellChangeHistory(int action, short kind, const QString& sampleId, const QString& column,
-                              const QString& before, const QString& after);
-    // "Standard - <action> <sample ID> Row", "Standard - <action> <column> Column".
-    void AddRowHistory(const QString& sampleId, int action) override
-    {
-        SendHistoryUpdate(action, sampleId, QStringLiteral("Row"));
-    }
-    void AddColumnHistory(const QString& name, int action) override
-    {
-        SendHistoryUpdate(action, name, QStringLiteral("Column"));
-    }
     using CPhotoTblCtrl::AddParameterHistory;
     // One "Calib. Param." line per changed item with a label.
     void AddParameterHistory(const PhotoTbl::CHistoryItemList& earlier,
@@ -173,9 +153,6 @@ public:
     LONG DoAddInstrumentData(const QString& column, const QString& sampleId, const QString& sampleType,
                              const VARIANT& x, const VARIANT& y, const QString& time,
                              const QString& date) override;
-    // A typed sample ID: a new standard in an empty row, else a rename (under auto-fill in the
-    // automatic form); concentration and weight-factor values stored with their history.
-    void GetUserEdit(short row, short col, const QString& text, double value) override;
     bool isStatisticsRow(const QString& sampleId, short row) const;
 
     // ---- equations ----
@@ -218,6 +195,13 @@ signals:
     void UnDeletedBlank(const QString& sampleId, short tablePos);
 
 protected:
+    // A refused text shows its message and keeps the edit open.
+    BOOL ValidateTypedEntry(CColumnNode& column, short row, short col, const QString& text) override;
+    // A typed sample ID: a new standard in an empty row, else a rename (under auto-fill in the
+    // automatic form).
+    void StoreSampleIdEdit(short row, const QString& text) override;
+    // Concentration and weight-factor values stored with their history.
+    void StoreCellEdit(CColumnNode& column, short row, short col, const QString& text, double value) override;
     // A new sample at an empty row: its cells in every column, typed as a new row is.
     void AddSampleAtRow(const QString& name, short row) override;
     // Only a valid mean of standards is reported.
@@ -228,7 +212,6 @@ private:
     // One reading into the sample's row; FALSE when it could not be entered.
     BOOL enterReading(const QString& column, const QString& sampleId, const QString& typeText,
                       const VARIANT& x, const VARIANT& y, const QString& time, const QString& date);
-    void storeSampleIdEdit(short row, const QString& text);
     // In instrument mode the entry state follows a typed or renamed ID.
     void afterSampleIdEdit(const QString& name);
     // What an accepted edit stores, by the column's kind. A cell that is deleted or whose reading
@@ -290,36 +273,11 @@ private:
     // The statistics row after an average: its statistics kept in the columns, and no weight
     // factor (the grid shows none).
     void keepStatisticsRow(const QString& average);
-    // After a load: the blanks' corrections of the standards read after them, and the equations.
-    void restoreBlankCorrections();
     // After a load: the read status of the weight factors (locked on read rows under GLP only).
     void restoreFactorReadStatus();
 
-    // ---- deleting rows ----
-    // Delete the samples; their rows join gone, which the caller takes out of the grid at once (the
-    // rows are numbered again once, not once per row), also after a failure half-way.
-    void deletePlainRows(const QStringList& ids, BOOL undo, std::set<TevGrid::ROWCOL>& gone,
-                         bool clearingAll = false);
-    void deleteRowsWithRepeats(const QStringList& ids, BOOL undo, std::set<TevGrid::ROWCOL>& gone);
-    // One sample's cells (a blank's correction withdrawn first); its row joins gone.
-    void deletePlainRow(const QString& id, short at, BOOL undo, std::set<TevGrid::ROWCOL>& gone);
-    // A deleted row counts as gone; with undo its task (restored at undoRow) and, unless it was a
-    // blank, its history line.
-    void recordDeletedRow(const QString& id, short at, short undoRow, BOOL undo, bool blank,
-                          std::set<TevGrid::ROWCOL>& gone);
-    // The row at will have once the rows in gone have left the grid.
-    static short rowOnceGoneRowsLeft(short at, const std::set<TevGrid::ROWCOL>& gone);
-    void removeGridRows(std::vector<TevGrid::ROWCOL> rows);
-    // A restored blank corrects its rows again: at once, or after its statistics row is back.
-    void reapplyRestoredBlank(const QString& sampleId, short row, short type);
-    QString m_strRememberedBlank;
-    // The latest blank, when its row is excluded, stops correcting the standards after it: applied
-    // by a queued call after an exclusion or a digit change, never while painting.
-    void schedulePendingBlank();
-    void applyPendingBlank();
-    bool m_bPendingBlankQueued = false;
-
     BYTE m_bRecalculating = 0;
+    CStandardBlankCorrections m_blankCorrections{*this};
 };
 
 } // namespace StandardGrid

@@ -23,10 +23,6 @@ using TevGrid::ROWCOL;
 
 namespace {
 
-constexpr SampleIdMessages kSampleIdMessages{IDS_STD_ID_SEPARATOR, IDS_STD_INVALID_NAME,
-                                             IDS_STD_INVALID_AUTOFILL, IDS_STD_INVALID_NUMBER,
-                                             IDS_STD_ID_TOO_LONG};
-
 // Statistics rows weigh nothing: their factor cell holds no value at all (the setters would make
 // it 1).
 void clearFactor(CFactorColNode& factor, const QString& sample)
@@ -134,21 +130,11 @@ void CStandardGridCtrl::MakeCellsEditable(const QString& sampleId, short row)
     });
 }
 
-BOOL CStandardGridCtrl::ValidateCellEntry(short row, short col, const QString& text)
+BOOL CStandardGridCtrl::ValidateTypedEntry(CColumnNode& column, short row, short, const QString& text)
 {
-    CColumnNode* column = Model().FindColumnByTblPos(col, FALSE);
-    if (!column)
-        return TRUE;
     double value = 0.0;
-    switch (column->m_nColumnType) {
+    switch (column.m_nColumnType) {
     case colSampleId: {
-        if (text.isEmpty())
-            return TRUE;
-        if (const UINT message = TypedSampleIdMessage(
-                text, kSampleIdMessages, !EntryState().GetCurveColumnName().isEmpty(), IDS_STD_NO_METHOD)) {
-            ShowTableMessage(message);
-            return FALSE;
-        }
         const bool autoFill = RowOperations().IsAutoFillSelected();
         // A rename under auto-fill stores the automatic form: that one must be free. A new row's ID
         // is stored as typed.
@@ -195,51 +181,41 @@ BOOL CStandardGridCtrl::ValidateCellEntry(short row, short col, const QString& t
     }
 }
 
-void CStandardGridCtrl::GetUserEdit(short row, short col, const QString& text, double)
+void CStandardGridCtrl::StoreCellEdit(CColumnNode& column, short row, short, const QString& text, double)
 {
-    CColumnNode* column = Model().FindColumnByTblPos(col, FALSE);
-    if (!column)
-        return;
-    try {
-        switch (column->m_nColumnType) {
-        case colSampleId:
-            storeSampleIdEdit(row, text);
-            break;
-        case colType:
-        case colDate:
-        case colTime:
-        case colComments:
-            storeTextEdit(*column, row, text);
-            break;
-        case colExclude:
-            storeExcludeEdit(*column, row, text);
-            break;
-        case colConcentration:
-            storeTypedEdit(*column, row, text, &CStandardGridCtrl::storeConcEdit);
-            break;
-        case colFactor:
-            storeTypedEdit(*column, row, text, &CStandardGridCtrl::storeFactorEdit);
-            break;
-        case colWavelength:
-            if (EntryState().m_nDataAcquireMode == 0) {
-                storeTypedEdit(*column, row, text, &CStandardGridCtrl::storeReadingEdit);
-                break;
-            }
-            emit BoundPropertyChanged(DISPID_STD_DEFAULTSAMPLEIDNAME);
-            break;
-        case colEquation:
-            storeTypedEdit(*column, row, text, &CStandardGridCtrl::storeEquationEdit);
-            break;
-        default:
-            emit BoundPropertyChanged(DISPID_STD_DEFAULTSAMPLEIDNAME);
+    switch (column.m_nColumnType) {
+    case colType:
+    case colDate:
+    case colTime:
+    case colComments:
+        storeTextEdit(column, row, text);
+        break;
+    case colExclude:
+        storeExcludeEdit(column, row, text);
+        break;
+    case colConcentration:
+        storeTypedEdit(column, row, text, &CStandardGridCtrl::storeConcEdit);
+        break;
+    case colFactor:
+        storeTypedEdit(column, row, text, &CStandardGridCtrl::storeFactorEdit);
+        break;
+    case colWavelength:
+        if (EntryState().m_nDataAcquireMode == 0) {
+            storeTypedEdit(column, row, text, &CStandardGridCtrl::storeReadingEdit);
             break;
         }
-    } catch (const std::bad_alloc&) {
-        ReportTableFailure(QStringLiteral("StdCtl: GetUserEdit()."));
+        emit BoundPropertyChanged(DISPID_STD_DEFAULTSAMPLEIDNAME);
+        break;
+    case colEquation:
+        storeTypedEdit(column, row, text, &CStandardGridCtrl::storeEquationEdit);
+        break;
+    default:
+        emit BoundPropertyChanged(DISPID_STD_DEFAULTSAMPLEIDNAME);
+        break;
     }
 }
 
-void CStandardGridCtrl::storeSampleIdEdit(short row, const QString& text)
+void CStandardGridCtrl::StoreSampleIdEdit(short row, const QString& text)
 {
     CSampleIDColNode* ids = sampleIdColumn();
     if (!ids || text.isEmpty() || !Grid())
@@ -272,7 +248,7 @@ void CStandardGridCtrl::storeSampleIdEdit(short row, const QString& text)
         return;
     const QString name = *renamed;
     Model().PurgeDeletedSample(name);
-    AddCellChangeHistory(3, colSampleId, old, ids->m_strName, old, name);
+    History().SendCellChange(3, true, old, ids->m_strName, old, name);
     // A complete row's new name does not restart the automatic IDs.
     if (RowOperations().IsAutoFillSelected() && !IsRowComplete(row))
         ids->m_strDefaultName = CTableRepeatState::BaseSampleName(name).section(u'_', 0, 0);
@@ -299,18 +275,6 @@ void CStandardGridCtrl::resendCurvePoint(const QString& sample, short row)
     const QString reading = Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(column->m_nTablePos));
     if (!reading.isEmpty() && !IsBlankRow(row))
         Equations().FireCalCurveData(sample, curve, reading);
-}
-
-void CStandardGridCtrl::AddCellChangeHistory(int action, short kind, const QString& sampleId,
-                                             const QString& column, const QString& before,
-                                             const QString& after)
-{
-    if (kind == colSampleId)
-        SendHistoryUpdate(action, QString(), QStringLiteral("Row [%1]->[%2]").arg(before, after));
-    else
-        SendHistoryUpdate(
-            action, QString(),
-            QStringLiteral("%1(Row)/%2(Col.) data [%3]->[%4]").arg(sampleId, column, before, after));
 }
 
 bool CStandardGridCtrl::keepsStoredText(CColumnNode& column, const QString& sample, short row)
@@ -435,7 +399,7 @@ void CStandardGridCtrl::storeConcEdit(CConcColNode& conc, const QString& sample,
     tableModified();
     const bool changed = before != shown;
     if (changed && !before.isEmpty())
-        AddCellChangeHistory(3, colConcentration, sample, conc.m_strName, before, shown);
+        History().SendCellChange(3, false, sample, conc.m_strName, before, shown);
     if (cell && value != old && RepeatState().m_nRepetitionCount > 1 && !m_bCopyingToRepeats &&
         HasAllWavelengthReadings(row)) {
         copyToRepeatRows(conc.m_nTablePos, row, shown, TRUE);
@@ -469,7 +433,7 @@ void CStandardGridCtrl::storeFactorEdit(CFactorColNode& factor, const QString& s
     if (before == shown)
         return;
     if (!before.isEmpty())
-        AddCellChangeHistory(3, colFactor, sample, factor.m_strName, before, shown);
+        History().SendCellChange(3, false, sample, factor.m_strName, before, shown);
     if (value != old)
         copyToRepeatRows(factor.m_nTablePos, row, shown, FALSE);
     if (!m_bCopyingToRepeats)
@@ -489,7 +453,7 @@ void CStandardGridCtrl::storeReadingEdit(CWavelengthColNode& wavelength, const Q
     View().SetCellText(row, wavelength.m_nTablePos, shown);
     tableModified();
     if (!before.isEmpty() && before != shown) {
-        AddCellChangeHistory(3, colWavelength, sample, wavelength.m_strName, before, shown);
+        History().SendCellChange(3, false, sample, wavelength.m_strName, before, shown);
         if (RepeatState().m_nRepetitionCount <= 1)
             Recalculate();
     }

@@ -184,8 +184,8 @@ void CStandardGridCtrl::InitEntryState()
             }
             restoreRowStates();
             restoreFactorReadStatus();
-            restoreBlankCorrections();
-            schedulePendingBlank();
+            m_blankCorrections.RestoreAfterLoad();
+            m_blankCorrections.SchedulePendingCheck();
             if (EntryState().m_nDataAcquireMode == 0) {
                 // Typed tables read no next sample: row 1 keeps only its number.
                 const QString header = Grid()->GetValueRowCol(1, 0);

@@ -114,31 +114,8 @@ void CStandardGridCtrl::RefreshSampleRow(const QString& sampleId)
             ComputeForCurve(sampleId, column.m_strName, row, value);
     }
     MakeCellsEditable(sampleId, row);
-    reapplyRestoredBlank(sampleId, row, type);
+    m_blankCorrections.ReapplyRestored(sampleId, row, isBlankType(type), isSpreadType(type));
     Grid()->Redraw();
-}
-
-void CStandardGridCtrl::reapplyRestoredBlank(const QString& sampleId, short row, short type)
-{
-    // A blank corrects its rows again at once, or, when a statistics row follows its average,
-    // once that row is back too; the control remembers the blank meanwhile.
-    const bool statisticsRows =
-        RepeatState().GetStatisticsRowSetting() != statsNone && RepeatState().m_nRepetitionCount > 1;
-    short blankRow = -1;
-    QString blank;
-    if (isBlankType(type) && !statisticsRows) {
-        blankRow = row;
-        blank = sampleId;
-    } else if (isBlankType(type)) {
-        m_strRememberedBlank = sampleId;
-    } else if (isSpreadType(type) && !m_strRememberedBlank.isEmpty()) {
-        blank = std::exchange(m_strRememberedBlank, QString());
-        blankRow = Model().GetRowPosBySampleIdName(blank);
-    }
-    if (blankRow < 1 || Model().IsSampleIdExcludeBitOn(blank) != 0)
-        return;
-    Blanks().BlankManager().RestoreBlank(&blank);
-    ApplyBlankToFollowingRows(blankRow, FALSE, FALSE);
 }
 
 } // namespace StandardGrid

@@ -20,7 +20,7 @@ using namespace PhotoTbl;
 void CStandardGridCtrl::notSaved(const QString& sampleId)
 {
     DeleteSample(sampleId);
-    SendHistoryUpdate(5, sampleId, QStringLiteral("Row"));
+    History().SendRow(sampleId, 5);
 }
 
 BOOL CStandardGridCtrl::confirmUnreadTail(const QStringList& ids, int& kept, HRESULT& result)
@@ -29,13 +29,7 @@ BOOL CStandardGridCtrl::confirmUnreadTail(const QStringList& ids, int& kept, HRE
     kept = int(ids.size());
     while (kept >= 1 && !HasAllWavelengthReadings(Model().GetRowPosBySampleIdName(ids[kept - 1])))
         --kept;
-    if (kept == ids.size())
-        return FALSE;
-    if (Storage().ConfirmSaveUnmeasured(ids[kept], ids.last()) == IDNO) {
-        result = E_ABORT;
-        return FALSE;
-    }
-    return TRUE;
+    return kept < ids.size() && Storage().ConfirmLeavingOut(ids[kept], ids.last(), result);
 }
 
 HRESULT CStandardGridCtrl::SaveToStorage(IStorage* storage, BOOL)

@@ -33,7 +33,22 @@ enum : UINT {
     IDS_STD_TYPE_BLANK_AVERAGE = 1032, // "Blnk_Avg"
     IDS_STD_TYPE_BLANK_REPEAT = 1033,  // "Blnk_Repeat"
     IDS_STD_AVG_OF_PRECEDING = 1034,   // "Avg of preceding" (no trailing blank)
-    IDS_STD_CAPTION = 57344,           // "Standard Table"
+    // History lines.
+    IDS_STD_HISTORY = 1040,       // "Standard - %1 %2"
+    IDS_STD_HISTORY_NAMED = 1041, // "Standard - %1 %2 %3"
+    IDS_STD_ADDED = 1042,
+    IDS_STD_DELETED = 1043,
+    IDS_STD_UNDELETED = 1044,
+    IDS_STD_MODIFIED = 1045,
+    IDS_STD_SAVED = 1046,
+    IDS_STD_NOT_SAVED = 1047,
+    IDS_STD_CLEARED_ALL = 1048, // "Cleared All " (ends with a blank)
+    IDS_STD_ROW = 1049,
+    IDS_STD_COLUMN = 1050,
+    IDS_STD_COL = 1051,
+    IDS_STD_OLD_NEW = 1052,      // "[%1]->[%2]"
+    IDS_STD_DATA_OLD_NEW = 1053, // "data [%1]->[%2]"
+    IDS_STD_CAPTION = 57344,     // "Standard Table"
 };
 
 QString stdString(UINT id);

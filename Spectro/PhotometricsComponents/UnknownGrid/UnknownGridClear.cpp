@@ -108,7 +108,7 @@ void CUnknownGridCtrl::AddParameterHistory(const CHistoryItemList& earlier, cons
                                            int code)
 {
     for (const QString& line : ParameterHistoryLines(earlier, changes))
-        AddHistoryLine(code, QString(), line);
+        History().Send(code, QString(), line);
 }
 
 } // namespace UnknownGrid

@@ -35,20 +35,36 @@ const GUID* const kPages[] = {&CLSID_UnknownGridPropPage, &CLSID_UnkViewColsProp
 
 TevOcx::CTevControlModule g_module;
 
-const TitledTableKind kKind{.text = unkString,
-                            .messageText = unkMessageText,
-                            .types = kTypeTexts,
-                            .repeatType = IDS_UNK_TYPE_UNK_REPEAT,
-                            .newRowType = IDS_UNK_TYPE_UNKNOWN,
-                            .printsBelowHeaderRow = false,
-                            .securedByTypeName = false,
-                            .typeName = IDS_UNK_TYPE_NAME,
-                            .activeMark = IDS_UNK_ACTIVE,
-                            .failureOwner = "UnkCtl",
-                            .settingsPage = DISPID_UNK_UPDATEUNKPAGE,
-                            .pagesChanged = std::nullopt,
-                            .pages = kPages,
-                            .module = &g_module};
+const TitledTableKind kKind{
+    .text = unkString,
+    .messageText = unkMessageText,
+    .types = kTypeTexts,
+    .repeatType = IDS_UNK_TYPE_UNK_REPEAT,
+    .newRowType = IDS_UNK_TYPE_UNKNOWN,
+    .printsBelowHeaderRow = false,
+    .securedByTypeName = false,
+    .typeName = IDS_UNK_TYPE_NAME,
+    .activeMark = IDS_UNK_ACTIVE,
+    .failureOwner = "UnkCtl",
+    .settingsPage = DISPID_UNK_UPDATEUNKPAGE,
+    .pagesChanged = std::nullopt,
+    .pages = kPages,
+    .module = &g_module,
+    .sampleIdMessages = {IDS_SAMPLE_ID_SEPARATOR, IDS_INVALID_SAMPLE_NAME, IDS_INVALID_AUTOFILL_NUMBER,
+                         IDS_INVALID_SAMPLE_NUMBER, IDS_SAMPLE_ID_TOO_LONG},
+    .noMethod = IDS_UNK_NO_METHOD,
+    .methodMark = TitledTableKind::MethodMark::CalibrationName,
+    .history = {.actions = {IDS_UNK_ADDED, IDS_UNK_DELETED, IDS_UNK_UNDELETED, IDS_UNK_MODIFIED,
+                            IDS_UNK_SAVED, IDS_UNK_NOT_SAVED, IDS_UNK_CLEARED_ALL},
+                .line = IDS_UNK_HISTORY,
+                .namedLine = IDS_UNK_HISTORY_NAMED,
+                .row = IDS_UNK_ROW,
+                .column = IDS_UNK_COLUMN,
+                .cellColumn = IDS_UNK_COL,
+                .idChange = IDS_UNK_OLD_NEW,
+                .dataChange = IDS_UNK_DATA_OLD_NEW,
+                .rowWordFirst = true},
+    .ownMembers = ownDispatchOf<CUnknownGridCtrl>(true)};
 
 } // namespace
 
@@ -120,21 +136,6 @@ void CUnknownGridCtrl::Recalculate()
     // Clearing the rows tells the host once, at its end.
     if (EntryState().GetEventFlag() && !m_bClearingRows)
         emit RecalibratedTable();
-}
-
-// ---- history ----
-
-void CUnknownGridCtrl::AddHistoryLine(int code, const QString& name, const QString& what)
-{
-    const QString action = historyActionText(code);
-    const QString line = name.isEmpty() ? unkString(IDS_UNK_HISTORY).arg(action, what)
-                                        : unkString(IDS_UNK_HISTORY_NAMED).arg(action, name, what);
-    emit HistoryUpdate(line);
-}
-
-void CUnknownGridCtrl::AddHistoryText(int code, const QString& text)
-{
-    AddHistoryLine(code, text, QString());
 }
 
 } // namespace UnknownGrid

@@ -10,6 +10,9 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TitledTableCtrl.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/IUnknownGrid.h"
+#include "Spectro/PhotometricsComponents/UnknownGrid/NextRowWalk.h"
+#include "Spectro/PhotometricsComponents/UnknownGrid/PostAnalysisRows.h"
+#include "Spectro/PhotometricsComponents/UnknownGrid/ResultColumns.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/UnkTitleWnd.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridSupport.h"
 
@@ -22,8 +25,6 @@ public:
     ~CUnknownGridCtrl() override;
 
     // ---- automation ----
-    HRESULT Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result) override;
-    HRESULT GetIDsOfNames(const OLECHAR* const* names, UINT count, DISPID* ids);
     using OwnDispatchTable = TevOcx::DispatchTable<CUnknownGridCtrl>;
     static const OwnDispatchTable& ownDispatchTable();
 
@@ -147,7 +148,7 @@ public:
 
     // ---- framework operations ----
     BOOL CanAddEntryRow() override { return !EntryState().IsTakeOverHeld(); }
-    BOOL ValidateCellEntry(short row, short col, const QString& text) override;
+    // The table's edit, and the automatic-ID stem's notice after it (also after a failure).
     void GetUserEdit(short row, short col, const QString& text, double value) override;
     void AutoFillSampleIds(short row, BOOL withRepeats) override;
     void ComputeForCurveAll(const QString& sampleName, const QString& columnName, short row,
@@ -162,9 +163,6 @@ public:
                            const QString& operand3, const QString& operators) override;
     void AfterLoad() override;
     void Recalculate() override;
-    void AddHistoryText(int code, const QString& text) override;
-    void AddRowHistory(const QString& sampleId, int kind) override;
-    void AddColumnHistory(const QString& name, int kind) override;
     // Cell by cell, as its column shows such a row; a blank corrects its rows again.
     void ShowRestoredSampleRow(const QString& sampleId, short row) override;
     // A deleted row back in place; an average brings its repeats and spread row along.
@@ -202,9 +200,10 @@ public:
             return UnreadRow::KeepWithItsRows;
         return type == kMeanRowType || type == kSDRowType ? UnreadRow::Keep : UnreadRow::Drop;
     }
-    long RemovePostAnalysisRowsFromTemplateFile() override;
-    void RestorePostAnalysisRows(int state, int count, const QStringList& ids, int first);
+    long RemovePostAnalysisRowsFromTemplateFile() override { return m_postAnalysis.SetAside(); }
     BOOL CreateDefaultColumns() override;
+    // Sample IDs in table order, repeat rows included when repeats run.
+    QStringList tableSampleIds() const;
     // A cell's value for the host: a pass/fail column's text, else the number; empty when the
     // column or row is not shown.
     Platform::Com::Variant GetDataInAscii(const QString& sampleId, const QString& column);
@@ -268,8 +267,6 @@ public:
     // One line per changed calibration item, with its earlier and its new value.
     void AddParameterHistory(const PhotoTbl::CHistoryItemList& earlier,
                              const PhotoTbl::CHistoryItemList& changes, int code) override;
-    // "Sample - action name what", or "Sample - action what" without a name.
-    void AddHistoryLine(int code, const QString& name, const QString& what);
 
 signals:
     void DeletedStatsColumn(const QString& name);
@@ -277,32 +274,18 @@ signals:
     void DoManipulate();
 
 protected:
+    BOOL ValidateTypedEntry(PhotoTbl::CColumnNode& column, short row, short col,
+                            const QString& text) override;
+    // The sample-ID edit of a row: rename (refusing an ID in use) or a new sample.
+    void StoreSampleIdEdit(short row, const QString& text) override;
+    void StoreCellEdit(PhotoTbl::CColumnNode& column, short row, short col, const QString& text,
+                       double value) override;
     // A new sample at an empty row: its cells in every column, typed as a new row is.
     void AddSampleAtRow(const QString& name, short row) override;
     void StepValueTaken() override;
     void AutoFillTaken(bool refilled) override;
 
 private:
-    // The sample-ID edit of a row: rename (refusing an ID in use) or a new sample.
-    void storeSampleIdEdit(short row, const QString& text);
-    bool rowStopsWalk(short row, bool hasWavelength, const QStringList& equations);
-    // What the last walk from the start passed and what its answers rested on besides the rows:
-    // the columns' types, places and kinds, the repeats, the ID lock and the statistics rows'
-    // types. Rows above the first one changed since (in the grid or among the samples' cells)
-    // pass again without being looked at.
-    struct WalkMemo {
-        bool valid = false;
-        short passed = 0;
-        QList<int> columns;
-        long repetitions = 0;
-        bool lockIds = false;
-        quint64 cellChanges = 0;
-        quint64 meanRows = 0, sdRows = 0;
-    };
-    QList<int> walkColumnsKey() const;
-    // The rows a walk from the start need not look at again.
-    short walkResumeRow(const QList<int>& columns, bool lockIds, bool equationsDecide) const;
-    void storeValueEdit(short row, short col, const QString& text, double value);
     // The blank (as the blank manager names it) nearest above a row; empty when none.
     QString blankAbove(short row);
     BOOL applyCurveRecord(PhotoTbl::CColumnNode& column, const PhotoTbl::CTableCalibrationData& record);
@@ -326,40 +309,26 @@ private:
     bool repeatReady(const PhotoTbl::CEquationColNode& column, short row);
 
     // ---- result columns ----
-    LONG addResultColumn(short kind, UINT descriptionId, const QString& name, BOOL show, const QString& desc,
-                         const QString& modEqu, const QString& addEqu);
-    // Equation kind, formula, typed formula and first operand of a result column; null when no
-    // equation column has the name.
-    PhotoTbl::CEquationColNode* setColumnFormula(const QString& name, SHORT type, const QString& formula,
-                                                 const QString& unmodifiedFormula,
-                                                 const QString& firstOperand);
-    // Evaluates the column over all rows with writing, re-locks the result rows, marks, refreshes.
-    void finishColumnParams(PhotoTbl::CEquationColNode& column);
-    void relockResultRows();
     // The mean (mean) or SD row of the column at the end of the table.
     void writeResultRow(PhotoTbl::CEquationColNode& column, const QString& name, BOOL mean);
     void placeResultRow(const QString& name);
-    // Sample IDs in table order, repeat rows included when repeats run.
-    QStringList tableSampleIds() const;
     void checkDataSetColumns();
     // After a data file with repeats: the stem, names and number of a group still being read.
     void rebuildRepeatState();
     // Every grid row's cell of a result column gets the column's (locked) cell style again.
     void restyleColumnCells(PhotoTbl::CColumnNode& column);
     // Template reductions, remembered for the restore.
-    QStringList m_removedColumnNames;
-    std::vector<short> m_removedColumnPositions;
     int m_nStatisticsCleanupDepth = 0;
     BOOL m_bPostAnalysis = FALSE;
 
-    QStringList m_removedRowNames;
-    std::vector<short> m_removedRowPositions;
     BYTE m_bWritingMeanRows = 0;
     BYTE m_bWritingSDRows = 0;
     BYTE m_bRecalculating = 0;
     BYTE m_bClearingRows = 0;
     BOOL m_bDefaultNameChanged = FALSE;
-    WalkMemo m_walk;
+    CNextRowWalk m_walk{*this};
+    CResultColumns m_results{*this};
+    CPostAnalysisRows m_postAnalysis{*this};
 };
 
 } // namespace UnknownGrid

@@ -66,17 +66,4 @@ const CUnknownGridCtrl::OwnDispatchTable& CUnknownGridCtrl::ownDispatchTable()
     return table;
 }
 
-HRESULT CUnknownGridCtrl::Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result)
-{
-    if (ownDispatchTable().contains(member))
-        return ownDispatchTable().Invoke(*this, member, flags, params, result);
-    return CPhotoTblCtrl::Invoke(member, flags, params, result);
-}
-
-HRESULT CUnknownGridCtrl::GetIDsOfNames(const OLECHAR* const* names, UINT count, DISPID* ids)
-{
-    const HRESULT own = ownDispatchTable().GetIDsOfNames(names, count, ids);
-    return own == S_OK ? own : CPhotoTblCtrl::GetIDsOfNames(names, count, ids);
-}
-
 } // namespace UnknownGrid

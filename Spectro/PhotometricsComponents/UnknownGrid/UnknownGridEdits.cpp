@@ -20,42 +20,14 @@ namespace UnknownGrid {
 using namespace PhotoTbl;
 using TevGrid::ROWCOL;
 
-namespace {
-
-constexpr SampleIdMessages kSampleIdMessages{IDS_SAMPLE_ID_SEPARATOR, IDS_INVALID_SAMPLE_NAME,
-                                             IDS_INVALID_AUTOFILL_NUMBER, IDS_INVALID_SAMPLE_NUMBER,
-                                             IDS_SAMPLE_ID_TOO_LONG};
-
-} // namespace
-
-void CUnknownGridCtrl::AddRowHistory(const QString& sampleId, int kind)
-{
-    AddHistoryLine(kind, sampleId, unkString(IDS_UNK_ROW));
-}
-
-void CUnknownGridCtrl::AddColumnHistory(const QString& name, int kind)
-{
-    AddHistoryLine(kind, name, unkString(IDS_UNK_COLUMN));
-}
-
 // ---- checks ----
 
-BOOL CUnknownGridCtrl::ValidateCellEntry(short row, short col, const QString& text)
+BOOL CUnknownGridCtrl::ValidateTypedEntry(CColumnNode& column, short row, short col, const QString& text)
 {
-    CColumnNode* column = Model().FindColumnByTblPos(col, FALSE);
-    if (!column)
-        return TRUE;
     const bool repeats = RepeatState().m_nRepetitionCount > 1;
     double value = 0.0;
-    switch (column->m_nColumnType) {
+    switch (column.m_nColumnType) {
     case colSampleId: {
-        if (text.isEmpty())
-            return TRUE;
-        if (const UINT message = TypedSampleIdMessage(
-                text, kSampleIdMessages, !Model().Calibration().m_strName.isEmpty(), IDS_UNK_NO_METHOD)) {
-            ShowTableMessage(message);
-            return FALSE;
-        }
         const bool autoFill = RowOperations().IsAutoFillSelected();
         const QString id = autoFill ? NormaliseTypedSampleId(text) : text;
         if (autoFill && TitledRows().IsIdShownElsewhere(id, row)) {
@@ -68,14 +40,14 @@ BOOL CUnknownGridCtrl::ValidateCellEntry(short row, short col, const QString& te
     case colConcentration:
     case colFactor:
     case colWavelength:
-        if (column->m_nColumnType == colWavelength && EntryState().m_nDataAcquireMode != 0)
+        if (column.m_nColumnType == colWavelength && EntryState().m_nDataAcquireMode != 0)
             return TRUE;
-        if (column->m_nColumnType != colFactor && repeats && EntryState().m_nDataAcquireMode == 0 &&
+        if (column.m_nColumnType != colFactor && repeats && EntryState().m_nDataAcquireMode == 0 &&
             row > RepeatState().m_nCurrentEntryRow + 1) {
             ShowTableMessage(IDS_UNK_COMPLETE_PREVIOUS);
             return FALSE;
         }
-        if (text.isEmpty() && column->m_nColumnType == colConcentration)
+        if (text.isEmpty() && column.m_nColumnType == colConcentration)
             return TRUE;
         if (NumberRefused(text, value, IDS_UNK_NUMBERS_ONLY))
             return FALSE;
@@ -97,17 +69,7 @@ BOOL CUnknownGridCtrl::ValidateCellEntry(short row, short col, const QString& te
 
 void CUnknownGridCtrl::GetUserEdit(short row, short col, const QString& text, double value)
 {
-    CColumnNode* column = Model().FindColumnByTblPos(col, FALSE);
-    if (!column)
-        return;
-    try {
-        if (column->m_nColumnType == colSampleId)
-            storeSampleIdEdit(row, text);
-        else
-            storeValueEdit(row, col, text, value);
-    } catch (const std::bad_alloc&) {
-        ReportTableFailure(QStringLiteral("UnkCtl: GetUserEdit()."));
-    }
+    CTitledTableCtrl::GetUserEdit(row, col, text, value);
     emit BoundPropertyChanged(DISPID_UNK_DEFAULTSAMPLEIDNAME);
 }
 
@@ -117,7 +79,7 @@ void CUnknownGridCtrl::AddSampleAtRow(const QString& name, short row)
     TitledRows().PlaceSampleRow(name, row, sampleUnknown, true);
 }
 
-void CUnknownGridCtrl::storeSampleIdEdit(short row, const QString& text)
+void CUnknownGridCtrl::StoreSampleIdEdit(short row, const QString& text)
 {
     CSampleIDColNode* ids = sampleIdColumn();
     if (!ids)
@@ -139,7 +101,7 @@ void CUnknownGridCtrl::storeSampleIdEdit(short row, const QString& text)
     if (!old.isEmpty() && name != old) {
         View().SetCellText(row, 1, name);
         Model().RenameSampleId(name, old);
-        AddHistoryLine(3, QString(), CellChangeText(colSampleId, old, ids->m_strName, old, name));
+        History().SendCellChange(3, true, old, ids->m_strName, old, name);
         if (RowOperations().IsAutoFillSelected() && !View().HasWavelengthReading(name))
             ids->m_strDefaultName = name;
         MarkModified();
@@ -164,24 +126,23 @@ void CUnknownGridCtrl::storeSampleIdEdit(short row, const QString& text)
     MarkModified();
 }
 
-void CUnknownGridCtrl::storeValueEdit(short row, short col, const QString& text, double)
+void CUnknownGridCtrl::StoreCellEdit(CColumnNode& column, short row, short col, const QString& text, double)
 {
-    CColumnNode* column = Model().FindColumnByTblPos(col, FALSE);
     const QString sample = View().SampleIdAtRow(row);
-    if (!column || sample.isEmpty())
+    if (sample.isEmpty())
         return;
     QString oldText;
     // A wavelength column answers GetCellText by cell index: its row's cell is asked by position.
-    if (const auto* wavelength = dynamic_cast<const CWavelengthColNode*>(column))
+    if (const auto* wavelength = dynamic_cast<const CWavelengthColNode*>(&column))
         oldText = wavelength->GetCellTextAtPos(row, nullptr);
     else
-        column->GetCellText(row, oldText);
-    switch (column->m_nColumnType) {
+        column.GetCellText(row, oldText);
+    switch (column.m_nColumnType) {
     case colExclude: {
         const BOOL excluded = !text.isEmpty();
         const bool changed = (Model().IsSampleIdExcludeBitOn(sample) != 0) != (excluded != FALSE);
         // The row's mark is what the host reads back (the column's data) and what is stored.
-        if (auto* mark = dynamic_cast<CExcludeData*>(column->FindCell(sample)))
+        if (auto* mark = dynamic_cast<CExcludeData*>(column.FindCell(sample)))
             mark->m_nMark = excluded ? 1 : 0;
         Model().SetSampleExcluded(sample, excluded);
         if (!changed)
@@ -204,7 +165,7 @@ void CUnknownGridCtrl::storeValueEdit(short row, short col, const QString& text,
     case colWavelength: {
         // A host clears a concentration it cannot compute by writing the invalid value: the cell
         // then holds none (typing never gets here with that text: it is no number).
-        const bool cleared = column->m_nColumnType == colConcentration && IsInvalidText(text);
+        const bool cleared = column.m_nColumnType == colConcentration && IsInvalidText(text);
         double number = kInvalidValue;
         if (!text.isEmpty() && !cleared && !ParseNumber(text, number))
             return;
@@ -213,12 +174,12 @@ void CUnknownGridCtrl::storeValueEdit(short row, short col, const QString& text,
             shown = InvalidText();
         else if (!text.isEmpty())
             shown = FormatNumber(number, EntryState().m_nDigitFormat);
-        CCellData* cell = column->FindCell(sample);
-        if (auto* wavelength = dynamic_cast<CWavelengthColNode*>(column))
+        CCellData* cell = column.FindCell(sample);
+        if (auto* wavelength = dynamic_cast<CWavelengthColNode*>(&column))
             wavelength->SetCellValueAtPos(row, shown, number, nullptr);
-        else if (auto* conc = dynamic_cast<CConcColNode*>(column); conc && cell)
+        else if (auto* conc = dynamic_cast<CConcColNode*>(&column); conc && cell)
             conc->SetCellAt(cell->m_nArrayPos, shown, number);
-        else if (auto* factor = dynamic_cast<CFactorColNode*>(column); factor && cell) {
+        else if (auto* factor = dynamic_cast<CFactorColNode*>(&column); factor && cell) {
             factor->SetCellAt(cell->m_nArrayPos, shown, number);
             // A typed factor is the row's own: the method's factor, applied again, leaves it.
             const short type = SampleRows().GetSampleIDType(row);
@@ -228,10 +189,10 @@ void CUnknownGridCtrl::storeValueEdit(short row, short col, const QString& text,
         }
         View().SetCellText(row, col, shown);
         if (!oldText.isEmpty() && oldText.compare(shown, Qt::CaseInsensitive) != 0)
-            AddHistoryLine(3, QString(),
-                           CellChangeText(column->m_nColumnType, sample, column->m_strName, oldText, shown));
+            History().SendCellChange(3, column.m_nColumnType == colSampleId, sample, column.m_strName,
+                                     oldText, shown);
         // The columns computed from a factor follow its edit (with repeats the averaging does).
-        if (column->m_nColumnType == colFactor &&
+        if (column.m_nColumnType == colFactor &&
             (RepeatState().m_nRepetitionCount <= 1 || oldText.compare(shown, Qt::CaseInsensitive) == 0))
             Recalculate();
         MarkModified();
@@ -241,11 +202,11 @@ void CUnknownGridCtrl::storeValueEdit(short row, short col, const QString& text,
     case colDate:
     case colTime:
         // A deleted or read cell keeps its text; a sample without a cell gets one.
-        SampleRows().KeepCellText(*column, sample, row, text, true);
+        SampleRows().KeepCellText(column, sample, row, text, true);
         MarkModified();
         return;
     default:
-        column->SetCellTextAtRow(row, text);
+        column.SetCellTextAtRow(row, text);
         MarkModified();
         return;
     }

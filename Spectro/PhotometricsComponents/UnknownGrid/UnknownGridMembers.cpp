@@ -209,7 +209,7 @@ LONG CUnknownGridCtrl::ChangeWLColumnName(const QString& oldName, const QString&
             EntryState().SetCurveColumnName(newName);
         MarkModified();
         emit BoundPropertyChanged(DISPID_UPDATELIST);
-        AddHistoryLine(3, newName, unkString(IDS_UNK_OLD_NEW).arg(previous, newName));
+        History().Send(3, newName, unkString(IDS_UNK_OLD_NEW).arg(previous, newName));
         if (Grid())
             Grid()->Redraw();
         return 0;

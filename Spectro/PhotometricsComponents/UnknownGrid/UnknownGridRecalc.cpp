@@ -56,10 +56,10 @@ BOOL CUnknownGridCtrl::SetCalibrationParameters(const CTableCalibrationData& rec
             EntryState().SetCurveColumnName(record.m_strName);
             MarkModified();
             if (changed && hadCurve)
-                AddHistoryLine(kHistoryModified, unkString(IDS_UNK_CURVE_PARAMETERS_TO),
+                History().Send(kHistoryModified, unkString(IDS_UNK_CURVE_PARAMETERS_TO),
                                unkString(IDS_UNK_RAW_DATA));
             else
-                AddHistoryLine(kHistoryAdded, unkString(IDS_UNK_RAW_DATA), unkString(IDS_UNK_PARAMETERS));
+                History().Send(kHistoryAdded, unkString(IDS_UNK_RAW_DATA), unkString(IDS_UNK_PARAMETERS));
             Storage().SetCalibrationDataFlag(TRUE);
             if (CColumnNode* column = Model().FindColumnByName(record.m_strName, FALSE))
                 applyCurveRecord(*column, record);
@@ -71,7 +71,7 @@ BOOL CUnknownGridCtrl::SetCalibrationParameters(const CTableCalibrationData& rec
             earlier.m_nCalibrationType == CTableCalibrationData::kKFactorType)
             ReportCalibrationChanges(record, earlier);
         else if (type == CTableCalibrationData::kKFactorType)
-            AddHistoryLine(kHistoryAdded, curve,
+            History().Send(kHistoryAdded, curve,
                            QStringLiteral("%1 %2").arg(unkString(IDS_UNK_K_FACTOR),
                                                        unkString(IDS_UNK_CURVE_PARAMETERS_TO)));
         // The table keeps the record's type and curve settings whatever the type.

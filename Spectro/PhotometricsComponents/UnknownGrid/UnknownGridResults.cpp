@@ -29,12 +29,6 @@ bool takesNoDataSetValue(short type)
     return type >= sampleBlank && type <= 10;
 }
 
-// Result rows whose data stays locked after a change of the result columns.
-bool isLockedResultRow(short type)
-{
-    return type >= sampleAverage && type <= 10 && type != sampleBlank && type != 7;
-}
-
 } // namespace
 
 QStringList CUnknownGridCtrl::tableSampleIds() const
@@ -56,56 +50,28 @@ QStringList CUnknownGridCtrl::tableSampleIds() const
 
 // ---- creation ----
 
-LONG CUnknownGridCtrl::addResultColumn(short kind, UINT descriptionId, const QString& name, BOOL show,
-                                       const QString& desc, const QString& modEqu, const QString& addEqu)
-{
-    if (modEqu.isEmpty()) {
-        CreateColumn(colEquation, show, name, desc);
-        if (Grid())
-            Grid()->Redraw();
-    }
-    CEquationColNode* column = EquationColumn(Model(), name);
-    if (!column)
-        return 1;
-    const bool ownDescription = (kind == kindDataSetCalc || kind == kindStatisticsCol) && !desc.isEmpty();
-    column->m_strDescription = ownDescription ? desc : resultString(descriptionId);
-    column->m_nColumnKind = kind;
-    column->SetHost(&Equations());
-    // Samples already in the table get their (empty) cells in the new column.
-    for (const QString& id : tableSampleIds())
-        if (!column->FindCell(id) && !column->FindDeletedCell(id))
-            SampleRows().AddColumnCell(*column, id, Model().GetRowPosBySampleIdName(id), QString(), kNoValue);
-    MarkModified();
-    if (!modEqu.isEmpty())
-        AddHistoryLine(3, name, modEqu);
-    else
-        AddHistoryLine(0, name, addEqu.isEmpty() ? unkString(IDS_UNK_COLUMN) : addEqu);
-    NotifyPagesChanged();
-    return 0;
-}
-
 LONG CUnknownGridCtrl::AddPassFailColumn(const QString& name, BOOL show, const QString& desc,
                                          const QString& modEqu, const QString& addEqu)
 {
-    return addResultColumn(kindPassFailCol, IDS_RES_PASSFAIL, name, show, desc, modEqu, addEqu);
+    return m_results.Add(kindPassFailCol, IDS_RES_PASSFAIL, name, show, desc, modEqu, addEqu);
 }
 
 LONG CUnknownGridCtrl::AddArithmeticColumn(const QString& name, BOOL show, const QString& desc,
                                            const QString& modEqu, const QString& addEqu)
 {
-    return addResultColumn(kindArithmeticCol, IDS_RES_ARITHMETIC, name, show, desc, modEqu, addEqu);
+    return m_results.Add(kindArithmeticCol, IDS_RES_ARITHMETIC, name, show, desc, modEqu, addEqu);
 }
 
 LONG CUnknownGridCtrl::AddTransformsColumn(const QString& name, BOOL show, const QString& desc,
                                            const QString& modEqu, const QString& addEqu)
 {
-    return addResultColumn(kindTransforms, IDS_RES_TRANSFORMS, name, show, desc, modEqu, addEqu);
+    return m_results.Add(kindTransforms, IDS_RES_TRANSFORMS, name, show, desc, modEqu, addEqu);
 }
 
 LONG CUnknownGridCtrl::AddDataCalcColumn(const QString& name, BOOL show, const QString& desc,
                                          const QString& modEqu, const QString& addEqu)
 {
-    return addResultColumn(kindDataSetCalc, IDS_RES_DATASET, name, show, desc, modEqu, addEqu);
+    return m_results.Add(kindDataSetCalc, IDS_RES_DATASET, name, show, desc, modEqu, addEqu);
 }
 
 LONG CUnknownGridCtrl::AddStatisticsColumn(const QString& name, BOOL show, const QString& desc)
@@ -126,57 +92,20 @@ LONG CUnknownGridCtrl::AddStatisticsColumn(const QString& name, BOOL show, const
         }
         PurgeDeletedColumn(old);
     }
-    return addResultColumn(kindStatisticsCol, IDS_RES_STATISTICS, name, show, desc, QString(), QString());
+    return m_results.Add(kindStatisticsCol, IDS_RES_STATISTICS, name, show, desc, QString(), QString());
 }
 
 // ---- parameters ----
-
-void CUnknownGridCtrl::relockResultRows()
-{
-    if (RepeatState().m_nRepetitionCount <= 1 && !HasStatisticsColumns())
-        return;
-    for (const QString& id : tableSampleIds()) {
-        const short row = Model().GetRowPosBySampleIdName(id);
-        if (row < 1 || !isLockedResultRow(SampleRows().GetSampleIDType(row)))
-            continue;
-        SampleRows().LockOutExistingRowData(row, row, FALSE, TRUE, FALSE);
-        if (const short comments = Model().GetLastColumnTblPosOfType(colComments); comments >= 1 && Grid())
-            if (CColumnNode* c = Model().FindColumnByTblPos(comments, FALSE))
-                Grid()->MakeCellEditable(c, ROWCOL(row), ROWCOL(comments), FALSE);
-    }
-}
-
-void CUnknownGridCtrl::finishColumnParams(CEquationColNode& column)
-{
-    double value = kInvalidValue;
-    DoCustomEquation(&column, value, TRUE);
-    relockResultRows();
-    MarkModified();
-    NotifyPagesChanged();
-}
-
-CEquationColNode* CUnknownGridCtrl::setColumnFormula(const QString& name, SHORT type, const QString& formula,
-                                                     const QString& unmodifiedFormula,
-                                                     const QString& firstOperand)
-{
-    CEquationColNode* column = EquationColumn(Model(), name);
-    if (!column)
-        return nullptr;
-    column->m_nEquationKind = type;
-    column->SetFormulas(formula, unmodifiedFormula);
-    column->m_operands[0] = firstOperand;
-    return column;
-}
 
 LONG CUnknownGridCtrl::AddPassFailColParams(const QString& name, SHORT type, const QString& formula,
                                             const QString& unmodifiedFormula, const QString& passedText,
                                             const QString& failedText)
 {
-    CEquationColNode* column = setColumnFormula(name, type, formula, unmodifiedFormula, passedText);
+    CEquationColNode* column = m_results.SetFormula(name, type, formula, unmodifiedFormula, passedText);
     if (!column)
         return 1;
     column->m_operands[1] = failedText;
-    finishColumnParams(*column);
+    m_results.Finish(*column);
     return 0;
 }
 
@@ -184,21 +113,21 @@ LONG CUnknownGridCtrl::AddArithmeticColParams(const QString& name, SHORT type, c
                                               const QString& unmodifiedFormula, const QString& source,
                                               double value)
 {
-    CEquationColNode* column = setColumnFormula(name, type, formula, unmodifiedFormula, source);
+    CEquationColNode* column = m_results.SetFormula(name, type, formula, unmodifiedFormula, source);
     if (!column)
         return 1;
     column->m_dScalar = value;
-    finishColumnParams(*column);
+    m_results.Finish(*column);
     return 0;
 }
 
 LONG CUnknownGridCtrl::AddTransformsColParams(const QString& name, SHORT type, const QString& formula,
                                               const QString& unmodifiedFormula, const QString& source)
 {
-    CEquationColNode* column = setColumnFormula(name, type, formula, unmodifiedFormula, source);
+    CEquationColNode* column = m_results.SetFormula(name, type, formula, unmodifiedFormula, source);
     if (!column)
         return 1;
-    finishColumnParams(*column);
+    m_results.Finish(*column);
     return 0;
 }
 
@@ -207,7 +136,7 @@ LONG CUnknownGridCtrl::AddDataCalcColParams(const QString& name, SHORT type, con
                                             const QString& fileName, const VARIANT& data)
 {
     try {
-        CEquationColNode* column = setColumnFormula(name, type, formula, unmodifiedFormula, source);
+        CEquationColNode* column = m_results.SetFormula(name, type, formula, unmodifiedFormula, source);
         if (!column)
             return 1;
         column->m_operands[1] = fileName;
@@ -264,7 +193,7 @@ LONG CUnknownGridCtrl::AddDataCalcColParams(const QString& name, SHORT type, con
         if (column->m_initialUsedSamples.isEmpty())
             column->m_initialUsedSamples = used;
         column->m_storedValues = usedValues;
-        finishColumnParams(*column);
+        m_results.Finish(*column);
         return 0;
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("UnkCtl: AddDataCalcColParams()."));
@@ -402,7 +331,7 @@ BOOL CUnknownGridCtrl::SetEquationParams(const QString& name, SHORT type, const 
         NotifyPagesChanged();
         Recalculate();
     }
-    relockResultRows();
+    m_results.RelockResultRows();
     return column != nullptr;
 }
 

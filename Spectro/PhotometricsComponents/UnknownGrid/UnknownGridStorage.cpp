@@ -122,90 +122,7 @@ BOOL CUnknownGridCtrl::ConfirmUnmeasuredTail(int count, int& position, const QSt
     if (position == last)
         return FALSE;
     const QString first = ids[position];
-    if (!first.isEmpty() && Storage().ConfirmSaveUnmeasured(first, ids[last - 1]) == IDNO) {
-        result = E_ABORT;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-long CUnknownGridCtrl::RemovePostAnalysisRowsFromTemplateFile()
-{
-    long removed = 0;
-    try {
-        CColumnNode* idColumn = Model().FindColumnByType(colSampleId);
-        if (!idColumn)
-            return 0;
-        const QStringList ids = tableSampleIds();
-        for (int i = 0; i < ids.size(); ++i) {
-            const QString& id = ids[i];
-            // By the sample's own cell: the rows after a removed one no longer stand where the
-            // grid shows them.
-            const short row = Model().GetRowPosBySampleIdName(id);
-            const short type = idColumn->GetCellType(id, FALSE);
-            if (type != kMeanRowType && type != kSDRowType) {
-                // Data-set calculations belong to this run's data, not to the template.
-                for (const auto& c : Columns()) {
-                    if (c->m_bDeleted ||
-                        (c->m_nColumnKind != kindDataSetCalc && c->m_nColumnKind != kindExternalData))
-                        continue;
-                    m_removedColumnNames.append(c->m_strName);
-                    m_removedColumnPositions.push_back(c->m_nTablePos);
-                    c->SetDeleted(TRUE);
-                }
-                continue;
-            }
-            const QString column = StatisticsColumnOfRow(id);
-            CColumnNode* statistics = Model().FindColumnByName(column, TRUE);
-            if (!statistics)
-                continue;
-            const bool wasDeleted = statistics->m_bDeleted;
-            DeleteSample(id);
-            m_removedRowNames.append(id);
-            m_removedRowPositions.push_back(row);
-            ++removed;
-            if (!wasDeleted && !m_removedColumnNames.contains(column, Qt::CaseInsensitive)) {
-                m_removedColumnNames.append(column);
-                m_removedColumnPositions.push_back(statistics->m_nTablePos);
-                statistics->SetDeleted(TRUE);
-            }
-            // The file holds no gap where the row stood.
-            for (int later = i + 1; later < ids.size(); ++later)
-                if (const short pos = Model().GetSampleIDCurrentTblPos(ids[later]); pos > 1)
-                    Model().MoveSampleCells(ids[later], short(pos - 1));
-        }
-    } catch (const CTableError&) {
-        ReportTableFailure(QStringLiteral("UnkCtl: RemovePostAnalysisRowsFromTemplateFile()."));
-        return 0;
-    }
-    return removed;
-}
-
-void CUnknownGridCtrl::RestorePostAnalysisRows(int state, int count, const QStringList& ids, int first)
-{
-    // Columns first: a sample's cells come back only in columns that are not deleted.
-    for (int i = 0; i < m_removedColumnNames.size(); ++i) {
-        CColumnNode* c = Model().FindColumnByName(m_removedColumnNames[i], TRUE);
-        if (!c || !c->m_bDeleted || c->IsPurged())
-            continue;
-        c->SetDeleted(FALSE);
-        if (m_removedColumnPositions[size_t(i)] >= 1)
-            c->m_nTablePos = m_removedColumnPositions[size_t(i)];
-        if (c->m_bShown)
-            Placement().ShowColumnByName(c->m_strName);
-    }
-    m_removedColumnNames.clear();
-    m_removedColumnPositions.clear();
-    for (const QString& id : std::as_const(m_removedRowNames))
-        if (!SampleRows().FindSampleIdInGrid(id) || !Model().FindColumnByType(colSampleId)->FindCell(id))
-            UnDeleteSample(id);
-    m_removedRowNames.clear();
-    m_removedRowPositions.clear();
-    if (state != 1)
-        for (int i = std::max(0, first); i < count && i < ids.size(); ++i)
-            if (CColumnNode* idColumn = Model().FindColumnByType(colSampleId);
-                idColumn && !idColumn->FindCell(ids[i]))
-                UnDeleteSample(ids[i]);
+    return first.isEmpty() || Storage().ConfirmLeavingOut(first, ids[last - 1], result);
 }
 
 HRESULT CUnknownGridCtrl::SaveToStorage(IStorage* storage, BOOL)
@@ -225,7 +142,7 @@ HRESULT CUnknownGridCtrl::SaveToStorage(IStorage* storage, BOOL)
     // Whatever is taken out below comes back here, on every way out of this function.
     const auto restore = qScopeGuard([&] {
         EntryState().SetEventFlag(FALSE);
-        RestorePostAnalysisRows(1, 0, {}, 0);
+        m_postAnalysis.Restore(1, 0, {}, 0);
         TitledRows().RestoreAfterWrite(ids, positions, prepared, entryRows);
         EntryState().SetEventFlag(events);
     });

@@ -53,14 +53,6 @@ QString unkString(UINT id)
     return texts.value(id);
 }
 
-QString historyActionText(int code)
-{
-    static constexpr UINT kActions[] = {IDS_UNK_ADDED,      IDS_UNK_DELETED, IDS_UNK_UNDELETED,
-                                        IDS_UNK_MODIFIED,   IDS_UNK_SAVED,   IDS_UNK_NOT_SAVED,
-                                        IDS_UNK_CLEARED_ALL};
-    return code >= 0 && code < int(std::size(kActions)) ? unkString(kActions[code]) : QString();
-}
-
 QString unkMessageText(UINT id)
 {
     const QString own = unkString(id);

@@ -53,7 +53,4 @@ QString unkString(UINT id);
 // A message's text: the table's own, else the framework's.
 QString unkMessageText(UINT id);
 
-// History action codes (0 added ... 6 cleared all) and their texts.
-QString historyActionText(int code);
-
 } // namespace UnknownGrid

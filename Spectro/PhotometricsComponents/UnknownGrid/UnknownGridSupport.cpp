@@ -67,21 +67,6 @@ QString TypeTextFromKey(const QString& key)
     }
 }
 
-QString CellChangeText(short columnType, const QString& rowName, const QString& columnName,
-                       const QString& oldText, const QString& newText)
-{
-    QString what;
-    if (columnType == colSampleId) {
-        what = QStringLiteral("%1 %2").arg(unkString(IDS_UNK_ROW),
-                                           unkString(IDS_UNK_OLD_NEW).arg(oldText, newText));
-    } else {
-        what = QStringLiteral("%1(%2)").arg(unkString(IDS_UNK_ROW), rowName) +
-               QStringLiteral("/%1(%2)").arg(unkString(IDS_UNK_COL), columnName) + QLatin1Char(' ') +
-               unkString(IDS_UNK_DATA_OLD_NEW).arg(oldText, newText);
-    }
-    return what;
-}
-
 QString CurveColumnOfRecord(const CTableModel& model, const CTableCalibrationData& record)
 {
     const QString& wanted = record.m_strName;

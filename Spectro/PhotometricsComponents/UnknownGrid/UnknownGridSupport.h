@@ -36,10 +36,6 @@ QString BlankNameOf(const QString& id, short repeats, const PhotoTbl::CBlankMana
 bool IsStatisticsRowType(short type);
 // The type text of a one-letter type key (A, B, R, U); empty for any other.
 QString TypeTextFromKey(const QString& key);
-// What a history line says of a changed cell: "Row [old]->[new]" for a sample ID, else the row
-// and column of the cell with its old and new text.
-QString CellChangeText(short columnType, const QString& rowName, const QString& columnName,
-                       const QString& oldText, const QString& newText);
 // The column a calibration record's curve reads: a name that is no wavelength or equation column
 // of the table gives way to the record's earlier name when that differs.
 QString CurveColumnOfRecord(const PhotoTbl::CTableModel& model,

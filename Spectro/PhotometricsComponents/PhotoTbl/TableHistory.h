@@ -1,0 +1,62 @@
+// The history lines a titled table sends its host: "<table> - <action> <detail>", or with what
+// changed named, "<table> - <action> <what> <detail>", and the detail of a changed cell. Every
+// word comes from the table's own texts; the lines go out through the sender it is given.
+#pragma once
+
+#include "Platform/Base/Export.h"
+#include "Platform/Base/WinTypes.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/SampleTypeTexts.h"
+
+#include <QString>
+
+#include <array>
+#include <functional>
+
+namespace PhotoTbl {
+
+// A table's history words by their string ids.
+struct HistoryTexts {
+    // The actions by code: added, deleted, undeleted, modified, saved, not saved, cleared all.
+    std::array<UINT, 7> actions{};
+    UINT line = 0;      // "<table> - %1 %2": action, detail
+    UINT namedLine = 0; // "<table> - %1 %2 %3": action, what, detail
+    UINT row = 0;
+    UINT column = 0;     // a row's or column's line names it with this word
+    UINT cellColumn = 0; // the column of a changed cell
+    UINT idChange = 0;   // "[%1]->[%2]"
+    UINT dataChange = 0; // "data [%1]->[%2]"
+    // A changed cell shows the row word before the sample ("Row(S1)") rather than after it.
+    bool rowWordFirst = false;
+    // A history text the framework sends stands as the line's detail rather than as what changed.
+    bool frameworkTextAsDetail = false;
+};
+
+class ORVEXA_EXPORT CTableHistory {
+public:
+    using Sender = std::function<void(const QString&)>;
+    CTableHistory(TableTextFn text, const HistoryTexts& words, Sender send)
+        : m_text(text), m_words(words), m_send(std::move(send))
+    {
+    }
+
+    // A line for an action code (another code has no word), naming what changed unless it is empty.
+    void Send(int action, const QString& what, const QString& detail) const;
+    void SendRow(const QString& sampleId, int action) const { Send(action, sampleId, m_text(m_words.row)); }
+    void SendColumn(const QString& name, int action) const { Send(action, name, m_text(m_words.column)); }
+    // A text of the framework's (a saved or cleared table, a changed parameter).
+    void SendFrameworkText(int action, const QString& text) const;
+    // A changed cell: "<Row> [old]->[new]" for a sample ID, "<sample>(<Row>)/<column>(<Col.>)
+    // data [old]->[new]" for any other.
+    void SendCellChange(int action, bool sampleId, const QString& sample, const QString& column,
+                        const QString& before, const QString& after) const;
+    QString CellChange(bool sampleId, const QString& sample, const QString& column, const QString& before,
+                       const QString& after) const;
+    QString ActionText(int action) const;
+
+private:
+    TableTextFn m_text;
+    HistoryTexts m_words;
+    Sender m_send;
+};
+
+} // namespace PhotoTbl

@@ -1,0 +1,99 @@
+#include "Spectro/PhotometricsComponents/StandardGrid/StandardBlankCorrections.h"
+
+#include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/RepeatStatistics.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
+#include "Spectro/PhotometricsComponents/StandardGrid/StandardGridCtrl.h"
+
+#include <QMetaObject>
+
+#include <utility>
+
+namespace StandardGrid {
+
+using namespace PhotoTbl;
+using TevGrid::ROWCOL;
+
+void CStandardBlankCorrections::RestoreAfterLoad()
+{
+    if (!m_table.Grid() || !m_table.Automation().IsDoingBlanks())
+        return;
+    bool corrected = false;
+    {
+        CPhotoTblCtrl::ChangeLock lock(m_table);
+        for (const auto& node : m_table.Columns()) {
+            auto* column = dynamic_cast<CWavelengthColNode*>(node.get());
+            if (!column || column->m_bDeleted || column->m_nTablePos < 1)
+                continue;
+            for (short r = 1; ROWCOL(r) <= m_table.Grid()->GetRowCount(); ++r) {
+                const QString sample = m_table.View().SampleIdAtRow(r);
+                const short type = m_table.SampleRows().GetSampleIDType(r);
+                if (sample.isEmpty() || m_table.IsBlankRow(r) || type == sampleStdDev ||
+                    type == sampleStdErr || !column->FindCell(sample))
+                    continue;
+                const QString blank = column->GetCellBlankName(sample);
+                if (blank.isEmpty() || m_table.Model().GetRowPosBySampleIdName(blank) < 1)
+                    continue;
+                // The exclude mark is what is saved of an exclusion.
+                const bool excluded =
+                    m_table.Blanks().IsBlankExcluded(blank) || m_table.Model().IsSampleIdExcludeBitOn(blank) == 1;
+                m_table.Blanks().BlankManager().ExcludeBlank(blank, excluded);
+                column->SetCellMarker(excluded ? 0 : 1, &sample);
+                const double value = column->GetCellValue(sample, excluded ? nullptr : &blank);
+                if (isValidValue(value))
+                    m_table.View().SetCellText(r, column->m_nTablePos,
+                                        FormatNumber(value, m_table.EntryState().m_nDigitFormat));
+                corrected = true;
+            }
+        }
+    }
+    if (corrected)
+        m_table.Recalculate();
+}
+
+void CStandardBlankCorrections::SchedulePendingCheck()
+{
+    // Once per burst of changes, after the change that made it due has finished.
+    if (std::exchange(m_pendingQueued, true))
+        return;
+    QMetaObject::invokeMethod(
+        &m_table,
+        [this] {
+            m_pendingQueued = false;
+            applyPending();
+        },
+        Qt::QueuedConnection);
+}
+
+void CStandardBlankCorrections::applyPending()
+{
+    const QString blank = m_table.Blanks().BlankManager().GetCurrentBlank();
+    if (blank.isEmpty() || m_table.Model().IsSampleIdExcludeBitOn(blank) != 1)
+        return;
+    m_table.RecomputeSampleReadings(blank, TRUE, TRUE);
+    m_table.EntryState().SetBlankSubtractionApplied(FALSE);
+}
+
+void CStandardBlankCorrections::ReapplyRestored(const QString& sampleId, short row, bool blank, bool spread)
+{
+    const bool statisticsRows = m_table.RepeatState().GetStatisticsRowSetting() != statsNone &&
+                                m_table.RepeatState().m_nRepetitionCount > 1;
+    short blankRow = -1;
+    QString blankId;
+    if (blank && !statisticsRows) {
+        blankRow = row;
+        blankId = sampleId;
+    } else if (blank) {
+        m_rememberedBlank = sampleId;
+    } else if (spread && !m_rememberedBlank.isEmpty()) {
+        blankId = std::exchange(m_rememberedBlank, QString());
+        blankRow = m_table.Model().GetRowPosBySampleIdName(blankId);
+    }
+    if (blankRow < 1 || m_table.Model().IsSampleIdExcludeBitOn(blankId) != 0)
+        return;
+    m_table.Blanks().BlankManager().RestoreBlank(&blankId);
+    m_table.ApplyBlankToFollowingRows(blankRow, FALSE, FALSE);
+}
+
+} // namespace StandardGrid

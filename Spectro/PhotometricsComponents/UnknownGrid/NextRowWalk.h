@@ -1,0 +1,44 @@
+// The walk from a row of the unknown-sample table to the last row measured: the rows it passes
+// are complete (every wavelength reading; without repeats, the equations' values too) and, where
+// the IDs are locked, their IDs close. A walk from the start remembers what it passed and what its
+// answers rested on besides the rows, so that the next one passes the unchanged rows above the
+// first changed one without looking at them again.
+#pragma once
+
+#include <QList>
+#include <QStringList>
+
+namespace UnknownGrid {
+
+class CUnknownGridCtrl;
+
+class CNextRowWalk {
+public:
+    explicit CNextRowWalk(CUnknownGridCtrl& table) : m_table(table) {}
+
+    // The last complete row walking on from the current entry row, or from the start.
+    short Walk(bool fromStart);
+    // The table holds no samples: nothing passed stays valid.
+    void Forget() { m_memo.valid = false; }
+
+private:
+    bool rowStopsWalk(short row, bool hasWavelength, const QStringList& equations) const;
+    // The columns' types, places and kinds.
+    QList<int> columnsKey() const;
+    // The rows a walk from the start need not look at again.
+    short resumeRow(const QList<int>& columns, bool lockIds, bool equationsDecide) const;
+
+    struct Memo {
+        bool valid = false;
+        short passed = 0;
+        QList<int> columns;
+        long repetitions = 0;
+        bool lockIds = false;
+        quint64 cellChanges = 0;
+        quint64 meanRows = 0, sdRows = 0;
+    };
+    CUnknownGridCtrl& m_table;
+    Memo m_memo;
+};
+
+} // namespace UnknownGrid
