@@ -169,6 +169,12 @@ protected:
     void startInKineticsWindow(RemoteProgram*& program);
     // Shift+F6 until the time-course graph's pane has the keyboard.
     void focusTimeCourseGraph(RemoteProgram& program);
+    // The focus in the kinetics window's pane of that name, by Shift+F6.
+    void focusKineticsPane(RemoteProgram& program, const QString& pane);
+    // Ctrl+P with that kinetics pane focused prints the default report of the item in the background;
+    // its PDF holds each of mustHold, and its first page goes with the pictures as step.
+    void printKineticsDefaultReport(RemoteProgram& program, const QString& pane, const QString& item,
+                                    const QStringList& mustHold, const QString& step);
     // The simulator's enzyme reactions for this case (after the first start measured); the plain
     // instrument again when the guard made before it ends.
     void startEnzymeSimulator();

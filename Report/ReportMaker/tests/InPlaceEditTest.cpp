@@ -11,11 +11,14 @@
 #include "Report/ReportMaker/RGChildFrame.h"
 #include "Report/ReportMaker/RGDocTemplate.h"
 #include "Report/ReportMaker/RGView.h"
+#include "Report/ReportMaker/ObjectBar.h"
 #include "Report/ReportMaker/ReportMenus.h"
+#include "Report/ReportMaker/StyleBar.h"
 
 #include <QApplication>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTest>
 
 namespace ReportTesting {
