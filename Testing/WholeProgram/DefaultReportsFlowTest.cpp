@@ -89,18 +89,21 @@ TEST_F(WholeProgramTest, ThePhotometricSepTablePrintsItsDefaultReportByCtrlP)
     QString why;
     const std::optional<QString> printed = Testing::pdfText(pdf, why);
     ASSERT_TRUE(printed) << why.toStdString();
-    // Every column title the window shows and every row's first cell.
-    QStringList wanted;
-    for (const QString& header : sep.headers)
-        wanted << header.simplified().section(QLatin1Char(' '), 0, 0);
+    // The table's title and the column titles the window shows on the page's width (its Date and
+    // Time columns are hidden), and every row's first cell.
+    QStringList wanted{QStringLiteral("S.E.P. Table")};
+    for (const char* title :
+         {"Sample ID", "Type", "WL565.0", "Predicted Conc.", "Lab Control Conc.", "Difference"}) {
+        EXPECT_TRUE(sep.headers.contains(QString::fromLatin1(title)))
+            << title << ": " << tableText(sep).toStdString();
+        wanted << QString::fromLatin1(title);
+    }
     for (const QStringList& row : sep.rows)
         if (!row.value(0).isEmpty())
             wanted << row.value(0);
     const QString words = printed->simplified();
     for (const QString& w : wanted)
-        EXPECT_TRUE(w.isEmpty() || words.contains(w))
-            << w.toStdString() << " not in\n" << printed->toStdString() << "\nwindow:\n"
-            << tableText(sep).toStdString();
+        EXPECT_TRUE(words.contains(w)) << w.toStdString() << " not in\n" << printed->toStdString();
     ASSERT_NO_FATAL_FAILURE(renderFirstPage(pdf, QStringLiteral("photometric-sep-default-report-page")));
     // Back to the sample table.
     ASSERT_NO_FATAL_FAILURE(menuPath(*program, {QStringLiteral("Alt+O"), QStringLiteral("E")}));

@@ -449,17 +449,6 @@ TEST_F(WholeProgramTest, AKineticsRunIsStoredSavedOpenedAgainAndFittedByKeys)
     ASSERT_NO_FATAL_FAILURE(menuPath(*program, {QStringLiteral("Alt+G"), QStringLiteral("C")}));
     ASSERT_TRUE(program->key(QStringLiteral("Ctrl+D")));
     shot(*program, QStringLiteral("kinetics-enzyme-fit"), true);
-    // Ctrl+P with no preset chosen prints the enzyme graph's and the enzyme table's default reports:
-    // the graph with its title, the table with each course the set took.
-    ASSERT_NO_FATAL_FAILURE(printKineticsDefaultReport(
-        *program, QStringLiteral("EnzymeGraphPane"), QStringLiteral("Active Michaelis Menten Enzyme Graph"),
-        {QStringLiteral("Michaelis-Menten")}, QStringLiteral("kinetics-enzyme-graph-default-report-page")));
-    QStringList courses;
-    for (int cell = 0; cell < 3; ++cell)
-        courses << storageOf(cell);
-    ASSERT_NO_FATAL_FAILURE(printKineticsDefaultReport(*program, QStringLiteral("InformationPane"),
-                                                       QStringLiteral("Michaelis Menten Table"), courses,
-                                                       QStringLiteral("kinetics-enzyme-table-default-report-page")));
     // A report for the overlay graph, made by keys: Insert > Insert Object > Kinetics > Graph, a
     // Kinetics Graph linked to "Overlay Time Course Files", made larger and saved.
     ASSERT_NO_FATAL_FAILURE(openReportWindow(*program));

@@ -113,7 +113,7 @@ void WholeProgramTest::kineticsWindowByKeys(RemoteProgram& program)
 void WholeProgramTest::quitWithoutSavingKinetics(RemoteProgram& program)
 {
     ASSERT_TRUE(program.key(QStringLiteral("Alt+F4")));
-    ASSERT_TRUE(waitForActive(program, QStringLiteral("QMessageBox")));
+    ASSERT_TRUE(waitForActive(program, QStringLiteral("QMessageBox"))) << program.output().toStdString();
     EXPECT_TRUE(program.last().activeText().contains(QStringLiteral("has not been saved")))
         << program.last().describe().toStdString();
     ASSERT_TRUE(program.key(QStringLiteral("Alt+N")));
