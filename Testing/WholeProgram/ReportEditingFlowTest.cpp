@@ -112,8 +112,7 @@ TEST_F(WholeProgramTest, CtrlPInTheReportWindowWritesAPdfAndSaysWhere)
     EXPECT_TRUE(printed->contains(QStringLiteral("Lab 8"))) << printed->toStdString();
     const auto statusBar = [&] {
         const QJsonArray bars = program->find(QStringLiteral("QStatusBar"));
-        return bars.isEmpty() ? QString()
-                              : bars.first().toObject().value(QStringLiteral("text")).toString();
+        return bars.isEmpty() ? QString() : bars.first().toObject().value(QStringLiteral("text")).toString();
     };
     EXPECT_TRUE(Testing::waitFor(
         [&] { return statusBar() == QStringLiteral("The report was printed to %1.").arg(pdf); }, 30s))

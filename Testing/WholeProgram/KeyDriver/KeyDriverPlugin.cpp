@@ -15,7 +15,6 @@
 #include <QJsonObject>
 #include <QKeySequence>
 #include <QLabel>
-#include <QStatusBar>
 #include <QLineEdit>
 #include <QLocalSocket>
 #include <QMenu>
@@ -23,6 +22,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTest>
 #include <QTextEdit>
