@@ -83,9 +83,7 @@ TEST_F(WholeProgramTest, ThePhotometricSepTablePrintsItsDefaultReportByCtrlP)
     shot(*program, QStringLiteral("photometric-sep-table"), true);
     QString pdf;
     ASSERT_NO_FATAL_FAILURE(printInTheBackground(*program, report, kPhotometricPrintCommands, {}, &pdf));
-    EXPECT_TRUE(Testing::waitFor(
-        [&] { return text(*program, QStringLiteral("OutputTab")).contains(printedTo(pdf)); }, 60s))
-        << text(*program, QStringLiteral("OutputTab")).toStdString();
+    EXPECT_TRUE(outputNamesPdf(*program, pdf));
     QString why;
     const std::optional<QString> printed = Testing::pdfText(pdf, why);
     ASSERT_TRUE(printed) << why.toStdString();

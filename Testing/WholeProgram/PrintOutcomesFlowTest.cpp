@@ -147,13 +147,7 @@ TEST_F(WholeProgramTest, CtrlPInTheSpectrumWindowPrintsAndNamesThePdf)
     byCtrlP.print = {QStringLiteral("Ctrl+P")};
     QString pdf;
     ASSERT_NO_FATAL_FAILURE(printInTheBackground(*program, defaultReport(), byCtrlP, {}, &pdf));
-    EXPECT_TRUE(Testing::waitFor(
-        [&] {
-            return text(*program, QStringLiteral("OutputTab"))
-                .contains(QStringLiteral("The report was printed to %1.").arg(pdf));
-        },
-        60s))
-        << text(*program, QStringLiteral("OutputTab")).toStdString();
+    EXPECT_TRUE(outputNamesPdf(*program, pdf));
     ASSERT_NO_FATAL_FAILURE(quit(*program));
 }
 

@@ -334,6 +334,8 @@ protected:
                               const QStringList& mustHold = {}, QString* printedPdf = nullptr);
     // The first page of a printed PDF drawn into a picture that goes with the screenshots.
     static void renderFirstPage(const QString& pdf, const QString& step);
+    // The output window's line that names the PDF a background print went to, waited for.
+    static ::testing::AssertionResult outputNamesPdf(RemoteProgram& program, const QString& pdf);
     // Print outcomes in the spectrum window (PrintOutcomesFlowTest.cpp): the program with first.spc,
     // logged in, its active graph shown (null on failure); File > Print ending in a message that
     // holds `says`, with nothing printed and no copy left.
