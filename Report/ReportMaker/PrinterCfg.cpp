@@ -323,9 +323,9 @@ BOOL CPrinterCfg::PreparePrinting(CPrintJob& job)
     if (!job.preview && job.printer->outputFormat() == QPrinter::PdfFormat) {
         const QString folder = QDir(GetReportsFolder()).filePath(QString::fromLatin1(kPrintedFolder));
         QDir().mkpath(folder);
-        job.printer->setOutputFileName(QDir(folder).filePath(
-            reportBaseName() + QLatin1Char(' ') +
-            QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd-HHmmss")) + QStringLiteral(".pdf")));
+        job.printer->setOutputFileName(UnusedPdfPath(
+            folder, reportBaseName() + QLatin1Char(' ') +
+                        QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd-HHmmss"))));
     }
     return TRUE;
 }
@@ -414,6 +414,15 @@ void CPrinterCfg::UpdateAllViews()
 {
     if (m_pDoc)
         m_pDoc->UpdateAllViews();
+}
+
+QString UnusedPdfPath(const QString& folder, const QString& name)
+{
+    const QDir dir(folder);
+    QString path = dir.filePath(name + QStringLiteral(".pdf"));
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = dir.filePath(QStringLiteral("%1 (%2).pdf").arg(name).arg(n));
+    return path;
 }
 
 } // namespace ReportMaker
