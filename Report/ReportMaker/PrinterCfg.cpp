@@ -35,22 +35,6 @@ template <class T> RegistryInt field(const char* name, T& value, int readDefault
     return {name, readDefault, [&value](int v) { value = T(v); }};
 }
 
-// A new file in the folder named after the report and the time; jobs within the same second
-// (two prints in a row, two background printers) each get their own, numbered, so none writes
-// over another's PDF. The file is created here to hold the name against a job running beside.
-QString newPrintedPdf(const QString& folder, const QString& baseName)
-{
-    const QString stem =
-        baseName + QLatin1Char(' ') + QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd-HHmmss"));
-    for (int n = 1;; ++n) {
-        const QString path = QDir(folder).filePath(n == 1 ? stem + QStringLiteral(".pdf")
-                                                          : QStringLiteral("%1 (%2).pdf").arg(stem).arg(n));
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || !file.exists())
-            return path;
-    }
-}
-
 } // namespace
 
 CPrinterCfg::CPrinterCfg(CPrinterCfgSite* doc) : m_pDoc(doc)
@@ -340,7 +324,9 @@ BOOL CPrinterCfg::PreparePrinting(CPrintJob& job)
     if (!job.preview && job.printer->outputFormat() == QPrinter::PdfFormat) {
         const QString folder = QDir(GetReportsFolder()).filePath(QString::fromLatin1(kPrintedFolder));
         QDir().mkpath(folder);
-        job.printer->setOutputFileName(newPrintedPdf(folder, reportBaseName()));
+        job.printer->setOutputFileName(UnusedPdfPath(
+            folder, reportBaseName() + QLatin1Char(' ') +
+                        QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd-HHmmss"))));
     }
     return TRUE;
 }
@@ -429,6 +415,20 @@ void CPrinterCfg::UpdateAllViews()
 {
     if (m_pDoc)
         m_pDoc->UpdateAllViews();
+}
+
+QString UnusedPdfPath(const QString& folder, const QString& name)
+{
+    // The file is made here, so that a job running beside this one (another background print)
+    // cannot take the same name before the printer writes it.
+    const QDir dir(folder);
+    for (int n = 1;; ++n) {
+        const QString path = dir.filePath(n == 1 ? name + QStringLiteral(".pdf")
+                                                 : QStringLiteral("%1 (%2).pdf").arg(name).arg(n));
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || !file.exists())
+            return path;
+    }
 }
 
 } // namespace ReportMaker

@@ -179,4 +179,9 @@ private:
     DialogError m_dialogError = DialogError::None;
 };
 
+// The path of a new PDF "<name>.pdf" in folder; when that file is there already (a report printed
+// twice in one second), "<name> (2).pdf" and so on, so that no print overwrites another. The file
+// is made empty to hold the name for the printer that writes it.
+QString UnusedPdfPath(const QString& folder, const QString& name);
+
 } // namespace ReportMaker

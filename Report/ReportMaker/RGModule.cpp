@@ -458,6 +458,12 @@ HRESULT CRGModule::PrintReport(const QString* path, LONG)
         return E_FAIL;
     }
     writePrintedLine(name);
+    if (!file.unlinkedObjects().isEmpty()) {
+        QStringList quoted;
+        for (const QString& object : file.unlinkedObjects())
+            quoted << QLatin1Char('"') + object + QLatin1Char('"');
+        message(IDS_PRINTED_UNLINKED, name, quoted.join(QStringLiteral(", ")));
+    }
     return hr;
 }
 

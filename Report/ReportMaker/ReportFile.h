@@ -10,6 +10,7 @@
 #include "Platform/Storage/Storage.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <map>
 #include <vector>
@@ -85,6 +86,9 @@ public:
     // folder, kept for the printer. On failure no copy is left behind.
     HRESULT SaveBackgroundCopy(QString& path);
     HRESULT WriteBackgroundCopy(const QString& path);
+    // The objects the last copy holds as stored because their client could not be reached or failed
+    // to link them, by name (their storage's when unnamed).
+    const QStringList& unlinkedObjects() const { return m_unlinked; }
 
     int state() const { return m_state; }
     const std::vector<CReportObject>& objects() const { return m_objects; }
@@ -121,6 +125,7 @@ private:
     DWORD m_moduleVersion[2] = {};
     DWORD m_fileFormatVersion = 0;
     QString m_path; // the file opened; its base name is the copy's title
+    QStringList m_unlinked;
 };
 
 } // namespace ReportMaker

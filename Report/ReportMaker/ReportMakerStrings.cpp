@@ -55,6 +55,8 @@ const OrvexaStringEntry kReportStrings[] = {
     {IDS_PRINTED, "%s Report file printed at %s on %s. \r\n"},
     {IDS_PRINT_FAILED, "The report could not be printed: %s did not accept its pages."},
     {IDS_PRINTED_TO, "The report was printed to %s."},
+    {IDS_PRINTED_UNLINKED, "The report %s was printed, but without the data of %s: the window that holds "
+                           "it is not open or could not give it."},
     {IDS_PRINT_NOT_READY, "The report %s was not printed: the report generator is not ready."},
     {IDS_PRINT_NO_RIGHT, "The report %s was not printed: you do not have the right to print reports."},
     {IDS_PRINT_NOT_COPIED, "The report %s was not printed: the file is missing, cannot be read or is no "

@@ -225,16 +225,20 @@ bool CModuleChildFrame::runsContainerCommand(UINT id, const std::function<void(C
 bool CModuleChildFrame::RunContainerCommand(UINT id)
 {
     return runsContainerCommand(id, [this](ContainerCommand command) {
+        // The member pointer is read first: GCC 12's bounds check, at -O1, takes the handler's
+        // object for the index when the call reads it from the table itself.
+        const MenuCommand run = kHandlers[size_t(command)].run;
         if (m_pMenuHandler)
-            (m_pMenuHandler.get()->*kHandlers[size_t(command)].run)();
+            (m_pMenuHandler.get()->*run)();
     });
 }
 
 bool CModuleChildFrame::UpdateContainerCommand(UINT id, CCmdUI* ui)
 {
     return runsContainerCommand(id, [this, ui](ContainerCommand command) {
+        const MenuUpdate update = kHandlers[size_t(command)].update;
         if (m_pMenuHandler)
-            (m_pMenuHandler.get()->*kHandlers[size_t(command)].update)(ui);
+            (m_pMenuHandler.get()->*update)(ui);
         else
             ui->Enable(FALSE);
     });

@@ -61,6 +61,52 @@ TEST_F(WholeProgramTest, ThePhotometricSampleTablePrintsItsDefaultReportByCtrlP)
         << text(*program, QStringLiteral("OutputTab")).toStdString();
 }
 
+// The photometric window in standard error prediction mode: the S.E.P. table takes the sample
+// table's place, and Ctrl+P there prints its default report with the table's column titles and
+// rows; the mode is left again for the later cases.
+TEST_F(WholeProgramTest, ThePhotometricSepTablePrintsItsDefaultReportByCtrlP)
+{
+    const QString dataFile = machine->accounts.first.home + QStringLiteral("/assay.pho");
+    ASSERT_TRUE(QFileInfo::exists(dataFile)) << "the photometric assay case saves " << dataFile.toStdString();
+    const QString report =
+        defaultReport(QStringLiteral("Photometric"), QStringLiteral("Standard Error Prediction Table"));
+    ASSERT_TRUE(QFileInfo(report).isReadable()) << "the install makes " << report.toStdString();
+    const QString sepTable = QStringLiteral("Standard Error Prediction Table");
+    RemoteProgram* program = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startPhotometricWindow(program));
+    ASSERT_NO_FATAL_FAILURE(openPhotometricDataFile(*program, dataFile));
+    // Operations > Standard Error Prediction.
+    ASSERT_NO_FATAL_FAILURE(menuPath(*program, {QStringLiteral("Alt+O"), QStringLiteral("E")}));
+    ASSERT_NO_FATAL_FAILURE(focusPhotometricTable(*program, sepTable));
+    const Table sep = photometricGrid(*program, sepTable);
+    ASSERT_FALSE(sep.headers.isEmpty()) << methodScreenOf(*program).toStdString();
+    shot(*program, QStringLiteral("photometric-sep-table"), true);
+    QString pdf;
+    ASSERT_NO_FATAL_FAILURE(printInTheBackground(*program, report, kPhotometricPrintCommands, {}, &pdf));
+    EXPECT_TRUE(outputNamesPdf(*program, pdf));
+    QString why;
+    const std::optional<QString> printed = Testing::pdfText(pdf, why);
+    ASSERT_TRUE(printed) << why.toStdString();
+    // The table's title and the column titles the window shows on the page's width (its Date and
+    // Time columns are hidden), and every row's first cell.
+    QStringList wanted{QStringLiteral("S.E.P. Table")};
+    for (const char* title :
+         {"Sample ID", "Type", "WL565.0", "Predicted Conc.", "Lab Control Conc.", "Difference"}) {
+        EXPECT_TRUE(sep.headers.contains(QString::fromLatin1(title)))
+            << title << ": " << tableText(sep).toStdString();
+        wanted << QString::fromLatin1(title);
+    }
+    for (const QStringList& row : sep.rows)
+        if (!row.value(0).isEmpty())
+            wanted << row.value(0);
+    const QString words = printed->simplified();
+    for (const QString& w : wanted)
+        EXPECT_TRUE(words.contains(w)) << w.toStdString() << " not in\n" << printed->toStdString();
+    ASSERT_NO_FATAL_FAILURE(renderFirstPage(pdf, QStringLiteral("photometric-sep-default-report-page")));
+    // Back to the sample table.
+    ASSERT_NO_FATAL_FAILURE(menuPath(*program, {QStringLiteral("Alt+O"), QStringLiteral("E")}));
+}
+
 // The spectrum window's active graph, whose preset an earlier case chose: on the print presets'
 // page Reset brings every item back to the report the install made for it, and File > Print then
 // prints the active graph's default report with first.spc's spectrum.

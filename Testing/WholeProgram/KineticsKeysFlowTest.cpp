@@ -87,6 +87,18 @@ TEST_F(WholeProgramTest, KineticsKeysReachTheMethodTheActivityTableAndTheEnzymeT
         ASSERT_NO_FATAL_FAILURE(loadActivity(*program, cell,
                                              QStringLiteral("S_%1").arg(cell + 1, 3, 10, QLatin1Char('0')),
                                              QString::number(1 << cell)));
+    // Ctrl+P with no preset chosen prints the enzyme graph's and the enzyme table's default reports
+    // (under GLP the set's file is saved first; the values typed next change it again): Graph > Enzyme Graph
+    // Active and Auto Scale (Ctrl+D), the graph with its title; the table with each course it took.
+    ASSERT_NO_FATAL_FAILURE(menuPath(*program, {QStringLiteral("Alt+G"), QStringLiteral("C")}));
+    ASSERT_TRUE(program->key(QStringLiteral("Ctrl+D")));
+    ASSERT_NO_FATAL_FAILURE(printKineticsDefaultReport(
+        *program, QStringLiteral("EnzymeGraphPane"), QStringLiteral("Active Michaelis Menten Enzyme Graph"),
+        {QStringLiteral("Michaelis-Menten")}, QStringLiteral("kinetics-enzyme-graph-default-report-page")));
+    ASSERT_NO_FATAL_FAILURE(printKineticsDefaultReport(
+        *program, QStringLiteral("InformationPane"), QStringLiteral("Michaelis Menten Table"),
+        {QStringLiteral("S_001"), QStringLiteral("S_002"), QStringLiteral("S_003")},
+        QStringLiteral("kinetics-enzyme-table-default-report-page")));
     const QString grid = QStringLiteral("EnzymeFit::CMmGrid");
     const QJsonArray found = program->find(grid, true);
     ASSERT_FALSE(found.isEmpty());

@@ -1,6 +1,7 @@
 // The kinetics window's steps of the whole-program tests, by keys alone.
 #include "Testing/Wait.h"
 #include "Testing/WholeProgram/WholeProgramFixture.h"
+#include <QFileInfo>
 #include <QJsonArray>
 
 namespace WholeProgram {
@@ -28,13 +29,30 @@ void WholeProgramTest::startInKineticsWindow(RemoteProgram*& program)
 
 void WholeProgramTest::focusTimeCourseGraph(RemoteProgram& program)
 {
-    for (int i = 0; i < 4 && program.state().focusName() != QStringLiteral("TimeCourseGraphPane"); ++i) {
+    focusKineticsPane(program, QStringLiteral("TimeCourseGraphPane"));
+}
+
+void WholeProgramTest::focusKineticsPane(RemoteProgram& program, const QString& pane)
+{
+    for (int i = 0; i < 4 && program.state().focusName() != pane; ++i) {
         const QString from = program.last().focusName();
         ASSERT_TRUE(program.key(QStringLiteral("Shift+F6")));
         program.waitUntil([&](const WindowState& s) { return s.focusName() != from; });
     }
-    ASSERT_EQ(program.state().focusName(), QStringLiteral("TimeCourseGraphPane"))
-        << program.last().describe().toStdString();
+    ASSERT_EQ(program.state().focusName(), pane) << program.last().describe().toStdString();
+}
+
+void WholeProgramTest::printKineticsDefaultReport(RemoteProgram& program, const QString& pane,
+                                                  const QString& item, const QStringList& mustHold,
+                                                  const QString& step)
+{
+    const QString report =
+        buildDir() + QStringLiteral("/share/orvexa/Reports/Kinetics/") + item + QStringLiteral(".rpt");
+    ASSERT_TRUE(QFileInfo(report).isReadable()) << "the install makes " << report.toStdString();
+    ASSERT_NO_FATAL_FAILURE(focusKineticsPane(program, pane));
+    QString pdf;
+    ASSERT_NO_FATAL_FAILURE(printInTheBackground(program, report, kKineticsPrintCommands, mustHold, &pdf));
+    ASSERT_NO_FATAL_FAILURE(renderFirstPage(pdf, step));
 }
 
 void WholeProgramTest::startEnzymeSimulator()
@@ -95,7 +113,7 @@ void WholeProgramTest::kineticsWindowByKeys(RemoteProgram& program)
 void WholeProgramTest::quitWithoutSavingKinetics(RemoteProgram& program)
 {
     ASSERT_TRUE(program.key(QStringLiteral("Alt+F4")));
-    ASSERT_TRUE(waitForActive(program, QStringLiteral("QMessageBox")));
+    ASSERT_TRUE(waitForActive(program, QStringLiteral("QMessageBox"))) << program.output().toStdString();
     EXPECT_TRUE(program.last().activeText().contains(QStringLiteral("has not been saved")))
         << program.last().describe().toStdString();
     ASSERT_TRUE(program.key(QStringLiteral("Alt+N")));

@@ -136,6 +136,21 @@ TEST_F(WholeProgramTest, TheSpectrumGraphsDefaultReportPrintsTheCurveTheWindowSh
     ASSERT_NO_FATAL_FAILURE(quit(*program));
 }
 
+// Ctrl+P in the spectrum window prints the active graph's default report, and the output window
+// names the PDF it went to.
+TEST_F(WholeProgramTest, CtrlPInTheSpectrumWindowPrintsAndNamesThePdf)
+{
+    ASSERT_FALSE(machine->firstCurve.isEmpty()) << "the first start did not measure";
+    RemoteProgram* program = startWithTheFirstSpectrum();
+    ASSERT_TRUE(program);
+    PrintCommands byCtrlP = kSpectrumPrintCommands;
+    byCtrlP.print = {QStringLiteral("Ctrl+P")};
+    QString pdf;
+    ASSERT_NO_FATAL_FAILURE(printInTheBackground(*program, defaultReport(), byCtrlP, {}, &pdf));
+    EXPECT_TRUE(outputNamesPdf(*program, pdf));
+    ASSERT_NO_FATAL_FAILURE(quit(*program));
+}
+
 // The install names a report for every item the module windows print (their print presets' pages
 // list them), and each file is there.
 TEST_F(WholeProgramTest, EveryPrintItemOfTheInstallHasItsDefaultReport)

@@ -2,11 +2,14 @@
 // inserted, the object moved and sized in steps one sees, deleted, brought back by Edit > Undo and
 // deleted again by Edit > Redo; the saved reports hold what the window showed at each point.
 #include "Platform/Storage/Storage.h"
+#include "Testing/PdfText.h"
 #include "Testing/Wait.h"
 #include "Testing/WholeProgram/WholeProgramFixture.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 
 namespace WholeProgram {
 
@@ -73,6 +76,48 @@ TEST_F(WholeProgramTest, AReportObjectIsTypedMovedDeletedAndBroughtBackByKeys)
     ASSERT_TRUE(waitForMainFrame(*program));
     ASSERT_NO_FATAL_FAILURE(saveReportAs(*program, QStringLiteral("redone.rpt")));
     EXPECT_FALSE(holdsTextObject(reports + QStringLiteral("redone.rpt"), QStringLiteral("Lab 7")));
+    ASSERT_NO_FATAL_FAILURE(quit(*program));
+}
+
+// Ctrl+P in the report window offers a PDF in the reports folder, writes it with what the page
+// shows, and the status bar says where it went.
+TEST_F(WholeProgramTest, CtrlPInTheReportWindowWritesAPdfAndSaysWhere)
+{
+    RemoteProgram* program = startProgram();
+    ASSERT_TRUE(program);
+    ASSERT_NO_FATAL_FAILURE(logIn(*program, kNewPassword));
+    ASSERT_TRUE(waitForMainFrame(*program));
+    ASSERT_NO_FATAL_FAILURE(openReportWindow(*program));
+    ASSERT_NO_FATAL_FAILURE(menuPath(
+        *program, {QStringLiteral("Alt+I"), QStringLiteral("B"), QStringLiteral("R"), QStringLiteral("T")}));
+    ASSERT_TRUE(waitForMainFrame(*program));
+    ASSERT_TRUE(program->type(QStringLiteral("Lab 8")));
+    ASSERT_TRUE(program->key(QStringLiteral("Escape")));
+    ASSERT_TRUE(program->key(QStringLiteral("Escape")));
+    ASSERT_NO_FATAL_FAILURE(saveReportAs(*program, QStringLiteral("ctrlp.rpt")));
+    const QString pdf =
+        QDir(machine->accounts.first.containerHome).filePath(QStringLiteral("Reports/ctrlp.pdf"));
+    ASSERT_TRUE(program->key(QStringLiteral("Ctrl+P")));
+    ASSERT_TRUE(waitForDialog(*program, QStringLiteral("ReportMaker::CRGSaveAsDialog"),
+                              QStringLiteral("fileNameEdit")));
+    EXPECT_EQ(program->last().activeTitle(), QStringLiteral("Print to PDF"));
+    EXPECT_TRUE(program->last().focusText().endsWith(QStringLiteral("ctrlp.pdf")))
+        << program->last().focusText().toStdString() << ": named after the report";
+    ASSERT_TRUE(program->key(QStringLiteral("Return")));
+    ASSERT_TRUE(waitForMainFrame(*program));
+    QString why;
+    std::optional<QString> printed;
+    ASSERT_TRUE(Testing::waitFor([&] { return (printed = Testing::pdfText(pdf, why)).has_value(); }, 60s))
+        << why.toStdString();
+    EXPECT_TRUE(printed->contains(QStringLiteral("Lab 8"))) << printed->toStdString();
+    const auto statusBar = [&] {
+        const QJsonArray bars = program->find(QStringLiteral("QStatusBar"));
+        return bars.isEmpty() ? QString() : bars.first().toObject().value(QStringLiteral("text")).toString();
+    };
+    EXPECT_TRUE(Testing::waitFor(
+        [&] { return statusBar() == QStringLiteral("The report was printed to %1.").arg(pdf); }, 30s))
+        << statusBar().toStdString();
+    shot(*program, QStringLiteral("report-printed-by-ctrl-p"), true);
     ASSERT_NO_FATAL_FAILURE(quit(*program));
 }
 

@@ -227,6 +227,15 @@ void WholeProgramTest::printInTheBackground(RemoteProgram& program, const QStrin
     shot(program, QStringLiteral("printed-in-the-background"), true);
 }
 
+::testing::AssertionResult WholeProgramTest::outputNamesPdf(RemoteProgram& program, const QString& pdf)
+{
+    const QString line = QStringLiteral("The report was printed to %1.").arg(pdf);
+    if (Testing::waitFor([&] { return text(program, QStringLiteral("OutputTab")).contains(line); }, 60s))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no \"" << line.toStdString() << "\" in the output window:\n"
+                                         << text(program, QStringLiteral("OutputTab")).toStdString();
+}
+
 // Keys through the menus: the first opens a menu of the menu bar, each next one a sub-menu, the
 // last one chooses the item. A step ">Caption" walks down the open menu to the sub-menu of that
 // caption (one without an access key) and opens it with Right.

@@ -169,6 +169,12 @@ protected:
     void startInKineticsWindow(RemoteProgram*& program);
     // Shift+F6 until the time-course graph's pane has the keyboard.
     void focusTimeCourseGraph(RemoteProgram& program);
+    // The focus in the kinetics window's pane of that name, by Shift+F6.
+    void focusKineticsPane(RemoteProgram& program, const QString& pane);
+    // Ctrl+P with that kinetics pane focused prints the default report of the item in the background;
+    // its PDF holds each of mustHold, and its first page goes with the pictures as step.
+    void printKineticsDefaultReport(RemoteProgram& program, const QString& pane, const QString& item,
+                                    const QStringList& mustHold, const QString& step);
     // The simulator's enzyme reactions for this case (after the first start measured); the plain
     // instrument again when the guard made before it ends.
     void startEnzymeSimulator();
@@ -328,6 +334,8 @@ protected:
                               const QStringList& mustHold = {}, QString* printedPdf = nullptr);
     // The first page of a printed PDF drawn into a picture that goes with the screenshots.
     static void renderFirstPage(const QString& pdf, const QString& step);
+    // The output window's line that names the PDF a background print went to, waited for.
+    static ::testing::AssertionResult outputNamesPdf(RemoteProgram& program, const QString& pdf);
     // Print outcomes in the spectrum window (PrintOutcomesFlowTest.cpp): the program with first.spc,
     // logged in, its active graph shown (null on failure); File > Print ending in a message that
     // holds `says`, with nothing printed and no copy left.

@@ -323,6 +323,42 @@ TEST_F(BackgroundCopyTest, AnObjectWhoseClientRefusesTheLinkIsCopiedAsStoredAndL
     }
 }
 
+// A report printed with objects whose client failed to link them is still printed, and the user is
+// told which objects came out without their data (an unnamed one by its storage). An answer of
+// S_FALSE means linked to some clients and is no failure.
+TEST_F(BackgroundCopyTest, ObjectsPrintedWithoutTheirLinkedDataAreNamedToTheUser)
+{
+    registerPrinter();
+    client->results["RefreshObject"] = S_OK;
+    linked(kCopyClient, QStringLiteral("Stored"))->SetName(QStringLiteral("Sample Table"));
+    CRGCntrItem* unnamed = linked(kCopyClient, QStringLiteral("Stored"), {5000, 100, 6440, 1540});
+    const QString unnamedStorage = QStringLiteral("Embedding %1").arg(unnamed->GetItemNumber());
+    const QString report = saved(QStringLiteral("unlinked.rpt"));
+    for (const HRESULT answer : {S_OK, S_FALSE, E_FAIL}) {
+        SCOPED_TRACE(answer);
+        messages.clear();
+        container->outputText.clear();
+        printer->copies.clear();
+        client->results["LinkObject"] = answer;
+        const QString path = report;
+        EXPECT_EQ(module->PrintReport(&path, 0), S_OK);
+        EXPECT_EQ(printer->copies.size(), 1) << "printed all the same";
+        EXPECT_TRUE(container->outputText.startsWith(report)) << container->outputText.toStdString();
+        if (answer != E_FAIL) {
+            EXPECT_TRUE(messages.messages().empty()) << messages.messages().front().text.toStdString();
+        } else {
+            ASSERT_EQ(messages.messages().size(), 1u);
+            const QString text = messages.messages().front().text;
+            EXPECT_EQ(messages.messages().front().id, UINT(IDS_PRINTED_UNLINKED));
+            EXPECT_TRUE(text.contains(report)) << text.toStdString();
+            for (const QString& name : {QStringLiteral("Sample Table"), unnamedStorage})
+                EXPECT_TRUE(text.contains(QLatin1Char('"') + name + QLatin1Char('"'))) << text.toStdString();
+        }
+        for (const QString& taken : printer->copies)
+            QFile::remove(taken);
+    }
+}
+
 TEST_F(BackgroundCopyTest, ARefreshAsksEveryLinkedObjectUntilTheFirstFailure)
 {
     linked(kCopyClient, QStringLiteral("First"));

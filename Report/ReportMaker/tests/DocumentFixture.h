@@ -13,6 +13,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QPainter>
 

@@ -8,14 +8,17 @@
 #include "Report/DrawObjects/LinkPaneCtrl.h"
 #include "Report/DrawObjects/ShapeObjectCtrl.h"
 #include "Report/DrawObjects/TextObjectCtrl.h"
+#include "Report/ReportMaker/ObjectBar.h"
 #include "Report/ReportMaker/RGChildFrame.h"
 #include "Report/ReportMaker/RGDocTemplate.h"
 #include "Report/ReportMaker/RGView.h"
 #include "Report/ReportMaker/ReportMenus.h"
+#include "Report/ReportMaker/StyleBar.h"
 
 #include <QApplication>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTest>
 
 namespace ReportTesting {

@@ -345,6 +345,23 @@ TEST_F(PrintJobTest, JobsWithoutDialogInTheSameSecondEachWriteTheirOwnPdf)
     }
 }
 
+// Two prints of a report in one second: the second PDF takes a name of its own instead of
+// overwriting the first.
+TEST_F(PrintJobTest, APdfNameThatIsTakenGetsTheNextFreeNumber)
+{
+    const QDir folder(reportsFolder());
+    ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
+    const QString name = QStringLiteral("Quarterly results 261217-225419");
+    const QStringList expected{name + QStringLiteral(".pdf"), name + QStringLiteral(" (2).pdf"),
+                               name + QStringLiteral(" (3).pdf")};
+    for (const QString& file : expected) {
+        const QString path = UnusedPdfPath(folder.path(), name);
+        EXPECT_EQ(path, folder.filePath(file));
+        QFile made(path);
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+    }
+}
+
 TEST_F(PrintJobTest, AJobWithoutDialogUsesTheConfiguredPrinterUnlessSilentModeIsOn)
 {
     CPrinterCfg cfg(&site);

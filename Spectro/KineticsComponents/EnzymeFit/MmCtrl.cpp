@@ -501,7 +501,8 @@ void CMmCtrl::OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect&)
     // Bit 0x800 of the state word is the control base's no-redraw state: nothing is drawn then.
     if (!updatesEnabled())
         return;
-    PaintMmCtrl(*dc.painter, rc, MmCtrlScene{palette(), GetControlFont(), ActiveTable(), windowTitle()});
+    PaintMmCtrl(*dc.painter, rc,
+                MmCtrlScene{palette(), GetControlFont(), ActiveTable(), windowTitle(), dc.IsPrinting()});
 }
 
 BOOL CMmCtrl::GetPrintRect(TevOcx::CDC&, QRect& rect)

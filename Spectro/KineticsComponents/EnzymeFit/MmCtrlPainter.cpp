@@ -8,7 +8,9 @@ namespace EnzymeFit {
 
 void PaintMmCtrl(QPainter& painter, const QRect& rect, const MmCtrlScene& scene)
 {
-    painter.fillRect(rect, scene.palette.color(QPalette::Window));
+    // A page keeps its paper below and beside the table, as a printed table of rows does.
+    if (!scene.onPaper)
+        painter.fillRect(rect, scene.palette.color(QPalette::Window));
     painter.save();
     painter.setFont(scene.font);
     painter.setPen(scene.palette.color(QPalette::WindowText));

@@ -20,6 +20,7 @@ struct MmCtrlScene {
     QFont font;
     CTableWndBase* table = nullptr; // the active table, null for none
     QString caption;
+    bool onPaper = false; // printed: the paper is the background, not the window's colour
 };
 
 void PaintMmCtrl(QPainter& painter, const QRect& rect, const MmCtrlScene& scene);

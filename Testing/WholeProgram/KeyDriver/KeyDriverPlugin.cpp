@@ -22,6 +22,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTest>
 #include <QTextEdit>
@@ -112,6 +113,8 @@ QJsonObject describe(const QWidget* w)
         o[QStringLiteral("text")] = p->toPlainText();
     else if (auto* g = qobject_cast<const QGroupBox*>(w))
         o[QStringLiteral("text")] = g->title();
+    else if (auto* s = qobject_cast<const QStatusBar*>(w))
+        o[QStringLiteral("text")] = s->currentMessage();
     if (auto* bar = qobject_cast<const QTabBar*>(w)) {
         QJsonArray tabs;
         for (int i = 0; i < bar->count(); ++i)

@@ -76,6 +76,27 @@ TEST_F(MmCtrlViewTest, DrawsTheActiveTableIntoImagesAndPdf)
     EXPECT_TRUE(text->contains(QStringLiteral("r5")));
 }
 
+// Printed, the control leaves the paper white below and beside its table; on screen that area has
+// the window's colour.
+TEST_F(MmCtrlViewTest, PrintedTheAreaBesideTheTableIsThePaper)
+{
+    ctrl->SetActiveTable(MmTableIndex);
+    ASSERT_EQ(create(MmTableIndex, "A"), TRUE);
+    addSetATo(MmTableIndex, "A");
+    const QSize size(900, 700);
+    const QPoint corner(size.width() - 2, size.height() - 2);
+    const QImage screen = Testing::drawControl(ctrl, size, Qt::white);
+    EXPECT_EQ(screen.pixelColor(corner), ctrl->palette().color(QPalette::Window));
+    QImage paper(size, QImage::Format_RGB32);
+    paper.fill(Qt::white);
+    {
+        QPainter painter(&paper);
+        ASSERT_EQ(ctrl->DrawTo(&painter, QRect(QPoint(), size), &paper), S_OK);
+    }
+    EXPECT_EQ(paper.pixelColor(corner), QColor(Qt::white));
+    EXPECT_GT(inked(paper), 0) << "the table is printed";
+}
+
 // Runs work on the modal dialog once it is up and active.
 void whenModal(std::function<void(QWidget*)> work)
 {
