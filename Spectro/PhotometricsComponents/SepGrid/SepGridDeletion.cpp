@@ -45,7 +45,8 @@ BOOL CSepGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
         std::vector<ROWCOL> listed = TitledRows().RowsToDelete(row, useRow);
         std::sort(listed.begin(), listed.end());
         std::vector<CSepSampleRows::DeletionGroup> groups = m_sampleRows.DeletionGroups(listed);
-        const short resultRow = std::max<short>(0, Model().GetRowPosBySampleIdName(sepString(IDS_SEP_RESULT_ID)));
+        const short resultRow =
+            std::max<short>(0, Model().GetRowPosBySampleIdName(sepString(IDS_SEP_RESULT_ID)));
         const auto isResult = [resultRow](const CSepSampleRows::CSepSampleRows::DeletionGroup& g) {
             return g.anchor == resultRow;
         };

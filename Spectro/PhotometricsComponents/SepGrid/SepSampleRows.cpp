@@ -49,7 +49,8 @@ CSepSampleRows::DeletionGroups(const std::vector<ROWCOL>& listed) const
         if (m_table.RepeatState().m_nRepetitionCount >= 2 && !m_table.IsSepResultRow(r)) {
             const short type = m_table.SampleRows().GetSampleIDType(r);
             if (type == sampleRepeat) {
-                const short average = m_table.Model().GetRowPosBySampleIdName(CTableRepeatState::AverageRowName(id));
+                const short average =
+                    m_table.Model().GetRowPosBySampleIdName(CTableRepeatState::AverageRowName(id));
                 if (average >= 1) {
                     // An averaged repeat goes only with its average.
                     if (!isListed(average))

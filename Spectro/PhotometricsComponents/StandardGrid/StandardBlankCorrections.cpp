@@ -36,14 +36,14 @@ void CStandardBlankCorrections::RestoreAfterLoad()
                 if (blank.isEmpty() || m_table.Model().GetRowPosBySampleIdName(blank) < 1)
                     continue;
                 // The exclude mark is what is saved of an exclusion.
-                const bool excluded =
-                    m_table.Blanks().IsBlankExcluded(blank) || m_table.Model().IsSampleIdExcludeBitOn(blank) == 1;
+                const bool excluded = m_table.Blanks().IsBlankExcluded(blank) ||
+                                      m_table.Model().IsSampleIdExcludeBitOn(blank) == 1;
                 m_table.Blanks().BlankManager().ExcludeBlank(blank, excluded);
                 column->SetCellMarker(excluded ? 0 : 1, &sample);
                 const double value = column->GetCellValue(sample, excluded ? nullptr : &blank);
                 if (isValidValue(value))
                     m_table.View().SetCellText(r, column->m_nTablePos,
-                                        FormatNumber(value, m_table.EntryState().m_nDigitFormat));
+                                               FormatNumber(value, m_table.EntryState().m_nDigitFormat));
                 corrected = true;
             }
         }

@@ -84,7 +84,8 @@ void CStandardRowDeletion::DeleteRowsWithRepeats(const QStringList& ids)
             if (m_table.EntryState().m_nDataAcquireMode != 0 &&
                 m_table.Model().GetRowPosBySampleIdName(CTableRepeatState::AverageRowName(base)) < 1) {
                 // A set the instrument has not finished goes as a whole; its readings start again.
-                const short first = std::min(at, std::max<short>(1, m_table.Model().GetRowPosBySampleIdName(base)));
+                const short first =
+                    std::min(at, std::max<short>(1, m_table.Model().GetRowPosBySampleIdName(base)));
                 for (short r = first; ROWCOL(r) <= m_table.Grid()->GetRowCount(); ++r) {
                     const QString rowId = m_table.View().SampleIdAtRow(r);
                     if (m_gone.count(ROWCOL(r)) || rowId.isEmpty() ||
@@ -106,7 +107,8 @@ void CStandardRowDeletion::DeleteRowsWithRepeats(const QStringList& ids)
         }
         if (type == sampleAverage || type == sampleBlankAverage) {
             const short above = nextStaying(at, -1);
-            const short aboveType = above >= 1 ? m_table.SampleRows().GetSampleIDType(above) : short(sampleNone);
+            const short aboveType =
+                above >= 1 ? m_table.SampleRows().GetSampleIDType(above) : short(sampleNone);
             if (aboveType == sampleAverage || aboveType == sampleBlank || aboveType == sampleStdDev ||
                 aboveType == sampleStdErr || aboveType == sampleBlankAverage) {
                 deletePlainRow(id, at);

@@ -19,7 +19,8 @@ bool CNextRowWalk::rowStopsWalk(short row, bool hasWavelength, const QStringList
         return true;
     // Without wavelength readings to wait for, a row is done once its equations have values.
     return m_table.RepeatState().m_nRepetitionCount <= 1 && !equations.isEmpty() &&
-           m_table.SampleRows().GetSampleIDType(row) != sampleBlank && !m_table.OperandsValid(equations, row, TRUE);
+           m_table.SampleRows().GetSampleIDType(row) != sampleBlank &&
+           !m_table.OperandsValid(equations, row, TRUE);
 }
 
 QList<int> CNextRowWalk::columnsKey() const
@@ -40,8 +41,8 @@ short CNextRowWalk::resumeRow(const QList<int>& columns, bool lockIds, bool equa
         m_memo.meanRows != m_table.Model().SampleTypeChanges(CUnknownGridCtrl::kMeanRowType) ||
         m_memo.sdRows != m_table.Model().SampleTypeChanges(CUnknownGridCtrl::kSDRowType))
         return 0;
-    const int changed =
-        std::min(m_table.View().FirstChangedRow(), CellRow::FirstRowChangedSince(m_memo.cellChanges, m_memo.passed));
+    const int changed = std::min(m_table.View().FirstChangedRow(),
+                                 CellRow::FirstRowChangedSince(m_memo.cellChanges, m_memo.passed));
     return short(std::clamp(changed - 1, 0, int(m_memo.passed)));
 }
 
@@ -56,7 +57,8 @@ short CNextRowWalk::Walk(bool fromStart)
         if (column->m_nColumnType == colEquation)
             equations << column->m_strName;
     }
-    const bool lockIds = m_table.RepeatState().m_nRepetitionCount > 1 || m_table.RowOperations().IsAutoFillSelected();
+    const bool lockIds =
+        m_table.RepeatState().m_nRepetitionCount > 1 || m_table.RowOperations().IsAutoFillSelected();
     const bool equationsDecide = m_table.RepeatState().m_nRepetitionCount <= 1 && !equations.isEmpty();
     const QList<int> columns = fromStart ? columnsKey() : QList<int>();
     // From the start: the rows the last walk passed and nothing changed since pass again.

@@ -42,8 +42,8 @@ LONG CResultColumns::Add(short kind, UINT descriptionId, const QString& name, BO
     // Samples already in the table get their (empty) cells in the new column.
     for (const QString& id : m_table.tableSampleIds())
         if (!column->FindCell(id) && !column->FindDeletedCell(id))
-            m_table.SampleRows().AddColumnCell(*column, id, m_table.Model().GetRowPosBySampleIdName(id), QString(),
-                                               kNoValue);
+            m_table.SampleRows().AddColumnCell(*column, id, m_table.Model().GetRowPosBySampleIdName(id),
+                                               QString(), kNoValue);
     m_table.MarkModified();
     if (!modEqu.isEmpty())
         m_table.History().Send(3, name, modEqu);
