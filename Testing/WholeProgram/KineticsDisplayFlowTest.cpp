@@ -139,4 +139,23 @@ TEST_F(WholeProgramTest, TheKineticsWindowKeepsUpWithSaveAsAndPrintPreviewAndIts
     ASSERT_NO_FATAL_FAILURE(quit(*program));
 }
 
+// The photometer status bar stands with the photometric window opened after the kinetics window,
+// at this start and at the next one after the program was left with the report window in front
+// (which hides the bar).
+TEST_F(WholeProgramTest, ThePhotometerStatusBarStandsWithThePhotometricWindowAfterTheKineticsWindow)
+{
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        RemoteProgram* program = nullptr;
+        ASSERT_NO_FATAL_FAILURE(startInKineticsWindow(program));
+        ASSERT_NO_FATAL_FAILURE(openModuleWindow(*program, QStringLiteral("Photometric")));
+        EXPECT_TRUE(Testing::waitFor([&] { return photometerBarShown(*program); }, 30s))
+            << program->state().describe().toStdString();
+        shot(*program, QStringLiteral("photometer-bar-photometric-%1").arg(start), true);
+        ASSERT_NO_FATAL_FAILURE(openReportWindow(*program));
+        EXPECT_TRUE(Testing::waitFor([&] { return !photometerBarShown(*program); }, 30s));
+        ASSERT_NO_FATAL_FAILURE(quit(*program));
+    }
+}
+
 } // namespace WholeProgram
