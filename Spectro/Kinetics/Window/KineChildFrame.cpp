@@ -401,7 +401,7 @@ void CKineChildFrame::ShowModuleBars(BOOL show)
         if (bar)
             bar->setVisible(show);
     if (GetKineticsDoc())
-        Spectrum::ShowPhotometerStatus(show);
+        ShowPhotometerStatusWithWindow(show);
 }
 
 void CKineChildFrame::SetInstrumentState(int state, int subState, int mode)

@@ -477,7 +477,7 @@ BOOL CPhotoChildFrame::ShowModuleBars(BOOL show)
     if (!mainWindow())
         return FALSE;
     if (CPhotoDoc* doc = GetPhotoDoc())
-        Spectrum::ShowPhotometerStatus(show, doc->StatusBar().GetPhotometerStatus());
+        ShowPhotometerStatusWithWindow(show, doc->StatusBar().GetPhotometerStatus());
     for (QWidget* bar :
          {static_cast<QWidget*>(m_wndToolBar.data()), static_cast<QWidget*>(m_wndInstrumentBar.data())})
         if (bar)

@@ -384,7 +384,7 @@ void CSpectrumChildFrame::ShowModuleBars(BOOL show)
     if (m_wndLegendBar)
         m_wndLegendBar->setVisible(show);
     if (GetSpectrumDoc())
-        ShowPhotometerStatus(show);
+        ShowPhotometerStatusWithWindow(show);
 }
 
 // ---- Activation ---------------------------------------------------------------------------------

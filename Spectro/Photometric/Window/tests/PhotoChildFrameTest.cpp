@@ -134,9 +134,10 @@ TEST_F(PhotoChildFrameTest, ThePhotometerStatusBarComesBackWithTheWindow)
     ASSERT_TRUE(open());
     ASSERT_TRUE(frame->mdiArea());
     main->show();
-    EXPECT_EQ(Testing::barFollowsActivation(frame->mdiArea(), frame, *status,
-                                            [this] { return doc->StatusBar().GetPhotometerStatus() != nullptr; }),
-              QStringList());
+    EXPECT_EQ(
+        Testing::barFollowsActivation(frame->mdiArea(), frame, *status,
+                                      [this] { return doc->StatusBar().GetPhotometerStatus() != nullptr; }),
+        QStringList());
 }
 
 // Which pane commands are enabled and checked, by the panes shown and SEP mode: the last shown
