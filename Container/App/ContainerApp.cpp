@@ -386,6 +386,9 @@ BOOL CContainerApp::showFrame()
     COlePinnedPropertySheet::ShowRestoredPinnedSheet();
 
     frame->RestoreBarLayout();
+    // The stored layout holds the bars as they were when it was stored, a module's bars perhaps
+    // hidden by a print preview; the active window's module shows its own, as at every activation.
+    ActivateModuleOfActiveWindow();
 
     if (!ProcessShellCommand())
         return fatal(IDS_STARTUP_ERROR);

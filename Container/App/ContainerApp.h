@@ -124,6 +124,8 @@ public:
     // Shows and activates every module once so that it sets up its bars, remembering each
     // module's bar layout; then the workspace manager is ready.
     BOOL ActivateModulesOnce();
+    // The module of the active module window (if any) is told it is active: it shows its bars.
+    void ActivateModuleOfActiveWindow();
     // The window workspace goes to the registry. TRUE.
     BOOL SaveWorkspace();
     TEVWorkspaceManager* workspaceManager() const { return m_workspace.get(); }

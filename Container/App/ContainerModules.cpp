@@ -369,6 +369,25 @@ BOOL CContainerApp::ActivateModulesOnce()
     return TRUE;
 }
 
+void CContainerApp::ActivateModuleOfActiveWindow()
+{
+    TevUI::CMDIChildWnd* active = m_frame ? m_frame->MDIGetActive() : nullptr;
+    if (!active)
+        return;
+    const auto activate = [&](const ModuleInfo& record) {
+        if (FindModuleFrameByClsid(record.clsid) != active)
+            return false;
+        if (ComPtr<ITEVModule> m = record.GetModule())
+            m->Activate(TRUE);
+        return true;
+    };
+    if (m_report.module && activate(m_report))
+        return;
+    for (const ModuleInfo& record : m_modules)
+        if (activate(record))
+            return;
+}
+
 BOOL CContainerApp::SaveWorkspace()
 {
     if (m_workspace)

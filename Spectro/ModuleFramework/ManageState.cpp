@@ -105,6 +105,14 @@ ComPtr<IPhotometerStatus> GetPhotometerStatus()
     return extension.as<IPhotometerStatus>();
 }
 
+void ShowPhotometerStatus(BOOL show, IPhotometerStatus* held)
+{
+    if (held)
+        held->Show(show, FALSE);
+    else if (const ComPtr<IPhotometerStatus> status = GetPhotometerStatus())
+        status->Show(show, FALSE);
+}
+
 ComPtr<ITEVUndoManager> QueryUndoManager(IUnknown* object)
 {
     ComPtr<ITEVUndoManager> out;

@@ -69,6 +69,10 @@ ORVEXA_EXPORT BOOL SetItemContextHelpId(QWidget* dialog, int controlId, DWORD he
 // The photometer status bar of the container; null without the container, the extension or its
 // interface.
 ORVEXA_EXPORT ComPtr<IPhotometerStatus> GetPhotometerStatus();
+// A measuring module's window shows the photometer status bar while it is the active one: the
+// bar its document holds, else the container's. A document takes the bar only with the
+// instrument, after its window became the active one, and lets it go when the window steps back.
+ORVEXA_EXPORT void ShowPhotometerStatus(BOOL show, IPhotometerStatus* held = nullptr);
 ORVEXA_EXPORT ComPtr<ITEVUndoManager> QueryUndoManager(IUnknown* object);
 ORVEXA_EXPORT ComPtr<ITevOleControl> QueryTevOleControl(IUnknown* object);
 // Hands the control the help folder of the application; FALSE when it is not one of the suite's

@@ -1,4 +1,5 @@
 #include "Spectro/ModuleFramework/ModuleChildFrame.h"
+#include "Spectro/ModuleFramework/ManageState.h"
 
 #include "Container/Glue/TEVContainerUtl.h"
 #include "Container/Interfaces/ActionCmdUI.h"
@@ -110,6 +111,18 @@ bool CModuleChildFrame::isActiveFrame() const
 {
     QMdiArea* area = mdiArea();
     return area && area->activeSubWindow() == this;
+}
+
+void CModuleChildFrame::ShowPhotometerStatusWithWindow(BOOL show, IPhotometerStatus* held)
+{
+    m_bShowsPhotometerStatus = show != FALSE;
+    if (!show) {
+        QMdiArea* area = mdiArea();
+        auto* next = area ? qobject_cast<CModuleChildFrame*>(area->activeSubWindow()) : nullptr;
+        if (next && next != this && next->m_bActive && next->m_bShowsPhotometerStatus)
+            return;
+    }
+    ShowPhotometerStatus(show, held);
 }
 
 void CModuleChildFrame::followActivation()

@@ -24,6 +24,7 @@
 #include <vector>
 
 class CCmdUI;
+struct IPhotometerStatus;
 class QAction;
 class QDockWidget;
 class QLabel;
@@ -99,6 +100,10 @@ protected:
     // After every check of the activation (the area's active window changed, shown or hidden).
     virtual void afterActivationCheck() {}
     bool isActiveFrame() const;
+    // The photometer status bar shown with this window (the document's bar when it holds one, else
+    // the container's) or hidden with it; not hidden when the area's window that became active
+    // already showed it, since the area tells its windows of an activation in no fixed order.
+    void ShowPhotometerStatusWithWindow(BOOL show, IPhotometerStatus* held = nullptr);
     // The area's activations reach the frame from now on (once it is in the area).
     void followActivation();
 
@@ -228,6 +233,7 @@ private:
     QPointer<QObject> m_statusBarWatch;
     bool m_bWasZoomed = false;
     bool m_bReopenMaximised = false;
+    bool m_bShowsPhotometerStatus = false;
     struct WindowKeys;
     const char* m_windowKeysName = nullptr;
     std::span<const WindowKey> m_windowKeyTable;

@@ -14,10 +14,12 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMutex>
@@ -339,6 +341,8 @@ public:
     HRESULT Activate(BOOL active) override
     {
         record(QStringLiteral("Activate %1").arg(active));
+        if (Script(scriptName()).flag(QStringLiteral("ModuleBar")))
+            showModuleBar(active != FALSE);
         return S_OK;
     }
     HRESULT GetMessageString(UINT id, QString* text) override
@@ -459,6 +463,22 @@ public:
 
 private:
     QString scriptName() const { return clsidText(m_clsid); }
+    // The module's bar "<name>Bar", docked in the main frame at its first showing, as a module
+    // shows its bars while active.
+    void showModuleBar(bool show) const
+    {
+        auto* main = qobject_cast<QMainWindow*>(TevUI::AfxGetApp()->mainWindow());
+        if (!main)
+            return;
+        const QString barName = name() + QStringLiteral("Bar");
+        auto* bar = main->findChild<QDockWidget*>(barName);
+        if (!bar) {
+            bar = new QDockWidget(barName, main);
+            bar->setObjectName(barName);
+            main->addDockWidget(Qt::BottomDockWidgetArea, bar);
+        }
+        bar->setVisible(show);
+    }
     QString name() const
     {
         return Script(scriptName())

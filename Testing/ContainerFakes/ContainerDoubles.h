@@ -18,7 +18,8 @@
 // "ThrowInInitialize", "NoDocument" (the template opens no document), "RefuseClose", "Busy"
 // (report generator's IsBusy) as DWORDs; "DocName" (the template's document name, by default the
 // class id text; "Report" for the report generator), "WindowTitle" (by default the name),
-// "FileExtension" (default ".dbl", ".rpt" for the report generator).
+// "FileExtension" (default ".dbl", ".rpt" for the report generator); "ModuleBar" (DWORD): Activate
+// shows and hides the module's dock bar "<name>Bar" in the main frame.
 // Instrument bar ("Bar") and extensions ("ExtA", "ExtB"), by class id: "FailInitialize",
 // "ItemCount" (default 1), "RefuseClose" as DWORDs; the bar also "NoInstrumentBar" (it does not
 // answer ITEVInstrumentBar) and "DenyToken0".."DenyToken2"; an extension "NoViewMenu".

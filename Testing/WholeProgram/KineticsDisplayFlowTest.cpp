@@ -56,7 +56,9 @@ TEST_F(WholeProgramTest, TheKineticsWindowKeepsUpWithSaveAsAndPrintPreviewAndIts
     EXPECT_FALSE(activityText(*program).contains(QStringLiteral("e2e.kin")))
         << activityText(*program).toStdString();
     shot(*program, QStringLiteral("kinetics-activity-headings-after-save-as"), true);
-    // The status bar's panes (the photometer status bar as an earlier session left it).
+    // The status bar's panes with the window's photometer status bar, whatever an earlier session
+    // left it as.
+    EXPECT_TRUE(Testing::waitFor([&] { return photometerBarShown(*program); }, 30s));
     shot(*program, QStringLiteral("kinetics-status-pane"), true);
 
     // View > Settings (Ctrl+T): the link list of the time courses and the print presets.
@@ -137,6 +139,30 @@ TEST_F(WholeProgramTest, TheKineticsWindowKeepsUpWithSaveAsAndPrintPreviewAndIts
         << program->state().describe().toStdString();
     shot(*program, QStringLiteral("kinetics-after-print-preview"), true);
     ASSERT_NO_FATAL_FAILURE(quit(*program));
+}
+
+// The photometer status bar stands with the kinetics window and with the photometric window opened
+// after it, at this start and at the next one after the program was left with the report window in
+// front (which hides the bar).
+TEST_F(WholeProgramTest, ThePhotometerStatusBarStandsWithTheMeasuringWindowsAcrossARestart)
+{
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        RemoteProgram* program = nullptr;
+        for (const QString& module : {QStringLiteral("Kinetics"), QStringLiteral("Photometric")}) {
+            if (program)
+                ASSERT_NO_FATAL_FAILURE(openModuleWindow(*program, module));
+            else
+                ASSERT_NO_FATAL_FAILURE(startInKineticsWindow(program));
+            EXPECT_TRUE(Testing::waitFor([&] { return photometerBarShown(*program); }, 30s))
+                << module.toStdString() << "\n"
+                << program->state().describe().toStdString();
+            shot(*program, QStringLiteral("photometer-bar-%1-%2").arg(module.toLower()).arg(start), true);
+        }
+        ASSERT_NO_FATAL_FAILURE(openReportWindow(*program));
+        EXPECT_TRUE(Testing::waitFor([&] { return !photometerBarShown(*program); }, 30s));
+        ASSERT_NO_FATAL_FAILURE(quit(*program));
+    }
 }
 
 } // namespace WholeProgram

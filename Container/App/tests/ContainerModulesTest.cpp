@@ -231,6 +231,33 @@ TEST_F(ContainerAppTest, TheLayoutSavedAtCloseComesBackAtTheNextStart)
     EXPECT_TRUE(f->outputBar()->isVisible());
 }
 
+// A module's bar hidden when the layout was stored (by a print preview, another module's window)
+// is the module's to show again: at the next start the active window's module has the last word.
+TEST_F(ContainerAppTest, TheActiveModuleShowsItsBarsOverTheLayoutStoredAtTheLastClose)
+{
+    standardSetup();
+    script(kB, QStringLiteral("ModuleBar"), 1);
+    ASSERT_TRUE(start());
+    CMainFrame* f = frame();
+    f->OnCommand(0xFF01);
+    auto* bar = f->findChild<QDockWidget*>(QStringLiteral("BetaBar"));
+    ASSERT_TRUE(bar);
+    // Stored with Beta's window active and its bar hidden, as a print preview leaves it.
+    bar->hide();
+    ASSERT_TRUE(f->close());
+    ASSERT_FALSE(bar->isVisible());
+
+    ASSERT_TRUE(start());
+    f = frame();
+    ASSERT_EQ(f->MDIGetActive(), app->FindModuleFrameById(0xFF01));
+    bar = f->findChild<QDockWidget*>(QStringLiteral("BetaBar"));
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(bar->isVisible());
+    const QStringList activations = journalStarting(QStringLiteral("Beta.Activate"));
+    ASSERT_FALSE(activations.isEmpty());
+    EXPECT_EQ(activations.last(), QStringLiteral("Beta.Activate 1"));
+}
+
 TEST_F(ContainerAppTest, AFrameSavedMinimisedComesBackMaximisedAndBadRecordsGiveTheDefault)
 {
     standardSetup();

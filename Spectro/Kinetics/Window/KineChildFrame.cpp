@@ -400,12 +400,8 @@ void CKineChildFrame::ShowModuleBars(BOOL show)
           static_cast<QWidget*>(m_wndLegendBar.data())})
         if (bar)
             bar->setVisible(show);
-    // The container's bar: the document takes it only with the instrument, after its window became
-    // the active one, and lets it go when the window steps back (for another window, a print
-    // preview), so the document's own pointer is null just when the bar has to come back.
     if (GetKineticsDoc())
-        if (const ComPtr<IPhotometerStatus> status = Spectrum::GetPhotometerStatus())
-            status->Show(show, FALSE);
+        ShowPhotometerStatusWithWindow(show);
 }
 
 void CKineChildFrame::SetInstrumentState(int state, int subState, int mode)

@@ -462,8 +462,7 @@ BOOL CPhotoChildFrame::ShowModuleBars(BOOL show)
     if (!mainWindow())
         return FALSE;
     if (CPhotoDoc* doc = GetPhotoDoc())
-        if (IPhotometerStatus* status = doc->StatusBar().GetPhotometerStatus())
-            status->Show(show, FALSE);
+        ShowPhotometerStatusWithWindow(show, doc->StatusBar().GetPhotometerStatus());
     for (QWidget* bar :
          {static_cast<QWidget*>(m_wndToolBar.data()), static_cast<QWidget*>(m_wndInstrumentBar.data())})
         if (bar)

@@ -74,8 +74,7 @@ CPhotometricModule::~CPhotometricModule() = default;
 void CPhotometricModule::ActivateWithoutFrame(BOOL active)
 {
     if (CPhotoDoc* doc = document())
-        if (IPhotometerStatus* status = doc->StatusBar().GetPhotometerStatus())
-            status->Show(active, FALSE);
+        Spectrum::ShowPhotometerStatus(active, doc->StatusBar().GetPhotometerStatus());
 }
 
 // ---- IPhotoModPtr -----------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include "Spectro/Spectrum/Document/InstrumentStrings.h"
 #include "Spectro/Spectrum/Document/ScanStrings.h"
 #include "Spectro/Spectrum/Method/BaselineParamsDialog.h"
+#include "Spectro/Spectrum/Method/MethodPropSheet.h"
 #include "Spectro/Spectrum/SpectrumLibrary.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
 
@@ -215,12 +216,15 @@ void CInstrumentCommands::OnBaseline()
     CTEVManageState state(moduleResources());
     if (!m_doc.LockInstrument())
         return;
-    // The method has no baseline range of its own: the user starts from the remembered one.
+    // The dialog starts from the measurement page's scan range; without a method sheet, from the
+    // range remembered in the module's key.
+    double start = CScanController::NoRange, end = CScanController::NoRange;
+    if (CMethodPropSheet* method = m_doc.GetMethodSheet())
+        method->GetScanRange(&start, &end);
     CScanController& controller = m_doc.GetScanController();
     controller.SetTexts(spectrumRunTexts());
     controller.Setup(m_doc.GetInstrument(), m_doc.GetPhotometerStatusBar(), QString(), m_doc.scanNotifier(),
-                     CScanController::NoRange, CScanController::NoRange, nullptr, 0, 0,
-                     CScanController::NoRange, 0, 0, 1);
+                     start, end, nullptr, 0, 0, CScanController::NoRange, 0, 0, 1);
     const CScanController::AskBaselineRange ask = [](double minimum, double maximum, double& start,
                                                      double& end) {
         return CBaselineParamsDialog::AskRange(dialogParent(), minimum, maximum, start, end);

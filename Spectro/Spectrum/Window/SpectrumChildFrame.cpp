@@ -367,11 +367,8 @@ void CSpectrumChildFrame::ShowModuleBars(BOOL show)
         m_wndInstrumentBar->setVisible(show);
     if (m_wndLegendBar)
         m_wndLegendBar->setVisible(show);
-    // The container's bar: the document holds it only while it holds the instrument, which it
-    // takes after this.
     if (GetSpectrumDoc())
-        if (const ComPtr<IPhotometerStatus> status = GetPhotometerStatus())
-            status->Show(show, FALSE);
+        ShowPhotometerStatusWithWindow(show);
 }
 
 // ---- Activation ---------------------------------------------------------------------------------

@@ -39,6 +39,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 #include "Spectro/SpectrumGraph/SpectrumGraph.h"
 #include "Testing/ContainerFakes/ContainerFakes.h"
+#include "Testing/ContainerFakes/PhotometerBarActivation.h"
 #include "Testing/ContainerFakes/RecordingPhotometerStatus.h"
 #include "Testing/ControlRegistration.h"
 #include "Testing/TestEnvironment.h"
@@ -121,6 +122,22 @@ TEST_F(PhotoChildFrameTest, TheWindowHoldsFourPanesBothBarsAndTheScanWindow)
         EXPECT_EQ(frame->photometricToolBar()->isVisible(), bool(active));
         EXPECT_EQ(frame->instrumentToolBar()->isVisible(), bool(active));
     }
+}
+
+// The container's photometer status bar stands with the window each time it is activated (after
+// another module's window hid it), although the document holds the bar only with the instrument.
+TEST_F(PhotoChildFrameTest, ThePhotometerStatusBarComesBackWithTheWindow)
+{
+    ComPtr<Testing::RecordingPhotometerStatus> status(new Testing::RecordingPhotometerStatus);
+    container->addExtension(Spectrum::CLSID_PhotometerStatusExtension,
+                            ComPtr<IUnknown>(static_cast<IPhotometerStatus*>(status.get())));
+    ASSERT_TRUE(open());
+    ASSERT_TRUE(frame->mdiArea());
+    main->show();
+    EXPECT_EQ(
+        Testing::barFollowsActivation(frame->mdiArea(), frame, *status,
+                                      [this] { return doc->StatusBar().GetPhotometerStatus() != nullptr; }),
+        QStringList());
 }
 
 // Which pane commands are enabled and checked, by the panes shown and SEP mode: the last shown

@@ -175,7 +175,7 @@ TEST_F(InstrumentCommandsTest, GoToWavelengthMovesToTheTypedWavelengthAndSaysWhe
     }
 }
 
-TEST_F(InstrumentCommandsTest, ABaselineStartsFromTheRememberedRangeAndItsEndGivesTheInstrumentBack)
+TEST_F(InstrumentCommandsTest, ABaselineStartsFromTheMethodsScanRangeAndItsEndGivesTheInstrumentBack)
 {
     struct Case {
         const char* what;
@@ -210,12 +210,15 @@ TEST_F(InstrumentCommandsTest, ABaselineStartsFromTheRememberedRangeAndItsEndGiv
             QTest::keyClick(dialog->endEdit(), Qt::Key_Return);
         });
         EXPECT_TRUE(doc->OnDocumentCommand(Spectrum::CInstrumentCommands::ID_BASELINE_COMMAND));
-        if (std::string(c.what) == "completed") { // an empty registry offers 700 to 300 nm
-            EXPECT_EQ(offeredStart, QStringLiteral("700"));
-            EXPECT_EQ(offeredEnd, QStringLiteral("300"));
-        }
-        EXPECT_EQ(moduleKey.dwordValue(QStringLiteral("Baseline Start WL")), 6505u);
-        EXPECT_EQ(moduleKey.dwordValue(QStringLiteral("Baseline End WL")), 2500u);
+        // The measurement page's range, not the range remembered for a method without one (an
+        // empty registry's 700 to 300 nm), which stays unwritten.
+        double start = 0.0, end = 0.0;
+        doc->GetMethodSheet()->GetScanRange(&start, &end);
+        EXPECT_EQ(offeredStart, QString::number(start));
+        EXPECT_EQ(offeredEnd, QString::number(end));
+        EXPECT_NE(std::make_pair(start, end), std::make_pair(700.0, 300.0));
+        EXPECT_FALSE(moduleKey.valueNames().contains(QStringLiteral("Baseline Start WL")));
+        EXPECT_FALSE(moduleKey.valueNames().contains(QStringLiteral("Baseline End WL")));
         EXPECT_EQ(doc->GetAcquisitionState(), CSpectrumDoc::AcqBaseline);
         EXPECT_NE(doc->GetLockCookie(), 0u); // held until the end message
         EXPECT_EQ(frame->stopMode, 1);
