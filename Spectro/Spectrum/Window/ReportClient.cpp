@@ -8,12 +8,12 @@
 #include "Common/TevUtil/WaitCursor.h"
 #include "Container/Glue/TEVContainerUtl.h"
 #include "Container/Interfaces/ITEVMethodText.h"
-#include "Container/Interfaces/ITEVProgressMeter.h"
 #include "Spectro/ModuleFramework/DataFolder.h"
 #include "Spectro/ModuleFramework/Legend.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/ModuleFramework/MemoryStorage.h"
 #include "Spectro/ModuleFramework/PaneWrappers.h"
+#include "Spectro/ModuleFramework/ProgressScope.h"
 #include "Spectro/ModuleFramework/Spectrum.h"
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
 #include "Spectro/Spectrum/Document/LoadFromFile.h"
@@ -85,40 +85,6 @@ bool copyFlagSet(const VARIANT* copy)
     return copy && copy->vt == VT_BOOL && copy->boolVal == 1;
 }
 
-// The progress meter of one link, begun and ended with it.
-class LinkProgress {
-public:
-    LinkProgress() : m_meter(TEVGetProgressMeter())
-    {
-        if (m_meter) {
-            m_meter->Begin(0, 2, spectrumString(IDS_REPORT_PROCESSING));
-            m_meter->SetStep(1, nullptr);
-            m_meter->StepIt(nullptr);
-        }
-    }
-    ~LinkProgress()
-    {
-        if (m_meter)
-            m_meter->End();
-    }
-    void restart(LONG count)
-    {
-        if (!m_meter)
-            return;
-        m_meter->End();
-        m_meter->Begin(0, count, spectrumString(IDS_REPORT_PROCESSING));
-        m_meter->SetStep(1, nullptr);
-    }
-    void step()
-    {
-        if (m_meter)
-            m_meter->StepIt(nullptr);
-    }
-
-private:
-    ComPtr<ITEVProgressMeter> m_meter;
-};
-
 // The source's state for a data set into the destination, through a compound file in memory.
 BOOL copyDataSetObject(IUnknown* source, IUnknown* destination)
 {
@@ -148,7 +114,8 @@ HRESULT CSpectrumModule::LinkObject(IUnknown** objectRef, VARIANT* linkList, VAR
     const bool copyState = copyFlagSet(copy);
 
     TevUtil::CWaitCursor wait;
-    LinkProgress progress;
+    // One link: two steps, the first taken; then a step for each name.
+    ProgressScope progress(spectrumString(IDS_REPORT_PROCESSING), 2, ProgressScope::Counting::Steps);
     CLSID clsid{};
     const bool hasClass = reportObjectClass(object, &clsid);
     BOOL result = TRUE;
@@ -181,7 +148,7 @@ HRESULT CSpectrumModule::LinkObject(IUnknown** objectRef, VARIANT* linkList, VAR
                 result = FALSE;
                 continue;
             }
-            progress.restart(LONG(names.size()));
+            progress.restart(LONG(names.size()), spectrumString(IDS_REPORT_PROCESSING));
             for (const QString& name : names) {
                 progress.step();
                 const TevUtil::CDatasetName parts(name);
