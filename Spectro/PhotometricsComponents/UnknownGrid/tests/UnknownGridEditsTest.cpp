@@ -268,6 +268,40 @@ TEST(UnknownGridEdits, HistoryLinesOfChanges)
     EXPECT_TRUE(messages.messages().isEmpty());
 }
 
+// Each factor typed for a read sample leaves its own history line with the row's earlier factor;
+// a factor typed again unchanged leaves none.
+TEST(UnknownGridEdits, EveryFactorTypedForReadSamplesLeavesItsHistoryLine)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    Table t;
+    t.addWavelength(QStringLiteral("A"));
+    ASSERT_EQ(t->Automation().AddFactorColumn(QStringLiteral("DIL"), TRUE), 0);
+    ASSERT_EQ(t->Automation().AddFactorData(QStringLiteral("DIL"), 1.0), 0);
+    const int factor = t->Model().GetColumnTblPos(QStringLiteral("DIL"));
+    const char* ids[] = {"S1", "S2", "S3"};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(type(t, i + 1, 1, QLatin1String(ids[i])));
+        t.read(QStringLiteral("A"), QLatin1String(ids[i]), 0.1 * (i + 1));
+    }
+    QSignalSpy history(t.control, &CPhotoTblCtrl::HistoryUpdate);
+    const struct {
+        int row;
+        const char* typed;
+    } edits[] = {{1, "2"}, {2, "1"}, {3, "4"}, {2, "3"}, {1, "5"}};
+    for (const auto& e : edits)
+        ASSERT_TRUE(type(t, e.row, factor, QLatin1String(e.typed)));
+    QStringList lines;
+    for (const auto& args : history)
+        lines << args[0].toString();
+    // S2's first factor is the one it showed already: no change.
+    EXPECT_EQ(lines.join(u'\n').toStdString(), "Sample - Modified Row(S1)/Col.(DIL) data [1.000]->[2.000]\n"
+                                               "Sample - Modified Row(S3)/Col.(DIL) data [1.000]->[4.000]\n"
+                                               "Sample - Modified Row(S2)/Col.(DIL) data [1.000]->[3.000]\n"
+                                               "Sample - Modified Row(S1)/Col.(DIL) data [2.000]->[5.000]");
+    EXPECT_EQ(t.cell(QStringLiteral("S1"), QStringLiteral("DIL")), QStringLiteral("5.000"));
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
+
 // A typed reading's history line names the edited row's earlier reading, not another row's.
 TEST(UnknownGridEdits, AReadingsHistoryLineNamesItsOwnRowsEarlierText)
 {
