@@ -19,6 +19,8 @@
 #include <QPainter>
 #include <QResizeEvent>
 
+#include <algorithm>
+
 namespace PhotoTbl {
 
 using TevGrid::CGXRange;
@@ -266,20 +268,27 @@ BOOL CPhotoTblCtrl::ResetTable()
 short CPhotoTblCtrl::ComputeColumnWidth(const QString& name, short type) const
 {
     const short w = m_view.NameWidth(name);
+    short width = w;
     switch (type) {
     case colSampleId:
-        return short(w + w / 10);
+        width = short(w + w / 10);
+        break;
     case colType:
     case colDate:
     case colTime:
-        return short(w + w / 4);
+        width = short(w + w / 4);
+        break;
     case colExclude:
-        return short(w / 2);
+        width = short(w / 2);
+        break;
     case colComments:
-        return short(2 * w + w / 4);
+        width = short(2 * w + w / 4);
+        break;
     default:
-        return w;
+        break;
     }
+    // The character-count rule guesses; a title in a wide font still has to fit whole.
+    return Grid() ? std::max(width, short(Grid()->TextFitWidth(name))) : width;
 }
 
 void CPhotoTblCtrl::ApplyColumnStyle(CGXStyle& style, const CColumnNode& column) const
