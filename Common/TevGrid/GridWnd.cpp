@@ -3,7 +3,7 @@
 #include <QAbstractButton>
 #include <QAbstractTableModel>
 #include <QContextMenuEvent>
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPainter>
@@ -13,6 +13,7 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace TevGrid {
@@ -410,7 +411,7 @@ int CGXGridWnd::TextFitWidth(const QString& text) const
     // plus the grid line.
     const int pad = std::max(style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this),
                              style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
-    return QFontMetrics(font()).horizontalAdvance(text) + 2 * pad + 1;
+    return int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text))) + 2 * pad + 1;
 }
 
 BOOL CGXGridWnd::OnTrackColWidthEnd(ROWCOL col, int width)
