@@ -342,7 +342,6 @@ TEST_F(MmGridTest, ConcentrationHeaderCarriesTheUnit)
     EXPECT_EQ(header(KindWeight), QStringLiteral("Weight"));
 }
 
-
 // The enzyme tables' file column widens to the longest file path it shows, rows added one by one
 // or the columns rebuilt; its string's width stays the least.
 TEST_F(ClassTest, EnzymeTablesShowTheirFilePathsWhole)
@@ -356,9 +355,10 @@ TEST_F(ClassTest, EnzymeTablesShowTheirFilePathsWhole)
         {"enzyme-hill-file-column", [](Owner& o) { return std::make_unique<CHillGrid>(&o, &o, &o); }},
         {"enzyme-inh-file-column", [](Owner& o) { return std::make_unique<CInhGrid>(&o, &o, &o); }},
     };
-    const QString paths[] = {QStringLiteral("r1.kin"),
-                             QStringLiteral("/home/analyst/Orvexa/Kinetics/2026-12-17/substrate series 12.kin"),
-                             QStringLiteral("/home/analyst/Orvexa/Kinetics/run 3.kin")};
+    const QString paths[] = {
+        QStringLiteral("r1.kin"),
+        QStringLiteral("/home/analyst/Orvexa/Kinetics/2026-12-17/substrate series 12.kin"),
+        QStringLiteral("/home/analyst/Orvexa/Kinetics/run 3.kin")};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shot);
         Owner owner;
