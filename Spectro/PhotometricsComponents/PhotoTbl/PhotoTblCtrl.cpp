@@ -19,8 +19,6 @@
 #include <QPainter>
 #include <QResizeEvent>
 
-#include <algorithm>
-
 namespace PhotoTbl {
 
 using TevGrid::CGXRange;
@@ -268,27 +266,20 @@ BOOL CPhotoTblCtrl::ResetTable()
 short CPhotoTblCtrl::ComputeColumnWidth(const QString& name, short type) const
 {
     const short w = m_view.NameWidth(name);
-    short width = w;
     switch (type) {
     case colSampleId:
-        width = short(w + w / 10);
-        break;
+        return short(w + w / 10);
     case colType:
     case colDate:
     case colTime:
-        width = short(w + w / 4);
-        break;
+        return short(w + w / 4);
     case colExclude:
-        width = short(w / 2);
-        break;
+        return short(w / 2);
     case colComments:
-        width = short(2 * w + w / 4);
-        break;
+        return short(2 * w + w / 4);
     default:
-        break;
+        return w;
     }
-    // The character-count rule guesses; a title in a wide font still has to fit whole.
-    return Grid() ? std::max(width, short(Grid()->TextFitWidth(name))) : width;
 }
 
 void CPhotoTblCtrl::ApplyColumnStyle(CGXStyle& style, const CColumnNode& column) const

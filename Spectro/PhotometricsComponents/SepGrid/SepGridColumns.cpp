@@ -65,6 +65,8 @@ int CSepGridCtrl::CreateColumn(short kind, BOOL show, const QString& name, const
             column.SetColumnName(name);
             // The width was taken for the type's own name; the new title must fit whole.
             column.m_nWidth = std::max(column.m_nWidth, ComputeColumnWidth(name, type));
+            if (Grid())
+                column.m_nWidth = std::max(column.m_nWidth, short(Grid()->TextFitWidth(name)));
             if (Grid() && column.m_nTablePos > 0) {
                 const ROWCOL col = ROWCOL(column.m_nTablePos);
                 Grid()->SetValueRange(TevGrid::CGXRange(0, col), name);
