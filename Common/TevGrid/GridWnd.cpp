@@ -3,13 +3,17 @@
 #include <QAbstractButton>
 #include <QAbstractTableModel>
 #include <QContextMenuEvent>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPainter>
+#include <QStyle>
 #include <QStyleOptionHeader>
 #include <QStylePainter>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace TevGrid {
@@ -399,6 +403,15 @@ BOOL CGXGridWnd::OnDropRows(ROWCOL first, ROWCOL last, ROWCOL dest)
 BOOL CGXGridWnd::OnDropCols(ROWCOL first, ROWCOL last, ROWCOL dest)
 {
     return MoveCols(first, last, dest);
+}
+
+int CGXGridWnd::TextFitWidth(const QString& text) const
+{
+    // Header sections and cells pad their text differently; the larger pad keeps both whole,
+    // plus the grid line.
+    const int pad = std::max(style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this),
+                             style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    return int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text))) + 2 * pad + 1;
 }
 
 BOOL CGXGridWnd::OnTrackColWidthEnd(ROWCOL col, int width)

@@ -54,6 +54,9 @@ public:
     // nothing: the cell keeps its value).
     virtual void OnEditRefused(ROWCOL /*row*/, ROWCOL /*col*/, const QString& /*text*/) {}
 
+    // The width a column needs to show text whole in the grid's font, cell margins included.
+    int TextFitWidth(const QString& text) const;
+
     // The corner cell (row 0, column 0), which shows column 0's title.
     QAbstractButton* cornerButton() const { return m_corner; }
 

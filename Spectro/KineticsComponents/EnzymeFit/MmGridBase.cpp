@@ -247,6 +247,33 @@ void CMmGridBase::UpdateCell(UINT id, TevGrid::CGridData* row, DWORD gridRow, DW
         data->UpdateCellStyle(kind, *this, gridRow, col, CellVmax());
 }
 
+void CMmGridBase::UpdateRow(DWORD row, UINT idMask)
+{
+    CGridWnd::UpdateRow(row, idMask);
+    if (idMask & EnzymeData::KindFile)
+        FitFileColumn(ROWCOL(row), ROWCOL(row));
+}
+
+void CMmGridBase::OnChangedCols(int rebuild)
+{
+    CGridWnd::OnChangedCols(rebuild);
+    if (Initialized())
+        FitFileColumn(1, m_nLoadRow > 0 ? ROWCOL(m_nLoadRow - 1) : GetRowCount());
+}
+
+void CMmGridBase::FitFileColumn(ROWCOL first, ROWCOL last)
+{
+    const DWORD col = FindCol(EnzymeData::KindFile);
+    if (col == TevGrid::GX_INVALID || col > GetColCount() || IsColHidden(col))
+        return;
+    // The column string's width stays the least; a full path needs more.
+    int width = std::max(GetColWidth(col), TextFitWidth(GetValueRowCol(0, col)));
+    for (ROWCOL row = std::max<ROWCOL>(first, 1); row <= last && isActivityRow(row); ++row)
+        width = std::max(width, TextFitWidth(GetValueRowCol(row, col)));
+    if (width != GetColWidth(col))
+        SetColWidth(col, col, width);
+}
+
 BOOL CMmGridBase::OnChangedRowCol(ROWCOL row, ROWCOL col)
 {
     if (!CGridWnd::OnChangedRowCol(row, col))

@@ -123,6 +123,8 @@ public:
     void RemoveAllData() override;
     void ReInitialize() override;
     void UpdateCell(UINT id, TevGrid::CGridData* row, DWORD gridRow, DWORD col, DWORD extra) override;
+    void UpdateRow(DWORD row, UINT idMask) override;
+    void OnChangedCols(int rebuild) override;
     BOOL OnChangedRowCol(ROWCOL row, ROWCOL col) override;
     ROWCOL GetSelRowCount() const override;
     BOOL IsEnabled(TevOcx::OcxClipOp op) const override;
@@ -132,6 +134,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Widens the file column until its title and the file names of rows first to last show whole.
+    void FitFileColumn(ROWCOL first, ROWCOL last);
     // The X and Y kinds of the transform (the Michaelis-Menten grid's axes); 0: none.
     virtual unsigned XKindOf(int transform) const;
     virtual unsigned YKindOf(int transform) const;

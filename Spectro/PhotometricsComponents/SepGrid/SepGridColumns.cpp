@@ -63,8 +63,16 @@ int CSepGridCtrl::CreateColumn(short kind, BOOL show, const QString& name, const
     if (type == colConcentration) {
         if (!name.isEmpty()) {
             column.SetColumnName(name);
-            if (Grid() && column.m_nTablePos > 0)
-                Grid()->SetValueRange(TevGrid::CGXRange(0, ROWCOL(column.m_nTablePos)), name);
+            // The width was taken for the type's own name; the new title must fit whole.
+            column.m_nWidth = std::max(column.m_nWidth, ComputeColumnWidth(name, type));
+            if (Grid())
+                column.m_nWidth = std::max(column.m_nWidth, short(Grid()->TextFitWidth(name)));
+            if (Grid() && column.m_nTablePos > 0) {
+                const ROWCOL col = ROWCOL(column.m_nTablePos);
+                Grid()->SetValueRange(TevGrid::CGXRange(0, col), name);
+                if (column.m_bShown)
+                    Grid()->SetColWidth(col, col, column.m_nWidth);
+            }
         }
         if (!description.isEmpty())
             column.m_strDescription = description;

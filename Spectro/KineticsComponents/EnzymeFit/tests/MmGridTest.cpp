@@ -3,9 +3,13 @@
 #include "Common/TevOcx/TevOleControl.h"
 #include "Common/TevUI/ControlNotify.h"
 #include "Common/TevUtil/RecordingMessageService.h"
+#include "Spectro/KineticsComponents/EnzymeFit/HillTable.h"
+#include "Spectro/KineticsComponents/EnzymeFit/InhTable.h"
+#include "Testing/ControlHost/ControlHost.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -336,6 +340,56 @@ TEST_F(MmGridTest, ConcentrationHeaderCarriesTheUnit)
     grid->ReInitialize();
     EXPECT_EQ(header(KindSubstrate), QStringLiteral("[S] mmol/L"));
     EXPECT_EQ(header(KindWeight), QStringLiteral("Weight"));
+}
+
+// The enzyme tables' file column widens to the longest file path it shows, rows added one by one
+// or the columns rebuilt; its string's width stays the least.
+TEST_F(ClassTest, EnzymeTablesShowTheirFilePathsWhole)
+{
+    using Make = std::function<std::unique_ptr<CMmGridBase>(Owner&)>;
+    const struct {
+        const char* shot;
+        Make make;
+    } cases[] = {
+        {"enzyme-mm-file-column", [](Owner& o) { return std::make_unique<CMmGrid>(&o, &o, &o); }},
+        {"enzyme-hill-file-column", [](Owner& o) { return std::make_unique<CHillGrid>(&o, &o, &o); }},
+        {"enzyme-inh-file-column", [](Owner& o) { return std::make_unique<CInhGrid>(&o, &o, &o); }},
+    };
+    const QString paths[] = {
+        QStringLiteral("r1.kin"),
+        QStringLiteral("/home/analyst/Orvexa/Kinetics/2026-12-17/substrate series 12.kin"),
+        QStringLiteral("/home/analyst/Orvexa/Kinetics/run 3.kin")};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shot);
+        Owner owner;
+        std::unique_ptr<CMmGridBase> grid = c.make(owner);
+        auto* set = new CMmGds;
+        set->SetDecimalCallback(&owner);
+        grid->SetDataset(set);
+        grid->SetMethod(0);
+        grid->Initialize();
+        const DWORD file = grid->FindCol(EnzymeData::KindFile);
+        ASSERT_NE(file, TevGrid::GX_INVALID);
+        ASSERT_FALSE(grid->IsColHidden(file));
+        const int least = grid->GetColWidth(file);
+        const QFontMetrics metrics(grid->font());
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(grid->AddData(newRow(activity(paths[i], 1.0 + i, 0.2 + 0.1 * i))));
+        EXPECT_GT(grid->GetColWidth(file), metrics.horizontalAdvance(paths[1]));
+        EXPECT_GE(grid->GetColWidth(file), least);
+        for (ROWCOL row = 1; row <= 3; ++row) {
+            EXPECT_EQ(grid->GetTextRowCol(row, file), paths[row - 1]);
+            // What the cell needs to draw its text unelided, as the view sizes columns to contents.
+            EXPECT_GE(grid->GetColWidth(file), grid->sizeHintForIndex(grid->IndexOf(row, file)).width() + 1)
+                << row;
+        }
+        grid->OnChangedCols(TRUE);
+        EXPECT_GT(grid->GetColWidth(file), metrics.horizontalAdvance(paths[1]));
+        grid->resize(760, 220);
+        Testing::saveShot(grid->grab().toImage(), c.shot);
+        grid.reset();
+        set->Release();
+    }
 }
 
 } // namespace MmGridTesting
