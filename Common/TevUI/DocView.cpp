@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QMdiSubWindow>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -365,6 +367,34 @@ CMDIFrameWnd::CMDIFrameWnd(QWidget* parent, QMdiArea* area) : QMainWindow(parent
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
         OnChildActivated(qobject_cast<CMDIChildWnd*>(w));
     });
+    // A focused control that goes (a pane rebuilt after a question, a view replaced) leaves no
+    // widget with the keys, and with none the MDI area lets its child go inactive: the module's
+    // commands and keys then reach nothing until a click. The keys go back to the current child.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!now)
+            QTimer::singleShot(0, this, &CMDIFrameWnd::keysBackToCurrentChild);
+    });
+}
+
+void CMDIFrameWnd::keysBackToCurrentChild()
+{
+    if (QApplication::focusWidget() || !isActiveWindow() || QApplication::activeModalWidget() ||
+        QApplication::activePopupWidget())
+        return;
+    QMdiSubWindow* child = m_mdiArea->currentSubWindow();
+    if (!child || !child->isVisible())
+        return;
+    m_mdiArea->setActiveSubWindow(child);
+    if (QApplication::focusWidget())
+        return;
+    // The first control of the child that takes the keys by Tab, else the child itself.
+    QWidget* target = child;
+    for (QWidget* w = child->nextInFocusChain(); w && w != child; w = w->nextInFocusChain())
+        if (child->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()) {
+            target = w;
+            break;
+        }
+    target->setFocus(Qt::OtherFocusReason);
 }
 
 CMDIFrameWnd::~CMDIFrameWnd()

@@ -209,6 +209,8 @@ protected:
     virtual void OnChildActivated(CMDIChildWnd* child);
 
 private:
+    void keysBackToCurrentChild();
+
     QMdiArea* m_mdiArea = nullptr;
     QString m_title;
     QPointer<QMenuBar> m_defaultMenu;

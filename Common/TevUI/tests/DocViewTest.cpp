@@ -10,7 +10,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <QPointer>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using namespace TevUI;
@@ -106,6 +108,34 @@ TEST_F(DocViewTest, HidingTheActiveFrameActivatesThePreviousOneAndTheMenuFollows
     frameOf(first)->ActivateFrame(SW_SHOW);
     frameOf(first)->close();
     EXPECT_EQ(t->documents(), QList<CDocument*>{second});
+}
+
+// A focused control of the active child that goes (its pane rebuilt) leaves the keys with the
+// child's next control, not with nothing: the child stays the active one its commands reach.
+TEST_F(DocViewTest, TheKeysGoBackToTheChildWhenItsFocusedControlGoes)
+{
+    QPointer<QLineEdit> gone;
+    QPointer<QLineEdit> stays;
+    auto* t = new CDocTemplate(
+        QStringLiteral("Module\nModule"), [] { return new CDocument; }, [] { return new CMDIChildWnd; },
+        [&](CDocument*, CMDIChildWnd*) {
+            auto* view = new QWidget;
+            auto* layout = new QVBoxLayout(view);
+            layout->addWidget(gone = new QLineEdit);
+            layout->addWidget(stays = new QLineEdit);
+            return view;
+        });
+    app.AddDocTemplate(t);
+    ASSERT_TRUE(t->OpenDocumentFile(QString()));
+    CMDIChildWnd* child = frame.MDIGetActive();
+    ASSERT_TRUE(child);
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    gone->setFocus();
+    ASSERT_TRUE(gone->hasFocus());
+    delete gone;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stays && stays->hasFocus(); }));
+    EXPECT_EQ(frame.MDIGetActive(), child);
 }
 
 // Ctrl+F4 belongs to the main frame's Window > Close: with the focus inside a child frame it
