@@ -5,11 +5,11 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QHideEvent>
 #include <QFileInfo>
+#include <QHideEvent>
 #include <QMdiArea>
-#include <QMenuBar>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QTimer>
 
 #include <algorithm>
