@@ -8,24 +8,6 @@ namespace SepGrid {
 
 using namespace PhotoTbl;
 
-void CSepGridCtrl::ClearAllSamples()
-{
-    if (!IsTokenEnabled(0))
-        return;
-    EntryState().SetEventFlag(FALSE);
-    {
-        const ChangeLock lock(*this);
-        Model().ForEachUndeletedSampleRow(
-            [this](const QString&, short row) { DeleteTblRows(row, TRUE, FALSE, 0); });
-        ClearTableSettings(TRUE);
-        History().Send(6, sepString(IDS_SEP_ROW_DATA), QString());
-    }
-    if (Grid())
-        Grid()->Redraw();
-    EntryState().SetEventFlag(TRUE);
-    emit RecalibratedTable();
-}
-
 void CSepGridCtrl::ClearTableSettings(BOOL full)
 {
     if (Grid() && Grid()->GetRowCount() == 0)
@@ -33,7 +15,7 @@ void CSepGridCtrl::ClearTableSettings(BOOL full)
     CPhotoTblCtrl::ClearTableSettings(full);
     if (full) {
         ResetTableState();
-        m_nSepSamplesCnt = 2;
+        m_sep.SetSampleCount(CSepCalculation::kNewSetSize);
         NotifyPagesChanged();
     }
 }
@@ -50,7 +32,7 @@ void CSepGridCtrl::ClearTable()
         EntryState().SetGridRows(1);
         RepeatState().SetCurrentEntryRow(0);
         CreateGrid(FALSE);
-        m_nSepSamplesCnt = 2;
+        m_sep.SetSampleCount(CSepCalculation::kNewSetSize);
         ResetTable();
         Model().Calibration() = CTableCalibrationData();
         Storage().SetCalibrationDataFlag(FALSE);

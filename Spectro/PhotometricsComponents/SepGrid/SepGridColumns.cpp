@@ -92,7 +92,7 @@ BOOL CSepGridCtrl::CreateDefaultColumns()
     ok = CreateColumn(kindPredicted, TRUE, predicted, QString()) && ok;
     ok = CreateColumn(kindLabConc, TRUE, laboratory, sepString(IDS_SEP_LAB_CONC_DESC)) && ok;
     ok = CreateColumn(kindDifference, TRUE, sepString(IDS_SEP_DIFF), QString()) && ok;
-    if (auto* difference = dynamic_cast<CEquationColNode*>(differenceColumn())) {
+    if (auto* difference = dynamic_cast<CEquationColNode*>(m_sep.DifferenceColumn())) {
         difference->m_strDescription = sepString(IDS_SEP_DIFF_DESC);
         difference->m_nEquationKind = 6;
         difference->m_strFormula = QStringLiteral("(%1-%2)").arg(predicted, laboratory);
@@ -180,43 +180,6 @@ short CSepGridCtrl::GetLabConcColumnTblPos() const
     return -1;
 }
 
-CColumnNode* CSepGridCtrl::differenceColumn() const
-{
-    CColumnNode* column = Model().FindColumnByName(sepString(IDS_SEP_DIFF), FALSE);
-    return column && column->m_nColumnType == colEquation ? column : nullptr;
-}
-
-LONG CSepGridCtrl::AddCalibrationColumn(const QString& name, BOOL show, const QString& description)
-{
-    // Without a name there is no column to make: a failure, not a success.
-    if (name.isEmpty())
-        return 1;
-    Storage().SetCalibrationDataFlag(TRUE);
-    if (const CColumnNode* column = Model().FindColumnByName(name, FALSE);
-        column && column->m_nColumnType == colWavelength)
-        return 1;
-    return Automation().AddEquationColumn(name, show, description, QString(), QString());
-}
-
-LONG CSepGridCtrl::AddCalibrationColParams(const QString& name, SHORT type, const QString& formula,
-                                           const QString& operand1, const QString& operand2,
-                                           const QString& operand3, const QString& operators)
-{
-    if (!Model().FindColumnByName(name, FALSE)) {
-        for (const auto& column : Columns()) {
-            if (column->m_bDeleted || column->m_nColumnType != colEquation ||
-                kindOf(*column) == kindDifference)
-                continue;
-            column->SetColumnName(name);
-            if (Grid() && column->m_nTablePos > 0)
-                Grid()->SetValueRange(TevGrid::CGXRange(0, ROWCOL(column->m_nTablePos)), name);
-            break;
-        }
-    }
-    return Automation().AddEquationsColParams(name, type, formula, formula, operand1, operand2, operand3,
-                                              operators);
-}
-
 BOOL CSepGridCtrl::SetEquationParams(const QString& name, SHORT type, const QString& formula,
                                      const QString& unmodifiedFormula, const QString&, const QString&,
                                      const QString&, const QString&)
@@ -253,7 +216,7 @@ BOOL CSepGridCtrl::SetEquationParams(const QString& name, SHORT type, const QStr
     }
     tableModified();
     NotifyPagesChanged();
-    RecalculateTable(TRUE);
+    m_sep.RecalculateTable(TRUE);
     return TRUE;
 }
 

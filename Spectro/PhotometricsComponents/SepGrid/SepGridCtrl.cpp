@@ -110,7 +110,7 @@ void CSepGridCtrl::UpdateColumnsToDigitFormat(int places)
 
 void CSepGridCtrl::Recalculate()
 {
-    RecalculateTable(TRUE);
+    m_sep.RecalculateTable(TRUE);
 }
 
 } // namespace SepGrid

@@ -3,12 +3,18 @@
 // the standard error of prediction. It adds to the framework's table its caption strip and
 // activation and its own automation members (ISepGrid.h), which are the only ones it offers.
 //
+// Its own concerns are parts it holds: SepAutomation() (the members of ISepGrid.h that the
+// framework does not answer, which its dispatch rows call), Sep() (the set, its standard error of
+// prediction, the result row and the host's predictions) and the sample rows (SepSampleRows.h).
+//
 // User-interface thread only; no threads, no locks.
 #pragma once
 
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TitledTableCtrl.h"
 #include "Spectro/PhotometricsComponents/SepGrid/ISepGrid.h"
+#include "Spectro/PhotometricsComponents/SepGrid/SepCalculation.h"
+#include "Spectro/PhotometricsComponents/SepGrid/SepGridAutomation.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepSampleRows.h"
 
 namespace SepGrid {
@@ -27,24 +33,13 @@ public:
     using OwnDispatchTable = TevOcx::DispatchTable<CSepGridCtrl>;
     static const OwnDispatchTable& ownDispatchTable();
 
-    QString GetDefaultSampleIDName();
-    void SetDefaultSampleIDName(const QString& name);
-    SHORT GetRepeatCount();
-    void SetRepeatCount(SHORT count);
-    SHORT GetSepSamplesCnt() const { return m_nSepSamplesCnt; }
+    CSepGridAutomation& SepAutomation() { return m_automation; }
+    SHORT GetSepSamplesCnt() const { return m_sep.SampleCount(); }
     void SetSepSamplesCnt(SHORT count);
-    BOOL GetUpDatePage() const { return TRUE; }
-    void SetUpDatePage(BOOL) { SettingsPageChanged(); }
-    QString GetLabConcColName() const;
-    QString GetPredictedConcColName() const;
-    QString GetDiffColName() const;
-    BOOL HaveCalibrationData() const { return Storage().HasCalibrationDataFlag(); }
     // The undeleted wavelength columns' names; empty when there is none.
     Platform::Com::Variant GetWLColNames() override;
     // The framework's answer, never the result row.
     QString GetNextSampleIDToRead() override;
-    void SetMeasuringMode(SHORT mode) { EntryState().m_nMeasuringMode = mode; }
-    SHORT GetMeasuringMode() const { return SHORT(EntryState().m_nMeasuringMode); }
     // A save that drops unmeasured samples keeps a set's result row.
     UnreadRow UnreadRowRule(short type) const override
     {
@@ -90,12 +85,6 @@ public:
     // The last table position p (from <= p < to) holding a column of the kind; 0 for none.
     short FindColumnPosOfType(short kind, short from, short to) const;
     short GetLabConcColumnTblPos() const;
-    // 0 for an empty name; a wavelength column of the name is the calibration column (1);
-    // otherwise a new equation column.
-    LONG AddCalibrationColumn(const QString& name, BOOL show, const QString& description);
-    LONG AddCalibrationColParams(const QString& name, SHORT type, const QString& formula,
-                                 const QString& operand1, const QString& operand2, const QString& operand3,
-                                 const QString& operators);
     // Type 5 builds the three-wavelength baseline formula (FALSE, nothing changed, with fewer
     // than three wavelength columns); other types take the texts as given.
     BOOL SetEquationParams(const QString& column, SHORT type, const QString& formula,
@@ -103,22 +92,14 @@ public:
                            const QString& operand3, const QString& operators) override;
 
     // ---- SEP and its result row ----
-    // The standard error of prediction over the rows' differences (excluded samples and the
-    // result row left out); DBL_MAX with fewer than two values. Stores the count of values used.
-    double ComputeSep(PhotoTbl::CColumnNode& difference);
-    // The result row's difference cell again; RecalibratedTable when fire and events are on.
-    void UpdateSepResult(BOOL fire);
-    // Makes the closing "SepResult" row at the end of the grid with its type, time, date, the SEP
-    // and its comment; FALSE (reported) without the three SEP columns, or when no row was added.
-    BOOL AddSepResultRow();
-    // row -1: the grid's last row.
-    BOOL IsSepResultRow(short row) const;
-    void RecalculateTable(BOOL write);
-    LONG RecalculateSep();
-    BOOL IsSepCalcComplete() const { return IsSepResultRow(-1); }
-    // 1 for an unknown column, an empty text, another VARIANT type or a sample no row shows.
-    LONG AddData(const QString& column, const QString& sampleId, const VARIANT& data) override;
-    PhotoTbl::CColumnNode* differenceColumn() const;
+    CSepCalculation& Sep() { return m_sep; }
+    const CSepCalculation& Sep() const { return m_sep; }
+    BOOL AddSepResultRow() { return m_sep.AddSepResultRow(); }
+    BOOL IsSepCalcComplete() const { return m_sep.IsSepCalcComplete(); }
+    LONG AddData(const QString& column, const QString& sampleId, const VARIANT& data) override
+    {
+        return m_sep.AddData(column, sampleId, data);
+    }
 
     // ---- readings ----
     // A reading of a wavelength column into the sample's row; with repeats into the current
@@ -149,8 +130,6 @@ public:
     BOOL CanAddSampleRow();
     // FALSE for the result row's type, and at the end (type -1) once the result row closes the grid.
     BOOL WantsEmptyEntryRows(short sampleType) const;
-    // Stores the flag; before the result row the sample-ID cells of the rows read are locked.
-    void SetInstrumentReadingMember(BOOL on);
     static QString GetSampleCountMessage();
     static QString GetSampleLimitMessage();
     // The rows from row 1 on that hold a sample with all its readings.
@@ -197,12 +176,9 @@ public:
     // first valid reading, else the difference); then the SEP, unless the row is a repeat.
     void RefreshSampleRow(const QString& sampleId);
     // ---- clearing ----
-    // Only with rights token 0: every sample row goes, one history text, RecalibratedTable.
-    void ClearAllSamples();
     void ClearTableSettings(BOOL full) override;
     // Back to a new table: the default columns, no rows, no calibration data, a set of 2.
     void ClearTable();
-    // A shown cell's value as its column types it; empty for a hidden column or row.
 
     // ---- storage ----
     // Mode 0 (ordinary) may leave out an incomplete set after asking; mode 1 (template with IDs)
@@ -218,6 +194,16 @@ public:
     void ApplyConfigTail() override;
     QString WriteFailureText(BOOL columnData) const override;
 
+    // A new sample at an empty row: its cells in every column, typed as a new row is.
+    void AddSampleAtRow(const QString& name, short row) override;
+    // The framework's steps its parts take as the control does.
+    using CTitledTableCtrl::sampleIdColumn;
+    using CTitledTableCtrl::SettingsPageChanged;
+    using CTitledTableCtrl::StemFollowingLastRow;
+    using CTitledTableCtrl::tableModified;
+    using CTitledTableCtrl::TakeNewStem;
+    using CTitledTableCtrl::withSampleIds;
+
 protected:
     // A refused text keeps the cell in editing with its message.
     BOOL ValidateTypedEntry(PhotoTbl::CColumnNode& column, short row, short col,
@@ -228,8 +214,6 @@ protected:
     // Laboratory concentrations, exclusion and comments are taken per column.
     void StoreCellEdit(PhotoTbl::CColumnNode& column, short row, short col, const QString& text,
                        double value) override;
-    // A new sample at an empty row: its cells in every column, typed as a new row is.
-    void AddSampleAtRow(const QString& name, short row) override;
     void AutoFillTaken(bool refilled) override;
 
 private:
@@ -243,8 +227,6 @@ private:
     short enterReadingAt(PhotoTbl::CWavelengthColNode& column, short row, const QString& sampleId,
                          const QString& typeText, const VARIANT& x, const VARIANT& y, const QString& time,
                          const QString& date);
-    // Appends the result row once the set is read; true when it did.
-    bool closeSetWhenRead();
     // Whether the formula reads a wavelength column that takes repeats (its operands given back).
     bool readsRepeatedWavelength(const PhotoTbl::CEquationColNode& equation, QStringList& operands);
     bool operandCellsFilled(const QStringList& operands, short row) const;
@@ -269,22 +251,16 @@ private:
                                 const QString& text, double value);
     // The row's value in the curve column, when it shows one, as curve data for the sample.
     void sendCurveData(const QString& sample, short row);
-    bool hasResultRow() const;
     void resetRepeatReadings();
     // The text a refreshed row shows in the column: computed cells stay empty in repeat rows and,
     // but for the SEP, in the result row; a missing instrument value shows as invalid.
     QString refreshedText(PhotoTbl::CColumnNode& column, short row, bool repeatRow, bool resultRow) const;
-    // The grid rows the set spans (its samples, with repeats their repeat and average rows).
-    int setRowCount() const;
 
-    SHORT m_nSepSamplesCnt = 2;
-    BYTE m_bRecalculating = 0;
-    SHORT m_nLoadedSepSamplesCnt = 0;
-    // editing: AddData's value passes through the grid; it is the host's, not a user edit.
-    BOOL m_bHostWriting = FALSE;
     // The kind of the SEP column being made, for its placement.
     short m_nCreatingKind = -1;
     CSepSampleRows m_sampleRows{*this};
+    CSepCalculation m_sep{*this};
+    CSepGridAutomation m_automation{*this};
 };
 
 } // namespace SepGrid

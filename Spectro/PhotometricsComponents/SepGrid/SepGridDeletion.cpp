@@ -119,17 +119,12 @@ BOOL CSepGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
                 EntryState().SetGridRows(Grid()->GetEntryRowCount());
             }
         }
-        if (resultGoes) {
-            // The whole set went: a new one of the same size may follow.
-            m_nSepSamplesCnt = SHORT(std::max(2, samples));
-        } else if (RowOperations().IsAutoFillSelected() && m_nSepSamplesCnt > 1) {
-            m_nSepSamplesCnt = SHORT(std::max(1, m_nSepSamplesCnt - samples));
-        }
+        m_sep.SamplesDeleted(samples, resultGoes);
         tableModified();
         NotifyPagesChanged();
         UpdateEntryState(TRUE);
         if (!resultGoes)
-            UpdateSepResult(TRUE);
+            m_sep.UpdateSepResult(TRUE);
         return TRUE;
     } catch (const CTableError&) {
         ReportTableFailure(QStringLiteral("SepGridCtl: DeleteTblRows()."));
@@ -167,8 +162,7 @@ void CSepGridCtrl::DeleteSampleWithRepeats(const QString& sampleId, BOOL history
         removeRowRuns(*Grid(), std::vector<ROWCOL>(rows.begin(), rows.end()));
         resetRepeatReadings();
     }
-    if (RowOperations().IsAutoFillSelected() && m_nSepSamplesCnt > 1)
-        --m_nSepSamplesCnt;
+    m_sep.SamplesDeleted(1, false);
 }
 
 BOOL CSepGridCtrl::DeleteRowHelper(const QString& sampleId)
@@ -222,7 +216,7 @@ void CSepGridCtrl::UnDeleteRowWithRepeats(short row, const QString& sampleId)
         Grid()->SetEntryRowCount(short(Grid()->GetRowCount()));
         SetHaveMeasurement(TRUE);
         EntryState().m_bHasRowData = TRUE;
-        UpdateSepResult(TRUE);
+        m_sep.UpdateSepResult(TRUE);
     } else if (RepeatState().m_nRepetitionCount < 2) {
         Undo().UnDeleteRowToTable(sampleId, row, sampleValidation);
     } else {
@@ -340,7 +334,7 @@ void CSepGridCtrl::RefreshSampleRow(const QString& sampleId)
     for (CColumnNode* column : readCells)
         View().MakeCellEditable(*column, row, column->m_nTablePos, TRUE);
     if (!repeatRow)
-        UpdateSepResult(TRUE);
+        m_sep.UpdateSepResult(TRUE);
     Grid()->Redraw();
 }
 

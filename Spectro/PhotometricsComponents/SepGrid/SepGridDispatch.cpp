@@ -6,31 +6,58 @@ namespace SepGrid {
 
 using PhotoTbl::CPhotoTblCtrl;
 
+namespace {
+
+// A property of a part the control holds; Part is the control's member that hands out the part.
+template <auto Part, auto Get, auto Put>
+TevOcx::DispatchMember<CSepGridCtrl> partProperty(DISPID id, const char* name)
+{
+    namespace Detail = TevOcx::Detail;
+    return {id, name, TevOcx::DispatchKind::Property, Detail::Signature<decltype(Put)>::args,
+            [](CSepGridCtrl& control, WORD flags, TevOcx::DispatchCall& call) -> HRESULT {
+                auto& part = (control.*Part)();
+                if (flags & DISPATCH_PROPERTYGET)
+                    return call.count() == 0 ? Detail::invokeMember(part, Get, call) : DISP_E_BADPARAMCOUNT;
+                return call.count() == 1 ? Detail::invokeMember(part, Put, call) : DISP_E_BADPARAMCOUNT;
+            }};
+}
+
+} // namespace
+
 const CSepGridCtrl::OwnDispatchTable& CSepGridCtrl::ownDispatchTable()
 {
     using C = CSepGridCtrl;
     using T = OwnDispatchTable;
     using A = PhotoTbl::CTableAutomation;
+    using S = CSepGridAutomation;
+    constexpr auto sep = static_cast<CSepCalculation& (C::*)()>(&C::Sep);
     static const T table{
         T::property<&C::GetAutoFillSelected, &C::SetAutoFillSelected>(DISPID_SEP_AUTOFILLSELECTED,
                                                                       "AutoFillSelected"),
         T::property<&C::GetStepValue, &C::SetStepValue>(DISPID_SEP_STEPVALUE, "StepValue"),
-        T::property<&C::GetDefaultSampleIDName, &C::SetDefaultSampleIDName>(DISPID_SEP_DEFAULTSAMPLEIDNAME,
-                                                                            "DefaultSampleIDName"),
+        partProperty<&C::SepAutomation, &S::GetDefaultSampleIDName, &S::SetDefaultSampleIDName>(
+            DISPID_SEP_DEFAULTSAMPLEIDNAME, "DefaultSampleIDName"),
         T::property<&C::GetShowRepeatsMember, &C::SetShowRepeatsMember>(DISPID_SEP_SHOWREPEATS,
                                                                         "ShowRepeats"),
-        T::property<&C::GetRepeatCount, &C::SetRepeatCount>(DISPID_SEP_REPEATCOUNT, "RepeatCount"),
+        partProperty<&C::SepAutomation, &S::GetRepeatCount, &S::SetRepeatCount>(DISPID_SEP_REPEATCOUNT,
+                                                                                "RepeatCount"),
         T::property<&C::GetSepSamplesCnt, &C::SetSepSamplesCnt>(DISPID_SEP_SEPSAMPLESCNT, "SepSamplesCnt"),
-        T::property<&C::GetUpDatePage, &C::SetUpDatePage>(DISPID_SEP_UPDATEPAGE, "UpDatePage"),
+        partProperty<&C::SepAutomation, &S::GetUpDatePage, &S::SetUpDatePage>(DISPID_SEP_UPDATEPAGE,
+                                                                              "UpDatePage"),
         T::method<&C::SetTableActive>(DISPID_SEP_SETTABLEACTIVE, "SetTableActive"),
-        T::method<&C::GetLabConcColName>(DISPID_SEP_GETLABCONCCOLNAME, "GetLabConcColName"),
-        T::method<&C::GetPredictedConcColName>(DISPID_SEP_GETPREDICTEDCONCCOLNAME, "GetPredictedConcColName"),
-        T::method<&C::GetDiffColName>(DISPID_SEP_GETDIFFCOLNAME, "GetDiffColName"),
+        T::partMethod<&C::SepAutomation, &S::GetLabConcColName>(DISPID_SEP_GETLABCONCCOLNAME,
+                                                                "GetLabConcColName"),
+        T::partMethod<&C::SepAutomation, &S::GetPredictedConcColName>(DISPID_SEP_GETPREDICTEDCONCCOLNAME,
+                                                                      "GetPredictedConcColName"),
+        T::partMethod<&C::SepAutomation, &S::GetDiffColName>(DISPID_SEP_GETDIFFCOLNAME, "GetDiffColName"),
         T::method<&C::GetTableActive>(DISPID_SEP_GETTABLEACTIVE, "GetTableActive"),
-        T::method<&C::ClearAllSamples>(DISPID_SEP_CLEARALLDATA, "ClearAllData"),
-        T::method<&C::HaveCalibrationData>(DISPID_SEP_HAVECALIBRATIONDATA, "HaveCalibrationData"),
-        T::method<&C::AddCalibrationColumn>(DISPID_SEP_ADDCALIBRATIONCOLUMN, "AddCalibrationColumn"),
-        T::method<&C::AddCalibrationColParams>(DISPID_SEP_ADDCALIBRATIONCOLPARAMS, "AddCalibrationColParams"),
+        T::partMethod<&C::SepAutomation, &S::ClearAllData>(DISPID_SEP_CLEARALLDATA, "ClearAllData"),
+        T::partMethod<&C::SepAutomation, &S::HaveCalibrationData>(DISPID_SEP_HAVECALIBRATIONDATA,
+                                                                  "HaveCalibrationData"),
+        T::partMethod<&C::SepAutomation, &S::AddCalibrationColumn>(DISPID_SEP_ADDCALIBRATIONCOLUMN,
+                                                                   "AddCalibrationColumn"),
+        T::partMethod<&C::SepAutomation, &S::AddCalibrationColParams>(DISPID_SEP_ADDCALIBRATIONCOLPARAMS,
+                                                                      "AddCalibrationColParams"),
         T::method<&C::AddData>(DISPID_SEP_ADDDATA, "AddData"),
         T::partMethod<&C::Automation, &A::AddMenuItem>(DISPID_SEP_ADDMENUITEM, "AddMenuItem"),
         T::partMethod<&C::Automation, &A::AddWavelengthColumn>(DISPID_SEP_ADDWAVELENGTHCOLUMN,
@@ -91,17 +118,20 @@ const CSepGridCtrl::OwnDispatchTable& CSepGridCtrl::ownDispatchTable()
         T::method<&C::ClearTable>(DISPID_SEP_CLEARTABLE, "ClearTable"),
         T::partMethod<&C::Automation, &A::CheckForCompletedSamples>(DISPID_SEP_CHECKFORCOMPLETEDSAMPLES,
                                                                     "CheckForCompletedSamples"),
-        T::method<&C::RecalculateSep>(DISPID_SEP_RECALCULATESEP, "RecalculateSep"),
+        T::partMethod<sep, &CSepCalculation::RecalculateSep>(DISPID_SEP_RECALCULATESEP, "RecalculateSep"),
         T::partMethod<&C::Automation, &A::DeleteColumn>(DISPID_SEP_DELETECOLUMN, "DeleteColumn"),
         T::method<&C::AutoSaving>(DISPID_SEP_AUTOSAVING, "AutoSaving"),
         T::partMethod<&C::Automation, static_cast<LONG (A::*)(const QString&)>(&A::DeleteRow)>(
             DISPID_SEP_DELETEROW, "DeleteRow"),
         T::partMethod<&C::Automation, &A::GetSampleIdsById>(DISPID_SEP_GETSAMPLEIDS, "GetSampleIds"),
-        T::method<&C::SetMeasuringMode>(DISPID_SEP_SETMEASURINGMODE, "SetMeasuringMode"),
-        T::method<&C::GetMeasuringMode>(DISPID_SEP_GETMEASURINGMODE, "GetMeasuringMode"),
+        T::partMethod<&C::SepAutomation, &S::SetMeasuringMode>(DISPID_SEP_SETMEASURINGMODE,
+                                                               "SetMeasuringMode"),
+        T::partMethod<&C::SepAutomation, &S::GetMeasuringMode>(DISPID_SEP_GETMEASURINGMODE,
+                                                               "GetMeasuringMode"),
         T::method<&C::IsSepCalcComplete>(DISPID_SEP_ISSEPCALCCOMPLETE, "IsSepCalcComplete"),
         T::method<&C::GetDataInAscii>(DISPID_SEP_GETDATAINASCII, "GetDataInAscii"),
-        T::method<&C::SetInstrumentReadingMember>(DISPID_SEP_SETINSTRUMENTREADING, "SetInstrumentReading"),
+        T::partMethod<&C::SepAutomation, &S::SetInstrumentReading>(DISPID_SEP_SETINSTRUMENTREADING,
+                                                                   "SetInstrumentReading"),
         T::partMethod<&C::Automation, static_cast<void (A::*)(BOOL)>(&A::DontSerializeFont)>(
             DISPID_SEP_DONTSERIALIZEFONT, "DontSerializeFont"),
         T::property<&C::GetCaption, &C::SetCaption>(DISPID_SEP_CAPTION, "Caption"),

@@ -18,18 +18,12 @@ namespace SepGrid {
 using namespace PhotoTbl;
 using TevGrid::ROWCOL;
 
-int CSepGridCtrl::setRowCount() const
-{
-    return RepeatState().m_nRepetitionCount >= 2 ? m_nSepSamplesCnt * (RepeatState().m_nRepetitionCount + 1)
-                                                 : m_nSepSamplesCnt;
-}
-
 BOOL CSepGridCtrl::ValidateTypedEntry(CColumnNode& column, short row, short col, const QString& text)
 {
     switch (column.m_nColumnType) {
     case colSampleId: {
         const bool autoFill = RowOperations().IsAutoFillSelected();
-        if (m_nSepSamplesCnt == 0) {
+        if (m_sep.SampleCount() == 0) {
             ShowTableMessage(IDS_SEP_SAMPLE_COUNT);
             return FALSE;
         }
@@ -83,7 +77,7 @@ void CSepGridCtrl::StoreCellEdit(CColumnNode& column, short row, short, const QS
         }
         break;
     case colExclude:
-        if (!sample.isEmpty() && !IsSepResultRow(row)) {
+        if (!sample.isEmpty() && !m_sep.IsSepResultRow(row)) {
             const BOOL excluded = text.isEmpty() ? FALSE : TRUE;
             const BOOL before = column.GetCellExcludeAttribute(sample);
             // The exclude cell keeps its mark (drawn and stored), every column the attribute.
@@ -92,8 +86,8 @@ void CSepGridCtrl::StoreCellEdit(CColumnNode& column, short row, short, const QS
             Model().SetSampleExcluded(sample, excluded);
             if (before != excluded)
                 SendExcludedSampleIDToClient(sample, excluded);
-            if (hasResultRow())
-                UpdateSepResult(TRUE);
+            if (m_sep.HasResultRow())
+                m_sep.UpdateSepResult(TRUE);
         }
         break;
     case colConcentration:
@@ -153,10 +147,10 @@ void CSepGridCtrl::storeLabConcEdit(CColumnNode& column, short row, const QStrin
 {
     auto* conc = dynamic_cast<CConcColNode*>(&column);
     const QString sample = View().SampleIdAtRow(row);
-    if (!conc || sample.isEmpty() || IsSepResultRow(row))
+    if (!conc || sample.isEmpty() || m_sep.IsSepResultRow(row))
         return;
     CCellData* cell = column.FindCell(sample);
-    if (m_bHostWriting) {
+    if (m_sep.IsHostWriting()) {
         // The host's value (AddData) is stored as it comes, into a cell the row already has.
         double number = value;
         if (!cell || (number == kInvalidValue && !text.isEmpty() && text != sepString(IDS_SEP_INVALID) &&
@@ -194,15 +188,15 @@ void CSepGridCtrl::storeLabConcEdit(CColumnNode& column, short row, const QStrin
     sendCurveData(sample, row);
     if (!before.isEmpty() && changed) {
         History().SendCellChange(3, false, sample, column.m_strName, before, shown);
-        RecalculateTable(TRUE);
+        m_sep.RecalculateTable(TRUE);
     } else if (repeatsUpdated) {
-        RecalculateTable(TRUE);
+        m_sep.RecalculateTable(TRUE);
     } else {
         // A first entry: only its own row's difference follows.
         CalculateRowEquationCols(row, TRUE);
     }
-    if (hasResultRow())
-        UpdateSepResult(FALSE);
+    if (m_sep.HasResultRow())
+        m_sep.UpdateSepResult(FALSE);
 }
 
 void CSepGridCtrl::UpdateConcOfRepeatRows(const QString& sample, CColumnNode& column, short row,
@@ -233,14 +227,9 @@ void CSepGridCtrl::sendCurveData(const QString& sample, short row)
         Equations().FireCalCurveData(sample, curve, shown);
 }
 
-bool CSepGridCtrl::hasResultRow() const
-{
-    return Model().GetRowPosBySampleIdName(sepString(IDS_SEP_RESULT_ID)) >= 1;
-}
-
 void CSepGridCtrl::MakeCellsEditable(const QString& sampleId, short row)
 {
-    if (sampleId.isEmpty() || IsSepResultRow(row))
+    if (sampleId.isEmpty() || m_sep.IsSepResultRow(row))
         return;
     for (const auto& column : Columns()) {
         // The sample-ID cell keeps its own state.
@@ -269,7 +258,7 @@ BOOL CSepGridCtrl::ToggleExclude(short row, short tablePos)
 {
     if (!Grid())
         return FALSE;
-    if (View().SampleIdAtRow(row).isEmpty() || IsSepResultRow(row)) {
+    if (View().SampleIdAtRow(row).isEmpty() || m_sep.IsSepResultRow(row)) {
         Grid()->SetCellCheckValue(ROWCOL(row), ROWCOL(tablePos), FALSE);
         return FALSE;
     }
@@ -312,7 +301,7 @@ BOOL CSepGridCtrl::OnGridKeyDown(int key, Qt::KeyboardModifiers modifiers)
         const CColumnNode* column = Model().FindColumnByTblPos(short(col), FALSE);
         if (!column || column->m_nColumnType != colExclude)
             return FALSE;
-        if (!IsSepResultRow(short(row)))
+        if (!m_sep.IsSepResultRow(short(row)))
             ToggleExclude(short(row), short(col));
         return TRUE;
     }
@@ -321,7 +310,7 @@ BOOL CSepGridCtrl::OnGridKeyDown(int key, Qt::KeyboardModifiers modifiers)
         // is nothing to go down to.
         if (col == 1 && !CanAddSampleRow())
             EntryState().SetRecalibrationPending(TRUE);
-        if (col == 1 && int(row) >= setRowCount())
+        if (col == 1 && int(row) >= m_sep.RowsOfSet())
             return TRUE;
         return CPhotoTblCtrl::OnGridKeyDown(key, modifiers);
     case Qt::Key_Delete:

@@ -22,7 +22,8 @@ short CSepGridCtrl::CountCompletedRows()
     short count = 0;
     for (ROWCOL r = 1; r <= Grid()->GetRowCount(); ++r) {
         const short row = short(r);
-        if (View().SampleIdAtRow(row).isEmpty() || IsSepResultRow(row) || !HasAllWavelengthReadings(row))
+        if (View().SampleIdAtRow(row).isEmpty() || m_sep.IsSepResultRow(row) ||
+            !HasAllWavelengthReadings(row))
             break;
         ++count;
     }
@@ -36,14 +37,14 @@ BOOL CSepGridCtrl::CanAddSampleRow()
 
 BOOL CSepGridCtrl::canAddSampleRowBeside(short ignoredRow)
 {
-    if (!Grid() || IsSepResultRow(-1))
+    if (!Grid() || m_sep.IsSepResultRow(-1))
         return FALSE;
     // The samples the grid lists, each counted once with its repeats and average (the empty entry
     // row counts for nothing).
     QSet<QString> samples;
     for (ROWCOL r = 1; r <= Grid()->GetRowCount(); ++r) {
         const QString id = View().SampleIdAtRow(int(r));
-        if (id.isEmpty() || short(r) == ignoredRow || IsSepResultRow(short(r)))
+        if (id.isEmpty() || short(r) == ignoredRow || m_sep.IsSepResultRow(short(r)))
             continue;
         samples.insert((RepeatState().m_nRepetitionCount > 1 ? CTableRepeatState::BaseSampleName(id) : id)
                            .toCaseFolded());
@@ -53,7 +54,7 @@ BOOL CSepGridCtrl::canAddSampleRowBeside(short ignoredRow)
         if (CountCompletedRows() % (RepeatState().m_nRepetitionCount + 1) != 0)
             return TRUE;
     }
-    return samples.size() < m_nSepSamplesCnt;
+    return samples.size() < m_sep.SampleCount();
 }
 
 namespace {
@@ -147,7 +148,7 @@ void CSepGridCtrl::UpdateEntryState(BOOL)
     // A sample whose repeats are open is read again under its own ID; otherwise the row after the
     // rows read is next. Nothing once the result row closes the set.
     QString next;
-    if (IsSepResultRow(-1))
+    if (m_sep.IsSepResultRow(-1))
         next.clear();
     else if (RepeatState().m_nRepetitionCount > 1 && !RepeatState().m_strCurrentRepeatSample.isEmpty() &&
              !RepeatState().RepeatNames().isEmpty())
@@ -233,18 +234,7 @@ BOOL CSepGridCtrl::WantsEmptyEntryRows(short sampleType) const
 {
     if (sampleType == sampleSepResult)
         return FALSE;
-    return !(sampleType == -1 && IsSepResultRow(-1));
-}
-
-void CSepGridCtrl::SetInstrumentReadingMember(BOOL on)
-{
-    EntryState().SetInstrumentReading(on);
-    // While readings come from the instrument the IDs of the rows already read stay as they are.
-    if (!IsSepResultRow(-1) && Grid())
-        if (const short completed = CountCompletedRows(); completed >= 1)
-            if (CSampleIDColNode* ids = sampleIdColumn())
-                SampleRows().LockOutColumnExistingRowData(completed, 1, ids, on);
-    NotifyPagesChanged();
+    return !(sampleType == -1 && m_sep.IsSepResultRow(-1));
 }
 
 QString CSepGridCtrl::GetSampleCountMessage()

@@ -244,7 +244,7 @@ void CSepGridPropPage::UpdateControls()
         return;
     const bool repeats = table->RepeatState().GetRepetitionCount() >= 2;
     const bool averages = table->RowOperations().HasAverageRows();
-    if (!table->HaveCalibrationData() || setComplete()) {
+    if (!table->SepAutomation().HaveCalibrationData() || setComplete()) {
         for (QWidget* w : {static_cast<QWidget*>(m_sampleId), static_cast<QWidget*>(m_autoFill),
                            static_cast<QWidget*>(m_step), static_cast<QWidget*>(m_samples),
                            static_cast<QWidget*>(m_repeatCount)})

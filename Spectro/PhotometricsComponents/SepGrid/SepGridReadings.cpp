@@ -21,7 +21,8 @@ LONG CSepGridCtrl::DoAddInstrumentData(const QString& columnName, const QString&
 {
     auto* column = dynamic_cast<CWavelengthColNode*>(Model().FindColumnByName(columnName, FALSE));
     const short row = Model().GetRowPosBySampleIdName(sampleId);
-    if (!column || column->m_nTablePos < 1 || row < 1 || !Grid() || IsSepResultRow(row) || IsSepResultRow(-1))
+    if (!column || column->m_nTablePos < 1 || row < 1 || !Grid() || m_sep.IsSepResultRow(row) ||
+        m_sep.IsSepResultRow(-1))
         return 1;
     if (RepeatState().m_nRepetitionCount > 1) {
         enterRepeatReading(*column, sampleId, x, y, time, date);
@@ -33,8 +34,8 @@ LONG CSepGridCtrl::DoAddInstrumentData(const QString& columnName, const QString&
         type = sepString(IDS_SEP_TYPE_STANDARD);
     if (enterReading(*column, sampleId, type, x, y, time, date) >= 1) {
         RepeatState().m_nCurrentEntryRow = std::max(RepeatState().m_nCurrentEntryRow, row);
-        closeSetWhenRead();
-        if (!IsSepResultRow(-1))
+        m_sep.CloseSetWhenRead();
+        if (!m_sep.IsSepResultRow(-1))
             AutoFillNextSample(sampleId, row, FALSE);
         UpdateEntryState(FALSE);
     }
@@ -88,7 +89,7 @@ void CSepGridCtrl::enterRepeatReading(CWavelengthColNode& column, const QString&
                                          Grid()->GetValueRowCol(ROWCOL(averageRow), ROWCOL(pos)));
         Model().SetSampleType(average, GetSampleTypeFromText(sepString(IDS_SEP_TYPE_AVERAGE)));
     }
-    closeSetWhenRead();
+    m_sep.CloseSetWhenRead();
 }
 
 short CSepGridCtrl::enterReading(CWavelengthColNode& column, const QString& sampleId, const QString& typeText,
@@ -294,18 +295,6 @@ BOOL CSepGridCtrl::CopyConcAndFactorFromRowAbove(short row, BOOL editable)
     if (editable)
         MakeCellsEditable(own, row);
     return TRUE;
-}
-
-bool CSepGridCtrl::closeSetWhenRead()
-{
-    const int rowsPerSample = RepeatState().m_nRepetitionCount > 1 ? RepeatState().m_nRepetitionCount + 1 : 1;
-    if (CountCompletedRows() < m_nSepSamplesCnt * rowsPerSample || IsSepResultRow(-1))
-        return false;
-    // The closed set asks the host for a recalibration, over the request of its last sample.
-    EntryState().SetRecalibrationPending(FALSE);
-    AddSepResultRow();
-    EntryState().SetRecalibrationPending(TRUE);
-    return true;
 }
 
 } // namespace SepGrid

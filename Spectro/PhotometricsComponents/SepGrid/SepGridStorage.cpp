@@ -23,35 +23,21 @@ namespace SepGrid {
 
 using namespace PhotoTbl;
 
-namespace {
-
-// The sizes a SEP set can have.
-constexpr qint16 kMinSetSize = 2;
-constexpr qint16 kMaxSetSize = 1000;
-
-} // namespace
-
 // ---- the "Data" stream ----
 
 void CSepGridCtrl::WriteConfigTail(CArchive& ar)
 {
-    ar << qint16(m_nSepSamplesCnt);
+    m_sep.WriteCount(ar);
 }
 
 void CSepGridCtrl::ReadConfigTail(CArchive& ar)
 {
-    qint16 count = 0;
-    ar >> count;
-    if (count < kMinSetSize || count > kMaxSetSize)
-        ar.ThrowError(CArchiveException::badIndex, QStringLiteral("a SEP sample count of %1").arg(count));
-    m_nLoadedSepSamplesCnt = count;
+    m_sep.ReadCount(ar);
 }
 
 void CSepGridCtrl::ApplyConfigTail()
 {
-    if (m_nLoadedSepSamplesCnt >= kMinSetSize)
-        m_nSepSamplesCnt = m_nLoadedSepSamplesCnt;
-    m_nLoadedSepSamplesCnt = 0;
+    m_sep.ApplyReadCount();
     NotifyPagesChanged();
 }
 
@@ -69,7 +55,7 @@ void CSepGridCtrl::AfterLoad()
         return;
     showUncomputedCellsEmpty();
     const short last = lastTypedRow();
-    if (last >= 1 && IsSepResultRow(last)) {
+    if (last >= 1 && m_sep.IsSepResultRow(last)) {
         std::vector<TevGrid::ROWCOL> after;
         for (auto row = TevGrid::ROWCOL(last) + 1; row <= Grid()->GetRowCount(); ++row)
             after.push_back(row);
@@ -77,7 +63,7 @@ void CSepGridCtrl::AfterLoad()
             Grid()->RemoveRows(after);
         Grid()->SetEntryRowCount(last);
         // The file keeps no value for the result row's own cell.
-        UpdateSepResult(FALSE);
+        m_sep.UpdateSepResult(FALSE);
     }
     const bool ordinary = SaveState().m_nTemplateMode != 2;
     InitEntryState();
@@ -190,7 +176,7 @@ HRESULT CSepGridCtrl::SaveToStorage(IStorage* storage, BOOL)
     if (mode == 0 && check) {
         const short last = lastTypedRow();
         if (gridRows > 0) {
-            const bool complete = last >= 1 && IsSepResultRow(last);
+            const bool complete = last >= 1 && m_sep.IsSepResultRow(last);
             if (!complete && last >= 1 && AskContinueWithIncompleteSet() == IDNO)
                 return hr = E_ABORT;
             Storage().ResetSaveState();

@@ -46,7 +46,7 @@ CSepSampleRows::DeletionGroups(const std::vector<ROWCOL>& listed) const
         DeletionGroup group;
         group.anchor = r;
         group.rows = {r};
-        if (m_table.RepeatState().m_nRepetitionCount >= 2 && !m_table.IsSepResultRow(r)) {
+        if (m_table.RepeatState().m_nRepetitionCount >= 2 && !m_table.Sep().IsSepResultRow(r)) {
             const short type = m_table.SampleRows().GetSampleIDType(r);
             if (type == sampleRepeat) {
                 const short average =

@@ -73,7 +73,7 @@ TEST(SepGridAutoId, RowsOfTheSetFillFromTheStem)
         auto& t = r.t;
         t->SetSepSamplesCnt(3);
         t->SetStepValue(c.step);
-        t->SetDefaultSampleIDName(QString::fromLatin1(c.stem));
+        t->SepAutomation().SetDefaultSampleIDName(QString::fromLatin1(c.stem));
         t->SetAutoFillSelected(TRUE);
         for (short row = 2; row <= 4; ++row)
             t->AutoFillSampleIds(row, FALSE);

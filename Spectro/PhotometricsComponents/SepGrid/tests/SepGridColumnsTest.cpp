@@ -65,7 +65,7 @@ TEST(SepGridColumns, WavelengthAndCalibrationColumnsStandBeforeThePrediction)
     auto& t = r.t;
     addWavelength(t, QStringLiteral("A400"), 400);
     addWavelength(t, QStringLiteral("A500"), 500);
-    ASSERT_EQ(t->AddCalibrationColumn(QStringLiteral("Cal"), TRUE, QString()), 0);
+    ASSERT_EQ(t->SepAutomation().AddCalibrationColumn(QStringLiteral("Cal"), TRUE, QString()), 0);
     const std::vector<Shown> columns = columnsInOrder(t);
     ASSERT_EQ(columns.size(), 12u);
     const QStringList tail{QStringLiteral("A400"),
@@ -77,7 +77,7 @@ TEST(SepGridColumns, WavelengthAndCalibrationColumnsStandBeforeThePrediction)
                            t->Automation().GetCommentsColName()};
     for (int i = 0; i < tail.size(); ++i)
         EXPECT_EQ(columns[size_t(5 + i)].name, tail[i]) << i;
-    EXPECT_TRUE(t->HaveCalibrationData());
+    EXPECT_TRUE(t->SepAutomation().HaveCalibrationData());
 }
 
 TEST(SepGridColumns, CalibrationColumnCases)
@@ -106,7 +106,7 @@ TEST(SepGridColumns, CalibrationColumnCases)
                          &out),
                   S_OK);
         EXPECT_EQ(out.lVal, c.answer);
-        EXPECT_EQ(bool(t->HaveCalibrationData()), c.flag);
+        EXPECT_EQ(bool(t->SepAutomation().HaveCalibrationData()), c.flag);
         EXPECT_EQ(t->Model().GetColumnListCount() - before, c.addedColumns);
     }
 }
@@ -119,10 +119,10 @@ TEST(SepGridColumns, ThreeWavelengthFormulaFollowsTheWavelengths)
     addWavelength(t, QStringLiteral("B"), 500);
     addWavelength(t, QStringLiteral("C"), 600);
     addWavelength(t, QStringLiteral("A"), 400);
-    ASSERT_EQ(t->AddCalibrationColumn(QStringLiteral("Cal"), TRUE, QString()), 0);
+    ASSERT_EQ(t->SepAutomation().AddCalibrationColumn(QStringLiteral("Cal"), TRUE, QString()), 0);
     // Named by the parameters: the first equation column that is not the difference takes it.
-    ASSERT_EQ(t->AddCalibrationColParams(QStringLiteral("Baseline"), 5, QString(), QString(), QString(),
-                                         QString(), QString()),
+    ASSERT_EQ(t->SepAutomation().AddCalibrationColParams(QStringLiteral("Baseline"), 5, QString(), QString(),
+                                                         QString(), QString(), QString()),
               0);
     EXPECT_EQ(t->Model().FindColumnByName(QStringLiteral("Cal"), FALSE), nullptr);
     const int d = t->EntryState().GetDigitFormat();
@@ -144,10 +144,11 @@ TEST(SepGridColumns, ThreeWavelengthFormulaNeedsThreeColumns)
         auto& t = r.t;
         for (int i = 0; i < count; ++i)
             addWavelength(t, QStringLiteral("W%1").arg(i), 400 + 100 * i);
-        ASSERT_EQ(t->AddCalibrationColumn(QStringLiteral("Cal"), TRUE, QStringLiteral("(W0)")), 0);
+        ASSERT_EQ(
+            t->SepAutomation().AddCalibrationColumn(QStringLiteral("Cal"), TRUE, QStringLiteral("(W0)")), 0);
         const QString before = formulaOf(t, QStringLiteral("Cal"));
-        EXPECT_EQ(t->AddCalibrationColParams(QStringLiteral("Cal"), 5, QString(), QString(), QString(),
-                                             QString(), QString()),
+        EXPECT_EQ(t->SepAutomation().AddCalibrationColParams(QStringLiteral("Cal"), 5, QString(), QString(),
+                                                             QString(), QString(), QString()),
                   1);
         EXPECT_EQ(formulaOf(t, QStringLiteral("Cal")), before);
     }

@@ -119,7 +119,7 @@ void readSetWithRepeats(ShownTable& s, int secondReads, bool autoFill = false)
     ASSERT_NE(wavelengthColumn(s.t), nullptr);
     wavelengthColumn(s.t)->m_nRangeKind = 0;
     s.t->SetSepSamplesCnt(2);
-    s.t->SetRepeatCount(2);
+    s.t->SepAutomation().SetRepeatCount(2);
     s.t->SetShowRepeatsMember(TRUE);
     ASSERT_EQ(s.t->Automation().AddRow(QStringLiteral("S_1")), 0);
     for (int k = 1; k <= 2; ++k) {
@@ -259,9 +259,9 @@ TEST(SepGridDeleteKey, AnExcludedSampleStaysOutOfTheSepThroughADeletionAndItsUnd
         ShownTable s;
         fillSet(s, 4);
         ASSERT_TRUE(s.t->Model().SetSampleExcluded(QStringLiteral("V2"), TRUE));
-        s.t->UpdateSepResult(FALSE);
+        s.t->Sep().UpdateSepResult(FALSE);
         s.show();
-        const short diff = s.t->Model().GetColumnTblPos(s.t->GetDiffColName());
+        const short diff = s.t->Model().GetColumnTblPos(s.t->SepAutomation().GetDiffColName());
         const QString sep = s.t.cellAt(5, diff);
         s.pressDelete({row});
         ASSERT_EQ(s.manager.UndoCount(), 1u);
@@ -277,7 +277,7 @@ TEST(SepGridDeleteKey, DeletedSamplesComeBackInTheirPlacesByUndo)
     ShownTable s;
     fillSet(s, 4);
     s.show();
-    const short diff = s.t->Model().GetColumnTblPos(s.t->GetDiffColName());
+    const short diff = s.t->Model().GetColumnTblPos(s.t->SepAutomation().GetDiffColName());
     const QString sep = s.t.cellAt(5, diff);
     s.history.clear();
     s.pressDelete({1, 3});
@@ -302,7 +302,7 @@ TEST(SepGridClearAll, OneHistoryTextAlsoWithRepeats)
     s.t->Automation().SetSecurityMode(TRUE);
     s.t->SetRights(&allowed, 1);
     s.history.clear();
-    s.t->ClearAllSamples();
+    s.t->SepAutomation().ClearAllData();
     EXPECT_TRUE(s.ids().isEmpty());
     EXPECT_EQ(s.history.size(), 1) << s.history.join(u'\n').toStdString();
 }
@@ -321,7 +321,7 @@ TEST(SepGridClearAll, EveryClearEmptiesTheRefilledTable)
             for (const QString& id : ids)
                 ASSERT_EQ(s.t->Automation().AddRow(id), 0);
             ASSERT_EQ(s.ids(), ids);
-            s.t->ClearAllSamples();
+            s.t->SepAutomation().ClearAllData();
             EXPECT_TRUE(s.ids().isEmpty()) << s.ids().join(u',').toStdString();
             EXPECT_FALSE(s.t->Automation().IsTableWithRowData());
         }
@@ -379,7 +379,7 @@ TEST(SepGridDeleteKey, TheWholeSetGoneLeavesItsSizeForTheNext)
         fillSet(s, 3);
         // One excluded sample: the SEP counts two values.
         s.t->Model().SetSampleExcluded(QStringLiteral("V2"), TRUE);
-        s.t->UpdateSepResult(FALSE);
+        s.t->Sep().UpdateSepResult(FALSE);
         ASSERT_EQ(s.t->GetSepSamplesCnt(), 2);
         s.t->SetAutoFillSelected(autoFill);
         s.show();

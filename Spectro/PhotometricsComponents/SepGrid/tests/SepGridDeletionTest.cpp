@@ -115,7 +115,7 @@ TEST(SepGridDeletion, ADeletedSetComesBackWithItsResultRow)
 {
     SetTable s(2);
     const QString result = sepString(IDS_SEP_RESULT_ID);
-    const short diff = s.t->Model().GetColumnTblPos(s.t->GetDiffColName());
+    const short diff = s.t->Model().GetColumnTblPos(s.t->SepAutomation().GetDiffColName());
     const QString sep = s.t.cellAt(3, diff);
     ASSERT_FALSE(sep.isEmpty());
     s.pressDelete({1, 2});

@@ -23,7 +23,8 @@ struct Shown : SepGridTest::Table {
     {
         if (calibrated) {
             EXPECT_EQ(control->Automation().AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
-            EXPECT_EQ(control->AddCalibrationColumn(QStringLiteral("A500"), TRUE, QString()), 1);
+            EXPECT_EQ(control->SepAutomation().AddCalibrationColumn(QStringLiteral("A500"), TRUE, QString()),
+                      1);
         }
         control->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(control));
@@ -158,7 +159,7 @@ TEST(SepGridEdits, SpaceOnTheExcludeCell)
         }
         while (t->Grid()->GetRowCount() < 4)
             t->Grid()->AddEntryRow();
-        ASSERT_TRUE(t->IsSepResultRow(3));
+        ASSERT_TRUE(t->Sep().IsSepResultRow(3));
         const QString sepBefore = t.cellAt(3, t.difference());
         if (c.premarked)
             t->Grid()->SetCellCheckValue(ROWCOL(c.row), ROWCOL(t.exclude()), TRUE);

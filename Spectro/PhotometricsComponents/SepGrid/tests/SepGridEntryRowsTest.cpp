@@ -117,8 +117,8 @@ TEST(SepGridLoadedEntry, ASavedTableGoesOnWhereItStood)
         if (c.readings)
             addReadingColumn(t);
         t->SetSepSamplesCnt(3);
-        t->SetRepeatCount(c.repeats);
-        t->SetDefaultSampleIDName(QStringLiteral("S"));
+        t->SepAutomation().SetRepeatCount(c.repeats);
+        t->SepAutomation().SetDefaultSampleIDName(QStringLiteral("S"));
         t->SetAutoFillSelected(TRUE);
         for (int k = 0; k < c.reads; ++k) {
             const QString next = t->GetNextSampleIDToRead();
@@ -126,7 +126,9 @@ TEST(SepGridLoadedEntry, ASavedTableGoesOnWhereItStood)
             if (c.readings)
                 ASSERT_EQ(readA500(t, next, 0.5 + 0.1 * k), 0);
             else
-                ASSERT_EQ(t->AddData(t->GetPredictedConcColName(), next, Variant::fromDouble(1.5)), 0);
+                ASSERT_EQ(
+                    t->AddData(t->SepAutomation().GetPredictedConcColName(), next, Variant::fromDouble(1.5)),
+                    0);
         }
         ComPtr<IStorage> storage = memoryStorage();
         ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
@@ -156,7 +158,7 @@ TEST(SepGridLoadedEntry, ATemplateStartsANewSet)
     RecordedTable source;
     Table& t = source.t;
     addReadingColumn(t);
-    t->SetDefaultSampleIDName(QStringLiteral("S"));
+    t->SepAutomation().SetDefaultSampleIDName(QStringLiteral("S"));
     t->SetAutoFillSelected(TRUE);
     ASSERT_EQ(readA500(t, t->GetNextSampleIDToRead(), 0.5), 0);
     ASSERT_TRUE(t->Automation().HaveMeasuredData());
@@ -182,7 +184,7 @@ TEST(SepGridEntryRows, RepeatRowsMakeRoomBelowTheirSample)
     Table& t = r.t;
     addReadingColumn(t);
     t->SetSepSamplesCnt(2);
-    t->SetRepeatCount(2);
+    t->SepAutomation().SetRepeatCount(2);
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("P")), 0);
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Q")), 0);
     ASSERT_EQ(readA500(t, QStringLiteral("P"), 0.2), 0);
@@ -226,21 +228,24 @@ TEST(SepGridEntryRows, RepeatRowsFollowTheLaboratoryValueAbove)
     Table& t = r.t;
     addReadingColumn(t);
     t->SetSepSamplesCnt(1);
-    t->SetRepeatCount(3);
+    t->SepAutomation().SetRepeatCount(3);
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S_1")), 0);
-    ASSERT_EQ(t->AddData(t->GetLabConcColName(), QStringLiteral("S_1"), Variant::fromDouble(2.5)), 0);
+    ASSERT_EQ(
+        t->AddData(t->SepAutomation().GetLabConcColName(), QStringLiteral("S_1"), Variant::fromDouble(2.5)),
+        0);
     for (double v : {0.1, 0.2, 0.3})
         ASSERT_EQ(readA500(t, QStringLiteral("S_1"), v), 0);
-    const short lab = t->Model().GetColumnTblPos(t->GetLabConcColName());
+    const short lab = t->Model().GetColumnTblPos(t->SepAutomation().GetLabConcColName());
     for (const char* id : {"S_1", "S_1-2", "S_1-3", "S_1-Avg"}) {
         SCOPED_TRACE(id);
         EXPECT_EQ(t.cellAt(t->Model().GetRowPosBySampleIdName(QString::fromLatin1(id)), lab),
                   QStringLiteral("2.500"));
     }
-    ASSERT_EQ(t->AddData(t->GetPredictedConcColName(), QStringLiteral("S_1-Avg"), Variant::fromDouble(3.0)),
+    ASSERT_EQ(t->AddData(t->SepAutomation().GetPredictedConcColName(), QStringLiteral("S_1-Avg"),
+                         Variant::fromDouble(3.0)),
               0);
     const QString difference = t.cellAt(t->Model().GetRowPosBySampleIdName(QStringLiteral("S_1-Avg")),
-                                        t->Model().GetColumnTblPos(t->GetDiffColName()));
+                                        t->Model().GetColumnTblPos(t->SepAutomation().GetDiffColName()));
     EXPECT_NEAR(std::abs(difference.toDouble()), 0.5, 1e-6) << difference.toStdString();
 }
 
@@ -260,7 +265,7 @@ TEST(SepGridEntryRows, AReadingsEventsAndEquations)
                                          QStringLiteral("(A500*2)"), QStringLiteral("A500"), QString(),
                                          QString(), QStringLiteral("*")));
         t->SetSepSamplesCnt(2);
-        t->SetRepeatCount(repeats);
+        t->SepAutomation().SetRepeatCount(repeats);
         ASSERT_EQ(t->Automation().AddRow(QStringLiteral("P")), 0);
         ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Q")), 0);
         QSignalSpy added(&*t, &PhotoTbl::CPhotoTblCtrl::AddedInstrumentData);
@@ -336,7 +341,7 @@ struct ShownTable : Table {
     ShownTable()
     {
         EXPECT_EQ(control->Automation().AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
-        EXPECT_EQ(control->AddCalibrationColumn(QStringLiteral("A500"), TRUE, QString()), 1);
+        EXPECT_EQ(control->SepAutomation().AddCalibrationColumn(QStringLiteral("A500"), TRUE, QString()), 1);
         control->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(control));
     }
@@ -384,7 +389,7 @@ TEST(SepGridEntryRows, ATypedIdOfAnotherNameBecomesTheStem)
         TevUtil::ScopedRecordingMessages messages;
         ShownTable t;
         t->SetSepSamplesCnt(3);
-        t->SetDefaultSampleIDName(QString::fromLatin1(c.stem));
+        t->SepAutomation().SetDefaultSampleIDName(QString::fromLatin1(c.stem));
         t->SetAutoFillSelected(c.autoFill);
         if (!c.autoFill) {
             ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S_1")), 0);

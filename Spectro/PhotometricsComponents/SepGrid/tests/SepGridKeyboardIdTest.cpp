@@ -34,9 +34,9 @@ TEST(SepGridKeyboardIds, AnAutomaticIdIsRenamedByTypingOverIt)
         SCOPED_TRACE(c.what);
         RecordedTable r;
         ASSERT_EQ(r.t->Automation().AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
-        ASSERT_EQ(r.t->AddCalibrationColumn(QStringLiteral("A500"), TRUE, QString()), 1);
+        ASSERT_EQ(r.t->SepAutomation().AddCalibrationColumn(QStringLiteral("A500"), TRUE, QString()), 1);
         r.t->SetSepSamplesCnt(3);
-        r.t->SetDefaultSampleIDName(QStringLiteral("S"));
+        r.t->SepAutomation().SetDefaultSampleIDName(QStringLiteral("S"));
         r.t->SetAutoFillSelected(TRUE);
         ASSERT_EQ(r.t->Automation().AddRow(QStringLiteral("V_1")), 0);
         ASSERT_EQ(r.t->View().SampleIdAtRow(1), QStringLiteral("S_1")) << "row 1 is filled automatically";

@@ -26,7 +26,7 @@ struct ReadSet : RecordedTable {
     explicit ReadSet(short repeats)
     {
         EXPECT_EQ(t->Automation().AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
-        EXPECT_EQ(t->AddCalibrationColumn(QStringLiteral("A500"), TRUE, QString()), 1);
+        EXPECT_EQ(t->SepAutomation().AddCalibrationColumn(QStringLiteral("A500"), TRUE, QString()), 1);
         if (auto* column = dynamic_cast<PhotoTbl::CWavelengthColNode*>(
                 t->Model().FindColumnByName(QStringLiteral("A500"), FALSE)))
             column->m_nRangeKind = 0;
@@ -37,8 +37,8 @@ struct ReadSet : RecordedTable {
         EXPECT_TRUE(QTest::qWaitForWindowExposed(t.control));
     }
     ~ReadSet() { t->hide(); }
-    short lab() const { return t->Model().GetColumnTblPos(t->GetLabConcColName()); }
-    short difference() const { return t->Model().GetColumnTblPos(t->GetDiffColName()); }
+    short lab() const { return t->Model().GetColumnTblPos(t->SepAutomation().GetLabConcColName()); }
+    short difference() const { return t->Model().GetColumnTblPos(t->SepAutomation().GetDiffColName()); }
     // The text typed into the cell key by key, Return ending the edit.
     void typeInto(short row, short col, const QString& text)
     {

@@ -147,7 +147,7 @@ TEST_F(SepGridPages, ClearingTheTableLocksAnOpenPageAgainOnItsNextLoad)
     ASSERT_TRUE(g.page->Control(Id::IDC_SAMPLES)->isEnabled());
     t->setCalibration(false);
     // The table's update property reloads every open page.
-    t->SetUpDatePage(TRUE);
+    t->SepAutomation().SetUpDatePage(TRUE);
     for (int id : kEditable)
         EXPECT_FALSE(g.page->Control(id)->isEnabled()) << id;
 }
@@ -202,14 +202,14 @@ TEST_F(SepGridPages, RepeatCountIsOneToHundredAndShowsShowRepeatsAtOnce)
         SCOPED_TRACE(c.typed);
         TevUtil::ScopedRecordingMessages messages;
         Table t;
-        t->SetRepeatCount(SHORT(c.before));
+        t->SepAutomation().SetRepeatCount(SHORT(c.before));
         General g(t.control);
         ASSERT_EQ(!check(g, Id::IDC_SHOW_REPEATS)->isHidden(), c.before >= 2);
         edit(g, Id::IDC_REPEAT_COUNT)->setText(QString::fromLatin1(c.typed));
         g.page->SetModified();
         EXPECT_EQ(SUCCEEDED(g.ref->Apply()), c.applies);
         EXPECT_EQ(messages.messages().size(), c.applies ? 0 : 1);
-        EXPECT_EQ(t->GetRepeatCount(), c.stored);
+        EXPECT_EQ(t->SepAutomation().GetRepeatCount(), c.stored);
         EXPECT_EQ(!check(g, Id::IDC_SHOW_REPEATS)->isHidden(), c.showRepeatsShown);
     }
 }
@@ -312,7 +312,7 @@ TEST_F(SepGridPages, TheTablesUpdatePropertyReloadsTheOpenPageAndIsFoundByEither
     General g(t.control);
     t->SetSepSamplesCnt(12);
     EXPECT_EQ(edit(g, Id::IDC_SAMPLES)->text(), QStringLiteral("2"));
-    t->SetUpDatePage(TRUE);
+    t->SepAutomation().SetUpDatePage(TRUE);
     EXPECT_EQ(edit(g, Id::IDC_SAMPLES)->text(), QStringLiteral("12"));
     for (const char* name : {"UpdatePage", "UpDatePage"}) {
         const QString wide = QString::fromLatin1(name);
@@ -361,7 +361,7 @@ TEST_F(SepGridPages, EveryValueGoesToTheTableByKeyboardAlone)
     EXPECT_EQ(g.ref->IsPageDirty(), S_OK);
     EXPECT_EQ(g.ref->Apply(), S_OK);
     EXPECT_EQ(t->GetSepSamplesCnt(), 8);
-    EXPECT_EQ(t->GetRepeatCount(), 2);
+    EXPECT_EQ(t->SepAutomation().GetRepeatCount(), 2);
     EXPECT_EQ(t->GetStepValue(), 3);
     EXPECT_FALSE(check(g, Id::IDC_SHOW_REPEATS)->isHidden());
     Testing::saveShot(g.window.grab().toImage(), "sepgrid-general-page");
@@ -531,7 +531,7 @@ TEST_F(SepGridPages, AutoFillStaysOpenUntilEverySampleOfTheSetIsListed)
         Table t;
         ASSERT_EQ(t->Automation().AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
         t->SetSepSamplesCnt(c.samples);
-        t->SetRepeatCount(c.repeats);
+        t->SepAutomation().SetRepeatCount(c.repeats);
         for (const char* id : c.listed)
             ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
         General g(t.control);
@@ -550,7 +550,7 @@ TEST_F(SepGridPages, AMeasuredTableKeepsShowRepeatsAsItWasWhenTheRepeatCountIsAp
     ASSERT_EQ(g.ref->Apply(), S_OK);
     EXPECT_TRUE(check(g, Id::IDC_SHOW_REPEATS)->isHidden());
     // The table keeps its count once measured.
-    EXPECT_EQ(t->GetRepeatCount(), 1);
+    EXPECT_EQ(t->SepAutomation().GetRepeatCount(), 1);
 }
 
 TEST_F(SepGridPages, TheColumnsPageHidesAndShowsATableColumnByKeyboardWithTheTablesWords)

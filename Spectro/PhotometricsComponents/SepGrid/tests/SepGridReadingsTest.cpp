@@ -147,7 +147,7 @@ TEST(SepGridReadings, CompleteRepeatsAndTheClosedSetAskForARecalibration)
         auto& t = r.t;
         addWavelength(t, true);
         t->SetSepSamplesCnt(c.samples);
-        t->SetRepeatCount(c.repeats);
+        t->SepAutomation().SetRepeatCount(c.repeats);
         const int readsPerSample = c.repeats > 1 ? c.repeats : 1;
         size_t reading = 0;
         for (int s = 1; s <= c.samples; ++s) {
@@ -181,7 +181,7 @@ TEST(SepGridReadings, DownOnAFullSetAsksForARecalibration)
         RecordedTable r;
         auto& t = r.t;
         addWavelength(t, true);
-        ASSERT_EQ(t->AddCalibrationColumn(QStringLiteral("A500"), TRUE, QString()), 1);
+        ASSERT_EQ(t->SepAutomation().AddCalibrationColumn(QStringLiteral("A500"), TRUE, QString()), 1);
         t->SetSepSamplesCnt(2);
         for (const QString& id : c.rows)
             ASSERT_EQ(t->Automation().AddRow(id), 0);

@@ -13,7 +13,7 @@ TEST(SepGridReturnCommit, AValueEnteredWithReturnIsStoredOnce)
         TevUtil::ScopedRecordingMessages messages;
         SepGridTest::Table t;
         ASSERT_EQ(t->Automation().AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
-        ASSERT_EQ(t->AddCalibrationColumn(QStringLiteral("A500"), TRUE, QString()), 1);
+        ASSERT_EQ(t->SepAutomation().AddCalibrationColumn(QStringLiteral("A500"), TRUE, QString()), 1);
         ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S1")), 0);
         const int col = t->Model().GetColumnTblPos(SepGrid::sepString(SepGrid::IDS_SEP_LAB_CONC));
         ASSERT_EQ(t->AddData(SepGrid::sepString(SepGrid::IDS_SEP_LAB_CONC), QStringLiteral("S1"),

@@ -45,9 +45,9 @@ struct ReadTable : RecordedTable {
                 t->Model().FindColumnByType(PhotoTbl::colTime)->m_nTablePos,
                 t->Model().FindColumnByType(PhotoTbl::colExclude)->m_nTablePos,
                 col(QStringLiteral("A500")),
-                col(t->GetPredictedConcColName()),
-                col(t->GetLabConcColName()),
-                col(t->GetDiffColName()),
+                col(t->SepAutomation().GetPredictedConcColName()),
+                col(t->SepAutomation().GetLabConcColName()),
+                col(t->SepAutomation().GetDiffColName()),
                 col(t->Automation().GetCommentsColName())};
     }
     QStringList rowTexts(short row) const
@@ -77,9 +77,11 @@ TEST(SepGridRowRefresh, TheRowComesBackFromItsCellsWithOneEvent)
     } cases[] = {
         {"a reading sends its own event", "S_1", [](CSepGridCtrl&) {}, 1, 0},
         {"a pending equation curve takes the reading's place: the difference is sent", "S_1",
-         [](CSepGridCtrl& t) { t.EntryState().SetCurveColumnName(t.GetDiffColName()); }, 0, 1},
+         [](CSepGridCtrl& t) { t.EntryState().SetCurveColumnName(t.SepAutomation().GetDiffColName()); }, 0,
+         1},
         {"no valid difference, nothing to send", "S_2",
-         [](CSepGridCtrl& t) { t.EntryState().SetCurveColumnName(t.GetDiffColName()); }, 0, 0},
+         [](CSepGridCtrl& t) { t.EntryState().SetCurveColumnName(t.SepAutomation().GetDiffColName()); }, 0,
+         0},
         {"events off", "S_1", [](CSepGridCtrl& t) { t.EntryState().SetEventFlag(FALSE); }, 0, 0},
     };
     // S_2 has no prediction: its row shows the missing values as invalid (tested below).
@@ -106,7 +108,7 @@ TEST(SepGridRowRefresh, TheRowComesBackFromItsCellsWithOneEvent)
             EXPECT_DOUBLE_EQ(added.at(0).at(2).toDouble(), 0.6);
         }
         if (c.equations) {
-            EXPECT_EQ(equations.at(0).at(1).toString(), r.t->GetDiffColName());
+            EXPECT_EQ(equations.at(0).at(1).toString(), r.t->SepAutomation().GetDiffColName());
             EXPECT_DOUBLE_EQ(equations.at(0).at(2).toDouble(), 2.5);
             EXPECT_EQ(equations.at(0).at(3).toString(), id);
         }
@@ -119,14 +121,15 @@ TEST(SepGridRowRefresh, MissingInstrumentValuesShowAsInvalid)
     const short row = r.t->Model().GetRowPosBySampleIdName(QStringLiteral("S_2"));
     r.scribble(row);
     r.t->RefreshSampleRow(QStringLiteral("S_2"));
-    EXPECT_EQ(r.t.cellAt(row, r.col(r.t->GetPredictedConcColName())), sepString(IDS_SEP_INVALID));
-    EXPECT_EQ(r.t.cellAt(row, r.col(r.t->GetLabConcColName())), QStringLiteral("10.000"));
+    EXPECT_EQ(r.t.cellAt(row, r.col(r.t->SepAutomation().GetPredictedConcColName())),
+              sepString(IDS_SEP_INVALID));
+    EXPECT_EQ(r.t.cellAt(row, r.col(r.t->SepAutomation().GetLabConcColName())), QStringLiteral("10.000"));
     EXPECT_EQ(r.t.cellAt(row, 1), QStringLiteral("S_2"));
     // Typed by the user, an empty prediction is only empty.
     r.t->EntryState().SetAcquisitionMode(0);
     r.scribble(row);
     r.t->RefreshSampleRow(QStringLiteral("S_2"));
-    EXPECT_EQ(r.t.cellAt(row, r.col(r.t->GetPredictedConcColName())), QString());
+    EXPECT_EQ(r.t.cellAt(row, r.col(r.t->SepAutomation().GetPredictedConcColName())), QString());
 }
 
 TEST(SepGridRowRefresh, ReadCellsStayLockedAndTheExcludeMarkFollowsItsCell)
@@ -134,10 +137,12 @@ TEST(SepGridRowRefresh, ReadCellsStayLockedAndTheExcludeMarkFollowsItsCell)
     ReadTable r;
     const QString id = QStringLiteral("S_1");
     const short row = r.t->Model().GetRowPosBySampleIdName(id);
-    const short lab = r.col(r.t->GetLabConcColName());
+    const short lab = r.col(r.t->SepAutomation().GetLabConcColName());
     const short exclude = r.t->Model().FindColumnByType(PhotoTbl::colExclude)->m_nTablePos;
     const short comments = r.col(r.t->Automation().GetCommentsColName());
-    r.t->Model().FindColumnByName(r.t->GetLabConcColName(), FALSE)->SetCellReadStatus(id, TRUE);
+    r.t->Model()
+        .FindColumnByName(r.t->SepAutomation().GetLabConcColName(), FALSE)
+        ->SetCellReadStatus(id, TRUE);
     ASSERT_TRUE(r.t->ToggleExclude(row, exclude));
     EXPECT_EQ(r.t->Model().IsSampleIdExcludeBitOn(id), 1) << "the exclude cell keeps the mark it shows";
     r.t->Grid()->SetCellCheckValue(ROWCOL(row), ROWCOL(exclude), FALSE);
@@ -158,8 +163,8 @@ TEST(SepGridRowRefresh, RepeatRowsShowNoComputedValuesAndLeaveTheSepAlone)
     QSignalSpy recalibrated(r.t.control, &PhotoTbl::CPhotoTblCtrl::RecalibratedTable);
     r.scribble(row);
     r.t->RefreshSampleRow(repeat);
-    EXPECT_EQ(r.t.cellAt(row, r.col(r.t->GetPredictedConcColName())), QString());
-    EXPECT_EQ(r.t.cellAt(row, r.col(r.t->GetDiffColName())), QString());
+    EXPECT_EQ(r.t.cellAt(row, r.col(r.t->SepAutomation().GetPredictedConcColName())), QString());
+    EXPECT_EQ(r.t.cellAt(row, r.col(r.t->SepAutomation().GetDiffColName())), QString());
     EXPECT_EQ(r.t.cellAt(row, r.col(QStringLiteral("A500"))), QStringLiteral("0.700"));
     EXPECT_EQ(added.count(), 0);
     EXPECT_EQ(recalibrated.count(), 0);

@@ -45,7 +45,7 @@ void prepare(Table& t, short samples, short repeats)
     ASSERT_NE(column, nullptr);
     column->m_nRangeKind = 0;
     t->SetSepSamplesCnt(samples);
-    t->SetRepeatCount(repeats);
+    t->SepAutomation().SetRepeatCount(repeats);
 }
 
 struct SetCase {
@@ -117,7 +117,7 @@ TEST(SepGridRows, AutomaticIdsLeadTheHostThroughTheSet)
         RecordedTable r;
         auto& t = r.t;
         prepare(t, 2, c.repeats);
-        t->SetDefaultSampleIDName(QStringLiteral("S"));
+        t->SepAutomation().SetDefaultSampleIDName(QStringLiteral("S"));
         t->SetAutoFillSelected(TRUE);
         for (int k = 0; k < c.readings; ++k) {
             const QString next = t->GetNextSampleIDToRead();
@@ -219,7 +219,7 @@ TEST(SepGridRows, WithRepeatsOnlyTheAverageRowsHaveADifference)
     ASSERT_EQ(read(t, QStringLiteral("S_1"), 0.4), 0);
     ASSERT_EQ(read(t, QStringLiteral("S_1"), 0.6), 0);
     ASSERT_TRUE(t->IsSepCalcComplete());
-    const short diff = t->Model().GetColumnTblPos(t->GetDiffColName());
+    const short diff = t->Model().GetColumnTblPos(t->SepAutomation().GetDiffColName());
     const struct {
         const char* row;
         double predicted;
@@ -228,8 +228,10 @@ TEST(SepGridRows, WithRepeatsOnlyTheAverageRowsHaveADifference)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
         const QString id = QString::fromLatin1(c.row);
-        ASSERT_EQ(t->AddData(t->GetLabConcColName(), id, Variant::fromDouble(2.0)), 0);
-        ASSERT_EQ(t->AddData(t->GetPredictedConcColName(), id, Variant::fromDouble(c.predicted)), 0);
+        ASSERT_EQ(t->AddData(t->SepAutomation().GetLabConcColName(), id, Variant::fromDouble(2.0)), 0);
+        ASSERT_EQ(
+            t->AddData(t->SepAutomation().GetPredictedConcColName(), id, Variant::fromDouble(c.predicted)),
+            0);
         const QString text = t.cellAt(t->Model().GetRowPosBySampleIdName(id), diff);
         EXPECT_EQ(!text.isEmpty(), c.hasDifference) << text.toStdString();
         if (c.hasDifference) {

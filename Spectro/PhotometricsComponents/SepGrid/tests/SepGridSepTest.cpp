@@ -65,9 +65,9 @@ TEST(SepGridSep, ComputedOverTheDifferences)
                 ASSERT_TRUE(t->Model().SetSampleExcluded(id, TRUE));
             }
         }
-        PhotoTbl::CColumnNode* difference = t->differenceColumn();
+        PhotoTbl::CColumnNode* difference = t->Sep().DifferenceColumn();
         ASSERT_NE(difference, nullptr);
-        const double sep = t->ComputeSep(*difference);
+        const double sep = t->Sep().ComputeSep(*difference);
         if (c.sep == DBL_MAX)
             EXPECT_EQ(sep, DBL_MAX);
         else
@@ -178,7 +178,7 @@ TEST(SepGridSep, ResultRowCarriesTheSepAndFollowsTheHostsValues)
     EXPECT_EQ(at(sepString(IDS_SEP_DIFF)),
               PhotoTbl::FormatNumber(std::sqrt(8.0), t->EntryState().GetDigitFormat()));
     EXPECT_EQ(recalibrated.count(), 0);
-    ASSERT_EQ(t->RecalculateSep(), 0);
+    ASSERT_EQ(t->Sep().RecalculateSep(), 0);
     EXPECT_EQ(recalibrated.count(), 2);
     EXPECT_EQ(t->GetSepSamplesCnt(), 2);
     EXPECT_TRUE(r.messages.messages().isEmpty());
@@ -227,10 +227,10 @@ TEST(SepGridSep, ClearTableGivesANewTable)
     auto& t = r.t;
     addSample(t, QStringLiteral("S_1"), 1.0, 2.0);
     ASSERT_EQ(t->Automation().AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
-    ASSERT_EQ(t->AddCalibrationColumn(QStringLiteral("A500"), TRUE, QString()), 1);
+    ASSERT_EQ(t->SepAutomation().AddCalibrationColumn(QStringLiteral("A500"), TRUE, QString()), 1);
     t->SetSepSamplesCnt(7);
     ASSERT_EQ(t.call(DISPID_SEP_CLEARTABLE, {}), S_OK);
-    EXPECT_FALSE(t->HaveCalibrationData());
+    EXPECT_FALSE(t->SepAutomation().HaveCalibrationData());
     EXPECT_EQ(t->GetSepSamplesCnt(), 2);
     EXPECT_LT(t->Model().GetRowPosBySampleIdName(QStringLiteral("S_1")), 1);
     EXPECT_EQ(t->Model().FindColumnByName(QStringLiteral("A500"), TRUE), nullptr);

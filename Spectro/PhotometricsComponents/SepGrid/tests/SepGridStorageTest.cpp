@@ -357,18 +357,18 @@ TEST(SepGridStorage, TemplatesWriteNoRows)
         auto& t = r.t;
         addSet(t, true);
         t->SetSepSamplesCnt(4);
-        t->SetDefaultSampleIDName(QStringLiteral("V"));
+        t->SepAutomation().SetDefaultSampleIDName(QStringLiteral("V"));
         t->SetAutoFillSelected(TRUE);
         const std::string before = snapshot(t);
         const BOOL autoFill = t->GetAutoFillSelected();
-        const QString stem = t->GetDefaultSampleIDName();
+        const QString stem = t->SepAutomation().GetDefaultSampleIDName();
         t->Automation().SaveAsTemplate(TRUE, withIds);
         ComPtr<IStorage> storage = memoryStorage();
         const HRESULT hr = t->SaveToStorage(storage.get(), TRUE);
         EXPECT_EQ(snapshot(t), before);
         // Automatic fill is off only while the template is written.
         EXPECT_EQ(t->GetAutoFillSelected(), autoFill);
-        EXPECT_EQ(t->GetDefaultSampleIDName(), stem);
+        EXPECT_EQ(t->SepAutomation().GetDefaultSampleIDName(), stem);
         EXPECT_TRUE(r.messages.messages().isEmpty());
         if (withIds) {
             EXPECT_EQ(hr, 1);
@@ -438,7 +438,7 @@ TEST(SepGridStorage, AnIncompleteSetWithRepeatsLeavesAllItsRows)
     ASSERT_NE(column, nullptr);
     column->m_nRangeKind = 0;
     t->SetSepSamplesCnt(3);
-    t->SetRepeatCount(2);
+    t->SepAutomation().SetRepeatCount(2);
     for (const QString& id : {QStringLiteral("S_1"), QStringLiteral("S_2")}) {
         ASSERT_EQ(t->Automation().AddRow(id), 0);
         for (double v : {0.1, 0.2})

@@ -55,7 +55,7 @@ inline void readTwoSamples(Table& t, short samples, short repeats)
 {
     t->EntryState().SetAcquisitionMode(1);
     t->SetSepSamplesCnt(samples);
-    t->SetRepeatCount(repeats);
+    t->SepAutomation().SetRepeatCount(repeats);
     t->SetShowRepeatsMember(TRUE);
     for (const char* id : {"S_1", "S_2"}) {
         EXPECT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);

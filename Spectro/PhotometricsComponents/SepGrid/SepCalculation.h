@@ -1,0 +1,77 @@
+// CSepCalculation: the SEP set of a table and its result. It owns the set's size (stored with the
+// table's configuration), computes the standard error of prediction over the rows' differences,
+// keeps the closing result row and takes the host's predictions (AddData).
+//
+// User-interface thread only.
+#pragma once
+
+#include "Platform/Base/WinTypes.h"
+#include "Platform/Com/Automation.h"
+
+#include <QString>
+
+class CArchive;
+
+namespace PhotoTbl {
+class CColumnNode;
+}
+
+namespace SepGrid {
+
+class CSepGridCtrl;
+
+class CSepCalculation {
+public:
+    explicit CSepCalculation(CSepGridCtrl& table) : m_table(table) {}
+    CSepCalculation(const CSepCalculation&) = delete;
+    CSepCalculation& operator=(const CSepCalculation&) = delete;
+
+    // ---- the set ----
+    static constexpr SHORT kNewSetSize = 2;
+    SHORT SampleCount() const { return m_nSampleCount; }
+    void SetSampleCount(SHORT count) { m_nSampleCount = count; }
+    // The grid rows the set spans (its samples, with repeats their repeat and average rows).
+    int RowsOfSet() const;
+    // After `samples` of the set's samples went: a whole set that went leaves a new one of the same
+    // size (at least 2); under automatic fill the set shrinks by them (to at least 1).
+    void SamplesDeleted(int samples, bool wholeSet);
+    // The set's size in the configuration; a read size outside 2 ... 1000 is damage. A read size
+    // is taken only once the whole configuration was read (ApplyReadCount).
+    void WriteCount(CArchive& ar) const;
+    void ReadCount(CArchive& ar);
+    void ApplyReadCount();
+
+    // ---- the SEP and its result row ----
+    // The standard error of prediction over the rows' differences (excluded samples and the
+    // result row left out); DBL_MAX with fewer than two values. Stores the count of values used.
+    double ComputeSep(PhotoTbl::CColumnNode& difference);
+    // The result row's difference cell again; RecalibratedTable when fire and events are on.
+    void UpdateSepResult(BOOL fire);
+    // Makes the closing "SepResult" row at the end of the grid with its type, time, date, the SEP
+    // and its comment; FALSE (reported) without the three SEP columns, or when no row was added.
+    BOOL AddSepResultRow();
+    // Appends the result row once the set is read; true when it did.
+    bool CloseSetWhenRead();
+    // row -1: the grid's last row.
+    BOOL IsSepResultRow(short row) const;
+    BOOL IsSepCalcComplete() const { return IsSepResultRow(-1); }
+    bool HasResultRow() const;
+    PhotoTbl::CColumnNode* DifferenceColumn() const;
+
+    // ---- recalculation and the host's values ----
+    void RecalculateTable(BOOL write);
+    LONG RecalculateSep();
+    // 1 for an unknown column, an empty text, another VARIANT type or a sample no row shows.
+    LONG AddData(const QString& column, const QString& sampleId, const VARIANT& data);
+    // While AddData's value passes through the grid: it is the host's, not a user edit.
+    bool IsHostWriting() const { return m_bHostWriting; }
+
+private:
+    CSepGridCtrl& m_table;
+    SHORT m_nSampleCount = kNewSetSize;
+    SHORT m_nReadCount = 0;
+    bool m_bRecalculating = false;
+    bool m_bHostWriting = false;
+};
+
+} // namespace SepGrid

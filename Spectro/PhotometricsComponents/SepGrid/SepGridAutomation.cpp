@@ -1,0 +1,159 @@
+#include "Spectro/PhotometricsComponents/SepGrid/SepGridAutomation.h"
+
+#include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/SepGrid/SepGridCtrl.h"
+#include "Spectro/PhotometricsComponents/SepGrid/SepGridStrings.h"
+
+namespace SepGrid {
+
+using namespace PhotoTbl;
+using TevGrid::ROWCOL;
+
+// ---- properties ----
+
+QString CSepGridAutomation::GetDefaultSampleIDName()
+{
+    return m_table.StemFollowingLastRow("GetDefaultSampleIDName", false);
+}
+
+void CSepGridAutomation::SetDefaultSampleIDName(const QString& name)
+{
+    CSepGridCtrl& t = m_table;
+    const auto rename = [&](const QString& old) {
+        const short rows = t.Grid() ? short(t.Grid()->GetRowCount()) : short(0);
+        const short row = t.RepeatState().m_nCurrentEntryRow > 0
+                              ? short(t.RepeatState().m_nCurrentEntryRow + 1)
+                              : t.Model().GetRowPosBySampleIdName(old);
+        if (row >= 1 && row <= rows) {
+            t.Model().RenameSampleId(name, t.View().SampleIdAtRow(row));
+            t.Grid()->SetCellText(ROWCOL(row), 1, name);
+        }
+        t.AutoFillSampleIds(rows < 3 ? short(1) : short(rows - 1), t.RepeatState().m_nRepetitionCount > 1);
+        t.tableModified();
+    };
+    // A table without samples takes the stem as it is.
+    t.TakeNewStem(name, true, rename, [&] { return t.EntryState().IsInstrumentReading() != FALSE; });
+}
+
+SHORT CSepGridAutomation::GetRepeatCount()
+{
+    return m_table.withSampleIds("GetRepeatCount", 0, [&](CSampleIDColNode& ids) -> SHORT {
+        if (m_table.Model().GetSampleIdNamesCnt() == 0 && m_table.Automation().IsTableEmpty())
+            m_table.RepeatState().m_nRepetitionCount = short(ids.m_nRepeatCount);
+        return SHORT(ids.m_nRepeatCount);
+    });
+}
+
+void CSepGridAutomation::SetRepeatCount(SHORT count)
+{
+    m_table.withSampleIds("SetRepeatCount", [&](CSampleIDColNode& ids) {
+        if (!m_table.EntryState().m_bHaveMeasurement) {
+            ids.m_nRepeatCount = count;
+            m_table.RepeatState().m_nRepetitionCount = count;
+        }
+        m_table.SetModifiedFlag();
+    });
+}
+
+void CSepGridAutomation::SetUpDatePage(BOOL)
+{
+    m_table.SettingsPageChanged();
+}
+
+// ---- the SEP columns and the method ----
+
+QString CSepGridAutomation::GetLabConcColName() const
+{
+    return sepString(IDS_SEP_LAB_CONC);
+}
+
+QString CSepGridAutomation::GetPredictedConcColName() const
+{
+    return sepString(IDS_SEP_PREDICTED);
+}
+
+QString CSepGridAutomation::GetDiffColName() const
+{
+    return sepString(IDS_SEP_DIFF);
+}
+
+BOOL CSepGridAutomation::HaveCalibrationData() const
+{
+    return m_table.Storage().HasCalibrationDataFlag();
+}
+
+LONG CSepGridAutomation::AddCalibrationColumn(const QString& name, BOOL show, const QString& description)
+{
+    // Without a name there is no column to make: a failure, not a success.
+    if (name.isEmpty())
+        return 1;
+    m_table.Storage().SetCalibrationDataFlag(TRUE);
+    if (const CColumnNode* column = m_table.Model().FindColumnByName(name, FALSE);
+        column && column->m_nColumnType == colWavelength)
+        return 1;
+    return m_table.Automation().AddEquationColumn(name, show, description, QString(), QString());
+}
+
+LONG CSepGridAutomation::AddCalibrationColParams(const QString& name, SHORT type, const QString& formula,
+                                                 const QString& operand1, const QString& operand2,
+                                                 const QString& operand3, const QString& operators)
+{
+    if (!m_table.Model().FindColumnByName(name, FALSE)) {
+        for (const auto& column : m_table.Columns()) {
+            if (column->m_bDeleted || column->m_nColumnType != colEquation ||
+                column->m_nColumnKind == CSepGridCtrl::kindDifference)
+                continue;
+            column->SetColumnName(name);
+            if (m_table.Grid() && column->m_nTablePos > 0)
+                m_table.Grid()->SetValueRange(TevGrid::CGXRange(0, ROWCOL(column->m_nTablePos)), name);
+            break;
+        }
+    }
+    return m_table.Automation().AddEquationsColParams(name, type, formula, formula, operand1, operand2,
+                                                      operand3, operators);
+}
+
+// ---- the table's state ----
+
+void CSepGridAutomation::SetMeasuringMode(SHORT mode)
+{
+    m_table.EntryState().m_nMeasuringMode = mode;
+}
+
+SHORT CSepGridAutomation::GetMeasuringMode() const
+{
+    return SHORT(m_table.EntryState().m_nMeasuringMode);
+}
+
+void CSepGridAutomation::SetInstrumentReading(BOOL on)
+{
+    m_table.EntryState().SetInstrumentReading(on);
+    // While readings come from the instrument the IDs of the rows already read stay as they are.
+    if (!m_table.Sep().IsSepResultRow(-1) && m_table.Grid())
+        if (const short completed = m_table.CountCompletedRows(); completed >= 1)
+            if (CSampleIDColNode* ids = m_table.sampleIdColumn())
+                m_table.SampleRows().LockOutColumnExistingRowData(completed, 1, ids, on);
+    m_table.NotifyPagesChanged();
+}
+
+void CSepGridAutomation::ClearAllData()
+{
+    if (!m_table.IsTokenEnabled(0))
+        return;
+    m_table.EntryState().SetEventFlag(FALSE);
+    {
+        const CSepGridCtrl::ChangeLock lock(m_table);
+        m_table.Model().ForEachUndeletedSampleRow(
+            [this](const QString&, short row) { m_table.DeleteTblRows(row, TRUE, FALSE, 0); });
+        m_table.ClearTableSettings(TRUE);
+        m_table.History().Send(6, sepString(IDS_SEP_ROW_DATA), QString());
+    }
+    if (m_table.Grid())
+        m_table.Grid()->Redraw();
+    m_table.EntryState().SetEventFlag(TRUE);
+    emit m_table.RecalibratedTable();
+}
+
+} // namespace SepGrid

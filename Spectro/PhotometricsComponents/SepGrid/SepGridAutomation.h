@@ -1,0 +1,61 @@
+// CSepGridAutomation: the SEP table's own automation members (ISepGrid.h), the part the control
+// holds (SepAutomation()) and its dispatch rows call. The members the framework answers as well
+// are rows of the framework's automation part; those the framework words differently for every
+// table (GetWLColNames, GetNextSampleIDToRead, AddData) stay the control's.
+//
+// User-interface thread only.
+#pragma once
+
+#include "Platform/Base/WinTypes.h"
+
+#include <QString>
+
+namespace SepGrid {
+
+class CSepGridCtrl;
+
+class CSepGridAutomation {
+public:
+    explicit CSepGridAutomation(CSepGridCtrl& table) : m_table(table) {}
+    CSepGridAutomation(const CSepGridAutomation&) = delete;
+    CSepGridAutomation& operator=(const CSepGridAutomation&) = delete;
+
+    // ---- properties ----
+    // The automatic-ID stem, following the stem the grid's last row shows.
+    QString GetDefaultSampleIDName();
+    // A new stem renames the set's automatic IDs from the row after the rows read.
+    void SetDefaultSampleIDName(const QString& name);
+    // An empty table takes the sample-ID column's repeat count as its own.
+    SHORT GetRepeatCount();
+    // Taken only before the first measurement; the control is modified either way.
+    void SetRepeatCount(SHORT count);
+    BOOL GetUpDatePage() const { return TRUE; }
+    void SetUpDatePage(BOOL);
+
+    // ---- the SEP columns and the method ----
+    QString GetLabConcColName() const;
+    QString GetPredictedConcColName() const;
+    QString GetDiffColName() const;
+    BOOL HaveCalibrationData() const;
+    // 0 for an empty name; a wavelength column of the name is the calibration column (1);
+    // otherwise a new equation column.
+    LONG AddCalibrationColumn(const QString& name, BOOL show, const QString& description);
+    // A new name first renames the calibration column (the equation column that is not the
+    // difference).
+    LONG AddCalibrationColParams(const QString& name, SHORT type, const QString& formula,
+                                 const QString& operand1, const QString& operand2, const QString& operand3,
+                                 const QString& operators);
+
+    // ---- the table's state ----
+    void SetMeasuringMode(SHORT mode);
+    SHORT GetMeasuringMode() const;
+    // Stores the flag; before the result row the sample-ID cells of the rows read are locked.
+    void SetInstrumentReading(BOOL on);
+    // Only with rights token 0: every sample row goes, one history text, RecalibratedTable.
+    void ClearAllData();
+
+private:
+    CSepGridCtrl& m_table;
+};
+
+} // namespace SepGrid
