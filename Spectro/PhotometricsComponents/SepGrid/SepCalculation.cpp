@@ -180,7 +180,7 @@ bool CSepCalculation::CloseSetWhenRead()
 {
     const int rowsPerSample =
         m_table.RepeatState().m_nRepetitionCount > 1 ? m_table.RepeatState().m_nRepetitionCount + 1 : 1;
-    if (m_table.CountCompletedRows() < m_nSampleCount * rowsPerSample || IsSepResultRow(-1))
+    if (m_table.SepRows().CountCompletedRows() < m_nSampleCount * rowsPerSample || IsSepResultRow(-1))
         return false;
     // The closed set asks the host for a recalibration, over the request of its last sample.
     m_table.EntryState().SetRecalibrationPending(FALSE);

@@ -132,7 +132,7 @@ void CSepGridAutomation::SetInstrumentReading(BOOL on)
     m_table.EntryState().SetInstrumentReading(on);
     // While readings come from the instrument the IDs of the rows already read stay as they are.
     if (!m_table.Sep().IsSepResultRow(-1) && m_table.Grid())
-        if (const short completed = m_table.CountCompletedRows(); completed >= 1)
+        if (const short completed = m_table.SepRows().CountCompletedRows(); completed >= 1)
             if (CSampleIDColNode* ids = m_table.sampleIdColumn())
                 m_table.SampleRows().LockOutColumnExistingRowData(completed, 1, ids, on);
     m_table.NotifyPagesChanged();

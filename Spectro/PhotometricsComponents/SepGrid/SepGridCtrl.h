@@ -113,27 +113,15 @@ public:
     // due.
     void ComputeForCurve(const QString& sampleId, const QString& columnName, short row,
                          double value) override;
-    // The row a reading of the sample goes to (with repeats the current repeat's row, or the
-    // average row after the last repeat); a row showing another sample makes room by moving the
-    // rows below it down one place.
-    short FindEntryRowForSample(const QString& sampleId);
-    // The laboratory concentration of the row above (a repeat or average row follows its sample);
-    // editable: the row's cells opened by its own rule.
-    BOOL CopyConcAndFactorFromRowAbove(short row, BOOL editable);
     long UpdateFactorColumnsForRepeats(short row) override
     {
-        return CopyConcAndFactorFromRowAbove(row, TRUE);
+        return m_sampleRows.CopyConcAndFactorFromRowAbove(row, TRUE);
     }
 
     // ---- entry state ----
-    // FALSE once the set has all its sample rows (with repeats: every sample's repeats and average).
-    BOOL CanAddSampleRow();
-    // FALSE for the result row's type, and at the end (type -1) once the result row closes the grid.
-    BOOL WantsEmptyEntryRows(short sampleType) const;
+    CSepSampleRows& SepRows() { return m_sampleRows; }
     static QString GetSampleCountMessage();
     static QString GetSampleLimitMessage();
-    // The rows from row 1 on that hold a sample with all its readings.
-    short CountCompletedRows();
     // A sample ID typed into the row: refused (TRUE) with the limit message, the current cell one
     // row up, when the set has all its samples in the other rows. Under automatic fill a typed ID
     // of another name than the stem's makes its name the stem.
@@ -172,9 +160,6 @@ public:
     void UnDeleteRowWithRepeats(short row, const QString& sampleId) override;
     // A restored sample's cells shown again from the columns, then the SEP.
     void ShowRestoredSampleRow(const QString& sampleId, short row) override;
-    // The sample's row drawn again from its cells, read cells locked; at most one event (the
-    // first valid reading, else the difference); then the SEP, unless the row is a repeat.
-    void RefreshSampleRow(const QString& sampleId);
     // ---- clearing ----
     void ClearTableSettings(BOOL full) override;
     // Back to a new table: the default columns, no rows, no calibration data, a set of 2.
@@ -223,25 +208,19 @@ private:
     // A repeat reading: into the current repeat's row, closing the sample with its average row.
     void enterRepeatReading(PhotoTbl::CWavelengthColNode& column, const QString& sampleId, const VARIANT& x,
                             const VARIANT& y, const QString& time, const QString& date);
-    BOOL canAddSampleRowBeside(short ignoredRow);
     short enterReadingAt(PhotoTbl::CWavelengthColNode& column, short row, const QString& sampleId,
                          const QString& typeText, const VARIANT& x, const VARIANT& y, const QString& time,
                          const QString& date);
     // Whether the formula reads a wavelength column that takes repeats (its operands given back).
     bool readsRepeatedWavelength(const PhotoTbl::CEquationColNode& equation, QStringList& operands);
     bool operandCellsFilled(const QStringList& operands, short row) const;
-    // "ID" for the first repeat, "ID-n" for the others.
-    static QString repeatRowName(const QString& base, short repeat);
     // After a load: a sample whose repeats were being read takes its next repeat.
     void resumeOpenRepeatGroup();
     // After a load: equation cells never computed stay empty, as they were shown.
     void showUncomputedCellsEmpty();
-    bool hasWavelengthColumn() const;
     // Under automatic fill a typed ID of another name than the stem's starts its own numbering:
     // its name becomes the stem.
     void followTypedStem(short row, QString typed);
-    // The last grid row that has a sample type; 0 for none.
-    short lastTypedRow() const;
     // editing
     void storeSampleId(PhotoTbl::CSampleIDColNode& ids, short row, const QString& text);
     void storeLabConcEdit(PhotoTbl::CColumnNode& column, short row, const QString& text, double value);
@@ -252,9 +231,6 @@ private:
     // The row's value in the curve column, when it shows one, as curve data for the sample.
     void sendCurveData(const QString& sample, short row);
     void resetRepeatReadings();
-    // The text a refreshed row shows in the column: computed cells stay empty in repeat rows and,
-    // but for the SEP, in the result row; a missing instrument value shows as invalid.
-    QString refreshedText(PhotoTbl::CColumnNode& column, short row, bool repeatRow, bool resultRow) const;
 
     // The kind of the SEP column being made, for its placement.
     short m_nCreatingKind = -1;

@@ -175,7 +175,7 @@ BOOL CSepGridCtrl::DeleteRowHelper(const QString& sampleId)
             return 0;
         const BOOL result = DeleteTblRows(row, TRUE, TRUE, 0);
         // Deleted cells stay in the columns for undo: the rows still read say what is left.
-        if (CountCompletedRows() == 0) {
+        if (m_sampleRows.CountCompletedRows() == 0) {
             if (!View().SampleIdAtRow(1).isEmpty())
                 SetHaveMeasurement(FALSE);
             else
@@ -241,101 +241,7 @@ void CSepGridCtrl::ShowRestoredSampleRow(const QString& sampleId, short row)
     if (!Grid() || row < 1)
         return;
     Model().MoveSampleCells(sampleId, row);
-    RefreshSampleRow(sampleId);
-}
-
-QString CSepGridCtrl::refreshedText(CColumnNode& column, short row, bool repeatRow, bool resultRow) const
-{
-    QString text;
-    if (auto* wavelength = dynamic_cast<CWavelengthColNode*>(&column)) {
-        // A reading shows corrected by its blank while that blank counts.
-        const QString blank = wavelength->GetCellBlankName(View().SampleIdAtRow(row));
-        const bool corrected = !blank.isEmpty() && Model().IsSampleIdExcludeBitOn(blank) == 0;
-        text = wavelength->GetCellTextAtPos(row, corrected ? &blank : nullptr);
-    } else {
-        column.GetCellText(row, text);
-    }
-    const bool instrument = EntryState().m_nDataAcquireMode != 0;
-    const short kind = column.m_nColumnType == colEquation || column.m_nColumnType == colConcentration
-                           ? column.m_nColumnKind
-                           : -1;
-    if (column.m_nColumnType == colWavelength) {
-        if (resultRow)
-            return QString();
-        return text.isEmpty() && instrument ? sepString(IDS_SEP_INVALID) : text;
-    }
-    const bool difference = column.m_nColumnType == colEquation && kind == kindDifference;
-    const bool computed = column.m_nColumnType == colEquation || kind == kindPredicted;
-    if (!computed)
-        return text;
-    if (RepeatState().m_nRepetitionCount >= 2 && repeatRow)
-        return QString();
-    // The result row's difference cell is its SEP.
-    if (resultRow)
-        return difference ? text : QString();
-    return text.isEmpty() && instrument ? sepString(IDS_SEP_INVALID) : text;
-}
-
-void CSepGridCtrl::RefreshSampleRow(const QString& sampleId)
-{
-    if (sampleId.isEmpty() || !Grid())
-        return;
-    const short row = Model().GetRowPosBySampleIdName(sampleId);
-    if (row < 1)
-        return;
-    // The row is the sample's own: a restored sample is refreshed before its row shows its ID.
-    const bool repeatRow = SampleRows().GetSampleIDTypeOf(sampleId) == sampleRepeat;
-    const bool resultRow = sampleId.compare(sepString(IDS_SEP_RESULT_ID), Qt::CaseInsensitive) == 0;
-    // A pending curve column that is no wavelength column takes the readings' event itself.
-    const CColumnNode* curve = Model().FindColumnByName(EntryState().GetCurveColumnName(), FALSE);
-    const bool readingEvent = !curve || curve->m_nColumnType == colWavelength;
-    // The cells' styles first: the exclude mark and the locks of read cells come after them.
-    MakeCellsEditable(sampleId, row);
-    bool fired = false;
-    std::optional<double> differenceValue;
-    QString differenceName;
-    std::vector<CColumnNode*> readCells;
-    for (const auto& node : Columns()) {
-        CColumnNode& column = *node;
-        const short pos = column.m_nTablePos;
-        if (column.m_bDeleted || pos < 1 || !column.HasActiveCell(sampleId))
-            continue;
-        if (column.GetCellReadStatus(sampleId))
-            readCells.push_back(&column);
-        if (column.m_nColumnType == colSampleId) {
-            View().SetCellText(row, pos, sampleId);
-            continue;
-        }
-        if (column.m_nColumnType == colExclude) {
-            // The sample's exclude state is the one every column keeps.
-            const bool excluded =
-                Model().IsSampleIdExcludeBitOn(sampleId) > 0 || Model().IsSampleIdSetExcluded(sampleId);
-            View().SetCellText(row, pos, excluded ? QStringLiteral("1") : QString());
-            Grid()->SetCellCheckValue(ROWCOL(row), ROWCOL(pos), excluded);
-            continue;
-        }
-        const QString text = refreshedText(column, row, repeatRow, resultRow);
-        View().SetCellText(row, pos, text);
-        double value = kInvalidValue;
-        const bool valid = ParseNumber(text, value) && isValidValue(value);
-        if (column.m_nColumnType == colWavelength) {
-            SetHaveMeasurement(TRUE);
-            if (!fired && valid && !repeatRow && readingEvent && EntryState().GetEventFlag()) {
-                fired = true;
-                emit AddedInstrumentData(row, column.m_strName, value);
-            }
-        } else if (column.m_nColumnType == colEquation && column.m_nColumnKind == kindDifference) {
-            differenceValue = valid ? std::optional<double>(value) : std::nullopt;
-            differenceName = column.m_strName;
-        }
-    }
-    if (!fired && differenceValue && EntryState().GetEventFlag())
-        emit EquationData(row, differenceName, *differenceValue, sampleId);
-    for (CColumnNode* column : readCells)
-        View().MakeCellEditable(*column, row, column->m_nTablePos, TRUE);
-    if (!repeatRow)
-        m_sep.UpdateSepResult(TRUE);
-    Grid()->Redraw();
+    m_sampleRows.RefreshSampleRow(sampleId);
 }
 
 } // namespace SepGrid

@@ -36,7 +36,7 @@ BOOL CSepGridCtrl::ValidateTypedEntry(CColumnNode& column, short row, short col,
         }
         // A row not read yet (empty, or an automatic ID): the set's limit, and under automatic fill
         // the stem the typed ID follows.
-        if ((View().SampleIdAtRow(row).isEmpty() || row > CountCompletedRows()) &&
+        if ((View().SampleIdAtRow(row).isEmpty() || row > m_sampleRows.CountCompletedRows()) &&
             OnSampleIDEntered(row, col, text))
             return FALSE;
         tableModified();
@@ -308,7 +308,7 @@ BOOL CSepGridCtrl::OnGridKeyDown(int key, Qt::KeyboardModifiers modifiers)
     case Qt::Key_Down:
         // A set with all its rows asks the host for a recalibration; beyond the set's rows there
         // is nothing to go down to.
-        if (col == 1 && !CanAddSampleRow())
+        if (col == 1 && !m_sampleRows.CanAddSampleRow())
             EntryState().SetRecalibrationPending(TRUE);
         if (col == 1 && int(row) >= m_sep.RowsOfSet())
             return TRUE;

@@ -13,50 +13,6 @@ namespace SepGrid {
 using namespace PhotoTbl;
 using TevGrid::ROWCOL;
 
-short CSepGridCtrl::CountCompletedRows()
-{
-    // Readings come through the wavelength columns only: a table without one has read nothing,
-    // whatever its rows hold (the host's predictions included).
-    if (!Grid() || !hasWavelengthColumn())
-        return 0;
-    short count = 0;
-    for (ROWCOL r = 1; r <= Grid()->GetRowCount(); ++r) {
-        const short row = short(r);
-        if (View().SampleIdAtRow(row).isEmpty() || m_sep.IsSepResultRow(row) ||
-            !HasAllWavelengthReadings(row))
-            break;
-        ++count;
-    }
-    return count;
-}
-
-BOOL CSepGridCtrl::CanAddSampleRow()
-{
-    return canAddSampleRowBeside(0);
-}
-
-BOOL CSepGridCtrl::canAddSampleRowBeside(short ignoredRow)
-{
-    if (!Grid() || m_sep.IsSepResultRow(-1))
-        return FALSE;
-    // The samples the grid lists, each counted once with its repeats and average (the empty entry
-    // row counts for nothing).
-    QSet<QString> samples;
-    for (ROWCOL r = 1; r <= Grid()->GetRowCount(); ++r) {
-        const QString id = View().SampleIdAtRow(int(r));
-        if (id.isEmpty() || short(r) == ignoredRow || m_sep.IsSepResultRow(short(r)))
-            continue;
-        samples.insert((RepeatState().m_nRepetitionCount > 1 ? CTableRepeatState::BaseSampleName(id) : id)
-                           .toCaseFolded());
-    }
-    if (RepeatState().m_nRepetitionCount > 1) {
-        // A sample whose repeats are still being read keeps the set open for its rows.
-        if (CountCompletedRows() % (RepeatState().m_nRepetitionCount + 1) != 0)
-            return TRUE;
-    }
-    return samples.size() < m_sep.SampleCount();
-}
-
 namespace {
 
 bool isNumber(const QString& text)
@@ -78,7 +34,7 @@ BOOL CSepGridCtrl::OnSampleIDEntered(short row, short col, const QString& typed)
 {
     // The row being typed into is not yet one of the set's; one that holds a sample already is,
     // and a new ID there adds no sample.
-    if (!Model().SampleIdAtRow(row).isEmpty() || canAddSampleRowBeside(row)) {
+    if (!Model().SampleIdAtRow(row).isEmpty() || m_sampleRows.CanAddSampleRowBeside(row)) {
         if (RowOperations().IsAutoFillSelected() && col == 1)
             followTypedStem(row, typed);
         return FALSE;
@@ -124,7 +80,7 @@ void CSepGridCtrl::followTypedStem(short row, QString typed)
 
 void CSepGridCtrl::AutoFillNextSample(const QString&, short row, BOOL)
 {
-    if (!RowOperations().IsAutoFillSelected() || !Grid() || !CanAddSampleRow())
+    if (!RowOperations().IsAutoFillSelected() || !Grid() || !m_sampleRows.CanAddSampleRow())
         return;
     // A sample is taken once all its readings are in: with repeats at its average row.
     const bool repeats = RepeatState().m_nRepetitionCount > 1;
@@ -143,7 +99,7 @@ void CSepGridCtrl::UpdateEntryState(BOOL)
     CSampleIDColNode* ids = sampleIdColumn();
     if (!ids || !Grid())
         return;
-    const short completed = CountCompletedRows();
+    const short completed = m_sampleRows.CountCompletedRows();
     RepeatState().m_nCurrentEntryRow = completed;
     // A sample whose repeats are open is read again under its own ID; otherwise the row after the
     // rows read is next. Nothing once the result row closes the set.
@@ -175,7 +131,7 @@ void CSepGridCtrl::InitEntryState()
         if (Grid() && Grid()->GetRowCount() >= 1)
             Grid()->SetCurrentCell(1, 1);
         // The rows read keep their cells as they were while read: only their own cells open.
-        const short completed = CountCompletedRows();
+        const short completed = m_sampleRows.CountCompletedRows();
         CSampleIDColNode* ids = sampleIdColumn();
         for (short row = 1; row <= completed; ++row)
             if (const QString id = View().SampleIdAtRow(row); !id.isEmpty()) {
@@ -195,7 +151,7 @@ void CSepGridCtrl::resumeOpenRepeatGroup()
     if (RepeatState().m_nRepetitionCount < 2 || !Grid())
         return;
     // The repeats read after the last complete sample (its average row) are the open group.
-    const short completed = CountCompletedRows();
+    const short completed = m_sampleRows.CountCompletedRows();
     short first = completed;
     while (first >= 1 && SampleRows().GetSampleIDType(first) != sampleAverage)
         --first;
@@ -220,21 +176,6 @@ void CSepGridCtrl::resumeOpenRepeatGroup()
         RepeatRows().RecordRepeat(name);
     }
     UpdateEntryState(FALSE);
-}
-
-bool CSepGridCtrl::hasWavelengthColumn() const
-{
-    for (const auto& node : Columns())
-        if (!node->m_bDeleted && node->m_nColumnType == colWavelength && node->m_nTablePos >= 1)
-            return true;
-    return false;
-}
-
-BOOL CSepGridCtrl::WantsEmptyEntryRows(short sampleType) const
-{
-    if (sampleType == sampleSepResult)
-        return FALSE;
-    return !(sampleType == -1 && m_sep.IsSepResultRow(-1));
 }
 
 QString CSepGridCtrl::GetSampleCountMessage()

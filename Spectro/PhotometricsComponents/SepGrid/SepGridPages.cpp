@@ -234,7 +234,7 @@ int CSepGridPropPage::gridRows() const
 
 bool CSepGridPropPage::canTakeSampleRows() const
 {
-    return table()->CanAddSampleRow();
+    return table()->SepRows().CanAddSampleRow();
 }
 
 void CSepGridPropPage::UpdateControls()

@@ -48,13 +48,14 @@ void CSepGridCtrl::enterRepeatReading(CWavelengthColNode& column, const QString&
     // The first reading of a sample keeps its own ID; the further ones get rows named after it.
     QString name = sampleId;
     if (!RepeatState().m_strCurrentRepeatSample.isEmpty() && !RepeatState().RepeatNames().isEmpty()) {
-        name = repeatRowName(RepeatState().m_strCurrentRepeatSample, RepeatState().m_nCurrentRepeat);
+        name = CSepSampleRows::RepeatRowName(RepeatState().m_strCurrentRepeatSample,
+                                             RepeatState().m_nCurrentRepeat);
         if (Model().GetRowPosBySampleIdName(name) < 1) {
-            const short row = FindEntryRowForSample(name);
+            const short row = m_sampleRows.FindEntryRowForSample(name);
             if (row < 1 || !View().SampleIdAtRow(row).isEmpty())
                 return;
             AddSampleAtRow(name, row);
-            CopyConcAndFactorFromRowAbove(row, TRUE);
+            m_sampleRows.CopyConcAndFactorFromRowAbove(row, TRUE);
         }
     } else {
         RepeatState().SetCurrentStem(CTableRepeatState::BaseSampleName(sampleId));
@@ -218,83 +219,6 @@ bool CSepGridCtrl::operandCellsFilled(const QStringList& operands, short row) co
             c && c->m_nTablePos >= 1 && Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(c->m_nTablePos)).isEmpty())
             return false;
     return true;
-}
-
-QString CSepGridCtrl::repeatRowName(const QString& base, short repeat)
-{
-    return repeat <= 1 ? base : base + tableString(IDS_REPEAT_SEPARATOR) + QString::number(repeat);
-}
-
-short CSepGridCtrl::FindEntryRowForSample(const QString& sampleId)
-{
-    if (!Grid() || sampleId.isEmpty())
-        return 0;
-    const short rows = short(Grid()->GetRowCount());
-    QString expected = sampleId;
-    short row = Model().GetRowPosBySampleIdName(sampleId);
-    if (RepeatState().m_nRepetitionCount < 2) {
-        if (row < 1 || row > rows)
-            row = rows;
-    } else {
-        const QString base = CTableRepeatState::BaseSampleName(sampleId);
-        const short read =
-            Model().GetRowPosBySampleIdName(repeatRowName(base, RepeatState().m_nCurrentRepeat));
-        if (RepeatState().m_nCurrentRepeat == RepeatState().m_nRepetitionCount && read >= 1 &&
-            HasAllWavelengthReadings(read)) {
-            expected = CTableRepeatState::AverageRowName(base);
-            row = Model().GetRowPosBySampleIdName(expected);
-            if (row < 1)
-                row = short(read + 1);
-        } else {
-            expected = repeatRowName(base, RepeatState().m_nCurrentRepeat);
-            row = Model().GetRowPosBySampleIdName(expected);
-            if (row < 1) {
-                // After the sample's previous repeat, else after the rows read.
-                const short previous = RepeatState().m_nCurrentRepeat > 1
-                                           ? Model().GetRowPosBySampleIdName(repeatRowName(
-                                                 base, short(RepeatState().m_nCurrentRepeat - 1)))
-                                           : short(-1);
-                row = previous >= 1 ? short(previous + 1) : short(CountCompletedRows() + 1);
-            }
-        }
-    }
-    if (row < 1)
-        row = 1;
-    // A row beyond the grid: the entry rows reach it first.
-    while (Grid()->GetRowCount() < ROWCOL(row))
-        Grid()->AddEntryRow();
-    const QString shown = View().SampleIdAtRow(row);
-    const bool emptyLastRow = shown.isEmpty() && ROWCOL(row) == Grid()->GetRowCount();
-    if (shown.compare(expected, Qt::CaseInsensitive) != 0 && !emptyLastRow && !shown.isEmpty()) {
-        Grid()->InsertRows(ROWCOL(row), 1);
-        Grid()->AddEntryRow();
-        SampleRows().RenumberRows(short(row + 1), short(Grid()->GetRowCount()), short(row + 1));
-    }
-    return row;
-}
-
-BOOL CSepGridCtrl::CopyConcAndFactorFromRowAbove(short row, BOOL editable)
-{
-    if (!Grid() || row <= 1)
-        return TRUE;
-    const QString own = View().SampleIdAtRow(row);
-    auto* laboratory =
-        dynamic_cast<CConcColNode*>(Model().FindColumnByName(sepString(IDS_SEP_LAB_CONC), FALSE));
-    if (own.isEmpty() || !laboratory || laboratory->m_nTablePos < 1)
-        return TRUE;
-    QString above;
-    laboratory->GetCellText(short(row - 1), above);
-    double value = kInvalidValue;
-    if (!ParseNumber(above, value))
-        value = kInvalidValue;
-    if (CCellData* cell = laboratory->FindCellNoCase(own))
-        laboratory->SetCellAt(cell->m_nArrayPos, above, value);
-    else
-        SampleRows().AddColumnCell(*laboratory, own, row, above, value);
-    View().SetCellText(row, laboratory->m_nTablePos, above);
-    if (editable)
-        MakeCellsEditable(own, row);
-    return TRUE;
 }
 
 } // namespace SepGrid

@@ -54,7 +54,7 @@ void CSepGridCtrl::AfterLoad()
     if (!Grid())
         return;
     showUncomputedCellsEmpty();
-    const short last = lastTypedRow();
+    const short last = m_sampleRows.LastTypedRow();
     if (last >= 1 && m_sep.IsSepResultRow(last)) {
         std::vector<TevGrid::ROWCOL> after;
         for (auto row = TevGrid::ROWCOL(last) + 1; row <= Grid()->GetRowCount(); ++row)
@@ -99,16 +99,6 @@ int CSepGridCtrl::AskContinueWithIncompleteSet()
     m.text = QStringLiteral("%1 %2").arg(sepString(IDS_SEP_RESULT_ID), sepString(IDS_SEP_SET_NOT_SAVED));
     m.style = MB_YESNO;
     return TevUtil::messageService().show(m);
-}
-
-short CSepGridCtrl::lastTypedRow() const
-{
-    if (!Grid())
-        return 0;
-    for (short row = short(Grid()->GetRowCount()); row >= 1; --row)
-        if (!View().SampleIdAtRow(row).isEmpty() && SampleRows().GetSampleIDType(row) != sampleNone)
-            return row;
-    return 0;
 }
 
 HRESULT CSepGridCtrl::SaveToStorage(IStorage* storage, BOOL)
@@ -174,7 +164,7 @@ HRESULT CSepGridCtrl::SaveToStorage(IStorage* storage, BOOL)
     });
 
     if (mode == 0 && check) {
-        const short last = lastTypedRow();
+        const short last = m_sampleRows.LastTypedRow();
         if (gridRows > 0) {
             const bool complete = last >= 1 && m_sep.IsSepResultRow(last);
             if (!complete && last >= 1 && AskContinueWithIncompleteSet() == IDNO)

@@ -54,7 +54,7 @@ std::string gridCells(Table& t)
 std::string lockedCells(Table& t)
 {
     QStringList rows;
-    for (TevGrid::ROWCOL r = 1; r <= TevGrid::ROWCOL(t->CountCompletedRows()); ++r) {
+    for (TevGrid::ROWCOL r = 1; r <= TevGrid::ROWCOL(t->SepRows().CountCompletedRows()); ++r) {
         QString row;
         for (TevGrid::ROWCOL c = 1; c <= t->Grid()->GetColCount(); ++c)
             row += t->Grid()->ComposeStyleRowCol(r, c).GetReadOnly() ? u'x' : u'.';
@@ -69,8 +69,8 @@ std::string entryState(Table& t)
     return QStringLiteral("next [%1] entry row %2 read %3 more rows %4 repeats [%5]")
         .arg(t->GetNextSampleIDToRead())
         .arg(t->RepeatState().GetCurrentEntryRow())
-        .arg(t->CountCompletedRows())
-        .arg(t->CanAddSampleRow())
+        .arg(t->SepRows().CountCompletedRows())
+        .arg(t->SepRows().CanAddSampleRow())
         .arg(t->RepeatState().RepeatNames().join(QLatin1Char(',')))
         .toStdString();
 }
@@ -170,9 +170,9 @@ TEST(SepGridLoadedEntry, ATemplateStartsANewSet)
     Table& loaded = target.t;
     ASSERT_EQ(loaded->Storage().ReadFromStg(storage.get()), S_OK);
     EXPECT_FALSE(loaded->Automation().HaveMeasuredData());
-    EXPECT_EQ(loaded->CountCompletedRows(), 0);
+    EXPECT_EQ(loaded->SepRows().CountCompletedRows(), 0);
     EXPECT_EQ(loaded->RepeatState().GetCurrentEntryRow(), 0);
-    EXPECT_TRUE(loaded->CanAddSampleRow());
+    EXPECT_TRUE(loaded->SepRows().CanAddSampleRow());
     EXPECT_EQ(loaded->SaveState().GetTemplateMode(), -1);
 }
 
@@ -188,7 +188,7 @@ TEST(SepGridEntryRows, RepeatRowsMakeRoomBelowTheirSample)
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("P")), 0);
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Q")), 0);
     ASSERT_EQ(readA500(t, QStringLiteral("P"), 0.2), 0);
-    EXPECT_EQ(t->FindEntryRowForSample(QStringLiteral("P")), 2) << "the row of P-2 made room for";
+    EXPECT_EQ(t->SepRows().FindEntryRowForSample(QStringLiteral("P")), 2) << "the row of P-2 made room for";
     EXPECT_EQ(gridIds(t).mid(0, 3), (QStringList{"P", "", "Q"}));
     ASSERT_EQ(readA500(t, QStringLiteral("P"), 0.4), 0);
     EXPECT_EQ(gridIds(t).mid(0, 4), (QStringList{"P", "P-2", "P-Avg", "Q"}));
@@ -215,7 +215,7 @@ TEST(SepGridEntryRows, WithoutRepeatsTheSamplesOwnRowOrTheLastRow)
     } cases[] = {{"P", 1}, {"q", 2}, {"R", last}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
-        EXPECT_EQ(t->FindEntryRowForSample(QString::fromLatin1(c.id)), c.row);
+        EXPECT_EQ(t->SepRows().FindEntryRowForSample(QString::fromLatin1(c.id)), c.row);
         EXPECT_EQ(gridIds(t), before);
     }
 }

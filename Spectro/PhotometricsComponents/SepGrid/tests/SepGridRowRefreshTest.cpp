@@ -96,7 +96,7 @@ TEST(SepGridRowRefresh, TheRowComesBackFromItsCellsWithOneEvent)
         r.scribble(row);
         QSignalSpy added(r.t.control, &PhotoTbl::CPhotoTblCtrl::AddedInstrumentData);
         QSignalSpy equations(r.t.control, &PhotoTbl::CPhotoTblCtrl::EquationData);
-        r.t->RefreshSampleRow(id);
+        r.t->SepRows().RefreshSampleRow(id);
         if (id == QStringLiteral("S_1")) {
             EXPECT_EQ(r.rowTexts(row), before);
         }
@@ -120,7 +120,7 @@ TEST(SepGridRowRefresh, MissingInstrumentValuesShowAsInvalid)
     ReadTable r;
     const short row = r.t->Model().GetRowPosBySampleIdName(QStringLiteral("S_2"));
     r.scribble(row);
-    r.t->RefreshSampleRow(QStringLiteral("S_2"));
+    r.t->SepRows().RefreshSampleRow(QStringLiteral("S_2"));
     EXPECT_EQ(r.t.cellAt(row, r.col(r.t->SepAutomation().GetPredictedConcColName())),
               sepString(IDS_SEP_INVALID));
     EXPECT_EQ(r.t.cellAt(row, r.col(r.t->SepAutomation().GetLabConcColName())), QStringLiteral("10.000"));
@@ -128,7 +128,7 @@ TEST(SepGridRowRefresh, MissingInstrumentValuesShowAsInvalid)
     // Typed by the user, an empty prediction is only empty.
     r.t->EntryState().SetAcquisitionMode(0);
     r.scribble(row);
-    r.t->RefreshSampleRow(QStringLiteral("S_2"));
+    r.t->SepRows().RefreshSampleRow(QStringLiteral("S_2"));
     EXPECT_EQ(r.t.cellAt(row, r.col(r.t->SepAutomation().GetPredictedConcColName())), QString());
 }
 
@@ -146,7 +146,7 @@ TEST(SepGridRowRefresh, ReadCellsStayLockedAndTheExcludeMarkFollowsItsCell)
     ASSERT_TRUE(r.t->ToggleExclude(row, exclude));
     EXPECT_EQ(r.t->Model().IsSampleIdExcludeBitOn(id), 1) << "the exclude cell keeps the mark it shows";
     r.t->Grid()->SetCellCheckValue(ROWCOL(row), ROWCOL(exclude), FALSE);
-    r.t->RefreshSampleRow(id);
+    r.t->SepRows().RefreshSampleRow(id);
     EXPECT_TRUE(r.t->Grid()->ComposeStyleRowCol(ROWCOL(row), ROWCOL(lab)).GetReadOnly());
     EXPECT_FALSE(r.t->Grid()->ComposeStyleRowCol(ROWCOL(row), ROWCOL(comments)).GetReadOnly());
     EXPECT_EQ(r.t->Grid()->ComposeStyleRowCol(ROWCOL(row), ROWCOL(exclude)).GetControl(),
@@ -162,7 +162,7 @@ TEST(SepGridRowRefresh, RepeatRowsShowNoComputedValuesAndLeaveTheSepAlone)
     QSignalSpy added(r.t.control, &PhotoTbl::CPhotoTblCtrl::AddedInstrumentData);
     QSignalSpy recalibrated(r.t.control, &PhotoTbl::CPhotoTblCtrl::RecalibratedTable);
     r.scribble(row);
-    r.t->RefreshSampleRow(repeat);
+    r.t->SepRows().RefreshSampleRow(repeat);
     EXPECT_EQ(r.t.cellAt(row, r.col(r.t->SepAutomation().GetPredictedConcColName())), QString());
     EXPECT_EQ(r.t.cellAt(row, r.col(r.t->SepAutomation().GetDiffColName())), QString());
     EXPECT_EQ(r.t.cellAt(row, r.col(QStringLiteral("A500"))), QStringLiteral("0.700"));
@@ -190,7 +190,7 @@ TEST(SepGridRowRefresh, ARestoredRowShowsAsTheSameRowRefreshedInPlace)
         ASSERT_GE(row, 1);
         QSignalSpy added(r.t.control, &PhotoTbl::CPhotoTblCtrl::AddedInstrumentData);
         for (const char* id : c.rows)
-            r.t->RefreshSampleRow(QString::fromLatin1(id));
+            r.t->SepRows().RefreshSampleRow(QString::fromLatin1(id));
         std::vector<QStringList> shown;
         for (const char* id : c.rows)
             shown.push_back(r.rowTexts(r.t->Model().GetRowPosBySampleIdName(QString::fromLatin1(id))));

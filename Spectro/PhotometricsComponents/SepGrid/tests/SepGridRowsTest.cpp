@@ -76,8 +76,8 @@ TEST_P(SepGridSetRows, ReadingTheSetFillsItsRowsAndAppendsTheResultRow)
     }
     EXPECT_EQ(gridIds(t), c.rows);
     ASSERT_TRUE(t->IsSepCalcComplete());
-    EXPECT_FALSE(t->CanAddSampleRow());
-    EXPECT_FALSE(t->WantsEmptyEntryRows(-1));
+    EXPECT_FALSE(t->SepRows().CanAddSampleRow());
+    EXPECT_FALSE(t->SepRows().WantsEmptyEntryRows(-1));
     EXPECT_TRUE(t->GetNextSampleIDToRead().isEmpty());
     // Nothing more is read: neither another sample nor into the result row.
     EXPECT_EQ(read(t, QStringLiteral("S_1"), 0.9), 1);
@@ -156,7 +156,7 @@ TEST(SepGridRows, AverageRowCarriesTheMeanTypeAndComment)
               QStringLiteral("平均值-前 3 样品"));
     EXPECT_EQ(t->SampleRows().GetSampleIDType(avg), 3);
     EXPECT_EQ(t->SampleRows().GetSampleIDType(2), 2);
-    EXPECT_EQ(t->CountCompletedRows(), 4);
+    EXPECT_EQ(t->SepRows().CountCompletedRows(), 4);
     // Show Repeats is off: every repeat row is hidden, the average shows.
     auto* ids = dynamic_cast<PhotoTbl::CSampleIDColNode*>(t->Model().FindColumnByType(PhotoTbl::colSampleId));
     ASSERT_NE(ids, nullptr);
@@ -164,7 +164,7 @@ TEST(SepGridRows, AverageRowCarriesTheMeanTypeAndComment)
         EXPECT_FALSE(ids->GetShowByName(QString::fromLatin1(repeat))) << repeat;
     EXPECT_TRUE(ids->GetShowByName(QStringLiteral("S_1-Avg")));
     // One sample of two is complete: another may come.
-    EXPECT_TRUE(t->CanAddSampleRow());
+    EXPECT_TRUE(t->SepRows().CanAddSampleRow());
     EXPECT_FALSE(t->IsSepCalcComplete());
 }
 
@@ -193,7 +193,7 @@ TEST_P(SepGridCanAddSampleRow, FollowsTheSamplesListed)
         for (int k = 0; k < c.readsEach; ++k)
             ASSERT_EQ(read(t, id, 0.5), 0);
     }
-    EXPECT_EQ(bool(t->CanAddSampleRow()), c.canAddSampleRow);
+    EXPECT_EQ(bool(t->SepRows().CanAddSampleRow()), c.canAddSampleRow);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SepGridCanAddSampleRow,
@@ -315,14 +315,14 @@ TEST(SepGridRows, EntryRowsAreWantedUntilTheResultRow)
     RecordedTable r;
     auto& t = r.t;
     prepare(t, 1, 1);
-    EXPECT_FALSE(t->WantsEmptyEntryRows(7));
-    EXPECT_TRUE(t->WantsEmptyEntryRows(1));
-    EXPECT_TRUE(t->WantsEmptyEntryRows(-1));
+    EXPECT_FALSE(t->SepRows().WantsEmptyEntryRows(7));
+    EXPECT_TRUE(t->SepRows().WantsEmptyEntryRows(1));
+    EXPECT_TRUE(t->SepRows().WantsEmptyEntryRows(-1));
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S_1")), 0);
     ASSERT_EQ(read(t, QStringLiteral("S_1"), 0.5), 0);
     ASSERT_TRUE(t->IsSepCalcComplete());
-    EXPECT_FALSE(t->WantsEmptyEntryRows(-1));
-    EXPECT_TRUE(t->WantsEmptyEntryRows(1));
+    EXPECT_FALSE(t->SepRows().WantsEmptyEntryRows(-1));
+    EXPECT_TRUE(t->SepRows().WantsEmptyEntryRows(1));
 }
 
 TEST(SepGridRows, MessagesForTheSampleCountAndLimit)
