@@ -15,6 +15,7 @@
 #include "Spectro/PhotometricsComponents/SepGrid/ISepGrid.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepCalculation.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridAutomation.h"
+#include "Spectro/PhotometricsComponents/SepGrid/SepSampleIds.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepSampleRows.h"
 
 namespace SepGrid {
@@ -69,9 +70,10 @@ public:
     void AfterLoad() override;
     // The equation columns again; RecalibratedTable when events are on.
     void Recalculate() override;
-    // With automatic fill: the next ID (from the stem for row 1, else from the row above) into an
-    // empty row within the set's size; 508 when no free ID is found.
-    void AutoFillSampleIds(short row, BOOL withRepeats) override;
+    void AutoFillSampleIds(short row, BOOL withRepeats) override
+    {
+        m_sampleIds.Fill(row, withRepeats != FALSE, m_bRenaming != FALSE);
+    }
 
     // ---- columns ----
     // Column kinds of the table's own columns beside the framework's types.
@@ -120,21 +122,11 @@ public:
 
     // ---- entry state ----
     CSepSampleRows& SepRows() { return m_sampleRows; }
-    static QString GetSampleCountMessage();
-    static QString GetSampleLimitMessage();
-    // A sample ID typed into the row: refused (TRUE) with the limit message, the current cell one
-    // row up, when the set has all its samples in the other rows. Under automatic fill a typed ID
-    // of another name than the stem's makes its name the stem.
-    BOOL OnSampleIDEntered(short row, short col, const QString& typed = QString());
-    // After a reading: the next entry row follows the rows read, and the sample to read next is
-    // the open sample (repeats) or the one in the row after them.
-    void UpdateEntryState(BOOL updateCurrentSample);
+    CSepSampleIds& SampleIds() { return m_sampleIds; }
     // After a table was made or read: no open repeat group, the current cell at row 1, the entry
     // state from the rows read.
     void InitEntryState();
-    // With automatic IDs: the row after a read sample (with repeats after its average) gets the
-    // next ID while the set has room.
-    void AutoFillNextSample(const QString& sampleName, short row, BOOL afterAverage) override;
+    void AutoFillNextSample(const QString&, short row, BOOL) override { m_sampleIds.FillAfterRead(row); }
 
     // ---- editing and keys ----
     BOOL OnGridKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
@@ -218,9 +210,6 @@ private:
     void resumeOpenRepeatGroup();
     // After a load: equation cells never computed stay empty, as they were shown.
     void showUncomputedCellsEmpty();
-    // Under automatic fill a typed ID of another name than the stem's starts its own numbering:
-    // its name becomes the stem.
-    void followTypedStem(short row, QString typed);
     // editing
     void storeSampleId(PhotoTbl::CSampleIDColNode& ids, short row, const QString& text);
     void storeLabConcEdit(PhotoTbl::CColumnNode& column, short row, const QString& text, double value);
@@ -235,6 +224,7 @@ private:
     // The kind of the SEP column being made, for its placement.
     short m_nCreatingKind = -1;
     CSepSampleRows m_sampleRows{*this};
+    CSepSampleIds m_sampleIds{*this};
     CSepCalculation m_sep{*this};
     CSepGridAutomation m_automation{*this};
 };

@@ -122,7 +122,7 @@ BOOL CSepGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
         m_sep.SamplesDeleted(samples, resultGoes);
         tableModified();
         NotifyPagesChanged();
-        UpdateEntryState(TRUE);
+        m_sampleIds.UpdateNextSample();
         if (!resultGoes)
             m_sep.UpdateSepResult(TRUE);
         return TRUE;

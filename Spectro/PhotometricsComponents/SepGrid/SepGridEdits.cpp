@@ -37,7 +37,7 @@ BOOL CSepGridCtrl::ValidateTypedEntry(CColumnNode& column, short row, short col,
         // A row not read yet (empty, or an automatic ID): the set's limit, and under automatic fill
         // the stem the typed ID follows.
         if ((View().SampleIdAtRow(row).isEmpty() || row > m_sampleRows.CountCompletedRows()) &&
-            OnSampleIDEntered(row, col, text))
+            m_sampleIds.Entered(row, col, text))
             return FALSE;
         tableModified();
         return TRUE;

@@ -19,6 +19,11 @@ void CSepGridCtrl::AutoFillTaken(bool refilled)
         tableModified();
 }
 
+void CSepGridCtrl::AddSampleAtRow(const QString& name, short row)
+{
+    TitledRows().PlaceSampleRow(name, row, sampleValidation, false);
+}
+
 void CSepGridCtrl::SetSepSamplesCnt(SHORT count)
 {
     m_sep.SetSampleCount(count);

@@ -26,7 +26,7 @@ LONG CSepGridCtrl::DoAddInstrumentData(const QString& columnName, const QString&
         return 1;
     if (RepeatState().m_nRepetitionCount > 1) {
         enterRepeatReading(*column, sampleId, x, y, time, date);
-        UpdateEntryState(FALSE);
+        m_sampleIds.UpdateNextSample();
         return 0;
     }
     QString type = ExpandSampleTypeCode(sampleType);
@@ -37,7 +37,7 @@ LONG CSepGridCtrl::DoAddInstrumentData(const QString& columnName, const QString&
         m_sep.CloseSetWhenRead();
         if (!m_sep.IsSepResultRow(-1))
             AutoFillNextSample(sampleId, row, FALSE);
-        UpdateEntryState(FALSE);
+        m_sampleIds.UpdateNextSample();
     }
     return 0;
 }

@@ -264,7 +264,7 @@ TEST(SepGridRows, TypedIdBeyondTheSetIsRefused)
             ASSERT_EQ(t->Automation().AddRow(id), 0);
         const short row = short(c.listed.size() + 1);
         t->Grid()->SetCellText(TevGrid::ROWCOL(row), 1, QStringLiteral("X_1"));
-        EXPECT_EQ(bool(t->OnSampleIDEntered(row, 1)), c.refused);
+        EXPECT_EQ(bool(t->SampleIds().Entered(row, 1)), c.refused);
         if (c.refused) {
             ASSERT_EQ(r.messages.messages().size(), 1);
             EXPECT_EQ(r.messages.messages().first().text, QStringLiteral("超越样品数限制."));
@@ -327,9 +327,9 @@ TEST(SepGridRows, EntryRowsAreWantedUntilTheResultRow)
 
 TEST(SepGridRows, MessagesForTheSampleCountAndLimit)
 {
-    EXPECT_EQ(CSepGridCtrl::GetSampleCountMessage(),
+    EXPECT_EQ(CSepSampleIds::GetSampleCountMessage(),
               QStringLiteral("请切换到常规属性页并输入读取样品的数目."));
-    EXPECT_EQ(CSepGridCtrl::GetSampleLimitMessage(), QStringLiteral("超越样品数限制."));
+    EXPECT_EQ(CSepSampleIds::GetSampleLimitMessage(), QStringLiteral("超越样品数限制."));
 }
 
 // By dispatch id 60: the flag is stored and the IDs of the rows read can no longer be typed over.
