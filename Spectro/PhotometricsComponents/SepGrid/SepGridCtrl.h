@@ -15,6 +15,7 @@
 #include "Spectro/PhotometricsComponents/SepGrid/ISepGrid.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepCalculation.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridAutomation.h"
+#include "Spectro/PhotometricsComponents/SepGrid/SepReadings.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepSampleIds.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepSampleRows.h"
 
@@ -103,18 +104,17 @@ public:
         return m_sep.AddData(column, sampleId, data);
     }
 
-    // ---- readings ----
-    // A reading of a wavelength column into the sample's row; with repeats into the current
-    // repeat's row, the last repeat adding the average row. Once the set's rows are read the result
-    // row closes it. 1, before any change, for an unknown column or sample or after the result row.
+    // ---- readings (the readings part's) ----
     LONG DoAddInstrumentData(const QString& column, const QString& sampleId, const QString& sampleType,
                              const VARIANT& x, const VARIANT& y, const QString& time,
-                             const QString& date) override;
-    // After a reading arrived: AddedInstrumentData (no repeats, no curve column), the row's empty
-    // equation cells with their EquationData and curve point; with repeats whether the average is
-    // due.
-    void ComputeForCurve(const QString& sampleId, const QString& columnName, short row,
-                         double value) override;
+                             const QString& date) override
+    {
+        return m_readings.Add(column, sampleId, sampleType, x, y, time, date);
+    }
+    void ComputeForCurve(const QString& sampleId, const QString& columnName, short row, double value) override
+    {
+        m_readings.AfterReading(sampleId, columnName, row, value);
+    }
     long UpdateFactorColumnsForRepeats(short row) override
     {
         return m_sampleRows.CopyConcAndFactorFromRowAbove(row, TRUE);
@@ -194,18 +194,6 @@ protected:
     void AutoFillTaken(bool refilled) override;
 
 private:
-    // A reading into the sample's row (written, typed, evaluated); the row, or -1 for none.
-    short enterReading(PhotoTbl::CWavelengthColNode& column, const QString& sampleId, const QString& typeText,
-                       const VARIANT& x, const VARIANT& y, const QString& time, const QString& date);
-    // A repeat reading: into the current repeat's row, closing the sample with its average row.
-    void enterRepeatReading(PhotoTbl::CWavelengthColNode& column, const QString& sampleId, const VARIANT& x,
-                            const VARIANT& y, const QString& time, const QString& date);
-    short enterReadingAt(PhotoTbl::CWavelengthColNode& column, short row, const QString& sampleId,
-                         const QString& typeText, const VARIANT& x, const VARIANT& y, const QString& time,
-                         const QString& date);
-    // Whether the formula reads a wavelength column that takes repeats (its operands given back).
-    bool readsRepeatedWavelength(const PhotoTbl::CEquationColNode& equation, QStringList& operands);
-    bool operandCellsFilled(const QStringList& operands, short row) const;
     // After a load: a sample whose repeats were being read takes its next repeat.
     void resumeOpenRepeatGroup();
     // After a load: equation cells never computed stay empty, as they were shown.
@@ -227,6 +215,7 @@ private:
     CSepSampleIds m_sampleIds{*this};
     CSepCalculation m_sep{*this};
     CSepGridAutomation m_automation{*this};
+    CSepReadings m_readings{*this};
 };
 
 } // namespace SepGrid
