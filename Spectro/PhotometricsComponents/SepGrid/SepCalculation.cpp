@@ -12,6 +12,7 @@
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridStrings.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 namespace SepGrid {
@@ -291,6 +292,94 @@ LONG CSepCalculation::AddData(const QString& columnName, const QString& sampleId
         m_bRecalculating = false;
     }
     return 0;
+}
+
+// ---- the concentrations ----
+
+void CSepCalculation::StoreConcentration(CColumnNode& column, short row, const QString& text, double value)
+{
+    auto* conc = dynamic_cast<CConcColNode*>(&column);
+    const QString sample = m_table.View().SampleIdAtRow(row);
+    if (!conc || sample.isEmpty() || IsSepResultRow(row))
+        return;
+    CCellData* cell = column.FindCell(sample);
+    if (m_bHostWriting) {
+        // The host's value (AddData) is stored as it comes, into a cell the row already has.
+        double number = value;
+        if (!cell || (number == kInvalidValue && !text.isEmpty() && text != sepString(IDS_SEP_INVALID) &&
+                      !ParseNumber(text, number)))
+            return;
+        conc->SetCellAt(cell->m_nArrayPos, text, number);
+        return;
+    }
+    // Readings mark a row's concentration cells read; the laboratory value is the user's own and
+    // stays open (its cell takes typing in a read row), so only other cells keep a read value.
+    if (cell && column.GetCellReadStatus(sample) && column.m_nColumnKind != CSepGridCtrl::kindLabConc)
+        return;
+    double number = value;
+    if (!text.isEmpty() && (number == kInvalidValue || number == DBL_MAX) && !ParseNumber(text, number))
+        return;
+    const QString shown = text.isEmpty() || number == kInvalidValue
+                              ? text
+                              : FormatNumber(number, m_table.EntryState().m_nDigitFormat);
+    QString before;
+    if (cell)
+        column.GetCellText(row, before);
+    if (cell)
+        conc->SetCellAt(cell->m_nArrayPos, shown, text.isEmpty() ? kInvalidValue : number);
+    else
+        m_table.SampleRows().AddColumnCell(column, sample, row, shown,
+                                           text.isEmpty() ? kInvalidValue : number);
+    m_table.View().SetCellText(row, column.m_nTablePos, shown);
+    // The predicted column's values are written as they come.
+    if (column.m_nColumnKind != CSepGridCtrl::kindLabConc)
+        return;
+    const bool changed = before.compare(shown, Qt::CaseInsensitive) != 0;
+    // A read sample's repeat rows and average share its laboratory value.
+    const bool repeatsUpdated =
+        m_table.RepeatState().m_nRepetitionCount >= 2 && changed && m_table.HasAllWavelengthReadings(row);
+    if (repeatsUpdated)
+        ShareWithRepeatRows(sample, column, row, shown, text.isEmpty() ? kInvalidValue : number);
+    SendCurveData(sample, row);
+    if (!before.isEmpty() && changed) {
+        m_table.History().SendCellChange(3, false, sample, column.m_strName, before, shown);
+        RecalculateTable(TRUE);
+    } else if (repeatsUpdated) {
+        RecalculateTable(TRUE);
+    } else {
+        // A first entry: only its own row's difference follows.
+        m_table.CalculateRowEquationCols(row, TRUE);
+    }
+    if (HasResultRow())
+        UpdateSepResult(FALSE);
+}
+
+void CSepCalculation::ShareWithRepeatRows(const QString& sample, CColumnNode& column, short row,
+                                          const QString& text, double value)
+{
+    auto* conc = dynamic_cast<CConcColNode*>(&column);
+    if (!conc)
+        return;
+    const short first = m_table.Model().GetRowPosBySampleIdName(CTableRepeatState::BaseSampleName(sample));
+    for (short r : m_table.SepRows().RowsOfSample(sample, std::max<short>(first, 1))) {
+        const QString id = m_table.View().SampleIdAtRow(r);
+        CCellData* cell = column.FindCell(id);
+        if (r == row || !cell)
+            continue;
+        conc->SetCellAt(cell->m_nArrayPos, text, value);
+        m_table.View().SetCellText(r, column.m_nTablePos, text);
+    }
+}
+
+void CSepCalculation::SendCurveData(const QString& sample, short row)
+{
+    const QString curve = m_table.EntryState().GetCurveColumnName();
+    const CColumnNode* column = curve.isEmpty() ? nullptr : m_table.Model().FindColumnByName(curve, FALSE);
+    if (!column || column->m_nTablePos < 1)
+        return;
+    const QString shown = m_table.Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(column->m_nTablePos));
+    if (!shown.isEmpty())
+        m_table.Equations().FireCalCurveData(sample, curve, shown);
 }
 
 } // namespace SepGrid

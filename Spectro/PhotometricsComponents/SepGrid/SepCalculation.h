@@ -1,6 +1,7 @@
 // CSepCalculation: the SEP set of a table and its result. It owns the set's size (stored with the
-// table's configuration), computes the standard error of prediction over the rows' differences,
-// keeps the closing result row and takes the host's predictions (AddData).
+// table's configuration), takes the concentrations the differences come from (the host's
+// predictions, AddData, and the laboratory values typed into the rows), computes the standard
+// error of prediction over the rows' differences and keeps the closing result row.
 //
 // User-interface thread only.
 #pragma once
@@ -63,10 +64,20 @@ public:
     LONG RecalculateSep();
     // 1 for an unknown column, an empty text, another VARIANT type or a sample no row shows.
     LONG AddData(const QString& column, const QString& sampleId, const VARIANT& data);
-    // While AddData's value passes through the grid: it is the host's, not a user edit.
-    bool IsHostWriting() const { return m_bHostWriting; }
+    // ---- the concentrations ----
+    // A laboratory value typed (or a prediction the host writes) into a sample's row: stored in
+    // the column; a changed laboratory value of a read sample goes to its repeat and average rows,
+    // sends its curve point and recomputes the differences, a first one its own row's.
+    void StoreConcentration(PhotoTbl::CColumnNode& column, short row, const QString& text, double value);
 
 private:
+    // A laboratory value typed into one row of a read sample goes to its other repeat rows and
+    // its average row.
+    void ShareWithRepeatRows(const QString& sample, PhotoTbl::CColumnNode& column, short row,
+                             const QString& text, double value);
+    // The row's value in the curve column, when it shows one, as curve data for the sample.
+    void SendCurveData(const QString& sample, short row);
+
     CSepGridCtrl& m_table;
     SHORT m_nSampleCount = kNewSetSize;
     SHORT m_nReadCount = 0;

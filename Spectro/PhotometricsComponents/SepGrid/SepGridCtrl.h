@@ -194,20 +194,10 @@ protected:
     void AutoFillTaken(bool refilled) override;
 
 private:
-    // After a load: a sample whose repeats were being read takes its next repeat.
-    void resumeOpenRepeatGroup();
     // After a load: equation cells never computed stay empty, as they were shown.
     void showUncomputedCellsEmpty();
     // editing
     void storeSampleId(PhotoTbl::CSampleIDColNode& ids, short row, const QString& text);
-    void storeLabConcEdit(PhotoTbl::CColumnNode& column, short row, const QString& text, double value);
-    // A laboratory value typed into one row of a read sample goes to its other repeat rows and
-    // its average row.
-    void UpdateConcOfRepeatRows(const QString& sample, PhotoTbl::CColumnNode& column, short row,
-                                const QString& text, double value);
-    // The row's value in the curve column, when it shows one, as curve data for the sample.
-    void sendCurveData(const QString& sample, short row);
-    void resetRepeatReadings();
 
     // The kind of the SEP column being made, for its placement.
     short m_nCreatingKind = -1;

@@ -110,7 +110,7 @@ BOOL CSepGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
             }
             removeRowRuns(*Grid(), std::move(gone));
             if (openSampleGone)
-                resetRepeatReadings();
+                m_readings.Reset();
             // The result row leaves no entry row below it, so a whole set that goes takes every
             // row: the next set starts from an entry row as in a new table.
             if (Grid()->GetRowCount() == 0) {
@@ -135,14 +135,6 @@ BOOL CSepGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
     }
 }
 
-void CSepGridCtrl::resetRepeatReadings()
-{
-    RepeatRows().ClearRepeatData(FALSE);
-    for (const auto& column : Columns())
-        if (auto* w = dynamic_cast<CWavelengthColNode*>(column.get()))
-            w->m_nRepeatsReceived = 0;
-}
-
 void CSepGridCtrl::DeleteSampleWithRepeats(const QString& sampleId, BOOL history)
 {
     const short first = Model().GetRowPosBySampleIdName(CTableRepeatState::BaseSampleName(sampleId));
@@ -160,7 +152,7 @@ void CSepGridCtrl::DeleteSampleWithRepeats(const QString& sampleId, BOOL history
                 AddRowHistory(id, 1);
         }
         removeRowRuns(*Grid(), std::vector<ROWCOL>(rows.begin(), rows.end()));
-        resetRepeatReadings();
+        m_readings.Reset();
     }
     m_sep.SamplesDeleted(1, false);
 }

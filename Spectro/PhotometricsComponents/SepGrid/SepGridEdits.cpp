@@ -91,7 +91,7 @@ void CSepGridCtrl::StoreCellEdit(CColumnNode& column, short row, short, const QS
         }
         break;
     case colConcentration:
-        storeLabConcEdit(column, row, text, value);
+        m_sep.StoreConcentration(column, row, text, value);
         break;
     case colWavelength:
         // The mean of a sample's repeats that the framework writes into its average row: the
@@ -141,90 +141,6 @@ void CSepGridCtrl::storeSampleId(CSampleIDColNode& ids, short row, const QString
     History().SendCellChange(3, true, name, QString(), old, name);
     EntryState().m_bTableEmpty = FALSE;
     tableModified();
-}
-
-void CSepGridCtrl::storeLabConcEdit(CColumnNode& column, short row, const QString& text, double value)
-{
-    auto* conc = dynamic_cast<CConcColNode*>(&column);
-    const QString sample = View().SampleIdAtRow(row);
-    if (!conc || sample.isEmpty() || m_sep.IsSepResultRow(row))
-        return;
-    CCellData* cell = column.FindCell(sample);
-    if (m_sep.IsHostWriting()) {
-        // The host's value (AddData) is stored as it comes, into a cell the row already has.
-        double number = value;
-        if (!cell || (number == kInvalidValue && !text.isEmpty() && text != sepString(IDS_SEP_INVALID) &&
-                      !ParseNumber(text, number)))
-            return;
-        conc->SetCellAt(cell->m_nArrayPos, text, number);
-        return;
-    }
-    // Readings mark a row's concentration cells read; the laboratory value is the user's own and
-    // stays open (its cell takes typing in a read row), so only other cells keep a read value.
-    if (cell && column.GetCellReadStatus(sample) && column.m_nColumnKind != kindLabConc)
-        return;
-    double number = value;
-    if (!text.isEmpty() && (number == kInvalidValue || number == DBL_MAX) && !ParseNumber(text, number))
-        return;
-    const QString shown =
-        text.isEmpty() || number == kInvalidValue ? text : FormatNumber(number, EntryState().m_nDigitFormat);
-    QString before;
-    if (cell)
-        column.GetCellText(row, before);
-    if (cell)
-        conc->SetCellAt(cell->m_nArrayPos, shown, text.isEmpty() ? kInvalidValue : number);
-    else
-        SampleRows().AddColumnCell(column, sample, row, shown, text.isEmpty() ? kInvalidValue : number);
-    View().SetCellText(row, column.m_nTablePos, shown);
-    // The predicted column's values are written as they come.
-    if (column.m_nColumnKind != kindLabConc)
-        return;
-    const bool changed = before.compare(shown, Qt::CaseInsensitive) != 0;
-    // A read sample's repeat rows and average share its laboratory value.
-    const bool repeatsUpdated =
-        RepeatState().m_nRepetitionCount >= 2 && changed && HasAllWavelengthReadings(row);
-    if (repeatsUpdated)
-        UpdateConcOfRepeatRows(sample, column, row, shown, text.isEmpty() ? kInvalidValue : number);
-    sendCurveData(sample, row);
-    if (!before.isEmpty() && changed) {
-        History().SendCellChange(3, false, sample, column.m_strName, before, shown);
-        m_sep.RecalculateTable(TRUE);
-    } else if (repeatsUpdated) {
-        m_sep.RecalculateTable(TRUE);
-    } else {
-        // A first entry: only its own row's difference follows.
-        CalculateRowEquationCols(row, TRUE);
-    }
-    if (m_sep.HasResultRow())
-        m_sep.UpdateSepResult(FALSE);
-}
-
-void CSepGridCtrl::UpdateConcOfRepeatRows(const QString& sample, CColumnNode& column, short row,
-                                          const QString& text, double value)
-{
-    auto* conc = dynamic_cast<CConcColNode*>(&column);
-    if (!conc)
-        return;
-    const short first = Model().GetRowPosBySampleIdName(CTableRepeatState::BaseSampleName(sample));
-    for (short r : m_sampleRows.RowsOfSample(sample, std::max<short>(first, 1))) {
-        const QString id = View().SampleIdAtRow(r);
-        CCellData* cell = column.FindCell(id);
-        if (r == row || !cell)
-            continue;
-        conc->SetCellAt(cell->m_nArrayPos, text, value);
-        View().SetCellText(r, column.m_nTablePos, text);
-    }
-}
-
-void CSepGridCtrl::sendCurveData(const QString& sample, short row)
-{
-    const QString curve = EntryState().GetCurveColumnName();
-    const CColumnNode* column = curve.isEmpty() ? nullptr : Model().FindColumnByName(curve, FALSE);
-    if (!column || column->m_nTablePos < 1)
-        return;
-    const QString shown = Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(column->m_nTablePos));
-    if (!shown.isEmpty())
-        Equations().FireCalCurveData(sample, curve, shown);
 }
 
 void CSepGridCtrl::MakeCellsEditable(const QString& sampleId, short row)

@@ -45,36 +45,4 @@ void CSepGridCtrl::InitEntryState()
     m_sampleIds.UpdateNextSample();
 }
 
-void CSepGridCtrl::resumeOpenRepeatGroup()
-{
-    if (RepeatState().m_nRepetitionCount < 2 || !Grid())
-        return;
-    // The repeats read after the last complete sample (its average row) are the open group.
-    const short completed = m_sampleRows.CountCompletedRows();
-    short first = completed;
-    while (first >= 1 && SampleRows().GetSampleIDType(first) != sampleAverage)
-        --first;
-    ++first;
-    if (first > completed || completed - first + 1 >= RepeatState().m_nRepetitionCount)
-        return;
-    const QString base = CTableRepeatState::BaseSampleName(View().SampleIdAtRow(first));
-    QStringList names;
-    for (short row = first; row <= completed; ++row) {
-        const QString id = View().SampleIdAtRow(row);
-        if (CTableRepeatState::BaseSampleName(id).compare(base, Qt::CaseInsensitive) != 0 ||
-            SampleRows().GetSampleIDType(row) == sampleAverage)
-            return;
-        names << id;
-    }
-    RepeatState().SetCurrentStem(base);
-    RepeatState().SetCurrentRepeat(1);
-    for (const QString& name : std::as_const(names)) {
-        for (const auto& node : Columns())
-            if (!node->m_bDeleted && node->m_nColumnType == colWavelength && node->m_nTablePos >= 1)
-                RepeatRows().AddRepeatReading(node->m_strName, name);
-        RepeatRows().RecordRepeat(name);
-    }
-    m_sampleIds.UpdateNextSample();
-}
-
 } // namespace SepGrid

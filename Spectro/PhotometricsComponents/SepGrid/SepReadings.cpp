@@ -229,4 +229,44 @@ bool CSepReadings::OperandCellsFilled(const QStringList& operands, short row) co
     return true;
 }
 
+void CSepReadings::ResumeOpenRepeatGroup()
+{
+    if (m_table.RepeatState().m_nRepetitionCount < 2 || !m_table.Grid())
+        return;
+    // The repeats read after the last complete sample (its average row) are the open group.
+    const short completed = m_table.SepRows().CountCompletedRows();
+    short first = completed;
+    while (first >= 1 && m_table.SampleRows().GetSampleIDType(first) != sampleAverage)
+        --first;
+    ++first;
+    if (first > completed || completed - first + 1 >= m_table.RepeatState().m_nRepetitionCount)
+        return;
+    const QString base = CTableRepeatState::BaseSampleName(m_table.View().SampleIdAtRow(first));
+    QStringList names;
+    for (short row = first; row <= completed; ++row) {
+        const QString id = m_table.View().SampleIdAtRow(row);
+        if (CTableRepeatState::BaseSampleName(id).compare(base, Qt::CaseInsensitive) != 0 ||
+            m_table.SampleRows().GetSampleIDType(row) == sampleAverage)
+            return;
+        names << id;
+    }
+    m_table.RepeatState().SetCurrentStem(base);
+    m_table.RepeatState().SetCurrentRepeat(1);
+    for (const QString& name : std::as_const(names)) {
+        for (const auto& node : m_table.Columns())
+            if (!node->m_bDeleted && node->m_nColumnType == colWavelength && node->m_nTablePos >= 1)
+                m_table.RepeatRows().AddRepeatReading(node->m_strName, name);
+        m_table.RepeatRows().RecordRepeat(name);
+    }
+    m_table.SampleIds().UpdateNextSample();
+}
+
+void CSepReadings::Reset()
+{
+    m_table.RepeatRows().ClearRepeatData(FALSE);
+    for (const auto& column : m_table.Columns())
+        if (auto* w = dynamic_cast<CWavelengthColNode*>(column.get()))
+            w->m_nRepeatsReceived = 0;
+}
+
 } // namespace SepGrid

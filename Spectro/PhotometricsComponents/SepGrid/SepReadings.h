@@ -36,6 +36,10 @@ public:
     // equation cells with their EquationData and curve point; with repeats whether the average is
     // due.
     void AfterReading(const QString& sampleId, const QString& columnName, short row, double value);
+    // After a load: a sample whose repeats were being read takes its next repeat.
+    void ResumeOpenRepeatGroup();
+    // The repeat readings start again: no open group, no repeats received.
+    void Reset();
 
 private:
     // A reading into the sample's row (written, typed, evaluated); the row, or -1 for none.
