@@ -91,23 +91,6 @@ QString CSepGridCtrl::ExpandSampleTypeCode(const QString& code)
 
 // ---- framework operations ----
 
-void CSepGridCtrl::UpdateColumnsToDigitFormat(int places)
-{
-    try {
-        EntryState().m_nDigitFormat = places;
-        for (const auto& column : Columns()) {
-            if (column->IsPurged())
-                continue;
-            column->m_nDecimals = places;
-            if (!column->m_bDeleted)
-                column->SetDigitFormat(View(), places, EntryState().IsBlankSubtractionApplied());
-        }
-        MarkModified();
-    } catch (const std::bad_alloc&) {
-        ReportTableFailure(QStringLiteral("SepGridCtl: UpdateColumnsToDigitFormat()."));
-    }
-}
-
 void CSepGridCtrl::Recalculate()
 {
     m_sep.RecalculateTable(TRUE);

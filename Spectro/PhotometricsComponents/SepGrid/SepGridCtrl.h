@@ -14,6 +14,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/TitledTableCtrl.h"
 #include "Spectro/PhotometricsComponents/SepGrid/ISepGrid.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepCalculation.h"
+#include "Spectro/PhotometricsComponents/SepGrid/SepColumns.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridAutomation.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepReadings.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepSampleIds.h"
@@ -65,7 +66,7 @@ public:
     {
         ComputeForCurve(sampleName, columnName, row, value);
     }
-    void UpdateColumnsToDigitFormat(int places) override;
+    void UpdateColumnsToDigitFormat(int places) override { m_columns.UpdateToDigitFormat(places); }
     BOOL SetCalibrationParameters(const PhotoTbl::CTableCalibrationData&) override { return FALSE; }
     // A complete set ends at its result row (its SEP computed again): no entry row follows it.
     void AfterLoad() override;
@@ -79,20 +80,20 @@ public:
     // ---- columns ----
     // Column kinds of the table's own columns beside the framework's types.
     enum SepKind : short { kindDifference = 13, kindPredicted = 17, kindLabConc = 18 };
-    // Kinds 0-7 and 9 as the framework makes them, 13, 17 and 18 as the SEP columns; 1 when made.
-    // 0 for any other kind and at the column limit (after its warning).
-    int CreateColumn(short kind, BOOL show, const QString& name, const QString& description) override;
-    // Sample ID, type, exclude, date and time (hidden), predicted, laboratory, difference, comments.
+    CSepColumns& SepColumns() { return m_columns; }
+    int CreateColumn(short kind, BOOL show, const QString& name, const QString& description) override
+    {
+        return m_columns.Create(kind, show, name, description);
+    }
+    // A new table's columns, its automatic IDs not being renamed.
     BOOL CreateDefaultColumns() override;
-    int GetColumnInsertPosition(int kind, int end) override;
-    // The last table position p (from <= p < to) holding a column of the kind; 0 for none.
-    short FindColumnPosOfType(short kind, short from, short to) const;
-    short GetLabConcColumnTblPos() const;
-    // Type 5 builds the three-wavelength baseline formula (FALSE, nothing changed, with fewer
-    // than three wavelength columns); other types take the texts as given.
+    int GetColumnInsertPosition(int kind, int end) override { return m_columns.InsertPosition(kind, end); }
     BOOL SetEquationParams(const QString& column, SHORT type, const QString& formula,
-                           const QString& unmodifiedFormula, const QString& operand1, const QString& operand2,
-                           const QString& operand3, const QString& operators) override;
+                           const QString& unmodifiedFormula, const QString&, const QString&, const QString&,
+                           const QString&) override
+    {
+        return m_columns.SetEquationParams(column, type, formula, unmodifiedFormula);
+    }
 
     // ---- SEP and its result row ----
     CSepCalculation& Sep() { return m_sep; }
@@ -176,6 +177,7 @@ public:
     // The framework's steps its parts take as the control does.
     using CTitledTableCtrl::sampleIdColumn;
     using CTitledTableCtrl::SettingsPageChanged;
+    using CTitledTableCtrl::ShowTableMessage;
     using CTitledTableCtrl::StemFollowingLastRow;
     using CTitledTableCtrl::tableModified;
     using CTitledTableCtrl::TakeNewStem;
@@ -199,8 +201,7 @@ private:
     // editing
     void storeSampleId(PhotoTbl::CSampleIDColNode& ids, short row, const QString& text);
 
-    // The kind of the SEP column being made, for its placement.
-    short m_nCreatingKind = -1;
+    CSepColumns m_columns{*this};
     CSepSampleRows m_sampleRows{*this};
     CSepSampleIds m_sampleIds{*this};
     CSepCalculation m_sep{*this};

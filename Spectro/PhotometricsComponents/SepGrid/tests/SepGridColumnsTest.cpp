@@ -55,7 +55,7 @@ TEST(SepGridColumns, NewTableShowsTheSepSetWithDateAndTimeHidden)
         EXPECT_EQ(columns[i].hidden, i == 3 || i == 4) << columns[i].name.toStdString();
     }
     EXPECT_EQ(formulaOf(t, sepString(IDS_SEP_DIFF)), QStringLiteral("(预测浓度-管理样浓度)"));
-    EXPECT_EQ(t->GetLabConcColumnTblPos(), 7);
+    EXPECT_EQ(t->SepColumns().GetLabConcColumnTblPos(), 7);
     EXPECT_TRUE(r.messages.messages().isEmpty());
 }
 
