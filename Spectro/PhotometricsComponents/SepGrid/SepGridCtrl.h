@@ -3,9 +3,12 @@
 // the standard error of prediction. It adds to the framework's table its caption strip and
 // activation and its own automation members (ISepGrid.h), which are the only ones it offers.
 //
-// Its own concerns are parts it holds: SepAutomation() (the members of ISepGrid.h that the
-// framework does not answer, which its dispatch rows call), Sep() (the set, its standard error of
-// prediction, the result row and the host's predictions) and the sample rows (SepSampleRows.h).
+// Its own concerns are parts it holds, each with a reference back to the control:
+// SepAutomation() (the members of ISepGrid.h that the framework does not answer, which its
+// dispatch rows call), Sep() (the set, the concentrations, the standard error of prediction and
+// the result row), SepColumns() (its columns and their places), SepRows() (where the samples stand
+// in the grid), SampleIds() (automatic and typed sample IDs) and the readings part (readings from
+// the instrument). The control's overrides of the framework's operations hand on to them.
 //
 // User-interface thread only; no threads, no locks.
 #pragma once
@@ -105,7 +108,7 @@ public:
         return m_sep.AddData(column, sampleId, data);
     }
 
-    // ---- readings (the readings part's) ----
+    // ---- readings ----
     LONG DoAddInstrumentData(const QString& column, const QString& sampleId, const QString& sampleType,
                              const VARIANT& x, const VARIANT& y, const QString& time,
                              const QString& date) override
