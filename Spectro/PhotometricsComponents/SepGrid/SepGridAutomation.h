@@ -1,7 +1,7 @@
 // CSepGridAutomation: the SEP table's own automation members (ISepGrid.h), the part the control
 // holds (SepAutomation()) and its dispatch rows call. The members the framework answers as well
-// are rows of the framework's automation part; those the framework words differently for every
-// table (GetWLColNames, GetNextSampleIDToRead, AddData) stay the control's.
+// are rows of the framework's automation part; those overriding the framework's (GetWLColNames,
+// GetNextSampleIDToRead, AddData) stay the control's, and RecalculateSep is the SEP part's.
 //
 // User-interface thread only.
 #pragma once
