@@ -440,6 +440,59 @@ TEST(UnknownGridResults, PassFailTextsThroughDispatch)
     EXPECT_EQ(names.vt, VT_EMPTY);
 }
 
+// Members answering an SCODE through dispatch write their out arguments on 0 only; a property of
+// the table's own reads back what was written and refuses a put without its value.
+TEST(UnknownGridResults, ScodeMembersThroughDispatchWriteTheirOutArgumentsOnSuccessOnly)
+{
+    using Platform::Com::Variant;
+    Table t;
+    fillSamples(t);
+    struct Case {
+        const char* column;
+        LONG answer;
+        SHORT type;
+        const char* formula;
+        double scalar;
+    } cases[] = {{"Dbl", 0, 1, "(A*2)", 2.0}, {"nope", 1, -7, "untouched", -1.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        SHORT type = -7;
+        double scalar = -1.0;
+        BSTR texts[3] = {SysAllocString(u"untouched"), nullptr, nullptr};
+        VARIANT args[6] = {};
+        args[0].vt = VT_BYREF | VT_R8;
+        args[0].pdblVal = &scalar;
+        for (int i = 0; i < 3; ++i) {
+            args[1 + i].vt = VT_BYREF | VT_BSTR;
+            args[1 + i].pbstrVal = &texts[2 - i];
+        }
+        args[4].vt = VT_BYREF | VT_I2;
+        args[4].piVal = &type;
+        const Variant name = Variant::fromString(QString::fromLatin1(c.column));
+        args[5] = name;
+        DISPPARAMS params{args, nullptr, 6, 0};
+        Variant answer;
+        ASSERT_EQ(t->Invoke(DISPID_UNK_GETARITHMETICCOLPARAMS, DISPATCH_METHOD, &params, &answer), S_OK);
+        EXPECT_EQ(answer.lVal, c.answer);
+        EXPECT_EQ(type, c.type);
+        EXPECT_EQ(QStringFromBSTR(texts[0]), QString::fromLatin1(c.formula));
+        EXPECT_EQ(scalar, c.scalar);
+        for (BSTR text : texts)
+            SysFreeString(text);
+    }
+
+    ASSERT_EQ(t->Automation().AddFactorColumn(QStringLiteral("F"), TRUE), 0);
+    ASSERT_EQ(t->PutProperty(DISPID_UNK_INITIALFACTORVALUE, Variant::fromDouble(2.5)), S_OK);
+    Variant factor;
+    ASSERT_EQ(t->GetProperty(DISPID_UNK_INITIALFACTORVALUE, &factor), S_OK);
+    ASSERT_EQ(factor.vt, VT_R8);
+    EXPECT_EQ(factor.dblVal, 2.5);
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    Variant ignored;
+    EXPECT_EQ(t->Invoke(DISPID_UNK_INITIALFACTORVALUE, DISPATCH_PROPERTYPUT, &none, &ignored),
+              DISP_E_BADPARAMCOUNT);
+}
+
 TEST(UnknownGridResults, ADigitChangeLeavesPassFailTextsAlone)
 {
     Table t;
