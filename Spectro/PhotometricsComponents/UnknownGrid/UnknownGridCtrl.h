@@ -1,8 +1,14 @@
 // CUnknownGridCtrl: the table in which the photometric module lists its unknown samples, one row
 // per sample, repeat, blank, average and statistics row. It adds to the framework's table its
-// title strip and activation, its own automation members (IUnknownGrid.h), the row kinds of
-// readings and blanks, the checks and storing of user edits, automatic sample IDs and the
-// history lines it reports.
+// title strip and activation, the row kinds of readings and blanks, the checks and storing of
+// user edits, automatic sample IDs and the history lines it reports.
+//
+// Its own concerns are parts it holds, each with its state and a reference back to the control:
+// UnknownAutomation() (its own automation members, IUnknownGrid.h), Results() (the derived result
+// columns and their automation members), StatisticsRows() (the statistics column's mean and SD
+// rows), the evaluation of its equation columns (EquationEvaluation.h), the walk to the next row
+// to read (NextRowWalk.h) and what a template write leaves out (PostAnalysisRows.h). Its dispatch
+// rows call the parts; the framework operations it overrides hand their work to them.
 //
 // User-interface thread only; no threads, no locks.
 #pragma once
@@ -76,8 +82,6 @@ public:
     // ---- context menu ----
     bool LoadContextMenu(UINT id, QMenu& menu) override;
     void OnMenuCommand(UINT id) override;
-
-    // ---- row kinds ----
 
     // ---- blanks ----
     // Withdraws again every excluded blank of the grid (after an exclusion, a digit change or
