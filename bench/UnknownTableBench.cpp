@@ -60,12 +60,13 @@ Control makeTable()
         t->Automation().AddEquationsColParams(name, 0, formula, formula, wavelength(i), QString(), QString(),
                                               QString());
     }
-    t->AddPassFailColumn(QStringLiteral("PF"), TRUE, QString(), QString(), QString());
-    t->AddPassFailColParams(QStringLiteral("PF"), 1, QStringLiteral("(W1>0.5)"), QStringLiteral("W1>0.5"),
-                            QStringLiteral("Pass"), QStringLiteral("Fail"));
-    t->AddArithmeticColumn(QStringLiteral("AR"), TRUE, QString(), QString(), QString());
-    t->AddArithmeticColParams(QStringLiteral("AR"), 1, QStringLiteral("(W2+1)"), QStringLiteral("W2+1"),
-                              QStringLiteral("W2"), 1.0);
+    t->Results().AddPassFailColumn(QStringLiteral("PF"), TRUE, QString(), QString(), QString());
+    t->Results().AddPassFailColParams(QStringLiteral("PF"), 1, QStringLiteral("(W1>0.5)"),
+                                      QStringLiteral("W1>0.5"), QStringLiteral("Pass"),
+                                      QStringLiteral("Fail"));
+    t->Results().AddArithmeticColumn(QStringLiteral("AR"), TRUE, QString(), QString(), QString());
+    t->Results().AddArithmeticColParams(QStringLiteral("AR"), 1, QStringLiteral("(W2+1)"),
+                                        QStringLiteral("W2+1"), QStringLiteral("W2"), 1.0);
     t->Automation().AddFactorColumn(QStringLiteral("F"), TRUE);
     t->SetMeasuringMode(2);
     t->Automation().DoBlanks(1);

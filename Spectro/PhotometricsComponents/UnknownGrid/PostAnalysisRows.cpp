@@ -36,7 +36,7 @@ long CPostAnalysisRows::SetAside()
                 }
                 continue;
             }
-            const QString column = m_table.StatisticsColumnOfRow(id);
+            const QString column = m_table.StatisticsRows().StatisticsColumnOfRow(id);
             CColumnNode* statistics = m_table.Model().FindColumnByName(column, TRUE);
             if (!statistics)
                 continue;

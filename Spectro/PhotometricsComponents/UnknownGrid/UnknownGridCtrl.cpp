@@ -9,7 +9,6 @@
 #include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridPages.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridStrings.h"
 
-#include "Common/TevUtil/IntlNumber.h"
 #include "Common/TevUtil/MessageService.h"
 #include "Platform/Com/PropertyPage.h"
 
@@ -112,27 +111,7 @@ void CUnknownGridCtrl::UpdateColumnsToDigitFormat(int places)
 
 void CUnknownGridCtrl::Recalculate()
 {
-    m_bRecalculating = 1;
-    {
-        // The view shows the cells once at the end, and numbers take the settings read once.
-        const ChangeLock lock(*this);
-        const TevUtil::CIntlNumberSettingsScope numbers;
-        const bool statistics = HasStatisticsColumns();
-        if (statistics)
-            RefreshStatisticsInputs(TRUE);
-        // With repeats the equations stand on the averages.
-        if (RepeatState().m_nRepetitionCount > 1) {
-            Equations().CalculateAllAvgEquationCols(TRUE);
-            if (statistics) {
-                RepeatState().SetAveragingFlag(TRUE);
-                calculateEquationCols(TRUE, true);
-                RepeatState().SetAveragingFlag(FALSE);
-            }
-        } else {
-            CalculateAllEquationCols(TRUE);
-        }
-    }
-    m_bRecalculating = 0;
+    m_evaluation.Recalculate();
     // Clearing the rows tells the host once, at its end.
     if (EntryState().GetEventFlag() && !m_bClearingRows)
         emit RecalibratedTable();

@@ -1,19 +1,28 @@
 // CUnknownGridCtrl: the table in which the photometric module lists its unknown samples, one row
 // per sample, repeat, blank, average and statistics row. It adds to the framework's table its
-// title strip and activation, its own automation members (IUnknownGrid.h), the row kinds of
-// readings and blanks, the checks and storing of user edits, automatic sample IDs and the
-// history lines it reports.
+// title strip and activation, the row kinds of readings and blanks, the checks and storing of
+// user edits, automatic sample IDs and the history lines it reports.
+//
+// Its own concerns are parts it holds, each with its state and a reference back to the control:
+// UnknownAutomation() (its own automation members, IUnknownGrid.h), Results() (the derived result
+// columns and their automation members), StatisticsRows() (the statistics column's mean and SD
+// rows), the evaluation of its equation columns (EquationEvaluation.h), the walk to the next row
+// to read (NextRowWalk.h) and what a template write leaves out (PostAnalysisRows.h). Its dispatch
+// rows call the parts; the framework operations it overrides hand their work to them.
 //
 // User-interface thread only; no threads, no locks.
 #pragma once
 
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TitledTableCtrl.h"
+#include "Spectro/PhotometricsComponents/UnknownGrid/EquationEvaluation.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/IUnknownGrid.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/NextRowWalk.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/PostAnalysisRows.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/ResultColumns.h"
+#include "Spectro/PhotometricsComponents/UnknownGrid/StatisticsRows.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/UnkTitleWnd.h"
+#include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridAutomation.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridSupport.h"
 
 namespace UnknownGrid {
@@ -28,71 +37,20 @@ public:
     using OwnDispatchTable = TevOcx::DispatchTable<CUnknownGridCtrl>;
     static const OwnDispatchTable& ownDispatchTable();
 
-    QString GetDefaultSampleIDName();
-    void SetDefaultSampleIDName(const QString& name);
-    QString GetDataAcquiredSetting();
-    void SetDataAcquiredSetting(const QString&) {}
-    double GetInitialFactorValue();
-    void SetInitialFactorValue(double value);
+    // The table's own automation members (the dispatch rows call them), its result columns and
+    // its statistics rows.
+    CUnknownGridAutomation& UnknownAutomation() { return m_automation; }
+    CResultColumns& Results() { return m_results; }
+    CStatisticsRows& StatisticsRows() { return m_statistics; }
+
     void SetRepeatCount(SHORT count);
     BOOL GetUpdateUnkPage() { return TRUE; }
     void SetUpdateUnkPage(BOOL) { SettingsPageChanged(); }
-    BOOL HaveCalibrationData() { return Storage().HasCalibrationDataFlag(); }
     // The names of the wavelength columns that are not deleted, less those of external data sets
     // (VT_EMPTY without one).
     Platform::Com::Variant GetWLColNames() override;
-    LONG SetMeasureMode(SHORT) { return 0; }
-    LONG AddBlankColumn(const QString&, BOOL, const QString&) { return 0; }
-    LONG AddBlankColParams(const QString&, const QString&, const VARIANT&) { return 0; }
-    void TableCoupled(BOOL coupled) { Storage().SetTableCoupled(coupled); }
-    void SetInstrumentReadingMember(BOOL on);
-    LONG AddBlankRow(const QString& blankName, QString* newBlankName);
-    LONG ChangeWLColumnName(const QString& oldName, const QString& newName);
     void SetMeasuringMode(SHORT mode) { EntryState().m_nMeasuringMode = mode; }
     SHORT GetMeasuringMode() const { return SHORT(EntryState().m_nMeasuringMode); }
-
-    // ---- derived result columns (members 12, 13, 16-23, 26-33) ----
-    // pModEqu names an existing column to change; empty creates the column. 1 when it is missing.
-    LONG AddPassFailColumn(const QString& name, BOOL show, const QString& desc, const QString& modEqu,
-                           const QString& addEqu);
-    LONG AddArithmeticColumn(const QString& name, BOOL show, const QString& desc, const QString& modEqu,
-                             const QString& addEqu);
-    LONG AddTransformsColumn(const QString& name, BOOL show, const QString& desc, const QString& modEqu,
-                             const QString& addEqu);
-    LONG AddDataCalcColumn(const QString& name, BOOL show, const QString& desc, const QString& modEqu,
-                           const QString& addEqu);
-    // Replaces any statistics column: the table holds at most one.
-    LONG AddStatisticsColumn(const QString& name, BOOL show, const QString& desc);
-    LONG AddPassFailColParams(const QString& name, SHORT type, const QString& formula,
-                              const QString& unmodifiedFormula, const QString& passedText,
-                              const QString& failedText);
-    LONG AddArithmeticColParams(const QString& name, SHORT type, const QString& formula,
-                                const QString& unmodifiedFormula, const QString& source, double value);
-    LONG AddTransformsColParams(const QString& name, SHORT type, const QString& formula,
-                                const QString& unmodifiedFormula, const QString& source);
-    // The values go, in table order, to the rows that are neither blanks nor result rows; surplus
-    // values are dropped, rows beyond the values stay unused.
-    LONG AddDataCalcColParams(const QString& name, SHORT type, const QString& formula,
-                              const QString& unmodifiedFormula, const QString& source,
-                              const QString& fileName, const VARIANT& data);
-    // Bit 0 of measurementType writes the SD row, bit 1 the mean row (in that order, at the end).
-    LONG AddStatisticsColParams(const QString& name, SHORT calcType, SHORT measurementType,
-                                const QString& averagedColumn, const QString& sdName, const QString& meanName,
-                                const VARIANT& usedSamples);
-    Platform::Com::Variant GetTransformsColNames() { return ResultColumnNames(Model(), kindTransforms); }
-    Platform::Com::Variant GetBlankColNames() { return ResultColumnNames(Model(), kindBlankColumn); }
-    Platform::Com::Variant GetDataSetCalcColNames() { return ResultColumnNames(Model(), kindDataSetCalc); }
-    Platform::Com::Variant GetStatisticsColNames() { return ResultColumnNames(Model(), kindStatisticsCol); }
-    LONG GetTransformsColParams(const QString& name, SHORT* type, QString* formula,
-                                QString* unmodifiedFormula, QString* source);
-    LONG GetArithmeticColParams(const QString& name, SHORT* type, QString* formula,
-                                QString* unmodifiedFormula, QString* source, double* value);
-    LONG GetDataCalcColParams(const QString& name, SHORT* type, QString* formula, QString* unmodifiedFormula,
-                              QString* source, QString* fileName, VARIANT* externalData);
-    // measurementType = has SD row + 2 x has mean row.
-    LONG GetStatisticsColParams(const QString& name, SHORT* calcType, SHORT* measurementType,
-                                QString* averagedColumn, QString* sdName, QString* meanName,
-                                VARIANT* usedSamples);
 
     // Column kinds of the result columns (the equation column's kind field).
     enum ResultKind : short {
@@ -111,16 +69,6 @@ public:
 
     // ---- statistics rows and their deletion ----
     BOOL HasStatisticsColumns() override;
-    // The mean or SD row of a statistics column: its value (written with write), the row's type.
-    // FALSE for any other row.
-    BOOL EvaluateStatisticsRow(PhotoTbl::CEquationColNode& column, short row, double& value, BOOL write);
-    // Used samples = the initial ones still in the table (and, exclusionAware, not excluded), with
-    // their values from the averaged column.
-    void RefreshStatisticsInputs(BOOL exclusionAware);
-    // The statistics column (deleted ones included) whose mean or SD row has that name; empty: none.
-    QString StatisticsColumnOfRow(const QString& rowName) const;
-    // Deletes the result rows of statistics columns none of whose samples is left.
-    void RemoveStatisticalCols(BOOL undo);
     // Drops the undo history, then removes data-set calculations whose values are all gone.
     void ResetUndoState() override;
     void DeleteSample(const QString& sampleId) override;
@@ -134,8 +82,6 @@ public:
     // ---- context menu ----
     bool LoadContextMenu(UINT id, QMenu& menu) override;
     void OnMenuCommand(UINT id) override;
-
-    // ---- row kinds ----
 
     // ---- blanks ----
     // Withdraws again every excluded blank of the grid (after an exclusion, a digit change or
@@ -204,9 +150,6 @@ public:
     BOOL CreateDefaultColumns() override;
     // Sample IDs in table order, repeat rows included when repeats run.
     QStringList tableSampleIds() const;
-    // A cell's value for the host: a pass/fail column's text, else the number; empty when the
-    // column or row is not shown.
-    Platform::Com::Variant GetDataInAscii(const QString& sampleId, const QString& column);
     // The wavelength columns (external data-set columns included) show a reading in the row.
     BOOL HasAllWavelengthReadings(short row) override;
     BOOL IsRowComplete(short row) override;
@@ -229,10 +172,9 @@ public:
     // statistics (7) at its result rows, every other kind over its whole column.
     void CalculateAllEquationCols(BOOL write) override;
     // One row of one column; -1 for a blank row. With repeats only while averaging.
-    int DoCustomEquationForRow(PhotoTbl::CEquationColNode& column, short row, double& value, BOOL write);
     int DoCustomEquation(PhotoTbl::CEquationColNode& column, short row, double& value, BOOL write) override
     {
-        return DoCustomEquationForRow(column, row, value, write);
+        return m_evaluation.EvaluateRow(column, row, value, write);
     }
     // After a reading reached a column: the curve point and the row's equation columns with their
     // events, or, with repeats, whether the sequence is complete.
@@ -292,42 +234,20 @@ private:
     void reapplyRestoredBlank(const QString& sampleId, short row, short type);
     // Whether the current entry row ends a group of repeats (so the next row may take an ID).
     bool repeatGroupComplete(short row);
-    // Rows from row on that hold no reading take automatic IDs from the stem again.
-    void renumberUnreadSampleIds(short row);
     // Samples read before the blank at blankRow arrived get its correction in the column.
     void correctReadSamplesAfterBlank(PhotoTbl::CWavelengthColNode& column, short blankRow);
     // A reading into a wavelength column; 1 written, 0 not.
     long enterReading(const QString& column, const QString& sampleId, const QString& typeText,
                       const VARIANT& x, const VARIANT& y, const QString& time, const QString& date);
 
-    // ---- evaluations ----
-    // statisticsOnly: the averaged pass, which evaluates the statistics columns only.
-    void calculateEquationCols(BOOL write, bool statisticsOnly);
-    // The whole-column evaluation's answer for one row (status of the computation; the value out).
-    int evaluateFormulaRow(PhotoTbl::CEquationColNode& column, short row, const QStringList& operands,
-                           BOOL acceptMarker, double& value, BOOL write);
-    bool repeatReady(const PhotoTbl::CEquationColNode& column, short row);
-
-    // ---- result columns ----
-    // The mean (mean) or SD row of the column at the end of the table.
-    void writeResultRow(PhotoTbl::CEquationColNode& column, const QString& name, BOOL mean);
-    void placeResultRow(const QString& name);
-    void checkDataSetColumns();
     // After a data file with repeats: the stem, names and number of a group still being read.
     void rebuildRepeatState();
-    // Every grid row's cell of a result column gets the column's (locked) cell style again.
-    void restyleColumnCells(PhotoTbl::CColumnNode& column);
-    // Template reductions, remembered for the restore.
-    int m_nStatisticsCleanupDepth = 0;
-    BOOL m_bPostAnalysis = FALSE;
-
-    BYTE m_bWritingMeanRows = 0;
-    BYTE m_bWritingSDRows = 0;
-    BYTE m_bRecalculating = 0;
     BYTE m_bClearingRows = 0;
-    BOOL m_bDefaultNameChanged = FALSE;
+    CUnknownGridAutomation m_automation{*this, TitledRows()};
     CNextRowWalk m_walk{*this};
     CResultColumns m_results{*this};
+    CStatisticsRows m_statistics{*this};
+    CEquationEvaluation m_evaluation{*this};
     CPostAnalysisRows m_postAnalysis{*this};
 };
 

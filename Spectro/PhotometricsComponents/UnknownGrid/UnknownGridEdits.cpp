@@ -86,7 +86,7 @@ void CUnknownGridCtrl::StoreSampleIdEdit(short row, const QString& text)
         throw std::bad_alloc();
     const QString old = Model().SampleIdAtRow(row);
     // A statistics column names its result rows itself; they are no typed samples to number.
-    const bool resultRow = m_bWritingMeanRows || m_bWritingSDRows;
+    const bool resultRow = m_statistics.IsWritingResultRow();
     const QString name =
         RowOperations().IsAutoFillSelected() && !resultRow ? NormaliseTypedSampleId(text) : text;
     if (name.isEmpty())
@@ -184,7 +184,7 @@ void CUnknownGridCtrl::StoreCellEdit(CColumnNode& column, short row, short col, 
             // A typed factor is the row's own: the method's factor, applied again, leaves it.
             const short type = SampleRows().GetSampleIDType(row);
             if (type != sampleStdDev && type != sampleStdErr && type != sampleStatMean &&
-                type != sampleStatStdDev && !m_bWritingMeanRows && !m_bWritingSDRows)
+                type != sampleStatStdDev && !m_statistics.IsWritingResultRow())
                 factor->SetCellReadStatus(sample, TRUE);
         }
         View().SetCellText(row, col, shown);
@@ -218,7 +218,7 @@ void CUnknownGridCtrl::MakeCellsEditable(const QString& sampleId, short row)
         return;
     const short type = SampleRows().GetSampleIDType(row);
     const bool resultRow = type == sampleStdDev || type == sampleStdErr || type == sampleStatMean ||
-                           type == sampleStatStdDev || m_bWritingMeanRows || m_bWritingSDRows;
+                           type == sampleStatStdDev || m_statistics.IsWritingResultRow();
     SampleRows().LockRowCells(row, [&](CColumnNode& column) -> std::optional<BOOL> {
         BOOL locked = TRUE;
         switch (column.m_nColumnType) {
@@ -291,7 +291,7 @@ void CUnknownGridCtrl::AutoFillSampleIds(short row, BOOL withRepeats)
         stem.toInt(&number);
         id = number || stem.isEmpty() ? stem : QStringLiteral("%1_1").arg(stem);
     } else {
-        QString stem = m_bDefaultNameChanged ? ids->m_strDefaultName : QString();
+        QString stem = m_automation.StemChanged() ? ids->m_strDefaultName : QString();
         for (short above = short(row - 1); stem.isEmpty() && above >= 1; --above) {
             const short type = SampleRows().GetSampleIDType(above);
             if (type != sampleStatMean && type != sampleStatStdDev)
@@ -305,7 +305,7 @@ void CUnknownGridCtrl::AutoFillSampleIds(short row, BOOL withRepeats)
             return;
         }
         id = *next;
-        m_bDefaultNameChanged = FALSE;
+        m_automation.StemTaken();
     }
     if (id.isEmpty() || inUse(id))
         return;

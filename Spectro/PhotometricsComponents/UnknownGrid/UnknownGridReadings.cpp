@@ -26,11 +26,6 @@ bool isDoubleArray(const VARIANT& v)
     return v.vt == (VT_ARRAY | VT_R8);
 }
 
-bool calibrationKeepsBlanks(int type)
-{
-    return type == 2 || type == 3; // K factor, raw data
-}
-
 } // namespace
 
 bool CUnknownGridCtrl::IsBlankRow(int row)
@@ -60,7 +55,7 @@ LONG CUnknownGridCtrl::DoAddInstrumentData(const QString& column, const QString&
     const bool blankKey = typeText == blankText;
     if (RepeatState().m_nRepetitionCount < 2 ||
         (blankKey && RepeatState().m_nCurrentEntryRow == 0 &&
-         !calibrationKeepsBlanks(Model().Calibration().m_nCalibrationType))) {
+         !CalibrationKeepsBlanks(Model().Calibration().m_nCalibrationType))) {
         // Without repeats, and a leading blank, the reading is entered once: the blank is then
         // known by its own name, not by an average it never gets.
         const short repeats = RepeatState().m_nRepetitionCount;
@@ -112,7 +107,7 @@ long CUnknownGridCtrl::enterReading(const QString& columnName, const QString& sa
         // K-factor and raw-data tables read their blank with repeats: each repeat is a blank too,
         // held after the group it starts.
         const bool blankRepeat = !plainBlank && RepeatState().m_nRepetitionCount > 1 &&
-                                 calibrationKeepsBlanks(Model().Calibration().m_nCalibrationType) &&
+                                 CalibrationKeepsBlanks(Model().Calibration().m_nCalibrationType) &&
                                  typeText == unkString(IDS_UNK_TYPE_BLANK_REPEAT);
         const bool blank = plainBlank || blankRepeat;
 
@@ -166,7 +161,7 @@ long CUnknownGridCtrl::enterReading(const QString& columnName, const QString& sa
                                               FormatNumber(value, EntryState().m_nDigitFormat), value);
             // K-factor and raw-data calibrations keep the readings as they are.
             if (blank && Automation().IsDoingBlanks() &&
-                !calibrationKeepsBlanks(Model().Calibration().m_nCalibrationType))
+                !CalibrationKeepsBlanks(Model().Calibration().m_nCalibrationType))
                 correctReadSamplesAfterBlank(*column, row);
         }
         // The row's equations, the curve point and their events follow the reading.
@@ -184,38 +179,6 @@ long CUnknownGridCtrl::enterReading(const QString& columnName, const QString& sa
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("UnknownGrid: AddInstrumentEntry()."));
     }
-    return 0;
-}
-
-LONG CUnknownGridCtrl::AddBlankRow(const QString& blankName, QString* newBlankName)
-{
-    if (!Grid())
-        return 0;
-    QString name = blankName;
-    if (CTableRepeatState::IsAverageRowName(name)) {
-        name = BlankNameFromAverage(name);
-        if (newBlankName)
-            *newBlankName = name;
-    }
-    const CColumnNode* ids = Model().FindColumnByType(colSampleId);
-    const auto inUse = [this, ids](const QString& id) {
-        return (ids && ids->FindCellNoCase(id)) || TitledRows().IsIdShownElsewhere(id, 0);
-    };
-    // Numbered until no sample has the name, so no reading goes to another row.
-    const QString unique = UniqueBlankRowName(name, inUse);
-    if (unique != name) {
-        name = unique;
-        if (newBlankName)
-            *newBlankName = name;
-    }
-    const bool showedIds = !View().SampleIdAtRow(1).isEmpty();
-    Grid()->InsertRows(1, 1);
-    Grid()->SetEntryRowCount(short(Grid()->GetEntryRowCount() + 1));
-    if (showedIds && !calibrationKeepsBlanks(Model().Calibration().m_nCalibrationType))
-        for (ROWCOL r = 1; r <= Grid()->GetRowCount(); ++r)
-            View().SetRowHeaderText(short(r), QString::number(r));
-    SampleRows().RenumberRows(2, short(Grid()->GetRowCount()), 2);
-    View().SetCellText(1, 1, name);
     return 0;
 }
 

@@ -149,7 +149,7 @@ BOOL CUnknownGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long ext
             }
             result = CPhotoTblCtrl::DeleteTblRows(at, TRUE, undo, extra) && result;
         }
-        RemoveStatisticalCols(undo);
+        m_statistics.RemoveStatisticalCols(undo);
         MarkModified();
         NotifyPagesChanged();
         FindNextRowToRead(TRUE);
@@ -171,11 +171,11 @@ BOOL CUnknownGridCtrl::DeleteRowHelper(const QString& sampleId)
         if (Grid()->GetEntryRowCount() < 1)
             Grid()->SetEntryRowCount(1);
         if (HasStatisticsColumns()) {
-            RemoveStatisticalCols(TRUE);
+            m_statistics.RemoveStatisticalCols(TRUE);
             if (Grid()->GetEntryRowCount() < 1)
                 Grid()->SetEntryRowCount(1);
         }
-        checkDataSetColumns();
+        m_results.RemoveEmptyDataSetColumns();
         // With repeats and automatic IDs the row after the entry row waits with its ID.
         const short next = short(RepeatState().m_nCurrentEntryRow + 1);
         if (RepeatState().m_nRepetitionCount > 1 && RowOperations().IsAutoFillSelected() &&

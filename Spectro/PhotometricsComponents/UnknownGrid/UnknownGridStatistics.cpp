@@ -59,9 +59,11 @@ BOOL CUnknownGridCtrl::HasStatisticsColumns()
     return FALSE;
 }
 
-BOOL CUnknownGridCtrl::EvaluateStatisticsRow(CEquationColNode& column, short row, double& value, BOOL write)
+// ---- result rows ----
+
+BOOL CStatisticsRows::EvaluateStatisticsRow(CEquationColNode& column, short row, double& value, BOOL write)
 {
-    const QString id = View().SampleIdAtRow(row);
+    const QString id = m_table.View().SampleIdAtRow(row);
     if (id.isEmpty())
         return FALSE;
     QString text;
@@ -69,64 +71,47 @@ BOOL CUnknownGridCtrl::EvaluateStatisticsRow(CEquationColNode& column, short row
     short type;
     if (column.m_bHasMeanRow && sameName(column.m_strMeanRowName, id)) {
         column.ComputeMean(text, v);
-        type = kMeanRowType;
+        type = CUnknownGridCtrl::kMeanRowType;
     } else if (column.m_bHasSDRow && sameName(column.m_strSDRowName, id)) {
         column.ComputeStdDev(text, v);
-        type = kSDRowType;
+        type = CUnknownGridCtrl::kSDRowType;
     } else {
         return FALSE;
     }
     if (write && column.m_nTablePos >= 1) {
         if (!column.FindCellAtRow(row))
-            SampleRows().AddColumnCell(column, id, row, QString(), kNoValue);
-        value = Equations().PutCellValue(column, row, column.m_nTablePos, text, v, TRUE);
+            m_table.SampleRows().AddColumnCell(column, id, row, QString(), kNoValue);
+        value = m_table.Equations().PutCellValue(column, row, column.m_nTablePos, text, v, TRUE);
     } else {
         value = v;
     }
-    Model().SetSampleType(id, type);
+    m_table.Model().SetSampleType(id, type);
     return TRUE;
 }
 
-void CUnknownGridCtrl::RefreshStatisticsInputs(BOOL exclusionAware)
+void CStatisticsRows::RefreshStatisticsInputs(BOOL exclusionAware)
 {
-    for (const auto& c : Columns()) {
-        if (c->m_bDeleted || c->m_nColumnKind != kindStatisticsCol)
+    for (const auto& c : m_table.Columns()) {
+        if (c->m_bDeleted || c->m_nColumnKind != CUnknownGridCtrl::kindStatisticsCol)
             continue;
         auto* column = dynamic_cast<CEquationColNode*>(c.get());
         if (!column)
             continue;
         QStringList used;
         for (const QString& id : column->m_initialUsedSamples)
-            if (Model().GetRowPosBySampleIdName(id) >= 1 &&
-                !(exclusionAware && Model().IsSampleIdSetExcluded(id)))
+            if (m_table.Model().GetRowPosBySampleIdName(id) >= 1 &&
+                !(exclusionAware && m_table.Model().IsSampleIdSetExcluded(id)))
                 used.append(id);
         column->SetUsedSamples(used);
         column->m_storedValues.clear();
-        Model().GetColumnValues(column->m_operands[0], column->m_storedValues, used);
+        m_table.Model().GetColumnValues(column->m_operands[0], column->m_storedValues, used);
     }
 }
 
-void CUnknownGridCtrl::restyleColumnCells(CColumnNode& column)
+QString CStatisticsRows::StatisticsColumnOfRow(const QString& rowName) const
 {
-    if (!Grid() || column.m_nTablePos < 1 || Grid()->GetRowCount() < 1)
-        return;
-    // Result cells are computed, never typed: static text in the column's own alignment, the
-    // same in every row however the row came into the grid.
-    TevGrid::CGXStyle style;
-    ApplyColumnStyle(style, column);
-    style.SetControl(GridControlFor(kCellStatic)).SetReadOnly(true);
-    const BOOL wasReadOnly = Grid()->IsReadOnly();
-    Grid()->SetReadOnly(FALSE);
-    Grid()->SetStyleRange(
-        TevGrid::CGXRange(1, ROWCOL(column.m_nTablePos), Grid()->GetRowCount(), ROWCOL(column.m_nTablePos)),
-        style);
-    Grid()->SetReadOnly(wasReadOnly);
-}
-
-QString CUnknownGridCtrl::StatisticsColumnOfRow(const QString& rowName) const
-{
-    for (const auto& c : Columns()) {
-        if (c->m_nColumnKind != kindStatisticsCol)
+    for (const auto& c : m_table.Columns()) {
+        if (c->m_nColumnKind != CUnknownGridCtrl::kindStatisticsCol)
             continue;
         const auto* column = dynamic_cast<const CEquationColNode*>(c.get());
         if (column &&
@@ -134,6 +119,128 @@ QString CUnknownGridCtrl::StatisticsColumnOfRow(const QString& rowName) const
             return column->m_strName;
     }
     return {};
+}
+
+void CStatisticsRows::RemoveStatisticalCols(BOOL undo)
+{
+    // A row deletion runs this clean-up again; the nested run finds nothing left to do.
+    if (m_cleanupDepth > 0)
+        return;
+    ++m_cleanupDepth;
+    try {
+        std::vector<CEquationColNode*> columns;
+        for (const auto& c : m_table.Columns())
+            if (auto* e = dynamic_cast<CEquationColNode*>(c.get());
+                e && !e->m_bDeleted && e->m_nEquationKind == CUnknownGridCtrl::kEquationKindStatistics)
+                columns.push_back(e);
+        for (CEquationColNode* column : columns) {
+            if (column->m_bDeleted)
+                continue;
+            bool anyLeft = false;
+            for (const QString& id : column->m_usedSamples)
+                anyLeft = anyLeft || m_table.Model().GetRowPosBySampleIdName(id) >= 1;
+            if (anyLeft)
+                continue;
+            // The SD row stands above the mean row; each is found by its name when it goes.
+            const QString names[2] = {column->m_bHasSDRow ? column->m_strSDRowName : QString(),
+                                      column->m_bHasMeanRow ? column->m_strMeanRowName : QString()};
+            for (const QString& name : names) {
+                if (name.isEmpty())
+                    continue;
+                const short row = m_table.Model().GetRowPosBySampleIdName(name);
+                if (row < 1 || m_table.View().SampleIdAtRow(row).compare(name, Qt::CaseInsensitive) != 0)
+                    continue;
+                m_table.DeleteTblRows(row, TRUE, undo, 0);
+            }
+        }
+        if (!m_table.HasStatisticsColumns())
+            m_postAnalysis = false;
+    } catch (const std::bad_alloc&) {
+        ReportTableFailure(QStringLiteral("UnkCtl: RemoveStatisticalCols()."));
+    }
+    --m_cleanupDepth;
+}
+
+void CStatisticsRows::writeResultRow(CEquationColNode& column, const QString& name, BOOL mean)
+{
+    if (!m_table.Grid() || name.isEmpty())
+        return;
+    bool& flag = mean ? m_writingMeanRow : m_writingSDRow;
+    flag = true;
+    if (m_table.Model().GetRowPosBySampleIdName(name) < 1)
+        placeResultRow(name);
+    const short row = m_table.Model().GetRowPosBySampleIdName(name);
+    if (row < 1) {
+        flag = false;
+        return;
+    }
+    const short typePos = m_table.Model().GetTypeColumnTblPos();
+    if (typePos >= 1)
+        m_table.SampleRows().KeepRowText(colType, row,
+                                         unkString(mean ? IDS_UNK_TYPE_AVERAGE : IDS_UNK_TYPE_STD_DEV));
+    m_table.Model().SetSampleType(name, mean ? CUnknownGridCtrl::kMeanRowType : CUnknownGridCtrl::kSDRowType);
+    const QLocale locale;
+    auto write = [&](short type, const QString& text) {
+        const short pos = m_table.Model().GetLastColumnTblPosOfType(type);
+        if (pos >= 1)
+            m_table.Grid()->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(pos), text, kInvalidValue);
+    };
+    const QDateTime now = TableClockNow();
+    write(colTime, locale.toString(now.time(), QLocale::ShortFormat));
+    write(colDate, locale.toString(now.date(), QLocale::ShortFormat));
+    write(colComments, QString());
+    double value = kInvalidValue;
+    EvaluateStatisticsRow(column, row, value, TRUE);
+    if (CColumnNode* ids = m_table.Model().FindColumnByType(colSampleId))
+        ids->SetCellReadStatus(name, TRUE);
+    m_table.RowOperations().SetForNextSampleToRead(QString());
+    m_table.SampleRows().LockOutExistingRowData(row, row, FALSE, TRUE, FALSE);
+    if (const short comments = m_table.Model().GetLastColumnTblPosOfType(colComments); comments >= 1)
+        if (CColumnNode* c = m_table.Model().FindColumnByTblPos(comments, FALSE))
+            m_table.Grid()->MakeCellEditable(c, ROWCOL(row), ROWCOL(comments), FALSE);
+    // A result row standing in the entry row is done: the next reading goes below it.
+    if (row == m_table.RepeatState().m_nCurrentEntryRow + 1)
+        m_table.FindNextRowToRead(0);
+    flag = false;
+}
+
+void CStatisticsRows::placeResultRow(const QString& name)
+{
+    const short entry = short(m_table.RepeatState().m_nCurrentEntryRow + 1);
+    const QString shown = m_table.View().SampleIdAtRow(entry);
+    if (shown.isEmpty() && ROWCOL(entry) <= m_table.Grid()->GetRowCount()) {
+        m_table.View().SetCellText(entry, 1, name);
+        m_table.GetUserEdit(entry, 1, name, kInvalidValue);
+        return;
+    }
+    // An automatic ID waiting in the entry row gives its row up; the IDs are numbered again after
+    // the result rows. A sample the user named keeps its row.
+    if (!shown.isEmpty() && m_table.RowOperations().IsAutoFillSelected() &&
+        !m_table.View().HasWavelengthReading(shown) &&
+        m_table.SampleRows().GetSampleIDType(entry) == sampleUnknown) {
+        m_table.View().SetCellText(entry, 1, name);
+        m_table.Model().RenameSampleId(name, shown);
+        return;
+    }
+    m_table.AddSampleIdRow(name);
+}
+
+void CStatisticsRows::WriteResultRows(CEquationColNode& column, SHORT measurementType)
+{
+    const bool repeats = m_table.RepeatState().m_nRepetitionCount > 1;
+    if (repeats)
+        m_table.RepeatState().SetAveragingFlag(TRUE);
+    if (measurementType & 1) {
+        column.m_bHasSDRow = 1;
+        writeResultRow(column, column.m_strSDRowName, FALSE);
+    }
+    if (measurementType & 2) {
+        column.m_bHasMeanRow = 1;
+        writeResultRow(column, column.m_strMeanRowName, TRUE);
+    }
+    if (repeats)
+        m_table.RepeatState().SetAveragingFlag(FALSE);
+    m_postAnalysis = true;
 }
 
 // ---- deletion and restoration hooks ----
@@ -197,82 +304,10 @@ void CUnknownGridCtrl::UnDeleteSample(const QString& sampleId)
     CPhotoTblCtrl::UnDeleteSample(sampleId);
 }
 
-void CUnknownGridCtrl::RemoveStatisticalCols(BOOL undo)
-{
-    // A row deletion runs this clean-up again; the nested run finds nothing left to do.
-    if (m_nStatisticsCleanupDepth > 0)
-        return;
-    ++m_nStatisticsCleanupDepth;
-    try {
-        std::vector<CEquationColNode*> columns;
-        for (const auto& c : Columns())
-            if (auto* e = dynamic_cast<CEquationColNode*>(c.get());
-                e && !e->m_bDeleted && e->m_nEquationKind == kEquationKindStatistics)
-                columns.push_back(e);
-        for (CEquationColNode* column : columns) {
-            if (column->m_bDeleted)
-                continue;
-            bool anyLeft = false;
-            for (const QString& id : column->m_usedSamples)
-                anyLeft = anyLeft || Model().GetRowPosBySampleIdName(id) >= 1;
-            if (anyLeft)
-                continue;
-            // The SD row stands above the mean row; each is found by its name when it goes.
-            const QString names[2] = {column->m_bHasSDRow ? column->m_strSDRowName : QString(),
-                                      column->m_bHasMeanRow ? column->m_strMeanRowName : QString()};
-            for (const QString& name : names) {
-                if (name.isEmpty())
-                    continue;
-                const short row = Model().GetRowPosBySampleIdName(name);
-                if (row < 1 || View().SampleIdAtRow(row).compare(name, Qt::CaseInsensitive) != 0)
-                    continue;
-                DeleteTblRows(row, TRUE, undo, 0);
-            }
-        }
-        if (!HasStatisticsColumns())
-            m_bPostAnalysis = FALSE;
-    } catch (const std::bad_alloc&) {
-        ReportTableFailure(QStringLiteral("UnkCtl: RemoveStatisticalCols()."));
-    }
-    --m_nStatisticsCleanupDepth;
-}
-
 void CUnknownGridCtrl::ResetUndoState()
 {
     CPhotoTblCtrl::ResetUndoState();
-    checkDataSetColumns();
-}
-
-void CUnknownGridCtrl::checkDataSetColumns()
-{
-    QStringList gone;
-    // Read once, and only when a column needs it (a sample added to a long table asks this).
-    std::optional<QStringList> samples;
-    for (const auto& c : Columns()) {
-        auto* column = dynamic_cast<CEquationColNode*>(c.get());
-        if (!column || column->m_bDeleted || column->m_nColumnKind != kindDataSetCalc)
-            continue;
-        CColumnNode* source = Model().FindColumnByName(column->m_operands[0], FALSE);
-        if (!source || column->m_usedSamples.isEmpty())
-            continue;
-        if (!samples)
-            samples = tableSampleIds();
-        bool anyValue = false;
-        for (const QString& id : column->m_usedSamples) {
-            if (!samples->contains(id, Qt::CaseInsensitive))
-                continue;
-            const short row = Model().GetRowPosBySampleIdName(id);
-            anyValue = anyValue || (row >= 1 && Grid() && column->m_nTablePos >= 1 &&
-                                    !Model().TextAtRow(column->m_strName, row).isEmpty());
-        }
-        if (!anyValue)
-            gone << column->m_operands[0] << column->m_strName;
-    }
-    for (int i = 0; i + 1 < gone.size(); i += 2) {
-        Automation().DeleteColumn(gone[i]);
-        Automation().DeleteColumn(gone[i + 1]);
-        emit DeletedStatsColumn(gone[i + 1]);
-    }
+    m_results.RemoveEmptyDataSetColumns();
 }
 
 // ---- placement ----

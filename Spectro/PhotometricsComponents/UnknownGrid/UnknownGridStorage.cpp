@@ -205,7 +205,7 @@ HRESULT CUnknownGridCtrl::SaveToStorage(IStorage* storage, BOOL)
 
 HRESULT CUnknownGridCtrl::WriteToStg(IStorage* storage)
 {
-    RefreshStatisticsInputs(FALSE);
+    m_statistics.RefreshStatisticsInputs(FALSE);
     return Storage().WriteToStg(storage);
 }
 
@@ -274,7 +274,7 @@ void CUnknownGridCtrl::AfterLoad()
                 EntryState().m_bHasRowData = TRUE;
             }
             RecheckExcludedBlanks();
-            RefreshStatisticsInputs(TRUE);
+            m_statistics.RefreshStatisticsInputs(TRUE);
             if (EntryState().GetDataAcquireMode() == 0) {
                 // Typed tables read no next sample: row 1 keeps only its number.
                 const QString header = Grid()->GetValueRowCol(1, 0);
@@ -322,47 +322,6 @@ BOOL CUnknownGridCtrl::CreateDefaultColumns()
     Placement().HideColumnByName(Automation().GetDateColName());
     View().SetColumnsHidden(TRUE);
     return ok;
-}
-
-Platform::Com::Variant CUnknownGridCtrl::GetDataInAscii(const QString& sampleId, const QString& name)
-{
-    Platform::Com::Variant out;
-    CColumnNode* c = nullptr;
-    short row = 0;
-    if (!TitledRows().FindShownCell(sampleId, name, c, row))
-        return out;
-    const short type = SampleRows().GetSampleIDType(row);
-    const bool resultRow =
-        type == sampleStdDev || type == sampleStdErr || type == kMeanRowType || type == kSDRowType;
-    if (c->m_nColumnKind == kindPassFailCol) {
-        if (resultRow || type == sampleNone)
-            return out;
-        out.vt = VT_BSTR;
-        if (!c->GetData(sampleId, &out, 1))
-            VariantClear(&out);
-        return out;
-    }
-    if (c->m_nColumnType == colFactor && resultRow)
-        return out;
-    out.vt = VARTYPE(c->m_nValueType);
-    TitledRows().PassBlankIdsForRead(*c);
-    if (c->m_nColumnType == colWavelength && Automation().IsDoingBlanks()) {
-        if (type == sampleStdDev || type == sampleStdErr) {
-            double v = 0.0;
-            out.vt = VT_R8;
-            if (!ParseNumber(Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(c->m_nTablePos)), v))
-                VariantClear(&out);
-            else
-                out.dblVal = v;
-            return out;
-        }
-        if (!c->GetData(sampleId, &out, Equations().IsBlankActive() ? 1 : 0))
-            VariantClear(&out);
-        return out;
-    }
-    if (!c->GetData(sampleId, &out, 0))
-        VariantClear(&out);
-    return out;
 }
 
 } // namespace UnknownGrid

@@ -46,6 +46,11 @@ QString BlankNameOf(const QString& id, short repeats, const CBlankManager& blank
     return PhotoTbl::CTableRepeatState::AverageRowName(id);
 }
 
+bool CalibrationKeepsBlanks(int calibrationType)
+{
+    return calibrationType == 2 || calibrationType == 3;
+}
+
 bool IsStatisticsRowType(short type)
 {
     return type == sampleStatMean || type == sampleStatStdDev;

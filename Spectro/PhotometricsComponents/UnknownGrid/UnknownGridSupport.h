@@ -32,6 +32,8 @@ bool HasWavelengthColumns(const PhotoTbl::CTableModel& model);
 // The blank manager's name of the blank a row shows as id: its own name while the blank is read
 // once (or pending), else its average row's name.
 QString BlankNameOf(const QString& id, short repeats, const PhotoTbl::CBlankManager& blanks);
+// Whether a calibration of the type keeps its blank rows (K factor, raw data).
+bool CalibrationKeepsBlanks(int calibrationType);
 // The mean and SD rows a statistics column writes.
 bool IsStatisticsRowType(short type);
 // The type text of a one-letter type key (A, B, R, U); empty for any other.

@@ -87,7 +87,7 @@ TEST(UnknownGridAutoIds, ANewDefaultNameRenamesTheSamplesStillToBeRead)
             ->m_strDefaultName = c.rows.first();
         for (int i = 0; i < c.read; ++i)
             t.read(QStringLiteral("A"), c.rows[i], 0.5);
-        t->SetDefaultSampleIDName(QString::fromLatin1(c.stem));
+        t->UnknownAutomation().SetDefaultSampleIDName(QString::fromLatin1(c.stem));
         EXPECT_EQ(shownIds(t), c.after);
         // Each sample moved with its row.
         for (int i = 0; i < c.after.size(); ++i)

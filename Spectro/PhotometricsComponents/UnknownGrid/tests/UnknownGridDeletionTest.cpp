@@ -31,14 +31,15 @@ void fillWithStatistics(Table& t)
 {
     t.addWavelength(kA);
     ASSERT_NO_FATAL_FAILURE(t.readSamples(kA, QStringLiteral("S"), {0.1, 0.2, 0.6}));
-    ASSERT_EQ(t->AddArithmeticColumn(QStringLiteral("Dbl"), TRUE, QString(), QString(), QString()), 0);
-    ASSERT_EQ(t->AddArithmeticColParams(QStringLiteral("Dbl"), 1, QStringLiteral("(A*2)"),
-                                        QStringLiteral("A*2"), kA, 2.0),
+    ASSERT_EQ(t->Results().AddArithmeticColumn(QStringLiteral("Dbl"), TRUE, QString(), QString(), QString()),
               0);
-    ASSERT_EQ(t->AddStatisticsColumn(QStringLiteral("Stats"), TRUE, QString()), 0);
-    ASSERT_EQ(t->AddStatisticsColParams(QStringLiteral("Stats"), CUnknownGridCtrl::kEquationKindStatistics, 3,
-                                        QStringLiteral("Dbl"), QStringLiteral("SD1"), QStringLiteral("Mean1"),
-                                        texts({"S1", "S2"})),
+    ASSERT_EQ(t->Results().AddArithmeticColParams(QStringLiteral("Dbl"), 1, QStringLiteral("(A*2)"),
+                                                  QStringLiteral("A*2"), kA, 2.0),
+              0);
+    ASSERT_EQ(t->Results().AddStatisticsColumn(QStringLiteral("Stats"), TRUE, QString()), 0);
+    ASSERT_EQ(t->Results().AddStatisticsColParams(
+                  QStringLiteral("Stats"), CUnknownGridCtrl::kEquationKindStatistics, 3,
+                  QStringLiteral("Dbl"), QStringLiteral("SD1"), QStringLiteral("Mean1"), texts({"S1", "S2"})),
               0);
 }
 
@@ -164,7 +165,7 @@ TEST(UnknownGridDeletion, ANewStatisticsColumnTakesAHiddenOneOutOfTheGrid)
     for (const char* row : {"Mean1", "SD1"})
         t->DeleteSample(QString::fromLatin1(row));
     ASSERT_TRUE(gridHeaders(t).contains(QStringLiteral("Stats")));
-    ASSERT_EQ(t->AddStatisticsColumn(QStringLiteral("Stats2"), TRUE, QString()), 0);
+    ASSERT_EQ(t->Results().AddStatisticsColumn(QStringLiteral("Stats2"), TRUE, QString()), 0);
     const QStringList headers = gridHeaders(t);
     EXPECT_FALSE(headers.contains(QStringLiteral("Stats")));
     EXPECT_EQ(headers.count(QStringLiteral("Stats2")), 1);
@@ -214,12 +215,13 @@ TEST(UnknownGridDeletion, TheHostsDeleteRowRemovesADataSetWithoutValues)
         ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
         t.read(kA, QString::fromLatin1(id), 1.0);
     }
-    ASSERT_EQ(t->AddDataCalcColumn(QStringLiteral("Diff"), TRUE, QString(), QString(), QString()), 0);
+    ASSERT_EQ(t->Results().AddDataCalcColumn(QStringLiteral("Diff"), TRUE, QString(), QString(), QString()),
+              0);
     Platform::Com::Variant values;
     ASSERT_EQ(TevOcx::WriteDispatchDoubles(&values, {3.0}), S_OK);
-    ASSERT_EQ(t->AddDataCalcColParams(QStringLiteral("Diff"), 1, QStringLiteral("(Ext-A)"),
-                                      QStringLiteral("Ext-A"), QStringLiteral("Ext"), QStringLiteral("f.spc"),
-                                      values),
+    ASSERT_EQ(t->Results().AddDataCalcColParams(QStringLiteral("Diff"), 1, QStringLiteral("(Ext-A)"),
+                                                QStringLiteral("Ext-A"), QStringLiteral("Ext"),
+                                                QStringLiteral("f.spc"), values),
               0);
     QSignalSpy deleted(t.control, &CUnknownGridCtrl::DeletedStatsColumn);
     EXPECT_EQ(t->Automation().DeleteRow(QStringLiteral("S1")), 0);

@@ -241,7 +241,8 @@ TEST(UnknownGridEdits, FactorsTypedAfterTheReadingsComeBackFromTheFile)
         ASSERT_EQ(data.vt, VT_R8);
         EXPECT_EQ(data.dblVal, QString::fromLatin1(factors[i]).toDouble());
         // What the text export writes.
-        const Platform::Com::Variant exported = back->GetDataInAscii(id, QStringLiteral("DIL"));
+        const Platform::Com::Variant exported =
+            back->UnknownAutomation().GetDataInAscii(id, QStringLiteral("DIL"));
         ASSERT_EQ(exported.vt, VT_R8);
         EXPECT_EQ(exported.dblVal, QString::fromLatin1(factors[i]).toDouble());
     }

@@ -34,9 +34,10 @@ void addWavelengthAt(Table& t, const QString& name, double wavelength)
 // Dbl = A * 2, the column statistics average.
 void addDoubled(Table& t)
 {
-    ASSERT_EQ(t->AddArithmeticColumn(QStringLiteral("Dbl"), TRUE, QString(), QString(), QString()), 0);
-    ASSERT_EQ(t->AddArithmeticColParams(QStringLiteral("Dbl"), 1, QStringLiteral("(A*2)"),
-                                        QStringLiteral("A*2"), kA, 2.0),
+    ASSERT_EQ(t->Results().AddArithmeticColumn(QStringLiteral("Dbl"), TRUE, QString(), QString(), QString()),
+              0);
+    ASSERT_EQ(t->Results().AddArithmeticColParams(QStringLiteral("Dbl"), 1, QStringLiteral("(A*2)"),
+                                                  QStringLiteral("A*2"), kA, 2.0),
               0);
 }
 
@@ -194,12 +195,12 @@ TEST(UnknownGridEvaluation, TypedValuesOfUsedSamplesRecalculateTheStatistics)
         t.addWavelength(kA);
         ASSERT_NO_FATAL_FAILURE(t.readSamples(kA, QStringLiteral("S"), {0.1, 0.2, 0.6}));
         addDoubled(t);
-        ASSERT_EQ(t->AddStatisticsColumn(QStringLiteral("Stats"), TRUE, QString()), 0);
+        ASSERT_EQ(t->Results().AddStatisticsColumn(QStringLiteral("Stats"), TRUE, QString()), 0);
         const QStringList used =
             QString::fromLatin1(c.sample) == QStringLiteral("S1")
                 ? QStringList{QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3")}
                 : QStringList{QStringLiteral("S1"), QStringLiteral("S2")};
-        ASSERT_EQ(t->AddStatisticsColParams(
+        ASSERT_EQ(t->Results().AddStatisticsColParams(
                       QStringLiteral("Stats"), CUnknownGridCtrl::kEquationKindStatistics, 2,
                       QStringLiteral("Dbl"), QStringLiteral("SD1"), QStringLiteral("Mean1"), texts(used)),
                   0);
@@ -225,10 +226,11 @@ TEST(UnknownGridEvaluation, StatisticsOverAveragesFollowExclusions)
     for (double v : {0.5, 0.7})
         t.read(kA, QStringLiteral("T"), v);
     addDoubled(t);
-    ASSERT_EQ(t->AddStatisticsColumn(QStringLiteral("Stats"), TRUE, QString()), 0);
-    ASSERT_EQ(t->AddStatisticsColParams(QStringLiteral("Stats"), CUnknownGridCtrl::kEquationKindStatistics, 2,
-                                        QStringLiteral("Dbl"), QStringLiteral("SD1"), QStringLiteral("Mean1"),
-                                        texts({"S-Avg", "T-Avg"})),
+    ASSERT_EQ(t->Results().AddStatisticsColumn(QStringLiteral("Stats"), TRUE, QString()), 0);
+    ASSERT_EQ(t->Results().AddStatisticsColParams(QStringLiteral("Stats"),
+                                                  CUnknownGridCtrl::kEquationKindStatistics, 2,
+                                                  QStringLiteral("Dbl"), QStringLiteral("SD1"),
+                                                  QStringLiteral("Mean1"), texts({"S-Avg", "T-Avg"})),
               0);
     EXPECT_EQ(t.cell(QStringLiteral("Mean1"), QStringLiteral("Stats")), QStringLiteral("0.800"));
     // An excluded average leaves the statistics at the next recalculation.

@@ -230,10 +230,10 @@ TEST_F(UnknownGridGeneralPage, AReadingLocksAutoFillTheEditsAndStatisticsUntilIt
     for (int id : locked)
         EXPECT_TRUE(g.page->Control(id)->isEnabled()) << id;
     // The table reports the reading; the open page follows.
-    t->SetInstrumentReadingMember(TRUE);
+    t->UnknownAutomation().SetInstrumentReadingMember(TRUE);
     for (int id : locked)
         EXPECT_FALSE(g.page->Control(id)->isEnabled()) << id;
-    t->SetInstrumentReadingMember(FALSE);
+    t->UnknownAutomation().SetInstrumentReadingMember(FALSE);
     for (int id : locked)
         EXPECT_TRUE(g.page->Control(id)->isEnabled()) << id;
 }

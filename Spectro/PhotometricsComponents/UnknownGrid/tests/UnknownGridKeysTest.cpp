@@ -27,7 +27,7 @@ struct Shown : Table {
     void typeKeys(int row, int col, const QString& text)
     {
         // Not reading: the host opens the rows for typing.
-        control->SetInstrumentReadingMember(FALSE);
+        control->UnknownAutomation().SetInstrumentReadingMember(FALSE);
         control->Grid()->setFocus();
         ASSERT_TRUE(control->Grid()->SetCurrentCellView(ROWCOL(row), ROWCOL(col)));
         QTest::keyClick(control->Grid(), text.at(0).toLatin1());

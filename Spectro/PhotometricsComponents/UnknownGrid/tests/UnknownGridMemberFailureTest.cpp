@@ -25,7 +25,7 @@ TEST(UnknownGridMemberFailure, WithoutASampleIdColumnEachMemberNamesItself)
     t->AddRef();
     EXPECT_EQ(t->GetStepValue(), 0);
     EXPECT_EQ(t->GetAutoFillSelected(), FALSE);
-    EXPECT_EQ(t->GetDefaultSampleIDName(), QString());
+    EXPECT_EQ(t->UnknownAutomation().GetDefaultSampleIDName(), QString());
     t->SetRepeatCount(3);
     ASSERT_EQ(messages.messages().size(), 4);
     const char* expected[] = {"UnkCtl: GetStepValue().", "UnkCtl: GetAutoFillSelected().",

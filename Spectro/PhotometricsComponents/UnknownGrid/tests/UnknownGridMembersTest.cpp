@@ -54,16 +54,16 @@ TEST(UnknownGridMembers, FixedAnswers)
     Table t;
     EXPECT_DOUBLE_EQ(number(*t, DISPID_UNK_INITIALFACTORVALUE), 1.0);
     t->SetModifiedFlag(false);
-    t->SetInitialFactorValue(2.5);
-    EXPECT_DOUBLE_EQ(t->GetInitialFactorValue(), 1.0);
+    t->UnknownAutomation().SetInitialFactorValue(2.5);
+    EXPECT_DOUBLE_EQ(t->UnknownAutomation().GetInitialFactorValue(), 1.0);
     EXPECT_TRUE(t->IsModified());
 
     EXPECT_EQ(text(*t, DISPID_UNK_DATAACQUIREDSETTING), QStringLiteral("Instrument     "));
     EXPECT_EQ(put(*t, DISPID_UNK_DATAACQUIREDSETTING, Variant::fromString(QStringLiteral("User Entry"))),
               S_OK);
-    EXPECT_EQ(t->GetDataAcquiredSetting(), QStringLiteral("Instrument     "));
+    EXPECT_EQ(t->UnknownAutomation().GetDataAcquiredSetting(), QStringLiteral("Instrument     "));
     t->EntryState().SetAcquisitionMode(0);
-    EXPECT_EQ(t->GetDataAcquiredSetting(), QStringLiteral("User Entry"));
+    EXPECT_EQ(t->UnknownAutomation().GetDataAcquiredSetting(), QStringLiteral("User Entry"));
 
     EXPECT_EQ(t->GetMeasuringMode(), -1);
     t->SetMeasuringMode(2);
@@ -76,9 +76,11 @@ TEST(UnknownGridMembers, BlankColumnMembersChangeNothing)
     Table t;
     const short columns = t->Model().GetColumnListCount();
     t->SetModifiedFlag(false);
-    EXPECT_EQ(t->AddBlankColumn(QStringLiteral("B"), TRUE, QStringLiteral("d")), 0);
-    EXPECT_EQ(t->AddBlankColParams(QStringLiteral("B"), QStringLiteral("m"), Variant::fromDouble(1.0)), 0);
-    EXPECT_EQ(t->SetMeasureMode(3), 0);
+    EXPECT_EQ(t->UnknownAutomation().AddBlankColumn(QStringLiteral("B"), TRUE, QStringLiteral("d")), 0);
+    EXPECT_EQ(t->UnknownAutomation().AddBlankColParams(QStringLiteral("B"), QStringLiteral("m"),
+                                                       Variant::fromDouble(1.0)),
+              0);
+    EXPECT_EQ(t->UnknownAutomation().SetMeasureMode(3), 0);
     EXPECT_EQ(t->Model().GetColumnListCount(), columns);
     EXPECT_FALSE(t->IsModified());
 }
@@ -135,7 +137,7 @@ TEST(UnknownGridMembers, ChangeWLColumnNameRenamesOperandsAndTheCurveColumn)
     t->EntryState().SetCurveColumnName(QStringLiteral("A"));
     QSignalSpy history(t.control, &PhotoTbl::CPhotoTblCtrl::HistoryUpdate);
 
-    EXPECT_EQ(t->ChangeWLColumnName(QStringLiteral("A"), QStringLiteral("X")), 0);
+    EXPECT_EQ(t->UnknownAutomation().ChangeWLColumnName(QStringLiteral("A"), QStringLiteral("X")), 0);
     EXPECT_EQ(e->m_strFormula, QStringLiteral("(AB/X)"));
     EXPECT_EQ(e->m_strUnmodifiedFormula, QStringLiteral("(AB/X)"));
     EXPECT_EQ(e->m_operands[0], QStringLiteral("X"));
@@ -148,7 +150,9 @@ TEST(UnknownGridMembers, ChangeWLColumnNameRenamesOperandsAndTheCurveColumn)
     // Refused: no such column, an empty name, a name in use, a name no stream can carry.
     const char* refused[][2] = {{"Q", "Y"}, {"X", ""}, {"X", "AB"}, {"X", "ab"}, {"X", "a/b"}};
     for (const auto& r : refused) {
-        EXPECT_EQ(t->ChangeWLColumnName(QString::fromLatin1(r[0]), QString::fromLatin1(r[1])), 1)
+        EXPECT_EQ(
+            t->UnknownAutomation().ChangeWLColumnName(QString::fromLatin1(r[0]), QString::fromLatin1(r[1])),
+            1)
             << r[0] << r[1];
         EXPECT_TRUE(t->Model().IsColumnName(QStringLiteral("X")));
         EXPECT_TRUE(t->Model().IsColumnName(QStringLiteral("AB")));
@@ -164,12 +168,12 @@ TEST(UnknownGridMembers, ClearTableLeavesAnEmptyTable)
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S1")), 0);
     t.read(QStringLiteral("A"), QStringLiteral("S1"), 0.5);
     ASSERT_TRUE(t->SetCalibrationParameters(t->Model().Calibration()));
-    ASSERT_TRUE(t->HaveCalibrationData());
-    t->TableCoupled(TRUE);
+    ASSERT_TRUE(t->UnknownAutomation().HaveCalibrationData());
+    t->UnknownAutomation().TableCoupled(TRUE);
     QSignalSpy bound(t.control, &CUnknownGridCtrl::BoundPropertyChanged);
 
     t->ClearTable();
-    EXPECT_FALSE(t->HaveCalibrationData());
+    EXPECT_FALSE(t->UnknownAutomation().HaveCalibrationData());
     EXPECT_FALSE(t->Automation().HaveMeasuredData());
     EXPECT_FALSE(t->Model().IsColumnName(QStringLiteral("A")));
     EXPECT_EQ(t->Model().GetSampleIdNamesCnt(), 0);
@@ -188,7 +192,7 @@ TEST(UnknownGridMembers, AcquisitionModeUntilTheFirstMeasurement)
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S1")), 0);
     t->SetRepeatCount(2);
     ASSERT_EQ(t->Automation().SetDataAcquireMode(FALSE), 0);
-    EXPECT_EQ(t->GetDataAcquiredSetting(), QStringLiteral("User Entry"));
+    EXPECT_EQ(t->UnknownAutomation().GetDataAcquiredSetting(), QStringLiteral("User Entry"));
     EXPECT_TRUE(t->GetShowRepeatsMember());
     const TevGrid::CGXStyle style =
         t->Grid()->ComposeStyleRowCol(1, TevGrid::ROWCOL(t->Model().GetColumnTblPos(QStringLiteral("A"))));
@@ -201,7 +205,7 @@ TEST(UnknownGridMembers, AcquisitionModeUntilTheFirstMeasurement)
     ASSERT_EQ(t->Automation().SetDataAcquireMode(TRUE), 0);
     t.read(QStringLiteral("A"), QStringLiteral("S1"), 0.5);
     ASSERT_EQ(t->Automation().SetDataAcquireMode(FALSE), 0);
-    EXPECT_EQ(t->GetDataAcquiredSetting(), QStringLiteral("Instrument     "))
+    EXPECT_EQ(t->UnknownAutomation().GetDataAcquiredSetting(), QStringLiteral("Instrument     "))
         << "measured tables keep their mode";
     EXPECT_TRUE(messages.messages().isEmpty());
 }

@@ -261,7 +261,7 @@ TEST(UnknownGridReadings, BlankRowNames)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QString out = QStringLiteral("untouched");
-        EXPECT_EQ(t->AddBlankRow(QString::fromLatin1(c.name), &out), 0);
+        EXPECT_EQ(t->UnknownAutomation().AddBlankRow(QString::fromLatin1(c.name), &out), 0);
         EXPECT_EQ(out, QString::fromLatin1(c.answered));
         EXPECT_EQ(t.cellAt(1, 1), QString::fromLatin1(c.row1));
     }

@@ -80,7 +80,7 @@ TEST(UnknownGridRecalc, RawDataParameters)
     EXPECT_EQ(historyOf(history), QStringList{QStringLiteral("Sample - Added Raw Data Parameters")});
     ASSERT_EQ(curve.count(), 1);
     EXPECT_EQ(curve[0][0].toString(), QStringLiteral("A"));
-    EXPECT_TRUE(t->HaveCalibrationData());
+    EXPECT_TRUE(t->UnknownAutomation().HaveCalibrationData());
     EXPECT_EQ(t->EntryState().GetCurveColumnName(), QStringLiteral("A"));
     // An unchanged record for a table with a curve changes nothing.
     ASSERT_TRUE(t->SetCalibrationParameters(record(3, "A")));
@@ -126,7 +126,7 @@ TEST(UnknownGridRecalc, ARecordPassedInAVariantIsRefused)
     VARIANT result{};
     EXPECT_EQ(t->Invoke(PhotoTbl::DISPID_ADDCALCCURVEPARAMS, DISPATCH_METHOD, &params, &result), S_OK);
     EXPECT_EQ(result.lVal, 1);
-    EXPECT_FALSE(t->HaveCalibrationData());
+    EXPECT_FALSE(t->UnknownAutomation().HaveCalibrationData());
     EXPECT_TRUE(t->Model().FindColumnByName(QStringLiteral("Conc"), FALSE)->m_bShown);
 }
 

@@ -50,16 +50,18 @@ void fillSamples(Table& t)
 {
     t.addWavelength(kA);
     ASSERT_NO_FATAL_FAILURE(t.readSamples(kA, QStringLiteral("S"), {0.1, 0.2, 0.6}));
-    ASSERT_EQ(t->AddArithmeticColumn(kDoubled, TRUE, QString(), QString(), QString()), 0);
-    ASSERT_EQ(t->AddArithmeticColParams(kDoubled, 1, QStringLiteral("(A*2)"), QStringLiteral("A*2"), kA, 2.0),
+    ASSERT_EQ(t->Results().AddArithmeticColumn(kDoubled, TRUE, QString(), QString(), QString()), 0);
+    ASSERT_EQ(t->Results().AddArithmeticColParams(kDoubled, 1, QStringLiteral("(A*2)"), QStringLiteral("A*2"),
+                                                  kA, 2.0),
               0);
 }
 
 void addStatistics(Table& t, SHORT measurementType)
 {
-    ASSERT_EQ(t->AddStatisticsColumn(kStats, TRUE, QString()), 0);
-    ASSERT_EQ(t->AddStatisticsColParams(kStats, CUnknownGridCtrl::kEquationKindStatistics, measurementType,
-                                        kDoubled, kSD, kMean, texts({"S1", "S2", "S3"})),
+    ASSERT_EQ(t->Results().AddStatisticsColumn(kStats, TRUE, QString()), 0);
+    ASSERT_EQ(t->Results().AddStatisticsColParams(kStats, CUnknownGridCtrl::kEquationKindStatistics,
+                                                  measurementType, kDoubled, kSD, kMean,
+                                                  texts({"S1", "S2", "S3"})),
               0);
 }
 
@@ -68,7 +70,7 @@ SHORT measurementType(Table& t)
     SHORT calc = 0, measured = -1;
     QString averaged, sd, mean;
     Platform::Com::Variant used;
-    EXPECT_EQ(t->GetStatisticsColParams(kStats, &calc, &measured, &averaged, &sd, &mean, &used), 0);
+    EXPECT_EQ(t->Results().GetStatisticsColParams(kStats, &calc, &measured, &averaged, &sd, &mean, &used), 0);
     return measured;
 }
 
@@ -81,36 +83,39 @@ TEST(UnknownGridResults, ArithmeticColumnComputesEveryRow)
     SHORT type = 0;
     QString formula, typed, source;
     double scalar = 0;
-    ASSERT_EQ(t->GetArithmeticColParams(kDoubled, &type, &formula, &typed, &source, &scalar), 0);
+    ASSERT_EQ(t->Results().GetArithmeticColParams(kDoubled, &type, &formula, &typed, &source, &scalar), 0);
     EXPECT_EQ(type, 1);
     EXPECT_EQ(formula, QStringLiteral("(A*2)"));
     EXPECT_EQ(typed, QStringLiteral("A*2"));
     EXPECT_EQ(source, kA);
     EXPECT_EQ(scalar, 2.0);
-    EXPECT_EQ(t->GetArithmeticColParams(QStringLiteral("nope"), &type, &formula, &typed, &source, &scalar),
+    EXPECT_EQ(t->Results().GetArithmeticColParams(QStringLiteral("nope"), &type, &formula, &typed, &source,
+                                                  &scalar),
               1);
 }
 
 TEST(UnknownGridResults, CreationSetsKindDescriptionAndHistory)
 {
     struct Case {
-        LONG (CUnknownGridCtrl::*add)(const QString&, BOOL, const QString&, const QString&, const QString&);
+        LONG (CResultColumns::*add)(const QString&, BOOL, const QString&, const QString&, const QString&);
         short kind;
         const char* description;
     } cases[] = {
-        {&CUnknownGridCtrl::AddPassFailColumn, 10, "Performs logical operation"},
-        {&CUnknownGridCtrl::AddArithmeticColumn, 11, "Performs scalar operations"},
-        {&CUnknownGridCtrl::AddTransformsColumn, 12, "Performs function operations"},
-        {&CUnknownGridCtrl::AddDataCalcColumn, 14, "Performs vector operations"},
+        {&CResultColumns::AddPassFailColumn, 10, "Performs logical operation"},
+        {&CResultColumns::AddArithmeticColumn, 11, "Performs scalar operations"},
+        {&CResultColumns::AddTransformsColumn, 12, "Performs function operations"},
+        {&CResultColumns::AddDataCalcColumn, 14, "Performs vector operations"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         Table t;
         QSignalSpy history(t.control, &CPhotoTblCtrl::HistoryUpdate);
         // A change of a column that does not exist is refused and creates nothing.
-        EXPECT_EQ(((*t).*c.add)(QStringLiteral("R"), TRUE, QString(), QStringLiteral("Ghost"), QString()), 1);
+        EXPECT_EQ(
+            (t->Results().*c.add)(QStringLiteral("R"), TRUE, QString(), QStringLiteral("Ghost"), QString()),
+            1);
         EXPECT_EQ(t->Model().FindColumnByName(QStringLiteral("R"), TRUE), nullptr);
-        ASSERT_EQ(((*t).*c.add)(QStringLiteral("R"), TRUE, QString(), QString(), QString()), 0);
+        ASSERT_EQ((t->Results().*c.add)(QStringLiteral("R"), TRUE, QString(), QString(), QString()), 0);
         const auto* column =
             dynamic_cast<CEquationColNode*>(t->Model().FindColumnByName(QStringLiteral("R"), FALSE));
         ASSERT_NE(column, nullptr);
@@ -119,7 +124,9 @@ TEST(UnknownGridResults, CreationSetsKindDescriptionAndHistory)
         ASSERT_GE(history.count(), 1);
         EXPECT_EQ(history.last()[0].toString(), QStringLiteral("Sample - Added R Column"));
         // Changing it names the change.
-        ASSERT_EQ(((*t).*c.add)(QStringLiteral("R"), TRUE, QString(), QStringLiteral("R=A+1"), QString()), 0);
+        ASSERT_EQ(
+            (t->Results().*c.add)(QStringLiteral("R"), TRUE, QString(), QStringLiteral("R=A+1"), QString()),
+            0);
         EXPECT_EQ(history.last()[0].toString(), QStringLiteral("Sample - Modified R R=A+1"));
     }
 }
@@ -127,9 +134,9 @@ TEST(UnknownGridResults, CreationSetsKindDescriptionAndHistory)
 TEST(UnknownGridResults, ASecondStatisticsColumnReplacesTheFirst)
 {
     Table t;
-    ASSERT_EQ(t->AddStatisticsColumn(QStringLiteral("First"), TRUE, QStringLiteral("mine")), 0);
-    ASSERT_EQ(t->AddStatisticsColumn(QStringLiteral("Second"), TRUE, QString()), 0);
-    EXPECT_EQ(variantTexts(t->GetStatisticsColNames()), QStringList{QStringLiteral("Second")});
+    ASSERT_EQ(t->Results().AddStatisticsColumn(QStringLiteral("First"), TRUE, QStringLiteral("mine")), 0);
+    ASSERT_EQ(t->Results().AddStatisticsColumn(QStringLiteral("Second"), TRUE, QString()), 0);
+    EXPECT_EQ(variantTexts(t->Results().GetStatisticsColNames()), QStringList{QStringLiteral("Second")});
     EXPECT_EQ(t->Model().FindColumnByName(QStringLiteral("First"), FALSE), nullptr);
     EXPECT_TRUE(t->HasStatisticsColumns());
 }
@@ -181,19 +188,19 @@ TEST(UnknownGridResults, DeletingAndRestoringResultRows)
     t->RowOperations().DeleteTblRowsWithUndo(t->Model().GetRowPosBySampleIdName(kMean), FALSE);
     EXPECT_EQ(measurementType(t), 1);
     EXPECT_EQ(deleted.count(), 0);
-    EXPECT_EQ(t->StatisticsColumnOfRow(kMean), kStats);
+    EXPECT_EQ(t->StatisticsRows().StatisticsColumnOfRow(kMean), kStats);
 
     t->RowOperations().DeleteTblRowsWithUndo(t->Model().GetRowPosBySampleIdName(kSD), FALSE);
     ASSERT_EQ(deleted.count(), 1);
     EXPECT_EQ(deleted[0][0].toString(), kStats);
-    EXPECT_TRUE(variantTexts(t->GetStatisticsColNames()).isEmpty());
+    EXPECT_TRUE(variantTexts(t->Results().GetStatisticsColNames()).isEmpty());
     EXPECT_FALSE(t->HasStatisticsColumns());
 
     // Either row coming back brings the column back.
     t->UnDeleteSample(kSD);
     ASSERT_EQ(restored.count(), 1);
     EXPECT_EQ(restored[0][0].toString(), kStats);
-    EXPECT_EQ(variantTexts(t->GetStatisticsColNames()), QStringList{kStats});
+    EXPECT_EQ(variantTexts(t->Results().GetStatisticsColNames()), QStringList{kStats});
     EXPECT_EQ(measurementType(t), 1);
     EXPECT_EQ(deleted.count(), 1);
 }
@@ -241,17 +248,17 @@ TEST(UnknownGridResults, StaleStatisticsLoseTheirRows)
 {
     Table t;
     fillSamples(t);
-    ASSERT_EQ(t->AddStatisticsColumn(kStats, TRUE, QString()), 0);
-    ASSERT_EQ(t->AddStatisticsColParams(kStats, CUnknownGridCtrl::kEquationKindStatistics, 3, kDoubled, kSD,
-                                        kMean, texts({"S1", "S2"})),
+    ASSERT_EQ(t->Results().AddStatisticsColumn(kStats, TRUE, QString()), 0);
+    ASSERT_EQ(t->Results().AddStatisticsColParams(kStats, CUnknownGridCtrl::kEquationKindStatistics, 3,
+                                                  kDoubled, kSD, kMean, texts({"S1", "S2"})),
               0);
     QSignalSpy deleted(t.control, &CUnknownGridCtrl::DeletedStatsColumn);
     // One used sample left: nothing goes.
     t->RowOperations().DeleteTblRowsWithUndo(t->Model().GetRowPosBySampleIdName(QStringLiteral("S1")), FALSE);
-    t->RemoveStatisticalCols(FALSE);
+    t->StatisticsRows().RemoveStatisticalCols(FALSE);
     EXPECT_GE(t->Model().GetRowPosBySampleIdName(kMean), 1);
     t->RowOperations().DeleteTblRowsWithUndo(t->Model().GetRowPosBySampleIdName(QStringLiteral("S2")), FALSE);
-    t->RemoveStatisticalCols(FALSE);
+    t->StatisticsRows().RemoveStatisticalCols(FALSE);
     EXPECT_LT(t->Model().GetRowPosBySampleIdName(kMean), 1);
     EXPECT_LT(t->Model().GetRowPosBySampleIdName(kSD), 1);
     EXPECT_EQ(deleted.count(), 1);
@@ -280,10 +287,11 @@ TEST(UnknownGridResults, DataSetValuesGoToEligibleRowsInOrder)
             ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
             t.read(kA, QString::fromLatin1(id), 1.0);
         }
-        ASSERT_EQ(t->AddDataCalcColumn(QStringLiteral("Diff"), TRUE, QString(), QString(), QString()), 0);
-        ASSERT_EQ(t->AddDataCalcColParams(QStringLiteral("Diff"), 1, QStringLiteral("(Ext-A)"),
-                                          QStringLiteral("Ext-A"), QStringLiteral("Ext"),
-                                          QStringLiteral("run7.spc"), doubles(c.values)),
+        ASSERT_EQ(
+            t->Results().AddDataCalcColumn(QStringLiteral("Diff"), TRUE, QString(), QString(), QString()), 0);
+        ASSERT_EQ(t->Results().AddDataCalcColParams(QStringLiteral("Diff"), 1, QStringLiteral("(Ext-A)"),
+                                                    QStringLiteral("Ext-A"), QStringLiteral("Ext"),
+                                                    QStringLiteral("run7.spc"), doubles(c.values)),
                   0);
         const auto* column =
             dynamic_cast<CEquationColNode*>(t->Model().FindColumnByName(QStringLiteral("Diff"), FALSE));
@@ -299,7 +307,7 @@ TEST(UnknownGridResults, DataSetValuesGoToEligibleRowsInOrder)
         ASSERT_NE(external, nullptr);
         EXPECT_EQ(external->m_nColumnKind, CUnknownGridCtrl::kindExternalData);
         EXPECT_TRUE(external->m_strDescription.endsWith(QStringLiteral("FileName: run7.spc")));
-        EXPECT_EQ(variantTexts(t->GetDataSetCalcColNames()), QStringList{QStringLiteral("Diff")});
+        EXPECT_EQ(variantTexts(t->Results().GetDataSetCalcColNames()), QStringList{QStringLiteral("Diff")});
         // The curve never reads the external data set.
         Platform::Com::Variant sources;
         t->GetCurveSourceColumns(&sources);
@@ -312,9 +320,11 @@ TEST(UnknownGridResults, ADataSetWhoseSourceNameIsTakenFails)
     TevUtil::ScopedRecordingMessages messages;
     Table t;
     fillSamples(t);
-    ASSERT_EQ(t->AddDataCalcColumn(QStringLiteral("Diff"), TRUE, QString(), QString(), QString()), 0);
-    EXPECT_EQ(t->AddDataCalcColParams(QStringLiteral("Diff"), 1, QStringLiteral("(A-A)"),
-                                      QStringLiteral("A-A"), kA, QStringLiteral("f.spc"), doubles({1.0})),
+    ASSERT_EQ(t->Results().AddDataCalcColumn(QStringLiteral("Diff"), TRUE, QString(), QString(), QString()),
+              0);
+    EXPECT_EQ(t->Results().AddDataCalcColParams(QStringLiteral("Diff"), 1, QStringLiteral("(A-A)"),
+                                                QStringLiteral("A-A"), kA, QStringLiteral("f.spc"),
+                                                doubles({1.0})),
               1);
     ASSERT_FALSE(messages.messages().isEmpty());
     EXPECT_EQ(messages.messages().last().text,
@@ -330,10 +340,11 @@ TEST(UnknownGridResults, ADataSetWithoutValuesLeftIsRemoved)
     t.read(kA, QStringLiteral("S1"), 1.0);
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S2")), 0);
     t.read(kA, QStringLiteral("S2"), 1.0);
-    ASSERT_EQ(t->AddDataCalcColumn(QStringLiteral("Diff"), TRUE, QString(), QString(), QString()), 0);
-    ASSERT_EQ(t->AddDataCalcColParams(QStringLiteral("Diff"), 1, QStringLiteral("(Ext-A)"),
-                                      QStringLiteral("Ext-A"), QStringLiteral("Ext"), QStringLiteral("f.spc"),
-                                      doubles({3.0})),
+    ASSERT_EQ(t->Results().AddDataCalcColumn(QStringLiteral("Diff"), TRUE, QString(), QString(), QString()),
+              0);
+    ASSERT_EQ(t->Results().AddDataCalcColParams(QStringLiteral("Diff"), 1, QStringLiteral("(Ext-A)"),
+                                                QStringLiteral("Ext-A"), QStringLiteral("Ext"),
+                                                QStringLiteral("f.spc"), doubles({3.0})),
               0);
     QSignalSpy deleted(t.control, &CUnknownGridCtrl::DeletedStatsColumn);
     // S2 took no value: its going changes nothing.
@@ -352,11 +363,12 @@ TEST(UnknownGridResults, NewColumnsGoBesideTheirKind)
 {
     Table t;
     t.addWavelength(kA);
-    ASSERT_EQ(t->AddArithmeticColumn(kDoubled, TRUE, QString(), QString(), QString()), 0);
-    ASSERT_EQ(t->AddStatisticsColumn(kStats, TRUE, QString()), 0);
+    ASSERT_EQ(t->Results().AddArithmeticColumn(kDoubled, TRUE, QString(), QString(), QString()), 0);
+    ASSERT_EQ(t->Results().AddStatisticsColumn(kStats, TRUE, QString()), 0);
     t.addWavelength(QStringLiteral("B"));
     ASSERT_EQ(t->Automation().AddFactorColumn(QStringLiteral("F"), TRUE), 0);
-    ASSERT_EQ(t->AddTransformsColumn(QStringLiteral("T"), TRUE, QString(), QString(), QString()), 0);
+    ASSERT_EQ(t->Results().AddTransformsColumn(QStringLiteral("T"), TRUE, QString(), QString(), QString()),
+              0);
     auto pos = [&](const QString& name) { return t->Model().GetColumnTblPos(name); };
     EXPECT_EQ(pos(QStringLiteral("B")), pos(kA) + 1);
     EXPECT_EQ(pos(QStringLiteral("F")), pos(QStringLiteral("B")) + 1);
@@ -375,7 +387,7 @@ TEST(UnknownGridResults, PassFailTextsThroughDispatch)
     using Platform::Com::Variant;
     Table t;
     fillSamples(t);
-    ASSERT_EQ(t->AddPassFailColumn(QStringLiteral("P"), TRUE, QString(), QString(), QString()), 0);
+    ASSERT_EQ(t->Results().AddPassFailColumn(QStringLiteral("P"), TRUE, QString(), QString(), QString()), 0);
     // Arguments travel in reverse order.
     Variant params[] = {Variant::fromString(QStringLiteral("Fail")),
                         Variant::fromString(QStringLiteral("Pass")),
@@ -416,11 +428,11 @@ TEST(UnknownGridResults, PassFailTextsThroughDispatch)
         }
     }
     // A number column answers the number; a hidden column answers nothing.
-    const Variant doubled = t->GetDataInAscii(QStringLiteral("S3"), kDoubled);
+    const Variant doubled = t->UnknownAutomation().GetDataInAscii(QStringLiteral("S3"), kDoubled);
     ASSERT_EQ(doubled.vt, VT_R8);
     EXPECT_NEAR(doubled.dblVal, 1.2, 1e-9);
     t->Automation().ShowColumn(kDoubled, FALSE);
-    EXPECT_EQ(t->GetDataInAscii(QStringLiteral("S3"), kDoubled).vt, VT_EMPTY);
+    EXPECT_EQ(t->UnknownAutomation().GetDataInAscii(QStringLiteral("S3"), kDoubled).vt, VT_EMPTY);
 
     DISPPARAMS none{nullptr, nullptr, 0, 0};
     Variant names;
@@ -428,14 +440,67 @@ TEST(UnknownGridResults, PassFailTextsThroughDispatch)
     EXPECT_EQ(names.vt, VT_EMPTY);
 }
 
+// Members answering an SCODE through dispatch write their out arguments on 0 only; a property of
+// the table's own reads back what was written and refuses a put without its value.
+TEST(UnknownGridResults, ScodeMembersThroughDispatchWriteTheirOutArgumentsOnSuccessOnly)
+{
+    using Platform::Com::Variant;
+    Table t;
+    fillSamples(t);
+    struct Case {
+        const char* column;
+        LONG answer;
+        SHORT type;
+        const char* formula;
+        double scalar;
+    } cases[] = {{"Dbl", 0, 1, "(A*2)", 2.0}, {"nope", 1, -7, "untouched", -1.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        SHORT type = -7;
+        double scalar = -1.0;
+        BSTR texts[3] = {SysAllocString(u"untouched"), nullptr, nullptr};
+        VARIANT args[6] = {};
+        args[0].vt = VT_BYREF | VT_R8;
+        args[0].pdblVal = &scalar;
+        for (int i = 0; i < 3; ++i) {
+            args[1 + i].vt = VT_BYREF | VT_BSTR;
+            args[1 + i].pbstrVal = &texts[2 - i];
+        }
+        args[4].vt = VT_BYREF | VT_I2;
+        args[4].piVal = &type;
+        const Variant name = Variant::fromString(QString::fromLatin1(c.column));
+        args[5] = name;
+        DISPPARAMS params{args, nullptr, 6, 0};
+        Variant answer;
+        ASSERT_EQ(t->Invoke(DISPID_UNK_GETARITHMETICCOLPARAMS, DISPATCH_METHOD, &params, &answer), S_OK);
+        EXPECT_EQ(answer.lVal, c.answer);
+        EXPECT_EQ(type, c.type);
+        EXPECT_EQ(QStringFromBSTR(texts[0]), QString::fromLatin1(c.formula));
+        EXPECT_EQ(scalar, c.scalar);
+        for (BSTR text : texts)
+            SysFreeString(text);
+    }
+
+    ASSERT_EQ(t->Automation().AddFactorColumn(QStringLiteral("F"), TRUE), 0);
+    ASSERT_EQ(t->PutProperty(DISPID_UNK_INITIALFACTORVALUE, Variant::fromDouble(2.5)), S_OK);
+    Variant factor;
+    ASSERT_EQ(t->GetProperty(DISPID_UNK_INITIALFACTORVALUE, &factor), S_OK);
+    ASSERT_EQ(factor.vt, VT_R8);
+    EXPECT_EQ(factor.dblVal, 2.5);
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    Variant ignored;
+    EXPECT_EQ(t->Invoke(DISPID_UNK_INITIALFACTORVALUE, DISPATCH_PROPERTYPUT, &none, &ignored),
+              DISP_E_BADPARAMCOUNT);
+}
+
 TEST(UnknownGridResults, ADigitChangeLeavesPassFailTextsAlone)
 {
     Table t;
     fillSamples(t);
-    ASSERT_EQ(t->AddPassFailColumn(QStringLiteral("P"), TRUE, QString(), QString(), QString()), 0);
-    ASSERT_EQ(t->AddPassFailColParams(QStringLiteral("P"), 1, QStringLiteral("(A>0.3)"),
-                                      QStringLiteral("A>0.3"), QStringLiteral("Pass"),
-                                      QStringLiteral("Fail")),
+    ASSERT_EQ(t->Results().AddPassFailColumn(QStringLiteral("P"), TRUE, QString(), QString(), QString()), 0);
+    ASSERT_EQ(t->Results().AddPassFailColParams(QStringLiteral("P"), 1, QStringLiteral("(A>0.3)"),
+                                                QStringLiteral("A>0.3"), QStringLiteral("Pass"),
+                                                QStringLiteral("Fail")),
               0);
     ASSERT_EQ(t->Automation().SetDigitFormat(1), 0);
     EXPECT_EQ(t.cell(QStringLiteral("S3"), kA), QStringLiteral("0.6"));
@@ -453,10 +518,10 @@ TEST(UnknownGridResults, ASampleWithoutAValueNeitherPassesNorFails)
 {
     Table t;
     fillSamples(t);
-    ASSERT_EQ(t->AddPassFailColumn(QStringLiteral("P"), TRUE, QString(), QString(), QString()), 0);
-    ASSERT_EQ(t->AddPassFailColParams(QStringLiteral("P"), 1, QStringLiteral("(A>0.3)"),
-                                      QStringLiteral("A>0.3"), QStringLiteral("Pass"),
-                                      QStringLiteral("Fail")),
+    ASSERT_EQ(t->Results().AddPassFailColumn(QStringLiteral("P"), TRUE, QString(), QString(), QString()), 0);
+    ASSERT_EQ(t->Results().AddPassFailColParams(QStringLiteral("P"), 1, QStringLiteral("(A>0.3)"),
+                                                QStringLiteral("A>0.3"), QStringLiteral("Pass"),
+                                                QStringLiteral("Fail")),
               0);
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S4")), 0);
     t.read(kA, QStringLiteral("S4"), DBL_MAX);
@@ -533,9 +598,9 @@ TEST(UnknownGridResults, ResultRowsTakeTheEntryRow)
             t->AutoFillSampleIds(4, FALSE);
             ASSERT_EQ(t.cellAt(4, 1), QStringLiteral("S_4"));
         }
-        ASSERT_EQ(t->AddStatisticsColumn(kStats, TRUE, QString()), 0);
-        ASSERT_EQ(t->AddStatisticsColParams(kStats, CUnknownGridCtrl::kEquationKindStatistics, 3, kA, kSD,
-                                            kMean, texts({"S_1", "S_2", "S_3"})),
+        ASSERT_EQ(t->Results().AddStatisticsColumn(kStats, TRUE, QString()), 0);
+        ASSERT_EQ(t->Results().AddStatisticsColParams(kStats, CUnknownGridCtrl::kEquationKindStatistics, 3,
+                                                      kA, kSD, kMean, texts({"S_1", "S_2", "S_3"})),
                   0);
         QStringList rows;
         for (int row = 1; !t.cellAt(row, 1).isEmpty(); ++row)

@@ -13,7 +13,7 @@ TEST(UnknownGridReturnCommit, AValueEnteredWithReturnIsStoredOnce)
         UnknownGridTest::Table t;
         ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S1")), 0);
         // Not reading: the host opens the rows for typing.
-        t->SetInstrumentReadingMember(FALSE);
+        t->UnknownAutomation().SetInstrumentReadingMember(FALSE);
         const int col = t->Model().GetColumnTblPos(QStringLiteral("Conc"));
         ASSERT_TRUE(t->Grid()->EditCell(1, TevGrid::ROWCOL(col), QStringLiteral("1")));
         t->show();

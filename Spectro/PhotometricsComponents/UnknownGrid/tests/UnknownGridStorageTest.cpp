@@ -89,19 +89,22 @@ void fillResults(Table& t)
         ASSERT_EQ(t->Automation().AddRow(QString::fromLatin1(id)), 0);
         t.read(kA, QString::fromLatin1(id), id[1] == '1' ? 0.1 : 0.3);
     }
-    ASSERT_EQ(t->AddArithmeticColumn(kDoubled, TRUE, QString(), QString(), QString()), 0);
-    ASSERT_EQ(t->AddArithmeticColParams(kDoubled, 1, QStringLiteral("(A*2)"), QStringLiteral("A*2"), kA, 2.0),
+    ASSERT_EQ(t->Results().AddArithmeticColumn(kDoubled, TRUE, QString(), QString(), QString()), 0);
+    ASSERT_EQ(t->Results().AddArithmeticColParams(kDoubled, 1, QStringLiteral("(A*2)"), QStringLiteral("A*2"),
+                                                  kA, 2.0),
               0);
-    ASSERT_EQ(t->AddDataCalcColumn(QStringLiteral("Diff"), TRUE, QString(), QString(), QString()), 0);
+    ASSERT_EQ(t->Results().AddDataCalcColumn(QStringLiteral("Diff"), TRUE, QString(), QString(), QString()),
+              0);
     Platform::Com::Variant values;
     ASSERT_EQ(TevOcx::WriteDispatchDoubles(&values, {1.0, 2.0}), S_OK);
-    ASSERT_EQ(t->AddDataCalcColParams(QStringLiteral("Diff"), 1, QStringLiteral("(Ext-A)"),
-                                      QStringLiteral("Ext-A"), QStringLiteral("Ext"), QStringLiteral("f.spc"),
-                                      values),
+    ASSERT_EQ(t->Results().AddDataCalcColParams(QStringLiteral("Diff"), 1, QStringLiteral("(Ext-A)"),
+                                                QStringLiteral("Ext-A"), QStringLiteral("Ext"),
+                                                QStringLiteral("f.spc"), values),
               0);
-    ASSERT_EQ(t->AddStatisticsColumn(kStats, TRUE, QString()), 0);
-    ASSERT_EQ(t->AddStatisticsColParams(kStats, CUnknownGridCtrl::kEquationKindStatistics, 3, kDoubled,
-                                        QStringLiteral("SD1"), QStringLiteral("Mean1"), texts({"S1", "S2"})),
+    ASSERT_EQ(t->Results().AddStatisticsColumn(kStats, TRUE, QString()), 0);
+    ASSERT_EQ(t->Results().AddStatisticsColParams(kStats, CUnknownGridCtrl::kEquationKindStatistics, 3,
+                                                  kDoubled, QStringLiteral("SD1"), QStringLiteral("Mean1"),
+                                                  texts({"S1", "S2"})),
               0);
 }
 
@@ -503,10 +506,10 @@ TEST(UnknownGridStorage, WithRepeatsResultRowsCountAsMeasured)
         ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S1")), 0);
         t.read(kA, QStringLiteral("S1"), 0.4);
         t.read(kA, QStringLiteral("S1"), 0.6);
-        ASSERT_EQ(t->AddStatisticsColumn(kStats, TRUE, QString()), 0);
-        ASSERT_EQ(t->AddStatisticsColParams(kStats, CUnknownGridCtrl::kEquationKindStatistics, 2, kA,
-                                            QStringLiteral("SD1"), QStringLiteral("Mean1"),
-                                            texts({"S1-Avg"})),
+        ASSERT_EQ(t->Results().AddStatisticsColumn(kStats, TRUE, QString()), 0);
+        ASSERT_EQ(t->Results().AddStatisticsColParams(kStats, CUnknownGridCtrl::kEquationKindStatistics, 2,
+                                                      kA, QStringLiteral("SD1"), QStringLiteral("Mean1"),
+                                                      texts({"S1-Avg"})),
                   0);
         if (c.unreadAfter) {
             ASSERT_EQ(t->Automation().AddRow(QStringLiteral("S2")), 0);
@@ -705,7 +708,8 @@ TEST(UnknownGridStorage, ATemplateKeepsNoPlaceForTheColumnsItLeftOut)
     const QString ids = back->Automation().GetSampleIDColName();
     EXPECT_EQ(headers(), (QStringList{ids, "Type", "Ex", "Date", "Time", "Conc", kA, kDoubled, "Comments"}));
     // A new arithmetic column goes beside its kind.
-    ASSERT_EQ(back->AddArithmeticColumn(QStringLiteral("New"), TRUE, QString(), QString(), QString()), 0);
+    ASSERT_EQ(
+        back->Results().AddArithmeticColumn(QStringLiteral("New"), TRUE, QString(), QString(), QString()), 0);
     EXPECT_EQ(headers(),
               (QStringList{ids, "Type", "Ex", "Date", "Time", "Conc", kA, kDoubled, "New", "Comments"}));
     for (const char* name : {"Type", "Conc", "Dbl", "Comments"}) {
