@@ -92,6 +92,24 @@ CStandardGridCtrl::CStandardGridCtrl(QWidget* parent)
 
 CStandardGridCtrl::~CStandardGridCtrl() = default;
 
+void CStandardGridCtrl::SetRepeatCount(SHORT count)
+{
+    withSampleIds("SetRepeatCount", [&](CSampleIDColNode&) {
+        Automation().SetSampleRepetitionsCnt(count);
+        NotifyPagesChanged();
+        tableModified();
+    });
+}
+
+Platform::Com::Variant CStandardGridCtrl::GetWLColNames()
+{
+    Platform::Com::Variant out;
+    QStringList names;
+    if (Model().GetColNamesOfType(names, colWavelength))
+        StringArrayToVariant(&out, names);
+    return out;
+}
+
 // ---- context menu ----
 
 bool CStandardGridCtrl::FilterContextMenu(QMenu* menu)

@@ -10,6 +10,8 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/TitledTableCtrl.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/IStandardGrid.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardBlankCorrections.h"
+#include "Spectro/PhotometricsComponents/StandardGrid/StandardCellEdits.h"
+#include "Spectro/PhotometricsComponents/StandardGrid/StandardGridAutomation.h"
 
 #include <set>
 
@@ -38,27 +40,22 @@ public:
     using OwnDispatchTable = TevOcx::DispatchTable<CStandardGridCtrl>;
     static const OwnDispatchTable& ownDispatchTable();
 
-    QString GetDefaultSampleIDName();
-    void SetDefaultSampleIDName(const QString& name);
-    QString GetDataAcquiredSetting();
-    void SetDataAcquiredSetting(const QString&) {}
-    // 0.0 without a factor column.
-    double GetInitialFactorValue();
-    // Above 0 only: a factor of 0 or below would take its standards out of the fit.
-    void SetInitialFactorValue(double value);
+    // The own members' part, which the rows of the own dispatch table call.
+    CStandardGridAutomation& OwnAutomation() { return m_ownAutomation; }
+    // The repetition count of the sample-ID column; the pages hear of it.
     void SetRepeatCount(SHORT count);
-    BOOL GetUpdateStdPage() { return TRUE; }
-    void SetUpdateStdPage(BOOL) { SettingsPageChanged(); }
-    BOOL GetUpdateFactorPpg() { return TRUE; }
-    void SetUpdateFactorPpg(BOOL) { PageChanged(DISPID_STD_UPDATEFACTORPPG); }
-    BOOL HaveCalibrationData() { return Storage().HasCalibrationDataFlag(); }
     // The names of the wavelength columns that are not deleted (VT_EMPTY without one).
     Platform::Com::Variant GetWLColNames() override;
-    void ClearTable();
-    void SetInstrumentReadingMember(BOOL on);
     void SetMeasuringMode(SHORT mode) { EntryState().m_nMeasuringMode = mode; }
     SHORT GetMeasuringMode() const { return SHORT(EntryState().m_nMeasuringMode); }
-    // A shown cell's value as the column types it; empty for a hidden column or row.
+
+    // The framework's steps the table's parts take as the table does.
+    using CTitledTableCtrl::PageChanged;
+    using CTitledTableCtrl::SettingsPageChanged;
+    using CTitledTableCtrl::StemFollowingLastRow;
+    using CTitledTableCtrl::TakeNewStem;
+    using CTitledTableCtrl::TitledRows;
+    using CTitledTableCtrl::tableModified;
 
     // ---- caption strip and printing ----
     const PhotoTbl::CTitleStrip& TitleStrip() const { return Strip(); }
@@ -153,7 +150,6 @@ public:
     LONG DoAddInstrumentData(const QString& column, const QString& sampleId, const QString& sampleType,
                              const VARIANT& x, const VARIANT& y, const QString& time,
                              const QString& date) override;
-    bool isStatisticsRow(const QString& sampleId, short row) const;
 
     // ---- equations ----
     // One row: blank rows are skipped (-1); with repeats only an average row being built is
@@ -214,40 +210,8 @@ private:
                       const VARIANT& x, const VARIANT& y, const QString& time, const QString& date);
     // In instrument mode the entry state follows a typed or renamed ID.
     void afterSampleIdEdit(const QString& name);
-    // What an accepted edit stores, by the column's kind. A cell that is deleted or whose reading
-    // is locked keeps its text (shown again in the grid).
-    bool keepsStoredText(CColumnNode& column, const QString& sample, short row);
-    void storeTextEdit(CColumnNode& column, short row, const QString& text);
-    void storeExcludeEdit(CColumnNode& column, short row, const QString& text);
-    // An edit of a sample's row in a column of the store's kind; none in a row without a sample.
-    template <class Column>
-    void storeTypedEdit(CColumnNode& column, short row, const QString& text,
-                        void (CStandardGridCtrl::*store)(Column&, const QString&, short, const QString&))
-    {
-        const QString sample = View().SampleIdAtRow(row);
-        if (auto* typed = dynamic_cast<Column*>(&column); typed && !sample.isEmpty())
-            (this->*store)(*typed, sample, row, text);
-    }
-    void storeEquationEdit(CEquationColNode& equation, const QString& sample, short row, const QString& text);
-    void storeConcEdit(PhotoTbl::CConcColNode& conc, const QString& sample, short row, const QString& text);
-    void storeFactorEdit(PhotoTbl::CFactorColNode& factor, const QString& sample, short row,
-                         const QString& text);
-    // A reading typed in user entry.
-    void storeReadingEdit(PhotoTbl::CWavelengthColNode& wavelength, const QString& sample, short row,
-                          const QString& text);
-    // FALSE for a text that is no number; an empty text is no value.
-    bool parseEdit(const QString& text, QString& shown, double& value) const;
-    // parseEdit, and the text the row's cell of the column shows before the edit.
-    bool parseCellEdit(CColumnNode& column, short row, const QString& text, QString& shown, double& value,
-                       QString& before) const;
-    // With repeats a read standard's changed concentration or factor goes to its repeat and
-    // average rows.
-    void copyToRepeatRows(short col, short row, const QString& shown, BOOL concentration);
-    bool m_bCopyingToRepeats = false;
     // A standard's concentration cell under a single-point calibration.
     void fillSinglePointConc(CColumnNode& column, const QString& sampleId, short row, double single);
-    // After a concentration edit: the row's calibration point again, when the row has its reading.
-    void resendCurvePoint(const QString& sample, short row);
     // Whether every operand's cell in the row holds a value ("*****" is none).
     bool operandsHoldValues(const QStringList& operands, short row) const;
     // Without repeats: asks whether the unread standards at the end may be left out of the save;
@@ -278,6 +242,8 @@ private:
 
     BYTE m_bRecalculating = 0;
     CStandardBlankCorrections m_blankCorrections{*this};
+    CStandardGridAutomation m_ownAutomation{*this};
+    CStandardCellEdits m_cellEdits{*this};
 };
 
 } // namespace StandardGrid

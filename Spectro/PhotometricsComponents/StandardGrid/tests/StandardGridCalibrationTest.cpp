@@ -70,7 +70,7 @@ TEST(StandardGridCalibration, RecordsAsTheHostSendsThem)
         EXPECT_EQ(t->Automation().AddCalcCurveParams(record(c.type, c.flag)), c.answer);
         EXPECT_EQ(added.count(), c.addedEvents);
         EXPECT_EQ(texts(history), c.history);
-        EXPECT_TRUE(t->HaveCalibrationData());
+        EXPECT_TRUE(t->OwnAutomation().HaveCalibrationData());
         EXPECT_FALSE(t->IsSinglePointCalibration());
     }
 }

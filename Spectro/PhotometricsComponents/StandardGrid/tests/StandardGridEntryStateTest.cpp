@@ -25,10 +25,10 @@ TEST(StandardGridEntryState, RepeatRowsFollowTheStandardAbove)
     Table t;
     t.addWavelength(QStringLiteral("A500"));
     t->SetRepeatCount(3);
-    t->SetInitialFactorValue(0.5);
+    t->OwnAutomation().SetInitialFactorValue(0.5);
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
     // New rows would take 1.0 from here on: the repeats' 0.5 comes from the standard's row.
-    t->SetInitialFactorValue(1.0);
+    t->OwnAutomation().SetInitialFactorValue(1.0);
     const int conc = t->Model().GetConcColumnTblPos();
     const int factor = t->Model().GetColumnTblPos(QStringLiteral("Wgt.Factor"));
     ASSERT_TRUE(t->Grid()->EditCell(1, TevGrid::ROWCOL(conc), QStringLiteral("2.5")));
