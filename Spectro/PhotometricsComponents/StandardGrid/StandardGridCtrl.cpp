@@ -167,14 +167,7 @@ void CStandardGridCtrl::UpdateColumnsToDigitFormat(int places)
 
 void CStandardGridCtrl::Recalculate()
 {
-    m_bRecalculating = 1;
-    {
-        const ChangeLock lock(*this);
-        CalculateAllEquationCols(TRUE);
-    }
-    m_bRecalculating = 0;
-    if (EntryState().GetEventFlag())
-        emit RecalibratedTable();
+    m_calibration.Recalculate();
 }
 
 } // namespace StandardGrid

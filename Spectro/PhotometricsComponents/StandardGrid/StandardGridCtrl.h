@@ -10,6 +10,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/TitledTableCtrl.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/IStandardGrid.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardBlankCorrections.h"
+#include "Spectro/PhotometricsComponents/StandardGrid/StandardCalibration.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardCellEdits.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardGridAutomation.h"
 
@@ -93,12 +94,10 @@ public:
     // editable; readings only in user entry and not on average rows; the rest read-only.
     void MakeCellsEditable(const QString& sampleId, short row) override;
     void UpdateColumnsToDigitFormat(int places) override;
-    // TRUE only when the record is ignored (change flag 0 while a curve column exists); FALSE
-    // after acting on it (so AddCalcCurveParams answers 1 then).
+    // The calibration part's answer (so AddCalcCurveParams answers 1 for an ignored record).
     BOOL SetCalibrationParameters(const PhotoTbl::CTableCalibrationData& record) override;
-    BOOL IsSinglePointCalibration() const;
-    // The single-point concentration; FALSE (out unchanged) without a single-point calibration.
-    BOOL GetSinglePointConc(double& concentration) const;
+    // The calibration settings, the standards' curve inputs and the recalculation.
+    CStandardCalibration& Calibration() { return m_calibration; }
     // The sample-ID ... concentration columns, then the weight-factor column "Wgt.Factor"; date and
     // time hidden.
     BOOL CreateDefaultColumns() override;
@@ -161,10 +160,10 @@ public:
     BOOL DoCustomEquation(CEquationColNode* column, double& value, BOOL write) override;
 
     // ---- entry state ----
-    // A repeat or average row: an empty concentration takes the row above's, and each weight
-    // factor the row above's when they differ. TRUE.
-    BOOL CopyConcAndFactorFromRowAbove(short row);
-    long UpdateFactorColumnsForRepeats(short row) override { return CopyConcAndFactorFromRowAbove(row); }
+    long UpdateFactorColumnsForRepeats(short row) override
+    {
+        return m_calibration.CopyConcAndFactorFromRowAbove(row);
+    }
     // Every cell of the row but the exclude, comments and factor cells.
     void SetRowCellsLocked(const QString& sampleId, short row, BOOL readOnly);
     void SetRowEditability(const QString& sampleId, short row, BOOL readOnly) override
@@ -204,14 +203,11 @@ protected:
     bool ReportsAverageReading(double mean) const override;
 
 private:
-    void showFactors(const QString& name, short row);
     // One reading into the sample's row; FALSE when it could not be entered.
     BOOL enterReading(const QString& column, const QString& sampleId, const QString& typeText,
                       const VARIANT& x, const VARIANT& y, const QString& time, const QString& date);
     // In instrument mode the entry state follows a typed or renamed ID.
     void afterSampleIdEdit(const QString& name);
-    // A standard's concentration cell under a single-point calibration.
-    void fillSinglePointConc(CColumnNode& column, const QString& sampleId, short row, double single);
     // Whether every operand's cell in the row holds a value ("*****" is none).
     bool operandsHoldValues(const QStringList& operands, short row) const;
     // Without repeats: asks whether the unread standards at the end may be left out of the save;
@@ -237,13 +233,11 @@ private:
     // The statistics row after an average: its statistics kept in the columns, and no weight
     // factor (the grid shows none).
     void keepStatisticsRow(const QString& average);
-    // After a load: the read status of the weight factors (locked on read rows under GLP only).
-    void restoreFactorReadStatus();
 
-    BYTE m_bRecalculating = 0;
     CStandardBlankCorrections m_blankCorrections{*this};
     CStandardGridAutomation m_ownAutomation{*this};
     CStandardCellEdits m_cellEdits{*this};
+    CStandardCalibration m_calibration{*this};
 };
 
 } // namespace StandardGrid

@@ -19,29 +19,6 @@ namespace StandardGrid {
 using namespace PhotoTbl;
 using TevGrid::ROWCOL;
 
-void CStandardGridCtrl::fillSinglePointConc(CColumnNode& column, const QString& sampleId, short row,
-                                            double single)
-{
-    // Every standard of a single-point calibration has its one concentration; a standard read
-    // right after a blank's repeats keeps the concentration of that row.
-    QString text = FormatNumber(single, EntryState().m_nDigitFormat);
-    double value = single;
-    if (EntryState().m_nDataAcquireMode == 1 && row > 1 &&
-        SampleRows().GetSampleIDType(short(row - 1)) == sampleBlankRepeat) {
-        column.GetCellText(short(row - 1), text);
-        if (!ParseNumber(text, value))
-            value = kInvalidValue;
-    }
-    auto* conc = dynamic_cast<CConcColNode*>(&column);
-    if (!conc)
-        return;
-    if (CCellData* cell = conc->FindCell(sampleId))
-        conc->SetCellAt(cell->m_nArrayPos, text, value);
-    else
-        SampleRows().AddColumnCell(*conc, sampleId, row, text, value);
-    View().SetCellText(row, column.m_nTablePos, text);
-}
-
 void CStandardGridCtrl::MakeCellsEditable(const QString& sampleId, short row)
 {
     if (sampleId.isEmpty())
@@ -65,8 +42,8 @@ void CStandardGridCtrl::MakeCellsEditable(const QString& sampleId, short row)
             break;
         case colConcentration:
             locked = EntryState().m_nDataAcquireMode == 0 && derived;
-            if (double single = 0.0; GetSinglePointConc(single)) {
-                fillSinglePointConc(column, sampleId, row, single);
+            if (double single = 0.0; m_calibration.GetSinglePointConc(single)) {
+                m_calibration.FillSinglePointConc(column, sampleId, row, single);
                 locked = TRUE;
             }
             break;

@@ -12,46 +12,6 @@ namespace StandardGrid {
 using namespace PhotoTbl;
 using TevGrid::ROWCOL;
 
-BOOL CStandardGridCtrl::CopyConcAndFactorFromRowAbove(short row)
-{
-    if (!Grid() || row <= 1)
-        return TRUE;
-    const QString above = View().SampleIdAtRow(short(row - 1));
-    const QString own = View().SampleIdAtRow(row);
-    if (above.isEmpty() || own.isEmpty())
-        return TRUE;
-    if (auto* conc = dynamic_cast<CConcColNode*>(Model().FindColumnByType(colConcentration));
-        conc && conc->m_nTablePos >= 1) {
-        QString mine, theirs;
-        conc->GetCellText(row, mine);
-        conc->GetCellText(short(row - 1), theirs);
-        double value = kInvalidValue;
-        if (mine.isEmpty() && !theirs.isEmpty() && ParseNumber(theirs, value)) {
-            if (CCellData* to = conc->FindCellNoCase(own))
-                conc->SetCellAt(to->m_nArrayPos, theirs, value);
-            else
-                SampleRows().AddColumnCell(*conc, own, row, theirs, value);
-            View().SetCellText(row, conc->m_nTablePos, theirs);
-        }
-    }
-    for (const auto& node : Columns()) {
-        auto* factor = dynamic_cast<CFactorColNode*>(node.get());
-        if (!factor || factor->m_bDeleted || factor->m_nTablePos < 1)
-            continue;
-        const double value = factor->GetFactorValue(above);
-        if (value == factor->GetFactorValue(own))
-            continue;
-        CCellData* to = factor->FindCellNoCase(own);
-        QString theirs;
-        factor->GetCellText(short(row - 1), theirs);
-        if (!to || theirs.isEmpty())
-            continue;
-        factor->SetCellAt(to->m_nArrayPos, theirs, value);
-        View().SetCellText(row, factor->m_nTablePos, theirs);
-    }
-    return TRUE;
-}
-
 void CStandardGridCtrl::SetRowCellsLocked(const QString& sampleId, short row, BOOL readOnly)
 {
     if (sampleId.isEmpty() || !Grid())
@@ -113,7 +73,7 @@ void CStandardGridCtrl::UpdateEntryState(BOOL fromStart)
             ids->SetCurrentSample(nullptr, 1);
         } else {
             // A single-point calibration reads its last row again.
-            const short next = IsSinglePointCalibration() && last == rows ? last : short(last + 1);
+            const short next = m_calibration.IsSinglePointCalibration() && last == rows ? last : short(last + 1);
             if (const QString id = View().SampleIdAtRow(next); !id.isEmpty()) {
                 ids->SetCurrentSample(&id, next);
                 ids->ShowRowNumber(View());
@@ -183,7 +143,7 @@ void CStandardGridCtrl::InitEntryState()
                 EntryState().m_bHasRowData = TRUE;
             }
             restoreRowStates();
-            restoreFactorReadStatus();
+            m_calibration.RestoreFactorReadStatus();
             m_blankCorrections.RestoreAfterLoad();
             m_blankCorrections.SchedulePendingCheck();
             if (EntryState().m_nDataAcquireMode == 0) {

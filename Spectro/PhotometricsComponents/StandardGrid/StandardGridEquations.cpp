@@ -54,7 +54,7 @@ BOOL CStandardGridCtrl::DoCustomEquation(CEquationColNode* column, double& value
     CTableEquations::GetEquationOperands(column->m_strFormula, operands);
     // The grid ends with its empty entry row; a single-point standard read once stands there.
     short last = short(Grid()->GetRowCount() - 1);
-    if (IsSinglePointCalibration() && RepeatState().m_nRepetitionCount <= 1)
+    if (m_calibration.IsSinglePointCalibration() && RepeatState().m_nRepetitionCount <= 1)
         ++last;
     int status = 1;
     for (short row = 1; row <= last; ++row) {

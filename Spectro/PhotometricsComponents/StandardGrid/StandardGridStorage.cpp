@@ -53,7 +53,7 @@ HRESULT CStandardGridCtrl::SaveToStorage(IStorage* storage, BOOL)
         Automation().CheckForCompletedSamples(FALSE);
     });
 
-    const bool singlePoint = IsSinglePointCalibration();
+    const bool singlePoint = m_calibration.IsSinglePointCalibration();
     const short gridRows = Grid() ? short(Grid()->GetRowCount()) : short(0);
     if (kind == 1) {
         short rows = gridRows;

@@ -134,7 +134,7 @@ TEST(StandardGridScriptedHost, ACalibrationRecordByAddressIsRefusedAndChangesNot
     EXPECT_EQ(added.count(), 0);
     EXPECT_EQ(history.count(), 0);
     EXPECT_EQ(t->OwnAutomation().HaveCalibrationData(), before);
-    EXPECT_FALSE(t->IsSinglePointCalibration());
+    EXPECT_FALSE(t->Calibration().IsSinglePointCalibration());
     EXPECT_TRUE(messages.messages().isEmpty());
 }
 
