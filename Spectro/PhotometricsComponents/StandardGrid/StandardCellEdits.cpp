@@ -145,7 +145,7 @@ void CStandardCellEdits::storeExclude(CColumnNode& column, short row, const QStr
     m_table.Model().SetSampleExcluded(sample, excluded);
     // A blank's exclusion changes the readings of the standards it corrects.
     if (m_table.IsBlankRow(row))
-        m_table.RecomputeSampleReadings(sample, excluded, TRUE);
+        m_table.BlankCorrections().RecomputeSampleReadings(sample, excluded, TRUE);
     m_table.SendExcludedSampleIDToClient(sample, excluded);
     m_table.tableModified();
 }

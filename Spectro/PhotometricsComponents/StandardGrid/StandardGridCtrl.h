@@ -120,9 +120,8 @@ public:
     void AddParameterHistory(const PhotoTbl::CHistoryItemList& earlier,
                              const PhotoTbl::CHistoryItemList& changes, int code) override;
     // ---- blanks ----
-    // A blank row was excluded (or included again): the standards after it, up to the next blank,
-    // are shown without (or with) its correction and the table is recalculated.
-    void RecomputeSampleReadings(const QString& blankId, BOOL excluded, BOOL redraw);
+    // The corrections the blanks make of the standards after them.
+    CStandardBlankCorrections& BlankCorrections() { return m_blankCorrections; }
     void ApplyBlankToFollowingRows(short row, BOOL withdraw, BOOL redraw) override;
     // An exclusion sent to the host may make the latest blank's exclusion due.
     void SendExcludedSampleIDToClient(const QString& sampleId, BOOL excluded) override;
@@ -228,8 +227,6 @@ private:
     // ---- readings ----
     // Stores an average row's means, shown in the grid, in its wavelength columns' cells.
     void keepAverageInColumns(const QString& average, short row);
-    // A blank's average row: its means are the blank values the standards after it are corrected by.
-    void keepBlankAverage(const QString& average);
     // The statistics row after an average: its statistics kept in the columns, and no weight
     // factor (the grid shows none).
     void keepStatisticsRow(const QString& average);

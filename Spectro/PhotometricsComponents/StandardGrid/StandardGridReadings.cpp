@@ -60,7 +60,7 @@ LONG CStandardGridCtrl::DoAddInstrumentData(const QString& column, const QString
     if (blankRepeats && averageRow >= 1) {
         Model().SetSampleType(average, sampleBlankAverage);
         if (Automation().IsDoingBlanks())
-            keepBlankAverage(average);
+            m_blankCorrections.KeepBlankAverage(average);
     }
     if (RepeatState().IsStatisticsRowPending()) {
         RepeatRows().WriteStatisticsRow(average);
@@ -118,21 +118,6 @@ void CStandardGridCtrl::keepAverageInColumns(const QString& average, short row)
             ParseNumber(Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(column->m_nTablePos)), shown) &&
             isValidValue(shown))
             column->SetCellValueAtPos(row, FormatNumber(shown, EntryState().m_nDigitFormat), shown, nullptr);
-    }
-}
-
-void CStandardGridCtrl::keepBlankAverage(const QString& average)
-{
-    // The standards after a blank read with repeats are corrected by the mean of its repeats.
-    for (const auto& node : Columns()) {
-        auto* column = dynamic_cast<CWavelengthColNode*>(node.get());
-        if (!column || column->m_bDeleted || column->m_nTablePos < 1)
-            continue;
-        CCellData* cell = column->FindCell(average);
-        const double mean = cell ? column->GetCellValue(average, nullptr) : kInvalidValue;
-        if (cell && isValidValue(mean))
-            column->SetBlankCellValue(cell->m_nArrayPos, FormatNumber(mean, EntryState().m_nDigitFormat),
-                                      mean);
     }
 }
 
