@@ -209,11 +209,6 @@ private:
     void afterSampleIdEdit(const QString& name);
     // Whether every operand's cell in the row holds a value ("*****" is none).
     bool operandsHoldValues(const QStringList& operands, short row) const;
-    // Without repeats: asks whether the unread standards at the end may be left out of the save;
-    // kept counts the standards before them. E_ABORT through result when the user says no.
-    BOOL confirmUnreadTail(const QStringList& ids, int& kept, HRESULT& result);
-    // Left out of the write under way, with its "Not saved" history line.
-    void notSaved(const QString& sampleId);
     // Whether the row holds every reading and, without repeats, every equation value (a blank
     // needs none).
     bool isRowComplete(short row, const QStringList& equationColumns);
