@@ -96,7 +96,7 @@ BOOL CStandardGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
     tableModified();
     NotifyPagesChanged();
     // The complete rows are counted again: the entry row shrinks with the rows gone.
-    UpdateEntryState(TRUE);
+    m_entryRows.UpdateEntryState(TRUE);
     return failed ? FALSE : TRUE;
 }
 

@@ -12,6 +12,7 @@
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardBlankCorrections.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardCalibration.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardCellEdits.h"
+#include "Spectro/PhotometricsComponents/StandardGrid/StandardEntryRows.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardGridAutomation.h"
 
 #include <set>
@@ -52,6 +53,7 @@ public:
 
     // The framework's steps the table's parts take as the table does.
     using CTitledTableCtrl::PageChanged;
+    using CTitledTableCtrl::sampleIdColumn;
     using CTitledTableCtrl::SettingsPageChanged;
     using CTitledTableCtrl::StemFollowingLastRow;
     using CTitledTableCtrl::TakeNewStem;
@@ -106,7 +108,7 @@ public:
                            const QString& unmodifiedFormula, const QString& operand1, const QString& operand2,
                            const QString& operand3, const QString& operators) override;
     // After the stored table is in place: its rows locked and its next standard as after a reading.
-    void AfterLoad() override { InitEntryState(); }
+    void AfterLoad() override { m_entryRows.InitEntryState(); }
     void Recalculate() override;
     // Under auto-fill: an automatic ID into an empty row (row 1 takes the stem's first ID while
     // nothing is measured); with repeat naming only at a standard's first row.
@@ -163,20 +165,13 @@ public:
     {
         return m_calibration.CopyConcAndFactorFromRowAbove(row);
     }
-    // Every cell of the row but the exclude, comments and factor cells.
-    void SetRowCellsLocked(const QString& sampleId, short row, BOOL readOnly);
+    // Where entry stands, and the rows of a table just read.
+    CStandardEntryRows& EntryRows() { return m_entryRows; }
     void SetRowEditability(const QString& sampleId, short row, BOOL readOnly) override
     {
-        SetRowCellsLocked(sampleId, row, readOnly);
+        m_entryRows.SetRowCellsLocked(sampleId, row, readOnly);
     }
-    // The last entry row (the leading complete rows) and the next standard to read; fromStart walks
-    // from row 1 and, in instrument mode, marks the row after the complete ones as the next. Under
-    // repeats or automatic IDs a complete row's ID is locked.
-    void UpdateEntryState(BOOL fromStart);
-    void FindNextRowToRead(int fromStart) override { UpdateEntryState(fromStart != 0); }
-    // The entry state of a table just read, by what was saved: data, a template with IDs or one
-    // without rows.
-    void InitEntryState();
+    void FindNextRowToRead(int fromStart) override { m_entryRows.UpdateEntryState(fromStart != 0); }
 
     // ---- storage ----
     // A template keeps one row per standard (the single standard under a single-point
@@ -205,20 +200,8 @@ private:
     // One reading into the sample's row; FALSE when it could not be entered.
     BOOL enterReading(const QString& column, const QString& sampleId, const QString& typeText,
                       const VARIANT& x, const VARIANT& y, const QString& time, const QString& date);
-    // In instrument mode the entry state follows a typed or renamed ID.
-    void afterSampleIdEdit(const QString& name);
     // Whether every operand's cell in the row holds a value ("*****" is none).
     bool operandsHoldValues(const QStringList& operands, short row) const;
-    // Whether the row holds every reading and, without repeats, every equation value (a blank
-    // needs none).
-    bool isRowComplete(short row, const QStringList& equationColumns);
-    QStringList equationColumnNames() const;
-    // A loaded table's rows: read rows locked and marked read as after their readings, the others
-    // open as a new row is.
-    void restoreRowStates();
-    // A template's rows: to be read again, each with an open concentration.
-    void openTemplateRows();
-
     // ---- readings ----
     // Stores an average row's means, shown in the grid, in its wavelength columns' cells.
     void keepAverageInColumns(const QString& average, short row);
@@ -230,6 +213,7 @@ private:
     CStandardGridAutomation m_ownAutomation{*this};
     CStandardCellEdits m_cellEdits{*this};
     CStandardCalibration m_calibration{*this};
+    CStandardEntryRows m_entryRows{*this};
 };
 
 } // namespace StandardGrid

@@ -153,7 +153,7 @@ void CStandardGridCtrl::StoreSampleIdEdit(short row, const QString& text)
         Model().PurgeDeletedSample(name);
         EntryState().m_bTableEmpty = FALSE;
         NotifyPagesChanged();
-        afterSampleIdEdit(name);
+        m_entryRows.AfterSampleIdEdit(name);
         return;
     }
     if (old == text)
@@ -169,15 +169,7 @@ void CStandardGridCtrl::StoreSampleIdEdit(short row, const QString& text)
         ids->m_strDefaultName = CTableRepeatState::BaseSampleName(name).section(u'_', 0, 0);
     EntryState().m_bTableEmpty = FALSE;
     tableModified();
-    afterSampleIdEdit(name);
-}
-
-void CStandardGridCtrl::afterSampleIdEdit(const QString& name)
-{
-    // A repeat row named while its standard is read belongs to the reading under way.
-    if (EntryState().m_nDataAcquireMode == 1 &&
-        !(RepeatState().m_nRepetitionCount > 1 && name.contains(tableString(IDS_REPEAT_SEPARATOR))))
-        UpdateEntryState(TRUE);
+    m_entryRows.AfterSampleIdEdit(name);
 }
 
 } // namespace StandardGrid

@@ -206,7 +206,7 @@ BOOL CStandardGridCtrl::enterReading(const QString& columnName, const QString& s
         tableModified();
         NotifyPagesChanged();
         EntryState().m_bHasRowData = TRUE;
-        UpdateEntryState(FALSE);
+        m_entryRows.UpdateEntryState(FALSE);
         return TRUE;
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("StdCtl: AddInstrumentEntry()."));

@@ -54,7 +54,7 @@ TEST(StandardGridEntryState, ALockedRowKeepsExcludeCommentsAndFactorOpen)
         bool readOnly;
     } cases[] = {{"Conc", true}, {"A500", true}, {"Comments", false}, {"Wgt.Factor", false}};
     for (const BOOL lock : {TRUE, FALSE}) {
-        t->SetRowCellsLocked(QStringLiteral("Std_1"), 1, lock);
+        t->EntryRows().SetRowCellsLocked(QStringLiteral("Std_1"), 1, lock);
         for (const Case& c : cases) {
             SCOPED_TRACE(c.column);
             const int col = t->Model().GetColumnTblPos(QLatin1String(c.column));
