@@ -14,6 +14,7 @@
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardCellEdits.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardEntryRows.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardGridAutomation.h"
+#include "Spectro/PhotometricsComponents/StandardGrid/StandardReadings.h"
 
 #include <set>
 
@@ -144,9 +145,9 @@ public:
     // A grid without an empty row gets one for the ID.
     BOOL AddSampleIdRow(const QString& sampleId) override;
     // ---- readings ----
-    // A reading of a wavelength column for a standard: without repeats into its row; with
-    // repeats into its next repeat row, closed by the average (and statistics) row. 1, before any
-    // change, for an unknown column or sample; 0 otherwise.
+    // A new sample at an empty row: its cells in every column, typed as a new row is.
+    void AddSampleAtRow(const QString& name, short row) override;
+    // The readings part's answer.
     LONG DoAddInstrumentData(const QString& column, const QString& sampleId, const QString& sampleType,
                              const VARIANT& x, const VARIANT& y, const QString& time,
                              const QString& date) override;
@@ -191,29 +192,19 @@ protected:
     void StoreSampleIdEdit(short row, const QString& text) override;
     // Concentration and weight-factor values stored with their history.
     void StoreCellEdit(CColumnNode& column, short row, short col, const QString& text, double value) override;
-    // A new sample at an empty row: its cells in every column, typed as a new row is.
-    void AddSampleAtRow(const QString& name, short row) override;
     // Only a valid mean of standards is reported.
     bool ReportsAverageReading(double mean) const override;
 
 private:
-    // One reading into the sample's row; FALSE when it could not be entered.
-    BOOL enterReading(const QString& column, const QString& sampleId, const QString& typeText,
-                      const VARIANT& x, const VARIANT& y, const QString& time, const QString& date);
     // Whether every operand's cell in the row holds a value ("*****" is none).
     bool operandsHoldValues(const QStringList& operands, short row) const;
-    // ---- readings ----
-    // Stores an average row's means, shown in the grid, in its wavelength columns' cells.
-    void keepAverageInColumns(const QString& average, short row);
-    // The statistics row after an average: its statistics kept in the columns, and no weight
-    // factor (the grid shows none).
-    void keepStatisticsRow(const QString& average);
 
     CStandardBlankCorrections m_blankCorrections{*this};
     CStandardGridAutomation m_ownAutomation{*this};
     CStandardCellEdits m_cellEdits{*this};
     CStandardCalibration m_calibration{*this};
     CStandardEntryRows m_entryRows{*this};
+    CStandardReadings m_readings{*this};
 };
 
 } // namespace StandardGrid
