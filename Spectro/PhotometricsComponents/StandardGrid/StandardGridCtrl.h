@@ -1,7 +1,13 @@
 // CStandardGridCtrl: the table of calibration standards of the photometric module, one row per
 // standard (or per repeat reading, its average and statistics rows). It adds to the framework's
-// table its caption strip and activation, its own automation members (IStandardGrid.h) and the
-// row kinds of standards.
+// table its caption strip and activation and the row kinds of standards; its own concerns are parts
+// it holds, each with a reference back to the control: OwnAutomation() (its own automation members,
+// IStandardGrid.h, which its own dispatch rows call), Calibration() (the calibration settings, the
+// standards' curve inputs and the recalculation), EntryRows() (where entry stands, the rows of a
+// table just read), BlankCorrections() (the blanks' corrections of the standards after them), the
+// storing of accepted cell edits and the instrument's readings. A deletion of rows
+// (CStandardRowDeletion) and a write to storage (CStandardTableWrite) are objects of their own.
+// The framework's operations the table answers otherwise stay on the control and hand on to them.
 //
 // User-interface thread only; no threads, no locks.
 #pragma once
@@ -196,9 +202,6 @@ protected:
     bool ReportsAverageReading(double mean) const override;
 
 private:
-    // Whether every operand's cell in the row holds a value ("*****" is none).
-    bool operandsHoldValues(const QStringList& operands, short row) const;
-
     CStandardBlankCorrections m_blankCorrections{*this};
     CStandardGridAutomation m_ownAutomation{*this};
     CStandardCellEdits m_cellEdits{*this};
