@@ -30,10 +30,10 @@ void CStandardBlankCorrections::ApplyToFollowingRows(short row, BOOL withdraw, B
 {
     if (!m_table.Grid() || row < 1)
         return;
-    const QString blank =
-        m_table.RepeatState().m_nRepetitionCount > 1
-            ? CTableRepeatState::AverageRowName(CTableRepeatState::BaseSampleName(m_table.View().SampleIdAtRow(row)))
-            : m_table.View().SampleIdAtRow(row);
+    const QString blank = m_table.RepeatState().m_nRepetitionCount > 1
+                              ? CTableRepeatState::AverageRowName(
+                                    CTableRepeatState::BaseSampleName(m_table.View().SampleIdAtRow(row)))
+                              : m_table.View().SampleIdAtRow(row);
     bool visited = false;
     {
         CPhotoTblCtrl::ChangeLock lock(m_table);
@@ -67,8 +67,8 @@ void CStandardBlankCorrections::KeepBlankAverage(const QString& average)
         CCellData* cell = column->FindCell(average);
         const double mean = cell ? column->GetCellValue(average, nullptr) : kInvalidValue;
         if (cell && isValidValue(mean))
-            column->SetBlankCellValue(cell->m_nArrayPos, FormatNumber(mean, m_table.EntryState().m_nDigitFormat),
-                                      mean);
+            column->SetBlankCellValue(cell->m_nArrayPos,
+                                      FormatNumber(mean, m_table.EntryState().m_nDigitFormat), mean);
     }
 }
 

@@ -1,7 +1,7 @@
 // The corrections the standards table's blanks make of the standards read after them: withdrawn and
 // made again as a blank is excluded, deleted or restored, after a load, and when the latest blank
-// has become excluded; a blank read with repeats corrects by its average. It remembers a restored blank whose statistics row is still to come back and
-// whether an exclusion check is already queued.
+// has become excluded; a blank read with repeats corrects by its average. It remembers a restored blank whose
+// statistics row is still to come back and whether an exclusion check is already queued.
 #pragma once
 
 #include "Platform/Base/WinTypes.h"

@@ -43,7 +43,8 @@ const CTableCalibrationData* curveKindRecord(const CTableModel::ColumnList& colu
 BOOL CStandardCalibration::IsSinglePointCalibration() const
 {
     const CTableModel& model = m_table.Model();
-    if (model.Calibration().m_nCalibrationType == kKFactor || model.Calibration().m_nCalibrationType == kRawData)
+    if (model.Calibration().m_nCalibrationType == kKFactor ||
+        model.Calibration().m_nCalibrationType == kRawData)
         return FALSE;
     const QString curveName = m_table.EntryState().GetCurveColumnName();
     const CColumnNode* curve = curveName.isEmpty() ? nullptr : model.FindColumnByName(curveName, FALSE);
@@ -55,7 +56,8 @@ BOOL CStandardCalibration::GetSinglePointConc(double& concentration) const
 {
     if (!IsSinglePointCalibration())
         return FALSE;
-    const CColumnNode* curve = m_table.Model().FindColumnByName(m_table.EntryState().GetCurveColumnName(), FALSE);
+    const CColumnNode* curve =
+        m_table.Model().FindColumnByName(m_table.EntryState().GetCurveColumnName(), FALSE);
     const CTableCalibrationData* record = curveKindRecord(m_table.Columns(), *curve);
     if (!record)
         return FALSE;
@@ -108,7 +110,8 @@ BOOL CStandardCalibration::Take(const CTableCalibrationData& record)
                     w->m_calibration = record;
                     changed = true;
                 }
-        } else if (auto* equation = dynamic_cast<CEquationColNode*>(t.Model().FindColumnByType(colEquation))) {
+        } else if (auto* equation =
+                       dynamic_cast<CEquationColNode*>(t.Model().FindColumnByType(colEquation))) {
             equation->m_calibration = record;
             changed = true;
         }

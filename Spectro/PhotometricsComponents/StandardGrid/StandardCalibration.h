@@ -31,7 +31,8 @@ public:
     // The single-point concentration; FALSE (out unchanged) without a single-point calibration.
     BOOL GetSinglePointConc(double& concentration) const;
     // A standard's concentration cell under a single-point calibration.
-    void FillSinglePointConc(PhotoTbl::CColumnNode& column, const QString& sampleId, short row, double single);
+    void FillSinglePointConc(PhotoTbl::CColumnNode& column, const QString& sampleId, short row,
+                             double single);
     // Every equation column again; RecalibratedTable follows while events are on.
     void Recalculate();
     bool IsRecalculating() const { return m_recalculating; }

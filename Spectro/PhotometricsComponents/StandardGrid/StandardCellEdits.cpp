@@ -77,7 +77,8 @@ void CStandardCellEdits::ClearStatisticsFactor(CFactorColNode& factor, const QSt
 
 template <class Column>
 void CStandardCellEdits::storeTyped(CColumnNode& column, short row, const QString& text,
-                                    void (CStandardCellEdits::*store)(Column&, const QString&, short, const QString&))
+                                    void (CStandardCellEdits::*store)(Column&, const QString&, short,
+                                                                      const QString&))
 {
     const QString sample = m_table.View().SampleIdAtRow(row);
     if (auto* typed = dynamic_cast<Column*>(&column); typed && !sample.isEmpty())
@@ -128,7 +129,8 @@ void CStandardCellEdits::storeExclude(CColumnNode& column, short row, const QStr
     const BOOL excluded = !text.isEmpty() && text != QLatin1String("0");
     if (const CCellData* cell = column.FindCell(sample);
         cell && (cell->m_bDeleted || column.GetCellReadStatus(sample))) {
-        m_table.View().SetExcludeCell(row, column.m_nTablePos, m_table.Model().IsSampleIdExcludeBitOn(sample) == 1);
+        m_table.View().SetExcludeCell(row, column.m_nTablePos,
+                                      m_table.Model().IsSampleIdExcludeBitOn(sample) == 1);
         return;
     }
     auto* marks = dynamic_cast<CExcludeColNode*>(&column);
@@ -184,7 +186,8 @@ bool CStandardCellEdits::parseCellEdit(CColumnNode& column, short row, const QSt
 void CStandardCellEdits::copyToRepeatRows(short col, short row, const QString& shown, bool concentration)
 {
     // The repeat rows take the value through this same edit; they copy nothing further.
-    if (m_copyingToRepeats || m_table.RepeatState().m_nRepetitionCount < 2 || !m_table.HasAllWavelengthReadings(row))
+    if (m_copyingToRepeats || m_table.RepeatState().m_nRepetitionCount < 2 ||
+        !m_table.HasAllWavelengthReadings(row))
         return;
     const QScopedValueRollback<bool> copying(m_copyingToRepeats, true);
     const QString sample = m_table.View().SampleIdAtRow(row);
@@ -227,7 +230,8 @@ void CStandardCellEdits::storeConc(CConcColNode& conc, const QString& sample, sh
     resendCurvePoint(sample, row);
 }
 
-void CStandardCellEdits::storeFactor(CFactorColNode& factor, const QString& sample, short row, const QString& text)
+void CStandardCellEdits::storeFactor(CFactorColNode& factor, const QString& sample, short row,
+                                     const QString& text)
 {
     CCellData* cell = factor.FindCell(sample);
     // A locked factor keeps its value without a word.

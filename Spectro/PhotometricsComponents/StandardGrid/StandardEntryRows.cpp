@@ -56,7 +56,8 @@ void CStandardEntryRows::UpdateEntryState(BOOL fromStart)
     const QStringList equations = equationColumnNames();
     // Once read, a row under automatic IDs or repeats keeps its name: the IDs that follow it and
     // its repeat rows are derived from it.
-    const bool lockIds = m_table.RepeatState().m_nRepetitionCount > 1 || m_table.RowOperations().IsAutoFillSelected();
+    const bool lockIds =
+        m_table.RepeatState().m_nRepetitionCount > 1 || m_table.RowOperations().IsAutoFillSelected();
     const short rows = short(m_table.Grid()->GetRowCount());
     short last = fromStart ? short(0) : std::clamp<short>(m_table.RepeatState().m_nCurrentEntryRow, 0, rows);
     for (short r = short(last + 1); r <= rows; ++r) {
@@ -73,7 +74,8 @@ void CStandardEntryRows::UpdateEntryState(BOOL fromStart)
             ids->SetCurrentSample(nullptr, 1);
         } else {
             // A single-point calibration reads its last row again.
-            const short next = m_table.Calibration().IsSinglePointCalibration() && last == rows ? last : short(last + 1);
+            const short next =
+                m_table.Calibration().IsSinglePointCalibration() && last == rows ? last : short(last + 1);
             if (const QString id = m_table.View().SampleIdAtRow(next); !id.isEmpty()) {
                 ids->SetCurrentSample(&id, next);
                 ids->ShowRowNumber(m_table.View());

@@ -34,7 +34,8 @@ void CStandardGridAutomation::SetDefaultSampleIDName(const QString& name)
             if (rows == t.RepeatState().m_nCurrentEntryRow + 1)
                 t.AutoFillSampleIds(rows, FALSE);
             else
-                t.AutoFillSampleIds(std::max<short>(1, short(rows - 1)), t.RepeatState().m_nRepetitionCount > 1);
+                t.AutoFillSampleIds(std::max<short>(1, short(rows - 1)),
+                                    t.RepeatState().m_nRepetitionCount > 1);
         } else if (row >= 1 && t.Grid()) {
             t.Model().RenameSampleId(name, old);
             t.Grid()->SetCellText(ROWCOL(row), 1, name);

@@ -63,9 +63,9 @@ public:
     using CTitledTableCtrl::sampleIdColumn;
     using CTitledTableCtrl::SettingsPageChanged;
     using CTitledTableCtrl::StemFollowingLastRow;
+    using CTitledTableCtrl::tableModified;
     using CTitledTableCtrl::TakeNewStem;
     using CTitledTableCtrl::TitledRows;
-    using CTitledTableCtrl::tableModified;
 
     // ---- caption strip and printing ----
     const PhotoTbl::CTitleStrip& TitleStrip() const { return Strip(); }

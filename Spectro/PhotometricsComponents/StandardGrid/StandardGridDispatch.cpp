@@ -13,7 +13,8 @@ using PartRows = TevOcx::DispatchTable<CStandardGridAutomation>;
 template <auto Get, auto Put> OwnRow partProperty(DISPID id, const char* name)
 {
     const PartRows::Member row = PartRows::property<Get, Put>(id, name);
-    return {id, name, row.kind, row.args, [](CStandardGridCtrl& control, WORD flags, TevOcx::DispatchCall& call) {
+    return {id, name, row.kind, row.args,
+            [](CStandardGridCtrl& control, WORD flags, TevOcx::DispatchCall& call) {
                 return PartRows::property<Get, Put>(0, "").invoke(control.OwnAutomation(), flags, call);
             }};
 }
@@ -31,11 +32,11 @@ const CStandardGridCtrl::OwnDispatchTable& CStandardGridCtrl::ownDispatchTable()
         T::property<&C::GetAutoFillSelected, &C::SetAutoFillSelected>(DISPID_STD_AUTOFILLSELECTED,
                                                                       "AutoFillSelected"),
         partProperty<&A::GetDefaultSampleIDName, &A::SetDefaultSampleIDName>(DISPID_STD_DEFAULTSAMPLEIDNAME,
-                                                                            "DefaultSampleIDName"),
+                                                                             "DefaultSampleIDName"),
         partProperty<&A::GetDataAcquiredSetting, &A::SetDataAcquiredSetting>(DISPID_STD_DATAACQUIREDSETTING,
-                                                                            "DataAcquiredSetting"),
+                                                                             "DataAcquiredSetting"),
         partProperty<&A::GetInitialFactorValue, &A::SetInitialFactorValue>(DISPID_STD_INITIALFACTORVALUE,
-                                                                          "InitialFactorValue"),
+                                                                           "InitialFactorValue"),
         T::property<&C::GetRepeatCount, &C::SetRepeatCount>(DISPID_STD_REPEATCOUNT, "RepeatCount"),
         T::property<&C::GetShowRepeatsMember, &C::SetShowRepeatsMember>(DISPID_STD_SHOWREPEATS,
                                                                         "ShowRepeats"),
@@ -43,12 +44,13 @@ const CStandardGridCtrl::OwnDispatchTable& CStandardGridCtrl::ownDispatchTable()
                                                                               "StandardDistribution"),
         partProperty<&A::GetUpdateStdPage, &A::SetUpdateStdPage>(DISPID_STD_UPDATESTDPAGE, "UpdateStdPage"),
         partProperty<&A::GetUpdateFactorPpg, &A::SetUpdateFactorPpg>(DISPID_STD_UPDATEFACTORPPG,
-                                                                    "UpdateFactorPpg"),
+                                                                     "UpdateFactorPpg"),
         T::method<&C::SetTableActive>(DISPID_STD_SETTABLEACTIVE, "SetTableActive"),
         T::method<&C::GetTableActive>(DISPID_STD_GETTABLEACTIVE, "GetTableActive"),
         T::partMethod<part, &A::HaveCalibrationData>(DISPID_STD_HAVECALIBRATIONDATA, "HaveCalibrationData"),
         T::partMethod<part, &A::ClearTable>(DISPID_STD_CLEARTABLE, "ClearTable"),
-        T::partMethod<part, &A::SetInstrumentReadingMember>(DISPID_STD_SETINSTRUMENTREADING, "SetInstrumentReading"),
+        T::partMethod<part, &A::SetInstrumentReadingMember>(DISPID_STD_SETINSTRUMENTREADING,
+                                                            "SetInstrumentReading"),
         T::method<&C::AutoSaving>(DISPID_STD_AUTOSAVING, "AutoSaving"),
         T::method<&C::SetMeasuringMode>(DISPID_STD_SETMEASURINGMODE, "SetMeasuringMode"),
         T::method<&C::GetMeasuringMode>(DISPID_STD_GETMEASURINGMODE, "GetMeasuringMode"),

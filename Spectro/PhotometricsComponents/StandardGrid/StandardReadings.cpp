@@ -28,14 +28,15 @@ LONG CStandardReadings::Add(const QString& column, const QString& sampleId, cons
 {
     // An unknown column or sample changes nothing.
     auto* wavelength = dynamic_cast<CWavelengthColNode*>(m_table.Model().FindColumnByName(column, FALSE));
-    if (!wavelength || wavelength->m_nTablePos < 1 || m_table.TitledRows().RowOfSample(sampleId) < 1 || !m_table.Grid())
+    if (!wavelength || wavelength->m_nTablePos < 1 || m_table.TitledRows().RowOfSample(sampleId) < 1 ||
+        !m_table.Grid())
         return 1;
     const QString typeText = m_table.ExpandSampleTypeCode(sampleType);
     const bool blankKey = typeText == stdString(IDS_STD_TYPE_BLANK);
     if (m_table.RepeatState().m_nRepetitionCount < 2) {
         if (enter(column, sampleId, typeText, x, y, time, date))
-            m_table.RepeatState().m_nCurrentEntryRow =
-                std::max<short>(m_table.RepeatState().m_nCurrentEntryRow, m_table.TitledRows().RowOfSample(sampleId));
+            m_table.RepeatState().m_nCurrentEntryRow = std::max<short>(
+                m_table.RepeatState().m_nCurrentEntryRow, m_table.TitledRows().RowOfSample(sampleId));
         return 0;
     }
     const PhotoTbl::CTitledSampleRows::RepeatAverage repeat = m_table.TitledRows().EnterRepeatReading(
@@ -53,8 +54,8 @@ LONG CStandardReadings::Add(const QString& column, const QString& sampleId, cons
     keepAverageInColumns(average, averageRow);
     if (averageRow >= 1) {
         // The type cell would otherwise keep the repeat's type that the row took from above.
-        m_table.SampleRows().KeepRowText(colType, averageRow,
-                                 stdString(blankRepeats ? IDS_STD_TYPE_BLANK_AVERAGE : IDS_STD_TYPE_AVERAGE));
+        m_table.SampleRows().KeepRowText(
+            colType, averageRow, stdString(blankRepeats ? IDS_STD_TYPE_BLANK_AVERAGE : IDS_STD_TYPE_AVERAGE));
     }
     if (blankRepeats && averageRow >= 1) {
         m_table.Model().SetSampleType(average, sampleBlankAverage);
@@ -116,13 +117,13 @@ void CStandardReadings::keepAverageInColumns(const QString& average, short row)
         if (!isValidValue(held) &&
             ParseNumber(m_table.Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(column->m_nTablePos)), shown) &&
             isValidValue(shown))
-            column->SetCellValueAtPos(row, FormatNumber(shown, m_table.EntryState().m_nDigitFormat), shown, nullptr);
+            column->SetCellValueAtPos(row, FormatNumber(shown, m_table.EntryState().m_nDigitFormat), shown,
+                                      nullptr);
     }
 }
 
-BOOL CStandardReadings::enter(const QString& columnName, const QString& sampleId,
-                                     const QString& typeText, const VARIANT& x, const VARIANT& y,
-                                     const QString& time, const QString& date)
+BOOL CStandardReadings::enter(const QString& columnName, const QString& sampleId, const QString& typeText,
+                              const VARIANT& x, const VARIANT& y, const QString& time, const QString& date)
 {
     try {
         auto* column = dynamic_cast<CWavelengthColNode*>(m_table.Model().FindColumnByName(columnName, FALSE));
@@ -133,14 +134,15 @@ BOOL CStandardReadings::enter(const QString& columnName, const QString& sampleId
             m_table.AddSampleAtRow(sampleId, row); // a row that shows the ID but holds no sample yet
 
         const short typePos = m_table.Model().GetTypeColumnTblPos();
-        const CColumnNode* typeColumn = typePos >= 1 ? m_table.Model().FindColumnByTblPos(typePos, FALSE) : nullptr;
+        const CColumnNode* typeColumn =
+            typePos >= 1 ? m_table.Model().FindColumnByTblPos(typePos, FALSE) : nullptr;
         QString type = typeColumn ? m_table.Model().TextAtRow(typeColumn->m_strName, row) : QString();
         // A new row's own type yields to the reading's.
         if (type.isEmpty() || !m_table.View().HasWavelengthReading(sampleId))
             type = typeText.isEmpty() ? type : typeText;
         const bool blank =
             type.compare(stdString(m_table.RepeatState().m_nRepetitionCount < 2 ? IDS_STD_TYPE_BLANK
-                                                                        : IDS_STD_TYPE_BLANK_REPEAT),
+                                                                                : IDS_STD_TYPE_BLANK_REPEAT),
                          Qt::CaseInsensitive) == 0;
 
         // The value: a spectrum evaluated as the column is set up, or the plain reading.
@@ -149,8 +151,8 @@ BOOL CStandardReadings::enter(const QString& columnName, const QString& sampleId
         if (evaluatesSpectra && isDoubleArray(x) && isDoubleArray(y)) {
             std::vector<double> xs, ys;
             // Wavelengths and values must pair up; anything else is no reading.
-            if (CPhotoTblCtrl::VariantToDoubleArray(x, xs) && CPhotoTblCtrl::VariantToDoubleArray(y, ys) && xs.size() == ys.size() &&
-                !xs.empty()) {
+            if (CPhotoTblCtrl::VariantToDoubleArray(x, xs) && CPhotoTblCtrl::VariantToDoubleArray(y, ys) &&
+                xs.size() == ys.size() && !xs.empty()) {
                 column->SetSpectrum(ys, xs);
                 value = column->Evaluate();
             }
@@ -182,8 +184,8 @@ BOOL CStandardReadings::enter(const QString& columnName, const QString& sampleId
             m_table.StoreWavelengthReading(*column, row, column->m_nTablePos, value, sampleId, blankName);
             if (blank && m_table.Automation().IsDoingBlanks())
                 if (CCellData* cell = column->FindCell(sampleId))
-                    column->SetBlankCellValue(cell->m_nArrayPos,
-                                              FormatNumber(value, m_table.EntryState().m_nDigitFormat), value);
+                    column->SetBlankCellValue(
+                        cell->m_nArrayPos, FormatNumber(value, m_table.EntryState().m_nDigitFormat), value);
         }
         // A blank is no calibration point.
         if (!blank)

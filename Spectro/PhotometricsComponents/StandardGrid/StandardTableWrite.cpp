@@ -81,7 +81,8 @@ void CStandardTableWrite::reduceTemplate()
 
 HRESULT CStandardTableWrite::Write(IStorage* storage)
 {
-    const int kind = m_table.SaveState().m_bSaveAsTemplate ? (m_table.SaveState().m_bSaveSampleIds ? 1 : 2) : 0;
+    const int kind =
+        m_table.SaveState().m_bSaveAsTemplate ? (m_table.SaveState().m_bSaveSampleIds ? 1 : 2) : 0;
     const int count = int(m_ids.size());
     if (kind == 1) {
         reduceTemplate();
