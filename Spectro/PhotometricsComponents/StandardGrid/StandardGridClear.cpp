@@ -20,7 +20,7 @@ using TevGrid::ROWCOL;
 
 namespace {
 
-// A wait cursor for as long as it lives.
+// The history action of clearing every row.
 constexpr int kActionClearedAll = 6;
 
 } // namespace
