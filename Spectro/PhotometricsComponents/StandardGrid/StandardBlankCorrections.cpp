@@ -15,6 +15,63 @@ namespace StandardGrid {
 using namespace PhotoTbl;
 using TevGrid::ROWCOL;
 
+void CStandardBlankCorrections::RecomputeSampleReadings(const QString& blankId, BOOL excluded, BOOL redraw)
+{
+    if (!m_table.Grid() || blankId.isEmpty())
+        return;
+    m_table.Blanks().BlankManager().ExcludeBlank(blankId, excluded);
+    if (const short row = m_table.Model().GetRowPosBySampleIdName(blankId); row >= 1)
+        ApplyToFollowingRows(row, excluded, FALSE);
+    if (redraw)
+        m_table.Grid()->Redraw();
+}
+
+void CStandardBlankCorrections::ApplyToFollowingRows(short row, BOOL withdraw, BOOL redraw)
+{
+    if (!m_table.Grid() || row < 1)
+        return;
+    const QString blank = m_table.RepeatState().m_nRepetitionCount > 1
+                              ? CTableRepeatState::AverageRowName(
+                                    CTableRepeatState::BaseSampleName(m_table.View().SampleIdAtRow(row)))
+                              : m_table.View().SampleIdAtRow(row);
+    bool visited = false;
+    {
+        CPhotoTblCtrl::ChangeLock lock(m_table);
+        const short start = short(row + (m_table.RepeatState().GetStatisticsRowSetting() != statsNone &&
+                                                 m_table.RepeatState().m_nRepetitionCount > 1
+                                             ? 2
+                                             : 1));
+        for (const auto& node : m_table.Columns()) {
+            auto* column = dynamic_cast<CWavelengthColNode*>(node.get());
+            if (!column || column->m_bDeleted || column->m_nTablePos < 1)
+                continue;
+            if (m_table.Blanks().ApplyBlankToColumnRows(*column, blank, start, withdraw, false).visited)
+                visited = true;
+        }
+    }
+    if (visited) {
+        m_table.EntryState().SetBlankSubtractionApplied(!withdraw);
+        m_table.Recalculate();
+    }
+    if (redraw)
+        m_table.Grid()->Redraw();
+}
+
+void CStandardBlankCorrections::KeepBlankAverage(const QString& average)
+{
+    // The standards after a blank read with repeats are corrected by the mean of its repeats.
+    for (const auto& node : m_table.Columns()) {
+        auto* column = dynamic_cast<CWavelengthColNode*>(node.get());
+        if (!column || column->m_bDeleted || column->m_nTablePos < 1)
+            continue;
+        CCellData* cell = column->FindCell(average);
+        const double mean = cell ? column->GetCellValue(average, nullptr) : kInvalidValue;
+        if (cell && isValidValue(mean))
+            column->SetBlankCellValue(cell->m_nArrayPos,
+                                      FormatNumber(mean, m_table.EntryState().m_nDigitFormat), mean);
+    }
+}
+
 void CStandardBlankCorrections::RestoreAfterLoad()
 {
     if (!m_table.Grid() || !m_table.Automation().IsDoingBlanks())
@@ -71,7 +128,7 @@ void CStandardBlankCorrections::applyPending()
     const QString blank = m_table.Blanks().BlankManager().GetCurrentBlank();
     if (blank.isEmpty() || m_table.Model().IsSampleIdExcludeBitOn(blank) != 1)
         return;
-    m_table.RecomputeSampleReadings(blank, TRUE, TRUE);
+    RecomputeSampleReadings(blank, TRUE, TRUE);
     m_table.EntryState().SetBlankSubtractionApplied(FALSE);
 }
 
@@ -93,7 +150,7 @@ void CStandardBlankCorrections::ReapplyRestored(const QString& sampleId, short r
     if (blankRow < 1 || m_table.Model().IsSampleIdExcludeBitOn(blankId) != 0)
         return;
     m_table.Blanks().BlankManager().RestoreBlank(&blankId);
-    m_table.ApplyBlankToFollowingRows(blankRow, FALSE, FALSE);
+    ApplyToFollowingRows(blankRow, FALSE, FALSE);
 }
 
 } // namespace StandardGrid

@@ -1,8 +1,10 @@
-// The corrections the standards table's blanks make of the standards read after them, where they
-// are not made by a reading: after a load, after a restored blank, and when the latest blank has
-// become excluded. It remembers a restored blank whose statistics row is still to come back and
-// whether an exclusion check is already queued.
+// The corrections the standards table's blanks make of the standards read after them: withdrawn and
+// made again as a blank is excluded, deleted or restored, after a load, and when the latest blank
+// has become excluded; a blank read with repeats corrects by its average. It remembers a restored blank whose
+// statistics row is still to come back and whether an exclusion check is already queued.
 #pragma once
+
+#include "Platform/Base/WinTypes.h"
 
 #include <QString>
 
@@ -13,6 +15,15 @@ class CStandardGridCtrl;
 class CStandardBlankCorrections {
 public:
     explicit CStandardBlankCorrections(CStandardGridCtrl& table) : m_table(table) {}
+
+    // A blank row was excluded (or included again): the standards after it, up to the next blank,
+    // are shown without (or with) its correction and the table is recalculated.
+    void RecomputeSampleReadings(const QString& blankId, BOOL excluded, BOOL redraw);
+    // The standards after the blank's row (after its statistics row with repeats) lose (withdraw)
+    // or take its correction; a table recalculates when any of them changed.
+    void ApplyToFollowingRows(short row, BOOL withdraw, BOOL redraw);
+    // A blank's average row: its means are the blank values the standards after it are corrected by.
+    void KeepBlankAverage(const QString& average);
 
     // A table read back shows its readings as stored, uncorrected: each standard read after a
     // blank shows it corrected again unless the blank is excluded, and the equations follow once.

@@ -11,46 +11,9 @@ namespace StandardGrid {
 using namespace PhotoTbl;
 using TevGrid::ROWCOL;
 
-void CStandardGridCtrl::RecomputeSampleReadings(const QString& blankId, BOOL excluded, BOOL redraw)
-{
-    if (!Grid() || blankId.isEmpty())
-        return;
-    Blanks().BlankManager().ExcludeBlank(blankId, excluded);
-    if (const short row = Model().GetRowPosBySampleIdName(blankId); row >= 1)
-        ApplyBlankToFollowingRows(row, excluded, FALSE);
-    if (redraw)
-        Grid()->Redraw();
-}
-
 void CStandardGridCtrl::ApplyBlankToFollowingRows(short row, BOOL withdraw, BOOL redraw)
 {
-    if (!Grid() || row < 1)
-        return;
-    const QString blank =
-        RepeatState().m_nRepetitionCount > 1
-            ? CTableRepeatState::AverageRowName(CTableRepeatState::BaseSampleName(View().SampleIdAtRow(row)))
-            : View().SampleIdAtRow(row);
-    bool visited = false;
-    {
-        ChangeLock lock(*this);
-        const short start = short(row + (RepeatState().GetStatisticsRowSetting() != statsNone &&
-                                                 RepeatState().m_nRepetitionCount > 1
-                                             ? 2
-                                             : 1));
-        for (const auto& node : Columns()) {
-            auto* column = dynamic_cast<CWavelengthColNode*>(node.get());
-            if (!column || column->m_bDeleted || column->m_nTablePos < 1)
-                continue;
-            if (Blanks().ApplyBlankToColumnRows(*column, blank, start, withdraw, false).visited)
-                visited = true;
-        }
-    }
-    if (visited) {
-        EntryState().SetBlankSubtractionApplied(!withdraw);
-        Recalculate();
-    }
-    if (redraw)
-        Grid()->Redraw();
+    m_blankCorrections.ApplyToFollowingRows(row, withdraw, redraw);
 }
 
 void CStandardGridCtrl::SendExcludedSampleIDToClient(const QString& sampleId, BOOL excluded)

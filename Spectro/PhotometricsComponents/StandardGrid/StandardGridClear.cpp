@@ -20,7 +20,7 @@ using TevGrid::ROWCOL;
 
 namespace {
 
-// A wait cursor for as long as it lives.
+// The history action of clearing every row.
 constexpr int kActionClearedAll = 6;
 
 } // namespace
@@ -46,7 +46,7 @@ BOOL CStandardGridCtrl::DeleteRowHelper(const QString& sampleId)
     }
     // With repeats the row after the read ones starts the next standard: it gets its automatic ID.
     if (const short next = short(RepeatState().m_nCurrentEntryRow + 1);
-        !IsSinglePointCalibration() && RepeatState().m_nCurrentEntryRow >= 1 &&
+        !m_calibration.IsSinglePointCalibration() && RepeatState().m_nCurrentEntryRow >= 1 &&
         RepeatState().m_nRepetitionCount > 1 && RowOperations().IsAutoFillSelected() &&
         ROWCOL(next) <= Grid()->GetRowCount() && View().SampleIdAtRow(next).isEmpty())
         AutoFillSampleIds(next, TRUE);
@@ -96,7 +96,7 @@ BOOL CStandardGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
     tableModified();
     NotifyPagesChanged();
     // The complete rows are counted again: the entry row shrinks with the rows gone.
-    UpdateEntryState(TRUE);
+    m_entryRows.UpdateEntryState(TRUE);
     return failed ? FALSE : TRUE;
 }
 

@@ -92,6 +92,24 @@ CStandardGridCtrl::CStandardGridCtrl(QWidget* parent)
 
 CStandardGridCtrl::~CStandardGridCtrl() = default;
 
+void CStandardGridCtrl::SetRepeatCount(SHORT count)
+{
+    withSampleIds("SetRepeatCount", [&](CSampleIDColNode&) {
+        Automation().SetSampleRepetitionsCnt(count);
+        NotifyPagesChanged();
+        tableModified();
+    });
+}
+
+Platform::Com::Variant CStandardGridCtrl::GetWLColNames()
+{
+    Platform::Com::Variant out;
+    QStringList names;
+    if (Model().GetColNamesOfType(names, colWavelength))
+        StringArrayToVariant(&out, names);
+    return out;
+}
+
 // ---- context menu ----
 
 bool CStandardGridCtrl::FilterContextMenu(QMenu* menu)
@@ -149,14 +167,7 @@ void CStandardGridCtrl::UpdateColumnsToDigitFormat(int places)
 
 void CStandardGridCtrl::Recalculate()
 {
-    m_bRecalculating = 1;
-    {
-        const ChangeLock lock(*this);
-        CalculateAllEquationCols(TRUE);
-    }
-    m_bRecalculating = 0;
-    if (EntryState().GetEventFlag())
-        emit RecalibratedTable();
+    m_calibration.Recalculate();
 }
 
 } // namespace StandardGrid

@@ -1,7 +1,13 @@
 // CStandardGridCtrl: the table of calibration standards of the photometric module, one row per
 // standard (or per repeat reading, its average and statistics rows). It adds to the framework's
-// table its caption strip and activation, its own automation members (IStandardGrid.h) and the
-// row kinds of standards.
+// table its caption strip and activation and the row kinds of standards; its own concerns are parts
+// it holds, each with a reference back to the control: OwnAutomation() (its own automation members,
+// IStandardGrid.h, which its own dispatch rows call), Calibration() (the calibration settings, the
+// standards' curve inputs and the recalculation), EntryRows() (where entry stands, the rows of a
+// table just read), BlankCorrections() (the blanks' corrections of the standards after them), the
+// storing of accepted cell edits and the instrument's readings. A deletion of rows
+// (CStandardRowDeletion) and a write to storage (CStandardTableWrite) are objects of their own.
+// The framework's operations the table answers otherwise stay on the control and hand on to them.
 //
 // User-interface thread only; no threads, no locks.
 #pragma once
@@ -10,6 +16,11 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/TitledTableCtrl.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/IStandardGrid.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardBlankCorrections.h"
+#include "Spectro/PhotometricsComponents/StandardGrid/StandardCalibration.h"
+#include "Spectro/PhotometricsComponents/StandardGrid/StandardCellEdits.h"
+#include "Spectro/PhotometricsComponents/StandardGrid/StandardEntryRows.h"
+#include "Spectro/PhotometricsComponents/StandardGrid/StandardGridAutomation.h"
+#include "Spectro/PhotometricsComponents/StandardGrid/StandardReadings.h"
 
 #include <set>
 
@@ -38,27 +49,23 @@ public:
     using OwnDispatchTable = TevOcx::DispatchTable<CStandardGridCtrl>;
     static const OwnDispatchTable& ownDispatchTable();
 
-    QString GetDefaultSampleIDName();
-    void SetDefaultSampleIDName(const QString& name);
-    QString GetDataAcquiredSetting();
-    void SetDataAcquiredSetting(const QString&) {}
-    // 0.0 without a factor column.
-    double GetInitialFactorValue();
-    // Above 0 only: a factor of 0 or below would take its standards out of the fit.
-    void SetInitialFactorValue(double value);
+    // The own members' part, which the rows of the own dispatch table call.
+    CStandardGridAutomation& OwnAutomation() { return m_ownAutomation; }
+    // The repetition count of the sample-ID column; the pages hear of it.
     void SetRepeatCount(SHORT count);
-    BOOL GetUpdateStdPage() { return TRUE; }
-    void SetUpdateStdPage(BOOL) { SettingsPageChanged(); }
-    BOOL GetUpdateFactorPpg() { return TRUE; }
-    void SetUpdateFactorPpg(BOOL) { PageChanged(DISPID_STD_UPDATEFACTORPPG); }
-    BOOL HaveCalibrationData() { return Storage().HasCalibrationDataFlag(); }
     // The names of the wavelength columns that are not deleted (VT_EMPTY without one).
     Platform::Com::Variant GetWLColNames() override;
-    void ClearTable();
-    void SetInstrumentReadingMember(BOOL on);
     void SetMeasuringMode(SHORT mode) { EntryState().m_nMeasuringMode = mode; }
     SHORT GetMeasuringMode() const { return SHORT(EntryState().m_nMeasuringMode); }
-    // A shown cell's value as the column types it; empty for a hidden column or row.
+
+    // The framework's steps the table's parts take as the table does.
+    using CTitledTableCtrl::PageChanged;
+    using CTitledTableCtrl::sampleIdColumn;
+    using CTitledTableCtrl::SettingsPageChanged;
+    using CTitledTableCtrl::StemFollowingLastRow;
+    using CTitledTableCtrl::tableModified;
+    using CTitledTableCtrl::TakeNewStem;
+    using CTitledTableCtrl::TitledRows;
 
     // ---- caption strip and printing ----
     const PhotoTbl::CTitleStrip& TitleStrip() const { return Strip(); }
@@ -96,12 +103,10 @@ public:
     // editable; readings only in user entry and not on average rows; the rest read-only.
     void MakeCellsEditable(const QString& sampleId, short row) override;
     void UpdateColumnsToDigitFormat(int places) override;
-    // TRUE only when the record is ignored (change flag 0 while a curve column exists); FALSE
-    // after acting on it (so AddCalcCurveParams answers 1 then).
+    // The calibration part's answer (so AddCalcCurveParams answers 1 for an ignored record).
     BOOL SetCalibrationParameters(const PhotoTbl::CTableCalibrationData& record) override;
-    BOOL IsSinglePointCalibration() const;
-    // The single-point concentration; FALSE (out unchanged) without a single-point calibration.
-    BOOL GetSinglePointConc(double& concentration) const;
+    // The calibration settings, the standards' curve inputs and the recalculation.
+    CStandardCalibration& Calibration() { return m_calibration; }
     // The sample-ID ... concentration columns, then the weight-factor column "Wgt.Factor"; date and
     // time hidden.
     BOOL CreateDefaultColumns() override;
@@ -110,7 +115,7 @@ public:
                            const QString& unmodifiedFormula, const QString& operand1, const QString& operand2,
                            const QString& operand3, const QString& operators) override;
     // After the stored table is in place: its rows locked and its next standard as after a reading.
-    void AfterLoad() override { InitEntryState(); }
+    void AfterLoad() override { m_entryRows.InitEntryState(); }
     void Recalculate() override;
     // Under auto-fill: an automatic ID into an empty row (row 1 takes the stem's first ID while
     // nothing is measured); with repeat naming only at a standard's first row.
@@ -124,9 +129,8 @@ public:
     void AddParameterHistory(const PhotoTbl::CHistoryItemList& earlier,
                              const PhotoTbl::CHistoryItemList& changes, int code) override;
     // ---- blanks ----
-    // A blank row was excluded (or included again): the standards after it, up to the next blank,
-    // are shown without (or with) its correction and the table is recalculated.
-    void RecomputeSampleReadings(const QString& blankId, BOOL excluded, BOOL redraw);
+    // The corrections the blanks make of the standards after them.
+    CStandardBlankCorrections& BlankCorrections() { return m_blankCorrections; }
     void ApplyBlankToFollowingRows(short row, BOOL withdraw, BOOL redraw) override;
     // An exclusion sent to the host may make the latest blank's exclusion due.
     void SendExcludedSampleIDToClient(const QString& sampleId, BOOL excluded) override;
@@ -147,13 +151,12 @@ public:
     // A grid without an empty row gets one for the ID.
     BOOL AddSampleIdRow(const QString& sampleId) override;
     // ---- readings ----
-    // A reading of a wavelength column for a standard: without repeats into its row; with
-    // repeats into its next repeat row, closed by the average (and statistics) row. 1, before any
-    // change, for an unknown column or sample; 0 otherwise.
+    // A new sample at an empty row: its cells in every column, typed as a new row is.
+    void AddSampleAtRow(const QString& name, short row) override;
+    // The readings part's answer.
     LONG DoAddInstrumentData(const QString& column, const QString& sampleId, const QString& sampleType,
                              const VARIANT& x, const VARIANT& y, const QString& time,
                              const QString& date) override;
-    bool isStatisticsRow(const QString& sampleId, short row) const;
 
     // ---- equations ----
     // One row: blank rows are skipped (-1); with repeats only an average row being built is
@@ -165,24 +168,17 @@ public:
     BOOL DoCustomEquation(CEquationColNode* column, double& value, BOOL write) override;
 
     // ---- entry state ----
-    // A repeat or average row: an empty concentration takes the row above's, and each weight
-    // factor the row above's when they differ. TRUE.
-    BOOL CopyConcAndFactorFromRowAbove(short row);
-    long UpdateFactorColumnsForRepeats(short row) override { return CopyConcAndFactorFromRowAbove(row); }
-    // Every cell of the row but the exclude, comments and factor cells.
-    void SetRowCellsLocked(const QString& sampleId, short row, BOOL readOnly);
+    long UpdateFactorColumnsForRepeats(short row) override
+    {
+        return m_calibration.CopyConcAndFactorFromRowAbove(row);
+    }
+    // Where entry stands, and the rows of a table just read.
+    CStandardEntryRows& EntryRows() { return m_entryRows; }
     void SetRowEditability(const QString& sampleId, short row, BOOL readOnly) override
     {
-        SetRowCellsLocked(sampleId, row, readOnly);
+        m_entryRows.SetRowCellsLocked(sampleId, row, readOnly);
     }
-    // The last entry row (the leading complete rows) and the next standard to read; fromStart walks
-    // from row 1 and, in instrument mode, marks the row after the complete ones as the next. Under
-    // repeats or automatic IDs a complete row's ID is locked.
-    void UpdateEntryState(BOOL fromStart);
-    void FindNextRowToRead(int fromStart) override { UpdateEntryState(fromStart != 0); }
-    // The entry state of a table just read, by what was saved: data, a template with IDs or one
-    // without rows.
-    void InitEntryState();
+    void FindNextRowToRead(int fromStart) override { m_entryRows.UpdateEntryState(fromStart != 0); }
 
     // ---- storage ----
     // A template keeps one row per standard (the single standard under a single-point
@@ -202,82 +198,16 @@ protected:
     void StoreSampleIdEdit(short row, const QString& text) override;
     // Concentration and weight-factor values stored with their history.
     void StoreCellEdit(CColumnNode& column, short row, short col, const QString& text, double value) override;
-    // A new sample at an empty row: its cells in every column, typed as a new row is.
-    void AddSampleAtRow(const QString& name, short row) override;
     // Only a valid mean of standards is reported.
     bool ReportsAverageReading(double mean) const override;
 
 private:
-    void showFactors(const QString& name, short row);
-    // One reading into the sample's row; FALSE when it could not be entered.
-    BOOL enterReading(const QString& column, const QString& sampleId, const QString& typeText,
-                      const VARIANT& x, const VARIANT& y, const QString& time, const QString& date);
-    // In instrument mode the entry state follows a typed or renamed ID.
-    void afterSampleIdEdit(const QString& name);
-    // What an accepted edit stores, by the column's kind. A cell that is deleted or whose reading
-    // is locked keeps its text (shown again in the grid).
-    bool keepsStoredText(CColumnNode& column, const QString& sample, short row);
-    void storeTextEdit(CColumnNode& column, short row, const QString& text);
-    void storeExcludeEdit(CColumnNode& column, short row, const QString& text);
-    // An edit of a sample's row in a column of the store's kind; none in a row without a sample.
-    template <class Column>
-    void storeTypedEdit(CColumnNode& column, short row, const QString& text,
-                        void (CStandardGridCtrl::*store)(Column&, const QString&, short, const QString&))
-    {
-        const QString sample = View().SampleIdAtRow(row);
-        if (auto* typed = dynamic_cast<Column*>(&column); typed && !sample.isEmpty())
-            (this->*store)(*typed, sample, row, text);
-    }
-    void storeEquationEdit(CEquationColNode& equation, const QString& sample, short row, const QString& text);
-    void storeConcEdit(PhotoTbl::CConcColNode& conc, const QString& sample, short row, const QString& text);
-    void storeFactorEdit(PhotoTbl::CFactorColNode& factor, const QString& sample, short row,
-                         const QString& text);
-    // A reading typed in user entry.
-    void storeReadingEdit(PhotoTbl::CWavelengthColNode& wavelength, const QString& sample, short row,
-                          const QString& text);
-    // FALSE for a text that is no number; an empty text is no value.
-    bool parseEdit(const QString& text, QString& shown, double& value) const;
-    // parseEdit, and the text the row's cell of the column shows before the edit.
-    bool parseCellEdit(CColumnNode& column, short row, const QString& text, QString& shown, double& value,
-                       QString& before) const;
-    // With repeats a read standard's changed concentration or factor goes to its repeat and
-    // average rows.
-    void copyToRepeatRows(short col, short row, const QString& shown, BOOL concentration);
-    bool m_bCopyingToRepeats = false;
-    // A standard's concentration cell under a single-point calibration.
-    void fillSinglePointConc(CColumnNode& column, const QString& sampleId, short row, double single);
-    // After a concentration edit: the row's calibration point again, when the row has its reading.
-    void resendCurvePoint(const QString& sample, short row);
-    // Whether every operand's cell in the row holds a value ("*****" is none).
-    bool operandsHoldValues(const QStringList& operands, short row) const;
-    // Without repeats: asks whether the unread standards at the end may be left out of the save;
-    // kept counts the standards before them. E_ABORT through result when the user says no.
-    BOOL confirmUnreadTail(const QStringList& ids, int& kept, HRESULT& result);
-    // Left out of the write under way, with its "Not saved" history line.
-    void notSaved(const QString& sampleId);
-    // Whether the row holds every reading and, without repeats, every equation value (a blank
-    // needs none).
-    bool isRowComplete(short row, const QStringList& equationColumns);
-    QStringList equationColumnNames() const;
-    // A loaded table's rows: read rows locked and marked read as after their readings, the others
-    // open as a new row is.
-    void restoreRowStates();
-    // A template's rows: to be read again, each with an open concentration.
-    void openTemplateRows();
-
-    // ---- readings ----
-    // Stores an average row's means, shown in the grid, in its wavelength columns' cells.
-    void keepAverageInColumns(const QString& average, short row);
-    // A blank's average row: its means are the blank values the standards after it are corrected by.
-    void keepBlankAverage(const QString& average);
-    // The statistics row after an average: its statistics kept in the columns, and no weight
-    // factor (the grid shows none).
-    void keepStatisticsRow(const QString& average);
-    // After a load: the read status of the weight factors (locked on read rows under GLP only).
-    void restoreFactorReadStatus();
-
-    BYTE m_bRecalculating = 0;
     CStandardBlankCorrections m_blankCorrections{*this};
+    CStandardGridAutomation m_ownAutomation{*this};
+    CStandardCellEdits m_cellEdits{*this};
+    CStandardCalibration m_calibration{*this};
+    CStandardEntryRows m_entryRows{*this};
+    CStandardReadings m_readings{*this};
 };
 
 } // namespace StandardGrid

@@ -4,33 +4,53 @@
 
 namespace StandardGrid {
 
+namespace {
+
+using OwnRow = CStandardGridCtrl::OwnDispatchTable::Member;
+using PartRows = TevOcx::DispatchTable<CStandardGridAutomation>;
+
+// A property of the own members' part: the part's row, answered for the control.
+template <auto Get, auto Put> OwnRow partProperty(DISPID id, const char* name)
+{
+    const PartRows::Member row = PartRows::property<Get, Put>(id, name);
+    return {id, name, row.kind, row.args,
+            [](CStandardGridCtrl& control, WORD flags, TevOcx::DispatchCall& call) {
+                return PartRows::property<Get, Put>(0, "").invoke(control.OwnAutomation(), flags, call);
+            }};
+}
+
+} // namespace
+
 const CStandardGridCtrl::OwnDispatchTable& CStandardGridCtrl::ownDispatchTable()
 {
     using C = CStandardGridCtrl;
+    using A = CStandardGridAutomation;
     using T = OwnDispatchTable;
+    constexpr auto part = &C::OwnAutomation;
     static const T table{
         T::property<&C::GetStepValue, &C::SetStepValue>(DISPID_STD_STEPVALUE, "StepValue"),
         T::property<&C::GetAutoFillSelected, &C::SetAutoFillSelected>(DISPID_STD_AUTOFILLSELECTED,
                                                                       "AutoFillSelected"),
-        T::property<&C::GetDefaultSampleIDName, &C::SetDefaultSampleIDName>(DISPID_STD_DEFAULTSAMPLEIDNAME,
-                                                                            "DefaultSampleIDName"),
-        T::property<&C::GetDataAcquiredSetting, &C::SetDataAcquiredSetting>(DISPID_STD_DATAACQUIREDSETTING,
-                                                                            "DataAcquiredSetting"),
-        T::property<&C::GetInitialFactorValue, &C::SetInitialFactorValue>(DISPID_STD_INITIALFACTORVALUE,
-                                                                          "InitialFactorValue"),
+        partProperty<&A::GetDefaultSampleIDName, &A::SetDefaultSampleIDName>(DISPID_STD_DEFAULTSAMPLEIDNAME,
+                                                                             "DefaultSampleIDName"),
+        partProperty<&A::GetDataAcquiredSetting, &A::SetDataAcquiredSetting>(DISPID_STD_DATAACQUIREDSETTING,
+                                                                             "DataAcquiredSetting"),
+        partProperty<&A::GetInitialFactorValue, &A::SetInitialFactorValue>(DISPID_STD_INITIALFACTORVALUE,
+                                                                           "InitialFactorValue"),
         T::property<&C::GetRepeatCount, &C::SetRepeatCount>(DISPID_STD_REPEATCOUNT, "RepeatCount"),
         T::property<&C::GetShowRepeatsMember, &C::SetShowRepeatsMember>(DISPID_STD_SHOWREPEATS,
                                                                         "ShowRepeats"),
         T::property<&C::GetStandardDistribution, &C::SetStandardDistribution>(DISPID_STD_STANDARDDISTRIBUTION,
                                                                               "StandardDistribution"),
-        T::property<&C::GetUpdateStdPage, &C::SetUpdateStdPage>(DISPID_STD_UPDATESTDPAGE, "UpdateStdPage"),
-        T::property<&C::GetUpdateFactorPpg, &C::SetUpdateFactorPpg>(DISPID_STD_UPDATEFACTORPPG,
-                                                                    "UpdateFactorPpg"),
+        partProperty<&A::GetUpdateStdPage, &A::SetUpdateStdPage>(DISPID_STD_UPDATESTDPAGE, "UpdateStdPage"),
+        partProperty<&A::GetUpdateFactorPpg, &A::SetUpdateFactorPpg>(DISPID_STD_UPDATEFACTORPPG,
+                                                                     "UpdateFactorPpg"),
         T::method<&C::SetTableActive>(DISPID_STD_SETTABLEACTIVE, "SetTableActive"),
         T::method<&C::GetTableActive>(DISPID_STD_GETTABLEACTIVE, "GetTableActive"),
-        T::method<&C::HaveCalibrationData>(DISPID_STD_HAVECALIBRATIONDATA, "HaveCalibrationData"),
-        T::method<&C::ClearTable>(DISPID_STD_CLEARTABLE, "ClearTable"),
-        T::method<&C::SetInstrumentReadingMember>(DISPID_STD_SETINSTRUMENTREADING, "SetInstrumentReading"),
+        T::partMethod<part, &A::HaveCalibrationData>(DISPID_STD_HAVECALIBRATIONDATA, "HaveCalibrationData"),
+        T::partMethod<part, &A::ClearTable>(DISPID_STD_CLEARTABLE, "ClearTable"),
+        T::partMethod<part, &A::SetInstrumentReadingMember>(DISPID_STD_SETINSTRUMENTREADING,
+                                                            "SetInstrumentReading"),
         T::method<&C::AutoSaving>(DISPID_STD_AUTOSAVING, "AutoSaving"),
         T::method<&C::SetMeasuringMode>(DISPID_STD_SETMEASURINGMODE, "SetMeasuringMode"),
         T::method<&C::GetMeasuringMode>(DISPID_STD_GETMEASURINGMODE, "GetMeasuringMode"),

@@ -14,64 +14,10 @@
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardGridCtrl.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardGridStrings.h"
 
-#include <QScopedValueRollback>
-
 namespace StandardGrid {
 
 using namespace PhotoTbl;
 using TevGrid::ROWCOL;
-
-namespace {
-
-// Statistics rows weigh nothing: their factor cell holds no value at all (the setters would make
-// it 1).
-void clearFactor(CFactorColNode& factor, const QString& sample)
-{
-    if (const CCellData* kept = factor.FindCell(sample))
-        if (CFactorData* cell = factor.NumberCellAt(kept->m_nArrayPos)) {
-            cell->m_dValue = kInvalidValue;
-            cell->m_strText.clear();
-        }
-}
-
-} // namespace
-
-bool CStandardGridCtrl::isStatisticsRow(const QString& sampleId, short row) const
-{
-    const short type = SampleRows().GetSampleIDType(row);
-    if (type == sampleStdDev || type == sampleStdErr)
-        return true;
-    // A statistics row being written has its ID before its type.
-    if (RepeatState().GetStatisticsRowSetting() == statsNone ||
-        !sampleId.contains(tableString(IDS_REPEAT_SEPARATOR)))
-        return false;
-    const QString suffix = sampleId.section(tableString(IDS_REPEAT_SEPARATOR), 1);
-    return suffix.compare(tableString(IDS_SD_SUFFIX), Qt::CaseInsensitive) == 0 ||
-           suffix.compare(tableString(IDS_SEM_SUFFIX), Qt::CaseInsensitive) == 0;
-}
-
-void CStandardGridCtrl::fillSinglePointConc(CColumnNode& column, const QString& sampleId, short row,
-                                            double single)
-{
-    // Every standard of a single-point calibration has its one concentration; a standard read
-    // right after a blank's repeats keeps the concentration of that row.
-    QString text = FormatNumber(single, EntryState().m_nDigitFormat);
-    double value = single;
-    if (EntryState().m_nDataAcquireMode == 1 && row > 1 &&
-        SampleRows().GetSampleIDType(short(row - 1)) == sampleBlankRepeat) {
-        column.GetCellText(short(row - 1), text);
-        if (!ParseNumber(text, value))
-            value = kInvalidValue;
-    }
-    auto* conc = dynamic_cast<CConcColNode*>(&column);
-    if (!conc)
-        return;
-    if (CCellData* cell = conc->FindCell(sampleId))
-        conc->SetCellAt(cell->m_nArrayPos, text, value);
-    else
-        SampleRows().AddColumnCell(*conc, sampleId, row, text, value);
-    View().SetCellText(row, column.m_nTablePos, text);
-}
 
 void CStandardGridCtrl::MakeCellsEditable(const QString& sampleId, short row)
 {
@@ -96,8 +42,8 @@ void CStandardGridCtrl::MakeCellsEditable(const QString& sampleId, short row)
             break;
         case colConcentration:
             locked = EntryState().m_nDataAcquireMode == 0 && derived;
-            if (double single = 0.0; GetSinglePointConc(single)) {
-                fillSinglePointConc(column, sampleId, row, single);
+            if (double single = 0.0; m_calibration.GetSinglePointConc(single)) {
+                m_calibration.FillSinglePointConc(column, sampleId, row, single);
                 locked = TRUE;
             }
             break;
@@ -116,11 +62,9 @@ void CStandardGridCtrl::MakeCellsEditable(const QString& sampleId, short row)
             break;
         case colFactor:
             if (auto* factor = dynamic_cast<CFactorColNode*>(&column);
-                factor && !dataLocked && isStatisticsRow(sampleId, row)) {
-                clearFactor(*factor, sampleId);
-                View().SetCellText(row, column.m_nTablePos, QString());
-            }
-            locked = dataLocked || isStatisticsRow(sampleId, row) || type == sampleRepeat ||
+                factor && !dataLocked && m_cellEdits.IsStatisticsRow(sampleId, row))
+                m_cellEdits.ClearStatisticsFactor(*factor, sampleId, row);
+            locked = dataLocked || m_cellEdits.IsStatisticsRow(sampleId, row) || type == sampleRepeat ||
                      type == sampleAverage || type == sampleStatMean || type == sampleBlankAverage;
             break;
         default:
@@ -183,36 +127,7 @@ BOOL CStandardGridCtrl::ValidateTypedEntry(CColumnNode& column, short row, short
 
 void CStandardGridCtrl::StoreCellEdit(CColumnNode& column, short row, short, const QString& text, double)
 {
-    switch (column.m_nColumnType) {
-    case colType:
-    case colDate:
-    case colTime:
-    case colComments:
-        storeTextEdit(column, row, text);
-        break;
-    case colExclude:
-        storeExcludeEdit(column, row, text);
-        break;
-    case colConcentration:
-        storeTypedEdit(column, row, text, &CStandardGridCtrl::storeConcEdit);
-        break;
-    case colFactor:
-        storeTypedEdit(column, row, text, &CStandardGridCtrl::storeFactorEdit);
-        break;
-    case colWavelength:
-        if (EntryState().m_nDataAcquireMode == 0) {
-            storeTypedEdit(column, row, text, &CStandardGridCtrl::storeReadingEdit);
-            break;
-        }
-        emit BoundPropertyChanged(DISPID_STD_DEFAULTSAMPLEIDNAME);
-        break;
-    case colEquation:
-        storeTypedEdit(column, row, text, &CStandardGridCtrl::storeEquationEdit);
-        break;
-    default:
-        emit BoundPropertyChanged(DISPID_STD_DEFAULTSAMPLEIDNAME);
-        break;
-    }
+    m_cellEdits.Store(column, row, text);
 }
 
 void CStandardGridCtrl::StoreSampleIdEdit(short row, const QString& text)
@@ -238,7 +153,7 @@ void CStandardGridCtrl::StoreSampleIdEdit(short row, const QString& text)
         Model().PurgeDeletedSample(name);
         EntryState().m_bTableEmpty = FALSE;
         NotifyPagesChanged();
-        afterSampleIdEdit(name);
+        m_entryRows.AfterSampleIdEdit(name);
         return;
     }
     if (old == text)
@@ -254,220 +169,7 @@ void CStandardGridCtrl::StoreSampleIdEdit(short row, const QString& text)
         ids->m_strDefaultName = CTableRepeatState::BaseSampleName(name).section(u'_', 0, 0);
     EntryState().m_bTableEmpty = FALSE;
     tableModified();
-    afterSampleIdEdit(name);
-}
-
-void CStandardGridCtrl::afterSampleIdEdit(const QString& name)
-{
-    // A repeat row named while its standard is read belongs to the reading under way.
-    if (EntryState().m_nDataAcquireMode == 1 &&
-        !(RepeatState().m_nRepetitionCount > 1 && name.contains(tableString(IDS_REPEAT_SEPARATOR))))
-        UpdateEntryState(TRUE);
-}
-
-void CStandardGridCtrl::resendCurvePoint(const QString& sample, short row)
-{
-    // The curve's point of a read standard carries its concentration: the host takes it again.
-    const QString curve = EntryState().GetCurveColumnName();
-    const CColumnNode* column = curve.isEmpty() ? nullptr : Model().FindColumnByName(curve, FALSE);
-    if (!column || column->m_nTablePos < 1 || !Grid())
-        return;
-    const QString reading = Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(column->m_nTablePos));
-    if (!reading.isEmpty() && !IsBlankRow(row))
-        Equations().FireCalCurveData(sample, curve, reading);
-}
-
-bool CStandardGridCtrl::keepsStoredText(CColumnNode& column, const QString& sample, short row)
-{
-    CCellData* cell = column.FindCell(sample);
-    if (!cell || !(cell->m_bDeleted || column.GetCellReadStatus(sample)))
-        return false;
-    // The grid shows what the column holds, not what was typed.
-    QString stored;
-    column.GetCellText(row, stored);
-    View().SetCellText(row, column.m_nTablePos, stored);
-    return true;
-}
-
-void CStandardGridCtrl::storeTextEdit(CColumnNode& column, short row, const QString& text)
-{
-    const QString sample = View().SampleIdAtRow(row);
-    if (sample.isEmpty() || keepsStoredText(column, sample, row))
-        return;
-    if (auto* cell = dynamic_cast<CTextCellBase*>(column.FindCell(sample)))
-        cell->m_strText = text;
-    else
-        SampleRows().AddColumnCell(column, sample, row, text, kNoValue);
-    tableModified();
-}
-
-void CStandardGridCtrl::storeExcludeEdit(CColumnNode& column, short row, const QString& text)
-{
-    const QString sample = View().SampleIdAtRow(row);
-    if (sample.isEmpty())
-        return;
-    const BOOL excluded = !text.isEmpty() && text != QLatin1String("0");
-    if (const CCellData* cell = column.FindCell(sample);
-        cell && (cell->m_bDeleted || column.GetCellReadStatus(sample))) {
-        View().SetExcludeCell(row, column.m_nTablePos, Model().IsSampleIdExcludeBitOn(sample) == 1);
-        return;
-    }
-    auto* marks = dynamic_cast<CExcludeColNode*>(&column);
-    const CCellData* cell = column.FindCell(sample);
-    if (!marks || !cell)
-        return;
-    const bool was = marks->GetRowExcluded(cell->m_nArrayPos) == 1;
-    if (excluded)
-        marks->SetRowExcluded(cell->m_nArrayPos);
-    else
-        marks->ClearRowExcluded(cell->m_nArrayPos);
-    if (was == (excluded != FALSE))
-        return;
-    Model().SetSampleExcluded(sample, excluded);
-    // A blank's exclusion changes the readings of the standards it corrects.
-    if (IsBlankRow(row))
-        RecomputeSampleReadings(sample, excluded, TRUE);
-    SendExcludedSampleIDToClient(sample, excluded);
-    tableModified();
-}
-
-void CStandardGridCtrl::storeEquationEdit(CEquationColNode& equation, const QString& sample, short row,
-                                          const QString& text)
-{
-    double value = kInvalidValue;
-    ParseNumber(text, value);
-    CCellData* cell = equation.FindCell(sample);
-    if (!cell)
-        SampleRows().AddColumnCell(equation, sample, row, text, value);
-    else if (!cell->m_bDeleted)
-        equation.SetCellValue(cell->m_nArrayPos, text, value);
-    tableModified();
-}
-
-bool CStandardGridCtrl::parseEdit(const QString& text, QString& shown, double& value) const
-{
-    value = kInvalidValue;
-    if (!text.isEmpty() && !ParseNumber(text, value))
-        return false;
-    shown = text.isEmpty() ? text : FormatNumber(value, EntryState().m_nDigitFormat);
-    return true;
-}
-
-bool CStandardGridCtrl::parseCellEdit(CColumnNode& column, short row, const QString& text, QString& shown,
-                                      double& value, QString& before) const
-{
-    if (!parseEdit(text, shown, value))
-        return false;
-    column.GetCellText(row, before);
-    return true;
-}
-
-void CStandardGridCtrl::copyToRepeatRows(short col, short row, const QString& shown, BOOL concentration)
-{
-    // The repeat rows take the value through this same edit; they copy nothing further.
-    if (m_bCopyingToRepeats || RepeatState().m_nRepetitionCount < 2 || !HasAllWavelengthReadings(row))
-        return;
-    const QScopedValueRollback<bool> copying(m_bCopyingToRepeats, true);
-    if (concentration)
-        UserEntry().PropagateConcEdit(View().SampleIdAtRow(row), col, row, shown);
-    else
-        UserEntry().PropagateFactorEdit(View().SampleIdAtRow(row), col, row, shown);
-}
-
-void CStandardGridCtrl::storeConcEdit(CConcColNode& conc, const QString& sample, short row,
-                                      const QString& text)
-{
-    CCellData* cell = conc.FindCell(sample);
-    if (cell && cell->m_bDeleted)
-        return;
-    // A concentration of a row whose reading is locked stays; the host still takes the point.
-    if (cell && keepsStoredText(conc, sample, row)) {
-        resendCurvePoint(sample, row);
-        return;
-    }
-    QString shown, before;
-    double value = kInvalidValue;
-    if (!parseCellEdit(conc, row, text, shown, value, before))
-        return;
-    double old = kInvalidValue;
-    conc.GetValue(row, old);
-    if (cell)
-        conc.SetCellAt(cell->m_nArrayPos, shown, value);
-    else
-        SampleRows().AddColumnCell(conc, sample, row, shown, value);
-    View().SetCellText(row, conc.m_nTablePos, shown);
-    tableModified();
-    const bool changed = before != shown;
-    if (changed && !before.isEmpty())
-        History().SendCellChange(3, false, sample, conc.m_strName, before, shown);
-    if (cell && value != old && RepeatState().m_nRepetitionCount > 1 && !m_bCopyingToRepeats &&
-        HasAllWavelengthReadings(row)) {
-        copyToRepeatRows(conc.m_nTablePos, row, shown, TRUE);
-        return;
-    }
-    resendCurvePoint(sample, row);
-}
-
-void CStandardGridCtrl::storeFactorEdit(CFactorColNode& factor, const QString& sample, short row,
-                                        const QString& text)
-{
-    CCellData* cell = factor.FindCell(sample);
-    // A locked factor keeps its value without a word.
-    if (cell && keepsStoredText(factor, sample, row))
-        return;
-    QString shown, before;
-    double value = kInvalidValue;
-    if (!parseCellEdit(factor, row, text, shown, value, before))
-        return;
-    const double old = factor.GetFactorValue(sample);
-    if (cell)
-        factor.SetCellAt(cell->m_nArrayPos, shown, value);
-    else
-        SampleRows().AddColumnCell(factor, sample, row, shown, value);
-    View().SetCellText(row, factor.m_nTablePos, shown);
-    if (isStatisticsRow(sample, row)) {
-        clearFactor(factor, sample);
-        View().SetCellText(row, factor.m_nTablePos, QString());
-        return;
-    }
-    if (before == shown)
-        return;
-    if (!before.isEmpty())
-        History().SendCellChange(3, false, sample, factor.m_strName, before, shown);
-    if (value != old)
-        copyToRepeatRows(factor.m_nTablePos, row, shown, FALSE);
-    if (!m_bCopyingToRepeats)
-        emit ModifiedWgtFactor();
-    tableModified();
-}
-
-void CStandardGridCtrl::storeReadingEdit(CWavelengthColNode& wavelength, const QString& sample, short row,
-                                         const QString& text)
-{
-    QString shown;
-    double value = kInvalidValue;
-    if (!parseEdit(text, shown, value))
-        return;
-    const QString before = wavelength.GetCellTextAtPos(row, nullptr);
-    wavelength.SetCellValueAtPos(row, shown, value, nullptr);
-    View().SetCellText(row, wavelength.m_nTablePos, shown);
-    tableModified();
-    if (!before.isEmpty() && before != shown) {
-        History().SendCellChange(3, false, sample, wavelength.m_strName, before, shown);
-        if (RepeatState().m_nRepetitionCount <= 1)
-            Recalculate();
-    }
-    // A typed blank (with repeats: one whose average row is a blank) keeps its value as a blank's.
-    bool blank = RepeatState().m_nRepetitionCount <= 1 && IsBlankRow(row);
-    if (RepeatState().m_nRepetitionCount > 1) {
-        const short average =
-            TitledRows().RowOfSample(CTableRepeatState::BaseSampleName(sample) +
-                                     tableString(IDS_REPEAT_SEPARATOR) + tableString(IDS_AVERAGE_SUFFIX));
-        blank = average >= 1 && SampleRows().GetSampleIDType(average) == sampleBlankAverage;
-    }
-    if (blank && Automation().IsDoingBlanks())
-        if (const CCellData* cell = wavelength.FindCell(sample))
-            wavelength.SetBlankCellValue(cell->m_nArrayPos, shown, value);
+    m_entryRows.AfterSampleIdEdit(name);
 }
 
 } // namespace StandardGrid

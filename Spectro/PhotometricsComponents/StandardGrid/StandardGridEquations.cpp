@@ -11,6 +11,24 @@ namespace StandardGrid {
 using namespace PhotoTbl;
 using TevGrid::ROWCOL;
 
+namespace {
+
+// Whether every operand's cell in the row holds a value ("*****" is none).
+bool operandsHoldValues(const CStandardGridCtrl& table, const QStringList& operands, short row)
+{
+    for (const QString& name : operands) {
+        const CColumnNode* c = table.Model().FindColumnByName(name, FALSE);
+        const QString text = c && c->m_nTablePos >= 1 && table.Grid()
+                                 ? table.Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(c->m_nTablePos))
+                                 : QString();
+        if (text.isEmpty() || text == InvalidText())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 BOOL CStandardGridCtrl::SetEquationParams(const QString& name, SHORT kind, const QString& formula,
                                           const QString& unmodifiedFormula, const QString& operand1,
                                           const QString& operand2, const QString& operand3,
@@ -29,19 +47,6 @@ BOOL CStandardGridCtrl::SetEquationParams(const QString& name, SHORT kind, const
     return TRUE;
 }
 
-bool CStandardGridCtrl::operandsHoldValues(const QStringList& operands, short row) const
-{
-    for (const QString& name : operands) {
-        const CColumnNode* c = Model().FindColumnByName(name, FALSE);
-        const QString text = c && c->m_nTablePos >= 1 && Grid()
-                                 ? Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(c->m_nTablePos))
-                                 : QString();
-        if (text.isEmpty() || text == InvalidText())
-            return false;
-    }
-    return true;
-}
-
 BOOL CStandardGridCtrl::DoCustomEquation(CEquationColNode* column, double& value, BOOL write)
 {
     if (!column) {
@@ -54,12 +59,12 @@ BOOL CStandardGridCtrl::DoCustomEquation(CEquationColNode* column, double& value
     CTableEquations::GetEquationOperands(column->m_strFormula, operands);
     // The grid ends with its empty entry row; a single-point standard read once stands there.
     short last = short(Grid()->GetRowCount() - 1);
-    if (IsSinglePointCalibration() && RepeatState().m_nRepetitionCount <= 1)
+    if (m_calibration.IsSinglePointCalibration() && RepeatState().m_nRepetitionCount <= 1)
         ++last;
     int status = 1;
     for (short row = 1; row <= last; ++row) {
         if (FormulaSkipsRowType(SampleRows().GetSampleIDType(row), true) ||
-            !operandsHoldValues(operands, row))
+            !operandsHoldValues(*this, operands, row))
             continue;
         status = Equations().ComputeIntoRow(*column, row, value, write);
     }
@@ -90,7 +95,7 @@ int CStandardGridCtrl::DoCustomEquation(CEquationColNode& column, short row, dou
             return 1;
         QStringList operands;
         CTableEquations::GetEquationOperands(column.m_strFormula, operands);
-        if (!operandsHoldValues(operands, row))
+        if (!operandsHoldValues(*this, operands, row))
             return 0;
         status = column.ComputeValue(text, v, row, &Equations());
         break;

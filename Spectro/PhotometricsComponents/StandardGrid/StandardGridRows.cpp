@@ -56,28 +56,8 @@ void CStandardGridCtrl::AddSampleAtRow(const QString& name, short row)
                 cell->m_strText = type;
                 View().SetCellText(row, Model().GetTypeColumnTblPos(), type);
             }
-        showFactors(name, row);
+        m_calibration.ShowFactors(name, row);
     });
-}
-
-void CStandardGridCtrl::showFactors(const QString& name, short row)
-{
-    // The columns hold the row's initial weight factor; the grid shows it too (not on statistics
-    // rows, which have none).
-    const QString suffix = name.section(QLatin1Char('-'), 1);
-    if (RepeatState().GetStatisticsRowSetting() != statsNone &&
-        (suffix == QLatin1String("SD") || suffix == QLatin1String("SEM")))
-        return;
-    for (const auto& node : Columns()) {
-        auto* factor = dynamic_cast<CFactorColNode*>(node.get());
-        if (!factor || factor->m_bDeleted || factor->m_nTablePos < 1 || !factor->FindCellNoCase(name))
-            continue;
-        QString text;
-        factor->GetCellText(row, text);
-        // The grid's: a factor the row already shows (typed or copied from above) stays.
-        if (!text.isEmpty() && Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(factor->m_nTablePos)).isEmpty())
-            View().SetCellText(row, factor->m_nTablePos, text);
-    }
 }
 
 void CStandardGridCtrl::AutoFillSampleIds(short row, BOOL withRepeats)
@@ -146,25 +126,6 @@ BOOL CStandardGridCtrl::SetDataAcquireModeHelper(BOOL fromInstrument)
     }
     emit BoundPropertyChanged(DISPID_STD_UPDATESTDPAGE);
     return TRUE;
-}
-
-void CStandardGridCtrl::restoreFactorReadStatus()
-{
-    // Under GLP a read standard's weight factor stays as it was read; otherwise, and for a
-    // standard not read yet, it stays open.
-    CColumnNode* ids = Model().FindColumnByType(colSampleId);
-    if (!ids || !Grid())
-        return;
-    for (ROWCOL r = 1; r <= Grid()->GetRowCount(); ++r) {
-        const QString id = View().SampleIdAtRow(int(r));
-        if (id.isEmpty())
-            continue;
-        const BOOL locked = EntryState().IsGLPConfigured() && ids->GetCellReadStatus(id);
-        for (const auto& c : Columns())
-            if (!c->m_bDeleted && (c->m_nColumnType == colFactor || c->m_nColumnKind == 19) &&
-                c->FindCell(id))
-                c->SetCellReadStatus(id, locked);
-    }
 }
 
 } // namespace StandardGrid

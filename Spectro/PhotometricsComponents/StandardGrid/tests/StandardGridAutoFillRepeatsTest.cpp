@@ -33,7 +33,7 @@ void repeats(Table& t, SHORT distribution, BOOL autoFill)
     t.addCurveWavelength(QStringLiteral("A500"));
     t->SetRepeatCount(3);
     t->SetStandardDistribution(distribution);
-    t->SetInitialFactorValue(2.0);
+    t->OwnAutomation().SetInitialFactorValue(2.0);
     if (autoFill)
         t->SetAutoFillSelected(TRUE);
     else

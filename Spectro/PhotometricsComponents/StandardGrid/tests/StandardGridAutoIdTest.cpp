@@ -126,11 +126,11 @@ TEST(StandardGridAutoId, TheStemPropertyRenamesOnlyShownIds)
 {
     Table t;
     setStem(t, "Std");
-    t->SetDefaultSampleIDName(QStringLiteral("Other"));
-    EXPECT_EQ(t->GetDefaultSampleIDName(), QStringLiteral("Std")) << "no sample IDs yet";
+    t->OwnAutomation().SetDefaultSampleIDName(QStringLiteral("Other"));
+    EXPECT_EQ(t->OwnAutomation().GetDefaultSampleIDName(), QStringLiteral("Std")) << "no sample IDs yet";
     t->SetAutoFillSelected(TRUE);
     ASSERT_EQ(t.cellAt(1, 1), QStringLiteral("Std_1"));
-    t->SetDefaultSampleIDName(QStringLiteral("Other"));
+    t->OwnAutomation().SetDefaultSampleIDName(QStringLiteral("Other"));
     EXPECT_EQ(t.cellAt(1, 1), QStringLiteral("Std_1")) << "the stem's own row is renamed, not its IDs";
 }
 

@@ -53,9 +53,9 @@ TEST(StandardGridBlankRules, StandardsAfterAnExcludedBlankAreShownRawUnderEveryC
             t->Grid()->SetReadOnly(TRUE);
         QSignalSpy recalibrated(t.control, &PhotoTbl::CPhotoTblCtrl::RecalibratedTable);
 
-        t->RecomputeSampleReadings(QStringLiteral("Blank1"), TRUE, TRUE);
+        t->BlankCorrections().RecomputeSampleReadings(QStringLiteral("Blank1"), TRUE, TRUE);
         EXPECT_EQ(t.cellAt(row, col), QStringLiteral("0.250"));
-        t->RecomputeSampleReadings(QStringLiteral("Blank1"), FALSE, TRUE);
+        t->BlankCorrections().RecomputeSampleReadings(QStringLiteral("Blank1"), FALSE, TRUE);
         EXPECT_EQ(t.cellAt(row, col), QStringLiteral("0.200"));
         EXPECT_EQ(recalibrated.count(), 2);
         EXPECT_EQ(bool(t->Grid()->IsReadOnly()), bool(c.gridLocked));
@@ -102,7 +102,7 @@ TEST(StandardGridBlankRules, AStandardReadWithRepeatsIsCorrectedByTheMeanOfABlan
         EXPECT_EQ(added.at(0).at(0).toInt(), 8);
         EXPECT_NEAR(added.at(0).at(2).toDouble(), c.reported, 1e-9);
         for (BOOL excluded : c.exclusions)
-            t->RecomputeSampleReadings(QStringLiteral("Blank1-Avg"), excluded, TRUE);
+            t->BlankCorrections().RecomputeSampleReadings(QStringLiteral("Blank1-Avg"), excluded, TRUE);
         const QStringList ids{"Std_1", "Std_1-2", "Std_1-3", "Std_1-Avg"};
         for (int i = 0; i < ids.size(); ++i) {
             ASSERT_EQ(t->Model().GetRowPosBySampleIdName(ids[i]), 5 + i);

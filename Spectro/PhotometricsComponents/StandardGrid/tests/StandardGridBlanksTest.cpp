@@ -51,7 +51,7 @@ TEST(StandardGridBlanks, StandardsAfterABlankFollowItsExclusion)
         Table t;
         fill(t);
         for (BOOL excluded : c.exclusions)
-            t->RecomputeSampleReadings(QStringLiteral("Blank1"), excluded, TRUE);
+            t->BlankCorrections().RecomputeSampleReadings(QStringLiteral("Blank1"), excluded, TRUE);
         EXPECT_EQ(reading(t, 1), QStringLiteral("0.300")) << "a standard before the blank";
         EXPECT_EQ(reading(t, 2), QStringLiteral("0.050")) << "the blank itself";
         EXPECT_EQ(reading(t, 3), QLatin1String(c.std2));

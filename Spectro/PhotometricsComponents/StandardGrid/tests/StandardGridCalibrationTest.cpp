@@ -70,8 +70,8 @@ TEST(StandardGridCalibration, RecordsAsTheHostSendsThem)
         EXPECT_EQ(t->Automation().AddCalcCurveParams(record(c.type, c.flag)), c.answer);
         EXPECT_EQ(added.count(), c.addedEvents);
         EXPECT_EQ(texts(history), c.history);
-        EXPECT_TRUE(t->HaveCalibrationData());
-        EXPECT_FALSE(t->IsSinglePointCalibration());
+        EXPECT_TRUE(t->OwnAutomation().HaveCalibrationData());
+        EXPECT_FALSE(t->Calibration().IsSinglePointCalibration());
     }
 }
 
@@ -80,13 +80,13 @@ TEST(StandardGridCalibration, SingleToMultiWithoutDataClearsTheRows)
     Table t;
     t.addWavelength(QStringLiteral("A500"));
     ASSERT_EQ(t->Automation().AddCalcCurveParams(record(1, 0)), 1);
-    EXPECT_TRUE(t->IsSinglePointCalibration());
+    EXPECT_TRUE(t->Calibration().IsSinglePointCalibration());
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
     QSignalSpy recalibrated(t.control, &CPhotoTblCtrl::RecalibratedTable);
     t->Automation().AddCalcCurveParams(record(0, 1));
     EXPECT_GE(recalibrated.count(), 1);
     EXPECT_EQ(t->Model().GetRowPosBySampleIdName(QStringLiteral("Std_1")), -1);
-    EXPECT_FALSE(t->IsSinglePointCalibration());
+    EXPECT_FALSE(t->Calibration().IsSinglePointCalibration());
 }
 
 TEST(StandardGridCalibration, SinglePointUpdateWritesItsConcentration)

@@ -180,13 +180,13 @@ TEST(StandardGridEntryRows, TheWalkFromTheStartFindsTheCompleteRowsAgain)
     ASSERT_EQ(read(t, QStringLiteral("Std_2"), 0.3), 0);
     // An entry row set too far (as after rows went) comes back to the rows really complete.
     t->RepeatState().SetCurrentEntryRow(3);
-    t->UpdateEntryState(TRUE);
+    t->EntryRows().UpdateEntryState(TRUE);
     expectEntryState(t, {2, "Std_3", 3, {3}});
     // Without repeats an equation value still missing holds the row back: the empty column
     // added now has none for any row.
     ASSERT_EQ(t->Automation().AddEquationColumn(QStringLiteral("E1"), TRUE, QString(), QString(), QString()),
               0);
-    t->UpdateEntryState(TRUE);
+    t->EntryRows().UpdateEntryState(TRUE);
     EXPECT_EQ(t->RepeatState().GetCurrentEntryRow(), 0);
     // A blank needs none.
     t->RepeatState().SetCurrentEntryRow(0);

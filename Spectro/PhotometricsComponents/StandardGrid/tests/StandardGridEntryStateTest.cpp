@@ -25,10 +25,10 @@ TEST(StandardGridEntryState, RepeatRowsFollowTheStandardAbove)
     Table t;
     t.addWavelength(QStringLiteral("A500"));
     t->SetRepeatCount(3);
-    t->SetInitialFactorValue(0.5);
+    t->OwnAutomation().SetInitialFactorValue(0.5);
     ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
     // New rows would take 1.0 from here on: the repeats' 0.5 comes from the standard's row.
-    t->SetInitialFactorValue(1.0);
+    t->OwnAutomation().SetInitialFactorValue(1.0);
     const int conc = t->Model().GetConcColumnTblPos();
     const int factor = t->Model().GetColumnTblPos(QStringLiteral("Wgt.Factor"));
     ASSERT_TRUE(t->Grid()->EditCell(1, TevGrid::ROWCOL(conc), QStringLiteral("2.5")));
@@ -54,7 +54,7 @@ TEST(StandardGridEntryState, ALockedRowKeepsExcludeCommentsAndFactorOpen)
         bool readOnly;
     } cases[] = {{"Conc", true}, {"A500", true}, {"Comments", false}, {"Wgt.Factor", false}};
     for (const BOOL lock : {TRUE, FALSE}) {
-        t->SetRowCellsLocked(QStringLiteral("Std_1"), 1, lock);
+        t->EntryRows().SetRowCellsLocked(QStringLiteral("Std_1"), 1, lock);
         for (const Case& c : cases) {
             SCOPED_TRACE(c.column);
             const int col = t->Model().GetColumnTblPos(QLatin1String(c.column));

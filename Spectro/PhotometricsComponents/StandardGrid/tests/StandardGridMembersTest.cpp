@@ -122,8 +122,8 @@ TEST(StandardGridMembers, DataAcquiredSettingIgnoresWrites)
     const std::pair<BOOL, const char*> cases[] = {{TRUE, "Instrument     "}, {FALSE, "User Entry"}};
     for (const auto& [instrument, text] : cases) {
         t->Automation().SetDataAcquireMode(instrument);
-        t->SetDataAcquiredSetting(QStringLiteral("anything"));
-        EXPECT_EQ(t->GetDataAcquiredSetting(), QLatin1String(text));
+        t->OwnAutomation().SetDataAcquiredSetting(QStringLiteral("anything"));
+        EXPECT_EQ(t->OwnAutomation().GetDataAcquiredSetting(), QLatin1String(text));
         EXPECT_EQ(QStringFromBSTR(getByName(*t, u"DataAcquiredSetting").bstrVal), QLatin1String(text));
     }
 }
@@ -132,11 +132,11 @@ TEST(StandardGridMembers, PageUpdatePropertiesReadTrueAndRefreshTheirPage)
 {
     Table t;
     QSignalSpy changed(t.control, &CPhotoTblCtrl::BoundPropertyChanged);
-    EXPECT_TRUE(t->GetUpdateStdPage());
-    EXPECT_TRUE(t->GetUpdateFactorPpg());
-    t->SetUpdateStdPage(FALSE);
-    t->SetUpdateFactorPpg(FALSE);
-    EXPECT_TRUE(t->GetUpdateStdPage());
+    EXPECT_TRUE(t->OwnAutomation().GetUpdateStdPage());
+    EXPECT_TRUE(t->OwnAutomation().GetUpdateFactorPpg());
+    t->OwnAutomation().SetUpdateStdPage(FALSE);
+    t->OwnAutomation().SetUpdateFactorPpg(FALSE);
+    EXPECT_TRUE(t->OwnAutomation().GetUpdateStdPage());
     ASSERT_EQ(changed.count(), 2);
     EXPECT_EQ(changed.at(0).at(0).toInt(), DISPID_STD_UPDATESTDPAGE);
     EXPECT_EQ(changed.at(1).at(0).toInt(), DISPID_STD_UPDATEFACTORPPG);
@@ -165,8 +165,8 @@ TEST(StandardGridMembers, InitialFactorAboveZeroOnly)
         << "the default weight-factor column";
     const std::pair<double, double> cases[] = {{2.5, 2.5}, {0.0, 2.5}, {-1.0, 2.5}, {0.001, 0.001}};
     for (const auto& [set, read] : cases) {
-        t->SetInitialFactorValue(set);
-        EXPECT_EQ(t->GetInitialFactorValue(), read) << set;
+        t->OwnAutomation().SetInitialFactorValue(set);
+        EXPECT_EQ(t->OwnAutomation().GetInitialFactorValue(), read) << set;
     }
 }
 
@@ -202,7 +202,7 @@ TEST(StandardGridMembers, AutoSavingAndHaveCalibrationData)
     Table t;
     EXPECT_EQ(t->AutoSaving(TRUE), 0);
     EXPECT_TRUE(t->IsAutoSaving());
-    EXPECT_FALSE(t->HaveCalibrationData());
+    EXPECT_FALSE(t->OwnAutomation().HaveCalibrationData());
 }
 
 } // namespace StandardGridMembersTesting

@@ -258,7 +258,7 @@ TEST_F(StandardGridPageRules, ShowRepeatsNeedsAnAverageRow)
     measure(t, QStringLiteral("Std_1"), 0.1);
     measure(t, QStringLiteral("Std_1"), 0.2);
     ASSERT_TRUE(t->RowOperations().HasAverageRows());
-    t->SetUpdateStdPage(TRUE);
+    t->OwnAutomation().SetUpdateStdPage(TRUE);
     EXPECT_TRUE(showRepeats->isEnabled());
     EXPECT_NE(showRepeats->focusPolicy(), Qt::NoFocus);
 }
@@ -394,7 +394,7 @@ TEST_F(StandardGridPageRules, FactorPageTakesOnlyFactorsAboveZero)
         SCOPED_TRACE(c.typed);
         TevUtil::ScopedRecordingMessages messages;
         Table t;
-        t->SetInitialFactorValue(1.5);
+        t->OwnAutomation().SetInitialFactorValue(1.5);
         Factor f(t.control);
         EXPECT_DOUBLE_EQ(factorShown(f), 1.5);
         QLineEdit* factor = edit(f.page, CFactorPropPage::IDC_FACTOR);
@@ -414,7 +414,7 @@ TEST_F(StandardGridPageRules, FactorPageTakesOnlyFactorsAboveZero)
             EXPECT_TRUE(factor->hasFocus());
             EXPECT_EQ(f.ref->IsPageDirty(), S_OK);
         }
-        EXPECT_DOUBLE_EQ(t->GetInitialFactorValue(), c.factor);
+        EXPECT_DOUBLE_EQ(t->OwnAutomation().GetInitialFactorValue(), c.factor);
     }
 }
 
@@ -424,14 +424,14 @@ TEST_F(StandardGridPageRules, FactorEditIsLockedWhileReadingAndOpenAgainAfterRel
     Factor f(t.control);
     QLineEdit* factor = edit(f.page, CFactorPropPage::IDC_FACTOR);
     EXPECT_TRUE(factor->isEnabled());
-    t->SetInstrumentReadingMember(TRUE);
-    t->SetUpdateFactorPpg(TRUE);
+    t->OwnAutomation().SetInstrumentReadingMember(TRUE);
+    t->OwnAutomation().SetUpdateFactorPpg(TRUE);
     EXPECT_FALSE(factor->isEnabled());
-    t->SetInstrumentReadingMember(FALSE);
-    t->SetUpdateFactorPpg(TRUE);
+    t->OwnAutomation().SetInstrumentReadingMember(FALSE);
+    t->OwnAutomation().SetUpdateFactorPpg(TRUE);
     EXPECT_TRUE(factor->isEnabled());
     // A factor the table takes from elsewhere shows at once.
-    t->SetInitialFactorValue(4.0);
+    t->OwnAutomation().SetInitialFactorValue(4.0);
     EXPECT_DOUBLE_EQ(factorShown(f), 4.0);
     EXPECT_EQ(f.ref->IsPageDirty(), S_FALSE);
 }
@@ -475,7 +475,7 @@ TEST_F(StandardGridPageRules, HelpComesFromTheFactorPageControlsOnlyNeverFromThe
         EXPECT_EQ(help.calls().at(i).helpId, expected[i].helpId);
     }
     EXPECT_EQ(passedOn.count, 0) << "one help per request";
-    EXPECT_EQ(factor->text().toDouble(), t->GetInitialFactorValue()) << "F1 typed nothing";
+    EXPECT_EQ(factor->text().toDouble(), t->OwnAutomation().GetInitialFactorValue()) << "F1 typed nothing";
 }
 
 TEST_F(StandardGridPageRules, EveryValueGoesToTheTableByKeyboardAlone)
@@ -506,7 +506,7 @@ TEST_F(StandardGridPageRules, EveryValueGoesToTheTableByKeyboardAlone)
         EXPECT_EQ(g.ref->Apply(), S_OK);
         EXPECT_EQ(t->GetStepValue(), 4);
         EXPECT_EQ(t->GetStandardDistribution(), 1);
-        EXPECT_EQ(t->GetDefaultSampleIDName(), QStringLiteral("Cal"));
+        EXPECT_EQ(t->OwnAutomation().GetDefaultSampleIDName(), QStringLiteral("Cal"));
         EXPECT_EQ(t->GetRepeatCount(), 3);
         EXPECT_EQ(g.ref->IsPageDirty(), S_FALSE);
     }
@@ -518,7 +518,7 @@ TEST_F(StandardGridPageRules, EveryValueGoesToTheTableByKeyboardAlone)
     QTest::keyClicks(factor, QStringLiteral("0.5"));
     Testing::saveShot(f.window.grab().toImage(), "standardgrid-factor-page");
     EXPECT_EQ(f.ref->Apply(), S_OK);
-    EXPECT_DOUBLE_EQ(t->GetInitialFactorValue(), 0.5);
+    EXPECT_DOUBLE_EQ(t->OwnAutomation().GetInitialFactorValue(), 0.5);
 }
 
 TEST_F(StandardGridPageRules, ViewPagesListTheTableAndHideByKeyboard)

@@ -41,7 +41,7 @@ TEST_F(StandardGridPages, FactorPageShowsAndWritesTheInitialFactor)
 {
     TevUtil::ScopedRecordingMessages messages;
     Table t;
-    t->SetInitialFactorValue(2.0);
+    t->OwnAutomation().SetInitialFactorValue(2.0);
     Factor f(t.control);
     EXPECT_EQ(f.page->windowTitle(), QStringLiteral("Weight Factor"));
     QLineEdit* edit = factorEdit(f);
@@ -55,7 +55,7 @@ TEST_F(StandardGridPages, FactorPageShowsAndWritesTheInitialFactor)
     edit->selectAll();
     QTest::keyClicks(edit, QStringLiteral("1.5"));
     EXPECT_EQ(f.ref->Apply(), S_OK);
-    EXPECT_EQ(t->GetInitialFactorValue(), 1.5);
+    EXPECT_EQ(t->OwnAutomation().GetInitialFactorValue(), 1.5);
     EXPECT_TRUE(messages.messages().isEmpty());
 }
 
@@ -65,12 +65,12 @@ TEST_F(StandardGridPages, AFactorOfZeroOrBelowIsRefused)
         SCOPED_TRACE(typed);
         TevUtil::ScopedRecordingMessages messages;
         Table t;
-        t->SetInitialFactorValue(2.0);
+        t->OwnAutomation().SetInitialFactorValue(2.0);
         Factor f(t.control);
         factorEdit(f)->setText(QLatin1String(typed));
         f.page->SetModified();
         EXPECT_NE(f.ref->Apply(), S_OK);
-        EXPECT_EQ(t->GetInitialFactorValue(), 2.0);
+        EXPECT_EQ(t->OwnAutomation().GetInitialFactorValue(), 2.0);
         EXPECT_EQ(messages.messages().size(), 1);
     }
 }
@@ -80,9 +80,9 @@ TEST_F(StandardGridPages, FactorEditClosedWhileReadingOpenAfterReload)
     Table t;
     Factor f(t.control);
     EXPECT_TRUE(factorEdit(f)->isEnabled());
-    t->SetInstrumentReadingMember(TRUE);
+    t->OwnAutomation().SetInstrumentReadingMember(TRUE);
     EXPECT_FALSE(factorEdit(f)->isEnabled()) << "the table's notice reloads the page";
-    t->SetInstrumentReadingMember(FALSE);
+    t->OwnAutomation().SetInstrumentReadingMember(FALSE);
     EXPECT_TRUE(factorEdit(f)->isEnabled());
 }
 
@@ -178,7 +178,7 @@ TEST_F(StandardGridPages, StatisticsStayClosedAfterTheFirstMeasurement)
     General g(t.control);
     auto* statistics = qobject_cast<QComboBox*>(g.page->Control(GeneralId::IDC_STATISTICS));
     EXPECT_FALSE(statistics->isEnabled());
-    t->SetUpdateStdPage(TRUE);
+    t->OwnAutomation().SetUpdateStdPage(TRUE);
     EXPECT_FALSE(statistics->isEnabled()) << "after a reload too";
 }
 

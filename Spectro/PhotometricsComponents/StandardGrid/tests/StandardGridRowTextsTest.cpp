@@ -37,7 +37,7 @@ TEST(StandardGridRowTexts, EveryRowButAStatisticsRowShowsTheWeightFactorItsColum
         t.addCurveWavelength(QStringLiteral("A500"));
         t->SetRepeatCount(c.repeats);
         t->SetStandardDistribution(c.repeats > 1 ? 1 : 0);
-        t->SetInitialFactorValue(2.0);
+        t->OwnAutomation().SetInitialFactorValue(2.0);
         ASSERT_EQ(t->Automation().AddRow(QStringLiteral("Std_1")), 0);
         for (int i = 0; i < c.repeats; ++i)
             readA500(t, QStringLiteral("Std_1"), 0.1 + 0.01 * i);
@@ -81,19 +81,19 @@ TEST(StandardGridRowTexts, TheStemFollowsTheLastStandardButReadingItNeverEmpties
         for (double v : {0.1, 0.11, 0.12})
             readA500(t, QStringLiteral("Std_4"), v);
         // The row above the entry row is Std_4-Avg; with repeats its base name.
-        EXPECT_EQ(t->GetDefaultSampleIDName(), QStringLiteral("Std_4"));
+        EXPECT_EQ(t->OwnAutomation().GetDefaultSampleIDName(), QStringLiteral("Std_4"));
     }
     // No standard yet and more than one empty row: the stem stays what it is, and so do the
     // automatic IDs made from it.
     Table t;
     t.addCurveWavelength(QStringLiteral("A500"));
-    const QString stem = t->GetDefaultSampleIDName();
+    const QString stem = t->OwnAutomation().GetDefaultSampleIDName();
     ASSERT_FALSE(stem.isEmpty());
     t->Grid()->AddEntryRow();
     t->Grid()->AddEntryRow();
     ASSERT_GT(t->Grid()->GetRowCount(), TevGrid::ROWCOL(2));
-    EXPECT_EQ(t->GetDefaultSampleIDName(), stem);
-    EXPECT_EQ(t->GetDefaultSampleIDName(), stem);
+    EXPECT_EQ(t->OwnAutomation().GetDefaultSampleIDName(), stem);
+    EXPECT_EQ(t->OwnAutomation().GetDefaultSampleIDName(), stem);
     t->SetAutoFillSelected(TRUE);
     EXPECT_EQ(t.cellAt(1, 1), stem);
     EXPECT_TRUE(messages.messages().isEmpty());

@@ -122,7 +122,7 @@ TEST(StandardGridScriptedHost, ACalibrationRecordByAddressIsRefusedAndChangesNot
     t.addCurveWavelength(QStringLiteral("A500"));
     QSignalSpy added(t.control, &CPhotoTblCtrl::AddedCalCurveParams);
     QSignalSpy history(t.control, &CPhotoTblCtrl::HistoryUpdate);
-    const BOOL before = t->HaveCalibrationData();
+    const BOOL before = t->OwnAutomation().HaveCalibrationData();
     // A real double's address: read as a whole record it would be read far past its end.
     double single = 2.0;
     Variant address;
@@ -133,8 +133,8 @@ TEST(StandardGridScriptedHost, ACalibrationRecordByAddressIsRefusedAndChangesNot
     EXPECT_EQ(single, 2.0);
     EXPECT_EQ(added.count(), 0);
     EXPECT_EQ(history.count(), 0);
-    EXPECT_EQ(t->HaveCalibrationData(), before);
-    EXPECT_FALSE(t->IsSinglePointCalibration());
+    EXPECT_EQ(t->OwnAutomation().HaveCalibrationData(), before);
+    EXPECT_FALSE(t->Calibration().IsSinglePointCalibration());
     EXPECT_TRUE(messages.messages().isEmpty());
 }
 

@@ -1,0 +1,45 @@
+// CStandardGridAutomation: the standards table's own automation members (IStandardGrid.h), the
+// part the control holds (OwnAutomation()) and its own dispatch rows call. The members the
+// framework's tests and benchmarks set on the control itself (SetRepeatCount, the measuring mode)
+// stay there.
+#pragma once
+
+#include "Platform/Base/WinTypes.h"
+
+#include <QString>
+
+namespace StandardGrid {
+
+class CStandardGridCtrl;
+
+class CStandardGridAutomation {
+public:
+    explicit CStandardGridAutomation(CStandardGridCtrl& table) : m_table(table) {}
+    CStandardGridAutomation(const CStandardGridAutomation&) = delete;
+    CStandardGridAutomation& operator=(const CStandardGridAutomation&) = delete;
+
+    QString GetDefaultSampleIDName();
+    // A new stem renames the automatic IDs of unmeasured standards; with a measured one the next
+    // automatic IDs follow it instead.
+    void SetDefaultSampleIDName(const QString& name);
+    QString GetDataAcquiredSetting();
+    void SetDataAcquiredSetting(const QString&) {}
+    // 0.0 without a factor column.
+    double GetInitialFactorValue();
+    // Above 0 only: a factor of 0 or below would take its standards out of the fit.
+    void SetInitialFactorValue(double value);
+    // Set to anything: the page bound to the property reads the table again.
+    BOOL GetUpdateStdPage() { return TRUE; }
+    void SetUpdateStdPage(BOOL);
+    BOOL GetUpdateFactorPpg() { return TRUE; }
+    void SetUpdateFactorPpg(BOOL);
+    BOOL HaveCalibrationData();
+    // The framework's clearing, and no single-point re-calibration waits any longer.
+    void ClearTable();
+    void SetInstrumentReadingMember(BOOL on);
+
+private:
+    CStandardGridCtrl& m_table;
+};
+
+} // namespace StandardGrid

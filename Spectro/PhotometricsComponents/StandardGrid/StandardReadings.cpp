@@ -1,0 +1,213 @@
+#include "Spectro/PhotometricsComponents/StandardGrid/StandardReadings.h"
+
+#include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/NumberColumns.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
+#include "Spectro/PhotometricsComponents/StandardGrid/StandardGridCtrl.h"
+#include "Spectro/PhotometricsComponents/StandardGrid/StandardGridStrings.h"
+
+namespace StandardGrid {
+
+using namespace PhotoTbl;
+using TevGrid::ROWCOL;
+
+namespace {
+
+bool isDoubleArray(const VARIANT& v)
+{
+    return v.vt == (VT_ARRAY | VT_R8);
+}
+
+} // namespace
+
+LONG CStandardReadings::Add(const QString& column, const QString& sampleId, const QString& sampleType,
+                            const VARIANT& x, const VARIANT& y, const QString& time, const QString& date)
+{
+    // An unknown column or sample changes nothing.
+    auto* wavelength = dynamic_cast<CWavelengthColNode*>(m_table.Model().FindColumnByName(column, FALSE));
+    if (!wavelength || wavelength->m_nTablePos < 1 || m_table.TitledRows().RowOfSample(sampleId) < 1 ||
+        !m_table.Grid())
+        return 1;
+    const QString typeText = m_table.ExpandSampleTypeCode(sampleType);
+    const bool blankKey = typeText == stdString(IDS_STD_TYPE_BLANK);
+    if (m_table.RepeatState().m_nRepetitionCount < 2) {
+        if (enter(column, sampleId, typeText, x, y, time, date))
+            m_table.RepeatState().m_nCurrentEntryRow = std::max<short>(
+                m_table.RepeatState().m_nCurrentEntryRow, m_table.TitledRows().RowOfSample(sampleId));
+        return 0;
+    }
+    const PhotoTbl::CTitledSampleRows::RepeatAverage repeat = m_table.TitledRows().EnterRepeatReading(
+        column, sampleId, stdString(blankKey ? IDS_STD_TYPE_BLANK_REPEAT : IDS_STD_TYPE_STD_REPEAT),
+        stdString(IDS_STD_TYPE_BLANK_REPEAT),
+        [this](const QString& name, short row) { m_table.AddSampleAtRow(name, row); },
+        [&](const QString& name, const QString& type) {
+            return enter(column, name, type, x, y, time, date) != FALSE;
+        });
+    const QString& average = repeat.name;
+    const bool blankRepeats = repeat.ofBlanks;
+    if (average.isEmpty())
+        return 0;
+    const short averageRow = m_table.TitledRows().RowOfSample(average);
+    keepAverageInColumns(average, averageRow);
+    if (averageRow >= 1) {
+        // The type cell would otherwise keep the repeat's type that the row took from above.
+        m_table.SampleRows().KeepRowText(
+            colType, averageRow, stdString(blankRepeats ? IDS_STD_TYPE_BLANK_AVERAGE : IDS_STD_TYPE_AVERAGE));
+    }
+    if (blankRepeats && averageRow >= 1) {
+        m_table.Model().SetSampleType(average, sampleBlankAverage);
+        if (m_table.Automation().IsDoingBlanks())
+            m_table.BlankCorrections().KeepBlankAverage(average);
+    }
+    if (m_table.RepeatState().IsStatisticsRowPending()) {
+        m_table.RepeatRows().WriteStatisticsRow(average);
+        keepStatisticsRow(average);
+    }
+    return 0;
+}
+
+void CStandardReadings::keepStatisticsRow(const QString& average)
+{
+    const short averageRow = m_table.TitledRows().RowOfSample(average);
+    if (averageRow < 1 || ROWCOL(averageRow) >= m_table.Grid()->GetRowCount())
+        return;
+    const short row = short(averageRow + 1);
+    const short type = m_table.SampleRows().GetSampleIDType(row);
+    const QString name = m_table.View().SampleIdAtRow(row);
+    if ((type != sampleStdDev && type != sampleStdErr) || name.isEmpty())
+        return;
+    for (const auto& node : m_table.Columns()) {
+        auto* column = dynamic_cast<CWavelengthColNode*>(node.get());
+        if (!column || column->m_bDeleted || column->m_nTablePos < 1)
+            continue;
+        // The grid's: the framework writes the statistics row to the grid only; the column takes it.
+        const QString shown = m_table.Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(column->m_nTablePos));
+        double value = kInvalidValue;
+        if (!ParseNumber(shown, value) || !isValidValue(value))
+            continue;
+        if (column->FindCell(name))
+            column->SetCellValueAtPos(row, shown, value, nullptr);
+        else
+            m_table.SampleRows().AddColumnCell(*column, name, row, shown, value);
+    }
+    // Statistics rows weigh nothing: no factor value at all.
+    if (auto* factor = dynamic_cast<CFactorColNode*>(m_table.Model().FindColumnByType(colFactor)))
+        if (const CCellData* kept = factor->FindCell(name))
+            if (CFactorData* cell = factor->NumberCellAt(kept->m_nArrayPos)) {
+                cell->m_dValue = kInvalidValue;
+                cell->m_strText.clear();
+            }
+}
+
+void CStandardReadings::keepAverageInColumns(const QString& average, short row)
+{
+    // The mean reaches the grid only; the column keeps it too, so the row can be shown again
+    // (after a deletion is undone, say).
+    if (row < 1)
+        return;
+    for (const auto& node : m_table.Columns()) {
+        auto* column = dynamic_cast<CWavelengthColNode*>(node.get());
+        if (!column || column->m_bDeleted || column->m_nTablePos < 1 || !column->HasActiveCell(average))
+            continue;
+        const double held = column->GetCellValue(average, nullptr);
+        double shown = kInvalidValue;
+        if (!isValidValue(held) &&
+            ParseNumber(m_table.Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(column->m_nTablePos)), shown) &&
+            isValidValue(shown))
+            column->SetCellValueAtPos(row, FormatNumber(shown, m_table.EntryState().m_nDigitFormat), shown,
+                                      nullptr);
+    }
+}
+
+BOOL CStandardReadings::enter(const QString& columnName, const QString& sampleId, const QString& typeText,
+                              const VARIANT& x, const VARIANT& y, const QString& time, const QString& date)
+{
+    try {
+        auto* column = dynamic_cast<CWavelengthColNode*>(m_table.Model().FindColumnByName(columnName, FALSE));
+        const short row = m_table.TitledRows().RowOfSample(sampleId);
+        if (!column || row < 1 || column->m_nTablePos < 1)
+            return FALSE;
+        if (m_table.Model().GetRowPosBySampleIdName(sampleId) < 1)
+            m_table.AddSampleAtRow(sampleId, row); // a row that shows the ID but holds no sample yet
+
+        const short typePos = m_table.Model().GetTypeColumnTblPos();
+        const CColumnNode* typeColumn =
+            typePos >= 1 ? m_table.Model().FindColumnByTblPos(typePos, FALSE) : nullptr;
+        QString type = typeColumn ? m_table.Model().TextAtRow(typeColumn->m_strName, row) : QString();
+        // A new row's own type yields to the reading's.
+        if (type.isEmpty() || !m_table.View().HasWavelengthReading(sampleId))
+            type = typeText.isEmpty() ? type : typeText;
+        const bool blank =
+            type.compare(stdString(m_table.RepeatState().m_nRepetitionCount < 2 ? IDS_STD_TYPE_BLANK
+                                                                                : IDS_STD_TYPE_BLANK_REPEAT),
+                         Qt::CaseInsensitive) == 0;
+
+        // The value: a spectrum evaluated as the column is set up, or the plain reading.
+        double value = kInvalidValue;
+        const bool evaluatesSpectra = column->m_nRangeKind != 0;
+        if (evaluatesSpectra && isDoubleArray(x) && isDoubleArray(y)) {
+            std::vector<double> xs, ys;
+            // Wavelengths and values must pair up; anything else is no reading.
+            if (CPhotoTblCtrl::VariantToDoubleArray(x, xs) && CPhotoTblCtrl::VariantToDoubleArray(y, ys) &&
+                xs.size() == ys.size() && !xs.empty()) {
+                column->SetSpectrum(ys, xs);
+                value = column->Evaluate();
+            }
+        } else if (!evaluatesSpectra && x.vt == VT_R8 && y.vt == VT_R8) {
+            value = y.dblVal;
+        }
+        if (!isValidValue(value))
+            value = kInvalidValue;
+
+        // The columns keep the texts too, so that a saved table reads back as it was shown.
+        if (typePos >= 1 && !type.isEmpty())
+            m_table.SampleRows().KeepRowText(colType, row, type);
+        m_table.Model().SetSampleType(sampleId, m_table.GetSampleTypeFromText(type));
+        if (blank)
+            m_table.Blanks().StoreBlankSample(sampleId, row);
+        for (const auto& [columnType, text] : {std::pair{colTime, time}, std::pair{colDate, date}})
+            if (!text.isEmpty())
+                m_table.SampleRows().KeepRowText(columnType, row, text);
+        m_table.SetHaveMeasurement(TRUE);
+
+        if (value == kInvalidValue) {
+            column->SetCellValueAtPos(row, InvalidText(), kInvalidValue, nullptr);
+            m_table.View().SetCellText(row, column->m_nTablePos, InvalidText());
+        } else {
+            // While blanks are measured a standard is corrected by the latest blank; a blank is not.
+            const QString blankName = blank || !m_table.Automation().IsDoingBlanks()
+                                          ? QString()
+                                          : m_table.Blanks().BlankManager().GetCurrentBlank();
+            m_table.StoreWavelengthReading(*column, row, column->m_nTablePos, value, sampleId, blankName);
+            if (blank && m_table.Automation().IsDoingBlanks())
+                if (CCellData* cell = column->FindCell(sampleId))
+                    column->SetBlankCellValue(
+                        cell->m_nArrayPos, FormatNumber(value, m_table.EntryState().m_nDigitFormat), value);
+        }
+        // A blank is no calibration point.
+        if (!blank)
+            m_table.ComputeForCurveAll(sampleId, columnName, row, value);
+        m_table.SampleRows().SetSampleReadStatus(sampleId, columnName, TRUE);
+        m_table.Model().SetSampleType(sampleId, m_table.GetSampleTypeFromText(type));
+        if (m_table.RepeatState().m_nRepetitionCount < 2) {
+            m_table.Grid()->AcceptRowCountToken(row);
+            if (m_table.RowOperations().IsAutoFillSelected() && m_table.HasAllWavelengthReadings(row))
+                m_table.AutoFillNextSample(sampleId, row, FALSE);
+        }
+        if (!blank && m_table.RepeatState().m_nRepetitionCount < 2 && m_table.EntryState().GetEventFlag())
+            emit m_table.AddedInstrumentData(row, columnName, value);
+        m_table.tableModified();
+        m_table.NotifyPagesChanged();
+        m_table.EntryState().m_bHasRowData = TRUE;
+        m_table.EntryRows().UpdateEntryState(FALSE);
+        return TRUE;
+    } catch (const std::bad_alloc&) {
+        ReportTableFailure(QStringLiteral("StdCtl: AddInstrumentEntry()."));
+    }
+    return FALSE;
+}
+
+} // namespace StandardGrid

@@ -1,0 +1,46 @@
+// One write of the standards table to its host's storage: a template keeps one row per standard
+// (or the single standard of a single-point calibration), an ordinary save may leave out
+// unmeasured standards, a template without rows writes none.
+//
+// The write takes samples out of the live table only for itself; it remembers the table as it was
+// and puts it back when it ends, on every way out (a refused question, a failed write, an
+// exception), so the open document is never left reduced.
+#pragma once
+
+#include "Platform/Base/WinTypes.h"
+#include "Platform/Storage/Storage.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/CellPositions.h"
+
+#include <QStringList>
+
+namespace StandardGrid {
+
+class CStandardGridCtrl;
+
+class CStandardTableWrite {
+public:
+    explicit CStandardTableWrite(CStandardGridCtrl& table);
+    ~CStandardTableWrite();
+    CStandardTableWrite(const CStandardTableWrite&) = delete;
+    CStandardTableWrite& operator=(const CStandardTableWrite&) = delete;
+
+    // E_ABORT when the user keeps the unread standards from being left out.
+    HRESULT Write(IStorage* storage);
+
+private:
+    void reduceTemplate();
+    // Without repeats: asks whether the unread standards at the end may be left out of the save;
+    // kept counts the standards before them. E_ABORT through result when the user says no.
+    BOOL confirmUnreadTail(int& kept, HRESULT& result);
+    // Left out of this write, with its "Not saved" history line.
+    void notSaved(const QString& sampleId);
+
+    CStandardGridCtrl& m_table;
+    QStringList m_ids;
+    const PhotoTbl::CCellPositions m_positions;
+    const short m_entryRows;
+    const short m_currentEntryRow;
+    bool m_prepared = false;
+};
+
+} // namespace StandardGrid
