@@ -343,7 +343,7 @@ TEST_F(PhotoDocReadingOnSimulator, ACellBlankBlanksEveryCellOfTheChangerAndRetur
     EXPECT_TRUE(doc->GetInstrumentCommands().OnCommand(24007));
     ASSERT_TRUE(QTest::qWaitFor([&] { return frameOf(doc).ends == 1 && list.shown == 1; }, EndWithinMs));
     EXPECT_TRUE(messages.messages().isEmpty()) << messageTexts().join(u'|').toStdString();
-    const CBlankCellArray* blanks = doc->GetCellBlanks();
+    const CBlankCellArray* blanks = doc->Blanks().GetCellBlanks();
     ASSERT_TRUE(blanks);
     ASSERT_EQ(blanks->GetCellCount(), 6);
     EXPECT_TRUE(blanks->GetCellChangerUse());
