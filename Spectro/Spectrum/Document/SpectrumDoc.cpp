@@ -79,8 +79,8 @@ CSpectrumDoc::CSpectrumDoc()
     m_pIdentity = identity;
     m_identity = ComPtr<IUnknown>(static_cast<ITEVUndoManagerClient*>(identity));
     m_pScanController = std::make_unique<CScanController>();
-    SetSpectrumFrame(nullptr);
-    createInstrumentSink();
+    m_frame.SetSpectrumFrame(nullptr);
+    m_sinks.Advise();
 }
 
 CSpectrumDoc::~CSpectrumDoc()
@@ -89,7 +89,7 @@ CSpectrumDoc::~CSpectrumDoc()
     if (!m_pScanController->worker().IsIdle())
         m_pScanController->StopScan();
     m_pScanController.reset();
-    dropInstrumentSink();
+    m_sinks.Unadvise();
     ReleaseUndoContext();
     m_pInstrument.reset();
     m_pPhotometerStatus.reset();
