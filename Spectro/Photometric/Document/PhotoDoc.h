@@ -287,9 +287,6 @@ public:
     // commands last found them.
     CPhotoInstrumentLink& Link() { return m_link; }
     const CPhotoInstrumentLink& Link() const { return m_link; }
-    void OnCellPosition(int position) { m_link.SetCellPosition(position); }
-    int GetCellCount() const { return m_link.GetCellCount(); }
-    int GetCellPosition() const { return m_link.GetCellPosition(); }
     // The cell blank, auto zero, baseline, go to wavelength, accessory commands, status panes and
     // the instrument's attachment (PhotoInstrumentCommands.cpp).
     CPhotoInstrumentCommands& GetInstrumentCommands();

@@ -491,7 +491,7 @@ void CPhotoDocCommands::onBlankSubtraction(UINT)
         }
         const int lowest = sample.GetLastCompleteSamplePosition() + 1;
         CAddBlankDialog dialog(sample, FALSE, read, m_doc.Blanks().GetBlankList(CPhotoDoc::SampleTable),
-                               lowest, m_doc.GetCellCount());
+                               lowest, m_doc.Link().GetCellCount());
         dialog.DoModal();
         if (dialog.IsChanged()) {
             m_doc.SetModifiedFlag(true);

@@ -361,7 +361,7 @@ void CPhotoInstrumentCommands::OnCellBlank()
     CPhotoDoc* doc = &m_doc;
     host.cellMoved = [doc](int cell) {
         QMetaObject::invokeMethod(
-            doc, [doc, cell] { doc->OnCellPosition(cell); }, Qt::QueuedConnection);
+            doc, [doc, cell] { doc->Link().SetCellPosition(cell); }, Qt::QueuedConnection);
     };
     host.status = [doc](UINT text) {
         QMetaObject::invokeMethod(

@@ -250,7 +250,7 @@ void CPhotoChildFrame::connectReading(CPhotoDoc* document)
     });
     SetMessageHandler(WM_CELL_POSITION, [doc](quintptr w, qintptr) {
         if (doc)
-            doc->OnCellPosition(int(w));
+            doc->Link().SetCellPosition(int(w));
         return qintptr(0);
     });
     SetMessageHandler(WM_START_READING, [doc](quintptr, qintptr) {

@@ -191,7 +191,7 @@ void CSpectrumDoc::OnCloseDocument()
         m_panes.DestroyProcessingPanes();
         m_opening.ReleaseImporters();
         m_pReportMaker.reset();
-        m_pActiveView = nullptr;
+        m_views.SetActiveView(nullptr);
         m_pMethodSheet.reset();
     }
     CBaseDoc::OnCloseDocument();
@@ -245,14 +245,6 @@ int CSpectrumDoc::GetLoadedDataSetCount()
     QStringList names;
     m_memoryManager.GetAllDataSetNames(names);
     return int(names.size());
-}
-
-QString CSpectrumDoc::GetActiveViewName() const
-{
-    // Without a report generator nothing can be printed or linked.
-    if (!m_pReportMaker || !m_activeViewName)
-        return QString();
-    return m_activeViewName();
 }
 
 void CSpectrumDoc::ReleaseUndoContext()

@@ -38,6 +38,7 @@
 #include "Spectro/Spectrum/Document/SpectrumDocSave.h"
 #include "Spectro/Spectrum/Document/SpectrumDocSeries.h"
 #include "Spectro/Spectrum/Document/SpectrumDocSinks.h"
+#include "Spectro/Spectrum/Document/SpectrumDocViews.h"
 #include "Spectro/Spectrum/Files/MemoryManager.h"
 #include "Spectro/Spectrum/Files/SpecFileHost.h"
 #include "Spectro/Spectrum/Files/SpecFileStruct.h"
@@ -120,6 +121,8 @@ public:
     CDocumentOpening& GetOpening() { return m_opening; }
     CInstrumentCommands& GetInstrumentCommands() { return m_instrumentCommands; }
     CScanSeries& GetScanSeries() { return m_series; }
+    // The method view and the name of the view that prints.
+    CDocumentViews& GetViews() { return m_views; }
     CCellChanger& GetCellChanger() { return m_cells; }
 
     // Loads one file by its kind (extension, then content); FALSE when it was not loaded. The
@@ -135,9 +138,6 @@ public:
     BOOL SetRegistryInt(const QString& subKey, const QString& name, DWORD value) const;
     long GetDataSetMode(const QString& packedName) const;
     int GetLoadedDataSetCount();
-    QString GetActiveViewName() const;
-    // The window's views name the one that prints (the frame installs it while it exists).
-    void SetActiveViewNameSource(std::function<QString()> source) { m_activeViewName = std::move(source); }
     void ReleaseUndoContext();
 
     // ---- Accessors --------------------------------------------------------------------------
@@ -182,13 +182,6 @@ public:
     BOOL ToggleOverlayDataSet(const QString& packedName);
     // The selected data set of the document, the status bar and the report links (empty: none).
     void SetActiveDataSet(const QString& packedName);
-    // The method view stores itself here when it is first shown, with how it shows a data set's
-    // method (null: the empty method).
-    void SetActiveView(QWidget* view, std::function<void(CMemoryStorage*)> showMethod = {})
-    {
-        m_pActiveView = view;
-        m_showMethod = std::move(showMethod);
-    }
 
     // ---- Measuring: the instrument, the scan, the series ------------------------------------
     // Acquisition state: nothing runs, a baseline correction runs, a scan (or a series) runs.
@@ -308,7 +301,6 @@ public:
     }
     const Clock& GetClock() const { return m_clock; }
     void SetPendingNameCopy(const QString& name) { m_strPendingNameCopy = name; }
-    QWidget* GetActiveView() const { return m_pActiveView; }
     // The method sheet made for the document in place of the one before.
     void SetMethodSheet(std::unique_ptr<CMethodPropSheet> sheet);
 
@@ -337,6 +329,7 @@ protected:
     CScanSeries m_series{*this};
     CCellChanger m_cells{*this};
     CScanFrameLink m_frame;
+    CDocumentViews m_views{*this};
     // Fields, in the order of the document's record (the panes' and the importers' are their parts').
     QString m_strActiveFile;
     QString m_strSaveFile;
@@ -350,7 +343,6 @@ protected:
     ComPtr<IUnknown> m_pUndoManager;
     UINT m_nUndoContext = 0;
     QString m_strSelectedDataSet;
-    QPointer<QWidget> m_pActiveView;
     ComPtr<ITEVReportMaker> m_pReportMaker;
     Platform::Registry::Key m_hModuleKey; // the container's; never closed here
     ComPtr<ITEVSecurityStore> m_pSecurityStore;
@@ -395,8 +387,6 @@ private:
     std::unique_ptr<FileHost> m_fileHost;
     ComPtr<IUnknown> m_identity;
     Identity* m_pIdentity = nullptr;
-    std::function<QString()> m_activeViewName;
-    std::function<void(CMemoryStorage*)> m_showMethod;
     // The graphs know a point label by a number, the controls by a key of their own.
 };
 

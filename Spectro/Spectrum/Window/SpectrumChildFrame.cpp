@@ -88,7 +88,7 @@ CSpectrumChildFrame::~CSpectrumChildFrame()
         writePaneLayout();
     // The document may have let go of the frame already (its template does so before deleting it).
     if (CSpectrumDoc* doc = m_client) {
-        doc->SetActiveViewNameSource({});
+        doc->GetViews().SetActiveViewNameSource({});
         doc->GetCommands().SetSettingsSheetRunner({});
         // The document keeps its method sheet, which was made over the frame's views.
         if (QWidget* sheet = doc->GetMethodSheet())
@@ -138,7 +138,7 @@ QWidget* CSpectrumChildFrame::CreateClient(CSpectrumDoc* document)
     m_wndSplitter->AddPane(0, 1, m_pGraphView);
     m_wndSplitter->AddPane(1, 0, m_pMethodView);
     if (document) {
-        document->SetActiveViewNameSource([this] { return GetActiveViewName(); });
+        document->GetViews().SetActiveViewNameSource([this] { return GetActiveViewName(); });
         // The settings sheet belongs to the window; the document hands it the print presets' page.
         document->GetCommands().SetSettingsSheetRunner([this](CSpectrumDoc& doc, QWidget* presetsPage) {
             CViewSettings sheet(IDS_SETTINGS_CAPTION, &doc, qobject_cast<CPropertyPage*>(presetsPage), this);

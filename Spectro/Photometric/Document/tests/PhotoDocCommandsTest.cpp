@@ -401,7 +401,7 @@ TEST_F(PhotoDocCommandsTest, TheStartKeyStartsAReadingAfterTheSipperSequence)
     EXPECT_TRUE(frameOf(secured).posted.empty());
     // The cell position reported by the bar is the document's.
     EXPECT_EQ(sink->OnCellPositionChanged(3), S_OK);
-    EXPECT_EQ(doc->GetCellPosition(), 3);
+    EXPECT_EQ(doc->Link().GetCellPosition(), 3);
 }
 
 TEST_F(PhotoDocCommandsTest, TheStatusPanesShowTheFileTheRepeatAndTheCell)

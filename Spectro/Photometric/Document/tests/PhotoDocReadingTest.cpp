@@ -324,8 +324,8 @@ TEST_F(PhotoDocReadingTest, ACellChangerStartsFromHomeAndReturnsThereAndAFailedM
                 readAt = driver->cellPosition;
         };
         connect(doc);
-        EXPECT_EQ(doc->GetCellCount(), 6);
-        EXPECT_EQ(doc->GetCellPosition(), 3);
+        EXPECT_EQ(doc->Link().GetCellCount(), 6);
+        EXPECT_EQ(doc->Link().GetCellPosition(), 3);
         EXPECT_EQ(frameOf(doc).accessory, 1);
         if (c.moveFails)
             driver->scriptResult(QStringLiteral("MoveToCell"), E_FAIL);
@@ -336,7 +336,7 @@ TEST_F(PhotoDocReadingTest, ACellChangerStartsFromHomeAndReturnsThereAndAFailedM
         EXPECT_EQ(reading(doc, CPhotoDoc::SampleTable, QStringLiteral("U1"), QStringLiteral("WL500")) != -1.0,
                   c.read);
         EXPECT_EQ(driver->cellPosition, 0);
-        EXPECT_EQ(doc->GetCellPosition(), 0);
+        EXPECT_EQ(doc->Link().GetCellPosition(), 0);
         EXPECT_EQ(lockCookie(), 0u);
         docs.clear();
     }
