@@ -7,11 +7,11 @@
 // What has a concern of its own is a class the document owns, reached through its accessor: the
 // panes (Panes()), the hosted controls (Controls()), the reading road (Reading()) and what it knows
 // of the instrument (Link()), the photometer status bar (StatusBar()), the graphs' drawing,
-// captions and colours (Graphs()), the calibration, the controls' events, the commands, the
-// file road with its status line (GetFiles()), the blanks (Blanks()) and what the document holds of
-// the container (ContainerLinks()). None reaches the document's private members. The document's own members
-// stand in files by concern: its life and tables (PhotoDoc.cpp), the graphs' set-up and decimal
-// places (PhotoDocGraphs.cpp), and the services for the tables and the method
+// captions and colours (Graphs()), the calibration, the controls' events, the commands, the file
+// road with its status line (GetFiles()), the blanks (Blanks()) and what the document holds of the
+// container (ContainerLinks()). None reaches the document's private members. The document's own
+// members stand in files by concern: its life and tables (PhotoDoc.cpp), the graphs' set-up and
+// decimal places (PhotoDocGraphs.cpp), and the services for the tables and the method
 // (PhotoDocServices.cpp).
 //
 // The root storage of a document is an in-memory tree: the file is read whole and closed again,
@@ -41,7 +41,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <optional>

@@ -1,5 +1,5 @@
-// The photometric document's services for the tables, the method, the file properties, the cell
-// blanks and the photometer status bar.
+// The photometric document's services for the tables, the method, the file properties and the
+// photometer status bar.
 #include "Spectro/Photometric/Document/PhotoDoc.h"
 
 #include "Common/TevUtil/MessageService.h"
@@ -10,22 +10,15 @@
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/Photometric/Controls/CurveView.h"
 #include "Spectro/Photometric/Controls/TableGrids.h"
-#include "Spectro/Photometric/Controls/TableLink.h"
 #include "Spectro/Photometric/Document/DocumentStrings.h"
 #include "Spectro/Photometric/Document/PhotoCalibration.h"
 #include "Spectro/Photometric/Document/PhotoDocEvents.h"
 #include "Spectro/Photometric/Document/PhotoGraphs.h"
-#include "Spectro/Photometric/Document/ReadingStrings.h"
-#include "Spectro/Photometric/Document/ReadingSupport.h"
-#include "Spectro/Photometric/Measurement/BlankCellArray.h"
 #include "Spectro/Photometric/Measurement/MeasurementRun.h"
 #include "Spectro/Photometric/Method/FileProperties.h"
 #include "Spectro/Photometric/Method/HistoryData.h"
 #include "Spectro/Photometric/Method/PhotoMethodSht.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
-
-#include <cfloat>
-#include <cmath>
 
 namespace Photometric {
 

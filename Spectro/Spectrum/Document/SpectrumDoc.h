@@ -11,8 +11,9 @@
 // (SpectrumDocEvents.h), storing a finished scan (SpectrumDocAcquire.h) and the instrument utility
 // commands (SpectrumDocInstrumentCommands.h), an automatic or repeated series of scans
 // (SpectrumDocSeries.h), the cell changer (SpectrumDocCells.h), the window it measures in
-// (SpectrumDocFrame.h) and what the instrument side tells it (SpectrumDocSinks.h). Callers reach a
-// part through its accessor.
+// (SpectrumDocFrame.h), what the instrument side tells it (SpectrumDocSinks.h) and the method view
+// with the name of the view that prints (SpectrumDocViews.h). Callers reach a part through its
+// accessor.
 //
 // Only the user-interface thread uses a document.
 #pragma once
@@ -48,7 +49,6 @@
 #include <QDateTime>
 #include <QHash>
 #include <QMetaObject>
-#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>

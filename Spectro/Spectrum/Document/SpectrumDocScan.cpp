@@ -20,10 +20,7 @@
 #include "Spectro/Spectrum/SpectrumStrings.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QFileInfo>
-
-#include <mutex>
 
 namespace Spectrum {
 
@@ -504,7 +501,7 @@ void CSpectrumDoc::OnRepeatTimer()
     }
 }
 
-// ---- Status panes ----------------------------------------------------------------------------------
+// ---- Status pane -----------------------------------------------------------------------------------
 
 void CSpectrumDoc::OnUpdateRepeatPane(CCmdUI* ui)
 {
