@@ -442,7 +442,7 @@ void CPhotoCalibration::OnCalCurveDataStandardTable(short row)
     }
     const SHORT type = table.GetSampleType(id);
     if (type == 4 || type == 9)
-        m_doc.CopyStandardBlankToSampleTable();
+        m_doc.Blanks().CopyStandardBlankToSampleTable();
 }
 
 void CPhotoCalibration::OnRecalibratedStandardTable()

@@ -127,9 +127,9 @@ BOOL CPhotoContextMenu::IsCommandEnabled(UINT command)
 {
     switch (command) {
     case ID_CONTEXT_PRINT:
-        return m_doc.HasRight(QStringLiteral("Print Report"));
+        return m_doc.ContainerLinks().HasRight(QStringLiteral("Print Report"));
     case ID_CONTEXT_PROPERTIES:
-        return m_doc.HasRight(QStringLiteral("Properties"));
+        return m_doc.ContainerLinks().HasRight(QStringLiteral("Properties"));
     default:
         const ContextItem* item = findItem(command);
         return item ? m_doc.GetDocumentCommands().IsEnabled(item->command) : FALSE;

@@ -7,7 +7,6 @@
 #include "Container/Glue/TEVContainerUtl.h"
 #include "Container/Interfaces/ITEVInstrumentBar.h"
 #include "Platform/Com/Unknown.h"
-#include "Spectro/ModuleFramework/ContainerServices.h"
 #include "Spectro/ModuleFramework/Instrument.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/ModuleFramework/Method.h"
@@ -25,7 +24,6 @@
 #include "Spectro/Photometric/Document/PhotoPanes.h"
 #include "Spectro/Photometric/Document/PhotoReading.h"
 #include "Spectro/Photometric/Document/PhotoStatusBar.h"
-#include "Spectro/Photometric/Measurement/BlankCellArray.h"
 #include "Spectro/Photometric/Measurement/UpdateThreadInfo.h"
 #include "Spectro/Photometric/Method/FileProperties.h"
 #include "Spectro/Photometric/Method/PhotoManipSheet.h"
@@ -63,8 +61,7 @@ public:
     {
         if (!m_doc)
             return E_UNEXPECTED;
-        m_doc->m_pUndoManager = Spectrum::QueryUndoManager(manager);
-        m_doc->m_nUndoContext = context;
+        m_doc->m_container.SetUndoManager(manager, context);
         return S_OK;
     }
 
@@ -154,9 +151,7 @@ CPhotoDoc::CPhotoDoc()
     CTEVManageState state(moduleResources());
     if (ITEVContainer* container = TEVGetContainer()) {
         const auto hold = ComPtr<ITEVContainer>::attach(container);
-        Spectrum::ContainerServices services = Spectrum::GetContainerServices(container);
-        m_pSecurityStore = std::move(services.securityStore);
-        m_pOutputTab = services.outputTab;
+        m_container.TakeContainerServices(container);
     }
     m_pGraphs->SetLineNames(documentString(IDS_SAMPLE_LINE_NAME), documentString(IDS_SEP_LINE_NAME));
     m_pFileProperties = std::make_unique<CFilePropData>();
@@ -183,7 +178,6 @@ CPhotoDoc::~CPhotoDoc()
     if (!m_pScanController->worker().IsIdle())
         m_pScanController->StopScan();
     m_pScanController.reset();
-    m_pCellBlanks.reset();
     // The sheets' pages ask the tables as they leave: the sheets go while the tables are there.
     m_pMethodSheet.reset();
     m_pManipSheet.reset();
@@ -195,11 +189,7 @@ CPhotoDoc::~CPhotoDoc()
     if (IPhotometerStatus* status = m_pStatusBar->GetPhotometerStatus())
         status->Advise(nullptr);
     m_pStatusBar->SetPhotometerStatus({});
-    if (m_pUndoManager)
-        m_pUndoManager->ReleaseContext(0);
-    m_pUndoManager.reset();
-    m_pReportMaker.reset();
-    m_pSecurityStore.reset();
+    m_container.Release();
     m_pFileProperties.reset();
     m_pIdentity->forget();
 }
@@ -226,17 +216,9 @@ bool CPhotoDoc::OnNewDocument()
         if (SUCCEEDED(container->GetModule(CLSID_PhotometricModule, module.put())) && module &&
             SUCCEEDED(module->QueryInterface(IPhotoModPtr::iid, link.putVoid())) && link)
             link->LinkFirst(this);
-        if (FAILED(container->GetModuleRegKey(CLSID_PhotometricModule, &m_hModuleKey)))
-            m_hModuleKey = Platform::Registry::Key();
-        LONG value = 0;
-        container->GetAmbientProperty(TEV_AMBIENT_SECURITY_ENABLE, VT_BOOL, &value);
-        m_bSecurityEnabled = value ? TRUE : FALSE;
-        value = 0;
-        container->GetAmbientProperty(TEV_AMBIENT_GLP_COMPLIANT, VT_BOOL, &value);
-        m_bGLPCompliant = value ? TRUE : FALSE;
+        m_container.TakeModuleSettings(container, CLSID_PhotometricModule);
     }
-    m_pReportMaker = ComPtr<ITEVReportMaker>::attach(TEVGetReportMaker());
-    if (m_pReportMaker) {
+    if (ITEVReportMaker* reports = m_container.TakeReportMaker()) {
         // The objects whose controls exist; the summary and the history always.
         QList<int> offered;
         if (GetStandardGrid())
@@ -249,7 +231,7 @@ bool CPhotoDoc::OnNewDocument()
             offered << MethodTextObject;
         if (GetCurve())
             offered << GraphObject;
-        RegisterReportObjects(m_pReportMaker.get(), offered);
+        RegisterReportObjects(reports, offered);
     }
     SetDocPath(documentString(IDS_UNTITLED), FALSE);
 
@@ -270,7 +252,8 @@ bool CPhotoDoc::OnNewDocument()
     }
 
     SetModifiedFlag(false);
-    m_bChangeMarker = m_bReadingsTaken = FALSE;
+    m_bChangeMarker = FALSE;
+    m_pReading->SetReadingsTaken(FALSE);
     m_bClosing = FALSE;
     FillFileProperties(*m_pFileProperties);
     return true;
@@ -296,8 +279,7 @@ void CPhotoDoc::ResetToNewDocument()
     m_nCurrentKind = -1;
     m_pRootStorage = NewRootStorage();
     DeleteContents();
-    if (m_pUndoManager)
-        m_pUndoManager->ReleaseContext(0);
+    m_container.ReleaseUndoTasks();
     if (!m_pMethodSheet)
         CreateMethodSheet();
     m_strCurveCaption1.clear();
@@ -307,7 +289,8 @@ void CPhotoDoc::ResetToNewDocument()
     ResetCalibrationCurve(TRUE);
     m_pGraphs->ResetSampleGraph();
     SetModifiedFlag(false);
-    m_bChangeMarker = m_bReadingsTaken = FALSE;
+    m_bChangeMarker = FALSE;
+    m_pReading->SetReadingsTaken(FALSE);
     m_pFiles->SetRightsNoticeShown(FALSE);
 }
 
@@ -329,7 +312,7 @@ void CPhotoDoc::CreateManipSheet()
     if (m_pMethodSheet)
         m_pManipSheet->SetWavelengthData(&m_pMethodSheet->GetWavelengthList());
     m_pManipSheet->SetInstrument(m_pInstrument.get());
-    m_pManipSheet->Data().GlpMode = m_bGLPCompliant ? 1 : 0;
+    m_pManipSheet->Data().GlpMode = m_container.IsGLPCompliant() ? 1 : 0;
 }
 
 void CPhotoDoc::DeleteContents()
@@ -357,18 +340,15 @@ void CPhotoDoc::DeleteContents()
         InitCurveControl(GetSampleGraph());
         m_pGraphs->ResetLineColors();
     }
-    m_blankLists[StandardTable].clear();
-    m_blankLists[SepTable].clear();
-    if (!m_bImportingStandards)
-        m_blankLists[SampleTable].clear();
+    m_blanks.Clear(m_bImportingStandards);
     m_fileFlags.SetDefaultTableKind(-1);
-    m_bBlankCheck = m_bImportingStandards ? FALSE : TRUE;
-    m_bCompletedStandards = FALSE;
+    m_pReading->SetStandardsCompleted(FALSE);
     m_fileFlags.SetOverlay(FALSE);
     m_pStatusBar->UpdateStatusBarControls();
     if (!m_bImportingStandards) {
         SetModifiedFlag(false);
-        m_bChangeMarker = m_bReadingsTaken = FALSE;
+        m_bChangeMarker = FALSE;
+        m_pReading->SetReadingsTaken(FALSE);
         m_nKindToSave = -1;
     }
     m_saveCounter.Set(0);
@@ -437,7 +417,7 @@ void CPhotoDoc::RedrawViews()
             view->update();
 }
 
-// ---- Path and status line ---------------------------------------------------------------------
+// ---- Path ------------------------------------------------------------------------------------
 
 void CPhotoDoc::SetPathName(const QString& path, BOOL addToRecentFiles)
 {
@@ -460,18 +440,6 @@ void CPhotoDoc::SetDocPath(const QString& path, BOOL addToRecentFiles)
 BOOL CPhotoDoc::HasName() const
 {
     return GetPathName().compare(documentString(IDS_UNTITLED), Qt::CaseInsensitive) != 0 ? TRUE : FALSE;
-}
-
-void CPhotoDoc::ShowStatusText(const QString& path, BOOL success)
-{
-    if (m_statusLine)
-        m_statusLine(documentString(success ? IDS_STATUS_SAVED : IDS_STATUS_SAVE_FAILED, path));
-}
-
-void CPhotoDoc::ShowLoadStatusText(const QString& path, BOOL success)
-{
-    if (m_statusLine)
-        m_statusLine(documentString(success ? IDS_STATUS_LOADED : IDS_STATUS_LOAD_FAILED, path));
 }
 
 BOOL CPhotoDoc::CanSave()
@@ -520,7 +488,7 @@ void CPhotoDoc::OnCloseDocument()
              std::initializer_list<QWidget*>{GetStandardGrid(), GetCurve(), GetSampleGrid(), GetSampleGraph(),
                                              GetSepGrid(), GetMethodControl()})
             m_pControls->DestroyControl(control);
-        m_pReportMaker.reset();
+        m_container.ReleaseReportMaker();
         if (m_bInstrumentBarAdvised) {
             if (ITEVInstrumentBar* bar = TEVGetInstrumentBar())
                 ComPtr<ITEVInstrumentBar>::attach(bar)->Unadvise(m_dwInstrumentBarCookie);
@@ -533,13 +501,6 @@ void CPhotoDoc::OnCloseDocument()
 }
 
 // ---- Small services ---------------------------------------------------------------------------
-
-BOOL CPhotoDoc::HasRight(const QString& right) const
-{
-    if (!m_bSecurityEnabled)
-        return TRUE;
-    return m_rights && m_rights(right) ? TRUE : FALSE;
-}
 
 int CPhotoDoc::GetActiveSide()
 {
@@ -561,7 +522,7 @@ CPhotoInstrumentCommands& CPhotoDoc::GetInstrumentCommands()
 
 bool CPhotoDoc::CanOverwriteFiles()
 {
-    return HasRight(QStringLiteral("Overwrite Data")) != FALSE;
+    return m_container.HasRight(QStringLiteral("Overwrite Data")) != FALSE;
 }
 
 void CPhotoDoc::SetInstrument(std::unique_ptr<Spectrum::CInstrument> instrument)

@@ -7,10 +7,11 @@
 // What has a concern of its own is a class the document owns, reached through its accessor: the
 // panes (Panes()), the hosted controls (Controls()), the reading road (Reading()) and what it knows
 // of the instrument (Link()), the photometer status bar (StatusBar()), the graphs' drawing,
-// captions and colours (Graphs()), the calibration, the controls' events, the commands and the
-// file road. None reaches the document's private members. The document's own members
-// stand in files by concern: its life and tables (PhotoDoc.cpp), the graphs' set-up and decimal
-// places (PhotoDocGraphs.cpp), and the services for the tables and the method
+// captions and colours (Graphs()), the calibration, the controls' events, the commands, the file
+// road with its status line (GetFiles()), the blanks (Blanks()) and what the document holds of the
+// container (ContainerLinks()). None reaches the document's private members. The document's own
+// members stand in files by concern: its life and tables (PhotoDoc.cpp), the graphs' set-up and
+// decimal places (PhotoDocGraphs.cpp), and the services for the tables and the method
 // (PhotoDocServices.cpp).
 //
 // The root storage of a document is an in-memory tree: the file is read whole and closed again,
@@ -18,9 +19,6 @@
 #pragma once
 
 #include "Container/Interfaces/IPhotometerStatus.h"
-#include "Container/Interfaces/ITEVReportMaker.h"
-#include "Container/Interfaces/ITEVSecurityStore.h"
-#include "Container/Interfaces/ITEVUndoManager.h"
 #include "Platform/Registry/Registry.h"
 #include "Spectro/ModuleFramework/BaseDoc.h"
 #include "Spectro/ModuleFramework/Method.h"
@@ -29,8 +27,11 @@
 #include "Spectro/Photometric/Document/DocumentFileState.h"
 #include "Spectro/Photometric/Document/DocumentRecords.h"
 #include "Spectro/Photometric/Document/InstrumentModeRecord.h"
+#include "Spectro/Photometric/Document/PhotoBlanks.h"
+#include "Spectro/Photometric/Document/PhotoContainerLinks.h"
 #include "Spectro/Photometric/Document/PhotoHostedControls.h"
 #include "Spectro/Photometric/Document/PhotoInstrumentLink.h"
+#include "Spectro/Photometric/Document/PhotoReading.h"
 #include "Spectro/Photometric/Method/PhotoMethodHost.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableCalibrationData.h"
 
@@ -40,7 +41,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -63,7 +63,6 @@ class CPhotoDocCommands;
 class CPhotoDocFiles;
 class CPhotoGraphs;
 class CPhotoPanes;
-class CPhotoReading;
 class CPhotoStatusBar;
 class CFilePropData;
 class CPhotoInstrumentCommands;
@@ -143,11 +142,6 @@ public:
     BOOL HasName() const;
     const QString& GetAlternateSavePath() const { return m_strAlternateSavePath; }
     void SetAlternateSavePath(const QString& path) { m_strAlternateSavePath = path; }
-    // "%s saved" / "Error saving %s", "%s loaded" / "Error loading %s" in the status line.
-    void ShowStatusText(const QString& path, BOOL success);
-    void ShowLoadStatusText(const QString& path, BOOL success);
-    // The status line the texts go to (the main window's, installed by the frame); none: nothing.
-    void SetStatusLine(std::function<void(const QString&)> line) { m_statusLine = std::move(line); }
     // FALSE while a table is missing; TRUE when a table has calibration data; else whether the
     // method sheet's state allows saving.
     BOOL CanSave();
@@ -212,14 +206,17 @@ public:
     BOOL ApplyMethodToSampleTable();
     BOOL RebuildStatisticsMap();
     void FillFileProperties(CFilePropData& record);
-    BOOL CellBlanksOutOfDate();
-    void SetCellBlanks(std::unique_ptr<CBlankCellArray> blanks);
-    CBlankCellArray* GetCellBlanks() const { return m_pCellBlanks.get(); }
     void ReleaseControlStorages();
     BOOL GetRestoreLayoutFromFile() override { return m_bRestoreLayout; }
     void SetRestoreLayoutFromFile(BOOL restore) override;
     int GetCalibrationType() const;
     BOOL IsSampleTableWithRows();
+
+    // The blanks still to be read in each table, the cell blanks and the blank check (PhotoBlanks.h).
+    CPhotoBlanks& Blanks() { return m_blanks; }
+    // The container's services: security, GLP, settings key, report generator, undo and the
+    // module's rights (PhotoContainerLinks.h).
+    CPhotoContainerLinks& ContainerLinks() { return m_container; }
 
     // ---- What the later parts of the module reach ---------------------------------------------
     // The module object the document announced itself to (null before, or without a container).
@@ -241,13 +238,6 @@ public:
     CScanController& GetScanController() { return *m_pScanController; }
     int GetAcquisitionState() const { return m_nAcquisitionState; }
     void SetAcquisitionState(int state) { m_nAcquisitionState = state; }
-    BOOL IsSecurityEnabled() const { return m_bSecurityEnabled; }
-    BOOL IsGLPCompliant() const { return m_bGLPCompliant; }
-    ITEVSecurityStore* GetSecurityStore() const { return m_pSecurityStore.get(); }
-    ITEVUndoManager* GetUndoManager() const { return m_pUndoManager.get(); }
-    UINT GetUndoContext() const { return m_nUndoContext; }
-    ITEVReportMaker* GetReportMaker() const { return m_pReportMaker.get(); }
-    const Platform::Registry::Key& GetModuleKey() const { return m_hModuleKey; }
     // The import of standards into the sample table is under way: emptying keeps the sample side.
     void SetImportingStandards(BOOL importing) { m_bImportingStandards = importing; }
     BOOL IsImportingStandards() const { return m_bImportingStandards; }
@@ -257,18 +247,12 @@ public:
     // table, other values not; an import leaves 0.
     int GetOpenMode() const { return m_nOpenMode; }
     void SetOpenMode(int mode) { m_nOpenMode = mode; }
-    CBlankArray& GetBlankList(int kind) { return m_blankLists[size_t(kind)]; }
     int GetKindToSave() const { return m_nKindToSave; }
     void SetKindToSave(int kind) { m_nKindToSave = kind; }
     int GetCurrentKind() const { return m_nCurrentKind; }
     void SetCurrentKind(int kind) { m_nCurrentKind = kind; }
     DWORD GetInstrumentBarCookie() const { return m_dwInstrumentBarCookie; }
     BOOL IsAdvisedToInstrumentBar() const { return m_bInstrumentBarAdvised; }
-    // The module's rights as the module object answers them (by right name); without an answer a
-    // right counts as withheld.
-    void SetRightsSource(std::function<BOOL(const QString&)> rights) { m_rights = std::move(rights); }
-    // Whether the module's right is held: always with the security option off.
-    BOOL HasRight(const QString& right) const;
     // The context menu's commands go to the document's command handler (installed by the frame).
     void SetCommandHandler(std::function<void(UINT)> handler) { m_commandHandler = std::move(handler); }
     const std::function<void(UINT)>& GetCommandHandler() const { return m_commandHandler; }
@@ -302,23 +286,6 @@ public:
     // commands last found them.
     CPhotoInstrumentLink& Link() { return m_link; }
     const CPhotoInstrumentLink& Link() const { return m_link; }
-    // The standards' one blank into a sample table without a blank of its own (with a standard
-    // curve only).
-    BOOL CopyStandardBlankToSampleTable();
-    // The next standard reading asks for a missing blank once more.
-    BOOL IsBlankCheckDue() const { return m_bBlankCheck; }
-    void SetBlankCheckDue(BOOL due) { m_bBlankCheck = due; }
-    // The standards were all read when the file was loaded.
-    BOOL AreStandardsCompleted() const { return m_bCompletedStandards; }
-    void SetStandardsCompleted(BOOL completed) { m_bCompletedStandards = completed; }
-    // A reading was taken since the document was made or opened.
-    BOOL AreReadingsTaken() const { return m_bReadingsTaken; }
-    void SetReadingsTaken(BOOL taken) { m_bReadingsTaken = taken; }
-    // The document's cell blanks and the run's copy of them go.
-    void DeleteCellBlanks();
-    void OnCellPosition(int position) { m_link.SetCellPosition(position); }
-    int GetCellCount() const { return m_link.GetCellCount(); }
-    int GetCellPosition() const { return m_link.GetCellPosition(); }
     // The cell blank, auto zero, baseline, go to wavelength, accessory commands, status panes and
     // the instrument's attachment (PhotoInstrumentCommands.cpp).
     CPhotoInstrumentCommands& GetInstrumentCommands();
@@ -363,26 +330,13 @@ protected:
     int m_nAcquisitionState = 0;
     int m_nSlitWidthIndex = -1;
     int m_nPhotometricMode = -1;
-    std::unique_ptr<CBlankCellArray> m_pCellBlanks;
-    BOOL m_bBlankCheck = TRUE;
-    BOOL m_bCompletedStandards = FALSE;
     DWORD m_dwInstrumentBarCookie = 0;
     BOOL m_bInstrumentBarAdvised = FALSE; // the bar's cookies start at 0
-    // Container.
-    ComPtr<ITEVSecurityStore> m_pSecurityStore;
-    ComPtr<ITEVUndoManager> m_pUndoManager;
-    UINT m_nUndoContext = 0;
-    QWidget* m_pOutputTab = nullptr;
-    ComPtr<ITEVReportMaker> m_pReportMaker;
-    Platform::Registry::Key m_hModuleKey; // the container's; never closed here
-    BOOL m_bSecurityEnabled = FALSE;
-    BOOL m_bGLPCompliant = TRUE;
     // Tables.
     int m_nActiveTable = NoTable;
     BOOL m_bSepFlag = FALSE;
     int m_nStandardDecimals = 3;
     int m_nSampleDecimals = 3;
-    std::array<CBlankArray, 3> m_blankLists;
     // File.
     int m_nCurrentKind = -1;
     int m_nKindToSave = -1;
@@ -392,7 +346,7 @@ protected:
     CSaveCounter m_saveCounter;
     QString m_strAlternateSavePath;
     BOOL m_bClosing = FALSE, m_bClosed = FALSE;
-    BOOL m_bChangeMarker = FALSE, m_bReadingsTaken = FALSE;
+    BOOL m_bChangeMarker = FALSE;
     // Graphs.
     QString m_strCurveCaption1, m_strCurveCaption2;
 
@@ -462,8 +416,6 @@ private:
     ComPtr<IUnknown> m_identity;
     Identity* m_pIdentity = nullptr;
     BOOL m_bStoringOwnPath = FALSE;
-    std::function<void(const QString&)> m_statusLine;
-    std::function<BOOL(const QString&)> m_rights;
     std::function<void(UINT)> m_commandHandler;
     std::function<int(CSelectGraphDialog&)> m_graphChoiceRunner;
     QPointer<QObject> m_pTimingFrame;
@@ -472,6 +424,8 @@ private:
     CPhotoInstrumentLink m_link;
     std::unique_ptr<CPhotoInstrumentCommands> m_pCommands;
     std::unique_ptr<CPhotoDocCommands> m_pDocCommands;
+    CPhotoContainerLinks m_container;
+    CPhotoBlanks m_blanks{*this};
 };
 
 // A document file opened read-write denying writers, else read-only denying writers; the

@@ -125,17 +125,17 @@ CPhotoDocCommands::CPhotoDocCommands(CPhotoDoc& document) : m_doc(document) {}
 
 void CPhotoDocCommands::SetStandardsReadAtLoad(BOOL read)
 {
-    m_doc.SetStandardsCompleted(read);
+    m_doc.Reading().SetStandardsCompleted(read);
 }
 
 BOOL CPhotoDocCommands::AreStandardsReadAtLoad() const
 {
-    return m_doc.AreStandardsCompleted();
+    return m_doc.Reading().AreStandardsCompleted();
 }
 
 BOOL CPhotoDocCommands::ruleHolds(const Rule& rule)
 {
-    if (rule.right && !m_doc.HasRight(QString::fromLatin1(rule.right)))
+    if (rule.right && !m_doc.ContainerLinks().HasRight(QString::fromLatin1(rule.right)))
         return FALSE;
     if (rule.idle && m_doc.GetAcquisitionState() != CPhotoDoc::StateIdle)
         return FALSE;
@@ -310,7 +310,7 @@ void CPhotoDocCommands::onMethod(UINT)
 
 void CPhotoDocCommands::releaseUndoContext()
 {
-    if (ITEVUndoManager* undo = m_doc.GetUndoManager())
+    if (ITEVUndoManager* undo = m_doc.ContainerLinks().GetUndoManager())
         undo->ReleaseContext(0);
 }
 
@@ -349,7 +349,7 @@ BOOL CPhotoDocCommands::ClearTable(CTableLink& link, BOOL ask, BOOL keepBlank)
         link.ClearAllData();
         break;
     }
-    m_doc.GetBlankList(link.GetKind()).clear();
+    m_doc.Blanks().GetBlankList(link.GetKind()).clear();
     return TRUE;
 }
 
@@ -368,7 +368,7 @@ void CPhotoDocCommands::onClearTable(UINT id)
         calibration.TransferStandardsToCurve();
         calibration.RecalculateAll();
         m_doc.Graphs().PlotSampleGraph();
-        m_doc.SetBlankCheckDue(TRUE);
+        m_doc.Blanks().SetBlankCheckDue(TRUE);
     } else if (id == ID_CLEAR_SAMPLE) {
         BOOL keepBlank = FALSE;
         CTableLink sample(m_doc.GetSampleGrid());
@@ -427,7 +427,7 @@ void CPhotoDocCommands::onManipulation(UINT)
     sheet->UpdateSourceColumns();
     sheet->SetInstrument(m_doc.GetInstrument());
     sheet->m_psh.dwFlags |= PSH_NOAPPLYNOW;
-    sheet->Data().GlpMode = m_doc.IsGLPCompliant() ? 1 : 0;
+    sheet->Data().GlpMode = m_doc.ContainerLinks().IsGLPCompliant() ? 1 : 0;
     sheet->m_bHasData = sample->HaveMeasuredData() ? 1 : 0;
     sheet->DoModal();
 }
@@ -462,11 +462,11 @@ void CPhotoDocCommands::onBlankSubtraction(UINT)
         return;
     }
     CTableLink standard(m_doc.GetStandardGrid());
-    if (m_doc.AreStandardsCompleted()) {
+    if (m_doc.Reading().AreStandardsCompleted()) {
         if (table == CPhotoDoc::SampleTable && standard.GetSampleType(standard.GetSampleIDByRowPos(1)) == 4) {
             if (TevUtil::AfxMessageBox(commandString(IDS_BLANK_FROM_STANDARDS), MB_YESNO | MB_ICONQUESTION) ==
                 IDYES)
-                m_doc.CopyStandardBlankToSampleTable();
+                m_doc.Blanks().CopyStandardBlankToSampleTable();
         } else {
             TevUtil::AfxMessageBox(commandString(IDS_STANDARD_BLANK_FIXED), MB_OK);
         }
@@ -490,8 +490,8 @@ void CPhotoDocCommands::onBlankSubtraction(UINT)
             }
         }
         const int lowest = sample.GetLastCompleteSamplePosition() + 1;
-        CAddBlankDialog dialog(sample, FALSE, read, m_doc.GetBlankList(CPhotoDoc::SampleTable), lowest,
-                               m_doc.GetCellCount());
+        CAddBlankDialog dialog(sample, FALSE, read, m_doc.Blanks().GetBlankList(CPhotoDoc::SampleTable),
+                               lowest, m_doc.Link().GetCellCount());
         dialog.DoModal();
         if (dialog.IsChanged()) {
             m_doc.SetModifiedFlag(true);
@@ -509,7 +509,7 @@ void CPhotoDocCommands::onBlankSubtraction(UINT)
                                MB_OK);
         return;
     }
-    CBlankArray& pending = m_doc.GetBlankList(CPhotoDoc::StandardTable);
+    CBlankArray& pending = m_doc.Blanks().GetBlankList(CPhotoDoc::StandardTable);
     if (!pending.isEmpty()) {
         if (TevUtil::AfxMessageBox(commandString(IDS_REMOVE_PENDING_BLANK), MB_YESNO | MB_ICONQUESTION) !=
             IDYES)

@@ -471,7 +471,7 @@ void CPhotoDocEvents::tableActive(const Entry& entry, const ControlEventArgs& ar
 
 void CPhotoDocEvents::unDeletedBlank(const Entry&, const ControlEventArgs&)
 {
-    m_doc.CopyStandardBlankToSampleTable();
+    m_doc.Blanks().CopyStandardBlankToSampleTable();
 }
 
 namespace {

@@ -451,7 +451,7 @@ bool CPhotoDoc::SaveToStorage(IStorage* root)
         };
         auto saveBlanks = [&](int table) {
             // A lost blank list does not stop the save, but the user learns of it.
-            if (!savePendingBlanks(m_blankLists[size_t(table)], table, root, m_strFilePath))
+            if (!savePendingBlanks(m_blanks.GetBlankList(table), table, root, m_strFilePath))
                 tellOutputWindow(
                     QStringLiteral("%1: \"%2\" was not written; its pending blanks are not saved.")
                         .arg(m_strFilePath, kBlankStreams[table]));
@@ -670,7 +670,7 @@ bool CPhotoDoc::LoadFromStorage(IStorage* root)
                                                 : QStringLiteral("cannot be read (%1)").arg(resultText(hr)));
         };
         auto loadBlanks = [&](int table) {
-            if (!loadPendingBlanks(m_blankLists[size_t(table)], table, root, m_strFilePath))
+            if (!loadPendingBlanks(m_blanks.GetBlankList(table), table, root, m_strFilePath))
                 tellOutputWindow(
                     QStringLiteral("%1: \"%2\" could not be read; the table has no pending blanks.")
                         .arg(m_strFilePath, kBlankStreams[table]));

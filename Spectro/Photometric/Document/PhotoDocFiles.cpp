@@ -127,7 +127,7 @@ BOOL CPhotoDocFiles::TransferToLims(const QString& path, BOOL saved)
     if (FAILED(container->QueryInterface(ILIMSConnection::iid, lims.putVoid())) || !lims)
         return FALSE;
     QString user, fullName, group;
-    if (ITEVSecurityStore* store = m_doc.GetSecurityStore())
+    if (ITEVSecurityStore* store = m_doc.ContainerLinks().GetSecurityStore())
         store->GetCurrentUser(&user, &fullName, &group);
     lims->Transfer(path, 1, fullName);
     return TRUE;
@@ -171,7 +171,7 @@ BOOL CPhotoDocFiles::refuseReadOnlyTarget(const QString& path)
     if (IsSameFile(path, m_doc.GetPathName()) || !isReadOnlyFile(path))
         return FALSE;
     tell(IDS_REMOVE_FAILED, documentString(IDS_REMOVE_FAILED, QFileInfo(path).fileName()));
-    m_doc.ShowStatusText(path, FALSE);
+    ShowStatusText(path, FALSE);
     return TRUE;
 }
 
@@ -204,14 +204,16 @@ BOOL CPhotoDocFiles::saveOwnFile()
         m_doc.SaveCounter().Advance();
     }
     TransferToLims(path, saved);
-    m_doc.ShowStatusText(path, saved);
+    ShowStatusText(path, saved);
     return saved;
 }
 
 BOOL CPhotoDocFiles::UpdateSaveAs()
 {
-    return m_doc.HasRight(kSaveFile) && !CMeasurementRun::Instance().IsActive() && m_doc.CanSave() ? TRUE
-                                                                                                   : FALSE;
+    return m_doc.ContainerLinks().HasRight(kSaveFile) && !CMeasurementRun::Instance().IsActive() &&
+                   m_doc.CanSave()
+               ? TRUE
+               : FALSE;
 }
 
 BOOL CPhotoDocFiles::rightsNoticeDue()
@@ -222,7 +224,9 @@ BOOL CPhotoDocFiles::rightsNoticeDue()
         m_bRightsNotice = FALSE;
     }
     return m_doc.GetChangeMarker() && !m_bRightsNotice && saveTargetExists() &&
-                   (m_doc.IsGLPCompliant() || (m_doc.IsSecurityEnabled() && !m_doc.HasRight(kOverwriteData)))
+                   (m_doc.ContainerLinks().IsGLPCompliant() ||
+                    (m_doc.ContainerLinks().IsSecurityEnabled() &&
+                     !m_doc.ContainerLinks().HasRight(kOverwriteData)))
                ? TRUE
                : FALSE;
 }
@@ -252,7 +256,7 @@ BOOL CPhotoDocFiles::OnFileSave()
 BOOL CPhotoDocFiles::DoFileSave()
 {
     CTEVManageState state(moduleResources());
-    const BOOL saveRight = m_doc.HasRight(kSaveFile);
+    const BOOL saveRight = m_doc.ContainerLinks().HasRight(kSaveFile);
     const QString alternate = m_doc.GetAlternateSavePath();
     if (!alternate.isEmpty() && saveRight) {
         const QFileInfo target(alternate);
@@ -271,7 +275,7 @@ BOOL CPhotoDocFiles::DoFileSave()
     }
     // Overwriting the named file needs both rights under security.
     if (m_doc.HasName() && !isReadOnlyFile(m_doc.GetPathName()) && saveRight &&
-        m_doc.HasRight(kOverwriteData))
+        m_doc.ContainerLinks().HasRight(kOverwriteData))
         return saveOwnFile();
     BOOL attempted = FALSE;
     const BOOL saved = SaveAs(attempted);
@@ -286,7 +290,7 @@ BOOL CPhotoDocFiles::SaveInPlace()
     if (!m_doc.IsModified())
         return TRUE;
     // Saving over a file without asking needs the rights an ordinary Save over it needs.
-    if (!m_doc.HasRight(kSaveFile) || !m_doc.HasRight(kOverwriteData))
+    if (!m_doc.ContainerLinks().HasRight(kSaveFile) || !m_doc.ContainerLinks().HasRight(kOverwriteData))
         return FALSE;
     const QString alternate = m_doc.GetAlternateSavePath();
     BOOL saved = FALSE;
@@ -347,7 +351,7 @@ void CPhotoDocFiles::SaveToAlternatePath(BOOL& saved, const QString& path)
         tell(IDS_SAVE_FOLDER_REFUSED, documentString(IDS_SAVE_FOLDER_REFUSED, path));
     }
     TransferToLims(path, saved);
-    m_doc.ShowStatusText(path, saved);
+    ShowStatusText(path, saved);
 }
 
 BOOL CPhotoDocFiles::AutoSave()
@@ -359,9 +363,9 @@ BOOL CPhotoDocFiles::AutoSave()
     const CFilePropData* record = m_doc.GetFileProperties();
     if (m_doc.HasName()) {
         DoFileSave();
-    } else if (m_doc.IsGLPCompliant() && record && record->Analyst.isEmpty()) {
+    } else if (m_doc.ContainerLinks().IsGLPCompliant() && record && record->Analyst.isEmpty()) {
         outputLine(documentString(IDS_AUTO_SAVE_NO_ANALYST));
-    } else if (!m_doc.HasRight(kSaveFile)) {
+    } else if (!m_doc.ContainerLinks().HasRight(kSaveFile)) {
         outputLine(documentString(IDS_AUTO_SAVE_SKIPPED_RIGHT));
     } else {
         const int type = m_doc.GetCalibrationType();
@@ -381,7 +385,7 @@ BOOL CPhotoDocFiles::AutoSave()
                                withSlash(folder) + QDate::currentDate().toString(QStringLiteral("yyMMdd"))));
         } else {
             stampFileProperties(name);
-            m_doc.ShowStatusText(name, saveCopy(name));
+            ShowStatusText(name, saveCopy(name));
         }
     }
     tablesAutoSaving(FALSE);
@@ -409,7 +413,7 @@ BOOL CPhotoDocFiles::SaveModified()
     const QString name = shownName();
     // Closing writes without asking only where Save would: an overwrite that the rights
     // refuse is asked about below instead.
-    if (m_doc.IsGLPCompliant() && m_doc.IsClosing() && !rightsNoticeDue()) {
+    if (m_doc.ContainerLinks().IsGLPCompliant() && m_doc.IsClosing() && !rightsNoticeDue()) {
         tablesAutoSaving(TRUE);
         const BOOL saved = DoFileSave();
         tablesAutoSaving(FALSE);
@@ -442,8 +446,8 @@ int CPhotoDocFiles::ShowRightsNotice()
     // A saved document has nothing to tell about (its marker is stale, see the Save update).
     if (!m_doc.IsModified() || !m_doc.GetChangeMarker() || m_bRightsNotice)
         return 0;
-    const BOOL overwrite = m_doc.HasRight(kOverwriteData);
-    if (!m_doc.IsGLPCompliant() && overwrite)
+    const BOOL overwrite = m_doc.ContainerLinks().HasRight(kOverwriteData);
+    if (!m_doc.ContainerLinks().IsGLPCompliant() && overwrite)
         return 0;
     if (m_doc.GetAlternateSavePath().isEmpty() && overwrite) {
         m_bRightsNotice = TRUE;
@@ -539,6 +543,18 @@ BOOL CPhotoDocFiles::ExportActiveTable(const QString& path)
     if (!written)
         tell(IDS_ASCII_FAILED, documentString(IDS_ASCII_FAILED));
     return written ? TRUE : FALSE;
+}
+
+void CPhotoDocFiles::ShowStatusText(const QString& path, BOOL success) const
+{
+    if (m_statusLine)
+        m_statusLine(documentString(success ? IDS_STATUS_SAVED : IDS_STATUS_SAVE_FAILED, path));
+}
+
+void CPhotoDocFiles::ShowLoadStatusText(const QString& path, BOOL success) const
+{
+    if (m_statusLine)
+        m_statusLine(documentString(success ? IDS_STATUS_LOADED : IDS_STATUS_LOAD_FAILED, path));
 }
 
 } // namespace Photometric

@@ -101,6 +101,11 @@ public:
     // The notice that the user may not save was shown for this file: a save asks no more.
     BOOL IsRightsNoticeShown() const { return m_bRightsNotice; }
     void SetRightsNoticeShown(BOOL shown) { m_bRightsNotice = shown; }
+    // "%s saved" / "Error saving %s", "%s loaded" / "Error loading %s" in the status line.
+    void ShowStatusText(const QString& path, BOOL success) const;
+    void ShowLoadStatusText(const QString& path, BOOL success) const;
+    // The status line the texts go to (the main window's, installed by the frame); none: nothing.
+    void SetStatusLine(std::function<void(const QString&)> line) { m_statusLine = std::move(line); }
     // The active table as text into path (QSaveFile); FALSE after message 22597.
     BOOL ExportActiveTable(const QString& path);
 
@@ -181,6 +186,7 @@ private:
     std::function<int(CTemplateSaveAsDialog&)> m_saveAsRunner;
     std::function<int(CPhotometricFileOpenDlg&)> m_openRunner;
     std::function<int(CFileNameInputDlg&)> m_nameRunner;
+    std::function<void(const QString&)> m_statusLine;
     CPhotoDocProperties m_properties;
     BOOL m_bRightsNotice = FALSE;
 };

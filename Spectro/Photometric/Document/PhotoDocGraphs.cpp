@@ -66,9 +66,10 @@ void CPhotoDoc::InitCurveControl(CCurveView* control)
                                        settings, Access::ReadWrite) == ERROR_SUCCESS)
         control->LoadFromRegistry(settings);
     Key attributes;
-    if (m_hModuleKey.isOpen() && m_hModuleKey.create(sampleGraph ? QStringLiteral("Sample Data Settings")
-                                                                 : QStringLiteral("SEP Data Settings"),
-                                                     attributes) == ERROR_SUCCESS)
+    const Key& moduleKey = m_container.GetModuleKey();
+    if (moduleKey.isOpen() && moduleKey.create(sampleGraph ? QStringLiteral("Sample Data Settings")
+                                                           : QStringLiteral("SEP Data Settings"),
+                                               attributes) == ERROR_SUCCESS)
         LoadLineAttributes(sampleGraph ? m_pGraphs->SampleLineDefaults() : m_pGraphs->SepLineDefaults(),
                            attributes);
     control->FreezeUpdate(FALSE);
@@ -144,10 +145,10 @@ void CPhotoDoc::SetDecimalPoints(int kind, int places, int& current)
         return;
     const int previous = current;
     ApplyDecimalPoints(kind, places);
-    if (m_pUndoManager) {
+    if (ITEVUndoManager* undo = m_container.GetUndoManager()) {
         Spectrum::CTEVManageState state(moduleResources());
         auto* task = new CDecPtsTask(this, kind, places, previous, documentString(IDS_UNDO_DECIMAL_POINTS));
-        m_pUndoManager->AddTask(LONG(m_nUndoContext), *task, 0);
+        undo->AddTask(LONG(m_container.GetUndoContext()), *task, 0);
         task->Release(); // the manager holds the only reference now
     }
     current = places;

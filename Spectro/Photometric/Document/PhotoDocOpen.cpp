@@ -59,7 +59,8 @@ bool MethodAsksForFileName(const CMethodsData& method)
 
 BOOL CPhotoDocFiles::CanOpen() const
 {
-    return m_doc.GetAcquisitionState() == CPhotoDoc::StateIdle && m_doc.HasRight(QStringLiteral("Load File"))
+    return m_doc.GetAcquisitionState() == CPhotoDoc::StateIdle &&
+                   m_doc.ContainerLinks().HasRight(QStringLiteral("Load File"))
                ? TRUE
                : FALSE;
 }
@@ -134,7 +135,7 @@ BOOL CPhotoDocFiles::OpenDocument(const QString& path)
 {
     CTEVManageState state(moduleResources());
     // The recent-file list and the command line come here without the Open command's check.
-    if (!m_doc.HasRight(QStringLiteral("Load File")))
+    if (!m_doc.ContainerLinks().HasRight(QStringLiteral("Load File")))
         return FALSE;
     const HRESULT compound = StgIsStorageFile(path);
     if (compound != S_OK) {
@@ -169,7 +170,7 @@ BOOL CPhotoDocFiles::OpenCompoundFile(const QString& path)
     m_doc.Calibration().SetAvailable(samples && samples->HaveCalibrationData() ? TRUE : FALSE);
     offerStandardsImport(path, kind);
     const BOOL importing = m_doc.IsImportingStandards();
-    if (ITEVUndoManager* undo = m_doc.GetUndoManager())
+    if (ITEVUndoManager* undo = m_doc.ContainerLinks().GetUndoManager())
         undo->ReleaseContext(0);
     bool opened = false;
     {
@@ -216,7 +217,7 @@ BOOL CPhotoDocFiles::askDataFileName(const QString& path)
     dialog.CalibrationType = sheet->GetCalibrationType();
     dialog.NamePrefix = QFileInfo(path).completeBaseName();
     dialog.Folder = QFileInfo(path).absolutePath();
-    dialog.MayOverwrite = !m_doc.IsSecurityEnabled() || m_doc.CanOverwriteFiles();
+    dialog.MayOverwrite = !m_doc.ContainerLinks().IsSecurityEnabled() || m_doc.CanOverwriteFiles();
     if (record) {
         dialog.Title = record->Title;
         dialog.Analyst = record->Analyst;
@@ -264,7 +265,7 @@ BOOL CPhotoDocFiles::NameAfterOpening(const QString& path, bool loaded, BOOL imp
     CTEVManageState state(moduleResources());
     if (!loaded) {
         m_doc.BecomeUntitled();
-        m_doc.ShowLoadStatusText(path, FALSE);
+        ShowLoadStatusText(path, FALSE);
         return FALSE;
     }
     const int kind = m_doc.GetCurrentKind();
@@ -285,7 +286,7 @@ BOOL CPhotoDocFiles::NameAfterOpening(const QString& path, bool loaded, BOOL imp
         (hasExtension(path, {"std", "mwq", "pmd"}) || (asTemplate && hasExtension(path, {"pho", "unk"}))) &&
         !askDataFileName(path))
         return FALSE;
-    m_doc.ShowLoadStatusText(path, TRUE);
+    ShowLoadStatusText(path, TRUE);
     SetDataFolder(CLSID_PhotometricModule, path);
     if (importing && m_doc.GetCurrentKind() == 0)
         m_doc.GetStandardsImporter().EndImport();

@@ -55,9 +55,10 @@ int CPhotoDocProperties::runSheet(int page, bool mayCancel)
                                                   : title);
         sheet.SetDocumentPath(m_doc.GetPathName());
         sheet.SetDocumentFlag(m_doc.GetChangeMarker());
-        sheet.SetEditLock(m_doc.HasRight(QStringLiteral("Overwrite Data")));
+        sheet.SetEditLock(m_doc.ContainerLinks().HasRight(QStringLiteral("Overwrite Data")));
         sheet.SetOpenMode(m_doc.GetCurrentKind());
-        sheet.SetDataSetInfo(m_doc.IsGLPCompliant(), m_doc.IsSecurityEnabled(), m_doc.HasName() ? 0 : 1,
+        sheet.SetDataSetInfo(m_doc.ContainerLinks().IsGLPCompliant(),
+                             m_doc.ContainerLinks().IsSecurityEnabled(), m_doc.HasName() ? 0 : 1,
                              page == 1 ? 1 : 0);
         sheet.SetMethodControl(m_doc.GetMethodControl());
         const int result = m_runner ? m_runner(sheet) : sheet.DoModal();
@@ -123,8 +124,8 @@ void CPhotoDocProperties::RefreshFileProperties()
             softwareVersion.clear();
     }
     QString userName;
-    if (m_doc.IsSecurityEnabled()) {
-        if (ITEVSecurityStore* store = m_doc.GetSecurityStore()) {
+    if (m_doc.ContainerLinks().IsSecurityEnabled()) {
+        if (ITEVSecurityStore* store = m_doc.ContainerLinks().GetSecurityStore()) {
             QString user, fullName, group;
             store->GetCurrentUser(&user, &fullName, &group);
             userName = fullName.isEmpty() ? user : fullName;
@@ -135,16 +136,17 @@ void CPhotoDocProperties::RefreshFileProperties()
     record->SoftwareName = softwareName;
     record->SoftwareVersion = softwareVersion;
     // A name typed into the sheet is not emptied by a refresh that knows no user.
-    if ((m_doc.IsGLPCompliant() || m_doc.IsSecurityEnabled()) && !userName.isEmpty())
+    if ((m_doc.ContainerLinks().IsGLPCompliant() || m_doc.ContainerLinks().IsSecurityEnabled()) &&
+        !userName.isEmpty())
         record->Analyst = userName;
     record->Company = company;
-    record->GlpMode = m_doc.IsGLPCompliant() ? 1 : 0;
-    record->SecurityMode = m_doc.IsSecurityEnabled() ? 1 : 0;
+    record->GlpMode = m_doc.ContainerLinks().IsGLPCompliant() ? 1 : 0;
+    record->SecurityMode = m_doc.ContainerLinks().IsSecurityEnabled() ? 1 : 0;
     const QString modeAfter = record->GetModeText();
     if (modeAfter != modeBefore)
         record->AddHistoryEntryNow(
             TevUtil::FormatTextOf(documentString(IDS_MODE_CHANGED), modeBefore, modeAfter));
-    if (m_doc.AreReadingsTaken()) {
+    if (m_doc.Reading().AreReadingsTaken()) {
         IUnknown* driver = nullptr;
         QString name;
         const HRESULT hr = TEVGetCurrentInstrument(driver, name);
@@ -190,7 +192,7 @@ BOOL CPhotoDocProperties::CheckAnalyst(BOOL repeat)
 {
     CTEVManageState state(moduleResources());
     CFilePropData* record = m_doc.GetFileProperties();
-    if (!m_doc.IsGLPCompliant() || !record)
+    if (!m_doc.ContainerLinks().IsGLPCompliant() || !record)
         return TRUE;
     if (m_doc.GetChangeMarker() && record->Analyst.isEmpty())
         RefreshFileProperties();

@@ -94,12 +94,12 @@ BOOL CPhotoDocFiles::SaveAs(BOOL& attempted)
         folder = QDir::currentPath() + u'/';
     const QString alternate = m_doc.GetAlternateSavePath();
     const QString proposed = alternate.isEmpty() ? QString() : QFileInfo(alternate).fileName();
-    const BOOL mayOverwrite = m_doc.HasRight(QStringLiteral("Overwrite Data"));
+    const BOOL mayOverwrite = m_doc.ContainerLinks().HasRight(QStringLiteral("Overwrite Data"));
     CTemplateSaveAsDialog dialog(explanations, permissions, QString::fromLatin1(entries.front().extension),
                                  proposed, 0, filter);
     dialog.setDirectory(folder);
-    dialog.SetDefaults(m_doc.GetPathName(), mayOverwrite ? 0 : 1, m_doc.IsGLPCompliant(),
-                       m_doc.IsSecurityEnabled());
+    dialog.SetDefaults(m_doc.GetPathName(), mayOverwrite ? 0 : 1, m_doc.ContainerLinks().IsGLPCompliant(),
+                       m_doc.ContainerLinks().IsSecurityEnabled());
     if ((m_saveAsRunner ? m_saveAsRunner(dialog) : dialog.exec()) != QDialog::Accepted)
         return FALSE;
     const QString path = dialog.GetPathName();
@@ -117,8 +117,8 @@ BOOL CPhotoDocFiles::SaveAs(BOOL& attempted)
     }
     const SaveAsEntry& entry = entries[size_t(index - 1)];
     const bool dataKind = entry.kind == 0 || entry.kind == 1 || entry.kind == 2;
-    if (m_doc.IsGLPCompliant() && m_doc.GetChangeMarker() && dataKind && !m_doc.FileFlags().IsTemplate() &&
-        !m_properties.CheckAnalyst()) {
+    if (m_doc.ContainerLinks().IsGLPCompliant() && m_doc.GetChangeMarker() && dataKind &&
+        !m_doc.FileFlags().IsTemplate() && !m_properties.CheckAnalyst()) {
         tell(IDS_FILE_NOT_SAVED, documentString(IDS_FILE_NOT_SAVED));
         m_doc.FileFlags().SetTemplate(FALSE);
         return FALSE;
@@ -189,7 +189,7 @@ BOOL CPhotoDocFiles::saveKind(const SaveAsEntry& entry, const QString& path)
         m_doc.GetSampleGrid()->SaveAsTemplate(FALSE, FALSE);
     if (m_doc.GetSepGrid())
         m_doc.GetSepGrid()->SaveAsTemplate(FALSE, FALSE);
-    m_doc.ShowStatusText(path, saved);
+    ShowStatusText(path, saved);
     return saved;
 }
 

@@ -1,5 +1,5 @@
-// The photometric document's services for the tables, the method, the file properties, the cell
-// blanks and the photometer status bar.
+// The photometric document's services for the tables, the method, the file properties and the
+// photometer status bar.
 #include "Spectro/Photometric/Document/PhotoDoc.h"
 
 #include "Common/TevUtil/MessageService.h"
@@ -10,22 +10,15 @@
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/Photometric/Controls/CurveView.h"
 #include "Spectro/Photometric/Controls/TableGrids.h"
-#include "Spectro/Photometric/Controls/TableLink.h"
 #include "Spectro/Photometric/Document/DocumentStrings.h"
 #include "Spectro/Photometric/Document/PhotoCalibration.h"
 #include "Spectro/Photometric/Document/PhotoDocEvents.h"
 #include "Spectro/Photometric/Document/PhotoGraphs.h"
-#include "Spectro/Photometric/Document/ReadingStrings.h"
-#include "Spectro/Photometric/Document/ReadingSupport.h"
-#include "Spectro/Photometric/Measurement/BlankCellArray.h"
 #include "Spectro/Photometric/Measurement/MeasurementRun.h"
 #include "Spectro/Photometric/Method/FileProperties.h"
 #include "Spectro/Photometric/Method/HistoryData.h"
 #include "Spectro/Photometric/Method/PhotoMethodSht.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
-
-#include <cfloat>
-#include <cmath>
 
 namespace Photometric {
 
@@ -117,8 +110,8 @@ void CPhotoDoc::FillFileProperties(CFilePropData& record)
             record.SoftwareVersion.clear();
     }
     record.SetDateTimeToNow();
-    record.GlpMode = m_bGLPCompliant ? 1 : 0;
-    record.SecurityMode = m_bSecurityEnabled ? 1 : 0;
+    record.GlpMode = m_container.IsGLPCompliant() ? 1 : 0;
+    record.SecurityMode = m_container.IsSecurityEnabled() ? 1 : 0;
     if (m_pInstrument) {
         Spectrum::CInstrumentUserInfo info;
         m_pInstrument->GetUserInfo(&info);
@@ -128,37 +121,6 @@ void CPhotoDoc::FillFileProperties(CFilePropData& record)
         record.SetInstrumentInfoValues(info.m_arrItemValues);
         record.InstrumentInfoCount = qint32(info.m_arrItemNames.size());
     }
-}
-
-void CPhotoDoc::SetCellBlanks(std::unique_ptr<CBlankCellArray> blanks)
-{
-    m_pCellBlanks = std::move(blanks);
-}
-
-BOOL CPhotoDoc::CellBlanksOutOfDate()
-{
-    if (!m_pCellBlanks)
-        return FALSE;
-    int mode = 0;
-    if (!m_pMethodSheet || !m_pInstrument || FAILED(m_pInstrument->GetPhotometricMode(&mode)) ||
-        mode != m_pCellBlanks->GetMode())
-        return TRUE;
-    const int cells = m_pMethodSheet->GetUsedCellCount();
-    if ((cells > 0) != (m_pCellBlanks->GetCellChangerUse() != FALSE) ||
-        std::max(cells, 1) != m_pCellBlanks->GetCellCount())
-        return TRUE;
-    std::vector<double> fixed;
-    for (const auto& entry : m_pMethodSheet->GetWavelengthList().Entries)
-        if (entry->Kind == 0)
-            fixed.push_back(entry->Wavelength);
-    if (int(fixed.size()) != m_pCellBlanks->GetWavelengthCount())
-        return TRUE;
-    for (int i = 0; i < int(fixed.size()); ++i) {
-        double nm = 0.0;
-        if (!m_pCellBlanks->GetWavelength(i, &nm) || std::fabs(nm - fixed[size_t(i)]) >= DBL_EPSILON)
-            return TRUE;
-    }
-    return FALSE;
 }
 
 void CPhotoDoc::ReleaseControlStorages()
@@ -201,49 +163,6 @@ BOOL CPhotoDoc::CanCloseModule()
     }
     m_bClosing = TRUE;
     return TRUE;
-}
-
-// ---- Blanks -------------------------------------------------------------------------------------
-
-BOOL CPhotoDoc::CopyStandardBlankToSampleTable()
-{
-    if (!m_pCalibration->UsesStandardCurve() || !GetStandardGrid() || !GetSampleGrid())
-        return FALSE;
-    CTableLink standard(GetStandardGrid());
-    CTableLink sample(GetSampleGrid());
-    QList<SHORT> rows;
-    if (sample.GetBlankListShorts(rows) && !rows.isEmpty())
-        return FALSE; // the sample table has its own blank
-    rows.clear();
-    if (!standard.GetBlankListShorts(rows) || rows.size() != 1)
-        return FALSE;
-    const QString blankId = standard.GetSampleIDByRowPos(rows.front());
-    QString date, time;
-    standard.GetStringCell(blankId, standard.GetDateColName(), date);
-    standard.GetStringCell(blankId, standard.GetTimeColName(), time);
-    QStringList columns;
-    VariantToStringArray(standard.GetWLColNames(), columns);
-    sample.DoBlanks(TRUE);
-    QString newId;
-    sample.AddBlankRow(blankId, &newId);
-    const QString type = sample.GetReadingTypeCode(TRUE);
-    for (const QString& column : columns) {
-        // A column without a reading in the standards' blank is left empty.
-        double value = kMissingValue;
-        if (!standard.GetNumericCell(blankId, column, value) || value == kMissingValue)
-            continue;
-        const Platform::Com::Variant v = Reading::doubleValue(value);
-        sample.AddInstrumentData(column, newId, type, v, v, time, date);
-    }
-    sample.AddData(sample.GetCommentsColName(), newId,
-                   Platform::Com::Variant::fromString(readingString(IDS_READ_BLANK_FROM_STANDARD)));
-    return TRUE;
-}
-
-void CPhotoDoc::DeleteCellBlanks()
-{
-    m_pCellBlanks.reset();
-    CMeasurementRun::Instance().ClearCellBlanks();
 }
 
 } // namespace Photometric

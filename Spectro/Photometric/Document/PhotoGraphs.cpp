@@ -276,10 +276,10 @@ void CPhotoGraphs::ArrangeForCalibrationType(int type)
 void CPhotoGraphs::saveLineDefaults(BOOL samples)
 {
     Platform::Registry::Key key;
-    if (m_doc.GetModuleKey().isOpen() &&
-        m_doc.GetModuleKey().create(samples ? QStringLiteral("Sample Data Settings")
-                                            : QStringLiteral("SEP Data Settings"),
-                                    key) == ERROR_SUCCESS)
+    if (m_doc.ContainerLinks().GetModuleKey().isOpen() &&
+        m_doc.ContainerLinks().GetModuleKey().create(samples ? QStringLiteral("Sample Data Settings")
+                                                             : QStringLiteral("SEP Data Settings"),
+                                                     key) == ERROR_SUCCESS)
         SaveLineAttributes(samples ? m_sampleLineDefaults : m_sepLineDefaults, key);
 }
 

@@ -112,7 +112,7 @@ BOOL VariantToShortArray(const VARIANT& value, std::vector<SHORT>& values)
 
 BOOL CPhotoHostedControls::ApplyRights(IUnknown* control)
 {
-    return Spectrum::ApplyControlRights(m_doc.GetSecurityStore(), control);
+    return Spectrum::ApplyControlRights(m_doc.ContainerLinks().GetSecurityStore(), control);
 }
 
 void CPhotoHostedControls::SetUpControl(IUnknown* control)

@@ -151,7 +151,7 @@ BOOL CPhotoInstrumentCommands::OnUpdateCommand(UINT id, CCmdUI* ui)
 
 BOOL CPhotoInstrumentCommands::rightHeld(const QString& right) const
 {
-    return m_doc.HasRight(right);
+    return m_doc.ContainerLinks().HasRight(right);
 }
 
 BOOL CPhotoInstrumentCommands::commonConditions() const
@@ -361,7 +361,7 @@ void CPhotoInstrumentCommands::OnCellBlank()
     CPhotoDoc* doc = &m_doc;
     host.cellMoved = [doc](int cell) {
         QMetaObject::invokeMethod(
-            doc, [doc, cell] { doc->OnCellPosition(cell); }, Qt::QueuedConnection);
+            doc, [doc, cell] { doc->Link().SetCellPosition(cell); }, Qt::QueuedConnection);
     };
     host.status = [doc](UINT text) {
         QMetaObject::invokeMethod(
@@ -371,7 +371,7 @@ void CPhotoInstrumentCommands::OnCellBlank()
         std::make_unique<CCellBlankPho>(std::move(host), m_doc.GetInstrument(),
                                         m_doc.StatusBar().GetPhotometerStatus(), m_doc.GetMethodSheet());
     if (m_pCellBlank->Prepare()) {
-        m_doc.DeleteCellBlanks();
+        m_doc.Blanks().DeleteCellBlanks();
         if (m_pCellBlank->Start()) {
             m_doc.SetAcquisitionState(CPhotoDoc::StateCellBlank);
             if (m_doc.Reading().GetReadingWindow().setStopButton)
@@ -399,8 +399,8 @@ void CPhotoInstrumentCommands::OnCellBlankDone(int result)
         return;
     switch (result) {
     case CBaseMeasPho::ResultDone: {
-        m_doc.DeleteCellBlanks();
-        m_doc.SetCellBlanks(std::make_unique<CBlankCellArray>(m_pCellBlank->GetBlanks()));
+        m_doc.Blanks().DeleteCellBlanks();
+        m_doc.Blanks().SetCellBlanks(std::make_unique<CBlankCellArray>(m_pCellBlank->GetBlanks()));
         CMeasurementRun::Instance().SetCellBlanks(m_pCellBlank->GetBlanks());
         CBlankDataListDlg list;
         list.SetBlanks(m_pCellBlank->GetBlanks());
@@ -410,7 +410,7 @@ void CPhotoInstrumentCommands::OnCellBlankDone(int result)
     }
     case CBaseMeasPho::ResultStopped:
         TevUtil::AfxMessageBox(readingString(IDS_CMD_CELL_BLANK_CANCELLED), MB_OK);
-        m_doc.DeleteCellBlanks();
+        m_doc.Blanks().DeleteCellBlanks();
         break;
     default:
         if (m_pCellBlank->GetLastDriverError() != S_OK && m_doc.GetInstrument())
@@ -450,7 +450,7 @@ void CPhotoInstrumentCommands::OnAutoZero()
             TevUI::MessageBeep(kSimpleBeep);
             Spectrum::AddInstrumentHistoryEntry(
                 readingString(IDS_CMD_AUTO_ZERO_HISTORY).toUtf8().constData());
-            m_doc.DeleteCellBlanks();
+            m_doc.Blanks().DeleteCellBlanks();
         } else {
             TevUI::MessageBeep(kSimpleBeep);
             TevUI::MessageBeep(kSimpleBeep);
@@ -474,7 +474,7 @@ void CPhotoInstrumentCommands::OnBaseline()
         m_doc.Reading().UnlockInstrument();
         return;
     }
-    m_doc.DeleteCellBlanks();
+    m_doc.Blanks().DeleteCellBlanks();
     m_doc.SetAcquisitionState(CPhotoDoc::StateScan);
     if (m_doc.Reading().GetReadingWindow().setStopButton)
         m_doc.Reading().GetReadingWindow().setStopButton(kStopOn);

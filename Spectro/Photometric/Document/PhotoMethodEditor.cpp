@@ -39,9 +39,9 @@ void CPhotoMethodEditor::EditMethod()
             m_doc.Calibration().SetAvailable(TRUE);
             UpdateSaveExtension();
             m_doc.Graphs().RefreshAfterMethodChange();
-            if (m_doc.GetCellBlanks() && m_doc.CellBlanksOutOfDate()) {
+            if (m_doc.Blanks().GetCellBlanks() && m_doc.Blanks().CellBlanksOutOfDate()) {
                 TevUtil::AfxMessageBox(commandString(IDS_CELL_BLANKS_DELETED), MB_OK);
-                m_doc.DeleteCellBlanks();
+                m_doc.Blanks().DeleteCellBlanks();
             }
             if (m_doc.GetMethodSheet() && m_doc.GetMethodSheet()->IsMethodModified())
                 m_doc.Events().SetModified(CPhotoDocEvents::MethodFlag, TRUE);
@@ -52,7 +52,7 @@ void CPhotoMethodEditor::EditMethod()
 
 BOOL CPhotoMethodEditor::runOnce(BOOL& applied)
 {
-    if (!m_doc.HasRight(QStringLiteral("Edit Method")))
+    if (!m_doc.ContainerLinks().HasRight(QStringLiteral("Edit Method")))
         return FALSE;
     Spectrum::CInstrument* instrument = m_doc.GetInstrument();
     if (!instrument) {
@@ -71,7 +71,7 @@ BOOL CPhotoMethodEditor::runOnce(BOOL& applied)
                                CTableLink(m_doc.GetSepGrid()).HaveMeasuredData();
     sheet->SetModeFlags(standardsRead ? 1 : 0, 0);
     sheet->SetModeFlags(CTableLink(m_doc.GetSampleGrid()).HaveMeasuredData() ? 1 : 0, 1);
-    sheet->m_nGLP = m_doc.IsGLPCompliant() ? 1 : 0;
+    sheet->m_nGLP = m_doc.ContainerLinks().IsGLPCompliant() ? 1 : 0;
 
     if (!sheet->HasWavelengths()) {
         sheet->SetWizardStyle();

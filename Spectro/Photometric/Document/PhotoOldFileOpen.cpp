@@ -60,7 +60,7 @@ void CPhotoOldFileOpen::ResetCopyMessageChoice()
 bool CPhotoOldFileOpen::Open(const QString& path)
 {
     CTEVManageState state(moduleResources());
-    if (!m_doc.HasRight(QStringLiteral("Load File")))
+    if (!m_doc.ContainerLinks().HasRight(QStringLiteral("Load File")))
         return false;
     const int kind = GetOlderPhotometricFileKind(path);
     if (!isOlderKind(kind)) {
@@ -68,10 +68,10 @@ bool CPhotoOldFileOpen::Open(const QString& path)
         return false;
     }
     if (!m_doc.GetStandardGrid() || !m_doc.GetSampleGrid() || !m_doc.GetMethodSheet()) {
-        m_doc.ShowLoadStatusText(path, FALSE);
+        Files(m_doc).ShowLoadStatusText(path, FALSE);
         return false;
     }
-    if (ITEVUndoManager* undo = m_doc.GetUndoManager())
+    if (ITEVUndoManager* undo = m_doc.ContainerLinks().GetUndoManager())
         undo->ReleaseContext(0);
     TevUtil::CWaitCursor wait;
     // The reader's 0 to 100, the conversion's 100 to 500.
@@ -88,7 +88,7 @@ bool CPhotoOldFileOpen::Open(const QString& path)
                 QStringLiteral("\n%1: reading stopped at %2.").arg(QDir::toNativeSeparators(path), stoppedAt),
             MB_OK | MB_ICONEXCLAMATION);
         m_doc.BecomeUntitled();
-        m_doc.ShowLoadStatusText(path, FALSE);
+        Files(m_doc).ShowLoadStatusText(path, FALSE);
         return false;
     }
 
@@ -138,7 +138,7 @@ bool CPhotoOldFileOpen::Open(const QString& path)
                 sheet->RefreshPages();
             m_doc.SetModifiedFlag(false);
             // No readings were taken into the converted data yet.
-            m_doc.SetReadingsTaken(FALSE);
+            m_doc.Reading().SetReadingsTaken(FALSE);
             m_doc.SetDocPath(path, TRUE);
         }
     } else {
@@ -154,7 +154,7 @@ bool CPhotoOldFileOpen::Open(const QString& path)
             nameConvertedCopy(path, data, import.HasProblem());
         SetDataFolder(CLSID_PhotometricModule, path);
     }
-    m_doc.ShowLoadStatusText(path, converted ? TRUE : FALSE);
+    Files(m_doc).ShowLoadStatusText(path, converted ? TRUE : FALSE);
     return converted;
 }
 

@@ -79,7 +79,10 @@ int CPhotoPrinting::PrintPane(QWidget* control, int mode)
                                    : mode == ModePrintDirect ? Spectrum::PrintUse::PrintDirect
                                                              : Spectrum::PrintUse::Print;
     // A missing report generator or preset report is the user's to hear of.
-    return Spectrum::PrintPresetsItem(m_doc.GetReportMaker(), CLSID_PhotometricModule, item, use) ? 1 : 0;
+    return Spectrum::PrintPresetsItem(m_doc.ContainerLinks().GetReportMaker(), CLSID_PhotometricModule, item,
+                                      use)
+               ? 1
+               : 0;
 }
 
 BOOL CPhotoPrinting::OnCommand(UINT id, QWidget* activeControl)
@@ -87,7 +90,7 @@ BOOL CPhotoPrinting::OnCommand(UINT id, QWidget* activeControl)
     const int mode = commandMode(id);
     if (mode < 0)
         return FALSE;
-    if (m_doc.HasRight(QStringLiteral("Print Report")))
+    if (m_doc.ContainerLinks().HasRight(QStringLiteral("Print Report")))
         PrintPane(activeControl, mode);
     return TRUE;
 }
@@ -96,7 +99,7 @@ BOOL CPhotoPrinting::OnUpdateCommand(UINT id, CCmdUI* ui) const
 {
     if (commandMode(id) < 0 || !ui)
         return FALSE;
-    ui->Enable(m_doc.HasRight(QStringLiteral("Print Report")));
+    ui->Enable(m_doc.ContainerLinks().HasRight(QStringLiteral("Print Report")));
     return TRUE;
 }
 

@@ -161,7 +161,7 @@ BOOL CPhotoReading::hasSampleToRead()
     CTableLink link = CTableLink::ForKind(m_doc.GetActiveTable(), m_doc.GetStandardGrid(),
                                           m_doc.GetSampleGrid(), m_doc.GetSepGrid());
     if (link.GetKind() == CPhotoDoc::StandardTable && link.CountSamples() == 0 &&
-        !m_doc.GetBlankList(CPhotoDoc::StandardTable).isEmpty())
+        !m_doc.Blanks().GetBlankList(CPhotoDoc::StandardTable).isEmpty())
         return TRUE;
     return link.HasSampleToRead();
 }
@@ -184,7 +184,7 @@ void CPhotoReading::explainNothingToRead()
 
 BOOL CPhotoReading::IsReadAllowedButForTheSample()
 {
-    if (!m_doc.HasRight(kAcquireRight) || !m_doc.IsConnected())
+    if (!m_doc.ContainerLinks().HasRight(kAcquireRight) || !m_doc.IsConnected())
         return FALSE;
     if (!m_doc.GetStandardGrid() || !m_doc.GetSampleGrid() || !m_doc.GetSepGrid())
         return FALSE;
@@ -316,11 +316,13 @@ void CPhotoReading::Acquire()
         return;
     }
 
-    if (m_doc.HasRight(kAcquireRight) && IsReadAllowedButForTheSample() && !hasSampleToRead()) {
+    if (m_doc.ContainerLinks().HasRight(kAcquireRight) && IsReadAllowedButForTheSample() &&
+        !hasSampleToRead()) {
         explainNothingToRead();
         return;
     }
-    if (!m_doc.HasRight(kAcquireRight) || !CanStartReading() || !Files(m_doc).Properties().CheckAnalyst())
+    if (!m_doc.ContainerLinks().HasRight(kAcquireRight) || !CanStartReading() ||
+        !Files(m_doc).Properties().CheckAnalyst())
         return;
     if (m_doc.StatusBar().GetPhotometerStatus())
         m_doc.StatusBar().GetPhotometerStatus()->StopUpdate();
@@ -348,7 +350,7 @@ BOOL CPhotoReading::CanStartReading()
     CTableLink link = CTableLink::ForKind(m_doc.GetActiveTable(), m_doc.GetStandardGrid(),
                                           m_doc.GetSampleGrid(), m_doc.GetSepGrid());
     if (link.GetKind() == CPhotoDoc::StandardTable &&
-        m_doc.GetBlankList(CPhotoDoc::StandardTable).isEmpty() && m_doc.IsBlankCheckDue() &&
+        m_doc.Blanks().GetBlankList(CPhotoDoc::StandardTable).isEmpty() && m_doc.Blanks().IsBlankCheckDue() &&
         link.GetSampleIDTblPos(link.GetNextSampleIDToRead()) == 1) {
         BOOL result = TRUE;
         if (!m_bMissingBlankDontAsk) {
@@ -359,7 +361,7 @@ BOOL CPhotoReading::CanStartReading()
             if (box.OptionSelected())
                 m_bMissingBlankDontAsk = TRUE;
         }
-        m_doc.SetBlankCheckDue(FALSE);
+        m_doc.Blanks().SetBlankCheckDue(FALSE);
         if (!result)
             return FALSE;
     }
@@ -397,12 +399,13 @@ BOOL CPhotoReading::PrepareRun(CTableLink& link)
     const int kind = link.GetKind();
     run.SetTableKind(kind);
     // The run applies this document's cell blanks, never those of a document read before.
-    if (m_doc.GetCellBlanks())
-        run.SetCellBlanks(*m_doc.GetCellBlanks());
+    if (m_doc.Blanks().GetCellBlanks())
+        run.SetCellBlanks(*m_doc.Blanks().GetCellBlanks());
     else
         run.ClearCellBlanks();
     if (!run.IsTiming()) {
-        if (kind == CPhotoDoc::StandardTable && !m_doc.GetBlankList(CPhotoDoc::StandardTable).isEmpty()) {
+        if (kind == CPhotoDoc::StandardTable &&
+            !m_doc.Blanks().GetBlankList(CPhotoDoc::StandardTable).isEmpty()) {
             QString row;
             if (link.CountSamples() == 0) {
                 row = readingString(IDS_READ_BLANK_ROW);
@@ -511,8 +514,8 @@ BOOL CPhotoReading::StartReading(CTableLink& link, BOOL continueRun, BOOL timing
     run.SetOwner(&m_doc);
     run.SetActive(TRUE);
     m_doc.SetAcquisitionState(CPhotoDoc::StateReading);
-    if (m_doc.CellBlanksOutOfDate())
-        m_doc.DeleteCellBlanks();
+    if (m_doc.Blanks().CellBlanksOutOfDate())
+        m_doc.Blanks().DeleteCellBlanks();
     if (run.IsDelayedStart()) {
         if (!m_readingWindow.startTimer ||
             !m_readingWindow.startTimer(kDelayTimer, UINT(run.GetStartDelay())))

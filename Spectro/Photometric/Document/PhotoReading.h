@@ -96,6 +96,12 @@ public:
     BOOL TakeScanData(std::vector<double>& x, std::vector<double>& y);
     CUpdateThreadInfo& GetReadingThread();
     BOOL IsNextRepeatDue() const { return m_bNextRepeatDue; }
+    // The standards were all read when the file was loaded.
+    BOOL AreStandardsCompleted() const { return m_bCompletedStandards; }
+    void SetStandardsCompleted(BOOL completed) { m_bCompletedStandards = completed; }
+    // A reading was taken since the document was made or opened.
+    BOOL AreReadingsTaken() const { return m_bReadingsTaken; }
+    void SetReadingsTaken(BOOL taken) { m_bReadingsTaken = taken; }
 
     // The read, stop and accessory buttons follow the instrument's state.
     void RefreshButtons() { refreshButtons(); }
@@ -127,6 +133,8 @@ private:
     // later).
     BOOL m_bSettingsDue = FALSE;
     BOOL m_bTimeFromFirstWavelength = FALSE;
+    BOOL m_bCompletedStandards = FALSE;
+    BOOL m_bReadingsTaken = FALSE;
 };
 
 } // namespace Photometric

@@ -198,7 +198,7 @@ void CPhotoReading::handOverReadings(qintptr)
         if (!link.IsValid())
             throw TevUtil::CUserException(); // the table is gone
         const int row = link.GetNextSamplePosition();
-        CBlankArray& pending = m_doc.GetBlankList(size_t(kind));
+        CBlankArray& pending = m_doc.Blanks().GetBlankList(size_t(kind));
         const auto matches = [&](const Blank& b) {
             return (b.kind == Blank::KindRow && b.index == row) ||
                    (b.kind == Blank::KindCell && b.index == m_doc.Link().GetCellPosition() + 1);
@@ -219,12 +219,12 @@ void CPhotoReading::handOverReadings(qintptr)
             }
         }
         run.SetActive(FALSE);
-        m_doc.SetReadingsTaken(TRUE);
+        SetReadingsTaken(TRUE);
 
         if (run.DecrementRepeatsLeft() == 0) {
             m_doc.GetInstrumentCommands().AfterSipperRead();
             if (blank && kind == CPhotoDoc::StandardTable)
-                m_doc.CopyStandardBlankToSampleTable();
+                m_doc.Blanks().CopyStandardBlankToSampleTable();
             pending.erase(std::remove_if(pending.begin(), pending.end(),
                                          [&](const Blank& b) {
                                              return (b.kind == Blank::KindRow && b.index == row) ||

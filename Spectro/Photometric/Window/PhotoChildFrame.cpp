@@ -125,16 +125,16 @@ CPhotoChildFrame::~CPhotoChildFrame()
 {
     if (m_bCreated)
         if (CPhotoDoc* doc = m_client)
-            if (doc->GetModuleKey().isOpen()) {
+            if (doc->ContainerLinks().GetModuleKey().isOpen()) {
                 Platform::Registry::Key layout;
-                if (doc->GetModuleKey().create(kPaneLayout, layout) == ERROR_SUCCESS)
+                if (doc->ContainerLinks().GetModuleKey().create(kPaneLayout, layout) == ERROR_SUCCESS)
                     SavePaneLayout(layout);
             }
     OnFrameActivation(FALSE);
     if (CPhotoDoc* doc = m_client) {
         doc->Panes().SetPaneHost({});
         doc->SetLayoutHost({});
-        doc->SetStatusLine({});
+        doc->GetFiles().SetStatusLine({});
         doc->Reading().SetReadingWindow({});
         doc->SetTimingFrame(nullptr);
     }
@@ -250,7 +250,7 @@ void CPhotoChildFrame::connectReading(CPhotoDoc* document)
     });
     SetMessageHandler(WM_CELL_POSITION, [doc](quintptr w, qintptr) {
         if (doc)
-            doc->OnCellPosition(int(w));
+            doc->Link().SetCellPosition(int(w));
         return qintptr(0);
     });
     SetMessageHandler(WM_START_READING, [doc](quintptr, qintptr) {
@@ -284,14 +284,14 @@ BOOL CPhotoChildFrame::InitialUpdateFrame()
 
     CPhotoDoc* doc = m_client;
     if (doc) {
-        doc->SetStatusLine([](const QString& text) {
+        doc->GetFiles().SetStatusLine([](const QString& text) {
             if (QMainWindow* main = mainWindow())
                 main->statusBar()->showMessage(text);
         });
         Platform::Registry::Key layout;
-        const bool open =
-            doc->GetModuleKey().isOpen() &&
-            doc->GetModuleKey().open(kPaneLayout, layout, Platform::Registry::Access::Read) == ERROR_SUCCESS;
+        const bool open = doc->ContainerLinks().GetModuleKey().isOpen() &&
+                          doc->ContainerLinks().GetModuleKey().open(
+                              kPaneLayout, layout, Platform::Registry::Access::Read) == ERROR_SUCCESS;
         LoadPaneLayout(open ? &layout : nullptr);
         // The layout also travels in the document's files.
         doc->SetLayoutHost(
@@ -591,7 +591,8 @@ void CPhotoChildFrame::OnFrameActivation(BOOL active)
     if (active) {
         // Without the right to edit settings under security, the sheet goes while this window is
         // the active one.
-        if (doc && doc->IsSecurityEnabled() && !doc->HasRight(windowString(IDS_RIGHT_EDIT_SETTINGS)) &&
+        if (doc && doc->ContainerLinks().IsSecurityEnabled() &&
+            !doc->ContainerLinks().HasRight(windowString(IDS_RIGHT_EDIT_SETTINGS)) &&
             IsPinnedPropertySheetShown()) {
             HidePinnedPropertySheet();
             m_bSheetHidden = TRUE;

@@ -73,7 +73,9 @@ void CPhotoView::focusInEvent(QFocusEvent* event)
 
 BOOL CPhotoView::CanEditSettings() const
 {
-    return !m_document || m_document->HasRight(windowString(IDS_RIGHT_EDIT_SETTINGS)) ? TRUE : FALSE;
+    return !m_document || m_document->ContainerLinks().HasRight(windowString(IDS_RIGHT_EDIT_SETTINGS))
+               ? TRUE
+               : FALSE;
 }
 
 void CPhotoView::UpdatePropertySheet(BOOL create)

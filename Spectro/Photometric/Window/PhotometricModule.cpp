@@ -86,7 +86,7 @@ HRESULT CPhotometricModule::LinkFirst(CPhotoDoc* doc)
     AttachDocument(doc);
     // The document asks for a right by its English name; the security store's token of that
     // right answers (the module outlives its documents).
-    doc->SetRightsSource([this](const QString& right) {
+    doc->ContainerLinks().SetRightsSource([this](const QString& right) {
         for (int id = 0; id < kModuleRightCount; ++id)
             if (windowBuiltInString(kRightNames[id]) == right)
                 return IsTokenEnabled(UINT(id)) ? TRUE : FALSE;

@@ -79,8 +79,8 @@ CSpectrumDoc::CSpectrumDoc()
     m_pIdentity = identity;
     m_identity = ComPtr<IUnknown>(static_cast<ITEVUndoManagerClient*>(identity));
     m_pScanController = std::make_unique<CScanController>();
-    SetSpectrumFrame(nullptr);
-    createInstrumentSink();
+    m_frame.SetSpectrumFrame(nullptr);
+    m_sinks.Advise();
 }
 
 CSpectrumDoc::~CSpectrumDoc()
@@ -89,7 +89,7 @@ CSpectrumDoc::~CSpectrumDoc()
     if (!m_pScanController->worker().IsIdle())
         m_pScanController->StopScan();
     m_pScanController.reset();
-    dropInstrumentSink();
+    m_sinks.Unadvise();
     ReleaseUndoContext();
     m_pInstrument.reset();
     m_pPhotometerStatus.reset();
@@ -191,7 +191,7 @@ void CSpectrumDoc::OnCloseDocument()
         m_panes.DestroyProcessingPanes();
         m_opening.ReleaseImporters();
         m_pReportMaker.reset();
-        m_pActiveView = nullptr;
+        m_views.SetActiveView(nullptr);
         m_pMethodSheet.reset();
     }
     CBaseDoc::OnCloseDocument();
@@ -245,14 +245,6 @@ int CSpectrumDoc::GetLoadedDataSetCount()
     QStringList names;
     m_memoryManager.GetAllDataSetNames(names);
     return int(names.size());
-}
-
-QString CSpectrumDoc::GetActiveViewName() const
-{
-    // Without a report generator nothing can be printed or linked.
-    if (!m_pReportMaker || !m_activeViewName)
-        return QString();
-    return m_activeViewName();
 }
 
 void CSpectrumDoc::ReleaseUndoContext()

@@ -9,8 +9,11 @@
 // (SpectrumDocSave.h), the method, settings and print commands (SpectrumDocCommands.h), the graphs
 // and panes (SpectrumDocPanes.h), computed data sets (SpectrumDocComputed.h), the controls' events
 // (SpectrumDocEvents.h), storing a finished scan (SpectrumDocAcquire.h) and the instrument utility
-// commands (SpectrumDocInstrumentCommands.h) and an automatic or repeated series of scans
-// (SpectrumDocSeries.h). Callers reach a part through its accessor.
+// commands (SpectrumDocInstrumentCommands.h), an automatic or repeated series of scans
+// (SpectrumDocSeries.h), the cell changer (SpectrumDocCells.h), the window it measures in
+// (SpectrumDocFrame.h), what the instrument side tells it (SpectrumDocSinks.h) and the method view
+// with the name of the view that prints (SpectrumDocViews.h). Callers reach a part through its
+// accessor.
 //
 // Only the user-interface thread uses a document.
 #pragma once
@@ -25,14 +28,18 @@
 #include "Spectro/Spectrum/Document/ReportLinks.h"
 #include "Spectro/Spectrum/Document/ScanFrameSite.h"
 #include "Spectro/Spectrum/Document/SpectrumDocAcquire.h"
+#include "Spectro/Spectrum/Document/SpectrumDocCells.h"
 #include "Spectro/Spectrum/Document/SpectrumDocCommands.h"
 #include "Spectro/Spectrum/Document/SpectrumDocComputed.h"
 #include "Spectro/Spectrum/Document/SpectrumDocEvents.h"
+#include "Spectro/Spectrum/Document/SpectrumDocFrame.h"
 #include "Spectro/Spectrum/Document/SpectrumDocInstrumentCommands.h"
 #include "Spectro/Spectrum/Document/SpectrumDocOpen.h"
 #include "Spectro/Spectrum/Document/SpectrumDocPanes.h"
 #include "Spectro/Spectrum/Document/SpectrumDocSave.h"
 #include "Spectro/Spectrum/Document/SpectrumDocSeries.h"
+#include "Spectro/Spectrum/Document/SpectrumDocSinks.h"
+#include "Spectro/Spectrum/Document/SpectrumDocViews.h"
 #include "Spectro/Spectrum/Files/MemoryManager.h"
 #include "Spectro/Spectrum/Files/SpecFileHost.h"
 #include "Spectro/Spectrum/Files/SpecFileStruct.h"
@@ -42,7 +49,6 @@
 #include <QDateTime>
 #include <QHash>
 #include <QMetaObject>
-#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -54,8 +60,6 @@
 #include <vector>
 
 struct IPhotometerStatus;
-struct ISpectroInstrumentAdviseSink;
-struct ITEVInstrumentBarSink;
 struct ILockBytes;
 class QFileDialog;
 class QStatusBar;
@@ -117,6 +121,9 @@ public:
     CDocumentOpening& GetOpening() { return m_opening; }
     CInstrumentCommands& GetInstrumentCommands() { return m_instrumentCommands; }
     CScanSeries& GetScanSeries() { return m_series; }
+    // The method view and the name of the view that prints.
+    CDocumentViews& GetViews() { return m_views; }
+    CCellChanger& GetCellChanger() { return m_cells; }
 
     // Loads one file by its kind (extension, then content); FALSE when it was not loaded. The
     // branches by kind are CDocumentOpening's.
@@ -131,9 +138,6 @@ public:
     BOOL SetRegistryInt(const QString& subKey, const QString& name, DWORD value) const;
     long GetDataSetMode(const QString& packedName) const;
     int GetLoadedDataSetCount();
-    QString GetActiveViewName() const;
-    // The window's views name the one that prints (the frame installs it while it exists).
-    void SetActiveViewNameSource(std::function<QString()> source) { m_activeViewName = std::move(source); }
     void ReleaseUndoContext();
 
     // ---- Accessors --------------------------------------------------------------------------
@@ -178,13 +182,6 @@ public:
     BOOL ToggleOverlayDataSet(const QString& packedName);
     // The selected data set of the document, the status bar and the report links (empty: none).
     void SetActiveDataSet(const QString& packedName);
-    // The method view stores itself here when it is first shown, with how it shows a data set's
-    // method (null: the empty method).
-    void SetActiveView(QWidget* view, std::function<void(CMemoryStorage*)> showMethod = {})
-    {
-        m_pActiveView = view;
-        m_showMethod = std::move(showMethod);
-    }
 
     // ---- Measuring: the instrument, the scan, the series ------------------------------------
     // Acquisition state: nothing runs, a baseline correction runs, a scan (or a series) runs.
@@ -217,10 +214,8 @@ public:
     BOOL UpdateInstrumentState();
     // A text of the module on the photometer status bar; FALSE without a bar or when it refuses.
     BOOL ShowStatusText(UINT id);
-    // The window the document measures in (the frame registers itself); null without one.
-    CScanFrameSite* GetSpectrumFrame() const { return m_pFrameSite; }
-    void SetSpectrumFrame(CScanFrameSite* frame);
-    BOOL IsRepeatTimerRunning() const;
+    // The window the document measures in (the frame registers itself there).
+    CScanFrameLink& GetFrameLink() { return m_frame; }
     // The scan worker's end message, handed over by the frame on the user-interface thread; 0.
     long OnInstrumentNotify(quintptr wParam, qintptr lParam);
     // A scan that the instrument broke off (status 2 time-out, 3 failure): a message naming the
@@ -240,9 +235,6 @@ public:
     BOOL IsLockedByOther() const { return m_bLockedByOther; }
     DWORD GetLockCookie() const { return m_dwInstrumentLock; }
     const QString& GetInstrumentName() const { return m_strInstrumentName; }
-    BOOL IsWaitingForTimer() const { return m_bWaitingForTimer; }
-    void SetWaitingForTimer(BOOL waiting) { m_bWaitingForTimer = waiting; }
-    QString& SeriesStorageBase() { return m_strSeriesStorageBase; }
     CScanController& GetScanController() { return *m_pScanController; }
     // The measurement page's scan mode (single without a method sheet).
     int GetScanMode() const;
@@ -250,30 +242,20 @@ public:
     QString SeriesTimeNow() const;
     using Clock = std::function<QDateTime()>;
     void SetClock(Clock clock) { m_clock = std::move(clock); }
-    // The buttons after a run: F9 start or connect, F10 disconnect or stop.
-    void SetButtonModes(int start, int stop);
     // The status bar polls the instrument again (or stops doing so).
     void StartStatusUpdate();
     void StopStatusUpdate();
     // Unlock, status bar polling, idle, the pending name copy cleared, F9 start and F10
     // disconnect: what every failed start and ended run leaves.
     void EndAcquisition();
-    // The cell changer's used cell count and position (0-based), -1 each when not attached.
-    void RefreshCellPosition();
-    long GetUsedCellCount() const { return m_nUsedCellCount; }
-    long GetCellPosition() const { return m_nCellPosition; }
-    BOOL IsCellChangerAttached() const;
-    // Next cell (-1), back to the first after the last used one; or the first cell (-3).
-    BOOL MoveCell(BOOL toStart, BOOL asCommand = TRUE);
 
     // ---- What follows a finished scan -----------------------------------------------------------
     // The end of a baseline correction (status 0 done, 1 stopped, 2 time-out, 3 failure).
     void OnBaselineNotify(int status);
     // The instrument's start key (the photometer status bar reports it).
     void OnInstrumentStartKey();
-    // Status panes 21103 (series progress) and 21101 (cell position).
+    // Status pane 21103 (series progress); the cell position's is the cell changer's.
     void OnUpdateRepeatPane(CCmdUI* ui);
-    void OnUpdateCellPane(CCmdUI* ui);
 
 signals:
     void viewsUpdated();
@@ -311,23 +293,14 @@ public:
     long NextHistoryNumber() { return m_nHistoryCounter++; }
 
     // ---- What the panes, the commands and the scan store reach -------------------------------
-    // Where the scan worker's notifications go (the document while it lives).
-    CScanDataThreadInfo::Notify scanNotifier() const;
     // Whether the instrument answers and whether it works for another client.
     void SetInstrumentState(BOOL connected, BOOL busy)
     {
         m_bInstrumentConnected = connected;
         m_bInstrumentBusy = busy;
     }
-    // The cell changer's used cells and position, -1 each when unknown.
-    void SetCellState(long used, long position)
-    {
-        m_nUsedCellCount = used;
-        m_nCellPosition = position;
-    }
     const Clock& GetClock() const { return m_clock; }
     void SetPendingNameCopy(const QString& name) { m_strPendingNameCopy = name; }
-    QWidget* GetActiveView() const { return m_pActiveView; }
     // The method sheet made for the document in place of the one before.
     void SetMethodSheet(std::unique_ptr<CMethodPropSheet> sheet);
 
@@ -354,6 +327,9 @@ protected:
     CDocumentOpening m_opening{*this};
     CInstrumentCommands m_instrumentCommands{*this};
     CScanSeries m_series{*this};
+    CCellChanger m_cells{*this};
+    CScanFrameLink m_frame;
+    CDocumentViews m_views{*this};
     // Fields, in the order of the document's record (the panes' and the importers' are their parts').
     QString m_strActiveFile;
     QString m_strSaveFile;
@@ -367,7 +343,6 @@ protected:
     ComPtr<IUnknown> m_pUndoManager;
     UINT m_nUndoContext = 0;
     QString m_strSelectedDataSet;
-    QPointer<QWidget> m_pActiveView;
     ComPtr<ITEVReportMaker> m_pReportMaker;
     Platform::Registry::Key m_hModuleKey; // the container's; never closed here
     ComPtr<ITEVSecurityStore> m_pSecurityStore;
@@ -378,16 +353,12 @@ protected:
     long m_nHistoryCounter = -1;
     BOOL m_bLoadOK = FALSE;
     BOOL m_bSaveOK = FALSE;
-    DWORD m_dwInstrumentBarCookie = DWORD(-1);
-    BOOL m_bSelectingInstrument = FALSE;
     CMemoryManager m_memoryManager;
     int m_bAcquiring = 0;
     std::unique_ptr<CInstrument> m_pInstrument;
     ComPtr<ILockBytes> m_pInstrumentSettings;
     QString m_strInstrumentName;
     ComPtr<IPhotometerStatus> m_pPhotometerStatus;
-    long m_nUsedCellCount = -1;
-    long m_nCellPosition = -1;
     BOOL m_bInstrumentConnected = FALSE;
     BOOL m_bInstrumentBusy = TRUE;
     DWORD m_dwInstrumentLock = 0;
@@ -395,39 +366,27 @@ protected:
     QString m_strAutoName;
     BOOL m_bRepeatSeriesRunning = FALSE;
     BOOL m_bLockedByOther = FALSE;
-    BOOL m_bWaitingForTimer = FALSE;
-    QString m_strSeriesStorageBase;
     QString m_strPendingNameCopy;
     std::unique_ptr<CScanController> m_pScanController;
-    CScanFrameSite* m_pFrameSite = nullptr; // the frame; it unregisters before it goes
     Clock m_clock;
 
 private:
     class Identity;
     class FileHost;
-    class InstrumentSink;
-    struct NotifyRelay;
     // Takes the glue's current instrument into a new wrapper (the glue's result).
     HRESULT takeCurrentInstrument(BOOL sendDefaults);
-    ISpectroInstrumentAdviseSink* adviseSink() const;
     // Security off, or the logged-in user may acquire data.
     BOOL mayAcquire() const;
-    void createInstrumentSink();
     // A run in progress is stopped, the lock given back (again, when an earlier unlock failed).
     void endMeasuringForClose();
-    void dropInstrumentSink();
-    ITEVInstrumentBarSink* instrumentBarSink() const;
     void recordDataSetsLoaded();
-    std::shared_ptr<NotifyRelay> m_notifyRelay;
-    ComPtr<IUnknown> m_instrumentSink;
-    InstrumentSink* m_pInstrumentSink = nullptr;
+    // The start key, the cell changer and the instrument bar reach the document through it.
+    CInstrumentSinks m_sinks{*this};
     void saveControlSettings(const QString& subKey, CControlWrapper* control);
 
     std::unique_ptr<FileHost> m_fileHost;
     ComPtr<IUnknown> m_identity;
     Identity* m_pIdentity = nullptr;
-    std::function<QString()> m_activeViewName;
-    std::function<void(CMemoryStorage*)> m_showMethod;
     // The graphs know a point label by a number, the controls by a key of their own.
 };
 

@@ -129,10 +129,10 @@ long CSpectrumDoc::OnInstrumentNotify(quintptr wParam, qintptr lParam)
             }
             UnlockInstrument();
             if (code != 2)
-                RefreshCellPosition();
+                m_cells.Refresh();
             m_bAcquiring = AcqIdle;
             m_strPendingNameCopy.clear();
-            SetButtonModes(m_bInstrumentConnected || code != 2 ? 1 : 0, 0);
+            m_frame.SetButtonModes(m_bInstrumentConnected || code != 2 ? 1 : 0, 0);
             if (result == StoreOK) {
                 if (m_bGLPCompliant && !file.isEmpty())
                     m_scanStore.SaveScanFile(file, "OnInstrumentNotify:DISABLED");
@@ -146,12 +146,12 @@ long CSpectrumDoc::OnInstrumentNotify(quintptr wParam, qintptr lParam)
         if (code == 2) {
             // The wrapper has counted the time-out as a lost connection.
             m_bInstrumentConnected = m_pInstrument ? m_pInstrument->IsConnected() : FALSE;
-            SetButtonModes(m_bInstrumentConnected ? 1 : 0, 0);
+            m_frame.SetButtonModes(m_bInstrumentConnected ? 1 : 0, 0);
         }
     }
     if (status == 2 && wParam != 1)
         documentMessage(IDS_SCAN_TIMEOUT, MB_OK | MB_ICONEXCLAMATION);
-    if (CScanFrameSite* frame = GetSpectrumFrame())
+    if (CScanFrameSite* frame = m_frame.GetSpectrumFrame())
         frame->RefreshToolBar();
     return 0;
 }
@@ -213,9 +213,9 @@ QString CScanStore::MakeSeriesStorageName(QString& base) const
     if (base.isEmpty())
         base = m_doc.SeriesTimeNow();
     QString name = base;
-    if (m_doc.IsCellChangerAttached() && m_doc.GetCellPosition() >= 0)
+    if (m_doc.GetCellChanger().IsAttached() && m_doc.GetCellChanger().GetPosition() >= 0)
         name += documentString(IDS_SCAN_CELL_SUFFIX)
-                    .replace(QStringLiteral("%d"), QString::number(m_doc.GetCellPosition() + 1));
+                    .replace(QStringLiteral("%d"), QString::number(m_doc.GetCellChanger().GetPosition() + 1));
     return name;
 }
 
@@ -390,7 +390,7 @@ int CScanStore::StoreRepeatScanData(int scanNumber, QString& fileName)
         return CSpectrumDoc::StoreTooFewPoints;
     }
     long used = 0;
-    const bool cells = m_doc.IsCellChangerAttached() &&
+    const bool cells = m_doc.GetCellChanger().IsAttached() &&
                        SUCCEEDED(m_doc.GetInstrument()->GetUsedCellCount(&used)) && used > 0;
     int suffix = scanNumber + 1;
     if (cells) {
@@ -411,7 +411,7 @@ int CScanStore::StoreRepeatScanData(int scanNumber, QString& fileName)
     m_doc.SetPendingNameCopy(fileName);
     if (m_doc.GetActiveFile().isEmpty())
         m_doc.SetActiveFile(fileName);
-    const QString storage = MakeSeriesStorageName(m_doc.SeriesStorageBase());
+    const QString storage = MakeSeriesStorageName(m_doc.GetScanSeries().StorageBase());
     QString analyst, comment;
     seriesAnalyst(analyst, comment);
     const BOOL firstOfStorage = cells ? scanNumber < used : scanNumber == 0;

@@ -134,7 +134,7 @@ BOOL CMethodAndPrintCommands::printActiveItem(PrintUse use)
 {
     if (tellNoReportGenerator())
         return FALSE;
-    const QString item = m_doc.GetActiveViewName();
+    const QString item = m_doc.GetViews().GetActiveViewName();
     if (item.isEmpty())
         return FALSE;
     return PrintPresetsItem(m_doc.GetReportMaker(), CLSID_SpectrumModule, item, use);
@@ -145,7 +145,7 @@ void CMethodAndPrintCommands::OnUpdateFilePrint(CCmdUI* ui)
     // GetActiveViewName is empty without a report generator too; the commands then stay on, so
     // that choosing one says why nothing prints.
     ui->Enable(m_doc.GetInstrumentCommands().commandRightEnabled(kPrintRight) &&
-                       (!m_doc.GetReportMaker() || !m_doc.GetActiveViewName().isEmpty())
+                       (!m_doc.GetReportMaker() || !m_doc.GetViews().GetActiveViewName().isEmpty())
                    ? TRUE
                    : FALSE);
 }

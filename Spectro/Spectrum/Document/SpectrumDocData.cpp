@@ -52,8 +52,8 @@ BOOL CSpectrumDoc::RemoveDataSet(const QString& file, const QString& storage, co
         }
     if (m_panes.GetLegend())
         m_panes.GetLegend()->RemoveItem(packed);
-    if (packed == m_strSelectedDataSet && m_pActiveView && m_showMethod)
-        m_showMethod(nullptr);
+    if (packed == m_strSelectedDataSet)
+        m_views.ShowMethod(nullptr);
     m_memoryManager.RemoveDataSet(file, storage, dataSet);
     m_reportLinks.RemoveRecent(packed);
     ReleaseUndoContext();

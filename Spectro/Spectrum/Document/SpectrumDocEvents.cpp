@@ -61,11 +61,11 @@ void CSpectrumDoc::SelectDataSet(const QString& fullName)
                                                  &y, &count, &mode);
     if (held) {
         m_panes.ShowInSingleGraph(fullName, x, y, count, mode);
-        if (m_pActiveView && m_showMethod) {
+        if (m_views.GetActiveView()) {
             CMemoryStorage* method = nullptr;
             m_memoryManager.GetMethodStorage(parts.m_strFile, parts.m_strStorage, parts.m_strDataSet,
                                              &method);
-            m_showMethod(method);
+            m_views.ShowMethod(method);
         }
         m_panes.UpdateAllViews();
     }
@@ -369,7 +369,7 @@ BOOL CControlEvents::OnNormalize(const QString& first, const QString& second)
 
 BOOL CControlEvents::OnControlPrint()
 {
-    if (m_doc.GetActiveViewName().isEmpty())
+    if (m_doc.GetViews().GetActiveViewName().isEmpty())
         return FALSE;
     m_doc.GetCommands().printActiveItem(PrintUse::PrintDirect);
     return TRUE;

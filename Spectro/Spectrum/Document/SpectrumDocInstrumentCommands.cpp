@@ -154,8 +154,8 @@ BOOL CInstrumentCommands::instrumentIdleNow(BOOL report)
 BOOL CInstrumentCommands::cellCommandPossible()
 {
     // A wrapper that communicates and a busy check that answers idle.
-    return m_doc.GetInstrument() && !m_doc.IsRepeatTimerRunning() && m_doc.IsInstrumentConnected() &&
-                   instrumentIdleNow(FALSE)
+    return m_doc.GetInstrument() && !m_doc.GetFrameLink().IsRepeatTimerRunning() &&
+                   m_doc.IsInstrumentConnected() && instrumentIdleNow(FALSE)
                ? TRUE
                : FALSE;
 }
@@ -181,8 +181,8 @@ BOOL CInstrumentCommands::isSipperAttached() const
 void CInstrumentCommands::OnUpdateAutoZero(CCmdUI* ui)
 {
     refreshBusyFlags();
-    ui->Enable(m_doc.IsInstrumentConnected() && !m_doc.IsRepeatTimerRunning() && !m_doc.IsInstrumentBusy() &&
-               commandRightEnabled(kAutoZeroRight));
+    ui->Enable(m_doc.IsInstrumentConnected() && !m_doc.GetFrameLink().IsRepeatTimerRunning() &&
+               !m_doc.IsInstrumentBusy() && commandRightEnabled(kAutoZeroRight));
 }
 
 void CInstrumentCommands::OnAutoZero()
@@ -207,8 +207,8 @@ void CInstrumentCommands::OnAutoZero()
 void CInstrumentCommands::OnUpdateBaseline(CCmdUI* ui)
 {
     refreshBusyFlags();
-    ui->Enable(!m_doc.IsRepeatTimerRunning() && m_doc.IsInstrumentConnected() && !m_doc.IsInstrumentBusy() &&
-               commandRightEnabled(kBaselineRight));
+    ui->Enable(!m_doc.GetFrameLink().IsRepeatTimerRunning() && m_doc.IsInstrumentConnected() &&
+               !m_doc.IsInstrumentBusy() && commandRightEnabled(kBaselineRight));
 }
 
 void CInstrumentCommands::OnBaseline()
@@ -223,15 +223,16 @@ void CInstrumentCommands::OnBaseline()
         method->GetScanRange(&start, &end);
     CScanController& controller = m_doc.GetScanController();
     controller.SetTexts(spectrumRunTexts());
-    controller.Setup(m_doc.GetInstrument(), m_doc.GetPhotometerStatusBar(), QString(), m_doc.scanNotifier(),
-                     start, end, nullptr, 0, 0, CScanController::NoRange, 0, 0, 1);
+    controller.Setup(m_doc.GetInstrument(), m_doc.GetPhotometerStatusBar(), QString(),
+                     m_doc.GetFrameLink().ScanNotifier(), start, end, nullptr, 0, 0, CScanController::NoRange,
+                     0, 0, 1);
     const CScanController::AskBaselineRange ask = [](double minimum, double maximum, double& start,
                                                      double& end) {
         return CBaselineParamsDialog::AskRange(dialogParent(), minimum, maximum, start, end);
     };
     if (controller.DoBaseline(m_doc.GetModuleKey(), ask, BaselineMode)) {
         m_doc.SetAcquisitionState(CSpectrumDoc::AcqBaseline);
-        if (CScanFrameSite* frame = m_doc.GetSpectrumFrame()) {
+        if (CScanFrameSite* frame = m_doc.GetFrameLink().GetSpectrumFrame()) {
             frame->SetStopButtonMode(1);
             frame->RefreshToolBar();
         }
@@ -255,18 +256,18 @@ void CSpectrumDoc::OnBaselineNotify(int status)
     UnlockInstrument();
     m_bAcquiring = AcqIdle;
     StartStatusUpdate();
-    if (CScanFrameSite* frame = GetSpectrumFrame()) {
+    if (CScanFrameSite* frame = m_frame.GetSpectrumFrame()) {
         frame->SetStopButtonMode(0);
         frame->RefreshToolBar();
     }
-    RefreshCellPosition();
+    m_cells.Refresh();
 }
 
 void CInstrumentCommands::OnUpdateGoToWavelength(CCmdUI* ui)
 {
     refreshBusyFlags();
-    ui->Enable(!m_doc.IsRepeatTimerRunning() && m_doc.IsInstrumentConnected() && !m_doc.IsInstrumentBusy() &&
-               commandRightEnabled(kGoToWavelengthRight));
+    ui->Enable(!m_doc.GetFrameLink().IsRepeatTimerRunning() && m_doc.IsInstrumentConnected() &&
+               !m_doc.IsInstrumentBusy() && commandRightEnabled(kGoToWavelengthRight));
 }
 
 void CInstrumentCommands::OnGoToWavelength()
@@ -310,14 +311,14 @@ void CInstrumentCommands::OnNextCell()
 {
     CTEVManageState state(moduleResources());
     if (m_doc.GetInstrument() && m_doc.GetInstrument()->CheckCommunication() && instrumentIdleNow(FALSE))
-        m_doc.MoveCell(FALSE, TRUE);
+        m_doc.GetCellChanger().Move(FALSE, TRUE);
 }
 
 void CInstrumentCommands::OnCellStartPosition()
 {
     CTEVManageState state(moduleResources());
     if (m_doc.GetInstrument() && m_doc.GetInstrument()->CheckCommunication() && instrumentIdleNow(FALSE))
-        m_doc.MoveCell(TRUE, TRUE);
+        m_doc.GetCellChanger().Move(TRUE, TRUE);
 }
 
 bool CInstrumentCommands::runConfirmedAccessoryCall(int (CInstrument::*prompt)(),
@@ -345,7 +346,7 @@ void CInstrumentCommands::OnInitializeCellChanger()
 {
     if (runConfirmedAccessoryCall(&CInstrument::PromptCellChangerInitialization,
                                   &CInstrument::InitializeCellChanger))
-        m_doc.RefreshCellPosition();
+        m_doc.GetCellChanger().Refresh();
 }
 
 BOOL CInstrumentCommands::RefreshCellChangerState()
@@ -355,12 +356,12 @@ BOOL CInstrumentCommands::RefreshCellChangerState()
         return FALSE;
     long used = -1, position = -1;
     if (FAILED(m_doc.GetInstrument()->GetUsedCellCount(&used))) {
-        m_doc.SetCellState(-1, -1);
+        m_doc.GetCellChanger().SetState(-1, -1);
         return TRUE;
     }
     if (FAILED(m_doc.GetInstrument()->GetCellPosition(&position)))
         position = -1;
-    m_doc.SetCellState(used, position);
+    m_doc.GetCellChanger().SetState(used, position);
     return TRUE;
 }
 
@@ -368,7 +369,8 @@ BOOL CInstrumentCommands::RefreshCellChangerState()
 
 void CInstrumentCommands::OnUpdateRunSipper(CCmdUI* ui)
 {
-    ui->Enable(!m_doc.IsRepeatTimerRunning() && m_doc.IsInstrumentConnected() && !m_doc.IsInstrumentBusy());
+    ui->Enable(!m_doc.GetFrameLink().IsRepeatTimerRunning() && m_doc.IsInstrumentConnected() &&
+               !m_doc.IsInstrumentBusy());
 }
 
 void CInstrumentCommands::OnRunSipper()
@@ -392,8 +394,9 @@ void CInstrumentCommands::OnRunSipper()
 
 void CInstrumentCommands::OnUpdateWashSipper(CCmdUI* ui)
 {
-    ui->Enable(m_doc.GetInstrument() && sipperType() == kSyringeSipper && !m_doc.IsRepeatTimerRunning() &&
-               m_doc.IsInstrumentConnected() && !m_doc.IsInstrumentBusy());
+    ui->Enable(m_doc.GetInstrument() && sipperType() == kSyringeSipper &&
+               !m_doc.GetFrameLink().IsRepeatTimerRunning() && m_doc.IsInstrumentConnected() &&
+               !m_doc.IsInstrumentBusy());
 }
 
 void CInstrumentCommands::OnWashSipper()
@@ -468,7 +471,7 @@ void CInstrumentCommands::OnUpdateAccessoryReset(CCmdUI* ui)
         ui->Enable(FALSE);
     else if (isSipperAttached())
         OnUpdateResetSipper(ui);
-    else if (m_doc.IsCellChangerAttached())
+    else if (m_doc.GetCellChanger().IsAttached())
         OnUpdateCellCommand(ui);
     else
         ui->Enable(FALSE);
@@ -480,7 +483,7 @@ void CInstrumentCommands::OnAccessoryReset()
         return;
     if (isSipperAttached())
         OnResetSipper();
-    else if (m_doc.IsCellChangerAttached())
+    else if (m_doc.GetCellChanger().IsAttached())
         OnInitializeCellChanger();
 }
 

@@ -350,7 +350,7 @@ BOOL CDocumentOpening::openMethodFile(const QString& path)
     BOOL busy = FALSE;
     const bool measuring = (m_doc.GetInstrument() && m_doc.IsInstrumentConnected() &&
                             SUCCEEDED(m_doc.GetInstrument()->IsBusy(&busy)) && busy) ||
-                           m_doc.IsRepeatTimerRunning();
+                           m_doc.GetFrameLink().IsRepeatTimerRunning();
     if (measuring) {
         documentMessage(IDS_OPEN_METHOD_WHILE_BUSY, MB_OK | MB_ICONEXCLAMATION);
         return FALSE;

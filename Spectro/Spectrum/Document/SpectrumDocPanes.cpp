@@ -272,7 +272,7 @@ CMethod* CDocumentPanes::CreateMethodControl(QWidget* parent, const QRect& rect)
     CTEVManageState state(moduleResources());
     QRect area = rect;
     if (!parent) {
-        parent = m_doc.GetActiveView();
+        parent = m_doc.GetViews().GetActiveView();
         area = clientRect(parent);
     }
     auto method = std::make_unique<CMethod>();

@@ -109,10 +109,11 @@ void CDocumentSaving::OnFileSave()
         showText(IDS_SAVE_FOLDER_MISSING, spectrumString(IDS_SAVE_FOLDER_MISSING)
                                               .arg(QDir::toNativeSeparators(info.path()), info.fileName()));
         // The user chooses another folder in the save-as dialog, once this command has ended.
-        if (m_doc.GetSpectrumFrame() && m_doc.GetSpectrumFrame()->NotifyTarget()) {
+        if (m_doc.GetFrameLink().GetSpectrumFrame() &&
+            m_doc.GetFrameLink().GetSpectrumFrame()->NotifyTarget()) {
             QPointer<CSpectrumDoc> self(&m_doc);
             QMetaObject::invokeMethod(
-                m_doc.GetSpectrumFrame()->NotifyTarget(),
+                m_doc.GetFrameLink().GetSpectrumFrame()->NotifyTarget(),
                 [self] {
                     if (self)
                         self->OnDocumentCommand(ID_SAVE_AS_COMMAND);

@@ -20,19 +20,9 @@
 #include "Spectro/Spectrum/SpectrumStrings.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QFileInfo>
 
-#include <mutex>
-
 namespace Spectrum {
-
-// Where the scan worker's end message goes: the frame while it is registered. The worker thread
-// posts through it; the frame's going clears it first.
-struct CSpectrumDoc::NotifyRelay {
-    std::mutex mutex;
-    QObject* target = nullptr;
-};
 
 namespace {
 
@@ -93,13 +83,13 @@ BOOL CSpectrumDoc::AcquireInstrument()
                 m_bAcquiring == AcqIdle) {
                 if (m_pInstrument->CheckCommunication())
                     m_pInstrument->ApplySettings();
-                RefreshCellPosition();
+                m_cells.Refresh();
             }
             m_pMethodSheet->SetDocument(this);
         }
     }
     if (m_bAcquiring == AcqIdle) {
-        RefreshCellPosition();
+        m_cells.Refresh();
         UpdateInstrumentState();
     }
 
@@ -108,14 +98,14 @@ BOOL CSpectrumDoc::AcquireInstrument()
     if (IPhotometerStatus* status = m_pPhotometerStatus.get()) {
         if (mayUse) {
             m_pScanController->SetClient(status);
-            status->Advise(adviseSink());
+            status->Advise(m_sinks.StatusBarSink());
         }
         if (m_bLockedByOther) {
             status->StopUpdate();
             status->SetText(documentString(IDS_SCAN_STATUS_LOCKED));
         } else if (m_bAcquiring == AcqIdle) {
             status->StartUpdate();
-        } else if (m_bAcquiring == AcqScan && m_bWaitingForTimer) {
+        } else if (m_bAcquiring == AcqScan && m_series.IsWaitingForTimer()) {
             status->SetText(documentString(IDS_SCAN_STATUS_WAITING));
         }
     }
@@ -186,7 +176,7 @@ void CSpectrumDoc::WriteOutput(const QString& text)
 
 BOOL CSpectrumDoc::UpdateInstrumentState()
 {
-    CScanFrameSite* frame = GetSpectrumFrame();
+    CScanFrameSite* frame = m_frame.GetSpectrumFrame();
     if (!frame)
         return TRUE;
     BOOL sipper = FALSE, cellChanger = FALSE;
@@ -215,7 +205,7 @@ BOOL CSpectrumDoc::UpdateInstrumentState()
     frame->SetAccessoryButtons(m_instrumentCommands.GetAccessoryShown());
     const BOOL active = m_bInstrumentConnected || m_bInstrumentBusy;
     frame->SetStartButtonMode(active ? 1 : 0);
-    frame->SetStopButtonMode(active && (m_bInstrumentBusy || m_bWaitingForTimer) ? 1 : 0);
+    frame->SetStopButtonMode(active && (m_bInstrumentBusy || m_series.IsWaitingForTimer()) ? 1 : 0);
     frame->RefreshToolBar();
     return TRUE;
 }
@@ -229,45 +219,18 @@ BOOL CSpectrumDoc::ShowStatusText(UINT id)
     return status->SetText(documentString(id)) == S_OK ? TRUE : FALSE;
 }
 
-void CSpectrumDoc::SetSpectrumFrame(CScanFrameSite* frame)
-{
-    m_pFrameSite = frame;
-    if (!m_notifyRelay)
-        m_notifyRelay = std::make_shared<NotifyRelay>();
-    std::lock_guard lock(m_notifyRelay->mutex);
-    m_notifyRelay->target = frame ? frame->NotifyTarget() : nullptr;
-}
-
-BOOL CSpectrumDoc::IsRepeatTimerRunning() const
-{
-    return m_pFrameSite && m_pFrameSite->IsRepeatTimerSet() ? TRUE : FALSE;
-}
-
-CScanDataThreadInfo::Notify CSpectrumDoc::scanNotifier() const
-{
-    std::shared_ptr<NotifyRelay> relay = m_notifyRelay;
-    return [relay](int kind, DWORD lParam) {
-        if (!relay)
-            return;
-        std::lock_guard lock(relay->mutex);
-        if (relay->target)
-            QCoreApplication::postEvent(relay->target,
-                                        new CInstrumentNotifyEvent(quintptr(kind), qintptr(lParam)));
-    };
-}
-
 void CSpectrumDoc::endMeasuringForClose()
 {
     if (!m_pScanController->worker().IsIdle()) {
         m_pScanController->StopScan();
         m_pScanController->worker().WaitIdle(5000);
     }
-    if (CScanFrameSite* frame = GetSpectrumFrame())
+    if (CScanFrameSite* frame = m_frame.GetSpectrumFrame())
         frame->StopRepeatTimer();
     m_bAcquiring = AcqIdle;
-    m_bWaitingForTimer = FALSE;
+    m_series.SetWaitingForTimer(FALSE);
     UnlockInstrument();
-    dropInstrumentSink();
+    m_sinks.Unadvise();
 }
 
 // ---- Small shared steps --------------------------------------------------------------------------
@@ -291,14 +254,6 @@ QString CSpectrumDoc::SeriesTimeNow() const
     return format;
 }
 
-void CSpectrumDoc::SetButtonModes(int start, int stop)
-{
-    if (CScanFrameSite* frame = GetSpectrumFrame()) {
-        frame->SetStartButtonMode(start);
-        frame->SetStopButtonMode(stop);
-    }
-}
-
 void CSpectrumDoc::StartStatusUpdate()
 {
     if (m_pPhotometerStatus)
@@ -317,64 +272,7 @@ void CSpectrumDoc::EndAcquisition()
     StartStatusUpdate();
     m_bAcquiring = AcqIdle;
     m_strPendingNameCopy.clear();
-    SetButtonModes(1, 0);
-}
-
-BOOL CSpectrumDoc::IsCellChangerAttached() const
-{
-    BOOL attached = FALSE;
-    return m_pInstrument && SUCCEEDED(m_pInstrument->IsCellChangerAttached(&attached)) && attached ? TRUE
-                                                                                                   : FALSE;
-}
-
-void CSpectrumDoc::RefreshCellPosition()
-{
-    m_nUsedCellCount = -1;
-    m_nCellPosition = -1;
-    if (!IsCellChangerAttached())
-        return;
-    long used = -1, position = -1;
-    if (SUCCEEDED(m_pInstrument->GetUsedCellCount(&used)) &&
-        SUCCEEDED(m_pInstrument->GetCellPosition(&position))) {
-        m_nUsedCellCount = used;
-        m_nCellPosition = position;
-    }
-}
-
-BOOL CSpectrumDoc::MoveCell(BOOL toStart, BOOL asCommand)
-{
-    if (!m_pInstrument)
-        return FALSE;
-    long target = toStart ? -3 : -1;
-    if (!toStart) {
-        long used = 0, position = 0;
-        const bool countRead = SUCCEEDED(m_pInstrument->GetUsedCellCount(&used));
-        if (!asCommand && (!countRead || used <= 0)) {
-            // After a series scan a changer that cannot say how many cells are in use stays put.
-            RefreshCellPosition();
-            return TRUE;
-        }
-        const bool positionRead = countRead && SUCCEEDED(m_pInstrument->GetCellPosition(&position));
-        if (!asCommand && !positionRead) {
-            documentMessage(IDS_SCAN_CELL_MOVE_FAILED, MB_OK | MB_ICONEXCLAMATION);
-            return FALSE;
-        }
-        // With one used cell nothing moves; after the last used cell the changer goes back to the first.
-        if (positionRead && used == 1)
-            return TRUE;
-        if (positionRead && used > 1 && position >= used - 1)
-            target = -3;
-    }
-    ShowStatusText(IDS_MOVING_CELL);
-    const HRESULT hr = m_pInstrument->MoveToCell(target);
-    if (FAILED(hr)) {
-        if (asCommand)
-            m_pInstrument->ReportError(hr);
-        else
-            documentMessage(IDS_SCAN_CELL_MOVE_FAILED, MB_OK | MB_ICONEXCLAMATION);
-        return FALSE;
-    }
-    return TRUE;
+    m_frame.SetButtonModes(1, 0);
 }
 
 // ---- Start and stop ------------------------------------------------------------------------------
@@ -394,10 +292,10 @@ void CSpectrumDoc::OnUpdateStartScan(CCmdUI* ui)
     if (!ui)
         return;
     if (!m_bInstrumentConnected)
-        SetButtonModes(0, 0);
+        m_frame.SetButtonModes(0, 0);
     // The busy flag is that of the last state refresh; a run of this document counts as busy too.
     const BOOL busy = m_bInstrumentBusy || m_bAcquiring != AcqIdle;
-    ui->Enable(!IsRepeatTimerRunning() && (!m_bInstrumentConnected || !busy) && mayAcquire() &&
+    ui->Enable(!m_frame.IsRepeatTimerRunning() && (!m_bInstrumentConnected || !busy) && mayAcquire() &&
                (m_bInstrumentConnected || !m_bLockedByOther));
 }
 
@@ -411,7 +309,7 @@ void CSpectrumDoc::OnStartScan()
 {
     CTEVManageState state(moduleResources());
     // The start key and the menu reach here without the update handler: the same checks again.
-    if (!mayAcquire() || IsRepeatTimerRunning() || m_bAcquiring != AcqIdle)
+    if (!mayAcquire() || m_frame.IsRepeatTimerRunning() || m_bAcquiring != AcqIdle)
         return;
     BOOL newWrapper = FALSE;
     if (!m_pInstrument) {
@@ -439,12 +337,12 @@ void CSpectrumDoc::OnStartScan()
             }
         }
         if (m_pInstrument->CheckCommunication()) {
-            RefreshCellPosition();
+            m_cells.Refresh();
             if (m_pMethodSheet)
                 m_pMethodSheet->SetDocument(this);
             m_bInstrumentConnected = TRUE;
             m_pInstrument->ApplySettings();
-            SetButtonModes(1, 0);
+            m_frame.SetButtonModes(1, 0);
             StartStatusUpdate();
         }
         return;
@@ -457,7 +355,7 @@ void CSpectrumDoc::OnStartScan()
         documentMessage(IDS_ANALYST_REQUIRED, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    SetButtonModes(1, 1);
+    m_frame.SetButtonModes(1, 1);
     if (LockInstrument()) {
         StopStatusUpdate();
         m_bAcquiring = AcqScan;
@@ -466,13 +364,13 @@ void CSpectrumDoc::OnStartScan()
         if (mode == ScanAutomatic || mode == ScanRepeat)
             m_series.Begin(SeriesTimeNow());
         const auto cleanUp = [this] {
-            SetButtonModes(1, 0);
+            m_frame.SetButtonModes(1, 0);
             StartStatusUpdate();
             m_bAcquiring = AcqIdle;
             UnlockInstrument();
         };
         bool ready = true;
-        if (IsCellChangerAttached()) {
+        if (m_cells.IsAttached()) {
             long position = 0;
             if (FAILED(m_pInstrument->GetCellPosition(&position))) {
                 documentMessage(IDS_SCAN_CELL_MOVE_FAILED, MB_OK | MB_ICONEXCLAMATION);
@@ -490,18 +388,18 @@ void CSpectrumDoc::OnStartScan()
             }
         }
         if (ready) {
-            RefreshCellPosition();
+            m_cells.Refresh();
             if (m_nStoreMode == 1)
                 m_strPendingNameCopy = m_strStoreName;
             if (!PrepareAndStartScan(scanNumber)) {
                 UnlockInstrument();
                 StartStatusUpdate();
                 m_bAcquiring = AcqIdle;
-                SetButtonModes(1, 0);
+                m_frame.SetButtonModes(1, 0);
             }
         }
     }
-    if (CScanFrameSite* frame = GetSpectrumFrame())
+    if (CScanFrameSite* frame = m_frame.GetSpectrumFrame())
         frame->RefreshToolBar();
 }
 
@@ -511,9 +409,9 @@ void CSpectrumDoc::OnStopScan()
     if (!m_pInstrument)
         return;
     BOOL busy = FALSE;
-    const bool timerRunning = IsRepeatTimerRunning();
+    const bool timerRunning = m_frame.IsRepeatTimerRunning();
     if ((SUCCEEDED(m_pInstrument->IsBusy(&busy)) && busy) || timerRunning) {
-        if (CScanFrameSite* frame = GetSpectrumFrame())
+        if (CScanFrameSite* frame = m_frame.GetSpectrumFrame())
             frame->StopRepeatTimer();
         m_pScanController->StopScan();
     } else {
@@ -521,7 +419,7 @@ void CSpectrumDoc::OnStopScan()
         m_bInstrumentConnected = FALSE;
         ShowStatusText(IDS_SCAN_STATUS_OFF);
     }
-    if (GetScanMode() == ScanRepeat && m_bWaitingForTimer) {
+    if (GetScanMode() == ScanRepeat && m_series.IsWaitingForTimer()) {
         QString report;
         if (m_pMethodSheet)
             m_pMethodSheet->GetReportFileName(&report);
@@ -530,9 +428,9 @@ void CSpectrumDoc::OnStopScan()
         UnlockInstrument();
     }
     if (m_bInstrumentConnected) {
-        SetButtonModes(1, 0);
+        m_frame.SetButtonModes(1, 0);
     } else {
-        SetButtonModes(0, 0);
+        m_frame.SetButtonModes(0, 0);
         UpdateInstrumentState();
     }
     m_bAcquiring = AcqIdle;
@@ -557,22 +455,23 @@ BOOL CSpectrumDoc::PrepareAndStartScan(int scanNumber)
     m_pMethodSheet->GetSamplingInterval(&interval);
     m_pMethodSheet->GetSamplingIntervalIndex(&intervalIndex);
     m_pMethodSheet->GetScanSpeedIndex(&speed);
-    CScanFrameSite* frame = GetSpectrumFrame();
+    CScanFrameSite* frame = m_frame.GetSpectrumFrame();
     if (frame)
         frame->ShowOverlayGraph();
     ComPtr<SpectrumGraph::IScanGraphData> live;
     if (CSpectrum* graph = m_panes.GetOverlayGraph(); graph && graph->GetControlUnknown())
         graph->GetControlUnknown()->QueryInterface(SpectrumGraph::IScanGraphData::iid, live.putVoid());
-    m_pScanController->Setup(m_pInstrument.get(), m_pPhotometerStatus.get(), curve, scanNotifier(), first,
-                             second, live.get(), DWORD(scanNumber), speed, interval, intervalIndex, 0, 1);
-    m_bWaitingForTimer = FALSE;
+    m_pScanController->Setup(m_pInstrument.get(), m_pPhotometerStatus.get(), curve, m_frame.ScanNotifier(),
+                             first, second, live.get(), DWORD(scanNumber), speed, interval, intervalIndex, 0,
+                             1);
+    m_series.SetWaitingForTimer(FALSE);
 
     int repeatCount = 1, seconds = 0;
     m_pMethodSheet->GetRepeatCount(&repeatCount);
     m_pMethodSheet->GetTimeInterval(&seconds);
-    if (mode == ScanRepeat && repeatCount > 1 && seconds > 0 && !IsRepeatTimerRunning()) {
+    if (mode == ScanRepeat && repeatCount > 1 && seconds > 0 && !m_frame.IsRepeatTimerRunning()) {
         bool roundStarts = true;
-        if (IsCellChangerAttached()) {
+        if (m_cells.IsAttached()) {
             long used = 0;
             if (SUCCEEDED(m_pInstrument->GetUsedCellCount(&used)) && used > 0)
                 roundStarts = m_series.GetRepeatIndex() % used == 0;
@@ -602,7 +501,7 @@ void CSpectrumDoc::OnRepeatTimer()
     }
 }
 
-// ---- Status panes ----------------------------------------------------------------------------------
+// ---- Status pane -----------------------------------------------------------------------------------
 
 void CSpectrumDoc::OnUpdateRepeatPane(CCmdUI* ui)
 {
@@ -616,8 +515,8 @@ void CSpectrumDoc::OnUpdateRepeatPane(CCmdUI* ui)
     case ScanRepeat: {
         ui->Enable(TRUE);
         QString text;
-        if (m_pInstrument && (IsRepeatTimerRunning() || m_bAcquiring != AcqIdle)) {
-            const int shown = IsCellChangerAttached() && m_nUsedCellCount >= 1
+        if (m_pInstrument && (m_frame.IsRepeatTimerRunning() || m_bAcquiring != AcqIdle)) {
+            const int shown = m_cells.IsAttached() && m_cells.GetUsedCellCount() >= 1
                                   ? m_series.GetCellRound()
                                   : m_series.GetRepeatIndex() + 1;
             text = documentString(IDS_SCAN_REPEAT_PANE).replace(QStringLiteral("%d"), QString::number(shown));
@@ -630,21 +529,6 @@ void CSpectrumDoc::OnUpdateRepeatPane(CCmdUI* ui)
         ui->SetText(QString());
         break;
     }
-}
-
-void CSpectrumDoc::OnUpdateCellPane(CCmdUI* ui)
-{
-    if (!ui)
-        return;
-    if (!m_bInstrumentConnected) {
-        ui->Enable(FALSE);
-        ui->SetText(QString());
-        return;
-    }
-    ui->Enable(TRUE);
-    ui->SetText(m_nUsedCellCount != -1
-                    ? documentString(IDS_SCAN_CELL_PANE, QString::number(m_nCellPosition + 1))
-                    : QString());
 }
 
 // ---- Commands --------------------------------------------------------------------------------------

@@ -38,7 +38,7 @@ void CScanSeries::AutoScanProcessing(int status, const QString& fileName)
     }
     if (!fileName.isEmpty() && m_doc.IsGLPCompliant())
         m_doc.GetScanStore().SaveScanFile(fileName, "AutoScanProcessing");
-    if (!m_doc.IsCellChangerAttached()) {
+    if (!m_doc.GetCellChanger().IsAttached()) {
         endAutoSeries(status);
         return;
     }
@@ -50,8 +50,8 @@ void CScanSeries::AutoScanProcessing(int status, const QString& fileName)
         return;
     }
     // The next cell gets a file of its own: the series time is the time of its start.
-    m_doc.MoveCell(FALSE, FALSE);
-    m_doc.RefreshCellPosition();
+    m_doc.GetCellChanger().Move(FALSE, FALSE);
+    m_doc.GetCellChanger().Refresh();
     m_strSeriesTime = m_doc.SeriesTimeNow();
     m_strSeriesFileName.clear();
     if (!m_doc.PrepareAndStartScan(m_nAutoScanIndex))
@@ -61,15 +61,15 @@ void CScanSeries::AutoScanProcessing(int status, const QString& fileName)
 void CScanSeries::endAutoSeries(int status)
 {
     m_doc.UnlockInstrument();
-    if (status != kTimedOut && m_doc.IsCellChangerAttached()) {
+    if (status != kTimedOut && m_doc.GetCellChanger().IsAttached()) {
         // On to the next cell, or back to the first after the last used one.
-        m_doc.MoveCell(FALSE, FALSE);
-        m_doc.RefreshCellPosition();
+        m_doc.GetCellChanger().Move(FALSE, FALSE);
+        m_doc.GetCellChanger().Refresh();
     }
     m_doc.StartStatusUpdate();
     m_doc.SetAcquisitionState(CSpectrumDoc::AcqIdle);
     m_doc.SetPendingNameCopy(QString());
-    if (CScanFrameSite* frame = m_doc.GetSpectrumFrame())
+    if (CScanFrameSite* frame = m_doc.GetFrameLink().GetSpectrumFrame())
         frame->SetStopButtonMode(0);
     m_strSeriesTime.clear();
     m_strSeriesFileName.clear();
@@ -90,19 +90,19 @@ void CScanSeries::RepeatScanProcessing(int scanNumber, int status, const QString
     long cells = 0;
     if (!m_doc.GetInstrument() || FAILED(m_doc.GetInstrument()->GetUsedCellCount(&cells)) || cells <= 0) {
         cells = 1;
-    } else if (status != kTimedOut && m_doc.IsCellChangerAttached()) {
-        m_doc.MoveCell(FALSE, FALSE);
-        m_doc.RefreshCellPosition();
+    } else if (status != kTimedOut && m_doc.GetCellChanger().IsAttached()) {
+        m_doc.GetCellChanger().Move(FALSE, FALSE);
+        m_doc.GetCellChanger().Refresh();
     }
-    const bool cellChanger = m_doc.IsCellChangerAttached();
+    const bool cellChanger = m_doc.GetCellChanger().IsAttached();
     if (m_nRepeatScansDone >= cells * repeatCount || status != kCompleted) {
         endRepeatSeries(status, reportFile, fileName, true);
         return;
     }
     // Within a round of cells the next scan starts at once; a new round waits for the timer.
-    if (!(cellChanger && m_nRepeatScansDone % cells != 0) && m_doc.IsRepeatTimerRunning()) {
+    if (!(cellChanger && m_nRepeatScansDone % cells != 0) && m_doc.GetFrameLink().IsRepeatTimerRunning()) {
         m_doc.ShowStatusText(IDS_SCAN_STATUS_WAITING);
-        m_doc.SetWaitingForTimer(TRUE);
+        m_bWaitingForTimer = TRUE;
         return;
     }
     if (!m_doc.PrepareAndStartScan(m_nRepeatScansDone))
@@ -112,15 +112,15 @@ void CScanSeries::RepeatScanProcessing(int scanNumber, int status, const QString
 void CScanSeries::endRepeatSeries(int status, const QString& reportFile, const QString& fileName,
                                   bool complete)
 {
-    if (CScanFrameSite* frame = m_doc.GetSpectrumFrame())
+    if (CScanFrameSite* frame = m_doc.GetFrameLink().GetSpectrumFrame())
         frame->StopRepeatTimer();
     if (complete && status != kTimedOut)
         m_doc.GetScanStore().AdvanceSipperAfterScan();
     m_doc.UnlockInstrument();
     if (status != kTimedOut)
-        m_doc.RefreshCellPosition();
+        m_doc.GetCellChanger().Refresh();
     m_doc.StartStatusUpdate();
-    if (CScanFrameSite* frame = m_doc.GetSpectrumFrame()) {
+    if (CScanFrameSite* frame = m_doc.GetFrameLink().GetSpectrumFrame()) {
         if (!complete)
             frame->SetStartButtonMode(1);
         frame->SetStopButtonMode(0);
@@ -138,10 +138,10 @@ void CScanSeries::endRepeatSeries(int status, const QString& reportFile, const Q
         ++m_nRepeatSeriesIndex;
     m_nRepeatScansDone = 0;
     m_nRepeatCellNumber = 1;
-    m_doc.SeriesStorageBase().clear();
+    m_strStorageBase.clear();
     m_strSeriesTime.clear();
     m_strSeriesFileName.clear();
-    m_doc.SetWaitingForTimer(FALSE);
+    m_bWaitingForTimer = FALSE;
 }
 
 // ---- The series' start --------------------------------------------------------------------------------

@@ -36,6 +36,11 @@ public:
     void SetSeriesStartTime(const QString& time) { m_strSeriesTime = time; }
     // The series file the user chose; empty: made from the time.
     const QString& GetSeriesFileName() const { return m_strSeriesFileName; }
+    // A repeated series waits for the repeat timer to start its next round.
+    BOOL IsWaitingForTimer() const { return m_bWaitingForTimer; }
+    void SetWaitingForTimer(BOOL waiting) { m_bWaitingForTimer = waiting; }
+    // The base of the storage names of the series' scans.
+    QString& StorageBase() { return m_strStorageBase; }
     // A series starts now: its time is taken and no file is chosen yet.
     void Begin(const QString& time);
 
@@ -58,6 +63,8 @@ private:
     int m_nRepeatSeriesIndex = 0;
     int m_nRepeatScansDone = 0;
     int m_nRepeatCellNumber = 1;
+    BOOL m_bWaitingForTimer = FALSE;
+    QString m_strStorageBase;
 };
 
 } // namespace Spectrum

@@ -1,7 +1,4 @@
-// What the instrument side tells the spectrum document: the photometer status bar reports the
-// instrument's start key and the cell changer's moves; the instrument bar asks whether the current
-// instrument may change (not while this module measures in the active window).
-#include "Spectro/Spectrum/Document/SpectrumDoc.h"
+#include "Spectro/Spectrum/Document/SpectrumDocSinks.h"
 
 #include "Common/TevUI/DocView.h"
 #include "Container/Glue/TEVContainerUtl.h"
@@ -14,6 +11,7 @@
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
 #include "Spectro/Spectrum/Document/InstrumentStrings.h"
 #include "Spectro/Spectrum/Document/ScanStrings.h"
+#include "Spectro/Spectrum/Document/SpectrumDoc.h"
 #include "Spectro/Spectrum/Method/MethodPropSheet.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
 
@@ -44,62 +42,62 @@ bool spectrumFrameActive()
 
 } // namespace
 
-class CSpectrumDoc::InstrumentSink final
+// The sink answers for its owner while the owner holds it, and nothing once let go.
+class CInstrumentSinks::Sink final
     : public Platform::Com::ComObject<ISpectroInstrumentAdviseSink, CDocInstrumentBarSink> {
 public:
-    explicit InstrumentSink(CSpectrumDoc* doc) : m_doc(doc) {}
-    void forget() { m_doc = nullptr; }
+    explicit Sink(CInstrumentSinks* owner) : m_owner(owner) {}
+    void forget() { m_owner = nullptr; }
 
     HRESULT OnStartKey() override
     {
-        if (m_doc)
-            m_doc->OnInstrumentStartKey();
+        if (m_owner)
+            m_owner->m_doc.OnInstrumentStartKey();
         return S_OK;
     }
     HRESULT OnCellPositionChanged(long cell) override
     {
-        if (m_doc)
-            m_doc->m_nCellPosition = cell;
+        if (m_owner)
+            m_owner->m_doc.GetCellChanger().SetPosition(cell);
         return S_OK;
     }
 
     HRESULT CanChangeInstrument() override
     {
-        if (m_doc && m_doc->m_bAcquiring != AcqIdle && !m_doc->m_bSelectingInstrument &&
-            spectrumFrameActive())
+        if (m_owner && m_owner->m_doc.GetAcquisitionState() != CSpectrumDoc::AcqIdle &&
+            !m_owner->m_bSelectingInstrument && spectrumFrameActive())
             return S_FALSE;
         return S_OK;
     }
 
 private:
-    CSpectrumDoc* m_doc;
+    CInstrumentSinks* m_owner;
 };
 
-void CSpectrumDoc::createInstrumentSink()
+CInstrumentSinks::CInstrumentSinks(CSpectrumDoc& doc) : m_doc(doc) {}
+
+CInstrumentSinks::~CInstrumentSinks() = default;
+
+void CInstrumentSinks::Advise()
 {
-    auto* sink = new InstrumentSink(this);
-    m_pInstrumentSink = sink;
-    m_instrumentSink = ComPtr<IUnknown>(static_cast<ISpectroInstrumentAdviseSink*>(sink));
-    AdviseInstrumentBar(static_cast<ITEVInstrumentBarSink*>(sink), m_dwInstrumentBarCookie);
+    auto* sink = new Sink(this);
+    m_pSink = sink;
+    m_sink = ComPtr<IUnknown>(static_cast<ISpectroInstrumentAdviseSink*>(sink));
+    AdviseInstrumentBar(static_cast<ITEVInstrumentBarSink*>(sink), m_dwBarCookie);
 }
 
-void CSpectrumDoc::dropInstrumentSink()
+void CInstrumentSinks::Unadvise()
 {
-    UnadviseInstrumentBar(m_dwInstrumentBarCookie);
-    if (m_pPhotometerStatus)
-        m_pPhotometerStatus->Advise(nullptr);
-    if (m_pInstrumentSink)
-        m_pInstrumentSink->forget();
+    UnadviseInstrumentBar(m_dwBarCookie);
+    if (IPhotometerStatus* status = m_doc.GetPhotometerStatusBar())
+        status->Advise(nullptr);
+    if (m_pSink)
+        m_pSink->forget();
 }
 
-ISpectroInstrumentAdviseSink* CSpectrumDoc::adviseSink() const
+ISpectroInstrumentAdviseSink* CInstrumentSinks::StatusBarSink() const
 {
-    return m_pInstrumentSink;
-}
-
-ITEVInstrumentBarSink* CSpectrumDoc::instrumentBarSink() const
-{
-    return m_pInstrumentSink;
+    return m_pSink;
 }
 
 void CSpectrumDoc::OnInstrumentStartKey()

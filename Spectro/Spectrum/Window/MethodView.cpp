@@ -30,7 +30,7 @@ void CMethodView::OnInitialUpdate()
         return;
     CSpectrumDoc* doc = GetDocument();
     if (doc) {
-        doc->SetActiveView(this, [this](CMemoryStorage* method) { ShowDataSetMethod(method); });
+        doc->GetViews().SetActiveView(this, [this](CMemoryStorage* method) { ShowDataSetMethod(method); });
         m_pMethodCtrl.reset(doc->GetDocumentPanes().CreateMethodControl(this, rect()));
         if (m_pMethodCtrl) {
             if (IUnknown* control = m_pMethodCtrl->GetControlUnknown())

@@ -88,7 +88,7 @@ CSpectrumChildFrame::~CSpectrumChildFrame()
         writePaneLayout();
     // The document may have let go of the frame already (its template does so before deleting it).
     if (CSpectrumDoc* doc = m_client) {
-        doc->SetActiveViewNameSource({});
+        doc->GetViews().SetActiveViewNameSource({});
         doc->GetCommands().SetSettingsSheetRunner({});
         // The document keeps its method sheet, which was made over the frame's views.
         if (QWidget* sheet = doc->GetMethodSheet())
@@ -99,8 +99,8 @@ CSpectrumChildFrame::~CSpectrumChildFrame()
                 }
     }
     OnFrameActivation(FALSE);
-    if (m_client && m_client->GetSpectrumFrame() == this)
-        m_client->SetSpectrumFrame(nullptr);
+    if (m_client && m_client->GetFrameLink().GetSpectrumFrame() == this)
+        m_client->GetFrameLink().SetSpectrumFrame(nullptr);
     // The bars live in the main window; they go with the frame.
     delete m_wndToolBar.data();
     delete m_wndInstrumentBar.data();
@@ -123,7 +123,7 @@ QWidget* CSpectrumChildFrame::CreateClient(CSpectrumDoc* document)
     m_client = document;
     if (document) {
         // The document measures in this window: its buttons, its timer, its scan's end message.
-        document->SetSpectrumFrame(this);
+        document->GetFrameLink().SetSpectrumFrame(this);
         connect(this, &CSpectrumChildFrame::pollTimerFired, document, &CSpectrumDoc::OnRepeatTimer);
         connect(
             this, &CSpectrumChildFrame::instrumentNotified, document,
@@ -138,7 +138,7 @@ QWidget* CSpectrumChildFrame::CreateClient(CSpectrumDoc* document)
     m_wndSplitter->AddPane(0, 1, m_pGraphView);
     m_wndSplitter->AddPane(1, 0, m_pMethodView);
     if (document) {
-        document->SetActiveViewNameSource([this] { return GetActiveViewName(); });
+        document->GetViews().SetActiveViewNameSource([this] { return GetActiveViewName(); });
         // The settings sheet belongs to the window; the document hands it the print presets' page.
         document->GetCommands().SetSettingsSheetRunner([this](CSpectrumDoc& doc, QWidget* presetsPage) {
             CViewSettings sheet(IDS_SETTINGS_CAPTION, &doc, qobject_cast<CPropertyPage*>(presetsPage), this);
@@ -384,17 +384,17 @@ void CSpectrumChildFrame::refreshStatusPanes()
         pane->setText(activeDataSetText());
     // The series' progress and the cell position, as the document has them.
     CSpectrumDoc* doc = GetSpectrumDoc();
-    const auto show = [doc](QLabel* pane, void (CSpectrumDoc::*update)(CCmdUI*)) {
+    const auto show = [doc](QLabel* pane, auto update) {
         if (!pane)
             return;
         CCmdUI ui;
         if (doc)
-            (doc->*update)(&ui);
+            update(*doc, &ui);
         pane->setText(ui.text());
         pane->setEnabled(!ui.enableSet() || ui.enabled());
     };
-    show(statusPane(1), &CSpectrumDoc::OnUpdateRepeatPane);
-    show(statusPane(2), &CSpectrumDoc::OnUpdateCellPane);
+    show(statusPane(1), [](CSpectrumDoc& d, CCmdUI* ui) { d.OnUpdateRepeatPane(ui); });
+    show(statusPane(2), [](CSpectrumDoc& d, CCmdUI* ui) { d.GetCellChanger().OnUpdatePane(ui); });
 }
 
 void CSpectrumChildFrame::SetAccessoryButtons(int accessory)

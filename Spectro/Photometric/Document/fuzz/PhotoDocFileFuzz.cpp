@@ -35,8 +35,8 @@ void writeSeeds(Host& host, const QString& path)
     Photometric::Blank cell;
     cell.kind = Photometric::Blank::KindCell;
     cell.index = 2;
-    doc.GetBlankList(Photometric::CPhotoDoc::StandardTable) = {row, cell};
-    doc.GetBlankList(Photometric::CPhotoDoc::SampleTable) = {row};
+    doc.Blanks().GetBlankList(Photometric::CPhotoDoc::StandardTable) = {row, cell};
+    doc.Blanks().GetBlankList(Photometric::CPhotoDoc::SampleTable) = {row};
     Photometric::CurveViewLineAttributes line(QStringLiteral("Samples"));
     line.colour = 0xFF;
     doc.setLines({{QStringLiteral("Samples"), line}});

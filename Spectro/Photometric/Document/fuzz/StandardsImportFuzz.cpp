@@ -35,7 +35,7 @@ using PhotoDocFuzz::Host;
 // standard tables and to the sample table.
 void calibrate(FuzzDoc& doc, const QStringList& names, const QList<double>& nanometres)
 {
-    doc.SetRightsSource([](const QString&) { return TRUE; });
+    doc.ContainerLinks().SetRightsSource([](const QString&) { return TRUE; });
     if (Photometric::CPhotoMethodSht* sheet = doc.GetMethodSheet())
         sheet->SetCommonSetting(0);
     if (Photometric::CFilePropData* record = doc.GetFileProperties())

@@ -99,7 +99,7 @@ protected:
         EXPECT_TRUE(doc->Controls().CreateSampleGraph(views[3]));
         EXPECT_TRUE(doc->Controls().CreateMethodControl(&window));
         EXPECT_TRUE(doc->OnNewDocument());
-        doc->SetRightsSource(
+        doc->ContainerLinks().SetRightsSource(
             [this](const QString& right) { return withheldRights.contains(right) ? FALSE : TRUE; });
         if (!wavelengths.empty()) {
             CMethodsData& method = doc->GetMethodSheet()->Method();
@@ -504,13 +504,13 @@ TEST_F(OldFileImportTest, OpenedFileIsConvertedNamedForItsCopyAndAnnounced)
         messages.clear();
         meter->calls.clear();
         messages.queueCheck(false);
-        doc->SetReadingsTaken(TRUE);
+        doc->Reading().SetReadingsTaken(TRUE);
         ASSERT_TRUE(doc->OnOpenDocument(path));
         EXPECT_TRUE(doc->IsModified());
         // The method sheet knows where the data came from; no readings were taken into it yet.
         ASSERT_TRUE(doc->GetMethodSheet());
         EXPECT_TRUE(doc->GetMethodSheet()->IsDataFromOlderFile());
-        EXPECT_FALSE(doc->AreReadingsTaken());
+        EXPECT_FALSE(doc->Reading().AreReadingsTaken());
         EXPECT_EQ(doc->GetPathName(), path);
         EXPECT_EQ(doc->GetCurrentKind(), c.kind);
         const QString base = QString::fromLatin1(c.file).section(u'.', 0, 0);

@@ -202,7 +202,7 @@ TEST_F(PhotoDocCellBlankTest, F5KeepsTheBlanksInTheDocumentAndTheRunAndListsThem
     driver->photometricMode = 0; // T%
     readingsFollow([](int) { return 95.0; });
     CPhotoInstrumentCommands& commands = doc->GetInstrumentCommands();
-    doc->SetCellBlanks(std::make_unique<CBlankCellArray>());
+    doc->Blanks().SetCellBlanks(std::make_unique<CBlankCellArray>());
     ASSERT_TRUE(commands.CanCellBlank());
     frameOf(doc).beforeEnd = [&] {
         // While it runs: state 5, stop button on, tables reading, instrument locked, F5 off.
@@ -211,14 +211,14 @@ TEST_F(PhotoDocCellBlankTest, F5KeepsTheBlanksInTheDocumentAndTheRunAndListsThem
         EXPECT_TRUE(tableReading(doc->GetSampleGrid()));
         EXPECT_NE(lockCookie(), 0u);
         EXPECT_FALSE(commands.CanCellBlank());
-        EXPECT_EQ(doc->GetCellBlanks(), nullptr); // the old ones went at the start
+        EXPECT_EQ(doc->Blanks().GetCellBlanks(), nullptr); // the old ones went at the start
     };
     DataListAnswer list;
     EXPECT_TRUE(commands.OnCommand(ID_CELL_BLANK));
     ASSERT_TRUE(QTest::qWaitFor([&] { return frameOf(doc).ends == 1 && list.shown == 1; }));
-    ASSERT_NE(doc->GetCellBlanks(), nullptr);
+    ASSERT_NE(doc->Blanks().GetCellBlanks(), nullptr);
     double value = 0.0;
-    EXPECT_TRUE(doc->GetCellBlanks()->GetBlank(0, 0, &value));
+    EXPECT_TRUE(doc->Blanks().GetCellBlanks()->GetBlank(0, 0, &value));
     EXPECT_DOUBLE_EQ(value, 0.95);
     int mode = 0;
     EXPECT_TRUE(CMeasurementRun::Instance().GetCellBlank(0, 0, &value, &mode));
@@ -247,7 +247,7 @@ TEST_F(PhotoDocCellBlankTest, AStopInTheSecondCellKeepsNoBlanks)
             go->wait(15000);
         }
     };
-    doc->SetCellBlanks(std::make_unique<CBlankCellArray>());
+    doc->Blanks().SetCellBlanks(std::make_unique<CBlankCellArray>());
     DataListAnswer list;
     EXPECT_TRUE(doc->GetInstrumentCommands().OnCommand(ID_CELL_BLANK));
     ASSERT_EQ(atSecondCell->wait(15000), DWORD(WAIT_OBJECT_0));
@@ -256,7 +256,7 @@ TEST_F(PhotoDocCellBlankTest, AStopInTheSecondCellKeepsNoBlanks)
     ASSERT_TRUE(QTest::qWaitFor([&] { return frameOf(doc).ends == 1; }));
     EXPECT_EQ(messageTexts(),
               QStringList{QStringLiteral("Cell Blank reading is canceled. All Cell Blank data is deleted.")});
-    EXPECT_EQ(doc->GetCellBlanks(), nullptr);
+    EXPECT_EQ(doc->Blanks().GetCellBlanks(), nullptr);
     EXPECT_FALSE(CMeasurementRun::Instance().HasCellBlanks());
     EXPECT_EQ(list.shown, 0);
     EXPECT_TRUE(history->lines().isEmpty());
@@ -293,7 +293,7 @@ TEST_F(PhotoDocCellBlankTest, AFailedCellBlankShowsWhyAndLeavesTheDocumentIdle)
         } else {
             EXPECT_EQ(messages.messages().front().text, doc->GetInstrument()->ErrorText(E_FAIL));
         }
-        EXPECT_EQ(doc->GetCellBlanks(), nullptr);
+        EXPECT_EQ(doc->Blanks().GetCellBlanks(), nullptr);
         EXPECT_EQ(list.shown, 0);
         expectIdle(doc);
         // Idle again, F5 is offered again.

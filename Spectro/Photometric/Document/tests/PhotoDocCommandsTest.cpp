@@ -113,7 +113,7 @@ TEST_F(PhotoDocCommandsTest, AutoZeroBeepsOnceRecordsItAndDropsTheCellBlanks)
         driver->running = c.busy;
         if (FAILED(c.result))
             driver->scriptResult(QStringLiteral("AutoZero"), c.result);
-        doc->SetCellBlanks(std::make_unique<CBlankCellArray>());
+        doc->Blanks().SetCellBlanks(std::make_unique<CBlankCellArray>());
         int beeps = 0;
         TevUI::ScopedBeepHandler beeper([&](UINT type) {
             EXPECT_EQ(type, 0xFFFFFFFFu);
@@ -124,7 +124,7 @@ TEST_F(PhotoDocCommandsTest, AutoZeroBeepsOnceRecordsItAndDropsTheCellBlanks)
         EXPECT_EQ(beeps, c.beeps);
         EXPECT_EQ(driver->autoZeros, c.zeros);
         EXPECT_EQ(history->lines(), c.history);
-        EXPECT_EQ(doc->GetCellBlanks() != nullptr, c.blanksKept);
+        EXPECT_EQ(doc->Blanks().GetCellBlanks() != nullptr, c.blanksKept);
         ASSERT_EQ(messages.messages().size(), c.messages);
         if (c.messages) {
             EXPECT_EQ(messages.messages().front().text, doc->GetInstrument()->ErrorText(c.result));
@@ -147,14 +147,14 @@ TEST_F(PhotoDocCommandsTest, BaselineStartsOnOkAndNothingOnCancel)
         EXPECT_EQ(lockCookie(), 0u);
         EXPECT_EQ(driver->baselines, 0);
     }
-    doc->SetCellBlanks(std::make_unique<CBlankCellArray>());
+    doc->Blanks().SetCellBlanks(std::make_unique<CBlankCellArray>());
     frame.beforeEnd = [&] {
         // Started: state 1, stop button on, the tables reading, the instrument held.
         EXPECT_EQ(doc->GetAcquisitionState(), CPhotoDoc::StateScan);
         EXPECT_EQ(frame.stopMode, 1);
         EXPECT_TRUE(tableReading(doc->GetStandardGrid()));
         EXPECT_NE(lockCookie(), 0u);
-        EXPECT_EQ(doc->GetCellBlanks(), nullptr);
+        EXPECT_EQ(doc->Blanks().GetCellBlanks(), nullptr);
         EXPECT_FALSE(enabled(doc, kBaseline));
     };
     ModalAnswer<CBaselineParamsDialog> answer(QString(), true);
@@ -389,7 +389,8 @@ TEST_F(PhotoDocCommandsTest, TheStartKeyStartsAReadingAfterTheSipperSequence)
     // Under security without "Acquire Data" the key does nothing.
     container->securityEnable = TRUE;
     CPhotoDoc* secured = makeDocument();
-    secured->SetRightsSource([](const QString& right) { return right != QLatin1String("Acquire Data"); });
+    secured->ContainerLinks().SetRightsSource(
+        [](const QString& right) { return right != QLatin1String("Acquire Data"); });
     ComPtr<ISpectroInstrumentAdviseSink> securedSink;
     ASSERT_EQ(secured->GetControllingUnknown()->QueryInterface(ISpectroInstrumentAdviseSink::iid,
                                                                securedSink.putVoid()),
@@ -400,7 +401,7 @@ TEST_F(PhotoDocCommandsTest, TheStartKeyStartsAReadingAfterTheSipperSequence)
     EXPECT_TRUE(frameOf(secured).posted.empty());
     // The cell position reported by the bar is the document's.
     EXPECT_EQ(sink->OnCellPositionChanged(3), S_OK);
-    EXPECT_EQ(doc->GetCellPosition(), 3);
+    EXPECT_EQ(doc->Link().GetCellPosition(), 3);
 }
 
 TEST_F(PhotoDocCommandsTest, TheStatusPanesShowTheFileTheRepeatAndTheCell)
@@ -522,7 +523,7 @@ TEST_F(PhotoDocCommandsTest, ManipulationOffersTheMethodsWavelengthsAsSourceColu
     EXPECT_EQ(close.title, QStringLiteral("Manipulation"));
     const CManipData& settings = doc->GetManipSheet()->Data();
     EXPECT_EQ(settings.Transforms().SourceColumns, names);
-    EXPECT_EQ(settings.GlpMode, doc->IsGLPCompliant() ? 1 : 0);
+    EXPECT_EQ(settings.GlpMode, doc->ContainerLinks().IsGLPCompliant() ? 1 : 0);
 }
 
 // File > Properties shows the sheet on the document's own record.

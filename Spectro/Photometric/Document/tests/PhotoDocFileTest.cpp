@@ -712,15 +712,15 @@ TEST_F(PhotoDocFileTest, PendingBlanksRoundTripAndADamagedListIsNamedButDoesNotS
     cell.kind = Blank::KindCell;
     cell.index = 3;
     cell.keep = 1;
-    doc->GetBlankList(CPhotoDoc::StandardTable) = {row};
-    doc->GetBlankList(CPhotoDoc::SampleTable) = {row, cell};
+    doc->Blanks().GetBlankList(CPhotoDoc::StandardTable) = {row};
+    doc->Blanks().GetBlankList(CPhotoDoc::SampleTable) = {row, cell};
     doc->SetKindToSave(0);
     const QString path = at(QStringLiteral("blanks.pho"));
     ASSERT_TRUE(doc->OnSaveDocument(path));
     FileDoc* reader = nullptr;
     ASSERT_TRUE(opens(path, &reader));
-    EXPECT_EQ(reader->GetBlankList(CPhotoDoc::StandardTable), CBlankArray{row});
-    EXPECT_EQ(reader->GetBlankList(CPhotoDoc::SampleTable), (CBlankArray{row, cell}));
+    EXPECT_EQ(reader->Blanks().GetBlankList(CPhotoDoc::StandardTable), CBlankArray{row});
+    EXPECT_EQ(reader->Blanks().GetBlankList(CPhotoDoc::SampleTable), (CBlankArray{row, cell}));
     EXPECT_TRUE(container->outputText.isEmpty());
 
     // A count beyond the bytes present.
@@ -728,8 +728,8 @@ TEST_F(PhotoDocFileTest, PendingBlanksRoundTripAndADamagedListIsNamedButDoesNotS
         putStream(root, QStringLiteral("Pending Blanks - Sample"), Testing::hexBytes("ffff ffffff0f 01"));
     });
     ASSERT_TRUE(opens(path, &reader));
-    EXPECT_EQ(reader->GetBlankList(CPhotoDoc::StandardTable), CBlankArray{row});
-    EXPECT_TRUE(reader->GetBlankList(CPhotoDoc::SampleTable).isEmpty());
+    EXPECT_EQ(reader->Blanks().GetBlankList(CPhotoDoc::StandardTable), CBlankArray{row});
+    EXPECT_TRUE(reader->Blanks().GetBlankList(CPhotoDoc::SampleTable).isEmpty());
     EXPECT_TRUE(container->outputText.contains(QStringLiteral("Pending Blanks - Sample")))
         << container->outputText.toStdString();
     EXPECT_TRUE(container->outputText.contains(path));

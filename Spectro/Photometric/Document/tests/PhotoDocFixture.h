@@ -34,7 +34,7 @@ inline void addModuleKey(Testing::FakeContainer& container, Platform::Registry::
 // The test container's security is on: a document that is to open files holds every right.
 inline void grantAllRights(Photometric::CPhotoDoc& doc)
 {
-    doc.SetRightsSource([](const QString&) { return TRUE; });
+    doc.ContainerLinks().SetRightsSource([](const QString&) { return TRUE; });
 }
 
 // A method that does not ask for a data file's name when its file is opened (a standards file, a

@@ -215,7 +215,7 @@ TEST_F(PhotoDocReadingTest, APendingStandardBlankAddsItsRowAndAStandardNeedsItsC
 {
     CPhotoDoc* doc = makeDocument();
     doc->SetActiveTable(CPhotoDoc::StandardTable, FALSE);
-    doc->GetBlankList(CPhotoDoc::StandardTable).append(Blank{1, Blank::KindRow, 1, 0, QString()});
+    doc->Blanks().GetBlankList(CPhotoDoc::StandardTable).append(Blank{1, Blank::KindRow, 1, 0, QString()});
     connect(doc);
     ASSERT_TRUE(doc->Reading().IsReadAllowed());
     readAndWait(doc);
@@ -227,7 +227,7 @@ TEST_F(PhotoDocReadingTest, APendingStandardBlankAddsItsRowAndAStandardNeedsItsC
     EXPECT_EQ(reading(doc, CPhotoDoc::StandardTable, QStringLiteral("Blank"), QStringLiteral("WL600")),
               driver->reading);
     // The blank read is no longer pending.
-    EXPECT_TRUE(doc->GetBlankList(CPhotoDoc::StandardTable).isEmpty());
+    EXPECT_TRUE(doc->Blanks().GetBlankList(CPhotoDoc::StandardTable).isEmpty());
 
     // A standard without its concentration is not read.
     ASSERT_EQ(standards.AddRow(QStringLiteral("Std 1")), S_OK);
@@ -324,8 +324,8 @@ TEST_F(PhotoDocReadingTest, ACellChangerStartsFromHomeAndReturnsThereAndAFailedM
                 readAt = driver->cellPosition;
         };
         connect(doc);
-        EXPECT_EQ(doc->GetCellCount(), 6);
-        EXPECT_EQ(doc->GetCellPosition(), 3);
+        EXPECT_EQ(doc->Link().GetCellCount(), 6);
+        EXPECT_EQ(doc->Link().GetCellPosition(), 3);
         EXPECT_EQ(frameOf(doc).accessory, 1);
         if (c.moveFails)
             driver->scriptResult(QStringLiteral("MoveToCell"), E_FAIL);
@@ -336,7 +336,7 @@ TEST_F(PhotoDocReadingTest, ACellChangerStartsFromHomeAndReturnsThereAndAFailedM
         EXPECT_EQ(reading(doc, CPhotoDoc::SampleTable, QStringLiteral("U1"), QStringLiteral("WL500")) != -1.0,
                   c.read);
         EXPECT_EQ(driver->cellPosition, 0);
-        EXPECT_EQ(doc->GetCellPosition(), 0);
+        EXPECT_EQ(doc->Link().GetCellPosition(), 0);
         EXPECT_EQ(lockCookie(), 0u);
         docs.clear();
     }
@@ -356,7 +356,7 @@ TEST_F(PhotoDocReadingTest, ADocumentsReadingsAreNeverCorrectedWithAnotherDocume
     ASSERT_TRUE(blanks->Init(CBlankCellArray::ModeAbsorbance, 1, 1, 0));
     ASSERT_TRUE(blanks->SetWavelength(0, 500.0));
     ASSERT_TRUE(blanks->SetBlank(0, 0, 0.125));
-    a->SetCellBlanks(std::move(blanks));
+    a->Blanks().SetCellBlanks(std::move(blanks));
     readAndWait(a);
     EXPECT_EQ(reading(a, CPhotoDoc::SampleTable, QStringLiteral("U1"), QStringLiteral("WL500")), 0.375);
 
@@ -364,7 +364,7 @@ TEST_F(PhotoDocReadingTest, ADocumentsReadingsAreNeverCorrectedWithAnotherDocume
     readAndWait(b);
     EXPECT_EQ(reading(b, CPhotoDoc::SampleTable, QStringLiteral("U1"), QStringLiteral("WL500")), 0.5);
     // Deleting a document's cell blanks clears the run's copy too.
-    a->DeleteCellBlanks();
+    a->Blanks().DeleteCellBlanks();
     EXPECT_FALSE(CMeasurementRun::Instance().HasCellBlanks());
 }
 
@@ -443,7 +443,7 @@ TEST_F(PhotoDocReadingTest, AStandardBlankIsCopiedIntoTheSampleTableUnlessItHasO
     CPhotoDoc* doc = makeDocument({500.0});
     doc->Calibration().SetCurveColumnName(QStringLiteral("WL500"));
     doc->SetActiveTable(CPhotoDoc::StandardTable, FALSE);
-    doc->GetBlankList(CPhotoDoc::StandardTable).append(Blank{1, Blank::KindRow, 1, 0, QString()});
+    doc->Blanks().GetBlankList(CPhotoDoc::StandardTable).append(Blank{1, Blank::KindRow, 1, 0, QString()});
     driver->reading = 0.05;
     connect(doc);
     // The reading is taken under the raw-data method; the blank goes over for a standard curve.
@@ -459,7 +459,7 @@ TEST_F(PhotoDocReadingTest, AStandardBlankIsCopiedIntoTheSampleTableUnlessItHasO
     EXPECT_TRUE(sample.GetStringCell(id, sample.GetCommentsColName(), comment));
     EXPECT_EQ(comment, QStringLiteral("Blank from Standard Table"));
     // The sample table keeps its own blank.
-    EXPECT_FALSE(doc->CopyStandardBlankToSampleTable());
+    EXPECT_FALSE(doc->Blanks().CopyStandardBlankToSampleTable());
     blanks.clear();
     ASSERT_TRUE(sample.GetBlankListShorts(blanks));
     EXPECT_EQ(blanks.size(), 1);

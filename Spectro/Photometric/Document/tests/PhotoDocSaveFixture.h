@@ -72,10 +72,10 @@ protected:
         EXPECT_TRUE(doc->Controls().CreateSepGrid(views[2]));
         EXPECT_TRUE(doc->Controls().CreateSampleGraph(views[3]));
         EXPECT_TRUE(doc->OnNewDocument());
-        doc->SetRightsSource(
+        doc->ContainerLinks().SetRightsSource(
             [withheld](const QString& right) { return withheld.contains(right) ? FALSE : TRUE; });
         PhotoDocTesting::keepKindOnOpening(*doc);
-        doc->SetStatusLine([this](const QString& text) { status << text; });
+        doc->GetFiles().SetStatusLine([this](const QString& text) { status << text; });
         doc->SetModifiedFlag(true);
         docs.push_back(std::move(doc));
         return docs.back().get();

@@ -298,8 +298,8 @@ TEST_F(PhotoDocReadingOnSimulator, OneF9ReadsEveryUnreadSampleInItsOwnCellAndThe
     addSamples(doc, CPhotoDoc::SampleTable, samples);
     doc->Reading().Acquire();
     ASSERT_TRUE(doc->IsConnected());
-    EXPECT_EQ(doc->GetCellCount(), 6);
-    EXPECT_EQ(doc->GetCellPosition(), 0);
+    EXPECT_EQ(doc->Link().GetCellCount(), 6);
+    EXPECT_EQ(doc->Link().GetCellPosition(), 0);
 
     std::vector<int> readAt; // the changer's cell (1-based) as each pass ends
     frameOf(doc).beforeEnd = [&] {
@@ -315,7 +315,7 @@ TEST_F(PhotoDocReadingOnSimulator, OneF9ReadsEveryUnreadSampleInItsOwnCellAndThe
         EXPECT_NEAR(reading(doc, CPhotoDoc::SampleTable, samples[i], QStringLiteral("WL500")),
                     simulated(500.0, concentrations[size_t(i)]), 1e-4);
     }
-    EXPECT_EQ(doc->GetCellPosition(), 0);
+    EXPECT_EQ(doc->Link().GetCellPosition(), 0);
     {
         std::lock_guard lock(sim->modelLock());
         EXPECT_EQ(sim->model().cellPosition(), 1);
@@ -343,7 +343,7 @@ TEST_F(PhotoDocReadingOnSimulator, ACellBlankBlanksEveryCellOfTheChangerAndRetur
     EXPECT_TRUE(doc->GetInstrumentCommands().OnCommand(24007));
     ASSERT_TRUE(QTest::qWaitFor([&] { return frameOf(doc).ends == 1 && list.shown == 1; }, EndWithinMs));
     EXPECT_TRUE(messages.messages().isEmpty()) << messageTexts().join(u'|').toStdString();
-    const CBlankCellArray* blanks = doc->GetCellBlanks();
+    const CBlankCellArray* blanks = doc->Blanks().GetCellBlanks();
     ASSERT_TRUE(blanks);
     ASSERT_EQ(blanks->GetCellCount(), 6);
     EXPECT_TRUE(blanks->GetCellChangerUse());

@@ -9,7 +9,7 @@ TEST_F(PhotoDocTableCommandsTest,
     container->securityEnable = TRUE;
     CPhotoDoc* doc = makeDocument();
     QString denied;
-    doc->SetRightsSource([&](const QString& right) { return right != denied; });
+    doc->ContainerLinks().SetRightsSource([&](const QString& right) { return right != denied; });
     struct Case {
         const char* name;
         UINT command;
@@ -181,12 +181,12 @@ TEST_F(PhotoDocTableCommandsTest, ClearingTheStandardsClearsTheSepTableAndASampl
     EXPECT_TRUE(ids(doc, CPhotoDoc::StandardTable).isEmpty());
     fill(doc, CPhotoDoc::StandardTable, {QStringLiteral("S1")});
     fill(doc, CPhotoDoc::SepTable, {QStringLiteral("P1")});
-    doc->GetBlankList(CPhotoDoc::StandardTable).append(Blank{});
+    doc->Blanks().GetBlankList(CPhotoDoc::StandardTable).append(Blank{});
     doc->SetModifiedFlag(false);
     EXPECT_TRUE(doc->GetDocumentCommands().OnCommand(C::ID_CLEAR_STANDARD));
     EXPECT_TRUE(ids(doc, CPhotoDoc::StandardTable).isEmpty());
     EXPECT_TRUE(ids(doc, CPhotoDoc::SepTable).isEmpty());
-    EXPECT_TRUE(doc->GetBlankList(CPhotoDoc::StandardTable).isEmpty());
+    EXPECT_TRUE(doc->Blanks().GetBlankList(CPhotoDoc::StandardTable).isEmpty());
 
     // A multi point layout with a blank in the sample table's first row asks about it.
     for (int answer : {IDNO, IDYES}) {
@@ -355,7 +355,7 @@ TEST_F(PhotoDocTableCommandsTest,
         ASSERT_TRUE(enabled(doc, C::ID_BLANK_SUBTRACTION));
         EXPECT_TRUE(doc->GetDocumentCommands().OnCommand(C::ID_BLANK_SUBTRACTION));
         EXPECT_EQ(messageTexts(), c.shown);
-        EXPECT_EQ(doc->GetBlankList(CPhotoDoc::StandardTable).size(), qsizetype(c.pending));
+        EXPECT_EQ(doc->Blanks().GetBlankList(CPhotoDoc::StandardTable).size(), qsizetype(c.pending));
         EXPECT_EQ(doc->IsModified(), c.pending > 0);
         if (c.pending) {
             // Again: the pending blank can be taken back.
@@ -363,7 +363,7 @@ TEST_F(PhotoDocTableCommandsTest,
             messages.queueAnswer(IDYES);
             EXPECT_TRUE(doc->GetDocumentCommands().OnCommand(C::ID_BLANK_SUBTRACTION));
             EXPECT_EQ(messageTexts(), texts({IDS_REMOVE_PENDING_BLANK}));
-            EXPECT_TRUE(doc->GetBlankList(CPhotoDoc::StandardTable).isEmpty());
+            EXPECT_TRUE(doc->Blanks().GetBlankList(CPhotoDoc::StandardTable).isEmpty());
         }
     }
 }
@@ -608,7 +608,7 @@ TEST_F(PhotoDocTableCommandsTest, ContextCommandsRunTheDocumentsCommandsAndTheir
     container->securityEnable = TRUE;
     CPhotoDoc* doc = curveDocument(0);
     QString denied;
-    doc->SetRightsSource([&](const QString& right) { return right != denied; });
+    doc->ContainerLinks().SetRightsSource([&](const QString& right) { return right != denied; });
     ComPtr<ITevContextMenu> provider;
     ASSERT_EQ(doc->GetControllingUnknown()->QueryInterface(ITevContextMenu::iid, provider.putVoid()), S_OK);
 

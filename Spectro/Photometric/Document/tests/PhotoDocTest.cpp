@@ -192,7 +192,7 @@ TEST_F(PhotoDocTest, ANewDocumentOffersItsObjectsToTheReportGeneratorWhenThereIs
         EXPECT_EQ(doc->GetPathName(), QStringLiteral("Untitled"));
         EXPECT_FALSE(doc->HasName());
         EXPECT_FALSE(doc->IsModified());
-        EXPECT_EQ(doc->GetReportMaker() != nullptr, c.reportGenerator);
+        EXPECT_EQ(doc->ContainerLinks().GetReportMaker() != nullptr, c.reportGenerator);
         int current = 3;
         doc->SetDecimalPoints(CPhotoDoc::SampleTable, 2, current);
         EXPECT_EQ(tableDecimals(doc->GetSampleGrid()), 2);
@@ -217,7 +217,7 @@ TEST_F(PhotoDocTest, DecimalPlacesComeFromTheRegistryAndTheirChangeIsOneUndoStep
     EXPECT_EQ(tableDecimals(doc->GetSampleGrid()), 3);
     EXPECT_EQ(doc->GetDecimalPoints(CPhotoDoc::SampleTable), 3);
 
-    ASSERT_EQ(doc->GetUndoManager(), static_cast<ITEVUndoManager*>(undo.get()));
+    ASSERT_EQ(doc->ContainerLinks().GetUndoManager(), static_cast<ITEVUndoManager*>(undo.get()));
     int current = 5;
     doc->SetDecimalPoints(CPhotoDoc::StandardTable, 4, current);
     EXPECT_EQ(current, 4);
@@ -340,7 +340,7 @@ TEST_F(PhotoDocTest, EmptyingClearsTheTablesAndListsButKeepsTheSampleSideWhileIm
         ASSERT_EQ(doc->GetSampleGrid()->AddRow(QStringLiteral("U1")), S_OK);
         ASSERT_EQ(doc->GetSepGrid()->AddRow(QStringLiteral("P1")), S_OK);
         for (int kind : {0, 1, 2})
-            doc->GetBlankList(kind).append(Blank{});
+            doc->Blanks().GetBlankList(kind).append(Blank{});
         doc->Graphs().NextLineColor();
         doc->SetKindToSave(2);
         doc->SaveCounter().Set(4);
@@ -356,9 +356,9 @@ TEST_F(PhotoDocTest, EmptyingClearsTheTablesAndListsButKeepsTheSampleSideWhileIm
         EXPECT_EQ(doc->GetSampleGrid()->IsTableWithRowData() != FALSE, c.importing);
         EXPECT_EQ(tableDecimals(doc->GetSampleGrid()), 6);
         EXPECT_EQ(tableDecimals(doc->GetStandardGrid()), 3);
-        EXPECT_TRUE(doc->GetBlankList(CPhotoDoc::StandardTable).isEmpty());
-        EXPECT_TRUE(doc->GetBlankList(CPhotoDoc::SepTable).isEmpty());
-        EXPECT_EQ(doc->GetBlankList(CPhotoDoc::SampleTable).size(), c.importing ? 1 : 0);
+        EXPECT_TRUE(doc->Blanks().GetBlankList(CPhotoDoc::StandardTable).isEmpty());
+        EXPECT_TRUE(doc->Blanks().GetBlankList(CPhotoDoc::SepTable).isEmpty());
+        EXPECT_EQ(doc->Blanks().GetBlankList(CPhotoDoc::SampleTable).size(), c.importing ? 1 : 0);
         EXPECT_EQ(doc->SaveCounter().Get(), 0);
         EXPECT_EQ(doc->GetKindToSave(), c.importing ? 2 : -1);
         EXPECT_EQ(doc->Graphs().NextLineColor(), c.importing ? 0x000080u : 0x000000u);
@@ -617,15 +617,15 @@ TEST_F(PhotoDocTest, CellBlanksGoOutOfDateWhenTheyNoLongerFitTheMethod)
         {"another wavelength", CBlankCellArray::ModeAbsorbance, 1, FALSE, 500.0 + 1e-10, TRUE},
         {"another photometric mode", CBlankCellArray::ModeTransmittance, 1, FALSE, 500.0, TRUE},
     };
-    EXPECT_FALSE(doc->CellBlanksOutOfDate()); // none
+    EXPECT_FALSE(doc->Blanks().CellBlanksOutOfDate()); // none
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto blanks = std::make_unique<CBlankCellArray>();
         ASSERT_TRUE(blanks->Init(c.mode, c.cells, 1, 0));
         blanks->SetCellChangerUse(c.changer);
         ASSERT_TRUE(blanks->SetWavelength(0, c.wavelength));
-        doc->SetCellBlanks(std::move(blanks));
-        EXPECT_EQ(doc->CellBlanksOutOfDate(), c.outOfDate);
+        doc->Blanks().SetCellBlanks(std::move(blanks));
+        EXPECT_EQ(doc->Blanks().CellBlanksOutOfDate(), c.outOfDate);
     }
     // The instrument's name of its mode captions the readings.
     EXPECT_EQ(doc->Graphs().GetModeLabel(), QStringLiteral("Abs"));

@@ -217,8 +217,8 @@ TEST_F(PhotoDocTableCommandsTest, TheWizardsFinishNamesTheNextSaveAndTheOrdinary
     connect(doc);
     doc->SetActiveTable(CPhotoDoc::StandardTable, FALSE);
     // Cell blanks of another photometric mode no longer fit the method.
-    doc->SetCellBlanks(std::make_unique<CBlankCellArray>());
-    ASSERT_TRUE(doc->CellBlanksOutOfDate());
+    doc->Blanks().SetCellBlanks(std::make_unique<CBlankCellArray>());
+    ASSERT_TRUE(doc->Blanks().CellBlanksOutOfDate());
     QString proposed;
     bool ordinary = false;
     ShowingsAnswer<CPhotoMethodSht> answers({
@@ -270,7 +270,7 @@ TEST_F(PhotoDocTableCommandsTest, TheWizardsFinishNamesTheNextSaveAndTheOrdinary
     // The method summary shows the same title.
     EXPECT_EQ(doc->GetMethodSheet()->Method().Summary().GetTitle(), QStringLiteral("Assay"));
     EXPECT_TRUE(doc->GetMethodSheet()->HasWavelengths());
-    EXPECT_EQ(doc->GetCellBlanks(), nullptr);
+    EXPECT_EQ(doc->Blanks().GetCellBlanks(), nullptr);
     EXPECT_EQ(messageTexts().count(commandString(IDS_CELL_BLANKS_DELETED)), 1);
     // Save writes that file, a samples file.
     messages.clear();

@@ -469,8 +469,8 @@ TEST_F(PhotoChildFrameTest, ThePinnedSheetStaysEmptyWithoutTheRightToEditSetting
     ASSERT_EQ(module->SetRights(tokens, count), 1);
     CoTaskMemFree(tokens);
     ASSERT_TRUE(open());
-    ASSERT_TRUE(doc->IsSecurityEnabled());
-    ASSERT_FALSE(doc->HasRight(QStringLiteral("Edit Settings")));
+    ASSERT_TRUE(doc->ContainerLinks().IsSecurityEnabled());
+    ASSERT_FALSE(doc->ContainerLinks().HasRight(QStringLiteral("Edit Settings")));
     main->show();
     frame->ActivateFrame(TevUI::SW_SHOWNORMAL);
     ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->hides > 0; }));

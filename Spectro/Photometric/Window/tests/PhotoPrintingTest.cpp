@@ -216,7 +216,7 @@ TEST_F(PhotoPrintingTest, WithoutAReportGeneratorNothingIsPrintedAndTheUserIsTol
 {
     container->setReportMaker(kReportMakerClass, nullptr);
     openWithActivePane(CPhotoChildFrame::PaneSample);
-    ASSERT_FALSE(doc->GetReportMaker());
+    ASSERT_FALSE(doc->ContainerLinks().GetReportMaker());
     for (int mode : {CPhotoPrinting::ModePrint, CPhotoPrinting::ModePrintDirect, CPhotoPrinting::ModePreview})
         EXPECT_EQ(CPhotoPrinting(*doc).PrintPane(doc->GetSampleGrid(), mode), 0) << mode;
     QTest::keyClick(main.get(), Qt::Key_P, Qt::ControlModifier);
@@ -268,7 +268,7 @@ TEST_F(PhotoPrintingTest, UnderSecurityThePrintReportRightEnablesEveryWayToPrint
         SCOPED_TRACE(held ? "held" : "withheld");
         setPrintRight(held);
         openWithActivePane(CPhotoChildFrame::PaneSample);
-        ASSERT_TRUE(doc->IsSecurityEnabled());
+        ASSERT_TRUE(doc->ContainerLinks().IsSecurityEnabled());
         reports->printed.clear();
         for (UINT id : {CPhotoPrinting::ID_FILE_PRINT, CPhotoPrinting::ID_FILE_PRINT_DIRECT,
                         CPhotoPrinting::ID_FILE_PRINT_PREVIEW})

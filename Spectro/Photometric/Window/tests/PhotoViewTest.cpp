@@ -164,13 +164,13 @@ TEST_F(PhotoViewTest, PropertiesNeedTheRightToEditSettingsUnderSecurity)
 {
     EXPECT_TRUE(enabled(views[1], ID_VIEW_PROPERTIES)); // no security
     QStringList asked;
-    doc->SetRightsSource([&asked](const QString& right) {
+    doc->ContainerLinks().SetRightsSource([&asked](const QString& right) {
         asked << right;
         return FALSE;
     });
     container->securityEnable = 1;
     ASSERT_TRUE(doc->OnNewDocument());
-    ASSERT_TRUE(doc->IsSecurityEnabled());
+    ASSERT_TRUE(doc->ContainerLinks().IsSecurityEnabled());
     EXPECT_FALSE(enabled(views[1], ID_VIEW_PROPERTIES));
     EXPECT_EQ(asked.value(0), QStringLiteral("Edit Settings"));
 }

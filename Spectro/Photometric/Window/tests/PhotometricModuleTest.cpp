@@ -142,11 +142,11 @@ TEST_F(PhotometricModuleTest, TheDocumentsRightsAreTheTokensOfTheSecurityStore)
             ASSERT_EQ(module->SetRights(tokens, count), 1);
             CoTaskMemFree(tokens);
             for (int i = 0; i < 15; ++i)
-                EXPECT_EQ(doc->HasRight(names[i]), security && i == withheld ? FALSE : TRUE)
+                EXPECT_EQ(doc->ContainerLinks().HasRight(names[i]), security && i == withheld ? FALSE : TRUE)
                     << names[i].toStdString();
             EXPECT_EQ(Files(*doc).CanOpen(), security && withheld == 1 ? FALSE : TRUE);
         }
-        EXPECT_EQ(doc->HasRight(QStringLiteral("No Such Right")), security ? FALSE : TRUE);
+        EXPECT_EQ(doc->ContainerLinks().HasRight(QStringLiteral("No Such Right")), security ? FALSE : TRUE);
     }
 }
 

@@ -55,7 +55,7 @@ TEST_F(ControlEventsTest, ASelectionReachesEveryViewAndStartsThePanesSelectionIn
     TestDoc* doc = shownDocument();
     QList<CMemoryStorage*> methods;
     QWidget methodView;
-    doc->SetActiveView(&methodView, [&](CMemoryStorage* method) { methods << method; });
+    doc->GetViews().SetActiveView(&methodView, [&](CMemoryStorage* method) { methods << method; });
     const QString a = addSource(doc, QStringLiteral("/e.spc"), QStringLiteral("A"), {400, 401, 402}, 3);
     addSource(doc, QStringLiteral("/e.spc"), QStringLiteral("B"), {400, 401, 402}, 2);
 
@@ -282,7 +282,7 @@ TEST_F(ControlEventsTest, PrintingAsksForTheReportOfTheViewShownAndPropertiesOpe
     // Nothing prints while no view names what it shows.
     EXPECT_FALSE(doc->GetControlEvents().OnControlPrint());
     EXPECT_TRUE(choice->asked.isEmpty());
-    doc->SetActiveViewNameSource([] { return QStringLiteral("Peak Area"); });
+    doc->GetViews().SetActiveViewNameSource([] { return QStringLiteral("Peak Area"); });
     EXPECT_TRUE(doc->GetControlEvents().OnControlPrint());
     EXPECT_EQ(choice->asked, QStringList{QStringLiteral("Peak Area")});
 
@@ -301,7 +301,7 @@ TEST_F(ControlEventsTest, APrintEventPrintsTheChosenReportDirectlyOrSaysWhyWitho
     EXPECT_TRUE(reports->printed.isEmpty());
 
     // Without the presets no report is chosen: nothing is printed, and the user is told which item.
-    doc->SetActiveViewNameSource([] { return QStringLiteral("Data List"); });
+    doc->GetViews().SetActiveViewNameSource([] { return QStringLiteral("Data List"); });
     messages.clear();
     EXPECT_TRUE(doc->GetControlEvents().OnControlPrint());
     EXPECT_TRUE(reports->printed.isEmpty());

@@ -98,7 +98,7 @@ TEST_F(DataOperationsTest, RemovingFilesMovesTheActiveFileAndClearsTheSelectionW
     buildWindows(doc);
     QList<CMemoryStorage*> shownMethods;
     QWidget methodView;
-    doc->SetActiveView(&methodView, [&](CMemoryStorage* method) { shownMethods << method; });
+    doc->GetViews().SetActiveView(&methodView, [&](CMemoryStorage* method) { shownMethods << method; });
     const QString a = addData(doc, QStringLiteral("/a.spc"), QStringLiteral("A"));
     const QString b = addData(doc, QStringLiteral("/b.spc"), QStringLiteral("B"));
     doc->SelectDataSet(b);

@@ -45,7 +45,7 @@ protected:
         open();
         connect();
         activeView = viewName;
-        doc->SetActiveViewNameSource([this] { return activeView; });
+        doc->GetViews().SetActiveViewNameSource([this] { return activeView; });
         rights->SetDocument(doc);
     }
     bool enabled(UINT id)

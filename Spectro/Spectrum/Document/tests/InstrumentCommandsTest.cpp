@@ -277,7 +277,7 @@ TEST_F(InstrumentCommandsTest, AfterASeriesScanTheChangerGoesOnOrBackToTheFirstC
             return std::count(texts.begin(), texts.end(), QStringLiteral("移动池位置 ..."));
         };
         const auto textsBefore = movingTexts();
-        EXPECT_TRUE(doc->MoveCell(FALSE, FALSE));
+        EXPECT_TRUE(doc->GetCellChanger().Move(FALSE, FALSE));
         EXPECT_EQ(driver->calls().count(QStringLiteral("MoveToCell")), c.moves);
         EXPECT_EQ(driver->cellPosition, c.after);
         // The status bar says the changer moves, and only when it does.
@@ -294,14 +294,14 @@ TEST_F(InstrumentCommandsTest, AfterASeriesScanAnUnreadableChangerDoesNotMove)
     driver->cellPosition = 2;
     driver->clearCalls();
     driver->scriptResult(QStringLiteral("GetUsedCellCount"), E_FAIL);
-    EXPECT_TRUE(doc->MoveCell(FALSE, FALSE));
+    EXPECT_TRUE(doc->GetCellChanger().Move(FALSE, FALSE));
     EXPECT_EQ(driver->calls().count(QStringLiteral("MoveToCell")), 0);
     EXPECT_EQ(driver->cellPosition, 2);
 
     driver->scriptResult(QStringLiteral("GetCellPosition"), E_FAIL);
     driver->clearCalls();
     messages.clear();
-    EXPECT_FALSE(doc->MoveCell(FALSE, FALSE));
+    EXPECT_FALSE(doc->GetCellChanger().Move(FALSE, FALSE));
     EXPECT_EQ(driver->calls().count(QStringLiteral("MoveToCell")), 0);
     EXPECT_EQ(messages.messages().size(), 1) << "the cell positioner's error";
 }

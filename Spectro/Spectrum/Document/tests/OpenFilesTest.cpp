@@ -383,7 +383,7 @@ TEST_F(OpenTest, AMethodFileWhileMeasuringSays59394)
 {
     TestDoc* doc = openingDocument();
     FakeScanFrame frame(doc);
-    doc->SetSpectrumFrame(&frame);
+    doc->GetFrameLink().SetSpectrumFrame(&frame);
     ASSERT_TRUE(frame.StartRepeatTimer(1000));
     const QString file = path(QStringLiteral("method.smd"));
     {
@@ -393,7 +393,7 @@ TEST_F(OpenTest, AMethodFileWhileMeasuringSays59394)
     }
     EXPECT_FALSE(doc->OnOpenDocument(file));
     EXPECT_EQ(messages.ids(), QList<UINT>{IDS_OPEN_METHOD_WHILE_BUSY});
-    doc->SetSpectrumFrame(nullptr);
+    doc->GetFrameLink().SetSpectrumFrame(nullptr);
 }
 
 TEST_F(OpenTest, AMissingFileSays21399AndChangesNothing)

@@ -131,7 +131,7 @@ TEST_F(SaveFlowsTest, SaveWithTheFolderRemovedShows21551AndOpensSaveAs)
     TestDoc* doc = newDocument();
     buildWindows(doc);
     FrameSite frame;
-    doc->SetSpectrumFrame(&frame);
+    doc->GetFrameLink().SetSpectrumFrame(&frame);
     const QString file = path(QStringLiteral("gone/data.spc"));
     doc->SetActiveDataSet(addData(doc, file, QStringLiteral("A")));
     int saveAsOpened = 0;
@@ -150,7 +150,7 @@ TEST_F(SaveFlowsTest, SaveWithTheFolderRemovedShows21551AndOpensSaveAs)
     EXPECT_FALSE(QFileInfo::exists(file));
     EXPECT_TRUE(doc->m_memoryManager.IsFileModified(file));
     EXPECT_TRUE(lims->transfers.empty());
-    doc->SetSpectrumFrame(nullptr);
+    doc->GetFrameLink().SetSpectrumFrame(nullptr);
 }
 
 TEST_F(SaveFlowsTest, SaveWritesTheSelectedFileAndHandsItOver)

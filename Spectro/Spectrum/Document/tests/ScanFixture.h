@@ -101,7 +101,7 @@ protected:
     void TearDown() override
     {
         if (doc)
-            doc->SetSpectrumFrame(nullptr);
+            doc->GetFrameLink().SetSpectrumFrame(nullptr);
         frame.reset();
         DocumentTest::TearDown();
     }
@@ -121,7 +121,7 @@ protected:
         setRange(800.0, 200.0, 3, 1.0);
         doc->m_pPhotometerStatus = ComPtr<IPhotometerStatus>(status.get());
         frame = std::make_unique<FakeScanFrame>(doc);
-        doc->SetSpectrumFrame(frame.get());
+        doc->GetFrameLink().SetSpectrumFrame(frame.get());
     }
     void setRange(double start, double end, int intervalIndex, double interval)
     {

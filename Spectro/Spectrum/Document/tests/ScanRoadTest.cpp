@@ -256,7 +256,7 @@ TEST_F(ScanTest, EveryEndOfAScanLeavesTheDocumentIdleUnlockedAndPolling)
         doc->GetDocumentPanes().GetOverlayGraph()->GetDataNames(&curves);
         EXPECT_FALSE(curves.contains(QStringLiteral("RawData")))
             << "the live curve is kept or dropped, never left";
-        doc->SetSpectrumFrame(nullptr);
+        doc->GetFrameLink().SetSpectrumFrame(nullptr);
         frame.reset();
         docs.clear();
         doc = nullptr;
@@ -331,7 +331,7 @@ TEST_F(ScanTest, ARepeatedSeriesSetsTheTimerOncePerRoundAndNotAgainWhileItRuns)
     driver->runLength = -1;
     ASSERT_TRUE(doc->PrepareAndStartScan(0));
     EXPECT_EQ(frame->timerStarts, std::vector<UINT>{60000});
-    EXPECT_TRUE(doc->IsRepeatTimerRunning());
+    EXPECT_TRUE(doc->GetFrameLink().IsRepeatTimerRunning());
     // F9 stays off while the timer runs; a second start does not set it again.
     EXPECT_FALSE(updateOf(ID_START).enabled());
     doc->GetScanController().StopScan();
@@ -343,7 +343,7 @@ TEST_F(ScanTest, TheStatusPanesFollowTheSeriesAndTheCellChanger)
     open();
     CCmdUI repeat, cell;
     doc->OnUpdateRepeatPane(&repeat);
-    doc->OnUpdateCellPane(&cell);
+    doc->GetCellChanger().OnUpdatePane(&cell);
     EXPECT_FALSE(repeat.enabled());
     EXPECT_FALSE(cell.enabled());
     EXPECT_TRUE(cell.text().isEmpty());
@@ -357,7 +357,7 @@ TEST_F(ScanTest, TheStatusPanesFollowTheSeriesAndTheCellChanger)
     doc->GetScanSeries().SetCellRound(2);
     CCmdUI repeat2, cell2;
     doc->OnUpdateRepeatPane(&repeat2);
-    doc->OnUpdateCellPane(&cell2);
+    doc->GetCellChanger().OnUpdatePane(&cell2);
     EXPECT_EQ(repeat2.text(), QStringLiteral("重复扫描: 2"));
     EXPECT_EQ(cell2.text(), QStringLiteral("池位置: 3"));
     page->m_nScanMode = 1;
@@ -440,7 +440,7 @@ TEST_F(ScanTest, TheStartKeyObeysTheRightTheAnalystRuleAndOpenDialogs)
             EXPECT_EQ(doc->GetAcquisitionState(), CSpectrumDoc::AcqIdle);
         }
         doc->SetModule(module.get());
-        doc->SetSpectrumFrame(nullptr);
+        doc->GetFrameLink().SetSpectrumFrame(nullptr);
         frame.reset();
         docs.clear();
         doc = nullptr;

@@ -118,7 +118,7 @@ TEST_F(ScanSeriesTest, ARepeatOf2On6CellsScans12TimesAndWaitsForTheTimerBetweenR
     ASSERT_TRUE(frame->waitForEnds(6));
     // The first round is done: the series waits for the timer set at its start.
     EXPECT_EQ(frame->timerStarts, std::vector<UINT>{1000});
-    EXPECT_TRUE(doc->IsWaitingForTimer());
+    EXPECT_TRUE(doc->GetScanSeries().IsWaitingForTimer());
     EXPECT_EQ(status->textsSoFar().back(), QStringLiteral("等待..."));
     EXPECT_EQ(doc->GetAcquisitionState(), CSpectrumDoc::AcqScan);
     EXPECT_NE(doc->GetLockCookie(), 0u); // held across the wait
@@ -131,7 +131,7 @@ TEST_F(ScanSeriesTest, ARepeatOf2On6CellsScans12TimesAndWaitsForTheTimerBetweenR
     EXPECT_EQ(driver->cellPosition, 0);
     EXPECT_TRUE(idleAfterRun());
     EXPECT_FALSE(frame->timerSet);
-    EXPECT_FALSE(doc->IsWaitingForTimer());
+    EXPECT_FALSE(doc->GetScanSeries().IsWaitingForTimer());
 }
 
 TEST_F(ScanSeriesTest, StopWhileWaitingEndsTheSeriesPrintsItsReportAndSavesItUnderGlp)
@@ -142,14 +142,14 @@ TEST_F(ScanSeriesTest, StopWhileWaitingEndsTheSeriesPrintsItsReportAndSavesItUnd
     page->m_strReportFile = QStringLiteral("/reports/series.rpt");
     doc->OnStartScan();
     ASSERT_TRUE(frame->waitForEnds(1));
-    ASSERT_TRUE(doc->IsWaitingForTimer());
+    ASSERT_TRUE(doc->GetScanSeries().IsWaitingForTimer());
     doc->OnStopScan();
     EXPECT_EQ(driver->starts, 1);
     EXPECT_EQ(reports->printed, QStringList{QStringLiteral("/reports/series.rpt|1")});
     EXPECT_TRUE(QFile::exists(QDir(folder).filePath(QStringLiteral("Sample_103000.spc"))));
     EXPECT_TRUE(idleAfterRun());
     EXPECT_FALSE(frame->timerSet);
-    EXPECT_FALSE(doc->IsWaitingForTimer());
+    EXPECT_FALSE(doc->GetScanSeries().IsWaitingForTimer());
     EXPECT_EQ(doc->GetScanSeries().GetRepeatIndex(), 0);
 }
 
@@ -203,7 +203,7 @@ TEST_F(ScanSeriesTest, AHundredRoundsLeaveNoTimerRunning)
     doc->OnStartScan();
     for (size_t round = 1; round < 100; ++round) {
         ASSERT_TRUE(frame->waitForEnds(round));
-        ASSERT_TRUE(doc->IsWaitingForTimer()) << round;
+        ASSERT_TRUE(doc->GetScanSeries().IsWaitingForTimer()) << round;
         fireRepeatTimer();
     }
     ASSERT_TRUE(frame->waitForEnds(100));
@@ -234,7 +234,7 @@ TEST_F(ScanSeriesTest, TheRepeatPaneCountsRoundsOrScansAndTheCellPaneShowsTheCel
         page->m_nScanMode = c.mode;
         driver->cellChangerAttached = c.cellChanger;
         driver->cellPosition = 2;
-        doc->RefreshCellPosition();
+        doc->GetCellChanger().Refresh();
         doc->SetAcquisitionState(c.acquiring);
         doc->GetScanSeries().SetRepeatIndex(c.repeatIndex);
         doc->GetScanSeries().SetCellRound(c.cellRound);
@@ -243,7 +243,7 @@ TEST_F(ScanSeriesTest, TheRepeatPaneCountsRoundsOrScansAndTheCellPaneShowsTheCel
         EXPECT_EQ(repeat.enabled(), c.mode != CSpectrumDoc::ScanSingle);
         EXPECT_EQ(repeat.text(), QString::fromUtf8(c.repeatText));
         CCmdUI cell(21101);
-        doc->OnUpdateCellPane(&cell);
+        doc->GetCellChanger().OnUpdatePane(&cell);
         EXPECT_EQ(cell.text(), c.cellChanger ? QStringLiteral("池位置: 3") : QString());
     }
     doc->SetAcquisitionState(CSpectrumDoc::AcqIdle);

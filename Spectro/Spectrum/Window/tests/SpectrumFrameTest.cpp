@@ -370,13 +370,13 @@ TEST_F(SpectrumFrameTest, TheActiveViewNamesWhatPrints)
             frame->OnCommand(c.command);
         Spectrum::CSpcBaseView* views[] = {frame->graphView(), frame->manipView(), frame->methodView()};
         frame->SetActiveView(views[c.view]);
-        EXPECT_EQ(doc->GetActiveViewName(), QString::fromLatin1(c.name)) << c.name;
+        EXPECT_EQ(doc->GetViews().GetActiveViewName(), QString::fromLatin1(c.name)) << c.name;
     }
     // An empty document shows the empty view: nothing prints from it.
     doc->m_memoryManager.RemoveFile(QStringLiteral("/data/a.spc"));
     doc->GetDocumentPanes().UpdateAllViews();
     frame->SetActiveView(frame->manipView());
-    EXPECT_EQ(doc->GetActiveViewName(), QString());
+    EXPECT_EQ(doc->GetViews().GetActiveViewName(), QString());
 }
 
 } // namespace SpectrumFrameTesting
