@@ -789,12 +789,12 @@ void CKineFileProp::OnRename()
         dialog.SetExistingNames(sets);
         if (runRename(dialog) != IDOK)
             return;
-        m_pManager->SetDataSetComments(n.file, n.storage, n.dataSet, dialog.m_strComments);
+        m_pManager->SetDataSetComments(n.file, n.storage, n.dataSet, dialog.m_strComment);
         if (!m_pManager->RenameDataSet(n.file, n.storage, n.dataSet, dialog.m_strNewName))
             return;
         newText = dialog.m_strNewName;
         if (timeCourse() && m_pSite)
-            m_pSite->SetMainTableComment(Names{n.file, n.storage, newText}.packed(), dialog.m_strComments);
+            m_pSite->SetMainTableComment(Names{n.file, n.storage, newText}.packed(), dialog.m_strComment);
         break;
     }
     default:
