@@ -30,10 +30,10 @@ struct RenameFormRow {
 
 // The fields of the data-set dialog's form, in its order.
 struct RenameDataSetFields {
-    QLineEdit* file = nullptr;       // shown
-    QLineEdit* storage = nullptr;    // shown
-    QLineEdit* name = nullptr;       // typed
-    QLineEdit* analyst = nullptr;    // shown
+    QLineEdit* file = nullptr;         // shown
+    QLineEdit* storage = nullptr;      // shown
+    QLineEdit* name = nullptr;         // typed
+    QLineEdit* analyst = nullptr;      // shown
     QPlainTextEdit* comment = nullptr; // typed; Tab leaves it
 };
 
@@ -73,8 +73,7 @@ private:
 // (its date and time bar and refusals): the file and the storage shown, the new name typed, the
 // analyst shown and the comment typed. The module lays out the frame around the rows and checks
 // the values.
-template <class ModuleBase>
-class CRenameDataSetDlgBase : public ModuleBase {
+template <class ModuleBase> class CRenameDataSetDlgBase : public ModuleBase {
 public:
     QString m_strAnalyst;
     QString m_strComment;

@@ -19,7 +19,6 @@ namespace Kinetics {
 
 using Platform::Com::Variant;
 
-
 QString CLinkTmcData::GetTimeLabel() const
 {
     static constexpr UINT kUnitNames[] = {IDS_UNIT_SECOND, IDS_UNIT_MINUTE, IDS_UNIT_HOUR};
@@ -43,7 +42,8 @@ BOOL CLinkEventData::PrepareObject()
     if (!source.attached())
         return FALSE;
     if (IsNamesMode() && m_bCopyLook) {
-        const Variant settings = Variant::fromUnknown(source.objectOf(::Event::DISPID_EVENT_SAVESETTINGS).get());
+        const Variant settings =
+            Variant::fromUnknown(source.objectOf(::Event::DISPID_EVENT_SAVESETTINGS).get());
         object.method(::Event::DISPID_EVENT_LOADSETTINGS, {&settings});
     }
     return TRUE;
@@ -172,7 +172,8 @@ BOOL CLinkDataListData::PrepareObject()
     if (IsNamesMode() && m_bCopyLook) {
         const Variant on = Variant::fromBool(true), off = Variant::fromBool(false);
         object.method(DataList::DISPID_FREEZEUPDATE, {&on});
-        copyProperties(source, object, {DataList::DISPID_STARTVALUE, DataList::DISPID_ENDVALUE, DataList::DISPID_INTERVAL});
+        copyProperties(source, object,
+                       {DataList::DISPID_STARTVALUE, DataList::DISPID_ENDVALUE, DataList::DISPID_INTERVAL});
         object.method(DataList::DISPID_FREEZEUPDATE, {&off});
     }
     return TRUE;
@@ -186,7 +187,8 @@ BOOL CLinkDataListData::ApplyLink()
         // The column order follows the document's list; the link stands whatever it answers.
         CAttachedControl source(GetSourceControl()), object(m_pObject);
         if (source.attached() && object.attached()) {
-            const Variant order = Variant::fromUnknown(source.objectOf(DataList::DISPID_SAVECOLUMNORDER).get());
+            const Variant order =
+                Variant::fromUnknown(source.objectOf(DataList::DISPID_SAVECOLUMNORDER).get());
             object.method(DataList::DISPID_LOADCOLUMNORDER, {&order});
         }
     }
