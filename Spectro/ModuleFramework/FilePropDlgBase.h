@@ -44,8 +44,8 @@ public:
     CIndexCtrl* indexCtrl() const { return m_index; }
 
 protected:
-    // Delete, Rename, Show/Hide and Close below the tree, by their captions; the tree's Delete key
-    // presses Delete. The module places them.
+    // Delete, Rename, Show/Hide and Close below the tree (made before), by their captions; the
+    // tree's Delete key presses Delete. The module places them.
     void createButtons(const QString& deleteText, const QString& renameText, const QString& showHideText,
                        const QString& closeText);
     void OnOK() override;
