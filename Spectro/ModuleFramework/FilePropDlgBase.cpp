@@ -37,11 +37,15 @@ void CFilePropDlgBase::FormatSummary(QTextEdit* summary, QTextBlockFormat& parag
     summary->setLineWrapColumnOrWidth(int(twipsToPixels(kLineWidthTwips, summary)));
 }
 
-void CFilePropDlgBase::watchDeleteKey(QTreeWidget* tree, QPushButton* deleteButton)
+void CFilePropDlgBase::createButtons(const QString& deleteText, const QString& renameText,
+                                     const QString& showHideText, const QString& closeText)
 {
-    m_deleteTree = tree;
-    m_deleteButton = deleteButton;
-    tree->installEventFilter(this);
+    m_delete = new QPushButton(deleteText, this);
+    m_rename = new QPushButton(renameText, this);
+    m_showHide = new QPushButton(showHideText, this);
+    m_close = new QPushButton(closeText, this);
+    if (m_tree)
+        m_tree->installEventFilter(this);
 }
 
 void CFilePropDlgBase::OnOK()
@@ -53,9 +57,9 @@ void CFilePropDlgBase::OnOK()
 
 bool CFilePropDlgBase::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_deleteTree && watched == m_deleteTree && event->type() == QEvent::KeyPress &&
+    if (m_tree && watched == m_tree && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        if (m_deleteButton && m_deleteButton->isEnabled())
+        if (m_delete && m_delete->isEnabled())
             OnDelete();
         return true;
     }

@@ -6,6 +6,7 @@
 
 #include "Common/TevUI/SizeableDlg.h"
 
+class CIndexCtrl;
 class QPushButton;
 class QTextBlockFormat;
 class QTextEdit;
@@ -38,15 +39,27 @@ public:
     // in the summary's own pixels.
     static void FormatSummary(QTextEdit* summary, QTextBlockFormat& paragraph);
 
+    // What tests and the keyboard reach.
+    QTreeWidget* tree() const { return m_tree; }
+    CIndexCtrl* indexCtrl() const { return m_index; }
+
 protected:
-    // The tree whose Delete key presses the Delete button.
-    void watchDeleteKey(QTreeWidget* tree, QPushButton* deleteButton);
+    // Delete, Rename, Show/Hide and Close below the tree (made before), by their captions; the
+    // tree's Delete key presses Delete. The module places them.
+    void createButtons(const QString& deleteText, const QString& renameText, const QString& showHideText,
+                       const QString& closeText);
     void OnOK() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
-    QTreeWidget* m_deleteTree = nullptr;
-    QPushButton* m_deleteButton = nullptr;
+    // The module makes the tree, the frame of the pages, the index strip and the summary.
+    QTreeWidget* m_tree = nullptr;
+    QWidget* m_frame = nullptr;
+    QPushButton* m_delete = nullptr;
+    QPushButton* m_rename = nullptr;
+    QPushButton* m_showHide = nullptr;
+    QPushButton* m_close = nullptr;
+    CIndexCtrl* m_index = nullptr;
+    QTextEdit* m_summary = nullptr;
 };
 
 } // namespace Spectrum

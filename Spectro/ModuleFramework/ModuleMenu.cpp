@@ -1,5 +1,7 @@
 #include "Spectro/ModuleFramework/ModuleMenu.h"
 
+#include "Container/Interfaces/ITEVContainer.h"
+
 #include <QAction>
 #include <QKeySequence>
 #include <QMenu>
@@ -9,9 +11,8 @@ namespace Spectrum {
 
 namespace {
 
-// The container's ids, the same in every module.
+// The container's commands, the same in every module (the recent files' come with its interface).
 enum : UINT {
-    ID_FILE_MRU_FIRST = 57616,
     ID_APP_EXIT = 57665,
     ID_APP_LOCK = 30185,
     ID_APP_LOG_OUT = 30066,

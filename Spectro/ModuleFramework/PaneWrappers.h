@@ -61,6 +61,8 @@ public:
         DISPID_INITRANGE = 26,
         DISPID_SAVEASASCII = 27,
         DISPID_SETDATASETNAMEFORMAT = 32,
+        DISPID_LOADCOLUMNORDER = 33,
+        DISPID_SAVECOLUMNORDER = 34,
         DISPID_SPEEDPRINT = 35,
     };
     explicit CDataList(QWidget* parent = nullptr) : CControlWrapper(CLSID_DataListControl, parent) {}

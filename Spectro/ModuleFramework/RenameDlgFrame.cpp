@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 namespace Spectrum {
@@ -70,6 +71,20 @@ QLineEdit* CRenameDlgFrame::addEdit(const QString& label, int labelId, int editI
     TevUtil::SetControlId(edit, editId);
     m_form->addRow(rowLabel(label, labelId, edit), edit);
     return edit;
+}
+
+RenameDataSetFields CRenameDlgFrame::addDataSetRows(const RenameFormRow (&rows)[5])
+{
+    RenameDataSetFields fields;
+    fields.file = addEdit(rows[0].caption, rows[0].labelId, rows[0].fieldId, true);
+    fields.storage = addEdit(rows[1].caption, rows[1].labelId, rows[1].fieldId, true);
+    fields.name = addEdit(rows[2].caption, rows[2].labelId, rows[2].fieldId, false);
+    fields.analyst = addEdit(rows[3].caption, rows[3].labelId, rows[3].fieldId, true);
+    fields.comment = new QPlainTextEdit(this);
+    fields.comment->setTabChangesFocus(true);
+    TevUtil::SetControlId(fields.comment, rows[4].fieldId);
+    m_form->addRow(rowLabel(rows[4].caption, rows[4].labelId, fields.comment), fields.comment);
+    return fields;
 }
 
 } // namespace Spectrum

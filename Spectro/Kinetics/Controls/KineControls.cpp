@@ -2,11 +2,10 @@
 
 #include "Container/Interfaces/ITEVMethodText.h"
 #include "Spectro/Kinetics/Files/Data/TmcElementData.h"
+#include "Spectro/ModuleFramework/BaseDoc.h"
 #include "Spectro/ModuleFramework/Legend.h"
 #include "Spectro/ModuleFramework/PaneWrappers.h"
 #include "Spectro/SpectrumGraph/ISpectrumGraph.h"
-
-#include <QFileInfo>
 
 #include <type_traits>
 
@@ -47,15 +46,7 @@ BOOL IsControlOfType(REFCLSID clsid, int kind)
 
 void ForceFileExtension(const QString& path, QString& result, const QString& extension)
 {
-    const QFileInfo info(path);
-    if (info.suffix().compare(extension, Qt::CaseInsensitive) == 0) {
-        result = path;
-        return;
-    }
-    // The folder part as it was written (none for a bare name).
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    const QString folder = slash >= 0 ? path.left(slash + 1) : QString();
-    result = folder + info.completeBaseName() + QLatin1Char('.') + extension;
+    Spectrum::ReplaceExtension(path, &result, extension);
 }
 
 // ---- Main table -----------------------------------------------------------------------------

@@ -36,8 +36,8 @@ enum ControlKind : int {
 CLSID ControlKindClassId(int kind);
 // Whether the class id is that of the kind (a kind outside 0..12 stands for the all-zero id).
 BOOL IsControlOfType(REFCLSID clsid, int kind);
-// The path unchanged when its extension is already `extension` (in any case), else its folder and
-// base name with "." and the extension.
+// The framework's extension rule: the path unchanged when its extension is already `extension` (in
+// any case), else its folder and base name with "." and the extension.
 void ForceFileExtension(const QString& path, QString& result, const QString& extension);
 
 inline constexpr CLSID CLSID_KineMainGridControl = makeGuid("{0AD40B05-CB82-11D0-9DCC-080009EC5D5D}");

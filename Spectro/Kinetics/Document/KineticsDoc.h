@@ -106,13 +106,19 @@ public:
     virtual BOOL ApplyMethod() = 0;
 };
 
-// The rights of the module's table that the document checks.
+// The rights of the module's table that the document and its windows check.
 enum KineRight : UINT {
     RightFileProperties = 0,
     RightSaveFile = 1,
     RightLoadFile = 2,
     RightPrintReport = 3,
+    RightEditMethod = 4,
     RightEditSettings = 5,
+    RightAutoZero = 12,
+    RightBaseline = 13,
+    RightGoToWavelength = 14,
+    RightAcquire = 15,
+    RightCellBlank = 19,
     RightProperties = 20
 };
 

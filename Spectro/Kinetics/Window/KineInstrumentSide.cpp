@@ -23,12 +23,14 @@
 #include "Spectro/Kinetics/Window/KineChildFrame.h"
 #include "Spectro/Kinetics/Window/KineWindowStrings.h"
 #include "Spectro/Kinetics/Window/ViewSettings.h"
+#include "Spectro/KineticsComponents/Activity/ActivityTable.h"
 #include "Spectro/ModuleFramework/GotoWLDialog.h"
 #include "Spectro/ModuleFramework/InstrumentCommandLock.h"
 #include "Spectro/ModuleFramework/InstrumentHistory.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/ModuleFramework/ModuleBasePropPage.h"
 #include "Spectro/ModuleFramework/UserMessages.h"
+#include "Spectro/SpectrumComponents/DataList/IDataList.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -47,29 +49,9 @@ using Platform::Com::Variant;
 
 constexpr UINT kMethodCaption = 23310;
 
-// Rights of the module's table.
-enum : UINT {
-    kEditMethodRight = 4,
-    kAutoZeroRight = 12,
-    kBaselineRight = 13,
-    kGoToWavelengthRight = 14,
-    kAcquireRight = 15,
-    kCellBlankRight = 19
-};
 // Sipper types and operations of the driver.
 enum : long { kSipper = 1, kSyringeSipper = 2 };
 enum : long { kSip = 1, kPurge = 3, kAfterFailure = 4 };
-// Dispatch ids of the activity table and the data list.
-enum : DISPID {
-    kActivityPitch = 2,
-    kActivityStart = 4,
-    kActivityEnd = 5,
-    kActivitySetTimeData = 20,
-    kListEnd = 8,
-    kListInterval = 9,
-    kListStart = 11,
-    kListFreeze = 31
-};
 
 using CommandLock = Spectrum::CInstrumentCommandLock<CKineInstrumentSide>;
 
@@ -325,16 +307,16 @@ BOOL CKineInstrumentSide::OnUpdateInstrumentCommand(UINT id, CCmdUI* ui)
     bool on = false;
     switch (id) {
     case ID_CELL_BLANK:
-        on = idle && notBusy() && m_doc.IsRightEnabled(kCellBlankRight);
+        on = idle && notBusy() && m_doc.IsRightEnabled(RightCellBlank);
         break;
     case ID_AUTO_ZERO:
-        on = idle && notBusy() && m_doc.IsRightEnabled(kAutoZeroRight);
+        on = idle && notBusy() && m_doc.IsRightEnabled(RightAutoZero);
         break;
     case ID_BASELINE:
-        on = idle && notBusy() && m_doc.IsRightEnabled(kBaselineRight);
+        on = idle && notBusy() && m_doc.IsRightEnabled(RightBaseline);
         break;
     case ID_GOTO_WL:
-        on = idle && notBusy() && m_doc.IsRightEnabled(kGoToWavelengthRight);
+        on = idle && notBusy() && m_doc.IsRightEnabled(RightGoToWavelength);
         break;
     case ID_START: {
         if (!frame || measuring)
@@ -347,7 +329,7 @@ BOOL CKineInstrumentSide::OnUpdateInstrumentCommand(UINT id, CCmdUI* ui)
             QCoreApplication::postEvent(frame, new CKineWorkerEvent(CKineWorkerEvent::NotConnected, 0, 0));
             break;
         }
-        on = m_doc.IsRightEnabled(kAcquireRight) != FALSE;
+        on = m_doc.IsRightEnabled(RightAcquire) != FALSE;
         break;
     }
     case ID_STOP:
@@ -718,7 +700,7 @@ BOOL CKineInstrumentSide::CreateMethodSheet()
 
 void CKineInstrumentSide::OnUpdateEditMethod(CCmdUI* ui)
 {
-    ui->Enable(m_pMethod && !m_pMeasurement && m_doc.IsRightEnabled(kEditMethodRight) ? TRUE : FALSE);
+    ui->Enable(m_pMethod && !m_pMeasurement && m_doc.IsRightEnabled(RightEditMethod) ? TRUE : FALSE);
 }
 
 void CKineInstrumentSide::OnEditMethod()
@@ -794,27 +776,29 @@ void CKineInstrumentSide::ConvertRegionTimes(int newUnit, int oldUnit)
     };
     if (IDispatch* activity = m_pActivity.get()) {
         double pitch = 0.0, start = 0.0, end = 0.0;
-        convert(activity, kActivityPitch, pitch);
-        convert(activity, kActivityStart, start);
-        convert(activity, kActivityEnd, end);
+        convert(activity, ::Activity::DISPID_ACT_DISPLAYPITCH, pitch);
+        convert(activity, ::Activity::DISPID_ACT_STARTTIME, start);
+        convert(activity, ::Activity::DISPID_ACT_ENDTIME, end);
         const Variant a = Variant::fromDouble(start), b = Variant::fromDouble(end),
                       c = Variant::fromDouble(pitch);
-        TevOcx::InvokeMember(activity, kActivitySetTimeData, DISPATCH_METHOD, {&a, &b, &c}, nullptr);
+        TevOcx::InvokeMember(activity, ::Activity::DISPID_ACT_SETTIMEDATA, DISPATCH_METHOD, {&a, &b, &c},
+                             nullptr);
     }
     if (IDispatch* list = m_pDataList.get()) {
         double interval = 0.0, start = 0.0, end = 0.0;
-        convert(list, kListInterval, interval);
-        convert(list, kListStart, start);
-        convert(list, kListEnd, end);
+        convert(list, DataList::DISPID_INTERVAL, interval);
+        convert(list, DataList::DISPID_STARTVALUE, start);
+        convert(list, DataList::DISPID_ENDVALUE, end);
         const Variant on = Variant::fromBool(true), off = Variant::fromBool(false);
-        TevOcx::InvokeMember(list, kListFreeze, DISPATCH_METHOD, {&on}, nullptr);
-        const std::pair<DISPID, double> values[] = {
-            {kListInterval, interval}, {kListStart, start}, {kListEnd, end}};
+        TevOcx::InvokeMember(list, DataList::DISPID_FREEZEUPDATE, DISPATCH_METHOD, {&on}, nullptr);
+        const std::pair<DISPID, double> values[] = {{DataList::DISPID_INTERVAL, interval},
+                                                    {DataList::DISPID_STARTVALUE, start},
+                                                    {DataList::DISPID_ENDVALUE, end}};
         for (const auto& [member, value] : values) {
             const Variant v = Variant::fromDouble(value);
             TevOcx::InvokeMember(list, member, DISPATCH_PROPERTYPUT, {&v}, nullptr);
         }
-        TevOcx::InvokeMember(list, kListFreeze, DISPATCH_METHOD, {&off}, nullptr);
+        TevOcx::InvokeMember(list, DataList::DISPID_FREEZEUPDATE, DISPATCH_METHOD, {&off}, nullptr);
     }
 }
 

@@ -38,7 +38,7 @@ const Spectrum::LinksPageIds linksIds(UINT caption)
 
 // ---- CMiscSettings -------------------------------------------------------------------------------
 
-CMiscSettings::CMiscSettings() : CCSHelpPPG(IDD_MISC_SETTINGS)
+CMiscSettings::CMiscSettings() : CMiscSettingsBase(IDD_MISC_SETTINGS)
 {
     Platform::Resources::ResourceScope scope(moduleResources());
     setWindowTitle(dialogText(0));
@@ -86,9 +86,7 @@ void CMiscSettings::SetDocument(CKineticsDoc* document)
 void CMiscSettings::DoDataExchange(TevUtil::CDataExchange* pDX)
 {
     CCSHelpPPG::DoDataExchange(pDX);
-    TevUtil::DDX_Check(pDX, IDC_NOTIFY_CONVERTING, m_bNotifyConverting);
-    TevUtil::DDX_Check(pDX, IDC_NOTIFY_OVERWRITING, m_bNotifyOverwriting);
-    TevUtil::DDX_Check(pDX, IDC_NOTIFY_DELETE, m_bNotifyDelete);
+    exchangeConfirmations(pDX);
     TevUtil::DDX_CBIndex(pDX, IDC_NAME_FORMAT, m_nDataFormat);
 }
 
@@ -96,9 +94,7 @@ BOOL CMiscSettings::OnInitDialog()
 {
     load();
     takeSnapshot();
-    SetDlgItemHelpID(this, IDC_NOTIFY_CONVERTING, 20000);
-    SetDlgItemHelpID(this, IDC_NOTIFY_OVERWRITING, 20001);
-    SetDlgItemHelpID(this, IDC_NOTIFY_DELETE, 20002);
+    setConfirmationHelpIds();
     SetDlgItemHelpIDs(this, IDC_NAME_FORMAT_LABEL, IDC_NAME_FORMAT, 20003);
     return CCSHelpPPG::OnInitDialog();
 }

@@ -12,6 +12,7 @@
 #include "Common/TevUI/CSHelp.h"
 #include "Common/TevUI/TextExportDlg.h"
 #include "Spectro/ModuleFramework/LinksPage.h"
+#include "Spectro/ModuleFramework/MiscSettingsBase.h"
 
 #include <memory>
 
@@ -23,16 +24,10 @@ class CKineticsDoc;
 class CDecimalEnzyme;
 class CDecimalTimeCrs;
 
-class CMiscSettings : public CCSHelpPPG {
+class CMiscSettings : public Spectrum::CMiscSettingsBase {
     Q_OBJECT
 public:
-    enum : int {
-        IDC_NOTIFY_OVERWRITING = 1026,
-        IDC_NOTIFY_CONVERTING = 1032,
-        IDC_NOTIFY_DELETE = 1035,
-        IDC_NAME_FORMAT = 1233,
-        IDC_NAME_FORMAT_LABEL = 1234,
-    };
+    enum : int { IDC_NAME_FORMAT = 1233, IDC_NAME_FORMAT_LABEL = 1234 };
 
     CMiscSettings();
 
@@ -40,9 +35,6 @@ public:
     void SetDocument(CKineticsDoc* document);
     QComboBox* formatList() const { return m_cbFormat; }
 
-    int m_bNotifyConverting = 1;
-    int m_bNotifyOverwriting = 1;
-    int m_bNotifyDelete = 1;
     int m_nDataFormat = 0;
 
     // A shown page starts again from the values it holds (a new snapshot).

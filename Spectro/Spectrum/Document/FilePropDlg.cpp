@@ -123,14 +123,11 @@ void CFilePropDlg::buildControls()
     m_singleName = new QLineEdit(this);
     m_singleName->setReadOnly(true);
     place(m_singleName, IDC_SINGLE_NAME, 149, 207, 106, 14, 12018);
-    m_delete = new QPushButton(spectrumString(IDS_FILEPROP_DELETE), this);
-    watchDeleteKey(m_tree, m_delete);
+    createButtons(spectrumString(IDS_FILEPROP_DELETE), spectrumString(IDS_FILEPROP_RENAME),
+                  spectrumString(IDS_FILEPROP_SHOW_HIDE), spectrumString(IDS_FILEPROP_CLOSE));
     place(m_delete, IDC_DELETE, 7, 225, 50, 14, 12019);
-    m_rename = new QPushButton(spectrumString(IDS_FILEPROP_RENAME), this);
     place(m_rename, IDC_RENAME, 72, 225, 50, 14, 12020);
-    m_showHide = new QPushButton(spectrumString(IDS_FILEPROP_SHOW_HIDE), this);
     place(m_showHide, IDC_SHOW_HIDE, 138, 225, 52, 14, 12021);
-    m_close = new QPushButton(spectrumString(IDS_FILEPROP_CLOSE), this);
     place(m_close, IDC_CLOSE, 205, 225, 50, 14, 12022);
     // Labels longer than their places (other languages) push the toggle and the name edit right.
     m_loadedLabel->resize(std::max(m_loadedLabel->width(), m_loadedLabel->sizeHint().width()),

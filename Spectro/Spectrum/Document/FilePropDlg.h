@@ -78,8 +78,6 @@ public:
     bool SaveToRegistry(const QRect& placement) const override;
 
     // What tests and the keyboard reach.
-    QTreeWidget* tree() const { return m_tree; }
-    CIndexCtrl* indexCtrl() const { return m_index; }
     QTextEdit* summaryEdit() const;
     CMethod* methodControl() const;
     CHistory* historyControl() const;
@@ -126,17 +124,9 @@ private:
     bool m_bInitialised = false;
 
     QLabel* m_loadedLabel = nullptr;
-    QTreeWidget* m_tree = nullptr;
-    QWidget* m_frame = nullptr;
     QLabel* m_singleLabel = nullptr;
     QPushButton* m_singleToggle = nullptr;
     QLineEdit* m_singleName = nullptr;
-    QPushButton* m_delete = nullptr;
-    QPushButton* m_rename = nullptr;
-    QPushButton* m_showHide = nullptr;
-    QPushButton* m_close = nullptr;
-    CIndexCtrl* m_index = nullptr;
-    QTextEdit* m_summary = nullptr; // the pages' summary
     std::unique_ptr<CFilePropTree> m_items;
     std::unique_ptr<CFilePropPages> m_pages;
     std::unique_ptr<CFilePropActions> m_actions;

@@ -10,6 +10,7 @@
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/ModuleFramework/PaneWrappers.h"
 #include "Spectro/ModuleFramework/Spectrum.h"
+#include "Spectro/Spectrum/Document/DocEventSink.h"
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
 #include "Spectro/Spectrum/Files/SpecFileStruct.h"
 
@@ -24,8 +25,6 @@ namespace {
 constexpr DWORD kRead = STGM_READ | STGM_SHARE_EXCLUSIVE;
 // STG_E_READFAULT: the file or an element the search needs cannot be read.
 constexpr HRESULT kSearchEnded = HRESULT(0x8003001E);
-// The overlay graph's window id; the hidden graph takes it for the time it lives.
-constexpr UINT kHiddenGraphId = 21007;
 constexpr quint64 kMinHistoryEventBytes = 4 + 4 + 8 + 4 + 1 + 1;
 
 // A missing element or one that cannot be read ends the search.
@@ -123,7 +122,8 @@ void loadHistoryIntoObject(IStorage* dataSet, IUnknown* target)
 HRESULT loadPoints(IStorage* dataSet, const QString& fullName, IUnknown* target, QWidget* parent)
 {
     CSpectrum graph;
-    if (!graph.Create(QString(), 0, QRect(0, 0, 10, 10), parent, kHiddenGraphId) || !graph.graph()) {
+    // The hidden graph takes the overlay graph's window id for the time it lives.
+    if (!graph.Create(QString(), 0, QRect(0, 0, 10, 10), parent, ID_OVERLAY_GRAPH) || !graph.graph()) {
         documentMessage(IDS_CREATE_OVERLAY_GRAPH_FAILED, MB_OK | MB_ICONEXCLAMATION);
         return E_FAIL;
     }

@@ -66,21 +66,18 @@ void CRenameDlgBase::createDateTimeBar(std::initializer_list<QWidget*> targets)
 
 CRenameDataSetDlg::CRenameDataSetDlg(const QString& analyst, const QString& comment, const QString& file,
                                      const QString& storage, const QString& name, QWidget* parent)
-    : CRenameDlgBase(IDD, parent), m_strAnalyst(analyst), m_strComment(comment), m_strFile(file),
-      m_strStorage(storage), m_strOldName(name)
+    : CRenameDataSetDlgBase(IDD, parent, analyst, comment, file, storage, name), m_strOldName(name)
 {
     Platform::Resources::ResourceScope scope(moduleResources());
-    m_strNewName = name;
     setWindowTitle(spectrumString(IDS_RENAME_DATASET_TITLE));
     beginFrame(IDC_TOOLBAR_PLACE);
-    m_file = addEdit(spectrumString(IDS_STORE_FILE_LABEL), 1070, IDC_FILE, true);
-    m_storage = addEdit(spectrumString(IDS_STORE_STORAGE_LABEL), 1071, IDC_STORAGE, true);
-    m_name = addEdit(spectrumString(IDS_STORE_DATASET_LABEL), 1072, IDC_NAME, false);
-    m_analyst = addEdit(spectrumString(IDS_STORE_ANALYST_LABEL), 1073, IDC_ANALYST, true);
-    m_comment = new QPlainTextEdit(this);
-    m_comment->setTabChangesFocus(true);
-    TevUtil::SetControlId(m_comment, IDC_COMMENT);
-    m_form->addRow(rowLabel(spectrumString(IDS_STORE_COMMENT_LABEL), 1074, m_comment), m_comment);
+    m_fields = addDataSetRows({
+        {spectrumString(IDS_STORE_FILE_LABEL), 1070, IDC_FILE},
+        {spectrumString(IDS_STORE_STORAGE_LABEL), 1071, IDC_STORAGE},
+        {spectrumString(IDS_STORE_DATASET_LABEL), 1072, IDC_NAME},
+        {spectrumString(IDS_STORE_ANALYST_LABEL), 1073, IDC_ANALYST},
+        {spectrumString(IDS_STORE_COMMENT_LABEL), 1074, IDC_COMMENT},
+    });
     addButtons();
 }
 
@@ -93,12 +90,12 @@ BOOL CRenameDataSetDlg::OnInitDialog()
         m_pMemory->GetDataSetNames(m_strFile, m_strStorage, m_arrNames);
     }
     // The name and the comment take a date or time; the analyst is shown read-only.
-    createDateTimeBar({m_name, m_analyst, m_comment});
-    m_file->setText(m_strFile);
-    m_storage->setText(m_strStorage);
-    m_name->setText(m_strNewName);
-    m_analyst->setText(m_strAnalyst);
-    m_comment->setPlainText(m_strComment);
+    createDateTimeBar({m_fields.name, m_fields.analyst, m_fields.comment});
+    m_fields.file->setText(m_strFile);
+    m_fields.storage->setText(m_strStorage);
+    m_fields.name->setText(m_strNewName);
+    m_fields.analyst->setText(m_strAnalyst);
+    m_fields.comment->setPlainText(m_strComment);
     SetDlgItemHelpIDs(this, 1070, IDC_FILE, 12060);
     SetDlgItemHelpIDs(this, 1071, IDC_STORAGE, 12061);
     SetDlgItemHelpIDs(this, 1072, IDC_NAME, 12062);
@@ -107,18 +104,18 @@ BOOL CRenameDataSetDlg::OnInitDialog()
     SetDlgItemHelpID(this, IDOK, 12065);
     SetDlgItemHelpID(this, IDCANCEL, 12066);
     SetDlgItemHelpID(this, IDC_TOOLBAR_PLACE, 12068);
-    m_name->selectAll();
-    m_name->setFocus();
+    m_fields.name->selectAll();
+    m_fields.name->setFocus();
     return FALSE; // the focus is set
 }
 
 void CRenameDataSetDlg::OnOK()
 {
     Platform::Resources::ResourceScope scope(moduleResources());
-    m_strFile = m_file->text();
-    m_strStorage = m_storage->text();
-    m_strNewName = m_name->text();
-    m_strComment = m_comment->toPlainText();
+    m_strFile = m_fields.file->text();
+    m_strStorage = m_fields.storage->text();
+    m_strNewName = m_fields.name->text();
+    m_strComment = m_fields.comment->toPlainText();
     if (m_strFile.isEmpty())
         return refuse(IDS_EMPTY_TEXT, IDC_FILE);
     if (m_strStorage.isEmpty())

@@ -47,7 +47,7 @@ private:
     QPointer<QWidget> m_lastTarget;
 };
 
-class ORVEXA_EXPORT CRenameDataSetDlg : public CRenameDlgBase {
+class ORVEXA_EXPORT CRenameDataSetDlg : public CRenameDataSetDlgBase<Spectrum::CRenameDlgBase> {
     Q_OBJECT
 public:
     enum : int {
@@ -61,25 +61,11 @@ public:
     CRenameDataSetDlg(const QString& analyst, const QString& comment, const QString& file,
                       const QString& storage, const QString& name, QWidget* parent = nullptr);
 
-    QString m_strAnalyst;
-    QString m_strComment;
-    QString m_strFile;
-    QString m_strStorage;
     QString m_strOldName;
-
-    QLineEdit* nameEdit() const { return m_name; }
-    QPlainTextEdit* commentEdit() const { return m_comment; }
 
 protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
-
-private:
-    QLineEdit* m_file;
-    QLineEdit* m_storage;
-    QLineEdit* m_name;
-    QLineEdit* m_analyst;
-    QPlainTextEdit* m_comment;
 };
 
 class ORVEXA_EXPORT CRenameStgDlg : public CRenameDlgBase {

@@ -43,7 +43,7 @@ QLabel* label(QWidget* page, UINT textId, int id, QWidget* buddy)
 
 } // namespace
 
-CMiscSettings::CMiscSettings() : CCSHelpPPG(IDD)
+CMiscSettings::CMiscSettings() : CMiscSettingsBase(IDD)
 {
     Platform::Resources::ResourceScope scope(moduleResources());
     setWindowTitle(spectrumString(IDS_MISC_CAPTION));
@@ -101,9 +101,7 @@ BOOL CMiscSettings::OnInitDialog()
     m_nOrigYDecimals = m_nYDecimals;
     m_nOrigNameFormat = m_nNameFormat;
     CCSHelpPPG::OnInitDialog();
-    SetDlgItemHelpID(this, IDC_NOTIFY_CONVERTING, 20000);
-    SetDlgItemHelpID(this, IDC_NOTIFY_OVERWRITING, 20001);
-    SetDlgItemHelpID(this, IDC_NOTIFY_DELETE, 20002);
+    setConfirmationHelpIds();
     for (int id : {int(IDC_X_LABEL), int(IDC_X_DECIMALS), int(IDC_X_UPDOWN)})
         SetDlgItemHelpID(this, UINT(id), 12005);
     for (int id : {int(IDC_Y_LABEL), int(IDC_Y_DECIMALS), int(IDC_Y_UPDOWN)})
@@ -119,9 +117,7 @@ void CMiscSettings::DoDataExchange(TevUtil::CDataExchange* pDX)
     TevUtil::DDV_MinMaxInt(pDX, m_nXDecimals, kMinDecimals, kMaxDecimals);
     TevUtil::DDX_Text(pDX, IDC_Y_DECIMALS, m_nYDecimals);
     TevUtil::DDV_MinMaxInt(pDX, m_nYDecimals, kMinDecimals, kMaxDecimals);
-    TevUtil::DDX_Check(pDX, IDC_NOTIFY_CONVERTING, m_bNotifyConverting);
-    TevUtil::DDX_Check(pDX, IDC_NOTIFY_OVERWRITING, m_bNotifyOverwriting);
-    TevUtil::DDX_Check(pDX, IDC_NOTIFY_DELETE, m_bNotifyDelete);
+    exchangeConfirmations(pDX);
     TevUtil::DDX_CBIndex(pDX, IDC_NAME_FORMAT, m_nNameFormat);
 }
 

@@ -3,8 +3,8 @@
 // places can be undone (CDecPtsTask); a change of the name format cannot.
 #pragma once
 
-#include "Common/TevUI/CSHelp.h"
 #include "Platform/Base/WinTypes.h"
+#include "Spectro/ModuleFramework/MiscSettingsBase.h"
 
 class QComboBox;
 class QCheckBox;
@@ -14,7 +14,7 @@ namespace Spectrum {
 
 class CSpectrumDoc;
 
-class ORVEXA_EXPORT CMiscSettings : public CCSHelpPPG {
+class ORVEXA_EXPORT CMiscSettings : public CMiscSettingsBase {
     Q_OBJECT
 public:
     enum : int {
@@ -24,9 +24,6 @@ public:
         IDC_X_UPDOWN = 1034,
         IDC_Y_DECIMALS = 1011,
         IDC_Y_UPDOWN = 1012,
-        IDC_NOTIFY_CONVERTING = 1032,
-        IDC_NOTIFY_OVERWRITING = 1026,
-        IDC_NOTIFY_DELETE = 1035,
         IDC_X_LABEL = 1043,
         IDC_Y_LABEL = 1044,
         IDC_NAME_FORMAT_LABEL = 1077,
@@ -45,9 +42,6 @@ public:
 
     int m_nXDecimals = 2;
     int m_nYDecimals = 3;
-    int m_bNotifyConverting = 1;
-    int m_bNotifyOverwriting = 1;
-    int m_bNotifyDelete = 1;
     int m_nNameFormat = -1;
 
     void OnOK() override;

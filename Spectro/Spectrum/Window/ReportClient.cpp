@@ -35,11 +35,6 @@ namespace {
 
 constexpr LONG kDataListRowLimit = 1000;
 
-// The data list's members that only the report client uses.
-enum : DISPID { DISPID_SETNAMEFORMAT = 32, DISPID_LOADCOLUMNORDER = 33, DISPID_SAVECOLUMNORDER = 34 };
-// The summary control's one member.
-constexpr DISPID DISPID_ADDPARAGRAPH = 7;
-
 // The class of a report object: its control's class id. An object that is none of the suite's
 // controls matches no class.
 bool reportObjectClass(IUnknown* object, CLSID* clsid)
@@ -192,15 +187,15 @@ HRESULT CSpectrumModule::LinkObject(IUnknown** objectRef, VARIANT* linkList, VAR
             Platform::Com::Variant out;
             out.vt = VT_BYREF | VT_UNKNOWN;
             out.ppunkVal = &layout;
-            const bool saved = dispatch(pane->GetControlUnknown(), DISPID_SAVECOLUMNORDER, DISPATCH_METHOD,
-                                        {&out}, nullptr) == S_OK;
+            const bool saved = dispatch(pane->GetControlUnknown(), CDataList::DISPID_SAVECOLUMNORDER,
+                                        DISPATCH_METHOD, {&out}, nullptr) == S_OK;
             out.vt = VT_EMPTY;
             const ComPtr<IUnknown> held = ComPtr<IUnknown>::attach(layout);
             CDataListWrapper wrapper;
             if (wrapper.AttachControl(object)) {
                 if (saved && held) {
                     const Platform::Com::Variant order = Platform::Com::Variant::fromUnknown(held.get());
-                    dispatch(object, DISPID_LOADCOLUMNORDER, DISPATCH_METHOD, {&order}, nullptr);
+                    dispatch(object, CDataList::DISPID_LOADCOLUMNORDER, DISPATCH_METHOD, {&order}, nullptr);
                 }
                 wrapper.SetDataSetNameFormat(SHORT(settingsValue(QStringLiteral("NameFormat"), 0)));
                 wrapper.DetachControl();
@@ -346,7 +341,7 @@ BOOL CSpectrumModule::LinkSummary(IUnknown* object, const QString& link)
                 table.SetElement(i, rows[i].first, rows[i].second);
         const Platform::Com::Variant title = Platform::Com::Variant::fromString(spectrumString(heading));
         VARIANT value = table.Detach();
-        dispatch(object, DISPID_ADDPARAGRAPH, DISPATCH_METHOD, {&title, &value}, nullptr);
+        dispatch(object, CSummary::DISPID_ADDPARAGRAPH, DISPATCH_METHOD, {&title, &value}, nullptr);
         VariantClear(&value);
     };
     auto s = [](UINT id) { return spectrumString(id); };

@@ -138,14 +138,11 @@ void CKineFileProp::buildControls()
     m_target = new QLineEdit(this);
     m_target->setReadOnly(true);
     place(m_target, IDC_TARGET, 160, 209, 115, 14);
-    m_delete = new QPushButton(QStringLiteral("&Delete"), this);
-    watchDeleteKey(m_tree, m_delete);
+    createButtons(QStringLiteral("&Delete"), QStringLiteral("&Rename"), QStringLiteral("&Show/Hide"),
+                  QStringLiteral("Close"));
     place(m_delete, IDC_DELETE, 7, 228, 50, 14);
-    m_rename = new QPushButton(QStringLiteral("&Rename"), this);
     place(m_rename, IDC_RENAME, 79, 228, 50, 14);
-    m_showHide = new QPushButton(QStringLiteral("&Show/Hide"), this);
     place(m_showHide, IDC_SHOW_HIDE, 150, 228, 54, 14);
-    m_close = new QPushButton(QStringLiteral("Close"), this);
     place(m_close, IDOK, 225, 228, 50, 14);
     for (QPushButton* b : {m_delete, m_rename, m_showHide}) {
         b->setAutoDefault(false);
@@ -792,12 +789,12 @@ void CKineFileProp::OnRename()
         dialog.SetExistingNames(sets);
         if (runRename(dialog) != IDOK)
             return;
-        m_pManager->SetDataSetComments(n.file, n.storage, n.dataSet, dialog.m_strComments);
+        m_pManager->SetDataSetComments(n.file, n.storage, n.dataSet, dialog.m_strComment);
         if (!m_pManager->RenameDataSet(n.file, n.storage, n.dataSet, dialog.m_strNewName))
             return;
         newText = dialog.m_strNewName;
         if (timeCourse() && m_pSite)
-            m_pSite->SetMainTableComment(Names{n.file, n.storage, newText}.packed(), dialog.m_strComments);
+            m_pSite->SetMainTableComment(Names{n.file, n.storage, newText}.packed(), dialog.m_strComment);
         break;
     }
     default:

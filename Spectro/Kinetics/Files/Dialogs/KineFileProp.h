@@ -92,9 +92,7 @@ public:
     static int GetItemLevel(const QTreeWidgetItem* item);
 
     // What the keyboard reaches, for tests.
-    QTreeWidget* tree() const { return m_tree; }
     const CKineImageList& images() const { return m_images; }
-    CIndexCtrl* indexCtrl() const { return m_index; }
     QTextEdit* summaryEdit() const { return m_summary; }
     QTreeWidget* eventList() const { return m_events; }
     Spectrum::CMethod* methodControl() const { return m_method; }
@@ -173,17 +171,9 @@ private:
     QRadioButton* m_tmcRadio = nullptr;
     QRadioButton* m_enzymeRadio = nullptr;
     QComboBox* m_enzyme = nullptr;
-    QTreeWidget* m_tree = nullptr;
     CKineImageList m_images;
-    QWidget* m_frame = nullptr;
     QCheckBox* m_single = nullptr;
     QLineEdit* m_target = nullptr;
-    QPushButton* m_delete = nullptr;
-    QPushButton* m_rename = nullptr;
-    QPushButton* m_showHide = nullptr;
-    QPushButton* m_close = nullptr;
-    CIndexCtrl* m_index = nullptr;
-    QTextEdit* m_summary = nullptr;
     QTreeWidget* m_events = nullptr;
     Spectrum::CMethod* m_method = nullptr;
     Spectrum::CHistory* m_history = nullptr;

@@ -164,28 +164,25 @@ void CRenameStgDlg::OnOK()
 
 CRenameDataSetDlg::CRenameDataSetDlg(const QString& analyst, const QString& comments, const QString& file,
                                      const QString& storage, const QString& dataSet, QWidget* parent)
-    : CRenameDlgBase(IDD, parent), m_strAnalyst(analyst), m_strComments(comments), m_strFile(file),
-      m_strStorage(storage)
+    : CRenameDataSetDlgBase(IDD, parent, analyst, comments, file, storage, dataSet)
 {
-    m_strNewName = dataSet;
     m_strOldName = dataSet;
     setWindowTitle(QStringLiteral("Rename Data Set"));
     buildFrame(true);
-    m_file = addEdit(QStringLiteral("&File:"), 1199, IDC_FILE, true);
-    m_storage = addEdit(QStringLiteral("&Storage:"), 1200, IDC_STORAGE, true);
-    m_dataSet = addEdit(QStringLiteral("&Data set:"), 1201, IDC_DATA_SET, false);
-    m_analyst = addEdit(QStringLiteral("&Analyst:"), 1195, IDC_ANALYST, true);
-    m_comments = new QPlainTextEdit(this);
-    m_comments->setTabChangesFocus(true);
-    TevUtil::SetControlId(m_comments, IDC_COMMENTS);
-    m_form->addRow(rowLabel(QStringLiteral("&Comments:"), 1196, m_comments), m_comments);
-    m_file->setMinimumWidth(m_file->fontMetrics().averageCharWidth() * 48);
+    m_fields = addDataSetRows({
+        {QStringLiteral("&File:"), 1199, IDC_FILE},
+        {QStringLiteral("&Storage:"), 1200, IDC_STORAGE},
+        {QStringLiteral("&Data set:"), 1201, IDC_DATA_SET},
+        {QStringLiteral("&Analyst:"), 1195, IDC_ANALYST},
+        {QStringLiteral("&Comments:"), 1196, IDC_COMMENTS},
+    });
+    m_fields.file->setMinimumWidth(m_fields.file->fontMetrics().averageCharWidth() * 48);
 }
 
 BOOL CRenameDataSetDlg::OnInitDialog()
 {
     CCSHelpDialog::OnInitDialog();
-    createDateTimeBar({m_dataSet, m_analyst, m_comments});
+    createDateTimeBar({m_fields.name, m_fields.analyst, m_fields.comment});
     UpdateData(FALSE);
     const struct {
         int edit, label;
@@ -198,8 +195,8 @@ BOOL CRenameDataSetDlg::OnInitDialog()
         SetDlgItemHelpIDs(this, item.edit, item.label, item.help);
     SetDlgItemHelpID(this, IDOK, 14054);
     SetDlgItemHelpID(this, IDCANCEL, 14055);
-    m_dataSet->selectAll();
-    m_dataSet->setFocus();
+    m_fields.name->selectAll();
+    m_fields.name->setFocus();
     return FALSE; // the focus is set
 }
 
@@ -207,13 +204,13 @@ void CRenameDataSetDlg::DoDataExchange(TevUtil::CDataExchange* pDX)
 {
     CCSHelpDialog::DoDataExchange(pDX);
     if (pDX->m_bSaveAndValidate) {
-        m_strAnalyst = m_analyst->text();
-        m_strComments = m_comments->toPlainText();
-        m_strFile = m_file->text();
+        m_strAnalyst = m_fields.analyst->text();
+        m_strComment = m_fields.comment->toPlainText();
+        m_strFile = m_fields.file->text();
     } else {
-        m_analyst->setText(m_strAnalyst);
-        m_comments->setPlainText(m_strComments);
-        m_file->setText(m_strFile);
+        m_fields.analyst->setText(m_strAnalyst);
+        m_fields.comment->setPlainText(m_strComment);
+        m_fields.file->setText(m_strFile);
     }
     DDX_ValidName(pDX, IDC_DATA_SET, m_strNewName);
     DDX_ValidName(pDX, IDC_STORAGE, m_strStorage);

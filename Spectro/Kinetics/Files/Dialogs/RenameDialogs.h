@@ -95,7 +95,7 @@ private:
 };
 
 // "Rename Data Set": the new name and the comments; file, storage and analyst shown.
-class CRenameDataSetDlg : public CRenameDlgBase {
+class CRenameDataSetDlg : public Spectrum::CRenameDataSetDlgBase<Kinetics::CRenameDlgBase> {
     Q_OBJECT
 public:
     enum : int {
@@ -109,25 +109,10 @@ public:
     CRenameDataSetDlg(const QString& analyst, const QString& comments, const QString& file,
                       const QString& storage, const QString& dataSet, QWidget* parent = nullptr);
 
-    QString m_strAnalyst;
-    QString m_strComments;
-    QString m_strFile;
-    QString m_strStorage;
-
-    QLineEdit* dataSetEdit() const { return m_dataSet; }
-    QPlainTextEdit* commentsEdit() const { return m_comments; }
-
 protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(TevUtil::CDataExchange* pDX) override;
     void OnOK() override;
-
-private:
-    QLineEdit* m_file;
-    QLineEdit* m_storage;
-    QLineEdit* m_dataSet;
-    QLineEdit* m_analyst;
-    QPlainTextEdit* m_comments;
 };
 
 } // namespace Kinetics

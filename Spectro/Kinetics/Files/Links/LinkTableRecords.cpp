@@ -5,7 +5,10 @@
 #include "Spectro/Kinetics/Files/Data/TmcElementData.h"
 #include "Spectro/Kinetics/Files/Links/AttachedControl.h"
 #include "Spectro/Kinetics/Files/Links/LinkRecords.h"
+#include "Spectro/KineticsComponents/Activity/ActivityTable.h"
 #include "Spectro/KineticsComponents/EnzymeData/DataSets.h"
+#include "Spectro/KineticsComponents/EnzymeFit/IEnzymeFit.h"
+#include "Spectro/KineticsComponents/KineMainGrid/KineticsTable.h"
 #include "Spectro/ModuleFramework/MemoryStorage.h"
 
 namespace Kinetics {
@@ -14,24 +17,13 @@ using Platform::Com::Variant;
 
 namespace {
 
-enum : DISPID {
-    DISPID_MAIN_SAVESETTINGS = 32,
-    DISPID_MAIN_LOADSETTINGS = 33,
-    DISPID_ACT_COLUMNS = 1,
-    DISPID_ACT_DISPLAYPITCH = 2,
-    DISPID_ACT_FACTOR = 3,
-    DISPID_ACT_STARTTIME = 4,
-    DISPID_ACT_ENDTIME = 5,
-    DISPID_ACT_SETTIMEDATA = 20,
-    DISPID_ACT_SAVESETTINGS = 22,
-    DISPID_ACT_LOADSETTINGS = 23,
-    DISPID_ENZ_CONCENTRATIONUNIT = 7,
-    DISPID_ENZ_SAVESETTINGS = 42,
-    DISPID_ENZ_LOADSETTINGS = 43,
-};
-
 // The enzyme table's decimals: X, Y, [S], Km, Vmax, v, inhibitor, KI, slope, r2, K.
-constexpr DISPID kEnzymeDecimals[] = {11, 12, 8, 16, 13, 10, 9, 15, 17, 18, 14};
+constexpr DISPID kEnzymeDecimals[] = {
+    ::EnzymeFit::DISPID_MM_DP_X,         ::EnzymeFit::DISPID_MM_DP_Y,    ::EnzymeFit::DISPID_MM_DP_SUBSTRATE,
+    ::EnzymeFit::DISPID_MM_DP_KM,        ::EnzymeFit::DISPID_MM_DP_VMAX, ::EnzymeFit::DISPID_MM_DP_VELOCITY,
+    ::EnzymeFit::DISPID_MM_DP_INHIBITOR, ::EnzymeFit::DISPID_MM_DP_KI,   ::EnzymeFit::DISPID_MM_DP_SLOPE,
+    ::EnzymeFit::DISPID_MM_DP_R2,        ::EnzymeFit::DISPID_MM_DP_K,
+};
 
 } // namespace
 
@@ -65,8 +57,9 @@ BOOL CLinkMainTblData::PrepareObject()
     object.set(CKineMainGrid::DISPID_DATASETFORMAT, shortValue(m_nNameFormat));
     copyProperties(source, object, {CKineMainGrid::DISPID_TIMEUNIT});
     if (IsNamesMode() && m_bCopyLook) {
-        const Variant settings = Variant::fromUnknown(source.objectOf(DISPID_MAIN_SAVESETTINGS).get());
-        object.method(DISPID_MAIN_LOADSETTINGS, {&settings});
+        const Variant settings =
+            Variant::fromUnknown(source.objectOf(::KineMainGrid::DISPID_KINE_SAVESETTINGS).get());
+        object.method(::KineMainGrid::DISPID_KINE_LOADSETTINGS, {&settings});
     }
     return TRUE;
 }
@@ -98,11 +91,12 @@ BOOL CLinkActivityData::PrepareObject()
         source, object,
         {CActivity::DISPID_DP_TIME, CActivity::DISPID_DP_ABSORBANCE, CActivity::DISPID_DP_ACTIVITY});
     if (IsNamesMode() && m_bCopyLook) {
-        copyProperties(source, object, {DISPID_ACT_COLUMNS});
-        const Variant start = source.get(DISPID_ACT_STARTTIME), end = source.get(DISPID_ACT_ENDTIME),
-                      pitch = source.get(DISPID_ACT_DISPLAYPITCH);
-        object.method(DISPID_ACT_SETTIMEDATA, {&start, &end, &pitch});
-        copyProperties(source, object, {DISPID_ACT_FACTOR});
+        copyProperties(source, object, {::Activity::DISPID_ACT_COLUMNS});
+        const Variant start = source.get(::Activity::DISPID_ACT_STARTTIME),
+                      end = source.get(::Activity::DISPID_ACT_ENDTIME),
+                      pitch = source.get(::Activity::DISPID_ACT_DISPLAYPITCH);
+        object.method(::Activity::DISPID_ACT_SETTIMEDATA, {&start, &end, &pitch});
+        copyProperties(source, object, {::Activity::DISPID_ACT_FACTOR});
     }
     return TRUE;
 }
@@ -120,8 +114,8 @@ BOOL CLinkActivityData::FillDataSet(const QString& name, CKineDataBase* dataSet)
     CAttachedControl source(GetSourceControl()), object(m_pObject);
     if (source.attached() && object.attached()) {
         const Variant settings =
-            Variant::fromUnknown(source.objectOf(DISPID_ACT_SAVESETTINGS, nullptr, &names).get());
-        object.method(DISPID_ACT_LOADSETTINGS, {&settings, &names});
+            Variant::fromUnknown(source.objectOf(::Activity::DISPID_ACT_SAVESETTINGS, nullptr, &names).get());
+        object.method(::Activity::DISPID_ACT_LOADSETTINGS, {&settings, &names});
     }
     return TRUE;
 }
@@ -139,11 +133,12 @@ BOOL CLinkMMOcxData::PrepareObject()
     for (DISPID member : kEnzymeDecimals)
         object.set(member, source.get(member));
     object.set(CEnzymeFit::DISPID_DATASETFORMAT, shortValue(m_nNameFormat));
-    copyProperties(source, object, {DISPID_ENZ_CONCENTRATIONUNIT});
+    copyProperties(source, object, {::EnzymeFit::DISPID_MM_CONCENTRATIONUNIT});
     if (IsNamesMode() && m_bCopyLook) {
         const Variant type = shortValue(short(m_nEnzymeType));
-        const Variant settings = Variant::fromUnknown(source.objectOf(DISPID_ENZ_SAVESETTINGS, &type).get());
-        object.method(DISPID_ENZ_LOADSETTINGS, {&type, &settings});
+        const Variant settings =
+            Variant::fromUnknown(source.objectOf(::EnzymeFit::DISPID_MM_SAVESETTINGS, &type).get());
+        object.method(::EnzymeFit::DISPID_MM_LOADSETTINGS, {&type, &settings});
     }
     return TRUE;
 }

@@ -8,33 +8,16 @@
 #include "Spectro/Kinetics/Files/Links/AttachedControl.h"
 #include "Spectro/Kinetics/Files/Links/LinkRecords.h"
 #include "Spectro/Kinetics/Files/Links/LinkStrings.h"
+#include "Spectro/KineticsComponents/Event/EventCtl.h"
 #include "Spectro/ModuleFramework/DataSetNames.h"
 #include "Spectro/ModuleFramework/MemoryStorage.h"
 #include "Spectro/ModuleFramework/PaneWrappers.h"
 #include "Spectro/ModuleFramework/ProgressScope.h"
+#include "Spectro/SpectrumComponents/DataList/IDataList.h"
 
 namespace Kinetics {
 
 using Platform::Com::Variant;
-
-namespace {
-
-// Dispatch ids of the members only the records call.
-enum : DISPID {
-    DISPID_EVENT_DATASETFORMAT = 3,
-    DISPID_EVENT_CREATEEVENTDATA = 4,
-    DISPID_EVENT_ADDEVENTITEM = 5,
-    DISPID_EVENT_SAVESETTINGS = 14,
-    DISPID_EVENT_LOADSETTINGS = 15,
-    DISPID_LIST_ENDVALUE = 8,
-    DISPID_LIST_INTERVAL = 9,
-    DISPID_LIST_STARTVALUE = 11,
-    DISPID_LIST_FREEZEUPDATE = 31,
-    DISPID_LIST_LOADCOLUMNORDER = 33,
-    DISPID_LIST_SAVECOLUMNORDER = 34,
-};
-
-} // namespace
 
 QString CLinkTmcData::GetTimeLabel() const
 {
@@ -54,13 +37,14 @@ BOOL CLinkEventData::PrepareObject()
     CAttachedControl object(m_pObject);
     if (!object.attached())
         return FALSE;
-    object.set(DISPID_EVENT_DATASETFORMAT, shortValue(m_nNameFormat));
+    object.set(::Event::DISPID_EVENT_DATASETFORMAT, shortValue(m_nNameFormat));
     CAttachedControl source(GetSourceControl());
     if (!source.attached())
         return FALSE;
     if (IsNamesMode() && m_bCopyLook) {
-        const Variant settings = Variant::fromUnknown(source.objectOf(DISPID_EVENT_SAVESETTINGS).get());
-        object.method(DISPID_EVENT_LOADSETTINGS, {&settings});
+        const Variant settings =
+            Variant::fromUnknown(source.objectOf(::Event::DISPID_EVENT_SAVESETTINGS).get());
+        object.method(::Event::DISPID_EVENT_LOADSETTINGS, {&settings});
     }
     return TRUE;
 }
@@ -74,7 +58,7 @@ BOOL CLinkEventData::FillDataSet(const QString& name, CKineDataBase*)
         return FALSE;
     CAttachedControl object(m_pObject);
     const Variant set = Variant::fromString(name);
-    if (!object.attached() || !object.method(DISPID_EVENT_CREATEEVENTDATA, {&set}))
+    if (!object.attached() || !object.method(::Event::DISPID_EVENT_CREATEEVENTDATA, {&set}))
         return FALSE;
     auto* tmcStorage = dynamic_cast<CTmcStorageBase*>(storage);
     const CEventArray* events = tmcStorage ? tmcStorage->GetEventArray() : nullptr;
@@ -85,7 +69,7 @@ BOOL CLinkEventData::FillDataSet(const QString& name, CKineDataBase*)
             continue;
         const Variant start = Variant::fromDate(DATE(from)), end = Variant::fromDate(DATE(to)),
                       text = Variant::fromString(description);
-        object.method(DISPID_EVENT_ADDEVENTITEM, {&set, &start, &end, &text});
+        object.method(::Event::DISPID_EVENT_ADDEVENTITEM, {&set, &start, &end, &text});
     }
     return TRUE;
 }
@@ -187,9 +171,10 @@ BOOL CLinkDataListData::PrepareObject()
         return FALSE;
     if (IsNamesMode() && m_bCopyLook) {
         const Variant on = Variant::fromBool(true), off = Variant::fromBool(false);
-        object.method(DISPID_LIST_FREEZEUPDATE, {&on});
-        copyProperties(source, object, {DISPID_LIST_STARTVALUE, DISPID_LIST_ENDVALUE, DISPID_LIST_INTERVAL});
-        object.method(DISPID_LIST_FREEZEUPDATE, {&off});
+        object.method(DataList::DISPID_FREEZEUPDATE, {&on});
+        copyProperties(source, object,
+                       {DataList::DISPID_STARTVALUE, DataList::DISPID_ENDVALUE, DataList::DISPID_INTERVAL});
+        object.method(DataList::DISPID_FREEZEUPDATE, {&off});
     }
     return TRUE;
 }
@@ -202,8 +187,9 @@ BOOL CLinkDataListData::ApplyLink()
         // The column order follows the document's list; the link stands whatever it answers.
         CAttachedControl source(GetSourceControl()), object(m_pObject);
         if (source.attached() && object.attached()) {
-            const Variant order = Variant::fromUnknown(source.objectOf(DISPID_LIST_SAVECOLUMNORDER).get());
-            object.method(DISPID_LIST_LOADCOLUMNORDER, {&order});
+            const Variant order =
+                Variant::fromUnknown(source.objectOf(DataList::DISPID_SAVECOLUMNORDER).get());
+            object.method(DataList::DISPID_LOADCOLUMNORDER, {&order});
         }
     }
     return TRUE;

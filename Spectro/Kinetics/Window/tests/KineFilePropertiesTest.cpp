@@ -184,7 +184,7 @@ TEST_F(KinePropertiesTest, RenamesReachTheMainTableAndTheViews)
             rename.show();
             EXPECT_TRUE(QTest::qWaitForWindowActive(&rename));
             if (auto* set = qobject_cast<CRenameDataSetDlg*>(&rename))
-                QTest::keyClicks(set->commentsEdit(), QStringLiteral("warm"));
+                QTest::keyClicks(set->commentEdit(), QStringLiteral("warm"));
             QWidget* edit = rename.focusWidget();
             QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(edit, name);

@@ -471,8 +471,8 @@ TEST_F(KineFilePropTest, RenamesThroughTheirDialogs)
         EXPECT_TRUE(QTest::qWaitForWindowActive(&rename));
         QWidget* focus = rename.focusWidget(); // the name edit the dialog focused
         if (auto* set = qobject_cast<Kinetics::CRenameDataSetDlg*>(&rename); set && !comments.isEmpty()) {
-            set->commentsEdit()->selectAll();
-            QTest::keyClicks(set->commentsEdit(), comments);
+            set->commentEdit()->selectAll();
+            QTest::keyClicks(set->commentEdit(), comments);
         }
         QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(focus, typed);

@@ -193,25 +193,25 @@ TEST(KineticsRenameDialogs, DataSetNamesAndComments)
                                  QStringLiteral("/data/run.kin"), QStringLiteral("S"), QStringLiteral("A"));
         dialog.SetExistingNames({QStringLiteral("A"), QStringLiteral("B")});
         open(dialog);
-        ASSERT_EQ(QApplication::focusWidget(), dialog.dataSetEdit());
+        ASSERT_EQ(QApplication::focusWidget(), dialog.nameEdit());
         // The comments first: Tab past the analyst, then back to the name.
-        QTest::keyClick(dialog.dataSetEdit(), Qt::Key_Tab);
+        QTest::keyClick(dialog.nameEdit(), Qt::Key_Tab);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        ASSERT_EQ(QApplication::focusWidget(), dialog.commentsEdit());
-        QTest::keyClick(dialog.commentsEdit(), Qt::Key_End, Qt::ControlModifier);
-        QTest::keyClicks(dialog.commentsEdit(), QStringLiteral(" second"));
-        QTest::keyClick(dialog.commentsEdit(), Qt::Key_Tab, Qt::ShiftModifier);
+        ASSERT_EQ(QApplication::focusWidget(), dialog.commentEdit());
+        QTest::keyClick(dialog.commentEdit(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(dialog.commentEdit(), QStringLiteral(" second"));
+        QTest::keyClick(dialog.commentEdit(), Qt::Key_Tab, Qt::ShiftModifier);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
-        ASSERT_EQ(QApplication::focusWidget(), dialog.dataSetEdit());
+        ASSERT_EQ(QApplication::focusWidget(), dialog.nameEdit());
         typeAndEnter(QString::fromLatin1(c.typed));
         EXPECT_EQ(shown(messages), c.outcome.messages);
         EXPECT_EQ(dialog.result() == QDialog::Accepted, c.outcome.accepted);
         if (c.outcome.accepted) {
             EXPECT_EQ(dialog.m_strNewName, QString::fromLatin1(c.typed));
-            EXPECT_EQ(dialog.m_strComments, QStringLiteral("first second"));
+            EXPECT_EQ(dialog.m_strComment, QStringLiteral("first second"));
             EXPECT_EQ(dialog.m_strAnalyst, QStringLiteral("Ann"));
         } else {
-            EXPECT_EQ(QApplication::focusWidget(), dialog.dataSetEdit());
+            EXPECT_EQ(QApplication::focusWidget(), dialog.nameEdit());
         }
     }
 }
@@ -225,21 +225,21 @@ TEST(KineticsRenameDialogs, DateAndTimeGoToTheFocusedEdit)
     ASSERT_NE(dialog.dateTimeBar(), nullptr);
     EXPECT_TRUE(dialog.dateTimeBar()->isVisible());
     dialog.dateTimeBar()->SetClock([] { return QDateTime(QDate(2031, 5, 17), QTime(13, 47, 0)); });
-    QTest::keyClick(dialog.dataSetEdit(), Qt::Key_End);
-    QTest::keyClick(dialog.dataSetEdit(), Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_TRUE(dialog.dataSetEdit()->text().startsWith(QLatin1Char('A')));
-    EXPECT_TRUE(dialog.dataSetEdit()->text().contains(QStringLiteral("17")))
-        << dialog.dataSetEdit()->text().toStdString();
-    const QString name = dialog.dataSetEdit()->text();
+    QTest::keyClick(dialog.nameEdit(), Qt::Key_End);
+    QTest::keyClick(dialog.nameEdit(), Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(dialog.nameEdit()->text().startsWith(QLatin1Char('A')));
+    EXPECT_TRUE(dialog.nameEdit()->text().contains(QStringLiteral("17")))
+        << dialog.nameEdit()->text().toStdString();
+    const QString name = dialog.nameEdit()->text();
     auto* shownOnly = qobject_cast<QLineEdit*>(TevUtil::FindControl(&dialog, CRenameDataSetDlg::IDC_FILE));
     ASSERT_NE(shownOnly, nullptr);
     shownOnly->setFocus();
     QTest::keyClick(shownOnly, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(shownOnly->text(), QStringLiteral("/data/run.kin"));
-    dialog.commentsEdit()->setFocus();
-    QTest::keyClick(dialog.commentsEdit(), Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_TRUE(dialog.commentsEdit()->toPlainText().contains(QStringLiteral("47")));
-    EXPECT_EQ(dialog.dataSetEdit()->text(), name);
+    dialog.commentEdit()->setFocus();
+    QTest::keyClick(dialog.commentEdit(), Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(dialog.commentEdit()->toPlainText().contains(QStringLiteral("47")));
+    EXPECT_EQ(dialog.nameEdit()->text(), name);
     if (qEnvironmentVariableIsSet("ORVEXA_SCREENSHOTS"))
         dialog.grab().save(
             QDir(qEnvironmentVariable("ORVEXA_SCREENSHOTS")).filePath("kinetics-rename-data-set.png"));
