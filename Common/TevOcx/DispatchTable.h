@@ -332,6 +332,9 @@ template <class Object, class R, class... A> struct Signature<R (Object::*)(A...
 template <class Control> class DispatchTable {
 public:
     using Member = DispatchMember<Control>;
+    // The class of the part that the control's member Part hands out.
+    template <auto Part>
+    using PartOf = std::remove_reference_t<decltype((std::declval<Control&>().*Part)())>;
 
     DispatchTable(std::initializer_list<Member> members) : m_members(members) {}
 
@@ -351,6 +354,28 @@ public:
                 [](Control& control, WORD, DispatchCall& call) -> HRESULT {
                     return Detail::invokeMember((control.*Part)(), M, call);
                 }};
+    }
+
+    // A row of a part's own table (a property, a method answering an SCODE, ...), answered by the
+    // part that the control's member Part hands out.
+    template <auto Part, auto Row> static Member onPart(DISPID id, const char* name)
+    {
+        const auto row = Row(id, name);
+        return {id, name, row.kind, row.args, [](Control& control, WORD flags, DispatchCall& call) -> HRESULT {
+                    return Row(0, nullptr).invoke((control.*Part)(), flags, call);
+                }};
+    }
+
+    // A property of a part the control holds.
+    template <auto Part, auto Get, auto Put> static Member partProperty(DISPID id, const char* name)
+    {
+        return onPart<Part, &DispatchTable<PartOf<Part>>::template property<Get, Put>>(id, name);
+    }
+
+    // A method of a part answering an SCODE (see scodeMethod).
+    template <auto Part, auto M> static Member partScodeMethod(DISPID id, const char* name)
+    {
+        return onPart<Part, &DispatchTable<PartOf<Part>>::template scodeMethod<M>>(id, name);
     }
 
     // A method answering an SCODE: 0 is its success, after which its out arguments are written.

@@ -6,24 +6,6 @@ namespace SepGrid {
 
 using PhotoTbl::CPhotoTblCtrl;
 
-namespace {
-
-// A property of a part the control holds; Part is the control's member that hands out the part.
-template <auto Part, auto Get, auto Put>
-TevOcx::DispatchMember<CSepGridCtrl> partProperty(DISPID id, const char* name)
-{
-    namespace Detail = TevOcx::Detail;
-    return {id, name, TevOcx::DispatchKind::Property, Detail::Signature<decltype(Put)>::args,
-            [](CSepGridCtrl& control, WORD flags, TevOcx::DispatchCall& call) -> HRESULT {
-                auto& part = (control.*Part)();
-                if (flags & DISPATCH_PROPERTYGET)
-                    return call.count() == 0 ? Detail::invokeMember(part, Get, call) : DISP_E_BADPARAMCOUNT;
-                return call.count() == 1 ? Detail::invokeMember(part, Put, call) : DISP_E_BADPARAMCOUNT;
-            }};
-}
-
-} // namespace
-
 const CSepGridCtrl::OwnDispatchTable& CSepGridCtrl::ownDispatchTable()
 {
     using C = CSepGridCtrl;
@@ -35,14 +17,14 @@ const CSepGridCtrl::OwnDispatchTable& CSepGridCtrl::ownDispatchTable()
         T::property<&C::GetAutoFillSelected, &C::SetAutoFillSelected>(DISPID_SEP_AUTOFILLSELECTED,
                                                                       "AutoFillSelected"),
         T::property<&C::GetStepValue, &C::SetStepValue>(DISPID_SEP_STEPVALUE, "StepValue"),
-        partProperty<&C::SepAutomation, &S::GetDefaultSampleIDName, &S::SetDefaultSampleIDName>(
+        T::partProperty<&C::SepAutomation, &S::GetDefaultSampleIDName, &S::SetDefaultSampleIDName>(
             DISPID_SEP_DEFAULTSAMPLEIDNAME, "DefaultSampleIDName"),
         T::property<&C::GetShowRepeatsMember, &C::SetShowRepeatsMember>(DISPID_SEP_SHOWREPEATS,
                                                                         "ShowRepeats"),
-        partProperty<&C::SepAutomation, &S::GetRepeatCount, &S::SetRepeatCount>(DISPID_SEP_REPEATCOUNT,
+        T::partProperty<&C::SepAutomation, &S::GetRepeatCount, &S::SetRepeatCount>(DISPID_SEP_REPEATCOUNT,
                                                                                 "RepeatCount"),
         T::property<&C::GetSepSamplesCnt, &C::SetSepSamplesCnt>(DISPID_SEP_SEPSAMPLESCNT, "SepSamplesCnt"),
-        partProperty<&C::SepAutomation, &S::GetUpDatePage, &S::SetUpDatePage>(DISPID_SEP_UPDATEPAGE,
+        T::partProperty<&C::SepAutomation, &S::GetUpDatePage, &S::SetUpDatePage>(DISPID_SEP_UPDATEPAGE,
                                                                               "UpDatePage"),
         T::method<&C::SetTableActive>(DISPID_SEP_SETTABLEACTIVE, "SetTableActive"),
         T::partMethod<&C::SepAutomation, &S::GetLabConcColName>(DISPID_SEP_GETLABCONCCOLNAME,

@@ -4,23 +4,6 @@
 
 namespace StandardGrid {
 
-namespace {
-
-using OwnRow = CStandardGridCtrl::OwnDispatchTable::Member;
-using PartRows = TevOcx::DispatchTable<CStandardGridAutomation>;
-
-// A property of the own members' part: the part's row, answered for the control.
-template <auto Get, auto Put> OwnRow partProperty(DISPID id, const char* name)
-{
-    const PartRows::Member row = PartRows::property<Get, Put>(id, name);
-    return {id, name, row.kind, row.args,
-            [](CStandardGridCtrl& control, WORD flags, TevOcx::DispatchCall& call) {
-                return PartRows::property<Get, Put>(0, "").invoke(control.OwnAutomation(), flags, call);
-            }};
-}
-
-} // namespace
-
 const CStandardGridCtrl::OwnDispatchTable& CStandardGridCtrl::ownDispatchTable()
 {
     using C = CStandardGridCtrl;
@@ -31,19 +14,19 @@ const CStandardGridCtrl::OwnDispatchTable& CStandardGridCtrl::ownDispatchTable()
         T::property<&C::GetStepValue, &C::SetStepValue>(DISPID_STD_STEPVALUE, "StepValue"),
         T::property<&C::GetAutoFillSelected, &C::SetAutoFillSelected>(DISPID_STD_AUTOFILLSELECTED,
                                                                       "AutoFillSelected"),
-        partProperty<&A::GetDefaultSampleIDName, &A::SetDefaultSampleIDName>(DISPID_STD_DEFAULTSAMPLEIDNAME,
+        T::partProperty<part, &A::GetDefaultSampleIDName, &A::SetDefaultSampleIDName>(DISPID_STD_DEFAULTSAMPLEIDNAME,
                                                                              "DefaultSampleIDName"),
-        partProperty<&A::GetDataAcquiredSetting, &A::SetDataAcquiredSetting>(DISPID_STD_DATAACQUIREDSETTING,
+        T::partProperty<part, &A::GetDataAcquiredSetting, &A::SetDataAcquiredSetting>(DISPID_STD_DATAACQUIREDSETTING,
                                                                              "DataAcquiredSetting"),
-        partProperty<&A::GetInitialFactorValue, &A::SetInitialFactorValue>(DISPID_STD_INITIALFACTORVALUE,
+        T::partProperty<part, &A::GetInitialFactorValue, &A::SetInitialFactorValue>(DISPID_STD_INITIALFACTORVALUE,
                                                                            "InitialFactorValue"),
         T::property<&C::GetRepeatCount, &C::SetRepeatCount>(DISPID_STD_REPEATCOUNT, "RepeatCount"),
         T::property<&C::GetShowRepeatsMember, &C::SetShowRepeatsMember>(DISPID_STD_SHOWREPEATS,
                                                                         "ShowRepeats"),
         T::property<&C::GetStandardDistribution, &C::SetStandardDistribution>(DISPID_STD_STANDARDDISTRIBUTION,
                                                                               "StandardDistribution"),
-        partProperty<&A::GetUpdateStdPage, &A::SetUpdateStdPage>(DISPID_STD_UPDATESTDPAGE, "UpdateStdPage"),
-        partProperty<&A::GetUpdateFactorPpg, &A::SetUpdateFactorPpg>(DISPID_STD_UPDATEFACTORPPG,
+        T::partProperty<part, &A::GetUpdateStdPage, &A::SetUpdateStdPage>(DISPID_STD_UPDATESTDPAGE, "UpdateStdPage"),
+        T::partProperty<part, &A::GetUpdateFactorPpg, &A::SetUpdateFactorPpg>(DISPID_STD_UPDATEFACTORPPG,
                                                                      "UpdateFactorPpg"),
         T::method<&C::SetTableActive>(DISPID_STD_SETTABLEACTIVE, "SetTableActive"),
         T::method<&C::GetTableActive>(DISPID_STD_GETTABLEACTIVE, "GetTableActive"),

@@ -6,43 +6,6 @@
 
 namespace UnknownGrid {
 
-namespace {
-
-using OwnTable = CUnknownGridCtrl::OwnDispatchTable;
-using AutomationTable = TevOcx::DispatchTable<CUnknownGridAutomation>;
-using ResultsTable = TevOcx::DispatchTable<CResultColumns>;
-
-// A row as the part's own table would make it (a property, or a method answering an SCODE, whose
-// out arguments are written on 0), answered by the part that Of hands out.
-template <auto Of, class PartTable, typename PartTable::Member (*Row)(DISPID, const char*)>
-OwnTable::Member partRow(DISPID id, const char* name)
-{
-    const typename PartTable::Member row = Row(id, name);
-    return {id, name, row.kind, row.args,
-            [](CUnknownGridCtrl& table, WORD flags, TevOcx::DispatchCall& call) {
-                return Row(0, nullptr).invoke((table.*Of)(), flags, call);
-            }};
-}
-
-template <auto Get, auto Put> OwnTable::Member automationProperty(DISPID id, const char* name)
-{
-    return partRow<&CUnknownGridCtrl::UnknownAutomation, AutomationTable,
-                   &AutomationTable::property<Get, Put>>(id, name);
-}
-
-template <auto M> OwnTable::Member automationScode(DISPID id, const char* name)
-{
-    return partRow<&CUnknownGridCtrl::UnknownAutomation, AutomationTable, &AutomationTable::scodeMethod<M>>(
-        id, name);
-}
-
-template <auto M> OwnTable::Member resultsScode(DISPID id, const char* name)
-{
-    return partRow<&CUnknownGridCtrl::Results, ResultsTable, &ResultsTable::scodeMethod<M>>(id, name);
-}
-
-} // namespace
-
 const CUnknownGridCtrl::OwnDispatchTable& CUnknownGridCtrl::ownDispatchTable()
 {
     using C = CUnknownGridCtrl;
@@ -53,11 +16,11 @@ const CUnknownGridCtrl::OwnDispatchTable& CUnknownGridCtrl::ownDispatchTable()
         T::property<&C::GetStepValue, &C::SetStepValue>(DISPID_UNK_STEPVALUE, "StepValue"),
         T::property<&C::GetAutoFillSelected, &C::SetAutoFillSelected>(DISPID_UNK_AUTOFILLSELECTED,
                                                                       "AutoFillSelected"),
-        automationProperty<&A::GetDefaultSampleIDName, &A::SetDefaultSampleIDName>(
+        T::partProperty<&C::UnknownAutomation, &A::GetDefaultSampleIDName, &A::SetDefaultSampleIDName>(
             DISPID_UNK_DEFAULTSAMPLEIDNAME, "DefaultSampleIDName"),
-        automationProperty<&A::GetDataAcquiredSetting, &A::SetDataAcquiredSetting>(
+        T::partProperty<&C::UnknownAutomation, &A::GetDataAcquiredSetting, &A::SetDataAcquiredSetting>(
             DISPID_UNK_DATAACQUIREDSETTING, "DataAcquiredSetting"),
-        automationProperty<&A::GetInitialFactorValue, &A::SetInitialFactorValue>(
+        T::partProperty<&C::UnknownAutomation, &A::GetInitialFactorValue, &A::SetInitialFactorValue>(
             DISPID_UNK_INITIALFACTORVALUE, "InitialFactorValue"),
         T::property<&C::GetRepeatCount, &C::SetRepeatCount>(DISPID_UNK_REPEATCOUNT, "RepeatCount"),
         T::property<&C::GetShowRepeatsMember, &C::SetShowRepeatsMember>(DISPID_UNK_SHOWREPEATS,
@@ -98,15 +61,15 @@ const CUnknownGridCtrl::OwnDispatchTable& CUnknownGridCtrl::ownDispatchTable()
                                                                "GetDataSetCalcColNames"),
         T::partMethod<&C::Results, &R::GetStatisticsColNames>(DISPID_UNK_GETSTATISTICSCOLNAMES,
                                                               "GetStatisticsColNames"),
-        resultsScode<&R::GetTransformsColParams>(DISPID_UNK_GETTRANSFORMSCOLPARAMS, "GetTransformsColParams"),
-        resultsScode<&R::GetArithmeticColParams>(DISPID_UNK_GETARITHMETICCOLPARAMS, "GetArithmeticColParams"),
-        resultsScode<&R::GetDataCalcColParams>(DISPID_UNK_GETDATACALCCOLPARAMS, "GetDataCalcColParams"),
-        resultsScode<&R::GetStatisticsColParams>(DISPID_UNK_GETSTATISTICSCOLPARAMS, "GetStatisticsColParams"),
+        T::partScodeMethod<&C::Results, &R::GetTransformsColParams>(DISPID_UNK_GETTRANSFORMSCOLPARAMS, "GetTransformsColParams"),
+        T::partScodeMethod<&C::Results, &R::GetArithmeticColParams>(DISPID_UNK_GETARITHMETICCOLPARAMS, "GetArithmeticColParams"),
+        T::partScodeMethod<&C::Results, &R::GetDataCalcColParams>(DISPID_UNK_GETDATACALCCOLPARAMS, "GetDataCalcColParams"),
+        T::partScodeMethod<&C::Results, &R::GetStatisticsColParams>(DISPID_UNK_GETSTATISTICSCOLPARAMS, "GetStatisticsColParams"),
         T::partMethod<&C::UnknownAutomation, &A::TableCoupled>(DISPID_UNK_TABLECOUPLED, "TableCoupled"),
         T::method<&C::ClearTable>(DISPID_UNK_CLEARTABLE, "ClearTable"),
         T::partMethod<&C::UnknownAutomation, &A::SetInstrumentReadingMember>(DISPID_UNK_SETINSTRUMENTREADING,
                                                                              "SetInstrumentReading"),
-        automationScode<&A::AddBlankRow>(DISPID_UNK_ADDBLANKROW, "AddBlankRow"),
+        T::partScodeMethod<&C::UnknownAutomation, &A::AddBlankRow>(DISPID_UNK_ADDBLANKROW, "AddBlankRow"),
         T::method<&C::AutoSaving>(DISPID_UNK_AUTOSAVING, "AutoSaving"),
         T::partMethod<&C::UnknownAutomation, &A::ChangeWLColumnName>(DISPID_UNK_CHANGEWLCOLUMNNAME,
                                                                      "ChangeWLColumnName"),
