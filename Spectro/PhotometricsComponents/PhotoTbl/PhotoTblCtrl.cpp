@@ -122,7 +122,7 @@ CPhotoTblCtrl::~CPhotoTblCtrl()
     Placement().DeleteAllColumns();
 }
 
-QString CPhotoTblCtrl::GetControlNameText()
+QString GetControlNameText()
 {
     return tableString(IDS_CONTROL_NAME);
 }
@@ -135,7 +135,7 @@ int CPhotoTblCtrl::OnCreate()
         return Grid() ? 0 : -1;
     m_created = true;
     m_dwClipOps = TevOcx::OcxCopy | TevOcx::OcxPaste | TevOcx::OcxSelectAll;
-    ReadGLPSetting();
+    m_userEntry.ReadGLPSetting();
     if (CreateGrid(TRUE) != 0)
         return -1;
     m_pPrintHelper->SetGrid(Grid());
@@ -280,13 +280,6 @@ short CPhotoTblCtrl::ComputeColumnWidth(const QString& name, short type) const
     default:
         return w;
     }
-}
-
-void CPhotoTblCtrl::ApplyColumnStyle(CGXStyle& style, const CColumnNode& column) const
-{
-    if (column.m_nColumnType > colEquation)
-        return;
-    style.ChangeStyle(ColumnCellStyle(column));
 }
 
 int CPhotoTblCtrl::CreateColumn(short type, BOOL show, const QString& name, const QString& text)

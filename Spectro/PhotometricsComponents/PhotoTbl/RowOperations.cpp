@@ -254,7 +254,6 @@ void CTableRowOperations::OnMenuColShowRepeats()
         m_table.SetShowRepeats(!m_table.RepeatState().GetShowRepeats());
         UpdateSampleIDColShowRepeatsStatus();
         HideOrShowRepeat(TRUE, FALSE);
-        m_table.NotifyRepeatCountChanged();
         m_table.SaveState().SetDirtyFlag(TRUE);
     } catch (...) {
         ReportTableFailure(QStringLiteral("Table: OnMenuColShowRepeats()."));
@@ -273,9 +272,7 @@ void CTableRowOperations::ClearTableSettings(BOOL full)
         if (full) {
             if (CColumnNode* ids = m_table.Model().FindColumnByType(colSampleId))
                 ids->ResetSettings();
-            m_table.NotifyStatisticsChanged();
             m_table.NotifyPagesChanged();
-            m_table.NotifyRepeatCountChanged();
             m_table.EntryState().SetCheckCompletedSamples(FALSE);
             m_table.RepeatState().SetRepeatState(1);
             if (m_table.RepeatState().GetRepetitionCount() > 1)
@@ -290,7 +287,7 @@ void CTableRowOperations::ClearTableSettings(BOOL full)
         m_table.RepeatState().SetAverageDue(FALSE);
         m_table.RepeatState().SetEditOfAveraged(FALSE);
         m_table.EntryState().SetEditInProgress(FALSE);
-        m_table.ClearTakeOverHold();
+        m_table.SetTakeOverHold(FALSE);
         if (m_table.Grid())
             m_table.Grid()->Redraw();
     } catch (const std::bad_alloc&) {

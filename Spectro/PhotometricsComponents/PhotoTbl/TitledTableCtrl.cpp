@@ -18,7 +18,7 @@ CTitledTableCtrl::CTitledTableCtrl(short tableKind, const TitledTableKind& kind,
     : CPhotoTblCtrl(tableKind, parent), m_strCaption(caption), m_kind(kind), m_title(std::move(strip)),
       m_history(kind.text, kind.history, [this](const QString& line) { emit HistoryUpdate(line); })
 {
-    layoutTitle();
+    m_title->Layout(rect(), QFontMetrics(font()).height());
 }
 
 CTitledTableCtrl::~CTitledTableCtrl() = default;
@@ -204,14 +204,9 @@ void CTitledTableCtrl::reportMemberFailure(const char* member) const
         QStringLiteral("%1: %2().").arg(QLatin1String(m_kind.failureOwner), QLatin1String(member)));
 }
 
-void CTitledTableCtrl::layoutTitle()
-{
-    m_title->Layout(rect(), QFontMetrics(font()).height());
-}
-
 void CTitledTableCtrl::resizeEvent(QResizeEvent* event)
 {
-    layoutTitle();
+    m_title->Layout(rect(), QFontMetrics(font()).height());
     CPhotoTblCtrl::resizeEvent(event);
 }
 

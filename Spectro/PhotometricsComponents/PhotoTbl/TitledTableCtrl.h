@@ -185,11 +185,9 @@ protected:
     // The table's type name, in the table's language.
     QString TypeName() const { return m_kind.text(m_kind.typeName); }
     const CTitleStrip& Strip() const { return *m_title; }
-    // The bound property through which the table's settings page learns of a change.
-    DISPID SettingsPageProperty() const { return m_kind.settingsPage; }
     // Tells the settings page (or another page bound to its own property) and marks the table
     // modified.
-    void SettingsPageChanged() { PageChanged(SettingsPageProperty()); }
+    void SettingsPageChanged() { PageChanged(m_kind.settingsPage); }
     void PageChanged(DISPID pageProperty);
     // The table's content changed: modified, and its storage dirty.
     void tableModified();
@@ -221,11 +219,8 @@ protected:
     // The table's sample rows (TitledTableSamples.h).
     CTitledSampleRows& TitledRows() { return m_rows; }
     const CTitledSampleRows& TitledRows() const { return m_rows; }
-    // The first checks of a typed sample ID: its form (messages: the table's words for each fault),
-    // then whether the table has its method (else noMethod). The message to show; 0 when it passes.
-    UINT TypedSampleIdMessage(const QString& text, const SampleIdMessages& messages, bool haveMethod,
-                              UINT noMethod) const;
-    // The same for a typed ID, with the message (inUse) when another row shows it.
+    // A typed ID that renames a row's sample (TitledRows().RenameRowSample), with the message
+    // (inUse) when another row shows it.
     std::optional<QString> RenameTypedSample(short row, const QString& old, const QString& text, UINT inUse);
     // The table's checks of a typed text, after the sample ID's first checks passed.
     virtual BOOL ValidateTypedEntry(CColumnNode& column, short row, short col, const QString& text) = 0;
@@ -255,7 +250,6 @@ protected:
 
 private:
     TitledTableKind m_kind;
-    void layoutTitle();
     void reportMemberFailure(const char* member) const;
 
     std::unique_ptr<CTitleStrip> m_title;

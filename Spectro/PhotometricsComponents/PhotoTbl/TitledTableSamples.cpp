@@ -71,7 +71,7 @@ void CTitledTableCtrl::ClearTable()
         // The curve's column went with the columns: new settings are taken as the first ones.
         EntryState().SetCurveColumnName(QString());
     }
-    emit BoundPropertyChanged(SettingsPageProperty());
+    emit BoundPropertyChanged(m_kind.settingsPage);
     if (Grid())
         Grid()->Redraw();
 }
@@ -210,10 +210,10 @@ bool CTitledSampleRows::IsIdShownElsewhere(const QString& id, short row) const
     return false;
 }
 
-UINT CTitledTableCtrl::TypedSampleIdMessage(const QString& text, const SampleIdMessages& messages,
-                                            bool haveMethod, UINT noMethod) const
+UINT CTitledSampleRows::TypedSampleIdMessage(const QString& text, const SampleIdMessages& messages,
+                                             bool haveMethod, UINT noMethod) const
 {
-    const bool autoFill = RowOperations().IsAutoFillSelected();
+    const bool autoFill = m_table.RowOperations().IsAutoFillSelected();
     if (const UINT message = SampleIdMessage(messages, CheckSampleIdText(text, autoFill), autoFill, text))
         return message;
     return haveMethod ? 0 : noMethod;
@@ -240,7 +240,7 @@ BOOL CTitledTableCtrl::ValidateCellEntry(short row, short col, const QString& te
             break;
         }
         if (const UINT message =
-                TypedSampleIdMessage(text, m_kind.sampleIdMessages, haveMethod, m_kind.noMethod)) {
+                m_rows.TypedSampleIdMessage(text, m_kind.sampleIdMessages, haveMethod, m_kind.noMethod)) {
             ShowTableMessage(message);
             return FALSE;
         }
